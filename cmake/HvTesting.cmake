@@ -1,0 +1,13 @@
+# hv_add_test(NAME name SOURCES a.cpp b.cpp LIBS lib1 lib2)
+# Builds one GoogleTest binary with the shared test main and registers its
+# cases with CTest. Discovery runs when ctest runs, not at build time.
+function(hv_add_test)
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} hv_testing_main GTest::gtest GTest::gmock)
+  set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  gtest_discover_tests(${T_NAME}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()

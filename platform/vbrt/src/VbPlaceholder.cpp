@@ -1,0 +1,1 @@
+namespace vbrt { int placeholder() { return 0; } }

@@ -1,0 +1,1 @@
+namespace win { int placeholder() { return 0; } }

@@ -1,0 +1,9 @@
+// Entry of HvVmMgr. The program's windows are not built yet: it says so and ends
+// with a failure code.
+#include <cstdio>
+
+int main()
+{
+    std::fprintf(stderr, "HvVmMgr: this program is not built yet\n");
+    return 1;
+}
