@@ -69,6 +69,9 @@ TEST_F(ProcessTest, ReportsTheExitCodeOfAnEndedChild) {
 
 TEST_F(ProcessTest, FailsToStartWhatCannotRun) {
     WriteFile(Path("plain.txt"), "not a program");
+    // Passes the checks before the start, so only the exec itself can fail.
+    WriteFile(Path("badscript"), "#!/no/such/interpreter\n");
+    ASSERT_EQ(::chmod(Path("badscript").c_str(), 0755), 0);
     struct Case {
         std::vector<std::string> argv;
         int style;
@@ -79,6 +82,7 @@ TEST_F(ProcessTest, FailsToStartWhatCannotRun) {
         {{"no-such-program-on-the-path"}, win::kNormalFocus, ""},
         {{Path("plain.txt")}, win::kNormalFocus, ""},  // not executable
         {{dir_}, win::kNormalFocus, ""},               // a folder
+        {{Path("badscript")}, win::kNormalFocus, ""},
         {{"/bin/sh", "-c", "exit 0"}, win::kNormalFocus, Path("no-such-folder")},
         {{"/bin/sh", "-c", "exit 0"}, 5, ""},          // not a window mode
         {{}, win::kNormalFocus, ""},
@@ -156,6 +160,20 @@ struct SplitCase {
     const char* line;
     std::vector<std::string> expected;
 };
+
+// The line spelt with letters, digits and a code letter for each other
+// character, as a test name.
+void PrintTo(const SplitCase& c, std::ostream* os) {
+    std::string label;
+    for (char ch : std::string_view(c.line)) {
+        if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9')) label += ch;
+        else if (ch == ' ') label += '_';
+        else if (ch == '"') label += 'Q';
+        else if (ch == '\\') label += 'B';
+        else label += 'X';
+    }
+    *os << (label.empty() ? "empty" : label);
+}
 
 class SplitCommandLineTest : public ::testing::TestWithParam<SplitCase> {};
 

@@ -11,6 +11,16 @@ namespace {
 
 using wintest::TempFolderTest;
 
+class ProfileTest : public TempFolderTest {};
+
+// A short name made of the letters and digits of a text, for test names.
+std::string Label(std::string_view text) {
+    std::string out;
+    for (char c : text)
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) out += c;
+    return out.empty() ? "none" : out;
+}
+
 const std::string kLongValue(600, 'x');
 
 const std::string kSample =
@@ -47,6 +57,8 @@ struct ReadCase {
     std::string expected;
 };
 
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << Label(c.section) << "_" << Label(c.key) << "_" << Label(c.def); }
+
 class ProfileReadTest : public TempFolderTest, public ::testing::WithParamInterface<ReadCase> {};
 
 TEST_P(ProfileReadTest, FollowsTheReadingRules) {
@@ -79,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"HVconfig", "Level", "dflt", "dflt"},           // keys of another section
                       ReadCase{"", "top", "dflt", "dflt"}));                   // lines before any section
 
-TEST_F(TempFolderTest, ProfileReadHonoursTheBufferSize) {
+TEST_F(ProfileTest, ReadHonoursTheBufferSize) {
     std::string file = Path("HV.INI");
     WriteFile(file, "[s]\r\nk=abcdef\r\n");
     EXPECT_EQ(win::GetPrivateProfileString("s", "k", "", file, 4), "abc");
@@ -92,6 +104,8 @@ struct IntCase {
     int def;
     int expected;
 };
+
+void PrintTo(const IntCase& c, std::ostream* os) { *os << c.key; }
 
 class ProfileIntTest : public TempFolderTest, public ::testing::WithParamInterface<IntCase> {};
 
@@ -107,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, ProfileIntTest,
                                            IntCase{"Num4", 60, 60}, IntCase{"Missing", 60, 60},
                                            IntCase{"Num5", 60, 42}, IntCase{"Num6", 60, 7}));
 
-TEST_F(TempFolderTest, ProfileReadsLfOnlyAndMissingFiles) {
+TEST_F(ProfileTest, ReadsLfOnlyAndMissingFiles) {
     std::string file = Path("lf.ini");
     WriteFile(file, "[A]\nk1=one\nk2 = 2\n[B]\nk1=other");
     EXPECT_EQ(win::GetPrivateProfileString("a", "k1", "", file), "one");
@@ -119,7 +133,7 @@ TEST_F(TempFolderTest, ProfileReadsLfOnlyAndMissingFiles) {
     EXPECT_TRUE(win::GetPrivateProfileSectionNames(Path("none.ini")).empty());
 }
 
-TEST_F(TempFolderTest, ProfileReadSeesChangesMadeBetweenCalls) {
+TEST_F(ProfileTest, ReadSeesChangesMadeBetweenCalls) {
     std::string file = Path("HV.INI");
     WriteFile(file, "[s]\r\nk=1\r\n");
     EXPECT_EQ(win::GetPrivateProfileInt("s", "k", 0, file), 1);
@@ -127,7 +141,7 @@ TEST_F(TempFolderTest, ProfileReadSeesChangesMadeBetweenCalls) {
     EXPECT_EQ(win::GetPrivateProfileInt("s", "k", 0, file), 2);
 }
 
-TEST_F(TempFolderTest, ProfileListsSectionsAndKeys) {
+TEST_F(ProfileTest, ListsSectionsAndKeys) {
     std::string file = Path("HV.INI");
     WriteFile(file, kSample);
     EXPECT_THAT(win::GetPrivateProfileSectionNames(file), ::testing::ElementsAre("HVconfig", "Log"));
@@ -151,6 +165,8 @@ struct WriteCase {
     std::optional<std::string> value;
     std::string after;
 };
+
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
 
 class ProfileWriteTest : public TempFolderTest, public ::testing::WithParamInterface<WriteCase> {};
 
@@ -202,10 +218,9 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"DeleteSection", kBase, "ONE", std::nullopt, std::nullopt,
                   "; top comment\r\n[Two]\nc=3\n\n"},
         WriteCase{"DeleteMissingKey", kBase, "One", "zz", std::nullopt, kBase},
-        WriteCase{"EmptyValue", "[S]\r\nk=v\r\n", "S", "k", "", "[S]\r\nk=\r\n"}),
-    [](const ::testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
+        WriteCase{"EmptyValue", "[S]\r\nk=v\r\n", "S", "k", "", "[S]\r\nk=\r\n"}));
 
-TEST_F(TempFolderTest, ProfileWriteThenReadRoundTrips) {
+TEST_F(ProfileTest, WriteThenReadRoundTrips) {
     std::string file = Path("HV.INI");
     ASSERT_TRUE(win::WritePrivateProfileString("Log", "Level", "7", file));
     ASSERT_TRUE(win::WritePrivateProfileString("Log", "Name", "\"quoted text\"", file));
@@ -215,7 +230,7 @@ TEST_F(TempFolderTest, ProfileWriteThenReadRoundTrips) {
     EXPECT_EQ(win::GetPrivateProfileInt("Log", "Level", -1, file), -1);
 }
 
-TEST_F(TempFolderTest, ProfileDeleteOnMissingFileCreatesNothing) {
+TEST_F(ProfileTest, DeleteOnMissingFileCreatesNothing) {
     std::string file = Path("none.ini");
     EXPECT_TRUE(win::WritePrivateProfileString("S", "k", std::nullopt, file));
     EXPECT_TRUE(win::WritePrivateProfileString("S", std::nullopt, std::nullopt, file));
@@ -223,7 +238,7 @@ TEST_F(TempFolderTest, ProfileDeleteOnMissingFileCreatesNothing) {
     EXPECT_NE(::stat(file.c_str(), &st), 0);
 }
 
-TEST_F(TempFolderTest, ProfileWriteRefusesTextThatWouldBreakLines) {
+TEST_F(ProfileTest, WriteRefusesTextThatWouldBreakLines) {
     std::string file = Path("HV.INI");
     WriteFile(file, "[S]\r\nk=v\r\n");
     EXPECT_FALSE(win::WritePrivateProfileString("S", "k", "v\r\n[Evil]\r\nx=1", file));
@@ -234,7 +249,7 @@ TEST_F(TempFolderTest, ProfileWriteRefusesTextThatWouldBreakLines) {
     EXPECT_EQ(ReadFile(file), "[S]\r\nk=v\r\n");
 }
 
-TEST_F(TempFolderTest, ProfileWriteKeepsPermissionsAndLeavesNoTemporaryFile) {
+TEST_F(ProfileTest, WriteKeepsPermissionsAndLeavesNoTemporaryFile) {
     std::string file = Path("HV.INI");
     WriteFile(file, "[S]\r\nk=v\r\n");
     ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
@@ -247,7 +262,7 @@ TEST_F(TempFolderTest, ProfileWriteKeepsPermissionsAndLeavesNoTemporaryFile) {
     EXPECT_EQ(entries, 1);
 }
 
-TEST_F(TempFolderTest, ProfileWriteFailsInMissingFolder) {
+TEST_F(ProfileTest, WriteFailsInMissingFolder) {
     EXPECT_FALSE(win::WritePrivateProfileString("S", "k", "v", Path("no/such/folder/HV.INI")));
 }
 
