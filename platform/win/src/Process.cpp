@@ -187,6 +187,7 @@ int StartChild(const std::vector<std::string>& argv, int windowStyle, const std:
         // Held across the spawn so that a query cannot meet the new pid
         // before it is recorded.
         std::lock_guard<std::mutex> lock(g_mutex);
+        ReapLocked();
         if (rc == 0) rc = posix_spawn(&pid, program.c_str(), &actions, &attr, args.data(), environ);
         if (rc == 0) {
             Child c;
