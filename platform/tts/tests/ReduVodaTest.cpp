@@ -35,7 +35,10 @@ struct FakeRecord {
 class FakeSynth : public SpeechSynth {
 public:
     enum class Mode { Tone, Unavailable, BlockUntilAbort };
-    FakeSynth(Mode mode, std::shared_ptr<FakeRecord> record) : mode_(mode), record_(std::move(record)) {}
+    FakeSynth(Mode mode, std::shared_ptr<FakeRecord> record)
+        : mode_(mode), record_(std::move(record))
+    {
+    }
 
     bool Prepare(std::string& error) override
     {
@@ -265,7 +268,8 @@ TEST_F(TtsControl, AMissingSpeechEngineIsLoggedAndReportedByTheEvent)
         }
     }
     // Once when the worker starts, once for the job.
-    EXPECT_NE(logText.find("ERROR tts   speech engine unavailable: no voice data"), std::string::npos)
+    EXPECT_NE(logText.find("ERROR tts   speech engine unavailable: no voice data"),
+              std::string::npos)
         << logText;
     EXPECT_NE(logText.find("  9 ERROR tts   job 1 failed: speech engine unavailable"),
               std::string::npos)
@@ -375,8 +379,8 @@ TEST_F(TtsControl, ShutdownStopsTheSpeakingJobAndAbandonsTheQueuePromptly)
     control_->Start(0, "");
     std::vector<int32_t> jobs;
     for (int i = 0; i < 5; ++i) {
-        jobs.push_back(control_->TtsGenerate(i, "long text", Dir() + "/q" + std::to_string(i) + ".wav",
-                                             1, 0, 100, 0, ""));
+        const std::string file = Dir() + "/q" + std::to_string(i) + ".wav";
+        jobs.push_back(control_->TtsGenerate(i, "long text", file, 1, 0, 100, 0, ""));
     }
     {
         std::unique_lock<std::mutex> lock(record_->mutex);

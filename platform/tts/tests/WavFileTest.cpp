@@ -56,7 +56,10 @@ TEST(TtsResample, RefusesAnInvalidRate)
 class TtsWavWrite : public ::testing::Test {
 protected:
     QTemporaryDir dir_;
-    std::string Path(const std::string& name) const { return dir_.filePath(QString::fromStdString(name)).toStdString(); }
+    std::string Path(const std::string& name) const
+    {
+        return dir_.path().toStdString() + "/" + name;
+    }
 };
 
 TEST_F(TtsWavWrite, ReplacesAnExistingFileWithACompleteWav)
