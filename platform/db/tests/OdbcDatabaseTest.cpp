@@ -1,0 +1,12 @@
+#include "DbTestSupport.h"
+
+namespace {
+
+using hvdb::Database;
+using hvdb::DbError;
+using hvdb::Value;
+using hvdbtest::expectDbError;
+
+TEST(OdbcPlaceholder, Builds) {}
+
+} // namespace
