@@ -13,7 +13,7 @@ namespace vbrt {
 // Format of a number. The pattern is a named format or a user pattern; a user pattern holding
 // date or time placeholders formats the number as a date, one holding "@"/"&" (and no digit
 // placeholders) formats CStr of the number as text.
-//   Named: "General Number", "Currency", "Fixed", "Standard", "Percent", "Scientific",
+//   Named: "General Number", "Currency" ("$#,##0.00;($#,##0.00)"), "Fixed", "Standard", "Percent", "Scientific",
 //     "Yes/No", "True/False", "On/Off", and the date ones below.
 //   Number patterns: up to three sections "positive;negative;zero"; "0" digit or zero, "#" digit
 //     or nothing, "." decimal point, "," thousands (or, just before the point or the end, divide
@@ -22,8 +22,8 @@ namespace vbrt {
 // An empty pattern gives CStr(value).
 std::string Format(double value, std::string_view pattern = {}, int firstDayOfWeek = vbSunday,
                    int firstWeekOfYear = vbFirstJan1);
-// Format of a date. The same as Format of a number except that an empty pattern (or one without
-// any placeholder) gives the "General Date" form.
+// Format of a date. The same as Format of a number except that an empty pattern gives the
+// "General Date" form and "@"/"&" patterns take that form as their text.
 //   Named: "General Date", "Long Date", "Medium Date" (dd-mmm-yy), "Short Date", "Long Time",
 //     "Medium Time" (hh:mm AMPM), "Short Time" (hh:mm, 24-hour).
 //   Date patterns (letters in any case): d dd ddd dddd ddddd(short date) dddddd(long date), w ww,
@@ -50,7 +50,8 @@ std::string FormatNumber(double value, int digitsAfterPoint = -1, int includeLea
 // The same with a trailing "%" after multiplying by 100.
 std::string FormatPercent(double value, int digitsAfterPoint = -1, int includeLeadingDigit = vbUseDefault,
                           int useParensForNegative = vbUseDefault, int groupDigits = vbUseDefault);
-// The same with a leading "$"; negative with "-" (parentheses when asked).
+// The same with a leading "$"; negative in parentheses "($1.50)" unless useParensForNegative is
+// vbFalse ("-$1.50"), as the locale's currency form.
 std::string FormatCurrency(double value, int digitsAfterPoint = -1, int includeLeadingDigit = vbUseDefault,
                            int useParensForNegative = vbUseDefault, int groupDigits = vbUseDefault);
 
