@@ -595,8 +595,12 @@ std::string formatTextSection(std::string_view text, std::string_view section)
     if (upper)
         for (char& ch : t)
             ch = asciiUpper(ch);
-    if (placeholders == 0)
-        return t;
+    if (placeholders == 0) {
+        std::string out;
+        for (const Item& it : items)
+            out += it.literal;
+        return out + t;
+    }
     // Share the text out over the placeholders; what does not fit goes with the first (right to
     // left) or the last (left to right) placeholder.
     std::vector<std::string> fill(static_cast<std::size_t>(placeholders));
