@@ -642,25 +642,24 @@ std::string formatTextSection(std::string_view text, std::string_view section)
 
 // ---- Choosing the way ---------------------------------------------------------------------------
 
-bool namedFormat(double value, bool isDate, std::string_view pattern, std::string& out)
+bool namedFormat(double value, std::string_view pattern, std::string& out)
 {
     struct Named {
         const char* name;
         const char* pattern;
-        bool date;
     };
     static const Named named[] = {
-        {"Currency", "$#,##0.00;($#,##0.00)", false},
-        {"Fixed", "0.00", false},
-        {"Standard", "#,##0.00", false},
-        {"Percent", "0.00%", false},
-        {"Scientific", "0.00E+00", false},
-        {"Long Date", kLongDate, true},
-        {"Medium Date", "dd-mmm-yy", true},
-        {"Short Date", kShortDate, true},
-        {"Long Time", kLongTime, true},
-        {"Medium Time", "hh:mm AMPM", true},
-        {"Short Time", "hh:mm", true},
+        {"Currency", "$#,##0.00;($#,##0.00)"},
+        {"Fixed", "0.00"},
+        {"Standard", "#,##0.00"},
+        {"Percent", "0.00%"},
+        {"Scientific", "0.00E+00"},
+        {"Long Date", kLongDate},
+        {"Medium Date", "dd-mmm-yy"},
+        {"Short Date", kShortDate},
+        {"Long Time", kLongTime},
+        {"Medium Time", "hh:mm AMPM"},
+        {"Short Time", "hh:mm"},
     };
     if (sameNoCase(pattern, "General Number")) {
         out = CStr(value);
@@ -688,7 +687,6 @@ bool namedFormat(double value, bool isDate, std::string_view pattern, std::strin
             return true;
         }
     }
-    (void)isDate;
     return false;
 }
 
@@ -699,7 +697,7 @@ std::string formatValue(double value, std::string_view pattern, bool isDate, int
     if (pattern.empty())
         return isDate ? generalDate(value) : CStr(value);
     std::string named;
-    if (namedFormat(value, isDate, pattern, named))
+    if (namedFormat(value, pattern, named))
         return named;
 
     std::vector<std::string_view> sections = splitSections(pattern);

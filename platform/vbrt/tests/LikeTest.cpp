@@ -64,3 +64,15 @@ TEST(Like, BadPatternIsError93)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Like, ManyStarsStayFast)
+{
+    // A pattern that a naive backtracking matcher needs exponential time for.
+    std::string text(200, 'a');
+    EXPECT_FALSE(Like(text, "*a*a*a*a*a*a*a*a*a*a*a*a*b"));
+    EXPECT_TRUE(Like(text + "b", "*a*a*a*a*a*a*a*a*a*a*a*a*b"));
+}
+
+}  // namespace
