@@ -294,7 +294,7 @@ static std::size_t readDecimal(std::string_view s, std::size_t i, bool allowComm
                                int& mantissaDigits, bool* hasPointOrExponent = nullptr)
 {
     mantissaDigits = 0;
-    bool special = false;
+    bool notWhole = false;
     while (i < s.size() && (isDigit(s[i]) || (allowCommas && s[i] == ',' && mantissaDigits > 0))) {
         if (s[i] != ',') {
             out.push_back(s[i]);
@@ -305,7 +305,7 @@ static std::size_t readDecimal(std::string_view s, std::size_t i, bool allowComm
     if (i < s.size() && s[i] == '.') {
         out.push_back('.');
         ++i;
-        special = true;
+        notWhole = true;
         while (i < s.size() && isDigit(s[i])) {
             out.push_back(s[i]);
             ++mantissaDigits;
@@ -325,12 +325,12 @@ static std::size_t readDecimal(std::string_view s, std::size_t i, bool allowComm
             if (j > digitsStart) {
                 out += exp;
                 i = j;
-                special = true;
+                notWhole = true;
             }
         }
     }
     if (hasPointOrExponent)
-        *hasPointOrExponent = special;
+        *hasPointOrExponent = notWhole;
     return i;
 }
 
@@ -492,11 +492,11 @@ std::optional<NumericLiteral> scanNumericLiteral(std::string_view text, std::siz
         return std::nullopt;
     std::string clean;
     int mantissaDigits = 0;
-    bool special = false;
-    i = readDecimal(text, i, false, clean, mantissaDigits, &special);
+    bool notWhole = false;
+    i = readDecimal(text, i, false, clean, mantissaDigits, &notWhole);
     double v = checkedStrtod(clean);
     lit.value = v;
-    if (special)
+    if (notWhole)
         lit.kind = Kind::Double;
     else if (v <= 32767)
         lit.kind = Kind::Integer;
@@ -507,7 +507,7 @@ std::optional<NumericLiteral> scanNumericLiteral(std::string_view text, std::siz
     if (i < text.size()) {
         switch (text[i]) {
         case '%':
-            if (!special) {
+            if (!notWhole) {
                 if (v > 32767)
                     raise(errOverflow);
                 lit.kind = Kind::Integer;
@@ -515,7 +515,7 @@ std::optional<NumericLiteral> scanNumericLiteral(std::string_view text, std::siz
             }
             break;
         case '&':
-            if (!special) {
+            if (!notWhole) {
                 if (v > 2147483647.0)
                     raise(errOverflow);
                 lit.kind = Kind::Long;
