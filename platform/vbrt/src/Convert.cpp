@@ -1,4 +1,5 @@
 #include "vbrt/Convert.h"
+#include "vbrt/Strings.h"
 
 #include <cfloat>
 #include <cmath>
@@ -125,15 +126,6 @@ bool CBool(double value)
     return value != 0;
 }
 
-static bool equalsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (asciiLower(a[i]) != asciiLower(b[i]))
-            return false;
-    return true;
-}
 
 static bool isBlank(char c)
 {
@@ -152,9 +144,9 @@ static std::string_view trimBlanks(std::string_view s)
 bool CBool(std::string_view text)
 {
     std::string_view t = trimBlanks(text);
-    if (equalsNoCase(t, "true"))
+    if (textEquals(t, "true"))
         return true;
-    if (equalsNoCase(t, "false"))
+    if (textEquals(t, "false"))
         return false;
     return numberOrMismatch(text) != 0;
 }

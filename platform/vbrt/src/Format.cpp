@@ -22,19 +22,10 @@ const char* const kLongDate = "dddd, mmmm dd, yyyy";
 const char* const kShortDate = "m/d/yyyy";
 const char* const kLongTime = "h:mm:ss AM/PM";
 
-bool sameNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (asciiLower(a[i]) != asciiLower(b[i]))
-            return false;
-    return true;
-}
 
 bool startsNoCase(std::string_view s, std::size_t pos, std::string_view prefix)
 {
-    return s.size() - pos >= prefix.size() && sameNoCase(s.substr(pos, prefix.size()), prefix);
+    return s.size() - pos >= prefix.size() && textEquals(s.substr(pos, prefix.size()), prefix);
 }
 
 std::string twoDigits(int v)
@@ -661,28 +652,28 @@ bool namedFormat(double value, std::string_view pattern, std::string& out)
         {"Medium Time", "hh:mm AMPM"},
         {"Short Time", "hh:mm"},
     };
-    if (sameNoCase(pattern, "General Number")) {
+    if (textEquals(pattern, "General Number")) {
         out = CStr(value);
         return true;
     }
-    if (sameNoCase(pattern, "General Date")) {
+    if (textEquals(pattern, "General Date")) {
         out = generalDate(value);
         return true;
     }
-    if (sameNoCase(pattern, "Yes/No")) {
+    if (textEquals(pattern, "Yes/No")) {
         out = value != 0 ? "Yes" : "No";
         return true;
     }
-    if (sameNoCase(pattern, "True/False")) {
+    if (textEquals(pattern, "True/False")) {
         out = value != 0 ? "True" : "False";
         return true;
     }
-    if (sameNoCase(pattern, "On/Off")) {
+    if (textEquals(pattern, "On/Off")) {
         out = value != 0 ? "On" : "Off";
         return true;
     }
     for (const Named& n : named) {
-        if (sameNoCase(pattern, n.name)) {
+        if (textEquals(pattern, n.name)) {
             out = Format(value, n.pattern);
             return true;
         }
