@@ -153,6 +153,7 @@ int SwitchImpl::StartPlay(int h, DX_IOTT* iott, DV_TPT* tpt, DX_XPB* xpb, unsign
     });
   }
   MediaKick(was);
+  v->actStart = nextFrame_;  // media time: the frame that plays first
   return 0;
 }
 
@@ -241,6 +242,8 @@ int SwitchImpl::StartRecord(int h, DX_IOTT* iott, DV_TPT* tpt, DX_XPB* xpb, unsi
   if (!k.path.empty()) d["file"] = k.path;
   Far(far, "record-start", d);
   MediaKick(was);
+  v->actStart = nextFrame_;  // media time: the first frame recorded
+  v->silenceSince = v->actStart;
   return 0;
 }
 

@@ -558,7 +558,7 @@ int gc_DropCall(CRN crn, int cause, unsigned long) {
 
 int gc_ReleaseCallEx(CRN crn, unsigned long) {
   WITH_CRN("gc_ReleaseCallEx");
-  if (l->gcState != GCST_IDLE && l->gcState != GCST_DISCONNECTED && l->gcState != GCST_NULL)
+  if (l->gcState != GCST_IDLE && l->gcState != GCST_NULL)
     return Fail(EGC_INVSTATE, "Invalid state: the call must be dropped first");
   s->AfterSim(kStep, [s = s.get(), l, c = l->crn] {
     if (l->crn != c) return;
