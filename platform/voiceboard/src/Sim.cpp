@@ -21,7 +21,7 @@ const double kCidDelay = 1.0;     // caller id arrives this long after the first
 const double kHookDelay = 0.05;   // a hook change completes after
 const double kDigitTime = 0.1;    // one dialled digit (tone and pause)
 const int kSilenceLevel = 300;    // mean level under which a frame is silent
-const size_t kHeardCap = 8000 * 60 * 10;  // samples of heard audio kept per line
+const size_t kHeardCap = 8000 * 120;  // heard audio kept per line: two minutes
 
 std::string Num(long v) { return std::to_string(v); }
 
