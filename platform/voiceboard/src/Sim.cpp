@@ -193,7 +193,7 @@ void SwitchImpl::EngineLoop() {
     if (media) {
       if (!mediaWasActive_) nextFrame_ = std::floor(now / kFrame) * kFrame;
       mediaWasActive_ = true;
-      if (nextFrame_ < now - 1.0) nextFrame_ = std::floor(now / kFrame) * kFrame;
+      // A late engine catches up frame by frame: no audio is skipped.
       int budget = 200;
       while (nextFrame_ <= now && budget-- > 0 && MediaActive()) {
         MediaFrame(nextFrame_);

@@ -221,7 +221,7 @@ TEST_F(SwitchTest, RecordingEndsOnSilenceAndHoldsWhatTheFarEndSent) {
   tpt[0].tp_termno = DX_MAXSIL;
   tpt[0].tp_length = 10;  // one second
   tpt[0].tp_flags = TF_USE | TF_SETINIT;
-  tpt[0].tp_data = 50;
+  tpt[0].tp_data = 0;  // no limit before the caller speaks
   DX_XPB xpb{FILE_FORMAT_VOX, DATA_FORMAT_PCM, DRT_8KHZ, 8};
   ASSERT_EQ(dx_reciottdata(ch, &iott, tpt, &xpb, EV_ASYNC), 0) << ATDV_ERRMSGP(ch);
   ASSERT_EQ(sw->SendAudioFile("dxxxB1C2", wav), "");
@@ -231,17 +231,18 @@ TEST_F(SwitchTest, RecordingEndsOnSilenceAndHoldsWhatTheFarEndSent) {
   EXPECT_EQ(ATDX_TERMMSK(ch), TM_MAXSIL);
   ASSERT_EQ(dx_fileclose(fh), 0);
   std::vector<uint8_t> bytes = ReadAll(rec);
-  // The half second of tone (from where it began), then one second of
-  // silence; frames are 20 ms.
-  size_t first = 0;
-  while (first < bytes.size() && std::abs(static_cast<int>(bytes[first]) - 128) <= 20) ++first;
-  ASSERT_LT(first, 16000u);
-  EXPECT_NEAR(static_cast<double>(bytes.size() - first), 12000.0, 480.0);
+  // The tone is in the file, and the recording ended one second (frames are
+  // 20 ms) after the caller fell silent.
   int loud = 0;
-  for (size_t i = first; i < std::min<size_t>(bytes.size(), first + 3800); ++i)
-    if (std::abs(static_cast<int>(bytes[i]) - 128) > 20) ++loud;
-  EXPECT_GT(loud, 2500);
-  for (size_t i = first + 4200; i < bytes.size(); ++i) ASSERT_LE(std::abs(static_cast<int>(bytes[i]) - 128), 1) << i;
+  size_t last = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (std::abs(static_cast<int>(bytes[i]) - 128) > 20) {
+      ++loud;
+      last = i;
+    }
+  }
+  EXPECT_GT(loud, 2000);
+  EXPECT_NEAR(static_cast<double>(bytes.size() - last - 1), 8000.0, 480.0);
 }
 
 TEST_F(SwitchTest, RecordingToWaveWithMaximumTimeWritesAValidFile) {

@@ -252,7 +252,7 @@ typedef struct DX_IOTT {
 #define TF_CLREND  0x02
 #define TF_CLRBEG  0x04
 #define TF_USE     0x08
-#define TF_SETINIT 0x10 /* tp_data: the silence allowed before any sound */
+#define TF_SETINIT 0x10 /* tp_data: the silence allowed before any sound, 0: no limit */
 #define TF_10MS    0x20 /* lengths in 10 ms units instead of 100 ms */
 
 typedef struct DV_TPT {
