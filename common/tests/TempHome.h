@@ -1,32 +1,20 @@
 #pragma once
-// A fresh program folder for one test: HV_HOME and XDG_CONFIG_HOME point into
-// a new temporary folder, removed again afterwards.
-#include <cstdlib>
+// A fresh program folder for one test whose name has capitals and a blank
+// ("Prog Folder" inside a temporary program folder), so that tests see that
+// no folder is lower-cased on its way to the file system.
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "TempProgramFolder.h"
+
 class TempHome {
 public:
-    TempHome()
+    TempHome() : home_(base_.Root() + "/Prog Folder")
     {
-        char tmpl[] = "/tmp/hvtestXXXXXX";
-        root_ = ::mkdtemp(tmpl);
-        home_ = root_ + "/Prog Folder";
         std::filesystem::create_directories(home_);
-        std::filesystem::create_directories(root_ + "/config");
-        oldHome_ = Get("HV_HOME");
-        oldXdg_ = Get("XDG_CONFIG_HOME");
-        ::setenv("HV_HOME", home_.c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (root_ + "/config").c_str(), 1);
-    }
-    ~TempHome()
-    {
-        Restore("HV_HOME", oldHome_);
-        Restore("XDG_CONFIG_HOME", oldXdg_);
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
+        ::setenv("HV_HOME", home_.c_str(), 1); // the base folder puts the old value back
     }
     const std::string& Home() const { return home_; }
     std::string Path(const std::string& rel) const { return home_ + "/" + rel; }
@@ -44,15 +32,6 @@ public:
     }
 
 private:
-    static std::string Get(const char* n)
-    {
-        const char* v = std::getenv(n);
-        return v ? std::string("=") + v : std::string();
-    }
-    static void Restore(const char* n, const std::string& v)
-    {
-        if (v.empty()) ::unsetenv(n);
-        else ::setenv(n, v.c_str() + 1, 1);
-    }
-    std::string root_, home_, oldHome_, oldXdg_;
+    hvtest::TempProgramFolder base_;
+    std::string home_;
 };

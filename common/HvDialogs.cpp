@@ -1,0 +1,539 @@
+#include "HvDialogs.h"
+
+#include "HvPaths.h"
+#include "HvTraceSink.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QThread>
+
+#include <utility>
+
+namespace hv {
+namespace {
+
+std::mutex g_seamMutex;
+std::shared_ptr<DialogScript> g_script;
+bool g_headless = false;
+std::string g_appTitle;
+
+std::vector<int> ButtonSet(int buttons)
+{
+    switch (buttons & 0xF) {
+    case vbOKCancel:
+        return {vbOK, vbCancel};
+    case vbAbortRetryIgnore:
+        return {vbAbort, vbRetry, vbIgnore};
+    case vbYesNoCancel:
+        return {vbYes, vbNo, vbCancel};
+    case vbYesNo:
+        return {vbYes, vbNo};
+    case vbRetryCancel:
+        return {vbRetry, vbCancel};
+    default:
+        return {vbOK};
+    }
+}
+
+bool HasButton(int buttons, int button)
+{
+    for (int b : ButtonSet(buttons)) {
+        if (b == button) {
+            return true;
+        }
+    }
+    return false;
+}
+
+const char* ButtonName(int button)
+{
+    switch (button) {
+    case vbOK:
+        return "OK";
+    case vbCancel:
+        return "Cancel";
+    case vbAbort:
+        return "Abort";
+    case vbRetry:
+        return "Retry";
+    case vbIgnore:
+        return "Ignore";
+    case vbYes:
+        return "Yes";
+    case vbNo:
+        return "No";
+    default:
+        return "?";
+    }
+}
+
+// Line breaks of any kind become " | ", so that a box is one log line.
+std::string OneLine(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+                ++i;
+            }
+            out += " | ";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string Head(const char* tag, const std::string& title, const std::string& prompt)
+{
+    std::string line = tag;
+    line += " [";
+    line += OneLine(title);
+    line += "] ";
+    line += OneLine(prompt);
+    return line;
+}
+
+std::string TitleOrApp(const std::string& title)
+{
+    return title.empty() ? AppTitle() : title;
+}
+
+std::string FileDefault(const FileDialogRequest& request)
+{
+    if (request.fileName.empty()) {
+        return {};
+    }
+    if (request.fileName.front() == '/' || request.initialFolder.empty()) {
+        return request.fileName;
+    }
+    return JoinPath(request.initialFolder, request.fileName);
+}
+
+std::string DescribeBox(const DialogRecord& r)
+{
+    switch (r.kind) {
+    case DialogKind::MsgBox:
+        return Head("msgbox", r.title, r.prompt);
+    case DialogKind::InputBox:
+        return Head("inpbox", r.title, r.prompt);
+    case DialogKind::FileOpen:
+        return Head("filedl", r.title, "open");
+    case DialogKind::FileSave:
+        return Head("filedl", r.title, "save");
+    }
+    return {};
+}
+
+QString Q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+std::shared_ptr<DialogScript> CurrentScript()
+{
+    std::lock_guard<std::mutex> lock(g_seamMutex);
+    return g_script;
+}
+
+// --- interactive ---------------------------------------------------------
+
+int ShowMessageBox(const std::string& prompt, int buttons, const std::string& title)
+{
+    QMessageBox box;
+    box.setWindowTitle(Q(title));
+    box.setText(Q(prompt));
+    switch (buttons & 0x70) {
+    case vbCritical:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case vbQuestion:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case vbExclamation:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case vbInformation:
+        box.setIcon(QMessageBox::Information);
+        break;
+    default:
+        break;
+    }
+    std::vector<std::pair<QPushButton*, int>> made;
+    for (int b : ButtonSet(buttons)) {
+        QMessageBox::StandardButton sb = QMessageBox::Ok;
+        switch (b) {
+        case vbCancel:
+            sb = QMessageBox::Cancel;
+            break;
+        case vbAbort:
+            sb = QMessageBox::Abort;
+            break;
+        case vbRetry:
+            sb = QMessageBox::Retry;
+            break;
+        case vbIgnore:
+            sb = QMessageBox::Ignore;
+            break;
+        case vbYes:
+            sb = QMessageBox::Yes;
+            break;
+        case vbNo:
+            sb = QMessageBox::No;
+            break;
+        default:
+            break;
+        }
+        made.emplace_back(box.addButton(sb), b);
+    }
+    const int defaultAnswer = DefaultMsgBoxAnswer(buttons);
+    int escapeAnswer = HasButton(buttons, vbCancel) ? vbCancel : (made.size() == 1 ? made.front().second : 0);
+    for (auto& [button, answer] : made) {
+        if (answer == defaultAnswer) {
+            box.setDefaultButton(button);
+        }
+        if (answer == escapeAnswer) {
+            box.setEscapeButton(button);
+        }
+    }
+    box.exec();
+    for (auto& [button, answer] : made) {
+        if (box.clickedButton() == button) {
+            return answer;
+        }
+    }
+    return escapeAnswer != 0 ? escapeAnswer : defaultAnswer;
+}
+
+std::string ShowInputBox(const std::string& prompt, const std::string& title, const std::string& defaultText,
+                         bool masked)
+{
+    QInputDialog dialog;
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowTitle(Q(title));
+    dialog.setLabelText(Q(prompt));
+    dialog.setTextValue(Q(defaultText));
+    dialog.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    if (dialog.exec() != QDialog::Accepted) {
+        return {};
+    }
+    return dialog.textValue().toStdString();
+}
+
+std::string ShowFileDialog(const FileDialogRequest& request)
+{
+    QString start = Q(request.initialFolder);
+    if (!request.fileName.empty()) {
+        start = Q(FileDefault(request));
+    }
+    const QString filter = Q(QtFilterFromVb(request.filter));
+    const QString chosen = request.save ? QFileDialog::getSaveFileName(nullptr, Q(request.title), start, filter)
+                                        : QFileDialog::getOpenFileName(nullptr, Q(request.title), start, filter);
+    return chosen.toStdString();
+}
+
+} // namespace
+
+// --- answers -------------------------------------------------------------
+
+DialogAnswer DialogAnswer::Button(int button)
+{
+    DialogAnswer a;
+    a.type = Type::Button;
+    a.button = button;
+    return a;
+}
+
+DialogAnswer DialogAnswer::Text(std::string text)
+{
+    DialogAnswer a;
+    a.type = Type::Text;
+    a.text = std::move(text);
+    return a;
+}
+
+DialogAnswer DialogAnswer::Cancel()
+{
+    return DialogAnswer {};
+}
+
+DialogScript::DialogScript(std::vector<DialogAnswer> answers)
+    : answers_(std::move(answers))
+{
+}
+
+void DialogScript::Add(DialogAnswer answer)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    answers_.push_back(std::move(answer));
+}
+
+std::size_t DialogScript::Remaining() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return answers_.size() - next_;
+}
+
+std::vector<DialogRecord> DialogScript::Asked() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return asked_;
+}
+
+std::vector<std::string> DialogScript::Failures() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return failures_;
+}
+
+void DialogScript::SetFailureHandler(std::function<void(const std::string&)> handler)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    onFailure_ = std::move(handler);
+}
+
+bool DialogScript::TakeNext(DialogAnswer& answer, const DialogRecord& record)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (next_ < answers_.size()) {
+            answer = answers_[next_++];
+            return true;
+        }
+    }
+    Fail("no scripted answer left for: " + DescribeBox(record));
+    return false;
+}
+
+void DialogScript::Fail(const std::string& text)
+{
+    std::function<void(const std::string&)> handler;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        failures_.push_back(text);
+        handler = onFailure_;
+    }
+    if (handler) {
+        handler(text);
+    }
+}
+
+int DialogScript::AnswerMsgBox(DialogRecord record)
+{
+    int result = DefaultMsgBoxAnswer(record.buttons);
+    DialogAnswer answer;
+    if (TakeNext(answer, record)) {
+        int wanted = 0;
+        if (answer.type == DialogAnswer::Type::Button) {
+            wanted = answer.button;
+        } else if (answer.type == DialogAnswer::Type::Cancel) {
+            wanted = vbCancel;
+        }
+        if (wanted != 0 && HasButton(record.buttons, wanted)) {
+            result = wanted;
+            record.scripted = true;
+        } else {
+            Fail(std::string("scripted answer ") +
+                 (answer.type == DialogAnswer::Type::Text ? "\"" + answer.text + "\"" : ButtonName(wanted)) +
+                 " does not fit: " + DescribeBox(record));
+        }
+    }
+    record.buttonAnswer = result;
+    std::lock_guard<std::mutex> lock(mutex_);
+    asked_.push_back(std::move(record));
+    return result;
+}
+
+std::string DialogScript::AnswerText(DialogRecord record)
+{
+    std::string result = record.defaultText;
+    DialogAnswer answer;
+    if (TakeNext(answer, record)) {
+        if (answer.type == DialogAnswer::Type::Button) {
+            Fail(std::string("scripted answer ") + ButtonName(answer.button) + " does not fit: " + DescribeBox(record));
+        } else {
+            result = answer.type == DialogAnswer::Type::Text ? answer.text : std::string();
+            record.scripted = true;
+        }
+    }
+    record.textAnswer = result;
+    std::lock_guard<std::mutex> lock(mutex_);
+    asked_.push_back(std::move(record));
+    return result;
+}
+
+std::shared_ptr<DialogScript> SetDialogScript(std::shared_ptr<DialogScript> script)
+{
+    std::lock_guard<std::mutex> lock(g_seamMutex);
+    std::swap(g_script, script);
+    return script;
+}
+
+// --- the seam ------------------------------------------------------------
+
+void SetAppTitle(const std::string& title)
+{
+    std::lock_guard<std::mutex> lock(g_seamMutex);
+    g_appTitle = title;
+}
+
+std::string AppTitle()
+{
+    {
+        std::lock_guard<std::mutex> lock(g_seamMutex);
+        if (!g_appTitle.empty()) {
+            return g_appTitle;
+        }
+    }
+    return ExecutableName();
+}
+
+void SetDialogsHeadless(bool headless)
+{
+    std::lock_guard<std::mutex> lock(g_seamMutex);
+    g_headless = headless;
+}
+
+DialogMode CurrentDialogMode()
+{
+    {
+        std::lock_guard<std::mutex> lock(g_seamMutex);
+        if (g_script) {
+            return DialogMode::Scripted;
+        }
+        if (g_headless) {
+            return DialogMode::Headless;
+        }
+    }
+    // Widgets need a QApplication, a real display and the application's thread.
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (app == nullptr || QThread::currentThread() != app->thread()) {
+        return DialogMode::Headless;
+    }
+    const QString platform = QGuiApplication::platformName().toLower();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
+        return DialogMode::Headless;
+    }
+    return DialogMode::Interactive;
+}
+
+int DefaultMsgBoxAnswer(int buttons)
+{
+    const std::vector<int> set = ButtonSet(buttons);
+    const std::size_t index = static_cast<std::size_t>((buttons >> 8) & 3);
+    return index < set.size() ? set[index] : set.front();
+}
+
+std::string QtFilterFromVb(const std::string& vbFilter)
+{
+    std::vector<std::string> parts;
+    std::size_t pos = 0;
+    while (pos <= vbFilter.size() && !vbFilter.empty()) {
+        std::size_t bar = vbFilter.find('|', pos);
+        if (bar == std::string::npos) {
+            bar = vbFilter.size();
+        }
+        parts.push_back(vbFilter.substr(pos, bar - pos));
+        pos = bar + 1;
+    }
+    std::string out;
+    for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
+        const std::string& description = parts[i];
+        std::string patterns = parts[i + 1];
+        for (char& c : patterns) {
+            if (c == ';') {
+                c = ' ';
+            }
+        }
+        std::string entry = description;
+        const std::string shown = "(" + patterns + ")";
+        if (description.size() < shown.size() ||
+            description.compare(description.size() - shown.size(), shown.size(), shown) != 0) {
+            entry += (entry.empty() ? "" : " ") + shown;
+        }
+        if (!out.empty()) {
+            out += ";;";
+        }
+        out += entry;
+    }
+    return out;
+}
+
+int MsgBox(const std::string& prompt, int buttons, const std::string& title)
+{
+    DialogRecord record;
+    record.kind = DialogKind::MsgBox;
+    record.title = TitleOrApp(title);
+    record.prompt = prompt;
+    record.buttons = buttons;
+    switch (CurrentDialogMode()) {
+    case DialogMode::Scripted:
+        if (auto script = CurrentScript()) {
+            return script->AnswerMsgBox(std::move(record));
+        }
+        break;
+    case DialogMode::Interactive:
+        return ShowMessageBox(prompt, buttons, record.title);
+    case DialogMode::Headless:
+        break;
+    }
+    const int answer = DefaultMsgBoxAnswer(buttons);
+    TraceToSink(DescribeBox(record) + " => " + ButtonName(answer));
+    return answer;
+}
+
+std::string InputBox(const std::string& prompt, const std::string& title, const std::string& defaultText,
+                     InputBoxOptions options)
+{
+    DialogRecord record;
+    record.kind = DialogKind::InputBox;
+    record.title = TitleOrApp(title);
+    record.prompt = prompt;
+    record.defaultText = defaultText;
+    record.masked = options.masked;
+    switch (CurrentDialogMode()) {
+    case DialogMode::Scripted:
+        if (auto script = CurrentScript()) {
+            return script->AnswerText(std::move(record));
+        }
+        break;
+    case DialogMode::Interactive:
+        return ShowInputBox(prompt, record.title, defaultText, options.masked);
+    case DialogMode::Headless:
+        break;
+    }
+    TraceToSink(DescribeBox(record) + " => " + (options.masked ? std::string("(masked)") : "\"" + OneLine(defaultText) + "\""));
+    return defaultText;
+}
+
+std::string FileDialog(const FileDialogRequest& request)
+{
+    DialogRecord record;
+    record.kind = request.save ? DialogKind::FileSave : DialogKind::FileOpen;
+    record.title = request.title.empty() ? std::string(request.save ? "Save As" : "Open") : request.title;
+    record.prompt = request.save ? "save" : "open";
+    record.defaultText = FileDefault(request);
+    record.filter = request.filter;
+    record.initialFolder = request.initialFolder;
+    switch (CurrentDialogMode()) {
+    case DialogMode::Scripted:
+        if (auto script = CurrentScript()) {
+            return script->AnswerText(std::move(record));
+        }
+        break;
+    case DialogMode::Interactive:
+        return ShowFileDialog(request);
+    case DialogMode::Headless:
+        break;
+    }
+    TraceToSink(DescribeBox(record) + " => " + (record.defaultText.empty() ? std::string("(cancel)") : record.defaultText));
+    return record.defaultText;
+}
+
+} // namespace hv

@@ -1,0 +1,36 @@
+#include "HvEvents.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+
+namespace {
+
+class Counter : public QObject {
+public:
+    int seen = 0;
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::User) {
+            ++seen;
+            return true;
+        }
+        return QObject::event(e);
+    }
+};
+
+TEST(DoEvents, DeliversQueuedEvents)
+{
+    Counter target;
+    QCoreApplication::postEvent(&target, new QEvent(QEvent::User));
+    QCoreApplication::postEvent(&target, new QEvent(QEvent::User));
+    EXPECT_EQ(target.seen, 0);
+    hv::DoEvents();
+    EXPECT_EQ(target.seen, 2);
+    hv::DoEvents(); // nothing more waiting
+    EXPECT_EQ(target.seen, 2);
+}
+
+} // namespace

@@ -1,0 +1,67 @@
+#include "LogFiles.h"
+
+#include "HvClock.h"
+#include "HvPaths.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+namespace hvtest {
+
+std::vector<std::string> ReadLines(const std::string& fsPath)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(fsPath, std::ios::binary);
+    if (!in) {
+        return lines;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        std::size_t len = end - start;
+        if (len > 0 && text[end - 1] == '\r') {
+            --len;
+        }
+        lines.push_back(text.substr(start, len));
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::string TraceFilePath(double vbDate, const std::string& suffix, const std::string& logFolder)
+{
+    const hv::VbDateParts parts = hv::VbDateToParts(vbDate);
+    char mmdd[8];
+    std::snprintf(mmdd, sizeof mmdd, "%02d%02d", parts.month % 100, parts.day % 100);
+    const std::string folder = logFolder.empty() ? hv::LogFolder() : logFolder;
+    return hv::ResolveCase(hv::JoinPath(folder, mmdd + suffix));
+}
+
+std::vector<std::string> ReadTraceLog(double vbDate, const std::string& suffix, const std::string& logFolder)
+{
+    return ReadLines(TraceFilePath(vbDate, suffix, logFolder));
+}
+
+std::vector<std::string> FindLines(const std::vector<std::string>& lines, const std::string& text)
+{
+    std::vector<std::string> found;
+    for (const std::string& line : lines) {
+        if (line.find(text) != std::string::npos) {
+            found.push_back(line);
+        }
+    }
+    return found;
+}
+
+std::vector<std::string> FindLinesInFile(const std::string& fsPath, const std::string& text)
+{
+    return FindLines(ReadLines(fsPath), text);
+}
+
+} // namespace hvtest

@@ -1,0 +1,128 @@
+#include "TempProgramFolder.h"
+
+#include "HvPaths.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace hvtest {
+namespace {
+
+std::optional<std::string> GetEnv(const char* name)
+{
+    const char* value = std::getenv(name);
+    if (value == nullptr) {
+        return std::nullopt;
+    }
+    return std::string(value);
+}
+
+void RestoreEnv(const char* name, const std::optional<std::string>& value)
+{
+    if (value) {
+        ::setenv(name, value->c_str(), 1);
+    } else {
+        ::unsetenv(name);
+    }
+}
+
+std::string WithCrLf(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) {
+            out += '\r';
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+} // namespace
+
+TempProgramFolder::TempProgramFolder()
+    : oldHome_(GetEnv("HV_HOME"))
+    , oldConfigHome_(GetEnv("XDG_CONFIG_HOME"))
+{
+    std::string base = "/tmp";
+    if (const char* tmp = std::getenv("TMPDIR"); tmp != nullptr && *tmp != '\0') {
+        base = tmp;
+    }
+    std::string pattern = hv::JoinPath(base, "hvtest-XXXXXX");
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    if (::mkdtemp(buf.data()) == nullptr) {
+        throw std::runtime_error("cannot make a temporary folder under " + base);
+    }
+    root_ = buf.data();
+    for (const char* sub : {"data", "Scripts", "system", "temp", "log"}) {
+        fs::create_directories(hv::JoinPath(root_, sub));
+    }
+    configHome_ = hv::JoinPath(root_, ".config");
+    fs::create_directories(configHome_);
+    ::setenv("HV_HOME", root_.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", configHome_.c_str(), 1);
+}
+
+TempProgramFolder::~TempProgramFolder()
+{
+    RestoreEnv("HV_HOME", oldHome_);
+    RestoreEnv("XDG_CONFIG_HOME", oldConfigHome_);
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+}
+
+std::string TempProgramFolder::Path(const std::string& designPath) const
+{
+    std::string slashed = designPath;
+    std::replace(slashed.begin(), slashed.end(), '\\', '/');
+    return hv::ResolveCase(hv::JoinPath(root_, slashed));
+}
+
+std::string TempProgramFolder::WriteFile(const std::string& designPath, const std::string& text, LineEnds ends) const
+{
+    const std::string path = Path(designPath);
+    const fs::path parent = fs::path(path).parent_path();
+    if (!parent.empty()) {
+        fs::create_directories(parent);
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        throw std::runtime_error("cannot write " + path);
+    }
+    out << (ends == LineEnds::CrLf ? WithCrLf(text) : text);
+    return path;
+}
+
+void TempProgramFolder::CopyStarter() const
+{
+    const fs::path dist = fs::path(SourceDir()) / "dist";
+    for (auto it = fs::recursive_directory_iterator(dist); it != fs::recursive_directory_iterator(); ++it) {
+        const fs::path rel = fs::relative(it->path(), dist);
+        const std::string name = it->path().filename().string();
+        if (rel == "CMakeLists.txt" || name == ".keep") {
+            continue;
+        }
+        const fs::path target = fs::path(root_) / rel;
+        if (it->is_directory()) {
+            fs::create_directories(target);
+        } else {
+            fs::create_directories(target.parent_path());
+            fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing);
+        }
+    }
+}
+
+std::string TempProgramFolder::SourceDir()
+{
+    return HV_SOURCE_DIR;
+}
+
+} // namespace hvtest

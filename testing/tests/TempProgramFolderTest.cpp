@@ -1,0 +1,81 @@
+#include "HvPaths.h"
+#include "LogFiles.h"
+#include "TempProgramFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(TempProgramFolder, MakesAFolderAndUndoesEverything)
+{
+    ::setenv("HV_HOME", "/previous/home", 1);
+    ::unsetenv("XDG_CONFIG_HOME");
+    std::string root;
+    {
+        hvtest::TempProgramFolder home;
+        root = home.Root();
+        EXPECT_EQ(hv::ProgramFolder(), root);
+        for (const char* sub : {"data", "Scripts", "system", "temp", "log"}) {
+            EXPECT_TRUE(fs::is_directory(root + "/" + sub)) << sub;
+        }
+        const char* config = std::getenv("XDG_CONFIG_HOME");
+        ASSERT_NE(config, nullptr);
+        EXPECT_EQ(std::string(config), home.ConfigHome());
+        EXPECT_EQ(home.ConfigHome().rfind(root + "/", 0), 0u) << home.ConfigHome();
+        EXPECT_TRUE(fs::is_directory(home.ConfigHome()));
+    }
+    EXPECT_FALSE(fs::exists(root));
+    ASSERT_NE(std::getenv("HV_HOME"), nullptr);
+    EXPECT_STREQ(std::getenv("HV_HOME"), "/previous/home");
+    EXPECT_EQ(std::getenv("XDG_CONFIG_HOME"), nullptr);
+}
+
+TEST(TempProgramFolder, TwoFoldersAreDistinct)
+{
+    hvtest::TempProgramFolder a;
+    hvtest::TempProgramFolder b;
+    EXPECT_NE(a.Root(), b.Root());
+}
+
+TEST(TempProgramFolder, WritesFilesWithCrLfOrAsGiven)
+{
+    hvtest::TempProgramFolder home;
+    const std::string crlf = home.WriteFile("data\\Drop\\List.txt", "one\ntwo\r\nthree");
+    EXPECT_EQ(crlf, home.Root() + "/data/Drop/List.txt");
+    EXPECT_EQ(Slurp(crlf), "one\r\ntwo\r\nthree");
+
+    const std::string raw = home.WriteFile("SCRIPTS\\a.hvs", "a\nb\n", hvtest::LineEnds::AsGiven);
+    EXPECT_EQ(raw, home.Root() + "/Scripts/a.hvs");
+    EXPECT_EQ(Slurp(raw), "a\nb\n");
+
+    // Writing again replaces the file.
+    home.WriteFile("Scripts\\a.hvs", "c");
+    EXPECT_EQ(Slurp(raw), "c");
+}
+
+TEST(TempProgramFolder, CopiesTheStarterFolder)
+{
+    hvtest::TempProgramFolder home;
+    home.CopyStarter();
+    EXPECT_TRUE(fs::is_regular_file(home.Path("HV.INI")));
+    EXPECT_TRUE(fs::is_regular_file(home.Path("data\\Config.xml")));
+    EXPECT_EQ(Slurp(home.Path("data\\Config.xml")), Slurp(hvtest::TempProgramFolder::SourceDir() + "/dist/data/Config.xml"));
+    EXPECT_FALSE(fs::exists(home.Path("CMakeLists.txt")));
+    EXPECT_FALSE(fs::exists(home.Path("log\\.keep")));
+}
+
+} // namespace
