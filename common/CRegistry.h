@@ -57,7 +57,8 @@ private:
 
     bool closeOnDestroy_;
     bool open_ = false;
-    win::RegHandle key_ = 0;
+    win::RegistryStore store_;
+    win::RegKey key_;
     win::RegRoot root_ = win::RegRoot::CurrentUser;
     std::string currentKey_;
     win::RegKeyInfo info_;

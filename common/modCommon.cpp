@@ -51,8 +51,7 @@ void LaunchVoicemailManager(const std::string& brandName)
 {
     try {
         const std::string program = ToFsPath(JoinPath(ProgramFolder(), "HvVmMgr"));
-        const win::StartResult r = win::StartProgram({program}, win::WindowMode::NormalFocus);
-        if (r.pid == 0) MsgBox(program + "\r\nCould not be found.", vbOKOnly, brandName);
+        if (win::StartProcess({program}, win::kNormalFocus) == 0) MsgBox(program + "\r\nCould not be found.", vbOKOnly, brandName);
     } catch (...) {
     }
 }

@@ -25,29 +25,6 @@ const char* const kDashes = "      ---------------------------------------------
 constexpr int kTwipsPerPixel = 15;
 constexpr int kGridCellHeight = 240; // twips
 
-// A command line split into its words; double quotes group blanks.
-std::vector<std::string> SplitCommandLine(const std::string& line)
-{
-    std::vector<std::string> out;
-    std::string cur;
-    bool quoted = false, any = false;
-    for (char c : line) {
-        if (c == '"') {
-            quoted = !quoted;
-            any = true;
-        } else if (c == ' ' && !quoted) {
-            if (any) out.push_back(cur);
-            cur.clear();
-            any = false;
-        } else {
-            cur += c;
-            any = true;
-        }
-    }
-    if (any) out.push_back(cur);
-    return out;
-}
-
 } // namespace
 
 frmMainStatus::frmMainStatus(HvEngine& engine) : e_(engine) { setAttribute(Qt::WA_DontShowOnScreen, false); }
@@ -192,11 +169,8 @@ void frmMainStatus::PostLoadSetup()
 
     e_.strAssistingApp = e_.settings.GetIniStr("HVsys", "AssistingApp");
     if (!e_.strAssistingApp.empty()) {
-        std::vector<std::string> argv = SplitCommandLine(e_.strAssistingApp);
-        if (!argv.empty()) {
-            argv[0] = hv::ToFsPath(argv[0]);
-            win::StartProgram(argv, win::WindowMode::MinimizedFocus); // a failure is not reported
-        }
+        std::vector<std::string> argv = win::SplitCommandLine(e_.strAssistingApp);
+        if (!argv.empty()) win::StartProcess(argv, win::kMinimizedFocus); // a failure is not reported
     }
     mnuHelp4Caption = "About " + e_.ini.strIni_Brand_Name;
 
@@ -347,8 +321,7 @@ void frmMainStatus::Form_Unload(int& cancel)
     e_.TraceLogWrite(1, 0, "      v" + e_.strVersionText);
     pending::ReleaseEventNotifier(e_);
     if (e_.bRestartRequested) {
-        win::StartProgram({hv::JoinPath(hv::ProgramFolder(), hv::ExecutableName()), "nodupchk"},
-                          win::WindowMode::NormalFocus);
+        win::StartProcess({hv::JoinPath(hv::ProgramFolder(), hv::ExecutableName()), "nodupchk"}, win::kNormalFocus);
     }
     cancel = 0;
     e_.TraceLogWrite(1, 0, "      Stopping Halvern (Dialogic) end");
