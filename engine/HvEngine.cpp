@@ -11,7 +11,7 @@ HvEngine::HvEngine()
     : lineState(kMaxLineId + 1), ivrDevState(kMaxIvrDevices), channelConfig(kMaxChannelConfigs)
 {
     zkTel1 = std::make_unique<zkTelUnavailable>([this](const std::string& t) { TraceLog(1, 0, t); });
-    ReduVoda1 = std::make_unique<ReduVodaUnavailable>([this](const std::string& t) { TraceLog(1, 0, t); });
+    ReduVoda1 = std::make_unique<ReduVodaControl>();
     sleepMs = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
     endProcess = [](int code) {
         std::fflush(nullptr);

@@ -4,6 +4,7 @@
 // second argument is the line id).
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 class ReduVoda {
@@ -36,4 +37,24 @@ private:
         return "speech control not available";
     }
     TraceFn trace_;
+};
+
+namespace hvtts {
+class ReduVoda;
+}
+
+// The speech control of the platform layer (espeak-ng, 8 kHz WAV files made
+// on its worker thread; the end is raised on the engine's thread).
+class ReduVodaControl : public ReduVoda {
+public:
+    ReduVodaControl();
+    ~ReduVodaControl() override;
+    std::string LogSettings(std::int32_t level, const std::string& folder, const std::string& suffix, std::int32_t n,
+                            const std::string& s) override;
+    std::string Start(std::int32_t n, const std::string& s) override;
+    std::string Generate(std::int32_t lineId, const std::string& text, const std::string& file) override;
+    std::string ShutDown(std::int32_t n, const std::string& s) override;
+
+private:
+    std::unique_ptr<hvtts::ReduVoda> control_;
 };
