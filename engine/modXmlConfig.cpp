@@ -1,7 +1,8 @@
 #include "modXmlConfig.h"
 
 #include <cctype>
-#include <pugixml.hpp>
+#include <climits>
+#include <stdexcept>
 #include <sys/stat.h>
 
 #include "HvEngine.h"
@@ -9,6 +10,7 @@
 #include "HvPaths.h"
 #include "MainStatusGrid.h"
 #include "PendingServices.h"
+#include "hvxml/XmlDocument.h"
 
 namespace {
 
@@ -32,22 +34,12 @@ std::string Trim(const std::string& s)
     return s.substr(b, e - b);
 }
 
-// Every element of that name in document order, wherever it stands.
-void CollectElements(const pugi::xml_node& node, const char* name, std::vector<pugi::xml_node>& out)
-{
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element) continue;
-        if (std::string(child.name()) == name) out.push_back(child);
-        CollectElements(child, name, out);
-    }
-}
-
 // The text of the first child element of that name; false when there is none.
-bool ChildText(const pugi::xml_node& node, const char* name, std::string& out)
+bool ChildText(const hvxml::Node& node, const char* name, std::string& out)
 {
-    const pugi::xml_node child = node.child(name);
+    const hvxml::Node child = node.firstChildElement(name);
     if (!child) return false;
-    out = child.text().get();
+    out = child.text();
     return true;
 }
 
@@ -66,7 +58,136 @@ bool WholeNumber16(const std::string& text, std::int16_t& out)
     return true;
 }
 
+bool WholeNumber32(const std::string& text, std::int32_t& out)
+{
+    const std::string t = Trim(text);
+    if (t.empty()) return false;
+    size_t i = (t[0] == '-' || t[0] == '+') ? 1 : 0;
+    if (i == t.size()) return false;
+    for (size_t k = i; k < t.size(); ++k)
+        if (!std::isdigit(static_cast<unsigned char>(t[k]))) return false;
+    if (t.size() > 12) return false;
+    const long long v = std::stoll(t);
+    if (v < INT32_MIN || v > INT32_MAX) return false;
+    out = static_cast<std::int32_t>(v);
+    return true;
+}
+
+// A failure inside the ring reader: the statement where it happened and what
+// went wrong. It ends the reading; what was stored before stays.
+struct RingReadError {
+    int statement;
+    std::string description;
+};
+
+constexpr int kMaxRingPatterns = 20;
+constexpr int kMaxRingCadences = 20;
+
+// The text of the child element that must be there.
+std::string RequiredChildText(const hvxml::Node& node, const char* name, int statement)
+{
+    const hvxml::Node child = node.firstChildElement(name);
+    if (!child) throw RingReadError{statement, "Object variable or With block variable not set"};
+    return child.text();
+}
+
+// A whole number of a child element; a missing or unreadable one leaves the
+// value as it was.
+void ReadCadenceValue(const hvxml::Node& cadence, const char* name, std::int32_t& value)
+{
+    std::string text;
+    std::int32_t v = 0;
+    if (ChildText(cadence, name, text) && WholeNumber32(text, v)) value = v;
+}
+
 } // namespace
+
+std::string LoadDistinctRingDefinitionsIntoIvrDevState(HvEngine& e, int n, const std::string& f)
+{
+    e.TraceLog(11, 0, "init  load Distinct Ring definitions start [" + f + "]");
+    if (f.empty()) {
+        e.TraceLog(4, 0, "init  load Distinct Ring definitions. Config file not specified:[" + f + "]");
+        return "";
+    }
+    const std::string file = hv::ToFsPath(f);
+    if (!FileExists(file)) {
+        e.TraceLog(4, 0, "init  load Distinct Ring definitions. Config file not found:[" + f + "]");
+        return "";
+    }
+    hvxml::Document doc;
+    if (!doc.load(file)) {
+        const hvxml::ParseError& pe = doc.parseError();
+        e.TraceLogError(0, "load distinct rings " + std::to_string(pe.errorCode) + ":" + pe.reason + " (" + pe.url +
+                               ":" + std::to_string(pe.filepos) + ":" + std::to_string(pe.line) + ":" +
+                               std::to_string(pe.linepos) + ")[" + pe.srcText + "]");
+        return "";
+    }
+
+    int statement = 10;
+    try {
+        if (n < 1 || n > kMaxIvrDevices) throw RingReadError{statement, "Subscript out of range"};
+        IvrDevState& dev = e.ivrDevState[static_cast<size_t>(n - 1)];
+        statement = 20;
+        const hvxml::Node list = doc.selectSingleNode("ConfigLine/DistinctiveRings");
+        if (!list) {
+            e.TraceLog(2, 0, "init  distinct ring definitions not specified in [" + f + "]");
+            return "";
+        }
+        const hvxml::NodeList patterns = list.childElements();
+        e.TraceLog(2, 0, "init  distinct ring definitions found:" + std::to_string(patterns.length()));
+        int r = 0;
+        for (const hvxml::Node& pattern : patterns) {
+            ++r;
+            statement = 30;
+            const hvxml::NodeList cadences = pattern.selectNodes("Cadence");
+            statement = 40;
+            if (r > kMaxRingPatterns) throw RingReadError{statement, "Subscript out of range"};
+            DistinctRingDef& def = dev.DistinctRings[static_cast<size_t>(r)];
+            def.Name = RequiredChildText(pattern, "Name", statement);
+            statement = 50;
+            def.Id = RequiredChildText(pattern, "Id", statement);
+            e.TraceLog(2, 0, "init  ring " + std::to_string(r) + " [" + def.Name +
+                                 "] cadences defined:" + std::to_string(cadences.length()));
+            int c = 0;
+            for (const hvxml::Node& cadence : cadences) {
+                ++c;
+                statement = 60;
+                if (c > kMaxRingCadences) throw RingReadError{statement, "Subscript out of range"};
+                DistinctRingCadence& slot = def.Cadences[static_cast<size_t>(c)];
+                statement = 70;
+                ReadCadenceValue(cadence, "On", slot.On);
+                ReadCadenceValue(cadence, "OnDev", slot.OnDev);
+                ReadCadenceValue(cadence, "Off", slot.Off);
+                ReadCadenceValue(cadence, "OffDev", slot.OffDev);
+                const std::string which = "ring " + std::to_string(r) + " [" + def.Name + "] cadence " +
+                                          std::to_string(c);
+                if (slot.On == 0 || slot.OnDev == 0 || slot.Off == 0 || slot.OffDev == 0)
+                    e.TraceLogError(0, "init  " + which + " - no setting should be 0");
+                statement = 80;
+                const long long period = static_cast<long long>(slot.On) + slot.Off;
+                const long long tolerance = static_cast<long long>(slot.OnDev) + slot.OffDev;
+                if (period < INT32_MIN || period > INT32_MAX || tolerance < INT32_MIN || tolerance > INT32_MAX)
+                    throw RingReadError{statement, "Overflow"};
+                slot.Period = static_cast<std::int32_t>(period);
+                slot.Tolerance = static_cast<std::int32_t>(tolerance);
+                e.TraceLog(2, 0, "init  distinct " + which + " [" + std::to_string(slot.On) + ":" +
+                                     std::to_string(slot.OnDev) + "," + std::to_string(slot.Off) + ":" +
+                                     std::to_string(slot.OffDev) + "][" + std::to_string(slot.Period) + ":" +
+                                     std::to_string(slot.Tolerance) + "]");
+            }
+        }
+    } catch (const RingReadError& err) {
+        e.TraceLogError(0, "eh_LoadDistinctRingDefinitionsIntoIvrDevState line=" + std::to_string(err.statement) +
+                               ", err=[" + err.description + "]");
+        return "";
+    } catch (const std::exception& ex) {
+        e.TraceLogError(0, "eh_LoadDistinctRingDefinitionsIntoIvrDevState line=" + std::to_string(statement) +
+                               ", err=[" + ex.what() + "]");
+        return "";
+    }
+    e.TraceLog(11, 0, "init  load Distinct Ring definitions end");
+    return "";
+}
 
 int ReadXmlConfigChannels(HvEngine& e)
 {
@@ -74,9 +195,10 @@ int ReadXmlConfigChannels(HvEngine& e)
     const std::string folder = hv::ProgramFolder();
     std::string file = hv::ToFsPath(folder + "\\data\\Config.xml");
     if (!FileExists(file)) file = hv::ToFsPath(folder + "\\data\\LinesConfig.xml");
-    pugi::xml_document doc;
-    std::vector<pugi::xml_node> channels;
-    if (doc.load_file(file.c_str())) CollectElements(doc, "Channel", channels);
+    // A file that is missing or does not parse gives no channels.
+    hvxml::Document doc;
+    hvxml::NodeList channels;
+    if (doc.load(file)) channels = doc.getElementsByTagName("Channel");
 
     e.iChannelConfigCount = 0;
     for (const auto& ch : channels) {
@@ -111,8 +233,9 @@ int ReadXmlConfigChannels(HvEngine& e)
         ChildText(ch, "RV", c.RV);
         std::string popup;
         if (ChildText(ch, "PopupCallerId", popup)) WholeNumber16(popup, c.PopupCallerId);
-        for (pugi::xml_node f = ch.child("ConfigFile"); f; f = f.next_sibling("ConfigFile")) {
-            const std::string fname = f.text().get();
+        for (const hvxml::Node& f : ch.childElements()) {
+            if (f.nodeName() != "ConfigFile") continue;
+            const std::string fname = f.text();
             if (!FileExists(hv::ToFsPath(fname))) e.TraceLog(3, 0, "init  Config file not found: " + fname);
         }
         if (c.RingsBeforeAnswer.empty()) c.RingsBeforeAnswer = "2";
@@ -187,6 +310,7 @@ int LoadXmlConfigAndOpenChannels(HvEngine& e, MainStatusGrid& grid)
         line.iIvrDev = static_cast<std::int16_t>(n);
         dev.strConfigLineFile = cfg.ConfigLine.empty() ? hv::ProgramFolder() + "\\data\\ConfigLine.xml" : cfg.ConfigLine;
         e.zkTel1->SetParam(lid, "ConfigLine_Filename", dev.strConfigLineFile, 0);
+        LoadDistinctRingDefinitionsIntoIvrDevState(e, n, dev.strConfigLineFile);
         dev.strDisplayName = "Dialogic " + cfg.Name;
         dev.strDlgcDevName_VoiceResource = cfg.Name;
         dev.strDlgcDevName_NetworkResource = cfg.NetworkIf;

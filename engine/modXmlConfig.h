@@ -4,6 +4,7 @@
 // engine's tables; each device is opened on the telephony control, and all of
 // them are closed again at shutdown.
 #include <cstdint>
+#include <string>
 
 class HvEngine;
 class MainStatusGrid;
@@ -15,5 +16,11 @@ int ReadXmlConfigChannels(HvEngine& e);
 // Reads the board configuration, prepares the grid and opens every device.
 // Returns the number of lines opened with a usable line id.
 int LoadXmlConfigAndOpenChannels(HvEngine& e, MainStatusGrid& grid);
+
+// Reads the distinctive-ring patterns of a line configuration file into the
+// record of device n (1-based): names, ids and the on/off cadences with their
+// periods and tolerances. A missing or unreadable file, or a malformed
+// definition, only loses patterns; the answer is always empty.
+std::string LoadDistinctRingDefinitionsIntoIvrDevState(HvEngine& e, int n, const std::string& configLineFile);
 
 void CloseAllChannels(HvEngine& e, MainStatusGrid& grid);
