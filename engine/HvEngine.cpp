@@ -13,6 +13,8 @@ HvEngine::HvEngine()
     zkTel1 = std::make_unique<zkTelUnavailable>([this](const std::string& t) { TraceLog(1, 0, t); });
     ReduVoda1 = std::make_unique<ReduVodaControl>();
     sleepMs = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    createWorkspace = [this](const std::string& name, const std::string& user, const std::string& password,
+                             int type) { return dbEngine.CreateWorkspace(name, user, password, type); };
     endProcess = [](int code) {
         std::fflush(nullptr);
         std::_Exit(code);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "DzkTel.h"
 #include "LineTables.h"
 #include "ReduVoda.h"
+#include "hvdb/Dao.h"
 #include "modIniSettings.h"
 #include "modLog.h"
 #include "modSettings.h"
@@ -44,8 +46,13 @@ public:
     bool bRestartRequested = false;
     std::int16_t iOutDialQueOutdated = 0;
     bool bEventNotifierCreated = false;
-    bool bJetWorkspace = false;  // the two workspaces of the database-query module
-    bool bOdbcWorkspace = false;
+    // The database engine and the two workspaces the database-query module
+    // opens its databases in; a workspace that could not be made stays unset.
+    hvdb::DBEngine dbEngine;
+    std::optional<hvdb::Workspace> wsJet;
+    std::optional<hvdb::Workspace> wsODBC;
+    // How a workspace is made (name, user, password, type); tests replace it.
+    std::function<hvdb::Workspace(const std::string&, const std::string&, const std::string&, int)> createWorkspace;
     std::unique_ptr<hv::CRegistry> registry; // the shared registry object
 
     // The controls.

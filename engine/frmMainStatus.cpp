@@ -154,12 +154,27 @@ void frmMainStatus::LoadLineNames()
 void frmMainStatus::InitDbWorkspaces()
 {
     e_.TraceLog(1, 0, "init  DB Workspaces");
-    // The database layer is not part of the build yet: both workspaces, and
-    // their fallback to the account "admin", stay unset. No account or
-    // password is written to the log.
-    e_.TraceLog(1, 0, "init  database workspaces not available yet");
-    e_.bJetWorkspace = false;
-    e_.bOdbcWorkspace = false;
+    // Each workspace is made with the configured account, else with "admin"
+    // and no password; when both fail it stays unset. Nothing about the
+    // accounts goes to the log.
+    const auto make = [this](std::optional<hvdb::Workspace>& ws, const std::string& user,
+                             const std::string& password, int type) {
+        ws.reset();
+        try {
+            ws = e_.createWorkspace("", user, password, type);
+            return;
+        } catch (const std::exception&) {
+        }
+        try {
+            ws = e_.createWorkspace("", "admin", "", type);
+        } catch (const std::exception&) {
+        }
+    };
+    const IniSettings& ini = e_.ini;
+    make(e_.wsJet, ini.strIni_DatabaseWorkspace_WorkspaceJetUser, ini.strIni_DatabaseWorkspace_WorkspaceJEtPassword,
+         hvdb::dbUseJet);
+    make(e_.wsODBC, ini.strIni_DatabaseWorkspace_WorkspaceOdbcUser,
+         ini.strIni_DatabaseWorkspace_WorkspaceOdbcPassword, hvdb::dbUseODBC);
 }
 
 void frmMainStatus::PostLoadSetup()
@@ -283,12 +298,20 @@ void frmMainStatus::Form_QueryUnload(int&, int)
     hv::DoEvents();
     step("Shutdown", [&] { e_.zkTel1->Shutdown(); });
     step("TtsShutDown", [&] { e_.ReduVoda1->ShutDown(0, ""); });
-    e_.bJetWorkspace = false;
+    // The dial-out queue keeps no workspace of its own yet; then the Jet and
+    // the ODBC workspace.
+    step("CloseJetWorkspace", [&] {
+        if (e_.wsJet) e_.wsJet->Close();
+    });
     hv::DoEvents();
-    e_.bOdbcWorkspace = false;
+    step("CloseOdbcWorkspace", [&] {
+        if (e_.wsODBC) e_.wsODBC->Close();
+    });
     hv::DoEvents();
     step("EmailDbQueue_Close", [&] { pending::EmailDbQueue_Close(e_); });
     hv::DoEvents();
+    e_.wsJet.reset();
+    e_.wsODBC.reset();
     step("ScreenPos", [&] {
         if (!e_.registry) e_.registry = std::make_unique<hv::CRegistry>();
         std::string key = "Software\\Osterby\\Halvern\\ScreenPos";
