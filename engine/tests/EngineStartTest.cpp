@@ -136,6 +136,30 @@ TEST_F(EngineStart, LinesConfigIsReadWhenConfigIsMissing)
     EXPECT_EQ(engine.channelConfig[0].Name, "dxxxB2C1");
 }
 
+TEST_F(EngineStart, ConfigFilesAreLookedUpAndAnUnreadableConfigurationGivesNoChannels)
+{
+    folder.WriteFile("HV.INI", "[Log]\nHalvern=4\n");
+    engine.log.LoadLogSettings(engine.settings);
+    folder.WriteFile("data\\Board.cfg", "x");
+    folder.WriteFile("data\\Config.xml", "<Config><Channel><Name>dxxxB1C1</Name>"
+                                          "<ConfigFile>data\\Board.cfg</ConfigFile><Protocol>R2</Protocol>"
+                                          "<ConfigFile>data\\Gone.cfg</ConfigFile></Channel></Config>");
+    EXPECT_EQ(ReadXmlConfigChannels(engine), 1);
+    EXPECT_EQ(engine.channelConfig[0].Protocol, "R2");
+    auto log = Texts(Log());
+    EXPECT_EQ(std::count(log.begin(), log.end(), "init  Config file not found: data\\Gone.cfg"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "init  Config file not found: data\\Board.cfg"), 0);
+
+    folder.WriteFile("data\\Config.xml", "<Config><Channel><Name>dxxxB1C1</Name></Channel>");
+    const size_t before = log.size();
+    EXPECT_EQ(ReadXmlConfigChannels(engine), 0);
+    EXPECT_EQ(engine.iLineDevicesControlled, 0);
+    log = Texts(Log());
+    EXPECT_EQ(std::vector<std::string>(log.begin() + static_cast<long>(before), log.end()),
+              (std::vector<std::string>{"init  read Config.xml start", "init  read Config.xml end",
+                                        "init  no lines to open specified in Config.xml"}));
+}
+
 TEST_F(EngineStart, WindowPositionIsStoredAtExitAndUsedAtTheNextStart)
 {
     folder.WriteFile("data\\Config.xml", "<Config/>");
