@@ -1,6 +1,7 @@
 // Format and its relatives in the fixed English locale.
 
 #include "vbrt/Format.h"
+#include "vbrt/Strings.h"
 
 #include <cmath>
 #include <cstdio>
