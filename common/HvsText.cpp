@@ -1,6 +1,7 @@
 #include "HvsText.h"
 
-#include <algorithm>
+#include "vbrt/Strings.h"
+
 #include <cstring>
 
 namespace hv::hvstext {
@@ -16,18 +17,9 @@ std::string_view TrimBlanks(std::string_view t)
 
 char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-std::string Upper(std::string_view t)
-{
-    std::string out(t);
-    for (char& c : out)
-        c = UpperChar(c);
-    return out;
-}
+std::string Upper(std::string_view t) { return vbrt::UCase(t); }
 
-bool IEquals(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && IStartsWith(a, b);
-}
+bool IEquals(std::string_view a, std::string_view b) { return vbrt::textEquals(a, b, vbrt::Compare::Text); }
 
 bool IStartsWith(std::string_view t, std::string_view p)
 {
@@ -51,17 +43,7 @@ std::size_t IFind(std::string_view h, std::string_view n, std::size_t from)
     return std::string_view::npos;
 }
 
-int ICompare(std::string_view a, std::string_view b)
-{
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto x = static_cast<unsigned char>(UpperChar(a[i]));
-        const auto y = static_cast<unsigned char>(UpperChar(b[i]));
-        if (x != y)
-            return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
+int ICompare(std::string_view a, std::string_view b) { return vbrt::StrComp(a, b, vbrt::Compare::Text); }
 
 namespace {
 constexpr const char* kHidden = "*****";

@@ -1,34 +1,23 @@
 #pragma once
-// The value rules the script reader applies to key values: 16- and 32-bit
-// whole numbers with halves rounded to even, the leading number of a text,
-// whole numbers rounded down, dates of text, and the default date-time text.
-// A value that does not convert raises ScriptValueError with the VB run-time
-// error number and text the reader logs.
-//
-// Interim: these forward to small local rules until the shared VB value
-// library is on main; then they become calls of it.
+// The value rules the script reader applies to key values, taken from the
+// shared VB value library: 16- and 32-bit whole numbers with halves rounded
+// to even, the leading number of a text, whole numbers rounded down, dates of
+// text, and the default date-time text. A value that does not convert raises
+// ScriptValueError with the run-time error number and text the reader logs.
+#include "vbrt/Error.h"
+
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace hv {
 
-class ScriptValueError : public std::runtime_error {
-public:
-    ScriptValueError(int number, const std::string& description)
-        : std::runtime_error(description), number_(number) {}
-    explicit ScriptValueError(int number);
-    int number() const noexcept { return number_; }
+using ScriptValueError = vbrt::VbError;
 
-private:
-    int number_;
-};
-
-constexpr int kErrInvalidCall = 5;
-constexpr int kErrOverflow = 6;
-constexpr int kErrSubscript = 9;
-constexpr int kErrTypeMismatch = 13;
+constexpr int kErrInvalidCall = vbrt::errInvalidCall;
+constexpr int kErrOverflow = vbrt::errOverflow;
+constexpr int kErrSubscript = vbrt::errSubscript;
+constexpr int kErrTypeMismatch = vbrt::errTypeMismatch;
 
 namespace hvsval {
 
@@ -44,10 +33,10 @@ double ToDouble(std::string_view text);
 double LeadingNumber(std::string_view text);
 // Int: the greatest whole number not above the value.
 double Floor(double value);
-// CDate of text in the fixed English locale (error 13 when it is no date).
+// CDate of text in the fixed English locale; a text without a year takes
+// this year (error 13 when it is no date).
 double ToDate(std::string_view text);
-// The default text of a date: short date and long time ("M/d/yyyy h:mm:ss AM"),
-// only the date at midnight.
+// The default text of a date ("M/d/yyyy h:mm:ss AM"; only the date at midnight).
 std::string DateTimeText(double vbDate);
 
 } // namespace hvsval
