@@ -7,6 +7,7 @@
 #include "HvDialogs.h"
 #include "HvPaths.h"
 #include "HvsText.h"
+#include "hvwin/Profile.h"
 
 #include <sys/stat.h>
 #include <fcntl.h>
@@ -64,6 +65,14 @@ template <StoreVariant V>
 std::string HvsStore<V>::KeyForCipher() const
 {
     return sProtectedScriptKey;
+}
+
+template <StoreVariant V>
+void HvsStore<V>::LoadProtectedScriptKey(const std::string& settingsFile)
+{
+    const std::string key =
+        win::GetPrivateProfileString(kProtectedKeySection, kProtectedKeyName, kDefaultProtectedScriptKey, settingsFile);
+    sProtectedScriptKey = TrimBlanks(key).empty() ? std::string(kDefaultProtectedScriptKey) : key;
 }
 
 template <StoreVariant V>
@@ -147,6 +156,7 @@ bool HvsStore<V>::SaveProtectedScript(std::int16_t& hvsIdx, const std::string& p
 
 #define HV_PROTECT_MEMBERS(V)                                                                                        \
     template std::string HvsStore<V>::KeyForCipher() const;                                                          \
+    template void HvsStore<V>::LoadProtectedScriptKey(const std::string&);                                           \
     template void HvsStore<V>::frmPswdDecrypt_Show();                                                                \
     template bool HvsStore<V>::frmPassword_Show();                                                                   \
     template bool HvsStore<V>::SaveProtectedScript(std::int16_t&, const std::string&);

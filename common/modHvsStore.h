@@ -172,6 +172,10 @@ public:
     std::string sProgramVersion;           // "major.minor" of the program (the build's by default)
     std::string sProtectedScriptKey = kDefaultProtectedScriptKey;
 
+    // Takes the key of protected scripts from the settings file (a file-system
+    // path): [Scripts] ProtectedScriptKey, the default when it is missing or blank.
+    void LoadProtectedScriptKey(const std::string& settingsFile);
+
     // --- records ------------------------------------------------------------
     // Index 1..kMaxHvs / 1..kMaxHvm; another index raises ScriptValueError 9.
     HvsRecord& Hvs(std::int16_t index);

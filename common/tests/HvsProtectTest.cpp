@@ -153,6 +153,21 @@ TEST(HvsProtect, KeyComesFromTheSetting)
     EXPECT_GE(engine.store->HvsScriptLoad(nullptr, "Scripts\\p.hvp", hv::kCallerEngine), 1);
 }
 
+TEST(HvsProtect, KeySettingIsReadFromTheSettingsFile)
+{
+    hvtest::TempProgramFolder folder;
+    hv::ScriptStore* store = new hv::ScriptStore();
+    const std::string ini = folder.WriteFile("HV.INI", "[Scripts]\nProtectedScriptKey=  Site key \n");
+    store->LoadProtectedScriptKey(ini);
+    EXPECT_EQ(store->sProtectedScriptKey, "Site key");
+    folder.WriteFile("HV.INI", "[Scripts]\nProtectedScriptKey=\n");
+    store->LoadProtectedScriptKey(ini);
+    EXPECT_EQ(store->sProtectedScriptKey, hv::kDefaultProtectedScriptKey);
+    store->LoadProtectedScriptKey(folder.Path("missing.ini"));
+    EXPECT_EQ(store->sProtectedScriptKey, hv::kDefaultProtectedScriptKey);
+    delete store;
+}
+
 TEST(HvsProtect, NoPasswordYetAsksForOne)
 {
     ProtectFixture f;
