@@ -6,21 +6,16 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "voiceboard/Switch.h"
 
+#include <hvwin/Module.h>
+#include <hvwin/Profile.h>
+
 namespace vb::sim {
 
 namespace {
-
-std::string Trim(const std::string& s) {
-  size_t a = s.find_first_not_of(" \t\r\n");
-  if (a == std::string::npos) return "";
-  size_t b = s.find_last_not_of(" \t\r\n");
-  return s.substr(a, b - a + 1);
-}
 
 // The entry of folder whose name equals name without regard to case
 // (the exact name first).
@@ -40,41 +35,12 @@ std::string FindNoCase(const std::string& folder, const std::string& name) {
   return found;
 }
 
-// Reads one section of a private-profile file: keys without regard to case.
-bool ReadKey(const std::string& file, const std::string& section, const std::string& key, std::string& value) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  std::string line;
-  bool inSection = false;
-  while (std::getline(in, line)) {
-    std::string t = Trim(line);
-    if (t.empty() || t[0] == ';') continue;
-    if (t.front() == '[') {
-      size_t close = t.find(']');
-      inSection = close != std::string::npos && strcasecmp(Trim(t.substr(1, close - 1)).c_str(), section.c_str()) == 0;
-      continue;
-    }
-    if (!inSection) continue;
-    size_t eq = t.find('=');
-    if (eq == std::string::npos) continue;
-    if (strcasecmp(Trim(t.substr(0, eq)).c_str(), key.c_str()) == 0) {
-      value = Trim(t.substr(eq + 1));
-      return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
 std::string ProgramFolder() {
   if (const char* home = std::getenv("HV_HOME"); home && *home) return home;
-  char buf[4096];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return ".";
-  std::string exe(buf, static_cast<size_t>(n));
-  size_t slash = exe.rfind('/');
-  return slash == std::string::npos ? "." : exe.substr(0, slash);
+  std::string folder = win::GetModuleFolder();
+  return folder.empty() ? "." : folder;
 }
 
 Config LoadConfig() { return LoadConfig(ProgramFolder()); }
@@ -84,6 +50,12 @@ Config LoadConfig(const std::string& programFolder) {
   c.programFolder = programFolder;
   std::string ini = FindNoCase(programFolder, "HV.INI");
   std::string v;
+  // The value of a key of [SimulatedBoard]; false when the key is missing.
+  auto ReadKey = [](const std::string& file, const char* section, const char* key, std::string& value) {
+    static const std::string kMissing = "\x01missing";
+    value = win::GetPrivateProfileString(section, key, kMissing, file);
+    return value != kMissing;
+  };
   auto intKey = [&](const char* key, int& field, int lo, int hi) {
     if (ReadKey(ini, "SimulatedBoard", key, v) && !v.empty()) {
       char* end = nullptr;
