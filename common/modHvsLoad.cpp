@@ -7,6 +7,7 @@
 #include "HvPaths.h"
 #include "HvsText.h"
 #include "HvsValues.h"
+#include "modCommon.h"
 #include "modLineText.h"
 
 #include <sys/stat.h>
@@ -289,23 +290,6 @@ std::string ReadContinued(std::string_view value, std::string_view& remaining, b
     }
     out.append(cur);
     return out;
-}
-
-// The folder part of a path in the system's form, ending with its backslash;
-// the scan stops at a backslash whose prefix holds a second drive or scheme
-// mark. Interim copy until the shared helpers are on main.
-std::string FolderOfPath(const std::string& path)
-{
-    std::size_t last = 0;
-    std::size_t p = path.find('\\');
-    while (p != std::string::npos) {
-        const std::string_view prefix(path.data(), p + 1);
-        if (prefix.find(":\\", 3) != std::string_view::npos || prefix.find(":/", 3) != std::string_view::npos)
-            break;
-        last = p + 1;
-        p = path.find('\\', p + 1);
-    }
-    return path.substr(0, last);
 }
 
 std::string ReadError(int err)
@@ -730,7 +714,8 @@ std::int16_t HvsStore<V>::HvsScriptLoad([[maybe_unused]] QWidget* owner, const s
             s.sPath = path;
             s.sFileDateTime = FileDateTimeText(path);
             s.iLinesStartingHere = 0;
-            s.sFolder = FolderOfPath(path);
+            std::string fileName;
+            s.sFolder = SplitPath(path, fileName);
         }
         std::int16_t currentHvm = -1;
 

@@ -2,6 +2,7 @@
 #include "HvsTestSupport.h"
 
 #include "HvDialogs.h"
+#include "modLog.h"
 
 #include <gtest/gtest.h>
 
@@ -211,6 +212,37 @@ TEST(HvsLoader, LongScriptsAreReadWhole)
     ASSERT_GE(idx, 1);
     EXPECT_EQ(f.store->Hvs(idx).iHvmCount, 2000);
     EXPECT_EQ(f.store->Hvm(f.store->Hvs(idx).iLastHvm).Title, "M1999");
+}
+
+} // namespace
+
+namespace {
+
+TEST(HvsLoader, WritesToTheProgramsTraceLog)
+{
+    hvtest::TempProgramFolder folder;
+    hvtest::ScriptedDialogs dialogs;
+    hv::modLog log;
+    log.iTraceLogLevel = 5;
+    log.strLogFolder = "log\\";
+    log.strLogFileSuffix = "hvm.txt";
+    log.SetErrorLogVersion("5.0.1");
+    std::vector<std::string> lines;
+    log.windowAppend = [&](const std::string& line) { lines.push_back(line); };
+
+    auto store = std::make_unique<hv::ScriptStore>();
+    store->log = hv::TraceLogHooksFor(log);
+    folder.WriteFile("Scripts\\t.hvs", "[M]\nRunMode=ab\n");
+    ASSERT_GE(store->HvsScriptLoad(nullptr, "Scripts\\t.hvs", hv::kCallerEngine), 1);
+    const auto has = [&](const std::string& text) {
+        for (const std::string& l : lines)
+            if (l.find(text) != std::string::npos)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(has("load  start [Scripts\\t.hvs]"));
+    EXPECT_TRUE(has("ERROR 5.0.1 ProcessHvsEntry [RunMode=ab] line=14, err=13:Type mismatch"));
+    EXPECT_FALSE(has("MemStructHvs_ClearHvs")); // level 9, above the log's level
 }
 
 } // namespace
