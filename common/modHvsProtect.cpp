@@ -91,7 +91,12 @@ bool HvsStore<V>::frmPassword_Show()
     sPasswordEntered.clear();
     InputBoxOptions options;
     options.masked = true; // a password is never shown as typed
-    const std::string typed = Upper(TrimBlanks(InputBox(kPrompt, kPromptTitle, "", options)));
+    const std::optional<std::string> answer = InputBoxOrCancel(kPrompt, kPromptTitle, "", options);
+    if (!answer) {
+        // Closed without OK: nothing is written, and the script still waits for its password.
+        return false;
+    }
+    const std::string typed = Upper(TrimBlanks(*answer));
     std::int16_t idx = iPasswordHvsIdx;
     const bool saved = SaveProtectedScript(idx, typed);
     iPasswordHvsIdx = 0;

@@ -186,6 +186,17 @@ TEST(HvsProtect, NoPasswordYetAsksForOne)
     EXPECT_EQ(f.dialogs.Asked().size(), 2u);
 }
 
+TEST(HvsProtect, CancelledPasswordPromptWritesNothing)
+{
+    ProtectFixture f;
+    std::int16_t idx = f.Saveable(kBody);
+    f.dialogs.Add(hv::DialogAnswer::Cancel());
+    EXPECT_FALSE(f.store->SaveProtectedScript(idx, f.store->Hvs(idx).Password));
+    EXPECT_FALSE(std::filesystem::exists(f.SavedPath()));
+    EXPECT_EQ(f.store->Hvs(idx).Password, "NOTSET");
+    EXPECT_EQ(f.store->iPasswordHvsIdx, idx); // still waiting for its password
+}
+
 TEST(HvsProtect, EmptyPasswordIsAccepted)
 {
     ProtectFixture f;
