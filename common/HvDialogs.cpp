@@ -211,8 +211,8 @@ int ShowMessageBox(const std::string& prompt, int buttons, const std::string& ti
     return escapeAnswer != 0 ? escapeAnswer : defaultAnswer;
 }
 
-std::string ShowInputBox(const std::string& prompt, const std::string& title, const std::string& defaultText,
-                         bool masked)
+std::optional<std::string> ShowInputBox(const std::string& prompt, const std::string& title,
+                                        const std::string& defaultText, bool masked)
 {
     QInputDialog dialog;
     dialog.setInputMode(QInputDialog::TextInput);
@@ -221,7 +221,7 @@ std::string ShowInputBox(const std::string& prompt, const std::string& title, co
     dialog.setTextValue(Q(defaultText));
     dialog.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
     if (dialog.exec() != QDialog::Accepted) {
-        return {};
+        return std::nullopt;
     }
     return dialog.textValue().toStdString();
 }
@@ -352,17 +352,26 @@ int DialogScript::AnswerMsgBox(DialogRecord record)
 
 std::string DialogScript::AnswerText(DialogRecord record)
 {
-    std::string result = record.defaultText;
+    return AnswerTextOrCancel(std::move(record)).value_or(std::string());
+}
+
+std::optional<std::string> DialogScript::AnswerTextOrCancel(DialogRecord record)
+{
+    std::optional<std::string> result = record.defaultText;
     DialogAnswer answer;
     if (TakeNext(answer, record)) {
         if (answer.type == DialogAnswer::Type::Button) {
             Fail(std::string("scripted answer ") + ButtonName(answer.button) + " does not fit: " + DescribeBox(record));
         } else {
-            result = answer.type == DialogAnswer::Type::Text ? answer.text : std::string();
+            if (answer.type == DialogAnswer::Type::Text) {
+                result = answer.text;
+            } else {
+                result.reset();
+            }
             record.scripted = true;
         }
     }
-    record.textAnswer = result;
+    record.textAnswer = result.value_or(std::string());
     std::lock_guard<std::mutex> lock(mutex_);
     asked_.push_back(std::move(record));
     return result;
@@ -491,6 +500,12 @@ int MsgBox(const std::string& prompt, int buttons, const std::string& title)
 std::string InputBox(const std::string& prompt, const std::string& title, const std::string& defaultText,
                      InputBoxOptions options)
 {
+    return InputBoxOrCancel(prompt, title, defaultText, options).value_or(std::string());
+}
+
+std::optional<std::string> InputBoxOrCancel(const std::string& prompt, const std::string& title,
+                                            const std::string& defaultText, InputBoxOptions options)
+{
     DialogRecord record;
     record.kind = DialogKind::InputBox;
     record.title = TitleOrApp(title);
@@ -500,7 +515,7 @@ std::string InputBox(const std::string& prompt, const std::string& title, const 
     switch (CurrentDialogMode()) {
     case DialogMode::Scripted:
         if (auto script = CurrentScript()) {
-            return script->AnswerText(std::move(record));
+            return script->AnswerTextOrCancel(std::move(record));
         }
         break;
     case DialogMode::Interactive:

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,11 @@ struct InputBoxOptions {
 // Asks for a line of text; "" when cancelled.
 std::string InputBox(const std::string& prompt, const std::string& title = "", const std::string& defaultText = "",
                      InputBoxOptions options = {});
+
+// The same, for callers that must tell Cancel from an empty answer: no value
+// when the box was cancelled.
+std::optional<std::string> InputBoxOrCancel(const std::string& prompt, const std::string& title = "",
+                                            const std::string& defaultText = "", InputBoxOptions options = {});
 
 struct FileDialogRequest {
     bool save = false;         // a save dialog, else an open dialog
@@ -140,6 +146,8 @@ public:
     // Used by the seam: answers one box and records it.
     int AnswerMsgBox(DialogRecord record);
     std::string AnswerText(DialogRecord record);
+    // No value when the scripted answer is Cancel.
+    std::optional<std::string> AnswerTextOrCancel(DialogRecord record);
 
 private:
     bool TakeNext(DialogAnswer& answer, const DialogRecord& record);
