@@ -17,6 +17,7 @@
 #include "hvdb/Dao.h"
 #include "modIniSettings.h"
 #include "modLog.h"
+#include "modHvsStore.h"
 #include "modSettings.h"
 
 class HvEngine {
@@ -27,6 +28,9 @@ public:
     hv::modSettings settings;
     hv::modLog log;
     IniSettings ini;
+
+    // The script and module records and their pools.
+    hv::ScriptStore scripts;
 
     // Tables, sized once.
     std::vector<LineState> lineState;     // 0..2000

@@ -26,7 +26,6 @@ std::int16_t LoadHvsForIvrDev(HvEngine& e, const std::string& scriptPath, std::i
     return -1;
 }
 
-void MemStruct_Init(HvEngine& e) { NotYet(e, "MemStruct_Init: script and module pools"); }
 void DialListInit(HvEngine& e) { NotYet(e, "DialListInit: dial-out queue"); }
 void VmailLibInit(HvEngine& e) { NotYet(e, "VmailLibInit: voicemail boxes"); }
 

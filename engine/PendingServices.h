@@ -16,7 +16,6 @@ void TimerSet(HvEngine& e, std::int32_t lineId, float seconds, std::int16_t even
 // Returns -1: no script was loaded; the device keeps "none".
 std::int16_t LoadHvsForIvrDev(HvEngine& e, const std::string& scriptPath, std::int16_t device, std::int16_t& ask);
 // Script store: the script and module pools.
-void MemStruct_Init(HvEngine& e);
 // Outbound calls: the dial-out queue.
 void DialListInit(HvEngine& e);
 // Voicemail and e-mail queue.

@@ -10,6 +10,7 @@
 #include "HvEngine.h"
 #include "HvEvents.h"
 #include "HvPaths.h"
+#include "HvsLogHooks.h"
 #include "PendingServices.h"
 #include "hvwin/Process.h"
 #include "modCommon.h"
@@ -247,7 +248,12 @@ void frmMainStatus::Form_Load()
     });
     step("TtsStart", [&] { e_.ReduVoda1->Start(0, ""); });
     step("LoadLineNames", [&] { LoadLineNames(); });
-    step("MemStruct_Init", [&] { pending::MemStruct_Init(e_); });
+    step("MemStruct_Init", [&] {
+        e_.scripts.log = hv::TraceLogHooksFor(e_.log);
+        e_.scripts.strBrandName = e_.ini.strIni_Brand_Name;
+        e_.scripts.LoadProtectedScriptKey(e_.settings.HvIniFsPath());
+        e_.scripts.MemStruct_Init();
+    });
     step("VmailLibInit", [&] { pending::VmailLibInit(e_); });
     step("DialListInit", [&] { pending::DialListInit(e_); });
     step("TimerLib_Init", [&] { pending::TimerLib_Init(e_); });

@@ -60,7 +60,7 @@ const char* kTwoChannels =
 
 TEST_F(EngineStart, NotConfiguredShowsTheMessageAndRunsTheWholeShutdown)
 {
-    folder.WriteFile("HV.INI", "[Log]\nHalvern=0\n[Brand]\nName=Acme\n");
+    folder.WriteFile("HV.INI", "[Log]\nHalvern=0\n[Brand]\nName=Acme\n[Scripts]\nProtectedScriptKey=Key One\n");
     folder.WriteFile("data\\Config.xml", "<Config><Channel><Name>dtiB1T1</Name></Channel></Config>\n");
     folder.WriteFile("data\\EmailQue.mdb", "queued rows");
     hvtest::ScriptedDialogs dialogs({hv::DialogAnswer::Button(hv::vbOK), hv::DialogAnswer::Button(hv::vbOK)});
@@ -87,6 +87,10 @@ TEST_F(EngineStart, NotConfiguredShowsTheMessageAndRunsTheWholeShutdown)
     EXPECT_EQ(Texts(Log()), expected);
     EXPECT_EQ(hvtest::ReadLines(folder.Path("data\\EmailQue.mdb")), std::vector<std::string>{"queued rows"});
     EXPECT_EQ(slept, 0);
+    // The script store was made ready with the brand and the protected-script key of the settings file.
+    EXPECT_EQ(engine.scripts.strBrandName, "Acme");
+    EXPECT_EQ(engine.scripts.sProtectedScriptKey, "Key One");
+    EXPECT_EQ(engine.scripts.iFirstFreeHvs, 1);
 }
 
 TEST_F(EngineStart, ChannelsAreReadIntoTheTablesAndTheirOpeningFailsWithoutAControl)
