@@ -1,1 +1,0 @@
-namespace vbrt { int placeholder() { return 0; } }
