@@ -1,5 +1,7 @@
 #include "HvPaths.h"
 
+#include <hvwin/Module.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -77,23 +79,6 @@ std::string StripTrailingSlashes(std::string path)
         path.pop_back();
     }
     return path;
-}
-
-// Where the running program lives. The one place that asks the system, so
-// that it can give way to the platform layer's module-folder call.
-std::string ReadExecutableLink()
-{
-    std::vector<char> buf(512);
-    for (;;) {
-        const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
-        if (n < 0) {
-            return {};
-        }
-        if (static_cast<std::size_t>(n) < buf.size()) {
-            return std::string(buf.data(), static_cast<std::size_t>(n));
-        }
-        buf.resize(buf.size() * 2);
-    }
 }
 
 std::string SubFolder(const char* name)
@@ -180,7 +165,7 @@ std::string ToFsPath(const std::string& designPath)
 
 std::string ExecutablePath()
 {
-    return ReadExecutableLink();
+    return win::GetModuleFileName();
 }
 
 std::string ExecutableName()

@@ -1,0 +1,30 @@
+#pragma once
+// Small helpers shared by the profile and registry code.
+
+#include <string>
+#include <string_view>
+
+namespace win::detail {
+
+bool EqualsNoCase(std::string_view a, std::string_view b);
+// Negative, zero or positive as a is before, equal to or after b, comparing
+// ASCII letters without regard to case.
+int CompareNoCase(std::string_view a, std::string_view b);
+
+// Reads the whole file. Returns 0 on success, else the errno value
+// (ENOENT for a missing file).
+int ReadWholeFile(const std::string& path, std::string& out);
+
+// Replaces `path` with `data`: writes a temporary file in the same folder,
+// flushes it, and renames it over `path`, so that a reader sees either the old
+// or the new file. An existing file's permission bits are kept; a symbolic
+// link is followed. Returns 0 on success, else the errno value.
+int WriteFileAtomically(const std::string& path, std::string_view data);
+
+// Creates the folder and its missing parents. Returns 0 or the errno value.
+int MakeFolders(const std::string& path);
+
+// The folder part of a path ("." when it has none).
+std::string FolderOf(const std::string& path);
+
+}  // namespace win::detail

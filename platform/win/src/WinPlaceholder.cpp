@@ -1,1 +1,0 @@
-namespace win { int placeholder() { return 0; } }

@@ -1,0 +1,202 @@
+#include "hvwin/Process.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "TempFolder.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+class ProcessTest : public wintest::TempFolderTest {
+protected:
+    void TearDown() override {
+        for (int pid : started_)
+            if (win::IsProcessRunning(pid)) win::TerminateProcess(pid);
+        TempFolderTest::TearDown();
+    }
+
+    int Start(const std::vector<std::string>& argv, int style = win::kHide, const std::string& folder = {}) {
+        std::string error;
+        int pid = win::StartProcess(argv, style, folder, &error);
+        EXPECT_GT(pid, 0) << error;
+        if (pid > 0) started_.push_back(pid);
+        return pid;
+    }
+
+    static bool Reaped(int pid) {
+        struct stat st {};
+        return ::stat(("/proc/" + std::to_string(pid)).c_str(), &st) != 0;
+    }
+
+    // The items ArgDump wrote: working folder, count of extra descriptors,
+    // then the arguments.
+    std::vector<std::string> DumpedItems(const std::string& file) {
+        std::string data = ReadFile(file);
+        std::vector<std::string> items;
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < data.size(); ++i) {
+            if (data[i] == '\0') {
+                items.push_back(data.substr(start, i - start));
+                start = i + 1;
+            }
+        }
+        return items;
+    }
+
+    std::vector<int> started_;
+};
+
+TEST_F(ProcessTest, ReportsTheExitCodeOfAnEndedChild) {
+    int pid = Start({"/bin/sh", "-c", "exit 3"}, win::kMinimizedNoFocus);
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(win::WaitForProcess(pid, 30s), win::WaitResult::Ended);
+    EXPECT_FALSE(win::IsProcessRunning(pid));
+    EXPECT_EQ(win::GetProcessExitCode(pid), 3);
+    EXPECT_EQ(win::GetProcessExitCode(pid), 3);  // kept for later queries
+    EXPECT_EQ(win::GetProcessWindowStyle(pid), win::kMinimizedNoFocus);
+    EXPECT_TRUE(Reaped(pid));
+    win::ForgetProcess(pid);
+    EXPECT_EQ(win::GetProcessExitCode(pid), std::nullopt);
+}
+
+TEST_F(ProcessTest, FailsToStartWhatCannotRun) {
+    WriteFile(Path("plain.txt"), "not a program");
+    // Passes the checks before the start, so only the exec itself can fail.
+    WriteFile(Path("badscript"), "#!/no/such/interpreter\n");
+    ASSERT_EQ(::chmod(Path("badscript").c_str(), 0755), 0);
+    struct Case {
+        std::vector<std::string> argv;
+        int style;
+        std::string folder;
+    };
+    const std::vector<Case> cases = {
+        {{Path("missing-program")}, win::kNormalFocus, ""},
+        {{"no-such-program-on-the-path"}, win::kNormalFocus, ""},
+        {{Path("plain.txt")}, win::kNormalFocus, ""},  // not executable
+        {{dir_}, win::kNormalFocus, ""},               // a folder
+        {{Path("badscript")}, win::kNormalFocus, ""},
+        {{"/bin/sh", "-c", "exit 0"}, win::kNormalFocus, Path("no-such-folder")},
+        {{"/bin/sh", "-c", "exit 0"}, 5, ""},          // not a window mode
+        {{}, win::kNormalFocus, ""},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(win::StartProcess(c.argv, c.style, c.folder, &error), 0)
+            << (c.argv.empty() ? "(empty)" : c.argv[0]);
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST_F(ProcessTest, RunningChildCanBeEndedOnce) {
+    int pid = Start({"sleep", "30"});
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(win::IsProcessRunning(pid));
+    EXPECT_EQ(win::GetProcessExitCode(pid), std::nullopt);
+    EXPECT_EQ(win::WaitForProcess(pid, 10ms), win::WaitResult::TimedOut);
+    std::string error;
+    EXPECT_TRUE(win::TerminateProcess(pid, 0, &error)) << error;
+    EXPECT_FALSE(win::IsProcessRunning(pid));
+    EXPECT_EQ(win::GetProcessExitCode(pid), 0);
+    EXPECT_TRUE(Reaped(pid));
+    EXPECT_FALSE(win::TerminateProcess(pid, 0, &error));  // already ended and reaped
+    EXPECT_FALSE(error.empty());
+}
+
+TEST_F(ProcessTest, RefusesToEndProcessesItDidNotStart) {
+    std::string error;
+    EXPECT_FALSE(win::TerminateProcess(static_cast<int>(::getpid()), 0, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(win::TerminateProcess(1));
+    EXPECT_FALSE(win::TerminateProcess(0));
+    EXPECT_FALSE(win::TerminateProcess(-1));
+    // Other processes can still be asked about.
+    EXPECT_TRUE(win::IsProcessRunning(static_cast<int>(::getpid())));
+    EXPECT_FALSE(win::IsProcessRunning(0));
+    EXPECT_EQ(win::GetProcessExitCode(static_cast<int>(::getpid())), std::nullopt);
+}
+
+TEST_F(ProcessTest, ArgumentsArriveUnchangedWithoutAShell) {
+    const std::vector<std::string> args = {"with blanks", "\"double\"", "'single'", "a;b", "$(touch pwned)",
+                                           "`touch pwned`", "*", "", "back\\slash", "line\nbreak"};
+    // A descriptor left open without close-on-exec must not reach the child.
+    int leaked = ::open(Path("leak").c_str(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(leaked, 0);
+    std::vector<std::string> argv = {WIN_ARGDUMP, Path("out")};
+    argv.insert(argv.end(), args.begin(), args.end());
+    int pid = Start(argv, win::kNormalFocus, dir_);
+    ::close(leaked);
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(win::WaitForProcess(pid, 30s), win::WaitResult::Ended);
+    EXPECT_EQ(win::GetProcessExitCode(pid), 7);
+    std::vector<std::string> items = DumpedItems(Path("out"));
+    ASSERT_EQ(items.size(), args.size() + 2);
+    EXPECT_EQ(items[0], std::filesystem::canonical(dir_).string());
+    EXPECT_EQ(items[1], "0");
+    EXPECT_THAT(std::vector<std::string>(items.begin() + 2, items.end()), ElementsAreArray(args));
+    EXPECT_FALSE(std::filesystem::exists(Path("pwned")));
+}
+
+TEST_F(ProcessTest, StartsFromACommandLine) {
+    std::string line = std::string("\"") + WIN_ARGDUMP + "\" \"" + Path("out") + "\" \"a b\" c;d \"$(x)\"";
+    std::string error;
+    int pid = win::StartProcessFromCommandLine(line, win::kHide, {}, &error);
+    ASSERT_GT(pid, 0) << error;
+    started_.push_back(pid);
+    ASSERT_EQ(win::WaitForProcess(pid, 30s), win::WaitResult::Ended);
+    std::vector<std::string> items = DumpedItems(Path("out"));
+    ASSERT_EQ(items.size(), 5u);
+    EXPECT_THAT(std::vector<std::string>(items.begin() + 2, items.end()), ElementsAre("a b", "c;d", "$(x)"));
+}
+
+struct SplitCase {
+    const char* line;
+    std::vector<std::string> expected;
+};
+
+// The line spelt with letters, digits and a code letter for each other
+// character, as a test name.
+void PrintTo(const SplitCase& c, std::ostream* os) {
+    std::string label;
+    for (char ch : std::string_view(c.line)) {
+        if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9')) label += ch;
+        else if (ch == ' ') label += '_';
+        else if (ch == '"') label += 'Q';
+        else if (ch == '\\') label += 'B';
+        else label += 'X';
+    }
+    *os << (label.empty() ? "empty" : label);
+}
+
+class SplitCommandLineTest : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitCommandLineTest, SplitsAsTheCRuntime) {
+    EXPECT_THAT(win::SplitCommandLine(GetParam().line), ElementsAreArray(GetParam().expected)) << GetParam().line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SplitCommandLineTest,
+    ::testing::Values(
+        SplitCase{"", {}}, SplitCase{"   ", {}}, SplitCase{"prog", {"prog"}},
+        SplitCase{"  prog  a\tb  ", {"prog", "a", "b"}},
+        SplitCase{"\"C:\\Program Files\\x.exe\" nodupchk", {"C:\\Program Files\\x.exe", "nodupchk"}},
+        SplitCase{"c:\\dir\\p.exe arg", {"c:\\dir\\p.exe", "arg"}},  // backslashes in the program name
+        SplitCase{"p \"a b\" c", {"p", "a b", "c"}},
+        SplitCase{"p a\"b c\"d", {"p", "ab cd"}},
+        SplitCase{"p \"\"", {"p", ""}},
+        SplitCase{"p \\\"a", {"p", "\"a"}},             // \" -> "
+        SplitCase{"p \\\\\"a b\"", {"p", "\\a b"}},      // \\" -> \ and opens quoting
+        SplitCase{"p \\\\\\\"a", {"p", "\\\"a"}},       // \\\" -> \"
+        SplitCase{"p a\\\\b", {"p", "a\\\\b"}},          // backslashes without a quote stay
+        SplitCase{"p \"a\"\"b\"", {"p", "a\"b"}},        // "" inside quotes
+        SplitCase{"p \"unclosed arg", {"p", "unclosed arg"}},
+        SplitCase{"p $(rm -rf x);y `z`", {"p", "$(rm", "-rf", "x);y", "`z`"}}));
+
+}  // namespace
