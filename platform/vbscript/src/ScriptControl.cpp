@@ -71,7 +71,6 @@ bool ScriptControl::Guard(std::string_view code, F&& f) {
   } catch (const std::bad_alloc&) {
     fill(ScriptError(7));
   }
-  in_->frame = &in_->global;
   return false;
 }
 
