@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "CommandLink.h"
 #include "HostObjects.h"
 #include "HvPaths.h"
 #include "vbrt/Strings.h"
@@ -57,6 +58,43 @@ class Arguments : public vbs::Object {
 class WScriptObject : public vbs::Object {
  public:
   explicit WScriptObject(const HostOptions& o) : opt_(o) {}
+  vbs::ScriptControl* control = nullptr;
+  // Objects whose events call the script's "<prefix><event>" procedures.
+  std::vector<std::pair<Ref<CommandLinkProxy>, std::string>> sinks;
+
+  // Waits ms milliseconds, running event procedures as events arrive.
+  void SleepWithEvents(int32_t ms) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    if (sinks.empty()) {
+      if (ms > 0) std::this_thread::sleep_until(end);
+      return;
+    }
+    for (;;) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+      if (left < 0) left = 0;
+      int slice = sinks.size() == 1 ? static_cast<int>(left) : static_cast<int>(std::min<long>(left, 50));
+      bool any = false;
+      for (auto& [link, prefix] : sinks) {
+        ipc::Event ev;
+        if (!link->NextEvent(ev, any ? 0 : slice)) continue;
+        any = true;
+        std::string proc = prefix + ev.name;
+        if (!control->HasProcedure(proc)) continue;
+        std::vector<Variant> args;
+        for (auto& a : ev.args) args.push_back(FromJson(a));
+        control->Run(proc, args);
+        if (control->QuitRequested()) throw vbs::ScriptQuit{control->QuitCode()};
+        if (control->Error().Number) {
+          vbs::ScriptError e(control->Error().Number, control->Error().Description, control->Error().Source);
+          e.line = control->Error().Line;
+          e.column = control->Error().Column;
+          control->Error().Clear();
+          throw e;
+        }
+      }
+      if (!any && left == 0) return;
+    }
+  }
   std::string TypeName() const override { return "Object"; }
 
   Variant Invoke(const MemberName& name, InvokeKind kind, ArgList& args) override {
@@ -75,8 +113,15 @@ class WScriptObject : public vbs::Object {
     }
     if (Is(name, "sleep")) {
       Need(args, 1, 1);
-      int32_t ms = vbs::ToLong(*args[0]);
-      if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+      SleepWithEvents(vbs::ToLong(*args[0]));
+      return {};
+    }
+    if (Is(name, "connectobject")) {
+      Need(args, 2, 2);
+      auto* link = args[0]->IsObject() ? dynamic_cast<CommandLinkProxy*>(args[0]->object()) : nullptr;
+      if (!link) vbs::Raise(445);
+      link->Subscribe();
+      sinks.emplace_back(Ref<CommandLinkProxy>(link), vbs::ToString(*args[1]));
       return {};
     }
     if (Is(name, "arguments")) {
@@ -124,15 +169,19 @@ Ref<vbs::Object> CreateHostObject(const std::string& progId) {
   if (id == "scripting.dictionary") return NewDictionary();
   if (id == "scripting.filesystemobject") return NewFileSystemObject();
   if (id == "wscript.shell") return NewShell();
+  if (id == "halvern.commandlink") return Ref<vbs::Object>(new CommandLinkProxy);
   return {};
 }
 
 int RunScript(const std::string& code, const HostOptions& options) {
   vbs::ScriptControl sc;
-  sc.AddObject("WScript", Ref<vbs::Object>(new WScriptObject(options)));
+  Ref<WScriptObject> wscript(new WScriptObject(options));
+  wscript->control = &sc;
+  sc.AddObject("WScript", wscript);
   sc.SetCreateObject([](const std::string& id) { return CreateHostObject(id); });
   sc.SetGetObject([](const std::string&, const std::string& id) { return CreateHostObject(id); });
   bool ok = sc.AddCode(code);
+  wscript->sinks.clear();
   if (sc.QuitRequested()) return sc.QuitCode();
   if (ok) return 0;
   const vbs::ScriptControlError& e = sc.Error();

@@ -98,6 +98,10 @@ Variant ScriptControl::Run(const std::string& procedure, std::vector<Variant> ar
   return r;
 }
 
+bool ScriptControl::HasProcedure(const std::string& procedure) const {
+  return in_->HasProc(text::Lower(procedure));
+}
+
 void ScriptControl::AddObject(const std::string& name, Ref<Object> object) {
   in_->AddNamedObject(name, std::move(object));
 }

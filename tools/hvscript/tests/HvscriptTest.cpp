@@ -2,11 +2,17 @@
 // real hvscript binary, and what it prints.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include "ipc/Server.h"
 
 namespace {
 
@@ -39,6 +45,31 @@ class Hvscript : public ::testing::Test {
       EXPECT_EQ(r.out, c.out) << c.what << "\n" << r.err;
       EXPECT_EQ(r.code, 0) << c.what << "\n" << r.err;
     }
+  }
+
+  // Runs the script while this thread's event loop serves the link.
+  Result RunServed(const std::string& code) {
+    WriteFile("script.vbs", QByteArray::fromStdString(code));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HV_HOME", dir_.path());
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(dir_.path());
+    QEventLoop loop;
+    QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    p.start(HVSCRIPT_PATH, {"script.vbs"});
+    loop.exec();
+    Result r;
+    if (p.state() != QProcess::NotRunning) {
+      p.kill();
+      p.waitForFinished();
+      return r;
+    }
+    r.out = p.readAllStandardOutput().toStdString();
+    r.err = p.readAllStandardError().toStdString();
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return r;
   }
 
   Result Run(const std::string& code, QStringList args = {}) {
@@ -174,6 +205,63 @@ TEST_F(Hvscript, TimeOutEndsTheScript) {
   EXPECT_EQ(r.out, "start\n");
   EXPECT_NE(r.err.find("Script execution time was exceeded"), std::string::npos) << r.err;
   EXPECT_EQ(r.code, 2);
+}
+
+class CommandLinkTest : public Hvscript {
+ protected:
+  ipc::Server server_;
+  std::vector<std::string> calls_;
+
+  void SetUp() override {
+    server_.AddObject("CommandLink", [this](const std::string& member, const std::string& kind, ipc::Json& args) -> ipc::Json {
+      calls_.push_back(member + "/" + kind + "/" + args.dump());
+      if (member == "Line_Pickup") return "picked " + std::to_string(args.at(0).get<int>());
+      if (member == "Run_ResultReturn") {
+        args.at(1) = "new " + args.at(1).get<std::string>();
+        return nullptr;
+      }
+      if (member == "Line_Hangup") throw ipc::CallError(1001, "Line 99 does not exist");
+      if (member == "FireEvent") {
+        server_.PushEvent("CommandLink", "LineEvent", ipc::Json::array({3, "CID", 0, "555,Bob"}));
+        return nullptr;
+      }
+      throw ipc::CallError(438, "Object doesn't support this property or method");
+    });
+  }
+  void Listen() {
+    std::string err;
+    ASSERT_TRUE(server_.Listen(dir_.path().toStdString() + "/temp/CommandLink.sock", &err)) << err;
+  }
+};
+
+TEST_F(CommandLinkTest, CallsErrorsByRefAndEvents) {
+  Listen();
+  Result r = RunServed(
+      "Set link = CreateObject(\"Halvern.CommandLink\")\n"
+      "WScript.Echo link.Line_Pickup(3)\n"
+      "v = \"old\"\nlink.Run_ResultReturn 3, v\nWScript.Echo v\n"
+      "On Error Resume Next\nlink.Line_Hangup 99\nWScript.Echo Err.Number, Err.Description\nOn Error GoTo 0\n"
+      "WScript.ConnectObject link, \"Link_\"\nlink.FireEvent\nWScript.Sleep 10000\nWScript.Echo \"not reached\"\n"
+      "Sub Link_LineEvent(id, kind, data, text)\n WScript.Echo \"event\", id, kind, data, text\n WScript.Quit 5\nEnd Sub\n");
+  EXPECT_EQ(r.out, "picked 3\nnew old\n1001 Line 99 does not exist\nevent 3 CID 0 555,Bob\n") << r.err;
+  EXPECT_EQ(r.code, 5);
+  EXPECT_EQ(calls_, (std::vector<std::string>{"Line_Pickup/get/[3]", "Run_ResultReturn/call/[3,\"old\"]",
+                                              "Line_Hangup/call/[99]", "FireEvent/call/[]"}));
+}
+
+TEST_F(CommandLinkTest, NoEngineAndOtherUserAreClearErrors) {
+  Result r = RunServed("Set link = CreateObject(\"Halvern.CommandLink\")");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("429: ActiveX component can't create object: 'Halvern.CommandLink' (No program serves"),
+            std::string::npos)
+      << r.err;
+
+  Listen();
+  server_.SetAllowedUid(::geteuid() + 1);
+  r = RunServed("Set link = CreateObject(\"Halvern.CommandLink\")\nlink.Line_Pickup 1");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("70: Permission denied"), std::string::npos) << r.err;
+  EXPECT_TRUE(calls_.empty());
 }
 
 TEST_F(Hvscript, CommandLine) {

@@ -54,6 +54,7 @@ class ScriptControl {
   bool AddCode(std::string_view code);
   // Calls a procedure that AddCode defined.
   Variant Run(const std::string& procedure, std::vector<Variant> args = {});
+  bool HasProcedure(const std::string& procedure) const;
   // An object the scripts reach by name (read-only variable).
   void AddObject(const std::string& name, Ref<Object> object);
   // Forgets all variables, procedures and classes (named objects stay).
