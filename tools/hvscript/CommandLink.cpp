@@ -43,7 +43,7 @@ Variant FromJson(const ipc::Json& j) {
   if (j.is_number()) return Variant::Double(j.get<double>());
   if (j.is_string()) return Variant::String(j.get<std::string>());
   if (j.is_array()) {
-    auto a = std::make_shared<vbs::Array>();
+    vbs::Ref<vbs::Array> a(new vbs::Array);
     a->lbound = {0};
     a->count = {static_cast<int32_t>(j.size())};
     for (auto& e : j) a->data.push_back(FromJson(e));

@@ -171,7 +171,7 @@ class Dictionary : public vbs::Object {
     for (size_t i = 0; i < keys_.size(); ++i) index_[Norm(keys_[i])] = i;
   }
   static Variant ArrayOf(const std::vector<Variant>& items) {
-    auto a = std::make_shared<vbs::Array>();
+    vbs::Ref<vbs::Array> a(new vbs::Array);
     a->lbound = {0};
     a->count = {static_cast<int32_t>(items.size())};
     a->data = items;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -19,16 +20,37 @@ struct Builtin;
 // Keeps the arguments of one call alive: temporaries, and the arrays whose
 // elements are passed by reference.
 struct ArgHold {
-  std::vector<Variant> temps;
+  // Temporaries: a few in place, more in a deque (stable addresses).
+  Variant* NewTemp(Variant v) {
+    if (used < kInline) {
+      inlineTemps[used] = std::move(v);
+      return &inlineTemps[used++];
+    }
+    more.push_back(std::make_unique<Variant>(std::move(v)));
+    return more.back().get();
+  }
+  static constexpr size_t kInline = 4;
+  Variant inlineTemps[kInline];
+  size_t used = 0;
+  std::vector<std::unique_ptr<Variant>> more;
   ArgList ptrs;
-  std::vector<std::shared_ptr<Array>> keep;
+  std::vector<Ref<Array>> keep;
   ~ArgHold();
 };
 
+enum class ExprKind : uint8_t { Other, Literal, Paren, Ident, Member, Call };
+
 struct Expr {
   int line = 0, col = 0;
+  ExprKind kind = ExprKind::Other;
   virtual ~Expr() = default;
   virtual Variant Eval(Interp& in) = 0;
+  // The value without a copy where one is at hand (literals, variables);
+  // otherwise evaluated into tmp. Valid until the next evaluation.
+  virtual const Variant& EvalRef(Interp& in, Variant& tmp) {
+    tmp = Eval(in);
+    return tmp;
+  }
   // The variable (or array element) this expression names, for passing by
   // reference and assignment; null for values. hold keeps arrays alive.
   virtual Variant* Address(Interp&, ArgHold*) { return nullptr; }
@@ -36,11 +58,14 @@ struct Expr {
 using ExprP = std::unique_ptr<Expr>;
 
 struct LiteralExpr : Expr {
+  LiteralExpr() { kind = ExprKind::Literal; }
   Variant value;
   Variant Eval(Interp&) override { return value; }
+  const Variant& EvalRef(Interp&, Variant&) override { return value; }
 };
 
 struct ParenExpr : Expr {
+  ParenExpr() { kind = ExprKind::Paren; }
   ExprP inner;
   Variant Eval(Interp& in) override { return inner->Eval(in); }
 };
@@ -48,6 +73,7 @@ struct ParenExpr : Expr {
 enum class NameKind { Unresolved, Local, Implicit, Field, Member, Global, GlobalProc, Builtin, BuiltinConst, Undefined };
 
 struct IdentExpr : Expr {
+  IdentExpr() { kind = ExprKind::Ident; }
   std::string name, lower;
   int slot = -1;           // local slot in the enclosing procedure
   const Proc* owner = nullptr;  // that procedure
@@ -60,10 +86,12 @@ struct IdentExpr : Expr {
   const struct ClassMember* cacheMember = nullptr;
   NameKind cacheKind = NameKind::Unresolved;
   Variant* cacheVar = nullptr;
+  struct GlobalVar* cacheGlobal = nullptr;
   Proc* cacheProc = nullptr;
   const Builtin* cacheBuiltin = nullptr;
   int cacheIndex = -1;
   Variant Eval(Interp& in) override;
+  const Variant& EvalRef(Interp& in, Variant& tmp) override;
   Variant* Address(Interp& in, ArgHold* hold) override;
 };
 
@@ -73,6 +101,7 @@ struct MeExpr : Expr {
 
 // obj.name, or .name inside With when obj is null.
 struct MemberExpr : Expr {
+  MemberExpr() { kind = ExprKind::Member; }
   ExprP obj;
   std::string name, lower;
   Variant Eval(Interp& in) override;
@@ -80,6 +109,7 @@ struct MemberExpr : Expr {
 
 // target(args): a call, an array element, a default member.
 struct CallExpr : Expr {
+  CallExpr() { kind = ExprKind::Call; }
   ExprP target;
   std::vector<ExprP> args;
   Variant Eval(Interp& in) override;
@@ -107,6 +137,10 @@ struct NewExpr : Expr {
   std::string name, lower;
   Variant Eval(Interp& in) override;
 };
+
+inline IdentExpr* AsIdent(Expr* e) { return e->kind == ExprKind::Ident ? static_cast<IdentExpr*>(e) : nullptr; }
+inline MemberExpr* AsMember(Expr* e) { return e->kind == ExprKind::Member ? static_cast<MemberExpr*>(e) : nullptr; }
+inline CallExpr* AsCall(Expr* e) { return e->kind == ExprKind::Call ? static_cast<CallExpr*>(e) : nullptr; }
 
 // ------------------------------------------------------------- statements
 

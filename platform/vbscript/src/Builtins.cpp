@@ -28,6 +28,13 @@ const Variant& V(ArgList& a, size_t i) {
 }
 
 std::string Str(ArgList& a, size_t i) { return ToString(V(a, i)); }
+// Text of an argument without a copy when it already is text.
+std::string_view View(ArgList& a, size_t i, std::string& buf) {
+  const Variant& v = V(a, i);
+  if (v.IsString()) return v.str();
+  buf = ToString(v);
+  return buf;
+}
 int32_t Lng(ArgList& a, size_t i) { return ToLong(V(a, i)); }
 double Dbl(ArgList& a, size_t i) { return ToDouble(V(a, i)); }
 int32_t LngOr(ArgList& a, size_t i, int32_t d) { return Has(a, i) ? Lng(a, i) : d; }
@@ -110,17 +117,25 @@ Variant fLen(Interp&, ArgList& a) {
 }
 Variant fLeft(Interp&, ArgList& a) {
   if (a[0]->IsNull()) return Variant::Null();
-  return S(vbrt::Left(Str(a, 0), Lng(a, 1)));
+  std::string buf;
+  int32_t n = Lng(a, 1);
+  return S(vbrt::Left(View(a, 0, buf), n));
 }
 Variant fRight(Interp&, ArgList& a) {
   if (a[0]->IsNull()) return Variant::Null();
-  return S(vbrt::Right(Str(a, 0), Lng(a, 1)));
+  std::string buf;
+  int32_t n = Lng(a, 1);
+  return S(vbrt::Right(View(a, 0, buf), n));
 }
 Variant fMid(Interp&, ArgList& a) {
   if (a[0]->IsNull()) return Variant::Null();
-  std::string s = Str(a, 0);
-  if (Has(a, 2)) return S(vbrt::Mid(s, Lng(a, 1), Lng(a, 2)));
-  return S(vbrt::Mid(s, Lng(a, 1)));
+  std::string buf;
+  int32_t start = Lng(a, 1);
+  if (Has(a, 2)) {
+    int32_t len = Lng(a, 2);
+    return S(vbrt::Mid(View(a, 0, buf), start, len));
+  }
+  return S(vbrt::Mid(View(a, 0, buf), start));
 }
 Variant fInStr(Interp&, ArgList& a) {
   // InStr([start,] s1, s2[, compare])

@@ -46,8 +46,8 @@ ArgHold::~ArgHold() = default;
 
 // ------------------------------------------------------------ arrays
 
-std::shared_ptr<Array> NewArray(const std::vector<int32_t>& upper, bool fixed) {
-  auto a = std::make_shared<Array>();
+Ref<Array> NewArray(const std::vector<int32_t>& upper, bool fixed) {
+  Ref<Array> a(new Array);
   a->fixed = fixed;
   size_t total = 1;
   for (int32_t u : upper) {
@@ -412,6 +412,7 @@ NameKind Interp::Resolve(IdentExpr& id) {
     if (GlobalVar* g = FindGlobal(id.lower)) {
       k = NameKind::Global;
       id.cacheVar = &g->value;
+      id.cacheGlobal = g;
     } else if (auto pit = procs_.find(id.lower); pit != procs_.end()) {
       k = NameKind::GlobalProc;
       id.cacheProc = pit->second;
@@ -451,15 +452,12 @@ Variant* Interp::CreateVar(IdentExpr& id) {
 
 void Interp::BuildArgs(const std::vector<ExprP>& exprs, ArgHold& hold) {
   size_t n = exprs.size();
-  hold.temps.reserve(n);
-  hold.ptrs.resize(n);
   for (size_t i = 0; i < n; ++i) {
-    Variant* p = exprs[i]->Address(*this, &hold);
-    if (!p) {
-      hold.temps.push_back(exprs[i]->Eval(*this));
-      p = &hold.temps.back();
-    }
-    hold.ptrs[i] = p;
+    Expr* e = exprs[i].get();
+    Variant* p = nullptr;
+    if (e->kind == ExprKind::Ident || e->kind == ExprKind::Call) p = e->Address(*this, &hold);
+    if (!p) p = hold.NewTemp(e->Eval(*this));
+    hold.ptrs.push_back(p);
   }
 }
 
@@ -504,13 +502,21 @@ Variant IdentExpr::Eval(Interp& in) {
   }
 }
 
+const Variant& IdentExpr::EvalRef(Interp& in, Variant& tmp) {
+  switch (in.Resolve(*this)) {
+    case NameKind::Local: return *in.frame->slots[static_cast<size_t>(slot)];
+    case NameKind::Implicit: case NameKind::Global: case NameKind::BuiltinConst: return *cacheVar;
+    case NameKind::Field: return in.frame->me->fields[static_cast<size_t>(cacheIndex)];
+    default:
+      tmp = Eval(in);
+      return tmp;
+  }
+}
+
 Variant* IdentExpr::Address(Interp& in, ArgHold*) {
   NameKind k = in.Resolve(*this);
   if (IsVarKind(k)) {
-    if (k == NameKind::Global) {
-      GlobalVar* g = in.FindGlobal(lower);
-      if (g && g->isConst) return nullptr;
-    }
+    if (k == NameKind::Global && cacheGlobal->isConst) return nullptr;
     return in.VarOf(*this);
   }
   if (k == NameKind::Undefined) return in.CreateVar(*this);
@@ -539,7 +545,7 @@ Variant MemberExpr::Eval(Interp& in) {
 
 Variant CallExpr::Eval(Interp& in) {
   ArgHold hold;
-  if (auto* id = dynamic_cast<IdentExpr*>(target.get())) {
+  if (auto* id = AsIdent(target.get())) {
     NameKind k = in.Resolve(*id);
     switch (k) {
       case NameKind::Local:
@@ -566,7 +572,7 @@ Variant CallExpr::Eval(Interp& in) {
     in.BuildArgs(args, hold);
     return in.CallProc(in.frame->proc, in.frame->me, hold.ptrs);
   }
-  if (auto* m = dynamic_cast<MemberExpr*>(target.get())) {
+  if (auto* m = AsMember(target.get())) {
     Variant o = m->obj ? m->obj->Eval(in) : in.WithObject();
     Object* p = ObjectOf(o);
     in.BuildArgs(args, hold);
@@ -578,7 +584,7 @@ Variant CallExpr::Eval(Interp& in) {
 }
 
 Variant* CallExpr::Address(Interp& in, ArgHold* hold) {
-  auto* id = dynamic_cast<IdentExpr*>(target.get());
+  auto* id = AsIdent(target.get());
   if (!id || !hold) return nullptr;
   NameKind k = in.Resolve(*id);
   if (!IsVarKind(k)) return nullptr;
@@ -588,25 +594,63 @@ Variant* CallExpr::Address(Interp& in, ArgHold* hold) {
   ArgHold idx;
   in.BuildArgs(args, idx);
   Array& a = v->mutableArray();
-  hold->keep.push_back(v->array());
+  hold->keep.push_back(Ref<Array>(v->array()));
   return &ElementOf(a, idx.ptrs, idx.ptrs.size());
 }
 
+namespace {
+inline bool IntLike(VarType t) { return t == vbInteger || t == vbLong; }
+inline int64_t IntValue(const Variant& v) { return v.type() == vbInteger ? v.integerValue() : v.longValue(); }
+// Integer when both operands were Integer and it fits, else Long, else Double.
+inline Variant IntOrLong(int64_t r, bool small) {
+  if (small && r >= -32768 && r <= 32767) return Variant::Integer(static_cast<int16_t>(r));
+  if (r >= INT32_MIN && r <= INT32_MAX) return Variant::Long(static_cast<int32_t>(r));
+  return Variant::Double(static_cast<double>(r));
+}
+}  // namespace
+
 Variant BinaryExpr::Eval(Interp& in) {
-  Variant a = l->Eval(in);
-  Variant b = r->Eval(in);
-  // Fast paths for the common integer cases.
-  if (a.type() == vbInteger && b.type() == vbInteger) {
-    int32_t x = a.integerValue(), y = b.integerValue();
+  // The left operand is taken without a copy only when evaluating the right
+  // one cannot run code that changes it.
+  Variant ta, tb;
+  bool plainRight = r->kind == ExprKind::Literal ||
+                    (r->kind == ExprKind::Ident && IsVarKind(in.Resolve(*static_cast<IdentExpr*>(r.get()))));
+  const Variant& a = plainRight ? l->EvalRef(in, ta) : (ta = l->Eval(in), ta);
+  const Variant& b = r->EvalRef(in, tb);
+  // Fast paths for Integer and Long operands; the general rules give the
+  // same results.
+  if (IntLike(a.type()) && IntLike(b.type())) {
+    int64_t x = IntValue(a), y = IntValue(b);
+    bool small = a.type() == vbInteger && b.type() == vbInteger;
     switch (op) {
-      case BinOp::Add: { int32_t s = x + y; if (s >= -32768 && s <= 32767) return Variant::Integer(static_cast<int16_t>(s)); return Variant::Long(s); }
-      case BinOp::Sub: { int32_t s = x - y; if (s >= -32768 && s <= 32767) return Variant::Integer(static_cast<int16_t>(s)); return Variant::Long(s); }
+      case BinOp::Add: return IntOrLong(x + y, small);
+      case BinOp::Sub: return IntOrLong(x - y, small);
+      case BinOp::Mul: return IntOrLong(x * y, small);
+      case BinOp::Mod:
+        if (y == 0) Raise(11);
+        return IntOrLong(x % y, small);
+      case BinOp::IntDiv:
+        if (y == 0) Raise(11);
+        return IntOrLong(x / y, small);
       case BinOp::Lt: return Variant::Bool(x < y);
       case BinOp::Gt: return Variant::Bool(x > y);
       case BinOp::Le: return Variant::Bool(x <= y);
       case BinOp::Ge: return Variant::Bool(x >= y);
       case BinOp::Eq: return Variant::Bool(x == y);
       case BinOp::Ne: return Variant::Bool(x != y);
+      default: break;
+    }
+  } else if (a.type() == vbString && b.type() == vbString) {
+    switch (op) {
+      case BinOp::Eq: return Variant::Bool(a.str() == b.str());
+      case BinOp::Ne: return Variant::Bool(a.str() != b.str());
+      case BinOp::Concat: {
+        std::string joined;
+        joined.reserve(a.str().size() + b.str().size());
+        joined += a.str();
+        joined += b.str();
+        return Variant::String(std::move(joined));
+      }
       default: break;
     }
   }
@@ -640,7 +684,7 @@ Variant NewExpr::Eval(Interp& in) {
 
 namespace {
 
-void AssignValue(Variant& dst, Variant v, bool isSet) {
+void AssignValue(Variant& dst, Variant&& v, bool isSet) {
   if (isSet) {
     if (!v.IsObject()) Raise(424);
   } else if (v.IsObject()) {
@@ -655,14 +699,14 @@ Flow AssignStmt::Exec(Interp& in) {
   Variant v = value->Eval(in);
   InvokeKind kind = isSet ? InvokeKind::Set : InvokeKind::Let;
   if (isSet && !v.IsObject()) Raise(424);
-  if (auto* id = dynamic_cast<IdentExpr*>(target.get())) {
+  if (auto* id = AsIdent(target.get())) {
     NameKind k = in.Resolve(*id);
     switch (k) {
       case NameKind::Local: case NameKind::Implicit: case NameKind::Field:
         AssignValue(*in.VarOf(*id), std::move(v), isSet);
         return Flow::Normal;
       case NameKind::Global: {
-        GlobalVar* g = in.FindGlobal(id->lower);
+        GlobalVar* g = id->cacheGlobal;
         if (g->isConst) Raise(501);
         AssignValue(g->value, std::move(v), isSet);
         return Flow::Normal;
@@ -679,17 +723,17 @@ Flow AssignStmt::Exec(Interp& in) {
         Raise(501);
     }
   }
-  if (auto* m = dynamic_cast<MemberExpr*>(target.get())) {
+  if (auto* m = AsMember(target.get())) {
     Variant o = m->obj ? m->obj->Eval(in) : in.WithObject();
     Object* p = ObjectOf(o);
     ArgList args{&v};
     p->Invoke(MemberName{m->name, m->lower}, kind, args);
     return Flow::Normal;
   }
-  auto* c = dynamic_cast<CallExpr*>(target.get());
+  auto* c = AsCall(target.get());
   if (!c) Raise(501);
   ArgHold hold;
-  if (auto* id = dynamic_cast<IdentExpr*>(c->target.get())) {
+  if (auto* id = AsIdent(c->target.get())) {
     NameKind k = in.Resolve(*id);
     if (k == NameKind::Member) {
       in.BuildArgs(c->args, hold);
@@ -715,7 +759,7 @@ Flow AssignStmt::Exec(Interp& in) {
     }
     RaiseNamed(13, id->name);
   }
-  if (auto* m = dynamic_cast<MemberExpr*>(c->target.get())) {
+  if (auto* m = AsMember(c->target.get())) {
     Variant o = m->obj ? m->obj->Eval(in) : in.WithObject();
     Object* p = ObjectOf(o);
     in.BuildArgs(c->args, hold);
@@ -736,12 +780,12 @@ Flow CallStmt::Exec(Interp& in) {
   Expr* calleeExpr = callee.get();
   const std::vector<ExprP>* argExprs = &args;
   if (hasArgs) {
-    if (auto* c = dynamic_cast<CallExpr*>(callee.get())) {
+    if (auto* c = AsCall(callee.get())) {
       calleeExpr = c->target.get();
       argExprs = &c->args;
     }
   }
-  if (auto* id = dynamic_cast<IdentExpr*>(calleeExpr)) {
+  if (auto* id = AsIdent(calleeExpr)) {
     NameKind k = in.Resolve(*id);
     switch (k) {
       case NameKind::GlobalProc:
@@ -776,7 +820,7 @@ Flow CallStmt::Exec(Interp& in) {
         RaiseNamed(13, id->name);
     }
   }
-  if (auto* m = dynamic_cast<MemberExpr*>(calleeExpr)) {
+  if (auto* m = AsMember(calleeExpr)) {
     Variant o = m->obj ? m->obj->Eval(in) : in.WithObject();
     Object* p = ObjectOf(o);
     in.BuildArgs(*argExprs, hold);
@@ -879,7 +923,8 @@ Flow EraseStmt::Exec(Interp& in) {
 
 Flow IfStmt::Exec(Interp& in) {
   for (size_t i = 0; i < conds.size(); ++i) {
-    if (Truthy(conds[i]->Eval(in))) return in.ExecBlock(blocks[i]);
+    Variant tmp;
+    if (Truthy(conds[i]->EvalRef(in, tmp))) return in.ExecBlock(blocks[i]);
   }
   return in.ExecBlock(elseBlock);
 }
@@ -959,7 +1004,7 @@ Flow ForEachStmt::Exec(Interp& in) {
   Variant* v = var->Address(in, nullptr);
   if (!v) Raise(1040);
   if (g.IsArray()) {
-    std::shared_ptr<Array> a = g.array();
+    Ref<Array> a(g.array());
     struct Lock {
       Array& a;
       ~Lock() { --a.locks; }

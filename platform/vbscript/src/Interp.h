@@ -129,7 +129,7 @@ class Interp {
 };
 
 // Array helpers shared by the statements and the built-ins.
-std::shared_ptr<Array> NewArray(const std::vector<int32_t>& upper, bool fixed);
+Ref<Array> NewArray(const std::vector<int32_t>& upper, bool fixed);
 Variant& ElementOf(Array& a, ArgList& idx, size_t count);
 std::vector<int32_t> Indexes(ArgList& args, size_t count);
 

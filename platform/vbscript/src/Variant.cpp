@@ -15,6 +15,10 @@ Variant Object::Invoke(const MemberName&, InvokeKind, ArgList&) { Raise(438); }
 
 void Object::Enumerate(std::vector<Variant>&) { Raise(451); }
 
+void Array::Release() {
+  if (--refs == 0) delete this;
+}
+
 size_t Array::Offset(const std::vector<int32_t>& idx) const {
   if (idx.size() != count.size()) Raise(9);
   size_t off = 0, mul = 1;
@@ -28,12 +32,13 @@ size_t Array::Offset(const std::vector<int32_t>& idx) const {
 }
 
 Array& Variant::mutableArray() {
-  if (a_.use_count() > 1) {
-    auto copy = std::make_shared<Array>(*a_);
-    copy->locks = 0;
-    a_ = std::move(copy);
+  if (n_.a->refs > 1) {
+    Array* copy = new Array(*n_.a);
+    copy->AddRef();
+    n_.a->Release();
+    n_.a = copy;
   }
-  return *a_;
+  return *n_.a;
 }
 
 bool Variant::IsNumericType() const {

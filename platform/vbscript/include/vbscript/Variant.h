@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <algorithm>
 #include <exception>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -109,7 +111,55 @@ enum class InvokeKind { Get, Method, Let, Set };
 
 // Arguments of a call: each points at the caller's variable (by reference)
 // or at a temporary. A callee that assigns through one writes back.
-using ArgList = std::vector<Variant*>;
+// Holds a few pointers without allocating.
+class ArgList {
+ public:
+  ArgList() = default;
+  ArgList(std::initializer_list<Variant*> l) {
+    for (Variant* p : l) push_back(p);
+  }
+  ArgList(const ArgList& o) { *this = o; }
+  ArgList& operator=(const ArgList& o) {
+    if (this == &o) return *this;
+    clear();
+    for (size_t i = 0; i < o.size(); ++i) push_back(o[i]);
+    return *this;
+  }
+  size_t size() const { return n_; }
+  bool empty() const { return n_ == 0; }
+  Variant* operator[](size_t i) const { return n_ <= kInline ? in_[i] : heap_[i]; }
+  Variant*& operator[](size_t i) { return n_ <= kInline ? in_[i] : heap_[i]; }
+  Variant* back() const { return (*this)[n_ - 1]; }
+  void clear() {
+    n_ = 0;
+    heap_.clear();
+  }
+  void push_back(Variant* p) {
+    if (n_ < kInline) {
+      in_[n_++] = p;
+      return;
+    }
+    if (n_ == kInline) heap_.assign(in_, in_ + kInline);
+    heap_.push_back(p);
+    ++n_;
+  }
+  void resize(size_t n) {
+    while (n_ < n) push_back(nullptr);
+    if (n < n_) {
+      if (n_ > kInline && n <= kInline) std::copy(heap_.begin(), heap_.begin() + static_cast<long>(n), in_);
+      if (n_ > kInline) heap_.resize(n > kInline ? n : 0);
+      n_ = n;
+    }
+  }
+  Variant* const* begin() const { return n_ <= kInline ? in_ : heap_.data(); }
+  Variant* const* end() const { return begin() + n_; }
+
+ private:
+  static constexpr size_t kInline = 6;
+  Variant* in_[kInline] = {};
+  size_t n_ = 0;
+  std::vector<Variant*> heap_;
+};
 
 // A member name as written and lower-cased.
 struct MemberName {
@@ -144,17 +194,53 @@ struct Array {
   std::vector<int32_t> count;   // elements per dimension
   std::vector<Variant> data;    // first index varies fastest
   bool fixed = false;           // declared with bounds by Dim: ReDim refused
-  int locks = 0;                // For Each in progress over it
+  int locks = 0;                // For Each or a by-reference element in progress
   size_t Offset(const std::vector<int32_t>& idx) const;  // throws 9
+
+  Array() = default;
+  Array(const Array& o) : lbound(o.lbound), count(o.count), data(o.data), fixed(o.fixed) {}
+  Array& operator=(const Array&) = delete;
+  void AddRef() { ++refs; }
+  void Release();  // out of line: deletes the array with the last reference
+  int refs = 0;
 };
 
 class Variant {
  public:
-  Variant() {}
-  Variant(const Variant& o) = default;
-  Variant(Variant&& o) noexcept = default;
-  Variant& operator=(const Variant& o) = default;
-  Variant& operator=(Variant&& o) noexcept = default;
+  Variant() { n_.cy = 0; }
+  Variant(const Variant& o) : t_(o.t_), n_(o.n_) {
+    if (Heavy(t_)) CopyHeavy(o);
+  }
+  Variant(Variant&& o) noexcept : t_(o.t_), n_(o.n_) {
+    if (Heavy(t_)) {
+      if (t_ == vbString) s_ = std::move(o.s_);
+      o.t_ = vbEmpty;
+    }
+  }
+  Variant& operator=(const Variant& o) {
+    if (!Heavy(t_) && !Heavy(o.t_)) {
+      t_ = o.t_;
+      n_ = o.n_;
+      return *this;
+    }
+    if (this != &o) {
+      Variant tmp(o);
+      *this = std::move(tmp);
+    }
+    return *this;
+  }
+  Variant& operator=(Variant&& o) noexcept {
+    if (this == &o) return *this;
+    if (t_ == vbObject || t_ == vbArray) DropHeavy();
+    t_ = o.t_;
+    n_ = o.n_;
+    if (t_ == vbString) s_ = std::move(o.s_);
+    if (Heavy(t_)) o.t_ = vbEmpty;
+    return *this;
+  }
+  ~Variant() {
+    if (t_ == vbObject || t_ == vbArray) DropHeavy();
+  }
 
   static Variant Null() { Variant v; v.t_ = vbNull; return v; }
   static Variant Integer(int16_t x) { Variant v; v.t_ = vbInteger; v.n_.i = x; return v; }
@@ -168,9 +254,21 @@ class Variant {
   static Variant Byte(uint8_t x) { Variant v; v.t_ = vbByte; v.n_.by = x; return v; }
   static Variant Error(int32_t x) { Variant v; v.t_ = vbError; v.n_.l = x; return v; }
   static Variant String(std::string s) { Variant v; v.t_ = vbString; v.s_ = std::move(s); return v; }
-  static Variant Obj(Ref<Object> o) { Variant v; v.t_ = vbObject; v.o_ = std::move(o); return v; }
-  static Variant Nothing() { Variant v; v.t_ = vbObject; return v; }
-  static Variant MakeArray(std::shared_ptr<Array> a) { Variant v; v.t_ = vbArray; v.a_ = std::move(a); return v; }
+  static Variant Obj(Ref<Object> o) {
+    Variant v;
+    v.t_ = vbObject;
+    v.n_.o = o.get();
+    if (v.n_.o) v.n_.o->AddRef();
+    return v;
+  }
+  static Variant Nothing() { Variant v; v.t_ = vbObject; v.n_.o = nullptr; return v; }
+  static Variant MakeArray(Ref<Array> a) {
+    Variant v;
+    v.t_ = vbArray;
+    v.n_.a = a.get();
+    v.n_.a->AddRef();
+    return v;
+  }
 
   VarType type() const { return t_; }
   bool IsEmpty() const { return t_ == vbEmpty; }
@@ -189,15 +287,33 @@ class Variant {
   uint8_t byteValue() const { return n_.by; }
   const std::string& str() const { return s_; }
   std::string& mutableStr() { return s_; }
-  Object* object() const { return o_.get(); }
-  const Ref<Object>& objectRef() const { return o_; }
-  const std::shared_ptr<Array>& array() const { return a_; }
+  Object* object() const { return t_ == vbObject ? n_.o : nullptr; }
+  Ref<Object> objectRef() const { return Ref<Object>(object()); }
+  Array* array() const { return t_ == vbArray ? n_.a : nullptr; }
   // The array for writing: unshared first, so that copies keep their values.
   Array& mutableArray();
 
   void Clear() { *this = Variant(); }
 
  private:
+  static bool Heavy(VarType t) { return t == vbString || t == vbObject || t == vbArray; }
+  void CopyHeavy(const Variant& o) {
+    if (t_ == vbString) s_ = o.s_;
+    else if (t_ == vbObject && n_.o) n_.o->AddRef();
+    else if (t_ == vbArray) n_.a->AddRef();
+  }
+  void DropHeavy() {
+    if (t_ == vbObject) {
+      Object* o = n_.o;
+      t_ = vbEmpty;
+      if (o) o->Release();
+    } else {
+      Array* a = n_.a;
+      t_ = vbEmpty;
+      a->Release();
+    }
+  }
+
   VarType t_ = vbEmpty;
   union {
     int16_t i;
@@ -207,10 +323,10 @@ class Variant {
     int64_t cy;
     bool b;
     uint8_t by;
-  } n_{};
+    Object* o;
+    Array* a;
+  } n_;
   std::string s_;
-  Ref<Object> o_;
-  std::shared_ptr<Array> a_;
 };
 
 // ---- conversions (raise 13 Type mismatch, 6 Overflow, 94 Invalid use of Null)
