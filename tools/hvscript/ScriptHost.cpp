@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <thread>
 
 #include "CommandLink.h"
@@ -178,6 +179,28 @@ int RunScript(const std::string& code, const HostOptions& options) {
   Ref<WScriptObject> wscript(new WScriptObject(options));
   wscript->control = &sc;
   sc.AddObject("WScript", wscript);
+  // Message boxes have no window here: in //I mode the prompt is printed
+  // (and InputBox reads its answer from standard input); in //B mode they
+  // return their defaults without a word.
+  bool interactive = options.interactive;
+  sc.AddFunction("MsgBox", [interactive](ArgList& a) {
+    Need(a, 1, 5);
+    if (interactive) WriteOut(1, vbs::DisplayString(*a[0]) + "\n");
+    int32_t buttons = LongArg(a, 1, 0) & 7;
+    // The first button's answer: OK, OK, Abort, Yes, Yes, Retry.
+    static const int32_t first[] = {1, 1, 3, 6, 6, 4, 1, 1};
+    return Variant::Integer(static_cast<int16_t>(first[buttons]));
+  });
+  sc.AddFunction("InputBox", [interactive](ArgList& a) {
+    Need(a, 1, 7);
+    std::string dflt = StrArg(a, 2);
+    if (!interactive) return Variant::String(dflt);
+    WriteOut(1, vbs::DisplayString(*a[0]) + "\n");
+    std::string line;
+    if (!std::getline(std::cin, line)) return Variant::String(dflt);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return Variant::String(line);
+  });
   sc.SetCreateObject([](const std::string& id) { return CreateHostObject(id); });
   sc.SetGetObject([](const std::string&, const std::string& id) { return CreateHostObject(id); });
   bool ok = sc.AddCode(code);

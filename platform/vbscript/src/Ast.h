@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -70,7 +71,7 @@ struct ParenExpr : Expr {
   Variant Eval(Interp& in) override { return inner->Eval(in); }
 };
 
-enum class NameKind { Unresolved, Local, Implicit, Field, Member, Global, GlobalProc, Builtin, BuiltinConst, Undefined };
+enum class NameKind { Unresolved, Local, Implicit, Field, Member, Global, GlobalProc, Builtin, BuiltinConst, HostFn, Undefined };
 
 struct IdentExpr : Expr {
   IdentExpr() { kind = ExprKind::Ident; }
@@ -89,6 +90,7 @@ struct IdentExpr : Expr {
   struct GlobalVar* cacheGlobal = nullptr;
   Proc* cacheProc = nullptr;
   const Builtin* cacheBuiltin = nullptr;
+  const std::function<Variant(ArgList&)>* cacheHost = nullptr;
   int cacheIndex = -1;
   Variant Eval(Interp& in) override;
   const Variant& EvalRef(Interp& in, Variant& tmp) override;

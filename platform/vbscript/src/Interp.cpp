@@ -260,6 +260,11 @@ void Interp::AddNamedObject(const std::string& name, Ref<Object> obj) {
   g.isConst = true;
 }
 
+void Interp::AddFunction(const std::string& name, std::function<Variant(ArgList&)> fn) {
+  hostFns_[text::Lower(name)] = std::move(fn);
+  ++epoch;
+}
+
 GlobalVar& Interp::DeclareGlobal(const std::string& lower) {
   auto& slot = globals_[lower];
   if (!slot) {
@@ -416,6 +421,9 @@ NameKind Interp::Resolve(IdentExpr& id) {
     } else if (auto pit = procs_.find(id.lower); pit != procs_.end()) {
       k = NameKind::GlobalProc;
       id.cacheProc = pit->second;
+    } else if (auto hit = hostFns_.find(id.lower); hit != hostFns_.end()) {
+      k = NameKind::HostFn;
+      id.cacheHost = &hit->second;
     } else if (id.lower == "err") {
       k = NameKind::BuiltinConst;
       id.cacheVar = &errVar;
@@ -496,6 +504,10 @@ Variant IdentExpr::Eval(Interp& in) {
       ArgList none;
       return in.CallBuiltin(cacheBuiltin, none);
     }
+    case NameKind::HostFn: {
+      ArgList none;
+      return (*cacheHost)(none);
+    }
     default:
       if (optionExplicit) RaiseNamed(500, name);
       return {};
@@ -565,6 +577,9 @@ Variant CallExpr::Eval(Interp& in) {
       case NameKind::Builtin:
         in.BuildArgs(args, hold);
         return in.CallBuiltin(id->cacheBuiltin, hold.ptrs);
+      case NameKind::HostFn:
+        in.BuildArgs(args, hold);
+        return (*id->cacheHost)(hold.ptrs);
       default:
         RaiseNamed(13, id->name);
     }
@@ -795,6 +810,10 @@ Flow CallStmt::Exec(Interp& in) {
       case NameKind::Builtin:
         in.BuildArgs(*argExprs, hold);
         in.CallBuiltin(id->cacheBuiltin, hold.ptrs);
+        return Flow::Normal;
+      case NameKind::HostFn:
+        in.BuildArgs(*argExprs, hold);
+        (*id->cacheHost)(hold.ptrs);
         return Flow::Normal;
       case NameKind::Member:
         in.BuildArgs(*argExprs, hold);

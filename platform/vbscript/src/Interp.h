@@ -89,6 +89,8 @@ class Interp {
   Variant EvalHere(std::string_view expr);
   void Reset();
   void AddNamedObject(const std::string& name, Ref<Object> obj);
+  // A function of the host that scripts call by name (MsgBox ...).
+  void AddFunction(const std::string& name, std::function<Variant(ArgList&)> fn);
   bool HasProc(const std::string& lower) const { return procs_.count(lower) != 0; }
   Variant CallGlobalProc(const std::string& lower, ArgList& args);
 
@@ -124,6 +126,7 @@ class Interp {
   std::unordered_map<std::string, ClassDef*> classes_;
   std::vector<std::unique_ptr<Unit>> units_;
   std::vector<std::pair<std::string, Ref<Object>>> named_;
+  std::unordered_map<std::string, std::function<Variant(ArgList&)>> hostFns_;
   int depth_ = 0;
   void ClearState();
 };

@@ -106,6 +106,10 @@ void ScriptControl::AddObject(const std::string& name, Ref<Object> object) {
   in_->AddNamedObject(name, std::move(object));
 }
 
+void ScriptControl::AddFunction(const std::string& name, std::function<Variant(ArgList&)> fn) {
+  in_->AddFunction(name, std::move(fn));
+}
+
 void ScriptControl::Reset() {
   in_->Reset();
   error_.Clear();

@@ -121,6 +121,14 @@ TEST(ScriptControl, NamedObjectsAndLanguage) {
   EXPECT_FALSE(sc.ExecuteStatement("Thing = 1"));
   EXPECT_EQ(sc.Error().Number, 501);
   sc.Error().Clear();
+  int calls = 0;
+  sc.AddFunction("Twice", [&](vbs::ArgList& a) {
+    ++calls;
+    return Variant::Long(vbs::ToLong(*a[0]) * 2);
+  });
+  EXPECT_EQ(EvalText(sc, "Twice(4) + Twice(1)"), "10");
+  EXPECT_TRUE(sc.ExecuteStatement("Twice 3"));
+  EXPECT_EQ(calls, 3);
   EXPECT_FALSE(sc.SetLanguage("JScript"));
   EXPECT_EQ(EvalText(sc, "1"), "error 380");
   EXPECT_TRUE(sc.SetLanguage("vbscript"));

@@ -82,6 +82,7 @@ class Hvscript : public ::testing::Test {
     p.setWorkingDirectory(dir_.path());
     args.prepend("script.vbs");
     p.start(HVSCRIPT_PATH, args);
+    p.closeWriteChannel();
     Result r;
     if (!p.waitForFinished(20000)) {
       p.kill();
@@ -128,8 +129,9 @@ TEST_F(Hvscript, Dictionary) {
                {"errors", "Set d = CreateObject(\"Scripting.Dictionary\")\nOn Error Resume Next\nd.Add \"a\", 1\nd.Add \"a\", 2\n"
                           "WScript.Echo Err.Number\nErr.Clear\nd.Remove \"zz\"\nWScript.Echo Err.Number",
                 "457\n32811\n"},
-               {"objects as items", "Set d = CreateObject(\"Scripting.Dictionary\")\nSet d(\"me\") = d\nWScript.Echo d(\"me\").Count",
-                "1\n"},
+               {"objects as items", "Set d = CreateObject(\"Scripting.Dictionary\")\nSet e = CreateObject(\"Scripting.Dictionary\")\n"
+                                    "e.Add \"k\", 1\nSet d(\"other\") = e\ne.Add \"j\", 2\nWScript.Echo d(\"other\").Count, TypeName(d.Item(\"other\"))",
+                "2 Dictionary\n"},
            });
 }
 
@@ -262,6 +264,13 @@ TEST_F(CommandLinkTest, NoEngineAndOtherUserAreClearErrors) {
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find("70: Permission denied"), std::string::npos) << r.err;
   EXPECT_TRUE(calls_.empty());
+}
+
+TEST_F(Hvscript, MessageBoxesWithoutAWindow) {
+  Result r = Run("r = MsgBox(\"Hello\", vbYesNo)\nWScript.Echo r = vbYes, InputBox(\"Name?\", \"t\", \"dflt\")", {"//I"});
+  EXPECT_EQ(r.out, "Hello\nName?\nTrue dflt\n");
+  r = Run("r = MsgBox(\"Hello\")\nWScript.Echo r, InputBox(\"Name?\", \"t\", \"dflt\")", {"//B"});
+  EXPECT_EQ(r.out, "1 dflt\n");
 }
 
 TEST_F(Hvscript, CommandLine) {

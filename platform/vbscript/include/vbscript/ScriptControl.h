@@ -57,6 +57,8 @@ class ScriptControl {
   bool HasProcedure(const std::string& procedure) const;
   // An object the scripts reach by name (read-only variable).
   void AddObject(const std::string& name, Ref<Object> object);
+  // A function of the host that scripts call by name (kept over Reset).
+  void AddFunction(const std::string& name, std::function<Variant(ArgList&)> fn);
   // Forgets all variables, procedures and classes (named objects stay).
   void Reset();
 
