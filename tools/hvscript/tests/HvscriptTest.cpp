@@ -218,6 +218,7 @@ class CommandLinkTest : public Hvscript {
     server_.AddObject("CommandLink", [this](const std::string& member, const std::string& kind, ipc::Json& args) -> ipc::Json {
       calls_.push_back(member + "/" + kind + "/" + args.dump());
       if (member == "Line_Pickup") return "picked " + std::to_string(args.at(0).get<int>());
+      if (member == "Play_Start") return 0;
       if (member == "Run_ResultReturn") {
         args.at(1) = "new " + args.at(1).get<std::string>();
         return nullptr;
@@ -249,6 +250,21 @@ TEST_F(CommandLinkTest, CallsErrorsByRefAndEvents) {
   EXPECT_EQ(r.code, 5);
   EXPECT_EQ(calls_, (std::vector<std::string>{"Line_Pickup/get/[3]", "Run_ResultReturn/call/[3,\"old\"]",
                                               "Line_Hangup/call/[99]", "FireEvent/call/[]"}));
+}
+
+TEST_F(CommandLinkTest, GeneratedSayNumberScript) {
+  Listen();
+  // A library function followed by the lines the engine appends.
+  Result r = RunServed(
+      "Function Digits(s)\r\n  Dim i, r\r\n  For i = 1 To Len(s)\r\n    If r <> \"\" Then r = r & \",\"\r\n"
+      "    r = r & \"n\" & Mid(s, i, 1)\r\n  Next\r\n  Digits = r\r\nEnd Function\r\n"
+      "\r\n'*********************************************\r\n'Appended by the Say Number module\r\n"
+      "'*********************************************\r\nSet hv = CreateObject(\"Halvern.CommandLink\")\r\n"
+      "sWavList=Digits(\"1234\")\r\nsWavList=\"before,\" & sWavList\r\nsWavList=sWavList & \",after\"\r\n"
+      "hv.Play_Start 3, sWavList\r\nSet hv = Nothing\r\n'*********************************************\r\n");
+  EXPECT_EQ(r.code, 0) << r.err;
+  ASSERT_EQ(calls_.size(), 1u);
+  EXPECT_EQ(calls_[0], "Play_Start/call/[3,\"before,n1,n2,n3,n4,after\"]");
 }
 
 TEST_F(CommandLinkTest, NoEngineAndOtherUserAreClearErrors) {
