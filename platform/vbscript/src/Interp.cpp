@@ -175,6 +175,7 @@ Variant ClassInstance::Invoke(const MemberName& name, InvokeKind kind, ArgList& 
     switch (kind) {
       case InvokeKind::Get:
       case InvokeKind::Method:
+        if (args.empty()) return f;
         return IndexValue(f, args, std::string(name.text));
       case InvokeKind::Let:
       case InvokeKind::Set: {
@@ -885,7 +886,9 @@ Flow DimStmt::Exec(Interp& in) {
 
 Flow ReDimStmt::Exec(Interp& in) {
   for (Item& it : items) {
-    Variant* v = it.target->Address(in, nullptr);
+    // ReDim declares the name when it is new, also under Option Explicit.
+    auto* id = AsIdent(it.target.get());
+    Variant* v = id && in.Resolve(*id) == NameKind::Undefined ? in.DeclareLocal(id->lower) : it.target->Address(in, nullptr);
     if (!v) Raise(501);
     std::vector<int32_t> up = Bounds(in, it.bounds);
     if (v->IsArray()) {

@@ -164,6 +164,10 @@ const Case kClasses[] = {
      "Class L\nSub Class_Initialize: Out.Echo \"init\": End Sub\nSub Class_Terminate: Out.Echo \"term\": End Sub\nEnd Class\n"
      "Set a = New L\nOut.Echo \"mid\"\nSet a = Nothing\nOut.Echo \"end\"",
      "init\nmid\nterm\nend\n"},
+    {"ObjectFieldChain",
+     "Class N\nPublic Child, Value\nPublic Property Get Twice(): Twice = Value * 2: End Property\nEnd Class\n"
+     "Set n = New N\nSet n.Child = New N\nn.Child.Value = 21\nOut.Echo TypeName(n.Child), n.Child.Twice(), n.Child.Twice",
+     "N 42 42\n"},
     {"Me", "Class M\nPublic X\nFunction Self: Set Self = Me: End Function\nEnd Class\nSet m = New M\nm.X = 3\nOut.Echo m.Self.X", "3\n"},
     {"PrivateRefused", "Class Q\nPrivate s\nEnd Class\nSet q = New Q\nOn Error Resume Next\nx = q.s\nOut.Echo Err.Number", "438\n"},
 };
@@ -180,6 +184,7 @@ const Case kErrors[] = {
     {"ErrorInProcedureReachesCaller",
      "Sub Bad\nx = 1 / 0\nOut.Echo \"not here\"\nEnd Sub\nOn Error Resume Next\nBad\nOut.Echo Err.Number", "11\n"},
     {"OptionExplicit", "Option Explicit\nDim a\na = 1\nb = 2", "error 500 at 4:1"},
+    {"ReDimDeclaresUnderOptionExplicit", "Option Explicit\nReDim z(1)\nz(1) = 4\nOut.Echo UBound(z), z(1)", "1 4\n"},
     {"Overflow", "x = CInt(40000)", "error 6 at 1:1"},
     {"SubscriptOutOfRange", "Dim a(1)\n\na(2) = 1", "error 9 at 3:1"},
     {"TypeMismatch", "x = \"a\" * 2", "error 13 at 1:1"},
