@@ -231,7 +231,12 @@ Interp::~Interp() { ClearState(); }
 void Interp::ClearState() {
   // Variables first, so that Class_Terminate still finds its code.
   FrameGuard g(*this, &global);
+  // The script's own variables go first, while the named objects are still
+  // there for the Class_Terminate code that runs now.
   std::vector<Variant> doomed;
+  for (auto& [k, v] : globals_)
+    if (!v->isConst || !v->value.IsObject()) doomed.push_back(std::move(v->value));
+  doomed.clear();
   for (auto& [k, v] : globals_) doomed.push_back(std::move(v->value));
   doomed.clear();
   globals_.clear();

@@ -186,6 +186,7 @@ const Case kErrors[] = {
     {"OptionExplicit", "Option Explicit\nDim a\na = 1\nb = 2", "error 500 at 4:1"},
     {"ReDimDeclaresUnderOptionExplicit", "Option Explicit\nReDim z(1)\nz(1) = 4\nOut.Echo UBound(z), z(1)", "1 4\n"},
     {"Overflow", "x = CInt(40000)", "error 6 at 1:1"},
+    {"RunawayRecursion", "Function R(n)\nR = R(n + 1)\nEnd Function\nOn Error Resume Next\nx = R(1)\nOut.Echo Err.Number", "28\n"},
     {"SubscriptOutOfRange", "Dim a(1)\n\na(2) = 1", "error 9 at 3:1"},
     {"TypeMismatch", "x = \"a\" * 2", "error 13 at 1:1"},
     {"ObjectRequired", "x = 1\nx.Foo", "error 424 at 2:1"},
@@ -229,6 +230,17 @@ const Case kBuiltins[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Builtins, Language, ::testing::ValuesIn(kBuiltins),
                          [](const auto& i) { return std::string(i.param.name); });
+
+TEST(LanguageLifetime, ObjectsLeftAtTheEndAreTerminatedWhileNamedObjectsRemain) {
+  vbs::Ref<Printer> p(new Printer);
+  {
+    vbs::ScriptControl sc;
+    sc.AddObject("Out", p);
+    ASSERT_TRUE(sc.AddCode("Class T\nSub Class_Terminate: Out.Echo \"bye\": End Sub\nEnd Class\nSet keep = New T\nOut.Echo \"end\""));
+    EXPECT_EQ(p->text, "end\n");
+  }
+  EXPECT_EQ(p->text, "end\nbye\n");
+}
 
 TEST(LanguageClock, NowDateTimeFollowTheClock) {
   hv::Clock::SetFixed(hv::VbDateFromParts(2026, 7, 4, 13, 2, 3));
