@@ -42,7 +42,12 @@ Variant IndexValue(const Variant& v, ArgList& args, const std::string& name) {
 
 }  // namespace
 
-ArgHold::~ArgHold() = default;
+ArgHold::~ArgHold() {
+  for (auto& a : keep) {
+    --a->pins;
+    --a->locks;
+  }
+}
 
 // ------------------------------------------------------------ arrays
 
@@ -615,8 +620,12 @@ Variant* CallExpr::Address(Interp& in, ArgHold* hold) {
   ArgHold idx;
   in.BuildArgs(args, idx);
   Array& a = v->mutableArray();
-  hold->keep.push_back(Ref<Array>(v->array()));
-  return &ElementOf(a, idx.ptrs, idx.ptrs.size());
+  Variant* elem = &ElementOf(a, idx.ptrs, idx.ptrs.size());
+  // Held (and kept from ReDim) while the call may write through it.
+  hold->keep.push_back(Ref<Array>(&a));
+  ++a.pins;
+  ++a.locks;
+  return elem;
 }
 
 namespace {

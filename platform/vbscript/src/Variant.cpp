@@ -32,7 +32,7 @@ size_t Array::Offset(const std::vector<int32_t>& idx) const {
 }
 
 Array& Variant::mutableArray() {
-  if (n_.a->refs > 1) {
+  if (n_.a->refs - n_.a->pins > 1) {
     Array* copy = new Array(*n_.a);
     copy->AddRef();
     n_.a->Release();

@@ -194,7 +194,8 @@ struct Array {
   std::vector<int32_t> count;   // elements per dimension
   std::vector<Variant> data;    // first index varies fastest
   bool fixed = false;           // declared with bounds by Dim: ReDim refused
-  int locks = 0;                // For Each or a by-reference element in progress
+  int locks = 0;                // For Each in progress: ReDim and Erase refused
+  int pins = 0;                 // references held for by-reference elements
   size_t Offset(const std::vector<int32_t>& idx) const;  // throws 9
 
   Array() = default;
