@@ -1,4 +1,5 @@
 #include "vbrt/Convert.h"
+#include "vbrt/Strings.h"
 
 #include <cfloat>
 #include <cmath>
@@ -125,15 +126,6 @@ bool CBool(double value)
     return value != 0;
 }
 
-static bool equalsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (asciiLower(a[i]) != asciiLower(b[i]))
-            return false;
-    return true;
-}
 
 static bool isBlank(char c)
 {
@@ -152,9 +144,9 @@ static std::string_view trimBlanks(std::string_view s)
 bool CBool(std::string_view text)
 {
     std::string_view t = trimBlanks(text);
-    if (equalsNoCase(t, "true"))
+    if (textEquals(t, "true"))
         return true;
-    if (equalsNoCase(t, "false"))
+    if (textEquals(t, "false"))
         return false;
     return numberOrMismatch(text) != 0;
 }
@@ -294,7 +286,7 @@ static std::size_t readDecimal(std::string_view s, std::size_t i, bool allowComm
                                int& mantissaDigits, bool* hasPointOrExponent = nullptr)
 {
     mantissaDigits = 0;
-    bool special = false;
+    bool notWhole = false;
     while (i < s.size() && (isDigit(s[i]) || (allowCommas && s[i] == ',' && mantissaDigits > 0))) {
         if (s[i] != ',') {
             out.push_back(s[i]);
@@ -305,7 +297,7 @@ static std::size_t readDecimal(std::string_view s, std::size_t i, bool allowComm
     if (i < s.size() && s[i] == '.') {
         out.push_back('.');
         ++i;
-        special = true;
+        notWhole = true;
         while (i < s.size() && isDigit(s[i])) {
             out.push_back(s[i]);
             ++mantissaDigits;
@@ -325,12 +317,12 @@ static std::size_t readDecimal(std::string_view s, std::size_t i, bool allowComm
             if (j > digitsStart) {
                 out += exp;
                 i = j;
-                special = true;
+                notWhole = true;
             }
         }
     }
     if (hasPointOrExponent)
-        *hasPointOrExponent = special;
+        *hasPointOrExponent = notWhole;
     return i;
 }
 
@@ -492,11 +484,11 @@ std::optional<NumericLiteral> scanNumericLiteral(std::string_view text, std::siz
         return std::nullopt;
     std::string clean;
     int mantissaDigits = 0;
-    bool special = false;
-    i = readDecimal(text, i, false, clean, mantissaDigits, &special);
+    bool notWhole = false;
+    i = readDecimal(text, i, false, clean, mantissaDigits, &notWhole);
     double v = checkedStrtod(clean);
     lit.value = v;
-    if (special)
+    if (notWhole)
         lit.kind = Kind::Double;
     else if (v <= 32767)
         lit.kind = Kind::Integer;
@@ -507,7 +499,7 @@ std::optional<NumericLiteral> scanNumericLiteral(std::string_view text, std::siz
     if (i < text.size()) {
         switch (text[i]) {
         case '%':
-            if (!special) {
+            if (!notWhole) {
                 if (v > 32767)
                     raise(errOverflow);
                 lit.kind = Kind::Integer;
@@ -515,7 +507,7 @@ std::optional<NumericLiteral> scanNumericLiteral(std::string_view text, std::siz
             }
             break;
         case '&':
-            if (!special) {
+            if (!notWhole) {
                 if (v > 2147483647.0)
                     raise(errOverflow);
                 lit.kind = Kind::Long;

@@ -33,7 +33,8 @@ static int64_t daysFromCivil(int64_t y, int m, int d)
     return era * 146097 + doe - 719468;
 }
 
-static const int64_t kZeroFromEpoch = daysFromCivil(1899, 12, 30);
+// Days from 1 January 1970 back to date zero (a constant, so that dates work during static set-up).
+constexpr int64_t kZeroFromEpoch = -25569;
 
 int64_t dayNumber(int64_t year, int month, int day)
 {

@@ -1,6 +1,7 @@
 // Format and its relatives in the fixed English locale.
 
 #include "vbrt/Format.h"
+#include "vbrt/Strings.h"
 
 #include <cmath>
 #include <cstdio>
@@ -22,19 +23,10 @@ const char* const kLongDate = "dddd, mmmm dd, yyyy";
 const char* const kShortDate = "m/d/yyyy";
 const char* const kLongTime = "h:mm:ss AM/PM";
 
-bool sameNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (asciiLower(a[i]) != asciiLower(b[i]))
-            return false;
-    return true;
-}
 
 bool startsNoCase(std::string_view s, std::size_t pos, std::string_view prefix)
 {
-    return s.size() - pos >= prefix.size() && sameNoCase(s.substr(pos, prefix.size()), prefix);
+    return s.size() - pos >= prefix.size() && textEquals(s.substr(pos, prefix.size()), prefix);
 }
 
 std::string twoDigits(int v)
@@ -595,8 +587,12 @@ std::string formatTextSection(std::string_view text, std::string_view section)
     if (upper)
         for (char& ch : t)
             ch = asciiUpper(ch);
-    if (placeholders == 0)
-        return t;
+    if (placeholders == 0) {
+        std::string out;
+        for (const Item& it : items)
+            out += it.literal;
+        return out + t;
+    }
     // Share the text out over the placeholders; what does not fit goes with the first (right to
     // left) or the last (left to right) placeholder.
     std::vector<std::string> fill(static_cast<std::size_t>(placeholders));
@@ -638,53 +634,51 @@ std::string formatTextSection(std::string_view text, std::string_view section)
 
 // ---- Choosing the way ---------------------------------------------------------------------------
 
-bool namedFormat(double value, bool isDate, std::string_view pattern, std::string& out)
+bool namedFormat(double value, std::string_view pattern, std::string& out)
 {
     struct Named {
         const char* name;
         const char* pattern;
-        bool date;
     };
     static const Named named[] = {
-        {"Currency", "$#,##0.00;($#,##0.00)", false},
-        {"Fixed", "0.00", false},
-        {"Standard", "#,##0.00", false},
-        {"Percent", "0.00%", false},
-        {"Scientific", "0.00E+00", false},
-        {"Long Date", kLongDate, true},
-        {"Medium Date", "dd-mmm-yy", true},
-        {"Short Date", kShortDate, true},
-        {"Long Time", kLongTime, true},
-        {"Medium Time", "hh:mm AMPM", true},
-        {"Short Time", "hh:mm", true},
+        {"Currency", "$#,##0.00;($#,##0.00)"},
+        {"Fixed", "0.00"},
+        {"Standard", "#,##0.00"},
+        {"Percent", "0.00%"},
+        {"Scientific", "0.00E+00"},
+        {"Long Date", kLongDate},
+        {"Medium Date", "dd-mmm-yy"},
+        {"Short Date", kShortDate},
+        {"Long Time", kLongTime},
+        {"Medium Time", "hh:mm AMPM"},
+        {"Short Time", "hh:mm"},
     };
-    if (sameNoCase(pattern, "General Number")) {
+    if (textEquals(pattern, "General Number")) {
         out = CStr(value);
         return true;
     }
-    if (sameNoCase(pattern, "General Date")) {
+    if (textEquals(pattern, "General Date")) {
         out = generalDate(value);
         return true;
     }
-    if (sameNoCase(pattern, "Yes/No")) {
+    if (textEquals(pattern, "Yes/No")) {
         out = value != 0 ? "Yes" : "No";
         return true;
     }
-    if (sameNoCase(pattern, "True/False")) {
+    if (textEquals(pattern, "True/False")) {
         out = value != 0 ? "True" : "False";
         return true;
     }
-    if (sameNoCase(pattern, "On/Off")) {
+    if (textEquals(pattern, "On/Off")) {
         out = value != 0 ? "On" : "Off";
         return true;
     }
     for (const Named& n : named) {
-        if (sameNoCase(pattern, n.name)) {
+        if (textEquals(pattern, n.name)) {
             out = Format(value, n.pattern);
             return true;
         }
     }
-    (void)isDate;
     return false;
 }
 
@@ -695,7 +689,7 @@ std::string formatValue(double value, std::string_view pattern, bool isDate, int
     if (pattern.empty())
         return isDate ? generalDate(value) : CStr(value);
     std::string named;
-    if (namedFormat(value, isDate, pattern, named))
+    if (namedFormat(value, pattern, named))
         return named;
 
     std::vector<std::string_view> sections = splitSections(pattern);

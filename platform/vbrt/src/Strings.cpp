@@ -1,5 +1,7 @@
 #include "vbrt/Strings.h"
 
+#include <bitset>
+
 #include "Decimal.h"
 #include "vbrt/Error.h"
 
@@ -300,121 +302,110 @@ std::vector<std::string> Filter(const std::vector<std::string>& list, std::strin
 
 namespace {
 
-struct LikeMatcher {
-    std::string_view text;
-    std::string_view pattern;
-    Compare compare;
+// One pattern element; each matches exactly one character except Star.
+struct LikeToken {
+    enum Kind { Star, Any, Digit, Set, Char } kind;
+    explicit LikeToken(Kind k, char ch = 0) : kind(k), c(ch) {}
+    char c;
+    std::bitset<256> set;
+    bool negate = false;
+};
 
-    unsigned char fold(char c) const
-    {
-        return static_cast<unsigned char>(compare == Compare::Text ? asciiLower(c) : c);
-    }
-
-    // Reads a "[...]" list starting after the '[' at p; returns the position after ']' and whether
-    // c matches it. `empty` tells whether the list was "[]".
-    std::size_t readList(std::size_t p, char c, bool& matches, bool& empty) const
-    {
-        bool negate = false;
-        if (p < pattern.size() && pattern[p] == '!') {
-            negate = true;
+// Parses the pattern; raises error 93 for an unclosed list or a descending range.
+std::vector<LikeToken> parseLike(std::string_view pattern)
+{
+    std::vector<LikeToken> out;
+    for (std::size_t p = 0; p < pattern.size(); ++p) {
+        char pc = pattern[p];
+        if (pc == '*') {
+            if (out.empty() || out.back().kind != LikeToken::Star)
+                out.emplace_back(LikeToken::Star);
+        } else if (pc == '?') {
+            out.emplace_back(LikeToken::Any);
+        } else if (pc == '#') {
+            out.emplace_back(LikeToken::Digit);
+        } else if (pc == '[') {
+            LikeToken t(LikeToken::Set);
             ++p;
-        }
-        bool any = false;
-        empty = true;
-        std::size_t start = p;
-        while (true) {
-            if (p >= pattern.size())
-                raise(errInvalidPattern);
-            char pc = pattern[p];
-            if (pc == ']')
-                break;
-            empty = false;
-            // A range a-z: '-' first or last in the list is the character itself.
-            if (p + 2 < pattern.size() && pattern[p + 1] == '-' && pattern[p + 2] != ']') {
-                unsigned char lo = fold(pc), hi = fold(pattern[p + 2]);
-                if (static_cast<unsigned char>(pattern[p + 2]) < static_cast<unsigned char>(pc))
-                    raise(errInvalidPattern);
-                unsigned char fc = fold(c);
-                if (lo <= hi ? (fc >= lo && fc <= hi) : (fc >= hi && fc <= lo))
-                    any = true;
-                p += 3;
-            } else {
-                if (fold(pc) == fold(c))
-                    any = true;
+            if (p < pattern.size() && pattern[p] == '!') {
+                t.negate = true;
                 ++p;
             }
-        }
-        (void)start;
-        if (negate)
-            empty = false;
-        matches = negate ? !any : any;
-        return p + 1;
-    }
-
-    // Checks the whole pattern for errors (so a bad pattern fails even when the text decides early).
-    void validate() const
-    {
-        for (std::size_t p = 0; p < pattern.size(); ++p) {
-            if (pattern[p] == '[') {
-                bool m = false, e = false;
-                p = readList(p + 1, '\0', m, e) - 1;
-            }
-        }
-    }
-
-    bool match(std::size_t t, std::size_t p) const
-    {
-        while (p < pattern.size()) {
-            char pc = pattern[p];
-            if (pc == '*') {
-                while (p < pattern.size() && pattern[p] == '*')
+            bool empty = true;
+            while (true) {
+                if (p >= pattern.size())
+                    raise(errInvalidPattern);
+                unsigned char lo = static_cast<unsigned char>(pattern[p]);
+                if (lo == ']')
+                    break;
+                empty = false;
+                // A range "a-z"; a '-' first or last in the list is the character itself.
+                if (p + 2 < pattern.size() && pattern[p + 1] == '-' && pattern[p + 2] != ']') {
+                    unsigned char hi = static_cast<unsigned char>(pattern[p + 2]);
+                    if (hi < lo)
+                        raise(errInvalidPattern);
+                    for (unsigned x = lo; x <= hi; ++x)
+                        t.set.set(x);
+                    p += 3;
+                } else {
+                    t.set.set(lo);
                     ++p;
-                if (p == pattern.size())
-                    return true;
-                for (std::size_t k = t; k <= text.size(); ++k)
-                    if (match(k, p))
-                        return true;
-                return false;
-            }
-            if (pc == '[') {
-                bool m = false, empty = false;
-                char c = t < text.size() ? text[t] : '\0';
-                std::size_t next = readList(p + 1, c, m, empty);
-                if (empty) {  // "[]" stands for nothing
-                    p = next;
-                    continue;
                 }
-                if (t >= text.size() || !m)
-                    return false;
-                ++t;
-                p = next;
-                continue;
             }
-            if (t >= text.size())
-                return false;
-            char c = text[t];
-            if (pc == '?') {
-                // any one character
-            } else if (pc == '#') {
-                if (!detail::isDigit(c))
-                    return false;
-            } else if (fold(pc) != fold(c)) {
-                return false;
-            }
-            ++t;
-            ++p;
+            if (!empty || t.negate)  // "[]" stands for nothing
+                out.push_back(t);
+        } else {
+            out.emplace_back(LikeToken::Char, pc);
         }
-        return t == text.size();
     }
-};
+    return out;
+}
+
+bool tokenMatches(const LikeToken& t, char c, Compare compare)
+{
+    switch (t.kind) {
+    case LikeToken::Any: return true;
+    case LikeToken::Digit: return detail::isDigit(c);
+    case LikeToken::Char: return sameChar(t.c, c, compare);
+    case LikeToken::Set: {
+        unsigned char u = static_cast<unsigned char>(c);
+        bool in = t.set.test(u);
+        if (!in && compare == Compare::Text)
+            in = t.set.test(static_cast<unsigned char>(asciiLower(c))) ||
+                 t.set.test(static_cast<unsigned char>(asciiUpper(c)));
+        return in != t.negate;
+    }
+    case LikeToken::Star: break;
+    }
+    return false;
+}
 
 }  // namespace
 
 bool Like(std::string_view text, std::string_view pattern, Compare compare)
 {
-    LikeMatcher m{text, pattern, compare};
-    m.validate();
-    return m.match(0, 0);
+    const std::vector<LikeToken> tokens = parseLike(pattern);
+    // Greedy matching that returns to the last "*" on a mismatch: each other element takes one
+    // character, so this takes at most text x pattern steps.
+    std::size_t t = 0, p = 0;
+    std::size_t starP = std::string_view::npos, starT = 0;
+    while (t < text.size()) {
+        if (p < tokens.size() && tokens[p].kind == LikeToken::Star) {
+            starP = p++;
+            starT = t;
+        } else if (p < tokens.size() && tokenMatches(tokens[p], text[t], compare)) {
+            ++t;
+            ++p;
+        } else if (starP != std::string_view::npos) {
+            p = starP + 1;
+            t = ++starT;
+        } else {
+            return false;
+        }
+    }
+    while (p < tokens.size() && tokens[p].kind == LikeToken::Star)
+        ++p;
+    return p == tokens.size();
 }
 
 }  // namespace vbrt

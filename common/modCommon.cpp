@@ -1,0 +1,74 @@
+#include "modCommon.h"
+
+#include <sys/stat.h>
+
+#include "HvDialogs.h"
+#include "HvPaths.h"
+#include "hvwin/Process.h"
+#include "modLog.h"
+#include "modSettings.h"
+
+namespace hv {
+
+bool IsDirectory(const std::string& path)
+{
+    if (path.empty()) return false;
+    struct stat st {};
+    if (::stat(ToFsPath(path).c_str(), &st) != 0) return false;
+    return S_ISDIR(st.st_mode);
+}
+
+std::string SplitPath(const std::string& path, std::string& fileName)
+{
+    // Only the backslash separates. The scan stops at the first backslash
+    // whose prefix holds a second drive or scheme mark (":\" or ":/" from the
+    // fourth character on).
+    size_t last = 0;
+    size_t p = path.find('\\');
+    while (p != std::string::npos) {
+        const std::string prefix = path.substr(0, p + 1);
+        const bool mark = prefix.size() > 3 &&
+                          (prefix.find(":\\", 3) != std::string::npos || prefix.find(":/", 3) != std::string::npos);
+        if (mark) break;
+        last = p + 1;
+        p = path.find('\\', p + 1);
+    }
+    fileName = path.substr(last);
+    return path.substr(0, last);
+}
+
+void ShowConfigWizardNotice(const std::string& appTitle)
+{
+    try {
+        MsgBox("Configuration Wizard is not used in HV for Dialogic.\r\n"
+               "Please edit the Config.xml and ConfigLine.xml files in \\data\\ subdirectory directly.",
+               vbOKOnly, appTitle);
+    } catch (...) {
+    }
+}
+
+void LaunchVoicemailManager(const std::string& brandName)
+{
+    try {
+        const std::string program = ToFsPath(JoinPath(ProgramFolder(), "HvVmMgr"));
+        if (win::StartProcess({program}, win::kNormalFocus) == 0) MsgBox(program + "\r\nCould not be found.", vbOKOnly, brandName);
+    } catch (...) {
+    }
+}
+
+void TerminateProgram(modLog& log, const std::string& windowTitle)
+{
+    if (windowTitle.empty()) return;
+    log.TraceLog(3, 0, "TerminateProgram " + windowTitle);
+    // No window of another program can be found by its title here: stop.
+}
+
+void SetVoicemailFolders(modSettings& settings, std::string& sPathVmWelc, std::string& sPathVmSave)
+{
+    settings.SetIniPath();
+    const std::string folder = ProgramFolder();
+    sPathVmWelc = folder + "\\data\\VmWelc\\";
+    sPathVmSave = folder + "\\data\\VmSave\\";
+}
+
+} // namespace hv

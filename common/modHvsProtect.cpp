@@ -1,0 +1,167 @@
+// Protected scripts: the cipher, the protected save and the two password
+// prompts. The cipher only hides the text from a casual reader: the key is
+// a setting every installation shares by default, and the engine reads any
+// protected script without its password.
+#include "modHvsStore.h"
+
+#include "HvDialogs.h"
+#include "HvPaths.h"
+#include "HvsText.h"
+#include "hvwin/Profile.h"
+
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace hv {
+
+using namespace hvstext;
+
+namespace {
+
+std::string Crypt(std::string_view text, std::string_view keyIn, bool encipher)
+{
+    const std::string key = Upper(TrimBlanks(keyIn));
+    const std::size_t n = key.size();
+    if (n == 0)
+        return std::string(text);
+    std::string out(text);
+    // Text character i (counted from 1) is shifted by key character (i mod n) + 1.
+    for (std::size_t j = 0; j < out.size(); ++j) {
+        const auto c = static_cast<unsigned char>(out[j]);
+        const auto d = static_cast<unsigned char>(key[(j + 1) % n]);
+        out[j] = static_cast<char>(static_cast<unsigned char>(encipher ? c + d : c - d));
+    }
+    return out;
+}
+
+bool WriteAll(int fd, const std::string& data)
+{
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t w = ::write(fd, data.data() + done, data.size() - done);
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+constexpr const char* kPrompt = "Protected Script's Password :";
+constexpr const char* kPromptTitle = "Script Password";
+
+} // namespace
+
+std::string EncipherText(std::string_view text, std::string_view key) { return Crypt(text, key, true); }
+std::string DecipherText(std::string_view text, std::string_view key) { return Crypt(text, key, false); }
+
+template <StoreVariant V>
+std::string HvsStore<V>::KeyForCipher() const
+{
+    return sProtectedScriptKey;
+}
+
+template <StoreVariant V>
+void HvsStore<V>::LoadProtectedScriptKey(const std::string& settingsFile)
+{
+    const std::string key =
+        win::GetPrivateProfileString(kProtectedKeySection, kProtectedKeyName, kDefaultProtectedScriptKey, settingsFile);
+    sProtectedScriptKey = TrimBlanks(key).empty() ? std::string(kDefaultProtectedScriptKey) : key;
+}
+
+template <StoreVariant V>
+void HvsStore<V>::frmPswdDecrypt_Show()
+{
+    sPasswordEntered.clear();
+    InputBoxOptions options;
+    options.masked = true;
+    const std::string typed = InputBox(kPrompt, kPromptTitle, "", options);
+    sPasswordEntered = Upper(TrimBlanks(typed));
+}
+
+template <StoreVariant V>
+bool HvsStore<V>::frmPassword_Show()
+{
+    sPasswordEntered.clear();
+    InputBoxOptions options;
+    options.masked = true; // a password is never shown as typed
+    const std::string typed = Upper(TrimBlanks(InputBox(kPrompt, kPromptTitle, "", options)));
+    std::int16_t idx = iPasswordHvsIdx;
+    const bool saved = SaveProtectedScript(idx, typed);
+    iPasswordHvsIdx = 0;
+    return saved;
+}
+
+template <StoreVariant V>
+bool HvsStore<V>::SaveProtectedScript(std::int16_t& hvsIdx, const std::string& password)
+{
+    HvsRecord& script = Hvs(hvsIdx);
+    script.Password = Upper(TrimBlanks(password));
+    if (IEquals(script.Password, "NOTSET")) {
+        iPasswordHvsIdx = hvsIdx;
+        return frmPassword_Show();
+    }
+
+    std::string plain = sScriptTextToSave.substr(0, 13) + "Password=" + script.Password + "\r\n";
+    if (sScriptTextToSave.size() > 13)
+        plain.append(sScriptTextToSave, 13, std::string::npos);
+    const std::string enciphered = EncipherText(plain, KeyForCipher());
+
+    // The new text goes to a temporary file beside the old one, which it
+    // replaces only once it is complete and on disk.
+    const std::string& path = sScriptPathToSave;
+    const std::string notSaved = std::string("\r\n") + "File not saved.";
+    if (path.empty()) {
+        MsgBox("Error opening " + path + notSaved, vbOKOnly, "");
+        return false;
+    }
+    const std::string fsPath = ToFsPath(path);
+    std::string tmp = fsPath + ".saving.XXXXXX";
+    const int fd = ::mkstemp(tmp.data());
+    if (fd < 0) {
+        MsgBox("Error opening " + path + notSaved, vbOKOnly, "");
+        return false;
+    }
+    struct stat old {};
+    mode_t mode = 0;
+    if (::stat(fsPath.c_str(), &old) == 0) {
+        mode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    bool ok = WriteAll(fd, enciphered);
+    ok = ::fchmod(fd, mode) == 0 && ok;
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        MsgBox("Error writing " + path + notSaved, vbOKOnly, "");
+        return false;
+    }
+    if (std::rename(tmp.c_str(), fsPath.c_str()) != 0) {
+        ::unlink(tmp.c_str());
+        MsgBox("Error deleting old " + path + notSaved, vbOKOnly, "");
+        return false;
+    }
+    return true;
+}
+
+#define HV_PROTECT_MEMBERS(V)                                                                                        \
+    template std::string HvsStore<V>::KeyForCipher() const;                                                          \
+    template void HvsStore<V>::LoadProtectedScriptKey(const std::string&);                                           \
+    template void HvsStore<V>::frmPswdDecrypt_Show();                                                                \
+    template bool HvsStore<V>::frmPassword_Show();                                                                   \
+    template bool HvsStore<V>::SaveProtectedScript(std::int16_t&, const std::string&);
+
+HV_PROTECT_MEMBERS(StoreVariant::Engine)
+HV_PROTECT_MEMBERS(StoreVariant::Designer)
+
+} // namespace hv

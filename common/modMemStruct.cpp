@@ -1,0 +1,259 @@
+// The script and module records and their pools.
+#include "modHvsStore.h"
+
+#include "HvClock.h"
+#include "HvsValues.h"
+
+#include <cmath>
+
+#ifndef HV_PROGRAM_VERSION
+#define HV_PROGRAM_VERSION "5.0"
+#endif
+
+namespace hv {
+
+template <StoreVariant V>
+HvsStore<V>::HvsStore() : sProgramVersion(HV_PROGRAM_VERSION), hvs_(kMaxHvs + 1)
+{
+    // The module pool's memory is taken once, here; its records are built in
+    // it the first time they are reached (MaterializeHvm), so that a record
+    // nobody has used yet costs no memory that is touched.
+    hvm_.reserve(static_cast<std::size_t>(kMaxHvm) + 1);
+    MemStruct_Init();
+}
+
+template <StoreVariant V>
+void HvsStore<V>::MaterializeHvm(std::int16_t index) const
+{
+    // A record never reached is as MemStruct_Init leaves every free record:
+    // linked to the next slot, marked free, everything else empty or 0. The
+    // free list therefore runs through these records exactly as if they had
+    // all been built at start. The reserved capacity is never exceeded, so
+    // nothing is allocated and no record moves.
+    while (hvm_.size() <= static_cast<std::size_t>(index)) {
+        const auto i = static_cast<std::int16_t>(hvm_.size());
+        Module& m = hvm_.emplace_back();
+        m.iNextHvm = i == kMaxHvm ? 0 : static_cast<std::int16_t>(i + 1);
+        m.iFree = -1;
+    }
+}
+
+template <StoreVariant V>
+HvsRecord& HvsStore<V>::Hvs(std::int16_t index)
+{
+    if (index < 1 || index > kMaxHvs)
+        throw ScriptValueError(kErrSubscript);
+    return hvs_[static_cast<std::size_t>(index)];
+}
+
+template <StoreVariant V>
+const HvsRecord& HvsStore<V>::Hvs(std::int16_t index) const
+{
+    return const_cast<HvsStore*>(this)->Hvs(index);
+}
+
+template <StoreVariant V>
+typename HvsStore<V>::Module& HvsStore<V>::Hvm(std::int16_t index)
+{
+    if (index < 1 || index > kMaxHvm)
+        throw ScriptValueError(kErrSubscript);
+    if (static_cast<std::size_t>(index) >= hvm_.size())
+        MaterializeHvm(index);
+    return hvm_[static_cast<std::size_t>(index)];
+}
+
+template <StoreVariant V>
+const typename HvsStore<V>::Module& HvsStore<V>::Hvm(std::int16_t index) const
+{
+    return const_cast<HvsStore*>(this)->Hvm(index);
+}
+
+template <StoreVariant V>
+void HvsStore<V>::MemStruct_Init()
+{
+    for (std::int16_t i = 1; i <= kMaxHvs; ++i) {
+        HvsRecord& r = hvs_[static_cast<std::size_t>(i)];
+        r.iFirstHvm = -1;
+        r.iNextFreeHvs = static_cast<std::int16_t>(i + 1);
+        r.iFree = -1;
+    }
+    hvs_[kMaxHvs].iNextFreeHvs = 0;
+    iFirstFreeHvs = 1;
+
+    // Every module record free, linked 1, 2, 3, ... (built as reached).
+    hvm_.clear();
+    hvm_.emplace_back();
+    iFirstFreeHvm = 1;
+
+    static const char* const names[] = {"PLAY ACTION - Volume Up",
+                                        "PLAY ACTION - Volume Down",
+                                        "PLAY ACTION - Speed Increase",
+                                        "PLAY ACTION - Speed Decrease",
+                                        "PLAY ACTION - Jump Forward",
+                                        "PLAY ACTION - Jump Back",
+                                        "PLAY ACTION - Jump To Start",
+                                        "PLAY ACTION - Jump To End",
+                                        "PLAY ACTION - Pause",
+                                        "PLAY ACTION - Resume",
+                                        "PLAY ACTION - Volume Reset",
+                                        "PLAY ACTION - Speed Reset",
+                                        "RECORD ACTION - Pause",
+                                        "RECORD ACTION - Resume",
+                                        "RECORD ACTION - Play Pause/Resume",
+                                        "RECORD ACTION - Play Jump to Start",
+                                        "RECORD ACTION - Play Jump to End",
+                                        "RECORD ACTION - Play Jump Forward",
+                                        "RECORD ACTION - Play Jump Back",
+                                        "RECORD ACTION - Delete All After This Point",
+                                        "RECORD ACTION - Approve Recording",
+                                        "RECORD ACTION - Delete All Recording"};
+    KeyActionNames = {};
+    for (std::size_t i = 0; i < std::size(names); ++i)
+        KeyActionNames[i + 1] = names[i];
+}
+
+template <StoreVariant V>
+std::int16_t HvsStore<V>::MemStructHvs_Get()
+{
+    if (iFirstFreeHvs <= 0)
+        return -1;
+    const std::int16_t i = iFirstFreeHvs;
+    HvsRecord& r = Hvs(i);
+    iFirstFreeHvs = r.iNextFreeHvs;
+    r.iFree = 0;
+    MemStructHvs_ClearHvs(i);
+    if (iMaxHvsIdx < i)
+        iMaxHvsIdx = i;
+    return i;
+}
+
+template <StoreVariant V>
+void HvsStore<V>::MemStructHvs_ClearHvs(std::int16_t index)
+{
+    log.TraceLog(9, -1, "      MemStructHvs_ClearHvs [" + std::to_string(index) + "]");
+    HvsRecord& r = Hvs(index);
+    const std::int16_t free = r.iFree;
+    r = HvsRecord{};
+    // Every field is reset, also those a previous occupant may have set
+    // (display height, start without answer, file date, closing, password).
+    r.iLinesStartingHere = -1;
+    r.iSuperseded = 0;
+    r.iHvmCount = 0;
+    r.iFirstHvm = -1;
+    r.iLastHvm = -1;
+    r.iFree = free;
+    r.iDocIdx = -1;
+    r.iModified = 0;
+    r.iNextFreeHvs = -1;
+    if constexpr (V == StoreVariant::Designer)
+        r.Password = "NOTSET";
+}
+
+template <StoreVariant V>
+void HvsStore<V>::MemStructHvs_Free(std::int16_t& index)
+{
+    HvsRecord& r = Hvs(index);
+    if (r.iFree != 0)
+        return;
+    MemStructHvs_ClearHvs(index);
+    r.iFree = -1;
+    r.iNextFreeHvs = iFirstFreeHvs;
+    iFirstFreeHvs = index;
+}
+
+template <StoreVariant V>
+std::int16_t HvsStore<V>::MemStructHvm_Get()
+{
+    if (iFirstFreeHvm <= 0)
+        return -1;
+    const std::int16_t i = iFirstFreeHvm;
+    Module& m = Hvm(i);
+    iFirstFreeHvm = m.iNextHvm;
+    m.iNextHvm = -1;
+    m.iFree = 0;
+    MemStructHvm_ClearHvm(i);
+    return i;
+}
+
+template <StoreVariant V>
+void HvsStore<V>::ClearModuleDates(Module& m)
+{
+    // Today at 00:00, and the far end of the range.
+    m.dTimeSwitch_DateStart = std::floor(Clock::Now());
+    if constexpr (V == StoreVariant::Designer)
+        m.dTimeSwitch_DateEnd = VbDateFromParts(2099, 12, 31, 23, 59);
+    else
+        m.dTimeSwitch_DateEnd = VbDateFromParts(2099, 12, 12, 23, 59);
+}
+
+template <StoreVariant V>
+void HvsStore<V>::MemStructHvm_ClearHvm(std::int16_t index)
+{
+    Module& m = Hvm(index);
+    const std::int16_t free = m.iFree;
+    const std::int16_t next = m.iNextHvm;
+    // Every field is reset, also those a previous occupant may have set
+    // (box frame state, hold prompt, length rule, bridging mode).
+    m = Module{};
+    m.ReplayCount = 2;
+    m.ReplayPause = 5;
+    m.RunMode = 1;
+    m.RunWait = 1;
+    m.GetNbrLen_Min = "0";
+    m.GetNbrLen_Max = "0";
+    m.lEmailSendRetries = 3;
+    m.lEmailRetriesDelay = 10;
+    m.iTimeSwitch_Type = 1;
+    ClearModuleDates(m);
+    m.sTimeSwitch_DaysSelected = "MoTuWeThFrSaSu";
+    for (std::size_t d = 0; d < 6; ++d) {
+        if constexpr (V == StoreVariant::Designer) {
+            m.sDialRetry[d] = 2;
+            m.sDialDelay[d] = 5;
+        } else {
+            m.sDialRetry[d] = "2";
+            m.sDialDelay[d] = "5";
+        }
+    }
+    m.iFree = free;
+    m.iBoxIdx = -1;
+    m.iNextHvm = -1;
+    (void)next; // a cleared record links to nothing
+}
+
+template <StoreVariant V>
+void HvsStore<V>::MemStructHvm_Free(std::int16_t& index)
+{
+    Module& m = Hvm(index);
+    if (m.iFree != 0)
+        return;
+    m.iFree = -1;
+    m.iNextHvm = iFirstFreeHvm;
+    iFirstFreeHvm = index;
+}
+
+std::string SayNbrTypeName(const std::string& name)
+{
+    static const std::pair<const char*, const char*> table[] = {
+        {"Number", "Number"},
+        {"Amount Dollars", "Amount - Dollars"},
+        {"Amount Cents", "Amount - Cents"},
+        {"Amount Cents, Decimal Point", "Amount - Dollars and Cents"},
+        {"Digits", "Digits"},
+        {"Date MMDD", "Date - MMDD"},
+        {"Date DDMM", "Date - DDMM"},
+        {"Date MMDDHHNN", "Date & Time - MMDDHHNN"},
+        {"Date DDMMHHNN", "Date & Time - DDMMHHNN"},
+        {"Time HHNN", "Time am/pm - HHNN"},
+        {"Time HHNN (24 hour)", "Time 24 hour - HHNN"},
+    };
+    for (const auto& [from, to] : table)
+        if (name == from)
+            return to;
+    return "Digits";
+}
+
+template class HvsStore<StoreVariant::Engine>;
+template class HvsStore<StoreVariant::Designer>;
+
+} // namespace hv

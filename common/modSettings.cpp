@@ -1,0 +1,108 @@
+#include "modSettings.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+#include "CRegistry.h"
+#include "HvDialogs.h"
+#include "HvPaths.h"
+#include "hvwin/Profile.h"
+
+namespace hv {
+
+modSettings::modSettings(std::string appTitle) : appTitle_(std::move(appTitle)) {}
+
+void modSettings::SetIniPath()
+{
+    std::string folder = ProgramFolder();
+    std::string lower = folder;
+    for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    strProgramFolder_ = lower + "\\";
+    strHvIniPath_ = strProgramFolder_ + "HV.INI";
+    fsIniPath_ = ToFsPath(JoinPath(folder, "HV.INI"));
+}
+
+bool modSettings::CheckPathSet(const char* operation)
+{
+    if (!strHvIniPath_.empty()) return true;
+    MsgBox(std::string("HV.INI path not set (") + operation + ")", vbOKOnly, appTitle_);
+    return false;
+}
+
+std::string modSettings::GetIniString(const std::string& section, const std::string& key)
+{
+    if (!CheckPathSet("GetIniString")) return "";
+    return win::GetPrivateProfileString(section, key, "", fsIniPath_, 512);
+}
+
+std::string modSettings::GetIniStringEx(const std::string& section, const std::string& key, const std::string& def)
+{
+    if (!CheckPathSet("GetIniStringEx")) return def;
+    return win::GetPrivateProfileString(section, key, def, fsIniPath_, 512);
+}
+
+std::string modSettings::GetIniStr(std::string section, std::string key) { return GetIniString(section, key); }
+
+std::int32_t modSettings::GetIniInt(const std::string& section, const std::string& key)
+{
+    if (!CheckPathSet("GetIniInt")) return 0;
+    return win::GetPrivateProfileInt(section, key, 0, fsIniPath_);
+}
+
+std::int32_t modSettings::GetIniInt_WithDefault(const std::string& section, const std::string& key, std::int32_t def)
+{
+    if (!CheckPathSet("GetIniInt_WithDefault")) return def;
+    return win::GetPrivateProfileInt(section, key, def, fsIniPath_);
+}
+
+std::int16_t modSettings::GetIniIntVal(std::string section, std::string key)
+{
+    const std::int32_t v = GetIniInt(section, key);
+    if (v < -32768 || v > 32767) throw IniOverflowError();
+    return static_cast<std::int16_t>(v);
+}
+
+void modSettings::SetIniString(const std::string& section, const std::string& key, const std::string& value)
+{
+    if (!CheckPathSet("SetIniString")) {
+        lastWriteOk_ = false;
+        return;
+    }
+    lastWriteOk_ = win::WritePrivateProfileString(section, key, value, fsIniPath_);
+}
+
+bool TextToInt32(const std::string& text, std::int32_t& out)
+{
+    size_t b = 0, e = text.size();
+    while (b < e && (text[b] == ' ' || text[b] == '\t')) ++b;
+    while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
+    const std::string t = text.substr(b, e - b);
+    if (t.empty()) return false;
+    for (char c : t)
+        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+')) return false;
+    char* end = nullptr;
+    errno = 0;
+    const double d = std::strtod(t.c_str(), &end);
+    if (end != t.c_str() + t.size() || errno != 0) return false;
+    const double r = std::nearbyint(d); // the default rounding mode rounds halves to even
+    if (r < -2147483648.0 || r > 2147483647.0) return false;
+    out = static_cast<std::int32_t>(r);
+    return true;
+}
+
+std::int32_t modSettings::GetRegValueWithDefault(CRegistry& reg, const std::string& name, std::int32_t def)
+{
+    std::string text;
+    try {
+        text = reg.ReadValue(name);
+    } catch (const std::exception&) {
+        return def;
+    }
+    if (text.empty()) return def;
+    std::int32_t v = 0;
+    return TextToInt32(text, v) ? v : 0;
+}
+
+} // namespace hv

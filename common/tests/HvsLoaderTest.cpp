@@ -1,0 +1,248 @@
+// Loading and freeing whole scripts: results, log texts and the pools.
+#include "HvsTestSupport.h"
+
+#include "HvDialogs.h"
+#include "modLog.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using hvtest::LoaderFixture;
+
+const std::string kScript = "Version=5.0\nStartModule=Main\n[Main]\nType=Play\nPlayFile1=hello.wav\n"
+                            "on {1} goto [Next]\nPosition=10,10\n[Next]\nType=Hangup\n\nPosition=20,20\n";
+
+TEST(HvsLoader, LoadsAScriptAndSetsWhatTheLoaderOwns)
+{
+    LoaderFixture<> f;
+    const std::int16_t idx = f.Load(kScript, "Scripts\\Sales\\Main.hvs");
+    ASSERT_EQ(idx, 1);
+    const hv::HvsRecord& s = f.store->Hvs(idx);
+    EXPECT_EQ(s.sPath, "Scripts\\Sales\\Main.hvs");
+    EXPECT_EQ(s.sFolder, "Scripts\\Sales\\");
+    EXPECT_EQ(s.iLinesStartingHere, 0);
+    EXPECT_FALSE(s.sFileDateTime.empty());
+    EXPECT_EQ(s.sFileDateTime, hv::FileDateTimeText("Scripts\\Sales\\Main.hvs"));
+    EXPECT_EQ(s.Version, "5.0");
+    EXPECT_EQ(s.iHvmCount, 2);
+    EXPECT_EQ(f.FirstModule(idx).strPlayFile[1], "hello.wav");
+    EXPECT_TRUE(f.HasTrace(2, -1, "load  start [Scripts\\Sales\\Main.hvs]"));
+    EXPECT_TRUE(f.HasTrace(2, -1, "load  end"));
+    EXPECT_TRUE(f.Errors().empty()) << f.AllText();
+}
+
+TEST(HvsLoader, TextAfterABarIsNotPartOfThePath)
+{
+    LoaderFixture<> f;
+    f.folder.WriteFile("Scripts\\Main.hvs", kScript);
+    const std::int16_t idx = f.store->HvsScriptLoad(nullptr, "Scripts\\Main.hvs|Next", hv::kCallerEngine);
+    ASSERT_GE(idx, 1);
+    EXPECT_EQ(f.store->Hvs(idx).sPath, "Scripts\\Main.hvs");
+}
+
+TEST(HvsLoader, UnusablePathsGiveMinusOne)
+{
+    LoaderFixture<> f;
+    f.folder.WriteFile("Scripts\\a.hvs", kScript);
+    for (const std::string path : {"", "Scripts\\*.hvs", "Scripts\\", "Scripts/", "Scripts\\missing.hvs", "Scripts"}) {
+        f.lines.clear();
+        EXPECT_EQ(f.store->HvsScriptLoad(nullptr, path, hv::kCallerEngine), -1) << path;
+        EXPECT_TRUE(f.HasTrace(2, 0, "load  cannot load script [" + path + "]")) << path;
+    }
+    EXPECT_EQ(f.FreeScripts(), hv::ScriptStore::kMaxHvs);
+}
+
+TEST(HvsLoader, TextWithoutModuleGivesMinusEight)
+{
+    for (const std::string text : {"", "Version=5.0\nStartModule=Main\n"}) {
+        LoaderFixture<> f;
+        EXPECT_EQ(f.Load(text), -8) << text;
+        EXPECT_TRUE(f.HasTrace(5, 0, "load  no module specifications detected in script. script load failed."));
+        EXPECT_EQ(f.FreeScripts(), hv::ScriptStore::kMaxHvs);
+    }
+}
+
+TEST(HvsLoader, StartModuleIsFoundWithoutRegardToCase)
+{
+    const std::string notFound = "load  start module not found. setting to first module in script.";
+    {
+        LoaderFixture<> f;
+        const std::int16_t idx = f.Load("StartModule=main\n[First]\n[Main]\n");
+        ASSERT_GE(idx, 1);
+        EXPECT_EQ(f.store->Hvs(idx).StartModule, "main");
+        EXPECT_FALSE(f.HasTrace(5, 0, notFound));
+    }
+    {
+        LoaderFixture<> f;
+        const std::int16_t idx = f.Load("StartModule=Nowhere\n[First]\n[Main]\n");
+        ASSERT_GE(idx, 1);
+        EXPECT_EQ(f.store->Hvs(idx).StartModule, "First");
+        EXPECT_TRUE(f.HasTrace(5, 0, notFound));
+    }
+}
+
+TEST(HvsLoader, LastLineWithoutLineEndIsRead)
+{
+    LoaderFixture<> f;
+    f.folder.WriteFile("Scripts\\t.hvs", "[Main]\r\nType=Play", hvtest::LineEnds::AsGiven);
+    const std::int16_t idx = f.store->HvsScriptLoad(nullptr, "Scripts\\t.hvs", hv::kCallerEngine);
+    ASSERT_GE(idx, 1);
+    EXPECT_EQ(f.FirstModule(idx).Type, "Play");
+}
+
+TEST(HvsLoader, LinesEndedByLineFeedAloneStayOneLine)
+{
+    LoaderFixture<> f;
+    f.folder.WriteFile("Scripts\\t.hvs", "[Main]\r\nType=Play\nRecFile=x.wav\r\n", hvtest::LineEnds::AsGiven);
+    const std::int16_t idx = f.store->HvsScriptLoad(nullptr, "Scripts\\t.hvs", hv::kCallerEngine);
+    ASSERT_GE(idx, 1);
+    EXPECT_EQ(f.FirstModule(idx).Type, "Play\nRecFile=x.wav");
+    EXPECT_EQ(f.FirstModule(idx).RecFile, "");
+}
+
+TEST(HvsLoader, RunningOutOfModulesFailsAndGivesEverythingBack)
+{
+    LoaderFixture<> f;
+    // Leave two module records free.
+    for (int i = 0; i < hv::ScriptStore::kMaxHvm - 2; ++i)
+        ASSERT_GE(f.store->MemStructHvm_Get(), 1);
+    EXPECT_EQ(f.Load("[A]\n[B]\n[C]\n", "Scripts\\big.hvs"), -10);
+    EXPECT_EQ(f.Errors(), (std::vector<std::string>{"HvsScriptLoad [Scripts\\big.hvs], line=0, err="}));
+    EXPECT_EQ(f.FreeModules(), 2);
+    EXPECT_EQ(f.FreeScripts(), hv::ScriptStore::kMaxHvs);
+}
+
+TEST(HvsLoader, FreeGivesModulesBackUnlessLinesUseTheScript)
+{
+    LoaderFixture<> f;
+    const std::int16_t idx = f.Load(kScript);
+    ASSERT_GE(idx, 1);
+    EXPECT_EQ(f.FreeModules(), hv::ScriptStore::kMaxHvm - 2);
+
+    f.store->Hvs(idx).iLinesStartingHere = 2;
+    f.store->HvsScriptFree(idx);
+    EXPECT_TRUE(f.HasTrace(5, 0, "      HvsScriptFree [" + std::to_string(idx) + "]"));
+    EXPECT_EQ(f.store->Hvs(idx).sPath, "Scripts\\t.hvs");
+    EXPECT_EQ(f.FreeModules(), hv::ScriptStore::kMaxHvm - 2);
+
+    f.store->Hvs(idx).iLinesStartingHere = 0;
+    f.store->HvsScriptFree(idx);
+    EXPECT_EQ(f.FreeModules(), hv::ScriptStore::kMaxHvm);
+    EXPECT_EQ(f.FreeScripts(), hv::ScriptStore::kMaxHvs);
+    EXPECT_EQ(f.store->Hvs(idx).sPath, "");
+    EXPECT_EQ(f.store->Hvs(idx).iLinesStartingHere, -1);
+
+    // A second free finds the record free and does nothing.
+    f.store->HvsScriptFree(idx);
+    EXPECT_EQ(f.FreeScripts(), hv::ScriptStore::kMaxHvs);
+
+    // The freed slots are the next handed out.
+    EXPECT_EQ(f.Load(kScript), idx);
+}
+
+TEST(HvsLoader, VersionWarningOnlyForNewerScripts)
+{
+    {
+        LoaderFixture<> f; // no box expected
+        EXPECT_GE(f.Load("Version=5.0\n[M]\n"), 1);
+        EXPECT_TRUE(f.dialogs.Asked().empty());
+    }
+    {
+        LoaderFixture<> f;
+        f.store->strBrandName = "Brand";
+        f.dialogs.Add(hv::DialogAnswer::Button(hv::vbOK));
+        EXPECT_GE(f.Load("Version=9.0\n[M]\n"), 1);
+        const auto asked = f.dialogs.Asked();
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].kind, hv::DialogKind::MsgBox);
+        EXPECT_EQ(asked[0].title, "Brand");
+        EXPECT_EQ(asked[0].prompt, "This HVS file was saved using\r\nversion 9.0 of Halvern.");
+    }
+    // Versions compare as text.
+    {
+        LoaderFixture<> f;
+        EXPECT_GE(f.Load("Version=10.0\n[M]\n"), 1);
+        EXPECT_TRUE(f.dialogs.Asked().empty());
+    }
+}
+
+TEST(HvsLoader, ProgramVersionComesFromTheBuild)
+{
+    hv::ScriptStore* store = new hv::ScriptStore();
+    EXPECT_EQ(store->sProgramVersion, "5.0");
+    delete store;
+}
+
+TEST(HvsLoader, LoadTracingHidesPasswordValues)
+{
+    LoaderFixture<> f;
+    const std::string text = "Version=5.0\n[Mail]\nstrEmailSmtpAuthPassword_1=hunter2\nPagerPassword=4711\n"
+                             "DbConnectString=ODBC;DSN=x;UID=u;PWD=s3cret;\nstrEmailSmtpAuthUser_1=joe\n";
+    const std::int16_t idx = f.Load(text, "Scripts\\TraceMe.hvs");
+    ASSERT_GE(idx, 1);
+    EXPECT_EQ(f.FirstModule(idx).strEmailSmtpAuthPassword_1, "hunter2");
+    const std::string log = f.AllText();
+    EXPECT_NE(log.find("      read in file START"), std::string::npos);
+    EXPECT_NE(log.find("      read in file END2"), std::string::npos);
+    EXPECT_NE(log.find("load  3 Len(strWholeFile)="), std::string::npos);
+    EXPECT_NE(log.find("load  GetNextLineFromString => [strEmailSmtpAuthUser_1=joe]"), std::string::npos);
+    EXPECT_NE(log.find("load  ProcessHvsEntry call [PagerPassword=*****]"), std::string::npos);
+    EXPECT_NE(log.find("DbConnectString=ODBC;DSN=x;UID=u;PWD=*****;"), std::string::npos);
+    for (const char* secret : {"hunter2", "4711", "s3cret"})
+        EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+}
+
+TEST(HvsLoader, NoTracingForOtherScripts)
+{
+    LoaderFixture<> f;
+    ASSERT_GE(f.Load(kScript, "Scripts\\Main.hvs"), 1);
+    EXPECT_EQ(f.AllText().find("read in file"), std::string::npos);
+}
+
+TEST(HvsLoader, LongScriptsAreReadWhole)
+{
+    LoaderFixture<> f;
+    std::string text = "Version=5.0\n";
+    for (int i = 0; i < 2000; ++i)
+        text += "[M" + std::to_string(i) + "]\nType=Play\nTxt=" + std::string(40, 'd') + "\non {1} goto [M" +
+                std::to_string(i + 1) + "]\nPosition=1,1\n";
+    ASSERT_GT(text.size(), 65000u * 2);
+    const std::int16_t idx = f.Load(text);
+    ASSERT_GE(idx, 1);
+    EXPECT_EQ(f.store->Hvs(idx).iHvmCount, 2000);
+    EXPECT_EQ(f.store->Hvm(f.store->Hvs(idx).iLastHvm).Title, "M1999");
+}
+
+} // namespace
+
+namespace {
+
+TEST(HvsLoader, WritesToTheProgramsTraceLog)
+{
+    hvtest::TempProgramFolder folder;
+    hvtest::ScriptedDialogs dialogs;
+    hv::modLog log;
+    log.iTraceLogLevel = 5;
+    log.strLogFolder = "log\\";
+    log.strLogFileSuffix = "hvm.txt";
+    log.SetErrorLogVersion("5.0.1");
+    std::vector<std::string> lines;
+    log.windowAppend = [&](const std::string& line) { lines.push_back(line); };
+
+    auto store = std::make_unique<hv::ScriptStore>();
+    store->log = hv::TraceLogHooksFor(log);
+    folder.WriteFile("Scripts\\t.hvs", "[M]\nRunMode=ab\n");
+    ASSERT_GE(store->HvsScriptLoad(nullptr, "Scripts\\t.hvs", hv::kCallerEngine), 1);
+    const auto has = [&](const std::string& text) {
+        for (const std::string& l : lines)
+            if (l.find(text) != std::string::npos)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(has("load  start [Scripts\\t.hvs]"));
+    EXPECT_TRUE(has("ERROR 5.0.1 ProcessHvsEntry [RunMode=ab] line=14, err=13:Type mismatch"));
+    EXPECT_FALSE(has("MemStructHvs_ClearHvs")); // level 9, above the log's level
+}
+
+} // namespace

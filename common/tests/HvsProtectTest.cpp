@@ -1,0 +1,274 @@
+// Protected scripts: the cipher, the protected save and reading them back.
+#include "HvsTestSupport.h"
+
+#include "HvDialogs.h"
+#include "HvPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using hvtest::LoaderFixture;
+
+std::string ReadBytes(const std::string& fsPath)
+{
+    std::ifstream in(fsPath, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(HvsCipher, RoundTripOfEveryByte)
+{
+    std::string all;
+    for (int c = 0; c < 256; ++c)
+        all.push_back(static_cast<char>(c));
+    for (const std::string key : {"k", "Key", "a much longer key than usual"}) {
+        const std::string enc = hv::EncipherText(all, key);
+        EXPECT_NE(enc, all);
+        EXPECT_EQ(enc.size(), all.size());
+        EXPECT_EQ(hv::DecipherText(enc, key), all) << key;
+    }
+}
+
+TEST(HvsCipher, KeyRules)
+{
+    // An empty or blank key changes nothing.
+    EXPECT_EQ(hv::EncipherText("abc", ""), "abc");
+    EXPECT_EQ(hv::DecipherText("abc", "   "), "abc");
+    // Two characters: the first text character takes the key's second, then the first, ...
+    const std::string two = hv::EncipherText(std::string(3, '\0'), "AB");
+    EXPECT_EQ(two, std::string("BAB"));
+    // One character shifts every character by its code, with wrap-around.
+    EXPECT_EQ(hv::EncipherText(std::string("\x01\xFF", 2), "A"), std::string("\x42\x40", 2));
+    // Case and surrounding blanks of the key do not matter.
+    EXPECT_EQ(hv::EncipherText("text", "key"), hv::EncipherText("text", " KEY "));
+}
+
+struct ProtectFixture : LoaderFixture<hv::StoreVariant::Designer> {
+    // A loaded plain script, ready to be saved protected.
+    std::int16_t Saveable(const std::string& body)
+    {
+        const std::int16_t idx = Load(body, "Scripts\\plain.hvs", hv::kCallerDesigner);
+        store->sScriptTextToSave = Crlf(body);
+        store->sScriptPathToSave = "Scripts\\p.hvp";
+        return idx;
+    }
+    static std::string Crlf(const std::string& text)
+    {
+        std::string out;
+        for (char c : text) {
+            if (c == '\n')
+                out += '\r';
+            out += c;
+        }
+        return out;
+    }
+    std::string SavedPath() const { return hv::ToFsPath("Scripts\\p.hvp"); }
+};
+
+const std::string kBody = "Version=5.0\nStartModule=Main\n[Main]\nType=Play\nPlayFile1=a.wav\n\nPosition=1,1\n";
+
+TEST(HvsProtect, SavedFileReadsBackInEngineAndDesigner)
+{
+    ProtectFixture f;
+    std::int16_t idx = f.Saveable(kBody);
+    ASSERT_GE(idx, 1);
+    ASSERT_TRUE(f.store->SaveProtectedScript(idx, " secret "));
+    EXPECT_EQ(f.store->Hvs(idx).Password, "SECRET");
+
+    const std::string bytes = ReadBytes(f.SavedPath());
+    EXPECT_EQ(bytes.size(), ProtectFixture::Crlf(kBody).size() + 11 + 6);
+    const std::string plain = hv::DecipherText(bytes, hv::kDefaultProtectedScriptKey);
+    EXPECT_EQ(plain.substr(0, 31), "Version=5.0\r\nPassword=SECRET\r\nS");
+
+    // The engine: no prompt, the password is still kept.
+    {
+        hvtest::StoreWithLog<> engine;
+        const std::int16_t e = engine.store->HvsScriptLoad(nullptr, "Scripts\\p.hvp", hv::kCallerEngine);
+        ASSERT_GE(e, 1);
+        EXPECT_EQ(engine.store->Hvs(e).Password, "SECRET");
+        EXPECT_EQ(engine.store->Hvm(engine.store->Hvs(e).iFirstHvm).strPlayFile[1], "a.wav");
+        EXPECT_TRUE(f.dialogs.Asked().empty());
+    }
+    // The designer: asked, and the case of the typed password does not matter.
+    f.dialogs.Add(hv::DialogAnswer::Text("secret"));
+    const std::int16_t d = f.store->HvsScriptLoad(nullptr, "Scripts\\p.hvp", hv::kCallerDesigner);
+    ASSERT_GE(d, 1);
+    const auto asked = f.dialogs.Asked();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].kind, hv::DialogKind::InputBox);
+    EXPECT_EQ(asked[0].title, "Script Password");
+    EXPECT_EQ(asked[0].prompt, "Protected Script's Password :");
+    EXPECT_TRUE(asked[0].masked);
+    EXPECT_EQ(f.FirstModule(d).Type, "Play");
+}
+
+TEST(HvsProtect, WrongPasswordGivesMinusFiveAndLeavesThePools)
+{
+    ProtectFixture f;
+    std::int16_t idx = f.Saveable(kBody);
+    ASSERT_TRUE(f.store->SaveProtectedScript(idx, "right"));
+    const int scripts = f.FreeScripts();
+    const int modules = f.FreeModules();
+    f.dialogs.Add(hv::DialogAnswer::Text("wrong"));
+    f.dialogs.Add(hv::DialogAnswer::Button(hv::vbOK));
+    EXPECT_EQ(f.store->HvsScriptLoad(nullptr, "Scripts\\p.hvp", hv::kCallerDesigner), -5);
+    const auto asked = f.dialogs.Asked();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].kind, hv::DialogKind::MsgBox);
+    EXPECT_EQ(asked[1].title, "Halvern");
+    EXPECT_EQ(f.FreeScripts(), scripts);
+    EXPECT_EQ(f.FreeModules(), modules);
+}
+
+TEST(HvsProtect, TextThatDoesNotDecipherGivesMinusFour)
+{
+    LoaderFixture<> f;
+    f.dialogs.Add(hv::DialogAnswer::Button(hv::vbOK));
+    EXPECT_EQ(f.Load("Version=5.0\n[M]\n", "Scripts\\plain.hvp"), -4);
+    const auto asked = f.dialogs.Asked();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].prompt, "Decrypt Error.");
+    EXPECT_EQ(f.FreeScripts(), hv::ScriptStore::kMaxHvs);
+}
+
+TEST(HvsProtect, KeyComesFromTheSetting)
+{
+    ProtectFixture f;
+    std::int16_t idx = f.Saveable(kBody);
+    f.store->sProtectedScriptKey = "Another key";
+    ASSERT_TRUE(f.store->SaveProtectedScript(idx, "pw"));
+    {
+        hvtest::StoreWithLog<> engine; // the default key
+        f.dialogs.Add(hv::DialogAnswer::Button(hv::vbOK));
+        EXPECT_EQ(engine.store->HvsScriptLoad(nullptr, "Scripts\\p.hvp", hv::kCallerEngine), -4);
+    }
+    hvtest::StoreWithLog<> engine;
+    engine.store->sProtectedScriptKey = "another KEY";
+    EXPECT_GE(engine.store->HvsScriptLoad(nullptr, "Scripts\\p.hvp", hv::kCallerEngine), 1);
+}
+
+TEST(HvsProtect, KeySettingIsReadFromTheSettingsFile)
+{
+    hvtest::TempProgramFolder folder;
+    hv::ScriptStore* store = new hv::ScriptStore();
+    const std::string ini = folder.WriteFile("HV.INI", "[Scripts]\nProtectedScriptKey=  Site key \n");
+    store->LoadProtectedScriptKey(ini);
+    EXPECT_EQ(store->sProtectedScriptKey, "Site key");
+    folder.WriteFile("HV.INI", "[Scripts]\nProtectedScriptKey=\n");
+    store->LoadProtectedScriptKey(ini);
+    EXPECT_EQ(store->sProtectedScriptKey, hv::kDefaultProtectedScriptKey);
+    store->LoadProtectedScriptKey(folder.Path("missing.ini"));
+    EXPECT_EQ(store->sProtectedScriptKey, hv::kDefaultProtectedScriptKey);
+    delete store;
+}
+
+TEST(HvsProtect, NoPasswordYetAsksForOne)
+{
+    ProtectFixture f;
+    std::int16_t idx = f.Saveable(kBody);
+    ASSERT_EQ(f.store->Hvs(idx).Password, "NOTSET");
+    // Typing the word again asks again.
+    f.dialogs.Add(hv::DialogAnswer::Text("notset"));
+    f.dialogs.Add(hv::DialogAnswer::Text(" new "));
+    EXPECT_TRUE(f.store->SaveProtectedScript(idx, f.store->Hvs(idx).Password));
+    EXPECT_EQ(f.dialogs.Asked().size(), 2u);
+    EXPECT_TRUE(f.dialogs.Asked()[1].masked);
+    EXPECT_EQ(f.store->Hvs(idx).Password, "NEW");
+    EXPECT_EQ(f.store->iPasswordHvsIdx, 0);
+    // Once set, a save writes at once.
+    EXPECT_TRUE(f.store->SaveProtectedScript(idx, f.store->Hvs(idx).Password));
+    EXPECT_EQ(f.dialogs.Asked().size(), 2u);
+}
+
+TEST(HvsProtect, EmptyPasswordIsAccepted)
+{
+    ProtectFixture f;
+    std::int16_t idx = f.Saveable(kBody);
+    ASSERT_TRUE(f.store->SaveProtectedScript(idx, ""));
+    const std::string plain = hv::DecipherText(ReadBytes(f.SavedPath()), hv::kDefaultProtectedScriptKey);
+    EXPECT_EQ(plain.substr(0, 24), "Version=5.0\r\nPassword=\r\n");
+    f.dialogs.Add(hv::DialogAnswer::Text(""));
+    EXPECT_GE(f.store->HvsScriptLoad(nullptr, "Scripts\\p.hvp", hv::kCallerDesigner), 1);
+}
+
+TEST(HvsProtect, SaveReplacesTheOldFileWhole)
+{
+    ProtectFixture f;
+    std::int16_t idx = f.Saveable(kBody);
+    f.folder.WriteFile("Scripts\\p.hvp", std::string(5000, 'o'));
+    ASSERT_TRUE(f.store->SaveProtectedScript(idx, "pw"));
+    const std::string bytes = ReadBytes(f.SavedPath());
+    EXPECT_EQ(bytes.size(), ProtectFixture::Crlf(kBody).size() + 11 + 2);
+    // Nothing but the scripts is left in the folder.
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(f.SavedPath()).parent_path())) {
+        (void)e;
+        ++files;
+    }
+    EXPECT_EQ(files, 2);
+}
+
+TEST(HvsProtect, FailedSaveIsReportedAndLeavesNoTemporaryFile)
+{
+    ProtectFixture f;
+    std::int16_t idx = f.Saveable(kBody);
+    // The name is taken by a folder: the new file cannot replace it.
+    std::filesystem::create_directories(f.SavedPath() + "/inner");
+    f.dialogs.Add(hv::DialogAnswer::Button(hv::vbOK));
+    EXPECT_FALSE(f.store->SaveProtectedScript(idx, "pw"));
+    // A folder that does not exist.
+    f.store->sScriptPathToSave = "Nowhere\\p.hvp";
+    f.dialogs.Add(hv::DialogAnswer::Button(hv::vbOK));
+    EXPECT_FALSE(f.store->SaveProtectedScript(idx, "pw"));
+    const auto asked = f.dialogs.Asked();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].prompt, "Error deleting old Scripts\\p.hvp\r\nFile not saved.");
+    EXPECT_EQ(asked[1].prompt, "Error opening Nowhere\\p.hvp\r\nFile not saved.");
+    EXPECT_TRUE(std::filesystem::is_directory(f.SavedPath() + "/inner"));
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(f.SavedPath()).parent_path())) {
+        (void)e;
+        ++files;
+    }
+    EXPECT_EQ(files, 2); // plain.hvs and the folder
+}
+
+TEST(HvsProtect, LongProtectedScriptsAreReadWhole)
+{
+    ProtectFixture f;
+    std::string body = "Version=5.0\n";
+    for (int i = 0; i < 1500; ++i)
+        body += "[M" + std::to_string(i) + "]\nType=Play\nTxt=" + std::string(60, 'd') + "\nPosition=1,1\n";
+    std::int16_t idx = f.Saveable(body);
+    ASSERT_GE(idx, 1);
+    ASSERT_TRUE(f.store->SaveProtectedScript(idx, "pw"));
+    ASSERT_GT(ReadBytes(f.SavedPath()).size(), 65000u);
+    hvtest::StoreWithLog<> engine;
+    const std::int16_t e = engine.store->HvsScriptLoad(nullptr, "Scripts\\p.hvp", hv::kCallerEngine);
+    ASSERT_GE(e, 1);
+    EXPECT_EQ(engine.store->Hvs(e).iHvmCount, 1500);
+}
+
+TEST(HvsProtect, LoadTracingOfAProtectedScriptShowsNoSecret)
+{
+    ProtectFixture f;
+    std::int16_t idx = f.Saveable(kBody + "[Mail]\nstrEmailSmtpAuthPassword_2=mailpw\n");
+    f.store->sScriptPathToSave = "Scripts\\TraceMe.hvs.hvp";
+    ASSERT_TRUE(f.store->SaveProtectedScript(idx, "topsecret"));
+    hvtest::StoreWithLog<> engine;
+    ASSERT_GE(engine.store->HvsScriptLoad(nullptr, "Scripts\\TraceMe.hvs.hvp", hv::kCallerEngine), 1);
+    const std::string log = engine.AllText();
+    EXPECT_NE(log.find("load  GetNextLineFromString => [Password=*****]"), std::string::npos) << log;
+    EXPECT_EQ(log.find("TOPSECRET"), std::string::npos);
+    EXPECT_EQ(log.find("mailpw"), std::string::npos);
+    const std::string enciphered = ReadBytes(hv::ToFsPath("Scripts\\TraceMe.hvs.hvp"));
+    EXPECT_EQ(log.find(enciphered.substr(13, 20)), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,71 @@
+#pragma once
+// The engine object: owns, for the life of the process, the settings module,
+// the trace log, the settings variables, the line and device tables, the
+// controls and the state that start-up and shutdown keep. Each test makes a
+// fresh one.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CRegistry.h"
+#include "DzkTel.h"
+#include "LineTables.h"
+#include "ReduVoda.h"
+#include "modIniSettings.h"
+#include "modLog.h"
+#include "modSettings.h"
+
+class HvEngine {
+public:
+    HvEngine();
+    ~HvEngine();
+
+    hv::modSettings settings;
+    hv::modLog log;
+    IniSettings ini;
+
+    // Tables, sized once.
+    std::vector<LineState> lineState;     // 0..2000
+    std::vector<IvrDevState> ivrDevState; // 0..499
+    std::vector<ChannelConfig> channelConfig; // 0..299
+    std::int16_t iLineDevicesControlled = 0;
+    std::int16_t iChannelConfigCount = 0;
+    std::int16_t iLineIdLowest = -1;
+    std::int16_t iLineIdHighest = -1;
+
+    // Start-up and shutdown state.
+    std::string strVersionText;
+    std::string strApiMode;
+    std::string strTempFolder;
+    std::string strAssistingApp;
+    std::string sPathVmWelc, sPathVmSave;
+    bool bRestartRequested = false;
+    std::int16_t iOutDialQueOutdated = 0;
+    bool bEventNotifierCreated = false;
+    bool bJetWorkspace = false;  // the two workspaces of the database-query module
+    bool bOdbcWorkspace = false;
+    std::unique_ptr<hv::CRegistry> registry; // the shared registry object
+
+    // The controls.
+    std::unique_ptr<DzkTel> zkTel1;
+    std::unique_ptr<ReduVoda> ReduVoda1;
+
+    // The command line after the program name, joined with blanks.
+    std::string commandLine;
+
+    // What the process does when it must wait or end; tests replace them.
+    std::function<void(int ms)> sleepMs;
+    std::function<void(int exitCode)> endProcess;
+
+    void TraceLog(std::int32_t level, std::int32_t lineId, const std::string& text) { log.TraceLog(level, lineId, text); }
+    void TraceLogError(std::int32_t lineId, const std::string& text) { log.TraceLogError(lineId, text); }
+    void TraceLogWrite(std::int32_t level, std::int32_t lineId, const std::string& text)
+    {
+        log.TraceLogWrite(level, lineId, text);
+    }
+
+    // A checked access to a line record; nullptr above 2000 or below 0.
+    LineState* Line(std::int32_t lineId);
+};

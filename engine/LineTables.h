@@ -1,0 +1,117 @@
+#pragma once
+// The engine's per-line and per-device records and the channel entries of the
+// board configuration. The tables themselves are owned by HvEngine, sized once.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+constexpr int kMaxLineId = 2000;       // LineState 0..2000
+constexpr int kMaxIvrDevices = 500;    // IvrDevState 0..499
+constexpr int kMaxChannelConfigs = 300; // ChannelConfig 0..299
+
+struct GosubFrame {
+    std::int16_t iCallingHvsIdx = 0;
+    std::string strCallingHvsPath;
+    std::int16_t iCallingHvmIdx = 0;
+    std::string strCallingHvmTitle;
+    std::int16_t iReturnHvsIdx = 0;
+    std::string strReturnHvsPath;
+    std::int16_t iReturnHvmIdx = 0;
+    std::string strReturnHvmTitle;
+    std::string sRvList, sRvCsv, sRvXml;
+};
+
+struct LineState {
+    std::int32_t hLineTapi = 0, hCall = 0, hCallLastIgnoredOffer = 0, hCallIdleHandled = 0;
+    std::int16_t iHvsIdx = 0, iHvmIdx = 0, iRingCount = 0, iIvrDev = 0;
+    std::int32_t lPlayId = 0, lRecIdRunning = 0;
+    std::string strSayNbrValue, strDropCauseValue;
+    std::int16_t iState = 0, iReplayCount = 0;
+    std::int32_t lPlayWdogId = 0;
+    std::string sXferDialResult_SuccOrFail;
+    std::int32_t lXferAnnDeadlineTick = 0, lXferWaitSecs = 0;
+    std::string strCallerIdNbr, strCallerIdName, strCallerIdDnis;
+    std::string strCallerIdNbr_LastCidMessage, strCallerIdName_LastCidMessage, strCallerIdDnis_LastCidMessage;
+    std::int16_t iCallerIdReceived = 0, iCallerIdReceived_LastCidMessage = 0;
+    std::string strCallStartTime, strTypeAheadDtmf, strWorkingModeTAPI, strWorkingModeScript, strAnswerPendingSince;
+    std::int16_t iAmWaitForEndOfMsg = 0, LogEntryWritten = 0;
+    std::string strVmBoxId, strVmModuleState, strVmMsgText, strXferDestNumber;
+    std::int16_t iConferenceOtherLegLid = 0, iTsRouted = 0;
+    std::string strXferCallProgress, strXferOutcome;
+    std::array<std::string, 3> strXferPathsToTake;
+    std::int16_t iXferModule_PathsToTake_Max = 0;
+    std::string sRvList, sRvCsv, sRvXml, sRvListLookup;
+    std::unique_ptr<std::map<std::string, std::string>> dictRVsNotSaved;
+    std::string sRvList_AtCallStart, sRvCsv_AtCallStart, sRvXml_AtCallStart;
+    std::string strEnteredNumber, strVmForwardBoxId, strVmForwardText;
+    std::int32_t lRecStartTime = 0;
+    std::int16_t iSilenceDetectLen = 0, iSilenceDetectLvl = 0;
+    std::string strLineDropBy;
+    std::int32_t lLineDropRequestId = 0, lRunWaitCheckCount = 0, lProcessHandle = 0;
+    double dShellId = 0;
+    std::string sLastVbsScriptRan, sLastShellCommandRan_NotVbs, sCallProgressOption;
+    std::int16_t iDialoutOkOnThisLine = 0, iDialoutReadyToDialout = 0;
+    std::int32_t lDialoutQueueId = 0;
+    std::int64_t lDialoutActivateTime = 0; // YYYYMMDDHHMM, ordered like the times it holds
+    std::string strDialoutPhoneNumber, strDialoutCallerId;
+    std::int16_t iDialoutRetriesLeft = 0, iDialoutRetryDelay = 0;
+    std::string strDialoutAnnounceMessage, strDialoutScript, strDialoutOnAnswerMachine, strDialoutRvList,
+        strDialoutLineSelection, strDialoutOnNotConnected, strDialoutEscalationCalls, strDialoutOptions;
+    std::string strXferAnnMsgTrigger;
+    std::int16_t iXferIgnoreDtmf = 0;
+    std::int32_t hCallSaved = 0, hConsultCall = 0, hConfCall = 0, lConsultCallState = 0;
+    std::string sScriptToRunOnHangup, strBeforeAnswerScript, strBeforeAnswerModule, strDirSysVoice, strRunWaitResult,
+        strInbandDigits;
+    std::int16_t iHangupCalledForThisLine = 0;
+    std::string strLastTrigger, strDtmfDigits, strEventList, strPreviousModule, strPreviousModuleType;
+    std::int16_t iGosubDepth = 0;
+    std::array<GosubFrame, 101> GosubStack;
+    double dCallStartTime = 0, dCallEndTime = 0;
+    std::int16_t iSayNbrVbsRunning = 0;
+    std::string strLastEventFired;
+    std::int16_t iVmScripted = 0;
+    std::int32_t lVbsFileSeq = 0, lTtsFileSeq = 0;
+    std::string strTtsWavFile;
+    std::int16_t iTtsHvmIdx = 0, iTtsSlot = 0;
+    std::int16_t iRunWait_ExeHasFinished = 0, iRunWait_ExeResult_NextHvm = 0, iRunWait_WavPlaying = 0,
+        iRunWait_WavPlayHasNowFinished = 0, iRunWait_HvmIdx = 0;
+    std::int16_t iRecEndCausePending = 0;
+    std::string strPendingPathWord, strPendingPathDest;
+    std::int16_t iWaitPlayEndThenPath = 0, iPendingPathSet = 0, iImmediateModulesInRow = 0;
+    std::array<float, 21> sngRingInterval{};
+    float sngRingTimeFirst = 0, sngRingTimeLast = 0;
+    std::string strDistinctRingRv;
+    std::array<std::string, 26> strPlayActionKeys; // 1..25
+    std::int16_t iPlayActionKeysEnabled = 0;
+    std::int32_t lCallState = 0;
+    std::int16_t iHvsIdx_AfterHangupRun = 0, iHvmIdx_AfterHangupRun = 0, iAfterHangupRunStarted = 0;
+};
+
+struct DistinctRingCadence {
+    std::int32_t On = 0, OnDev = 0, Off = 0, OffDev = 0, Period = 0, Tolerance = 0;
+};
+
+struct DistinctRingDef {
+    std::string Name, Id;
+    std::array<DistinctRingCadence, 21> Cadences{}; // 1..20
+};
+
+struct IvrDevState {
+    std::string strDisplayName, strNameAndNetworkIf, strDlgcDevName_VoiceResource, strDlgcDevName_NetworkResource,
+        strProtocol, strConfigLineFile, strProtocolConfigured, strInitialRvList;
+    std::int16_t iDevLineId = 0;
+    std::string strScriptFile, strScriptLoaded;
+    std::int16_t iDevHvsIdx = 0;
+    std::string strProviderName, strProviderKind;
+    std::int16_t iRingsBeforeAnswer = 0, iRingsThisCall = 0, iPopupCallerId = 0;
+    std::array<DistinctRingDef, 21> DistinctRings{}; // 1..20
+    std::string strCallerIdToSend, sStateDisplayed;
+    std::int32_t lTapiAddressId = 0, lTapiLineHandle = 0;
+};
+
+struct ChannelConfig {
+    std::string Name, NetworkIf, Protocol, ConfigLine, RingsBeforeAnswer, CallerIdToSend, Script, AllowDialOut, RV;
+    std::int16_t PopupCallerId = 0;
+};

@@ -1,0 +1,19 @@
+#pragma once
+// The board configuration: the <Channel> entries of data\Config.xml (else
+// data\LinesConfig.xml) become the channel entries and devices of the
+// engine's tables; each device is opened on the telephony control, and all of
+// them are closed again at shutdown.
+#include <cstdint>
+
+class HvEngine;
+class MainStatusGrid;
+
+// Reads the <Channel> entries into the channel table and sets
+// iLineDevicesControlled; returns the number of entries kept.
+int ReadXmlConfigChannels(HvEngine& e);
+
+// Reads the board configuration, prepares the grid and opens every device.
+// Returns the number of lines opened with a usable line id.
+int LoadXmlConfigAndOpenChannels(HvEngine& e, MainStatusGrid& grid);
+
+void CloseAllChannels(HvEngine& e, MainStatusGrid& grid);
