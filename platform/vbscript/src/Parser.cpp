@@ -49,6 +49,17 @@ class Parser {
   std::vector<ConstStmt::Item*>* consts_ = nullptr;
   ClassDef* class_ = nullptr;
   int doDepth_ = 0, forDepth_ = 0;
+  // Nesting of blocks and expressions, bounded so that hostile text cannot
+  // exhaust the stack.
+  int nesting_ = 0;
+  static constexpr int kMaxNesting = 200;
+  struct Nest {
+    Parser& p;
+    explicit Nest(Parser& parser) : p(parser) {
+      if (++p.nesting_ > kMaxNesting) p.Fail(28);
+    }
+    ~Nest() { --p.nesting_; }
+  };
 
   const Token& Cur() const { return t_[p_]; }
   const Token& Peek(size_t n = 1) const { return t_[std::min(p_ + n, t_.size() - 1)]; }
@@ -132,6 +143,7 @@ class Parser {
   // ------------------------------------------------------------ blocks
 
   Block ParseBlock(const std::function<bool(const Token&)>& stop, bool topLevel = false) {
+    Nest nest(*this);
     Block b;
     for (;;) {
       SkipNewlines();
@@ -739,6 +751,7 @@ class Parser {
   }
 
   ExprP ParseBinary(int minPrec, ExprP left) {
+    Nest nest(*this);
     ExprP lhs = left ? std::move(left) : ParseUnary(minPrec);
     for (;;) {
       BinOp op;
@@ -765,6 +778,7 @@ class Parser {
   }
 
   ExprP ParseUnary(int minPrec) {
+    Nest nest(*this);
     const Token& at = Cur();
     if (Is(Kw::Not)) {
       Next();

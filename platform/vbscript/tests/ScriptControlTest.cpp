@@ -70,6 +70,20 @@ TEST(ScriptControl, ErrorsAreKeptUntilCleared) {
   EXPECT_EQ(sc.Error().Line, 1);
 }
 
+TEST(ScriptControl, DeepNestingIsAnErrorNotACrash) {
+  vbs::ScriptControl sc;
+  std::string deep = std::string(5000, '(') + "1" + std::string(5000, ')');
+  EXPECT_TRUE(sc.Eval(deep).IsEmpty());
+  EXPECT_EQ(sc.Error().Number, 28);
+  sc.Error().Clear();
+  std::string ifs;
+  for (int i = 0; i < 3000; ++i) ifs += "If True Then\n";
+  EXPECT_FALSE(sc.AddCode(ifs));
+  EXPECT_EQ(sc.Error().Number, 28);
+  sc.Error().Clear();
+  EXPECT_EQ(EvalText(sc, "((((((((((2))))))))))*-(-(-3))"), "-6");
+}
+
 TEST(ScriptControl, StateSurvivesUntilReset) {
   vbs::ScriptControl sc;
   ASSERT_TRUE(sc.ExecuteStatement("total = 40"));
