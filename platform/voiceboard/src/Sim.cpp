@@ -132,6 +132,7 @@ SwitchImpl::SwitchImpl(const Config& c) : cfg_(c), start_(std::chrono::steady_cl
       voices_[static_cast<size_t>(l.voice)].listen = l.txSlot;
     }
   }
+  slotAudio_.resize(static_cast<size_t>(slot));
   if (!cfg_.socketName.empty() && !cfg_.programFolder.empty()) socketPath_ = TempPath(cfg_.programFolder, cfg_.socketName);
   engine_ = std::thread([this] { EngineLoop(); });
   StartServer();
@@ -474,9 +475,11 @@ std::string SwitchImpl::SendDigits(const std::string& channel, const std::string
   for (char k : keys) {
     int lo, hi;
     audio::DtmfFrequencies(k, lo, hi);
-    std::vector<int16_t> tone;
-    audio::Tone(lo, hi, 8000, 0, 800, tone);
-    tone.resize(1200, 0);
+    std::vector<int16_t>& tone = dtmfTones_[{lo, hi}];
+    if (tone.empty()) {
+      audio::Tone(lo, hi, 8000, 0, 800, tone);
+      tone.resize(1200, 0);
+    }
     l.uplink.insert(l.uplink.end(), tone.begin(), tone.end());
     OnDigit(l, k);
   }
@@ -704,10 +707,23 @@ void SwitchImpl::EndCallRecord(Line& l, const std::string& outcome) {
 
 // ------------------------------------------------------------ media clock
 
+const SwitchImpl::SlotAudio* SwitchImpl::OnSlot(long slot) const {
+  if (slot < 0 || static_cast<size_t>(slot) >= slotAudio_.size()) return nullptr;
+  const SlotAudio& a = slotAudio_[static_cast<size_t>(slot)];
+  return a.frame == frameNo_ ? &a : nullptr;
+}
+
 void SwitchImpl::MediaFrame(double t) {
   // What each transmitter puts on its slot during this frame.
-  std::map<long, std::vector<int16_t>> onSlot;
-  std::map<long, std::pair<const Voice*, std::vector<uint8_t>>> rawOnSlot;
+  ++frameNo_;
+  auto slotOf = [this](long slot) -> SlotAudio& {
+    SlotAudio& a = slotAudio_[static_cast<size_t>(slot)];
+    a.frame = frameNo_;
+    a.player = nullptr;
+    a.raw = nullptr;
+    a.rawLen = 0;
+    return a;
+  };
   std::vector<Voice*> playEnded;
   std::vector<Line*> sentDone;
   for (Voice& v : voices_) {
@@ -717,40 +733,48 @@ void SwitchImpl::MediaFrame(double t) {
     if (v.playFmt.coding == audio::Coding::Pcm16) n &= ~static_cast<size_t>(1);
     v.playAcc -= static_cast<double>(n);
     n = std::min(n, v.play.size() - v.playPos);
-    std::vector<int16_t> lin;
-    audio::Decode(v.playFmt, v.play.data() + v.playPos, n, lin, v.playDec);
-    lin = audio::Resample(lin, v.playFmt.rate, 8000);
-    lin.resize(kFrameSamples, 0);
-    rawOnSlot[v.txSlot] = {&v, std::vector<uint8_t>(v.play.begin() + static_cast<long>(v.playPos),
-                                                    v.play.begin() + static_cast<long>(v.playPos + n))};
+    decoded_.clear();
+    audio::Decode(v.playFmt, v.play.data() + v.playPos, n, decoded_, v.playDec);
+    if (v.playFmt.rate != 8000) decoded_ = audio::Resample(decoded_, v.playFmt.rate, 8000);
+    SlotAudio& a = slotOf(v.txSlot);
+    size_t got = std::min(decoded_.size(), kFrameSamples);
+    std::copy(decoded_.begin(), decoded_.begin() + static_cast<long>(got), a.lin);
+    std::fill(a.lin + got, a.lin + kFrameSamples, int16_t{0});
+    a.player = &v;
+    a.raw = v.play.data() + v.playPos;
+    a.rawLen = n;
     v.playPos += n;
-    onSlot[v.txSlot] = std::move(lin);
     if (v.playPos >= v.play.size()) playEnded.push_back(&v);
   }
   for (Line& l : lines_) {
     if (l.uplink.empty()) continue;
-    std::vector<int16_t> frame(kFrameSamples, 0);
+    SlotAudio& a = slotOf(l.txSlot);
     size_t n = std::min(kFrameSamples, l.uplink.size());
-    std::copy(l.uplink.begin(), l.uplink.begin() + static_cast<long>(n), frame.begin());
+    std::copy(l.uplink.begin(), l.uplink.begin() + static_cast<long>(n), a.lin);
+    std::fill(a.lin + n, a.lin + kFrameSamples, int16_t{0});
     l.uplink.erase(l.uplink.begin(), l.uplink.begin() + static_cast<long>(n));
-    onSlot[l.txSlot] = std::move(frame);
     if (l.uplink.empty()) sentDone.push_back(&l);
   }
   // Lines hear the slot they listen to.
   for (Line& l : lines_) {
-    if (l.listen < 0) continue;
-    auto s = onSlot.find(l.listen);
-    if (s == onSlot.end()) continue;
-    if (l.heardLinear.size() < kHeardCap) l.heardLinear.insert(l.heardLinear.end(), s->second.begin(), s->second.end());
-    auto r = rawOnSlot.find(l.listen);
-    if (r != rawOnSlot.end()) {
-      const Voice* src = r->second.first;
+    const SlotAudio* a = OnSlot(l.listen);
+    if (!a) continue;
+    if (l.heardLinear.size() < kHeardCap) {
+      // Room for all of it at once: no copying as it grows.
+      if (l.heardLinear.capacity() == 0) l.heardLinear.reserve(kHeardCap + kFrameSamples);
+      l.heardLinear.insert(l.heardLinear.end(), a->lin, a->lin + kFrameSamples);
+    }
+    if (a->player) {
+      const Voice* src = a->player;
       if (l.heard.bytes.empty()) {
         l.heard.dataFormat = src->playFmt.FileDataFormat();
         l.heard.sampleRate = src->playFmt.rate;
         l.heard.bits = src->playFmt.Bits();
       }
-      if (l.heard.bytes.size() < kHeardCap) l.heard.bytes.insert(l.heard.bytes.end(), r->second.second.begin(), r->second.second.end());
+      if (l.heard.bytes.size() < kHeardCap) {
+        if (l.heard.bytes.capacity() == 0) l.heard.bytes.reserve(kHeardCap + 1024);
+        l.heard.bytes.insert(l.heard.bytes.end(), a->raw, a->raw + a->rawLen);
+      }
     } else {
       l.heardMixed = true;
     }
@@ -759,25 +783,30 @@ void SwitchImpl::MediaFrame(double t) {
   std::vector<std::pair<Voice*, long>> ends;
   for (Voice& v : voices_) {
     if (v.act != Act::Record || t + kFrame <= v.actStart) continue;
-    std::vector<int16_t> in(kFrameSamples, 0);
+    int16_t in[kFrameSamples] = {};
     auto addSlot = [&](long slot) {
-      auto s = onSlot.find(slot);
-      if (s == onSlot.end()) return;
+      const SlotAudio* a = OnSlot(slot);
+      if (!a) return;
       for (size_t i = 0; i < kFrameSamples; ++i)
-        in[i] = static_cast<int16_t>(std::clamp(in[i] + s->second[i], -32768, 32767));
+        in[i] = static_cast<int16_t>(std::clamp(in[i] + a->lin[i], -32768, 32767));
     };
     if (v.recSlots.empty()) addSlot(v.listen);
     for (long s : v.recSlots) addSlot(s);
-    bool silent = audio::Level(in.data(), in.size()) < kSilenceLevel;
+    bool silent = audio::Level(in, kFrameSamples) < kSilenceLevel;
     double frameEnd = t + kFrame;
     if (!silent) {
       if (!v.heardSound) PostCst(v, DE_SILOF, 0);
       v.heardSound = true;
       v.silenceSince = frameEnd;
     }
-    std::vector<int16_t> atRate = audio::Resample(in, 8000, v.recFmt.rate);
-    std::vector<uint8_t> bytes;
-    audio::Encode(v.recFmt, atRate.data(), atRate.size(), bytes, v.recEnc);
+    encoded_.clear();
+    if (v.recFmt.rate == 8000) {
+      audio::Encode(v.recFmt, in, kFrameSamples, encoded_, v.recEnc);
+    } else {
+      std::vector<int16_t> atRate = audio::Resample(std::vector<int16_t>(in, in + kFrameSamples), 8000, v.recFmt.rate);
+      audio::Encode(v.recFmt, atRate.data(), atRate.size(), encoded_, v.recEnc);
+    }
+    const std::vector<uint8_t>& bytes = encoded_;
     Sink& k = v.sink;
     size_t n = bytes.size();
     if (k.limit >= 0) n = std::min<size_t>(n, static_cast<size_t>(std::max<long>(0, k.limit - static_cast<long>(k.dataBytes))));

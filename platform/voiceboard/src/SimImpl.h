@@ -22,6 +22,9 @@ namespace vb::sim {
 
 std::string TempPath(const std::string& programFolder, const std::string& name);
 
+constexpr double kFrame = 0.02;  // seconds of audio per media frame
+constexpr size_t kFrameSamples = 160;
+
 struct Event {
   unsigned long handle = 0;
   long dev = 0;
@@ -291,6 +294,21 @@ class SwitchImpl final : public Switch {
   bool stopping_ = false;
   double nextFrame_ = 0;
   bool mediaWasActive_ = false;
+  // What each transmitter puts on its slot during a frame, by slot number.
+  // An entry holds this frame's audio when its frame is frameNo_.
+  struct SlotAudio {
+    uint64_t frame = 0;
+    int16_t lin[kFrameSamples];
+    const Voice* player = nullptr;  // the voice playing on it, if one is
+    const uint8_t* raw = nullptr;   // the bytes it played this frame
+    size_t rawLen = 0;
+  };
+  std::vector<SlotAudio> slotAudio_;
+  uint64_t frameNo_ = 0;
+  std::vector<int16_t> decoded_;  // scratch of a frame
+  std::vector<uint8_t> encoded_;
+  std::map<std::pair<int, int>, std::vector<int16_t>> dtmfTones_;  // a key's tone and its pause
+  const SlotAudio* OnSlot(long slot) const;
   std::thread engine_;
   void EngineLoop();
   void StartServer();
@@ -306,8 +324,5 @@ class SwitchImpl final : public Switch {
 };
 
 std::shared_ptr<SwitchImpl> Current();
-
-constexpr double kFrame = 0.02;  // seconds of audio per media frame
-constexpr size_t kFrameSamples = 160;
 
 }  // namespace vb::sim
