@@ -156,6 +156,78 @@ double SwitchImpl::Now() const {
   return d.count() / cfg_.timeScale;
 }
 
+// ------------------------------------------------------------ heard audio
+
+void BlockStore::Append(const void* p, size_t n, std::vector<Block>& pool) {
+  const uint8_t* src = static_cast<const uint8_t*>(p);
+  while (n > 0) {
+    size_t at = size_ % kBlock;
+    if (at == 0 && size_ / kBlock == blocks_.size()) {
+      if (pool.empty()) {
+        blocks_.push_back(Block(new uint8_t[kBlock]));
+      } else {
+        blocks_.push_back(std::move(pool.back()));
+        pool.pop_back();
+      }
+    }
+    size_t k = std::min(n, kBlock - at);
+    std::memcpy(blocks_[size_ / kBlock].get() + at, src, k);
+    size_ += k;
+    src += k;
+    n -= k;
+  }
+}
+
+BlockStore& BlockStore::operator=(const BlockStore& o) {
+  if (this == &o) return *this;
+  std::vector<Block> none;
+  blocks_.clear();
+  size_ = 0;
+  for (size_t done = 0, i = 0; done < o.size_; ++i) {
+    size_t k = std::min(kBlock, o.size_ - done);
+    Append(o.blocks_[i].get(), k, none);
+    done += k;
+  }
+  return *this;
+}
+
+void BlockStore::Clear(std::vector<Block>& pool) {
+  for (Block& b : blocks_) pool.push_back(std::move(b));
+  blocks_.clear();
+  size_ = 0;
+}
+
+void BlockStore::CopyTo(void* out) const {
+  uint8_t* dst = static_cast<uint8_t*>(out);
+  for (size_t done = 0, i = 0; done < size_; ++i) {
+    size_t k = std::min(kBlock, size_ - done);
+    std::memcpy(dst + done, blocks_[i].get(), k);
+    done += k;
+  }
+}
+
+// Tops the pool of heard-audio blocks up to what the next frames take, making
+// and touching the new blocks with the lock released. True when it did (the
+// switch may have changed meanwhile).
+bool SwitchImpl::FillBlockPool(std::unique_lock<std::mutex>& lk) {
+  if (blockPool_.size() >= blocksWanted_) {
+    // Blocks handed back (ClearHeard) beyond what is wanted are let go.
+    if (blockPool_.size() > 2 * blocksWanted_ + 16) blockPool_.resize(2 * blocksWanted_ + 16);
+    return false;
+  }
+  size_t need = blocksWanted_ - blockPool_.size();
+  lk.unlock();
+  std::vector<BlockStore::Block> fresh;
+  fresh.reserve(need);
+  for (size_t i = 0; i < need; ++i) {
+    fresh.push_back(BlockStore::Block(new uint8_t[BlockStore::kBlock]));
+    std::memset(fresh.back().get(), 0, BlockStore::kBlock);
+  }
+  lk.lock();
+  for (BlockStore::Block& b : fresh) blockPool_.push_back(std::move(b));
+  return true;
+}
+
 // ------------------------------------------------------------ engine thread
 
 void SwitchImpl::At(double t, std::function<void()> fn) {
@@ -211,6 +283,7 @@ void SwitchImpl::EngineLoop() {
       mediaWasActive_ = false;
     }
     if (ran) continue;
+    if (FillBlockPool(lk)) continue;
     double wake = 1e18;
     if (!timers_.empty()) wake = timers_.top().t;
     if (MediaActive()) wake = std::min(wake, nextFrame_);
@@ -642,7 +715,10 @@ Heard SwitchImpl::HeardAudio(const std::string& channel) const {
   std::lock_guard<std::mutex> lk(const_cast<std::mutex&>(mu_));
   auto it = lineByName_.find(channel);
   if (it == lineByName_.end()) return {};
-  return lines_[static_cast<size_t>(it->second)].heard;
+  const Line& l = lines_[static_cast<size_t>(it->second)];
+  Heard h = l.heard;
+  h.bytes = l.heardBytes.Copy<uint8_t>();
+  return h;
 }
 
 void SwitchImpl::ClearHeard(const std::string& channel) {
@@ -651,7 +727,8 @@ void SwitchImpl::ClearHeard(const std::string& channel) {
   if (it == lineByName_.end()) return;
   Line& l = lines_[static_cast<size_t>(it->second)];
   l.heard = Heard{};
-  l.heardLinear.clear();
+  l.heardBytes.Clear(blockPool_);
+  l.heardLinear.Clear(blockPool_);
   l.heardMixed = false;
 }
 
@@ -664,19 +741,20 @@ std::string SwitchImpl::SaveHeard(const std::string& channel, const std::string&
     if (it == lineByName_.end()) return "no such line " + channel;
     const Line& l = lines_[static_cast<size_t>(it->second)];
     audio::Format played;
-    bool exact = !l.heardMixed && !l.heard.bytes.empty() &&
+    bool exact = !l.heardMixed && !l.heardBytes.empty() &&
                  audio::FormatFromXpb(static_cast<unsigned short>(l.heard.dataFormat),
                                       static_cast<unsigned long>(l.heard.sampleRate),
                                       static_cast<unsigned long>(l.heard.bits), played) &&
                  audio::WavCanHold(played);
     if (exact) {
       f = played;
-      data = l.heard.bytes;
+      data = l.heardBytes.Copy<uint8_t>();
     } else {
       f.coding = audio::Coding::Pcm16;
       f.rate = 8000;
       audio::AdpcmState st;
-      audio::Encode(f, l.heardLinear.data(), l.heardLinear.size(), data, st);
+      std::vector<int16_t> lin = l.heardLinear.Copy<int16_t>();
+      audio::Encode(f, lin.data(), lin.size(), data, st);
     }
   }
   std::ofstream out(wavPath, std::ios::binary | std::ios::trunc);
@@ -756,29 +834,27 @@ void SwitchImpl::MediaFrame(double t) {
     if (l.uplink.empty()) sentDone.push_back(&l);
   }
   // Lines hear the slot they listen to.
+  size_t hearing = 0;
   for (Line& l : lines_) {
     const SlotAudio* a = OnSlot(l.listen);
     if (!a) continue;
-    if (l.heardLinear.size() < kHeardCap) {
-      // Room for all of it at once: no copying as it grows.
-      if (l.heardLinear.capacity() == 0) l.heardLinear.reserve(kHeardCap + kFrameSamples);
-      l.heardLinear.insert(l.heardLinear.end(), a->lin, a->lin + kFrameSamples);
-    }
+    ++hearing;
+    if (l.heardLinear.size() / sizeof(int16_t) < kHeardCap) l.heardLinear.Append(a->lin, sizeof a->lin, blockPool_);
     if (a->player) {
       const Voice* src = a->player;
-      if (l.heard.bytes.empty()) {
+      if (l.heardBytes.empty()) {
         l.heard.dataFormat = src->playFmt.FileDataFormat();
         l.heard.sampleRate = src->playFmt.rate;
         l.heard.bits = src->playFmt.Bits();
       }
-      if (l.heard.bytes.size() < kHeardCap) {
-        if (l.heard.bytes.capacity() == 0) l.heard.bytes.reserve(kHeardCap + 1024);
-        l.heard.bytes.insert(l.heard.bytes.end(), a->raw, a->raw + a->rawLen);
-      }
+      if (l.heardBytes.size() < kHeardCap) l.heardBytes.Append(a->raw, a->rawLen, blockPool_);
     } else {
       l.heardMixed = true;
     }
   }
+  // Every hearing line may start a block of each kind in one frame (lines
+  // that began together fill their blocks together).
+  blocksWanted_ = 2 * hearing;
   // Recorders take what their channel hears.
   std::vector<std::pair<Voice*, long>> ends;
   for (Voice& v : voices_) {

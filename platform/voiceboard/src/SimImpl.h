@@ -65,6 +65,36 @@ struct Sink {  // where a recording goes
   long limit = -1;  // io_length of the entry
 };
 
+// Audio kept in blocks of a fixed size: growing it never moves what it holds,
+// and its blocks come from a pool that the engine fills (and touches) while it
+// does not hold the switch's lock, so a media frame does not stall on fresh
+// memory.
+class BlockStore {
+ public:
+  static constexpr size_t kBlock = 16384;  // bytes
+  using Block = std::unique_ptr<uint8_t[]>;
+  BlockStore() = default;
+  BlockStore(BlockStore&&) noexcept = default;
+  BlockStore& operator=(BlockStore&&) noexcept = default;
+  BlockStore(const BlockStore& o) { *this = o; }
+  BlockStore& operator=(const BlockStore& o);
+  size_t size() const { return size_; }  // bytes
+  bool empty() const { return size_ == 0; }
+  void Append(const void* p, size_t n, std::vector<Block>& pool);
+  void Clear(std::vector<Block>& pool);  // its blocks go back to the pool
+  void CopyTo(void* out) const;          // size() bytes
+  template <class T>
+  std::vector<T> Copy() const {
+    std::vector<T> v(size_ / sizeof(T));
+    CopyTo(v.data());
+    return v;
+  }
+
+ private:
+  std::vector<Block> blocks_;
+  size_t size_ = 0;
+};
+
 enum class CallState { None, InRinging, InConnected, OutDialling, OutRinging, OutConnected, FarGone };
 
 struct Voice {
@@ -131,8 +161,9 @@ struct Line {
   std::string dialled;
   std::deque<int16_t> uplink;
   size_t uplinkToneOffset = 0;
-  Heard heard;
-  std::vector<int16_t> heardLinear;
+  Heard heard;               // the format of what was heard; the bytes are in heardBytes
+  BlockStore heardBytes;     // the bytes played to it, as played
+  BlockStore heardLinear;    // 8 kHz linear samples of all it heard
   bool heardMixed = false;
   size_t callRecord = SIZE_MAX;
   // Global Call
@@ -307,6 +338,9 @@ class SwitchImpl final : public Switch {
   uint64_t frameNo_ = 0;
   std::vector<int16_t> decoded_;  // scratch of a frame
   std::vector<uint8_t> encoded_;
+  std::vector<BlockStore::Block> blockPool_;  // touched blocks for heard audio
+  size_t blocksWanted_ = 0;                   // how many the pool should hold
+  bool FillBlockPool(std::unique_lock<std::mutex>& lk);
   std::map<std::pair<int, int>, std::vector<int16_t>> dtmfTones_;  // a key's tone and its pause
   const SlotAudio* OnSlot(long slot) const;
   std::thread engine_;
