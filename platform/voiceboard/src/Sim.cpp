@@ -278,6 +278,13 @@ void SwitchImpl::EngineLoop() {
           timers_.pop();
           t.fn();
         }
+        // Catching up: let calls waiting for the lock in between frames.
+        if (nextFrame_ <= now) {
+          lk.unlock();
+          std::this_thread::yield();
+          lk.lock();
+          if (stopping_) break;
+        }
       }
     } else {
       mediaWasActive_ = false;
