@@ -1,6 +1,12 @@
 // 300 channels in calls at once, each playing and receiving digits: events
 // per second through sr_waitevt and the delay from a far-end digit to its
-// event (p50, p99).
+// event (p50, p99, max).
+//
+// The delay runs from just before the far end's SendDigits call to the moment
+// sr_waitevt hands the digit's event to the control's event thread. Digits are
+// spaced by a pseudo-random pause (not counted) so that they land at every
+// point of the 20 ms media frame cycle, over several seconds of calls, rather
+// than in a burst between two frames.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -8,6 +14,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +25,7 @@
 namespace {
 
 constexpr int kChannels = 300;
+constexpr auto kDigitTimeout = std::chrono::seconds(2);
 using Clock = std::chrono::steady_clock;
 
 struct Bench {
@@ -46,17 +54,18 @@ struct Bench {
   void EventThread() {
     while (!stop) {
       if (sr_waitevt(100) != 0) continue;
+      Clock::time_point taken = Clock::now();
       ++events;
       long dev = sr_getevtdev(0), type = sr_getevttype(0);
       auto* cst = static_cast<DX_CST*>(sr_getevtdatap(0));
-      if (type == TDX_CST && cst->cst_event == DE_RINGS) dx_sethook(static_cast<int>(dev), DX_OFFHOOK, EV_ASYNC);
-      if (type == TDX_SETHOOK || type == TDX_PLAY) Play(static_cast<int>(dev));
       if (type == TDX_CST && cst->cst_event == DE_DIGITS) {
         std::lock_guard<std::mutex> lk(mu);
         digitFrom = static_cast<int>(dev);
-        digitAt = Clock::now();
+        digitAt = taken;
         cv.notify_all();
       }
+      if (type == TDX_CST && cst->cst_event == DE_RINGS) dx_sethook(static_cast<int>(dev), DX_OFFHOOK, EV_ASYNC);
+      if (type == TDX_SETHOOK || type == TDX_PLAY) Play(static_cast<int>(dev));
     }
   }
 };
@@ -81,24 +90,28 @@ void BM_300ChannelsDigitToEvent(benchmark::State& state) {
     while (sw.SendDigits(n, "") != "") std::this_thread::yield();
 
   std::vector<double> delays;
+  long lost = 0;
+  std::mt19937 rng(5);
+  std::uniform_int_distribution<int> pauseUs(0, 4000);
   long before = b.events;
   auto start = Clock::now();
   size_t i = 0;
   for (auto _ : state) {
     int k = static_cast<int>(i++ % kChannels);
-    Clock::time_point sent;
-    {
-      std::unique_lock<std::mutex> lk(b.mu);
-      b.digitFrom = -1;
-      sent = Clock::now();
-      lk.unlock();
-      sw.SendDigits(b.names[static_cast<size_t>(k)], "1");
-      lk.lock();
-      b.cv.wait_for(lk, std::chrono::seconds(2), [&] { return b.digitFrom == b.handles[static_cast<size_t>(k)]; });
-      std::chrono::duration<double> d = b.digitAt - sent;
-      state.SetIterationTime(d.count());
-      delays.push_back(d.count() * 1e6);
-    }
+    std::unique_lock<std::mutex> lk(b.mu);
+    b.digitFrom = -1;
+    lk.unlock();
+    Clock::time_point sent = Clock::now();
+    sw.SendDigits(b.names[static_cast<size_t>(k)], "1");
+    lk.lock();
+    bool got = b.cv.wait_for(lk, kDigitTimeout, [&] { return b.digitFrom == b.handles[static_cast<size_t>(k)]; });
+    // A digit that never came counts with the whole wait, not a stale time.
+    std::chrono::duration<double> d = got ? b.digitAt - sent : Clock::now() - sent;
+    lk.unlock();
+    if (!got) ++lost;
+    state.SetIterationTime(d.count());
+    delays.push_back(d.count() * 1e6);
+    std::this_thread::sleep_for(std::chrono::microseconds(pauseUs(rng)));
   }
   double secs = std::chrono::duration<double>(Clock::now() - start).count();
   b.stop = true;
@@ -107,8 +120,11 @@ void BM_300ChannelsDigitToEvent(benchmark::State& state) {
   if (!delays.empty()) {
     state.counters["p50_us"] = delays[delays.size() / 2];
     state.counters["p99_us"] = delays[std::min(delays.size() - 1, delays.size() * 99 / 100)];
+    state.counters["max_us"] = delays.back();
   }
+  state.counters["lost"] = static_cast<double>(lost);
   state.counters["events_per_s"] = static_cast<double>(b.events - before) / secs;
+  state.counters["seconds"] = secs;
   vb::sim::Switch::Shutdown();
 }
 

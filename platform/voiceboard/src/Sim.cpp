@@ -132,6 +132,7 @@ SwitchImpl::SwitchImpl(const Config& c) : cfg_(c), start_(std::chrono::steady_cl
       voices_[static_cast<size_t>(l.voice)].listen = l.txSlot;
     }
   }
+  slotAudio_.resize(static_cast<size_t>(slot));
   if (!cfg_.socketName.empty() && !cfg_.programFolder.empty()) socketPath_ = TempPath(cfg_.programFolder, cfg_.socketName);
   engine_ = std::thread([this] { EngineLoop(); });
   StartServer();
@@ -153,6 +154,78 @@ SwitchImpl::~SwitchImpl() {
 double SwitchImpl::Now() const {
   std::chrono::duration<double> d = std::chrono::steady_clock::now() - start_;
   return d.count() / cfg_.timeScale;
+}
+
+// ------------------------------------------------------------ heard audio
+
+void BlockStore::Append(const void* p, size_t n, std::vector<Block>& pool) {
+  const uint8_t* src = static_cast<const uint8_t*>(p);
+  while (n > 0) {
+    size_t at = size_ % kBlock;
+    if (at == 0 && size_ / kBlock == blocks_.size()) {
+      if (pool.empty()) {
+        blocks_.push_back(Block(new uint8_t[kBlock]));
+      } else {
+        blocks_.push_back(std::move(pool.back()));
+        pool.pop_back();
+      }
+    }
+    size_t k = std::min(n, kBlock - at);
+    std::memcpy(blocks_[size_ / kBlock].get() + at, src, k);
+    size_ += k;
+    src += k;
+    n -= k;
+  }
+}
+
+BlockStore& BlockStore::operator=(const BlockStore& o) {
+  if (this == &o) return *this;
+  std::vector<Block> none;
+  blocks_.clear();
+  size_ = 0;
+  for (size_t done = 0, i = 0; done < o.size_; ++i) {
+    size_t k = std::min(kBlock, o.size_ - done);
+    Append(o.blocks_[i].get(), k, none);
+    done += k;
+  }
+  return *this;
+}
+
+void BlockStore::Clear(std::vector<Block>& pool) {
+  for (Block& b : blocks_) pool.push_back(std::move(b));
+  blocks_.clear();
+  size_ = 0;
+}
+
+void BlockStore::CopyTo(void* out) const {
+  uint8_t* dst = static_cast<uint8_t*>(out);
+  for (size_t done = 0, i = 0; done < size_; ++i) {
+    size_t k = std::min(kBlock, size_ - done);
+    std::memcpy(dst + done, blocks_[i].get(), k);
+    done += k;
+  }
+}
+
+// Tops the pool of heard-audio blocks up to what the next frames take, making
+// and touching the new blocks with the lock released. True when it did (the
+// switch may have changed meanwhile).
+bool SwitchImpl::FillBlockPool(std::unique_lock<std::mutex>& lk) {
+  if (blockPool_.size() >= blocksWanted_) {
+    // Blocks handed back (ClearHeard) beyond what is wanted are let go.
+    if (blockPool_.size() > 2 * blocksWanted_ + 16) blockPool_.resize(2 * blocksWanted_ + 16);
+    return false;
+  }
+  size_t need = blocksWanted_ - blockPool_.size();
+  lk.unlock();
+  std::vector<BlockStore::Block> fresh;
+  fresh.reserve(need);
+  for (size_t i = 0; i < need; ++i) {
+    fresh.push_back(BlockStore::Block(new uint8_t[BlockStore::kBlock]));
+    std::memset(fresh.back().get(), 0, BlockStore::kBlock);
+  }
+  lk.lock();
+  for (BlockStore::Block& b : fresh) blockPool_.push_back(std::move(b));
+  return true;
 }
 
 // ------------------------------------------------------------ engine thread
@@ -205,11 +278,19 @@ void SwitchImpl::EngineLoop() {
           timers_.pop();
           t.fn();
         }
+        // Catching up: let calls waiting for the lock in between frames.
+        if (nextFrame_ <= now) {
+          lk.unlock();
+          std::this_thread::yield();
+          lk.lock();
+          if (stopping_) break;
+        }
       }
     } else {
       mediaWasActive_ = false;
     }
     if (ran) continue;
+    if (FillBlockPool(lk)) continue;
     double wake = 1e18;
     if (!timers_.empty()) wake = timers_.top().t;
     if (MediaActive()) wake = std::min(wake, nextFrame_);
@@ -474,9 +555,11 @@ std::string SwitchImpl::SendDigits(const std::string& channel, const std::string
   for (char k : keys) {
     int lo, hi;
     audio::DtmfFrequencies(k, lo, hi);
-    std::vector<int16_t> tone;
-    audio::Tone(lo, hi, 8000, 0, 800, tone);
-    tone.resize(1200, 0);
+    std::vector<int16_t>& tone = dtmfTones_[{lo, hi}];
+    if (tone.empty()) {
+      audio::Tone(lo, hi, 8000, 0, 800, tone);
+      tone.resize(1200, 0);
+    }
     l.uplink.insert(l.uplink.end(), tone.begin(), tone.end());
     OnDigit(l, k);
   }
@@ -639,7 +722,10 @@ Heard SwitchImpl::HeardAudio(const std::string& channel) const {
   std::lock_guard<std::mutex> lk(const_cast<std::mutex&>(mu_));
   auto it = lineByName_.find(channel);
   if (it == lineByName_.end()) return {};
-  return lines_[static_cast<size_t>(it->second)].heard;
+  const Line& l = lines_[static_cast<size_t>(it->second)];
+  Heard h = l.heard;
+  h.bytes = l.heardBytes.Copy<uint8_t>();
+  return h;
 }
 
 void SwitchImpl::ClearHeard(const std::string& channel) {
@@ -648,7 +734,8 @@ void SwitchImpl::ClearHeard(const std::string& channel) {
   if (it == lineByName_.end()) return;
   Line& l = lines_[static_cast<size_t>(it->second)];
   l.heard = Heard{};
-  l.heardLinear.clear();
+  l.heardBytes.Clear(blockPool_);
+  l.heardLinear.Clear(blockPool_);
   l.heardMixed = false;
 }
 
@@ -661,19 +748,20 @@ std::string SwitchImpl::SaveHeard(const std::string& channel, const std::string&
     if (it == lineByName_.end()) return "no such line " + channel;
     const Line& l = lines_[static_cast<size_t>(it->second)];
     audio::Format played;
-    bool exact = !l.heardMixed && !l.heard.bytes.empty() &&
+    bool exact = !l.heardMixed && !l.heardBytes.empty() &&
                  audio::FormatFromXpb(static_cast<unsigned short>(l.heard.dataFormat),
                                       static_cast<unsigned long>(l.heard.sampleRate),
                                       static_cast<unsigned long>(l.heard.bits), played) &&
                  audio::WavCanHold(played);
     if (exact) {
       f = played;
-      data = l.heard.bytes;
+      data = l.heardBytes.Copy<uint8_t>();
     } else {
       f.coding = audio::Coding::Pcm16;
       f.rate = 8000;
       audio::AdpcmState st;
-      audio::Encode(f, l.heardLinear.data(), l.heardLinear.size(), data, st);
+      std::vector<int16_t> lin = l.heardLinear.Copy<int16_t>();
+      audio::Encode(f, lin.data(), lin.size(), data, st);
     }
   }
   std::ofstream out(wavPath, std::ios::binary | std::ios::trunc);
@@ -704,10 +792,23 @@ void SwitchImpl::EndCallRecord(Line& l, const std::string& outcome) {
 
 // ------------------------------------------------------------ media clock
 
+const SwitchImpl::SlotAudio* SwitchImpl::OnSlot(long slot) const {
+  if (slot < 0 || static_cast<size_t>(slot) >= slotAudio_.size()) return nullptr;
+  const SlotAudio& a = slotAudio_[static_cast<size_t>(slot)];
+  return a.frame == frameNo_ ? &a : nullptr;
+}
+
 void SwitchImpl::MediaFrame(double t) {
   // What each transmitter puts on its slot during this frame.
-  std::map<long, std::vector<int16_t>> onSlot;
-  std::map<long, std::pair<const Voice*, std::vector<uint8_t>>> rawOnSlot;
+  ++frameNo_;
+  auto slotOf = [this](long slot) -> SlotAudio& {
+    SlotAudio& a = slotAudio_[static_cast<size_t>(slot)];
+    a.frame = frameNo_;
+    a.player = nullptr;
+    a.raw = nullptr;
+    a.rawLen = 0;
+    return a;
+  };
   std::vector<Voice*> playEnded;
   std::vector<Line*> sentDone;
   for (Voice& v : voices_) {
@@ -717,67 +818,78 @@ void SwitchImpl::MediaFrame(double t) {
     if (v.playFmt.coding == audio::Coding::Pcm16) n &= ~static_cast<size_t>(1);
     v.playAcc -= static_cast<double>(n);
     n = std::min(n, v.play.size() - v.playPos);
-    std::vector<int16_t> lin;
-    audio::Decode(v.playFmt, v.play.data() + v.playPos, n, lin, v.playDec);
-    lin = audio::Resample(lin, v.playFmt.rate, 8000);
-    lin.resize(kFrameSamples, 0);
-    rawOnSlot[v.txSlot] = {&v, std::vector<uint8_t>(v.play.begin() + static_cast<long>(v.playPos),
-                                                    v.play.begin() + static_cast<long>(v.playPos + n))};
+    decoded_.clear();
+    audio::Decode(v.playFmt, v.play.data() + v.playPos, n, decoded_, v.playDec);
+    if (v.playFmt.rate != 8000) decoded_ = audio::Resample(decoded_, v.playFmt.rate, 8000);
+    SlotAudio& a = slotOf(v.txSlot);
+    size_t got = std::min(decoded_.size(), kFrameSamples);
+    std::copy(decoded_.begin(), decoded_.begin() + static_cast<long>(got), a.lin);
+    std::fill(a.lin + got, a.lin + kFrameSamples, int16_t{0});
+    a.player = &v;
+    a.raw = v.play.data() + v.playPos;
+    a.rawLen = n;
     v.playPos += n;
-    onSlot[v.txSlot] = std::move(lin);
     if (v.playPos >= v.play.size()) playEnded.push_back(&v);
   }
   for (Line& l : lines_) {
     if (l.uplink.empty()) continue;
-    std::vector<int16_t> frame(kFrameSamples, 0);
+    SlotAudio& a = slotOf(l.txSlot);
     size_t n = std::min(kFrameSamples, l.uplink.size());
-    std::copy(l.uplink.begin(), l.uplink.begin() + static_cast<long>(n), frame.begin());
+    std::copy(l.uplink.begin(), l.uplink.begin() + static_cast<long>(n), a.lin);
+    std::fill(a.lin + n, a.lin + kFrameSamples, int16_t{0});
     l.uplink.erase(l.uplink.begin(), l.uplink.begin() + static_cast<long>(n));
-    onSlot[l.txSlot] = std::move(frame);
     if (l.uplink.empty()) sentDone.push_back(&l);
   }
   // Lines hear the slot they listen to.
+  size_t hearing = 0;
   for (Line& l : lines_) {
-    if (l.listen < 0) continue;
-    auto s = onSlot.find(l.listen);
-    if (s == onSlot.end()) continue;
-    if (l.heardLinear.size() < kHeardCap) l.heardLinear.insert(l.heardLinear.end(), s->second.begin(), s->second.end());
-    auto r = rawOnSlot.find(l.listen);
-    if (r != rawOnSlot.end()) {
-      const Voice* src = r->second.first;
-      if (l.heard.bytes.empty()) {
+    const SlotAudio* a = OnSlot(l.listen);
+    if (!a) continue;
+    ++hearing;
+    if (l.heardLinear.size() / sizeof(int16_t) < kHeardCap) l.heardLinear.Append(a->lin, sizeof a->lin, blockPool_);
+    if (a->player) {
+      const Voice* src = a->player;
+      if (l.heardBytes.empty()) {
         l.heard.dataFormat = src->playFmt.FileDataFormat();
         l.heard.sampleRate = src->playFmt.rate;
         l.heard.bits = src->playFmt.Bits();
       }
-      if (l.heard.bytes.size() < kHeardCap) l.heard.bytes.insert(l.heard.bytes.end(), r->second.second.begin(), r->second.second.end());
+      if (l.heardBytes.size() < kHeardCap) l.heardBytes.Append(a->raw, a->rawLen, blockPool_);
     } else {
       l.heardMixed = true;
     }
   }
+  // Every hearing line may start a block of each kind in one frame (lines
+  // that began together fill their blocks together).
+  blocksWanted_ = 2 * hearing;
   // Recorders take what their channel hears.
   std::vector<std::pair<Voice*, long>> ends;
   for (Voice& v : voices_) {
     if (v.act != Act::Record || t + kFrame <= v.actStart) continue;
-    std::vector<int16_t> in(kFrameSamples, 0);
+    int16_t in[kFrameSamples] = {};
     auto addSlot = [&](long slot) {
-      auto s = onSlot.find(slot);
-      if (s == onSlot.end()) return;
+      const SlotAudio* a = OnSlot(slot);
+      if (!a) return;
       for (size_t i = 0; i < kFrameSamples; ++i)
-        in[i] = static_cast<int16_t>(std::clamp(in[i] + s->second[i], -32768, 32767));
+        in[i] = static_cast<int16_t>(std::clamp(in[i] + a->lin[i], -32768, 32767));
     };
     if (v.recSlots.empty()) addSlot(v.listen);
     for (long s : v.recSlots) addSlot(s);
-    bool silent = audio::Level(in.data(), in.size()) < kSilenceLevel;
+    bool silent = audio::Level(in, kFrameSamples) < kSilenceLevel;
     double frameEnd = t + kFrame;
     if (!silent) {
       if (!v.heardSound) PostCst(v, DE_SILOF, 0);
       v.heardSound = true;
       v.silenceSince = frameEnd;
     }
-    std::vector<int16_t> atRate = audio::Resample(in, 8000, v.recFmt.rate);
-    std::vector<uint8_t> bytes;
-    audio::Encode(v.recFmt, atRate.data(), atRate.size(), bytes, v.recEnc);
+    encoded_.clear();
+    if (v.recFmt.rate == 8000) {
+      audio::Encode(v.recFmt, in, kFrameSamples, encoded_, v.recEnc);
+    } else {
+      std::vector<int16_t> atRate = audio::Resample(std::vector<int16_t>(in, in + kFrameSamples), 8000, v.recFmt.rate);
+      audio::Encode(v.recFmt, atRate.data(), atRate.size(), encoded_, v.recEnc);
+    }
+    const std::vector<uint8_t>& bytes = encoded_;
     Sink& k = v.sink;
     size_t n = bytes.size();
     if (k.limit >= 0) n = std::min<size_t>(n, static_cast<size_t>(std::max<long>(0, k.limit - static_cast<long>(k.dataBytes))));

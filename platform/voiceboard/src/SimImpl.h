@@ -22,6 +22,9 @@ namespace vb::sim {
 
 std::string TempPath(const std::string& programFolder, const std::string& name);
 
+constexpr double kFrame = 0.02;  // seconds of audio per media frame
+constexpr size_t kFrameSamples = 160;
+
 struct Event {
   unsigned long handle = 0;
   long dev = 0;
@@ -60,6 +63,36 @@ struct Sink {  // where a recording goes
   long waveHeaderAt = 0;
   uint32_t dataBytes = 0;
   long limit = -1;  // io_length of the entry
+};
+
+// Audio kept in blocks of a fixed size: growing it never moves what it holds,
+// and its blocks come from a pool that the engine fills (and touches) while it
+// does not hold the switch's lock, so a media frame does not stall on fresh
+// memory.
+class BlockStore {
+ public:
+  static constexpr size_t kBlock = 16384;  // bytes
+  using Block = std::unique_ptr<uint8_t[]>;
+  BlockStore() = default;
+  BlockStore(BlockStore&&) noexcept = default;
+  BlockStore& operator=(BlockStore&&) noexcept = default;
+  BlockStore(const BlockStore& o) { *this = o; }
+  BlockStore& operator=(const BlockStore& o);
+  size_t size() const { return size_; }  // bytes
+  bool empty() const { return size_ == 0; }
+  void Append(const void* p, size_t n, std::vector<Block>& pool);
+  void Clear(std::vector<Block>& pool);  // its blocks go back to the pool
+  void CopyTo(void* out) const;          // size() bytes
+  template <class T>
+  std::vector<T> Copy() const {
+    std::vector<T> v(size_ / sizeof(T));
+    CopyTo(v.data());
+    return v;
+  }
+
+ private:
+  std::vector<Block> blocks_;
+  size_t size_ = 0;
 };
 
 enum class CallState { None, InRinging, InConnected, OutDialling, OutRinging, OutConnected, FarGone };
@@ -128,8 +161,9 @@ struct Line {
   std::string dialled;
   std::deque<int16_t> uplink;
   size_t uplinkToneOffset = 0;
-  Heard heard;
-  std::vector<int16_t> heardLinear;
+  Heard heard;               // the format of what was heard; the bytes are in heardBytes
+  BlockStore heardBytes;     // the bytes played to it, as played
+  BlockStore heardLinear;    // 8 kHz linear samples of all it heard
   bool heardMixed = false;
   size_t callRecord = SIZE_MAX;
   // Global Call
@@ -291,6 +325,24 @@ class SwitchImpl final : public Switch {
   bool stopping_ = false;
   double nextFrame_ = 0;
   bool mediaWasActive_ = false;
+  // What each transmitter puts on its slot during a frame, by slot number.
+  // An entry holds this frame's audio when its frame is frameNo_.
+  struct SlotAudio {
+    uint64_t frame = 0;
+    int16_t lin[kFrameSamples];
+    const Voice* player = nullptr;  // the voice playing on it, if one is
+    const uint8_t* raw = nullptr;   // the bytes it played this frame
+    size_t rawLen = 0;
+  };
+  std::vector<SlotAudio> slotAudio_;
+  uint64_t frameNo_ = 0;
+  std::vector<int16_t> decoded_;  // scratch of a frame
+  std::vector<uint8_t> encoded_;
+  std::vector<BlockStore::Block> blockPool_;  // touched blocks for heard audio
+  size_t blocksWanted_ = 0;                   // how many the pool should hold
+  bool FillBlockPool(std::unique_lock<std::mutex>& lk);
+  std::map<std::pair<int, int>, std::vector<int16_t>> dtmfTones_;  // a key's tone and its pause
+  const SlotAudio* OnSlot(long slot) const;
   std::thread engine_;
   void EngineLoop();
   void StartServer();
@@ -306,8 +358,5 @@ class SwitchImpl final : public Switch {
 };
 
 std::shared_ptr<SwitchImpl> Current();
-
-constexpr double kFrame = 0.02;  // seconds of audio per media frame
-constexpr size_t kFrameSamples = 160;
 
 }  // namespace vb::sim
