@@ -13,6 +13,10 @@ using vb::sim::Answer;
 
 namespace {
 
+// A play starts at the next 20 ms media frame and ends with the frame that
+// takes its last bytes: its measured length may fall short by up to two frames.
+constexpr double kFrameSlack = 0.041;
+
 DX_IOTT MemEntry(std::vector<uint8_t>& buf) {
   DX_IOTT e{};
   e.io_type = IO_MEM | IO_EOT;
@@ -68,7 +72,7 @@ TEST_F(SwitchTest, InboundCallRingsGivesCallerIdPlaysDigitsAndHangsUp) {
   ASSERT_EQ(dx_playiottdata(ch, &iott, nullptr, &xpb, EV_ASYNC), 0);
   EXPECT_EQ(ATDX_STATE(ch), CS_PLAY);
   ASSERT_TRUE(WaitFor(ch, TDX_PLAY, e));
-  EXPECT_GE(sw->Now() - t0, 0.5 - 0.021);
+  EXPECT_GE(sw->Now() - t0, 0.5 - kFrameSlack);
   EXPECT_EQ(ATDX_TERMMSK(ch), TM_EOD);
   EXPECT_EQ(ATDX_STATE(ch), CS_IDLE);
   EXPECT_EQ(sw->HeardAudio("dxxxB1C1").bytes, audio);
@@ -144,7 +148,7 @@ TEST_P(PlayFormats, WavFileIsHeardAsItsBytesAndLastsItsLength) {
   ASSERT_EQ(dx_playiottdata(ch, &iott, nullptr, &xpb, EV_ASYNC), 0) << ATDV_ERRMSGP(ch);
   Evt e;
   ASSERT_TRUE(WaitFor(ch, TDX_PLAY, e));
-  EXPECT_GE(sw->Now() - t0, 0.4 - 0.021);
+  EXPECT_GE(sw->Now() - t0, 0.4 - kFrameSlack);
   vb::sim::Heard h = sw->HeardAudio("dxxxB1C3");
   EXPECT_EQ(h.bytes, data);
   EXPECT_EQ(h.dataFormat, c.dataFormat);

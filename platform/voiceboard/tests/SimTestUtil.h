@@ -61,7 +61,7 @@ inline bool WaitCst(long dev, unsigned short kind, Evt& out) {
 
 inline vb::sim::Config FastConfig() {
   vb::sim::Config c;
-  c.timeScale = 0.005;  // a simulated second takes 5 ms
+  c.timeScale = 0.02;  // a simulated second takes 20 ms: fast, yet wide enough for a loaded machine
   c.voiceBoards = 2;
   c.channelsPerBoard = 4;
   c.analogBoards = 1;
