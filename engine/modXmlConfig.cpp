@@ -43,21 +43,6 @@ bool ChildText(const hvxml::Node& node, const char* name, std::string& out)
     return true;
 }
 
-bool WholeNumber16(const std::string& text, std::int16_t& out)
-{
-    const std::string t = Trim(text);
-    if (t.empty()) return false;
-    size_t i = (t[0] == '-' || t[0] == '+') ? 1 : 0;
-    if (i == t.size()) return false;
-    for (size_t k = i; k < t.size(); ++k)
-        if (!std::isdigit(static_cast<unsigned char>(t[k]))) return false;
-    if (t.size() > 7) return false;
-    const long v = std::stol(t);
-    if (v < -32768 || v > 32767) return false;
-    out = static_cast<std::int16_t>(v);
-    return true;
-}
-
 bool WholeNumber32(const std::string& text, std::int32_t& out)
 {
     const std::string t = Trim(text);
@@ -70,6 +55,14 @@ bool WholeNumber32(const std::string& text, std::int32_t& out)
     const long long v = std::stoll(t);
     if (v < INT32_MIN || v > INT32_MAX) return false;
     out = static_cast<std::int32_t>(v);
+    return true;
+}
+
+bool WholeNumber16(const std::string& text, std::int16_t& out)
+{
+    std::int32_t v = 0;
+    if (!WholeNumber32(text, v) || v < -32768 || v > 32767) return false;
+    out = static_cast<std::int16_t>(v);
     return true;
 }
 

@@ -55,20 +55,28 @@ static std::string FarNameOf(const SwitchImpl& s, const Voice& v) {
   return v.name;
 }
 
-int SwitchImpl::StartPlay(int h, DX_IOTT* iott, DV_TPT* tpt, DX_XPB* xpb, unsigned short) {
-  Voice* v = VoiceOf(h, "dx_playiottdata");
+// The voice channel of handle h when it can start a play or record with this
+// transfer table; otherwise nullptr, with the device's last error set.
+Voice* SwitchImpl::IdleVoiceFor(int h, const char* fn, DX_IOTT* iott) {
+  Voice* v = VoiceOf(h, fn);
   if (!v) {
     if (DevOf(h) && DevOf(h)->lastErr == 0) SetErr(h, EDX_BADDEV, "Invalid device");
-    return -1;
+    return nullptr;
   }
   if (v->act != Act::Idle) {
     SetErr(h, EDX_BUSY, "Device busy");
-    return -1;
+    return nullptr;
   }
   if (!iott) {
     SetErr(h, EDX_BADPARM, "Invalid parameter: no transfer table");
-    return -1;
+    return nullptr;
   }
+  return v;
+}
+
+int SwitchImpl::StartPlay(int h, DX_IOTT* iott, DV_TPT* tpt, DX_XPB* xpb, unsigned short) {
+  Voice* v = IdleVoiceFor(h, "dx_playiottdata", iott);
+  if (!v) return -1;
   audio::Format fmt;
   fmt.coding = audio::Coding::Adpcm;
   fmt.rate = 8000;
@@ -158,19 +166,8 @@ int SwitchImpl::StartPlay(int h, DX_IOTT* iott, DV_TPT* tpt, DX_XPB* xpb, unsign
 }
 
 int SwitchImpl::StartRecord(int h, DX_IOTT* iott, DV_TPT* tpt, DX_XPB* xpb, unsigned short mode, SC_TSINFO* slots) {
-  Voice* v = VoiceOf(h, slots ? "dx_mreciottdata" : "dx_reciottdata");
-  if (!v) {
-    if (DevOf(h) && DevOf(h)->lastErr == 0) SetErr(h, EDX_BADDEV, "Invalid device");
-    return -1;
-  }
-  if (v->act != Act::Idle) {
-    SetErr(h, EDX_BUSY, "Device busy");
-    return -1;
-  }
-  if (!iott) {
-    SetErr(h, EDX_BADPARM, "Invalid parameter: no transfer table");
-    return -1;
-  }
+  Voice* v = IdleVoiceFor(h, slots ? "dx_mreciottdata" : "dx_reciottdata", iott);
+  if (!v) return -1;
   audio::Format fmt;
   fmt.coding = audio::Coding::Adpcm;
   fmt.rate = 8000;

@@ -262,6 +262,7 @@ class SwitchImpl final : public Switch {
   void AfterSim(double seconds, std::function<void()> fn) { At(Now() + seconds, std::move(fn)); }
 
   // activities (mu_ held)
+  Voice* IdleVoiceFor(int h, const char* fn, DX_IOTT* iott);
   int StartPlay(int h, DX_IOTT* iott, DV_TPT* tpt, DX_XPB* xpb, unsigned short mode);
   int StartRecord(int h, DX_IOTT* iott, DV_TPT* tpt, DX_XPB* xpb, unsigned short mode, SC_TSINFO* slots);
   int StartDial(int h, const char* digits, DX_CAP* cap, unsigned short mode);
