@@ -15,6 +15,9 @@ werror=OFF
 if [ "${CI:-}" = "true" ]; then werror=ON; fi
 
 bash scripts/setup.sh
+# Let ccache share results between checkouts in different folders.
+export CCACHE_BASEDIR="$PWD"
+export CCACHE_NOHASHDIR=true
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" -DHV_WERROR="$werror"
 cmake --build "$build_dir" -j "$(nproc)"
 
