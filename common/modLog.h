@@ -4,7 +4,8 @@
 // program's version), the unconditional write used for banners, and the
 // append of one finished line to the daily file. Each line is appended to the
 // file and the file is closed again, so a line is on disk when the call
-// returns and other programs may read the file at any time.
+// returns and other programs may read the file at any time. The trace
+// window (frmDebug) gets each line as well while a program shows it.
 #include <cstdint>
 #include <functional>
 #include <mutex>
