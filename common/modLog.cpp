@@ -5,8 +5,12 @@
 #include <cstdio>
 #include <fstream>
 
+#include <QApplication>
+#include <QThread>
+
 #include "HvClock.h"
 #include "HvPaths.h"
+#include "frmDebug.h"
 #include "modSettings.h"
 
 namespace hv {
@@ -47,6 +51,32 @@ std::string modLog::FormatTraceLine(std::int32_t lineId, const std::string& text
     return line;
 }
 
+modLog::modLog() = default;
+
+modLog::~modLog()
+{
+    // The window goes with its logger (widgets only while the application lives).
+    if (debugWindow_ && QCoreApplication::instance() != nullptr) delete debugWindow_.data();
+}
+
+frmDebug* modLog::DebugWindow()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (qobject_cast<QApplication*>(app) == nullptr || QThread::currentThread() != app->thread()) return nullptr;
+    if (!debugWindow_ || debugWindow_->IsUnloaded()) {
+        debugWindow_ = new frmDebug(*this);
+        debugWindow_->SetLevelWriter(levelSettings_, onLevel_);
+    }
+    return debugWindow_.data();
+}
+
+void modLog::SetDebugWindowLevelWriter(modSettings* settings, std::function<void(std::int16_t)> onLevel)
+{
+    levelSettings_ = settings;
+    onLevel_ = std::move(onLevel);
+    if (debugWindow_ && !debugWindow_->IsUnloaded()) debugWindow_->SetLevelWriter(levelSettings_, onLevel_);
+}
+
 void modLog::TraceLog(std::int32_t level, std::int32_t lineId, const std::string& text)
 {
     if (level <= iTraceLogLevel) TraceLogWrite(level, lineId, text);
@@ -73,6 +103,10 @@ std::string modLog::DailyFilePath() const
 void modLog::TraceLogAppend(const std::string& line)
 {
     std::lock_guard<std::mutex> lock(appendMutex_);
+    try {
+        if (frmDebug* w = DebugWindow(); w != nullptr && w->isVisible()) w->AppendLine(line);
+    } catch (...) {
+    }
     try {
         if (windowAppend) windowAppend(line);
     } catch (...) {

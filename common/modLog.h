@@ -4,19 +4,28 @@
 // program's version), the unconditional write used for banners, and the
 // append of one finished line to the daily file. Each line is appended to the
 // file and the file is closed again, so a line is on disk when the call
-// returns and other programs may read the file at any time.
+// returns and other programs may read the file at any time. The trace
+// window (frmDebug) gets each line as well while a program shows it.
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include <QPointer>
+
 namespace hv {
 
+class frmDebug;
 class modSettings;
 
 class modLog {
 public:
+    modLog();
+    ~modLog();
+    modLog(const modLog&) = delete;
+    modLog& operator=(const modLog&) = delete;
+
     // Logging state, empty until LoadLogSettings.
     std::int16_t iTraceLogLevel = 0;
     std::string strLogFolder;        // engine log folder, ends with a separator
@@ -49,11 +58,24 @@ public:
     static std::string FormatTraceLine(std::int32_t lineId, const std::string& text, double now,
                                        double secondsSinceMidnight);
 
-    // Receives every appended line too (a trace window, when one is shown).
+    // Receives every appended line too.
     std::function<void(const std::string&)> windowAppend;
+
+    // The trace window, made hidden on first use (the first appended line
+    // makes it). Lines go into it only while a program shows it; after its
+    // Exit the next use makes a fresh one. Null when the program has no
+    // widgets or when called off the user-interface thread.
+    frmDebug* DebugWindow();
+    // The number loader's copy of the window writes a chosen level to the
+    // [Log] level keys through `settings` and hands it to onLevel; applies to
+    // the window now and to every one made later. Null settings turns it off.
+    void SetDebugWindowLevelWriter(modSettings* settings, std::function<void(std::int16_t)> onLevel);
 
 private:
     std::mutex appendMutex_;
+    QPointer<frmDebug> debugWindow_;
+    modSettings* levelSettings_ = nullptr;
+    std::function<void(std::int16_t)> onLevel_;
 };
 
 } // namespace hv
