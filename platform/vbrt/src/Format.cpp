@@ -36,14 +36,14 @@ std::string twoDigits(int v)
     return buf;
 }
 
-// Splits a pattern into its ';' sections, leaving quoted text and escaped characters alone.
-std::vector<std::string_view> splitSections(std::string_view pattern)
+// The position of the first character at or after `from` that stands outside
+// quoted text, is not escaped and satisfies `match`; npos when there is none.
+template <class Match>
+std::size_t findUnquoted(std::string_view p, std::size_t from, Match match)
 {
-    std::vector<std::string_view> out;
-    std::size_t start = 0;
     bool quoted = false;
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        char c = pattern[i];
+    for (std::size_t i = from; i < p.size(); ++i) {
+        char c = p[i];
         if (quoted) {
             if (c == '"')
                 quoted = false;
@@ -51,10 +51,24 @@ std::vector<std::string_view> splitSections(std::string_view pattern)
             quoted = true;
         } else if (c == '\\') {
             ++i;
-        } else if (c == ';') {
-            out.push_back(pattern.substr(start, i - start));
-            start = i + 1;
+        } else if (match(c)) {
+            return i;
         }
+    }
+    return std::string_view::npos;
+}
+
+// Splits a pattern into its ';' sections, leaving quoted text and escaped characters alone.
+std::vector<std::string_view> splitSections(std::string_view pattern)
+{
+    std::vector<std::string_view> out;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t semi = findUnquoted(pattern, start, [](char c) { return c == ';'; });
+        if (semi == std::string_view::npos)
+            break;
+        out.push_back(pattern.substr(start, semi - start));
+        start = semi + 1;
     }
     out.push_back(pattern.substr(start));
     return out;
@@ -528,21 +542,8 @@ std::string formatNumberSection(double value, std::string_view section)
 
 bool hasTextPlaceholders(std::string_view section)
 {
-    bool quoted = false;
-    for (std::size_t i = 0; i < section.size(); ++i) {
-        char c = section[i];
-        if (quoted) {
-            if (c == '"')
-                quoted = false;
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == '\\') {
-            ++i;
-        } else if (c == '@' || c == '&' || c == '<' || c == '>') {
-            return true;
-        }
-    }
-    return false;
+    return findUnquoted(section, 0, [](char c) { return c == '@' || c == '&' || c == '<' || c == '>'; }) !=
+           std::string_view::npos;
 }
 
 std::string formatTextSection(std::string_view text, std::string_view section)
