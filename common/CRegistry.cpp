@@ -6,13 +6,11 @@
 
 namespace hv {
 
-CRegistry::~CRegistry()
-{
+CRegistry::~CRegistry() {
     if (closeOnDestroy_) CloseKey();
 }
 
-void CRegistry::OpenKey(win::RegRoot root, std::string& keyPath, bool& createIfMissing)
-{
+void CRegistry::OpenKey(win::RegRoot root, std::string& keyPath, bool& createIfMissing) {
     if (open_) CloseKey();
     if (!keyPath.empty() && keyPath.front() == '\\') keyPath.erase(0, 1);
     for (auto& c : keyPath)
@@ -29,16 +27,14 @@ void CRegistry::OpenKey(win::RegRoot root, std::string& keyPath, bool& createIfM
     currentKey_ = keyPath;
 }
 
-void CRegistry::DeleteKey()
-{
+void CRegistry::DeleteKey() {
     const std::string path = currentKey_;
     CloseKey();
     if (store_.DeleteKey(root_, path) != win::kErrorSuccess)
         throw CRegistryError("CRegistry:DeleteKey", "Failed to delete key " + path + ".");
 }
 
-void CRegistry::CloseKey()
-{
+void CRegistry::CloseKey() {
     if (key_.IsOpen()) {
         store_.CloseKey(key_);
         open_ = false;
@@ -46,35 +42,30 @@ void CRegistry::CloseKey()
     }
 }
 
-void CRegistry::RequireOpen(const char* operation) const
-{
+void CRegistry::RequireOpen(const char* operation) const {
     if (!open_) throw CRegistryError(std::string("CRegistry:") + operation, "No key is currently open.");
 }
 
-std::string CRegistry::ReadValue(const std::string& name)
-{
+std::string CRegistry::ReadValue(const std::string& name) {
     RequireOpen("ReadValue");
     std::string data;
     if (store_.QueryValue(key_, name, data, 1024) != win::kErrorSuccess) return "";
     return data;
 }
 
-void CRegistry::WriteValue(const std::string& name, const std::string& value)
-{
+void CRegistry::WriteValue(const std::string& name, const std::string& value) {
     RequireOpen("WriteValue");
     if (store_.SetStringValue(key_, name, value) != win::kErrorSuccess)
         throw CRegistryError("CRegistry:WriteValue", "Failed to write new value to " + name + " from Registry.");
 }
 
-void CRegistry::DeleteValue(const std::string& name)
-{
+void CRegistry::DeleteValue(const std::string& name) {
     RequireOpen("DeleteValue");
     if (store_.DeleteValue(key_, name) != win::kErrorSuccess)
         throw CRegistryError("CRegistry:DeleteValue", "Failed to delete value " + name + " from Registry.");
 }
 
-void CRegistry::RefreshKeyInfo()
-{
+void CRegistry::RefreshKeyInfo() {
     win::RegKeyInfo info;
     if (!open_ || store_.QueryInfoKey(key_, info) != win::kErrorSuccess)
         throw CRegistryError("CRegistry:RefreshKeyInfo", "Failed to retrieve key information.");
@@ -82,14 +73,12 @@ void CRegistry::RefreshKeyInfo()
     info_ = info;
 }
 
-std::string CRegistry::KeyClass()
-{
+std::string CRegistry::KeyClass() {
     RefreshKeyInfo();
     return info_.className;
 }
 
-double CRegistry::LastWriteTime()
-{
+double CRegistry::LastWriteTime() {
     try {
         RefreshKeyInfo();
     } catch (const CRegistryError&) {
@@ -102,12 +91,33 @@ double CRegistry::LastWriteTime()
     return lastWriteTime_;
 }
 
-std::int32_t CRegistry::NumOfSubKeys() { RefreshKeyInfo(); return static_cast<std::int32_t>(info_.subKeys); }
-std::int32_t CRegistry::MaxSubkeyNameLength() { RefreshKeyInfo(); return static_cast<std::int32_t>(info_.maxSubKeyNameLength); }
-std::int32_t CRegistry::MaxClassNameLength() { RefreshKeyInfo(); return static_cast<std::int32_t>(info_.maxClassNameLength); }
-std::int32_t CRegistry::NumOfValues() { RefreshKeyInfo(); return static_cast<std::int32_t>(info_.values); }
-std::int32_t CRegistry::MaxValueNameLength() { RefreshKeyInfo(); return static_cast<std::int32_t>(info_.maxValueNameLength); }
-std::int32_t CRegistry::MaxValueLength() { RefreshKeyInfo(); return static_cast<std::int32_t>(info_.maxValueDataLength); }
-std::int32_t CRegistry::SecurityDescriptor() { RefreshKeyInfo(); return static_cast<std::int32_t>(info_.securityDescriptorSize); }
+std::int32_t CRegistry::NumOfSubKeys() {
+    RefreshKeyInfo();
+    return static_cast<std::int32_t>(info_.subKeys);
+}
+std::int32_t CRegistry::MaxSubkeyNameLength() {
+    RefreshKeyInfo();
+    return static_cast<std::int32_t>(info_.maxSubKeyNameLength);
+}
+std::int32_t CRegistry::MaxClassNameLength() {
+    RefreshKeyInfo();
+    return static_cast<std::int32_t>(info_.maxClassNameLength);
+}
+std::int32_t CRegistry::NumOfValues() {
+    RefreshKeyInfo();
+    return static_cast<std::int32_t>(info_.values);
+}
+std::int32_t CRegistry::MaxValueNameLength() {
+    RefreshKeyInfo();
+    return static_cast<std::int32_t>(info_.maxValueNameLength);
+}
+std::int32_t CRegistry::MaxValueLength() {
+    RefreshKeyInfo();
+    return static_cast<std::int32_t>(info_.maxValueDataLength);
+}
+std::int32_t CRegistry::SecurityDescriptor() {
+    RefreshKeyInfo();
+    return static_cast<std::int32_t>(info_.securityDescriptorSize);
+}
 
 } // namespace hv

@@ -38,8 +38,7 @@ public:
 };
 
 // Day number of a local calendar date and time (month 1-12, day 1-31).
-double VbDateFromParts(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
-                       int millisecond = 0);
+double VbDateFromParts(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int millisecond = 0);
 
 // The calendar date and time of a day number (to the millisecond).
 struct VbDateParts {

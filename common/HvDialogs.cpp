@@ -21,26 +21,18 @@ std::shared_ptr<DialogScript> g_script;
 bool g_headless = false;
 std::string g_appTitle;
 
-std::vector<int> ButtonSet(int buttons)
-{
+std::vector<int> ButtonSet(int buttons) {
     switch (buttons & 0xF) {
-    case vbOKCancel:
-        return {vbOK, vbCancel};
-    case vbAbortRetryIgnore:
-        return {vbAbort, vbRetry, vbIgnore};
-    case vbYesNoCancel:
-        return {vbYes, vbNo, vbCancel};
-    case vbYesNo:
-        return {vbYes, vbNo};
-    case vbRetryCancel:
-        return {vbRetry, vbCancel};
-    default:
-        return {vbOK};
+    case vbOKCancel: return {vbOK, vbCancel};
+    case vbAbortRetryIgnore: return {vbAbort, vbRetry, vbIgnore};
+    case vbYesNoCancel: return {vbYes, vbNo, vbCancel};
+    case vbYesNo: return {vbYes, vbNo};
+    case vbRetryCancel: return {vbRetry, vbCancel};
+    default: return {vbOK};
     }
 }
 
-bool HasButton(int buttons, int button)
-{
+bool HasButton(int buttons, int button) {
     for (int b : ButtonSet(buttons)) {
         if (b == button) {
             return true;
@@ -49,31 +41,21 @@ bool HasButton(int buttons, int button)
     return false;
 }
 
-const char* ButtonName(int button)
-{
+const char* ButtonName(int button) {
     switch (button) {
-    case vbOK:
-        return "OK";
-    case vbCancel:
-        return "Cancel";
-    case vbAbort:
-        return "Abort";
-    case vbRetry:
-        return "Retry";
-    case vbIgnore:
-        return "Ignore";
-    case vbYes:
-        return "Yes";
-    case vbNo:
-        return "No";
-    default:
-        return "?";
+    case vbOK: return "OK";
+    case vbCancel: return "Cancel";
+    case vbAbort: return "Abort";
+    case vbRetry: return "Retry";
+    case vbIgnore: return "Ignore";
+    case vbYes: return "Yes";
+    case vbNo: return "No";
+    default: return "?";
     }
 }
 
 // Line breaks of any kind become " | ", so that a box is one log line.
-std::string OneLine(const std::string& text)
-{
+std::string OneLine(const std::string& text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -90,8 +72,7 @@ std::string OneLine(const std::string& text)
     return out;
 }
 
-std::string Head(const char* tag, const std::string& title, const std::string& prompt)
-{
+std::string Head(const char* tag, const std::string& title, const std::string& prompt) {
     std::string line = tag;
     line += " [";
     line += OneLine(title);
@@ -100,13 +81,9 @@ std::string Head(const char* tag, const std::string& title, const std::string& p
     return line;
 }
 
-std::string TitleOrApp(const std::string& title)
-{
-    return title.empty() ? AppTitle() : title;
-}
+std::string TitleOrApp(const std::string& title) { return title.empty() ? AppTitle() : title; }
 
-std::string FileDefault(const FileDialogRequest& request)
-{
+std::string FileDefault(const FileDialogRequest& request) {
     if (request.fileName.empty()) {
         return {};
     }
@@ -116,79 +93,47 @@ std::string FileDefault(const FileDialogRequest& request)
     return JoinPath(request.initialFolder, request.fileName);
 }
 
-std::string DescribeBox(const DialogRecord& r)
-{
+std::string DescribeBox(const DialogRecord& r) {
     switch (r.kind) {
-    case DialogKind::MsgBox:
-        return Head("msgbox", r.title, r.prompt);
-    case DialogKind::InputBox:
-        return Head("inpbox", r.title, r.prompt);
-    case DialogKind::FileOpen:
-        return Head("filedl", r.title, "open");
-    case DialogKind::FileSave:
-        return Head("filedl", r.title, "save");
+    case DialogKind::MsgBox: return Head("msgbox", r.title, r.prompt);
+    case DialogKind::InputBox: return Head("inpbox", r.title, r.prompt);
+    case DialogKind::FileOpen: return Head("filedl", r.title, "open");
+    case DialogKind::FileSave: return Head("filedl", r.title, "save");
     }
     return {};
 }
 
-QString Q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
+QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-std::shared_ptr<DialogScript> CurrentScript()
-{
+std::shared_ptr<DialogScript> CurrentScript() {
     std::lock_guard<std::mutex> lock(g_seamMutex);
     return g_script;
 }
 
 // --- interactive ---------------------------------------------------------
 
-int ShowMessageBox(const std::string& prompt, int buttons, const std::string& title)
-{
+int ShowMessageBox(const std::string& prompt, int buttons, const std::string& title) {
     QMessageBox box;
     box.setWindowTitle(Q(title));
     box.setText(Q(prompt));
     switch (buttons & 0x70) {
-    case vbCritical:
-        box.setIcon(QMessageBox::Critical);
-        break;
-    case vbQuestion:
-        box.setIcon(QMessageBox::Question);
-        break;
-    case vbExclamation:
-        box.setIcon(QMessageBox::Warning);
-        break;
-    case vbInformation:
-        box.setIcon(QMessageBox::Information);
-        break;
-    default:
-        break;
+    case vbCritical: box.setIcon(QMessageBox::Critical); break;
+    case vbQuestion: box.setIcon(QMessageBox::Question); break;
+    case vbExclamation: box.setIcon(QMessageBox::Warning); break;
+    case vbInformation: box.setIcon(QMessageBox::Information); break;
+    default: break;
     }
     std::vector<std::pair<QPushButton*, int>> made;
     for (int b : ButtonSet(buttons)) {
         QMessageBox::StandardButton sb = QMessageBox::Ok;
         switch (b) {
-        case vbCancel:
-            sb = QMessageBox::Cancel;
-            break;
-        case vbAbort:
-            sb = QMessageBox::Abort;
-            break;
-        case vbRetry:
-            sb = QMessageBox::Retry;
-            break;
-        case vbIgnore:
-            sb = QMessageBox::Ignore;
-            break;
-        case vbYes:
-            sb = QMessageBox::Yes;
-            break;
-        case vbNo:
-            sb = QMessageBox::No;
-            break;
-        default:
-            break;
+        case vbCancel: sb = QMessageBox::Cancel; break;
+        case vbAbort: sb = QMessageBox::Abort; break;
+        case vbRetry: sb = QMessageBox::Retry; break;
+        case vbIgnore: sb = QMessageBox::Ignore; break;
+        case vbYes: sb = QMessageBox::Yes; break;
+        case vbNo: sb = QMessageBox::No; break;
+        default: break;
         }
         made.emplace_back(box.addButton(sb), b);
     }
@@ -212,8 +157,7 @@ int ShowMessageBox(const std::string& prompt, int buttons, const std::string& ti
 }
 
 std::optional<std::string> ShowInputBox(const std::string& prompt, const std::string& title,
-                                        const std::string& defaultText, bool masked)
-{
+                                        const std::string& defaultText, bool masked) {
     QInputDialog dialog;
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setWindowTitle(Q(title));
@@ -226,8 +170,7 @@ std::optional<std::string> ShowInputBox(const std::string& prompt, const std::st
     return dialog.textValue().toStdString();
 }
 
-std::string ShowFileDialog(const FileDialogRequest& request)
-{
+std::string ShowFileDialog(const FileDialogRequest& request) {
     QString start = Q(request.initialFolder);
     if (!request.fileName.empty()) {
         start = Q(FileDefault(request));
@@ -242,64 +185,50 @@ std::string ShowFileDialog(const FileDialogRequest& request)
 
 // --- answers -------------------------------------------------------------
 
-DialogAnswer DialogAnswer::Button(int button)
-{
+DialogAnswer DialogAnswer::Button(int button) {
     DialogAnswer a;
     a.type = Type::Button;
     a.button = button;
     return a;
 }
 
-DialogAnswer DialogAnswer::Text(std::string text)
-{
+DialogAnswer DialogAnswer::Text(std::string text) {
     DialogAnswer a;
     a.type = Type::Text;
     a.text = std::move(text);
     return a;
 }
 
-DialogAnswer DialogAnswer::Cancel()
-{
-    return DialogAnswer {};
-}
+DialogAnswer DialogAnswer::Cancel() { return DialogAnswer{}; }
 
-DialogScript::DialogScript(std::vector<DialogAnswer> answers)
-    : answers_(std::move(answers))
-{
-}
+DialogScript::DialogScript(std::vector<DialogAnswer> answers) : answers_(std::move(answers)) {}
 
-void DialogScript::Add(DialogAnswer answer)
-{
+void DialogScript::Add(DialogAnswer answer) {
     std::lock_guard<std::mutex> lock(mutex_);
     answers_.push_back(std::move(answer));
 }
 
-std::size_t DialogScript::Remaining() const
-{
+std::size_t DialogScript::Remaining() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return answers_.size() - next_;
 }
 
-std::vector<DialogRecord> DialogScript::Asked() const
-{
+std::vector<DialogRecord> DialogScript::Asked() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return asked_;
 }
 
-std::vector<std::string> DialogScript::Failures() const
-{
+std::vector<std::string> DialogScript::Failures() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return failures_;
 }
 
-void DialogScript::SetFailureHandler(std::function<void(const std::string&)> handler)
-{
+void DialogScript::SetFailureHandler(std::function<void(const std::string&)> handler) {
     std::lock_guard<std::mutex> lock(mutex_);
     onFailure_ = std::move(handler);
 }
 
-bool DialogScript::TakeNext(DialogAnswer& answer, const DialogRecord& record)
-{
+bool DialogScript::TakeNext(DialogAnswer& answer, const DialogRecord& record) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (next_ < answers_.size()) {
@@ -311,8 +240,7 @@ bool DialogScript::TakeNext(DialogAnswer& answer, const DialogRecord& record)
     return false;
 }
 
-void DialogScript::Fail(const std::string& text)
-{
+void DialogScript::Fail(const std::string& text) {
     std::function<void(const std::string&)> handler;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -324,8 +252,7 @@ void DialogScript::Fail(const std::string& text)
     }
 }
 
-int DialogScript::AnswerMsgBox(DialogRecord record)
-{
+int DialogScript::AnswerMsgBox(DialogRecord record) {
     int result = DefaultMsgBoxAnswer(record.buttons);
     DialogAnswer answer;
     if (TakeNext(answer, record)) {
@@ -350,13 +277,11 @@ int DialogScript::AnswerMsgBox(DialogRecord record)
     return result;
 }
 
-std::string DialogScript::AnswerText(DialogRecord record)
-{
+std::string DialogScript::AnswerText(DialogRecord record) {
     return AnswerTextOrCancel(std::move(record)).value_or(std::string());
 }
 
-std::optional<std::string> DialogScript::AnswerTextOrCancel(DialogRecord record)
-{
+std::optional<std::string> DialogScript::AnswerTextOrCancel(DialogRecord record) {
     std::optional<std::string> result = record.defaultText;
     DialogAnswer answer;
     if (TakeNext(answer, record)) {
@@ -377,8 +302,7 @@ std::optional<std::string> DialogScript::AnswerTextOrCancel(DialogRecord record)
     return result;
 }
 
-std::shared_ptr<DialogScript> SetDialogScript(std::shared_ptr<DialogScript> script)
-{
+std::shared_ptr<DialogScript> SetDialogScript(std::shared_ptr<DialogScript> script) {
     std::lock_guard<std::mutex> lock(g_seamMutex);
     std::swap(g_script, script);
     return script;
@@ -386,14 +310,12 @@ std::shared_ptr<DialogScript> SetDialogScript(std::shared_ptr<DialogScript> scri
 
 // --- the seam ------------------------------------------------------------
 
-void SetAppTitle(const std::string& title)
-{
+void SetAppTitle(const std::string& title) {
     std::lock_guard<std::mutex> lock(g_seamMutex);
     g_appTitle = title;
 }
 
-std::string AppTitle()
-{
+std::string AppTitle() {
     {
         std::lock_guard<std::mutex> lock(g_seamMutex);
         if (!g_appTitle.empty()) {
@@ -403,14 +325,12 @@ std::string AppTitle()
     return ExecutableName();
 }
 
-void SetDialogsHeadless(bool headless)
-{
+void SetDialogsHeadless(bool headless) {
     std::lock_guard<std::mutex> lock(g_seamMutex);
     g_headless = headless;
 }
 
-DialogMode CurrentDialogMode()
-{
+DialogMode CurrentDialogMode() {
     {
         std::lock_guard<std::mutex> lock(g_seamMutex);
         if (g_script) {
@@ -432,15 +352,13 @@ DialogMode CurrentDialogMode()
     return DialogMode::Interactive;
 }
 
-int DefaultMsgBoxAnswer(int buttons)
-{
+int DefaultMsgBoxAnswer(int buttons) {
     const std::vector<int> set = ButtonSet(buttons);
     const std::size_t index = static_cast<std::size_t>((buttons >> 8) & 3);
     return index < set.size() ? set[index] : set.front();
 }
 
-std::string QtFilterFromVb(const std::string& vbFilter)
-{
+std::string QtFilterFromVb(const std::string& vbFilter) {
     std::vector<std::string> parts;
     std::size_t pos = 0;
     while (pos <= vbFilter.size() && !vbFilter.empty()) {
@@ -474,8 +392,7 @@ std::string QtFilterFromVb(const std::string& vbFilter)
     return out;
 }
 
-int MsgBox(const std::string& prompt, int buttons, const std::string& title)
-{
+int MsgBox(const std::string& prompt, int buttons, const std::string& title) {
     DialogRecord record;
     record.kind = DialogKind::MsgBox;
     record.title = TitleOrApp(title);
@@ -487,10 +404,8 @@ int MsgBox(const std::string& prompt, int buttons, const std::string& title)
             return script->AnswerMsgBox(std::move(record));
         }
         break;
-    case DialogMode::Interactive:
-        return ShowMessageBox(prompt, buttons, record.title);
-    case DialogMode::Headless:
-        break;
+    case DialogMode::Interactive: return ShowMessageBox(prompt, buttons, record.title);
+    case DialogMode::Headless: break;
     }
     const int answer = DefaultMsgBoxAnswer(buttons);
     TraceToSink(DescribeBox(record) + " => " + ButtonName(answer));
@@ -498,14 +413,12 @@ int MsgBox(const std::string& prompt, int buttons, const std::string& title)
 }
 
 std::string InputBox(const std::string& prompt, const std::string& title, const std::string& defaultText,
-                     InputBoxOptions options)
-{
+                     InputBoxOptions options) {
     return InputBoxOrCancel(prompt, title, defaultText, options).value_or(std::string());
 }
 
 std::optional<std::string> InputBoxOrCancel(const std::string& prompt, const std::string& title,
-                                            const std::string& defaultText, InputBoxOptions options)
-{
+                                            const std::string& defaultText, InputBoxOptions options) {
     DialogRecord record;
     record.kind = DialogKind::InputBox;
     record.title = TitleOrApp(title);
@@ -518,17 +431,15 @@ std::optional<std::string> InputBoxOrCancel(const std::string& prompt, const std
             return script->AnswerTextOrCancel(std::move(record));
         }
         break;
-    case DialogMode::Interactive:
-        return ShowInputBox(prompt, record.title, defaultText, options.masked);
-    case DialogMode::Headless:
-        break;
+    case DialogMode::Interactive: return ShowInputBox(prompt, record.title, defaultText, options.masked);
+    case DialogMode::Headless: break;
     }
-    TraceToSink(DescribeBox(record) + " => " + (options.masked ? std::string("(masked)") : "\"" + OneLine(defaultText) + "\""));
+    TraceToSink(DescribeBox(record) + " => " +
+                (options.masked ? std::string("(masked)") : "\"" + OneLine(defaultText) + "\""));
     return defaultText;
 }
 
-std::string FileDialog(const FileDialogRequest& request)
-{
+std::string FileDialog(const FileDialogRequest& request) {
     DialogRecord record;
     record.kind = request.save ? DialogKind::FileSave : DialogKind::FileOpen;
     record.title = request.title.empty() ? std::string(request.save ? "Save As" : "Open") : request.title;
@@ -542,12 +453,11 @@ std::string FileDialog(const FileDialogRequest& request)
             return script->AnswerText(std::move(record));
         }
         break;
-    case DialogMode::Interactive:
-        return ShowFileDialog(request);
-    case DialogMode::Headless:
-        break;
+    case DialogMode::Interactive: return ShowFileDialog(request);
+    case DialogMode::Headless: break;
     }
-    TraceToSink(DescribeBox(record) + " => " + (record.defaultText.empty() ? std::string("(cancel)") : record.defaultText));
+    TraceToSink(DescribeBox(record) + " => " +
+                (record.defaultText.empty() ? std::string("(cancel)") : record.defaultText));
     return record.defaultText;
 }
 

@@ -69,11 +69,11 @@ std::optional<std::string> InputBoxOrCancel(const std::string& prompt, const std
                                             const std::string& defaultText = "", InputBoxOptions options = {});
 
 struct FileDialogRequest {
-    bool save = false;         // a save dialog, else an open dialog
-    std::string title;         // "" gives the dialog's own title
-    std::string filter;        // "Text (*.txt)|*.txt|All (*.*)|*.*"
+    bool save = false; // a save dialog, else an open dialog
+    std::string title; // "" gives the dialog's own title
+    std::string filter; // "Text (*.txt)|*.txt|All (*.*)|*.*"
     std::string initialFolder; // a file-system path, "" for the current folder
-    std::string fileName;      // preset file name
+    std::string fileName; // preset file name
 };
 
 // Lets the user choose a file; the chosen path, or "" when cancelled.

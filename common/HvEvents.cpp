@@ -4,8 +4,7 @@
 
 namespace hv {
 
-void DoEvents()
-{
+void DoEvents() {
     if (QCoreApplication::instance() != nullptr) {
         QCoreApplication::processEvents();
     }

@@ -16,13 +16,9 @@ namespace fs = std::filesystem;
 namespace hv {
 namespace {
 
-char AsciiLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool EqualsNoCase(const std::string& a, const std::string& b)
-{
+bool EqualsNoCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) {
         return false;
     }
@@ -34,14 +30,12 @@ bool EqualsNoCase(const std::string& a, const std::string& b)
     return true;
 }
 
-bool Exists(const std::string& path)
-{
+bool Exists(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-bool IsDirectory(const std::string& path)
-{
+bool IsDirectory(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
@@ -49,8 +43,7 @@ bool IsDirectory(const std::string& path)
 // The entry of `folder` that names `wanted` without regard to case, or "" when
 // there is none. For a component in the middle of a path, folders are
 // preferred over other entries of the same name.
-std::string FindNoCase(const std::string& folder, const std::string& wanted, bool wantFolder)
-{
+std::string FindNoCase(const std::string& folder, const std::string& wanted, bool wantFolder) {
     std::vector<std::string> matches;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -73,23 +66,18 @@ std::string FindNoCase(const std::string& folder, const std::string& wanted, boo
     return matches.front();
 }
 
-std::string StripTrailingSlashes(std::string path)
-{
+std::string StripTrailingSlashes(std::string path) {
     while (path.size() > 1 && path.back() == '/') {
         path.pop_back();
     }
     return path;
 }
 
-std::string SubFolder(const char* name)
-{
-    return ResolveCase(JoinPath(ProgramFolder(), name));
-}
+std::string SubFolder(const char* name) { return ResolveCase(JoinPath(ProgramFolder(), name)); }
 
 } // namespace
 
-std::string JoinPath(const std::string& base, const std::string& name)
-{
+std::string JoinPath(const std::string& base, const std::string& name) {
     if (base.empty()) {
         return name;
     }
@@ -111,8 +99,7 @@ std::string JoinPath(const std::string& base, const std::string& name)
     return out;
 }
 
-std::string ResolveCase(const std::string& fsPath)
-{
+std::string ResolveCase(const std::string& fsPath) {
     const bool absolute = !fsPath.empty() && fsPath.front() == '/';
     std::vector<std::string> parts;
     std::size_t pos = 0;
@@ -153,8 +140,7 @@ std::string ResolveCase(const std::string& fsPath)
     return out;
 }
 
-std::string ToFsPath(const std::string& designPath)
-{
+std::string ToFsPath(const std::string& designPath) {
     std::string path = designPath;
     std::replace(path.begin(), path.end(), '\\', '/');
     if (path.empty() || path.front() != '/') {
@@ -163,20 +149,15 @@ std::string ToFsPath(const std::string& designPath)
     return ResolveCase(path);
 }
 
-std::string ExecutablePath()
-{
-    return win::GetModuleFileName();
-}
+std::string ExecutablePath() { return win::GetModuleFileName(); }
 
-std::string ExecutableName()
-{
+std::string ExecutableName() {
     const std::string exe = ExecutablePath();
     const std::size_t slash = exe.rfind('/');
     return slash == std::string::npos ? exe : exe.substr(slash + 1);
 }
 
-std::string ProgramFolder()
-{
+std::string ProgramFolder() {
     const char* home = std::getenv("HV_HOME");
     if (home != nullptr && *home != '\0') {
         return StripTrailingSlashes(home);
@@ -195,8 +176,7 @@ std::string SystemFolder() { return SubFolder("system"); }
 std::string TempFolder() { return SubFolder("temp"); }
 std::string LogFolder() { return SubFolder("log"); }
 
-bool EnsureFolder(const std::string& fsPath)
-{
+bool EnsureFolder(const std::string& fsPath) {
     if (fsPath.empty()) {
         return false;
     }

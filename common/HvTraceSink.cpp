@@ -7,16 +7,14 @@ namespace hv {
 namespace {
 std::mutex g_sinkMutex;
 TraceSinkFn g_sink;
-}
+} // namespace
 
-void SetTraceSink(TraceSinkFn sink)
-{
+void SetTraceSink(TraceSinkFn sink) {
     std::lock_guard<std::mutex> lock(g_sinkMutex);
     g_sink = std::move(sink);
 }
 
-void TraceToSink(const std::string& text)
-{
+void TraceToSink(const std::string& text) {
     TraceSinkFn sink;
     {
         std::lock_guard<std::mutex> lock(g_sinkMutex);

@@ -14,21 +14,16 @@ struct TraceLogHooks {
     std::function<void(std::int32_t level, std::int32_t lineId, const std::string& text)> traceLog;
     std::function<void(std::int32_t lineId, const std::string& text)> traceLogError;
 
-    void TraceLog(std::int32_t level, std::int32_t lineId, const std::string& text) const
-    {
-        if (traceLog)
-            traceLog(level, lineId, text);
+    void TraceLog(std::int32_t level, std::int32_t lineId, const std::string& text) const {
+        if (traceLog) traceLog(level, lineId, text);
     }
-    void TraceLogError(std::int32_t lineId, const std::string& text) const
-    {
-        if (traceLogError)
-            traceLogError(lineId, text);
+    void TraceLogError(std::int32_t lineId, const std::string& text) const {
+        if (traceLogError) traceLogError(lineId, text);
     }
 };
 
 // Hooks that write to a program's trace and error log.
-inline TraceLogHooks TraceLogHooksFor(modLog& log)
-{
+inline TraceLogHooks TraceLogHooksFor(modLog& log) {
     TraceLogHooks hooks;
     hooks.traceLog = [&log](std::int32_t level, std::int32_t lineId, const std::string& text) {
         log.TraceLog(level, lineId, text);

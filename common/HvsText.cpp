@@ -6,11 +6,9 @@
 
 namespace hv::hvstext {
 
-std::string_view TrimBlanks(std::string_view t)
-{
+std::string_view TrimBlanks(std::string_view t) {
     const std::size_t b = t.find_first_not_of(' ');
-    if (b == std::string_view::npos)
-        return {};
+    if (b == std::string_view::npos) return {};
     const std::size_t e = t.find_last_not_of(' ');
     return t.substr(b, e - b + 1);
 }
@@ -21,25 +19,18 @@ std::string Upper(std::string_view t) { return vbrt::UCase(t); }
 
 bool IEquals(std::string_view a, std::string_view b) { return vbrt::textEquals(a, b, vbrt::Compare::Text); }
 
-bool IStartsWith(std::string_view t, std::string_view p)
-{
-    if (t.size() < p.size())
-        return false;
+bool IStartsWith(std::string_view t, std::string_view p) {
+    if (t.size() < p.size()) return false;
     for (std::size_t i = 0; i < p.size(); ++i)
-        if (UpperChar(t[i]) != UpperChar(p[i]))
-            return false;
+        if (UpperChar(t[i]) != UpperChar(p[i])) return false;
     return true;
 }
 
-std::size_t IFind(std::string_view h, std::string_view n, std::size_t from)
-{
-    if (n.empty())
-        return from <= h.size() ? from : std::string_view::npos;
-    if (h.size() < n.size())
-        return std::string_view::npos;
+std::size_t IFind(std::string_view h, std::string_view n, std::size_t from) {
+    if (n.empty()) return from <= h.size() ? from : std::string_view::npos;
+    if (h.size() < n.size()) return std::string_view::npos;
     for (std::size_t i = from; i + n.size() <= h.size(); ++i)
-        if (UpperChar(h[i]) == UpperChar(n[0]) && IStartsWith(h.substr(i), n))
-            return i;
+        if (UpperChar(h[i]) == UpperChar(n[0]) && IStartsWith(h.substr(i), n)) return i;
     return std::string_view::npos;
 }
 
@@ -49,13 +40,11 @@ namespace {
 constexpr const char* kHidden = "*****";
 }
 
-std::string MaskSecrets(std::string_view line)
-{
+std::string MaskSecrets(std::string_view line) {
     const std::size_t eq = line.find('=');
     if (eq != std::string_view::npos && IFind(line.substr(0, eq), "PASSWORD") != std::string_view::npos) {
         std::string out(line.substr(0, eq + 1));
-        if (!TrimBlanks(line.substr(eq + 1)).empty())
-            out += kHidden;
+        if (!TrimBlanks(line.substr(eq + 1)).empty()) out += kHidden;
         return out;
     }
     std::string out(line);
@@ -64,8 +53,7 @@ std::string MaskSecrets(std::string_view line)
         while ((p = IFind(out, key, p)) != std::string::npos) {
             const std::size_t s = p + std::strlen(key);
             std::size_t e = out.find(';', s);
-            if (e == std::string::npos)
-                e = out.size();
+            if (e == std::string::npos) e = out.size();
             if (e > s) {
                 out.replace(s, e - s, kHidden);
                 p = s + std::strlen(kHidden);
@@ -77,15 +65,13 @@ std::string MaskSecrets(std::string_view line)
     return out;
 }
 
-std::string MaskSecretsInText(std::string_view text)
-{
+std::string MaskSecretsInText(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (;;) {
         const std::size_t pos = text.find("\r\n");
         out += MaskSecrets(text.substr(0, pos));
-        if (pos == std::string_view::npos)
-            break;
+        if (pos == std::string_view::npos) break;
         out += "\r\n";
         text.remove_prefix(pos + 2);
     }

@@ -15,18 +15,14 @@ namespace hv {
 namespace {
 
 // The [Log] keys that the number loader's copy writes the chosen level to.
-const char* const kLevelKeys[] = {"Halvern", "NumberLoader", "EmailSender", "VoicemailManager", "ReruDuvuOcx",
-                                  "ReduVodaOcx"};
+const char* const kLevelKeys[] = {"Halvern",          "NumberLoader", "EmailSender",
+                                  "VoicemailManager", "ReruDuvuOcx",  "ReduVodaOcx"};
 
-int ToPixels(int twips)
-{
-    return static_cast<int>(std::lround(static_cast<double>(twips) / frmDebug::kTwipsPerPixel));
-}
+int ToPixels(int twips) { return static_cast<int>(std::lround(static_cast<double>(twips) / frmDebug::kTwipsPerPixel)); }
 
 } // namespace
 
-frmDebug::frmDebug(modLog& log) : log_(log)
-{
+frmDebug::frmDebug(modLog& log) : log_(log) {
     Form_Load();
     connect(&cmbLogLevel, &QComboBox::currentIndexChanged, this, [this](int) { cmbLogLevel_Click(); });
     connect(&cmdDebug, &QPushButton::clicked, this, [this] { cmdDebug_Click(); });
@@ -35,8 +31,7 @@ frmDebug::frmDebug(modLog& log) : log_(log)
     });
 }
 
-void frmDebug::Form_Load()
-{
+void frmDebug::Form_Load() {
     setWindowTitle(QStringLiteral("Halvern Event Trace Log"));
     Label1.setText(QStringLiteral("Log Level :"));
     cmdDebug.setText(QStringLiteral("E&xit"));
@@ -49,19 +44,16 @@ void frmDebug::Form_Load()
     cmbLogLevel.setCurrentIndex(-1); // no entry is chosen until the user picks one
     cmbLogLevel.blockSignals(false);
 
-
     resize(ToPixels(9600), ToPixels(5760));
     Form_Resize(); // a hidden window gets its resize event only when shown
 }
 
-void frmDebug::SetLevelWriter(modSettings* settings, std::function<void(std::int16_t)> onLevel)
-{
+void frmDebug::SetLevelWriter(modSettings* settings, std::function<void(std::int16_t)> onLevel) {
     levelSettings_ = settings;
     onLevel_ = std::move(onLevel);
 }
 
-void frmDebug::Form_Resize()
-{
+void frmDebug::Form_Resize() {
     // A size that cannot be set (the window made too small) keeps the old one.
     const int sw = ScaleWidth();
     const int sh = ScaleHeight();
@@ -78,19 +70,16 @@ void frmDebug::Form_Resize()
     Place(Label1, Label1Pos);
 }
 
-void frmDebug::Place(QWidget& w, const TwipsRect& r)
-{
+void frmDebug::Place(QWidget& w, const TwipsRect& r) {
     w.setGeometry(ToPixels(r.Left), ToPixels(r.Top), ToPixels(r.Width), ToPixels(r.Height));
 }
 
-void frmDebug::resizeEvent(QResizeEvent* event)
-{
+void frmDebug::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     Form_Resize();
 }
 
-void frmDebug::cmbLogLevel_Click()
-{
+void frmDebug::cmbLogLevel_Click() {
     // The entries are "0" to "10" in order, so the index is the level; with
     // nothing chosen it is -1 and not even error lines are written.
     const int index = cmbLogLevel.currentIndex();
@@ -104,44 +93,38 @@ void frmDebug::cmbLogLevel_Click()
 
 void frmDebug::cmdDebug_Click() { Unload(); }
 
-void frmDebug::Unload()
-{
+void frmDebug::Unload() {
     if (unloaded_) return;
     unloaded_ = true;
     hide();
     deleteLater();
 }
 
-void frmDebug::closeEvent(QCloseEvent* event)
-{
+void frmDebug::closeEvent(QCloseEvent* event) {
     event->accept();
     Unload();
 }
 
-void frmDebug::SetShownText(const QString& text)
-{
+void frmDebug::SetShownText(const QString& text) {
     updating_ = true;
     txtDebug.setPlainText(text);
     updating_ = false;
 }
 
-std::string frmDebug::txtDebug_Text() const
-{
+std::string frmDebug::txtDebug_Text() const {
     if (!edited_) return text_.toStdString();
     QString t = txtDebug.toPlainText();
     t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     return t.toStdString();
 }
 
-void frmDebug::txtDebug_SetText(const std::string& text)
-{
+void frmDebug::txtDebug_SetText(const std::string& text) {
     text_ = QString::fromStdString(text);
     edited_ = false;
     SetShownText(text_);
 }
 
-void frmDebug::AppendLine(const std::string& line)
-{
+void frmDebug::AppendLine(const std::string& line) {
     if (edited_) {
         text_ = txtDebug.toPlainText();
         text_.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));

@@ -10,16 +10,14 @@
 
 namespace hv {
 
-bool IsDirectory(const std::string& path)
-{
+bool IsDirectory(const std::string& path) {
     if (path.empty()) return false;
     struct stat st {};
     if (::stat(ToFsPath(path).c_str(), &st) != 0) return false;
     return S_ISDIR(st.st_mode);
 }
 
-std::string SplitPath(const std::string& path, std::string& fileName)
-{
+std::string SplitPath(const std::string& path, std::string& fileName) {
     // Only the backslash separates. The scan stops at the first backslash
     // whose prefix holds a second drive or scheme mark (":\" or ":/" from the
     // fourth character on).
@@ -28,7 +26,7 @@ std::string SplitPath(const std::string& path, std::string& fileName)
     while (p != std::string::npos) {
         const std::string prefix = path.substr(0, p + 1);
         const bool mark = prefix.size() > 3 &&
-                          (prefix.find(":\\", 3) != std::string::npos || prefix.find(":/", 3) != std::string::npos);
+            (prefix.find(":\\", 3) != std::string::npos || prefix.find(":/", 3) != std::string::npos);
         if (mark) break;
         last = p + 1;
         p = path.find('\\', p + 1);
@@ -37,34 +35,29 @@ std::string SplitPath(const std::string& path, std::string& fileName)
     return path.substr(0, last);
 }
 
-void ShowConfigWizardNotice(const std::string& appTitle)
-{
+void ShowConfigWizardNotice(const std::string& appTitle) {
     try {
         MsgBox("Configuration Wizard is not used in HV for Dialogic.\r\n"
                "Please edit the Config.xml and ConfigLine.xml files in \\data\\ subdirectory directly.",
                vbOKOnly, appTitle);
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
-void LaunchVoicemailManager(const std::string& brandName)
-{
+void LaunchVoicemailManager(const std::string& brandName) {
     try {
         const std::string program = ToFsPath(JoinPath(ProgramFolder(), "HvVmMgr"));
-        if (win::StartProcess({program}, win::kNormalFocus) == 0) MsgBox(program + "\r\nCould not be found.", vbOKOnly, brandName);
-    } catch (...) {
-    }
+        if (win::StartProcess({program}, win::kNormalFocus) == 0)
+            MsgBox(program + "\r\nCould not be found.", vbOKOnly, brandName);
+    } catch (...) {}
 }
 
-void TerminateProgram(modLog& log, const std::string& windowTitle)
-{
+void TerminateProgram(modLog& log, const std::string& windowTitle) {
     if (windowTitle.empty()) return;
     log.TraceLog(3, 0, "TerminateProgram " + windowTitle);
     // No window of another program can be found by its title here: stop.
 }
 
-void SetVoicemailFolders(modSettings& settings, std::string& sPathVmWelc, std::string& sPathVmSave)
-{
+void SetVoicemailFolders(modSettings& settings, std::string& sPathVmWelc, std::string& sPathVmSave) {
     settings.SetIniPath();
     const std::string folder = ProgramFolder();
     sPathVmWelc = folder + "\\data\\VmWelc\\";

@@ -9,8 +9,8 @@
 #include "HvsText.h"
 #include "hvwin/Profile.h"
 
-#include <sys/stat.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,12 +22,10 @@ using namespace hvstext;
 
 namespace {
 
-std::string Crypt(std::string_view text, std::string_view keyIn, bool encipher)
-{
+std::string Crypt(std::string_view text, std::string_view keyIn, bool encipher) {
     const std::string key = Upper(TrimBlanks(keyIn));
     const std::size_t n = key.size();
-    if (n == 0)
-        return std::string(text);
+    if (n == 0) return std::string(text);
     std::string out(text);
     // Text character i (counted from 1) is shifted by key character (i mod n) + 1.
     for (std::size_t j = 0; j < out.size(); ++j) {
@@ -38,14 +36,12 @@ std::string Crypt(std::string_view text, std::string_view keyIn, bool encipher)
     return out;
 }
 
-bool WriteAll(int fd, const std::string& data)
-{
+bool WriteAll(int fd, const std::string& data) {
     std::size_t done = 0;
     while (done < data.size()) {
         const ssize_t w = ::write(fd, data.data() + done, data.size() - done);
         if (w < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             return false;
         }
         done += static_cast<std::size_t>(w);
@@ -62,22 +58,19 @@ std::string EncipherText(std::string_view text, std::string_view key) { return C
 std::string DecipherText(std::string_view text, std::string_view key) { return Crypt(text, key, false); }
 
 template <StoreVariant V>
-std::string HvsStore<V>::KeyForCipher() const
-{
+std::string HvsStore<V>::KeyForCipher() const {
     return sProtectedScriptKey;
 }
 
 template <StoreVariant V>
-void HvsStore<V>::LoadProtectedScriptKey(const std::string& settingsFile)
-{
+void HvsStore<V>::LoadProtectedScriptKey(const std::string& settingsFile) {
     const std::string key =
         win::GetPrivateProfileString(kProtectedKeySection, kProtectedKeyName, kDefaultProtectedScriptKey, settingsFile);
     sProtectedScriptKey = TrimBlanks(key).empty() ? std::string(kDefaultProtectedScriptKey) : key;
 }
 
 template <StoreVariant V>
-void HvsStore<V>::frmPswdDecrypt_Show()
-{
+void HvsStore<V>::frmPswdDecrypt_Show() {
     sPasswordEntered.clear();
     InputBoxOptions options;
     options.masked = true;
@@ -86,8 +79,7 @@ void HvsStore<V>::frmPswdDecrypt_Show()
 }
 
 template <StoreVariant V>
-bool HvsStore<V>::frmPassword_Show()
-{
+bool HvsStore<V>::frmPassword_Show() {
     sPasswordEntered.clear();
     InputBoxOptions options;
     options.masked = true; // a password is never shown as typed
@@ -104,8 +96,7 @@ bool HvsStore<V>::frmPassword_Show()
 }
 
 template <StoreVariant V>
-bool HvsStore<V>::SaveProtectedScript(std::int16_t& hvsIdx, const std::string& password)
-{
+bool HvsStore<V>::SaveProtectedScript(std::int16_t& hvsIdx, const std::string& password) {
     HvsRecord& script = Hvs(hvsIdx);
     script.Password = Upper(TrimBlanks(password));
     if (IEquals(script.Password, "NOTSET")) {
@@ -114,8 +105,7 @@ bool HvsStore<V>::SaveProtectedScript(std::int16_t& hvsIdx, const std::string& p
     }
 
     std::string plain = sScriptTextToSave.substr(0, 13) + "Password=" + script.Password + "\r\n";
-    if (sScriptTextToSave.size() > 13)
-        plain.append(sScriptTextToSave, 13, std::string::npos);
+    if (sScriptTextToSave.size() > 13) plain.append(sScriptTextToSave, 13, std::string::npos);
     const std::string enciphered = EncipherText(plain, KeyForCipher());
 
     // The new text goes to a temporary file beside the old one, which it
@@ -159,11 +149,11 @@ bool HvsStore<V>::SaveProtectedScript(std::int16_t& hvsIdx, const std::string& p
     return true;
 }
 
-#define HV_PROTECT_MEMBERS(V)                                                                                        \
-    template std::string HvsStore<V>::KeyForCipher() const;                                                          \
-    template void HvsStore<V>::LoadProtectedScriptKey(const std::string&);                                           \
-    template void HvsStore<V>::frmPswdDecrypt_Show();                                                                \
-    template bool HvsStore<V>::frmPassword_Show();                                                                   \
+#define HV_PROTECT_MEMBERS(V)                                                                                          \
+    template std::string HvsStore<V>::KeyForCipher() const;                                                            \
+    template void HvsStore<V>::LoadProtectedScriptKey(const std::string&);                                             \
+    template void HvsStore<V>::frmPswdDecrypt_Show();                                                                  \
+    template bool HvsStore<V>::frmPassword_Show();                                                                     \
     template bool HvsStore<V>::SaveProtectedScript(std::int16_t&, const std::string&);
 
 HV_PROTECT_MEMBERS(StoreVariant::Engine)

@@ -167,9 +167,9 @@ public:
     HvsStore& operator=(const HvsStore&) = delete;
 
     // --- settings the store uses ------------------------------------------
-    TraceLogHooks log;                     // empty: nothing is logged
-    std::string strBrandName = "Halvern";  // title of the loader's message boxes
-    std::string sProgramVersion;           // "major.minor" of the program (the build's by default)
+    TraceLogHooks log; // empty: nothing is logged
+    std::string strBrandName = "Halvern"; // title of the loader's message boxes
+    std::string sProgramVersion; // "major.minor" of the program (the build's by default)
     std::string sProtectedScriptKey = kDefaultProtectedScriptKey;
 
     // Takes the key of protected scripts from the settings file (a file-system

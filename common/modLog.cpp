@@ -17,15 +17,13 @@ namespace hv {
 
 namespace {
 
-std::string TwoDigits(int v)
-{
+std::string TwoDigits(int v) {
     char buf[8];
     std::snprintf(buf, sizeof(buf), "%02d", v);
     return buf;
 }
 
-std::string DesignFolderToFs(const std::string& folder)
-{
+std::string DesignFolderToFs(const std::string& folder) {
     if (folder.empty()) return "";
     return ToFsPath(folder);
 }
@@ -33,8 +31,7 @@ std::string DesignFolderToFs(const std::string& folder)
 } // namespace
 
 std::string modLog::FormatTraceLine(std::int32_t lineId, const std::string& text, double now,
-                                    double secondsSinceMidnight)
-{
+                                    double secondsSinceMidnight) {
     const VbDateParts t = VbDateToParts(now);
     std::string line = TwoDigits(t.hour) + TwoDigits(t.minute) + TwoDigits(t.second) + ".";
     const double frac = secondsSinceMidnight - std::floor(secondsSinceMidnight);
@@ -42,10 +39,14 @@ std::string modLog::FormatTraceLine(std::int32_t lineId, const std::string& text
     if (hundredths >= 100) hundredths = 0; // nothing is carried into the seconds
     line += TwoDigits(hundredths);
     line += ' ';
-    if (lineId < 0) line += "   ";
-    else if (lineId < 10) line += "  " + std::to_string(lineId);
-    else if (lineId < 100) line += " " + std::to_string(lineId);
-    else line += std::to_string(lineId);
+    if (lineId < 0)
+        line += "   ";
+    else if (lineId < 10)
+        line += "  " + std::to_string(lineId);
+    else if (lineId < 100)
+        line += " " + std::to_string(lineId);
+    else
+        line += std::to_string(lineId);
     line += ' ';
     line += text;
     return line;
@@ -53,14 +54,12 @@ std::string modLog::FormatTraceLine(std::int32_t lineId, const std::string& text
 
 modLog::modLog() = default;
 
-modLog::~modLog()
-{
+modLog::~modLog() {
     // The window goes with its logger (widgets only while the application lives).
     if (debugWindow_ && QCoreApplication::instance() != nullptr) delete debugWindow_.data();
 }
 
-frmDebug* modLog::DebugWindow()
-{
+frmDebug* modLog::DebugWindow() {
     QCoreApplication* app = QCoreApplication::instance();
     if (qobject_cast<QApplication*>(app) == nullptr || QThread::currentThread() != app->thread()) return nullptr;
     if (!debugWindow_ || debugWindow_->IsUnloaded()) {
@@ -70,54 +69,45 @@ frmDebug* modLog::DebugWindow()
     return debugWindow_.data();
 }
 
-void modLog::SetDebugWindowLevelWriter(modSettings* settings, std::function<void(std::int16_t)> onLevel)
-{
+void modLog::SetDebugWindowLevelWriter(modSettings* settings, std::function<void(std::int16_t)> onLevel) {
     levelSettings_ = settings;
     onLevel_ = std::move(onLevel);
     if (debugWindow_ && !debugWindow_->IsUnloaded()) debugWindow_->SetLevelWriter(levelSettings_, onLevel_);
 }
 
-void modLog::TraceLog(std::int32_t level, std::int32_t lineId, const std::string& text)
-{
+void modLog::TraceLog(std::int32_t level, std::int32_t lineId, const std::string& text) {
     if (level <= iTraceLogLevel) TraceLogWrite(level, lineId, text);
 }
 
-void modLog::TraceLogError(std::int32_t lineId, const std::string& text)
-{
+void modLog::TraceLogError(std::int32_t lineId, const std::string& text) {
     TraceLog(0, lineId, "ERROR " + strErrorLogVersion + " " + text);
 }
 
-void modLog::TraceLogWrite(std::int32_t, std::int32_t lineId, const std::string& text)
-{
+void modLog::TraceLogWrite(std::int32_t, std::int32_t lineId, const std::string& text) {
     TraceLogAppend(FormatTraceLine(lineId, text, Clock::Now(), Clock::SecondsSinceMidnight()));
 }
 
-std::string modLog::DailyFilePath() const
-{
+std::string modLog::DailyFilePath() const {
     const VbDateParts d = VbDateToParts(Clock::Now());
     const std::string name = TwoDigits(d.month) + TwoDigits(d.day) + strLogFileSuffix;
     if (strLogFolder.empty()) return name; // the process's current folder
     return DesignFolderToFs(strLogFolder) + name;
 }
 
-void modLog::TraceLogAppend(const std::string& line)
-{
+void modLog::TraceLogAppend(const std::string& line) {
     std::lock_guard<std::mutex> lock(appendMutex_);
     try {
         if (frmDebug* w = DebugWindow(); w != nullptr && w->isVisible()) w->AppendLine(line);
-    } catch (...) {
-    }
+    } catch (...) {}
     try {
         if (windowAppend) windowAppend(line);
-    } catch (...) {
-    }
+    } catch (...) {}
     std::ofstream out(DailyFilePath(), std::ios::app | std::ios::binary);
     if (!out) return;
     out << line << "\r\n";
 }
 
-void modLog::LoadLogSettings(modSettings& settings)
-{
+void modLog::LoadLogSettings(modSettings& settings) {
     settings.SetIniPath();
     std::vector<std::string> errors;
     auto readLevel = [&](const char* key) -> std::int16_t {

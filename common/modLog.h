@@ -28,12 +28,12 @@ public:
 
     // Logging state, empty until LoadLogSettings.
     std::int16_t iTraceLogLevel = 0;
-    std::string strLogFolder;        // engine log folder, ends with a separator
-    std::string strLogFileSuffix;    // "hvm.txt"
-    std::string strCtrlLogFolder;    // handed to the telephony control
+    std::string strLogFolder; // engine log folder, ends with a separator
+    std::string strLogFileSuffix; // "hvm.txt"
+    std::string strCtrlLogFolder; // handed to the telephony control
     std::string strCtrlLogFileSuffix;
     std::int16_t iCtrlLogLevel = 0;
-    std::string strTtsLogFolder;     // handed to the speech control
+    std::string strTtsLogFolder; // handed to the speech control
     std::string strTtsLogFileSuffix;
     std::int16_t iTtsLogLevel = 0;
     std::string strIni_Log_Scripts;

@@ -13,8 +13,7 @@
 namespace hv {
 
 template <StoreVariant V>
-HvsStore<V>::HvsStore() : sProgramVersion(HV_PROGRAM_VERSION), hvs_(kMaxHvs + 1)
-{
+HvsStore<V>::HvsStore() : sProgramVersion(HV_PROGRAM_VERSION), hvs_(kMaxHvs + 1) {
     // The module pool's memory is taken once, here; its records are built in
     // it the first time they are reached (MaterializeHvm), so that a record
     // nobody has used yet costs no memory that is touched.
@@ -23,8 +22,7 @@ HvsStore<V>::HvsStore() : sProgramVersion(HV_PROGRAM_VERSION), hvs_(kMaxHvs + 1)
 }
 
 template <StoreVariant V>
-void HvsStore<V>::MaterializeHvm(std::int16_t index) const
-{
+void HvsStore<V>::MaterializeHvm(std::int16_t index) const {
     // A record never reached is as MemStruct_Init leaves every free record:
     // linked to the next slot, marked free, everything else empty or 0. The
     // free list therefore runs through these records exactly as if they had
@@ -39,38 +37,30 @@ void HvsStore<V>::MaterializeHvm(std::int16_t index) const
 }
 
 template <StoreVariant V>
-HvsRecord& HvsStore<V>::Hvs(std::int16_t index)
-{
-    if (index < 1 || index > kMaxHvs)
-        throw ScriptValueError(kErrSubscript);
+HvsRecord& HvsStore<V>::Hvs(std::int16_t index) {
+    if (index < 1 || index > kMaxHvs) throw ScriptValueError(kErrSubscript);
     return hvs_[static_cast<std::size_t>(index)];
 }
 
 template <StoreVariant V>
-const HvsRecord& HvsStore<V>::Hvs(std::int16_t index) const
-{
+const HvsRecord& HvsStore<V>::Hvs(std::int16_t index) const {
     return const_cast<HvsStore*>(this)->Hvs(index);
 }
 
 template <StoreVariant V>
-typename HvsStore<V>::Module& HvsStore<V>::Hvm(std::int16_t index)
-{
-    if (index < 1 || index > kMaxHvm)
-        throw ScriptValueError(kErrSubscript);
-    if (static_cast<std::size_t>(index) >= hvm_.size())
-        MaterializeHvm(index);
+typename HvsStore<V>::Module& HvsStore<V>::Hvm(std::int16_t index) {
+    if (index < 1 || index > kMaxHvm) throw ScriptValueError(kErrSubscript);
+    if (static_cast<std::size_t>(index) >= hvm_.size()) MaterializeHvm(index);
     return hvm_[static_cast<std::size_t>(index)];
 }
 
 template <StoreVariant V>
-const typename HvsStore<V>::Module& HvsStore<V>::Hvm(std::int16_t index) const
-{
+const typename HvsStore<V>::Module& HvsStore<V>::Hvm(std::int16_t index) const {
     return const_cast<HvsStore*>(this)->Hvm(index);
 }
 
 template <StoreVariant V>
-void HvsStore<V>::MemStruct_Init()
-{
+void HvsStore<V>::MemStruct_Init() {
     for (std::int16_t i = 1; i <= kMaxHvs; ++i) {
         HvsRecord& r = hvs_[static_cast<std::size_t>(i)];
         r.iFirstHvm = -1;
@@ -108,28 +98,23 @@ void HvsStore<V>::MemStruct_Init()
                                         "RECORD ACTION - Approve Recording",
                                         "RECORD ACTION - Delete All Recording"};
     KeyActionNames = {};
-    for (std::size_t i = 0; i < std::size(names); ++i)
-        KeyActionNames[i + 1] = names[i];
+    for (std::size_t i = 0; i < std::size(names); ++i) KeyActionNames[i + 1] = names[i];
 }
 
 template <StoreVariant V>
-std::int16_t HvsStore<V>::MemStructHvs_Get()
-{
-    if (iFirstFreeHvs <= 0)
-        return -1;
+std::int16_t HvsStore<V>::MemStructHvs_Get() {
+    if (iFirstFreeHvs <= 0) return -1;
     const std::int16_t i = iFirstFreeHvs;
     HvsRecord& r = Hvs(i);
     iFirstFreeHvs = r.iNextFreeHvs;
     r.iFree = 0;
     MemStructHvs_ClearHvs(i);
-    if (iMaxHvsIdx < i)
-        iMaxHvsIdx = i;
+    if (iMaxHvsIdx < i) iMaxHvsIdx = i;
     return i;
 }
 
 template <StoreVariant V>
-void HvsStore<V>::MemStructHvs_ClearHvs(std::int16_t index)
-{
+void HvsStore<V>::MemStructHvs_ClearHvs(std::int16_t index) {
     log.TraceLog(9, -1, "      MemStructHvs_ClearHvs [" + std::to_string(index) + "]");
     HvsRecord& r = Hvs(index);
     const std::int16_t free = r.iFree;
@@ -145,16 +130,13 @@ void HvsStore<V>::MemStructHvs_ClearHvs(std::int16_t index)
     r.iDocIdx = -1;
     r.iModified = 0;
     r.iNextFreeHvs = -1;
-    if constexpr (V == StoreVariant::Designer)
-        r.Password = "NOTSET";
+    if constexpr (V == StoreVariant::Designer) r.Password = "NOTSET";
 }
 
 template <StoreVariant V>
-void HvsStore<V>::MemStructHvs_Free(std::int16_t& index)
-{
+void HvsStore<V>::MemStructHvs_Free(std::int16_t& index) {
     HvsRecord& r = Hvs(index);
-    if (r.iFree != 0)
-        return;
+    if (r.iFree != 0) return;
     MemStructHvs_ClearHvs(index);
     r.iFree = -1;
     r.iNextFreeHvs = iFirstFreeHvs;
@@ -162,10 +144,8 @@ void HvsStore<V>::MemStructHvs_Free(std::int16_t& index)
 }
 
 template <StoreVariant V>
-std::int16_t HvsStore<V>::MemStructHvm_Get()
-{
-    if (iFirstFreeHvm <= 0)
-        return -1;
+std::int16_t HvsStore<V>::MemStructHvm_Get() {
+    if (iFirstFreeHvm <= 0) return -1;
     const std::int16_t i = iFirstFreeHvm;
     Module& m = Hvm(i);
     iFirstFreeHvm = m.iNextHvm;
@@ -176,8 +156,7 @@ std::int16_t HvsStore<V>::MemStructHvm_Get()
 }
 
 template <StoreVariant V>
-void HvsStore<V>::ClearModuleDates(Module& m)
-{
+void HvsStore<V>::ClearModuleDates(Module& m) {
     // Today at 00:00, and the far end of the range.
     m.dTimeSwitch_DateStart = std::floor(Clock::Now());
     if constexpr (V == StoreVariant::Designer)
@@ -187,8 +166,7 @@ void HvsStore<V>::ClearModuleDates(Module& m)
 }
 
 template <StoreVariant V>
-void HvsStore<V>::MemStructHvm_ClearHvm(std::int16_t index)
-{
+void HvsStore<V>::MemStructHvm_ClearHvm(std::int16_t index) {
     Module& m = Hvm(index);
     const std::int16_t free = m.iFree;
     const std::int16_t next = m.iNextHvm;
@@ -222,18 +200,15 @@ void HvsStore<V>::MemStructHvm_ClearHvm(std::int16_t index)
 }
 
 template <StoreVariant V>
-void HvsStore<V>::MemStructHvm_Free(std::int16_t& index)
-{
+void HvsStore<V>::MemStructHvm_Free(std::int16_t& index) {
     Module& m = Hvm(index);
-    if (m.iFree != 0)
-        return;
+    if (m.iFree != 0) return;
     m.iFree = -1;
     m.iNextHvm = iFirstFreeHvm;
     iFirstFreeHvm = index;
 }
 
-std::string SayNbrTypeName(const std::string& name)
-{
+std::string SayNbrTypeName(const std::string& name) {
     static const std::pair<const char*, const char*> table[] = {
         {"Number", "Number"},
         {"Amount Dollars", "Amount - Dollars"},
@@ -248,8 +223,7 @@ std::string SayNbrTypeName(const std::string& name)
         {"Time HHNN (24 hour)", "Time 24 hour - HHNN"},
     };
     for (const auto& [from, to] : table)
-        if (name == from)
-            return to;
+        if (name == from) return to;
     return "Digits";
 }
 

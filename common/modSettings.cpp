@@ -14,8 +14,7 @@ namespace hv {
 
 modSettings::modSettings(std::string appTitle) : appTitle_(std::move(appTitle)) {}
 
-void modSettings::SetIniPath()
-{
+void modSettings::SetIniPath() {
     std::string folder = ProgramFolder();
     std::string lower = folder;
     for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -24,48 +23,41 @@ void modSettings::SetIniPath()
     fsIniPath_ = ToFsPath(JoinPath(folder, "HV.INI"));
 }
 
-bool modSettings::CheckPathSet(const char* operation)
-{
+bool modSettings::CheckPathSet(const char* operation) {
     if (!strHvIniPath_.empty()) return true;
     MsgBox(std::string("HV.INI path not set (") + operation + ")", vbOKOnly, appTitle_);
     return false;
 }
 
-std::string modSettings::GetIniString(const std::string& section, const std::string& key)
-{
+std::string modSettings::GetIniString(const std::string& section, const std::string& key) {
     if (!CheckPathSet("GetIniString")) return "";
     return win::GetPrivateProfileString(section, key, "", fsIniPath_, 512);
 }
 
-std::string modSettings::GetIniStringEx(const std::string& section, const std::string& key, const std::string& def)
-{
+std::string modSettings::GetIniStringEx(const std::string& section, const std::string& key, const std::string& def) {
     if (!CheckPathSet("GetIniStringEx")) return def;
     return win::GetPrivateProfileString(section, key, def, fsIniPath_, 512);
 }
 
 std::string modSettings::GetIniStr(std::string section, std::string key) { return GetIniString(section, key); }
 
-std::int32_t modSettings::GetIniInt(const std::string& section, const std::string& key)
-{
+std::int32_t modSettings::GetIniInt(const std::string& section, const std::string& key) {
     if (!CheckPathSet("GetIniInt")) return 0;
     return win::GetPrivateProfileInt(section, key, 0, fsIniPath_);
 }
 
-std::int32_t modSettings::GetIniInt_WithDefault(const std::string& section, const std::string& key, std::int32_t def)
-{
+std::int32_t modSettings::GetIniInt_WithDefault(const std::string& section, const std::string& key, std::int32_t def) {
     if (!CheckPathSet("GetIniInt_WithDefault")) return def;
     return win::GetPrivateProfileInt(section, key, def, fsIniPath_);
 }
 
-std::int16_t modSettings::GetIniIntVal(std::string section, std::string key)
-{
+std::int16_t modSettings::GetIniIntVal(std::string section, std::string key) {
     const std::int32_t v = GetIniInt(section, key);
     if (v < -32768 || v > 32767) throw IniOverflowError();
     return static_cast<std::int16_t>(v);
 }
 
-void modSettings::SetIniString(const std::string& section, const std::string& key, const std::string& value)
-{
+void modSettings::SetIniString(const std::string& section, const std::string& key, const std::string& value) {
     if (!CheckPathSet("SetIniString")) {
         lastWriteOk_ = false;
         return;
@@ -73,8 +65,7 @@ void modSettings::SetIniString(const std::string& section, const std::string& ke
     lastWriteOk_ = win::WritePrivateProfileString(section, key, value, fsIniPath_);
 }
 
-bool TextToInt32(const std::string& text, std::int32_t& out)
-{
+bool TextToInt32(const std::string& text, std::int32_t& out) {
     size_t b = 0, e = text.size();
     while (b < e && (text[b] == ' ' || text[b] == '\t')) ++b;
     while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
@@ -92,8 +83,7 @@ bool TextToInt32(const std::string& text, std::int32_t& out)
     return true;
 }
 
-std::int32_t modSettings::GetRegValueWithDefault(CRegistry& reg, const std::string& name, std::int32_t def)
-{
+std::int32_t modSettings::GetRegValueWithDefault(CRegistry& reg, const std::string& name, std::int32_t def) {
     std::string text;
     try {
         text = reg.ReadValue(name);

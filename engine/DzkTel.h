@@ -12,8 +12,8 @@ public:
     virtual void LineEvCallState(std::int32_t line, std::int32_t hDevice, std::int32_t callState, std::int32_t l2,
                                  std::int32_t l3) = 0;
     virtual void LevRing(std::int32_t line, std::int32_t hDevice, std::int32_t ringCount) = 0;
-    virtual void LevCallerId(std::int32_t line, std::int32_t hCall, const std::string& number,
-                             const std::string& name, const std::string& dnis) = 0;
+    virtual void LevCallerId(std::int32_t line, std::int32_t hCall, const std::string& number, const std::string& name,
+                             const std::string& dnis) = 0;
     virtual void LineEvMonitorDigits(std::int32_t line, std::int32_t hDevice, std::int32_t charCode,
                                      std::int32_t l2) = 0;
     virtual void PlayEnd(std::int32_t line, std::int32_t playId) = 0;
@@ -52,8 +52,8 @@ public:
                                   const std::string& s) = 0;
     virtual std::string TsReset(const std::string& dev1, const std::string& type1, const std::string& dev2,
                                 const std::string& type2, const std::string& connection) = 0;
-    virtual std::string PlayStart(std::int32_t line, const std::string& playList, std::int32_t playId,
-                                  std::int32_t n1, std::int32_t n2, const std::string& s1, const std::string& s2,
+    virtual std::string PlayStart(std::int32_t line, const std::string& playList, std::int32_t playId, std::int32_t n1,
+                                  std::int32_t n2, const std::string& s1, const std::string& s2,
                                   std::int32_t keysEnabled, const std::string (&keys)[10]) = 0;
     virtual std::int32_t Shutdown() = 0;
     virtual std::int32_t VolOutSet(std::int32_t line, std::int32_t volume) = 0;

@@ -15,9 +15,9 @@
 #include "LineTables.h"
 #include "ReduVoda.h"
 #include "hvdb/Dao.h"
+#include "modHvsStore.h"
 #include "modIniSettings.h"
 #include "modLog.h"
-#include "modHvsStore.h"
 #include "modSettings.h"
 
 class HvEngine {
@@ -33,7 +33,7 @@ public:
     hv::ScriptStore scripts;
 
     // Tables, sized once.
-    std::vector<LineState> lineState;     // 0..2000
+    std::vector<LineState> lineState; // 0..2000
     std::vector<IvrDevState> ivrDevState; // 0..499
     std::vector<ChannelConfig> channelConfig; // 0..299
     std::int16_t iLineDevicesControlled = 0;
@@ -70,10 +70,11 @@ public:
     std::function<void(int ms)> sleepMs;
     std::function<void(int exitCode)> endProcess;
 
-    void TraceLog(std::int32_t level, std::int32_t lineId, const std::string& text) { log.TraceLog(level, lineId, text); }
+    void TraceLog(std::int32_t level, std::int32_t lineId, const std::string& text) {
+        log.TraceLog(level, lineId, text);
+    }
     void TraceLogError(std::int32_t lineId, const std::string& text) { log.TraceLogError(lineId, text); }
-    void TraceLogWrite(std::int32_t level, std::int32_t lineId, const std::string& text)
-    {
+    void TraceLogWrite(std::int32_t level, std::int32_t lineId, const std::string& text) {
         log.TraceLogWrite(level, lineId, text);
     }
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-constexpr int kMaxLineId = 2000;       // LineState 0..2000
-constexpr int kMaxIvrDevices = 500;    // IvrDevState 0..499
+constexpr int kMaxLineId = 2000; // LineState 0..2000
+constexpr int kMaxIvrDevices = 500; // IvrDevState 0..499
 constexpr int kMaxChannelConfigs = 300; // ChannelConfig 0..299
 
 struct GosubFrame {
@@ -76,7 +76,7 @@ struct LineState {
     std::string strTtsWavFile;
     std::int16_t iTtsHvmIdx = 0, iTtsSlot = 0;
     std::int16_t iRunWait_ExeHasFinished = 0, iRunWait_ExeResult_NextHvm = 0, iRunWait_WavPlaying = 0,
-        iRunWait_WavPlayHasNowFinished = 0, iRunWait_HvmIdx = 0;
+                 iRunWait_WavPlayHasNowFinished = 0, iRunWait_HvmIdx = 0;
     std::int16_t iRecEndCausePending = 0;
     std::string strPendingPathWord, strPendingPathDest;
     std::int16_t iWaitPlayEndThenPath = 0, iPendingPathSet = 0, iImmediateModulesInRow = 0;

@@ -10,19 +10,16 @@ public:
     MainStatusGrid() : rows_(1) {}
     int Rows() const { return static_cast<int>(rows_.size()); }
     void SetRows(int n) { rows_.resize(static_cast<size_t>(n < 1 ? 1 : n)); }
-    std::string TextMatrix(int row, int col) const
-    {
+    std::string TextMatrix(int row, int col) const {
         if (row < 0 || row >= Rows() || col < 0 || col > 2) return "";
         return rows_[static_cast<size_t>(row)][static_cast<size_t>(col)];
     }
-    void SetTextMatrix(int row, int col, const std::string& text)
-    {
+    void SetTextMatrix(int row, int col, const std::string& text) {
         if (row < 0 || row >= Rows() || col < 0 || col > 2) return;
         rows_[static_cast<size_t>(row)][static_cast<size_t>(col)] = text;
     }
     int ColWidth(int col) const { return col >= 0 && col < 3 ? widths_[static_cast<size_t>(col)] : 0; }
-    void SetColWidth(int col, int width)
-    {
+    void SetColWidth(int col, int width) {
         if (col >= 0 && col < 3) widths_[static_cast<size_t>(col)] = width;
     }
     int Row = 0; // current cell

@@ -10,13 +10,11 @@ void NotYet(HvEngine& e, const std::string& what) { e.TraceLog(1, 0, "init  " + 
 
 void TimerLib_Init(HvEngine& e) { NotYet(e, "TimerLib_Init: line timers"); }
 
-void TimerSet(HvEngine& e, std::int32_t lineId, float, std::int16_t eventCode)
-{
+void TimerSet(HvEngine& e, std::int32_t lineId, float, std::int16_t eventCode) {
     e.TraceLog(8, lineId, "timer set not available yet (" + std::to_string(eventCode) + ")");
 }
 
-std::int16_t LoadHvsForIvrDev(HvEngine& e, const std::string& scriptPath, std::int16_t device, std::int16_t&)
-{
+std::int16_t LoadHvsForIvrDev(HvEngine& e, const std::string& scriptPath, std::int16_t device, std::int16_t&) {
     e.TraceLog(2, 0, "load  script loader not available yet: " + scriptPath);
     if (device >= 1 && device <= kMaxIvrDevices) {
         auto& dev = e.ivrDevState[static_cast<size_t>(device - 1)];
@@ -29,40 +27,34 @@ std::int16_t LoadHvsForIvrDev(HvEngine& e, const std::string& scriptPath, std::i
 void DialListInit(HvEngine& e) { NotYet(e, "DialListInit: dial-out queue"); }
 void VmailLibInit(HvEngine& e) { NotYet(e, "VmailLibInit: voicemail boxes"); }
 
-std::string EmailDbQueue_Init(HvEngine& e)
-{
+std::string EmailDbQueue_Init(HvEngine& e) {
     NotYet(e, "EmailDbQueue_Init: e-mail queue");
     return "EmailDbQueue_Init_Error not available yet";
 }
 
-std::string EmailDbQueue_Close(HvEngine& e)
-{
+std::string EmailDbQueue_Close(HvEngine& e) {
     e.TraceLog(1, 0, "exit  EmailDbQueue_Close: e-mail queue not available yet");
     return "EmailDbQueue_Close_Error not available yet";
 }
 
-void CreateEventNotifier(HvEngine& e)
-{
+void CreateEventNotifier(HvEngine& e) {
     NotYet(e, "IHalvernEventNotify: line events for automation clients");
     e.bEventNotifierCreated = false;
 }
 
 void ReleaseEventNotifier(HvEngine& e) { e.bEventNotifierCreated = false; }
 
-std::string PbxCti_Init(HvEngine& e)
-{
+std::string PbxCti_Init(HvEngine& e) {
     NotYet(e, "PbxCti_Init: serial CTI link");
     return "PbxCti_Init not available yet";
 }
 
-void sockStatusLink_init(HvEngine& e, std::string& result)
-{
+void sockStatusLink_init(HvEngine& e, std::string& result) {
     NotYet(e, "sockStatusLink_init: TCP status link");
     result = "sockStatusLink_init not available yet";
 }
 
-void SetLineStateDisplay(HvEngine& e, std::int32_t lineId, const std::string& text)
-{
+void SetLineStateDisplay(HvEngine& e, std::int32_t lineId, const std::string& text) {
     LineState* line = e.Line(lineId);
     if (!line || line->iIvrDev < 1 || line->iIvrDev > kMaxIvrDevices) return;
     e.ivrDevState[static_cast<size_t>(line->iIvrDev - 1)].sStateDisplayed = text;

@@ -25,14 +25,15 @@ public:
     using TraceFn = std::function<void(const std::string& text)>;
     explicit ReduVodaUnavailable(TraceFn trace) : trace_(std::move(trace)) {}
     std::string LogSettings(std::int32_t, const std::string&, const std::string&, std::int32_t,
-                            const std::string&) override { return Say("LogSettings"); }
+                            const std::string&) override {
+        return Say("LogSettings");
+    }
     std::string Start(std::int32_t, const std::string&) override { return Say("Start"); }
     std::string Generate(std::int32_t, const std::string&, const std::string&) override { return Say("Generate"); }
     std::string ShutDown(std::int32_t, const std::string&) override { return Say("ShutDown"); }
 
 private:
-    std::string Say(const char* call)
-    {
+    std::string Say(const char* call) {
         if (trace_) trace_(std::string("tts   speech control not available: ") + call);
         return "speech control not available";
     }

@@ -30,13 +30,11 @@ constexpr int kGridCellHeight = 240; // twips
 
 frmMainStatus::frmMainStatus(HvEngine& engine) : e_(engine) { setAttribute(Qt::WA_DontShowOnScreen, false); }
 
-frmMainStatus::~frmMainStatus()
-{
+frmMainStatus::~frmMainStatus() {
     if (lockFd_ >= 0) ::close(lockFd_);
 }
 
-void frmMainStatus::ApplyGeometry()
-{
+void frmMainStatus::ApplyGeometry() {
     setWindowTitle(QString::fromStdString(Caption));
     move(Left / kTwipsPerPixel, Top / kTwipsPerPixel);
     resize(std::max(1, Width / kTwipsPerPixel), std::max(1, Height / kTwipsPerPixel));
@@ -44,16 +42,14 @@ void frmMainStatus::ApplyGeometry()
 
 void frmMainStatus::SetVersionText() { e_.strVersionText = HV_VERSION_TEXT; }
 
-void frmMainStatus::LoadLogSettings()
-{
+void frmMainStatus::LoadLogSettings() {
     hv::modLog& log = e_.log;
     log.LoadLogSettings(e_.settings);
     e_.zkTel1->LogLevels(log.iCtrlLogLevel, log.strCtrlLogFolder, log.strCtrlLogFileSuffix, 0, "");
     e_.ReduVoda1->LogSettings(log.iTtsLogLevel, log.strTtsLogFolder, log.strTtsLogFileSuffix, 0, "");
 }
 
-void frmMainStatus::CheckSingleInstance()
-{
+void frmMainStatus::CheckSingleInstance() {
     const bool noDupCheck = e_.commandLine == "nodupchk";
     if (noDupCheck) e_.sleepMs(5000); // an instance that is ending has time to end
     const std::string temp = hv::TempFolder();
@@ -66,8 +62,7 @@ void frmMainStatus::CheckSingleInstance()
     e_.endProcess(0);
 }
 
-void frmMainStatus::InitMainWindowLayout()
-{
+void frmMainStatus::InitMainWindowLayout() {
     e_.registry = std::make_unique<hv::CRegistry>();
     std::int32_t left = 1000, top = 1000;
     try {
@@ -77,8 +72,7 @@ void frmMainStatus::InitMainWindowLayout()
         left = hv::modSettings::GetRegValueWithDefault(*e_.registry, "HvLeft", 1000);
         top = hv::modSettings::GetRegValueWithDefault(*e_.registry, "HvTop", 1000);
         e_.registry->CloseKey();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     Left = (left < 0 || left > 30000) ? 0 : left;
     Top = (top < 0 || top > 30000) ? 0 : top;
 
@@ -110,8 +104,7 @@ void frmMainStatus::InitMainWindowLayout()
     hv::DoEvents();
 }
 
-void frmMainStatus::mnuTools_Click(int index)
-{
+void frmMainStatus::mnuTools_Click(int index) {
     if (index == 1) {
         if (mnuTools1Checked) {
             Height = gridMainStatus.Height + gridMainStatus.Top + 760;
@@ -132,54 +125,50 @@ void frmMainStatus::mnuTools_Click(int index)
         Height = gridMainStatus.Height + gridMainStatus.Top + 760;
         mnuTools1Checked = false;
     } else if (index == 4) {
-        hv::MsgBox("Enable logging by setting the log levels to 10 in HV.INI as below:\r\n\r\n[Log]\r\n"
-                   "Halvern = 10\r\nNumberLoader = 0\r\nVoicemailManager = 0\r\nEmailSender = 0\r\nzkTel = 10\r\n"
-                   "zkTts = 0\r\n\r\nThen restart HV\r\nDebug Trace files will be created in HV's \\log\\ subdirectory.",
-                   hv::vbOKOnly);
+        hv::MsgBox(
+            "Enable logging by setting the log levels to 10 in HV.INI as below:\r\n\r\n[Log]\r\n"
+            "Halvern = 10\r\nNumberLoader = 0\r\nVoicemailManager = 0\r\nEmailSender = 0\r\nzkTel = 10\r\n"
+            "zkTts = 0\r\n\r\nThen restart HV\r\nDebug Trace files will be created in HV's \\log\\ subdirectory.",
+            hv::vbOKOnly);
     }
     ApplyGeometry();
 }
 
-void frmMainStatus::LoadLineNames()
-{
+void frmMainStatus::LoadLineNames() {
     try {
         const std::int32_t n = e_.zkTel1->GetLineCount();
         for (std::int32_t i = n - 1; i >= 0; --i)
-            e_.TraceLog(1, 0, "Device " + std::to_string(i) + " is: " +
-                                  e_.zkTel1->GetLineName(static_cast<std::int16_t>(i)));
+            e_.TraceLog(1, 0,
+                        "Device " + std::to_string(i) + " is: " + e_.zkTel1->GetLineName(static_cast<std::int16_t>(i)));
     } catch (const std::exception& ex) {
         e_.TraceLog(3, 0, std::string("LoadLineNames_Error 0,") + ex.what());
     }
 }
 
-void frmMainStatus::InitDbWorkspaces()
-{
+void frmMainStatus::InitDbWorkspaces() {
     e_.TraceLog(1, 0, "init  DB Workspaces");
     // Each workspace is made with the configured account, else with "admin"
     // and no password; when both fail it stays unset. Nothing about the
     // accounts goes to the log.
-    const auto make = [this](std::optional<hvdb::Workspace>& ws, const std::string& user,
-                             const std::string& password, int type) {
+    const auto make = [this](std::optional<hvdb::Workspace>& ws, const std::string& user, const std::string& password,
+                             int type) {
         ws.reset();
         try {
             ws = e_.createWorkspace("", user, password, type);
             return;
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
         try {
             ws = e_.createWorkspace("", "admin", "", type);
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
     };
     const IniSettings& ini = e_.ini;
     make(e_.wsJet, ini.strIni_DatabaseWorkspace_WorkspaceJetUser, ini.strIni_DatabaseWorkspace_WorkspaceJEtPassword,
          hvdb::dbUseJet);
-    make(e_.wsODBC, ini.strIni_DatabaseWorkspace_WorkspaceOdbcUser,
-         ini.strIni_DatabaseWorkspace_WorkspaceOdbcPassword, hvdb::dbUseODBC);
+    make(e_.wsODBC, ini.strIni_DatabaseWorkspace_WorkspaceOdbcUser, ini.strIni_DatabaseWorkspace_WorkspaceOdbcPassword,
+         hvdb::dbUseODBC);
 }
 
-void frmMainStatus::PostLoadSetup()
-{
+void frmMainStatus::PostLoadSetup() {
     gridMainStatus.Row = 1;
     gridMainStatus.Col = 2;
 
@@ -198,15 +187,13 @@ void frmMainStatus::PostLoadSetup()
     }
 }
 
-void frmMainStatus::CloseAllChannelDevices()
-{
+void frmMainStatus::CloseAllChannelDevices() {
     std::string mode = e_.strApiMode;
     for (auto& c : mode) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (mode == "dialogicgc") CloseAllChannels(e_, gridMainStatus);
 }
 
-void frmMainStatus::Form_Load()
-{
+void frmMainStatus::Form_Load() {
     // Each step may fail without stopping the ones after it.
     auto step = [this](const char* name, const std::function<void()>& body) {
         try {
@@ -291,8 +278,7 @@ void frmMainStatus::Form_Load()
     e_.TraceLog(2, 0, "init  main form load end");
 }
 
-void frmMainStatus::Form_QueryUnload(int&, int)
-{
+void frmMainStatus::Form_QueryUnload(int&, int) {
     auto step = [this](const char* name, const std::function<void()>& body) {
         try {
             body();
@@ -331,8 +317,7 @@ void frmMainStatus::Form_QueryUnload(int&, int)
     hv::DoEvents();
 }
 
-void frmMainStatus::Form_Unload(int& cancel)
-{
+void frmMainStatus::Form_Unload(int& cancel) {
     namespace fs = std::filesystem;
     if (e_.iOutDialQueOutdated > 0) {
         e_.TraceLogWrite(1, 0, "      deleting old version of OutDialQue.mdb");
@@ -340,7 +325,8 @@ void frmMainStatus::Form_Unload(int& cancel)
         if (fs::exists(file)) {
             std::error_code ec;
             fs::remove(file, ec);
-            e_.TraceLogWrite(1, 0, ec ? "      OutDialQue.mdb could not be deleted" : "      OutDialQue.mdb was deleted");
+            e_.TraceLogWrite(1, 0,
+                             ec ? "      OutDialQue.mdb could not be deleted" : "      OutDialQue.mdb was deleted");
         }
     }
     // Queued e-mails stay in their queue and are sent after the next start.
@@ -359,8 +345,7 @@ void frmMainStatus::Form_Unload(int& cancel)
     e_.endProcess(0);
 }
 
-void frmMainStatus::Unload()
-{
+void frmMainStatus::Unload() {
     int cancel = 0;
     Form_QueryUnload(cancel, 0);
     Form_Unload(cancel);

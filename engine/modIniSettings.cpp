@@ -14,21 +14,18 @@
 
 namespace {
 
-std::string Decipher(const unsigned char* bytes, size_t n)
-{
+std::string Decipher(const unsigned char* bytes, size_t n) {
     std::string s(n, ' ');
     for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>(bytes[i] ^ 0x5A);
     return s;
 }
 
-bool FileExists(const std::string& fsPath)
-{
+bool FileExists(const std::string& fsPath) {
     struct stat st {};
     return ::stat(fsPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool ReadWholeFile(const std::string& fsPath, std::string& text)
-{
+bool ReadWholeFile(const std::string& fsPath, std::string& text) {
     std::ifstream in(fsPath, std::ios::binary);
     if (!in) return false;
     std::stringstream ss;
@@ -37,8 +34,7 @@ bool ReadWholeFile(const std::string& fsPath, std::string& text)
     return !in.bad();
 }
 
-bool TextToSingle(const std::string& text, float& out)
-{
+bool TextToSingle(const std::string& text, float& out) {
     size_t b = 0, e = text.size();
     while (b < e && text[b] == ' ') ++b;
     while (e > b && text[e - 1] == ' ') --e;
@@ -62,16 +58,13 @@ public:
     KeyReader(hv::modSettings& s, hv::modLog& l, const char* reader) : s_(s), l_(l), reader_(reader) {}
 
     std::string Text(const char* section, const char* key) { return s_.GetIniString(section, key); }
-    std::string TextEx(const char* section, const char* key, const std::string& def)
-    {
+    std::string TextEx(const char* section, const char* key, const std::string& def) {
         return s_.GetIniStringEx(section, key, def);
     }
-    std::int32_t Int32(const char* section, const char* key, std::int32_t def)
-    {
+    std::int32_t Int32(const char* section, const char* key, std::int32_t def) {
         return s_.GetIniInt_WithDefault(section, key, def);
     }
-    std::int16_t Int16(const char* section, const char* key, std::int16_t def)
-    {
+    std::int16_t Int16(const char* section, const char* key, std::int16_t def) {
         const std::int32_t v = s_.GetIniInt_WithDefault(section, key, def);
         if (v < -32768 || v > 32767) {
             Fail(section, key, std::to_string(v), "Overflow");
@@ -80,12 +73,10 @@ public:
         return static_cast<std::int16_t>(v);
     }
     // A key read as text: empty gives the default, other text is converted.
-    std::int32_t TextThenInt32(const char* section, const char* key, std::int32_t def)
-    {
+    std::int32_t TextThenInt32(const char* section, const char* key, std::int32_t def) {
         return TextToNumber32(section, key, Text(section, key), def);
     }
-    std::int32_t TextToNumber32(const char* section, const char* key, const std::string& text, std::int32_t def)
-    {
+    std::int32_t TextToNumber32(const char* section, const char* key, const std::string& text, std::int32_t def) {
         if (text.empty()) return def;
         std::int32_t v = 0;
         if (!hv::TextToInt32(text, v)) {
@@ -94,8 +85,7 @@ public:
         }
         return v;
     }
-    std::int16_t TextThenInt16(const char* section, const char* key, std::int16_t def)
-    {
+    std::int16_t TextThenInt16(const char* section, const char* key, std::int16_t def) {
         const std::string text = Text(section, key);
         if (text.empty()) return def;
         std::int32_t v = 0;
@@ -109,8 +99,7 @@ public:
         }
         return static_cast<std::int16_t>(v);
     }
-    float SingleFromText(const char* section, const char* key, const char* defText, float def)
-    {
+    float SingleFromText(const char* section, const char* key, const char* defText, float def) {
         const std::string text = TextEx(section, key, defText);
         float v = 0;
         if (!TextToSingle(text, v)) {
@@ -121,10 +110,9 @@ public:
     }
 
 private:
-    void Fail(const char* section, const char* key, const std::string& value, const char* error)
-    {
-        l_.TraceLogError(0, std::string(reader_) + " [" + section + "] " + key + "=" + value + " " + error +
-                                " - default used");
+    void Fail(const char* section, const char* key, const std::string& value, const char* error) {
+        l_.TraceLogError(
+            0, std::string(reader_) + " [" + section + "] " + key + "=" + value + " " + error + " - default used");
     }
     hv::modSettings& s_;
     hv::modLog& l_;
@@ -132,13 +120,11 @@ private:
 };
 
 template <typename T>
-T ClampBelowAbove(T v, T low, T high)
-{
+T ClampBelowAbove(T v, T low, T high) {
     return v < low ? low : (v > high ? high : v);
 }
 
-void LoadInbandPatterns(KeyReader& r, hv::modLog& log, IniSettings& ini)
-{
+void LoadInbandPatterns(KeyReader& r, hv::modLog& log, IniSettings& ini) {
     const std::string value = r.Text("PBX", "InbandSignalConfig");
     if (value.empty()) {
         log.TraceLog(3, 0, "cti   Inband Signaling Config file not specified");
@@ -173,34 +159,31 @@ void LoadInbandPatterns(KeyReader& r, hv::modLog& log, IniSettings& ini)
         ++ini.iInbandPatternCount;
         ini.InbandPatterns[static_cast<size_t>(ini.iInbandPatternCount)] = {line.substr(8), second.substr(3)};
     }
-    log.TraceLog(3, 0, "Inband Signaling Config: Read in " + std::to_string(ini.iInbandPatternCount) + " Inband paterns");
+    log.TraceLog(3, 0,
+                 "Inband Signaling Config: Read in " + std::to_string(ini.iInbandPatternCount) + " Inband paterns");
 }
 
 } // namespace
 
-std::string BuiltInBrandName()
-{
+std::string BuiltInBrandName() {
     static const unsigned char k[] = {0x12, 0x3B, 0x36, 0x2C, 0x3F, 0x28, 0x34};
     return Decipher(k, sizeof(k));
 }
 
-std::string BuiltInBrandHttp()
-{
+std::string BuiltInBrandHttp() {
     static const unsigned char k[] = {0x32, 0x2E, 0x2E, 0x2A, 0x60, 0x75, 0x75, 0x2D, 0x2D, 0x2D, 0x74, 0x35,
                                       0x29, 0x2E, 0x3F, 0x28, 0x38, 0x23, 0x74, 0x3F, 0x22, 0x3B, 0x37, 0x2A,
                                       0x36, 0x3F, 0x75, 0x32, 0x3B, 0x36, 0x2C, 0x3F, 0x28, 0x34};
     return Decipher(k, sizeof(k));
 }
 
-static std::string BuiltInVoicemailSender()
-{
+static std::string BuiltInVoicemailSender() {
     static const unsigned char k[] = {0x2C, 0x35, 0x33, 0x39, 0x3F, 0x37, 0x3B, 0x33, 0x36, 0x1A,
                                       0x36, 0x35, 0x39, 0x3B, 0x36, 0x32, 0x35, 0x29, 0x2E};
     return Decipher(k, sizeof(k));
 }
 
-void LoadBrandSettings(hv::modSettings& settings, hv::modLog& log, IniSettings& ini)
-{
+void LoadBrandSettings(hv::modSettings& settings, hv::modLog& log, IniSettings& ini) {
     KeyReader r(settings, log, "LoadBrandSettings");
     ini.strIni_Brand_Name = r.Text("Brand", "Name");
     if (ini.strIni_Brand_Name.empty()) ini.strIni_Brand_Name = BuiltInBrandName();
@@ -208,8 +191,7 @@ void LoadBrandSettings(hv::modSettings& settings, hv::modLog& log, IniSettings& 
     if (ini.strIni_Brand_Http.empty()) ini.strIni_Brand_Http = BuiltInBrandHttp();
 }
 
-void LoadGeneralIniSettings(hv::modSettings& settings, hv::modLog& log, IniSettings& ini)
-{
+void LoadGeneralIniSettings(hv::modSettings& settings, hv::modLog& log, IniSettings& ini) {
     settings.SetIniPath();
     KeyReader r(settings, log, "LoadGeneralIniSettings");
     ini.strIni_DatabaseWorkspace_WorkspaceJetUser = r.Text("DatabaseWorkspace", "WorkspaceJetUser");
@@ -237,10 +219,12 @@ void LoadGeneralIniSettings(hv::modSettings& settings, hv::modLog& log, IniSetti
     ini.sGlobalRvList = r.Text("Scripts", "GlobalRV");
     log.TraceLog(4, 0, "rv    global loaded >>>" + ini.sGlobalRvList + "<<<");
     ini.iIni_Scripts_ConvertWav2VoxBeforePlay = r.Int16("Scripts", "ConvertWav2VoxBeforePlay", 0);
-    log.TraceLog(4, 0, "      HV.INI [Scripts] ConvertWav2VoxBeforePlay = " +
-                           std::to_string(ini.iIni_Scripts_ConvertWav2VoxBeforePlay));
+    log.TraceLog(4, 0,
+                 "      HV.INI [Scripts] ConvertWav2VoxBeforePlay = " +
+                     std::to_string(ini.iIni_Scripts_ConvertWav2VoxBeforePlay));
     if (ini.iIni_Scripts_ConvertWav2VoxBeforePlay != 1)
-        log.TraceLog(4, 0, "      set [Scripts] ConvertWav2VoxBeforePlay to 1 to do conversion to ADPCM before playing");
+        log.TraceLog(4, 0,
+                     "      set [Scripts] ConvertWav2VoxBeforePlay to 1 to do conversion to ADPCM before playing");
 
     ini.strIni_Pbx_Transfer_Prefix = r.Text("PBX", "Transfer_Prefix");
     ini.strIni_Pbx_Transfer_BlindSuffix = r.Text("PBX", "Transfer_BlindSuffix");
@@ -271,8 +255,7 @@ void LoadGeneralIniSettings(hv::modSettings& settings, hv::modLog& log, IniSetti
     ini.iIni_ModuleGetNbrs_Timeout_Confirm = timeout("Timeout_Confirm");
 }
 
-void LoadEngineIniSettings(hv::modSettings& settings, hv::modLog& log, IniSettings& ini)
-{
+void LoadEngineIniSettings(hv::modSettings& settings, hv::modLog& log, IniSettings& ini) {
     KeyReader r(settings, log, "LoadEngineIniSettings");
     LoadInbandPatterns(r, log, ini);
 
@@ -284,8 +267,9 @@ void LoadEngineIniSettings(hv::modSettings& settings, hv::modLog& log, IniSettin
     }
     ini.lIni_PlayRecordConfig_RecCut_EndRecDueTo_ToneDisconnect = r.TextToNumber32("PlayRecordConfig", cutKey, cut, 20);
     if (ini.lIni_PlayRecordConfig_RecCut_EndRecDueTo_ToneDisconnect == 0)
-        log.TraceLog(2, 0, "WARN  hv.ini RecCut_EndRecDueTo_ToneDisconnect=0 may result in problems when playing back "
-                           "recorded files. ");
+        log.TraceLog(2, 0,
+                     "WARN  hv.ini RecCut_EndRecDueTo_ToneDisconnect=0 may result in problems when playing back "
+                     "recorded files. ");
     cut = r.Text("PlayRecordConfig", "RecCut_EndRecDueTo_ToneDtmf");
     cutKey = "RecCut_EndRecDueTo_ToneDtmf";
     if (cut.empty()) {
@@ -307,8 +291,7 @@ void LoadEngineIniSettings(hv::modSettings& settings, hv::modLog& log, IniSettin
     ini.bIni_VBScript_UseSafeSubset = !(safe == "False" || safe == "0");
 }
 
-void LoadIniSettings(hv::modSettings& settings, hv::modLog& log, IniSettings& ini)
-{
+void LoadIniSettings(hv::modSettings& settings, hv::modLog& log, IniSettings& ini) {
     KeyReader r(settings, log, "LoadIniSettings");
     log.TraceLog(1, 0, "init  Voicemail LoadIniSettings");
     const char* s = "Voicemail";
@@ -331,8 +314,8 @@ void LoadIniSettings(hv::modSettings& settings, hv::modLog& log, IniSettings& in
     // From here on a failing step only passes the body on to the next source.
     std::string body;
     const std::string folder = hv::ProgramFolder();
-    for (const std::string& path : {folder + "\\system\\vm\\EmailForwardTemplate_body.txt",
-                                    folder + "\\VmEmailForwardBody.txt"}) {
+    for (const std::string& path :
+         {folder + "\\system\\vm\\EmailForwardTemplate_body.txt", folder + "\\VmEmailForwardBody.txt"}) {
         const std::string fs = hv::ToFsPath(path);
         if (!FileExists(fs)) continue;
         log.TraceLog(1, 0, "init  VmEmailBody_MainGlobalTemplate loaded from " + path);

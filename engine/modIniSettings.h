@@ -10,7 +10,7 @@
 namespace hv {
 class modLog;
 class modSettings;
-}
+} // namespace hv
 
 struct InbandPattern {
     std::string Pattern;

@@ -14,20 +14,17 @@
 
 namespace {
 
-bool FileExists(const std::string& fsPath)
-{
+bool FileExists(const std::string& fsPath) {
     struct stat st {};
     return ::stat(fsPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::string Lower(std::string s)
-{
+std::string Lower(std::string s) {
     for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
-std::string Trim(const std::string& s)
-{
+std::string Trim(const std::string& s) {
     size_t b = 0, e = s.size();
     while (b < e && s[b] == ' ') ++b;
     while (e > b && s[e - 1] == ' ') --e;
@@ -35,16 +32,14 @@ std::string Trim(const std::string& s)
 }
 
 // The text of the first child element of that name; false when there is none.
-bool ChildText(const hvxml::Node& node, const char* name, std::string& out)
-{
+bool ChildText(const hvxml::Node& node, const char* name, std::string& out) {
     const hvxml::Node child = node.firstChildElement(name);
     if (!child) return false;
     out = child.text();
     return true;
 }
 
-bool WholeNumber32(const std::string& text, std::int32_t& out)
-{
+bool WholeNumber32(const std::string& text, std::int32_t& out) {
     const std::string t = Trim(text);
     if (t.empty()) return false;
     size_t i = (t[0] == '-' || t[0] == '+') ? 1 : 0;
@@ -58,8 +53,7 @@ bool WholeNumber32(const std::string& text, std::int32_t& out)
     return true;
 }
 
-bool WholeNumber16(const std::string& text, std::int16_t& out)
-{
+bool WholeNumber16(const std::string& text, std::int16_t& out) {
     std::int32_t v = 0;
     if (!WholeNumber32(text, v) || v < -32768 || v > 32767) return false;
     out = static_cast<std::int16_t>(v);
@@ -77,8 +71,7 @@ constexpr int kMaxRingPatterns = 20;
 constexpr int kMaxRingCadences = 20;
 
 // The text of the child element that must be there.
-std::string RequiredChildText(const hvxml::Node& node, const char* name, int statement)
-{
+std::string RequiredChildText(const hvxml::Node& node, const char* name, int statement) {
     const hvxml::Node child = node.firstChildElement(name);
     if (!child) throw RingReadError{statement, "Object variable or With block variable not set"};
     return child.text();
@@ -86,8 +79,7 @@ std::string RequiredChildText(const hvxml::Node& node, const char* name, int sta
 
 // A whole number of a child element; a missing or unreadable one leaves the
 // value as it was.
-void ReadCadenceValue(const hvxml::Node& cadence, const char* name, std::int32_t& value)
-{
+void ReadCadenceValue(const hvxml::Node& cadence, const char* name, std::int32_t& value) {
     std::string text;
     std::int32_t v = 0;
     if (ChildText(cadence, name, text) && WholeNumber32(text, v)) value = v;
@@ -95,8 +87,7 @@ void ReadCadenceValue(const hvxml::Node& cadence, const char* name, std::int32_t
 
 } // namespace
 
-std::string LoadDistinctRingDefinitionsIntoIvrDevState(HvEngine& e, int n, const std::string& f)
-{
+std::string LoadDistinctRingDefinitionsIntoIvrDevState(HvEngine& e, int n, const std::string& f) {
     e.TraceLog(11, 0, "init  load Distinct Ring definitions start [" + f + "]");
     if (f.empty()) {
         e.TraceLog(4, 0, "init  load Distinct Ring definitions. Config file not specified:[" + f + "]");
@@ -110,9 +101,10 @@ std::string LoadDistinctRingDefinitionsIntoIvrDevState(HvEngine& e, int n, const
     hvxml::Document doc;
     if (!doc.load(file)) {
         const hvxml::ParseError& pe = doc.parseError();
-        e.TraceLogError(0, "load distinct rings " + std::to_string(pe.errorCode) + ":" + pe.reason + " (" + pe.url +
-                               ":" + std::to_string(pe.filepos) + ":" + std::to_string(pe.line) + ":" +
-                               std::to_string(pe.linepos) + ")[" + pe.srcText + "]");
+        e.TraceLogError(0,
+                        "load distinct rings " + std::to_string(pe.errorCode) + ":" + pe.reason + " (" + pe.url + ":" +
+                            std::to_string(pe.filepos) + ":" + std::to_string(pe.line) + ":" +
+                            std::to_string(pe.linepos) + ")[" + pe.srcText + "]");
         return "";
     }
 
@@ -139,8 +131,9 @@ std::string LoadDistinctRingDefinitionsIntoIvrDevState(HvEngine& e, int n, const
             def.Name = RequiredChildText(pattern, "Name", statement);
             statement = 50;
             def.Id = RequiredChildText(pattern, "Id", statement);
-            e.TraceLog(2, 0, "init  ring " + std::to_string(r) + " [" + def.Name +
-                                 "] cadences defined:" + std::to_string(cadences.length()));
+            e.TraceLog(2, 0,
+                       "init  ring " + std::to_string(r) + " [" + def.Name +
+                           "] cadences defined:" + std::to_string(cadences.length()));
             int c = 0;
             for (const hvxml::Node& cadence : cadences) {
                 ++c;
@@ -152,8 +145,8 @@ std::string LoadDistinctRingDefinitionsIntoIvrDevState(HvEngine& e, int n, const
                 ReadCadenceValue(cadence, "OnDev", slot.OnDev);
                 ReadCadenceValue(cadence, "Off", slot.Off);
                 ReadCadenceValue(cadence, "OffDev", slot.OffDev);
-                const std::string which = "ring " + std::to_string(r) + " [" + def.Name + "] cadence " +
-                                          std::to_string(c);
+                const std::string which =
+                    "ring " + std::to_string(r) + " [" + def.Name + "] cadence " + std::to_string(c);
                 if (slot.On == 0 || slot.OnDev == 0 || slot.Off == 0 || slot.OffDev == 0)
                     e.TraceLogError(0, "init  " + which + " - no setting should be 0");
                 statement = 80;
@@ -163,27 +156,29 @@ std::string LoadDistinctRingDefinitionsIntoIvrDevState(HvEngine& e, int n, const
                     throw RingReadError{statement, "Overflow"};
                 slot.Period = static_cast<std::int32_t>(period);
                 slot.Tolerance = static_cast<std::int32_t>(tolerance);
-                e.TraceLog(2, 0, "init  distinct " + which + " [" + std::to_string(slot.On) + ":" +
-                                     std::to_string(slot.OnDev) + "," + std::to_string(slot.Off) + ":" +
-                                     std::to_string(slot.OffDev) + "][" + std::to_string(slot.Period) + ":" +
-                                     std::to_string(slot.Tolerance) + "]");
+                e.TraceLog(2, 0,
+                           "init  distinct " + which + " [" + std::to_string(slot.On) + ":" +
+                               std::to_string(slot.OnDev) + "," + std::to_string(slot.Off) + ":" +
+                               std::to_string(slot.OffDev) + "][" + std::to_string(slot.Period) + ":" +
+                               std::to_string(slot.Tolerance) + "]");
             }
         }
     } catch (const RingReadError& err) {
-        e.TraceLogError(0, "eh_LoadDistinctRingDefinitionsIntoIvrDevState line=" + std::to_string(err.statement) +
-                               ", err=[" + err.description + "]");
+        e.TraceLogError(0,
+                        "eh_LoadDistinctRingDefinitionsIntoIvrDevState line=" + std::to_string(err.statement) +
+                            ", err=[" + err.description + "]");
         return "";
     } catch (const std::exception& ex) {
-        e.TraceLogError(0, "eh_LoadDistinctRingDefinitionsIntoIvrDevState line=" + std::to_string(statement) +
-                               ", err=[" + ex.what() + "]");
+        e.TraceLogError(0,
+                        "eh_LoadDistinctRingDefinitionsIntoIvrDevState line=" + std::to_string(statement) + ", err=[" +
+                            ex.what() + "]");
         return "";
     }
     e.TraceLog(11, 0, "init  load Distinct Ring definitions end");
     return "";
 }
 
-int ReadXmlConfigChannels(HvEngine& e)
-{
+int ReadXmlConfigChannels(HvEngine& e) {
     e.TraceLog(4, 0, "init  read Config.xml start");
     const std::string folder = hv::ProgramFolder();
     std::string file = hv::ToFsPath(folder + "\\data\\Config.xml");
@@ -233,8 +228,9 @@ int ReadXmlConfigChannels(HvEngine& e)
         }
         if (c.RingsBeforeAnswer.empty()) c.RingsBeforeAnswer = "2";
         if (c.AllowDialOut.empty()) c.AllowDialOut = "True";
-        e.TraceLog(4, 0, "      " + c.Name + " " + c.NetworkIf + " " + c.Script + " RV=" + c.RV +
-                             " allowDialout=" + c.AllowDialOut);
+        e.TraceLog(4, 0,
+                   "      " + c.Name + " " + c.NetworkIf + " " + c.Script + " RV=" + c.RV +
+                       " allowDialout=" + c.AllowDialOut);
     }
     e.TraceLog(4, 0, "init  read Config.xml end");
     if (e.iChannelConfigCount == 0) e.TraceLog(4, 0, "init  no lines to open specified in Config.xml");
@@ -242,8 +238,7 @@ int ReadXmlConfigChannels(HvEngine& e)
     return e.iChannelConfigCount;
 }
 
-int LoadXmlConfigAndOpenChannels(HvEngine& e, MainStatusGrid& grid)
-{
+int LoadXmlConfigAndOpenChannels(HvEngine& e, MainStatusGrid& grid) {
     ReadXmlConfigChannels(e);
     const int devices = e.iLineDevicesControlled;
 
@@ -301,7 +296,8 @@ int LoadXmlConfigAndOpenChannels(HvEngine& e, MainStatusGrid& grid)
         LineState& line = e.lineState[static_cast<size_t>(lid)];
         e.TraceLog(8, lid, "      iIvrDev=" + std::to_string(n));
         line.iIvrDev = static_cast<std::int16_t>(n);
-        dev.strConfigLineFile = cfg.ConfigLine.empty() ? hv::ProgramFolder() + "\\data\\ConfigLine.xml" : cfg.ConfigLine;
+        dev.strConfigLineFile =
+            cfg.ConfigLine.empty() ? hv::ProgramFolder() + "\\data\\ConfigLine.xml" : cfg.ConfigLine;
         e.zkTel1->SetParam(lid, "ConfigLine_Filename", dev.strConfigLineFile, 0);
         LoadDistinctRingDefinitionsIntoIvrDevState(e, n, dev.strConfigLineFile);
         dev.strDisplayName = "Dialogic " + cfg.Name;
@@ -339,7 +335,8 @@ int LoadXmlConfigAndOpenChannels(HvEngine& e, MainStatusGrid& grid)
         if (e.iLineIdHighest == -1 || lid > e.iLineIdHighest) e.iLineIdHighest = lid;
         ++opened;
     }
-    e.TraceLog(3, 0, "init  lineids in use: " + std::to_string(e.iLineIdLowest) + "-" + std::to_string(e.iLineIdHighest));
+    e.TraceLog(3, 0,
+               "init  lineids in use: " + std::to_string(e.iLineIdLowest) + "-" + std::to_string(e.iLineIdHighest));
     e.TraceLog(4, 0, "init  route channels start");
     e.TraceLog(4, 0, "init  route channels => [" + e.zkTel1->LineOpenDialogic("", "", "", "route", 0) + "]");
     if (digital == 0) {
@@ -351,8 +348,7 @@ int LoadXmlConfigAndOpenChannels(HvEngine& e, MainStatusGrid& grid)
     return opened;
 }
 
-void CloseAllChannels(HvEngine& e, MainStatusGrid& grid)
-{
+void CloseAllChannels(HvEngine& e, MainStatusGrid& grid) {
     e.TraceLog(4, 0, "exit  closing all channels start");
     for (int n = 1; n <= e.iLineDevicesControlled; ++n) {
         IvrDevState& dev = e.ivrDevState[static_cast<size_t>(n - 1)];

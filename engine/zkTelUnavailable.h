@@ -30,12 +30,13 @@ public:
     std::string TsReset(const std::string&, const std::string&, const std::string&, const std::string&,
                         const std::string&) override;
     std::string PlayStart(std::int32_t, const std::string&, std::int32_t, std::int32_t, std::int32_t,
-                          const std::string&, const std::string&, std::int32_t,
-                          const std::string (&)[10]) override;
+                          const std::string&, const std::string&, std::int32_t, const std::string (&)[10]) override;
     std::int32_t Shutdown() override;
     std::int32_t VolOutSet(std::int32_t, std::int32_t) override;
 
 private:
-    void Say(const char* method) { if (trace_) trace_(std::string("tw    zkTel not available: ") + method); }
+    void Say(const char* method) {
+        if (trace_) trace_(std::string("tw    zkTel not available: ") + method);
+    }
     TraceFn trace_;
 };

@@ -2,8 +2,7 @@
 // with a failure code.
 #include <cstdio>
 
-int main()
-{
+int main() {
     std::fprintf(stderr, "HvDialer: this program is not built yet\n");
     return 1;
 }

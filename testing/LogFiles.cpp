@@ -9,8 +9,7 @@
 
 namespace hvtest {
 
-std::vector<std::string> ReadLines(const std::string& fsPath)
-{
+std::vector<std::string> ReadLines(const std::string& fsPath) {
     std::vector<std::string> lines;
     std::ifstream in(fsPath, std::ios::binary);
     if (!in) {
@@ -34,8 +33,7 @@ std::vector<std::string> ReadLines(const std::string& fsPath)
     return lines;
 }
 
-std::string TraceFilePath(double vbDate, const std::string& suffix, const std::string& logFolder)
-{
+std::string TraceFilePath(double vbDate, const std::string& suffix, const std::string& logFolder) {
     const hv::VbDateParts parts = hv::VbDateToParts(vbDate);
     char mmdd[8];
     std::snprintf(mmdd, sizeof mmdd, "%02d%02d", parts.month % 100, parts.day % 100);
@@ -43,13 +41,11 @@ std::string TraceFilePath(double vbDate, const std::string& suffix, const std::s
     return hv::ResolveCase(hv::JoinPath(folder, mmdd + suffix));
 }
 
-std::vector<std::string> ReadTraceLog(double vbDate, const std::string& suffix, const std::string& logFolder)
-{
+std::vector<std::string> ReadTraceLog(double vbDate, const std::string& suffix, const std::string& logFolder) {
     return ReadLines(TraceFilePath(vbDate, suffix, logFolder));
 }
 
-std::vector<std::string> FindLines(const std::vector<std::string>& lines, const std::string& text)
-{
+std::vector<std::string> FindLines(const std::vector<std::string>& lines, const std::string& text) {
     std::vector<std::string> found;
     for (const std::string& line : lines) {
         if (line.find(text) != std::string::npos) {
@@ -59,8 +55,7 @@ std::vector<std::string> FindLines(const std::vector<std::string>& lines, const 
     return found;
 }
 
-std::vector<std::string> FindLinesInFile(const std::string& fsPath, const std::string& text)
-{
+std::vector<std::string> FindLinesInFile(const std::string& fsPath, const std::string& text) {
     return FindLines(ReadLines(fsPath), text);
 }
 

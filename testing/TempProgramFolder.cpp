@@ -14,8 +14,7 @@ namespace fs = std::filesystem;
 namespace hvtest {
 namespace {
 
-std::optional<std::string> GetEnv(const char* name)
-{
+std::optional<std::string> GetEnv(const char* name) {
     const char* value = std::getenv(name);
     if (value == nullptr) {
         return std::nullopt;
@@ -23,8 +22,7 @@ std::optional<std::string> GetEnv(const char* name)
     return std::string(value);
 }
 
-void RestoreEnv(const char* name, const std::optional<std::string>& value)
-{
+void RestoreEnv(const char* name, const std::optional<std::string>& value) {
     if (value) {
         ::setenv(name, value->c_str(), 1);
     } else {
@@ -32,8 +30,7 @@ void RestoreEnv(const char* name, const std::optional<std::string>& value)
     }
 }
 
-std::string WithCrLf(const std::string& text)
-{
+std::string WithCrLf(const std::string& text) {
     std::string out;
     out.reserve(text.size() + text.size() / 16);
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -47,10 +44,7 @@ std::string WithCrLf(const std::string& text)
 
 } // namespace
 
-TempProgramFolder::TempProgramFolder()
-    : oldHome_(GetEnv("HV_HOME"))
-    , oldConfigHome_(GetEnv("XDG_CONFIG_HOME"))
-{
+TempProgramFolder::TempProgramFolder() : oldHome_(GetEnv("HV_HOME")), oldConfigHome_(GetEnv("XDG_CONFIG_HOME")) {
     std::string base = "/tmp";
     if (const char* tmp = std::getenv("TMPDIR"); tmp != nullptr && *tmp != '\0') {
         base = tmp;
@@ -71,23 +65,20 @@ TempProgramFolder::TempProgramFolder()
     ::setenv("XDG_CONFIG_HOME", configHome_.c_str(), 1);
 }
 
-TempProgramFolder::~TempProgramFolder()
-{
+TempProgramFolder::~TempProgramFolder() {
     RestoreEnv("HV_HOME", oldHome_);
     RestoreEnv("XDG_CONFIG_HOME", oldConfigHome_);
     std::error_code ec;
     fs::remove_all(root_, ec);
 }
 
-std::string TempProgramFolder::Path(const std::string& designPath) const
-{
+std::string TempProgramFolder::Path(const std::string& designPath) const {
     std::string slashed = designPath;
     std::replace(slashed.begin(), slashed.end(), '\\', '/');
     return hv::ResolveCase(hv::JoinPath(root_, slashed));
 }
 
-std::string TempProgramFolder::WriteFile(const std::string& designPath, const std::string& text, LineEnds ends) const
-{
+std::string TempProgramFolder::WriteFile(const std::string& designPath, const std::string& text, LineEnds ends) const {
     const std::string path = Path(designPath);
     const fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) {
@@ -101,8 +92,7 @@ std::string TempProgramFolder::WriteFile(const std::string& designPath, const st
     return path;
 }
 
-void TempProgramFolder::CopyStarter() const
-{
+void TempProgramFolder::CopyStarter() const {
     const fs::path dist = fs::path(SourceDir()) / "dist";
     for (auto it = fs::recursive_directory_iterator(dist); it != fs::recursive_directory_iterator(); ++it) {
         const fs::path rel = fs::relative(it->path(), dist);
@@ -120,9 +110,6 @@ void TempProgramFolder::CopyStarter() const
     }
 }
 
-std::string TempProgramFolder::SourceDir()
-{
-    return HV_SOURCE_DIR;
-}
+std::string TempProgramFolder::SourceDir() { return HV_SOURCE_DIR; }
 
 } // namespace hvtest

@@ -27,8 +27,7 @@ public:
 
     // Writes a file (making its folders); text lines end with "\n" and are
     // written with CR LF unless told to keep them as given. Returns its path.
-    std::string WriteFile(const std::string& designPath, const std::string& text,
-                          LineEnds ends = LineEnds::CrLf) const;
+    std::string WriteFile(const std::string& designPath, const std::string& text, LineEnds ends = LineEnds::CrLf) const;
 
     // Copies the starter program folder of the source tree (dist/) in.
     void CopyStarter() const;

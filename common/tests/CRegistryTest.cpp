@@ -12,8 +12,7 @@ protected:
     hv::CRegistry reg;
 };
 
-TEST_F(RegistryTest, OpenNormalisesThePathAndHandsItBack)
-{
+TEST_F(RegistryTest, OpenNormalisesThePathAndHandsItBack) {
     std::string path = "\\Software/Osterby/Halvern/ScreenPos";
     bool create = true;
     reg.OpenKey(win::RegRoot::CurrentUser, path, create);
@@ -21,8 +20,7 @@ TEST_F(RegistryTest, OpenNormalisesThePathAndHandsItBack)
     EXPECT_EQ(reg.CurrentKey(), path);
 }
 
-TEST_F(RegistryTest, ValuesRoundTripAndMissingOrLongValuesReadEmpty)
-{
+TEST_F(RegistryTest, ValuesRoundTripAndMissingOrLongValuesReadEmpty) {
     Open("Software\\Osterby\\Halvern\\ScreenPos");
     reg.WriteValue("HvLeft", "1234");
     reg.WriteValue("Long", std::string(1024, 'v'));
@@ -45,8 +43,7 @@ TEST_F(RegistryTest, ValuesRoundTripAndMissingOrLongValuesReadEmpty)
     second.CloseKey();
 }
 
-TEST_F(RegistryTest, ErrorsCarryTheClassNumberSourceAndText)
-{
+TEST_F(RegistryTest, ErrorsCarryTheClassNumberSourceAndText) {
     struct Case {
         const char* name;
         std::function<void()> call;
@@ -57,11 +54,22 @@ TEST_F(RegistryTest, ErrorsCarryTheClassNumberSourceAndText)
         {"write", [&] { reg.WriteValue("x", "y"); }, "CRegistry:WriteValue", "No key is currently open."},
         {"delete value", [&] { reg.DeleteValue("x"); }, "CRegistry:DeleteValue", "No key is currently open."},
         {"info", [&] { reg.NumOfSubKeys(); }, "CRegistry:RefreshKeyInfo", "Failed to retrieve key information."},
-        {"open", [&] { Open("Software\\Nowhere", false); }, "CRegistry:OpenKey", "Failed to open key Software\\Nowhere."},
-        {"missing value", [&] { Open("Software\\Osterby"); reg.DeleteValue("none"); }, "CRegistry:DeleteValue",
-         "Failed to delete value none from Registry."},
-        {"key with subkeys", [&] { Open("Software\\Osterby"); Open("Software\\Osterby\\Sub"); Open("Software\\Osterby");
-             reg.DeleteKey(); }, "CRegistry:DeleteKey", "Failed to delete key Software\\Osterby."},
+        {"open", [&] { Open("Software\\Nowhere", false); }, "CRegistry:OpenKey",
+         "Failed to open key Software\\Nowhere."},
+        {"missing value",
+         [&] {
+             Open("Software\\Osterby");
+             reg.DeleteValue("none");
+         },
+         "CRegistry:DeleteValue", "Failed to delete value none from Registry."},
+        {"key with subkeys",
+         [&] {
+             Open("Software\\Osterby");
+             Open("Software\\Osterby\\Sub");
+             Open("Software\\Osterby");
+             reg.DeleteKey();
+         },
+         "CRegistry:DeleteKey", "Failed to delete key Software\\Osterby."},
     };
     for (const auto& c : cases) {
         try {
@@ -76,8 +84,7 @@ TEST_F(RegistryTest, ErrorsCarryTheClassNumberSourceAndText)
     }
 }
 
-TEST_F(RegistryTest, OpeningAnotherKeyClosesTheFirstAndCloseTwiceIsHarmless)
-{
+TEST_F(RegistryTest, OpeningAnotherKeyClosesTheFirstAndCloseTwiceIsHarmless) {
     Open("Software\\A");
     reg.WriteValue("v", "a");
     Open("Software\\B");
@@ -89,8 +96,7 @@ TEST_F(RegistryTest, OpeningAnotherKeyClosesTheFirstAndCloseTwiceIsHarmless)
     EXPECT_EQ(reg.LastWriteTime(), 0.0); // a failed query keeps the earlier (none)
 }
 
-TEST_F(RegistryTest, DeleteKeyRemovesIt)
-{
+TEST_F(RegistryTest, DeleteKeyRemovesIt) {
     Open("Software\\Gone");
     reg.DeleteKey();
     EXPECT_FALSE(reg.IsOpen());

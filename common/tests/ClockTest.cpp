@@ -16,8 +16,7 @@ struct DateCase {
     double expected;
 };
 
-TEST(ClockMath, DayNumbersOfCalendarDates)
-{
+TEST(ClockMath, DayNumbersOfCalendarDates) {
     const std::vector<DateCase> cases = {
         {1899, 12, 30, 0, 0, 0, 0.0},
         {1900, 1, 1, 0, 0, 0, 2.0},
@@ -40,8 +39,7 @@ TEST(ClockMath, DayNumbersOfCalendarDates)
     }
 }
 
-TEST(FixedClock, GivesTheDateSecondsAndTickItWasSetTo)
-{
+TEST(FixedClock, GivesTheDateSecondsAndTickItWasSetTo) {
     hvtest::ScopedFixedClock clock(hv::VbDateFromParts(2024, 3, 15, 14, 23, 5, 700), 5000);
     EXPECT_TRUE(hv::Clock::IsFixed());
     // Now keeps whole seconds; the seconds since midnight keep the fraction.
@@ -50,8 +48,7 @@ TEST(FixedClock, GivesTheDateSecondsAndTickItWasSetTo)
     EXPECT_EQ(hv::Clock::TickCount(), 5000);
 }
 
-TEST(FixedClock, AdvanceMovesAllThreeTogether)
-{
+TEST(FixedClock, AdvanceMovesAllThreeTogether) {
     hvtest::ScopedFixedClock clock(hv::VbDateFromParts(2024, 12, 31, 23, 59, 59, 500), 100);
     clock.Advance(400);
     EXPECT_NEAR(hv::Clock::Now(), hv::VbDateFromParts(2024, 12, 31, 23, 59, 59), 1e-9);
@@ -64,29 +61,25 @@ TEST(FixedClock, AdvanceMovesAllThreeTogether)
     EXPECT_EQ(hv::Clock::TickCount(), 1500);
 }
 
-TEST(FixedClock, TickCountWrapsAsInt32)
-{
+TEST(FixedClock, TickCountWrapsAsInt32) {
     constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
     hvtest::ScopedFixedClock clock(45366.0, kMax - 10);
     clock.Advance(20);
     EXPECT_EQ(hv::Clock::TickCount(), std::numeric_limits<std::int32_t>::min() + 9);
-    clock.Advance(std::int64_t {1} << 32); // a full turn gives the same value
+    clock.Advance(std::int64_t{1} << 32); // a full turn gives the same value
     EXPECT_EQ(hv::Clock::TickCount(), std::numeric_limits<std::int32_t>::min() + 9);
 }
 
-TEST(SystemClock, FollowsLocalTimeAndReturnsAfterAFixedSpell)
-{
-    {
-        hvtest::ScopedFixedClock clock(1000.0);
-    }
+TEST(SystemClock, FollowsLocalTimeAndReturnsAfterAFixedSpell) {
+    { hvtest::ScopedFixedClock clock(1000.0); }
     EXPECT_FALSE(hv::Clock::IsFixed());
     hv::Clock::Advance(86400000); // no effect on the system clock
 
     const std::time_t t = std::time(nullptr);
-    std::tm local {};
+    std::tm local{};
     ::localtime_r(&t, &local);
-    const double expected = hv::VbDateFromParts(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                                                local.tm_hour, local.tm_min, local.tm_sec);
+    const double expected = hv::VbDateFromParts(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                                                local.tm_min, local.tm_sec);
     EXPECT_NEAR(hv::Clock::Now(), expected, 3.0 / 86400.0);
     const double secs = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
     const double since = hv::Clock::SecondsSinceMidnight();

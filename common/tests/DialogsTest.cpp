@@ -13,26 +13,20 @@ namespace {
 // Collects what the seam writes to the trace log.
 class DialogsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         hv::SetTraceSink([this](const std::string& text) { lines.push_back(text); });
         hv::SetAppTitle("Halvern");
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         hv::SetTraceSink({});
         hv::SetDialogScript(nullptr);
     }
     std::vector<std::string> lines;
 };
 
-TEST_F(DialogsTest, HeadlessOnTheOffscreenPlatform)
-{
-    EXPECT_EQ(hv::CurrentDialogMode(), hv::DialogMode::Headless);
-}
+TEST_F(DialogsTest, HeadlessOnTheOffscreenPlatform) { EXPECT_EQ(hv::CurrentDialogMode(), hv::DialogMode::Headless); }
 
-TEST_F(DialogsTest, HeadlessMsgBoxAnswersItsDefaultButton)
-{
+TEST_F(DialogsTest, HeadlessMsgBoxAnswersItsDefaultButton) {
     struct Case {
         int buttons;
         int answer;
@@ -62,15 +56,13 @@ TEST_F(DialogsTest, HeadlessMsgBoxAnswersItsDefaultButton)
     }
 }
 
-TEST_F(DialogsTest, HeadlessLineIsOneLineWithTheProgramsTitle)
-{
+TEST_F(DialogsTest, HeadlessLineIsOneLineWithTheProgramsTitle) {
     EXPECT_EQ(hv::MsgBox("/x/HvVmMgr\r\nCould not be found.\nSecond\rThird", hv::vbExclamation), hv::vbOK);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "msgbox [Halvern] /x/HvVmMgr | Could not be found. | Second | Third => OK");
 }
 
-TEST_F(DialogsTest, AppTitleDefaultsToTheExecutableName)
-{
+TEST_F(DialogsTest, AppTitleDefaultsToTheExecutableName) {
     EXPECT_EQ(hv::AppTitle(), "Halvern");
     hv::SetAppTitle("");
     EXPECT_EQ(hv::AppTitle(), "common_tests");
@@ -79,8 +71,7 @@ TEST_F(DialogsTest, AppTitleDefaultsToTheExecutableName)
     EXPECT_EQ(lines[0], "msgbox [common_tests] x => OK");
 }
 
-TEST_F(DialogsTest, HeadlessInputBoxAnswersTheDefaultTextAndHidesMaskedText)
-{
+TEST_F(DialogsTest, HeadlessInputBoxAnswersTheDefaultTextAndHidesMaskedText) {
     EXPECT_EQ(hv::InputBox("Box number:\nfour digits", "Voicemail", "1234"), "1234");
     EXPECT_EQ(hv::InputBox("Protected Script's Password :", "Script Password", "s3cret!", {true}), "s3cret!");
     EXPECT_EQ(hv::InputBox("Name:"), "");
@@ -91,8 +82,7 @@ TEST_F(DialogsTest, HeadlessInputBoxAnswersTheDefaultTextAndHidesMaskedText)
     EXPECT_EQ(lines[2], "inpbox [Halvern] Name: => \"\"");
 }
 
-TEST_F(DialogsTest, HeadlessFileDialogAnswersThePresetName)
-{
+TEST_F(DialogsTest, HeadlessFileDialogAnswersThePresetName) {
     hv::FileDialogRequest open;
     open.title = "Open Script";
     open.filter = "Scripts (*.hvs)|*.hvs";
@@ -109,8 +99,7 @@ TEST_F(DialogsTest, HeadlessFileDialogAnswersThePresetName)
     EXPECT_EQ(lines[1], "filedl [Save As] save => (cancel)");
 }
 
-TEST(DialogFilter, VbFilterBecomesQtFilter)
-{
+TEST(DialogFilter, VbFilterBecomesQtFilter) {
     struct Case {
         const char* vb;
         const char* qt;
@@ -126,11 +115,10 @@ TEST(DialogFilter, VbFilterBecomesQtFilter)
     }
 }
 
-TEST_F(DialogsTest, ScriptAnswersInOrderAndRecordsEveryBox)
-{
-    auto script = std::make_shared<hv::DialogScript>(std::vector<hv::DialogAnswer> {
-        hv::DialogAnswer::Button(hv::vbNo), hv::DialogAnswer::Text("pw"), hv::DialogAnswer::Cancel(),
-        hv::DialogAnswer::Text("/tmp/out.hvs")});
+TEST_F(DialogsTest, ScriptAnswersInOrderAndRecordsEveryBox) {
+    auto script = std::make_shared<hv::DialogScript>(
+        std::vector<hv::DialogAnswer>{hv::DialogAnswer::Button(hv::vbNo), hv::DialogAnswer::Text("pw"),
+                                      hv::DialogAnswer::Cancel(), hv::DialogAnswer::Text("/tmp/out.hvs")});
     EXPECT_EQ(hv::SetDialogScript(script), nullptr);
     EXPECT_EQ(hv::CurrentDialogMode(), hv::DialogMode::Scripted);
 
@@ -162,10 +150,9 @@ TEST_F(DialogsTest, ScriptAnswersInOrderAndRecordsEveryBox)
     EXPECT_EQ(hv::CurrentDialogMode(), hv::DialogMode::Headless);
 }
 
-TEST_F(DialogsTest, ScriptReportsMissingAndUnfittingAnswers)
-{
+TEST_F(DialogsTest, ScriptReportsMissingAndUnfittingAnswers) {
     auto script = std::make_shared<hv::DialogScript>(
-        std::vector<hv::DialogAnswer> {hv::DialogAnswer::Button(hv::vbYes), hv::DialogAnswer::Button(hv::vbOK)});
+        std::vector<hv::DialogAnswer>{hv::DialogAnswer::Button(hv::vbYes), hv::DialogAnswer::Button(hv::vbOK)});
     std::vector<std::string> reported;
     script->SetFailureHandler([&](const std::string& text) { reported.push_back(text); });
     hv::SetDialogScript(script);

@@ -11,8 +11,7 @@ namespace {
 class Counter : public QObject {
 public:
     int seen = 0;
-    bool event(QEvent* e) override
-    {
+    bool event(QEvent* e) override {
         if (e->type() == QEvent::User) {
             ++seen;
             return true;
@@ -21,8 +20,7 @@ public:
     }
 };
 
-TEST(DoEvents, DeliversQueuedEvents)
-{
+TEST(DoEvents, DeliversQueuedEvents) {
     Counter target;
     QCoreApplication::postEvent(&target, new QEvent(QEvent::User));
     QCoreApplication::postEvent(&target, new QEvent(QEvent::User));

@@ -13,8 +13,7 @@ using hvtest::LoaderFixture;
 const std::string kScript = "Version=5.0\nStartModule=Main\n[Main]\nType=Play\nPlayFile1=hello.wav\n"
                             "on {1} goto [Next]\nPosition=10,10\n[Next]\nType=Hangup\n\nPosition=20,20\n";
 
-TEST(HvsLoader, LoadsAScriptAndSetsWhatTheLoaderOwns)
-{
+TEST(HvsLoader, LoadsAScriptAndSetsWhatTheLoaderOwns) {
     LoaderFixture<> f;
     const std::int16_t idx = f.Load(kScript, "Scripts\\Sales\\Main.hvs");
     ASSERT_EQ(idx, 1);
@@ -32,8 +31,7 @@ TEST(HvsLoader, LoadsAScriptAndSetsWhatTheLoaderOwns)
     EXPECT_TRUE(f.Errors().empty()) << f.AllText();
 }
 
-TEST(HvsLoader, TextAfterABarIsNotPartOfThePath)
-{
+TEST(HvsLoader, TextAfterABarIsNotPartOfThePath) {
     LoaderFixture<> f;
     f.folder.WriteFile("Scripts\\Main.hvs", kScript);
     const std::int16_t idx = f.store->HvsScriptLoad(nullptr, "Scripts\\Main.hvs|Next", hv::kCallerEngine);
@@ -41,8 +39,7 @@ TEST(HvsLoader, TextAfterABarIsNotPartOfThePath)
     EXPECT_EQ(f.store->Hvs(idx).sPath, "Scripts\\Main.hvs");
 }
 
-TEST(HvsLoader, UnusablePathsGiveMinusOne)
-{
+TEST(HvsLoader, UnusablePathsGiveMinusOne) {
     LoaderFixture<> f;
     f.folder.WriteFile("Scripts\\a.hvs", kScript);
     for (const std::string path : {"", "Scripts\\*.hvs", "Scripts\\", "Scripts/", "Scripts\\missing.hvs", "Scripts"}) {
@@ -53,8 +50,7 @@ TEST(HvsLoader, UnusablePathsGiveMinusOne)
     EXPECT_EQ(f.FreeScripts(), hv::ScriptStore::kMaxHvs);
 }
 
-TEST(HvsLoader, TextWithoutModuleGivesMinusEight)
-{
+TEST(HvsLoader, TextWithoutModuleGivesMinusEight) {
     for (const std::string text : {"", "Version=5.0\nStartModule=Main\n"}) {
         LoaderFixture<> f;
         EXPECT_EQ(f.Load(text), -8) << text;
@@ -63,8 +59,7 @@ TEST(HvsLoader, TextWithoutModuleGivesMinusEight)
     }
 }
 
-TEST(HvsLoader, StartModuleIsFoundWithoutRegardToCase)
-{
+TEST(HvsLoader, StartModuleIsFoundWithoutRegardToCase) {
     const std::string notFound = "load  start module not found. setting to first module in script.";
     {
         LoaderFixture<> f;
@@ -82,8 +77,7 @@ TEST(HvsLoader, StartModuleIsFoundWithoutRegardToCase)
     }
 }
 
-TEST(HvsLoader, LastLineWithoutLineEndIsRead)
-{
+TEST(HvsLoader, LastLineWithoutLineEndIsRead) {
     LoaderFixture<> f;
     f.folder.WriteFile("Scripts\\t.hvs", "[Main]\r\nType=Play", hvtest::LineEnds::AsGiven);
     const std::int16_t idx = f.store->HvsScriptLoad(nullptr, "Scripts\\t.hvs", hv::kCallerEngine);
@@ -91,8 +85,7 @@ TEST(HvsLoader, LastLineWithoutLineEndIsRead)
     EXPECT_EQ(f.FirstModule(idx).Type, "Play");
 }
 
-TEST(HvsLoader, LinesEndedByLineFeedAloneStayOneLine)
-{
+TEST(HvsLoader, LinesEndedByLineFeedAloneStayOneLine) {
     LoaderFixture<> f;
     f.folder.WriteFile("Scripts\\t.hvs", "[Main]\r\nType=Play\nRecFile=x.wav\r\n", hvtest::LineEnds::AsGiven);
     const std::int16_t idx = f.store->HvsScriptLoad(nullptr, "Scripts\\t.hvs", hv::kCallerEngine);
@@ -101,20 +94,17 @@ TEST(HvsLoader, LinesEndedByLineFeedAloneStayOneLine)
     EXPECT_EQ(f.FirstModule(idx).RecFile, "");
 }
 
-TEST(HvsLoader, RunningOutOfModulesFailsAndGivesEverythingBack)
-{
+TEST(HvsLoader, RunningOutOfModulesFailsAndGivesEverythingBack) {
     LoaderFixture<> f;
     // Leave two module records free.
-    for (int i = 0; i < hv::ScriptStore::kMaxHvm - 2; ++i)
-        ASSERT_GE(f.store->MemStructHvm_Get(), 1);
+    for (int i = 0; i < hv::ScriptStore::kMaxHvm - 2; ++i) ASSERT_GE(f.store->MemStructHvm_Get(), 1);
     EXPECT_EQ(f.Load("[A]\n[B]\n[C]\n", "Scripts\\big.hvs"), -10);
     EXPECT_EQ(f.Errors(), (std::vector<std::string>{"HvsScriptLoad [Scripts\\big.hvs], line=0, err="}));
     EXPECT_EQ(f.FreeModules(), 2);
     EXPECT_EQ(f.FreeScripts(), hv::ScriptStore::kMaxHvs);
 }
 
-TEST(HvsLoader, FreeGivesModulesBackUnlessLinesUseTheScript)
-{
+TEST(HvsLoader, FreeGivesModulesBackUnlessLinesUseTheScript) {
     LoaderFixture<> f;
     const std::int16_t idx = f.Load(kScript);
     ASSERT_GE(idx, 1);
@@ -141,8 +131,7 @@ TEST(HvsLoader, FreeGivesModulesBackUnlessLinesUseTheScript)
     EXPECT_EQ(f.Load(kScript), idx);
 }
 
-TEST(HvsLoader, VersionWarningOnlyForNewerScripts)
-{
+TEST(HvsLoader, VersionWarningOnlyForNewerScripts) {
     {
         LoaderFixture<> f; // no box expected
         EXPECT_GE(f.Load("Version=5.0\n[M]\n"), 1);
@@ -167,15 +156,13 @@ TEST(HvsLoader, VersionWarningOnlyForNewerScripts)
     }
 }
 
-TEST(HvsLoader, ProgramVersionComesFromTheBuild)
-{
+TEST(HvsLoader, ProgramVersionComesFromTheBuild) {
     hv::ScriptStore* store = new hv::ScriptStore();
     EXPECT_EQ(store->sProgramVersion, "5.0");
     delete store;
 }
 
-TEST(HvsLoader, LoadTracingHidesPasswordValues)
-{
+TEST(HvsLoader, LoadTracingHidesPasswordValues) {
     LoaderFixture<> f;
     const std::string text = "Version=5.0\n[Mail]\nstrEmailSmtpAuthPassword_1=hunter2\nPagerPassword=4711\n"
                              "DbConnectString=ODBC;DSN=x;UID=u;PWD=s3cret;\nstrEmailSmtpAuthUser_1=joe\n";
@@ -189,24 +176,21 @@ TEST(HvsLoader, LoadTracingHidesPasswordValues)
     EXPECT_NE(log.find("load  GetNextLineFromString => [strEmailSmtpAuthUser_1=joe]"), std::string::npos);
     EXPECT_NE(log.find("load  ProcessHvsEntry call [PagerPassword=*****]"), std::string::npos);
     EXPECT_NE(log.find("DbConnectString=ODBC;DSN=x;UID=u;PWD=*****;"), std::string::npos);
-    for (const char* secret : {"hunter2", "4711", "s3cret"})
-        EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+    for (const char* secret : {"hunter2", "4711", "s3cret"}) EXPECT_EQ(log.find(secret), std::string::npos) << secret;
 }
 
-TEST(HvsLoader, NoTracingForOtherScripts)
-{
+TEST(HvsLoader, NoTracingForOtherScripts) {
     LoaderFixture<> f;
     ASSERT_GE(f.Load(kScript, "Scripts\\Main.hvs"), 1);
     EXPECT_EQ(f.AllText().find("read in file"), std::string::npos);
 }
 
-TEST(HvsLoader, LongScriptsAreReadWhole)
-{
+TEST(HvsLoader, LongScriptsAreReadWhole) {
     LoaderFixture<> f;
     std::string text = "Version=5.0\n";
     for (int i = 0; i < 2000; ++i)
         text += "[M" + std::to_string(i) + "]\nType=Play\nTxt=" + std::string(40, 'd') + "\non {1} goto [M" +
-                std::to_string(i + 1) + "]\nPosition=1,1\n";
+            std::to_string(i + 1) + "]\nPosition=1,1\n";
     ASSERT_GT(text.size(), 65000u * 2);
     const std::int16_t idx = f.Load(text);
     ASSERT_GE(idx, 1);
@@ -218,8 +202,7 @@ TEST(HvsLoader, LongScriptsAreReadWhole)
 
 namespace {
 
-TEST(HvsLoader, WritesToTheProgramsTraceLog)
-{
+TEST(HvsLoader, WritesToTheProgramsTraceLog) {
     hvtest::TempProgramFolder folder;
     hvtest::ScriptedDialogs dialogs;
     hv::modLog log;
@@ -236,8 +219,7 @@ TEST(HvsLoader, WritesToTheProgramsTraceLog)
     ASSERT_GE(store->HvsScriptLoad(nullptr, "Scripts\\t.hvs", hv::kCallerEngine), 1);
     const auto has = [&](const std::string& text) {
         for (const std::string& l : lines)
-            if (l.find(text) != std::string::npos)
-                return true;
+            if (l.find(text) != std::string::npos) return true;
         return false;
     };
     EXPECT_TRUE(has("load  start [Scripts\\t.hvs]"));

@@ -10,8 +10,7 @@ namespace {
 using hv::ScriptStore;
 using hvtest::StoreWithLog;
 
-TEST(HvsPool, ModuleSlotsAreHandedOutInOrderAndReusedLastInFirstOut)
-{
+TEST(HvsPool, ModuleSlotsAreHandedOutInOrderAndReusedLastInFirstOut) {
     StoreWithLog<> s;
     EXPECT_EQ(s.store->MemStructHvm_Get(), 1);
     EXPECT_EQ(s.store->MemStructHvm_Get(), 2);
@@ -21,8 +20,7 @@ TEST(HvsPool, ModuleSlotsAreHandedOutInOrderAndReusedLastInFirstOut)
     EXPECT_EQ(s.store->MemStructHvm_Get(), 3);
 }
 
-TEST(HvsPool, FreeingTwiceLeavesTheFreeListAsAfterTheFirstFree)
-{
+TEST(HvsPool, FreeingTwiceLeavesTheFreeListAsAfterTheFirstFree) {
     StoreWithLog<> s;
     std::int16_t a = s.store->MemStructHvm_Get();
     std::int16_t b = s.store->MemStructHvm_Get();
@@ -42,22 +40,18 @@ TEST(HvsPool, FreeingTwiceLeavesTheFreeListAsAfterTheFirstFree)
     EXPECT_EQ(s.FreeScripts(), scripts);
 }
 
-TEST(HvsPool, ExhaustedPoolsAnswerMinusOneAndChangeNothing)
-{
+TEST(HvsPool, ExhaustedPoolsAnswerMinusOneAndChangeNothing) {
     StoreWithLog<> s;
-    for (int i = 1; i <= ScriptStore::kMaxHvm; ++i)
-        ASSERT_EQ(s.store->MemStructHvm_Get(), i);
+    for (int i = 1; i <= ScriptStore::kMaxHvm; ++i) ASSERT_EQ(s.store->MemStructHvm_Get(), i);
     EXPECT_EQ(s.store->MemStructHvm_Get(), -1);
     EXPECT_EQ(s.store->iFirstFreeHvm, 0);
 
-    for (int i = 1; i <= ScriptStore::kMaxHvs; ++i)
-        ASSERT_EQ(s.store->MemStructHvs_Get(), i);
+    for (int i = 1; i <= ScriptStore::kMaxHvs; ++i) ASSERT_EQ(s.store->MemStructHvs_Get(), i);
     EXPECT_EQ(s.store->MemStructHvs_Get(), -1);
     EXPECT_EQ(s.store->iMaxHvsIdx, ScriptStore::kMaxHvs);
 }
 
-TEST(HvsPool, HighestScriptIndexStaysAfterItsScriptIsFreed)
-{
+TEST(HvsPool, HighestScriptIndexStaysAfterItsScriptIsFreed) {
     StoreWithLog<> s;
     s.store->MemStructHvs_Get();
     std::int16_t second = s.store->MemStructHvs_Get();
@@ -66,8 +60,7 @@ TEST(HvsPool, HighestScriptIndexStaysAfterItsScriptIsFreed)
     EXPECT_TRUE(s.HasTrace(9, -1, "      MemStructHvs_ClearHvs [2]"));
 }
 
-TEST(HvsPool, FreshModuleRecordHasItsDefaults)
-{
+TEST(HvsPool, FreshModuleRecordHasItsDefaults) {
     hvtest::ScopedFixedClock clock(hv::VbDateFromParts(2026, 3, 15, 14, 30, 5));
     StoreWithLog<> s;
     const hv::HvmRecord& m = s.store->Hvm(s.store->MemStructHvm_Get());
@@ -92,8 +85,7 @@ TEST(HvsPool, FreshModuleRecordHasItsDefaults)
     EXPECT_DOUBLE_EQ(m.dTimeSwitch_DateEnd, hv::VbDateFromParts(2099, 12, 12, 23, 59));
 }
 
-TEST(HvsPool, FreshScriptRecordHasItsDefaults)
-{
+TEST(HvsPool, FreshScriptRecordHasItsDefaults) {
     StoreWithLog<> s;
     const hv::HvsRecord& r = s.store->Hvs(s.store->MemStructHvs_Get());
     EXPECT_EQ(r.iFirstHvm, -1);
@@ -107,8 +99,7 @@ TEST(HvsPool, FreshScriptRecordHasItsDefaults)
 
 // A reused slot carries nothing of its previous occupant, also not the fields
 // that only some scripts set.
-TEST(HvsPool, ReusedSlotsCarryNothingOfThePreviousOccupant)
-{
+TEST(HvsPool, ReusedSlotsCarryNothingOfThePreviousOccupant) {
     hvtest::ScopedFixedClock clock(hv::VbDateFromParts(2026, 3, 15, 9, 0, 0));
     StoreWithLog<> s;
     std::int16_t m = s.store->MemStructHvm_Get();
@@ -140,8 +131,7 @@ TEST(HvsPool, ReusedSlotsCarryNothingOfThePreviousOccupant)
     EXPECT_TRUE(s.store->Hvs(h) == freshScript);
 }
 
-TEST(HvsPool, DesignerRecordsDifferWhereTheDesignerNeedsThem)
-{
+TEST(HvsPool, DesignerRecordsDifferWhereTheDesignerNeedsThem) {
     hvtest::ScopedFixedClock clock(hv::VbDateFromParts(2026, 3, 15, 9, 0, 0));
     StoreWithLog<hv::StoreVariant::Designer> s;
     const hv::DesignerHvmRecord& m = s.store->Hvm(s.store->MemStructHvm_Get());
@@ -154,8 +144,7 @@ TEST(HvsPool, DesignerRecordsDifferWhereTheDesignerNeedsThem)
     EXPECT_EQ(s.store->Hvs(s.store->MemStructHvs_Get()).Password, "NOTSET");
 }
 
-TEST(HvsPool, KeyActionNames)
-{
+TEST(HvsPool, KeyActionNames) {
     StoreWithLog<> s;
     const auto& names = s.store->KeyActionNames;
     EXPECT_EQ(names[1], "PLAY ACTION - Volume Up");
@@ -166,8 +155,7 @@ TEST(HvsPool, KeyActionNames)
     EXPECT_EQ(names[25], "");
 }
 
-TEST(HvsPool, SayNbrTypeName)
-{
+TEST(HvsPool, SayNbrTypeName) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"Number", "Number"},
         {"Amount Dollars", "Amount - Dollars"},
@@ -178,12 +166,10 @@ TEST(HvsPool, SayNbrTypeName)
         {"Date - MMDD", "Digits"},
         {"", "Digits"},
     };
-    for (const auto& [name, mapped] : cases)
-        EXPECT_EQ(hv::SayNbrTypeName(name), mapped) << name;
+    for (const auto& [name, mapped] : cases) EXPECT_EQ(hv::SayNbrTypeName(name), mapped) << name;
 }
 
-TEST(HvsPool, IndexOutsideThePoolRaisesAnError)
-{
+TEST(HvsPool, IndexOutsideThePoolRaisesAnError) {
     StoreWithLog<> s;
     std::int16_t zero = 0;
     std::int16_t past = ScriptStore::kMaxHvs + 1;

@@ -14,19 +14,16 @@ namespace {
 
 using hvtest::LoaderFixture;
 
-std::string ReadBytes(const std::string& fsPath)
-{
+std::string ReadBytes(const std::string& fsPath) {
     std::ifstream in(fsPath, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
 }
 
-TEST(HvsCipher, RoundTripOfEveryByte)
-{
+TEST(HvsCipher, RoundTripOfEveryByte) {
     std::string all;
-    for (int c = 0; c < 256; ++c)
-        all.push_back(static_cast<char>(c));
+    for (int c = 0; c < 256; ++c) all.push_back(static_cast<char>(c));
     for (const std::string key : {"k", "Key", "a much longer key than usual"}) {
         const std::string enc = hv::EncipherText(all, key);
         EXPECT_NE(enc, all);
@@ -35,8 +32,7 @@ TEST(HvsCipher, RoundTripOfEveryByte)
     }
 }
 
-TEST(HvsCipher, KeyRules)
-{
+TEST(HvsCipher, KeyRules) {
     // An empty or blank key changes nothing.
     EXPECT_EQ(hv::EncipherText("abc", ""), "abc");
     EXPECT_EQ(hv::DecipherText("abc", "   "), "abc");
@@ -51,19 +47,16 @@ TEST(HvsCipher, KeyRules)
 
 struct ProtectFixture : LoaderFixture<hv::StoreVariant::Designer> {
     // A loaded plain script, ready to be saved protected.
-    std::int16_t Saveable(const std::string& body)
-    {
+    std::int16_t Saveable(const std::string& body) {
         const std::int16_t idx = Load(body, "Scripts\\plain.hvs", hv::kCallerDesigner);
         store->sScriptTextToSave = Crlf(body);
         store->sScriptPathToSave = "Scripts\\p.hvp";
         return idx;
     }
-    static std::string Crlf(const std::string& text)
-    {
+    static std::string Crlf(const std::string& text) {
         std::string out;
         for (char c : text) {
-            if (c == '\n')
-                out += '\r';
+            if (c == '\n') out += '\r';
             out += c;
         }
         return out;
@@ -73,8 +66,7 @@ struct ProtectFixture : LoaderFixture<hv::StoreVariant::Designer> {
 
 const std::string kBody = "Version=5.0\nStartModule=Main\n[Main]\nType=Play\nPlayFile1=a.wav\n\nPosition=1,1\n";
 
-TEST(HvsProtect, SavedFileReadsBackInEngineAndDesigner)
-{
+TEST(HvsProtect, SavedFileReadsBackInEngineAndDesigner) {
     ProtectFixture f;
     std::int16_t idx = f.Saveable(kBody);
     ASSERT_GE(idx, 1);
@@ -108,8 +100,7 @@ TEST(HvsProtect, SavedFileReadsBackInEngineAndDesigner)
     EXPECT_EQ(f.FirstModule(d).Type, "Play");
 }
 
-TEST(HvsProtect, WrongPasswordGivesMinusFiveAndLeavesThePools)
-{
+TEST(HvsProtect, WrongPasswordGivesMinusFiveAndLeavesThePools) {
     ProtectFixture f;
     std::int16_t idx = f.Saveable(kBody);
     ASSERT_TRUE(f.store->SaveProtectedScript(idx, "right"));
@@ -126,8 +117,7 @@ TEST(HvsProtect, WrongPasswordGivesMinusFiveAndLeavesThePools)
     EXPECT_EQ(f.FreeModules(), modules);
 }
 
-TEST(HvsProtect, TextThatDoesNotDecipherGivesMinusFour)
-{
+TEST(HvsProtect, TextThatDoesNotDecipherGivesMinusFour) {
     LoaderFixture<> f;
     f.dialogs.Add(hv::DialogAnswer::Button(hv::vbOK));
     EXPECT_EQ(f.Load("Version=5.0\n[M]\n", "Scripts\\plain.hvp"), -4);
@@ -137,8 +127,7 @@ TEST(HvsProtect, TextThatDoesNotDecipherGivesMinusFour)
     EXPECT_EQ(f.FreeScripts(), hv::ScriptStore::kMaxHvs);
 }
 
-TEST(HvsProtect, KeyComesFromTheSetting)
-{
+TEST(HvsProtect, KeyComesFromTheSetting) {
     ProtectFixture f;
     std::int16_t idx = f.Saveable(kBody);
     f.store->sProtectedScriptKey = "Another key";
@@ -153,8 +142,7 @@ TEST(HvsProtect, KeyComesFromTheSetting)
     EXPECT_GE(engine.store->HvsScriptLoad(nullptr, "Scripts\\p.hvp", hv::kCallerEngine), 1);
 }
 
-TEST(HvsProtect, KeySettingIsReadFromTheSettingsFile)
-{
+TEST(HvsProtect, KeySettingIsReadFromTheSettingsFile) {
     hvtest::TempProgramFolder folder;
     hv::ScriptStore* store = new hv::ScriptStore();
     const std::string ini = folder.WriteFile("HV.INI", "[Scripts]\nProtectedScriptKey=  Site key \n");
@@ -168,8 +156,7 @@ TEST(HvsProtect, KeySettingIsReadFromTheSettingsFile)
     delete store;
 }
 
-TEST(HvsProtect, NoPasswordYetAsksForOne)
-{
+TEST(HvsProtect, NoPasswordYetAsksForOne) {
     ProtectFixture f;
     std::int16_t idx = f.Saveable(kBody);
     ASSERT_EQ(f.store->Hvs(idx).Password, "NOTSET");
@@ -186,8 +173,7 @@ TEST(HvsProtect, NoPasswordYetAsksForOne)
     EXPECT_EQ(f.dialogs.Asked().size(), 2u);
 }
 
-TEST(HvsProtect, CancelledPasswordPromptWritesNothing)
-{
+TEST(HvsProtect, CancelledPasswordPromptWritesNothing) {
     ProtectFixture f;
     std::int16_t idx = f.Saveable(kBody);
     f.dialogs.Add(hv::DialogAnswer::Cancel());
@@ -197,8 +183,7 @@ TEST(HvsProtect, CancelledPasswordPromptWritesNothing)
     EXPECT_EQ(f.store->iPasswordHvsIdx, idx); // still waiting for its password
 }
 
-TEST(HvsProtect, EmptyPasswordIsAccepted)
-{
+TEST(HvsProtect, EmptyPasswordIsAccepted) {
     ProtectFixture f;
     std::int16_t idx = f.Saveable(kBody);
     ASSERT_TRUE(f.store->SaveProtectedScript(idx, ""));
@@ -208,8 +193,7 @@ TEST(HvsProtect, EmptyPasswordIsAccepted)
     EXPECT_GE(f.store->HvsScriptLoad(nullptr, "Scripts\\p.hvp", hv::kCallerDesigner), 1);
 }
 
-TEST(HvsProtect, SaveReplacesTheOldFileWhole)
-{
+TEST(HvsProtect, SaveReplacesTheOldFileWhole) {
     ProtectFixture f;
     std::int16_t idx = f.Saveable(kBody);
     f.folder.WriteFile("Scripts\\p.hvp", std::string(5000, 'o'));
@@ -225,8 +209,7 @@ TEST(HvsProtect, SaveReplacesTheOldFileWhole)
     EXPECT_EQ(files, 2);
 }
 
-TEST(HvsProtect, FailedSaveIsReportedAndLeavesNoTemporaryFile)
-{
+TEST(HvsProtect, FailedSaveIsReportedAndLeavesNoTemporaryFile) {
     ProtectFixture f;
     std::int16_t idx = f.Saveable(kBody);
     // The name is taken by a folder: the new file cannot replace it.
@@ -250,8 +233,7 @@ TEST(HvsProtect, FailedSaveIsReportedAndLeavesNoTemporaryFile)
     EXPECT_EQ(files, 2); // plain.hvs and the folder
 }
 
-TEST(HvsProtect, LongProtectedScriptsAreReadWhole)
-{
+TEST(HvsProtect, LongProtectedScriptsAreReadWhole) {
     ProtectFixture f;
     std::string body = "Version=5.0\n";
     for (int i = 0; i < 1500; ++i)
@@ -266,8 +248,7 @@ TEST(HvsProtect, LongProtectedScriptsAreReadWhole)
     EXPECT_EQ(engine.store->Hvs(e).iHvmCount, 1500);
 }
 
-TEST(HvsProtect, LoadTracingOfAProtectedScriptShowsNoSecret)
-{
+TEST(HvsProtect, LoadTracingOfAProtectedScriptShowsNoSecret) {
     ProtectFixture f;
     std::int16_t idx = f.Saveable(kBody + "[Mail]\nstrEmailSmtpAuthPassword_2=mailpw\n");
     f.store->sScriptPathToSave = "Scripts\\TraceMe.hvs.hvp";

@@ -21,8 +21,7 @@ struct ReaderCase {
 
 const std::string kHead = "Version=5.0\n";
 
-std::vector<ReaderCase> Cases()
-{
+std::vector<ReaderCase> Cases() {
     return {
         {"section title", kHead + "[Main]\n", [](auto&, auto& m) { EXPECT_EQ(m.Title, "Main"); }, 0},
         {"title trimmed, rest of line ignored", kHead + "[ Main ] trailing\n",
@@ -36,12 +35,12 @@ std::vector<ReaderCase> Cases()
          [](auto&, auto& m) { EXPECT_EQ(m.PathBlock, "On {1} goto [A]"); }, 0},
         {"keys ignore case, values keep theirs", kHead + "[M]\ntype=play\n",
          [](auto&, auto& m) { EXPECT_EQ(m.Type, "play"); }, 0},
-        {"play file slots 1 to 10 only", kHead + "[M]\nPlayFile10=x\nPlayFile0=y\nPlayFile=z\nPlayFile11=w\nPlayFile3 = a.wav \n",
+        {"play file slots 1 to 10 only",
+         kHead + "[M]\nPlayFile10=x\nPlayFile0=y\nPlayFile=z\nPlayFile11=w\nPlayFile3 = a.wav \n",
          [](auto&, auto& m) {
              EXPECT_EQ(m.strPlayFile[10], "x");
              EXPECT_EQ(m.strPlayFile[3], "a.wav");
-             for (int i : {0, 1, 2, 4, 5, 6, 7, 8, 9})
-                 EXPECT_EQ(m.strPlayFile[i], "") << i;
+             for (int i : {0, 1, 2, 4, 5, 6, 7, 8, 9}) EXPECT_EQ(m.strPlayFile[i], "") << i;
          },
          0},
         {"dial entries", kHead + "[M]\nsDialDelay 3=15\nsDialDelay3=99\nsDialPhone7=1\nsDialPhone=123\nsDialWelc5=hi\n",
@@ -122,7 +121,8 @@ std::vector<ReaderCase> Cases()
              EXPECT_EQ(m.strPlayFile[2], "");
          },
          0},
-        {"script block keeps lines as they stand", kHead + "[M]\nVbScript=\n  a = 1\n\n Position=1,2\n[x]\nposition=5,6\n",
+        {"script block keeps lines as they stand",
+         kHead + "[M]\nVbScript=\n  a = 1\n\n Position=1,2\n[x]\nposition=5,6\n",
          [](auto&, auto& m) {
              EXPECT_EQ(m.VbScript, "  a = 1\r\n\r\n Position=1,2\r\n[x]\r\n");
              EXPECT_EQ(m.lPosX, 5);
@@ -133,7 +133,8 @@ std::vector<ReaderCase> Cases()
          [](auto&, auto& m) { EXPECT_EQ(m.VbScript, "a = 1\r\n  b = 2\r\n"); }, 0},
         {"hold prompt outside a block", kHead + "[M]\nVbsHoldPlay=h.wav\n",
          [](auto&, auto& m) { EXPECT_EQ(m.strPlayFile[2], "h.wav"); }, 0},
-        {"path block up to Position=", kHead + "[M]\non {1} goto [A]\n\n  on {2} goto [B]  \nPosition=10,20\nType=Play\n",
+        {"path block up to Position=",
+         kHead + "[M]\non {1} goto [A]\n\n  on {2} goto [B]  \nPosition=10,20\nType=Play\n",
          [](auto&, auto& m) {
              EXPECT_EQ(m.PathBlock, "on {1} goto [A]\r\n\r\non {2} goto [B]");
              EXPECT_EQ(m.lPosX, 10);
@@ -194,13 +195,17 @@ std::vector<ReaderCase> Cases()
              EXPECT_EQ(m.GetNbrLen_Min, "6");
          },
          0},
-        {"dates", kHead + "[M]\ndTimeSwitch_DateStart=15 December 2026 3:04:05 PM\ndTimeSwitch_DateEnd=01 January 2027 12:00:00 AM\n",
+        {"dates",
+         kHead +
+             "[M]\ndTimeSwitch_DateStart=15 December 2026 3:04:05 PM\ndTimeSwitch_DateEnd=01 January 2027 12:00:00 "
+             "AM\n",
          [](auto&, auto& m) {
              EXPECT_DOUBLE_EQ(m.dTimeSwitch_DateStart, hv::VbDateFromParts(2026, 12, 15, 15, 4, 5));
              EXPECT_DOUBLE_EQ(m.dTimeSwitch_DateEnd, hv::VbDateFromParts(2027, 1, 1));
          },
          0},
-        {"dates that do not convert", "dTimeSwitch_DateStart=x\n" + kHead + "[M]\ndTimeSwitch_DateStart=soon\ndTimeSwitch_DateEnd=later\n",
+        {"dates that do not convert",
+         "dTimeSwitch_DateStart=x\n" + kHead + "[M]\ndTimeSwitch_DateStart=soon\ndTimeSwitch_DateEnd=later\n",
          [](auto&, auto& m) {
              EXPECT_DOUBLE_EQ(m.dTimeSwitch_DateStart, 0.0);
              EXPECT_DOUBLE_EQ(m.dTimeSwitch_DateEnd, hv::VbDateFromParts(2099, 12, 12, 23, 59));
@@ -208,7 +213,8 @@ std::vector<ReaderCase> Cases()
          1},
         {"say-numbers type keeps 100 characters", kHead + "[M]\nSayNbrType=" + std::string(120, 'n') + "\n",
          [](auto&, auto& m) { EXPECT_EQ(m.SayNbrType, std::string(100, 'n')); }, 0},
-        {"header keys after the modules", kHead + "[M]\n[N]\nStartModule=n\nCtmAsiName=asi\nDefaultModuleDisplayHeight=short\n",
+        {"header keys after the modules",
+         kHead + "[M]\n[N]\nStartModule=n\nCtmAsiName=asi\nDefaultModuleDisplayHeight=short\n",
          [](const HvsRecord& s, const HvmRecord&) {
              EXPECT_EQ(s.StartModule, "n");
              EXPECT_EQ(s.CtmAsiName, "asi");
@@ -223,8 +229,7 @@ std::vector<ReaderCase> Cases()
     };
 }
 
-TEST(HvsReader, EachRuleOfTheScriptText)
-{
+TEST(HvsReader, EachRuleOfTheScriptText) {
     for (const ReaderCase& c : Cases()) {
         SCOPED_TRACE(c.name);
         hvtest::LoaderFixture<> f;
@@ -237,8 +242,7 @@ TEST(HvsReader, EachRuleOfTheScriptText)
     }
 }
 
-TEST(HvsReader, ErrorLineNamesTheLineAndTheError)
-{
+TEST(HvsReader, ErrorLineNamesTheLineAndTheError) {
     hvtest::LoaderFixture<> f;
     ASSERT_GE(f.Load(kHead + "[M]\nRunMode=ab\nsDialPhone=123\n"), 1);
     const std::vector<std::string> expected = {"ProcessHvsEntry [RunMode=ab] line=14, err=13:Type mismatch",
@@ -246,10 +250,9 @@ TEST(HvsReader, ErrorLineNamesTheLineAndTheError)
     EXPECT_EQ(f.Errors(), expected);
 }
 
-TEST(HvsReader, OlderTransferTypesAreConverted)
-{
+TEST(HvsReader, OlderTransferTypesAreConverted) {
     const std::vector<std::pair<std::string, std::int16_t>> cases = {{"0", 11}, {"1", 13}, {"2", 21}, {"3", 23},
-                                                                      {"4", 4},  {"5", 31}, {"21", 21}};
+                                                                     {"4", 4},  {"5", 31}, {"21", 21}};
     for (const auto& [text, type] : cases) {
         hvtest::LoaderFixture<> f;
         const std::int16_t idx = f.Load(kHead + "[M]\niXferType=" + text + "\n");
@@ -258,11 +261,10 @@ TEST(HvsReader, OlderTransferTypesAreConverted)
     }
 }
 
-TEST(HvsReader, DesignerReadsRetryAndDelayAsNumbers)
-{
+TEST(HvsReader, DesignerReadsRetryAndDelayAsNumbers) {
     hvtest::LoaderFixture<hv::StoreVariant::Designer> f;
-    const std::int16_t idx = f.Load(kHead + "[M]\nsDialRetry2=7\nsDialDelay 4=x\nsDialDelay 1=30\n", "Scripts\\t.hvs",
-                                    hv::kCallerDesigner);
+    const std::int16_t idx =
+        f.Load(kHead + "[M]\nsDialRetry2=7\nsDialDelay 4=x\nsDialDelay 1=30\n", "Scripts\\t.hvs", hv::kCallerDesigner);
     ASSERT_GE(idx, 1);
     const auto& m = f.FirstModule(idx);
     EXPECT_EQ(m.sDialRetry[2], 7);
@@ -271,8 +273,7 @@ TEST(HvsReader, DesignerReadsRetryAndDelayAsNumbers)
     EXPECT_EQ(f.Errors().size(), 1u);
 }
 
-TEST(HvsReader, ModulesFormOneChainInFileOrder)
-{
+TEST(HvsReader, ModulesFormOneChainInFileOrder) {
     hvtest::LoaderFixture<> f;
     const std::int16_t idx = f.Load(kHead + "[A]\n[B]\n[C]\n");
     ASSERT_GE(idx, 1);
@@ -290,8 +291,7 @@ TEST(HvsReader, ModulesFormOneChainInFileOrder)
     EXPECT_EQ(s.StartModule, "A");
 }
 
-TEST(HvsReader, FindEnclosedText)
-{
+TEST(HvsReader, FindEnclosedText) {
     std::int16_t open = -1, close = -1;
     EXPECT_EQ(hv::FindEnclosedText(1, "on {1} goto [Sub [x]] more", "[", "]", open, close), "[Sub [x]]");
     EXPECT_EQ(open, 13);

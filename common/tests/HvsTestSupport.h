@@ -23,8 +23,7 @@ struct StoreWithLog {
     std::unique_ptr<hv::HvsStore<V>> store = std::make_unique<hv::HvsStore<V>>();
     std::vector<LoggedLine> lines;
 
-    StoreWithLog()
-    {
+    StoreWithLog() {
         store->log.traceLog = [this](std::int32_t level, std::int32_t lineId, const std::string& text) {
             lines.push_back({level, lineId, text});
         };
@@ -33,41 +32,31 @@ struct StoreWithLog {
         };
     }
 
-    std::vector<std::string> Errors() const
-    {
+    std::vector<std::string> Errors() const {
         std::vector<std::string> out;
         for (const LoggedLine& l : lines)
-            if (l.level == -1)
-                out.push_back(l.text);
+            if (l.level == -1) out.push_back(l.text);
         return out;
     }
-    bool HasTrace(std::int32_t level, std::int32_t lineId, const std::string& text) const
-    {
+    bool HasTrace(std::int32_t level, std::int32_t lineId, const std::string& text) const {
         for (const LoggedLine& l : lines)
-            if (l.level == level && l.lineId == lineId && l.text == text)
-                return true;
+            if (l.level == level && l.lineId == lineId && l.text == text) return true;
         return false;
     }
-    std::string AllText() const
-    {
+    std::string AllText() const {
         std::string out;
-        for (const LoggedLine& l : lines)
-            out += l.text + "\n";
+        for (const LoggedLine& l : lines) out += l.text + "\n";
         return out;
     }
     // Number of free module records (walking the free list).
-    int FreeModules() const
-    {
+    int FreeModules() const {
         int n = 0;
-        for (std::int16_t i = store->iFirstFreeHvm; i > 0; i = store->Hvm(i).iNextHvm)
-            ++n;
+        for (std::int16_t i = store->iFirstFreeHvm; i > 0; i = store->Hvm(i).iNextHvm) ++n;
         return n;
     }
-    int FreeScripts() const
-    {
+    int FreeScripts() const {
         int n = 0;
-        for (std::int16_t i = store->iFirstFreeHvs; i > 0; i = store->Hvs(i).iNextFreeHvs)
-            ++n;
+        for (std::int16_t i = store->iFirstFreeHvs; i > 0; i = store->Hvs(i).iNextFreeHvs) ++n;
         return n;
     }
 };
@@ -88,13 +77,11 @@ struct LoaderFixture : StoreWithLog<V> {
 
     // Writes the text (lines ending "\n" become CR LF) and loads it.
     std::int16_t Load(const std::string& text, const std::string& name = "Scripts\\t.hvs",
-                      const std::string& callerId = hv::kCallerEngine)
-    {
+                      const std::string& callerId = hv::kCallerEngine) {
         folder.WriteFile(name, text);
         return this->store->HvsScriptLoad(nullptr, name, callerId);
     }
-    const typename hv::HvsStore<V>::Module& FirstModule(std::int16_t hvs) const
-    {
+    const typename hv::HvsStore<V>::Module& FirstModule(std::int16_t hvs) const {
         return this->store->Hvm(this->store->Hvs(hvs).iFirstHvm);
     }
 };

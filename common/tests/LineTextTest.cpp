@@ -7,19 +7,15 @@
 
 namespace {
 
-TEST(LineText, GetNextLineFromStringSplitsAtCrLfOnly)
-{
+TEST(LineText, GetNextLineFromStringSplitsAtCrLfOnly) {
     struct Case {
         std::string text, line, rest;
     };
     const std::vector<Case> cases = {
-        {"a\r\nb\r\nc", "a", "b\r\nc"},
-        {"last\r\n", "last", ""},
-        {"\r\nnext", "", "next"},
-        {"one\ntwo", "one\ntwo", ""},     // a line feed alone does not end a line
+        {"a\r\nb\r\nc", "a", "b\r\nc"},   {"last\r\n", "last", ""},
+        {"\r\nnext", "", "next"},         {"one\ntwo", "one\ntwo", ""}, // a line feed alone does not end a line
         {"one\rtwo\r\n", "one\rtwo", ""}, // nor does a carriage return alone
-        {"no end", "no end", ""},
-        {"", "", ""},
+        {"no end", "no end", ""},         {"", "", ""},
     };
     for (const Case& c : cases) {
         std::string text = c.text;
@@ -32,16 +28,14 @@ TEST(LineText, GetNextLineFromStringSplitsAtCrLfOnly)
     }
 }
 
-TEST(LineText, GetNextLineFromStringTakesLongLinesWhole)
-{
+TEST(LineText, GetNextLineFromStringTakesLongLinesWhole) {
     const std::string longLine(70000, 'x');
     std::string text = longLine + "\r\nrest";
     EXPECT_EQ(hv::GetNextLineFromString(text), longLine);
     EXPECT_EQ(text, "rest");
 }
 
-TEST(LineText, TapiMediaModeNames)
-{
+TEST(LineText, TapiMediaModeNames) {
     struct Case {
         std::int32_t modes;
         std::string names;
@@ -51,15 +45,14 @@ TEST(LineText, TapiMediaModeNames)
         {0x1, ""},
         {0x4000, ""},
         {0x2 | 0x2000, "\tUNKNOWN\tADSI"},
-        {0x3FFE, "\tUNKNOWN\tINTERACTIVEVOICE\tAUTOMATEDVOICE\tDATAMODEM\tG3FAX\tTDD\tG4FAX\tDIGITALDATA\tTELETEX"
-                 "\tVIDEOTEX\tTELEX\tMIXED\tADSI"},
+        {0x3FFE,
+         "\tUNKNOWN\tINTERACTIVEVOICE\tAUTOMATEDVOICE\tDATAMODEM\tG3FAX\tTDD\tG4FAX\tDIGITALDATA\tTELETEX"
+         "\tVIDEOTEX\tTELEX\tMIXED\tADSI"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(hv::TapiMediaModeNames(c.modes), c.names) << c.modes;
+    for (const Case& c : cases) EXPECT_EQ(hv::TapiMediaModeNames(c.modes), c.names) << c.modes;
 }
 
-TEST(LineText, TapiErrorName)
-{
+TEST(LineText, TapiErrorName) {
     struct Case {
         std::uint32_t value;
         std::string name;
@@ -90,8 +83,7 @@ TEST(LineText, TapiErrorName)
     }
 }
 
-TEST(LineText, LogTapiResultWritesOneLevelOneLine)
-{
+TEST(LineText, LogTapiResultWritesOneLevelOneLine) {
     std::vector<std::string> lines;
     hv::TraceLogHooks log;
     log.traceLog = [&](std::int32_t level, std::int32_t lineId, const std::string& text) {

@@ -15,8 +15,7 @@ namespace {
 
 class PathsTest : public ::testing::Test {
 protected:
-    void Touch(const std::string& rel)
-    {
+    void Touch(const std::string& rel) {
         const fs::path p = fs::path(home.Root()) / rel;
         fs::create_directories(p.parent_path());
         std::ofstream(p) << "x";
@@ -28,8 +27,7 @@ protected:
     hvtest::TempProgramFolder home;
 };
 
-TEST_F(PathsTest, FindsNamesWithoutRegardToCase)
-{
+TEST_F(PathsTest, FindsNamesWithoutRegardToCase) {
     Remove("data");
     Touch("Data/CONFIG.xml");
     Touch("system/Voice/EN/Hello.WAV");
@@ -56,8 +54,7 @@ TEST_F(PathsTest, FindsNamesWithoutRegardToCase)
     }
 }
 
-TEST_F(PathsTest, ExactNameWinsElseFirstInByteOrder)
-{
+TEST_F(PathsTest, ExactNameWinsElseFirstInByteOrder) {
     Touch("Scripts/demo.hvs");
     Touch("Scripts/Demo.hvs");
     Touch("Scripts/DEMO.hvs");
@@ -66,16 +63,14 @@ TEST_F(PathsTest, ExactNameWinsElseFirstInByteOrder)
     EXPECT_EQ(hv::ToFsPath("Scripts\\dEMO.hvs"), Root("Scripts/DEMO.hvs"));
 }
 
-TEST_F(PathsTest, FolderPreferredInTheMiddleOfAPath)
-{
-    Touch("Box");           // a file named like the folder, first in byte order
+TEST_F(PathsTest, FolderPreferredInTheMiddleOfAPath) {
+    Touch("Box"); // a file named like the folder, first in byte order
     Touch("box/a.txt");
     EXPECT_EQ(hv::ToFsPath("BOX\\a.txt"), Root("box/a.txt"));
     EXPECT_EQ(hv::ToFsPath("BOX"), Root("Box"));
 }
 
-TEST_F(PathsTest, SeparatorsAndDotsAreCleaned)
-{
+TEST_F(PathsTest, SeparatorsAndDotsAreCleaned) {
     Touch("Scripts/Demo.hvs");
     EXPECT_EQ(hv::ToFsPath("Scripts\\\\Demo.hvs"), Root("Scripts/Demo.hvs"));
     EXPECT_EQ(hv::ToFsPath(".\\scripts\\.\\demo.hvs"), Root("Scripts/Demo.hvs"));
@@ -84,8 +79,7 @@ TEST_F(PathsTest, SeparatorsAndDotsAreCleaned)
     EXPECT_EQ(hv::ToFsPath(""), home.Root());
 }
 
-TEST_F(PathsTest, AbsolutePathsAreResolvedInPlace)
-{
+TEST_F(PathsTest, AbsolutePathsAreResolvedInPlace) {
     Touch("Data2/Lines.XML");
     EXPECT_EQ(hv::ToFsPath(home.Root() + "/DATA2/lines.xml"), Root("Data2/Lines.XML"));
     EXPECT_EQ(hv::ToFsPath(home.Root() + "\\data2\\LINES.xml"), Root("Data2/Lines.XML"));
@@ -93,8 +87,7 @@ TEST_F(PathsTest, AbsolutePathsAreResolvedInPlace)
     EXPECT_EQ(hv::ToFsPath("/"), "/");
 }
 
-TEST_F(PathsTest, StandardFoldersFollowTheDisk)
-{
+TEST_F(PathsTest, StandardFoldersFollowTheDisk) {
     Remove("data");
     Folder("DATA");
     Remove("log");
@@ -105,8 +98,7 @@ TEST_F(PathsTest, StandardFoldersFollowTheDisk)
     EXPECT_EQ(hv::LogFolder(), Root("log")); // missing: the standard name
 }
 
-TEST_F(PathsTest, ProgramFolderChangesWithHvHome)
-{
+TEST_F(PathsTest, ProgramFolderChangesWithHvHome) {
     EXPECT_EQ(hv::ProgramFolder(), home.Root());
     EXPECT_EQ(hv::ToFsPath("data\\x"), Root("data/x"));
     {
@@ -120,8 +112,7 @@ TEST_F(PathsTest, ProgramFolderChangesWithHvHome)
     EXPECT_EQ(hv::ProgramFolder(), home.Root());
 }
 
-TEST(ProgramFolder, IsTheExecutablesFolderWithoutHvHome)
-{
+TEST(ProgramFolder, IsTheExecutablesFolderWithoutHvHome) {
     const fs::path exe = fs::canonical("/proc/self/exe");
     const char* saved = std::getenv("HV_HOME");
     const std::string keep = saved ? saved : "";
@@ -139,8 +130,7 @@ TEST(ProgramFolder, IsTheExecutablesFolderWithoutHvHome)
     }
 }
 
-TEST_F(PathsTest, EnsureFolderCreatesParentsAndReusesExistingCase)
-{
+TEST_F(PathsTest, EnsureFolderCreatesParentsAndReusesExistingCase) {
     Remove("data");
     Folder("Data");
     EXPECT_TRUE(hv::EnsureFolder(Root("data/VmSave/Box1")));
@@ -152,16 +142,15 @@ TEST_F(PathsTest, EnsureFolderCreatesParentsAndReusesExistingCase)
     EXPECT_FALSE(hv::EnsureFolder(Root("plain/sub")));
 }
 
-TEST(JoinPath, PutsExactlyOneSeparatorBetween)
-{
+TEST(JoinPath, PutsExactlyOneSeparatorBetween) {
     struct Case {
         const char* base;
         const char* name;
         const char* expected;
     };
     const std::vector<Case> cases = {
-        {"/a", "b", "/a/b"},   {"/a/", "b", "/a/b"}, {"/a//", "/b", "/a/b"}, {"/", "b", "/b"},
-        {"", "b", "b"},        {"/a", "", "/a"},     {"a", "b/c", "a/b/c"},
+        {"/a", "b", "/a/b"}, {"/a/", "b", "/a/b"}, {"/a//", "/b", "/a/b"}, {"/", "b", "/b"},
+        {"", "b", "b"},      {"/a", "", "/a"},     {"a", "b/c", "a/b/c"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(hv::JoinPath(c.base, c.name), c.expected) << c.base << " + " << c.name;

@@ -11,20 +11,17 @@
 
 class TempHome {
 public:
-    TempHome() : home_(base_.Root() + "/Prog Folder")
-    {
+    TempHome() : home_(base_.Root() + "/Prog Folder") {
         std::filesystem::create_directories(home_);
         ::setenv("HV_HOME", home_.c_str(), 1); // the base folder puts the old value back
     }
     const std::string& Home() const { return home_; }
     std::string Path(const std::string& rel) const { return home_ + "/" + rel; }
-    void Write(const std::string& rel, const std::string& text) const
-    {
+    void Write(const std::string& rel, const std::string& text) const {
         std::filesystem::create_directories(std::filesystem::path(Path(rel)).parent_path());
         std::ofstream(Path(rel), std::ios::binary) << text;
     }
-    std::string Read(const std::string& rel) const
-    {
+    std::string Read(const std::string& rel) const {
         std::ifstream in(Path(rel), std::ios::binary);
         std::stringstream ss;
         ss << in.rdbuf();

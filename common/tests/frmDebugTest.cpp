@@ -18,23 +18,20 @@ const double k14March = hv::VbDateFromParts(2025, 3, 14, 14, 23, 5);
 
 class DebugWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         hv::Clock::SetFixed(k14March);
         home.Write("HV.INI", "[Log]\r\nHalvern=20\r\n");
         log.LoadLogSettings(settings);
     }
     void TearDown() override { hv::Clock::UseSystem(); }
     std::string File() { return home.Read("log/0314hvm.txt"); }
-    hv::frmDebug& Shown()
-    {
+    hv::frmDebug& Shown() {
         hv::frmDebug* w = log.DebugWindow();
         w->show();
         return *w;
     }
     // A text of n characters whose every stretch differs, so a cut shows where it was made.
-    static std::string Filler(std::size_t n)
-    {
+    static std::string Filler(std::size_t n) {
         std::string s;
         for (std::size_t i = 0; s.size() < n; ++i) s += std::to_string(i) + ",";
         s.resize(n);
@@ -45,8 +42,7 @@ protected:
     hv::modLog log;
 };
 
-TEST_F(DebugWindowTest, MadeHiddenWithItsControlsAndNothingChosen)
-{
+TEST_F(DebugWindowTest, MadeHiddenWithItsControlsAndNothingChosen) {
     log.TraceLog(1, 2, "init  first");
     hv::frmDebug* w = log.DebugWindow();
     ASSERT_NE(w, nullptr);
@@ -58,12 +54,11 @@ TEST_F(DebugWindowTest, MadeHiddenWithItsControlsAndNothingChosen)
     for (int i = 0; i <= 10; ++i) EXPECT_EQ(w->cmbLogLevel.itemText(i), QString::number(i));
     EXPECT_EQ(w->cmbLogLevel.currentIndex(), -1);
     EXPECT_EQ(log.iTraceLogLevel, 20); // making the window chooses no level
-    EXPECT_EQ(w->txtDebug_Text(), "");  // a hidden window gets no lines
+    EXPECT_EQ(w->txtDebug_Text(), ""); // a hidden window gets no lines
     EXPECT_EQ(log.DebugWindow(), w);
 }
 
-TEST_F(DebugWindowTest, ShownWindowGetsLinesAndTheFileGetsEveryLine)
-{
+TEST_F(DebugWindowTest, ShownWindowGetsLinesAndTheFileGetsEveryLine) {
     hv::frmDebug& w = Shown();
     const std::string longLine(12000, 'x');
     const std::string justFits(hv::frmDebug::kLongLine - 1 - 15, 'y'); // 15: time and line-id column
@@ -77,12 +72,11 @@ TEST_F(DebugWindowTest, ShownWindowGetsLinesAndTheFileGetsEveryLine)
     const std::string b = "142305.00     ERROR  b\r\n";
     EXPECT_EQ(w.txtDebug_Text(), a + fits + b);
     EXPECT_EQ(File(), a + longLine + "\r\n" + fits + std::string(hv::frmDebug::kLongLine, 'z') + "\r\n" + b);
-    EXPECT_EQ(w.txtDebug.toPlainText().toStdString(), "142305.00   3 play  a\n142305.00   3 " + justFits +
-                                                          "\n142305.00     ERROR  b\n");
+    EXPECT_EQ(w.txtDebug.toPlainText().toStdString(),
+              "142305.00   3 play  a\n142305.00   3 " + justFits + "\n142305.00     ERROR  b\n");
 }
 
-TEST_F(DebugWindowTest, TextIsCutBackToItsLastPartOnceTooLong)
-{
+TEST_F(DebugWindowTest, TextIsCutBackToItsLastPartOnceTooLong) {
     struct Case {
         std::size_t held;
         std::string line;
@@ -104,8 +98,7 @@ TEST_F(DebugWindowTest, TextIsCutBackToItsLastPartOnceTooLong)
     }
 }
 
-TEST_F(DebugWindowTest, TextTypedIntoTheBoxIsKeptAndLinesGoAtTheEnd)
-{
+TEST_F(DebugWindowTest, TextTypedIntoTheBoxIsKeptAndLinesGoAtTheEnd) {
     hv::frmDebug& w = Shown();
     log.TraceLogAppend("one");
     w.txtDebug.setPlainText("typed\nhere");
@@ -113,16 +106,16 @@ TEST_F(DebugWindowTest, TextTypedIntoTheBoxIsKeptAndLinesGoAtTheEnd)
     EXPECT_EQ(w.txtDebug_Text(), "typed\r\nheretwo\r\n");
 }
 
-TEST_F(DebugWindowTest, ChosenLevelDecidesWhatIsWritten)
-{
+TEST_F(DebugWindowTest, ChosenLevelDecidesWhatIsWritten) {
     struct Case {
         int index;
         const char* expected;
     } cases[] = {
         {0, "142305.00   0 ERROR  e\r\n142305.00   0       banner\r\n"},
         {5, "142305.00   0 five\r\n142305.00   0 ERROR  e\r\n142305.00   0       banner\r\n"},
-        {10, "142305.00   0 five\r\n142305.00   0 six\r\n142305.00   0 ten\r\n"
-             "142305.00   0 ERROR  e\r\n142305.00   0       banner\r\n"},
+        {10,
+         "142305.00   0 five\r\n142305.00   0 six\r\n142305.00   0 ten\r\n"
+         "142305.00   0 ERROR  e\r\n142305.00   0       banner\r\n"},
         {-1, "142305.00   0       banner\r\n"}, // nothing chosen: not even errors
     };
     hv::frmDebug* w = log.DebugWindow();
@@ -141,8 +134,7 @@ TEST_F(DebugWindowTest, ChosenLevelDecidesWhatIsWritten)
     }
 }
 
-TEST_F(DebugWindowTest, NumberLoaderCopyWritesTheLevelToTheSixKeys)
-{
+TEST_F(DebugWindowTest, NumberLoaderCopyWritesTheLevelToTheSixKeys) {
     const char* keys[] = {"Halvern", "NumberLoader", "EmailSender", "VoicemailManager", "ReruDuvuOcx", "ReduVodaOcx"};
     std::vector<int> handed;
     hv::frmDebug* w = log.DebugWindow();
@@ -169,8 +161,7 @@ TEST_F(DebugWindowTest, NumberLoaderCopyWritesTheLevelToTheSixKeys)
     EXPECT_EQ(handed.back(), 2);
 }
 
-TEST_F(DebugWindowTest, ExitUnloadsTheWindowAndTheNextLineMakesAFreshHiddenOne)
-{
+TEST_F(DebugWindowTest, ExitUnloadsTheWindowAndTheNextLineMakesAFreshHiddenOne) {
     hv::frmDebug& w = Shown();
     w.cmbLogLevel.setCurrentIndex(3);
     w.cmbLogLevel_Click();
@@ -190,8 +181,7 @@ TEST_F(DebugWindowTest, ExitUnloadsTheWindowAndTheNextLineMakesAFreshHiddenOne)
     EXPECT_EQ(File(), "142305.00   1 after exit\r\n");
 }
 
-TEST_F(DebugWindowTest, ResizePlacesTheControlsAndKeepsSizesThatCannotBeSet)
-{
+TEST_F(DebugWindowTest, ResizePlacesTheControlsAndKeepsSizesThatCannotBeSet) {
     hv::frmDebug* w = log.DebugWindow();
     w->resize(600, 400); // 9000 x 6000 twips
     w->Form_Resize();

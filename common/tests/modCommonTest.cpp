@@ -7,8 +7,7 @@
 
 namespace {
 
-TEST(SplitPath, Cases)
-{
+TEST(SplitPath, Cases) {
     struct Case {
         const char* path;
         const char* folder;
@@ -28,8 +27,7 @@ TEST(SplitPath, Cases)
     }
 }
 
-TEST(IsDirectory, FoldersFilesAndMissingPaths)
-{
+TEST(IsDirectory, FoldersFilesAndMissingPaths) {
     TempHome home;
     home.Write("data\\x.txt", "");
     home.Write("data/x.txt", "");
@@ -40,8 +38,7 @@ TEST(IsDirectory, FoldersFilesAndMissingPaths)
     EXPECT_FALSE(hv::IsDirectory(""));
 }
 
-TEST(VoicemailFolders, AreUnderTheRealProgramFolder)
-{
+TEST(VoicemailFolders, AreUnderTheRealProgramFolder) {
     TempHome home;
     hv::modSettings s;
     std::string welc, save;
@@ -51,8 +48,7 @@ TEST(VoicemailFolders, AreUnderTheRealProgramFolder)
     EXPECT_EQ(save, home.Home() + "\\data\\VmSave\\");
 }
 
-TEST(TerminateProgram, EmptyTitleWritesNothing)
-{
+TEST(TerminateProgram, EmptyTitleWritesNothing) {
     TempHome home;
     home.Write("HV.INI", "[Log]\r\nHalvern=20\r\n");
     hv::modSettings s;

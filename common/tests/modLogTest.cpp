@@ -11,8 +11,7 @@ namespace {
 
 const double k14March = hv::VbDateFromParts(2025, 3, 14, 14, 23, 5);
 
-TEST(TraceLine, LineIdColumnAndTime)
-{
+TEST(TraceLine, LineIdColumnAndTime) {
     struct Case {
         std::int32_t lineId;
         const char* column;
@@ -24,8 +23,7 @@ TEST(TraceLine, LineIdColumnAndTime)
     }
 }
 
-TEST(TraceLine, HundredthsThatRoundUpReadZeroAndCarryNothing)
-{
+TEST(TraceLine, HundredthsThatRoundUpReadZeroAndCarryNothing) {
     EXPECT_EQ(hv::modLog::FormatTraceLine(3, "t", k14March, 51785.996), "142305.00   3 t");
     EXPECT_EQ(hv::modLog::FormatTraceLine(3, "t", k14March, 51785.994), "142305.99   3 t");
 }
@@ -33,8 +31,7 @@ TEST(TraceLine, HundredthsThatRoundUpReadZeroAndCarryNothing)
 class LogTest : public ::testing::Test {
 protected:
     void TearDown() override { hv::Clock::UseSystem(); }
-    void Load(const std::string& logSection)
-    {
+    void Load(const std::string& logSection) {
         home.Write("HV.INI", "[Log]\r\n" + logSection);
         log.LoadLogSettings(settings);
     }
@@ -44,8 +41,7 @@ protected:
     hv::modLog log;
 };
 
-TEST_F(LogTest, LevelsDecideWhatIsWritten)
-{
+TEST_F(LogTest, LevelsDecideWhatIsWritten) {
     hv::Clock::SetFixed(k14March);
     Load("Halvern=0\r\n");
     log.TraceLog(1, 0, "init  not written");
@@ -53,13 +49,13 @@ TEST_F(LogTest, LevelsDecideWhatIsWritten)
     log.TraceLogWrite(99, 0, "      banner");
     log.SetErrorLogVersion("5.0.0");
     log.TraceLogError(-1, "Later");
-    EXPECT_EQ(Today(), "142305.00   5 ERROR  Proc step 3 Overflow\r\n"
-                       "142305.00   0       banner\r\n"
-                       "142305.00     ERROR 5.0.0 Later\r\n");
+    EXPECT_EQ(Today(),
+              "142305.00   5 ERROR  Proc step 3 Overflow\r\n"
+              "142305.00   0       banner\r\n"
+              "142305.00     ERROR 5.0.0 Later\r\n");
 }
 
-TEST_F(LogTest, LineAfterMidnightGoesToTheNextDaysFile)
-{
+TEST_F(LogTest, LineAfterMidnightGoesToTheNextDaysFile) {
     Load("Halvern=20\r\n");
     hv::Clock::SetFixed(hv::VbDateFromParts(2025, 3, 14, 23, 59, 59, 990));
     log.TraceLog(20, 1, "a");
@@ -69,8 +65,7 @@ TEST_F(LogTest, LineAfterMidnightGoesToTheNextDaysFile)
     EXPECT_EQ(home.Read("log/0315hvm.txt"), "000000.02   1 b\r\n");
 }
 
-TEST_F(LogTest, SettingsLevelsAndClamps)
-{
+TEST_F(LogTest, SettingsLevelsAndClamps) {
     struct Case {
         const char* section;
         int level, ctrl, tts;
@@ -90,8 +85,7 @@ TEST_F(LogTest, SettingsLevelsAndClamps)
     }
 }
 
-TEST_F(LogTest, LogFolderRules)
-{
+TEST_F(LogTest, LogFolderRules) {
     const std::string other = home.Home() + "/elsewhere";
     struct Case {
         std::string logDir, folder;
@@ -110,8 +104,7 @@ TEST_F(LogTest, LogFolderRules)
     }
 }
 
-TEST_F(LogTest, MissingLogFolderIsCreated)
-{
+TEST_F(LogTest, MissingLogFolderIsCreated) {
     hv::Clock::SetFixed(k14March);
     ASSERT_FALSE(std::filesystem::exists(home.Path("log")));
     Load("Halvern=1\r\n");
@@ -119,16 +112,16 @@ TEST_F(LogTest, MissingLogFolderIsCreated)
     EXPECT_EQ(Today(), "142305.00   0 init  kept\r\n");
 }
 
-TEST_F(LogTest, AnOverflowingLevelGetsItsDefaultAndTheOtherKeysAreStillRead)
-{
+TEST_F(LogTest, AnOverflowingLevelGetsItsDefaultAndTheOtherKeysAreStillRead) {
     hv::Clock::SetFixed(k14March);
     Load("Halvern=99999\r\nzkTel=4\r\nReduVodaOcx=70000\r\nzkTts=2\r\n");
     EXPECT_EQ(log.iTraceLogLevel, 0);
     EXPECT_EQ(log.iCtrlLogLevel, 4);
     EXPECT_EQ(log.iTtsLogLevel, 2);
     EXPECT_EQ(log.strLogFileSuffix, "hvm.txt");
-    EXPECT_EQ(Today(), "142305.00   0 ERROR  LoadLogSettings [Log] Halvern=99999 Overflow - default used\r\n"
-                       "142305.00   0 ERROR  LoadLogSettings [Log] ReduVodaOcx=70000 Overflow - default used\r\n");
+    EXPECT_EQ(Today(),
+              "142305.00   0 ERROR  LoadLogSettings [Log] Halvern=99999 Overflow - default used\r\n"
+              "142305.00   0 ERROR  LoadLogSettings [Log] ReduVodaOcx=70000 Overflow - default used\r\n");
 }
 
 } // namespace

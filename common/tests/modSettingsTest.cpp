@@ -9,29 +9,27 @@
 
 namespace {
 
-const char* kIni =
-    "[Log]\r\n"
-    "Halvern=10\r\n"
-    "\r\n"
-    "[Sample]\r\n"
-    "Plain=value one\r\n"
-    "MixedCase = padded  \r\n"
-    "plain=second wins not\r\n"
-    "Quoted=\"a b\"\r\n"
-    "Single=' x '\r\n"
-    "Empty=\r\n"
-    "Number=45\n"
-    "Negative=-3\n"
-    "Word=abc\n"
-    "Trailing=15 abc\n"
-    "Big=40000\n"
-    "[sample]\r\n"
-    "Later=not seen\r\n";
+const char* kIni = "[Log]\r\n"
+                   "Halvern=10\r\n"
+                   "\r\n"
+                   "[Sample]\r\n"
+                   "Plain=value one\r\n"
+                   "MixedCase = padded  \r\n"
+                   "plain=second wins not\r\n"
+                   "Quoted=\"a b\"\r\n"
+                   "Single=' x '\r\n"
+                   "Empty=\r\n"
+                   "Number=45\n"
+                   "Negative=-3\n"
+                   "Word=abc\n"
+                   "Trailing=15 abc\n"
+                   "Big=40000\n"
+                   "[sample]\r\n"
+                   "Later=not seen\r\n";
 
 class SettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         home.Write("HV.INI", kIni);
         settings.SetIniPath();
     }
@@ -39,20 +37,17 @@ protected:
     hv::modSettings settings;
 };
 
-TEST_F(SettingsTest, TextReadsFollowTheProfileRules)
-{
+TEST_F(SettingsTest, TextReadsFollowTheProfileRules) {
     struct Case {
         const char* section;
         const char* key;
         const char* expected;
     } cases[] = {
-        {"Sample", "Plain", "value one"},
-        {"SAMPLE", "plain", "value one"},   // names ignore case; the first key wins
-        {"Sample", "MIXEDCASE", "padded"},  // blanks around the value go
-        {"Sample", "Quoted", "a b"},        // one pair of quotes goes
-        {"Sample", "Single", " x "},
-        {"Sample", "Empty", ""},
-        {"Sample", "Later", ""},            // only the first section of a name counts
+        {"Sample", "Plain", "value one"},  {"SAMPLE", "plain", "value one"}, // names ignore case; the first key wins
+        {"Sample", "MIXEDCASE", "padded"}, // blanks around the value go
+        {"Sample", "Quoted", "a b"}, // one pair of quotes goes
+        {"Sample", "Single", " x "},       {"Sample", "Empty", ""},
+        {"Sample", "Later", ""}, // only the first section of a name counts
         {"Missing", "Plain", ""},
     };
     for (const auto& c : cases) {
@@ -61,27 +56,24 @@ TEST_F(SettingsTest, TextReadsFollowTheProfileRules)
     }
 }
 
-TEST_F(SettingsTest, StringWithDefaultTellsEmptyFromMissing)
-{
+TEST_F(SettingsTest, StringWithDefaultTellsEmptyFromMissing) {
     EXPECT_EQ(settings.GetIniStringEx("Sample", "Empty", "dflt"), "");
     EXPECT_EQ(settings.GetIniStringEx("Sample", "Absent", "dflt"), "dflt");
     EXPECT_EQ(settings.GetIniStringEx("Sample", "Plain", "dflt"), "value one");
 }
 
-TEST_F(SettingsTest, LongValuesAreCutTo511Characters)
-{
+TEST_F(SettingsTest, LongValuesAreCutTo511Characters) {
     home.Write("HV.INI", "[S]\r\nLong=" + std::string(600, 'x') + "\r\n");
     EXPECT_EQ(settings.GetIniString("S", "Long"), std::string(511, 'x'));
 }
 
-TEST_F(SettingsTest, IntegerReads)
-{
+TEST_F(SettingsTest, IntegerReads) {
     struct Case {
         const char* key;
         std::int32_t withDefault60;
         std::int32_t plain;
     } cases[] = {
-        {"Empty", 60, 0}, {"Absent", 60, 0}, {"Word", 0, 0}, {"Number", 45, 45},
+        {"Empty", 60, 0},     {"Absent", 60, 0},    {"Word", 0, 0},        {"Number", 45, 45},
         {"Negative", -3, -3}, {"Trailing", 15, 15}, {"Big", 40000, 40000},
     };
     for (const auto& c : cases) {
@@ -92,8 +84,7 @@ TEST_F(SettingsTest, IntegerReads)
     EXPECT_THROW(settings.GetIniIntVal("Sample", "Big"), hv::IniOverflowError);
 }
 
-TEST_F(SettingsTest, PathIsTheLowerCasedFolderButTheRealFolderIsRead)
-{
+TEST_F(SettingsTest, PathIsTheLowerCasedFolderButTheRealFolderIsRead) {
     std::string folder = home.Home();
     for (auto& c : folder) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     EXPECT_EQ(settings.HvIniPath(), folder + "\\HV.INI");
@@ -101,8 +92,7 @@ TEST_F(SettingsTest, PathIsTheLowerCasedFolderButTheRealFolderIsRead)
     EXPECT_EQ(settings.GetIniString("Log", "Halvern"), "10");
 }
 
-TEST_F(SettingsTest, WriteCreatesAndReplaces)
-{
+TEST_F(SettingsTest, WriteCreatesAndReplaces) {
     settings.SetIniString("New", "Key", "one");
     EXPECT_TRUE(settings.LastWriteSucceeded());
     settings.SetIniString("New", "key", "two");
@@ -110,8 +100,7 @@ TEST_F(SettingsTest, WriteCreatesAndReplaces)
     EXPECT_EQ(settings.GetIniString("Sample", "Plain"), "value one");
 }
 
-TEST(SettingsNoPath, EveryReadBeforeTheSetUpShowsItsNameAndGivesTheDefault)
-{
+TEST(SettingsNoPath, EveryReadBeforeTheSetUpShowsItsNameAndGivesTheDefault) {
     TempHome home;
     home.Write("HV.INI", kIni);
     std::vector<std::string> seen;
@@ -131,8 +120,7 @@ TEST(SettingsNoPath, EveryReadBeforeTheSetUpShowsItsNameAndGivesTheDefault)
     EXPECT_EQ(home.Read("HV.INI"), kIni);
 }
 
-TEST(SettingsRegistry, ValueWithDefault)
-{
+TEST(SettingsRegistry, ValueWithDefault) {
     TempHome home;
     hv::CRegistry reg;
     std::string path = "Software\\Osterby\\Halvern\\ScreenPos";

@@ -16,12 +16,12 @@ struct ProcessEnded {
     int code;
 };
 
-const char* kAccounts = "[Log]\nHalvern=20\n[DatabaseWorkspace]\nWorkspaceJetUser=jetuser\n"
-                        "WorkspaceJEtPassword=s3cretJet\nWorkspaceOdbcUser=odbcuser\nWorkspaceOdbcPassword=s3cretOdbc\n";
+const char* kAccounts =
+    "[Log]\nHalvern=20\n[DatabaseWorkspace]\nWorkspaceJetUser=jetuser\n"
+    "WorkspaceJEtPassword=s3cretJet\nWorkspaceOdbcUser=odbcuser\nWorkspaceOdbcPassword=s3cretOdbc\n";
 
 // The number of a database error raised by a call; 0 when none is raised.
-long ErrorOf(const std::function<void()>& call)
-{
+long ErrorOf(const std::function<void()>& call) {
     try {
         call();
     } catch (const hvdb::DbError& err) {
@@ -32,8 +32,7 @@ long ErrorOf(const std::function<void()>& call)
 
 class DbWorkspaces : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         hv::Clock::SetFixed(hv::VbDateFromParts(2025, 3, 14, 9, 30, 0));
         engine.endProcess = [](int code) { throw ProcessEnded{code}; };
         engine.sleepMs = [](int) {};
@@ -48,8 +47,7 @@ protected:
         };
     }
     void TearDown() override { hv::Clock::UseSystem(); }
-    void LoadSettings()
-    {
+    void LoadSettings() {
         engine.log.LoadLogSettings(engine.settings);
         LoadGeneralIniSettings(engine.settings, engine.log, engine.ini);
     }
@@ -62,8 +60,7 @@ protected:
     std::vector<hvdb::Workspace> made;
 };
 
-TEST_F(DbWorkspaces, ExistAfterStartAndAreClosedAndReleasedAtShutdown)
-{
+TEST_F(DbWorkspaces, ExistAfterStartAndAreClosedAndReleasedAtShutdown) {
     LoadSettings();
     frmMainStatus frm(engine);
     frm.InitDbWorkspaces();
@@ -91,8 +88,7 @@ TEST_F(DbWorkspaces, ExistAfterStartAndAreClosedAndReleasedAtShutdown)
     EXPECT_EQ(ErrorOf([&] { db.Execute("INSERT INTO T (A) VALUES (1)"); }), hvdb::kErrObjectClosed);
 }
 
-TEST_F(DbWorkspaces, FallBackToAdminAndStayUnsetWhenThatFailsToo)
-{
+TEST_F(DbWorkspaces, FallBackToAdminAndStayUnsetWhenThatFailsToo) {
     struct Case {
         const char* what;
         std::function<bool(const std::string&, int)> refuse;
@@ -100,13 +96,21 @@ TEST_F(DbWorkspaces, FallBackToAdminAndStayUnsetWhenThatFailsToo)
         const char* jetUser; // nullptr: unset
         const char* odbcUser;
     } cases[] = {
-        {"configured accounts refused", [](const std::string& u, int) { return u != "admin"; },
-         {"|jetuser|s3cretJet|2", "|admin||2", "|odbcuser|s3cretOdbc|1", "|admin||1"}, "admin", "admin"},
+        {"configured accounts refused",
+         [](const std::string& u, int) { return u != "admin"; },
+         {"|jetuser|s3cretJet|2", "|admin||2", "|odbcuser|s3cretOdbc|1", "|admin||1"},
+         "admin",
+         "admin"},
         {"only the ODBC account refused",
          [](const std::string& u, int t) { return t == hvdb::dbUseODBC && u != "admin"; },
-         {"|jetuser|s3cretJet|2", "|odbcuser|s3cretOdbc|1", "|admin||1"}, "jetuser", "admin"},
-        {"every account refused", [](const std::string&, int) { return true; },
-         {"|jetuser|s3cretJet|2", "|admin||2", "|odbcuser|s3cretOdbc|1", "|admin||1"}, nullptr, nullptr},
+         {"|jetuser|s3cretJet|2", "|odbcuser|s3cretOdbc|1", "|admin||1"},
+         "jetuser",
+         "admin"},
+        {"every account refused",
+         [](const std::string&, int) { return true; },
+         {"|jetuser|s3cretJet|2", "|admin||2", "|odbcuser|s3cretOdbc|1", "|admin||1"},
+         nullptr,
+         nullptr},
     };
     LoadSettings();
     for (const auto& c : cases) {
@@ -140,8 +144,7 @@ TEST_F(DbWorkspaces, FallBackToAdminAndStayUnsetWhenThatFailsToo)
     }
 }
 
-TEST_F(DbWorkspaces, StartUpMakesThemAndNoPasswordReachesTheLog)
-{
+TEST_F(DbWorkspaces, StartUpMakesThemAndNoPasswordReachesTheLog) {
     folder.WriteFile("data\\Config.xml", "<Config/>");
     hvtest::ScriptedDialogs dialogs({hv::DialogAnswer::Button(hv::vbOK), hv::DialogAnswer::Button(hv::vbOK)});
     engine.commandLine = "-hide";

@@ -24,8 +24,7 @@ struct Pattern {
 };
 
 // "<Cadence>" with the four values; a negative value leaves that child out.
-std::string CadenceXml(int on, int onDev, int off, int offDev)
-{
+std::string CadenceXml(int on, int onDev, int off, int offDev) {
     std::string s = "<Cadence>";
     auto add = [&](const char* name, int v) {
         if (v >= 0) s += std::string("<") + name + ">" + std::to_string(v) + "</" + name + ">";
@@ -37,18 +36,15 @@ std::string CadenceXml(int on, int onDev, int off, int offDev)
     return s + "</Cadence>";
 }
 
-std::string PatternXml(const std::string& name, const std::string& id, const std::string& cadences)
-{
+std::string PatternXml(const std::string& name, const std::string& id, const std::string& cadences) {
     return "<DistinctRing><Name>" + name + "</Name><Id>" + id + "</Id>" + cadences + "</DistinctRing>";
 }
 
-std::string Rings(const std::string& patterns)
-{
+std::string Rings(const std::string& patterns) {
     return "<ConfigLine><Board>x</Board><DistinctiveRings>" + patterns + "</DistinctiveRings></ConfigLine>";
 }
 
-std::string Repeat(int times, const std::function<std::string(int)>& make)
-{
+std::string Repeat(int times, const std::function<std::string(int)>& make) {
     std::string s;
     for (int i = 1; i <= times; ++i) s += make(i);
     return s;
@@ -56,8 +52,7 @@ std::string Repeat(int times, const std::function<std::string(int)>& make)
 
 class DistinctRings : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         hv::Clock::SetFixed(hv::VbDateFromParts(2025, 3, 14, 9, 30, 0));
         folder.WriteFile("HV.INI", "[Log]\nHalvern=20\n");
         engine.log.LoadLogSettings(engine.settings);
@@ -65,8 +60,7 @@ protected:
     void TearDown() override { hv::Clock::UseSystem(); }
 
     // The log lines written since the last call, without time and line-id column.
-    std::vector<std::string> NewLogLines()
-    {
+    std::vector<std::string> NewLogLines() {
         const auto all = hvtest::ReadTraceLog(hv::Clock::Now());
         std::vector<std::string> out;
         for (size_t i = seen_; i < all.size(); ++i) out.push_back(all[i].substr(14));
@@ -74,8 +68,7 @@ protected:
         return out;
     }
 
-    static std::vector<Pattern> Stored(const IvrDevState& dev, int patterns)
-    {
+    static std::vector<Pattern> Stored(const IvrDevState& dev, int patterns) {
         std::vector<Pattern> out;
         for (int r = 1; r <= patterns; ++r) {
             const DistinctRingDef& d = dev.DistinctRings[static_cast<size_t>(r)];
@@ -94,8 +87,7 @@ protected:
     size_t seen_ = 0;
 };
 
-TEST_F(DistinctRings, FilesWithoutPatterns)
-{
+TEST_F(DistinctRings, FilesWithoutPatterns) {
     folder.WriteFile("data\\NoRings.xml", "<ConfigLine><Board>x</Board></ConfigLine>");
     folder.WriteFile("data\\Empty.xml", "<ConfigLine><DistinctiveRings/></ConfigLine>");
     folder.WriteFile("data\\Broken.xml", "<ConfigLine><DistinctiveRings></ConfigLine>\n");
@@ -118,8 +110,8 @@ TEST_F(DistinctRings, FilesWithoutPatterns)
           "init  load Distinct Ring definitions end"}},
         {"data\\Broken.xml",
          {"init  load Distinct Ring definitions start [data\\Broken.xml]",
-          "ERROR  load distinct rings -119:End tag does not match the start tag, or a tag was not closed. (" + brokenUrl +
-              ":32:1:33)[<ConfigLine><DistinctiveRings></ConfigLine>]"}},
+          "ERROR  load distinct rings -119:End tag does not match the start tag, or a tag was not closed. (" +
+              brokenUrl + ":32:1:33)[<ConfigLine><DistinctiveRings></ConfigLine>]"}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(LoadDistinctRingDefinitionsIntoIvrDevState(engine, 1, c.file), "") << c.file;
@@ -128,8 +120,7 @@ TEST_F(DistinctRings, FilesWithoutPatterns)
     }
 }
 
-TEST_F(DistinctRings, PatternsCadencesPeriodsAndTolerances)
-{
+TEST_F(DistinctRings, PatternsCadencesPeriodsAndTolerances) {
     struct Case {
         const char* what;
         std::string xml;
@@ -158,9 +149,10 @@ TEST_F(DistinctRings, PatternsCadencesPeriodsAndTolerances)
           "ERROR  init  ring 1 [Quiet] cadence 1 - no setting should be 0",
           "init  distinct ring 1 [Quiet] cadence 1 [80:10,400:0][480:10]"}},
         {"missing and unreadable values keep what the slot held",
-         Rings(PatternXml("Kept", "K", CadenceXml(90, -1, 300, 30) +
-                                           "<Cadence><On>x</On><OnDev>4</OnDev><Off>100</Off><OffDev>9</OffDev>"
-                                           "</Cadence>")),
+         Rings(PatternXml("Kept", "K",
+                          CadenceXml(90, -1, 300, 30) +
+                              "<Cadence><On>x</On><OnDev>4</OnDev><Off>100</Off><OffDev>9</OffDev>"
+                              "</Cadence>")),
          {{"Kept", "K", {{90, 7, 300, 30, 390, 37}, {55, 4, 100, 9, 155, 13}}}},
          {"init  distinct ring definitions found:1", "init  ring 1 [Kept] cadences defined:2",
           "init  distinct ring 1 [Kept] cadence 1 [90:7,300:30][390:37]",
@@ -193,8 +185,7 @@ TEST_F(DistinctRings, PatternsCadencesPeriodsAndTolerances)
 
 // A definition the records cannot hold ends the reading with an error line;
 // what was stored before it stays.
-TEST_F(DistinctRings, DefinitionsBeyondTheRecordsEndTheReading)
-{
+TEST_F(DistinctRings, DefinitionsBeyondTheRecordsEndTheReading) {
     const std::string oneCadence = CadenceXml(40, 4, 200, 20);
     struct Case {
         const char* what;
@@ -205,20 +196,21 @@ TEST_F(DistinctRings, DefinitionsBeyondTheRecordsEndTheReading)
         std::string nextName; // the name in the slot after the last one kept
         std::string error;
     } cases[] = {
-        {"21 patterns",
-         Rings(Repeat(21, [&](int i) { return PatternXml("P" + std::to_string(i), "", oneCadence); })), 20, "P20", false, "",
+        {"21 patterns", Rings(Repeat(21, [&](int i) { return PatternXml("P" + std::to_string(i), "", oneCadence); })),
+         20, "P20", false, "",
          "ERROR  eh_LoadDistinctRingDefinitionsIntoIvrDevState line=40, err=[Subscript out of range]"},
         {"21 cadences in the first pattern",
          Rings(PatternXml("Many", "M", Repeat(21, [&](int) { return oneCadence; })) +
                PatternXml("Second", "S", oneCadence)),
-         1, "Many", true, "", "ERROR  eh_LoadDistinctRingDefinitionsIntoIvrDevState line=60, err=[Subscript out of range]"},
+         1, "Many", true, "",
+         "ERROR  eh_LoadDistinctRingDefinitionsIntoIvrDevState line=60, err=[Subscript out of range]"},
         {"a pattern without a name",
-         Rings(PatternXml("First", "F", oneCadence) + "<DistinctRing><Id>2</Id>" + oneCadence + "</DistinctRing>"),
-         1, "First", false, "",
+         Rings(PatternXml("First", "F", oneCadence) + "<DistinctRing><Id>2</Id>" + oneCadence + "</DistinctRing>"), 1,
+         "First", false, "",
          "ERROR  eh_LoadDistinctRingDefinitionsIntoIvrDevState line=40, err=[Object variable or With block variable "
          "not set]"},
-        {"a pattern without an id",
-         Rings("<DistinctRing><Name>NoId</Name>" + oneCadence + "</DistinctRing>"), 0, "", false, "NoId",
+        {"a pattern without an id", Rings("<DistinctRing><Name>NoId</Name>" + oneCadence + "</DistinctRing>"), 0, "",
+         false, "NoId",
          "ERROR  eh_LoadDistinctRingDefinitionsIntoIvrDevState line=50, err=[Object variable or With block variable "
          "not set]"},
     };
@@ -247,14 +239,11 @@ TEST_F(DistinctRings, DefinitionsBeyondTheRecordsEndTheReading)
 class OpeningControl : public zkTelUnavailable {
 public:
     OpeningControl() : zkTelUnavailable(nullptr) {}
-    std::string LineOpenDialogic(const std::string& voice, const std::string&, const std::string&,
-                                 const std::string&, std::int32_t) override
-    {
+    std::string LineOpenDialogic(const std::string& voice, const std::string&, const std::string&, const std::string&,
+                                 std::int32_t) override {
         return voice.empty() ? "" : std::to_string(next_++);
     }
-    std::string SetParam(std::int32_t line, const std::string& name, const std::string& text,
-                         std::int32_t) override
-    {
+    std::string SetParam(std::int32_t line, const std::string& name, const std::string& text, std::int32_t) override {
         params.push_back(std::to_string(line) + " " + name + "=" + text);
         return "";
     }
@@ -264,11 +253,11 @@ private:
     int next_ = 14;
 };
 
-TEST_F(DistinctRings, AnOpenedChannelGetsThePatternsOfItsLineConfiguration)
-{
-    folder.WriteFile("data\\Config.xml", "<Config>"
-                                         "<Channel><Name>dxxxB1C1</Name><ConfigLine>data\\Office.xml</ConfigLine></Channel>"
-                                         "<Channel><Name>dxxxB1C2</Name></Channel></Config>");
+TEST_F(DistinctRings, AnOpenedChannelGetsThePatternsOfItsLineConfiguration) {
+    folder.WriteFile("data\\Config.xml",
+                     "<Config>"
+                     "<Channel><Name>dxxxB1C1</Name><ConfigLine>data\\Office.xml</ConfigLine></Channel>"
+                     "<Channel><Name>dxxxB1C2</Name></Channel></Config>");
     folder.WriteFile("data\\Office.xml", Rings(PatternXml("Office", "1", CadenceXml(80, 10, 400, 40))));
     folder.WriteFile("data\\ConfigLine.xml", Rings(PatternXml("Default", "2", CadenceXml(50, 5, 50, 5))));
     auto control = std::make_unique<OpeningControl>();
@@ -277,8 +266,9 @@ TEST_F(DistinctRings, AnOpenedChannelGetsThePatternsOfItsLineConfiguration)
     frmMainStatus frm(engine);
     EXPECT_EQ(LoadXmlConfigAndOpenChannels(engine, frm.gridMainStatus), 2);
     const std::string defaultFile = hv::ProgramFolder() + "\\data\\ConfigLine.xml";
-    EXPECT_EQ(ctl.params, (std::vector<std::string>{"14 ConfigLine_Filename=data\\Office.xml",
-                                                    "15 ConfigLine_Filename=" + defaultFile}));
+    EXPECT_EQ(
+        ctl.params,
+        (std::vector<std::string>{"14 ConfigLine_Filename=data\\Office.xml", "15 ConfigLine_Filename=" + defaultFile}));
     EXPECT_EQ(engine.ivrDevState[0].DistinctRings[1].Name, "Office");
     EXPECT_EQ(engine.ivrDevState[0].DistinctRings[1].Cadences[1].Period, 480);
     EXPECT_EQ(engine.ivrDevState[1].DistinctRings[1].Name, "Default");

@@ -20,8 +20,7 @@ struct ProcessEnded {
 
 class EngineStart : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         hv::Clock::SetFixed(hv::VbDateFromParts(2025, 3, 14, 9, 30, 0));
         engine.endProcess = [](int code) { throw ProcessEnded{code}; };
         engine.sleepMs = [this](int ms) { slept += ms; };
@@ -29,8 +28,7 @@ protected:
     void TearDown() override { hv::Clock::UseSystem(); }
     std::vector<std::string> Log() { return hvtest::ReadTraceLog(hv::Clock::Now()); }
     // Runs the load; true when it ended the process.
-    bool Load(frmMainStatus& frm)
-    {
+    bool Load(frmMainStatus& frm) {
         try {
             frm.Form_Load();
         } catch (const ProcessEnded&) {
@@ -38,8 +36,7 @@ protected:
         }
         return false;
     }
-    static std::vector<std::string> Texts(const std::vector<std::string>& lines)
-    {
+    static std::vector<std::string> Texts(const std::vector<std::string>& lines) {
         std::vector<std::string> out;
         for (const auto& l : lines) out.push_back(l.substr(14)); // without time and line-id column
         return out;
@@ -58,8 +55,7 @@ const char* kTwoChannels =
     "<Channel><Name>dxxxB1C1</Name><RV>[a]{1}</RV></Channel>"
     "</Channels></Config>";
 
-TEST_F(EngineStart, NotConfiguredShowsTheMessageAndRunsTheWholeShutdown)
-{
+TEST_F(EngineStart, NotConfiguredShowsTheMessageAndRunsTheWholeShutdown) {
     folder.WriteFile("HV.INI", "[Log]\nHalvern=0\n[Brand]\nName=Acme\n[Scripts]\nProtectedScriptKey=Key One\n");
     folder.WriteFile("data\\Config.xml", "<Config><Channel><Name>dtiB1T1</Name></Channel></Config>\n");
     folder.WriteFile("data\\EmailQue.mdb", "queued rows");
@@ -93,8 +89,7 @@ TEST_F(EngineStart, NotConfiguredShowsTheMessageAndRunsTheWholeShutdown)
     EXPECT_EQ(engine.scripts.iFirstFreeHvs, 1);
 }
 
-TEST_F(EngineStart, ChannelsAreReadIntoTheTablesAndTheirOpeningFailsWithoutAControl)
-{
+TEST_F(EngineStart, ChannelsAreReadIntoTheTablesAndTheirOpeningFailsWithoutAControl) {
     folder.WriteFile("HV.INI", "[Log]\nHalvern=4\n");
     folder.WriteFile("data\\Config.xml", kTwoChannels);
     engine.log.LoadLogSettings(engine.settings);
@@ -121,9 +116,9 @@ TEST_F(EngineStart, ChannelsAreReadIntoTheTablesAndTheirOpeningFailsWithoutACont
     EXPECT_EQ(engine.iLineIdLowest, -1);
     EXPECT_EQ(engine.iLineIdHighest, -1);
     const auto log = Texts(Log());
-    for (const char* line : {"init  LineOpenDialogic dxxxB1C2 => [telephony control not available]",
-                             "init  lineids in use: -1--1", "init  open signaling start",
-                             "      dxxxB1C2 dtiB1T2  RV= allowDialout=False"})
+    for (const char* line :
+         {"init  LineOpenDialogic dxxxB1C2 => [telephony control not available]", "init  lineids in use: -1--1",
+          "init  open signaling start", "      dxxxB1C2 dtiB1T2  RV= allowDialout=False"})
         EXPECT_EQ(std::count(log.begin(), log.end(), line), 1) << line;
 
     CloseAllChannels(engine, frm.gridMainStatus);
@@ -133,21 +128,20 @@ TEST_F(EngineStart, ChannelsAreReadIntoTheTablesAndTheirOpeningFailsWithoutACont
     EXPECT_EQ(engine.ivrDevState[0].iDevHvsIdx, -1);
 }
 
-TEST_F(EngineStart, LinesConfigIsReadWhenConfigIsMissing)
-{
+TEST_F(EngineStart, LinesConfigIsReadWhenConfigIsMissing) {
     folder.WriteFile("data\\LinesConfig.xml", "<Config><Channel><Name>dxxxB2C1</Name></Channel></Config>");
     EXPECT_EQ(ReadXmlConfigChannels(engine), 1);
     EXPECT_EQ(engine.channelConfig[0].Name, "dxxxB2C1");
 }
 
-TEST_F(EngineStart, ConfigFilesAreLookedUpAndAnUnreadableConfigurationGivesNoChannels)
-{
+TEST_F(EngineStart, ConfigFilesAreLookedUpAndAnUnreadableConfigurationGivesNoChannels) {
     folder.WriteFile("HV.INI", "[Log]\nHalvern=4\n");
     engine.log.LoadLogSettings(engine.settings);
     folder.WriteFile("data\\Board.cfg", "x");
-    folder.WriteFile("data\\Config.xml", "<Config><Channel><Name>dxxxB1C1</Name>"
-                                          "<ConfigFile>data\\Board.cfg</ConfigFile><Protocol>R2</Protocol>"
-                                          "<ConfigFile>data\\Gone.cfg</ConfigFile></Channel></Config>");
+    folder.WriteFile("data\\Config.xml",
+                     "<Config><Channel><Name>dxxxB1C1</Name>"
+                     "<ConfigFile>data\\Board.cfg</ConfigFile><Protocol>R2</Protocol>"
+                     "<ConfigFile>data\\Gone.cfg</ConfigFile></Channel></Config>");
     EXPECT_EQ(ReadXmlConfigChannels(engine), 1);
     EXPECT_EQ(engine.channelConfig[0].Protocol, "R2");
     auto log = Texts(Log());
@@ -164,8 +158,7 @@ TEST_F(EngineStart, ConfigFilesAreLookedUpAndAnUnreadableConfigurationGivesNoCha
                                         "init  no lines to open specified in Config.xml"}));
 }
 
-TEST_F(EngineStart, WindowPositionIsStoredAtExitAndUsedAtTheNextStart)
-{
+TEST_F(EngineStart, WindowPositionIsStoredAtExitAndUsedAtTheNextStart) {
     folder.WriteFile("data\\Config.xml", "<Config/>");
     engine.commandLine = "-hide";
     {
@@ -186,8 +179,7 @@ TEST_F(EngineStart, WindowPositionIsStoredAtExitAndUsedAtTheNextStart)
     EXPECT_EQ(frm.Caption, "");
 }
 
-TEST_F(EngineStart, ViewSwitch)
-{
+TEST_F(EngineStart, ViewSwitch) {
     frmMainStatus frm(engine);
     frm.mnuTools_Click(2);
     EXPECT_EQ(frm.mnuTools2Caption, "Short List");
@@ -201,8 +193,7 @@ TEST_F(EngineStart, ViewSwitch)
     EXPECT_FALSE(frm.mnuTools1Checked);
 }
 
-TEST_F(EngineStart, SecondInstanceEndsAtOnceAndNodupchkWaitsAndSkipsTheTest)
-{
+TEST_F(EngineStart, SecondInstanceEndsAtOnceAndNodupchkWaitsAndSkipsTheTest) {
 
     const int fd = ::open(folder.Path("temp\\HvMulti.lock").c_str(), O_RDWR | O_CREAT, 0600);
     ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);

@@ -16,8 +16,7 @@ extern char** environ;
 
 namespace {
 
-pid_t Start(const std::vector<std::string>& args)
-{
+pid_t Start(const std::vector<std::string>& args) {
     std::vector<char*> argv;
     std::string program = HV_MULTI_PATH;
     argv.push_back(program.data());
@@ -31,8 +30,7 @@ pid_t Start(const std::vector<std::string>& args)
 }
 
 // The exit code, or -1 when the process still runs after the time given.
-int WaitForExit(pid_t pid, int seconds)
-{
+int WaitForExit(pid_t pid, int seconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < deadline) {
         int status = 0;
@@ -42,23 +40,20 @@ int WaitForExit(pid_t pid, int seconds)
     return -1;
 }
 
-std::vector<std::string> Texts(const std::vector<std::string>& lines)
-{
+std::vector<std::string> Texts(const std::vector<std::string>& lines) {
     std::vector<std::string> out;
     for (const auto& l : lines) out.push_back(l.size() > 14 ? l.substr(14) : l);
     return out;
 }
 
 // The log of today (or of yesterday, when the run crossed midnight).
-std::vector<std::string> TodaysLog()
-{
+std::vector<std::string> TodaysLog() {
     auto lines = hvtest::ReadTraceLog(hv::Clock::Now());
     if (lines.empty()) lines = hvtest::ReadTraceLog(hv::Clock::Now() - 1);
     return lines;
 }
 
-bool WaitForLine(const std::string& text, int seconds)
-{
+bool WaitForLine(const std::string& text, int seconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < deadline) {
         if (!hvtest::FindLines(TodaysLog(), text).empty()) return true;
@@ -82,8 +77,7 @@ const std::vector<std::string> kStopBanner = {
     "      ---------------------------------------------------",
 };
 
-TEST(HvMultiEndToEnd, NotConfiguredEngineLogsItsMessageAndStops)
-{
+TEST(HvMultiEndToEnd, NotConfiguredEngineLogsItsMessageAndStops) {
     hvtest::TempProgramFolder folder;
     folder.WriteFile("HV.INI", "[Log]\nHalvern=0\n");
     folder.WriteFile("data\\Config.xml", "<Config><Channels/></Config>\n");
@@ -99,8 +93,7 @@ TEST(HvMultiEndToEnd, NotConfiguredEngineLogsItsMessageAndStops)
     EXPECT_EQ(log, expected);
 }
 
-TEST(HvMultiEndToEnd, SecondInstanceEndsAtOnceAndTheFirstStoresItsPositionAtExit)
-{
+TEST(HvMultiEndToEnd, SecondInstanceEndsAtOnceAndTheFirstStoresItsPositionAtExit) {
     hvtest::TempProgramFolder folder;
     folder.CopyStarter();
     folder.WriteFile("HV.INI", "[Log]\nHalvern=2\n[Brand]\nName=Acme\n");

@@ -15,8 +15,7 @@ struct Loaded {
     std::string log;
 };
 
-Loaded LoadAll(TempHome& home, const std::string& iniText)
-{
+Loaded LoadAll(TempHome& home, const std::string& iniText) {
     home.Write("HV.INI", "[Log]\r\nHalvern=20\r\n" + iniText);
     hv::modSettings settings;
     hv::modLog log;
@@ -32,8 +31,7 @@ Loaded LoadAll(TempHome& home, const std::string& iniText)
 
 using Get = std::function<double(const IniSettings&)>;
 
-TEST(IniSettings, DefaultsAndClamps)
-{
+TEST(IniSettings, DefaultsAndClamps) {
     const Get silenceLen = [](const IniSettings& i) { return i.iIni_PlayRecordConfig_SilenceDetectLength; };
     const Get silenceLvl = [](const IniSettings& i) { return i.iIni_PlayRecordConfig_SilenceDetectLevel; };
     const Get dde = [](const IniSettings& i) { return i.iIni_HvConfig_DDEtimeout; };
@@ -97,8 +95,7 @@ TEST(IniSettings, DefaultsAndClamps)
     }
 }
 
-TEST(IniSettings, TextSettings)
-{
+TEST(IniSettings, TextSettings) {
     TempHome home;
     Loaded l = LoadAll(home, "[HVDialer]\r\nAM_DetectionMode=Disabled\r\n[Brand]\r\nName=Acme IVR\r\n");
     EXPECT_EQ(l.ini.strIni_HvDialer_AM_DetectionMode, "disabled");
@@ -114,8 +111,7 @@ TEST(IniSettings, TextSettings)
     EXPECT_EQ(BuiltInBrandName(), "Halvern");
 }
 
-TEST(IniSettings, ABadValueGetsItsDefaultAndReadingGoesOn)
-{
+TEST(IniSettings, ABadValueGetsItsDefaultAndReadingGoesOn) {
     TempHome home;
     const Loaded l = LoadAll(home,
                              "[PlayRecordConfig]\r\nSilenceDetectLength=40000\r\nPlayEndPauseDialogic=abc\r\n"
@@ -139,8 +135,7 @@ TEST(IniSettings, ABadValueGetsItsDefaultAndReadingGoesOn)
         EXPECT_NE(l.log.find(line), std::string::npos) << line << "\n" << l.log;
 }
 
-TEST(IniSettings, InbandPatternFile)
-{
+TEST(IniSettings, InbandPatternFile) {
     TempHome home;
     home.Write("data/inband.txt", "Pattern=12\r\nRV=[a]{1}\r\nPattern=34\r\nPattern=56\r\nRV=[b]{2}\r\nnoise\r\n");
     Loaded l = LoadAll(home, "[PBX]\r\nInbandSignalConfig=inband.txt\r\n");
@@ -161,23 +156,24 @@ TEST(IniSettings, InbandPatternFile)
     EXPECT_NE(l.log.find("Inband Signaling Config file (nowhere.txt) could not be found"), std::string::npos);
 }
 
-TEST(IniSettings, EmailBodyTemplate)
-{
+TEST(IniSettings, EmailBodyTemplate) {
     TempHome home;
     Loaded l = LoadAll(home, "[Voicemail]\r\nForwardVmEmailBody=from the settings\r\n");
     EXPECT_EQ(l.ini.strIni_Voicemail_ForwardVmEmailBody, "from the settings");
     home.Write("VmEmailForwardBody.txt", "a\r\n\r\n\r\n\r\n\r\nb");
     l = LoadAll(home, "");
     EXPECT_EQ(l.ini.strIni_Voicemail_ForwardVmEmailBody, "a\r\nb");
-    EXPECT_NE(l.log.find("init  VmEmailBody_MainGlobalTemplate loaded from " + home.Home() + "\\VmEmailForwardBody.txt"),
-              std::string::npos);
+    EXPECT_NE(
+        l.log.find("init  VmEmailBody_MainGlobalTemplate loaded from " + home.Home() + "\\VmEmailForwardBody.txt"),
+        std::string::npos);
 }
 
-TEST(IniSettings, NoPasswordReachesTheLog)
-{
+TEST(IniSettings, NoPasswordReachesTheLog) {
     TempHome home;
-    const Loaded l = LoadAll(home, "[DatabaseWorkspace]\r\nWorkspaceJEtPassword=s3cretJet\r\n"
-                                   "[Voicemail]\r\nFtpPassword=s3cretFtp\r\nForwardVmEmailSmtpLoginPassword_1=s3cretSmtp\r\n");
+    const Loaded l =
+        LoadAll(home,
+                "[DatabaseWorkspace]\r\nWorkspaceJEtPassword=s3cretJet\r\n"
+                "[Voicemail]\r\nFtpPassword=s3cretFtp\r\nForwardVmEmailSmtpLoginPassword_1=s3cretSmtp\r\n");
     EXPECT_EQ(l.ini.strIni_DatabaseWorkspace_WorkspaceJEtPassword, "s3cretJet");
     EXPECT_EQ(l.ini.strIni_Voicemail_FtpPassword, "s3cretFtp");
     EXPECT_EQ(l.log.find("s3cret"), std::string::npos);

@@ -1,5 +1,5 @@
-#include "HvDialogs.h"
 #include "ScriptedDialogs.h"
+#include "HvDialogs.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -10,8 +10,7 @@ namespace {
 
 using hv::DialogAnswer;
 
-TEST(ScriptedDialogs, AnswersInOrderAndKeepsWhatWasAsked)
-{
+TEST(ScriptedDialogs, AnswersInOrderAndKeepsWhatWasAsked) {
     hvtest::ScriptedDialogs dialogs({DialogAnswer::Button(hv::vbRetry), DialogAnswer::Text("42")});
     EXPECT_EQ(hv::CurrentDialogMode(), hv::DialogMode::Scripted);
     EXPECT_EQ(hv::MsgBox("Line busy", hv::vbAbortRetryIgnore, "Dialer"), hv::vbRetry);
@@ -23,8 +22,7 @@ TEST(ScriptedDialogs, AnswersInOrderAndKeepsWhatWasAsked)
     EXPECT_EQ(asked[1].defaultText, "1");
 }
 
-TEST(ScriptedDialogs, RestoresThePreviousMode)
-{
+TEST(ScriptedDialogs, RestoresThePreviousMode) {
     {
         hvtest::ScriptedDialogs outer({DialogAnswer::Button(hv::vbOK)});
         {
@@ -39,8 +37,7 @@ TEST(ScriptedDialogs, RestoresThePreviousMode)
 
 // The failures of the script must reach the running test; they are caught
 // here so that this test can check them.
-TEST(ScriptedDialogs, FailsTheTestLoudly)
-{
+TEST(ScriptedDialogs, FailsTheTestLoudly) {
     ::testing::TestPartResultArray results;
     {
         ::testing::ScopedFakeTestPartResultReporter catcher(

@@ -1,6 +1,6 @@
+#include "TempProgramFolder.h"
 #include "HvPaths.h"
 #include "LogFiles.h"
-#include "TempProgramFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +14,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Slurp(const std::string& path)
-{
+std::string Slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-TEST(TempProgramFolder, MakesAFolderAndUndoesEverything)
-{
+TEST(TempProgramFolder, MakesAFolderAndUndoesEverything) {
     ::setenv("HV_HOME", "/previous/home", 1);
     ::unsetenv("XDG_CONFIG_HOME");
     std::string root;
@@ -44,15 +42,13 @@ TEST(TempProgramFolder, MakesAFolderAndUndoesEverything)
     EXPECT_EQ(std::getenv("XDG_CONFIG_HOME"), nullptr);
 }
 
-TEST(TempProgramFolder, TwoFoldersAreDistinct)
-{
+TEST(TempProgramFolder, TwoFoldersAreDistinct) {
     hvtest::TempProgramFolder a;
     hvtest::TempProgramFolder b;
     EXPECT_NE(a.Root(), b.Root());
 }
 
-TEST(TempProgramFolder, WritesFilesWithCrLfOrAsGiven)
-{
+TEST(TempProgramFolder, WritesFilesWithCrLfOrAsGiven) {
     hvtest::TempProgramFolder home;
     const std::string crlf = home.WriteFile("data\\Drop\\List.txt", "one\ntwo\r\nthree");
     EXPECT_EQ(crlf, home.Root() + "/data/Drop/List.txt");
@@ -67,13 +63,13 @@ TEST(TempProgramFolder, WritesFilesWithCrLfOrAsGiven)
     EXPECT_EQ(Slurp(raw), "c");
 }
 
-TEST(TempProgramFolder, CopiesTheStarterFolder)
-{
+TEST(TempProgramFolder, CopiesTheStarterFolder) {
     hvtest::TempProgramFolder home;
     home.CopyStarter();
     EXPECT_TRUE(fs::is_regular_file(home.Path("HV.INI")));
     EXPECT_TRUE(fs::is_regular_file(home.Path("data\\Config.xml")));
-    EXPECT_EQ(Slurp(home.Path("data\\Config.xml")), Slurp(hvtest::TempProgramFolder::SourceDir() + "/dist/data/Config.xml"));
+    EXPECT_EQ(Slurp(home.Path("data\\Config.xml")),
+              Slurp(hvtest::TempProgramFolder::SourceDir() + "/dist/data/Config.xml"));
     EXPECT_FALSE(fs::exists(home.Path("CMakeLists.txt")));
     EXPECT_FALSE(fs::exists(home.Path("log\\.keep")));
 }

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -9,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <algorithm>
 #include <random>
 #include <sstream>
 #include <unordered_map>
@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 bool Has(const ArgList& a, size_t i) { return i < a.size() && a[i]->type() != vbs::vbError; }
 
 void Need(const ArgList& a, size_t min, size_t max) {
-  if (a.size() < min || a.size() > max) vbs::Raise(450);
+    if (a.size() < min || a.size() > max) vbs::Raise(450);
 }
 
 std::string StrArg(const ArgList& a, size_t i) { return Has(a, i) ? vbs::ToString(*a[i]) : std::string(); }
@@ -42,21 +42,21 @@ namespace {
 bool Is(const MemberName& n, const char* lower) { return n.lower == lower; }
 
 [[noreturn]] void Fail(int number, const std::string& what = {}) {
-  if (what.empty()) vbs::Raise(number);
-  throw vbs::ScriptError(number, vbs::ErrorText(number) + ": '" + what + "'");
+    if (what.empty()) vbs::Raise(number);
+    throw vbs::ScriptError(number, vbs::ErrorText(number) + ": '" + what + "'");
 }
 
-}  // namespace
+} // namespace
 
 Variant ValueList::Invoke(const MemberName& name, InvokeKind, ArgList& args) {
-  if (Is(name, "count") || Is(name, "length")) return Variant::Long(static_cast<int32_t>(items_.size()));
-  if (name.lower.empty() || Is(name, "item")) {
-    Need(args, 1, 1);
-    int32_t i = vbs::ToLong(*args[0]);
-    if (i < 0 || static_cast<size_t>(i) >= items_.size()) vbs::Raise(9);
-    return items_[static_cast<size_t>(i)];
-  }
-  vbs::Raise(438);
+    if (Is(name, "count") || Is(name, "length")) return Variant::Long(static_cast<int32_t>(items_.size()));
+    if (name.lower.empty() || Is(name, "item")) {
+        Need(args, 1, 1);
+        int32_t i = vbs::ToLong(*args[0]);
+        if (i < 0 || static_cast<size_t>(i) >= items_.size()) vbs::Raise(9);
+        return items_[static_cast<size_t>(i)];
+    }
+    vbs::Raise(438);
 }
 
 // ------------------------------------------------------------ Dictionary
@@ -64,619 +64,622 @@ Variant ValueList::Invoke(const MemberName& name, InvokeKind, ArgList& args) {
 namespace {
 
 class Dictionary : public vbs::Object {
- public:
-  std::string TypeName() const override { return "Dictionary"; }
+public:
+    std::string TypeName() const override { return "Dictionary"; }
 
-  Variant Invoke(const MemberName& name, InvokeKind kind, ArgList& args) override {
-    if (name.lower.empty() || Is(name, "item")) {
-      if (kind == InvokeKind::Let || kind == InvokeKind::Set) {
-        Need(args, 2, 2);
-        Variant v = *args[1];
-        if (kind == InvokeKind::Let && v.IsObject()) v = vbs::ScalarOf(v);
-        size_t i = FindOrAdd(*args[0]);
-        values_[i] = std::move(v);
-        return {};
-      }
-      Need(args, 1, 1);
-      // Reading a missing key adds it, as scripts rely on.
-      return values_[FindOrAdd(*args[0])];
+    Variant Invoke(const MemberName& name, InvokeKind kind, ArgList& args) override {
+        if (name.lower.empty() || Is(name, "item")) {
+            if (kind == InvokeKind::Let || kind == InvokeKind::Set) {
+                Need(args, 2, 2);
+                Variant v = *args[1];
+                if (kind == InvokeKind::Let && v.IsObject()) v = vbs::ScalarOf(v);
+                size_t i = FindOrAdd(*args[0]);
+                values_[i] = std::move(v);
+                return {};
+            }
+            Need(args, 1, 1);
+            // Reading a missing key adds it, as scripts rely on.
+            return values_[FindOrAdd(*args[0])];
+        }
+        if (Is(name, "add")) {
+            Need(args, 2, 2);
+            std::string k = Norm(*args[0]);
+            if (index_.count(k)) vbs::Raise(457);
+            Append(k, *args[0], *args[1]);
+            return {};
+        }
+        if (Is(name, "exists")) {
+            Need(args, 1, 1);
+            return Variant::Bool(index_.count(Norm(*args[0])) != 0);
+        }
+        if (Is(name, "count")) return Variant::Long(static_cast<int32_t>(keys_.size()));
+        if (Is(name, "keys")) return ArrayOf(keys_);
+        if (Is(name, "items")) return ArrayOf(values_);
+        if (Is(name, "remove")) {
+            Need(args, 1, 1);
+            auto it = index_.find(Norm(*args[0]));
+            if (it == index_.end()) vbs::Raise(32811);
+            size_t i = it->second;
+            keys_.erase(keys_.begin() + static_cast<long>(i));
+            values_.erase(values_.begin() + static_cast<long>(i));
+            Reindex();
+            return {};
+        }
+        if (Is(name, "removeall")) {
+            keys_.clear();
+            values_.clear();
+            index_.clear();
+            return {};
+        }
+        if (Is(name, "comparemode")) {
+            if (kind == InvokeKind::Let) {
+                if (!keys_.empty()) vbs::Raise(5);
+                int32_t m = vbs::ToLong(*args.back());
+                if (m < 0) vbs::Raise(5);
+                textMode_ = m == 1;
+                return {};
+            }
+            return Variant::Long(textMode_ ? 1 : 0);
+        }
+        if (Is(name, "key")) {
+            // d.Key(old) = new renames a key.
+            if (kind != InvokeKind::Let) vbs::Raise(438);
+            Need(args, 2, 2);
+            auto it = index_.find(Norm(*args[0]));
+            if (it == index_.end()) vbs::Raise(32811);
+            std::string nk = Norm(*args[1]);
+            if (index_.count(nk)) vbs::Raise(457);
+            keys_[it->second] = *args[1];
+            Reindex();
+            return {};
+        }
+        vbs::Raise(438);
     }
-    if (Is(name, "add")) {
-      Need(args, 2, 2);
-      std::string k = Norm(*args[0]);
-      if (index_.count(k)) vbs::Raise(457);
-      Append(k, *args[0], *args[1]);
-      return {};
-    }
-    if (Is(name, "exists")) {
-      Need(args, 1, 1);
-      return Variant::Bool(index_.count(Norm(*args[0])) != 0);
-    }
-    if (Is(name, "count")) return Variant::Long(static_cast<int32_t>(keys_.size()));
-    if (Is(name, "keys")) return ArrayOf(keys_);
-    if (Is(name, "items")) return ArrayOf(values_);
-    if (Is(name, "remove")) {
-      Need(args, 1, 1);
-      auto it = index_.find(Norm(*args[0]));
-      if (it == index_.end()) vbs::Raise(32811);
-      size_t i = it->second;
-      keys_.erase(keys_.begin() + static_cast<long>(i));
-      values_.erase(values_.begin() + static_cast<long>(i));
-      Reindex();
-      return {};
-    }
-    if (Is(name, "removeall")) {
-      keys_.clear();
-      values_.clear();
-      index_.clear();
-      return {};
-    }
-    if (Is(name, "comparemode")) {
-      if (kind == InvokeKind::Let) {
-        if (!keys_.empty()) vbs::Raise(5);
-        int32_t m = vbs::ToLong(*args.back());
-        if (m < 0) vbs::Raise(5);
-        textMode_ = m == 1;
-        return {};
-      }
-      return Variant::Long(textMode_ ? 1 : 0);
-    }
-    if (Is(name, "key")) {
-      // d.Key(old) = new renames a key.
-      if (kind != InvokeKind::Let) vbs::Raise(438);
-      Need(args, 2, 2);
-      auto it = index_.find(Norm(*args[0]));
-      if (it == index_.end()) vbs::Raise(32811);
-      std::string nk = Norm(*args[1]);
-      if (index_.count(nk)) vbs::Raise(457);
-      keys_[it->second] = *args[1];
-      Reindex();
-      return {};
-    }
-    vbs::Raise(438);
-  }
 
-  void Enumerate(std::vector<Variant>& out) override { out = keys_; }
+    void Enumerate(std::vector<Variant>& out) override { out = keys_; }
 
- private:
-  std::vector<Variant> keys_, values_;
-  std::unordered_map<std::string, size_t> index_;
-  bool textMode_ = false;
+private:
+    std::vector<Variant> keys_, values_;
+    std::unordered_map<std::string, size_t> index_;
+    bool textMode_ = false;
 
-  std::string Norm(const Variant& key) const {
-    switch (key.type()) {
-      case vbs::vbString: return "s" + (textMode_ ? vbrt::LCase(key.str()) : key.str());
-      case vbs::vbObject: return "o" + std::to_string(reinterpret_cast<uintptr_t>(key.object()));
-      case vbs::vbEmpty: return "e";
-      case vbs::vbNull: return "z";
-      case vbs::vbArray: vbs::Raise(13);
-      case vbs::vbDate: return "d" + vbs::ToString(key);
-      default: return "n" + vbs::ToString(Variant::Double(vbs::ToDouble(key)));
+    std::string Norm(const Variant& key) const {
+        switch (key.type()) {
+        case vbs::vbString: return "s" + (textMode_ ? vbrt::LCase(key.str()) : key.str());
+        case vbs::vbObject: return "o" + std::to_string(reinterpret_cast<uintptr_t>(key.object()));
+        case vbs::vbEmpty: return "e";
+        case vbs::vbNull: return "z";
+        case vbs::vbArray: vbs::Raise(13);
+        case vbs::vbDate: return "d" + vbs::ToString(key);
+        default: return "n" + vbs::ToString(Variant::Double(vbs::ToDouble(key)));
+        }
     }
-  }
-  size_t FindOrAdd(const Variant& key) {
-    std::string k = Norm(key);
-    auto it = index_.find(k);
-    if (it != index_.end()) return it->second;
-    Append(k, key, Variant());
-    return keys_.size() - 1;
-  }
-  void Append(const std::string& k, const Variant& key, const Variant& value) {
-    index_[k] = keys_.size();
-    keys_.push_back(key);
-    values_.push_back(value);
-  }
-  void Reindex() {
-    index_.clear();
-    for (size_t i = 0; i < keys_.size(); ++i) index_[Norm(keys_[i])] = i;
-  }
-  static Variant ArrayOf(const std::vector<Variant>& items) {
-    vbs::Ref<vbs::Array> a(new vbs::Array);
-    a->lbound = {0};
-    a->count = {static_cast<int32_t>(items.size())};
-    a->data = items;
-    return Variant::MakeArray(a);
-  }
+    size_t FindOrAdd(const Variant& key) {
+        std::string k = Norm(key);
+        auto it = index_.find(k);
+        if (it != index_.end()) return it->second;
+        Append(k, key, Variant());
+        return keys_.size() - 1;
+    }
+    void Append(const std::string& k, const Variant& key, const Variant& value) {
+        index_[k] = keys_.size();
+        keys_.push_back(key);
+        values_.push_back(value);
+    }
+    void Reindex() {
+        index_.clear();
+        for (size_t i = 0; i < keys_.size(); ++i) index_[Norm(keys_[i])] = i;
+    }
+    static Variant ArrayOf(const std::vector<Variant>& items) {
+        vbs::Ref<vbs::Array> a(new vbs::Array);
+        a->lbound = {0};
+        a->count = {static_cast<int32_t>(items.size())};
+        a->data = items;
+        return Variant::MakeArray(a);
+    }
 };
 
-}  // namespace
+} // namespace
 
 Ref<vbs::Object> NewDictionary() { return Ref<vbs::Object>(new Dictionary); }
 
 // ------------------------------------------------------------ files
 
 std::string ScriptPath(const std::string& text) {
-  std::string p = text;
-  for (char& c : p)
-    if (c == '\\') c = '/';
-  if (p.empty()) return fs::current_path().string();
-  if (p[0] != '/') p = hv::JoinPath(fs::current_path().string(), p);
-  return hv::ResolveCase(p);
+    std::string p = text;
+    for (char& c : p)
+        if (c == '\\') c = '/';
+    if (p.empty()) return fs::current_path().string();
+    if (p[0] != '/') p = hv::JoinPath(fs::current_path().string(), p);
+    return hv::ResolveCase(p);
 }
 
 namespace {
 
 double VbDateOfFileTime(fs::file_time_type t) {
-  auto sys = std::chrono::time_point_cast<std::chrono::seconds>(t - fs::file_time_type::clock::now() +
-                                                                std::chrono::system_clock::now());
-  std::time_t tt = std::chrono::system_clock::to_time_t(sys);
-  std::tm tm{};
-  localtime_r(&tt, &tm);
-  return hv::VbDateFromParts(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    auto sys = std::chrono::time_point_cast<std::chrono::seconds>(t - fs::file_time_type::clock::now() +
+                                                                  std::chrono::system_clock::now());
+    std::time_t tt = std::chrono::system_clock::to_time_t(sys);
+    std::tm tm{};
+    localtime_r(&tt, &tm);
+    return hv::VbDateFromParts(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
 }
 
 [[noreturn]] void FileError(const std::string& path, int err) {
-  if (err == EACCES || err == EPERM || err == EROFS) Fail(70, path);
-  if (err == ENOTDIR) Fail(76, path);
-  if (err == ENOENT) {
-    fs::path parent = fs::path(path).parent_path();
-    std::error_code ec;
-    if (!parent.empty() && !fs::is_directory(parent, ec)) Fail(76, path);
-    Fail(53, path);
-  }
-  if (err == ENOSPC) Fail(61, path);
-  Fail(75, path);
+    if (err == EACCES || err == EPERM || err == EROFS) Fail(70, path);
+    if (err == ENOTDIR) Fail(76, path);
+    if (err == ENOENT) {
+        fs::path parent = fs::path(path).parent_path();
+        std::error_code ec;
+        if (!parent.empty() && !fs::is_directory(parent, ec)) Fail(76, path);
+        Fail(53, path);
+    }
+    if (err == ENOSPC) Fail(61, path);
+    Fail(75, path);
 }
 
 enum IoMode { ForReading = 1, ForWriting = 2, ForAppending = 8 };
 
 class TextStream : public vbs::Object {
- public:
-  // Reading: the whole file is read now. Writing: the file is open.
-  TextStream(const std::string& path, int mode, bool create, bool overwrite) : mode_(mode) {
-    std::error_code ec;
-    bool exists = fs::exists(path, ec);
-    if (mode == ForReading) {
-      if (!exists) FileError(path, ENOENT);
-      std::ifstream in(path, std::ios::binary);
-      if (!in) FileError(path, errno);
-      std::ostringstream ss;
-      ss << in.rdbuf();
-      data_ = ss.str();
-      return;
+public:
+    // Reading: the whole file is read now. Writing: the file is open.
+    TextStream(const std::string& path, int mode, bool create, bool overwrite) : mode_(mode) {
+        std::error_code ec;
+        bool exists = fs::exists(path, ec);
+        if (mode == ForReading) {
+            if (!exists) FileError(path, ENOENT);
+            std::ifstream in(path, std::ios::binary);
+            if (!in) FileError(path, errno);
+            std::ostringstream ss;
+            ss << in.rdbuf();
+            data_ = ss.str();
+            return;
+        }
+        if (!exists && !create) FileError(path, ENOENT);
+        if (exists && !overwrite && mode == ForWriting) Fail(58, path);
+        out_.open(path, std::ios::binary | (mode == ForAppending ? std::ios::app : std::ios::trunc));
+        if (!out_) FileError(path, errno ? errno : ENOENT);
     }
-    if (!exists && !create) FileError(path, ENOENT);
-    if (exists && !overwrite && mode == ForWriting) Fail(58, path);
-    out_.open(path, std::ios::binary | (mode == ForAppending ? std::ios::app : std::ios::trunc));
-    if (!out_) FileError(path, errno ? errno : ENOENT);
-  }
-  std::string TypeName() const override { return "TextStream"; }
+    std::string TypeName() const override { return "TextStream"; }
 
-  Variant Invoke(const MemberName& name, InvokeKind, ArgList& args) override {
-    if (Is(name, "close")) {
-      if (out_.is_open()) out_.close();
-      closed_ = true;
-      return {};
+    Variant Invoke(const MemberName& name, InvokeKind, ArgList& args) override {
+        if (Is(name, "close")) {
+            if (out_.is_open()) out_.close();
+            closed_ = true;
+            return {};
+        }
+        if (Is(name, "write") || Is(name, "writeline") || Is(name, "writeblanklines")) {
+            Writable();
+            if (Is(name, "write")) {
+                Need(args, 1, 1);
+                Put(vbs::ToString(*args[0]));
+            } else if (Is(name, "writeline")) {
+                Need(args, 0, 1);
+                Put(StrArg(args, 0) + "\r\n");
+            } else {
+                Need(args, 1, 1);
+                for (int32_t i = vbs::ToLong(*args[0]); i > 0; --i) Put("\r\n");
+            }
+            return {};
+        }
+        if (Is(name, "atendofstream")) {
+            Readable();
+            return Variant::Bool(pos_ >= data_.size());
+        }
+        if (Is(name, "atendofline")) {
+            Readable();
+            return Variant::Bool(pos_ >= data_.size() || data_[pos_] == '\n' || data_[pos_] == '\r');
+        }
+        if (Is(name, "line")) return Variant::Long(line_);
+        if (Is(name, "column")) return Variant::Long(column_);
+        if (Is(name, "readline") || Is(name, "skipline")) {
+            Readable();
+            if (pos_ >= data_.size()) vbs::Raise(62);
+            size_t e = data_.find('\n', pos_);
+            std::string l = data_.substr(pos_, e == std::string::npos ? std::string::npos : e - pos_);
+            pos_ = e == std::string::npos ? data_.size() : e + 1;
+            if (!l.empty() && l.back() == '\r') l.pop_back();
+            ++line_;
+            column_ = 1;
+            if (Is(name, "skipline")) return {};
+            return Variant::String(l);
+        }
+        if (Is(name, "readall")) {
+            Readable();
+            if (pos_ >= data_.size() && !data_.empty()) vbs::Raise(62);
+            std::string r = data_.substr(pos_);
+            pos_ = data_.size();
+            return Variant::String(r);
+        }
+        if (Is(name, "read") || Is(name, "skip")) {
+            Readable();
+            Need(args, 1, 1);
+            int32_t n = vbs::ToLong(*args[0]);
+            if (n < 0) vbs::Raise(5);
+            if (pos_ >= data_.size() && n > 0) vbs::Raise(62);
+            std::string r = data_.substr(pos_, static_cast<size_t>(n));
+            pos_ += r.size();
+            column_ += static_cast<int32_t>(r.size());
+            if (Is(name, "skip")) return {};
+            return Variant::String(r);
+        }
+        vbs::Raise(438);
     }
-    if (Is(name, "write") || Is(name, "writeline") || Is(name, "writeblanklines")) {
-      Writable();
-      if (Is(name, "write")) {
-        Need(args, 1, 1);
-        Put(vbs::ToString(*args[0]));
-      } else if (Is(name, "writeline")) {
-        Need(args, 0, 1);
-        Put(StrArg(args, 0) + "\r\n");
-      } else {
-        Need(args, 1, 1);
-        for (int32_t i = vbs::ToLong(*args[0]); i > 0; --i) Put("\r\n");
-      }
-      return {};
-    }
-    if (Is(name, "atendofstream")) {
-      Readable();
-      return Variant::Bool(pos_ >= data_.size());
-    }
-    if (Is(name, "atendofline")) {
-      Readable();
-      return Variant::Bool(pos_ >= data_.size() || data_[pos_] == '\n' || data_[pos_] == '\r');
-    }
-    if (Is(name, "line")) return Variant::Long(line_);
-    if (Is(name, "column")) return Variant::Long(column_);
-    if (Is(name, "readline") || Is(name, "skipline")) {
-      Readable();
-      if (pos_ >= data_.size()) vbs::Raise(62);
-      size_t e = data_.find('\n', pos_);
-      std::string l = data_.substr(pos_, e == std::string::npos ? std::string::npos : e - pos_);
-      pos_ = e == std::string::npos ? data_.size() : e + 1;
-      if (!l.empty() && l.back() == '\r') l.pop_back();
-      ++line_;
-      column_ = 1;
-      if (Is(name, "skipline")) return {};
-      return Variant::String(l);
-    }
-    if (Is(name, "readall")) {
-      Readable();
-      if (pos_ >= data_.size() && !data_.empty()) vbs::Raise(62);
-      std::string r = data_.substr(pos_);
-      pos_ = data_.size();
-      return Variant::String(r);
-    }
-    if (Is(name, "read") || Is(name, "skip")) {
-      Readable();
-      Need(args, 1, 1);
-      int32_t n = vbs::ToLong(*args[0]);
-      if (n < 0) vbs::Raise(5);
-      if (pos_ >= data_.size() && n > 0) vbs::Raise(62);
-      std::string r = data_.substr(pos_, static_cast<size_t>(n));
-      pos_ += r.size();
-      column_ += static_cast<int32_t>(r.size());
-      if (Is(name, "skip")) return {};
-      return Variant::String(r);
-    }
-    vbs::Raise(438);
-  }
 
- private:
-  void Writable() {
-    if (closed_ || mode_ == ForReading) vbs::Raise(54);
-  }
-  void Readable() {
-    if (closed_ || mode_ != ForReading) vbs::Raise(54);
-  }
-  void Put(const std::string& s) {
-    out_ << s;
-    out_.flush();
-    if (!out_) vbs::Raise(57);
-    for (char c : s) {
-      if (c == '\n') {
-        ++line_;
-        column_ = 1;
-      } else {
-        ++column_;
-      }
+private:
+    void Writable() {
+        if (closed_ || mode_ == ForReading) vbs::Raise(54);
     }
-  }
-  int mode_;
-  std::string data_;
-  size_t pos_ = 0;
-  std::ofstream out_;
-  bool closed_ = false;
-  int32_t line_ = 1, column_ = 1;
+    void Readable() {
+        if (closed_ || mode_ != ForReading) vbs::Raise(54);
+    }
+    void Put(const std::string& s) {
+        out_ << s;
+        out_.flush();
+        if (!out_) vbs::Raise(57);
+        for (char c : s) {
+            if (c == '\n') {
+                ++line_;
+                column_ = 1;
+            } else {
+                ++column_;
+            }
+        }
+    }
+    int mode_;
+    std::string data_;
+    size_t pos_ = 0;
+    std::ofstream out_;
+    bool closed_ = false;
+    int32_t line_ = 1, column_ = 1;
 };
 
 class FileItem : public vbs::Object {
- public:
-  FileItem(std::string path, bool folder) : path_(std::move(path)), folder_(folder) {}
-  std::string TypeName() const override { return folder_ ? "Folder" : "File"; }
-  Variant Invoke(const MemberName& name, InvokeKind, ArgList& args) override;
+public:
+    FileItem(std::string path, bool folder) : path_(std::move(path)), folder_(folder) {}
+    std::string TypeName() const override { return folder_ ? "Folder" : "File"; }
+    Variant Invoke(const MemberName& name, InvokeKind, ArgList& args) override;
 
- private:
-  std::string path_;
-  bool folder_;
+private:
+    std::string path_;
+    bool folder_;
 };
 
 Variant FileItem::Invoke(const MemberName& name, InvokeKind, ArgList& args) {
-  std::error_code ec;
-  if (name.lower.empty() || Is(name, "path")) return Variant::String(path_);
-  if (Is(name, "name")) return Variant::String(fs::path(path_).filename().string());
-  if (Is(name, "parentfolder")) return Variant::Obj(Ref<vbs::Object>(new FileItem(fs::path(path_).parent_path().string(), true)));
-  if (Is(name, "size")) {
-    if (folder_) {
-      uintmax_t total = 0;
-      for (auto& e : fs::recursive_directory_iterator(path_, ec))
-        if (e.is_regular_file(ec)) total += e.file_size(ec);
-      return Variant::Double(static_cast<double>(total));
+    std::error_code ec;
+    if (name.lower.empty() || Is(name, "path")) return Variant::String(path_);
+    if (Is(name, "name")) return Variant::String(fs::path(path_).filename().string());
+    if (Is(name, "parentfolder"))
+        return Variant::Obj(Ref<vbs::Object>(new FileItem(fs::path(path_).parent_path().string(), true)));
+    if (Is(name, "size")) {
+        if (folder_) {
+            uintmax_t total = 0;
+            for (auto& e : fs::recursive_directory_iterator(path_, ec))
+                if (e.is_regular_file(ec)) total += e.file_size(ec);
+            return Variant::Double(static_cast<double>(total));
+        }
+        uintmax_t sz = fs::file_size(path_, ec);
+        if (ec) FileError(path_, ec.value());
+        return Variant::Double(static_cast<double>(sz));
     }
-    uintmax_t sz = fs::file_size(path_, ec);
-    if (ec) FileError(path_, ec.value());
-    return Variant::Double(static_cast<double>(sz));
-  }
-  if (Is(name, "datelastmodified") || Is(name, "datecreated") || Is(name, "datelastaccessed")) {
-    auto t = fs::last_write_time(path_, ec);
-    if (ec) FileError(path_, ec.value());
-    return Variant::Date(VbDateOfFileTime(t));
-  }
-  if (Is(name, "delete")) {
-    if (folder_) fs::remove_all(path_, ec);
-    else fs::remove(path_, ec);
-    if (ec) FileError(path_, ec.value());
-    return {};
-  }
-  if (Is(name, "files") || Is(name, "subfolders")) {
-    if (!folder_) vbs::Raise(438);
-    bool wantDirs = Is(name, "subfolders");
-    std::vector<std::string> names;
-    for (auto& e : fs::directory_iterator(path_, ec))
-      if (e.is_directory(ec) == wantDirs) names.push_back(e.path().string());
-    std::sort(names.begin(), names.end());
-    std::vector<Variant> items;
-    for (auto& n : names) items.push_back(Variant::Obj(Ref<vbs::Object>(new FileItem(n, wantDirs))));
-    return Variant::Obj(Ref<vbs::Object>(new ValueList(wantDirs ? "Folders" : "Files", std::move(items))));
-  }
-  if (Is(name, "openastextstream")) {
-    if (folder_) vbs::Raise(438);
-    int mode = LongArg(args, 0, ForReading);
-    return Variant::Obj(Ref<vbs::Object>(new TextStream(path_, mode, true, true)));
-  }
-  vbs::Raise(438);
+    if (Is(name, "datelastmodified") || Is(name, "datecreated") || Is(name, "datelastaccessed")) {
+        auto t = fs::last_write_time(path_, ec);
+        if (ec) FileError(path_, ec.value());
+        return Variant::Date(VbDateOfFileTime(t));
+    }
+    if (Is(name, "delete")) {
+        if (folder_)
+            fs::remove_all(path_, ec);
+        else
+            fs::remove(path_, ec);
+        if (ec) FileError(path_, ec.value());
+        return {};
+    }
+    if (Is(name, "files") || Is(name, "subfolders")) {
+        if (!folder_) vbs::Raise(438);
+        bool wantDirs = Is(name, "subfolders");
+        std::vector<std::string> names;
+        for (auto& e : fs::directory_iterator(path_, ec))
+            if (e.is_directory(ec) == wantDirs) names.push_back(e.path().string());
+        std::sort(names.begin(), names.end());
+        std::vector<Variant> items;
+        for (auto& n : names) items.push_back(Variant::Obj(Ref<vbs::Object>(new FileItem(n, wantDirs))));
+        return Variant::Obj(Ref<vbs::Object>(new ValueList(wantDirs ? "Folders" : "Files", std::move(items))));
+    }
+    if (Is(name, "openastextstream")) {
+        if (folder_) vbs::Raise(438);
+        int mode = LongArg(args, 0, ForReading);
+        return Variant::Obj(Ref<vbs::Object>(new TextStream(path_, mode, true, true)));
+    }
+    vbs::Raise(438);
 }
 
 class FileSystemObject : public vbs::Object {
- public:
-  std::string TypeName() const override { return "FileSystemObject"; }
-  Variant Invoke(const MemberName& name, InvokeKind kind, ArgList& args) override;
+public:
+    std::string TypeName() const override { return "FileSystemObject"; }
+    Variant Invoke(const MemberName& name, InvokeKind kind, ArgList& args) override;
 };
 
 std::string Parent(const std::string& text) {
-  size_t e = text.find_last_of("/\\");
-  if (e == std::string::npos) return {};
-  size_t s = e;
-  while (s > 0 && (text[s - 1] == '/' || text[s - 1] == '\\')) --s;
-  return text.substr(0, s == 0 ? 1 : s);
+    size_t e = text.find_last_of("/\\");
+    if (e == std::string::npos) return {};
+    size_t s = e;
+    while (s > 0 && (text[s - 1] == '/' || text[s - 1] == '\\')) --s;
+    return text.substr(0, s == 0 ? 1 : s);
 }
 
 std::string LastPart(std::string text) {
-  while (text.size() > 1 && (text.back() == '/' || text.back() == '\\')) text.pop_back();
-  size_t e = text.find_last_of("/\\");
-  return e == std::string::npos ? text : text.substr(e + 1);
+    while (text.size() > 1 && (text.back() == '/' || text.back() == '\\')) text.pop_back();
+    size_t e = text.find_last_of("/\\");
+    return e == std::string::npos ? text : text.substr(e + 1);
 }
 
 Variant FileSystemObject::Invoke(const MemberName& name, InvokeKind, ArgList& args) {
-  std::error_code ec;
-  auto path = [&](size_t i) {
-    Need(args, i + 1, 10);
-    return ScriptPath(vbs::ToString(*args[i]));
-  };
-  if (Is(name, "fileexists")) return Variant::Bool(fs::is_regular_file(path(0), ec));
-  if (Is(name, "folderexists")) return Variant::Bool(fs::is_directory(path(0), ec));
-  if (Is(name, "driveexists")) return Variant::Bool(false);
-  if (Is(name, "createtextfile")) {
-    std::string p = path(0);
-    return Variant::Obj(Ref<vbs::Object>(new TextStream(p, ForWriting, true, BoolArg(args, 1, true))));
-  }
-  if (Is(name, "opentextfile")) {
-    std::string p = path(0);
-    int mode = LongArg(args, 1, ForReading);
-    if (mode != ForReading && mode != ForWriting && mode != ForAppending) vbs::Raise(5);
-    return Variant::Obj(Ref<vbs::Object>(new TextStream(p, mode, BoolArg(args, 2, false), true)));
-  }
-  if (Is(name, "deletefile")) {
-    std::string p = path(0);
-    if (!fs::is_regular_file(p, ec)) Fail(53, p);
-    if (!fs::remove(p, ec) || ec) FileError(p, ec.value());
-    return {};
-  }
-  if (Is(name, "deletefolder")) {
-    std::string p = path(0);
-    if (!fs::is_directory(p, ec)) Fail(76, p);
-    fs::remove_all(p, ec);
-    if (ec) FileError(p, ec.value());
-    return {};
-  }
-  if (Is(name, "createfolder")) {
-    std::string p = path(0);
-    if (fs::exists(p, ec)) Fail(58, p);
-    if (!fs::create_directory(p, ec) || ec) FileError(p, ec ? ec.value() : ENOENT);
-    return Variant::Obj(Ref<vbs::Object>(new FileItem(p, true)));
-  }
-  if (Is(name, "copyfile") || Is(name, "movefile")) {
-    std::string from = path(0), to = path(1);
-    if (!fs::is_regular_file(from, ec)) Fail(53, from);
-    if (fs::is_directory(to, ec)) to = hv::JoinPath(to, fs::path(from).filename().string());
-    if (Is(name, "copyfile")) {
-      bool overwrite = BoolArg(args, 2, true);
-      if (fs::exists(to, ec) && !overwrite) Fail(58, to);
-      fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-    } else {
-      if (fs::exists(to, ec)) Fail(58, to);
-      fs::rename(from, to, ec);
+    std::error_code ec;
+    auto path = [&](size_t i) {
+        Need(args, i + 1, 10);
+        return ScriptPath(vbs::ToString(*args[i]));
+    };
+    if (Is(name, "fileexists")) return Variant::Bool(fs::is_regular_file(path(0), ec));
+    if (Is(name, "folderexists")) return Variant::Bool(fs::is_directory(path(0), ec));
+    if (Is(name, "driveexists")) return Variant::Bool(false);
+    if (Is(name, "createtextfile")) {
+        std::string p = path(0);
+        return Variant::Obj(Ref<vbs::Object>(new TextStream(p, ForWriting, true, BoolArg(args, 1, true))));
     }
-    if (ec) FileError(to, ec.value());
-    return {};
-  }
-  if (Is(name, "movefolder")) {
-    std::string from = path(0), to = path(1);
-    if (!fs::is_directory(from, ec)) Fail(76, from);
-    if (fs::exists(to, ec)) Fail(58, to);
-    fs::rename(from, to, ec);
-    if (ec) FileError(to, ec.value());
-    return {};
-  }
-  if (Is(name, "getfile")) {
-    std::string p = path(0);
-    if (!fs::is_regular_file(p, ec)) Fail(53, p);
-    return Variant::Obj(Ref<vbs::Object>(new FileItem(p, false)));
-  }
-  if (Is(name, "getfolder")) {
-    std::string p = path(0);
-    if (!fs::is_directory(p, ec)) Fail(76, p);
-    return Variant::Obj(Ref<vbs::Object>(new FileItem(p, true)));
-  }
-  if (Is(name, "getspecialfolder")) {
-    Need(args, 1, 1);
-    int32_t which = vbs::ToLong(*args[0]);
-    std::string p = which == 2 ? hv::TempFolder() : hv::SystemFolder();
-    return Variant::Obj(Ref<vbs::Object>(new FileItem(p, true)));
-  }
-  if (Is(name, "gettempname")) {
-    static std::mt19937 rng(static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "rad%05X.tmp", static_cast<unsigned>(rng() & 0xFFFFF));
-    return Variant::String(buf);
-  }
-  if (Is(name, "buildpath")) {
-    Need(args, 2, 2);
-    std::string a = vbs::ToString(*args[0]), b = vbs::ToString(*args[1]);
-    if (a.empty()) return Variant::String(b);
-    bool sep = a.back() == '\\' || a.back() == '/';
-    bool bsep = !b.empty() && (b[0] == '\\' || b[0] == '/');
-    char use = a.find('/') != std::string::npos && a.find('\\') == std::string::npos ? '/' : '\\';
-    if (sep || bsep) return Variant::String(a + b);
-    return Variant::String(a + use + b);
-  }
-  if (Is(name, "getabsolutepathname")) return Variant::String(path(0));
-  if (Is(name, "getfilename")) {
-    Need(args, 1, 1);
-    return Variant::String(LastPart(vbs::ToString(*args[0])));
-  }
-  if (Is(name, "getbasename") || Is(name, "getextensionname")) {
-    Need(args, 1, 1);
-    std::string leaf = LastPart(vbs::ToString(*args[0]));
-    size_t dot = leaf.rfind('.');
-    if (Is(name, "getbasename")) return Variant::String(dot == std::string::npos ? leaf : leaf.substr(0, dot));
-    return Variant::String(dot == std::string::npos ? "" : leaf.substr(dot + 1));
-  }
-  if (Is(name, "getparentfoldername")) {
-    Need(args, 1, 1);
-    return Variant::String(Parent(vbs::ToString(*args[0])));
-  }
-  vbs::Raise(438);
+    if (Is(name, "opentextfile")) {
+        std::string p = path(0);
+        int mode = LongArg(args, 1, ForReading);
+        if (mode != ForReading && mode != ForWriting && mode != ForAppending) vbs::Raise(5);
+        return Variant::Obj(Ref<vbs::Object>(new TextStream(p, mode, BoolArg(args, 2, false), true)));
+    }
+    if (Is(name, "deletefile")) {
+        std::string p = path(0);
+        if (!fs::is_regular_file(p, ec)) Fail(53, p);
+        if (!fs::remove(p, ec) || ec) FileError(p, ec.value());
+        return {};
+    }
+    if (Is(name, "deletefolder")) {
+        std::string p = path(0);
+        if (!fs::is_directory(p, ec)) Fail(76, p);
+        fs::remove_all(p, ec);
+        if (ec) FileError(p, ec.value());
+        return {};
+    }
+    if (Is(name, "createfolder")) {
+        std::string p = path(0);
+        if (fs::exists(p, ec)) Fail(58, p);
+        if (!fs::create_directory(p, ec) || ec) FileError(p, ec ? ec.value() : ENOENT);
+        return Variant::Obj(Ref<vbs::Object>(new FileItem(p, true)));
+    }
+    if (Is(name, "copyfile") || Is(name, "movefile")) {
+        std::string from = path(0), to = path(1);
+        if (!fs::is_regular_file(from, ec)) Fail(53, from);
+        if (fs::is_directory(to, ec)) to = hv::JoinPath(to, fs::path(from).filename().string());
+        if (Is(name, "copyfile")) {
+            bool overwrite = BoolArg(args, 2, true);
+            if (fs::exists(to, ec) && !overwrite) Fail(58, to);
+            fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+        } else {
+            if (fs::exists(to, ec)) Fail(58, to);
+            fs::rename(from, to, ec);
+        }
+        if (ec) FileError(to, ec.value());
+        return {};
+    }
+    if (Is(name, "movefolder")) {
+        std::string from = path(0), to = path(1);
+        if (!fs::is_directory(from, ec)) Fail(76, from);
+        if (fs::exists(to, ec)) Fail(58, to);
+        fs::rename(from, to, ec);
+        if (ec) FileError(to, ec.value());
+        return {};
+    }
+    if (Is(name, "getfile")) {
+        std::string p = path(0);
+        if (!fs::is_regular_file(p, ec)) Fail(53, p);
+        return Variant::Obj(Ref<vbs::Object>(new FileItem(p, false)));
+    }
+    if (Is(name, "getfolder")) {
+        std::string p = path(0);
+        if (!fs::is_directory(p, ec)) Fail(76, p);
+        return Variant::Obj(Ref<vbs::Object>(new FileItem(p, true)));
+    }
+    if (Is(name, "getspecialfolder")) {
+        Need(args, 1, 1);
+        int32_t which = vbs::ToLong(*args[0]);
+        std::string p = which == 2 ? hv::TempFolder() : hv::SystemFolder();
+        return Variant::Obj(Ref<vbs::Object>(new FileItem(p, true)));
+    }
+    if (Is(name, "gettempname")) {
+        static std::mt19937 rng(static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "rad%05X.tmp", static_cast<unsigned>(rng() & 0xFFFFF));
+        return Variant::String(buf);
+    }
+    if (Is(name, "buildpath")) {
+        Need(args, 2, 2);
+        std::string a = vbs::ToString(*args[0]), b = vbs::ToString(*args[1]);
+        if (a.empty()) return Variant::String(b);
+        bool sep = a.back() == '\\' || a.back() == '/';
+        bool bsep = !b.empty() && (b[0] == '\\' || b[0] == '/');
+        char use = a.find('/') != std::string::npos && a.find('\\') == std::string::npos ? '/' : '\\';
+        if (sep || bsep) return Variant::String(a + b);
+        return Variant::String(a + use + b);
+    }
+    if (Is(name, "getabsolutepathname")) return Variant::String(path(0));
+    if (Is(name, "getfilename")) {
+        Need(args, 1, 1);
+        return Variant::String(LastPart(vbs::ToString(*args[0])));
+    }
+    if (Is(name, "getbasename") || Is(name, "getextensionname")) {
+        Need(args, 1, 1);
+        std::string leaf = LastPart(vbs::ToString(*args[0]));
+        size_t dot = leaf.rfind('.');
+        if (Is(name, "getbasename")) return Variant::String(dot == std::string::npos ? leaf : leaf.substr(0, dot));
+        return Variant::String(dot == std::string::npos ? "" : leaf.substr(dot + 1));
+    }
+    if (Is(name, "getparentfoldername")) {
+        Need(args, 1, 1);
+        return Variant::String(Parent(vbs::ToString(*args[0])));
+    }
+    vbs::Raise(438);
 }
 
 // ------------------------------------------------------------ shell
 
 class Environment : public vbs::Object {
- public:
-  std::string TypeName() const override { return "IWshEnvironment"; }
-  Variant Invoke(const MemberName& name, InvokeKind kind, ArgList& args) override {
-    if (name.lower.empty() || Is(name, "item")) {
-      if (kind == InvokeKind::Let) {
-        Need(args, 2, 2);
-        setenv(vbs::ToString(*args[0]).c_str(), vbs::ToString(*args[1]).c_str(), 1);
-        return {};
-      }
-      Need(args, 1, 1);
-      const char* v = getenv(vbs::ToString(*args[0]).c_str());
-      return Variant::String(v ? v : "");
+public:
+    std::string TypeName() const override { return "IWshEnvironment"; }
+    Variant Invoke(const MemberName& name, InvokeKind kind, ArgList& args) override {
+        if (name.lower.empty() || Is(name, "item")) {
+            if (kind == InvokeKind::Let) {
+                Need(args, 2, 2);
+                setenv(vbs::ToString(*args[0]).c_str(), vbs::ToString(*args[1]).c_str(), 1);
+                return {};
+            }
+            Need(args, 1, 1);
+            const char* v = getenv(vbs::ToString(*args[0]).c_str());
+            return Variant::String(v ? v : "");
+        }
+        if (Is(name, "remove")) {
+            Need(args, 1, 1);
+            unsetenv(vbs::ToString(*args[0]).c_str());
+            return {};
+        }
+        if (Is(name, "count") || Is(name, "length")) {
+            std::vector<Variant> all;
+            Enumerate(all);
+            return Variant::Long(static_cast<int32_t>(all.size()));
+        }
+        vbs::Raise(438);
     }
-    if (Is(name, "remove")) {
-      Need(args, 1, 1);
-      unsetenv(vbs::ToString(*args[0]).c_str());
-      return {};
+    void Enumerate(std::vector<Variant>& out) override {
+        out.clear();
+        for (char** e = environ; e && *e; ++e) out.push_back(Variant::String(*e));
     }
-    if (Is(name, "count") || Is(name, "length")) {
-      std::vector<Variant> all;
-      Enumerate(all);
-      return Variant::Long(static_cast<int32_t>(all.size()));
-    }
-    vbs::Raise(438);
-  }
-  void Enumerate(std::vector<Variant>& out) override {
-    out.clear();
-    for (char** e = environ; e && *e; ++e) out.push_back(Variant::String(*e));
-  }
 };
 
 class Shell : public vbs::Object {
- public:
-  std::string TypeName() const override { return "IWshShell3"; }
-  Variant Invoke(const MemberName& name, InvokeKind kind, ArgList& args) override {
-    if (Is(name, "run")) {
-      Need(args, 1, 3);
-      std::string cmd = vbs::ToString(*args[0]);
-      int style = LongArg(args, 1, win::kNormalFocus);
-      if (!win::IsValidWindowStyle(style)) style = win::kNormalFocus;
-      bool wait = BoolArg(args, 2, false);
-      std::string err;
-      int pid = win::StartProcessFromCommandLine(ExpandEnv(cmd), style, {}, &err);
-      if (pid <= 0) throw vbs::ScriptError(-2147024894, "The system cannot find the file specified: '" + cmd + "'");
-      if (!wait) return Variant::Long(0);
-      while (win::WaitForProcess(pid, std::chrono::hours(1)) == win::WaitResult::TimedOut) {
-      }
-      auto code = win::GetProcessExitCode(pid);
-      win::ForgetProcess(pid);
-      return Variant::Long(code.value_or(0));
+public:
+    std::string TypeName() const override { return "IWshShell3"; }
+    Variant Invoke(const MemberName& name, InvokeKind kind, ArgList& args) override {
+        if (Is(name, "run")) {
+            Need(args, 1, 3);
+            std::string cmd = vbs::ToString(*args[0]);
+            int style = LongArg(args, 1, win::kNormalFocus);
+            if (!win::IsValidWindowStyle(style)) style = win::kNormalFocus;
+            bool wait = BoolArg(args, 2, false);
+            std::string err;
+            int pid = win::StartProcessFromCommandLine(ExpandEnv(cmd), style, {}, &err);
+            if (pid <= 0)
+                throw vbs::ScriptError(-2147024894, "The system cannot find the file specified: '" + cmd + "'");
+            if (!wait) return Variant::Long(0);
+            while (win::WaitForProcess(pid, std::chrono::hours(1)) == win::WaitResult::TimedOut) {}
+            auto code = win::GetProcessExitCode(pid);
+            win::ForgetProcess(pid);
+            return Variant::Long(code.value_or(0));
+        }
+        if (Is(name, "environment")) return Variant::Obj(Ref<vbs::Object>(new Environment));
+        if (Is(name, "expandenvironmentstrings")) {
+            Need(args, 1, 1);
+            return Variant::String(ExpandEnv(vbs::ToString(*args[0])));
+        }
+        if (Is(name, "currentdirectory")) {
+            if (kind == InvokeKind::Let) {
+                std::error_code ec;
+                fs::current_path(ScriptPath(vbs::ToString(*args.back())), ec);
+                if (ec) vbs::Raise(76);
+                return {};
+            }
+            return Variant::String(fs::current_path().string());
+        }
+        vbs::Raise(438);
     }
-    if (Is(name, "environment")) return Variant::Obj(Ref<vbs::Object>(new Environment));
-    if (Is(name, "expandenvironmentstrings")) {
-      Need(args, 1, 1);
-      return Variant::String(ExpandEnv(vbs::ToString(*args[0])));
-    }
-    if (Is(name, "currentdirectory")) {
-      if (kind == InvokeKind::Let) {
-        std::error_code ec;
-        fs::current_path(ScriptPath(vbs::ToString(*args.back())), ec);
-        if (ec) vbs::Raise(76);
-        return {};
-      }
-      return Variant::String(fs::current_path().string());
-    }
-    vbs::Raise(438);
-  }
 
-  static std::string ExpandEnv(const std::string& s) {
-    std::string r;
-    size_t i = 0;
-    while (i < s.size()) {
-      size_t a = s.find('%', i);
-      if (a == std::string::npos) break;
-      size_t b = s.find('%', a + 1);
-      if (b == std::string::npos) break;
-      r += s.substr(i, a - i);
-      std::string var = s.substr(a + 1, b - a - 1);
-      const char* v = var.empty() ? nullptr : getenv(var.c_str());
-      if (v) {
-        r += v;
-        i = b + 1;
-      } else {
-        r += s.substr(a, b - a);
-        i = b;
-      }
+    static std::string ExpandEnv(const std::string& s) {
+        std::string r;
+        size_t i = 0;
+        while (i < s.size()) {
+            size_t a = s.find('%', i);
+            if (a == std::string::npos) break;
+            size_t b = s.find('%', a + 1);
+            if (b == std::string::npos) break;
+            r += s.substr(i, a - i);
+            std::string var = s.substr(a + 1, b - a - 1);
+            const char* v = var.empty() ? nullptr : getenv(var.c_str());
+            if (v) {
+                r += v;
+                i = b + 1;
+            } else {
+                r += s.substr(a, b - a);
+                i = b;
+            }
+        }
+        r += s.substr(i);
+        return r;
     }
-    r += s.substr(i);
-    return r;
-  }
 };
 
 class StdStream : public vbs::Object {
- public:
-  explicit StdStream(int fd) : fd_(fd) {}
-  std::string TypeName() const override { return "TextStream"; }
-  Variant Invoke(const MemberName& name, InvokeKind, ArgList& args) override {
-    if (fd_ == 0) {
-      if (Is(name, "readline")) {
-        std::string line;
-        if (!std::getline(std::cin, line)) vbs::Raise(62);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        return Variant::String(line);
-      }
-      if (Is(name, "readall")) {
-        std::ostringstream ss;
-        ss << std::cin.rdbuf();
-        return Variant::String(ss.str());
-      }
-      if (Is(name, "atendofstream")) return Variant::Bool(std::cin.peek() == EOF);
-      if (Is(name, "close")) return {};
-      vbs::Raise(438);
+public:
+    explicit StdStream(int fd) : fd_(fd) {}
+    std::string TypeName() const override { return "TextStream"; }
+    Variant Invoke(const MemberName& name, InvokeKind, ArgList& args) override {
+        if (fd_ == 0) {
+            if (Is(name, "readline")) {
+                std::string line;
+                if (!std::getline(std::cin, line)) vbs::Raise(62);
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                return Variant::String(line);
+            }
+            if (Is(name, "readall")) {
+                std::ostringstream ss;
+                ss << std::cin.rdbuf();
+                return Variant::String(ss.str());
+            }
+            if (Is(name, "atendofstream")) return Variant::Bool(std::cin.peek() == EOF);
+            if (Is(name, "close")) return {};
+            vbs::Raise(438);
+        }
+        if (Is(name, "write")) {
+            Need(args, 1, 1);
+            Put(vbs::ToString(*args[0]));
+            return {};
+        }
+        if (Is(name, "writeline")) {
+            Need(args, 0, 1);
+            Put(StrArg(args, 0) + "\n");
+            return {};
+        }
+        if (Is(name, "writeblanklines")) {
+            Need(args, 1, 1);
+            for (int32_t i = vbs::ToLong(*args[0]); i > 0; --i) Put("\n");
+            return {};
+        }
+        if (Is(name, "close")) return {};
+        vbs::Raise(438);
     }
-    if (Is(name, "write")) {
-      Need(args, 1, 1);
-      Put(vbs::ToString(*args[0]));
-      return {};
-    }
-    if (Is(name, "writeline")) {
-      Need(args, 0, 1);
-      Put(StrArg(args, 0) + "\n");
-      return {};
-    }
-    if (Is(name, "writeblanklines")) {
-      Need(args, 1, 1);
-      for (int32_t i = vbs::ToLong(*args[0]); i > 0; --i) Put("\n");
-      return {};
-    }
-    if (Is(name, "close")) return {};
-    vbs::Raise(438);
-  }
 
- private:
-  void Put(const std::string& s) {
-    size_t done = 0;
-    while (done < s.size()) {
-      ssize_t n = write(fd_, s.data() + done, s.size() - done);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        vbs::Raise(57);
-      }
-      done += static_cast<size_t>(n);
+private:
+    void Put(const std::string& s) {
+        size_t done = 0;
+        while (done < s.size()) {
+            ssize_t n = write(fd_, s.data() + done, s.size() - done);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                vbs::Raise(57);
+            }
+            done += static_cast<size_t>(n);
+        }
     }
-  }
-  int fd_;
+    int fd_;
 };
 
-}  // namespace
+} // namespace
 
 Ref<vbs::Object> NewFileSystemObject() { return Ref<vbs::Object>(new FileSystemObject); }
 Ref<vbs::Object> NewShell() { return Ref<vbs::Object>(new Shell); }
 Ref<vbs::Object> NewStdStream(int fd) { return Ref<vbs::Object>(new StdStream(fd)); }
 
-}  // namespace hvscript
+} // namespace hvscript

@@ -25,15 +25,16 @@ bool BoolArg(const ArgList& a, size_t i, bool dflt);
 
 // A read-only list of values: Count, Item(i), For Each.
 class ValueList : public vbs::Object {
- public:
-  ValueList(std::string typeName, std::vector<Variant> items) : type_(std::move(typeName)), items_(std::move(items)) {}
-  std::string TypeName() const override { return type_; }
-  Variant Invoke(const MemberName& name, InvokeKind kind, ArgList& args) override;
-  void Enumerate(std::vector<Variant>& out) override { out = items_; }
+public:
+    ValueList(std::string typeName, std::vector<Variant> items)
+        : type_(std::move(typeName)), items_(std::move(items)) {}
+    std::string TypeName() const override { return type_; }
+    Variant Invoke(const MemberName& name, InvokeKind kind, ArgList& args) override;
+    void Enumerate(std::vector<Variant>& out) override { out = items_; }
 
- private:
-  std::string type_;
-  std::vector<Variant> items_;
+private:
+    std::string type_;
+    std::vector<Variant> items_;
 };
 
 Ref<vbs::Object> NewDictionary();
@@ -48,4 +49,4 @@ std::string ScriptPath(const std::string& text);
 // Text written to the standard streams (StdOut / StdErr objects).
 Ref<vbs::Object> NewStdStream(int fd);
 
-}  // namespace hvscript
+} // namespace hvscript

@@ -22,196 +22,199 @@ namespace {
 bool Is(const MemberName& n, const char* lower) { return n.lower == lower; }
 
 void WriteOut(int fd, const std::string& s) {
-  size_t done = 0;
-  while (done < s.size()) {
-    ssize_t n = write(fd, s.data() + done, s.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;
+    size_t done = 0;
+    while (done < s.size()) {
+        ssize_t n = write(fd, s.data() + done, s.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        done += static_cast<size_t>(n);
     }
-    done += static_cast<size_t>(n);
-  }
 }
 
 class Arguments : public vbs::Object {
- public:
-  explicit Arguments(std::vector<std::string> a) : args_(std::move(a)) {}
-  std::string TypeName() const override { return "IArguments"; }
-  Variant Invoke(const MemberName& name, InvokeKind, ArgList& args) override {
-    if (Is(name, "count") || Is(name, "length")) return Variant::Long(static_cast<int32_t>(args_.size()));
-    if (name.lower.empty() || Is(name, "item")) {
-      Need(args, 1, 1);
-      int32_t i = vbs::ToLong(*args[0]);
-      if (i < 0 || static_cast<size_t>(i) >= args_.size()) vbs::Raise(9);
-      return Variant::String(args_[static_cast<size_t>(i)]);
+public:
+    explicit Arguments(std::vector<std::string> a) : args_(std::move(a)) {}
+    std::string TypeName() const override { return "IArguments"; }
+    Variant Invoke(const MemberName& name, InvokeKind, ArgList& args) override {
+        if (Is(name, "count") || Is(name, "length")) return Variant::Long(static_cast<int32_t>(args_.size()));
+        if (name.lower.empty() || Is(name, "item")) {
+            Need(args, 1, 1);
+            int32_t i = vbs::ToLong(*args[0]);
+            if (i < 0 || static_cast<size_t>(i) >= args_.size()) vbs::Raise(9);
+            return Variant::String(args_[static_cast<size_t>(i)]);
+        }
+        vbs::Raise(438);
     }
-    vbs::Raise(438);
-  }
-  void Enumerate(std::vector<Variant>& out) override {
-    out.clear();
-    for (auto& a : args_) out.push_back(Variant::String(a));
-  }
+    void Enumerate(std::vector<Variant>& out) override {
+        out.clear();
+        for (auto& a : args_) out.push_back(Variant::String(a));
+    }
 
- private:
-  std::vector<std::string> args_;
+private:
+    std::vector<std::string> args_;
 };
 
 class WScriptObject : public vbs::Object {
- public:
-  explicit WScriptObject(const HostOptions& o) : opt_(o) {}
-  vbs::ScriptControl* control = nullptr;
-  // Objects whose events call the script's "<prefix><event>" procedures.
-  std::vector<std::pair<Ref<CommandLinkProxy>, std::string>> sinks;
+public:
+    explicit WScriptObject(const HostOptions& o) : opt_(o) {}
+    vbs::ScriptControl* control = nullptr;
+    // Objects whose events call the script's "<prefix><event>" procedures.
+    std::vector<std::pair<Ref<CommandLinkProxy>, std::string>> sinks;
 
-  // Waits ms milliseconds, running event procedures as events arrive.
-  void SleepWithEvents(int32_t ms) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    if (sinks.empty()) {
-      if (ms > 0) std::this_thread::sleep_until(end);
-      return;
-    }
-    for (;;) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
-      if (left < 0) left = 0;
-      int slice = sinks.size() == 1 ? static_cast<int>(left) : static_cast<int>(std::min<long>(left, 50));
-      bool any = false;
-      for (auto& [link, prefix] : sinks) {
-        ipc::Event ev;
-        if (!link->NextEvent(ev, any ? 0 : slice)) continue;
-        any = true;
-        std::string proc = prefix + ev.name;
-        if (!control->HasProcedure(proc)) continue;
-        std::vector<Variant> args;
-        for (auto& a : ev.args) args.push_back(FromJson(a));
-        control->Run(proc, args);
-        if (control->QuitRequested()) throw vbs::ScriptQuit{control->QuitCode()};
-        if (control->Error().Number) {
-          vbs::ScriptError e(control->Error().Number, control->Error().Description, control->Error().Source);
-          e.line = control->Error().Line;
-          e.column = control->Error().Column;
-          control->Error().Clear();
-          throw e;
+    // Waits ms milliseconds, running event procedures as events arrive.
+    void SleepWithEvents(int32_t ms) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        if (sinks.empty()) {
+            if (ms > 0) std::this_thread::sleep_until(end);
+            return;
         }
-      }
-      if (!any && left == 0) return;
+        for (;;) {
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+            if (left < 0) left = 0;
+            int slice = sinks.size() == 1 ? static_cast<int>(left) : static_cast<int>(std::min<long>(left, 50));
+            bool any = false;
+            for (auto& [link, prefix] : sinks) {
+                ipc::Event ev;
+                if (!link->NextEvent(ev, any ? 0 : slice)) continue;
+                any = true;
+                std::string proc = prefix + ev.name;
+                if (!control->HasProcedure(proc)) continue;
+                std::vector<Variant> args;
+                for (auto& a : ev.args) args.push_back(FromJson(a));
+                control->Run(proc, args);
+                if (control->QuitRequested()) throw vbs::ScriptQuit{control->QuitCode()};
+                if (control->Error().Number) {
+                    vbs::ScriptError e(control->Error().Number, control->Error().Description, control->Error().Source);
+                    e.line = control->Error().Line;
+                    e.column = control->Error().Column;
+                    control->Error().Clear();
+                    throw e;
+                }
+            }
+            if (!any && left == 0) return;
+        }
     }
-  }
-  std::string TypeName() const override { return "Object"; }
+    std::string TypeName() const override { return "Object"; }
 
-  Variant Invoke(const MemberName& name, InvokeKind kind, ArgList& args) override {
-    if (Is(name, "echo")) {
-      std::string line;
-      for (size_t i = 0; i < args.size(); ++i) {
-        if (i) line += ' ';
-        line += vbs::DisplayString(*args[i]);
-      }
-      WriteOut(1, line + "\n");
-      return {};
+    Variant Invoke(const MemberName& name, InvokeKind kind, ArgList& args) override {
+        if (Is(name, "echo")) {
+            std::string line;
+            for (size_t i = 0; i < args.size(); ++i) {
+                if (i) line += ' ';
+                line += vbs::DisplayString(*args[i]);
+            }
+            WriteOut(1, line + "\n");
+            return {};
+        }
+        if (Is(name, "quit")) {
+            Need(args, 0, 1);
+            throw vbs::ScriptQuit{LongArg(args, 0, 0)};
+        }
+        if (Is(name, "sleep")) {
+            Need(args, 1, 1);
+            SleepWithEvents(vbs::ToLong(*args[0]));
+            return {};
+        }
+        if (Is(name, "connectobject")) {
+            Need(args, 2, 2);
+            auto* link = args[0]->IsObject() ? dynamic_cast<CommandLinkProxy*>(args[0]->object()) : nullptr;
+            if (!link) vbs::Raise(445);
+            link->Subscribe();
+            sinks.emplace_back(Ref<CommandLinkProxy>(link), vbs::ToString(*args[1]));
+            return {};
+        }
+        if (Is(name, "arguments")) {
+            Variant list = Variant::Obj(Ref<vbs::Object>(new Arguments(opt_.arguments)));
+            if (args.empty()) return list;
+            return list.object()->Invoke(MemberName{"", ""}, InvokeKind::Get, args);
+        }
+        if (Is(name, "scriptname"))
+            return Variant::String(std::filesystem::path(opt_.scriptFullName).filename().string());
+        if (Is(name, "scriptfullname")) return Variant::String(opt_.scriptFullName);
+        if (Is(name, "name") || name.lower.empty()) return Variant::String("hvscript");
+        if (Is(name, "fullname")) return Variant::String(hv::ExecutablePath());
+        if (Is(name, "path"))
+            return Variant::String(std::filesystem::path(hv::ExecutablePath()).parent_path().string());
+        if (Is(name, "version")) return Variant::String("5.8");
+        if (Is(name, "buildversion")) return Variant::Long(1);
+        if (Is(name, "interactive")) {
+            if (kind == InvokeKind::Let) {
+                opt_.interactive = vbs::ToBool(*args.back());
+                return {};
+            }
+            return Variant::Bool(opt_.interactive);
+        }
+        if (Is(name, "timeout")) return Variant::Long(opt_.timeoutSeconds);
+        if (Is(name, "stdout")) return Variant::Obj(NewStdStream(1));
+        if (Is(name, "stderr")) return Variant::Obj(NewStdStream(2));
+        if (Is(name, "stdin")) return Variant::Obj(NewStdStream(0));
+        if (Is(name, "createobject")) {
+            Need(args, 1, 2);
+            std::string id = vbs::ToString(*args[0]);
+            Ref<vbs::Object> o = CreateHostObject(id);
+            if (!o) throw vbs::ScriptError(429, vbs::ErrorText(429) + ": '" + id + "'");
+            return Variant::Obj(o);
+        }
+        if (Is(name, "disconnectobject")) return {};
+        vbs::Raise(438);
     }
-    if (Is(name, "quit")) {
-      Need(args, 0, 1);
-      throw vbs::ScriptQuit{LongArg(args, 0, 0)};
-    }
-    if (Is(name, "sleep")) {
-      Need(args, 1, 1);
-      SleepWithEvents(vbs::ToLong(*args[0]));
-      return {};
-    }
-    if (Is(name, "connectobject")) {
-      Need(args, 2, 2);
-      auto* link = args[0]->IsObject() ? dynamic_cast<CommandLinkProxy*>(args[0]->object()) : nullptr;
-      if (!link) vbs::Raise(445);
-      link->Subscribe();
-      sinks.emplace_back(Ref<CommandLinkProxy>(link), vbs::ToString(*args[1]));
-      return {};
-    }
-    if (Is(name, "arguments")) {
-      Variant list = Variant::Obj(Ref<vbs::Object>(new Arguments(opt_.arguments)));
-      if (args.empty()) return list;
-      return list.object()->Invoke(MemberName{"", ""}, InvokeKind::Get, args);
-    }
-    if (Is(name, "scriptname")) return Variant::String(std::filesystem::path(opt_.scriptFullName).filename().string());
-    if (Is(name, "scriptfullname")) return Variant::String(opt_.scriptFullName);
-    if (Is(name, "name") || name.lower.empty()) return Variant::String("hvscript");
-    if (Is(name, "fullname")) return Variant::String(hv::ExecutablePath());
-    if (Is(name, "path")) return Variant::String(std::filesystem::path(hv::ExecutablePath()).parent_path().string());
-    if (Is(name, "version")) return Variant::String("5.8");
-    if (Is(name, "buildversion")) return Variant::Long(1);
-    if (Is(name, "interactive")) {
-      if (kind == InvokeKind::Let) {
-        opt_.interactive = vbs::ToBool(*args.back());
-        return {};
-      }
-      return Variant::Bool(opt_.interactive);
-    }
-    if (Is(name, "timeout")) return Variant::Long(opt_.timeoutSeconds);
-    if (Is(name, "stdout")) return Variant::Obj(NewStdStream(1));
-    if (Is(name, "stderr")) return Variant::Obj(NewStdStream(2));
-    if (Is(name, "stdin")) return Variant::Obj(NewStdStream(0));
-    if (Is(name, "createobject")) {
-      Need(args, 1, 2);
-      std::string id = vbs::ToString(*args[0]);
-      Ref<vbs::Object> o = CreateHostObject(id);
-      if (!o) throw vbs::ScriptError(429, vbs::ErrorText(429) + ": '" + id + "'");
-      return Variant::Obj(o);
-    }
-    if (Is(name, "disconnectobject")) return {};
-    vbs::Raise(438);
-  }
 
- private:
-  HostOptions opt_;
+private:
+    HostOptions opt_;
 };
 
-}  // namespace
+} // namespace
 
 Ref<vbs::Object> CreateHostObject(const std::string& progId) {
-  std::string id = vbrt::LCase(progId);
-  if (id == "scripting.dictionary") return NewDictionary();
-  if (id == "scripting.filesystemobject") return NewFileSystemObject();
-  if (id == "wscript.shell") return NewShell();
-  if (id == "halvern.commandlink") return Ref<vbs::Object>(new CommandLinkProxy);
-  return {};
+    std::string id = vbrt::LCase(progId);
+    if (id == "scripting.dictionary") return NewDictionary();
+    if (id == "scripting.filesystemobject") return NewFileSystemObject();
+    if (id == "wscript.shell") return NewShell();
+    if (id == "halvern.commandlink") return Ref<vbs::Object>(new CommandLinkProxy);
+    return {};
 }
 
 int RunScript(const std::string& code, const HostOptions& options) {
-  vbs::ScriptControl sc;
-  Ref<WScriptObject> wscript(new WScriptObject(options));
-  wscript->control = &sc;
-  sc.AddObject("WScript", wscript);
-  // Message boxes have no window here: in //I mode the prompt is printed
-  // (and InputBox reads its answer from standard input); in //B mode they
-  // return their defaults without a word.
-  bool interactive = options.interactive;
-  sc.AddFunction("MsgBox", [interactive](ArgList& a) {
-    Need(a, 1, 5);
-    if (interactive) WriteOut(1, vbs::DisplayString(*a[0]) + "\n");
-    int32_t buttons = LongArg(a, 1, 0) & 7;
-    // The first button's answer: OK, OK, Abort, Yes, Yes, Retry.
-    static const int32_t first[] = {1, 1, 3, 6, 6, 4, 1, 1};
-    return Variant::Integer(static_cast<int16_t>(first[buttons]));
-  });
-  sc.AddFunction("InputBox", [interactive](ArgList& a) {
-    Need(a, 1, 7);
-    std::string dflt = StrArg(a, 2);
-    if (!interactive) return Variant::String(dflt);
-    WriteOut(1, vbs::DisplayString(*a[0]) + "\n");
-    std::string line;
-    if (!std::getline(std::cin, line)) return Variant::String(dflt);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return Variant::String(line);
-  });
-  sc.SetCreateObject([](const std::string& id) { return CreateHostObject(id); });
-  sc.SetGetObject([](const std::string&, const std::string& id) { return CreateHostObject(id); });
-  bool ok = sc.AddCode(code);
-  wscript->sinks.clear();
-  if (sc.QuitRequested()) return sc.QuitCode();
-  if (ok) return 0;
-  const vbs::ScriptControlError& e = sc.Error();
-  std::string msg = options.scriptFullName + "(" + std::to_string(e.Line) + ", " + std::to_string(e.Column) + ") " +
-                    e.Source + " " + std::to_string(e.Number) + ": " + e.Description + "\n";
-  WriteOut(2, msg);
-  return 1;
+    vbs::ScriptControl sc;
+    Ref<WScriptObject> wscript(new WScriptObject(options));
+    wscript->control = &sc;
+    sc.AddObject("WScript", wscript);
+    // Message boxes have no window here: in //I mode the prompt is printed
+    // (and InputBox reads its answer from standard input); in //B mode they
+    // return their defaults without a word.
+    bool interactive = options.interactive;
+    sc.AddFunction("MsgBox", [interactive](ArgList& a) {
+        Need(a, 1, 5);
+        if (interactive) WriteOut(1, vbs::DisplayString(*a[0]) + "\n");
+        int32_t buttons = LongArg(a, 1, 0) & 7;
+        // The first button's answer: OK, OK, Abort, Yes, Yes, Retry.
+        static const int32_t first[] = {1, 1, 3, 6, 6, 4, 1, 1};
+        return Variant::Integer(static_cast<int16_t>(first[buttons]));
+    });
+    sc.AddFunction("InputBox", [interactive](ArgList& a) {
+        Need(a, 1, 7);
+        std::string dflt = StrArg(a, 2);
+        if (!interactive) return Variant::String(dflt);
+        WriteOut(1, vbs::DisplayString(*a[0]) + "\n");
+        std::string line;
+        if (!std::getline(std::cin, line)) return Variant::String(dflt);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return Variant::String(line);
+    });
+    sc.SetCreateObject([](const std::string& id) { return CreateHostObject(id); });
+    sc.SetGetObject([](const std::string&, const std::string& id) { return CreateHostObject(id); });
+    bool ok = sc.AddCode(code);
+    wscript->sinks.clear();
+    if (sc.QuitRequested()) return sc.QuitCode();
+    if (ok) return 0;
+    const vbs::ScriptControlError& e = sc.Error();
+    std::string msg = options.scriptFullName + "(" + std::to_string(e.Line) + ", " + std::to_string(e.Column) + ") " +
+        e.Source + " " + std::to_string(e.Number) + ": " + e.Description + "\n";
+    WriteOut(2, msg);
+    return 1;
 }
 
-}  // namespace hvscript
+} // namespace hvscript

@@ -10,10 +10,10 @@
 namespace hvscript {
 
 struct HostOptions {
-  bool interactive = true;  // //I (the default) or //B
-  int timeoutSeconds = 0;   // //T:n, 0 for none
-  std::string scriptFullName;
-  std::vector<std::string> arguments;
+    bool interactive = true; // //I (the default) or //B
+    int timeoutSeconds = 0; // //T:n, 0 for none
+    std::string scriptFullName;
+    std::vector<std::string> arguments;
 };
 
 // The object CreateObject makes for a class name, or null when none.
@@ -23,4 +23,4 @@ vbs::Ref<vbs::Object> CreateHostObject(const std::string& progId);
 // standard error as "FILE(LINE, COLUMN) SOURCE NUMBER: TEXT".
 int RunScript(const std::string& code, const HostOptions& options);
 
-}  // namespace hvscript
+} // namespace hvscript

@@ -9,13 +9,11 @@ namespace hvdb {
 
 namespace {
 
-bool startsWithNoCase(const std::string& s, const std::string& prefix)
-{
+bool startsWithNoCase(const std::string& s, const std::string& prefix) {
     return s.size() >= prefix.size() && upperCase(s.substr(0, prefix.size())) == upperCase(prefix);
 }
 
-WorkspaceImpl& live(const std::shared_ptr<WorkspaceImpl>& p)
-{
+WorkspaceImpl& live(const std::shared_ptr<WorkspaceImpl>& p) {
     if (!p) {
         raiseClosed("DAO.Workspace");
     }
@@ -24,13 +22,9 @@ WorkspaceImpl& live(const std::shared_ptr<WorkspaceImpl>& p)
 
 } // namespace
 
-void raiseClosed(const char* source)
-{
-    throw DbError(kErrObjectClosed, "Object invalid or no longer set.", source);
-}
+void raiseClosed(const char* source) { throw DbError(kErrObjectClosed, "Object invalid or no longer set.", source); }
 
-std::string upperCase(std::string s)
-{
+std::string upperCase(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return s;
 }
@@ -38,8 +32,7 @@ std::string upperCase(std::string s)
 DBEngine::DBEngine() : s_(std::make_shared<EngineState>()) {}
 
 Workspace DBEngine::CreateWorkspace(const std::string& name, const std::string& user, const std::string& password,
-                                    int type)
-{
+                                    int type) {
     return guarded(*s_, "DAO.DBEngine", [&] {
         if (type != dbUseJet && type != dbUseODBC) {
             throw DbError(kErrInvalidArgument, "Invalid argument.", "DAO.DBEngine");
@@ -54,33 +47,17 @@ Workspace DBEngine::CreateWorkspace(const std::string& name, const std::string& 
     });
 }
 
-std::vector<ErrorInfo> DBEngine::Errors() const
-{
-    return s_->errors;
-}
+std::vector<ErrorInfo> DBEngine::Errors() const { return s_->errors; }
 
-void DBEngine::SetLockWaitMs(int ms)
-{
-    s_->lockWaitMs = std::max(0, ms);
-}
+void DBEngine::SetLockWaitMs(int ms) { s_->lockWaitMs = std::max(0, ms); }
 
-std::string Workspace::Name() const
-{
-    return live(p_).name;
-}
+std::string Workspace::Name() const { return live(p_).name; }
 
-std::string Workspace::UserName() const
-{
-    return live(p_).user;
-}
+std::string Workspace::UserName() const { return live(p_).user; }
 
-int Workspace::Type() const
-{
-    return live(p_).type;
-}
+int Workspace::Type() const { return live(p_).type; }
 
-Database Workspace::OpenDatabase(const std::string& name, int options, bool readOnly, const std::string& connect)
-{
+Database Workspace::OpenDatabase(const std::string& name, int options, bool readOnly, const std::string& connect) {
     WorkspaceImpl& w = live(p_);
     return guarded(*w.engine, "DAO.Workspace", [&] {
         if (!w.open) {
@@ -125,8 +102,7 @@ Database Workspace::OpenDatabase(const std::string& name, int options, bool read
     });
 }
 
-Database Workspace::CreateDatabase(const std::string& name, const std::string& /*locale*/, int /*options*/)
-{
+Database Workspace::CreateDatabase(const std::string& name, const std::string& /*locale*/, int /*options*/) {
     WorkspaceImpl& w = live(p_);
     return guarded(*w.engine, "DAO.Workspace", [&] {
         if (!w.open) {
@@ -154,8 +130,7 @@ Database Workspace::CreateDatabase(const std::string& name, const std::string& /
     });
 }
 
-void Workspace::Close()
-{
+void Workspace::Close() {
     WorkspaceImpl& w = live(p_);
     for (const auto& weak : w.databases) {
         if (auto db = weak.lock()) {

@@ -45,9 +45,9 @@ struct QueryDefImpl {
     std::shared_ptr<DatabaseImpl> db;
     std::string name;
     std::string sql;
-    std::vector<std::string> markers;          // the name of each "?", in order
-    std::vector<std::string> names;            // distinct, as first written
-    std::map<std::string, Value> values;       // by upper-case name
+    std::vector<std::string> markers; // the name of each "?", in order
+    std::vector<std::string> names; // distinct, as first written
+    std::map<std::string, Value> values; // by upper-case name
     std::unique_ptr<detail::Statement> stmt;
     long recordsAffected = 0;
     bool open = true;
@@ -78,8 +78,7 @@ std::string upperCase(std::string s);
 // Runs `f`; a DbError it raises is given `source`, kept as the engine's last
 // errors and raised again.
 template <class F>
-auto guarded(EngineState& engine, const char* source, F&& f) -> decltype(f())
-{
+auto guarded(EngineState& engine, const char* source, F&& f) -> decltype(f()) {
     try {
         return f();
     } catch (const DbError& e) {

@@ -9,8 +9,7 @@ namespace {
 
 const char* const kSource = "DAO.Database";
 
-DatabaseImpl& live(const std::shared_ptr<DatabaseImpl>& p)
-{
+DatabaseImpl& live(const std::shared_ptr<DatabaseImpl>& p) {
     if (!p || !p->open) {
         raiseClosed(kSource);
     }
@@ -18,15 +17,13 @@ DatabaseImpl& live(const std::shared_ptr<DatabaseImpl>& p)
 }
 
 template <class T>
-void prune(std::vector<std::weak_ptr<T>>& v)
-{
+void prune(std::vector<std::weak_ptr<T>>& v) {
     v.erase(std::remove_if(v.begin(), v.end(), [](const std::weak_ptr<T>& w) { return w.expired(); }), v.end());
 }
 
 } // namespace
 
-void DatabaseImpl::close()
-{
+void DatabaseImpl::close() {
     if (!open) {
         return;
     }
@@ -49,8 +46,7 @@ void DatabaseImpl::close()
     open = false;
 }
 
-void DatabaseImpl::checkParameters(const detail::Statement& st, std::size_t given, long missingNamed) const
-{
+void DatabaseImpl::checkParameters(const detail::Statement& st, std::size_t given, long missingNamed) const {
     const int wanted = st.parameterCount();
     if (wanted < 0) {
         return; // the driver cannot tell
@@ -64,8 +60,7 @@ void DatabaseImpl::checkParameters(const detail::Statement& st, std::size_t give
     }
 }
 
-Recordset DatabaseImpl::makeRecordset(detail::Snapshot snap)
-{
+Recordset DatabaseImpl::makeRecordset(detail::Snapshot snap) {
     auto r = std::make_shared<RecordsetImpl>();
     r->engine = engine;
     r->snap = std::move(snap);
@@ -74,28 +69,15 @@ Recordset DatabaseImpl::makeRecordset(detail::Snapshot snap)
     return Access::recordset(std::move(r));
 }
 
-std::string Database::Name() const
-{
-    return live(p_).name;
-}
+std::string Database::Name() const { return live(p_).name; }
 
-std::string Database::Connect() const
-{
-    return live(p_).connect;
-}
+std::string Database::Connect() const { return live(p_).connect; }
 
-bool Database::IsOdbc() const
-{
-    return live(p_).conn->isOdbc();
-}
+bool Database::IsOdbc() const { return live(p_).conn->isOdbc(); }
 
-void Database::Execute(const std::string& sql, int options)
-{
-    Execute(sql, std::vector<Value>(), options);
-}
+void Database::Execute(const std::string& sql, int options) { Execute(sql, std::vector<Value>(), options); }
 
-void Database::Execute(const std::string& sql, const std::vector<Value>& params, int /*options*/)
-{
+void Database::Execute(const std::string& sql, const std::vector<Value>& params, int /*options*/) {
     if (!p_) {
         raiseClosed(kSource);
     }
@@ -107,18 +89,13 @@ void Database::Execute(const std::string& sql, const std::vector<Value>& params,
     });
 }
 
-long Database::RecordsAffected() const
-{
-    return live(p_).recordsAffected;
-}
+long Database::RecordsAffected() const { return live(p_).recordsAffected; }
 
-Recordset Database::OpenRecordset(const std::string& sql, int type)
-{
+Recordset Database::OpenRecordset(const std::string& sql, int type) {
     return OpenRecordset(sql, std::vector<Value>(), type);
 }
 
-Recordset Database::OpenRecordset(const std::string& sql, const std::vector<Value>& params, int /*type*/)
-{
+Recordset Database::OpenRecordset(const std::string& sql, const std::vector<Value>& params, int /*type*/) {
     if (!p_) {
         raiseClosed(kSource);
     }
@@ -130,8 +107,7 @@ Recordset Database::OpenRecordset(const std::string& sql, const std::vector<Valu
     });
 }
 
-QueryDef Database::CreateQueryDef(const std::string& name, const std::string& sql)
-{
+QueryDef Database::CreateQueryDef(const std::string& name, const std::string& sql) {
     if (!p_) {
         raiseClosed(kSource);
     }
@@ -157,16 +133,14 @@ QueryDef Database::CreateQueryDef(const std::string& name, const std::string& sq
     });
 }
 
-std::vector<std::string> Database::TableNames() const
-{
+std::vector<std::string> Database::TableNames() const {
     if (!p_) {
         raiseClosed(kSource);
     }
     return guarded(*p_->engine, kSource, [&] { return live(p_).conn->tableNames(); });
 }
 
-void Database::Close()
-{
+void Database::Close() {
     if (!p_) {
         raiseClosed(kSource);
     }

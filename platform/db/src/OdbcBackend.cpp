@@ -19,8 +19,7 @@ struct Diag {
     std::string firstState;
 };
 
-Diag diagnostics(SQLSMALLINT type, SQLHANDLE h, const std::vector<std::string>& secrets)
-{
+Diag diagnostics(SQLSMALLINT type, SQLHANDLE h, const std::vector<std::string>& secrets) {
     Diag d;
     for (SQLSMALLINT i = 1;; ++i) {
         SQLCHAR state[6] = {0};
@@ -43,8 +42,7 @@ Diag diagnostics(SQLSMALLINT type, SQLHANDLE h, const std::vector<std::string>& 
 }
 
 // The library's own error for a failed call, after the driver's reports.
-[[noreturn]] void raise(SQLSMALLINT type, SQLHANDLE h, const std::vector<std::string>& secrets)
-{
+[[noreturn]] void raise(SQLSMALLINT type, SQLHANDLE h, const std::vector<std::string>& secrets) {
     Diag d = diagnostics(type, h, secrets);
     ErrorInfo top{kErrOdbcCallFailed, "ODBC--call failed.", kSource};
     const std::string& s = d.firstState;
@@ -66,8 +64,7 @@ public:
     OdbcStatement(SQLHSTMT st, std::vector<std::string> secrets) : st_(st), secrets_(std::move(secrets)) {}
     ~OdbcStatement() override { close(); }
 
-    int parameterCount() const override
-    {
+    int parameterCount() const override {
         SQLSMALLINT n = 0;
         if (!SQL_SUCCEEDED(SQLNumParams(st_, &n))) {
             return -1;
@@ -75,8 +72,7 @@ public:
         return n;
     }
 
-    long execute(const std::vector<Value>& params) override
-    {
+    long execute(const std::vector<Value>& params) override {
         run(params);
         SQLLEN count = -1;
         SQLRowCount(st_, &count);
@@ -84,8 +80,7 @@ public:
         return static_cast<long>(count);
     }
 
-    Snapshot query(const std::vector<Value>& params) override
-    {
+    Snapshot query(const std::vector<Value>& params) override {
         run(params);
         Snapshot snap;
         SQLSMALLINT cols = 0;
@@ -122,8 +117,7 @@ public:
         return snap;
     }
 
-    void close() override
-    {
+    void close() override {
         if (st_) {
             SQLFreeHandle(SQL_HANDLE_STMT, st_);
             st_ = nullptr;
@@ -131,8 +125,7 @@ public:
     }
 
 private:
-    void check(SQLRETURN rc)
-    {
+    void check(SQLRETURN rc) {
         if (!SQL_SUCCEEDED(rc)) {
             try {
                 raise(SQL_HANDLE_STMT, st_, secrets_);
@@ -143,8 +136,7 @@ private:
         }
     }
 
-    void run(const std::vector<Value>& params)
-    {
+    void run(const std::vector<Value>& params) {
         SQLFreeStmt(st_, SQL_CLOSE);
         SQLFreeStmt(st_, SQL_RESET_PARAMS);
         // The bound buffers must live until the statement has run.
@@ -159,7 +151,8 @@ private:
             switch (v.type()) {
             case Value::Type::Null:
                 lengths_[i] = SQL_NULL_DATA;
-                rc = SQLBindParameter(st_, at, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1, 0, nullptr, 0, &lengths_[i]);
+                rc =
+                    SQLBindParameter(st_, at, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1, 0, nullptr, 0, &lengths_[i]);
                 break;
             case Value::Type::Integer:
                 ints_[i] = v.toInt64();
@@ -191,8 +184,7 @@ private:
         }
     }
 
-    Value column(SQLUSMALLINT c, SQLSMALLINT type)
-    {
+    Value column(SQLUSMALLINT c, SQLSMALLINT type) {
         SQLLEN ind = 0;
         switch (type) {
         case SQL_TINYINT:
@@ -227,9 +219,8 @@ private:
             }
             // A text part ends with a terminating zero that is not data.
             const std::size_t room = binary ? sizeof buf : sizeof buf - 1;
-            const std::size_t got = (ind == SQL_NO_TOTAL || static_cast<std::size_t>(ind) > room)
-                                        ? room
-                                        : static_cast<std::size_t>(ind);
+            const std::size_t got =
+                (ind == SQL_NO_TOTAL || static_cast<std::size_t>(ind) > room) ? room : static_cast<std::size_t>(ind);
             out.append(buf, got);
             if (rc == SQL_SUCCESS) {
                 break;
@@ -249,29 +240,26 @@ private:
 class OdbcConnection : public Connection {
 public:
     OdbcConnection(SQLHENV env, SQLHDBC dbc, std::vector<std::string> secrets)
-        : env_(env), dbc_(dbc), secrets_(std::move(secrets))
-    {
-    }
+        : env_(env), dbc_(dbc), secrets_(std::move(secrets)) {}
     ~OdbcConnection() override { close(); }
 
     bool isOdbc() const override { return true; }
 
-    std::unique_ptr<Statement> prepare(const std::string& sql) override
-    {
+    std::unique_ptr<Statement> prepare(const std::string& sql) override {
         SQLHSTMT st = SQL_NULL_HSTMT;
         if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &st))) {
             raise(SQL_HANDLE_DBC, dbc_, secrets_);
         }
         auto stmt = std::make_unique<OdbcStatement>(st, secrets_);
         std::string text = sql;
-        if (!SQL_SUCCEEDED(SQLPrepare(st, reinterpret_cast<SQLCHAR*>(text.data()), static_cast<SQLINTEGER>(text.size())))) {
+        if (!SQL_SUCCEEDED(
+                SQLPrepare(st, reinterpret_cast<SQLCHAR*>(text.data()), static_cast<SQLINTEGER>(text.size())))) {
             raise(SQL_HANDLE_STMT, st, secrets_);
         }
         return stmt;
     }
 
-    std::vector<std::string> tableNames() override
-    {
+    std::vector<std::string> tableNames() override {
         SQLHSTMT st = SQL_NULL_HSTMT;
         if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &st))) {
             raise(SQL_HANDLE_DBC, dbc_, secrets_);
@@ -292,8 +280,7 @@ public:
         return out;
     }
 
-    void close() override
-    {
+    void close() override {
         if (dbc_) {
             SQLDisconnect(dbc_);
             SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
@@ -314,8 +301,7 @@ private:
 } // namespace
 
 std::unique_ptr<Connection> openOdbc(const std::string& connect, const std::string& dsnLabel, bool readOnly,
-                                     const std::vector<std::string>& secrets)
-{
+                                     const std::vector<std::string>& secrets) {
     SQLHENV env = SQL_NULL_HENV;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env))) {
         throw DbError(kErrOdbcConnectionFailed, "ODBC--connection to '" + dsnLabel + "' failed.", kSource);
@@ -332,16 +318,17 @@ std::unique_ptr<Connection> openOdbc(const std::string& connect, const std::stri
     std::string text = connect;
     SQLCHAR out[1024];
     SQLSMALLINT outLen = 0;
-    const SQLRETURN rc = SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()),
-                                          static_cast<SQLSMALLINT>(text.size()), out, sizeof out, &outLen,
-                                          SQL_DRIVER_NOPROMPT);
+    const SQLRETURN rc =
+        SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()), static_cast<SQLSMALLINT>(text.size()),
+                         out, sizeof out, &outLen, SQL_DRIVER_NOPROMPT);
     // The completed connect text may hold the password; it is dropped.
     std::memset(out, 0, sizeof out);
     if (!SQL_SUCCEEDED(rc)) {
         Diag d = diagnostics(SQL_HANDLE_DBC, dbc, secrets);
         SQLFreeHandle(SQL_HANDLE_DBC, dbc);
         SQLFreeHandle(SQL_HANDLE_ENV, env);
-        d.reports.push_back(ErrorInfo{kErrOdbcConnectionFailed, "ODBC--connection to '" + dsnLabel + "' failed.", kSource});
+        d.reports.push_back(
+            ErrorInfo{kErrOdbcConnectionFailed, "ODBC--connection to '" + dsnLabel + "' failed.", kSource});
         throw DbError(std::move(d.reports));
     }
     return std::make_unique<OdbcConnection>(env, dbc, secrets);

@@ -9,8 +9,7 @@ namespace {
 
 const char* const kSource = "DAO.QueryDef";
 
-QueryDefImpl& live(const std::shared_ptr<QueryDefImpl>& p)
-{
+QueryDefImpl& live(const std::shared_ptr<QueryDefImpl>& p) {
     if (!p || !p->open) {
         raiseClosed(kSource);
     }
@@ -18,8 +17,7 @@ QueryDefImpl& live(const std::shared_ptr<QueryDefImpl>& p)
 }
 
 // The values in marker order, and how many names have none.
-std::vector<Value> boundValues(const QueryDefImpl& q, long& missing)
-{
+std::vector<Value> boundValues(const QueryDefImpl& q, long& missing) {
     missing = 0;
     for (const std::string& n : q.names) {
         if (q.values.count(upperCase(n)) == 0) {
@@ -36,8 +34,7 @@ std::vector<Value> boundValues(const QueryDefImpl& q, long& missing)
 
 } // namespace
 
-void QueryDefImpl::close()
-{
+void QueryDefImpl::close() {
     if (stmt) {
         stmt->close();
         stmt.reset();
@@ -45,23 +42,13 @@ void QueryDefImpl::close()
     open = false;
 }
 
-std::string QueryDef::Name() const
-{
-    return live(p_).name;
-}
+std::string QueryDef::Name() const { return live(p_).name; }
 
-std::string QueryDef::SQL() const
-{
-    return live(p_).sql;
-}
+std::string QueryDef::SQL() const { return live(p_).sql; }
 
-std::vector<std::string> QueryDef::ParameterNames() const
-{
-    return live(p_).names;
-}
+std::vector<std::string> QueryDef::ParameterNames() const { return live(p_).names; }
 
-void QueryDef::SetParameter(const std::string& name, const Value& value)
-{
+void QueryDef::SetParameter(const std::string& name, const Value& value) {
     if (!p_) {
         raiseClosed(kSource);
     }
@@ -76,8 +63,7 @@ void QueryDef::SetParameter(const std::string& name, const Value& value)
     });
 }
 
-void QueryDef::Execute(int /*options*/)
-{
+void QueryDef::Execute(int /*options*/) {
     if (!p_) {
         raiseClosed(kSource);
     }
@@ -91,13 +77,9 @@ void QueryDef::Execute(int /*options*/)
     });
 }
 
-long QueryDef::RecordsAffected() const
-{
-    return live(p_).recordsAffected;
-}
+long QueryDef::RecordsAffected() const { return live(p_).recordsAffected; }
 
-Recordset QueryDef::OpenRecordset(int /*type*/)
-{
+Recordset QueryDef::OpenRecordset(int /*type*/) {
     if (!p_) {
         raiseClosed(kSource);
     }
@@ -110,8 +92,7 @@ Recordset QueryDef::OpenRecordset(int /*type*/)
     });
 }
 
-void QueryDef::Close()
-{
+void QueryDef::Close() {
     if (!p_) {
         raiseClosed(kSource);
     }

@@ -9,8 +9,7 @@ namespace {
 
 const char* const kSource = "DAO.Recordset";
 
-RecordsetImpl& live(const std::shared_ptr<RecordsetImpl>& p)
-{
+RecordsetImpl& live(const std::shared_ptr<RecordsetImpl>& p) {
     if (!p) {
         raiseClosed(kSource);
     }
@@ -21,18 +20,11 @@ RecordsetImpl& live(const std::shared_ptr<RecordsetImpl>& p)
     return *p;
 }
 
-long count(const RecordsetImpl& r)
-{
-    return static_cast<long>(r.snap.rows.size());
-}
+long count(const RecordsetImpl& r) { return static_cast<long>(r.snap.rows.size()); }
 
-[[noreturn]] void noCurrentRecord()
-{
-    throw DbError(kErrNoCurrentRecord, "No current record.", kSource);
-}
+[[noreturn]] void noCurrentRecord() { throw DbError(kErrNoCurrentRecord, "No current record.", kSource); }
 
-const std::vector<Value>& currentRow(const RecordsetImpl& r)
-{
+const std::vector<Value>& currentRow(const RecordsetImpl& r) {
     if (r.pos < 0 || r.pos >= count(r)) {
         noCurrentRecord();
     }
@@ -41,25 +33,19 @@ const std::vector<Value>& currentRow(const RecordsetImpl& r)
 
 } // namespace
 
-long Recordset::RecordCount() const
-{
-    return count(live(p_));
-}
+long Recordset::RecordCount() const { return count(live(p_)); }
 
-bool Recordset::Bof() const
-{
+bool Recordset::Bof() const {
     const RecordsetImpl& r = live(p_);
     return r.pos < 0 || count(r) == 0;
 }
 
-bool Recordset::Eof() const
-{
+bool Recordset::Eof() const {
     const RecordsetImpl& r = live(p_);
     return r.pos >= count(r);
 }
 
-void Recordset::MoveFirst()
-{
+void Recordset::MoveFirst() {
     RecordsetImpl& r = live(p_);
     guarded(*r.engine, kSource, [&] {
         if (count(r) == 0) {
@@ -69,8 +55,7 @@ void Recordset::MoveFirst()
     });
 }
 
-void Recordset::MoveLast()
-{
+void Recordset::MoveLast() {
     RecordsetImpl& r = live(p_);
     guarded(*r.engine, kSource, [&] {
         if (count(r) == 0) {
@@ -80,8 +65,7 @@ void Recordset::MoveLast()
     });
 }
 
-void Recordset::MoveNext()
-{
+void Recordset::MoveNext() {
     RecordsetImpl& r = live(p_);
     guarded(*r.engine, kSource, [&] {
         if (r.pos >= count(r)) {
@@ -91,8 +75,7 @@ void Recordset::MoveNext()
     });
 }
 
-void Recordset::MovePrevious()
-{
+void Recordset::MovePrevious() {
     RecordsetImpl& r = live(p_);
     guarded(*r.engine, kSource, [&] {
         if (r.pos < 0 || count(r) == 0) {
@@ -102,13 +85,9 @@ void Recordset::MovePrevious()
     });
 }
 
-int Recordset::FieldCount() const
-{
-    return static_cast<int>(live(p_).snap.names.size());
-}
+int Recordset::FieldCount() const { return static_cast<int>(live(p_).snap.names.size()); }
 
-std::string Recordset::FieldName(int index) const
-{
+std::string Recordset::FieldName(int index) const {
     const RecordsetImpl& r = live(p_);
     return guarded(*r.engine, kSource, [&] {
         if (index < 0 || static_cast<std::size_t>(index) >= r.snap.names.size()) {
@@ -118,8 +97,7 @@ std::string Recordset::FieldName(int index) const
     });
 }
 
-Value Recordset::Field(int index) const
-{
+Value Recordset::Field(int index) const {
     const RecordsetImpl& r = live(p_);
     return guarded(*r.engine, kSource, [&] {
         if (index < 0 || static_cast<std::size_t>(index) >= r.snap.names.size()) {
@@ -129,8 +107,7 @@ Value Recordset::Field(int index) const
     });
 }
 
-Value Recordset::Field(const std::string& name) const
-{
+Value Recordset::Field(const std::string& name) const {
     const RecordsetImpl& r = live(p_);
     return guarded(*r.engine, kSource, [&] {
         const std::string wanted = upperCase(name);
@@ -143,8 +120,7 @@ Value Recordset::Field(const std::string& name) const
     });
 }
 
-RowArray Recordset::GetRows(long n)
-{
+RowArray Recordset::GetRows(long n) {
     RecordsetImpl& r = live(p_);
     RowArray out(r.snap.names.size());
     const long from = std::max(0L, r.pos);
@@ -160,8 +136,7 @@ RowArray Recordset::GetRows(long n)
     return out;
 }
 
-void Recordset::Close()
-{
+void Recordset::Close() {
     if (!p_) {
         raiseClosed(kSource);
     }

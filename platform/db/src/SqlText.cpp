@@ -10,8 +10,7 @@ namespace hvdb {
 
 namespace {
 
-bool iequals(const std::string& a, const std::string& b)
-{
+bool iequals(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) {
         return false;
     }
@@ -23,8 +22,7 @@ bool iequals(const std::string& a, const std::string& b)
     return true;
 }
 
-std::string trim(const std::string& s)
-{
+std::string trim(const std::string& s) {
     std::size_t b = 0;
     std::size_t e = s.size();
     while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) {
@@ -37,14 +35,13 @@ std::string trim(const std::string& s)
 }
 
 struct Attribute {
-    std::string key;         // trimmed
-    std::size_t valueBegin;  // where the value starts in the text
-    std::size_t valueEnd;    // one past its end (before the ';')
+    std::string key; // trimmed
+    std::size_t valueBegin; // where the value starts in the text
+    std::size_t valueEnd; // one past its end (before the ';')
 };
 
 // Splits "k=v;k={v;v};..." into attributes; a value in braces may hold ';'.
-std::vector<Attribute> attributes(const std::string& text)
-{
+std::vector<Attribute> attributes(const std::string& text) {
     std::vector<Attribute> out;
     std::size_t pos = 0;
     while (pos < text.size()) {
@@ -78,8 +75,7 @@ std::vector<Attribute> attributes(const std::string& text)
 
 } // namespace
 
-std::string MaskConnect(const std::string& connect)
-{
+std::string MaskConnect(const std::string& connect) {
     std::string out;
     std::size_t copied = 0;
     for (const Attribute& a : attributes(connect)) {
@@ -95,8 +91,7 @@ std::string MaskConnect(const std::string& connect)
 
 namespace detail {
 
-std::string connectAttribute(const std::string& connect, const std::string& key)
-{
+std::string connectAttribute(const std::string& connect, const std::string& key) {
     for (const Attribute& a : attributes(connect)) {
         if (iequals(a.key, key)) {
             std::string v = trim(connect.substr(a.valueBegin, a.valueEnd - a.valueBegin));
@@ -109,8 +104,7 @@ std::string connectAttribute(const std::string& connect, const std::string& key)
     return std::string();
 }
 
-std::string maskSecrets(std::string text, const std::vector<std::string>& secrets)
-{
+std::string maskSecrets(std::string text, const std::vector<std::string>& secrets) {
     for (const std::string& s : secrets) {
         if (s.empty()) {
             continue;
@@ -159,8 +153,7 @@ std::string maskSecrets(std::string text, const std::vector<std::string>& secret
     return out;
 }
 
-std::string upperFirstWord(const std::string& sql)
-{
+std::string upperFirstWord(const std::string& sql) {
     std::size_t b = 0;
     while (b < sql.size() && (std::isspace(static_cast<unsigned char>(sql[b])) || sql[b] == '(')) {
         ++b;
@@ -173,13 +166,9 @@ std::string upperFirstWord(const std::string& sql)
     return w;
 }
 
-std::string tooFewParameters(long missing)
-{
-    return "Too few parameters. Expected " + std::to_string(missing) + ".";
-}
+std::string tooFewParameters(long missing) { return "Too few parameters. Expected " + std::to_string(missing) + "."; }
 
-NamedSql rewriteNamedParameters(const std::string& sql)
-{
+NamedSql rewriteNamedParameters(const std::string& sql) {
     NamedSql out;
     const auto identChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
     std::size_t i = 0;
@@ -213,7 +202,8 @@ NamedSql rewriteNamedParameters(const std::string& sql)
             const std::size_t end = close == std::string::npos ? n : close + 2;
             out.sql.append(sql, i, end - i);
             i = end;
-        } else if (c == ':' && i + 1 < n && (std::isalpha(static_cast<unsigned char>(sql[i + 1])) || sql[i + 1] == '_') &&
+        } else if (c == ':' && i + 1 < n &&
+                   (std::isalpha(static_cast<unsigned char>(sql[i + 1])) || sql[i + 1] == '_') &&
                    (i == 0 || (!identChar(sql[i - 1]) && sql[i - 1] != ':'))) {
             std::size_t j = i + 1;
             while (j < n && identChar(sql[j])) {

@@ -14,13 +14,11 @@ namespace {
 
 const char* const kSource = "DAO.Database";
 
-std::string afterPrefix(const std::string& msg, const std::string& prefix)
-{
+std::string afterPrefix(const std::string& msg, const std::string& prefix) {
     return msg.compare(0, prefix.size(), prefix) == 0 ? msg.substr(prefix.size()) : std::string();
 }
 
-std::string secondWord(const std::string& sql)
-{
+std::string secondWord(const std::string& sql) {
     std::size_t i = 0;
     while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i]))) {
         ++i;
@@ -31,12 +29,11 @@ std::string secondWord(const std::string& sql)
     return upperFirstWord(sql.substr(i));
 }
 
-DbError syntaxError(const std::string& sql, const std::string& msg)
-{
-    static const std::set<std::string> kStatements = {
-        "SELECT", "INSERT", "UPDATE", "DELETE",  "CREATE",   "DROP",    "ALTER",    "WITH",    "PRAGMA",
-        "BEGIN",  "COMMIT", "END",    "REPLACE", "ROLLBACK", "VACUUM",  "ANALYZE",  "ATTACH",  "DETACH",
-        "REINDEX", "SAVEPOINT", "RELEASE", "EXPLAIN", "VALUES"};
+DbError syntaxError(const std::string& sql, const std::string& msg) {
+    static const std::set<std::string> kStatements = {"SELECT",  "INSERT",    "UPDATE",  "DELETE",  "CREATE", "DROP",
+                                                      "ALTER",   "WITH",      "PRAGMA",  "BEGIN",   "COMMIT", "END",
+                                                      "REPLACE", "ROLLBACK",  "VACUUM",  "ANALYZE", "ATTACH", "DETACH",
+                                                      "REINDEX", "SAVEPOINT", "RELEASE", "EXPLAIN", "VALUES"};
     const std::string kind = upperFirstWord(sql);
     if (kind == "INSERT") {
         return DbError(kErrSyntaxInInsert, "Syntax error in INSERT INTO statement.", kSource);
@@ -60,8 +57,7 @@ DbError syntaxError(const std::string& sql, const std::string& msg)
     return DbError(kErrSyntaxInExpression, "Syntax error in query expression.", kSource);
 }
 
-DbError mapError(int extended, const std::string& msg, const std::string& sql, const std::string& name)
-{
+DbError mapError(int extended, const std::string& msg, const std::string& sql, const std::string& name) {
     switch (extended & 0xff) {
     case SQLITE_CONSTRAINT:
         switch (extended) {
@@ -73,7 +69,8 @@ DbError mapError(int extended, const std::string& msg, const std::string& sql, c
                            kSource);
         case SQLITE_CONSTRAINT_NOTNULL:
             return DbError(kErrNullNotAllowed,
-                           "The field '" + afterPrefix(msg, "NOT NULL constraint failed: ") + "' cannot hold a null value.",
+                           "The field '" + afterPrefix(msg, "NOT NULL constraint failed: ") +
+                               "' cannot hold a null value.",
                            kSource);
         case SQLITE_CONSTRAINT_FOREIGNKEY:
             return DbError(kErrRelatedRecordRequired, "The record needs a related record in another table.", kSource);
@@ -113,8 +110,9 @@ DbError mapError(int extended, const std::string& msg, const std::string& sql, c
         }
     }
     if (msg.compare(0, 6, "index ") == 0 && msg.find(" already exists") != std::string::npos) {
-        return DbError(kErrIndexExists, "An index named '" + msg.substr(6, msg.find(" already exists") - 6) +
-                                            "' already exists.", kSource);
+        return DbError(kErrIndexExists,
+                       "An index named '" + msg.substr(6, msg.find(" already exists") - 6) + "' already exists.",
+                       kSource);
     }
     if (std::string f = afterPrefix(msg, "no such function: "); !f.empty()) {
         return DbError(kErrUndefinedFunction, "Undefined function '" + f + "' in expression.", kSource);
@@ -129,28 +127,23 @@ DbError mapError(int extended, const std::string& msg, const std::string& sql, c
 class SqliteStatement : public Statement {
 public:
     SqliteStatement(sqlite3* db, sqlite3_stmt* st, std::string sql, std::string name)
-        : db_(db), st_(st), sql_(std::move(sql)), name_(std::move(name))
-    {
-    }
+        : db_(db), st_(st), sql_(std::move(sql)), name_(std::move(name)) {}
     ~SqliteStatement() override { close(); }
 
     int parameterCount() const override { return st_ ? sqlite3_bind_parameter_count(st_) : 0; }
 
-    long execute(const std::vector<Value>& params) override
-    {
+    long execute(const std::vector<Value>& params) override {
         if (sqlite3_column_count(st_) > 0) {
             throw DbError(kErrCannotExecuteSelect, "Cannot execute a select query.", kSource);
         }
         bind(params);
         int rc;
-        while ((rc = sqlite3_step(st_)) == SQLITE_ROW) {
-        }
+        while ((rc = sqlite3_step(st_)) == SQLITE_ROW) {}
         finish(rc);
         return static_cast<long>(sqlite3_changes(db_));
     }
 
-    Snapshot query(const std::vector<Value>& params) override
-    {
+    Snapshot query(const std::vector<Value>& params) override {
         const int cols = sqlite3_column_count(st_);
         if (cols == 0) {
             throw DbError(kErrInvalidOperation, "Invalid operation.", kSource);
@@ -174,8 +167,7 @@ public:
         return snap;
     }
 
-    void close() override
-    {
+    void close() override {
         if (st_) {
             sqlite3_finalize(st_);
             st_ = nullptr;
@@ -183,8 +175,7 @@ public:
     }
 
 private:
-    void bind(const std::vector<Value>& params)
-    {
+    void bind(const std::vector<Value>& params) {
         sqlite3_reset(st_);
         sqlite3_clear_bindings(st_);
         for (std::size_t i = 0; i < params.size(); ++i) {
@@ -212,8 +203,7 @@ private:
         }
     }
 
-    void finish(int rc)
-    {
+    void finish(int rc) {
         if (rc != SQLITE_DONE) {
             const int ext = sqlite3_extended_errcode(db_);
             const std::string msg = sqlite3_errmsg(db_);
@@ -223,8 +213,7 @@ private:
         sqlite3_reset(st_);
     }
 
-    Value column(int c)
-    {
+    Value column(int c) {
         switch (sqlite3_column_type(st_, c)) {
         case SQLITE_INTEGER: return Value(static_cast<long long>(sqlite3_column_int64(st_, c)));
         case SQLITE_FLOAT: return Value(sqlite3_column_double(st_, c));
@@ -254,8 +243,7 @@ public:
 
     bool isOdbc() const override { return false; }
 
-    std::unique_ptr<Statement> prepare(const std::string& sql) override
-    {
+    std::unique_ptr<Statement> prepare(const std::string& sql) override {
         sqlite3_stmt* st = nullptr;
         const char* tail = nullptr;
         const int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, &tail);
@@ -280,8 +268,7 @@ public:
         return stmt;
     }
 
-    std::vector<std::string> tableNames() override
-    {
+    std::vector<std::string> tableNames() override {
         std::vector<std::string> out;
         const Snapshot s =
             prepare("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'")->query({});
@@ -291,16 +278,14 @@ public:
         return out;
     }
 
-    void close() override
-    {
+    void close() override {
         if (db_) {
             sqlite3_close_v2(db_);
             db_ = nullptr;
         }
     }
 
-    void exec(const char* sql)
-    {
+    void exec(const char* sql) {
         char* err = nullptr;
         const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &err);
         sqlite3_free(err);
@@ -317,8 +302,7 @@ private:
 } // namespace
 
 std::unique_ptr<Connection> openSqlite(const std::string& name, bool create, bool readOnly, bool exclusive,
-                                       int lockWaitMs)
-{
+                                       int lockWaitMs) {
     std::error_code ec;
     // An absolute path, so that no name is taken for a URI.
     const std::string path = std::filesystem::absolute(name, ec).string();
@@ -332,8 +316,8 @@ std::unique_ptr<Connection> openSqlite(const std::string& name, bool create, boo
         const int ext = db ? sqlite3_extended_errcode(db) : rc;
         sqlite3_close_v2(db);
         if ((ext & 0xff) == SQLITE_CANTOPEN && create) {
-            throw DbError(kErrInvalidPath, "'" + std::filesystem::path(name).parent_path().string() +
-                                               "' is not a valid path.", kSource);
+            throw DbError(kErrInvalidPath,
+                          "'" + std::filesystem::path(name).parent_path().string() + "' is not a valid path.", kSource);
         }
         throw mapError(ext, "", "", name);
     }

@@ -6,8 +6,7 @@
 
 namespace hvdb {
 
-std::int64_t Value::toInt64() const
-{
+std::int64_t Value::toInt64() const {
     switch (type()) {
     case Type::Null: return 0;
     case Type::Integer: return std::get<std::int64_t>(v_);
@@ -24,8 +23,7 @@ std::int64_t Value::toInt64() const
     return 0;
 }
 
-double Value::toDouble() const
-{
+double Value::toDouble() const {
     switch (type()) {
     case Type::Integer: return static_cast<double>(std::get<std::int64_t>(v_));
     case Type::Double: return std::get<double>(v_);
@@ -35,8 +33,7 @@ double Value::toDouble() const
     return 0.0;
 }
 
-std::string Value::toText() const
-{
+std::string Value::toText() const {
     switch (type()) {
     case Type::Null: return std::string();
     case Type::Integer: return std::to_string(std::get<std::int64_t>(v_));

@@ -15,13 +15,11 @@ namespace hvdbtest {
 
 class TempDir {
 public:
-    TempDir()
-    {
+    TempDir() {
         std::string tmpl = (std::filesystem::temp_directory_path() / "hvdbXXXXXX").string();
         path_ = mkdtemp(tmpl.data());
     }
-    ~TempDir()
-    {
+    ~TempDir() {
         std::error_code ec;
         std::filesystem::remove_all(path_, ec);
     }
@@ -32,8 +30,7 @@ private:
 };
 
 // Runs f, which must raise DbError; returns it.
-inline hvdb::DbError expectDbError(const std::function<void()>& f)
-{
+inline hvdb::DbError expectDbError(const std::function<void()>& f) {
     try {
         f();
     } catch (const hvdb::DbError& e) {

@@ -13,24 +13,21 @@ using hvdbtest::expectDbError;
 
 class JetTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         engine.SetLockWaitMs(0);
         ws = engine.CreateWorkspace("", "admin", "", hvdb::dbUseJet);
         file = dir.path("Queue.mdb");
     }
 
     // A database with the table t and its row 1.
-    Database makeDb()
-    {
+    Database makeDb() {
         Database db = ws.CreateDatabase(file, ";LANGID=0x0409;CP=1252;COUNTRY=0");
         db.Execute("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT NOT NULL, n INTEGER)", hvdb::dbFailOnError);
         db.Execute("INSERT INTO t (id, name, n) VALUES (1, 'one', 10)", hvdb::dbFailOnError);
         return db;
     }
 
-    long countRows(Database& db, const std::string& table)
-    {
+    long countRows(Database& db, const std::string& table) {
         hvdb::Recordset rs = db.OpenRecordset("SELECT count(*) AS c FROM " + table);
         return static_cast<long>(rs.Field("c").toInt64());
     }
@@ -43,8 +40,7 @@ protected:
 
 // ---- Workspaces -------------------------------------------------------------------
 
-TEST_F(JetTest, WorkspacesAreCreatedAndClosedWithTheirDatabases)
-{
+TEST_F(JetTest, WorkspacesAreCreatedAndClosedWithTheirDatabases) {
     EXPECT_EQ(ws.Name(), "");
     EXPECT_EQ(ws.UserName(), "admin");
     EXPECT_EQ(ws.Type(), hvdb::dbUseJet);
@@ -77,8 +73,7 @@ TEST_F(JetTest, WorkspacesAreCreatedAndClosedWithTheirDatabases)
 
 // ---- Files ---------------------------------------------------------------------------
 
-TEST_F(JetTest, OpensOnlyExistingDatabaseFiles)
-{
+TEST_F(JetTest, OpensOnlyExistingDatabaseFiles) {
     const DbError missing = expectDbError([&] { ws.OpenDatabase(file); });
     EXPECT_EQ(missing.number(), hvdb::kErrFileNotFound);
     EXPECT_EQ(missing.description(), "Could not find file '" + file + "'.");
@@ -101,8 +96,7 @@ TEST_F(JetTest, OpensOnlyExistingDatabaseFiles)
               hvdb::kErrInvalidPath);
 }
 
-TEST_F(JetTest, ReadOnlyAndExclusiveOpens)
-{
+TEST_F(JetTest, ReadOnlyAndExclusiveOpens) {
     makeDb().Close();
     Database ro = ws.OpenDatabase(file, 0, true);
     EXPECT_EQ(countRows(ro, "t"), 1);
@@ -118,20 +112,16 @@ TEST_F(JetTest, ReadOnlyAndExclusiveOpens)
 
 // ---- Values --------------------------------------------------------------------------
 
-TEST_F(JetTest, BoundValuesArriveUnchanged)
-{
+TEST_F(JetTest, BoundValuesArriveUnchanged) {
     Database db = ws.CreateDatabase(file);
     db.Execute("CREATE TABLE MsgQue (ID INTEGER PRIMARY KEY AUTOINCREMENT, Body TEXT, SendTime INTEGER, Ratio REAL)");
-    const std::vector<Value> bodies = {Value("O'Brien"),
-                                       Value("'; DROP TABLE MsgQue; --"),
-                                       Value("\"double\" and ''two''"),
-                                       Value(""),
-                                       Value("line 1\r\nline 2"),
-                                       Value(std::string("8-bit \xe6\xf8\xe5 and a \0 zero", 23)),
-                                       Value()};
+    const std::vector<Value> bodies = {
+        Value("O'Brien"), Value("'; DROP TABLE MsgQue; --"), Value("\"double\" and ''two''"),
+        Value(""),        Value("line 1\r\nline 2"),         Value(std::string("8-bit \xe6\xf8\xe5 and a \0 zero", 23)),
+        Value()};
     for (const Value& body : bodies) {
-        db.Execute("INSERT INTO MsgQue (Body, SendTime, Ratio) VALUES (?, ?, ?)", {body, Value(2501231405LL), Value(0.25)},
-                   hvdb::dbFailOnError);
+        db.Execute("INSERT INTO MsgQue (Body, SendTime, Ratio) VALUES (?, ?, ?)",
+                   {body, Value(2501231405LL), Value(0.25)}, hvdb::dbFailOnError);
         EXPECT_EQ(db.RecordsAffected(), 1);
     }
     EXPECT_EQ(db.TableNames(), (std::vector<std::string>{"MsgQue"}));
@@ -150,8 +140,7 @@ TEST_F(JetTest, BoundValuesArriveUnchanged)
 
 // ---- Record sets ---------------------------------------------------------------------
 
-TEST_F(JetTest, SnapshotNavigationAndGetRows)
-{
+TEST_F(JetTest, SnapshotNavigationAndGetRows) {
     Database db = makeDb();
     db.Execute("INSERT INTO t (id, name, n) VALUES (?, ?, ?)", {2, "two", 20});
     db.Execute("INSERT INTO t (id, name, n) VALUES (?, ?, ?)", {3, "three", Value()});
@@ -189,8 +178,7 @@ TEST_F(JetTest, SnapshotNavigationAndGetRows)
     EXPECT_EQ(expectDbError([&] { rs.RecordCount(); }).number(), hvdb::kErrObjectClosed);
 }
 
-TEST_F(JetTest, EmptySnapshotHasNoCurrentRecord)
-{
+TEST_F(JetTest, EmptySnapshotHasNoCurrentRecord) {
     Database db = makeDb();
     hvdb::Recordset rs = db.OpenRecordset("SELECT * FROM t WHERE id > 100");
     EXPECT_TRUE(rs.Bof());
@@ -217,8 +205,7 @@ struct ErrorCase {
 
 class JetErrors : public JetTest, public ::testing::WithParamInterface<ErrorCase> {};
 
-TEST_P(JetErrors, MapToEngineNumbers)
-{
+TEST_P(JetErrors, MapToEngineNumbers) {
     const ErrorCase& c = GetParam();
     Database db = makeDb();
     const DbError e = expectDbError([&] {
@@ -247,8 +234,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"missingTableInsert", "INSERT INTO nosuch VALUES (1)", true, hvdb::kErrInputTableNotFound, ""},
         ErrorCase{"missingColumn", "SELECT nosuchcol FROM t", false, hvdb::kErrTooFewParameters,
                   "Too few parameters. Expected 1."},
-        ErrorCase{"missingColumnInUpdate", "UPDATE t SET name = 'x' WHERE nosuch = 1", true,
-                  hvdb::kErrTooFewParameters, ""},
+        ErrorCase{"missingColumnInUpdate", "UPDATE t SET name = 'x' WHERE nosuch = 1", true, hvdb::kErrTooFewParameters,
+                  ""},
         ErrorCase{"unboundMarker", "SELECT * FROM t WHERE id = ? AND n = ?", false, hvdb::kErrTooFewParameters,
                   "Too few parameters. Expected 2."},
         ErrorCase{"syntaxSelect", "SELECT * FORM t", false, hvdb::kErrSyntaxInExpression, ""},
@@ -273,8 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"undefinedFunction", "SELECT Nz(name, '') FROM t", false, hvdb::kErrUndefinedFunction, ""}),
     [](const auto& info) { return std::string(info.param.label); });
 
-TEST_F(JetTest, TrailingSemicolonAndCommentAreOneStatement)
-{
+TEST_F(JetTest, TrailingSemicolonAndCommentAreOneStatement) {
     Database db = makeDb();
     EXPECT_NO_THROW(db.Execute("DELETE FROM t WHERE id = 7;  -- nothing to delete\n"));
     EXPECT_EQ(db.RecordsAffected(), 0);
@@ -283,12 +269,12 @@ TEST_F(JetTest, TrailingSemicolonAndCommentAreOneStatement)
 
 // ---- Query definitions -----------------------------------------------------------------------
 
-TEST_F(JetTest, QueryDefBindsNamedParameters)
-{
+TEST_F(JetTest, QueryDefBindsNamedParameters) {
     Database db = ws.CreateDatabase(file);
     db.Execute("CREATE TABLE MsgQue (ID INTEGER PRIMARY KEY, SendTime INTEGER, SendRetriesLeft INTEGER, Note TEXT)");
-    hvdb::QueryDef ins = db.CreateQueryDef("", "INSERT INTO MsgQue (SendTime, SendRetriesLeft, Note) VALUES "
-                                               "(:SendTime, :Retries, :Note || ':Note')");
+    hvdb::QueryDef ins = db.CreateQueryDef("",
+                                           "INSERT INTO MsgQue (SendTime, SendRetriesLeft, Note) VALUES "
+                                           "(:SendTime, :Retries, :Note || ':Note')");
     EXPECT_EQ(ins.ParameterNames(), (std::vector<std::string>{"SendTime", "Retries", "Note"}));
     const struct {
         long long sendTime;

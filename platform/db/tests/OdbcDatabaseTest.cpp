@@ -11,15 +11,16 @@ class OdbcTest : public ::testing::Test {
 protected:
     void SetUp() override { ws = engine.CreateWorkspace("", "admin", "", hvdb::dbUseODBC); }
 
-    std::string connectText() const { return "ODBC;DRIVER={SQLite3};Database=" + dir.path("dial.db") + ";UID=ivr;PWD=pa55"; }
+    std::string connectText() const {
+        return "ODBC;DRIVER={SQLite3};Database=" + dir.path("dial.db") + ";UID=ivr;PWD=pa55";
+    }
 
     hvdbtest::TempDir dir;
     hvdb::DBEngine engine;
     hvdb::Workspace ws;
 };
 
-TEST_F(OdbcTest, RoundTripThroughTheDriver)
-{
+TEST_F(OdbcTest, RoundTripThroughTheDriver) {
     Database db = ws.OpenDatabase("", hvdb::dbDriverCompleteRequired, false, connectText());
     EXPECT_TRUE(db.IsOdbc());
     EXPECT_EQ(db.Connect(), "ODBC;DRIVER={SQLite3};Database=" + dir.path("dial.db") + ";UID=ivr;PWD=***");
@@ -48,7 +49,8 @@ TEST_F(OdbcTest, RoundTripThroughTheDriver)
     }
     EXPECT_FALSE(rs.Eof());
 
-    hvdb::QueryDef q = db.CreateQueryDef("", "SELECT count(*) FROM CallQue WHERE ActivateTime <= :now AND PhoneNumber <> :skip");
+    hvdb::QueryDef q =
+        db.CreateQueryDef("", "SELECT count(*) FROM CallQue WHERE ActivateTime <= :now AND PhoneNumber <> :skip");
     q.SetParameter("now", Value(2501231405LL));
     q.SetParameter("skip", "555-0100");
     EXPECT_EQ(q.OpenRecordset().Field(0).toInt64(), static_cast<long long>(numbers.size() - 1));
@@ -64,8 +66,7 @@ TEST_F(OdbcTest, RoundTripThroughTheDriver)
     jet.Close();
 }
 
-TEST_F(OdbcTest, DriverFailuresCarryTheDriverReport)
-{
+TEST_F(OdbcTest, DriverFailuresCarryTheDriverReport) {
     Database db = ws.OpenDatabase("", hvdb::dbDriverCompleteRequired, false, connectText());
     const DbError e = expectDbError([&] { db.OpenRecordset("SELECT * FROM nosuch"); });
     EXPECT_EQ(e.number(), hvdb::kErrOdbcCallFailed);
@@ -86,11 +87,11 @@ struct ConnectCase {
 
 class OdbcConnectFailure : public OdbcTest, public ::testing::WithParamInterface<ConnectCase> {};
 
-TEST_P(OdbcConnectFailure, IsReportedWithoutThePassword)
-{
+TEST_P(OdbcConnectFailure, IsReportedWithoutThePassword) {
     const std::string secret = "Zq9-s3cret";
     hvdb::Workspace w = engine.CreateWorkspace("", "ivr", secret, hvdb::dbUseODBC);
-    const DbError e = expectDbError([&] { w.OpenDatabase("", hvdb::dbDriverCompleteRequired, false, GetParam().connect); });
+    const DbError e =
+        expectDbError([&] { w.OpenDatabase("", hvdb::dbDriverCompleteRequired, false, GetParam().connect); });
     EXPECT_EQ(e.number(), hvdb::kErrOdbcConnectionFailed);
     EXPECT_EQ(e.description(), std::string("ODBC--connection to '") + GetParam().dsn + "' failed.");
     EXPECT_GE(e.errors().size(), 2u) << "the driver manager's report comes first";
@@ -103,12 +104,12 @@ TEST_P(OdbcConnectFailure, IsReportedWithoutThePassword)
 
 INSTANTIATE_TEST_SUITE_P(
     Db, OdbcConnectFailure,
-    ::testing::Values(ConnectCase{"unknownDsn", "ODBC;DSN=HvNoSuchSource;UID=ivr;PWD=Zq9-s3cret", "HvNoSuchSource"},
-                      ConnectCase{"unknownDriver", "ODBC;DRIVER={HvNoSuchDriver};PWD={Zq9-s3cret}", "HvNoSuchDriver"},
-                      ConnectCase{"pathHoldsSecret",
-                                  "ODBC;DRIVER={SQLite3};Database=/nonexistent/Zq9-s3cret/x.db;PWD=Zq9-s3cret", "SQLite3"},
-                      ConnectCase{"workspacePassword", "ODBC;DRIVER={SQLite3};Database=/nonexistent/Zq9-s3cret/x.db",
-                                  "SQLite3"}),
+    ::testing::Values(
+        ConnectCase{"unknownDsn", "ODBC;DSN=HvNoSuchSource;UID=ivr;PWD=Zq9-s3cret", "HvNoSuchSource"},
+        ConnectCase{"unknownDriver", "ODBC;DRIVER={HvNoSuchDriver};PWD={Zq9-s3cret}", "HvNoSuchDriver"},
+        ConnectCase{"pathHoldsSecret", "ODBC;DRIVER={SQLite3};Database=/nonexistent/Zq9-s3cret/x.db;PWD=Zq9-s3cret",
+                    "SQLite3"},
+        ConnectCase{"workspacePassword", "ODBC;DRIVER={SQLite3};Database=/nonexistent/Zq9-s3cret/x.db", "SQLite3"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 } // namespace

@@ -25,8 +25,7 @@ std::string g_initError;
 int g_sampleRate = 0;
 Capture* g_capture = nullptr; // set only while g_espeakMutex is held
 
-int OnSynthData(short* wav, int numSamples, espeak_EVENT* /*events*/)
-{
+int OnSynthData(short* wav, int numSamples, espeak_EVENT* /*events*/) {
     Capture* cap = g_capture;
     if (cap == nullptr) {
         return 0;
@@ -40,16 +39,14 @@ int OnSynthData(short* wav, int numSamples, espeak_EVENT* /*events*/)
     return 0;
 }
 
-std::string StatusText(espeak_ng_STATUS status)
-{
+std::string StatusText(espeak_ng_STATUS status) {
     char buffer[512] = {};
     espeak_ng_GetStatusCodeMessage(status, buffer, sizeof buffer);
     return buffer[0] != 0 ? std::string(buffer) : "status " + std::to_string(status);
 }
 
 // Called with g_espeakMutex held.
-bool EnsureInitialised(std::string& error)
-{
+bool EnsureInitialised(std::string& error) {
     if (!g_initTried) {
         g_initTried = true;
         espeak_ng_InitializePath(nullptr);
@@ -58,8 +55,7 @@ bool EnsureInitialised(std::string& error)
         espeak_ng_ClearErrorContext(&context);
         if (status != ENS_OK) {
             g_initError = "espeak-ng initialisation failed: " + StatusText(status);
-        } else if ((status = espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr)) !=
-                   ENS_OK) {
+        } else if ((status = espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr)) != ENS_OK) {
             g_initError = "espeak-ng output set-up failed: " + StatusText(status);
         } else if ((status = espeak_ng_SetVoiceByName("en")) != ENS_OK) {
             g_initError = "espeak-ng voice \"en\" not available: " + StatusText(status);
@@ -81,16 +77,13 @@ bool EnsureInitialised(std::string& error)
 
 class EspeakSynth final : public SpeechSynth {
 public:
-    bool Prepare(std::string& error) override
-    {
+    bool Prepare(std::string& error) override {
         std::lock_guard<std::mutex> lock(g_espeakMutex);
         return EnsureInitialised(error);
     }
 
-    SynthStatus Synthesize(const std::string& text, int rateWpm, int volume,
-                           const std::atomic<bool>& abort, SynthOutput& out,
-                           std::string& error) override
-    {
+    SynthStatus Synthesize(const std::string& text, int rateWpm, int volume, const std::atomic<bool>& abort,
+                           SynthOutput& out, std::string& error) override {
         std::lock_guard<std::mutex> lock(g_espeakMutex);
         out.samples.clear();
         out.sampleRate = 0;
@@ -104,9 +97,8 @@ public:
         cap.out = &out.samples;
         cap.abort = &abort;
         g_capture = &cap;
-        const espeak_ng_STATUS status =
-            espeak_ng_Synthesize(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0,
-                                 espeakCHARS_AUTO, nullptr, nullptr);
+        const espeak_ng_STATUS status = espeak_ng_Synthesize(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0,
+                                                             espeakCHARS_AUTO, nullptr, nullptr);
         g_capture = nullptr;
 
         if (abort.load()) {
@@ -126,9 +118,6 @@ public:
 
 } // namespace
 
-std::unique_ptr<SpeechSynth> MakeEspeakSynth()
-{
-    return std::make_unique<EspeakSynth>();
-}
+std::unique_ptr<SpeechSynth> MakeEspeakSynth() { return std::make_unique<EspeakSynth>(); }
 
 } // namespace hvtts

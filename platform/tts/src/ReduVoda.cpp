@@ -13,17 +13,14 @@ namespace hvtts {
 namespace {
 
 // Paths reach the control in the system's own form, with "\" between names.
-std::string ToFsPath(std::string path)
-{
+std::string ToFsPath(std::string path) {
     std::replace(path.begin(), path.end(), '\\', '/');
     return path;
 }
 
-bool IsBlank(const std::string& text)
-{
-    return std::all_of(text.begin(), text.end(), [](char c) {
-        return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-    });
+bool IsBlank(const std::string& text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
 }
 
 // Speaking rates in words per minute: the normal rate and the synthesiser's limits.
@@ -31,37 +28,27 @@ constexpr int kNormalRate = 175;
 constexpr int kMinRate = 80;
 constexpr int kMaxRate = 450;
 
-std::string JobTag(int32_t jobId)
-{
-    return "job " + std::to_string(jobId);
-}
+std::string JobTag(int32_t jobId) { return "job " + std::to_string(jobId); }
 
 } // namespace
 
 ReduVoda::ReduVoda(QObject* parent, std::unique_ptr<SpeechSynth> synth)
-    : QObject(parent), synth_(synth ? std::move(synth) : MakeEspeakSynth()),
-      log_(std::make_unique<TtsLog>())
-{
-}
+    : QObject(parent), synth_(synth ? std::move(synth) : MakeEspeakSynth()), log_(std::make_unique<TtsLog>()) {}
 
-ReduVoda::~ReduVoda()
-{
+ReduVoda::~ReduVoda() {
     if (started_) {
         Shutdown(0, "");
     }
 }
 
-std::string ReduVoda::LogLevels(int16_t level, const std::string& folder,
-                                const std::string& suffix, int32_t /*reserved*/,
-                                const std::string& /*options*/)
-{
+std::string ReduVoda::LogLevels(int16_t level, const std::string& folder, const std::string& suffix,
+                                int32_t /*reserved*/, const std::string& /*options*/) {
     log_->Configure(level, ToFsPath(folder), suffix);
     log_->Write(1, -1, "tts   log level " + std::to_string(level));
     return "";
 }
 
-int32_t ReduVoda::Start(int32_t /*reserved*/, const std::string& /*options*/)
-{
+int32_t ReduVoda::Start(int32_t /*reserved*/, const std::string& /*options*/) {
     if (started_) {
         log_->Write(1, -1, "tts   start: already started");
         return 0;
@@ -77,24 +64,19 @@ int32_t ReduVoda::Start(int32_t /*reserved*/, const std::string& /*options*/)
     return 0;
 }
 
-int ReduVoda::RateForSpeed(int speed)
-{
+int ReduVoda::RateForSpeed(int speed) {
     speed = std::clamp(speed, -10, 10);
     const double wpm = kNormalRate * std::pow(3.0, speed / 10.0);
     return std::clamp(static_cast<int>(std::lround(wpm)), kMinRate, kMaxRate);
 }
 
-int32_t ReduVoda::NextJobId()
-{
+int32_t ReduVoda::NextJobId() {
     lastJobId_ = lastJobId_ >= INT32_MAX ? 1 : lastJobId_ + 1;
     return lastJobId_;
 }
 
-int32_t ReduVoda::TtsGenerate(int32_t lineId, const std::string& text,
-                              const std::string& fileName, int16_t formatCode, int16_t speed,
-                              int16_t volume, int32_t /*reserved*/,
-                              const std::string& /*options*/)
-{
+int32_t ReduVoda::TtsGenerate(int32_t lineId, const std::string& text, const std::string& fileName, int16_t formatCode,
+                              int16_t speed, int16_t volume, int32_t /*reserved*/, const std::string& /*options*/) {
     Job job;
     job.jobId = NextJobId();
     job.lineId = lineId;
@@ -107,8 +89,8 @@ int32_t ReduVoda::TtsGenerate(int32_t lineId, const std::string& text,
     // The text itself is not logged: it may carry what a caller keyed in.
     log_->Write(1, lineId,
                 "tts   generate " + JobTag(job.jobId) + " file=" + fileName + " text length " +
-                    std::to_string(text.size()) + " format " + std::to_string(formatCode) +
-                    " speed " + std::to_string(speed) + " volume " + std::to_string(volume));
+                    std::to_string(text.size()) + " format " + std::to_string(formatCode) + " speed " +
+                    std::to_string(speed) + " volume " + std::to_string(volume));
 
     if (!started_) {
         log_->Write(0, lineId, "ERROR tts   " + JobTag(job.jobId) + " refused: not started");
@@ -124,8 +106,7 @@ int32_t ReduVoda::TtsGenerate(int32_t lineId, const std::string& text,
     return jobId;
 }
 
-int32_t ReduVoda::Shutdown(int32_t /*reserved*/, const std::string& /*options*/)
-{
+int32_t ReduVoda::Shutdown(int32_t /*reserved*/, const std::string& /*options*/) {
     if (!started_) {
         log_->Write(1, -1, "tts   shutdown: not started");
         return 0;
@@ -153,18 +134,11 @@ int32_t ReduVoda::Shutdown(int32_t /*reserved*/, const std::string& /*options*/)
     return 0;
 }
 
-void ReduVoda::SetGenerateEndListener(GenerateEndListener listener)
-{
-    listener_ = std::move(listener);
-}
+void ReduVoda::SetGenerateEndListener(GenerateEndListener listener) { listener_ = std::move(listener); }
 
-void ReduVoda::SetClock(Clock clock)
-{
-    log_->SetClock(std::move(clock));
-}
+void ReduVoda::SetClock(Clock clock) { log_->SetClock(std::move(clock)); }
 
-void ReduVoda::WorkerLoop()
-{
+void ReduVoda::WorkerLoop() {
     std::string error;
     if (!synth_->Prepare(error)) {
         log_->Write(0, -1, "ERROR tts   speech engine unavailable: " + error);
@@ -186,8 +160,7 @@ void ReduVoda::WorkerLoop()
     }
 }
 
-void ReduVoda::RunJob(const Job& job)
-{
+void ReduVoda::RunJob(const Job& job) {
     const std::string tag = JobTag(job.jobId);
     auto fail = [&](int32_t result, const std::string& why) {
         if (result == TtsAbandoned) {
@@ -208,26 +181,17 @@ void ReduVoda::RunJob(const Job& job)
     }
     if (job.formatCode != 1 && job.formatCode != 2) {
         log_->Write(3, job.lineId,
-                    "tts   " + tag + " format " + std::to_string(job.formatCode) +
-                        " unknown, 8 kHz PCM used");
+                    "tts   " + tag + " format " + std::to_string(job.formatCode) + " unknown, 8 kHz PCM used");
     }
 
     SynthOutput speech;
     std::string error;
-    const SynthStatus status =
-        synth_->Synthesize(job.text, job.rateWpm, job.volume, abort_, speech, error);
+    const SynthStatus status = synth_->Synthesize(job.text, job.rateWpm, job.volume, abort_, speech, error);
     switch (status) {
-    case SynthStatus::Ok:
-        break;
-    case SynthStatus::Unavailable:
-        fail(TtsEngineUnavailable, "speech engine unavailable: " + error);
-        return;
-    case SynthStatus::Aborted:
-        fail(TtsAbandoned, "abandoned at shutdown");
-        return;
-    case SynthStatus::Failed:
-        fail(TtsSynthFailed, error);
-        return;
+    case SynthStatus::Ok: break;
+    case SynthStatus::Unavailable: fail(TtsEngineUnavailable, "speech engine unavailable: " + error); return;
+    case SynthStatus::Aborted: fail(TtsAbandoned, "abandoned at shutdown"); return;
+    case SynthStatus::Failed: fail(TtsSynthFailed, error); return;
     }
     if (speech.samples.empty()) {
         fail(TtsSynthFailed, "the text gave no speech");
@@ -241,8 +205,8 @@ void ReduVoda::RunJob(const Job& job)
     }
     log_->Write(3, job.lineId,
                 "tts   " + tag + " " + std::to_string(speech.samples.size()) + " samples at " +
-                    std::to_string(speech.sampleRate) + " Hz, " + std::to_string(samples.size()) +
-                    " at " + std::to_string(kTtsSampleRate) + " Hz");
+                    std::to_string(speech.sampleRate) + " Hz, " + std::to_string(samples.size()) + " at " +
+                    std::to_string(kTtsSampleRate) + " Hz");
     if (abort_.load()) {
         fail(TtsAbandoned, "abandoned at shutdown");
         return;
@@ -255,18 +219,17 @@ void ReduVoda::RunJob(const Job& job)
     PostEnd(job, TtsOk, "");
 }
 
-void ReduVoda::PostEnd(const Job& job, int32_t result, const std::string& resultText)
-{
+void ReduVoda::PostEnd(const Job& job, int32_t result, const std::string& resultText) {
     QMetaObject::invokeMethod(
         this,
-        [this, jobId = job.jobId, lineId = job.lineId, fileName = job.fileName, result,
-         resultText] { DeliverEnd(jobId, lineId, fileName, result, resultText); },
+        [this, jobId = job.jobId, lineId = job.lineId, fileName = job.fileName, result, resultText] {
+            DeliverEnd(jobId, lineId, fileName, result, resultText);
+        },
         Qt::QueuedConnection);
 }
 
-void ReduVoda::DeliverEnd(int32_t jobId, int32_t lineId, const std::string& fileName,
-                          int32_t result, const std::string& resultText)
-{
+void ReduVoda::DeliverEnd(int32_t jobId, int32_t lineId, const std::string& fileName, int32_t result,
+                          const std::string& resultText) {
     try {
         emit TtsGenerateEnd(jobId, lineId, fileName, result, resultText);
         if (listener_) {

@@ -6,8 +6,7 @@
 namespace hvtts {
 namespace {
 
-std::tm LocalTime(std::chrono::system_clock::time_point when)
-{
+std::tm LocalTime(std::chrono::system_clock::time_point when) {
     const std::time_t t = std::chrono::system_clock::to_time_t(when);
     std::tm tm{};
     localtime_r(&t, &tm);
@@ -16,8 +15,7 @@ std::tm LocalTime(std::chrono::system_clock::time_point when)
 
 } // namespace
 
-void TtsLog::Configure(int level, const std::string& folder, const std::string& suffix)
-{
+void TtsLog::Configure(int level, const std::string& folder, const std::string& suffix) {
     std::lock_guard<std::mutex> lock(mutex_);
     level_ = level;
     folder_ = folder;
@@ -27,23 +25,19 @@ void TtsLog::Configure(int level, const std::string& folder, const std::string& 
     suffix_ = suffix;
 }
 
-void TtsLog::SetClock(Clock clock)
-{
+void TtsLog::SetClock(Clock clock) {
     std::lock_guard<std::mutex> lock(mutex_);
     clock_ = std::move(clock);
 }
 
-std::string TtsLog::FormatLine(std::chrono::system_clock::time_point when, int32_t lineId,
-                               const std::string& text)
-{
+std::string TtsLog::FormatLine(std::chrono::system_clock::time_point when, int32_t lineId, const std::string& text) {
     const std::tm tm = LocalTime(when);
     const auto sinceEpoch = when.time_since_epoch();
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count();
     long hundredths = static_cast<long>((ms % 1000 + 1000) % 1000 / 10);
 
     char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%02d%02d%02d.%02ld", tm.tm_hour, tm.tm_min, tm.tm_sec,
-                  hundredths);
+    std::snprintf(stamp, sizeof stamp, "%02d%02d%02d.%02ld", tm.tm_hour, tm.tm_min, tm.tm_sec, hundredths);
 
     std::string column;
     if (lineId < 0) {
@@ -58,8 +52,7 @@ std::string TtsLog::FormatLine(std::chrono::system_clock::time_point when, int32
     return std::string(stamp) + " " + column + " " + text;
 }
 
-void TtsLog::Write(int level, int32_t lineId, const std::string& text)
-{
+void TtsLog::Write(int level, int32_t lineId, const std::string& text) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (level > level_ || folder_.empty()) {
         return;

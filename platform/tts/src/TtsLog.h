@@ -21,8 +21,7 @@ public:
     void Write(int level, int32_t lineId, const std::string& text);
 
     // The line as Write would put it into the file, without the line end.
-    static std::string FormatLine(std::chrono::system_clock::time_point when, int32_t lineId,
-                                  const std::string& text);
+    static std::string FormatLine(std::chrono::system_clock::time_point when, int32_t lineId, const std::string& text);
 
 private:
     std::mutex mutex_;

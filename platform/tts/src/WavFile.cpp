@@ -13,49 +13,41 @@
 namespace hvtts {
 namespace {
 
-void PutU16(std::string& b, uint16_t v)
-{
+void PutU16(std::string& b, uint16_t v) {
     b.push_back(static_cast<char>(v & 0xff));
     b.push_back(static_cast<char>((v >> 8) & 0xff));
 }
 
-void PutU32(std::string& b, uint32_t v)
-{
+void PutU32(std::string& b, uint32_t v) {
     for (int i = 0; i < 4; ++i) {
         b.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
     }
 }
 
-std::string WavHeader(int sampleRate, uint32_t dataBytes)
-{
+std::string WavHeader(int sampleRate, uint32_t dataBytes) {
     std::string h;
     h.reserve(44);
     h += "RIFF";
     PutU32(h, 36 + dataBytes);
     h += "WAVE";
     h += "fmt ";
-    PutU32(h, 16);                                  // fmt chunk size
-    PutU16(h, 1);                                   // PCM
-    PutU16(h, 1);                                   // channels
-    PutU32(h, static_cast<uint32_t>(sampleRate));   // samples per second
+    PutU32(h, 16); // fmt chunk size
+    PutU16(h, 1); // PCM
+    PutU16(h, 1); // channels
+    PutU32(h, static_cast<uint32_t>(sampleRate)); // samples per second
     PutU32(h, static_cast<uint32_t>(sampleRate) * 2); // bytes per second
-    PutU16(h, 2);                                   // block align
-    PutU16(h, 16);                                  // bits per sample
+    PutU16(h, 2); // block align
+    PutU16(h, 16); // bits per sample
     h += "data";
     PutU32(h, dataBytes);
     return h;
 }
 
-std::string ErrnoText(int err)
-{
-    return std::strerror(err);
-}
+std::string ErrnoText(int err) { return std::strerror(err); }
 
 } // namespace
 
-bool Resample(const std::vector<int16_t>& in, int inRate, int outRate, std::vector<int16_t>& out,
-              std::string& error)
-{
+bool Resample(const std::vector<int16_t>& in, int inRate, int outRate, std::vector<int16_t>& out, std::string& error) {
     out.clear();
     if (inRate <= 0 || outRate <= 0) {
         error = "invalid sample rate " + std::to_string(inRate) + " -> " + std::to_string(outRate);
@@ -73,8 +65,8 @@ bool Resample(const std::vector<int16_t>& in, int inRate, int outRate, std::vect
     size_t done = 0;
     const soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
     const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
-    const soxr_error_t e = soxr_oneshot(inRate, outRate, 1, in.data(), in.size(), nullptr,
-                                        out.data(), out.size(), &done, &io, &quality, nullptr);
+    const soxr_error_t e = soxr_oneshot(inRate, outRate, 1, in.data(), in.size(), nullptr, out.data(), out.size(),
+                                        &done, &io, &quality, nullptr);
     if (e != nullptr) {
         error = std::string("rate conversion failed: ") + e;
         out.clear();
@@ -84,9 +76,7 @@ bool Resample(const std::vector<int16_t>& in, int inRate, int outRate, std::vect
     return true;
 }
 
-bool WriteWavFile(const std::string& path, int sampleRate, const std::vector<int16_t>& samples,
-                  std::string& error)
-{
+bool WriteWavFile(const std::string& path, int sampleRate, const std::vector<int16_t>& samples, std::string& error) {
     namespace fs = std::filesystem;
     const uint64_t bytes = static_cast<uint64_t>(samples.size()) * 2;
     if (bytes > 0xffffffffull - 36) {
@@ -104,9 +94,8 @@ bool WriteWavFile(const std::string& path, int sampleRate, const std::vector<int
         return false;
     }
     static std::atomic<unsigned> counter{0};
-    const std::string tempName = "." + target.filename().string() + "." +
-                                 std::to_string(::getpid()) + "." + std::to_string(++counter) +
-                                 ".tmp";
+    const std::string tempName =
+        "." + target.filename().string() + "." + std::to_string(::getpid()) + "." + std::to_string(++counter) + ".tmp";
     const fs::path temp = target.parent_path() / tempName;
 
     std::FILE* f = std::fopen(temp.c_str(), "wb");

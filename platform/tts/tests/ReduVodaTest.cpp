@@ -1,5 +1,5 @@
-#include "TtsTestSupport.h"
 #include "hvtts/ReduVoda.h"
+#include "TtsTestSupport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -35,13 +35,9 @@ struct FakeRecord {
 class FakeSynth : public SpeechSynth {
 public:
     enum class Mode { Tone, Unavailable, BlockUntilAbort };
-    FakeSynth(Mode mode, std::shared_ptr<FakeRecord> record)
-        : mode_(mode), record_(std::move(record))
-    {
-    }
+    FakeSynth(Mode mode, std::shared_ptr<FakeRecord> record) : mode_(mode), record_(std::move(record)) {}
 
-    bool Prepare(std::string& error) override
-    {
+    bool Prepare(std::string& error) override {
         if (mode_ == Mode::Unavailable) {
             error = "no voice data";
             return false;
@@ -49,10 +45,8 @@ public:
         return true;
     }
 
-    SynthStatus Synthesize(const std::string& text, int rateWpm, int volume,
-                           const std::atomic<bool>& abort, SynthOutput& out,
-                           std::string& error) override
-    {
+    SynthStatus Synthesize(const std::string& text, int rateWpm, int volume, const std::atomic<bool>& abort,
+                           SynthOutput& out, std::string& error) override {
         {
             std::lock_guard<std::mutex> lock(record_->mutex);
             record_->rates.push_back(rateWpm);
@@ -61,15 +55,12 @@ public:
         }
         record_->changed.notify_all();
         switch (mode_) {
-        case Mode::Unavailable:
-            error = "no voice data";
-            return SynthStatus::Unavailable;
+        case Mode::Unavailable: error = "no voice data"; return SynthStatus::Unavailable;
         case Mode::BlockUntilAbort:
             abort.wait(false);
             error = "aborted";
             return SynthStatus::Aborted;
-        case Mode::Tone:
-            break;
+        case Mode::Tone: break;
         }
         // 0.1 s of 500 Hz at 16 kHz per character of text.
         out.sampleRate = 16000;
@@ -96,26 +87,20 @@ struct EndEvent {
 
 class TtsControl : public ::testing::Test {
 protected:
-    void Make(std::unique_ptr<SpeechSynth> synth = nullptr)
-    {
+    void Make(std::unique_ptr<SpeechSynth> synth = nullptr) {
         control_ = std::make_unique<ReduVoda>(nullptr, std::move(synth));
         const auto testThread = std::this_thread::get_id();
-        control_->SetGenerateEndListener([this, testThread](int32_t job, int32_t line,
-                                                            const std::string& file, int32_t result,
-                                                            const std::string& text) {
-            events_.push_back({job, line, file, result, text,
-                               std::this_thread::get_id() == testThread});
+        control_->SetGenerateEndListener([this, testThread](int32_t job, int32_t line, const std::string& file,
+                                                            int32_t result, const std::string& text) {
+            events_.push_back({job, line, file, result, text, std::this_thread::get_id() == testThread});
         });
         QObject::connect(control_.get(), &ReduVoda::TtsGenerateEnd, control_.get(),
-                         [this](qint32, qint32, const std::string&, qint32, const std::string&) {
-                             ++signals_;
-                         });
+                         [this](qint32, qint32, const std::string&, qint32, const std::string&) { ++signals_; });
     }
 
     void MakeFake(FakeSynth::Mode mode) { Make(std::make_unique<FakeSynth>(mode, record_)); }
 
-    bool WaitForEvents(size_t n)
-    {
+    bool WaitForEvents(size_t n) {
         return SpinUntil([&] { return events_.size() >= n; });
     }
 
@@ -129,8 +114,7 @@ protected:
     int signals_ = 0;
 };
 
-TEST_F(TtsControl, SpeaksATextIntoAn8kHzMonoWavAndReportsItOnTheHostThread)
-{
+TEST_F(TtsControl, SpeaksATextIntoAn8kHzMonoWavAndReportsItOnTheHostThread) {
     Make();
     control_->Start(0, "");
     // The engine names the file in its own form, with "\" before the name.
@@ -164,8 +148,7 @@ TEST_F(TtsControl, SpeaksATextIntoAn8kHzMonoWavAndReportsItOnTheHostThread)
     EXPECT_EQ(FilesIn(Dir()), std::vector<std::string>{"tts_7_1.wav"});
 }
 
-TEST_F(TtsControl, SeveralJobsEndInTheOrderAsked)
-{
+TEST_F(TtsControl, SeveralJobsEndInTheOrderAsked) {
     Make();
     control_->Start(0, "");
     const std::vector<std::string> texts = {
@@ -176,8 +159,7 @@ TEST_F(TtsControl, SeveralJobsEndInTheOrderAsked)
     std::vector<int32_t> jobs;
     for (size_t i = 0; i < texts.size(); ++i) {
         jobs.push_back(control_->TtsGenerate(static_cast<int32_t>(i + 1), texts[i],
-                                             Dir() + "/job" + std::to_string(i + 1) + ".wav", 1,
-                                             0, 100, 0, ""));
+                                             Dir() + "/job" + std::to_string(i + 1) + ".wav", 1, 0, 100, 0, ""));
     }
     ASSERT_TRUE(WaitForEvents(texts.size()));
 
@@ -196,8 +178,7 @@ TEST_F(TtsControl, SeveralJobsEndInTheOrderAsked)
     EXPECT_GT(seconds[1], 2 * seconds[2]);
 }
 
-TEST_F(TtsControl, AJobThatCannotBeDoneStillEndsWithItsReason)
-{
+TEST_F(TtsControl, AJobThatCannotBeDoneStillEndsWithItsReason) {
     struct Case {
         const char* name;
         bool start;
@@ -243,15 +224,13 @@ TEST_F(TtsControl, AJobThatCannotBeDoneStillEndsWithItsReason)
         }
     }
     size_t errors = 0;
-    for (size_t at = logText.find("ERROR tts"); at != std::string::npos;
-         at = logText.find("ERROR tts", at + 1)) {
+    for (size_t at = logText.find("ERROR tts"); at != std::string::npos; at = logText.find("ERROR tts", at + 1)) {
         ++errors;
     }
     EXPECT_EQ(errors, cases.size()) << logText;
 }
 
-TEST_F(TtsControl, AMissingSpeechEngineIsLoggedAndReportedByTheEvent)
-{
+TEST_F(TtsControl, AMissingSpeechEngineIsLoggedAndReportedByTheEvent) {
     MakeFake(FakeSynth::Mode::Unavailable);
     control_->LogLevels(0, LogFolder(), "sw.txt", 0, "");
     control_->Start(0, "");
@@ -268,31 +247,26 @@ TEST_F(TtsControl, AMissingSpeechEngineIsLoggedAndReportedByTheEvent)
         }
     }
     // Once when the worker starts, once for the job.
-    EXPECT_NE(logText.find("ERROR tts   speech engine unavailable: no voice data"),
-              std::string::npos)
-        << logText;
-    EXPECT_NE(logText.find("  9 ERROR tts   job 1 failed: speech engine unavailable"),
-              std::string::npos)
-        << logText;
+    EXPECT_NE(logText.find("ERROR tts   speech engine unavailable: no voice data"), std::string::npos) << logText;
+    EXPECT_NE(logText.find("  9 ERROR tts   job 1 failed: speech engine unavailable"), std::string::npos) << logText;
 }
 
-TEST_F(TtsControl, SpeedAndVolumeReachTheSynthesiserWithinTheirLimits)
-{
+TEST_F(TtsControl, SpeedAndVolumeReachTheSynthesiserWithinTheirLimits) {
     struct Case {
         int16_t speed, volume;
         int rate, synthVolume;
     };
     const std::vector<Case> cases = {
-        {0, 100, 175, 100},   // normal
-        {-10, 50, 80, 50},    // a third of normal is below the slowest rate
-        {15, -5, 450, 0},     // beyond the limits
-        {5, 150, 303, 100},   // half way up: normal times the root of 3
+        {0, 100, 175, 100}, // normal
+        {-10, 50, 80, 50}, // a third of normal is below the slowest rate
+        {15, -5, 450, 0}, // beyond the limits
+        {5, 150, 303, 100}, // half way up: normal times the root of 3
     };
     MakeFake(FakeSynth::Mode::Tone);
     control_->Start(0, "");
     for (size_t i = 0; i < cases.size(); ++i) {
-        control_->TtsGenerate(1, "a", Dir() + "/s" + std::to_string(i) + ".wav", 1,
-                              cases[i].speed, cases[i].volume, 0, "");
+        control_->TtsGenerate(1, "a", Dir() + "/s" + std::to_string(i) + ".wav", 1, cases[i].speed, cases[i].volume, 0,
+                              "");
     }
     ASSERT_TRUE(WaitForEvents(cases.size()));
     std::lock_guard<std::mutex> lock(record_->mutex);
@@ -305,8 +279,7 @@ TEST_F(TtsControl, SpeedAndVolumeReachTheSynthesiserWithinTheirLimits)
 }
 
 // 14 March, 09:05:03.47 local time.
-std::chrono::system_clock::time_point FixedTime()
-{
+std::chrono::system_clock::time_point FixedTime() {
     std::tm tm{};
     tm.tm_year = 2024 - 1900;
     tm.tm_mon = 2;
@@ -315,12 +288,10 @@ std::chrono::system_clock::time_point FixedTime()
     tm.tm_min = 5;
     tm.tm_sec = 3;
     tm.tm_isdst = -1;
-    return std::chrono::system_clock::from_time_t(std::mktime(&tm)) +
-           std::chrono::milliseconds(470);
+    return std::chrono::system_clock::from_time_t(std::mktime(&tm)) + std::chrono::milliseconds(470);
 }
 
-TEST_F(TtsControl, LogLinesAreWrittenUpToTheLevelIntoTheDailyFile)
-{
+TEST_F(TtsControl, LogLinesAreWrittenUpToTheLevelIntoTheDailyFile) {
     // One line of each level the control writes for a good and a failed job.
     const std::string level0 = "  3 ERROR tts   job 2 failed: no text to speak";
     const std::string level1 = "  3 tts   job 1 done, file=";
@@ -373,8 +344,7 @@ TEST_F(TtsControl, LogLinesAreWrittenUpToTheLevelIntoTheDailyFile)
     }
 }
 
-TEST_F(TtsControl, ShutdownStopsTheSpeakingJobAndAbandonsTheQueuePromptly)
-{
+TEST_F(TtsControl, ShutdownStopsTheSpeakingJobAndAbandonsTheQueuePromptly) {
     MakeFake(FakeSynth::Mode::BlockUntilAbort);
     control_->Start(0, "");
     std::vector<int32_t> jobs;
@@ -384,8 +354,7 @@ TEST_F(TtsControl, ShutdownStopsTheSpeakingJobAndAbandonsTheQueuePromptly)
     }
     {
         std::unique_lock<std::mutex> lock(record_->mutex);
-        ASSERT_TRUE(record_->changed.wait_for(lock, std::chrono::seconds(10),
-                                              [&] { return record_->speaking; }));
+        ASSERT_TRUE(record_->changed.wait_for(lock, std::chrono::seconds(10), [&] { return record_->speaking; }));
     }
     QElapsedTimer took;
     took.start();
@@ -407,15 +376,13 @@ TEST_F(TtsControl, ShutdownStopsTheSpeakingJobAndAbandonsTheQueuePromptly)
     EXPECT_EQ(events_.back().lineId, 8);
 }
 
-TEST_F(TtsControl, DestroyingTheControlWhileItSpeaksJoinsItsWorker)
-{
+TEST_F(TtsControl, DestroyingTheControlWhileItSpeaksJoinsItsWorker) {
     MakeFake(FakeSynth::Mode::BlockUntilAbort);
     control_->Start(0, "");
     control_->TtsGenerate(1, "text", Dir() + "/d.wav", 1, 0, 100, 0, "");
     {
         std::unique_lock<std::mutex> lock(record_->mutex);
-        ASSERT_TRUE(record_->changed.wait_for(lock, std::chrono::seconds(10),
-                                              [&] { return record_->speaking; }));
+        ASSERT_TRUE(record_->changed.wait_for(lock, std::chrono::seconds(10), [&] { return record_->speaking; }));
     }
     control_.reset();
     // The end it posted while stopping goes with it.
@@ -423,8 +390,7 @@ TEST_F(TtsControl, DestroyingTheControlWhileItSpeaksJoinsItsWorker)
     EXPECT_TRUE(events_.empty());
 }
 
-TEST(TtsEspeak, StopsAtOnceWhenAborted)
-{
+TEST(TtsEspeak, StopsAtOnceWhenAborted) {
     auto synth = MakeEspeakSynth();
     std::string error;
     ASSERT_TRUE(synth->Prepare(error)) << error;

@@ -13,21 +13,17 @@
 namespace hvtts::test {
 namespace {
 
-uint16_t U16(const std::string& b, size_t at)
-{
-    return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) |
-                                 (static_cast<unsigned char>(b[at + 1]) << 8));
+uint16_t U16(const std::string& b, size_t at) {
+    return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8));
 }
 
-uint32_t U32(const std::string& b, size_t at)
-{
+uint32_t U32(const std::string& b, size_t at) {
     return static_cast<uint32_t>(U16(b, at)) | (static_cast<uint32_t>(U16(b, at + 2)) << 16);
 }
 
 } // namespace
 
-int WavInfo::Peak() const
-{
+int WavInfo::Peak() const {
     int peak = 0;
     for (int16_t s : samples) {
         peak = std::max(peak, std::abs(static_cast<int>(s)));
@@ -35,16 +31,14 @@ int WavInfo::Peak() const
     return peak;
 }
 
-std::string ReadAll(const std::string& path)
-{
+std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
 }
 
-WavInfo ReadWav(const std::string& path)
-{
+WavInfo ReadWav(const std::string& path) {
     WavInfo w;
     const std::string b = ReadAll(path);
     if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0) {
@@ -52,8 +46,7 @@ WavInfo ReadWav(const std::string& path)
         return w;
     }
     if (U32(b, 4) != b.size() - 8) {
-        w.problem = "RIFF size " + std::to_string(U32(b, 4)) + " for a file of " +
-                    std::to_string(b.size()) + " bytes";
+        w.problem = "RIFF size " + std::to_string(U32(b, 4)) + " for a file of " + std::to_string(b.size()) + " bytes";
         return w;
     }
     bool haveFmt = false;
@@ -92,8 +85,7 @@ WavInfo ReadWav(const std::string& path)
     return w;
 }
 
-bool SpinUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
-{
+bool SpinUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
     QElapsedTimer clock;
     clock.start();
     QTimer wake; // only makes the loop look at the deadline now and then
@@ -104,8 +96,7 @@ bool SpinUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
     return done();
 }
 
-std::vector<std::string> FilesIn(const std::string& folder)
-{
+std::vector<std::string> FilesIn(const std::string& folder) {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(folder)) {
         names.push_back(e.path().filename().string());

@@ -30,8 +30,7 @@ struct WavInfo {
 WavInfo ReadWav(const std::string& path);
 
 // Runs the event loop until done() holds or limit has passed; returns done().
-bool SpinUntil(const std::function<bool()>& done,
-               std::chrono::milliseconds limit = std::chrono::seconds(20));
+bool SpinUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(20));
 
 std::string ReadAll(const std::string& path);
 std::vector<std::string> FilesIn(const std::string& folder);

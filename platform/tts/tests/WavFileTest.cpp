@@ -1,5 +1,5 @@
-#include "TtsTestSupport.h"
 #include "hvtts/WavFile.h"
+#include "TtsTestSupport.h"
 
 #include <QTemporaryDir>
 
@@ -15,8 +15,7 @@ namespace {
 using test::FilesIn;
 using test::ReadWav;
 
-std::vector<int16_t> Sine(double hz, int rate, double seconds)
-{
+std::vector<int16_t> Sine(double hz, int rate, double seconds) {
     std::vector<int16_t> s(static_cast<size_t>(rate * seconds));
     for (size_t i = 0; i < s.size(); ++i) {
         s[i] = static_cast<int16_t>(std::lround(10000 * std::sin(2 * M_PI * hz * i / rate)));
@@ -24,8 +23,7 @@ std::vector<int16_t> Sine(double hz, int rate, double seconds)
     return s;
 }
 
-int ZeroCrossings(const std::vector<int16_t>& s)
-{
+int ZeroCrossings(const std::vector<int16_t>& s) {
     int n = 0;
     for (size_t i = 1; i < s.size(); ++i) {
         n += (s[i - 1] < 0) != (s[i] < 0);
@@ -33,8 +31,7 @@ int ZeroCrossings(const std::vector<int16_t>& s)
     return n;
 }
 
-TEST(TtsResample, KeepsDurationAndPitch)
-{
+TEST(TtsResample, KeepsDurationAndPitch) {
     // One second of 1 kHz at espeak-ng's rate: one second at 8 kHz with the
     // same 2000 sign changes.
     const auto in = Sine(1000, 22050, 1.0);
@@ -45,8 +42,7 @@ TEST(TtsResample, KeepsDurationAndPitch)
     EXPECT_NEAR(ZeroCrossings(out), 2000, 20);
 }
 
-TEST(TtsResample, RefusesAnInvalidRate)
-{
+TEST(TtsResample, RefusesAnInvalidRate) {
     std::vector<int16_t> out;
     std::string error;
     EXPECT_FALSE(Resample(Sine(1000, 8000, 0.1), 0, 8000, out, error));
@@ -56,14 +52,10 @@ TEST(TtsResample, RefusesAnInvalidRate)
 class TtsWavWrite : public ::testing::Test {
 protected:
     QTemporaryDir dir_;
-    std::string Path(const std::string& name) const
-    {
-        return dir_.path().toStdString() + "/" + name;
-    }
+    std::string Path(const std::string& name) const { return dir_.path().toStdString() + "/" + name; }
 };
 
-TEST_F(TtsWavWrite, ReplacesAnExistingFileWithACompleteWav)
-{
+TEST_F(TtsWavWrite, ReplacesAnExistingFileWithACompleteWav) {
     const std::string path = Path("a.wav");
     std::ofstream(path) << "old contents";
     std::string error;
@@ -76,8 +68,7 @@ TEST_F(TtsWavWrite, ReplacesAnExistingFileWithACompleteWav)
     EXPECT_EQ(FilesIn(dir_.path().toStdString()), std::vector<std::string>{"a.wav"});
 }
 
-TEST_F(TtsWavWrite, AFailedRenameLeavesNoTemporaryFile)
-{
+TEST_F(TtsWavWrite, AFailedRenameLeavesNoTemporaryFile) {
     // The target is a folder: the data are written, the rename fails.
     const std::string path = Path("busy.wav");
     std::filesystem::create_directory(path);

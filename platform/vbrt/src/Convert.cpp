@@ -18,37 +18,23 @@ using detail::isDigit;
 
 // ---- Rounding -----------------------------------------------------------------------------------
 
-double roundHalfEven(double value)
-{
-    if (!std::isfinite(value))
-        return value;
+double roundHalfEven(double value) {
+    if (!std::isfinite(value)) return value;
     double lower = std::floor(value);
     double diff = value - lower;
-    if (diff > 0.5)
-        return lower + 1;
-    if (diff < 0.5)
-        return lower;
+    if (diff > 0.5) return lower + 1;
+    if (diff < 0.5) return lower;
     return std::fmod(lower, 2.0) == 0 ? lower : lower + 1;
 }
 
-double Int(double value)
-{
-    return std::floor(value);
-}
+double Int(double value) { return std::floor(value); }
 
-double Fix(double value)
-{
-    return std::trunc(value);
-}
+double Fix(double value) { return std::trunc(value); }
 
-double Round(double value, int digits)
-{
-    if (digits < 0)
-        raise(errInvalidCall);
-    if (!std::isfinite(value))
-        return value;
-    if (digits == 0)
-        return roundHalfEven(value);
+double Round(double value, int digits) {
+    if (digits < 0) raise(errInvalidCall);
+    if (!std::isfinite(value)) return value;
+    if (digits == 0) return roundHalfEven(value);
     detail::Decimal d = detail::toDecimal(value);
     d.roundTo(digits, true);
     return d.toDouble();
@@ -56,131 +42,78 @@ double Round(double value, int digits)
 
 // ---- Integer targets ----------------------------------------------------------------------------
 
-static double roundedInRange(double value, double lo, double hi)
-{
+static double roundedInRange(double value, double lo, double hi) {
     double r = roundHalfEven(value);
-    if (!(r >= lo && r <= hi))
-        raise(errOverflow);
+    if (!(r >= lo && r <= hi)) raise(errOverflow);
     return r;
 }
 
-static double numberOrMismatch(std::string_view text)
-{
+static double numberOrMismatch(std::string_view text) {
     std::optional<double> v = toNumber(text);
-    if (!v)
-        raise(errTypeMismatch);
+    if (!v) raise(errTypeMismatch);
     return *v;
 }
 
-int16_t CInt(double value)
-{
-    return static_cast<int16_t>(roundedInRange(value, -32768.0, 32767.0));
-}
+int16_t CInt(double value) { return static_cast<int16_t>(roundedInRange(value, -32768.0, 32767.0)); }
 
-int16_t CInt(std::string_view text)
-{
-    return CInt(numberOrMismatch(text));
-}
+int16_t CInt(std::string_view text) { return CInt(numberOrMismatch(text)); }
 
-int32_t CLng(double value)
-{
-    return static_cast<int32_t>(roundedInRange(value, -2147483648.0, 2147483647.0));
-}
+int32_t CLng(double value) { return static_cast<int32_t>(roundedInRange(value, -2147483648.0, 2147483647.0)); }
 
-int32_t CLng(std::string_view text)
-{
-    return CLng(numberOrMismatch(text));
-}
+int32_t CLng(std::string_view text) { return CLng(numberOrMismatch(text)); }
 
-uint8_t CByte(double value)
-{
-    return static_cast<uint8_t>(roundedInRange(value, 0.0, 255.0));
-}
+uint8_t CByte(double value) { return static_cast<uint8_t>(roundedInRange(value, 0.0, 255.0)); }
 
-uint8_t CByte(std::string_view text)
-{
-    return CByte(numberOrMismatch(text));
-}
+uint8_t CByte(std::string_view text) { return CByte(numberOrMismatch(text)); }
 
 // ---- Double and Boolean ------------------------------------------------------------------------
 
-double CDbl(std::string_view text)
-{
-    return numberOrMismatch(text);
-}
+double CDbl(std::string_view text) { return numberOrMismatch(text); }
 
-float CSng(double value)
-{
-    if (std::isfinite(value) && std::fabs(value) > static_cast<double>(FLT_MAX))
-        raise(errOverflow);
+float CSng(double value) {
+    if (std::isfinite(value) && std::fabs(value) > static_cast<double>(FLT_MAX)) raise(errOverflow);
     return static_cast<float>(value);
 }
 
-float CSng(std::string_view text)
-{
-    return CSng(numberOrMismatch(text));
-}
+float CSng(std::string_view text) { return CSng(numberOrMismatch(text)); }
 
-bool CBool(double value)
-{
-    return value != 0;
-}
+bool CBool(double value) { return value != 0; }
 
+static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
-static bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-static std::string_view trimBlanks(std::string_view s)
-{
-    while (!s.empty() && isBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back()))
-        s.remove_suffix(1);
+static std::string_view trimBlanks(std::string_view s) {
+    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
     return s;
 }
 
-bool CBool(std::string_view text)
-{
+bool CBool(std::string_view text) {
     std::string_view t = trimBlanks(text);
-    if (textEquals(t, "true"))
-        return true;
-    if (textEquals(t, "false"))
-        return false;
+    if (textEquals(t, "true")) return true;
+    if (textEquals(t, "false")) return false;
     return numberOrMismatch(text) != 0;
 }
 
 // ---- Numbers to text ---------------------------------------------------------------------------
 
-std::string CStr(double value)
-{
-    if (std::isnan(value))
-        return "-1.#IND";
-    if (std::isinf(value))
-        return value > 0 ? "1.#INF" : "-1.#INF";
-    if (value == 0)
-        return "0";
+std::string CStr(double value) {
+    if (std::isnan(value)) return "-1.#IND";
+    if (std::isinf(value)) return value > 0 ? "1.#INF" : "-1.#INF";
+    if (value == 0) return "0";
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.15G", value);
     return buf;
 }
 
-std::string CStr(bool value)
-{
-    return value ? "True" : "False";
-}
+std::string CStr(bool value) { return value ? "True" : "False"; }
 
-std::string Str(double value)
-{
+std::string Str(double value) {
     std::string s = CStr(value);
-    if (s.empty() || s[0] != '-')
-        s.insert(s.begin(), ' ');
+    if (s.empty() || s[0] != '-') s.insert(s.begin(), ' ');
     return s;
 }
 
-static std::string toBase(uint32_t v, unsigned base)
-{
+static std::string toBase(uint32_t v, unsigned base) {
     static const char digits[] = "0123456789ABCDEF";
     std::string out;
     do {
@@ -190,50 +123,25 @@ static std::string toBase(uint32_t v, unsigned base)
     return out;
 }
 
-std::string Hex(int16_t value)
-{
-    return toBase(static_cast<uint16_t>(value), 16);
-}
+std::string Hex(int16_t value) { return toBase(static_cast<uint16_t>(value), 16); }
 
-std::string Hex(int32_t value)
-{
-    return toBase(static_cast<uint32_t>(value), 16);
-}
+std::string Hex(int32_t value) { return toBase(static_cast<uint32_t>(value), 16); }
 
-std::string Hex(double value)
-{
-    return Hex(CLng(value));
-}
+std::string Hex(double value) { return Hex(CLng(value)); }
 
-std::string Hex(std::string_view text)
-{
-    return Hex(numberOrMismatch(text));
-}
+std::string Hex(std::string_view text) { return Hex(numberOrMismatch(text)); }
 
-std::string Oct(int16_t value)
-{
-    return toBase(static_cast<uint16_t>(value), 8);
-}
+std::string Oct(int16_t value) { return toBase(static_cast<uint16_t>(value), 8); }
 
-std::string Oct(int32_t value)
-{
-    return toBase(static_cast<uint32_t>(value), 8);
-}
+std::string Oct(int32_t value) { return toBase(static_cast<uint32_t>(value), 8); }
 
-std::string Oct(double value)
-{
-    return Oct(CLng(value));
-}
+std::string Oct(double value) { return Oct(CLng(value)); }
 
-std::string Oct(std::string_view text)
-{
-    return Oct(numberOrMismatch(text));
-}
+std::string Oct(std::string_view text) { return Oct(numberOrMismatch(text)); }
 
 // ---- Text to numbers ---------------------------------------------------------------------------
 
-static int digitValue(char c, unsigned base)
-{
+static int digitValue(char c, unsigned base) {
     int v = -1;
     if (isDigit(c))
         v = c - '0';
@@ -246,45 +154,36 @@ static int digitValue(char c, unsigned base)
 
 // The value of hex/octal digits as VB reads them: up to 16 bits signed 16-bit, up to 32 bits signed
 // 32-bit, beyond: overflow. `forceLong` reads up to 32 bits as a 32-bit value.
-static double radixValue(unsigned long long v, bool forceLong)
-{
-    if (v > 0xFFFFFFFFull)
-        raise(errOverflow);
-    if (v <= 0xFFFFull && !forceLong)
-        return static_cast<int16_t>(static_cast<uint16_t>(v));
+static double radixValue(unsigned long long v, bool forceLong) {
+    if (v > 0xFFFFFFFFull) raise(errOverflow);
+    if (v <= 0xFFFFull && !forceLong) return static_cast<int16_t>(static_cast<uint16_t>(v));
     return static_cast<int32_t>(static_cast<uint32_t>(v));
 }
 
 // Reads radix digits from s at i; returns the count read. Raises overflow past 64 bits of value.
-static std::size_t readRadix(std::string_view s, std::size_t i, unsigned base, unsigned long long& v)
-{
+static std::size_t readRadix(std::string_view s, std::size_t i, unsigned base, unsigned long long& v) {
     std::size_t start = i;
     v = 0;
     while (i < s.size()) {
         int d = digitValue(s[i], base);
-        if (d < 0)
-            break;
-        if (v > 0xFFFFFFFFull)
-            raise(errOverflow);
+        if (d < 0) break;
+        if (v > 0xFFFFFFFFull) raise(errOverflow);
         v = v * base + static_cast<unsigned>(d);
         ++i;
     }
     return i - start;
 }
 
-static double checkedStrtod(const std::string& s)
-{
+static double checkedStrtod(const std::string& s) {
     double v = std::strtod(s.c_str(), nullptr);
-    if (std::isinf(v))
-        raise(errOverflow);
+    if (std::isinf(v)) raise(errOverflow);
     return v;
 }
 
 // Reads "digits[.digits][E[+-]digits]" at i (optionally with "," between integer digits) into
 // out (normalised for strtod). Returns the end position; mantissaDigits counts the digits read.
 static std::size_t readDecimal(std::string_view s, std::size_t i, bool allowCommas, std::string& out,
-                               int& mantissaDigits, bool* hasPointOrExponent = nullptr)
-{
+                               int& mantissaDigits, bool* hasPointOrExponent = nullptr) {
     mantissaDigits = 0;
     bool notWhole = false;
     while (i < s.size() && (isDigit(s[i]) || (allowCommas && s[i] == ',' && mantissaDigits > 0))) {
@@ -309,11 +208,9 @@ static std::size_t readDecimal(std::string_view s, std::size_t i, bool allowComm
         if (e == 'e' || e == 'd') {
             std::size_t j = i + 1;
             std::string exp = "e";
-            if (j < s.size() && (s[j] == '+' || s[j] == '-'))
-                exp.push_back(s[j++]);
+            if (j < s.size() && (s[j] == '+' || s[j] == '-')) exp.push_back(s[j++]);
             std::size_t digitsStart = j;
-            while (j < s.size() && isDigit(s[j]))
-                exp.push_back(s[j++]);
+            while (j < s.size() && isDigit(s[j])) exp.push_back(s[j++]);
             if (j > digitsStart) {
                 out += exp;
                 i = j;
@@ -321,32 +218,26 @@ static std::size_t readDecimal(std::string_view s, std::size_t i, bool allowComm
             }
         }
     }
-    if (hasPointOrExponent)
-        *hasPointOrExponent = notWhole;
+    if (hasPointOrExponent) *hasPointOrExponent = notWhole;
     return i;
 }
 
-std::optional<double> toNumber(std::string_view text)
-{
+std::optional<double> toNumber(std::string_view text) {
     std::string_view s = trimBlanks(text);
-    if (s.empty())
-        return std::nullopt;
+    if (s.empty()) return std::nullopt;
     if (s.size() >= 2 && s[0] == '&') {
         char k = asciiLower(s[1]);
         unsigned base = k == 'h' ? 16 : k == 'o' ? 8 : 0;
-        if (base == 0)
-            return std::nullopt;
+        if (base == 0) return std::nullopt;
         unsigned long long v = 0;
         std::size_t n = readRadix(s, 2, base, v);
-        if (n == 0 || 2 + n != s.size())
-            return std::nullopt;
+        if (n == 0 || 2 + n != s.size()) return std::nullopt;
         return radixValue(v, false);
     }
     std::size_t i = 0;
     bool negative = false, signSeen = false, paren = false;
     auto skipBlanks = [&] {
-        while (i < s.size() && isBlank(s[i]))
-            ++i;
+        while (i < s.size() && isBlank(s[i])) ++i;
     };
     if (s[i] == '(') {
         paren = true;
@@ -370,12 +261,10 @@ std::optional<double> toNumber(std::string_view text)
     std::string clean;
     int mantissaDigits = 0;
     i = readDecimal(s, i, true, clean, mantissaDigits);
-    if (mantissaDigits == 0)
-        return std::nullopt;
+    if (mantissaDigits == 0) return std::nullopt;
     skipBlanks();
     if (paren) {
-        if (i >= s.size() || s[i] != ')')
-            return std::nullopt;
+        if (i >= s.size() || s[i] != ')') return std::nullopt;
         negative = true;
         ++i;
     } else if (!signSeen && i < s.size() && (s[i] == '+' || s[i] == '-')) {
@@ -383,14 +272,12 @@ std::optional<double> toNumber(std::string_view text)
         ++i;
     }
     skipBlanks();
-    if (i != s.size())
-        return std::nullopt;
+    if (i != s.size()) return std::nullopt;
     double v = checkedStrtod(clean);
     return negative ? -v : v;
 }
 
-bool IsNumeric(std::string_view text)
-{
+bool IsNumeric(std::string_view text) {
     try {
         return toNumber(text).has_value();
     } catch (const VbError&) {
@@ -398,33 +285,27 @@ bool IsNumeric(std::string_view text)
     }
 }
 
-double leadingNumber(std::string_view text, std::size_t* consumed)
-{
+double leadingNumber(std::string_view text, std::size_t* consumed) {
     // Val reads the text with blanks, tabs and line feeds taken out; map each kept byte back to
     // its place in the text.
     std::string s;
     std::vector<std::size_t> where;
     for (std::size_t k = 0; k < text.size(); ++k) {
         char c = text[k];
-        if (c == ' ' || c == '\t' || c == '\n')
-            continue;
+        if (c == ' ' || c == '\t' || c == '\n') continue;
         s.push_back(c);
         where.push_back(k);
     }
     auto endOffset = [&](std::size_t i) -> std::size_t { return i == 0 ? 0 : where[i - 1] + 1; };
-    if (consumed)
-        *consumed = 0;
+    if (consumed) *consumed = 0;
     if (s.size() >= 2 && s[0] == '&') {
         char k = asciiLower(s[1]);
         unsigned base = k == 'h' ? 16 : k == 'o' ? 8 : 0;
-        if (base == 0)
-            return 0;
+        if (base == 0) return 0;
         unsigned long long v = 0;
         std::size_t n = readRadix(s, 2, base, v);
-        if (n == 0)
-            return 0;
-        if (consumed)
-            *consumed = endOffset(2 + n);
+        if (n == 0) return 0;
+        if (consumed) *consumed = endOffset(2 + n);
         return radixValue(v, false);
     }
     std::size_t i = 0;
@@ -436,43 +317,32 @@ double leadingNumber(std::string_view text, std::size_t* consumed)
     std::string clean;
     int mantissaDigits = 0;
     i = readDecimal(s, i, false, clean, mantissaDigits);
-    if (mantissaDigits == 0)
-        return 0;
-    if (consumed)
-        *consumed = endOffset(i);
+    if (mantissaDigits == 0) return 0;
+    if (consumed) *consumed = endOffset(i);
     double v = checkedStrtod(clean);
     return negative ? -v : v;
 }
 
-double Val(std::string_view text)
-{
-    return leadingNumber(text, nullptr);
-}
+double Val(std::string_view text) { return leadingNumber(text, nullptr); }
 
-std::optional<NumericLiteral> scanNumericLiteral(std::string_view text, std::size_t pos)
-{
+std::optional<NumericLiteral> scanNumericLiteral(std::string_view text, std::size_t pos) {
     using Kind = NumericLiteral::Kind;
-    if (pos >= text.size())
-        return std::nullopt;
+    if (pos >= text.size()) return std::nullopt;
     NumericLiteral lit;
     std::size_t i = pos;
     if (text[i] == '&') {
-        if (i + 1 >= text.size())
-            return std::nullopt;
+        if (i + 1 >= text.size()) return std::nullopt;
         char k = asciiLower(text[i + 1]);
         unsigned base = k == 'h' ? 16 : k == 'o' ? 8 : 0;
-        if (base == 0)
-            return std::nullopt;
+        if (base == 0) return std::nullopt;
         unsigned long long v = 0;
         std::size_t n = readRadix(text, i + 2, base, v);
-        if (n == 0)
-            return std::nullopt;
+        if (n == 0) return std::nullopt;
         i += 2 + n;
         bool forceLong = false;
         if (i < text.size() && (text[i] == '&' || text[i] == '%')) {
             forceLong = text[i] == '&';
-            if (text[i] == '%' && v > 0xFFFF)
-                raise(errOverflow);
+            if (text[i] == '%' && v > 0xFFFF) raise(errOverflow);
             ++i;
         }
         lit.value = radixValue(v, forceLong);
@@ -480,8 +350,7 @@ std::optional<NumericLiteral> scanNumericLiteral(std::string_view text, std::siz
         lit.length = i - pos;
         return lit;
     }
-    if (!isDigit(text[i]) && !(text[i] == '.' && i + 1 < text.size() && isDigit(text[i + 1])))
-        return std::nullopt;
+    if (!isDigit(text[i]) && !(text[i] == '.' && i + 1 < text.size() && isDigit(text[i + 1]))) return std::nullopt;
     std::string clean;
     int mantissaDigits = 0;
     bool notWhole = false;
@@ -500,16 +369,14 @@ std::optional<NumericLiteral> scanNumericLiteral(std::string_view text, std::siz
         switch (text[i]) {
         case '%':
             if (!notWhole) {
-                if (v > 32767)
-                    raise(errOverflow);
+                if (v > 32767) raise(errOverflow);
                 lit.kind = Kind::Integer;
                 ++i;
             }
             break;
         case '&':
             if (!notWhole) {
-                if (v > 2147483647.0)
-                    raise(errOverflow);
+                if (v > 2147483647.0) raise(errOverflow);
                 lit.kind = Kind::Long;
                 ++i;
             }
@@ -526,12 +393,11 @@ std::optional<NumericLiteral> scanNumericLiteral(std::string_view text, std::siz
             lit.kind = Kind::Currency;
             ++i;
             break;
-        default:
-            break;
+        default: break;
         }
     }
     lit.length = i - pos;
     return lit;
 }
 
-}  // namespace vbrt
+} // namespace vbrt

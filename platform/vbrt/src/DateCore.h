@@ -33,6 +33,6 @@ int checkFirstWeek(int firstWeekOfYear);
 int weekOfYear(int64_t dayNum, int firstDayOfWeek, int firstWeekOfYear);
 
 extern const char* const monthNames[12];
-extern const char* const dayNames[7];  // Sunday first
+extern const char* const dayNames[7]; // Sunday first
 
-}  // namespace vbrt::detail
+} // namespace vbrt::detail

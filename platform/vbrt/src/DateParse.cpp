@@ -17,13 +17,12 @@ namespace {
 
 struct Token {
     enum Kind { Number, Word, Colon, Separator } kind;
-    int64_t value = 0;   // Number
-    int digits = 0;      // Number: how many digits were written
-    std::string word;    // Word, lower case
+    int64_t value = 0; // Number
+    int digits = 0; // Number: how many digits were written
+    std::string word; // Word, lower case
 };
 
-bool tokenize(std::string_view s, std::vector<Token>& out)
-{
+bool tokenize(std::string_view s, std::vector<Token>& out) {
     std::size_t i = 0;
     while (i < s.size()) {
         char c = s[i];
@@ -61,37 +60,28 @@ bool tokenize(std::string_view s, std::vector<Token>& out)
 }
 
 // 1..12 for a month name or its first three letters, else 0.
-int monthOfWord(const std::string& w)
-{
+int monthOfWord(const std::string& w) {
     for (int m = 0; m < 12; ++m) {
         std::string full;
-        for (const char* p = monthNames[m]; *p; ++p)
-            full.push_back(asciiLower(*p));
-        if (w == full || (w.size() == 3 && full.compare(0, 3, w) == 0) || (m == 8 && w == "sept"))
-            return m + 1;
+        for (const char* p = monthNames[m]; *p; ++p) full.push_back(asciiLower(*p));
+        if (w == full || (w.size() == 3 && full.compare(0, 3, w) == 0) || (m == 8 && w == "sept")) return m + 1;
     }
     return 0;
 }
 
-bool isWeekdayWord(const std::string& w)
-{
+bool isWeekdayWord(const std::string& w) {
     for (const char* name : dayNames) {
         std::string full;
-        for (const char* p = name; *p; ++p)
-            full.push_back(asciiLower(*p));
-        if (w == full || (w.size() == 3 && full.compare(0, 3, w) == 0))
-            return true;
+        for (const char* p = name; *p; ++p) full.push_back(asciiLower(*p));
+        if (w == full || (w.size() == 3 && full.compare(0, 3, w) == 0)) return true;
     }
     return false;
 }
 
 // 1 for AM, 2 for PM, 0 otherwise.
-int ampmOfWord(const std::string& w)
-{
-    if (w == "am" || w == "a")
-        return 1;
-    if (w == "pm" || w == "p")
-        return 2;
+int ampmOfWord(const std::string& w) {
+    if (w == "am" || w == "a") return 1;
+    if (w == "pm" || w == "p") return 2;
     return 0;
 }
 
@@ -101,26 +91,21 @@ struct DateNumber {
     bool yearLike() const { return digits >= 3 || value > 31; }
 };
 
-int64_t expandYear(const DateNumber& n)
-{
-    if (n.digits <= 2 && n.value < 100)
-        return n.value < 30 ? 2000 + n.value : 1900 + n.value;
+int64_t expandYear(const DateNumber& n) {
+    if (n.digits <= 2 && n.value < 100) return n.value < 30 ? 2000 + n.value : 1900 + n.value;
     return n.value;
 }
 
-bool validYmd(int64_t y, int64_t m, int64_t d)
-{
+bool validYmd(int64_t y, int64_t m, int64_t d) {
     return y >= 100 && y <= 9999 && m >= 1 && m <= 12 && d >= 1 &&
-           d <= daysInMonth(static_cast<int>(y), static_cast<int>(m));
+        d <= daysInMonth(static_cast<int>(y), static_cast<int>(m));
 }
 
-}  // namespace
+} // namespace
 
-std::optional<double> parseDate(std::string_view text, int currentYear)
-{
+std::optional<double> parseDate(std::string_view text, int currentYear) {
     std::vector<Token> tokens;
-    if (!tokenize(text, tokens) || tokens.empty())
-        return std::nullopt;
+    if (!tokenize(text, tokens) || tokens.empty()) return std::nullopt;
 
     std::vector<DateNumber> numbers;
     int monthName = 0;
@@ -132,16 +117,14 @@ std::optional<double> parseDate(std::string_view text, int currentYear)
         const Token& t = tokens[i];
         if (t.kind == Token::Number) {
             bool colonNext = i + 1 < tokens.size() && tokens[i + 1].kind == Token::Colon;
-            bool ampmNext = i + 1 < tokens.size() && tokens[i + 1].kind == Token::Word &&
-                            ampmOfWord(tokens[i + 1].word) != 0;
+            bool ampmNext =
+                i + 1 < tokens.size() && tokens[i + 1].kind == Token::Word && ampmOfWord(tokens[i + 1].word) != 0;
             if (colonNext || ampmNext) {
-                if (haveTime)
-                    return std::nullopt;
+                if (haveTime) return std::nullopt;
                 haveTime = true;
                 hour = t.value;
                 if (colonNext) {
-                    if (i + 2 >= tokens.size() || tokens[i + 2].kind != Token::Number)
-                        return std::nullopt;
+                    if (i + 2 >= tokens.size() || tokens[i + 2].kind != Token::Number) return std::nullopt;
                     minute = tokens[i + 2].value;
                     i += 2;
                     if (i + 2 < tokens.size() && tokens[i + 1].kind == Token::Colon &&
@@ -152,16 +135,14 @@ std::optional<double> parseDate(std::string_view text, int currentYear)
                 }
                 if (i + 1 < tokens.size() && tokens[i + 1].kind == Token::Word) {
                     ampm = ampmOfWord(tokens[i + 1].word);
-                    if (ampm != 0)
-                        ++i;
+                    if (ampm != 0) ++i;
                 }
                 continue;
             }
             numbers.push_back({t.value, t.digits});
         } else if (t.kind == Token::Word) {
             if (int m = monthOfWord(t.word)) {
-                if (monthName != 0)
-                    return std::nullopt;
+                if (monthName != 0) return std::nullopt;
                 monthName = m;
             } else if (!isWeekdayWord(t.word)) {
                 return std::nullopt;
@@ -173,20 +154,15 @@ std::optional<double> parseDate(std::string_view text, int currentYear)
 
     if (haveTime) {
         if (ampm != 0) {
-            if (hour > 23)
-                return std::nullopt;
-            if (hour == 12)
-                hour = 0;
-            if (ampm == 2 && hour < 12)
-                hour += 12;
+            if (hour > 23) return std::nullopt;
+            if (hour == 12) hour = 0;
+            if (ampm == 2 && hour < 12) hour += 12;
         }
-        if (hour > 23 || minute > 59 || second > 59)
-            return std::nullopt;
+        if (hour > 23 || minute > 59 || second > 59) return std::nullopt;
     }
     double timeFraction = static_cast<double>(hour * 3600 + minute * 60 + second) / 86400.0;
 
-    if (numbers.empty() && monthName == 0)
-        return haveTime ? std::optional<double>(timeFraction) : std::nullopt;
+    if (numbers.empty() && monthName == 0) return haveTime ? std::optional<double>(timeFraction) : std::nullopt;
 
     int64_t y = 0, m = 0, d = 0;
     bool found = false;
@@ -216,9 +192,9 @@ std::optional<double> parseDate(std::string_view text, int currentYear)
         if (a.yearLike()) {
             tryYmd(a.value, b.value, c.value);
         } else {
-            tryYmd(expandYear(c), a.value, b.value);  // month/day/year
-            tryYmd(expandYear(c), b.value, a.value);  // day/month/year
-            tryYmd(expandYear(a), b.value, c.value);  // year/month/day
+            tryYmd(expandYear(c), a.value, b.value); // month/day/year
+            tryYmd(expandYear(c), b.value, a.value); // day/month/year
+            tryYmd(expandYear(a), b.value, c.value); // year/month/day
         }
     } else if (numbers.size() == 2) {
         const DateNumber &a = numbers[0], &b = numbers[1];
@@ -232,36 +208,24 @@ std::optional<double> parseDate(std::string_view text, int currentYear)
                     tryYmd(currentYear, b.value, a.value);
                 }
             } else {
-                tryYmd(expandYear(b), a.value, 1);  // month/year
+                tryYmd(expandYear(b), a.value, 1); // month/year
             }
         }
     }
-    if (!found)
-        return std::nullopt;
+    if (!found) return std::nullopt;
     return joinDate(dayNumber(y, static_cast<int>(m), static_cast<int>(d)), timeFraction);
 }
 
-double CDate(std::string_view text, int currentYear)
-{
+double CDate(std::string_view text, int currentYear) {
     std::optional<double> d = parseDate(text, currentYear);
-    if (!d)
-        raise(errTypeMismatch);
+    if (!d) raise(errTypeMismatch);
     return *d;
 }
 
-bool IsDate(std::string_view text, int currentYear)
-{
-    return parseDate(text, currentYear).has_value();
-}
+bool IsDate(std::string_view text, int currentYear) { return parseDate(text, currentYear).has_value(); }
 
-double DateValue(std::string_view text, int currentYear)
-{
-    return DateValueOf(CDate(text, currentYear));
-}
+double DateValue(std::string_view text, int currentYear) { return DateValueOf(CDate(text, currentYear)); }
 
-double TimeValue(std::string_view text, int currentYear)
-{
-    return TimeValueOf(CDate(text, currentYear));
-}
+double TimeValue(std::string_view text, int currentYear) { return TimeValueOf(CDate(text, currentYear)); }
 
-}  // namespace vbrt
+} // namespace vbrt

@@ -14,17 +14,14 @@ const char* const monthNames[12] = {"January", "February", "March",     "April",
                                     "July",    "August",   "September", "October", "November", "December"};
 const char* const dayNames[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
-int64_t floorDiv(int64_t a, int64_t b)
-{
+int64_t floorDiv(int64_t a, int64_t b) {
     int64_t q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0)))
-        --q;
+    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
     return q;
 }
 
 // Days since 1 January 1970 of a proleptic Gregorian date.
-static int64_t daysFromCivil(int64_t y, int m, int d)
-{
+static int64_t daysFromCivil(int64_t y, int m, int d) {
     y -= m <= 2;
     const int64_t era = floorDiv(y, 400);
     const int64_t yoe = y - era * 400;
@@ -36,13 +33,9 @@ static int64_t daysFromCivil(int64_t y, int m, int d)
 // Days from 1 January 1970 back to date zero (a constant, so that dates work during static set-up).
 constexpr int64_t kZeroFromEpoch = -25569;
 
-int64_t dayNumber(int64_t year, int month, int day)
-{
-    return daysFromCivil(year, month, day) - kZeroFromEpoch;
-}
+int64_t dayNumber(int64_t year, int month, int day) { return daysFromCivil(year, month, day) - kZeroFromEpoch; }
 
-void civilFromDay(int64_t dayNum, int& year, int& month, int& day)
-{
+void civilFromDay(int64_t dayNum, int& year, int& month, int& day) {
     int64_t z = dayNum + kZeroFromEpoch + 719468;
     const int64_t era = floorDiv(z, 146097);
     const int64_t doe = z - era * 146097;
@@ -54,8 +47,7 @@ void civilFromDay(int64_t dayNum, int& year, int& month, int& day)
     year = static_cast<int>(yoe + era * 400 + (month <= 2));
 }
 
-int daysInMonth(int year, int month)
-{
+int daysInMonth(int year, int month) {
     static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (month == 2) {
         bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
@@ -64,10 +56,8 @@ int daysInMonth(int year, int month)
     return days[month - 1];
 }
 
-SplitDate splitDate(double date)
-{
-    if (!isValidDate(date))
-        raise(errOverflow);
+SplitDate splitDate(double date) {
+    if (!isValidDate(date)) raise(errOverflow);
     SplitDate s;
     double whole = std::trunc(date);
     s.day = static_cast<int64_t>(whole);
@@ -80,90 +70,69 @@ SplitDate splitDate(double date)
     return s;
 }
 
-int64_t linearSeconds(double date)
-{
+int64_t linearSeconds(double date) {
     SplitDate s = splitDate(date);
     return s.day * 86400 + s.seconds;
 }
 
-double joinDate(int64_t day, double timeFraction)
-{
+double joinDate(int64_t day, double timeFraction) {
     return day >= 0 ? static_cast<double>(day) + timeFraction : static_cast<double>(day) - timeFraction;
 }
 
-double fromLinearSeconds(int64_t seconds, int err)
-{
+double fromLinearSeconds(int64_t seconds, int err) {
     int64_t day = floorDiv(seconds, 86400);
     int64_t secs = seconds - day * 86400;
-    if (day < static_cast<int64_t>(minDate) || day > static_cast<int64_t>(maxDate))
-        raise(err);
+    if (day < static_cast<int64_t>(minDate) || day > static_cast<int64_t>(maxDate)) raise(err);
     return joinDate(day, static_cast<double>(secs) / 86400.0);
 }
 
-int weekdayOf(int64_t dayNum, int firstDayOfWeek)
-{
-    int sundayBased = static_cast<int>(((dayNum + 6) % 7 + 7) % 7) + 1;  // day 0 was a Saturday
+int weekdayOf(int64_t dayNum, int firstDayOfWeek) {
+    int sundayBased = static_cast<int>(((dayNum + 6) % 7 + 7) % 7) + 1; // day 0 was a Saturday
     return (sundayBased - firstDayOfWeek + 7) % 7 + 1;
 }
 
-int checkFirstDay(int firstDayOfWeek)
-{
-    if (firstDayOfWeek < 0 || firstDayOfWeek > 7)
-        raise(errInvalidCall);
+int checkFirstDay(int firstDayOfWeek) {
+    if (firstDayOfWeek < 0 || firstDayOfWeek > 7) raise(errInvalidCall);
     return firstDayOfWeek == 0 ? vbSunday : firstDayOfWeek;
 }
 
-int checkFirstWeek(int firstWeekOfYear)
-{
-    if (firstWeekOfYear < 0 || firstWeekOfYear > 3)
-        raise(errInvalidCall);
+int checkFirstWeek(int firstWeekOfYear) {
+    if (firstWeekOfYear < 0 || firstWeekOfYear > 3) raise(errInvalidCall);
     return firstWeekOfYear == 0 ? vbFirstJan1 : firstWeekOfYear;
 }
 
-static int64_t firstWeekStart(int year, int firstDayOfWeek, int firstWeekOfYear)
-{
+static int64_t firstWeekStart(int year, int firstDayOfWeek, int firstWeekOfYear) {
     int64_t jan1 = dayNumber(year, 1, 1);
     int wd = weekdayOf(jan1, firstDayOfWeek);
     switch (firstWeekOfYear) {
-    case vbFirstFourDays:
-        return wd <= 4 ? jan1 - (wd - 1) : jan1 + (8 - wd);
-    case vbFirstFullWeek:
-        return wd == 1 ? jan1 : jan1 + (8 - wd);
-    default:
-        return jan1 - (wd - 1);
+    case vbFirstFourDays: return wd <= 4 ? jan1 - (wd - 1) : jan1 + (8 - wd);
+    case vbFirstFullWeek: return wd == 1 ? jan1 : jan1 + (8 - wd);
+    default: return jan1 - (wd - 1);
     }
 }
 
-int weekOfYear(int64_t dayNum, int firstDayOfWeek, int firstWeekOfYear)
-{
+int weekOfYear(int64_t dayNum, int firstDayOfWeek, int firstWeekOfYear) {
     int y, m, d;
     civilFromDay(dayNum, y, m, d);
     int64_t start = firstWeekStart(y, firstDayOfWeek, firstWeekOfYear);
-    if (dayNum < start)
-        start = firstWeekStart(y - 1, firstDayOfWeek, firstWeekOfYear);
+    if (dayNum < start) start = firstWeekStart(y - 1, firstDayOfWeek, firstWeekOfYear);
     return static_cast<int>((dayNum - start) / 7 + 1);
 }
 
-}  // namespace detail
+} // namespace detail
 
 using namespace detail;
 
-bool isValidDate(double date)
-{
-    return date >= minDate && date < maxDate + 0.5 / 86400.0;
-}
+bool isValidDate(double date) { return date >= minDate && date < maxDate + 0.5 / 86400.0; }
 
-double CDate(double value)
-{
-    if (!isValidDate(value))
-        raise(errOverflow);
+double CDate(double value) {
+    if (!isValidDate(value)) raise(errOverflow);
     return value;
 }
 
 // ---- Making and taking apart ------------------------------------------------------------------
 
-double DateSerial(int year, int month, int day)
-{
+double DateSerial(int year, int month, int day) {
     int64_t y = year;
     if (y >= 0 && y <= 29)
         y += 2000;
@@ -172,32 +141,22 @@ double DateSerial(int year, int month, int day)
     int64_t m0 = static_cast<int64_t>(month) - 1;
     y += floorDiv(m0, 12);
     int m = static_cast<int>(m0 - floorDiv(m0, 12) * 12) + 1;
-    if (y < 0 || y > 20000)
-        raise(errInvalidCall);
+    if (y < 0 || y > 20000) raise(errInvalidCall);
     int64_t dn = dayNumber(y, m, 1) + static_cast<int64_t>(day) - 1;
-    if (dn < static_cast<int64_t>(minDate) || dn > static_cast<int64_t>(maxDate))
-        raise(errInvalidCall);
+    if (dn < static_cast<int64_t>(minDate) || dn > static_cast<int64_t>(maxDate)) raise(errInvalidCall);
     return static_cast<double>(dn);
 }
 
-double TimeSerial(int hour, int minute, int second)
-{
+double TimeSerial(int hour, int minute, int second) {
     int64_t total = static_cast<int64_t>(hour) * 3600 + static_cast<int64_t>(minute) * 60 + second;
     return fromLinearSeconds(total, errInvalidCall);
 }
 
-double DateValueOf(double date)
-{
-    return static_cast<double>(splitDate(date).day);
-}
+double DateValueOf(double date) { return static_cast<double>(splitDate(date).day); }
 
-double TimeValueOf(double date)
-{
-    return splitDate(date).seconds / 86400.0;
-}
+double TimeValueOf(double date) { return splitDate(date).seconds / 86400.0; }
 
-DateParts dateParts(double date)
-{
+DateParts dateParts(double date) {
     SplitDate s = splitDate(date);
     DateParts p;
     civilFromDay(s.day, p.year, p.month, p.day);
@@ -207,12 +166,10 @@ DateParts dateParts(double date)
     return p;
 }
 
-double dateFromParts(const DateParts& p)
-{
+double dateFromParts(const DateParts& p) {
     int64_t dn = dayNumber(p.year, p.month, p.day);
     double date = joinDate(dn, (p.hour * 3600 + p.minute * 60 + p.second) / 86400.0);
-    if (!isValidDate(date))
-        raise(errOverflow);
+    if (!isValidDate(date)) raise(errOverflow);
     return date;
 }
 
@@ -223,25 +180,20 @@ int Hour(double date) { return dateParts(date).hour; }
 int Minute(double date) { return dateParts(date).minute; }
 int Second(double date) { return dateParts(date).second; }
 
-int Weekday(double date, int firstDayOfWeek)
-{
+int Weekday(double date, int firstDayOfWeek) {
     int f = checkFirstDay(firstDayOfWeek);
     return weekdayOf(splitDate(date).day, f);
 }
 
-std::string WeekdayName(int weekday, bool abbreviate, int firstDayOfWeek)
-{
+std::string WeekdayName(int weekday, bool abbreviate, int firstDayOfWeek) {
     int f = checkFirstDay(firstDayOfWeek);
-    if (weekday < 1 || weekday > 7)
-        raise(errInvalidCall);
+    if (weekday < 1 || weekday > 7) raise(errInvalidCall);
     std::string name = dayNames[(weekday - 1 + f - 1) % 7];
     return abbreviate ? name.substr(0, 3) : name;
 }
 
-std::string MonthName(int month, bool abbreviate)
-{
-    if (month < 1 || month > 12)
-        raise(errInvalidCall);
+std::string MonthName(int month, bool abbreviate) {
+    if (month < 1 || month > 12) raise(errInvalidCall);
     std::string name = monthNames[month - 1];
     return abbreviate ? name.substr(0, 3) : name;
 }
@@ -252,11 +204,9 @@ namespace {
 
 enum class Interval { Year, Quarter, Month, DayOfYear, Day, Weekday, Week, Hour, Minute, Second };
 
-Interval parseInterval(std::string_view text)
-{
+Interval parseInterval(std::string_view text) {
     std::string s;
-    for (char c : text)
-        s.push_back(asciiLower(c));
+    for (char c : text) s.push_back(asciiLower(c));
     if (s == "yyyy") return Interval::Year;
     if (s == "q") return Interval::Quarter;
     if (s == "m") return Interval::Month;
@@ -270,31 +220,26 @@ Interval parseInterval(std::string_view text)
     raise(errInvalidCall);
 }
 
-double addMonths(double date, int64_t months)
-{
+double addMonths(double date, int64_t months) {
     SplitDate s = splitDate(date);
     int y, m, d;
     civilFromDay(s.day, y, m, d);
     int64_t total = static_cast<int64_t>(y) * 12 + (m - 1) + months;
     int64_t ny = floorDiv(total, 12);
     int nm = static_cast<int>(total - ny * 12) + 1;
-    if (ny < 100 || ny > 9999)
-        raise(errInvalidCall);
+    if (ny < 100 || ny > 9999) raise(errInvalidCall);
     int nd = d;
     int dim = daysInMonth(static_cast<int>(ny), nm);
-    if (nd > dim)
-        nd = dim;
+    if (nd > dim) nd = dim;
     return joinDate(dayNumber(ny, nm, nd), s.seconds / 86400.0);
 }
 
-}  // namespace
+} // namespace
 
-double DateAdd(std::string_view interval, double number, double date)
-{
+double DateAdd(std::string_view interval, double number, double date) {
     Interval iv = parseInterval(interval);
     double n = std::trunc(number);
-    if (!(std::fabs(n) < 1e12))
-        raise(errInvalidCall);
+    if (!(std::fabs(n) < 1e12)) raise(errInvalidCall);
     int64_t k = static_cast<int64_t>(n);
     switch (iv) {
     case Interval::Year: return addMonths(date, k * 12);
@@ -311,8 +256,7 @@ double DateAdd(std::string_view interval, double number, double date)
     raise(errInvalidCall);
 }
 
-int64_t DateDiff(std::string_view interval, double date1, double date2, int firstDayOfWeek, int firstWeekOfYear)
-{
+int64_t DateDiff(std::string_view interval, double date1, double date2, int firstDayOfWeek, int firstWeekOfYear) {
     Interval iv = parseInterval(interval);
     int f = checkFirstDay(firstDayOfWeek);
     checkFirstWeek(firstWeekOfYear);
@@ -340,8 +284,7 @@ int64_t DateDiff(std::string_view interval, double date1, double date2, int firs
     raise(errInvalidCall);
 }
 
-int DatePart(std::string_view interval, double date, int firstDayOfWeek, int firstWeekOfYear)
-{
+int DatePart(std::string_view interval, double date, int firstDayOfWeek, int firstWeekOfYear) {
     Interval iv = parseInterval(interval);
     int f = checkFirstDay(firstDayOfWeek);
     int w = checkFirstWeek(firstWeekOfYear);
@@ -362,4 +305,4 @@ int DatePart(std::string_view interval, double date, int firstDayOfWeek, int fir
     raise(errInvalidCall);
 }
 
-}  // namespace vbrt
+} // namespace vbrt

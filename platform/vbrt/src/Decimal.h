@@ -28,4 +28,4 @@ bool isDigit(char c);
 char asciiLower(char c);
 char asciiUpper(char c);
 
-}  // namespace vbrt::detail
+} // namespace vbrt::detail

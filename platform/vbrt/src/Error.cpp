@@ -2,8 +2,7 @@
 
 namespace vbrt {
 
-std::string errorText(int number)
-{
+std::string errorText(int number) {
     switch (number) {
     case 3: return "Return without GoSub";
     case 5: return "Invalid procedure call or argument";
@@ -56,14 +55,8 @@ std::string errorText(int number)
 
 VbError::VbError(int number) : std::runtime_error(errorText(number)), number_(number) {}
 
-VbError::VbError(int number, const std::string& description)
-    : std::runtime_error(description), number_(number)
-{
-}
+VbError::VbError(int number, const std::string& description) : std::runtime_error(description), number_(number) {}
 
-void raise(int number)
-{
-    throw VbError(number);
-}
+void raise(int number) { throw VbError(number); }
 
-}  // namespace vbrt
+} // namespace vbrt

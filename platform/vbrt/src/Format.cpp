@@ -23,14 +23,11 @@ const char* const kLongDate = "dddd, mmmm dd, yyyy";
 const char* const kShortDate = "m/d/yyyy";
 const char* const kLongTime = "h:mm:ss AM/PM";
 
-
-bool startsNoCase(std::string_view s, std::size_t pos, std::string_view prefix)
-{
+bool startsNoCase(std::string_view s, std::size_t pos, std::string_view prefix) {
     return s.size() - pos >= prefix.size() && textEquals(s.substr(pos, prefix.size()), prefix);
 }
 
-std::string twoDigits(int v)
-{
+std::string twoDigits(int v) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%02d", v);
     return buf;
@@ -39,14 +36,12 @@ std::string twoDigits(int v)
 // The position of the first character at or after `from` that stands outside
 // quoted text, is not escaped and satisfies `match`; npos when there is none.
 template <class Match>
-std::size_t findUnquoted(std::string_view p, std::size_t from, Match match)
-{
+std::size_t findUnquoted(std::string_view p, std::size_t from, Match match) {
     bool quoted = false;
     for (std::size_t i = from; i < p.size(); ++i) {
         char c = p[i];
         if (quoted) {
-            if (c == '"')
-                quoted = false;
+            if (c == '"') quoted = false;
         } else if (c == '"') {
             quoted = true;
         } else if (c == '\\') {
@@ -59,14 +54,12 @@ std::size_t findUnquoted(std::string_view p, std::size_t from, Match match)
 }
 
 // Splits a pattern into its ';' sections, leaving quoted text and escaped characters alone.
-std::vector<std::string_view> splitSections(std::string_view pattern)
-{
+std::vector<std::string_view> splitSections(std::string_view pattern) {
     std::vector<std::string_view> out;
     std::size_t start = 0;
     for (;;) {
         std::size_t semi = findUnquoted(pattern, start, [](char c) { return c == ';'; });
-        if (semi == std::string_view::npos)
-            break;
+        if (semi == std::string_view::npos) break;
         out.push_back(pattern.substr(start, semi - start));
         start = semi + 1;
     }
@@ -78,15 +71,37 @@ std::vector<std::string_view> splitSections(std::string_view pattern)
 
 struct DateToken {
     enum Kind {
-        Literal, Day, Day2, DayAbbr, DayName, ShortDate, LongDate, Weekday, WeekOfYear, Month, Month2,
-        MonthAbbr, MonthName, Quarter, DayOfYear, Year2, Year4, Hour, Hour2, Minute, Minute2, Second,
-        Second2, LongTime, General, AmPm
+        Literal,
+        Day,
+        Day2,
+        DayAbbr,
+        DayName,
+        ShortDate,
+        LongDate,
+        Weekday,
+        WeekOfYear,
+        Month,
+        Month2,
+        MonthAbbr,
+        MonthName,
+        Quarter,
+        DayOfYear,
+        Year2,
+        Year4,
+        Hour,
+        Hour2,
+        Minute,
+        Minute2,
+        Second,
+        Second2,
+        LongTime,
+        General,
+        AmPm
     } kind;
-    std::string text;  // Literal; AmPm: the two texts "AM" "PM" joined by '/'
+    std::string text; // Literal; AmPm: the two texts "AM" "PM" joined by '/'
 };
 
-bool isAmPmAt(std::string_view p, std::size_t i, std::size_t& len, std::string& am, std::string& pm)
-{
+bool isAmPmAt(std::string_view p, std::size_t i, std::size_t& len, std::string& am, std::string& pm) {
     if (startsNoCase(p, i, "am/pm")) {
         len = 5;
         bool upper = p[i] == 'A';
@@ -110,8 +125,7 @@ bool isAmPmAt(std::string_view p, std::size_t i, std::size_t& len, std::string& 
     return false;
 }
 
-std::vector<DateToken> tokenizeDate(std::string_view p)
-{
+std::vector<DateToken> tokenizeDate(std::string_view p) {
     std::vector<DateToken> out;
     auto literal = [&](std::string_view text) {
         if (!out.empty() && out.back().kind == DateToken::Literal)
@@ -121,8 +135,7 @@ std::vector<DateToken> tokenizeDate(std::string_view p)
     };
     auto lastTimeKind = [&]() -> DateToken::Kind {
         for (auto it = out.rbegin(); it != out.rend(); ++it)
-            if (it->kind != DateToken::Literal)
-                return it->kind;
+            if (it->kind != DateToken::Literal) return it->kind;
         return DateToken::Literal;
     };
     std::size_t i = 0;
@@ -130,21 +143,18 @@ std::vector<DateToken> tokenizeDate(std::string_view p)
         char c = p[i];
         char lc = asciiLower(c);
         std::size_t run = 1;
-        while (i + run < p.size() && asciiLower(p[i + run]) == lc)
-            ++run;
+        while (i + run < p.size() && asciiLower(p[i + run]) == lc) ++run;
         std::size_t len = 0;
         std::string am, pm;
         if (c == '"') {
             std::size_t end = p.find('"', i + 1);
-            if (end == std::string_view::npos)
-                end = p.size();
+            if (end == std::string_view::npos) end = p.size();
             literal(p.substr(i + 1, end - i - 1));
             i = end + 1;
             continue;
         }
         if (c == '\\') {
-            if (i + 1 < p.size())
-                literal(p.substr(i + 1, 1));
+            if (i + 1 < p.size()) literal(p.substr(i + 1, 1));
             i += 2;
             continue;
         }
@@ -155,17 +165,15 @@ std::vector<DateToken> tokenizeDate(std::string_view p)
         }
         switch (lc) {
         case 'd':
-            out.push_back({run == 1   ? DateToken::Day
-                           : run == 2 ? DateToken::Day2
-                           : run == 3 ? DateToken::DayAbbr
-                           : run == 4 ? DateToken::DayName
-                           : run == 5 ? DateToken::ShortDate
-                                      : DateToken::LongDate,
+            out.push_back({run == 1       ? DateToken::Day
+                               : run == 2 ? DateToken::Day2
+                               : run == 3 ? DateToken::DayAbbr
+                               : run == 4 ? DateToken::DayName
+                               : run == 5 ? DateToken::ShortDate
+                                          : DateToken::LongDate,
                            {}});
             break;
-        case 'w':
-            out.push_back({run == 1 ? DateToken::Weekday : DateToken::WeekOfYear, {}});
-            break;
+        case 'w': out.push_back({run == 1 ? DateToken::Weekday : DateToken::WeekOfYear, {}}); break;
         case 'm':
             if (run <= 2) {
                 DateToken::Kind last = lastTimeKind();
@@ -184,15 +192,9 @@ std::vector<DateToken> tokenizeDate(std::string_view p)
         case 'y':
             out.push_back({run == 1 ? DateToken::DayOfYear : run <= 3 ? DateToken::Year2 : DateToken::Year4, {}});
             break;
-        case 'h':
-            out.push_back({run == 1 ? DateToken::Hour : DateToken::Hour2, {}});
-            break;
-        case 'n':
-            out.push_back({run == 1 ? DateToken::Minute : DateToken::Minute2, {}});
-            break;
-        case 's':
-            out.push_back({run == 1 ? DateToken::Second : DateToken::Second2, {}});
-            break;
+        case 'h': out.push_back({run == 1 ? DateToken::Hour : DateToken::Hour2, {}}); break;
+        case 'n': out.push_back({run == 1 ? DateToken::Minute : DateToken::Minute2, {}}); break;
+        case 's': out.push_back({run == 1 ? DateToken::Second : DateToken::Second2, {}}); break;
         case 't':
             if (run == 5)
                 out.push_back({DateToken::LongTime, {}});
@@ -213,41 +215,33 @@ std::vector<DateToken> tokenizeDate(std::string_view p)
     return out;
 }
 
-bool hasDateTokens(std::string_view section)
-{
+bool hasDateTokens(std::string_view section) {
     for (const DateToken& t : tokenizeDate(section))
-        if (t.kind != DateToken::Literal)
-            return true;
+        if (t.kind != DateToken::Literal) return true;
     return false;
 }
 
 std::string formatDateSection(double date, std::string_view section, int firstDay, int firstWeek);
 
-std::string generalDate(double date)
-{
+std::string generalDate(double date) {
     SplitDate s = splitDate(date);
-    if (s.day == 0)
-        return formatDateSection(date, kLongTime, vbSunday, vbFirstJan1);
-    if (s.seconds == 0)
-        return formatDateSection(date, kShortDate, vbSunday, vbFirstJan1);
+    if (s.day == 0) return formatDateSection(date, kLongTime, vbSunday, vbFirstJan1);
+    if (s.seconds == 0) return formatDateSection(date, kShortDate, vbSunday, vbFirstJan1);
     return formatDateSection(date, kShortDate, vbSunday, vbFirstJan1) + " " +
-           formatDateSection(date, kLongTime, vbSunday, vbFirstJan1);
+        formatDateSection(date, kLongTime, vbSunday, vbFirstJan1);
 }
 
-std::string formatDateSection(double date, std::string_view section, int firstDay, int firstWeek)
-{
+std::string formatDateSection(double date, std::string_view section, int firstDay, int firstWeek) {
     std::vector<DateToken> tokens = tokenizeDate(section);
     SplitDate s = splitDate(date);
     DateParts p = dateParts(date);
     bool twelve = false;
     for (const DateToken& t : tokens)
-        if (t.kind == DateToken::AmPm)
-            twelve = true;
+        if (t.kind == DateToken::AmPm) twelve = true;
     int hour = p.hour;
     if (twelve) {
         hour = p.hour % 12;
-        if (hour == 0)
-            hour = 12;
+        if (hour == 0) hour = 12;
     }
     std::string out;
     for (const DateToken& t : tokens) {
@@ -291,11 +285,10 @@ std::string formatDateSection(double date, std::string_view section, int firstDa
 
 struct NumItem {
     enum Kind { Literal, Zero, Hash, Point, Comma, Percent, Exponent } kind;
-    std::string text;  // Literal; Exponent: "E+", "E-", "e+", "e-"
+    std::string text; // Literal; Exponent: "E+", "E-", "e+", "e-"
 };
 
-std::vector<NumItem> tokenizeNumber(std::string_view p)
-{
+std::vector<NumItem> tokenizeNumber(std::string_view p) {
     std::vector<NumItem> out;
     auto literal = [&](std::string_view text) {
         if (!out.empty() && out.back().kind == NumItem::Literal)
@@ -308,13 +301,11 @@ std::vector<NumItem> tokenizeNumber(std::string_view p)
         char c = p[i];
         if (c == '"') {
             std::size_t end = p.find('"', i + 1);
-            if (end == std::string_view::npos)
-                end = p.size();
+            if (end == std::string_view::npos) end = p.size();
             literal(p.substr(i + 1, end - i - 1));
             i = end;
         } else if (c == '\\') {
-            if (i + 1 < p.size())
-                literal(p.substr(++i, 1));
+            if (i + 1 < p.size()) literal(p.substr(++i, 1));
         } else if (c == '0') {
             out.push_back({NumItem::Zero, {}});
         } else if (c == '#') {
@@ -336,48 +327,38 @@ std::vector<NumItem> tokenizeNumber(std::string_view p)
     return out;
 }
 
-bool isDigitItem(const NumItem& it)
-{
-    return it.kind == NumItem::Zero || it.kind == NumItem::Hash;
-}
+bool isDigitItem(const NumItem& it) { return it.kind == NumItem::Zero || it.kind == NumItem::Hash; }
 
-bool hasDigitPlaceholders(std::string_view section)
-{
+bool hasDigitPlaceholders(std::string_view section) {
     for (const NumItem& it : tokenizeNumber(section))
-        if (isDigitItem(it))
-            return true;
+        if (isDigitItem(it)) return true;
     return false;
 }
 
-std::string groupThousands(const std::string& digits)
-{
+std::string groupThousands(const std::string& digits) {
     std::string out;
     std::size_t n = digits.size();
     for (std::size_t i = 0; i < n; ++i) {
         out.push_back(digits[i]);
         std::size_t left = n - 1 - i;
-        if (left > 0 && left % 3 == 0)
-            out.push_back(',');
+        if (left > 0 && left % 3 == 0) out.push_back(',');
     }
     return out;
 }
 
 // Formats the absolute value of `value` by one number section (no sign is written).
-std::string formatNumberSection(double value, std::string_view section)
-{
+std::string formatNumberSection(double value, std::string_view section) {
     std::vector<NumItem> items = tokenizeNumber(section);
     // Where the parts are.
     std::size_t pointAt = items.size(), expAt = items.size();
     for (std::size_t i = 0; i < items.size(); ++i) {
-        if (items[i].kind == NumItem::Point && pointAt == items.size())
-            pointAt = i;
+        if (items[i].kind == NumItem::Point && pointAt == items.size()) pointAt = i;
         if (items[i].kind == NumItem::Exponent && expAt == items.size()) {
             expAt = i;
             break;
         }
     }
-    if (pointAt > expAt)
-        pointAt = expAt;
+    if (pointAt > expAt) pointAt = expAt;
     const std::size_t intEnd = pointAt;
     const std::size_t fracEnd = expAt;
 
@@ -387,15 +368,13 @@ std::string formatNumberSection(double value, std::string_view section)
     for (std::size_t i = 0; i < intEnd; ++i)
         if (isDigitItem(items[i])) {
             ++intPlaces;
-            if (firstDigit == items.size())
-                firstDigit = i;
+            if (firstDigit == items.size()) firstDigit = i;
             lastDigit = i;
         }
     bool group = false;
     int scale = 0;
     for (std::size_t i = 0; i < intEnd; ++i) {
-        if (items[i].kind != NumItem::Comma || firstDigit == items.size())
-            continue;
+        if (items[i].kind != NumItem::Comma || firstDigit == items.size()) continue;
         if (i > firstDigit && i < lastDigit)
             group = true;
         else if (i > lastDigit)
@@ -403,18 +382,14 @@ std::string formatNumberSection(double value, std::string_view section)
     }
     int fracPlaces = 0;
     for (std::size_t i = pointAt; i < fracEnd; ++i)
-        if (isDigitItem(items[i]))
-            ++fracPlaces;
+        if (isDigitItem(items[i])) ++fracPlaces;
     int percents = 0;
     for (const NumItem& it : items)
-        if (it.kind == NumItem::Percent)
-            ++percents;
+        if (it.kind == NumItem::Percent) ++percents;
 
     double v = std::fabs(value);
-    for (int k = 0; k < percents; ++k)
-        v *= 100;
-    for (int k = 0; k < scale; ++k)
-        v /= 1000;
+    for (int k = 0; k < percents; ++k) v *= 100;
+    for (int k = 0; k < scale; ++k) v /= 1000;
 
     Decimal d = toDecimal(v);
     int exponent = 0;
@@ -442,14 +417,11 @@ std::string formatNumberSection(double value, std::string_view section)
         int minWidth = 0;
         bool zeroSeen = false;
         for (std::size_t i = 0; i < intEnd; ++i) {
-            if (items[i].kind == NumItem::Zero)
-                zeroSeen = true;
-            if (zeroSeen && isDigitItem(items[i]))
-                ++minWidth;
+            if (items[i].kind == NumItem::Zero) zeroSeen = true;
+            if (zeroSeen && isDigitItem(items[i])) ++minWidth;
         }
         std::string digits = intDigits;
-        while (static_cast<int>(digits.size()) < minWidth)
-            digits.insert(digits.begin(), '0');
+        while (static_cast<int>(digits.size()) < minWidth) digits.insert(digits.begin(), '0');
         for (std::size_t i = 0; i < intEnd; ++i) {
             if (i == firstDigit)
                 out += groupThousands(digits);
@@ -464,9 +436,8 @@ std::string formatNumberSection(double value, std::string_view section)
         for (std::size_t i = 0; i < intEnd; ++i) {
             const NumItem& it = items[i];
             if (isDigitItem(it)) {
-                int idx = n - intPlaces + placeholder;  // the digit this placeholder shows
-                if (placeholder == 0 && idx > 0)
-                    out += intDigits.substr(0, static_cast<std::size_t>(idx));
+                int idx = n - intPlaces + placeholder; // the digit this placeholder shows
+                if (placeholder == 0 && idx > 0) out += intDigits.substr(0, static_cast<std::size_t>(idx));
                 if (idx >= 0)
                     out.push_back(intDigits[static_cast<std::size_t>(idx)]);
                 else if (it.kind == NumItem::Zero)
@@ -479,12 +450,12 @@ std::string formatNumberSection(double value, std::string_view section)
             }
         }
         if (intPlaces == 0 && n > 0 && pointAt < items.size())
-            out += intDigits;  // "." or ".00" alone still shows the whole part
+            out += intDigits; // "." or ".00" alone still shows the whole part
     }
 
     // Fraction part.
     if (pointAt < fracEnd) {
-        int lastShown = -1;  // last fraction place that must be shown
+        int lastShown = -1; // last fraction place that must be shown
         int place = 0;
         for (std::size_t i = pointAt + 1; i < fracEnd; ++i) {
             if (isDigitItem(items[i])) {
@@ -498,8 +469,7 @@ std::string formatNumberSection(double value, std::string_view section)
         for (std::size_t i = pointAt + 1; i < fracEnd; ++i) {
             const NumItem& it = items[i];
             if (isDigitItem(it)) {
-                if (place <= lastShown)
-                    out.push_back(fracDigits[static_cast<std::size_t>(place)]);
+                if (place <= lastShown) out.push_back(fracDigits[static_cast<std::size_t>(place)]);
                 ++place;
             } else if (it.kind == NumItem::Literal) {
                 out += it.text;
@@ -522,11 +492,9 @@ std::string formatNumberSection(double value, std::string_view section)
         int minDigits = 0;
         std::size_t i = expAt + 1;
         for (; i < items.size() && isDigitItem(items[i]); ++i)
-            if (items[i].kind == NumItem::Zero)
-                ++minDigits;
+            if (items[i].kind == NumItem::Zero) ++minDigits;
         std::string ed = std::to_string(exponent < 0 ? -exponent : exponent);
-        while (static_cast<int>(ed.size()) < minDigits)
-            ed.insert(ed.begin(), '0');
+        while (static_cast<int>(ed.size()) < minDigits) ed.insert(ed.begin(), '0');
         out += ed;
         for (; i < items.size(); ++i) {
             if (items[i].kind == NumItem::Literal)
@@ -540,16 +508,14 @@ std::string formatNumberSection(double value, std::string_view section)
 
 // ---- Text patterns ------------------------------------------------------------------------------
 
-bool hasTextPlaceholders(std::string_view section)
-{
+bool hasTextPlaceholders(std::string_view section) {
     return findUnquoted(section, 0, [](char c) { return c == '@' || c == '&' || c == '<' || c == '>'; }) !=
-           std::string_view::npos;
+        std::string_view::npos;
 }
 
-std::string formatTextSection(std::string_view text, std::string_view section)
-{
+std::string formatTextSection(std::string_view text, std::string_view section) {
     struct Item {
-        char kind;  // '@', '&' or 'L' (literal)
+        char kind; // '@', '&' or 'L' (literal)
         std::string literal;
     };
     std::vector<Item> items;
@@ -559,13 +525,11 @@ std::string formatTextSection(std::string_view text, std::string_view section)
         char c = section[i];
         if (c == '"') {
             std::size_t end = section.find('"', i + 1);
-            if (end == std::string_view::npos)
-                end = section.size();
+            if (end == std::string_view::npos) end = section.size();
             items.push_back({'L', std::string(section.substr(i + 1, end - i - 1))});
             i = end;
         } else if (c == '\\') {
-            if (i + 1 < section.size())
-                items.push_back({'L', std::string(section.substr(++i, 1))});
+            if (i + 1 < section.size()) items.push_back({'L', std::string(section.substr(++i, 1))});
         } else if (c == '@' || c == '&') {
             items.push_back({c, {}});
             ++placeholders;
@@ -583,15 +547,12 @@ std::string formatTextSection(std::string_view text, std::string_view section)
     }
     std::string t(text);
     if (lower)
-        for (char& ch : t)
-            ch = asciiLower(ch);
+        for (char& ch : t) ch = asciiLower(ch);
     if (upper)
-        for (char& ch : t)
-            ch = asciiUpper(ch);
+        for (char& ch : t) ch = asciiUpper(ch);
     if (placeholders == 0) {
         std::string out;
-        for (const Item& it : items)
-            out += it.literal;
+        for (const Item& it : items) out += it.literal;
         return out + t;
     }
     // Share the text out over the placeholders; what does not fit goes with the first (right to
@@ -608,8 +569,7 @@ std::string formatTextSection(std::string_view text, std::string_view section)
             present = n >= ph - k;
             idx = present ? n - (ph - k) : 0;
         }
-        if (present)
-            fill[k] = t.substr(idx, 1);
+        if (present) fill[k] = t.substr(idx, 1);
     }
     if (n > ph) {
         if (leftToRight)
@@ -635,8 +595,7 @@ std::string formatTextSection(std::string_view text, std::string_view section)
 
 // ---- Choosing the way ---------------------------------------------------------------------------
 
-bool namedFormat(double value, std::string_view pattern, std::string& out)
-{
+bool namedFormat(double value, std::string_view pattern, std::string& out) {
     struct Named {
         const char* name;
         const char* pattern;
@@ -683,15 +642,12 @@ bool namedFormat(double value, std::string_view pattern, std::string& out)
     return false;
 }
 
-std::string formatValue(double value, std::string_view pattern, bool isDate, int firstDay, int firstWeek)
-{
+std::string formatValue(double value, std::string_view pattern, bool isDate, int firstDay, int firstWeek) {
     firstDay = checkFirstDay(firstDay);
     firstWeek = checkFirstWeek(firstWeek);
-    if (pattern.empty())
-        return isDate ? generalDate(value) : CStr(value);
+    if (pattern.empty()) return isDate ? generalDate(value) : CStr(value);
     std::string named;
-    if (namedFormat(value, pattern, named))
-        return named;
+    if (namedFormat(value, pattern, named)) return named;
 
     std::vector<std::string_view> sections = splitSections(pattern);
     std::string_view section = sections[0];
@@ -703,80 +659,60 @@ std::string formatValue(double value, std::string_view pattern, bool isDate, int
         section = sections[2];
     }
 
-    if (hasDateTokens(section))
-        return formatDateSection(value, section, firstDay, firstWeek);
-    if (hasDigitPlaceholders(section))
-        return (writeSign ? "-" : "") + formatNumberSection(value, section);
-    if (hasTextPlaceholders(section))
-        return formatTextSection(isDate ? generalDate(value) : CStr(value), section);
+    if (hasDateTokens(section)) return formatDateSection(value, section, firstDay, firstWeek);
+    if (hasDigitPlaceholders(section)) return (writeSign ? "-" : "") + formatNumberSection(value, section);
+    if (hasTextPlaceholders(section)) return formatTextSection(isDate ? generalDate(value) : CStr(value), section);
     // Literal text only (a section such as "Zero" or "(none)").
     return formatTextSection({}, section);
 }
 
-int checkTristate(int v)
-{
-    if (v < -2 || v > 1)
-        raise(errInvalidCall);
+int checkTristate(int v) {
+    if (v < -2 || v > 1) raise(errInvalidCall);
     return v;
 }
 
-std::string formatFixed(double value, int digits, int leading, int parens, int group, bool& negative)
-{
-    if (digits < -1 || digits > 255)
-        raise(errInvalidCall);
-    if (digits == -1)
-        digits = 2;
-    bool useLeading = checkTristate(leading) != 0;   // default: yes
-    bool useGroups = checkTristate(group) != 0;      // default: yes
+std::string formatFixed(double value, int digits, int leading, int parens, int group, bool& negative) {
+    if (digits < -1 || digits > 255) raise(errInvalidCall);
+    if (digits == -1) digits = 2;
+    bool useLeading = checkTristate(leading) != 0; // default: yes
+    bool useGroups = checkTristate(group) != 0; // default: yes
     checkTristate(parens);
     Decimal d = toDecimal(std::fabs(value));
     d.roundTo(digits, false);
     std::string intDigits = d.integerDigits();
-    if (intDigits.empty() && useLeading)
-        intDigits = "0";
+    if (intDigits.empty() && useLeading) intDigits = "0";
     std::string out = useGroups ? groupThousands(intDigits) : intDigits;
-    if (digits > 0)
-        out += "." + d.fractionDigits(digits);
+    if (digits > 0) out += "." + d.fractionDigits(digits);
     negative = value < 0;
     return out;
 }
 
-std::string withNegative(const std::string& body, bool negative, bool parens)
-{
-    if (!negative)
-        return body;
+std::string withNegative(const std::string& body, bool negative, bool parens) {
+    if (!negative) return body;
     return parens ? "(" + body + ")" : "-" + body;
 }
 
-}  // namespace
+} // namespace
 
-std::string Format(double value, std::string_view pattern, int firstDayOfWeek, int firstWeekOfYear)
-{
+std::string Format(double value, std::string_view pattern, int firstDayOfWeek, int firstWeekOfYear) {
     return formatValue(value, pattern, false, firstDayOfWeek, firstWeekOfYear);
 }
 
-std::string FormatDate(double date, std::string_view pattern, int firstDayOfWeek, int firstWeekOfYear)
-{
+std::string FormatDate(double date, std::string_view pattern, int firstDayOfWeek, int firstWeekOfYear) {
     return formatValue(date, pattern, true, firstDayOfWeek, firstWeekOfYear);
 }
 
-std::string Format(std::string_view text, std::string_view pattern, int firstDayOfWeek, int firstWeekOfYear)
-{
-    if (pattern.empty())
-        return std::string(text);
-    if (std::optional<double> n = toNumber(text))
-        return Format(*n, pattern, firstDayOfWeek, firstWeekOfYear);
-    if (std::optional<double> d = parseDate(text))
-        return FormatDate(*d, pattern, firstDayOfWeek, firstWeekOfYear);
+std::string Format(std::string_view text, std::string_view pattern, int firstDayOfWeek, int firstWeekOfYear) {
+    if (pattern.empty()) return std::string(text);
+    if (std::optional<double> n = toNumber(text)) return Format(*n, pattern, firstDayOfWeek, firstWeekOfYear);
+    if (std::optional<double> d = parseDate(text)) return FormatDate(*d, pattern, firstDayOfWeek, firstWeekOfYear);
     std::vector<std::string_view> sections = splitSections(pattern);
-    if (hasTextPlaceholders(sections[0]))
-        return formatTextSection(text, sections[0]);
+    if (hasTextPlaceholders(sections[0])) return formatTextSection(text, sections[0]);
     return std::string(text);
 }
 
 std::string FormatNumber(double value, int digitsAfterPoint, int includeLeadingDigit, int useParensForNegative,
-                         int groupDigits)
-{
+                         int groupDigits) {
     bool negative = false;
     std::string body =
         formatFixed(value, digitsAfterPoint, includeLeadingDigit, useParensForNegative, groupDigits, negative);
@@ -785,28 +721,25 @@ std::string FormatNumber(double value, int digitsAfterPoint, int includeLeadingD
 }
 
 std::string FormatPercent(double value, int digitsAfterPoint, int includeLeadingDigit, int useParensForNegative,
-                          int groupDigits)
-{
+                          int groupDigits) {
     bool negative = false;
-    std::string body = formatFixed(value * 100, digitsAfterPoint, includeLeadingDigit, useParensForNegative,
-                                   groupDigits, negative) +
-                       "%";
+    std::string body =
+        formatFixed(value * 100, digitsAfterPoint, includeLeadingDigit, useParensForNegative, groupDigits, negative) +
+        "%";
     bool parens = useParensForNegative != vbUseDefault && useParensForNegative != 0;
     return withNegative(body, negative, parens);
 }
 
 std::string FormatCurrency(double value, int digitsAfterPoint, int includeLeadingDigit, int useParensForNegative,
-                           int groupDigits)
-{
+                           int groupDigits) {
     bool negative = false;
     std::string body =
         "$" + formatFixed(value, digitsAfterPoint, includeLeadingDigit, useParensForNegative, groupDigits, negative);
-    bool parens = useParensForNegative != 0;  // the locale's currency form uses parentheses
+    bool parens = useParensForNegative != 0; // the locale's currency form uses parentheses
     return withNegative(body, negative, parens);
 }
 
-std::string FormatDateTime(double date, int namedFormat)
-{
+std::string FormatDateTime(double date, int namedFormat) {
     switch (namedFormat) {
     case vbGeneralDate: return generalDate(date);
     case vbLongDate: return formatDateSection(date, kLongDate, vbSunday, vbFirstJan1);
@@ -817,9 +750,6 @@ std::string FormatDateTime(double date, int namedFormat)
     }
 }
 
-std::string CStrDate(double date)
-{
-    return generalDate(date);
-}
+std::string CStrDate(double date) { return generalDate(date); }
 
-}  // namespace vbrt
+} // namespace vbrt

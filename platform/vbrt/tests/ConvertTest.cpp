@@ -14,11 +14,10 @@ struct RoundCase {
     double out;
 };
 
-TEST(Conversion, IntegerTargetsRoundHalvesToEven)
-{
+TEST(Conversion, IntegerTargetsRoundHalvesToEven) {
     const RoundCase cases[] = {
-        {2.5, 2},   {3.5, 4},     {-2.5, -2},  {0.5, 0},   {1.5, 2},         {-0.5, 0},  {-1.5, -2},
-        {2.4999, 2}, {2.5001, 3}, {-3.7, -4},  {32767.4, 32767}, {-32768.5, -32768},
+        {2.5, 2},   {3.5, 4},    {-2.5, -2},  {0.5, 0},   {1.5, 2},         {-0.5, 0},
+        {-1.5, -2}, {2.4999, 2}, {2.5001, 3}, {-3.7, -4}, {32767.4, 32767}, {-32768.5, -32768},
     };
     for (const RoundCase& c : cases) {
         EXPECT_EQ(CInt(c.in), static_cast<int16_t>(c.out)) << c.in;
@@ -26,12 +25,11 @@ TEST(Conversion, IntegerTargetsRoundHalvesToEven)
     }
     EXPECT_EQ(CLng(2147483647.0), 2147483647);
     EXPECT_EQ(CLng(-2147483648.0), INT32_MIN);
-    EXPECT_EQ(CLng(-2147483648.5), INT32_MIN);  // even neighbour stays in range
+    EXPECT_EQ(CLng(-2147483648.5), INT32_MIN); // even neighbour stays in range
     EXPECT_EQ(CByte(255.4), 255);
 }
 
-TEST(Conversion, IntegerTargetsOverflowPastTheirRange)
-{
+TEST(Conversion, IntegerTargetsOverflowPastTheirRange) {
     for (double v : {32768.0, -32769.0, 32767.5, -32768.6, 1e10})
         EXPECT_EQ(errorOf([&] { CInt(v); }), errOverflow) << v;
     for (double v : {2147483648.0, -2147483649.0, 2147483647.5, 1e300})
@@ -40,8 +38,7 @@ TEST(Conversion, IntegerTargetsOverflowPastTheirRange)
     EXPECT_EQ(errorOf([] { CByte(-1.0); }), errOverflow);
 }
 
-TEST(Conversion, IntegerTargetsOfText)
-{
+TEST(Conversion, IntegerTargetsOfText) {
     EXPECT_EQ(CInt(std::string_view("2.5")), 2);
     EXPECT_EQ(CInt(std::string_view(" 12 ")), 12);
     EXPECT_EQ(CInt(std::string_view("-3.5")), -4);
@@ -57,25 +54,22 @@ TEST(Conversion, IntegerTargetsOfText)
     }
 }
 
-TEST(Conversion, DoubleOfText)
-{
+TEST(Conversion, DoubleOfText) {
     struct Case {
         const char* in;
         double out;
     } cases[] = {
-        {"1.5", 1.5},   {"-1.5e2", -150}, {" 42 ", 42},   {".5", 0.5},       {"1,000.25", 1000.25},
-        {"$5", 5},      {"(5)", -5},      {"5-", -5},     {"+3", 3},         {"1D2", 100},
-        {"&H1F", 31},   {"&O17", 15},     {"&H10000", 65536},
+        {"1.5", 1.5}, {"-1.5e2", -150}, {" 42 ", 42},       {".5", 0.5}, {"1,000.25", 1000.25},
+        {"$5", 5},    {"(5)", -5},      {"5-", -5},         {"+3", 3},   {"1D2", 100},
+        {"&H1F", 31}, {"&O17", 15},     {"&H10000", 65536},
     };
-    for (const Case& c : cases)
-        EXPECT_DOUBLE_EQ(CDbl(c.in), c.out) << c.in;
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(CDbl(c.in), c.out) << c.in;
     for (const char* t : {"", "abc", "1e", "1.2.3", "(5", "5 5", "&H", "&HZZ"})
         EXPECT_EQ(errorOf([&] { CDbl(t); }), errTypeMismatch) << t;
     EXPECT_EQ(errorOf([] { CDbl("1e400"); }), errOverflow);
 }
 
-TEST(Conversion, BooleanOfText)
-{
+TEST(Conversion, BooleanOfText) {
     EXPECT_TRUE(CBool(std::string_view("True")));
     EXPECT_TRUE(CBool(std::string_view(" TRUE ")));
     EXPECT_FALSE(CBool(std::string_view("false")));
@@ -88,8 +82,7 @@ TEST(Conversion, BooleanOfText)
     EXPECT_EQ(errorOf([] { CBool(std::string_view("")); }), errTypeMismatch);
 }
 
-TEST(Conversion, NumberToTextAsVbPrintsIt)
-{
+TEST(Conversion, NumberToTextAsVbPrintsIt) {
     struct Case {
         double in;
         const char* out;
@@ -111,16 +104,14 @@ TEST(Conversion, NumberToTextAsVbPrintsIt)
         {0.00001, "1E-05"},
         {1.5e-7, "1.5E-07"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(CStr(c.in), c.out) << c.out;
+    for (const Case& c : cases) EXPECT_EQ(CStr(c.in), c.out) << c.out;
     EXPECT_EQ(CStr(true), "True");
     EXPECT_EQ(CStr(false), "False");
     EXPECT_EQ(Str(5), " 5");
     EXPECT_EQ(Str(-5), "-5");
 }
 
-TEST(Conversion, IntFixAndRound)
-{
+TEST(Conversion, IntFixAndRound) {
     EXPECT_EQ(Int(-2.5), -3);
     EXPECT_EQ(Fix(-2.5), -2);
     EXPECT_EQ(Int(2.7), 2);
@@ -130,17 +121,15 @@ TEST(Conversion, IntFixAndRound)
         int digits;
         double out;
     } cases[] = {
-        {2.5, 0, 2},      {3.5, 0, 4},       {-2.5, 0, -2},      {-1.5, 0, -2},   {2.4, 0, 2},
-        {0.125, 2, 0.12}, {0.135, 2, 0.14},  {1.23456, 3, 1.235}, {2.675, 2, 2.68}, {-0.125, 2, -0.12},
-        {1234.5, 1, 1234.5},
+        {2.5, 0, 2},      {3.5, 0, 4},        {-2.5, 0, -2},       {-1.5, 0, -2},
+        {2.4, 0, 2},      {0.125, 2, 0.12},   {0.135, 2, 0.14},    {1.23456, 3, 1.235},
+        {2.675, 2, 2.68}, {-0.125, 2, -0.12}, {1234.5, 1, 1234.5},
     };
-    for (const Case& c : cases)
-        EXPECT_DOUBLE_EQ(Round(c.in, c.digits), c.out) << c.in << " " << c.digits;
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(Round(c.in, c.digits), c.out) << c.in << " " << c.digits;
     EXPECT_EQ(errorOf([] { Round(1.5, -1); }), errInvalidCall);
 }
 
-TEST(Conversion, HexAndOctal)
-{
+TEST(Conversion, HexAndOctal) {
     EXPECT_EQ(Hex(static_cast<int16_t>(-1)), "FFFF");
     EXPECT_EQ(Hex(static_cast<int32_t>(-1)), "FFFFFFFF");
     EXPECT_EQ(Hex(static_cast<int32_t>(0)), "0");
@@ -155,8 +144,7 @@ TEST(Conversion, HexAndOctal)
     EXPECT_EQ(errorOf([] { Hex(std::string_view("x")); }), errTypeMismatch);
 }
 
-TEST(Conversion, NumericLiterals)
-{
+TEST(Conversion, NumericLiterals) {
     using K = NumericLiteral::Kind;
     struct Case {
         const char* text;
@@ -189,14 +177,12 @@ TEST(Conversion, NumericLiterals)
         EXPECT_EQ(lit->kind, c.kind) << c.text;
         EXPECT_EQ(lit->length, c.length) << c.text;
     }
-    for (const char* t : {"abc", "&H", "&X1", "", "."})
-        EXPECT_FALSE(scanNumericLiteral(t).has_value()) << t;
+    for (const char* t : {"abc", "&H", "&X1", "", "."}) EXPECT_FALSE(scanNumericLiteral(t).has_value()) << t;
     EXPECT_EQ(errorOf([] { scanNumericLiteral("&H100000000"); }), errOverflow);
     EXPECT_EQ(errorOf([] { scanNumericLiteral("40000%"); }), errOverflow);
 }
 
-TEST(Conversion, ErrorCarriesNumberAndText)
-{
+TEST(Conversion, ErrorCarriesNumberAndText) {
     try {
         CInt(40000.0);
         FAIL() << "no error";
@@ -210,4 +196,4 @@ TEST(Conversion, ErrorCarriesNumberAndText)
     EXPECT_EQ(VbError(1001, "own text").description(), "own text");
 }
 
-}  // namespace
+} // namespace

@@ -7,13 +7,9 @@ using namespace vbrt;
 
 namespace {
 
-double at(int y, int m, int d, int h = 0, int n = 0, int s = 0)
-{
-    return DateSerial(y, m, d) + TimeSerial(h, n, s);
-}
+double at(int y, int m, int d, int h = 0, int n = 0, int s = 0) { return DateSerial(y, m, d) + TimeSerial(h, n, s); }
 
-TEST(DateSerial, DayNumbersAndCarries)
-{
+TEST(DateSerial, DayNumbersAndCarries) {
     EXPECT_EQ(DateSerial(1899, 12, 30), 0);
     EXPECT_EQ(DateSerial(1899, 12, 29), -1);
     EXPECT_EQ(DateSerial(1900, 1, 1), 2);
@@ -32,12 +28,11 @@ TEST(DateSerial, DayNumbersAndCarries)
     EXPECT_EQ(errorOf([] { DateSerial(9999, 12, 32); }), errInvalidCall);
 }
 
-TEST(DateSerial, TimesAndParts)
-{
+TEST(DateSerial, TimesAndParts) {
     EXPECT_DOUBLE_EQ(TimeSerial(12, 0, 0), 0.5);
     EXPECT_DOUBLE_EQ(TimeSerial(0, 90, 0), 1.5 / 24);
     EXPECT_DOUBLE_EQ(TimeSerial(25, 0, 0), 1 + 1.0 / 24);
-    DateParts p = dateParts(-1.25);  // before date zero: the day, then the time as a positive fraction
+    DateParts p = dateParts(-1.25); // before date zero: the day, then the time as a positive fraction
     EXPECT_EQ(p.year, 1899);
     EXPECT_EQ(p.month, 12);
     EXPECT_EQ(p.day, 29);
@@ -47,7 +42,7 @@ TEST(DateSerial, TimesAndParts)
     EXPECT_EQ(p.month, 3);
     EXPECT_EQ(p.day, 15);
     EXPECT_EQ(p.hour, 18);
-    p = dateParts(0.99999999);  // a hair before midnight rounds to the next day
+    p = dateParts(0.99999999); // a hair before midnight rounds to the next day
     EXPECT_EQ(p.day, 31);
     EXPECT_EQ(p.hour, 0);
     double d = at(2026, 12, 15, 15, 4, 5);
@@ -63,10 +58,9 @@ TEST(DateSerial, TimesAndParts)
     EXPECT_EQ(errorOf([] { CDate(-7e5); }), errOverflow);
 }
 
-TEST(Weekday, CountsFromTheFirstDay)
-{
+TEST(Weekday, CountsFromTheFirstDay) {
     double tue = DateSerial(2026, 12, 15);
-    EXPECT_EQ(Weekday(0), 7);  // 30 December 1899 was a Saturday
+    EXPECT_EQ(Weekday(0), 7); // 30 December 1899 was a Saturday
     EXPECT_EQ(Weekday(tue), 3);
     EXPECT_EQ(Weekday(tue, vbMonday), 2);
     EXPECT_EQ(Weekday(tue, vbUseSystemDayOfWeek), 3);
@@ -84,8 +78,7 @@ TEST(Weekday, CountsFromTheFirstDay)
     EXPECT_EQ(errorOf([] { MonthName(13); }), errInvalidCall);
 }
 
-TEST(DateAdd, Intervals)
-{
+TEST(DateAdd, Intervals) {
     struct Case {
         const char* interval;
         double n;
@@ -117,8 +110,7 @@ TEST(DateAdd, Intervals)
     EXPECT_EQ(errorOf([] { DateAdd("d", 1e15, 0); }), errInvalidCall);
 }
 
-TEST(DateDiff, CountsBoundaries)
-{
+TEST(DateDiff, CountsBoundaries) {
     // 13 December 2026 is a Sunday.
     struct Case {
         const char* interval;
@@ -147,14 +139,12 @@ TEST(DateDiff, CountsBoundaries)
         {"d", -1.25, 0.25, vbSunday, 1},
         {"h", -1.25, 0.25, vbSunday, 24},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(DateDiff(c.interval, c.d1, c.d2, c.firstDay), c.expected) << c.interval;
+    for (const Case& c : cases) EXPECT_EQ(DateDiff(c.interval, c.d1, c.d2, c.firstDay), c.expected) << c.interval;
     EXPECT_EQ(errorOf([] { DateDiff("dd", 0, 1); }), errInvalidCall);
 }
 
-TEST(DatePart, Parts)
-{
-    double d = at(2026, 12, 15, 15, 4, 5);  // a Tuesday
+TEST(DatePart, Parts) {
+    double d = at(2026, 12, 15, 15, 4, 5); // a Tuesday
     EXPECT_EQ(DatePart("yyyy", d), 2026);
     EXPECT_EQ(DatePart("q", d), 4);
     EXPECT_EQ(DatePart("m", d), 12);
@@ -176,4 +166,4 @@ TEST(DatePart, Parts)
     EXPECT_EQ(errorOf([&] { DatePart("ww", d, vbSunday, 4); }), errInvalidCall);
 }
 
-}  // namespace
+} // namespace

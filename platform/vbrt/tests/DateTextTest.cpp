@@ -12,8 +12,7 @@ struct Expected {
     int y, m, d, h, n, s;
 };
 
-void expectParts(double date, const Expected& e, const std::string& what)
-{
+void expectParts(double date, const Expected& e, const std::string& what) {
     DateParts p = dateParts(date);
     EXPECT_EQ(p.year, e.y) << what;
     EXPECT_EQ(p.month, e.m) << what;
@@ -23,15 +22,14 @@ void expectParts(double date, const Expected& e, const std::string& what)
     EXPECT_EQ(p.second, e.s) << what;
 }
 
-TEST(DateText, AcceptedForms)
-{
+TEST(DateText, AcceptedForms) {
     struct Case {
         const char* text;
         Expected e;
     } cases[] = {
         {"31/12/2099 23:59", {2099, 12, 31, 23, 59, 0}},
         {"12/15/2026", {2026, 12, 15, 0, 0, 0}},
-        {"12/11/2026", {2026, 12, 11, 0, 0, 0}},  // the locale's order: month first
+        {"12/11/2026", {2026, 12, 11, 0, 0, 0}}, // the locale's order: month first
         {"2099/12/12 23:59", {2099, 12, 12, 23, 59, 0}},
         {"2026-12-15", {2026, 12, 15, 0, 0, 0}},
         {"15.12.2026", {2026, 12, 15, 0, 0, 0}},
@@ -63,27 +61,24 @@ TEST(DateText, AcceptedForms)
     }
 }
 
-TEST(DateText, TimeOnlyIsAFractionOfDateZero)
-{
+TEST(DateText, TimeOnlyIsAFractionOfDateZero) {
     double t = CDate("3:04 PM");
     EXPECT_GE(t, 0.0);
     EXPECT_LT(t, 1.0);
     EXPECT_NEAR(t, (15 * 60 + 4) / 1440.0, 1e-12);
-    EXPECT_EQ(CDate("12/15/2026"), DateSerial(2026, 12, 15));  // date only: midnight
+    EXPECT_EQ(CDate("12/15/2026"), DateSerial(2026, 12, 15)); // date only: midnight
     EXPECT_NEAR(TimeValue("12/15/2026 6:00 AM"), 0.25, 1e-12);
     EXPECT_EQ(DateValue("12/15/2026 6:00 AM"), DateSerial(2026, 12, 15));
 }
 
-TEST(DateText, MissingYearTakesTheGivenYear)
-{
+TEST(DateText, MissingYearTakesTheGivenYear) {
     EXPECT_EQ(CDate("12/15", 2026), DateSerial(2026, 12, 15));
     EXPECT_EQ(CDate("15 December", 2026), DateSerial(2026, 12, 15));
     EXPECT_EQ(CDate("15/12", 2026), DateSerial(2026, 12, 15));
-    EXPECT_FALSE(IsDate("12/15"));  // no year known
+    EXPECT_FALSE(IsDate("12/15")); // no year known
 }
 
-TEST(DateText, NotADateIsTypeMismatch)
-{
+TEST(DateText, NotADateIsTypeMismatch) {
     for (const char* t : {"", "abc", "2/30/2026", "13/13/2026", "25:00", "12:60", "1/2/3/4", "December",
                           "31/12/2099 23:59 xyz", "12/15/2026 3:04 PM 4:05", "12:", "5", "1/1/10000", "12/15/2026 #"}) {
         EXPECT_FALSE(IsDate(t)) << t;
@@ -91,8 +86,7 @@ TEST(DateText, NotADateIsTypeMismatch)
     }
 }
 
-TEST(DateText, DateAsText)
-{
+TEST(DateText, DateAsText) {
     EXPECT_EQ(CStrDate(DateSerial(2026, 12, 15)), "12/15/2026");
     EXPECT_EQ(CStrDate(DateSerial(2026, 12, 15) + TimeSerial(15, 4, 5)), "12/15/2026 3:04:05 PM");
     EXPECT_EQ(CStrDate(0.5), "12:00:00 PM");
@@ -101,8 +95,7 @@ TEST(DateText, DateAsText)
     EXPECT_EQ(CStrDate(DateSerial(2026, 3, 5) + TimeSerial(0, 0, 1)), "3/5/2026 12:00:01 AM");
 }
 
-TEST(DateText, FormattedDatesReadBack)
-{
+TEST(DateText, FormattedDatesReadBack) {
     double d = DateSerial(2026, 12, 15) + TimeSerial(15, 4, 5);
     EXPECT_EQ(CDate(FormatDate(d, "DD MMMM, YYYY 00:00")), DateSerial(2026, 12, 15));
     EXPECT_EQ(CDate(FormatDate(d, "YYYY/MM/DD 00:00")), DateSerial(2026, 12, 15));
@@ -111,4 +104,4 @@ TEST(DateText, FormattedDatesReadBack)
     EXPECT_EQ(CDate(CStrDate(d)), d);
 }
 
-}  // namespace
+} // namespace

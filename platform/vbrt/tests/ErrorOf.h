@@ -4,8 +4,7 @@
 #include "vbrt/Error.h"
 
 template <class F>
-int errorOf(F&& f)
-{
+int errorOf(F&& f) {
     try {
         f();
     } catch (const vbrt::VbError& e) {

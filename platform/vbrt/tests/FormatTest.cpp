@@ -18,8 +18,7 @@ struct DateCase {
     const char* expected;
 };
 
-TEST(FormatDate, Patterns)
-{
+TEST(FormatDate, Patterns) {
     const DateCase cases[] = {
         {"MMDDHHNNSS", kAfternoon, "1215150405"},
         {"MMDDHHNNSS", kMorning, "0305090708"},
@@ -66,13 +65,11 @@ TEST(FormatDate, Patterns)
         {"general date", DateSerial(2026, 12, 15), "12/15/2026"},
         {"", kMorning, "3/5/2026 9:07:08 AM"},
     };
-    for (const DateCase& c : cases)
-        EXPECT_EQ(FormatDate(c.date, c.pattern), c.expected) << c.pattern;
+    for (const DateCase& c : cases) EXPECT_EQ(FormatDate(c.date, c.pattern), c.expected) << c.pattern;
     EXPECT_EQ(FormatDate(kAfternoon, "w", vbMonday), "2");
 }
 
-TEST(FormatDate, NamedDateTimeFormats)
-{
+TEST(FormatDate, NamedDateTimeFormats) {
     EXPECT_EQ(FormatDateTime(kAfternoon), "12/15/2026 3:04:05 PM");
     EXPECT_EQ(FormatDateTime(kAfternoon, vbLongDate), "Tuesday, December 15, 2026");
     EXPECT_EQ(FormatDateTime(kAfternoon, vbShortDate), "12/15/2026");
@@ -88,8 +85,7 @@ struct NumberCase {
     const char* expected;
 };
 
-TEST(FormatNumber, Patterns)
-{
+TEST(FormatNumber, Patterns) {
     const NumberCase cases[] = {
         {"0.00", 1234.567, "1234.57"},
         {"0.00", 1.005, "1.01"},
@@ -147,19 +143,16 @@ TEST(FormatNumber, Patterns)
         {"@", 123, "123"},
         {"", 1.5, "1.5"},
     };
-    for (const NumberCase& c : cases)
-        EXPECT_EQ(Format(c.value, c.pattern), c.expected) << c.pattern << " " << c.value;
+    for (const NumberCase& c : cases) EXPECT_EQ(Format(c.value, c.pattern), c.expected) << c.pattern << " " << c.value;
 }
 
-TEST(FormatNumber, NumberWithDatePatternIsADate)
-{
+TEST(FormatNumber, NumberWithDatePatternIsADate) {
     EXPECT_EQ(Format(DateSerial(2026, 12, 15) + 0.5, "yyyy-mm-dd hh:nn"), "2026-12-15 12:00");
     EXPECT_EQ(Format(kAfternoon, "0.00"), Format(kAfternoon - 0.0, "0.00"));
     EXPECT_EQ(FormatDate(DateSerial(2000, 1, 1) + 0.5, "0.00"), "36526.50");
 }
 
-TEST(FormatText, Placeholders)
-{
+TEST(FormatText, Placeholders) {
     struct Case {
         const char* text;
         const char* pattern;
@@ -181,8 +174,7 @@ TEST(FormatText, Placeholders)
         EXPECT_EQ(Format(std::string_view(c.text), c.pattern), c.expected) << c.text << " " << c.pattern;
 }
 
-TEST(FormatNumber, FormatFunctions)
-{
+TEST(FormatNumber, FormatFunctions) {
     EXPECT_EQ(FormatNumber(1234.567), "1,234.57");
     EXPECT_EQ(FormatNumber(1234.567, 0), "1,235");
     EXPECT_EQ(FormatNumber(0.5, 2, vbFalse), ".50");
@@ -199,4 +191,4 @@ TEST(FormatNumber, FormatFunctions)
     EXPECT_EQ(errorOf([] { FormatNumber(1, 2, 5); }), errInvalidCall);
 }
 
-}  // namespace
+} // namespace

@@ -7,8 +7,7 @@ using namespace vbrt;
 
 namespace {
 
-TEST(Like, Patterns)
-{
+TEST(Like, Patterns) {
     struct Case {
         const char* text;
         const char* pattern;
@@ -55,24 +54,22 @@ TEST(Like, Patterns)
         EXPECT_EQ(Like(c.text, c.pattern, c.compare), c.expected) << c.text << " Like " << c.pattern;
 }
 
-TEST(Like, BadPatternIsError93)
-{
+TEST(Like, BadPatternIsError93) {
     for (const char* p : {"[abc", "a[", "[z-a]", "[!", "*[a-"}) {
         EXPECT_EQ(errorOf([&] { Like("abc", p); }), errInvalidPattern) << p;
-        EXPECT_EQ(errorOf([&] { Like("x", p); }), errInvalidPattern) << p;  // even when the first byte decides
+        EXPECT_EQ(errorOf([&] { Like("x", p); }), errInvalidPattern) << p; // even when the first byte decides
     }
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
-TEST(Like, ManyStarsStayFast)
-{
+TEST(Like, ManyStarsStayFast) {
     // A pattern that a naive backtracking matcher needs exponential time for.
     std::string text(200, 'a');
     EXPECT_FALSE(Like(text, "*a*a*a*a*a*a*a*a*a*a*a*a*b"));
     EXPECT_TRUE(Like(text + "b", "*a*a*a*a*a*a*a*a*a*a*a*a*b"));
 }
 
-}  // namespace
+} // namespace

@@ -11,8 +11,7 @@ namespace {
 
 using V = std::vector<std::string>;
 
-TEST(Strings, MidLeftRight)
-{
+TEST(Strings, MidLeftRight) {
     EXPECT_EQ(Mid("abcdef", 2, 3), "bcd");
     EXPECT_EQ(Mid("abc", 2), "bc");
     EXPECT_EQ(Mid("abc", 4), "");
@@ -32,8 +31,7 @@ TEST(Strings, MidLeftRight)
     EXPECT_EQ(Len(""), 0);
 }
 
-TEST(Strings, InStrAndInStrRev)
-{
+TEST(Strings, InStrAndInStrRev) {
     EXPECT_EQ(InStr("abcabc", "bc"), 2);
     EXPECT_EQ(InStr(3, "abcabc", "bc"), 5);
     EXPECT_EQ(InStr("abc", "x"), 0);
@@ -57,10 +55,9 @@ TEST(Strings, InStrAndInStrRev)
     EXPECT_EQ(errorOf([] { InStrRev("abc", "a", -2); }), errInvalidCall);
 }
 
-TEST(Strings, Replace)
-{
+TEST(Strings, Replace) {
     EXPECT_EQ(Replace("a-b-c", "-", "+"), "a+b+c");
-    EXPECT_EQ(Replace("a-b-c", "-", "+", 3), "b+c");  // the result starts at start
+    EXPECT_EQ(Replace("a-b-c", "-", "+", 3), "b+c"); // the result starts at start
     EXPECT_EQ(Replace("a-b-c", "-", "+", 1, 1), "a+b-c");
     EXPECT_EQ(Replace("aXbxc", "x", "-", 1, -1, Compare::Text), "a-b-c");
     EXPECT_EQ(Replace("aXbxc", "x", "-"), "aXb-c");
@@ -73,29 +70,27 @@ TEST(Strings, Replace)
     EXPECT_EQ(errorOf([] { Replace("abc", "a", "b", 1, -2); }), errInvalidCall);
 }
 
-TEST(Strings, CompareAndCase)
-{
+TEST(Strings, CompareAndCase) {
     EXPECT_EQ(StrComp("a", "b"), -1);
     EXPECT_EQ(StrComp("b", "a"), 1);
     EXPECT_EQ(StrComp("a", "A"), 1);
     EXPECT_EQ(StrComp("a", "A", Compare::Text), 0);
     EXPECT_EQ(StrComp("ab", "abc"), -1);
     EXPECT_EQ(StrComp("", ""), 0);
-    EXPECT_EQ(StrComp("\xe9", "e"), 1);  // bytes compare unsigned
+    EXPECT_EQ(StrComp("\xe9", "e"), 1); // bytes compare unsigned
     EXPECT_TRUE(textEquals("Key", "KEY"));
     EXPECT_FALSE(textEquals("Key", "KEY", Compare::Binary));
     std::map<std::string, int, TextLess> m{{"Key", 1}};
     EXPECT_EQ(m.count("KEY"), 1u);
-    EXPECT_EQ(LCase("AbC\xc9"), "abc\xc9");  // ASCII letters only
+    EXPECT_EQ(LCase("AbC\xc9"), "abc\xc9"); // ASCII letters only
     EXPECT_EQ(UCase("aBc\xe9"), "ABC\xe9");
     EXPECT_EQ(compareFromInt(1), Compare::Text);
     EXPECT_EQ(errorOf([] { compareFromInt(2); }), errInvalidCall);
 }
 
-TEST(Strings, TrimAndBuilders)
-{
+TEST(Strings, TrimAndBuilders) {
     EXPECT_EQ(Trim("  a b  "), "a b");
-    EXPECT_EQ(Trim("\ta\t"), "\ta\t");  // tabs stay
+    EXPECT_EQ(Trim("\ta\t"), "\ta\t"); // tabs stay
     EXPECT_EQ(LTrim("  a "), "a ");
     EXPECT_EQ(RTrim("  a "), "  a");
     EXPECT_EQ(Trim("   "), "");
@@ -116,8 +111,7 @@ TEST(Strings, TrimAndBuilders)
     EXPECT_EQ(errorOf([] { Chr(-1); }), errInvalidCall);
 }
 
-TEST(Strings, SplitJoinFilter)
-{
+TEST(Strings, SplitJoinFilter) {
     EXPECT_EQ(Split("a,b,,c", ","), (V{"a", "b", "", "c"}));
     EXPECT_EQ(Split("a b"), (V{"a", "b"}));
     EXPECT_EQ(Split("", ","), V{});
@@ -136,4 +130,4 @@ TEST(Strings, SplitJoinFilter)
     EXPECT_EQ(Filter(fruit, "A", true, Compare::Text), (V{"apple", "Banana"}));
 }
 
-}  // namespace
+} // namespace

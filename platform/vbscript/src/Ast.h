@@ -21,123 +21,135 @@ struct Builtin;
 // Keeps the arguments of one call alive: temporaries, and the arrays whose
 // elements are passed by reference.
 struct ArgHold {
-  // Temporaries: a few in place, more in a deque (stable addresses).
-  Variant* NewTemp(Variant v) {
-    if (used < kInline) {
-      inlineTemps[used] = std::move(v);
-      return &inlineTemps[used++];
+    // Temporaries: a few in place, more in a deque (stable addresses).
+    Variant* NewTemp(Variant v) {
+        if (used < kInline) {
+            inlineTemps[used] = std::move(v);
+            return &inlineTemps[used++];
+        }
+        more.push_back(std::make_unique<Variant>(std::move(v)));
+        return more.back().get();
     }
-    more.push_back(std::make_unique<Variant>(std::move(v)));
-    return more.back().get();
-  }
-  static constexpr size_t kInline = 4;
-  Variant inlineTemps[kInline];
-  size_t used = 0;
-  std::vector<std::unique_ptr<Variant>> more;
-  ArgList ptrs;
-  std::vector<Ref<Array>> keep;
-  ~ArgHold();
+    static constexpr size_t kInline = 4;
+    Variant inlineTemps[kInline];
+    size_t used = 0;
+    std::vector<std::unique_ptr<Variant>> more;
+    ArgList ptrs;
+    std::vector<Ref<Array>> keep;
+    ~ArgHold();
 };
 
 enum class ExprKind : uint8_t { Other, Literal, Paren, Ident, Member, Call };
 
 struct Expr {
-  int line = 0, col = 0;
-  ExprKind kind = ExprKind::Other;
-  virtual ~Expr() = default;
-  virtual Variant Eval(Interp& in) = 0;
-  // The value without a copy where one is at hand (literals, variables);
-  // otherwise evaluated into tmp. Valid until the next evaluation.
-  virtual const Variant& EvalRef(Interp& in, Variant& tmp) {
-    tmp = Eval(in);
-    return tmp;
-  }
-  // The variable (or array element) this expression names, for passing by
-  // reference and assignment; null for values. hold keeps arrays alive.
-  virtual Variant* Address(Interp&, ArgHold*) { return nullptr; }
+    int line = 0, col = 0;
+    ExprKind kind = ExprKind::Other;
+    virtual ~Expr() = default;
+    virtual Variant Eval(Interp& in) = 0;
+    // The value without a copy where one is at hand (literals, variables);
+    // otherwise evaluated into tmp. Valid until the next evaluation.
+    virtual const Variant& EvalRef(Interp& in, Variant& tmp) {
+        tmp = Eval(in);
+        return tmp;
+    }
+    // The variable (or array element) this expression names, for passing by
+    // reference and assignment; null for values. hold keeps arrays alive.
+    virtual Variant* Address(Interp&, ArgHold*) { return nullptr; }
 };
 using ExprP = std::unique_ptr<Expr>;
 
 struct LiteralExpr : Expr {
-  LiteralExpr() { kind = ExprKind::Literal; }
-  Variant value;
-  Variant Eval(Interp&) override { return value; }
-  const Variant& EvalRef(Interp&, Variant&) override { return value; }
+    LiteralExpr() { kind = ExprKind::Literal; }
+    Variant value;
+    Variant Eval(Interp&) override { return value; }
+    const Variant& EvalRef(Interp&, Variant&) override { return value; }
 };
 
 struct ParenExpr : Expr {
-  ParenExpr() { kind = ExprKind::Paren; }
-  ExprP inner;
-  Variant Eval(Interp& in) override { return inner->Eval(in); }
+    ParenExpr() { kind = ExprKind::Paren; }
+    ExprP inner;
+    Variant Eval(Interp& in) override { return inner->Eval(in); }
 };
 
-enum class NameKind { Unresolved, Local, Implicit, Field, Member, Global, GlobalProc, Builtin, BuiltinConst, HostFn, Undefined };
+enum class NameKind {
+    Unresolved,
+    Local,
+    Implicit,
+    Field,
+    Member,
+    Global,
+    GlobalProc,
+    Builtin,
+    BuiltinConst,
+    HostFn,
+    Undefined
+};
 
 struct IdentExpr : Expr {
-  IdentExpr() { kind = ExprKind::Ident; }
-  std::string name, lower;
-  int slot = -1;           // local slot in the enclosing procedure
-  const Proc* owner = nullptr;  // that procedure
-  bool isResult = false;   // the function's own name (its return value)
-  bool optionExplicit = false;
-  // Resolution cache, valid for one epoch and one class.
-  uint64_t cacheEpoch = 0;
-  const ClassDef* cacheClass = nullptr;
-  const Proc* cacheFrameProc = nullptr;
-  const struct ClassMember* cacheMember = nullptr;
-  NameKind cacheKind = NameKind::Unresolved;
-  Variant* cacheVar = nullptr;
-  struct GlobalVar* cacheGlobal = nullptr;
-  Proc* cacheProc = nullptr;
-  const Builtin* cacheBuiltin = nullptr;
-  const std::function<Variant(ArgList&)>* cacheHost = nullptr;
-  int cacheIndex = -1;
-  Variant Eval(Interp& in) override;
-  const Variant& EvalRef(Interp& in, Variant& tmp) override;
-  Variant* Address(Interp& in, ArgHold* hold) override;
+    IdentExpr() { kind = ExprKind::Ident; }
+    std::string name, lower;
+    int slot = -1; // local slot in the enclosing procedure
+    const Proc* owner = nullptr; // that procedure
+    bool isResult = false; // the function's own name (its return value)
+    bool optionExplicit = false;
+    // Resolution cache, valid for one epoch and one class.
+    uint64_t cacheEpoch = 0;
+    const ClassDef* cacheClass = nullptr;
+    const Proc* cacheFrameProc = nullptr;
+    const struct ClassMember* cacheMember = nullptr;
+    NameKind cacheKind = NameKind::Unresolved;
+    Variant* cacheVar = nullptr;
+    struct GlobalVar* cacheGlobal = nullptr;
+    Proc* cacheProc = nullptr;
+    const Builtin* cacheBuiltin = nullptr;
+    const std::function<Variant(ArgList&)>* cacheHost = nullptr;
+    int cacheIndex = -1;
+    Variant Eval(Interp& in) override;
+    const Variant& EvalRef(Interp& in, Variant& tmp) override;
+    Variant* Address(Interp& in, ArgHold* hold) override;
 };
 
 struct MeExpr : Expr {
-  Variant Eval(Interp& in) override;
+    Variant Eval(Interp& in) override;
 };
 
 // obj.name, or .name inside With when obj is null.
 struct MemberExpr : Expr {
-  MemberExpr() { kind = ExprKind::Member; }
-  ExprP obj;
-  std::string name, lower;
-  Variant Eval(Interp& in) override;
+    MemberExpr() { kind = ExprKind::Member; }
+    ExprP obj;
+    std::string name, lower;
+    Variant Eval(Interp& in) override;
 };
 
 // target(args): a call, an array element, a default member.
 struct CallExpr : Expr {
-  CallExpr() { kind = ExprKind::Call; }
-  ExprP target;
-  std::vector<ExprP> args;
-  Variant Eval(Interp& in) override;
-  Variant* Address(Interp& in, ArgHold* hold) override;
+    CallExpr() { kind = ExprKind::Call; }
+    ExprP target;
+    std::vector<ExprP> args;
+    Variant Eval(Interp& in) override;
+    Variant* Address(Interp& in, ArgHold* hold) override;
 };
 
 struct BinaryExpr : Expr {
-  BinOp op;
-  ExprP l, r;
-  Variant Eval(Interp& in) override;
+    BinOp op;
+    ExprP l, r;
+    Variant Eval(Interp& in) override;
 };
 
 struct IsExpr : Expr {
-  ExprP l, r;
-  Variant Eval(Interp& in) override;
+    ExprP l, r;
+    Variant Eval(Interp& in) override;
 };
 
 struct UnaryExpr : Expr {
-  bool isNot = false;  // Not, else negation
-  ExprP operand;
-  Variant Eval(Interp& in) override;
+    bool isNot = false; // Not, else negation
+    ExprP operand;
+    Variant Eval(Interp& in) override;
 };
 
 struct NewExpr : Expr {
-  std::string name, lower;
-  Variant Eval(Interp& in) override;
+    std::string name, lower;
+    Variant Eval(Interp& in) override;
 };
 
 inline IdentExpr* AsIdent(Expr* e) { return e->kind == ExprKind::Ident ? static_cast<IdentExpr*>(e) : nullptr; }
@@ -149,122 +161,122 @@ inline CallExpr* AsCall(Expr* e) { return e->kind == ExprKind::Call ? static_cas
 enum class Flow { Normal, ExitDo, ExitFor, ExitProc };
 
 struct Stmt {
-  int line = 0, col = 0;
-  virtual ~Stmt() = default;
-  virtual Flow Exec(Interp& in) = 0;
+    int line = 0, col = 0;
+    virtual ~Stmt() = default;
+    virtual Flow Exec(Interp& in) = 0;
 };
 using StmtP = std::unique_ptr<Stmt>;
 using Block = std::vector<StmtP>;
 
 struct AssignStmt : Stmt {
-  ExprP target, value;
-  bool isSet = false;
-  Flow Exec(Interp& in) override;
+    ExprP target, value;
+    bool isSet = false;
+    Flow Exec(Interp& in) override;
 };
 
 struct CallStmt : Stmt {
-  ExprP callee;  // Ident, Member or CallExpr
-  std::vector<ExprP> args;  // arguments written without parentheses
-  bool hasArgs = false;     // callee's own parentheses already hold them
-  Flow Exec(Interp& in) override;
+    ExprP callee; // Ident, Member or CallExpr
+    std::vector<ExprP> args; // arguments written without parentheses
+    bool hasArgs = false; // callee's own parentheses already hold them
+    Flow Exec(Interp& in) override;
 };
 
 struct DimItem {
-  std::string name, lower;
-  int slot = -1;
-  bool isArray = false;  // written with parentheses
-  std::vector<ExprP> bounds;
+    std::string name, lower;
+    int slot = -1;
+    bool isArray = false; // written with parentheses
+    std::vector<ExprP> bounds;
 };
 
 struct DimStmt : Stmt {
-  std::vector<DimItem> items;
-  Flow Exec(Interp& in) override;
+    std::vector<DimItem> items;
+    Flow Exec(Interp& in) override;
 };
 
 struct ReDimStmt : Stmt {
-  bool preserve = false;
-  struct Item {
-    ExprP target;  // an IdentExpr (or member)
-    std::vector<ExprP> bounds;
-  };
-  std::vector<Item> items;
-  Flow Exec(Interp& in) override;
+    bool preserve = false;
+    struct Item {
+        ExprP target; // an IdentExpr (or member)
+        std::vector<ExprP> bounds;
+    };
+    std::vector<Item> items;
+    Flow Exec(Interp& in) override;
 };
 
 struct ConstStmt : Stmt {
-  struct Item {
-    std::string name, lower;
-    int slot = -1;
-    ExprP value;
-  };
-  std::vector<Item> items;
-  Flow Exec(Interp& in) override;
+    struct Item {
+        std::string name, lower;
+        int slot = -1;
+        ExprP value;
+    };
+    std::vector<Item> items;
+    Flow Exec(Interp& in) override;
 };
 
 struct EraseStmt : Stmt {
-  std::vector<ExprP> targets;
-  Flow Exec(Interp& in) override;
+    std::vector<ExprP> targets;
+    Flow Exec(Interp& in) override;
 };
 
 struct IfStmt : Stmt {
-  std::vector<ExprP> conds;
-  std::vector<Block> blocks;
-  Block elseBlock;
-  Flow Exec(Interp& in) override;
+    std::vector<ExprP> conds;
+    std::vector<Block> blocks;
+    Block elseBlock;
+    Flow Exec(Interp& in) override;
 };
 
 struct SelectStmt : Stmt {
-  struct CaseItem {
-    int kind = 0;  // 0 value, 1 range, 2 Is <op> value
-    BinOp op = BinOp::Eq;
-    ExprP a, b;
-  };
-  struct Case {
-    std::vector<CaseItem> items;
-    Block body;
-  };
-  ExprP subject;
-  std::vector<Case> cases;
-  Block elseBlock;
-  bool hasElse = false;
-  Flow Exec(Interp& in) override;
+    struct CaseItem {
+        int kind = 0; // 0 value, 1 range, 2 Is <op> value
+        BinOp op = BinOp::Eq;
+        ExprP a, b;
+    };
+    struct Case {
+        std::vector<CaseItem> items;
+        Block body;
+    };
+    ExprP subject;
+    std::vector<Case> cases;
+    Block elseBlock;
+    bool hasElse = false;
+    Flow Exec(Interp& in) override;
 };
 
 struct ForStmt : Stmt {
-  ExprP var;
-  ExprP from, to, step;
-  Block body;
-  Flow Exec(Interp& in) override;
+    ExprP var;
+    ExprP from, to, step;
+    Block body;
+    Flow Exec(Interp& in) override;
 };
 
 struct ForEachStmt : Stmt {
-  ExprP var;
-  ExprP group;
-  Block body;
-  Flow Exec(Interp& in) override;
+    ExprP var;
+    ExprP group;
+    Block body;
+    Flow Exec(Interp& in) override;
 };
 
 struct DoStmt : Stmt {
-  ExprP preCond, postCond;
-  bool preUntil = false, postUntil = false;
-  Block body;
-  Flow Exec(Interp& in) override;
+    ExprP preCond, postCond;
+    bool preUntil = false, postUntil = false;
+    Block body;
+    Flow Exec(Interp& in) override;
 };
 
 struct ExitStmt : Stmt {
-  Flow kind = Flow::ExitProc;
-  Flow Exec(Interp&) override { return kind; }
+    Flow kind = Flow::ExitProc;
+    Flow Exec(Interp&) override { return kind; }
 };
 
 struct OnErrorStmt : Stmt {
-  bool resumeNext = false;
-  Flow Exec(Interp& in) override;
+    bool resumeNext = false;
+    Flow Exec(Interp& in) override;
 };
 
 struct WithStmt : Stmt {
-  ExprP obj;
-  Block body;
-  Flow Exec(Interp& in) override;
+    ExprP obj;
+    Block body;
+    Flow Exec(Interp& in) override;
 };
 
 // -------------------------------------------------------- procedures
@@ -272,60 +284,60 @@ struct WithStmt : Stmt {
 enum class ProcType { Sub, Function, PropGet, PropLet, PropSet };
 
 struct Param {
-  std::string name, lower;
-  bool byVal = false;
+    std::string name, lower;
+    bool byVal = false;
 };
 
 struct Proc {
-  std::string name, lower;
-  ProcType type = ProcType::Sub;
-  std::vector<Param> params;
-  std::vector<std::string> slotNames;  // params, then Dim'd names, then the result
-  std::unordered_map<std::string, int> slotOf;
-  int resultSlot = -1;
-  bool isPublic = true;
-  bool isDefault = false;
-  ClassDef* cls = nullptr;
-  Block body;
-  int line = 0;
+    std::string name, lower;
+    ProcType type = ProcType::Sub;
+    std::vector<Param> params;
+    std::vector<std::string> slotNames; // params, then Dim'd names, then the result
+    std::unordered_map<std::string, int> slotOf;
+    int resultSlot = -1;
+    bool isPublic = true;
+    bool isDefault = false;
+    ClassDef* cls = nullptr;
+    Block body;
+    int line = 0;
 };
 
 struct FieldDef {
-  std::string name, lower;
-  bool isPublic = true;
-  bool isArray = false;
-  std::vector<int32_t> bounds;  // fixed bounds, empty for dynamic
+    std::string name, lower;
+    bool isPublic = true;
+    bool isArray = false;
+    std::vector<int32_t> bounds; // fixed bounds, empty for dynamic
 };
 
 struct ClassMember {
-  Proc* method = nullptr;  // Sub or Function
-  Proc* get = nullptr;
-  Proc* let = nullptr;
-  Proc* set = nullptr;
+    Proc* method = nullptr; // Sub or Function
+    Proc* get = nullptr;
+    Proc* let = nullptr;
+    Proc* set = nullptr;
 };
 
 struct ClassDef {
-  std::string name, lower;
-  std::vector<FieldDef> fields;
-  std::unordered_map<std::string, int> fieldIndex;
-  std::unordered_map<std::string, ClassMember> members;
-  std::vector<std::unique_ptr<Proc>> procs;
-  Proc* init = nullptr;
-  Proc* term = nullptr;
-  std::string defaultMember;  // lower-case name or empty
+    std::string name, lower;
+    std::vector<FieldDef> fields;
+    std::unordered_map<std::string, int> fieldIndex;
+    std::unordered_map<std::string, ClassMember> members;
+    std::vector<std::unique_ptr<Proc>> procs;
+    Proc* init = nullptr;
+    Proc* term = nullptr;
+    std::string defaultMember; // lower-case name or empty
 };
 
 // One parsed block of code: its procedures and classes, and the statements
 // to run at the top level.
 struct Unit {
-  std::vector<std::unique_ptr<Proc>> procs;
-  std::vector<std::unique_ptr<ClassDef>> classes;
-  Block main;
-  bool optionExplicit = false;
+    std::vector<std::unique_ptr<Proc>> procs;
+    std::vector<std::unique_ptr<ClassDef>> classes;
+    Block main;
+    bool optionExplicit = false;
 };
 
 // Parsing (throws ScriptError with line and column).
 std::unique_ptr<Unit> ParseProgram(std::string_view src, bool optionExplicitDefault = false);
 ExprP ParseExpression(std::string_view src, bool optionExplicit = false);
 
-}  // namespace vbs
+} // namespace vbs

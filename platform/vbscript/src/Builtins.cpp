@@ -1,6 +1,6 @@
 // The built-in functions and constants, over the VB value rules library.
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -20,33 +20,31 @@ bool Has(ArgList& a, size_t i) { return i < a.size() && a[i]->type() != vbError;
 
 // The value of argument i with objects replaced by their default value.
 const Variant& V(ArgList& a, size_t i) {
-  static thread_local Variant tmp[8];
-  const Variant& v = *a[i];
-  if (!v.IsObject() || i >= 8) return v;
-  tmp[i] = ScalarOf(v);
-  return tmp[i];
+    static thread_local Variant tmp[8];
+    const Variant& v = *a[i];
+    if (!v.IsObject() || i >= 8) return v;
+    tmp[i] = ScalarOf(v);
+    return tmp[i];
 }
 
 std::string Str(ArgList& a, size_t i) { return ToString(V(a, i)); }
 // Text of an argument without a copy when it already is text.
 std::string_view View(ArgList& a, size_t i, std::string& buf) {
-  const Variant& v = V(a, i);
-  if (v.IsString()) return v.str();
-  buf = ToString(v);
-  return buf;
+    const Variant& v = V(a, i);
+    if (v.IsString()) return v.str();
+    buf = ToString(v);
+    return buf;
 }
 int32_t Lng(ArgList& a, size_t i) { return ToLong(V(a, i)); }
 double Dbl(ArgList& a, size_t i) { return ToDouble(V(a, i)); }
 int32_t LngOr(ArgList& a, size_t i, int32_t d) { return Has(a, i) ? Lng(a, i) : d; }
 
-vbrt::Compare Cmp(ArgList& a, size_t i) {
-  return Has(a, i) ? vbrt::compareFromInt(Lng(a, i)) : vbrt::Compare::Binary;
-}
+vbrt::Compare Cmp(ArgList& a, size_t i) { return Has(a, i) ? vbrt::compareFromInt(Lng(a, i)) : vbrt::Compare::Binary; }
 
 bool AnyNull(ArgList& a, size_t n) {
-  for (size_t i = 0; i < n && i < a.size(); ++i)
-    if (a[i]->IsNull()) return true;
-  return false;
+    for (size_t i = 0; i < n && i < a.size(); ++i)
+        if (a[i]->IsNull()) return true;
+    return false;
 }
 
 Variant S(std::string s) { return Variant::String(std::move(s)); }
@@ -54,18 +52,18 @@ Variant S(std::string s) { return Variant::String(std::move(s)); }
 double DateArg(ArgList& a, size_t i) { return ToDate(V(a, i)); }
 
 Variant MakeStringArray(const std::vector<std::string>& items) {
-  auto arr = NewArray({static_cast<int32_t>(items.size()) - 1}, false);
-  for (size_t i = 0; i < items.size(); ++i) arr->data[i] = Variant::String(items[i]);
-  return Variant::MakeArray(arr);
+    auto arr = NewArray({static_cast<int32_t>(items.size()) - 1}, false);
+    for (size_t i = 0; i < items.size(); ++i) arr->data[i] = Variant::String(items[i]);
+    return Variant::MakeArray(arr);
 }
 
 std::vector<std::string> StringsOf(const Variant& v) {
-  if (!v.IsArray()) Raise(13);
-  const Array& a = *v.array();
-  if (a.count.size() != 1) Raise(13);
-  std::vector<std::string> r;
-  for (auto& e : a.data) r.push_back(ToString(e));
-  return r;
+    if (!v.IsArray()) Raise(13);
+    const Array& a = *v.array();
+    if (a.count.size() != 1) Raise(13);
+    std::vector<std::string> r;
+    for (auto& e : a.data) r.push_back(ToString(e));
+    return r;
 }
 
 // ---- conversions
@@ -74,9 +72,9 @@ Variant fCBool(Interp&, ArgList& a) { return Variant::Bool(ToBool(V(a, 0))); }
 Variant fCByte(Interp&, ArgList& a) { return Variant::Byte(ToByte(V(a, 0))); }
 Variant fCCur(Interp&, ArgList& a) { return Variant::CurrencyScaled(ToCurrencyScaled(V(a, 0))); }
 Variant fCDate(Interp&, ArgList& a) {
-  const Variant& v = V(a, 0);
-  if (v.IsString()) return Variant::Date(vbrt::CDate(v.str(), hv::VbDateToParts(hv::Clock::Now()).year));
-  return Variant::Date(vbrt::CDate(ToDouble(v)));
+    const Variant& v = V(a, 0);
+    if (v.IsString()) return Variant::Date(vbrt::CDate(v.str(), hv::VbDateToParts(hv::Clock::Now()).year));
+    return Variant::Date(vbrt::CDate(ToDouble(v)));
 }
 Variant fCDbl(Interp&, ArgList& a) { return Variant::Double(Dbl(a, 0)); }
 Variant fCInt(Interp&, ArgList& a) { return Variant::Integer(ToInteger(V(a, 0))); }
@@ -88,20 +86,24 @@ Variant fCStr(Interp&, ArgList& a) { return S(Str(a, 0)); }
 
 Variant fIsArray(Interp&, ArgList& a) { return Variant::Bool(a[0]->IsArray()); }
 Variant fIsDate(Interp&, ArgList& a) {
-  const Variant& v = V(a, 0);
-  if (v.type() == vbDate) return Variant::Bool(true);
-  if (v.IsString()) return Variant::Bool(vbrt::IsDate(v.str(), hv::VbDateToParts(hv::Clock::Now()).year));
-  return Variant::Bool(false);
+    const Variant& v = V(a, 0);
+    if (v.type() == vbDate) return Variant::Bool(true);
+    if (v.IsString()) return Variant::Bool(vbrt::IsDate(v.str(), hv::VbDateToParts(hv::Clock::Now()).year));
+    return Variant::Bool(false);
 }
 Variant fIsEmpty(Interp&, ArgList& a) { return Variant::Bool(a[0]->IsEmpty()); }
 Variant fIsNull(Interp&, ArgList& a) { return Variant::Bool(a[0]->IsNull()); }
 Variant fIsNumeric(Interp&, ArgList& a) {
-  const Variant& v = *a[0];
-  switch (v.type()) {
+    const Variant& v = *a[0];
+    switch (v.type()) {
     case vbString: return Variant::Bool(vbrt::IsNumeric(v.str()));
-    case vbNull: case vbArray: case vbObject: case vbDate: case vbError: return Variant::Bool(false);
+    case vbNull:
+    case vbArray:
+    case vbObject:
+    case vbDate:
+    case vbError: return Variant::Bool(false);
     default: return Variant::Bool(true);
-  }
+    }
 }
 Variant fIsObject(Interp&, ArgList& a) { return Variant::Bool(a[0]->IsObject()); }
 Variant fTypeName(Interp&, ArgList& a) { return S(TypeNameOf(*a[0])); }
@@ -110,45 +112,45 @@ Variant fVarType(Interp&, ArgList& a) { return Variant::Integer(static_cast<int1
 // ---- strings
 
 Variant fLen(Interp&, ArgList& a) {
-  const Variant& v = V(a, 0);
-  if (v.IsNull()) return v;
-  if (v.IsString()) return Variant::Long(static_cast<int32_t>(v.str().size()));
-  return Variant::Long(static_cast<int32_t>(ToString(v).size()));
+    const Variant& v = V(a, 0);
+    if (v.IsNull()) return v;
+    if (v.IsString()) return Variant::Long(static_cast<int32_t>(v.str().size()));
+    return Variant::Long(static_cast<int32_t>(ToString(v).size()));
 }
 Variant fLeft(Interp&, ArgList& a) {
-  if (a[0]->IsNull()) return Variant::Null();
-  std::string buf;
-  int32_t n = Lng(a, 1);
-  return S(vbrt::Left(View(a, 0, buf), n));
+    if (a[0]->IsNull()) return Variant::Null();
+    std::string buf;
+    int32_t n = Lng(a, 1);
+    return S(vbrt::Left(View(a, 0, buf), n));
 }
 Variant fRight(Interp&, ArgList& a) {
-  if (a[0]->IsNull()) return Variant::Null();
-  std::string buf;
-  int32_t n = Lng(a, 1);
-  return S(vbrt::Right(View(a, 0, buf), n));
+    if (a[0]->IsNull()) return Variant::Null();
+    std::string buf;
+    int32_t n = Lng(a, 1);
+    return S(vbrt::Right(View(a, 0, buf), n));
 }
 Variant fMid(Interp&, ArgList& a) {
-  if (a[0]->IsNull()) return Variant::Null();
-  std::string buf;
-  int32_t start = Lng(a, 1);
-  if (Has(a, 2)) {
-    int32_t len = Lng(a, 2);
-    return S(vbrt::Mid(View(a, 0, buf), start, len));
-  }
-  return S(vbrt::Mid(View(a, 0, buf), start));
+    if (a[0]->IsNull()) return Variant::Null();
+    std::string buf;
+    int32_t start = Lng(a, 1);
+    if (Has(a, 2)) {
+        int32_t len = Lng(a, 2);
+        return S(vbrt::Mid(View(a, 0, buf), start, len));
+    }
+    return S(vbrt::Mid(View(a, 0, buf), start));
 }
 Variant fInStr(Interp&, ArgList& a) {
-  // InStr([start,] s1, s2[, compare])
-  if (a.size() == 2) {
-    if (AnyNull(a, 2)) return Variant::Null();
-    return Variant::Long(vbrt::InStr(Str(a, 0), Str(a, 1)));
-  }
-  if (AnyNull(a, 3)) return Variant::Null();
-  return Variant::Long(vbrt::InStr(Lng(a, 0), Str(a, 1), Str(a, 2), Cmp(a, 3)));
+    // InStr([start,] s1, s2[, compare])
+    if (a.size() == 2) {
+        if (AnyNull(a, 2)) return Variant::Null();
+        return Variant::Long(vbrt::InStr(Str(a, 0), Str(a, 1)));
+    }
+    if (AnyNull(a, 3)) return Variant::Null();
+    return Variant::Long(vbrt::InStr(Lng(a, 0), Str(a, 1), Str(a, 2), Cmp(a, 3)));
 }
 Variant fInStrRev(Interp&, ArgList& a) {
-  if (AnyNull(a, 2)) return Variant::Null();
-  return Variant::Long(vbrt::InStrRev(Str(a, 0), Str(a, 1), LngOr(a, 2, -1), Cmp(a, 3)));
+    if (AnyNull(a, 2)) return Variant::Null();
+    return Variant::Long(vbrt::InStrRev(Str(a, 0), Str(a, 1), LngOr(a, 2, -1), Cmp(a, 3)));
 }
 Variant fLCase(Interp&, ArgList& a) { return a[0]->IsNull() ? Variant::Null() : S(vbrt::LCase(Str(a, 0))); }
 Variant fUCase(Interp&, ArgList& a) { return a[0]->IsNull() ? Variant::Null() : S(vbrt::UCase(Str(a, 0))); }
@@ -156,136 +158,143 @@ Variant fTrim(Interp&, ArgList& a) { return a[0]->IsNull() ? Variant::Null() : S
 Variant fLTrim(Interp&, ArgList& a) { return a[0]->IsNull() ? Variant::Null() : S(vbrt::LTrim(Str(a, 0))); }
 Variant fRTrim(Interp&, ArgList& a) { return a[0]->IsNull() ? Variant::Null() : S(vbrt::RTrim(Str(a, 0))); }
 Variant fReplace(Interp&, ArgList& a) {
-  if (AnyNull(a, 3)) return Variant::Null();
-  return S(vbrt::Replace(Str(a, 0), Str(a, 1), Str(a, 2), LngOr(a, 3, 1), LngOr(a, 4, -1), Cmp(a, 5)));
+    if (AnyNull(a, 3)) return Variant::Null();
+    return S(vbrt::Replace(Str(a, 0), Str(a, 1), Str(a, 2), LngOr(a, 3, 1), LngOr(a, 4, -1), Cmp(a, 5)));
 }
 Variant fSpace(Interp&, ArgList& a) { return S(vbrt::Space(Lng(a, 0))); }
 Variant fString(Interp&, ArgList& a) {
-  if (a[1]->IsNull()) return Variant::Null();
-  const Variant& c = V(a, 1);
-  if (c.IsString()) return S(vbrt::String(Lng(a, 0), c.str()));
-  return S(vbrt::String(Lng(a, 0), ToLong(c) & 0xFF));
+    if (a[1]->IsNull()) return Variant::Null();
+    const Variant& c = V(a, 1);
+    if (c.IsString()) return S(vbrt::String(Lng(a, 0), c.str()));
+    return S(vbrt::String(Lng(a, 0), ToLong(c) & 0xFF));
 }
 Variant fStrReverse(Interp&, ArgList& a) { return S(vbrt::StrReverse(Str(a, 0))); }
 Variant fStrComp(Interp&, ArgList& a) {
-  if (AnyNull(a, 2)) return Variant::Null();
-  return Variant::Integer(static_cast<int16_t>(vbrt::StrComp(Str(a, 0), Str(a, 1), Cmp(a, 2))));
+    if (AnyNull(a, 2)) return Variant::Null();
+    return Variant::Integer(static_cast<int16_t>(vbrt::StrComp(Str(a, 0), Str(a, 1), Cmp(a, 2))));
 }
 Variant fAsc(Interp&, ArgList& a) { return Variant::Integer(static_cast<int16_t>(vbrt::Asc(Str(a, 0)))); }
 Variant fChr(Interp&, ArgList& a) { return S(vbrt::Chr(Lng(a, 0))); }
 Variant fHex(Interp&, ArgList& a) {
-  const Variant& v = V(a, 0);
-  if (v.IsNull()) return v;
-  switch (v.type()) {
+    const Variant& v = V(a, 0);
+    if (v.IsNull()) return v;
+    switch (v.type()) {
     case vbInteger: return S(vbrt::Hex(v.integerValue()));
-    case vbByte: case vbBoolean: case vbEmpty: return S(vbrt::Hex(ToInteger(v)));
+    case vbByte:
+    case vbBoolean:
+    case vbEmpty: return S(vbrt::Hex(ToInteger(v)));
     case vbLong: return S(vbrt::Hex(v.longValue()));
     case vbString: return S(vbrt::Hex(std::string_view(v.str())));
     default: return S(vbrt::Hex(ToDouble(v)));
-  }
+    }
 }
 Variant fOct(Interp&, ArgList& a) {
-  const Variant& v = V(a, 0);
-  if (v.IsNull()) return v;
-  switch (v.type()) {
+    const Variant& v = V(a, 0);
+    if (v.IsNull()) return v;
+    switch (v.type()) {
     case vbInteger: return S(vbrt::Oct(v.integerValue()));
-    case vbByte: case vbBoolean: case vbEmpty: return S(vbrt::Oct(ToInteger(v)));
+    case vbByte:
+    case vbBoolean:
+    case vbEmpty: return S(vbrt::Oct(ToInteger(v)));
     case vbLong: return S(vbrt::Oct(v.longValue()));
     case vbString: return S(vbrt::Oct(std::string_view(v.str())));
     default: return S(vbrt::Oct(ToDouble(v)));
-  }
+    }
 }
 Variant fSplit(Interp&, ArgList& a) {
-  std::string delim = Has(a, 1) ? Str(a, 1) : " ";
-  return MakeStringArray(vbrt::Split(Str(a, 0), delim, LngOr(a, 2, -1), Cmp(a, 3)));
+    std::string delim = Has(a, 1) ? Str(a, 1) : " ";
+    return MakeStringArray(vbrt::Split(Str(a, 0), delim, LngOr(a, 2, -1), Cmp(a, 3)));
 }
 Variant fJoin(Interp&, ArgList& a) {
-  std::string delim = Has(a, 1) ? Str(a, 1) : " ";
-  return S(vbrt::Join(StringsOf(*a[0]), delim));
+    std::string delim = Has(a, 1) ? Str(a, 1) : " ";
+    return S(vbrt::Join(StringsOf(*a[0]), delim));
 }
 Variant fFilter(Interp&, ArgList& a) {
-  bool include = Has(a, 2) ? ToBool(V(a, 2)) : true;
-  return MakeStringArray(vbrt::Filter(StringsOf(*a[0]), Str(a, 1), include, Cmp(a, 3)));
+    bool include = Has(a, 2) ? ToBool(V(a, 2)) : true;
+    return MakeStringArray(vbrt::Filter(StringsOf(*a[0]), Str(a, 1), include, Cmp(a, 3)));
 }
 int Tristate(ArgList& a, size_t i) { return Has(a, i) ? Lng(a, i) : vbrt::vbUseDefault; }
 Variant fFormatNumber(Interp&, ArgList& a) {
-  return S(vbrt::FormatNumber(Dbl(a, 0), LngOr(a, 1, -1), Tristate(a, 2), Tristate(a, 3), Tristate(a, 4)));
+    return S(vbrt::FormatNumber(Dbl(a, 0), LngOr(a, 1, -1), Tristate(a, 2), Tristate(a, 3), Tristate(a, 4)));
 }
 Variant fFormatPercent(Interp&, ArgList& a) {
-  return S(vbrt::FormatPercent(Dbl(a, 0), LngOr(a, 1, -1), Tristate(a, 2), Tristate(a, 3), Tristate(a, 4)));
+    return S(vbrt::FormatPercent(Dbl(a, 0), LngOr(a, 1, -1), Tristate(a, 2), Tristate(a, 3), Tristate(a, 4)));
 }
 Variant fFormatCurrency(Interp&, ArgList& a) {
-  return S(vbrt::FormatCurrency(Dbl(a, 0), LngOr(a, 1, -1), Tristate(a, 2), Tristate(a, 3), Tristate(a, 4)));
+    return S(vbrt::FormatCurrency(Dbl(a, 0), LngOr(a, 1, -1), Tristate(a, 2), Tristate(a, 3), Tristate(a, 4)));
 }
 Variant fFormatDateTime(Interp&, ArgList& a) {
-  return S(vbrt::FormatDateTime(DateArg(a, 0), LngOr(a, 1, vbrt::vbGeneralDate)));
+    return S(vbrt::FormatDateTime(DateArg(a, 0), LngOr(a, 1, vbrt::vbGeneralDate)));
 }
 
 // ---- math
 
 Variant SameType(double r, const Variant& like) {
-  switch (like.type()) {
-    case vbInteger: case vbByte: case vbBoolean: case vbEmpty:
-      if (r >= -32768 && r <= 32767) return Variant::Integer(static_cast<int16_t>(r));
-      [[fallthrough]];
+    switch (like.type()) {
+    case vbInteger:
+    case vbByte:
+    case vbBoolean:
+    case vbEmpty:
+        if (r >= -32768 && r <= 32767) return Variant::Integer(static_cast<int16_t>(r));
+        [[fallthrough]];
     case vbLong:
-      if (r >= -2147483648.0 && r <= 2147483647.0) return Variant::Long(static_cast<int32_t>(r));
-      return Variant::Double(r);
+        if (r >= -2147483648.0 && r <= 2147483647.0) return Variant::Long(static_cast<int32_t>(r));
+        return Variant::Double(r);
     case vbSingle: return Variant::Single(static_cast<float>(r));
     case vbCurrency: return Variant::CurrencyScaled(static_cast<int64_t>(std::llround(r * 10000.0)));
     case vbDate: return Variant::Date(r);
     default: return Variant::Double(r);
-  }
+    }
 }
 Variant fAbs(Interp&, ArgList& a) {
-  const Variant& v = V(a, 0);
-  if (v.IsNull()) return v;
-  if (v.type() == vbCurrency) return Variant::CurrencyScaled(std::llabs(v.currencyScaled()));
-  Variant n = ToNumber(v);
-  return SameType(std::fabs(ToDouble(n)), n);
+    const Variant& v = V(a, 0);
+    if (v.IsNull()) return v;
+    if (v.type() == vbCurrency) return Variant::CurrencyScaled(std::llabs(v.currencyScaled()));
+    Variant n = ToNumber(v);
+    return SameType(std::fabs(ToDouble(n)), n);
 }
 Variant fSgn(Interp&, ArgList& a) {
-  const Variant& v = V(a, 0);
-  if (v.IsNull()) return v;
-  double d = ToDouble(v);
-  return Variant::Integer(static_cast<int16_t>(d > 0 ? 1 : d < 0 ? -1 : 0));
+    const Variant& v = V(a, 0);
+    if (v.IsNull()) return v;
+    double d = ToDouble(v);
+    return Variant::Integer(static_cast<int16_t>(d > 0 ? 1 : d < 0 ? -1 : 0));
 }
 Variant fInt(Interp&, ArgList& a) {
-  const Variant& v = V(a, 0);
-  if (v.IsNull()) return v;
-  Variant n = ToNumber(v);
-  if (n.type() == vbCurrency) return Variant::CurrencyScaled(static_cast<int64_t>(vbrt::Int(ToDouble(n))) * 10000);
-  return SameType(vbrt::Int(ToDouble(n)), n);
+    const Variant& v = V(a, 0);
+    if (v.IsNull()) return v;
+    Variant n = ToNumber(v);
+    if (n.type() == vbCurrency) return Variant::CurrencyScaled(static_cast<int64_t>(vbrt::Int(ToDouble(n))) * 10000);
+    return SameType(vbrt::Int(ToDouble(n)), n);
 }
 Variant fFix(Interp&, ArgList& a) {
-  const Variant& v = V(a, 0);
-  if (v.IsNull()) return v;
-  Variant n = ToNumber(v);
-  if (n.type() == vbCurrency) return Variant::CurrencyScaled(static_cast<int64_t>(vbrt::Fix(ToDouble(n))) * 10000);
-  return SameType(vbrt::Fix(ToDouble(n)), n);
+    const Variant& v = V(a, 0);
+    if (v.IsNull()) return v;
+    Variant n = ToNumber(v);
+    if (n.type() == vbCurrency) return Variant::CurrencyScaled(static_cast<int64_t>(vbrt::Fix(ToDouble(n))) * 10000);
+    return SameType(vbrt::Fix(ToDouble(n)), n);
 }
 Variant fRound(Interp&, ArgList& a) {
-  const Variant& v = V(a, 0);
-  if (v.IsNull()) return v;
-  Variant n = ToNumber(v);
-  double r = vbrt::Round(ToDouble(n), LngOr(a, 1, 0));
-  return SameType(r, n);
+    const Variant& v = V(a, 0);
+    if (v.IsNull()) return v;
+    Variant n = ToNumber(v);
+    double r = vbrt::Round(ToDouble(n), LngOr(a, 1, 0));
+    return SameType(r, n);
 }
 double Checked(double r) {
-  if (std::isnan(r)) Raise(5);
-  if (!std::isfinite(r)) Raise(6);
-  return r;
+    if (std::isnan(r)) Raise(5);
+    if (!std::isfinite(r)) Raise(6);
+    return r;
 }
 Variant fSqr(Interp&, ArgList& a) {
-  double d = Dbl(a, 0);
-  if (d < 0) Raise(5);
-  return Variant::Double(std::sqrt(d));
+    double d = Dbl(a, 0);
+    if (d < 0) Raise(5);
+    return Variant::Double(std::sqrt(d));
 }
 Variant fExp(Interp&, ArgList& a) { return Variant::Double(Checked(std::exp(Dbl(a, 0)))); }
 Variant fLog(Interp&, ArgList& a) {
-  double d = Dbl(a, 0);
-  if (d <= 0) Raise(5);
-  return Variant::Double(std::log(d));
+    double d = Dbl(a, 0);
+    if (d <= 0) Raise(5);
+    return Variant::Double(std::log(d));
 }
 Variant fSin(Interp&, ArgList& a) { return Variant::Double(Checked(std::sin(Dbl(a, 0)))); }
 Variant fCos(Interp&, ArgList& a) { return Variant::Double(Checked(std::cos(Dbl(a, 0)))); }
@@ -294,53 +303,53 @@ Variant fAtn(Interp&, ArgList& a) { return Variant::Double(std::atan(Dbl(a, 0)))
 
 // The random sequence: a 24-bit linear congruential generator.
 struct RndState {
-  uint32_t seed = 327680;
-  float last = 0;
+    uint32_t seed = 327680;
+    float last = 0;
 };
 RndState& Rnd() {
-  static thread_local RndState r;
-  return r;
+    static thread_local RndState r;
+    return r;
 }
 Variant fRnd(Interp&, ArgList& a) {
-  RndState& r = Rnd();
-  double n = Has(a, 0) ? Dbl(a, 0) : 1.0;
-  if (n == 0) return Variant::Single(r.last);
-  if (n < 0) {
-    float f = static_cast<float>(n);
-    uint32_t bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    r.seed = (bits + (bits >> 24)) & 0xFFFFFF;
-  }
-  r.seed = (r.seed * 1140671485u + 12820163u) & 0xFFFFFF;
-  r.last = static_cast<float>(r.seed) / 16777216.0f;
-  return Variant::Single(r.last);
+    RndState& r = Rnd();
+    double n = Has(a, 0) ? Dbl(a, 0) : 1.0;
+    if (n == 0) return Variant::Single(r.last);
+    if (n < 0) {
+        float f = static_cast<float>(n);
+        uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        r.seed = (bits + (bits >> 24)) & 0xFFFFFF;
+    }
+    r.seed = (r.seed * 1140671485u + 12820163u) & 0xFFFFFF;
+    r.last = static_cast<float>(r.seed) / 16777216.0f;
+    return Variant::Single(r.last);
 }
 Variant fRandomize(Interp&, ArgList& a) {
-  RndState& r = Rnd();
-  double n = Has(a, 0) ? Dbl(a, 0) : hv::Clock::SecondsSinceMidnight();
-  uint64_t bits;
-  std::memcpy(&bits, &n, sizeof bits);
-  uint32_t mix = static_cast<uint32_t>(bits >> 32) ^ static_cast<uint32_t>(bits);
-  r.seed = ((mix & 0xFFFF) << 8 ^ (mix >> 16)) & 0xFFFFFF;
-  return {};
+    RndState& r = Rnd();
+    double n = Has(a, 0) ? Dbl(a, 0) : hv::Clock::SecondsSinceMidnight();
+    uint64_t bits;
+    std::memcpy(&bits, &n, sizeof bits);
+    uint32_t mix = static_cast<uint32_t>(bits >> 32) ^ static_cast<uint32_t>(bits);
+    r.seed = ((mix & 0xFFFF) << 8 ^ (mix >> 16)) & 0xFFFFFF;
+    return {};
 }
 
 // ---- dates
 
 double NowValue() { return hv::Clock::Now(); }
 Variant fNow(Interp&, ArgList&) {
-  double n = NowValue();
-  return Variant::Date(std::floor(n) + std::round((n - std::floor(n)) * 86400.0) / 86400.0);
+    double n = NowValue();
+    return Variant::Date(std::floor(n) + std::round((n - std::floor(n)) * 86400.0) / 86400.0);
 }
 Variant fDate(Interp&, ArgList&) { return Variant::Date(std::floor(NowValue())); }
 Variant fTime(Interp&, ArgList&) {
-  double n = NowValue();
-  return Variant::Date(std::round((n - std::floor(n)) * 86400.0) / 86400.0);
+    double n = NowValue();
+    return Variant::Date(std::round((n - std::floor(n)) * 86400.0) / 86400.0);
 }
 Variant fTimer(Interp&, ArgList&) { return Variant::Single(static_cast<float>(hv::Clock::SecondsSinceMidnight())); }
 Variant DatePartOf(ArgList& a, int (*f)(double)) {
-  if (a[0]->IsNull()) return Variant::Null();
-  return Variant::Integer(static_cast<int16_t>(f(DateArg(a, 0))));
+    if (a[0]->IsNull()) return Variant::Null();
+    return Variant::Integer(static_cast<int16_t>(f(DateArg(a, 0))));
 }
 Variant fYear(Interp&, ArgList& a) { return DatePartOf(a, vbrt::Year); }
 Variant fMonth(Interp&, ArgList& a) { return DatePartOf(a, vbrt::Month); }
@@ -349,59 +358,57 @@ Variant fHour(Interp&, ArgList& a) { return DatePartOf(a, vbrt::Hour); }
 Variant fMinute(Interp&, ArgList& a) { return DatePartOf(a, vbrt::Minute); }
 Variant fSecond(Interp&, ArgList& a) { return DatePartOf(a, vbrt::Second); }
 Variant fWeekday(Interp&, ArgList& a) {
-  if (a[0]->IsNull()) return Variant::Null();
-  return Variant::Integer(static_cast<int16_t>(vbrt::Weekday(DateArg(a, 0), LngOr(a, 1, vbrt::vbSunday))));
+    if (a[0]->IsNull()) return Variant::Null();
+    return Variant::Integer(static_cast<int16_t>(vbrt::Weekday(DateArg(a, 0), LngOr(a, 1, vbrt::vbSunday))));
 }
 Variant fWeekdayName(Interp&, ArgList& a) {
-  bool abbr = Has(a, 1) ? ToBool(V(a, 1)) : false;
-  return S(vbrt::WeekdayName(Lng(a, 0), abbr, LngOr(a, 2, vbrt::vbSunday)));
+    bool abbr = Has(a, 1) ? ToBool(V(a, 1)) : false;
+    return S(vbrt::WeekdayName(Lng(a, 0), abbr, LngOr(a, 2, vbrt::vbSunday)));
 }
 Variant fMonthName(Interp&, ArgList& a) {
-  bool abbr = Has(a, 1) ? ToBool(V(a, 1)) : false;
-  return S(vbrt::MonthName(Lng(a, 0), abbr));
+    bool abbr = Has(a, 1) ? ToBool(V(a, 1)) : false;
+    return S(vbrt::MonthName(Lng(a, 0), abbr));
 }
 Variant fDateSerial(Interp&, ArgList& a) { return Variant::Date(vbrt::DateSerial(Lng(a, 0), Lng(a, 1), Lng(a, 2))); }
 Variant fTimeSerial(Interp&, ArgList& a) { return Variant::Date(vbrt::TimeSerial(Lng(a, 0), Lng(a, 1), Lng(a, 2))); }
 Variant fDateValue(Interp&, ArgList& a) {
-  const Variant& v = V(a, 0);
-  if (v.IsString()) return Variant::Date(vbrt::DateValue(v.str(), hv::VbDateToParts(NowValue()).year));
-  return Variant::Date(vbrt::DateValueOf(ToDate(v)));
+    const Variant& v = V(a, 0);
+    if (v.IsString()) return Variant::Date(vbrt::DateValue(v.str(), hv::VbDateToParts(NowValue()).year));
+    return Variant::Date(vbrt::DateValueOf(ToDate(v)));
 }
 Variant fTimeValue(Interp&, ArgList& a) {
-  const Variant& v = V(a, 0);
-  if (v.IsString()) return Variant::Date(vbrt::TimeValue(v.str(), hv::VbDateToParts(NowValue()).year));
-  return Variant::Date(vbrt::TimeValueOf(ToDate(v)));
+    const Variant& v = V(a, 0);
+    if (v.IsString()) return Variant::Date(vbrt::TimeValue(v.str(), hv::VbDateToParts(NowValue()).year));
+    return Variant::Date(vbrt::TimeValueOf(ToDate(v)));
 }
-Variant fDateAdd(Interp&, ArgList& a) {
-  return Variant::Date(vbrt::DateAdd(Str(a, 0), Dbl(a, 1), DateArg(a, 2)));
-}
+Variant fDateAdd(Interp&, ArgList& a) { return Variant::Date(vbrt::DateAdd(Str(a, 0), Dbl(a, 1), DateArg(a, 2))); }
 Variant fDateDiff(Interp&, ArgList& a) {
-  if (AnyNull(a, 3)) return Variant::Null();
-  int64_t r = vbrt::DateDiff(Str(a, 0), DateArg(a, 1), DateArg(a, 2), LngOr(a, 3, vbrt::vbSunday),
-                             LngOr(a, 4, vbrt::vbFirstJan1));
-  if (r >= INT32_MIN && r <= INT32_MAX) return Variant::Long(static_cast<int32_t>(r));
-  return Variant::Double(static_cast<double>(r));
+    if (AnyNull(a, 3)) return Variant::Null();
+    int64_t r = vbrt::DateDiff(Str(a, 0), DateArg(a, 1), DateArg(a, 2), LngOr(a, 3, vbrt::vbSunday),
+                               LngOr(a, 4, vbrt::vbFirstJan1));
+    if (r >= INT32_MIN && r <= INT32_MAX) return Variant::Long(static_cast<int32_t>(r));
+    return Variant::Double(static_cast<double>(r));
 }
 Variant fDatePart(Interp&, ArgList& a) {
-  if (AnyNull(a, 2)) return Variant::Null();
-  return Variant::Integer(static_cast<int16_t>(
-      vbrt::DatePart(Str(a, 0), DateArg(a, 1), LngOr(a, 2, vbrt::vbSunday), LngOr(a, 3, vbrt::vbFirstJan1))));
+    if (AnyNull(a, 2)) return Variant::Null();
+    return Variant::Integer(static_cast<int16_t>(
+        vbrt::DatePart(Str(a, 0), DateArg(a, 1), LngOr(a, 2, vbrt::vbSunday), LngOr(a, 3, vbrt::vbFirstJan1))));
 }
 
 // ---- arrays
 
 Variant fArray(Interp&, ArgList& a) {
-  auto arr = NewArray({static_cast<int32_t>(a.size()) - 1}, false);
-  for (size_t i = 0; i < a.size(); ++i) arr->data[i] = *a[i];
-  return Variant::MakeArray(arr);
+    auto arr = NewArray({static_cast<int32_t>(a.size()) - 1}, false);
+    for (size_t i = 0; i < a.size(); ++i) arr->data[i] = *a[i];
+    return Variant::MakeArray(arr);
 }
 Variant Bound(ArgList& a, bool upper) {
-  if (!a[0]->IsArray()) Raise(13);
-  const Array& arr = *a[0]->array();
-  int32_t dim = LngOr(a, 1, 1);
-  if (dim < 1 || static_cast<size_t>(dim) > arr.count.size()) Raise(9);
-  int32_t lb = arr.lbound[static_cast<size_t>(dim - 1)];
-  return Variant::Long(upper ? lb + arr.count[static_cast<size_t>(dim - 1)] - 1 : lb);
+    if (!a[0]->IsArray()) Raise(13);
+    const Array& arr = *a[0]->array();
+    int32_t dim = LngOr(a, 1, 1);
+    if (dim < 1 || static_cast<size_t>(dim) > arr.count.size()) Raise(9);
+    int32_t lb = arr.lbound[static_cast<size_t>(dim - 1)];
+    return Variant::Long(upper ? lb + arr.count[static_cast<size_t>(dim - 1)] - 1 : lb);
 }
 Variant fLBound(Interp&, ArgList& a) { return Bound(a, false); }
 Variant fUBound(Interp&, ArgList& a) { return Bound(a, true); }
@@ -410,113 +417,239 @@ Variant fUBound(Interp&, ArgList& a) { return Bound(a, true); }
 
 Variant fEval(Interp& in, ArgList& a) { return in.EvalHere(Str(a, 0)); }
 Variant fExecute(Interp& in, ArgList& a) {
-  in.ExecuteHere(Str(a, 0));
-  return {};
+    in.ExecuteHere(Str(a, 0));
+    return {};
 }
 Variant fExecuteGlobal(Interp& in, ArgList& a) {
-  in.RunGlobal(Str(a, 0));
-  return {};
+    in.RunGlobal(Str(a, 0));
+    return {};
 }
 Variant fCreateObject(Interp& in, ArgList& a) {
-  std::string progId = Str(a, 0);
-  if (in.safeSubset || !in.createObject) throw ScriptError(429, ErrorText(429) + ": '" + progId + "'");
-  Ref<Object> o = in.createObject(progId);
-  if (!o) throw ScriptError(429, ErrorText(429) + ": '" + progId + "'");
-  return Variant::Obj(o);
+    std::string progId = Str(a, 0);
+    if (in.safeSubset || !in.createObject) throw ScriptError(429, ErrorText(429) + ": '" + progId + "'");
+    Ref<Object> o = in.createObject(progId);
+    if (!o) throw ScriptError(429, ErrorText(429) + ": '" + progId + "'");
+    return Variant::Obj(o);
 }
 Variant fGetObject(Interp& in, ArgList& a) {
-  std::string path = Has(a, 0) ? Str(a, 0) : "";
-  std::string progId = Has(a, 1) ? Str(a, 1) : "";
-  if (in.safeSubset || !in.getObject) throw ScriptError(429, ErrorText(429) + ": '" + progId + "'");
-  Ref<Object> o = in.getObject(path, progId);
-  if (!o) throw ScriptError(429, ErrorText(429) + ": '" + progId + "'");
-  return Variant::Obj(o);
+    std::string path = Has(a, 0) ? Str(a, 0) : "";
+    std::string progId = Has(a, 1) ? Str(a, 1) : "";
+    if (in.safeSubset || !in.getObject) throw ScriptError(429, ErrorText(429) + ": '" + progId + "'");
+    Ref<Object> o = in.getObject(path, progId);
+    if (!o) throw ScriptError(429, ErrorText(429) + ": '" + progId + "'");
+    return Variant::Obj(o);
 }
 Variant fScriptEngine(Interp&, ArgList&) { return S("VBScript"); }
 Variant fMajor(Interp&, ArgList&) { return Variant::Long(5); }
 Variant fMinor(Interp&, ArgList&) { return Variant::Long(8); }
 Variant fBuild(Interp&, ArgList&) { return Variant::Long(1); }
 Variant fRGB(Interp&, ArgList& a) {
-  auto c = [&](size_t i) { return std::clamp(Lng(a, i), 0, 255); };
-  return Variant::Long(c(0) | c(1) << 8 | c(2) << 16);
+    auto c = [&](size_t i) { return std::clamp(Lng(a, i), 0, 255); };
+    return Variant::Long(c(0) | c(1) << 8 | c(2) << 16);
 }
 
 const Builtin kBuiltins[] = {
-    {"CBool", 1, 1, fCBool}, {"CByte", 1, 1, fCByte}, {"CCur", 1, 1, fCCur}, {"CDate", 1, 1, fCDate},
-    {"CDbl", 1, 1, fCDbl}, {"CInt", 1, 1, fCInt}, {"CLng", 1, 1, fCLng}, {"CSng", 1, 1, fCSng},
+    {"CBool", 1, 1, fCBool},
+    {"CByte", 1, 1, fCByte},
+    {"CCur", 1, 1, fCCur},
+    {"CDate", 1, 1, fCDate},
+    {"CDbl", 1, 1, fCDbl},
+    {"CInt", 1, 1, fCInt},
+    {"CLng", 1, 1, fCLng},
+    {"CSng", 1, 1, fCSng},
     {"CStr", 1, 1, fCStr},
-    {"IsArray", 1, 1, fIsArray}, {"IsDate", 1, 1, fIsDate}, {"IsEmpty", 1, 1, fIsEmpty}, {"IsNull", 1, 1, fIsNull},
-    {"IsNumeric", 1, 1, fIsNumeric}, {"IsObject", 1, 1, fIsObject}, {"TypeName", 1, 1, fTypeName},
+    {"IsArray", 1, 1, fIsArray},
+    {"IsDate", 1, 1, fIsDate},
+    {"IsEmpty", 1, 1, fIsEmpty},
+    {"IsNull", 1, 1, fIsNull},
+    {"IsNumeric", 1, 1, fIsNumeric},
+    {"IsObject", 1, 1, fIsObject},
+    {"TypeName", 1, 1, fTypeName},
     {"VarType", 1, 1, fVarType},
-    {"Len", 1, 1, fLen}, {"Left", 2, 2, fLeft}, {"Right", 2, 2, fRight}, {"Mid", 2, 3, fMid},
-    {"InStr", 2, 4, fInStr}, {"InStrRev", 2, 4, fInStrRev}, {"LCase", 1, 1, fLCase}, {"UCase", 1, 1, fUCase},
-    {"Trim", 1, 1, fTrim}, {"LTrim", 1, 1, fLTrim}, {"RTrim", 1, 1, fRTrim}, {"Replace", 3, 6, fReplace},
-    {"Space", 1, 1, fSpace}, {"String", 2, 2, fString}, {"StrReverse", 1, 1, fStrReverse},
-    {"StrComp", 2, 3, fStrComp}, {"Asc", 1, 1, fAsc}, {"AscB", 1, 1, fAsc}, {"AscW", 1, 1, fAsc},
-    {"Chr", 1, 1, fChr}, {"ChrB", 1, 1, fChr}, {"ChrW", 1, 1, fChr}, {"Hex", 1, 1, fHex}, {"Oct", 1, 1, fOct},
-    {"Split", 1, 4, fSplit}, {"Join", 1, 2, fJoin}, {"Filter", 2, 4, fFilter},
-    {"FormatNumber", 1, 5, fFormatNumber}, {"FormatPercent", 1, 5, fFormatPercent},
-    {"FormatCurrency", 1, 5, fFormatCurrency}, {"FormatDateTime", 1, 2, fFormatDateTime},
-    {"Abs", 1, 1, fAbs}, {"Sgn", 1, 1, fSgn}, {"Int", 1, 1, fInt}, {"Fix", 1, 1, fFix}, {"Round", 1, 2, fRound},
-    {"Sqr", 1, 1, fSqr}, {"Exp", 1, 1, fExp}, {"Log", 1, 1, fLog}, {"Sin", 1, 1, fSin}, {"Cos", 1, 1, fCos},
-    {"Tan", 1, 1, fTan}, {"Atn", 1, 1, fAtn}, {"Rnd", 0, 1, fRnd}, {"Randomize", 0, 1, fRandomize},
-    {"Now", 0, 0, fNow}, {"Date", 0, 0, fDate}, {"Time", 0, 0, fTime}, {"Timer", 0, 0, fTimer},
-    {"Year", 1, 1, fYear}, {"Month", 1, 1, fMonth}, {"Day", 1, 1, fDay}, {"Hour", 1, 1, fHour},
-    {"Minute", 1, 1, fMinute}, {"Second", 1, 1, fSecond}, {"Weekday", 1, 2, fWeekday},
-    {"WeekdayName", 1, 3, fWeekdayName}, {"MonthName", 1, 2, fMonthName}, {"DateSerial", 3, 3, fDateSerial},
-    {"TimeSerial", 3, 3, fTimeSerial}, {"DateValue", 1, 1, fDateValue}, {"TimeValue", 1, 1, fTimeValue},
-    {"DateAdd", 3, 3, fDateAdd}, {"DateDiff", 3, 5, fDateDiff}, {"DatePart", 2, 4, fDatePart},
-    {"Array", 0, 1000, fArray}, {"LBound", 1, 2, fLBound}, {"UBound", 1, 2, fUBound},
-    {"Eval", 1, 1, fEval}, {"Execute", 1, 1, fExecute}, {"ExecuteGlobal", 1, 1, fExecuteGlobal},
-    {"CreateObject", 1, 2, fCreateObject}, {"GetObject", 0, 2, fGetObject},
-    {"ScriptEngine", 0, 0, fScriptEngine}, {"ScriptEngineMajorVersion", 0, 0, fMajor},
-    {"ScriptEngineMinorVersion", 0, 0, fMinor}, {"ScriptEngineBuildVersion", 0, 0, fBuild},
+    {"Len", 1, 1, fLen},
+    {"Left", 2, 2, fLeft},
+    {"Right", 2, 2, fRight},
+    {"Mid", 2, 3, fMid},
+    {"InStr", 2, 4, fInStr},
+    {"InStrRev", 2, 4, fInStrRev},
+    {"LCase", 1, 1, fLCase},
+    {"UCase", 1, 1, fUCase},
+    {"Trim", 1, 1, fTrim},
+    {"LTrim", 1, 1, fLTrim},
+    {"RTrim", 1, 1, fRTrim},
+    {"Replace", 3, 6, fReplace},
+    {"Space", 1, 1, fSpace},
+    {"String", 2, 2, fString},
+    {"StrReverse", 1, 1, fStrReverse},
+    {"StrComp", 2, 3, fStrComp},
+    {"Asc", 1, 1, fAsc},
+    {"AscB", 1, 1, fAsc},
+    {"AscW", 1, 1, fAsc},
+    {"Chr", 1, 1, fChr},
+    {"ChrB", 1, 1, fChr},
+    {"ChrW", 1, 1, fChr},
+    {"Hex", 1, 1, fHex},
+    {"Oct", 1, 1, fOct},
+    {"Split", 1, 4, fSplit},
+    {"Join", 1, 2, fJoin},
+    {"Filter", 2, 4, fFilter},
+    {"FormatNumber", 1, 5, fFormatNumber},
+    {"FormatPercent", 1, 5, fFormatPercent},
+    {"FormatCurrency", 1, 5, fFormatCurrency},
+    {"FormatDateTime", 1, 2, fFormatDateTime},
+    {"Abs", 1, 1, fAbs},
+    {"Sgn", 1, 1, fSgn},
+    {"Int", 1, 1, fInt},
+    {"Fix", 1, 1, fFix},
+    {"Round", 1, 2, fRound},
+    {"Sqr", 1, 1, fSqr},
+    {"Exp", 1, 1, fExp},
+    {"Log", 1, 1, fLog},
+    {"Sin", 1, 1, fSin},
+    {"Cos", 1, 1, fCos},
+    {"Tan", 1, 1, fTan},
+    {"Atn", 1, 1, fAtn},
+    {"Rnd", 0, 1, fRnd},
+    {"Randomize", 0, 1, fRandomize},
+    {"Now", 0, 0, fNow},
+    {"Date", 0, 0, fDate},
+    {"Time", 0, 0, fTime},
+    {"Timer", 0, 0, fTimer},
+    {"Year", 1, 1, fYear},
+    {"Month", 1, 1, fMonth},
+    {"Day", 1, 1, fDay},
+    {"Hour", 1, 1, fHour},
+    {"Minute", 1, 1, fMinute},
+    {"Second", 1, 1, fSecond},
+    {"Weekday", 1, 2, fWeekday},
+    {"WeekdayName", 1, 3, fWeekdayName},
+    {"MonthName", 1, 2, fMonthName},
+    {"DateSerial", 3, 3, fDateSerial},
+    {"TimeSerial", 3, 3, fTimeSerial},
+    {"DateValue", 1, 1, fDateValue},
+    {"TimeValue", 1, 1, fTimeValue},
+    {"DateAdd", 3, 3, fDateAdd},
+    {"DateDiff", 3, 5, fDateDiff},
+    {"DatePart", 2, 4, fDatePart},
+    {"Array", 0, 1000, fArray},
+    {"LBound", 1, 2, fLBound},
+    {"UBound", 1, 2, fUBound},
+    {"Eval", 1, 1, fEval},
+    {"Execute", 1, 1, fExecute},
+    {"ExecuteGlobal", 1, 1, fExecuteGlobal},
+    {"CreateObject", 1, 2, fCreateObject},
+    {"GetObject", 0, 2, fGetObject},
+    {"ScriptEngine", 0, 0, fScriptEngine},
+    {"ScriptEngineMajorVersion", 0, 0, fMajor},
+    {"ScriptEngineMinorVersion", 0, 0, fMinor},
+    {"ScriptEngineBuildVersion", 0, 0, fBuild},
     {"RGB", 3, 3, fRGB},
 };
 
-}  // namespace
+} // namespace
 
 const Builtin* FindBuiltin(const std::string& lower) {
-  static const std::unordered_map<std::string, const Builtin*> map = [] {
-    std::unordered_map<std::string, const Builtin*> m;
-    for (const Builtin& b : kBuiltins) m[text::Lower(b.name)] = &b;
-    return m;
-  }();
-  auto it = map.find(lower);
-  return it == map.end() ? nullptr : it->second;
+    static const std::unordered_map<std::string, const Builtin*> map = [] {
+        std::unordered_map<std::string, const Builtin*> m;
+        for (const Builtin& b : kBuiltins) m[text::Lower(b.name)] = &b;
+        return m;
+    }();
+    auto it = map.find(lower);
+    return it == map.end() ? nullptr : it->second;
 }
 
 const Variant* FindConstant(const std::string& lower) {
-  static const std::unordered_map<std::string, Variant> map = [] {
-    std::unordered_map<std::string, Variant> m;
-    auto i = [&](const char* n, int v) { m[text::Lower(n)] = Variant::Integer(static_cast<int16_t>(v)); };
-    auto l = [&](const char* n, int32_t v) { m[text::Lower(n)] = Variant::Long(v); };
-    auto s = [&](const char* n, std::string v) { m[text::Lower(n)] = Variant::String(std::move(v)); };
-    s("vbCr", "\r"); s("vbLf", "\n"); s("vbCrLf", "\r\n"); s("vbNewLine", "\r\n"); s("vbTab", "\t");
-    s("vbNullString", ""); s("vbNullChar", std::string(1, '\0')); s("vbFormFeed", "\f"); s("vbVerticalTab", "\v");
-    s("vbBack", "\b");
-    i("vbTrue", -1); i("vbFalse", 0); i("vbUseDefault", -2);
-    i("vbBinaryCompare", 0); i("vbTextCompare", 1); i("vbDatabaseCompare", 2);
-    i("vbUseSystemDayOfWeek", 0); i("vbSunday", 1); i("vbMonday", 2); i("vbTuesday", 3); i("vbWednesday", 4);
-    i("vbThursday", 5); i("vbFriday", 6); i("vbSaturday", 7);
-    i("vbUseSystem", 0); i("vbFirstJan1", 1); i("vbFirstFourDays", 2); i("vbFirstFullWeek", 3);
-    i("vbGeneralDate", 0); i("vbLongDate", 1); i("vbShortDate", 2); i("vbLongTime", 3); i("vbShortTime", 4);
-    i("vbEmpty", 0); i("vbNull", 1); i("vbInteger", 2); i("vbLong", 3); i("vbSingle", 4); i("vbDouble", 5);
-    i("vbCurrency", 6); i("vbDate", 7); i("vbString", 8); i("vbObject", 9); i("vbError", 10); i("vbBoolean", 11);
-    i("vbVariant", 12); i("vbDataObject", 13); i("vbDecimal", 14); i("vbByte", 17); i("vbArray", 8192);
-    i("vbOKOnly", 0); i("vbOKCancel", 1); i("vbAbortRetryIgnore", 2); i("vbYesNoCancel", 3); i("vbYesNo", 4);
-    i("vbRetryCancel", 5); i("vbCritical", 16); i("vbQuestion", 32); i("vbExclamation", 48);
-    i("vbInformation", 64); i("vbDefaultButton1", 0); i("vbDefaultButton2", 256); i("vbDefaultButton3", 512);
-    i("vbApplicationModal", 0); i("vbSystemModal", 4096);
-    i("vbOK", 1); i("vbCancel", 2); i("vbAbort", 3); i("vbRetry", 4); i("vbIgnore", 5); i("vbYes", 6); i("vbNo", 7);
-    l("vbObjectError", static_cast<int32_t>(0x80040000u));
-    l("vbBlack", 0); l("vbRed", 0xFF); l("vbGreen", 0xFF00); l("vbYellow", 0xFFFF); l("vbBlue", 0xFF0000);
-    l("vbMagenta", 0xFF00FF); l("vbCyan", 0xFFFF00); l("vbWhite", 0xFFFFFF);
-    return m;
-  }();
-  auto it = map.find(lower);
-  if (it != map.end()) return &it->second;
-  return nullptr;
+    static const std::unordered_map<std::string, Variant> map = [] {
+        std::unordered_map<std::string, Variant> m;
+        auto i = [&](const char* n, int v) { m[text::Lower(n)] = Variant::Integer(static_cast<int16_t>(v)); };
+        auto l = [&](const char* n, int32_t v) { m[text::Lower(n)] = Variant::Long(v); };
+        auto s = [&](const char* n, std::string v) { m[text::Lower(n)] = Variant::String(std::move(v)); };
+        s("vbCr", "\r");
+        s("vbLf", "\n");
+        s("vbCrLf", "\r\n");
+        s("vbNewLine", "\r\n");
+        s("vbTab", "\t");
+        s("vbNullString", "");
+        s("vbNullChar", std::string(1, '\0'));
+        s("vbFormFeed", "\f");
+        s("vbVerticalTab", "\v");
+        s("vbBack", "\b");
+        i("vbTrue", -1);
+        i("vbFalse", 0);
+        i("vbUseDefault", -2);
+        i("vbBinaryCompare", 0);
+        i("vbTextCompare", 1);
+        i("vbDatabaseCompare", 2);
+        i("vbUseSystemDayOfWeek", 0);
+        i("vbSunday", 1);
+        i("vbMonday", 2);
+        i("vbTuesday", 3);
+        i("vbWednesday", 4);
+        i("vbThursday", 5);
+        i("vbFriday", 6);
+        i("vbSaturday", 7);
+        i("vbUseSystem", 0);
+        i("vbFirstJan1", 1);
+        i("vbFirstFourDays", 2);
+        i("vbFirstFullWeek", 3);
+        i("vbGeneralDate", 0);
+        i("vbLongDate", 1);
+        i("vbShortDate", 2);
+        i("vbLongTime", 3);
+        i("vbShortTime", 4);
+        i("vbEmpty", 0);
+        i("vbNull", 1);
+        i("vbInteger", 2);
+        i("vbLong", 3);
+        i("vbSingle", 4);
+        i("vbDouble", 5);
+        i("vbCurrency", 6);
+        i("vbDate", 7);
+        i("vbString", 8);
+        i("vbObject", 9);
+        i("vbError", 10);
+        i("vbBoolean", 11);
+        i("vbVariant", 12);
+        i("vbDataObject", 13);
+        i("vbDecimal", 14);
+        i("vbByte", 17);
+        i("vbArray", 8192);
+        i("vbOKOnly", 0);
+        i("vbOKCancel", 1);
+        i("vbAbortRetryIgnore", 2);
+        i("vbYesNoCancel", 3);
+        i("vbYesNo", 4);
+        i("vbRetryCancel", 5);
+        i("vbCritical", 16);
+        i("vbQuestion", 32);
+        i("vbExclamation", 48);
+        i("vbInformation", 64);
+        i("vbDefaultButton1", 0);
+        i("vbDefaultButton2", 256);
+        i("vbDefaultButton3", 512);
+        i("vbApplicationModal", 0);
+        i("vbSystemModal", 4096);
+        i("vbOK", 1);
+        i("vbCancel", 2);
+        i("vbAbort", 3);
+        i("vbRetry", 4);
+        i("vbIgnore", 5);
+        i("vbYes", 6);
+        i("vbNo", 7);
+        l("vbObjectError", static_cast<int32_t>(0x80040000u));
+        l("vbBlack", 0);
+        l("vbRed", 0xFF);
+        l("vbGreen", 0xFF00);
+        l("vbYellow", 0xFFFF);
+        l("vbBlue", 0xFF0000);
+        l("vbMagenta", 0xFF00FF);
+        l("vbCyan", 0xFFFF00);
+        l("vbWhite", 0xFFFFFF);
+        return m;
+    }();
+    auto it = map.find(lower);
+    if (it != map.end()) return &it->second;
+    return nullptr;
 }
 
-}  // namespace vbs
+} // namespace vbs

@@ -12,620 +12,625 @@ namespace {
 constexpr int kMaxDepth = 400;
 
 [[noreturn]] void RaiseNamed(int number, const std::string& name) {
-  throw ScriptError(number, ErrorText(number) + ": '" + name + "'");
+    throw ScriptError(number, ErrorText(number) + ": '" + name + "'");
 }
 
 bool IsVarKind(NameKind k) {
-  return k == NameKind::Local || k == NameKind::Implicit || k == NameKind::Field || k == NameKind::Global;
+    return k == NameKind::Local || k == NameKind::Implicit || k == NameKind::Field || k == NameKind::Global;
 }
 
 struct FrameGuard {
-  Interp& in;
-  Frame* saved;
-  FrameGuard(Interp& i, Frame* f) : in(i), saved(i.frame) { in.frame = f; }
-  ~FrameGuard() { in.frame = saved; }
+    Interp& in;
+    Frame* saved;
+    FrameGuard(Interp& i, Frame* f) : in(i), saved(i.frame) { in.frame = f; }
+    ~FrameGuard() { in.frame = saved; }
 };
 
 // Reads an element of an array value (no copy of the array).
 Variant IndexValue(const Variant& v, ArgList& args, const std::string& name) {
-  if (v.IsArray()) {
-    const Array& a = *v.array();
-    return a.data[a.Offset(Indexes(args, args.size()))];
-  }
-  if (v.IsObject()) {
-    if (!v.object()) Raise(91);
-    return v.object()->Invoke(MemberName{"", ""}, InvokeKind::Get, args);
-  }
-  if (args.empty()) return v;
-  RaiseNamed(13, name);
+    if (v.IsArray()) {
+        const Array& a = *v.array();
+        return a.data[a.Offset(Indexes(args, args.size()))];
+    }
+    if (v.IsObject()) {
+        if (!v.object()) Raise(91);
+        return v.object()->Invoke(MemberName{"", ""}, InvokeKind::Get, args);
+    }
+    if (args.empty()) return v;
+    RaiseNamed(13, name);
 }
 
-}  // namespace
+} // namespace
 
 ArgHold::~ArgHold() {
-  for (auto& a : keep) {
-    --a->pins;
-    --a->locks;
-  }
+    for (auto& a : keep) {
+        --a->pins;
+        --a->locks;
+    }
 }
 
 // ------------------------------------------------------------ arrays
 
 Ref<Array> NewArray(const std::vector<int32_t>& upper, bool fixed) {
-  Ref<Array> a(new Array);
-  a->fixed = fixed;
-  size_t total = 1;
-  for (int32_t u : upper) {
-    if (u < -1) Raise(9);
-    a->lbound.push_back(0);
-    a->count.push_back(u + 1);
-    total *= static_cast<size_t>(u + 1);
-    if (total > 50'000'000) Raise(7);
-  }
-  if (upper.empty()) total = 0;
-  a->data.resize(total);
-  return a;
+    Ref<Array> a(new Array);
+    a->fixed = fixed;
+    size_t total = 1;
+    for (int32_t u : upper) {
+        if (u < -1) Raise(9);
+        a->lbound.push_back(0);
+        a->count.push_back(u + 1);
+        total *= static_cast<size_t>(u + 1);
+        if (total > 50'000'000) Raise(7);
+    }
+    if (upper.empty()) total = 0;
+    a->data.resize(total);
+    return a;
 }
 
 std::vector<int32_t> Indexes(ArgList& args, size_t count) {
-  std::vector<int32_t> idx(count);
-  for (size_t i = 0; i < count; ++i) idx[i] = ToLong(*args[i]);
-  return idx;
+    std::vector<int32_t> idx(count);
+    for (size_t i = 0; i < count; ++i) idx[i] = ToLong(*args[i]);
+    return idx;
 }
 
 Variant& ElementOf(Array& a, ArgList& idx, size_t count) {
-  if (count == 1 && a.count.size() == 1) {
-    int32_t i = ToLong(*idx[0]);
-    if (i < 0 || i >= a.count[0]) Raise(9);
-    return a.data[static_cast<size_t>(i)];
-  }
-  return a.data[a.Offset(Indexes(idx, count))];
+    if (count == 1 && a.count.size() == 1) {
+        int32_t i = ToLong(*idx[0]);
+        if (i < 0 || i >= a.count[0]) Raise(9);
+        return a.data[static_cast<size_t>(i)];
+    }
+    return a.data[a.Offset(Indexes(idx, count))];
 }
 
 // ------------------------------------------------------------ Err
 
 void ErrObject::Set(const ScriptError& e) {
-  number = e.number;
-  description = e.description;
-  source = e.source.empty() ? "VBScript runtime error" : e.source;
-  line = e.line;
-  column = e.column;
+    number = e.number;
+    description = e.description;
+    source = e.source.empty() ? "VBScript runtime error" : e.source;
+    line = e.line;
+    column = e.column;
 }
 
 void ErrObject::Clear() {
-  number = 0;
-  description.clear();
-  source.clear();
-  line = column = 0;
+    number = 0;
+    description.clear();
+    source.clear();
+    line = column = 0;
 }
 
 Variant ErrObject::Invoke(const MemberName& name, InvokeKind kind, ArgList& args) {
-  std::string_view n = name.lower;
-  bool let = kind == InvokeKind::Let;
-  if (n.empty() || n == "number") {
-    if (let) {
-      number = ToLong(*args.back());
-      if (description.empty()) description = ErrorText(number);
-      return {};
+    std::string_view n = name.lower;
+    bool let = kind == InvokeKind::Let;
+    if (n.empty() || n == "number") {
+        if (let) {
+            number = ToLong(*args.back());
+            if (description.empty()) description = ErrorText(number);
+            return {};
+        }
+        return Variant::Long(number);
     }
-    return Variant::Long(number);
-  }
-  if (n == "description") {
-    if (let) {
-      description = ToString(*args.back());
-      return {};
+    if (n == "description") {
+        if (let) {
+            description = ToString(*args.back());
+            return {};
+        }
+        return Variant::String(description);
     }
-    return Variant::String(description);
-  }
-  if (n == "source") {
-    if (let) {
-      source = ToString(*args.back());
-      return {};
+    if (n == "source") {
+        if (let) {
+            source = ToString(*args.back());
+            return {};
+        }
+        return Variant::String(source);
     }
-    return Variant::String(source);
-  }
-  if (n == "helpfile") return Variant::String("");
-  if (n == "helpcontext") return Variant::Long(0);
-  if (n == "clear") {
-    Clear();
-    return {};
-  }
-  if (n == "raise") {
-    if (args.empty()) Raise(450);
-    int32_t num = ToLong(*args[0]);
-    std::string src = args.size() > 1 && !args[1]->IsEmpty() && args[1]->type() != vbError ? ToString(*args[1]) : "";
-    std::string desc = args.size() > 2 && !args[2]->IsEmpty() && args[2]->type() != vbError ? ToString(*args[2]) : "";
-    throw ScriptError(num, desc, src);
-  }
-  Raise(438);
+    if (n == "helpfile") return Variant::String("");
+    if (n == "helpcontext") return Variant::Long(0);
+    if (n == "clear") {
+        Clear();
+        return {};
+    }
+    if (n == "raise") {
+        if (args.empty()) Raise(450);
+        int32_t num = ToLong(*args[0]);
+        std::string src =
+            args.size() > 1 && !args[1]->IsEmpty() && args[1]->type() != vbError ? ToString(*args[1]) : "";
+        std::string desc =
+            args.size() > 2 && !args[2]->IsEmpty() && args[2]->type() != vbError ? ToString(*args[2]) : "";
+        throw ScriptError(num, desc, src);
+    }
+    Raise(438);
 }
 
 // ------------------------------------------------------------ classes
 
 ClassInstance::ClassInstance(Interp* in, ClassDef* d) : def(d), in_(in), alive_(in->life), name_(d->name) {
-  fields.resize(d->fields.size());
-  for (size_t i = 0; i < d->fields.size(); ++i) {
-    const FieldDef& f = d->fields[i];
-    if (f.isArray) fields[i] = Variant::MakeArray(NewArray(f.bounds, !f.bounds.empty()));
-  }
+    fields.resize(d->fields.size());
+    for (size_t i = 0; i < d->fields.size(); ++i) {
+        const FieldDef& f = d->fields[i];
+        if (f.isArray) fields[i] = Variant::MakeArray(NewArray(f.bounds, !f.bounds.empty()));
+    }
 }
 
 void ClassInstance::OnFinalRelease() {
-  if (!terminated_ && !alive_.expired() && def->term) {
-    terminated_ = true;
-    refs_ = 1;
-    try {
-      ArgList none;
-      in_->CallProc(def->term, this, none);
-    } catch (...) {
-      // An error in Class_Terminate cannot reach anyone.
+    if (!terminated_ && !alive_.expired() && def->term) {
+        terminated_ = true;
+        refs_ = 1;
+        try {
+            ArgList none;
+            in_->CallProc(def->term, this, none);
+        } catch (...) {
+            // An error in Class_Terminate cannot reach anyone.
+        }
+        if (--refs_ > 0) return;
     }
-    if (--refs_ > 0) return;
-  }
-  delete this;
+    delete this;
 }
 
 Variant ClassInstance::Invoke(const MemberName& name, InvokeKind kind, ArgList& args) {
-  if (alive_.expired()) Raise(424);
-  std::string lower(name.lower);
-  if (lower.empty()) {
-    if (def->defaultMember.empty()) Raise(438);
-    lower = def->defaultMember;
-  }
-  bool inside = in_->frame && in_->frame->me == this;
-  Ref<Object> keep(this);
-  auto fit = def->fieldIndex.find(lower);
-  if (fit != def->fieldIndex.end() && (inside || def->fields[fit->second].isPublic)) {
-    Variant& f = fields[fit->second];
-    switch (kind) {
-      case InvokeKind::Get:
-      case InvokeKind::Method:
-        if (args.empty()) return f;
-        return IndexValue(f, args, std::string(name.text));
-      case InvokeKind::Let:
-      case InvokeKind::Set: {
-        Variant v = *args.back();
-        if (kind == InvokeKind::Set && !v.IsObject()) Raise(424);
-        if (kind == InvokeKind::Let && v.IsObject()) v = ScalarOf(v);
-        if (args.size() == 1) {
-          f = std::move(v);
-          return {};
-        }
-        if (f.IsArray()) {
-          ElementOf(f.mutableArray(), args, args.size() - 1) = std::move(v);
-          return {};
-        }
-        if (f.IsObject() && f.object()) {
-          return f.object()->Invoke(MemberName{"", ""}, kind, args);
-        }
-        Raise(13);
-      }
+    if (alive_.expired()) Raise(424);
+    std::string lower(name.lower);
+    if (lower.empty()) {
+        if (def->defaultMember.empty()) Raise(438);
+        lower = def->defaultMember;
     }
-  }
-  auto mit = def->members.find(lower);
-  if (mit != def->members.end()) {
-    const ClassMember& m = mit->second;
-    Proc* any = m.method ? m.method : m.get ? m.get : m.let ? m.let : m.set;
-    if (!inside && any && !any->isPublic) Raise(438);
-    switch (kind) {
-      case InvokeKind::Get:
-      case InvokeKind::Method:
-        if (m.method) return in_->CallProc(m.method, this, args);
-        if (m.get) return in_->CallProc(m.get, this, args);
-        Raise(450);
-      case InvokeKind::Let:
-        if (m.let) return in_->CallProc(m.let, this, args);
-        Raise(450);
-      case InvokeKind::Set:
-        if (m.set) return in_->CallProc(m.set, this, args);
-        Raise(450);
+    bool inside = in_->frame && in_->frame->me == this;
+    Ref<Object> keep(this);
+    auto fit = def->fieldIndex.find(lower);
+    if (fit != def->fieldIndex.end() && (inside || def->fields[fit->second].isPublic)) {
+        Variant& f = fields[fit->second];
+        switch (kind) {
+        case InvokeKind::Get:
+        case InvokeKind::Method:
+            if (args.empty()) return f;
+            return IndexValue(f, args, std::string(name.text));
+        case InvokeKind::Let:
+        case InvokeKind::Set: {
+            Variant v = *args.back();
+            if (kind == InvokeKind::Set && !v.IsObject()) Raise(424);
+            if (kind == InvokeKind::Let && v.IsObject()) v = ScalarOf(v);
+            if (args.size() == 1) {
+                f = std::move(v);
+                return {};
+            }
+            if (f.IsArray()) {
+                ElementOf(f.mutableArray(), args, args.size() - 1) = std::move(v);
+                return {};
+            }
+            if (f.IsObject() && f.object()) {
+                return f.object()->Invoke(MemberName{"", ""}, kind, args);
+            }
+            Raise(13);
+        }
+        }
     }
-  }
-  Raise(438);
+    auto mit = def->members.find(lower);
+    if (mit != def->members.end()) {
+        const ClassMember& m = mit->second;
+        Proc* any = m.method ? m.method : m.get ? m.get : m.let ? m.let : m.set;
+        if (!inside && any && !any->isPublic) Raise(438);
+        switch (kind) {
+        case InvokeKind::Get:
+        case InvokeKind::Method:
+            if (m.method) return in_->CallProc(m.method, this, args);
+            if (m.get) return in_->CallProc(m.get, this, args);
+            Raise(450);
+        case InvokeKind::Let:
+            if (m.let) return in_->CallProc(m.let, this, args);
+            Raise(450);
+        case InvokeKind::Set:
+            if (m.set) return in_->CallProc(m.set, this, args);
+            Raise(450);
+        }
+    }
+    Raise(438);
 }
 
 // ------------------------------------------------------------ interpreter
 
 Interp::Interp() : err(MakeRef<ErrObject>()), life(std::make_shared<int>(0)) {
-  frame = &global;
-  errVar = Variant::Obj(err);
+    frame = &global;
+    errVar = Variant::Obj(err);
 }
 
 Interp::~Interp() { ClearState(); }
 
 void Interp::ClearState() {
-  // Variables first, so that Class_Terminate still finds its code.
-  FrameGuard g(*this, &global);
-  // The script's own variables go first, while the named objects are still
-  // there for the Class_Terminate code that runs now.
-  std::vector<Variant> doomed;
-  for (auto& [k, v] : globals_)
-    if (!v->isConst || !v->value.IsObject()) doomed.push_back(std::move(v->value));
-  doomed.clear();
-  for (auto& [k, v] : globals_) doomed.push_back(std::move(v->value));
-  doomed.clear();
-  globals_.clear();
-  global = Frame();
-  life = std::make_shared<int>(0);
-  procs_.clear();
-  classes_.clear();
-  units_.clear();
-  err->Clear();
-  ++epoch;
+    // Variables first, so that Class_Terminate still finds its code.
+    FrameGuard g(*this, &global);
+    // The script's own variables go first, while the named objects are still
+    // there for the Class_Terminate code that runs now.
+    std::vector<Variant> doomed;
+    for (auto& [k, v] : globals_)
+        if (!v->isConst || !v->value.IsObject()) doomed.push_back(std::move(v->value));
+    doomed.clear();
+    for (auto& [k, v] : globals_) doomed.push_back(std::move(v->value));
+    doomed.clear();
+    globals_.clear();
+    global = Frame();
+    life = std::make_shared<int>(0);
+    procs_.clear();
+    classes_.clear();
+    units_.clear();
+    err->Clear();
+    ++epoch;
 }
 
 void Interp::Reset() {
-  ClearState();
-  frame = &global;
-  for (auto& [n, o] : named_) {
-    GlobalVar& g = DeclareGlobal(text::Lower(n));
-    g.value = Variant::Obj(o);
-    g.isConst = true;
-  }
+    ClearState();
+    frame = &global;
+    for (auto& [n, o] : named_) {
+        GlobalVar& g = DeclareGlobal(text::Lower(n));
+        g.value = Variant::Obj(o);
+        g.isConst = true;
+    }
 }
 
 void Interp::AddNamedObject(const std::string& name, Ref<Object> obj) {
-  named_.emplace_back(name, obj);
-  GlobalVar& g = DeclareGlobal(text::Lower(name));
-  g.value = Variant::Obj(obj);
-  g.isConst = true;
+    named_.emplace_back(name, obj);
+    GlobalVar& g = DeclareGlobal(text::Lower(name));
+    g.value = Variant::Obj(obj);
+    g.isConst = true;
 }
 
 void Interp::AddFunction(const std::string& name, std::function<Variant(ArgList&)> fn) {
-  hostFns_[text::Lower(name)] = std::move(fn);
-  ++epoch;
+    hostFns_[text::Lower(name)] = std::move(fn);
+    ++epoch;
 }
 
 GlobalVar& Interp::DeclareGlobal(const std::string& lower) {
-  auto& slot = globals_[lower];
-  if (!slot) {
-    slot = std::make_unique<GlobalVar>();
-    ++epoch;
-  }
-  return *slot;
+    auto& slot = globals_[lower];
+    if (!slot) {
+        slot = std::make_unique<GlobalVar>();
+        ++epoch;
+    }
+    return *slot;
 }
 
 Variant* Interp::DeclareLocal(const std::string& lower) {
-  if (frame == &global || !frame->proc) return &DeclareGlobal(lower).value;
-  auto it = frame->proc->slotOf.find(lower);
-  if (it != frame->proc->slotOf.end()) return frame->slots[it->second];
-  auto& v = frame->implicit[lower];
-  if (!v) {
-    v = std::make_unique<Variant>();
-    ++epoch;
-  }
-  return v.get();
+    if (frame == &global || !frame->proc) return &DeclareGlobal(lower).value;
+    auto it = frame->proc->slotOf.find(lower);
+    if (it != frame->proc->slotOf.end()) return frame->slots[it->second];
+    auto& v = frame->implicit[lower];
+    if (!v) {
+        v = std::make_unique<Variant>();
+        ++epoch;
+    }
+    return v.get();
 }
 
 ClassDef* Interp::FindClass(const std::string& lower) const {
-  auto it = classes_.find(lower);
-  return it == classes_.end() ? nullptr : it->second;
+    auto it = classes_.find(lower);
+    return it == classes_.end() ? nullptr : it->second;
 }
 
 void Interp::Load(std::unique_ptr<Unit> unit) {
-  for (auto& c : unit->classes) classes_[c->lower] = c.get();
-  for (auto& p : unit->procs) procs_[p->lower] = p.get();
-  ++epoch;
-  Unit* u = unit.get();
-  bool keep = !unit->procs.empty() || !unit->classes.empty();
-  std::unique_ptr<Unit> temp;
-  if (keep) units_.push_back(std::move(unit));
-  else temp = std::move(unit);
-  ExecBlock(u->main);
+    for (auto& c : unit->classes) classes_[c->lower] = c.get();
+    for (auto& p : unit->procs) procs_[p->lower] = p.get();
+    ++epoch;
+    Unit* u = unit.get();
+    bool keep = !unit->procs.empty() || !unit->classes.empty();
+    std::unique_ptr<Unit> temp;
+    if (keep)
+        units_.push_back(std::move(unit));
+    else
+        temp = std::move(unit);
+    ExecBlock(u->main);
 }
 
 void Interp::RunGlobal(std::string_view code) {
-  auto unit = ParseProgram(code);
-  FrameGuard g(*this, &global);
-  Load(std::move(unit));
+    auto unit = ParseProgram(code);
+    FrameGuard g(*this, &global);
+    Load(std::move(unit));
 }
 
 Variant Interp::EvalGlobal(std::string_view expr) {
-  ExprP e = ParseExpression(expr);
-  FrameGuard g(*this, &global);
-  return e->Eval(*this);
+    ExprP e = ParseExpression(expr);
+    FrameGuard g(*this, &global);
+    return e->Eval(*this);
 }
 
 void Interp::ExecuteHere(std::string_view code) {
-  auto unit = ParseProgram(code);
-  Load(std::move(unit));
+    auto unit = ParseProgram(code);
+    Load(std::move(unit));
 }
 
 Variant Interp::EvalHere(std::string_view expr) {
-  ExprP e = ParseExpression(expr);
-  return e->Eval(*this);
+    ExprP e = ParseExpression(expr);
+    return e->Eval(*this);
 }
 
 Variant Interp::CallGlobalProc(const std::string& lower, ArgList& args) {
-  auto it = procs_.find(lower);
-  if (it == procs_.end()) RaiseNamed(13, lower);
-  FrameGuard g(*this, &global);
-  return CallProc(it->second, nullptr, args);
+    auto it = procs_.find(lower);
+    if (it == procs_.end()) RaiseNamed(13, lower);
+    FrameGuard g(*this, &global);
+    return CallProc(it->second, nullptr, args);
 }
 
 Flow Interp::ExecBlock(const Block& b) {
-  for (const StmtP& s : b) {
-    Flow f;
-    try {
-      f = s->Exec(*this);
-    } catch (ScriptError& e) {
-      if (e.line == 0) {
-        e.line = s->line;
-        e.column = s->col;
-      }
-      if (frame->resumeNext) {
-        err->Set(e);
-        continue;
-      }
-      throw;
+    for (const StmtP& s : b) {
+        Flow f;
+        try {
+            f = s->Exec(*this);
+        } catch (ScriptError& e) {
+            if (e.line == 0) {
+                e.line = s->line;
+                e.column = s->col;
+            }
+            if (frame->resumeNext) {
+                err->Set(e);
+                continue;
+            }
+            throw;
+        }
+        if (f != Flow::Normal) return f;
     }
-    if (f != Flow::Normal) return f;
-  }
-  return Flow::Normal;
+    return Flow::Normal;
 }
 
 Variant Interp::CallProc(Proc* p, ClassInstance* me, ArgList& args) {
-  if (args.size() != p->params.size()) RaiseNamed(450, p->name);
-  if (depth_ >= kMaxDepth) Raise(28);
-  Frame f;
-  f.proc = p;
-  f.me = me;
-  size_t n = p->slotNames.size();
-  f.own.resize(n);
-  f.slots.resize(n);
-  for (size_t i = 0; i < n; ++i) f.slots[i] = &f.own[i];
-  for (size_t i = 0; i < p->params.size(); ++i) {
-    if (p->params[i].byVal || args[i]->type() == vbError) f.own[i] = *args[i];
-    else f.slots[i] = args[i];
-  }
-  Ref<Object> keepMe(me);
-  ++depth_;
-  FrameGuard g(*this, &f);
-  struct DepthGuard {
-    int& d;
-    ~DepthGuard() { --d; }
-  } dg{depth_};
-  ExecBlock(p->body);
-  if (p->resultSlot >= 0) return std::move(f.own[static_cast<size_t>(p->resultSlot)]);
-  return {};
+    if (args.size() != p->params.size()) RaiseNamed(450, p->name);
+    if (depth_ >= kMaxDepth) Raise(28);
+    Frame f;
+    f.proc = p;
+    f.me = me;
+    size_t n = p->slotNames.size();
+    f.own.resize(n);
+    f.slots.resize(n);
+    for (size_t i = 0; i < n; ++i) f.slots[i] = &f.own[i];
+    for (size_t i = 0; i < p->params.size(); ++i) {
+        if (p->params[i].byVal || args[i]->type() == vbError)
+            f.own[i] = *args[i];
+        else
+            f.slots[i] = args[i];
+    }
+    Ref<Object> keepMe(me);
+    ++depth_;
+    FrameGuard g(*this, &f);
+    struct DepthGuard {
+        int& d;
+        ~DepthGuard() { --d; }
+    } dg{depth_};
+    ExecBlock(p->body);
+    if (p->resultSlot >= 0) return std::move(f.own[static_cast<size_t>(p->resultSlot)]);
+    return {};
 }
 
 NameKind Interp::Resolve(IdentExpr& id) {
-  Frame* fr = frame;
-  if (id.slot >= 0 && fr->proc == id.owner && fr->proc) return NameKind::Local;
-  const ClassDef* cls = fr->me ? fr->me->def : nullptr;
-  if (fr->implicit.empty() && id.cacheEpoch == epoch && id.cacheClass == cls && id.cacheFrameProc == fr->proc)
-    return id.cacheKind;
-  if (fr->proc) {
-    auto it = fr->proc->slotOf.find(id.lower);
-    if (it != fr->proc->slotOf.end()) {
-      id.cacheVar = fr->slots[static_cast<size_t>(it->second)];
-      id.cacheEpoch = 0;
-      return NameKind::Implicit;
+    Frame* fr = frame;
+    if (id.slot >= 0 && fr->proc == id.owner && fr->proc) return NameKind::Local;
+    const ClassDef* cls = fr->me ? fr->me->def : nullptr;
+    if (fr->implicit.empty() && id.cacheEpoch == epoch && id.cacheClass == cls && id.cacheFrameProc == fr->proc)
+        return id.cacheKind;
+    if (fr->proc) {
+        auto it = fr->proc->slotOf.find(id.lower);
+        if (it != fr->proc->slotOf.end()) {
+            id.cacheVar = fr->slots[static_cast<size_t>(it->second)];
+            id.cacheEpoch = 0;
+            return NameKind::Implicit;
+        }
+        auto im = fr->implicit.find(id.lower);
+        if (im != fr->implicit.end()) {
+            id.cacheVar = im->second.get();
+            id.cacheEpoch = 0;
+            return NameKind::Implicit;
+        }
     }
-    auto im = fr->implicit.find(id.lower);
-    if (im != fr->implicit.end()) {
-      id.cacheVar = im->second.get();
-      id.cacheEpoch = 0;
-      return NameKind::Implicit;
+    NameKind k = NameKind::Undefined;
+    if (fr->me) {
+        auto fit = cls->fieldIndex.find(id.lower);
+        if (fit != cls->fieldIndex.end()) {
+            k = NameKind::Field;
+            id.cacheIndex = fit->second;
+        } else {
+            auto mit = cls->members.find(id.lower);
+            if (mit != cls->members.end()) {
+                k = NameKind::Member;
+                id.cacheMember = &mit->second;
+            }
+        }
     }
-  }
-  NameKind k = NameKind::Undefined;
-  if (fr->me) {
-    auto fit = cls->fieldIndex.find(id.lower);
-    if (fit != cls->fieldIndex.end()) {
-      k = NameKind::Field;
-      id.cacheIndex = fit->second;
-    } else {
-      auto mit = cls->members.find(id.lower);
-      if (mit != cls->members.end()) {
-        k = NameKind::Member;
-        id.cacheMember = &mit->second;
-      }
+    if (k == NameKind::Undefined) {
+        if (GlobalVar* g = FindGlobal(id.lower)) {
+            k = NameKind::Global;
+            id.cacheVar = &g->value;
+            id.cacheGlobal = g;
+        } else if (auto pit = procs_.find(id.lower); pit != procs_.end()) {
+            k = NameKind::GlobalProc;
+            id.cacheProc = pit->second;
+        } else if (auto hit = hostFns_.find(id.lower); hit != hostFns_.end()) {
+            k = NameKind::HostFn;
+            id.cacheHost = &hit->second;
+        } else if (id.lower == "err") {
+            k = NameKind::BuiltinConst;
+            id.cacheVar = &errVar;
+        } else if (const Variant* c = FindConstant(id.lower)) {
+            k = NameKind::BuiltinConst;
+            id.cacheVar = const_cast<Variant*>(c);
+        } else if (const Builtin* b = FindBuiltin(id.lower)) {
+            k = NameKind::Builtin;
+            id.cacheBuiltin = b;
+        }
     }
-  }
-  if (k == NameKind::Undefined) {
-    if (GlobalVar* g = FindGlobal(id.lower)) {
-      k = NameKind::Global;
-      id.cacheVar = &g->value;
-      id.cacheGlobal = g;
-    } else if (auto pit = procs_.find(id.lower); pit != procs_.end()) {
-      k = NameKind::GlobalProc;
-      id.cacheProc = pit->second;
-    } else if (auto hit = hostFns_.find(id.lower); hit != hostFns_.end()) {
-      k = NameKind::HostFn;
-      id.cacheHost = &hit->second;
-    } else if (id.lower == "err") {
-      k = NameKind::BuiltinConst;
-      id.cacheVar = &errVar;
-    } else if (const Variant* c = FindConstant(id.lower)) {
-      k = NameKind::BuiltinConst;
-      id.cacheVar = const_cast<Variant*>(c);
-    } else if (const Builtin* b = FindBuiltin(id.lower)) {
-      k = NameKind::Builtin;
-      id.cacheBuiltin = b;
+    if (fr->implicit.empty()) {
+        id.cacheEpoch = epoch;
+        id.cacheClass = cls;
+        id.cacheFrameProc = fr->proc;
+        id.cacheKind = k;
     }
-  }
-  if (fr->implicit.empty()) {
-    id.cacheEpoch = epoch;
-    id.cacheClass = cls;
-    id.cacheFrameProc = fr->proc;
-    id.cacheKind = k;
-  }
-  return k;
+    return k;
 }
 
 Variant* Interp::VarOf(IdentExpr& id) {
-  switch (Resolve(id)) {
+    switch (Resolve(id)) {
     case NameKind::Local: return frame->slots[static_cast<size_t>(id.slot)];
-    case NameKind::Implicit: case NameKind::Global: return id.cacheVar;
+    case NameKind::Implicit:
+    case NameKind::Global: return id.cacheVar;
     case NameKind::Field: return &frame->me->fields[static_cast<size_t>(id.cacheIndex)];
     default: return nullptr;
-  }
+    }
 }
 
 Variant* Interp::CreateVar(IdentExpr& id) {
-  if (id.optionExplicit) RaiseNamed(500, id.name);
-  return DeclareLocal(id.lower);
+    if (id.optionExplicit) RaiseNamed(500, id.name);
+    return DeclareLocal(id.lower);
 }
 
 void Interp::BuildArgs(const std::vector<ExprP>& exprs, ArgHold& hold) {
-  size_t n = exprs.size();
-  for (size_t i = 0; i < n; ++i) {
-    Expr* e = exprs[i].get();
-    Variant* p = nullptr;
-    if (e->kind == ExprKind::Ident || e->kind == ExprKind::Call) p = e->Address(*this, &hold);
-    if (!p) p = hold.NewTemp(e->Eval(*this));
-    hold.ptrs.push_back(p);
-  }
+    size_t n = exprs.size();
+    for (size_t i = 0; i < n; ++i) {
+        Expr* e = exprs[i].get();
+        Variant* p = nullptr;
+        if (e->kind == ExprKind::Ident || e->kind == ExprKind::Call) p = e->Address(*this, &hold);
+        if (!p) p = hold.NewTemp(e->Eval(*this));
+        hold.ptrs.push_back(p);
+    }
 }
 
 Variant Interp::CallBuiltin(const Builtin* b, ArgList& args) {
-  int n = static_cast<int>(args.size());
-  if (n < b->minArgs || n > b->maxArgs) RaiseNamed(450, b->name);
-  try {
-    return b->fn(*this, args);
-  } catch (const vbrt::VbError& e) {
-    throw ScriptError(e.number(), e.description());
-  }
+    int n = static_cast<int>(args.size());
+    if (n < b->minArgs || n > b->maxArgs) RaiseNamed(450, b->name);
+    try {
+        return b->fn(*this, args);
+    } catch (const vbrt::VbError& e) {
+        throw ScriptError(e.number(), e.description());
+    }
 }
 
 Variant& Interp::WithObject() {
-  if (frame->with.empty()) Raise(505);
-  return frame->with.back();
+    if (frame->with.empty()) Raise(505);
+    return frame->with.back();
 }
 
 // ------------------------------------------------------------ expressions
 
 Variant IdentExpr::Eval(Interp& in) {
-  NameKind k = in.Resolve(*this);
-  switch (k) {
+    NameKind k = in.Resolve(*this);
+    switch (k) {
     case NameKind::Local: return *in.frame->slots[static_cast<size_t>(slot)];
-    case NameKind::Implicit: case NameKind::Global: case NameKind::BuiltinConst: return *cacheVar;
+    case NameKind::Implicit:
+    case NameKind::Global:
+    case NameKind::BuiltinConst: return *cacheVar;
     case NameKind::Field: return in.frame->me->fields[static_cast<size_t>(cacheIndex)];
     case NameKind::Member: {
-      ArgList none;
-      return in.frame->me->Invoke(MemberName{name, lower}, InvokeKind::Get, none);
+        ArgList none;
+        return in.frame->me->Invoke(MemberName{name, lower}, InvokeKind::Get, none);
     }
     case NameKind::GlobalProc: {
-      ArgList none;
-      return in.CallProc(cacheProc, nullptr, none);
+        ArgList none;
+        return in.CallProc(cacheProc, nullptr, none);
     }
     case NameKind::Builtin: {
-      ArgList none;
-      return in.CallBuiltin(cacheBuiltin, none);
+        ArgList none;
+        return in.CallBuiltin(cacheBuiltin, none);
     }
     case NameKind::HostFn: {
-      ArgList none;
-      return (*cacheHost)(none);
+        ArgList none;
+        return (*cacheHost)(none);
     }
     default:
-      if (optionExplicit) RaiseNamed(500, name);
-      return {};
-  }
+        if (optionExplicit) RaiseNamed(500, name);
+        return {};
+    }
 }
 
 const Variant& IdentExpr::EvalRef(Interp& in, Variant& tmp) {
-  switch (in.Resolve(*this)) {
+    switch (in.Resolve(*this)) {
     case NameKind::Local: return *in.frame->slots[static_cast<size_t>(slot)];
-    case NameKind::Implicit: case NameKind::Global: case NameKind::BuiltinConst: return *cacheVar;
+    case NameKind::Implicit:
+    case NameKind::Global:
+    case NameKind::BuiltinConst: return *cacheVar;
     case NameKind::Field: return in.frame->me->fields[static_cast<size_t>(cacheIndex)];
-    default:
-      tmp = Eval(in);
-      return tmp;
-  }
+    default: tmp = Eval(in); return tmp;
+    }
 }
 
 Variant* IdentExpr::Address(Interp& in, ArgHold*) {
-  NameKind k = in.Resolve(*this);
-  if (IsVarKind(k)) {
-    if (k == NameKind::Global && cacheGlobal->isConst) return nullptr;
-    return in.VarOf(*this);
-  }
-  if (k == NameKind::Undefined) return in.CreateVar(*this);
-  return nullptr;
+    NameKind k = in.Resolve(*this);
+    if (IsVarKind(k)) {
+        if (k == NameKind::Global && cacheGlobal->isConst) return nullptr;
+        return in.VarOf(*this);
+    }
+    if (k == NameKind::Undefined) return in.CreateVar(*this);
+    return nullptr;
 }
 
 Variant MeExpr::Eval(Interp& in) {
-  if (!in.frame->me) Raise(424);
-  return Variant::Obj(Ref<Object>(in.frame->me));
+    if (!in.frame->me) Raise(424);
+    return Variant::Obj(Ref<Object>(in.frame->me));
 }
 
 namespace {
 Object* ObjectOf(const Variant& v) {
-  if (!v.IsObject()) Raise(424);
-  if (!v.object()) Raise(91);
-  return v.object();
+    if (!v.IsObject()) Raise(424);
+    if (!v.object()) Raise(91);
+    return v.object();
 }
-}  // namespace
+} // namespace
 
 Variant MemberExpr::Eval(Interp& in) {
-  Variant o = obj ? obj->Eval(in) : in.WithObject();
-  Object* p = ObjectOf(o);
-  ArgList none;
-  return p->Invoke(MemberName{name, lower}, InvokeKind::Get, none);
+    Variant o = obj ? obj->Eval(in) : in.WithObject();
+    Object* p = ObjectOf(o);
+    ArgList none;
+    return p->Invoke(MemberName{name, lower}, InvokeKind::Get, none);
 }
 
 Variant CallExpr::Eval(Interp& in) {
-  ArgHold hold;
-  if (auto* id = AsIdent(target.get())) {
-    NameKind k = in.Resolve(*id);
-    switch (k) {
-      case NameKind::Local:
-        if (id->isResult && !args.empty()) break;
-        [[fallthrough]];
-      case NameKind::Implicit: case NameKind::Global: case NameKind::Field: case NameKind::BuiltinConst: {
-        Variant* v = k == NameKind::BuiltinConst ? id->cacheVar : in.VarOf(*id);
+    ArgHold hold;
+    if (auto* id = AsIdent(target.get())) {
+        NameKind k = in.Resolve(*id);
+        switch (k) {
+        case NameKind::Local:
+            if (id->isResult && !args.empty()) break;
+            [[fallthrough]];
+        case NameKind::Implicit:
+        case NameKind::Global:
+        case NameKind::Field:
+        case NameKind::BuiltinConst: {
+            Variant* v = k == NameKind::BuiltinConst ? id->cacheVar : in.VarOf(*id);
+            in.BuildArgs(args, hold);
+            return IndexValue(*v, hold.ptrs, id->name);
+        }
+        case NameKind::Member:
+            in.BuildArgs(args, hold);
+            return in.frame->me->Invoke(MemberName{id->name, id->lower}, InvokeKind::Get, hold.ptrs);
+        case NameKind::GlobalProc: in.BuildArgs(args, hold); return in.CallProc(id->cacheProc, nullptr, hold.ptrs);
+        case NameKind::Builtin: in.BuildArgs(args, hold); return in.CallBuiltin(id->cacheBuiltin, hold.ptrs);
+        case NameKind::HostFn: in.BuildArgs(args, hold); return (*id->cacheHost)(hold.ptrs);
+        default: RaiseNamed(13, id->name);
+        }
+        // The function calling itself.
         in.BuildArgs(args, hold);
-        return IndexValue(*v, hold.ptrs, id->name);
-      }
-      case NameKind::Member:
-        in.BuildArgs(args, hold);
-        return in.frame->me->Invoke(MemberName{id->name, id->lower}, InvokeKind::Get, hold.ptrs);
-      case NameKind::GlobalProc:
-        in.BuildArgs(args, hold);
-        return in.CallProc(id->cacheProc, nullptr, hold.ptrs);
-      case NameKind::Builtin:
-        in.BuildArgs(args, hold);
-        return in.CallBuiltin(id->cacheBuiltin, hold.ptrs);
-      case NameKind::HostFn:
-        in.BuildArgs(args, hold);
-        return (*id->cacheHost)(hold.ptrs);
-      default:
-        RaiseNamed(13, id->name);
+        return in.CallProc(in.frame->proc, in.frame->me, hold.ptrs);
     }
-    // The function calling itself.
+    if (auto* m = AsMember(target.get())) {
+        Variant o = m->obj ? m->obj->Eval(in) : in.WithObject();
+        Object* p = ObjectOf(o);
+        in.BuildArgs(args, hold);
+        return p->Invoke(MemberName{m->name, m->lower}, InvokeKind::Get, hold.ptrs);
+    }
+    Variant v = target->Eval(in);
     in.BuildArgs(args, hold);
-    return in.CallProc(in.frame->proc, in.frame->me, hold.ptrs);
-  }
-  if (auto* m = AsMember(target.get())) {
-    Variant o = m->obj ? m->obj->Eval(in) : in.WithObject();
-    Object* p = ObjectOf(o);
-    in.BuildArgs(args, hold);
-    return p->Invoke(MemberName{m->name, m->lower}, InvokeKind::Get, hold.ptrs);
-  }
-  Variant v = target->Eval(in);
-  in.BuildArgs(args, hold);
-  return IndexValue(v, hold.ptrs, "");
+    return IndexValue(v, hold.ptrs, "");
 }
 
 Variant* CallExpr::Address(Interp& in, ArgHold* hold) {
-  auto* id = AsIdent(target.get());
-  if (!id || !hold) return nullptr;
-  NameKind k = in.Resolve(*id);
-  if (!IsVarKind(k)) return nullptr;
-  if (k == NameKind::Local && id->isResult && !args.empty()) return nullptr;
-  Variant* v = in.VarOf(*id);
-  if (!v->IsArray()) return nullptr;
-  ArgHold idx;
-  in.BuildArgs(args, idx);
-  Array& a = v->mutableArray();
-  Variant* elem = &ElementOf(a, idx.ptrs, idx.ptrs.size());
-  // Held (and kept from ReDim) while the call may write through it.
-  hold->keep.push_back(Ref<Array>(&a));
-  ++a.pins;
-  ++a.locks;
-  return elem;
+    auto* id = AsIdent(target.get());
+    if (!id || !hold) return nullptr;
+    NameKind k = in.Resolve(*id);
+    if (!IsVarKind(k)) return nullptr;
+    if (k == NameKind::Local && id->isResult && !args.empty()) return nullptr;
+    Variant* v = in.VarOf(*id);
+    if (!v->IsArray()) return nullptr;
+    ArgHold idx;
+    in.BuildArgs(args, idx);
+    Array& a = v->mutableArray();
+    Variant* elem = &ElementOf(a, idx.ptrs, idx.ptrs.size());
+    // Held (and kept from ReDim) while the call may write through it.
+    hold->keep.push_back(Ref<Array>(&a));
+    ++a.pins;
+    ++a.locks;
+    return elem;
 }
 
 namespace {
@@ -633,81 +638,81 @@ inline bool IntLike(VarType t) { return t == vbInteger || t == vbLong; }
 inline int64_t IntValue(const Variant& v) { return v.type() == vbInteger ? v.integerValue() : v.longValue(); }
 // Integer when both operands were Integer and it fits, else Long, else Double.
 inline Variant IntOrLong(int64_t r, bool small) {
-  if (small && r >= -32768 && r <= 32767) return Variant::Integer(static_cast<int16_t>(r));
-  if (r >= INT32_MIN && r <= INT32_MAX) return Variant::Long(static_cast<int32_t>(r));
-  return Variant::Double(static_cast<double>(r));
+    if (small && r >= -32768 && r <= 32767) return Variant::Integer(static_cast<int16_t>(r));
+    if (r >= INT32_MIN && r <= INT32_MAX) return Variant::Long(static_cast<int32_t>(r));
+    return Variant::Double(static_cast<double>(r));
 }
-}  // namespace
+} // namespace
 
 Variant BinaryExpr::Eval(Interp& in) {
-  // The left operand is taken without a copy only when evaluating the right
-  // one cannot run code that changes it.
-  Variant ta, tb;
-  bool plainRight = r->kind == ExprKind::Literal ||
-                    (r->kind == ExprKind::Ident && IsVarKind(in.Resolve(*static_cast<IdentExpr*>(r.get()))));
-  const Variant& a = plainRight ? l->EvalRef(in, ta) : (ta = l->Eval(in), ta);
-  const Variant& b = r->EvalRef(in, tb);
-  // Fast paths for Integer and Long operands; the general rules give the
-  // same results.
-  if (IntLike(a.type()) && IntLike(b.type())) {
-    int64_t x = IntValue(a), y = IntValue(b);
-    bool small = a.type() == vbInteger && b.type() == vbInteger;
-    switch (op) {
-      case BinOp::Add: return IntOrLong(x + y, small);
-      case BinOp::Sub: return IntOrLong(x - y, small);
-      case BinOp::Mul: return IntOrLong(x * y, small);
-      case BinOp::Mod:
-        if (y == 0) Raise(11);
-        return IntOrLong(x % y, small);
-      case BinOp::IntDiv:
-        if (y == 0) Raise(11);
-        return IntOrLong(x / y, small);
-      case BinOp::Lt: return Variant::Bool(x < y);
-      case BinOp::Gt: return Variant::Bool(x > y);
-      case BinOp::Le: return Variant::Bool(x <= y);
-      case BinOp::Ge: return Variant::Bool(x >= y);
-      case BinOp::Eq: return Variant::Bool(x == y);
-      case BinOp::Ne: return Variant::Bool(x != y);
-      default: break;
+    // The left operand is taken without a copy only when evaluating the right
+    // one cannot run code that changes it.
+    Variant ta, tb;
+    bool plainRight = r->kind == ExprKind::Literal ||
+        (r->kind == ExprKind::Ident && IsVarKind(in.Resolve(*static_cast<IdentExpr*>(r.get()))));
+    const Variant& a = plainRight ? l->EvalRef(in, ta) : (ta = l->Eval(in), ta);
+    const Variant& b = r->EvalRef(in, tb);
+    // Fast paths for Integer and Long operands; the general rules give the
+    // same results.
+    if (IntLike(a.type()) && IntLike(b.type())) {
+        int64_t x = IntValue(a), y = IntValue(b);
+        bool small = a.type() == vbInteger && b.type() == vbInteger;
+        switch (op) {
+        case BinOp::Add: return IntOrLong(x + y, small);
+        case BinOp::Sub: return IntOrLong(x - y, small);
+        case BinOp::Mul: return IntOrLong(x * y, small);
+        case BinOp::Mod:
+            if (y == 0) Raise(11);
+            return IntOrLong(x % y, small);
+        case BinOp::IntDiv:
+            if (y == 0) Raise(11);
+            return IntOrLong(x / y, small);
+        case BinOp::Lt: return Variant::Bool(x < y);
+        case BinOp::Gt: return Variant::Bool(x > y);
+        case BinOp::Le: return Variant::Bool(x <= y);
+        case BinOp::Ge: return Variant::Bool(x >= y);
+        case BinOp::Eq: return Variant::Bool(x == y);
+        case BinOp::Ne: return Variant::Bool(x != y);
+        default: break;
+        }
+    } else if (a.type() == vbString && b.type() == vbString) {
+        switch (op) {
+        case BinOp::Eq: return Variant::Bool(a.str() == b.str());
+        case BinOp::Ne: return Variant::Bool(a.str() != b.str());
+        case BinOp::Concat: {
+            std::string joined;
+            joined.reserve(a.str().size() + b.str().size());
+            joined += a.str();
+            joined += b.str();
+            return Variant::String(std::move(joined));
+        }
+        default: break;
+        }
     }
-  } else if (a.type() == vbString && b.type() == vbString) {
-    switch (op) {
-      case BinOp::Eq: return Variant::Bool(a.str() == b.str());
-      case BinOp::Ne: return Variant::Bool(a.str() != b.str());
-      case BinOp::Concat: {
-        std::string joined;
-        joined.reserve(a.str().size() + b.str().size());
-        joined += a.str();
-        joined += b.str();
-        return Variant::String(std::move(joined));
-      }
-      default: break;
-    }
-  }
-  return Binary(op, a, b);
+    return Binary(op, a, b);
 }
 
 Variant IsExpr::Eval(Interp& in) {
-  Variant a = l->Eval(in);
-  Variant b = r->Eval(in);
-  if (!a.IsObject() || !b.IsObject()) Raise(424);
-  return Variant::Bool(a.object() == b.object());
+    Variant a = l->Eval(in);
+    Variant b = r->Eval(in);
+    if (!a.IsObject() || !b.IsObject()) Raise(424);
+    return Variant::Bool(a.object() == b.object());
 }
 
 Variant UnaryExpr::Eval(Interp& in) {
-  Variant v = operand->Eval(in);
-  return isNot ? Not(v) : Negate(v);
+    Variant v = operand->Eval(in);
+    return isNot ? Not(v) : Negate(v);
 }
 
 Variant NewExpr::Eval(Interp& in) {
-  ClassDef* d = in.FindClass(lower);
-  if (!d) RaiseNamed(506, name);
-  Ref<ClassInstance> inst(new ClassInstance(&in, d));
-  if (d->init) {
-    ArgList none;
-    in.CallProc(d->init, inst.get(), none);
-  }
-  return Variant::Obj(inst);
+    ClassDef* d = in.FindClass(lower);
+    if (!d) RaiseNamed(506, name);
+    Ref<ClassInstance> inst(new ClassInstance(&in, d));
+    if (d->init) {
+        ArgList none;
+        in.CallProc(d->init, inst.get(), none);
+    }
+    return Variant::Obj(inst);
 }
 
 // ------------------------------------------------------------ statements
@@ -715,389 +720,398 @@ Variant NewExpr::Eval(Interp& in) {
 namespace {
 
 void AssignValue(Variant& dst, Variant&& v, bool isSet) {
-  if (isSet) {
-    if (!v.IsObject()) Raise(424);
-  } else if (v.IsObject()) {
-    v = ScalarOf(v);
-  }
-  dst = std::move(v);
+    if (isSet) {
+        if (!v.IsObject()) Raise(424);
+    } else if (v.IsObject()) {
+        v = ScalarOf(v);
+    }
+    dst = std::move(v);
 }
 
-}  // namespace
+} // namespace
 
 Flow AssignStmt::Exec(Interp& in) {
-  Variant v = value->Eval(in);
-  InvokeKind kind = isSet ? InvokeKind::Set : InvokeKind::Let;
-  if (isSet && !v.IsObject()) Raise(424);
-  if (auto* id = AsIdent(target.get())) {
-    NameKind k = in.Resolve(*id);
-    switch (k) {
-      case NameKind::Local: case NameKind::Implicit: case NameKind::Field:
-        AssignValue(*in.VarOf(*id), std::move(v), isSet);
-        return Flow::Normal;
-      case NameKind::Global: {
-        GlobalVar* g = id->cacheGlobal;
-        if (g->isConst) Raise(501);
-        AssignValue(g->value, std::move(v), isSet);
-        return Flow::Normal;
-      }
-      case NameKind::Undefined:
-        AssignValue(*in.CreateVar(*id), std::move(v), isSet);
-        return Flow::Normal;
-      case NameKind::Member: {
+    Variant v = value->Eval(in);
+    InvokeKind kind = isSet ? InvokeKind::Set : InvokeKind::Let;
+    if (isSet && !v.IsObject()) Raise(424);
+    if (auto* id = AsIdent(target.get())) {
+        NameKind k = in.Resolve(*id);
+        switch (k) {
+        case NameKind::Local:
+        case NameKind::Implicit:
+        case NameKind::Field: AssignValue(*in.VarOf(*id), std::move(v), isSet); return Flow::Normal;
+        case NameKind::Global: {
+            GlobalVar* g = id->cacheGlobal;
+            if (g->isConst) Raise(501);
+            AssignValue(g->value, std::move(v), isSet);
+            return Flow::Normal;
+        }
+        case NameKind::Undefined: AssignValue(*in.CreateVar(*id), std::move(v), isSet); return Flow::Normal;
+        case NameKind::Member: {
+            ArgList args{&v};
+            in.frame->me->Invoke(MemberName{id->name, id->lower}, kind, args);
+            return Flow::Normal;
+        }
+        default: Raise(501);
+        }
+    }
+    if (auto* m = AsMember(target.get())) {
+        Variant o = m->obj ? m->obj->Eval(in) : in.WithObject();
+        Object* p = ObjectOf(o);
         ArgList args{&v};
-        in.frame->me->Invoke(MemberName{id->name, id->lower}, kind, args);
+        p->Invoke(MemberName{m->name, m->lower}, kind, args);
         return Flow::Normal;
-      }
-      default:
-        Raise(501);
     }
-  }
-  if (auto* m = AsMember(target.get())) {
-    Variant o = m->obj ? m->obj->Eval(in) : in.WithObject();
-    Object* p = ObjectOf(o);
-    ArgList args{&v};
-    p->Invoke(MemberName{m->name, m->lower}, kind, args);
-    return Flow::Normal;
-  }
-  auto* c = AsCall(target.get());
-  if (!c) Raise(501);
-  ArgHold hold;
-  if (auto* id = AsIdent(c->target.get())) {
-    NameKind k = in.Resolve(*id);
-    if (k == NameKind::Member) {
-      in.BuildArgs(c->args, hold);
-      hold.ptrs.push_back(&v);
-      in.frame->me->Invoke(MemberName{id->name, id->lower}, kind, hold.ptrs);
-      return Flow::Normal;
+    auto* c = AsCall(target.get());
+    if (!c) Raise(501);
+    ArgHold hold;
+    if (auto* id = AsIdent(c->target.get())) {
+        NameKind k = in.Resolve(*id);
+        if (k == NameKind::Member) {
+            in.BuildArgs(c->args, hold);
+            hold.ptrs.push_back(&v);
+            in.frame->me->Invoke(MemberName{id->name, id->lower}, kind, hold.ptrs);
+            return Flow::Normal;
+        }
+        Variant* var = nullptr;
+        if (IsVarKind(k))
+            var = in.VarOf(*id);
+        else if (k == NameKind::Undefined)
+            var = in.CreateVar(*id);
+        if (!var) Raise(501);
+        in.BuildArgs(c->args, hold);
+        if (var->IsArray()) {
+            Variant& slot = ElementOf(var->mutableArray(), hold.ptrs, hold.ptrs.size());
+            AssignValue(slot, std::move(v), isSet);
+            return Flow::Normal;
+        }
+        if (var->IsObject()) {
+            Object* p = ObjectOf(*var);
+            hold.ptrs.push_back(&v);
+            p->Invoke(MemberName{"", ""}, kind, hold.ptrs);
+            return Flow::Normal;
+        }
+        RaiseNamed(13, id->name);
     }
-    Variant* var = nullptr;
-    if (IsVarKind(k)) var = in.VarOf(*id);
-    else if (k == NameKind::Undefined) var = in.CreateVar(*id);
-    if (!var) Raise(501);
-    in.BuildArgs(c->args, hold);
-    if (var->IsArray()) {
-      Variant& slot = ElementOf(var->mutableArray(), hold.ptrs, hold.ptrs.size());
-      AssignValue(slot, std::move(v), isSet);
-      return Flow::Normal;
+    if (auto* m = AsMember(c->target.get())) {
+        Variant o = m->obj ? m->obj->Eval(in) : in.WithObject();
+        Object* p = ObjectOf(o);
+        in.BuildArgs(c->args, hold);
+        hold.ptrs.push_back(&v);
+        p->Invoke(MemberName{m->name, m->lower}, kind, hold.ptrs);
+        return Flow::Normal;
     }
-    if (var->IsObject()) {
-      Object* p = ObjectOf(*var);
-      hold.ptrs.push_back(&v);
-      p->Invoke(MemberName{"", ""}, kind, hold.ptrs);
-      return Flow::Normal;
-    }
-    RaiseNamed(13, id->name);
-  }
-  if (auto* m = AsMember(c->target.get())) {
-    Variant o = m->obj ? m->obj->Eval(in) : in.WithObject();
-    Object* p = ObjectOf(o);
+    Variant t = c->target->Eval(in);
+    Object* p = ObjectOf(t);
     in.BuildArgs(c->args, hold);
     hold.ptrs.push_back(&v);
-    p->Invoke(MemberName{m->name, m->lower}, kind, hold.ptrs);
+    p->Invoke(MemberName{"", ""}, kind, hold.ptrs);
     return Flow::Normal;
-  }
-  Variant t = c->target->Eval(in);
-  Object* p = ObjectOf(t);
-  in.BuildArgs(c->args, hold);
-  hold.ptrs.push_back(&v);
-  p->Invoke(MemberName{"", ""}, kind, hold.ptrs);
-  return Flow::Normal;
 }
 
 Flow CallStmt::Exec(Interp& in) {
-  ArgHold hold;
-  Expr* calleeExpr = callee.get();
-  const std::vector<ExprP>* argExprs = &args;
-  if (hasArgs) {
-    if (auto* c = AsCall(callee.get())) {
-      calleeExpr = c->target.get();
-      argExprs = &c->args;
-    }
-  }
-  if (auto* id = AsIdent(calleeExpr)) {
-    NameKind k = in.Resolve(*id);
-    switch (k) {
-      case NameKind::GlobalProc:
-        in.BuildArgs(*argExprs, hold);
-        in.CallProc(id->cacheProc, nullptr, hold.ptrs);
-        return Flow::Normal;
-      case NameKind::Builtin:
-        in.BuildArgs(*argExprs, hold);
-        in.CallBuiltin(id->cacheBuiltin, hold.ptrs);
-        return Flow::Normal;
-      case NameKind::HostFn:
-        in.BuildArgs(*argExprs, hold);
-        (*id->cacheHost)(hold.ptrs);
-        return Flow::Normal;
-      case NameKind::Member:
-        in.BuildArgs(*argExprs, hold);
-        in.frame->me->Invoke(MemberName{id->name, id->lower}, InvokeKind::Method, hold.ptrs);
-        return Flow::Normal;
-      case NameKind::Local:
-        if (id->isResult) {
-          in.BuildArgs(*argExprs, hold);
-          in.CallProc(in.frame->proc, in.frame->me, hold.ptrs);
-          return Flow::Normal;
+    ArgHold hold;
+    Expr* calleeExpr = callee.get();
+    const std::vector<ExprP>* argExprs = &args;
+    if (hasArgs) {
+        if (auto* c = AsCall(callee.get())) {
+            calleeExpr = c->target.get();
+            argExprs = &c->args;
         }
-        [[fallthrough]];
-      case NameKind::Implicit: case NameKind::Global: case NameKind::Field: {
-        Variant* v = in.VarOf(*id);
-        if (v->IsObject()) {
-          in.BuildArgs(*argExprs, hold);
-          ObjectOf(*v)->Invoke(MemberName{"", ""}, InvokeKind::Method, hold.ptrs);
-          return Flow::Normal;
-        }
-        RaiseNamed(13, id->name);
-      }
-      default:
-        RaiseNamed(13, id->name);
     }
-  }
-  if (auto* m = AsMember(calleeExpr)) {
-    Variant o = m->obj ? m->obj->Eval(in) : in.WithObject();
-    Object* p = ObjectOf(o);
-    in.BuildArgs(*argExprs, hold);
-    p->Invoke(MemberName{m->name, m->lower}, InvokeKind::Method, hold.ptrs);
+    if (auto* id = AsIdent(calleeExpr)) {
+        NameKind k = in.Resolve(*id);
+        switch (k) {
+        case NameKind::GlobalProc:
+            in.BuildArgs(*argExprs, hold);
+            in.CallProc(id->cacheProc, nullptr, hold.ptrs);
+            return Flow::Normal;
+        case NameKind::Builtin:
+            in.BuildArgs(*argExprs, hold);
+            in.CallBuiltin(id->cacheBuiltin, hold.ptrs);
+            return Flow::Normal;
+        case NameKind::HostFn:
+            in.BuildArgs(*argExprs, hold);
+            (*id->cacheHost)(hold.ptrs);
+            return Flow::Normal;
+        case NameKind::Member:
+            in.BuildArgs(*argExprs, hold);
+            in.frame->me->Invoke(MemberName{id->name, id->lower}, InvokeKind::Method, hold.ptrs);
+            return Flow::Normal;
+        case NameKind::Local:
+            if (id->isResult) {
+                in.BuildArgs(*argExprs, hold);
+                in.CallProc(in.frame->proc, in.frame->me, hold.ptrs);
+                return Flow::Normal;
+            }
+            [[fallthrough]];
+        case NameKind::Implicit:
+        case NameKind::Global:
+        case NameKind::Field: {
+            Variant* v = in.VarOf(*id);
+            if (v->IsObject()) {
+                in.BuildArgs(*argExprs, hold);
+                ObjectOf(*v)->Invoke(MemberName{"", ""}, InvokeKind::Method, hold.ptrs);
+                return Flow::Normal;
+            }
+            RaiseNamed(13, id->name);
+        }
+        default: RaiseNamed(13, id->name);
+        }
+    }
+    if (auto* m = AsMember(calleeExpr)) {
+        Variant o = m->obj ? m->obj->Eval(in) : in.WithObject();
+        Object* p = ObjectOf(o);
+        in.BuildArgs(*argExprs, hold);
+        p->Invoke(MemberName{m->name, m->lower}, InvokeKind::Method, hold.ptrs);
+        return Flow::Normal;
+    }
+    Variant v = calleeExpr->Eval(in);
+    if (!argExprs->empty() || hasArgs) {
+        in.BuildArgs(*argExprs, hold);
+        IndexValue(v, hold.ptrs, "");
+    }
     return Flow::Normal;
-  }
-  Variant v = calleeExpr->Eval(in);
-  if (!argExprs->empty() || hasArgs) {
-    in.BuildArgs(*argExprs, hold);
-    IndexValue(v, hold.ptrs, "");
-  }
-  return Flow::Normal;
 }
 
 namespace {
 std::vector<int32_t> Bounds(Interp& in, const std::vector<ExprP>& exprs) {
-  std::vector<int32_t> r;
-  for (auto& e : exprs) r.push_back(ToLong(e->Eval(in)));
-  return r;
+    std::vector<int32_t> r;
+    for (auto& e : exprs) r.push_back(ToLong(e->Eval(in)));
+    return r;
 }
-}  // namespace
+} // namespace
 
 Flow DimStmt::Exec(Interp& in) {
-  for (DimItem& it : items) {
-    Variant* v;
-    bool fresh = false;
-    if (it.slot >= 0 && in.frame->proc) {
-      v = in.frame->slots[static_cast<size_t>(it.slot)];
-      fresh = true;
-    } else if (in.frame->proc) {
-      v = in.DeclareLocal(it.lower);
-      fresh = true;
-    } else {
-      fresh = in.FindGlobal(it.lower) == nullptr;
-      v = &in.DeclareGlobal(it.lower).value;
+    for (DimItem& it : items) {
+        Variant* v;
+        bool fresh = false;
+        if (it.slot >= 0 && in.frame->proc) {
+            v = in.frame->slots[static_cast<size_t>(it.slot)];
+            fresh = true;
+        } else if (in.frame->proc) {
+            v = in.DeclareLocal(it.lower);
+            fresh = true;
+        } else {
+            fresh = in.FindGlobal(it.lower) == nullptr;
+            v = &in.DeclareGlobal(it.lower).value;
+        }
+        if (it.isArray && (fresh || !v->IsArray())) {
+            *v = Variant::MakeArray(NewArray(Bounds(in, it.bounds), !it.bounds.empty()));
+        }
     }
-    if (it.isArray && (fresh || !v->IsArray())) {
-      *v = Variant::MakeArray(NewArray(Bounds(in, it.bounds), !it.bounds.empty()));
-    }
-  }
-  return Flow::Normal;
+    return Flow::Normal;
 }
 
 Flow ReDimStmt::Exec(Interp& in) {
-  for (Item& it : items) {
-    // ReDim declares the name when it is new, also under Option Explicit.
-    auto* id = AsIdent(it.target.get());
-    Variant* v = id && in.Resolve(*id) == NameKind::Undefined ? in.DeclareLocal(id->lower) : it.target->Address(in, nullptr);
-    if (!v) Raise(501);
-    std::vector<int32_t> up = Bounds(in, it.bounds);
-    if (v->IsArray()) {
-      const Array& old = *v->array();
-      if (old.fixed || old.locks > 0) Raise(10);
+    for (Item& it : items) {
+        // ReDim declares the name when it is new, also under Option Explicit.
+        auto* id = AsIdent(it.target.get());
+        Variant* v =
+            id && in.Resolve(*id) == NameKind::Undefined ? in.DeclareLocal(id->lower) : it.target->Address(in, nullptr);
+        if (!v) Raise(501);
+        std::vector<int32_t> up = Bounds(in, it.bounds);
+        if (v->IsArray()) {
+            const Array& old = *v->array();
+            if (old.fixed || old.locks > 0) Raise(10);
+        }
+        auto fresh = NewArray(up, false);
+        if (preserve && v->IsArray()) {
+            const Array& old = *v->array();
+            if (!old.count.empty()) {
+                if (old.count.size() != up.size()) Raise(9);
+                for (size_t d = 0; d + 1 < up.size(); ++d)
+                    if (old.count[d] != fresh->count[d]) Raise(9);
+                // Only the last bound changes, so elements keep their offsets.
+                size_t n = std::min(old.data.size(), fresh->data.size());
+                for (size_t i = 0; i < n; ++i) fresh->data[i] = old.data[i];
+            }
+        }
+        *v = Variant::MakeArray(std::move(fresh));
     }
-    auto fresh = NewArray(up, false);
-    if (preserve && v->IsArray()) {
-      const Array& old = *v->array();
-      if (!old.count.empty()) {
-        if (old.count.size() != up.size()) Raise(9);
-        for (size_t d = 0; d + 1 < up.size(); ++d)
-          if (old.count[d] != fresh->count[d]) Raise(9);
-        // Only the last bound changes, so elements keep their offsets.
-        size_t n = std::min(old.data.size(), fresh->data.size());
-        for (size_t i = 0; i < n; ++i) fresh->data[i] = old.data[i];
-      }
-    }
-    *v = Variant::MakeArray(std::move(fresh));
-  }
-  return Flow::Normal;
+    return Flow::Normal;
 }
 
 Flow ConstStmt::Exec(Interp& in) {
-  for (Item& it : items) {
-    Variant v = it.value->Eval(in);
-    if (it.slot >= 0 && in.frame->proc) {
-      *in.frame->slots[static_cast<size_t>(it.slot)] = std::move(v);
-    } else if (in.frame->proc) {
-      *in.DeclareLocal(it.lower) = std::move(v);
-    } else {
-      GlobalVar& g = in.DeclareGlobal(it.lower);
-      g.value = std::move(v);
-      g.isConst = true;
+    for (Item& it : items) {
+        Variant v = it.value->Eval(in);
+        if (it.slot >= 0 && in.frame->proc) {
+            *in.frame->slots[static_cast<size_t>(it.slot)] = std::move(v);
+        } else if (in.frame->proc) {
+            *in.DeclareLocal(it.lower) = std::move(v);
+        } else {
+            GlobalVar& g = in.DeclareGlobal(it.lower);
+            g.value = std::move(v);
+            g.isConst = true;
+        }
     }
-  }
-  return Flow::Normal;
+    return Flow::Normal;
 }
 
 Flow EraseStmt::Exec(Interp& in) {
-  for (auto& t : targets) {
-    Variant* v = t->Address(in, nullptr);
-    if (!v || !v->IsArray()) Raise(13);
-    if (v->array()->locks > 0) Raise(10);
-    if (v->array()->fixed) {
-      Array& a = v->mutableArray();
-      for (auto& e : a.data) e = Variant();
-    } else {
-      *v = Variant::MakeArray(NewArray({}, false));
+    for (auto& t : targets) {
+        Variant* v = t->Address(in, nullptr);
+        if (!v || !v->IsArray()) Raise(13);
+        if (v->array()->locks > 0) Raise(10);
+        if (v->array()->fixed) {
+            Array& a = v->mutableArray();
+            for (auto& e : a.data) e = Variant();
+        } else {
+            *v = Variant::MakeArray(NewArray({}, false));
+        }
     }
-  }
-  return Flow::Normal;
+    return Flow::Normal;
 }
 
 Flow IfStmt::Exec(Interp& in) {
-  for (size_t i = 0; i < conds.size(); ++i) {
-    Variant tmp;
-    if (Truthy(conds[i]->EvalRef(in, tmp))) return in.ExecBlock(blocks[i]);
-  }
-  return in.ExecBlock(elseBlock);
+    for (size_t i = 0; i < conds.size(); ++i) {
+        Variant tmp;
+        if (Truthy(conds[i]->EvalRef(in, tmp))) return in.ExecBlock(blocks[i]);
+    }
+    return in.ExecBlock(elseBlock);
 }
 
 Flow SelectStmt::Exec(Interp& in) {
-  Variant v = subject->Eval(in);
-  for (Case& c : cases) {
-    for (CaseItem& item : c.items) {
-      bool hit = false;
-      if (item.kind == 0) {
-        hit = Compare(v, item.a->Eval(in)) == 0;
-      } else if (item.kind == 1) {
-        Variant lo = item.a->Eval(in), hi = item.b->Eval(in);
-        int c1 = Compare(v, lo), c2 = Compare(v, hi);
-        hit = c1 != 2 && c2 != 2 && c1 >= 0 && c2 <= 0;
-      } else {
-        hit = Truthy(Binary(item.op, v, item.a->Eval(in)));
-      }
-      if (hit) return in.ExecBlock(c.body);
+    Variant v = subject->Eval(in);
+    for (Case& c : cases) {
+        for (CaseItem& item : c.items) {
+            bool hit = false;
+            if (item.kind == 0) {
+                hit = Compare(v, item.a->Eval(in)) == 0;
+            } else if (item.kind == 1) {
+                Variant lo = item.a->Eval(in), hi = item.b->Eval(in);
+                int c1 = Compare(v, lo), c2 = Compare(v, hi);
+                hit = c1 != 2 && c2 != 2 && c1 >= 0 && c2 <= 0;
+            } else {
+                hit = Truthy(Binary(item.op, v, item.a->Eval(in)));
+            }
+            if (hit) return in.ExecBlock(c.body);
+        }
     }
-  }
-  if (hasElse) return in.ExecBlock(elseBlock);
-  return Flow::Normal;
+    if (hasElse) return in.ExecBlock(elseBlock);
+    return Flow::Normal;
 }
 
 Flow ForStmt::Exec(Interp& in) {
-  Variant start = ToNumber(from->Eval(in));
-  Variant end = ToNumber(to->Eval(in));
-  Variant inc = step ? ToNumber(step->Eval(in)) : Variant::Integer(1);
-  Variant* var = this->var->Address(in, nullptr);
-  if (!var) Raise(1040);
-  *var = start;
-  bool isInt = [](const Variant& a) { return a.type() == vbInteger || a.type() == vbLong; }(start) &&
-               (end.type() == vbInteger || end.type() == vbLong) && (inc.type() == vbInteger || inc.type() == vbLong);
-  if (isInt) {
-    int64_t hi = end.type() == vbInteger ? end.integerValue() : end.longValue();
-    int64_t st = inc.type() == vbInteger ? inc.integerValue() : inc.longValue();
-    bool wide = start.type() == vbLong || end.type() == vbLong || inc.type() == vbLong;
+    Variant start = ToNumber(from->Eval(in));
+    Variant end = ToNumber(to->Eval(in));
+    Variant inc = step ? ToNumber(step->Eval(in)) : Variant::Integer(1);
+    Variant* var = this->var->Address(in, nullptr);
+    if (!var) Raise(1040);
+    *var = start;
+    bool isInt = [](const Variant& a) { return a.type() == vbInteger || a.type() == vbLong; }(start) &&
+        (end.type() == vbInteger || end.type() == vbLong) && (inc.type() == vbInteger || inc.type() == vbLong);
+    if (isInt) {
+        int64_t hi = end.type() == vbInteger ? end.integerValue() : end.longValue();
+        int64_t st = inc.type() == vbInteger ? inc.integerValue() : inc.longValue();
+        bool wide = start.type() == vbLong || end.type() == vbLong || inc.type() == vbLong;
+        for (;;) {
+            Variant& cur = *var;
+            int64_t c;
+            if (cur.type() == vbInteger)
+                c = cur.integerValue();
+            else if (cur.type() == vbLong)
+                c = cur.longValue();
+            else
+                c = ToLong(cur);
+            if (st >= 0 ? c > hi : c < hi) break;
+            Flow f = in.ExecBlock(body);
+            if (f == Flow::ExitFor) break;
+            if (f != Flow::Normal) return f;
+            Variant& now = *var;
+            if (now.type() == vbInteger)
+                c = now.integerValue();
+            else if (now.type() == vbLong)
+                c = now.longValue();
+            else {
+                now = Binary(BinOp::Add, now, inc);
+                continue;
+            }
+            int64_t nx = c + st;
+            if (!wide && nx >= -32768 && nx <= 32767)
+                now = Variant::Integer(static_cast<int16_t>(nx));
+            else if (nx >= INT32_MIN && nx <= INT32_MAX)
+                now = Variant::Long(static_cast<int32_t>(nx));
+            else
+                Raise(6);
+        }
+        return Flow::Normal;
+    }
+    bool down = ToDouble(inc) < 0;
     for (;;) {
-      Variant& cur = *var;
-      int64_t c;
-      if (cur.type() == vbInteger) c = cur.integerValue();
-      else if (cur.type() == vbLong) c = cur.longValue();
-      else c = ToLong(cur);
-      if (st >= 0 ? c > hi : c < hi) break;
-      Flow f = in.ExecBlock(body);
-      if (f == Flow::ExitFor) break;
-      if (f != Flow::Normal) return f;
-      Variant& now = *var;
-      if (now.type() == vbInteger) c = now.integerValue();
-      else if (now.type() == vbLong) c = now.longValue();
-      else {
-        now = Binary(BinOp::Add, now, inc);
-        continue;
-      }
-      int64_t nx = c + st;
-      if (!wide && nx >= -32768 && nx <= 32767) now = Variant::Integer(static_cast<int16_t>(nx));
-      else if (nx >= INT32_MIN && nx <= INT32_MAX) now = Variant::Long(static_cast<int32_t>(nx));
-      else Raise(6);
+        int c = Compare(*var, end);
+        if (down ? c < 0 : c > 0) break;
+        Flow f = in.ExecBlock(body);
+        if (f == Flow::ExitFor) break;
+        if (f != Flow::Normal) return f;
+        *var = Binary(BinOp::Add, *var, inc);
     }
     return Flow::Normal;
-  }
-  bool down = ToDouble(inc) < 0;
-  for (;;) {
-    int c = Compare(*var, end);
-    if (down ? c < 0 : c > 0) break;
-    Flow f = in.ExecBlock(body);
-    if (f == Flow::ExitFor) break;
-    if (f != Flow::Normal) return f;
-    *var = Binary(BinOp::Add, *var, inc);
-  }
-  return Flow::Normal;
 }
 
 Flow ForEachStmt::Exec(Interp& in) {
-  Variant g = group->Eval(in);
-  Variant* v = var->Address(in, nullptr);
-  if (!v) Raise(1040);
-  if (g.IsArray()) {
-    Ref<Array> a(g.array());
-    struct Lock {
-      Array& a;
-      ~Lock() { --a.locks; }
-    } lock{*a};
-    ++a->locks;
-    for (size_t i = 0; i < a->data.size(); ++i) {
-      *v = a->data[i];
-      Flow f = in.ExecBlock(body);
-      if (f == Flow::ExitFor) break;
-      if (f != Flow::Normal) return f;
+    Variant g = group->Eval(in);
+    Variant* v = var->Address(in, nullptr);
+    if (!v) Raise(1040);
+    if (g.IsArray()) {
+        Ref<Array> a(g.array());
+        struct Lock {
+            Array& a;
+            ~Lock() { --a.locks; }
+        } lock{*a};
+        ++a->locks;
+        for (size_t i = 0; i < a->data.size(); ++i) {
+            *v = a->data[i];
+            Flow f = in.ExecBlock(body);
+            if (f == Flow::ExitFor) break;
+            if (f != Flow::Normal) return f;
+        }
+        return Flow::Normal;
+    }
+    if (!g.IsObject()) Raise(451);
+    std::vector<Variant> items;
+    ObjectOf(g)->Enumerate(items);
+    for (auto& it : items) {
+        *v = it;
+        Flow f = in.ExecBlock(body);
+        if (f == Flow::ExitFor) break;
+        if (f != Flow::Normal) return f;
     }
     return Flow::Normal;
-  }
-  if (!g.IsObject()) Raise(451);
-  std::vector<Variant> items;
-  ObjectOf(g)->Enumerate(items);
-  for (auto& it : items) {
-    *v = it;
-    Flow f = in.ExecBlock(body);
-    if (f == Flow::ExitFor) break;
-    if (f != Flow::Normal) return f;
-  }
-  return Flow::Normal;
 }
 
 Flow DoStmt::Exec(Interp& in) {
-  for (;;) {
-    if (preCond) {
-      bool t = Truthy(preCond->Eval(in));
-      if (t == preUntil) break;
+    for (;;) {
+        if (preCond) {
+            bool t = Truthy(preCond->Eval(in));
+            if (t == preUntil) break;
+        }
+        Flow f = in.ExecBlock(body);
+        if (f == Flow::ExitDo) break;
+        if (f != Flow::Normal) return f;
+        if (postCond) {
+            bool t = Truthy(postCond->Eval(in));
+            if (t == postUntil) break;
+        }
     }
-    Flow f = in.ExecBlock(body);
-    if (f == Flow::ExitDo) break;
-    if (f != Flow::Normal) return f;
-    if (postCond) {
-      bool t = Truthy(postCond->Eval(in));
-      if (t == postUntil) break;
-    }
-  }
-  return Flow::Normal;
+    return Flow::Normal;
 }
 
 Flow OnErrorStmt::Exec(Interp& in) {
-  in.frame->resumeNext = resumeNext;
-  in.err->Clear();
-  return Flow::Normal;
+    in.frame->resumeNext = resumeNext;
+    in.err->Clear();
+    return Flow::Normal;
 }
 
 Flow WithStmt::Exec(Interp& in) {
-  Variant o = obj->Eval(in);
-  if (!o.IsObject()) Raise(424);
-  in.frame->with.push_back(std::move(o));
-  struct Pop {
-    Frame* f;
-    ~Pop() { f->with.pop_back(); }
-  } pop{in.frame};
-  return in.ExecBlock(body);
+    Variant o = obj->Eval(in);
+    if (!o.IsObject()) Raise(424);
+    in.frame->with.push_back(std::move(o));
+    struct Pop {
+        Frame* f;
+        ~Pop() { f->with.pop_back(); }
+    } pop{in.frame};
+    return in.ExecBlock(body);
 }
 
-}  // namespace vbs
+} // namespace vbs

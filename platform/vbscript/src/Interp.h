@@ -14,10 +14,10 @@ namespace vbs {
 using BuiltinFn = Variant (*)(Interp&, ArgList&);
 
 struct Builtin {
-  const char* name;
-  int minArgs;
-  int maxArgs;
-  BuiltinFn fn;
+    const char* name;
+    int minArgs;
+    int maxArgs;
+    BuiltinFn fn;
 };
 
 const Builtin* FindBuiltin(const std::string& lower);
@@ -26,109 +26,109 @@ const Variant* FindConstant(const std::string& lower);
 class ClassInstance;
 
 struct Frame {
-  Proc* proc = nullptr;
-  ClassInstance* me = nullptr;
-  std::vector<Variant> own;
-  std::vector<Variant*> slots;
-  std::unordered_map<std::string, std::unique_ptr<Variant>> implicit;
-  bool resumeNext = false;
-  std::vector<Variant> with;
+    Proc* proc = nullptr;
+    ClassInstance* me = nullptr;
+    std::vector<Variant> own;
+    std::vector<Variant*> slots;
+    std::unordered_map<std::string, std::unique_ptr<Variant>> implicit;
+    bool resumeNext = false;
+    std::vector<Variant> with;
 };
 
 struct GlobalVar {
-  Variant value;
-  bool isConst = false;
+    Variant value;
+    bool isConst = false;
 };
 
 class ErrObject : public Object {
- public:
-  std::string TypeName() const override { return "ErrObject"; }
-  Variant Invoke(const MemberName& name, InvokeKind kind, ArgList& args) override;
-  void Set(const ScriptError& e);
-  void Clear();
-  int32_t number = 0;
-  std::string description, source;
-  int line = 0, column = 0;
+public:
+    std::string TypeName() const override { return "ErrObject"; }
+    Variant Invoke(const MemberName& name, InvokeKind kind, ArgList& args) override;
+    void Set(const ScriptError& e);
+    void Clear();
+    int32_t number = 0;
+    std::string description, source;
+    int line = 0, column = 0;
 };
 
 class ClassInstance : public Object {
- public:
-  ClassInstance(Interp* in, ClassDef* def);
-  std::string TypeName() const override { return name_; }
-  Variant Invoke(const MemberName& name, InvokeKind kind, ArgList& args) override;
-  std::vector<Variant> fields;
-  ClassDef* def;
+public:
+    ClassInstance(Interp* in, ClassDef* def);
+    std::string TypeName() const override { return name_; }
+    Variant Invoke(const MemberName& name, InvokeKind kind, ArgList& args) override;
+    std::vector<Variant> fields;
+    ClassDef* def;
 
- protected:
-  void OnFinalRelease() override;
+protected:
+    void OnFinalRelease() override;
 
- private:
-  Interp* in_;
-  std::weak_ptr<int> alive_;
-  std::string name_;
-  bool terminated_ = false;
+private:
+    Interp* in_;
+    std::weak_ptr<int> alive_;
+    std::string name_;
+    bool terminated_ = false;
 };
 
 class Interp {
- public:
-  Interp();
-  ~Interp();
-  Interp(const Interp&) = delete;
-  Interp& operator=(const Interp&) = delete;
+public:
+    Interp();
+    ~Interp();
+    Interp(const Interp&) = delete;
+    Interp& operator=(const Interp&) = delete;
 
-  // Host hooks. CreateObject/GetObject raise 429 when unset or in the safe subset.
-  std::function<Ref<Object>(const std::string& progId)> createObject;
-  std::function<Ref<Object>(const std::string& path, const std::string& progId)> getObject;
-  bool safeSubset = false;
+    // Host hooks. CreateObject/GetObject raise 429 when unset or in the safe subset.
+    std::function<Ref<Object>(const std::string& progId)> createObject;
+    std::function<Ref<Object>(const std::string& path, const std::string& progId)> getObject;
+    bool safeSubset = false;
 
-  // Parses code and runs its top-level statements at global scope.
-  void RunGlobal(std::string_view code);
-  Variant EvalGlobal(std::string_view expr);
-  // Execute / Eval inside the current scope.
-  void ExecuteHere(std::string_view code);
-  Variant EvalHere(std::string_view expr);
-  void Reset();
-  void AddNamedObject(const std::string& name, Ref<Object> obj);
-  // A function of the host that scripts call by name (MsgBox ...).
-  void AddFunction(const std::string& name, std::function<Variant(ArgList&)> fn);
-  bool HasProc(const std::string& lower) const { return procs_.count(lower) != 0; }
-  Variant CallGlobalProc(const std::string& lower, ArgList& args);
+    // Parses code and runs its top-level statements at global scope.
+    void RunGlobal(std::string_view code);
+    Variant EvalGlobal(std::string_view expr);
+    // Execute / Eval inside the current scope.
+    void ExecuteHere(std::string_view code);
+    Variant EvalHere(std::string_view expr);
+    void Reset();
+    void AddNamedObject(const std::string& name, Ref<Object> obj);
+    // A function of the host that scripts call by name (MsgBox ...).
+    void AddFunction(const std::string& name, std::function<Variant(ArgList&)> fn);
+    bool HasProc(const std::string& lower) const { return procs_.count(lower) != 0; }
+    Variant CallGlobalProc(const std::string& lower, ArgList& args);
 
-  // Runtime services for the tree.
-  Frame* frame = nullptr;
-  Frame global;
-  uint64_t epoch = 1;
-  Ref<ErrObject> err;
-  Variant errVar;
-  std::shared_ptr<int> life;
+    // Runtime services for the tree.
+    Frame* frame = nullptr;
+    Frame global;
+    uint64_t epoch = 1;
+    Ref<ErrObject> err;
+    Variant errVar;
+    std::shared_ptr<int> life;
 
-  Flow ExecBlock(const Block& b);
-  Variant CallProc(Proc* p, ClassInstance* me, ArgList& args);
-  NameKind Resolve(IdentExpr& id);
-  // After Resolve: the variable of a variable-like name.
-  Variant* VarOf(IdentExpr& id);
-  Variant* CreateVar(IdentExpr& id);
-  ClassDef* FindClass(const std::string& lower) const;
-  GlobalVar* FindGlobal(const std::string& lower) {
-    auto it = globals_.find(lower);
-    return it == globals_.end() ? nullptr : it->second.get();
-  }
-  GlobalVar& DeclareGlobal(const std::string& lower);
-  Variant* DeclareLocal(const std::string& lower);  // in the current frame
-  void BuildArgs(const std::vector<ExprP>& exprs, ArgHold& hold);
-  Variant CallBuiltin(const Builtin* b, ArgList& args);
-  Variant& WithObject();
-  void Load(std::unique_ptr<Unit> unit);
+    Flow ExecBlock(const Block& b);
+    Variant CallProc(Proc* p, ClassInstance* me, ArgList& args);
+    NameKind Resolve(IdentExpr& id);
+    // After Resolve: the variable of a variable-like name.
+    Variant* VarOf(IdentExpr& id);
+    Variant* CreateVar(IdentExpr& id);
+    ClassDef* FindClass(const std::string& lower) const;
+    GlobalVar* FindGlobal(const std::string& lower) {
+        auto it = globals_.find(lower);
+        return it == globals_.end() ? nullptr : it->second.get();
+    }
+    GlobalVar& DeclareGlobal(const std::string& lower);
+    Variant* DeclareLocal(const std::string& lower); // in the current frame
+    void BuildArgs(const std::vector<ExprP>& exprs, ArgHold& hold);
+    Variant CallBuiltin(const Builtin* b, ArgList& args);
+    Variant& WithObject();
+    void Load(std::unique_ptr<Unit> unit);
 
- private:
-  std::unordered_map<std::string, std::unique_ptr<GlobalVar>> globals_;
-  std::unordered_map<std::string, Proc*> procs_;
-  std::unordered_map<std::string, ClassDef*> classes_;
-  std::vector<std::unique_ptr<Unit>> units_;
-  std::vector<std::pair<std::string, Ref<Object>>> named_;
-  std::unordered_map<std::string, std::function<Variant(ArgList&)>> hostFns_;
-  int depth_ = 0;
-  void ClearState();
+private:
+    std::unordered_map<std::string, std::unique_ptr<GlobalVar>> globals_;
+    std::unordered_map<std::string, Proc*> procs_;
+    std::unordered_map<std::string, ClassDef*> classes_;
+    std::vector<std::unique_ptr<Unit>> units_;
+    std::vector<std::pair<std::string, Ref<Object>>> named_;
+    std::unordered_map<std::string, std::function<Variant(ArgList&)>> hostFns_;
+    int depth_ = 0;
+    void ClearState();
 };
 
 // Array helpers shared by the statements and the built-ins.
@@ -136,4 +136,4 @@ Ref<Array> NewArray(const std::vector<int32_t>& upper, bool fixed);
 Variant& ElementOf(Array& a, ArgList& idx, size_t count);
 std::vector<int32_t> Indexes(ArgList& args, size_t count);
 
-}  // namespace vbs
+} // namespace vbs

@@ -13,67 +13,67 @@
 namespace vbs::text {
 
 bool IEquals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
 }
 
 std::string Lower(std::string_view s) {
-  std::string r(s);
-  for (auto& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return r;
+    std::string r(s);
+    for (auto& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return r;
 }
 
 bool ParseNumber(std::string_view s, double& out) {
-  try {
-    auto v = vbrt::toNumber(s);
-    if (!v) return false;
-    out = *v;
-    return true;
-  } catch (const vbrt::VbError& e) {
-    throw ScriptError(e.number(), e.description());
-  }
+    try {
+        auto v = vbrt::toNumber(s);
+        if (!v) return false;
+        out = *v;
+        return true;
+    } catch (const vbrt::VbError& e) {
+        throw ScriptError(e.number(), e.description());
+    }
 }
 
 std::string DoubleText(double d) { return vbrt::CStr(d); }
 
 std::string SingleText(float f) {
-  if (f == 0) return "0";
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.7G", static_cast<double>(f));
-  return buf;
+    if (f == 0) return "0";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.7G", static_cast<double>(f));
+    return buf;
 }
 
 std::string CurrencyText(int64_t scaled) {
-  bool neg = scaled < 0;
-  uint64_t u = neg ? 0 - static_cast<uint64_t>(scaled) : static_cast<uint64_t>(scaled);
-  std::string r = std::to_string(u / 10000);
-  uint64_t frac = u % 10000;
-  if (frac) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%04u", static_cast<unsigned>(frac));
-    std::string f = buf;
-    while (!f.empty() && f.back() == '0') f.pop_back();
-    r += "." + f;
-  }
-  return neg ? "-" + r : r;
+    bool neg = scaled < 0;
+    uint64_t u = neg ? 0 - static_cast<uint64_t>(scaled) : static_cast<uint64_t>(scaled);
+    std::string r = std::to_string(u / 10000);
+    uint64_t frac = u % 10000;
+    if (frac) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "%04u", static_cast<unsigned>(frac));
+        std::string f = buf;
+        while (!f.empty() && f.back() == '0') f.pop_back();
+        r += "." + f;
+    }
+    return neg ? "-" + r : r;
 }
 
 std::string DateText(double serial) {
-  try {
-    return vbrt::CStrDate(serial);
-  } catch (const vbrt::VbError& e) {
-    throw ScriptError(e.number(), e.description());
-  }
+    try {
+        return vbrt::CStrDate(serial);
+    } catch (const vbrt::VbError& e) {
+        throw ScriptError(e.number(), e.description());
+    }
 }
 
 bool ParseDate(std::string_view s, double& out) {
-  auto v = vbrt::parseDate(s, hv::VbDateToParts(hv::Clock::Now()).year);
-  if (!v) return false;
-  out = *v;
-  return true;
+    auto v = vbrt::parseDate(s, hv::VbDateToParts(hv::Clock::Now()).year);
+    if (!v) return false;
+    out = *v;
+    return true;
 }
 
-}  // namespace vbs::text
+} // namespace vbs::text

@@ -22,4 +22,4 @@ std::string DateText(double serial);
 bool IEquals(std::string_view a, std::string_view b);
 std::string Lower(std::string_view s);
 
-}  // namespace vbs::text
+} // namespace vbs::text

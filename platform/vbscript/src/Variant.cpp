@@ -16,50 +16,55 @@ Variant Object::Invoke(const MemberName&, InvokeKind, ArgList&) { Raise(438); }
 void Object::Enumerate(std::vector<Variant>&) { Raise(451); }
 
 void Array::Release() {
-  if (--refs == 0) delete this;
+    if (--refs == 0) delete this;
 }
 
 size_t Array::Offset(const std::vector<int32_t>& idx) const {
-  if (idx.size() != count.size()) Raise(9);
-  size_t off = 0, mul = 1;
-  for (size_t d = 0; d < idx.size(); ++d) {
-    int64_t i = static_cast<int64_t>(idx[d]) - lbound[d];
-    if (i < 0 || i >= count[d]) Raise(9);
-    off += static_cast<size_t>(i) * mul;
-    mul *= static_cast<size_t>(count[d]);
-  }
-  return off;
+    if (idx.size() != count.size()) Raise(9);
+    size_t off = 0, mul = 1;
+    for (size_t d = 0; d < idx.size(); ++d) {
+        int64_t i = static_cast<int64_t>(idx[d]) - lbound[d];
+        if (i < 0 || i >= count[d]) Raise(9);
+        off += static_cast<size_t>(i) * mul;
+        mul *= static_cast<size_t>(count[d]);
+    }
+    return off;
 }
 
 Array& Variant::mutableArray() {
-  if (n_.a->refs - n_.a->pins > 1) {
-    Array* copy = new Array(*n_.a);
-    copy->AddRef();
-    n_.a->Release();
-    n_.a = copy;
-  }
-  return *n_.a;
+    if (n_.a->refs - n_.a->pins > 1) {
+        Array* copy = new Array(*n_.a);
+        copy->AddRef();
+        n_.a->Release();
+        n_.a = copy;
+    }
+    return *n_.a;
 }
 
 bool Variant::IsNumericType() const {
-  switch (t_) {
-    case vbEmpty: case vbInteger: case vbLong: case vbSingle: case vbDouble:
-    case vbCurrency: case vbDate: case vbBoolean: case vbByte:
-      return true;
-    default:
-      return false;
-  }
+    switch (t_) {
+    case vbEmpty:
+    case vbInteger:
+    case vbLong:
+    case vbSingle:
+    case vbDouble:
+    case vbCurrency:
+    case vbDate:
+    case vbBoolean:
+    case vbByte: return true;
+    default: return false;
+    }
 }
 
 // ------------------------------------------------------------ conversions
 
 Variant ScalarOf(const Variant& v) {
-  if (v.type() != vbObject) return v;
-  if (!v.object()) Raise(91);
-  ArgList none;
-  Variant r = v.object()->Invoke(MemberName{"", ""}, InvokeKind::Get, none);
-  if (r.type() == vbObject) Raise(438);
-  return r;
+    if (v.type() != vbObject) return v;
+    if (!v.object()) Raise(91);
+    ArgList none;
+    Variant r = v.object()->Invoke(MemberName{"", ""}, InvokeKind::Get, none);
+    if (r.type() == vbObject) Raise(438);
+    return r;
 }
 
 namespace {
@@ -67,97 +72,98 @@ namespace {
 double RoundEven(double d) { return vbrt::roundHalfEven(d); }
 
 double StringToDouble(const std::string& s) {
-  double d;
-  if (!text::ParseNumber(s, d)) Raise(13);
-  return d;
+    double d;
+    if (!text::ParseNumber(s, d)) Raise(13);
+    return d;
 }
 
-}  // namespace
+} // namespace
 
 double ToDouble(const Variant& v) {
-  switch (v.type()) {
+    switch (v.type()) {
     case vbEmpty: return 0;
     case vbNull: Raise(94);
     case vbInteger: return v.integerValue();
     case vbLong: return v.longValue();
     case vbSingle: return v.singleValue();
-    case vbDouble: case vbDate: return v.doubleValue();
+    case vbDouble:
+    case vbDate: return v.doubleValue();
     case vbCurrency: return static_cast<double>(v.currencyScaled()) / 10000.0;
     case vbBoolean: return v.boolValue() ? -1 : 0;
     case vbByte: return v.byteValue();
     case vbString: return StringToDouble(v.str());
     case vbObject: return ToDouble(ScalarOf(v));
     default: Raise(13);
-  }
+    }
 }
 
 int32_t ToLong(const Variant& v) {
-  switch (v.type()) {
+    switch (v.type()) {
     case vbInteger: return v.integerValue();
     case vbLong: return v.longValue();
     case vbBoolean: return v.boolValue() ? -1 : 0;
     case vbByte: return v.byteValue();
     case vbEmpty: return 0;
     default: break;
-  }
-  double d = RoundEven(ToDouble(v));
-  if (!(d >= -2147483648.0 && d <= 2147483647.0)) Raise(6);
-  return static_cast<int32_t>(d);
+    }
+    double d = RoundEven(ToDouble(v));
+    if (!(d >= -2147483648.0 && d <= 2147483647.0)) Raise(6);
+    return static_cast<int32_t>(d);
 }
 
 int16_t ToInteger(const Variant& v) {
-  if (v.type() == vbInteger) return v.integerValue();
-  double d = v.type() == vbLong ? v.longValue() : RoundEven(ToDouble(v));
-  if (!(d >= -32768.0 && d <= 32767.0)) Raise(6);
-  return static_cast<int16_t>(d);
+    if (v.type() == vbInteger) return v.integerValue();
+    double d = v.type() == vbLong ? v.longValue() : RoundEven(ToDouble(v));
+    if (!(d >= -32768.0 && d <= 32767.0)) Raise(6);
+    return static_cast<int16_t>(d);
 }
 
 uint8_t ToByte(const Variant& v) {
-  double d = RoundEven(ToDouble(v));
-  if (!(d >= 0 && d <= 255)) Raise(6);
-  return static_cast<uint8_t>(d);
+    double d = RoundEven(ToDouble(v));
+    if (!(d >= 0 && d <= 255)) Raise(6);
+    return static_cast<uint8_t>(d);
 }
 
 int64_t ToCurrencyScaled(const Variant& v) {
-  if (v.type() == vbCurrency) return v.currencyScaled();
-  double d = RoundEven(ToDouble(v) * 10000.0);
-  if (!(d >= -9.2233720368547758e18 && d < 9.2233720368547758e18)) Raise(6);
-  return static_cast<int64_t>(d);
+    if (v.type() == vbCurrency) return v.currencyScaled();
+    double d = RoundEven(ToDouble(v) * 10000.0);
+    if (!(d >= -9.2233720368547758e18 && d < 9.2233720368547758e18)) Raise(6);
+    return static_cast<int64_t>(d);
 }
 
 bool ToBool(const Variant& v) {
-  switch (v.type()) {
+    switch (v.type()) {
     case vbBoolean: return v.boolValue();
     case vbString: {
-      if (text::IEquals(v.str(), "true")) return true;
-      if (text::IEquals(v.str(), "false")) return false;
-      double d;
-      if (!text::ParseNumber(v.str(), d)) Raise(13);
-      return d != 0;
+        if (text::IEquals(v.str(), "true")) return true;
+        if (text::IEquals(v.str(), "false")) return false;
+        double d;
+        if (!text::ParseNumber(v.str(), d)) Raise(13);
+        return d != 0;
     }
     default: return ToDouble(v) != 0;
-  }
+    }
 }
 
 double ToDate(const Variant& v) {
-  switch (v.type()) {
+    switch (v.type()) {
     case vbDate: return v.doubleValue();
     case vbString: {
-      double d;
-      if (text::ParseDate(v.str(), d)) return d;
-      if (text::ParseNumber(v.str(), d)) return d;
-      Raise(13);
+        double d;
+        if (text::ParseDate(v.str(), d)) return d;
+        if (text::ParseNumber(v.str(), d)) return d;
+        Raise(13);
     }
     default: {
-      double d = ToDouble(v);
-      if (!(d >= -657434.0 && d < 2958466.0)) Raise(6);
-      return d;
+        double d = ToDouble(v);
+        if (!(d >= -657434.0 && d < 2958466.0)) Raise(6);
+        return d;
     }
-  }
+    }
 }
 
 std::string ToString(const Variant& v) {
-  switch (v.type()) {
+    switch (v.type()) {
     case vbEmpty: return {};
     case vbNull: Raise(94);
     case vbString: return v.str();
@@ -172,27 +178,27 @@ std::string ToString(const Variant& v) {
     case vbError: return "Error " + std::to_string(v.longValue());
     case vbObject: return ToString(ScalarOf(v));
     default: Raise(13);
-  }
+    }
 }
 
 std::string DisplayString(const Variant& v) {
-  if (v.IsNull()) return "Null";
-  return ToString(v);
+    if (v.IsNull()) return "Null";
+    return ToString(v);
 }
 
 Variant ToNumber(const Variant& v) {
-  switch (v.type()) {
+    switch (v.type()) {
     case vbEmpty: return Variant::Integer(0);
     case vbBoolean: return Variant::Integer(v.boolValue() ? -1 : 0);
     case vbString: return Variant::Double(StringToDouble(v.str()));
     case vbObject: return ToNumber(ScalarOf(v));
     case vbArray: Raise(13);
     default: return v;
-  }
+    }
 }
 
 std::string TypeNameOf(const Variant& v) {
-  switch (v.type()) {
+    switch (v.type()) {
     case vbEmpty: return "Empty";
     case vbNull: return "Null";
     case vbInteger: return "Integer";
@@ -208,12 +214,12 @@ std::string TypeNameOf(const Variant& v) {
     case vbArray: return "Variant()";
     case vbObject: return v.object() ? v.object()->TypeName() : "Nothing";
     default: return "Unknown";
-  }
+    }
 }
 
 int VarTypeOf(const Variant& v) {
-  if (v.type() == vbArray) return vbArray | vbVariant;
-  return v.type();
+    if (v.type() == vbArray) return vbArray | vbVariant;
+    return v.type();
 }
 
 // ------------------------------------------------------------- operators
@@ -224,7 +230,7 @@ namespace {
 enum Rank { rByte, rInteger, rLong, rSingle, rDouble, rCurrency, rDate };
 
 Rank RankOf(const Variant& v) {
-  switch (v.type()) {
+    switch (v.type()) {
     case vbByte: return rByte;
     case vbInteger: return rInteger;
     case vbLong: return rLong;
@@ -233,315 +239,327 @@ Rank RankOf(const Variant& v) {
     case vbCurrency: return rCurrency;
     case vbDate: return rDate;
     default: return rDouble;
-  }
+    }
 }
 
 Variant FromInt64(int64_t r, Rank rank) {
-  if (rank == rByte && r >= 0 && r <= 255) return Variant::Byte(static_cast<uint8_t>(r));
-  if (rank <= rInteger && r >= -32768 && r <= 32767) return Variant::Integer(static_cast<int16_t>(r));
-  if (r >= std::numeric_limits<int32_t>::min() && r <= std::numeric_limits<int32_t>::max())
-    return Variant::Long(static_cast<int32_t>(r));
-  return Variant::Double(static_cast<double>(r));
+    if (rank == rByte && r >= 0 && r <= 255) return Variant::Byte(static_cast<uint8_t>(r));
+    if (rank <= rInteger && r >= -32768 && r <= 32767) return Variant::Integer(static_cast<int16_t>(r));
+    if (r >= std::numeric_limits<int32_t>::min() && r <= std::numeric_limits<int32_t>::max())
+        return Variant::Long(static_cast<int32_t>(r));
+    return Variant::Double(static_cast<double>(r));
 }
 
 int64_t IntOf(const Variant& v) {
-  switch (v.type()) {
+    switch (v.type()) {
     case vbByte: return v.byteValue();
     case vbInteger: return v.integerValue();
     default: return v.longValue();
-  }
+    }
 }
 
 Variant DateResult(double d) {
-  if (!(d >= -657434.0 && d < 2958466.0)) Raise(6);
-  return Variant::Date(d);
+    if (!(d >= -657434.0 && d < 2958466.0)) Raise(6);
+    return Variant::Date(d);
 }
 
 Variant Arith(BinOp op, const Variant& a0, const Variant& b0) {
-  Variant a = ToNumber(a0), b = ToNumber(b0);
-  Rank ra = RankOf(a), rb = RankOf(b);
-  if (ra <= rLong && rb <= rLong) {
-    int64_t x = IntOf(a), y = IntOf(b), r;
+    Variant a = ToNumber(a0), b = ToNumber(b0);
+    Rank ra = RankOf(a), rb = RankOf(b);
+    if (ra <= rLong && rb <= rLong) {
+        int64_t x = IntOf(a), y = IntOf(b), r;
+        switch (op) {
+        case BinOp::Add: r = x + y; break;
+        case BinOp::Sub: r = x - y; break;
+        default: r = x * y; break;
+        }
+        return FromInt64(r, std::max(ra, rb));
+    }
+    if ((ra == rDate || rb == rDate) && op != BinOp::Mul) {
+        double r = op == BinOp::Add ? ToDouble(a) + ToDouble(b) : ToDouble(a) - ToDouble(b);
+        return DateResult(r);
+    }
+    if ((ra == rCurrency || rb == rCurrency) && ra != rDouble && rb != rDouble && ra != rSingle && rb != rSingle &&
+        ra != rDate && rb != rDate) {
+        int64_t x = ToCurrencyScaled(a), y = ToCurrencyScaled(b);
+        if (op == BinOp::Mul) {
+            long double r = static_cast<long double>(x) * static_cast<long double>(y) / 10000.0L;
+            long double rr = std::nearbyint(r);
+            if (!(rr >= -9.2233720368547758e18L && rr < 9.2233720368547758e18L)) Raise(6);
+            return Variant::CurrencyScaled(static_cast<int64_t>(rr));
+        }
+        int64_t r;
+        if (__builtin_add_overflow(x, op == BinOp::Add ? y : -y, &r)) Raise(6);
+        return Variant::CurrencyScaled(r);
+    }
+    double x = ToDouble(a), y = ToDouble(b), r;
     switch (op) {
-      case BinOp::Add: r = x + y; break;
-      case BinOp::Sub: r = x - y; break;
-      default: r = x * y; break;
-    }
-    return FromInt64(r, std::max(ra, rb));
-  }
-  if ((ra == rDate || rb == rDate) && op != BinOp::Mul) {
-    double r = op == BinOp::Add ? ToDouble(a) + ToDouble(b) : ToDouble(a) - ToDouble(b);
-    return DateResult(r);
-  }
-  if ((ra == rCurrency || rb == rCurrency) && ra != rDouble && rb != rDouble && ra != rSingle &&
-      rb != rSingle && ra != rDate && rb != rDate) {
-    int64_t x = ToCurrencyScaled(a), y = ToCurrencyScaled(b);
-    if (op == BinOp::Mul) {
-      long double r = static_cast<long double>(x) * static_cast<long double>(y) / 10000.0L;
-      long double rr = std::nearbyint(r);
-      if (!(rr >= -9.2233720368547758e18L && rr < 9.2233720368547758e18L)) Raise(6);
-      return Variant::CurrencyScaled(static_cast<int64_t>(rr));
-    }
-    int64_t r;
-    if (__builtin_add_overflow(x, op == BinOp::Add ? y : -y, &r)) Raise(6);
-    return Variant::CurrencyScaled(r);
-  }
-  double x = ToDouble(a), y = ToDouble(b), r;
-  switch (op) {
     case BinOp::Add: r = x + y; break;
     case BinOp::Sub: r = x - y; break;
     default: r = x * y; break;
-  }
-  bool single = (ra == rSingle || rb == rSingle) && ra != rDouble && rb != rDouble && ra != rLong &&
-                rb != rLong && ra != rCurrency && rb != rCurrency && ra != rDate && rb != rDate;
-  if (single) {
-    if (std::isfinite(r) && std::fabs(r) <= std::numeric_limits<float>::max()) return Variant::Single(static_cast<float>(r));
-  }
-  if (!std::isfinite(r)) Raise(6);
-  return Variant::Double(r);
+    }
+    bool single = (ra == rSingle || rb == rSingle) && ra != rDouble && rb != rDouble && ra != rLong && rb != rLong &&
+        ra != rCurrency && rb != rCurrency && ra != rDate && rb != rDate;
+    if (single) {
+        if (std::isfinite(r) && std::fabs(r) <= std::numeric_limits<float>::max())
+            return Variant::Single(static_cast<float>(r));
+    }
+    if (!std::isfinite(r)) Raise(6);
+    return Variant::Double(r);
 }
 
 bool SmallInt(const Variant& v) {
-  switch (v.type()) {
-    case vbByte: case vbInteger: case vbBoolean: case vbEmpty:
-      return true;
-    default:
-      return false;
-  }
+    switch (v.type()) {
+    case vbByte:
+    case vbInteger:
+    case vbBoolean:
+    case vbEmpty: return true;
+    default: return false;
+    }
 }
 
 // Operand of \ Mod And Or ...: a Long (halves to even); strings read as numbers.
 int32_t LongOperand(const Variant& v) {
-  if (v.type() == vbString) {
-    if (text::IEquals(v.str(), "true")) return -1;
-    if (text::IEquals(v.str(), "false")) return 0;
-  }
-  return ToLong(v);
+    if (v.type() == vbString) {
+        if (text::IEquals(v.str(), "true")) return -1;
+        if (text::IEquals(v.str(), "false")) return 0;
+    }
+    return ToLong(v);
 }
 
 Variant IntResult(int64_t r, const Variant& a, const Variant& b) {
-  if (a.type() == vbByte && b.type() == vbByte) return FromInt64(r, rByte);
-  if (SmallInt(a) && SmallInt(b)) return FromInt64(r, rInteger);
-  return Variant::Long(static_cast<int32_t>(r));
+    if (a.type() == vbByte && b.type() == vbByte) return FromInt64(r, rByte);
+    if (SmallInt(a) && SmallInt(b)) return FromInt64(r, rInteger);
+    return Variant::Long(static_cast<int32_t>(r));
 }
 
 int CompareNumbers(double x, double y) { return x < y ? -1 : (x > y ? 1 : 0); }
 
 int CompareText(const std::string& x, const std::string& y, bool textCompare) {
-  if (!textCompare) {
-    int c = x.compare(y);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
-  }
-  size_t n = std::min(x.size(), y.size());
-  for (size_t i = 0; i < n; ++i) {
-    int cx = std::tolower(static_cast<unsigned char>(x[i])), cy = std::tolower(static_cast<unsigned char>(y[i]));
-    if (cx != cy) return cx < cy ? -1 : 1;
-  }
-  return x.size() < y.size() ? -1 : (x.size() > y.size() ? 1 : 0);
+    if (!textCompare) {
+        int c = x.compare(y);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    size_t n = std::min(x.size(), y.size());
+    for (size_t i = 0; i < n; ++i) {
+        int cx = std::tolower(static_cast<unsigned char>(x[i])), cy = std::tolower(static_cast<unsigned char>(y[i]));
+        if (cx != cy) return cx < cy ? -1 : 1;
+    }
+    return x.size() < y.size() ? -1 : (x.size() > y.size() ? 1 : 0);
 }
 
 Variant Logical(BinOp op, const Variant& a0, const Variant& b0) {
-  Variant a = a0.IsObject() ? ScalarOf(a0) : a0;
-  Variant b = b0.IsObject() ? ScalarOf(b0) : b0;
-  bool an = a.IsNull(), bn = b.IsNull();
-  if (an || bn) {
-    // Null takes part as "unknown": the result is known only where the
-    // other operand decides it.
-    const Variant& other = an ? b : a;
-    if (an && bn) return Variant::Null();
-    switch (op) {
-      case BinOp::And:
-        if (other.type() == vbBoolean) return other.boolValue() ? Variant::Null() : Variant::Bool(false);
-        if (LongOperand(other) == 0) return IntResult(0, other, other);
-        return Variant::Null();
-      case BinOp::Or:
-        if (other.type() == vbBoolean) return other.boolValue() ? Variant::Bool(true) : Variant::Null();
-        if (LongOperand(other) == -1) return IntResult(-1, other, other);
-        return Variant::Null();
-      case BinOp::Imp:
-        if (an) {  // Null Imp x
-          if (other.type() == vbBoolean) return other.boolValue() ? Variant::Bool(true) : Variant::Null();
-          if (LongOperand(other) == -1) return IntResult(-1, other, other);
-          return Variant::Null();
+    Variant a = a0.IsObject() ? ScalarOf(a0) : a0;
+    Variant b = b0.IsObject() ? ScalarOf(b0) : b0;
+    bool an = a.IsNull(), bn = b.IsNull();
+    if (an || bn) {
+        // Null takes part as "unknown": the result is known only where the
+        // other operand decides it.
+        const Variant& other = an ? b : a;
+        if (an && bn) return Variant::Null();
+        switch (op) {
+        case BinOp::And:
+            if (other.type() == vbBoolean) return other.boolValue() ? Variant::Null() : Variant::Bool(false);
+            if (LongOperand(other) == 0) return IntResult(0, other, other);
+            return Variant::Null();
+        case BinOp::Or:
+            if (other.type() == vbBoolean) return other.boolValue() ? Variant::Bool(true) : Variant::Null();
+            if (LongOperand(other) == -1) return IntResult(-1, other, other);
+            return Variant::Null();
+        case BinOp::Imp:
+            if (an) { // Null Imp x
+                if (other.type() == vbBoolean) return other.boolValue() ? Variant::Bool(true) : Variant::Null();
+                if (LongOperand(other) == -1) return IntResult(-1, other, other);
+                return Variant::Null();
+            }
+            // x Imp Null
+            if (other.type() == vbBoolean) return other.boolValue() ? Variant::Null() : Variant::Bool(true);
+            if (LongOperand(other) == 0) return IntResult(-1, other, other);
+            return Variant::Null();
+        default: return Variant::Null();
         }
-        // x Imp Null
-        if (other.type() == vbBoolean) return other.boolValue() ? Variant::Null() : Variant::Bool(true);
-        if (LongOperand(other) == 0) return IntResult(-1, other, other);
-        return Variant::Null();
-      default:
-        return Variant::Null();
     }
-  }
-  if (a.type() == vbBoolean && b.type() == vbBoolean) {
-    bool x = a.boolValue(), y = b.boolValue(), r = false;
+    if (a.type() == vbBoolean && b.type() == vbBoolean) {
+        bool x = a.boolValue(), y = b.boolValue(), r = false;
+        switch (op) {
+        case BinOp::And: r = x && y; break;
+        case BinOp::Or: r = x || y; break;
+        case BinOp::Xor: r = x != y; break;
+        case BinOp::Eqv: r = x == y; break;
+        default: r = !x || y; break;
+        }
+        return Variant::Bool(r);
+    }
+    int32_t x = LongOperand(a), y = LongOperand(b), r = 0;
     switch (op) {
-      case BinOp::And: r = x && y; break;
-      case BinOp::Or: r = x || y; break;
-      case BinOp::Xor: r = x != y; break;
-      case BinOp::Eqv: r = x == y; break;
-      default: r = !x || y; break;
-    }
-    return Variant::Bool(r);
-  }
-  int32_t x = LongOperand(a), y = LongOperand(b), r = 0;
-  switch (op) {
     case BinOp::And: r = x & y; break;
     case BinOp::Or: r = x | y; break;
     case BinOp::Xor: r = x ^ y; break;
     case BinOp::Eqv: r = ~(x ^ y); break;
     default: r = ~x | y; break;
-  }
-  if (a.type() == vbByte && b.type() == vbByte) return Variant::Byte(static_cast<uint8_t>(r));
-  if (SmallInt(a) && SmallInt(b)) return Variant::Integer(static_cast<int16_t>(r));
-  return Variant::Long(r);
+    }
+    if (a.type() == vbByte && b.type() == vbByte) return Variant::Byte(static_cast<uint8_t>(r));
+    if (SmallInt(a) && SmallInt(b)) return Variant::Integer(static_cast<int16_t>(r));
+    return Variant::Long(r);
 }
 
-}  // namespace
+} // namespace
 
 int Compare(const Variant& a0, const Variant& b0, bool textCompare) {
-  const Variant* pa = &a0;
-  const Variant* pb = &b0;
-  Variant ta, tb;
-  if (a0.IsObject()) { ta = ScalarOf(a0); pa = &ta; }
-  if (b0.IsObject()) { tb = ScalarOf(b0); pb = &tb; }
-  const Variant& a = *pa;
-  const Variant& b = *pb;
-  if (a.IsNull() || b.IsNull()) return 2;
-  if (a.IsArray() || b.IsArray()) Raise(13);
-  if (a.IsString() && b.IsString()) return CompareText(a.str(), b.str(), textCompare);
-  if (a.IsString() || b.IsString()) {
-    const Variant& s = a.IsString() ? a : b;
-    const Variant& n = a.IsString() ? b : a;
-    int sign = a.IsString() ? -1 : 1;  // result is for (n, s); flip when s is on the left
-    if (n.IsEmpty()) return CompareText(a.IsString() ? a.str() : "", b.IsString() ? b.str() : "", textCompare);
-    double d;
-    if (text::ParseNumber(s.str(), d)) return sign * CompareNumbers(ToDouble(n), d);
-    if (n.type() == vbBoolean) {
-      if (text::IEquals(s.str(), n.boolValue() ? "true" : "false")) return 0;
+    const Variant* pa = &a0;
+    const Variant* pb = &b0;
+    Variant ta, tb;
+    if (a0.IsObject()) {
+        ta = ScalarOf(a0);
+        pa = &ta;
     }
-    return sign * -1;  // a number sorts before text
-  }
-  if (a.type() <= vbLong && b.type() <= vbLong && a.type() != vbNull && b.type() != vbNull) {
-    int64_t x = a.type() == vbInteger ? a.integerValue() : a.type() == vbLong ? a.longValue() : 0;
-    int64_t y = b.type() == vbInteger ? b.integerValue() : b.type() == vbLong ? b.longValue() : 0;
-    return x < y ? -1 : (x > y ? 1 : 0);
-  }
-  if (a.type() == vbCurrency && b.type() == vbCurrency) {
-    return a.currencyScaled() < b.currencyScaled() ? -1 : (a.currencyScaled() > b.currencyScaled() ? 1 : 0);
-  }
-  return CompareNumbers(ToDouble(a), ToDouble(b));
+    if (b0.IsObject()) {
+        tb = ScalarOf(b0);
+        pb = &tb;
+    }
+    const Variant& a = *pa;
+    const Variant& b = *pb;
+    if (a.IsNull() || b.IsNull()) return 2;
+    if (a.IsArray() || b.IsArray()) Raise(13);
+    if (a.IsString() && b.IsString()) return CompareText(a.str(), b.str(), textCompare);
+    if (a.IsString() || b.IsString()) {
+        const Variant& s = a.IsString() ? a : b;
+        const Variant& n = a.IsString() ? b : a;
+        int sign = a.IsString() ? -1 : 1; // result is for (n, s); flip when s is on the left
+        if (n.IsEmpty()) return CompareText(a.IsString() ? a.str() : "", b.IsString() ? b.str() : "", textCompare);
+        double d;
+        if (text::ParseNumber(s.str(), d)) return sign * CompareNumbers(ToDouble(n), d);
+        if (n.type() == vbBoolean) {
+            if (text::IEquals(s.str(), n.boolValue() ? "true" : "false")) return 0;
+        }
+        return sign * -1; // a number sorts before text
+    }
+    if (a.type() <= vbLong && b.type() <= vbLong && a.type() != vbNull && b.type() != vbNull) {
+        int64_t x = a.type() == vbInteger ? a.integerValue() : a.type() == vbLong ? a.longValue() : 0;
+        int64_t y = b.type() == vbInteger ? b.integerValue() : b.type() == vbLong ? b.longValue() : 0;
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (a.type() == vbCurrency && b.type() == vbCurrency) {
+        return a.currencyScaled() < b.currencyScaled() ? -1 : (a.currencyScaled() > b.currencyScaled() ? 1 : 0);
+    }
+    return CompareNumbers(ToDouble(a), ToDouble(b));
 }
 
 Variant Binary(BinOp op, const Variant& a, const Variant& b) {
-  switch (op) {
+    switch (op) {
     case BinOp::Concat: {
-      if (a.IsNull() && b.IsNull()) return Variant::Null();
-      std::string r = a.IsNull() ? std::string() : ToString(a);
-      r += b.IsNull() ? std::string() : ToString(b);
-      return Variant::String(std::move(r));
+        if (a.IsNull() && b.IsNull()) return Variant::Null();
+        std::string r = a.IsNull() ? std::string() : ToString(a);
+        r += b.IsNull() ? std::string() : ToString(b);
+        return Variant::String(std::move(r));
     }
-    case BinOp::Eq: case BinOp::Ne: case BinOp::Lt: case BinOp::Gt: case BinOp::Le: case BinOp::Ge: {
-      int c = Compare(a, b);
-      if (c == 2) return Variant::Null();
-      bool r = false;
-      switch (op) {
+    case BinOp::Eq:
+    case BinOp::Ne:
+    case BinOp::Lt:
+    case BinOp::Gt:
+    case BinOp::Le:
+    case BinOp::Ge: {
+        int c = Compare(a, b);
+        if (c == 2) return Variant::Null();
+        bool r = false;
+        switch (op) {
         case BinOp::Eq: r = c == 0; break;
         case BinOp::Ne: r = c != 0; break;
         case BinOp::Lt: r = c < 0; break;
         case BinOp::Gt: r = c > 0; break;
         case BinOp::Le: r = c <= 0; break;
         default: r = c >= 0; break;
-      }
-      return Variant::Bool(r);
+        }
+        return Variant::Bool(r);
     }
-    case BinOp::And: case BinOp::Or: case BinOp::Xor: case BinOp::Eqv: case BinOp::Imp:
-      return Logical(op, a, b);
-    default:
-      break;
-  }
-  if (a.IsNull() || b.IsNull()) {
-    if (a.IsArray() || b.IsArray()) Raise(13);
-    return Variant::Null();
-  }
-  switch (op) {
+    case BinOp::And:
+    case BinOp::Or:
+    case BinOp::Xor:
+    case BinOp::Eqv:
+    case BinOp::Imp: return Logical(op, a, b);
+    default: break;
+    }
+    if (a.IsNull() || b.IsNull()) {
+        if (a.IsArray() || b.IsArray()) Raise(13);
+        return Variant::Null();
+    }
+    switch (op) {
     case BinOp::Add:
-      if (a.IsString() && b.IsString()) return Variant::String(a.str() + b.str());
-      if ((a.IsString() && b.IsEmpty()) || (a.IsEmpty() && b.IsString()))
-        return Variant::String(a.IsString() ? a.str() : b.str());
-      return Arith(op, a, b);
+        if (a.IsString() && b.IsString()) return Variant::String(a.str() + b.str());
+        if ((a.IsString() && b.IsEmpty()) || (a.IsEmpty() && b.IsString()))
+            return Variant::String(a.IsString() ? a.str() : b.str());
+        return Arith(op, a, b);
     case BinOp::Sub:
-    case BinOp::Mul:
-      return Arith(op, a, b);
+    case BinOp::Mul: return Arith(op, a, b);
     case BinOp::Div: {
-      double y = ToDouble(b), x = ToDouble(a);
-      if (y == 0) Raise(x == 0 ? 6 : 11);
-      double r = x / y;
-      if (!std::isfinite(r)) Raise(6);
-      return Variant::Double(r);
+        double y = ToDouble(b), x = ToDouble(a);
+        if (y == 0) Raise(x == 0 ? 6 : 11);
+        double r = x / y;
+        if (!std::isfinite(r)) Raise(6);
+        return Variant::Double(r);
     }
     case BinOp::IntDiv:
     case BinOp::Mod: {
-      int64_t x = LongOperand(a), y = LongOperand(b);
-      if (y == 0) Raise(11);
-      int64_t r = op == BinOp::IntDiv ? x / y : x % y;
-      return IntResult(r, a, b);
+        int64_t x = LongOperand(a), y = LongOperand(b);
+        if (y == 0) Raise(11);
+        int64_t r = op == BinOp::IntDiv ? x / y : x % y;
+        return IntResult(r, a, b);
     }
     case BinOp::Pow: {
-      double x = ToDouble(a), y = ToDouble(b);
-      if (x == 0 && y < 0) Raise(5);
-      double r = std::pow(x, y);
-      if (std::isnan(r)) Raise(5);
-      if (!std::isfinite(r)) Raise(6);
-      return Variant::Double(r);
+        double x = ToDouble(a), y = ToDouble(b);
+        if (x == 0 && y < 0) Raise(5);
+        double r = std::pow(x, y);
+        if (std::isnan(r)) Raise(5);
+        if (!std::isfinite(r)) Raise(6);
+        return Variant::Double(r);
     }
-    default:
-      Raise(51);
-  }
+    default: Raise(51);
+    }
 }
 
 Variant Negate(const Variant& a0) {
-  if (a0.IsNull()) return a0;
-  Variant a = ToNumber(a0);
-  switch (a.type()) {
+    if (a0.IsNull()) return a0;
+    Variant a = ToNumber(a0);
+    switch (a.type()) {
     case vbByte: return Variant::Integer(static_cast<int16_t>(-a.byteValue()));
     case vbInteger:
-      if (a.integerValue() == -32768) return Variant::Long(32768);
-      return Variant::Integer(static_cast<int16_t>(-a.integerValue()));
+        if (a.integerValue() == -32768) return Variant::Long(32768);
+        return Variant::Integer(static_cast<int16_t>(-a.integerValue()));
     case vbLong:
-      if (a.longValue() == std::numeric_limits<int32_t>::min()) return Variant::Double(2147483648.0);
-      return Variant::Long(-a.longValue());
+        if (a.longValue() == std::numeric_limits<int32_t>::min()) return Variant::Double(2147483648.0);
+        return Variant::Long(-a.longValue());
     case vbSingle: return Variant::Single(-a.singleValue());
     case vbCurrency: return Variant::CurrencyScaled(-a.currencyScaled());
     case vbDate: return Variant::Date(-a.doubleValue());
     default: return Variant::Double(-ToDouble(a));
-  }
+    }
 }
 
 Variant Not(const Variant& a0) {
-  Variant a = a0.IsObject() ? ScalarOf(a0) : a0;
-  switch (a.type()) {
+    Variant a = a0.IsObject() ? ScalarOf(a0) : a0;
+    switch (a.type()) {
     case vbNull: return a;
     case vbBoolean: return Variant::Bool(!a.boolValue());
     case vbEmpty: return Variant::Integer(-1);
     case vbByte: return Variant::Byte(static_cast<uint8_t>(~a.byteValue()));
     case vbInteger: return Variant::Integer(static_cast<int16_t>(~a.integerValue()));
     case vbString:
-      if (text::IEquals(a.str(), "true")) return Variant::Bool(false);
-      if (text::IEquals(a.str(), "false")) return Variant::Bool(true);
-      return Variant::Long(~ToLong(a));
+        if (text::IEquals(a.str(), "true")) return Variant::Bool(false);
+        if (text::IEquals(a.str(), "false")) return Variant::Bool(true);
+        return Variant::Long(~ToLong(a));
     default: return Variant::Long(~ToLong(a));
-  }
+    }
 }
 
 bool Truthy(const Variant& v) {
-  switch (v.type()) {
+    switch (v.type()) {
     case vbBoolean: return v.boolValue();
     case vbNull: return false;
     case vbEmpty: return false;
     case vbInteger: return v.integerValue() != 0;
     case vbLong: return v.longValue() != 0;
     default: return ToBool(v.IsObject() ? ScalarOf(v) : v);
-  }
+    }
 }
 
-}  // namespace vbs
+} // namespace vbs

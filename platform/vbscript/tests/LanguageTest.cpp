@@ -14,37 +14,38 @@ using vbs::Variant;
 
 // Out.Echo a, b prints "a b" and a line end.
 class Printer : public vbs::Object {
- public:
-  std::string TypeName() const override { return "Printer"; }
-  Variant Invoke(const MemberName& name, InvokeKind, ArgList& args) override {
-    if (name.lower != "echo") vbs::Raise(438);
-    for (size_t i = 0; i < args.size(); ++i) {
-      if (i) text += ' ';
-      text += vbs::DisplayString(*args[i]);
+public:
+    std::string TypeName() const override { return "Printer"; }
+    Variant Invoke(const MemberName& name, InvokeKind, ArgList& args) override {
+        if (name.lower != "echo") vbs::Raise(438);
+        for (size_t i = 0; i < args.size(); ++i) {
+            if (i) text += ' ';
+            text += vbs::DisplayString(*args[i]);
+        }
+        text += '\n';
+        return {};
     }
-    text += '\n';
-    return {};
-  }
-  std::string text;
+    std::string text;
 };
 
 struct Case {
-  const char* name;
-  const char* code;
-  const char* out;
+    const char* name;
+    const char* code;
+    const char* out;
 };
 
 class Language : public ::testing::TestWithParam<Case> {};
 
 std::string RunScript(const char* code, vbs::ScriptControlError* err = nullptr) {
-  vbs::ScriptControl sc;
-  vbs::Ref<Printer> p(new Printer);
-  sc.AddObject("Out", p);
-  bool ok = sc.AddCode(code);
-  if (err) *err = sc.Error();
-  if (!ok) return p->text + "error " + std::to_string(sc.Error().Number) + " at " + std::to_string(sc.Error().Line) +
-                  ":" + std::to_string(sc.Error().Column);
-  return p->text;
+    vbs::ScriptControl sc;
+    vbs::Ref<Printer> p(new Printer);
+    sc.AddObject("Out", p);
+    bool ok = sc.AddCode(code);
+    if (err) *err = sc.Error();
+    if (!ok)
+        return p->text + "error " + std::to_string(sc.Error().Number) + " at " + std::to_string(sc.Error().Line) + ":" +
+            std::to_string(sc.Error().Column);
+    return p->text;
 }
 
 TEST_P(Language, Prints) { EXPECT_EQ(RunScript(GetParam().code), GetParam().out) << GetParam().code; }
@@ -54,14 +55,16 @@ const Case kValues[] = {
     {"ConcatNumbers", "Out.Echo 1 & 100000", "1100000\n"},
     {"IntegerSumBecomesLong", "x = 32767 + 1\nOut.Echo TypeName(x), x", "Long 32768\n"},
     {"LongSumBecomesDouble", "x = 2147483647 + 1\nOut.Echo TypeName(x), x", "Double 2147483648\n"},
-    {"IntegerStaysInteger", "Out.Echo TypeName(1 + 2), TypeName(1.5 + 1), TypeName(\"1\" + 1)", "Integer Double Double\n"},
+    {"IntegerStaysInteger", "Out.Echo TypeName(1 + 2), TypeName(1.5 + 1), TypeName(\"1\" + 1)",
+     "Integer Double Double\n"},
     {"StringPlusString", "Out.Echo \"1\" + \"2\", \"3\" + 1, TypeName(\"3\" + 1)", "12 4 Double\n"},
     {"NullPropagates", "Out.Echo IsNull(Null + 1), IsNull(Null & Null), \"a\" & Null, IsNull(Null = 1)",
      "True True a True\n"},
     {"NullLogic", "Out.Echo Null And False, IsNull(Null And True), Null Or True, IsNull(Null Or False)",
      "False True True True\n"},
     {"Booleans", "Out.Echo True + True, CInt(True), Not True, CStr(False)", "-2 -1 False False\n"},
-    {"DoubleText", "Out.Echo 1/3, 1E+20, 0.5, 1/4 * 4, 100000000000000", "0.333333333333333 1E+20 0.5 1 100000000000000\n"},
+    {"DoubleText", "Out.Echo 1/3, 1E+20, 0.5, 1/4 * 4, 100000000000000",
+     "0.333333333333333 1E+20 0.5 1 100000000000000\n"},
     {"CurrencyText", "Out.Echo CCur(1.5) + CCur(2.25), TypeName(CCur(1))", "3.75 Currency\n"},
     {"HexLiterals", "Out.Echo &HFF, &HFFFF, &H10000, &O17", "255 -1 65536 15\n"},
     {"NumberVsText", "Out.Echo 2 < \"10\", \"2\" < \"10\", 5 = \"5\"", "True False True\n"},
@@ -89,14 +92,20 @@ INSTANTIATE_TEST_SUITE_P(Operators, Language, ::testing::ValuesIn(kOperators),
                          [](const auto& i) { return std::string(i.param.name); });
 
 const Case kStatements[] = {
-    {"IfBlock", "x = 5\nIf x > 3 Then\n Out.Echo \"big\"\nElseIf x > 1 Then\n Out.Echo \"mid\"\nElse\n Out.Echo \"small\"\nEnd If",
+    {"IfBlock",
+     "x = 5\nIf x > 3 Then\n Out.Echo \"big\"\nElseIf x > 1 Then\n Out.Echo \"mid\"\nElse\n Out.Echo \"small\"\nEnd If",
      "big\n"},
-    {"IfElseIfChain", "For Each x In Array(0, 2, 9)\nIf x > 3 Then\nOut.Echo \"big\"\nElseIf x > 1 Then\nOut.Echo \"mid\"\nElse\nOut.Echo \"small\"\nEnd If\nNext",
+    {"IfElseIfChain",
+     "For Each x In Array(0, 2, 9)\nIf x > 3 Then\nOut.Echo \"big\"\nElseIf x > 1 Then\nOut.Echo "
+     "\"mid\"\nElse\nOut.Echo \"small\"\nEnd If\nNext",
      "small\nmid\nbig\n"},
-    {"IfOneLine", "x = 1\nIf x = 1 Then Out.Echo \"a\" : Out.Echo \"b\" Else Out.Echo \"c\"\nIf x = 2 Then Out.Echo \"d\" Else Out.Echo \"e\"",
+    {"IfOneLine",
+     "x = 1\nIf x = 1 Then Out.Echo \"a\" : Out.Echo \"b\" Else Out.Echo \"c\"\nIf x = 2 Then Out.Echo \"d\" Else "
+     "Out.Echo \"e\"",
      "a\nb\ne\n"},
     {"SelectCase",
-     "For Each v In Array(1, 4, 7, 12, \"x\")\nSelect Case v\nCase 1, 2: Out.Echo \"one-two\"\nCase 3 To 5\nOut.Echo \"range\"\n"
+     "For Each v In Array(1, 4, 7, 12, \"x\")\nSelect Case v\nCase 1, 2: Out.Echo \"one-two\"\nCase 3 To 5\nOut.Echo "
+     "\"range\"\n"
      "Case \"x\"\nOut.Echo \"text\"\nCase Is >= 10\nOut.Echo \"big\"\nCase Else\nOut.Echo \"else\"\nEnd Select\nNext",
      "one-two\nrange\nelse\nbig\ntext\n"},
     {"ForStep", "For i = 10 To 1 Step -3: s = s & i & \",\": Next\nOut.Echo s, i", "10,7,4,1, -2\n"},
@@ -113,13 +122,18 @@ const Case kStatements[] = {
     {"Const", "Const A = 5, B = \"t\"\nOut.Echo A * 2, B", "10 t\n"},
     {"ArraysFixed", "Dim a(2)\na(0) = 1: a(2) = 3\nOut.Echo UBound(a), a(0) + a(2), IsEmpty(a(1))", "2 4 True\n"},
     {"ArraysMultiDim", "Dim m(1, 2)\nm(1, 2) = \"x\"\nOut.Echo UBound(m, 1), UBound(m, 2), m(1, 2)", "1 2 x\n"},
-    {"ReDimPreserve", "Dim a()\nReDim a(1)\na(0) = \"p\": a(1) = \"q\"\nReDim Preserve a(3)\nOut.Echo a(0), a(1), UBound(a)\nReDim a(0)\nOut.Echo IsEmpty(a(0))",
+    {"ReDimPreserve",
+     "Dim a()\nReDim a(1)\na(0) = \"p\": a(1) = \"q\"\nReDim Preserve a(3)\nOut.Echo a(0), a(1), UBound(a)\nReDim "
+     "a(0)\nOut.Echo IsEmpty(a(0))",
      "p q 3\nTrue\n"},
     {"ArrayCopyOnAssign", "a = Array(1, 2)\nb = a\nb(0) = 9\nOut.Echo a(0), b(0)", "1 9\n"},
     {"Erase", "Dim a(1)\na(0) = 5\nErase a\nOut.Echo IsEmpty(a(0)), UBound(a)", "True 1\n"},
     {"ForEachArray", "For Each x In Array(\"a\", \"b\")\ns = s & x\nNext\nOut.Echo s", "ab\n"},
-    {"With", "Set o = New P\nWith o\n.Name = \"w\"\nOut.Echo .Name & \"!\"\nEnd With\nClass P\nPublic Name\nEnd Class", "w!\n"},
-    {"ExecuteAndEval", "Execute \"y = 6\"\nOut.Echo Eval(\"y * 7\")\nExecuteGlobal \"Function Sq(n): Sq = n * n: End Function\"\nOut.Echo Sq(4)",
+    {"With", "Set o = New P\nWith o\n.Name = \"w\"\nOut.Echo .Name & \"!\"\nEnd With\nClass P\nPublic Name\nEnd Class",
+     "w!\n"},
+    {"ExecuteAndEval",
+     "Execute \"y = 6\"\nOut.Echo Eval(\"y * 7\")\nExecuteGlobal \"Function Sq(n): Sq = n * n: End "
+     "Function\"\nOut.Echo Sq(4)",
      "42\n16\n"},
     {"ExecuteInProcedureIsLocal", "Sub T\nExecute \"z = 1\"\nOut.Echo z\nEnd Sub\nT\nOut.Echo IsEmpty(z)", "1\nTrue\n"},
 };
@@ -131,15 +145,21 @@ const Case kProcedures[] = {
     {"Recursion", "Function F(n)\nIf n <= 1 Then\nF = 1\nElse\nF = n * F(n - 1)\nEnd If\nEnd Function\nOut.Echo F(10)",
      "3628800\n"},
     {"ByRefDefault", "Sub Inc(x)\nx = x + 1\nEnd Sub\nn = 1\nInc n\nCall Inc(n)\nOut.Echo n", "3\n"},
-    {"ByValAndParens", "Sub Inc(x)\nx = x + 1\nEnd Sub\nSub IncV(ByVal x)\nx = x + 1\nEnd Sub\nn = 1\nInc (n)\nIncV n\nOut.Echo n",
+    {"ByValAndParens",
+     "Sub Inc(x)\nx = x + 1\nEnd Sub\nSub IncV(ByVal x)\nx = x + 1\nEnd Sub\nn = 1\nInc (n)\nIncV n\nOut.Echo n",
      "1\n"},
     {"ByRefArrayElement", "Sub Inc(x)\nx = x + 1\nEnd Sub\nDim a(1)\na(1) = 5\nInc a(1)\nOut.Echo a(1)", "6\n"},
-    {"SwapArrayElements", "Sub Swap(a, b)\nt = a: a = b: b = t\nEnd Sub\nx = Array(1, 2)\ny = x\nSwap x(0), x(1)\nOut.Echo x(0), x(1), y(0), y(1)",
+    {"SwapArrayElements",
+     "Sub Swap(a, b)\nt = a: a = b: b = t\nEnd Sub\nx = Array(1, 2)\ny = x\nSwap x(0), x(1)\nOut.Echo x(0), x(1), "
+     "y(0), y(1)",
      "2 1 1 2\n"},
-    {"ReDimOfPassedArrayRefused", "Sub S(e)\nReDim a(5)\nEnd Sub\nReDim a(1)\nOn Error Resume Next\nS a(0)\nOut.Echo Err.Number", "10\n"},
+    {"ReDimOfPassedArrayRefused",
+     "Sub S(e)\nReDim a(5)\nEnd Sub\nReDim a(1)\nOn Error Resume Next\nS a(0)\nOut.Echo Err.Number", "10\n"},
     {"LocalsAreLocal", "x = \"global\"\nSub T\nDim x\nx = \"local\"\nEnd Sub\nT\nOut.Echo x", "global\n"},
     {"GlobalsFromProcedures", "Sub T\ng = g + 1\nEnd Sub\ng = 1\nT\nT\nOut.Echo g", "3\n"},
-    {"ExitSubAndFunction", "Function F\nF = 1\nExit Function\nF = 2\nEnd Function\nSub S\nOut.Echo \"in\"\nExit Sub\nOut.Echo \"no\"\nEnd Sub\nS\nOut.Echo F",
+    {"ExitSubAndFunction",
+     "Function F\nF = 1\nExit Function\nF = 2\nEnd Function\nSub S\nOut.Echo \"in\"\nExit Sub\nOut.Echo \"no\"\nEnd "
+     "Sub\nS\nOut.Echo F",
      "in\n1\n"},
     {"CalledBeforeDefined", "Out.Echo Later(1)\nFunction Later(a): Later = a + 1: End Function", "2\n"},
     {"EchoWithParenthesisedFirstArgument", "Out.Echo (1) + 2, \"x\"", "3 x\n"},
@@ -149,47 +169,61 @@ INSTANTIATE_TEST_SUITE_P(Procedures, Language, ::testing::ValuesIn(kProcedures),
 
 const Case kClasses[] = {
     {"FieldsAndMethods",
-     "Class Counter\nPrivate n\nPublic Sub Add(k): n = n + k: End Sub\nPublic Function Total: Total = n: End Function\nEnd Class\n"
+     "Class Counter\nPrivate n\nPublic Sub Add(k): n = n + k: End Sub\nPublic Function Total: Total = n: End "
+     "Function\nEnd Class\n"
      "Set c = New Counter\nc.Add 2\nc.Add 3\nOut.Echo c.Total, TypeName(c)",
      "5 Counter\n"},
     {"Properties",
-     "Class P\nPrivate v\nPublic Property Get Value: Value = v: End Property\nPublic Property Let Value(x): v = x * 10: End Property\nEnd Class\n"
+     "Class P\nPrivate v\nPublic Property Get Value: Value = v: End Property\nPublic Property Let Value(x): v = x * "
+     "10: End Property\nEnd Class\n"
      "Set p = New P\np.Value = 4\nOut.Echo p.Value",
      "40\n"},
     {"PropertySet",
-     "Class Holder\nPrivate o\nPublic Property Set Item(x): Set o = x: End Property\nPublic Property Get Item: Set Item = o: End Property\nEnd Class\n"
-     "Class T\nPublic Name\nEnd Class\nSet h = New Holder\nSet t = New T\nt.Name = \"inner\"\nSet h.Item = t\nOut.Echo h.Item.Name",
+     "Class Holder\nPrivate o\nPublic Property Set Item(x): Set o = x: End Property\nPublic Property Get Item: Set "
+     "Item = o: End Property\nEnd Class\n"
+     "Class T\nPublic Name\nEnd Class\nSet h = New Holder\nSet t = New T\nt.Name = \"inner\"\nSet h.Item = t\nOut.Echo "
+     "h.Item.Name",
      "inner\n"},
     {"DefaultMember",
-     "Class D\nPublic Default Function Greet(who): Greet = \"hi \" & who: End Function\nEnd Class\nSet d = New D\nOut.Echo d(\"bob\")",
+     "Class D\nPublic Default Function Greet(who): Greet = \"hi \" & who: End Function\nEnd Class\nSet d = New "
+     "D\nOut.Echo d(\"bob\")",
      "hi bob\n"},
     {"InitializeTerminate",
-     "Class L\nSub Class_Initialize: Out.Echo \"init\": End Sub\nSub Class_Terminate: Out.Echo \"term\": End Sub\nEnd Class\n"
+     "Class L\nSub Class_Initialize: Out.Echo \"init\": End Sub\nSub Class_Terminate: Out.Echo \"term\": End Sub\nEnd "
+     "Class\n"
      "Set a = New L\nOut.Echo \"mid\"\nSet a = Nothing\nOut.Echo \"end\"",
      "init\nmid\nterm\nend\n"},
     {"ObjectFieldChain",
      "Class N\nPublic Child, Value\nPublic Property Get Twice(): Twice = Value * 2: End Property\nEnd Class\n"
-     "Set n = New N\nSet n.Child = New N\nn.Child.Value = 21\nOut.Echo TypeName(n.Child), n.Child.Twice(), n.Child.Twice",
+     "Set n = New N\nSet n.Child = New N\nn.Child.Value = 21\nOut.Echo TypeName(n.Child), n.Child.Twice(), "
+     "n.Child.Twice",
      "N 42 42\n"},
-    {"Me", "Class M\nPublic X\nFunction Self: Set Self = Me: End Function\nEnd Class\nSet m = New M\nm.X = 3\nOut.Echo m.Self.X", "3\n"},
-    {"PrivateRefused", "Class Q\nPrivate s\nEnd Class\nSet q = New Q\nOn Error Resume Next\nx = q.s\nOut.Echo Err.Number", "438\n"},
+    {"Me",
+     "Class M\nPublic X\nFunction Self: Set Self = Me: End Function\nEnd Class\nSet m = New M\nm.X = 3\nOut.Echo "
+     "m.Self.X",
+     "3\n"},
+    {"PrivateRefused",
+     "Class Q\nPrivate s\nEnd Class\nSet q = New Q\nOn Error Resume Next\nx = q.s\nOut.Echo Err.Number", "438\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Classes, Language, ::testing::ValuesIn(kClasses),
                          [](const auto& i) { return std::string(i.param.name); });
 
 const Case kErrors[] = {
-    {"ResumeNextSetsErr", "On Error Resume Next\nx = 1 / 0\nOut.Echo Err.Number, Err.Description\nErr.Clear\nOut.Echo Err.Number",
+    {"ResumeNextSetsErr",
+     "On Error Resume Next\nx = 1 / 0\nOut.Echo Err.Number, Err.Description\nErr.Clear\nOut.Echo Err.Number",
      "11 Division by zero\n0\n"},
     {"GoToZeroClearsAndStops", "On Error Resume Next\nx = CInt(\"a\")\nOn Error GoTo 0\nOut.Echo Err.Number\ny = 1 / 0",
      "0\nerror 11 at 5:1"},
-    {"RaiseWithText", "On Error Resume Next\nErr.Raise 1234, \"src\", \"custom\"\nOut.Echo Err.Number, Err.Source, Err.Description",
+    {"RaiseWithText",
+     "On Error Resume Next\nErr.Raise 1234, \"src\", \"custom\"\nOut.Echo Err.Number, Err.Source, Err.Description",
      "1234 src custom\n"},
     {"ErrorInProcedureReachesCaller",
      "Sub Bad\nx = 1 / 0\nOut.Echo \"not here\"\nEnd Sub\nOn Error Resume Next\nBad\nOut.Echo Err.Number", "11\n"},
     {"OptionExplicit", "Option Explicit\nDim a\na = 1\nb = 2", "error 500 at 4:1"},
     {"ReDimDeclaresUnderOptionExplicit", "Option Explicit\nReDim z(1)\nz(1) = 4\nOut.Echo UBound(z), z(1)", "1 4\n"},
     {"Overflow", "x = CInt(40000)", "error 6 at 1:1"},
-    {"RunawayRecursion", "Function R(n)\nR = R(n + 1)\nEnd Function\nOn Error Resume Next\nx = R(1)\nOut.Echo Err.Number", "28\n"},
+    {"RunawayRecursion",
+     "Function R(n)\nR = R(n + 1)\nEnd Function\nOn Error Resume Next\nx = R(1)\nOut.Echo Err.Number", "28\n"},
     {"SubscriptOutOfRange", "Dim a(1)\n\na(2) = 1", "error 9 at 3:1"},
     {"TypeMismatch", "x = \"a\" * 2", "error 13 at 1:1"},
     {"ObjectRequired", "x = 1\nx.Foo", "error 424 at 2:1"},
@@ -207,49 +241,64 @@ INSTANTIATE_TEST_SUITE_P(Errors, Language, ::testing::ValuesIn(kErrors),
                          [](const auto& i) { return std::string(i.param.name); });
 
 const Case kBuiltins[] = {
-    {"Conversions", "Out.Echo CInt(2.5), CInt(3.5), CLng(\"12\"), CDbl(\"1.5\"), CBool(\"true\"), CStr(12.5), CByte(255)",
+    {"Conversions",
+     "Out.Echo CInt(2.5), CInt(3.5), CLng(\"12\"), CDbl(\"1.5\"), CBool(\"true\"), CStr(12.5), CByte(255)",
      "2 4 12 1.5 True 12.5 255\n"},
-    {"Tests", "Out.Echo IsNumeric(\"12\"), IsNumeric(\"x\"), IsArray(Array()), IsObject(Nothing), IsDate(\"1/2/2026\"), VarType(\"s\"), VarType(Array())",
+    {"Tests",
+     "Out.Echo IsNumeric(\"12\"), IsNumeric(\"x\"), IsArray(Array()), IsObject(Nothing), IsDate(\"1/2/2026\"), "
+     "VarType(\"s\"), VarType(Array())",
      "True False True True True 8 8204\n"},
-    {"TypeNames", "Out.Echo TypeName(Empty), TypeName(Null), TypeName(1), TypeName(1.5), TypeName(\"s\"), TypeName(Nothing), TypeName(Array())",
+    {"TypeNames",
+     "Out.Echo TypeName(Empty), TypeName(Null), TypeName(1), TypeName(1.5), TypeName(\"s\"), TypeName(Nothing), "
+     "TypeName(Array())",
      "Empty Null Integer Double String Nothing Variant()\n"},
-    {"Strings", "s = \"Hello World\"\nOut.Echo Len(s), Left(s, 2), Right(s, 3), Mid(s, 7), Mid(s, 2, 3), InStr(s, \"o\"), InStr(6, s, \"o\"), InStrRev(s, \"o\")",
+    {"Strings",
+     "s = \"Hello World\"\nOut.Echo Len(s), Left(s, 2), Right(s, 3), Mid(s, 7), Mid(s, 2, 3), InStr(s, \"o\"), "
+     "InStr(6, s, \"o\"), InStrRev(s, \"o\")",
      "11 He rld World ell 5 8 8\n"},
-    {"StringFunctions", "Out.Echo UCase(\"ab\"), LCase(\"CD\"), \"[\" & Trim(\"  x  \") & \"]\", Replace(\"aXbX\", \"X\", \"-\"), StrReverse(\"abc\"), Space(2) & \"|\", String(3, \"z\")",
+    {"StringFunctions",
+     "Out.Echo UCase(\"ab\"), LCase(\"CD\"), \"[\" & Trim(\"  x  \") & \"]\", Replace(\"aXbX\", \"X\", \"-\"), "
+     "StrReverse(\"abc\"), Space(2) & \"|\", String(3, \"z\")",
      "AB cd [x] a-b- cba   | zzz\n"},
-    {"CompareText", "Out.Echo StrComp(\"a\", \"B\"), StrComp(\"a\", \"A\", vbTextCompare), InStr(1, \"ABC\", \"b\", 1)", "1 0 2\n"},
-    {"SplitJoinFilter", "a = Split(\"a,b,,c\", \",\")\nOut.Echo UBound(a), Join(a, \"|\"), Join(Filter(a, \"b\"), \"+\")", "3 a|b||c b\n"},
+    {"CompareText", "Out.Echo StrComp(\"a\", \"B\"), StrComp(\"a\", \"A\", vbTextCompare), InStr(1, \"ABC\", \"b\", 1)",
+     "1 0 2\n"},
+    {"SplitJoinFilter",
+     "a = Split(\"a,b,,c\", \",\")\nOut.Echo UBound(a), Join(a, \"|\"), Join(Filter(a, \"b\"), \"+\")", "3 a|b||c b\n"},
     {"AscChrHexOct", "Out.Echo Asc(\"A\"), Chr(66), Hex(255), Hex(-1), Oct(8)", "65 B FF FFFF 10\n"},
     {"Math", "Out.Echo Abs(-3), Int(-2.5), Fix(-2.5), Round(2.5), Round(3.5), Round(1.2345, 2), Sgn(-4), Sqr(16)",
      "3 -3 -2 2 4 1.23 -1 4\n"},
     {"Formatting", "Out.Echo FormatNumber(1234.567, 2), FormatDateTime(#3/4/2026#, vbLongDate)",
      "1,234.57 Wednesday, March 04, 2026\n"},
-    {"Dates", "d = DateSerial(2026, 1, 31)\nOut.Echo DateAdd(\"m\", 1, d), DateDiff(\"d\", d, #2/3/2026#), DatePart(\"yyyy\", d), Weekday(d), WeekdayName(1), MonthName(2, True)",
+    {"Dates",
+     "d = DateSerial(2026, 1, 31)\nOut.Echo DateAdd(\"m\", 1, d), DateDiff(\"d\", d, #2/3/2026#), DatePart(\"yyyy\", "
+     "d), Weekday(d), WeekdayName(1), MonthName(2, True)",
      "2/28/2026 3 2026 7 Sunday Feb\n"},
     {"TimeSerial", "Out.Echo TimeSerial(13, 5, 0), Hour(TimeSerial(25, 0, 0))", "1:05:00 PM 1\n"},
     {"Constants", "Out.Echo Len(vbCrLf), vbTrue, vbTextCompare, vbObjectError, Asc(vbTab)", "2 -1 1 -2147221504 9\n"},
-    {"RndRepeatsWithSeed", "Rnd -1\nRandomize 5\na = Rnd\nRnd -1\nRandomize 5\nb = Rnd\nOut.Echo a = b, a >= 0 And a < 1", "True True\n"},
+    {"RndRepeatsWithSeed",
+     "Rnd -1\nRandomize 5\na = Rnd\nRnd -1\nRandomize 5\nb = Rnd\nOut.Echo a = b, a >= 0 And a < 1", "True True\n"},
     {"ArrayBounds", "a = Array(1, 2, 3)\nOut.Echo LBound(a), UBound(a), UBound(Array())", "0 2 -1\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Builtins, Language, ::testing::ValuesIn(kBuiltins),
                          [](const auto& i) { return std::string(i.param.name); });
 
 TEST(LanguageLifetime, ObjectsLeftAtTheEndAreTerminatedWhileNamedObjectsRemain) {
-  vbs::Ref<Printer> p(new Printer);
-  {
-    vbs::ScriptControl sc;
-    sc.AddObject("Out", p);
-    ASSERT_TRUE(sc.AddCode("Class T\nSub Class_Terminate: Out.Echo \"bye\": End Sub\nEnd Class\nSet keep = New T\nOut.Echo \"end\""));
-    EXPECT_EQ(p->text, "end\n");
-  }
-  EXPECT_EQ(p->text, "end\nbye\n");
+    vbs::Ref<Printer> p(new Printer);
+    {
+        vbs::ScriptControl sc;
+        sc.AddObject("Out", p);
+        ASSERT_TRUE(sc.AddCode(
+            "Class T\nSub Class_Terminate: Out.Echo \"bye\": End Sub\nEnd Class\nSet keep = New T\nOut.Echo \"end\""));
+        EXPECT_EQ(p->text, "end\n");
+    }
+    EXPECT_EQ(p->text, "end\nbye\n");
 }
 
 TEST(LanguageClock, NowDateTimeFollowTheClock) {
-  hv::Clock::SetFixed(hv::VbDateFromParts(2026, 7, 4, 13, 2, 3));
-  EXPECT_EQ(RunScript("Out.Echo Now\nOut.Echo Date, Time\nOut.Echo Year(Now), Minute(Now)"),
-            "7/4/2026 1:02:03 PM\n7/4/2026 1:02:03 PM\n2026 2\n");
-  hv::Clock::UseSystem();
+    hv::Clock::SetFixed(hv::VbDateFromParts(2026, 7, 4, 13, 2, 3));
+    EXPECT_EQ(RunScript("Out.Echo Now\nOut.Echo Date, Time\nOut.Echo Year(Now), Minute(Now)"),
+              "7/4/2026 1:02:03 PM\n7/4/2026 1:02:03 PM\n2026 2\n");
+    hv::Clock::UseSystem();
 }
 
-}  // namespace
+} // namespace

@@ -9,145 +9,145 @@ namespace {
 using vbs::Variant;
 
 class Thing : public vbs::Object {
- public:
-  std::string TypeName() const override { return "Thing"; }
-  Variant Invoke(const vbs::MemberName& name, vbs::InvokeKind, vbs::ArgList&) override {
-    if (name.lower == "value" || name.lower.empty()) return Variant::Long(7);
-    vbs::Raise(438);
-  }
+public:
+    std::string TypeName() const override { return "Thing"; }
+    Variant Invoke(const vbs::MemberName& name, vbs::InvokeKind, vbs::ArgList&) override {
+        if (name.lower == "value" || name.lower.empty()) return Variant::Long(7);
+        vbs::Raise(438);
+    }
 };
 
 std::string EvalText(vbs::ScriptControl& sc, const char* expr) {
-  Variant v = sc.Eval(expr);
-  if (sc.Error().Number) return "error " + std::to_string(sc.Error().Number);
-  return vbs::DisplayString(v);
+    Variant v = sc.Eval(expr);
+    if (sc.Error().Number) return "error " + std::to_string(sc.Error().Number);
+    return vbs::DisplayString(v);
 }
 
 TEST(ScriptControl, EvaluatesTheEnginesExpressionForms) {
-  vbs::ScriptControl sc;
-  sc.SetLanguage("VBScript");
-  sc.SetUseSafeSubset(true);
-  struct {
-    const char* expr;
-    const char* text;
-  } cases[] = {
-      {"1+1", "2"},
-      {"Cstr(\"abc\")", "abc"},
-      {"Cstr(RV_CIDNAME)", ""},
-      {"RV_UNSET", ""},
-      {"3 > 2", "True"},
-      {"\"a\" & \"b\" = \"ab\" And Not False", "True"},
-      {"Len(\"four\") + CInt(\"2\")", "6"},
-      {"UCase(Left(\"hello\", 3))", "HEL"},
-      {"IsNumeric(\"12a\")", "False"},
-      {"10 / 4", "2.5"},
-      {"Null", "Null"},
-  };
-  for (auto& c : cases) {
-    EXPECT_EQ(EvalText(sc, c.expr), c.text) << c.expr;
-    EXPECT_EQ(sc.Error().Number, 0) << c.expr;
-  }
+    vbs::ScriptControl sc;
+    sc.SetLanguage("VBScript");
+    sc.SetUseSafeSubset(true);
+    struct {
+        const char* expr;
+        const char* text;
+    } cases[] = {
+        {"1+1", "2"},
+        {"Cstr(\"abc\")", "abc"},
+        {"Cstr(RV_CIDNAME)", ""},
+        {"RV_UNSET", ""},
+        {"3 > 2", "True"},
+        {"\"a\" & \"b\" = \"ab\" And Not False", "True"},
+        {"Len(\"four\") + CInt(\"2\")", "6"},
+        {"UCase(Left(\"hello\", 3))", "HEL"},
+        {"IsNumeric(\"12a\")", "False"},
+        {"10 / 4", "2.5"},
+        {"Null", "Null"},
+    };
+    for (auto& c : cases) {
+        EXPECT_EQ(EvalText(sc, c.expr), c.text) << c.expr;
+        EXPECT_EQ(sc.Error().Number, 0) << c.expr;
+    }
 }
 
 TEST(ScriptControl, ErrorsAreKeptUntilCleared) {
-  vbs::ScriptControl sc;
-  Variant v = sc.Eval("1 / 0");
-  EXPECT_TRUE(v.IsEmpty());
-  EXPECT_EQ(sc.Error().Number, 11);
-  EXPECT_EQ(sc.Error().Description, "Division by zero");
-  // A later good call does not clear it; Clear does.
-  EXPECT_EQ(EvalText(sc, "2"), "error 11");
-  sc.Error().Clear();
-  EXPECT_EQ(EvalText(sc, "2"), "2");
+    vbs::ScriptControl sc;
+    Variant v = sc.Eval("1 / 0");
+    EXPECT_TRUE(v.IsEmpty());
+    EXPECT_EQ(sc.Error().Number, 11);
+    EXPECT_EQ(sc.Error().Description, "Division by zero");
+    // A later good call does not clear it; Clear does.
+    EXPECT_EQ(EvalText(sc, "2"), "error 11");
+    sc.Error().Clear();
+    EXPECT_EQ(EvalText(sc, "2"), "2");
 
-  sc.Eval("1 +");
-  EXPECT_EQ(sc.Error().Number, 1023);
-  EXPECT_EQ(sc.Error().Source, "VBScript compilation error");
-  sc.Error().Clear();
-  EXPECT_FALSE(sc.ExecuteStatement("x = \"a\" - 1"));
-  EXPECT_EQ(sc.Error().Number, 13);
-  EXPECT_EQ(sc.Error().Source, "VBScript runtime error");
-  EXPECT_EQ(sc.Error().Line, 1);
+    sc.Eval("1 +");
+    EXPECT_EQ(sc.Error().Number, 1023);
+    EXPECT_EQ(sc.Error().Source, "VBScript compilation error");
+    sc.Error().Clear();
+    EXPECT_FALSE(sc.ExecuteStatement("x = \"a\" - 1"));
+    EXPECT_EQ(sc.Error().Number, 13);
+    EXPECT_EQ(sc.Error().Source, "VBScript runtime error");
+    EXPECT_EQ(sc.Error().Line, 1);
 }
 
 TEST(ScriptControl, DeepNestingIsAnErrorNotACrash) {
-  vbs::ScriptControl sc;
-  std::string deep = std::string(5000, '(') + "1" + std::string(5000, ')');
-  EXPECT_TRUE(sc.Eval(deep).IsEmpty());
-  EXPECT_EQ(sc.Error().Number, 28);
-  sc.Error().Clear();
-  std::string ifs;
-  for (int i = 0; i < 3000; ++i) ifs += "If True Then\n";
-  EXPECT_FALSE(sc.AddCode(ifs));
-  EXPECT_EQ(sc.Error().Number, 28);
-  sc.Error().Clear();
-  EXPECT_EQ(EvalText(sc, "((((((((((2))))))))))*-(-(-3))"), "-6");
+    vbs::ScriptControl sc;
+    std::string deep = std::string(5000, '(') + "1" + std::string(5000, ')');
+    EXPECT_TRUE(sc.Eval(deep).IsEmpty());
+    EXPECT_EQ(sc.Error().Number, 28);
+    sc.Error().Clear();
+    std::string ifs;
+    for (int i = 0; i < 3000; ++i) ifs += "If True Then\n";
+    EXPECT_FALSE(sc.AddCode(ifs));
+    EXPECT_EQ(sc.Error().Number, 28);
+    sc.Error().Clear();
+    EXPECT_EQ(EvalText(sc, "((((((((((2))))))))))*-(-(-3))"), "-6");
 }
 
 TEST(ScriptControl, StateSurvivesUntilReset) {
-  vbs::ScriptControl sc;
-  ASSERT_TRUE(sc.ExecuteStatement("total = 40"));
-  ASSERT_TRUE(sc.AddCode("Function AddTwo(n)\n AddTwo = n + 2\nEnd Function\nClass K\nPublic V\nEnd Class"));
-  EXPECT_EQ(EvalText(sc, "AddTwo(total)"), "42");
-  EXPECT_EQ(vbs::DisplayString(sc.Run("AddTwo", {Variant::Integer(1)})), "3");
-  ASSERT_TRUE(sc.ExecuteStatement("Set k = New K: k.V = 5"));
-  EXPECT_EQ(EvalText(sc, "k.V"), "5");
-  // "x = 1" is a comparison inside Eval.
-  EXPECT_EQ(EvalText(sc, "total = 40"), "True");
-  sc.Reset();
-  EXPECT_EQ(EvalText(sc, "total"), "");
-  EXPECT_EQ(EvalText(sc, "AddTwo(1)"), "error 13");
-  sc.Error().Clear();
-  EXPECT_FALSE(sc.ExecuteStatement("Set k = New K"));
-  EXPECT_EQ(sc.Error().Number, 506);
+    vbs::ScriptControl sc;
+    ASSERT_TRUE(sc.ExecuteStatement("total = 40"));
+    ASSERT_TRUE(sc.AddCode("Function AddTwo(n)\n AddTwo = n + 2\nEnd Function\nClass K\nPublic V\nEnd Class"));
+    EXPECT_EQ(EvalText(sc, "AddTwo(total)"), "42");
+    EXPECT_EQ(vbs::DisplayString(sc.Run("AddTwo", {Variant::Integer(1)})), "3");
+    ASSERT_TRUE(sc.ExecuteStatement("Set k = New K: k.V = 5"));
+    EXPECT_EQ(EvalText(sc, "k.V"), "5");
+    // "x = 1" is a comparison inside Eval.
+    EXPECT_EQ(EvalText(sc, "total = 40"), "True");
+    sc.Reset();
+    EXPECT_EQ(EvalText(sc, "total"), "");
+    EXPECT_EQ(EvalText(sc, "AddTwo(1)"), "error 13");
+    sc.Error().Clear();
+    EXPECT_FALSE(sc.ExecuteStatement("Set k = New K"));
+    EXPECT_EQ(sc.Error().Number, 506);
 }
 
 TEST(ScriptControl, SafeSubsetRefusesObjectCreation) {
-  vbs::ScriptControl sc;
-  int made = 0;
-  sc.SetCreateObject([&](const std::string&) {
-    ++made;
-    return vbs::Ref<vbs::Object>(new Thing);
-  });
-  sc.SetGetObject([&](const std::string&, const std::string&) {
-    ++made;
-    return vbs::Ref<vbs::Object>(new Thing);
-  });
-  EXPECT_EQ(EvalText(sc, "CreateObject(\"Some.Thing\").Value"), "7");
-  EXPECT_EQ(made, 1);
-  sc.SetUseSafeSubset(true);
-  EXPECT_EQ(EvalText(sc, "CreateObject(\"Scripting.FileSystemObject\")"), "error 429");
-  sc.Error().Clear();
-  EXPECT_EQ(EvalText(sc, "GetObject(\"\", \"Some.Thing\")"), "error 429");
-  sc.Error().Clear();
-  EXPECT_FALSE(sc.ExecuteStatement("Execute \"Set o = CreateObject(\"\"X.Y\"\")\""));
-  EXPECT_EQ(sc.Error().Number, 429);
-  EXPECT_EQ(made, 1);
+    vbs::ScriptControl sc;
+    int made = 0;
+    sc.SetCreateObject([&](const std::string&) {
+        ++made;
+        return vbs::Ref<vbs::Object>(new Thing);
+    });
+    sc.SetGetObject([&](const std::string&, const std::string&) {
+        ++made;
+        return vbs::Ref<vbs::Object>(new Thing);
+    });
+    EXPECT_EQ(EvalText(sc, "CreateObject(\"Some.Thing\").Value"), "7");
+    EXPECT_EQ(made, 1);
+    sc.SetUseSafeSubset(true);
+    EXPECT_EQ(EvalText(sc, "CreateObject(\"Scripting.FileSystemObject\")"), "error 429");
+    sc.Error().Clear();
+    EXPECT_EQ(EvalText(sc, "GetObject(\"\", \"Some.Thing\")"), "error 429");
+    sc.Error().Clear();
+    EXPECT_FALSE(sc.ExecuteStatement("Execute \"Set o = CreateObject(\"\"X.Y\"\")\""));
+    EXPECT_EQ(sc.Error().Number, 429);
+    EXPECT_EQ(made, 1);
 }
 
 TEST(ScriptControl, NamedObjectsAndLanguage) {
-  vbs::ScriptControl sc;
-  sc.AddObject("Thing", vbs::Ref<vbs::Object>(new Thing));
-  EXPECT_EQ(EvalText(sc, "Thing.Value * 2"), "14");
-  EXPECT_EQ(EvalText(sc, "Thing + 1"), "8");
-  sc.Reset();
-  EXPECT_EQ(EvalText(sc, "Thing.Value"), "7");
-  EXPECT_FALSE(sc.ExecuteStatement("Thing = 1"));
-  EXPECT_EQ(sc.Error().Number, 501);
-  sc.Error().Clear();
-  int calls = 0;
-  sc.AddFunction("Twice", [&](vbs::ArgList& a) {
-    ++calls;
-    return Variant::Long(vbs::ToLong(*a[0]) * 2);
-  });
-  EXPECT_EQ(EvalText(sc, "Twice(4) + Twice(1)"), "10");
-  EXPECT_TRUE(sc.ExecuteStatement("Twice 3"));
-  EXPECT_EQ(calls, 3);
-  EXPECT_FALSE(sc.SetLanguage("JScript"));
-  EXPECT_EQ(EvalText(sc, "1"), "error 380");
-  EXPECT_TRUE(sc.SetLanguage("vbscript"));
-  sc.Error().Clear();
-  EXPECT_EQ(EvalText(sc, "1"), "1");
+    vbs::ScriptControl sc;
+    sc.AddObject("Thing", vbs::Ref<vbs::Object>(new Thing));
+    EXPECT_EQ(EvalText(sc, "Thing.Value * 2"), "14");
+    EXPECT_EQ(EvalText(sc, "Thing + 1"), "8");
+    sc.Reset();
+    EXPECT_EQ(EvalText(sc, "Thing.Value"), "7");
+    EXPECT_FALSE(sc.ExecuteStatement("Thing = 1"));
+    EXPECT_EQ(sc.Error().Number, 501);
+    sc.Error().Clear();
+    int calls = 0;
+    sc.AddFunction("Twice", [&](vbs::ArgList& a) {
+        ++calls;
+        return Variant::Long(vbs::ToLong(*a[0]) * 2);
+    });
+    EXPECT_EQ(EvalText(sc, "Twice(4) + Twice(1)"), "10");
+    EXPECT_TRUE(sc.ExecuteStatement("Twice 3"));
+    EXPECT_EQ(calls, 3);
+    EXPECT_FALSE(sc.SetLanguage("JScript"));
+    EXPECT_EQ(EvalText(sc, "1"), "error 380");
+    EXPECT_TRUE(sc.SetLanguage("vbscript"));
+    sc.Error().Clear();
+    EXPECT_EQ(EvalText(sc, "1"), "1");
 }
 
-}  // namespace
+} // namespace

@@ -19,518 +19,526 @@ std::string Num(long v) { return std::to_string(v); }
 
 // Next entry of a transfer table; null after the last.
 DX_IOTT* NextIott(DX_IOTT* e) {
-  if (e->io_type & IO_EOT) return nullptr;
-  if (e->io_type & IO_LINK) return e->io_nextp;
-  return e + 1;
+    if (e->io_type & IO_EOT) return nullptr;
+    if (e->io_type & IO_LINK) return e->io_nextp;
+    return e + 1;
 }
 
-}  // namespace
+} // namespace
 
 bool SwitchImpl::ParseTerm(DV_TPT* tpt, Term& t) {
-  t = Term{};
-  for (int i = 0; tpt && i < 64; ++i) {
-    double unit = (tpt->tp_flags & TF_10MS) ? 0.01 : 0.1;
-    switch (tpt->tp_termno) {
-      case DX_MAXDTMF: t.maxDigits = tpt->tp_length; break;
-      case DX_DIGMASK: t.digMask = tpt->tp_length; break;
-      case DX_MAXSIL:
-        t.maxSil = tpt->tp_length * unit;
-        t.initSil = (tpt->tp_flags & TF_SETINIT) ? tpt->tp_data * unit : t.maxSil;
-        break;
-      case DX_MAXNOSIL: t.maxNoSil = tpt->tp_length * unit; break;
-      case DX_MAXTIME: t.maxTime = tpt->tp_length * unit; break;
-      case DX_LCOFF: t.lcoff = true; break;
-      default: break;
+    t = Term{};
+    for (int i = 0; tpt && i < 64; ++i) {
+        double unit = (tpt->tp_flags & TF_10MS) ? 0.01 : 0.1;
+        switch (tpt->tp_termno) {
+        case DX_MAXDTMF: t.maxDigits = tpt->tp_length; break;
+        case DX_DIGMASK: t.digMask = tpt->tp_length; break;
+        case DX_MAXSIL:
+            t.maxSil = tpt->tp_length * unit;
+            t.initSil = (tpt->tp_flags & TF_SETINIT) ? tpt->tp_data * unit : t.maxSil;
+            break;
+        case DX_MAXNOSIL: t.maxNoSil = tpt->tp_length * unit; break;
+        case DX_MAXTIME: t.maxTime = tpt->tp_length * unit; break;
+        case DX_LCOFF: t.lcoff = true; break;
+        default: break;
+        }
+        if (tpt->tp_type == IO_EOT) return true;
+        tpt = (tpt->tp_type == IO_LINK) ? tpt->tp_nextp : tpt + 1;
     }
-    if (tpt->tp_type == IO_EOT) return true;
-    tpt = (tpt->tp_type == IO_LINK) ? tpt->tp_nextp : tpt + 1;
-  }
-  return tpt == nullptr;
+    return tpt == nullptr;
 }
 
 static std::string FarNameOf(const SwitchImpl& s, const Voice& v) {
-  for (const Line& l : s.lines_)
-    if (l.listen == v.txSlot) return l.name;
-  if (v.line >= 0) return s.lines_[static_cast<size_t>(v.line)].name;
-  return v.name;
+    for (const Line& l : s.lines_)
+        if (l.listen == v.txSlot) return l.name;
+    if (v.line >= 0) return s.lines_[static_cast<size_t>(v.line)].name;
+    return v.name;
 }
 
 // The voice channel of handle h when it can start a play or record with this
 // transfer table; otherwise nullptr, with the device's last error set.
 Voice* SwitchImpl::IdleVoiceFor(int h, const char* fn, DX_IOTT* iott) {
-  Voice* v = VoiceOf(h, fn);
-  if (!v) {
-    if (DevOf(h) && DevOf(h)->lastErr == 0) SetErr(h, EDX_BADDEV, "Invalid device");
-    return nullptr;
-  }
-  if (v->act != Act::Idle) {
-    SetErr(h, EDX_BUSY, "Device busy");
-    return nullptr;
-  }
-  if (!iott) {
-    SetErr(h, EDX_BADPARM, "Invalid parameter: no transfer table");
-    return nullptr;
-  }
-  return v;
+    Voice* v = VoiceOf(h, fn);
+    if (!v) {
+        if (DevOf(h) && DevOf(h)->lastErr == 0) SetErr(h, EDX_BADDEV, "Invalid device");
+        return nullptr;
+    }
+    if (v->act != Act::Idle) {
+        SetErr(h, EDX_BUSY, "Device busy");
+        return nullptr;
+    }
+    if (!iott) {
+        SetErr(h, EDX_BADPARM, "Invalid parameter: no transfer table");
+        return nullptr;
+    }
+    return v;
 }
 
 int SwitchImpl::StartPlay(int h, DX_IOTT* iott, DV_TPT* tpt, DX_XPB* xpb, unsigned short) {
-  Voice* v = IdleVoiceFor(h, "dx_playiottdata", iott);
-  if (!v) return -1;
-  audio::Format fmt;
-  fmt.coding = audio::Coding::Adpcm;
-  fmt.rate = 8000;
-  bool wave = xpb && xpb->wFileFormat == FILE_FORMAT_WAVE;
-  if (xpb && !wave && !audio::FormatFromXpb(xpb->wDataFormat, xpb->nSamplesPerSec, xpb->wBitsPerSample, fmt)) {
-    SetErr(h, EDX_BADPARM, "Invalid parameter: data format");
-    return -1;
-  }
-  std::vector<uint8_t> bytes;
-  std::string file;
-  int entries = 0;
-  for (DX_IOTT* e = iott; e; e = NextIott(e)) {
-    if (++entries > 256) {
-      SetErr(h, EDX_BADPARM, "Invalid parameter: transfer table without end");
-      return -1;
+    Voice* v = IdleVoiceFor(h, "dx_playiottdata", iott);
+    if (!v) return -1;
+    audio::Format fmt;
+    fmt.coding = audio::Coding::Adpcm;
+    fmt.rate = 8000;
+    bool wave = xpb && xpb->wFileFormat == FILE_FORMAT_WAVE;
+    if (xpb && !wave && !audio::FormatFromXpb(xpb->wDataFormat, xpb->nSamplesPerSec, xpb->wBitsPerSample, fmt)) {
+        SetErr(h, EDX_BADPARM, "Invalid parameter: data format");
+        return -1;
     }
-    if (e->io_type & IO_MEM) {
-      if (!e->io_bufp || e->io_length < 0) {
-        SetErr(h, EDX_BADPARM, "Invalid parameter: memory entry");
-        return -1;
-      }
-      bytes.insert(bytes.end(), e->io_bufp + e->io_offset, e->io_bufp + e->io_offset + e->io_length);
-    } else {
-      auto f = files_.find(e->io_fhandle);
-      if (f == files_.end()) {
-        SetErr(h, EDX_BADPARM, "Invalid parameter: file handle");
-        return -1;
-      }
-      file = f->second;
-      off_t pos = static_cast<off_t>(e->io_offset);
-      char buf[65536];
-      long left = e->io_length;
-      while (left != 0) {
-        size_t want = left < 0 ? sizeof buf : std::min<size_t>(sizeof buf, static_cast<size_t>(left));
-        ssize_t n = ::pread(e->io_fhandle, buf, want, pos);
-        if (n < 0) {
-          SetErr(h, EDX_SYSTEM, "System error: cannot read the file");
-          return -1;
+    std::vector<uint8_t> bytes;
+    std::string file;
+    int entries = 0;
+    for (DX_IOTT* e = iott; e; e = NextIott(e)) {
+        if (++entries > 256) {
+            SetErr(h, EDX_BADPARM, "Invalid parameter: transfer table without end");
+            return -1;
         }
-        if (n == 0) break;
-        bytes.insert(bytes.end(), buf, buf + n);
-        pos += n;
-        if (left > 0) left -= n;
-      }
+        if (e->io_type & IO_MEM) {
+            if (!e->io_bufp || e->io_length < 0) {
+                SetErr(h, EDX_BADPARM, "Invalid parameter: memory entry");
+                return -1;
+            }
+            bytes.insert(bytes.end(), e->io_bufp + e->io_offset, e->io_bufp + e->io_offset + e->io_length);
+        } else {
+            auto f = files_.find(e->io_fhandle);
+            if (f == files_.end()) {
+                SetErr(h, EDX_BADPARM, "Invalid parameter: file handle");
+                return -1;
+            }
+            file = f->second;
+            off_t pos = static_cast<off_t>(e->io_offset);
+            char buf[65536];
+            long left = e->io_length;
+            while (left != 0) {
+                size_t want = left < 0 ? sizeof buf : std::min<size_t>(sizeof buf, static_cast<size_t>(left));
+                ssize_t n = ::pread(e->io_fhandle, buf, want, pos);
+                if (n < 0) {
+                    SetErr(h, EDX_SYSTEM, "System error: cannot read the file");
+                    return -1;
+                }
+                if (n == 0) break;
+                bytes.insert(bytes.end(), buf, buf + n);
+                pos += n;
+                if (left > 0) left -= n;
+            }
+        }
     }
-  }
-  if (wave) {
-    audio::WavInfo info;
-    std::string why;
-    if (!audio::ParseWav(bytes, info, why)) {
-      SetErr(h, EDX_BADPARM, "Invalid WAV data: " + why);
-      return -1;
+    if (wave) {
+        audio::WavInfo info;
+        std::string why;
+        if (!audio::ParseWav(bytes, info, why)) {
+            SetErr(h, EDX_BADPARM, "Invalid WAV data: " + why);
+            return -1;
+        }
+        fmt = info.format;
+        bytes = std::vector<uint8_t>(bytes.begin() + static_cast<long>(info.dataOffset),
+                                     bytes.begin() + static_cast<long>(info.dataOffset + info.dataLength));
     }
-    fmt = info.format;
-    bytes = std::vector<uint8_t>(bytes.begin() + static_cast<long>(info.dataOffset),
-                                 bytes.begin() + static_cast<long>(info.dataOffset + info.dataLength));
-  }
-  if (!ParseTerm(tpt, v->term)) {
-    SetErr(h, EDX_BADPARM, "Invalid parameter: termination table without end");
-    return -1;
-  }
-  bool was = MediaActive();
-  v->play = std::move(bytes);
-  v->playPos = 0;
-  v->playFmt = fmt;
-  v->playDec = audio::AdpcmState{};
-  v->playAcc = 0;
-  v->playFile = file;
-  v->act = Act::Play;
-  ++v->actSeq;
-  v->actStart = Now();
-  v->digitsThisAct = 0;
-  v->termmsk = 0;
-  std::map<std::string, std::string> d{{"bytes", Num(static_cast<long>(v->play.size()))},
-                                       {"seconds", std::to_string(static_cast<double>(v->play.size()) / fmt.BytesPerSecond())}};
-  if (!file.empty()) d["file"] = file;
-  Far(FarNameOf(*this, *v), "play-start", d);
-  if (v->play.empty()) {
-    uint64_t seq = v->actSeq;
-    AfterSim(0, [this, v, seq] {
-      if (v->actSeq == seq && v->act == Act::Play) EndActivity(*v, TM_EOD);
-    });
-  }
-  MediaKick(was);
-  v->actStart = nextFrame_;  // media time: the frame that plays first
-  return 0;
+    if (!ParseTerm(tpt, v->term)) {
+        SetErr(h, EDX_BADPARM, "Invalid parameter: termination table without end");
+        return -1;
+    }
+    bool was = MediaActive();
+    v->play = std::move(bytes);
+    v->playPos = 0;
+    v->playFmt = fmt;
+    v->playDec = audio::AdpcmState{};
+    v->playAcc = 0;
+    v->playFile = file;
+    v->act = Act::Play;
+    ++v->actSeq;
+    v->actStart = Now();
+    v->digitsThisAct = 0;
+    v->termmsk = 0;
+    std::map<std::string, std::string> d{
+        {"bytes", Num(static_cast<long>(v->play.size()))},
+        {"seconds", std::to_string(static_cast<double>(v->play.size()) / fmt.BytesPerSecond())}};
+    if (!file.empty()) d["file"] = file;
+    Far(FarNameOf(*this, *v), "play-start", d);
+    if (v->play.empty()) {
+        uint64_t seq = v->actSeq;
+        AfterSim(0, [this, v, seq] {
+            if (v->actSeq == seq && v->act == Act::Play) EndActivity(*v, TM_EOD);
+        });
+    }
+    MediaKick(was);
+    v->actStart = nextFrame_; // media time: the frame that plays first
+    return 0;
 }
 
 int SwitchImpl::StartRecord(int h, DX_IOTT* iott, DV_TPT* tpt, DX_XPB* xpb, unsigned short mode, SC_TSINFO* slots) {
-  Voice* v = IdleVoiceFor(h, slots ? "dx_mreciottdata" : "dx_reciottdata", iott);
-  if (!v) return -1;
-  audio::Format fmt;
-  fmt.coding = audio::Coding::Adpcm;
-  fmt.rate = 8000;
-  bool wave = xpb && xpb->wFileFormat == FILE_FORMAT_WAVE;
-  if (xpb && !audio::FormatFromXpb(xpb->wDataFormat, xpb->nSamplesPerSec, xpb->wBitsPerSample, fmt)) {
-    SetErr(h, EDX_BADPARM, "Invalid parameter: data format");
-    return -1;
-  }
-  if (wave && !audio::WavCanHold(fmt)) {
-    SetErr(h, EDX_BADPARM, "Invalid parameter: WAV files do not hold this format");
-    return -1;
-  }
-  Sink k;
-  k.wave = wave;
-  k.limit = iott->io_length;
-  if (iott->io_type & IO_MEM) {
-    if (!iott->io_bufp || iott->io_length <= 0) {
-      SetErr(h, EDX_BADPARM, "Invalid parameter: memory entry");
-      return -1;
-    }
-    k.mem = iott->io_bufp + iott->io_offset;
-    k.memCap = iott->io_length;
-    k.limit = -1;
-  } else {
-    auto f = files_.find(iott->io_fhandle);
-    if (f == files_.end()) {
-      SetErr(h, EDX_BADPARM, "Invalid parameter: file handle");
-      return -1;
-    }
-    k.fd = iott->io_fhandle;
-    k.path = f->second;
-    if (iott->io_offset) ::lseek(k.fd, static_cast<off_t>(iott->io_offset), SEEK_SET);
-    if (wave) {
-      k.waveHeaderAt = ::lseek(k.fd, 0, SEEK_CUR);
-      std::vector<uint8_t> hdr = audio::WavHeader(fmt, 0);
-      if (::write(k.fd, hdr.data(), hdr.size()) != static_cast<ssize_t>(hdr.size())) {
-        SetErr(h, EDX_SYSTEM, "System error: cannot write the file");
+    Voice* v = IdleVoiceFor(h, slots ? "dx_mreciottdata" : "dx_reciottdata", iott);
+    if (!v) return -1;
+    audio::Format fmt;
+    fmt.coding = audio::Coding::Adpcm;
+    fmt.rate = 8000;
+    bool wave = xpb && xpb->wFileFormat == FILE_FORMAT_WAVE;
+    if (xpb && !audio::FormatFromXpb(xpb->wDataFormat, xpb->nSamplesPerSec, xpb->wBitsPerSample, fmt)) {
+        SetErr(h, EDX_BADPARM, "Invalid parameter: data format");
         return -1;
-      }
     }
-  }
-  std::vector<int> extra;
-  if (slots) {
-    if (!slots->sc_tsarrayp || slots->sc_numts == 0 || slots->sc_numts > 2) {
-      SetErr(h, EDX_BADPARM, "Invalid parameter: time slots");
-      return -1;
+    if (wave && !audio::WavCanHold(fmt)) {
+        SetErr(h, EDX_BADPARM, "Invalid parameter: WAV files do not hold this format");
+        return -1;
     }
-    for (unsigned long i = 0; i < slots->sc_numts; ++i) extra.push_back(static_cast<int>(slots->sc_tsarrayp[i]));
-  }
-  if (!ParseTerm(tpt, v->term)) {
-    SetErr(h, EDX_BADPARM, "Invalid parameter: termination table without end");
-    return -1;
-  }
-  bool was = MediaActive();
-  v->sink = k;
-  v->recFmt = fmt;
-  v->recEnc = audio::AdpcmState{};
-  v->recSlots.assign(extra.begin(), extra.end());
-  v->act = Act::Record;
-  ++v->actSeq;
-  v->actStart = Now();
-  v->silenceSince = v->actStart;
-  v->heardSound = false;
-  v->digitsThisAct = 0;
-  v->termmsk = 0;
-  std::string far = FarNameOf(*this, *v);
-  if (mode & RM_TONE) Far(far, "tone", {{"tone", "beep"}});
-  std::map<std::string, std::string> d;
-  if (!k.path.empty()) d["file"] = k.path;
-  Far(far, "record-start", d);
-  MediaKick(was);
-  v->actStart = nextFrame_;  // media time: the first frame recorded
-  v->silenceSince = v->actStart;
-  return 0;
+    Sink k;
+    k.wave = wave;
+    k.limit = iott->io_length;
+    if (iott->io_type & IO_MEM) {
+        if (!iott->io_bufp || iott->io_length <= 0) {
+            SetErr(h, EDX_BADPARM, "Invalid parameter: memory entry");
+            return -1;
+        }
+        k.mem = iott->io_bufp + iott->io_offset;
+        k.memCap = iott->io_length;
+        k.limit = -1;
+    } else {
+        auto f = files_.find(iott->io_fhandle);
+        if (f == files_.end()) {
+            SetErr(h, EDX_BADPARM, "Invalid parameter: file handle");
+            return -1;
+        }
+        k.fd = iott->io_fhandle;
+        k.path = f->second;
+        if (iott->io_offset) ::lseek(k.fd, static_cast<off_t>(iott->io_offset), SEEK_SET);
+        if (wave) {
+            k.waveHeaderAt = ::lseek(k.fd, 0, SEEK_CUR);
+            std::vector<uint8_t> hdr = audio::WavHeader(fmt, 0);
+            if (::write(k.fd, hdr.data(), hdr.size()) != static_cast<ssize_t>(hdr.size())) {
+                SetErr(h, EDX_SYSTEM, "System error: cannot write the file");
+                return -1;
+            }
+        }
+    }
+    std::vector<int> extra;
+    if (slots) {
+        if (!slots->sc_tsarrayp || slots->sc_numts == 0 || slots->sc_numts > 2) {
+            SetErr(h, EDX_BADPARM, "Invalid parameter: time slots");
+            return -1;
+        }
+        for (unsigned long i = 0; i < slots->sc_numts; ++i) extra.push_back(static_cast<int>(slots->sc_tsarrayp[i]));
+    }
+    if (!ParseTerm(tpt, v->term)) {
+        SetErr(h, EDX_BADPARM, "Invalid parameter: termination table without end");
+        return -1;
+    }
+    bool was = MediaActive();
+    v->sink = k;
+    v->recFmt = fmt;
+    v->recEnc = audio::AdpcmState{};
+    v->recSlots.assign(extra.begin(), extra.end());
+    v->act = Act::Record;
+    ++v->actSeq;
+    v->actStart = Now();
+    v->silenceSince = v->actStart;
+    v->heardSound = false;
+    v->digitsThisAct = 0;
+    v->termmsk = 0;
+    std::string far = FarNameOf(*this, *v);
+    if (mode & RM_TONE) Far(far, "tone", {{"tone", "beep"}});
+    std::map<std::string, std::string> d;
+    if (!k.path.empty()) d["file"] = k.path;
+    Far(far, "record-start", d);
+    MediaKick(was);
+    v->actStart = nextFrame_; // media time: the first frame recorded
+    v->silenceSince = v->actStart;
+    return 0;
 }
 
 void SwitchImpl::FinishRecordSink(Voice& v) {
-  Sink& k = v.sink;
-  if (k.fd >= 0 && k.wave) {
-    std::vector<uint8_t> hdr = audio::WavHeader(v.recFmt, k.dataBytes);
-    if (k.dataBytes & 1) {
-      uint8_t pad = 0;
-      (void)!::write(k.fd, &pad, 1);
+    Sink& k = v.sink;
+    if (k.fd >= 0 && k.wave) {
+        std::vector<uint8_t> hdr = audio::WavHeader(v.recFmt, k.dataBytes);
+        if (k.dataBytes & 1) {
+            uint8_t pad = 0;
+            (void)!::write(k.fd, &pad, 1);
+        }
+        (void)!::pwrite(k.fd, hdr.data(), hdr.size(), static_cast<off_t>(k.waveHeaderAt));
     }
-    (void)!::pwrite(k.fd, hdr.data(), hdr.size(), static_cast<off_t>(k.waveHeaderAt));
-  }
 }
 
 void SwitchImpl::EndActivity(Voice& v, long termmsk) {
-  Act was = v.act;
-  v.act = Act::Idle;
-  ++v.actSeq;
-  v.termmsk = termmsk;
-  std::string far = FarNameOf(*this, v);
-  static const std::map<long, std::string> kWhy = {
-      {TM_EOD, "end"},        {TM_USRSTOP, "stopped"}, {TM_MAXSIL, "silence"}, {TM_MAXNOSIL, "nosilence"},
-      {TM_MAXTIME, "maxtime"}, {TM_DIGIT, "digit"},    {TM_MAXDTMF, "digits"}, {TM_LCOFF, "hangup"},
-      {TM_ERROR, "error"}};
-  std::string why = kWhy.count(termmsk) ? kWhy.at(termmsk) : Num(termmsk);
-  switch (was) {
+    Act was = v.act;
+    v.act = Act::Idle;
+    ++v.actSeq;
+    v.termmsk = termmsk;
+    std::string far = FarNameOf(*this, v);
+    static const std::map<long, std::string> kWhy = {
+        {TM_EOD, "end"},         {TM_USRSTOP, "stopped"}, {TM_MAXSIL, "silence"}, {TM_MAXNOSIL, "nosilence"},
+        {TM_MAXTIME, "maxtime"}, {TM_DIGIT, "digit"},     {TM_MAXDTMF, "digits"}, {TM_LCOFF, "hangup"},
+        {TM_ERROR, "error"}};
+    std::string why = kWhy.count(termmsk) ? kWhy.at(termmsk) : Num(termmsk);
+    switch (was) {
     case Act::Play:
-      Far(far, "play-end", {{"reason", why}, {"bytes", Num(static_cast<long>(v.playPos))}});
-      v.play.clear();
-      v.play.shrink_to_fit();
-      PostVoice(v, TDX_PLAY);
-      break;
+        Far(far, "play-end", {{"reason", why}, {"bytes", Num(static_cast<long>(v.playPos))}});
+        v.play.clear();
+        v.play.shrink_to_fit();
+        PostVoice(v, TDX_PLAY);
+        break;
     case Act::Record: {
-      FinishRecordSink(v);
-      std::map<std::string, std::string> d{{"reason", why}, {"bytes", Num(static_cast<long>(v.sink.dataBytes))}};
-      if (!v.sink.path.empty()) d["file"] = v.sink.path;
-      Far(far, "record-end", d);
-      v.sink = Sink{};
-      v.recSlots.clear();
-      PostVoice(v, TDX_RECORD);
-      break;
+        FinishRecordSink(v);
+        std::map<std::string, std::string> d{{"reason", why}, {"bytes", Num(static_cast<long>(v.sink.dataBytes))}};
+        if (!v.sink.path.empty()) d["file"] = v.sink.path;
+        Far(far, "record-end", d);
+        v.sink = Sink{};
+        v.recSlots.clear();
+        PostVoice(v, TDX_RECORD);
+        break;
     }
     case Act::Dial:
-      if (v.dialCp) {
-        v.cpterm = CR_STOPD;
-        PostVoice(v, TDX_CALLP);
-      } else {
-        PostVoice(v, TDX_DIAL);
-      }
-      break;
+        if (v.dialCp) {
+            v.cpterm = CR_STOPD;
+            PostVoice(v, TDX_CALLP);
+        } else {
+            PostVoice(v, TDX_DIAL);
+        }
+        break;
     default: break;
-  }
+    }
 }
 
 int SwitchImpl::Stop(int h) {
-  Voice* v = VoiceOf(h, "dx_stopch");
-  if (!v) {
-    if (DevOf(h) && DevOf(h)->lastErr == 0) SetErr(h, EDX_BADDEV, "Invalid device");
-    return -1;
-  }
-  if (v->act == Act::Play || v->act == Act::Record || v->act == Act::Dial) EndActivity(*v, TM_USRSTOP);
-  return 0;
+    Voice* v = VoiceOf(h, "dx_stopch");
+    if (!v) {
+        if (DevOf(h) && DevOf(h)->lastErr == 0) SetErr(h, EDX_BADDEV, "Invalid device");
+        return -1;
+    }
+    if (v->act == Act::Play || v->act == Act::Record || v->act == Act::Dial) EndActivity(*v, TM_USRSTOP);
+    return 0;
 }
 
 int SwitchImpl::SetHook(int h, int state, unsigned short) {
-  Voice* v = VoiceOf(h, "dx_sethook");
-  if (!v) {
-    if (DevOf(h) && DevOf(h)->lastErr == 0) SetErr(h, EDX_BADDEV, "Invalid device");
-    return -1;
-  }
-  if (state != DX_ONHOOK && state != DX_OFFHOOK) {
-    SetErr(h, EDX_BADPARM, "Invalid parameter: hook state");
-    return -1;
-  }
-  if (v->line < 0) {
-    SetErr(h, EDX_BADDEV, "Invalid device: the channel has no loop-start line");
-    return -1;
-  }
-  if (v->act == Act::Play || v->act == Act::Record || v->act == Act::Dial) EndActivity(*v, TM_USRSTOP);
-  v->act = Act::Hook;
-  uint64_t seq = ++v->actSeq;
-  AfterSim(kHookDelay, [this, v, seq, state] {
-    if (v->actSeq != seq) return;
-    v->act = Act::Idle;
-    Line& l = lines_[static_cast<size_t>(v->line)];
-    bool was = l.offhook;
-    l.offhook = state == DX_OFFHOOK;
-    if (l.offhook && !was) {
-      Far(l.name, "offhook");
-      if (l.call == CallState::InRinging) {
-        l.call = CallState::InConnected;
-        l.ringingNow = false;
-        l.loopCurrent = true;
-        ++l.epoch;
-        Far(l.name, "connected", {{"direction", "inbound"}});
-      } else if (l.call == CallState::None) {
-        l.loopCurrent = true;  // the exchange feeds a seized line
-        l.current = l.next.value_or(AnswerPlan{});
-        if (l.current.how == Answer::NoDialTone) l.loopCurrent = false;
-      }
-    } else if (!l.offhook && was) {
-      if (l.call == CallState::InConnected || l.call == CallState::OutConnected || l.call == CallState::OutRinging ||
-          l.call == CallState::OutDialling) {
-        EndCallRecord(l, "hungup");
-        Far(l.name, "disconnected", {{"by", "board"}});
-      }
-      l.call = CallState::None;
-      l.loopCurrent = false;
-      l.uplink.clear();
-      l.dialled.clear();
-      ++l.epoch;
-      Far(l.name, "onhook");
+    Voice* v = VoiceOf(h, "dx_sethook");
+    if (!v) {
+        if (DevOf(h) && DevOf(h)->lastErr == 0) SetErr(h, EDX_BADDEV, "Invalid device");
+        return -1;
     }
-    DX_CST cst{static_cast<unsigned short>(state), 0};
-    PostVoice(*v, TDX_SETHOOK, &cst, sizeof cst);
-  });
-  return 0;
+    if (state != DX_ONHOOK && state != DX_OFFHOOK) {
+        SetErr(h, EDX_BADPARM, "Invalid parameter: hook state");
+        return -1;
+    }
+    if (v->line < 0) {
+        SetErr(h, EDX_BADDEV, "Invalid device: the channel has no loop-start line");
+        return -1;
+    }
+    if (v->act == Act::Play || v->act == Act::Record || v->act == Act::Dial) EndActivity(*v, TM_USRSTOP);
+    v->act = Act::Hook;
+    uint64_t seq = ++v->actSeq;
+    AfterSim(kHookDelay, [this, v, seq, state] {
+        if (v->actSeq != seq) return;
+        v->act = Act::Idle;
+        Line& l = lines_[static_cast<size_t>(v->line)];
+        bool was = l.offhook;
+        l.offhook = state == DX_OFFHOOK;
+        if (l.offhook && !was) {
+            Far(l.name, "offhook");
+            if (l.call == CallState::InRinging) {
+                l.call = CallState::InConnected;
+                l.ringingNow = false;
+                l.loopCurrent = true;
+                ++l.epoch;
+                Far(l.name, "connected", {{"direction", "inbound"}});
+            } else if (l.call == CallState::None) {
+                l.loopCurrent = true; // the exchange feeds a seized line
+                l.current = l.next.value_or(AnswerPlan{});
+                if (l.current.how == Answer::NoDialTone) l.loopCurrent = false;
+            }
+        } else if (!l.offhook && was) {
+            if (l.call == CallState::InConnected || l.call == CallState::OutConnected ||
+                l.call == CallState::OutRinging || l.call == CallState::OutDialling) {
+                EndCallRecord(l, "hungup");
+                Far(l.name, "disconnected", {{"by", "board"}});
+            }
+            l.call = CallState::None;
+            l.loopCurrent = false;
+            l.uplink.clear();
+            l.dialled.clear();
+            ++l.epoch;
+            Far(l.name, "onhook");
+        }
+        DX_CST cst{static_cast<unsigned short>(state), 0};
+        PostVoice(*v, TDX_SETHOOK, &cst, sizeof cst);
+    });
+    return 0;
 }
 
 // The outbound party of an analog line answers (or is found busy ...);
 // called when the dial of the number has ended.
 void SwitchImpl::AnalogFarAnswers(Line& l, uint64_t epoch) {
-  if (l.epoch != epoch) return;
-  Voice& v = voices_[static_cast<size_t>(l.voice)];
-  AnswerPlan p = l.current;
-  uint64_t seq = v.actSeq;
-  bool cp = v.act == Act::Dial && v.dialCp;
-  unsigned short intflg = v.cap.ca_intflg;
-  double noAnswer = (v.cap.ca_noanswer ? v.cap.ca_noanswer : 3000) * 0.01;
-  double noSignal = (v.cap.ca_cnosig ? v.cap.ca_cnosig : 4000) * 0.01;
-  auto report = [this, &l, &v, seq, epoch](long cpterm, long conn, const std::string& outcome) {
-    EndCallRecord(l, outcome);
-    if (l.epoch != epoch || v.actSeq != seq || v.act != Act::Dial) return;
-    v.act = Act::Idle;
-    ++v.actSeq;
-    v.cpterm = cpterm;
-    v.conntype = conn;
-    PostVoice(v, TDX_CALLP);
-  };
-  auto finalOutcome = [this, &l, epoch, cp, report](Answer how, long cpterm, const std::string& tone, double after) {
-    AfterSim(after, [this, &l, epoch, cp, report, how, cpterm, tone] {
-      if (l.epoch != epoch) return;
-      if (!tone.empty()) Far(l.name, "tone", {{"tone", tone}});
-      l.call = CallState::FarGone;
-      if (cp) report(cpterm, 0, AnswerName(how));
-      else EndCallRecord(l, AnswerName(how));
-    });
-  };
-  switch (p.how) {
+    if (l.epoch != epoch) return;
+    Voice& v = voices_[static_cast<size_t>(l.voice)];
+    AnswerPlan p = l.current;
+    uint64_t seq = v.actSeq;
+    bool cp = v.act == Act::Dial && v.dialCp;
+    unsigned short intflg = v.cap.ca_intflg;
+    double noAnswer = (v.cap.ca_noanswer ? v.cap.ca_noanswer : 3000) * 0.01;
+    double noSignal = (v.cap.ca_cnosig ? v.cap.ca_cnosig : 4000) * 0.01;
+    auto report = [this, &l, &v, seq, epoch](long cpterm, long conn, const std::string& outcome) {
+        EndCallRecord(l, outcome);
+        if (l.epoch != epoch || v.actSeq != seq || v.act != Act::Dial) return;
+        v.act = Act::Idle;
+        ++v.actSeq;
+        v.cpterm = cpterm;
+        v.conntype = conn;
+        PostVoice(v, TDX_CALLP);
+    };
+    auto finalOutcome = [this, &l, epoch, cp, report](Answer how, long cpterm, const std::string& tone, double after) {
+        AfterSim(after, [this, &l, epoch, cp, report, how, cpterm, tone] {
+            if (l.epoch != epoch) return;
+            if (!tone.empty()) Far(l.name, "tone", {{"tone", tone}});
+            l.call = CallState::FarGone;
+            if (cp)
+                report(cpterm, 0, AnswerName(how));
+            else
+                EndCallRecord(l, AnswerName(how));
+        });
+    };
+    switch (p.how) {
     case Answer::NoDialTone: finalOutcome(p.how, CR_NODIALTONE, "", 0); return;
     case Answer::Busy: finalOutcome(p.how, CR_BUSY, "busy", 1.0); return;
     case Answer::Congestion: finalOutcome(p.how, CR_BUSY, "congestion", 0.5); return;
     case Answer::Sit: finalOutcome(p.how, CR_CEPT, "sit", 0.5); return;
     case Answer::NoRingback: finalOutcome(p.how, CR_NORB, "", noSignal); return;
     default: break;
-  }
-  l.call = CallState::OutRinging;
-  Far(l.name, "ringing", {{"direction", "outbound"}, {"number", l.dialled}});
-  if (p.how == Answer::NoAnswer || (cp && p.afterSeconds >= noAnswer)) {
-    if (cp) AfterSim(noAnswer, [report] { report(CR_NOANS, 0, "noanswer"); });
-    return;
-  }
-  AfterSim(p.afterSeconds, [this, &l, &v, epoch, cp, intflg, report, p, seq] {
-    if (l.epoch != epoch) return;
-    l.call = CallState::OutConnected;
-    Far(l.name, "connected", {{"direction", "outbound"}, {"as", AnswerName(p.how)}});
-    if (!cp) {
-      EndCallRecord(l, AnswerName(p.how));
-      return;
     }
-    (void)seq;
-    (void)v;
-    bool analysis = intflg != DX_OPTDIS && intflg != DX_OPTNOCON;
-    bool pamd = intflg == DX_PAMDENABLE || intflg == DX_PAMDOPTEN;
-    if (!analysis) {
-      AfterSim(0.1, [report, p] { report(CR_CNCT, CON_CAD, AnswerName(p.how)); });
-    } else if (p.how == Answer::Fax) {
-      AfterSim(1.0, [report] { report(CR_FAXTONE, 0, "fax"); });
-    } else if (p.how == Answer::Machine) {
-      AfterSim(1.5, [report, pamd] { report(CR_CNCT, pamd ? CON_PAMD : CON_PVD, "machine"); });
-    } else {
-      AfterSim(0.5, [report] { report(CR_CNCT, CON_PVD, "person"); });
+    l.call = CallState::OutRinging;
+    Far(l.name, "ringing", {{"direction", "outbound"}, {"number", l.dialled}});
+    if (p.how == Answer::NoAnswer || (cp && p.afterSeconds >= noAnswer)) {
+        if (cp) AfterSim(noAnswer, [report] { report(CR_NOANS, 0, "noanswer"); });
+        return;
     }
-  });
+    AfterSim(p.afterSeconds, [this, &l, &v, epoch, cp, intflg, report, p, seq] {
+        if (l.epoch != epoch) return;
+        l.call = CallState::OutConnected;
+        Far(l.name, "connected", {{"direction", "outbound"}, {"as", AnswerName(p.how)}});
+        if (!cp) {
+            EndCallRecord(l, AnswerName(p.how));
+            return;
+        }
+        (void)seq;
+        (void)v;
+        bool analysis = intflg != DX_OPTDIS && intflg != DX_OPTNOCON;
+        bool pamd = intflg == DX_PAMDENABLE || intflg == DX_PAMDOPTEN;
+        if (!analysis) {
+            AfterSim(0.1, [report, p] { report(CR_CNCT, CON_CAD, AnswerName(p.how)); });
+        } else if (p.how == Answer::Fax) {
+            AfterSim(1.0, [report] { report(CR_FAXTONE, 0, "fax"); });
+        } else if (p.how == Answer::Machine) {
+            AfterSim(1.5, [report, pamd] { report(CR_CNCT, pamd ? CON_PAMD : CON_PVD, "machine"); });
+        } else {
+            AfterSim(0.5, [report] { report(CR_CNCT, CON_PVD, "person"); });
+        }
+    });
 }
 
 // Call-progress analysis of a call that is already connected (a digital
 // call after its connect, or an analog dial of an empty string).
 void SwitchImpl::CallProgress(Voice& v, uint64_t seq) {
-  Line* lp = nullptr;
-  for (Line& l : lines_)
-    if ((v.line >= 0 && &l == &lines_[static_cast<size_t>(v.line)]) || (!l.analog && l.voice >= 0 &&
-                                                                        &voices_[static_cast<size_t>(l.voice)] == &v))
-      lp = &l;
-  Answer how = lp ? lp->current.how : Answer::Person;
-  unsigned short intflg = v.cap.ca_intflg;
-  bool pamd = intflg == DX_PAMDENABLE || intflg == DX_PAMDOPTEN;
-  bool analysis = intflg != DX_OPTDIS && intflg != DX_OPTNOCON;
-  long term = CR_CNCT, conn = CON_PVD;
-  double after = 0.5;
-  if (!lp || (lp->call != CallState::InConnected && lp->call != CallState::OutConnected)) {
-    term = CR_NORB;
-    conn = 0;
-    after = (v.cap.ca_cnosig ? v.cap.ca_cnosig : 4000) * 0.01;
-  } else if (!analysis) {
-    conn = CON_CAD;
-    after = 0.1;
-  } else if (how == Answer::Fax) {
-    term = CR_FAXTONE;
-    conn = 0;
-    after = 1.0;
-  } else if (how == Answer::Machine) {
-    conn = pamd ? CON_PAMD : CON_PVD;
-    after = 1.5;
-  }
-  AfterSim(after, [this, &v, seq, term, conn] {
-    if (v.actSeq != seq || v.act != Act::Dial) return;
-    v.act = Act::Idle;
-    ++v.actSeq;
-    v.cpterm = term;
-    v.conntype = conn;
-    PostVoice(v, TDX_CALLP);
-  });
+    Line* lp = nullptr;
+    for (Line& l : lines_)
+        if ((v.line >= 0 && &l == &lines_[static_cast<size_t>(v.line)]) ||
+            (!l.analog && l.voice >= 0 && &voices_[static_cast<size_t>(l.voice)] == &v))
+            lp = &l;
+    Answer how = lp ? lp->current.how : Answer::Person;
+    unsigned short intflg = v.cap.ca_intflg;
+    bool pamd = intflg == DX_PAMDENABLE || intflg == DX_PAMDOPTEN;
+    bool analysis = intflg != DX_OPTDIS && intflg != DX_OPTNOCON;
+    long term = CR_CNCT, conn = CON_PVD;
+    double after = 0.5;
+    if (!lp || (lp->call != CallState::InConnected && lp->call != CallState::OutConnected)) {
+        term = CR_NORB;
+        conn = 0;
+        after = (v.cap.ca_cnosig ? v.cap.ca_cnosig : 4000) * 0.01;
+    } else if (!analysis) {
+        conn = CON_CAD;
+        after = 0.1;
+    } else if (how == Answer::Fax) {
+        term = CR_FAXTONE;
+        conn = 0;
+        after = 1.0;
+    } else if (how == Answer::Machine) {
+        conn = pamd ? CON_PAMD : CON_PVD;
+        after = 1.5;
+    }
+    AfterSim(after, [this, &v, seq, term, conn] {
+        if (v.actSeq != seq || v.act != Act::Dial) return;
+        v.act = Act::Idle;
+        ++v.actSeq;
+        v.cpterm = term;
+        v.conntype = conn;
+        PostVoice(v, TDX_CALLP);
+    });
 }
 
 int SwitchImpl::StartDial(int h, const char* digits, DX_CAP* cap, unsigned short mode) {
-  Voice* v = VoiceOf(h, "dx_dial");
-  if (!v) {
-    if (DevOf(h) && DevOf(h)->lastErr == 0) SetErr(h, EDX_BADDEV, "Invalid device");
-    return -1;
-  }
-  if (v->act != Act::Idle) {
-    SetErr(h, EDX_BUSY, "Device busy");
-    return -1;
-  }
-  if (!digits) {
-    SetErr(h, EDX_BADPARM, "Invalid parameter: no dial string");
-    return -1;
-  }
-  std::string d = digits;
-  double duration = 0;
-  for (char c : d) {
-    if (c == ',') duration += 1.0;
-    else if (c == '&') duration += 0.5;
-    else duration += kDigitTime;
-  }
-  bool cp = (mode & DX_CALLP) != 0;
-  if (cap) v->cap = *cap;
-  else dx_clrcap(&v->cap);
-  v->dialDigits = d;
-  v->dialCp = cp;
-  v->act = Act::Dial;
-  uint64_t seq = ++v->actSeq;
-  v->cpterm = 0;
-  v->conntype = 0;
-  Line* l = v->line >= 0 ? &lines_[static_cast<size_t>(v->line)] : nullptr;
-  if (!l)
-    for (Line& x : lines_)
-      if (!x.analog && x.voice >= 0 && &voices_[static_cast<size_t>(x.voice)] == v) l = &x;
-  bool places = l && l->analog && l->offhook && l->call == CallState::None;
-  if (places) {
-    l->call = CallState::OutDialling;
-    l->dialled = d;
-    AddCallRecord(*l, d, cp, false);
-    l->next.reset();
-    if (!l->loopCurrent && l->current.how != Answer::NoDialTone) l->loopCurrent = true;
-  }
-  uint64_t epoch = l ? l->epoch : 0;
-  AfterSim(duration, [this, v, l, seq, places, cp, epoch] {
-    if (v->actSeq != seq || v->act != Act::Dial) return;
-    if (l && !v->dialDigits.empty()) Far(l->name, "dial", {{"digits", v->dialDigits}});
+    Voice* v = VoiceOf(h, "dx_dial");
+    if (!v) {
+        if (DevOf(h) && DevOf(h)->lastErr == 0) SetErr(h, EDX_BADDEV, "Invalid device");
+        return -1;
+    }
+    if (v->act != Act::Idle) {
+        SetErr(h, EDX_BUSY, "Device busy");
+        return -1;
+    }
+    if (!digits) {
+        SetErr(h, EDX_BADPARM, "Invalid parameter: no dial string");
+        return -1;
+    }
+    std::string d = digits;
+    double duration = 0;
+    for (char c : d) {
+        if (c == ',')
+            duration += 1.0;
+        else if (c == '&')
+            duration += 0.5;
+        else
+            duration += kDigitTime;
+    }
+    bool cp = (mode & DX_CALLP) != 0;
+    if (cap)
+        v->cap = *cap;
+    else
+        dx_clrcap(&v->cap);
+    v->dialDigits = d;
+    v->dialCp = cp;
+    v->act = Act::Dial;
+    uint64_t seq = ++v->actSeq;
+    v->cpterm = 0;
+    v->conntype = 0;
+    Line* l = v->line >= 0 ? &lines_[static_cast<size_t>(v->line)] : nullptr;
+    if (!l)
+        for (Line& x : lines_)
+            if (!x.analog && x.voice >= 0 && &voices_[static_cast<size_t>(x.voice)] == v) l = &x;
+    bool places = l && l->analog && l->offhook && l->call == CallState::None;
     if (places) {
-      if (!cp) {
-        v->act = Act::Idle;
-        ++v->actSeq;
-        PostVoice(*v, TDX_DIAL);
-      }
-      AnalogFarAnswers(*l, epoch);
-      return;
+        l->call = CallState::OutDialling;
+        l->dialled = d;
+        AddCallRecord(*l, d, cp, false);
+        l->next.reset();
+        if (!l->loopCurrent && l->current.how != Answer::NoDialTone) l->loopCurrent = true;
     }
-    if (!cp) {
-      v->act = Act::Idle;
-      ++v->actSeq;
-      PostVoice(*v, TDX_DIAL);
-      return;
-    }
-    CallProgress(*v, seq);
-  });
-  return 0;
+    uint64_t epoch = l ? l->epoch : 0;
+    AfterSim(duration, [this, v, l, seq, places, cp, epoch] {
+        if (v->actSeq != seq || v->act != Act::Dial) return;
+        if (l && !v->dialDigits.empty()) Far(l->name, "dial", {{"digits", v->dialDigits}});
+        if (places) {
+            if (!cp) {
+                v->act = Act::Idle;
+                ++v->actSeq;
+                PostVoice(*v, TDX_DIAL);
+            }
+            AnalogFarAnswers(*l, epoch);
+            return;
+        }
+        if (!cp) {
+            v->act = Act::Idle;
+            ++v->actSeq;
+            PostVoice(*v, TDX_DIAL);
+            return;
+        }
+        CallProgress(*v, seq);
+    });
+    return 0;
 }
 
-}  // namespace vb::sim
+} // namespace vb::sim

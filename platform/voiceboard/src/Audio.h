@@ -11,23 +11,22 @@ namespace vb::audio {
 enum class Coding { Adpcm, Pcm8, Pcm16, Mulaw, Alaw };
 
 struct Format {
-  Coding coding = Coding::Pcm8;
-  int rate = 8000;
-  // Bytes per second of audio in this format.
-  double BytesPerSecond() const;
-  int FileDataFormat() const;  // DATA_FORMAT_* of the board header
-  int Bits() const;
+    Coding coding = Coding::Pcm8;
+    int rate = 8000;
+    // Bytes per second of audio in this format.
+    double BytesPerSecond() const;
+    int FileDataFormat() const; // DATA_FORMAT_* of the board header
+    int Bits() const;
 };
 
 // The format named by a transfer-table parameter block; false when it names
 // none that the boards know.
-bool FormatFromXpb(unsigned short dataFormat, unsigned long samplesPerSec, unsigned long bits,
-                   Format& out);
+bool FormatFromXpb(unsigned short dataFormat, unsigned long samplesPerSec, unsigned long bits, Format& out);
 
 // Dialogic 4-bit ADPCM keeps its predictor between calls.
 struct AdpcmState {
-  int predicted = 0;
-  int index = 0;
+    int predicted = 0;
+    int index = 0;
 };
 
 void Decode(const Format& f, const uint8_t* data, size_t n, std::vector<int16_t>& out, AdpcmState& st);
@@ -42,9 +41,9 @@ uint8_t LinearToAlaw(int16_t s);
 std::vector<int16_t> Resample(const std::vector<int16_t>& in, int fromRate, int toRate);
 
 struct WavInfo {
-  Format format;
-  size_t dataOffset = 0;
-  size_t dataLength = 0;
+    Format format;
+    size_t dataOffset = 0;
+    size_t dataLength = 0;
 };
 // Parses a RIFF/WAVE header held in bytes. False when it is not one we read
 // (PCM 8/16 bit, mu-law, A-law; mono; 6, 8 or 11 kHz).
@@ -69,4 +68,4 @@ bool DtmfFrequencies(char key, int& low, int& high);
 // Mean absolute level of samples.
 int Level(const int16_t* s, size_t n);
 
-}  // namespace vb::audio
+} // namespace vb::audio

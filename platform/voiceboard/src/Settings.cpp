@@ -1,8 +1,8 @@
 // The switch's own settings: section [SimulatedBoard] of HV.INI in the
 // program folder.
 #include <dirent.h>
-#include <sys/stat.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -20,72 +20,72 @@ namespace {
 // The entry of folder whose name equals name without regard to case
 // (the exact name first).
 std::string FindNoCase(const std::string& folder, const std::string& name) {
-  std::string exact = folder + "/" + name;
-  if (access(exact.c_str(), F_OK) == 0) return exact;
-  DIR* d = opendir(folder.c_str());
-  if (!d) return exact;
-  std::string found = exact;
-  while (dirent* e = readdir(d)) {
-    if (strcasecmp(e->d_name, name.c_str()) == 0) {
-      found = folder + "/" + e->d_name;
-      break;
+    std::string exact = folder + "/" + name;
+    if (access(exact.c_str(), F_OK) == 0) return exact;
+    DIR* d = opendir(folder.c_str());
+    if (!d) return exact;
+    std::string found = exact;
+    while (dirent* e = readdir(d)) {
+        if (strcasecmp(e->d_name, name.c_str()) == 0) {
+            found = folder + "/" + e->d_name;
+            break;
+        }
     }
-  }
-  closedir(d);
-  return found;
+    closedir(d);
+    return found;
 }
 
-}  // namespace
+} // namespace
 
 std::string ProgramFolder() {
-  if (const char* home = std::getenv("HV_HOME"); home && *home) return home;
-  std::string folder = win::GetModuleFolder();
-  return folder.empty() ? "." : folder;
+    if (const char* home = std::getenv("HV_HOME"); home && *home) return home;
+    std::string folder = win::GetModuleFolder();
+    return folder.empty() ? "." : folder;
 }
 
 Config LoadConfig() { return LoadConfig(ProgramFolder()); }
 
 Config LoadConfig(const std::string& programFolder) {
-  Config c;
-  c.programFolder = programFolder;
-  std::string ini = FindNoCase(programFolder, "HV.INI");
-  std::string v;
-  // The value of a key of [SimulatedBoard]; false when the key is missing.
-  auto ReadKey = [](const std::string& file, const char* section, const char* key, std::string& value) {
-    static const std::string kMissing = "\x01missing";
-    value = win::GetPrivateProfileString(section, key, kMissing, file);
-    return value != kMissing;
-  };
-  auto intKey = [&](const char* key, int& field, int lo, int hi) {
-    if (ReadKey(ini, "SimulatedBoard", key, v) && !v.empty()) {
-      char* end = nullptr;
-      long x = std::strtol(v.c_str(), &end, 10);
-      if (end != v.c_str() && x >= lo && x <= hi) field = static_cast<int>(x);
+    Config c;
+    c.programFolder = programFolder;
+    std::string ini = FindNoCase(programFolder, "HV.INI");
+    std::string v;
+    // The value of a key of [SimulatedBoard]; false when the key is missing.
+    auto ReadKey = [](const std::string& file, const char* section, const char* key, std::string& value) {
+        static const std::string kMissing = "\x01missing";
+        value = win::GetPrivateProfileString(section, key, kMissing, file);
+        return value != kMissing;
+    };
+    auto intKey = [&](const char* key, int& field, int lo, int hi) {
+        if (ReadKey(ini, "SimulatedBoard", key, v) && !v.empty()) {
+            char* end = nullptr;
+            long x = std::strtol(v.c_str(), &end, 10);
+            if (end != v.c_str() && x >= lo && x <= hi) field = static_cast<int>(x);
+        }
+    };
+    if (ReadKey(ini, "SimulatedBoard", "TimeScale", v) && !v.empty()) {
+        char* end = nullptr;
+        double x = std::strtod(v.c_str(), &end);
+        if (end != v.c_str() && x > 0 && x <= 1000) c.timeScale = x;
     }
-  };
-  if (ReadKey(ini, "SimulatedBoard", "TimeScale", v) && !v.empty()) {
-    char* end = nullptr;
-    double x = std::strtod(v.c_str(), &end);
-    if (end != v.c_str() && x > 0 && x <= 1000) c.timeScale = x;
-  }
-  intKey("VoiceBoards", c.voiceBoards, 0, 500);
-  intKey("ChannelsPerBoard", c.channelsPerBoard, 1, 32);
-  intKey("AnalogBoards", c.analogBoards, 0, 500);
-  intKey("DigitalBoards", c.digitalBoards, 0, 64);
-  intKey("TimeSlots", c.timeSlots, 1, 31);
-  int pbx = c.pbxDisplay ? 1 : 0;
-  intKey("PbxDisplay", pbx, 0, 1);
-  c.pbxDisplay = pbx != 0;
-  if (ReadKey(ini, "SimulatedBoard", "Socket", v)) c.socketName = (v == "0") ? "" : v;
-  return c;
+    intKey("VoiceBoards", c.voiceBoards, 0, 500);
+    intKey("ChannelsPerBoard", c.channelsPerBoard, 1, 32);
+    intKey("AnalogBoards", c.analogBoards, 0, 500);
+    intKey("DigitalBoards", c.digitalBoards, 0, 64);
+    intKey("TimeSlots", c.timeSlots, 1, 31);
+    int pbx = c.pbxDisplay ? 1 : 0;
+    intKey("PbxDisplay", pbx, 0, 1);
+    c.pbxDisplay = pbx != 0;
+    if (ReadKey(ini, "SimulatedBoard", "Socket", v)) c.socketName = (v == "0") ? "" : v;
+    return c;
 }
 
 // Path of a file in the program folder's temp folder (found without regard
 // to case; created when missing).
 std::string TempPath(const std::string& programFolder, const std::string& name) {
-  std::string temp = FindNoCase(programFolder, "temp");
-  if (access(temp.c_str(), F_OK) != 0) mkdir(temp.c_str(), 0700);
-  return temp + "/" + name;
+    std::string temp = FindNoCase(programFolder, "temp");
+    if (access(temp.c_str(), F_OK) != 0) mkdir(temp.c_str(), 0700);
+    return temp + "/" + name;
 }
 
-}  // namespace vb::sim
+} // namespace vb::sim

@@ -25,4 +25,4 @@ bool GetDiskFreeSpaceEx(const std::string& path, DiskSpace& space, std::string* 
     return true;
 }
 
-}  // namespace win
+} // namespace win

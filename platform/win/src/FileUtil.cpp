@@ -44,7 +44,7 @@ mode_t CurrentUmask() {
     return 022;
 }
 
-}  // namespace
+} // namespace
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -137,4 +137,4 @@ int MakeFolders(const std::string& path) {
     return 0;
 }
 
-}  // namespace win::detail
+} // namespace win::detail

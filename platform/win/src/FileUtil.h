@@ -27,4 +27,4 @@ int MakeFolders(const std::string& path);
 // The folder part of a path ("." when it has none).
 std::string FolderOf(const std::string& path);
 
-}  // namespace win::detail
+} // namespace win::detail

@@ -19,4 +19,4 @@ std::string GetModuleFolder() {
     return slash == 0 ? std::string("/") : exe.substr(0, slash);
 }
 
-}  // namespace win
+} // namespace win

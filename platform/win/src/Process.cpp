@@ -33,7 +33,7 @@ constexpr std::size_t kKeptEndedChildren = 256;
 
 std::mutex g_mutex;
 std::map<int, Child> g_children;
-std::deque<int> g_endedOrder;  // ended children, oldest first
+std::deque<int> g_endedOrder; // ended children, oldest first
 
 int CodeFromStatus(int status) {
     if (WIFEXITED(status)) return WEXITSTATUS(status);
@@ -65,8 +65,10 @@ void PollLocked(int pid, Child& c) {
     do {
         r = ::waitpid(pid, &status, WNOHANG);
     } while (r < 0 && errno == EINTR);
-    if (r == pid) MarkEnded(pid, c, CodeFromStatus(status));
-    else if (r < 0 && errno == ECHILD) MarkEnded(pid, c, -1);  // reaped elsewhere
+    if (r == pid)
+        MarkEnded(pid, c, CodeFromStatus(status));
+    else if (r < 0 && errno == ECHILD)
+        MarkEnded(pid, c, -1); // reaped elsewhere
 }
 
 void ReapLocked() {
@@ -96,7 +98,7 @@ void SetError(std::string* error, const std::string& text) {
     if (error) *error = text;
 }
 
-}  // namespace
+} // namespace
 
 bool IsValidWindowStyle(int style) { return (style >= 0 && style <= 4) || style == 6; }
 
@@ -205,7 +207,7 @@ int StartChild(const std::vector<std::string>& argv, int windowStyle, const std:
     return static_cast<int>(pid);
 }
 
-}  // namespace detail
+} // namespace detail
 
 int StartProcess(const std::vector<std::string>& argv, int windowStyle, const std::string& workingFolder,
                  std::string* error) {
@@ -383,4 +385,4 @@ void ForgetProcess(int pid) {
     }
 }
 
-}  // namespace win
+} // namespace win

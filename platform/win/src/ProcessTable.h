@@ -13,4 +13,4 @@ int StartChild(const std::vector<std::string>& argv, int windowStyle, const std:
 // or "" with `error` set.
 std::string ResolveProgram(const std::string& program, std::string* error);
 
-}  // namespace win::detail
+} // namespace win::detail

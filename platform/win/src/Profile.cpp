@@ -24,10 +24,10 @@ std::string_view Trim(std::string_view s) {
 struct Line {
     enum Kind { Other, Section, Key };
     Kind kind = Other;
-    std::string_view text;  // without the line end
+    std::string_view text; // without the line end
     std::string_view eol;
-    std::string_view name;   // section or key name, trimmed
-    std::string_view value;  // raw text after the first '=' (keys only)
+    std::string_view name; // section or key name, trimmed
+    std::string_view value; // raw text after the first '=' (keys only)
 };
 
 std::vector<Line> ParseLines(std::string_view data) {
@@ -112,7 +112,7 @@ void AppendLine(std::string& out, std::string_view text) {
     out.append("\r\n");
 }
 
-}  // namespace
+} // namespace
 
 std::string GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view def,
                                     const std::string& file, std::size_t size) {
@@ -274,4 +274,4 @@ std::vector<std::string> GetPrivateProfileKeyNames(std::string_view section, con
     return names;
 }
 
-}  // namespace win
+} // namespace win

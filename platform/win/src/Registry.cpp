@@ -18,8 +18,8 @@ namespace win {
 
 namespace {
 
-using nlohmann::json;
 using detail::EqualsNoCase;
+using nlohmann::json;
 
 constexpr const char* kStoreFile = "registry.json";
 constexpr const char* kLockFile = "registry.lock";
@@ -37,7 +37,7 @@ struct Node {
     std::string cls;
     std::uint64_t written = 0;
     std::vector<Value> values;
-    std::vector<Node> keys;  // sorted by name without regard to case
+    std::vector<Node> keys; // sorted by name without regard to case
 };
 
 // ---- folders ----
@@ -126,8 +126,7 @@ std::string DecodeText(const json& j) {
         throw std::runtime_error("bad hex digit");
     };
     std::string out;
-    for (std::size_t i = 0; i < hex.size(); i += 2)
-        out += static_cast<char>(nibble(hex[i]) * 16 + nibble(hex[i + 1]));
+    for (std::size_t i = 0; i < hex.size(); i += 2) out += static_cast<char>(nibble(hex[i]) * 16 + nibble(hex[i + 1]));
     return out;
 }
 
@@ -150,7 +149,8 @@ void NodeFromJson(const json& j, Node& n, bool isRoot) {
     if (j.contains("class")) n.cls = DecodeText(j.at("class"));
     if (j.contains("written")) n.written = j.at("written").get<std::uint64_t>();
     if (j.contains("values"))
-        for (const json& v : j.at("values")) n.values.push_back(Value{DecodeText(v.at("name")), DecodeText(v.at("data"))});
+        for (const json& v : j.at("values"))
+            n.values.push_back(Value{DecodeText(v.at("name")), DecodeText(v.at("data"))});
     if (j.contains("keys")) {
         for (const json& k : j.at("keys")) {
             Node child;
@@ -269,7 +269,7 @@ Value* FindValue(Node& n, std::string_view name) {
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 std::string RegKey::Path() const {
     std::string p;
@@ -391,8 +391,10 @@ RegStatus RegistryStore::SetStringValue(const RegKey& key, std::string_view name
     return Modify(FolderOf(key.root_), [&](Node& tree) {
         Node* n = FindNode(tree, key.names_);
         if (!n) return kErrorKeyDeleted;
-        if (Value* v = FindValue(*n, name)) v->data = std::string(data);
-        else n->values.push_back(Value{std::string(name), std::string(data)});
+        if (Value* v = FindValue(*n, name))
+            v->data = std::string(data);
+        else
+            n->values.push_back(Value{std::string(name), std::string(data)});
         n->written = CurrentFileTime();
         return kErrorSuccess;
     });
@@ -452,8 +454,7 @@ RegStatus RegistryStore::EnumKey(const RegKey& key, std::uint32_t index, std::st
     return kErrorSuccess;
 }
 
-RegStatus RegistryStore::EnumValue(const RegKey& key, std::uint32_t index, std::string& name,
-                                   std::string* data) const {
+RegStatus RegistryStore::EnumValue(const RegKey& key, std::uint32_t index, std::string& name, std::string* data) const {
     name.clear();
     if (data) data->clear();
     if (!key.open_) return kErrorInvalidHandle;
@@ -491,4 +492,4 @@ RegStatus RegistryStore::QueryInfoKey(const RegKey& key, RegKeyInfo& info) const
     return kErrorSuccess;
 }
 
-}  // namespace win
+} // namespace win

@@ -23,7 +23,7 @@ bool HasUrlScheme(const std::string& t) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 int ShellExecuteOpen(const std::string& target, const std::string& workingFolder, int showCmd, int* pid) {
     if (pid) *pid = 0;
@@ -45,4 +45,4 @@ int ShellExecuteOpen(const std::string& target, const std::string& workingFolder
     return kShellOk;
 }
 
-}  // namespace win
+} // namespace win

@@ -60,7 +60,7 @@ TEST_F(ProcessTest, ReportsTheExitCodeOfAnEndedChild) {
     ASSERT_EQ(win::WaitForProcess(pid, 30s), win::WaitResult::Ended);
     EXPECT_FALSE(win::IsProcessRunning(pid));
     EXPECT_EQ(win::GetProcessExitCode(pid), 3);
-    EXPECT_EQ(win::GetProcessExitCode(pid), 3);  // kept for later queries
+    EXPECT_EQ(win::GetProcessExitCode(pid), 3); // kept for later queries
     EXPECT_EQ(win::GetProcessWindowStyle(pid), win::kMinimizedNoFocus);
     EXPECT_TRUE(Reaped(pid));
     win::ForgetProcess(pid);
@@ -80,17 +80,16 @@ TEST_F(ProcessTest, FailsToStartWhatCannotRun) {
     const std::vector<Case> cases = {
         {{Path("missing-program")}, win::kNormalFocus, ""},
         {{"no-such-program-on-the-path"}, win::kNormalFocus, ""},
-        {{Path("plain.txt")}, win::kNormalFocus, ""},  // not executable
-        {{dir_}, win::kNormalFocus, ""},               // a folder
+        {{Path("plain.txt")}, win::kNormalFocus, ""}, // not executable
+        {{dir_}, win::kNormalFocus, ""}, // a folder
         {{Path("badscript")}, win::kNormalFocus, ""},
         {{"/bin/sh", "-c", "exit 0"}, win::kNormalFocus, Path("no-such-folder")},
-        {{"/bin/sh", "-c", "exit 0"}, 5, ""},          // not a window mode
+        {{"/bin/sh", "-c", "exit 0"}, 5, ""}, // not a window mode
         {{}, win::kNormalFocus, ""},
     };
     for (const Case& c : cases) {
         std::string error;
-        EXPECT_EQ(win::StartProcess(c.argv, c.style, c.folder, &error), 0)
-            << (c.argv.empty() ? "(empty)" : c.argv[0]);
+        EXPECT_EQ(win::StartProcess(c.argv, c.style, c.folder, &error), 0) << (c.argv.empty() ? "(empty)" : c.argv[0]);
         EXPECT_FALSE(error.empty());
     }
 }
@@ -106,7 +105,7 @@ TEST_F(ProcessTest, RunningChildCanBeEndedOnce) {
     EXPECT_FALSE(win::IsProcessRunning(pid));
     EXPECT_EQ(win::GetProcessExitCode(pid), 0);
     EXPECT_TRUE(Reaped(pid));
-    EXPECT_FALSE(win::TerminateProcess(pid, 0, &error));  // already ended and reaped
+    EXPECT_FALSE(win::TerminateProcess(pid, 0, &error)); // already ended and reaped
     EXPECT_FALSE(error.empty());
 }
 
@@ -124,8 +123,8 @@ TEST_F(ProcessTest, RefusesToEndProcessesItDidNotStart) {
 }
 
 TEST_F(ProcessTest, ArgumentsArriveUnchangedWithoutAShell) {
-    const std::vector<std::string> args = {"with blanks", "\"double\"", "'single'", "a;b", "$(touch pwned)",
-                                           "`touch pwned`", "*", "", "back\\slash", "line\nbreak"};
+    const std::vector<std::string> args = {"with blanks",   "\"double\"", "'single'", "a;b",         "$(touch pwned)",
+                                           "`touch pwned`", "*",          "",         "back\\slash", "line\nbreak"};
     // A descriptor left open without close-on-exec must not reach the child.
     int leaked = ::open(Path("leak").c_str(), O_CREAT | O_WRONLY, 0600);
     ASSERT_GE(leaked, 0);
@@ -166,11 +165,16 @@ struct SplitCase {
 void PrintTo(const SplitCase& c, std::ostream* os) {
     std::string label;
     for (char ch : std::string_view(c.line)) {
-        if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9')) label += ch;
-        else if (ch == ' ') label += '_';
-        else if (ch == '"') label += 'Q';
-        else if (ch == '\\') label += 'B';
-        else label += 'X';
+        if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9'))
+            label += ch;
+        else if (ch == ' ')
+            label += '_';
+        else if (ch == '"')
+            label += 'Q';
+        else if (ch == '\\')
+            label += 'B';
+        else
+            label += 'X';
     }
     *os << (label.empty() ? "empty" : label);
 }
@@ -183,20 +187,17 @@ TEST_P(SplitCommandLineTest, SplitsAsTheCRuntime) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SplitCommandLineTest,
-    ::testing::Values(
-        SplitCase{"", {}}, SplitCase{"   ", {}}, SplitCase{"prog", {"prog"}},
-        SplitCase{"  prog  a\tb  ", {"prog", "a", "b"}},
-        SplitCase{"\"C:\\Program Files\\x.exe\" nodupchk", {"C:\\Program Files\\x.exe", "nodupchk"}},
-        SplitCase{"c:\\dir\\p.exe arg", {"c:\\dir\\p.exe", "arg"}},  // backslashes in the program name
-        SplitCase{"p \"a b\" c", {"p", "a b", "c"}},
-        SplitCase{"p a\"b c\"d", {"p", "ab cd"}},
-        SplitCase{"p \"\"", {"p", ""}},
-        SplitCase{"p \\\"a", {"p", "\"a"}},             // \" -> "
-        SplitCase{"p \\\\\"a b\"", {"p", "\\a b"}},      // \\" -> \ and opens quoting
-        SplitCase{"p \\\\\\\"a", {"p", "\\\"a"}},       // \\\" -> \"
-        SplitCase{"p a\\\\b", {"p", "a\\\\b"}},          // backslashes without a quote stay
-        SplitCase{"p \"a\"\"b\"", {"p", "a\"b"}},        // "" inside quotes
-        SplitCase{"p \"unclosed arg", {"p", "unclosed arg"}},
-        SplitCase{"p $(rm -rf x);y `z`", {"p", "$(rm", "-rf", "x);y", "`z`"}}));
+    ::testing::Values(SplitCase{"", {}}, SplitCase{"   ", {}}, SplitCase{"prog", {"prog"}},
+                      SplitCase{"  prog  a\tb  ", {"prog", "a", "b"}},
+                      SplitCase{"\"C:\\Program Files\\x.exe\" nodupchk", {"C:\\Program Files\\x.exe", "nodupchk"}},
+                      SplitCase{"c:\\dir\\p.exe arg", {"c:\\dir\\p.exe", "arg"}}, // backslashes in the program name
+                      SplitCase{"p \"a b\" c", {"p", "a b", "c"}}, SplitCase{"p a\"b c\"d", {"p", "ab cd"}},
+                      SplitCase{"p \"\"", {"p", ""}}, SplitCase{"p \\\"a", {"p", "\"a"}}, // \" -> "
+                      SplitCase{"p \\\\\"a b\"", {"p", "\\a b"}}, // \\" -> \ and opens quoting
+                      SplitCase{"p \\\\\\\"a", {"p", "\\\"a"}}, // \\\" -> \"
+                      SplitCase{"p a\\\\b", {"p", "a\\\\b"}}, // backslashes without a quote stay
+                      SplitCase{"p \"a\"\"b\"", {"p", "a\"b"}}, // "" inside quotes
+                      SplitCase{"p \"unclosed arg", {"p", "unclosed arg"}},
+                      SplitCase{"p $(rm -rf x);y `z`", {"p", "$(rm", "-rf", "x);y", "`z`"}}));
 
-}  // namespace
+} // namespace

@@ -23,20 +23,21 @@ std::string Label(std::string_view text) {
 
 const std::string kLongValue(600, 'x');
 
-const std::string kSample =
-    "; settings\r\n"
-    "top=before any section\r\n"
-    "[HVconfig]\r\n"
-    "Name = Plain \r\n"
-    "name=second wins never\r\n"
-    "  Padded  =   both sides   \r\n"
-    "Quoted=\"a b\"\r\n"
-    "Single=' c '\r\n"
-    "Unmatched=\"d'\r\n"
-    "TwoPairs=\"\"e\"\"\r\n"
-    "Empty=\r\n"
-    "EqualsInside=x=y\r\n"
-    "Long=" + kLongValue + "\r\n"
+const std::string kSample = "; settings\r\n"
+                            "top=before any section\r\n"
+                            "[HVconfig]\r\n"
+                            "Name = Plain \r\n"
+                            "name=second wins never\r\n"
+                            "  Padded  =   both sides   \r\n"
+                            "Quoted=\"a b\"\r\n"
+                            "Single=' c '\r\n"
+                            "Unmatched=\"d'\r\n"
+                            "TwoPairs=\"\"e\"\"\r\n"
+                            "Empty=\r\n"
+                            "EqualsInside=x=y\r\n"
+                            "Long=" +
+    kLongValue +
+    "\r\n"
     ";Commented=1\r\n"
     "NoEquals\r\n"
     "Num1=15 abc\r\n"
@@ -57,7 +58,9 @@ struct ReadCase {
     std::string expected;
 };
 
-void PrintTo(const ReadCase& c, std::ostream* os) { *os << Label(c.section) << "_" << Label(c.key) << "_" << Label(c.def); }
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << Label(c.section) << "_" << Label(c.key) << "_" << Label(c.def);
+}
 
 class ProfileReadTest : public TempFolderTest, public ::testing::WithParamInterface<ReadCase> {};
 
@@ -71,25 +74,25 @@ TEST_P(ProfileReadTest, FollowsTheReadingRules) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, ProfileReadTest,
-    ::testing::Values(ReadCase{"HVconfig", "Name", "dflt", "Plain"},           // blanks trimmed
-                      ReadCase{"hvCONFIG", "NAME", "dflt", "Plain"},           // case, first key wins
-                      ReadCase{"HVconfig", "padded", "dflt", "both sides"},    // blanks around key
-                      ReadCase{"HVconfig", "Quoted", "dflt", "a b"},           // one pair of "
-                      ReadCase{"HVconfig", "Single", "dflt", " c "},           // one pair of '
-                      ReadCase{"HVconfig", "Unmatched", "dflt", "\"d'"},       // quotes must match
-                      ReadCase{"HVconfig", "TwoPairs", "dflt", "\"e\""},       // only one pair removed
-                      ReadCase{"HVconfig", "Empty", "dflt", ""},               // present but empty
-                      ReadCase{"HVconfig", "EqualsInside", "dflt", "x=y"},     // after the first '='
+    ::testing::Values(ReadCase{"HVconfig", "Name", "dflt", "Plain"}, // blanks trimmed
+                      ReadCase{"hvCONFIG", "NAME", "dflt", "Plain"}, // case, first key wins
+                      ReadCase{"HVconfig", "padded", "dflt", "both sides"}, // blanks around key
+                      ReadCase{"HVconfig", "Quoted", "dflt", "a b"}, // one pair of "
+                      ReadCase{"HVconfig", "Single", "dflt", " c "}, // one pair of '
+                      ReadCase{"HVconfig", "Unmatched", "dflt", "\"d'"}, // quotes must match
+                      ReadCase{"HVconfig", "TwoPairs", "dflt", "\"e\""}, // only one pair removed
+                      ReadCase{"HVconfig", "Empty", "dflt", ""}, // present but empty
+                      ReadCase{"HVconfig", "EqualsInside", "dflt", "x=y"}, // after the first '='
                       ReadCase{"HVconfig", "Long", "", kLongValue.substr(0, 511)},
-                      ReadCase{"HVconfig", "Commented", "dflt", "dflt"},       // comment line
-                      ReadCase{"HVconfig", "NoEquals", "dflt", "dflt"},        // not a key line
-                      ReadCase{"HVconfig", "Missing", "dflt", "dflt"},         // missing key
-                      ReadCase{"HVconfig", "Missing", "trail  ", "trail"},     // default's trailing blanks
-                      ReadCase{"Nowhere", "Name", "dflt", "dflt"},             // missing section
-                      ReadCase{"Log", "level", "", "5"},                       // blanks around section name
-                      ReadCase{"HVconfig", "Later", "dflt", "dflt"},           // first section of a name only
-                      ReadCase{"HVconfig", "Level", "dflt", "dflt"},           // keys of another section
-                      ReadCase{"", "top", "dflt", "dflt"}));                   // lines before any section
+                      ReadCase{"HVconfig", "Commented", "dflt", "dflt"}, // comment line
+                      ReadCase{"HVconfig", "NoEquals", "dflt", "dflt"}, // not a key line
+                      ReadCase{"HVconfig", "Missing", "dflt", "dflt"}, // missing key
+                      ReadCase{"HVconfig", "Missing", "trail  ", "trail"}, // default's trailing blanks
+                      ReadCase{"Nowhere", "Name", "dflt", "dflt"}, // missing section
+                      ReadCase{"Log", "level", "", "5"}, // blanks around section name
+                      ReadCase{"HVconfig", "Later", "dflt", "dflt"}, // first section of a name only
+                      ReadCase{"HVconfig", "Level", "dflt", "dflt"}, // keys of another section
+                      ReadCase{"", "top", "dflt", "dflt"})); // lines before any section
 
 TEST_F(ProfileTest, ReadHonoursTheBufferSize) {
     std::string file = Path("HV.INI");
@@ -118,15 +121,15 @@ TEST_P(ProfileIntTest, ReadsLeadingDecimalNumber) {
 
 INSTANTIATE_TEST_SUITE_P(Forms, ProfileIntTest,
                          ::testing::Values(IntCase{"Num1", 60, 15}, IntCase{"Num2", 60, -3}, IntCase{"Num3", 60, 0},
-                                           IntCase{"Num4", 60, 60}, IntCase{"Missing", 60, 60},
-                                           IntCase{"Num5", 60, 42}, IntCase{"Num6", 60, 7}));
+                                           IntCase{"Num4", 60, 60}, IntCase{"Missing", 60, 60}, IntCase{"Num5", 60, 42},
+                                           IntCase{"Num6", 60, 7}));
 
 TEST_F(ProfileTest, ReadsLfOnlyAndMissingFiles) {
     std::string file = Path("lf.ini");
     WriteFile(file, "[A]\nk1=one\nk2 = 2\n[B]\nk1=other");
     EXPECT_EQ(win::GetPrivateProfileString("a", "k1", "", file), "one");
     EXPECT_EQ(win::GetPrivateProfileInt("A", "K2", 0, file), 2);
-    EXPECT_EQ(win::GetPrivateProfileString("B", "k1", "", file), "other");  // last line without a line end
+    EXPECT_EQ(win::GetPrivateProfileString("B", "k1", "", file), "other"); // last line without a line end
 
     EXPECT_EQ(win::GetPrivateProfileString("A", "k1", "gone", Path("none.ini")), "gone");
     EXPECT_EQ(win::GetPrivateProfileInt("A", "k1", 9, Path("none.ini")), 9);
@@ -146,9 +149,9 @@ TEST_F(ProfileTest, ListsSectionsAndKeys) {
     WriteFile(file, kSample);
     EXPECT_THAT(win::GetPrivateProfileSectionNames(file), ::testing::ElementsAre("HVconfig", "Log"));
     std::vector<std::string> keys = win::GetPrivateProfileKeyNames("hvconfig", file);
-    EXPECT_THAT(keys, ::testing::ElementsAre("Name", "Padded", "Quoted", "Single", "Unmatched", "TwoPairs", "Empty",
-                                             "EqualsInside", "Long", "Num1", "Num2", "Num3", "Num4", "Num5",
-                                             "Num6"));
+    EXPECT_THAT(keys,
+                ::testing::ElementsAre("Name", "Padded", "Quoted", "Single", "Unmatched", "TwoPairs", "Empty",
+                                       "EqualsInside", "Long", "Num1", "Num2", "Num3", "Num4", "Num5", "Num6"));
     auto section = win::GetPrivateProfileSection("LOG", file);
     ASSERT_EQ(section.size(), 1u);
     EXPECT_EQ(section[0].first, "Level");
@@ -159,7 +162,7 @@ TEST_F(ProfileTest, ListsSectionsAndKeys) {
 
 struct WriteCase {
     const char* name;
-    std::string before;  // "<none>" for a missing file
+    std::string before; // "<none>" for a missing file
     const char* section;
     std::optional<std::string> key;
     std::optional<std::string> value;
@@ -171,18 +174,17 @@ void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
 class ProfileWriteTest : public TempFolderTest, public ::testing::WithParamInterface<WriteCase> {};
 
 const std::string kNoFile = "<none>";
-const std::string kBase =
-    "; top comment\r\n"
-    "[One]\r\n"
-    "a=1\r\n"
-    "  B = old  \r\n"
-    "; inside\r\n"
-    "\r\n"
-    "[Two]\n"
-    "c=3\n"
-    "\n"
-    "[one]\r\n"
-    "a=again\r\n";
+const std::string kBase = "; top comment\r\n"
+                          "[One]\r\n"
+                          "a=1\r\n"
+                          "  B = old  \r\n"
+                          "; inside\r\n"
+                          "\r\n"
+                          "[Two]\n"
+                          "c=3\n"
+                          "\n"
+                          "[one]\r\n"
+                          "a=again\r\n";
 
 TEST_P(ProfileWriteTest, ChangesOnlyWhatItMust) {
     const WriteCase& c = GetParam();
@@ -215,8 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "a=again\r\n"},
         WriteCase{"DeleteKey", kBase, "One", "A", std::nullopt,
                   "; top comment\r\n[One]\r\n  B = old  \r\n; inside\r\n\r\n[Two]\nc=3\n\n[one]\r\na=again\r\n"},
-        WriteCase{"DeleteSection", kBase, "ONE", std::nullopt, std::nullopt,
-                  "; top comment\r\n[Two]\nc=3\n\n"},
+        WriteCase{"DeleteSection", kBase, "ONE", std::nullopt, std::nullopt, "; top comment\r\n[Two]\nc=3\n\n"},
         WriteCase{"DeleteMissingKey", kBase, "One", "zz", std::nullopt, kBase},
         WriteCase{"EmptyValue", "[S]\r\nk=v\r\n", "S", "k", "", "[S]\r\nk=\r\n"}));
 
@@ -266,4 +267,4 @@ TEST_F(ProfileTest, WriteFailsInMissingFolder) {
     EXPECT_FALSE(win::WritePrivateProfileString("S", "k", "v", Path("no/such/folder/HV.INI")));
 }
 
-}  // namespace
+} // namespace

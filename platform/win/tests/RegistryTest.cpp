@@ -245,4 +245,4 @@ TEST_F(RegistryTest, UnwritableFolderGivesAccessDenied) {
     ::chmod((dir_ + "/home/data").c_str(), 0755);
 }
 
-}  // namespace
+} // namespace

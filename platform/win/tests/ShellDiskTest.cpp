@@ -41,12 +41,12 @@ TEST_F(ShellTest, HandsTheTargetToTheOpenerAsOneArgument) {
         ASSERT_EQ(win::WaitForProcess(pid, 30s), win::WaitResult::Ended);
         EXPECT_EQ(ReadFile(Path("opened.txt")), "1|" + target + "|");
         struct stat st {};
-        EXPECT_NE(::stat(("/proc/" + std::to_string(pid)).c_str(), &st), 0);  // reaped
+        EXPECT_NE(::stat(("/proc/" + std::to_string(pid)).c_str(), &st), 0); // reaped
     }
 }
 
 TEST_F(ShellTest, ReportsFailureAtOrBelow32) {
-    path_.Set(Path("bin"));  // no opener yet
+    path_.Set(Path("bin")); // no opener yet
     WriteFile(Path("doc.txt"), "text");
     EXPECT_EQ(win::ShellExecuteOpen(Path("doc.txt")), win::kShellFileNotFound);
     InstallOpener();
@@ -69,4 +69,4 @@ TEST_F(DiskTest, SpaceOfTheTemporaryFolder) {
     EXPECT_FALSE(error.empty());
 }
 
-}  // namespace
+} // namespace

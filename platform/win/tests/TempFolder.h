@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <filesystem>
 
 namespace wintest {
 
@@ -19,8 +19,10 @@ public:
         if (const char* v = std::getenv(name)) old_ = v;
     }
     ~EnvVar() {
-        if (old_) ::setenv(name_, old_->c_str(), 1);
-        else ::unsetenv(name_);
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
     }
     void Set(const std::string& v) { ::setenv(name_, v.c_str(), 1); }
     EnvVar(const EnvVar&) = delete;
@@ -67,4 +69,4 @@ private:
     EnvVar xdg_{"XDG_CONFIG_HOME"};
 };
 
-}  // namespace wintest
+} // namespace wintest

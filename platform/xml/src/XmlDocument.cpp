@@ -14,12 +14,10 @@
 namespace hvxml {
 
 struct NodeAccess {
-    static pugi::xml_node pugiNode(const Node& n)
-    {
+    static pugi::xml_node pugiNode(const Node& n) {
         return pugi::xml_node(static_cast<pugi::xml_node_struct*>(const_cast<void*>(n.node_)));
     }
-    static Node make(const std::shared_ptr<const void>& tree, pugi::xml_node n)
-    {
+    static Node make(const std::shared_ptr<const void>& tree, pugi::xml_node n) {
         if (!n) {
             return Node();
         }
@@ -33,13 +31,9 @@ namespace {
 constexpr unsigned kParseOptions =
     pugi::parse_default | pugi::parse_comments | pugi::parse_pi | pugi::parse_declaration | pugi::parse_doctype;
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-std::string trimmed(const std::string& s)
-{
+std::string trimmed(const std::string& s) {
     std::size_t b = 0;
     std::size_t e = s.size();
     while (b < e && isBlank(s[b])) {
@@ -52,8 +46,7 @@ std::string trimmed(const std::string& s)
 }
 
 // The next node of a pre-order walk below `root`, or a null node at the end.
-pugi::xml_node nextInWalk(pugi::xml_node n, pugi::xml_node root)
-{
+pugi::xml_node nextInWalk(pugi::xml_node n, pugi::xml_node root) {
     if (n.first_child()) {
         return n.first_child();
     }
@@ -66,8 +59,7 @@ pugi::xml_node nextInWalk(pugi::xml_node n, pugi::xml_node root)
     return pugi::xml_node();
 }
 
-NodeList elementsByTagName(const std::shared_ptr<const void>& tree, pugi::xml_node root, const std::string& name)
-{
+NodeList elementsByTagName(const std::shared_ptr<const void>& tree, pugi::xml_node root, const std::string& name) {
     std::vector<Node> out;
     if (!root) {
         return NodeList();
@@ -81,8 +73,7 @@ NodeList elementsByTagName(const std::shared_ptr<const void>& tree, pugi::xml_no
     return NodeList(std::move(out));
 }
 
-pugi::xpath_query compilePath(const std::string& path)
-{
+pugi::xpath_query compilePath(const std::string& path) {
     try {
         return pugi::xpath_query(path.c_str());
     } catch (const pugi::xpath_exception& e) {
@@ -90,8 +81,7 @@ pugi::xpath_query compilePath(const std::string& path)
     }
 }
 
-Node selectOne(const std::shared_ptr<const void>& tree, pugi::xml_node ctx, const std::string& path)
-{
+Node selectOne(const std::shared_ptr<const void>& tree, pugi::xml_node ctx, const std::string& path) {
     if (!ctx) {
         return Node();
     }
@@ -109,8 +99,7 @@ Node selectOne(const std::shared_ptr<const void>& tree, pugi::xml_node ctx, cons
     return Node();
 }
 
-NodeList selectMany(const std::shared_ptr<const void>& tree, pugi::xml_node ctx, const std::string& path)
-{
+NodeList selectMany(const std::shared_ptr<const void>& tree, pugi::xml_node ctx, const std::string& path) {
     if (!ctx) {
         return NodeList();
     }
@@ -130,8 +119,7 @@ NodeList selectMany(const std::shared_ptr<const void>& tree, pugi::xml_node ctx,
     return NodeList(std::move(out));
 }
 
-NodeList children(const std::shared_ptr<const void>& tree, pugi::xml_node n, bool elementsOnly)
-{
+NodeList children(const std::shared_ptr<const void>& tree, pugi::xml_node n, bool elementsOnly) {
     std::vector<Node> out;
     for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
         if (!elementsOnly || c.type() == pugi::node_element) {
@@ -161,13 +149,13 @@ constexpr StatusText kStatusTexts[] = {
     {pugi::status_bad_start_element, kBadStartTag, "Malformed start tag."},
     {pugi::status_bad_attribute, kBadAttribute, "Malformed attribute."},
     {pugi::status_bad_end_element, kBadEndTag, "Malformed end tag."},
-    {pugi::status_end_element_mismatch, kEndTagMismatch, "End tag does not match the start tag, or a tag was not closed."},
+    {pugi::status_end_element_mismatch, kEndTagMismatch,
+     "End tag does not match the start tag, or a tag was not closed."},
     {pugi::status_no_document_element, kNoDocumentElement, "The document has no top-level element."},
 };
 
 // Fills position, line, column and source line of an error at `offset`.
-void locate(ParseError& err, const std::string& buffer, std::size_t offset)
-{
+void locate(ParseError& err, const std::string& buffer, std::size_t offset) {
     offset = std::min(offset, buffer.size());
     err.filepos = static_cast<long>(offset);
     if (buffer.empty()) {
@@ -180,7 +168,8 @@ void locate(ParseError& err, const std::string& buffer, std::size_t offset)
         const std::size_t nl = buffer.rfind('\n', offset - 1);
         return nl == std::string::npos ? 0 : nl + 1;
     }();
-    err.line = 1 + static_cast<long>(std::count(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(lineStart), '\n'));
+    err.line = 1 +
+        static_cast<long>(std::count(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(lineStart), '\n'));
     err.linepos = static_cast<long>(offset - lineStart) + 1;
     std::size_t lineEnd = buffer.find('\n', lineStart);
     if (lineEnd == std::string::npos) {
@@ -196,8 +185,7 @@ void locate(ParseError& err, const std::string& buffer, std::size_t offset)
 
 // ---- Node ----------------------------------------------------------------
 
-NodeType Node::nodeType() const
-{
+NodeType Node::nodeType() const {
     switch (NodeAccess::pugiNode(*this).type()) {
     case pugi::node_element: return NodeType::Element;
     case pugi::node_pcdata: return NodeType::Text;
@@ -212,8 +200,7 @@ NodeType Node::nodeType() const
     return NodeType::Null;
 }
 
-std::string Node::nodeName() const
-{
+std::string Node::nodeName() const {
     const pugi::xml_node n = NodeAccess::pugiNode(*this);
     switch (n.type()) {
     case pugi::node_element:
@@ -229,8 +216,7 @@ std::string Node::nodeName() const
     return std::string();
 }
 
-std::string Node::nodeValue() const
-{
+std::string Node::nodeValue() const {
     const pugi::xml_node n = NodeAccess::pugiNode(*this);
     switch (n.type()) {
     case pugi::node_pcdata:
@@ -243,8 +229,7 @@ std::string Node::nodeValue() const
     return std::string();
 }
 
-std::string Node::text() const
-{
+std::string Node::text() const {
     const pugi::xml_node n = NodeAccess::pugiNode(*this);
     if (!n) {
         return std::string();
@@ -265,8 +250,7 @@ std::string Node::text() const
     return trimmed(out);
 }
 
-std::vector<std::pair<std::string, std::string>> Node::attributes() const
-{
+std::vector<std::pair<std::string, std::string>> Node::attributes() const {
     std::vector<std::pair<std::string, std::string>> out;
     for (const pugi::xml_attribute a : NodeAccess::pugiNode(*this).attributes()) {
         out.emplace_back(a.name(), a.value());
@@ -274,58 +258,37 @@ std::vector<std::pair<std::string, std::string>> Node::attributes() const
     return out;
 }
 
-bool Node::hasAttribute(const std::string& name) const
-{
+bool Node::hasAttribute(const std::string& name) const {
     return static_cast<bool>(NodeAccess::pugiNode(*this).attribute(name.c_str()));
 }
 
-std::string Node::getAttribute(const std::string& name) const
-{
+std::string Node::getAttribute(const std::string& name) const {
     return NodeAccess::pugiNode(*this).attribute(name.c_str()).value();
 }
 
-Node Node::parentNode() const
-{
-    return NodeAccess::make(tree_, NodeAccess::pugiNode(*this).parent());
-}
+Node Node::parentNode() const { return NodeAccess::make(tree_, NodeAccess::pugiNode(*this).parent()); }
 
-Node Node::firstChild() const
-{
-    return NodeAccess::make(tree_, NodeAccess::pugiNode(*this).first_child());
-}
+Node Node::firstChild() const { return NodeAccess::make(tree_, NodeAccess::pugiNode(*this).first_child()); }
 
-Node Node::nextSibling() const
-{
-    return NodeAccess::make(tree_, NodeAccess::pugiNode(*this).next_sibling());
-}
+Node Node::nextSibling() const { return NodeAccess::make(tree_, NodeAccess::pugiNode(*this).next_sibling()); }
 
-NodeList Node::childNodes() const
-{
-    return children(tree_, NodeAccess::pugiNode(*this), false);
-}
+NodeList Node::childNodes() const { return children(tree_, NodeAccess::pugiNode(*this), false); }
 
-NodeList Node::childElements() const
-{
-    return children(tree_, NodeAccess::pugiNode(*this), true);
-}
+NodeList Node::childElements() const { return children(tree_, NodeAccess::pugiNode(*this), true); }
 
-Node Node::firstChildElement(const std::string& name) const
-{
+Node Node::firstChildElement(const std::string& name) const {
     return NodeAccess::make(tree_, NodeAccess::pugiNode(*this).child(name.c_str()));
 }
 
-NodeList Node::getElementsByTagName(const std::string& name) const
-{
+NodeList Node::getElementsByTagName(const std::string& name) const {
     return elementsByTagName(tree_, NodeAccess::pugiNode(*this), name);
 }
 
-Node Node::selectSingleNode(const std::string& path) const
-{
+Node Node::selectSingleNode(const std::string& path) const {
     return selectOne(tree_, NodeAccess::pugiNode(*this), path);
 }
 
-NodeList Node::selectNodes(const std::string& path) const
-{
+NodeList Node::selectNodes(const std::string& path) const {
     return selectMany(tree_, NodeAccess::pugiNode(*this), path);
 }
 
@@ -333,8 +296,7 @@ NodeList Node::selectNodes(const std::string& path) const
 
 Document::Document() = default;
 
-bool Document::load(const std::string& path)
-{
+bool Document::load(const std::string& path) {
     tree_.reset();
     error_ = ParseError();
     error_.url = path;
@@ -357,13 +319,9 @@ bool Document::load(const std::string& path)
     return parse(content.str(), path);
 }
 
-bool Document::loadXML(const std::string& text)
-{
-    return parse(text, std::string());
-}
+bool Document::loadXML(const std::string& text) { return parse(text, std::string()); }
 
-bool Document::parse(std::string buffer, const std::string& url)
-{
+bool Document::parse(std::string buffer, const std::string& url) {
     tree_.reset();
     error_ = ParseError();
     error_.url = url;
@@ -402,8 +360,7 @@ bool Document::parse(std::string buffer, const std::string& url)
     return true;
 }
 
-Node Document::documentNode() const
-{
+Node Document::documentNode() const {
     if (!tree_) {
         return Node();
     }
@@ -411,8 +368,7 @@ Node Document::documentNode() const
     return NodeAccess::make(tree_, *doc);
 }
 
-Node Document::documentElement() const
-{
+Node Document::documentElement() const {
     if (!tree_) {
         return Node();
     }
@@ -420,24 +376,14 @@ Node Document::documentElement() const
     return NodeAccess::make(tree_, doc->document_element());
 }
 
-NodeList Document::getElementsByTagName(const std::string& name) const
-{
+NodeList Document::getElementsByTagName(const std::string& name) const {
     return documentNode().getElementsByTagName(name);
 }
 
-Node Document::selectSingleNode(const std::string& path) const
-{
-    return documentNode().selectSingleNode(path);
-}
+Node Document::selectSingleNode(const std::string& path) const { return documentNode().selectSingleNode(path); }
 
-NodeList Document::selectNodes(const std::string& path) const
-{
-    return documentNode().selectNodes(path);
-}
+NodeList Document::selectNodes(const std::string& path) const { return documentNode().selectNodes(path); }
 
-NodeList Document::childNodes() const
-{
-    return documentNode().childNodes();
-}
+NodeList Document::childNodes() const { return documentNode().childNodes(); }
 
 } // namespace hvxml

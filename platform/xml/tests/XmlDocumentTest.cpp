@@ -16,18 +16,15 @@ using hvxml::NodeType;
 
 class TempDir {
 public:
-    TempDir()
-    {
+    TempDir() {
         std::string tmpl = (std::filesystem::temp_directory_path() / "hvxmlXXXXXX").string();
         path_ = mkdtemp(tmpl.data());
     }
-    ~TempDir()
-    {
+    ~TempDir() {
         std::error_code ec;
         std::filesystem::remove_all(path_, ec);
     }
-    std::string write(const std::string& name, const std::string& content) const
-    {
+    std::string write(const std::string& name, const std::string& content) const {
         const std::string p = (std::filesystem::path(path_) / name).string();
         std::ofstream(p, std::ios::binary) << content;
         return p;
@@ -38,8 +35,7 @@ private:
     std::string path_;
 };
 
-std::vector<std::string> channelNames(const Document& doc)
-{
+std::vector<std::string> channelNames(const Document& doc) {
     std::vector<std::string> names;
     for (const Node& ch : doc.getElementsByTagName("Channel")) {
         names.push_back(ch.firstChildElement("Name").text());
@@ -57,8 +53,7 @@ struct TagCase {
 
 class ChannelListing : public ::testing::TestWithParam<TagCase> {};
 
-TEST_P(ChannelListing, ListsEveryChannelInDocumentOrder)
-{
+TEST_P(ChannelListing, ListsEveryChannelInDocumentOrder) {
     Document doc;
     ASSERT_TRUE(doc.loadXML(GetParam().xml)) << doc.parseError().reason;
     EXPECT_EQ(channelNames(doc), GetParam().names);
@@ -67,7 +62,8 @@ TEST_P(ChannelListing, ListsEveryChannelInDocumentOrder)
 INSTANTIATE_TEST_SUITE_P(
     Xml, ChannelListing,
     ::testing::Values(
-        TagCase{"flat", "<Config><Channel><Name>dxxxB1C1</Name></Channel><Channel><Name>dxxxB1C2</Name></Channel></Config>",
+        TagCase{"flat",
+                "<Config><Channel><Name>dxxxB1C1</Name></Channel><Channel><Name>dxxxB1C2</Name></Channel></Config>",
                 {"dxxxB1C1", "dxxxB1C2"}},
         TagCase{"nestedAnywhere",
                 "<Config><Boards><Board><Channel><Name>a</Name></Channel></Board></Boards>"
@@ -79,8 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         TagCase{"noneAtAll", "<Config><Board/></Config>", {}}),
     [](const auto& info) { return std::string(info.param.label); });
 
-TEST(XmlElements, FirstChildOfANameWinsAndMissingChildIsNull)
-{
+TEST(XmlElements, FirstChildOfANameWinsAndMissingChildIsNull) {
     Document doc;
     ASSERT_TRUE(doc.loadXML("<Channel><Name> first </Name><Script>s.hvs</Script><Name>second</Name>"
                             "<ConfigFile>a.xml</ConfigFile><ConfigFile>b.xml</ConfigFile></Channel>"));
@@ -107,8 +102,7 @@ struct TextCase {
 
 class ElementText : public ::testing::TestWithParam<TextCase> {};
 
-TEST_P(ElementText, ConcatenatesDescendantsAndTrimsTheEnds)
-{
+TEST_P(ElementText, ConcatenatesDescendantsAndTrimsTheEnds) {
     Document doc;
     ASSERT_TRUE(doc.loadXML(GetParam().xml)) << doc.parseError().reason;
     EXPECT_EQ(doc.documentElement().text(), GetParam().text);
@@ -123,15 +117,17 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"cdataKeepsMarkup", "<a><![CDATA[ if a<b & c then ]]></a>", "if a<b & c then"},
                       TextCase{"mixedDescendants", "<a> one <![CDATA[two]]><b>three<c> four</c></b><!-- no --> </a>",
                                "one twothree four"},
-                      TextCase{"empty", "<a></a>", ""},
-                      TextCase{"selfClosed", "<a/>", ""},
-                      TextCase{"utf8PassesThrough", "<a>K\xc3\xb8" "benhavn</a>", "K\xc3\xb8" "benhavn"}),
+                      TextCase{"empty", "<a></a>", ""}, TextCase{"selfClosed", "<a/>", ""},
+                      TextCase{"utf8PassesThrough",
+                               "<a>K\xc3\xb8"
+                               "benhavn</a>",
+                               "K\xc3\xb8"
+                               "benhavn"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // ---- Paths and children ------------------------------------------------------
 
-TEST(XmlPaths, DistinctiveRingsThroughAPathAndChildrenInOrder)
-{
+TEST(XmlPaths, DistinctiveRingsThroughAPathAndChildrenInOrder) {
     Document doc;
     ASSERT_TRUE(doc.loadXML("<?xml version=\"1.0\"?>\n"
                             "<ConfigLine>\n"
@@ -175,8 +171,7 @@ TEST(XmlPaths, DistinctiveRingsThroughAPathAndChildrenInOrder)
     EXPECT_THROW(doc.selectSingleNode("ConfigLine/["), hvxml::XmlError);
 }
 
-TEST(XmlAttributes, ReadsAttributesInOrder)
-{
+TEST(XmlAttributes, ReadsAttributesInOrder) {
     Document doc;
     ASSERT_TRUE(doc.loadXML("<Board id=\"1\" kind='d&amp;t'><Channel/></Board>"));
     const Node b = doc.documentElement();
@@ -190,8 +185,7 @@ TEST(XmlAttributes, ReadsAttributesInOrder)
     EXPECT_EQ(attrs[1].second, "d&t");
 }
 
-TEST(XmlHandles, NodesOutliveTheirDocumentAndAReload)
-{
+TEST(XmlHandles, NodesOutliveTheirDocumentAndAReload) {
     Node kept;
     {
         Document doc;
@@ -217,8 +211,7 @@ struct ErrorCase {
 
 class ParseErrors : public ::testing::TestWithParam<ErrorCase> {};
 
-TEST_P(ParseErrors, ReportCodeAndPosition)
-{
+TEST_P(ParseErrors, ReportCodeAndPosition) {
     const ErrorCase& c = GetParam();
     Document doc;
     EXPECT_FALSE(doc.loadXML(c.xml));
@@ -234,19 +227,18 @@ TEST_P(ParseErrors, ReportCodeAndPosition)
 
 INSTANTIATE_TEST_SUITE_P(
     Xml, ParseErrors,
-    ::testing::Values(
-        ErrorCase{"mismatchedEndTag", "<Config>\n  <Channel>\n  </Chanel>\n</Config>\n", hvxml::kEndTagMismatch, 3, 5,
-                  "  </Chanel>"},
-        ErrorCase{"crlfLines", "<Config>\r\n  <Channel>\r\n    <Name x=></Name>\r\n</Config>\r\n", hvxml::kBadAttribute, 3,
-                  13, "    <Name x=></Name>"},
-        ErrorCase{"unclosedAtEnd", "<Config><Channel>", hvxml::kEndTagMismatch, 1, 17, "<Config><Channel>"},
-        ErrorCase{"empty", "", hvxml::kNoDocumentElement, 0, 0, ""},
-        ErrorCase{"onlyBlanks", "  \n", hvxml::kNoDocumentElement, 2, 1, ""},
-        ErrorCase{"twoRoots", "<a/>\n<b/>", hvxml::kMultipleRoots, 2, 1, "<b/>"}),
+    ::testing::Values(ErrorCase{"mismatchedEndTag", "<Config>\n  <Channel>\n  </Chanel>\n</Config>\n",
+                                hvxml::kEndTagMismatch, 3, 5, "  </Chanel>"},
+                      ErrorCase{"crlfLines", "<Config>\r\n  <Channel>\r\n    <Name x=></Name>\r\n</Config>\r\n",
+                                hvxml::kBadAttribute, 3, 13, "    <Name x=></Name>"},
+                      ErrorCase{"unclosedAtEnd", "<Config><Channel>", hvxml::kEndTagMismatch, 1, 17,
+                                "<Config><Channel>"},
+                      ErrorCase{"empty", "", hvxml::kNoDocumentElement, 0, 0, ""},
+                      ErrorCase{"onlyBlanks", "  \n", hvxml::kNoDocumentElement, 2, 1, ""},
+                      ErrorCase{"twoRoots", "<a/>\n<b/>", hvxml::kMultipleRoots, 2, 1, "<b/>"}),
     [](const auto& info) { return std::string(info.param.label); });
 
-TEST(XmlFiles, LoadsAFileAndReportsFileErrors)
-{
+TEST(XmlFiles, LoadsAFileAndReportsFileErrors) {
     TempDir dir;
     Document doc;
     const std::string good = dir.write("Config.xml", "<Config><Channel><Name>dxxxB1C1</Name></Channel></Config>\r\n");

@@ -17,284 +17,306 @@
 namespace {
 
 struct Case {
-  const char* what;
-  const char* code;
-  const char* out;
+    const char* what;
+    const char* code;
+    const char* out;
 };
 
 struct Result {
-  std::string out, err;
-  int code = -1;
+    std::string out, err;
+    int code = -1;
 };
 
 class Hvscript : public ::testing::Test {
- protected:
-  QTemporaryDir dir_;
+protected:
+    QTemporaryDir dir_;
 
-  std::string Folder() const { return dir_.path().toStdString(); }
+    std::string Folder() const { return dir_.path().toStdString(); }
 
-  void WriteFile(const QString& name, const QByteArray& text) {
-    QFile f(dir_.filePath(name));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text);
-  }
-
-  void RunTable(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
-      Result r = Run(c.code);
-      EXPECT_EQ(r.out, c.out) << c.what << "\n" << r.err;
-      EXPECT_EQ(r.code, 0) << c.what << "\n" << r.err;
+    void WriteFile(const QString& name, const QByteArray& text) {
+        QFile f(dir_.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
     }
-  }
 
-  // Runs the script while this thread's event loop serves the link.
-  Result RunServed(const std::string& code) {
-    WriteFile("script.vbs", QByteArray::fromStdString(code));
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HV_HOME", dir_.path());
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(dir_.path());
-    QEventLoop loop;
-    QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-    p.start(HVSCRIPT_PATH, {"script.vbs"});
-    loop.exec();
-    Result r;
-    if (p.state() != QProcess::NotRunning) {
-      p.kill();
-      p.waitForFinished();
-      return r;
+    void RunTable(const std::vector<Case>& cases) {
+        for (const Case& c : cases) {
+            Result r = Run(c.code);
+            EXPECT_EQ(r.out, c.out) << c.what << "\n" << r.err;
+            EXPECT_EQ(r.code, 0) << c.what << "\n" << r.err;
+        }
     }
-    r.out = p.readAllStandardOutput().toStdString();
-    r.err = p.readAllStandardError().toStdString();
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    return r;
-  }
 
-  Result Run(const std::string& code, QStringList args = {}) {
-    WriteFile("script.vbs", QByteArray::fromStdString(code));
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HV_HOME", dir_.path());
-    env.insert("HVSCRIPT_TEST_VALUE", "forty-two");
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(dir_.path());
-    args.prepend("script.vbs");
-    p.start(HVSCRIPT_PATH, args);
-    p.closeWriteChannel();
-    Result r;
-    if (!p.waitForFinished(20000)) {
-      p.kill();
-      p.waitForFinished();
-      return r;
+    // Runs the script while this thread's event loop serves the link.
+    Result RunServed(const std::string& code) {
+        WriteFile("script.vbs", QByteArray::fromStdString(code));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HV_HOME", dir_.path());
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(dir_.path());
+        QEventLoop loop;
+        QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        p.start(HVSCRIPT_PATH, {"script.vbs"});
+        loop.exec();
+        Result r;
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished();
+            return r;
+        }
+        r.out = p.readAllStandardOutput().toStdString();
+        r.err = p.readAllStandardError().toStdString();
+        r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        return r;
     }
-    r.out = p.readAllStandardOutput().toStdString();
-    r.err = p.readAllStandardError().toStdString();
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    return r;
-  }
+
+    Result Run(const std::string& code, QStringList args = {}) {
+        WriteFile("script.vbs", QByteArray::fromStdString(code));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HV_HOME", dir_.path());
+        env.insert("HVSCRIPT_TEST_VALUE", "forty-two");
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(dir_.path());
+        args.prepend("script.vbs");
+        p.start(HVSCRIPT_PATH, args);
+        p.closeWriteChannel();
+        Result r;
+        if (!p.waitForFinished(20000)) {
+            p.kill();
+            p.waitForFinished();
+            return r;
+        }
+        r.out = p.readAllStandardOutput().toStdString();
+        r.err = p.readAllStandardError().toStdString();
+        r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        return r;
+    }
 };
 
-
-
 TEST_F(Hvscript, WScriptObject) {
-  Result r = Run(
-      "WScript.Echo \"a\", 1, True\n"
-      "WScript.Echo WScript.Arguments.Count, WScript.Arguments(0), WScript.Arguments.Item(1)\n"
-      "For Each a In WScript.Arguments: s = s & \"[\" & a & \"]\": Next\nWScript.Echo s\n"
-      "WScript.Echo WScript.ScriptName, Right(WScript.ScriptFullName, 11) = \"/script.vbs\"\n"
-      "WScript.StdOut.Write \"x\"\nWScript.StdOut.WriteLine \"y\"\nWScript.StdErr.WriteLine \"to err\"\n"
-      "WScript.Sleep 1\nWScript.Quit 7\nWScript.Echo \"not reached\"",
-      {"one", "two words", "//I"});
-  EXPECT_EQ(r.out, "a 1 True\n2 one two words\n[one][two words]\nscript.vbs True\nxy\n");
-  EXPECT_EQ(r.err, "to err\n");
-  EXPECT_EQ(r.code, 7);
+    Result r = Run("WScript.Echo \"a\", 1, True\n"
+                   "WScript.Echo WScript.Arguments.Count, WScript.Arguments(0), WScript.Arguments.Item(1)\n"
+                   "For Each a In WScript.Arguments: s = s & \"[\" & a & \"]\": Next\nWScript.Echo s\n"
+                   "WScript.Echo WScript.ScriptName, Right(WScript.ScriptFullName, 11) = \"/script.vbs\"\n"
+                   "WScript.StdOut.Write \"x\"\nWScript.StdOut.WriteLine \"y\"\nWScript.StdErr.WriteLine \"to err\"\n"
+                   "WScript.Sleep 1\nWScript.Quit 7\nWScript.Echo \"not reached\"",
+                   {"one", "two words", "//I"});
+    EXPECT_EQ(r.out, "a 1 True\n2 one two words\n[one][two words]\nscript.vbs True\nxy\n");
+    EXPECT_EQ(r.err, "to err\n");
+    EXPECT_EQ(r.code, 7);
 }
 
 TEST_F(Hvscript, Dictionary) {
-  RunTable(
-           {
-               {"add, item, count", "Set d = CreateObject(\"Scripting.Dictionary\")\nd.Add \"a\", 1\nd(\"b\") = 2\nd.Item(\"a\") = 10\n"
-                                    "WScript.Echo d.Count, d(\"a\"), d.Item(\"b\"), d.Exists(\"b\"), d.Exists(\"B\")",
-                "2 10 2 True False\n"},
-               {"keys, items, for each", "Set d = CreateObject(\"Scripting.Dictionary\")\nd.Add \"x\", \"1\": d.Add 5, \"2\"\n"
-                                         "WScript.Echo Join(d.Keys, \",\"), Join(d.Items, \",\")\nFor Each k In d: s = s & k: Next\nWScript.Echo s",
-                "x,5 1,2\nx5\n"},
-               {"remove, text compare", "Set d = CreateObject(\"Scripting.Dictionary\")\nd.CompareMode = 1\nd.Add \"Key\", 1\n"
-                                        "WScript.Echo d.Exists(\"KEY\")\nd.Remove \"kEy\"\nWScript.Echo d.Count\nd.Add 1, 1: d.Add \"1\", 2\nWScript.Echo d.Count\nd.RemoveAll\nWScript.Echo d.Count",
-                "True\n0\n2\n0\n"},
-               {"reading a missing key adds it", "Set d = CreateObject(\"Scripting.Dictionary\")\nx = d(\"nope\")\nWScript.Echo d.Count, IsEmpty(x)",
-                "1 True\n"},
-               {"errors", "Set d = CreateObject(\"Scripting.Dictionary\")\nOn Error Resume Next\nd.Add \"a\", 1\nd.Add \"a\", 2\n"
-                          "WScript.Echo Err.Number\nErr.Clear\nd.Remove \"zz\"\nWScript.Echo Err.Number",
-                "457\n32811\n"},
-               {"objects as items", "Set d = CreateObject(\"Scripting.Dictionary\")\nSet e = CreateObject(\"Scripting.Dictionary\")\n"
-                                    "e.Add \"k\", 1\nSet d(\"other\") = e\ne.Add \"j\", 2\nWScript.Echo d(\"other\").Count, TypeName(d.Item(\"other\"))",
-                "2 Dictionary\n"},
-           });
+    RunTable({
+        {"add, item, count",
+         "Set d = CreateObject(\"Scripting.Dictionary\")\nd.Add \"a\", 1\nd(\"b\") = 2\nd.Item(\"a\") = 10\n"
+         "WScript.Echo d.Count, d(\"a\"), d.Item(\"b\"), d.Exists(\"b\"), d.Exists(\"B\")",
+         "2 10 2 True False\n"},
+        {"keys, items, for each",
+         "Set d = CreateObject(\"Scripting.Dictionary\")\nd.Add \"x\", \"1\": d.Add 5, \"2\"\n"
+         "WScript.Echo Join(d.Keys, \",\"), Join(d.Items, \",\")\nFor Each k In d: s = s & k: Next\nWScript.Echo s",
+         "x,5 1,2\nx5\n"},
+        {"remove, text compare",
+         "Set d = CreateObject(\"Scripting.Dictionary\")\nd.CompareMode = 1\nd.Add \"Key\", 1\n"
+         "WScript.Echo d.Exists(\"KEY\")\nd.Remove \"kEy\"\nWScript.Echo d.Count\nd.Add 1, 1: d.Add \"1\", "
+         "2\nWScript.Echo d.Count\nd.RemoveAll\nWScript.Echo d.Count",
+         "True\n0\n2\n0\n"},
+        {"reading a missing key adds it",
+         "Set d = CreateObject(\"Scripting.Dictionary\")\nx = d(\"nope\")\nWScript.Echo d.Count, IsEmpty(x)",
+         "1 True\n"},
+        {"errors",
+         "Set d = CreateObject(\"Scripting.Dictionary\")\nOn Error Resume Next\nd.Add \"a\", 1\nd.Add \"a\", 2\n"
+         "WScript.Echo Err.Number\nErr.Clear\nd.Remove \"zz\"\nWScript.Echo Err.Number",
+         "457\n32811\n"},
+        {"objects as items",
+         "Set d = CreateObject(\"Scripting.Dictionary\")\nSet e = CreateObject(\"Scripting.Dictionary\")\n"
+         "e.Add \"k\", 1\nSet d(\"other\") = e\ne.Add \"j\", 2\nWScript.Echo d(\"other\").Count, "
+         "TypeName(d.Item(\"other\"))",
+         "2 Dictionary\n"},
+    });
 }
 
 TEST_F(Hvscript, FileSystemObject) {
-  QDir(dir_.path()).mkdir("Sub");
-  WriteFile("Sub/Mixed.TXT", "first\r\nsecond\nthird");
-  RunTable(
-           {
-               {"write and read back",
-                "Set fso = CreateObject(\"Scripting.FileSystemObject\")\nSet f = fso.CreateTextFile(\"out.txt\", True)\n"
-                "f.WriteLine \"alpha\"\nf.Write \"beta\"\nf.Close\nSet f = fso.OpenTextFile(\"out.txt\", 8)\nf.WriteLine \"!\"\nf.Close\n"
-                "Set f = fso.OpenTextFile(\"out.txt\")\nDo Until f.AtEndOfStream\nWScript.Echo \"<\" & f.ReadLine & \">\"\nLoop\nf.Close\n"
-                "WScript.Echo Len(fso.OpenTextFile(\"out.txt\", 1).ReadAll), fso.GetFile(\"out.txt\").Size",
-                "<alpha>\n<beta!>\n14 14\n"},
-               {"backslashes and case",
-                "Set fso = CreateObject(\"Scripting.FileSystemObject\")\nWScript.Echo fso.FileExists(\"sub\\mixed.txt\"), fso.FolderExists(\"SUB\")\n"
-                "Set f = fso.OpenTextFile(\"SUB\\MIXED.txt\")\nWScript.Echo f.ReadLine, f.ReadLine, f.ReadLine, f.AtEndOfStream",
-                "True True\nfirst second third True\n"},
-               {"folders and names",
-                "Set fso = CreateObject(\"Scripting.FileSystemObject\")\nfso.CreateFolder \"New\"\nfso.CreateTextFile(\"New\\a.txt\").Close\n"
-                "fso.CopyFile \"New\\a.txt\", \"New\\b.txt\"\nWScript.Echo fso.GetFolder(\"New\").Files.Count\nfso.DeleteFile \"New\\a.txt\"\n"
-                "For Each f In fso.GetFolder(\"New\").Files: WScript.Echo f.Name: Next\n"
-                "WScript.Echo fso.GetBaseName(\"c:\\x\\file.tar.gz\"), fso.GetExtensionName(\"a\\b.vbs\"), fso.GetFileName(\"a\\b\\c.txt\"), fso.GetParentFolderName(\"a\\b\\c.txt\"), fso.BuildPath(\"a\", \"b\")\n"
-                "fso.DeleteFolder \"New\"\nWScript.Echo fso.FolderExists(\"New\")",
-                "2\nb.txt\nfile.tar vbs c.txt a\\b a\\b\nFalse\n"},
-               {"file errors",
-                "Set fso = CreateObject(\"Scripting.FileSystemObject\")\nOn Error Resume Next\nfso.OpenTextFile \"missing.txt\"\nWScript.Echo Err.Number\nErr.Clear\n"
-                "fso.CreateTextFile \"nofolder\\x.txt\"\nWScript.Echo Err.Number\nErr.Clear\nfso.CreateTextFile(\"e.txt\").Close\nfso.CreateTextFile \"e.txt\", False\nWScript.Echo Err.Number\nErr.Clear\n"
-                "Set f = fso.OpenTextFile(\"e.txt\")\nx = f.ReadLine\nWScript.Echo Err.Number",
-                "53\n76\n58\n62\n"},
-           });
-  QFile written(dir_.filePath("out.txt"));
-  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-  EXPECT_EQ(written.readAll().toStdString(), "alpha\r\nbeta!\r\n");
+    QDir(dir_.path()).mkdir("Sub");
+    WriteFile("Sub/Mixed.TXT", "first\r\nsecond\nthird");
+    RunTable({
+        {"write and read back",
+         "Set fso = CreateObject(\"Scripting.FileSystemObject\")\nSet f = fso.CreateTextFile(\"out.txt\", True)\n"
+         "f.WriteLine \"alpha\"\nf.Write \"beta\"\nf.Close\nSet f = fso.OpenTextFile(\"out.txt\", 8)\nf.WriteLine "
+         "\"!\"\nf.Close\n"
+         "Set f = fso.OpenTextFile(\"out.txt\")\nDo Until f.AtEndOfStream\nWScript.Echo \"<\" & f.ReadLine & "
+         "\">\"\nLoop\nf.Close\n"
+         "WScript.Echo Len(fso.OpenTextFile(\"out.txt\", 1).ReadAll), fso.GetFile(\"out.txt\").Size",
+         "<alpha>\n<beta!>\n14 14\n"},
+        {"backslashes and case",
+         "Set fso = CreateObject(\"Scripting.FileSystemObject\")\nWScript.Echo fso.FileExists(\"sub\\mixed.txt\"), "
+         "fso.FolderExists(\"SUB\")\n"
+         "Set f = fso.OpenTextFile(\"SUB\\MIXED.txt\")\nWScript.Echo f.ReadLine, f.ReadLine, f.ReadLine, "
+         "f.AtEndOfStream",
+         "True True\nfirst second third True\n"},
+        {"folders and names",
+         "Set fso = CreateObject(\"Scripting.FileSystemObject\")\nfso.CreateFolder "
+         "\"New\"\nfso.CreateTextFile(\"New\\a.txt\").Close\n"
+         "fso.CopyFile \"New\\a.txt\", \"New\\b.txt\"\nWScript.Echo fso.GetFolder(\"New\").Files.Count\nfso.DeleteFile "
+         "\"New\\a.txt\"\n"
+         "For Each f In fso.GetFolder(\"New\").Files: WScript.Echo f.Name: Next\n"
+         "WScript.Echo fso.GetBaseName(\"c:\\x\\file.tar.gz\"), fso.GetExtensionName(\"a\\b.vbs\"), "
+         "fso.GetFileName(\"a\\b\\c.txt\"), fso.GetParentFolderName(\"a\\b\\c.txt\"), fso.BuildPath(\"a\", \"b\")\n"
+         "fso.DeleteFolder \"New\"\nWScript.Echo fso.FolderExists(\"New\")",
+         "2\nb.txt\nfile.tar vbs c.txt a\\b a\\b\nFalse\n"},
+        {"file errors",
+         "Set fso = CreateObject(\"Scripting.FileSystemObject\")\nOn Error Resume Next\nfso.OpenTextFile "
+         "\"missing.txt\"\nWScript.Echo Err.Number\nErr.Clear\n"
+         "fso.CreateTextFile \"nofolder\\x.txt\"\nWScript.Echo "
+         "Err.Number\nErr.Clear\nfso.CreateTextFile(\"e.txt\").Close\nfso.CreateTextFile \"e.txt\", "
+         "False\nWScript.Echo Err.Number\nErr.Clear\n"
+         "Set f = fso.OpenTextFile(\"e.txt\")\nx = f.ReadLine\nWScript.Echo Err.Number",
+         "53\n76\n58\n62\n"},
+    });
+    QFile written(dir_.filePath("out.txt"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll().toStdString(), "alpha\r\nbeta!\r\n");
 }
 
 TEST_F(Hvscript, Shell) {
-  RunTable(
-           {
-               {"run and wait for the exit code",
-                "Set sh = CreateObject(\"WScript.Shell\")\nWScript.Echo sh.Run(\"sh -c \"\"exit 3\"\"\", 0, True), sh.Run(\"true\", 1, True)",
-                "3 0\n"},
-               {"arguments arrive unchanged, without a shell",
-                "Set sh = CreateObject(\"WScript.Shell\")\nrc = sh.Run(\"sh -c \"\"test \\\"\"$0\\\"\" = 'a;b $HOME'\"\" \"\"a;b $HOME\"\"\", 0, True)\nWScript.Echo rc",
-                "0\n"},
-               {"environment", "Set sh = CreateObject(\"WScript.Shell\")\nSet env = sh.Environment(\"PROCESS\")\n"
-                               "WScript.Echo env(\"HVSCRIPT_TEST_VALUE\"), sh.ExpandEnvironmentStrings(\"<%HVSCRIPT_TEST_VALUE%|%NOT_SET_X%>\")",
-                "forty-two <forty-two|%NOT_SET_X%>\n"},
-               {"a missing program is an error",
-                "Set sh = CreateObject(\"WScript.Shell\")\nOn Error Resume Next\nsh.Run \"no-such-program-xyz\", 0, True\nWScript.Echo Err.Number <> 0",
-                "True\n"},
-           });
+    RunTable({
+        {"run and wait for the exit code",
+         "Set sh = CreateObject(\"WScript.Shell\")\nWScript.Echo sh.Run(\"sh -c \"\"exit 3\"\"\", 0, True), "
+         "sh.Run(\"true\", 1, True)",
+         "3 0\n"},
+        {"arguments arrive unchanged, without a shell",
+         "Set sh = CreateObject(\"WScript.Shell\")\nrc = sh.Run(\"sh -c \"\"test \\\"\"$0\\\"\" = 'a;b $HOME'\"\" "
+         "\"\"a;b $HOME\"\"\", 0, True)\nWScript.Echo rc",
+         "0\n"},
+        {"environment",
+         "Set sh = CreateObject(\"WScript.Shell\")\nSet env = sh.Environment(\"PROCESS\")\n"
+         "WScript.Echo env(\"HVSCRIPT_TEST_VALUE\"), "
+         "sh.ExpandEnvironmentStrings(\"<%HVSCRIPT_TEST_VALUE%|%NOT_SET_X%>\")",
+         "forty-two <forty-two|%NOT_SET_X%>\n"},
+        {"a missing program is an error",
+         "Set sh = CreateObject(\"WScript.Shell\")\nOn Error Resume Next\nsh.Run \"no-such-program-xyz\", 0, "
+         "True\nWScript.Echo Err.Number <> 0",
+         "True\n"},
+    });
 }
 
 TEST_F(Hvscript, ErrorsGoToStandardErrorWithPlace) {
-  Result r = Run("WScript.Echo \"before\"\n\n  x = 1 / 0\nWScript.Echo \"after\"");
-  EXPECT_EQ(r.out, "before\n");
-  EXPECT_NE(r.err.find("script.vbs(3, 3) VBScript runtime error 11: Division by zero"), std::string::npos) << r.err;
-  EXPECT_EQ(r.code, 1);
+    Result r = Run("WScript.Echo \"before\"\n\n  x = 1 / 0\nWScript.Echo \"after\"");
+    EXPECT_EQ(r.out, "before\n");
+    EXPECT_NE(r.err.find("script.vbs(3, 3) VBScript runtime error 11: Division by zero"), std::string::npos) << r.err;
+    EXPECT_EQ(r.code, 1);
 
-  r = Run("WScript.Echo \"never\"\nIf True Then\n");
-  EXPECT_EQ(r.out, "");
-  EXPECT_NE(r.err.find("script.vbs(3, 1) VBScript compilation error 1014: Expected 'End'"), std::string::npos) << r.err;
-  EXPECT_EQ(r.code, 1);
+    r = Run("WScript.Echo \"never\"\nIf True Then\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("script.vbs(3, 1) VBScript compilation error 1014: Expected 'End'"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.code, 1);
 
-  r = Run("Set o = CreateObject(\"No.Such.Thing\")");
-  EXPECT_NE(r.err.find("429: ActiveX component can't create object"), std::string::npos) << r.err;
-  EXPECT_EQ(r.code, 1);
+    r = Run("Set o = CreateObject(\"No.Such.Thing\")");
+    EXPECT_NE(r.err.find("429: ActiveX component can't create object"), std::string::npos) << r.err;
+    EXPECT_EQ(r.code, 1);
 }
 
 TEST_F(Hvscript, TimeOutEndsTheScript) {
-  Result r = Run("WScript.Echo \"start\"\nDo\nLoop", {"//T:1", "//B"});
-  EXPECT_EQ(r.out, "start\n");
-  EXPECT_NE(r.err.find("Script execution time was exceeded"), std::string::npos) << r.err;
-  EXPECT_EQ(r.code, 2);
+    Result r = Run("WScript.Echo \"start\"\nDo\nLoop", {"//T:1", "//B"});
+    EXPECT_EQ(r.out, "start\n");
+    EXPECT_NE(r.err.find("Script execution time was exceeded"), std::string::npos) << r.err;
+    EXPECT_EQ(r.code, 2);
 }
 
 class CommandLinkTest : public Hvscript {
- protected:
-  ipc::Server server_;
-  std::vector<std::string> calls_;
+protected:
+    ipc::Server server_;
+    std::vector<std::string> calls_;
 
-  void SetUp() override {
-    server_.AddObject("CommandLink", [this](const std::string& member, const std::string& kind, ipc::Json& args) -> ipc::Json {
-      calls_.push_back(member + "/" + kind + "/" + args.dump());
-      if (member == "Line_Pickup") return "picked " + std::to_string(args.at(0).get<int>());
-      if (member == "Play_Start") return 0;
-      if (member == "Run_ResultReturn") {
-        args.at(1) = "new " + args.at(1).get<std::string>();
-        return nullptr;
-      }
-      if (member == "Line_Hangup") throw ipc::CallError(1001, "Line 99 does not exist");
-      if (member == "FireEvent") {
-        server_.PushEvent("CommandLink", "LineEvent", ipc::Json::array({3, "CID", 0, "555,Bob"}));
-        return nullptr;
-      }
-      throw ipc::CallError(438, "Object doesn't support this property or method");
-    });
-  }
-  void Listen() {
-    std::string err;
-    ASSERT_TRUE(server_.Listen(dir_.path().toStdString() + "/temp/CommandLink.sock", &err)) << err;
-  }
+    void SetUp() override {
+        server_.AddObject(
+            "CommandLink", [this](const std::string& member, const std::string& kind, ipc::Json& args) -> ipc::Json {
+                calls_.push_back(member + "/" + kind + "/" + args.dump());
+                if (member == "Line_Pickup") return "picked " + std::to_string(args.at(0).get<int>());
+                if (member == "Play_Start") return 0;
+                if (member == "Run_ResultReturn") {
+                    args.at(1) = "new " + args.at(1).get<std::string>();
+                    return nullptr;
+                }
+                if (member == "Line_Hangup") throw ipc::CallError(1001, "Line 99 does not exist");
+                if (member == "FireEvent") {
+                    server_.PushEvent("CommandLink", "LineEvent", ipc::Json::array({3, "CID", 0, "555,Bob"}));
+                    return nullptr;
+                }
+                throw ipc::CallError(438, "Object doesn't support this property or method");
+            });
+    }
+    void Listen() {
+        std::string err;
+        ASSERT_TRUE(server_.Listen(dir_.path().toStdString() + "/temp/CommandLink.sock", &err)) << err;
+    }
 };
 
 TEST_F(CommandLinkTest, CallsErrorsByRefAndEvents) {
-  Listen();
-  Result r = RunServed(
-      "Set link = CreateObject(\"Halvern.CommandLink\")\n"
-      "WScript.Echo link.Line_Pickup(3)\n"
-      "v = \"old\"\nlink.Run_ResultReturn 3, v\nWScript.Echo v\n"
-      "On Error Resume Next\nlink.Line_Hangup 99\nWScript.Echo Err.Number, Err.Description\nOn Error GoTo 0\n"
-      "WScript.ConnectObject link, \"Link_\"\nlink.FireEvent\nWScript.Sleep 10000\nWScript.Echo \"not reached\"\n"
-      "Sub Link_LineEvent(id, kind, data, text)\n WScript.Echo \"event\", id, kind, data, text\n WScript.Quit 5\nEnd Sub\n");
-  EXPECT_EQ(r.out, "picked 3\nnew old\n1001 Line 99 does not exist\nevent 3 CID 0 555,Bob\n") << r.err;
-  EXPECT_EQ(r.code, 5);
-  EXPECT_EQ(calls_, (std::vector<std::string>{"Line_Pickup/get/[3]", "Run_ResultReturn/call/[3,\"old\"]",
-                                              "Line_Hangup/call/[99]", "FireEvent/call/[]"}));
+    Listen();
+    Result r = RunServed(
+        "Set link = CreateObject(\"Halvern.CommandLink\")\n"
+        "WScript.Echo link.Line_Pickup(3)\n"
+        "v = \"old\"\nlink.Run_ResultReturn 3, v\nWScript.Echo v\n"
+        "On Error Resume Next\nlink.Line_Hangup 99\nWScript.Echo Err.Number, Err.Description\nOn Error GoTo 0\n"
+        "WScript.ConnectObject link, \"Link_\"\nlink.FireEvent\nWScript.Sleep 10000\nWScript.Echo \"not reached\"\n"
+        "Sub Link_LineEvent(id, kind, data, text)\n WScript.Echo \"event\", id, kind, data, text\n WScript.Quit 5\nEnd "
+        "Sub\n");
+    EXPECT_EQ(r.out, "picked 3\nnew old\n1001 Line 99 does not exist\nevent 3 CID 0 555,Bob\n") << r.err;
+    EXPECT_EQ(r.code, 5);
+    EXPECT_EQ(calls_,
+              (std::vector<std::string>{"Line_Pickup/get/[3]", "Run_ResultReturn/call/[3,\"old\"]",
+                                        "Line_Hangup/call/[99]", "FireEvent/call/[]"}));
 }
 
 TEST_F(CommandLinkTest, GeneratedSayNumberScript) {
-  Listen();
-  // A library function followed by the lines the engine appends.
-  Result r = RunServed(
-      "Function Digits(s)\r\n  Dim i, r\r\n  For i = 1 To Len(s)\r\n    If r <> \"\" Then r = r & \",\"\r\n"
-      "    r = r & \"n\" & Mid(s, i, 1)\r\n  Next\r\n  Digits = r\r\nEnd Function\r\n"
-      "\r\n'*********************************************\r\n'Appended by the Say Number module\r\n"
-      "'*********************************************\r\nSet hv = CreateObject(\"Halvern.CommandLink\")\r\n"
-      "sWavList=Digits(\"1234\")\r\nsWavList=\"before,\" & sWavList\r\nsWavList=sWavList & \",after\"\r\n"
-      "hv.Play_Start 3, sWavList\r\nSet hv = Nothing\r\n'*********************************************\r\n");
-  EXPECT_EQ(r.code, 0) << r.err;
-  ASSERT_EQ(calls_.size(), 1u);
-  EXPECT_EQ(calls_[0], "Play_Start/call/[3,\"before,n1,n2,n3,n4,after\"]");
+    Listen();
+    // A library function followed by the lines the engine appends.
+    Result r = RunServed(
+        "Function Digits(s)\r\n  Dim i, r\r\n  For i = 1 To Len(s)\r\n    If r <> \"\" Then r = r & \",\"\r\n"
+        "    r = r & \"n\" & Mid(s, i, 1)\r\n  Next\r\n  Digits = r\r\nEnd Function\r\n"
+        "\r\n'*********************************************\r\n'Appended by the Say Number module\r\n"
+        "'*********************************************\r\nSet hv = CreateObject(\"Halvern.CommandLink\")\r\n"
+        "sWavList=Digits(\"1234\")\r\nsWavList=\"before,\" & sWavList\r\nsWavList=sWavList & \",after\"\r\n"
+        "hv.Play_Start 3, sWavList\r\nSet hv = Nothing\r\n'*********************************************\r\n");
+    EXPECT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(calls_.size(), 1u);
+    EXPECT_EQ(calls_[0], "Play_Start/call/[3,\"before,n1,n2,n3,n4,after\"]");
 }
 
 TEST_F(CommandLinkTest, NoEngineAndOtherUserAreClearErrors) {
-  Result r = RunServed("Set link = CreateObject(\"Halvern.CommandLink\")");
-  EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.err.find("429: ActiveX component can't create object: 'Halvern.CommandLink' (No program serves"),
-            std::string::npos)
-      << r.err;
+    Result r = RunServed("Set link = CreateObject(\"Halvern.CommandLink\")");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("429: ActiveX component can't create object: 'Halvern.CommandLink' (No program serves"),
+              std::string::npos)
+        << r.err;
 
-  Listen();
-  server_.SetAllowedUid(::geteuid() + 1);
-  r = RunServed("Set link = CreateObject(\"Halvern.CommandLink\")\nlink.Line_Pickup 1");
-  EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.err.find("70: Permission denied"), std::string::npos) << r.err;
-  EXPECT_TRUE(calls_.empty());
+    Listen();
+    server_.SetAllowedUid(::geteuid() + 1);
+    r = RunServed("Set link = CreateObject(\"Halvern.CommandLink\")\nlink.Line_Pickup 1");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("70: Permission denied"), std::string::npos) << r.err;
+    EXPECT_TRUE(calls_.empty());
 }
 
 TEST_F(Hvscript, MessageBoxesWithoutAWindow) {
-  Result r = Run("r = MsgBox(\"Hello\", vbYesNo)\nWScript.Echo r = vbYes, InputBox(\"Name?\", \"t\", \"dflt\")", {"//I"});
-  EXPECT_EQ(r.out, "Hello\nName?\nTrue dflt\n");
-  r = Run("r = MsgBox(\"Hello\")\nWScript.Echo r, InputBox(\"Name?\", \"t\", \"dflt\")", {"//B"});
-  EXPECT_EQ(r.out, "1 dflt\n");
+    Result r =
+        Run("r = MsgBox(\"Hello\", vbYesNo)\nWScript.Echo r = vbYes, InputBox(\"Name?\", \"t\", \"dflt\")", {"//I"});
+    EXPECT_EQ(r.out, "Hello\nName?\nTrue dflt\n");
+    r = Run("r = MsgBox(\"Hello\")\nWScript.Echo r, InputBox(\"Name?\", \"t\", \"dflt\")", {"//B"});
+    EXPECT_EQ(r.out, "1 dflt\n");
 }
 
 TEST_F(Hvscript, CommandLine) {
-  Result r = Run("WScript.Echo WScript.Arguments.Count", {"//X:bad"});
-  EXPECT_EQ(r.code, 64);
-  r = Run("WScript.Echo WScript.Arguments.Count, WScript.Interactive", {"//B", "//T:30", "arg"});
-  EXPECT_EQ(r.out, "1 False\n");
-  EXPECT_EQ(r.code, 0);
+    Result r = Run("WScript.Echo WScript.Arguments.Count", {"//X:bad"});
+    EXPECT_EQ(r.code, 64);
+    r = Run("WScript.Echo WScript.Arguments.Count, WScript.Interactive", {"//B", "//T:30", "arg"});
+    EXPECT_EQ(r.out, "1 False\n");
+    EXPECT_EQ(r.code, 0);
 }
 
-}  // namespace
+} // namespace

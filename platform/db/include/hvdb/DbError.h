@@ -20,33 +20,33 @@ struct ErrorInfo {
 // (the number a select or delete with a malformed expression gets); a
 // statement that is no SQL statement at all is 3129.
 enum ErrorNumber : long {
-    kErrEngine = 3000,               // any other failure of the database engine
+    kErrEngine = 3000, // any other failure of the database engine
     kErrInvalidArgument = 3001,
     kErrTableExists = 3010,
-    kErrNoCurrentRecord = 3021,      // "No current record."
-    kErrDuplicateValue = 3022,       // unique index or primary key violated
-    kErrFileNotFound = 3024,         // "Could not find file '<name>'."
+    kErrNoCurrentRecord = 3021, // "No current record."
+    kErrDuplicateValue = 3022, // unique index or primary key violated
+    kErrFileNotFound = 3024, // "Could not find file '<name>'."
     kErrDiskFull = 3026,
     kErrReadOnly = 3027,
-    kErrNotValidPassword = 3031,     // never raised: database files carry no password
+    kErrNotValidPassword = 3031, // never raised: database files carry no password
     kErrFileInUse = 3045,
     kErrDatabaseDamaged = 3049,
     kErrCannotOpenFile = 3051,
     kErrInvalidPath = 3044,
-    kErrTooFewParameters = 3061,     // "Too few parameters. Expected N."
+    kErrTooFewParameters = 3061, // "Too few parameters. Expected N."
     kErrCannotExecuteSelect = 3065,
     kErrSyntaxInExpression = 3075,
-    kErrInputTableNotFound = 3078,   // "Cannot find the input table or query '<name>'."
+    kErrInputTableNotFound = 3078, // "Cannot find the input table or query '<name>'."
     kErrUndefinedFunction = 3085,
     kErrUnknownFieldInInsert = 3127,
     kErrInvalidSqlStatement = 3129,
     kErrSyntaxInInsert = 3134,
     kErrCharactersAfterEnd = 3142,
     kErrSyntaxInUpdate = 3144,
-    kErrOdbcCallFailed = 3146,       // "ODBC--call failed."
+    kErrOdbcCallFailed = 3146, // "ODBC--call failed."
     kErrOdbcConnectionFailed = 3151, // "ODBC--connection to '<dsn>' failed."
     kErrValueTooLarge = 3163,
-    kErrInstallableIsam = 3170,      // a connect text naming a file type other than ours
+    kErrInstallableIsam = 3170, // a connect text naming a file type other than ours
     kErrRelatedRecordRequired = 3201,
     kErrDatabaseExists = 3204,
     kErrCurrentlyLocked = 3218,

@@ -47,9 +47,6 @@ private:
     std::variant<std::monostate, std::int64_t, double, std::string, Blob> v_;
 };
 
-inline bool operator==(const Blob& a, const Blob& b)
-{
-    return a.bytes == b.bytes;
-}
+inline bool operator==(const Blob& a, const Blob& b) { return a.bytes == b.bytes; }
 
 } // namespace hvdb

@@ -37,61 +37,64 @@ std::string SocketPathFor(const std::string& service);
 
 // An error as a COM client sees it: a number and a text.
 class CallError : public std::runtime_error {
- public:
-  CallError(int number, const std::string& description) : std::runtime_error(description), number(number) {}
-  int number;
+public:
+    CallError(int number, const std::string& description) : std::runtime_error(description), number(number) {}
+    int number;
 };
 
 // Error numbers of the link itself.
-inline constexpr int kErrNoServer = 429;   // nobody serves the socket
-inline constexpr int kErrLinkLost = 462;   // time-out or connection lost
-inline constexpr int kErrNoMember = 438;   // the object has no such member
-inline constexpr int kErrNoObject = 424;   // the server has no such object
+inline constexpr int kErrNoServer = 429; // nobody serves the socket
+inline constexpr int kErrLinkLost = 462; // time-out or connection lost
+inline constexpr int kErrNoMember = 438; // the object has no such member
+inline constexpr int kErrNoObject = 424; // the server has no such object
 
 struct Event {
-  std::string object;
-  std::string name;
-  Json args = Json::array();
+    std::string object;
+    std::string name;
+    Json args = Json::array();
 };
 
 // The blocking client. Not thread-safe: one user at a time.
 class Client {
- public:
-  Client() = default;
-  ~Client();
-  Client(const Client&) = delete;
-  Client& operator=(const Client&) = delete;
+public:
+    Client() = default;
+    ~Client();
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
 
-  // Connects and checks that the server runs as this user. Throws CallError
-  // (kErrNoServer) when no server listens there or its user differs.
-  void Connect(const std::string& socketPath, int timeoutMs = 5000);
-  bool Connected() const { return fd_ >= 0; }
-  void Close();
+    // Connects and checks that the server runs as this user. Throws CallError
+    // (kErrNoServer) when no server listens there or its user differs.
+    void Connect(const std::string& socketPath, int timeoutMs = 5000);
+    bool Connected() const { return fd_ >= 0; }
+    void Close();
 
-  // One call. args are updated in place from the server's "byref" answer.
-  // Throws CallError with the server's number and text, or kErrLinkLost.
-  Json Call(const std::string& object, const std::string& member, const std::string& kind, Json& args,
-            int timeoutMs = 30000);
-  // Asks for the object's events.
-  void Subscribe(const std::string& object, int timeoutMs = 5000);
-  // The next event, waiting at most timeoutMs (0: only those already here).
-  bool NextEvent(Event& out, int timeoutMs);
+    // One call. args are updated in place from the server's "byref" answer.
+    // Throws CallError with the server's number and text, or kErrLinkLost.
+    Json Call(const std::string& object, const std::string& member, const std::string& kind, Json& args,
+              int timeoutMs = 30000);
+    // Asks for the object's events.
+    void Subscribe(const std::string& object, int timeoutMs = 5000);
+    // The next event, waiting at most timeoutMs (0: only those already here).
+    bool NextEvent(Event& out, int timeoutMs);
 
-  // For tests: the user the server must run as (default: ours).
-  void SetExpectedUid(uid_t uid) { expectedUid_ = uid; hasExpected_ = true; }
+    // For tests: the user the server must run as (default: ours).
+    void SetExpectedUid(uid_t uid) {
+        expectedUid_ = uid;
+        hasExpected_ = true;
+    }
 
- private:
-  Json Request(Json msg, int timeoutMs);
-  bool ReadLine(std::string& line, int timeoutMs);  // false on time-out
-  void Send(const std::string& line);
-  void Queue(const Json& msg);
+private:
+    Json Request(Json msg, int timeoutMs);
+    bool ReadLine(std::string& line, int timeoutMs); // false on time-out
+    void Send(const std::string& line);
+    void Queue(const Json& msg);
 
-  int fd_ = -1;
-  int64_t nextId_ = 1;
-  std::string buffer_;
-  std::deque<Event> events_;
-  uid_t expectedUid_ = 0;
-  bool hasExpected_ = false;
+    int fd_ = -1;
+    int64_t nextId_ = 1;
+    std::string buffer_;
+    std::deque<Event> events_;
+    uid_t expectedUid_ = 0;
+    bool hasExpected_ = false;
 };
 
-}  // namespace ipc
+} // namespace ipc

@@ -27,12 +27,12 @@ class TtsLog;
 // The result argument of TtsGenerateEnd.
 enum TtsResult : int32_t {
     TtsOk = 0,
-    TtsNotStarted = 1,        // the control was not started, or was shut down
+    TtsNotStarted = 1, // the control was not started, or was shut down
     TtsEngineUnavailable = 2, // the speech synthesiser could not be initialised
-    TtsEmptyText = 3,         // nothing to speak
-    TtsSynthFailed = 4,       // the synthesiser failed on this text or produced no sound
-    TtsWriteFailed = 5,       // the speech file could not be written
-    TtsAbandoned = 6,         // shut down before the job was done
+    TtsEmptyText = 3, // nothing to speak
+    TtsSynthFailed = 4, // the synthesiser failed on this text or produced no sound
+    TtsWriteFailed = 5, // the speech file could not be written
+    TtsAbandoned = 6, // shut down before the job was done
 };
 
 // The sample rate of the speech files: the voice boards' rate.
@@ -42,9 +42,8 @@ class ReduVoda : public QObject {
     Q_OBJECT
 public:
     // jobId, lineId, the file name as given, result (TtsResult), result text ("" when done).
-    using GenerateEndListener = std::function<void(int32_t jobId, int32_t lineId,
-                                                   const std::string& fileName, int32_t result,
-                                                   const std::string& resultText)>;
+    using GenerateEndListener = std::function<void(int32_t jobId, int32_t lineId, const std::string& fileName,
+                                                   int32_t result, const std::string& resultText)>;
     using Clock = std::function<std::chrono::system_clock::time_point()>;
 
     // synth: the synthesiser to use; none gives espeak-ng.
@@ -57,8 +56,8 @@ public:
     // Log settings: the level (a line is written when its level is at most
     // this), the log folder, the file suffix ("sw.txt": the file is
     // <folder>MMDD<suffix>), a reserved number and text. Returns "".
-    std::string LogLevels(int16_t level, const std::string& folder, const std::string& suffix,
-                          int32_t reserved, const std::string& options);
+    std::string LogLevels(int16_t level, const std::string& folder, const std::string& suffix, int32_t reserved,
+                          const std::string& options);
 
     // Starts the worker thread. Returns 0 (also when already started).
     int32_t Start(int32_t reserved, const std::string& options);
@@ -68,9 +67,8 @@ public:
     // volume 0 to 100; values outside are brought to the nearest limit.
     // Returns the job id (above 0), which TtsGenerateEnd repeats; exactly one
     // TtsGenerateEnd follows each call.
-    int32_t TtsGenerate(int32_t lineId, const std::string& text, const std::string& fileName,
-                        int16_t formatCode, int16_t speed, int16_t volume, int32_t reserved,
-                        const std::string& options);
+    int32_t TtsGenerate(int32_t lineId, const std::string& text, const std::string& fileName, int16_t formatCode,
+                        int16_t speed, int16_t volume, int32_t reserved, const std::string& options);
 
     // Stops the worker: the job being spoken is stopped, queued jobs are
     // abandoned (each still gets its TtsGenerateEnd with TtsAbandoned), and

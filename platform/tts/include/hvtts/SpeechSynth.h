@@ -11,10 +11,10 @@
 namespace hvtts {
 
 enum class SynthStatus {
-    Ok,          // samples delivered
+    Ok, // samples delivered
     Unavailable, // the synthesiser could not be initialised
-    Failed,      // the synthesiser refused or failed this text
-    Aborted,     // the abort flag was raised while speaking
+    Failed, // the synthesiser refused or failed this text
+    Aborted, // the abort flag was raised while speaking
 };
 
 struct SynthOutput {
@@ -29,8 +29,7 @@ public:
     // Makes the synthesiser ready (the worker calls it when it starts, so that
     // the first job is not slowed and a missing synthesiser is logged at once).
     // Returns false with the reason when it cannot be used.
-    virtual bool Prepare(std::string& error)
-    {
+    virtual bool Prepare(std::string& error) {
         (void)error;
         return true;
     }
@@ -38,9 +37,8 @@ public:
     // Speaks text (8-bit bytes, UTF-8 or ISO-8859) at rateWpm words per minute
     // and volume 0 to 100 into out. error receives the reason of any status
     // other than Ok. The synthesiser checks abort often and stops when it is set.
-    virtual SynthStatus Synthesize(const std::string& text, int rateWpm, int volume,
-                                   const std::atomic<bool>& abort, SynthOutput& out,
-                                   std::string& error) = 0;
+    virtual SynthStatus Synthesize(const std::string& text, int rateWpm, int volume, const std::atomic<bool>& abort,
+                                   SynthOutput& out, std::string& error) = 0;
 };
 
 // espeak-ng, in its synchronous mode. espeak-ng keeps process-wide state and

@@ -100,7 +100,7 @@ struct NumericLiteral {
     enum class Kind { Integer, Long, Single, Double, Currency };
     double value = 0;
     Kind kind = Kind::Integer;
-    std::size_t length = 0;  // bytes of the literal, type character included
+    std::size_t length = 0; // bytes of the literal, type character included
 };
 // nullopt when no literal starts at pos. A decimal whole number takes the smallest of Integer,
 // Long, Double that holds it; a hex/octal literal of up to 16 bits is an Integer (two's
@@ -109,4 +109,4 @@ struct NumericLiteral {
 // raises error 6.
 std::optional<NumericLiteral> scanNumericLiteral(std::string_view text, std::size_t pos = 0);
 
-}  // namespace vbrt
+} // namespace vbrt

@@ -14,11 +14,11 @@
 
 namespace vbrt {
 
-inline constexpr double minDate = -657434.0;           // 1 January 100
-inline constexpr double maxDate = 2958465.99998842593;  // 31 December 9999 23:59:59
+inline constexpr double minDate = -657434.0; // 1 January 100
+inline constexpr double maxDate = 2958465.99998842593; // 31 December 9999 23:59:59
 
 // First day of the week (Weekday, DatePart, DateDiff, Format).
-inline constexpr int vbUseSystemDayOfWeek = 0;  // the locale's: Sunday
+inline constexpr int vbUseSystemDayOfWeek = 0; // the locale's: Sunday
 inline constexpr int vbSunday = 1;
 inline constexpr int vbMonday = 2;
 inline constexpr int vbTuesday = 3;
@@ -27,7 +27,7 @@ inline constexpr int vbThursday = 5;
 inline constexpr int vbFriday = 6;
 inline constexpr int vbSaturday = 7;
 // First week of the year.
-inline constexpr int vbUseSystem = 0;       // the locale's: the week of 1 January
+inline constexpr int vbUseSystem = 0; // the locale's: the week of 1 January
 inline constexpr int vbFirstJan1 = 1;
 inline constexpr int vbFirstFourDays = 2;
 inline constexpr int vbFirstFullWeek = 3;
@@ -91,8 +91,7 @@ int64_t DateDiff(std::string_view interval, double date1, double date2, int firs
                  int firstWeekOfYear = vbFirstJan1);
 // DatePart: "yyyy" year, "q" quarter 1..4, "m" month, "y" day of year, "d" day, "w" weekday from
 // firstDayOfWeek, "ww" week of the year (firstWeekOfYear rule), "h", "n", "s".
-int DatePart(std::string_view interval, double date, int firstDayOfWeek = vbSunday,
-             int firstWeekOfYear = vbFirstJan1);
+int DatePart(std::string_view interval, double date, int firstDayOfWeek = vbSunday, int firstWeekOfYear = vbFirstJan1);
 
 // ---- Dates from text ---------------------------------------------------------------------------
 
@@ -120,4 +119,4 @@ double TimeValue(std::string_view text, int currentYear = 0);
 // only the time when the day is date zero, only the date when the time is midnight.
 std::string CStrDate(double date);
 
-}  // namespace vbrt
+} // namespace vbrt

@@ -7,13 +7,13 @@
 namespace vbrt {
 
 // Error numbers the value rules raise.
-inline constexpr int errInvalidCall = 5;        // "Invalid procedure call or argument"
-inline constexpr int errOverflow = 6;           // "Overflow"
-inline constexpr int errSubscript = 9;          // "Subscript out of range"
-inline constexpr int errDivisionByZero = 11;    // "Division by zero"
-inline constexpr int errTypeMismatch = 13;      // "Type mismatch"
-inline constexpr int errInvalidPattern = 93;    // "Invalid pattern string"
-inline constexpr int errInvalidUseOfNull = 94;  // "Invalid use of Null"
+inline constexpr int errInvalidCall = 5; // "Invalid procedure call or argument"
+inline constexpr int errOverflow = 6; // "Overflow"
+inline constexpr int errSubscript = 9; // "Subscript out of range"
+inline constexpr int errDivisionByZero = 11; // "Division by zero"
+inline constexpr int errTypeMismatch = 13; // "Type mismatch"
+inline constexpr int errInvalidPattern = 93; // "Invalid pattern string"
+inline constexpr int errInvalidUseOfNull = 94; // "Invalid use of Null"
 
 // The standard text of a run-time error number ("Application-defined or object-defined error"
 // for a number without one).
@@ -21,7 +21,7 @@ std::string errorText(int number);
 
 class VbError : public std::runtime_error {
 public:
-    explicit VbError(int number);                      // with the standard text
+    explicit VbError(int number); // with the standard text
     VbError(int number, const std::string& description);
     int number() const noexcept { return number_; }
     std::string description() const { return what(); }
@@ -32,4 +32,4 @@ private:
 
 [[noreturn]] void raise(int number);
 
-}  // namespace vbrt
+} // namespace vbrt

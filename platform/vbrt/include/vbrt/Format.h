@@ -40,7 +40,7 @@ std::string Format(std::string_view text, std::string_view pattern = {}, int fir
                    int firstWeekOfYear = vbFirstJan1);
 
 // Tristate arguments of the Format... functions.
-inline constexpr int vbUseDefault = -2;  // the locale's: leading digit yes, parentheses no, groups yes
+inline constexpr int vbUseDefault = -2; // the locale's: leading digit yes, parentheses no, groups yes
 
 // FormatNumber(value, digits after the point (-1: 2), leading zero before the point, parentheses
 // for negative, thousand groups). Each flag is vbTrue (-1), vbFalse (0) or vbUseDefault (-2).
@@ -63,4 +63,4 @@ inline constexpr int vbShortTime = 4;
 // FormatDateTime(date, vbGeneralDate .. vbShortTime); error 5 for another format number.
 std::string FormatDateTime(double date, int namedFormat = vbGeneralDate);
 
-}  // namespace vbrt
+} // namespace vbrt

@@ -34,14 +34,14 @@ int32_t InStrRev(std::string_view s1, std::string_view s2, int32_t start = -1, C
 
 // Replace: the text from `start` on, with up to `count` (-1: all) occurrences of find replaced.
 // start < 1 or count < -1 -> error 5; start past the end -> "".
-std::string Replace(std::string_view expression, std::string_view find, std::string_view replaceWith,
-                    int32_t start = 1, int32_t count = -1, Compare compare = Compare::Binary);
+std::string Replace(std::string_view expression, std::string_view find, std::string_view replaceWith, int32_t start = 1,
+                    int32_t count = -1, Compare compare = Compare::Binary);
 
 // StrComp: -1, 0 or 1.
 int StrComp(std::string_view s1, std::string_view s2, Compare compare = Compare::Binary);
 // Equality and ordering helpers for the same rules (map keys, Select Case ...).
 bool textEquals(std::string_view a, std::string_view b, Compare compare = Compare::Text);
-struct TextLess {  // ASCII case-insensitive ordering for std::map
+struct TextLess { // ASCII case-insensitive ordering for std::map
     bool operator()(std::string_view a, std::string_view b) const;
     using is_transparent = void;
 };
@@ -81,4 +81,4 @@ std::vector<std::string> Filter(const std::vector<std::string>& list, std::strin
 // consumed). A pattern with an unclosed "[" or a descending range -> error 93.
 bool Like(std::string_view text, std::string_view pattern, Compare compare = Compare::Binary);
 
-}  // namespace vbrt
+} // namespace vbrt

@@ -2,8 +2,8 @@
 // subtypes, reference-counted objects and arrays with value semantics.
 #pragma once
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <initializer_list>
 #include <memory>
@@ -14,36 +14,36 @@
 namespace vbs {
 
 enum VarType : uint16_t {
-  vbEmpty = 0,
-  vbNull = 1,
-  vbInteger = 2,
-  vbLong = 3,
-  vbSingle = 4,
-  vbDouble = 5,
-  vbCurrency = 6,
-  vbDate = 7,
-  vbString = 8,
-  vbObject = 9,
-  vbError = 10,
-  vbBoolean = 11,
-  vbVariant = 12,
-  vbByte = 17,
-  vbArray = 8192
+    vbEmpty = 0,
+    vbNull = 1,
+    vbInteger = 2,
+    vbLong = 3,
+    vbSingle = 4,
+    vbDouble = 5,
+    vbCurrency = 6,
+    vbDate = 7,
+    vbString = 8,
+    vbObject = 9,
+    vbError = 10,
+    vbBoolean = 11,
+    vbVariant = 12,
+    vbByte = 17,
+    vbArray = 8192
 };
 
 // A run-time or syntax error with the language's number and text. Line and
 // column are 1-based; 0 means "not known yet" and is filled in by the
 // statement that raised it.
 class ScriptError : public std::exception {
- public:
-  explicit ScriptError(int32_t number, std::string description = {}, std::string source = {});
-  const char* what() const noexcept override { return description.c_str(); }
+public:
+    explicit ScriptError(int32_t number, std::string description = {}, std::string source = {});
+    const char* what() const noexcept override { return description.c_str(); }
 
-  int32_t number;
-  std::string description;
-  std::string source;
-  int line = 0;
-  int column = 0;
+    int32_t number;
+    std::string description;
+    std::string source;
+    int line = 0;
+    int column = 0;
 };
 
 // The standard text for an error number ("Type mismatch" for 13 ...).
@@ -53,7 +53,7 @@ std::string ErrorText(int32_t number);
 
 // Ends the script from inside (WScript.Quit): not caught by On Error.
 struct ScriptQuit {
-  int code;
+    int code;
 };
 
 class Variant;
@@ -63,48 +63,54 @@ class Object;
 // OnFinalRelease (where script classes run Class_Terminate).
 template <class T>
 class Ref {
- public:
-  Ref() = default;
-  Ref(std::nullptr_t) {}
-  explicit Ref(T* p) : p_(p) { if (p_) p_->AddRef(); }
-  Ref(const Ref& o) : p_(o.p_) { if (p_) p_->AddRef(); }
-  Ref(Ref&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
-  template <class U>
-  Ref(const Ref<U>& o) : p_(o.get()) { if (p_) p_->AddRef(); }
-  ~Ref() { reset(); }
-  Ref& operator=(const Ref& o) {
-    if (o.p_) o.p_->AddRef();
-    T* old = p_;
-    p_ = o.p_;
-    if (old) old->Release();
-    return *this;
-  }
-  Ref& operator=(Ref&& o) noexcept {
-    if (this != &o) {
-      T* old = p_;
-      p_ = o.p_;
-      o.p_ = nullptr;
-      if (old) old->Release();
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    explicit Ref(T* p) : p_(p) {
+        if (p_) p_->AddRef();
     }
-    return *this;
-  }
-  void reset() {
-    T* old = p_;
-    p_ = nullptr;
-    if (old) old->Release();
-  }
-  T* get() const { return p_; }
-  T* operator->() const { return p_; }
-  T& operator*() const { return *p_; }
-  explicit operator bool() const { return p_ != nullptr; }
+    Ref(const Ref& o) : p_(o.p_) {
+        if (p_) p_->AddRef();
+    }
+    Ref(Ref&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
+    template <class U>
+    Ref(const Ref<U>& o) : p_(o.get()) {
+        if (p_) p_->AddRef();
+    }
+    ~Ref() { reset(); }
+    Ref& operator=(const Ref& o) {
+        if (o.p_) o.p_->AddRef();
+        T* old = p_;
+        p_ = o.p_;
+        if (old) old->Release();
+        return *this;
+    }
+    Ref& operator=(Ref&& o) noexcept {
+        if (this != &o) {
+            T* old = p_;
+            p_ = o.p_;
+            o.p_ = nullptr;
+            if (old) old->Release();
+        }
+        return *this;
+    }
+    void reset() {
+        T* old = p_;
+        p_ = nullptr;
+        if (old) old->Release();
+    }
+    T* get() const { return p_; }
+    T* operator->() const { return p_; }
+    T& operator*() const { return *p_; }
+    explicit operator bool() const { return p_ != nullptr; }
 
- private:
-  T* p_ = nullptr;
+private:
+    T* p_ = nullptr;
 };
 
 template <class T, class... A>
 Ref<T> MakeRef(A&&... a) {
-  return Ref<T>(new T(std::forward<A>(a)...));
+    return Ref<T>(new T(std::forward<A>(a)...));
 }
 
 enum class InvokeKind { Get, Method, Let, Set };
@@ -113,221 +119,283 @@ enum class InvokeKind { Get, Method, Let, Set };
 // or at a temporary. A callee that assigns through one writes back.
 // Holds a few pointers without allocating.
 class ArgList {
- public:
-  ArgList() = default;
-  ArgList(std::initializer_list<Variant*> l) {
-    for (Variant* p : l) push_back(p);
-  }
-  ArgList(const ArgList& o) { *this = o; }
-  ArgList& operator=(const ArgList& o) {
-    if (this == &o) return *this;
-    clear();
-    for (size_t i = 0; i < o.size(); ++i) push_back(o[i]);
-    return *this;
-  }
-  size_t size() const { return n_; }
-  bool empty() const { return n_ == 0; }
-  Variant* operator[](size_t i) const { return n_ <= kInline ? in_[i] : heap_[i]; }
-  Variant*& operator[](size_t i) { return n_ <= kInline ? in_[i] : heap_[i]; }
-  Variant* back() const { return (*this)[n_ - 1]; }
-  void clear() {
-    n_ = 0;
-    heap_.clear();
-  }
-  void push_back(Variant* p) {
-    if (n_ < kInline) {
-      in_[n_++] = p;
-      return;
+public:
+    ArgList() = default;
+    ArgList(std::initializer_list<Variant*> l) {
+        for (Variant* p : l) push_back(p);
     }
-    if (n_ == kInline) heap_.assign(in_, in_ + kInline);
-    heap_.push_back(p);
-    ++n_;
-  }
-  void resize(size_t n) {
-    while (n_ < n) push_back(nullptr);
-    if (n < n_) {
-      if (n_ > kInline && n <= kInline) std::copy(heap_.begin(), heap_.begin() + static_cast<long>(n), in_);
-      if (n_ > kInline) heap_.resize(n > kInline ? n : 0);
-      n_ = n;
+    ArgList(const ArgList& o) { *this = o; }
+    ArgList& operator=(const ArgList& o) {
+        if (this == &o) return *this;
+        clear();
+        for (size_t i = 0; i < o.size(); ++i) push_back(o[i]);
+        return *this;
     }
-  }
-  Variant* const* begin() const { return n_ <= kInline ? in_ : heap_.data(); }
-  Variant* const* end() const { return begin() + n_; }
+    size_t size() const { return n_; }
+    bool empty() const { return n_ == 0; }
+    Variant* operator[](size_t i) const { return n_ <= kInline ? in_[i] : heap_[i]; }
+    Variant*& operator[](size_t i) { return n_ <= kInline ? in_[i] : heap_[i]; }
+    Variant* back() const { return (*this)[n_ - 1]; }
+    void clear() {
+        n_ = 0;
+        heap_.clear();
+    }
+    void push_back(Variant* p) {
+        if (n_ < kInline) {
+            in_[n_++] = p;
+            return;
+        }
+        if (n_ == kInline) heap_.assign(in_, in_ + kInline);
+        heap_.push_back(p);
+        ++n_;
+    }
+    void resize(size_t n) {
+        while (n_ < n) push_back(nullptr);
+        if (n < n_) {
+            if (n_ > kInline && n <= kInline) std::copy(heap_.begin(), heap_.begin() + static_cast<long>(n), in_);
+            if (n_ > kInline) heap_.resize(n > kInline ? n : 0);
+            n_ = n;
+        }
+    }
+    Variant* const* begin() const { return n_ <= kInline ? in_ : heap_.data(); }
+    Variant* const* end() const { return begin() + n_; }
 
- private:
-  static constexpr size_t kInline = 6;
-  Variant* in_[kInline] = {};
-  size_t n_ = 0;
-  std::vector<Variant*> heap_;
+private:
+    static constexpr size_t kInline = 6;
+    Variant* in_[kInline] = {};
+    size_t n_ = 0;
+    std::vector<Variant*> heap_;
 };
 
 // A member name as written and lower-cased.
 struct MemberName {
-  std::string_view text;
-  std::string_view lower;
+    std::string_view text;
+    std::string_view lower;
 };
 
 class Object {
- public:
-  virtual ~Object() = default;
-  void AddRef() { ++refs_; }
-  void Release() {
-    if (--refs_ == 0) OnFinalRelease();
-  }
-  int RefCount() const { return refs_; }
+public:
+    virtual ~Object() = default;
+    void AddRef() { ++refs_; }
+    void Release() {
+        if (--refs_ == 0) OnFinalRelease();
+    }
+    int RefCount() const { return refs_; }
 
-  virtual std::string TypeName() const = 0;
-  // Calls a member. An empty name is the default member. For Let and Set the
-  // last argument is the value assigned. Throws ScriptError (438 when the
-  // object has no such member).
-  virtual Variant Invoke(const MemberName& name, InvokeKind kind, ArgList& args);
-  // For Each support: fills out with the items, or throws 451.
-  virtual void Enumerate(std::vector<Variant>& out);
+    virtual std::string TypeName() const = 0;
+    // Calls a member. An empty name is the default member. For Let and Set the
+    // last argument is the value assigned. Throws ScriptError (438 when the
+    // object has no such member).
+    virtual Variant Invoke(const MemberName& name, InvokeKind kind, ArgList& args);
+    // For Each support: fills out with the items, or throws 451.
+    virtual void Enumerate(std::vector<Variant>& out);
 
- protected:
-  virtual void OnFinalRelease() { delete this; }
-  int refs_ = 0;
+protected:
+    virtual void OnFinalRelease() { delete this; }
+    int refs_ = 0;
 };
 
 struct Array {
-  std::vector<int32_t> lbound;  // per dimension, always 0 from scripts
-  std::vector<int32_t> count;   // elements per dimension
-  std::vector<Variant> data;    // first index varies fastest
-  bool fixed = false;           // declared with bounds by Dim: ReDim refused
-  int locks = 0;                // For Each in progress: ReDim and Erase refused
-  int pins = 0;                 // references held for by-reference elements
-  size_t Offset(const std::vector<int32_t>& idx) const;  // throws 9
+    std::vector<int32_t> lbound; // per dimension, always 0 from scripts
+    std::vector<int32_t> count; // elements per dimension
+    std::vector<Variant> data; // first index varies fastest
+    bool fixed = false; // declared with bounds by Dim: ReDim refused
+    int locks = 0; // For Each in progress: ReDim and Erase refused
+    int pins = 0; // references held for by-reference elements
+    size_t Offset(const std::vector<int32_t>& idx) const; // throws 9
 
-  Array() = default;
-  Array(const Array& o) : lbound(o.lbound), count(o.count), data(o.data), fixed(o.fixed) {}
-  Array& operator=(const Array&) = delete;
-  void AddRef() { ++refs; }
-  void Release();  // out of line: deletes the array with the last reference
-  int refs = 0;
+    Array() = default;
+    Array(const Array& o) : lbound(o.lbound), count(o.count), data(o.data), fixed(o.fixed) {}
+    Array& operator=(const Array&) = delete;
+    void AddRef() { ++refs; }
+    void Release(); // out of line: deletes the array with the last reference
+    int refs = 0;
 };
 
 class Variant {
- public:
-  Variant() { n_.cy = 0; }
-  Variant(const Variant& o) : t_(o.t_), n_(o.n_) {
-    if (Heavy(t_)) CopyHeavy(o);
-  }
-  Variant(Variant&& o) noexcept : t_(o.t_), n_(o.n_) {
-    if (Heavy(t_)) {
-      if (t_ == vbString) s_ = std::move(o.s_);
-      o.t_ = vbEmpty;
+public:
+    Variant() { n_.cy = 0; }
+    Variant(const Variant& o) : t_(o.t_), n_(o.n_) {
+        if (Heavy(t_)) CopyHeavy(o);
     }
-  }
-  Variant& operator=(const Variant& o) {
-    if (!Heavy(t_) && !Heavy(o.t_)) {
-      t_ = o.t_;
-      n_ = o.n_;
-      return *this;
+    Variant(Variant&& o) noexcept : t_(o.t_), n_(o.n_) {
+        if (Heavy(t_)) {
+            if (t_ == vbString) s_ = std::move(o.s_);
+            o.t_ = vbEmpty;
+        }
     }
-    if (this != &o) {
-      Variant tmp(o);
-      *this = std::move(tmp);
+    Variant& operator=(const Variant& o) {
+        if (!Heavy(t_) && !Heavy(o.t_)) {
+            t_ = o.t_;
+            n_ = o.n_;
+            return *this;
+        }
+        if (this != &o) {
+            Variant tmp(o);
+            *this = std::move(tmp);
+        }
+        return *this;
     }
-    return *this;
-  }
-  Variant& operator=(Variant&& o) noexcept {
-    if (this == &o) return *this;
-    if (t_ == vbObject || t_ == vbArray) DropHeavy();
-    t_ = o.t_;
-    n_ = o.n_;
-    if (t_ == vbString) s_ = std::move(o.s_);
-    if (Heavy(t_)) o.t_ = vbEmpty;
-    return *this;
-  }
-  ~Variant() {
-    if (t_ == vbObject || t_ == vbArray) DropHeavy();
-  }
-
-  static Variant Null() { Variant v; v.t_ = vbNull; return v; }
-  static Variant Integer(int16_t x) { Variant v; v.t_ = vbInteger; v.n_.i = x; return v; }
-  static Variant Long(int32_t x) { Variant v; v.t_ = vbLong; v.n_.l = x; return v; }
-  static Variant Single(float x) { Variant v; v.t_ = vbSingle; v.n_.f = x; return v; }
-  static Variant Double(double x) { Variant v; v.t_ = vbDouble; v.n_.d = x; return v; }
-  // Currency holds the value times 10000.
-  static Variant CurrencyScaled(int64_t x) { Variant v; v.t_ = vbCurrency; v.n_.cy = x; return v; }
-  static Variant Date(double x) { Variant v; v.t_ = vbDate; v.n_.d = x; return v; }
-  static Variant Bool(bool x) { Variant v; v.t_ = vbBoolean; v.n_.b = x; return v; }
-  static Variant Byte(uint8_t x) { Variant v; v.t_ = vbByte; v.n_.by = x; return v; }
-  static Variant Error(int32_t x) { Variant v; v.t_ = vbError; v.n_.l = x; return v; }
-  static Variant String(std::string s) { Variant v; v.t_ = vbString; v.s_ = std::move(s); return v; }
-  static Variant Obj(Ref<Object> o) {
-    Variant v;
-    v.t_ = vbObject;
-    v.n_.o = o.get();
-    if (v.n_.o) v.n_.o->AddRef();
-    return v;
-  }
-  static Variant Nothing() { Variant v; v.t_ = vbObject; v.n_.o = nullptr; return v; }
-  static Variant MakeArray(Ref<Array> a) {
-    Variant v;
-    v.t_ = vbArray;
-    v.n_.a = a.get();
-    v.n_.a->AddRef();
-    return v;
-  }
-
-  VarType type() const { return t_; }
-  bool IsEmpty() const { return t_ == vbEmpty; }
-  bool IsNull() const { return t_ == vbNull; }
-  bool IsObject() const { return t_ == vbObject; }
-  bool IsArray() const { return t_ == vbArray; }
-  bool IsString() const { return t_ == vbString; }
-  bool IsNumericType() const;  // Integer, Long, Single, Double, Currency, Byte, Boolean, Date, Empty
-
-  int16_t integerValue() const { return n_.i; }
-  int32_t longValue() const { return n_.l; }
-  float singleValue() const { return n_.f; }
-  double doubleValue() const { return n_.d; }
-  int64_t currencyScaled() const { return n_.cy; }
-  bool boolValue() const { return n_.b; }
-  uint8_t byteValue() const { return n_.by; }
-  const std::string& str() const { return s_; }
-  std::string& mutableStr() { return s_; }
-  Object* object() const { return t_ == vbObject ? n_.o : nullptr; }
-  Ref<Object> objectRef() const { return Ref<Object>(object()); }
-  Array* array() const { return t_ == vbArray ? n_.a : nullptr; }
-  // The array for writing: unshared first, so that copies keep their values.
-  Array& mutableArray();
-
-  void Clear() { *this = Variant(); }
-
- private:
-  static bool Heavy(VarType t) { return t == vbString || t == vbObject || t == vbArray; }
-  void CopyHeavy(const Variant& o) {
-    if (t_ == vbString) s_ = o.s_;
-    else if (t_ == vbObject && n_.o) n_.o->AddRef();
-    else if (t_ == vbArray) n_.a->AddRef();
-  }
-  void DropHeavy() {
-    if (t_ == vbObject) {
-      Object* o = n_.o;
-      t_ = vbEmpty;
-      if (o) o->Release();
-    } else {
-      Array* a = n_.a;
-      t_ = vbEmpty;
-      a->Release();
+    Variant& operator=(Variant&& o) noexcept {
+        if (this == &o) return *this;
+        if (t_ == vbObject || t_ == vbArray) DropHeavy();
+        t_ = o.t_;
+        n_ = o.n_;
+        if (t_ == vbString) s_ = std::move(o.s_);
+        if (Heavy(t_)) o.t_ = vbEmpty;
+        return *this;
     }
-  }
+    ~Variant() {
+        if (t_ == vbObject || t_ == vbArray) DropHeavy();
+    }
 
-  VarType t_ = vbEmpty;
-  union {
-    int16_t i;
-    int32_t l;
-    float f;
-    double d;
-    int64_t cy;
-    bool b;
-    uint8_t by;
-    Object* o;
-    Array* a;
-  } n_;
-  std::string s_;
+    static Variant Null() {
+        Variant v;
+        v.t_ = vbNull;
+        return v;
+    }
+    static Variant Integer(int16_t x) {
+        Variant v;
+        v.t_ = vbInteger;
+        v.n_.i = x;
+        return v;
+    }
+    static Variant Long(int32_t x) {
+        Variant v;
+        v.t_ = vbLong;
+        v.n_.l = x;
+        return v;
+    }
+    static Variant Single(float x) {
+        Variant v;
+        v.t_ = vbSingle;
+        v.n_.f = x;
+        return v;
+    }
+    static Variant Double(double x) {
+        Variant v;
+        v.t_ = vbDouble;
+        v.n_.d = x;
+        return v;
+    }
+    // Currency holds the value times 10000.
+    static Variant CurrencyScaled(int64_t x) {
+        Variant v;
+        v.t_ = vbCurrency;
+        v.n_.cy = x;
+        return v;
+    }
+    static Variant Date(double x) {
+        Variant v;
+        v.t_ = vbDate;
+        v.n_.d = x;
+        return v;
+    }
+    static Variant Bool(bool x) {
+        Variant v;
+        v.t_ = vbBoolean;
+        v.n_.b = x;
+        return v;
+    }
+    static Variant Byte(uint8_t x) {
+        Variant v;
+        v.t_ = vbByte;
+        v.n_.by = x;
+        return v;
+    }
+    static Variant Error(int32_t x) {
+        Variant v;
+        v.t_ = vbError;
+        v.n_.l = x;
+        return v;
+    }
+    static Variant String(std::string s) {
+        Variant v;
+        v.t_ = vbString;
+        v.s_ = std::move(s);
+        return v;
+    }
+    static Variant Obj(Ref<Object> o) {
+        Variant v;
+        v.t_ = vbObject;
+        v.n_.o = o.get();
+        if (v.n_.o) v.n_.o->AddRef();
+        return v;
+    }
+    static Variant Nothing() {
+        Variant v;
+        v.t_ = vbObject;
+        v.n_.o = nullptr;
+        return v;
+    }
+    static Variant MakeArray(Ref<Array> a) {
+        Variant v;
+        v.t_ = vbArray;
+        v.n_.a = a.get();
+        v.n_.a->AddRef();
+        return v;
+    }
+
+    VarType type() const { return t_; }
+    bool IsEmpty() const { return t_ == vbEmpty; }
+    bool IsNull() const { return t_ == vbNull; }
+    bool IsObject() const { return t_ == vbObject; }
+    bool IsArray() const { return t_ == vbArray; }
+    bool IsString() const { return t_ == vbString; }
+    bool IsNumericType() const; // Integer, Long, Single, Double, Currency, Byte, Boolean, Date, Empty
+
+    int16_t integerValue() const { return n_.i; }
+    int32_t longValue() const { return n_.l; }
+    float singleValue() const { return n_.f; }
+    double doubleValue() const { return n_.d; }
+    int64_t currencyScaled() const { return n_.cy; }
+    bool boolValue() const { return n_.b; }
+    uint8_t byteValue() const { return n_.by; }
+    const std::string& str() const { return s_; }
+    std::string& mutableStr() { return s_; }
+    Object* object() const { return t_ == vbObject ? n_.o : nullptr; }
+    Ref<Object> objectRef() const { return Ref<Object>(object()); }
+    Array* array() const { return t_ == vbArray ? n_.a : nullptr; }
+    // The array for writing: unshared first, so that copies keep their values.
+    Array& mutableArray();
+
+    void Clear() { *this = Variant(); }
+
+private:
+    static bool Heavy(VarType t) { return t == vbString || t == vbObject || t == vbArray; }
+    void CopyHeavy(const Variant& o) {
+        if (t_ == vbString)
+            s_ = o.s_;
+        else if (t_ == vbObject && n_.o)
+            n_.o->AddRef();
+        else if (t_ == vbArray)
+            n_.a->AddRef();
+    }
+    void DropHeavy() {
+        if (t_ == vbObject) {
+            Object* o = n_.o;
+            t_ = vbEmpty;
+            if (o) o->Release();
+        } else {
+            Array* a = n_.a;
+            t_ = vbEmpty;
+            a->Release();
+        }
+    }
+
+    VarType t_ = vbEmpty;
+    union {
+        int16_t i;
+        int32_t l;
+        float f;
+        double d;
+        int64_t cy;
+        bool b;
+        uint8_t by;
+        Object* o;
+        Array* a;
+    } n_;
+    std::string s_;
 };
 
 // ---- conversions (raise 13 Type mismatch, 6 Overflow, 94 Invalid use of Null)
@@ -336,14 +404,14 @@ class Variant {
 Variant ScalarOf(const Variant& v);
 
 double ToDouble(const Variant& v);
-int32_t ToLong(const Variant& v);       // halves to even, overflow 6
-int16_t ToInteger(const Variant& v);    // halves to even, overflow 6
+int32_t ToLong(const Variant& v); // halves to even, overflow 6
+int16_t ToInteger(const Variant& v); // halves to even, overflow 6
 uint8_t ToByte(const Variant& v);
 bool ToBool(const Variant& v);
-std::string ToString(const Variant& v);  // Empty -> "", Null -> error 94
+std::string ToString(const Variant& v); // Empty -> "", Null -> error 94
 int64_t ToCurrencyScaled(const Variant& v);
 double ToDate(const Variant& v);
-Variant ToNumber(const Variant& v);      // a numeric variant for arithmetic
+Variant ToNumber(const Variant& v); // a numeric variant for arithmetic
 
 // Text of a value as Eval's callers see it: Null gives "Null", arrays and
 // objects raise 13, everything else as CStr.
@@ -354,11 +422,7 @@ int VarTypeOf(const Variant& v);
 
 // ---- operators (Null propagation, VBScript's result types)
 
-enum class BinOp {
-  Add, Sub, Mul, Div, IntDiv, Mod, Pow, Concat,
-  Eq, Ne, Lt, Gt, Le, Ge,
-  And, Or, Xor, Eqv, Imp
-};
+enum class BinOp { Add, Sub, Mul, Div, IntDiv, Mod, Pow, Concat, Eq, Ne, Lt, Gt, Le, Ge, And, Or, Xor, Eqv, Imp };
 
 Variant Binary(BinOp op, const Variant& a, const Variant& b);
 Variant Negate(const Variant& a);
@@ -367,6 +431,6 @@ Variant Not(const Variant& a);
 // Null operands give 2 (the caller then yields Null).
 int Compare(const Variant& a, const Variant& b, bool textCompare = false);
 // The comparison for Select Case and Filter: true when equal.
-bool Truthy(const Variant& v);  // condition of If/While: Null counts as False
+bool Truthy(const Variant& v); // condition of If/While: Null counts as False
 
-}  // namespace vbs
+} // namespace vbs

@@ -16,19 +16,19 @@ namespace vb::sim {
 
 // The switch's settings, section [SimulatedBoard] of HV.INI.
 struct Config {
-  // Real time taken by one second of simulated time: 1.0 is real time,
-  // 0.01 runs a hundred times faster.
-  double timeScale = 1.0;
-  int voiceBoards = 1;       // dxxxB1 .. dxxxB<n>
-  int channelsPerBoard = 4;  // dxxxB<b>C1 .. C<n>
-  int analogBoards = 1;      // the first boards have loop-start lines
-  int digitalBoards = 0;     // dtiB1 .. dtiB<n>
-  int timeSlots = 23;        // dtiB<b>T1 .. T<n>
-  bool pbxDisplay = false;   // boards with PBX integration (d42_)
-  // Socket of the far end, relative to the program folder's temp folder;
-  // empty: no socket.
-  std::string socketName = "hvboard.sock";
-  std::string programFolder;  // where HV.INI was read; temp/ holds the socket
+    // Real time taken by one second of simulated time: 1.0 is real time,
+    // 0.01 runs a hundred times faster.
+    double timeScale = 1.0;
+    int voiceBoards = 1; // dxxxB1 .. dxxxB<n>
+    int channelsPerBoard = 4; // dxxxB<b>C1 .. C<n>
+    int analogBoards = 1; // the first boards have loop-start lines
+    int digitalBoards = 0; // dtiB1 .. dtiB<n>
+    int timeSlots = 23; // dtiB<b>T1 .. T<n>
+    bool pbxDisplay = false; // boards with PBX integration (d42_)
+    // Socket of the far end, relative to the program folder's temp folder;
+    // empty: no socket.
+    std::string socketName = "hvboard.sock";
+    std::string programFolder; // where HV.INI was read; temp/ holds the socket
 };
 
 // Reads [SimulatedBoard] of HV.INI in the program folder (HV_HOME, else the
@@ -43,106 +43,105 @@ std::optional<Answer> AnswerFromName(const std::string& name);
 const char* AnswerName(Answer a);
 
 struct AnswerPlan {
-  Answer how = Answer::Person;
-  double afterSeconds = 1.0;  // ringing before the answer (person, machine, fax)
+    Answer how = Answer::Person;
+    double afterSeconds = 1.0; // ringing before the answer (person, machine, fax)
 };
 
 struct Offer {
-  std::string ani;       // caller number; empty: withheld
-  std::string name;      // caller name
-  std::string dnis;      // dialled number
-  int rings = 10;        // rings before the caller gives up
-  int withheldReason = 0x81;  // caller-id error when the number is withheld
-  std::string pbxDisplay;     // PBX display text (boards with PBX integration)
+    std::string ani; // caller number; empty: withheld
+    std::string name; // caller name
+    std::string dnis; // dialled number
+    int rings = 10; // rings before the caller gives up
+    int withheldReason = 0x81; // caller-id error when the number is withheld
+    std::string pbxDisplay; // PBX display text (boards with PBX integration)
 };
 
 // What the far end saw: "ringing", "offhook", "onhook", "connected",
 // "disconnected", "play-start", "play-end", "record-start", "record-end",
 // "dial", "tone", "alarm", "blocked", "unblocked", "digits".
 struct FarEvent {
-  uint64_t seq = 0;
-  double time = 0;  // simulated seconds since the switch started
-  std::string channel;
-  std::string event;
-  std::map<std::string, std::string> details;
+    uint64_t seq = 0;
+    double time = 0; // simulated seconds since the switch started
+    std::string channel;
+    std::string event;
+    std::map<std::string, std::string> details;
 };
 
 // One call that the control placed (analog dial after seizing the line, or a
 // Global Call make-call), and how it ended.
 struct CallRecord {
-  std::string channel;
-  std::string number;
-  bool callProgress = false;
-  bool digital = false;
-  std::string outcome;  // person, machine, fax, busy, noanswer, noringback, sit, nodialtone, congestion, stopped
-  double time = 0;
+    std::string channel;
+    std::string number;
+    bool callProgress = false;
+    bool digital = false;
+    std::string outcome; // person, machine, fax, busy, noanswer, noringback, sit, nodialtone, congestion, stopped
+    double time = 0;
 };
 
 struct LineInfo {
-  std::string channel;  // dxxxB1C1 or dtiB1T1
-  bool analog = true;
-  bool open = false;
-  std::string hook;     // "on" / "off" (analog)
-  std::string state;    // idle, ringing, offered, connected, dialling, disconnected
+    std::string channel; // dxxxB1C1 or dtiB1T1
+    bool analog = true;
+    bool open = false;
+    std::string hook; // "on" / "off" (analog)
+    std::string state; // idle, ringing, offered, connected, dialling, disconnected
 };
 
 // Audio a line heard from the board: the bytes as played, and their format.
 struct Heard {
-  std::vector<uint8_t> bytes;
-  int fileFormat = 1;   // FILE_FORMAT_VOX
-  int dataFormat = 8;   // DATA_FORMAT_*
-  int sampleRate = 8000;
-  int bits = 8;
+    std::vector<uint8_t> bytes;
+    int fileFormat = 1; // FILE_FORMAT_VOX
+    int dataFormat = 8; // DATA_FORMAT_*
+    int sampleRate = 8000;
+    int bits = 8;
 };
 
 class Switch {
- public:
-  // The switch of this process, started from HV.INI on first use.
-  static Switch& Instance();
-  // Replaces the switch by a new one with these settings (every handle of
-  // the old one becomes invalid). For tests.
-  static Switch& Restart(const Config& config);
-  // Stops the switch (its threads and socket). The next Instance() starts anew.
-  static void Shutdown();
+public:
+    // The switch of this process, started from HV.INI on first use.
+    static Switch& Instance();
+    // Replaces the switch by a new one with these settings (every handle of
+    // the old one becomes invalid). For tests.
+    static Switch& Restart(const Config& config);
+    // Stops the switch (its threads and socket). The next Instance() starts anew.
+    static void Shutdown();
 
-  virtual ~Switch() = default;
-  virtual const Config& config() const = 0;
-  // Simulated seconds since the switch started.
-  virtual double Now() const = 0;
+    virtual ~Switch() = default;
+    virtual const Config& config() const = 0;
+    // Simulated seconds since the switch started.
+    virtual double Now() const = 0;
 
-  // ---- far end
-  virtual std::string OfferCall(const std::string& channel, const Offer& offer) = 0;  // "" = ok, else why not
-  virtual std::string SendDigits(const std::string& channel, const std::string& keys) = 0;
-  virtual std::string SendAudioFile(const std::string& channel, const std::string& path) = 0;
-  virtual std::string SendSilence(const std::string& channel, double seconds) = 0;
-  virtual std::string SendTone(const std::string& channel, int frequency, double seconds) = 0;
-  virtual std::string HangUp(const std::string& channel) = 0;
-  virtual std::string SetNextAnswer(const std::string& channel, const AnswerPlan& plan) = 0;
-  // Alarm on a digital board ("dtiB1") or one of its time slots.
-  virtual std::string RaiseAlarm(const std::string& device, long alarmNumber, const std::string& name) = 0;
-  virtual std::string SetBlocked(const std::string& timeslot, bool blocked) = 0;
-  virtual std::string SetDChannel(const std::string& board, bool up) = 0;
-  // Makes the next call of function (e.g. "dx_playiottdata", "gc_MakeCall")
-  // on the device fail with this last-error value ("" device: any device).
-  virtual void FailNext(const std::string& device, const std::string& function, long error) = 0;
+    // ---- far end
+    virtual std::string OfferCall(const std::string& channel, const Offer& offer) = 0; // "" = ok, else why not
+    virtual std::string SendDigits(const std::string& channel, const std::string& keys) = 0;
+    virtual std::string SendAudioFile(const std::string& channel, const std::string& path) = 0;
+    virtual std::string SendSilence(const std::string& channel, double seconds) = 0;
+    virtual std::string SendTone(const std::string& channel, int frequency, double seconds) = 0;
+    virtual std::string HangUp(const std::string& channel) = 0;
+    virtual std::string SetNextAnswer(const std::string& channel, const AnswerPlan& plan) = 0;
+    // Alarm on a digital board ("dtiB1") or one of its time slots.
+    virtual std::string RaiseAlarm(const std::string& device, long alarmNumber, const std::string& name) = 0;
+    virtual std::string SetBlocked(const std::string& timeslot, bool blocked) = 0;
+    virtual std::string SetDChannel(const std::string& board, bool up) = 0;
+    // Makes the next call of function (e.g. "dx_playiottdata", "gc_MakeCall")
+    // on the device fail with this last-error value ("" device: any device).
+    virtual void FailNext(const std::string& device, const std::string& function, long error) = 0;
 
-  // ---- what happened
-  virtual std::vector<CallRecord> CallLog() const = 0;
-  virtual std::vector<LineInfo> Lines() const = 0;
-  virtual Heard HeardAudio(const std::string& channel) const = 0;
-  virtual void ClearHeard(const std::string& channel) = 0;
-  // Writes what the line heard as a WAV file. "" = ok.
-  virtual std::string SaveHeard(const std::string& channel, const std::string& wavPath) const = 0;
-  // Far-end events since `after` (a seq), optionally of one channel.
-  virtual std::vector<FarEvent> FarEvents(uint64_t after, const std::string& channel = "") const = 0;
-  // Waits (real time) for a far-end event after `after` matching channel and
-  // event (empty matches all). Returns it, or nothing on time-out.
-  virtual std::optional<FarEvent> WaitFarEvent(uint64_t after, const std::string& channel,
-                                               const std::string& event,
-                                               std::chrono::milliseconds timeout) const = 0;
-  virtual uint64_t LastFarSeq() const = 0;
-  // Path of the far end's socket ("" when it does not listen).
-  virtual std::string SocketPath() const = 0;
+    // ---- what happened
+    virtual std::vector<CallRecord> CallLog() const = 0;
+    virtual std::vector<LineInfo> Lines() const = 0;
+    virtual Heard HeardAudio(const std::string& channel) const = 0;
+    virtual void ClearHeard(const std::string& channel) = 0;
+    // Writes what the line heard as a WAV file. "" = ok.
+    virtual std::string SaveHeard(const std::string& channel, const std::string& wavPath) const = 0;
+    // Far-end events since `after` (a seq), optionally of one channel.
+    virtual std::vector<FarEvent> FarEvents(uint64_t after, const std::string& channel = "") const = 0;
+    // Waits (real time) for a far-end event after `after` matching channel and
+    // event (empty matches all). Returns it, or nothing on time-out.
+    virtual std::optional<FarEvent> WaitFarEvent(uint64_t after, const std::string& channel, const std::string& event,
+                                                 std::chrono::milliseconds timeout) const = 0;
+    virtual uint64_t LastFarSeq() const = 0;
+    // Path of the far end's socket ("" when it does not listen).
+    virtual std::string SocketPath() const = 0;
 };
 
-}  // namespace vb::sim
+} // namespace vb::sim

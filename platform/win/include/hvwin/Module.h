@@ -12,4 +12,4 @@ std::string GetModuleFileName();
 // ("" when it cannot be found).
 std::string GetModuleFolder();
 
-}  // namespace win
+} // namespace win

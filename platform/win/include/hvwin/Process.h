@@ -47,8 +47,8 @@ int StartProcess(const std::vector<std::string>& argv, int windowStyle, const st
 std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 
 // StartProcess(SplitCommandLine(commandLine), ...). No shell is involved.
-int StartProcessFromCommandLine(std::string_view commandLine, int windowStyle,
-                                const std::string& workingFolder = {}, std::string* error = nullptr);
+int StartProcessFromCommandLine(std::string_view commandLine, int windowStyle, const std::string& workingFolder = {},
+                                std::string* error = nullptr);
 
 // Whether the process is still running. For our own children this reaps an
 // ended child. For other processes: whether the id names a live process.
@@ -80,4 +80,4 @@ void ReapChildren();
 // are also dropped, oldest first, beyond a few hundred.
 void ForgetProcess(int pid);
 
-}  // namespace win
+} // namespace win

@@ -62,4 +62,4 @@ std::vector<std::string> GetPrivateProfileKeyNames(std::string_view section, con
 std::vector<std::pair<std::string, std::string>> GetPrivateProfileSection(std::string_view section,
                                                                           const std::string& file);
 
-}  // namespace win
+} // namespace win

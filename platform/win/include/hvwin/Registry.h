@@ -54,13 +54,13 @@ private:
 struct RegKeyInfo {
     std::string className;
     std::uint32_t subKeys = 0;
-    std::uint32_t maxSubKeyNameLength = 0;  // characters
-    std::uint32_t maxClassNameLength = 0;   // characters, of the subkeys' classes
+    std::uint32_t maxSubKeyNameLength = 0; // characters
+    std::uint32_t maxClassNameLength = 0; // characters, of the subkeys' classes
     std::uint32_t values = 0;
-    std::uint32_t maxValueNameLength = 0;   // characters
-    std::uint32_t maxValueDataLength = 0;   // bytes, with the terminating zero
+    std::uint32_t maxValueNameLength = 0; // characters
+    std::uint32_t maxValueDataLength = 0; // bytes, with the terminating zero
     std::uint32_t securityDescriptorSize = 0;
-    std::uint64_t lastWriteTime = 0;        // 100-ns intervals since 1601-01-01 UTC
+    std::uint64_t lastWriteTime = 0; // 100-ns intervals since 1601-01-01 UTC
 };
 
 // Converts a last-write time to local time. False when it is out of range.
@@ -108,8 +108,7 @@ public:
     // The name of the index-th subkey (sorted by name) or value (in the order
     // written); kErrorNoMoreItems past the last.
     RegStatus EnumKey(const RegKey& key, std::uint32_t index, std::string& name) const;
-    RegStatus EnumValue(const RegKey& key, std::uint32_t index, std::string& name,
-                        std::string* data = nullptr) const;
+    RegStatus EnumValue(const RegKey& key, std::uint32_t index, std::string& name, std::string* data = nullptr) const;
 
     RegStatus QueryInfoKey(const RegKey& key, RegKeyInfo& info) const;
 
@@ -119,4 +118,4 @@ private:
     std::string machine_;
 };
 
-}  // namespace win
+} // namespace win

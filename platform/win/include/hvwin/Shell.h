@@ -7,8 +7,8 @@ namespace win {
 
 // Result numbers: above 32 success; at most 32 failure.
 inline constexpr int kShellOk = 42;
-inline constexpr int kShellFileNotFound = 2;  // no such file, or no opener installed
-inline constexpr int kShellPathNotFound = 3;  // the working folder is missing
+inline constexpr int kShellFileNotFound = 2; // no such file, or no opener installed
+inline constexpr int kShellPathNotFound = 3; // the working folder is missing
 
 // Opens `target` (a file path, or an address with a scheme such as
 // "https://..." or "mailto:...") with xdg-open, started without a shell with
@@ -19,4 +19,4 @@ inline constexpr int kShellPathNotFound = 3;  // the working folder is missing
 int ShellExecuteOpen(const std::string& target, const std::string& workingFolder = {}, int showCmd = 1,
                      int* pid = nullptr);
 
-}  // namespace win
+} // namespace win

@@ -18,22 +18,22 @@ namespace hvxml {
 // a successful load.
 struct ParseError {
     long errorCode = 0;
-    std::string reason;  // one sentence, no line end
-    std::string url;     // the path given to load(); empty for loadXML()
-    long filepos = 0;    // byte offset of the error in the input, from 0
-    long line = 0;       // line of the error, from 1 (0 when there is no text)
-    long linepos = 0;    // column of the error in that line, from 1
+    std::string reason; // one sentence, no line end
+    std::string url; // the path given to load(); empty for loadXML()
+    long filepos = 0; // byte offset of the error in the input, from 0
+    long line = 0; // line of the error, from 1 (0 when there is no text)
+    long linepos = 0; // column of the error in that line, from 1
     std::string srcText; // the text of that line, without its line end
 };
 
 // Error codes of ParseError. Negative numbers, so that a log line shows an
 // error at a glance; the exact values are this library's own.
 enum ParseErrorCode : long {
-    kFileNotFound = -100,     // the file does not exist or cannot be opened
-    kFileReadError = -101,    // the file exists but could not be read
+    kFileNotFound = -100, // the file does not exist or cannot be opened
+    kFileReadError = -101, // the file exists but could not be read
     kNoDocumentElement = -102, // empty input, or no element in it
-    kMultipleRoots = -103,    // more than one top-level element
-    kBadTag = -110,           // malformed tag or markup
+    kMultipleRoots = -103, // more than one top-level element
+    kBadTag = -110, // malformed tag or markup
     kBadProcessingInstruction = -111,
     kBadComment = -112,
     kBadCData = -113,
