@@ -1,24 +1,24 @@
-#include "CRegistry.h"
+#include <hvcommon/CRegistry.h>
 
 #include <ctime>
 
-#include "HvClock.h"
+#include <hvcommon/HvClock.h>
 
-namespace hv {
+namespace hvcommon {
 
 CRegistry::~CRegistry() {
     if (closeOnDestroy_) CloseKey();
 }
 
-void CRegistry::OpenKey(win::RegRoot root, std::string& keyPath, bool& createIfMissing) {
+void CRegistry::OpenKey(hvwin::RegRoot root, std::string& keyPath, bool& createIfMissing) {
     if (open_) CloseKey();
     if (!keyPath.empty() && keyPath.front() == '\\') keyPath.erase(0, 1);
     for (auto& c : keyPath)
         if (c == '/') c = '\\';
-    win::RegKey key;
-    if (store_.OpenKey(root, keyPath, key) != win::kErrorSuccess) {
+    hvwin::RegKey key;
+    if (store_.OpenKey(root, keyPath, key) != hvwin::kErrorSuccess) {
         if (!createIfMissing) throw CRegistryError("CRegistry:OpenKey", "Failed to open key " + keyPath + ".");
-        if (store_.CreateKey(root, keyPath, key) != win::kErrorSuccess)
+        if (store_.CreateKey(root, keyPath, key) != hvwin::kErrorSuccess)
             throw CRegistryError("CRegistry:OpenKey", "Failed to create key " + keyPath + ".");
     }
     key_ = key;
@@ -30,7 +30,7 @@ void CRegistry::OpenKey(win::RegRoot root, std::string& keyPath, bool& createIfM
 void CRegistry::DeleteKey() {
     const std::string path = currentKey_;
     CloseKey();
-    if (store_.DeleteKey(root_, path) != win::kErrorSuccess)
+    if (store_.DeleteKey(root_, path) != hvwin::kErrorSuccess)
         throw CRegistryError("CRegistry:DeleteKey", "Failed to delete key " + path + ".");
 }
 
@@ -49,25 +49,25 @@ void CRegistry::RequireOpen(const char* operation) const {
 std::string CRegistry::ReadValue(const std::string& name) {
     RequireOpen("ReadValue");
     std::string data;
-    if (store_.QueryValue(key_, name, data, 1024) != win::kErrorSuccess) return "";
+    if (store_.QueryValue(key_, name, data, 1024) != hvwin::kErrorSuccess) return "";
     return data;
 }
 
 void CRegistry::WriteValue(const std::string& name, const std::string& value) {
     RequireOpen("WriteValue");
-    if (store_.SetStringValue(key_, name, value) != win::kErrorSuccess)
+    if (store_.SetStringValue(key_, name, value) != hvwin::kErrorSuccess)
         throw CRegistryError("CRegistry:WriteValue", "Failed to write new value to " + name + " from Registry.");
 }
 
 void CRegistry::DeleteValue(const std::string& name) {
     RequireOpen("DeleteValue");
-    if (store_.DeleteValue(key_, name) != win::kErrorSuccess)
+    if (store_.DeleteValue(key_, name) != hvwin::kErrorSuccess)
         throw CRegistryError("CRegistry:DeleteValue", "Failed to delete value " + name + " from Registry.");
 }
 
 void CRegistry::RefreshKeyInfo() {
-    win::RegKeyInfo info;
-    if (!open_ || store_.QueryInfoKey(key_, info) != win::kErrorSuccess)
+    hvwin::RegKeyInfo info;
+    if (!open_ || store_.QueryInfoKey(key_, info) != hvwin::kErrorSuccess)
         throw CRegistryError("CRegistry:RefreshKeyInfo", "Failed to retrieve key information.");
     if (info.className.size() > 255) info.className.resize(255);
     info_ = info;
@@ -85,7 +85,7 @@ double CRegistry::LastWriteTime() {
         return lastWriteTime_;
     }
     std::tm tm{};
-    if (info_.lastWriteTime == 0 || !win::FileTimeToLocalTime(info_.lastWriteTime, tm)) return lastWriteTime_ = 0;
+    if (info_.lastWriteTime == 0 || !hvwin::FileTimeToLocalTime(info_.lastWriteTime, tm)) return lastWriteTime_ = 0;
     lastWriteTime_ = VbDateFromParts(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
                                      static_cast<int>(info_.lastWriteTime / 10000 % 1000));
     return lastWriteTime_;
@@ -120,4 +120,4 @@ std::int32_t CRegistry::SecurityDescriptor() {
     return static_cast<std::int32_t>(info_.securityDescriptorSize);
 }
 
-} // namespace hv
+} // namespace hvcommon

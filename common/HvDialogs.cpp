@@ -1,7 +1,7 @@
-#include "HvDialogs.h"
+#include <hvcommon/HvDialogs.h>
 
-#include "HvPaths.h"
-#include "HvTraceSink.h"
+#include <hvcommon/HvPaths.h>
+#include <hvcommon/HvTraceSink.h>
 
 #include <QApplication>
 #include <QFileDialog>
@@ -13,7 +13,7 @@
 
 #include <utility>
 
-namespace hv {
+namespace hvcommon {
 namespace {
 
 std::mutex g_seamMutex;
@@ -461,4 +461,4 @@ std::string FileDialog(const FileDialogRequest& request) {
     return record.defaultText;
 }
 
-} // namespace hv
+} // namespace hvcommon

@@ -1,8 +1,8 @@
-#include "HvEvents.h"
+#include <hvcommon/HvEvents.h>
 
 #include <QCoreApplication>
 
-namespace hv {
+namespace hvcommon {
 
 void DoEvents() {
     if (QCoreApplication::instance() != nullptr) {
@@ -10,4 +10,4 @@ void DoEvents() {
     }
 }
 
-} // namespace hv
+} // namespace hvcommon

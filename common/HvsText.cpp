@@ -1,10 +1,10 @@
-#include "HvsText.h"
+#include <hvcommon/HvsText.h>
 
-#include "vbrt/Strings.h"
+#include <vbrt/Strings.h>
 
 #include <cstring>
 
-namespace hv::hvstext {
+namespace hvcommon::hvstext {
 
 std::string_view TrimBlanks(std::string_view t) {
     const std::size_t b = t.find_first_not_of(' ');
@@ -78,4 +78,4 @@ std::string MaskSecretsInText(std::string_view text) {
     return out;
 }
 
-} // namespace hv::hvstext
+} // namespace hvcommon::hvstext

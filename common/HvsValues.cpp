@@ -1,10 +1,10 @@
-#include "HvsValues.h"
+#include <hvcommon/HvsValues.h>
 
-#include "HvClock.h"
-#include "vbrt/Convert.h"
-#include "vbrt/Dates.h"
+#include <hvcommon/HvClock.h>
+#include <vbrt/Convert.h>
+#include <vbrt/Dates.h>
 
-namespace hv::hvsval {
+namespace hvcommon::hvsval {
 
 std::int16_t ToInt16(std::string_view text) { return vbrt::CInt(text); }
 std::int32_t ToInt32(std::string_view text) { return vbrt::CLng(text); }
@@ -18,4 +18,4 @@ double ToDate(std::string_view text) { return vbrt::CDate(text, VbDateToParts(Cl
 
 std::string DateTimeText(double vbDate) { return vbrt::CStrDate(vbDate); }
 
-} // namespace hv::hvsval
+} // namespace hvcommon::hvsval

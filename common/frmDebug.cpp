@@ -1,4 +1,4 @@
-#include "frmDebug.h"
+#include <hvcommon/frmDebug.h>
 
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -7,10 +7,10 @@
 
 #include <cmath>
 
-#include "modLog.h"
-#include "modSettings.h"
+#include <hvcommon/modLog.h>
+#include <hvcommon/modSettings.h>
 
-namespace hv {
+namespace hvcommon {
 
 namespace {
 
@@ -147,4 +147,4 @@ void frmDebug::AppendLine(const std::string& line) {
     updating_ = false;
 }
 
-} // namespace hv
+} // namespace hvcommon

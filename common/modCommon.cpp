@@ -1,14 +1,14 @@
-#include "modCommon.h"
+#include <hvcommon/modCommon.h>
 
 #include <sys/stat.h>
 
-#include "HvDialogs.h"
-#include "HvPaths.h"
-#include "hvwin/Process.h"
-#include "modLog.h"
-#include "modSettings.h"
+#include <hvcommon/HvDialogs.h>
+#include <hvcommon/HvPaths.h>
+#include <hvcommon/modLog.h>
+#include <hvcommon/modSettings.h>
+#include <hvwin/Process.h>
 
-namespace hv {
+namespace hvcommon {
 
 bool IsDirectory(const std::string& path) {
     if (path.empty()) return false;
@@ -46,7 +46,7 @@ void ShowConfigWizardNotice(const std::string& appTitle) {
 void LaunchVoicemailManager(const std::string& brandName) {
     try {
         const std::string program = ToFsPath(JoinPath(ProgramFolder(), "HvVmMgr"));
-        if (win::StartProcess({program}, win::kNormalFocus) == 0)
+        if (hvwin::StartProcess({program}, hvwin::kNormalFocus) == 0)
             MsgBox(program + "\r\nCould not be found.", vbOKOnly, brandName);
     } catch (...) {}
 }
@@ -64,4 +64,4 @@ void SetVoicemailFolders(modSettings& settings, std::string& sPathVmWelc, std::s
     sPathVmSave = folder + "\\data\\VmSave\\";
 }
 
-} // namespace hv
+} // namespace hvcommon

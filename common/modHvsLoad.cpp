@@ -1,14 +1,14 @@
 // The script reader: a script file into one script record and its chain of
 // module records, and back to the pools.
-#include "modHvsStore.h"
+#include <hvcommon/modHvsStore.h>
 
-#include "HvClock.h"
-#include "HvDialogs.h"
-#include "HvPaths.h"
-#include "HvsText.h"
-#include "HvsValues.h"
-#include "modCommon.h"
-#include "modLineText.h"
+#include <hvcommon/HvClock.h>
+#include <hvcommon/HvDialogs.h>
+#include <hvcommon/HvPaths.h>
+#include <hvcommon/HvsText.h>
+#include <hvcommon/HvsValues.h>
+#include <hvcommon/modCommon.h>
+#include <hvcommon/modLineText.h>
 
 #include <sys/stat.h>
 
@@ -18,7 +18,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace hv {
+namespace hvcommon {
 
 using namespace hvstext;
 
@@ -776,4 +776,4 @@ std::int16_t HvsStore<V>::HvsScriptLoad([[maybe_unused]] QWidget* owner, const s
 HV_LOADER_MEMBERS(StoreVariant::Engine)
 HV_LOADER_MEMBERS(StoreVariant::Designer)
 
-} // namespace hv
+} // namespace hvcommon

@@ -2,12 +2,12 @@
 // prompts. The cipher only hides the text from a casual reader: the key is
 // a setting every installation shares by default, and the engine reads any
 // protected script without its password.
-#include "modHvsStore.h"
+#include <hvcommon/modHvsStore.h>
 
-#include "HvDialogs.h"
-#include "HvPaths.h"
-#include "HvsText.h"
-#include "hvwin/Profile.h"
+#include <hvcommon/HvDialogs.h>
+#include <hvcommon/HvPaths.h>
+#include <hvcommon/HvsText.h>
+#include <hvwin/Profile.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,7 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 
-namespace hv {
+namespace hvcommon {
 
 using namespace hvstext;
 
@@ -64,8 +64,8 @@ std::string HvsStore<V>::KeyForCipher() const {
 
 template <StoreVariant V>
 void HvsStore<V>::LoadProtectedScriptKey(const std::string& settingsFile) {
-    const std::string key =
-        win::GetPrivateProfileString(kProtectedKeySection, kProtectedKeyName, kDefaultProtectedScriptKey, settingsFile);
+    const std::string key = hvwin::GetPrivateProfileString(kProtectedKeySection, kProtectedKeyName,
+                                                           kDefaultProtectedScriptKey, settingsFile);
     sProtectedScriptKey = TrimBlanks(key).empty() ? std::string(kDefaultProtectedScriptKey) : key;
 }
 
@@ -159,4 +159,4 @@ bool HvsStore<V>::SaveProtectedScript(std::int16_t& hvsIdx, const std::string& p
 HV_PROTECT_MEMBERS(StoreVariant::Engine)
 HV_PROTECT_MEMBERS(StoreVariant::Designer)
 
-} // namespace hv
+} // namespace hvcommon

@@ -1,9 +1,9 @@
-#include "modLineText.h"
+#include <hvcommon/modLineText.h>
 
 #include <array>
 #include <cstdio>
 
-namespace hv {
+namespace hvcommon {
 
 std::string_view GetNextLineFromString(std::string_view& text) {
     const std::size_t pos = text.find("\r\n");
@@ -199,4 +199,4 @@ void LogTapiResult(const TraceLogHooks& log, std::int32_t lineId, const std::str
     log.TraceLog(1, lineId, call + " => " + (result < 0 ? TapiErrorName(result) : std::to_string(result)));
 }
 
-} // namespace hv
+} // namespace hvcommon

@@ -1,4 +1,4 @@
-#include "modLog.h"
+#include <hvcommon/modLog.h>
 
 #include <cctype>
 #include <cmath>
@@ -8,12 +8,12 @@
 #include <QApplication>
 #include <QThread>
 
-#include "HvClock.h"
-#include "HvPaths.h"
-#include "frmDebug.h"
-#include "modSettings.h"
+#include <hvcommon/HvClock.h>
+#include <hvcommon/HvPaths.h>
+#include <hvcommon/frmDebug.h>
+#include <hvcommon/modSettings.h>
 
-namespace hv {
+namespace hvcommon {
 
 namespace {
 
@@ -153,4 +153,4 @@ void modLog::LoadLogSettings(modSettings& settings) {
     for (const auto& e : errors) TraceLogError(0, e);
 }
 
-} // namespace hv
+} // namespace hvcommon

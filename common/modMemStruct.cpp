@@ -1,8 +1,8 @@
 // The script and module records and their pools.
-#include "modHvsStore.h"
+#include <hvcommon/modHvsStore.h>
 
-#include "HvClock.h"
-#include "HvsValues.h"
+#include <hvcommon/HvClock.h>
+#include <hvcommon/HvsValues.h>
 
 #include <cmath>
 
@@ -10,7 +10,7 @@
 #define HV_PROGRAM_VERSION "5.0"
 #endif
 
-namespace hv {
+namespace hvcommon {
 
 template <StoreVariant V>
 HvsStore<V>::HvsStore() : sProgramVersion(HV_PROGRAM_VERSION), hvs_(kMaxHvs + 1) {
@@ -230,4 +230,4 @@ std::string SayNbrTypeName(const std::string& name) {
 template class HvsStore<StoreVariant::Engine>;
 template class HvsStore<StoreVariant::Designer>;
 
-} // namespace hv
+} // namespace hvcommon

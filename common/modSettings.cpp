@@ -1,16 +1,16 @@
-#include "modSettings.h"
+#include <hvcommon/modSettings.h>
 
 #include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
-#include "CRegistry.h"
-#include "HvDialogs.h"
-#include "HvPaths.h"
-#include "hvwin/Profile.h"
+#include <hvcommon/CRegistry.h>
+#include <hvcommon/HvDialogs.h>
+#include <hvcommon/HvPaths.h>
+#include <hvwin/Profile.h>
 
-namespace hv {
+namespace hvcommon {
 
 modSettings::modSettings(std::string appTitle) : appTitle_(std::move(appTitle)) {}
 
@@ -31,24 +31,24 @@ bool modSettings::CheckPathSet(const char* operation) {
 
 std::string modSettings::GetIniString(const std::string& section, const std::string& key) {
     if (!CheckPathSet("GetIniString")) return "";
-    return win::GetPrivateProfileString(section, key, "", fsIniPath_, 512);
+    return hvwin::GetPrivateProfileString(section, key, "", fsIniPath_, 512);
 }
 
 std::string modSettings::GetIniStringEx(const std::string& section, const std::string& key, const std::string& def) {
     if (!CheckPathSet("GetIniStringEx")) return def;
-    return win::GetPrivateProfileString(section, key, def, fsIniPath_, 512);
+    return hvwin::GetPrivateProfileString(section, key, def, fsIniPath_, 512);
 }
 
 std::string modSettings::GetIniStr(std::string section, std::string key) { return GetIniString(section, key); }
 
 std::int32_t modSettings::GetIniInt(const std::string& section, const std::string& key) {
     if (!CheckPathSet("GetIniInt")) return 0;
-    return win::GetPrivateProfileInt(section, key, 0, fsIniPath_);
+    return hvwin::GetPrivateProfileInt(section, key, 0, fsIniPath_);
 }
 
 std::int32_t modSettings::GetIniInt_WithDefault(const std::string& section, const std::string& key, std::int32_t def) {
     if (!CheckPathSet("GetIniInt_WithDefault")) return def;
-    return win::GetPrivateProfileInt(section, key, def, fsIniPath_);
+    return hvwin::GetPrivateProfileInt(section, key, def, fsIniPath_);
 }
 
 std::int16_t modSettings::GetIniIntVal(std::string section, std::string key) {
@@ -62,7 +62,7 @@ void modSettings::SetIniString(const std::string& section, const std::string& ke
         lastWriteOk_ = false;
         return;
     }
-    lastWriteOk_ = win::WritePrivateProfileString(section, key, value, fsIniPath_);
+    lastWriteOk_ = hvwin::WritePrivateProfileString(section, key, value, fsIniPath_);
 }
 
 bool TextToInt32(const std::string& text, std::int32_t& out) {
@@ -95,4 +95,4 @@ std::int32_t modSettings::GetRegValueWithDefault(CRegistry& reg, const std::stri
     return TextToInt32(text, v) ? v : 0;
 }
 
-} // namespace hv
+} // namespace hvcommon

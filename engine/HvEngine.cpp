@@ -1,11 +1,11 @@
-#include "HvEngine.h"
+#include <engine/HvEngine.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
 
-#include "zkTelUnavailable.h"
+#include <engine/zkTelUnavailable.h>
 
 HvEngine::HvEngine() : lineState(kMaxLineId + 1), ivrDevState(kMaxIvrDevices), channelConfig(kMaxChannelConfigs) {
     zkTel1 = std::make_unique<zkTelUnavailable>([this](const std::string& t) { TraceLog(1, 0, t); });

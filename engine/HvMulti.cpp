@@ -10,10 +10,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "HvDialogs.h"
-#include "HvEngine.h"
-#include "HvTraceSink.h"
-#include "frmMainStatus.h"
+#include <engine/HvEngine.h>
+#include <engine/frmMainStatus.h>
+#include <hvcommon/HvDialogs.h>
+#include <hvcommon/HvTraceSink.h>
 
 namespace {
 
@@ -33,11 +33,11 @@ int main(int argc, char** argv) {
         commandLine += argv[i];
     }
     QApplication app(argc, argv);
-    hv::SetAppTitle("HvMulti");
+    hvcommon::SetAppTitle("HvMulti");
 
     static HvEngine engine; // lives until the process ends
     engine.commandLine = commandLine;
-    hv::SetTraceSink([](const std::string& text) { engine.TraceLogWrite(1, 0, text); });
+    hvcommon::SetTraceSink([](const std::string& text) { engine.TraceLogWrite(1, 0, text); });
 
     static frmMainStatus frm(engine);
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) == 0) {

@@ -1,6 +1,6 @@
-#include "PendingServices.h"
+#include <engine/PendingServices.h>
 
-#include "HvEngine.h"
+#include <engine/HvEngine.h>
 
 namespace pending {
 

@@ -1,6 +1,6 @@
-#include "ReduVoda.h"
+#include <engine/ReduVoda.h>
 
-#include "hvtts/ReduVoda.h"
+#include <hvtts/ReduVoda.h>
 
 ReduVodaControl::ReduVodaControl() : control_(std::make_unique<hvtts::ReduVoda>()) {
     control_->SetGenerateEndListener(

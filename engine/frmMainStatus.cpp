@@ -1,4 +1,4 @@
-#include "frmMainStatus.h"
+#include <engine/frmMainStatus.h>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -6,15 +6,15 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include "HvDialogs.h"
-#include "HvEngine.h"
-#include "HvEvents.h"
-#include "HvPaths.h"
-#include "HvsLogHooks.h"
-#include "PendingServices.h"
-#include "hvwin/Process.h"
-#include "modCommon.h"
-#include "modXmlConfig.h"
+#include <engine/HvEngine.h>
+#include <engine/PendingServices.h>
+#include <engine/modXmlConfig.h>
+#include <hvcommon/HvDialogs.h>
+#include <hvcommon/HvEvents.h>
+#include <hvcommon/HvPaths.h>
+#include <hvcommon/HvsLogHooks.h>
+#include <hvcommon/modCommon.h>
+#include <hvwin/Process.h>
 
 #ifndef HV_VERSION_TEXT
 #define HV_VERSION_TEXT "0.0.0"
@@ -43,7 +43,7 @@ void frmMainStatus::ApplyGeometry() {
 void frmMainStatus::SetVersionText() { e_.strVersionText = HV_VERSION_TEXT; }
 
 void frmMainStatus::LoadLogSettings() {
-    hv::modLog& log = e_.log;
+    hvcommon::modLog& log = e_.log;
     log.LoadLogSettings(e_.settings);
     e_.zkTel1->LogLevels(log.iCtrlLogLevel, log.strCtrlLogFolder, log.strCtrlLogFileSuffix, 0, "");
     e_.ReduVoda1->LogSettings(log.iTtsLogLevel, log.strTtsLogFolder, log.strTtsLogFileSuffix, 0, "");
@@ -52,9 +52,9 @@ void frmMainStatus::LoadLogSettings() {
 void frmMainStatus::CheckSingleInstance() {
     const bool noDupCheck = e_.commandLine == "nodupchk";
     if (noDupCheck) e_.sleepMs(5000); // an instance that is ending has time to end
-    const std::string temp = hv::TempFolder();
-    hv::EnsureFolder(temp);
-    const std::string lockFile = hv::JoinPath(temp, "HvMulti.lock");
+    const std::string temp = hvcommon::TempFolder();
+    hvcommon::EnsureFolder(temp);
+    const std::string lockFile = hvcommon::JoinPath(temp, "HvMulti.lock");
     lockFd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     const bool locked = lockFd_ >= 0 && ::flock(lockFd_, LOCK_EX | LOCK_NB) == 0;
     if (locked || noDupCheck) return;
@@ -63,14 +63,14 @@ void frmMainStatus::CheckSingleInstance() {
 }
 
 void frmMainStatus::InitMainWindowLayout() {
-    e_.registry = std::make_unique<hv::CRegistry>();
+    e_.registry = std::make_unique<hvcommon::CRegistry>();
     std::int32_t left = 1000, top = 1000;
     try {
         std::string key = "Software\\Osterby\\Halvern\\ScreenPos";
         bool create = true;
-        e_.registry->OpenKey(win::RegRoot::CurrentUser, key, create);
-        left = hv::modSettings::GetRegValueWithDefault(*e_.registry, "HvLeft", 1000);
-        top = hv::modSettings::GetRegValueWithDefault(*e_.registry, "HvTop", 1000);
+        e_.registry->OpenKey(hvwin::RegRoot::CurrentUser, key, create);
+        left = hvcommon::modSettings::GetRegValueWithDefault(*e_.registry, "HvLeft", 1000);
+        top = hvcommon::modSettings::GetRegValueWithDefault(*e_.registry, "HvTop", 1000);
         e_.registry->CloseKey();
     } catch (const std::exception&) {}
     Left = (left < 0 || left > 30000) ? 0 : left;
@@ -91,7 +91,7 @@ void frmMainStatus::InitMainWindowLayout() {
     if (cmd.find("-icon") != std::string::npos || cmd.find("-hide") != std::string::npos) {
         // The tray icon comes with the tray; until then "-icon" hides the window as "-hide" does.
         Hidden = true;
-        hv::SetDialogsHeadless(true);
+        hvcommon::SetDialogsHeadless(true);
         hide();
     } else if (cmd.find("-min") != std::string::npos) {
         Minimized = true;
@@ -99,9 +99,9 @@ void frmMainStatus::InitMainWindowLayout() {
     } else {
         show();
     }
-    hv::DoEvents();
+    hvcommon::DoEvents();
     update();
-    hv::DoEvents();
+    hvcommon::DoEvents();
 }
 
 void frmMainStatus::mnuTools_Click(int index) {
@@ -125,11 +125,11 @@ void frmMainStatus::mnuTools_Click(int index) {
         Height = gridMainStatus.Height + gridMainStatus.Top + 760;
         mnuTools1Checked = false;
     } else if (index == 4) {
-        hv::MsgBox(
+        hvcommon::MsgBox(
             "Enable logging by setting the log levels to 10 in HV.INI as below:\r\n\r\n[Log]\r\n"
             "Halvern = 10\r\nNumberLoader = 0\r\nVoicemailManager = 0\r\nEmailSender = 0\r\nzkTel = 10\r\n"
             "zkTts = 0\r\n\r\nThen restart HV\r\nDebug Trace files will be created in HV's \\log\\ subdirectory.",
-            hv::vbOKOnly);
+            hvcommon::vbOKOnly);
     }
     ApplyGeometry();
 }
@@ -174,8 +174,8 @@ void frmMainStatus::PostLoadSetup() {
 
     e_.strAssistingApp = e_.settings.GetIniStr("HVsys", "AssistingApp");
     if (!e_.strAssistingApp.empty()) {
-        std::vector<std::string> argv = win::SplitCommandLine(e_.strAssistingApp);
-        if (!argv.empty()) win::StartProcess(argv, win::kMinimizedFocus); // a failure is not reported
+        std::vector<std::string> argv = hvwin::SplitCommandLine(e_.strAssistingApp);
+        if (!argv.empty()) hvwin::StartProcess(argv, hvwin::kMinimizedFocus); // a failure is not reported
     }
     mnuHelp4Caption = "About " + e_.ini.strIni_Brand_Name;
 
@@ -218,14 +218,14 @@ void frmMainStatus::Form_Load() {
     e_.TraceLogWrite(1, 0, kDashes);
     step("LoadGeneralIniSettings", [&] { LoadGeneralIniSettings(e_.settings, e_.log, e_.ini); });
     step("LoadEngineIniSettings", [&] { LoadEngineIniSettings(e_.settings, e_.log, e_.ini); });
-    step("SetVoicemailFolders", [&] { hv::SetVoicemailFolders(e_.settings, e_.sPathVmWelc, e_.sPathVmSave); });
+    step("SetVoicemailFolders", [&] { hvcommon::SetVoicemailFolders(e_.settings, e_.sPathVmWelc, e_.sPathVmSave); });
     CheckSingleInstance();
     step("InitMainWindowLayout", [&] { InitMainWindowLayout(); });
     e_.TraceLog(1, 0, "init  dial-out queue ADO connection not available yet");
     step("InitHardware", [&] {
         const std::string hwOptions = e_.settings.GetIniString("Init", "HwTestOptions");
         const std::string answer =
-            e_.zkTel1->InitHardware(0, 0, 0, hv::ProgramFolder() + "\\data\\Config.xml", hwOptions, "");
+            e_.zkTel1->InitHardware(0, 0, 0, hvcommon::ProgramFolder() + "\\data\\Config.xml", hwOptions, "");
         if (!answer.empty()) e_.TraceLog(1, 0, "init  InitHardware() => [" + answer + "]");
     });
     step("ApiMode", [&] {
@@ -236,7 +236,7 @@ void frmMainStatus::Form_Load() {
     step("TtsStart", [&] { e_.ReduVoda1->Start(0, ""); });
     step("LoadLineNames", [&] { LoadLineNames(); });
     step("MemStruct_Init", [&] {
-        e_.scripts.log = hv::TraceLogHooksFor(e_.log);
+        e_.scripts.log = hvcommon::TraceLogHooksFor(e_.log);
         e_.scripts.strBrandName = e_.ini.strIni_Brand_Name;
         e_.scripts.LoadProtectedScriptKey(e_.settings.HvIniFsPath());
         e_.scripts.MemStruct_Init();
@@ -249,16 +249,16 @@ void frmMainStatus::Form_Load() {
     step("LoadIniSettings", [&] { LoadIniSettings(e_.settings, e_.log, e_.ini); });
     step("IHalvernEventNotify", [&] { pending::CreateEventNotifier(e_); });
     step("TempFolder", [&] {
-        e_.strTempFolder = hv::ProgramFolder() + "\\temp\\";
-        if (hv::IsDirectory(e_.strTempFolder)) {
+        e_.strTempFolder = hvcommon::ProgramFolder() + "\\temp\\";
+        if (hvcommon::IsDirectory(e_.strTempFolder)) {
             e_.TraceLog(3, 0, "init  temp dir exists [" + e_.strTempFolder + "]");
         } else {
             e_.TraceLog(3, 0, "init  temp dir needs creating [" + e_.strTempFolder + "]");
             std::error_code ec;
-            std::filesystem::create_directory(hv::ToFsPath(e_.strTempFolder), ec);
+            std::filesystem::create_directory(hvcommon::ToFsPath(e_.strTempFolder), ec);
         }
     });
-    hv::DoEvents();
+    hvcommon::DoEvents();
     step("mnuTools_Click", [&] { mnuTools_Click(2); });
     step("LoadXmlConfigAndOpenChannels", [&] { LoadXmlConfigAndOpenChannels(e_, gridMainStatus); });
     step("PbxCti_Init", [&] {
@@ -268,9 +268,9 @@ void frmMainStatus::Form_Load() {
     });
     e_.TraceLog(2, 0, "init  iLineDevicesControlled=" + std::to_string(e_.iLineDevicesControlled));
     if (e_.iLineDevicesControlled == 0) {
-        hv::MsgBox("Halvern has not yet been configured,\r\nstarting the Setup Wizard.", hv::vbOKOnly,
-                   e_.ini.strIni_Brand_Name);
-        hv::ShowConfigWizardNotice(hv::AppTitle());
+        hvcommon::MsgBox("Halvern has not yet been configured,\r\nstarting the Setup Wizard.", hvcommon::vbOKOnly,
+                         e_.ini.strIni_Brand_Name);
+        hvcommon::ShowConfigWizardNotice(hvcommon::AppTitle());
         Unload();
         return;
     }
@@ -287,7 +287,7 @@ void frmMainStatus::Form_QueryUnload(int&, int) {
         }
     };
     step("CloseAllChannelDevices", [&] { CloseAllChannelDevices(); });
-    hv::DoEvents();
+    hvcommon::DoEvents();
     step("Shutdown", [&] { e_.zkTel1->Shutdown(); });
     step("TtsShutDown", [&] { e_.ReduVoda1->ShutDown(0, ""); });
     // The dial-out queue keeps no workspace of its own yet; then the Jet and
@@ -295,33 +295,33 @@ void frmMainStatus::Form_QueryUnload(int&, int) {
     step("CloseJetWorkspace", [&] {
         if (e_.wsJet) e_.wsJet->Close();
     });
-    hv::DoEvents();
+    hvcommon::DoEvents();
     step("CloseOdbcWorkspace", [&] {
         if (e_.wsODBC) e_.wsODBC->Close();
     });
-    hv::DoEvents();
+    hvcommon::DoEvents();
     step("EmailDbQueue_Close", [&] { pending::EmailDbQueue_Close(e_); });
-    hv::DoEvents();
+    hvcommon::DoEvents();
     e_.wsJet.reset();
     e_.wsODBC.reset();
     step("ScreenPos", [&] {
-        if (!e_.registry) e_.registry = std::make_unique<hv::CRegistry>();
+        if (!e_.registry) e_.registry = std::make_unique<hvcommon::CRegistry>();
         std::string key = "Software\\Osterby\\Halvern\\ScreenPos";
         bool create = true;
-        e_.registry->OpenKey(win::RegRoot::CurrentUser, key, create);
+        e_.registry->OpenKey(hvwin::RegRoot::CurrentUser, key, create);
         e_.registry->WriteValue("HvLeft", std::to_string(Left));
         e_.registry->WriteValue("HvTop", std::to_string(Top));
         e_.registry->CloseKey();
     });
     e_.registry.reset();
-    hv::DoEvents();
+    hvcommon::DoEvents();
 }
 
 void frmMainStatus::Form_Unload(int& cancel) {
     namespace fs = std::filesystem;
     if (e_.iOutDialQueOutdated > 0) {
         e_.TraceLogWrite(1, 0, "      deleting old version of OutDialQue.mdb");
-        const std::string file = hv::ToFsPath(hv::ProgramFolder() + "\\data\\OutDialQue.mdb");
+        const std::string file = hvcommon::ToFsPath(hvcommon::ProgramFolder() + "\\data\\OutDialQue.mdb");
         if (fs::exists(file)) {
             std::error_code ec;
             fs::remove(file, ec);
@@ -336,12 +336,13 @@ void frmMainStatus::Form_Unload(int& cancel) {
     e_.TraceLogWrite(1, 0, "      v" + e_.strVersionText);
     pending::ReleaseEventNotifier(e_);
     if (e_.bRestartRequested) {
-        win::StartProcess({hv::JoinPath(hv::ProgramFolder(), hv::ExecutableName()), "nodupchk"}, win::kNormalFocus);
+        hvwin::StartProcess({hvcommon::JoinPath(hvcommon::ProgramFolder(), hvcommon::ExecutableName()), "nodupchk"},
+                            hvwin::kNormalFocus);
     }
     cancel = 0;
     e_.TraceLogWrite(1, 0, "      Stopping Halvern (Dialogic) end");
     e_.TraceLogWrite(1, 0, kDashes);
-    hv::DoEvents();
+    hvcommon::DoEvents();
     e_.endProcess(0);
 }
 

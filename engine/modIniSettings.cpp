@@ -1,4 +1,4 @@
-#include "modIniSettings.h"
+#include <engine/modIniSettings.h>
 
 #include <cctype>
 #include <cerrno>
@@ -8,9 +8,9 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "HvPaths.h"
-#include "modLog.h"
-#include "modSettings.h"
+#include <hvcommon/HvPaths.h>
+#include <hvcommon/modLog.h>
+#include <hvcommon/modSettings.h>
 
 namespace {
 
@@ -55,7 +55,7 @@ bool TextToSingle(const std::string& text, float& out) {
 // error line that names the reader, the section and the key.
 class KeyReader {
 public:
-    KeyReader(hv::modSettings& s, hv::modLog& l, const char* reader) : s_(s), l_(l), reader_(reader) {}
+    KeyReader(hvcommon::modSettings& s, hvcommon::modLog& l, const char* reader) : s_(s), l_(l), reader_(reader) {}
 
     std::string Text(const char* section, const char* key) { return s_.GetIniString(section, key); }
     std::string TextEx(const char* section, const char* key, const std::string& def) {
@@ -79,7 +79,7 @@ public:
     std::int32_t TextToNumber32(const char* section, const char* key, const std::string& text, std::int32_t def) {
         if (text.empty()) return def;
         std::int32_t v = 0;
-        if (!hv::TextToInt32(text, v)) {
+        if (!hvcommon::TextToInt32(text, v)) {
             Fail(section, key, text, "Type mismatch");
             return def;
         }
@@ -89,7 +89,7 @@ public:
         const std::string text = Text(section, key);
         if (text.empty()) return def;
         std::int32_t v = 0;
-        if (!hv::TextToInt32(text, v)) {
+        if (!hvcommon::TextToInt32(text, v)) {
             Fail(section, key, text, "Type mismatch");
             return def;
         }
@@ -114,8 +114,8 @@ private:
         l_.TraceLogError(
             0, std::string(reader_) + " [" + section + "] " + key + "=" + value + " " + error + " - default used");
     }
-    hv::modSettings& s_;
-    hv::modLog& l_;
+    hvcommon::modSettings& s_;
+    hvcommon::modLog& l_;
     const char* reader_;
 };
 
@@ -124,17 +124,17 @@ T ClampBelowAbove(T v, T low, T high) {
     return v < low ? low : (v > high ? high : v);
 }
 
-void LoadInbandPatterns(KeyReader& r, hv::modLog& log, IniSettings& ini) {
+void LoadInbandPatterns(KeyReader& r, hvcommon::modLog& log, IniSettings& ini) {
     const std::string value = r.Text("PBX", "InbandSignalConfig");
     if (value.empty()) {
         log.TraceLog(3, 0, "cti   Inband Signaling Config file not specified");
         return;
     }
-    const std::string folder = hv::ProgramFolder();
+    const std::string folder = hvcommon::ProgramFolder();
     const std::string candidates[] = {value, folder + "\\" + value, folder + "\\data\\" + value};
     std::string found;
     for (const auto& c : candidates) {
-        const std::string fs = hv::ToFsPath(c);
+        const std::string fs = hvcommon::ToFsPath(c);
         if (FileExists(fs)) {
             found = fs;
             break;
@@ -183,7 +183,7 @@ static std::string BuiltInVoicemailSender() {
     return Decipher(k, sizeof(k));
 }
 
-void LoadBrandSettings(hv::modSettings& settings, hv::modLog& log, IniSettings& ini) {
+void LoadBrandSettings(hvcommon::modSettings& settings, hvcommon::modLog& log, IniSettings& ini) {
     KeyReader r(settings, log, "LoadBrandSettings");
     ini.strIni_Brand_Name = r.Text("Brand", "Name");
     if (ini.strIni_Brand_Name.empty()) ini.strIni_Brand_Name = BuiltInBrandName();
@@ -191,7 +191,7 @@ void LoadBrandSettings(hv::modSettings& settings, hv::modLog& log, IniSettings& 
     if (ini.strIni_Brand_Http.empty()) ini.strIni_Brand_Http = BuiltInBrandHttp();
 }
 
-void LoadGeneralIniSettings(hv::modSettings& settings, hv::modLog& log, IniSettings& ini) {
+void LoadGeneralIniSettings(hvcommon::modSettings& settings, hvcommon::modLog& log, IniSettings& ini) {
     settings.SetIniPath();
     KeyReader r(settings, log, "LoadGeneralIniSettings");
     ini.strIni_DatabaseWorkspace_WorkspaceJetUser = r.Text("DatabaseWorkspace", "WorkspaceJetUser");
@@ -255,7 +255,7 @@ void LoadGeneralIniSettings(hv::modSettings& settings, hv::modLog& log, IniSetti
     ini.iIni_ModuleGetNbrs_Timeout_Confirm = timeout("Timeout_Confirm");
 }
 
-void LoadEngineIniSettings(hv::modSettings& settings, hv::modLog& log, IniSettings& ini) {
+void LoadEngineIniSettings(hvcommon::modSettings& settings, hvcommon::modLog& log, IniSettings& ini) {
     KeyReader r(settings, log, "LoadEngineIniSettings");
     LoadInbandPatterns(r, log, ini);
 
@@ -291,7 +291,7 @@ void LoadEngineIniSettings(hv::modSettings& settings, hv::modLog& log, IniSettin
     ini.bIni_VBScript_UseSafeSubset = !(safe == "False" || safe == "0");
 }
 
-void LoadIniSettings(hv::modSettings& settings, hv::modLog& log, IniSettings& ini) {
+void LoadIniSettings(hvcommon::modSettings& settings, hvcommon::modLog& log, IniSettings& ini) {
     KeyReader r(settings, log, "LoadIniSettings");
     log.TraceLog(1, 0, "init  Voicemail LoadIniSettings");
     const char* s = "Voicemail";
@@ -313,10 +313,10 @@ void LoadIniSettings(hv::modSettings& settings, hv::modLog& log, IniSettings& in
 
     // From here on a failing step only passes the body on to the next source.
     std::string body;
-    const std::string folder = hv::ProgramFolder();
+    const std::string folder = hvcommon::ProgramFolder();
     for (const std::string& path :
          {folder + "\\system\\vm\\EmailForwardTemplate_body.txt", folder + "\\VmEmailForwardBody.txt"}) {
-        const std::string fs = hv::ToFsPath(path);
+        const std::string fs = hvcommon::ToFsPath(path);
         if (!FileExists(fs)) continue;
         log.TraceLog(1, 0, "init  VmEmailBody_MainGlobalTemplate loaded from " + path);
         if (ReadWholeFile(fs, body) && !body.empty()) break;

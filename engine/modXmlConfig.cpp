@@ -1,16 +1,16 @@
-#include "modXmlConfig.h"
+#include <engine/modXmlConfig.h>
 
 #include <cctype>
 #include <climits>
 #include <stdexcept>
 #include <sys/stat.h>
 
-#include "HvEngine.h"
-#include "HvEvents.h"
-#include "HvPaths.h"
-#include "MainStatusGrid.h"
-#include "PendingServices.h"
-#include "hvxml/XmlDocument.h"
+#include <engine/HvEngine.h>
+#include <engine/MainStatusGrid.h>
+#include <engine/PendingServices.h>
+#include <hvcommon/HvEvents.h>
+#include <hvcommon/HvPaths.h>
+#include <hvxml/XmlDocument.h>
 
 namespace {
 
@@ -93,7 +93,7 @@ std::string LoadDistinctRingDefinitionsIntoIvrDevState(HvEngine& e, int n, const
         e.TraceLog(4, 0, "init  load Distinct Ring definitions. Config file not specified:[" + f + "]");
         return "";
     }
-    const std::string file = hv::ToFsPath(f);
+    const std::string file = hvcommon::ToFsPath(f);
     if (!FileExists(file)) {
         e.TraceLog(4, 0, "init  load Distinct Ring definitions. Config file not found:[" + f + "]");
         return "";
@@ -180,9 +180,9 @@ std::string LoadDistinctRingDefinitionsIntoIvrDevState(HvEngine& e, int n, const
 
 int ReadXmlConfigChannels(HvEngine& e) {
     e.TraceLog(4, 0, "init  read Config.xml start");
-    const std::string folder = hv::ProgramFolder();
-    std::string file = hv::ToFsPath(folder + "\\data\\Config.xml");
-    if (!FileExists(file)) file = hv::ToFsPath(folder + "\\data\\LinesConfig.xml");
+    const std::string folder = hvcommon::ProgramFolder();
+    std::string file = hvcommon::ToFsPath(folder + "\\data\\Config.xml");
+    if (!FileExists(file)) file = hvcommon::ToFsPath(folder + "\\data\\LinesConfig.xml");
     // A file that is missing or does not parse gives no channels.
     hvxml::Document doc;
     hvxml::NodeList channels;
@@ -224,7 +224,7 @@ int ReadXmlConfigChannels(HvEngine& e) {
         for (const hvxml::Node& f : ch.childElements()) {
             if (f.nodeName() != "ConfigFile") continue;
             const std::string fname = f.text();
-            if (!FileExists(hv::ToFsPath(fname))) e.TraceLog(3, 0, "init  Config file not found: " + fname);
+            if (!FileExists(hvcommon::ToFsPath(fname))) e.TraceLog(3, 0, "init  Config file not found: " + fname);
         }
         if (c.RingsBeforeAnswer.empty()) c.RingsBeforeAnswer = "2";
         if (c.AllowDialOut.empty()) c.AllowDialOut = "True";
@@ -250,7 +250,7 @@ int LoadXmlConfigAndOpenChannels(HvEngine& e, MainStatusGrid& grid) {
     grid.SetColWidth(0, 2000);
     grid.SetColWidth(1, 30000);
     grid.SetColWidth(2, 0);
-    hv::DoEvents();
+    hvcommon::DoEvents();
 
     e.iLineIdLowest = -1;
     e.iLineIdHighest = -1;
@@ -297,7 +297,7 @@ int LoadXmlConfigAndOpenChannels(HvEngine& e, MainStatusGrid& grid) {
         e.TraceLog(8, lid, "      iIvrDev=" + std::to_string(n));
         line.iIvrDev = static_cast<std::int16_t>(n);
         dev.strConfigLineFile =
-            cfg.ConfigLine.empty() ? hv::ProgramFolder() + "\\data\\ConfigLine.xml" : cfg.ConfigLine;
+            cfg.ConfigLine.empty() ? hvcommon::ProgramFolder() + "\\data\\ConfigLine.xml" : cfg.ConfigLine;
         e.zkTel1->SetParam(lid, "ConfigLine_Filename", dev.strConfigLineFile, 0);
         LoadDistinctRingDefinitionsIntoIvrDevState(e, n, dev.strConfigLineFile);
         dev.strDisplayName = "Dialogic " + cfg.Name;
@@ -328,7 +328,7 @@ int LoadXmlConfigAndOpenChannels(HvEngine& e, MainStatusGrid& grid) {
         line.iConferenceOtherLegLid = -1;
         pending::SetLineStateDisplay(e, lid, "Waiting for a call...");
         line.lCallState = 1;
-        hv::DoEvents();
+        hvcommon::DoEvents();
         line.iDialoutOkOnThisLine = (cfg.AllowDialOut == "false" || cfg.AllowDialOut == "0") ? 0 : 1;
         pending::TimerSet(e, lid, 2.0f, 9013);
         if (e.iLineIdLowest == -1 || lid < e.iLineIdLowest) e.iLineIdLowest = lid;
@@ -371,7 +371,7 @@ void CloseAllChannels(HvEngine& e, MainStatusGrid& grid) {
         dev.iRingsThisCall = 0;
         dev.iPopupCallerId = 0;
         grid.SetTextMatrix(n, 1, "Closed.");
-        hv::DoEvents();
+        hvcommon::DoEvents();
     }
     e.TraceLog(4, 0, "exit  closing all channels end");
 }

@@ -1,4 +1,4 @@
-#include "zkTelUnavailable.h"
+#include <engine/zkTelUnavailable.h>
 
 std::string zkTelUnavailable::InitHardware(std::int32_t, std::int32_t, std::int32_t, const std::string&,
                                            const std::string&, const std::string&) {

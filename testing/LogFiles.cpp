@@ -1,13 +1,13 @@
-#include "LogFiles.h"
+#include <hvtesting/LogFiles.h>
 
-#include "HvClock.h"
-#include "HvPaths.h"
+#include <hvcommon/HvClock.h>
+#include <hvcommon/HvPaths.h>
 
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 
-namespace hvtest {
+namespace hvtesting {
 
 std::vector<std::string> ReadLines(const std::string& fsPath) {
     std::vector<std::string> lines;
@@ -34,11 +34,11 @@ std::vector<std::string> ReadLines(const std::string& fsPath) {
 }
 
 std::string TraceFilePath(double vbDate, const std::string& suffix, const std::string& logFolder) {
-    const hv::VbDateParts parts = hv::VbDateToParts(vbDate);
+    const hvcommon::VbDateParts parts = hvcommon::VbDateToParts(vbDate);
     char mmdd[8];
     std::snprintf(mmdd, sizeof mmdd, "%02d%02d", parts.month % 100, parts.day % 100);
-    const std::string folder = logFolder.empty() ? hv::LogFolder() : logFolder;
-    return hv::ResolveCase(hv::JoinPath(folder, mmdd + suffix));
+    const std::string folder = logFolder.empty() ? hvcommon::LogFolder() : logFolder;
+    return hvcommon::ResolveCase(hvcommon::JoinPath(folder, mmdd + suffix));
 }
 
 std::vector<std::string> ReadTraceLog(double vbDate, const std::string& suffix, const std::string& logFolder) {
@@ -59,4 +59,4 @@ std::vector<std::string> FindLinesInFile(const std::string& fsPath, const std::s
     return FindLines(ReadLines(fsPath), text);
 }
 
-} // namespace hvtest
+} // namespace hvtesting

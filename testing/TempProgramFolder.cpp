@@ -1,6 +1,6 @@
-#include "TempProgramFolder.h"
+#include <hvtesting/TempProgramFolder.h>
 
-#include "HvPaths.h"
+#include <hvcommon/HvPaths.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,7 +11,7 @@
 
 namespace fs = std::filesystem;
 
-namespace hvtest {
+namespace hvtesting {
 namespace {
 
 std::optional<std::string> GetEnv(const char* name) {
@@ -49,7 +49,7 @@ TempProgramFolder::TempProgramFolder() : oldHome_(GetEnv("HV_HOME")), oldConfigH
     if (const char* tmp = std::getenv("TMPDIR"); tmp != nullptr && *tmp != '\0') {
         base = tmp;
     }
-    std::string pattern = hv::JoinPath(base, "hvtest-XXXXXX");
+    std::string pattern = hvcommon::JoinPath(base, "hvtest-XXXXXX");
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
     if (::mkdtemp(buf.data()) == nullptr) {
@@ -57,9 +57,9 @@ TempProgramFolder::TempProgramFolder() : oldHome_(GetEnv("HV_HOME")), oldConfigH
     }
     root_ = buf.data();
     for (const char* sub : {"data", "Scripts", "system", "temp", "log"}) {
-        fs::create_directories(hv::JoinPath(root_, sub));
+        fs::create_directories(hvcommon::JoinPath(root_, sub));
     }
-    configHome_ = hv::JoinPath(root_, ".config");
+    configHome_ = hvcommon::JoinPath(root_, ".config");
     fs::create_directories(configHome_);
     ::setenv("HV_HOME", root_.c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", configHome_.c_str(), 1);
@@ -75,7 +75,7 @@ TempProgramFolder::~TempProgramFolder() {
 std::string TempProgramFolder::Path(const std::string& designPath) const {
     std::string slashed = designPath;
     std::replace(slashed.begin(), slashed.end(), '\\', '/');
-    return hv::ResolveCase(hv::JoinPath(root_, slashed));
+    return hvcommon::ResolveCase(hvcommon::JoinPath(root_, slashed));
 }
 
 std::string TempProgramFolder::WriteFile(const std::string& designPath, const std::string& text, LineEnds ends) const {
@@ -112,4 +112,4 @@ void TempProgramFolder::CopyStarter() const {
 
 std::string TempProgramFolder::SourceDir() { return HV_SOURCE_DIR; }
 
-} // namespace hvtest
+} // namespace hvtesting

@@ -1,6 +1,6 @@
 // How fast the script reader loads a large script: 5,000 modules, each with
 // a description, play files and a path block, loaded and freed again.
-#include "modHvsStore.h"
+#include <hvcommon/modHvsStore.h>
 
 #include <benchmark/benchmark.h>
 
@@ -37,9 +37,9 @@ void BM_LoadScript(benchmark::State& state) {
     const std::string path = (dir / "Big.hvs").string();
     std::ofstream(path, std::ios::binary) << text;
 
-    auto store = std::make_unique<hv::ScriptStore>();
+    auto store = std::make_unique<hvcommon::ScriptStore>();
     for (auto _ : state) {
-        const std::int16_t idx = store->HvsScriptLoad(nullptr, path, hv::kCallerEngine);
+        const std::int16_t idx = store->HvsScriptLoad(nullptr, path, hvcommon::kCallerEngine);
         if (idx < 1) {
             state.SkipWithError("load failed");
             break;

@@ -1,21 +1,21 @@
 #include <gtest/gtest.h>
 
-#include "CRegistry.h"
 #include "TempHome.h"
+#include <hvcommon/CRegistry.h>
 
 namespace {
 
 class RegistryTest : public ::testing::Test {
 protected:
-    void Open(std::string path, bool create = true) { reg.OpenKey(win::RegRoot::CurrentUser, path, create); }
+    void Open(std::string path, bool create = true) { reg.OpenKey(hvwin::RegRoot::CurrentUser, path, create); }
     TempHome home;
-    hv::CRegistry reg;
+    hvcommon::CRegistry reg;
 };
 
 TEST_F(RegistryTest, OpenNormalisesThePathAndHandsItBack) {
     std::string path = "\\Software/Osterby/Halvern/ScreenPos";
     bool create = true;
-    reg.OpenKey(win::RegRoot::CurrentUser, path, create);
+    reg.OpenKey(hvwin::RegRoot::CurrentUser, path, create);
     EXPECT_EQ(path, "Software\\Osterby\\Halvern\\ScreenPos");
     EXPECT_EQ(reg.CurrentKey(), path);
 }
@@ -35,10 +35,10 @@ TEST_F(RegistryTest, ValuesRoundTripAndMissingOrLongValuesReadEmpty) {
     EXPECT_EQ(reg.ReadValue("HvLeft"), "");
 
     // The value is kept in the store, not in the object.
-    hv::CRegistry second;
+    hvcommon::CRegistry second;
     std::string path = "Software\\Osterby\\Halvern\\ScreenPos";
     bool create = false;
-    second.OpenKey(win::RegRoot::CurrentUser, path, create);
+    second.OpenKey(hvwin::RegRoot::CurrentUser, path, create);
     EXPECT_EQ(second.ReadValue("Longest"), std::string(1023, 'v'));
     second.CloseKey();
 }
@@ -75,7 +75,7 @@ TEST_F(RegistryTest, ErrorsCarryTheClassNumberSourceAndText) {
         try {
             c.call();
             ADD_FAILURE() << c.name << ": nothing thrown";
-        } catch (const hv::CRegistryError& e) {
+        } catch (const hvcommon::CRegistryError& e) {
             EXPECT_EQ(e.Number(), -2147221502) << c.name;
             EXPECT_EQ(e.Source(), c.source) << c.name;
             EXPECT_EQ(e.Description(), c.text) << c.name;
@@ -100,7 +100,7 @@ TEST_F(RegistryTest, DeleteKeyRemovesIt) {
     Open("Software\\Gone");
     reg.DeleteKey();
     EXPECT_FALSE(reg.IsOpen());
-    EXPECT_THROW(Open("Software\\Gone", false), hv::CRegistryError);
+    EXPECT_THROW(Open("Software\\Gone", false), hvcommon::CRegistryError);
 }
 
 } // namespace

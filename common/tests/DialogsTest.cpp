@@ -1,6 +1,6 @@
-#include "HvDialogs.h"
-#include "HvPaths.h"
-#include "HvTraceSink.h"
+#include <hvcommon/HvDialogs.h>
+#include <hvcommon/HvPaths.h>
+#include <hvcommon/HvTraceSink.h>
 
 #include <gtest/gtest.h>
 
@@ -14,17 +14,19 @@ namespace {
 class DialogsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        hv::SetTraceSink([this](const std::string& text) { lines.push_back(text); });
-        hv::SetAppTitle("Halvern");
+        hvcommon::SetTraceSink([this](const std::string& text) { lines.push_back(text); });
+        hvcommon::SetAppTitle("Halvern");
     }
     void TearDown() override {
-        hv::SetTraceSink({});
-        hv::SetDialogScript(nullptr);
+        hvcommon::SetTraceSink({});
+        hvcommon::SetDialogScript(nullptr);
     }
     std::vector<std::string> lines;
 };
 
-TEST_F(DialogsTest, HeadlessOnTheOffscreenPlatform) { EXPECT_EQ(hv::CurrentDialogMode(), hv::DialogMode::Headless); }
+TEST_F(DialogsTest, HeadlessOnTheOffscreenPlatform) {
+    EXPECT_EQ(hvcommon::CurrentDialogMode(), hvcommon::DialogMode::Headless);
+}
 
 TEST_F(DialogsTest, HeadlessMsgBoxAnswersItsDefaultButton) {
     struct Case {
@@ -33,48 +35,49 @@ TEST_F(DialogsTest, HeadlessMsgBoxAnswersItsDefaultButton) {
         const char* name;
     };
     const std::vector<Case> cases = {
-        {hv::vbOKOnly, hv::vbOK, "OK"},
-        {hv::vbOKCancel, hv::vbOK, "OK"},
-        {hv::vbOKCancel + hv::vbDefaultButton2, hv::vbCancel, "Cancel"},
-        {hv::vbAbortRetryIgnore, hv::vbAbort, "Abort"},
-        {hv::vbAbortRetryIgnore + hv::vbDefaultButton2, hv::vbRetry, "Retry"},
-        {hv::vbAbortRetryIgnore + hv::vbDefaultButton3, hv::vbIgnore, "Ignore"},
-        {hv::vbYesNoCancel + hv::vbDefaultButton3, hv::vbCancel, "Cancel"},
-        {hv::vbYesNo, hv::vbYes, "Yes"},
-        {hv::vbYesNo + hv::vbDefaultButton2, hv::vbNo, "No"},
-        {hv::vbYesNo + hv::vbQuestion + hv::vbDefaultButton2, hv::vbNo, "No"},
-        {hv::vbRetryCancel + hv::vbExclamation + hv::vbDefaultButton2, hv::vbCancel, "Cancel"},
+        {hvcommon::vbOKOnly, hvcommon::vbOK, "OK"},
+        {hvcommon::vbOKCancel, hvcommon::vbOK, "OK"},
+        {hvcommon::vbOKCancel + hvcommon::vbDefaultButton2, hvcommon::vbCancel, "Cancel"},
+        {hvcommon::vbAbortRetryIgnore, hvcommon::vbAbort, "Abort"},
+        {hvcommon::vbAbortRetryIgnore + hvcommon::vbDefaultButton2, hvcommon::vbRetry, "Retry"},
+        {hvcommon::vbAbortRetryIgnore + hvcommon::vbDefaultButton3, hvcommon::vbIgnore, "Ignore"},
+        {hvcommon::vbYesNoCancel + hvcommon::vbDefaultButton3, hvcommon::vbCancel, "Cancel"},
+        {hvcommon::vbYesNo, hvcommon::vbYes, "Yes"},
+        {hvcommon::vbYesNo + hvcommon::vbDefaultButton2, hvcommon::vbNo, "No"},
+        {hvcommon::vbYesNo + hvcommon::vbQuestion + hvcommon::vbDefaultButton2, hvcommon::vbNo, "No"},
+        {hvcommon::vbRetryCancel + hvcommon::vbExclamation + hvcommon::vbDefaultButton2, hvcommon::vbCancel, "Cancel"},
         // A default button past the last one falls back to the first.
-        {hv::vbYesNo + hv::vbDefaultButton3, hv::vbYes, "Yes"},
-        {hv::vbOKOnly + hv::vbDefaultButton4, hv::vbOK, "OK"},
+        {hvcommon::vbYesNo + hvcommon::vbDefaultButton3, hvcommon::vbYes, "Yes"},
+        {hvcommon::vbOKOnly + hvcommon::vbDefaultButton4, hvcommon::vbOK, "OK"},
     };
     for (const Case& c : cases) {
         lines.clear();
-        EXPECT_EQ(hv::MsgBox("Go on?", c.buttons, "Title"), c.answer) << c.buttons;
+        EXPECT_EQ(hvcommon::MsgBox("Go on?", c.buttons, "Title"), c.answer) << c.buttons;
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0], std::string("msgbox [Title] Go on? => ") + c.name);
     }
 }
 
 TEST_F(DialogsTest, HeadlessLineIsOneLineWithTheProgramsTitle) {
-    EXPECT_EQ(hv::MsgBox("/x/HvVmMgr\r\nCould not be found.\nSecond\rThird", hv::vbExclamation), hv::vbOK);
+    EXPECT_EQ(hvcommon::MsgBox("/x/HvVmMgr\r\nCould not be found.\nSecond\rThird", hvcommon::vbExclamation),
+              hvcommon::vbOK);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "msgbox [Halvern] /x/HvVmMgr | Could not be found. | Second | Third => OK");
 }
 
 TEST_F(DialogsTest, AppTitleDefaultsToTheExecutableName) {
-    EXPECT_EQ(hv::AppTitle(), "Halvern");
-    hv::SetAppTitle("");
-    EXPECT_EQ(hv::AppTitle(), "common_tests");
-    hv::MsgBox("x", hv::vbOKOnly, "");
+    EXPECT_EQ(hvcommon::AppTitle(), "Halvern");
+    hvcommon::SetAppTitle("");
+    EXPECT_EQ(hvcommon::AppTitle(), "common_tests");
+    hvcommon::MsgBox("x", hvcommon::vbOKOnly, "");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "msgbox [common_tests] x => OK");
 }
 
 TEST_F(DialogsTest, HeadlessInputBoxAnswersTheDefaultTextAndHidesMaskedText) {
-    EXPECT_EQ(hv::InputBox("Box number:\nfour digits", "Voicemail", "1234"), "1234");
-    EXPECT_EQ(hv::InputBox("Protected Script's Password :", "Script Password", "s3cret!", {true}), "s3cret!");
-    EXPECT_EQ(hv::InputBox("Name:"), "");
+    EXPECT_EQ(hvcommon::InputBox("Box number:\nfour digits", "Voicemail", "1234"), "1234");
+    EXPECT_EQ(hvcommon::InputBox("Protected Script's Password :", "Script Password", "s3cret!", {true}), "s3cret!");
+    EXPECT_EQ(hvcommon::InputBox("Name:"), "");
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], "inpbox [Voicemail] Box number: | four digits => \"1234\"");
     EXPECT_EQ(lines[1], "inpbox [Script Password] Protected Script's Password : => (masked)");
@@ -83,16 +86,16 @@ TEST_F(DialogsTest, HeadlessInputBoxAnswersTheDefaultTextAndHidesMaskedText) {
 }
 
 TEST_F(DialogsTest, HeadlessFileDialogAnswersThePresetName) {
-    hv::FileDialogRequest open;
+    hvcommon::FileDialogRequest open;
     open.title = "Open Script";
     open.filter = "Scripts (*.hvs)|*.hvs";
     open.initialFolder = "/srv/hv/Scripts";
     open.fileName = "Demo.hvs";
-    EXPECT_EQ(hv::FileDialog(open), "/srv/hv/Scripts/Demo.hvs");
+    EXPECT_EQ(hvcommon::FileDialog(open), "/srv/hv/Scripts/Demo.hvs");
 
-    hv::FileDialogRequest save;
+    hvcommon::FileDialogRequest save;
     save.save = true;
-    EXPECT_EQ(hv::FileDialog(save), "");
+    EXPECT_EQ(hvcommon::FileDialog(save), "");
 
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "filedl [Open Script] open => /srv/hv/Scripts/Demo.hvs");
@@ -111,58 +114,58 @@ TEST(DialogFilter, VbFilterBecomesQtFilter) {
         {"", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(hv::QtFilterFromVb(c.vb), c.qt) << c.vb;
+        EXPECT_EQ(hvcommon::QtFilterFromVb(c.vb), c.qt) << c.vb;
     }
 }
 
 TEST_F(DialogsTest, ScriptAnswersInOrderAndRecordsEveryBox) {
-    auto script = std::make_shared<hv::DialogScript>(
-        std::vector<hv::DialogAnswer>{hv::DialogAnswer::Button(hv::vbNo), hv::DialogAnswer::Text("pw"),
-                                      hv::DialogAnswer::Cancel(), hv::DialogAnswer::Text("/tmp/out.hvs")});
-    EXPECT_EQ(hv::SetDialogScript(script), nullptr);
-    EXPECT_EQ(hv::CurrentDialogMode(), hv::DialogMode::Scripted);
+    auto script = std::make_shared<hvcommon::DialogScript>(std::vector<hvcommon::DialogAnswer>{
+        hvcommon::DialogAnswer::Button(hvcommon::vbNo), hvcommon::DialogAnswer::Text("pw"),
+        hvcommon::DialogAnswer::Cancel(), hvcommon::DialogAnswer::Text("/tmp/out.hvs")});
+    EXPECT_EQ(hvcommon::SetDialogScript(script), nullptr);
+    EXPECT_EQ(hvcommon::CurrentDialogMode(), hvcommon::DialogMode::Scripted);
 
-    EXPECT_EQ(hv::MsgBox("Save changes?", hv::vbYesNoCancel + hv::vbQuestion), hv::vbNo);
-    EXPECT_EQ(hv::InputBox("Password:", "Script Password", "", {true}), "pw");
-    EXPECT_EQ(hv::MsgBox("Retry?", hv::vbRetryCancel, "Dialer"), hv::vbCancel);
-    hv::FileDialogRequest req;
+    EXPECT_EQ(hvcommon::MsgBox("Save changes?", hvcommon::vbYesNoCancel + hvcommon::vbQuestion), hvcommon::vbNo);
+    EXPECT_EQ(hvcommon::InputBox("Password:", "Script Password", "", {true}), "pw");
+    EXPECT_EQ(hvcommon::MsgBox("Retry?", hvcommon::vbRetryCancel, "Dialer"), hvcommon::vbCancel);
+    hvcommon::FileDialogRequest req;
     req.save = true;
     req.title = "Save Script";
-    EXPECT_EQ(hv::FileDialog(req), "/tmp/out.hvs");
+    EXPECT_EQ(hvcommon::FileDialog(req), "/tmp/out.hvs");
 
     EXPECT_TRUE(lines.empty()); // nothing is logged in scripted mode
     EXPECT_EQ(script->Remaining(), 0u);
     EXPECT_TRUE(script->Failures().empty());
     const auto asked = script->Asked();
     ASSERT_EQ(asked.size(), 4u);
-    EXPECT_EQ(asked[0].kind, hv::DialogKind::MsgBox);
+    EXPECT_EQ(asked[0].kind, hvcommon::DialogKind::MsgBox);
     EXPECT_EQ(asked[0].title, "Halvern");
     EXPECT_EQ(asked[0].prompt, "Save changes?");
-    EXPECT_EQ(asked[0].buttons, hv::vbYesNoCancel + hv::vbQuestion);
-    EXPECT_EQ(asked[1].kind, hv::DialogKind::InputBox);
+    EXPECT_EQ(asked[0].buttons, hvcommon::vbYesNoCancel + hvcommon::vbQuestion);
+    EXPECT_EQ(asked[1].kind, hvcommon::DialogKind::InputBox);
     EXPECT_TRUE(asked[1].masked);
     EXPECT_EQ(asked[2].title, "Dialer");
-    EXPECT_EQ(asked[2].buttonAnswer, hv::vbCancel);
-    EXPECT_EQ(asked[3].kind, hv::DialogKind::FileSave);
+    EXPECT_EQ(asked[2].buttonAnswer, hvcommon::vbCancel);
+    EXPECT_EQ(asked[3].kind, hvcommon::DialogKind::FileSave);
     EXPECT_EQ(asked[3].title, "Save Script");
 
-    EXPECT_EQ(hv::SetDialogScript(nullptr), script);
-    EXPECT_EQ(hv::CurrentDialogMode(), hv::DialogMode::Headless);
+    EXPECT_EQ(hvcommon::SetDialogScript(nullptr), script);
+    EXPECT_EQ(hvcommon::CurrentDialogMode(), hvcommon::DialogMode::Headless);
 }
 
 TEST_F(DialogsTest, ScriptReportsMissingAndUnfittingAnswers) {
-    auto script = std::make_shared<hv::DialogScript>(
-        std::vector<hv::DialogAnswer>{hv::DialogAnswer::Button(hv::vbYes), hv::DialogAnswer::Button(hv::vbOK)});
+    auto script = std::make_shared<hvcommon::DialogScript>(std::vector<hvcommon::DialogAnswer>{
+        hvcommon::DialogAnswer::Button(hvcommon::vbYes), hvcommon::DialogAnswer::Button(hvcommon::vbOK)});
     std::vector<std::string> reported;
     script->SetFailureHandler([&](const std::string& text) { reported.push_back(text); });
-    hv::SetDialogScript(script);
+    hvcommon::SetDialogScript(script);
 
     // vbYes is no button of an OK/Cancel box: reported, default answered.
-    EXPECT_EQ(hv::MsgBox("Delete?", hv::vbOKCancel + hv::vbDefaultButton2, "Vm"), hv::vbCancel);
+    EXPECT_EQ(hvcommon::MsgBox("Delete?", hvcommon::vbOKCancel + hvcommon::vbDefaultButton2, "Vm"), hvcommon::vbCancel);
     // A button cannot answer an input box.
-    EXPECT_EQ(hv::InputBox("Number:", "Dialer", "100"), "100");
+    EXPECT_EQ(hvcommon::InputBox("Number:", "Dialer", "100"), "100");
     // Nothing left: reported, default answered.
-    EXPECT_EQ(hv::MsgBox("Quit?", hv::vbYesNo, "Vm"), hv::vbYes);
+    EXPECT_EQ(hvcommon::MsgBox("Quit?", hvcommon::vbYesNo, "Vm"), hvcommon::vbYes);
 
     ASSERT_EQ(reported.size(), 3u);
     EXPECT_EQ(script->Failures(), reported);

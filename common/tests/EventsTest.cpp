@@ -1,4 +1,4 @@
-#include "HvEvents.h"
+#include <hvcommon/HvEvents.h>
 
 #include <gtest/gtest.h>
 
@@ -25,9 +25,9 @@ TEST(DoEvents, DeliversQueuedEvents) {
     QCoreApplication::postEvent(&target, new QEvent(QEvent::User));
     QCoreApplication::postEvent(&target, new QEvent(QEvent::User));
     EXPECT_EQ(target.seen, 0);
-    hv::DoEvents();
+    hvcommon::DoEvents();
     EXPECT_EQ(target.seen, 2);
-    hv::DoEvents(); // nothing more waiting
+    hvcommon::DoEvents(); // nothing more waiting
     EXPECT_EQ(target.seen, 2);
 }
 

@@ -1,14 +1,14 @@
 // Loading and freeing whole scripts: results, log texts and the pools.
 #include "HvsTestSupport.h"
 
-#include "HvDialogs.h"
-#include "modLog.h"
+#include <hvcommon/HvDialogs.h>
+#include <hvcommon/modLog.h>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using hvtest::LoaderFixture;
+using hvtesting::LoaderFixture;
 
 const std::string kScript = "Version=5.0\nStartModule=Main\n[Main]\nType=Play\nPlayFile1=hello.wav\n"
                             "on {1} goto [Next]\nPosition=10,10\n[Next]\nType=Hangup\n\nPosition=20,20\n";
@@ -17,12 +17,12 @@ TEST(HvsLoader, LoadsAScriptAndSetsWhatTheLoaderOwns) {
     LoaderFixture<> f;
     const std::int16_t idx = f.Load(kScript, "Scripts\\Sales\\Main.hvs");
     ASSERT_EQ(idx, 1);
-    const hv::HvsRecord& s = f.store->Hvs(idx);
+    const hvcommon::HvsRecord& s = f.store->Hvs(idx);
     EXPECT_EQ(s.sPath, "Scripts\\Sales\\Main.hvs");
     EXPECT_EQ(s.sFolder, "Scripts\\Sales\\");
     EXPECT_EQ(s.iLinesStartingHere, 0);
     EXPECT_FALSE(s.sFileDateTime.empty());
-    EXPECT_EQ(s.sFileDateTime, hv::FileDateTimeText("Scripts\\Sales\\Main.hvs"));
+    EXPECT_EQ(s.sFileDateTime, hvcommon::FileDateTimeText("Scripts\\Sales\\Main.hvs"));
     EXPECT_EQ(s.Version, "5.0");
     EXPECT_EQ(s.iHvmCount, 2);
     EXPECT_EQ(f.FirstModule(idx).strPlayFile[1], "hello.wav");
@@ -34,7 +34,7 @@ TEST(HvsLoader, LoadsAScriptAndSetsWhatTheLoaderOwns) {
 TEST(HvsLoader, TextAfterABarIsNotPartOfThePath) {
     LoaderFixture<> f;
     f.folder.WriteFile("Scripts\\Main.hvs", kScript);
-    const std::int16_t idx = f.store->HvsScriptLoad(nullptr, "Scripts\\Main.hvs|Next", hv::kCallerEngine);
+    const std::int16_t idx = f.store->HvsScriptLoad(nullptr, "Scripts\\Main.hvs|Next", hvcommon::kCallerEngine);
     ASSERT_GE(idx, 1);
     EXPECT_EQ(f.store->Hvs(idx).sPath, "Scripts\\Main.hvs");
 }
@@ -44,10 +44,10 @@ TEST(HvsLoader, UnusablePathsGiveMinusOne) {
     f.folder.WriteFile("Scripts\\a.hvs", kScript);
     for (const std::string path : {"", "Scripts\\*.hvs", "Scripts\\", "Scripts/", "Scripts\\missing.hvs", "Scripts"}) {
         f.lines.clear();
-        EXPECT_EQ(f.store->HvsScriptLoad(nullptr, path, hv::kCallerEngine), -1) << path;
+        EXPECT_EQ(f.store->HvsScriptLoad(nullptr, path, hvcommon::kCallerEngine), -1) << path;
         EXPECT_TRUE(f.HasTrace(2, 0, "load  cannot load script [" + path + "]")) << path;
     }
-    EXPECT_EQ(f.FreeScripts(), hv::ScriptStore::kMaxHvs);
+    EXPECT_EQ(f.FreeScripts(), hvcommon::ScriptStore::kMaxHvs);
 }
 
 TEST(HvsLoader, TextWithoutModuleGivesMinusEight) {
@@ -55,7 +55,7 @@ TEST(HvsLoader, TextWithoutModuleGivesMinusEight) {
         LoaderFixture<> f;
         EXPECT_EQ(f.Load(text), -8) << text;
         EXPECT_TRUE(f.HasTrace(5, 0, "load  no module specifications detected in script. script load failed."));
-        EXPECT_EQ(f.FreeScripts(), hv::ScriptStore::kMaxHvs);
+        EXPECT_EQ(f.FreeScripts(), hvcommon::ScriptStore::kMaxHvs);
     }
 }
 
@@ -79,16 +79,16 @@ TEST(HvsLoader, StartModuleIsFoundWithoutRegardToCase) {
 
 TEST(HvsLoader, LastLineWithoutLineEndIsRead) {
     LoaderFixture<> f;
-    f.folder.WriteFile("Scripts\\t.hvs", "[Main]\r\nType=Play", hvtest::LineEnds::AsGiven);
-    const std::int16_t idx = f.store->HvsScriptLoad(nullptr, "Scripts\\t.hvs", hv::kCallerEngine);
+    f.folder.WriteFile("Scripts\\t.hvs", "[Main]\r\nType=Play", hvtesting::LineEnds::AsGiven);
+    const std::int16_t idx = f.store->HvsScriptLoad(nullptr, "Scripts\\t.hvs", hvcommon::kCallerEngine);
     ASSERT_GE(idx, 1);
     EXPECT_EQ(f.FirstModule(idx).Type, "Play");
 }
 
 TEST(HvsLoader, LinesEndedByLineFeedAloneStayOneLine) {
     LoaderFixture<> f;
-    f.folder.WriteFile("Scripts\\t.hvs", "[Main]\r\nType=Play\nRecFile=x.wav\r\n", hvtest::LineEnds::AsGiven);
-    const std::int16_t idx = f.store->HvsScriptLoad(nullptr, "Scripts\\t.hvs", hv::kCallerEngine);
+    f.folder.WriteFile("Scripts\\t.hvs", "[Main]\r\nType=Play\nRecFile=x.wav\r\n", hvtesting::LineEnds::AsGiven);
+    const std::int16_t idx = f.store->HvsScriptLoad(nullptr, "Scripts\\t.hvs", hvcommon::kCallerEngine);
     ASSERT_GE(idx, 1);
     EXPECT_EQ(f.FirstModule(idx).Type, "Play\nRecFile=x.wav");
     EXPECT_EQ(f.FirstModule(idx).RecFile, "");
@@ -97,35 +97,35 @@ TEST(HvsLoader, LinesEndedByLineFeedAloneStayOneLine) {
 TEST(HvsLoader, RunningOutOfModulesFailsAndGivesEverythingBack) {
     LoaderFixture<> f;
     // Leave two module records free.
-    for (int i = 0; i < hv::ScriptStore::kMaxHvm - 2; ++i) ASSERT_GE(f.store->MemStructHvm_Get(), 1);
+    for (int i = 0; i < hvcommon::ScriptStore::kMaxHvm - 2; ++i) ASSERT_GE(f.store->MemStructHvm_Get(), 1);
     EXPECT_EQ(f.Load("[A]\n[B]\n[C]\n", "Scripts\\big.hvs"), -10);
     EXPECT_EQ(f.Errors(), (std::vector<std::string>{"HvsScriptLoad [Scripts\\big.hvs], line=0, err="}));
     EXPECT_EQ(f.FreeModules(), 2);
-    EXPECT_EQ(f.FreeScripts(), hv::ScriptStore::kMaxHvs);
+    EXPECT_EQ(f.FreeScripts(), hvcommon::ScriptStore::kMaxHvs);
 }
 
 TEST(HvsLoader, FreeGivesModulesBackUnlessLinesUseTheScript) {
     LoaderFixture<> f;
     const std::int16_t idx = f.Load(kScript);
     ASSERT_GE(idx, 1);
-    EXPECT_EQ(f.FreeModules(), hv::ScriptStore::kMaxHvm - 2);
+    EXPECT_EQ(f.FreeModules(), hvcommon::ScriptStore::kMaxHvm - 2);
 
     f.store->Hvs(idx).iLinesStartingHere = 2;
     f.store->HvsScriptFree(idx);
     EXPECT_TRUE(f.HasTrace(5, 0, "      HvsScriptFree [" + std::to_string(idx) + "]"));
     EXPECT_EQ(f.store->Hvs(idx).sPath, "Scripts\\t.hvs");
-    EXPECT_EQ(f.FreeModules(), hv::ScriptStore::kMaxHvm - 2);
+    EXPECT_EQ(f.FreeModules(), hvcommon::ScriptStore::kMaxHvm - 2);
 
     f.store->Hvs(idx).iLinesStartingHere = 0;
     f.store->HvsScriptFree(idx);
-    EXPECT_EQ(f.FreeModules(), hv::ScriptStore::kMaxHvm);
-    EXPECT_EQ(f.FreeScripts(), hv::ScriptStore::kMaxHvs);
+    EXPECT_EQ(f.FreeModules(), hvcommon::ScriptStore::kMaxHvm);
+    EXPECT_EQ(f.FreeScripts(), hvcommon::ScriptStore::kMaxHvs);
     EXPECT_EQ(f.store->Hvs(idx).sPath, "");
     EXPECT_EQ(f.store->Hvs(idx).iLinesStartingHere, -1);
 
     // A second free finds the record free and does nothing.
     f.store->HvsScriptFree(idx);
-    EXPECT_EQ(f.FreeScripts(), hv::ScriptStore::kMaxHvs);
+    EXPECT_EQ(f.FreeScripts(), hvcommon::ScriptStore::kMaxHvs);
 
     // The freed slots are the next handed out.
     EXPECT_EQ(f.Load(kScript), idx);
@@ -140,11 +140,11 @@ TEST(HvsLoader, VersionWarningOnlyForNewerScripts) {
     {
         LoaderFixture<> f;
         f.store->strBrandName = "Brand";
-        f.dialogs.Add(hv::DialogAnswer::Button(hv::vbOK));
+        f.dialogs.Add(hvcommon::DialogAnswer::Button(hvcommon::vbOK));
         EXPECT_GE(f.Load("Version=9.0\n[M]\n"), 1);
         const auto asked = f.dialogs.Asked();
         ASSERT_EQ(asked.size(), 1u);
-        EXPECT_EQ(asked[0].kind, hv::DialogKind::MsgBox);
+        EXPECT_EQ(asked[0].kind, hvcommon::DialogKind::MsgBox);
         EXPECT_EQ(asked[0].title, "Brand");
         EXPECT_EQ(asked[0].prompt, "This HVS file was saved using\r\nversion 9.0 of Halvern.");
     }
@@ -157,7 +157,7 @@ TEST(HvsLoader, VersionWarningOnlyForNewerScripts) {
 }
 
 TEST(HvsLoader, ProgramVersionComesFromTheBuild) {
-    hv::ScriptStore* store = new hv::ScriptStore();
+    hvcommon::ScriptStore* store = new hvcommon::ScriptStore();
     EXPECT_EQ(store->sProgramVersion, "5.0");
     delete store;
 }
@@ -203,9 +203,9 @@ TEST(HvsLoader, LongScriptsAreReadWhole) {
 namespace {
 
 TEST(HvsLoader, WritesToTheProgramsTraceLog) {
-    hvtest::TempProgramFolder folder;
-    hvtest::ScriptedDialogs dialogs;
-    hv::modLog log;
+    hvtesting::TempProgramFolder folder;
+    hvtesting::ScriptedDialogs dialogs;
+    hvcommon::modLog log;
     log.iTraceLogLevel = 5;
     log.strLogFolder = "log\\";
     log.strLogFileSuffix = "hvm.txt";
@@ -213,10 +213,10 @@ TEST(HvsLoader, WritesToTheProgramsTraceLog) {
     std::vector<std::string> lines;
     log.windowAppend = [&](const std::string& line) { lines.push_back(line); };
 
-    auto store = std::make_unique<hv::ScriptStore>();
-    store->log = hv::TraceLogHooksFor(log);
+    auto store = std::make_unique<hvcommon::ScriptStore>();
+    store->log = hvcommon::TraceLogHooksFor(log);
     folder.WriteFile("Scripts\\t.hvs", "[M]\nRunMode=ab\n");
-    ASSERT_GE(store->HvsScriptLoad(nullptr, "Scripts\\t.hvs", hv::kCallerEngine), 1);
+    ASSERT_GE(store->HvsScriptLoad(nullptr, "Scripts\\t.hvs", hvcommon::kCallerEngine), 1);
     const auto has = [&](const std::string& text) {
         for (const std::string& l : lines)
             if (l.find(text) != std::string::npos) return true;

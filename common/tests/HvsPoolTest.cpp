@@ -1,14 +1,14 @@
 #include "HvsTestSupport.h"
 
-#include "HvClock.h"
-#include "ScopedFixedClock.h"
+#include <hvcommon/HvClock.h>
+#include <hvtesting/ScopedFixedClock.h>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using hv::ScriptStore;
-using hvtest::StoreWithLog;
+using hvcommon::ScriptStore;
+using hvtesting::StoreWithLog;
 
 TEST(HvsPool, ModuleSlotsAreHandedOutInOrderAndReusedLastInFirstOut) {
     StoreWithLog<> s;
@@ -61,9 +61,9 @@ TEST(HvsPool, HighestScriptIndexStaysAfterItsScriptIsFreed) {
 }
 
 TEST(HvsPool, FreshModuleRecordHasItsDefaults) {
-    hvtest::ScopedFixedClock clock(hv::VbDateFromParts(2026, 3, 15, 14, 30, 5));
+    hvtesting::ScopedFixedClock clock(hvcommon::VbDateFromParts(2026, 3, 15, 14, 30, 5));
     StoreWithLog<> s;
-    const hv::HvmRecord& m = s.store->Hvm(s.store->MemStructHvm_Get());
+    const hvcommon::HvmRecord& m = s.store->Hvm(s.store->MemStructHvm_Get());
     EXPECT_EQ(m.ReplayCount, 2);
     EXPECT_EQ(m.ReplayPause, 5);
     EXPECT_EQ(m.RunMode, 1);
@@ -81,13 +81,13 @@ TEST(HvsPool, FreshModuleRecordHasItsDefaults) {
     EXPECT_EQ(m.iNextHvm, -1);
     EXPECT_EQ(m.iBoxIdx, -1);
     EXPECT_EQ(m.iFree, 0);
-    EXPECT_DOUBLE_EQ(m.dTimeSwitch_DateStart, hv::VbDateFromParts(2026, 3, 15));
-    EXPECT_DOUBLE_EQ(m.dTimeSwitch_DateEnd, hv::VbDateFromParts(2099, 12, 12, 23, 59));
+    EXPECT_DOUBLE_EQ(m.dTimeSwitch_DateStart, hvcommon::VbDateFromParts(2026, 3, 15));
+    EXPECT_DOUBLE_EQ(m.dTimeSwitch_DateEnd, hvcommon::VbDateFromParts(2099, 12, 12, 23, 59));
 }
 
 TEST(HvsPool, FreshScriptRecordHasItsDefaults) {
     StoreWithLog<> s;
-    const hv::HvsRecord& r = s.store->Hvs(s.store->MemStructHvs_Get());
+    const hvcommon::HvsRecord& r = s.store->Hvs(s.store->MemStructHvs_Get());
     EXPECT_EQ(r.iFirstHvm, -1);
     EXPECT_EQ(r.iLastHvm, -1);
     EXPECT_EQ(r.iHvmCount, 0);
@@ -100,14 +100,14 @@ TEST(HvsPool, FreshScriptRecordHasItsDefaults) {
 // A reused slot carries nothing of its previous occupant, also not the fields
 // that only some scripts set.
 TEST(HvsPool, ReusedSlotsCarryNothingOfThePreviousOccupant) {
-    hvtest::ScopedFixedClock clock(hv::VbDateFromParts(2026, 3, 15, 9, 0, 0));
+    hvtesting::ScopedFixedClock clock(hvcommon::VbDateFromParts(2026, 3, 15, 9, 0, 0));
     StoreWithLog<> s;
     std::int16_t m = s.store->MemStructHvm_Get();
     std::int16_t h = s.store->MemStructHvs_Get();
-    const hv::HvmRecord freshModule = s.store->Hvm(m);
-    const hv::HvsRecord freshScript = s.store->Hvs(h);
+    const hvcommon::HvmRecord freshModule = s.store->Hvm(m);
+    const hvcommon::HvsRecord freshScript = s.store->Hvs(h);
 
-    hv::HvmRecord& mod = s.store->Hvm(m);
+    hvcommon::HvmRecord& mod = s.store->Hvm(m);
     mod.iBoxDrawState = 4;
     mod.VbsHoldPlay = "hold.wav";
     mod.GetNbrLenEnforce = 2;
@@ -115,7 +115,7 @@ TEST(HvsPool, ReusedSlotsCarryNothingOfThePreviousOccupant) {
     mod.Title = "Old";
     mod.strPlayFile[10] = "x.wav";
     mod.sDialPhone[5] = "555";
-    hv::HvsRecord& scr = s.store->Hvs(h);
+    hvcommon::HvsRecord& scr = s.store->Hvs(h);
     scr.StartWithoutAnswer = 1;
     scr.Password = "SECRET";
     scr.DefaultModuleDisplayHeight = "short";
@@ -132,15 +132,15 @@ TEST(HvsPool, ReusedSlotsCarryNothingOfThePreviousOccupant) {
 }
 
 TEST(HvsPool, DesignerRecordsDifferWhereTheDesignerNeedsThem) {
-    hvtest::ScopedFixedClock clock(hv::VbDateFromParts(2026, 3, 15, 9, 0, 0));
-    StoreWithLog<hv::StoreVariant::Designer> s;
-    const hv::DesignerHvmRecord& m = s.store->Hvm(s.store->MemStructHvm_Get());
+    hvtesting::ScopedFixedClock clock(hvcommon::VbDateFromParts(2026, 3, 15, 9, 0, 0));
+    StoreWithLog<hvcommon::StoreVariant::Designer> s;
+    const hvcommon::DesignerHvmRecord& m = s.store->Hvm(s.store->MemStructHvm_Get());
     for (int d = 0; d < 6; ++d) {
         EXPECT_EQ(m.sDialRetry[d], 2);
         EXPECT_EQ(m.sDialDelay[d], 5);
     }
-    EXPECT_DOUBLE_EQ(m.dTimeSwitch_DateStart, hv::VbDateFromParts(2026, 3, 15));
-    EXPECT_DOUBLE_EQ(m.dTimeSwitch_DateEnd, hv::VbDateFromParts(2099, 12, 31, 23, 59));
+    EXPECT_DOUBLE_EQ(m.dTimeSwitch_DateStart, hvcommon::VbDateFromParts(2026, 3, 15));
+    EXPECT_DOUBLE_EQ(m.dTimeSwitch_DateEnd, hvcommon::VbDateFromParts(2099, 12, 31, 23, 59));
     EXPECT_EQ(s.store->Hvs(s.store->MemStructHvs_Get()).Password, "NOTSET");
 }
 
@@ -166,15 +166,15 @@ TEST(HvsPool, SayNbrTypeName) {
         {"Date - MMDD", "Digits"},
         {"", "Digits"},
     };
-    for (const auto& [name, mapped] : cases) EXPECT_EQ(hv::SayNbrTypeName(name), mapped) << name;
+    for (const auto& [name, mapped] : cases) EXPECT_EQ(hvcommon::SayNbrTypeName(name), mapped) << name;
 }
 
 TEST(HvsPool, IndexOutsideThePoolRaisesAnError) {
     StoreWithLog<> s;
     std::int16_t zero = 0;
     std::int16_t past = ScriptStore::kMaxHvs + 1;
-    EXPECT_THROW(s.store->MemStructHvm_Free(zero), hv::ScriptValueError);
-    EXPECT_THROW(s.store->MemStructHvs_Free(past), hv::ScriptValueError);
+    EXPECT_THROW(s.store->MemStructHvm_Free(zero), hvcommon::ScriptValueError);
+    EXPECT_THROW(s.store->MemStructHvs_Free(past), hvcommon::ScriptValueError);
 }
 
 } // namespace

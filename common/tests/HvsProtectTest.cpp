@@ -1,8 +1,8 @@
 // Protected scripts: the cipher, the protected save and reading them back.
 #include "HvsTestSupport.h"
 
-#include "HvDialogs.h"
-#include "HvPaths.h"
+#include <hvcommon/HvDialogs.h>
+#include <hvcommon/HvPaths.h>
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-using hvtest::LoaderFixture;
+using hvtesting::LoaderFixture;
 
 std::string ReadBytes(const std::string& fsPath) {
     std::ifstream in(fsPath, std::ios::binary);
@@ -25,30 +25,30 @@ TEST(HvsCipher, RoundTripOfEveryByte) {
     std::string all;
     for (int c = 0; c < 256; ++c) all.push_back(static_cast<char>(c));
     for (const std::string key : {"k", "Key", "a much longer key than usual"}) {
-        const std::string enc = hv::EncipherText(all, key);
+        const std::string enc = hvcommon::EncipherText(all, key);
         EXPECT_NE(enc, all);
         EXPECT_EQ(enc.size(), all.size());
-        EXPECT_EQ(hv::DecipherText(enc, key), all) << key;
+        EXPECT_EQ(hvcommon::DecipherText(enc, key), all) << key;
     }
 }
 
 TEST(HvsCipher, KeyRules) {
     // An empty or blank key changes nothing.
-    EXPECT_EQ(hv::EncipherText("abc", ""), "abc");
-    EXPECT_EQ(hv::DecipherText("abc", "   "), "abc");
+    EXPECT_EQ(hvcommon::EncipherText("abc", ""), "abc");
+    EXPECT_EQ(hvcommon::DecipherText("abc", "   "), "abc");
     // Two characters: the first text character takes the key's second, then the first, ...
-    const std::string two = hv::EncipherText(std::string(3, '\0'), "AB");
+    const std::string two = hvcommon::EncipherText(std::string(3, '\0'), "AB");
     EXPECT_EQ(two, std::string("BAB"));
     // One character shifts every character by its code, with wrap-around.
-    EXPECT_EQ(hv::EncipherText(std::string("\x01\xFF", 2), "A"), std::string("\x42\x40", 2));
+    EXPECT_EQ(hvcommon::EncipherText(std::string("\x01\xFF", 2), "A"), std::string("\x42\x40", 2));
     // Case and surrounding blanks of the key do not matter.
-    EXPECT_EQ(hv::EncipherText("text", "key"), hv::EncipherText("text", " KEY "));
+    EXPECT_EQ(hvcommon::EncipherText("text", "key"), hvcommon::EncipherText("text", " KEY "));
 }
 
-struct ProtectFixture : LoaderFixture<hv::StoreVariant::Designer> {
+struct ProtectFixture : LoaderFixture<hvcommon::StoreVariant::Designer> {
     // A loaded plain script, ready to be saved protected.
     std::int16_t Saveable(const std::string& body) {
-        const std::int16_t idx = Load(body, "Scripts\\plain.hvs", hv::kCallerDesigner);
+        const std::int16_t idx = Load(body, "Scripts\\plain.hvs", hvcommon::kCallerDesigner);
         store->sScriptTextToSave = Crlf(body);
         store->sScriptPathToSave = "Scripts\\p.hvp";
         return idx;
@@ -61,7 +61,7 @@ struct ProtectFixture : LoaderFixture<hv::StoreVariant::Designer> {
         }
         return out;
     }
-    std::string SavedPath() const { return hv::ToFsPath("Scripts\\p.hvp"); }
+    std::string SavedPath() const { return hvcommon::ToFsPath("Scripts\\p.hvp"); }
 };
 
 const std::string kBody = "Version=5.0\nStartModule=Main\n[Main]\nType=Play\nPlayFile1=a.wav\n\nPosition=1,1\n";
@@ -75,25 +75,25 @@ TEST(HvsProtect, SavedFileReadsBackInEngineAndDesigner) {
 
     const std::string bytes = ReadBytes(f.SavedPath());
     EXPECT_EQ(bytes.size(), ProtectFixture::Crlf(kBody).size() + 11 + 6);
-    const std::string plain = hv::DecipherText(bytes, hv::kDefaultProtectedScriptKey);
+    const std::string plain = hvcommon::DecipherText(bytes, hvcommon::kDefaultProtectedScriptKey);
     EXPECT_EQ(plain.substr(0, 31), "Version=5.0\r\nPassword=SECRET\r\nS");
 
     // The engine: no prompt, the password is still kept.
     {
-        hvtest::StoreWithLog<> engine;
-        const std::int16_t e = engine.store->HvsScriptLoad(nullptr, "Scripts\\p.hvp", hv::kCallerEngine);
+        hvtesting::StoreWithLog<> engine;
+        const std::int16_t e = engine.store->HvsScriptLoad(nullptr, "Scripts\\p.hvp", hvcommon::kCallerEngine);
         ASSERT_GE(e, 1);
         EXPECT_EQ(engine.store->Hvs(e).Password, "SECRET");
         EXPECT_EQ(engine.store->Hvm(engine.store->Hvs(e).iFirstHvm).strPlayFile[1], "a.wav");
         EXPECT_TRUE(f.dialogs.Asked().empty());
     }
     // The designer: asked, and the case of the typed password does not matter.
-    f.dialogs.Add(hv::DialogAnswer::Text("secret"));
-    const std::int16_t d = f.store->HvsScriptLoad(nullptr, "Scripts\\p.hvp", hv::kCallerDesigner);
+    f.dialogs.Add(hvcommon::DialogAnswer::Text("secret"));
+    const std::int16_t d = f.store->HvsScriptLoad(nullptr, "Scripts\\p.hvp", hvcommon::kCallerDesigner);
     ASSERT_GE(d, 1);
     const auto asked = f.dialogs.Asked();
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].kind, hv::DialogKind::InputBox);
+    EXPECT_EQ(asked[0].kind, hvcommon::DialogKind::InputBox);
     EXPECT_EQ(asked[0].title, "Script Password");
     EXPECT_EQ(asked[0].prompt, "Protected Script's Password :");
     EXPECT_TRUE(asked[0].masked);
@@ -106,12 +106,12 @@ TEST(HvsProtect, WrongPasswordGivesMinusFiveAndLeavesThePools) {
     ASSERT_TRUE(f.store->SaveProtectedScript(idx, "right"));
     const int scripts = f.FreeScripts();
     const int modules = f.FreeModules();
-    f.dialogs.Add(hv::DialogAnswer::Text("wrong"));
-    f.dialogs.Add(hv::DialogAnswer::Button(hv::vbOK));
-    EXPECT_EQ(f.store->HvsScriptLoad(nullptr, "Scripts\\p.hvp", hv::kCallerDesigner), -5);
+    f.dialogs.Add(hvcommon::DialogAnswer::Text("wrong"));
+    f.dialogs.Add(hvcommon::DialogAnswer::Button(hvcommon::vbOK));
+    EXPECT_EQ(f.store->HvsScriptLoad(nullptr, "Scripts\\p.hvp", hvcommon::kCallerDesigner), -5);
     const auto asked = f.dialogs.Asked();
     ASSERT_EQ(asked.size(), 2u);
-    EXPECT_EQ(asked[1].kind, hv::DialogKind::MsgBox);
+    EXPECT_EQ(asked[1].kind, hvcommon::DialogKind::MsgBox);
     EXPECT_EQ(asked[1].title, "Halvern");
     EXPECT_EQ(f.FreeScripts(), scripts);
     EXPECT_EQ(f.FreeModules(), modules);
@@ -119,12 +119,12 @@ TEST(HvsProtect, WrongPasswordGivesMinusFiveAndLeavesThePools) {
 
 TEST(HvsProtect, TextThatDoesNotDecipherGivesMinusFour) {
     LoaderFixture<> f;
-    f.dialogs.Add(hv::DialogAnswer::Button(hv::vbOK));
+    f.dialogs.Add(hvcommon::DialogAnswer::Button(hvcommon::vbOK));
     EXPECT_EQ(f.Load("Version=5.0\n[M]\n", "Scripts\\plain.hvp"), -4);
     const auto asked = f.dialogs.Asked();
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].prompt, "Decrypt Error.");
-    EXPECT_EQ(f.FreeScripts(), hv::ScriptStore::kMaxHvs);
+    EXPECT_EQ(f.FreeScripts(), hvcommon::ScriptStore::kMaxHvs);
 }
 
 TEST(HvsProtect, KeyComesFromTheSetting) {
@@ -133,26 +133,26 @@ TEST(HvsProtect, KeyComesFromTheSetting) {
     f.store->sProtectedScriptKey = "Another key";
     ASSERT_TRUE(f.store->SaveProtectedScript(idx, "pw"));
     {
-        hvtest::StoreWithLog<> engine; // the default key
-        f.dialogs.Add(hv::DialogAnswer::Button(hv::vbOK));
-        EXPECT_EQ(engine.store->HvsScriptLoad(nullptr, "Scripts\\p.hvp", hv::kCallerEngine), -4);
+        hvtesting::StoreWithLog<> engine; // the default key
+        f.dialogs.Add(hvcommon::DialogAnswer::Button(hvcommon::vbOK));
+        EXPECT_EQ(engine.store->HvsScriptLoad(nullptr, "Scripts\\p.hvp", hvcommon::kCallerEngine), -4);
     }
-    hvtest::StoreWithLog<> engine;
+    hvtesting::StoreWithLog<> engine;
     engine.store->sProtectedScriptKey = "another KEY";
-    EXPECT_GE(engine.store->HvsScriptLoad(nullptr, "Scripts\\p.hvp", hv::kCallerEngine), 1);
+    EXPECT_GE(engine.store->HvsScriptLoad(nullptr, "Scripts\\p.hvp", hvcommon::kCallerEngine), 1);
 }
 
 TEST(HvsProtect, KeySettingIsReadFromTheSettingsFile) {
-    hvtest::TempProgramFolder folder;
-    hv::ScriptStore* store = new hv::ScriptStore();
+    hvtesting::TempProgramFolder folder;
+    hvcommon::ScriptStore* store = new hvcommon::ScriptStore();
     const std::string ini = folder.WriteFile("HV.INI", "[Scripts]\nProtectedScriptKey=  Site key \n");
     store->LoadProtectedScriptKey(ini);
     EXPECT_EQ(store->sProtectedScriptKey, "Site key");
     folder.WriteFile("HV.INI", "[Scripts]\nProtectedScriptKey=\n");
     store->LoadProtectedScriptKey(ini);
-    EXPECT_EQ(store->sProtectedScriptKey, hv::kDefaultProtectedScriptKey);
+    EXPECT_EQ(store->sProtectedScriptKey, hvcommon::kDefaultProtectedScriptKey);
     store->LoadProtectedScriptKey(folder.Path("missing.ini"));
-    EXPECT_EQ(store->sProtectedScriptKey, hv::kDefaultProtectedScriptKey);
+    EXPECT_EQ(store->sProtectedScriptKey, hvcommon::kDefaultProtectedScriptKey);
     delete store;
 }
 
@@ -161,8 +161,8 @@ TEST(HvsProtect, NoPasswordYetAsksForOne) {
     std::int16_t idx = f.Saveable(kBody);
     ASSERT_EQ(f.store->Hvs(idx).Password, "NOTSET");
     // Typing the word again asks again.
-    f.dialogs.Add(hv::DialogAnswer::Text("notset"));
-    f.dialogs.Add(hv::DialogAnswer::Text(" new "));
+    f.dialogs.Add(hvcommon::DialogAnswer::Text("notset"));
+    f.dialogs.Add(hvcommon::DialogAnswer::Text(" new "));
     EXPECT_TRUE(f.store->SaveProtectedScript(idx, f.store->Hvs(idx).Password));
     EXPECT_EQ(f.dialogs.Asked().size(), 2u);
     EXPECT_TRUE(f.dialogs.Asked()[1].masked);
@@ -176,7 +176,7 @@ TEST(HvsProtect, NoPasswordYetAsksForOne) {
 TEST(HvsProtect, CancelledPasswordPromptWritesNothing) {
     ProtectFixture f;
     std::int16_t idx = f.Saveable(kBody);
-    f.dialogs.Add(hv::DialogAnswer::Cancel());
+    f.dialogs.Add(hvcommon::DialogAnswer::Cancel());
     EXPECT_FALSE(f.store->SaveProtectedScript(idx, f.store->Hvs(idx).Password));
     EXPECT_FALSE(std::filesystem::exists(f.SavedPath()));
     EXPECT_EQ(f.store->Hvs(idx).Password, "NOTSET");
@@ -187,10 +187,10 @@ TEST(HvsProtect, EmptyPasswordIsAccepted) {
     ProtectFixture f;
     std::int16_t idx = f.Saveable(kBody);
     ASSERT_TRUE(f.store->SaveProtectedScript(idx, ""));
-    const std::string plain = hv::DecipherText(ReadBytes(f.SavedPath()), hv::kDefaultProtectedScriptKey);
+    const std::string plain = hvcommon::DecipherText(ReadBytes(f.SavedPath()), hvcommon::kDefaultProtectedScriptKey);
     EXPECT_EQ(plain.substr(0, 24), "Version=5.0\r\nPassword=\r\n");
-    f.dialogs.Add(hv::DialogAnswer::Text(""));
-    EXPECT_GE(f.store->HvsScriptLoad(nullptr, "Scripts\\p.hvp", hv::kCallerDesigner), 1);
+    f.dialogs.Add(hvcommon::DialogAnswer::Text(""));
+    EXPECT_GE(f.store->HvsScriptLoad(nullptr, "Scripts\\p.hvp", hvcommon::kCallerDesigner), 1);
 }
 
 TEST(HvsProtect, SaveReplacesTheOldFileWhole) {
@@ -214,11 +214,11 @@ TEST(HvsProtect, FailedSaveIsReportedAndLeavesNoTemporaryFile) {
     std::int16_t idx = f.Saveable(kBody);
     // The name is taken by a folder: the new file cannot replace it.
     std::filesystem::create_directories(f.SavedPath() + "/inner");
-    f.dialogs.Add(hv::DialogAnswer::Button(hv::vbOK));
+    f.dialogs.Add(hvcommon::DialogAnswer::Button(hvcommon::vbOK));
     EXPECT_FALSE(f.store->SaveProtectedScript(idx, "pw"));
     // A folder that does not exist.
     f.store->sScriptPathToSave = "Nowhere\\p.hvp";
-    f.dialogs.Add(hv::DialogAnswer::Button(hv::vbOK));
+    f.dialogs.Add(hvcommon::DialogAnswer::Button(hvcommon::vbOK));
     EXPECT_FALSE(f.store->SaveProtectedScript(idx, "pw"));
     const auto asked = f.dialogs.Asked();
     ASSERT_EQ(asked.size(), 2u);
@@ -242,8 +242,8 @@ TEST(HvsProtect, LongProtectedScriptsAreReadWhole) {
     ASSERT_GE(idx, 1);
     ASSERT_TRUE(f.store->SaveProtectedScript(idx, "pw"));
     ASSERT_GT(ReadBytes(f.SavedPath()).size(), 65000u);
-    hvtest::StoreWithLog<> engine;
-    const std::int16_t e = engine.store->HvsScriptLoad(nullptr, "Scripts\\p.hvp", hv::kCallerEngine);
+    hvtesting::StoreWithLog<> engine;
+    const std::int16_t e = engine.store->HvsScriptLoad(nullptr, "Scripts\\p.hvp", hvcommon::kCallerEngine);
     ASSERT_GE(e, 1);
     EXPECT_EQ(engine.store->Hvs(e).iHvmCount, 1500);
 }
@@ -253,13 +253,13 @@ TEST(HvsProtect, LoadTracingOfAProtectedScriptShowsNoSecret) {
     std::int16_t idx = f.Saveable(kBody + "[Mail]\nstrEmailSmtpAuthPassword_2=mailpw\n");
     f.store->sScriptPathToSave = "Scripts\\TraceMe.hvs.hvp";
     ASSERT_TRUE(f.store->SaveProtectedScript(idx, "topsecret"));
-    hvtest::StoreWithLog<> engine;
-    ASSERT_GE(engine.store->HvsScriptLoad(nullptr, "Scripts\\TraceMe.hvs.hvp", hv::kCallerEngine), 1);
+    hvtesting::StoreWithLog<> engine;
+    ASSERT_GE(engine.store->HvsScriptLoad(nullptr, "Scripts\\TraceMe.hvs.hvp", hvcommon::kCallerEngine), 1);
     const std::string log = engine.AllText();
     EXPECT_NE(log.find("load  GetNextLineFromString => [Password=*****]"), std::string::npos) << log;
     EXPECT_EQ(log.find("TOPSECRET"), std::string::npos);
     EXPECT_EQ(log.find("mailpw"), std::string::npos);
-    const std::string enciphered = ReadBytes(hv::ToFsPath("Scripts\\TraceMe.hvs.hvp"));
+    const std::string enciphered = ReadBytes(hvcommon::ToFsPath("Scripts\\TraceMe.hvs.hvp"));
     EXPECT_EQ(log.find(enciphered.substr(13, 20)), std::string::npos);
 }
 

@@ -1,7 +1,7 @@
 // The script text rules, one small script per case.
 #include "HvsTestSupport.h"
 
-#include "HvClock.h"
+#include <hvcommon/HvClock.h>
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 
 namespace {
 
-using hv::HvmRecord;
-using hv::HvsRecord;
+using hvcommon::HvmRecord;
+using hvcommon::HvsRecord;
 
 struct ReaderCase {
     const char* name;
@@ -200,15 +200,15 @@ std::vector<ReaderCase> Cases() {
              "[M]\ndTimeSwitch_DateStart=15 December 2026 3:04:05 PM\ndTimeSwitch_DateEnd=01 January 2027 12:00:00 "
              "AM\n",
          [](auto&, auto& m) {
-             EXPECT_DOUBLE_EQ(m.dTimeSwitch_DateStart, hv::VbDateFromParts(2026, 12, 15, 15, 4, 5));
-             EXPECT_DOUBLE_EQ(m.dTimeSwitch_DateEnd, hv::VbDateFromParts(2027, 1, 1));
+             EXPECT_DOUBLE_EQ(m.dTimeSwitch_DateStart, hvcommon::VbDateFromParts(2026, 12, 15, 15, 4, 5));
+             EXPECT_DOUBLE_EQ(m.dTimeSwitch_DateEnd, hvcommon::VbDateFromParts(2027, 1, 1));
          },
          0},
         {"dates that do not convert",
          "dTimeSwitch_DateStart=x\n" + kHead + "[M]\ndTimeSwitch_DateStart=soon\ndTimeSwitch_DateEnd=later\n",
          [](auto&, auto& m) {
              EXPECT_DOUBLE_EQ(m.dTimeSwitch_DateStart, 0.0);
-             EXPECT_DOUBLE_EQ(m.dTimeSwitch_DateEnd, hv::VbDateFromParts(2099, 12, 12, 23, 59));
+             EXPECT_DOUBLE_EQ(m.dTimeSwitch_DateEnd, hvcommon::VbDateFromParts(2099, 12, 12, 23, 59));
          },
          1},
         {"say-numbers type keeps 100 characters", kHead + "[M]\nSayNbrType=" + std::string(120, 'n') + "\n",
@@ -232,7 +232,7 @@ std::vector<ReaderCase> Cases() {
 TEST(HvsReader, EachRuleOfTheScriptText) {
     for (const ReaderCase& c : Cases()) {
         SCOPED_TRACE(c.name);
-        hvtest::LoaderFixture<> f;
+        hvtesting::LoaderFixture<> f;
         const std::int16_t idx = f.Load(c.text);
         ASSERT_GE(idx, 1);
         const HvsRecord& s = f.store->Hvs(idx);
@@ -243,7 +243,7 @@ TEST(HvsReader, EachRuleOfTheScriptText) {
 }
 
 TEST(HvsReader, ErrorLineNamesTheLineAndTheError) {
-    hvtest::LoaderFixture<> f;
+    hvtesting::LoaderFixture<> f;
     ASSERT_GE(f.Load(kHead + "[M]\nRunMode=ab\nsDialPhone=123\n"), 1);
     const std::vector<std::string> expected = {"ProcessHvsEntry [RunMode=ab] line=14, err=13:Type mismatch",
                                                "ProcessHvsEntry [sDialPhone=123] line=62, err=13:Type mismatch"};
@@ -254,7 +254,7 @@ TEST(HvsReader, OlderTransferTypesAreConverted) {
     const std::vector<std::pair<std::string, std::int16_t>> cases = {{"0", 11}, {"1", 13}, {"2", 21}, {"3", 23},
                                                                      {"4", 4},  {"5", 31}, {"21", 21}};
     for (const auto& [text, type] : cases) {
-        hvtest::LoaderFixture<> f;
+        hvtesting::LoaderFixture<> f;
         const std::int16_t idx = f.Load(kHead + "[M]\niXferType=" + text + "\n");
         ASSERT_GE(idx, 1);
         EXPECT_EQ(f.FirstModule(idx).iXferType, type) << text;
@@ -262,9 +262,9 @@ TEST(HvsReader, OlderTransferTypesAreConverted) {
 }
 
 TEST(HvsReader, DesignerReadsRetryAndDelayAsNumbers) {
-    hvtest::LoaderFixture<hv::StoreVariant::Designer> f;
-    const std::int16_t idx =
-        f.Load(kHead + "[M]\nsDialRetry2=7\nsDialDelay 4=x\nsDialDelay 1=30\n", "Scripts\\t.hvs", hv::kCallerDesigner);
+    hvtesting::LoaderFixture<hvcommon::StoreVariant::Designer> f;
+    const std::int16_t idx = f.Load(kHead + "[M]\nsDialRetry2=7\nsDialDelay 4=x\nsDialDelay 1=30\n", "Scripts\\t.hvs",
+                                    hvcommon::kCallerDesigner);
     ASSERT_GE(idx, 1);
     const auto& m = f.FirstModule(idx);
     EXPECT_EQ(m.sDialRetry[2], 7);
@@ -274,7 +274,7 @@ TEST(HvsReader, DesignerReadsRetryAndDelayAsNumbers) {
 }
 
 TEST(HvsReader, ModulesFormOneChainInFileOrder) {
-    hvtest::LoaderFixture<> f;
+    hvtesting::LoaderFixture<> f;
     const std::int16_t idx = f.Load(kHead + "[A]\n[B]\n[C]\n");
     ASSERT_GE(idx, 1);
     const HvsRecord& s = f.store->Hvs(idx);
@@ -293,17 +293,17 @@ TEST(HvsReader, ModulesFormOneChainInFileOrder) {
 
 TEST(HvsReader, FindEnclosedText) {
     std::int16_t open = -1, close = -1;
-    EXPECT_EQ(hv::FindEnclosedText(1, "on {1} goto [Sub [x]] more", "[", "]", open, close), "[Sub [x]]");
+    EXPECT_EQ(hvcommon::FindEnclosedText(1, "on {1} goto [Sub [x]] more", "[", "]", open, close), "[Sub [x]]");
     EXPECT_EQ(open, 13);
     EXPECT_EQ(close, 21);
-    EXPECT_EQ(hv::FindEnclosedText(1, "[a [b]", "[", "]", open, close), "");
+    EXPECT_EQ(hvcommon::FindEnclosedText(1, "[a [b]", "[", "]", open, close), "");
     EXPECT_EQ(open, 0);
     EXPECT_EQ(close, 0);
-    EXPECT_EQ(hv::FindEnclosedText(1, "on {Timeout5} goto [x]", "{", "}", open, close), "{Timeout5}");
+    EXPECT_EQ(hvcommon::FindEnclosedText(1, "on {Timeout5} goto [x]", "{", "}", open, close), "{Timeout5}");
     EXPECT_EQ(open, 4);
     EXPECT_EQ(close, 13);
-    EXPECT_EQ(hv::FindEnclosedText(0, "[a]", "[", "]", open, close), "");
-    EXPECT_EQ(hv::FindEnclosedText(3, "[a] [b]", "[", "]", open, close), "[b]");
+    EXPECT_EQ(hvcommon::FindEnclosedText(0, "[a]", "[", "]", open, close), "");
+    EXPECT_EQ(hvcommon::FindEnclosedText(3, "[a] [b]", "[", "]", open, close), "[b]");
     EXPECT_EQ(open, 5);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A fresh script store for one test, with its trace and error lines kept.
-#include "HvsValues.h"
-#include "modHvsStore.h"
+#include <hvcommon/HvsValues.h>
+#include <hvcommon/modHvsStore.h>
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace hvtest {
+namespace hvtesting {
 
 struct LoggedLine {
     std::int32_t level; // -1 for an error line
@@ -18,9 +18,9 @@ struct LoggedLine {
     std::string text;
 };
 
-template <hv::StoreVariant V = hv::StoreVariant::Engine>
+template <hvcommon::StoreVariant V = hvcommon::StoreVariant::Engine>
 struct StoreWithLog {
-    std::unique_ptr<hv::HvsStore<V>> store = std::make_unique<hv::HvsStore<V>>();
+    std::unique_ptr<hvcommon::HvsStore<V>> store = std::make_unique<hvcommon::HvsStore<V>>();
     std::vector<LoggedLine> lines;
 
     StoreWithLog() {
@@ -61,29 +61,29 @@ struct StoreWithLog {
     }
 };
 
-} // namespace hvtest
+} // namespace hvtesting
 
-#include "ScriptedDialogs.h"
-#include "TempProgramFolder.h"
+#include <hvtesting/ScriptedDialogs.h>
+#include <hvtesting/TempProgramFolder.h>
 
-namespace hvtest {
+namespace hvtesting {
 
 // A store, a program folder to write scripts into, and scripted dialogs that
 // fail the test on any box it does not expect.
-template <hv::StoreVariant V = hv::StoreVariant::Engine>
+template <hvcommon::StoreVariant V = hvcommon::StoreVariant::Engine>
 struct LoaderFixture : StoreWithLog<V> {
     TempProgramFolder folder;
     ScriptedDialogs dialogs;
 
     // Writes the text (lines ending "\n" become CR LF) and loads it.
     std::int16_t Load(const std::string& text, const std::string& name = "Scripts\\t.hvs",
-                      const std::string& callerId = hv::kCallerEngine) {
+                      const std::string& callerId = hvcommon::kCallerEngine) {
         folder.WriteFile(name, text);
         return this->store->HvsScriptLoad(nullptr, name, callerId);
     }
-    const typename hv::HvsStore<V>::Module& FirstModule(std::int16_t hvs) const {
+    const typename hvcommon::HvsStore<V>::Module& FirstModule(std::int16_t hvs) const {
         return this->store->Hvm(this->store->Hvs(hvs).iFirstHvm);
     }
 };
 
-} // namespace hvtest
+} // namespace hvtesting

@@ -1,4 +1,4 @@
-#include "modLineText.h"
+#include <hvcommon/modLineText.h>
 
 #include <gtest/gtest.h>
 
@@ -19,11 +19,11 @@ TEST(LineText, GetNextLineFromStringSplitsAtCrLfOnly) {
     };
     for (const Case& c : cases) {
         std::string text = c.text;
-        EXPECT_EQ(hv::GetNextLineFromString(text), c.line) << c.text;
+        EXPECT_EQ(hvcommon::GetNextLineFromString(text), c.line) << c.text;
         EXPECT_EQ(text, c.rest) << c.text;
 
         std::string_view view = c.text;
-        EXPECT_EQ(hv::GetNextLineFromString(view), c.line) << c.text;
+        EXPECT_EQ(hvcommon::GetNextLineFromString(view), c.line) << c.text;
         EXPECT_EQ(view, c.rest) << c.text;
     }
 }
@@ -31,7 +31,7 @@ TEST(LineText, GetNextLineFromStringSplitsAtCrLfOnly) {
 TEST(LineText, GetNextLineFromStringTakesLongLinesWhole) {
     const std::string longLine(70000, 'x');
     std::string text = longLine + "\r\nrest";
-    EXPECT_EQ(hv::GetNextLineFromString(text), longLine);
+    EXPECT_EQ(hvcommon::GetNextLineFromString(text), longLine);
     EXPECT_EQ(text, "rest");
 }
 
@@ -49,7 +49,7 @@ TEST(LineText, TapiMediaModeNames) {
          "\tUNKNOWN\tINTERACTIVEVOICE\tAUTOMATEDVOICE\tDATAMODEM\tG3FAX\tTDD\tG4FAX\tDIGITALDATA\tTELETEX"
          "\tVIDEOTEX\tTELEX\tMIXED\tADSI"},
     };
-    for (const Case& c : cases) EXPECT_EQ(hv::TapiMediaModeNames(c.modes), c.names) << c.modes;
+    for (const Case& c : cases) EXPECT_EQ(hvcommon::TapiMediaModeNames(c.modes), c.names) << c.modes;
 }
 
 TEST(LineText, TapiErrorName) {
@@ -79,18 +79,18 @@ TEST(LineText, TapiErrorName) {
     };
     for (const Case& c : cases) {
         const auto v = static_cast<std::int32_t>(c.value);
-        EXPECT_EQ(hv::TapiErrorName(v), c.name) << c.value;
+        EXPECT_EQ(hvcommon::TapiErrorName(v), c.name) << c.value;
     }
 }
 
 TEST(LineText, LogTapiResultWritesOneLevelOneLine) {
     std::vector<std::string> lines;
-    hv::TraceLogHooks log;
+    hvcommon::TraceLogHooks log;
     log.traceLog = [&](std::int32_t level, std::int32_t lineId, const std::string& text) {
         lines.push_back(std::to_string(level) + "|" + std::to_string(lineId) + "|" + text);
     };
-    hv::LogTapiResult(log, 7, "lineAnswer(h)", static_cast<std::int32_t>(0x80000048u));
-    hv::LogTapiResult(log, 7, "lineDrop(h)", 12);
+    hvcommon::LogTapiResult(log, 7, "lineAnswer(h)", static_cast<std::int32_t>(0x80000048u));
+    hvcommon::LogTapiResult(log, 7, "lineDrop(h)", 12);
     const std::vector<std::string> expected = {"1|7|lineAnswer(h) => LINEERR_OPERATIONFAILED [80000048]",
                                                "1|7|lineDrop(h) => 12"};
     EXPECT_EQ(lines, expected);

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "TempProgramFolder.h"
+#include <hvtesting/TempProgramFolder.h>
 
 class TempHome {
 public:
@@ -29,6 +29,6 @@ public:
     }
 
 private:
-    hvtest::TempProgramFolder base_;
+    hvtesting::TempProgramFolder base_;
     std::string home_;
 };

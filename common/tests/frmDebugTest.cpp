@@ -6,27 +6,27 @@
 
 #include <vector>
 
-#include "HvClock.h"
 #include "TempHome.h"
-#include "frmDebug.h"
-#include "modLog.h"
-#include "modSettings.h"
+#include <hvcommon/HvClock.h>
+#include <hvcommon/frmDebug.h>
+#include <hvcommon/modLog.h>
+#include <hvcommon/modSettings.h>
 
 namespace {
 
-const double k14March = hv::VbDateFromParts(2025, 3, 14, 14, 23, 5);
+const double k14March = hvcommon::VbDateFromParts(2025, 3, 14, 14, 23, 5);
 
 class DebugWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        hv::Clock::SetFixed(k14March);
+        hvcommon::Clock::SetFixed(k14March);
         home.Write("HV.INI", "[Log]\r\nHalvern=20\r\n");
         log.LoadLogSettings(settings);
     }
-    void TearDown() override { hv::Clock::UseSystem(); }
+    void TearDown() override { hvcommon::Clock::UseSystem(); }
     std::string File() { return home.Read("log/0314hvm.txt"); }
-    hv::frmDebug& Shown() {
-        hv::frmDebug* w = log.DebugWindow();
+    hvcommon::frmDebug& Shown() {
+        hvcommon::frmDebug* w = log.DebugWindow();
         w->show();
         return *w;
     }
@@ -38,13 +38,13 @@ protected:
         return s;
     }
     TempHome home;
-    hv::modSettings settings;
-    hv::modLog log;
+    hvcommon::modSettings settings;
+    hvcommon::modLog log;
 };
 
 TEST_F(DebugWindowTest, MadeHiddenWithItsControlsAndNothingChosen) {
     log.TraceLog(1, 2, "init  first");
-    hv::frmDebug* w = log.DebugWindow();
+    hvcommon::frmDebug* w = log.DebugWindow();
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "Halvern Event Trace Log");
@@ -59,19 +59,19 @@ TEST_F(DebugWindowTest, MadeHiddenWithItsControlsAndNothingChosen) {
 }
 
 TEST_F(DebugWindowTest, ShownWindowGetsLinesAndTheFileGetsEveryLine) {
-    hv::frmDebug& w = Shown();
+    hvcommon::frmDebug& w = Shown();
     const std::string longLine(12000, 'x');
-    const std::string justFits(hv::frmDebug::kLongLine - 1 - 15, 'y'); // 15: time and line-id column
+    const std::string justFits(hvcommon::frmDebug::kLongLine - 1 - 15, 'y'); // 15: time and line-id column
     log.TraceLog(1, 3, "play  a");
     log.TraceLogAppend(longLine);
     log.TraceLog(1, 3, justFits);
-    log.TraceLogAppend(std::string(hv::frmDebug::kLongLine, 'z'));
+    log.TraceLogAppend(std::string(hvcommon::frmDebug::kLongLine, 'z'));
     log.TraceLogError(-1, "b");
     const std::string a = "142305.00   3 play  a\r\n";
     const std::string fits = "142305.00   3 " + justFits + "\r\n";
     const std::string b = "142305.00     ERROR  b\r\n";
     EXPECT_EQ(w.txtDebug_Text(), a + fits + b);
-    EXPECT_EQ(File(), a + longLine + "\r\n" + fits + std::string(hv::frmDebug::kLongLine, 'z') + "\r\n" + b);
+    EXPECT_EQ(File(), a + longLine + "\r\n" + fits + std::string(hvcommon::frmDebug::kLongLine, 'z') + "\r\n" + b);
     EXPECT_EQ(w.txtDebug.toPlainText().toStdString(),
               "142305.00   3 play  a\n142305.00   3 " + justFits + "\n142305.00     ERROR  b\n");
 }
@@ -88,7 +88,7 @@ TEST_F(DebugWindowTest, TextIsCutBackToItsLastPartOnceTooLong) {
         {30001, std::string(12000, 'L'), 20000, false},
         {100, "next", 100, true},
     };
-    hv::frmDebug& w = Shown();
+    hvcommon::frmDebug& w = Shown();
     for (const auto& c : cases) {
         const std::string held = Filler(c.held);
         w.txtDebug_SetText(held);
@@ -99,7 +99,7 @@ TEST_F(DebugWindowTest, TextIsCutBackToItsLastPartOnceTooLong) {
 }
 
 TEST_F(DebugWindowTest, TextTypedIntoTheBoxIsKeptAndLinesGoAtTheEnd) {
-    hv::frmDebug& w = Shown();
+    hvcommon::frmDebug& w = Shown();
     log.TraceLogAppend("one");
     w.txtDebug.setPlainText("typed\nhere");
     log.TraceLogAppend("two");
@@ -118,7 +118,7 @@ TEST_F(DebugWindowTest, ChosenLevelDecidesWhatIsWritten) {
          "142305.00   0 ERROR  e\r\n142305.00   0       banner\r\n"},
         {-1, "142305.00   0       banner\r\n"}, // nothing chosen: not even errors
     };
-    hv::frmDebug* w = log.DebugWindow();
+    hvcommon::frmDebug* w = log.DebugWindow();
     for (const auto& c : cases) {
         std::filesystem::remove(home.Path("log/0314hvm.txt"));
         w->cmbLogLevel.setCurrentIndex(c.index);
@@ -137,7 +137,7 @@ TEST_F(DebugWindowTest, ChosenLevelDecidesWhatIsWritten) {
 TEST_F(DebugWindowTest, NumberLoaderCopyWritesTheLevelToTheSixKeys) {
     const char* keys[] = {"Halvern", "NumberLoader", "EmailSender", "VoicemailManager", "ReruDuvuOcx", "ReduVodaOcx"};
     std::vector<int> handed;
-    hv::frmDebug* w = log.DebugWindow();
+    hvcommon::frmDebug* w = log.DebugWindow();
     w->cmbLogLevel.setCurrentIndex(4);
     w->cmbLogLevel_Click(); // not turned on yet: the file is left alone
     EXPECT_EQ(settings.GetIniString("Log", "NumberLoader"), "");
@@ -153,7 +153,7 @@ TEST_F(DebugWindowTest, NumberLoaderCopyWritesTheLevelToTheSixKeys) {
 
     // A window made after Exit writes the keys too.
     w->cmdDebug_Click();
-    hv::frmDebug* again = log.DebugWindow();
+    hvcommon::frmDebug* again = log.DebugWindow();
     ASSERT_NE(again, w);
     again->cmbLogLevel.setCurrentIndex(2);
     again->cmbLogLevel_Click();
@@ -162,17 +162,17 @@ TEST_F(DebugWindowTest, NumberLoaderCopyWritesTheLevelToTheSixKeys) {
 }
 
 TEST_F(DebugWindowTest, ExitUnloadsTheWindowAndTheNextLineMakesAFreshHiddenOne) {
-    hv::frmDebug& w = Shown();
+    hvcommon::frmDebug& w = Shown();
     w.cmbLogLevel.setCurrentIndex(3);
     w.cmbLogLevel_Click();
-    QPointer<hv::frmDebug> old(&w);
+    QPointer<hvcommon::frmDebug> old(&w);
     w.cmdDebug_Click();
     EXPECT_FALSE(old->isVisible());
     log.TraceLog(3, 1, "after exit");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(old.isNull());
 
-    hv::frmDebug* fresh = log.DebugWindow();
+    hvcommon::frmDebug* fresh = log.DebugWindow();
     ASSERT_NE(fresh, nullptr);
     EXPECT_FALSE(fresh->isVisible());
     EXPECT_EQ(fresh->cmbLogLevel.currentIndex(), -1);
@@ -182,7 +182,7 @@ TEST_F(DebugWindowTest, ExitUnloadsTheWindowAndTheNextLineMakesAFreshHiddenOne) 
 }
 
 TEST_F(DebugWindowTest, ResizePlacesTheControlsAndKeepsSizesThatCannotBeSet) {
-    hv::frmDebug* w = log.DebugWindow();
+    hvcommon::frmDebug* w = log.DebugWindow();
     w->resize(600, 400); // 9000 x 6000 twips
     w->Form_Resize();
     EXPECT_EQ(w->txtDebugPos.Width, 8980);

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "TempHome.h"
-#include "modCommon.h"
-#include "modLog.h"
-#include "modSettings.h"
+#include <hvcommon/modCommon.h>
+#include <hvcommon/modLog.h>
+#include <hvcommon/modSettings.h>
 
 namespace {
 
@@ -22,7 +22,7 @@ TEST(SplitPath, Cases) {
     };
     for (const auto& c : cases) {
         std::string file = "?";
-        EXPECT_EQ(hv::SplitPath(c.path, file), c.folder) << c.path;
+        EXPECT_EQ(hvcommon::SplitPath(c.path, file), c.folder) << c.path;
         EXPECT_EQ(file, c.file) << c.path;
     }
 }
@@ -31,18 +31,18 @@ TEST(IsDirectory, FoldersFilesAndMissingPaths) {
     TempHome home;
     home.Write("data\\x.txt", "");
     home.Write("data/x.txt", "");
-    EXPECT_TRUE(hv::IsDirectory(home.Home() + "\\data"));
-    EXPECT_TRUE(hv::IsDirectory(home.Home() + "\\DATA\\"));
-    EXPECT_FALSE(hv::IsDirectory(home.Home() + "\\data\\x.txt"));
-    EXPECT_FALSE(hv::IsDirectory(home.Home() + "\\none"));
-    EXPECT_FALSE(hv::IsDirectory(""));
+    EXPECT_TRUE(hvcommon::IsDirectory(home.Home() + "\\data"));
+    EXPECT_TRUE(hvcommon::IsDirectory(home.Home() + "\\DATA\\"));
+    EXPECT_FALSE(hvcommon::IsDirectory(home.Home() + "\\data\\x.txt"));
+    EXPECT_FALSE(hvcommon::IsDirectory(home.Home() + "\\none"));
+    EXPECT_FALSE(hvcommon::IsDirectory(""));
 }
 
 TEST(VoicemailFolders, AreUnderTheRealProgramFolder) {
     TempHome home;
-    hv::modSettings s;
+    hvcommon::modSettings s;
     std::string welc, save;
-    hv::SetVoicemailFolders(s, welc, save);
+    hvcommon::SetVoicemailFolders(s, welc, save);
     EXPECT_TRUE(s.IsIniPathSet());
     EXPECT_EQ(welc, home.Home() + "\\data\\VmWelc\\");
     EXPECT_EQ(save, home.Home() + "\\data\\VmSave\\");
@@ -51,12 +51,12 @@ TEST(VoicemailFolders, AreUnderTheRealProgramFolder) {
 TEST(TerminateProgram, EmptyTitleWritesNothing) {
     TempHome home;
     home.Write("HV.INI", "[Log]\r\nHalvern=20\r\n");
-    hv::modSettings s;
-    hv::modLog log;
+    hvcommon::modSettings s;
+    hvcommon::modLog log;
     log.LoadLogSettings(s);
-    hv::TerminateProgram(log, "");
+    hvcommon::TerminateProgram(log, "");
     EXPECT_FALSE(std::filesystem::exists(log.DailyFilePath()));
-    hv::TerminateProgram(log, "ZiDedovar");
+    hvcommon::TerminateProgram(log, "ZiDedovar");
     EXPECT_NE(home.Read(log.DailyFilePath().substr(home.Home().size() + 1)).find("   0 TerminateProgram ZiDedovar\r\n"),
               std::string::npos);
 }

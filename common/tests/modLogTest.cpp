@@ -2,14 +2,14 @@
 
 #include <filesystem>
 
-#include "HvClock.h"
 #include "TempHome.h"
-#include "modLog.h"
-#include "modSettings.h"
+#include <hvcommon/HvClock.h>
+#include <hvcommon/modLog.h>
+#include <hvcommon/modSettings.h>
 
 namespace {
 
-const double k14March = hv::VbDateFromParts(2025, 3, 14, 14, 23, 5);
+const double k14March = hvcommon::VbDateFromParts(2025, 3, 14, 14, 23, 5);
 
 TEST(TraceLine, LineIdColumnAndTime) {
     struct Case {
@@ -17,32 +17,32 @@ TEST(TraceLine, LineIdColumnAndTime) {
         const char* column;
     } cases[] = {{7, "  7"}, {42, " 42"}, {123, "123"}, {1500, "1500"}, {-1, "   "}, {0, "  0"}};
     for (const auto& c : cases) {
-        EXPECT_EQ(hv::modLog::FormatTraceLine(c.lineId, "init  x", k14March, 14 * 3600 + 23 * 60 + 5.25),
+        EXPECT_EQ(hvcommon::modLog::FormatTraceLine(c.lineId, "init  x", k14March, 14 * 3600 + 23 * 60 + 5.25),
                   std::string("142305.25 ") + c.column + " init  x")
             << c.lineId;
     }
 }
 
 TEST(TraceLine, HundredthsThatRoundUpReadZeroAndCarryNothing) {
-    EXPECT_EQ(hv::modLog::FormatTraceLine(3, "t", k14March, 51785.996), "142305.00   3 t");
-    EXPECT_EQ(hv::modLog::FormatTraceLine(3, "t", k14March, 51785.994), "142305.99   3 t");
+    EXPECT_EQ(hvcommon::modLog::FormatTraceLine(3, "t", k14March, 51785.996), "142305.00   3 t");
+    EXPECT_EQ(hvcommon::modLog::FormatTraceLine(3, "t", k14March, 51785.994), "142305.99   3 t");
 }
 
 class LogTest : public ::testing::Test {
 protected:
-    void TearDown() override { hv::Clock::UseSystem(); }
+    void TearDown() override { hvcommon::Clock::UseSystem(); }
     void Load(const std::string& logSection) {
         home.Write("HV.INI", "[Log]\r\n" + logSection);
         log.LoadLogSettings(settings);
     }
     std::string Today() { return home.Read("log/0314hvm.txt"); }
     TempHome home;
-    hv::modSettings settings;
-    hv::modLog log;
+    hvcommon::modSettings settings;
+    hvcommon::modLog log;
 };
 
 TEST_F(LogTest, LevelsDecideWhatIsWritten) {
-    hv::Clock::SetFixed(k14March);
+    hvcommon::Clock::SetFixed(k14March);
     Load("Halvern=0\r\n");
     log.TraceLog(1, 0, "init  not written");
     log.TraceLogError(5, "Proc step 3 Overflow");
@@ -57,9 +57,9 @@ TEST_F(LogTest, LevelsDecideWhatIsWritten) {
 
 TEST_F(LogTest, LineAfterMidnightGoesToTheNextDaysFile) {
     Load("Halvern=20\r\n");
-    hv::Clock::SetFixed(hv::VbDateFromParts(2025, 3, 14, 23, 59, 59, 990));
+    hvcommon::Clock::SetFixed(hvcommon::VbDateFromParts(2025, 3, 14, 23, 59, 59, 990));
     log.TraceLog(20, 1, "a");
-    hv::Clock::Advance(30);
+    hvcommon::Clock::Advance(30);
     log.TraceLog(20, 1, "b");
     EXPECT_EQ(home.Read("log/0314hvm.txt"), "235959.99   1 a\r\n");
     EXPECT_EQ(home.Read("log/0315hvm.txt"), "000000.02   1 b\r\n");
@@ -105,7 +105,7 @@ TEST_F(LogTest, LogFolderRules) {
 }
 
 TEST_F(LogTest, MissingLogFolderIsCreated) {
-    hv::Clock::SetFixed(k14March);
+    hvcommon::Clock::SetFixed(k14March);
     ASSERT_FALSE(std::filesystem::exists(home.Path("log")));
     Load("Halvern=1\r\n");
     log.TraceLog(1, 0, "init  kept");
@@ -113,7 +113,7 @@ TEST_F(LogTest, MissingLogFolderIsCreated) {
 }
 
 TEST_F(LogTest, AnOverflowingLevelGetsItsDefaultAndTheOtherKeysAreStillRead) {
-    hv::Clock::SetFixed(k14March);
+    hvcommon::Clock::SetFixed(k14March);
     Load("Halvern=99999\r\nzkTel=4\r\nReduVodaOcx=70000\r\nzkTts=2\r\n");
     EXPECT_EQ(log.iTraceLogLevel, 0);
     EXPECT_EQ(log.iCtrlLogLevel, 4);

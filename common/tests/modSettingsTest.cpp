@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "CRegistry.h"
-#include "HvTraceSink.h"
 #include "TempHome.h"
-#include "modSettings.h"
+#include <hvcommon/CRegistry.h>
+#include <hvcommon/HvTraceSink.h>
+#include <hvcommon/modSettings.h>
 
 namespace {
 
@@ -34,7 +34,7 @@ protected:
         settings.SetIniPath();
     }
     TempHome home;
-    hv::modSettings settings;
+    hvcommon::modSettings settings;
 };
 
 TEST_F(SettingsTest, TextReadsFollowTheProfileRules) {
@@ -81,7 +81,7 @@ TEST_F(SettingsTest, IntegerReads) {
         EXPECT_EQ(settings.GetIniInt("Sample", c.key), c.plain) << c.key;
     }
     EXPECT_EQ(settings.GetIniIntVal("Sample", "Negative"), -3);
-    EXPECT_THROW(settings.GetIniIntVal("Sample", "Big"), hv::IniOverflowError);
+    EXPECT_THROW(settings.GetIniIntVal("Sample", "Big"), hvcommon::IniOverflowError);
 }
 
 TEST_F(SettingsTest, PathIsTheLowerCasedFolderButTheRealFolderIsRead) {
@@ -104,15 +104,15 @@ TEST(SettingsNoPath, EveryReadBeforeTheSetUpShowsItsNameAndGivesTheDefault) {
     TempHome home;
     home.Write("HV.INI", kIni);
     std::vector<std::string> seen;
-    hv::SetTraceSink([&](const std::string& t) { seen.push_back(t); });
-    hv::modSettings s;
+    hvcommon::SetTraceSink([&](const std::string& t) { seen.push_back(t); });
+    hvcommon::modSettings s;
     EXPECT_EQ(s.GetIniString("Sample", "Plain"), "");
     EXPECT_EQ(s.GetIniStringEx("Sample", "Plain", "d"), "d");
     EXPECT_EQ(s.GetIniInt("Sample", "Number"), 0);
     EXPECT_EQ(s.GetIniInt_WithDefault("Sample", "Number", 7), 7);
     s.SetIniString("Sample", "Plain", "x");
     EXPECT_FALSE(s.LastWriteSucceeded());
-    hv::SetTraceSink({});
+    hvcommon::SetTraceSink({});
     const char* names[] = {"GetIniString", "GetIniStringEx", "GetIniInt", "GetIniInt_WithDefault", "SetIniString"};
     ASSERT_EQ(seen.size(), 5u);
     for (size_t i = 0; i < 5; ++i)
@@ -122,17 +122,17 @@ TEST(SettingsNoPath, EveryReadBeforeTheSetUpShowsItsNameAndGivesTheDefault) {
 
 TEST(SettingsRegistry, ValueWithDefault) {
     TempHome home;
-    hv::CRegistry reg;
+    hvcommon::CRegistry reg;
     std::string path = "Software\\Osterby\\Halvern\\ScreenPos";
     bool create = true;
-    reg.OpenKey(win::RegRoot::CurrentUser, path, create);
+    reg.OpenKey(hvwin::RegRoot::CurrentUser, path, create);
     reg.WriteValue("HvLeft", "1200");
     reg.WriteValue("Bad", "abc");
-    EXPECT_EQ(hv::modSettings::GetRegValueWithDefault(reg, "HvLeft", 1000), 1200);
-    EXPECT_EQ(hv::modSettings::GetRegValueWithDefault(reg, "HvTop", 1000), 1000);
-    EXPECT_EQ(hv::modSettings::GetRegValueWithDefault(reg, "Bad", 1000), 0);
+    EXPECT_EQ(hvcommon::modSettings::GetRegValueWithDefault(reg, "HvLeft", 1000), 1200);
+    EXPECT_EQ(hvcommon::modSettings::GetRegValueWithDefault(reg, "HvTop", 1000), 1000);
+    EXPECT_EQ(hvcommon::modSettings::GetRegValueWithDefault(reg, "Bad", 1000), 0);
     reg.CloseKey();
-    EXPECT_EQ(hv::modSettings::GetRegValueWithDefault(reg, "HvLeft", 1000), 1000); // no key open
+    EXPECT_EQ(hvcommon::modSettings::GetRegValueWithDefault(reg, "HvLeft", 1000), 1000); // no key open
 }
 
 } // namespace

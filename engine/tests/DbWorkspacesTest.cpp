@@ -2,13 +2,13 @@
 // or the fallback account, closed and released at shutdown.
 #include <gtest/gtest.h>
 
-#include "HvClock.h"
-#include "HvEngine.h"
-#include "HvPaths.h"
-#include "LogFiles.h"
-#include "ScriptedDialogs.h"
-#include "TempProgramFolder.h"
-#include "frmMainStatus.h"
+#include <engine/HvEngine.h>
+#include <engine/frmMainStatus.h>
+#include <hvcommon/HvClock.h>
+#include <hvcommon/HvPaths.h>
+#include <hvtesting/LogFiles.h>
+#include <hvtesting/ScriptedDialogs.h>
+#include <hvtesting/TempProgramFolder.h>
 
 namespace {
 
@@ -33,7 +33,7 @@ long ErrorOf(const std::function<void()>& call) {
 class DbWorkspaces : public ::testing::Test {
 protected:
     void SetUp() override {
-        hv::Clock::SetFixed(hv::VbDateFromParts(2025, 3, 14, 9, 30, 0));
+        hvcommon::Clock::SetFixed(hvcommon::VbDateFromParts(2025, 3, 14, 9, 30, 0));
         engine.endProcess = [](int code) { throw ProcessEnded{code}; };
         engine.sleepMs = [](int) {};
         folder.WriteFile("HV.INI", kAccounts);
@@ -46,14 +46,14 @@ protected:
             return made.back();
         };
     }
-    void TearDown() override { hv::Clock::UseSystem(); }
+    void TearDown() override { hvcommon::Clock::UseSystem(); }
     void LoadSettings() {
         engine.log.LoadLogSettings(engine.settings);
         LoadGeneralIniSettings(engine.settings, engine.log, engine.ini);
     }
-    std::vector<std::string> Log() { return hvtest::ReadTraceLog(hv::Clock::Now()); }
+    std::vector<std::string> Log() { return hvtesting::ReadTraceLog(hvcommon::Clock::Now()); }
 
-    hvtest::TempProgramFolder folder;
+    hvtesting::TempProgramFolder folder;
     HvEngine engine;
     std::function<bool(const std::string& user, int type)> refuse = [](const std::string&, int) { return false; };
     std::vector<std::string> calls;
@@ -72,7 +72,7 @@ TEST_F(DbWorkspaces, ExistAfterStartAndAreClosedAndReleasedAtShutdown) {
     EXPECT_EQ(engine.wsODBC->Type(), hvdb::dbUseODBC);
     EXPECT_EQ(engine.wsODBC->UserName(), "odbcuser");
     // The Jet workspace works: a database file can be made and used in it.
-    const std::string file = hv::ToFsPath("temp\\Scratch.mdb");
+    const std::string file = hvcommon::ToFsPath("temp\\Scratch.mdb");
     hvdb::Database db = engine.wsJet->CreateDatabase(file);
     db.Execute("CREATE TABLE T (A INTEGER)");
     const hvdb::Workspace jet = *engine.wsJet;
@@ -83,7 +83,8 @@ TEST_F(DbWorkspaces, ExistAfterStartAndAreClosedAndReleasedAtShutdown) {
     EXPECT_FALSE(engine.wsJet.has_value());
     EXPECT_FALSE(engine.wsODBC.has_value());
     hvdb::Workspace closedJet = jet, closedOdbc = odbc;
-    EXPECT_EQ(ErrorOf([&] { closedJet.CreateDatabase(hv::ToFsPath("temp\\Other.mdb")); }), hvdb::kErrObjectClosed);
+    EXPECT_EQ(ErrorOf([&] { closedJet.CreateDatabase(hvcommon::ToFsPath("temp\\Other.mdb")); }),
+              hvdb::kErrObjectClosed);
     EXPECT_EQ(ErrorOf([&] { closedOdbc.OpenDatabase("AnyDsn"); }), hvdb::kErrObjectClosed);
     EXPECT_EQ(ErrorOf([&] { db.Execute("INSERT INTO T (A) VALUES (1)"); }), hvdb::kErrObjectClosed);
 }
@@ -137,26 +138,27 @@ TEST_F(DbWorkspaces, FallBackToAdminAndStayUnsetWhenThatFailsToo) {
         frm.Form_QueryUnload(cancel, 0);
         EXPECT_FALSE(engine.wsJet.has_value()) << c.what;
         EXPECT_FALSE(engine.wsODBC.has_value()) << c.what;
-        EXPECT_TRUE(hvtest::FindLines(Log(), "ERROR").empty()) << c.what;
+        EXPECT_TRUE(hvtesting::FindLines(Log(), "ERROR").empty()) << c.what;
         for (hvdb::Workspace ws : made)
-            EXPECT_EQ(ErrorOf([&] { ws.OpenDatabase(hv::ToFsPath("temp\\None.mdb")); }), hvdb::kErrObjectClosed)
+            EXPECT_EQ(ErrorOf([&] { ws.OpenDatabase(hvcommon::ToFsPath("temp\\None.mdb")); }), hvdb::kErrObjectClosed)
                 << c.what;
     }
 }
 
 TEST_F(DbWorkspaces, StartUpMakesThemAndNoPasswordReachesTheLog) {
     folder.WriteFile("data\\Config.xml", "<Config/>");
-    hvtest::ScriptedDialogs dialogs({hv::DialogAnswer::Button(hv::vbOK), hv::DialogAnswer::Button(hv::vbOK)});
+    hvtesting::ScriptedDialogs dialogs(
+        {hvcommon::DialogAnswer::Button(hvcommon::vbOK), hvcommon::DialogAnswer::Button(hvcommon::vbOK)});
     engine.commandLine = "-hide";
     frmMainStatus frm(engine);
     EXPECT_THROW(frm.Form_Load(), ProcessEnded); // not configured: start-up ends through the whole shutdown
     EXPECT_EQ(calls, (std::vector<std::string>{"|jetuser|s3cretJet|2", "|odbcuser|s3cretOdbc|1"}));
     ASSERT_EQ(made.size(), 2u);
-    EXPECT_EQ(ErrorOf([&] { made[0].OpenDatabase(hv::ToFsPath("temp\\None.mdb")); }), hvdb::kErrObjectClosed);
+    EXPECT_EQ(ErrorOf([&] { made[0].OpenDatabase(hvcommon::ToFsPath("temp\\None.mdb")); }), hvdb::kErrObjectClosed);
     const auto log = Log();
-    EXPECT_EQ(hvtest::FindLines(log, "init  DB Workspaces").size(), 1u);
-    EXPECT_TRUE(hvtest::FindLines(log, "s3cret").empty());
-    EXPECT_FALSE(hvtest::FindLines(log, "Stopping Halvern (Dialogic) end").empty());
+    EXPECT_EQ(hvtesting::FindLines(log, "init  DB Workspaces").size(), 1u);
+    EXPECT_TRUE(hvtesting::FindLines(log, "s3cret").empty());
+    EXPECT_FALSE(hvtesting::FindLines(log, "Stopping Halvern (Dialogic) end").empty());
 }
 
 } // namespace

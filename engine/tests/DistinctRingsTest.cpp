@@ -2,14 +2,14 @@
 // device record, and their reading when a channel opens.
 #include <gtest/gtest.h>
 
-#include "HvClock.h"
-#include "HvEngine.h"
-#include "HvPaths.h"
-#include "LogFiles.h"
-#include "TempProgramFolder.h"
-#include "frmMainStatus.h"
-#include "modXmlConfig.h"
-#include "zkTelUnavailable.h"
+#include <engine/HvEngine.h>
+#include <engine/frmMainStatus.h>
+#include <engine/modXmlConfig.h>
+#include <engine/zkTelUnavailable.h>
+#include <hvcommon/HvClock.h>
+#include <hvcommon/HvPaths.h>
+#include <hvtesting/LogFiles.h>
+#include <hvtesting/TempProgramFolder.h>
 
 namespace {
 
@@ -53,15 +53,15 @@ std::string Repeat(int times, const std::function<std::string(int)>& make) {
 class DistinctRings : public ::testing::Test {
 protected:
     void SetUp() override {
-        hv::Clock::SetFixed(hv::VbDateFromParts(2025, 3, 14, 9, 30, 0));
+        hvcommon::Clock::SetFixed(hvcommon::VbDateFromParts(2025, 3, 14, 9, 30, 0));
         folder.WriteFile("HV.INI", "[Log]\nHalvern=20\n");
         engine.log.LoadLogSettings(engine.settings);
     }
-    void TearDown() override { hv::Clock::UseSystem(); }
+    void TearDown() override { hvcommon::Clock::UseSystem(); }
 
     // The log lines written since the last call, without time and line-id column.
     std::vector<std::string> NewLogLines() {
-        const auto all = hvtest::ReadTraceLog(hv::Clock::Now());
+        const auto all = hvtesting::ReadTraceLog(hvcommon::Clock::Now());
         std::vector<std::string> out;
         for (size_t i = seen_; i < all.size(); ++i) out.push_back(all[i].substr(14));
         seen_ = all.size();
@@ -82,7 +82,7 @@ protected:
         return out;
     }
 
-    hvtest::TempProgramFolder folder;
+    hvtesting::TempProgramFolder folder;
     HvEngine engine;
     size_t seen_ = 0;
 };
@@ -91,7 +91,7 @@ TEST_F(DistinctRings, FilesWithoutPatterns) {
     folder.WriteFile("data\\NoRings.xml", "<ConfigLine><Board>x</Board></ConfigLine>");
     folder.WriteFile("data\\Empty.xml", "<ConfigLine><DistinctiveRings/></ConfigLine>");
     folder.WriteFile("data\\Broken.xml", "<ConfigLine><DistinctiveRings></ConfigLine>\n");
-    const std::string brokenUrl = hv::ToFsPath("data\\Broken.xml");
+    const std::string brokenUrl = hvcommon::ToFsPath("data\\Broken.xml");
     struct Case {
         const char* file;
         std::vector<std::string> log;
@@ -265,7 +265,7 @@ TEST_F(DistinctRings, AnOpenedChannelGetsThePatternsOfItsLineConfiguration) {
     engine.zkTel1 = std::move(control);
     frmMainStatus frm(engine);
     EXPECT_EQ(LoadXmlConfigAndOpenChannels(engine, frm.gridMainStatus), 2);
-    const std::string defaultFile = hv::ProgramFolder() + "\\data\\ConfigLine.xml";
+    const std::string defaultFile = hvcommon::ProgramFolder() + "\\data\\ConfigLine.xml";
     EXPECT_EQ(
         ctl.params,
         (std::vector<std::string>{"14 ConfigLine_Filename=data\\Office.xml", "15 ConfigLine_Filename=" + defaultFile}));
@@ -274,7 +274,7 @@ TEST_F(DistinctRings, AnOpenedChannelGetsThePatternsOfItsLineConfiguration) {
     EXPECT_EQ(engine.ivrDevState[1].DistinctRings[1].Name, "Default");
     EXPECT_EQ(engine.ivrDevState[1].DistinctRings[1].Cadences[1].Tolerance, 10);
     const auto log = NewLogLines();
-    EXPECT_EQ(hvtest::FindLines(log, "init  load Distinct Ring definitions start [" + defaultFile + "]").size(), 1u);
+    EXPECT_EQ(hvtesting::FindLines(log, "init  load Distinct Ring definitions start [" + defaultFile + "]").size(), 1u);
 }
 
 } // namespace

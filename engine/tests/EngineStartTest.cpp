@@ -4,13 +4,13 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include "HvClock.h"
-#include "HvEngine.h"
-#include "LogFiles.h"
-#include "ScriptedDialogs.h"
-#include "TempProgramFolder.h"
-#include "frmMainStatus.h"
-#include "modXmlConfig.h"
+#include <engine/HvEngine.h>
+#include <engine/frmMainStatus.h>
+#include <engine/modXmlConfig.h>
+#include <hvcommon/HvClock.h>
+#include <hvtesting/LogFiles.h>
+#include <hvtesting/ScriptedDialogs.h>
+#include <hvtesting/TempProgramFolder.h>
 
 namespace {
 
@@ -21,12 +21,12 @@ struct ProcessEnded {
 class EngineStart : public ::testing::Test {
 protected:
     void SetUp() override {
-        hv::Clock::SetFixed(hv::VbDateFromParts(2025, 3, 14, 9, 30, 0));
+        hvcommon::Clock::SetFixed(hvcommon::VbDateFromParts(2025, 3, 14, 9, 30, 0));
         engine.endProcess = [](int code) { throw ProcessEnded{code}; };
         engine.sleepMs = [this](int ms) { slept += ms; };
     }
-    void TearDown() override { hv::Clock::UseSystem(); }
-    std::vector<std::string> Log() { return hvtest::ReadTraceLog(hv::Clock::Now()); }
+    void TearDown() override { hvcommon::Clock::UseSystem(); }
+    std::vector<std::string> Log() { return hvtesting::ReadTraceLog(hvcommon::Clock::Now()); }
     // Runs the load; true when it ended the process.
     bool Load(frmMainStatus& frm) {
         try {
@@ -41,7 +41,7 @@ protected:
         for (const auto& l : lines) out.push_back(l.substr(14)); // without time and line-id column
         return out;
     }
-    hvtest::TempProgramFolder folder;
+    hvtesting::TempProgramFolder folder;
     HvEngine engine;
     int slept = 0;
 };
@@ -59,7 +59,8 @@ TEST_F(EngineStart, NotConfiguredShowsTheMessageAndRunsTheWholeShutdown) {
     folder.WriteFile("HV.INI", "[Log]\nHalvern=0\n[Brand]\nName=Acme\n[Scripts]\nProtectedScriptKey=Key One\n");
     folder.WriteFile("data\\Config.xml", "<Config><Channel><Name>dtiB1T1</Name></Channel></Config>\n");
     folder.WriteFile("data\\EmailQue.mdb", "queued rows");
-    hvtest::ScriptedDialogs dialogs({hv::DialogAnswer::Button(hv::vbOK), hv::DialogAnswer::Button(hv::vbOK)});
+    hvtesting::ScriptedDialogs dialogs(
+        {hvcommon::DialogAnswer::Button(hvcommon::vbOK), hvcommon::DialogAnswer::Button(hvcommon::vbOK)});
     engine.commandLine = "-hide";
     frmMainStatus frm(engine);
     ASSERT_TRUE(Load(frm));
@@ -81,7 +82,7 @@ TEST_F(EngineStart, NotConfiguredShowsTheMessageAndRunsTheWholeShutdown) {
         "      ---------------------------------------------------",
     };
     EXPECT_EQ(Texts(Log()), expected);
-    EXPECT_EQ(hvtest::ReadLines(folder.Path("data\\EmailQue.mdb")), std::vector<std::string>{"queued rows"});
+    EXPECT_EQ(hvtesting::ReadLines(folder.Path("data\\EmailQue.mdb")), std::vector<std::string>{"queued rows"});
     EXPECT_EQ(slept, 0);
     // The script store was made ready with the brand and the protected-script key of the settings file.
     EXPECT_EQ(engine.scripts.strBrandName, "Acme");

@@ -7,10 +7,10 @@
 #include <sys/wait.h>
 #include <thread>
 
-#include "CRegistry.h"
-#include "HvClock.h"
-#include "LogFiles.h"
-#include "TempProgramFolder.h"
+#include <hvcommon/CRegistry.h>
+#include <hvcommon/HvClock.h>
+#include <hvtesting/LogFiles.h>
+#include <hvtesting/TempProgramFolder.h>
 
 extern char** environ;
 
@@ -48,15 +48,15 @@ std::vector<std::string> Texts(const std::vector<std::string>& lines) {
 
 // The log of today (or of yesterday, when the run crossed midnight).
 std::vector<std::string> TodaysLog() {
-    auto lines = hvtest::ReadTraceLog(hv::Clock::Now());
-    if (lines.empty()) lines = hvtest::ReadTraceLog(hv::Clock::Now() - 1);
+    auto lines = hvtesting::ReadTraceLog(hvcommon::Clock::Now());
+    if (lines.empty()) lines = hvtesting::ReadTraceLog(hvcommon::Clock::Now() - 1);
     return lines;
 }
 
 bool WaitForLine(const std::string& text, int seconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < deadline) {
-        if (!hvtest::FindLines(TodaysLog(), text).empty()) return true;
+        if (!hvtesting::FindLines(TodaysLog(), text).empty()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
@@ -78,7 +78,7 @@ const std::vector<std::string> kStopBanner = {
 };
 
 TEST(HvMultiEndToEnd, NotConfiguredEngineLogsItsMessageAndStops) {
-    hvtest::TempProgramFolder folder;
+    hvtesting::TempProgramFolder folder;
     folder.WriteFile("HV.INI", "[Log]\nHalvern=0\n");
     folder.WriteFile("data\\Config.xml", "<Config><Channels/></Config>\n");
     const pid_t pid = Start({"-hide"});
@@ -94,13 +94,13 @@ TEST(HvMultiEndToEnd, NotConfiguredEngineLogsItsMessageAndStops) {
 }
 
 TEST(HvMultiEndToEnd, SecondInstanceEndsAtOnceAndTheFirstStoresItsPositionAtExit) {
-    hvtest::TempProgramFolder folder;
+    hvtesting::TempProgramFolder folder;
     folder.CopyStarter();
     folder.WriteFile("HV.INI", "[Log]\nHalvern=2\n[Brand]\nName=Acme\n");
     const pid_t first = Start({"-hide"});
     ASSERT_GT(first, 0);
     ASSERT_TRUE(WaitForLine("init  main form load end", 60));
-    EXPECT_FALSE(hvtest::FindLines(TodaysLog(), "  0 init  iLineDevicesControlled=4").empty());
+    EXPECT_FALSE(hvtesting::FindLines(TodaysLog(), "  0 init  iLineDevicesControlled=4").empty());
 
     const size_t before = TodaysLog().size();
     const pid_t second = Start({"-hide"});
@@ -117,11 +117,11 @@ TEST(HvMultiEndToEnd, SecondInstanceEndsAtOnceAndTheFirstStoresItsPositionAtExit
     const auto log = Texts(TodaysLog());
     ASSERT_GE(log.size(), kStopBanner.size());
     EXPECT_EQ(std::vector<std::string>(log.end() - static_cast<long>(kStopBanner.size()), log.end()), kStopBanner);
-    EXPECT_EQ(hvtest::FindLines(log, "exit  closing all channels").size(), 0u); // level 4, not written
-    hv::CRegistry reg;
+    EXPECT_EQ(hvtesting::FindLines(log, "exit  closing all channels").size(), 0u); // level 4, not written
+    hvcommon::CRegistry reg;
     std::string key = "Software\\Osterby\\Halvern\\ScreenPos";
     bool create = false;
-    reg.OpenKey(win::RegRoot::CurrentUser, key, create);
+    reg.OpenKey(hvwin::RegRoot::CurrentUser, key, create);
     EXPECT_EQ(reg.ReadValue("HvLeft"), "1000"); // nothing was stored before, so the default
     EXPECT_EQ(reg.ReadValue("HvTop"), "1000");
     reg.CloseKey();

@@ -2,11 +2,11 @@
 
 #include <functional>
 
-#include "HvClock.h"
 #include "TempHome.h"
-#include "modIniSettings.h"
-#include "modLog.h"
-#include "modSettings.h"
+#include <engine/modIniSettings.h>
+#include <hvcommon/HvClock.h>
+#include <hvcommon/modLog.h>
+#include <hvcommon/modSettings.h>
 
 namespace {
 
@@ -17,8 +17,8 @@ struct Loaded {
 
 Loaded LoadAll(TempHome& home, const std::string& iniText) {
     home.Write("HV.INI", "[Log]\r\nHalvern=20\r\n" + iniText);
-    hv::modSettings settings;
-    hv::modLog log;
+    hvcommon::modSettings settings;
+    hvcommon::modLog log;
     log.LoadLogSettings(settings);
     Loaded out;
     LoadBrandSettings(settings, log, out.ini);

@@ -1,6 +1,6 @@
-#include "LogFiles.h"
-#include "HvClock.h"
-#include "TempProgramFolder.h"
+#include <hvcommon/HvClock.h>
+#include <hvtesting/LogFiles.h>
+#include <hvtesting/TempProgramFolder.h>
 
 #include <gtest/gtest.h>
 
@@ -12,31 +12,31 @@ namespace {
 using Lines = std::vector<std::string>;
 
 TEST(LogFiles, ReadsLinesEndedEitherWay) {
-    hvtest::TempProgramFolder home;
+    hvtesting::TempProgramFolder home;
     const std::string path =
-        home.WriteFile("log\\x.txt", "first\r\nsecond\nthird\r\n\r\nlast", hvtest::LineEnds::AsGiven);
-    EXPECT_EQ(hvtest::ReadLines(path), (Lines{"first", "second", "third", "", "last"}));
+        home.WriteFile("log\\x.txt", "first\r\nsecond\nthird\r\n\r\nlast", hvtesting::LineEnds::AsGiven);
+    EXPECT_EQ(hvtesting::ReadLines(path), (Lines{"first", "second", "third", "", "last"}));
 
     const std::string ended = home.WriteFile("log\\y.txt", "a\nb\n");
-    EXPECT_EQ(hvtest::ReadLines(ended), (Lines{"a", "b"}));
+    EXPECT_EQ(hvtesting::ReadLines(ended), (Lines{"a", "b"}));
 
-    EXPECT_TRUE(hvtest::ReadLines(home.Path("log\\missing.txt")).empty());
+    EXPECT_TRUE(hvtesting::ReadLines(home.Path("log\\missing.txt")).empty());
 }
 
 TEST(LogFiles, FindsTheDailyTraceFile) {
-    hvtest::TempProgramFolder home;
-    const double date = hv::VbDateFromParts(2024, 3, 5, 23, 59, 59);
-    EXPECT_EQ(hvtest::TraceFilePath(date), home.Root() + "/log/0305hvm.txt");
-    EXPECT_EQ(hvtest::TraceFilePath(date, "tw.txt"), home.Root() + "/log/0305tw.txt");
-    EXPECT_EQ(hvtest::TraceFilePath(hv::VbDateFromParts(2024, 12, 25), "hvm.txt", "/var/hvlog"),
+    hvtesting::TempProgramFolder home;
+    const double date = hvcommon::VbDateFromParts(2024, 3, 5, 23, 59, 59);
+    EXPECT_EQ(hvtesting::TraceFilePath(date), home.Root() + "/log/0305hvm.txt");
+    EXPECT_EQ(hvtesting::TraceFilePath(date, "tw.txt"), home.Root() + "/log/0305tw.txt");
+    EXPECT_EQ(hvtesting::TraceFilePath(hvcommon::VbDateFromParts(2024, 12, 25), "hvm.txt", "/var/hvlog"),
               "/var/hvlog/1225hvm.txt");
 
     home.WriteFile("log\\0305hvm.txt", "14230512   1 init  start\n14230513   2 call  ring\n14230514   1 init  done\n");
-    const Lines lines = hvtest::ReadTraceLog(date);
+    const Lines lines = hvtesting::ReadTraceLog(date);
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(hvtest::FindLines(lines, "init "), (Lines{"14230512   1 init  start", "14230514   1 init  done"}));
-    EXPECT_TRUE(hvtest::FindLines(lines, "hangup").empty());
-    EXPECT_EQ(hvtest::FindLinesInFile(hvtest::TraceFilePath(date), "ring").size(), 1u);
+    EXPECT_EQ(hvtesting::FindLines(lines, "init "), (Lines{"14230512   1 init  start", "14230514   1 init  done"}));
+    EXPECT_TRUE(hvtesting::FindLines(lines, "hangup").empty());
+    EXPECT_EQ(hvtesting::FindLinesInFile(hvtesting::TraceFilePath(date), "ring").size(), 1u);
 }
 
 } // namespace

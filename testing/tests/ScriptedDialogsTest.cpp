@@ -1,5 +1,5 @@
-#include "ScriptedDialogs.h"
-#include "HvDialogs.h"
+#include <hvcommon/HvDialogs.h>
+#include <hvtesting/ScriptedDialogs.h>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -8,13 +8,13 @@
 
 namespace {
 
-using hv::DialogAnswer;
+using hvcommon::DialogAnswer;
 
 TEST(ScriptedDialogs, AnswersInOrderAndKeepsWhatWasAsked) {
-    hvtest::ScriptedDialogs dialogs({DialogAnswer::Button(hv::vbRetry), DialogAnswer::Text("42")});
-    EXPECT_EQ(hv::CurrentDialogMode(), hv::DialogMode::Scripted);
-    EXPECT_EQ(hv::MsgBox("Line busy", hv::vbAbortRetryIgnore, "Dialer"), hv::vbRetry);
-    EXPECT_EQ(hv::InputBox("Box:", "Vm", "1"), "42");
+    hvtesting::ScriptedDialogs dialogs({DialogAnswer::Button(hvcommon::vbRetry), DialogAnswer::Text("42")});
+    EXPECT_EQ(hvcommon::CurrentDialogMode(), hvcommon::DialogMode::Scripted);
+    EXPECT_EQ(hvcommon::MsgBox("Line busy", hvcommon::vbAbortRetryIgnore, "Dialer"), hvcommon::vbRetry);
+    EXPECT_EQ(hvcommon::InputBox("Box:", "Vm", "1"), "42");
     EXPECT_EQ(dialogs.Remaining(), 0u);
     const auto asked = dialogs.Asked();
     ASSERT_EQ(asked.size(), 2u);
@@ -24,15 +24,15 @@ TEST(ScriptedDialogs, AnswersInOrderAndKeepsWhatWasAsked) {
 
 TEST(ScriptedDialogs, RestoresThePreviousMode) {
     {
-        hvtest::ScriptedDialogs outer({DialogAnswer::Button(hv::vbOK)});
+        hvtesting::ScriptedDialogs outer({DialogAnswer::Button(hvcommon::vbOK)});
         {
-            hvtest::ScriptedDialogs inner({DialogAnswer::Button(hv::vbNo)});
-            EXPECT_EQ(hv::MsgBox("inner", hv::vbYesNo), hv::vbNo);
+            hvtesting::ScriptedDialogs inner({DialogAnswer::Button(hvcommon::vbNo)});
+            EXPECT_EQ(hvcommon::MsgBox("inner", hvcommon::vbYesNo), hvcommon::vbNo);
         }
-        EXPECT_EQ(hv::MsgBox("outer"), hv::vbOK);
+        EXPECT_EQ(hvcommon::MsgBox("outer"), hvcommon::vbOK);
         EXPECT_EQ(outer.Asked().size(), 1u);
     }
-    EXPECT_EQ(hv::CurrentDialogMode(), hv::DialogMode::Headless);
+    EXPECT_EQ(hvcommon::CurrentDialogMode(), hvcommon::DialogMode::Headless);
 }
 
 // The failures of the script must reach the running test; they are caught
@@ -42,10 +42,11 @@ TEST(ScriptedDialogs, FailsTheTestLoudly) {
     {
         ::testing::ScopedFakeTestPartResultReporter catcher(
             ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
-        hvtest::ScriptedDialogs dialogs({DialogAnswer::Text("wrong kind")});
-        EXPECT_EQ(hv::MsgBox("Overwrite?", hv::vbYesNo + hv::vbDefaultButton2, "Designer"), hv::vbNo);
-        EXPECT_EQ(hv::MsgBox("Really?", hv::vbOKCancel, "Designer"), hv::vbOK);
-        dialogs.Add(DialogAnswer::Button(hv::vbOK)); // left unused
+        hvtesting::ScriptedDialogs dialogs({DialogAnswer::Text("wrong kind")});
+        EXPECT_EQ(hvcommon::MsgBox("Overwrite?", hvcommon::vbYesNo + hvcommon::vbDefaultButton2, "Designer"),
+                  hvcommon::vbNo);
+        EXPECT_EQ(hvcommon::MsgBox("Really?", hvcommon::vbOKCancel, "Designer"), hvcommon::vbOK);
+        dialogs.Add(DialogAnswer::Button(hvcommon::vbOK)); // left unused
         EXPECT_EQ(dialogs.Failures().size(), 2u);
     }
     ASSERT_EQ(results.size(), 3);

@@ -1,6 +1,6 @@
-#include "TempProgramFolder.h"
-#include "HvPaths.h"
-#include "LogFiles.h"
+#include <hvcommon/HvPaths.h>
+#include <hvtesting/LogFiles.h>
+#include <hvtesting/TempProgramFolder.h>
 
 #include <gtest/gtest.h>
 
@@ -24,9 +24,9 @@ TEST(TempProgramFolder, MakesAFolderAndUndoesEverything) {
     ::unsetenv("XDG_CONFIG_HOME");
     std::string root;
     {
-        hvtest::TempProgramFolder home;
+        hvtesting::TempProgramFolder home;
         root = home.Root();
-        EXPECT_EQ(hv::ProgramFolder(), root);
+        EXPECT_EQ(hvcommon::ProgramFolder(), root);
         for (const char* sub : {"data", "Scripts", "system", "temp", "log"}) {
             EXPECT_TRUE(fs::is_directory(root + "/" + sub)) << sub;
         }
@@ -43,18 +43,18 @@ TEST(TempProgramFolder, MakesAFolderAndUndoesEverything) {
 }
 
 TEST(TempProgramFolder, TwoFoldersAreDistinct) {
-    hvtest::TempProgramFolder a;
-    hvtest::TempProgramFolder b;
+    hvtesting::TempProgramFolder a;
+    hvtesting::TempProgramFolder b;
     EXPECT_NE(a.Root(), b.Root());
 }
 
 TEST(TempProgramFolder, WritesFilesWithCrLfOrAsGiven) {
-    hvtest::TempProgramFolder home;
+    hvtesting::TempProgramFolder home;
     const std::string crlf = home.WriteFile("data\\Drop\\List.txt", "one\ntwo\r\nthree");
     EXPECT_EQ(crlf, home.Root() + "/data/Drop/List.txt");
     EXPECT_EQ(Slurp(crlf), "one\r\ntwo\r\nthree");
 
-    const std::string raw = home.WriteFile("SCRIPTS\\a.hvs", "a\nb\n", hvtest::LineEnds::AsGiven);
+    const std::string raw = home.WriteFile("SCRIPTS\\a.hvs", "a\nb\n", hvtesting::LineEnds::AsGiven);
     EXPECT_EQ(raw, home.Root() + "/Scripts/a.hvs");
     EXPECT_EQ(Slurp(raw), "a\nb\n");
 
@@ -64,12 +64,12 @@ TEST(TempProgramFolder, WritesFilesWithCrLfOrAsGiven) {
 }
 
 TEST(TempProgramFolder, CopiesTheStarterFolder) {
-    hvtest::TempProgramFolder home;
+    hvtesting::TempProgramFolder home;
     home.CopyStarter();
     EXPECT_TRUE(fs::is_regular_file(home.Path("HV.INI")));
     EXPECT_TRUE(fs::is_regular_file(home.Path("data\\Config.xml")));
     EXPECT_EQ(Slurp(home.Path("data\\Config.xml")),
-              Slurp(hvtest::TempProgramFolder::SourceDir() + "/dist/data/Config.xml"));
+              Slurp(hvtesting::TempProgramFolder::SourceDir() + "/dist/data/Config.xml"));
     EXPECT_FALSE(fs::exists(home.Path("CMakeLists.txt")));
     EXPECT_FALSE(fs::exists(home.Path("log\\.keep")));
 }

@@ -28,11 +28,11 @@
 #include <thread>
 #include <vector>
 
-#include "voiceboard/Switch.h"
+#include <voiceboard/Switch.h>
 
 using nlohmann::json;
 
-namespace vb::sim {
+namespace voiceboard::sim {
 std::string TempPath(const std::string& programFolder, const std::string& name);
 }
 
@@ -273,13 +273,13 @@ int main(int argc, char** argv) {
         else
             a.push_back(s);
     }
-    if (home.empty()) home = vb::sim::ProgramFolder();
-    vb::sim::Config c = vb::sim::LoadConfig(home);
+    if (home.empty()) home = voiceboard::sim::ProgramFolder();
+    voiceboard::sim::Config c = voiceboard::sim::LoadConfig(home);
     if (c.socketName.empty()) {
         std::cerr << "hvphone: the simulated board of " << home << " has no socket\n";
         return 2;
     }
-    gSocket = vb::sim::TempPath(home, c.socketName);
+    gSocket = voiceboard::sim::TempPath(home, c.socketName);
     if (a.empty()) return Usage();
     if (a[0] == "run") {
         if (a.size() < 2) return Usage();

@@ -1,38 +1,38 @@
-#include "CommandLink.h"
+#include <hvscript/CommandLink.h>
 
-#include "ipc/Link.h"
+#include <hvipc/Link.h>
 
 namespace hvscript {
 
-using vbs::Variant;
+using vbscript::Variant;
 
-ipc::Json ToJson(const Variant& v) {
+hvipc::Json ToJson(const Variant& v) {
     switch (v.type()) {
-    case vbs::vbEmpty: return nullptr;
-    case vbs::vbNull: return ipc::Json{{"null", true}};
-    case vbs::vbBoolean: return v.boolValue();
-    case vbs::vbInteger: return v.integerValue();
-    case vbs::vbLong: return v.longValue();
-    case vbs::vbByte: return v.byteValue();
-    case vbs::vbSingle: return static_cast<double>(v.singleValue());
-    case vbs::vbDouble: return v.doubleValue();
-    case vbs::vbCurrency: return vbs::ToDouble(v);
-    case vbs::vbDate: return ipc::Json{{"date", v.doubleValue()}};
-    case vbs::vbString: return v.str();
-    case vbs::vbArray: {
-        const vbs::Array& a = *v.array();
-        if (a.count.size() > 1) vbs::Raise(13);
-        ipc::Json r = ipc::Json::array();
+    case vbscript::vbEmpty: return nullptr;
+    case vbscript::vbNull: return hvipc::Json{{"null", true}};
+    case vbscript::vbBoolean: return v.boolValue();
+    case vbscript::vbInteger: return v.integerValue();
+    case vbscript::vbLong: return v.longValue();
+    case vbscript::vbByte: return v.byteValue();
+    case vbscript::vbSingle: return static_cast<double>(v.singleValue());
+    case vbscript::vbDouble: return v.doubleValue();
+    case vbscript::vbCurrency: return vbscript::ToDouble(v);
+    case vbscript::vbDate: return hvipc::Json{{"date", v.doubleValue()}};
+    case vbscript::vbString: return v.str();
+    case vbscript::vbArray: {
+        const vbscript::Array& a = *v.array();
+        if (a.count.size() > 1) vbscript::Raise(13);
+        hvipc::Json r = hvipc::Json::array();
         for (auto& e : a.data) r.push_back(ToJson(e));
         return r;
     }
     default:
         // Objects cannot cross to another program.
-        vbs::Raise(13);
+        vbscript::Raise(13);
     }
 }
 
-Variant FromJson(const ipc::Json& j) {
+Variant FromJson(const hvipc::Json& j) {
     if (j.is_null()) return {};
     if (j.is_boolean()) return Variant::Bool(j.get<bool>());
     if (j.is_number_integer()) {
@@ -43,7 +43,7 @@ Variant FromJson(const ipc::Json& j) {
     if (j.is_number()) return Variant::Double(j.get<double>());
     if (j.is_string()) return Variant::String(j.get<std::string>());
     if (j.is_array()) {
-        vbs::Ref<vbs::Array> a(new vbs::Array);
+        vbscript::Ref<vbscript::Array> a(new vbscript::Array);
         a->lbound = {0};
         a->count = {static_cast<int32_t>(j.size())};
         for (auto& e : j) a->data.push_back(FromJson(e));
@@ -58,46 +58,46 @@ Variant FromJson(const ipc::Json& j) {
 
 CommandLinkProxy::CommandLinkProxy() {
     try {
-        client_.Connect(ipc::SocketPathFor("CommandLink"));
-    } catch (const ipc::CallError& e) {
-        throw vbs::ScriptError(429, vbs::ErrorText(429) + ": 'Halvern.CommandLink' (" + e.what() + ")");
+        client_.Connect(hvipc::SocketPathFor("CommandLink"));
+    } catch (const hvipc::CallError& e) {
+        throw vbscript::ScriptError(429, vbscript::ErrorText(429) + ": 'Halvern.CommandLink' (" + e.what() + ")");
     }
 }
 
-Variant CommandLinkProxy::Invoke(const vbs::MemberName& name, vbs::InvokeKind kind, vbs::ArgList& args) {
+Variant CommandLinkProxy::Invoke(const vbscript::MemberName& name, vbscript::InvokeKind kind, vbscript::ArgList& args) {
     const char* k = "call";
     switch (kind) {
-    case vbs::InvokeKind::Get: k = "get"; break;
-    case vbs::InvokeKind::Method: k = "call"; break;
-    case vbs::InvokeKind::Let: k = "let"; break;
-    case vbs::InvokeKind::Set: k = "set"; break;
+    case vbscript::InvokeKind::Get: k = "get"; break;
+    case vbscript::InvokeKind::Method: k = "call"; break;
+    case vbscript::InvokeKind::Let: k = "let"; break;
+    case vbscript::InvokeKind::Set: k = "set"; break;
     }
-    ipc::Json jargs = ipc::Json::array();
+    hvipc::Json jargs = hvipc::Json::array();
     for (Variant* a : args) jargs.push_back(ToJson(*a));
-    ipc::Json before = jargs;
+    hvipc::Json before = jargs;
     try {
-        ipc::Json r = client_.Call("CommandLink", std::string(name.text), k, jargs);
+        hvipc::Json r = client_.Call("CommandLink", std::string(name.text), k, jargs);
         for (size_t i = 0; i < args.size() && i < jargs.size(); ++i)
             if (jargs[i] != before[i]) *args[i] = FromJson(jargs[i]);
         return FromJson(r);
-    } catch (const ipc::CallError& e) {
-        throw vbs::ScriptError(e.number, e.what(), "Halvern.CommandLink");
+    } catch (const hvipc::CallError& e) {
+        throw vbscript::ScriptError(e.number, e.what(), "Halvern.CommandLink");
     }
 }
 
 void CommandLinkProxy::Subscribe() {
     try {
         client_.Subscribe("CommandLink");
-    } catch (const ipc::CallError& e) {
-        throw vbs::ScriptError(e.number, e.what(), "Halvern.CommandLink");
+    } catch (const hvipc::CallError& e) {
+        throw vbscript::ScriptError(e.number, e.what(), "Halvern.CommandLink");
     }
 }
 
-bool CommandLinkProxy::NextEvent(ipc::Event& out, int timeoutMs) {
+bool CommandLinkProxy::NextEvent(hvipc::Event& out, int timeoutMs) {
     try {
         return client_.NextEvent(out, timeoutMs);
-    } catch (const ipc::CallError& e) {
-        throw vbs::ScriptError(e.number, e.what(), "Halvern.CommandLink");
+    } catch (const hvipc::CallError& e) {
+        throw vbscript::ScriptError(e.number, e.what(), "Halvern.CommandLink");
     }
 }
 

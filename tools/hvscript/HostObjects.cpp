@@ -1,4 +1,4 @@
-#include "HostObjects.h"
+#include <hvscript/HostObjects.h>
 
 #include <unistd.h>
 
@@ -14,10 +14,10 @@
 #include <sstream>
 #include <unordered_map>
 
-#include "HvClock.h"
-#include "HvPaths.h"
-#include "hvwin/Process.h"
-#include "vbrt/Strings.h"
+#include <hvcommon/HvClock.h>
+#include <hvcommon/HvPaths.h>
+#include <hvwin/Process.h>
+#include <vbrt/Strings.h>
 
 extern char** environ;
 
@@ -25,25 +25,25 @@ namespace hvscript {
 
 namespace fs = std::filesystem;
 
-bool Has(const ArgList& a, size_t i) { return i < a.size() && a[i]->type() != vbs::vbError; }
+bool Has(const ArgList& a, size_t i) { return i < a.size() && a[i]->type() != vbscript::vbError; }
 
 void Need(const ArgList& a, size_t min, size_t max) {
-    if (a.size() < min || a.size() > max) vbs::Raise(450);
+    if (a.size() < min || a.size() > max) vbscript::Raise(450);
 }
 
-std::string StrArg(const ArgList& a, size_t i) { return Has(a, i) ? vbs::ToString(*a[i]) : std::string(); }
+std::string StrArg(const ArgList& a, size_t i) { return Has(a, i) ? vbscript::ToString(*a[i]) : std::string(); }
 
-int32_t LongArg(const ArgList& a, size_t i, int32_t dflt) { return Has(a, i) ? vbs::ToLong(*a[i]) : dflt; }
+int32_t LongArg(const ArgList& a, size_t i, int32_t dflt) { return Has(a, i) ? vbscript::ToLong(*a[i]) : dflt; }
 
-bool BoolArg(const ArgList& a, size_t i, bool dflt) { return Has(a, i) ? vbs::ToBool(*a[i]) : dflt; }
+bool BoolArg(const ArgList& a, size_t i, bool dflt) { return Has(a, i) ? vbscript::ToBool(*a[i]) : dflt; }
 
 namespace {
 
 bool Is(const MemberName& n, const char* lower) { return n.lower == lower; }
 
 [[noreturn]] void Fail(int number, const std::string& what = {}) {
-    if (what.empty()) vbs::Raise(number);
-    throw vbs::ScriptError(number, vbs::ErrorText(number) + ": '" + what + "'");
+    if (what.empty()) vbscript::Raise(number);
+    throw vbscript::ScriptError(number, vbscript::ErrorText(number) + ": '" + what + "'");
 }
 
 } // namespace
@@ -52,18 +52,18 @@ Variant ValueList::Invoke(const MemberName& name, InvokeKind, ArgList& args) {
     if (Is(name, "count") || Is(name, "length")) return Variant::Long(static_cast<int32_t>(items_.size()));
     if (name.lower.empty() || Is(name, "item")) {
         Need(args, 1, 1);
-        int32_t i = vbs::ToLong(*args[0]);
-        if (i < 0 || static_cast<size_t>(i) >= items_.size()) vbs::Raise(9);
+        int32_t i = vbscript::ToLong(*args[0]);
+        if (i < 0 || static_cast<size_t>(i) >= items_.size()) vbscript::Raise(9);
         return items_[static_cast<size_t>(i)];
     }
-    vbs::Raise(438);
+    vbscript::Raise(438);
 }
 
 // ------------------------------------------------------------ Dictionary
 
 namespace {
 
-class Dictionary : public vbs::Object {
+class Dictionary : public vbscript::Object {
 public:
     std::string TypeName() const override { return "Dictionary"; }
 
@@ -72,7 +72,7 @@ public:
             if (kind == InvokeKind::Let || kind == InvokeKind::Set) {
                 Need(args, 2, 2);
                 Variant v = *args[1];
-                if (kind == InvokeKind::Let && v.IsObject()) v = vbs::ScalarOf(v);
+                if (kind == InvokeKind::Let && v.IsObject()) v = vbscript::ScalarOf(v);
                 size_t i = FindOrAdd(*args[0]);
                 values_[i] = std::move(v);
                 return {};
@@ -84,7 +84,7 @@ public:
         if (Is(name, "add")) {
             Need(args, 2, 2);
             std::string k = Norm(*args[0]);
-            if (index_.count(k)) vbs::Raise(457);
+            if (index_.count(k)) vbscript::Raise(457);
             Append(k, *args[0], *args[1]);
             return {};
         }
@@ -98,7 +98,7 @@ public:
         if (Is(name, "remove")) {
             Need(args, 1, 1);
             auto it = index_.find(Norm(*args[0]));
-            if (it == index_.end()) vbs::Raise(32811);
+            if (it == index_.end()) vbscript::Raise(32811);
             size_t i = it->second;
             keys_.erase(keys_.begin() + static_cast<long>(i));
             values_.erase(values_.begin() + static_cast<long>(i));
@@ -113,9 +113,9 @@ public:
         }
         if (Is(name, "comparemode")) {
             if (kind == InvokeKind::Let) {
-                if (!keys_.empty()) vbs::Raise(5);
-                int32_t m = vbs::ToLong(*args.back());
-                if (m < 0) vbs::Raise(5);
+                if (!keys_.empty()) vbscript::Raise(5);
+                int32_t m = vbscript::ToLong(*args.back());
+                if (m < 0) vbscript::Raise(5);
                 textMode_ = m == 1;
                 return {};
             }
@@ -123,17 +123,17 @@ public:
         }
         if (Is(name, "key")) {
             // d.Key(old) = new renames a key.
-            if (kind != InvokeKind::Let) vbs::Raise(438);
+            if (kind != InvokeKind::Let) vbscript::Raise(438);
             Need(args, 2, 2);
             auto it = index_.find(Norm(*args[0]));
-            if (it == index_.end()) vbs::Raise(32811);
+            if (it == index_.end()) vbscript::Raise(32811);
             std::string nk = Norm(*args[1]);
-            if (index_.count(nk)) vbs::Raise(457);
+            if (index_.count(nk)) vbscript::Raise(457);
             keys_[it->second] = *args[1];
             Reindex();
             return {};
         }
-        vbs::Raise(438);
+        vbscript::Raise(438);
     }
 
     void Enumerate(std::vector<Variant>& out) override { out = keys_; }
@@ -145,13 +145,13 @@ private:
 
     std::string Norm(const Variant& key) const {
         switch (key.type()) {
-        case vbs::vbString: return "s" + (textMode_ ? vbrt::LCase(key.str()) : key.str());
-        case vbs::vbObject: return "o" + std::to_string(reinterpret_cast<uintptr_t>(key.object()));
-        case vbs::vbEmpty: return "e";
-        case vbs::vbNull: return "z";
-        case vbs::vbArray: vbs::Raise(13);
-        case vbs::vbDate: return "d" + vbs::ToString(key);
-        default: return "n" + vbs::ToString(Variant::Double(vbs::ToDouble(key)));
+        case vbscript::vbString: return "s" + (textMode_ ? vbrt::LCase(key.str()) : key.str());
+        case vbscript::vbObject: return "o" + std::to_string(reinterpret_cast<uintptr_t>(key.object()));
+        case vbscript::vbEmpty: return "e";
+        case vbscript::vbNull: return "z";
+        case vbscript::vbArray: vbscript::Raise(13);
+        case vbscript::vbDate: return "d" + vbscript::ToString(key);
+        default: return "n" + vbscript::ToString(Variant::Double(vbscript::ToDouble(key)));
         }
     }
     size_t FindOrAdd(const Variant& key) {
@@ -171,7 +171,7 @@ private:
         for (size_t i = 0; i < keys_.size(); ++i) index_[Norm(keys_[i])] = i;
     }
     static Variant ArrayOf(const std::vector<Variant>& items) {
-        vbs::Ref<vbs::Array> a(new vbs::Array);
+        vbscript::Ref<vbscript::Array> a(new vbscript::Array);
         a->lbound = {0};
         a->count = {static_cast<int32_t>(items.size())};
         a->data = items;
@@ -181,7 +181,7 @@ private:
 
 } // namespace
 
-Ref<vbs::Object> NewDictionary() { return Ref<vbs::Object>(new Dictionary); }
+Ref<vbscript::Object> NewDictionary() { return Ref<vbscript::Object>(new Dictionary); }
 
 // ------------------------------------------------------------ files
 
@@ -190,8 +190,8 @@ std::string ScriptPath(const std::string& text) {
     for (char& c : p)
         if (c == '\\') c = '/';
     if (p.empty()) return fs::current_path().string();
-    if (p[0] != '/') p = hv::JoinPath(fs::current_path().string(), p);
-    return hv::ResolveCase(p);
+    if (p[0] != '/') p = hvcommon::JoinPath(fs::current_path().string(), p);
+    return hvcommon::ResolveCase(p);
 }
 
 namespace {
@@ -202,7 +202,7 @@ double VbDateOfFileTime(fs::file_time_type t) {
     std::time_t tt = std::chrono::system_clock::to_time_t(sys);
     std::tm tm{};
     localtime_r(&tt, &tm);
-    return hv::VbDateFromParts(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    return hvcommon::VbDateFromParts(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
 }
 
 [[noreturn]] void FileError(const std::string& path, int err) {
@@ -220,7 +220,7 @@ double VbDateOfFileTime(fs::file_time_type t) {
 
 enum IoMode { ForReading = 1, ForWriting = 2, ForAppending = 8 };
 
-class TextStream : public vbs::Object {
+class TextStream : public vbscript::Object {
 public:
     // Reading: the whole file is read now. Writing: the file is open.
     TextStream(const std::string& path, int mode, bool create, bool overwrite) : mode_(mode) {
@@ -252,13 +252,13 @@ public:
             Writable();
             if (Is(name, "write")) {
                 Need(args, 1, 1);
-                Put(vbs::ToString(*args[0]));
+                Put(vbscript::ToString(*args[0]));
             } else if (Is(name, "writeline")) {
                 Need(args, 0, 1);
                 Put(StrArg(args, 0) + "\r\n");
             } else {
                 Need(args, 1, 1);
-                for (int32_t i = vbs::ToLong(*args[0]); i > 0; --i) Put("\r\n");
+                for (int32_t i = vbscript::ToLong(*args[0]); i > 0; --i) Put("\r\n");
             }
             return {};
         }
@@ -274,7 +274,7 @@ public:
         if (Is(name, "column")) return Variant::Long(column_);
         if (Is(name, "readline") || Is(name, "skipline")) {
             Readable();
-            if (pos_ >= data_.size()) vbs::Raise(62);
+            if (pos_ >= data_.size()) vbscript::Raise(62);
             size_t e = data_.find('\n', pos_);
             std::string l = data_.substr(pos_, e == std::string::npos ? std::string::npos : e - pos_);
             pos_ = e == std::string::npos ? data_.size() : e + 1;
@@ -286,7 +286,7 @@ public:
         }
         if (Is(name, "readall")) {
             Readable();
-            if (pos_ >= data_.size() && !data_.empty()) vbs::Raise(62);
+            if (pos_ >= data_.size() && !data_.empty()) vbscript::Raise(62);
             std::string r = data_.substr(pos_);
             pos_ = data_.size();
             return Variant::String(r);
@@ -294,29 +294,29 @@ public:
         if (Is(name, "read") || Is(name, "skip")) {
             Readable();
             Need(args, 1, 1);
-            int32_t n = vbs::ToLong(*args[0]);
-            if (n < 0) vbs::Raise(5);
-            if (pos_ >= data_.size() && n > 0) vbs::Raise(62);
+            int32_t n = vbscript::ToLong(*args[0]);
+            if (n < 0) vbscript::Raise(5);
+            if (pos_ >= data_.size() && n > 0) vbscript::Raise(62);
             std::string r = data_.substr(pos_, static_cast<size_t>(n));
             pos_ += r.size();
             column_ += static_cast<int32_t>(r.size());
             if (Is(name, "skip")) return {};
             return Variant::String(r);
         }
-        vbs::Raise(438);
+        vbscript::Raise(438);
     }
 
 private:
     void Writable() {
-        if (closed_ || mode_ == ForReading) vbs::Raise(54);
+        if (closed_ || mode_ == ForReading) vbscript::Raise(54);
     }
     void Readable() {
-        if (closed_ || mode_ != ForReading) vbs::Raise(54);
+        if (closed_ || mode_ != ForReading) vbscript::Raise(54);
     }
     void Put(const std::string& s) {
         out_ << s;
         out_.flush();
-        if (!out_) vbs::Raise(57);
+        if (!out_) vbscript::Raise(57);
         for (char c : s) {
             if (c == '\n') {
                 ++line_;
@@ -334,7 +334,7 @@ private:
     int32_t line_ = 1, column_ = 1;
 };
 
-class FileItem : public vbs::Object {
+class FileItem : public vbscript::Object {
 public:
     FileItem(std::string path, bool folder) : path_(std::move(path)), folder_(folder) {}
     std::string TypeName() const override { return folder_ ? "Folder" : "File"; }
@@ -350,7 +350,7 @@ Variant FileItem::Invoke(const MemberName& name, InvokeKind, ArgList& args) {
     if (name.lower.empty() || Is(name, "path")) return Variant::String(path_);
     if (Is(name, "name")) return Variant::String(fs::path(path_).filename().string());
     if (Is(name, "parentfolder"))
-        return Variant::Obj(Ref<vbs::Object>(new FileItem(fs::path(path_).parent_path().string(), true)));
+        return Variant::Obj(Ref<vbscript::Object>(new FileItem(fs::path(path_).parent_path().string(), true)));
     if (Is(name, "size")) {
         if (folder_) {
             uintmax_t total = 0;
@@ -376,25 +376,25 @@ Variant FileItem::Invoke(const MemberName& name, InvokeKind, ArgList& args) {
         return {};
     }
     if (Is(name, "files") || Is(name, "subfolders")) {
-        if (!folder_) vbs::Raise(438);
+        if (!folder_) vbscript::Raise(438);
         bool wantDirs = Is(name, "subfolders");
         std::vector<std::string> names;
         for (auto& e : fs::directory_iterator(path_, ec))
             if (e.is_directory(ec) == wantDirs) names.push_back(e.path().string());
         std::sort(names.begin(), names.end());
         std::vector<Variant> items;
-        for (auto& n : names) items.push_back(Variant::Obj(Ref<vbs::Object>(new FileItem(n, wantDirs))));
-        return Variant::Obj(Ref<vbs::Object>(new ValueList(wantDirs ? "Folders" : "Files", std::move(items))));
+        for (auto& n : names) items.push_back(Variant::Obj(Ref<vbscript::Object>(new FileItem(n, wantDirs))));
+        return Variant::Obj(Ref<vbscript::Object>(new ValueList(wantDirs ? "Folders" : "Files", std::move(items))));
     }
     if (Is(name, "openastextstream")) {
-        if (folder_) vbs::Raise(438);
+        if (folder_) vbscript::Raise(438);
         int mode = LongArg(args, 0, ForReading);
-        return Variant::Obj(Ref<vbs::Object>(new TextStream(path_, mode, true, true)));
+        return Variant::Obj(Ref<vbscript::Object>(new TextStream(path_, mode, true, true)));
     }
-    vbs::Raise(438);
+    vbscript::Raise(438);
 }
 
-class FileSystemObject : public vbs::Object {
+class FileSystemObject : public vbscript::Object {
 public:
     std::string TypeName() const override { return "FileSystemObject"; }
     Variant Invoke(const MemberName& name, InvokeKind kind, ArgList& args) override;
@@ -418,20 +418,20 @@ Variant FileSystemObject::Invoke(const MemberName& name, InvokeKind, ArgList& ar
     std::error_code ec;
     auto path = [&](size_t i) {
         Need(args, i + 1, 10);
-        return ScriptPath(vbs::ToString(*args[i]));
+        return ScriptPath(vbscript::ToString(*args[i]));
     };
     if (Is(name, "fileexists")) return Variant::Bool(fs::is_regular_file(path(0), ec));
     if (Is(name, "folderexists")) return Variant::Bool(fs::is_directory(path(0), ec));
     if (Is(name, "driveexists")) return Variant::Bool(false);
     if (Is(name, "createtextfile")) {
         std::string p = path(0);
-        return Variant::Obj(Ref<vbs::Object>(new TextStream(p, ForWriting, true, BoolArg(args, 1, true))));
+        return Variant::Obj(Ref<vbscript::Object>(new TextStream(p, ForWriting, true, BoolArg(args, 1, true))));
     }
     if (Is(name, "opentextfile")) {
         std::string p = path(0);
         int mode = LongArg(args, 1, ForReading);
-        if (mode != ForReading && mode != ForWriting && mode != ForAppending) vbs::Raise(5);
-        return Variant::Obj(Ref<vbs::Object>(new TextStream(p, mode, BoolArg(args, 2, false), true)));
+        if (mode != ForReading && mode != ForWriting && mode != ForAppending) vbscript::Raise(5);
+        return Variant::Obj(Ref<vbscript::Object>(new TextStream(p, mode, BoolArg(args, 2, false), true)));
     }
     if (Is(name, "deletefile")) {
         std::string p = path(0);
@@ -450,12 +450,12 @@ Variant FileSystemObject::Invoke(const MemberName& name, InvokeKind, ArgList& ar
         std::string p = path(0);
         if (fs::exists(p, ec)) Fail(58, p);
         if (!fs::create_directory(p, ec) || ec) FileError(p, ec ? ec.value() : ENOENT);
-        return Variant::Obj(Ref<vbs::Object>(new FileItem(p, true)));
+        return Variant::Obj(Ref<vbscript::Object>(new FileItem(p, true)));
     }
     if (Is(name, "copyfile") || Is(name, "movefile")) {
         std::string from = path(0), to = path(1);
         if (!fs::is_regular_file(from, ec)) Fail(53, from);
-        if (fs::is_directory(to, ec)) to = hv::JoinPath(to, fs::path(from).filename().string());
+        if (fs::is_directory(to, ec)) to = hvcommon::JoinPath(to, fs::path(from).filename().string());
         if (Is(name, "copyfile")) {
             bool overwrite = BoolArg(args, 2, true);
             if (fs::exists(to, ec) && !overwrite) Fail(58, to);
@@ -478,18 +478,18 @@ Variant FileSystemObject::Invoke(const MemberName& name, InvokeKind, ArgList& ar
     if (Is(name, "getfile")) {
         std::string p = path(0);
         if (!fs::is_regular_file(p, ec)) Fail(53, p);
-        return Variant::Obj(Ref<vbs::Object>(new FileItem(p, false)));
+        return Variant::Obj(Ref<vbscript::Object>(new FileItem(p, false)));
     }
     if (Is(name, "getfolder")) {
         std::string p = path(0);
         if (!fs::is_directory(p, ec)) Fail(76, p);
-        return Variant::Obj(Ref<vbs::Object>(new FileItem(p, true)));
+        return Variant::Obj(Ref<vbscript::Object>(new FileItem(p, true)));
     }
     if (Is(name, "getspecialfolder")) {
         Need(args, 1, 1);
-        int32_t which = vbs::ToLong(*args[0]);
-        std::string p = which == 2 ? hv::TempFolder() : hv::SystemFolder();
-        return Variant::Obj(Ref<vbs::Object>(new FileItem(p, true)));
+        int32_t which = vbscript::ToLong(*args[0]);
+        std::string p = which == 2 ? hvcommon::TempFolder() : hvcommon::SystemFolder();
+        return Variant::Obj(Ref<vbscript::Object>(new FileItem(p, true)));
     }
     if (Is(name, "gettempname")) {
         static std::mt19937 rng(static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
@@ -499,7 +499,7 @@ Variant FileSystemObject::Invoke(const MemberName& name, InvokeKind, ArgList& ar
     }
     if (Is(name, "buildpath")) {
         Need(args, 2, 2);
-        std::string a = vbs::ToString(*args[0]), b = vbs::ToString(*args[1]);
+        std::string a = vbscript::ToString(*args[0]), b = vbscript::ToString(*args[1]);
         if (a.empty()) return Variant::String(b);
         bool sep = a.back() == '\\' || a.back() == '/';
         bool bsep = !b.empty() && (b[0] == '\\' || b[0] == '/');
@@ -510,41 +510,41 @@ Variant FileSystemObject::Invoke(const MemberName& name, InvokeKind, ArgList& ar
     if (Is(name, "getabsolutepathname")) return Variant::String(path(0));
     if (Is(name, "getfilename")) {
         Need(args, 1, 1);
-        return Variant::String(LastPart(vbs::ToString(*args[0])));
+        return Variant::String(LastPart(vbscript::ToString(*args[0])));
     }
     if (Is(name, "getbasename") || Is(name, "getextensionname")) {
         Need(args, 1, 1);
-        std::string leaf = LastPart(vbs::ToString(*args[0]));
+        std::string leaf = LastPart(vbscript::ToString(*args[0]));
         size_t dot = leaf.rfind('.');
         if (Is(name, "getbasename")) return Variant::String(dot == std::string::npos ? leaf : leaf.substr(0, dot));
         return Variant::String(dot == std::string::npos ? "" : leaf.substr(dot + 1));
     }
     if (Is(name, "getparentfoldername")) {
         Need(args, 1, 1);
-        return Variant::String(Parent(vbs::ToString(*args[0])));
+        return Variant::String(Parent(vbscript::ToString(*args[0])));
     }
-    vbs::Raise(438);
+    vbscript::Raise(438);
 }
 
 // ------------------------------------------------------------ shell
 
-class Environment : public vbs::Object {
+class Environment : public vbscript::Object {
 public:
     std::string TypeName() const override { return "IWshEnvironment"; }
     Variant Invoke(const MemberName& name, InvokeKind kind, ArgList& args) override {
         if (name.lower.empty() || Is(name, "item")) {
             if (kind == InvokeKind::Let) {
                 Need(args, 2, 2);
-                setenv(vbs::ToString(*args[0]).c_str(), vbs::ToString(*args[1]).c_str(), 1);
+                setenv(vbscript::ToString(*args[0]).c_str(), vbscript::ToString(*args[1]).c_str(), 1);
                 return {};
             }
             Need(args, 1, 1);
-            const char* v = getenv(vbs::ToString(*args[0]).c_str());
+            const char* v = getenv(vbscript::ToString(*args[0]).c_str());
             return Variant::String(v ? v : "");
         }
         if (Is(name, "remove")) {
             Need(args, 1, 1);
-            unsetenv(vbs::ToString(*args[0]).c_str());
+            unsetenv(vbscript::ToString(*args[0]).c_str());
             return {};
         }
         if (Is(name, "count") || Is(name, "length")) {
@@ -552,7 +552,7 @@ public:
             Enumerate(all);
             return Variant::Long(static_cast<int32_t>(all.size()));
         }
-        vbs::Raise(438);
+        vbscript::Raise(438);
     }
     void Enumerate(std::vector<Variant>& out) override {
         out.clear();
@@ -560,41 +560,41 @@ public:
     }
 };
 
-class Shell : public vbs::Object {
+class Shell : public vbscript::Object {
 public:
     std::string TypeName() const override { return "IWshShell3"; }
     Variant Invoke(const MemberName& name, InvokeKind kind, ArgList& args) override {
         if (Is(name, "run")) {
             Need(args, 1, 3);
-            std::string cmd = vbs::ToString(*args[0]);
-            int style = LongArg(args, 1, win::kNormalFocus);
-            if (!win::IsValidWindowStyle(style)) style = win::kNormalFocus;
+            std::string cmd = vbscript::ToString(*args[0]);
+            int style = LongArg(args, 1, hvwin::kNormalFocus);
+            if (!hvwin::IsValidWindowStyle(style)) style = hvwin::kNormalFocus;
             bool wait = BoolArg(args, 2, false);
             std::string err;
-            int pid = win::StartProcessFromCommandLine(ExpandEnv(cmd), style, {}, &err);
+            int pid = hvwin::StartProcessFromCommandLine(ExpandEnv(cmd), style, {}, &err);
             if (pid <= 0)
-                throw vbs::ScriptError(-2147024894, "The system cannot find the file specified: '" + cmd + "'");
+                throw vbscript::ScriptError(-2147024894, "The system cannot find the file specified: '" + cmd + "'");
             if (!wait) return Variant::Long(0);
-            while (win::WaitForProcess(pid, std::chrono::hours(1)) == win::WaitResult::TimedOut) {}
-            auto code = win::GetProcessExitCode(pid);
-            win::ForgetProcess(pid);
+            while (hvwin::WaitForProcess(pid, std::chrono::hours(1)) == hvwin::WaitResult::TimedOut) {}
+            auto code = hvwin::GetProcessExitCode(pid);
+            hvwin::ForgetProcess(pid);
             return Variant::Long(code.value_or(0));
         }
-        if (Is(name, "environment")) return Variant::Obj(Ref<vbs::Object>(new Environment));
+        if (Is(name, "environment")) return Variant::Obj(Ref<vbscript::Object>(new Environment));
         if (Is(name, "expandenvironmentstrings")) {
             Need(args, 1, 1);
-            return Variant::String(ExpandEnv(vbs::ToString(*args[0])));
+            return Variant::String(ExpandEnv(vbscript::ToString(*args[0])));
         }
         if (Is(name, "currentdirectory")) {
             if (kind == InvokeKind::Let) {
                 std::error_code ec;
-                fs::current_path(ScriptPath(vbs::ToString(*args.back())), ec);
-                if (ec) vbs::Raise(76);
+                fs::current_path(ScriptPath(vbscript::ToString(*args.back())), ec);
+                if (ec) vbscript::Raise(76);
                 return {};
             }
             return Variant::String(fs::current_path().string());
         }
-        vbs::Raise(438);
+        vbscript::Raise(438);
     }
 
     static std::string ExpandEnv(const std::string& s) {
@@ -621,7 +621,7 @@ public:
     }
 };
 
-class StdStream : public vbs::Object {
+class StdStream : public vbscript::Object {
 public:
     explicit StdStream(int fd) : fd_(fd) {}
     std::string TypeName() const override { return "TextStream"; }
@@ -629,7 +629,7 @@ public:
         if (fd_ == 0) {
             if (Is(name, "readline")) {
                 std::string line;
-                if (!std::getline(std::cin, line)) vbs::Raise(62);
+                if (!std::getline(std::cin, line)) vbscript::Raise(62);
                 if (!line.empty() && line.back() == '\r') line.pop_back();
                 return Variant::String(line);
             }
@@ -640,11 +640,11 @@ public:
             }
             if (Is(name, "atendofstream")) return Variant::Bool(std::cin.peek() == EOF);
             if (Is(name, "close")) return {};
-            vbs::Raise(438);
+            vbscript::Raise(438);
         }
         if (Is(name, "write")) {
             Need(args, 1, 1);
-            Put(vbs::ToString(*args[0]));
+            Put(vbscript::ToString(*args[0]));
             return {};
         }
         if (Is(name, "writeline")) {
@@ -654,11 +654,11 @@ public:
         }
         if (Is(name, "writeblanklines")) {
             Need(args, 1, 1);
-            for (int32_t i = vbs::ToLong(*args[0]); i > 0; --i) Put("\n");
+            for (int32_t i = vbscript::ToLong(*args[0]); i > 0; --i) Put("\n");
             return {};
         }
         if (Is(name, "close")) return {};
-        vbs::Raise(438);
+        vbscript::Raise(438);
     }
 
 private:
@@ -668,7 +668,7 @@ private:
             ssize_t n = write(fd_, s.data() + done, s.size() - done);
             if (n < 0) {
                 if (errno == EINTR) continue;
-                vbs::Raise(57);
+                vbscript::Raise(57);
             }
             done += static_cast<size_t>(n);
         }
@@ -678,8 +678,8 @@ private:
 
 } // namespace
 
-Ref<vbs::Object> NewFileSystemObject() { return Ref<vbs::Object>(new FileSystemObject); }
-Ref<vbs::Object> NewShell() { return Ref<vbs::Object>(new Shell); }
-Ref<vbs::Object> NewStdStream(int fd) { return Ref<vbs::Object>(new StdStream(fd)); }
+Ref<vbscript::Object> NewFileSystemObject() { return Ref<vbscript::Object>(new FileSystemObject); }
+Ref<vbscript::Object> NewShell() { return Ref<vbscript::Object>(new Shell); }
+Ref<vbscript::Object> NewStdStream(int fd) { return Ref<vbscript::Object>(new StdStream(fd)); }
 
 } // namespace hvscript

@@ -1,4 +1,4 @@
-#include "ScriptHost.h"
+#include <hvscript/ScriptHost.h>
 
 #include <unistd.h>
 
@@ -9,11 +9,11 @@
 #include <iostream>
 #include <thread>
 
-#include "CommandLink.h"
-#include "HostObjects.h"
-#include "HvPaths.h"
-#include "vbrt/Strings.h"
-#include "vbscript/ScriptControl.h"
+#include <hvcommon/HvPaths.h>
+#include <hvscript/CommandLink.h>
+#include <hvscript/HostObjects.h>
+#include <vbrt/Strings.h>
+#include <vbscript/ScriptControl.h>
 
 namespace hvscript {
 
@@ -33,7 +33,7 @@ void WriteOut(int fd, const std::string& s) {
     }
 }
 
-class Arguments : public vbs::Object {
+class Arguments : public vbscript::Object {
 public:
     explicit Arguments(std::vector<std::string> a) : args_(std::move(a)) {}
     std::string TypeName() const override { return "IArguments"; }
@@ -41,11 +41,11 @@ public:
         if (Is(name, "count") || Is(name, "length")) return Variant::Long(static_cast<int32_t>(args_.size()));
         if (name.lower.empty() || Is(name, "item")) {
             Need(args, 1, 1);
-            int32_t i = vbs::ToLong(*args[0]);
-            if (i < 0 || static_cast<size_t>(i) >= args_.size()) vbs::Raise(9);
+            int32_t i = vbscript::ToLong(*args[0]);
+            if (i < 0 || static_cast<size_t>(i) >= args_.size()) vbscript::Raise(9);
             return Variant::String(args_[static_cast<size_t>(i)]);
         }
-        vbs::Raise(438);
+        vbscript::Raise(438);
     }
     void Enumerate(std::vector<Variant>& out) override {
         out.clear();
@@ -56,10 +56,10 @@ private:
     std::vector<std::string> args_;
 };
 
-class WScriptObject : public vbs::Object {
+class WScriptObject : public vbscript::Object {
 public:
     explicit WScriptObject(const HostOptions& o) : opt_(o) {}
-    vbs::ScriptControl* control = nullptr;
+    vbscript::ScriptControl* control = nullptr;
     // Objects whose events call the script's "<prefix><event>" procedures.
     std::vector<std::pair<Ref<CommandLinkProxy>, std::string>> sinks;
 
@@ -77,7 +77,7 @@ public:
             int slice = sinks.size() == 1 ? static_cast<int>(left) : static_cast<int>(std::min<long>(left, 50));
             bool any = false;
             for (auto& [link, prefix] : sinks) {
-                ipc::Event ev;
+                hvipc::Event ev;
                 if (!link->NextEvent(ev, any ? 0 : slice)) continue;
                 any = true;
                 std::string proc = prefix + ev.name;
@@ -85,9 +85,10 @@ public:
                 std::vector<Variant> args;
                 for (auto& a : ev.args) args.push_back(FromJson(a));
                 control->Run(proc, args);
-                if (control->QuitRequested()) throw vbs::ScriptQuit{control->QuitCode()};
+                if (control->QuitRequested()) throw vbscript::ScriptQuit{control->QuitCode()};
                 if (control->Error().Number) {
-                    vbs::ScriptError e(control->Error().Number, control->Error().Description, control->Error().Source);
+                    vbscript::ScriptError e(control->Error().Number, control->Error().Description,
+                                            control->Error().Source);
                     e.line = control->Error().Line;
                     e.column = control->Error().Column;
                     control->Error().Clear();
@@ -104,30 +105,30 @@ public:
             std::string line;
             for (size_t i = 0; i < args.size(); ++i) {
                 if (i) line += ' ';
-                line += vbs::DisplayString(*args[i]);
+                line += vbscript::DisplayString(*args[i]);
             }
             WriteOut(1, line + "\n");
             return {};
         }
         if (Is(name, "quit")) {
             Need(args, 0, 1);
-            throw vbs::ScriptQuit{LongArg(args, 0, 0)};
+            throw vbscript::ScriptQuit{LongArg(args, 0, 0)};
         }
         if (Is(name, "sleep")) {
             Need(args, 1, 1);
-            SleepWithEvents(vbs::ToLong(*args[0]));
+            SleepWithEvents(vbscript::ToLong(*args[0]));
             return {};
         }
         if (Is(name, "connectobject")) {
             Need(args, 2, 2);
             auto* link = args[0]->IsObject() ? dynamic_cast<CommandLinkProxy*>(args[0]->object()) : nullptr;
-            if (!link) vbs::Raise(445);
+            if (!link) vbscript::Raise(445);
             link->Subscribe();
-            sinks.emplace_back(Ref<CommandLinkProxy>(link), vbs::ToString(*args[1]));
+            sinks.emplace_back(Ref<CommandLinkProxy>(link), vbscript::ToString(*args[1]));
             return {};
         }
         if (Is(name, "arguments")) {
-            Variant list = Variant::Obj(Ref<vbs::Object>(new Arguments(opt_.arguments)));
+            Variant list = Variant::Obj(Ref<vbscript::Object>(new Arguments(opt_.arguments)));
             if (args.empty()) return list;
             return list.object()->Invoke(MemberName{"", ""}, InvokeKind::Get, args);
         }
@@ -135,14 +136,14 @@ public:
             return Variant::String(std::filesystem::path(opt_.scriptFullName).filename().string());
         if (Is(name, "scriptfullname")) return Variant::String(opt_.scriptFullName);
         if (Is(name, "name") || name.lower.empty()) return Variant::String("hvscript");
-        if (Is(name, "fullname")) return Variant::String(hv::ExecutablePath());
+        if (Is(name, "fullname")) return Variant::String(hvcommon::ExecutablePath());
         if (Is(name, "path"))
-            return Variant::String(std::filesystem::path(hv::ExecutablePath()).parent_path().string());
+            return Variant::String(std::filesystem::path(hvcommon::ExecutablePath()).parent_path().string());
         if (Is(name, "version")) return Variant::String("5.8");
         if (Is(name, "buildversion")) return Variant::Long(1);
         if (Is(name, "interactive")) {
             if (kind == InvokeKind::Let) {
-                opt_.interactive = vbs::ToBool(*args.back());
+                opt_.interactive = vbscript::ToBool(*args.back());
                 return {};
             }
             return Variant::Bool(opt_.interactive);
@@ -153,13 +154,13 @@ public:
         if (Is(name, "stdin")) return Variant::Obj(NewStdStream(0));
         if (Is(name, "createobject")) {
             Need(args, 1, 2);
-            std::string id = vbs::ToString(*args[0]);
-            Ref<vbs::Object> o = CreateHostObject(id);
-            if (!o) throw vbs::ScriptError(429, vbs::ErrorText(429) + ": '" + id + "'");
+            std::string id = vbscript::ToString(*args[0]);
+            Ref<vbscript::Object> o = CreateHostObject(id);
+            if (!o) throw vbscript::ScriptError(429, vbscript::ErrorText(429) + ": '" + id + "'");
             return Variant::Obj(o);
         }
         if (Is(name, "disconnectobject")) return {};
-        vbs::Raise(438);
+        vbscript::Raise(438);
     }
 
 private:
@@ -168,17 +169,17 @@ private:
 
 } // namespace
 
-Ref<vbs::Object> CreateHostObject(const std::string& progId) {
+Ref<vbscript::Object> CreateHostObject(const std::string& progId) {
     std::string id = vbrt::LCase(progId);
     if (id == "scripting.dictionary") return NewDictionary();
     if (id == "scripting.filesystemobject") return NewFileSystemObject();
     if (id == "wscript.shell") return NewShell();
-    if (id == "halvern.commandlink") return Ref<vbs::Object>(new CommandLinkProxy);
+    if (id == "halvern.commandlink") return Ref<vbscript::Object>(new CommandLinkProxy);
     return {};
 }
 
 int RunScript(const std::string& code, const HostOptions& options) {
-    vbs::ScriptControl sc;
+    vbscript::ScriptControl sc;
     Ref<WScriptObject> wscript(new WScriptObject(options));
     wscript->control = &sc;
     sc.AddObject("WScript", wscript);
@@ -188,7 +189,7 @@ int RunScript(const std::string& code, const HostOptions& options) {
     bool interactive = options.interactive;
     sc.AddFunction("MsgBox", [interactive](ArgList& a) {
         Need(a, 1, 5);
-        if (interactive) WriteOut(1, vbs::DisplayString(*a[0]) + "\n");
+        if (interactive) WriteOut(1, vbscript::DisplayString(*a[0]) + "\n");
         int32_t buttons = LongArg(a, 1, 0) & 7;
         // The first button's answer: OK, OK, Abort, Yes, Yes, Retry.
         static const int32_t first[] = {1, 1, 3, 6, 6, 4, 1, 1};
@@ -198,7 +199,7 @@ int RunScript(const std::string& code, const HostOptions& options) {
         Need(a, 1, 7);
         std::string dflt = StrArg(a, 2);
         if (!interactive) return Variant::String(dflt);
-        WriteOut(1, vbs::DisplayString(*a[0]) + "\n");
+        WriteOut(1, vbscript::DisplayString(*a[0]) + "\n");
         std::string line;
         if (!std::getline(std::cin, line)) return Variant::String(dflt);
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -210,7 +211,7 @@ int RunScript(const std::string& code, const HostOptions& options) {
     wscript->sinks.clear();
     if (sc.QuitRequested()) return sc.QuitCode();
     if (ok) return 0;
-    const vbs::ScriptControlError& e = sc.Error();
+    const vbscript::ScriptControlError& e = sc.Error();
     std::string msg = options.scriptFullName + "(" + std::to_string(e.Line) + ", " + std::to_string(e.Column) + ") " +
         e.Source + " " + std::to_string(e.Number) + ": " + e.Description + "\n";
     WriteOut(2, msg);

@@ -20,11 +20,11 @@
 #include <sstream>
 #include <thread>
 
-#include "HostObjects.h"
-#include "HvPaths.h"
-#include "ScriptHost.h"
-#include "vbrt/Strings.h"
-#include "vbscript/ScriptControl.h"
+#include <hvcommon/HvPaths.h>
+#include <hvscript/HostObjects.h>
+#include <hvscript/ScriptHost.h>
+#include <vbrt/Strings.h>
+#include <vbscript/ScriptControl.h>
 
 namespace {
 

@@ -2,8 +2,8 @@
 // kind) and an ODBC connection. Each maps its failures to DbError.
 #pragma once
 
-#include "hvdb/DbError.h"
-#include "hvdb/Value.h"
+#include <hvdb/DbError.h>
+#include <hvdb/Value.h>
 
 #include <memory>
 #include <string>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Backend.h"
-#include "hvdb/Dao.h"
+#include <hvdb/Dao.h>
 
 #include <map>
 #include <memory>

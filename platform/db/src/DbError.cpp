@@ -1,4 +1,4 @@
-#include "hvdb/DbError.h"
+#include <hvdb/DbError.h>
 
 namespace hvdb {
 

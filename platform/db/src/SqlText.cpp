@@ -1,7 +1,7 @@
 // Text helpers: connect-text attributes and masking, statement kinds, and the
 // rewriting of named parameters to positional markers.
 #include "Backend.h"
-#include "hvdb/Dao.h"
+#include <hvdb/Dao.h>
 
 #include <cctype>
 #include <string_view>

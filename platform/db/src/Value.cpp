@@ -1,4 +1,4 @@
-#include "hvdb/Value.h"
+#include <hvdb/Value.h>
 
 #include <cmath>
 #include <cstdio>

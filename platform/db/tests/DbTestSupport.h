@@ -1,7 +1,7 @@
 // A fresh temporary folder per test.
 #pragma once
 
-#include "hvdb/Dao.h"
+#include <hvdb/Dao.h>
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "../src/Backend.h"
-#include "hvdb/Dao.h"
+#include <hvdb/Dao.h>
 
 #include <gtest/gtest.h>
 

@@ -7,12 +7,14 @@
 #include <chrono>
 #include <cstring>
 
-#include "HvPaths.h"
-#include "ipc/Link.h"
+#include <hvbase/Paths.h>
+#include <hvipc/Link.h>
 
-namespace ipc {
+namespace hvipc {
 
-std::string SocketPathFor(const std::string& service) { return hv::JoinPath(hv::TempFolder(), service + ".sock"); }
+std::string SocketPathFor(const std::string& service) {
+    return hvbase::JoinPath(hvbase::TempFolder(), service + ".sock");
+}
 
 namespace {
 
@@ -192,4 +194,4 @@ bool Client::NextEvent(Event& out, int timeoutMs) {
     }
 }
 
-} // namespace ipc
+} // namespace hvipc

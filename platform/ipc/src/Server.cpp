@@ -1,4 +1,4 @@
-#include "ipc/Server.h"
+#include <hvipc/Server.h>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -11,9 +11,9 @@
 #include <cstring>
 #include <set>
 
-#include "HvPaths.h"
+#include <hvbase/Paths.h>
 
-namespace ipc {
+namespace hvipc {
 
 namespace {
 
@@ -51,7 +51,7 @@ bool Server::Listen(const std::string& socketPath, std::string* error) {
     addr.sun_family = AF_UNIX;
     if (socketPath.size() >= sizeof addr.sun_path) return fail("socket path too long: " + socketPath);
     std::string folder = socketPath.substr(0, socketPath.find_last_of('/'));
-    if (!folder.empty() && !hv::EnsureFolder(folder)) return fail("cannot make the folder " + folder);
+    if (!folder.empty() && !hvbase::EnsureFolder(folder)) return fail("cannot make the folder " + folder);
     std::memcpy(addr.sun_path, socketPath.c_str(), socketPath.size() + 1);
 
     // A socket file left by a program that ended is replaced; one that still
@@ -220,4 +220,4 @@ void Server::PushEvent(const std::string& object, const std::string& event, cons
         if (c->subscribed.count(key)) s->write(line.data(), static_cast<qint64>(line.size()));
 }
 
-} // namespace ipc
+} // namespace hvipc

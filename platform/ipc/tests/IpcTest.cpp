@@ -13,16 +13,16 @@
 #include <cstring>
 #include <thread>
 
-#include "ipc/Server.h"
+#include <hvipc/Server.h>
 
 namespace {
 
-using ipc::Json;
+using hvipc::Json;
 
 class Link : public ::testing::Test {
 protected:
     QTemporaryDir dir_;
-    ipc::Server server_;
+    hvipc::Server server_;
     std::string path_;
 
     void SetUp() override {
@@ -30,7 +30,7 @@ protected:
         server_.AddObject("Calc", [this](const std::string& member, const std::string& kind, Json& args) -> Json {
             calls_.push_back(member + "/" + kind);
             if (member == "Add") return args.at(0).get<int>() + args.at(1).get<int>();
-            if (member == "Fail") throw ipc::CallError(1234, "The line is not open");
+            if (member == "Fail") throw hvipc::CallError(1234, "The line is not open");
             if (member == "Swap") {
                 std::swap(args.at(0), args.at(1));
                 return nullptr;
@@ -39,7 +39,7 @@ protected:
                 server_.PushEvent("Calc", "LineEvent", Json::array({3, "CID", 0, "555"}));
                 return true;
             }
-            throw ipc::CallError(ipc::kErrNoMember, "Object doesn't support this property or method");
+            throw hvipc::CallError(hvipc::kErrNoMember, "Object doesn't support this property or method");
         });
         std::string err;
         ASSERT_TRUE(server_.Listen(path_, &err)) << err;
@@ -66,7 +66,7 @@ TEST_F(Link, CallsErrorsAndByReferenceArguments) {
     std::string errText;
     int unknown = 0, noObject = 0;
     WithClient([&] {
-        ipc::Client c;
+        hvipc::Client c;
         c.Connect(path_);
         Json args = Json::array({2, 40});
         sum = c.Call("calc", "Add", "call", args);
@@ -74,20 +74,20 @@ TEST_F(Link, CallsErrorsAndByReferenceArguments) {
         try {
             Json none = Json::array();
             c.Call("Calc", "Fail", "call", none);
-        } catch (const ipc::CallError& e) {
+        } catch (const hvipc::CallError& e) {
             errNumber = e.number;
             errText = e.what();
         }
         try {
             Json none = Json::array();
             c.Call("Calc", "Nope", "get", none);
-        } catch (const ipc::CallError& e) {
+        } catch (const hvipc::CallError& e) {
             unknown = e.number;
         }
         try {
             Json none = Json::array();
             c.Call("Other", "X", "call", none);
-        } catch (const ipc::CallError& e) {
+        } catch (const hvipc::CallError& e) {
             noObject = e.number;
         }
     });
@@ -101,17 +101,17 @@ TEST_F(Link, CallsErrorsAndByReferenceArguments) {
 }
 
 TEST_F(Link, EventsGoToSubscribersOnly) {
-    ipc::Event got;
+    hvipc::Event got;
     bool gotEvent = false, otherGot = true;
     WithClient([&] {
-        ipc::Client listener, other;
+        hvipc::Client listener, other;
         listener.Connect(path_);
         other.Connect(path_);
         listener.Subscribe("CALC");
         Json none = Json::array();
         other.Call("Calc", "Fire", "call", none);
         gotEvent = listener.NextEvent(got, 5000);
-        ipc::Event e;
+        hvipc::Event e;
         otherGot = other.NextEvent(e, 0);
     });
     ASSERT_TRUE(gotEvent);
@@ -129,12 +129,12 @@ TEST_F(Link, SocketIsOwnerOnlyAndPeersOfOtherUsersAreRefused) {
     server_.SetAllowedUid(::geteuid() + 1);
     int number = 0;
     WithClient([&] {
-        ipc::Client c;
+        hvipc::Client c;
         c.Connect(path_);
         try {
             Json none = Json::array();
             c.Call("Calc", "Add", "call", none, 5000);
-        } catch (const ipc::CallError& e) {
+        } catch (const hvipc::CallError& e) {
             number = e.number;
         }
     });
@@ -146,25 +146,25 @@ TEST_F(Link, SocketIsOwnerOnlyAndPeersOfOtherUsersAreRefused) {
 TEST_F(Link, ClientRefusesAServerOfAnotherUser) {
     int number = 0;
     WithClient([&] {
-        ipc::Client c;
+        hvipc::Client c;
         c.SetExpectedUid(::geteuid() + 1);
         try {
             c.Connect(path_);
-        } catch (const ipc::CallError& e) {
+        } catch (const hvipc::CallError& e) {
             number = e.number;
         }
     });
-    EXPECT_EQ(number, ipc::kErrNoServer);
+    EXPECT_EQ(number, hvipc::kErrNoServer);
 }
 
 TEST(LinkClient, NoServerAndTimeOut) {
     QTemporaryDir dir;
-    ipc::Client c;
+    hvipc::Client c;
     try {
         c.Connect(dir.path().toStdString() + "/none.sock");
         FAIL() << "connected to nothing";
-    } catch (const ipc::CallError& e) {
-        EXPECT_EQ(e.number, ipc::kErrNoServer);
+    } catch (const hvipc::CallError& e) {
+        EXPECT_EQ(e.number, hvipc::kErrNoServer);
     }
 
     // A socket that accepts connections but never answers.
@@ -180,15 +180,15 @@ TEST(LinkClient, NoServerAndTimeOut) {
         Json none = Json::array();
         c.Call("Calc", "Add", "call", none, 50);
         FAIL() << "answered";
-    } catch (const ipc::CallError& e) {
-        EXPECT_EQ(e.number, ipc::kErrLinkLost);
+    } catch (const hvipc::CallError& e) {
+        EXPECT_EQ(e.number, hvipc::kErrLinkLost);
     }
     EXPECT_FALSE(c.Connected());
     ::close(fd);
 }
 
 TEST_F(Link, SecondServerRefusedAndStaleSocketReplaced) {
-    ipc::Server second;
+    hvipc::Server second;
     std::string err;
     EXPECT_FALSE(second.Listen(path_, &err));
     EXPECT_NE(err.find("already serves"), std::string::npos) << err;

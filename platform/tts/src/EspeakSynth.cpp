@@ -3,7 +3,7 @@
 // it is initialised once, on first use, and never terminated (its terminate
 // call hangs when made a second time and a new initialisation after it does
 // not start from a clean state).
-#include "hvtts/SpeechSynth.h"
+#include <hvtts/SpeechSynth.h>
 
 #include <espeak-ng/espeak_ng.h>
 #include <espeak-ng/speak_lib.h>

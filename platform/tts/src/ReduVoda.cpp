@@ -1,7 +1,7 @@
-#include "hvtts/ReduVoda.h"
+#include <hvtts/ReduVoda.h>
 
 #include "TtsLog.h"
-#include "hvtts/WavFile.h"
+#include <hvtts/WavFile.h>
 
 #include <QMetaObject>
 

@@ -1,4 +1,4 @@
-#include "hvtts/WavFile.h"
+#include <hvtts/WavFile.h>
 
 #include <soxr.h>
 

@@ -1,5 +1,5 @@
-#include "hvtts/ReduVoda.h"
 #include "TtsTestSupport.h"
+#include <hvtts/ReduVoda.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

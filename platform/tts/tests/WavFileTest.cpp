@@ -1,5 +1,5 @@
-#include "hvtts/WavFile.h"
 #include "TtsTestSupport.h"
+#include <hvtts/WavFile.h>
 
 #include <QTemporaryDir>
 

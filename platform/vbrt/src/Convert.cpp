@@ -1,5 +1,5 @@
-#include "vbrt/Convert.h"
-#include "vbrt/Strings.h"
+#include <vbrt/Convert.h>
+#include <vbrt/Strings.h>
 
 #include <cfloat>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Decimal.h"
-#include "vbrt/Error.h"
+#include <vbrt/Error.h>
 
 namespace vbrt {
 

@@ -6,8 +6,8 @@
 
 #include "DateCore.h"
 #include "Decimal.h"
-#include "vbrt/Dates.h"
-#include "vbrt/Error.h"
+#include <vbrt/Dates.h>
+#include <vbrt/Error.h>
 
 namespace vbrt {
 

@@ -1,11 +1,11 @@
-#include "vbrt/Dates.h"
+#include <vbrt/Dates.h>
 
 #include <cmath>
 #include <string>
 
 #include "DateCore.h"
 #include "Decimal.h"
-#include "vbrt/Error.h"
+#include <vbrt/Error.h>
 
 namespace vbrt {
 namespace detail {

@@ -1,4 +1,4 @@
-#include "vbrt/Error.h"
+#include <vbrt/Error.h>
 
 namespace vbrt {
 

@@ -1,7 +1,7 @@
 // Format and its relatives in the fixed English locale.
 
-#include "vbrt/Format.h"
-#include "vbrt/Strings.h"
+#include <vbrt/Format.h>
+#include <vbrt/Strings.h>
 
 #include <cmath>
 #include <cstdio>
@@ -10,8 +10,8 @@
 
 #include "DateCore.h"
 #include "Decimal.h"
-#include "vbrt/Convert.h"
-#include "vbrt/Error.h"
+#include <vbrt/Convert.h>
+#include <vbrt/Error.h>
 
 namespace vbrt {
 

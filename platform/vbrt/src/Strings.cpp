@@ -1,9 +1,9 @@
-#include "vbrt/Strings.h"
+#include <vbrt/Strings.h>
 
 #include <bitset>
 
 #include "Decimal.h"
-#include "vbrt/Error.h"
+#include <vbrt/Error.h>
 
 namespace vbrt {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "ErrorOf.h"
-#include "vbrt/Convert.h"
+#include <vbrt/Convert.h>
 
 using namespace vbrt;
 

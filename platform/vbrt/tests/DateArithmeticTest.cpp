@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ErrorOf.h"
-#include "vbrt/Dates.h"
+#include <vbrt/Dates.h>
 
 using namespace vbrt;
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "ErrorOf.h"
-#include "vbrt/Dates.h"
-#include "vbrt/Format.h"
+#include <vbrt/Dates.h>
+#include <vbrt/Format.h>
 
 using namespace vbrt;
 

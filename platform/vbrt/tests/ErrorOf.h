@@ -1,7 +1,7 @@
 #pragma once
 // The VB error number a call raises, 0 when it raises none.
 
-#include "vbrt/Error.h"
+#include <vbrt/Error.h>
 
 template <class F>
 int errorOf(F&& f) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ErrorOf.h"
-#include "vbrt/Strings.h"
+#include <vbrt/Strings.h>
 
 using namespace vbrt;
 

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "ErrorOf.h"
-#include "vbrt/Strings.h"
+#include <vbrt/Strings.h>
 
 using namespace vbrt;
 

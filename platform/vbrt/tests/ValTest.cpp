@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ErrorOf.h"
-#include "vbrt/Convert.h"
+#include <vbrt/Convert.h>
 
 using namespace vbrt;
 

@@ -2,7 +2,7 @@
 // string work. The aim is at least 5 million iterations a second on one core.
 #include <benchmark/benchmark.h>
 
-#include "vbscript/ScriptControl.h"
+#include <vbscript/ScriptControl.h>
 
 namespace {
 
@@ -17,13 +17,13 @@ const char* kLoop = "n = 0: k = 0\n"
 
 void BM_IntegerAndStringLoop(benchmark::State& state) {
     for (auto _ : state) {
-        vbs::ScriptControl sc;
+        vbscript::ScriptControl sc;
         if (!sc.AddCode(kLoop)) {
             state.SkipWithError(sc.Error().Description.c_str());
             return;
         }
-        vbs::Variant k = sc.Eval("k");
-        if (vbs::ToLong(k) != kIterations / 10) state.SkipWithError("wrong result");
+        vbscript::Variant k = sc.Eval("k");
+        if (vbscript::ToLong(k) != kIterations / 10) state.SkipWithError("wrong result");
         benchmark::DoNotOptimize(k);
     }
     state.SetItemsProcessed(state.iterations() * kIterations);

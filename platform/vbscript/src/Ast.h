@@ -9,9 +9,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "vbscript/Variant.h"
+#include <vbscript/Variant.h>
 
-namespace vbs {
+namespace vbscript {
 
 class Interp;
 struct Proc;
@@ -340,4 +340,4 @@ struct Unit {
 std::unique_ptr<Unit> ParseProgram(std::string_view src, bool optionExplicitDefault = false);
 ExprP ParseExpression(std::string_view src, bool optionExplicit = false);
 
-} // namespace vbs
+} // namespace vbscript

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "HvClock.h"
 #include "Interp.h"
 #include "Text.h"
-#include "vbrt/vbrt.h"
+#include <hvbase/Clock.h>
+#include <vbrt/vbrt.h>
 
-namespace vbs {
+namespace vbscript {
 
 namespace {
 
@@ -73,7 +73,7 @@ Variant fCByte(Interp&, ArgList& a) { return Variant::Byte(ToByte(V(a, 0))); }
 Variant fCCur(Interp&, ArgList& a) { return Variant::CurrencyScaled(ToCurrencyScaled(V(a, 0))); }
 Variant fCDate(Interp&, ArgList& a) {
     const Variant& v = V(a, 0);
-    if (v.IsString()) return Variant::Date(vbrt::CDate(v.str(), hv::VbDateToParts(hv::Clock::Now()).year));
+    if (v.IsString()) return Variant::Date(vbrt::CDate(v.str(), hvbase::VbDateToParts(hvbase::Clock::Now()).year));
     return Variant::Date(vbrt::CDate(ToDouble(v)));
 }
 Variant fCDbl(Interp&, ArgList& a) { return Variant::Double(Dbl(a, 0)); }
@@ -88,7 +88,7 @@ Variant fIsArray(Interp&, ArgList& a) { return Variant::Bool(a[0]->IsArray()); }
 Variant fIsDate(Interp&, ArgList& a) {
     const Variant& v = V(a, 0);
     if (v.type() == vbDate) return Variant::Bool(true);
-    if (v.IsString()) return Variant::Bool(vbrt::IsDate(v.str(), hv::VbDateToParts(hv::Clock::Now()).year));
+    if (v.IsString()) return Variant::Bool(vbrt::IsDate(v.str(), hvbase::VbDateToParts(hvbase::Clock::Now()).year));
     return Variant::Bool(false);
 }
 Variant fIsEmpty(Interp&, ArgList& a) { return Variant::Bool(a[0]->IsEmpty()); }
@@ -326,7 +326,7 @@ Variant fRnd(Interp&, ArgList& a) {
 }
 Variant fRandomize(Interp&, ArgList& a) {
     RndState& r = Rnd();
-    double n = Has(a, 0) ? Dbl(a, 0) : hv::Clock::SecondsSinceMidnight();
+    double n = Has(a, 0) ? Dbl(a, 0) : hvbase::Clock::SecondsSinceMidnight();
     uint64_t bits;
     std::memcpy(&bits, &n, sizeof bits);
     uint32_t mix = static_cast<uint32_t>(bits >> 32) ^ static_cast<uint32_t>(bits);
@@ -336,7 +336,7 @@ Variant fRandomize(Interp&, ArgList& a) {
 
 // ---- dates
 
-double NowValue() { return hv::Clock::Now(); }
+double NowValue() { return hvbase::Clock::Now(); }
 Variant fNow(Interp&, ArgList&) {
     double n = NowValue();
     return Variant::Date(std::floor(n) + std::round((n - std::floor(n)) * 86400.0) / 86400.0);
@@ -346,7 +346,7 @@ Variant fTime(Interp&, ArgList&) {
     double n = NowValue();
     return Variant::Date(std::round((n - std::floor(n)) * 86400.0) / 86400.0);
 }
-Variant fTimer(Interp&, ArgList&) { return Variant::Single(static_cast<float>(hv::Clock::SecondsSinceMidnight())); }
+Variant fTimer(Interp&, ArgList&) { return Variant::Single(static_cast<float>(hvbase::Clock::SecondsSinceMidnight())); }
 Variant DatePartOf(ArgList& a, int (*f)(double)) {
     if (a[0]->IsNull()) return Variant::Null();
     return Variant::Integer(static_cast<int16_t>(f(DateArg(a, 0))));
@@ -373,12 +373,12 @@ Variant fDateSerial(Interp&, ArgList& a) { return Variant::Date(vbrt::DateSerial
 Variant fTimeSerial(Interp&, ArgList& a) { return Variant::Date(vbrt::TimeSerial(Lng(a, 0), Lng(a, 1), Lng(a, 2))); }
 Variant fDateValue(Interp&, ArgList& a) {
     const Variant& v = V(a, 0);
-    if (v.IsString()) return Variant::Date(vbrt::DateValue(v.str(), hv::VbDateToParts(NowValue()).year));
+    if (v.IsString()) return Variant::Date(vbrt::DateValue(v.str(), hvbase::VbDateToParts(NowValue()).year));
     return Variant::Date(vbrt::DateValueOf(ToDate(v)));
 }
 Variant fTimeValue(Interp&, ArgList& a) {
     const Variant& v = V(a, 0);
-    if (v.IsString()) return Variant::Date(vbrt::TimeValue(v.str(), hv::VbDateToParts(NowValue()).year));
+    if (v.IsString()) return Variant::Date(vbrt::TimeValue(v.str(), hvbase::VbDateToParts(NowValue()).year));
     return Variant::Date(vbrt::TimeValueOf(ToDate(v)));
 }
 Variant fDateAdd(Interp&, ArgList& a) { return Variant::Date(vbrt::DateAdd(Str(a, 0), Dbl(a, 1), DateArg(a, 2))); }
@@ -652,4 +652,4 @@ const Variant* FindConstant(const std::string& lower) {
     return nullptr;
 }
 
-} // namespace vbs
+} // namespace vbscript

@@ -1,9 +1,9 @@
 // Error numbers and their standard texts.
-#include "vbscript/Variant.h"
+#include <vbscript/Variant.h>
 
 #include <unordered_map>
 
-namespace vbs {
+namespace vbscript {
 
 namespace {
 const std::unordered_map<int32_t, const char*>& Texts() {
@@ -126,4 +126,4 @@ ScriptError::ScriptError(int32_t n, std::string d, std::string s)
 
 void Raise(int32_t number) { throw ScriptError(number); }
 
-} // namespace vbs
+} // namespace vbscript

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "Text.h"
-#include "vbrt/Error.h"
+#include <vbrt/Error.h>
 
-namespace vbs {
+namespace vbscript {
 
 namespace {
 
@@ -1114,4 +1114,4 @@ Flow WithStmt::Exec(Interp& in) {
     return in.ExecBlock(body);
 }
 
-} // namespace vbs
+} // namespace vbscript

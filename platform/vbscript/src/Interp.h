@@ -9,7 +9,7 @@
 
 #include "Ast.h"
 
-namespace vbs {
+namespace vbscript {
 
 using BuiltinFn = Variant (*)(Interp&, ArgList&);
 
@@ -136,4 +136,4 @@ Ref<Array> NewArray(const std::vector<int32_t>& upper, bool fixed);
 Variant& ElementOf(Array& a, ArgList& idx, size_t count);
 std::vector<int32_t> Indexes(ArgList& args, size_t count);
 
-} // namespace vbs
+} // namespace vbscript

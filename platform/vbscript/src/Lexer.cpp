@@ -6,7 +6,7 @@
 
 #include "Text.h"
 
-namespace vbs {
+namespace vbscript {
 
 namespace {
 
@@ -300,4 +300,4 @@ std::vector<Token> Tokenize(std::string_view s, int firstLine) {
     return out;
 }
 
-} // namespace vbs
+} // namespace vbscript

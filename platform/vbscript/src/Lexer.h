@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "vbscript/Variant.h"
+#include <vbscript/Variant.h>
 
-namespace vbs {
+namespace vbscript {
 
 enum class Tok {
     Ident, // text, lower; kw set when it is a keyword
@@ -97,4 +97,4 @@ struct Token {
 // Throws ScriptError (1032, 1033, 1031 ...) with line and column.
 std::vector<Token> Tokenize(std::string_view src, int firstLine = 1);
 
-} // namespace vbs
+} // namespace vbscript

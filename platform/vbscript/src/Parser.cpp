@@ -5,7 +5,7 @@
 #include "Lexer.h"
 #include "Text.h"
 
-namespace vbs {
+namespace vbscript {
 
 namespace {
 
@@ -1173,4 +1173,4 @@ ExprP ParseExpression(std::string_view src, bool optionExplicit) {
     return p.SingleExpression();
 }
 
-} // namespace vbs
+} // namespace vbscript

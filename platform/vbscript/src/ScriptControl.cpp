@@ -1,10 +1,10 @@
-#include "vbscript/ScriptControl.h"
+#include <vbscript/ScriptControl.h>
 
 #include "Interp.h"
 #include "Text.h"
-#include "vbrt/Error.h"
+#include <vbrt/Error.h>
 
-namespace vbs {
+namespace vbscript {
 
 ScriptControl::ScriptControl() : in_(std::make_unique<Interp>()) {}
 
@@ -125,4 +125,4 @@ void ScriptControl::SetGetObject(std::function<Ref<Object>(const std::string&, c
     in_->getObject = std::move(factory);
 }
 
-} // namespace vbs
+} // namespace vbscript

@@ -1,8 +1,8 @@
 #include "Text.h"
 
-#include "HvClock.h"
-#include "vbrt/vbrt.h"
-#include "vbscript/Variant.h"
+#include <hvbase/Clock.h>
+#include <vbrt/vbrt.h>
+#include <vbscript/Variant.h>
 
 #include <cctype>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
-namespace vbs::text {
+namespace vbscript::text {
 
 bool IEquals(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -70,10 +70,10 @@ std::string DateText(double serial) {
 }
 
 bool ParseDate(std::string_view s, double& out) {
-    auto v = vbrt::parseDate(s, hv::VbDateToParts(hv::Clock::Now()).year);
+    auto v = vbrt::parseDate(s, hvbase::VbDateToParts(hvbase::Clock::Now()).year);
     if (!v) return false;
     out = *v;
     return true;
 }
 
-} // namespace vbs::text
+} // namespace vbscript::text

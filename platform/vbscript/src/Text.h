@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace vbs::text {
+namespace vbscript::text {
 
 // A numeric string as CDbl reads it: blanks around, sign, digits with a
 // point, exponent, &H / &O forms. False when the text is not a number.
@@ -22,4 +22,4 @@ std::string DateText(double serial);
 bool IEquals(std::string_view a, std::string_view b);
 std::string Lower(std::string_view s);
 
-} // namespace vbs::text
+} // namespace vbscript::text

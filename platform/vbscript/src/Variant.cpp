@@ -1,13 +1,13 @@
-#include "vbscript/Variant.h"
+#include <vbscript/Variant.h>
 
 #include <cmath>
 #include <cstring>
 #include <limits>
 
 #include "Text.h"
-#include "vbrt/Convert.h"
+#include <vbrt/Convert.h>
 
-namespace vbs {
+namespace vbscript {
 
 // ---------------------------------------------------------------- objects
 
@@ -562,4 +562,4 @@ bool Truthy(const Variant& v) {
     }
 }
 
-} // namespace vbs
+} // namespace vbscript

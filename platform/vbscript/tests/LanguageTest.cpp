@@ -2,25 +2,25 @@
 // print through a test object.
 #include <gtest/gtest.h>
 
-#include "HvClock.h"
-#include "vbscript/ScriptControl.h"
+#include <hvbase/Clock.h>
+#include <vbscript/ScriptControl.h>
 
 namespace {
 
-using vbs::ArgList;
-using vbs::InvokeKind;
-using vbs::MemberName;
-using vbs::Variant;
+using vbscript::ArgList;
+using vbscript::InvokeKind;
+using vbscript::MemberName;
+using vbscript::Variant;
 
 // Out.Echo a, b prints "a b" and a line end.
-class Printer : public vbs::Object {
+class Printer : public vbscript::Object {
 public:
     std::string TypeName() const override { return "Printer"; }
     Variant Invoke(const MemberName& name, InvokeKind, ArgList& args) override {
-        if (name.lower != "echo") vbs::Raise(438);
+        if (name.lower != "echo") vbscript::Raise(438);
         for (size_t i = 0; i < args.size(); ++i) {
             if (i) text += ' ';
-            text += vbs::DisplayString(*args[i]);
+            text += vbscript::DisplayString(*args[i]);
         }
         text += '\n';
         return {};
@@ -36,9 +36,9 @@ struct Case {
 
 class Language : public ::testing::TestWithParam<Case> {};
 
-std::string RunScript(const char* code, vbs::ScriptControlError* err = nullptr) {
-    vbs::ScriptControl sc;
-    vbs::Ref<Printer> p(new Printer);
+std::string RunScript(const char* code, vbscript::ScriptControlError* err = nullptr) {
+    vbscript::ScriptControl sc;
+    vbscript::Ref<Printer> p(new Printer);
     sc.AddObject("Out", p);
     bool ok = sc.AddCode(code);
     if (err) *err = sc.Error();
@@ -283,9 +283,9 @@ INSTANTIATE_TEST_SUITE_P(Builtins, Language, ::testing::ValuesIn(kBuiltins),
                          [](const auto& i) { return std::string(i.param.name); });
 
 TEST(LanguageLifetime, ObjectsLeftAtTheEndAreTerminatedWhileNamedObjectsRemain) {
-    vbs::Ref<Printer> p(new Printer);
+    vbscript::Ref<Printer> p(new Printer);
     {
-        vbs::ScriptControl sc;
+        vbscript::ScriptControl sc;
         sc.AddObject("Out", p);
         ASSERT_TRUE(sc.AddCode(
             "Class T\nSub Class_Terminate: Out.Echo \"bye\": End Sub\nEnd Class\nSet keep = New T\nOut.Echo \"end\""));
@@ -295,10 +295,10 @@ TEST(LanguageLifetime, ObjectsLeftAtTheEndAreTerminatedWhileNamedObjectsRemain) 
 }
 
 TEST(LanguageClock, NowDateTimeFollowTheClock) {
-    hv::Clock::SetFixed(hv::VbDateFromParts(2026, 7, 4, 13, 2, 3));
+    hvbase::Clock::SetFixed(hvbase::VbDateFromParts(2026, 7, 4, 13, 2, 3));
     EXPECT_EQ(RunScript("Out.Echo Now\nOut.Echo Date, Time\nOut.Echo Year(Now), Minute(Now)"),
               "7/4/2026 1:02:03 PM\n7/4/2026 1:02:03 PM\n2026 2\n");
-    hv::Clock::UseSystem();
+    hvbase::Clock::UseSystem();
 }
 
 } // namespace

@@ -2,29 +2,29 @@
 // AddCode, Reset, the Error object and the safe subset.
 #include <gtest/gtest.h>
 
-#include "vbscript/ScriptControl.h"
+#include <vbscript/ScriptControl.h>
 
 namespace {
 
-using vbs::Variant;
+using vbscript::Variant;
 
-class Thing : public vbs::Object {
+class Thing : public vbscript::Object {
 public:
     std::string TypeName() const override { return "Thing"; }
-    Variant Invoke(const vbs::MemberName& name, vbs::InvokeKind, vbs::ArgList&) override {
+    Variant Invoke(const vbscript::MemberName& name, vbscript::InvokeKind, vbscript::ArgList&) override {
         if (name.lower == "value" || name.lower.empty()) return Variant::Long(7);
-        vbs::Raise(438);
+        vbscript::Raise(438);
     }
 };
 
-std::string EvalText(vbs::ScriptControl& sc, const char* expr) {
+std::string EvalText(vbscript::ScriptControl& sc, const char* expr) {
     Variant v = sc.Eval(expr);
     if (sc.Error().Number) return "error " + std::to_string(sc.Error().Number);
-    return vbs::DisplayString(v);
+    return vbscript::DisplayString(v);
 }
 
 TEST(ScriptControl, EvaluatesTheEnginesExpressionForms) {
-    vbs::ScriptControl sc;
+    vbscript::ScriptControl sc;
     sc.SetLanguage("VBScript");
     sc.SetUseSafeSubset(true);
     struct {
@@ -50,7 +50,7 @@ TEST(ScriptControl, EvaluatesTheEnginesExpressionForms) {
 }
 
 TEST(ScriptControl, ErrorsAreKeptUntilCleared) {
-    vbs::ScriptControl sc;
+    vbscript::ScriptControl sc;
     Variant v = sc.Eval("1 / 0");
     EXPECT_TRUE(v.IsEmpty());
     EXPECT_EQ(sc.Error().Number, 11);
@@ -71,7 +71,7 @@ TEST(ScriptControl, ErrorsAreKeptUntilCleared) {
 }
 
 TEST(ScriptControl, DeepNestingIsAnErrorNotACrash) {
-    vbs::ScriptControl sc;
+    vbscript::ScriptControl sc;
     std::string deep = std::string(5000, '(') + "1" + std::string(5000, ')');
     EXPECT_TRUE(sc.Eval(deep).IsEmpty());
     EXPECT_EQ(sc.Error().Number, 28);
@@ -85,11 +85,11 @@ TEST(ScriptControl, DeepNestingIsAnErrorNotACrash) {
 }
 
 TEST(ScriptControl, StateSurvivesUntilReset) {
-    vbs::ScriptControl sc;
+    vbscript::ScriptControl sc;
     ASSERT_TRUE(sc.ExecuteStatement("total = 40"));
     ASSERT_TRUE(sc.AddCode("Function AddTwo(n)\n AddTwo = n + 2\nEnd Function\nClass K\nPublic V\nEnd Class"));
     EXPECT_EQ(EvalText(sc, "AddTwo(total)"), "42");
-    EXPECT_EQ(vbs::DisplayString(sc.Run("AddTwo", {Variant::Integer(1)})), "3");
+    EXPECT_EQ(vbscript::DisplayString(sc.Run("AddTwo", {Variant::Integer(1)})), "3");
     ASSERT_TRUE(sc.ExecuteStatement("Set k = New K: k.V = 5"));
     EXPECT_EQ(EvalText(sc, "k.V"), "5");
     // "x = 1" is a comparison inside Eval.
@@ -103,15 +103,15 @@ TEST(ScriptControl, StateSurvivesUntilReset) {
 }
 
 TEST(ScriptControl, SafeSubsetRefusesObjectCreation) {
-    vbs::ScriptControl sc;
+    vbscript::ScriptControl sc;
     int made = 0;
     sc.SetCreateObject([&](const std::string&) {
         ++made;
-        return vbs::Ref<vbs::Object>(new Thing);
+        return vbscript::Ref<vbscript::Object>(new Thing);
     });
     sc.SetGetObject([&](const std::string&, const std::string&) {
         ++made;
-        return vbs::Ref<vbs::Object>(new Thing);
+        return vbscript::Ref<vbscript::Object>(new Thing);
     });
     EXPECT_EQ(EvalText(sc, "CreateObject(\"Some.Thing\").Value"), "7");
     EXPECT_EQ(made, 1);
@@ -126,8 +126,8 @@ TEST(ScriptControl, SafeSubsetRefusesObjectCreation) {
 }
 
 TEST(ScriptControl, NamedObjectsAndLanguage) {
-    vbs::ScriptControl sc;
-    sc.AddObject("Thing", vbs::Ref<vbs::Object>(new Thing));
+    vbscript::ScriptControl sc;
+    sc.AddObject("Thing", vbscript::Ref<vbscript::Object>(new Thing));
     EXPECT_EQ(EvalText(sc, "Thing.Value * 2"), "14");
     EXPECT_EQ(EvalText(sc, "Thing + 1"), "8");
     sc.Reset();
@@ -136,9 +136,9 @@ TEST(ScriptControl, NamedObjectsAndLanguage) {
     EXPECT_EQ(sc.Error().Number, 501);
     sc.Error().Clear();
     int calls = 0;
-    sc.AddFunction("Twice", [&](vbs::ArgList& a) {
+    sc.AddFunction("Twice", [&](vbscript::ArgList& a) {
         ++calls;
-        return Variant::Long(vbs::ToLong(*a[0]) * 2);
+        return Variant::Long(vbscript::ToLong(*a[0]) * 2);
     });
     EXPECT_EQ(EvalText(sc, "Twice(4) + Twice(1)"), "10");
     EXPECT_TRUE(sc.ExecuteStatement("Twice 3"));

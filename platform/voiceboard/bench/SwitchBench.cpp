@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "voiceboard/Switch.h"
-#include "voiceboard/board.h"
+#include <voiceboard/Switch.h>
+#include <voiceboard/board.h>
 
 namespace {
 
@@ -71,13 +71,13 @@ struct Bench {
 };
 
 void BM_300ChannelsDigitToEvent(benchmark::State& state) {
-    vb::sim::Config c;
+    voiceboard::sim::Config c;
     c.timeScale = 1.0;
     c.voiceBoards = kChannels / 4;
     c.analogBoards = kChannels / 4;
     c.channelsPerBoard = 4;
     c.socketName = "";
-    vb::sim::Switch& sw = vb::sim::Switch::Restart(c);
+    voiceboard::sim::Switch& sw = voiceboard::sim::Switch::Restart(c);
     Bench b;
     for (int i = 0; i < kChannels; ++i) {
         b.names.push_back("dxxxB" + std::to_string(i / 4 + 1) + "C" + std::to_string(i % 4 + 1));
@@ -125,7 +125,7 @@ void BM_300ChannelsDigitToEvent(benchmark::State& state) {
     state.counters["lost"] = static_cast<double>(lost);
     state.counters["events_per_s"] = static_cast<double>(b.events - before) / secs;
     state.counters["seconds"] = secs;
-    vb::sim::Switch::Shutdown();
+    voiceboard::sim::Switch::Shutdown();
 }
 
 BENCHMARK(BM_300ChannelsDigitToEvent)->UseManualTime()->Iterations(3000)->Unit(benchmark::kMicrosecond);

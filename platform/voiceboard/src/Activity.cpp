@@ -8,7 +8,7 @@
 
 #include "SimImpl.h"
 
-namespace vb::sim {
+namespace voiceboard::sim {
 
 namespace {
 
@@ -541,4 +541,4 @@ int SwitchImpl::StartDial(int h, const char* digits, DX_CAP* cap, unsigned short
     return 0;
 }
 
-} // namespace vb::sim
+} // namespace voiceboard::sim

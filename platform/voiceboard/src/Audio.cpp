@@ -5,9 +5,9 @@
 #include <cstring>
 #include <fstream>
 
-#include "voiceboard/board.h"
+#include <voiceboard/board.h>
 
-namespace vb::audio {
+namespace voiceboard::audio {
 
 namespace {
 
@@ -374,4 +374,4 @@ int Level(const int16_t* s, size_t n) {
     return static_cast<int>(sum / static_cast<long long>(n));
 }
 
-} // namespace vb::audio
+} // namespace voiceboard::audio

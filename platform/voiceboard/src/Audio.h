@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace vb::audio {
+namespace voiceboard::audio {
 
 enum class Coding { Adpcm, Pcm8, Pcm16, Mulaw, Alaw };
 
@@ -68,4 +68,4 @@ bool DtmfFrequencies(char key, int& low, int& high);
 // Mean absolute level of samples.
 int Level(const int16_t* s, size_t n);
 
-} // namespace vb::audio
+} // namespace voiceboard::audio

@@ -4,7 +4,7 @@
 
 #include "SimImpl.h"
 
-using namespace vb::sim;
+using namespace voiceboard::sim;
 
 namespace {
 

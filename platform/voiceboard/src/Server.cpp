@@ -12,7 +12,7 @@
 
 #include "SimImpl.h"
 
-namespace vb::sim {
+namespace voiceboard::sim {
 
 using nlohmann::json;
 
@@ -248,4 +248,4 @@ void SwitchImpl::StopServer() {
     server_ = nullptr;
 }
 
-} // namespace vb::sim
+} // namespace voiceboard::sim

@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "voiceboard/Switch.h"
+#include <voiceboard/Switch.h>
 
 #include <hvwin/Module.h>
 #include <hvwin/Profile.h>
 
-namespace vb::sim {
+namespace voiceboard::sim {
 
 namespace {
 
@@ -39,7 +39,7 @@ std::string FindNoCase(const std::string& folder, const std::string& name) {
 
 std::string ProgramFolder() {
     if (const char* home = std::getenv("HV_HOME"); home && *home) return home;
-    std::string folder = win::GetModuleFolder();
+    std::string folder = hvwin::GetModuleFolder();
     return folder.empty() ? "." : folder;
 }
 
@@ -53,7 +53,7 @@ Config LoadConfig(const std::string& programFolder) {
     // The value of a key of [SimulatedBoard]; false when the key is missing.
     auto ReadKey = [](const std::string& file, const char* section, const char* key, std::string& value) {
         static const std::string kMissing = "\x01missing";
-        value = win::GetPrivateProfileString(section, key, kMissing, file);
+        value = hvwin::GetPrivateProfileString(section, key, kMissing, file);
         return value != kMissing;
     };
     auto intKey = [&](const char* key, int& field, int lo, int hi) {
@@ -88,4 +88,4 @@ std::string TempPath(const std::string& programFolder, const std::string& name) 
     return temp + "/" + name;
 }
 
-} // namespace vb::sim
+} // namespace voiceboard::sim

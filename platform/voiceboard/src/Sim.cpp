@@ -9,7 +9,7 @@
 
 #include "SimImpl.h"
 
-namespace vb::sim {
+namespace voiceboard::sim {
 
 namespace {
 
@@ -935,4 +935,4 @@ void SwitchImpl::MediaFrame(double t) {
     for (Line* l : sentDone) Far(l->name, "sent");
 }
 
-} // namespace vb::sim
+} // namespace voiceboard::sim

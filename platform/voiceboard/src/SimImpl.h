@@ -15,10 +15,10 @@
 #include <thread>
 
 #include "Audio.h"
-#include "voiceboard/Switch.h"
-#include "voiceboard/board.h"
+#include <voiceboard/Switch.h>
+#include <voiceboard/board.h>
 
-namespace vb::sim {
+namespace voiceboard::sim {
 
 std::string TempPath(const std::string& programFolder, const std::string& name);
 
@@ -360,4 +360,4 @@ public:
 
 std::shared_ptr<SwitchImpl> Current();
 
-} // namespace vb::sim
+} // namespace voiceboard::sim

@@ -9,7 +9,7 @@
 #include "SimTestUtil.h"
 
 using namespace vbtest;
-using vb::sim::Answer;
+using voiceboard::sim::Answer;
 
 namespace {
 
@@ -37,7 +37,7 @@ TEST_F(SwitchTest, InboundCallRingsGivesCallerIdPlaysDigitsAndHangsUp) {
     int ch = dx_open("dxxxB1C1", 0);
     ASSERT_GT(ch, 0);
     EXPECT_EQ(ATDX_HOOKST(ch), DX_ONHOOK);
-    vb::sim::Offer offer;
+    voiceboard::sim::Offer offer;
     offer.ani = "5551234";
     offer.name = "JONES";
     offer.dnis = "8001";
@@ -99,7 +99,7 @@ TEST_F(SwitchTest, InboundCallRingsGivesCallerIdPlaysDigitsAndHangsUp) {
 
 TEST_F(SwitchTest, WithheldNumberFailsWithTheReasonAndUnansweredCallGivesUp) {
     int ch = dx_open("dxxxB1C2", 0);
-    vb::sim::Offer offer;
+    voiceboard::sim::Offer offer;
     offer.name = "X";
     offer.rings = 2;
     offer.withheldReason = EDX_CLIDPRIVATE;
@@ -126,12 +126,12 @@ class PlayFormats : public SwitchTest, public ::testing::WithParamInterface<WavC
 
 TEST_P(PlayFormats, WavFileIsHeardAsItsBytesAndLastsItsLength) {
     const WavCase& c = GetParam();
-    vb::audio::Format f;
-    ASSERT_TRUE(vb::audio::FormatFromXpb(c.dataFormat, static_cast<unsigned long>(c.rate),
-                                         static_cast<unsigned long>(c.bits), f));
+    voiceboard::audio::Format f;
+    ASSERT_TRUE(voiceboard::audio::FormatFromXpb(c.dataFormat, static_cast<unsigned long>(c.rate),
+                                                 static_cast<unsigned long>(c.bits), f));
     size_t n = static_cast<size_t>(f.BytesPerSecond() * 0.4);
     std::vector<uint8_t> data = Pattern(n);
-    std::vector<uint8_t> file = vb::audio::WavHeader(f, static_cast<uint32_t>(n));
+    std::vector<uint8_t> file = voiceboard::audio::WavHeader(f, static_cast<uint32_t>(n));
     file.insert(file.end(), data.begin(), data.end());
     std::string path = dir + "/prompt.wav";
     WriteFile(path, file);
@@ -150,7 +150,7 @@ TEST_P(PlayFormats, WavFileIsHeardAsItsBytesAndLastsItsLength) {
     Evt e;
     ASSERT_TRUE(WaitFor(ch, TDX_PLAY, e));
     EXPECT_GE(sw->Now() - t0, 0.4 - kFrameSlack);
-    vb::sim::Heard h = sw->HeardAudio("dxxxB1C3");
+    voiceboard::sim::Heard h = sw->HeardAudio("dxxxB1C3");
     EXPECT_EQ(h.bytes, data);
     EXPECT_EQ(h.dataFormat, c.dataFormat);
     auto start = sw->WaitFarEvent(mark, "dxxxB1C3", "play-start", std::chrono::seconds(1));
@@ -160,9 +160,9 @@ TEST_P(PlayFormats, WavFileIsHeardAsItsBytesAndLastsItsLength) {
     std::string saved = dir + "/heard.wav";
     ASSERT_EQ(sw->SaveHeard("dxxxB1C3", saved), "");
     std::vector<uint8_t> back = ReadAll(saved);
-    vb::audio::WavInfo info;
+    voiceboard::audio::WavInfo info;
     std::string why;
-    ASSERT_TRUE(vb::audio::ParseWav(back, info, why)) << why;
+    ASSERT_TRUE(voiceboard::audio::ParseWav(back, info, why)) << why;
     EXPECT_EQ(std::vector<uint8_t>(back.begin() + static_cast<long>(info.dataOffset),
                                    back.begin() + static_cast<long>(info.dataOffset + info.dataLength)),
               data);
@@ -203,14 +203,14 @@ TEST_F(SwitchTest, RecordingEndsOnSilenceAndHoldsWhatTheFarEndSent) {
     int ch = AnswerAnalog("dxxxB1C2");
     std::string wav = dir + "/caller.wav";
     {
-        vb::audio::Format f;
-        f.coding = vb::audio::Coding::Pcm16;
+        voiceboard::audio::Format f;
+        f.coding = voiceboard::audio::Coding::Pcm16;
         std::vector<int16_t> tone;
-        vb::audio::Tone(440, 0, 12000, 0, 4000, tone); // half a second
+        voiceboard::audio::Tone(440, 0, 12000, 0, 4000, tone); // half a second
         std::vector<uint8_t> data;
-        vb::audio::AdpcmState st;
-        vb::audio::Encode(f, tone.data(), tone.size(), data, st);
-        std::vector<uint8_t> file = vb::audio::WavHeader(f, static_cast<uint32_t>(data.size()));
+        voiceboard::audio::AdpcmState st;
+        voiceboard::audio::Encode(f, tone.data(), tone.size(), data, st);
+        std::vector<uint8_t> file = voiceboard::audio::WavHeader(f, static_cast<uint32_t>(data.size()));
         file.insert(file.end(), data.begin(), data.end());
         WriteFile(wav, file);
     }
@@ -269,10 +269,10 @@ TEST_F(SwitchTest, RecordingToWaveWithMaximumTimeWritesAValidFile) {
     ASSERT_TRUE(WaitFor(ch, TDX_RECORD, e));
     EXPECT_EQ(ATDX_TERMMSK(ch), TM_MAXTIME);
     dx_fileclose(fh);
-    vb::audio::WavInfo info;
+    voiceboard::audio::WavInfo info;
     std::string why;
-    ASSERT_TRUE(vb::audio::ParseWav(ReadAll(rec), info, why)) << why;
-    EXPECT_EQ(info.format.coding, vb::audio::Coding::Mulaw);
+    ASSERT_TRUE(voiceboard::audio::ParseWav(ReadAll(rec), info, why)) << why;
+    EXPECT_EQ(info.format.coding, voiceboard::audio::Coding::Mulaw);
     EXPECT_NEAR(static_cast<double>(info.dataLength), 4000.0, 160.0);
 }
 
@@ -327,7 +327,7 @@ TEST_P(OutboundAnalog, CallProgressReportsTheWayTheCallWasAnswered) {
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].number, "5551000");
     EXPECT_TRUE(log[0].callProgress);
-    EXPECT_EQ(log[0].outcome, vb::sim::AnswerName(c.how));
+    EXPECT_EQ(log[0].outcome, voiceboard::sim::AnswerName(c.how));
     ASSERT_EQ(dx_sethook(ch, DX_ONHOOK, EV_ASYNC), 0);
     ASSERT_TRUE(WaitFor(ch, TDX_SETHOOK, e));
 }
@@ -389,14 +389,14 @@ TEST_F(SwitchTest, TwoLinesBridgedOnTheBusHearEachOther) {
     std::string saved = dir + "/b.wav";
     ASSERT_EQ(sw->SaveHeard("dxxxB1C2", saved), "");
     std::vector<uint8_t> bytes = ReadAll(saved);
-    vb::audio::WavInfo info;
+    voiceboard::audio::WavInfo info;
     std::string why;
-    ASSERT_TRUE(vb::audio::ParseWav(bytes, info, why)) << why;
+    ASSERT_TRUE(voiceboard::audio::ParseWav(bytes, info, why)) << why;
     ASSERT_GE(info.dataLength, 7000u);
     std::vector<int16_t> lin;
-    vb::audio::AdpcmState st;
-    vb::audio::Decode(info.format, bytes.data() + info.dataOffset, info.dataLength, lin, st);
-    EXPECT_GT(vb::audio::Level(lin.data(), 3000), 2000);
+    voiceboard::audio::AdpcmState st;
+    voiceboard::audio::Decode(info.format, bytes.data() + info.dataOffset, info.dataLength, lin, st);
+    EXPECT_GT(voiceboard::audio::Level(lin.data(), 3000), 2000);
     // Unlistened, B hears nothing of A any more.
     ASSERT_EQ(ag_unlisten(b), 0);
     sw->ClearHeard("dxxxB1C2");
@@ -406,6 +406,6 @@ TEST_F(SwitchTest, TwoLinesBridgedOnTheBusHearEachOther) {
     ASSERT_TRUE(sw->WaitFarEvent(mark, "dxxxB1C2", "sent", std::chrono::seconds(2)));
     sw->SaveHeard("dxxxB1C2", saved);
     bytes = ReadAll(saved);
-    ASSERT_TRUE(vb::audio::ParseWav(bytes, info, why));
+    ASSERT_TRUE(voiceboard::audio::ParseWav(bytes, info, why));
     EXPECT_EQ(info.dataLength, 0u);
 }

@@ -4,7 +4,7 @@
 #include "SimTestUtil.h"
 
 using namespace vbtest;
-using vb::sim::Answer;
+using voiceboard::sim::Answer;
 
 namespace {
 
@@ -44,7 +44,7 @@ protected:
 
 TEST_F(DigitalTest, InboundCallGoesThroughEveryGlobalCallEvent) {
     GcLine g = OpenDigital(":N_dtiB1T1:P_isdn:V_dxxxB2C1", &user);
-    vb::sim::Offer offer;
+    voiceboard::sim::Offer offer;
     offer.ani = "0301234";
     offer.name = "Smith";
     offer.dnis = "5000";
@@ -152,7 +152,7 @@ TEST_P(DigitalOutbound, MakeCallEndsAsTheFarEndAnswers) {
     ASSERT_EQ(log.size(), 1u);
     EXPECT_TRUE(log[0].digital);
     EXPECT_EQ(log[0].number, "5559876");
-    EXPECT_EQ(log[0].outcome, vb::sim::AnswerName(c.how));
+    EXPECT_EQ(log[0].outcome, voiceboard::sim::AnswerName(c.how));
     ASSERT_EQ(gc_DropCall(crn, GC_NORMAL_CLEARING, EV_ASYNC), 0);
     ASSERT_TRUE(WaitFor(g.ld, GCEV_DROPCALL, e));
     ASSERT_EQ(gc_ReleaseCallEx(crn, EV_ASYNC), 0);
@@ -281,7 +281,7 @@ TEST(Settings, SimulatedBoardSectionIsReadFromTheProgramFolder) {
         f << "[Log]\r\nHalvern=10\r\n[simulatedboard]\r\ntimescale = 0.25\r\nVoiceBoards=3\r\nDigitalBoards=2\r\n"
              "TimeSlots=99\r\nSocket=phone.sock\r\n";
     }
-    vb::sim::Config c = vb::sim::LoadConfig(d);
+    voiceboard::sim::Config c = voiceboard::sim::LoadConfig(d);
     EXPECT_DOUBLE_EQ(c.timeScale, 0.25);
     EXPECT_EQ(c.voiceBoards, 3);
     EXPECT_EQ(c.digitalBoards, 2);

@@ -75,8 +75,8 @@ TEST(Phone, ScriptDrivesACallOverTheSocketAndFailsAMissedExpectation) {
         std::ofstream ini(home + "/HV.INI", std::ios::binary);
         ini << "[SimulatedBoard]\r\nTimeScale=0.01\r\nSocket=hvboard.sock\r\n";
     }
-    vb::sim::Config c = vb::sim::LoadConfig(home);
-    vb::sim::Switch& sw = vb::sim::Switch::Restart(c);
+    voiceboard::sim::Config c = voiceboard::sim::LoadConfig(home);
+    voiceboard::sim::Switch& sw = voiceboard::sim::Switch::Restart(c);
     ASSERT_NE(sw.SocketPath(), "");
     struct stat st {};
     ASSERT_EQ(stat(sw.SocketPath().c_str(), &st), 0);
@@ -84,9 +84,9 @@ TEST(Phone, ScriptDrivesACallOverTheSocketAndFailsAMissedExpectation) {
 
     std::string prompt = home + "/hello.wav";
     {
-        vb::audio::Format f;
+        voiceboard::audio::Format f;
         std::vector<uint8_t> data = Pattern(2000);
-        std::vector<uint8_t> file = vb::audio::WavHeader(f, static_cast<uint32_t>(data.size()));
+        std::vector<uint8_t> file = voiceboard::audio::WavHeader(f, static_cast<uint32_t>(data.size()));
         file.insert(file.end(), data.begin(), data.end());
         WriteFile(prompt, file);
     }
@@ -128,6 +128,6 @@ TEST(Phone, ScriptDrivesACallOverTheSocketAndFailsAMissedExpectation) {
 
     stop = true;
     control.join();
-    vb::sim::Switch::Shutdown();
+    voiceboard::sim::Switch::Shutdown();
     std::filesystem::remove_all(home);
 }

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "voiceboard/Switch.h"
-#include "voiceboard/board.h"
+#include <voiceboard/Switch.h>
+#include <voiceboard/board.h>
 
 namespace vbtest {
 
@@ -63,8 +63,8 @@ inline bool WaitCst(long dev, unsigned short kind, Evt& out) {
     return false;
 }
 
-inline vb::sim::Config FastConfig() {
-    vb::sim::Config c;
+inline voiceboard::sim::Config FastConfig() {
+    voiceboard::sim::Config c;
     c.timeScale = 0.02; // a simulated second takes 20 ms: fast, yet wide enough for a loaded machine
     c.voiceBoards = 2;
     c.channelsPerBoard = 4;
@@ -78,16 +78,16 @@ inline vb::sim::Config FastConfig() {
 class SwitchTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        sw = &vb::sim::Switch::Restart(FastConfig());
+        sw = &voiceboard::sim::Switch::Restart(FastConfig());
         char tmpl[] = "/tmp/vbtestXXXXXX";
         dir = mkdtemp(tmpl);
     }
     void TearDown() override {
-        vb::sim::Switch::Shutdown();
+        voiceboard::sim::Switch::Shutdown();
         std::filesystem::remove_all(dir);
     }
     // Rings the analog line and answers on the first ring.
-    int AnswerAnalog(const std::string& name, const vb::sim::Offer& offer = {}) {
+    int AnswerAnalog(const std::string& name, const voiceboard::sim::Offer& offer = {}) {
         int ch = dx_open(name.c_str(), 0);
         EXPECT_GT(ch, 0);
         EXPECT_EQ(sw->OfferCall(name, offer), "");
@@ -97,7 +97,7 @@ protected:
         EXPECT_TRUE(WaitFor(ch, TDX_SETHOOK, e));
         return ch;
     }
-    vb::sim::Switch* sw = nullptr;
+    voiceboard::sim::Switch* sw = nullptr;
     std::string dir;
 };
 

@@ -1,10 +1,10 @@
-#include "hvwin/Disk.h"
+#include <hvwin/Disk.h>
 
 #include <cerrno>
 #include <cstring>
 #include <sys/statvfs.h>
 
-namespace win {
+namespace hvwin {
 
 bool GetDiskFreeSpaceEx(const std::string& path, DiskSpace& space, std::string* error) {
     space = DiskSpace{};
@@ -25,4 +25,4 @@ bool GetDiskFreeSpaceEx(const std::string& path, DiskSpace& space, std::string* 
     return true;
 }
 
-} // namespace win
+} // namespace hvwin

@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace win::detail {
+namespace hvwin::detail {
 
 int ReadWholeFile(const std::string& path, std::string& out);
 
@@ -137,4 +137,4 @@ int MakeFolders(const std::string& path) {
     return 0;
 }
 
-} // namespace win::detail
+} // namespace hvwin::detail

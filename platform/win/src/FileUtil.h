@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace win::detail {
+namespace hvwin::detail {
 
 bool EqualsNoCase(std::string_view a, std::string_view b);
 // Negative, zero or positive as a is before, equal to or after b, comparing
@@ -27,4 +27,4 @@ int MakeFolders(const std::string& path);
 // The folder part of a path ("." when it has none).
 std::string FolderOf(const std::string& path);
 
-} // namespace win::detail
+} // namespace hvwin::detail

@@ -1,16 +1,10 @@
-#include "hvwin/Module.h"
+#include <hvwin/Module.h>
 
-#include <climits>
-#include <unistd.h>
+#include <hvbase/Paths.h>
 
-namespace win {
+namespace hvwin {
 
-std::string GetModuleFileName() {
-    char buf[PATH_MAX];
-    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return {};
-    return std::string(buf, static_cast<std::size_t>(n));
-}
+std::string GetModuleFileName() { return hvbase::ExecutablePath(); }
 
 std::string GetModuleFolder() {
     std::string exe = GetModuleFileName();
@@ -19,4 +13,4 @@ std::string GetModuleFolder() {
     return slash == 0 ? std::string("/") : exe.substr(0, slash);
 }
 
-} // namespace win
+} // namespace hvwin

@@ -1,4 +1,4 @@
-#include "hvwin/Process.h"
+#include <hvwin/Process.h>
 
 #include <cerrno>
 #include <csignal>
@@ -18,7 +18,7 @@
 
 extern char** environ;
 
-namespace win {
+namespace hvwin {
 
 namespace {
 
@@ -385,4 +385,4 @@ void ForgetProcess(int pid) {
     }
 }
 
-} // namespace win
+} // namespace hvwin

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-namespace win::detail {
+namespace hvwin::detail {
 
 // Starts a child; with `forgetWhenEnded` its record is dropped as soon as it
 // has been reaped (for children nobody asks about).
@@ -13,4 +13,4 @@ int StartChild(const std::vector<std::string>& argv, int windowStyle, const std:
 // or "" with `error` set.
 std::string ResolveProgram(const std::string& program, std::string* error);
 
-} // namespace win::detail
+} // namespace hvwin::detail

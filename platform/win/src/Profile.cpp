@@ -1,11 +1,11 @@
-#include "hvwin/Profile.h"
+#include <hvwin/Profile.h>
 
 #include <cerrno>
 #include <cstdint>
 
 #include "FileUtil.h"
 
-namespace win {
+namespace hvwin {
 
 namespace {
 
@@ -274,4 +274,4 @@ std::vector<std::string> GetPrivateProfileKeyNames(std::string_view section, con
     return names;
 }
 
-} // namespace win
+} // namespace hvwin

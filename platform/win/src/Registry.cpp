@@ -1,4 +1,4 @@
-#include "hvwin/Registry.h"
+#include <hvwin/Registry.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -12,9 +12,9 @@
 #include <unistd.h>
 
 #include "FileUtil.h"
-#include "hvwin/Module.h"
+#include <hvwin/Module.h>
 
-namespace win {
+namespace hvwin {
 
 namespace {
 
@@ -492,4 +492,4 @@ RegStatus RegistryStore::QueryInfoKey(const RegKey& key, RegKeyInfo& info) const
     return kErrorSuccess;
 }
 
-} // namespace win
+} // namespace hvwin

@@ -1,11 +1,11 @@
-#include "hvwin/Shell.h"
+#include <hvwin/Shell.h>
 
 #include <sys/stat.h>
 
 #include "ProcessTable.h"
-#include "hvwin/Process.h"
+#include <hvwin/Process.h>
 
-namespace win {
+namespace hvwin {
 
 namespace {
 
@@ -45,4 +45,4 @@ int ShellExecuteOpen(const std::string& target, const std::string& workingFolder
     return kShellOk;
 }
 
-} // namespace win
+} // namespace hvwin

@@ -1,4 +1,4 @@
-#include "hvwin/Process.h"
+#include <hvwin/Process.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -19,13 +19,13 @@ class ProcessTest : public wintest::TempFolderTest {
 protected:
     void TearDown() override {
         for (int pid : started_)
-            if (win::IsProcessRunning(pid)) win::TerminateProcess(pid);
+            if (hvwin::IsProcessRunning(pid)) hvwin::TerminateProcess(pid);
         TempFolderTest::TearDown();
     }
 
-    int Start(const std::vector<std::string>& argv, int style = win::kHide, const std::string& folder = {}) {
+    int Start(const std::vector<std::string>& argv, int style = hvwin::kHide, const std::string& folder = {}) {
         std::string error;
-        int pid = win::StartProcess(argv, style, folder, &error);
+        int pid = hvwin::StartProcess(argv, style, folder, &error);
         EXPECT_GT(pid, 0) << error;
         if (pid > 0) started_.push_back(pid);
         return pid;
@@ -55,16 +55,16 @@ protected:
 };
 
 TEST_F(ProcessTest, ReportsTheExitCodeOfAnEndedChild) {
-    int pid = Start({"/bin/sh", "-c", "exit 3"}, win::kMinimizedNoFocus);
+    int pid = Start({"/bin/sh", "-c", "exit 3"}, hvwin::kMinimizedNoFocus);
     ASSERT_GT(pid, 0);
-    ASSERT_EQ(win::WaitForProcess(pid, 30s), win::WaitResult::Ended);
-    EXPECT_FALSE(win::IsProcessRunning(pid));
-    EXPECT_EQ(win::GetProcessExitCode(pid), 3);
-    EXPECT_EQ(win::GetProcessExitCode(pid), 3); // kept for later queries
-    EXPECT_EQ(win::GetProcessWindowStyle(pid), win::kMinimizedNoFocus);
+    ASSERT_EQ(hvwin::WaitForProcess(pid, 30s), hvwin::WaitResult::Ended);
+    EXPECT_FALSE(hvwin::IsProcessRunning(pid));
+    EXPECT_EQ(hvwin::GetProcessExitCode(pid), 3);
+    EXPECT_EQ(hvwin::GetProcessExitCode(pid), 3); // kept for later queries
+    EXPECT_EQ(hvwin::GetProcessWindowStyle(pid), hvwin::kMinimizedNoFocus);
     EXPECT_TRUE(Reaped(pid));
-    win::ForgetProcess(pid);
-    EXPECT_EQ(win::GetProcessExitCode(pid), std::nullopt);
+    hvwin::ForgetProcess(pid);
+    EXPECT_EQ(hvwin::GetProcessExitCode(pid), std::nullopt);
 }
 
 TEST_F(ProcessTest, FailsToStartWhatCannotRun) {
@@ -78,18 +78,19 @@ TEST_F(ProcessTest, FailsToStartWhatCannotRun) {
         std::string folder;
     };
     const std::vector<Case> cases = {
-        {{Path("missing-program")}, win::kNormalFocus, ""},
-        {{"no-such-program-on-the-path"}, win::kNormalFocus, ""},
-        {{Path("plain.txt")}, win::kNormalFocus, ""}, // not executable
-        {{dir_}, win::kNormalFocus, ""}, // a folder
-        {{Path("badscript")}, win::kNormalFocus, ""},
-        {{"/bin/sh", "-c", "exit 0"}, win::kNormalFocus, Path("no-such-folder")},
+        {{Path("missing-program")}, hvwin::kNormalFocus, ""},
+        {{"no-such-program-on-the-path"}, hvwin::kNormalFocus, ""},
+        {{Path("plain.txt")}, hvwin::kNormalFocus, ""}, // not executable
+        {{dir_}, hvwin::kNormalFocus, ""}, // a folder
+        {{Path("badscript")}, hvwin::kNormalFocus, ""},
+        {{"/bin/sh", "-c", "exit 0"}, hvwin::kNormalFocus, Path("no-such-folder")},
         {{"/bin/sh", "-c", "exit 0"}, 5, ""}, // not a window mode
-        {{}, win::kNormalFocus, ""},
+        {{}, hvwin::kNormalFocus, ""},
     };
     for (const Case& c : cases) {
         std::string error;
-        EXPECT_EQ(win::StartProcess(c.argv, c.style, c.folder, &error), 0) << (c.argv.empty() ? "(empty)" : c.argv[0]);
+        EXPECT_EQ(hvwin::StartProcess(c.argv, c.style, c.folder, &error), 0)
+            << (c.argv.empty() ? "(empty)" : c.argv[0]);
         EXPECT_FALSE(error.empty());
     }
 }
@@ -97,29 +98,29 @@ TEST_F(ProcessTest, FailsToStartWhatCannotRun) {
 TEST_F(ProcessTest, RunningChildCanBeEndedOnce) {
     int pid = Start({"sleep", "30"});
     ASSERT_GT(pid, 0);
-    EXPECT_TRUE(win::IsProcessRunning(pid));
-    EXPECT_EQ(win::GetProcessExitCode(pid), std::nullopt);
-    EXPECT_EQ(win::WaitForProcess(pid, 10ms), win::WaitResult::TimedOut);
+    EXPECT_TRUE(hvwin::IsProcessRunning(pid));
+    EXPECT_EQ(hvwin::GetProcessExitCode(pid), std::nullopt);
+    EXPECT_EQ(hvwin::WaitForProcess(pid, 10ms), hvwin::WaitResult::TimedOut);
     std::string error;
-    EXPECT_TRUE(win::TerminateProcess(pid, 0, &error)) << error;
-    EXPECT_FALSE(win::IsProcessRunning(pid));
-    EXPECT_EQ(win::GetProcessExitCode(pid), 0);
+    EXPECT_TRUE(hvwin::TerminateProcess(pid, 0, &error)) << error;
+    EXPECT_FALSE(hvwin::IsProcessRunning(pid));
+    EXPECT_EQ(hvwin::GetProcessExitCode(pid), 0);
     EXPECT_TRUE(Reaped(pid));
-    EXPECT_FALSE(win::TerminateProcess(pid, 0, &error)); // already ended and reaped
+    EXPECT_FALSE(hvwin::TerminateProcess(pid, 0, &error)); // already ended and reaped
     EXPECT_FALSE(error.empty());
 }
 
 TEST_F(ProcessTest, RefusesToEndProcessesItDidNotStart) {
     std::string error;
-    EXPECT_FALSE(win::TerminateProcess(static_cast<int>(::getpid()), 0, &error));
+    EXPECT_FALSE(hvwin::TerminateProcess(static_cast<int>(::getpid()), 0, &error));
     EXPECT_FALSE(error.empty());
-    EXPECT_FALSE(win::TerminateProcess(1));
-    EXPECT_FALSE(win::TerminateProcess(0));
-    EXPECT_FALSE(win::TerminateProcess(-1));
+    EXPECT_FALSE(hvwin::TerminateProcess(1));
+    EXPECT_FALSE(hvwin::TerminateProcess(0));
+    EXPECT_FALSE(hvwin::TerminateProcess(-1));
     // Other processes can still be asked about.
-    EXPECT_TRUE(win::IsProcessRunning(static_cast<int>(::getpid())));
-    EXPECT_FALSE(win::IsProcessRunning(0));
-    EXPECT_EQ(win::GetProcessExitCode(static_cast<int>(::getpid())), std::nullopt);
+    EXPECT_TRUE(hvwin::IsProcessRunning(static_cast<int>(::getpid())));
+    EXPECT_FALSE(hvwin::IsProcessRunning(0));
+    EXPECT_EQ(hvwin::GetProcessExitCode(static_cast<int>(::getpid())), std::nullopt);
 }
 
 TEST_F(ProcessTest, ArgumentsArriveUnchangedWithoutAShell) {
@@ -130,11 +131,11 @@ TEST_F(ProcessTest, ArgumentsArriveUnchangedWithoutAShell) {
     ASSERT_GE(leaked, 0);
     std::vector<std::string> argv = {WIN_ARGDUMP, Path("out")};
     argv.insert(argv.end(), args.begin(), args.end());
-    int pid = Start(argv, win::kNormalFocus, dir_);
+    int pid = Start(argv, hvwin::kNormalFocus, dir_);
     ::close(leaked);
     ASSERT_GT(pid, 0);
-    ASSERT_EQ(win::WaitForProcess(pid, 30s), win::WaitResult::Ended);
-    EXPECT_EQ(win::GetProcessExitCode(pid), 7);
+    ASSERT_EQ(hvwin::WaitForProcess(pid, 30s), hvwin::WaitResult::Ended);
+    EXPECT_EQ(hvwin::GetProcessExitCode(pid), 7);
     std::vector<std::string> items = DumpedItems(Path("out"));
     ASSERT_EQ(items.size(), args.size() + 2);
     EXPECT_EQ(items[0], std::filesystem::canonical(dir_).string());
@@ -146,10 +147,10 @@ TEST_F(ProcessTest, ArgumentsArriveUnchangedWithoutAShell) {
 TEST_F(ProcessTest, StartsFromACommandLine) {
     std::string line = std::string("\"") + WIN_ARGDUMP + "\" \"" + Path("out") + "\" \"a b\" c;d \"$(x)\"";
     std::string error;
-    int pid = win::StartProcessFromCommandLine(line, win::kHide, {}, &error);
+    int pid = hvwin::StartProcessFromCommandLine(line, hvwin::kHide, {}, &error);
     ASSERT_GT(pid, 0) << error;
     started_.push_back(pid);
-    ASSERT_EQ(win::WaitForProcess(pid, 30s), win::WaitResult::Ended);
+    ASSERT_EQ(hvwin::WaitForProcess(pid, 30s), hvwin::WaitResult::Ended);
     std::vector<std::string> items = DumpedItems(Path("out"));
     ASSERT_EQ(items.size(), 5u);
     EXPECT_THAT(std::vector<std::string>(items.begin() + 2, items.end()), ElementsAre("a b", "c;d", "$(x)"));
@@ -182,7 +183,7 @@ void PrintTo(const SplitCase& c, std::ostream* os) {
 class SplitCommandLineTest : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitCommandLineTest, SplitsAsTheCRuntime) {
-    EXPECT_THAT(win::SplitCommandLine(GetParam().line), ElementsAreArray(GetParam().expected)) << GetParam().line;
+    EXPECT_THAT(hvwin::SplitCommandLine(GetParam().line), ElementsAreArray(GetParam().expected)) << GetParam().line;
 }
 
 INSTANTIATE_TEST_SUITE_P(

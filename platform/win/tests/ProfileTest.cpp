@@ -1,4 +1,4 @@
-#include "hvwin/Profile.h"
+#include <hvwin/Profile.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -68,7 +68,7 @@ TEST_P(ProfileReadTest, FollowsTheReadingRules) {
     std::string file = Path("HV.INI");
     WriteFile(file, kSample);
     const ReadCase& c = GetParam();
-    EXPECT_EQ(win::GetPrivateProfileString(c.section, c.key, c.def, file), c.expected)
+    EXPECT_EQ(hvwin::GetPrivateProfileString(c.section, c.key, c.def, file), c.expected)
         << "[" << c.section << "] " << c.key;
 }
 
@@ -97,9 +97,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ProfileTest, ReadHonoursTheBufferSize) {
     std::string file = Path("HV.INI");
     WriteFile(file, "[s]\r\nk=abcdef\r\n");
-    EXPECT_EQ(win::GetPrivateProfileString("s", "k", "", file, 4), "abc");
-    EXPECT_EQ(win::GetPrivateProfileString("s", "missing", "defaults", file, 4), "def");
-    EXPECT_EQ(win::GetPrivateProfileString("s", "k", "", file, 0), "");
+    EXPECT_EQ(hvwin::GetPrivateProfileString("s", "k", "", file, 4), "abc");
+    EXPECT_EQ(hvwin::GetPrivateProfileString("s", "missing", "defaults", file, 4), "def");
+    EXPECT_EQ(hvwin::GetPrivateProfileString("s", "k", "", file, 0), "");
 }
 
 struct IntCase {
@@ -115,7 +115,7 @@ class ProfileIntTest : public TempFolderTest, public ::testing::WithParamInterfa
 TEST_P(ProfileIntTest, ReadsLeadingDecimalNumber) {
     std::string file = Path("HV.INI");
     WriteFile(file, kSample);
-    EXPECT_EQ(win::GetPrivateProfileInt("HVconfig", GetParam().key, GetParam().def, file), GetParam().expected)
+    EXPECT_EQ(hvwin::GetPrivateProfileInt("HVconfig", GetParam().key, GetParam().def, file), GetParam().expected)
         << GetParam().key;
 }
 
@@ -127,32 +127,32 @@ INSTANTIATE_TEST_SUITE_P(Forms, ProfileIntTest,
 TEST_F(ProfileTest, ReadsLfOnlyAndMissingFiles) {
     std::string file = Path("lf.ini");
     WriteFile(file, "[A]\nk1=one\nk2 = 2\n[B]\nk1=other");
-    EXPECT_EQ(win::GetPrivateProfileString("a", "k1", "", file), "one");
-    EXPECT_EQ(win::GetPrivateProfileInt("A", "K2", 0, file), 2);
-    EXPECT_EQ(win::GetPrivateProfileString("B", "k1", "", file), "other"); // last line without a line end
+    EXPECT_EQ(hvwin::GetPrivateProfileString("a", "k1", "", file), "one");
+    EXPECT_EQ(hvwin::GetPrivateProfileInt("A", "K2", 0, file), 2);
+    EXPECT_EQ(hvwin::GetPrivateProfileString("B", "k1", "", file), "other"); // last line without a line end
 
-    EXPECT_EQ(win::GetPrivateProfileString("A", "k1", "gone", Path("none.ini")), "gone");
-    EXPECT_EQ(win::GetPrivateProfileInt("A", "k1", 9, Path("none.ini")), 9);
-    EXPECT_TRUE(win::GetPrivateProfileSectionNames(Path("none.ini")).empty());
+    EXPECT_EQ(hvwin::GetPrivateProfileString("A", "k1", "gone", Path("none.ini")), "gone");
+    EXPECT_EQ(hvwin::GetPrivateProfileInt("A", "k1", 9, Path("none.ini")), 9);
+    EXPECT_TRUE(hvwin::GetPrivateProfileSectionNames(Path("none.ini")).empty());
 }
 
 TEST_F(ProfileTest, ReadSeesChangesMadeBetweenCalls) {
     std::string file = Path("HV.INI");
     WriteFile(file, "[s]\r\nk=1\r\n");
-    EXPECT_EQ(win::GetPrivateProfileInt("s", "k", 0, file), 1);
+    EXPECT_EQ(hvwin::GetPrivateProfileInt("s", "k", 0, file), 1);
     WriteFile(file, "[s]\r\nk=2\r\n");
-    EXPECT_EQ(win::GetPrivateProfileInt("s", "k", 0, file), 2);
+    EXPECT_EQ(hvwin::GetPrivateProfileInt("s", "k", 0, file), 2);
 }
 
 TEST_F(ProfileTest, ListsSectionsAndKeys) {
     std::string file = Path("HV.INI");
     WriteFile(file, kSample);
-    EXPECT_THAT(win::GetPrivateProfileSectionNames(file), ::testing::ElementsAre("HVconfig", "Log"));
-    std::vector<std::string> keys = win::GetPrivateProfileKeyNames("hvconfig", file);
+    EXPECT_THAT(hvwin::GetPrivateProfileSectionNames(file), ::testing::ElementsAre("HVconfig", "Log"));
+    std::vector<std::string> keys = hvwin::GetPrivateProfileKeyNames("hvconfig", file);
     EXPECT_THAT(keys,
                 ::testing::ElementsAre("Name", "Padded", "Quoted", "Single", "Unmatched", "TwoPairs", "Empty",
                                        "EqualsInside", "Long", "Num1", "Num2", "Num3", "Num4", "Num5", "Num6"));
-    auto section = win::GetPrivateProfileSection("LOG", file);
+    auto section = hvwin::GetPrivateProfileSection("LOG", file);
     ASSERT_EQ(section.size(), 1u);
     EXPECT_EQ(section[0].first, "Level");
     EXPECT_EQ(section[0].second, "5");
@@ -193,7 +193,7 @@ TEST_P(ProfileWriteTest, ChangesOnlyWhatItMust) {
     std::optional<std::string_view> key, value;
     if (c.key) key = *c.key;
     if (c.value) value = *c.value;
-    ASSERT_TRUE(win::WritePrivateProfileString(c.section, key, value, file));
+    ASSERT_TRUE(hvwin::WritePrivateProfileString(c.section, key, value, file));
     EXPECT_EQ(ReadFile(file), c.after);
 }
 
@@ -223,18 +223,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ProfileTest, WriteThenReadRoundTrips) {
     std::string file = Path("HV.INI");
-    ASSERT_TRUE(win::WritePrivateProfileString("Log", "Level", "7", file));
-    ASSERT_TRUE(win::WritePrivateProfileString("Log", "Name", "\"quoted text\"", file));
-    EXPECT_EQ(win::GetPrivateProfileInt("log", "level", 0, file), 7);
-    EXPECT_EQ(win::GetPrivateProfileString("LOG", "NAME", "", file), "quoted text");
-    ASSERT_TRUE(win::WritePrivateProfileString("Log", "Level", std::nullopt, file));
-    EXPECT_EQ(win::GetPrivateProfileInt("Log", "Level", -1, file), -1);
+    ASSERT_TRUE(hvwin::WritePrivateProfileString("Log", "Level", "7", file));
+    ASSERT_TRUE(hvwin::WritePrivateProfileString("Log", "Name", "\"quoted text\"", file));
+    EXPECT_EQ(hvwin::GetPrivateProfileInt("log", "level", 0, file), 7);
+    EXPECT_EQ(hvwin::GetPrivateProfileString("LOG", "NAME", "", file), "quoted text");
+    ASSERT_TRUE(hvwin::WritePrivateProfileString("Log", "Level", std::nullopt, file));
+    EXPECT_EQ(hvwin::GetPrivateProfileInt("Log", "Level", -1, file), -1);
 }
 
 TEST_F(ProfileTest, DeleteOnMissingFileCreatesNothing) {
     std::string file = Path("none.ini");
-    EXPECT_TRUE(win::WritePrivateProfileString("S", "k", std::nullopt, file));
-    EXPECT_TRUE(win::WritePrivateProfileString("S", std::nullopt, std::nullopt, file));
+    EXPECT_TRUE(hvwin::WritePrivateProfileString("S", "k", std::nullopt, file));
+    EXPECT_TRUE(hvwin::WritePrivateProfileString("S", std::nullopt, std::nullopt, file));
     struct stat st {};
     EXPECT_NE(::stat(file.c_str(), &st), 0);
 }
@@ -242,11 +242,11 @@ TEST_F(ProfileTest, DeleteOnMissingFileCreatesNothing) {
 TEST_F(ProfileTest, WriteRefusesTextThatWouldBreakLines) {
     std::string file = Path("HV.INI");
     WriteFile(file, "[S]\r\nk=v\r\n");
-    EXPECT_FALSE(win::WritePrivateProfileString("S", "k", "v\r\n[Evil]\r\nx=1", file));
-    EXPECT_FALSE(win::WritePrivateProfileString("S", "k=x", "v", file));
-    EXPECT_FALSE(win::WritePrivateProfileString("S]x", "k", "v", file));
-    EXPECT_FALSE(win::WritePrivateProfileString("S", "a\nb", "v", file));
-    EXPECT_FALSE(win::WritePrivateProfileString("", "k", "v", file));
+    EXPECT_FALSE(hvwin::WritePrivateProfileString("S", "k", "v\r\n[Evil]\r\nx=1", file));
+    EXPECT_FALSE(hvwin::WritePrivateProfileString("S", "k=x", "v", file));
+    EXPECT_FALSE(hvwin::WritePrivateProfileString("S]x", "k", "v", file));
+    EXPECT_FALSE(hvwin::WritePrivateProfileString("S", "a\nb", "v", file));
+    EXPECT_FALSE(hvwin::WritePrivateProfileString("", "k", "v", file));
     EXPECT_EQ(ReadFile(file), "[S]\r\nk=v\r\n");
 }
 
@@ -254,7 +254,7 @@ TEST_F(ProfileTest, WriteKeepsPermissionsAndLeavesNoTemporaryFile) {
     std::string file = Path("HV.INI");
     WriteFile(file, "[S]\r\nk=v\r\n");
     ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
-    ASSERT_TRUE(win::WritePrivateProfileString("S", "k", "w", file));
+    ASSERT_TRUE(hvwin::WritePrivateProfileString("S", "k", "w", file));
     struct stat st {};
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -264,7 +264,7 @@ TEST_F(ProfileTest, WriteKeepsPermissionsAndLeavesNoTemporaryFile) {
 }
 
 TEST_F(ProfileTest, WriteFailsInMissingFolder) {
-    EXPECT_FALSE(win::WritePrivateProfileString("S", "k", "v", Path("no/such/folder/HV.INI")));
+    EXPECT_FALSE(hvwin::WritePrivateProfileString("S", "k", "v", Path("no/such/folder/HV.INI")));
 }
 
 } // namespace

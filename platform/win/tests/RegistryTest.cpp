@@ -1,4 +1,4 @@
-#include "hvwin/Registry.h"
+#include <hvwin/Registry.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace win;
+using namespace hvwin;
 using ::testing::ElementsAre;
 
 class RegistryTest : public wintest::TempFolderTest {

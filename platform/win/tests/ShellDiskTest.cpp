@@ -1,6 +1,6 @@
-#include "hvwin/Disk.h"
-#include "hvwin/Process.h"
-#include "hvwin/Shell.h"
+#include <hvwin/Disk.h>
+#include <hvwin/Process.h>
+#include <hvwin/Shell.h>
 
 #include <gtest/gtest.h>
 
@@ -36,9 +36,9 @@ TEST_F(ShellTest, HandsTheTargetToTheOpenerAsOneArgument) {
     const std::string targets[] = {Path("my doc;$(x).txt"), "https://example.org/a b?c=1&d=2"};
     for (const std::string& target : targets) {
         int pid = 0;
-        EXPECT_GT(win::ShellExecuteOpen(target, {}, 1, &pid), 32) << target;
+        EXPECT_GT(hvwin::ShellExecuteOpen(target, {}, 1, &pid), 32) << target;
         ASSERT_GT(pid, 0);
-        ASSERT_EQ(win::WaitForProcess(pid, 30s), win::WaitResult::Ended);
+        ASSERT_EQ(hvwin::WaitForProcess(pid, 30s), hvwin::WaitResult::Ended);
         EXPECT_EQ(ReadFile(Path("opened.txt")), "1|" + target + "|");
         struct stat st {};
         EXPECT_NE(::stat(("/proc/" + std::to_string(pid)).c_str(), &st), 0); // reaped
@@ -48,24 +48,24 @@ TEST_F(ShellTest, HandsTheTargetToTheOpenerAsOneArgument) {
 TEST_F(ShellTest, ReportsFailureAtOrBelow32) {
     path_.Set(Path("bin")); // no opener yet
     WriteFile(Path("doc.txt"), "text");
-    EXPECT_EQ(win::ShellExecuteOpen(Path("doc.txt")), win::kShellFileNotFound);
+    EXPECT_EQ(hvwin::ShellExecuteOpen(Path("doc.txt")), hvwin::kShellFileNotFound);
     InstallOpener();
-    EXPECT_EQ(win::ShellExecuteOpen(Path("missing.txt")), win::kShellFileNotFound);
-    EXPECT_EQ(win::ShellExecuteOpen(""), win::kShellFileNotFound);
-    EXPECT_EQ(win::ShellExecuteOpen("doc.txt", Path("no-folder")), win::kShellPathNotFound);
+    EXPECT_EQ(hvwin::ShellExecuteOpen(Path("missing.txt")), hvwin::kShellFileNotFound);
+    EXPECT_EQ(hvwin::ShellExecuteOpen(""), hvwin::kShellFileNotFound);
+    EXPECT_EQ(hvwin::ShellExecuteOpen("doc.txt", Path("no-folder")), hvwin::kShellPathNotFound);
     EXPECT_FALSE(std::filesystem::exists(Path("opened.txt")));
 }
 
 class DiskTest : public wintest::TempFolderTest {};
 
 TEST_F(DiskTest, SpaceOfTheTemporaryFolder) {
-    win::DiskSpace space;
+    hvwin::DiskSpace space;
     std::string error;
-    ASSERT_TRUE(win::GetDiskFreeSpaceEx(dir_, space, &error)) << error;
+    ASSERT_TRUE(hvwin::GetDiskFreeSpaceEx(dir_, space, &error)) << error;
     EXPECT_GT(space.freeBytesAvailable, 0u);
     EXPECT_LE(space.freeBytesAvailable, space.totalFreeBytes);
     EXPECT_LE(space.totalFreeBytes, space.totalBytes);
-    EXPECT_FALSE(win::GetDiskFreeSpaceEx(Path("no/such/folder"), space, &error));
+    EXPECT_FALSE(hvwin::GetDiskFreeSpaceEx(Path("no/such/folder"), space, &error));
     EXPECT_FALSE(error.empty());
 }
 

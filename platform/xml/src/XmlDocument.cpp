@@ -1,6 +1,6 @@
 // The document object model over pugixml. A loaded tree is held by a shared
 // pointer; node handles carry a copy of it and the address of their node.
-#include "hvxml/XmlDocument.h"
+#include <hvxml/XmlDocument.h>
 
 #include <pugixml.hpp>
 

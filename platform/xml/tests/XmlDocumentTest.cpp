@@ -1,4 +1,4 @@
-#include "hvxml/XmlDocument.h"
+#include <hvxml/XmlDocument.h>
 
 #include <gtest/gtest.h>
 

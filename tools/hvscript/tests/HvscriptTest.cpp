@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "ipc/Server.h"
+#include <hvipc/Server.h>
 
 namespace {
 
@@ -229,12 +229,13 @@ TEST_F(Hvscript, TimeOutEndsTheScript) {
 
 class CommandLinkTest : public Hvscript {
 protected:
-    ipc::Server server_;
+    hvipc::Server server_;
     std::vector<std::string> calls_;
 
     void SetUp() override {
         server_.AddObject(
-            "CommandLink", [this](const std::string& member, const std::string& kind, ipc::Json& args) -> ipc::Json {
+            "CommandLink",
+            [this](const std::string& member, const std::string& kind, hvipc::Json& args) -> hvipc::Json {
                 calls_.push_back(member + "/" + kind + "/" + args.dump());
                 if (member == "Line_Pickup") return "picked " + std::to_string(args.at(0).get<int>());
                 if (member == "Play_Start") return 0;
@@ -242,12 +243,12 @@ protected:
                     args.at(1) = "new " + args.at(1).get<std::string>();
                     return nullptr;
                 }
-                if (member == "Line_Hangup") throw ipc::CallError(1001, "Line 99 does not exist");
+                if (member == "Line_Hangup") throw hvipc::CallError(1001, "Line 99 does not exist");
                 if (member == "FireEvent") {
-                    server_.PushEvent("CommandLink", "LineEvent", ipc::Json::array({3, "CID", 0, "555,Bob"}));
+                    server_.PushEvent("CommandLink", "LineEvent", hvipc::Json::array({3, "CID", 0, "555,Bob"}));
                     return nullptr;
                 }
-                throw ipc::CallError(438, "Object doesn't support this property or method");
+                throw hvipc::CallError(438, "Object doesn't support this property or method");
             });
     }
     void Listen() {

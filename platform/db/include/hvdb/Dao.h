@@ -15,8 +15,8 @@
 // and query definitions. Closing twice does nothing.
 #pragma once
 
-#include "hvdb/DbError.h"
-#include "hvdb/Value.h"
+#include <hvdb/DbError.h>
+#include <hvdb/Value.h>
 
 #include <memory>
 #include <string>

@@ -5,7 +5,7 @@
 // control's worker thread, in the order asked, as an 8 kHz 16-bit mono PCM
 // WAV; the end of every job, good or failed, is reported by TtsGenerateEnd on
 // the thread that created the control.
-#include "hvtts/SpeechSynth.h"
+#include <hvtts/SpeechSynth.h>
 
 #include <QObject>
 

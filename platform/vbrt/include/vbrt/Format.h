@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "vbrt/Dates.h"
+#include <vbrt/Dates.h>
 
 namespace vbrt {
 

@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "vbscript/Variant.h"
+#include <vbscript/Variant.h>
 
-namespace vbs {
+namespace vbscript {
 
 class Interp;
 
@@ -84,4 +84,4 @@ private:
     int quitCode_ = 0;
 };
 
-} // namespace vbs
+} // namespace vbscript

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vbs {
+namespace vbscript {
 
 enum VarType : uint16_t {
     vbEmpty = 0,
@@ -433,4 +433,4 @@ int Compare(const Variant& a, const Variant& b, bool textCompare = false);
 // The comparison for Select Case and Filter: true when equal.
 bool Truthy(const Variant& v); // condition of If/While: Null counts as False
 
-} // namespace vbs
+} // namespace vbscript

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace vb::sim {
+namespace voiceboard::sim {
 
 // The switch's settings, section [SimulatedBoard] of HV.INI.
 struct Config {
@@ -144,4 +144,4 @@ public:
     virtual std::string SocketPath() const = 0;
 };
 
-} // namespace vb::sim
+} // namespace voiceboard::sim

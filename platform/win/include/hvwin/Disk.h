@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace win {
+namespace hvwin {
 
 struct DiskSpace {
     std::uint64_t freeBytesAvailable = 0; // free to the calling user
@@ -15,4 +15,4 @@ struct DiskSpace {
 // False, with `error` set, when the path cannot be examined.
 bool GetDiskFreeSpaceEx(const std::string& path, DiskSpace& space, std::string* error = nullptr);
 
-} // namespace win
+} // namespace hvwin

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace win {
+namespace hvwin {
 
 // The full path of the running executable ("" when it cannot be found).
 std::string GetModuleFileName();
@@ -12,4 +12,4 @@ std::string GetModuleFileName();
 // ("" when it cannot be found).
 std::string GetModuleFolder();
 
-} // namespace win
+} // namespace hvwin

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace win {
+namespace hvwin {
 
 // Window modes of a started program. Linux programs get no such hint; the
 // mode is only kept and reported.
@@ -80,4 +80,4 @@ void ReapChildren();
 // are also dropped, oldest first, beyond a few hundred.
 void ForgetProcess(int pid);
 
-} // namespace win
+} // namespace hvwin

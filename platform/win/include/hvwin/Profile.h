@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-namespace win {
+namespace hvwin {
 
 // The value of `key` in `section`, or `def` (with trailing blanks removed)
 // when the file, the section or the key is missing. A key present with an
@@ -62,4 +62,4 @@ std::vector<std::string> GetPrivateProfileKeyNames(std::string_view section, con
 std::vector<std::pair<std::string, std::string>> GetPrivateProfileSection(std::string_view section,
                                                                           const std::string& file);
 
-} // namespace win
+} // namespace hvwin

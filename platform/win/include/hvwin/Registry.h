@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-namespace win {
+namespace hvwin {
 
 using RegStatus = long;
 inline constexpr RegStatus kErrorSuccess = 0;
@@ -118,4 +118,4 @@ private:
     std::string machine_;
 };
 
-} // namespace win
+} // namespace hvwin

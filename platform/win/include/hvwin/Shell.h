@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace win {
+namespace hvwin {
 
 // Result numbers: above 32 success; at most 32 failure.
 inline constexpr int kShellOk = 42;
@@ -19,4 +19,4 @@ inline constexpr int kShellPathNotFound = 3; // the working folder is missing
 int ShellExecuteOpen(const std::string& target, const std::string& workingFolder = {}, int showCmd = 1,
                      int* pid = nullptr);
 
-} // namespace win
+} // namespace hvwin

@@ -1,0 +1,168 @@
+#pragma once
+// Message boxes, input boxes and the common file dialogs. Programs show them
+// only through these calls, which work in one of three ways:
+//
+// - interactive: real Qt dialogs, when there is a display, the program is not
+//   hidden and the call comes from the thread of the application object;
+// - headless: set by the program (for `-hide`), and taken whenever the Qt
+//   platform is "offscreen" or "minimal", there is no QGuiApplication, or the
+//   call comes from another thread. Each box is written as one line through
+//   TraceToSink and answered with its default:
+//       msgbox [<title>] <prompt> => <button>
+//       inpbox [<title>] <prompt> => "<default text>"     (masked: => (masked))
+//       filedl [<title>] open|save => <preset file name>   (none: => (cancel))
+//   Line breaks in the title or text are written as " | ";
+// - scripted (tests): a DialogScript answers the boxes in the order they are
+//   asked and records every one of them. A box asked when no answer is left,
+//   or one whose answer does not fit it, is recorded as a failure (and the
+//   script's failure handler is called), then answered with its default.
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hvcommon {
+
+// Buttons, icons and default button of MsgBox (added together).
+constexpr int vbOKOnly = 0;
+constexpr int vbOKCancel = 1;
+constexpr int vbAbortRetryIgnore = 2;
+constexpr int vbYesNoCancel = 3;
+constexpr int vbYesNo = 4;
+constexpr int vbRetryCancel = 5;
+constexpr int vbCritical = 16;
+constexpr int vbQuestion = 32;
+constexpr int vbExclamation = 48;
+constexpr int vbInformation = 64;
+constexpr int vbDefaultButton1 = 0;
+constexpr int vbDefaultButton2 = 256;
+constexpr int vbDefaultButton3 = 512;
+constexpr int vbDefaultButton4 = 768;
+
+// MsgBox results.
+constexpr int vbOK = 1;
+constexpr int vbCancel = 2;
+constexpr int vbAbort = 3;
+constexpr int vbRetry = 4;
+constexpr int vbIgnore = 5;
+constexpr int vbYes = 6;
+constexpr int vbNo = 7;
+
+// Shows a message box and returns the button chosen. An empty title is the
+// program's title.
+int MsgBox(const std::string& prompt, int buttons = vbOKOnly, const std::string& title = "");
+
+struct InputBoxOptions {
+    bool masked = false; // a password: the text is not shown, and never logged
+};
+
+// Asks for a line of text; "" when cancelled.
+std::string InputBox(const std::string& prompt, const std::string& title = "", const std::string& defaultText = "",
+                     InputBoxOptions options = {});
+
+// The same, for callers that must tell Cancel from an empty answer: no value
+// when the box was cancelled.
+std::optional<std::string> InputBoxOrCancel(const std::string& prompt, const std::string& title = "",
+                                            const std::string& defaultText = "", InputBoxOptions options = {});
+
+struct FileDialogRequest {
+    bool save = false; // a save dialog, else an open dialog
+    std::string title; // "" gives the dialog's own title
+    std::string filter; // "Text (*.txt)|*.txt|All (*.*)|*.*"
+    std::string initialFolder; // a file-system path, "" for the current folder
+    std::string fileName; // preset file name
+};
+
+// Lets the user choose a file; the chosen path, or "" when cancelled.
+std::string FileDialog(const FileDialogRequest& request);
+
+// The title of boxes asked with an empty title. Until set, and after it is
+// set to "": the executable's name.
+void SetAppTitle(const std::string& title);
+std::string AppTitle();
+
+// Headless on request (the program's `-hide`); the platform can make the
+// seam headless on its own as well.
+void SetDialogsHeadless(bool headless);
+
+enum class DialogMode { Interactive, Headless, Scripted };
+DialogMode CurrentDialogMode();
+
+// The VB filter form turned into Qt's ("Text (*.txt);;All (*.*)").
+std::string QtFilterFromVb(const std::string& vbFilter);
+
+// The button a message box answers by itself: the one its default-button
+// bits choose, the first when they point past its last button.
+int DefaultMsgBoxAnswer(int buttons);
+
+// --- scripted answers (tests) ---------------------------------------------
+
+enum class DialogKind { MsgBox, InputBox, FileOpen, FileSave };
+
+// One scripted answer: a button for a message box, a text for an input box or
+// a file dialog, or Cancel for any of them.
+struct DialogAnswer {
+    enum class Type { Button, Text, Cancel };
+    Type type = Type::Cancel;
+    int button = 0;
+    std::string text;
+
+    static DialogAnswer Button(int button);
+    static DialogAnswer Text(std::string text);
+    static DialogAnswer Cancel();
+};
+
+// What was asked, and what it was answered.
+struct DialogRecord {
+    DialogKind kind = DialogKind::MsgBox;
+    std::string title; // as shown (an empty title becomes the program's title)
+    std::string prompt;
+    int buttons = 0;
+    std::string defaultText;
+    bool masked = false;
+    std::string filter;
+    std::string initialFolder;
+    bool scripted = false; // answered from the script (else: by its default)
+    int buttonAnswer = 0;
+    std::string textAnswer;
+};
+
+class DialogScript {
+public:
+    DialogScript() = default;
+    explicit DialogScript(std::vector<DialogAnswer> answers);
+
+    void Add(DialogAnswer answer);
+    std::size_t Remaining() const;
+    std::vector<DialogRecord> Asked() const;
+    std::vector<std::string> Failures() const;
+
+    // Called with the text of each failure as it happens.
+    void SetFailureHandler(std::function<void(const std::string&)> handler);
+
+    // Used by the seam: answers one box and records it.
+    int AnswerMsgBox(DialogRecord record);
+    std::string AnswerText(DialogRecord record);
+    // No value when the scripted answer is Cancel.
+    std::optional<std::string> AnswerTextOrCancel(DialogRecord record);
+
+private:
+    bool TakeNext(DialogAnswer& answer, const DialogRecord& record);
+    void Fail(const std::string& text);
+
+    mutable std::mutex mutex_;
+    std::vector<DialogAnswer> answers_;
+    std::size_t next_ = 0;
+    std::vector<DialogRecord> asked_;
+    std::vector<std::string> failures_;
+    std::function<void(const std::string&)> onFailure_;
+};
+
+// Installs a script (scripted mode) or removes it with nullptr; returns the
+// script that was installed before.
+std::shared_ptr<DialogScript> SetDialogScript(std::shared_ptr<DialogScript> script);
+
+} // namespace hvcommon

@@ -1,0 +1,39 @@
+#pragma once
+// Small helpers that the engine and the companion programs share: a folder
+// test, the split of a path into folder and file name, the notice that there
+// is no configuration wizard, the start of the voicemail manager, the forced
+// end of another program, and the two folders of the voicemail store.
+#include <string>
+
+namespace hvcommon {
+
+class modLog;
+class modSettings;
+
+// True when the path (in the system's own form) names an existing folder.
+bool IsDirectory(const std::string& path);
+
+// Splits at the last backslash that belongs to the folder part; see the
+// rules in the source. Returns the folder (ending with its backslash, or
+// empty) and sets fileName to the rest.
+std::string SplitPath(const std::string& path, std::string& fileName);
+
+void ShowConfigWizardNotice(const std::string& appTitle);
+
+// Starts the voicemail manager from the program folder; a message box titled
+// with the brand name when it cannot be started.
+void LaunchVoicemailManager(const std::string& brandName);
+
+// Ends the program that owns the top-level window of that title. This
+// platform offers no lookup of other programs' windows by title, so after the
+// trace line nothing is found and nothing is ended.
+void TerminateProgram(modLog& log, const std::string& windowTitle);
+
+// Fills the two voicemail folder texts after forming the settings path.
+void SetVoicemailFolders(modSettings& settings, std::string& sPathVmWelc, std::string& sPathVmSave);
+
+// Hooks that the design calls and that have no effect.
+inline void AppLookoutHook(const std::string&, const std::string&) {}
+inline void libRvStub(int, const std::string&, const std::string&) {}
+
+} // namespace hvcommon

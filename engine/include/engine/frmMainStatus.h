@@ -1,0 +1,51 @@
+#pragma once
+// The engine's main window, as far as start-up and shutdown need it: the
+// caption, the position (stored in the registry store at exit), the view
+// switch, and the load and unload handlers that run the start-up and the
+// shutdown of the engine. Positions and sizes are in twips; the window works
+// hidden.
+#include <QWidget>
+
+#include <string>
+
+#include <engine/MainStatusGrid.h>
+
+class HvEngine;
+
+class frmMainStatus : public QWidget {
+public:
+    explicit frmMainStatus(HvEngine& engine);
+    ~frmMainStatus() override;
+
+    void Form_Load();
+    void Form_QueryUnload(int& cancel, int unloadMode);
+    void Form_Unload(int& cancel);
+    // Unloads the window: both shutdown handlers, which end the process.
+    void Unload();
+
+    void InitMainWindowLayout();
+    void LoadLineNames();
+    void mnuTools_Click(int index);
+    void CloseAllChannelDevices();
+    void LoadLogSettings();
+    void CheckSingleInstance();
+    void SetVersionText();
+    void InitDbWorkspaces();
+    void PostLoadSetup();
+
+    MainStatusGrid gridMainStatus;
+    std::string Caption;
+    int Left = 0, Top = 0, Width = 0, Height = 0; // twips
+    int frameConfigTop = 2400, frameConfigHeight = 2055;
+    std::string mnuTools1Caption = "Line Device &Config";
+    bool mnuTools1Checked = false;
+    std::string mnuTools2Caption = "&All Lines";
+    std::string mnuHelp4Caption = "&About Halvern";
+    bool Hidden = false;
+    bool Minimized = false;
+
+private:
+    void ApplyGeometry();
+    HvEngine& e_;
+    int lockFd_ = -1; // the single-instance lock, held for the life of the process
+};

@@ -1,0 +1,54 @@
+#pragma once
+// The path layer: where the texts of the system name a file in their own form
+// (`data\Config.xml`, relative to the program folder, any case), this turns it
+// into a path of this file system. Nothing else in the programs should build
+// a file-system path out of such a text by hand.
+//
+// Case: a name that does not exist with its exact case is looked up in its
+// folder without regard to ASCII case, one component at a time from the root.
+// An exact match always wins; among several case-insensitive matches the first
+// in byte order wins; when nothing matches, that component and everything
+// after it are kept as given, so that a new file gets the name the caller
+// chose. Folders are never lower-cased.
+#include <string>
+
+namespace hvbase {
+
+// A path text as the system writes it becomes a file-system path: `\` becomes
+// `/`; a relative path is taken relative to the program folder; repeated
+// separators collapse, "." components drop, ".." stays as it is; then the case
+// of each component is resolved as above. A trailing separator is kept (one).
+// An empty text names the program folder itself.
+std::string ToFsPath(const std::string& designPath);
+
+// The case resolution of ToFsPath for a path that already uses `/` (absolute,
+// or relative to the current folder). Separators and "." are cleaned the same
+// way; nothing is prefixed.
+std::string ResolveCase(const std::string& fsPath);
+
+// Joins two pieces with exactly one `/` between them; an empty piece gives
+// the other one unchanged.
+std::string JoinPath(const std::string& base, const std::string& name);
+
+// The program folder: $HV_HOME when it is set and not empty, else the folder
+// of the running executable. No trailing `/` (except for the root itself).
+// Read on every call.
+std::string ProgramFolder();
+
+// The standard folders under the program folder ("data", "Scripts", "system",
+// "temp", "log"), each resolved without regard to case.
+std::string DataFolder();
+std::string ScriptsFolder();
+std::string SystemFolder();
+std::string TempFolder();
+std::string LogFolder();
+
+// Creates a folder and any missing parents (an existing folder spelt in
+// another case is used, not doubled). True when the folder exists afterwards.
+bool EnsureFolder(const std::string& fsPath);
+
+// The full path of the running executable and its file name.
+std::string ExecutablePath();
+std::string ExecutableName();
+
+} // namespace hvbase

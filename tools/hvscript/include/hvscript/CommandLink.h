@@ -1,0 +1,32 @@
+// CreateObject("Halvern.CommandLink"): a late-bound proxy of the engine's
+// CommandLink object over the local automation link.
+#pragma once
+
+#include <string>
+
+#include <hvipc/Link.h>
+#include <vbscript/Variant.h>
+
+namespace hvscript {
+
+class CommandLinkProxy : public vbscript::Object {
+public:
+    // Connects to the engine of the current program folder; throws
+    // ScriptError 429 with the reason when none serves it.
+    CommandLinkProxy();
+    std::string TypeName() const override { return "CommandLink"; }
+    // Any member name with any arguments; changed arguments are written back.
+    vbscript::Variant Invoke(const vbscript::MemberName& name, vbscript::InvokeKind kind,
+                             vbscript::ArgList& args) override;
+
+    void Subscribe();
+    bool NextEvent(hvipc::Event& out, int timeoutMs);
+
+private:
+    hvipc::Client client_;
+};
+
+hvipc::Json ToJson(const vbscript::Variant& v);
+vbscript::Variant FromJson(const hvipc::Json& j);
+
+} // namespace hvscript
