@@ -31,19 +31,6 @@ std::string BaseOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The process's file-creation mask, read without changing it (umask() would
-// briefly change it for every thread).
-mode_t CurrentUmask() {
-    std::string status;
-    if (ReadWholeFile("/proc/self/status", status) == 0) {
-        std::size_t at = status.find("\nUmask:");
-        if (at != std::string::npos) {
-            return static_cast<mode_t>(std::strtoul(status.c_str() + at + 7, nullptr, 8)) & 0777;
-        }
-    }
-    return 022;
-}
-
 } // namespace
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
@@ -92,7 +79,23 @@ std::string FolderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
+} // namespace hvwin::detail
+
+namespace hvwin {
+
+mode_t CurrentUmask() {
+    std::string status;
+    if (detail::ReadWholeFile("/proc/self/status", status) == 0) {
+        std::size_t at = status.find("\nUmask:");
+        if (at != std::string::npos) {
+            return static_cast<mode_t>(std::strtoul(status.c_str() + at + 7, nullptr, 8)) & 0777;
+        }
+    }
+    return 022;
+}
+
 int WriteFileAtomically(const std::string& path, std::string_view data) {
+    using namespace detail;
     // Write through a symbolic link to the file it names.
     std::string target = path;
     struct stat st {};
@@ -123,6 +126,10 @@ int WriteFileAtomically(const std::string& path, std::string_view data) {
     if (err != 0) ::unlink(tmp.c_str());
     return err;
 }
+
+} // namespace hvwin
+
+namespace hvwin::detail {
 
 int MakeFolders(const std::string& path) {
     if (path.empty()) return 0;

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include <hvwin/SafeSave.h>
+
 namespace hvwin::detail {
 
 bool EqualsNoCase(std::string_view a, std::string_view b);
@@ -15,11 +17,7 @@ int CompareNoCase(std::string_view a, std::string_view b);
 // (ENOENT for a missing file).
 int ReadWholeFile(const std::string& path, std::string& out);
 
-// Replaces `path` with `data`: writes a temporary file in the same folder,
-// flushes it, and renames it over `path`, so that a reader sees either the old
-// or the new file. An existing file's permission bits are kept; a symbolic
-// link is followed. Returns 0 on success, else the errno value.
-int WriteFileAtomically(const std::string& path, std::string_view data);
+using hvwin::WriteFileAtomically;
 
 // Creates the folder and its missing parents. Returns 0 or the errno value.
 int MakeFolders(const std::string& path);
