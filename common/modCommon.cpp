@@ -2,8 +2,8 @@
 
 #include <sys/stat.h>
 
-#include <hvcommon/HvDialogs.h>
 #include <hvcommon/HvPaths.h>
+#include <hvcommon/Prompts.h>
 #include <hvcommon/modLog.h>
 #include <hvcommon/modSettings.h>
 #include <hvwin/Process.h>

@@ -3,10 +3,10 @@
 #include <hvcommon/modHvsStore.h>
 
 #include <hvcommon/HvClock.h>
-#include <hvcommon/HvDialogs.h>
 #include <hvcommon/HvPaths.h>
 #include <hvcommon/HvsText.h>
 #include <hvcommon/HvsValues.h>
+#include <hvcommon/Prompts.h>
 #include <hvcommon/modCommon.h>
 #include <hvcommon/modLineText.h>
 

@@ -4,9 +4,9 @@
 // protected script without its password.
 #include <hvcommon/modHvsStore.h>
 
-#include <hvcommon/HvDialogs.h>
 #include <hvcommon/HvPaths.h>
 #include <hvcommon/HvsText.h>
+#include <hvcommon/Prompts.h>
 #include <hvwin/Profile.h>
 
 #include <fcntl.h>

@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include <hvcommon/CRegistry.h>
-#include <hvcommon/HvDialogs.h>
 #include <hvcommon/HvPaths.h>
+#include <hvcommon/Prompts.h>
 #include <hvwin/Profile.h>
 
 namespace hvcommon {

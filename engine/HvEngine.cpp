@@ -6,6 +6,7 @@
 #include <thread>
 
 #include <engine/zkTelUnavailable.h>
+#include <hvcommon/Logger.h>
 
 HvEngine::HvEngine() : lineState(kMaxLineId + 1), ivrDevState(kMaxIvrDevices), channelConfig(kMaxChannelConfigs) {
     zkTel1 = std::make_unique<zkTelUnavailable>([this](const std::string& t) { TraceLog(1, 0, t); });
@@ -15,6 +16,7 @@ HvEngine::HvEngine() : lineState(kMaxLineId + 1), ivrDevState(kMaxIvrDevices), c
         return dbEngine.CreateWorkspace(name, user, password, type);
     };
     endProcess = [](int code) {
+        hvcommon::FlushTraceLogs();
         std::fflush(nullptr);
         std::_Exit(code);
     };

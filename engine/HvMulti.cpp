@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
         commandLine += argv[i];
     }
     QApplication app(argc, argv);
+    hvcommon::InstallDialogs();
     hvcommon::SetAppTitle("HvMulti");
 
     static HvEngine engine; // lives until the process ends

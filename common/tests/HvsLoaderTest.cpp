@@ -211,7 +211,8 @@ TEST(HvsLoader, WritesToTheProgramsTraceLog) {
     log.strLogFileSuffix = "hvm.txt";
     log.SetErrorLogVersion("5.0.1");
     std::vector<std::string> lines;
-    log.windowAppend = [&](const std::string& line) { lines.push_back(line); };
+    const auto listener = hvcommon::MakeLogListener([&](const std::string& line) { lines.push_back(line); });
+    log.AddListener(listener);
 
     auto store = std::make_unique<hvcommon::ScriptStore>();
     store->log = hvcommon::TraceLogHooksFor(log);
