@@ -69,11 +69,15 @@ std::string MaskSecretsInText(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (;;) {
-        const std::size_t pos = text.find("\r\n");
-        out += MaskSecrets(text.substr(0, pos));
-        if (pos == std::string_view::npos) break;
-        out += "\r\n";
-        text.remove_prefix(pos + 2);
+        const std::size_t lf = text.find('\n');
+        if (lf == std::string_view::npos) {
+            out += MaskSecrets(text);
+            break;
+        }
+        const std::size_t end = lf > 0 && text[lf - 1] == '\r' ? lf - 1 : lf;
+        out += MaskSecrets(text.substr(0, end));
+        out.append(text.substr(end, lf + 1 - end)); // the line end as it was
+        text.remove_prefix(lf + 1);
     }
     return out;
 }

@@ -193,6 +193,24 @@ TEST(HvsProtect, EmptyPasswordIsAccepted) {
     EXPECT_GE(f.store->HvsScriptLoad(nullptr, "Scripts\\p.hvp", hvcommon::kCallerDesigner), 1);
 }
 
+// A protected script whose lines end with a bare LF (its text written on
+// Linux before it was protected) gives its password and modules as with CR LF.
+TEST(HvsProtect, ProtectedTextWithBareLfLineEndsReads) {
+    for (const std::string eol : {"\r\n", "\n"}) {
+        SCOPED_TRACE(eol.size() == 1 ? "LF" : "CR LF");
+        LoaderFixture<hvcommon::StoreVariant::Designer> f;
+        const std::string plain =
+            "Version=5.0" + eol + "Password=PW" + eol + "[M]" + eol + "Type=Play" + eol + "PlayFile1=a.wav" + eol;
+        f.folder.WriteFile("Scripts\\lf.hvp", hvcommon::EncipherText(plain, hvcommon::kDefaultProtectedScriptKey),
+                           hvtesting::LineEnds::AsGiven);
+        f.dialogs.Add(hvcommon::DialogAnswer::Text("pw"));
+        const std::int16_t idx = f.store->HvsScriptLoad(nullptr, "Scripts\\lf.hvp", hvcommon::kCallerDesigner);
+        ASSERT_GE(idx, 1);
+        EXPECT_EQ(f.store->Hvs(idx).Password, "PW");
+        EXPECT_EQ(f.FirstModule(idx).strPlayFile[1], "a.wav");
+    }
+}
+
 TEST(HvsProtect, SaveReplacesTheOldFileWhole) {
     ProtectFixture f;
     std::int16_t idx = f.Saveable(kBody);

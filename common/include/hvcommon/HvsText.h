@@ -22,7 +22,7 @@ int ICompare(std::string_view a, std::string_view b);
 // "Password" is hidden, and so is every "PWD=" or "Password=" value (up to
 // the next ";") inside a value such as a connect string.
 std::string MaskSecrets(std::string_view line);
-// The same for every CR LF line of a text.
+// The same for every line of a text (lines end with CR LF or LF, which are kept).
 std::string MaskSecretsInText(std::string_view text);
 
 } // namespace hvcommon::hvstext

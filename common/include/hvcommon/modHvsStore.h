@@ -163,6 +163,7 @@ public:
 
     // Allocates both pools once and builds the free lists (MemStruct_Init).
     HvsStore();
+    ~HvsStore();
     HvsStore(const HvsStore&) = delete;
     HvsStore& operator=(const HvsStore&) = delete;
 
@@ -234,9 +235,19 @@ private:
 
     // Builds the never-used module records up to the index (see the source).
     void MaterializeHvm(std::int16_t index) const;
+    // Sets the fields whose cleared value is not empty or 0.
+    void SetClearedDefaults(Module& m);
 
     std::vector<HvsRecord> hvs_;
-    mutable std::vector<Module> hvm_;
+    // The module pool: room for every record, taken once; records 0..built-1
+    // exist.
+    struct Pool {
+        void* memory = nullptr;
+        std::size_t bytes = 0;
+        Module* records = nullptr;
+        std::size_t built = 0;
+    };
+    mutable Pool hvm_;
 };
 
 using ScriptStore = HvsStore<StoreVariant::Engine>;
