@@ -13,18 +13,9 @@ std::string_view TrimBlanks(std::string_view t) {
     return t.substr(b, e - b + 1);
 }
 
-char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 std::string Upper(std::string_view t) { return vbrt::UCase(t); }
 
 bool IEquals(std::string_view a, std::string_view b) { return vbrt::textEquals(a, b, vbrt::Compare::Text); }
-
-bool IStartsWith(std::string_view t, std::string_view p) {
-    if (t.size() < p.size()) return false;
-    for (std::size_t i = 0; i < p.size(); ++i)
-        if (UpperChar(t[i]) != UpperChar(p[i])) return false;
-    return true;
-}
 
 std::size_t IFind(std::string_view h, std::string_view n, std::size_t from) {
     if (n.empty()) return from <= h.size() ? from : std::string_view::npos;

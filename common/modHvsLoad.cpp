@@ -342,7 +342,7 @@ std::string FindEnclosedText(std::int16_t start, const std::string& text, const 
 }
 
 template <StoreVariant V>
-std::int16_t HvsStore<V>::ProcessHvsEntry(std::int16_t hvsIdx, std::int16_t& currentHvm, const std::string& line,
+std::int16_t HvsStore<V>::ProcessHvsEntry(std::int16_t hvsIdx, std::int16_t& currentHvm, std::string_view line,
                                           std::string_view& remaining) {
     if (line.empty()) return 0;
 
@@ -371,7 +371,7 @@ std::int16_t HvsStore<V>::ProcessHvsEntry(std::int16_t hvsIdx, std::int16_t& cur
         step(200, [&] {
             const std::size_t close = line.find(']');
             if (close == std::string::npos) throw ScriptValueError(kErrInvalidCall);
-            title = std::string(TrimBlanks(std::string_view(line).substr(1, close - 1)));
+            title = std::string(TrimBlanks(line.substr(1, close - 1)));
         });
         const std::int16_t m = MemStructHvm_Get();
         if (m < 0) return -1;
@@ -393,7 +393,7 @@ std::int16_t HvsStore<V>::ProcessHvsEntry(std::int16_t hvsIdx, std::int16_t& cur
     // The path block: this line and every following one, trimmed, up to a
     // line that begins with "Position=", which then sets the position.
     if (line.size() >= 3 && IStartsWith(line, "ON ")) {
-        std::string block = line;
+        std::string block(line);
         std::string_view closing;
         while (!remaining.empty()) {
             const std::string_view next = TrimBlanks(GetNextLineFromString(remaining));
@@ -411,7 +411,7 @@ std::int16_t HvsStore<V>::ProcessHvsEntry(std::int16_t hvsIdx, std::int16_t& cur
             else
                 mod.PathBlock += kCrLf + block;
         });
-        if (!closing.empty()) return ProcessHvsEntry(hvsIdx, currentHvm, std::string(closing), remaining);
+        if (!closing.empty()) return ProcessHvsEntry(hvsIdx, currentHvm, closing, remaining);
         return 0;
     }
 
@@ -422,7 +422,7 @@ std::int16_t HvsStore<V>::ProcessHvsEntry(std::int16_t hvsIdx, std::int16_t& cur
     const int row = rowIndex + 1;
     const std::size_t eq = line.find('=');
     if (key.needsEq && eq == std::string::npos) return 0;
-    const std::string_view lineView(line);
+    const std::string_view lineView = line;
     // The text after the first "=" (the whole line when there is none).
     const std::string_view after = eq == std::string::npos ? lineView : lineView.substr(eq + 1);
     const std::string_view value = TrimBlanks(after);
@@ -557,7 +557,7 @@ std::int16_t HvsStore<V>::ProcessHvsEntry(std::int16_t hvsIdx, std::int16_t& cur
             const std::string holdPlay(TrimBlanks(closing.substr(closing.find('=') + 1)));
             step(row, [&] { module().VbsHoldPlay = holdPlay; });
         } else if (!closing.empty()) {
-            return ProcessHvsEntry(hvsIdx, currentHvm, std::string(closing), remaining);
+            return ProcessHvsEntry(hvsIdx, currentHvm, closing, remaining);
         }
         break;
     }
@@ -745,7 +745,7 @@ std::int16_t HvsStore<V>::HvsScriptLoad([[maybe_unused]] QWidget* owner, const s
             if (traceMe) log.TraceLog(5, 0, "load  4 Len(strWholeFile)=" + std::to_string(remaining.size()));
             const std::string_view raw = GetNextLineFromString(remaining);
             if (traceMe) log.TraceLog(5, 0, "load  GetNextLineFromString => [" + MaskSecrets(raw) + "]");
-            const std::string line(TrimBlanks(raw));
+            const std::string_view line = TrimBlanks(raw);
             if (traceMe) log.TraceLog(5, 0, "load  ProcessHvsEntry call [" + MaskSecrets(line) + "]");
             if (ProcessHvsEntry(idx, currentHvm, line, remaining) < 0) {
                 // The module pool ran out: no error was raised.
@@ -786,7 +786,7 @@ std::int16_t HvsStore<V>::HvsScriptLoad([[maybe_unused]] QWidget* owner, const s
 }
 
 #define HV_LOADER_MEMBERS(V)                                                                                           \
-    template std::int16_t HvsStore<V>::ProcessHvsEntry(std::int16_t, std::int16_t&, const std::string&,                \
+    template std::int16_t HvsStore<V>::ProcessHvsEntry(std::int16_t, std::int16_t&, std::string_view,                  \
                                                        std::string_view&);                                             \
     template void HvsStore<V>::ReleaseScript(std::int16_t);                                                            \
     template void HvsStore<V>::HvsScriptFree(std::int16_t);                                                            \

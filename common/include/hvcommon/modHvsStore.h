@@ -207,7 +207,7 @@ public:
     // Applies one trimmed line to the script; takes further lines off the
     // remaining text for continued values and blocks. 0, or -1 when a section
     // line finds no free module record.
-    std::int16_t ProcessHvsEntry(std::int16_t hvsIdx, std::int16_t& currentHvm, const std::string& line,
+    std::int16_t ProcessHvsEntry(std::int16_t hvsIdx, std::int16_t& currentHvm, std::string_view line,
                                  std::string_view& remaining);
     // Returns a script and its modules to the pools unless lines use it.
     void HvsScriptFree(std::int16_t hvsIdx);
