@@ -4,6 +4,7 @@
 
 #include <hvcommon/HvClock.h>
 #include <hvcommon/HvPaths.h>
+#include <hvcommon/HvTraceSink.h>
 #include <hvcommon/HvsText.h>
 #include <hvcommon/HvsValues.h>
 #include <hvcommon/Prompts.h>
@@ -578,7 +579,9 @@ std::int16_t HvsStore<V>::ProcessHvsEntry(std::int16_t hvsIdx, std::int16_t& cur
                 d = 0;
             }
             module().dTimeSwitch_DateStart = d;
-        } catch (const std::exception&) {}
+        } catch (const std::exception& e) {
+            TraceToSink("ProcessHvsEntry [" + MaskSecrets(line) + "] ignored: " + e.what());
+        }
         break;
     case Rule::DateEnd:
         step(row, [&] {
@@ -670,7 +673,8 @@ std::int16_t HvsStore<V>::HvsScriptLoad([[maybe_unused]] QWidget* owner, const s
             log.TraceLog(2, 0, "load  cannot load script [" + path + "]");
             return -1;
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        TraceToSink("HvsScriptLoad [" + path + "] cannot use the path: " + e.what());
         return -1;
     }
 

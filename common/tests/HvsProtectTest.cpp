@@ -3,6 +3,9 @@
 
 #include <hvcommon/HvDialogs.h>
 #include <hvcommon/HvPaths.h>
+#include <hvwin/SafeSave.h>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -225,6 +228,22 @@ TEST(HvsProtect, SaveReplacesTheOldFileWhole) {
         ++files;
     }
     EXPECT_EQ(files, 2);
+}
+
+TEST(HvsProtect, SaveKeepsTheOldFilesPermissionsAndGivesANewFileTheMaskedDefault) {
+    ProtectFixture f;
+    std::int16_t idx = f.Saveable(kBody);
+    ASSERT_TRUE(f.store->SaveProtectedScript(idx, "pw"));
+    struct stat st {};
+    ASSERT_EQ(::stat(f.SavedPath().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0666u & ~static_cast<unsigned>(hvwin::CurrentUmask()));
+    ASSERT_EQ(::chmod(f.SavedPath().c_str(), 0640), 0);
+    ASSERT_TRUE(f.store->SaveProtectedScript(idx, "pw2"));
+    ASSERT_EQ(::stat(f.SavedPath().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_NE(
+        hvcommon::DecipherText(ReadBytes(f.SavedPath()), hvcommon::kDefaultProtectedScriptKey).find("Password=PW2\r\n"),
+        std::string::npos);
 }
 
 TEST(HvsProtect, FailedSaveIsReportedAndLeavesNoTemporaryFile) {

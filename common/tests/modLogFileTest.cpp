@@ -142,6 +142,8 @@ struct CrashCase {
     bool linesKept;
 };
 
+void PrintTo(const CrashCase& c, std::ostream* os) { *os << c.how; }
+
 class LogCrashTest : public ::testing::TestWithParam<CrashCase> {};
 
 TEST_P(LogCrashTest, LinesWrittenBeforeTheEndAreInTheFile) {
