@@ -98,7 +98,8 @@ bool LocalListener::Listen(const std::string& path, std::string* error, int back
         const int e = errno;
         ::close(probe);
         if (rc == 0) return Fail(error, "another program already serves " + path);
-        if (e != ECONNREFUSED && e != ENOENT) return Fail(error, "cannot tell whether " + path + " is served: " + Errno(e));
+        if (e != ECONNREFUSED && e != ENOENT)
+            return Fail(error, "cannot tell whether " + path + " is served: " + Errno(e));
         if (e == ECONNREFUSED && ::unlink(path.c_str()) != 0 && errno != ENOENT)
             return Fail(error, "cannot remove the old socket " + path + ": " + Errno(errno));
     }

@@ -155,9 +155,12 @@ TEST(LocalSocketNames, PlainFileNames) {
         bool plain;
     };
     const std::vector<Case> cases = {
-        {"hvboard.sock", true},     {"CommandLink.sock", true},  {"..x", true},    {"", false},
-        {".", false},               {"..", false},               {"a/b", false},   {"../data/Config.xml", false},
-        {"..\\HV.INI", false},      {"/tmp/x.sock", false},      {"a\tb", false},  {"x\x7f", false},
+        {"hvboard.sock", true}, {"CommandLink.sock", true},
+        {"..x", true},          {"", false},
+        {".", false},           {"..", false},
+        {"a/b", false},         {"../data/Config.xml", false},
+        {"..\\HV.INI", false},  {"/tmp/x.sock", false},
+        {"a\tb", false},        {"x\x7f", false},
     };
     for (const Case& c : cases) EXPECT_EQ(hvbase::IsPlainFileName(c.name), c.plain) << c.name;
 }
