@@ -6,6 +6,7 @@
 
 #include "Text.h"
 #include <vbrt/Convert.h>
+#include <vbrt/Dates.h>
 
 namespace vbscript {
 
@@ -151,12 +152,13 @@ double ToDate(const Variant& v) {
     case vbString: {
         double d;
         if (text::ParseDate(v.str(), d)) return d;
-        if (text::ParseNumber(v.str(), d)) return d;
-        Raise(13);
+        if (!text::ParseNumber(v.str(), d)) Raise(13);
+        if (!vbrt::isValidDate(d)) Raise(6);
+        return d;
     }
     default: {
         double d = ToDouble(v);
-        if (!(d >= -657434.0 && d < 2958466.0)) Raise(6);
+        if (!vbrt::isValidDate(d)) Raise(6);
         return d;
     }
     }
@@ -259,7 +261,7 @@ int64_t IntOf(const Variant& v) {
 }
 
 Variant DateResult(double d) {
-    if (!(d >= -657434.0 && d < 2958466.0)) Raise(6);
+    if (!vbrt::isValidDate(d)) Raise(6);
     return Variant::Date(d);
 }
 

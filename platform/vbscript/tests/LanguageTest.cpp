@@ -278,6 +278,21 @@ const Case kBuiltins[] = {
     {"RndRepeatsWithSeed",
      "Rnd -1\nRandomize 5\na = Rnd\nRnd -1\nRandomize 5\nb = Rnd\nOut.Echo a = b, a >= 0 And a < 1", "True True\n"},
     {"ArrayBounds", "a = Array(1, 2, 3)\nOut.Echo LBound(a), UBound(a), UBound(Array())", "0 2 -1\n"},
+    // 1 January 100 at any time of day is a date for every date function.
+    {"FirstDayAtNoon",
+     "d = CDate(\"1/1/100 12:00 PM\")\nOut.Echo d, CStr(d), Year(d), Month(d), Day(d), Hour(d), IsDate(d), "
+     "IsDate(CStr(d))\nOut.Echo DateValue(d), TimeValue(d), DateAdd(\"h\", 12, #1/1/100#) = d, d = "
+     "#1/1/100 12:00:00 PM#, FormatDateTime(d, vbLongDate)",
+     "1/1/100 12:00:00 PM 1/1/100 12:00:00 PM 100 1 1 12 True True\n1/1/100 12:00:00 PM True True Friday, January 01, "
+     "100\n"},
+    {"FirstDayFromNumbers", "Out.Echo CDate(-657434.5), CDate(-657434.75) + 0, DateSerial(100, 1, 1)",
+     "1/1/100 12:00:00 PM 1/1/100 6:00:00 PM 1/1/100\n"},
+    {"LastMomentRoundsWithinTheLastDay", "Out.Echo CDate(2958465.9999999), Year(CDate(2958465.9999999))",
+     "12/31/9999 11:59:59 PM 9999\n"},
+    {"DayBeforeTheFirstIsNoDate",
+     "On Error Resume Next\nx = CDate(-657435)\nOut.Echo Err.Number\nErr.Clear\nx = #1/1/100# - 1\nOut.Echo "
+     "Err.Number\nErr.Clear\nx = Year(2958466)\nOut.Echo Err.Number, IsDate(\"12/31/0099\")",
+     "6\n6\n6 False\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Builtins, Language, ::testing::ValuesIn(kBuiltins),
                          [](const auto& i) { return std::string(i.param.name); });
