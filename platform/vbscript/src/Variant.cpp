@@ -21,7 +21,8 @@ void Array::Release() {
 }
 
 size_t Array::Offset(const std::vector<int32_t>& idx) const {
-    if (idx.size() != count.size()) Raise(9);
+    // An array without dimensions (Dim a(), Erase) has no element to name.
+    if (idx.size() != count.size() || data.empty()) Raise(9);
     size_t off = 0, mul = 1;
     for (size_t d = 0; d < idx.size(); ++d) {
         int64_t i = static_cast<int64_t>(idx[d]) - lbound[d];
