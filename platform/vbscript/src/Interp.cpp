@@ -16,7 +16,7 @@ namespace {
 constexpr int kMaxDepth = 400;
 
 // The lowest address of this thread's stack and how much of it to keep free
-// at a procedure call or an Execute/Eval (a quarter, at most 2 MB): room for
+// at a procedure call or an Execute/Eval (half of it, at most 2 MB): room for
 // the deepest statements and expressions the parser lets one text hold, and
 // for the built-ins they call. low is 0 when unknown (no check then).
 struct StackBounds {
@@ -33,7 +33,7 @@ const StackBounds& ThisThreadsStack() {
         size_t size = 0;
         if (pthread_attr_getstack(&attr, &addr, &size) == 0 && size > 0) {
             b.low = reinterpret_cast<uintptr_t>(addr);
-            b.reserve = std::min<uintptr_t>(size / 4, 2u << 20);
+            b.reserve = std::min<uintptr_t>(size / 2, 2u << 20);
         }
         pthread_attr_destroy(&attr);
         return b;
