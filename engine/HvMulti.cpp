@@ -33,7 +33,7 @@ void OnSignal(int) {
 // Runs the engine on the application object; returns the exit code.
 int RunEngine(QApplication& app, const std::string& commandLine) {
     // The library outlives the engine: the control's code lives in it.
-    zkTelLibrary library(zkTelLibrary::BesideProgram());
+    engine::zkTelLibrary library(engine::zkTelLibrary::BesideProgram());
     std::unique_ptr<zktel::DzkTel> control = library.Create();
     HvEngine engine(std::move(control), std::make_unique<hvtts::ReduVoda>(), library.Status());
     engine.commandLine = commandLine;

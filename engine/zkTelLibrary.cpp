@@ -5,6 +5,8 @@
 #include <hvcommon/HvPaths.h>
 #include <zktel/DzkTel.h>
 
+namespace engine {
+
 namespace {
 
 std::string LastLoaderError() {
@@ -43,3 +45,5 @@ std::unique_ptr<zktel::DzkTel> zkTelLibrary::Create() {
     status_ = control ? "" : "the control library has no control to give (" + path_ + ")";
     return control;
 }
+
+} // namespace engine

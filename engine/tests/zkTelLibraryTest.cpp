@@ -19,14 +19,14 @@ TEST(zkTelLibrary, SaysWhyThereIsNoControl) {
         {"a library without the factory", "libm.so.6", "the control library has no zkTelCreate: "},
     };
     for (const auto& c : cases) {
-        zkTelLibrary library(c.path);
+        engine::zkTelLibrary library(c.path);
         EXPECT_EQ(library.Create(), nullptr) << c.what;
         EXPECT_EQ(library.Status().rfind(c.statusStart, 0), 0u) << c.what << ": " << library.Status();
     }
 }
 
 TEST(zkTelLibrary, IsLookedForBesideTheProgram) {
-    const std::string path = zkTelLibrary::BesideProgram();
+    const std::string path = engine::zkTelLibrary::BesideProgram();
     ASSERT_GT(path.size(), std::string("/libzkTel.so").size());
     EXPECT_EQ(path.substr(path.size() - 12), "/libzkTel.so");
     EXPECT_EQ(path[0], '/');

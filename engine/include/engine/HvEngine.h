@@ -51,9 +51,9 @@ public:
     hvcommon::ScriptStore scripts;
 
     // Tables; a record is made when it is first reached.
-    RecordTable<LineState, kMaxLineId + 1> lineState; // 0..2000
-    RecordTable<IvrDevState, kMaxIvrDevices> ivrDevState; // 0..499
-    RecordTable<ChannelConfig, kMaxChannelConfigs> channelConfig; // 0..299
+    engine::RecordTable<LineState, kMaxLineId + 1> lineState; // 0..2000
+    engine::RecordTable<IvrDevState, kMaxIvrDevices> ivrDevState; // 0..499
+    engine::RecordTable<ChannelConfig, kMaxChannelConfigs> channelConfig; // 0..299
     std::int16_t iLineDevicesControlled = 0;
     std::int16_t iChannelConfigCount = 0;
     std::int16_t iLineIdLowest = -1;

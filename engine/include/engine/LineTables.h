@@ -23,6 +23,8 @@ constexpr int kGosubSlots = 101; // GosubFrame 0..100
 // A table of records with the indexes 0 to Count - 1. operator[] makes the
 // record when it is first reached; an index outside the range raises error 9
 // (Subscript out of range), as a fixed array does.
+namespace engine {
+
 template <typename Record, int Count>
 class RecordTable {
 public:
@@ -54,6 +56,8 @@ private:
     }
     std::vector<std::unique_ptr<Record>> slots_;
 };
+
+} // namespace engine
 
 struct GosubFrame {
     std::int16_t iCallingHvsIdx = 0;

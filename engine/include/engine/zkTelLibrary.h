@@ -10,6 +10,8 @@ namespace zktel {
 class DzkTel;
 }
 
+namespace engine {
+
 class zkTelLibrary {
 public:
     // Loads the library at a file-system path; a library that cannot be
@@ -33,3 +35,5 @@ private:
     void* handle_ = nullptr;
     std::string status_;
 };
+
+} // namespace engine
