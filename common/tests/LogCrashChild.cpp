@@ -13,6 +13,7 @@
 #include <exception>
 #include <string>
 
+#include <sys/mman.h>
 #include <sys/resource.h>
 
 namespace {
@@ -31,7 +32,14 @@ int main(int argc, char** argv) {
     const std::string how = argv[2];
     const int lines = std::atoi(argv[3]);
     for (int i = 1; i <= lines; ++i) log.TraceLog(1, 7, "line " + std::to_string(i) + " of " + how);
-    if (how == "segv") *reinterpret_cast<volatile int*>(g_nowhere) = 1;
+    if (how == "segv") {
+        // A store into a page that may not be written: a real fault, which no
+        // sanitizer check stops before it happens.
+        void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (page == MAP_FAILED) return 65;
+        g_nowhere = reinterpret_cast<std::uintptr_t>(page);
+        *reinterpret_cast<volatile int*>(g_nowhere) = 1;
+    }
     if (how == "abort") std::abort();
     if (how == "terminate") std::terminate();
     if (how == "exit") std::exit(3);
