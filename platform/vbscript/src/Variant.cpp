@@ -43,6 +43,78 @@ Array& Variant::mutableArray() {
     return *n_.a;
 }
 
+// ---------------------------------------------------------------- text
+
+namespace {
+
+// Freed string blocks of this thread, reused by the next texts it makes.
+struct StrPool {
+    static constexpr size_t kKeep = 256;
+    static constexpr size_t kLargest = 256; // blocks holding more are freed
+    StrBlock* items[kKeep];
+    size_t n = 0;
+    ~StrPool() {
+        while (n > 0) delete items[--n];
+        alive = false;
+    }
+    static thread_local bool alive;
+};
+thread_local bool StrPool::alive = true;
+thread_local StrPool strPool;
+
+StrBlock* Reuse() {
+    if (StrPool::alive && strPool.n > 0) {
+        StrBlock* b = strPool.items[--strPool.n];
+        b->refs = 1;
+        return b;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+StrBlock* StrBlock::Make(std::string&& s) {
+    if (StrBlock* b = Reuse()) {
+        if (s.size() <= b->s.capacity())
+            b->s.assign(s.data(), s.size());
+        else
+            b->s = std::move(s);
+        return b;
+    }
+    return new StrBlock{std::move(s)};
+}
+
+StrBlock* StrBlock::Make(std::string_view s) {
+    if (StrBlock* b = Reuse()) {
+        b->s.assign(s.data(), s.size());
+        return b;
+    }
+    return new StrBlock{std::string(s)};
+}
+
+void StrBlock::Recycle(StrBlock* b) {
+    if (StrPool::alive && strPool.n < StrPool::kKeep && b->s.capacity() <= StrPool::kLargest) {
+        b->s.clear();
+        strPool.items[strPool.n++] = b;
+        return;
+    }
+    delete b;
+}
+
+const std::string& Variant::EmptyText() {
+    static const std::string empty;
+    return empty;
+}
+
+std::string& Variant::mutableStr() {
+    if (n_.s->refs > 1) {
+        StrBlock* copy = StrBlock::Make(std::string_view(n_.s->s));
+        n_.s->Release();
+        n_.s = copy;
+    }
+    return n_.s->s;
+}
+
 bool Variant::IsNumericType() const {
     switch (t_) {
     case vbEmpty:

@@ -212,41 +212,44 @@ struct Array {
     int refs = 0;
 };
 
+// The text of a string variant: shared between copies and unshared before a
+// write (mutableStr). Blocks are kept for reuse by the thread that frees them,
+// so that making a short text in a loop does not allocate.
+struct StrBlock {
+    std::string s;
+    int refs = 1;
+    static StrBlock* Make(std::string&& s);
+    static StrBlock* Make(std::string_view s);
+    void Release() {
+        if (--refs == 0) Recycle(this);
+    }
+    static void Recycle(StrBlock* b);
+};
+
 class Variant {
 public:
     Variant() { n_.cy = 0; }
     Variant(const Variant& o) : t_(o.t_), n_(o.n_) {
-        if (Heavy(t_)) CopyHeavy(o);
+        if (Heavy(t_)) AddRefHeavy();
     }
-    Variant(Variant&& o) noexcept : t_(o.t_), n_(o.n_) {
-        if (Heavy(t_)) {
-            if (t_ == vbString) s_ = std::move(o.s_);
-            o.t_ = vbEmpty;
-        }
-    }
+    Variant(Variant&& o) noexcept : t_(o.t_), n_(o.n_) { o.t_ = vbEmpty; }
     Variant& operator=(const Variant& o) {
-        if (!Heavy(t_) && !Heavy(o.t_)) {
-            t_ = o.t_;
-            n_ = o.n_;
-            return *this;
-        }
-        if (this != &o) {
-            Variant tmp(o);
-            *this = std::move(tmp);
-        }
+        if (Heavy(o.t_)) o.AddRefHeavy();
+        if (Heavy(t_)) DropHeavy();
+        t_ = o.t_;
+        n_ = o.n_;
         return *this;
     }
     Variant& operator=(Variant&& o) noexcept {
         if (this == &o) return *this;
-        if (t_ == vbObject || t_ == vbArray) DropHeavy();
+        if (Heavy(t_)) DropHeavy();
         t_ = o.t_;
         n_ = o.n_;
-        if (t_ == vbString) s_ = std::move(o.s_);
-        if (Heavy(t_)) o.t_ = vbEmpty;
+        o.t_ = vbEmpty;
         return *this;
     }
     ~Variant() {
-        if (t_ == vbObject || t_ == vbArray) DropHeavy();
+        if (Heavy(t_)) DropHeavy();
     }
 
     static Variant Null() {
@@ -309,12 +312,20 @@ public:
         v.n_.l = x;
         return v;
     }
-    static Variant String(std::string s) {
+    static Variant String(std::string&& s) {
         Variant v;
+        v.n_.s = StrBlock::Make(std::move(s));
         v.t_ = vbString;
-        v.s_ = std::move(s);
         return v;
     }
+    static Variant String(const std::string& s) { return String(std::string_view(s)); }
+    static Variant String(std::string_view s) {
+        Variant v;
+        v.n_.s = StrBlock::Make(s);
+        v.t_ = vbString;
+        return v;
+    }
+    static Variant String(const char* s) { return String(std::string_view(s)); }
     static Variant Obj(Ref<Object> o) {
         Variant v;
         v.t_ = vbObject;
@@ -351,8 +362,10 @@ public:
     int64_t currencyScaled() const { return n_.cy; }
     bool boolValue() const { return n_.b; }
     uint8_t byteValue() const { return n_.by; }
-    const std::string& str() const { return s_; }
-    std::string& mutableStr() { return s_; }
+    // The text of a string variant; an empty text for any other.
+    const std::string& str() const { return t_ == vbString ? n_.s->s : EmptyText(); }
+    // The text for writing (a string variant only): unshared first.
+    std::string& mutableStr();
     Object* object() const { return t_ == vbObject ? n_.o : nullptr; }
     Ref<Object> objectRef() const { return Ref<Object>(object()); }
     Array* array() const { return t_ == vbArray ? n_.a : nullptr; }
@@ -362,25 +375,25 @@ public:
     void Clear() { *this = Variant(); }
 
 private:
+    static const std::string& EmptyText();
     static bool Heavy(VarType t) { return t == vbString || t == vbObject || t == vbArray; }
-    void CopyHeavy(const Variant& o) {
+    void AddRefHeavy() const {
         if (t_ == vbString)
-            s_ = o.s_;
-        else if (t_ == vbObject && n_.o)
-            n_.o->AddRef();
-        else if (t_ == vbArray)
+            ++n_.s->refs;
+        else if (t_ == vbObject) {
+            if (n_.o) n_.o->AddRef();
+        } else
             n_.a->AddRef();
     }
     void DropHeavy() {
-        if (t_ == vbObject) {
-            Object* o = n_.o;
-            t_ = vbEmpty;
-            if (o) o->Release();
-        } else {
-            Array* a = n_.a;
-            t_ = vbEmpty;
-            a->Release();
-        }
+        VarType t = t_;
+        t_ = vbEmpty;
+        if (t == vbString)
+            n_.s->Release();
+        else if (t == vbObject) {
+            if (n_.o) n_.o->Release();
+        } else
+            n_.a->Release();
     }
 
     VarType t_ = vbEmpty;
@@ -394,8 +407,8 @@ private:
         uint8_t by;
         Object* o;
         Array* a;
+        StrBlock* s;
     } n_;
-    std::string s_;
 };
 
 // ---- conversions (raise 13 Type mismatch, 6 Overflow, 94 Invalid use of Null)
