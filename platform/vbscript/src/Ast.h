@@ -72,6 +72,7 @@ struct ParenExpr : Expr {
     ParenExpr() { kind = ExprKind::Paren; }
     ExprP inner;
     Variant Eval(Interp& in) override { return inner->Eval(in); }
+    const Variant& EvalRef(Interp& in, Variant& tmp) override { return inner->EvalRef(in, tmp); }
 };
 
 enum class NameKind {
@@ -137,6 +138,7 @@ struct BinaryExpr : Expr {
     BinOp op;
     ExprP l, r;
     Variant Eval(Interp& in) override;
+    const Variant& EvalRef(Interp& in, Variant& tmp) override;
 };
 
 struct IsExpr : Expr {

@@ -19,12 +19,16 @@ namespace {
 bool Has(ArgList& a, size_t i) { return i < a.size() && a[i]->type() != vbError; }
 
 // The value of argument i with objects replaced by their default value.
-const Variant& V(ArgList& a, size_t i) {
+Variant& ScalarSlot(size_t i) {
     static thread_local Variant tmp[8];
+    return tmp[i];
+}
+inline const Variant& V(ArgList& a, size_t i) {
     const Variant& v = *a[i];
     if (!v.IsObject() || i >= 8) return v;
-    tmp[i] = ScalarOf(v);
-    return tmp[i];
+    Variant& t = ScalarSlot(i);
+    t = ScalarOf(v);
+    return t;
 }
 
 std::string Str(ArgList& a, size_t i) { return ToString(V(a, i)); }

@@ -14,6 +14,7 @@ namespace vbscript {
 namespace {
 
 constexpr int kMaxDepth = 400;
+constexpr size_t kFastArgs = 6;
 
 // The lowest address of this thread's stack and how much of it to keep free
 // at a procedure call or an Execute/Eval (half of it, at most 2 MB): room for
@@ -445,12 +446,9 @@ Variant Interp::CallProc(Proc* p, ClassInstance* me, ArgList& args) {
     return {};
 }
 
-NameKind Interp::Resolve(IdentExpr& id) {
+NameKind Interp::ResolveSlow(IdentExpr& id) {
     Frame* fr = frame;
-    if (id.slot >= 0 && fr->proc == id.owner && fr->proc) return NameKind::Local;
     const ClassDef* cls = fr->me ? fr->me->def : nullptr;
-    if (fr->implicit.empty() && id.cacheEpoch == epoch && id.cacheClass == cls && id.cacheFrameProc == fr->proc)
-        return id.cacheKind;
     if (fr->proc) {
         auto it = fr->proc->slotOf.find(id.lower);
         if (it != fr->proc->slotOf.end()) {
@@ -625,9 +623,18 @@ Variant MemberExpr::Eval(Interp& in) {
 }
 
 Variant CallExpr::Eval(Interp& in) {
-    ArgHold hold;
     if (auto* id = AsIdent(target.get())) {
         NameKind k = in.Resolve(*id);
+        if (k == NameKind::Builtin && args.size() <= kFastArgs) {
+            // Built-ins read their arguments and never write through them:
+            // values are passed where they are, without copies.
+            Variant temps[kFastArgs];
+            ArgList ptrs;
+            for (size_t i = 0; i < args.size(); ++i)
+                ptrs.push_back(const_cast<Variant*>(&args[i]->EvalRef(in, temps[i])));
+            return in.CallBuiltin(id->cacheBuiltin, ptrs);
+        }
+        ArgHold hold;
         switch (k) {
         case NameKind::Local:
             if (id->isResult && !args.empty()) break;
@@ -652,6 +659,7 @@ Variant CallExpr::Eval(Interp& in) {
         in.BuildArgs(args, hold);
         return in.CallProc(in.frame->proc, in.frame->me, hold.ptrs);
     }
+    ArgHold hold;
     if (auto* m = AsMember(target.get())) {
         Variant o = m->obj ? m->obj->Eval(in) : in.WithObject();
         Object* p = ObjectOf(o);
@@ -754,6 +762,14 @@ Variant BinaryExpr::Eval(Interp& in) {
     const Variant& a = PlainOperand(in, *r) ? l->EvalRef(in, ta) : (ta = l->Eval(in), ta);
     const Variant& b = r->EvalRef(in, tb);
     return ApplyBinary(op, a, b);
+}
+
+const Variant& BinaryExpr::EvalRef(Interp& in, Variant& tmp) {
+    Variant ta, tb;
+    const Variant& a = PlainOperand(in, *r) ? l->EvalRef(in, ta) : (ta = l->Eval(in), ta);
+    const Variant& b = r->EvalRef(in, tb);
+    tmp = ApplyBinary(op, a, b);
+    return tmp;
 }
 
 Variant ChainExpr::Eval(Interp& in) {

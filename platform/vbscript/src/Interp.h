@@ -104,7 +104,17 @@ public:
 
     Flow ExecBlock(const Block& b);
     Variant CallProc(Proc* p, ClassInstance* me, ArgList& args);
-    NameKind Resolve(IdentExpr& id);
+    // What a name means here: a procedure's own slot, or the cached meaning
+    // while no declaration changed the scope.
+    NameKind Resolve(IdentExpr& id) {
+        Frame* fr = frame;
+        if (id.slot >= 0 && fr->proc == id.owner && fr->proc) return NameKind::Local;
+        if (id.cacheEpoch == epoch && id.cacheFrameProc == fr->proc && fr->implicit.empty() &&
+            id.cacheClass == (fr->me ? fr->me->def : nullptr))
+            return id.cacheKind;
+        return ResolveSlow(id);
+    }
+    NameKind ResolveSlow(IdentExpr& id);
     // After Resolve: the variable of a variable-like name.
     Variant* VarOf(IdentExpr& id);
     Variant* CreateVar(IdentExpr& id);

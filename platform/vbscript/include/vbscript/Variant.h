@@ -3,6 +3,8 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cstdint>
 #include <exception>
 #include <initializer_list>
@@ -226,6 +228,10 @@ struct StrBlock {
     static void Recycle(StrBlock* b);
 };
 
+// The numbers share one word, written whole (little-endian: the narrow
+// members are its low bytes).
+static_assert(std::endian::native == std::endian::little);
+
 class Variant {
 public:
     Variant() { n_.cy = 0; }
@@ -233,14 +239,14 @@ public:
         if (Heavy(t_)) AddRefHeavy();
     }
     Variant(Variant&& o) noexcept : t_(o.t_), n_(o.n_) { o.t_ = vbEmpty; }
-    Variant& operator=(const Variant& o) {
+    [[gnu::always_inline]] Variant& operator=(const Variant& o) {
         if (Heavy(o.t_)) o.AddRefHeavy();
         if (Heavy(t_)) DropHeavy();
         t_ = o.t_;
         n_ = o.n_;
         return *this;
     }
-    Variant& operator=(Variant&& o) noexcept {
+    [[gnu::always_inline]] Variant& operator=(Variant&& o) noexcept {
         if (this == &o) return *this;
         if (Heavy(t_)) DropHeavy();
         t_ = o.t_;
@@ -260,19 +266,21 @@ public:
     static Variant Integer(int16_t x) {
         Variant v;
         v.t_ = vbInteger;
-        v.n_.i = x;
+        v.n_.cy = x; // the whole word at once: a later 8-byte read of it forwards
         return v;
     }
     static Variant Long(int32_t x) {
         Variant v;
         v.t_ = vbLong;
-        v.n_.l = x;
+        v.n_.cy = x;
         return v;
     }
     static Variant Single(float x) {
         Variant v;
         v.t_ = vbSingle;
-        v.n_.f = x;
+        uint32_t bits;
+        std::memcpy(&bits, &x, sizeof bits);
+        v.n_.cy = bits;
         return v;
     }
     static Variant Double(double x) {
@@ -297,19 +305,19 @@ public:
     static Variant Bool(bool x) {
         Variant v;
         v.t_ = vbBoolean;
-        v.n_.b = x;
+        v.n_.cy = x ? 1 : 0;
         return v;
     }
     static Variant Byte(uint8_t x) {
         Variant v;
         v.t_ = vbByte;
-        v.n_.by = x;
+        v.n_.cy = x;
         return v;
     }
     static Variant Error(int32_t x) {
         Variant v;
         v.t_ = vbError;
-        v.n_.l = x;
+        v.n_.cy = x;
         return v;
     }
     static Variant String(std::string&& s) {
