@@ -137,11 +137,12 @@ Variant fMid(Interp&, ArgList& a) {
     if (a[0]->IsNull()) return Variant::Null();
     std::string buf;
     int32_t start = Lng(a, 1);
-    if (Has(a, 2)) {
-        int32_t len = Lng(a, 2);
-        return S(vbrt::Mid(View(a, 0, buf), start, len));
-    }
-    return S(vbrt::Mid(View(a, 0, buf), start));
+    int32_t len = Has(a, 2) ? Lng(a, 2) : INT32_MAX;
+    if (start < 1 || len < 0) Raise(5);
+    // The part is copied once, straight into the result.
+    std::string_view s = View(a, 0, buf);
+    size_t from = static_cast<size_t>(start) - 1;
+    return Variant::String(from >= s.size() ? std::string_view() : s.substr(from, static_cast<size_t>(len)));
 }
 Variant fInStr(Interp&, ArgList& a) {
     // InStr([start,] s1, s2[, compare])

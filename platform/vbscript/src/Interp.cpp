@@ -694,7 +694,7 @@ namespace {
 inline bool IntLike(VarType t) { return t == vbInteger || t == vbLong; }
 inline int64_t IntValue(const Variant& v) { return v.type() == vbInteger ? v.integerValue() : v.longValue(); }
 // Integer when both operands were Integer and it fits, else Long, else Double.
-inline Variant IntOrLong(int64_t r, bool small) {
+[[gnu::always_inline]] inline Variant IntOrLong(int64_t r, bool small) {
     if (small && r >= -32768 && r <= 32767) return Variant::Integer(static_cast<int16_t>(r));
     if (r >= INT32_MIN && r <= INT32_MAX) return Variant::Long(static_cast<int32_t>(r));
     return Variant::Double(static_cast<double>(r));

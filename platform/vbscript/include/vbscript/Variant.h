@@ -142,14 +142,12 @@ public:
         n_ = 0;
         heap_.clear();
     }
-    void push_back(Variant* p) {
+    [[gnu::always_inline]] void push_back(Variant* p) {
         if (n_ < kInline) {
             in_[n_++] = p;
             return;
         }
-        if (n_ == kInline) heap_.assign(in_, in_ + kInline);
-        heap_.push_back(p);
-        ++n_;
+        PushMore(p);
     }
     void resize(size_t n) {
         while (n_ < n) push_back(nullptr);
@@ -163,6 +161,11 @@ public:
     Variant* const* end() const { return begin() + n_; }
 
 private:
+    void PushMore(Variant* p) {
+        if (n_ == kInline) heap_.assign(in_, in_ + kInline);
+        heap_.push_back(p);
+        ++n_;
+    }
     static constexpr size_t kInline = 6;
     Variant* in_[kInline] = {};
     size_t n_ = 0;
