@@ -282,6 +282,10 @@ struct DoStmt : Stmt {
     Flow Exec(Interp& in) override;
 };
 
+struct NopStmt : Stmt {
+    Flow Exec(Interp&) override { return Flow::Normal; }
+};
+
 struct ExitStmt : Stmt {
     Flow kind = Flow::ExitProc;
     Flow Exec(Interp&) override { return kind; }
@@ -353,6 +357,11 @@ struct Unit {
     std::vector<std::unique_ptr<ClassDef>> classes;
     Block main;
     bool optionExplicit = false;
+    // Declarations at global scope, wherever they stand: declared before the
+    // code runs (arrays with literal bounds made, constants with literal
+    // values set), as the language hoists them.
+    std::vector<DimItem*> globalDims;
+    std::vector<ConstStmt::Item*> globalConsts;
 };
 
 // Parsing (throws ScriptError with line and column).

@@ -353,6 +353,34 @@ void Interp::Load(std::unique_ptr<Unit> unit) {
     for (auto& c : unit->classes) classes_[c->lower] = c.get();
     for (auto& p : unit->procs) procs_[p->lower] = p.get();
     ++epoch;
+    if (frame == &global || !frame->proc) {
+        for (DimItem* d : unit->globalDims) {
+            if (FindGlobal(d->lower)) continue;
+            Variant& v = DeclareGlobal(d->lower).value;
+            if (!d->isArray) continue;
+            std::vector<int32_t> up;
+            bool literal = true;
+            for (auto& b : d->bounds) {
+                if (b->kind != ExprKind::Literal) {
+                    literal = false;
+                    break;
+                }
+                up.push_back(ToLong(static_cast<LiteralExpr&>(*b).value));
+            }
+            if (!literal) continue;
+            try {
+                v = Variant::MakeArray(NewArray(up, !up.empty()));
+            } catch (const ScriptError&) {
+                // Bounds out of range: the Dim statement raises it where it stands.
+            }
+        }
+        for (ConstStmt::Item* c : unit->globalConsts) {
+            if (c->value->kind != ExprKind::Literal || FindGlobal(c->lower)) continue;
+            GlobalVar& g = DeclareGlobal(c->lower);
+            g.value = static_cast<LiteralExpr&>(*c->value).value;
+            g.isConst = true;
+        }
+    }
     Unit* u = unit.get();
     bool keep = !unit->procs.empty() || !unit->classes.empty();
     std::unique_ptr<Unit> temp;
