@@ -133,6 +133,10 @@ void ErrObject::Set(const ScriptError& e) {
     number = e.number;
     description = e.description;
     source = e.source.empty() ? "VBScript runtime error" : e.source;
+    if (!e.keepHelp) {
+        helpFile.clear();
+        helpContext = 0;
+    }
     line = e.line;
     column = e.column;
 }
@@ -141,6 +145,8 @@ void ErrObject::Clear() {
     number = 0;
     description.clear();
     source.clear();
+    helpFile.clear();
+    helpContext = 0;
     line = column = 0;
 }
 
@@ -169,8 +175,20 @@ Variant ErrObject::Invoke(const MemberName& name, InvokeKind kind, ArgList& args
         }
         return Variant::String(source);
     }
-    if (n == "helpfile") return Variant::String("");
-    if (n == "helpcontext") return Variant::Long(0);
+    if (n == "helpfile") {
+        if (let) {
+            helpFile = ToString(*args.back());
+            return {};
+        }
+        return Variant::String(helpFile);
+    }
+    if (n == "helpcontext") {
+        if (let) {
+            helpContext = ToLong(*args.back());
+            return {};
+        }
+        return Variant::Long(helpContext);
+    }
     if (n == "clear") {
         Clear();
         return {};
@@ -178,11 +196,19 @@ Variant ErrObject::Invoke(const MemberName& name, InvokeKind kind, ArgList& args
     if (n == "raise") {
         if (args.empty()) Raise(450);
         int32_t num = ToLong(*args[0]);
-        std::string src =
-            args.size() > 1 && !args[1]->IsEmpty() && args[1]->type() != vbError ? ToString(*args[1]) : "";
-        std::string desc =
-            args.size() > 2 && !args[2]->IsEmpty() && args[2]->type() != vbError ? ToString(*args[2]) : "";
-        throw ScriptError(num, desc, src);
+        // An HRESULT of a run-time error stands for that error.
+        if ((static_cast<uint32_t>(num) & 0xFFFF0000u) == 0x800A0000u) num = num & 0xFFFF;
+        if (num == 0 || num > 65535) Raise(5);
+        auto given = [&](size_t i) { return args.size() > i && !args[i]->IsEmpty() && args[i]->type() != vbError; };
+        // What is not given is kept from an earlier raise that set it.
+        std::string src = given(1) ? ToString(*args[1]) : source;
+        std::string desc = given(2) ? ToString(*args[2]) : description;
+        if (given(3)) helpFile = ToString(*args[3]);
+        if (given(4)) helpContext = ToLong(*args[4]);
+        if (desc.empty() || (!given(2) && number != num && desc == ErrorText(number))) desc = ErrorText(num);
+        ScriptError e(num, desc, src);
+        e.keepHelp = true;
+        throw e;
     }
     Raise(438);
 }
@@ -861,6 +887,25 @@ void AssignValue(Variant& dst, Variant&& v, bool isSet) {
     dst = std::move(v);
 }
 
+// Mid(var, start[, length]) = text: overwrites characters of var in place,
+// as many as the text, the length and the rest of var allow.
+void MidStatement(Interp& in, CallExpr& c, const Variant& value) {
+    if (c.args.size() < 2 || c.args.size() > 3) Raise(450);
+    Variant* var = c.args[0]->Address(in, nullptr);
+    if (!var) Raise(13);
+    Variant ts, tl;
+    int32_t start = ToLong(c.args[1]->EvalRef(in, ts));
+    int32_t len = c.args.size() == 3 ? ToLong(c.args[2]->EvalRef(in, tl)) : INT32_MAX;
+    if (var->IsNull()) Raise(94);
+    std::string target = ToString(ScalarOf(*var));
+    std::string text = ToString(ScalarOf(value));
+    if (start < 1 || len < 0 || static_cast<size_t>(start) > target.size()) Raise(5);
+    size_t from = static_cast<size_t>(start) - 1;
+    size_t n = std::min({text.size(), static_cast<size_t>(len), target.size() - from});
+    target.replace(from, n, text, 0, n);
+    *var = Variant::String(std::move(target));
+}
+
 } // namespace
 
 Flow AssignStmt::Exec(Interp& in) {
@@ -904,6 +949,10 @@ Flow AssignStmt::Exec(Interp& in) {
             in.BuildArgs(c->args, hold);
             hold.ptrs.push_back(&v);
             in.frame->me->Invoke(MemberName{id->name, id->lower}, kind, hold.ptrs);
+            return Flow::Normal;
+        }
+        if (k == NameKind::Builtin && id->lower == "mid") {
+            MidStatement(in, *c, v);
             return Flow::Normal;
         }
         Variant* var = nullptr;

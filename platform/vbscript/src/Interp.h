@@ -47,7 +47,8 @@ public:
     void Set(const ScriptError& e);
     void Clear();
     int32_t number = 0;
-    std::string description, source;
+    std::string description, source, helpFile;
+    int32_t helpContext = 0;
     int line = 0, column = 0;
 };
 
@@ -93,6 +94,10 @@ public:
     void AddFunction(const std::string& name, std::function<Variant(ArgList&)> fn);
     bool HasProc(const std::string& lower) const { return procs_.count(lower) != 0; }
     Variant CallGlobalProc(const std::string& lower, ArgList& args);
+    // The same from inside running code (GetRef): the caller's frame stays.
+    Variant CallGlobalProcHere(const std::string& lower, ArgList& args) {
+        return CallProc(procs_.at(lower), nullptr, args);
+    }
 
     // Runtime services for the tree.
     Frame* frame = nullptr;

@@ -286,10 +286,14 @@ std::vector<Token> Tokenize(std::string_view s, int firstLine) {
         if ((c == '<' || c == '>' || c == '=') && i + 1 < s.size()) {
             // Also the spellings "=>", "=<" and "><" of >=, <= and <>.
             char n = s[i + 1];
-            if ((c == '<' && (n == '>' || n == '=')) || (c == '>' && n == '=')) op += n;
-            else if (c == '=' && n == '>') op = ">=";
-            else if (c == '=' && n == '<') op = "<=";
-            else if (c == '>' && n == '<') op = "<>";
+            if ((c == '<' && (n == '>' || n == '=')) || (c == '>' && n == '='))
+                op += n;
+            else if (c == '=' && n == '>')
+                op = ">=";
+            else if (c == '=' && n == '<')
+                op = "<=";
+            else if (c == '>' && n == '<')
+                op = "<>";
             len = op.size();
         }
         static const std::string kOps = "+-*/\\^&=<>(),.";

@@ -314,8 +314,7 @@ private:
             case Kw::Class: Fail(1024);
             case Kw::Property:
                 // Property is a plain name unless a procedure follows.
-                if (Peek().kind == Tok::Ident &&
-                    (Peek().kw == Kw::Get || Peek().kw == Kw::Let || Peek().kw == Kw::Set))
+                if (Peek().kind == Tok::Ident && (Peek().kw == Kw::Get || Peek().kw == Kw::Let || Peek().kw == Kw::Set))
                     Fail(1024);
                 break;
             default: break;

@@ -209,8 +209,8 @@ bool ToBool(const Variant& v) {
     switch (v.type()) {
     case vbBoolean: return v.boolValue();
     case vbString: {
-        if (text::IEquals(v.str(), "true")) return true;
-        if (text::IEquals(v.str(), "false")) return false;
+        if (text::IEquals(v.str(), "true") || text::IEquals(v.str(), "#true#")) return true;
+        if (text::IEquals(v.str(), "false") || text::IEquals(v.str(), "#false#")) return false;
         double d;
         if (!text::ParseNumber(v.str(), d)) Raise(13);
         return d != 0;
@@ -504,15 +504,16 @@ int Compare(const Variant& a0, const Variant& b0, bool textCompare) {
         if (n.IsEmpty()) return CompareText(a.IsString() ? a.str() : "", b.IsString() ? b.str() : "", textCompare);
         double d;
         if (text::ParseNumber(s.str(), d)) return sign * CompareNumbers(ToDouble(n), d);
-        if (n.type() == vbBoolean) {
-            if (text::IEquals(s.str(), n.boolValue() ? "true" : "false")) return 0;
-        }
-        return sign * -1; // a number sorts before text
+        return sign * -1; // a number sorts before text ("true" = True is False)
     }
     if (a.type() <= vbLong && b.type() <= vbLong && a.type() != vbNull && b.type() != vbNull) {
         int64_t x = a.type() == vbInteger ? a.integerValue() : a.type() == vbLong ? a.longValue() : 0;
         int64_t y = b.type() == vbInteger ? b.integerValue() : b.type() == vbLong ? b.longValue() : 0;
         return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (a.type() == vbSingle || b.type() == vbSingle) {
+        // A Single takes part at its own precision: CSng(0.1) = 0.1.
+        return CompareNumbers(static_cast<float>(ToDouble(a)), static_cast<float>(ToDouble(b)));
     }
     if (a.type() == vbCurrency && b.type() == vbCurrency) {
         return a.currencyScaled() < b.currencyScaled() ? -1 : (a.currencyScaled() > b.currencyScaled() ? 1 : 0);

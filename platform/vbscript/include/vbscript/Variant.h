@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <initializer_list>
 #include <memory>
@@ -46,6 +46,7 @@ public:
     std::string source;
     int line = 0;
     int column = 0;
+    bool keepHelp = false; // Err.Raise: the help file and context stay set
 };
 
 // The standard text for an error number ("Type mismatch" for 13 ...).
