@@ -865,6 +865,8 @@ Variant UnaryExpr::Eval(Interp& in) {
 
 Variant NewExpr::Eval(Interp& in) {
     ClassDef* d = in.FindClass(lower);
+    // The language's own RegExp, unless the script defines a class so named.
+    if (!d && lower == "regexp") return Variant::Obj(NewRegExp());
     if (!d) RaiseNamed(506, name);
     Ref<ClassInstance> inst(new ClassInstance(&in, d));
     if (d->init) {

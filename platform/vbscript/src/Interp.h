@@ -146,6 +146,9 @@ private:
     void ClearState();
 };
 
+// A new RegExp object (RegExpObject.cpp).
+Ref<Object> NewRegExp();
+
 // Array helpers shared by the statements and the built-ins.
 Ref<Array> NewArray(const std::vector<int32_t>& upper, bool fixed);
 Variant& ElementOf(Array& a, ArgList& idx, size_t count);

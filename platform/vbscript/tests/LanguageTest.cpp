@@ -474,6 +474,99 @@ const Case kMoreBuiltins[] = {
 INSTANTIATE_TEST_SUITE_P(MoreBuiltins, Language, ::testing::ValuesIn(kMoreBuiltins),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// RegExp: a pattern, a text, and the matches Execute finds with Global set
+// (value@index, sub-matches in brackets).
+struct RegexCase {
+    const char* pattern;
+    const char* text;
+    const char* matches;
+    bool ignoreCase = false;
+    bool multiline = false;
+};
+
+const RegexCase kRegexCases[] = {
+    {"a.c", "abc adc a\nc", "abc@0 adc@4"},
+    {"(\\w+)@(\\w+)\\.com", "bob@site.com, ann@web.com", "bob@site.com@0[bob|site] ann@web.com@14[ann|web]"},
+    {"^a", "ab\nac", "a@0"},
+    {"^a", "ab\nac", "a@0 a@3", false, true},
+    {"b$", "ab\nab", "b@4"},
+    {"b$", "ab\nab", "b@1 b@4", false, true},
+    {"A+", "aAa", "A@1"},
+    {"A+", "aAa", "aAa@0", true},
+    {"[^a-c]+", "abxyzcab", "xyz@2"},
+    {"[a\\-]+", "b-a-c", "-a-@1"},
+    {"\\d{2,3}", "1 12 1234", "12@2 123@5"},
+    {"a*?b", "aaab", "aaab@0"},
+    {"<.+?>", "<a><b>", "<a>@0 <b>@3"},
+    {"<.+>", "<a><b>", "<a><b>@0"},
+    {"x*", "ab", "@0 @1 @2"},
+    {"(a|ab)(c|bcd)(d*)", "abcd", "abcd@0[a|bcd|]"},
+    {"(a)|(b)", "b", "b@0[Empty|b]"},
+    {"\\bfoo\\b", "foo food foo", "foo@0 foo@9"},
+    {"\\Bo", "foo o", "o@1 o@2"},
+    {"(?:ab)+", "ababx", "abab@0"},
+    {"\\x41\\u0042\\t", "AB\t", "AB\t@0"},
+    {"\\s\\S", "a b", " b@1"},
+    {"a{,2}", "a{,2}", "a{,2}@0"},
+    {"colou?r", "color colour", "color@0 colour@6"},
+};
+
+std::string RegexMatches(const RegexCase& c) {
+    vbscript::ScriptControl sc;
+    sc.AddObject("Out", vbscript::Ref<Printer>(new Printer));
+    sc.AddCode("Function M(p, t, ic, ml)\n"
+               "Set re = New RegExp: re.Pattern = p: re.Global = True: re.IgnoreCase = ic: re.Multiline = ml\n"
+               "For Each x In re.Execute(t)\n"
+               "  If M <> \"\" Then M = M & \" \"\n"
+               "  M = M & x.Value & \"@\" & x.FirstIndex\n"
+               "  If x.Length <> Len(x.Value) Then M = M & \"!\"\n"
+               "  If x.SubMatches.Count > 0 Then\n"
+               "    s = \"\"\n"
+               "    For i = 0 To x.SubMatches.Count - 1\n"
+               "      If i > 0 Then s = s & \"|\"\n"
+               "      If IsEmpty(x.SubMatches(i)) Then s = s & \"Empty\" Else s = s & x.SubMatches(i)\n"
+               "    Next\n"
+               "    M = M & \"[\" & s & \"]\"\n"
+               "  End If\n"
+               "Next\nEnd Function");
+    Variant r = sc.Run(
+        "M",
+        {Variant::String(c.pattern), Variant::String(c.text), Variant::Bool(c.ignoreCase), Variant::Bool(c.multiline)});
+    if (sc.Error().Number) return "error " + std::to_string(sc.Error().Number);
+    return vbscript::ToString(r);
+}
+
+TEST(LanguageRegExp, ExecuteFindsTheMatchesOfEachPattern) {
+    for (const RegexCase& c : kRegexCases) EXPECT_EQ(RegexMatches(c), c.matches) << c.pattern << " on " << c.text;
+}
+
+const Case kRegExp[] = {
+    {"Test", "Set re = New RegExp: re.Pattern = \"^\\d+$\"\nOut.Echo re.Test(\"123\"), re.Test(\"12a\")",
+     "True False\n"},
+    {"ReplaceReferences",
+     "Set re = New RegExp: re.Pattern = \"(\\w+) (\\w+)\"\n"
+     "Out.Echo re.Replace(\"hello world!\", \"$2 $1 [$&] $$ <$`> <$'>\")",
+     "world hello [hello world] $ <> <!>!\n"},
+    {"ReplaceFirstOnlyUnlessGlobal",
+     "Set re = New RegExp: re.Pattern = \"o\"\nOut.Echo re.Replace(\"foo\", \"0\")\nre.Global = True\n"
+     "Out.Echo re.Replace(\"foo\", \"0\")",
+     "f0o\nf00\n"},
+    {"EmptyMatchesBetweenCharacters",
+     "Set re = New RegExp: re.Pattern = \"x*\": re.Global = True\nOut.Echo re.Replace(\"abc\", \"-\")", "-a-b-c-\n"},
+    {"MatchesCollection",
+     "Set re = New RegExp: re.Pattern = \"\\d\": re.Global = True\nSet ms = re.Execute(\"a1b2\")\n"
+     "Out.Echo ms.Count, ms(1), ms.Item(0).Value, TypeName(ms)",
+     "2 2 1 IMatchCollection2\n"},
+    {"BadPattern", "Set re = New RegExp: re.Pattern = \"(a\"\nx = re.Test(\"a\")", "error 5020 at 2:1"},
+    {"UnexpectedQuantifier", "Set re = New RegExp: re.Pattern = \"*a\"\nx = re.Test(\"a\")", "error 5018 at 2:1"},
+    {"ScriptClassNamedRegExpWins", "Class RegExp\nPublic Pattern\nEnd Class\nSet r = New RegExp\nOut.Echo TypeName(r)",
+     "RegExp\n"},
+    {"NestedQuantifiersOnLongText",
+     "Set re = New RegExp: re.Pattern = \"(x+x+)+y\"\nOut.Echo re.Test(String(100000, \"x\"))", "False\n"},
+};
+INSTANTIATE_TEST_SUITE_P(RegExp, Language, ::testing::ValuesIn(kRegExp),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 TEST(LanguageLifetime, ObjectsLeftAtTheEndAreTerminatedWhileNamedObjectsRemain) {
     vbscript::Ref<Printer> p(new Printer);
     {
