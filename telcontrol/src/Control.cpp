@@ -307,18 +307,18 @@ void Control::DispatchBoardEvent() {
     const long type = sr_getevttype(0);
     LineInfo* record = chain_.FindLineStruct(static_cast<std::int32_t>(dev), "CtEventPolling", &log_);
     if (!record) return;
-    const std::int32_t linedev = record->linedev.load();
-    PostLineEventMessage(static_cast<std::int16_t>(linedev), static_cast<std::int32_t>(dev), WM_FIRE_DIALOGICEVENT,
-                         kTdxUnknown, "TDX_UNKNOWN", static_cast<std::int32_t>(type), 0, 0, "", "", "");
+    DispatchVoiceEvent(*record, dev, type, sr_getevtdatap(0), sr_getevtlen(0));
 }
 
-void Control::LogGcError(int line, const char* operation) {
+std::string Control::LogGcError(int line, const char* operation) {
     GC_INFO info{};
     gc_ErrorInfo(&info);
-    log_.MsgLevel(1, line,
-                  Fmt("ERROR %s: gc value %i (%s), cclib %i (%s) value 0x%lx (%s) %s", operation, info.gcValue,
-                      info.gcMsg ? info.gcMsg : "", info.ccLibId, info.ccLibName ? info.ccLibName : "", info.ccValue,
-                      info.ccMsg ? info.ccMsg : "", info.additionalInfo ? info.additionalInfo : ""));
+    const std::string text =
+        Fmt("ERROR %s: gc value %i (%s), cclib %i (%s) value 0x%lx (%s) %s", operation, info.gcValue,
+            info.gcMsg ? info.gcMsg : "", info.ccLibId, info.ccLibName ? info.ccLibName : "", info.ccValue,
+            info.ccMsg ? info.ccMsg : "", info.additionalInfo ? info.additionalInfo : "");
+    log_.MsgLevel(1, line, text);
+    return text;
 }
 
 // ------------------------------------------------------- start and settings
@@ -587,10 +587,6 @@ std::string Control::RingsBeforeAnswer(std::int32_t lLineId, std::int32_t lRings
 
 // ------------------------------------------- methods this control lacks yet
 
-std::int32_t Control::LineDrop(std::int32_t, std::int32_t, std::int32_t, const std::string&, const std::string&) {
-    log_.Msg(NotAvailable("LineDrop"));
-    return -1;
-}
 std::int32_t Control::RecStopTruncate(std::int16_t, const std::string&, std::int32_t, std::int32_t) { return -1; }
 std::int32_t Control::SilenceDetectSet(std::int16_t, std::int16_t, std::int16_t) { return -1; }
 std::string Control::TsRoute(const std::string&, const std::string&, const std::string&, const std::string&,
@@ -601,11 +597,6 @@ std::string Control::TsReset(const std::string&, const std::string&, const std::
                              const std::string&) {
     return NotAvailable("TsReset");
 }
-std::string Control::LineOpenDialogic(const std::string&, const std::string&, const std::string&, const std::string&,
-                                      std::int32_t) {
-    return NotAvailable("LineOpenDialogic");
-}
-std::string Control::LineAnswer(std::int32_t, std::int32_t, const std::string&) { return NotAvailable("LineAnswer"); }
 std::string Control::PlayStop(std::int32_t, std::int32_t, std::int32_t, std::int32_t, const std::string&,
                               const std::string&) {
     return NotAvailable("PlayStop");
@@ -636,10 +627,6 @@ std::string Control::LineMakeCall(std::int32_t, std::int32_t, const std::string&
 std::string Control::Dial(std::int32_t, std::int32_t, const std::string&, const std::string&, std::int32_t,
                           std::int32_t, const std::string&, const std::string&) {
     return NotAvailable("Dial");
-}
-std::string Control::LineCloseDialogic(std::int32_t, const std::string&, const std::string&, const std::string&,
-                                       std::int32_t) {
-    return NotAvailable("LineCloseDialogic");
 }
 std::string Control::PlaySetControlKeys(std::int32_t, std::int32_t, const std::string&, const std::string&,
                                         const std::string&, const std::string&, const std::string&, const std::string&,

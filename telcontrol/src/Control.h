@@ -158,7 +158,21 @@ private:
     void StopEventThread();
     void EventThreadLoop();
     void DispatchBoardEvent();
-    void LogGcError(int line, const char* operation);
+    std::string LogGcError(int line, const char* operation);
+    // Line open and close (LineOpen.cpp).
+    std::string OpenOneLine(const std::string& dxxx, const std::string& dti, const std::string& protocol);
+    std::string OpenAnalog(LineInfo& record, const std::string& dxxx);
+    std::string OpenDigital(LineInfo& record, const std::string& dxxx, const std::string& dti,
+                            const std::string& protocol);
+    std::string RoutePass();
+    std::string SignalingPass(const std::string& protocol);
+    // Analog board events (AnalogEvents.cpp).
+    void DispatchVoiceEvent(LineInfo& record, long dev, long type, const void* data, long length);
+    void OnChannelStatus(LineInfo& record, long dev, unsigned short change, unsigned short datum);
+    void OnRing(LineInfo& record, long dev);
+    void ParseCallerId(LineInfo& record, long dev);
+    void PostDialogic(LineInfo& record, std::int32_t code, const char* name, std::int32_t p1, std::string_view s1,
+                      std::string_view s2 = "", std::string_view s3 = "");
 
     TraceLog log_;
     EventRing ring_;

@@ -61,6 +61,7 @@ struct LineInfo {
     std::atomic<std::int32_t> iInitialHookState{0};
     std::atomic<std::int32_t> iOnHookArrived{0};
     std::atomic<std::int32_t> iOutOfService{0};
+    std::atomic<std::int32_t> iRule_SendDisconnectOnLoopCurrentDrop{0};
 
     // The timer's counters, in 10 ms ticks.
     std::atomic<std::int32_t> lTimer_RingsGoAway{0};
@@ -77,6 +78,8 @@ struct LineInfo {
     std::string strName;
     std::string strDialed;
     CT_DEVINFO ctDevInfo{};
+    // Analog caller-id items as the board gives them.
+    std::string strCLIDINFO_CMPLT, strCLIDINFO_GENERAL, strCLIDINFO_CALLID, strCallerIdFrameType;
 
     std::string Dxxx() const;
     std::string Dti() const;
