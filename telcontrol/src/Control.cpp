@@ -347,6 +347,8 @@ std::string Control::InitHardware(std::int32_t, std::int32_t, std::int32_t, cons
     chain_.voiceBoards.store(voice);
     chain_.dtiBoards.store(dti);
     log_.Msg(Fmt("dlgc  Dialogic boards present: dti:%i, dxxx:%i", dti, voice));
+    // The records exist before the timer walks them (building them later is a no-op).
+    chain_.Alloc();
     int timerError = 0;
     timer_.Start(10, timerError, 1);
     if (timerError != 0) log_.Msg(Fmt("ERROR periodic timer not started, error %i", timerError));
