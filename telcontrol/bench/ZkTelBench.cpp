@@ -94,6 +94,13 @@ void BM_FarEndDigitToHostHandler(benchmark::State& state) {
     DigitHost host;
     auto control = std::make_unique<zktel::Control>();
     control->SetListener(&host);
+    // The control's own trace file goes to a folder of its own, not the current one.
+    char folder[] = "/tmp/zktel_benchXXXXXX";
+    if (!mkdtemp(folder)) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    control->LogLevels(0, std::string(folder) + "/", "", 0, "");
     control->InitHardware(0, 0, 0, "", "", "");
     std::vector<std::string> channels;
     std::vector<std::int32_t> ids;
