@@ -8,7 +8,8 @@
 #include <atomic>
 #include <thread>
 
-#include "../src/Audio.h"
+#include <hvaudio/Wav.h>
+
 #include "SimTestUtil.h"
 
 extern char** environ;
@@ -84,9 +85,9 @@ TEST(Phone, ScriptDrivesACallOverTheSocketAndFailsAMissedExpectation) {
 
     std::string prompt = home + "/hello.wav";
     {
-        voiceboard::audio::Format f;
+        hvaudio::Format f;
         std::vector<uint8_t> data = Pattern(2000);
-        std::vector<uint8_t> file = voiceboard::audio::WavHeader(f, static_cast<uint32_t>(data.size()));
+        std::vector<uint8_t> file = hvaudio::WavHeader(f, static_cast<uint32_t>(data.size()));
         file.insert(file.end(), data.begin(), data.end());
         WriteFile(prompt, file);
     }
