@@ -48,7 +48,12 @@ bool SwitchImpl::ParseTerm(DV_TPT* tpt, Term& t) {
     return tpt == nullptr;
 }
 
+// The line that hears a voice channel: its own analog line or the digital
+// line it serves when that one listens to it (the common case, found without
+// a search), else the first line that listens to it.
 static std::string FarNameOf(const SwitchImpl& s, const Voice& v) {
+    if (v.line >= 0 && s.lines_[static_cast<size_t>(v.line)].listen == v.txSlot)
+        return s.lines_[static_cast<size_t>(v.line)].name;
     for (const Line& l : s.lines_)
         if (l.listen == v.txSlot) return l.name;
     if (v.line >= 0) return s.lines_[static_cast<size_t>(v.line)].name;

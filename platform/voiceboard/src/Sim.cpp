@@ -268,6 +268,9 @@ int64_t SwitchImpl::MediaStarts() {
 
 bool SwitchImpl::RunDue(std::unique_lock<std::mutex>& lk, double until) {
     const double kNever = 1e300;
+    // A run of timers lets the calls waiting for the lock in now and then.
+    const auto kHoldAtMost = std::chrono::microseconds(200);
+    auto heldSince = std::chrono::steady_clock::now();
     bool ran = false;
     while (!stopping_) {
         bool media = MediaActive();
@@ -284,9 +287,16 @@ bool SwitchImpl::RunDue(std::unique_lock<std::mutex>& lk, double until) {
             timers_.pop();
             if (cfg_.manualTime && t.t > simNow_.load()) simNow_ = t.t;
             t.fn();
+            if (std::chrono::steady_clock::now() - heldSince > kHoldAtMost) {
+                lk.unlock();
+                std::this_thread::yield();
+                lk.lock();
+                heldSince = std::chrono::steady_clock::now();
+            }
         } else if (frame <= until + kTimeEps) {
             if (cfg_.manualTime && frame > simNow_.load()) simNow_ = frame;
             RunFrame(lk, frameIndex_++);
+            heldSince = std::chrono::steady_clock::now();
         } else {
             break;
         }
@@ -1008,7 +1018,18 @@ void SwitchImpl::RunFrame(std::unique_lock<std::mutex>& lk, int64_t index) {
     }
 
     lk.lock();
-    if (!res.empty()) At(frameEnd, [this, res = std::move(res)] { ApplyFrame(res); });
+    // Handed over in parts of a few ends each, so that a frame that ends many
+    // plays at once does not hold the lock for all of them at a stretch.
+    constexpr size_t kPart = 32;
+    for (size_t at = 0; at == 0 || at < res.ends.size(); at += kPart) {
+        FrameResult part;
+        if (at == 0) part.sounds = std::move(res.sounds);
+        size_t to = std::min(res.ends.size(), at + kPart);
+        part.ends.assign(res.ends.begin() + static_cast<long>(std::min(at, to)),
+                         res.ends.begin() + static_cast<long>(to));
+        if (to == res.ends.size()) part.sent = std::move(res.sent);
+        if (!part.empty()) At(frameEnd, [this, part = std::move(part)] { ApplyFrame(part); });
+    }
 }
 
 void SwitchImpl::ApplyFrame(const FrameResult& r) {
