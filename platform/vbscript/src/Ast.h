@@ -43,6 +43,9 @@ enum class ExprKind : uint8_t { Other, Literal, Paren, Ident, Member, Call };
 
 struct Expr {
     int line = 0, col = 0;
+    // Levels of the tree from here down (1 for a leaf), kept by the parser so
+    // that no tree is deeper than evaluating and freeing it recursively allows.
+    int depth = 1;
     ExprKind kind = ExprKind::Other;
     virtual ~Expr() = default;
     virtual Variant Eval(Interp& in) = 0;
@@ -69,6 +72,7 @@ struct ParenExpr : Expr {
     ParenExpr() { kind = ExprKind::Paren; }
     ExprP inner;
     Variant Eval(Interp& in) override { return inner->Eval(in); }
+    const Variant& EvalRef(Interp& in, Variant& tmp) override { return inner->EvalRef(in, tmp); }
 };
 
 enum class NameKind {
@@ -134,10 +138,25 @@ struct BinaryExpr : Expr {
     BinOp op;
     ExprP l, r;
     Variant Eval(Interp& in) override;
+    const Variant& EvalRef(Interp& in, Variant& tmp) override;
 };
 
 struct IsExpr : Expr {
     ExprP l, r;
+    Variant Eval(Interp& in) override;
+};
+
+// A run of two or more binary operators applied left to right, as the parser
+// reads "a - b + c & d": ((a - b) + c) & d. Kept flat so that a run of any
+// length is evaluated in a loop and freed without recursion.
+struct ChainExpr : Expr {
+    struct Link {
+        BinOp op = BinOp::Add;
+        bool isIs = false; // the Is operator (op unused)
+        ExprP operand;
+    };
+    ExprP first;
+    std::vector<Link> links;
     Variant Eval(Interp& in) override;
 };
 
@@ -263,6 +282,10 @@ struct DoStmt : Stmt {
     Flow Exec(Interp& in) override;
 };
 
+struct NopStmt : Stmt {
+    Flow Exec(Interp&) override { return Flow::Normal; }
+};
+
 struct ExitStmt : Stmt {
     Flow kind = Flow::ExitProc;
     Flow Exec(Interp&) override { return kind; }
@@ -334,6 +357,11 @@ struct Unit {
     std::vector<std::unique_ptr<ClassDef>> classes;
     Block main;
     bool optionExplicit = false;
+    // Declarations at global scope, wherever they stand: declared before the
+    // code runs (arrays with literal bounds made, constants with literal
+    // values set), as the language hoists them.
+    std::vector<DimItem*> globalDims;
+    std::vector<ConstStmt::Item*> globalConsts;
 };
 
 // Parsing (throws ScriptError with line and column).

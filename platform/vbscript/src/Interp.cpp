@@ -1,6 +1,10 @@
 #include "Interp.h"
 
+#include <pthread.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "Text.h"
 #include <vbrt/Error.h>
@@ -10,6 +14,42 @@ namespace vbscript {
 namespace {
 
 constexpr int kMaxDepth = 400;
+constexpr size_t kFastArgs = 6;
+
+// The lowest address of this thread's stack and how much of it to keep free
+// at a procedure call or an Execute/Eval (half of it, at most 2 MB): room for
+// the deepest statements and expressions the parser lets one text hold, and
+// for the built-ins they call. low is 0 when unknown (no check then).
+struct StackBounds {
+    uintptr_t low = 0;
+    uintptr_t reserve = 0;
+};
+
+const StackBounds& ThisThreadsStack() {
+    static thread_local const StackBounds bounds = [] {
+        StackBounds b;
+        pthread_attr_t attr;
+        if (pthread_getattr_np(pthread_self(), &attr) != 0) return b;
+        void* addr = nullptr;
+        size_t size = 0;
+        if (pthread_attr_getstack(&attr, &addr, &size) == 0 && size > 0) {
+            b.low = reinterpret_cast<uintptr_t>(addr);
+            b.reserve = std::min<uintptr_t>(size / 2, 2u << 20);
+        }
+        pthread_attr_destroy(&attr);
+        return b;
+    }();
+    return bounds;
+}
+
+// Out of stack space (28) before the thread's stack runs out: the call depth
+// alone does not bound it, as each call's statements and expressions, and
+// Execute or Eval of text that runs itself again, take stack of their own.
+void CheckStack() {
+    const StackBounds& b = ThisThreadsStack();
+    auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    if (b.low != 0 && here - b.low < b.reserve) Raise(28);
+}
 
 [[noreturn]] void RaiseNamed(int number, const std::string& name) {
     throw ScriptError(number, ErrorText(number) + ": '" + name + "'");
@@ -54,16 +94,21 @@ ArgHold::~ArgHold() {
 Ref<Array> NewArray(const std::vector<int32_t>& upper, bool fixed) {
     Ref<Array> a(new Array);
     a->fixed = fixed;
-    size_t total = 1;
+    // At most this many elements in all; each dimension is checked before it
+    // is multiplied in, so neither the count nor the total can overflow.
+    constexpr int64_t kMaxElements = 50'000'000;
+    int64_t total = 1;
     for (int32_t u : upper) {
         if (u < -1) Raise(9);
+        int64_t n = static_cast<int64_t>(u) + 1;
+        if (n > kMaxElements) Raise(7);
+        total *= n;
+        if (total > kMaxElements) Raise(7);
         a->lbound.push_back(0);
-        a->count.push_back(u + 1);
-        total *= static_cast<size_t>(u + 1);
-        if (total > 50'000'000) Raise(7);
+        a->count.push_back(static_cast<int32_t>(n));
     }
     if (upper.empty()) total = 0;
-    a->data.resize(total);
+    a->data.resize(static_cast<size_t>(total));
     return a;
 }
 
@@ -88,6 +133,10 @@ void ErrObject::Set(const ScriptError& e) {
     number = e.number;
     description = e.description;
     source = e.source.empty() ? "VBScript runtime error" : e.source;
+    if (!e.keepHelp) {
+        helpFile.clear();
+        helpContext = 0;
+    }
     line = e.line;
     column = e.column;
 }
@@ -96,6 +145,8 @@ void ErrObject::Clear() {
     number = 0;
     description.clear();
     source.clear();
+    helpFile.clear();
+    helpContext = 0;
     line = column = 0;
 }
 
@@ -124,8 +175,20 @@ Variant ErrObject::Invoke(const MemberName& name, InvokeKind kind, ArgList& args
         }
         return Variant::String(source);
     }
-    if (n == "helpfile") return Variant::String("");
-    if (n == "helpcontext") return Variant::Long(0);
+    if (n == "helpfile") {
+        if (let) {
+            helpFile = ToString(*args.back());
+            return {};
+        }
+        return Variant::String(helpFile);
+    }
+    if (n == "helpcontext") {
+        if (let) {
+            helpContext = ToLong(*args.back());
+            return {};
+        }
+        return Variant::Long(helpContext);
+    }
     if (n == "clear") {
         Clear();
         return {};
@@ -133,11 +196,19 @@ Variant ErrObject::Invoke(const MemberName& name, InvokeKind kind, ArgList& args
     if (n == "raise") {
         if (args.empty()) Raise(450);
         int32_t num = ToLong(*args[0]);
-        std::string src =
-            args.size() > 1 && !args[1]->IsEmpty() && args[1]->type() != vbError ? ToString(*args[1]) : "";
-        std::string desc =
-            args.size() > 2 && !args[2]->IsEmpty() && args[2]->type() != vbError ? ToString(*args[2]) : "";
-        throw ScriptError(num, desc, src);
+        // An HRESULT of a run-time error stands for that error.
+        if ((static_cast<uint32_t>(num) & 0xFFFF0000u) == 0x800A0000u) num = num & 0xFFFF;
+        if (num == 0 || num > 65535) Raise(5);
+        auto given = [&](size_t i) { return args.size() > i && !args[i]->IsEmpty() && args[i]->type() != vbError; };
+        // What is not given is kept from an earlier raise that set it.
+        std::string src = given(1) ? ToString(*args[1]) : source;
+        std::string desc = given(2) ? ToString(*args[2]) : description;
+        if (given(3)) helpFile = ToString(*args[3]);
+        if (given(4)) helpContext = ToLong(*args[4]);
+        if (desc.empty() || (!given(2) && number != num && desc == ErrorText(number))) desc = ErrorText(num);
+        ScriptError e(num, desc, src);
+        e.keepHelp = true;
+        throw e;
     }
     Raise(438);
 }
@@ -308,6 +379,34 @@ void Interp::Load(std::unique_ptr<Unit> unit) {
     for (auto& c : unit->classes) classes_[c->lower] = c.get();
     for (auto& p : unit->procs) procs_[p->lower] = p.get();
     ++epoch;
+    if (frame == &global || !frame->proc) {
+        for (DimItem* d : unit->globalDims) {
+            if (FindGlobal(d->lower)) continue;
+            Variant& v = DeclareGlobal(d->lower).value;
+            if (!d->isArray) continue;
+            std::vector<int32_t> up;
+            bool literal = true;
+            for (auto& b : d->bounds) {
+                if (b->kind != ExprKind::Literal) {
+                    literal = false;
+                    break;
+                }
+                up.push_back(ToLong(static_cast<LiteralExpr&>(*b).value));
+            }
+            if (!literal) continue;
+            try {
+                v = Variant::MakeArray(NewArray(up, !up.empty()));
+            } catch (const ScriptError&) {
+                // Bounds out of range: the Dim statement raises it where it stands.
+            }
+        }
+        for (ConstStmt::Item* c : unit->globalConsts) {
+            if (c->value->kind != ExprKind::Literal || FindGlobal(c->lower)) continue;
+            GlobalVar& g = DeclareGlobal(c->lower);
+            g.value = static_cast<LiteralExpr&>(*c->value).value;
+            g.isConst = true;
+        }
+    }
     Unit* u = unit.get();
     bool keep = !unit->procs.empty() || !unit->classes.empty();
     std::unique_ptr<Unit> temp;
@@ -319,23 +418,27 @@ void Interp::Load(std::unique_ptr<Unit> unit) {
 }
 
 void Interp::RunGlobal(std::string_view code) {
+    CheckStack();
     auto unit = ParseProgram(code);
     FrameGuard g(*this, &global);
     Load(std::move(unit));
 }
 
 Variant Interp::EvalGlobal(std::string_view expr) {
+    CheckStack();
     ExprP e = ParseExpression(expr);
     FrameGuard g(*this, &global);
     return e->Eval(*this);
 }
 
 void Interp::ExecuteHere(std::string_view code) {
+    CheckStack();
     auto unit = ParseProgram(code);
     Load(std::move(unit));
 }
 
 Variant Interp::EvalHere(std::string_view expr) {
+    CheckStack();
     ExprP e = ParseExpression(expr);
     return e->Eval(*this);
 }
@@ -371,6 +474,7 @@ Flow Interp::ExecBlock(const Block& b) {
 Variant Interp::CallProc(Proc* p, ClassInstance* me, ArgList& args) {
     if (args.size() != p->params.size()) RaiseNamed(450, p->name);
     if (depth_ >= kMaxDepth) Raise(28);
+    CheckStack();
     Frame f;
     f.proc = p;
     f.me = me;
@@ -396,12 +500,9 @@ Variant Interp::CallProc(Proc* p, ClassInstance* me, ArgList& args) {
     return {};
 }
 
-NameKind Interp::Resolve(IdentExpr& id) {
+NameKind Interp::ResolveSlow(IdentExpr& id) {
     Frame* fr = frame;
-    if (id.slot >= 0 && fr->proc == id.owner && fr->proc) return NameKind::Local;
     const ClassDef* cls = fr->me ? fr->me->def : nullptr;
-    if (fr->implicit.empty() && id.cacheEpoch == epoch && id.cacheClass == cls && id.cacheFrameProc == fr->proc)
-        return id.cacheKind;
     if (fr->proc) {
         auto it = fr->proc->slotOf.find(id.lower);
         if (it != fr->proc->slotOf.end()) {
@@ -576,9 +677,18 @@ Variant MemberExpr::Eval(Interp& in) {
 }
 
 Variant CallExpr::Eval(Interp& in) {
-    ArgHold hold;
     if (auto* id = AsIdent(target.get())) {
         NameKind k = in.Resolve(*id);
+        if (k == NameKind::Builtin && args.size() <= kFastArgs) {
+            // Built-ins read their arguments and never write through them:
+            // values are passed where they are, without copies.
+            Variant temps[kFastArgs];
+            ArgList ptrs;
+            for (size_t i = 0; i < args.size(); ++i)
+                ptrs.push_back(const_cast<Variant*>(&args[i]->EvalRef(in, temps[i])));
+            return in.CallBuiltin(id->cacheBuiltin, ptrs);
+        }
+        ArgHold hold;
         switch (k) {
         case NameKind::Local:
             if (id->isResult && !args.empty()) break;
@@ -603,6 +713,7 @@ Variant CallExpr::Eval(Interp& in) {
         in.BuildArgs(args, hold);
         return in.CallProc(in.frame->proc, in.frame->me, hold.ptrs);
     }
+    ArgHold hold;
     if (auto* m = AsMember(target.get())) {
         Variant o = m->obj ? m->obj->Eval(in) : in.WithObject();
         Object* p = ObjectOf(o);
@@ -637,23 +748,15 @@ namespace {
 inline bool IntLike(VarType t) { return t == vbInteger || t == vbLong; }
 inline int64_t IntValue(const Variant& v) { return v.type() == vbInteger ? v.integerValue() : v.longValue(); }
 // Integer when both operands were Integer and it fits, else Long, else Double.
-inline Variant IntOrLong(int64_t r, bool small) {
+[[gnu::always_inline]] inline Variant IntOrLong(int64_t r, bool small) {
     if (small && r >= -32768 && r <= 32767) return Variant::Integer(static_cast<int16_t>(r));
     if (r >= INT32_MIN && r <= INT32_MAX) return Variant::Long(static_cast<int32_t>(r));
     return Variant::Double(static_cast<double>(r));
 }
-} // namespace
 
-Variant BinaryExpr::Eval(Interp& in) {
-    // The left operand is taken without a copy only when evaluating the right
-    // one cannot run code that changes it.
-    Variant ta, tb;
-    bool plainRight = r->kind == ExprKind::Literal ||
-        (r->kind == ExprKind::Ident && IsVarKind(in.Resolve(*static_cast<IdentExpr*>(r.get()))));
-    const Variant& a = plainRight ? l->EvalRef(in, ta) : (ta = l->Eval(in), ta);
-    const Variant& b = r->EvalRef(in, tb);
-    // Fast paths for Integer and Long operands; the general rules give the
-    // same results.
+// One binary operator on two values. Fast paths for Integer and Long
+// operands and for two texts; the general rules give the same results.
+[[gnu::always_inline]] inline Variant ApplyBinary(BinOp op, const Variant& a, const Variant& b) {
     if (IntLike(a.type()) && IntLike(b.type())) {
         int64_t x = IntValue(a), y = IntValue(b);
         bool small = a.type() == vbInteger && b.type() == vbInteger;
@@ -692,11 +795,67 @@ Variant BinaryExpr::Eval(Interp& in) {
     return Binary(op, a, b);
 }
 
+Variant ApplyIs(const Variant& a, const Variant& b) {
+    if (!a.IsObject() || !b.IsObject()) Raise(424);
+    return Variant::Bool(a.object() == b.object());
+}
+
+// Whether evaluating e cannot run code, so that a value read before it stays
+// valid (a literal, or a plain variable).
+bool PlainOperand(Interp& in, Expr& e) {
+    return e.kind == ExprKind::Literal ||
+        (e.kind == ExprKind::Ident && IsVarKind(in.Resolve(static_cast<IdentExpr&>(e))));
+}
+
+} // namespace
+
+Variant BinaryExpr::Eval(Interp& in) {
+    // The left operand is taken without a copy only when evaluating the right
+    // one cannot run code that changes it.
+    Variant ta, tb;
+    const Variant& a = PlainOperand(in, *r) ? l->EvalRef(in, ta) : (ta = l->Eval(in), ta);
+    const Variant& b = r->EvalRef(in, tb);
+    return ApplyBinary(op, a, b);
+}
+
+const Variant& BinaryExpr::EvalRef(Interp& in, Variant& tmp) {
+    Variant ta, tb;
+    const Variant& a = PlainOperand(in, *r) ? l->EvalRef(in, ta) : (ta = l->Eval(in), ta);
+    const Variant& b = r->EvalRef(in, tb);
+    tmp = ApplyBinary(op, a, b);
+    return tmp;
+}
+
+Variant ChainExpr::Eval(Interp& in) {
+    // The first operator as in BinaryExpr; then each further operand in turn
+    // with the value so far, exactly as the left-nested operators would be.
+    Variant acc;
+    {
+        const Link& k = links.front();
+        Variant ta, tb;
+        const Variant& a = PlainOperand(in, *k.operand) ? first->EvalRef(in, ta) : (ta = first->Eval(in), ta);
+        const Variant& b = k.operand->EvalRef(in, tb);
+        acc = k.isIs ? ApplyIs(a, b) : ApplyBinary(k.op, a, b);
+    }
+    for (size_t i = 1; i < links.size(); ++i) {
+        const Link& k = links[i];
+        Variant tb;
+        const Variant& b = k.operand->EvalRef(in, tb);
+        if (k.isIs) {
+            acc = ApplyIs(acc, b);
+        } else if (k.op == BinOp::Concat && acc.IsString() && b.IsString()) {
+            acc.mutableStr() += b.str(); // the same text as a new join, without copying what came before
+        } else {
+            acc = ApplyBinary(k.op, acc, b);
+        }
+    }
+    return acc;
+}
+
 Variant IsExpr::Eval(Interp& in) {
     Variant a = l->Eval(in);
     Variant b = r->Eval(in);
-    if (!a.IsObject() || !b.IsObject()) Raise(424);
-    return Variant::Bool(a.object() == b.object());
+    return ApplyIs(a, b);
 }
 
 Variant UnaryExpr::Eval(Interp& in) {
@@ -706,6 +865,8 @@ Variant UnaryExpr::Eval(Interp& in) {
 
 Variant NewExpr::Eval(Interp& in) {
     ClassDef* d = in.FindClass(lower);
+    // The language's own RegExp, unless the script defines a class so named.
+    if (!d && lower == "regexp") return Variant::Obj(NewRegExp());
     if (!d) RaiseNamed(506, name);
     Ref<ClassInstance> inst(new ClassInstance(&in, d));
     if (d->init) {
@@ -726,6 +887,25 @@ void AssignValue(Variant& dst, Variant&& v, bool isSet) {
         v = ScalarOf(v);
     }
     dst = std::move(v);
+}
+
+// Mid(var, start[, length]) = text: overwrites characters of var in place,
+// as many as the text, the length and the rest of var allow.
+void MidStatement(Interp& in, CallExpr& c, const Variant& value) {
+    if (c.args.size() < 2 || c.args.size() > 3) Raise(450);
+    Variant* var = c.args[0]->Address(in, nullptr);
+    if (!var) Raise(13);
+    Variant ts, tl;
+    int32_t start = ToLong(c.args[1]->EvalRef(in, ts));
+    int32_t len = c.args.size() == 3 ? ToLong(c.args[2]->EvalRef(in, tl)) : INT32_MAX;
+    if (var->IsNull()) Raise(94);
+    std::string target = ToString(ScalarOf(*var));
+    std::string text = ToString(ScalarOf(value));
+    if (start < 1 || len < 0 || static_cast<size_t>(start) > target.size()) Raise(5);
+    size_t from = static_cast<size_t>(start) - 1;
+    size_t n = std::min({text.size(), static_cast<size_t>(len), target.size() - from});
+    target.replace(from, n, text, 0, n);
+    *var = Variant::String(std::move(target));
 }
 
 } // namespace
@@ -771,6 +951,10 @@ Flow AssignStmt::Exec(Interp& in) {
             in.BuildArgs(c->args, hold);
             hold.ptrs.push_back(&v);
             in.frame->me->Invoke(MemberName{id->name, id->lower}, kind, hold.ptrs);
+            return Flow::Normal;
+        }
+        if (k == NameKind::Builtin && id->lower == "mid") {
+            MidStatement(in, *c, v);
             return Flow::Normal;
         }
         Variant* var = nullptr;

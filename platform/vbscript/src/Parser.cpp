@@ -60,6 +60,16 @@ private:
         }
         ~Nest() { --p.nesting_; }
     };
+    // The depth of an expression's tree, bounded for the same reason: runs of
+    // operators are flat, but a chain of members or calls ("a.b.c", "f(1)(2)")
+    // stacks one level per link on whatever it starts from.
+    static constexpr int kMaxExprDepth = 1000;
+    void Below(Expr& node, const Expr& child) const {
+        if (child.depth >= node.depth) {
+            node.depth = child.depth + 1;
+            if (node.depth > kMaxExprDepth) Fail(28);
+        }
+    }
 
     const Token& Cur() const { return t_[p_]; }
     const Token& Peek(size_t n = 1) const { return t_[std::min(p_ + n, t_.size() - 1)]; }
@@ -182,7 +192,9 @@ private:
             switch (Cur().kw) {
             case Kw::Sub:
             case Kw::Function:
-                if (!topLevel || proc_) Fail(1024);
+                // Also inside a block: procedures are defined before the
+                // code runs, whether the block runs or not.
+                if (proc_ || class_) Fail(1024);
                 ParseProc(true, false);
                 EndOfStatement();
                 return;
@@ -226,8 +238,24 @@ private:
         b.push_back(ParseStatement());
         if (Cur().kind == Tok::Newline) {
             Next();
-        } else if (Cur().kind != Tok::End) {
+        } else if (Cur().kind != Tok::End && !EndOfConstruct()) {
             Fail(1025);
+        }
+    }
+
+    // "End Sub", "End If" ... closing a construct on the same line as the
+    // statement before it ("Sub f() x = 1 End Sub").
+    bool EndOfConstruct() const {
+        if (!Is(Kw::End) || Peek().kind != Tok::Ident) return false;
+        switch (Peek().kw) {
+        case Kw::Sub:
+        case Kw::Function:
+        case Kw::Property:
+        case Kw::If:
+        case Kw::Select:
+        case Kw::With:
+        case Kw::Class: return true;
+        default: return false;
         }
     }
 
@@ -283,9 +311,21 @@ private:
             }
             case Kw::Sub:
             case Kw::Function:
-            case Kw::Class:
-            case Kw::Property: Fail(1024);
+            case Kw::Class: Fail(1024);
+            case Kw::Property:
+                // Property is a plain name unless a procedure follows.
+                if (Peek().kind == Tok::Ident && (Peek().kw == Kw::Get || Peek().kw == Kw::Let || Peek().kw == Kw::Set))
+                    Fail(1024);
+                break;
             default: break;
+            }
+            // Stop: a breakpoint for a debugger; without one it does nothing.
+            if (Cur().kw == Kw::None && Cur().lower == "stop") {
+                const Token& nx = Peek();
+                if (nx.kind == Tok::Newline || nx.kind == Tok::End || (nx.kind == Tok::Ident && nx.kw == Kw::Else)) {
+                    Next();
+                    return Node<NopStmt>(at);
+                }
             }
         }
         return ParseAssignOrCall();
@@ -318,6 +358,8 @@ private:
         }
         if (dims_)
             for (auto& it : s->items) dims_->push_back(&it);
+        else if (!proc_ && !class_ && unit_)
+            for (auto& it : s->items) unit_->globalDims.push_back(&it);
         return s;
     }
 
@@ -363,6 +405,8 @@ private:
         }
         if (consts_)
             for (auto& it : s->items) consts_->push_back(&it);
+        else if (!proc_ && !class_ && unit_)
+            for (auto& it : s->items) unit_->globalConsts.push_back(&it);
         return s;
     }
 
@@ -458,6 +502,7 @@ private:
     }
 
     Block ParseLineStatements() {
+        Nest nest(*this); // "If a Then If b Then ..." nests without a block
         Block b;
         for (;;) {
             if (Cur().kind == Tok::Newline && Cur().text == ":") {
@@ -614,6 +659,9 @@ private:
         } else if (Is(Kw::Me)) {
             Next();
             e = Node<MeExpr>(at);
+        } else if (IsOp("(")) {
+            // A parenthesised callee: "Call (New C).m", "(f)(x)".
+            return ParsePrimary();
         } else {
             auto [n, l] = Name();
             e = MakeIdent(at, n, l);
@@ -621,9 +669,25 @@ private:
         return ParsePostfix(std::move(e), statementLevel);
     }
 
+    // Whether the '(' at the cursor closes before an '=': "arr (0) = v"
+    // assigns an element although a blank stands before the index.
+    bool ParenThenAssign() const {
+        int depth = 0;
+        for (size_t k = p_; k < t_.size(); ++k) {
+            const Token& tk = t_[k];
+            if (tk.kind == Tok::Newline || tk.kind == Tok::End) return false;
+            if (tk.kind != Tok::Op) continue;
+            if (tk.text == "(") ++depth;
+            if (tk.text == ")" && --depth == 0)
+                return k + 1 < t_.size() && t_[k + 1].kind == Tok::Op && t_[k + 1].text == "=";
+        }
+        return false;
+    }
+
     StmtP ParseAssignOrCall() {
         const Token& at = Cur();
         ExprP target = ParseTarget();
+        if (IsOp("(") && Cur().spaceBefore && ParenThenAssign()) target = ParsePostfix(std::move(target), false);
         if (IsOp("=")) {
             Next();
             auto s = Node<AssignStmt>(at);
@@ -641,6 +705,7 @@ private:
                     p->line = c->args[0]->line;
                     p->col = c->args[0]->col;
                     p->inner = std::move(c->args[0]);
+                    Below(*p, *p->inner);
                     s->args.push_back(std::move(p));
                     s->callee = std::move(c->target);
                     pendingParenCall_ = nullptr;
@@ -657,6 +722,7 @@ private:
             p->line = c->args[0]->line;
             p->col = c->args[0]->col;
             p->inner = std::move(c->args[0]);
+            Below(*p, *p->inner);
             ExprP first = ParseBinary(0, std::move(p));
             s->callee = std::move(c->target);
             s->args.push_back(std::move(first));
@@ -702,6 +768,7 @@ private:
                 m->name = n;
                 m->lower = l;
                 m->obj = std::move(e);
+                Below(*m, *m->obj);
                 e = std::move(m);
                 continue;
             }
@@ -710,9 +777,17 @@ private:
                 const Token& at = Cur();
                 Next();
                 auto c = Node<CallExpr>(at);
+                if (e->kind == ExprKind::Paren) {
+                    // "(f)(x)" calls f with x.
+                    auto* inner = static_cast<ParenExpr*>(e.get())->inner.get();
+                    if (inner->kind == ExprKind::Ident || inner->kind == ExprKind::Member)
+                        e = std::move(static_cast<ParenExpr*>(e.get())->inner);
+                }
                 c->target = std::move(e);
+                Below(*c, *c->target);
                 if (!IsOp(")")) ParseArgListInto(c->args);
                 ExpectOp(")", 1006);
+                for (const ExprP& a : c->args) Below(*c, *a);
                 if (statementLevel) pendingParenCall_ = c.get();
                 e = std::move(c);
                 continue;
@@ -801,31 +876,48 @@ private:
         return -1;
     }
 
+    // The operators read by one call apply left to right, each to the value so
+    // far and its right operand (which binds tighter): one operator makes a
+    // BinaryExpr or IsExpr, more a flat ChainExpr.
     ExprP ParseBinary(int minPrec, ExprP left) {
         Nest nest(*this);
         ExprP lhs = left ? std::move(left) : ParseUnary(minPrec);
+        const Token* firstAt = nullptr;
+        std::vector<ChainExpr::Link> links;
         for (;;) {
             BinOp op;
             int prec = BinaryPrec(op);
             if (prec < 0 || prec < minPrec) break;
-            const Token& at = Cur();
+            if (!firstAt) firstAt = &Cur();
             bool isIs = Cur().kind == Tok::Ident && Cur().kw == Kw::Is;
             Next();
-            ExprP rhs = ParseBinary(prec + 1, nullptr);
-            if (isIs) {
-                auto n = Node<IsExpr>(at);
-                n->l = std::move(lhs);
-                n->r = std::move(rhs);
-                lhs = std::move(n);
-            } else {
-                auto n = Node<BinaryExpr>(at);
-                n->op = op;
-                n->l = std::move(lhs);
-                n->r = std::move(rhs);
-                lhs = std::move(n);
-            }
+            links.push_back({op, isIs, ParseBinary(prec + 1, nullptr)});
         }
-        return lhs;
+        if (links.empty()) return lhs;
+        if (links.size() == 1) {
+            ChainExpr::Link& k = links.front();
+            if (k.isIs) {
+                auto n = Node<IsExpr>(*firstAt);
+                n->l = std::move(lhs);
+                n->r = std::move(k.operand);
+                Below(*n, *n->l);
+                Below(*n, *n->r);
+                return n;
+            }
+            auto n = Node<BinaryExpr>(*firstAt);
+            n->op = k.op;
+            n->l = std::move(lhs);
+            n->r = std::move(k.operand);
+            Below(*n, *n->l);
+            Below(*n, *n->r);
+            return n;
+        }
+        auto n = Node<ChainExpr>(*firstAt);
+        n->first = std::move(lhs);
+        Below(*n, *n->first);
+        for (const ChainExpr::Link& k : links) Below(*n, *k.operand);
+        n->links = std::move(links);
+        return n;
     }
 
     ExprP ParseUnary(int minPrec) {
@@ -836,6 +928,7 @@ private:
             auto n = Node<UnaryExpr>(at);
             n->isNot = true;
             n->operand = ParseBinary(std::max(minPrec, 7), nullptr);
+            Below(*n, *n->operand);
             return n;
         }
         if (IsOp("-")) {
@@ -848,6 +941,7 @@ private:
                 r->value = Negate(lit->value);
                 return r;
             }
+            Below(*n, *n->operand);
             return n;
         }
         if (IsOp("+")) {
@@ -873,6 +967,7 @@ private:
                 Next();
                 auto n = Node<ParenExpr>(at);
                 n->inner = ParseExpr();
+                Below(*n, *n->inner);
                 ExpectOp(")", 1006);
                 return ParsePostfix(std::move(n), false);
             }
@@ -1005,7 +1100,8 @@ private:
         if ((p->type == ProcType::PropLet || p->type == ProcType::PropSet) && p->params.empty()) Fail(1054);
         if (isDefault && p->type != ProcType::PropGet && p->type != ProcType::Function && p->type != ProcType::Sub)
             Fail(1058);
-        EndOfStatement();
+        // The body may start on the same line ("Sub f() x = 1 End Sub").
+        if (Cur().kind == Tok::Newline) Next();
 
         std::vector<IdentExpr*> idents;
         std::vector<DimItem*> dims;
@@ -1085,8 +1181,7 @@ private:
             }
             class_->procs.push_back(std::move(p));
         } else {
-            for (auto& q : unit_->procs)
-                if (q->lower == p->lower) Fail(1041);
+            // A procedure defined again replaces the earlier one.
             unit_->procs.push_back(std::move(p));
         }
     }

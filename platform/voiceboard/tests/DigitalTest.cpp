@@ -2,6 +2,7 @@
 #include <thread>
 
 #include "SimTestUtil.h"
+#include <hvbase/TraceSink.h>
 
 using namespace vbtest;
 using voiceboard::sim::Answer;
@@ -293,5 +294,20 @@ TEST(Settings, SimulatedBoardSectionIsReadFromTheProgramFolder) {
     EXPECT_EQ(c.socketName, "phone.sock");
     EXPECT_TRUE(c.manualTime);
     EXPECT_FALSE(voiceboard::sim::LoadConfig(d + "/missing").manualTime);
+    std::filesystem::remove_all(d);
+}
+
+// The board library is a shared library: what it traces still reaches the
+// sink the program installed (one trace sink a process, not one a library).
+TEST(Settings, TheSwitchTracesThroughTheProgramsSink) {
+    char tmpl[] = "/tmp/vbiniXXXXXX";
+    std::string d = mkdtemp(tmpl);
+    std::ofstream(d + "/HV.INI", std::ios::binary) << "[SimulatedBoard]\r\nSocket=../x.sock\r\n";
+    std::vector<std::string> lines;
+    hvbase::SetTraceSink([&](const std::string& text) { lines.push_back(text); });
+    EXPECT_EQ(voiceboard::sim::LoadConfig(d).socketName, "");
+    hvbase::SetTraceSink({});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("Socket=../x.sock"), std::string::npos) << lines[0];
     std::filesystem::remove_all(d);
 }

@@ -50,6 +50,23 @@ inline bool Matches(const Evt& e, long dev, long type, int cst) {
     return (dev == 0 || e.dev == dev) && e.type == type && (cst < 0 || e.Cst() == cst);
 }
 
+// On a switch on real time (the far end over its socket): takes events until
+// one of dev (0 = any) and type arrives, or `within` of real time passes.
+inline bool WaitFor(long dev, long type, Evt& out, std::vector<Evt>* skipped = nullptr,
+                    std::chrono::milliseconds within = std::chrono::milliseconds(5000)) {
+    auto deadline = std::chrono::steady_clock::now() + within;
+    while (std::chrono::steady_clock::now() < deadline) {
+        Evt e;
+        if (!TakeEvent(50, e)) continue;
+        if (Matches(e, dev, type, -1)) {
+            out = e;
+            return true;
+        }
+        if (skipped) skipped->push_back(e);
+    }
+    return false;
+}
+
 inline voiceboard::sim::Config Layout() {
     voiceboard::sim::Config c;
     c.voiceBoards = 2;
