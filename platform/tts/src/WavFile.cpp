@@ -2,50 +2,14 @@
 
 #include <soxr.h>
 
-#include <atomic>
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <unistd.h>
+
+#include <hvaudio/Wav.h>
+#include <hvwin/SafeSave.h>
 
 namespace hvtts {
-namespace {
-
-void PutU16(std::string& b, uint16_t v) {
-    b.push_back(static_cast<char>(v & 0xff));
-    b.push_back(static_cast<char>((v >> 8) & 0xff));
-}
-
-void PutU32(std::string& b, uint32_t v) {
-    for (int i = 0; i < 4; ++i) {
-        b.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
-    }
-}
-
-std::string WavHeader(int sampleRate, uint32_t dataBytes) {
-    std::string h;
-    h.reserve(44);
-    h += "RIFF";
-    PutU32(h, 36 + dataBytes);
-    h += "WAVE";
-    h += "fmt ";
-    PutU32(h, 16); // fmt chunk size
-    PutU16(h, 1); // PCM
-    PutU16(h, 1); // channels
-    PutU32(h, static_cast<uint32_t>(sampleRate)); // samples per second
-    PutU32(h, static_cast<uint32_t>(sampleRate) * 2); // bytes per second
-    PutU16(h, 2); // block align
-    PutU16(h, 16); // bits per sample
-    h += "data";
-    PutU32(h, dataBytes);
-    return h;
-}
-
-std::string ErrnoText(int err) { return std::strerror(err); }
-
-} // namespace
 
 bool Resample(const std::vector<int16_t>& in, int inRate, int outRate, std::vector<int16_t>& out, std::string& error) {
     out.clear();
@@ -77,7 +41,6 @@ bool Resample(const std::vector<int16_t>& in, int inRate, int outRate, std::vect
 }
 
 bool WriteWavFile(const std::string& path, int sampleRate, const std::vector<int16_t>& samples, std::string& error) {
-    namespace fs = std::filesystem;
     const uint64_t bytes = static_cast<uint64_t>(samples.size()) * 2;
     if (bytes > 0xffffffffull - 36) {
         error = "sound too long for a WAV file";
@@ -87,43 +50,21 @@ bool WriteWavFile(const std::string& path, int sampleRate, const std::vector<int
         error = "invalid sample rate " + std::to_string(sampleRate);
         return false;
     }
-
-    const fs::path target(path);
-    if (target.filename().empty()) {
+    if (std::filesystem::path(path).filename().empty()) {
         error = "no file name in \"" + path + "\"";
         return false;
     }
-    static std::atomic<unsigned> counter{0};
-    const std::string tempName =
-        "." + target.filename().string() + "." + std::to_string(::getpid()) + "." + std::to_string(++counter) + ".tmp";
-    const fs::path temp = target.parent_path() / tempName;
-
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (f == nullptr) {
-        error = "cannot create \"" + temp.string() + "\": " + ErrnoText(errno);
-        return false;
-    }
-
-    std::string data = WavHeader(sampleRate, static_cast<uint32_t>(bytes));
+    const hvaudio::Format format{hvaudio::Coding::Pcm16, sampleRate};
+    const std::vector<uint8_t> header = hvaudio::WavHeader(format, static_cast<uint32_t>(bytes));
+    std::string data(header.begin(), header.end());
     data.reserve(data.size() + bytes);
     for (int16_t s : samples) {
-        PutU16(data, static_cast<uint16_t>(s));
+        const uint16_t v = static_cast<uint16_t>(s);
+        data.push_back(static_cast<char>(v & 0xff));
+        data.push_back(static_cast<char>(v >> 8));
     }
-    bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-    int err = ok ? 0 : errno;
-    if (std::fclose(f) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        error = "cannot write \"" + temp.string() + "\": " + ErrnoText(err);
-        std::remove(temp.c_str());
-        return false;
-    }
-    if (std::rename(temp.c_str(), target.c_str()) != 0) {
-        err = errno;
-        error = "cannot rename to \"" + path + "\": " + ErrnoText(err);
-        std::remove(temp.c_str());
+    if (const int err = hvwin::WriteFileAtomically(path, data); err != 0) {
+        error = "cannot write \"" + path + "\": " + std::strerror(err);
         return false;
     }
     return true;

@@ -1,20 +1,46 @@
-// 300 channels in calls at once, each playing and receiving digits: events
-// per second through sr_waitevt and the delay from a far-end digit to its
-// event (p50, p99, max).
+// voiceboard_bench: the board library's calls under media load, in one
+// process (the control's event thread, the switch and its far end; no socket).
 //
-// The delay runs from just before the far end's SendDigits call to the moment
-// sr_waitevt hands the digit's event to the control's event thread. Digits are
-// spaced by a pseudo-random pause (not counted) so that they land at every
-// point of the 20 ms media frame cycle, over several seconds of calls, rather
-// than in a burst between two frames.
+// Every one of N analog channels is in an answered call and plays to its line
+// all the time: ADPCM prompts from memory, which the control's event thread
+// starts again on each TDX_PLAY, so the switch runs the 20 ms media frame for
+// all N lines (decoding, the bus, the far end's heard audio).
+//
+// BM_DigitToEvent/N, on real time (paced), with 5 s prompts: the far end keys a digit on one
+// line after another, and each is timed from just before its SendDigits call
+// to the moment sr_waitevt hands the digit's event to the control's event
+// thread. Digits are spaced by a pseudo-random pause of 0-4 ms (not counted)
+// so that they land at every point of the frame cycle, over several seconds
+// of calls, rather than in a burst between two frames. The calls were
+// answered together, so every 5 s all N plays end in one frame: a digit keyed
+// then waits behind N TDX_PLAY events (and the N new plays the event thread
+// starts) - the worst case the maximum shows. Counters: p50_us,
+// p99_us and max_us of that delay, lost (digits whose event never came
+// within 2 s; counted with the whole wait), events_per_s through sr_waitevt,
+// seconds of the run.
+//
+// BM_UnpacedMedia/N, on manual time: the same calls with nothing waiting for
+// the clock, and prompts of a minute (so that none ends during the run); an
+// iteration advances the switch by one simulated second (50 frames of all N
+// lines) and keys one digit on every line, as fast as the machine runs it.
+// Counters: realtime_factor (simulated seconds per real second) and
+// line_frames_per_s (the event thread takes the digits' events alongside).
+//
+//   voiceboard_bench [--channels=N[,N...]] [Google Benchmark options]
+//
+// N defaults to 300 and is rounded up to a multiple of 4 (four channels a board).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,20 +50,66 @@
 
 namespace {
 
-constexpr int kChannels = 300;
 constexpr auto kDigitTimeout = std::chrono::seconds(2);
 using Clock = std::chrono::steady_clock;
 
 struct Bench {
     std::vector<int> handles;
     std::vector<std::string> names;
-    std::vector<uint8_t> audio = std::vector<uint8_t>(4000 * 5, 0x5A); // 5 s of ADPCM
+    std::vector<uint8_t> audio; // the prompt, ADPCM
     std::atomic<bool> stop{false};
     std::atomic<long> events{0};
     std::mutex mu;
     std::condition_variable cv;
     int digitFrom = -1; // channel whose digit arrived last
     Clock::time_point digitAt;
+    std::thread ev;
+    voiceboard::sim::Switch* sw = nullptr;
+
+    // N channels on their own switch, each in an answered call and playing a
+    // prompt of `seconds`.
+    Bench(int channels, bool manual, int seconds) : audio(static_cast<size_t>(4000 * seconds), 0x5A) {
+        voiceboard::sim::Config c;
+        c.timeScale = 1.0;
+        c.manualTime = manual;
+        c.voiceBoards = (channels + 3) / 4;
+        c.analogBoards = c.voiceBoards;
+        c.channelsPerBoard = 4;
+        c.socketName = "";
+        sw = &voiceboard::sim::Switch::Restart(c);
+        for (int i = 0; i < c.voiceBoards * 4; ++i) {
+            names.push_back("dxxxB" + std::to_string(i / 4 + 1) + "C" + std::to_string(i % 4 + 1));
+            handles.push_back(dx_open(names.back().c_str(), 0));
+        }
+        ev = std::thread([this] { EventThread(); });
+        for (const std::string& n : names) sw->OfferCall(n, {});
+        // Every line answered (the digits need a connected call) and playing. On manual
+        // time the clock moves in small steps, with a pause for the event
+        // thread to answer, so that no caller gives up first.
+        for (int step = 0; !AllConnected() || !AllPlaying(); ++step) {
+            if (step > 20000) {
+                std::fprintf(stderr, "voiceboard_bench: the lines were not answered\n");
+                std::exit(1);
+            }
+            if (manual && !AllConnected()) sw->Advance(0.01);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    bool AllPlaying() const {
+        for (int h : handles)
+            if (ATDX_STATE(h) != CS_PLAY) return false;
+        return true;
+    }
+    bool AllConnected() const {
+        for (const voiceboard::sim::LineInfo& l : sw->Lines())
+            if (l.state != "connected") return false;
+        return true;
+    }
+    ~Bench() {
+        stop = true;
+        ev.join();
+        voiceboard::sim::Switch::Shutdown();
+    }
 
     void Play(int ch) {
         static thread_local DX_IOTT iott;
@@ -70,25 +142,8 @@ struct Bench {
     }
 };
 
-void BM_300ChannelsDigitToEvent(benchmark::State& state) {
-    voiceboard::sim::Config c;
-    c.timeScale = 1.0;
-    c.voiceBoards = kChannels / 4;
-    c.analogBoards = kChannels / 4;
-    c.channelsPerBoard = 4;
-    c.socketName = "";
-    voiceboard::sim::Switch& sw = voiceboard::sim::Switch::Restart(c);
-    Bench b;
-    for (int i = 0; i < kChannels; ++i) {
-        b.names.push_back("dxxxB" + std::to_string(i / 4 + 1) + "C" + std::to_string(i % 4 + 1));
-        b.handles.push_back(dx_open(b.names.back().c_str(), 0));
-    }
-    std::thread ev([&] { b.EventThread(); });
-    for (const std::string& n : b.names) sw.OfferCall(n, {});
-    // Every line answered (the digits need a connected call).
-    for (const std::string& n : b.names)
-        while (sw.SendDigits(n, "") != "") std::this_thread::yield();
-
+void BM_DigitToEvent(benchmark::State& state) {
+    Bench b(static_cast<int>(state.range(0)), false, 5);
     std::vector<double> delays;
     long lost = 0;
     std::mt19937 rng(5);
@@ -97,14 +152,14 @@ void BM_300ChannelsDigitToEvent(benchmark::State& state) {
     auto start = Clock::now();
     size_t i = 0;
     for (auto _ : state) {
-        int k = static_cast<int>(i++ % kChannels);
+        size_t k = i++ % b.names.size();
         std::unique_lock<std::mutex> lk(b.mu);
         b.digitFrom = -1;
         lk.unlock();
         Clock::time_point sent = Clock::now();
-        sw.SendDigits(b.names[static_cast<size_t>(k)], "1");
+        b.sw->SendDigits(b.names[k], "1");
         lk.lock();
-        bool got = b.cv.wait_for(lk, kDigitTimeout, [&] { return b.digitFrom == b.handles[static_cast<size_t>(k)]; });
+        bool got = b.cv.wait_for(lk, kDigitTimeout, [&] { return b.digitFrom == b.handles[k]; });
         // A digit that never came counts with the whole wait, not a stale time.
         std::chrono::duration<double> d = got ? b.digitAt - sent : Clock::now() - sent;
         lk.unlock();
@@ -114,8 +169,6 @@ void BM_300ChannelsDigitToEvent(benchmark::State& state) {
         std::this_thread::sleep_for(std::chrono::microseconds(pauseUs(rng)));
     }
     double secs = std::chrono::duration<double>(Clock::now() - start).count();
-    b.stop = true;
-    ev.join();
     std::sort(delays.begin(), delays.end());
     if (!delays.empty()) {
         state.counters["p50_us"] = delays[delays.size() / 2];
@@ -125,11 +178,61 @@ void BM_300ChannelsDigitToEvent(benchmark::State& state) {
     state.counters["lost"] = static_cast<double>(lost);
     state.counters["events_per_s"] = static_cast<double>(b.events - before) / secs;
     state.counters["seconds"] = secs;
-    voiceboard::sim::Switch::Shutdown();
 }
 
-BENCHMARK(BM_300ChannelsDigitToEvent)->UseManualTime()->Iterations(3000)->Unit(benchmark::kMicrosecond);
+void BM_UnpacedMedia(benchmark::State& state) {
+    Bench b(static_cast<int>(state.range(0)), true, 60);
+    double simulated = 0;
+    auto start = Clock::now();
+    for (auto _ : state) {
+        b.sw->Advance(1.0);
+        for (const std::string& n : b.names) b.sw->SendDigits(n, "1");
+        simulated += 1.0;
+    }
+    double secs = std::chrono::duration<double>(Clock::now() - start).count();
+    state.counters["realtime_factor"] = simulated / secs;
+    state.counters["line_frames_per_s"] = simulated * 50 * static_cast<double>(b.names.size()) / secs;
+}
+
+// The channel counts of --channels=N[,N...], taken out of the arguments.
+std::vector<int> ChannelCounts(int& argc, char** argv) {
+    std::vector<int> counts;
+    int out = 1;
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        if (std::strncmp(a, "--channels=", 11) == 0) {
+            std::stringstream list(a + 11);
+            std::string item;
+            while (std::getline(list, item, ','))
+                if (int n = std::atoi(item.c_str()); n > 0 && n <= 4000) counts.push_back(n);
+            continue;
+        }
+        argv[out++] = argv[i];
+    }
+    argc = out;
+    if (counts.empty()) counts.push_back(300);
+    return counts;
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    std::vector<int> counts = ChannelCounts(argc, argv);
+    for (int n : counts) {
+        int channels = (n + 3) / 4 * 4;
+        benchmark::RegisterBenchmark("BM_DigitToEvent", BM_DigitToEvent)
+            ->Arg(channels)
+            ->UseManualTime()
+            ->Iterations(3000)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("BM_UnpacedMedia", BM_UnpacedMedia)
+            ->Arg(channels)
+            ->Iterations(20)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -48,7 +48,12 @@ bool SwitchImpl::ParseTerm(DV_TPT* tpt, Term& t) {
     return tpt == nullptr;
 }
 
+// The line that hears a voice channel: its own analog line or the digital
+// line it serves when that one listens to it (the common case, found without
+// a search), else the first line that listens to it.
 static std::string FarNameOf(const SwitchImpl& s, const Voice& v) {
+    if (v.line >= 0 && s.lines_[static_cast<size_t>(v.line)].listen == v.txSlot)
+        return s.lines_[static_cast<size_t>(v.line)].name;
     for (const Line& l : s.lines_)
         if (l.listen == v.txSlot) return l.name;
     if (v.line >= 0) return s.lines_[static_cast<size_t>(v.line)].name;
@@ -74,111 +79,177 @@ Voice* SwitchImpl::IdleVoiceFor(int h, const char* fn, DX_IOTT* iott) {
     return v;
 }
 
-int SwitchImpl::StartPlay(int h, DX_IOTT* iott, DV_TPT* tpt, DX_XPB* xpb, unsigned short) {
-    Voice* v = IdleVoiceFor(h, "dx_playiottdata", iott);
-    if (!v) return -1;
-    audio::Format fmt;
-    fmt.coding = audio::Coding::Adpcm;
+// dx_playiottdata in three steps: with mu_ it checks the channel and notes
+// the table's entries; without it, it reads the prompt (files may be large or
+// slow) and its WAV header; with mu_ again it starts the play if the channel
+// is still idle.
+int SwitchImpl::PlayIott(int h, DX_IOTT* iott, DV_TPT* tpt, DX_XPB* xpb, unsigned short) {
+    struct Piece {
+        const char* mem = nullptr; // memory entry, else a file
+        int fd = -1;
+        long offset = 0;
+        long length = 0; // -1: a file to its end
+    };
+    std::vector<Piece> pieces;
+    hvaudio::Format fmt;
+    fmt.coding = hvaudio::Coding::Adpcm;
     fmt.rate = 8000;
     bool wave = xpb && xpb->wFileFormat == FILE_FORMAT_WAVE;
-    if (xpb && !wave && !audio::FormatFromXpb(xpb->wDataFormat, xpb->nSamplesPerSec, xpb->wBitsPerSample, fmt)) {
-        SetErr(h, EDX_BADPARM, "Invalid parameter: data format");
-        return -1;
-    }
-    std::vector<uint8_t> bytes;
     std::string file;
-    int entries = 0;
-    for (DX_IOTT* e = iott; e; e = NextIott(e)) {
-        if (++entries > 256) {
-            SetErr(h, EDX_BADPARM, "Invalid parameter: transfer table without end");
+    {
+        std::lock_guard<std::mutex> lk(mu_);
+        Voice* v = IdleVoiceFor(h, "dx_playiottdata", iott);
+        if (!v) return -1;
+        if (xpb && !wave && !audio::FormatFromXpb(xpb->wDataFormat, xpb->nSamplesPerSec, xpb->wBitsPerSample, fmt)) {
+            SetErr(h, EDX_BADPARM, "Invalid parameter: data format");
             return -1;
         }
-        if (e->io_type & IO_MEM) {
-            if (!e->io_bufp || e->io_length < 0) {
-                SetErr(h, EDX_BADPARM, "Invalid parameter: memory entry");
+        int entries = 0;
+        for (DX_IOTT* e = iott; e; e = NextIott(e)) {
+            if (++entries > 256) {
+                SetErr(h, EDX_BADPARM, "Invalid parameter: transfer table without end");
                 return -1;
             }
-            bytes.insert(bytes.end(), e->io_bufp + e->io_offset, e->io_bufp + e->io_offset + e->io_length);
-        } else {
-            auto f = files_.find(e->io_fhandle);
-            if (f == files_.end()) {
-                SetErr(h, EDX_BADPARM, "Invalid parameter: file handle");
-                return -1;
-            }
-            file = f->second;
-            off_t pos = static_cast<off_t>(e->io_offset);
-            char buf[65536];
-            long left = e->io_length;
-            while (left != 0) {
-                size_t want = left < 0 ? sizeof buf : std::min<size_t>(sizeof buf, static_cast<size_t>(left));
-                ssize_t n = ::pread(e->io_fhandle, buf, want, pos);
-                if (n < 0) {
-                    SetErr(h, EDX_SYSTEM, "System error: cannot read the file");
+            Piece p;
+            p.offset = e->io_offset;
+            p.length = e->io_length;
+            if (e->io_type & IO_MEM) {
+                if (!e->io_bufp || e->io_length < 0) {
+                    SetErr(h, EDX_BADPARM, "Invalid parameter: memory entry");
                     return -1;
                 }
-                if (n == 0) break;
-                bytes.insert(bytes.end(), buf, buf + n);
-                pos += n;
-                if (left > 0) left -= n;
+                p.mem = e->io_bufp;
+            } else {
+                auto f = files_.find(e->io_fhandle);
+                if (f == files_.end()) {
+                    SetErr(h, EDX_BADPARM, "Invalid parameter: file handle");
+                    return -1;
+                }
+                file = f->second;
+                p.fd = e->io_fhandle;
             }
+            pieces.push_back(p);
         }
     }
-    if (wave) {
-        audio::WavInfo info;
+
+    // The caller's table, memory and files stay as they are during the call.
+    long err = 0;
+    std::string msg;
+    std::vector<uint8_t> bytes;
+    for (const Piece& p : pieces) {
+        if (p.mem) {
+            bytes.insert(bytes.end(), p.mem + p.offset, p.mem + p.offset + p.length);
+            continue;
+        }
+        off_t pos = static_cast<off_t>(p.offset);
+        char buf[65536];
+        long left = p.length;
+        while (left != 0) {
+            size_t want = left < 0 ? sizeof buf : std::min<size_t>(sizeof buf, static_cast<size_t>(left));
+            ssize_t n = ::pread(p.fd, buf, want, pos);
+            if (n < 0) {
+                err = EDX_SYSTEM;
+                msg = "System error: cannot read the file";
+                break;
+            }
+            if (n == 0) break;
+            bytes.insert(bytes.end(), buf, buf + n);
+            pos += n;
+            if (left > 0) left -= n;
+        }
+        if (err) break;
+    }
+    if (!err && wave) {
+        hvaudio::WavInfo info;
         std::string why;
-        if (!audio::ParseWav(bytes, info, why)) {
-            SetErr(h, EDX_BADPARM, "Invalid WAV data: " + why);
-            return -1;
+        if (!audio::ParseBoardWav(bytes, info, why)) {
+            err = EDX_BADPARM;
+            msg = "Invalid WAV data: " + why;
+        } else {
+            fmt = info.format;
+            bytes = std::vector<uint8_t>(bytes.begin() + static_cast<long>(info.dataOffset),
+                                         bytes.begin() + static_cast<long>(info.dataOffset + info.dataLength));
         }
-        fmt = info.format;
-        bytes = std::vector<uint8_t>(bytes.begin() + static_cast<long>(info.dataOffset),
-                                     bytes.begin() + static_cast<long>(info.dataOffset + info.dataLength));
     }
-    if (!ParseTerm(tpt, v->term)) {
-        SetErr(h, EDX_BADPARM, "Invalid parameter: termination table without end");
+    Term term;
+    if (!err && !ParseTerm(tpt, term)) {
+        err = EDX_BADPARM;
+        msg = "Invalid parameter: termination table without end";
+    }
+
+    std::lock_guard<std::mutex> lk(mu_);
+    Dev* d = DevOf(h);
+    if (!d || d->kind != Kind::Voice) return -1; // closed meanwhile
+    if (err) {
+        SetErr(h, err, msg);
         return -1;
     }
-    bool was = MediaActive();
-    v->play = std::move(bytes);
-    v->playPos = 0;
-    v->playFmt = fmt;
-    v->playDec = audio::AdpcmState{};
-    v->playAcc = 0;
+    Voice* v = &voices_[static_cast<size_t>(d->idx)];
+    if (v->act != Act::Idle) {
+        SetErr(h, EDX_BUSY, "Device busy");
+        return -1;
+    }
+    v->term = term;
     v->playFile = file;
     v->act = Act::Play;
-    ++v->actSeq;
-    v->actStart = Now();
+    ++mediaActs_;
+    uint64_t seq = ++v->actSeq;
     v->digitsThisAct = 0;
     v->termmsk = 0;
-    std::map<std::string, std::string> d{
-        {"bytes", Num(static_cast<long>(v->play.size()))},
-        {"seconds", std::to_string(static_cast<double>(v->play.size()) / fmt.BytesPerSecond())}};
-    if (!file.empty()) d["file"] = file;
-    Far(FarNameOf(*this, *v), "play-start", d);
-    if (v->play.empty()) {
-        uint64_t seq = v->actSeq;
+    std::map<std::string, std::string> far{
+        {"bytes", Num(static_cast<long>(bytes.size()))},
+        {"seconds", std::to_string(static_cast<double>(bytes.size()) / fmt.BytesPerSecond())}};
+    if (!file.empty()) far["file"] = file;
+    bool empty = bytes.empty();
+    v->startFrame = MediaStarts(); // media time: the frame that plays first
+    {
+        VoiceMedia& m = *v->media;
+        std::lock_guard<std::mutex> ml(m.mu);
+        m.act = Act::Play;
+        m.seq = seq;
+        m.startFrame = v->startFrame;
+        m.maxTime = term.maxTime;
+        m.play = std::move(bytes);
+        m.playPos = 0;
+        m.playFmt = fmt;
+        m.playDec = hvaudio::AdpcmState{};
+        m.playAcc = 0;
+    }
+    Far(FarNameOf(*this, *v), "play-start", far);
+    if (empty) {
         AfterSim(0, [this, v, seq] {
             if (v->actSeq == seq && v->act == Act::Play) EndActivity(*v, TM_EOD);
         });
     }
-    MediaKick(was);
-    v->actStart = nextFrame_; // media time: the frame that plays first
     return 0;
 }
 
 int SwitchImpl::StartRecord(int h, DX_IOTT* iott, DV_TPT* tpt, DX_XPB* xpb, unsigned short mode, SC_TSINFO* slots) {
     Voice* v = IdleVoiceFor(h, slots ? "dx_mreciottdata" : "dx_reciottdata", iott);
     if (!v) return -1;
-    audio::Format fmt;
-    fmt.coding = audio::Coding::Adpcm;
+    hvaudio::Format fmt;
+    fmt.coding = hvaudio::Coding::Adpcm;
     fmt.rate = 8000;
     bool wave = xpb && xpb->wFileFormat == FILE_FORMAT_WAVE;
     if (xpb && !audio::FormatFromXpb(xpb->wDataFormat, xpb->nSamplesPerSec, xpb->wBitsPerSample, fmt)) {
         SetErr(h, EDX_BADPARM, "Invalid parameter: data format");
         return -1;
     }
-    if (wave && !audio::WavCanHold(fmt)) {
+    if (wave && !hvaudio::WavCanHold(fmt)) {
         SetErr(h, EDX_BADPARM, "Invalid parameter: WAV files do not hold this format");
+        return -1;
+    }
+    std::vector<long> extra;
+    if (slots) {
+        if (!slots->sc_tsarrayp || slots->sc_numts == 0 || slots->sc_numts > 2) {
+            SetErr(h, EDX_BADPARM, "Invalid parameter: time slots");
+            return -1;
+        }
+        for (unsigned long i = 0; i < slots->sc_numts; ++i) extra.push_back(slots->sc_tsarrayp[i]);
+    }
+    Term term;
+    if (!ParseTerm(tpt, term)) {
+        SetErr(h, EDX_BADPARM, "Invalid parameter: termination table without end");
         return -1;
     }
     Sink k;
@@ -203,52 +274,50 @@ int SwitchImpl::StartRecord(int h, DX_IOTT* iott, DV_TPT* tpt, DX_XPB* xpb, unsi
         if (iott->io_offset) ::lseek(k.fd, static_cast<off_t>(iott->io_offset), SEEK_SET);
         if (wave) {
             k.waveHeaderAt = ::lseek(k.fd, 0, SEEK_CUR);
-            std::vector<uint8_t> hdr = audio::WavHeader(fmt, 0);
+            std::vector<uint8_t> hdr = hvaudio::WavHeader(fmt, 0);
             if (::write(k.fd, hdr.data(), hdr.size()) != static_cast<ssize_t>(hdr.size())) {
                 SetErr(h, EDX_SYSTEM, "System error: cannot write the file");
                 return -1;
             }
         }
     }
-    std::vector<int> extra;
-    if (slots) {
-        if (!slots->sc_tsarrayp || slots->sc_numts == 0 || slots->sc_numts > 2) {
-            SetErr(h, EDX_BADPARM, "Invalid parameter: time slots");
-            return -1;
-        }
-        for (unsigned long i = 0; i < slots->sc_numts; ++i) extra.push_back(static_cast<int>(slots->sc_tsarrayp[i]));
-    }
-    if (!ParseTerm(tpt, v->term)) {
-        SetErr(h, EDX_BADPARM, "Invalid parameter: termination table without end");
-        return -1;
-    }
-    bool was = MediaActive();
-    v->sink = k;
-    v->recFmt = fmt;
-    v->recEnc = audio::AdpcmState{};
-    v->recSlots.assign(extra.begin(), extra.end());
+    v->term = term;
+    v->recFd = k.fd;
+    v->recSlots = std::move(extra);
     v->act = Act::Record;
-    ++v->actSeq;
-    v->actStart = Now();
-    v->silenceSince = v->actStart;
-    v->heardSound = false;
+    ++mediaActs_;
+    uint64_t seq = ++v->actSeq;
     v->digitsThisAct = 0;
     v->termmsk = 0;
+    v->startFrame = MediaStarts(); // media time: the first frame recorded
     std::string far = FarNameOf(*this, *v);
-    if (mode & RM_TONE) Far(far, "tone", {{"tone", "beep"}});
     std::map<std::string, std::string> d;
     if (!k.path.empty()) d["file"] = k.path;
+    {
+        VoiceMedia& m = *v->media;
+        std::lock_guard<std::mutex> ml(m.mu);
+        m.act = Act::Record;
+        m.seq = seq;
+        m.startFrame = v->startFrame;
+        m.sink = k;
+        m.recFmt = fmt;
+        m.recEnc = hvaudio::AdpcmState{};
+        m.term = v->term;
+        m.silenceSince = FrameTime(v->startFrame);
+        m.heardSound = false;
+    }
+    if (mode & RM_TONE) Far(far, "tone", {{"tone", "beep"}});
     Far(far, "record-start", d);
-    MediaKick(was);
-    v->actStart = nextFrame_; // media time: the first frame recorded
-    v->silenceSince = v->actStart;
     return 0;
 }
 
-void SwitchImpl::FinishRecordSink(Voice& v) {
-    Sink& k = v.sink;
+namespace {
+
+// Writes the final WAV header of a recording to a file.
+void FinishRecordSink(VoiceMedia& m) {
+    Sink& k = m.sink;
     if (k.fd >= 0 && k.wave) {
-        std::vector<uint8_t> hdr = audio::WavHeader(v.recFmt, k.dataBytes);
+        std::vector<uint8_t> hdr = hvaudio::WavHeader(m.recFmt, k.dataBytes);
         if (k.dataBytes & 1) {
             uint8_t pad = 0;
             (void)!::write(k.fd, &pad, 1);
@@ -256,6 +325,8 @@ void SwitchImpl::FinishRecordSink(Voice& v) {
         (void)!::pwrite(k.fd, hdr.data(), hdr.size(), static_cast<off_t>(k.waveHeaderAt));
     }
 }
+
+} // namespace
 
 void SwitchImpl::EndActivity(Voice& v, long termmsk) {
     Act was = v.act;
@@ -268,19 +339,38 @@ void SwitchImpl::EndActivity(Voice& v, long termmsk) {
         {TM_MAXTIME, "maxtime"}, {TM_DIGIT, "digit"},     {TM_MAXDTMF, "digits"}, {TM_LCOFF, "hangup"},
         {TM_ERROR, "error"}};
     std::string why = kWhy.count(termmsk) ? kWhy.at(termmsk) : Num(termmsk);
+    VoiceMedia& m = *v.media;
     switch (was) {
-    case Act::Play:
-        Far(far, "play-end", {{"reason", why}, {"bytes", Num(static_cast<long>(v.playPos))}});
-        v.play.clear();
-        v.play.shrink_to_fit();
+    case Act::Play: {
+        --mediaActs_;
+        std::vector<uint8_t> played;
+        size_t pos;
+        {
+            std::lock_guard<std::mutex> ml(m.mu);
+            m.act = Act::Idle;
+            pos = m.playPos;
+            m.lastCount = pos;
+            played.swap(m.play);
+        }
+        Far(far, "play-end", {{"reason", why}, {"bytes", Num(static_cast<long>(pos))}});
         PostVoice(v, TDX_PLAY);
         break;
+    }
     case Act::Record: {
-        FinishRecordSink(v);
-        std::map<std::string, std::string> d{{"reason", why}, {"bytes", Num(static_cast<long>(v.sink.dataBytes))}};
-        if (!v.sink.path.empty()) d["file"] = v.sink.path;
+        --mediaActs_;
+        Sink k;
+        {
+            std::lock_guard<std::mutex> ml(m.mu);
+            m.act = Act::Idle;
+            FinishRecordSink(m);
+            k = m.sink;
+            m.lastCount = k.dataBytes;
+            m.sink = Sink{};
+        }
+        std::map<std::string, std::string> d{{"reason", why}, {"bytes", Num(static_cast<long>(k.dataBytes))}};
+        if (!k.path.empty()) d["file"] = k.path;
         Far(far, "record-end", d);
-        v.sink = Sink{};
+        v.recFd = -1;
         v.recSlots.clear();
         PostVoice(v, TDX_RECORD);
         break;
@@ -295,6 +385,14 @@ void SwitchImpl::EndActivity(Voice& v, long termmsk) {
         break;
     default: break;
     }
+}
+
+size_t SwitchImpl::TransferCount(const Voice& v) const {
+    VoiceMedia& m = *v.media;
+    std::lock_guard<std::mutex> ml(m.mu);
+    if (m.act == Act::Play) return m.playPos;
+    if (m.act == Act::Record) return m.sink.dataBytes;
+    return m.lastCount;
 }
 
 int SwitchImpl::Stop(int h) {
@@ -351,10 +449,11 @@ int SwitchImpl::SetHook(int h, int state, unsigned short) {
             }
             l.call = CallState::None;
             l.loopCurrent = false;
-            l.uplink.clear();
+            ClearUplink(l);
             l.dialled.clear();
             ++l.epoch;
             Far(l.name, "onhook");
+            CallEnded(l);
         }
         DX_CST cst{static_cast<unsigned short>(state), 0};
         PostVoice(*v, TDX_SETHOOK, &cst, sizeof cst);

@@ -191,7 +191,7 @@ int dx_fileclose(int handle) {
         return -1;
     }
     for (Voice& v : s->voices_)
-        if (v.act == Act::Record && v.sink.fd == handle) s->EndActivity(v, TM_ERROR);
+        if (v.act == Act::Record && v.recFd == handle) s->EndActivity(v, TM_ERROR);
     s->files_.erase(it);
     return ::close(handle) == 0 ? 0 : -1;
 }
@@ -336,9 +336,7 @@ int dx_clrtpt(DV_TPT* tptp, int size) {
 }
 
 int dx_playiottdata(int chdev, DX_IOTT* iottp, DV_TPT* tptp, DX_XPB* xpbp, unsigned short mode) {
-    auto s = Current();
-    std::lock_guard<std::mutex> lk(s->mu_);
-    return s->StartPlay(chdev, iottp, tptp, xpbp, mode);
+    return Current()->PlayIott(chdev, iottp, tptp, xpbp, mode);
 }
 
 int dx_reciottdata(int chdev, DX_IOTT* iottp, DV_TPT* tptp, DX_XPB* xpbp, unsigned short mode) {
@@ -634,7 +632,7 @@ long ATDX_LINEST(int chdev) {
 }
 long ATDX_TRCOUNT(int chdev) {
     ATDX_VOICE();
-    return static_cast<long>(v.act == Act::Record ? v.sink.dataBytes : v.playPos);
+    return static_cast<long>(s->TransferCount(v));
 }
 long ATDX_BUFDIGS(int chdev) {
     ATDX_VOICE();

@@ -1,57 +1,26 @@
-// Sample formats of the simulated boards: decoding to and encoding from
-// 16-bit linear samples, WAV files, and resampling.
+// The board's side of audio: the format codes of its transfer tables, the far
+// end's audio files, signalling tones and levels. The codecs and WAV headers
+// are hvaudio's.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include <hvaudio/Codec.h>
+#include <hvaudio/Wav.h>
+
 namespace voiceboard::audio {
 
-enum class Coding { Adpcm, Pcm8, Pcm16, Mulaw, Alaw };
-
-struct Format {
-    Coding coding = Coding::Pcm8;
-    int rate = 8000;
-    // Bytes per second of audio in this format.
-    double BytesPerSecond() const;
-    int FileDataFormat() const; // DATA_FORMAT_* of the board header
-    int Bits() const;
-};
-
 // The format named by a transfer-table parameter block; false when it names
-// none that the boards know.
-bool FormatFromXpb(unsigned short dataFormat, unsigned long samplesPerSec, unsigned long bits, Format& out);
-
-// Dialogic 4-bit ADPCM keeps its predictor between calls.
-struct AdpcmState {
-    int predicted = 0;
-    int index = 0;
-};
-
-void Decode(const Format& f, const uint8_t* data, size_t n, std::vector<int16_t>& out, AdpcmState& st);
-void Encode(const Format& f, const int16_t* samples, size_t n, std::vector<uint8_t>& out, AdpcmState& st);
-
-int16_t MulawToLinear(uint8_t u);
-uint8_t LinearToMulaw(int16_t s);
-int16_t AlawToLinear(uint8_t a);
-uint8_t LinearToAlaw(int16_t s);
-
-// Linear resampling of 16-bit samples.
-std::vector<int16_t> Resample(const std::vector<int16_t>& in, int fromRate, int toRate);
-
-struct WavInfo {
-    Format format;
-    size_t dataOffset = 0;
-    size_t dataLength = 0;
-};
-// Parses a RIFF/WAVE header held in bytes. False when it is not one we read
-// (PCM 8/16 bit, mu-law, A-law; mono; 6, 8 or 11 kHz).
-bool ParseWav(const std::vector<uint8_t>& bytes, WavInfo& info, std::string& why);
-// The 44-byte (PCM) or 46-byte (G.711) header of a WAV file of dataLength bytes.
-std::vector<uint8_t> WavHeader(const Format& f, uint32_t dataLength);
-// True when the format can be stored in a WAV file as it is.
-bool WavCanHold(const Format& f);
+// none that the boards know (6, 8 or 11 kHz; ADPCM only at 6 and 8 kHz).
+bool FormatFromXpb(unsigned short dataFormat, unsigned long samplesPerSec, unsigned long bits, hvaudio::Format& out);
+// DATA_FORMAT_* of a format, as the board's parameter block names it.
+int DataFormatOf(const hvaudio::Format& f);
+// Reads the WAV header held in bytes and checks that the boards play its
+// format (their rates only).
+bool ParseBoardWav(const std::vector<uint8_t>& bytes, hvaudio::WavInfo& info, std::string& why);
 
 // Reads a whole regular file of at most maxBytes; false (with why) for one
 // that cannot be read, is not a regular file, or is larger.

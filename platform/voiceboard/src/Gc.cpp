@@ -250,6 +250,7 @@ int gc_Close(LINEDEV linedev) {
     l->crn = 0;
     l->call = CallState::None;
     ++l->epoch;
+    s->CallEnded(*l);
     l->waitArmed = false;
     l->gcHandle = 0;
     s->devs_.erase(static_cast<int>(linedev));
@@ -291,6 +292,7 @@ int gc_ResetLineDev(LINEDEV linedev, unsigned long) {
     l->gcState = GCST_NULL;
     l->waitArmed = false;
     ++l->epoch;
+    s->CallEnded(*l);
     s->AfterSim(kStep, [s = s.get(), l] { s->PostGc(*l, GCEV_RESETLINEDEV); });
     return Ok();
 }
@@ -549,6 +551,7 @@ int gc_DropCall(CRN crn, int cause, unsigned long) {
     }
     l->call = CallState::FarGone;
     ++l->epoch;
+    s->CallEnded(*l);
     s->AfterSim(kStep, [s = s.get(), l, c = l->crn] {
         if (l->crn != c) return;
         l->gcState = GCST_IDLE;
@@ -568,6 +571,7 @@ int gc_ReleaseCallEx(CRN crn, unsigned long) {
         l->gcState = GCST_NULL;
         l->call = CallState::None;
         ++l->epoch;
+        s->CallEnded(*l);
         s->DeliverOffer(*l);
     });
     return Ok();
@@ -623,6 +627,7 @@ int gc_BlindTransfer(CRN crn, const char* numberstr, GC_MAKECALL_BLK*, int, unsi
         l->gcState = GCST_IDLE;
         ++l->epoch;
         s->Far(l->name, "disconnected", {{"by", "board"}, {"reason", "transferred"}});
+        s->CallEnded(*l);
         s->PostGc(*l, GCEV_BLINDTRANSFER);
     });
     return Ok();

@@ -78,6 +78,9 @@ Config LoadConfig(const std::string& programFolder) {
     int pbx = c.pbxDisplay ? 1 : 0;
     intKey("PbxDisplay", pbx, 0, 1);
     c.pbxDisplay = pbx != 0;
+    int manual = c.manualTime ? 1 : 0;
+    intKey("ManualTime", manual, 0, 1);
+    c.manualTime = manual != 0;
     if (ReadKey(ini, "SimulatedBoard", "Socket", v)) {
         // A name in the socket folder, nothing else: a path here would have
         // the switch bind (and first clear) a file anywhere.

@@ -22,6 +22,7 @@ const double kHookDelay = 0.05; // a hook change completes after
 const double kDigitTime = 0.1; // one dialled digit (tone and pause)
 const int kSilenceLevel = 300; // mean level under which a frame is silent
 const size_t kHeardCap = 8000 * 120; // heard audio kept per line: two minutes
+const double kTimeEps = 1e-9; // simulated times this close are the same
 
 std::string Num(long v) { return std::to_string(v); }
 
@@ -133,9 +134,11 @@ SwitchImpl::SwitchImpl(const Config& c) : cfg_(c), start_(std::chrono::steady_cl
         }
     }
     slotAudio_.resize(static_cast<size_t>(slot));
+    plan_.lineListen.resize(lines_.size());
     if (!cfg_.socketName.empty() && !cfg_.programFolder.empty())
         socketPath_ = TempPath(cfg_.programFolder, cfg_.socketName);
-    engine_ = std::thread([this] { EngineLoop(); });
+    // On manual time the frames and timers run in Advance, on its caller's thread.
+    if (!cfg_.manualTime) engine_ = std::thread([this] { EngineLoop(); });
     StartServer();
 }
 
@@ -147,30 +150,84 @@ SwitchImpl::~SwitchImpl() {
     }
     engineCv_.notify_all();
     if (engine_.joinable()) engine_.join();
+    {
+        // A manual-time switch may be in the middle of an Advance.
+        std::lock_guard<std::mutex> wait(advanceMu_);
+    }
     for (auto& [fd, path] : files_) ::close(fd);
     for (char* p : chnames_) delete[] p;
     evCv_.notify_all();
 }
 
 double SwitchImpl::Now() const {
+    if (cfg_.manualTime) return simNow_.load();
     std::chrono::duration<double> d = std::chrono::steady_clock::now() - start_;
     return d.count() / cfg_.timeScale;
 }
 
+Line* SwitchImpl::LineNamed(const std::string& name) {
+    auto it = lineByName_.find(name);
+    return it == lineByName_.end() ? nullptr : &lines_[static_cast<size_t>(it->second)];
+}
+
+const Line* SwitchImpl::LineNamed(const std::string& name) const {
+    auto it = lineByName_.find(name);
+    return it == lineByName_.end() ? nullptr : &lines_[static_cast<size_t>(it->second)];
+}
+
 // ------------------------------------------------------------ heard audio
 
-void BlockStore::Append(const void* p, size_t n, std::vector<Block>& pool) {
+BlockPool::Block BlockPool::Take() {
+    {
+        std::lock_guard<std::mutex> lk(mu_);
+        if (!free_.empty()) {
+            Block b = std::move(free_.back());
+            free_.pop_back();
+            return b;
+        }
+    }
+    return Block(new uint8_t[kBlock]);
+}
+
+void BlockPool::Give(std::vector<Block>& blocks) {
+    std::vector<Block> extra; // freed without the lock
+    {
+        std::lock_guard<std::mutex> lk(mu_);
+        size_t keep = 2 * wanted_.load() + 16;
+        for (Block& b : blocks) {
+            if (free_.size() < keep)
+                free_.push_back(std::move(b));
+            else
+                extra.push_back(std::move(b));
+        }
+    }
+    blocks.clear();
+}
+
+bool BlockPool::Fill() {
+    size_t need;
+    {
+        std::lock_guard<std::mutex> lk(mu_);
+        size_t want = wanted_.load();
+        if (free_.size() >= want) return false;
+        need = want - free_.size();
+    }
+    std::vector<Block> fresh;
+    fresh.reserve(need);
+    for (size_t i = 0; i < need; ++i) {
+        fresh.push_back(Block(new uint8_t[kBlock]));
+        std::memset(fresh.back().get(), 0, kBlock);
+    }
+    std::lock_guard<std::mutex> lk(mu_);
+    for (Block& b : fresh) free_.push_back(std::move(b));
+    return true;
+}
+
+void BlockStore::Append(const void* p, size_t n, BlockPool& pool) {
     const uint8_t* src = static_cast<const uint8_t*>(p);
     while (n > 0) {
         size_t at = size_ % kBlock;
-        if (at == 0 && size_ / kBlock == blocks_.size()) {
-            if (pool.empty()) {
-                blocks_.push_back(Block(new uint8_t[kBlock]));
-            } else {
-                blocks_.push_back(std::move(pool.back()));
-                pool.pop_back();
-            }
-        }
+        if (at == 0 && size_ / kBlock == blocks_.size()) blocks_.push_back(pool.Take());
         size_t k = std::min(n, kBlock - at);
         std::memcpy(blocks_[size_ / kBlock].get() + at, src, k);
         size_ += k;
@@ -179,22 +236,8 @@ void BlockStore::Append(const void* p, size_t n, std::vector<Block>& pool) {
     }
 }
 
-BlockStore& BlockStore::operator=(const BlockStore& o) {
-    if (this == &o) return *this;
-    std::vector<Block> none;
-    blocks_.clear();
-    size_ = 0;
-    for (size_t done = 0, i = 0; done < o.size_; ++i) {
-        size_t k = std::min(kBlock, o.size_ - done);
-        Append(o.blocks_[i].get(), k, none);
-        done += k;
-    }
-    return *this;
-}
-
-void BlockStore::Clear(std::vector<Block>& pool) {
-    for (Block& b : blocks_) pool.push_back(std::move(b));
-    blocks_.clear();
+void BlockStore::Clear(BlockPool& pool) {
+    pool.Give(blocks_);
     size_ = 0;
 }
 
@@ -207,94 +250,72 @@ void BlockStore::CopyTo(void* out) const {
     }
 }
 
-// Tops the pool of heard-audio blocks up to what the next frames take, making
-// and touching the new blocks with the lock released. True when it did (the
-// switch may have changed meanwhile).
-bool SwitchImpl::FillBlockPool(std::unique_lock<std::mutex>& lk) {
-    if (blockPool_.size() >= blocksWanted_) {
-        // Blocks handed back (ClearHeard) beyond what is wanted are let go.
-        if (blockPool_.size() > 2 * blocksWanted_ + 16) blockPool_.resize(2 * blocksWanted_ + 16);
-        return false;
-    }
-    size_t need = blocksWanted_ - blockPool_.size();
-    lk.unlock();
-    std::vector<BlockStore::Block> fresh;
-    fresh.reserve(need);
-    for (size_t i = 0; i < need; ++i) {
-        fresh.push_back(BlockStore::Block(new uint8_t[BlockStore::kBlock]));
-        std::memset(fresh.back().get(), 0, BlockStore::kBlock);
-    }
-    lk.lock();
-    for (BlockStore::Block& b : fresh) blockPool_.push_back(std::move(b));
-    return true;
-}
-
-// ------------------------------------------------------------ engine thread
+// ------------------------------------------------------------ engine
 
 void SwitchImpl::At(double t, std::function<void()> fn) {
     timers_.push(Timer{t, timerSeq_++, std::move(fn)});
     engineCv_.notify_all();
 }
 
-bool SwitchImpl::MediaActive() const {
-    for (const Voice& v : voices_)
-        if (v.act == Act::Play || v.act == Act::Record) return true;
-    for (const Line& l : lines_)
-        if (!l.uplink.empty()) return true;
-    return false;
-}
-
-void SwitchImpl::MediaKick(bool wasActive) {
-    if (!wasActive) {
-        nextFrame_ = std::floor(Now() / kFrame) * kFrame;
-        mediaWasActive_ = true;
+int64_t SwitchImpl::MediaStarts() {
+    if (!mediaRunning_) {
+        frameIndex_ = static_cast<int64_t>(std::floor(Now() / kFrame + 1e-6));
+        mediaRunning_ = true;
     }
     engineCv_.notify_all();
+    return frameIndex_;
+}
+
+bool SwitchImpl::RunDue(std::unique_lock<std::mutex>& lk, double until) {
+    const double kNever = 1e300;
+    // A run of timers lets the calls waiting for the lock in now and then.
+    const auto kHoldAtMost = std::chrono::microseconds(200);
+    auto heldSince = std::chrono::steady_clock::now();
+    bool ran = false;
+    while (!stopping_) {
+        bool media = MediaActive();
+        if (!media) {
+            mediaRunning_ = false;
+        } else if (!mediaRunning_) {
+            frameIndex_ = static_cast<int64_t>(std::floor(Now() / kFrame + 1e-6));
+            mediaRunning_ = true;
+        }
+        double timer = timers_.empty() ? kNever : timers_.top().t;
+        double frame = media ? FrameTime(frameIndex_) : kNever;
+        if (timer <= until + kTimeEps && timer <= frame + kTimeEps) {
+            Timer t = timers_.top();
+            timers_.pop();
+            if (cfg_.manualTime && t.t > simNow_.load()) simNow_ = t.t;
+            t.fn();
+            if (std::chrono::steady_clock::now() - heldSince > kHoldAtMost) {
+                lk.unlock();
+                std::this_thread::yield();
+                lk.lock();
+                heldSince = std::chrono::steady_clock::now();
+            }
+        } else if (frame <= until + kTimeEps) {
+            if (cfg_.manualTime && frame > simNow_.load()) simNow_ = frame;
+            RunFrame(lk, frameIndex_++);
+            heldSince = std::chrono::steady_clock::now();
+        } else {
+            break;
+        }
+        ran = true;
+    }
+    return ran;
 }
 
 void SwitchImpl::EngineLoop() {
     std::unique_lock<std::mutex> lk(mu_);
     while (!stopping_) {
-        double now = Now();
-        bool ran = false;
-        while (!timers_.empty() && timers_.top().t <= now) {
-            Timer t = timers_.top();
-            timers_.pop();
-            t.fn();
-            ran = true;
-        }
-        bool media = MediaActive();
-        if (media) {
-            if (!mediaWasActive_) nextFrame_ = std::floor(now / kFrame) * kFrame;
-            mediaWasActive_ = true;
-            // A late engine catches up frame by frame: no audio is skipped.
-            int budget = 200;
-            while (nextFrame_ <= now && budget-- > 0 && MediaActive()) {
-                MediaFrame(nextFrame_);
-                nextFrame_ += kFrame;
-                ran = true;
-                // Timers that fall due between frames run in time order.
-                while (!timers_.empty() && timers_.top().t <= nextFrame_) {
-                    Timer t = timers_.top();
-                    timers_.pop();
-                    t.fn();
-                }
-                // Catching up: let calls waiting for the lock in between frames.
-                if (nextFrame_ <= now) {
-                    lk.unlock();
-                    std::this_thread::yield();
-                    lk.lock();
-                    if (stopping_) break;
-                }
-            }
-        } else {
-            mediaWasActive_ = false;
-        }
-        if (ran) continue;
-        if (FillBlockPool(lk)) continue;
+        if (RunDue(lk, Now())) continue;
+        lk.unlock();
+        bool filled = pool_.Fill();
+        lk.lock();
+        if (filled) continue;
         double wake = 1e18;
         if (!timers_.empty()) wake = timers_.top().t;
-        if (MediaActive()) wake = std::min(wake, nextFrame_);
+        if (MediaActive()) wake = std::min(wake, FrameTime(frameIndex_));
         if (wake >= 1e17) {
             engineCv_.wait(lk);
         } else {
@@ -304,6 +325,17 @@ void SwitchImpl::EngineLoop() {
             engineCv_.wait_until(lk, real);
         }
     }
+}
+
+std::string SwitchImpl::Advance(double seconds) {
+    if (!cfg_.manualTime) return "the switch runs on real time";
+    if (!(seconds >= 0) || seconds > 86400) return "bad time";
+    std::lock_guard<std::mutex> one(advanceMu_);
+    std::unique_lock<std::mutex> lk(mu_);
+    double target = simNow_.load() + seconds;
+    RunDue(lk, target);
+    if (target > simNow_.load()) simNow_ = target;
+    return "";
 }
 
 // ------------------------------------------------------------ events
@@ -357,16 +389,20 @@ void SwitchImpl::Far(const std::string& channel, const std::string& event, std::
         f.event = event;
         f.details = std::move(details);
         far_.push_back(std::move(f));
-        if (far_.size() > 200000) far_.erase(far_.begin(), far_.begin() + 100000);
+        if (far_.size() > 200000) far_.pop_front();
     }
     farCv_.notify_all();
+}
+
+std::deque<FarEvent>::const_iterator SwitchImpl::FarAfter(uint64_t seq) const {
+    return std::upper_bound(far_.begin(), far_.end(), seq, [](uint64_t s, const FarEvent& f) { return s < f.seq; });
 }
 
 std::vector<FarEvent> SwitchImpl::FarEvents(uint64_t after, const std::string& channel) const {
     std::lock_guard<std::mutex> lk(farMu_);
     std::vector<FarEvent> out;
-    for (const FarEvent& f : far_)
-        if (f.seq > after && (channel.empty() || f.channel == channel)) out.push_back(f);
+    for (auto it = FarAfter(after); it != far_.end(); ++it)
+        if (channel.empty() || it->channel == channel) out.push_back(*it);
     return out;
 }
 
@@ -376,17 +412,11 @@ std::optional<FarEvent> SwitchImpl::WaitFarEvent(uint64_t after, const std::stri
     std::unique_lock<std::mutex> lk(farMu_);
     uint64_t scanned = after;
     while (true) {
-        for (const FarEvent& f : far_) {
-            if (f.seq <= scanned) continue;
-            if ((channel.empty() || f.channel == channel) && (event.empty() || f.event == event)) return f;
-        }
-        if (!far_.empty()) scanned = std::max(scanned, far_.back().seq);
-        if (farCv_.wait_until(lk, deadline) == std::cv_status::timeout) {
-            for (const FarEvent& f : far_)
-                if (f.seq > scanned && (channel.empty() || f.channel == channel) && (event.empty() || f.event == event))
-                    return f;
-            return std::nullopt;
-        }
+        for (auto it = FarAfter(scanned); it != far_.end(); ++it)
+            if ((channel.empty() || it->channel == channel) && (event.empty() || it->event == event)) return *it;
+        scanned = std::max(scanned, farSeq_);
+        if (farCv_.wait_until(lk, deadline, [&] { return farSeq_ > scanned; })) continue;
+        return std::nullopt;
     }
 }
 
@@ -494,7 +524,7 @@ void SwitchImpl::LineGone(Line& l, const std::string& why) {
     CallState was = l.call;
     ++l.epoch;
     l.ringingNow = false;
-    l.uplink.clear();
+    ClearUplink(l);
     if (l.analog) {
         if (l.offhook) {
             l.call = CallState::FarGone;
@@ -520,6 +550,32 @@ void SwitchImpl::LineGone(Line& l, const std::string& why) {
         l.offerPending = false;
     }
     Far(l.name, "disconnected", {{"by", "far"}, {"reason", why}});
+    CallEnded(l);
+}
+
+void SwitchImpl::CallEnded(Line& l) {
+    LineMedia& m = *l.media;
+    std::lock_guard<std::mutex> lk(m.mu);
+    if (m.keepHeard) return;
+    m.heard = Heard{};
+    m.heardBytes.Clear(pool_);
+    m.heardLinear.Clear(pool_);
+    m.heardMixed = false;
+}
+
+void SwitchImpl::AppendUplink(Line& l, const std::vector<int16_t>& samples) {
+    if (samples.empty()) return;
+    LineMedia& m = *l.media;
+    std::lock_guard<std::mutex> lk(m.mu);
+    if (m.uplink.empty()) ++uplinkBusy_;
+    m.uplink.insert(m.uplink.end(), samples.begin(), samples.end());
+}
+
+void SwitchImpl::ClearUplink(Line& l) {
+    LineMedia& m = *l.media;
+    std::lock_guard<std::mutex> lk(m.mu);
+    if (!m.uplink.empty()) --uplinkBusy_;
+    m.uplink.clear();
 }
 
 void SwitchImpl::FarHangUpAnalog(Line& l) { LineGone(l, "hangup"); }
@@ -545,11 +601,9 @@ std::string SwitchImpl::SetNextAnswer(const std::string& channel, const AnswerPl
 
 std::string SwitchImpl::SendDigits(const std::string& channel, const std::string& keys) {
     std::lock_guard<std::mutex> lk(mu_);
-    auto it = lineByName_.find(channel);
-    if (it == lineByName_.end()) return "no such line " + channel;
-    Line& l = lines_[static_cast<size_t>(it->second)];
-    if (l.call != CallState::InConnected && l.call != CallState::OutConnected) return "no call connected";
-    bool was = MediaActive();
+    Line* l = LineNamed(channel);
+    if (!l) return "no such line " + channel;
+    if (l->call != CallState::InConnected && l->call != CallState::OutConnected) return "no call connected";
     for (char k : keys) {
         int lo, hi;
         if (!audio::DtmfFrequencies(k, lo, hi)) return std::string("not a key: ") + k;
@@ -562,10 +616,10 @@ std::string SwitchImpl::SendDigits(const std::string& channel, const std::string
             audio::Tone(lo, hi, 8000, 0, 800, tone);
             tone.resize(1200, 0);
         }
-        l.uplink.insert(l.uplink.end(), tone.begin(), tone.end());
-        OnDigit(l, k);
+        AppendUplink(*l, tone);
+        OnDigit(*l, k);
     }
-    MediaKick(was);
+    if (!keys.empty()) MediaStarts();
     return "";
 }
 
@@ -592,42 +646,36 @@ void SwitchImpl::DeliverDigitToVoice(Voice& v, char key) {
 }
 
 std::string SwitchImpl::SendAudioFile(const std::string& channel, const std::string& path) {
+    Line* l = LineNamed(channel);
+    if (!l) return "no such line " + channel;
     std::vector<int16_t> s;
     std::string why;
     if (!audio::LoadAudioFile(path, s, why)) return why;
+    AppendUplink(*l, s);
     std::lock_guard<std::mutex> lk(mu_);
-    auto it = lineByName_.find(channel);
-    if (it == lineByName_.end()) return "no such line " + channel;
-    Line& l = lines_[static_cast<size_t>(it->second)];
-    bool was = MediaActive();
-    l.uplink.insert(l.uplink.end(), s.begin(), s.end());
-    MediaKick(was);
+    MediaStarts();
     return "";
 }
 
 std::string SwitchImpl::SendSilence(const std::string& channel, double seconds) {
+    Line* l = LineNamed(channel);
+    if (!l) return "no such line " + channel;
+    if (!(seconds >= 0) || seconds > 3600) return "bad length";
+    AppendUplink(*l, std::vector<int16_t>(static_cast<size_t>(seconds * 8000), 0));
     std::lock_guard<std::mutex> lk(mu_);
-    auto it = lineByName_.find(channel);
-    if (it == lineByName_.end()) return "no such line " + channel;
-    if (seconds < 0 || seconds > 3600) return "bad length";
-    Line& l = lines_[static_cast<size_t>(it->second)];
-    bool was = MediaActive();
-    l.uplink.insert(l.uplink.end(), static_cast<size_t>(seconds * 8000), 0);
-    MediaKick(was);
+    MediaStarts();
     return "";
 }
 
 std::string SwitchImpl::SendTone(const std::string& channel, int frequency, double seconds) {
-    std::lock_guard<std::mutex> lk(mu_);
-    auto it = lineByName_.find(channel);
-    if (it == lineByName_.end()) return "no such line " + channel;
-    if (seconds < 0 || seconds > 3600 || frequency <= 0 || frequency >= 4000) return "bad tone";
-    Line& l = lines_[static_cast<size_t>(it->second)];
+    Line* l = LineNamed(channel);
+    if (!l) return "no such line " + channel;
+    if (!(seconds >= 0) || seconds > 3600 || frequency <= 0 || frequency >= 4000) return "bad tone";
     std::vector<int16_t> t;
     audio::Tone(frequency, 0, 8000, 0, static_cast<size_t>(seconds * 8000), t);
-    bool was = MediaActive();
-    l.uplink.insert(l.uplink.end(), t.begin(), t.end());
-    MediaKick(was);
+    AppendUplink(*l, t);
+    std::lock_guard<std::mutex> lk(mu_);
+    MediaStarts();
     return "";
 }
 
@@ -696,12 +744,12 @@ std::string SwitchImpl::SetDChannel(const std::string& board, bool up) {
 // ------------------------------------------------------------ what happened
 
 std::vector<CallRecord> SwitchImpl::CallLog() const {
-    std::lock_guard<std::mutex> lk(const_cast<std::mutex&>(mu_));
+    std::lock_guard<std::mutex> lk(mu_);
     return calls_;
 }
 
 std::vector<LineInfo> SwitchImpl::Lines() const {
-    std::lock_guard<std::mutex> lk(const_cast<std::mutex&>(mu_));
+    std::lock_guard<std::mutex> lk(mu_);
     std::vector<LineInfo> out;
     for (const Line& l : lines_) {
         LineInfo i;
@@ -724,54 +772,62 @@ std::vector<LineInfo> SwitchImpl::Lines() const {
 }
 
 Heard SwitchImpl::HeardAudio(const std::string& channel) const {
-    std::lock_guard<std::mutex> lk(const_cast<std::mutex&>(mu_));
-    auto it = lineByName_.find(channel);
-    if (it == lineByName_.end()) return {};
-    const Line& l = lines_[static_cast<size_t>(it->second)];
-    Heard h = l.heard;
-    h.bytes = l.heardBytes.Copy<uint8_t>();
+    const Line* l = LineNamed(channel);
+    if (!l) return {};
+    LineMedia& m = *l->media;
+    std::lock_guard<std::mutex> lk(m.mu);
+    Heard h = m.heard;
+    h.bytes = m.heardBytes.Copy<uint8_t>();
     return h;
 }
 
 void SwitchImpl::ClearHeard(const std::string& channel) {
-    std::lock_guard<std::mutex> lk(mu_);
-    auto it = lineByName_.find(channel);
-    if (it == lineByName_.end()) return;
-    Line& l = lines_[static_cast<size_t>(it->second)];
-    l.heard = Heard{};
-    l.heardBytes.Clear(blockPool_);
-    l.heardLinear.Clear(blockPool_);
-    l.heardMixed = false;
+    Line* l = LineNamed(channel);
+    if (!l) return;
+    LineMedia& m = *l->media;
+    std::lock_guard<std::mutex> lk(m.mu);
+    m.heard = Heard{};
+    m.heardBytes.Clear(pool_);
+    m.heardLinear.Clear(pool_);
+    m.heardMixed = false;
+}
+
+std::string SwitchImpl::KeepHeard(const std::string& channel, bool keep) {
+    Line* l = LineNamed(channel);
+    if (!l) return "no such line " + channel;
+    std::lock_guard<std::mutex> lk(l->media->mu);
+    l->media->keepHeard = keep;
+    return "";
 }
 
 std::string SwitchImpl::SaveHeard(const std::string& channel, const std::string& wavPath) const {
+    const Line* l = LineNamed(channel);
+    if (!l) return "no such line " + channel;
     std::vector<uint8_t> data;
-    audio::Format f;
+    hvaudio::Format f;
     {
-        std::lock_guard<std::mutex> lk(const_cast<std::mutex&>(mu_));
-        auto it = lineByName_.find(channel);
-        if (it == lineByName_.end()) return "no such line " + channel;
-        const Line& l = lines_[static_cast<size_t>(it->second)];
-        audio::Format played;
-        bool exact = !l.heardMixed && !l.heardBytes.empty() &&
-            audio::FormatFromXpb(static_cast<unsigned short>(l.heard.dataFormat),
-                                 static_cast<unsigned long>(l.heard.sampleRate),
-                                 static_cast<unsigned long>(l.heard.bits), played) &&
-            audio::WavCanHold(played);
+        LineMedia& m = *l->media;
+        std::lock_guard<std::mutex> lk(m.mu);
+        hvaudio::Format played;
+        bool exact = !m.heardMixed && !m.heardBytes.empty() &&
+            audio::FormatFromXpb(static_cast<unsigned short>(m.heard.dataFormat),
+                                 static_cast<unsigned long>(m.heard.sampleRate),
+                                 static_cast<unsigned long>(m.heard.bits), played) &&
+            hvaudio::WavCanHold(played);
         if (exact) {
             f = played;
-            data = l.heardBytes.Copy<uint8_t>();
+            data = m.heardBytes.Copy<uint8_t>();
         } else {
-            f.coding = audio::Coding::Pcm16;
+            f.coding = hvaudio::Coding::Pcm16;
             f.rate = 8000;
-            audio::AdpcmState st;
-            std::vector<int16_t> lin = l.heardLinear.Copy<int16_t>();
-            audio::Encode(f, lin.data(), lin.size(), data, st);
+            hvaudio::AdpcmState st;
+            std::vector<int16_t> lin = m.heardLinear.Copy<int16_t>();
+            hvaudio::Encode(f, lin.data(), lin.size(), data, st);
         }
     }
     std::ofstream out(wavPath, std::ios::binary | std::ios::trunc);
     if (!out) return "cannot write " + wavPath;
-    std::vector<uint8_t> h = audio::WavHeader(f, static_cast<uint32_t>(data.size()));
+    std::vector<uint8_t> h = hvaudio::WavHeader(f, static_cast<uint32_t>(data.size()));
     out.write(reinterpret_cast<const char*>(h.data()), static_cast<std::streamsize>(h.size()));
     out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
     if (data.size() & 1) out.put('\0');
@@ -795,7 +851,7 @@ void SwitchImpl::EndCallRecord(Line& l, const std::string& outcome) {
     if (l.callRecord < calls_.size() && calls_[l.callRecord].outcome.empty()) calls_[l.callRecord].outcome = outcome;
 }
 
-// ------------------------------------------------------------ media clock
+// ------------------------------------------------------------ media frames
 
 const SwitchImpl::SlotAudio* SwitchImpl::OnSlot(long slot) const {
     if (slot < 0 || static_cast<size_t>(slot) >= slotAudio_.size()) return nullptr;
@@ -803,74 +859,109 @@ const SwitchImpl::SlotAudio* SwitchImpl::OnSlot(long slot) const {
     return a.frame == frameNo_ ? &a : nullptr;
 }
 
-void SwitchImpl::MediaFrame(double t) {
-    // What each transmitter puts on its slot during this frame.
+SwitchImpl::SlotAudio& SwitchImpl::ClaimSlot(long slot) {
+    SlotAudio& a = slotAudio_[static_cast<size_t>(slot)];
+    a.frame = frameNo_;
+    a.played = false;
+    a.raw.clear();
+    return a;
+}
+
+// One 20 ms frame of every line's audio. Under mu_ it notes who plays, who
+// records and what each line listens to; then, holding only the lock of the
+// channel or line at hand, it moves the audio: transmitters put theirs on
+// their slots, lines hear the slot they listen to, recorders take theirs.
+// What the frame ends (plays and recordings run out, recordings end on
+// silence or time) and starts (a recorder hears sound) is handed over with
+// mu_ as a timer at the frame's end, when its audio has gone out.
+void SwitchImpl::RunFrame(std::unique_lock<std::mutex>& lk, int64_t index) {
+    const double frameEnd = FrameTime(index + 1);
+    FramePlan& plan = plan_;
+    plan.players.clear();
+    plan.recorders.clear();
+    for (size_t i = 0; i < voices_.size(); ++i) {
+        const Voice& v = voices_[i];
+        if (v.startFrame > index) continue;
+        if (v.act == Act::Play) plan.players.push_back({static_cast<int>(i), v.actSeq, v.startFrame});
+        if (v.act == Act::Record)
+            plan.recorders.push_back({static_cast<int>(i), v.actSeq, v.startFrame, v.listen, v.recSlots});
+    }
+    for (size_t i = 0; i < lines_.size(); ++i) plan.lineListen[i] = lines_[i].listen;
+    lk.unlock();
+
+    FrameResult res;
     ++frameNo_;
-    auto slotOf = [this](long slot) -> SlotAudio& {
-        SlotAudio& a = slotAudio_[static_cast<size_t>(slot)];
-        a.frame = frameNo_;
-        a.player = nullptr;
-        a.raw = nullptr;
-        a.rawLen = 0;
-        return a;
-    };
-    std::vector<Voice*> playEnded;
-    std::vector<Line*> sentDone;
-    for (Voice& v : voices_) {
-        if (v.act != Act::Play || t + kFrame <= v.actStart) continue;
-        v.playAcc += v.playFmt.BytesPerSecond() * kFrame;
-        size_t n = static_cast<size_t>(v.playAcc);
-        if (v.playFmt.coding == audio::Coding::Pcm16) n &= ~static_cast<size_t>(1);
-        v.playAcc -= static_cast<double>(n);
-        n = std::min(n, v.play.size() - v.playPos);
+    // What each transmitter puts on its slot during this frame.
+    for (const FramePlan::Player& p : plan.players) {
+        const Voice& v = voices_[static_cast<size_t>(p.voice)];
+        VoiceMedia& m = *v.media;
+        std::lock_guard<std::mutex> ml(m.mu);
+        if (m.act != Act::Play || m.seq != p.seq) continue; // stopped meanwhile
+        m.playAcc += m.playFmt.BytesPerSecond() * kFrame;
+        size_t n = static_cast<size_t>(m.playAcc);
+        if (m.playFmt.coding == hvaudio::Coding::Pcm16) n &= ~static_cast<size_t>(1);
+        m.playAcc -= static_cast<double>(n);
+        n = std::min(n, m.play.size() - m.playPos);
         decoded_.clear();
-        audio::Decode(v.playFmt, v.play.data() + v.playPos, n, decoded_, v.playDec);
-        if (v.playFmt.rate != 8000) decoded_ = audio::Resample(decoded_, v.playFmt.rate, 8000);
-        SlotAudio& a = slotOf(v.txSlot);
+        hvaudio::Decode(m.playFmt, m.play.data() + m.playPos, n, decoded_, m.playDec);
+        if (m.playFmt.rate != 8000) decoded_ = hvaudio::Resample(decoded_, m.playFmt.rate, 8000);
+        SlotAudio& a = ClaimSlot(v.txSlot);
         size_t got = std::min(decoded_.size(), kFrameSamples);
         std::copy(decoded_.begin(), decoded_.begin() + static_cast<long>(got), a.lin);
         std::fill(a.lin + got, a.lin + kFrameSamples, int16_t{0});
-        a.player = &v;
-        a.raw = v.play.data() + v.playPos;
-        a.rawLen = n;
-        v.playPos += n;
-        if (v.playPos >= v.play.size()) playEnded.push_back(&v);
+        a.played = true;
+        a.fmt = m.playFmt;
+        a.raw.assign(m.play.data() + m.playPos, m.play.data() + m.playPos + n);
+        m.playPos += n;
+        if (m.playPos >= m.play.size())
+            res.ends.push_back({p.voice, p.seq, TM_EOD});
+        else if (m.maxTime > 0 && static_cast<double>(index + 1 - p.startFrame) * kFrame >= m.maxTime - 1e-9)
+            res.ends.push_back({p.voice, p.seq, TM_MAXTIME});
     }
-    for (Line& l : lines_) {
-        if (l.uplink.empty()) continue;
-        SlotAudio& a = slotOf(l.txSlot);
-        size_t n = std::min(kFrameSamples, l.uplink.size());
-        std::copy(l.uplink.begin(), l.uplink.begin() + static_cast<long>(n), a.lin);
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        const Line& l = lines_[i];
+        LineMedia& m = *l.media;
+        std::lock_guard<std::mutex> ml(m.mu);
+        if (m.uplink.empty()) continue;
+        SlotAudio& a = ClaimSlot(l.txSlot);
+        size_t n = std::min(kFrameSamples, m.uplink.size());
+        std::copy(m.uplink.begin(), m.uplink.begin() + static_cast<long>(n), a.lin);
         std::fill(a.lin + n, a.lin + kFrameSamples, int16_t{0});
-        l.uplink.erase(l.uplink.begin(), l.uplink.begin() + static_cast<long>(n));
-        if (l.uplink.empty()) sentDone.push_back(&l);
+        m.uplink.erase(m.uplink.begin(), m.uplink.begin() + static_cast<long>(n));
+        if (m.uplink.empty()) {
+            --uplinkBusy_;
+            res.sent.push_back(static_cast<int>(i));
+        }
     }
     // Lines hear the slot they listen to.
     size_t hearing = 0;
-    for (Line& l : lines_) {
-        const SlotAudio* a = OnSlot(l.listen);
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        const SlotAudio* a = OnSlot(plan.lineListen[i]);
         if (!a) continue;
         ++hearing;
-        if (l.heardLinear.size() / sizeof(int16_t) < kHeardCap) l.heardLinear.Append(a->lin, sizeof a->lin, blockPool_);
-        if (a->player) {
-            const Voice* src = a->player;
-            if (l.heardBytes.empty()) {
-                l.heard.dataFormat = src->playFmt.FileDataFormat();
-                l.heard.sampleRate = src->playFmt.rate;
-                l.heard.bits = src->playFmt.Bits();
+        LineMedia& m = *lines_[i].media;
+        std::lock_guard<std::mutex> ml(m.mu);
+        if (m.heardLinear.size() / sizeof(int16_t) < kHeardCap) m.heardLinear.Append(a->lin, sizeof a->lin, pool_);
+        if (a->played) {
+            if (m.heardBytes.empty()) {
+                m.heard.dataFormat = audio::DataFormatOf(a->fmt);
+                m.heard.sampleRate = a->fmt.rate;
+                m.heard.bits = a->fmt.Bits();
             }
-            if (l.heardBytes.size() < kHeardCap) l.heardBytes.Append(a->raw, a->rawLen, blockPool_);
+            if (m.heardBytes.size() < kHeardCap) m.heardBytes.Append(a->raw.data(), a->raw.size(), pool_);
         } else {
-            l.heardMixed = true;
+            m.heardMixed = true;
         }
     }
     // Every hearing line may start a block of each kind in one frame (lines
     // that began together fill their blocks together).
-    blocksWanted_ = 2 * hearing;
+    pool_.Want(2 * hearing);
     // Recorders take what their channel hears.
-    std::vector<std::pair<Voice*, long>> ends;
-    for (Voice& v : voices_) {
-        if (v.act != Act::Record || t + kFrame <= v.actStart) continue;
+    for (const FramePlan::Recorder& r : plan.recorders) {
+        const Voice& v = voices_[static_cast<size_t>(r.voice)];
+        VoiceMedia& m = *v.media;
+        std::lock_guard<std::mutex> ml(m.mu);
+        if (m.act != Act::Record || m.seq != r.seq) continue;
         int16_t in[kFrameSamples] = {};
         auto addSlot = [&](long slot) {
             const SlotAudio* a = OnSlot(slot);
@@ -878,61 +969,79 @@ void SwitchImpl::MediaFrame(double t) {
             for (size_t i = 0; i < kFrameSamples; ++i)
                 in[i] = static_cast<int16_t>(std::clamp(in[i] + a->lin[i], -32768, 32767));
         };
-        if (v.recSlots.empty()) addSlot(v.listen);
-        for (long s : v.recSlots) addSlot(s);
+        if (r.slots.empty()) addSlot(r.listen);
+        for (long s : r.slots) addSlot(s);
         bool silent = audio::Level(in, kFrameSamples) < kSilenceLevel;
-        double frameEnd = t + kFrame;
         if (!silent) {
-            if (!v.heardSound) PostCst(v, DE_SILOF, 0);
-            v.heardSound = true;
-            v.silenceSince = frameEnd;
+            if (!m.heardSound) res.sounds.push_back({r.voice, r.seq});
+            m.heardSound = true;
+            m.silenceSince = frameEnd;
         }
         encoded_.clear();
-        if (v.recFmt.rate == 8000) {
-            audio::Encode(v.recFmt, in, kFrameSamples, encoded_, v.recEnc);
+        if (m.recFmt.rate == 8000) {
+            hvaudio::Encode(m.recFmt, in, kFrameSamples, encoded_, m.recEnc);
         } else {
             std::vector<int16_t> atRate =
-                audio::Resample(std::vector<int16_t>(in, in + kFrameSamples), 8000, v.recFmt.rate);
-            audio::Encode(v.recFmt, atRate.data(), atRate.size(), encoded_, v.recEnc);
+                hvaudio::Resample(std::vector<int16_t>(in, in + kFrameSamples), 8000, m.recFmt.rate);
+            hvaudio::Encode(m.recFmt, atRate.data(), atRate.size(), encoded_, m.recEnc);
         }
-        const std::vector<uint8_t>& bytes = encoded_;
-        Sink& k = v.sink;
-        size_t n = bytes.size();
+        Sink& k = m.sink;
+        size_t n = encoded_.size();
         if (k.limit >= 0)
             n = std::min<size_t>(n, static_cast<size_t>(std::max<long>(0, k.limit - static_cast<long>(k.dataBytes))));
         if (k.fd >= 0) {
-            if (n && ::write(k.fd, bytes.data(), n) < 0) {
-                ends.push_back({&v, TM_ERROR});
+            if (n && ::write(k.fd, encoded_.data(), n) < 0) {
+                res.ends.push_back({r.voice, r.seq, TM_ERROR});
                 continue;
             }
         } else if (k.mem) {
             n = std::min<size_t>(n, static_cast<size_t>(k.memCap - k.memUsed));
-            std::memcpy(k.mem + k.memUsed, bytes.data(), n);
+            std::memcpy(k.mem + k.memUsed, encoded_.data(), n);
             k.memUsed += static_cast<long>(n);
         }
         k.dataBytes += static_cast<uint32_t>(n);
-        double quiet = frameEnd - v.silenceSince;
-        if (v.term.maxTime > 0 && frameEnd - v.actStart >= v.term.maxTime - 1e-9) {
-            ends.push_back({&v, TM_MAXTIME});
-        } else if (v.heardSound && v.term.maxSil > 0 && quiet >= v.term.maxSil - 1e-9) {
-            ends.push_back({&v, TM_MAXSIL});
-        } else if (!v.heardSound && v.term.initSil > 0 && quiet >= v.term.initSil - 1e-9) {
-            ends.push_back({&v, TM_MAXSIL});
-        } else if (v.term.maxNoSil > 0 && !silent && frameEnd - v.actStart >= v.term.maxNoSil - 1e-9) {
-            ends.push_back({&v, TM_MAXNOSIL});
-        } else if ((k.limit >= 0 && static_cast<long>(k.dataBytes) >= k.limit) || (k.mem && k.memUsed >= k.memCap)) {
-            ends.push_back({&v, TM_EOD});
-        }
+        const double start = FrameTime(r.startFrame);
+        double quiet = frameEnd - m.silenceSince;
+        const Term& term = m.term;
+        long why = 0;
+        if (term.maxTime > 0 && frameEnd - start >= term.maxTime - 1e-9)
+            why = TM_MAXTIME;
+        else if (m.heardSound && term.maxSil > 0 && quiet >= term.maxSil - 1e-9)
+            why = TM_MAXSIL;
+        else if (!m.heardSound && term.initSil > 0 && quiet >= term.initSil - 1e-9)
+            why = TM_MAXSIL;
+        else if (term.maxNoSil > 0 && !silent && frameEnd - start >= term.maxNoSil - 1e-9)
+            why = TM_MAXNOSIL;
+        else if ((k.limit >= 0 && static_cast<long>(k.dataBytes) >= k.limit) || (k.mem && k.memUsed >= k.memCap))
+            why = TM_EOD;
+        if (why) res.ends.push_back({r.voice, r.seq, why});
     }
-    for (Voice* v : playEnded)
-        if (v->act == Act::Play) EndActivity(*v, TM_EOD);
-    for (Voice& v : voices_) {
-        if (v.act == Act::Play && v.term.maxTime > 0 && t + kFrame - v.actStart >= v.term.maxTime - 1e-9)
-            EndActivity(v, TM_MAXTIME);
+
+    lk.lock();
+    // Handed over in parts of a few ends each, so that a frame that ends many
+    // plays at once does not hold the lock for all of them at a stretch.
+    constexpr size_t kPart = 32;
+    for (size_t at = 0; at == 0 || at < res.ends.size(); at += kPart) {
+        FrameResult part;
+        if (at == 0) part.sounds = std::move(res.sounds);
+        size_t to = std::min(res.ends.size(), at + kPart);
+        part.ends.assign(res.ends.begin() + static_cast<long>(std::min(at, to)),
+                         res.ends.begin() + static_cast<long>(to));
+        if (to == res.ends.size()) part.sent = std::move(res.sent);
+        if (!part.empty()) At(frameEnd, [this, part = std::move(part)] { ApplyFrame(part); });
     }
-    for (auto& [v, why] : ends)
-        if (v->act == Act::Record) EndActivity(*v, why);
-    for (Line* l : sentDone) Far(l->name, "sent");
+}
+
+void SwitchImpl::ApplyFrame(const FrameResult& r) {
+    for (const auto& [voice, seq] : r.sounds) {
+        Voice& v = voices_[static_cast<size_t>(voice)];
+        if (v.act == Act::Record && v.actSeq == seq) PostCst(v, DE_SILOF, 0);
+    }
+    for (const FrameResult::End& e : r.ends) {
+        Voice& v = voices_[static_cast<size_t>(e.voice)];
+        if ((v.act == Act::Play || v.act == Act::Record) && v.actSeq == e.seq) EndActivity(v, e.termmsk);
+    }
+    for (int line : r.sent) Far(lines_[static_cast<size_t>(line)].name, "sent");
 }
 
 } // namespace voiceboard::sim

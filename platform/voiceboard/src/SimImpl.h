@@ -1,6 +1,15 @@
 // Inside of the simulated switch: boards, channels, lines, the bus, the
-// event queue and the media clock. Everything is guarded by one mutex (mu_);
-// the event queue and the far-end log have their own.
+// event queue and the media clock.
+//
+// Locks: the switch's lock (mu_) guards the control side of every channel
+// and line (call states, activities, handles, routing, timers). The media
+// side of each voice channel (VoiceMedia) and of each line (LineMedia) has a
+// lock of its own: a media frame runs its per-line work holding only the lock
+// of the line at hand, and takes mu_ just to plan the frame (who plays,
+// records and listens) and to hand its results over. Where both are held,
+// mu_ comes first; no two media locks are held together. The event queue,
+// the far-end log and the pool of heard-audio blocks have their own locks,
+// taken last.
 #pragma once
 
 #include <atomic>
@@ -65,23 +74,40 @@ struct Sink { // where a recording goes
     long limit = -1; // io_length of the entry
 };
 
-// Audio kept in blocks of a fixed size: growing it never moves what it holds,
-// and its blocks come from a pool that the engine fills (and touches) while it
-// does not hold the switch's lock, so a media frame does not stall on fresh
-// memory.
-class BlockStore {
+// Blocks of heard audio that the frames take and calls that clear heard audio
+// give back. The real-time engine fills it (and touches the blocks) while it
+// is idle, so a frame seldom waits for fresh memory; what is given back beyond
+// what the frames want is freed.
+class BlockPool {
 public:
     static constexpr size_t kBlock = 16384; // bytes
     using Block = std::unique_ptr<uint8_t[]>;
+    Block Take();
+    void Give(std::vector<Block>& blocks);
+    void Want(size_t n) { wanted_ = n; }
+    // Tops the pool up to what is wanted; true when it made blocks.
+    bool Fill();
+
+private:
+    std::mutex mu_;
+    std::vector<Block> free_;
+    std::atomic<size_t> wanted_{0};
+};
+
+// Audio kept in blocks of a fixed size: growing it never moves what it holds.
+class BlockStore {
+public:
+    static constexpr size_t kBlock = BlockPool::kBlock;
+    using Block = BlockPool::Block;
     BlockStore() = default;
     BlockStore(BlockStore&&) noexcept = default;
     BlockStore& operator=(BlockStore&&) noexcept = default;
-    BlockStore(const BlockStore& o) { *this = o; }
-    BlockStore& operator=(const BlockStore& o);
+    BlockStore(const BlockStore&) = delete;
+    BlockStore& operator=(const BlockStore&) = delete;
     size_t size() const { return size_; } // bytes
     bool empty() const { return size_ == 0; }
-    void Append(const void* p, size_t n, std::vector<Block>& pool);
-    void Clear(std::vector<Block>& pool); // its blocks go back to the pool
+    void Append(const void* p, size_t n, BlockPool& pool);
+    void Clear(BlockPool& pool); // its blocks go back to the pool
     void CopyTo(void* out) const; // size() bytes
     template <class T>
     std::vector<T> Copy() const {
@@ -97,6 +123,31 @@ private:
 
 enum class CallState { None, InRinging, InConnected, OutDialling, OutRinging, OutConnected, FarGone };
 
+// The media side of a voice channel: what the frames read and write while it
+// plays or records. Guarded by mu; set up and torn down by the control side
+// (with mu_ held too), run by the frames (with only mu).
+struct VoiceMedia {
+    std::mutex mu;
+    Act act = Act::Idle; // Play or Record while the frames run it
+    uint64_t seq = 0; // the activity (Voice::actSeq) it runs for
+    int64_t startFrame = 0; // the frame that plays or records first
+    double maxTime = 0;
+    size_t lastCount = 0; // bytes the last activity took or gave (ATDX_TRCOUNT)
+    // play
+    std::vector<uint8_t> play;
+    size_t playPos = 0;
+    hvaudio::Format playFmt;
+    hvaudio::AdpcmState playDec;
+    double playAcc = 0;
+    // record
+    Sink sink;
+    hvaudio::Format recFmt;
+    hvaudio::AdpcmState recEnc;
+    Term term;
+    bool heardSound = false;
+    double silenceSince = 0;
+};
+
 struct Voice {
     std::string name;
     int board = 0, index = 0;
@@ -107,22 +158,10 @@ struct Voice {
     std::string digbuf;
     Act act = Act::Idle;
     uint64_t actSeq = 0;
-    double actStart = 0;
-    // play
-    std::vector<uint8_t> play;
-    size_t playPos = 0;
-    audio::Format playFmt;
-    audio::AdpcmState playDec;
-    double playAcc = 0;
+    int64_t startFrame = 0; // play, record: the media frame that runs first
     std::string playFile;
-    // record
-    Sink sink;
-    audio::Format recFmt;
-    audio::AdpcmState recEnc;
-    std::vector<int> recSlots; // extra slots of a mixed recording
-    bool heardSound = false;
-    double lastSound = 0;
-    double silenceSince = 0;
+    int recFd = -1; // the file a recording writes to
+    std::vector<long> recSlots; // extra slots of a mixed recording
     // dial
     std::string dialDigits;
     bool dialCp = false;
@@ -134,11 +173,23 @@ struct Voice {
     long termmsk = 0, cpterm = 0, cperror = 0, conntype = 0;
     long hookPending = -1;
     // bus
-    long txSlot = 0;
+    long txSlot = 0; // fixed when the switch is made
     long listen = -1;
     std::map<unsigned long, long> parms;
     std::map<char, short> speedDigits, volumeDigits;
     bool lastFrameSilent = true;
+    std::unique_ptr<VoiceMedia> media = std::make_unique<VoiceMedia>();
+};
+
+// The media side of a line: what the far end sends and what it heard.
+struct LineMedia {
+    std::mutex mu;
+    std::deque<int16_t> uplink;
+    Heard heard; // the format of what was heard; the bytes are in heardBytes
+    BlockStore heardBytes; // the bytes played to it, as played
+    BlockStore heardLinear; // 8 kHz linear samples of all it heard
+    bool heardMixed = false;
+    bool keepHeard = false; // a far end keeps it past the end of a call
 };
 
 struct Line {
@@ -146,7 +197,7 @@ struct Line {
     bool analog = true;
     int board = 0, index = 0;
     int voice = -1; // analog: its voice channel; digital: voice attached by the Global Call open
-    long txSlot = 0;
+    long txSlot = 0; // fixed when the switch is made
     long listen = -1;
     bool offhook = false;
     bool loopCurrent = false;
@@ -159,12 +210,6 @@ struct Line {
     std::optional<AnswerPlan> next;
     AnswerPlan current;
     std::string dialled;
-    std::deque<int16_t> uplink;
-    size_t uplinkToneOffset = 0;
-    Heard heard; // the format of what was heard; the bytes are in heardBytes
-    BlockStore heardBytes; // the bytes played to it, as played
-    BlockStore heardLinear; // 8 kHz linear samples of all it heard
-    bool heardMixed = false;
     size_t callRecord = SIZE_MAX;
     // Global Call
     int gcHandle = 0;
@@ -179,6 +224,7 @@ struct Line {
     bool offerPending = false;
     std::string callingNum;
     std::string pbxDisplay;
+    std::unique_ptr<LineMedia> media = std::make_unique<LineMedia>();
 };
 
 struct Board { // digital board (D channel)
@@ -205,6 +251,8 @@ public:
     // ---- Switch
     const Config& config() const override { return cfg_; }
     double Now() const override;
+    bool ManualTime() const override { return cfg_.manualTime; }
+    std::string Advance(double seconds) override;
     std::string OfferCall(const std::string& channel, const Offer& offer) override;
     std::string SendDigits(const std::string& channel, const std::string& keys) override;
     std::string SendAudioFile(const std::string& channel, const std::string& path) override;
@@ -220,6 +268,7 @@ public:
     std::vector<LineInfo> Lines() const override;
     Heard HeardAudio(const std::string& channel) const override;
     void ClearHeard(const std::string& channel) override;
+    std::string KeepHeard(const std::string& channel, bool keep) override;
     std::string SaveHeard(const std::string& channel, const std::string& wavPath) const override;
     std::vector<FarEvent> FarEvents(uint64_t after, const std::string& channel) const override;
     std::optional<FarEvent> WaitFarEvent(uint64_t after, const std::string& channel, const std::string& event,
@@ -232,12 +281,12 @@ public:
     std::shared_ptr<Event> FindEvent(unsigned long handle);
 
     // ---- the library calls (each takes mu_)
-    std::mutex mu_;
+    mutable std::mutex mu_;
     std::map<int, Dev> devs_;
-    std::vector<Voice> voices_;
-    std::vector<Line> lines_;
+    std::vector<Voice> voices_; // its size is fixed when the switch is made
+    std::vector<Line> lines_; // as is this
     std::vector<Board> boards_;
-    std::map<std::string, int> voiceByName_, lineByName_, boardByName_;
+    std::map<std::string, int> voiceByName_, lineByName_, boardByName_; // fixed
     std::map<int, std::string> files_;
     std::vector<CallRecord> calls_;
     std::vector<char*> chnames_;
@@ -250,6 +299,8 @@ public:
     void SetErr(int h, long err, const std::string& msg);
     bool Injected(int h, const std::string& device, const char* fn);
     int VoicePrimary(const Voice& v) const { return v.handles.empty() ? 0 : v.handles.front(); }
+    Line* LineNamed(const std::string& name); // no lock needed: the lines are fixed
+    const Line* LineNamed(const std::string& name) const;
 
     void Post(Event e);
     void PostVoice(Voice& v, long type, const void* data = nullptr, size_t len = 0);
@@ -263,14 +314,15 @@ public:
 
     // activities (mu_ held)
     Voice* IdleVoiceFor(int h, const char* fn, DX_IOTT* iott);
-    int StartPlay(int h, DX_IOTT* iott, DV_TPT* tpt, DX_XPB* xpb, unsigned short mode);
+    // dx_playiottdata: takes mu_ itself, and reads the prompt without it.
+    int PlayIott(int h, DX_IOTT* iott, DV_TPT* tpt, DX_XPB* xpb, unsigned short mode);
     int StartRecord(int h, DX_IOTT* iott, DV_TPT* tpt, DX_XPB* xpb, unsigned short mode, SC_TSINFO* slots);
     int StartDial(int h, const char* digits, DX_CAP* cap, unsigned short mode);
     int SetHook(int h, int state, unsigned short mode);
     int Stop(int h);
     void EndActivity(Voice& v, long termmsk);
-    void FinishRecordSink(Voice& v);
-    bool ParseTerm(DV_TPT* tpt, Term& t);
+    size_t TransferCount(const Voice& v) const;
+    static bool ParseTerm(DV_TPT* tpt, Term& t);
     void OnDigit(Line& l, char key);
     void DeliverDigitToVoice(Voice& v, char key);
     void CallProgress(Voice& v, uint64_t seq);
@@ -280,21 +332,29 @@ public:
     void FarHangUpAnalog(Line& l);
     void EndCallRecord(Line& l, const std::string& outcome);
     void AddCallRecord(Line& l, const std::string& number, bool cp, bool digital);
+    // The call on the line has ended: what it heard goes, unless a far end keeps it.
+    void CallEnded(Line& l);
     // Global Call
     Line* GcLineOf(long linedev, Board** board = nullptr);
     Line* LineOfCrn(long crn);
     void DeliverOffer(Line& l);
     void GcMakeCallFlow(Line& l, uint64_t epoch, int timeout);
 
-    // media
-    bool MediaActive() const;
-    // Call before starting media: frames then begin where it starts.
-    void MediaKick(bool wasActive);
-    void MediaFrame(double t);
+    // ---- media (mu_ held)
+    bool MediaActive() const { return mediaActs_ > 0 || uplinkBusy_.load() > 0; }
+    // Call when media starts: frames then begin where it starts. Gives the
+    // frame that runs first.
+    int64_t MediaStarts();
+    static double FrameTime(int64_t index) { return static_cast<double>(index) * kFrame; }
+    void AppendUplink(Line& l, const std::vector<int16_t>& samples); // mu_ not needed
+    void ClearUplink(Line& l);
+    int mediaActs_ = 0; // voices playing or recording
 
 private:
     Config cfg_;
     std::chrono::steady_clock::time_point start_;
+    std::atomic<double> simNow_{0}; // manual time
+    std::mutex advanceMu_; // one Advance at a time
     std::string socketPath_;
 
     // events
@@ -307,8 +367,9 @@ private:
     // far end
     mutable std::mutex farMu_;
     mutable std::condition_variable farCv_;
-    std::vector<FarEvent> far_;
+    std::deque<FarEvent> far_; // in seq order
     uint64_t farSeq_ = 0;
+    std::deque<FarEvent>::const_iterator FarAfter(uint64_t seq) const; // farMu_ held
 
     // failures to inject: (device, function) -> error
     std::map<std::pair<std::string, std::string>, long> inject_;
@@ -324,28 +385,64 @@ private:
     uint64_t timerSeq_ = 0;
     std::condition_variable engineCv_;
     bool stopping_ = false;
-    double nextFrame_ = 0;
-    bool mediaWasActive_ = false;
-    // What each transmitter puts on its slot during a frame, by slot number.
-    // An entry holds this frame's audio when its frame is frameNo_.
+    bool mediaRunning_ = false; // frames run; frameIndex_ is the next
+    int64_t frameIndex_ = 0;
+    std::atomic<int> uplinkBusy_{0}; // lines with far-end audio to send
+    std::thread engine_;
+    void EngineLoop();
+    // Runs the timers and media frames due by `until` in time order (a timer
+    // before a frame of the same time). mu_ held; frames release it.
+    bool RunDue(std::unique_lock<std::mutex>& lk, double until);
+    void RunFrame(std::unique_lock<std::mutex>& lk, int64_t index);
+
+    // The media frames' own state: only the thread that runs the frames
+    // (the engine, or the caller of Advance) touches it.
     struct SlotAudio {
         uint64_t frame = 0;
         int16_t lin[kFrameSamples];
-        const Voice* player = nullptr; // the voice playing on it, if one is
-        const uint8_t* raw = nullptr; // the bytes it played this frame
-        size_t rawLen = 0;
+        bool played = false; // a voice played the bytes in raw
+        hvaudio::Format fmt; // their format
+        std::vector<uint8_t> raw;
     };
+    struct FramePlan {
+        struct Player {
+            int voice;
+            uint64_t seq;
+            int64_t startFrame;
+        };
+        struct Recorder {
+            int voice;
+            uint64_t seq;
+            int64_t startFrame;
+            long listen;
+            std::vector<long> slots;
+        };
+        std::vector<Player> players;
+        std::vector<Recorder> recorders;
+        std::vector<long> lineListen; // what each line listens to
+    };
+    // What a frame hands over, at its end.
+    struct FrameResult {
+        struct End {
+            int voice;
+            uint64_t seq;
+            long termmsk;
+        };
+        std::vector<End> ends;
+        std::vector<std::pair<int, uint64_t>> sounds; // recorders that heard their first sound
+        std::vector<int> sent; // lines whose far-end audio has all gone
+        bool empty() const { return ends.empty() && sounds.empty() && sent.empty(); }
+    };
+    void ApplyFrame(const FrameResult& r); // mu_ held
     std::vector<SlotAudio> slotAudio_;
     uint64_t frameNo_ = 0;
+    FramePlan plan_;
     std::vector<int16_t> decoded_; // scratch of a frame
     std::vector<uint8_t> encoded_;
-    std::vector<BlockStore::Block> blockPool_; // touched blocks for heard audio
-    size_t blocksWanted_ = 0; // how many the pool should hold
-    bool FillBlockPool(std::unique_lock<std::mutex>& lk);
-    std::map<std::pair<int, int>, std::vector<int16_t>> dtmfTones_; // a key's tone and its pause
     const SlotAudio* OnSlot(long slot) const;
-    std::thread engine_;
-    void EngineLoop();
+    SlotAudio& ClaimSlot(long slot);
+    BlockPool pool_; // heard-audio blocks
+    std::map<std::pair<int, int>, std::vector<int16_t>> dtmfTones_; // a key's tone and its pause (mu_)
     void StartServer();
     void StopServer();
 

@@ -1,9 +1,13 @@
 // Analog loop-start lines: inbound call, caller id, play heard by the far
 // end, digits, recording ended by silence, far-end hang-up, outbound call
-// progress and bridging on the bus.
+// progress and bridging on the bus. On manual time the tests check when
+// things happen to the frame; a few run on the paced media thread as well.
 #include <fcntl.h>
 
 #include <thread>
+
+#include <hvaudio/Codec.h>
+#include <hvaudio/Wav.h>
 
 #include "../src/Audio.h"
 #include "SimTestUtil.h"
@@ -13,9 +17,11 @@ using voiceboard::sim::Answer;
 
 namespace {
 
-// A play starts at the next 20 ms media frame and ends with the frame that
-// takes its last bytes: its measured length may fall short by up to two frames.
-constexpr double kFrameSlack = 0.041;
+// A play starts with the 20 ms media frame that holds its start and ends when
+// its last frame has gone out: on real time its measured length may fall short
+// by up to a frame (and the clock's reading).
+constexpr double kFrameSlack = 0.021;
+constexpr double kExact = 1e-6;
 
 DX_IOTT MemEntry(std::vector<uint8_t>& buf) {
     DX_IOTT e{};
@@ -33,7 +39,7 @@ std::string CallId(int ch, int item) {
 
 } // namespace
 
-TEST_F(SwitchTest, InboundCallRingsGivesCallerIdPlaysDigitsAndHangsUp) {
+TEST_P(BothClocks, InboundCallRingsGivesCallerIdPlaysDigitsAndHangsUp) {
     int ch = dx_open("dxxxB1C1", 0);
     ASSERT_GT(ch, 0);
     EXPECT_EQ(ATDX_HOOKST(ch), DX_ONHOOK);
@@ -44,10 +50,16 @@ TEST_F(SwitchTest, InboundCallRingsGivesCallerIdPlaysDigitsAndHangsUp) {
     offer.rings = 4;
     ASSERT_EQ(sw->OfferCall("dxxxB1C1", offer), "");
     Evt e;
-    ASSERT_TRUE(WaitCst(ch, DE_RINGS, e));
+    ASSERT_TRUE(UntilCst(ch, DE_RINGS, e));
+    if (Manual()) {
+        EXPECT_NEAR(sw->Now(), 0.1, kExact); // the first ring a tenth of a second after the offer
+    }
     // The caller id is sent after the first ring.
     EXPECT_EQ(CallId(ch, CLIDINFO_CALLID), "<fail " + std::to_string(EDX_CLIDINFO) + ">");
-    ASSERT_TRUE(WaitCst(ch, DE_RINGS, e));
+    ASSERT_TRUE(UntilCst(ch, DE_RINGS, e));
+    if (Manual()) {
+        EXPECT_NEAR(sw->Now(), 6.1, kExact); // rings six seconds apart
+    }
     unsigned char frame[16] = {0};
     ASSERT_EQ(dx_gtextcallid(ch, CLIDINFO_FRAMETYPE, frame), 0);
     EXPECT_EQ(frame[0], CLASSFRAME_MDM);
@@ -58,11 +70,14 @@ TEST_F(SwitchTest, InboundCallRingsGivesCallerIdPlaysDigitsAndHangsUp) {
 
     uint64_t mark = sw->LastFarSeq();
     ASSERT_EQ(dx_sethook(ch, DX_OFFHOOK, EV_ASYNC), 0);
-    ASSERT_TRUE(WaitFor(ch, TDX_SETHOOK, e));
+    ASSERT_TRUE(Until(ch, TDX_SETHOOK, e));
+    if (Manual()) {
+        EXPECT_NEAR(sw->Now(), 6.15, kExact);
+    }
     EXPECT_EQ(e.Cst(), DX_OFFHOOK);
     EXPECT_EQ(ATDX_HOOKST(ch), DX_OFFHOOK);
     EXPECT_EQ(ATDX_LINEST(ch) & (RLS_HOOK | RLS_LCSENSE), 0);
-    EXPECT_TRUE(sw->WaitFarEvent(mark, "dxxxB1C1", "connected", std::chrono::seconds(1)));
+    EXPECT_TRUE(UntilFar(mark, "dxxxB1C1", "connected", 1));
 
     // Half a second of 8-bit linear audio: heard byte for byte, lasting as long.
     std::vector<uint8_t> audio = Pattern(4000);
@@ -71,30 +86,67 @@ TEST_F(SwitchTest, InboundCallRingsGivesCallerIdPlaysDigitsAndHangsUp) {
     double t0 = sw->Now();
     ASSERT_EQ(dx_playiottdata(ch, &iott, nullptr, &xpb, EV_ASYNC), 0);
     EXPECT_EQ(ATDX_STATE(ch), CS_PLAY);
-    ASSERT_TRUE(WaitFor(ch, TDX_PLAY, e));
-    EXPECT_GE(sw->Now() - t0, 0.5 - kFrameSlack);
+    ASSERT_TRUE(Until(ch, TDX_PLAY, e));
+    if (Manual()) {
+        EXPECT_NEAR(sw->Now(), FrameStartOf(t0) + 0.5, kExact);
+    } else {
+        EXPECT_GE(sw->Now() - t0, 0.5 - kFrameSlack);
+    }
     EXPECT_EQ(ATDX_TERMMSK(ch), TM_EOD);
     EXPECT_EQ(ATDX_STATE(ch), CS_IDLE);
+    EXPECT_EQ(ATDX_TRCOUNT(ch), 4000);
     EXPECT_EQ(sw->HeardAudio("dxxxB1C1").bytes, audio);
 
     ASSERT_EQ(sw->SendDigits("dxxxB1C1", "1#"), "");
-    ASSERT_TRUE(WaitCst(ch, DE_DIGITS, e));
+    ASSERT_TRUE(UntilCst(ch, DE_DIGITS, e));
     EXPECT_EQ(e.CstData(), '1');
-    ASSERT_TRUE(WaitCst(ch, DE_DIGITS, e));
+    ASSERT_TRUE(UntilCst(ch, DE_DIGITS, e));
     EXPECT_EQ(e.CstData(), '#');
     EXPECT_EQ(ATDX_BUFDIGS(ch), 2);
     EXPECT_EQ(dx_clrdigbuf(ch), 0);
     EXPECT_EQ(ATDX_BUFDIGS(ch), 0);
 
     ASSERT_EQ(sw->HangUp("dxxxB1C1"), "");
-    ASSERT_TRUE(WaitCst(ch, DE_LCOF, e));
+    ASSERT_TRUE(UntilCst(ch, DE_LCOF, e));
     EXPECT_NE(ATDX_LINEST(ch) & RLS_LCSENSE, 0);
     mark = sw->LastFarSeq();
     ASSERT_EQ(dx_sethook(ch, DX_ONHOOK, EV_ASYNC), 0);
-    ASSERT_TRUE(WaitFor(ch, TDX_SETHOOK, e));
+    ASSERT_TRUE(Until(ch, TDX_SETHOOK, e));
     EXPECT_EQ(e.Cst(), DX_ONHOOK);
-    EXPECT_TRUE(sw->WaitFarEvent(mark, "dxxxB1C1", "onhook", std::chrono::seconds(1)));
+    EXPECT_TRUE(UntilFar(mark, "dxxxB1C1", "onhook", 1));
     EXPECT_EQ(dx_close(ch), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clocks, BothClocks, ::testing::Bool(), ClockName);
+
+TEST_F(SwitchTest, ManualTimeStandsStillUntilAdvancedAndRunsTimersInOrder) {
+    int ch = dx_open("dxxxB1C2", 0);
+    voiceboard::sim::Offer offer;
+    offer.rings = 1;
+    ASSERT_EQ(sw->OfferCall("dxxxB1C2", offer), "");
+    EXPECT_EQ(sw->Now(), 0.0);
+    EXPECT_TRUE(NothingQueued());
+    // Nothing happens before its time, and it is queued when Advance returns.
+    ASSERT_EQ(sw->Advance(0.09), "");
+    EXPECT_TRUE(NothingQueued());
+    ASSERT_EQ(sw->Advance(0.01), "");
+    Evt e;
+    ASSERT_TRUE(TakeEvent(0, e));
+    EXPECT_TRUE(Matches(e, ch, TDX_CST, DE_RINGS));
+    // One long step runs what falls due in between, in time order, with the
+    // times it was due: the unanswered caller gives up at the second ring.
+    uint64_t mark = sw->LastFarSeq();
+    ASSERT_EQ(sw->Advance(100), "");
+    EXPECT_NEAR(sw->Now(), 100.1, kExact);
+    std::vector<voiceboard::sim::FarEvent> far = sw->FarEvents(mark, "dxxxB1C2");
+    ASSERT_EQ(far.size(), 1u);
+    EXPECT_EQ(far[0].event, "disconnected");
+    EXPECT_NEAR(far[0].time, 6.1, kExact);
+    EXPECT_EQ(sw->Advance(-1), "bad time");
+
+    voiceboard::sim::Switch& paced = voiceboard::sim::Switch::Restart(FastConfig());
+    EXPECT_FALSE(paced.ManualTime());
+    EXPECT_EQ(paced.Advance(1), "the switch runs on real time");
 }
 
 TEST_F(SwitchTest, WithheldNumberFailsWithTheReasonAndUnansweredCallGivesUp) {
@@ -106,12 +158,13 @@ TEST_F(SwitchTest, WithheldNumberFailsWithTheReasonAndUnansweredCallGivesUp) {
     uint64_t mark = sw->LastFarSeq();
     ASSERT_EQ(sw->OfferCall("dxxxB1C2", offer), "");
     Evt e;
-    ASSERT_TRUE(WaitCst(ch, DE_RINGS, e));
-    ASSERT_TRUE(WaitCst(ch, DE_RINGS, e));
+    ASSERT_TRUE(UntilCst(ch, DE_RINGS, e));
+    ASSERT_TRUE(UntilCst(ch, DE_RINGS, e));
     EXPECT_EQ(CallId(ch, CLIDINFO_CALLID), "<fail " + std::to_string(EDX_CLIDPRIVATE) + ">");
-    auto gone = sw->WaitFarEvent(mark, "dxxxB1C2", "disconnected", std::chrono::seconds(2));
+    auto gone = UntilFar(mark, "dxxxB1C2", "disconnected");
     ASSERT_TRUE(gone);
     EXPECT_EQ(gone->details["reason"], "noanswer");
+    EXPECT_NEAR(gone->time, 12.1, kExact); // when the third ring would have come
     EXPECT_EQ(sw->OfferCall("dxxxB1C2", offer), ""); // the line is free again
 }
 
@@ -126,12 +179,12 @@ class PlayFormats : public SwitchTest, public ::testing::WithParamInterface<WavC
 
 TEST_P(PlayFormats, WavFileIsHeardAsItsBytesAndLastsItsLength) {
     const WavCase& c = GetParam();
-    voiceboard::audio::Format f;
+    hvaudio::Format f;
     ASSERT_TRUE(voiceboard::audio::FormatFromXpb(c.dataFormat, static_cast<unsigned long>(c.rate),
                                                  static_cast<unsigned long>(c.bits), f));
     size_t n = static_cast<size_t>(f.BytesPerSecond() * 0.4);
     std::vector<uint8_t> data = Pattern(n);
-    std::vector<uint8_t> file = voiceboard::audio::WavHeader(f, static_cast<uint32_t>(n));
+    std::vector<uint8_t> file = hvaudio::WavHeader(f, static_cast<uint32_t>(n));
     file.insert(file.end(), data.begin(), data.end());
     std::string path = dir + "/prompt.wav";
     WriteFile(path, file);
@@ -148,21 +201,23 @@ TEST_P(PlayFormats, WavFileIsHeardAsItsBytesAndLastsItsLength) {
     double t0 = sw->Now();
     ASSERT_EQ(dx_playiottdata(ch, &iott, nullptr, &xpb, EV_ASYNC), 0) << ATDV_ERRMSGP(ch);
     Evt e;
-    ASSERT_TRUE(WaitFor(ch, TDX_PLAY, e));
-    EXPECT_GE(sw->Now() - t0, 0.4 - kFrameSlack);
+    ASSERT_TRUE(Until(ch, TDX_PLAY, e));
+    EXPECT_NEAR(sw->Now(), FrameStartOf(t0) + 0.4, kExact);
     voiceboard::sim::Heard h = sw->HeardAudio("dxxxB1C3");
     EXPECT_EQ(h.bytes, data);
     EXPECT_EQ(h.dataFormat, c.dataFormat);
-    auto start = sw->WaitFarEvent(mark, "dxxxB1C3", "play-start", std::chrono::seconds(1));
+    EXPECT_EQ(h.sampleRate, f.rate);
+    auto start = UntilFar(mark, "dxxxB1C3", "play-start", 0);
     ASSERT_TRUE(start);
     EXPECT_EQ(start->details["file"], path);
     // Saved as WAV, the far end's copy holds the same bytes.
     std::string saved = dir + "/heard.wav";
     ASSERT_EQ(sw->SaveHeard("dxxxB1C3", saved), "");
     std::vector<uint8_t> back = ReadAll(saved);
-    voiceboard::audio::WavInfo info;
+    hvaudio::WavInfo info;
     std::string why;
-    ASSERT_TRUE(voiceboard::audio::ParseWav(back, info, why)) << why;
+    ASSERT_TRUE(hvaudio::ParseWav(back, info, why)) << why;
+    EXPECT_EQ(info.format.rate, f.rate);
     EXPECT_EQ(std::vector<uint8_t>(back.begin() + static_cast<long>(info.dataOffset),
                                    back.begin() + static_cast<long>(info.dataOffset + info.dataLength)),
               data);
@@ -176,41 +231,68 @@ INSTANTIATE_TEST_SUITE_P(Formats, PlayFormats,
                                            WavCase{"alaw_6k", DATA_FORMAT_ALAW, 6000, 8}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(SwitchTest, PlayOfAWavAtARateTheBoardsLackIsRefused) {
+    hvaudio::Format f{hvaudio::Coding::Pcm16, 22050};
+    std::vector<uint8_t> file = hvaudio::WavHeader(f, 100);
+    file.resize(file.size() + 100);
+    std::string path = dir + "/hifi.wav";
+    WriteFile(path, file);
+    int ch = AnswerAnalog("dxxxB1C3");
+    int fh = dx_fileopen(path.c_str(), DX_O_RDONLY, 0);
+    DX_IOTT iott{};
+    iott.io_type = IO_DEV | IO_EOT;
+    iott.io_fhandle = fh;
+    iott.io_length = -1;
+    DX_XPB xpb{FILE_FORMAT_WAVE, 0, 0, 0};
+    EXPECT_EQ(dx_playiottdata(ch, &iott, nullptr, &xpb, EV_ASYNC), -1);
+    EXPECT_EQ(ATDV_LASTERR(ch), EDX_BADPARM);
+    EXPECT_STREQ(ATDV_ERRMSGP(ch), "Invalid WAV data: unsupported WAV rate 22050");
+    EXPECT_EQ(ATDX_STATE(ch), CS_IDLE);
+    dx_fileclose(fh);
+}
+
 TEST_F(SwitchTest, StopEndsPlayEarlyAndTheFarEndHeardOnlyThePlayedPart) {
     int ch = AnswerAnalog("dxxxB1C1");
-    std::vector<uint8_t> audio = Pattern(8000 * 100); // 100 s of ADPCM at 8 kHz... far longer than the test
+    std::vector<uint8_t> audio = Pattern(4000 * 100); // 100 s of ADPCM at 8 kHz
     DX_IOTT iott = MemEntry(audio);
     DX_XPB xpb{FILE_FORMAT_VOX, DATA_FORMAT_DIALOGIC_ADPCM, DRT_8KHZ, 4};
+    ASSERT_EQ(sw->Advance(FrameStartOf(sw->Now()) + 0.02 - sw->Now()), ""); // start on a frame
     ASSERT_EQ(dx_playiottdata(ch, &iott, nullptr, &xpb, EV_ASYNC), 0);
     // A second activity while playing is refused.
     EXPECT_EQ(dx_playiottdata(ch, &iott, nullptr, &xpb, EV_ASYNC), -1);
     EXPECT_EQ(ATDV_LASTERR(ch), EDX_BUSY);
     uint64_t mark = sw->LastFarSeq();
-    ASSERT_TRUE(sw->WaitFarEvent(0, "dxxxB1C1", "play-start", std::chrono::seconds(1)));
+    ASSERT_EQ(sw->Advance(1.0), "");
+    EXPECT_EQ(ATDX_STATE(ch), CS_PLAY);
     ASSERT_EQ(dx_stopch(ch, EV_ASYNC), 0);
     Evt e;
-    ASSERT_TRUE(WaitFor(ch, TDX_PLAY, e));
+    ASSERT_TRUE(TakeEvent(0, e)); // the stop ends the play at once
+    EXPECT_TRUE(Matches(e, ch, TDX_PLAY, -1));
     EXPECT_EQ(ATDX_TERMMSK(ch), TM_USRSTOP);
+    // A second of ADPCM is 4000 bytes, and the frame that begins as the second
+    // ends has gone out too.
     std::vector<uint8_t> heard = sw->HeardAudio("dxxxB1C1").bytes;
-    ASSERT_LT(heard.size(), audio.size());
+    ASSERT_EQ(heard.size(), 4080u);
     EXPECT_TRUE(std::equal(heard.begin(), heard.end(), audio.begin()));
-    auto end = sw->WaitFarEvent(mark, "dxxxB1C1", "play-end", std::chrono::seconds(1));
+    EXPECT_EQ(ATDX_TRCOUNT(ch), 4080);
+    auto end = UntilFar(mark, "dxxxB1C1", "play-end", 0);
     ASSERT_TRUE(end);
     EXPECT_EQ(end->details["reason"], "stopped");
+    EXPECT_EQ(end->details["bytes"], "4080");
 }
 
-TEST_F(SwitchTest, RecordingEndsOnSilenceAndHoldsWhatTheFarEndSent) {
+TEST_P(BothClocks, RecordingEndsOnSilenceAndHoldsWhatTheFarEndSent) {
     int ch = AnswerAnalog("dxxxB1C2");
     std::string wav = dir + "/caller.wav";
     {
-        voiceboard::audio::Format f;
-        f.coding = voiceboard::audio::Coding::Pcm16;
+        hvaudio::Format f;
+        f.coding = hvaudio::Coding::Pcm16;
         std::vector<int16_t> tone;
         voiceboard::audio::Tone(440, 0, 12000, 0, 4000, tone); // half a second
         std::vector<uint8_t> data;
-        voiceboard::audio::AdpcmState st;
-        voiceboard::audio::Encode(f, tone.data(), tone.size(), data, st);
-        std::vector<uint8_t> file = voiceboard::audio::WavHeader(f, static_cast<uint32_t>(data.size()));
+        hvaudio::AdpcmState st;
+        hvaudio::Encode(f, tone.data(), tone.size(), data, st);
+        std::vector<uint8_t> file = hvaudio::WavHeader(f, static_cast<uint32_t>(data.size()));
         file.insert(file.end(), data.begin(), data.end());
         WriteFile(wav, file);
     }
@@ -228,12 +310,18 @@ TEST_F(SwitchTest, RecordingEndsOnSilenceAndHoldsWhatTheFarEndSent) {
     tpt[0].tp_flags = TF_USE | TF_SETINIT;
     tpt[0].tp_data = 0; // no limit before the caller speaks
     DX_XPB xpb{FILE_FORMAT_VOX, DATA_FORMAT_PCM, DRT_8KHZ, 8};
+    double t0 = sw->Now();
     ASSERT_EQ(dx_reciottdata(ch, &iott, tpt, &xpb, EV_ASYNC), 0) << ATDV_ERRMSGP(ch);
     ASSERT_EQ(sw->SendAudioFile("dxxxB1C2", wav), "");
     ASSERT_EQ(sw->SendSilence("dxxxB1C2", 5), "");
     Evt e;
-    ASSERT_TRUE(WaitFor(ch, TDX_RECORD, e));
+    std::vector<Evt> before;
+    ASSERT_TRUE(Until(ch, TDX_RECORD, e, 60, &before));
     EXPECT_EQ(ATDX_TERMMSK(ch), TM_MAXSIL);
+    // The recorder told when the caller began to speak.
+    bool soundStarted = false;
+    for (const Evt& b : before) soundStarted |= Matches(b, ch, TDX_CST, DE_SILOF);
+    EXPECT_TRUE(soundStarted);
     ASSERT_EQ(dx_fileclose(fh), 0);
     std::vector<uint8_t> bytes = ReadAll(rec);
     // The tone is in the file, and the recording ended one second (frames are
@@ -248,6 +336,12 @@ TEST_F(SwitchTest, RecordingEndsOnSilenceAndHoldsWhatTheFarEndSent) {
     }
     EXPECT_GT(loud, 2000);
     EXPECT_NEAR(static_cast<double>(bytes.size() - last - 1), 8000.0, 480.0);
+    if (Manual()) {
+        // Half a second of tone from the first frame, then a second of silence.
+        EXPECT_NEAR(sw->Now(), FrameStartOf(t0) + 1.5, kExact);
+        EXPECT_EQ(bytes.size(), 12000u);
+        EXPECT_EQ(ATDX_TRCOUNT(ch), 12000);
+    }
 }
 
 TEST_F(SwitchTest, RecordingToWaveWithMaximumTimeWritesAValidFile) {
@@ -264,16 +358,20 @@ TEST_F(SwitchTest, RecordingToWaveWithMaximumTimeWritesAValidFile) {
     tpt[0].tp_length = 5;
     DX_XPB xpb{FILE_FORMAT_WAVE, DATA_FORMAT_MULAW, DRT_8KHZ, 8};
     ASSERT_EQ(sw->SendTone("dxxxB1C4", 1000, 2), "");
+    double t0 = sw->Now();
     ASSERT_EQ(dx_reciottdata(ch, &iott, tpt, &xpb, EV_ASYNC), 0);
     Evt e;
-    ASSERT_TRUE(WaitFor(ch, TDX_RECORD, e));
+    ASSERT_TRUE(Until(ch, TDX_RECORD, e));
     EXPECT_EQ(ATDX_TERMMSK(ch), TM_MAXTIME);
+    EXPECT_NEAR(sw->Now(), FrameStartOf(t0) + 0.5, kExact);
     dx_fileclose(fh);
-    voiceboard::audio::WavInfo info;
+    hvaudio::WavInfo info;
     std::string why;
-    ASSERT_TRUE(voiceboard::audio::ParseWav(ReadAll(rec), info, why)) << why;
-    EXPECT_EQ(info.format.coding, voiceboard::audio::Coding::Mulaw);
-    EXPECT_NEAR(static_cast<double>(info.dataLength), 4000.0, 160.0);
+    std::vector<uint8_t> file = ReadAll(rec);
+    ASSERT_TRUE(hvaudio::ParseWav(file, info, why)) << why;
+    EXPECT_EQ(info.format.coding, hvaudio::Coding::Mulaw);
+    EXPECT_EQ(info.dataLength, 4000u);
+    EXPECT_EQ(file.size(), info.dataOffset + 4000u);
 }
 
 TEST_F(SwitchTest, DigitMaskEndsARecording) {
@@ -285,10 +383,53 @@ TEST_F(SwitchTest, DigitMaskEndsARecording) {
     tpt[0].tp_termno = DX_DIGMASK;
     tpt[0].tp_length = DM_P;
     ASSERT_EQ(dx_reciottdata(ch, &iott, tpt, nullptr, EV_ASYNC), 0);
-    ASSERT_EQ(sw->SendDigits("dxxxB1C1", "5#"), "");
+    ASSERT_EQ(sw->SendDigits("dxxxB1C1", "5"), "");
     Evt e;
-    ASSERT_TRUE(WaitFor(ch, TDX_RECORD, e));
+    ASSERT_TRUE(UntilCst(ch, DE_DIGITS, e, 0));
+    EXPECT_EQ(ATDX_STATE(ch), CS_RECD); // a key outside the mask goes on
+    ASSERT_EQ(sw->SendDigits("dxxxB1C1", "#"), "");
+    ASSERT_TRUE(Until(ch, TDX_RECORD, e, 0));
     EXPECT_EQ(ATDX_TERMMSK(ch), TM_DIGIT);
+}
+
+TEST_F(SwitchTest, HeardAudioGoesWithTheCallUnlessAFarEndKeepsIt) {
+    struct Case {
+        const char* name;
+        bool farHangsUp; // else the board hangs up
+        bool keep;
+    };
+    const Case kCases[] = {{"far end hangs up", true, false},
+                           {"board hangs up", false, false},
+                           {"kept past the far end's hang-up", true, true},
+                           {"kept past the board's hang-up", false, true}};
+    std::vector<uint8_t> audio = Pattern(800);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(sw->KeepHeard("dxxxB1C2", c.keep), "");
+        sw->ClearHeard("dxxxB1C2");
+        int ch = AnswerAnalog("dxxxB1C2");
+        DX_IOTT iott = MemEntry(audio);
+        DX_XPB xpb{FILE_FORMAT_VOX, DATA_FORMAT_PCM, DRT_8KHZ, 8};
+        ASSERT_EQ(dx_playiottdata(ch, &iott, nullptr, &xpb, EV_ASYNC), 0);
+        Evt e;
+        ASSERT_TRUE(Until(ch, TDX_PLAY, e));
+        ASSERT_EQ(sw->HeardAudio("dxxxB1C2").bytes, audio);
+        if (c.farHangsUp) {
+            ASSERT_EQ(sw->HangUp("dxxxB1C2"), "");
+            EXPECT_EQ(sw->HeardAudio("dxxxB1C2").bytes.size(), c.keep ? audio.size() : 0u);
+        }
+        ASSERT_EQ(dx_sethook(ch, DX_ONHOOK, EV_ASYNC), 0);
+        ASSERT_TRUE(Until(ch, TDX_SETHOOK, e));
+        EXPECT_EQ(sw->HeardAudio("dxxxB1C2").bytes.size(), c.keep ? audio.size() : 0u);
+        std::string saved = dir + "/kept.wav";
+        ASSERT_EQ(sw->SaveHeard("dxxxB1C2", saved), "");
+        hvaudio::WavInfo info;
+        std::string why;
+        ASSERT_TRUE(hvaudio::ParseWav(ReadAll(saved), info, why)) << why;
+        EXPECT_EQ(info.dataLength, c.keep ? audio.size() : 0u);
+        dx_close(ch);
+    }
+    EXPECT_EQ(sw->KeepHeard("dxxxB9C9", true), "no such line dxxxB9C9");
 }
 
 // ------------------------------------------------------------ outbound
@@ -299,6 +440,7 @@ struct CpCase {
     unsigned short intflg;
     long cpterm;
     long conntype;
+    double seconds; // from the dial to the result: 0.7 s for the digits, then ring, answer and analysis
 };
 
 class OutboundAnalog : public SwitchTest, public ::testing::WithParamInterface<CpCase> {};
@@ -309,18 +451,20 @@ TEST_P(OutboundAnalog, CallProgressReportsTheWayTheCallWasAnswered) {
     ASSERT_EQ(sw->SetNextAnswer("dxxxB1C1", {c.how, 2.0}), "");
     ASSERT_EQ(dx_sethook(ch, DX_OFFHOOK, EV_ASYNC), 0);
     Evt e;
-    ASSERT_TRUE(WaitFor(ch, TDX_SETHOOK, e));
+    ASSERT_TRUE(Until(ch, TDX_SETHOOK, e));
     DX_CAP cap;
     dx_clrcap(&cap);
     cap.ca_intflg = c.intflg;
     uint64_t mark = sw->LastFarSeq();
+    double t0 = sw->Now();
     ASSERT_EQ(dx_dial(ch, "5551000", &cap, DX_CALLP | EV_ASYNC), 0);
-    ASSERT_TRUE(WaitFor(ch, TDX_CALLP, e, nullptr, std::chrono::seconds(10)));
+    ASSERT_TRUE(Until(ch, TDX_CALLP, e));
+    EXPECT_NEAR(sw->Now() - t0, c.seconds, kExact);
     EXPECT_EQ(ATDX_CPTERM(ch), c.cpterm);
     if (c.cpterm == CR_CNCT) {
         EXPECT_EQ(ATDX_CONNTYPE(ch), c.conntype);
     }
-    auto dial = sw->WaitFarEvent(mark, "dxxxB1C1", "dial", std::chrono::seconds(1));
+    auto dial = UntilFar(mark, "dxxxB1C1", "dial", 0);
     ASSERT_TRUE(dial);
     EXPECT_EQ(dial->details["digits"], "5551000");
     auto log = sw->CallLog();
@@ -329,42 +473,44 @@ TEST_P(OutboundAnalog, CallProgressReportsTheWayTheCallWasAnswered) {
     EXPECT_TRUE(log[0].callProgress);
     EXPECT_EQ(log[0].outcome, voiceboard::sim::AnswerName(c.how));
     ASSERT_EQ(dx_sethook(ch, DX_ONHOOK, EV_ASYNC), 0);
-    ASSERT_TRUE(WaitFor(ch, TDX_SETHOOK, e));
+    ASSERT_TRUE(Until(ch, TDX_SETHOOK, e));
 }
 
-INSTANTIATE_TEST_SUITE_P(Results, OutboundAnalog,
-                         ::testing::Values(CpCase{"person", Answer::Person, DX_PVDENABLE, CR_CNCT, CON_PVD},
-                                           CpCase{"machine", Answer::Machine, DX_PAMDENABLE, CR_CNCT, CON_PAMD},
-                                           CpCase{"machineWithoutPamd", Answer::Machine, DX_PVDENABLE, CR_CNCT,
-                                                  CON_PVD},
-                                           CpCase{"personNoAnalysis", Answer::Person, DX_OPTDIS, CR_CNCT, CON_CAD},
-                                           CpCase{"busy", Answer::Busy, DX_PVDENABLE, CR_BUSY, 0},
-                                           CpCase{"noanswer", Answer::NoAnswer, DX_PVDENABLE, CR_NOANS, 0},
-                                           CpCase{"noringback", Answer::NoRingback, DX_PVDENABLE, CR_NORB, 0},
-                                           CpCase{"fax", Answer::Fax, DX_PVDENABLE, CR_FAXTONE, 0},
-                                           CpCase{"sit", Answer::Sit, DX_PVDENABLE, CR_CEPT, 0},
-                                           CpCase{"nodialtone", Answer::NoDialTone, DX_PVDENABLE, CR_NODIALTONE, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Results, OutboundAnalog,
+    ::testing::Values(CpCase{"person", Answer::Person, DX_PVDENABLE, CR_CNCT, CON_PVD, 0.7 + 2.0 + 0.5},
+                      CpCase{"machine", Answer::Machine, DX_PAMDENABLE, CR_CNCT, CON_PAMD, 0.7 + 2.0 + 1.5},
+                      CpCase{"machineWithoutPamd", Answer::Machine, DX_PVDENABLE, CR_CNCT, CON_PVD, 0.7 + 2.0 + 1.5},
+                      CpCase{"personNoAnalysis", Answer::Person, DX_OPTDIS, CR_CNCT, CON_CAD, 0.7 + 2.0 + 0.1},
+                      CpCase{"busy", Answer::Busy, DX_PVDENABLE, CR_BUSY, 0, 0.7 + 1.0},
+                      CpCase{"noanswer", Answer::NoAnswer, DX_PVDENABLE, CR_NOANS, 0, 0.7 + 30.0}, // ca_noanswer
+                      CpCase{"noringback", Answer::NoRingback, DX_PVDENABLE, CR_NORB, 0, 0.7 + 40.0}, // ca_cnosig
+                      CpCase{"fax", Answer::Fax, DX_PVDENABLE, CR_FAXTONE, 0, 0.7 + 2.0 + 1.0},
+                      CpCase{"sit", Answer::Sit, DX_PVDENABLE, CR_CEPT, 0, 0.7 + 0.5},
+                      CpCase{"nodialtone", Answer::NoDialTone, DX_PVDENABLE, CR_NODIALTONE, 0, 0.7}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SwitchTest, DialWithoutCallProgressCompletesAsDialAndStopEndsAnalysis) {
     int ch = dx_open("dxxxB1C2", 0);
     ASSERT_EQ(dx_sethook(ch, DX_OFFHOOK, EV_ASYNC), 0);
     Evt e;
-    ASSERT_TRUE(WaitFor(ch, TDX_SETHOOK, e));
-    ASSERT_EQ(dx_dial(ch, "123", nullptr, EV_ASYNC), 0);
-    ASSERT_TRUE(WaitFor(ch, TDX_DIAL, e));
-    EXPECT_EQ(sw->CallLog().at(0).number, "123");
+    ASSERT_TRUE(Until(ch, TDX_SETHOOK, e));
+    double t0 = sw->Now();
+    ASSERT_EQ(dx_dial(ch, "1,23", nullptr, EV_ASYNC), 0);
+    ASSERT_TRUE(Until(ch, TDX_DIAL, e));
+    EXPECT_NEAR(sw->Now() - t0, 0.3 + 1.0, kExact); // a comma pauses a second
+    EXPECT_EQ(sw->CallLog().at(0).number, "1,23");
     EXPECT_FALSE(sw->CallLog().at(0).callProgress);
 
     ASSERT_EQ(dx_sethook(ch, DX_ONHOOK, EV_ASYNC), 0);
-    ASSERT_TRUE(WaitFor(ch, TDX_SETHOOK, e));
+    ASSERT_TRUE(Until(ch, TDX_SETHOOK, e));
     ASSERT_EQ(sw->SetNextAnswer("dxxxB1C2", {Answer::NoAnswer, 0}), "");
     ASSERT_EQ(dx_sethook(ch, DX_OFFHOOK, EV_ASYNC), 0);
-    ASSERT_TRUE(WaitFor(ch, TDX_SETHOOK, e));
+    ASSERT_TRUE(Until(ch, TDX_SETHOOK, e));
     ASSERT_EQ(dx_dial(ch, "9", nullptr, DX_CALLP | EV_ASYNC), 0);
-    ASSERT_TRUE(sw->WaitFarEvent(0, "dxxxB1C2", "ringing", std::chrono::seconds(2)));
+    ASSERT_TRUE(UntilFar(0, "dxxxB1C2", "ringing"));
     ASSERT_EQ(dx_stopch(ch, EV_ASYNC), 0);
-    ASSERT_TRUE(WaitFor(ch, TDX_CALLP, e));
+    ASSERT_TRUE(Until(ch, TDX_CALLP, e, 0));
     EXPECT_EQ(ATDX_CPTERM(ch), CR_STOPD);
 }
 
@@ -385,17 +531,19 @@ TEST_F(SwitchTest, TwoLinesBridgedOnTheBusHearEachOther) {
     ASSERT_EQ(sw->SendTone("dxxxB1C1", 1000, 0.5), "");
     ASSERT_EQ(sw->SendSilence("dxxxB1C2", 0.6), "");
     // B's silence outlasts A's tone: when it is sent, A's tone has passed the bus.
-    ASSERT_TRUE(sw->WaitFarEvent(mark, "dxxxB1C2", "sent", std::chrono::seconds(2)));
+    ASSERT_TRUE(UntilFar(mark, "dxxxB1C2", "sent"));
     std::string saved = dir + "/b.wav";
     ASSERT_EQ(sw->SaveHeard("dxxxB1C2", saved), "");
     std::vector<uint8_t> bytes = ReadAll(saved);
-    voiceboard::audio::WavInfo info;
+    hvaudio::WavInfo info;
     std::string why;
-    ASSERT_TRUE(voiceboard::audio::ParseWav(bytes, info, why)) << why;
-    ASSERT_GE(info.dataLength, 7000u);
+    ASSERT_TRUE(hvaudio::ParseWav(bytes, info, why)) << why;
+    // B heard A's tone, as 16-bit linear audio (no voice played to it).
+    ASSERT_EQ(info.format.coding, hvaudio::Coding::Pcm16);
+    EXPECT_EQ(info.dataLength, 2u * 4000);
     std::vector<int16_t> lin;
-    voiceboard::audio::AdpcmState st;
-    voiceboard::audio::Decode(info.format, bytes.data() + info.dataOffset, info.dataLength, lin, st);
+    hvaudio::AdpcmState st;
+    hvaudio::Decode(info.format, bytes.data() + info.dataOffset, info.dataLength, lin, st);
     EXPECT_GT(voiceboard::audio::Level(lin.data(), 3000), 2000);
     // Unlistened, B hears nothing of A any more.
     ASSERT_EQ(ag_unlisten(b), 0);
@@ -403,9 +551,9 @@ TEST_F(SwitchTest, TwoLinesBridgedOnTheBusHearEachOther) {
     ASSERT_EQ(sw->SendTone("dxxxB1C1", 1000, 0.2), "");
     mark = sw->LastFarSeq();
     ASSERT_EQ(sw->SendSilence("dxxxB1C2", 0.3), "");
-    ASSERT_TRUE(sw->WaitFarEvent(mark, "dxxxB1C2", "sent", std::chrono::seconds(2)));
+    ASSERT_TRUE(UntilFar(mark, "dxxxB1C2", "sent"));
     sw->SaveHeard("dxxxB1C2", saved);
     bytes = ReadAll(saved);
-    ASSERT_TRUE(voiceboard::audio::ParseWav(bytes, info, why));
+    ASSERT_TRUE(hvaudio::ParseWav(bytes, info, why));
     EXPECT_EQ(info.dataLength, 0u);
 }

@@ -2,6 +2,7 @@
 #include <thread>
 
 #include "SimTestUtil.h"
+#include <hvbase/TraceSink.h>
 
 using namespace vbtest;
 using voiceboard::sim::Answer;
@@ -12,17 +13,6 @@ struct GcLine {
     LINEDEV ld = 0;
     int voice = 0;
 };
-
-GcLine OpenDigital(const char* text, void* usr) {
-    GcLine g;
-    EXPECT_EQ(gc_OpenEx(&g.ld, text, EV_ASYNC, usr), 0);
-    Evt e;
-    EXPECT_TRUE(WaitFor(g.ld, GCEV_OPENEX, e));
-    EXPECT_EQ(e.meta.usrattr, usr);
-    EXPECT_EQ(gc_GetVoiceH(g.ld, &g.voice), 0);
-    EXPECT_EQ(gc_WaitCall(g.ld, nullptr, nullptr, -1, EV_ASYNC), 0);
-    return g;
-}
 
 std::string Result(const Evt& e) {
     GC_INFO info{};
@@ -39,6 +29,16 @@ protected:
         SwitchTest::SetUp();
         ASSERT_EQ(gc_Start(nullptr), 0);
     }
+    GcLine OpenDigital(const char* text, void* usr) {
+        GcLine g;
+        EXPECT_EQ(gc_OpenEx(&g.ld, text, EV_ASYNC, usr), 0);
+        Evt e;
+        EXPECT_TRUE(Until(g.ld, GCEV_OPENEX, e));
+        EXPECT_EQ(e.meta.usrattr, usr);
+        EXPECT_EQ(gc_GetVoiceH(g.ld, &g.voice), 0);
+        EXPECT_EQ(gc_WaitCall(g.ld, nullptr, nullptr, -1, EV_ASYNC), 0);
+        return g;
+    }
     int user = 0;
 };
 
@@ -50,7 +50,7 @@ TEST_F(DigitalTest, InboundCallGoesThroughEveryGlobalCallEvent) {
     offer.dnis = "5000";
     ASSERT_EQ(sw->OfferCall("dtiB1T1", offer), "");
     Evt e;
-    ASSERT_TRUE(WaitFor(g.ld, GCEV_OFFERED, e));
+    ASSERT_TRUE(Until(g.ld, GCEV_OFFERED, e));
     EXPECT_EQ(e.meta.flags & GCME_GC_EVENT, static_cast<unsigned long>(GCME_GC_EVENT));
     EXPECT_EQ(e.meta.linedev, g.ld);
     CRN crn = 0;
@@ -71,11 +71,11 @@ TEST_F(DigitalTest, InboundCallGoesThroughEveryGlobalCallEvent) {
     GC_CALLACK_BLK ack{};
     ack.type = GCACK_SERVICE_PROC;
     ASSERT_EQ(gc_CallAck(crn, &ack, EV_ASYNC), 0);
-    ASSERT_TRUE(WaitFor(g.ld, GCEV_ACKCALL, e));
+    ASSERT_TRUE(Until(g.ld, GCEV_ACKCALL, e));
     ASSERT_EQ(gc_AcceptCall(crn, 0, EV_ASYNC), 0);
-    ASSERT_TRUE(WaitFor(g.ld, GCEV_ACCEPT, e));
+    ASSERT_TRUE(Until(g.ld, GCEV_ACCEPT, e));
     ASSERT_EQ(gc_AnswerCall(crn, 0, EV_ASYNC), 0);
-    ASSERT_TRUE(WaitFor(g.ld, GCEV_ANSWERED, e));
+    ASSERT_TRUE(Until(g.ld, GCEV_ANSWERED, e));
     ASSERT_EQ(gc_GetCallState(crn, &state), 0);
     EXPECT_EQ(state, GCST_CONNECTED);
 
@@ -87,30 +87,31 @@ TEST_F(DigitalTest, InboundCallGoesThroughEveryGlobalCallEvent) {
     iott.io_length = static_cast<long>(audio.size());
     DX_XPB xpb{FILE_FORMAT_VOX, DATA_FORMAT_PCM, DRT_8KHZ, 8};
     ASSERT_EQ(dx_playiottdata(g.voice, &iott, nullptr, &xpb, EV_ASYNC), 0);
-    ASSERT_TRUE(WaitFor(g.voice, TDX_PLAY, e));
+    ASSERT_TRUE(Until(g.voice, TDX_PLAY, e));
     EXPECT_EQ(e.meta.flags & GCME_GC_EVENT, 0u);
     EXPECT_EQ(sw->HeardAudio("dtiB1T1").bytes, audio);
     ASSERT_EQ(sw->SendDigits("dtiB1T1", "7"), "");
-    ASSERT_TRUE(WaitCst(g.voice, DE_DIGITS, e));
+    ASSERT_TRUE(UntilCst(g.voice, DE_DIGITS, e));
     EXPECT_EQ(e.CstData(), '7');
 
     ASSERT_EQ(sw->HangUp("dtiB1T1"), "");
-    ASSERT_TRUE(WaitFor(g.ld, GCEV_DISCONNECTED, e));
+    ASSERT_TRUE(Until(g.ld, GCEV_DISCONNECTED, e));
     EXPECT_EQ(Result(e), std::to_string(GCRV_NORMAL));
+    EXPECT_TRUE(sw->HeardAudio("dtiB1T1").bytes.empty()); // the call has ended
     // A call not yet dropped cannot be released.
     EXPECT_EQ(gc_ReleaseCallEx(crn, EV_ASYNC), GC_ERROR);
     GC_INFO err{};
     gc_ErrorInfo(&err);
     EXPECT_EQ(err.gcValue, EGC_INVSTATE);
     ASSERT_EQ(gc_DropCall(crn, GC_NORMAL_CLEARING, EV_ASYNC), 0);
-    ASSERT_TRUE(WaitFor(g.ld, GCEV_DROPCALL, e));
+    ASSERT_TRUE(Until(g.ld, GCEV_DROPCALL, e));
     ASSERT_EQ(gc_ReleaseCallEx(crn, EV_ASYNC), 0);
-    ASSERT_TRUE(WaitFor(g.ld, GCEV_RELEASECALL, e));
+    ASSERT_TRUE(Until(g.ld, GCEV_RELEASECALL, e));
     EXPECT_EQ(gc_GetCallState(crn, &state), GC_ERROR);
 
     // The wait for calls stays armed: the next call is offered too.
     ASSERT_EQ(sw->OfferCall("dtiB1T1", offer), "");
-    ASSERT_TRUE(WaitFor(g.ld, GCEV_OFFERED, e));
+    ASSERT_TRUE(Until(g.ld, GCEV_OFFERED, e));
     EXPECT_EQ(gc_Close(g.ld), 0);
 }
 
@@ -120,6 +121,7 @@ struct GcOutCase {
     int timeout;
     long lastEvent;
     int result;
+    double seconds; // from the make-call to its last event
 };
 
 class DigitalOutbound : public DigitalTest, public ::testing::WithParamInterface<GcOutCase> {};
@@ -129,11 +131,13 @@ TEST_P(DigitalOutbound, MakeCallEndsAsTheFarEndAnswers) {
     GcLine g = OpenDigital(":N_dtiB1T2:P_isdn:V_dxxxB2C2", &user);
     ASSERT_EQ(sw->SetNextAnswer("dtiB1T2", {c.how, 1.0}), "");
     CRN crn = 0;
+    double t0 = sw->Now();
     ASSERT_EQ(gc_MakeCall(g.ld, &crn, "5559876", nullptr, c.timeout, EV_ASYNC), 0);
     ASSERT_NE(crn, 0);
     Evt e;
     std::vector<Evt> before;
-    ASSERT_TRUE(WaitFor(g.ld, c.lastEvent, e, &before, std::chrono::seconds(10)));
+    ASSERT_TRUE(Until(g.ld, c.lastEvent, e, 60, &before));
+    EXPECT_NEAR(sw->Now() - t0, c.seconds, 1e-6);
     EXPECT_EQ(Result(e), std::to_string(c.result));
     bool proceeding = false;
     for (const Evt& b : before) proceeding |= b.type == GCEV_PROCEEDING;
@@ -144,7 +148,7 @@ TEST_P(DigitalOutbound, MakeCallEndsAsTheFarEndAnswers) {
         dx_clrcap(&cap);
         cap.ca_intflg = DX_PAMDENABLE;
         ASSERT_EQ(dx_dial(g.voice, "", &cap, DX_CALLP | EV_ASYNC), 0);
-        ASSERT_TRUE(WaitFor(g.voice, TDX_CALLP, e));
+        ASSERT_TRUE(Until(g.voice, TDX_CALLP, e));
         EXPECT_EQ(ATDX_CPTERM(g.voice), CR_CNCT);
         EXPECT_EQ(ATDX_CONNTYPE(g.voice), c.how == Answer::Machine ? CON_PAMD : CON_PVD);
     }
@@ -154,26 +158,26 @@ TEST_P(DigitalOutbound, MakeCallEndsAsTheFarEndAnswers) {
     EXPECT_EQ(log[0].number, "5559876");
     EXPECT_EQ(log[0].outcome, voiceboard::sim::AnswerName(c.how));
     ASSERT_EQ(gc_DropCall(crn, GC_NORMAL_CLEARING, EV_ASYNC), 0);
-    ASSERT_TRUE(WaitFor(g.ld, GCEV_DROPCALL, e));
+    ASSERT_TRUE(Until(g.ld, GCEV_DROPCALL, e));
     ASSERT_EQ(gc_ReleaseCallEx(crn, EV_ASYNC), 0);
-    ASSERT_TRUE(WaitFor(g.ld, GCEV_RELEASECALL, e));
+    ASSERT_TRUE(Until(g.ld, GCEV_RELEASECALL, e));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Results, DigitalOutbound,
-    ::testing::Values(GcOutCase{"person", Answer::Person, 0, GCEV_CONNECTED, GCRV_NORMAL},
-                      GcOutCase{"machine", Answer::Machine, 0, GCEV_CONNECTED, GCRV_NORMAL},
-                      GcOutCase{"busy", Answer::Busy, 0, GCEV_DISCONNECTED, GCRV_BUSY},
-                      GcOutCase{"sit", Answer::Sit, 0, GCEV_DISCONNECTED, GCRV_CEPT},
-                      GcOutCase{"noanswerTimeout", Answer::NoAnswer, 5, GCEV_CALLSTATUS, GCRV_TIMEOUT},
-                      GcOutCase{"noanswer", Answer::NoAnswer, 0, GCEV_DISCONNECTED, GCRV_NOANSWER}),
+    ::testing::Values(GcOutCase{"person", Answer::Person, 0, GCEV_CONNECTED, GCRV_NORMAL, 0.2 + 1.0},
+                      GcOutCase{"machine", Answer::Machine, 0, GCEV_CONNECTED, GCRV_NORMAL, 0.2 + 1.0},
+                      GcOutCase{"busy", Answer::Busy, 0, GCEV_DISCONNECTED, GCRV_BUSY, 0.3},
+                      GcOutCase{"sit", Answer::Sit, 0, GCEV_DISCONNECTED, GCRV_CEPT, 0.5},
+                      GcOutCase{"noanswerTimeout", Answer::NoAnswer, 5, GCEV_CALLSTATUS, GCRV_TIMEOUT, 5.0},
+                      GcOutCase{"noanswer", Answer::NoAnswer, 0, GCEV_DISCONNECTED, GCRV_NOANSWER, 30.0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DigitalTest, AlarmsBlockingAndDChannelReachTheLine) {
     GcLine g = OpenDigital(":N_dtiB1T3:P_isdn:V_dxxxB2C3", &user);
     ASSERT_EQ(sw->RaiseAlarm("dtiB1", DTT1_RED, "DTT1_RED"), "");
     Evt e;
-    ASSERT_TRUE(WaitFor(g.ld, GCEV_ALARM, e));
+    ASSERT_TRUE(Until(g.ld, GCEV_ALARM, e));
     long number = 0;
     char* name = nullptr;
     ASSERT_EQ(gc_AlarmNumber(&e.meta, &number), 0);
@@ -182,7 +186,7 @@ TEST_F(DigitalTest, AlarmsBlockingAndDChannelReachTheLine) {
     EXPECT_STREQ(name, "DTT1_RED");
 
     ASSERT_EQ(sw->SetBlocked("dtiB1T3", true), "");
-    ASSERT_TRUE(WaitFor(g.ld, GCEV_BLOCKED, e));
+    ASSERT_TRUE(Until(g.ld, GCEV_BLOCKED, e));
     int state = -1;
     ASSERT_EQ(gc_GetLinedevState(g.ld, GCGLS_BCHANNEL, &state), 0);
     EXPECT_EQ(state, GCLS_OUT_OF_SERVICE);
@@ -190,15 +194,15 @@ TEST_F(DigitalTest, AlarmsBlockingAndDChannelReachTheLine) {
     ASSERT_EQ(sw->OfferCall("dtiB1T3", {}), "");
     ASSERT_EQ(sw->SetBlocked("dtiB1T3", false), "");
     std::vector<Evt> before;
-    ASSERT_TRUE(WaitFor(g.ld, GCEV_OFFERED, e, &before));
+    ASSERT_TRUE(Until(g.ld, GCEV_OFFERED, e, 60, &before));
     ASSERT_FALSE(before.empty());
     EXPECT_EQ(before.front().type, GCEV_UNBLOCKED);
 
     LINEDEV dch = 0;
     ASSERT_EQ(gc_OpenEx(&dch, ":N_dtiB1:P_isdn", EV_ASYNC, &user), 0);
-    ASSERT_TRUE(WaitFor(dch, GCEV_OPENEX, e));
+    ASSERT_TRUE(Until(dch, GCEV_OPENEX, e));
     ASSERT_EQ(sw->SetDChannel("dtiB1", false), "");
-    ASSERT_TRUE(WaitFor(dch, GCEV_D_CHAN_STATUS, e));
+    ASSERT_TRUE(Until(dch, GCEV_D_CHAN_STATUS, e));
     ASSERT_EQ(gc_GetLinedevState(dch, GCGLS_DCHANNEL, &state), 0);
     EXPECT_EQ(state, DATA_LINK_DOWN);
 }
@@ -217,22 +221,23 @@ TEST_F(DigitalTest, OpenBeforeStartAndBadNamesFail) {
     EXPECT_EQ(v, EGC_GCNOTSTARTED);
 }
 
-TEST_F(SwitchTest, WaitEventTimesOutAndWakesAtOnceWhenAnEventIsQueued) {
-    auto t0 = std::chrono::steady_clock::now();
+TEST_F(SwitchTest, WaitEventTimesOutAndABlockedWaitTakesTheEventAdvanceQueues) {
     EXPECT_EQ(sr_waitevt(20), SR_TMOUT);
-    EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(19));
     int ch = dx_open("dxxxB1C1", 0);
     unsigned long mine = sr_getevthandle();
     ASSERT_EQ(sw->OfferCall("dxxxB1C1", {}), "");
+    long got = -1, dev = 0, type = 0;
     std::thread waiter([&] {
-        auto start = std::chrono::steady_clock::now();
-        // The ring comes within a simulated 0.1 s; the wait must not run to its end.
-        ASSERT_EQ(sr_waitevt(60000), 0);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-        EXPECT_EQ(sr_getevtdev(0), ch);
-        EXPECT_EQ(sr_getevttype(0), TDX_CST);
+        // Waits far longer than the test may take: the ring must end the wait.
+        got = sr_waitevt(60000);
+        dev = sr_getevtdev(0);
+        type = sr_getevttype(0);
     });
+    ASSERT_EQ(sw->Advance(0.1), "");
     waiter.join();
+    EXPECT_EQ(got, 0);
+    EXPECT_EQ(dev, ch);
+    EXPECT_EQ(type, TDX_CST);
     // The current event belongs to the thread that took it.
     EXPECT_EQ(sr_getevthandle(), mine);
 }
@@ -279,7 +284,7 @@ TEST(Settings, SimulatedBoardSectionIsReadFromTheProgramFolder) {
     {
         std::ofstream f(d + "/hv.ini", std::ios::binary);
         f << "[Log]\r\nHalvern=10\r\n[simulatedboard]\r\ntimescale = 0.25\r\nVoiceBoards=3\r\nDigitalBoards=2\r\n"
-             "TimeSlots=99\r\nSocket=phone.sock\r\n";
+             "TimeSlots=99\r\nSocket=phone.sock\r\nManualTime=1\r\n";
     }
     voiceboard::sim::Config c = voiceboard::sim::LoadConfig(d);
     EXPECT_DOUBLE_EQ(c.timeScale, 0.25);
@@ -287,5 +292,22 @@ TEST(Settings, SimulatedBoardSectionIsReadFromTheProgramFolder) {
     EXPECT_EQ(c.digitalBoards, 2);
     EXPECT_EQ(c.timeSlots, 23); // out of range: the default stays
     EXPECT_EQ(c.socketName, "phone.sock");
+    EXPECT_TRUE(c.manualTime);
+    EXPECT_FALSE(voiceboard::sim::LoadConfig(d + "/missing").manualTime);
+    std::filesystem::remove_all(d);
+}
+
+// The board library is a shared library: what it traces still reaches the
+// sink the program installed (one trace sink a process, not one a library).
+TEST(Settings, TheSwitchTracesThroughTheProgramsSink) {
+    char tmpl[] = "/tmp/vbiniXXXXXX";
+    std::string d = mkdtemp(tmpl);
+    std::ofstream(d + "/HV.INI", std::ios::binary) << "[SimulatedBoard]\r\nSocket=../x.sock\r\n";
+    std::vector<std::string> lines;
+    hvbase::SetTraceSink([&](const std::string& text) { lines.push_back(text); });
+    EXPECT_EQ(voiceboard::sim::LoadConfig(d).socketName, "");
+    hvbase::SetTraceSink({});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("Socket=../x.sock"), std::string::npos) << lines[0];
     std::filesystem::remove_all(d);
 }

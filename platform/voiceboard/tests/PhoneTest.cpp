@@ -12,7 +12,8 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
-#include "../src/Audio.h"
+#include <hvaudio/Wav.h>
+
 #include "SimTestUtil.h"
 #include <hvbase/LocalSocket.h>
 #include <voiceboard/FarEnd.h>
@@ -92,9 +93,9 @@ TEST(Phone, ScriptDrivesACallOverTheSocketAndFailsAMissedExpectation) {
 
     std::string prompt = home + "/hello.wav";
     {
-        voiceboard::audio::Format f;
+        hvaudio::Format f;
         std::vector<uint8_t> data = Pattern(2000);
-        std::vector<uint8_t> file = voiceboard::audio::WavHeader(f, static_cast<uint32_t>(data.size()));
+        std::vector<uint8_t> file = hvaudio::WavHeader(f, static_cast<uint32_t>(data.size()));
         file.insert(file.end(), data.begin(), data.end());
         WriteFile(prompt, file);
     }
@@ -295,9 +296,9 @@ TEST_F(FarEnd, EightBitTextCrossesTheLinkByteForByte) {
     // A prompt whose name is in the system's 8-bit code page, not UTF-8.
     std::string prompt = home + "/h\xE9llo.wav";
     {
-        voiceboard::audio::Format f;
+        hvaudio::Format f;
         std::vector<uint8_t> data = Pattern(2000);
-        std::vector<uint8_t> file = voiceboard::audio::WavHeader(f, static_cast<uint32_t>(data.size()));
+        std::vector<uint8_t> file = hvaudio::WavHeader(f, static_cast<uint32_t>(data.size()));
         file.insert(file.end(), data.begin(), data.end());
         WriteFile(prompt, file);
     }

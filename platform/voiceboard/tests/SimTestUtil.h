@@ -1,15 +1,18 @@
-// Helpers of the switch tests: a fresh fast switch per test and waiting for
-// board events with a deadline.
+// Helpers of the switch tests: a fresh switch per test, on manual time
+// (exact: time moves only when the test advances it) or on a fast real-time
+// scale (the paced media thread), and waiting for board events either way.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,20 +34,31 @@ struct Evt {
     }
 };
 
-// Takes events until one of dev (0 = any) and type arrives, or the deadline
-// passes; the events passed over are kept in `skipped`.
+// Takes one event, waiting up to timeoutMs of real time for it.
+inline bool TakeEvent(long timeoutMs, Evt& e) {
+    if (sr_waitevt(timeoutMs) != 0) return false;
+    e = Evt{};
+    e.dev = sr_getevtdev(0);
+    e.type = sr_getevttype(0);
+    auto* p = static_cast<uint8_t*>(sr_getevtdatap(0));
+    e.data.assign(p, p + sr_getevtlen(0));
+    gc_GetMetaEventEx(&e.meta, sr_getevthandle());
+    return true;
+}
+
+inline bool Matches(const Evt& e, long dev, long type, int cst) {
+    return (dev == 0 || e.dev == dev) && e.type == type && (cst < 0 || e.Cst() == cst);
+}
+
+// On a switch on real time (the far end over its socket): takes events until
+// one of dev (0 = any) and type arrives, or `within` of real time passes.
 inline bool WaitFor(long dev, long type, Evt& out, std::vector<Evt>* skipped = nullptr,
                     std::chrono::milliseconds within = std::chrono::milliseconds(5000)) {
     auto deadline = std::chrono::steady_clock::now() + within;
     while (std::chrono::steady_clock::now() < deadline) {
-        if (sr_waitevt(50) != 0) continue;
         Evt e;
-        e.dev = sr_getevtdev(0);
-        e.type = sr_getevttype(0);
-        auto* p = static_cast<uint8_t*>(sr_getevtdatap(0));
-        e.data.assign(p, p + sr_getevtlen(0));
-        gc_GetMetaEventEx(&e.meta, sr_getevthandle());
-        if ((dev == 0 || e.dev == dev) && e.type == type) {
+        if (!TakeEvent(50, e)) continue;
+        if (Matches(e, dev, type, -1)) {
             out = e;
             return true;
         }
@@ -53,19 +67,8 @@ inline bool WaitFor(long dev, long type, Evt& out, std::vector<Evt>* skipped = n
     return false;
 }
 
-// A channel-status event of one kind.
-inline bool WaitCst(long dev, unsigned short kind, Evt& out) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (!WaitFor(dev, TDX_CST, out, nullptr, std::chrono::milliseconds(200))) continue;
-        if (out.Cst() == kind) return true;
-    }
-    return false;
-}
-
-inline voiceboard::sim::Config FastConfig() {
+inline voiceboard::sim::Config Layout() {
     voiceboard::sim::Config c;
-    c.timeScale = 0.02; // a simulated second takes 20 ms: fast, yet wide enough for a loaded machine
     c.voiceBoards = 2;
     c.channelsPerBoard = 4;
     c.analogBoards = 1;
@@ -75,10 +78,30 @@ inline voiceboard::sim::Config FastConfig() {
     return c;
 }
 
+inline voiceboard::sim::Config ManualConfig() {
+    voiceboard::sim::Config c = Layout();
+    c.manualTime = true;
+    return c;
+}
+
+inline voiceboard::sim::Config FastConfig() {
+    voiceboard::sim::Config c = Layout();
+    c.timeScale = 0.02; // a simulated second takes 20 ms: fast, yet wide enough for a loaded machine
+    return c;
+}
+
+// The start of the media frame that holds simulated time t.
+inline double FrameStartOf(double t) { return std::floor(t / 0.02 + 1e-6) * 0.02; }
+
+// A switch of its own for each test, on manual time unless the fixture says
+// otherwise. On manual time the waits below advance the switch's clock in
+// 10 ms steps (every delay of the switch is a multiple of it), so an event
+// is found at the simulated time it happened; on real time they wait.
 class SwitchTest : public ::testing::Test {
 protected:
+    virtual bool Manual() const { return true; }
     void SetUp() override {
-        sw = &voiceboard::sim::Switch::Restart(FastConfig());
+        sw = &voiceboard::sim::Switch::Restart(Manual() ? ManualConfig() : FastConfig());
         char tmpl[] = "/tmp/vbtestXXXXXX";
         dir = mkdtemp(tmpl);
     }
@@ -86,20 +109,88 @@ protected:
         voiceboard::sim::Switch::Shutdown();
         std::filesystem::remove_all(dir);
     }
+
+    static constexpr double kStep = 0.01;
+
+    // Takes events until one of dev (0 = any) and type (and channel-status
+    // kind, unless negative) arrives, within `within` simulated seconds; the
+    // events passed over are kept in `skipped`.
+    bool Until(long dev, long type, Evt& out, double within = 60, std::vector<Evt>* skipped = nullptr, int cst = -1) {
+        if (!Manual()) {
+            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5) +
+                std::chrono::milliseconds(static_cast<long>(within * sw->config().timeScale * 1000));
+            while (std::chrono::steady_clock::now() < deadline) {
+                Evt e;
+                if (!TakeEvent(50, e)) continue;
+                if (Matches(e, dev, type, cst)) {
+                    out = e;
+                    return true;
+                }
+                if (skipped) skipped->push_back(e);
+            }
+            return false;
+        }
+        double end = sw->Now() + within;
+        while (true) {
+            Evt e;
+            while (TakeEvent(0, e)) {
+                if (Matches(e, dev, type, cst)) {
+                    out = e;
+                    return true;
+                }
+                if (skipped) skipped->push_back(e);
+            }
+            if (sw->Now() >= end - 1e-9) return false;
+            EXPECT_EQ(sw->Advance(kStep), "");
+        }
+    }
+    bool UntilCst(long dev, unsigned short kind, Evt& out, double within = 60) {
+        return Until(dev, TDX_CST, out, within, nullptr, kind);
+    }
+    // The first far-end event after `after` of channel and kind, within `within` simulated seconds.
+    std::optional<voiceboard::sim::FarEvent> UntilFar(uint64_t after, const std::string& channel,
+                                                      const std::string& event, double within = 60) {
+        if (!Manual())
+            return sw->WaitFarEvent(
+                after, channel, event,
+                std::chrono::seconds(5) +
+                    std::chrono::milliseconds(static_cast<long>(within * sw->config().timeScale * 1000)));
+        double end = sw->Now() + within;
+        while (true) {
+            for (const voiceboard::sim::FarEvent& f : sw->FarEvents(after, channel))
+                if (f.event == event) return f;
+            if (sw->Now() >= end - 1e-9) return std::nullopt;
+            EXPECT_EQ(sw->Advance(kStep), "");
+        }
+    }
+    // Nothing queued for the control now (manual time: nothing happened yet).
+    bool NothingQueued() {
+        Evt e;
+        return !TakeEvent(0, e);
+    }
+
     // Rings the analog line and answers on the first ring.
     int AnswerAnalog(const std::string& name, const voiceboard::sim::Offer& offer = {}) {
         int ch = dx_open(name.c_str(), 0);
         EXPECT_GT(ch, 0);
         EXPECT_EQ(sw->OfferCall(name, offer), "");
         Evt e;
-        EXPECT_TRUE(WaitCst(ch, DE_RINGS, e));
+        EXPECT_TRUE(UntilCst(ch, DE_RINGS, e));
         EXPECT_EQ(dx_sethook(ch, DX_OFFHOOK, EV_ASYNC), 0);
-        EXPECT_TRUE(WaitFor(ch, TDX_SETHOOK, e));
+        EXPECT_TRUE(Until(ch, TDX_SETHOOK, e));
         return ch;
     }
     voiceboard::sim::Switch* sw = nullptr;
     std::string dir;
 };
+
+// The same tests on manual time and on the paced media thread.
+class BothClocks : public SwitchTest, public ::testing::WithParamInterface<bool> {
+protected:
+    bool Manual() const override { return GetParam(); }
+};
+
+inline std::string ClockName(const ::testing::TestParamInfo<bool>& info) { return info.param ? "manual" : "paced"; }
 
 inline std::vector<uint8_t> Pattern(size_t n) {
     std::vector<uint8_t> v(n);

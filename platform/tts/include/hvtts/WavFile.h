@@ -11,10 +11,10 @@ namespace hvtts {
 // false and sets error.
 bool Resample(const std::vector<int16_t>& in, int inRate, int outRate, std::vector<int16_t>& out, std::string& error);
 
-// Writes a RIFF/WAVE file (PCM, one channel, 16 bits) at path. The data go to a
-// temporary file in the same folder first, which is then renamed onto path, so
-// a reader never sees a partly written file. On failure nothing is left behind,
-// an existing file at path is untouched, and error says why.
+// Writes a RIFF/WAVE file (PCM, one channel, 16 bits) at path with the safe
+// save (hvwin::WriteFileAtomically): a reader never sees a partly written
+// file. On failure nothing is left behind, an existing file at path is
+// untouched, and error says why.
 bool WriteWavFile(const std::string& path, int sampleRate, const std::vector<int16_t>& samples, std::string& error);
 
 } // namespace hvtts

@@ -19,6 +19,9 @@ struct Config {
     // Real time taken by one second of simulated time: 1.0 is real time,
     // 0.01 runs a hundred times faster.
     double timeScale = 1.0;
+    // Manual time: the switch's clock stands still (at 0 when it starts)
+    // until the far end moves it with Advance; the time scale is not used.
+    bool manualTime = false;
     int voiceBoards = 1; // dxxxB1 .. dxxxB<n>
     int channelsPerBoard = 4; // dxxxB<b>C1 .. C<n>
     int analogBoards = 1; // the first boards have loop-start lines
@@ -110,6 +113,16 @@ public:
     // Simulated seconds since the switch started.
     virtual double Now() const = 0;
 
+    // ---- manual time
+    virtual bool ManualTime() const = 0;
+    // Moves manual time on by `seconds`, running in time order every timer
+    // (ring cadence, hook, dial and Global Call delays, call progress,
+    // time-outs) and every 20 ms media frame that falls due (a timer before a
+    // frame of the same time); returns when their work is done and their
+    // events are queued. Concurrent calls run one after the other. "" = ok;
+    // refused when the switch runs on real time.
+    virtual std::string Advance(double seconds) = 0;
+
     // ---- far end
     virtual std::string OfferCall(const std::string& channel, const Offer& offer) = 0; // "" = ok, else why not
     virtual std::string SendDigits(const std::string& channel, const std::string& keys) = 0;
@@ -129,8 +142,14 @@ public:
     // ---- what happened
     virtual std::vector<CallRecord> CallLog() const = 0;
     virtual std::vector<LineInfo> Lines() const = 0;
+    // What the line heard (two minutes at most). A line lets go of it when
+    // its call ends (either side hangs up, or the call is dropped or reset),
+    // unless KeepHeard asked to keep it.
     virtual Heard HeardAudio(const std::string& channel) const = 0;
     virtual void ClearHeard(const std::string& channel) = 0;
+    // Keeps what the line hears past the end of its calls (until ClearHeard),
+    // or lets it go with the end of the current call again. "" = ok.
+    virtual std::string KeepHeard(const std::string& channel, bool keep) = 0;
     // Writes what the line heard as a WAV file. "" = ok.
     virtual std::string SaveHeard(const std::string& channel, const std::string& wavPath) const = 0;
     // Far-end events since `after` (a seq), optionally of one channel.
