@@ -1,28 +1,53 @@
 #include <engine/HvEngine.h>
 
+#include <QCoreApplication>
+
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
+#include <stdexcept>
 #include <thread>
 
+#include <engine/zkTel1Events.h>
 #include <engine/zkTelUnavailable.h>
+#include <hvcommon/CRegistry.h>
+#include <hvdb/Dao.h>
+#include <hvtts/ReduVoda.h>
+#include <zktel/DzkTel.h>
 
-HvEngine::HvEngine() : lineState(kMaxLineId + 1), ivrDevState(kMaxIvrDevices), channelConfig(kMaxChannelConfigs) {
-    zkTel1 = std::make_unique<zkTelUnavailable>([this](const std::string& t) { TraceLog(1, 0, t); });
-    ReduVoda1 = std::make_unique<ReduVodaControl>();
+HvEngine::HvEngine(std::unique_ptr<zktel::DzkTel> zkTel, std::unique_ptr<hvtts::ReduVoda> tts, std::string whyNoControl)
+    : dbEngine(std::make_unique<hvdb::DBEngine>()), zkTel1(std::move(zkTel)), ReduVoda1(std::move(tts)),
+      events_(std::make_unique<zkTel1Events>(*this)) {
+    if (!ReduVoda1) throw std::invalid_argument("HvEngine needs a speech control");
+    if (!zkTel1)
+        zkTel1 = std::make_unique<zkTelUnavailable>([this](const std::string& t) { TraceLog(1, 0, t); },
+                                                    std::move(whyNoControl));
+    zkTel1->SetListener(events_.get());
+    ReduVoda1->SetGenerateEndListener([this](std::int32_t, std::int32_t lineId, const std::string&, std::int32_t,
+                                             const std::string&) { events_->TtsGenerateEnd(lineId); });
     sleepMs = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
     createWorkspace = [this](const std::string& name, const std::string& user, const std::string& password, int type) {
-        return dbEngine.CreateWorkspace(name, user, password, type);
+        return std::make_unique<hvdb::Workspace>(dbEngine->CreateWorkspace(name, user, password, type));
     };
     endProcess = [](int code) {
-        std::fflush(nullptr);
-        std::_Exit(code);
+        if (QCoreApplication::instance()) QCoreApplication::exit(code);
     };
 }
 
-HvEngine::~HvEngine() = default;
+HvEngine::~HvEngine() {
+    // The controls go first, while their listener still exists; neither may
+    // call it any more.
+    zkTel1->SetListener(nullptr);
+    ReduVoda1->SetGenerateEndListener(nullptr);
+    zkTel1.reset();
+    ReduVoda1.reset();
+}
+
+void HvEngine::EndProcess(int exitCode) {
+    ending_ = true;
+    exitCode_ = exitCode;
+    if (endProcess) endProcess(exitCode);
+}
 
 LineState* HvEngine::Line(std::int32_t lineId) {
     if (lineId < 0 || lineId > kMaxLineId) return nullptr;
-    return &lineState[static_cast<size_t>(lineId)];
+    return &lineState[lineId];
 }

@@ -1,19 +1,25 @@
-// The engine's entry: makes the engine and its main window, whose load runs
-// the start-up; the event loop then drives the engine until the main window
-// is unloaded, which ends the process. SIGTERM and SIGINT unload the window.
+// The engine's entry: makes the application object, the engine with its
+// controls and its main window, whose load runs the start-up; the event loop
+// then drives the engine until the main window is unloaded. Unloading ends
+// the event loop, and the entry returns: the window, the engine, the
+// controls, the control library and the application object are destroyed
+// in that order. SIGTERM and SIGINT unload the window.
 #include <QApplication>
 #include <QSocketNotifier>
 
 #include <csignal>
-#include <cstdio>
+#include <memory>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <engine/HvEngine.h>
 #include <engine/frmMainStatus.h>
+#include <engine/zkTelLibrary.h>
 #include <hvcommon/HvDialogs.h>
 #include <hvcommon/HvTraceSink.h>
+#include <hvtts/ReduVoda.h>
+#include <zktel/DzkTel.h>
 
 namespace {
 
@@ -22,6 +28,38 @@ int g_signalPipe[2] = {-1, -1};
 void OnSignal(int) {
     const char c = 1;
     [[maybe_unused]] ssize_t n = ::write(g_signalPipe[1], &c, 1);
+}
+
+// Runs the engine on the application object; returns the exit code.
+int RunEngine(QApplication& app, const std::string& commandLine) {
+    // The library outlives the engine: the control's code lives in it.
+    engine::zkTelLibrary library(engine::zkTelLibrary::BesideProgram());
+    std::unique_ptr<zktel::DzkTel> control = library.Create();
+    HvEngine engine(std::move(control), std::make_unique<hvtts::ReduVoda>(), library.Status());
+    engine.commandLine = commandLine;
+    hvcommon::SetTraceSink([&engine](const std::string& text) { engine.TraceLogWrite(1, 0, text); });
+
+    int rc = 0;
+    {
+        frmMainStatus frm(engine);
+        std::unique_ptr<QSocketNotifier> notifier;
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) == 0) {
+            notifier = std::make_unique<QSocketNotifier>(g_signalPipe[0], QSocketNotifier::Read);
+            QObject::connect(notifier.get(), &QSocketNotifier::activated, &app, [&frm]() {
+                char c;
+                [[maybe_unused]] ssize_t n = ::read(g_signalPipe[0], &c, 1);
+                frm.Unload();
+            });
+            std::signal(SIGTERM, OnSignal);
+            std::signal(SIGINT, OnSignal);
+        }
+        frm.Form_Load();
+        // Start-up may already have ended the engine (another instance runs,
+        // or nothing is configured).
+        rc = engine.Ending() ? engine.ExitCode() : app.exec();
+    }
+    hvcommon::SetTraceSink(nullptr);
+    return rc;
 }
 
 } // namespace
@@ -34,25 +72,5 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     hvcommon::SetAppTitle("HvMulti");
-
-    static HvEngine engine; // lives until the process ends
-    engine.commandLine = commandLine;
-    hvcommon::SetTraceSink([](const std::string& text) { engine.TraceLogWrite(1, 0, text); });
-
-    static frmMainStatus frm(engine);
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) == 0) {
-        auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
-        QObject::connect(notifier, &QSocketNotifier::activated, &app, [&]() {
-            char c;
-            [[maybe_unused]] ssize_t n = ::read(g_signalPipe[0], &c, 1);
-            frm.Unload();
-        });
-        std::signal(SIGTERM, OnSignal);
-        std::signal(SIGINT, OnSignal);
-    }
-
-    frm.Form_Load();
-    const int rc = app.exec();
-    engine.endProcess(rc);
-    return rc;
+    return RunEngine(app, commandLine);
 }

@@ -17,7 +17,7 @@ void TimerSet(HvEngine& e, std::int32_t lineId, float, std::int16_t eventCode) {
 std::int16_t LoadHvsForIvrDev(HvEngine& e, const std::string& scriptPath, std::int16_t device, std::int16_t&) {
     e.TraceLog(2, 0, "load  script loader not available yet: " + scriptPath);
     if (device >= 1 && device <= kMaxIvrDevices) {
-        auto& dev = e.ivrDevState[static_cast<size_t>(device - 1)];
+        auto& dev = e.ivrDevState[device - 1];
         dev.strScriptLoaded = "none";
         dev.iDevHvsIdx = 0;
     }
@@ -57,7 +57,7 @@ void sockStatusLink_init(HvEngine& e, std::string& result) {
 void SetLineStateDisplay(HvEngine& e, std::int32_t lineId, const std::string& text) {
     LineState* line = e.Line(lineId);
     if (!line || line->iIvrDev < 1 || line->iIvrDev > kMaxIvrDevices) return;
-    e.ivrDevState[static_cast<size_t>(line->iIvrDev - 1)].sStateDisplayed = text;
+    e.ivrDevState[line->iIvrDev - 1].sStateDisplayed = text;
 }
 
 } // namespace pending

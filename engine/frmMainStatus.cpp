@@ -9,12 +9,17 @@
 #include <engine/HvEngine.h>
 #include <engine/PendingServices.h>
 #include <engine/modXmlConfig.h>
+#include <hvcommon/CRegistry.h>
 #include <hvcommon/HvDialogs.h>
 #include <hvcommon/HvEvents.h>
 #include <hvcommon/HvPaths.h>
 #include <hvcommon/HvsLogHooks.h>
 #include <hvcommon/modCommon.h>
+#include <hvdb/Dao.h>
+#include <hvtts/ReduVoda.h>
 #include <hvwin/Process.h>
+#include <vbrt/Strings.h>
+#include <zktel/DzkTel.h>
 
 #ifndef HV_VERSION_TEXT
 #define HV_VERSION_TEXT "0.0.0"
@@ -40,13 +45,24 @@ void frmMainStatus::ApplyGeometry() {
     resize(std::max(1, Width / kTwipsPerPixel), std::max(1, Height / kTwipsPerPixel));
 }
 
+bool frmMainStatus::RunStep(const char* procedure, int step, const char* name, const std::function<void()>& body) {
+    if (e_.Ending()) return false;
+    try {
+        body();
+        return true;
+    } catch (const std::exception& ex) {
+        e_.TraceLogError(0, std::string(procedure) + " step " + std::to_string(step) + " " + name + ": " + ex.what());
+        return false;
+    }
+}
+
 void frmMainStatus::SetVersionText() { e_.strVersionText = HV_VERSION_TEXT; }
 
 void frmMainStatus::LoadLogSettings() {
     hvcommon::modLog& log = e_.log;
     log.LoadLogSettings(e_.settings);
     e_.zkTel1->LogLevels(log.iCtrlLogLevel, log.strCtrlLogFolder, log.strCtrlLogFileSuffix, 0, "");
-    e_.ReduVoda1->LogSettings(log.iTtsLogLevel, log.strTtsLogFolder, log.strTtsLogFileSuffix, 0, "");
+    e_.ReduVoda1->LogLevels(log.iTtsLogLevel, log.strTtsLogFolder, log.strTtsLogFileSuffix, 0, "");
 }
 
 void frmMainStatus::CheckSingleInstance() {
@@ -59,7 +75,7 @@ void frmMainStatus::CheckSingleInstance() {
     const bool locked = lockFd_ >= 0 && ::flock(lockFd_, LOCK_EX | LOCK_NB) == 0;
     if (locked || noDupCheck) return;
     // Another engine runs on this program folder: end at once, silently.
-    e_.endProcess(0);
+    e_.EndProcess(0);
 }
 
 void frmMainStatus::InitMainWindowLayout() {
@@ -72,7 +88,9 @@ void frmMainStatus::InitMainWindowLayout() {
         left = hvcommon::modSettings::GetRegValueWithDefault(*e_.registry, "HvLeft", 1000);
         top = hvcommon::modSettings::GetRegValueWithDefault(*e_.registry, "HvTop", 1000);
         e_.registry->CloseKey();
-    } catch (const std::exception&) {}
+    } catch (const std::exception& ex) {
+        e_.TraceLogError(0, std::string("InitMainWindowLayout: window position not read, defaults used: ") + ex.what());
+    }
     Left = (left < 0 || left > 30000) ? 0 : left;
     Top = (top < 0 || top > 30000) ? 0 : top;
 
@@ -148,24 +166,31 @@ void frmMainStatus::LoadLineNames() {
 void frmMainStatus::InitDbWorkspaces() {
     e_.TraceLog(1, 0, "init  DB Workspaces");
     // Each workspace is made with the configured account, else with "admin"
-    // and no password; when both fail it stays unset. Nothing about the
-    // accounts goes to the log.
-    const auto make = [this](std::optional<hvdb::Workspace>& ws, const std::string& user, const std::string& password,
-                             int type) {
+    // and no password; when both fail it stays unset. The log says what
+    // failed, never the account.
+    const auto make = [this](std::unique_ptr<hvdb::Workspace>& ws, const char* kind, const std::string& user,
+                             const std::string& password, int type) {
         ws.reset();
         try {
             ws = e_.createWorkspace("", user, password, type);
             return;
-        } catch (const std::exception&) {}
+        } catch (const std::exception& ex) {
+            e_.TraceLog(3, 0,
+                        std::string("init  ") + kind + " workspace not made with the configured account: " + ex.what());
+        }
         try {
             ws = e_.createWorkspace("", "admin", "", type);
-        } catch (const std::exception&) {}
+        } catch (const std::exception& ex) {
+            e_.TraceLog(3, 0,
+                        std::string("init  ") + kind + " workspace not made with the default account: " + ex.what() +
+                            "; it stays unset");
+        }
     };
     const IniSettings& ini = e_.ini;
-    make(e_.wsJet, ini.strIni_DatabaseWorkspace_WorkspaceJetUser, ini.strIni_DatabaseWorkspace_WorkspaceJEtPassword,
-         hvdb::dbUseJet);
-    make(e_.wsODBC, ini.strIni_DatabaseWorkspace_WorkspaceOdbcUser, ini.strIni_DatabaseWorkspace_WorkspaceOdbcPassword,
-         hvdb::dbUseODBC);
+    make(e_.wsJet, "Jet", ini.strIni_DatabaseWorkspace_WorkspaceJetUser,
+         ini.strIni_DatabaseWorkspace_WorkspaceJEtPassword, hvdb::dbUseJet);
+    make(e_.wsODBC, "ODBC", ini.strIni_DatabaseWorkspace_WorkspaceOdbcUser,
+         ini.strIni_DatabaseWorkspace_WorkspaceOdbcPassword, hvdb::dbUseODBC);
 }
 
 void frmMainStatus::PostLoadSetup() {
@@ -188,67 +213,67 @@ void frmMainStatus::PostLoadSetup() {
 }
 
 void frmMainStatus::CloseAllChannelDevices() {
-    std::string mode = e_.strApiMode;
-    for (auto& c : mode) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (mode == "dialogicgc") CloseAllChannels(e_, gridMainStatus);
+    if (vbrt::LCase(e_.strApiMode) == "dialogicgc") CloseAllChannels(e_, gridMainStatus);
 }
 
+// The steps of start-up, each numbered; a step that fails is logged with its
+// number and the next one runs. Only the single-instance test and the
+// not-yet-configured path stop start-up.
 void frmMainStatus::Form_Load() {
-    // Each step may fail without stopping the ones after it.
-    auto step = [this](const char* name, const std::function<void()>& body) {
-        try {
-            body();
-        } catch (const std::exception& ex) {
-            e_.TraceLogError(0, std::string("Form_Load ") + name + " " + ex.what());
-        }
-    };
-    step("LoadLogSettings", [&] { LoadLogSettings(); });
-    step("SetVersionText", [&] {
+    const char* const p = "Form_Load";
+    RunStep(p, 1, "LoadLogSettings", [&] { LoadLogSettings(); });
+    RunStep(p, 2, "SetVersionText", [&] {
         SetVersionText();
         e_.log.SetErrorLogVersion(e_.strVersionText);
     });
-    step("LoadBrandSettings", [&] {
+    RunStep(p, 3, "LoadBrandSettings", [&] {
         LoadBrandSettings(e_.settings, e_.log, e_.ini);
         Caption = e_.ini.strIni_Brand_Name;
         setWindowTitle(QString::fromStdString(Caption));
     });
-    e_.TraceLogWrite(1, 0, kDashes);
-    e_.TraceLogWrite(1, 0, "      " + e_.ini.strIni_Brand_Name + " (for Dialogic)");
-    e_.TraceLogWrite(1, 0, "      v" + e_.strVersionText);
-    e_.TraceLogWrite(1, 0, kDashes);
-    step("LoadGeneralIniSettings", [&] { LoadGeneralIniSettings(e_.settings, e_.log, e_.ini); });
-    step("LoadEngineIniSettings", [&] { LoadEngineIniSettings(e_.settings, e_.log, e_.ini); });
-    step("SetVoicemailFolders", [&] { hvcommon::SetVoicemailFolders(e_.settings, e_.sPathVmWelc, e_.sPathVmSave); });
-    CheckSingleInstance();
-    step("InitMainWindowLayout", [&] { InitMainWindowLayout(); });
-    e_.TraceLog(1, 0, "init  dial-out queue ADO connection not available yet");
-    step("InitHardware", [&] {
-        const std::string hwOptions = e_.settings.GetIniString("Init", "HwTestOptions");
+    RunStep(p, 4, "StartBanner", [&] {
+        e_.TraceLogWrite(1, 0, kDashes);
+        e_.TraceLogWrite(1, 0, "      " + e_.ini.strIni_Brand_Name + " (for Dialogic)");
+        e_.TraceLogWrite(1, 0, "      v" + e_.strVersionText);
+        e_.TraceLogWrite(1, 0, kDashes);
+    });
+    RunStep(p, 5, "LoadGeneralIniSettings", [&] { LoadGeneralIniSettings(e_.settings, e_.log, e_.ini); });
+    RunStep(p, 5, "LoadEngineIniSettings", [&] { LoadEngineIniSettings(e_.settings, e_.log, e_.ini); });
+    RunStep(p, 6, "SetVoicemailFolders",
+            [&] { hvcommon::SetVoicemailFolders(e_.settings, e_.sPathVmWelc, e_.sPathVmSave); });
+    RunStep(p, 7, "CheckSingleInstance", [&] { CheckSingleInstance(); });
+    if (e_.Ending()) return;
+    RunStep(p, 8, "InitMainWindowLayout", [&] { InitMainWindowLayout(); });
+    RunStep(p, 9, "DialOutQueueConnection",
+            [&] { e_.TraceLog(1, 0, "init  dial-out queue ADO connection not available yet"); });
+    std::string hwOptions;
+    RunStep(p, 10, "HwTestOptions", [&] { hwOptions = e_.settings.GetIniString("Init", "HwTestOptions"); });
+    RunStep(p, 11, "InitHardware", [&] {
         const std::string answer =
             e_.zkTel1->InitHardware(0, 0, 0, hvcommon::ProgramFolder() + "\\data\\Config.xml", hwOptions, "");
         if (!answer.empty()) e_.TraceLog(1, 0, "init  InitHardware() => [" + answer + "]");
     });
-    step("ApiMode", [&] {
+    RunStep(p, 12, "ApiMode", [&] {
         e_.zkTel1->SetParam(0, "HvIniFilename", e_.settings.HvIniPath(), 0);
         e_.strApiMode = e_.zkTel1->ApiMode(0, "");
         e_.TraceLog(1, 0, "init  ApiMode=[" + e_.strApiMode + "]");
     });
-    step("TtsStart", [&] { e_.ReduVoda1->Start(0, ""); });
-    step("LoadLineNames", [&] { LoadLineNames(); });
-    step("MemStruct_Init", [&] {
+    RunStep(p, 13, "TtsStart", [&] { e_.ReduVoda1->Start(0, ""); });
+    RunStep(p, 14, "LoadLineNames", [&] { LoadLineNames(); });
+    RunStep(p, 15, "MemStruct_Init", [&] {
         e_.scripts.log = hvcommon::TraceLogHooksFor(e_.log);
         e_.scripts.strBrandName = e_.ini.strIni_Brand_Name;
         e_.scripts.LoadProtectedScriptKey(e_.settings.HvIniFsPath());
         e_.scripts.MemStruct_Init();
     });
-    step("VmailLibInit", [&] { pending::VmailLibInit(e_); });
-    step("DialListInit", [&] { pending::DialListInit(e_); });
-    step("TimerLib_Init", [&] { pending::TimerLib_Init(e_); });
-    step("EmailDbQueue_Init", [&] { pending::EmailDbQueue_Init(e_); });
-    step("InitDbWorkspaces", [&] { InitDbWorkspaces(); });
-    step("LoadIniSettings", [&] { LoadIniSettings(e_.settings, e_.log, e_.ini); });
-    step("IHalvernEventNotify", [&] { pending::CreateEventNotifier(e_); });
-    step("TempFolder", [&] {
+    RunStep(p, 16, "VmailLibInit", [&] { pending::VmailLibInit(e_); });
+    RunStep(p, 17, "DialListInit", [&] { pending::DialListInit(e_); });
+    RunStep(p, 18, "TimerLib_Init", [&] { pending::TimerLib_Init(e_); });
+    RunStep(p, 19, "EmailDbQueue_Init", [&] { pending::EmailDbQueue_Init(e_); });
+    RunStep(p, 20, "InitDbWorkspaces", [&] { InitDbWorkspaces(); });
+    RunStep(p, 21, "LoadIniSettings", [&] { LoadIniSettings(e_.settings, e_.log, e_.ini); });
+    RunStep(p, 22, "IHalvernEventNotify", [&] { pending::CreateEventNotifier(e_); });
+    RunStep(p, 23, "TempFolder", [&] {
         e_.strTempFolder = hvcommon::ProgramFolder() + "\\temp\\";
         if (hvcommon::IsDirectory(e_.strTempFolder)) {
             e_.TraceLog(3, 0, "init  temp dir exists [" + e_.strTempFolder + "]");
@@ -258,14 +283,15 @@ void frmMainStatus::Form_Load() {
             std::filesystem::create_directory(hvcommon::ToFsPath(e_.strTempFolder), ec);
         }
     });
-    hvcommon::DoEvents();
-    step("mnuTools_Click", [&] { mnuTools_Click(2); });
-    step("LoadXmlConfigAndOpenChannels", [&] { LoadXmlConfigAndOpenChannels(e_, gridMainStatus); });
-    step("PbxCti_Init", [&] {
-        pending::PbxCti_Init(e_);
+    RunStep(p, 24, "DoEvents", [&] { hvcommon::DoEvents(); });
+    RunStep(p, 25, "mnuTools_Click", [&] { mnuTools_Click(2); });
+    RunStep(p, 26, "LoadXmlConfigAndOpenChannels", [&] { LoadXmlConfigAndOpenChannels(e_, gridMainStatus); });
+    RunStep(p, 27, "PbxCti_Init", [&] { pending::PbxCti_Init(e_); });
+    RunStep(p, 27, "sockStatusLink_init", [&] {
         std::string result;
         pending::sockStatusLink_init(e_, result);
     });
+    if (e_.Ending()) return;
     e_.TraceLog(2, 0, "init  iLineDevicesControlled=" + std::to_string(e_.iLineDevicesControlled));
     if (e_.iLineDevicesControlled == 0) {
         hvcommon::MsgBox("Halvern has not yet been configured,\r\nstarting the Setup Wizard.", hvcommon::vbOKOnly,
@@ -274,37 +300,37 @@ void frmMainStatus::Form_Load() {
         Unload();
         return;
     }
-    step("PostLoadSetup", [&] { PostLoadSetup(); });
+    RunStep(p, 30, "PostLoadSetup", [&] { PostLoadSetup(); });
+    if (e_.Ending()) return;
     e_.TraceLog(2, 0, "init  main form load end");
 }
 
+// The first shutdown handler: each step is skipped when it fails.
 void frmMainStatus::Form_QueryUnload(int&, int) {
-    auto step = [this](const char* name, const std::function<void()>& body) {
-        try {
-            body();
-        } catch (const std::exception& ex) {
-            e_.TraceLogError(0, std::string("Form_QueryUnload ") + name + " " + ex.what());
-        }
-    };
-    step("CloseAllChannelDevices", [&] { CloseAllChannelDevices(); });
-    hvcommon::DoEvents();
-    step("Shutdown", [&] { e_.zkTel1->Shutdown(); });
-    step("TtsShutDown", [&] { e_.ReduVoda1->ShutDown(0, ""); });
+    const char* const p = "Form_QueryUnload";
+    RunStep(p, 3, "CloseAllChannelDevices", [&] { CloseAllChannelDevices(); });
+    RunStep(p, 4, "DoEvents", [&] { hvcommon::DoEvents(); });
+    RunStep(p, 5, "Shutdown", [&] { e_.zkTel1->Shutdown(); });
+    RunStep(p, 6, "TtsShutDown", [&] { e_.ReduVoda1->Shutdown(0, ""); });
     // The dial-out queue keeps no workspace of its own yet; then the Jet and
     // the ODBC workspace.
-    step("CloseJetWorkspace", [&] {
+    RunStep(p, 7, "CloseJetWorkspace", [&] {
         if (e_.wsJet) e_.wsJet->Close();
+        hvcommon::DoEvents();
     });
-    hvcommon::DoEvents();
-    step("CloseOdbcWorkspace", [&] {
+    RunStep(p, 7, "CloseOdbcWorkspace", [&] {
         if (e_.wsODBC) e_.wsODBC->Close();
+        hvcommon::DoEvents();
     });
-    hvcommon::DoEvents();
-    step("EmailDbQueue_Close", [&] { pending::EmailDbQueue_Close(e_); });
-    hvcommon::DoEvents();
-    e_.wsJet.reset();
-    e_.wsODBC.reset();
-    step("ScreenPos", [&] {
+    RunStep(p, 8, "EmailDbQueue_Close", [&] {
+        pending::EmailDbQueue_Close(e_);
+        hvcommon::DoEvents();
+    });
+    RunStep(p, 9, "ReleaseWorkspaces", [&] {
+        e_.wsJet.reset();
+        e_.wsODBC.reset();
+    });
+    RunStep(p, 10, "ScreenPos", [&] {
         if (!e_.registry) e_.registry = std::make_unique<hvcommon::CRegistry>();
         std::string key = "Software\\Osterby\\Halvern\\ScreenPos";
         bool create = true;
@@ -313,8 +339,10 @@ void frmMainStatus::Form_QueryUnload(int&, int) {
         e_.registry->WriteValue("HvTop", std::to_string(Top));
         e_.registry->CloseKey();
     });
-    e_.registry.reset();
-    hvcommon::DoEvents();
+    RunStep(p, 10, "ReleaseRegistry", [&] {
+        e_.registry.reset();
+        hvcommon::DoEvents();
+    });
 }
 
 void frmMainStatus::Form_Unload(int& cancel) {
@@ -343,10 +371,12 @@ void frmMainStatus::Form_Unload(int& cancel) {
     e_.TraceLogWrite(1, 0, "      Stopping Halvern (Dialogic) end");
     e_.TraceLogWrite(1, 0, kDashes);
     hvcommon::DoEvents();
-    e_.endProcess(0);
+    e_.EndProcess(0);
 }
 
 void frmMainStatus::Unload() {
+    if (unloading_) return; // asked again while the shutdown runs
+    unloading_ = true;
     int cancel = 0;
     Form_QueryUnload(cancel, 0);
     Form_Unload(cancel);

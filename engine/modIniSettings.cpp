@@ -1,8 +1,5 @@
 #include <engine/modIniSettings.h>
 
-#include <cctype>
-#include <cerrno>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -11,6 +8,9 @@
 #include <hvcommon/HvPaths.h>
 #include <hvcommon/modLog.h>
 #include <hvcommon/modSettings.h>
+#include <vbrt/Convert.h>
+#include <vbrt/Error.h>
+#include <vbrt/Strings.h>
 
 namespace {
 
@@ -34,23 +34,6 @@ bool ReadWholeFile(const std::string& fsPath, std::string& text) {
     return !in.bad();
 }
 
-bool TextToSingle(const std::string& text, float& out) {
-    size_t b = 0, e = text.size();
-    while (b < e && text[b] == ' ') ++b;
-    while (e > b && text[e - 1] == ' ') --e;
-    const std::string t = text.substr(b, e - b);
-    if (t.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    const double d = std::strtod(t.c_str(), &end);
-    if (end != t.c_str() + t.size() || errno != 0 || d > 3.4e38 || d < -3.4e38) return false;
-    for (char c : t)
-        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
-            return false;
-    out = static_cast<float>(d);
-    return true;
-}
-
 // Reads single keys for one reader; a failing key gets its default and an
 // error line that names the reader, the section and the key.
 class KeyReader {
@@ -66,11 +49,7 @@ public:
     }
     std::int16_t Int16(const char* section, const char* key, std::int16_t def) {
         const std::int32_t v = s_.GetIniInt_WithDefault(section, key, def);
-        if (v < -32768 || v > 32767) {
-            Fail(section, key, std::to_string(v), "Overflow");
-            return def;
-        }
-        return static_cast<std::int16_t>(v);
+        return Converted(section, key, std::to_string(v), def, [v] { return vbrt::CInt(static_cast<double>(v)); });
     }
     // A key read as text: empty gives the default, other text is converted.
     std::int32_t TextThenInt32(const char* section, const char* key, std::int32_t def) {
@@ -78,39 +57,31 @@ public:
     }
     std::int32_t TextToNumber32(const char* section, const char* key, const std::string& text, std::int32_t def) {
         if (text.empty()) return def;
-        std::int32_t v = 0;
-        if (!hvcommon::TextToInt32(text, v)) {
-            Fail(section, key, text, "Type mismatch");
-            return def;
-        }
-        return v;
+        return Converted(section, key, text, def, [&text] { return vbrt::CLng(text); });
     }
     std::int16_t TextThenInt16(const char* section, const char* key, std::int16_t def) {
         const std::string text = Text(section, key);
         if (text.empty()) return def;
-        std::int32_t v = 0;
-        if (!hvcommon::TextToInt32(text, v)) {
-            Fail(section, key, text, "Type mismatch");
-            return def;
-        }
-        if (v < -32768 || v > 32767) {
-            Fail(section, key, text, "Overflow");
-            return def;
-        }
-        return static_cast<std::int16_t>(v);
+        return Converted(section, key, text, def, [&text] { return vbrt::CInt(text); });
     }
     float SingleFromText(const char* section, const char* key, const char* defText, float def) {
         const std::string text = TextEx(section, key, defText);
-        float v = 0;
-        if (!TextToSingle(text, v)) {
-            Fail(section, key, text, "Type mismatch");
-            return def;
-        }
-        return v;
+        return Converted(section, key, text, def, [&text] { return vbrt::CSng(text); });
     }
 
 private:
-    void Fail(const char* section, const char* key, const std::string& value, const char* error) {
+    // The converted value; when the conversion raises its error (Type
+    // mismatch, Overflow) the default, with the error line.
+    template <typename T, typename Convert>
+    T Converted(const char* section, const char* key, const std::string& value, T def, Convert convert) {
+        try {
+            return convert();
+        } catch (const vbrt::VbError& err) {
+            Fail(section, key, value, err.description());
+            return def;
+        }
+    }
+    void Fail(const char* section, const char* key, const std::string& value, const std::string& error) {
         l_.TraceLogError(
             0, std::string(reader_) + " [" + section + "] " + key + "=" + value + " " + error + " - default used");
     }
@@ -208,8 +179,7 @@ void LoadGeneralIniSettings(hvcommon::modSettings& settings, hvcommon::modLog& l
     v = r.Int16("PlayRecordConfig", "SilenceDetectLevel", 0);
     ini.iIni_PlayRecordConfig_SilenceDetectLevel = v > 100 ? std::int16_t{100} : v;
 
-    std::string mode = r.Text("HVDialer", "AM_DetectionMode").substr(0, 7);
-    for (auto& c : mode) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string mode = vbrt::LCase(vbrt::Left(r.Text("HVDialer", "AM_DetectionMode"), 7));
     ini.strIni_HvDialer_AM_DetectionMode = mode == "disable" ? "disabled" : "enabled";
     v = r.Int16("HVDialer", "AM_SilenceDetectLength", 0);
     ini.iIni_HvDialer_AM_SilenceDetectLength = ClampBelowAbove<std::int16_t>(v, 10, 600);

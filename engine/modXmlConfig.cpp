@@ -1,6 +1,5 @@
 #include <engine/modXmlConfig.h>
 
-#include <cctype>
 #include <climits>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -11,6 +10,10 @@
 #include <hvcommon/HvEvents.h>
 #include <hvcommon/HvPaths.h>
 #include <hvxml/XmlDocument.h>
+#include <vbrt/Convert.h>
+#include <vbrt/Error.h>
+#include <vbrt/Strings.h>
+#include <zktel/DzkTel.h>
 
 namespace {
 
@@ -19,45 +22,34 @@ bool FileExists(const std::string& fsPath) {
     return ::stat(fsPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::string Lower(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string Trim(const std::string& s) {
-    size_t b = 0, e = s.size();
-    while (b < e && s[b] == ' ') ++b;
-    while (e > b && s[e - 1] == ' ') --e;
-    return s.substr(b, e - b);
-}
-
-// The text of the first child element of that name; false when there is none.
+// The own text of the first child element of that name (not the text of the
+// elements inside it); false when there is none.
 bool ChildText(const hvxml::Node& node, const char* name, std::string& out) {
     const hvxml::Node child = node.firstChildElement(name);
     if (!child) return false;
-    out = child.text();
+    out = child.ownText();
     return true;
 }
 
-bool WholeNumber32(const std::string& text, std::int32_t& out) {
-    const std::string t = Trim(text);
-    if (t.empty()) return false;
-    size_t i = (t[0] == '-' || t[0] == '+') ? 1 : 0;
-    if (i == t.size()) return false;
-    for (size_t k = i; k < t.size(); ++k)
-        if (!std::isdigit(static_cast<unsigned char>(t[k]))) return false;
-    if (t.size() > 12) return false;
-    const long long v = std::stoll(t);
-    if (v < INT32_MIN || v > INT32_MAX) return false;
-    out = static_cast<std::int32_t>(v);
-    return true;
+// A whole number of a text as the VB conversions read it (CLng, CInt). A
+// text that is no number, or a number that does not fit, is not an error
+// here: the caller keeps the value it had, or says so.
+bool ReadLong(const std::string& text, std::int32_t& out) {
+    try {
+        out = vbrt::CLng(text);
+        return true;
+    } catch (const vbrt::VbError&) {
+        return false;
+    }
 }
 
-bool WholeNumber16(const std::string& text, std::int16_t& out) {
-    std::int32_t v = 0;
-    if (!WholeNumber32(text, v) || v < -32768 || v > 32767) return false;
-    out = static_cast<std::int16_t>(v);
-    return true;
+bool ReadInteger(const std::string& text, std::int16_t& out) {
+    try {
+        out = vbrt::CInt(text);
+        return true;
+    } catch (const vbrt::VbError&) {
+        return false;
+    }
 }
 
 // A failure inside the ring reader: the statement where it happened and what
@@ -74,7 +66,7 @@ constexpr int kMaxRingCadences = 20;
 std::string RequiredChildText(const hvxml::Node& node, const char* name, int statement) {
     const hvxml::Node child = node.firstChildElement(name);
     if (!child) throw RingReadError{statement, "Object variable or With block variable not set"};
-    return child.text();
+    return child.ownText();
 }
 
 // A whole number of a child element; a missing or unreadable one leaves the
@@ -82,7 +74,7 @@ std::string RequiredChildText(const hvxml::Node& node, const char* name, int sta
 void ReadCadenceValue(const hvxml::Node& cadence, const char* name, std::int32_t& value) {
     std::string text;
     std::int32_t v = 0;
-    if (ChildText(cadence, name, text) && WholeNumber32(text, v)) value = v;
+    if (ChildText(cadence, name, text) && ReadLong(text, v)) value = v;
 }
 
 } // namespace
@@ -111,7 +103,7 @@ std::string LoadDistinctRingDefinitionsIntoIvrDevState(HvEngine& e, int n, const
     int statement = 10;
     try {
         if (n < 1 || n > kMaxIvrDevices) throw RingReadError{statement, "Subscript out of range"};
-        IvrDevState& dev = e.ivrDevState[static_cast<size_t>(n - 1)];
+        IvrDevState& dev = e.ivrDevState[n - 1];
         statement = 20;
         const hvxml::Node list = doc.selectSingleNode("ConfigLine/DistinctiveRings");
         if (!list) {
@@ -127,7 +119,7 @@ std::string LoadDistinctRingDefinitionsIntoIvrDevState(HvEngine& e, int n, const
             const hvxml::NodeList cadences = pattern.selectNodes("Cadence");
             statement = 40;
             if (r > kMaxRingPatterns) throw RingReadError{statement, "Subscript out of range"};
-            DistinctRingDef& def = dev.DistinctRings[static_cast<size_t>(r)];
+            DistinctRingDef& def = dev.DistinctRings[static_cast<std::size_t>(r)];
             def.Name = RequiredChildText(pattern, "Name", statement);
             statement = 50;
             def.Id = RequiredChildText(pattern, "Id", statement);
@@ -139,7 +131,7 @@ std::string LoadDistinctRingDefinitionsIntoIvrDevState(HvEngine& e, int n, const
                 ++c;
                 statement = 60;
                 if (c > kMaxRingCadences) throw RingReadError{statement, "Subscript out of range"};
-                DistinctRingCadence& slot = def.Cadences[static_cast<size_t>(c)];
+                DistinctRingCadence& slot = def.Cadences[static_cast<std::size_t>(c)];
                 statement = 70;
                 ReadCadenceValue(cadence, "On", slot.On);
                 ReadCadenceValue(cadence, "OnDev", slot.OnDev);
@@ -192,11 +184,11 @@ int ReadXmlConfigChannels(HvEngine& e) {
     for (const auto& ch : channels) {
         std::string name;
         ChildText(ch, "Name", name);
-        name = Trim(name);
-        if (Lower(name).find("dxxxb") == std::string::npos) continue;
+        name = vbrt::Trim(name);
+        if (vbrt::InStr(name, "dxxxB", vbrt::Compare::Text) == 0) continue;
         int idx = -1;
         for (int k = 0; k < e.iChannelConfigCount; ++k)
-            if (e.channelConfig[static_cast<size_t>(k)].Name == name) {
+            if (e.channelConfig[k].Name == name) {
                 idx = k;
                 break;
             }
@@ -206,9 +198,9 @@ int ReadXmlConfigChannels(HvEngine& e) {
                 continue;
             }
             idx = e.iChannelConfigCount++;
-            e.channelConfig[static_cast<size_t>(idx)] = ChannelConfig{};
+            e.channelConfig[idx] = ChannelConfig{};
         }
-        ChannelConfig& c = e.channelConfig[static_cast<size_t>(idx)];
+        ChannelConfig& c = e.channelConfig[idx];
         c.Name = name;
         ChildText(ch, "NetworkIf", c.NetworkIf);
         ChildText(ch, "ConfigLine", c.ConfigLine);
@@ -220,10 +212,10 @@ int ReadXmlConfigChannels(HvEngine& e) {
         ChildText(ch, "AllowDialOut", c.AllowDialOut);
         ChildText(ch, "RV", c.RV);
         std::string popup;
-        if (ChildText(ch, "PopupCallerId", popup)) WholeNumber16(popup, c.PopupCallerId);
+        if (ChildText(ch, "PopupCallerId", popup)) ReadInteger(popup, c.PopupCallerId);
         for (const hvxml::Node& f : ch.childElements()) {
             if (f.nodeName() != "ConfigFile") continue;
-            const std::string fname = f.text();
+            const std::string fname = f.ownText();
             if (!FileExists(hvcommon::ToFsPath(fname))) e.TraceLog(3, 0, "init  Config file not found: " + fname);
         }
         if (c.RingsBeforeAnswer.empty()) c.RingsBeforeAnswer = "2";
@@ -257,15 +249,15 @@ int LoadXmlConfigAndOpenChannels(HvEngine& e, MainStatusGrid& grid) {
     int digital = 0;
     int opened = 0;
     for (int n = 1; n <= devices; ++n) {
-        const ChannelConfig cfg = e.channelConfig[static_cast<size_t>(n - 1)];
-        IvrDevState& dev = e.ivrDevState[static_cast<size_t>(n - 1)];
+        const ChannelConfig cfg = e.channelConfig[n - 1];
+        IvrDevState& dev = e.ivrDevState[n - 1];
         grid.SetTextMatrix(n, 0, "[" + std::to_string(n) + "]  " + cfg.Name + " " + cfg.NetworkIf);
         dev.strNameAndNetworkIf = cfg.Name + " " + cfg.NetworkIf;
         if (devices > 8) grid.SetTextMatrix(n, 1, "State display disabled");
         const std::string protocol = cfg.Protocol.empty() ? "ISDN" : cfg.Protocol;
         const std::string answer = e.zkTel1->LineOpenDialogic(cfg.Name, cfg.NetworkIf, protocol, "", 0);
         e.TraceLog(4, 0, "init  LineOpenDialogic " + cfg.Name + " => [" + answer + "]");
-        if (Lower(cfg.NetworkIf).find("dti") != std::string::npos) ++digital;
+        if (vbrt::InStr(cfg.NetworkIf, "dti", vbrt::Compare::Text) > 0) ++digital;
 
         if (answer.size() > 4) {
             if (answer.size() >= 7 && answer.compare(answer.size() - 7, 7, "error 2") == 0) {
@@ -280,7 +272,7 @@ int LoadXmlConfigAndOpenChannels(HvEngine& e, MainStatusGrid& grid) {
             continue;
         }
         std::int16_t id16 = 0;
-        if (!WholeNumber16(answer, id16)) {
+        if (!ReadInteger(answer, id16)) {
             // A short answer that is no number: that channel failed.
             grid.SetTextMatrix(n, 1, answer);
             continue;
@@ -293,7 +285,7 @@ int LoadXmlConfigAndOpenChannels(HvEngine& e, MainStatusGrid& grid) {
             continue;
         }
         const auto lid = static_cast<std::int16_t>(lineId);
-        LineState& line = e.lineState[static_cast<size_t>(lid)];
+        LineState& line = e.lineState[lid];
         e.TraceLog(8, lid, "      iIvrDev=" + std::to_string(n));
         line.iIvrDev = static_cast<std::int16_t>(n);
         dev.strConfigLineFile =
@@ -313,7 +305,7 @@ int LoadXmlConfigAndOpenChannels(HvEngine& e, MainStatusGrid& grid) {
         if (dev.iDevHvsIdx <= 0) e.TraceLog(2, 0, "init  could not load " + dev.strScriptLoaded);
         dev.strProviderName = dev.strProviderKind = e.strApiMode;
         std::int16_t rings = 2;
-        if (!WholeNumber16(cfg.RingsBeforeAnswer, rings)) {
+        if (!ReadInteger(cfg.RingsBeforeAnswer, rings)) {
             e.TraceLog(1, lid, "WARN  RingsBeforeAnswer [" + cfg.RingsBeforeAnswer + "] is not a number; 2 used");
             rings = 2;
         }
@@ -351,8 +343,8 @@ int LoadXmlConfigAndOpenChannels(HvEngine& e, MainStatusGrid& grid) {
 void CloseAllChannels(HvEngine& e, MainStatusGrid& grid) {
     e.TraceLog(4, 0, "exit  closing all channels start");
     for (int n = 1; n <= e.iLineDevicesControlled; ++n) {
-        IvrDevState& dev = e.ivrDevState[static_cast<size_t>(n - 1)];
-        const ChannelConfig& cfg = e.channelConfig[static_cast<size_t>(n - 1)];
+        IvrDevState& dev = e.ivrDevState[n - 1];
+        const ChannelConfig& cfg = e.channelConfig[n - 1];
         const std::int16_t lid = dev.iDevLineId;
         const std::string answer = e.zkTel1->LineCloseDialogic(lid, cfg.Name, cfg.NetworkIf, "", 0);
         e.TraceLog(4, 0, "exit  close " + cfg.Name + "(" + std::to_string(lid) + ")=> [" + answer + "]");

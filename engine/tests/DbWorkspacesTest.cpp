@@ -2,10 +2,12 @@
 // or the fallback account, closed and released at shutdown.
 #include <gtest/gtest.h>
 
+#include "EngineFixture.h"
 #include <engine/HvEngine.h>
 #include <engine/frmMainStatus.h>
 #include <hvcommon/HvClock.h>
 #include <hvcommon/HvPaths.h>
+#include <hvdb/Dao.h>
 #include <hvtesting/LogFiles.h>
 #include <hvtesting/ScriptedDialogs.h>
 #include <hvtesting/TempProgramFolder.h>
@@ -42,8 +44,8 @@ protected:
                                         int type) {
             calls.push_back(name + "|" + user + "|" + password + "|" + std::to_string(type));
             if (refuse(user, type)) throw hvdb::DbError(3029, "Not a valid account name or password.", "DAO.DBEngine");
-            made.push_back(engine.dbEngine.CreateWorkspace(name, user, password, type));
-            return made.back();
+            made.push_back(engine.dbEngine->CreateWorkspace(name, user, password, type));
+            return std::make_unique<hvdb::Workspace>(made.back());
         };
     }
     void TearDown() override { hvcommon::Clock::UseSystem(); }
@@ -54,7 +56,8 @@ protected:
     std::vector<std::string> Log() { return hvtesting::ReadTraceLog(hvcommon::Clock::Now()); }
 
     hvtesting::TempProgramFolder folder;
-    HvEngine engine;
+    enginetest::EngineOnFake onFake;
+    HvEngine& engine = onFake.engine;
     std::function<bool(const std::string& user, int type)> refuse = [](const std::string&, int) { return false; };
     std::vector<std::string> calls;
     std::vector<hvdb::Workspace> made;
@@ -65,8 +68,8 @@ TEST_F(DbWorkspaces, ExistAfterStartAndAreClosedAndReleasedAtShutdown) {
     frmMainStatus frm(engine);
     frm.InitDbWorkspaces();
     EXPECT_EQ(calls, (std::vector<std::string>{"|jetuser|s3cretJet|2", "|odbcuser|s3cretOdbc|1"}));
-    ASSERT_TRUE(engine.wsJet.has_value());
-    ASSERT_TRUE(engine.wsODBC.has_value());
+    ASSERT_NE(engine.wsJet, nullptr);
+    ASSERT_NE(engine.wsODBC, nullptr);
     EXPECT_EQ(engine.wsJet->Type(), hvdb::dbUseJet);
     EXPECT_EQ(engine.wsJet->UserName(), "jetuser");
     EXPECT_EQ(engine.wsODBC->Type(), hvdb::dbUseODBC);
@@ -80,8 +83,8 @@ TEST_F(DbWorkspaces, ExistAfterStartAndAreClosedAndReleasedAtShutdown) {
 
     int cancel = 1;
     frm.Form_QueryUnload(cancel, 0);
-    EXPECT_FALSE(engine.wsJet.has_value());
-    EXPECT_FALSE(engine.wsODBC.has_value());
+    EXPECT_EQ(engine.wsJet, nullptr);
+    EXPECT_EQ(engine.wsODBC, nullptr);
     hvdb::Workspace closedJet = jet, closedOdbc = odbc;
     EXPECT_EQ(ErrorOf([&] { closedJet.CreateDatabase(hvcommon::ToFsPath("temp\\Other.mdb")); }),
               hvdb::kErrObjectClosed);
@@ -90,28 +93,37 @@ TEST_F(DbWorkspaces, ExistAfterStartAndAreClosedAndReleasedAtShutdown) {
 }
 
 TEST_F(DbWorkspaces, FallBackToAdminAndStayUnsetWhenThatFailsToo) {
+    const std::string kRefused = "Not a valid account name or password.";
     struct Case {
         const char* what;
         std::function<bool(const std::string&, int)> refuse;
         std::vector<std::string> calls;
         const char* jetUser; // nullptr: unset
         const char* odbcUser;
+        std::vector<std::string> log; // after the heading line
     } cases[] = {
         {"configured accounts refused",
          [](const std::string& u, int) { return u != "admin"; },
          {"|jetuser|s3cretJet|2", "|admin||2", "|odbcuser|s3cretOdbc|1", "|admin||1"},
          "admin",
-         "admin"},
+         "admin",
+         {"init  Jet workspace not made with the configured account: " + kRefused,
+          "init  ODBC workspace not made with the configured account: " + kRefused}},
         {"only the ODBC account refused",
          [](const std::string& u, int t) { return t == hvdb::dbUseODBC && u != "admin"; },
          {"|jetuser|s3cretJet|2", "|odbcuser|s3cretOdbc|1", "|admin||1"},
          "jetuser",
-         "admin"},
+         "admin",
+         {"init  ODBC workspace not made with the configured account: " + kRefused}},
         {"every account refused",
          [](const std::string&, int) { return true; },
          {"|jetuser|s3cretJet|2", "|admin||2", "|odbcuser|s3cretOdbc|1", "|admin||1"},
          nullptr,
-         nullptr},
+         nullptr,
+         {"init  Jet workspace not made with the configured account: " + kRefused,
+          "init  Jet workspace not made with the default account: " + kRefused + "; it stays unset",
+          "init  ODBC workspace not made with the configured account: " + kRefused,
+          "init  ODBC workspace not made with the default account: " + kRefused + "; it stays unset"}},
     };
     LoadSettings();
     for (const auto& c : cases) {
@@ -122,8 +134,8 @@ TEST_F(DbWorkspaces, FallBackToAdminAndStayUnsetWhenThatFailsToo) {
         frmMainStatus frm(engine);
         frm.InitDbWorkspaces();
         EXPECT_EQ(calls, c.calls) << c.what;
-        ASSERT_EQ(engine.wsJet.has_value(), c.jetUser != nullptr) << c.what;
-        ASSERT_EQ(engine.wsODBC.has_value(), c.odbcUser != nullptr) << c.what;
+        ASSERT_EQ(engine.wsJet != nullptr, c.jetUser != nullptr) << c.what;
+        ASSERT_EQ(engine.wsODBC != nullptr, c.odbcUser != nullptr) << c.what;
         if (c.jetUser) {
             EXPECT_EQ(engine.wsJet->UserName(), c.jetUser) << c.what;
         }
@@ -131,13 +143,19 @@ TEST_F(DbWorkspaces, FallBackToAdminAndStayUnsetWhenThatFailsToo) {
             EXPECT_EQ(engine.wsODBC->UserName(), c.odbcUser) << c.what;
         }
         const auto log = Log();
-        ASSERT_EQ(log.size(), logBefore + 1) << c.what; // nothing but the heading line
-        EXPECT_EQ(log.back().substr(14), "init  DB Workspaces") << c.what;
+        ASSERT_GE(log.size(), logBefore + 1) << c.what;
+        std::vector<std::string> added;
+        for (size_t i = logBefore; i < log.size(); ++i) added.push_back(log[i].substr(14));
+        std::vector<std::string> expected = {"init  DB Workspaces"};
+        expected.insert(expected.end(), c.log.begin(), c.log.end());
+        EXPECT_EQ(added, expected) << c.what; // what failed, never the account
+        EXPECT_TRUE(hvtesting::FindLines(log, "s3cret").empty()) << c.what;
+        EXPECT_TRUE(hvtesting::FindLines(log, "jetuser").empty()) << c.what;
         // The shutdown copes with what is there and leaves nothing behind.
         int cancel = 1;
         frm.Form_QueryUnload(cancel, 0);
-        EXPECT_FALSE(engine.wsJet.has_value()) << c.what;
-        EXPECT_FALSE(engine.wsODBC.has_value()) << c.what;
+        EXPECT_EQ(engine.wsJet, nullptr) << c.what;
+        EXPECT_EQ(engine.wsODBC, nullptr) << c.what;
         EXPECT_TRUE(hvtesting::FindLines(Log(), "ERROR").empty()) << c.what;
         for (hvdb::Workspace ws : made)
             EXPECT_EQ(ErrorOf([&] { ws.OpenDatabase(hvcommon::ToFsPath("temp\\None.mdb")); }), hvdb::kErrObjectClosed)

@@ -2,10 +2,10 @@
 // device record, and their reading when a channel opens.
 #include <gtest/gtest.h>
 
+#include "EngineFixture.h"
 #include <engine/HvEngine.h>
 #include <engine/frmMainStatus.h>
 #include <engine/modXmlConfig.h>
-#include <engine/zkTelUnavailable.h>
 #include <hvcommon/HvClock.h>
 #include <hvcommon/HvPaths.h>
 #include <hvtesting/LogFiles.h>
@@ -71,7 +71,7 @@ protected:
     static std::vector<Pattern> Stored(const IvrDevState& dev, int patterns) {
         std::vector<Pattern> out;
         for (int r = 1; r <= patterns; ++r) {
-            const DistinctRingDef& d = dev.DistinctRings[static_cast<size_t>(r)];
+            const DistinctRingDef& d = dev.DistinctRings[static_cast<std::size_t>(r)];
             Pattern p{d.Name, d.Id, {}};
             for (int c = 1; c <= 20 && d.Cadences[static_cast<size_t>(c)].Period != 0; ++c) {
                 const DistinctRingCadence& k = d.Cadences[static_cast<size_t>(c)];
@@ -83,7 +83,8 @@ protected:
     }
 
     hvtesting::TempProgramFolder folder;
-    HvEngine engine;
+    enginetest::EngineOnFake onFake;
+    HvEngine& engine = onFake.engine;
     size_t seen_ = 0;
 };
 
@@ -159,7 +160,8 @@ TEST_F(DistinctRings, PatternsCadencesPeriodsAndTolerances) {
           "init  distinct ring 1 [Kept] cadence 2 [55:4,100:9][155:13]"}},
     };
     for (const auto& c : cases) {
-        HvEngine fresh;
+        enginetest::EngineOnFake onFresh;
+        HvEngine& fresh = onFresh.engine;
         fresh.log.LoadLogSettings(fresh.settings);
         // What the slots held before: only the missing values must show it.
         fresh.ivrDevState[2].DistinctRings[1].Cadences[1].OnDev = 7;
@@ -215,7 +217,8 @@ TEST_F(DistinctRings, DefinitionsBeyondTheRecordsEndTheReading) {
          "not set]"},
     };
     for (const auto& c : cases) {
-        HvEngine fresh;
+        enginetest::EngineOnFake onFresh;
+        HvEngine& fresh = onFresh.engine;
         fresh.log.LoadLogSettings(fresh.settings);
         folder.WriteFile("data\\Line.xml", c.xml);
         NewLogLines();
@@ -235,24 +238,6 @@ TEST_F(DistinctRings, DefinitionsBeyondTheRecordsEndTheReading) {
     }
 }
 
-// A control that opens every voice channel as line 14, 15, ...
-class OpeningControl : public zkTelUnavailable {
-public:
-    OpeningControl() : zkTelUnavailable(nullptr) {}
-    std::string LineOpenDialogic(const std::string& voice, const std::string&, const std::string&, const std::string&,
-                                 std::int32_t) override {
-        return voice.empty() ? "" : std::to_string(next_++);
-    }
-    std::string SetParam(std::int32_t line, const std::string& name, const std::string& text, std::int32_t) override {
-        params.push_back(std::to_string(line) + " " + name + "=" + text);
-        return "";
-    }
-    std::vector<std::string> params;
-
-private:
-    int next_ = 14;
-};
-
 TEST_F(DistinctRings, AnOpenedChannelGetsThePatternsOfItsLineConfiguration) {
     folder.WriteFile("data\\Config.xml",
                      "<Config>"
@@ -260,15 +245,14 @@ TEST_F(DistinctRings, AnOpenedChannelGetsThePatternsOfItsLineConfiguration) {
                      "<Channel><Name>dxxxB1C2</Name></Channel></Config>");
     folder.WriteFile("data\\Office.xml", Rings(PatternXml("Office", "1", CadenceXml(80, 10, 400, 40))));
     folder.WriteFile("data\\ConfigLine.xml", Rings(PatternXml("Default", "2", CadenceXml(50, 5, 50, 5))));
-    auto control = std::make_unique<OpeningControl>();
-    OpeningControl& ctl = *control;
-    engine.zkTel1 = std::move(control);
+    onFake.zkTel.Answer("LineOpenDialogic", "14");
+    onFake.zkTel.Answer("LineOpenDialogic", "15");
     frmMainStatus frm(engine);
     EXPECT_EQ(LoadXmlConfigAndOpenChannels(engine, frm.gridMainStatus), 2);
     const std::string defaultFile = hvcommon::ProgramFolder() + "\\data\\ConfigLine.xml";
-    EXPECT_EQ(
-        ctl.params,
-        (std::vector<std::string>{"14 ConfigLine_Filename=data\\Office.xml", "15 ConfigLine_Filename=" + defaultFile}));
+    EXPECT_EQ(onFake.zkTel.CallTexts("SetParam"),
+              (std::vector<std::string>{R"(SetParam(14, "ConfigLine_Filename", "data\Office.xml", 0))",
+                                        R"(SetParam(15, "ConfigLine_Filename", ")" + defaultFile + R"(", 0))"}));
     EXPECT_EQ(engine.ivrDevState[0].DistinctRings[1].Name, "Office");
     EXPECT_EQ(engine.ivrDevState[0].DistinctRings[1].Cadences[1].Period, 480);
     EXPECT_EQ(engine.ivrDevState[1].DistinctRings[1].Name, "Default");

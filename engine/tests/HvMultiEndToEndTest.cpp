@@ -62,17 +62,19 @@ bool WaitForLine(const std::string& text, int seconds) {
     return false;
 }
 
+const std::string kVersionLine = std::string("      v") + HV_VERSION_TEXT;
+
 const std::vector<std::string> kStartBanner = {
     "      ---------------------------------------------------",
     "      Halvern (for Dialogic)",
-    "      v5.0.0",
+    kVersionLine,
     "      ---------------------------------------------------",
 };
 const std::vector<std::string> kStopBanner = {
     "      EmailQue.mdb kept",
     "      ---------------------------------------------------",
     "      Stopping Halvern (Dialogic) start",
-    "      v5.0.0",
+    kVersionLine,
     "      Stopping Halvern (Dialogic) end",
     "      ---------------------------------------------------",
 };
@@ -101,6 +103,10 @@ TEST(HvMultiEndToEnd, SecondInstanceEndsAtOnceAndTheFirstStoresItsPositionAtExit
     ASSERT_GT(first, 0);
     ASSERT_TRUE(WaitForLine("init  main form load end", 60));
     EXPECT_FALSE(hvtesting::FindLines(TodaysLog(), "  0 init  iLineDevicesControlled=4").empty());
+    // The control library of this build has no control yet: the engine runs on its fallback and says why.
+    EXPECT_EQ(hvtesting::FindLines(TodaysLog(), "tw    zkTel not available: the control library has no control to give")
+                  .size(),
+              1u);
 
     const size_t before = TodaysLog().size();
     const pid_t second = Start({"-hide"});

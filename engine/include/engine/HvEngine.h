@@ -3,27 +3,45 @@
 // the trace log, the settings variables, the line and device tables, the
 // controls and the state that start-up and shutdown keep. Each test makes a
 // fresh one.
+//
+// The engine is given its controls: the telephony control (the program
+// takes it from the control library; none gives the engine's fallback
+// zkTelUnavailable) and the speech control.
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include <engine/LineTables.h>
-#include <engine/ReduVoda.h>
 #include <engine/modIniSettings.h>
-#include <hvcommon/CRegistry.h>
 #include <hvcommon/modHvsStore.h>
 #include <hvcommon/modLog.h>
 #include <hvcommon/modSettings.h>
-#include <hvdb/Dao.h>
-#include <zktel/DzkTel.h>
+
+namespace zktel {
+class DzkTel;
+}
+namespace hvtts {
+class ReduVoda;
+}
+namespace hvdb {
+class DBEngine;
+class Workspace;
+} // namespace hvdb
+namespace hvcommon {
+class CRegistry;
+}
+class zkTel1Events;
 
 class HvEngine {
 public:
-    HvEngine();
+    // zkTel: the telephony control, or none: then the engine uses its
+    // fallback zkTelUnavailable, which traces whyNoControl when the
+    // hardware is started. tts: the speech control; required.
+    HvEngine(std::unique_ptr<zktel::DzkTel> zkTel, std::unique_ptr<hvtts::ReduVoda> tts, std::string whyNoControl = "");
     ~HvEngine();
+    HvEngine(const HvEngine&) = delete;
+    HvEngine& operator=(const HvEngine&) = delete;
 
     hvcommon::modSettings settings;
     hvcommon::modLog log;
@@ -32,10 +50,10 @@ public:
     // The script and module records and their pools.
     hvcommon::ScriptStore scripts;
 
-    // Tables, sized once.
-    std::vector<LineState> lineState; // 0..2000
-    std::vector<IvrDevState> ivrDevState; // 0..499
-    std::vector<ChannelConfig> channelConfig; // 0..299
+    // Tables; a record is made when it is first reached.
+    engine::RecordTable<LineState, kMaxLineId + 1> lineState; // 0..2000
+    engine::RecordTable<IvrDevState, kMaxIvrDevices> ivrDevState; // 0..499
+    engine::RecordTable<ChannelConfig, kMaxChannelConfigs> channelConfig; // 0..299
     std::int16_t iLineDevicesControlled = 0;
     std::int16_t iChannelConfigCount = 0;
     std::int16_t iLineIdLowest = -1;
@@ -52,22 +70,33 @@ public:
     bool bEventNotifierCreated = false;
     // The database engine and the two workspaces the database-query module
     // opens its databases in; a workspace that could not be made stays unset.
-    hvdb::DBEngine dbEngine;
-    std::optional<hvdb::Workspace> wsJet;
-    std::optional<hvdb::Workspace> wsODBC;
+    std::unique_ptr<hvdb::DBEngine> dbEngine;
+    std::unique_ptr<hvdb::Workspace> wsJet;
+    std::unique_ptr<hvdb::Workspace> wsODBC;
     // How a workspace is made (name, user, password, type); tests replace it.
-    std::function<hvdb::Workspace(const std::string&, const std::string&, const std::string&, int)> createWorkspace;
+    std::function<std::unique_ptr<hvdb::Workspace>(const std::string&, const std::string&, const std::string&, int)>
+        createWorkspace;
     std::unique_ptr<hvcommon::CRegistry> registry; // the shared registry object
 
     // The controls.
-    std::unique_ptr<DzkTel> zkTel1;
-    std::unique_ptr<ReduVoda> ReduVoda1;
+    std::unique_ptr<zktel::DzkTel> zkTel1;
+    std::unique_ptr<hvtts::ReduVoda> ReduVoda1;
+    // The listener of both controls' events.
+    zkTel1Events& events() { return *events_; }
 
     // The command line after the program name, joined with blanks.
     std::string commandLine;
 
-    // What the process does when it must wait or end; tests replace them.
+    // What the process does when it must wait; tests replace it.
     std::function<void(int ms)> sleepMs;
+
+    // Ends the process: marks the engine as ending (start-up and shutdown
+    // steps no longer run) and then runs endProcess, which by default asks
+    // the event loop to end, so that the program returns from its entry and
+    // every object is destroyed in order. Tests replace endProcess.
+    void EndProcess(int exitCode);
+    bool Ending() const { return ending_; }
+    int ExitCode() const { return exitCode_; }
     std::function<void(int exitCode)> endProcess;
 
     void TraceLog(std::int32_t level, std::int32_t lineId, const std::string& text) {
@@ -78,6 +107,11 @@ public:
         log.TraceLogWrite(level, lineId, text);
     }
 
-    // A checked access to a line record; nullptr above 2000 or below 0.
+    // A line record, made when first reached; nullptr above 2000 or below 0.
     LineState* Line(std::int32_t lineId);
+
+private:
+    std::unique_ptr<zkTel1Events> events_;
+    bool ending_ = false;
+    int exitCode_ = 0;
 };

@@ -1,15 +1,63 @@
 #pragma once
 // The engine's per-line and per-device records and the channel entries of the
-// board configuration. The tables themselves are owned by HvEngine, sized once.
+// board configuration. The tables themselves are owned by HvEngine.
+//
+// Each table keeps the index range the design fixes, but a record is made
+// only when it is first reached: an engine that opens four lines holds four
+// line records, not 2001.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <vbrt/Error.h>
 
 constexpr int kMaxLineId = 2000; // LineState 0..2000
 constexpr int kMaxIvrDevices = 500; // IvrDevState 0..499
 constexpr int kMaxChannelConfigs = 300; // ChannelConfig 0..299
+constexpr int kGosubSlots = 101; // GosubFrame 0..100
+
+// A table of records with the indexes 0 to Count - 1. operator[] makes the
+// record when it is first reached; an index outside the range raises error 9
+// (Subscript out of range), as a fixed array does.
+namespace engine {
+
+template <typename Record, int Count>
+class RecordTable {
+public:
+    static constexpr int kCount = Count;
+
+    RecordTable() : slots_(Count) {}
+
+    Record& operator[](int index) {
+        std::unique_ptr<Record>& slot = Slot(index);
+        if (!slot) slot = std::make_unique<Record>();
+        return *slot;
+    }
+    // The record when it was reached before; nullptr otherwise (also for an
+    // index outside the range).
+    const Record* Find(int index) const {
+        return index >= 0 && index < Count ? slots_[static_cast<std::size_t>(index)].get() : nullptr;
+    }
+    // How many records have been made.
+    int Reached() const {
+        int n = 0;
+        for (const auto& slot : slots_) n += slot ? 1 : 0;
+        return n;
+    }
+
+private:
+    std::unique_ptr<Record>& Slot(int index) {
+        if (index < 0 || index >= Count) throw vbrt::VbError(vbrt::errSubscript);
+        return slots_[static_cast<std::size_t>(index)];
+    }
+    std::vector<std::unique_ptr<Record>> slots_;
+};
+
+} // namespace engine
 
 struct GosubFrame {
     std::int16_t iCallingHvsIdx = 0;
@@ -21,6 +69,25 @@ struct GosubFrame {
     std::int16_t iReturnHvmIdx = 0;
     std::string strReturnHvmTitle;
     std::string sRvList, sRvCsv, sRvXml;
+};
+
+// A line's gosub frames, slots 0 to 100 (the depth names the top frame).
+// Only the slots reached so far are held; a slot keeps what it held when it
+// is reached again (frames are reused unchanged between uses and calls). A
+// slot outside 0..100 raises error 9, as the fixed array does.
+class GosubFrames {
+public:
+    static constexpr int kSlots = kGosubSlots;
+    GosubFrame& operator[](int slot) {
+        if (slot < 0 || slot >= kSlots) throw vbrt::VbError(vbrt::errSubscript);
+        if (static_cast<std::size_t>(slot) >= frames_.size()) frames_.resize(static_cast<std::size_t>(slot) + 1);
+        return frames_[static_cast<std::size_t>(slot)];
+    }
+    // The number of slots held: one above the highest slot reached.
+    int Held() const { return static_cast<int>(frames_.size()); }
+
+private:
+    std::vector<GosubFrame> frames_;
 };
 
 struct LineState {
@@ -67,7 +134,7 @@ struct LineState {
     std::int16_t iHangupCalledForThisLine = 0;
     std::string strLastTrigger, strDtmfDigits, strEventList, strPreviousModule, strPreviousModuleType;
     std::int16_t iGosubDepth = 0;
-    std::array<GosubFrame, 101> GosubStack;
+    GosubFrames GosubStack;
     double dCallStartTime = 0, dCallEndTime = 0;
     std::int16_t iSayNbrVbsRunning = 0;
     std::string strLastEventFired;

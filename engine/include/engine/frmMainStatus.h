@@ -6,6 +6,7 @@
 // hidden.
 #include <QWidget>
 
+#include <functional>
 #include <string>
 
 #include <engine/MainStatusGrid.h>
@@ -20,7 +21,8 @@ public:
     void Form_Load();
     void Form_QueryUnload(int& cancel, int unloadMode);
     void Form_Unload(int& cancel);
-    // Unloads the window: both shutdown handlers, which end the process.
+    // Unloads the window: both shutdown handlers, which end the process. A
+    // second request while the first runs is ignored.
     void Unload();
 
     void InitMainWindowLayout();
@@ -46,6 +48,12 @@ public:
 
 private:
     void ApplyGeometry();
+    // Runs step `step` of a start-up or shutdown procedure: a step that
+    // throws writes an error line naming the procedure, the step's number and
+    // name and what went wrong, and the procedure goes on with its next step.
+    // Once the engine is ending no step runs. True when the step ran through.
+    bool RunStep(const char* procedure, int step, const char* name, const std::function<void()>& body);
     HvEngine& e_;
+    bool unloading_ = false;
     int lockFd_ = -1; // the single-instance lock, held for the life of the process
 };

@@ -71,7 +71,9 @@ uint8_t CByte(std::string_view text) { return CByte(numberOrMismatch(text)); }
 double CDbl(std::string_view text) { return numberOrMismatch(text); }
 
 float CSng(double value) {
-    if (std::isfinite(value) && std::fabs(value) > static_cast<double>(FLT_MAX)) raise(errOverflow);
+    // Beyond the largest float, infinities included, is an overflow; smaller values round to the
+    // nearest float (those below the smallest become 0).
+    if (std::fabs(value) > static_cast<double>(FLT_MAX)) raise(errOverflow);
     return static_cast<float>(value);
 }
 

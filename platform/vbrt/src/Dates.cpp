@@ -63,8 +63,13 @@ SplitDate splitDate(double date) {
     s.day = static_cast<int64_t>(whole);
     long long secs = std::llround(std::fabs(date - whole) * 86400.0);
     if (secs >= 86400) {
-        secs -= 86400;
-        s.day += 1;
+        // The time rounds up to the next midnight, but never past the last valid day.
+        if (s.day < static_cast<int64_t>(maxDate)) {
+            secs -= 86400;
+            s.day += 1;
+        } else {
+            secs = 86399;
+        }
     }
     s.seconds = static_cast<int>(secs);
     return s;
@@ -123,7 +128,9 @@ int weekOfYear(int64_t dayNum, int firstDayOfWeek, int firstWeekOfYear) {
 
 using namespace detail;
 
-bool isValidDate(double date) { return date >= minDate && date < maxDate + 0.5 / 86400.0; }
+// The day is the whole part towards zero, so a valid date's value lies strictly between the day
+// before the first and the day after the last: 1 January 100 at noon is -657434.5.
+bool isValidDate(double date) { return date > minDate - 1.0 && date < std::trunc(maxDate) + 1.0; }
 
 double CDate(double value) {
     if (!isValidDate(value)) raise(errOverflow);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 
 #include "ErrorOf.h"
@@ -194,6 +195,57 @@ TEST(Conversion, ErrorCarriesNumberAndText) {
     EXPECT_EQ(errorText(13), "Type mismatch");
     EXPECT_EQ(errorText(9), "Subscript out of range");
     EXPECT_EQ(VbError(1001, "own text").description(), "own text");
+}
+
+TEST(Conversion, SingleRoundsToFloatAndOverflowsPastItsRange) {
+    struct Case {
+        double in;
+        float out;
+    } cases[] = {
+        {1.5, 1.5f},
+        {0.1, 0.1f}, // the nearest float, not the double
+        {-2.75, -2.75f},
+        {16777217.0, 16777216.0f}, // 24 bits of mantissa
+        {3.4028234663852886e38, FLT_MAX},
+        {-3.4028234663852886e38, -FLT_MAX},
+        {1e-50, 0.0f}, // below the smallest float: zero, not an error
+    };
+    for (const Case& c : cases) EXPECT_EQ(CSng(c.in), c.out) << c.in;
+    for (double v : {3.5e38, -3.5e38, 1e300, HUGE_VAL, -HUGE_VAL})
+        EXPECT_EQ(errorOf([&] { CSng(v); }), errOverflow) << v;
+
+    EXPECT_EQ(CSng(std::string_view(" 1.25 ")), 1.25f);
+    EXPECT_EQ(CSng(std::string_view("&HFF")), 255.0f);
+    EXPECT_EQ(CSng(std::string_view("1,000.5")), 1000.5f);
+    EXPECT_EQ(errorOf([] { CSng(std::string_view("1e39")); }), errOverflow);
+    for (const char* t : {"", "abc", "1.5x", "1e"})
+        EXPECT_EQ(errorOf([&] { CSng(std::string_view(t)); }), errTypeMismatch) << t;
+}
+
+TEST(Conversion, ErrorTextsOfProgramsAndScripts) {
+    // One table: most texts are the same, a few differ, and each side has numbers of its own.
+    struct Case {
+        int number;
+        const char* program;
+        const char* script;
+    } cases[] = {
+        {13, "Type mismatch", "Type mismatch"},
+        {28, "Out of stack space", "Out of stack space"},
+        {91, "Object variable or With block variable not set", "Object variable not set"},
+        {458, "Variable uses an Automation type not supported in Visual Basic",
+         "Variable uses an Automation type not supported in VBScript"},
+        {17, "Can't perform requested operation", "Unknown runtime error"},
+        {93, "Invalid pattern string", "Unknown runtime error"},
+        {500, "Application-defined or object-defined error", "Variable is undefined"},
+        {32811, "Application-defined or object-defined error", "Element not found"},
+        {1002, "Application-defined or object-defined error", "Unknown runtime error"}, // a compile error
+        {0, "Application-defined or object-defined error", "Unknown runtime error"},
+        {-5, "Application-defined or object-defined error", "Unknown runtime error"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(errorText(c.number), c.program) << c.number;
+        EXPECT_EQ(scriptErrorText(c.number), c.script) << c.number;
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ErrorOf.h"
 #include <vbrt/Dates.h>
 #include <vbrt/Format.h>
@@ -102,6 +104,54 @@ TEST(DateText, FormattedDatesReadBack) {
     EXPECT_EQ(CDate(FormatDate(d, "DD MMMM YYYY") + " " + FormatDate(d, "Long Time")), d);
     EXPECT_EQ(CDate(FormatDate(d, "Long Date")), DateSerial(2026, 12, 15));
     EXPECT_EQ(CDate(CStrDate(d)), d);
+}
+
+// The first and last days of the range, at any time of day, are dates for every function that
+// reads, takes apart, prints or moves a date; the days just outside are dates for none.
+TEST(DateRange, EveryDateFunctionTakesTheSameDates) {
+    struct Case {
+        const char* text; // as CStr prints it
+        double value;
+        Expected e;
+        const char* formatted; // yyyy-mm-dd hh:nn:ss
+    } cases[] = {
+        {"1/1/100", -657434.0, {100, 1, 1, 0, 0, 0}, "100-01-01 00:00:00"},
+        {"1/1/100 12:00:00 PM", -657434.5, {100, 1, 1, 12, 0, 0}, "100-01-01 12:00:00"},
+        {"1/1/100 11:59:59 PM", -657434.0 - 86399.0 / 86400, {100, 1, 1, 23, 59, 59}, "100-01-01 23:59:59"},
+        {"12/31/9999 11:59:59 PM", 2958465.0 + 86399.0 / 86400, {9999, 12, 31, 23, 59, 59}, "9999-12-31 23:59:59"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(isValidDate(c.value)) << c.text;
+        EXPECT_TRUE(IsDate(c.text)) << c.text;
+        EXPECT_NEAR(CDate(c.text), c.value, 1e-9) << c.text;
+        EXPECT_EQ(CDate(c.value), c.value) << c.text;
+        EXPECT_EQ(CStrDate(c.value), c.text);
+        expectParts(c.value, c.e, c.text);
+        EXPECT_EQ(Year(c.value), c.e.y) << c.text;
+        EXPECT_EQ(FormatDate(c.value, "yyyy-mm-dd hh:nn:ss"), c.formatted) << c.text;
+        EXPECT_EQ(DateValue(c.text), std::trunc(c.value)) << c.text;
+        EXPECT_NEAR(TimeValue(c.text), std::fabs(c.value - std::trunc(c.value)), 1e-9) << c.text;
+        EXPECT_NEAR(DateAdd("s", 0, c.value), c.value, 1e-9) << c.text;
+        EXPECT_EQ(DateSerial(c.e.y, c.e.m, c.e.d), std::trunc(c.value)) << c.text;
+    }
+    // Moving within the first day, and off either end.
+    EXPECT_NEAR(DateAdd("h", 12, -657434.0), -657434.5, 1e-9);
+    EXPECT_NEAR(DateAdd("h", -12, -657434.5), -657434.0, 1e-9);
+    EXPECT_EQ(errorOf([] { DateAdd("s", -1, -657434.0); }), errInvalidCall);
+    EXPECT_EQ(errorOf([] { DateAdd("s", 1, 2958465.0 + 86399.0 / 86400); }), errInvalidCall);
+    // A time that rounds up to the next second stays on the last day.
+    EXPECT_TRUE(isValidDate(2958465.9999999));
+    EXPECT_EQ(CStrDate(2958465.9999999), "12/31/9999 11:59:59 PM");
+
+    for (double outside : {-657435.0, -657435.25, 2958466.0, 2958466.5, std::nan("")}) {
+        EXPECT_FALSE(isValidDate(outside)) << outside;
+        EXPECT_EQ(errorOf([&] { CDate(outside); }), errOverflow) << outside;
+        EXPECT_EQ(errorOf([&] { CStrDate(outside); }), errOverflow) << outside;
+        EXPECT_EQ(errorOf([&] { Year(outside); }), errOverflow) << outside;
+        EXPECT_EQ(errorOf([&] { FormatDate(outside, "yyyy"); }), errOverflow) << outside;
+    }
+    for (const char* t : {"12/31/0099", "12/31/0099 11:59 PM", "1/1/10000"}) EXPECT_FALSE(IsDate(t)) << t;
+    EXPECT_EQ(errorOf([] { DateSerial(99 + 1, 1, 0); }), errInvalidCall); // 31 December 99 (year 100, day 0)
 }
 
 } // namespace

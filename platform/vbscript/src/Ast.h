@@ -43,6 +43,9 @@ enum class ExprKind : uint8_t { Other, Literal, Paren, Ident, Member, Call };
 
 struct Expr {
     int line = 0, col = 0;
+    // Levels of the tree from here down (1 for a leaf), kept by the parser so
+    // that no tree is deeper than evaluating and freeing it recursively allows.
+    int depth = 1;
     ExprKind kind = ExprKind::Other;
     virtual ~Expr() = default;
     virtual Variant Eval(Interp& in) = 0;
@@ -138,6 +141,20 @@ struct BinaryExpr : Expr {
 
 struct IsExpr : Expr {
     ExprP l, r;
+    Variant Eval(Interp& in) override;
+};
+
+// A run of two or more binary operators applied left to right, as the parser
+// reads "a - b + c & d": ((a - b) + c) & d. Kept flat so that a run of any
+// length is evaluated in a loop and freed without recursion.
+struct ChainExpr : Expr {
+    struct Link {
+        BinOp op = BinOp::Add;
+        bool isIs = false; // the Is operator (op unused)
+        ExprP operand;
+    };
+    ExprP first;
+    std::vector<Link> links;
     Variant Eval(Interp& in) override;
 };
 

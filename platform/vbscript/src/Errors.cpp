@@ -3,63 +3,15 @@
 
 #include <unordered_map>
 
+#include <vbrt/Error.h>
+
 namespace vbscript {
 
 namespace {
-const std::unordered_map<int32_t, const char*>& Texts() {
+
+// The compile errors; the run-time errors' texts are the VB runtime's (vbrt::scriptErrorText).
+const std::unordered_map<int32_t, const char*>& CompileTexts() {
     static const std::unordered_map<int32_t, const char*> t = {
-        {3, "Return without GoSub"},
-        {5, "Invalid procedure call or argument"},
-        {6, "Overflow"},
-        {7, "Out of memory"},
-        {9, "Subscript out of range"},
-        {10, "This array is fixed or temporarily locked"},
-        {11, "Division by zero"},
-        {13, "Type mismatch"},
-        {14, "Out of string space"},
-        {28, "Out of stack space"},
-        {35, "Sub or Function not defined"},
-        {51, "Internal error"},
-        {52, "Bad file name or number"},
-        {53, "File not found"},
-        {54, "Bad file mode"},
-        {55, "File already open"},
-        {57, "Device I/O error"},
-        {58, "File already exists"},
-        {61, "Disk full"},
-        {62, "Input past end of file"},
-        {67, "Too many files"},
-        {68, "Device unavailable"},
-        {70, "Permission denied"},
-        {71, "Disk not ready"},
-        {74, "Can't rename with different drive"},
-        {75, "Path/File access error"},
-        {76, "Path not found"},
-        {91, "Object variable not set"},
-        {92, "For loop not initialized"},
-        {94, "Invalid use of Null"},
-        {424, "Object required"},
-        {429, "ActiveX component can't create object"},
-        {430, "Class doesn't support Automation"},
-        {438, "Object doesn't support this property or method"},
-        {440, "Automation error"},
-        {445, "Object doesn't support this action"},
-        {446, "Object doesn't support named arguments"},
-        {448, "Named argument not found"},
-        {449, "Argument not optional"},
-        {450, "Wrong number of arguments or invalid property assignment"},
-        {451, "Object not a collection"},
-        {457, "This key is already associated with an element of this collection"},
-        {458, "Variable uses an Automation type not supported in VBScript"},
-        {462, "The remote server machine does not exist or is unavailable"},
-        {500, "Variable is undefined"},
-        {501, "Illegal assignment"},
-        {502, "Object not safe for scripting"},
-        {503, "Object not safe for initializing"},
-        {504, "Object not safe for creating"},
-        {505, "Invalid or unqualified reference"},
-        {506, "Class not defined"},
-        {507, "An exception occurred"},
         {1001, "Out of memory"},
         {1002, "Syntax error"},
         {1003, "Expected ':'"},
@@ -109,16 +61,16 @@ const std::unordered_map<int32_t, const char*>& Texts() {
         {1055, "Unexpected 'Next'"},
         {1057, "'Default' specification must also specify 'Public'"},
         {1058, "'Default' specification can only be on Property Get"},
-        {32811, "Element not found"},
     };
     return t;
 }
+
 } // namespace
 
 std::string ErrorText(int32_t number) {
-    auto it = Texts().find(number);
-    if (it != Texts().end()) return it->second;
-    return "Unknown runtime error";
+    auto it = CompileTexts().find(number);
+    if (it != CompileTexts().end()) return it->second;
+    return vbrt::scriptErrorText(number);
 }
 
 ScriptError::ScriptError(int32_t n, std::string d, std::string s)

@@ -1,6 +1,10 @@
 #include "Interp.h"
 
+#include <pthread.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "Text.h"
 #include <vbrt/Error.h>
@@ -10,6 +14,41 @@ namespace vbscript {
 namespace {
 
 constexpr int kMaxDepth = 400;
+
+// The lowest address of this thread's stack and how much of it to keep free
+// at a procedure call or an Execute/Eval (half of it, at most 2 MB): room for
+// the deepest statements and expressions the parser lets one text hold, and
+// for the built-ins they call. low is 0 when unknown (no check then).
+struct StackBounds {
+    uintptr_t low = 0;
+    uintptr_t reserve = 0;
+};
+
+const StackBounds& ThisThreadsStack() {
+    static thread_local const StackBounds bounds = [] {
+        StackBounds b;
+        pthread_attr_t attr;
+        if (pthread_getattr_np(pthread_self(), &attr) != 0) return b;
+        void* addr = nullptr;
+        size_t size = 0;
+        if (pthread_attr_getstack(&attr, &addr, &size) == 0 && size > 0) {
+            b.low = reinterpret_cast<uintptr_t>(addr);
+            b.reserve = std::min<uintptr_t>(size / 2, 2u << 20);
+        }
+        pthread_attr_destroy(&attr);
+        return b;
+    }();
+    return bounds;
+}
+
+// Out of stack space (28) before the thread's stack runs out: the call depth
+// alone does not bound it, as each call's statements and expressions, and
+// Execute or Eval of text that runs itself again, take stack of their own.
+void CheckStack() {
+    const StackBounds& b = ThisThreadsStack();
+    auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    if (b.low != 0 && here - b.low < b.reserve) Raise(28);
+}
 
 [[noreturn]] void RaiseNamed(int number, const std::string& name) {
     throw ScriptError(number, ErrorText(number) + ": '" + name + "'");
@@ -54,16 +93,21 @@ ArgHold::~ArgHold() {
 Ref<Array> NewArray(const std::vector<int32_t>& upper, bool fixed) {
     Ref<Array> a(new Array);
     a->fixed = fixed;
-    size_t total = 1;
+    // At most this many elements in all; each dimension is checked before it
+    // is multiplied in, so neither the count nor the total can overflow.
+    constexpr int64_t kMaxElements = 50'000'000;
+    int64_t total = 1;
     for (int32_t u : upper) {
         if (u < -1) Raise(9);
+        int64_t n = static_cast<int64_t>(u) + 1;
+        if (n > kMaxElements) Raise(7);
+        total *= n;
+        if (total > kMaxElements) Raise(7);
         a->lbound.push_back(0);
-        a->count.push_back(u + 1);
-        total *= static_cast<size_t>(u + 1);
-        if (total > 50'000'000) Raise(7);
+        a->count.push_back(static_cast<int32_t>(n));
     }
     if (upper.empty()) total = 0;
-    a->data.resize(total);
+    a->data.resize(static_cast<size_t>(total));
     return a;
 }
 
@@ -319,23 +363,27 @@ void Interp::Load(std::unique_ptr<Unit> unit) {
 }
 
 void Interp::RunGlobal(std::string_view code) {
+    CheckStack();
     auto unit = ParseProgram(code);
     FrameGuard g(*this, &global);
     Load(std::move(unit));
 }
 
 Variant Interp::EvalGlobal(std::string_view expr) {
+    CheckStack();
     ExprP e = ParseExpression(expr);
     FrameGuard g(*this, &global);
     return e->Eval(*this);
 }
 
 void Interp::ExecuteHere(std::string_view code) {
+    CheckStack();
     auto unit = ParseProgram(code);
     Load(std::move(unit));
 }
 
 Variant Interp::EvalHere(std::string_view expr) {
+    CheckStack();
     ExprP e = ParseExpression(expr);
     return e->Eval(*this);
 }
@@ -371,6 +419,7 @@ Flow Interp::ExecBlock(const Block& b) {
 Variant Interp::CallProc(Proc* p, ClassInstance* me, ArgList& args) {
     if (args.size() != p->params.size()) RaiseNamed(450, p->name);
     if (depth_ >= kMaxDepth) Raise(28);
+    CheckStack();
     Frame f;
     f.proc = p;
     f.me = me;
@@ -642,18 +691,10 @@ inline Variant IntOrLong(int64_t r, bool small) {
     if (r >= INT32_MIN && r <= INT32_MAX) return Variant::Long(static_cast<int32_t>(r));
     return Variant::Double(static_cast<double>(r));
 }
-} // namespace
 
-Variant BinaryExpr::Eval(Interp& in) {
-    // The left operand is taken without a copy only when evaluating the right
-    // one cannot run code that changes it.
-    Variant ta, tb;
-    bool plainRight = r->kind == ExprKind::Literal ||
-        (r->kind == ExprKind::Ident && IsVarKind(in.Resolve(*static_cast<IdentExpr*>(r.get()))));
-    const Variant& a = plainRight ? l->EvalRef(in, ta) : (ta = l->Eval(in), ta);
-    const Variant& b = r->EvalRef(in, tb);
-    // Fast paths for Integer and Long operands; the general rules give the
-    // same results.
+// One binary operator on two values. Fast paths for Integer and Long
+// operands and for two texts; the general rules give the same results.
+[[gnu::always_inline]] inline Variant ApplyBinary(BinOp op, const Variant& a, const Variant& b) {
     if (IntLike(a.type()) && IntLike(b.type())) {
         int64_t x = IntValue(a), y = IntValue(b);
         bool small = a.type() == vbInteger && b.type() == vbInteger;
@@ -692,11 +733,59 @@ Variant BinaryExpr::Eval(Interp& in) {
     return Binary(op, a, b);
 }
 
+Variant ApplyIs(const Variant& a, const Variant& b) {
+    if (!a.IsObject() || !b.IsObject()) Raise(424);
+    return Variant::Bool(a.object() == b.object());
+}
+
+// Whether evaluating e cannot run code, so that a value read before it stays
+// valid (a literal, or a plain variable).
+bool PlainOperand(Interp& in, Expr& e) {
+    return e.kind == ExprKind::Literal ||
+        (e.kind == ExprKind::Ident && IsVarKind(in.Resolve(static_cast<IdentExpr&>(e))));
+}
+
+} // namespace
+
+Variant BinaryExpr::Eval(Interp& in) {
+    // The left operand is taken without a copy only when evaluating the right
+    // one cannot run code that changes it.
+    Variant ta, tb;
+    const Variant& a = PlainOperand(in, *r) ? l->EvalRef(in, ta) : (ta = l->Eval(in), ta);
+    const Variant& b = r->EvalRef(in, tb);
+    return ApplyBinary(op, a, b);
+}
+
+Variant ChainExpr::Eval(Interp& in) {
+    // The first operator as in BinaryExpr; then each further operand in turn
+    // with the value so far, exactly as the left-nested operators would be.
+    Variant acc;
+    {
+        const Link& k = links.front();
+        Variant ta, tb;
+        const Variant& a = PlainOperand(in, *k.operand) ? first->EvalRef(in, ta) : (ta = first->Eval(in), ta);
+        const Variant& b = k.operand->EvalRef(in, tb);
+        acc = k.isIs ? ApplyIs(a, b) : ApplyBinary(k.op, a, b);
+    }
+    for (size_t i = 1; i < links.size(); ++i) {
+        const Link& k = links[i];
+        Variant tb;
+        const Variant& b = k.operand->EvalRef(in, tb);
+        if (k.isIs) {
+            acc = ApplyIs(acc, b);
+        } else if (k.op == BinOp::Concat && acc.IsString() && b.IsString()) {
+            acc.mutableStr() += b.str(); // the same text as a new join, without copying what came before
+        } else {
+            acc = ApplyBinary(k.op, acc, b);
+        }
+    }
+    return acc;
+}
+
 Variant IsExpr::Eval(Interp& in) {
     Variant a = l->Eval(in);
     Variant b = r->Eval(in);
-    if (!a.IsObject() || !b.IsObject()) Raise(424);
-    return Variant::Bool(a.object() == b.object());
+    return ApplyIs(a, b);
 }
 
 Variant UnaryExpr::Eval(Interp& in) {

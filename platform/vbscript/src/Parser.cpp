@@ -60,6 +60,16 @@ private:
         }
         ~Nest() { --p.nesting_; }
     };
+    // The depth of an expression's tree, bounded for the same reason: runs of
+    // operators are flat, but a chain of members or calls ("a.b.c", "f(1)(2)")
+    // stacks one level per link on whatever it starts from.
+    static constexpr int kMaxExprDepth = 1000;
+    void Below(Expr& node, const Expr& child) const {
+        if (child.depth >= node.depth) {
+            node.depth = child.depth + 1;
+            if (node.depth > kMaxExprDepth) Fail(28);
+        }
+    }
 
     const Token& Cur() const { return t_[p_]; }
     const Token& Peek(size_t n = 1) const { return t_[std::min(p_ + n, t_.size() - 1)]; }
@@ -458,6 +468,7 @@ private:
     }
 
     Block ParseLineStatements() {
+        Nest nest(*this); // "If a Then If b Then ..." nests without a block
         Block b;
         for (;;) {
             if (Cur().kind == Tok::Newline && Cur().text == ":") {
@@ -641,6 +652,7 @@ private:
                     p->line = c->args[0]->line;
                     p->col = c->args[0]->col;
                     p->inner = std::move(c->args[0]);
+                    Below(*p, *p->inner);
                     s->args.push_back(std::move(p));
                     s->callee = std::move(c->target);
                     pendingParenCall_ = nullptr;
@@ -657,6 +669,7 @@ private:
             p->line = c->args[0]->line;
             p->col = c->args[0]->col;
             p->inner = std::move(c->args[0]);
+            Below(*p, *p->inner);
             ExprP first = ParseBinary(0, std::move(p));
             s->callee = std::move(c->target);
             s->args.push_back(std::move(first));
@@ -702,6 +715,7 @@ private:
                 m->name = n;
                 m->lower = l;
                 m->obj = std::move(e);
+                Below(*m, *m->obj);
                 e = std::move(m);
                 continue;
             }
@@ -711,8 +725,10 @@ private:
                 Next();
                 auto c = Node<CallExpr>(at);
                 c->target = std::move(e);
+                Below(*c, *c->target);
                 if (!IsOp(")")) ParseArgListInto(c->args);
                 ExpectOp(")", 1006);
+                for (const ExprP& a : c->args) Below(*c, *a);
                 if (statementLevel) pendingParenCall_ = c.get();
                 e = std::move(c);
                 continue;
@@ -801,31 +817,48 @@ private:
         return -1;
     }
 
+    // The operators read by one call apply left to right, each to the value so
+    // far and its right operand (which binds tighter): one operator makes a
+    // BinaryExpr or IsExpr, more a flat ChainExpr.
     ExprP ParseBinary(int minPrec, ExprP left) {
         Nest nest(*this);
         ExprP lhs = left ? std::move(left) : ParseUnary(minPrec);
+        const Token* firstAt = nullptr;
+        std::vector<ChainExpr::Link> links;
         for (;;) {
             BinOp op;
             int prec = BinaryPrec(op);
             if (prec < 0 || prec < minPrec) break;
-            const Token& at = Cur();
+            if (!firstAt) firstAt = &Cur();
             bool isIs = Cur().kind == Tok::Ident && Cur().kw == Kw::Is;
             Next();
-            ExprP rhs = ParseBinary(prec + 1, nullptr);
-            if (isIs) {
-                auto n = Node<IsExpr>(at);
-                n->l = std::move(lhs);
-                n->r = std::move(rhs);
-                lhs = std::move(n);
-            } else {
-                auto n = Node<BinaryExpr>(at);
-                n->op = op;
-                n->l = std::move(lhs);
-                n->r = std::move(rhs);
-                lhs = std::move(n);
-            }
+            links.push_back({op, isIs, ParseBinary(prec + 1, nullptr)});
         }
-        return lhs;
+        if (links.empty()) return lhs;
+        if (links.size() == 1) {
+            ChainExpr::Link& k = links.front();
+            if (k.isIs) {
+                auto n = Node<IsExpr>(*firstAt);
+                n->l = std::move(lhs);
+                n->r = std::move(k.operand);
+                Below(*n, *n->l);
+                Below(*n, *n->r);
+                return n;
+            }
+            auto n = Node<BinaryExpr>(*firstAt);
+            n->op = k.op;
+            n->l = std::move(lhs);
+            n->r = std::move(k.operand);
+            Below(*n, *n->l);
+            Below(*n, *n->r);
+            return n;
+        }
+        auto n = Node<ChainExpr>(*firstAt);
+        n->first = std::move(lhs);
+        Below(*n, *n->first);
+        for (const ChainExpr::Link& k : links) Below(*n, *k.operand);
+        n->links = std::move(links);
+        return n;
     }
 
     ExprP ParseUnary(int minPrec) {
@@ -836,6 +869,7 @@ private:
             auto n = Node<UnaryExpr>(at);
             n->isNot = true;
             n->operand = ParseBinary(std::max(minPrec, 7), nullptr);
+            Below(*n, *n->operand);
             return n;
         }
         if (IsOp("-")) {
@@ -848,6 +882,7 @@ private:
                 r->value = Negate(lit->value);
                 return r;
             }
+            Below(*n, *n->operand);
             return n;
         }
         if (IsOp("+")) {
@@ -873,6 +908,7 @@ private:
                 Next();
                 auto n = Node<ParenExpr>(at);
                 n->inner = ParseExpr();
+                Below(*n, *n->inner);
                 ExpectOp(")", 1006);
                 return ParsePostfix(std::move(n), false);
             }

@@ -6,6 +6,7 @@
 
 #include "Text.h"
 #include <vbrt/Convert.h>
+#include <vbrt/Dates.h>
 
 namespace vbscript {
 
@@ -22,7 +23,8 @@ void Array::Release() {
 }
 
 size_t Array::Offset(const std::vector<int32_t>& idx) const {
-    if (idx.size() != count.size()) Raise(9);
+    // An array without dimensions (Dim a(), Erase) has no element to name.
+    if (idx.size() != count.size() || data.empty()) Raise(9);
     size_t off = 0, mul = 1;
     for (size_t d = 0; d < idx.size(); ++d) {
         int64_t i = static_cast<int64_t>(idx[d]) - lbound[d];
@@ -153,12 +155,13 @@ double ToDate(const Variant& v) {
     case vbString: {
         double d;
         if (text::ParseDate(v.str(), d)) return d;
-        if (text::ParseNumber(v.str(), d)) return d;
-        Raise(13);
+        if (!text::ParseNumber(v.str(), d)) Raise(13);
+        if (!vbrt::isValidDate(d)) Raise(6);
+        return d;
     }
     default: {
         double d = ToDouble(v);
-        if (!(d >= -657434.0 && d < 2958466.0)) Raise(6);
+        if (!vbrt::isValidDate(d)) Raise(6);
         return d;
     }
     }
@@ -261,7 +264,7 @@ int64_t IntOf(const Variant& v) {
 }
 
 Variant DateResult(double d) {
-    if (!(d >= -657434.0 && d < 2958466.0)) Raise(6);
+    if (!vbrt::isValidDate(d)) Raise(6);
     return Variant::Date(d);
 }
 

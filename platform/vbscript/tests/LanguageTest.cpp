@@ -87,6 +87,21 @@ const Case kOperators[] = {
     {"NotBelowComparison", "Out.Echo Not 1 = 2, Not (1 = 1) Or True", "True True\n"},
     {"IsOperator", "Set a = New C: Set b = a\nOut.Echo a Is b, a Is New C, Nothing Is Nothing\nClass C\nEnd Class",
      "True False True\n"},
+    // Runs of several operators: each applies to the value so far, left to right.
+    {"RunPromotesLikeSingleOperators",
+     "Out.Echo TypeName(1 + 2 + 3), TypeName(20000 + 20000 - 1), TypeName(2147483647 + 1 - 1), 2147483647 + 1 - 1",
+     "Integer Long Double 2147483647\n"},
+    {"RunPropagatesNull",
+     "Out.Echo IsNull(1 + Null + 2), \"a\" & Null & \"b\" & Null, IsNull(Null & Null & Null), IsNull(1 + 2 = Null)",
+     "True ab True True\n"},
+    {"RunEvaluatesLeftToRight",
+     "Function F(x): Out.Echo x: F = x: End Function\nOut.Echo F(1) - F(2) * F(3) + F(4) & F(5)",
+     "1\n2\n3\n4\n5\n-15\n"},
+    {"RunMixesTextAndNumbers", "s = \"a\"\nt = s & 1 + 2 & \"-\" & s & 3 * 2\nOut.Echo s, t", "a a3-a6\n"},
+    {"RunWithIs", "Set a = New C: Set b = a\nx = a Is b Is a\nClass C\nEnd Class", "error 424 at 2:1"},
+    {"RunWithIsAndComparison",
+     "Set a = New C: Set b = a\nOut.Echo a Is b = True, a Is b And b Is a, 1 = 1 = True\nClass C\nEnd Class",
+     "True True True\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Operators, Language, ::testing::ValuesIn(kOperators),
                          [](const auto& i) { return std::string(i.param.name); });
@@ -236,6 +251,20 @@ const Case kErrors[] = {
     {"UnterminatedString", "x = 1\n  y = \"abc", "error 1033 at 2:7"},
     {"ParensAroundSubArgs", "Sub S(a, b)\nEnd Sub\nS(1, 2)", "error 1044 at 3:1"},
     {"RuntimeErrorLeavesEarlierOutput", "Out.Echo \"first\"\nx = Nothing + 1", "first\nerror 91 at 2:1"},
+    // An array without dimensions has no element to read or write.
+    {"EmptyDynamicArrayRead", "Dim a()\nx = a()", "error 9 at 2:1"},
+    {"EmptyDynamicArrayWrite", "Dim a()\na() = 5", "error 9 at 2:1"},
+    {"EmptyPublicArrayCalled", "Public e()\ne()", "error 9 at 2:1"},
+    {"ErasedArray",
+     "ReDim a(1)\nErase a\nOn Error Resume Next\nx = a()\nOut.Echo Err.Number\nErr.Clear\na() = 1\nOut.Echo Err.Number",
+     "9\n9\n"},
+    {"EmptyArrayField", "Class C\nPublic f()\nSub T\nx = f()\nEnd Sub\nEnd Class\nSet c = New C\nc.T",
+     "error 9 at 4:1"},
+    {"ReDimBeyondMemory", "ReDim a(2147483647)", "error 7 at 1:1"},
+    {"ReDimDimensionBeyondMemory", "ReDim a(-1, 2147483647)", "error 7 at 1:1"},
+    {"DimBeyondMemory", "Dim a(1000, 1000, 1000)", "error 7 at 1:1"},
+    {"ExecuteOfItself", "s = \"Execute s\"\nOn Error Resume Next\nExecute s\nOut.Echo Err.Number", "28\n"},
+    {"EvalOfItself", "s = \"Eval(s)\"\nOn Error Resume Next\nx = Eval(s)\nOut.Echo Err.Number", "28\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Errors, Language, ::testing::ValuesIn(kErrors),
                          [](const auto& i) { return std::string(i.param.name); });
@@ -278,9 +307,65 @@ const Case kBuiltins[] = {
     {"RndRepeatsWithSeed",
      "Rnd -1\nRandomize 5\na = Rnd\nRnd -1\nRandomize 5\nb = Rnd\nOut.Echo a = b, a >= 0 And a < 1", "True True\n"},
     {"ArrayBounds", "a = Array(1, 2, 3)\nOut.Echo LBound(a), UBound(a), UBound(Array())", "0 2 -1\n"},
+    // 1 January 100 at any time of day is a date for every date function.
+    {"FirstDayAtNoon",
+     "d = CDate(\"1/1/100 12:00 PM\")\nOut.Echo d, CStr(d), Year(d), Month(d), Day(d), Hour(d), IsDate(d), "
+     "IsDate(CStr(d))\nOut.Echo DateValue(d), TimeValue(d), DateAdd(\"h\", 12, #1/1/100#) = d, d = "
+     "#1/1/100 12:00:00 PM#, FormatDateTime(d, vbLongDate)",
+     "1/1/100 12:00:00 PM 1/1/100 12:00:00 PM 100 1 1 12 True True\n1/1/100 12:00:00 PM True True Friday, January 01, "
+     "100\n"},
+    {"FirstDayFromNumbers", "Out.Echo CDate(-657434.5), CDate(-657434.75) + 0, DateSerial(100, 1, 1)",
+     "1/1/100 12:00:00 PM 1/1/100 6:00:00 PM 1/1/100\n"},
+    {"LastMomentRoundsWithinTheLastDay", "Out.Echo CDate(2958465.9999999), Year(CDate(2958465.9999999))",
+     "12/31/9999 11:59:59 PM 9999\n"},
+    {"DayBeforeTheFirstIsNoDate",
+     "On Error Resume Next\nx = CDate(-657435)\nOut.Echo Err.Number\nErr.Clear\nx = #1/1/100# - 1\nOut.Echo "
+     "Err.Number\nErr.Clear\nx = Year(2958466)\nOut.Echo Err.Number, IsDate(\"12/31/0099\")",
+     "6\n6\n6 False\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Builtins, Language, ::testing::ValuesIn(kBuiltins),
                          [](const auto& i) { return std::string(i.param.name); });
+
+// Text of a size no script is written with, as a fuzzer or a generator may
+// produce it: long runs are evaluated and freed without a stack level per
+// term, and what would still nest too deep is error 28, never a crash.
+std::string Repeat(const std::string& piece, int n) {
+    std::string r;
+    r.reserve(piece.size() * static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) r += piece;
+    return r;
+}
+
+TEST(LanguageLimits, LongOperatorRunsEvaluate) {
+    // Integer sums become Long past 32767, as with two operands.
+    EXPECT_EQ(RunScript(("x = 1" + Repeat(" + 1", 99999) + "\nOut.Echo x, TypeName(x)").c_str()), "100000 Long\n");
+    EXPECT_EQ(
+        RunScript(("x = \"a\"" + Repeat(" & \"b\"", 9999) + "\nOut.Echo Len(x), Left(x, 3), Right(x, 1)").c_str()),
+        "10000 abb b\n");
+    EXPECT_EQ(RunScript(("x = 7" + Repeat(" + 1 - 1", 50000) + " = 7\nOut.Echo x").c_str()), "True\n");
+    EXPECT_EQ(RunScript(("x = 1" + Repeat(" + Null", 30000) + "\nOut.Echo IsNull(x)").c_str()), "True\n");
+    // A run that fails part way leaves nothing behind but the error.
+    EXPECT_EQ(RunScript(("x = 1" + Repeat(" + 1", 50000) + " + \"a\"" + Repeat(" + 1", 50000)).c_str()),
+              "error 13 at 1:1");
+    // The same through Eval, as the engine evaluates its expressions.
+    vbscript::ScriptControl sc;
+    sc.SetUseSafeSubset(true);
+    Variant v = sc.Eval("1" + Repeat("+1", 99999));
+    EXPECT_EQ(sc.Error().Number, 0);
+    EXPECT_EQ(vbscript::DisplayString(v), "100000");
+}
+
+TEST(LanguageLimits, DeepChainsAndNestingAreOutOfStackSpace) {
+    const std::string selfClass = "Class K\nPublic Property Get B: Set B = Me: End Property\nPublic V\nEnd Class\n"
+                                  "Set o = New K\no.V = 5\n";
+    // A few hundred members in a chain still work ...
+    EXPECT_EQ(RunScript((selfClass + "Out.Echo o" + Repeat(".B", 500) + ".V").c_str()), "5\n");
+    // ... a longer chain, of members or of calls, is refused while it is read.
+    EXPECT_EQ(RunScript((selfClass + "x = o" + Repeat(".B", 100000)).c_str()).substr(0, 11), "error 28 at");
+    EXPECT_EQ(RunScript(("x = f" + Repeat("(1)", 100000)).c_str()).substr(0, 11), "error 28 at");
+    EXPECT_EQ(RunScript((Repeat("If 1 Then ", 100000) + "x = 1").c_str()).substr(0, 11), "error 28 at");
+    EXPECT_EQ(RunScript("If 1 Then If 2 Then If 3 Then Out.Echo 4 Else Out.Echo 5"), "4\n");
+}
 
 TEST(LanguageLifetime, ObjectsLeftAtTheEndAreTerminatedWhileNamedObjectsRemain) {
     vbscript::Ref<Printer> p(new Printer);

@@ -2,6 +2,10 @@
 // AddCode, Reset, the Error object and the safe subset.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
+#include <string>
+
 #include <vbscript/ScriptControl.h>
 
 namespace {
@@ -82,6 +86,80 @@ TEST(ScriptControl, DeepNestingIsAnErrorNotACrash) {
     EXPECT_EQ(sc.Error().Number, 28);
     sc.Error().Clear();
     EXPECT_EQ(EvalText(sc, "((((((((((2))))))))))*-(-(-3))"), "-6");
+}
+
+TEST(ScriptControl, EmptyArraysAreSubscriptErrorsInTheSafeSubset) {
+    vbscript::ScriptControl sc;
+    sc.SetUseSafeSubset(true);
+    ASSERT_TRUE(sc.AddCode("Dim a()\nPublic e()"));
+    EXPECT_EQ(EvalText(sc, "a()"), "error 9");
+    EXPECT_EQ(sc.Error().Description, "Subscript out of range");
+    sc.Error().Clear();
+    for (const char* statement : {"a() = 5", "e()", "x = e()", "ReDim a(0)\nErase a\nx = a()"}) {
+        EXPECT_FALSE(sc.ExecuteStatement(statement)) << statement;
+        EXPECT_EQ(sc.Error().Number, 9) << statement;
+        sc.Error().Clear();
+    }
+    EXPECT_FALSE(sc.ExecuteStatement("ReDim a(2147483647)"));
+    EXPECT_EQ(sc.Error().Number, 7);
+    EXPECT_EQ(sc.Error().Description, "Out of memory");
+}
+
+TEST(ScriptControl, ErrorTextsAreTheScriptLanguages) {
+    vbscript::ScriptControl sc;
+    struct {
+        const char* code;
+        int number;
+        const char* description;
+    } cases[] = {
+        {"x = Nothing + 1", 91, "Object variable not set"},
+        {"Option Explicit\nb = 1", 500, "Variable is undefined: 'b'"},
+        {"x = 1 1", 1025, "Expected end of statement"},
+        {"Err.Raise 32811", 32811, "Element not found"},
+        {"Err.Raise 17", 17, "Unknown runtime error"},
+        {"x = CDate(\"x\")", 13, "Type mismatch"},
+    };
+    for (auto& c : cases) {
+        EXPECT_FALSE(sc.AddCode(c.code)) << c.code;
+        EXPECT_EQ(sc.Error().Number, c.number) << c.code;
+        EXPECT_EQ(sc.Error().Description, c.description) << c.code;
+        sc.Reset();
+    }
+}
+
+// Runs f on a thread of its own with a stack of the given size.
+void OnStackOf(size_t bytes, void (*f)()) {
+    pthread_attr_t attr;
+    ASSERT_EQ(pthread_attr_init(&attr), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attr, bytes), 0);
+    pthread_t t;
+    ASSERT_EQ(pthread_create(
+                  &t, &attr,
+                  [](void* p) -> void* {
+                      reinterpret_cast<void (*)()>(p)();
+                      return nullptr;
+                  },
+                  reinterpret_cast<void*>(f)),
+              0);
+    pthread_join(t, nullptr);
+    pthread_attr_destroy(&attr);
+}
+
+TEST(ScriptControl, StackRunningOutIsOutOfStackSpace) {
+    // Each call of F evaluates an expression 40 levels deep: well below the
+    // call limit the stack of this thread runs out, which is error 28.
+    OnStackOf(1 << 20, [] {
+        std::string inner = "F(n - 1)";
+        for (int i = 0; i < 40; ++i) inner = "(1 + " + inner + ")";
+        vbscript::ScriptControl sc;
+        ASSERT_TRUE(sc.AddCode("Function F(n)\nIf n <= 0 Then\nF = 0\nElse\nF = " + inner + "\nEnd If\nEnd Function"));
+        EXPECT_EQ(EvalText(sc, "F(3)"), "120");
+        EXPECT_EQ(EvalText(sc, "F(390)"), "error 28");
+        EXPECT_EQ(sc.Error().Description, "Out of stack space");
+        sc.Error().Clear();
+        EXPECT_FALSE(sc.ExecuteStatement("s = \"Execute s\"\nExecute s"));
+        EXPECT_EQ(sc.Error().Number, 28);
+    });
 }
 
 TEST(ScriptControl, StateSurvivesUntilReset) {

@@ -250,6 +250,27 @@ std::string Node::text() const {
     return trimmed(out);
 }
 
+std::string Node::ownText() const {
+    const pugi::xml_node n = NodeAccess::pugiNode(*this);
+    if (!n) {
+        return std::string();
+    }
+    switch (n.type()) {
+    case pugi::node_pcdata:
+    case pugi::node_cdata:
+    case pugi::node_comment:
+    case pugi::node_pi: return trimmed(n.value());
+    default: break;
+    }
+    std::string out;
+    for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
+        if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) {
+            out += c.value();
+        }
+    }
+    return trimmed(out);
+}
+
 std::vector<std::pair<std::string, std::string>> Node::attributes() const {
     std::vector<std::pair<std::string, std::string>> out;
     for (const pugi::xml_attribute a : NodeAccess::pugiNode(*this).attributes()) {

@@ -97,32 +97,40 @@ TEST(XmlElements, FirstChildOfANameWinsAndMissingChildIsNull) {
 struct TextCase {
     const char* label;
     const char* xml;
-    const char* text;
+    const char* text; // of the element and everything inside it
+    const char* ownText; // of the element's own text children
 };
 
 class ElementText : public ::testing::TestWithParam<TextCase> {};
 
-TEST_P(ElementText, ConcatenatesDescendantsAndTrimsTheEnds) {
+TEST_P(ElementText, ConcatenatesDescendantsOrOwnTextAndTrimsTheEnds) {
     Document doc;
     ASSERT_TRUE(doc.loadXML(GetParam().xml)) << doc.parseError().reason;
     EXPECT_EQ(doc.documentElement().text(), GetParam().text);
+    EXPECT_EQ(doc.documentElement().ownText(), GetParam().ownText);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Xml, ElementText,
-    ::testing::Values(TextCase{"plain", "<a>dxxxB1C1</a>", "dxxxB1C1"},
-                      TextCase{"surroundingBlanks", "<a>\r\n\t  two words  \n</a>", "two words"},
-                      TextCase{"entities", "<a> x &amp; y &lt;z&gt; &quot;q&quot; &apos;&#65;&#x42;</a>",
-                               "x & y <z> \"q\" 'AB"},
-                      TextCase{"cdataKeepsMarkup", "<a><![CDATA[ if a<b & c then ]]></a>", "if a<b & c then"},
-                      TextCase{"mixedDescendants", "<a> one <![CDATA[two]]><b>three<c> four</c></b><!-- no --> </a>",
-                               "one twothree four"},
-                      TextCase{"empty", "<a></a>", ""}, TextCase{"selfClosed", "<a/>", ""},
-                      TextCase{"utf8PassesThrough",
-                               "<a>K\xc3\xb8"
-                               "benhavn</a>",
-                               "K\xc3\xb8"
-                               "benhavn"}),
+    ::testing::Values(
+        TextCase{"plain", "<a>dxxxB1C1</a>", "dxxxB1C1", "dxxxB1C1"},
+        TextCase{"surroundingBlanks", "<a>\r\n\t  two words  \n</a>", "two words", "two words"},
+        TextCase{"entities", "<a> x &amp; y &lt;z&gt; &quot;q&quot; &apos;&#65;&#x42;</a>", "x & y <z> \"q\" 'AB",
+                 "x & y <z> \"q\" 'AB"},
+        TextCase{"cdataKeepsMarkup", "<a><![CDATA[ if a<b & c then ]]></a>", "if a<b & c then", "if a<b & c then"},
+        TextCase{"mixedDescendants", "<a> one <![CDATA[two]]><b>three<c> four</c></b><!-- no --> </a>",
+                 "one twothree four", "one two"},
+        TextCase{"nestedElementsAddNothingToTheOwnText",
+                 "<Name>dxxxB1C1<Channel><Name>dxxxB1C2</Name></Channel> </Name>", "dxxxB1C1dxxxB1C2", "dxxxB1C1"},
+        TextCase{"onlyElementsInside", "<a><b>x</b></a>", "x", ""}, TextCase{"empty", "<a></a>", "", ""},
+        TextCase{"selfClosed", "<a/>", "", ""},
+        TextCase{"utf8PassesThrough",
+                 "<a>K\xc3\xb8"
+                 "benhavn</a>",
+                 "K\xc3\xb8"
+                 "benhavn",
+                 "K\xc3\xb8"
+                 "benhavn"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // ---- Paths and children ------------------------------------------------------

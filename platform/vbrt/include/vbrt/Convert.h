@@ -42,7 +42,9 @@ uint8_t CByte(std::string_view text);
 // Text to double as a conversion reads it (see toNumber); error 13 when not numeric, error 6 when
 // beyond the double range.
 double CDbl(std::string_view text);
-// Single precision: rounded to float, error 6 beyond its range.
+// Single precision: rounded to the nearest float; error 6 when the magnitude is beyond the largest
+// float (3.402823E+38), infinities included; values below the smallest float become 0. Text is read
+// as by CDbl (error 13 when not numeric).
 float CSng(double value);
 float CSng(std::string_view text);
 // Boolean: a number is true when not 0; text "True"/"False" (any case, blanks around) or a

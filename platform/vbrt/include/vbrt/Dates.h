@@ -2,8 +2,10 @@
 // Dates: a date is a double day number. 0.0 is 30 December 1899 at midnight; the whole part counts
 // days, the fraction is the time of day. For dates before day 0 the whole part (towards zero) is
 // still the day and the fraction's absolute value the time: -1.25 is 29 December 1899 06:00.
-// Valid dates run from 1 January 100 to 31 December 9999; a value outside raises error 6 where a
-// date is taken apart or made. Times are taken to the nearest second.
+// Valid dates run from 1 January 100 to 31 December 9999, at any time of those days: a value is
+// valid when its day is, and every function that makes, reads or prints a date uses this one rule
+// (isValidDate); a value outside raises error 6 where a date is taken apart or made. Times are
+// taken to the nearest second, never past 31 December 9999 23:59:59.
 //
 // The clock is not here: functions that need "today" or "this year" take it as an argument.
 
@@ -32,7 +34,8 @@ inline constexpr int vbFirstJan1 = 1;
 inline constexpr int vbFirstFourDays = 2;
 inline constexpr int vbFirstFullWeek = 3;
 
-// Whether the value lies in the date range (no error).
+// Whether the value is a valid date: its day lies in the date range, -657435 < date < 2958466
+// (no error; false for NaN).
 bool isValidDate(double date);
 // CDate of a number: the same value; error 6 outside the date range.
 double CDate(double value);

@@ -18,6 +18,11 @@ inline constexpr int errInvalidUseOfNull = 94; // "Invalid use of Null"
 // The standard text of a run-time error number ("Application-defined or object-defined error"
 // for a number without one).
 std::string errorText(int number);
+// The text of a run-time error number as a script shows it: the same table, where a few texts
+// differ (91 "Object variable not set") and the script language has numbers of its own (500
+// "Variable is undefined" ...); "Unknown runtime error" for a number without one. The script
+// language's compile errors (1001 and up) are not run-time errors and are not here.
+std::string scriptErrorText(int number);
 
 class VbError : public std::runtime_error {
 public:

@@ -84,6 +84,12 @@ public:
     // The text of this node and its descendants (text and CDATA sections,
     // in document order), with leading and trailing white space removed.
     std::string text() const;
+    // The text of this node's own text and CDATA children only, in order,
+    // with leading and trailing white space removed: the elements inside it
+    // add nothing. For a text, CDATA, comment or processing instruction its
+    // value, as text() gives it. Costs the size of the node's own children,
+    // however deep the tree below it is.
+    std::string ownText() const;
 
     // Attributes of an element, in document order (name, value).
     std::vector<std::pair<std::string, std::string>> attributes() const;
