@@ -9,6 +9,9 @@
 #include <engine/modXmlConfig.h>
 #include <hvbase/TraceSink.h>
 #include <hvcommon/HvDialogs.h>
+#include <hvtts/ReduVoda.h>
+#include <hvtts/SpeechSynth.h>
+#include <zktel/DzkTel.h>
 
 #include <QCoreApplication>
 #include <cstdlib>
@@ -16,6 +19,18 @@
 #include "FuzzUtil.h"
 
 namespace {
+
+// The speech control is never asked to speak here; a synthesiser that
+// would answer with silence keeps espeak-ng out of the process.
+class SilentSynth : public hvtts::SpeechSynth {
+public:
+    hvtts::SynthStatus Synthesize(const std::string&, int, int, const std::atomic<bool>&, hvtts::SynthOutput& out,
+                                  std::string&) override {
+        out.sampleRate = hvtts::kTtsSampleRate;
+        out.samples.assign(hvtts::kTtsSampleRate / 10, 0);
+        return hvtts::SynthStatus::Ok;
+    }
+};
 
 std::string Lower(std::string s) {
     for (char& c : s)
@@ -37,7 +52,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static HvEngine* engine = [] {
-        auto* e = new HvEngine;
+        // No telephony control: the engine uses its fallback, which nothing here calls.
+        auto* e = new HvEngine(nullptr, std::make_unique<hvtts::ReduVoda>(nullptr, std::make_unique<SilentSynth>()));
         e->log.LoadLogSettings(e->settings);
         return e;
     }();
@@ -54,10 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (kept < 0 || kept > kMaxChannelConfigs) hvfuzz::Fail("channel count out of range");
     if (engine->iLineDevicesControlled != kept) hvfuzz::Fail("iLineDevicesControlled differs from the count");
     for (int i = 0; i < kept; ++i) {
-        const ChannelConfig& c = engine->channelConfig[static_cast<size_t>(i)];
+        const ChannelConfig& c = engine->channelConfig[i];
         if (Lower(c.Name).find("dxxxb") == std::string::npos) hvfuzz::Fail("a kept channel is no voice channel");
         for (int k = 0; k < i; ++k)
-            if (engine->channelConfig[static_cast<size_t>(k)].Name == c.Name) hvfuzz::Fail("a channel kept twice");
+            if (engine->channelConfig[k].Name == c.Name) hvfuzz::Fail("a channel kept twice");
         if (c.NetworkIf.empty() || c.RingsBeforeAnswer.empty() || c.AllowDialOut.empty())
             hvfuzz::Fail("a default was not applied");
     }

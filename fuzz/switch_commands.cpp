@@ -15,8 +15,8 @@
 // The switch is made anew for each input (a simulated second lasts 1 ms).
 // Two things of a request are bounded so that one input stays short and
 // stays inside the temporary folder: a "wait" waits at most 20 ms of real
-// time (a "within" of up to 1e9 seconds is cut to 0.02; larger values,
-// texts and other types reach the switch as they are), and the file of
+// time (a missing "within", or one of up to 1e9 seconds, becomes 0.02;
+// larger values, texts and other types reach the switch as they are), and the file of
 // "send" and "save", when it is a text, is taken in the temporary folder
 // under its last path component.
 //
@@ -68,7 +68,10 @@ std::string Bounded(const std::string& line) {
     bool changed = false;
     if (*cmd == "wait") {
         auto within = req.find("within");
-        if (within != req.end() && within->is_number()) {
+        if (within == req.end()) {
+            req["within"] = 0.02; // instead of the 5 s a wait takes by default
+            changed = true;
+        } else if (within->is_number()) {
             const double w = within->get<double>();
             if (w > 0.02 && w <= 1e9) {
                 *within = 0.02;
