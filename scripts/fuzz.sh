@@ -114,7 +114,10 @@ if [ -z "$seconds" ]; then
     while IFS= read -r f; do
       if is_known "$t/$(basename "$f")"; then open+=("$f"); else run+=("$f"); fi
     done < <(inputs_of "$t")
-    if "$build/fuzz/$t" -timeout=25 -rss_limit_mb=2048 "${run[@]}" >"$logs/$t.log" 2>&1; then
+    # (without inputs libFuzzer would start fuzzing)
+    if [ ${#run[@]} -eq 0 ]; then
+      echo "fuzz: $t: no inputs to run (${#open[@]} known open skipped)"
+    elif "$build/fuzz/$t" -timeout=25 -rss_limit_mb=2048 "${run[@]}" >"$logs/$t.log" 2>&1; then
       echo "fuzz: $t: ${#run[@]} inputs pass (${#open[@]} known open skipped)"
     else
       echo "fuzz: $t: FAILED, see $logs/$t.log:"
