@@ -1,57 +1,55 @@
 // hvphone: plays the far end of the simulated telephone switch from outside,
-// over the switch's socket in the program folder's temp folder.
+// over the switch's socket in the program folder's socket folder.
 //
 //   hvphone [--home DIR] lines
 //   hvphone [--home DIR] call CHANNEL [--ani N] [--name T] [--dnis N] [--rings N]
 //   hvphone [--home DIR] digits CHANNEL KEYS
 //   hvphone [--home DIR] hangup CHANNEL
 //   hvphone [--home DIR] answer-next CHANNEL person|machine|busy|noanswer|sit [--after S]
+//   hvphone [--home DIR] send CHANNEL FILE
 //   hvphone [--home DIR] watch CHANNEL [--seconds S] [--save FILE.wav]
 //   hvphone [--home DIR] run FILE
 //
 // Every command prints what it sees as JSON lines. run takes one command a
 // line, plus "wait S" and "expect EVENT [TEXT] [--within S]"; it ends with
-// exit code 1 when an expectation fails.
+// exit code 1 when an expectation fails. DIR must be a program folder (one
+// with HV.INI). A relative FILE is taken from hvphone's current folder.
+// Texts travel as the link carries them (voiceboard/FarEnd.h): the bytes of
+// the arguments as they are.
+#include <dirent.h>
 #include <poll.h>
+#include <strings.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <hvbase/LocalSocket.h>
+#include <voiceboard/FarEnd.h>
 #include <voiceboard/Switch.h>
 
 using nlohmann::json;
-
-namespace voiceboard::sim {
-std::string TempPath(const std::string& programFolder, const std::string& name);
-}
+using voiceboard::sim::BytesToLinkText;
 
 namespace {
 
 std::string gSocket;
 
-int Connect() {
-    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    if (fd < 0 || gSocket.size() >= sizeof addr.sun_path) return -1;
-    std::strcpy(addr.sun_path, gSocket.c_str());
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
+// Bytes as link text, for a request or a line printed here.
+json Text(const std::string& bytes) { return BytesToLinkText(bytes); }
+
+int Connect(std::string& why) { return hvbase::ConnectLocal(gSocket, &why); }
 
 bool ReadLine(int fd, std::string& buf, std::string& line, int timeoutMs) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -73,26 +71,44 @@ bool ReadLine(int fd, std::string& buf, std::string& line, int timeoutMs) {
     }
 }
 
-// One request, one reply.
-json Ask(const json& req, int timeoutMs = 600000) {
-    int fd = Connect();
-    if (fd < 0) return json{{"ok", false}, {"error", "cannot connect to " + gSocket}};
+json Failure(const std::string& why) { return json{{"ok", false}, {"error", Text(why)}}; }
+
+bool SendLine(int fd, const json& req) {
     std::string out = req.dump() + "\n";
-    if (::send(fd, out.data(), out.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(out.size())) {
+    size_t off = 0;
+    while (off < out.size()) {
+        ssize_t n = ::send(fd, out.data() + off, out.size() - off, MSG_NOSIGNAL);
+        if (n <= 0) return false;
+        off += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// One request, one reply (always an object).
+json Ask(const json& req, int timeoutMs = 600000) {
+    std::string why;
+    int fd = Connect(why);
+    if (fd < 0) return Failure(why);
+    if (!SendLine(fd, req)) {
         ::close(fd);
-        return json{{"ok", false}, {"error", "cannot send"}};
+        return Failure("cannot send");
     }
     std::string buf, line;
-    json r = ReadLine(fd, buf, line, timeoutMs) ? json::parse(line, nullptr, false)
-                                                : json{{"ok", false}, {"error", "no reply"}};
+    json r = ReadLine(fd, buf, line, timeoutMs) ? json::parse(line, nullptr, false) : Failure("no reply");
     ::close(fd);
-    if (r.is_discarded()) r = json{{"ok", false}, {"error", "bad reply"}};
+    if (r.is_discarded() || !r.is_object()) r = Failure("bad reply");
     return r;
 }
 
+bool IsOk(const json& r) {
+    auto it = r.find("ok");
+    return it != r.end() && it->is_boolean() && it->get<bool>();
+}
+
 void Print(json j, const std::string& channel, const std::string& event) {
-    if (!j.contains("channel")) j["channel"] = channel;
-    if (!j.contains("event")) j["event"] = event;
+    if (!j.is_object()) return;
+    if (!j.contains("channel")) j["channel"] = Text(channel);
+    if (!j.contains("event")) j["event"] = Text(event);
     std::cout << j.dump() << std::endl;
 }
 
@@ -124,10 +140,33 @@ std::string Opt(const std::vector<std::string>& a, const std::string& name, cons
     return def;
 }
 
+// A number given on the command line: all of the text, finite.
+std::optional<double> Number(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    char* end = nullptr;
+    double x = std::strtod(text.c_str(), &end);
+    if (*end != '\0' || !std::isfinite(x)) return std::nullopt;
+    return x;
+}
+
+// A file named on the command line, as an absolute path from this folder: the
+// switch runs elsewhere.
+std::string Absolute(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::absolute(path, ec);
+    return ec ? path : p.string();
+}
+
 int Usage() {
     std::cerr << "usage: hvphone [--home DIR] lines | call CHANNEL [--ani N] [--name T] [--dnis N] [--rings N] |\n"
                  "       digits CHANNEL KEYS | hangup CHANNEL | answer-next CHANNEL person|machine|busy|noanswer|sit"
-                 " [--after S] |\n       watch CHANNEL [--seconds S] [--save FILE.wav] | run FILE\n";
+                 " [--after S] |\n       send CHANNEL FILE | watch CHANNEL [--seconds S] [--save FILE.wav] |"
+                 " run FILE\n";
+    return 2;
+}
+
+int BadNumber(const std::string& option, const std::string& text) {
+    std::cerr << "hvphone: " << option << " wants a number, not \"" << text << "\"\n";
     return 2;
 }
 
@@ -142,11 +181,11 @@ int Run(const std::string& file) {
         return 2;
     }
     json m = Ask({{"cmd", "mark"}});
-    if (!m.value("ok", false)) {
-        Print({{"ok", false}, {"error", m.value("error", "")}}, "", "error");
+    if (!IsOk(m) || !m.contains("seq") || !m["seq"].is_number_unsigned()) {
+        Print(IsOk(m) ? Failure("bad reply") : m, "", "error");
         return 1;
     }
-    gMark = m.value("seq", static_cast<uint64_t>(0));
+    gMark = m["seq"].get<uint64_t>();
     std::string line;
     int lineNo = 0;
     while (std::getline(in, line)) {
@@ -154,27 +193,30 @@ int Run(const std::string& file) {
         std::vector<std::string> a = Split(line);
         if (a.empty() || a[0][0] == '#') continue;
         if (a[0] == "wait") {
-            double s = a.size() > 1 ? std::atof(a[1].c_str()) : 0;
-            std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<long>(s * 1000)));
+            auto s = Number(a.size() > 1 ? a[1] : "0");
+            if (!s || *s < 0 || *s > 3600) return BadNumber("wait", a.size() > 1 ? a[1] : "");
+            std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<long>(*s * 1000)));
             continue;
         }
         if (a[0] == "expect") {
             if (a.size() < 2) return Usage();
             std::string text;
             if (a.size() > 2 && a[2] != "--within") text = a[2];
-            double within = std::atof(Opt(a, "--within", "5").c_str());
-            json r = Ask({{"cmd", "wait"}, {"after", gMark}, {"event", a[1]}, {"text", text}, {"within", within}},
-                         static_cast<int>(within * 1000) + 5000);
-            if (!r.value("ok", false)) {
+            auto within = Number(Opt(a, "--within", "5"));
+            if (!within || *within < 0 || *within > 3600) return BadNumber("--within", Opt(a, "--within"));
+            json r = Ask(
+                {{"cmd", "wait"}, {"after", gMark}, {"event", Text(a[1])}, {"text", Text(text)}, {"within", *within}},
+                static_cast<int>(*within * 1000) + 5000);
+            if (!IsOk(r)) {
                 Print({{"ok", false},
                        {"error", "expectation failed"},
                        {"line", lineNo},
-                       {"expected", a[1]},
-                       {"text", text}},
+                       {"expected", Text(a[1])},
+                       {"text", Text(text)}},
                       "", "expect-failed");
                 return 1;
             }
-            gMark = r.value("seq", gMark);
+            if (r.contains("seq") && r["seq"].is_number_unsigned()) gMark = r["seq"].get<uint64_t>();
             r.erase("ok");
             Print(r, "", a[1]);
             continue;
@@ -187,9 +229,32 @@ int Run(const std::string& file) {
 
 int Simple(const json& req, const std::string& channel, const std::string& event) {
     json r = Ask(req);
-    bool ok = r.value("ok", false);
     Print(r, channel, event);
-    return ok ? 0 : 1;
+    return IsOk(r) ? 0 : 1;
+}
+
+int Watch(const std::string& ch, double seconds, const std::string& save) {
+    std::string why;
+    int fd = Connect(why);
+    if (fd < 0) {
+        Print(Failure(why), ch, "error");
+        return 1;
+    }
+    bool ok = SendLine(fd, json{{"cmd", "watch"}, {"channel", Text(ch)}});
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<long>(seconds * 1000));
+    std::string buf, line;
+    while (ok) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !ReadLine(fd, buf, line, static_cast<int>(left.count()))) break;
+        json e = json::parse(line, nullptr, false);
+        if (e.is_discarded() || !e.is_object()) continue;
+        Print(e, ch, "");
+        if (e.contains("ok") && !IsOk(e)) ok = false; // the switch refused the watch
+    }
+    ::close(fd);
+    if (!ok) return 1;
+    if (!save.empty()) return Simple({{"cmd", "save"}, {"channel", Text(ch)}, {"file", Text(save)}}, ch, "saved");
+    return 0;
 }
 
 int Command(const std::vector<std::string>& a) {
@@ -197,68 +262,66 @@ int Command(const std::vector<std::string>& a) {
     std::string ch = a.size() > 1 ? a[1] : "";
     if (cmd == "lines") {
         json r = Ask({{"cmd", "lines"}});
-        if (!r.value("ok", false)) return Simple({{"cmd", "lines"}}, "", "error");
-        for (auto& l : r["lines"])
-            Print({{"channel", l["channel"]},
-                   {"event", "line"},
-                   {"analog", l["analog"]},
-                   {"open", l["open"]},
-                   {"hook", l["hook"]},
-                   {"state", l["state"]}},
-                  "", "line");
+        if (!IsOk(r) || !r.contains("lines") || !r["lines"].is_array()) {
+            Print(IsOk(r) ? Failure("bad reply") : r, "", "error");
+            return 1;
+        }
+        for (const json& l : r["lines"]) {
+            if (!l.is_object()) continue;
+            json out = {{"event", "line"}};
+            for (const char* key : {"channel", "analog", "open", "hook", "state"})
+                if (l.contains(key)) out[key] = l[key];
+            Print(out, "", "line");
+        }
         return 0;
     }
     if (a.size() < 2) return Usage();
     if (cmd == "call") {
+        auto rings = Number(Opt(a, "--rings", "10"));
+        if (!rings || *rings != std::floor(*rings) || *rings < 1 || *rings > 1000)
+            return BadNumber("--rings", Opt(a, "--rings"));
         json req{{"cmd", "call"},
-                 {"channel", ch},
-                 {"ani", Opt(a, "--ani")},
-                 {"name", Opt(a, "--name")},
-                 {"dnis", Opt(a, "--dnis")},
-                 {"rings", std::atoi(Opt(a, "--rings", "10").c_str())}};
+                 {"channel", Text(ch)},
+                 {"ani", Text(Opt(a, "--ani"))},
+                 {"name", Text(Opt(a, "--name"))},
+                 {"dnis", Text(Opt(a, "--dnis"))},
+                 {"rings", static_cast<int>(*rings)}};
         return Simple(req, ch, "call");
     }
     if (cmd == "digits") {
         if (a.size() < 3) return Usage();
-        return Simple({{"cmd", "digits"}, {"channel", ch}, {"keys", a[2]}}, ch, "digits");
+        return Simple({{"cmd", "digits"}, {"channel", Text(ch)}, {"keys", Text(a[2])}}, ch, "digits");
     }
-    if (cmd == "hangup") return Simple({{"cmd", "hangup"}, {"channel", ch}}, ch, "hangup");
+    if (cmd == "hangup") return Simple({{"cmd", "hangup"}, {"channel", Text(ch)}}, ch, "hangup");
     if (cmd == "answer-next") {
         if (a.size() < 3) return Usage();
-        return Simple({{"cmd", "answer-next"},
-                       {"channel", ch},
-                       {"how", a[2]},
-                       {"after", std::atof(Opt(a, "--after", "1").c_str())}},
-                      ch, "answer-next");
+        auto after = Number(Opt(a, "--after", "1"));
+        if (!after || *after < 0 || *after > 3600) return BadNumber("--after", Opt(a, "--after"));
+        return Simple({{"cmd", "answer-next"}, {"channel", Text(ch)}, {"how", Text(a[2])}, {"after", *after}}, ch,
+                      "answer-next");
     }
     if (cmd == "send") {
         if (a.size() < 3) return Usage();
-        return Simple({{"cmd", "send"}, {"channel", ch}, {"file", a[2]}}, ch, "send");
+        return Simple({{"cmd", "send"}, {"channel", Text(ch)}, {"file", Text(Absolute(a[2]))}}, ch, "send");
     }
     if (cmd == "watch") {
-        double seconds = std::atof(Opt(a, "--seconds", "10").c_str());
+        auto seconds = Number(Opt(a, "--seconds", "10"));
+        if (!seconds || *seconds < 0 || *seconds > 86400) return BadNumber("--seconds", Opt(a, "--seconds"));
         std::string save = Opt(a, "--save");
-        int fd = Connect();
-        if (fd < 0) {
-            Print({{"ok", false}, {"error", "cannot connect to " + gSocket}}, ch, "error");
-            return 1;
-        }
-        std::string out = json{{"cmd", "watch"}, {"channel", ch}}.dump() + "\n";
-        (void)!::send(fd, out.data(), out.size(), MSG_NOSIGNAL);
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<long>(seconds * 1000));
-        std::string buf, line;
-        while (true) {
-            auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0 || !ReadLine(fd, buf, line, static_cast<int>(left.count()))) break;
-            json e = json::parse(line, nullptr, false);
-            if (!e.is_discarded()) Print(e, ch, "");
-        }
-        ::close(fd);
-        if (!save.empty()) return Simple({{"cmd", "save"}, {"channel", ch}, {"file", save}}, ch, "saved");
-        return 0;
+        return Watch(ch, *seconds, save.empty() ? save : Absolute(save));
     }
     return Usage();
+}
+
+// Whether folder holds HV.INI (in any case).
+bool IsProgramFolder(const std::string& folder) {
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) return false;
+    bool found = false;
+    while (dirent* e = ::readdir(d))
+        if (::strcasecmp(e->d_name, "HV.INI") == 0) found = true;
+    ::closedir(d);
+    return found;
 }
 
 } // namespace
@@ -274,12 +337,21 @@ int main(int argc, char** argv) {
             a.push_back(s);
     }
     if (home.empty()) home = voiceboard::sim::ProgramFolder();
+    if (!IsProgramFolder(home)) {
+        std::cerr << "hvphone: " << home << " is not a program folder (it has no HV.INI)\n";
+        return 2;
+    }
     voiceboard::sim::Config c = voiceboard::sim::LoadConfig(home);
     if (c.socketName.empty()) {
         std::cerr << "hvphone: the simulated board of " << home << " has no socket\n";
         return 2;
     }
-    gSocket = voiceboard::sim::TempPath(home, c.socketName);
+    std::string why;
+    gSocket = voiceboard::sim::FarEndSocketPath(home, c.socketName, &why);
+    if (gSocket.empty()) {
+        std::cerr << "hvphone: " << why << "\n";
+        return 2;
+    }
     if (a.empty()) return Usage();
     if (a[0] == "run") {
         if (a.size() < 2) return Usage();

@@ -6,25 +6,25 @@ namespace hvscript {
 
 using vbscript::Variant;
 
-hvipc::Json ToJson(const Variant& v) {
+hvipc::Value ToLinkValue(const Variant& v) {
     switch (v.type()) {
-    case vbscript::vbEmpty: return nullptr;
-    case vbscript::vbNull: return hvipc::Json{{"null", true}};
+    case vbscript::vbEmpty: return {};
+    case vbscript::vbNull: return hvipc::Value::Null();
     case vbscript::vbBoolean: return v.boolValue();
-    case vbscript::vbInteger: return v.integerValue();
-    case vbscript::vbLong: return v.longValue();
-    case vbscript::vbByte: return v.byteValue();
+    case vbscript::vbInteger: return static_cast<int>(v.integerValue());
+    case vbscript::vbLong: return static_cast<long long>(v.longValue());
+    case vbscript::vbByte: return static_cast<int>(v.byteValue());
     case vbscript::vbSingle: return static_cast<double>(v.singleValue());
     case vbscript::vbDouble: return v.doubleValue();
     case vbscript::vbCurrency: return vbscript::ToDouble(v);
-    case vbscript::vbDate: return hvipc::Json{{"date", v.doubleValue()}};
+    case vbscript::vbDate: return hvipc::Value::Date(v.doubleValue());
     case vbscript::vbString: return v.str();
     case vbscript::vbArray: {
         const vbscript::Array& a = *v.array();
         if (a.count.size() > 1) vbscript::Raise(13);
-        hvipc::Json r = hvipc::Json::array();
-        for (auto& e : a.data) r.push_back(ToJson(e));
-        return r;
+        hvipc::Values items;
+        for (auto& e : a.data) items.push_back(ToLinkValue(e));
+        return hvipc::Value::Array(std::move(items));
     }
     default:
         // Objects cannot cross to another program.
@@ -32,26 +32,26 @@ hvipc::Json ToJson(const Variant& v) {
     }
 }
 
-Variant FromJson(const hvipc::Json& j) {
-    if (j.is_null()) return {};
-    if (j.is_boolean()) return Variant::Bool(j.get<bool>());
-    if (j.is_number_integer()) {
-        int64_t i = j.get<int64_t>();
+Variant FromLinkValue(const hvipc::Value& v) {
+    switch (v.kind()) {
+    case hvipc::Value::Kind::Empty: return {};
+    case hvipc::Value::Kind::Null: return Variant::Null();
+    case hvipc::Value::Kind::Boolean: return Variant::Bool(v.AsBool());
+    case hvipc::Value::Kind::Integer: {
+        int64_t i = v.AsInteger();
         if (i >= INT32_MIN && i <= INT32_MAX) return Variant::Long(static_cast<int32_t>(i));
         return Variant::Double(static_cast<double>(i));
     }
-    if (j.is_number()) return Variant::Double(j.get<double>());
-    if (j.is_string()) return Variant::String(j.get<std::string>());
-    if (j.is_array()) {
+    case hvipc::Value::Kind::Double: return Variant::Double(v.AsDouble());
+    case hvipc::Value::Kind::String: return Variant::String(v.AsString());
+    case hvipc::Value::Kind::Date: return Variant::Date(v.AsDate());
+    case hvipc::Value::Kind::Array: {
         vbscript::Ref<vbscript::Array> a(new vbscript::Array);
         a->lbound = {0};
-        a->count = {static_cast<int32_t>(j.size())};
-        for (auto& e : j) a->data.push_back(FromJson(e));
+        a->count = {static_cast<int32_t>(v.AsArray().size())};
+        for (const hvipc::Value& e : v.AsArray()) a->data.push_back(FromLinkValue(e));
         return Variant::MakeArray(a);
     }
-    if (j.is_object()) {
-        if (j.contains("null")) return Variant::Null();
-        if (j.contains("date") && j["date"].is_number()) return Variant::Date(j["date"].get<double>());
     }
     return {};
 }
@@ -72,14 +72,14 @@ Variant CommandLinkProxy::Invoke(const vbscript::MemberName& name, vbscript::Inv
     case vbscript::InvokeKind::Let: k = "let"; break;
     case vbscript::InvokeKind::Set: k = "set"; break;
     }
-    hvipc::Json jargs = hvipc::Json::array();
-    for (Variant* a : args) jargs.push_back(ToJson(*a));
-    hvipc::Json before = jargs;
+    hvipc::Values largs;
+    for (Variant* a : args) largs.push_back(ToLinkValue(*a));
+    hvipc::Values before = largs;
     try {
-        hvipc::Json r = client_.Call("CommandLink", std::string(name.text), k, jargs);
-        for (size_t i = 0; i < args.size() && i < jargs.size(); ++i)
-            if (jargs[i] != before[i]) *args[i] = FromJson(jargs[i]);
-        return FromJson(r);
+        hvipc::Value r = client_.Call("CommandLink", std::string(name.text), k, largs);
+        for (size_t i = 0; i < args.size() && i < largs.size(); ++i)
+            if (largs[i] != before[i]) *args[i] = FromLinkValue(largs[i]);
+        return FromLinkValue(r);
     } catch (const hvipc::CallError& e) {
         throw vbscript::ScriptError(e.number, e.what(), "Halvern.CommandLink");
     }

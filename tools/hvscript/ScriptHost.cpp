@@ -83,7 +83,7 @@ public:
                 std::string proc = prefix + ev.name;
                 if (!control->HasProcedure(proc)) continue;
                 std::vector<Variant> args;
-                for (auto& a : ev.args) args.push_back(FromJson(a));
+                for (auto& a : ev.args) args.push_back(FromLinkValue(a));
                 control->Run(proc, args);
                 if (control->QuitRequested()) throw vbscript::ScriptQuit{control->QuitCode()};
                 if (control->Error().Number) {

@@ -1,19 +1,22 @@
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 
+#include "Wire.h"
+#include <hvbase/LocalSocket.h>
 #include <hvbase/Paths.h>
 #include <hvipc/Link.h>
 
 namespace hvipc {
 
-std::string SocketPathFor(const std::string& service) {
-    return hvbase::JoinPath(hvbase::TempFolder(), service + ".sock");
+std::string SocketPathFor(const std::string& service) { return SocketPathFor(service, hvbase::ProgramFolder()); }
+
+std::string SocketPathFor(const std::string& service, const std::string& programFolder) {
+    return hvbase::SocketPath(programFolder, service + ".sock");
 }
 
 namespace {
@@ -27,6 +30,11 @@ int Remaining(Clock::time_point end) {
 
 } // namespace
 
+struct Client::Answer {
+    Value result;
+    wire::ByRef byref;
+};
+
 Client::~Client() { Close(); }
 
 void Client::Close() {
@@ -37,27 +45,16 @@ void Client::Close() {
 
 void Client::Connect(const std::string& socketPath, int timeoutMs) {
     Close();
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    if (socketPath.size() >= sizeof addr.sun_path)
-        throw CallError(kErrNoServer, "The link's socket path is too long: " + socketPath);
-    std::memcpy(addr.sun_path, socketPath.c_str(), socketPath.size() + 1);
-    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) throw CallError(kErrNoServer, std::string("Cannot make a socket: ") + std::strerror(errno));
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        int e = errno;
-        ::close(fd);
-        throw CallError(kErrNoServer, "No program serves " + socketPath + " (" + std::strerror(e) + ")");
-    }
-    ucred cred{};
-    socklen_t len = sizeof cred;
-    uid_t want = hasExpected_ ? expectedUid_ : ::geteuid();
-    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.uid != want) {
-        ::close(fd);
-        throw CallError(kErrNoServer, "The program serving " + socketPath + " runs as another user");
-    }
+    std::string why;
+    int fd = hvbase::ConnectLocal(socketPath, hasExpected_ ? expectedUid_ : ::geteuid(), &why);
+    if (fd < 0) throw CallError(kErrNoServer, why);
     fd_ = fd;
     (void)timeoutMs;
+}
+
+void Client::BadLine(const std::string& why) {
+    Close();
+    throw CallError(kErrLinkLost, "The serving program sent a line the link does not understand: " + why);
 }
 
 void Client::Send(const std::string& line) {
@@ -71,12 +68,11 @@ void Client::Send(const std::string& line) {
             // A server that refused us has said why before closing.
             std::string why;
             try {
-                if (ReadLine(why, 0)) {
-                    Json r = Json::parse(why, nullptr, false);
-                    if (r.is_object() && r.contains("error") && r["error"].is_object()) {
-                        Close();
-                        throw CallError(r["error"].value("number", 70), r["error"].value("description", std::string()));
-                    }
+                wire::Incoming in;
+                std::string bad;
+                if (ReadLine(why, 0) && wire::ParseIncoming(why, in, bad) && in.type == wire::Incoming::Type::Refusal) {
+                    Close();
+                    throw CallError(in.number, in.description);
                 }
             } catch (const CallError& e) {
                 if (e.number != kErrLinkLost) throw;
@@ -121,63 +117,52 @@ bool Client::ReadLine(std::string& line, int timeoutMs) {
     }
 }
 
-void Client::Queue(const Json& msg) {
-    Event e;
-    e.object = msg.value("object", "");
-    e.name = msg.value("event", "");
-    if (msg.contains("args") && msg["args"].is_array()) e.args = msg["args"];
-    events_.push_back(std::move(e));
-}
-
-Json Client::Request(Json msg, int timeoutMs) {
-    int64_t id = nextId_++;
-    msg["id"] = id;
-    Send(msg.dump(-1, ' ', false, Json::error_handler_t::replace));
+void Client::Request(const std::string& line, int64_t id, int timeoutMs, Answer& out) {
+    Send(line);
     auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        std::string line;
-        if (!ReadLine(line, Remaining(end))) {
+        std::string reply;
+        if (!ReadLine(reply, Remaining(end))) {
             // The answer may still come; the connection cannot be trusted to pair
             // it with the right call, so it ends here.
             Close();
             throw CallError(kErrLinkLost, "The serving program did not answer in time");
         }
-        Json r = Json::parse(line, nullptr, false);
-        if (r.is_discarded() || !r.is_object()) continue;
-        if (r.contains("event")) {
-            Queue(r);
-            continue;
-        }
-        if (r.contains("error") && (!r.contains("id") || r["id"].is_null())) {
-            // The server refused the connection.
-            const Json& e = r["error"];
+        wire::Incoming in;
+        std::string why;
+        if (!wire::ParseIncoming(reply, in, why)) BadLine(why);
+        switch (in.type) {
+        case wire::Incoming::Type::Event: events_.push_back(std::move(in.event)); continue;
+        case wire::Incoming::Type::Refusal:
             Close();
-            throw CallError(e.value("number", 70), e.value("description", std::string("Permission denied")));
+            throw CallError(in.number, in.description.empty() ? "Permission denied" : in.description);
+        case wire::Incoming::Type::Error:
+            if (in.id != Value(static_cast<long long>(id))) continue; // the answer to another call
+            throw CallError(in.number, in.description.empty() ? "Automation error" : in.description);
+        case wire::Incoming::Type::Result:
+            if (in.id != Value(static_cast<long long>(id))) continue;
+            out.result = std::move(in.result);
+            out.byref = std::move(in.byref);
+            return;
         }
-        if (!r.contains("id") || r["id"] != id) continue;
-        if (r.contains("error")) {
-            const Json& e = r["error"];
-            throw CallError(e.value("number", 440), e.value("description", std::string("Automation error")));
-        }
-        return r;
     }
 }
 
-Json Client::Call(const std::string& object, const std::string& member, const std::string& kind, Json& args,
-                  int timeoutMs) {
-    Json msg = {{"object", object}, {"member", member}, {"kind", kind}, {"args", args}};
-    Json r = Request(std::move(msg), timeoutMs);
-    if (r.contains("byref") && r["byref"].is_object()) {
-        for (auto& [k, v] : r["byref"].items()) {
-            char* end = nullptr;
-            long i = std::strtol(k.c_str(), &end, 10);
-            if (end && !*end && i >= 0 && static_cast<size_t>(i) < args.size()) args[static_cast<size_t>(i)] = v;
-        }
-    }
-    return r.contains("result") ? r["result"] : Json();
+Value Client::Call(const std::string& object, const std::string& member, const std::string& kind, Values& args,
+                   int timeoutMs) {
+    int64_t id = nextId_++;
+    Answer a;
+    Request(wire::RequestLine(id, object, member, kind, args), id, timeoutMs, a);
+    for (auto& [i, v] : a.byref)
+        if (i < args.size()) args[i] = std::move(v);
+    return std::move(a.result);
 }
 
-void Client::Subscribe(const std::string& object, int timeoutMs) { Request(Json{{"subscribe", object}}, timeoutMs); }
+void Client::Subscribe(const std::string& object, int timeoutMs) {
+    int64_t id = nextId_++;
+    Answer a;
+    Request(wire::SubscribeLine(id, object), id, timeoutMs, a);
+}
 
 bool Client::NextEvent(Event& out, int timeoutMs) {
     auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -189,8 +174,10 @@ bool Client::NextEvent(Event& out, int timeoutMs) {
         }
         std::string line;
         if (!ReadLine(line, Remaining(end))) return false;
-        Json r = Json::parse(line, nullptr, false);
-        if (!r.is_discarded() && r.is_object() && r.contains("event")) Queue(r);
+        wire::Incoming in;
+        std::string why;
+        if (!wire::ParseIncoming(line, in, why)) BadLine(why);
+        if (in.type == wire::Incoming::Type::Event) events_.push_back(std::move(in.event));
     }
 }
 

@@ -1,17 +1,16 @@
 #include <hvipc/Server.h>
 
+#include <fcntl.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
-#include <QLocalServer>
 #include <QLocalSocket>
+#include <QSocketNotifier>
 #include <cerrno>
-#include <cstring>
 #include <set>
 
-#include <hvbase/Paths.h>
+#include "Wire.h"
+#include <hvbase/LocalSocket.h>
 
 namespace hvipc {
 
@@ -21,12 +20,6 @@ std::string Lower(std::string s) {
     for (char& c : s)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return s;
-}
-
-std::string Dump(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n"; }
-
-Json ErrorReply(const Json& id, int number, const std::string& text) {
-    return Json{{"id", id}, {"error", {{"number", number}, {"description", text}}}};
 }
 
 } // namespace
@@ -42,72 +35,29 @@ Server::Server() : allowedUid_(::geteuid()) {}
 Server::~Server() { Close(); }
 
 bool Server::Listen(const std::string& socketPath, std::string* error) {
-    auto fail = [&](const std::string& why) {
-        if (error) *error = why;
-        return false;
-    };
     Close();
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    if (socketPath.size() >= sizeof addr.sun_path) return fail("socket path too long: " + socketPath);
-    std::string folder = socketPath.substr(0, socketPath.find_last_of('/'));
-    if (!folder.empty() && !hvbase::EnsureFolder(folder)) return fail("cannot make the folder " + folder);
-    std::memcpy(addr.sun_path, socketPath.c_str(), socketPath.size() + 1);
-
-    // A socket file left by a program that ended is replaced; one that still
-    // answers belongs to a running server.
-    struct stat st {};
-    if (::lstat(socketPath.c_str(), &st) == 0) {
-        if (!S_ISSOCK(st.st_mode)) return fail(socketPath + " exists and is not a socket");
-        int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        bool live = probe >= 0 && ::connect(probe, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-        if (probe >= 0) ::close(probe);
-        if (live) return fail("another program already serves " + socketPath);
-        ::unlink(socketPath.c_str());
-    }
-
-    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return fail(std::string("socket: ") + std::strerror(errno));
-    // Owner-only from the start: the file is made under a strict umask.
-    mode_t old = ::umask(0077);
-    int rc = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    int bindErr = errno;
-    ::umask(old);
-    if (rc != 0) {
-        ::close(fd);
-        return fail(std::string("bind: ") + std::strerror(bindErr));
-    }
-    ::chmod(socketPath.c_str(), 0600);
-    if (::listen(fd, 16) != 0) {
-        int e = errno;
-        ::close(fd);
-        ::unlink(socketPath.c_str());
-        return fail(std::string("listen: ") + std::strerror(e));
-    }
-    server_ = std::make_unique<QLocalServer>();
-    if (!server_->listen(static_cast<qintptr>(fd))) {
-        server_.reset();
-        ::close(fd);
-        ::unlink(socketPath.c_str());
-        return fail("cannot serve the socket");
-    }
+    auto listener = std::make_unique<hvbase::LocalListener>();
+    if (!listener->Listen(socketPath, error)) return false;
+    int fd = listener->Fd();
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    listener_ = std::move(listener);
+    notifier_ = std::make_unique<QSocketNotifier>(static_cast<qintptr>(fd), QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { OnNewConnection(); });
     path_ = socketPath;
-    QObject::connect(server_.get(), &QLocalServer::newConnection, [this] { OnNewConnection(); });
     return true;
 }
 
 void Server::Close() {
-    for (auto& [s, c] : conns_) {
-        s->disconnect();
-        s->abort();
-        s->deleteLater();
+    std::map<uint64_t, std::unique_ptr<Conn>> conns;
+    conns.swap(conns_);
+    for (auto& [id, c] : conns) {
+        c->sock->disconnect();
+        c->sock->abort();
+        c->sock->deleteLater();
     }
-    conns_.clear();
-    if (server_) {
-        server_->close();
-        server_.reset();
-        if (!path_.empty()) ::unlink(path_.c_str());
-    }
+    notifier_.reset();
+    if (listener_) listener_->Close(); // removes only the socket it bound
+    listener_.reset();
     path_.clear();
 }
 
@@ -116,108 +66,101 @@ void Server::AddObject(const std::string& name, Handler handler) { objects_[Lowe
 int Server::ConnectionCount() const { return static_cast<int>(conns_.size()); }
 
 void Server::OnNewConnection() {
-    while (server_ && server_->hasPendingConnections()) {
-        QLocalSocket* s = server_->nextPendingConnection();
-        ucred cred{};
-        socklen_t len = sizeof cred;
-        int fd = static_cast<int>(s->socketDescriptor());
-        if (fd < 0 || ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.uid != allowedUid_) {
+    while (listener_) {
+        int fd = listener_->Accept(true);
+        if (fd < 0) return; // none waiting (or out of descriptors: the notifier comes back)
+        uid_t peer = 0;
+        if (!hvbase::PeerUid(fd, peer) || peer != allowedUid_) {
             ++refused_;
-            {
-                std::string refusal = Dump(ErrorReply(nullptr, 70, "Permission denied"));
-                s->write(refusal.data(), static_cast<qint64>(refusal.size()));
-            }
-            s->flush();
-            s->disconnectFromServer();
-            s->deleteLater();
+            std::string refusal = wire::ErrorLine(Value(), 70, "Permission denied") + "\n";
+            (void)!::send(fd, refusal.data(), refusal.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            ::close(fd);
             continue;
         }
+        auto* s = new QLocalSocket;
+        if (!s->setSocketDescriptor(static_cast<qintptr>(fd))) {
+            delete s;
+            ::close(fd);
+            continue;
+        }
+        uint64_t id = nextConn_++;
         auto c = std::make_unique<Conn>();
         c->sock = s;
-        Conn* raw = c.get();
-        conns_[s] = std::move(c);
-        QObject::connect(s, &QLocalSocket::readyRead, [this, raw] { OnReadable(raw); });
-        QObject::connect(s, &QLocalSocket::disconnected, [this, raw] { Drop(raw); });
-        if (s->bytesAvailable() > 0) OnReadable(raw);
+        conns_[id] = std::move(c);
+        QObject::connect(s, &QLocalSocket::readyRead, [this, id] { OnReadable(id); });
+        QObject::connect(s, &QLocalSocket::disconnected, [this, id] { Drop(id); });
+        if (s->bytesAvailable() > 0) OnReadable(id);
     }
 }
 
-void Server::Drop(Conn* c) {
-    auto it = conns_.find(c->sock);
+void Server::Drop(uint64_t id) {
+    auto it = conns_.find(id);
     if (it == conns_.end()) return;
-    QLocalSocket* s = c->sock;
-    s->disconnect();
-    s->deleteLater();
+    QLocalSocket* s = it->second->sock;
     conns_.erase(it);
+    s->disconnect();
+    s->abort(); // the descriptor goes now, the object when the loop next runs
+    s->deleteLater();
 }
 
-void Server::OnReadable(Conn* c) {
-    QLocalSocket* s = c->sock;
-    QByteArray data = s->readAll();
-    c->buffer.append(data.constData(), static_cast<size_t>(data.size()));
+void Server::OnReadable(uint64_t id) {
+    auto it = conns_.find(id);
+    if (it == conns_.end()) return;
+    QByteArray data = it->second->sock->readAll();
+    it->second->buffer.append(data.constData(), static_cast<size_t>(data.size()));
     for (;;) {
+        it = conns_.find(id); // a handler may have dropped it
+        if (it == conns_.end()) return;
+        Conn* c = it->second.get();
         size_t nl = c->buffer.find('\n');
-        if (nl == std::string::npos) break;
-        std::string line = c->buffer.substr(0, nl);
-        c->buffer.erase(0, nl + 1);
-        Handle(c, line);
-        if (conns_.find(s) == conns_.end()) return; // dropped while handling
-    }
-    if (c->buffer.size() > kMaxLine) {
-        s->abort();
-        Drop(c);
-    }
-}
-
-void Server::Handle(Conn* c, const std::string& line) {
-    Json msg = Json::parse(line, nullptr, false);
-    Json reply;
-    if (msg.is_discarded() || !msg.is_object()) {
-        reply = ErrorReply(nullptr, 440, "The request is not a JSON object");
-    } else {
-        Json id = msg.contains("id") ? msg["id"] : Json();
-        if (msg.contains("subscribe")) {
-            c->subscribed.insert(Lower(msg.value("subscribe", "")));
-            reply = Json{{"id", id}, {"result", true}};
-        } else {
-            std::string object = msg.value("object", ""), member = msg.value("member", ""),
-                        kind = msg.value("kind", "call");
-            Json args = msg.contains("args") && msg["args"].is_array() ? msg["args"] : Json::array();
-            auto it = objects_.find(Lower(object));
-            if (it == objects_.end()) {
-                reply = ErrorReply(id, kErrNoObject, "Object required: '" + object + "'");
-            } else {
-                Json before = args;
-                try {
-                    Json result = it->second(member, kind, args);
-                    reply = Json{{"id", id}, {"result", result}};
-                    Json byref = Json::object();
-                    for (size_t i = 0; i < args.size() && i < before.size(); ++i)
-                        if (args[i] != before[i]) byref[std::to_string(i)] = args[i];
-                    if (!byref.empty()) reply["byref"] = byref;
-                } catch (const CallError& e) {
-                    reply = ErrorReply(id, e.number, e.what());
-                } catch (const std::exception& e) {
-                    reply = ErrorReply(id, 440, std::string("Automation error: ") + e.what());
-                }
-            }
-        }
-    }
-    // The handler may have pumped events and dropped this connection.
-    for (auto& [s, conn] : conns_) {
-        if (conn.get() == c) {
-            std::string out = Dump(reply);
-            s->write(out.data(), static_cast<qint64>(out.size()));
+        if (nl == std::string::npos) {
+            if (c->buffer.size() > kMaxLine) Drop(id);
             return;
         }
+        std::string line = c->buffer.substr(0, nl);
+        c->buffer.erase(0, nl + 1);
+        std::string reply = Respond(line, id) + "\n";
+        it = conns_.find(id);
+        if (it == conns_.end()) return;
+        it->second->sock->write(reply.data(), static_cast<qint64>(reply.size()));
     }
 }
 
-void Server::PushEvent(const std::string& object, const std::string& event, const Json& args) {
+std::string Server::HandleRequestLine(const std::string& line) { return Respond(line, 0); }
+
+std::string Server::Respond(const std::string& line, uint64_t connId) {
+    wire::Request req;
+    int number = 0;
+    std::string text;
+    if (!wire::ParseRequest(line, req, number, text)) return wire::ErrorLine(req.id, number, text);
+    if (req.subscribe) {
+        if (auto it = conns_.find(connId); it != conns_.end()) it->second->subscribed.insert(Lower(req.object));
+        return wire::ResultLine(req.id, true, {});
+    }
+    auto obj = objects_.find(Lower(req.object));
+    if (obj == objects_.end()) return wire::ErrorLine(req.id, kErrNoObject, "Object required: '" + req.object + "'");
+    // The handler may pump events: it runs on a copy, and nothing of the
+    // connection is touched until it returns.
+    Handler handler = obj->second;
+    Values before = req.args;
+    try {
+        Value result = handler(req.member, req.kind, req.args);
+        wire::ByRef byref;
+        for (size_t i = 0; i < req.args.size() && i < before.size(); ++i)
+            if (req.args[i] != before[i]) byref.emplace_back(i, req.args[i]);
+        return wire::ResultLine(req.id, result, byref);
+    } catch (const CallError& e) {
+        return wire::ErrorLine(req.id, e.number, e.what());
+    } catch (const std::exception& e) {
+        return wire::ErrorLine(req.id, kErrBadRequest, std::string("Automation error: ") + e.what());
+    }
+}
+
+void Server::PushEvent(const std::string& object, const std::string& event, const Values& args) {
     std::string key = Lower(object);
-    std::string line = Dump(Json{{"event", event}, {"object", object}, {"args", args}});
-    for (auto& [s, c] : conns_)
-        if (c->subscribed.count(key)) s->write(line.data(), static_cast<qint64>(line.size()));
+    std::string line = wire::EventLine(object, event, args) + "\n";
+    for (auto& [id, c] : conns_)
+        if (c->subscribed.count(key)) c->sock->write(line.data(), static_cast<qint64>(line.size()));
 }
 
 } // namespace hvipc

@@ -7,17 +7,82 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <dirent.h>
+#include <poll.h>
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTemporaryDir>
+#include <atomic>
 #include <cstring>
+#include <fstream>
 #include <thread>
 
+#include <hvbase/LocalSocket.h>
 #include <hvipc/Server.h>
 
 namespace {
 
-using hvipc::Json;
+using hvipc::Value;
+using hvipc::Values;
+
+// A connection of our own, one line each way, to say what hvipc::Client
+// never would.
+class RawLink {
+public:
+    explicit RawLink(const std::string& path) {
+        std::string why;
+        fd_ = hvbase::ConnectLocal(path, &why);
+        EXPECT_GE(fd_, 0) << why;
+    }
+    ~RawLink() { Close(); }
+    void Close() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+    bool Send(const std::string& line) {
+        std::string out = line + "\n";
+        size_t done = 0;
+        while (fd_ >= 0 && done < out.size()) {
+            ssize_t n = ::send(fd_, out.data() + done, out.size() - done, MSG_NOSIGNAL);
+            if (n <= 0) return false;
+            done += static_cast<size_t>(n);
+        }
+        return fd_ >= 0;
+    }
+    // The next line, or "" when none comes within ten seconds.
+    std::string Line() {
+        for (;;) {
+            size_t nl = buf_.find('\n');
+            if (nl != std::string::npos) {
+                std::string line = buf_.substr(0, nl);
+                buf_.erase(0, nl + 1);
+                return line;
+            }
+            pollfd p{fd_, POLLIN, 0};
+            char chunk[4096];
+            if (fd_ < 0 || ::poll(&p, 1, 10000) <= 0) return "";
+            ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+            if (n <= 0) return "";
+            buf_.append(chunk, static_cast<size_t>(n));
+        }
+    }
+    std::string Ask(const std::string& line) { return Send(line) ? Line() : ""; }
+
+private:
+    int fd_ = -1;
+    std::string buf_;
+};
+
+size_t CountEntries(const char* folder) {
+    size_t n = 0;
+    if (DIR* d = ::opendir(folder)) {
+        while (dirent* e = ::readdir(d))
+            if (e->d_name[0] != '.') ++n;
+        ::closedir(d);
+    }
+    return n;
+}
 
 class Link : public ::testing::Test {
 protected:
@@ -26,17 +91,18 @@ protected:
     std::string path_;
 
     void SetUp() override {
-        path_ = dir_.path().toStdString() + "/temp/Test.sock";
-        server_.AddObject("Calc", [this](const std::string& member, const std::string& kind, Json& args) -> Json {
+        path_ = hvipc::SocketPathFor("Test", dir_.path().toStdString());
+        server_.AddObject("Calc", [this](const std::string& member, const std::string& kind, Values& args) -> Value {
             calls_.push_back(member + "/" + kind);
-            if (member == "Add") return args.at(0).get<int>() + args.at(1).get<int>();
+            if (member == "Add") return args.at(0).AsInteger() + args.at(1).AsInteger();
+            if (member == "Echo") return Value::Array(args);
             if (member == "Fail") throw hvipc::CallError(1234, "The line is not open");
             if (member == "Swap") {
                 std::swap(args.at(0), args.at(1));
                 return nullptr;
             }
             if (member == "Fire") {
-                server_.PushEvent("Calc", "LineEvent", Json::array({3, "CID", 0, "555"}));
+                server_.PushEvent("Calc", "LineEvent", {3, "CID", 0, "555"});
                 return true;
             }
             throw hvipc::CallError(hvipc::kErrNoMember, "Object doesn't support this property or method");
@@ -61,38 +127,39 @@ protected:
 };
 
 TEST_F(Link, CallsErrorsAndByReferenceArguments) {
-    Json sum, swapped = Json::array({"a", "b", 7});
+    Value sum;
+    Values swapped = {"a", "b", 7};
     int errNumber = 0;
     std::string errText;
     int unknown = 0, noObject = 0;
     WithClient([&] {
         hvipc::Client c;
         c.Connect(path_);
-        Json args = Json::array({2, 40});
+        Values args = {2, 40};
         sum = c.Call("calc", "Add", "call", args);
         c.Call("Calc", "Swap", "call", swapped);
         try {
-            Json none = Json::array();
+            Values none;
             c.Call("Calc", "Fail", "call", none);
         } catch (const hvipc::CallError& e) {
             errNumber = e.number;
             errText = e.what();
         }
         try {
-            Json none = Json::array();
+            Values none;
             c.Call("Calc", "Nope", "get", none);
         } catch (const hvipc::CallError& e) {
             unknown = e.number;
         }
         try {
-            Json none = Json::array();
+            Values none;
             c.Call("Other", "X", "call", none);
         } catch (const hvipc::CallError& e) {
             noObject = e.number;
         }
     });
     EXPECT_EQ(sum, 42);
-    EXPECT_EQ(swapped, Json::array({"b", "a", 7}));
+    EXPECT_EQ(swapped, (Values{"b", "a", 7}));
     EXPECT_EQ(errNumber, 1234);
     EXPECT_EQ(errText, "The line is not open");
     EXPECT_EQ(unknown, 438);
@@ -108,7 +175,7 @@ TEST_F(Link, EventsGoToSubscribersOnly) {
         listener.Connect(path_);
         other.Connect(path_);
         listener.Subscribe("CALC");
-        Json none = Json::array();
+        Values none;
         other.Call("Calc", "Fire", "call", none);
         gotEvent = listener.NextEvent(got, 5000);
         hvipc::Event e;
@@ -116,7 +183,7 @@ TEST_F(Link, EventsGoToSubscribersOnly) {
     });
     ASSERT_TRUE(gotEvent);
     EXPECT_EQ(got.name, "LineEvent");
-    EXPECT_EQ(got.args, Json::array({3, "CID", 0, "555"}));
+    EXPECT_EQ(got.args, (Values{3, "CID", 0, "555"}));
     EXPECT_FALSE(otherGot);
 }
 
@@ -132,7 +199,7 @@ TEST_F(Link, SocketIsOwnerOnlyAndPeersOfOtherUsersAreRefused) {
         hvipc::Client c;
         c.Connect(path_);
         try {
-            Json none = Json::array();
+            Values none;
             c.Call("Calc", "Add", "call", none, 5000);
         } catch (const hvipc::CallError& e) {
             number = e.number;
@@ -177,7 +244,7 @@ TEST(LinkClient, NoServerAndTimeOut) {
     ASSERT_EQ(::listen(fd, 4), 0);
     c.Connect(path);
     try {
-        Json none = Json::array();
+        Values none;
         c.Call("Calc", "Add", "call", none, 50);
         FAIL() << "answered";
     } catch (const hvipc::CallError& e) {
@@ -201,6 +268,204 @@ TEST_F(Link, SecondServerRefusedAndStaleSocketReplaced) {
     ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
     ::close(fd);
     EXPECT_TRUE(second.Listen(path_, &err)) << err;
+}
+
+TEST_F(Link, WrongRequestsAreAnsweredWithAnErrorAndTheConnectionKeepsServing) {
+    struct Case {
+        std::string line;
+        const char* error; // part of the description
+    };
+    std::string deep(100000, '['); // 200 KB of nesting
+    deep += std::string(100000, ']');
+    auto nested = [](int depth) { // args holding arrays to this depth, the whole line counted
+        return R"({"id":9,"object":"Calc","member":"Echo","args":)" + std::string(depth - 1, '[') +
+            std::string(depth - 1, ']') + "}";
+    };
+    const std::vector<Case> cases = {
+        {"not json", "not a JSON object"},
+        {"[1]", "not a JSON object"},
+        {R"({"id":1,"object":5,"member":"Add"})", "\"object\" must be a text"},
+        {R"({"id":1,"object":"Calc","member":false})", "\"member\" must be a text"},
+        {R"({"id":1,"subscribe":1})", "\"subscribe\" must be a text"},
+        {R"({"id":1,"object":"Calc","member":"Add","kind":[2]})", "\"kind\" must be a text"},
+        {R"({"id":1,"object":"Calc","member":"Add","kind":"run"})", "\"kind\" must be"},
+        {R"({"id":1,"object":"Calc","member":"Add","args":{"0":1}})", "\"args\" must be an array"},
+        {R"({"id":1,"object":"Calc","member":"Add","args":[{"x":1}]})", "argument 0 is an object"},
+        {R"({"id":[1],"object":"Calc","member":"Add"})", "\"id\" must be"},
+        {R"({"id":1,"object":"Calc","member":"Add","args":["2",40]})", "Type mismatch"},
+        {deep, "nested deeper than 64 levels"},
+        {"[" + deep + "]", "nested deeper than 64 levels"},
+        {nested(65), "nested deeper than 64 levels"},
+    };
+    std::vector<std::string> replies;
+    std::string atTheBound, bracketsInAText, after;
+    WithClient([&] {
+        RawLink link(path_);
+        for (const Case& c : cases) replies.push_back(link.Ask(c.line));
+        atTheBound = link.Ask(nested(64));
+        bracketsInAText = link.Ask(R"({"id":3,"object":"Calc","member":"Echo","args":[")" + deep + R"("]})");
+        after = link.Ask(R"({"id":4,"object":"Calc","member":"Add","args":[2,40]})");
+    });
+    ASSERT_EQ(replies.size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const std::string& what = cases[i].line.substr(0, 80);
+        EXPECT_NE(replies[i].find("\"error\":{"), std::string::npos) << what << " => " << replies[i];
+        std::string want; // as JSON writes it
+        for (char ch : std::string(cases[i].error)) want += ch == '"' ? std::string("\\\"") : std::string(1, ch);
+        EXPECT_NE(replies[i].find(want), std::string::npos) << what << " => " << replies[i];
+        // The same handling without a socket, as a fuzz target calls it.
+        EXPECT_EQ(server_.HandleRequestLine(cases[i].line), replies[i]) << what;
+    }
+    EXPECT_NE(atTheBound.find("\"result\":"), std::string::npos) << atTheBound.substr(0, 200);
+    EXPECT_NE(bracketsInAText.find("\"result\":["), std::string::npos) << bracketsInAText.substr(0, 200);
+    EXPECT_EQ(after, R"({"id":4,"result":42})");
+}
+
+TEST_F(Link, AReplyGoesToItsOwnConnectionEvenWhenTheCallerLeftDuringTheCall) {
+    // The handler pumps events: meanwhile its caller leaves and another
+    // client connects. The late answer must go nowhere.
+    std::atomic<bool> started{false}, callerGone{false}, done{false};
+    server_.AddObject("Slow", [&](const std::string&, const std::string&, Values&) -> Value {
+        started = true;
+        while (server_.ConnectionCount() != 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        callerGone = true;
+        while (server_.ConnectionCount() != 1) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        done = true;
+        return "for the caller that left";
+    });
+    std::string answer;
+    WithClient([&] {
+        {
+            RawLink a(path_);
+            a.Send(R"({"id":1,"object":"Slow","member":"Run"})");
+            while (!started) std::this_thread::yield();
+        }
+        while (!callerGone) std::this_thread::yield();
+        RawLink b(path_);
+        while (!done) std::this_thread::yield();
+        answer = b.Ask(R"({"id":1,"object":"Calc","member":"Add","args":[2,40]})");
+    });
+    EXPECT_EQ(answer, R"({"id":1,"result":42})");
+}
+
+TEST_F(Link, ConnectionsAreClosedWhenClientsLeave) {
+    const size_t fds = CountEntries("/proc/self/fd"), tasks = CountEntries("/proc/self/task");
+    int answered = 0;
+    WithClient([&] {
+        for (int i = 0; i < 1000; ++i) {
+            hvipc::Client c;
+            c.Connect(path_);
+            Values args = {i, 1};
+            if (c.Call("Calc", "Add", "call", args) == Value(i + 1)) ++answered;
+        }
+    });
+    EXPECT_EQ(answered, 1000);
+    for (int i = 0; i < 1000 && (server_.ConnectionCount() != 0 || CountEntries("/proc/self/fd") != fds); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(server_.ConnectionCount(), 0);
+    EXPECT_EQ(CountEntries("/proc/self/fd"), fds);
+    EXPECT_EQ(CountEntries("/proc/self/task"), tasks);
+}
+
+TEST_F(Link, AFileThatIsNotASocketIsNeverReplaced) {
+    server_.Close();
+    std::string settings = dir_.path().toStdString() + "/temp/sockets-" + std::to_string(::geteuid()) + "/Test.sock";
+    ASSERT_EQ(hvipc::SocketPathFor("Test", dir_.path().toStdString()), settings);
+    std::ofstream(settings) << "[settings]";
+    std::string err;
+    EXPECT_FALSE(server_.Listen(path_, &err));
+    EXPECT_NE(err.find("is not a socket"), std::string::npos) << err;
+    std::ifstream in(settings);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "[settings]");
+}
+
+// A server of our own that answers each request line with the next canned line.
+class FakeServer {
+public:
+    FakeServer(const std::string& path, std::vector<std::string> lines) : lines_(std::move(lines)) {
+        std::string err;
+        EXPECT_TRUE(listener_.Listen(path, &err)) << err;
+        thread_ = std::thread([this] {
+            int fd = listener_.Accept();
+            if (fd < 0) return;
+            std::string buf;
+            char chunk[4096];
+            for (const std::string& l : lines_) {
+                while (buf.find('\n') == std::string::npos) {
+                    ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+                    if (n <= 0) break;
+                    buf.append(chunk, static_cast<size_t>(n));
+                }
+                buf.erase(0, buf.find('\n') + 1);
+                std::string out = l + "\n";
+                (void)!::send(fd, out.data(), out.size(), MSG_NOSIGNAL);
+            }
+            // Held open until the client goes.
+            while (::recv(fd, chunk, sizeof chunk, 0) > 0) {}
+            ::close(fd);
+        });
+    }
+    ~FakeServer() {
+        thread_.join();
+        listener_.Close();
+    }
+
+private:
+    hvbase::LocalListener listener_;
+    std::vector<std::string> lines_;
+    std::thread thread_;
+};
+
+TEST(LinkClient, AWronglyTypedLineFromTheServerIsALinkError) {
+    QTemporaryDir dir;
+    std::string path = hvipc::SocketPathFor("Fake", dir.path().toStdString());
+    std::string deep(100000, '[');
+    struct Case {
+        std::string line;
+        bool asEvent; // read by NextEvent after subscribing, else the answer to a call
+    };
+    const std::vector<Case> cases = {
+        {R"({"event":"E","object":5})", true},
+        {R"({"event":7})", true},
+        {R"({"event":"E","args":[{"x":1}]})", true},
+        {R"({"id":1,"error":"boom"})", false},
+        {R"({"id":1,"error":{"number":"x","description":"boom"}})", false},
+        {R"({"id":1,"error":{"number":1,"description":5}})", false},
+        {R"({"id":1,"result":{"x":1}})", false},
+        {R"({"id":1,"result":1,"byref":[1]})", false},
+        {R"({"id":1,"result":1,"byref":{"-1":1}})", false},
+        {R"({"hello":1})", false},
+        {"not json", false},
+        {deep, false},
+    };
+    for (const Case& c : cases) {
+        FakeServer fake(path,
+                        c.asEvent ? std::vector<std::string>{R"({"id":1,"result":true})"
+                                                             "\n" +
+                                                             c.line}
+                                  : std::vector<std::string>{c.line});
+        hvipc::Client client;
+        client.Connect(path);
+        int number = 0;
+        std::string text;
+        try {
+            if (c.asEvent) {
+                client.Subscribe("Obj");
+                hvipc::Event e;
+                client.NextEvent(e, 5000);
+            } else {
+                Values none;
+                client.Call("Obj", "M", "call", none, 5000);
+            }
+        } catch (const hvipc::CallError& e) {
+            number = e.number;
+            text = e.what();
+        }
+        EXPECT_EQ(number, hvipc::kErrLinkLost) << c.line.substr(0, 80);
+        EXPECT_NE(text.find("does not understand"), std::string::npos) << c.line.substr(0, 80) << ": " << text;
+        EXPECT_FALSE(client.Connected()) << c.line.substr(0, 80);
+    }
 }
 
 } // namespace

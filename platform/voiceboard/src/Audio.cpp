@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+
+#include <voiceboard/FarEnd.h>
 #include <voiceboard/board.h>
 
 namespace voiceboard::audio {
@@ -315,19 +320,46 @@ std::vector<uint8_t> WavHeader(const Format& f, uint32_t dataLength) {
     return h;
 }
 
-bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+bool ReadFile(const std::string& path, std::vector<uint8_t>& out, size_t maxBytes, std::string* why) {
+    auto fail = [&](const std::string& text) {
+        if (why) *why = text;
+        return false;
+    };
+    // Not blocking: a FIFO or a device must not hold the caller up.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return fail("cannot read " + path + ": " + std::strerror(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail("cannot read " + path + ": not a regular file");
+    }
+    if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+        ::close(fd);
+        return fail("cannot read " + path + ": larger than " + std::to_string(maxBytes / (1024 * 1024)) + " MB");
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    // A file that grows while it is read is taken as it was when opened.
+    while (got < bytes.size()) {
+        ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            int e = errno;
+            ::close(fd);
+            return fail("cannot read " + path + ": " + std::strerror(e));
+        }
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(got);
+    out = std::move(bytes);
     return true;
 }
 
 bool LoadAudioFile(const std::string& path, std::vector<int16_t>& samples8k, std::string& why) {
     std::vector<uint8_t> bytes;
-    if (!ReadFile(path, bytes)) {
-        why = "cannot read " + path;
-        return false;
-    }
+    if (!ReadFile(path, bytes, sim::kMaxSendFileBytes, &why)) return false;
     std::vector<int16_t> lin;
     AdpcmState st;
     Format f;

@@ -53,10 +53,12 @@ std::vector<uint8_t> WavHeader(const Format& f, uint32_t dataLength);
 // True when the format can be stored in a WAV file as it is.
 bool WavCanHold(const Format& f);
 
-// Reads a whole file; false when it cannot be read.
-bool ReadFile(const std::string& path, std::vector<uint8_t>& out);
+// Reads a whole regular file of at most maxBytes; false (with why) for one
+// that cannot be read, is not a regular file, or is larger.
+bool ReadFile(const std::string& path, std::vector<uint8_t>& out, size_t maxBytes, std::string* why = nullptr);
 
-// Loads a WAV file or raw VOX data (ADPCM 8 kHz) as 8 kHz linear samples.
+// Loads a WAV file or raw VOX data (ADPCM 8 kHz) as 8 kHz linear samples;
+// the file is read as ReadFile reads it, up to kMaxSendFileBytes.
 bool LoadAudioFile(const std::string& path, std::vector<int16_t>& samples8k, std::string& why);
 
 // A tone (one or two frequencies) of n samples at 8 kHz, starting at phase

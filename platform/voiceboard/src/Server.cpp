@@ -1,52 +1,53 @@
-// The far end from outside: a Unix-domain socket in the program folder's
-// temp folder, owner-only, one JSON object a line each way.
+// The far end from outside: an owner-only Unix-domain socket in a private
+// folder of the program folder's temp folder, one JSON object a line each way.
+// Each connection has a thread of its own; a connection's thread closes its
+// descriptor when the client leaves, and the acceptor reaps finished threads.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <list>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <tuple>
 
 #include "SimImpl.h"
+#include <hvbase/LocalSocket.h>
+#include <hvbase/TraceSink.h>
+#include <voiceboard/FarEnd.h>
 
 namespace voiceboard::sim {
 
 using nlohmann::json;
 
-struct SwitchImpl::Server {
-    int listenFd = -1;
-    int stopPipe[2] = {-1, -1};
-    std::thread acceptor;
-    std::mutex mu;
-    std::vector<std::thread> clients;
-    std::vector<int> clientFds;
-    std::atomic<bool> stopping{false};
-};
-
 namespace {
+
+// ------------------------------------------------------------ link text
+
+json Text(const std::string& bytes) { return BytesToLinkText(bytes); }
+
+json Reply(const std::string& err) {
+    json r;
+    r["ok"] = err.empty();
+    if (!err.empty()) r["error"] = Text(err);
+    return r;
+}
 
 json EventJson(const FarEvent& f) {
     json j;
     j["seq"] = f.seq;
     j["time"] = f.time;
-    j["channel"] = f.channel;
-    j["event"] = f.event;
-    for (const auto& [k, v] : f.details) j[k] = v;
+    j["channel"] = Text(f.channel);
+    j["event"] = Text(f.event);
+    for (const auto& [k, v] : f.details) j[BytesToLinkText(k)] = Text(v);
     return j;
-}
-
-bool WriteLine(int fd, const std::string& s) {
-    std::string line = s + "\n";
-    size_t off = 0;
-    while (off < line.size()) {
-        ssize_t n = ::send(fd, line.data() + off, line.size() - off, MSG_NOSIGNAL);
-        if (n <= 0) return false;
-        off += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 // Whether a far-end event matches a text: the channel or any detail holds it.
@@ -57,169 +58,481 @@ bool Matches(const FarEvent& f, const std::string& text) {
     return false;
 }
 
-json Reply(const std::string& err) {
-    json r;
-    r["ok"] = err.empty();
-    if (!err.empty()) r["error"] = err;
-    return r;
+// ------------------------------------------------------------ fields
+
+// The fields of one request, each checked for its type and range. A missing
+// field keeps the default the caller gives; a wrong one records why and
+// makes every later read fail too.
+class Fields {
+public:
+    explicit Fields(const json& req) : req_(req) {}
+    const std::string& Error() const { return error_; }
+
+    bool Text(const char* key, std::string& out) {
+        const json* v = Find(key);
+        if (!v) return error_.empty();
+        if (!v->is_string()) return Fail(std::string("\"") + key + "\" must be a text");
+        if (!LinkTextToBytes(v->get_ref<const std::string&>(), out))
+            return Fail(std::string("\"") + key + "\" holds a character outside the 8-bit range");
+        return true;
+    }
+
+    // A number from lo to hi.
+    bool Number(const char* key, double& out, double lo, double hi) {
+        const json* v = Find(key);
+        if (!v) return error_.empty();
+        double x = v->is_number() ? v->get<double>() : NAN;
+        if (!std::isfinite(x) || x < lo || x > hi) return Fail(Range(key, "a number", lo, hi));
+        out = x;
+        return true;
+    }
+
+    // A whole number from lo to hi.
+    bool Whole(const char* key, long long& out, long long lo, long long hi) {
+        const json* v = Find(key);
+        if (!v) return error_.empty();
+        bool ok = false;
+        long long x = 0;
+        if (v->is_number_unsigned()) {
+            uint64_t u = v->get<uint64_t>();
+            ok = u <= static_cast<uint64_t>(hi);
+            x = static_cast<long long>(u);
+        } else if (v->is_number_integer()) {
+            x = v->get<long long>();
+            ok = true;
+        } else if (v->is_number_float()) {
+            double d = v->get<double>();
+            ok = std::isfinite(d) && d == std::floor(d) && d >= static_cast<double>(lo) && d <= static_cast<double>(hi);
+            if (ok) x = static_cast<long long>(d);
+        }
+        if (!ok || x < lo || x > hi)
+            return Fail(Range(key, "a whole number", static_cast<double>(lo), static_cast<double>(hi)));
+        out = x;
+        return true;
+    }
+
+    // A far-end event number (0 or more).
+    bool Seq(const char* key, uint64_t& out) {
+        long long x = 0;
+        const json* v = Find(key);
+        if (!v) return error_.empty();
+        if (!Whole(key, x, 0, INT64_MAX)) return false;
+        out = static_cast<uint64_t>(x);
+        return true;
+    }
+
+private:
+    const json* Find(const char* key) const {
+        auto it = req_.find(key);
+        return it == req_.end() ? nullptr : &*it;
+    }
+    bool Fail(const std::string& why) {
+        if (error_.empty()) error_ = why;
+        return false;
+    }
+    static std::string Num(double x) {
+        char b[32];
+        std::snprintf(b, sizeof b, "%.15g", x);
+        return b;
+    }
+    static std::string Range(const char* key, const char* what, double lo, double hi) {
+        return std::string("\"") + key + "\" must be " + what + " from " + Num(lo) + " to " + Num(hi);
+    }
+
+    const json& req_;
+    std::string error_;
+};
+
+constexpr double kMaxSeconds = 3600; // longest silence, tone, answer delay or wait
+
+// ------------------------------------------------------------ files
+
+// The WAV files that "save" wrote in this process, as they were left: only
+// these are replaced by a later "save".
+std::mutex gSavedMu;
+std::set<std::tuple<dev_t, ino_t, off_t, long long>> gSaved;
+
+std::tuple<dev_t, ino_t, off_t, long long> Identity(const struct stat& st) {
+    return {st.st_dev, st.st_ino, st.st_size,
+            static_cast<long long>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
-} // namespace
+std::string Folder(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
 
-std::string SwitchImpl::HandleCommand(const std::string& line, uint64_t& watchAfter) {
+// Saves what a line heard as a new WAV file, or over one that an earlier save
+// of this process made; anything else at that path is left alone. The audio
+// is written to a fresh file beside it first and then put in place.
+std::string SaveHeardSafely(Switch& sw, const std::string& channel, const std::string& path) {
+    std::lock_guard<std::mutex> lk(gSavedMu);
+    struct stat st {};
+    bool replace = false;
+    if (::lstat(path.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode) || !gSaved.count(Identity(st)))
+            return "will not overwrite " + path + ": only a WAV file that the switch saved is replaced";
+        replace = true;
+    } else if (errno != ENOENT) {
+        return "cannot write " + path + ": " + std::strerror(errno);
+    }
+    std::string tmp = path + ".XXXXXX";
+    int fd = ::mkstemp(tmp.data());
+    if (fd < 0) return "cannot write in " + Folder(path) + ": " + std::strerror(errno);
+    ::close(fd);
+    std::string why = sw.SaveHeard(channel, tmp);
+    if (why.empty()) {
+        if (replace) {
+            struct stat now {};
+            if (::lstat(path.c_str(), &now) != 0 || Identity(now) != Identity(st))
+                why = "will not overwrite " + path + ": it changed while the audio was saved";
+            else if (::rename(tmp.c_str(), path.c_str()) != 0)
+                why = "cannot write " + path + ": " + std::strerror(errno);
+            else
+                gSaved.erase(Identity(st));
+        } else if (::link(tmp.c_str(), path.c_str()) != 0) {
+            why = errno == EEXIST ? "will not overwrite " + path + ": it appeared while the audio was saved"
+                                  : "cannot write " + path + ": " + std::strerror(errno);
+        }
+    }
+    ::unlink(tmp.c_str()); // after a rename this name is gone already
+    if (why.empty() && ::lstat(path.c_str(), &st) == 0) gSaved.insert(Identity(st));
+    return why;
+}
+
+// A path given over the link must not depend on the switch's own folder.
+bool Absolute(const std::string& path) { return !path.empty() && path.front() == '/'; }
+
+// ------------------------------------------------------------ commands
+
+struct Watch {
+    std::string channel;
+    uint64_t after = 0;
+};
+
+struct Outcome {
+    std::string reply; // the reply line; empty when watching
+    std::optional<Watch> watch;
+};
+
+// The reply {"ok":true}, or {"ok":false,"error":why}.
+Outcome Answer(const std::string& why) { return {Reply(why).dump(), std::nullopt}; }
+
+// One command. stopping, when given, ends a wait early.
+Outcome Run(Switch& sw, const std::string& line, const FarEndOptions& opt, const std::atomic<bool>* stopping) {
     json req = json::parse(line, nullptr, false);
-    if (req.is_discarded() || !req.is_object()) return Reply("not a JSON object").dump();
-    std::string cmd = req.value("cmd", "");
-    std::string ch = req.value("channel", "");
+    if (req.is_discarded() || !req.is_object()) return Answer("not a JSON object");
+    Fields f(req);
+    auto cmdIt = req.find("cmd");
+    if (cmdIt == req.end() || !cmdIt->is_string()) return Answer("\"cmd\" must be a text");
+    std::string cmd, ch;
+    if (!f.Text("cmd", cmd) || !f.Text("channel", ch)) return Answer(f.Error());
+
     if (cmd == "lines") {
         json r = Reply("");
         r["lines"] = json::array();
-        for (const LineInfo& l : Lines())
-            r["lines"].push_back(
-                {{"channel", l.channel}, {"analog", l.analog}, {"open", l.open}, {"hook", l.hook}, {"state", l.state}});
-        return r.dump();
+        for (const LineInfo& l : sw.Lines())
+            r["lines"].push_back({{"channel", Text(l.channel)},
+                                  {"analog", l.analog},
+                                  {"open", l.open},
+                                  {"hook", Text(l.hook)},
+                                  {"state", Text(l.state)}});
+        return {r.dump(), std::nullopt};
     }
     if (cmd == "call") {
         Offer o;
-        o.ani = req.value("ani", "");
-        o.name = req.value("name", "");
-        o.dnis = req.value("dnis", "");
-        o.rings = req.value("rings", 10);
-        return Reply(OfferCall(ch, o)).dump();
+        long long rings = o.rings;
+        if (!f.Text("ani", o.ani) || !f.Text("name", o.name) || !f.Text("dnis", o.dnis) ||
+            !f.Whole("rings", rings, 1, 1000))
+            return Answer(f.Error());
+        o.rings = static_cast<int>(rings);
+        return Answer(sw.OfferCall(ch, o));
     }
-    if (cmd == "digits") return Reply(SendDigits(ch, req.value("keys", ""))).dump();
-    if (cmd == "hangup") return Reply(HangUp(ch)).dump();
-    if (cmd == "send") return Reply(SendAudioFile(ch, req.value("file", ""))).dump();
-    if (cmd == "silence") return Reply(SendSilence(ch, req.value("seconds", 1.0))).dump();
-    if (cmd == "tone") return Reply(SendTone(ch, req.value("frequency", 1000), req.value("seconds", 1.0))).dump();
+    if (cmd == "digits") {
+        std::string keys;
+        if (!f.Text("keys", keys)) return Answer(f.Error());
+        return Answer(sw.SendDigits(ch, keys));
+    }
+    if (cmd == "hangup") return Answer(sw.HangUp(ch));
+    if (cmd == "send" || cmd == "save") {
+        std::string file;
+        if (!f.Text("file", file)) return Answer(f.Error());
+        if (!opt.files) return Answer("files are not served here");
+        if (!Absolute(file)) return Answer("\"file\" must be an absolute path: " + file);
+        if (cmd == "send") return Answer(sw.SendAudioFile(ch, file));
+        return Answer(SaveHeardSafely(sw, ch, file));
+    }
+    if (cmd == "silence") {
+        double seconds = 1.0;
+        if (!f.Number("seconds", seconds, 0, kMaxSeconds)) return Answer(f.Error());
+        return Answer(sw.SendSilence(ch, seconds));
+    }
+    if (cmd == "tone") {
+        long long frequency = 1000;
+        double seconds = 1.0;
+        if (!f.Whole("frequency", frequency, 1, 3999) || !f.Number("seconds", seconds, 0, kMaxSeconds))
+            return Answer(f.Error());
+        return Answer(sw.SendTone(ch, static_cast<int>(frequency), seconds));
+    }
     if (cmd == "answer-next") {
-        auto how = AnswerFromName(req.value("how", ""));
-        if (!how) return Reply("unknown answer " + req.value("how", "")).dump();
-        return Reply(SetNextAnswer(ch, AnswerPlan{*how, req.value("after", 1.0)})).dump();
+        std::string how;
+        double after = 1.0;
+        if (!f.Text("how", how) || !f.Number("after", after, 0, kMaxSeconds)) return Answer(f.Error());
+        auto plan = AnswerFromName(how);
+        if (!plan) return Answer("unknown answer " + how);
+        return Answer(sw.SetNextAnswer(ch, AnswerPlan{*plan, after}));
     }
-    if (cmd == "save") return Reply(SaveHeard(ch, req.value("file", ""))).dump();
     if (cmd == "mark") {
         json r = Reply("");
-        r["seq"] = LastFarSeq();
-        return r.dump();
+        r["seq"] = sw.LastFarSeq();
+        return {r.dump(), std::nullopt};
     }
     if (cmd == "calls") {
         json r = Reply("");
         r["calls"] = json::array();
-        for (const CallRecord& c : CallLog())
-            r["calls"].push_back({{"channel", c.channel},
-                                  {"number", c.number},
+        for (const CallRecord& c : sw.CallLog())
+            r["calls"].push_back({{"channel", Text(c.channel)},
+                                  {"number", Text(c.number)},
                                   {"callprogress", c.callProgress},
                                   {"digital", c.digital},
-                                  {"outcome", c.outcome}});
-        return r.dump();
+                                  {"outcome", Text(c.outcome)}});
+        return {r.dump(), std::nullopt};
     }
     if (cmd == "wait") {
-        uint64_t after = req.value("after", static_cast<uint64_t>(0));
-        std::string event = req.value("event", ""), text = req.value("text", "");
-        double within = req.value("within", 5.0);
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<long>(within * 1000));
-        while (true) {
+        uint64_t after = 0;
+        std::string event, text;
+        double within = 5.0;
+        if (!f.Seq("after", after) || !f.Text("event", event) || !f.Text("text", text) ||
+            !f.Number("within", within, 0, kMaxSeconds))
+            return Answer(f.Error());
+        auto wanted = std::chrono::milliseconds(static_cast<long long>(within * 1000));
+        auto deadline = std::chrono::steady_clock::now() + std::min(wanted, opt.waitCap);
+        while (!(stopping && *stopping)) {
             auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left.count() < 0) left = std::chrono::milliseconds(0);
-            auto f = WaitFarEvent(after, ch, event, left);
-            if (!f) {
-                json r = Reply("timeout");
-                r["seq"] = after;
-                return r.dump();
+            // In slices, so that a stopping switch is not held up by a long wait.
+            auto slice = std::min(left, std::chrono::milliseconds(stopping ? 100 : left.count()));
+            auto ev = sw.WaitFarEvent(after, ch, event, slice);
+            if (ev) {
+                after = ev->seq;
+                if (Matches(*ev, text)) {
+                    json r = EventJson(*ev);
+                    r["ok"] = true;
+                    return {r.dump(), std::nullopt};
+                }
+                continue;
             }
-            after = f->seq;
-            if (Matches(*f, text)) {
-                json r = EventJson(*f);
-                r["ok"] = true;
-                return r.dump();
+            if (slice == left) break;
+        }
+        json r = Reply("timeout");
+        r["seq"] = after;
+        return {r.dump(), std::nullopt};
+    }
+    if (cmd == "watch") {
+        Watch w{ch, sw.LastFarSeq()};
+        if (!f.Seq("after", w.after)) return Answer(f.Error());
+        return {"", w};
+    }
+    return Answer("unknown command " + cmd);
+}
+
+Outcome RunGuarded(Switch& sw, const std::string& line, const FarEndOptions& opt, const std::atomic<bool>* stopping) {
+    try {
+        return Run(sw, line, opt, stopping);
+    } catch (const std::exception& e) {
+        return Answer(std::string("the command failed: ") + e.what());
+    }
+}
+
+// ------------------------------------------------------------ connections
+
+bool WriteLine(int fd, const std::string& s) {
+    std::string line = s + "\n";
+    size_t off = 0;
+    while (off < line.size()) {
+        ssize_t n = ::send(fd, line.data() + off, line.size() - off, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        off += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Whether the client is still there; what it sends while watching is dropped.
+bool PeerStillThere(int fd) {
+    char chunk[512];
+    for (;;) {
+        ssize_t n = ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (n > 0) continue;
+        if (n == 0) return false;
+        return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+    }
+}
+
+// Streams far-end events until the client goes or the switch stops.
+void Stream(Switch& sw, int fd, Watch w, const std::atomic<bool>& stopping) {
+    while (!stopping && PeerStillThere(fd)) {
+        if (!sw.WaitFarEvent(w.after, w.channel, "", std::chrono::milliseconds(100))) continue;
+        for (const FarEvent& e : sw.FarEvents(w.after, w.channel)) {
+            w.after = e.seq;
+            if (!WriteLine(fd, EventJson(e).dump())) return;
+        }
+    }
+}
+
+constexpr size_t kMaxLine = 1 << 20; // no command is that long
+
+void Serve(Switch& sw, int fd, const std::atomic<bool>& stopping) {
+    std::string buf;
+    char chunk[4096];
+    while (!stopping) {
+        ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        buf.append(chunk, static_cast<size_t>(n));
+        size_t nl;
+        while ((nl = buf.find('\n')) != std::string::npos) {
+            std::string line = buf.substr(0, nl);
+            buf.erase(0, nl + 1);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.empty()) continue;
+            Outcome o = RunGuarded(sw, line, FarEndOptions{}, &stopping);
+            if (o.watch) {
+                Stream(sw, fd, *o.watch, stopping);
+                return;
+            }
+            if (!WriteLine(fd, o.reply)) return;
+        }
+        if (buf.size() > kMaxLine) {
+            WriteLine(fd, Reply("line too long").dump());
+            return;
+        }
+    }
+}
+
+struct Conn {
+    std::thread thread;
+    int fd = -1; // guarded by the server's mutex, -1 once closed
+    bool done = false;
+};
+
+} // namespace
+
+// ------------------------------------------------------------ link text
+
+std::string BytesToLinkText(const std::string& bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (char c : bytes) {
+        auto b = static_cast<unsigned char>(c);
+        if (b < 0x80) {
+            out += c;
+        } else {
+            out += static_cast<char>(0xC0 | (b >> 6));
+            out += static_cast<char>(0x80 | (b & 0x3F));
+        }
+    }
+    return out;
+}
+
+bool LinkTextToBytes(const std::string& linkText, std::string& bytes) {
+    std::string out;
+    out.reserve(linkText.size());
+    for (size_t i = 0; i < linkText.size(); ++i) {
+        auto b = static_cast<unsigned char>(linkText[i]);
+        if (b < 0x80) {
+            out += static_cast<char>(b);
+            continue;
+        }
+        if ((b != 0xC2 && b != 0xC3) || i + 1 >= linkText.size()) return false;
+        auto c = static_cast<unsigned char>(linkText[++i]);
+        if ((c & 0xC0) != 0x80) return false;
+        out += static_cast<char>(((b & 0x1F) << 6) | (c & 0x3F));
+    }
+    bytes = std::move(out);
+    return true;
+}
+
+std::string HandleFarEndLine(Switch& sw, const std::string& line, const FarEndOptions& options) {
+    return RunGuarded(sw, line, options, nullptr).reply;
+}
+
+std::string SwitchImpl::HandleCommand(const std::string& line, uint64_t& watchAfter) {
+    Outcome o = RunGuarded(*this, line, FarEndOptions{}, nullptr);
+    if (o.watch) watchAfter = o.watch->after;
+    return o.reply;
+}
+
+// ------------------------------------------------------------ the server
+
+struct SwitchImpl::Server {
+    hvbase::LocalListener listener;
+    int stopPipe[2] = {-1, -1};
+    std::thread acceptor;
+    std::mutex mu;
+    std::list<std::unique_ptr<Conn>> conns; // guarded by mu
+    std::atomic<bool> stopping{false};
+
+    // Joins the threads of connections that ended (mu held).
+    void Reap() {
+        for (auto it = conns.begin(); it != conns.end();) {
+            if ((*it)->done) {
+                if ((*it)->thread.joinable()) (*it)->thread.join();
+                it = conns.erase(it);
+            } else {
+                ++it;
             }
         }
     }
-    if (cmd == "watch") {
-        watchAfter = req.value("after", LastFarSeq());
-        return "";
-    }
-    return Reply("unknown command " + cmd).dump();
-}
+};
 
 void SwitchImpl::StartServer() {
-    if (socketPath_.empty()) return;
-    auto* s = new Server;
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    if (socketPath_.size() >= sizeof addr.sun_path) {
-        delete s;
+    socketPath_.clear();
+    if (cfg_.socketName.empty() || cfg_.programFolder.empty()) return;
+    std::string why;
+    std::string path = FarEndSocketPath(cfg_.programFolder, cfg_.socketName, &why);
+    auto s = std::make_unique<Server>();
+    if (path.empty() || !s->listener.Listen(path, &why) || ::pipe2(s->stopPipe, O_CLOEXEC) != 0) {
+        hvbase::TraceToSink("simulated board: the far end has no socket: " +
+                            (why.empty() ? std::strerror(errno) : why));
         return;
     }
-    std::strcpy(addr.sun_path, socketPath_.c_str());
-    ::unlink(socketPath_.c_str());
-    s->listenFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    mode_t old = ::umask(0077);
-    bool ok = s->listenFd >= 0 && ::bind(s->listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-    ::umask(old);
-    if (ok) ::chmod(socketPath_.c_str(), 0600);
-    if (!ok || ::listen(s->listenFd, 16) != 0 || ::pipe2(s->stopPipe, O_CLOEXEC) != 0) {
-        if (s->listenFd >= 0) ::close(s->listenFd);
-        delete s;
-        socketPath_.clear();
-        return;
-    }
-    server_ = s;
-    s->acceptor = std::thread([this, s] {
-        while (!s->stopping) {
-            pollfd p[2] = {{s->listenFd, POLLIN, 0}, {s->stopPipe[0], POLLIN, 0}};
+    socketPath_ = path;
+    server_ = s.release();
+    Server* srv = server_;
+    srv->acceptor = std::thread([this, srv] {
+        while (!srv->stopping) {
+            pollfd p[2] = {{srv->listener.Fd(), POLLIN, 0}, {srv->stopPipe[0], POLLIN, 0}};
             if (::poll(p, 2, -1) < 0) continue;
             if (p[1].revents) break;
-            int fd = ::accept4(s->listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd < 0) continue;
-            ucred cred{};
-            socklen_t len = sizeof cred;
-            if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.uid != ::getuid()) {
+            int fd = srv->listener.Accept();
+            std::lock_guard<std::mutex> lk(srv->mu);
+            srv->Reap();
+            if (fd < 0) {
+                // Out of descriptors: wait a little for connections to end
+                // instead of spinning on the waiting one.
+                if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                    pollfd stop{srv->stopPipe[0], POLLIN, 0};
+                    ::poll(&stop, 1, 100);
+                }
+                continue;
+            }
+            uid_t peer = 0;
+            if (!hvbase::PeerUid(fd, peer) || peer != ::geteuid()) {
                 ::close(fd);
                 continue;
             }
-            std::lock_guard<std::mutex> lk(s->mu);
-            s->clientFds.push_back(fd);
-            s->clients.emplace_back([this, s, fd] {
-                std::string buf;
-                char chunk[4096];
-                bool open = true;
-                while (open && !s->stopping) {
-                    ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-                    if (n <= 0) break;
-                    buf.append(chunk, static_cast<size_t>(n));
-                    if (buf.size() > 1 << 20) break; // no line is that long
-                    size_t nl;
-                    while (open && (nl = buf.find('\n')) != std::string::npos) {
-                        std::string line = buf.substr(0, nl);
-                        buf.erase(0, nl + 1);
-                        uint64_t watchAfter = UINT64_MAX;
-                        std::string reply = HandleCommand(line, watchAfter);
-                        if (watchAfter != UINT64_MAX) {
-                            // Streams far-end events until the peer goes or the switch stops.
-                            json req = json::parse(line, nullptr, false);
-                            std::string ch = req.is_object() ? req.value("channel", "") : "";
-                            while (!s->stopping) {
-                                pollfd p{fd, POLLIN, 0};
-                                if (::poll(&p, 1, 0) > 0) {
-                                    char c;
-                                    if (::recv(fd, &c, 1, MSG_PEEK) <= 0) break;
-                                }
-                                auto f = WaitFarEvent(watchAfter, ch, "", std::chrono::milliseconds(100));
-                                if (!f) continue;
-                                for (const FarEvent& e : FarEvents(watchAfter, ch)) {
-                                    watchAfter = e.seq;
-                                    if (!WriteLine(fd, EventJson(e).dump())) break;
-                                }
-                            }
-                            open = false;
-                        } else if (!WriteLine(fd, reply)) {
-                            open = false;
-                        }
-                    }
-                }
+            auto c = std::make_unique<Conn>();
+            Conn* conn = c.get();
+            conn->fd = fd;
+            srv->conns.push_back(std::move(c));
+            conn->thread = std::thread([this, srv, conn, fd] {
+                Serve(*this, fd, srv->stopping);
+                std::lock_guard<std::mutex> lk2(srv->mu);
+                ::close(conn->fd);
+                conn->fd = -1;
+                conn->done = true;
             });
         }
     });
@@ -232,20 +545,22 @@ void SwitchImpl::StopServer() {
     char c = 1;
     (void)!::write(s->stopPipe[1], &c, 1);
     if (s->acceptor.joinable()) s->acceptor.join();
+    std::list<std::unique_ptr<Conn>> conns;
     {
         std::lock_guard<std::mutex> lk(s->mu);
-        for (int fd : s->clientFds) ::shutdown(fd, SHUT_RDWR);
+        for (auto& conn : s->conns)
+            if (conn->fd >= 0) ::shutdown(conn->fd, SHUT_RDWR);
+        conns.swap(s->conns);
     }
     farCv_.notify_all();
-    for (std::thread& t : s->clients)
-        if (t.joinable()) t.join();
-    for (int fd : s->clientFds) ::close(fd);
-    ::close(s->listenFd);
+    for (auto& conn : conns)
+        if (conn->thread.joinable()) conn->thread.join();
+    s->listener.Close();
     ::close(s->stopPipe[0]);
     ::close(s->stopPipe[1]);
-    ::unlink(socketPath_.c_str());
     delete s;
     server_ = nullptr;
+    socketPath_.clear();
 }
 
 } // namespace voiceboard::sim

@@ -2,14 +2,16 @@
 // program folder.
 #include <dirent.h>
 #include <strings.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string>
 
+#include <voiceboard/FarEnd.h>
 #include <voiceboard/Switch.h>
 
+#include <hvbase/LocalSocket.h>
+#include <hvbase/TraceSink.h>
 #include <hvwin/Module.h>
 #include <hvwin/Profile.h>
 
@@ -76,16 +78,30 @@ Config LoadConfig(const std::string& programFolder) {
     int pbx = c.pbxDisplay ? 1 : 0;
     intKey("PbxDisplay", pbx, 0, 1);
     c.pbxDisplay = pbx != 0;
-    if (ReadKey(ini, "SimulatedBoard", "Socket", v)) c.socketName = (v == "0") ? "" : v;
+    if (ReadKey(ini, "SimulatedBoard", "Socket", v)) {
+        // A name in the socket folder, nothing else: a path here would have
+        // the switch bind (and first clear) a file anywhere.
+        c.socketName = (v == "0") ? "" : v;
+        if (!c.socketName.empty() && !hvbase::IsPlainFileName(c.socketName)) {
+            hvbase::TraceToSink("simulated board: [SimulatedBoard] Socket=" + v +
+                                " is not a plain file name; the far end has no socket");
+            c.socketName.clear();
+        }
+    }
     return c;
 }
 
-// Path of a file in the program folder's temp folder (found without regard
-// to case; created when missing).
+std::string FarEndSocketPath(const std::string& programFolder, const std::string& socketName, std::string* why) {
+    if (!hvbase::IsPlainFileName(socketName)) {
+        if (why) *why = "the socket name \"" + socketName + "\" is not a plain file name";
+        return "";
+    }
+    return hvbase::SocketPath(programFolder, socketName);
+}
+
+// The far end's socket (the server makes its folder; nothing is made here).
 std::string TempPath(const std::string& programFolder, const std::string& name) {
-    std::string temp = FindNoCase(programFolder, "temp");
-    if (access(temp.c_str(), F_OK) != 0) mkdir(temp.c_str(), 0700);
-    return temp + "/" + name;
+    return FarEndSocketPath(programFolder, name);
 }
 
 } // namespace voiceboard::sim

@@ -1,15 +1,21 @@
 // The far end over the socket: hvphone runs a script against a switch whose
 // line is answered by a small control loop on the board calls.
+#include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <atomic>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "../src/Audio.h"
 #include "SimTestUtil.h"
+#include <hvbase/LocalSocket.h>
+#include <voiceboard/FarEnd.h>
 
 extern char** environ;
 
@@ -17,7 +23,8 @@ using namespace vbtest;
 
 namespace {
 
-int RunPhone(const std::vector<std::string>& args, const std::string& outFile) {
+// Runs hvphone (in folder cwd when given) with its output in outFile.
+int RunPhone(const std::vector<std::string>& args, const std::string& outFile, const std::string& cwd = "") {
     std::vector<std::string> all = {HVPHONE_PATH};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -25,6 +32,7 @@ int RunPhone(const std::vector<std::string>& args, const std::string& outFile) {
     argv.push_back(nullptr);
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
+    if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&fa, cwd.c_str());
     posix_spawn_file_actions_addopen(&fa, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
     int rc = posix_spawn(&pid, HVPHONE_PATH, &fa, nullptr, argv.data(), environ);
@@ -131,3 +139,322 @@ TEST(Phone, ScriptDrivesACallOverTheSocketAndFailsAMissedExpectation) {
     voiceboard::sim::Switch::Shutdown();
     std::filesystem::remove_all(home);
 }
+
+namespace {
+
+using nlohmann::json;
+
+std::string Slurp(const std::string& path) {
+    std::string text;
+    for (uint8_t b : ReadAll(path)) text += static_cast<char>(b);
+    return text;
+}
+
+size_t CountEntries(const char* folder) {
+    size_t n = 0;
+    if (DIR* d = opendir(folder)) {
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.') ++n;
+        closedir(d);
+    }
+    return n;
+}
+
+// One connection to the far end's socket, one line each way.
+class FarLink {
+public:
+    explicit FarLink(const std::string& path) {
+        std::string why;
+        fd_ = hvbase::ConnectLocal(path, &why);
+        EXPECT_GE(fd_, 0) << why;
+    }
+    ~FarLink() {
+        if (fd_ >= 0) close(fd_);
+    }
+    bool Send(const std::string& line) {
+        std::string out = line + "\n";
+        return fd_ >= 0 && ::send(fd_, out.data(), out.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(out.size());
+    }
+    // The next line, or "" when none comes within ten seconds.
+    std::string Line() {
+        for (;;) {
+            size_t nl = buf_.find('\n');
+            if (nl != std::string::npos) {
+                std::string line = buf_.substr(0, nl);
+                buf_.erase(0, nl + 1);
+                return line;
+            }
+            pollfd p{fd_, POLLIN, 0};
+            char chunk[4096];
+            if (fd_ < 0 || poll(&p, 1, 10000) <= 0) return "";
+            ssize_t n = recv(fd_, chunk, sizeof chunk, 0);
+            if (n <= 0) return "";
+            buf_.append(chunk, static_cast<size_t>(n));
+        }
+    }
+    std::string Ask(const std::string& line) { return Send(line) ? Line() : ""; }
+
+private:
+    int fd_ = -1;
+    std::string buf_;
+};
+
+// A program folder whose switch serves its far end on a socket.
+class FarEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/vbfarXXXXXX";
+        home = mkdtemp(tmpl);
+        std::ofstream(home + "/HV.INI", std::ios::binary)
+            << "[SimulatedBoard]\r\nTimeScale=0.01\r\nSocket=hvboard.sock\r\n";
+        sw = &voiceboard::sim::Switch::Restart(voiceboard::sim::LoadConfig(home));
+        ASSERT_NE(sw->SocketPath(), "");
+    }
+    void TearDown() override {
+        voiceboard::sim::Switch::Shutdown();
+        std::filesystem::remove_all(home);
+    }
+    std::string home;
+    voiceboard::sim::Switch* sw = nullptr;
+};
+
+TEST_F(FarEnd, WrongFieldsAreAnsweredWithAnErrorAndTheConnectionKeepsServing) {
+    struct Case {
+        const char* line;
+        const char* error; // part of the error text
+    };
+    const std::vector<Case> cases = {
+        {R"(not json)", "not a JSON object"},
+        {R"([1,2])", "not a JSON object"},
+        {R"({})", "\"cmd\" must be a text"},
+        {R"({"cmd":1})", "\"cmd\" must be a text"},
+        {R"({"cmd":"d\u00e9"})", "unknown command d\u00e9"},
+        {R"({"cmd":"hangup","channel":5})", "\"channel\" must be a text"},
+        {R"({"cmd":"call","channel":"dxxxB1C1","rings":"x"})", "\"rings\" must be a whole number"},
+        {R"({"cmd":"call","channel":"dxxxB1C1","rings":1e20})", "\"rings\" must be a whole number"},
+        {R"({"cmd":"call","channel":"dxxxB1C1","rings":2.5})", "\"rings\" must be a whole number"},
+        {R"({"cmd":"call","channel":"dxxxB1C1","rings":-1})", "\"rings\" must be a whole number"},
+        {R"({"cmd":"call","channel":"dxxxB1C1","ani":["5"]})", "\"ani\" must be a text"},
+        {R"({"cmd":"digits","channel":"dxxxB1C1","keys":["1"]})", "\"keys\" must be a text"},
+        {R"({"cmd":"digits","channel":"dxxxB1C1","keys":"\u0100"})", "outside the 8-bit range"},
+        {R"({"cmd":"wait","within":"x"})", "\"within\" must be a number"},
+        {R"({"cmd":"wait","within":1e300})", "\"within\" must be a number"},
+        {R"({"cmd":"wait","after":-1})", "\"after\" must be a whole number"},
+        {R"({"cmd":"wait","event":7})", "\"event\" must be a text"},
+        {R"({"cmd":"silence","channel":"dxxxB1C1","seconds":"x"})", "\"seconds\" must be a number"},
+        {R"({"cmd":"silence","channel":"dxxxB1C1","seconds":-2})", "\"seconds\" must be a number"},
+        {R"({"cmd":"tone","channel":"dxxxB1C1","frequency":1e12})", "\"frequency\" must be a whole number"},
+        {R"({"cmd":"answer-next","channel":"dxxxB1C1","how":"person","after":"x"})", "\"after\" must be a number"},
+        {R"({"cmd":"answer-next","channel":"dxxxB1C1","how":"nobody"})", "unknown answer nobody"},
+        {R"({"cmd":"watch","after":-1})", "\"after\" must be a whole number"},
+        {R"({"cmd":"watch","after":"x"})", "\"after\" must be a whole number"},
+        {R"({"cmd":"send","channel":"dxxxB1C1","file":"hello.wav"})", "must be an absolute path"},
+        {R"({"cmd":"save","channel":"dxxxB1C1","file":"../HV.INI"})", "must be an absolute path"},
+        {R"({"cmd":"save","channel":"dxxxB1C1","file":false})", "\"file\" must be a text"},
+    };
+    FarLink link(sw->SocketPath());
+    for (const Case& c : cases) {
+        std::string reply = link.Ask(c.line);
+        json r = json::parse(reply, nullptr, false);
+        ASSERT_TRUE(r.is_object()) << c.line << " => " << reply;
+        EXPECT_EQ(r.value("ok", true), false) << c.line << " => " << reply;
+        EXPECT_NE(r.value("error", "").find(c.error), std::string::npos) << c.line << " => " << reply;
+        // The same handling without a socket, as a fuzz target calls it.
+        EXPECT_EQ(voiceboard::sim::HandleFarEndLine(*sw, c.line), reply) << c.line;
+    }
+    // Still serving, on this connection and on a new one.
+    EXPECT_EQ(json::parse(link.Ask(R"({"cmd":"mark"})"), nullptr, false).value("ok", false), true);
+    FarLink other(sw->SocketPath());
+    EXPECT_EQ(json::parse(other.Ask(R"({"cmd":"lines"})"), nullptr, false).value("ok", false), true);
+}
+
+TEST_F(FarEnd, ConnectionsAreClosedAndTheirThreadsEndWhenClientsLeave) {
+    // Before any connection: the switch's own threads and descriptors.
+    const size_t fds = CountEntries("/proc/self/fd"), tasks = CountEntries("/proc/self/task");
+    auto settled = [&] {
+        for (int i = 0; i < 1000; ++i) {
+            if (CountEntries("/proc/self/fd") == fds && CountEntries("/proc/self/task") == tasks) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    };
+    for (int i = 0; i < 1000; ++i) {
+        FarLink link(sw->SocketPath());
+        if (i % 10 == 0)
+            ASSERT_TRUE(link.Send(R"({"cmd":"watch","channel":"dxxxB1C1"})")); // left while it streams
+        else
+            ASSERT_NE(link.Ask(R"({"cmd":"mark"})"), "") << "connection " << i;
+    }
+    EXPECT_TRUE(settled()) << CountEntries("/proc/self/fd") << " descriptors (from " << fds << "), "
+                           << CountEntries("/proc/self/task") << " threads (from " << tasks << ")";
+    FarLink after(sw->SocketPath());
+    EXPECT_EQ(json::parse(after.Ask(R"({"cmd":"mark"})"), nullptr, false).value("ok", false), true);
+}
+
+TEST_F(FarEnd, EightBitTextCrossesTheLinkByteForByte) {
+    // A prompt whose name is in the system's 8-bit code page, not UTF-8.
+    std::string prompt = home + "/h\xE9llo.wav";
+    {
+        voiceboard::audio::Format f;
+        std::vector<uint8_t> data = Pattern(2000);
+        std::vector<uint8_t> file = voiceboard::audio::WavHeader(f, static_cast<uint32_t>(data.size()));
+        file.insert(file.end(), data.begin(), data.end());
+        WriteFile(prompt, file);
+    }
+    int ch = dx_open("dxxxB1C1", 0);
+    std::atomic<bool> stop{false};
+    std::thread control(Control, ch, prompt, std::ref(stop));
+    std::string script = home + "/call.txt";
+    std::ofstream(script) << "call dxxxB1C1 --ani \"55\xE9"
+                             "1\" --name \"Andr\xE9\" --rings 5\n"
+                             "expect play-start \"h\xE9llo\" --within 5\n"
+                             "send dxxxB1C1 \""
+                          << prompt
+                          << "\"\n"
+                             "hangup dxxxB1C1\n"
+                             "expect onhook --within 5\n";
+    std::string out = home + "/out.txt";
+    EXPECT_EQ(RunPhone({"--home", home, "run", script}, out), 0) << Slurp(out);
+    // Printed as the link carries it: the byte E9 as the character U+00E9.
+    EXPECT_NE(Slurp(out).find("\"file\":\"" + voiceboard::sim::BytesToLinkText(prompt) + "\""), std::string::npos)
+        << Slurp(out);
+    stop = true;
+    control.join();
+
+    // The board dials an 8-bit number: the call log and the event carry it.
+    int ch2 = dx_open("dxxxB1C2", 0);
+    Evt e;
+    ASSERT_EQ(dx_sethook(ch2, DX_OFFHOOK, EV_ASYNC), 0);
+    ASSERT_TRUE(WaitFor(ch2, TDX_SETHOOK, e));
+    ASSERT_EQ(dx_dial(ch2,
+                      "55\xE9"
+                      "1",
+                      nullptr, EV_ASYNC),
+              0);
+    ASSERT_TRUE(WaitFor(ch2, TDX_DIAL, e));
+    FarLink link(sw->SocketPath());
+    json dial =
+        json::parse(link.Ask(R"({"cmd":"wait","channel":"dxxxB1C2","event":"dial","within":5})"), nullptr, false);
+    std::string bytes;
+    ASSERT_TRUE(dial.is_object() && dial.value("ok", false)) << dial;
+    EXPECT_TRUE(voiceboard::sim::LinkTextToBytes(dial.value("digits", ""), bytes));
+    EXPECT_EQ(bytes,
+              "55\xE9"
+              "1");
+    json calls = json::parse(link.Ask(R"({"cmd":"calls"})"), nullptr, false);
+    ASSERT_TRUE(calls.is_object() && calls.contains("calls")) << calls;
+    bool found = false;
+    for (const json& c : calls["calls"])
+        if (c.value("channel", "") == "dxxxB1C2")
+            found = voiceboard::sim::LinkTextToBytes(c.value("number", ""), bytes) &&
+                bytes ==
+                    "55\xE9"
+                    "1";
+    EXPECT_TRUE(found) << calls;
+    ASSERT_EQ(dx_sethook(ch2, DX_ONHOOK, EV_ASYNC), 0);
+    ASSERT_TRUE(WaitFor(ch2, TDX_SETHOOK, e));
+}
+
+TEST_F(FarEnd, SaveWritesOnlyNewFilesOrItsOwnAndSendReadsOnlyBoundedRegularFiles) {
+    const std::string work = home + "/work", out = home + "/out.txt";
+    std::filesystem::create_directories(work);
+    const std::string ini = Slurp(home + "/HV.INI");
+    auto phone = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {"--home", home});
+        return RunPhone(args, out, work);
+    };
+    auto save = [&](const std::string& file) { return phone({"watch", "dxxxB1C1", "--seconds", "0", "--save", file}); };
+
+    // A relative name is the caller's: the file appears in hvphone's folder;
+    // the switch replaces a file that it saved itself.
+    ASSERT_EQ(save("heard.wav"), 0) << Slurp(out);
+    EXPECT_EQ(Slurp(work + "/heard.wav").substr(0, 4), "RIFF");
+    EXPECT_EQ(save("heard.wav"), 0) << Slurp(out);
+
+    // Anything else stays as it is.
+    std::ofstream(work + "/other.wav") << "RIFF of someone else";
+    std::ofstream(work + "/target.txt") << "kept";
+    std::filesystem::create_symlink(work + "/target.txt", work + "/link.wav");
+    for (const char* file : {"../HV.INI", "other.wav", "link.wav"}) {
+        EXPECT_EQ(save(file), 1) << file;
+        EXPECT_NE(Slurp(out).find("will not overwrite"), std::string::npos) << file << ": " << Slurp(out);
+    }
+    EXPECT_EQ(Slurp(home + "/HV.INI"), ini);
+    EXPECT_EQ(Slurp(work + "/other.wav"), "RIFF of someone else");
+    EXPECT_EQ(Slurp(work + "/target.txt"), "kept");
+    EXPECT_EQ(CountEntries(work.c_str()), 4u) << "no temporary file is left behind";
+
+    // Send reads a regular file of bounded size, found from hvphone's folder.
+    ASSERT_EQ(mkfifo((work + "/fifo").c_str(), 0600), 0);
+    ASSERT_EQ(truncate((work + "/big.wav").c_str(), 0), -1);
+    std::ofstream(work + "/big.wav").close();
+    ASSERT_EQ(truncate((work + "/big.wav").c_str(), voiceboard::sim::kMaxSendFileBytes + 1), 0);
+    struct Case {
+        std::string file;
+        int rc;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"heard.wav", 0, "\"ok\":true"},     {"/dev/zero", 1, "not a regular file"}, {"fifo", 1, "not a regular file"},
+        {"big.wav", 1, "larger than 16 MB"}, {"missing.wav", 1, "No such file"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(phone({"send", "dxxxB1C1", c.file}), c.rc) << c.file;
+        EXPECT_NE(Slurp(out).find(c.says), std::string::npos) << c.file << ": " << Slurp(out);
+    }
+}
+
+TEST(Phone, HomeMustBeAProgramFolderAndNothingIsMadeThere) {
+    char tmpl[] = "/tmp/vbhomeXXXXXX";
+    std::string dir = mkdtemp(tmpl);
+    std::string out = dir + ".out";
+    std::string empty = dir + "/empty", lower = dir + "/lower";
+    std::filesystem::create_directories(empty);
+    std::filesystem::create_directories(lower);
+    EXPECT_EQ(RunPhone({"--home", empty, "lines"}, out), 2);
+    EXPECT_EQ(CountEntries(empty.c_str()), 0u);
+    // HV.INI in any case makes a program folder; with nobody serving it the
+    // call fails, and the client still makes nothing there.
+    std::ofstream(lower + "/hv.ini") << "[SimulatedBoard]\r\nSocket=hvboard.sock\r\n";
+    EXPECT_EQ(RunPhone({"--home", lower, "lines"}, out), 1);
+    EXPECT_NE(Slurp(out).find("No program serves"), std::string::npos) << Slurp(out);
+    EXPECT_EQ(CountEntries(lower.c_str()), 1u);
+    std::filesystem::remove_all(dir);
+    std::filesystem::remove(out);
+}
+
+TEST(FarEndSettings, TheSocketSettingIsAPlainFileNameAndNoOtherFileIsReplaced) {
+    char tmpl[] = "/tmp/vbsetXXXXXX";
+    std::string home = mkdtemp(tmpl);
+    std::filesystem::create_directories(home + "/data");
+    std::ofstream(home + "/data/Config.xml") << "<config/>";
+    struct Case {
+        const char* value;
+        const char* name;
+    };
+    const std::vector<Case> cases = {
+        {"hv.sock", "hv.sock"}, {"0", ""},  {"../data/Config.xml", ""}, {"/tmp/x.sock", ""},
+        {"sub/x.sock", ""},     {"..", ""}, {"..\\HV.INI", ""},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(home + "/HV.INI", std::ios::binary) << "[SimulatedBoard]\r\nSocket=" << c.value << "\r\n";
+        EXPECT_EQ(voiceboard::sim::LoadConfig(home).socketName, c.name) << c.value;
+    }
+    // Given directly, such a name gets no server either.
+    voiceboard::sim::Config config = FastConfig();
+    config.programFolder = home;
+    config.socketName = "../../data/Config.xml";
+    EXPECT_EQ(voiceboard::sim::Switch::Restart(config).SocketPath(), "");
+    // A file that is not a socket where the socket would go is left alone.
+    std::string folder = hvbase::SocketFolder(home);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/hvboard.sock") << "not a socket";
+    config.socketName = "hvboard.sock";
+    EXPECT_EQ(voiceboard::sim::Switch::Restart(config).SocketPath(), "");
+    voiceboard::sim::Switch::Shutdown();
+    EXPECT_EQ(Slurp(home + "/data/Config.xml"), "<config/>");
+    EXPECT_EQ(Slurp(folder + "/hvboard.sock"), "not a socket");
+    std::filesystem::remove_all(home);
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 // real hvscript binary, and what it prints.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -12,6 +13,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <thread>
+
+#include <hvbase/LocalSocket.h>
 #include <hvipc/Server.h>
 
 namespace {
@@ -235,17 +239,17 @@ protected:
     void SetUp() override {
         server_.AddObject(
             "CommandLink",
-            [this](const std::string& member, const std::string& kind, hvipc::Json& args) -> hvipc::Json {
-                calls_.push_back(member + "/" + kind + "/" + args.dump());
-                if (member == "Line_Pickup") return "picked " + std::to_string(args.at(0).get<int>());
+            [this](const std::string& member, const std::string& kind, hvipc::Values& args) -> hvipc::Value {
+                calls_.push_back(member + "/" + kind + "/" + hvipc::Value::Array(args).ToJson());
+                if (member == "Line_Pickup") return "picked " + std::to_string(args.at(0).AsInteger());
                 if (member == "Play_Start") return 0;
                 if (member == "Run_ResultReturn") {
-                    args.at(1) = "new " + args.at(1).get<std::string>();
+                    args.at(1) = "new " + args.at(1).AsString();
                     return nullptr;
                 }
                 if (member == "Line_Hangup") throw hvipc::CallError(1001, "Line 99 does not exist");
                 if (member == "FireEvent") {
-                    server_.PushEvent("CommandLink", "LineEvent", hvipc::Json::array({3, "CID", 0, "555,Bob"}));
+                    server_.PushEvent("CommandLink", "LineEvent", {3, "CID", 0, "555,Bob"});
                     return nullptr;
                 }
                 throw hvipc::CallError(438, "Object doesn't support this property or method");
@@ -253,7 +257,7 @@ protected:
     }
     void Listen() {
         std::string err;
-        ASSERT_TRUE(server_.Listen(dir_.path().toStdString() + "/temp/CommandLink.sock", &err)) << err;
+        ASSERT_TRUE(server_.Listen(hvipc::SocketPathFor("CommandLink", dir_.path().toStdString()), &err)) << err;
     }
 };
 
@@ -318,6 +322,67 @@ TEST_F(Hvscript, CommandLine) {
     r = Run("WScript.Echo WScript.Arguments.Count, WScript.Interactive", {"//B", "//T:30", "arg"});
     EXPECT_EQ(r.out, "1 False\n");
     EXPECT_EQ(r.code, 0);
+}
+
+// A link server of our own that answers each request line with the next
+// canned line (which may hold several lines), then holds the connection
+// until the client goes.
+class FakeLinkServer {
+public:
+    FakeLinkServer(const std::string& path, std::vector<std::string> lines) : lines_(std::move(lines)) {
+        std::string err;
+        EXPECT_TRUE(listener_.Listen(path, &err)) << err;
+        thread_ = std::thread([this] {
+            int fd = listener_.Accept();
+            if (fd < 0) return;
+            std::string buf;
+            char chunk[4096];
+            for (const std::string& l : lines_) {
+                while (buf.find('\n') == std::string::npos) {
+                    ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+                    if (n <= 0) break;
+                    buf.append(chunk, static_cast<size_t>(n));
+                }
+                buf.erase(0, buf.find('\n') + 1);
+                std::string out = l + "\n";
+                (void)!::send(fd, out.data(), out.size(), MSG_NOSIGNAL);
+            }
+            while (::recv(fd, chunk, sizeof chunk, 0) > 0) {}
+            ::close(fd);
+        });
+    }
+    ~FakeLinkServer() {
+        thread_.join();
+        listener_.Close();
+    }
+
+private:
+    hvbase::LocalListener listener_;
+    std::vector<std::string> lines_;
+    std::thread thread_;
+};
+
+TEST_F(Hvscript, AWronglyTypedLineFromTheEngineIsAScriptError) {
+    const std::string path = hvipc::SocketPathFor("CommandLink", Folder());
+    {
+        // An answer whose error is not an object: the call fails as a link error.
+        FakeLinkServer fake(path, {R"({"id":1,"error":"boom"})"});
+        Result r = Run("Set link = CreateObject(\"Halvern.CommandLink\")\nOn Error Resume Next\nlink.Line_Pickup 1\n"
+                       "WScript.Echo Err.Number, Err.Source\n");
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.out, "462 Halvern.CommandLink\n") << r.err;
+    }
+    {
+        // An event whose object is a number, while the script waits for events.
+        FakeLinkServer fake(path, {std::string(R"({"id":1,"result":true})") + "\n" + R"({"event":"E","object":5})"});
+        Result r =
+            Run("Set link = CreateObject(\"Halvern.CommandLink\")\nWScript.ConnectObject link, \"Link_\"\n"
+                "WScript.Sleep 10000\nWScript.Echo \"not reached\"\nSub Link_E()\n WScript.Echo \"event\"\nEnd Sub\n");
+        EXPECT_EQ(r.code, 1) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("462"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("does not understand"), std::string::npos) << r.err;
+    }
 }
 
 } // namespace

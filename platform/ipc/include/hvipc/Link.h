@@ -1,5 +1,5 @@
 // The local automation link: JSON objects, one a line, over a Unix-domain
-// socket in the program folder's temp folder.
+// socket in a private folder of the program folder's temp folder.
 //
 // Request   {"id":1,"object":"CommandLink","member":"Line_Hangup","kind":"call","args":[3]}
 //           kind is "call", "get", "let" or "set"; for "let" the value is the last argument.
@@ -11,47 +11,44 @@
 // Values: null is Empty, numbers, strings and booleans as they are, arrays as
 // arrays, {"null":true} is Null and {"date":<day number>} a date.
 //
-// The socket is created owner-only; each side checks the other's user with
-// SO_PEERCRED and refuses a peer of another user.
+// The socket is owner-only in a private folder (hvbase/LocalSocket.h); each
+// side checks the other's user with SO_PEERCRED and refuses a peer of another
+// user. Each side checks every line it reads: a wrongly typed member, or a
+// line nested deeper than kMaxNesting, is an error, never a crash.
 #pragma once
 
 #include <sys/types.h>
 
 #include <cstdint>
 #include <deque>
-#include <stdexcept>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <hvipc/Value.h>
 
 namespace hvipc {
 
-using Json = nlohmann::json;
-
 // Longest line either side accepts; a longer one ends the connection.
 inline constexpr size_t kMaxLine = 4 * 1024 * 1024;
+// Deepest nesting of arrays and objects in a line; a deeper one is refused
+// before it is parsed.
+inline constexpr int kMaxNesting = 64;
 
-// The socket of a service ("CommandLink") of the current program folder:
-// <program folder>/temp/<service>.sock.
+// The socket of a service ("CommandLink") of a program folder (by default the
+// current one): <program folder>/temp/sockets-<uid>/<service>.sock.
 std::string SocketPathFor(const std::string& service);
-
-// An error as a COM client sees it: a number and a text.
-class CallError : public std::runtime_error {
-public:
-    CallError(int number, const std::string& description) : std::runtime_error(description), number(number) {}
-    int number;
-};
+std::string SocketPathFor(const std::string& service, const std::string& programFolder);
 
 // Error numbers of the link itself.
 inline constexpr int kErrNoServer = 429; // nobody serves the socket
-inline constexpr int kErrLinkLost = 462; // time-out or connection lost
+inline constexpr int kErrLinkLost = 462; // time-out, connection lost, or a line that makes no sense
 inline constexpr int kErrNoMember = 438; // the object has no such member
 inline constexpr int kErrNoObject = 424; // the server has no such object
+inline constexpr int kErrBadRequest = 440; // a request that is not one the link knows
 
 struct Event {
     std::string object;
     std::string name;
-    Json args = Json::array();
+    Values args;
 };
 
 // The blocking client. Not thread-safe: one user at a time.
@@ -69,9 +66,10 @@ public:
     void Close();
 
     // One call. args are updated in place from the server's "byref" answer.
-    // Throws CallError with the server's number and text, or kErrLinkLost.
-    Json Call(const std::string& object, const std::string& member, const std::string& kind, Json& args,
-              int timeoutMs = 30000);
+    // Throws CallError with the server's number and text, or kErrLinkLost
+    // (the connection is closed then).
+    Value Call(const std::string& object, const std::string& member, const std::string& kind, Values& args,
+               int timeoutMs = 30000);
     // Asks for the object's events.
     void Subscribe(const std::string& object, int timeoutMs = 5000);
     // The next event, waiting at most timeoutMs (0: only those already here).
@@ -84,10 +82,11 @@ public:
     }
 
 private:
-    Json Request(Json msg, int timeoutMs);
+    struct Answer;
+    void Request(const std::string& line, int64_t id, int timeoutMs, Answer& out);
     bool ReadLine(std::string& line, int timeoutMs); // false on time-out
     void Send(const std::string& line);
-    void Queue(const Json& msg);
+    [[noreturn]] void BadLine(const std::string& why);
 
     int fd_ = -1;
     int64_t nextId_ = 1;

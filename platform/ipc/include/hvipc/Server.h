@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -11,8 +12,12 @@
 
 #include <hvipc/Link.h>
 
-class QLocalServer;
 class QLocalSocket;
+class QSocketNotifier;
+
+namespace hvbase {
+class LocalListener;
+}
 
 namespace hvipc {
 
@@ -21,15 +26,16 @@ public:
     // Handles one call of an object's member. kind is "call", "get", "let" or
     // "set"; args may be changed (the caller sees changed ones as by-reference
     // arguments). Throw CallError for an error the caller should see.
-    using Handler = std::function<Json(const std::string& member, const std::string& kind, Json& args)>;
+    using Handler = std::function<Value(const std::string& member, const std::string& kind, Values& args)>;
 
     Server();
     ~Server();
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
 
-    // Creates the socket (owner-only; a stale socket file is replaced, a live
-    // one refused) and starts serving. False with error set on failure.
+    // Creates the socket (owner-only in a private folder; a stale socket is
+    // replaced, a live one or any other file refused) and starts serving.
+    // False with error set on failure.
     bool Listen(const std::string& socketPath, std::string* error = nullptr);
     void Close();
     const std::string& Path() const { return path_; }
@@ -37,7 +43,13 @@ public:
     // Objects by name (compared without case).
     void AddObject(const std::string& name, Handler handler);
     // Pushes an event to every connection that subscribed to the object.
-    void PushEvent(const std::string& object, const std::string& event, const Json& args);
+    void PushEvent(const std::string& object, const std::string& event, const Values& args);
+
+    // One request line handled as a connection's would be, without a socket:
+    // the reply line (without its line end). A subscription is answered but
+    // kept nowhere. Any line gets a reply; none makes it throw (an exception
+    // of a handler becomes an error reply). For fuzzing and tests.
+    std::string HandleRequestLine(const std::string& line);
 
     int ConnectionCount() const;
     int RefusedCount() const { return refused_; }
@@ -47,12 +59,14 @@ public:
 private:
     struct Conn;
     void OnNewConnection();
-    void OnReadable(Conn* c);
-    void Handle(Conn* c, const std::string& line);
-    void Drop(Conn* c);
+    void OnReadable(uint64_t id);
+    std::string Respond(const std::string& line, uint64_t connId);
+    void Drop(uint64_t id);
 
-    std::unique_ptr<QLocalServer> server_;
-    std::map<QLocalSocket*, std::unique_ptr<Conn>> conns_;
+    std::unique_ptr<hvbase::LocalListener> listener_;
+    std::unique_ptr<QSocketNotifier> notifier_;
+    std::map<uint64_t, std::unique_ptr<Conn>> conns_; // by connection id
+    uint64_t nextConn_ = 1;
     std::map<std::string, Handler> objects_; // lower-case names
     std::string path_;
     uid_t allowedUid_;

@@ -25,8 +25,8 @@ struct Config {
     int digitalBoards = 0; // dtiB1 .. dtiB<n>
     int timeSlots = 23; // dtiB<b>T1 .. T<n>
     bool pbxDisplay = false; // boards with PBX integration (d42_)
-    // Socket of the far end, relative to the program folder's temp folder;
-    // empty: no socket.
+    // Socket of the far end: a plain file name in the program folder's
+    // socket folder (voiceboard/FarEnd.h); empty: no socket.
     std::string socketName = "hvboard.sock";
     std::string programFolder; // where HV.INI was read; temp/ holds the socket
 };

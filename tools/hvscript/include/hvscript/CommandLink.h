@@ -26,7 +26,9 @@ private:
     hvipc::Client client_;
 };
 
-hvipc::Json ToJson(const vbscript::Variant& v);
-vbscript::Variant FromJson(const hvipc::Json& j);
+// A script's value as the link carries it (type mismatch, error 13, for an
+// object or an array of more than one dimension), and back.
+hvipc::Value ToLinkValue(const vbscript::Variant& v);
+vbscript::Variant FromLinkValue(const hvipc::Value& v);
 
 } // namespace hvscript
