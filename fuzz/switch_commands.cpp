@@ -1,6 +1,6 @@
 // The simulated switch's far-end commands: the JSON lines that hvphone and
 // the end-to-end tests send over the switch's socket, handed to the switch
-// one line at a time without a socket.
+// one line at a time without a socket (voiceboard::sim::HandleFarEndLine).
 //
 // Input: lines. A line beginning with '@' is an action of the board side
 // (the telephony control), so that commands meet lines in every state:
@@ -12,15 +12,15 @@
 //   @sleep N     lets N ms (at most 50) of real time pass
 // Every other line is one request.
 //
-// The switch is made anew for each input (a simulated second lasts 1 ms).
-// Two things of a request are bounded so that one input stays short and
-// stays inside the temporary folder: a "wait" waits at most 20 ms of real
-// time (a missing "within", or one of up to 1e9 seconds, becomes 0.02;
-// larger values, texts and other types reach the switch as they are), and the file of
-// "send" and "save", when it is a text, is taken in the temporary folder
-// under its last path component.
+// The switch is made anew for each input (a simulated second lasts 1 ms). A
+// "wait" blocks at most 20 ms of real time (the handler's wait cap), and the
+// file of "send" and "save", when it is a text, is taken in the temporary
+// folder under its last path component, so that one input stays short and
+// touches no file outside that folder.
 //
-// Checked: a request is answered by one JSON object, or starts a watch.
+// Checked: every request is answered by one JSON object, except a watch,
+// which is answered by nothing (the socket then streams events).
+#include <voiceboard/FarEnd.h>
 #include <voiceboard/Switch.h>
 #include <voiceboard/board.h>
 
@@ -31,65 +31,30 @@
 #include <thread>
 
 #include "FuzzUtil.h"
-#include "SimImpl.h"
 
 namespace {
 
 using nlohmann::json;
 namespace sim = voiceboard::sim;
 
-// The one place that hands a request line to the switch, as the socket
-// server does with each line it reads. It returns what the server writes
-// back: the reply, or for a watch the far-end events it streams (here: those
-// already there).
-std::string HandleLine(sim::SwitchImpl& sw, const std::string& line) {
-    uint64_t watchAfter = UINT64_MAX;
-    std::string reply = sw.HandleCommand(line, watchAfter);
-    if (watchAfter == UINT64_MAX) return reply;
-    json req = json::parse(line, nullptr, false);
-    std::string ch = req.is_object() ? req.value("channel", "") : "";
-    std::string out;
-    for (const sim::FarEvent& e : sw.FarEvents(watchAfter, ch)) {
-        json j;
-        j["seq"] = e.seq;
-        j["event"] = e.event;
-        for (const auto& [k, v] : e.details) j[k] = v;
-        out += j.dump() + "\n";
-    }
-    return out.empty() ? "{\"watch\":true}" : out;
-}
-
-// The request with its wait and its file bounded (see the top).
+// The request with its file taken into the temporary folder (see the top).
 std::string Bounded(const std::string& line) {
     json req = json::parse(line, nullptr, false);
     if (req.is_discarded() || !req.is_object()) return line;
     const auto cmd = req.find("cmd");
-    if (cmd == req.end() || !cmd->is_string()) return line;
-    bool changed = false;
-    if (*cmd == "wait") {
-        auto within = req.find("within");
-        if (within == req.end()) {
-            req["within"] = 0.02; // instead of the 5 s a wait takes by default
-            changed = true;
-        } else if (within->is_number()) {
-            const double w = within->get<double>();
-            if (w > 0.02 && w <= 1e9) {
-                *within = 0.02;
-                changed = true;
-            }
-        }
-    }
-    if (*cmd == "send" || *cmd == "save") {
-        auto file = req.find("file");
-        if (file != req.end() && file->is_string()) {
-            std::string name = file->get<std::string>();
-            name = name.substr(name.find_last_of('/') + 1);
-            if (name.empty() || name == "." || name == "..") name = "heard.wav";
-            *file = hvfuzz::TempFolder() + "/" + name;
-            changed = true;
-        }
-    }
-    return changed ? req.dump() : line;
+    if (cmd == req.end() || !cmd->is_string() || (*cmd != "send" && *cmd != "save")) return line;
+    auto file = req.find("file");
+    if (file == req.end() || !file->is_string()) return line;
+    std::string name = file->get<std::string>();
+    name = name.substr(name.find_last_of('/') + 1);
+    if (name.empty() || name == "." || name == "..") name = "heard.wav";
+    *file = hvfuzz::TempFolder() + "/" + name;
+    return req.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+bool IsWatch(const std::string& line) {
+    const json req = json::parse(line, nullptr, false);
+    return req.is_object() && req.contains("cmd") && req["cmd"] == "watch";
 }
 
 sim::Config SwitchConfig() {
@@ -140,7 +105,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    auto& sw = static_cast<sim::SwitchImpl&>(sim::Switch::Restart(SwitchConfig()));
+    sim::Switch& sw = sim::Switch::Restart(SwitchConfig());
+    sim::FarEndOptions options;
+    options.waitCap = std::chrono::milliseconds(20);
+    options.files = true;
     int dev = -1;
     for (const std::string& raw : hvfuzz::Lines(std::string_view(reinterpret_cast<const char*>(data), size))) {
         if (!raw.empty() && raw[0] == '@') {
@@ -161,14 +129,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (hvfuzz::Verbose()) std::cerr << raw << " (dev " << dev << ")\n";
             continue;
         }
-        const std::string reply = HandleLine(sw, Bounded(raw));
-        if (hvfuzz::Verbose()) std::cerr << "> " << raw << "\n< " << reply << "\n";
-        // One JSON object answers each request (several lines for a watch).
-        for (const std::string& l : hvfuzz::Lines(reply)) {
-            const json j = json::parse(l, nullptr, false);
-            if (j.is_discarded() || !j.is_object()) hvfuzz::Fail("a request was not answered by a JSON object");
+        const std::string request = Bounded(raw);
+        const std::string reply = sim::HandleFarEndLine(sw, request, options);
+        if (hvfuzz::Verbose()) std::cerr << "> " << request << "\n< " << reply << "\n";
+        if (reply.empty()) {
+            if (!IsWatch(request)) hvfuzz::Fail("a request that is no watch was not answered");
+            continue;
         }
-        if (reply.empty()) hvfuzz::Fail("a request was not answered");
+        const json j = json::parse(reply, nullptr, false);
+        if (reply.find('\n') != std::string::npos || j.is_discarded() || !j.is_object())
+            hvfuzz::Fail("a request was not answered by one JSON object");
     }
     return 0;
 }
