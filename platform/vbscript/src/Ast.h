@@ -72,6 +72,7 @@ struct ParenExpr : Expr {
     ParenExpr() { kind = ExprKind::Paren; }
     ExprP inner;
     Variant Eval(Interp& in) override { return inner->Eval(in); }
+    const Variant& EvalRef(Interp& in, Variant& tmp) override { return inner->EvalRef(in, tmp); }
 };
 
 enum class NameKind {
@@ -137,6 +138,7 @@ struct BinaryExpr : Expr {
     BinOp op;
     ExprP l, r;
     Variant Eval(Interp& in) override;
+    const Variant& EvalRef(Interp& in, Variant& tmp) override;
 };
 
 struct IsExpr : Expr {
@@ -280,6 +282,10 @@ struct DoStmt : Stmt {
     Flow Exec(Interp& in) override;
 };
 
+struct NopStmt : Stmt {
+    Flow Exec(Interp&) override { return Flow::Normal; }
+};
+
 struct ExitStmt : Stmt {
     Flow kind = Flow::ExitProc;
     Flow Exec(Interp&) override { return kind; }
@@ -351,6 +357,11 @@ struct Unit {
     std::vector<std::unique_ptr<ClassDef>> classes;
     Block main;
     bool optionExplicit = false;
+    // Declarations at global scope, wherever they stand: declared before the
+    // code runs (arrays with literal bounds made, constants with literal
+    // values set), as the language hoists them.
+    std::vector<DimItem*> globalDims;
+    std::vector<ConstStmt::Item*> globalConsts;
 };
 
 // Parsing (throws ScriptError with line and column).

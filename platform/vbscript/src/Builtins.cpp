@@ -19,12 +19,16 @@ namespace {
 bool Has(ArgList& a, size_t i) { return i < a.size() && a[i]->type() != vbError; }
 
 // The value of argument i with objects replaced by their default value.
-const Variant& V(ArgList& a, size_t i) {
+Variant& ScalarSlot(size_t i) {
     static thread_local Variant tmp[8];
+    return tmp[i];
+}
+inline const Variant& V(ArgList& a, size_t i) {
     const Variant& v = *a[i];
     if (!v.IsObject() || i >= 8) return v;
-    tmp[i] = ScalarOf(v);
-    return tmp[i];
+    Variant& t = ScalarSlot(i);
+    t = ScalarOf(v);
+    return t;
 }
 
 std::string Str(ArgList& a, size_t i) { return ToString(V(a, i)); }
@@ -69,10 +73,16 @@ std::vector<std::string> StringsOf(const Variant& v) {
 // ---- conversions
 
 Variant fCBool(Interp&, ArgList& a) { return Variant::Bool(ToBool(V(a, 0))); }
-Variant fCByte(Interp&, ArgList& a) { return Variant::Byte(ToByte(V(a, 0))); }
+Variant fCByte(Interp&, ArgList& a) {
+    const Variant& v = V(a, 0);
+    if (v.type() == vbBoolean) return Variant::Byte(v.boolValue() ? 255 : 0);
+    return Variant::Byte(ToByte(v));
+}
 Variant fCCur(Interp&, ArgList& a) { return Variant::CurrencyScaled(ToCurrencyScaled(V(a, 0))); }
 Variant fCDate(Interp&, ArgList& a) {
     const Variant& v = V(a, 0);
+    double serial;
+    if (v.IsString() && text::ParseNumber(v.str(), serial)) return Variant::Date(vbrt::CDate(serial)); // "1": day 1
     if (v.IsString()) return Variant::Date(vbrt::CDate(v.str(), hvbase::VbDateToParts(hvbase::Clock::Now()).year));
     return Variant::Date(vbrt::CDate(ToDouble(v)));
 }
@@ -94,7 +104,15 @@ Variant fIsDate(Interp&, ArgList& a) {
 Variant fIsEmpty(Interp&, ArgList& a) { return Variant::Bool(a[0]->IsEmpty()); }
 Variant fIsNull(Interp&, ArgList& a) { return Variant::Bool(a[0]->IsNull()); }
 Variant fIsNumeric(Interp&, ArgList& a) {
-    const Variant& v = *a[0];
+    if (a[0]->IsObject()) {
+        // An object by its default property; one without is no number.
+        try {
+            (void)V(a, 0);
+        } catch (const ScriptError&) {
+            return Variant::Bool(false);
+        }
+    }
+    const Variant& v = V(a, 0);
     switch (v.type()) {
     case vbString: return Variant::Bool(vbrt::IsNumeric(v.str()));
     case vbNull:
@@ -124,20 +142,22 @@ Variant fLeft(Interp&, ArgList& a) {
     return S(vbrt::Left(View(a, 0, buf), n));
 }
 Variant fRight(Interp&, ArgList& a) {
+    int32_t n = Lng(a, 1); // a Null length is error 94 also for a Null text
     if (a[0]->IsNull()) return Variant::Null();
     std::string buf;
-    int32_t n = Lng(a, 1);
     return S(vbrt::Right(View(a, 0, buf), n));
 }
 Variant fMid(Interp&, ArgList& a) {
+    // A Null start or length is error 94 also for a Null text.
+    int32_t start = Lng(a, 1);
+    int32_t len = Has(a, 2) ? Lng(a, 2) : INT32_MAX;
     if (a[0]->IsNull()) return Variant::Null();
     std::string buf;
-    int32_t start = Lng(a, 1);
-    if (Has(a, 2)) {
-        int32_t len = Lng(a, 2);
-        return S(vbrt::Mid(View(a, 0, buf), start, len));
-    }
-    return S(vbrt::Mid(View(a, 0, buf), start));
+    if (start < 1 || len < 0) Raise(5);
+    // The part is copied once, straight into the result.
+    std::string_view s = View(a, 0, buf);
+    size_t from = static_cast<size_t>(start) - 1;
+    return Variant::String(from >= s.size() ? std::string_view() : s.substr(from, static_cast<size_t>(len)));
 }
 Variant fInStr(Interp&, ArgList& a) {
     // InStr([start,] s1, s2[, compare])
@@ -145,11 +165,12 @@ Variant fInStr(Interp&, ArgList& a) {
         if (AnyNull(a, 2)) return Variant::Null();
         return Variant::Long(vbrt::InStr(Str(a, 0), Str(a, 1)));
     }
+    int32_t start = Lng(a, 0); // a Null start is error 94
     if (AnyNull(a, 3)) return Variant::Null();
-    return Variant::Long(vbrt::InStr(Lng(a, 0), Str(a, 1), Str(a, 2), Cmp(a, 3)));
+    return Variant::Long(vbrt::InStr(start, Str(a, 1), Str(a, 2), Cmp(a, 3)));
 }
 Variant fInStrRev(Interp&, ArgList& a) {
-    if (AnyNull(a, 2)) return Variant::Null();
+    if (AnyNull(a, a.size())) Raise(94);
     return Variant::Long(vbrt::InStrRev(Str(a, 0), Str(a, 1), LngOr(a, 2, -1), Cmp(a, 3)));
 }
 Variant fLCase(Interp&, ArgList& a) { return a[0]->IsNull() ? Variant::Null() : S(vbrt::LCase(Str(a, 0))); }
@@ -158,7 +179,7 @@ Variant fTrim(Interp&, ArgList& a) { return a[0]->IsNull() ? Variant::Null() : S
 Variant fLTrim(Interp&, ArgList& a) { return a[0]->IsNull() ? Variant::Null() : S(vbrt::LTrim(Str(a, 0))); }
 Variant fRTrim(Interp&, ArgList& a) { return a[0]->IsNull() ? Variant::Null() : S(vbrt::RTrim(Str(a, 0))); }
 Variant fReplace(Interp&, ArgList& a) {
-    if (AnyNull(a, 3)) return Variant::Null();
+    if (AnyNull(a, a.size())) Raise(94);
     return S(vbrt::Replace(Str(a, 0), Str(a, 1), Str(a, 2), LngOr(a, 3, 1), LngOr(a, 4, -1), Cmp(a, 5)));
 }
 Variant fSpace(Interp&, ArgList& a) { return S(vbrt::Space(Lng(a, 0))); }
@@ -206,6 +227,7 @@ Variant fSplit(Interp&, ArgList& a) {
     return MakeStringArray(vbrt::Split(Str(a, 0), delim, LngOr(a, 2, -1), Cmp(a, 3)));
 }
 Variant fJoin(Interp&, ArgList& a) {
+    if (AnyNull(a, a.size())) Raise(94);
     std::string delim = Has(a, 1) ? Str(a, 1) : " ";
     return S(vbrt::Join(StringsOf(*a[0]), delim));
 }
@@ -215,15 +237,19 @@ Variant fFilter(Interp&, ArgList& a) {
 }
 int Tristate(ArgList& a, size_t i) { return Has(a, i) ? Lng(a, i) : vbrt::vbUseDefault; }
 Variant fFormatNumber(Interp&, ArgList& a) {
+    if (AnyNull(a, a.size())) Raise(94);
     return S(vbrt::FormatNumber(Dbl(a, 0), LngOr(a, 1, -1), Tristate(a, 2), Tristate(a, 3), Tristate(a, 4)));
 }
 Variant fFormatPercent(Interp&, ArgList& a) {
+    if (AnyNull(a, a.size())) Raise(94);
     return S(vbrt::FormatPercent(Dbl(a, 0), LngOr(a, 1, -1), Tristate(a, 2), Tristate(a, 3), Tristate(a, 4)));
 }
 Variant fFormatCurrency(Interp&, ArgList& a) {
+    if (AnyNull(a, a.size())) Raise(94);
     return S(vbrt::FormatCurrency(Dbl(a, 0), LngOr(a, 1, -1), Tristate(a, 2), Tristate(a, 3), Tristate(a, 4)));
 }
 Variant fFormatDateTime(Interp&, ArgList& a) {
+    if (AnyNull(a, a.size())) Raise(94);
     return S(vbrt::FormatDateTime(DateArg(a, 0), LngOr(a, 1, vbrt::vbGeneralDate)));
 }
 
@@ -250,12 +276,13 @@ Variant fAbs(Interp&, ArgList& a) {
     const Variant& v = V(a, 0);
     if (v.IsNull()) return v;
     if (v.type() == vbCurrency) return Variant::CurrencyScaled(std::llabs(v.currencyScaled()));
+    if (v.type() == vbByte) return v;
     Variant n = ToNumber(v);
     return SameType(std::fabs(ToDouble(n)), n);
 }
 Variant fSgn(Interp&, ArgList& a) {
     const Variant& v = V(a, 0);
-    if (v.IsNull()) return v;
+    if (v.IsNull()) Raise(94);
     double d = ToDouble(v);
     return Variant::Integer(static_cast<int16_t>(d > 0 ? 1 : d < 0 ? -1 : 0));
 }
@@ -275,7 +302,7 @@ Variant fFix(Interp&, ArgList& a) {
 }
 Variant fRound(Interp&, ArgList& a) {
     const Variant& v = V(a, 0);
-    if (v.IsNull()) return v;
+    if (v.IsNull() || v.type() == vbBoolean) return v;
     Variant n = ToNumber(v);
     double r = vbrt::Round(ToDouble(n), LngOr(a, 1, 0));
     return SameType(r, n);
@@ -327,10 +354,12 @@ Variant fRnd(Interp&, ArgList& a) {
 Variant fRandomize(Interp&, ArgList& a) {
     RndState& r = Rnd();
     double n = Has(a, 0) ? Dbl(a, 0) : hvbase::Clock::SecondsSinceMidnight();
+    // The high word of the number's bits, its halves folded together, gives
+    // the upper 16 bits of the seed; the low byte stays.
     uint64_t bits;
     std::memcpy(&bits, &n, sizeof bits);
-    uint32_t mix = static_cast<uint32_t>(bits >> 32) ^ static_cast<uint32_t>(bits);
-    r.seed = ((mix & 0xFFFF) << 8 ^ (mix >> 16)) & 0xFFFFFF;
+    uint32_t hi = static_cast<uint32_t>(bits >> 32);
+    r.seed = (r.seed & 0xFF) | ((((hi & 0xFFFF) ^ (hi >> 16)) << 8) & 0xFFFF00);
     return {};
 }
 
@@ -358,6 +387,7 @@ Variant fHour(Interp&, ArgList& a) { return DatePartOf(a, vbrt::Hour); }
 Variant fMinute(Interp&, ArgList& a) { return DatePartOf(a, vbrt::Minute); }
 Variant fSecond(Interp&, ArgList& a) { return DatePartOf(a, vbrt::Second); }
 Variant fWeekday(Interp&, ArgList& a) {
+    if (a.size() > 1 && a[1]->IsNull()) Raise(94);
     if (a[0]->IsNull()) return Variant::Null();
     return Variant::Integer(static_cast<int16_t>(vbrt::Weekday(DateArg(a, 0), LngOr(a, 1, vbrt::vbSunday))));
 }
@@ -381,7 +411,10 @@ Variant fTimeValue(Interp&, ArgList& a) {
     if (v.IsString()) return Variant::Date(vbrt::TimeValue(v.str(), hvbase::VbDateToParts(NowValue()).year));
     return Variant::Date(vbrt::TimeValueOf(ToDate(v)));
 }
-Variant fDateAdd(Interp&, ArgList& a) { return Variant::Date(vbrt::DateAdd(Str(a, 0), Dbl(a, 1), DateArg(a, 2))); }
+Variant fDateAdd(Interp&, ArgList& a) {
+    if (a[2]->IsNull()) return Variant::Null();
+    return Variant::Date(vbrt::DateAdd(Str(a, 0), Dbl(a, 1), DateArg(a, 2)));
+}
 Variant fDateDiff(Interp&, ArgList& a) {
     if (AnyNull(a, 3)) return Variant::Null();
     int64_t r = vbrt::DateDiff(Str(a, 0), DateArg(a, 1), DateArg(a, 2), LngOr(a, 3, vbrt::vbSunday),
@@ -440,11 +473,112 @@ Variant fGetObject(Interp& in, ArgList& a) {
     return Variant::Obj(o);
 }
 Variant fScriptEngine(Interp&, ArgList&) { return S("VBScript"); }
+
+// The locale is fixed (English - United States); SetLocale answers the one
+// in force and keeps it.
+constexpr int32_t kLocale = 1033;
+Variant fGetLocale(Interp&, ArgList&) { return Variant::Long(kLocale); }
+Variant fSetLocale(Interp&, ArgList&) { return Variant::Long(kLocale); }
+
+// Escape: every character but letters, digits and @*_+-./ as %XX.
+Variant fEscape(Interp&, ArgList& a) {
+    if (a[0]->IsNull()) return Variant::Null();
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string in = Str(a, 0), out;
+    for (unsigned char c : in) {
+        if (std::isalnum(c) || std::strchr("@*_+-./", c)) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return S(std::move(out));
+}
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+// Unescape: %XX and %uXXXX back to characters (one past the 8-bit range
+// becomes '?'); anything else stays as it is.
+Variant fUnescape(Interp&, ArgList& a) {
+    if (a[0]->IsNull()) return Variant::Null();
+    std::string in = Str(a, 0), out;
+    for (size_t i = 0; i < in.size(); ++i) {
+        if (in[i] == '%' && i + 5 < in.size() + 0 && (in[i + 1] == 'u' || in[i + 1] == 'U')) {
+            int v = 0;
+            bool ok = true;
+            for (size_t k = 2; k < 6; ++k) {
+                int d = HexDigit(in[i + k]);
+                if (d < 0) ok = false;
+                v = v * 16 + (d < 0 ? 0 : d);
+            }
+            if (ok) {
+                out += v < 256 ? static_cast<char>(v) : '?';
+                i += 5;
+                continue;
+            }
+        }
+        if (in[i] == '%' && i + 2 < in.size() && HexDigit(in[i + 1]) >= 0 && HexDigit(in[i + 2]) >= 0) {
+            out += static_cast<char>(HexDigit(in[i + 1]) * 16 + HexDigit(in[i + 2]));
+            i += 2;
+            continue;
+        }
+        out += in[i];
+    }
+    return S(std::move(out));
+}
+
+// GetRef: a procedure as an object; calling its default member calls it.
+class ProcRef : public Object {
+public:
+    ProcRef(Interp& in, std::string lower) : in_(in), alive_(in.life), lower_(std::move(lower)) {}
+    std::string TypeName() const override { return "Object"; }
+    Variant Invoke(const MemberName& name, InvokeKind kind, ArgList& args) override {
+        if (!name.lower.empty() || kind == InvokeKind::Let || kind == InvokeKind::Set) Raise(438);
+        if (alive_.expired() || !in_.HasProc(lower_)) Raise(5);
+        return in_.CallGlobalProcHere(lower_, args);
+    }
+
+private:
+    Interp& in_;
+    std::weak_ptr<int> alive_;
+    std::string lower_;
+};
+Variant fGetRef(Interp& in, ArgList& a) {
+    std::string lower = text::Lower(Str(a, 0));
+    if (!in.HasProc(lower)) Raise(5);
+    return Variant::Obj(Ref<Object>(new ProcRef(in, lower)));
+}
+
+// The byte functions: the text is 8-bit, one byte a character.
+Variant fLenB(Interp&, ArgList& a) {
+    if (a[0]->IsNull()) return Variant::Null();
+    return Variant::Long(static_cast<int32_t>(Str(a, 0).size()));
+}
+Variant fAscB(Interp&, ArgList& a) {
+    std::string s = Str(a, 0);
+    if (s.empty()) Raise(5);
+    return Variant::Integer(static_cast<unsigned char>(s[0]));
+}
+Variant fChrB(Interp&, ArgList& a) {
+    int32_t n = Lng(a, 0);
+    if (n < 0 || n > 255) Raise(5);
+    return S(std::string(1, static_cast<char>(n)));
+}
+Variant fInStrB(Interp& in, ArgList& a) { return fInStr(in, a); }
 Variant fMajor(Interp&, ArgList&) { return Variant::Long(5); }
 Variant fMinor(Interp&, ArgList&) { return Variant::Long(8); }
 Variant fBuild(Interp&, ArgList&) { return Variant::Long(1); }
 Variant fRGB(Interp&, ArgList& a) {
-    auto c = [&](size_t i) { return std::clamp(Lng(a, i), 0, 255); };
+    auto c = [&](size_t i) {
+        int32_t n = Lng(a, i);
+        if (n < 0) Raise(5);
+        return std::min(n, 255);
+    };
     return Variant::Long(c(0) | c(1) << 8 | c(2) << 16);
 }
 
@@ -544,6 +678,18 @@ const Builtin kBuiltins[] = {
     {"ScriptEngineMinorVersion", 0, 0, fMinor},
     {"ScriptEngineBuildVersion", 0, 0, fBuild},
     {"RGB", 3, 3, fRGB},
+    {"GetLocale", 0, 0, fGetLocale},
+    {"SetLocale", 0, 1, fSetLocale},
+    {"Escape", 1, 1, fEscape},
+    {"Unescape", 1, 1, fUnescape},
+    {"GetRef", 1, 1, fGetRef},
+    {"LenB", 1, 1, fLenB},
+    {"LeftB", 2, 2, fLeft},
+    {"RightB", 2, 2, fRight},
+    {"MidB", 2, 3, fMid},
+    {"InStrB", 2, 4, fInStrB},
+    {"AscB", 1, 1, fAscB},
+    {"ChrB", 1, 1, fChrB},
 };
 
 } // namespace
@@ -627,6 +773,11 @@ const Variant* FindConstant(const std::string& lower) {
         i("vbDefaultButton1", 0);
         i("vbDefaultButton2", 256);
         i("vbDefaultButton3", 512);
+        i("vbDefaultButton4", 768);
+        l("vbMsgBoxHelpButton", 16384);
+        l("vbMsgBoxSetForeground", 65536);
+        l("vbMsgBoxRight", 524288);
+        l("vbMsgBoxRtlReading", 1048576);
         i("vbApplicationModal", 0);
         i("vbSystemModal", 4096);
         i("vbOK", 1);

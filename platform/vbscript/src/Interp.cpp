@@ -14,6 +14,7 @@ namespace vbscript {
 namespace {
 
 constexpr int kMaxDepth = 400;
+constexpr size_t kFastArgs = 6;
 
 // The lowest address of this thread's stack and how much of it to keep free
 // at a procedure call or an Execute/Eval (half of it, at most 2 MB): room for
@@ -132,6 +133,10 @@ void ErrObject::Set(const ScriptError& e) {
     number = e.number;
     description = e.description;
     source = e.source.empty() ? "VBScript runtime error" : e.source;
+    if (!e.keepHelp) {
+        helpFile.clear();
+        helpContext = 0;
+    }
     line = e.line;
     column = e.column;
 }
@@ -140,6 +145,8 @@ void ErrObject::Clear() {
     number = 0;
     description.clear();
     source.clear();
+    helpFile.clear();
+    helpContext = 0;
     line = column = 0;
 }
 
@@ -168,8 +175,20 @@ Variant ErrObject::Invoke(const MemberName& name, InvokeKind kind, ArgList& args
         }
         return Variant::String(source);
     }
-    if (n == "helpfile") return Variant::String("");
-    if (n == "helpcontext") return Variant::Long(0);
+    if (n == "helpfile") {
+        if (let) {
+            helpFile = ToString(*args.back());
+            return {};
+        }
+        return Variant::String(helpFile);
+    }
+    if (n == "helpcontext") {
+        if (let) {
+            helpContext = ToLong(*args.back());
+            return {};
+        }
+        return Variant::Long(helpContext);
+    }
     if (n == "clear") {
         Clear();
         return {};
@@ -177,11 +196,19 @@ Variant ErrObject::Invoke(const MemberName& name, InvokeKind kind, ArgList& args
     if (n == "raise") {
         if (args.empty()) Raise(450);
         int32_t num = ToLong(*args[0]);
-        std::string src =
-            args.size() > 1 && !args[1]->IsEmpty() && args[1]->type() != vbError ? ToString(*args[1]) : "";
-        std::string desc =
-            args.size() > 2 && !args[2]->IsEmpty() && args[2]->type() != vbError ? ToString(*args[2]) : "";
-        throw ScriptError(num, desc, src);
+        // An HRESULT of a run-time error stands for that error.
+        if ((static_cast<uint32_t>(num) & 0xFFFF0000u) == 0x800A0000u) num = num & 0xFFFF;
+        if (num == 0 || num > 65535) Raise(5);
+        auto given = [&](size_t i) { return args.size() > i && !args[i]->IsEmpty() && args[i]->type() != vbError; };
+        // What is not given is kept from an earlier raise that set it.
+        std::string src = given(1) ? ToString(*args[1]) : source;
+        std::string desc = given(2) ? ToString(*args[2]) : description;
+        if (given(3)) helpFile = ToString(*args[3]);
+        if (given(4)) helpContext = ToLong(*args[4]);
+        if (desc.empty() || (!given(2) && number != num && desc == ErrorText(number))) desc = ErrorText(num);
+        ScriptError e(num, desc, src);
+        e.keepHelp = true;
+        throw e;
     }
     Raise(438);
 }
@@ -352,6 +379,34 @@ void Interp::Load(std::unique_ptr<Unit> unit) {
     for (auto& c : unit->classes) classes_[c->lower] = c.get();
     for (auto& p : unit->procs) procs_[p->lower] = p.get();
     ++epoch;
+    if (frame == &global || !frame->proc) {
+        for (DimItem* d : unit->globalDims) {
+            if (FindGlobal(d->lower)) continue;
+            Variant& v = DeclareGlobal(d->lower).value;
+            if (!d->isArray) continue;
+            std::vector<int32_t> up;
+            bool literal = true;
+            for (auto& b : d->bounds) {
+                if (b->kind != ExprKind::Literal) {
+                    literal = false;
+                    break;
+                }
+                up.push_back(ToLong(static_cast<LiteralExpr&>(*b).value));
+            }
+            if (!literal) continue;
+            try {
+                v = Variant::MakeArray(NewArray(up, !up.empty()));
+            } catch (const ScriptError&) {
+                // Bounds out of range: the Dim statement raises it where it stands.
+            }
+        }
+        for (ConstStmt::Item* c : unit->globalConsts) {
+            if (c->value->kind != ExprKind::Literal || FindGlobal(c->lower)) continue;
+            GlobalVar& g = DeclareGlobal(c->lower);
+            g.value = static_cast<LiteralExpr&>(*c->value).value;
+            g.isConst = true;
+        }
+    }
     Unit* u = unit.get();
     bool keep = !unit->procs.empty() || !unit->classes.empty();
     std::unique_ptr<Unit> temp;
@@ -445,12 +500,9 @@ Variant Interp::CallProc(Proc* p, ClassInstance* me, ArgList& args) {
     return {};
 }
 
-NameKind Interp::Resolve(IdentExpr& id) {
+NameKind Interp::ResolveSlow(IdentExpr& id) {
     Frame* fr = frame;
-    if (id.slot >= 0 && fr->proc == id.owner && fr->proc) return NameKind::Local;
     const ClassDef* cls = fr->me ? fr->me->def : nullptr;
-    if (fr->implicit.empty() && id.cacheEpoch == epoch && id.cacheClass == cls && id.cacheFrameProc == fr->proc)
-        return id.cacheKind;
     if (fr->proc) {
         auto it = fr->proc->slotOf.find(id.lower);
         if (it != fr->proc->slotOf.end()) {
@@ -625,9 +677,18 @@ Variant MemberExpr::Eval(Interp& in) {
 }
 
 Variant CallExpr::Eval(Interp& in) {
-    ArgHold hold;
     if (auto* id = AsIdent(target.get())) {
         NameKind k = in.Resolve(*id);
+        if (k == NameKind::Builtin && args.size() <= kFastArgs) {
+            // Built-ins read their arguments and never write through them:
+            // values are passed where they are, without copies.
+            Variant temps[kFastArgs];
+            ArgList ptrs;
+            for (size_t i = 0; i < args.size(); ++i)
+                ptrs.push_back(const_cast<Variant*>(&args[i]->EvalRef(in, temps[i])));
+            return in.CallBuiltin(id->cacheBuiltin, ptrs);
+        }
+        ArgHold hold;
         switch (k) {
         case NameKind::Local:
             if (id->isResult && !args.empty()) break;
@@ -652,6 +713,7 @@ Variant CallExpr::Eval(Interp& in) {
         in.BuildArgs(args, hold);
         return in.CallProc(in.frame->proc, in.frame->me, hold.ptrs);
     }
+    ArgHold hold;
     if (auto* m = AsMember(target.get())) {
         Variant o = m->obj ? m->obj->Eval(in) : in.WithObject();
         Object* p = ObjectOf(o);
@@ -686,7 +748,7 @@ namespace {
 inline bool IntLike(VarType t) { return t == vbInteger || t == vbLong; }
 inline int64_t IntValue(const Variant& v) { return v.type() == vbInteger ? v.integerValue() : v.longValue(); }
 // Integer when both operands were Integer and it fits, else Long, else Double.
-inline Variant IntOrLong(int64_t r, bool small) {
+[[gnu::always_inline]] inline Variant IntOrLong(int64_t r, bool small) {
     if (small && r >= -32768 && r <= 32767) return Variant::Integer(static_cast<int16_t>(r));
     if (r >= INT32_MIN && r <= INT32_MAX) return Variant::Long(static_cast<int32_t>(r));
     return Variant::Double(static_cast<double>(r));
@@ -756,6 +818,14 @@ Variant BinaryExpr::Eval(Interp& in) {
     return ApplyBinary(op, a, b);
 }
 
+const Variant& BinaryExpr::EvalRef(Interp& in, Variant& tmp) {
+    Variant ta, tb;
+    const Variant& a = PlainOperand(in, *r) ? l->EvalRef(in, ta) : (ta = l->Eval(in), ta);
+    const Variant& b = r->EvalRef(in, tb);
+    tmp = ApplyBinary(op, a, b);
+    return tmp;
+}
+
 Variant ChainExpr::Eval(Interp& in) {
     // The first operator as in BinaryExpr; then each further operand in turn
     // with the value so far, exactly as the left-nested operators would be.
@@ -795,6 +865,8 @@ Variant UnaryExpr::Eval(Interp& in) {
 
 Variant NewExpr::Eval(Interp& in) {
     ClassDef* d = in.FindClass(lower);
+    // The language's own RegExp, unless the script defines a class so named.
+    if (!d && lower == "regexp") return Variant::Obj(NewRegExp());
     if (!d) RaiseNamed(506, name);
     Ref<ClassInstance> inst(new ClassInstance(&in, d));
     if (d->init) {
@@ -815,6 +887,25 @@ void AssignValue(Variant& dst, Variant&& v, bool isSet) {
         v = ScalarOf(v);
     }
     dst = std::move(v);
+}
+
+// Mid(var, start[, length]) = text: overwrites characters of var in place,
+// as many as the text, the length and the rest of var allow.
+void MidStatement(Interp& in, CallExpr& c, const Variant& value) {
+    if (c.args.size() < 2 || c.args.size() > 3) Raise(450);
+    Variant* var = c.args[0]->Address(in, nullptr);
+    if (!var) Raise(13);
+    Variant ts, tl;
+    int32_t start = ToLong(c.args[1]->EvalRef(in, ts));
+    int32_t len = c.args.size() == 3 ? ToLong(c.args[2]->EvalRef(in, tl)) : INT32_MAX;
+    if (var->IsNull()) Raise(94);
+    std::string target = ToString(ScalarOf(*var));
+    std::string text = ToString(ScalarOf(value));
+    if (start < 1 || len < 0 || static_cast<size_t>(start) > target.size()) Raise(5);
+    size_t from = static_cast<size_t>(start) - 1;
+    size_t n = std::min({text.size(), static_cast<size_t>(len), target.size() - from});
+    target.replace(from, n, text, 0, n);
+    *var = Variant::String(std::move(target));
 }
 
 } // namespace
@@ -860,6 +951,10 @@ Flow AssignStmt::Exec(Interp& in) {
             in.BuildArgs(c->args, hold);
             hold.ptrs.push_back(&v);
             in.frame->me->Invoke(MemberName{id->name, id->lower}, kind, hold.ptrs);
+            return Flow::Normal;
+        }
+        if (k == NameKind::Builtin && id->lower == "mid") {
+            MidStatement(in, *c, v);
             return Flow::Normal;
         }
         Variant* var = nullptr;

@@ -47,7 +47,8 @@ public:
     void Set(const ScriptError& e);
     void Clear();
     int32_t number = 0;
-    std::string description, source;
+    std::string description, source, helpFile;
+    int32_t helpContext = 0;
     int line = 0, column = 0;
 };
 
@@ -93,6 +94,10 @@ public:
     void AddFunction(const std::string& name, std::function<Variant(ArgList&)> fn);
     bool HasProc(const std::string& lower) const { return procs_.count(lower) != 0; }
     Variant CallGlobalProc(const std::string& lower, ArgList& args);
+    // The same from inside running code (GetRef): the caller's frame stays.
+    Variant CallGlobalProcHere(const std::string& lower, ArgList& args) {
+        return CallProc(procs_.at(lower), nullptr, args);
+    }
 
     // Runtime services for the tree.
     Frame* frame = nullptr;
@@ -104,7 +109,17 @@ public:
 
     Flow ExecBlock(const Block& b);
     Variant CallProc(Proc* p, ClassInstance* me, ArgList& args);
-    NameKind Resolve(IdentExpr& id);
+    // What a name means here: a procedure's own slot, or the cached meaning
+    // while no declaration changed the scope.
+    NameKind Resolve(IdentExpr& id) {
+        Frame* fr = frame;
+        if (id.slot >= 0 && fr->proc == id.owner && fr->proc) return NameKind::Local;
+        if (id.cacheEpoch == epoch && id.cacheFrameProc == fr->proc && fr->implicit.empty() &&
+            id.cacheClass == (fr->me ? fr->me->def : nullptr))
+            return id.cacheKind;
+        return ResolveSlow(id);
+    }
+    NameKind ResolveSlow(IdentExpr& id);
     // After Resolve: the variable of a variable-like name.
     Variant* VarOf(IdentExpr& id);
     Variant* CreateVar(IdentExpr& id);
@@ -130,6 +145,9 @@ private:
     int depth_ = 0;
     void ClearState();
 };
+
+// A new RegExp object (RegExpObject.cpp).
+Ref<Object> NewRegExp();
 
 // Array helpers shared by the statements and the built-ins.
 Ref<Array> NewArray(const std::vector<int32_t>& upper, bool fixed);

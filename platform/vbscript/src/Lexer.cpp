@@ -134,7 +134,7 @@ std::vector<Token> Tokenize(std::string_view s, int firstLine) {
             while (i < s.size() && s[i] != '\r' && s[i] != '\n') ++i;
             continue;
         }
-        if (c == '_' && (i + 1 >= s.size() || !IsIdChar(s[i + 1])) && space) {
+        if (c == '_' && (i + 1 >= s.size() || !IsIdChar(s[i + 1]))) {
             // Line continuation: the rest of the line must be blank.
             size_t j = i + 1;
             while (j < s.size() && (s[j] == ' ' || s[j] == '\t')) ++j;
@@ -282,9 +282,19 @@ std::vector<Token> Tokenize(std::string_view s, int firstLine) {
         // Operators.
         size_t start = i;
         std::string op(1, c);
-        if ((c == '<' || c == '>') && i + 1 < s.size()) {
+        size_t len = 1;
+        if ((c == '<' || c == '>' || c == '=') && i + 1 < s.size()) {
+            // Also the spellings "=>", "=<" and "><" of >=, <= and <>.
             char n = s[i + 1];
-            if ((c == '<' && (n == '>' || n == '=')) || (c == '>' && n == '=')) op += n;
+            if ((c == '<' && (n == '>' || n == '=')) || (c == '>' && n == '='))
+                op += n;
+            else if (c == '=' && n == '>')
+                op = ">=";
+            else if (c == '=' && n == '<')
+                op = "<=";
+            else if (c == '>' && n == '<')
+                op = "<>";
+            len = op.size();
         }
         static const std::string kOps = "+-*/\\^&=<>(),.";
         if (kOps.find(c) == std::string::npos) Fail(1032, line, col(start));
@@ -292,7 +302,7 @@ std::vector<Token> Tokenize(std::string_view s, int firstLine) {
         Token& t = push(Tok::Op, start);
         t.text = op;
         t.dotAfterSpace = (c == '.' && sp);
-        i += op.size();
+        i += len;
     }
     Token& nl = push(Tok::Newline, i);
     nl.text = "\n";

@@ -192,7 +192,9 @@ private:
             switch (Cur().kw) {
             case Kw::Sub:
             case Kw::Function:
-                if (!topLevel || proc_) Fail(1024);
+                // Also inside a block: procedures are defined before the
+                // code runs, whether the block runs or not.
+                if (proc_ || class_) Fail(1024);
                 ParseProc(true, false);
                 EndOfStatement();
                 return;
@@ -236,8 +238,24 @@ private:
         b.push_back(ParseStatement());
         if (Cur().kind == Tok::Newline) {
             Next();
-        } else if (Cur().kind != Tok::End) {
+        } else if (Cur().kind != Tok::End && !EndOfConstruct()) {
             Fail(1025);
+        }
+    }
+
+    // "End Sub", "End If" ... closing a construct on the same line as the
+    // statement before it ("Sub f() x = 1 End Sub").
+    bool EndOfConstruct() const {
+        if (!Is(Kw::End) || Peek().kind != Tok::Ident) return false;
+        switch (Peek().kw) {
+        case Kw::Sub:
+        case Kw::Function:
+        case Kw::Property:
+        case Kw::If:
+        case Kw::Select:
+        case Kw::With:
+        case Kw::Class: return true;
+        default: return false;
         }
     }
 
@@ -293,9 +311,21 @@ private:
             }
             case Kw::Sub:
             case Kw::Function:
-            case Kw::Class:
-            case Kw::Property: Fail(1024);
+            case Kw::Class: Fail(1024);
+            case Kw::Property:
+                // Property is a plain name unless a procedure follows.
+                if (Peek().kind == Tok::Ident && (Peek().kw == Kw::Get || Peek().kw == Kw::Let || Peek().kw == Kw::Set))
+                    Fail(1024);
+                break;
             default: break;
+            }
+            // Stop: a breakpoint for a debugger; without one it does nothing.
+            if (Cur().kw == Kw::None && Cur().lower == "stop") {
+                const Token& nx = Peek();
+                if (nx.kind == Tok::Newline || nx.kind == Tok::End || (nx.kind == Tok::Ident && nx.kw == Kw::Else)) {
+                    Next();
+                    return Node<NopStmt>(at);
+                }
             }
         }
         return ParseAssignOrCall();
@@ -328,6 +358,8 @@ private:
         }
         if (dims_)
             for (auto& it : s->items) dims_->push_back(&it);
+        else if (!proc_ && !class_ && unit_)
+            for (auto& it : s->items) unit_->globalDims.push_back(&it);
         return s;
     }
 
@@ -373,6 +405,8 @@ private:
         }
         if (consts_)
             for (auto& it : s->items) consts_->push_back(&it);
+        else if (!proc_ && !class_ && unit_)
+            for (auto& it : s->items) unit_->globalConsts.push_back(&it);
         return s;
     }
 
@@ -625,6 +659,9 @@ private:
         } else if (Is(Kw::Me)) {
             Next();
             e = Node<MeExpr>(at);
+        } else if (IsOp("(")) {
+            // A parenthesised callee: "Call (New C).m", "(f)(x)".
+            return ParsePrimary();
         } else {
             auto [n, l] = Name();
             e = MakeIdent(at, n, l);
@@ -632,9 +669,25 @@ private:
         return ParsePostfix(std::move(e), statementLevel);
     }
 
+    // Whether the '(' at the cursor closes before an '=': "arr (0) = v"
+    // assigns an element although a blank stands before the index.
+    bool ParenThenAssign() const {
+        int depth = 0;
+        for (size_t k = p_; k < t_.size(); ++k) {
+            const Token& tk = t_[k];
+            if (tk.kind == Tok::Newline || tk.kind == Tok::End) return false;
+            if (tk.kind != Tok::Op) continue;
+            if (tk.text == "(") ++depth;
+            if (tk.text == ")" && --depth == 0)
+                return k + 1 < t_.size() && t_[k + 1].kind == Tok::Op && t_[k + 1].text == "=";
+        }
+        return false;
+    }
+
     StmtP ParseAssignOrCall() {
         const Token& at = Cur();
         ExprP target = ParseTarget();
+        if (IsOp("(") && Cur().spaceBefore && ParenThenAssign()) target = ParsePostfix(std::move(target), false);
         if (IsOp("=")) {
             Next();
             auto s = Node<AssignStmt>(at);
@@ -724,6 +777,12 @@ private:
                 const Token& at = Cur();
                 Next();
                 auto c = Node<CallExpr>(at);
+                if (e->kind == ExprKind::Paren) {
+                    // "(f)(x)" calls f with x.
+                    auto* inner = static_cast<ParenExpr*>(e.get())->inner.get();
+                    if (inner->kind == ExprKind::Ident || inner->kind == ExprKind::Member)
+                        e = std::move(static_cast<ParenExpr*>(e.get())->inner);
+                }
                 c->target = std::move(e);
                 Below(*c, *c->target);
                 if (!IsOp(")")) ParseArgListInto(c->args);
@@ -1041,7 +1100,8 @@ private:
         if ((p->type == ProcType::PropLet || p->type == ProcType::PropSet) && p->params.empty()) Fail(1054);
         if (isDefault && p->type != ProcType::PropGet && p->type != ProcType::Function && p->type != ProcType::Sub)
             Fail(1058);
-        EndOfStatement();
+        // The body may start on the same line ("Sub f() x = 1 End Sub").
+        if (Cur().kind == Tok::Newline) Next();
 
         std::vector<IdentExpr*> idents;
         std::vector<DimItem*> dims;
@@ -1121,8 +1181,7 @@ private:
             }
             class_->procs.push_back(std::move(p));
         } else {
-            for (auto& q : unit_->procs)
-                if (q->lower == p->lower) Fail(1041);
+            // A procedure defined again replaces the earlier one.
             unit_->procs.push_back(std::move(p));
         }
     }

@@ -45,6 +45,78 @@ Array& Variant::mutableArray() {
     return *n_.a;
 }
 
+// ---------------------------------------------------------------- text
+
+namespace {
+
+// Freed string blocks of this thread, reused by the next texts it makes.
+struct StrPool {
+    static constexpr size_t kKeep = 256;
+    static constexpr size_t kLargest = 256; // blocks holding more are freed
+    StrBlock* items[kKeep];
+    size_t n = 0;
+    ~StrPool() {
+        while (n > 0) delete items[--n];
+        alive = false;
+    }
+    static thread_local bool alive;
+};
+thread_local bool StrPool::alive = true;
+thread_local StrPool strPool;
+
+StrBlock* Reuse() {
+    if (StrPool::alive && strPool.n > 0) {
+        StrBlock* b = strPool.items[--strPool.n];
+        b->refs = 1;
+        return b;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+StrBlock* StrBlock::Make(std::string&& s) {
+    if (StrBlock* b = Reuse()) {
+        if (s.size() <= b->s.capacity())
+            b->s.assign(s.data(), s.size());
+        else
+            b->s = std::move(s);
+        return b;
+    }
+    return new StrBlock{std::move(s)};
+}
+
+StrBlock* StrBlock::Make(std::string_view s) {
+    if (StrBlock* b = Reuse()) {
+        b->s.assign(s.data(), s.size());
+        return b;
+    }
+    return new StrBlock{std::string(s)};
+}
+
+void StrBlock::Recycle(StrBlock* b) {
+    if (StrPool::alive && strPool.n < StrPool::kKeep && b->s.capacity() <= StrPool::kLargest) {
+        b->s.clear();
+        strPool.items[strPool.n++] = b;
+        return;
+    }
+    delete b;
+}
+
+const std::string& Variant::EmptyText() {
+    static const std::string empty;
+    return empty;
+}
+
+std::string& Variant::mutableStr() {
+    if (n_.s->refs > 1) {
+        StrBlock* copy = StrBlock::Make(std::string_view(n_.s->s));
+        n_.s->Release();
+        n_.s = copy;
+    }
+    return n_.s->s;
+}
+
 bool Variant::IsNumericType() const {
     switch (t_) {
     case vbEmpty:
@@ -139,8 +211,8 @@ bool ToBool(const Variant& v) {
     switch (v.type()) {
     case vbBoolean: return v.boolValue();
     case vbString: {
-        if (text::IEquals(v.str(), "true")) return true;
-        if (text::IEquals(v.str(), "false")) return false;
+        if (text::IEquals(v.str(), "true") || text::IEquals(v.str(), "#true#")) return true;
+        if (text::IEquals(v.str(), "false") || text::IEquals(v.str(), "#false#")) return false;
         double d;
         if (!text::ParseNumber(v.str(), d)) Raise(13);
         return d != 0;
@@ -434,15 +506,16 @@ int Compare(const Variant& a0, const Variant& b0, bool textCompare) {
         if (n.IsEmpty()) return CompareText(a.IsString() ? a.str() : "", b.IsString() ? b.str() : "", textCompare);
         double d;
         if (text::ParseNumber(s.str(), d)) return sign * CompareNumbers(ToDouble(n), d);
-        if (n.type() == vbBoolean) {
-            if (text::IEquals(s.str(), n.boolValue() ? "true" : "false")) return 0;
-        }
-        return sign * -1; // a number sorts before text
+        return sign * -1; // a number sorts before text ("true" = True is False)
     }
     if (a.type() <= vbLong && b.type() <= vbLong && a.type() != vbNull && b.type() != vbNull) {
         int64_t x = a.type() == vbInteger ? a.integerValue() : a.type() == vbLong ? a.longValue() : 0;
         int64_t y = b.type() == vbInteger ? b.integerValue() : b.type() == vbLong ? b.longValue() : 0;
         return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (a.type() == vbSingle || b.type() == vbSingle) {
+        // A Single takes part at its own precision: CSng(0.1) = 0.1.
+        return CompareNumbers(static_cast<float>(ToDouble(a)), static_cast<float>(ToDouble(b)));
     }
     if (a.type() == vbCurrency && b.type() == vbCurrency) {
         return a.currencyScaled() < b.currencyScaled() ? -1 : (a.currencyScaled() > b.currencyScaled() ? 1 : 0);

@@ -367,6 +367,206 @@ TEST(LanguageLimits, DeepChainsAndNestingAreOutOfStackSpace) {
     EXPECT_EQ(RunScript("If 1 Then If 2 Then If 3 Then Out.Echo 4 Else Out.Echo 5"), "4\n");
 }
 
+// Declarations and procedures are known before the code runs; forms of
+// statements and operators users write.
+const Case kSyntax[] = {
+    {"SubInsideFalseIf", "If False Then\nSub X\nOut.Echo \"x\"\nEnd Sub\nEnd If\nX", "x\n"},
+    {"FunctionInsideLoop", "Do While False\nFunction F(): F = 4: End Function\nLoop\nOut.Echo F()", "4\n"},
+    {"GlobalArrayBelowItsUse", "a(2) = 5\nOut.Echo a(2), UBound(a)\nDim a(3)", "5 3\n"},
+    {"ConstInOneLineIf", "If False Then Const K = 7\nOut.Echo K", "7\n"},
+    {"LaterProcedureWins", "Function G(): G = 1: End Function\nFunction G(): G = 2: End Function\nOut.Echo G()", "2\n"},
+    {"OneLineSub", "Sub F() Out.Echo \"one\" End Sub\nF", "one\n"},
+    {"EndIfAfterStatement", "If True Then\nOut.Echo 1 End If", "1\n"},
+    {"ComparisonSpellings", "Out.Echo 3 => 2, 2 =< 1, 1 >< 2, 2 => 2", "True False True True\n"},
+    {"ContinuationAfterEquals", "x =_\n  4\nOut.Echo x", "4\n"},
+    {"BlankBeforeIndex", "Dim arr(2)\narr (1) = 9\nOut.Echo arr(1)", "9\n"},
+    {"ParenthesisedCallee",
+     "Class C\nFunction M(): M = \"m\": Out.Echo \"called\": End Function\nEnd Class\nCall (New C).M\n"
+     "Out.Echo (New C).M",
+     "called\ncalled\nm\n"},
+    {"ParenthesisedFunction", "Function H(v): H = v * 2: End Function\nOut.Echo (H)(4)", "8\n"},
+    {"PropertyAsName", "Property = 3\nOut.Echo Property + 1", "4\n"},
+    {"StopDoesNothing", "Out.Echo 1\nStop\nIf True Then Stop\nOut.Echo 2", "1\n2\n"},
+    {"MidStatement", "s = \"abcdefg\"\nMid(s, 2, 3) = \"XYZW\"\nOut.Echo s\nMid(s, 6) = \"123\"\nOut.Echo s",
+     "aXYZefg\naXYZe12\n"},
+    {"MidStatementStartPastEnd", "s = \"ab\"\nMid(s, 3) = \"x\"", "error 5 at 2:1"},
+    {"GetRef", "Function Twice(x): Twice = x * 2: End Function\nSet f = GetRef(\"Twice\")\nOut.Echo f(21)", "42\n"},
+    {"GetRefUnknown", "Set f = GetRef(\"Nope\")", "error 5 at 1:1"},
+};
+INSTANTIATE_TEST_SUITE_P(Syntax, Language, ::testing::ValuesIn(kSyntax),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// Comparisons and conversions as VBScript makes them.
+const Case kConversions[] = {
+    {"TextAgainstBoolean", "Out.Echo \"true\" = True, \"-1\" = True, True = \"True\"", "False True False\n"},
+    {"HashTrueConverts", "Out.Echo CBool(\"#TRUE#\"), CBool(\"#FALSE#\")\nIf \"#TRUE#\" Then Out.Echo \"yes\"",
+     "True False\nyes\n"},
+    {"SingleComparesAtItsPrecision", "Out.Echo CSng(0.1) = 0.1, CDbl(0.1) = CSng(0.1), CSng(0.5) < 0.5",
+     "True True False\n"},
+    {"CByteOfTrue", "Out.Echo CByte(True), CByte(False)", "255 0\n"},
+    {"CDateOfNumberText", "Out.Echo CDate(\"1\"), CDate(\"2.5\")", "12/31/1899 1/1/1900 12:00:00 PM\n"},
+    {"RoundKeepsBoolean", "Out.Echo TypeName(Round(True)), Round(True)", "Boolean True\n"},
+    {"AbsKeepsByte", "Out.Echo TypeName(Abs(CByte(3)))", "Byte\n"},
+    {"HexLiteralTypes", "Out.Echo TypeName(&h10&), TypeName(&hFFFF), &hFFFF, &hFFFF&", "Long Integer -1 65535\n"},
+    {"RgbRefusesNegative", "x = RGB(1, -1, 0)", "error 5 at 1:1"},
+    {"RgbClampsAbove", "Out.Echo RGB(300, 0, 1)", "65791\n"},
+    {"ReDimBoundNotANumber", "ReDim a(\"x\")", "error 13 at 1:1"},
+    {"DefaultPropertyInIsNumeric",
+     "Class N\nPublic Default Property Get V: V = \"12\": End Property\nEnd Class\nSet o = New N\n"
+     "Out.Echo IsNumeric(o), CLng(o) + 1",
+     "True 13\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Conversions, Language, ::testing::ValuesIn(kConversions),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// Null: refused with 94 where VBScript refuses it, passed through elsewhere.
+const Case kNullRules[] = {
+    {"InStrStart", "x = InStr(Null, \"a\", \"b\")", "error 94 at 1:1"},
+    {"InStrText", "Out.Echo IsNull(InStr(1, Null, \"b\"))", "True\n"},
+    {"InStrRev", "x = InStrRev(Null, \"a\")", "error 94 at 1:1"},
+    {"MidStart", "x = Mid(\"abc\", Null)", "error 94 at 1:1"},
+    {"MidLengthOfNullText", "x = Mid(Null, 1, Null)", "error 94 at 1:1"},
+    {"MidNullText", "Out.Echo IsNull(Mid(Null, 1))", "True\n"},
+    {"RightLength", "x = Right(Null, Null)", "error 94 at 1:1"},
+    {"Replace", "x = Replace(\"abc\", Null, \"x\")", "error 94 at 1:1"},
+    {"Join", "x = Join(Null)", "error 94 at 1:1"},
+    {"Sgn", "x = Sgn(Null)", "error 94 at 1:1"},
+    {"WeekdayFirstDay", "x = Weekday(Now, Null)", "error 94 at 1:1"},
+    {"FormatNumber", "x = FormatNumber(Null)", "error 94 at 1:1"},
+    {"FormatDateTime", "x = FormatDateTime(Null)", "error 94 at 1:1"},
+    {"DateAddPassesNull", "Out.Echo IsNull(DateAdd(\"d\", 1, Null))", "True\n"},
+};
+INSTANTIATE_TEST_SUITE_P(NullRules, Language, ::testing::ValuesIn(kNullRules),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// The functions added for everyday scripts, and Err.Raise.
+const Case kMoreBuiltins[] = {
+    {"EscapeUnescape",
+     "e = Escape(\"a b&c/\" & Chr(200))\nOut.Echo e, Unescape(e) = \"a b&c/\" & Chr(200)\n"
+     "Out.Echo Unescape(\"%41%u0042%zz%\")",
+     "a%20b%26c/%C8 True\nAB%zz%\n"},
+    {"Locale", "Out.Echo GetLocale(), SetLocale(1031), GetLocale()", "1033 1033 1033\n"},
+    {"ByteFunctions",
+     "Out.Echo LenB(\"abc\"), LeftB(\"abc\", 2), RightB(\"abc\", 1), MidB(\"abc\", 2, 1), InStrB(\"abc\", \"c\"), "
+     "AscB(\"A\"), ChrB(66)",
+     "3 ab c b 3 65 B\n"},
+    {"MessageBoxConstants",
+     "Out.Echo vbDefaultButton4, vbMsgBoxHelpButton, vbMsgBoxSetForeground, vbMsgBoxRight, vbMsgBoxRtlReading",
+     "768 16384 65536 524288 1048576\n"},
+    {"RndRepeatsTheSeededSequence",
+     "Out.Echo Rnd(-1)\nRandomize 10\na = Rnd: b = Rnd\nx = Rnd(-1)\nRandomize 10\nOut.Echo a = Rnd, b = Rnd",
+     "0.224007\nTrue True\n"},
+    {"RaiseZeroIsError5", "On Error Resume Next\nErr.Raise 0\nOut.Echo Err.Number", "5\n"},
+    {"RaiseOutOfRangeIsError5", "On Error Resume Next\nErr.Raise 70000\nOut.Echo Err.Number", "5\n"},
+    {"RaiseKeepsEarlierFields",
+     "On Error Resume Next\nErr.Raise 1000, \"src\", \"desc\", \"h.chm\", 7\nErr.Raise 1001\n"
+     "Out.Echo Err.Number, Err.Source, Err.Description, Err.HelpFile, Err.HelpContext",
+     "1001 src desc h.chm 7\n"},
+    {"RaiseAfterClearTakesTheStandardText",
+     "On Error Resume Next\nErr.Raise 1000, \"s\", \"d\"\nErr.Clear\n"
+     "Err.Raise 11\nOut.Echo Err.Number, Err.Description, Err.HelpFile = \"\"",
+     "11 Division by zero True\n"},
+    {"RaiseHresultOfRuntimeError", "On Error Resume Next\nErr.Raise &H800A000D\nOut.Echo Err.Number, Err.Description",
+     "13 Type mismatch\n"},
+    {"HelpFieldsStored", "Err.HelpFile = \"x.chm\": Err.HelpContext = 3\nOut.Echo Err.HelpFile, Err.HelpContext",
+     "x.chm 3\n"},
+};
+INSTANTIATE_TEST_SUITE_P(MoreBuiltins, Language, ::testing::ValuesIn(kMoreBuiltins),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// RegExp: a pattern, a text, and the matches Execute finds with Global set
+// (value@index, sub-matches in brackets).
+struct RegexCase {
+    const char* pattern;
+    const char* text;
+    const char* matches;
+    bool ignoreCase = false;
+    bool multiline = false;
+};
+
+const RegexCase kRegexCases[] = {
+    {"a.c", "abc adc a\nc", "abc@0 adc@4"},
+    {"(\\w+)@(\\w+)\\.com", "bob@site.com, ann@web.com", "bob@site.com@0[bob|site] ann@web.com@14[ann|web]"},
+    {"^a", "ab\nac", "a@0"},
+    {"^a", "ab\nac", "a@0 a@3", false, true},
+    {"b$", "ab\nab", "b@4"},
+    {"b$", "ab\nab", "b@1 b@4", false, true},
+    {"A+", "aAa", "A@1"},
+    {"A+", "aAa", "aAa@0", true},
+    {"[^a-c]+", "abxyzcab", "xyz@2"},
+    {"[a\\-]+", "b-a-c", "-a-@1"},
+    {"\\d{2,3}", "1 12 1234", "12@2 123@5"},
+    {"a*?b", "aaab", "aaab@0"},
+    {"<.+?>", "<a><b>", "<a>@0 <b>@3"},
+    {"<.+>", "<a><b>", "<a><b>@0"},
+    {"x*", "ab", "@0 @1 @2"},
+    {"(a|ab)(c|bcd)(d*)", "abcd", "abcd@0[a|bcd|]"},
+    {"(a)|(b)", "b", "b@0[Empty|b]"},
+    {"\\bfoo\\b", "foo food foo", "foo@0 foo@9"},
+    {"\\Bo", "foo o", "o@1 o@2"},
+    {"(?:ab)+", "ababx", "abab@0"},
+    {"\\x41\\u0042\\t", "AB\t", "AB\t@0"},
+    {"\\s\\S", "a b", " b@1"},
+    {"a{,2}", "a{,2}", "a{,2}@0"},
+    {"colou?r", "color colour", "color@0 colour@6"},
+};
+
+std::string RegexMatches(const RegexCase& c) {
+    vbscript::ScriptControl sc;
+    sc.AddObject("Out", vbscript::Ref<Printer>(new Printer));
+    sc.AddCode("Function M(p, t, ic, ml)\n"
+               "Set re = New RegExp: re.Pattern = p: re.Global = True: re.IgnoreCase = ic: re.Multiline = ml\n"
+               "For Each x In re.Execute(t)\n"
+               "  If M <> \"\" Then M = M & \" \"\n"
+               "  M = M & x.Value & \"@\" & x.FirstIndex\n"
+               "  If x.Length <> Len(x.Value) Then M = M & \"!\"\n"
+               "  If x.SubMatches.Count > 0 Then\n"
+               "    s = \"\"\n"
+               "    For i = 0 To x.SubMatches.Count - 1\n"
+               "      If i > 0 Then s = s & \"|\"\n"
+               "      If IsEmpty(x.SubMatches(i)) Then s = s & \"Empty\" Else s = s & x.SubMatches(i)\n"
+               "    Next\n"
+               "    M = M & \"[\" & s & \"]\"\n"
+               "  End If\n"
+               "Next\nEnd Function");
+    Variant r = sc.Run(
+        "M",
+        {Variant::String(c.pattern), Variant::String(c.text), Variant::Bool(c.ignoreCase), Variant::Bool(c.multiline)});
+    if (sc.Error().Number) return "error " + std::to_string(sc.Error().Number);
+    return vbscript::ToString(r);
+}
+
+TEST(LanguageRegExp, ExecuteFindsTheMatchesOfEachPattern) {
+    for (const RegexCase& c : kRegexCases) EXPECT_EQ(RegexMatches(c), c.matches) << c.pattern << " on " << c.text;
+}
+
+const Case kRegExp[] = {
+    {"Test", "Set re = New RegExp: re.Pattern = \"^\\d+$\"\nOut.Echo re.Test(\"123\"), re.Test(\"12a\")",
+     "True False\n"},
+    {"ReplaceReferences",
+     "Set re = New RegExp: re.Pattern = \"(\\w+) (\\w+)\"\n"
+     "Out.Echo re.Replace(\"hello world!\", \"$2 $1 [$&] $$ <$`> <$'>\")",
+     "world hello [hello world] $ <> <!>!\n"},
+    {"ReplaceFirstOnlyUnlessGlobal",
+     "Set re = New RegExp: re.Pattern = \"o\"\nOut.Echo re.Replace(\"foo\", \"0\")\nre.Global = True\n"
+     "Out.Echo re.Replace(\"foo\", \"0\")",
+     "f0o\nf00\n"},
+    {"EmptyMatchesBetweenCharacters",
+     "Set re = New RegExp: re.Pattern = \"x*\": re.Global = True\nOut.Echo re.Replace(\"abc\", \"-\")", "-a-b-c-\n"},
+    {"MatchesCollection",
+     "Set re = New RegExp: re.Pattern = \"\\d\": re.Global = True\nSet ms = re.Execute(\"a1b2\")\n"
+     "Out.Echo ms.Count, ms(1), ms.Item(0).Value, TypeName(ms)",
+     "2 2 1 IMatchCollection2\n"},
+    {"BadPattern", "Set re = New RegExp: re.Pattern = \"(a\"\nx = re.Test(\"a\")", "error 5020 at 2:1"},
+    {"UnexpectedQuantifier", "Set re = New RegExp: re.Pattern = \"*a\"\nx = re.Test(\"a\")", "error 5018 at 2:1"},
+    {"ScriptClassNamedRegExpWins", "Class RegExp\nPublic Pattern\nEnd Class\nSet r = New RegExp\nOut.Echo TypeName(r)",
+     "RegExp\n"},
+    {"NestedQuantifiersOnLongText",
+     "Set re = New RegExp: re.Pattern = \"(x+x+)+y\"\nOut.Echo re.Test(String(100000, \"x\"))", "False\n"},
+};
+INSTANTIATE_TEST_SUITE_P(RegExp, Language, ::testing::ValuesIn(kRegExp),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 TEST(LanguageLifetime, ObjectsLeftAtTheEndAreTerminatedWhileNamedObjectsRemain) {
     vbscript::Ref<Printer> p(new Printer);
     {

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <initializer_list>
 #include <memory>
@@ -44,6 +46,7 @@ public:
     std::string source;
     int line = 0;
     int column = 0;
+    bool keepHelp = false; // Err.Raise: the help file and context stay set
 };
 
 // The standard text for an error number ("Type mismatch" for 13 ...).
@@ -140,14 +143,12 @@ public:
         n_ = 0;
         heap_.clear();
     }
-    void push_back(Variant* p) {
+    [[gnu::always_inline]] void push_back(Variant* p) {
         if (n_ < kInline) {
             in_[n_++] = p;
             return;
         }
-        if (n_ == kInline) heap_.assign(in_, in_ + kInline);
-        heap_.push_back(p);
-        ++n_;
+        PushMore(p);
     }
     void resize(size_t n) {
         while (n_ < n) push_back(nullptr);
@@ -161,6 +162,11 @@ public:
     Variant* const* end() const { return begin() + n_; }
 
 private:
+    void PushMore(Variant* p) {
+        if (n_ == kInline) heap_.assign(in_, in_ + kInline);
+        heap_.push_back(p);
+        ++n_;
+    }
     static constexpr size_t kInline = 6;
     Variant* in_[kInline] = {};
     size_t n_ = 0;
@@ -212,41 +218,48 @@ struct Array {
     int refs = 0;
 };
 
+// The text of a string variant: shared between copies and unshared before a
+// write (mutableStr). Blocks are kept for reuse by the thread that frees them,
+// so that making a short text in a loop does not allocate.
+struct StrBlock {
+    std::string s;
+    int refs = 1;
+    static StrBlock* Make(std::string&& s);
+    static StrBlock* Make(std::string_view s);
+    void Release() {
+        if (--refs == 0) Recycle(this);
+    }
+    static void Recycle(StrBlock* b);
+};
+
+// The numbers share one word, written whole (little-endian: the narrow
+// members are its low bytes).
+static_assert(std::endian::native == std::endian::little);
+
 class Variant {
 public:
     Variant() { n_.cy = 0; }
     Variant(const Variant& o) : t_(o.t_), n_(o.n_) {
-        if (Heavy(t_)) CopyHeavy(o);
+        if (Heavy(t_)) AddRefHeavy();
     }
-    Variant(Variant&& o) noexcept : t_(o.t_), n_(o.n_) {
-        if (Heavy(t_)) {
-            if (t_ == vbString) s_ = std::move(o.s_);
-            o.t_ = vbEmpty;
-        }
-    }
-    Variant& operator=(const Variant& o) {
-        if (!Heavy(t_) && !Heavy(o.t_)) {
-            t_ = o.t_;
-            n_ = o.n_;
-            return *this;
-        }
-        if (this != &o) {
-            Variant tmp(o);
-            *this = std::move(tmp);
-        }
-        return *this;
-    }
-    Variant& operator=(Variant&& o) noexcept {
-        if (this == &o) return *this;
-        if (t_ == vbObject || t_ == vbArray) DropHeavy();
+    Variant(Variant&& o) noexcept : t_(o.t_), n_(o.n_) { o.t_ = vbEmpty; }
+    [[gnu::always_inline]] Variant& operator=(const Variant& o) {
+        if (Heavy(o.t_)) o.AddRefHeavy();
+        if (Heavy(t_)) DropHeavy();
         t_ = o.t_;
         n_ = o.n_;
-        if (t_ == vbString) s_ = std::move(o.s_);
-        if (Heavy(t_)) o.t_ = vbEmpty;
+        return *this;
+    }
+    [[gnu::always_inline]] Variant& operator=(Variant&& o) noexcept {
+        if (this == &o) return *this;
+        if (Heavy(t_)) DropHeavy();
+        t_ = o.t_;
+        n_ = o.n_;
+        o.t_ = vbEmpty;
         return *this;
     }
     ~Variant() {
-        if (t_ == vbObject || t_ == vbArray) DropHeavy();
+        if (Heavy(t_)) DropHeavy();
     }
 
     static Variant Null() {
@@ -257,19 +270,21 @@ public:
     static Variant Integer(int16_t x) {
         Variant v;
         v.t_ = vbInteger;
-        v.n_.i = x;
+        v.n_.cy = x; // the whole word at once: a later 8-byte read of it forwards
         return v;
     }
     static Variant Long(int32_t x) {
         Variant v;
         v.t_ = vbLong;
-        v.n_.l = x;
+        v.n_.cy = x;
         return v;
     }
     static Variant Single(float x) {
         Variant v;
         v.t_ = vbSingle;
-        v.n_.f = x;
+        uint32_t bits;
+        std::memcpy(&bits, &x, sizeof bits);
+        v.n_.cy = bits;
         return v;
     }
     static Variant Double(double x) {
@@ -294,27 +309,35 @@ public:
     static Variant Bool(bool x) {
         Variant v;
         v.t_ = vbBoolean;
-        v.n_.b = x;
+        v.n_.cy = x ? 1 : 0;
         return v;
     }
     static Variant Byte(uint8_t x) {
         Variant v;
         v.t_ = vbByte;
-        v.n_.by = x;
+        v.n_.cy = x;
         return v;
     }
     static Variant Error(int32_t x) {
         Variant v;
         v.t_ = vbError;
-        v.n_.l = x;
+        v.n_.cy = x;
         return v;
     }
-    static Variant String(std::string s) {
+    static Variant String(std::string&& s) {
         Variant v;
+        v.n_.s = StrBlock::Make(std::move(s));
         v.t_ = vbString;
-        v.s_ = std::move(s);
         return v;
     }
+    static Variant String(const std::string& s) { return String(std::string_view(s)); }
+    static Variant String(std::string_view s) {
+        Variant v;
+        v.n_.s = StrBlock::Make(s);
+        v.t_ = vbString;
+        return v;
+    }
+    static Variant String(const char* s) { return String(std::string_view(s)); }
     static Variant Obj(Ref<Object> o) {
         Variant v;
         v.t_ = vbObject;
@@ -351,8 +374,10 @@ public:
     int64_t currencyScaled() const { return n_.cy; }
     bool boolValue() const { return n_.b; }
     uint8_t byteValue() const { return n_.by; }
-    const std::string& str() const { return s_; }
-    std::string& mutableStr() { return s_; }
+    // The text of a string variant; an empty text for any other.
+    const std::string& str() const { return t_ == vbString ? n_.s->s : EmptyText(); }
+    // The text for writing (a string variant only): unshared first.
+    std::string& mutableStr();
     Object* object() const { return t_ == vbObject ? n_.o : nullptr; }
     Ref<Object> objectRef() const { return Ref<Object>(object()); }
     Array* array() const { return t_ == vbArray ? n_.a : nullptr; }
@@ -362,25 +387,25 @@ public:
     void Clear() { *this = Variant(); }
 
 private:
+    static const std::string& EmptyText();
     static bool Heavy(VarType t) { return t == vbString || t == vbObject || t == vbArray; }
-    void CopyHeavy(const Variant& o) {
+    void AddRefHeavy() const {
         if (t_ == vbString)
-            s_ = o.s_;
-        else if (t_ == vbObject && n_.o)
-            n_.o->AddRef();
-        else if (t_ == vbArray)
+            ++n_.s->refs;
+        else if (t_ == vbObject) {
+            if (n_.o) n_.o->AddRef();
+        } else
             n_.a->AddRef();
     }
     void DropHeavy() {
-        if (t_ == vbObject) {
-            Object* o = n_.o;
-            t_ = vbEmpty;
-            if (o) o->Release();
-        } else {
-            Array* a = n_.a;
-            t_ = vbEmpty;
-            a->Release();
-        }
+        VarType t = t_;
+        t_ = vbEmpty;
+        if (t == vbString)
+            n_.s->Release();
+        else if (t == vbObject) {
+            if (n_.o) n_.o->Release();
+        } else
+            n_.a->Release();
     }
 
     VarType t_ = vbEmpty;
@@ -394,8 +419,8 @@ private:
         uint8_t by;
         Object* o;
         Array* a;
+        StrBlock* s;
     } n_;
-    std::string s_;
 };
 
 // ---- conversions (raise 13 Type mismatch, 6 Overflow, 94 Invalid use of Null)
