@@ -20,6 +20,10 @@
 #                [SOURCES file...]
 #                [PUBLIC dep...] [PRIVATE dep...] [INTERFACE dep...])
 #   hv_link(target PUBLIC|PRIVATE|INTERFACE dep...)   later links, same check
+#
+# moc runs only for a target that needs it: hv_component and hv_add_test turn
+# AUTOMOC on when one of the target's sources, or a header in its folder,
+# declares Q_OBJECT, Q_GADGET or Q_NAMESPACE (MOC forces it on).
 
 set(HV_LAYER_RANK_platform 1)
 set(HV_LAYER_RANK_common 2)
@@ -74,9 +78,32 @@ function(hv_link target)
   endforeach()
 endfunction()
 
+# Turns AUTOMOC on for the target when its sources, or the headers under
+# `folder` (RECURSE: in its subfolders too), declare a meta-object.
+function(hv_enable_moc_if_needed target folder recurse)
+  set(files ${ARGN})
+  if(recurse)
+    file(GLOB_RECURSE headers ${folder}/*.h ${folder}/*.hpp)
+  else()
+    file(GLOB headers ${folder}/*.h ${folder}/*.hpp)
+  endif()
+  foreach(f IN LISTS files headers)
+    if(NOT IS_ABSOLUTE "${f}")
+      set(f ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+    endif()
+    if(EXISTS "${f}" AND NOT IS_DIRECTORY "${f}")
+      file(STRINGS "${f}" found REGEX "^[ \t]*(Q_OBJECT|Q_GADGET|Q_NAMESPACE)")
+      if(found)
+        set_target_properties(${target} PROPERTIES AUTOMOC ON)
+        return()
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
 function(hv_component)
-  cmake_parse_arguments(C "STATIC;SHARED;INTERFACE_LIBRARY;EXECUTABLE" "NAME;LAYER" "SOURCES;PUBLIC;PRIVATE;INTERFACE"
-                        ${ARGN})
+  cmake_parse_arguments(C "STATIC;SHARED;INTERFACE_LIBRARY;EXECUTABLE;MOC" "NAME;LAYER"
+                        "SOURCES;PUBLIC;PRIVATE;INTERFACE" ${ARGN})
   if(NOT DEFINED HV_LAYER_RANK_${C_LAYER})
     message(FATAL_ERROR "hv_component ${C_NAME}: unknown layer '${C_LAYER}'")
   endif()
@@ -89,7 +116,12 @@ function(hv_component)
   else()
     add_library(${C_NAME} STATIC ${C_SOURCES})
   endif()
+  if(C_MOC)
+    set_target_properties(${C_NAME} PROPERTIES AUTOMOC ON)
+  elseif(NOT C_INTERFACE_LIBRARY)
+    hv_enable_moc_if_needed(${C_NAME} ${CMAKE_CURRENT_SOURCE_DIR} TRUE ${C_SOURCES})
+  endif()
   _hv_top_folder(${CMAKE_CURRENT_SOURCE_DIR} top)
-  set_target_properties(${C_NAME} PROPERTIES HV_LAYER ${C_LAYER} HV_TOP_FOLDER ${top})
+  set_target_properties(${C_NAME} PROPERTIES HV_LAYER ${C_LAYER} HV_TOP_FOLDER "${top}")
   hv_link(${C_NAME} PUBLIC ${C_PUBLIC} PRIVATE ${C_PRIVATE} INTERFACE ${C_INTERFACE})
 endfunction()

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include <hvcommon/HvClock.h>
+#include <hvcommon/HvTraceSink.h>
 
 namespace hvcommon {
 
@@ -81,7 +82,8 @@ std::string CRegistry::KeyClass() {
 double CRegistry::LastWriteTime() {
     try {
         RefreshKeyInfo();
-    } catch (const CRegistryError&) {
+    } catch (const CRegistryError& e) {
+        TraceToSink(e.Source() + ": " + e.Description() + " (the last time read is kept)");
         return lastWriteTime_;
     }
     std::tm tm{};

@@ -19,69 +19,17 @@ namespace {
 std::mutex g_seamMutex;
 std::shared_ptr<DialogScript> g_script;
 bool g_headless = false;
-std::string g_appTitle;
+
+using prompts::ButtonName;
+using prompts::HasButton;
+using prompts::Head;
+using prompts::OneLine;
 
 std::vector<int> ButtonSet(int buttons) {
-    switch (buttons & 0xF) {
-    case vbOKCancel: return {vbOK, vbCancel};
-    case vbAbortRetryIgnore: return {vbAbort, vbRetry, vbIgnore};
-    case vbYesNoCancel: return {vbYes, vbNo, vbCancel};
-    case vbYesNo: return {vbYes, vbNo};
-    case vbRetryCancel: return {vbRetry, vbCancel};
-    default: return {vbOK};
-    }
+    std::vector<int> set;
+    for (int i = 0; i < prompts::ButtonCount(buttons); ++i) set.push_back(prompts::ButtonAt(buttons, i));
+    return set;
 }
-
-bool HasButton(int buttons, int button) {
-    for (int b : ButtonSet(buttons)) {
-        if (b == button) {
-            return true;
-        }
-    }
-    return false;
-}
-
-const char* ButtonName(int button) {
-    switch (button) {
-    case vbOK: return "OK";
-    case vbCancel: return "Cancel";
-    case vbAbort: return "Abort";
-    case vbRetry: return "Retry";
-    case vbIgnore: return "Ignore";
-    case vbYes: return "Yes";
-    case vbNo: return "No";
-    default: return "?";
-    }
-}
-
-// Line breaks of any kind become " | ", so that a box is one log line.
-std::string OneLine(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-                ++i;
-            }
-            out += " | ";
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-std::string Head(const char* tag, const std::string& title, const std::string& prompt) {
-    std::string line = tag;
-    line += " [";
-    line += OneLine(title);
-    line += "] ";
-    line += OneLine(prompt);
-    return line;
-}
-
-std::string TitleOrApp(const std::string& title) { return title.empty() ? AppTitle() : title; }
 
 std::string FileDefault(const FileDialogRequest& request) {
     if (request.fileName.empty()) {
@@ -310,21 +258,6 @@ std::shared_ptr<DialogScript> SetDialogScript(std::shared_ptr<DialogScript> scri
 
 // --- the seam ------------------------------------------------------------
 
-void SetAppTitle(const std::string& title) {
-    std::lock_guard<std::mutex> lock(g_seamMutex);
-    g_appTitle = title;
-}
-
-std::string AppTitle() {
-    {
-        std::lock_guard<std::mutex> lock(g_seamMutex);
-        if (!g_appTitle.empty()) {
-            return g_appTitle;
-        }
-    }
-    return ExecutableName();
-}
-
 void SetDialogsHeadless(bool headless) {
     std::lock_guard<std::mutex> lock(g_seamMutex);
     g_headless = headless;
@@ -350,12 +283,6 @@ DialogMode CurrentDialogMode() {
         return DialogMode::Headless;
     }
     return DialogMode::Interactive;
-}
-
-int DefaultMsgBoxAnswer(int buttons) {
-    const std::vector<int> set = ButtonSet(buttons);
-    const std::size_t index = static_cast<std::size_t>((buttons >> 8) & 3);
-    return index < set.size() ? set[index] : set.front();
 }
 
 std::string QtFilterFromVb(const std::string& vbFilter) {
@@ -392,51 +319,51 @@ std::string QtFilterFromVb(const std::string& vbFilter) {
     return out;
 }
 
-int MsgBox(const std::string& prompt, int buttons, const std::string& title) {
-    DialogRecord record;
-    record.kind = DialogKind::MsgBox;
-    record.title = TitleOrApp(title);
-    record.prompt = prompt;
-    record.buttons = buttons;
-    switch (CurrentDialogMode()) {
-    case DialogMode::Scripted:
-        if (auto script = CurrentScript()) {
-            return script->AnswerMsgBox(std::move(record));
-        }
-        break;
-    case DialogMode::Interactive: return ShowMessageBox(prompt, buttons, record.title);
-    case DialogMode::Headless: break;
-    }
-    const int answer = DefaultMsgBoxAnswer(buttons);
-    TraceToSink(DescribeBox(record) + " => " + ButtonName(answer));
-    return answer;
-}
+namespace {
 
-std::string InputBox(const std::string& prompt, const std::string& title, const std::string& defaultText,
-                     InputBoxOptions options) {
-    return InputBoxOrCancel(prompt, title, defaultText, options).value_or(std::string());
-}
-
-std::optional<std::string> InputBoxOrCancel(const std::string& prompt, const std::string& title,
-                                            const std::string& defaultText, InputBoxOptions options) {
-    DialogRecord record;
-    record.kind = DialogKind::InputBox;
-    record.title = TitleOrApp(title);
-    record.prompt = prompt;
-    record.defaultText = defaultText;
-    record.masked = options.masked;
-    switch (CurrentDialogMode()) {
-    case DialogMode::Scripted:
-        if (auto script = CurrentScript()) {
-            return script->AnswerTextOrCancel(std::move(record));
+// The boxes of MsgBox and InputBox once a program has installed the seam.
+class DialogPrompter : public Prompter {
+public:
+    int MsgBox(const std::string& prompt, int buttons, const std::string& title) override {
+        DialogRecord record;
+        record.kind = DialogKind::MsgBox;
+        record.title = title;
+        record.prompt = prompt;
+        record.buttons = buttons;
+        switch (CurrentDialogMode()) {
+        case DialogMode::Scripted:
+            if (auto script = CurrentScript()) return script->AnswerMsgBox(std::move(record));
+            break;
+        case DialogMode::Interactive: return ShowMessageBox(prompt, buttons, title);
+        case DialogMode::Headless: break;
         }
-        break;
-    case DialogMode::Interactive: return ShowInputBox(prompt, record.title, defaultText, options.masked);
-    case DialogMode::Headless: break;
+        return prompts::HeadlessMsgBox(prompt, buttons, title);
     }
-    TraceToSink(DescribeBox(record) + " => " +
-                (options.masked ? std::string("(masked)") : "\"" + OneLine(defaultText) + "\""));
-    return defaultText;
+
+    std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
+                                        const std::string& defaultText, InputBoxOptions options) override {
+        DialogRecord record;
+        record.kind = DialogKind::InputBox;
+        record.title = title;
+        record.prompt = prompt;
+        record.defaultText = defaultText;
+        record.masked = options.masked;
+        switch (CurrentDialogMode()) {
+        case DialogMode::Scripted:
+            if (auto script = CurrentScript()) return script->AnswerTextOrCancel(std::move(record));
+            break;
+        case DialogMode::Interactive: return ShowInputBox(prompt, title, defaultText, options.masked);
+        case DialogMode::Headless: break;
+        }
+        return prompts::HeadlessInputBox(prompt, title, defaultText, options);
+    }
+};
+
+} // namespace
+
+void InstallDialogs() {
+    static const std::shared_ptr<Prompter> prompter = std::make_shared<DialogPrompter>();
+    SetPrompter(prompter);
 }
 
 std::string FileDialog(const FileDialogRequest& request) {

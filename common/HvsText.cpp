@@ -13,18 +13,9 @@ std::string_view TrimBlanks(std::string_view t) {
     return t.substr(b, e - b + 1);
 }
 
-char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 std::string Upper(std::string_view t) { return vbrt::UCase(t); }
 
 bool IEquals(std::string_view a, std::string_view b) { return vbrt::textEquals(a, b, vbrt::Compare::Text); }
-
-bool IStartsWith(std::string_view t, std::string_view p) {
-    if (t.size() < p.size()) return false;
-    for (std::size_t i = 0; i < p.size(); ++i)
-        if (UpperChar(t[i]) != UpperChar(p[i])) return false;
-    return true;
-}
 
 std::size_t IFind(std::string_view h, std::string_view n, std::size_t from) {
     if (n.empty()) return from <= h.size() ? from : std::string_view::npos;
@@ -69,11 +60,15 @@ std::string MaskSecretsInText(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (;;) {
-        const std::size_t pos = text.find("\r\n");
-        out += MaskSecrets(text.substr(0, pos));
-        if (pos == std::string_view::npos) break;
-        out += "\r\n";
-        text.remove_prefix(pos + 2);
+        const std::size_t lf = text.find('\n');
+        if (lf == std::string_view::npos) {
+            out += MaskSecrets(text);
+            break;
+        }
+        const std::size_t end = lf > 0 && text[lf - 1] == '\r' ? lf - 1 : lf;
+        out += MaskSecrets(text.substr(0, end));
+        out.append(text.substr(end, lf + 1 - end)); // the line end as it was
+        text.remove_prefix(lf + 1);
     }
     return out;
 }

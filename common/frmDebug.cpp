@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include <hvcommon/modLog.h>
+#include <hvcommon/Logger.h>
 #include <hvcommon/modSettings.h>
 
 namespace hvcommon {
@@ -22,7 +22,7 @@ int ToPixels(int twips) { return static_cast<int>(std::lround(static_cast<double
 
 } // namespace
 
-frmDebug::frmDebug(modLog& log) : log_(log) {
+frmDebug::frmDebug(Logger& log) : log_(log) {
     Form_Load();
     connect(&cmbLogLevel, &QComboBox::currentIndexChanged, this, [this](int) { cmbLogLevel_Click(); });
     connect(&cmdDebug, &QPushButton::clicked, this, [this] { cmdDebug_Click(); });
@@ -83,7 +83,7 @@ void frmDebug::cmbLogLevel_Click() {
     // The entries are "0" to "10" in order, so the index is the level; with
     // nothing chosen it is -1 and not even error lines are written.
     const int index = cmbLogLevel.currentIndex();
-    log_.iTraceLogLevel = static_cast<std::int16_t>(index);
+    log_.SetTraceLevel(static_cast<std::int16_t>(index));
     if (levelSettings_ != nullptr) {
         const std::string value = std::to_string(index);
         for (const char* key : kLevelKeys) levelSettings_->SetIniString("Log", key, value);

@@ -2,8 +2,9 @@
 
 #include <sys/stat.h>
 
-#include <hvcommon/HvDialogs.h>
 #include <hvcommon/HvPaths.h>
+#include <hvcommon/HvTraceSink.h>
+#include <hvcommon/Prompts.h>
 #include <hvcommon/modLog.h>
 #include <hvcommon/modSettings.h>
 #include <hvwin/Process.h>
@@ -40,7 +41,11 @@ void ShowConfigWizardNotice(const std::string& appTitle) {
         MsgBox("Configuration Wizard is not used in HV for Dialogic.\r\n"
                "Please edit the Config.xml and ConfigLine.xml files in \\data\\ subdirectory directly.",
                vbOKOnly, appTitle);
-    } catch (...) {}
+    } catch (const std::exception& e) {
+        TraceToSink(std::string("ShowConfigWizardNotice failed: ") + e.what());
+    } catch (...) {
+        TraceToSink("ShowConfigWizardNotice failed");
+    }
 }
 
 void LaunchVoicemailManager(const std::string& brandName) {
@@ -48,7 +53,11 @@ void LaunchVoicemailManager(const std::string& brandName) {
         const std::string program = ToFsPath(JoinPath(ProgramFolder(), "HvVmMgr"));
         if (hvwin::StartProcess({program}, hvwin::kNormalFocus) == 0)
             MsgBox(program + "\r\nCould not be found.", vbOKOnly, brandName);
-    } catch (...) {}
+    } catch (const std::exception& e) {
+        TraceToSink(std::string("LaunchVoicemailManager failed: ") + e.what());
+    } catch (...) {
+        TraceToSink("LaunchVoicemailManager failed");
+    }
 }
 
 void TerminateProgram(modLog& log, const std::string& windowTitle) {

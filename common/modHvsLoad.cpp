@@ -3,20 +3,21 @@
 #include <hvcommon/modHvsStore.h>
 
 #include <hvcommon/HvClock.h>
-#include <hvcommon/HvDialogs.h>
 #include <hvcommon/HvPaths.h>
+#include <hvcommon/HvTraceSink.h>
 #include <hvcommon/HvsText.h>
 #include <hvcommon/HvsValues.h>
+#include <hvcommon/Prompts.h>
 #include <hvcommon/modCommon.h>
 #include <hvcommon/modLineText.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace hvcommon {
 
@@ -63,7 +64,7 @@ enum class Rule : std::uint8_t {
 template <StoreVariant V>
 struct KeyDef {
     using M = HvmRecordT<V>;
-    const char* name = "";
+    std::string_view name;
     bool needsEq = false;
     Kind kind = Kind::Special;
     Rule rule = Rule::None;
@@ -85,52 +86,52 @@ struct KeyTable {
     // For each upper-cased first character, the rows (in table order) whose key begins with it.
     std::array<std::vector<std::uint8_t>, 256> byFirst;
 
-    static K Special(const char* name, bool eq, Rule r) {
+    static K Special(std::string_view name, bool eq, Rule r) {
         K k;
         k.name = name, k.needsEq = eq, k.kind = Kind::Special, k.rule = r;
         return k;
     }
-    static K Text(const char* name, std::string M::*f) {
+    static K Text(std::string_view name, std::string M::*f) {
         K k;
         k.name = name, k.needsEq = true, k.kind = Kind::Text, k.text = f;
         return k;
     }
-    static K TextFirst(const char* name, std::string M::*f, int n) {
+    static K TextFirst(std::string_view name, std::string M::*f, int n) {
         K k = Text(name, f);
         k.kind = Kind::TextFirstN, k.n = n;
         return k;
     }
-    static K I16(const char* name, std::int16_t M::*f, int firstN = 0) {
+    static K I16(std::string_view name, std::int16_t M::*f, int firstN = 0) {
         K k;
         k.name = name, k.needsEq = true, k.kind = firstN ? Kind::Int16FirstN : Kind::Int16, k.i16 = f, k.n = firstN;
         return k;
     }
-    static K I32(const char* name, std::int32_t M::*f) {
+    static K I32(std::string_view name, std::int32_t M::*f) {
         K k;
         k.name = name, k.needsEq = true, k.kind = Kind::Int32, k.i32 = f;
         return k;
     }
-    static K Flag(const char* name, std::int16_t M::*f) {
+    static K Flag(std::string_view name, std::int16_t M::*f) {
         K k = I16(name, f);
         k.kind = Kind::FlagOn;
         return k;
     }
-    static K Slot(const char* name, int slot) {
+    static K Slot(std::string_view name, int slot) {
         K k;
         k.name = name, k.needsEq = true, k.kind = Kind::Slot, k.n = slot;
         return k;
     }
-    static K Dial(const char* name, std::array<std::string, 6> M::*f) {
+    static K Dial(std::string_view name, std::array<std::string, 6> M::*f) {
         K k;
         k.name = name, k.needsEq = true, k.kind = Kind::DialText, k.dial = f;
         return k;
     }
-    static K DialNum(const char* name, std::array<typename M::DialNumber, 6> M::*f) {
+    static K DialNum(std::string_view name, std::array<typename M::DialNumber, 6> M::*f) {
         K k;
         k.name = name, k.needsEq = true, k.kind = Kind::DialNumber, k.dialNumber = f;
         return k;
     }
-    static K Header(const char* name, std::string HvsRecord::*f) {
+    static K Header(std::string_view name, std::string HvsRecord::*f) {
         K k;
         k.name = name, k.kind = Kind::HeaderText, k.htext = f;
         return k;
@@ -282,6 +283,30 @@ std::string ReadError(int err) {
     return "Path/File access error";
 }
 
+// The whole file in one read (a file that grows meanwhile is read on to its end).
+std::string ReadWholeScript(const std::string& fsPath) {
+    const int fd = ::open(fsPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw std::runtime_error(ReadError(errno));
+    struct stat st {};
+    std::string text;
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) text.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t used = 0;
+    for (;;) {
+        if (used == text.size()) text.resize(text.size() + 65536);
+        const ssize_t n = ::read(fd, text.data() + used, text.size() - used);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            throw std::runtime_error("Path/File access error");
+        }
+        if (n == 0) break;
+        used += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    text.resize(used);
+    return text;
+}
+
 } // namespace
 
 std::string FileDateTimeText(const std::string& path) {
@@ -318,7 +343,7 @@ std::string FindEnclosedText(std::int16_t start, const std::string& text, const 
 }
 
 template <StoreVariant V>
-std::int16_t HvsStore<V>::ProcessHvsEntry(std::int16_t hvsIdx, std::int16_t& currentHvm, const std::string& line,
+std::int16_t HvsStore<V>::ProcessHvsEntry(std::int16_t hvsIdx, std::int16_t& currentHvm, std::string_view line,
                                           std::string_view& remaining) {
     if (line.empty()) return 0;
 
@@ -347,7 +372,7 @@ std::int16_t HvsStore<V>::ProcessHvsEntry(std::int16_t hvsIdx, std::int16_t& cur
         step(200, [&] {
             const std::size_t close = line.find(']');
             if (close == std::string::npos) throw ScriptValueError(kErrInvalidCall);
-            title = std::string(TrimBlanks(std::string_view(line).substr(1, close - 1)));
+            title = std::string(TrimBlanks(line.substr(1, close - 1)));
         });
         const std::int16_t m = MemStructHvm_Get();
         if (m < 0) return -1;
@@ -369,7 +394,7 @@ std::int16_t HvsStore<V>::ProcessHvsEntry(std::int16_t hvsIdx, std::int16_t& cur
     // The path block: this line and every following one, trimmed, up to a
     // line that begins with "Position=", which then sets the position.
     if (line.size() >= 3 && IStartsWith(line, "ON ")) {
-        std::string block = line;
+        std::string block(line);
         std::string_view closing;
         while (!remaining.empty()) {
             const std::string_view next = TrimBlanks(GetNextLineFromString(remaining));
@@ -387,7 +412,7 @@ std::int16_t HvsStore<V>::ProcessHvsEntry(std::int16_t hvsIdx, std::int16_t& cur
             else
                 mod.PathBlock += kCrLf + block;
         });
-        if (!closing.empty()) return ProcessHvsEntry(hvsIdx, currentHvm, std::string(closing), remaining);
+        if (!closing.empty()) return ProcessHvsEntry(hvsIdx, currentHvm, closing, remaining);
         return 0;
     }
 
@@ -398,7 +423,7 @@ std::int16_t HvsStore<V>::ProcessHvsEntry(std::int16_t hvsIdx, std::int16_t& cur
     const int row = rowIndex + 1;
     const std::size_t eq = line.find('=');
     if (key.needsEq && eq == std::string::npos) return 0;
-    const std::string_view lineView(line);
+    const std::string_view lineView = line;
     // The text after the first "=" (the whole line when there is none).
     const std::string_view after = eq == std::string::npos ? lineView : lineView.substr(eq + 1);
     const std::string_view value = TrimBlanks(after);
@@ -433,7 +458,7 @@ std::int16_t HvsStore<V>::ProcessHvsEntry(std::int16_t hvsIdx, std::int16_t& cur
         step(row, [&] { module().strPlayFile[static_cast<std::size_t>(key.n)] = std::string(value); });
         return 0;
     case Kind::PlayFileN: {
-        const std::size_t keyLen = std::char_traits<char>::length(key.name);
+        const std::size_t keyLen = key.name.size();
         step(row, [&] {
             const std::int16_t n = hvsval::ToInt16(hvsval::LeadingNumber(lineView.substr(keyLen, eq - keyLen)));
             if (n >= 1 && n <= 10) module().strPlayFile[static_cast<std::size_t>(n)] = std::string(value);
@@ -442,7 +467,7 @@ std::int16_t HvsStore<V>::ProcessHvsEntry(std::int16_t hvsIdx, std::int16_t& cur
     }
     case Kind::DialText:
     case Kind::DialNumber: {
-        const std::size_t keyLen = std::char_traits<char>::length(key.name);
+        const std::size_t keyLen = key.name.size();
         std::int16_t d = 0;
         step(row, [&] { d = hvsval::ToInt16(lineView.substr(keyLen, 1)); });
         step(row, [&] {
@@ -533,7 +558,7 @@ std::int16_t HvsStore<V>::ProcessHvsEntry(std::int16_t hvsIdx, std::int16_t& cur
             const std::string holdPlay(TrimBlanks(closing.substr(closing.find('=') + 1)));
             step(row, [&] { module().VbsHoldPlay = holdPlay; });
         } else if (!closing.empty()) {
-            return ProcessHvsEntry(hvsIdx, currentHvm, std::string(closing), remaining);
+            return ProcessHvsEntry(hvsIdx, currentHvm, closing, remaining);
         }
         break;
     }
@@ -554,7 +579,9 @@ std::int16_t HvsStore<V>::ProcessHvsEntry(std::int16_t hvsIdx, std::int16_t& cur
                 d = 0;
             }
             module().dTimeSwitch_DateStart = d;
-        } catch (const std::exception&) {}
+        } catch (const std::exception& e) {
+            TraceToSink("ProcessHvsEntry [" + MaskSecrets(line) + "] ignored: " + e.what());
+        }
         break;
     case Rule::DateEnd:
         step(row, [&] {
@@ -646,7 +673,8 @@ std::int16_t HvsStore<V>::HvsScriptLoad([[maybe_unused]] QWidget* owner, const s
             log.TraceLog(2, 0, "load  cannot load script [" + path + "]");
             return -1;
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        TraceToSink("HvsScriptLoad [" + path + "] cannot use the path: " + e.what());
         return -1;
     }
 
@@ -669,16 +697,7 @@ std::int16_t HvsStore<V>::HvsScriptLoad([[maybe_unused]] QWidget* owner, const s
         // The whole file, plain or protected; nothing is cut.
         stepNo = 6;
         const bool isProtected = path.size() >= 4 && IEquals(std::string_view(path).substr(path.size() - 4), ".HVP");
-        std::string text;
-        {
-            errno = 0;
-            std::ifstream in(fsPath, std::ios::binary);
-            if (!in) throw std::runtime_error(ReadError(errno));
-            std::ostringstream buf;
-            buf << in.rdbuf();
-            if (in.bad()) throw std::runtime_error("Path/File access error");
-            text = std::move(buf).str();
-        }
+        std::string text = ReadWholeScript(fsPath);
 
         stepNo = 7;
         const bool traceMe = IFind(path, "TraceMe.hvs") != std::string::npos;
@@ -702,11 +721,15 @@ std::int16_t HvsStore<V>::HvsScriptLoad([[maybe_unused]] QWidget* owner, const s
                 ReleaseScript(idx);
                 return -4;
             }
+            // "Version=5.0" CR LF "Password=": the password from the 23rd
+            // character to the end of its line (one earlier after a bare LF).
+            const std::size_t from = plain.size() > 11 && plain[11] == '\n' ? 21 : 22;
             std::string password;
-            if (plain.size() > 22) {
-                const std::size_t end = plain.find(kCrLf, 22);
-                password =
-                    plain.substr(22, std::min<std::size_t>((end == std::string::npos ? plain.size() : end) - 22, 1000));
+            if (plain.size() > from) {
+                std::size_t end = plain.find('\n', from);
+                if (end == std::string::npos) end = plain.size();
+                if (end > from && plain[end - 1] == '\r' && end < plain.size()) --end;
+                password = plain.substr(from, std::min<std::size_t>(end - from, 1000));
             }
             if (!engine && Upper(password) != Upper(sPasswordEntered)) {
                 MsgBox("Wrong password for this protected script.", vbOKOnly, strBrandName);
@@ -726,7 +749,7 @@ std::int16_t HvsStore<V>::HvsScriptLoad([[maybe_unused]] QWidget* owner, const s
             if (traceMe) log.TraceLog(5, 0, "load  4 Len(strWholeFile)=" + std::to_string(remaining.size()));
             const std::string_view raw = GetNextLineFromString(remaining);
             if (traceMe) log.TraceLog(5, 0, "load  GetNextLineFromString => [" + MaskSecrets(raw) + "]");
-            const std::string line(TrimBlanks(raw));
+            const std::string_view line = TrimBlanks(raw);
             if (traceMe) log.TraceLog(5, 0, "load  ProcessHvsEntry call [" + MaskSecrets(line) + "]");
             if (ProcessHvsEntry(idx, currentHvm, line, remaining) < 0) {
                 // The module pool ran out: no error was raised.
@@ -767,7 +790,7 @@ std::int16_t HvsStore<V>::HvsScriptLoad([[maybe_unused]] QWidget* owner, const s
 }
 
 #define HV_LOADER_MEMBERS(V)                                                                                           \
-    template std::int16_t HvsStore<V>::ProcessHvsEntry(std::int16_t, std::int16_t&, const std::string&,                \
+    template std::int16_t HvsStore<V>::ProcessHvsEntry(std::int16_t, std::int16_t&, std::string_view,                  \
                                                        std::string_view&);                                             \
     template void HvsStore<V>::ReleaseScript(std::int16_t);                                                            \
     template void HvsStore<V>::HvsScriptFree(std::int16_t);                                                            \

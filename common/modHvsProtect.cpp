@@ -4,17 +4,13 @@
 // protected script without its password.
 #include <hvcommon/modHvsStore.h>
 
-#include <hvcommon/HvDialogs.h>
 #include <hvcommon/HvPaths.h>
 #include <hvcommon/HvsText.h>
+#include <hvcommon/Prompts.h>
 #include <hvwin/Profile.h>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <hvwin/SafeSave.h>
 
 #include <cerrno>
-#include <cstdio>
 
 namespace hvcommon {
 
@@ -36,17 +32,23 @@ std::string Crypt(std::string_view text, std::string_view keyIn, bool encipher) 
     return out;
 }
 
-bool WriteAll(int fd, const std::string& data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t w = ::write(fd, data.data() + done, data.size() - done);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(w);
+// The start of the message for a save that failed with the errno value: the
+// old file could not be replaced (a folder has its name), the new text could
+// not be written out (the disk is full), or the temporary file could not be
+// made (no such folder, no right to write it).
+std::string SaveErrorText(int err) {
+    switch (err) {
+    case EISDIR:
+    case ENOTEMPTY:
+    case EEXIST:
+    case EBUSY:
+    case EXDEV: return "Error deleting old ";
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+    case EIO: return "Error writing ";
+    default: return "Error opening ";
     }
-    return true;
 }
 
 constexpr const char* kPrompt = "Protected Script's Password :";
@@ -109,41 +111,17 @@ bool HvsStore<V>::SaveProtectedScript(std::int16_t& hvsIdx, const std::string& p
     const std::string enciphered = EncipherText(plain, KeyForCipher());
 
     // The new text goes to a temporary file beside the old one, which it
-    // replaces only once it is complete and on disk.
+    // replaces only once it is complete and on disk (the old file's
+    // permissions are kept; a new one gets those the file-creation mask allows).
     const std::string& path = sScriptPathToSave;
     const std::string notSaved = std::string("\r\n") + "File not saved.";
     if (path.empty()) {
         MsgBox("Error opening " + path + notSaved, vbOKOnly, "");
         return false;
     }
-    const std::string fsPath = ToFsPath(path);
-    std::string tmp = fsPath + ".saving.XXXXXX";
-    const int fd = ::mkstemp(tmp.data());
-    if (fd < 0) {
-        MsgBox("Error opening " + path + notSaved, vbOKOnly, "");
-        return false;
-    }
-    struct stat old {};
-    mode_t mode = 0;
-    if (::stat(fsPath.c_str(), &old) == 0) {
-        mode = old.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    bool ok = WriteAll(fd, enciphered);
-    ok = ::fchmod(fd, mode) == 0 && ok;
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        MsgBox("Error writing " + path + notSaved, vbOKOnly, "");
-        return false;
-    }
-    if (std::rename(tmp.c_str(), fsPath.c_str()) != 0) {
-        ::unlink(tmp.c_str());
-        MsgBox("Error deleting old " + path + notSaved, vbOKOnly, "");
+    const int err = hvwin::WriteFileAtomically(ToFsPath(path), enciphered);
+    if (err != 0) {
+        MsgBox(SaveErrorText(err) + path + notSaved, vbOKOnly, "");
         return false;
     }
     return true;

@@ -6,26 +6,22 @@
 namespace hvcommon {
 
 std::string_view GetNextLineFromString(std::string_view& text) {
-    const std::size_t pos = text.find("\r\n");
-    if (pos == std::string_view::npos) {
+    const std::size_t lf = text.find('\n');
+    if (lf == std::string_view::npos) {
         const std::string_view line = text;
         text = {};
         return line;
     }
-    const std::string_view line = text.substr(0, pos);
-    text.remove_prefix(pos + 2);
+    const std::size_t end = lf > 0 && text[lf - 1] == '\r' ? lf - 1 : lf;
+    const std::string_view line = text.substr(0, end);
+    text.remove_prefix(lf + 1);
     return line;
 }
 
 std::string GetNextLineFromString(std::string& text) {
-    const std::size_t pos = text.find("\r\n");
-    if (pos == std::string::npos) {
-        std::string line;
-        line.swap(text);
-        return line;
-    }
-    std::string line = text.substr(0, pos);
-    text.erase(0, pos + 2);
+    std::string_view view(text);
+    std::string line(GetNextLineFromString(view));
+    text.erase(0, text.size() - view.size());
     return line;
 }
 

@@ -3,24 +3,22 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-
-#include <QApplication>
-#include <QThread>
+#include <mutex>
+#include <vector>
 
 #include <hvcommon/HvClock.h>
 #include <hvcommon/HvPaths.h>
-#include <hvcommon/frmDebug.h>
 #include <hvcommon/modSettings.h>
+
+#include "TraceFile.h"
 
 namespace hvcommon {
 
 namespace {
 
-std::string TwoDigits(int v) {
-    char buf[8];
-    std::snprintf(buf, sizeof(buf), "%02d", v);
-    return buf;
+void TwoDigits(std::string& out, int v) {
+    out += static_cast<char>('0' + (v / 10) % 10);
+    out += static_cast<char>('0' + v % 10);
 }
 
 std::string DesignFolderToFs(const std::string& folder) {
@@ -28,52 +26,89 @@ std::string DesignFolderToFs(const std::string& folder) {
     return ToFsPath(folder);
 }
 
+class FunctionListener : public LogListener {
+public:
+    explicit FunctionListener(std::function<void(const std::string&)> onLine) : onLine_(std::move(onLine)) {}
+    void OnTraceLine(const std::string& line) override {
+        if (onLine_) onLine_(line);
+    }
+
+private:
+    std::function<void(const std::string&)> onLine_;
+};
+
+using ListenerList = std::vector<std::weak_ptr<LogListener>>;
+
 } // namespace
+
+std::shared_ptr<LogListener> MakeLogListener(std::function<void(const std::string& line)> onLine) {
+    return std::make_shared<FunctionListener>(std::move(onLine));
+}
+
+struct modLog::Impl {
+    detail::TraceFile file;
+    // Copied on change; a line's listeners are the list as it was when the
+    // line was written.
+    std::mutex listenerMutex;
+    std::shared_ptr<const ListenerList> listeners = std::make_shared<const ListenerList>();
+
+    std::shared_ptr<const ListenerList> Listeners() {
+        std::lock_guard<std::mutex> lock(listenerMutex);
+        return listeners;
+    }
+};
 
 std::string modLog::FormatTraceLine(std::int32_t lineId, const std::string& text, double now,
                                     double secondsSinceMidnight) {
     const VbDateParts t = VbDateToParts(now);
-    std::string line = TwoDigits(t.hour) + TwoDigits(t.minute) + TwoDigits(t.second) + ".";
+    std::string line;
+    line.reserve(16 + text.size());
+    TwoDigits(line, t.hour);
+    TwoDigits(line, t.minute);
+    TwoDigits(line, t.second);
+    line += '.';
     const double frac = secondsSinceMidnight - std::floor(secondsSinceMidnight);
     int hundredths = static_cast<int>(std::lround(frac * 100.0));
     if (hundredths >= 100) hundredths = 0; // nothing is carried into the seconds
-    line += TwoDigits(hundredths);
+    TwoDigits(line, hundredths);
     line += ' ';
-    if (lineId < 0)
+    if (lineId < 0) {
         line += "   ";
-    else if (lineId < 10)
-        line += "  " + std::to_string(lineId);
-    else if (lineId < 100)
-        line += " " + std::to_string(lineId);
-    else
-        line += std::to_string(lineId);
+    } else {
+        const std::string id = std::to_string(lineId);
+        if (id.size() < 3) line.append(3 - id.size(), ' ');
+        line += id;
+    }
     line += ' ';
     line += text;
     return line;
 }
 
-modLog::modLog() = default;
+modLog::modLog() : impl_(std::make_unique<Impl>()) {}
 
-modLog::~modLog() {
-    // The window goes with its logger (widgets only while the application lives).
-    if (debugWindow_ && QCoreApplication::instance() != nullptr) delete debugWindow_.data();
+modLog::~modLog() = default;
+
+void modLog::AddListener(const std::shared_ptr<LogListener>& listener) {
+    if (!listener) return;
+    std::lock_guard<std::mutex> lock(impl_->listenerMutex);
+    auto next = std::make_shared<ListenerList>();
+    for (const auto& w : *impl_->listeners)
+        if (!w.expired()) next->push_back(w);
+    next->push_back(listener);
+    impl_->listeners = std::move(next);
 }
 
-frmDebug* modLog::DebugWindow() {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (qobject_cast<QApplication*>(app) == nullptr || QThread::currentThread() != app->thread()) return nullptr;
-    if (!debugWindow_ || debugWindow_->IsUnloaded()) {
-        debugWindow_ = new frmDebug(*this);
-        debugWindow_->SetLevelWriter(levelSettings_, onLevel_);
+void modLog::RemoveListener(const LogListener* listener) {
+    std::lock_guard<std::mutex> lock(impl_->listenerMutex);
+    auto next = std::make_shared<ListenerList>();
+    for (const auto& w : *impl_->listeners) {
+        const auto l = w.lock();
+        if (l && l.get() != listener) next->push_back(w);
     }
-    return debugWindow_.data();
+    impl_->listeners = std::move(next);
 }
 
-void modLog::SetDebugWindowLevelWriter(modSettings* settings, std::function<void(std::int16_t)> onLevel) {
-    levelSettings_ = settings;
-    onLevel_ = std::move(onLevel);
-    if (debugWindow_ && !debugWindow_->IsUnloaded()) debugWindow_->SetLevelWriter(levelSettings_, onLevel_);
-}
+void modLog::Flush() { impl_->file.Flush(); }
 
 void modLog::TraceLog(std::int32_t level, std::int32_t lineId, const std::string& text) {
     if (level <= iTraceLogLevel) TraceLogWrite(level, lineId, text);
@@ -84,27 +119,40 @@ void modLog::TraceLogError(std::int32_t lineId, const std::string& text) {
 }
 
 void modLog::TraceLogWrite(std::int32_t, std::int32_t lineId, const std::string& text) {
-    TraceLogAppend(FormatTraceLine(lineId, text, Clock::Now(), Clock::SecondsSinceMidnight()));
+    const double now = Clock::Now();
+    AppendAt(FormatTraceLine(lineId, text, now, Clock::SecondsSinceMidnight()), now);
 }
 
-std::string modLog::DailyFilePath() const {
-    const VbDateParts d = VbDateToParts(Clock::Now());
-    const std::string name = TwoDigits(d.month) + TwoDigits(d.day) + strLogFileSuffix;
+void modLog::TraceLogAppend(const std::string& line) { AppendAt(line, Clock::Now()); }
+
+std::string modLog::DailyFilePathAt(double now) const {
+    const VbDateParts d = VbDateToParts(now);
+    std::string name;
+    TwoDigits(name, d.month);
+    TwoDigits(name, d.day);
+    name += strLogFileSuffix;
     if (strLogFolder.empty()) return name; // the process's current folder
     return DesignFolderToFs(strLogFolder) + name;
 }
 
-void modLog::TraceLogAppend(const std::string& line) {
-    std::lock_guard<std::mutex> lock(appendMutex_);
-    try {
-        if (frmDebug* w = DebugWindow(); w != nullptr && w->isVisible()) w->AppendLine(line);
-    } catch (...) {}
-    try {
-        if (windowAppend) windowAppend(line);
-    } catch (...) {}
-    std::ofstream out(DailyFilePath(), std::ios::app | std::ios::binary);
-    if (!out) return;
-    out << line << "\r\n";
+std::string modLog::DailyFilePath() const { return DailyFilePathAt(Clock::Now()); }
+
+void modLog::AppendAt(const std::string& line, double now) {
+    const auto day = static_cast<std::int64_t>(std::floor(now));
+    impl_->file.Append(day, strLogFolder, strLogFileSuffix, line, [&] { return DailyFilePathAt(now); });
+    // The listeners hear the line once the file's lock is let go.
+    const std::shared_ptr<const ListenerList> listeners = impl_->Listeners();
+    for (const auto& w : *listeners) {
+        const std::shared_ptr<LogListener> listener = w.lock();
+        if (!listener) continue;
+        try {
+            listener->OnTraceLine(line);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "trace log listener failed: %s\n", e.what());
+        } catch (...) {
+            std::fprintf(stderr, "trace log listener failed\n");
+        }
+    }
 }
 
 void modLog::LoadLogSettings(modSettings& settings) {

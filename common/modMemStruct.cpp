@@ -5,6 +5,9 @@
 #include <hvcommon/HvsValues.h>
 
 #include <cmath>
+#include <new>
+
+#include <sys/mman.h>
 
 #ifndef HV_PROGRAM_VERSION
 #define HV_PROGRAM_VERSION "5.0"
@@ -12,13 +15,40 @@
 
 namespace hvcommon {
 
+namespace {
+
+constexpr std::size_t kHugePage = 2 * 1024 * 1024;
+
+// Room for the module pool, not yet touched. Large pages are asked for where
+// the system offers them, so that building a script's first records takes a
+// few page faults instead of one per 4 KiB.
+void* MapPool(std::size_t bytes) {
+    void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    ::madvise(p, bytes, MADV_HUGEPAGE); // a hint: without it the pool works the same
+#endif
+    return p;
+}
+
+} // namespace
+
 template <StoreVariant V>
 HvsStore<V>::HvsStore() : sProgramVersion(HV_PROGRAM_VERSION), hvs_(kMaxHvs + 1) {
     // The module pool's memory is taken once, here; its records are built in
     // it the first time they are reached (MaterializeHvm), so that a record
     // nobody has used yet costs no memory that is touched.
-    hvm_.reserve(static_cast<std::size_t>(kMaxHvm) + 1);
+    const std::size_t bytes = (static_cast<std::size_t>(kMaxHvm) + 1) * sizeof(Module);
+    hvm_.bytes = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    hvm_.memory = MapPool(hvm_.bytes);
+    hvm_.records = static_cast<Module*>(hvm_.memory);
     MemStruct_Init();
+}
+
+template <StoreVariant V>
+HvsStore<V>::~HvsStore() {
+    for (std::size_t i = hvm_.built; i > 0; --i) hvm_.records[i - 1].~Module();
+    ::munmap(hvm_.memory, hvm_.bytes);
 }
 
 template <StoreVariant V>
@@ -26,13 +56,13 @@ void HvsStore<V>::MaterializeHvm(std::int16_t index) const {
     // A record never reached is as MemStruct_Init leaves every free record:
     // linked to the next slot, marked free, everything else empty or 0. The
     // free list therefore runs through these records exactly as if they had
-    // all been built at start. The reserved capacity is never exceeded, so
-    // nothing is allocated and no record moves.
-    while (hvm_.size() <= static_cast<std::size_t>(index)) {
-        const auto i = static_cast<std::int16_t>(hvm_.size());
-        Module& m = hvm_.emplace_back();
-        m.iNextHvm = i == kMaxHvm ? 0 : static_cast<std::int16_t>(i + 1);
-        m.iFree = -1;
+    // all been built at start.
+    while (hvm_.built <= static_cast<std::size_t>(index)) {
+        const auto i = static_cast<std::int16_t>(hvm_.built);
+        Module* m = new (hvm_.records + hvm_.built) Module;
+        ++hvm_.built;
+        m->iNextHvm = i == kMaxHvm ? 0 : static_cast<std::int16_t>(i + 1);
+        m->iFree = -1;
     }
 }
 
@@ -50,8 +80,8 @@ const HvsRecord& HvsStore<V>::Hvs(std::int16_t index) const {
 template <StoreVariant V>
 typename HvsStore<V>::Module& HvsStore<V>::Hvm(std::int16_t index) {
     if (index < 1 || index > kMaxHvm) throw ScriptValueError(kErrSubscript);
-    if (static_cast<std::size_t>(index) >= hvm_.size()) MaterializeHvm(index);
-    return hvm_[static_cast<std::size_t>(index)];
+    if (static_cast<std::size_t>(index) >= hvm_.built) MaterializeHvm(index);
+    return hvm_.records[index];
 }
 
 template <StoreVariant V>
@@ -71,8 +101,9 @@ void HvsStore<V>::MemStruct_Init() {
     iFirstFreeHvs = 1;
 
     // Every module record free, linked 1, 2, 3, ... (built as reached).
-    hvm_.clear();
-    hvm_.emplace_back();
+    for (std::size_t i = hvm_.built; i > 0; --i) hvm_.records[i - 1].~Module();
+    hvm_.built = 0;
+    MaterializeHvm(0);
     iFirstFreeHvm = 1;
 
     static const char* const names[] = {"PLAY ACTION - Volume Up",
@@ -147,11 +178,18 @@ template <StoreVariant V>
 std::int16_t HvsStore<V>::MemStructHvm_Get() {
     if (iFirstFreeHvm <= 0) return -1;
     const std::int16_t i = iFirstFreeHvm;
+    // A record built just now is empty already: only its defaults are set.
+    const bool fresh = static_cast<std::size_t>(i) >= hvm_.built;
     Module& m = Hvm(i);
     iFirstFreeHvm = m.iNextHvm;
     m.iNextHvm = -1;
     m.iFree = 0;
-    MemStructHvm_ClearHvm(i);
+    if (fresh) {
+        SetClearedDefaults(m);
+        m.iBoxIdx = -1;
+    } else {
+        MemStructHvm_ClearHvm(i);
+    }
     return i;
 }
 
@@ -171,8 +209,20 @@ void HvsStore<V>::MemStructHvm_ClearHvm(std::int16_t index) {
     const std::int16_t free = m.iFree;
     const std::int16_t next = m.iNextHvm;
     // Every field is reset, also those a previous occupant may have set
-    // (box frame state, hold prompt, length rule, bridging mode).
-    m = Module{};
+    // (box frame state, hold prompt, length rule, bridging mode): the record
+    // is built anew in its place (no temporary record of 3.6 KB is built and
+    // moved in).
+    m.~Module();
+    new (&m) Module;
+    SetClearedDefaults(m);
+    m.iFree = free;
+    m.iBoxIdx = -1;
+    m.iNextHvm = -1;
+    (void)next; // a cleared record links to nothing
+}
+
+template <StoreVariant V>
+void HvsStore<V>::SetClearedDefaults(Module& m) {
     m.ReplayCount = 2;
     m.ReplayPause = 5;
     m.RunMode = 1;
@@ -193,10 +243,6 @@ void HvsStore<V>::MemStructHvm_ClearHvm(std::int16_t index) {
             m.sDialDelay[d] = "5";
         }
     }
-    m.iFree = free;
-    m.iBoxIdx = -1;
-    m.iNextHvm = -1;
-    (void)next; // a cleared record links to nothing
 }
 
 template <StoreVariant V>

@@ -1,14 +1,14 @@
 #include <hvcommon/modSettings.h>
 
 #include <cctype>
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
 
 #include <hvcommon/CRegistry.h>
-#include <hvcommon/HvDialogs.h>
 #include <hvcommon/HvPaths.h>
+#include <hvcommon/HvTraceSink.h>
+#include <hvcommon/Prompts.h>
 #include <hvwin/Profile.h>
+#include <vbrt/Convert.h>
+#include <vbrt/Error.h>
 
 namespace hvcommon {
 
@@ -66,28 +66,20 @@ void modSettings::SetIniString(const std::string& section, const std::string& ke
 }
 
 bool TextToInt32(const std::string& text, std::int32_t& out) {
-    size_t b = 0, e = text.size();
-    while (b < e && (text[b] == ' ' || text[b] == '\t')) ++b;
-    while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
-    const std::string t = text.substr(b, e - b);
-    if (t.empty()) return false;
-    for (char c : t)
-        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+')) return false;
-    char* end = nullptr;
-    errno = 0;
-    const double d = std::strtod(t.c_str(), &end);
-    if (end != t.c_str() + t.size() || errno != 0) return false;
-    const double r = std::nearbyint(d); // the default rounding mode rounds halves to even
-    if (r < -2147483648.0 || r > 2147483647.0) return false;
-    out = static_cast<std::int32_t>(r);
-    return true;
+    try {
+        out = vbrt::CLng(text);
+        return true;
+    } catch (const vbrt::VbError&) {
+        return false; // not a number (13) or outside the 32-bit range (6)
+    }
 }
 
 std::int32_t modSettings::GetRegValueWithDefault(CRegistry& reg, const std::string& name, std::int32_t def) {
     std::string text;
     try {
         text = reg.ReadValue(name);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        TraceToSink("GetRegValueWithDefault " + name + ": " + e.what() + " - default used");
         return def;
     }
     if (text.empty()) return def;

@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
         commandLine += argv[i];
     }
     QApplication app(argc, argv);
+    hvcommon::InstallDialogs();
     hvcommon::SetAppTitle("HvMulti");
     return RunEngine(app, commandLine);
 }

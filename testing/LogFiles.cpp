@@ -2,6 +2,7 @@
 
 #include <hvcommon/HvClock.h>
 #include <hvcommon/HvPaths.h>
+#include <hvcommon/Logger.h>
 
 #include <cstdio>
 #include <fstream>
@@ -11,6 +12,7 @@ namespace hvtesting {
 
 std::vector<std::string> ReadLines(const std::string& fsPath) {
     std::vector<std::string> lines;
+    hvcommon::FlushTraceLogs(); // the logs of this process write out what they hold
     std::ifstream in(fsPath, std::ios::binary);
     if (!in) {
         return lines;

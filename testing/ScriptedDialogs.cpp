@@ -7,6 +7,7 @@ namespace hvtesting {
 ScriptedDialogs::ScriptedDialogs(std::vector<hvcommon::DialogAnswer> answers)
     : script_(std::make_shared<hvcommon::DialogScript>(std::move(answers))) {
     script_->SetFailureHandler([](const std::string& text) { ADD_FAILURE() << "dialog: " << text; });
+    hvcommon::InstallDialogs(); // the Qt-free code's boxes come here too
     previous_ = hvcommon::SetDialogScript(script_);
 }
 

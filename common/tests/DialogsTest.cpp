@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,55 @@ TEST_F(DialogsTest, ScriptReportsMissingAndUnfittingAnswers) {
     ASSERT_EQ(asked.size(), 3u);
     EXPECT_FALSE(asked[0].scripted);
     EXPECT_FALSE(asked[2].scripted);
+    EXPECT_TRUE(lines.empty());
+}
+
+} // namespace
+
+namespace {
+
+// The Qt-free code's boxes without an installed seam, and with another one.
+class PromptSeamTest : public DialogsTest {
+protected:
+    void TearDown() override {
+        hvcommon::InstallDialogs();
+        DialogsTest::TearDown();
+    }
+};
+
+TEST_F(PromptSeamTest, WithoutASeamEveryBoxIsTheHeadlessLine) {
+    hvcommon::SetPrompter(nullptr);
+    // A script is only heard through the dialog seam: here it is not asked.
+    auto script = std::make_shared<hvcommon::DialogScript>();
+    hvcommon::SetDialogScript(script);
+    EXPECT_EQ(hvcommon::MsgBox("Line one\r\nline two", hvcommon::vbYesNo + hvcommon::vbDefaultButton2), hvcommon::vbNo);
+    EXPECT_EQ(hvcommon::InputBox("Name?", "Ask", "joe"), "joe");
+    EXPECT_EQ(hvcommon::InputBoxOrCancel("Secret?", "Ask", "pw", {true}), std::optional<std::string>("pw"));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"msgbox [Halvern] Line one | line two => No", "inpbox [Ask] Name? => \"joe\"",
+                                        "inpbox [Ask] Secret? => (masked)"}));
+    EXPECT_TRUE(script->Asked().empty());
+}
+
+TEST_F(PromptSeamTest, AnInstalledPrompterGetsEveryBoxWithItsTitle) {
+    struct Recorder : hvcommon::Prompter {
+        std::vector<std::string> seen;
+        int MsgBox(const std::string& prompt, int buttons, const std::string& title) override {
+            seen.push_back(title + "|" + prompt + "|" + std::to_string(buttons));
+            return hvcommon::vbRetry;
+        }
+        std::optional<std::string> InputBox(const std::string& prompt, const std::string& title, const std::string&,
+                                            hvcommon::InputBoxOptions options) override {
+            seen.push_back(title + "|" + prompt + (options.masked ? "|masked" : ""));
+            return std::nullopt;
+        }
+    };
+    auto recorder = std::make_shared<Recorder>();
+    hvcommon::SetPrompter(recorder);
+    EXPECT_EQ(hvcommon::MsgBox("Again?", hvcommon::vbRetryCancel), hvcommon::vbRetry);
+    EXPECT_EQ(hvcommon::InputBox("Pw", "", "", {true}), "");
+    EXPECT_EQ(hvcommon::InputBoxOrCancel("Pw", "T"), std::nullopt);
+    EXPECT_EQ(recorder->seen, (std::vector<std::string>{"Halvern|Again?|5", "Halvern|Pw|masked", "T|Pw"}));
     EXPECT_TRUE(lines.empty());
 }
 

@@ -85,13 +85,15 @@ TEST(HvsLoader, LastLineWithoutLineEndIsRead) {
     EXPECT_EQ(f.FirstModule(idx).Type, "Play");
 }
 
-TEST(HvsLoader, LinesEndedByLineFeedAloneStayOneLine) {
+TEST(HvsLoader, ALineFeedAloneEndsALineAmongCrLfLines) {
     LoaderFixture<> f;
-    f.folder.WriteFile("Scripts\\t.hvs", "[Main]\r\nType=Play\nRecFile=x.wav\r\n", hvtesting::LineEnds::AsGiven);
+    f.folder.WriteFile("Scripts\\t.hvs", "[Main]\r\nType=Play\nRecFile=x.wav\r\nRunMode=2\rx\n",
+                       hvtesting::LineEnds::AsGiven);
     const std::int16_t idx = f.store->HvsScriptLoad(nullptr, "Scripts\\t.hvs", hvcommon::kCallerEngine);
     ASSERT_GE(idx, 1);
-    EXPECT_EQ(f.FirstModule(idx).Type, "Play\nRecFile=x.wav");
-    EXPECT_EQ(f.FirstModule(idx).RecFile, "");
+    EXPECT_EQ(f.FirstModule(idx).Type, "Play");
+    EXPECT_EQ(f.FirstModule(idx).RecFile, "x.wav");
+    EXPECT_EQ(f.FirstModule(idx).RunMode, 2); // a carriage return alone stays in its line
 }
 
 TEST(HvsLoader, RunningOutOfModulesFailsAndGivesEverythingBack) {
@@ -163,20 +165,63 @@ TEST(HvsLoader, ProgramVersionComesFromTheBuild) {
 }
 
 TEST(HvsLoader, LoadTracingHidesPasswordValues) {
+    for (const auto ends : {hvtesting::LineEnds::CrLf, hvtesting::LineEnds::AsGiven}) {
+        SCOPED_TRACE(ends == hvtesting::LineEnds::CrLf ? "CR LF" : "LF");
+        LoaderFixture<> f;
+        const std::string text = "Version=5.0\n[Mail]\nstrEmailSmtpAuthPassword_1=hunter2\nPagerPassword=4711\n"
+                                 "DbConnectString=ODBC;DSN=x;UID=u;PWD=s3cret;\nstrEmailSmtpAuthUser_1=joe\n";
+        f.folder.WriteFile("Scripts\\TraceMe.hvs", text, ends);
+        const std::int16_t idx = f.store->HvsScriptLoad(nullptr, "Scripts\\TraceMe.hvs", hvcommon::kCallerEngine);
+        ASSERT_GE(idx, 1);
+        EXPECT_EQ(f.FirstModule(idx).strEmailSmtpAuthPassword_1, "hunter2");
+        const std::string log = f.AllText();
+        EXPECT_NE(log.find("      read in file START"), std::string::npos);
+        EXPECT_NE(log.find("      read in file END2"), std::string::npos);
+        EXPECT_NE(log.find("load  3 Len(strWholeFile)="), std::string::npos);
+        EXPECT_NE(log.find("load  GetNextLineFromString => [strEmailSmtpAuthUser_1=joe]"), std::string::npos);
+        EXPECT_NE(log.find("load  ProcessHvsEntry call [PagerPassword=*****]"), std::string::npos);
+        EXPECT_NE(log.find("DbConnectString=ODBC;DSN=x;UID=u;PWD=*****;"), std::string::npos);
+        for (const char* secret : {"hunter2", "4711", "s3cret"})
+            EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+        EXPECT_NE(log.find("\nstrEmailSmtpAuthUser_1=joe"), std::string::npos); // the file's text is there, masked
+    }
+}
+
+// A script edited on Linux ends its lines with a bare LF: it loads exactly
+// as the same script with CR LF does (continued values, blocks and all).
+TEST(HvsLoader, LinesEndingWithABareLfLoadLikeCrLf) {
+    const std::string text = "Version=5.0\nStartModule=Next\n[Main]\nType=Play\nTxt=first line\\\n  second line\n"
+                             "PlayFile1=hello.wav\nVbScript=\nx = 1\nIf x Then y = 2\nVbsHoldPlay=hold.wav\n"
+                             "strEmailMessageText=Dear/\nreader\non {1} goto [Next]\non {2} goto [Main]\n"
+                             "Position=10,10\n[Next]\nType=Hangup\nReplay=3,4\nsDialPhone2=5551234\n"
+                             "Position=20,20\n";
     LoaderFixture<> f;
-    const std::string text = "Version=5.0\n[Mail]\nstrEmailSmtpAuthPassword_1=hunter2\nPagerPassword=4711\n"
-                             "DbConnectString=ODBC;DSN=x;UID=u;PWD=s3cret;\nstrEmailSmtpAuthUser_1=joe\n";
-    const std::int16_t idx = f.Load(text, "Scripts\\TraceMe.hvs");
-    ASSERT_GE(idx, 1);
-    EXPECT_EQ(f.FirstModule(idx).strEmailSmtpAuthPassword_1, "hunter2");
-    const std::string log = f.AllText();
-    EXPECT_NE(log.find("      read in file START"), std::string::npos);
-    EXPECT_NE(log.find("      read in file END2"), std::string::npos);
-    EXPECT_NE(log.find("load  3 Len(strWholeFile)="), std::string::npos);
-    EXPECT_NE(log.find("load  GetNextLineFromString => [strEmailSmtpAuthUser_1=joe]"), std::string::npos);
-    EXPECT_NE(log.find("load  ProcessHvsEntry call [PagerPassword=*****]"), std::string::npos);
-    EXPECT_NE(log.find("DbConnectString=ODBC;DSN=x;UID=u;PWD=*****;"), std::string::npos);
-    for (const char* secret : {"hunter2", "4711", "s3cret"}) EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+    const std::int16_t a = f.Load(text, "Scripts\\CrLf.hvs");
+    f.folder.WriteFile("Scripts\\Lf.hvs", text, hvtesting::LineEnds::AsGiven);
+    const std::int16_t b = f.store->HvsScriptLoad(nullptr, "Scripts\\Lf.hvs", hvcommon::kCallerEngine);
+    ASSERT_GE(a, 1);
+    ASSERT_GE(b, 1);
+    EXPECT_TRUE(f.Errors().empty()) << f.AllText();
+    const hvcommon::HvsRecord& sa = f.store->Hvs(a);
+    const hvcommon::HvsRecord& sb = f.store->Hvs(b);
+    ASSERT_EQ(sb.iHvmCount, 2);
+    EXPECT_EQ(sb.StartModule, "Next");
+    EXPECT_EQ(sb.Version, sa.Version);
+    for (std::int16_t ma = sa.iFirstHvm, mb = sb.iFirstHvm; ma > 0 && mb > 0;
+         ma = f.store->Hvm(ma).iNextHvm, mb = f.store->Hvm(mb).iNextHvm) {
+        auto ra = f.store->Hvm(ma);
+        ra.iOwnerHvsIdx = b; // the only difference: the script each belongs to
+        ra.iNextHvm = f.store->Hvm(mb).iNextHvm;
+        EXPECT_TRUE(ra == f.store->Hvm(mb)) << ra.Title;
+    }
+    const auto& main = f.FirstModule(b);
+    EXPECT_EQ(main.Txt, "first line\r\nsecond line");
+    EXPECT_EQ(main.VbScript, "x = 1\r\nIf x Then y = 2\r\n");
+    EXPECT_EQ(main.VbsHoldPlay, "hold.wav");
+    EXPECT_EQ(main.strEmailMessageText, "Dear\r\nreader");
+    EXPECT_EQ(main.PathBlock, "on {1} goto [Next]\r\non {2} goto [Main]");
+    EXPECT_EQ(main.lPosX, 10);
+    EXPECT_EQ(f.store->Hvm(main.iNextHvm).sDialPhone[2], "5551234");
 }
 
 TEST(HvsLoader, NoTracingForOtherScripts) {
@@ -211,7 +256,8 @@ TEST(HvsLoader, WritesToTheProgramsTraceLog) {
     log.strLogFileSuffix = "hvm.txt";
     log.SetErrorLogVersion("5.0.1");
     std::vector<std::string> lines;
-    log.windowAppend = [&](const std::string& line) { lines.push_back(line); };
+    const auto listener = hvcommon::MakeLogListener([&](const std::string& line) { lines.push_back(line); });
+    log.AddListener(listener);
 
     auto store = std::make_unique<hvcommon::ScriptStore>();
     store->log = hvcommon::TraceLogHooksFor(log);

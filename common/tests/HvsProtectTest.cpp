@@ -3,6 +3,9 @@
 
 #include <hvcommon/HvDialogs.h>
 #include <hvcommon/HvPaths.h>
+#include <hvwin/SafeSave.h>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -193,6 +196,24 @@ TEST(HvsProtect, EmptyPasswordIsAccepted) {
     EXPECT_GE(f.store->HvsScriptLoad(nullptr, "Scripts\\p.hvp", hvcommon::kCallerDesigner), 1);
 }
 
+// A protected script whose lines end with a bare LF (its text written on
+// Linux before it was protected) gives its password and modules as with CR LF.
+TEST(HvsProtect, ProtectedTextWithBareLfLineEndsReads) {
+    for (const std::string eol : {"\r\n", "\n"}) {
+        SCOPED_TRACE(eol.size() == 1 ? "LF" : "CR LF");
+        LoaderFixture<hvcommon::StoreVariant::Designer> f;
+        const std::string plain =
+            "Version=5.0" + eol + "Password=PW" + eol + "[M]" + eol + "Type=Play" + eol + "PlayFile1=a.wav" + eol;
+        f.folder.WriteFile("Scripts\\lf.hvp", hvcommon::EncipherText(plain, hvcommon::kDefaultProtectedScriptKey),
+                           hvtesting::LineEnds::AsGiven);
+        f.dialogs.Add(hvcommon::DialogAnswer::Text("pw"));
+        const std::int16_t idx = f.store->HvsScriptLoad(nullptr, "Scripts\\lf.hvp", hvcommon::kCallerDesigner);
+        ASSERT_GE(idx, 1);
+        EXPECT_EQ(f.store->Hvs(idx).Password, "PW");
+        EXPECT_EQ(f.FirstModule(idx).strPlayFile[1], "a.wav");
+    }
+}
+
 TEST(HvsProtect, SaveReplacesTheOldFileWhole) {
     ProtectFixture f;
     std::int16_t idx = f.Saveable(kBody);
@@ -207,6 +228,22 @@ TEST(HvsProtect, SaveReplacesTheOldFileWhole) {
         ++files;
     }
     EXPECT_EQ(files, 2);
+}
+
+TEST(HvsProtect, SaveKeepsTheOldFilesPermissionsAndGivesANewFileTheMaskedDefault) {
+    ProtectFixture f;
+    std::int16_t idx = f.Saveable(kBody);
+    ASSERT_TRUE(f.store->SaveProtectedScript(idx, "pw"));
+    struct stat st {};
+    ASSERT_EQ(::stat(f.SavedPath().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0666u & ~static_cast<unsigned>(hvwin::CurrentUmask()));
+    ASSERT_EQ(::chmod(f.SavedPath().c_str(), 0640), 0);
+    ASSERT_TRUE(f.store->SaveProtectedScript(idx, "pw2"));
+    ASSERT_EQ(::stat(f.SavedPath().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_NE(
+        hvcommon::DecipherText(ReadBytes(f.SavedPath()), hvcommon::kDefaultProtectedScriptKey).find("Password=PW2\r\n"),
+        std::string::npos);
 }
 
 TEST(HvsProtect, FailedSaveIsReportedAndLeavesNoTemporaryFile) {

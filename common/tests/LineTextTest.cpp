@@ -7,15 +7,21 @@
 
 namespace {
 
-TEST(LineText, GetNextLineFromStringSplitsAtCrLfOnly) {
+TEST(LineText, GetNextLineFromStringSplitsAtCrLfAndBareLf) {
     struct Case {
         std::string text, line, rest;
     };
     const std::vector<Case> cases = {
-        {"a\r\nb\r\nc", "a", "b\r\nc"},   {"last\r\n", "last", ""},
-        {"\r\nnext", "", "next"},         {"one\ntwo", "one\ntwo", ""}, // a line feed alone does not end a line
-        {"one\rtwo\r\n", "one\rtwo", ""}, // nor does a carriage return alone
-        {"no end", "no end", ""},         {"", "", ""},
+        {"a\r\nb\r\nc", "a", "b\r\nc"},
+        {"last\r\n", "last", ""},
+        {"\r\nnext", "", "next"},
+        {"one\ntwo", "one", "two"}, // a line feed alone ends a line too (a script edited on Linux)
+        {"\nnext", "", "next"},
+        {"one\n\r\ntwo", "one", "\r\ntwo"},
+        {"one\rtwo\r\n", "one\rtwo", ""}, // a carriage return alone does not
+        {"one\r", "one\r", ""},
+        {"no end", "no end", ""},
+        {"", "", ""},
     };
     for (const Case& c : cases) {
         std::string text = c.text;

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include <hvcommon/Logger.h>
 #include <hvtesting/TempProgramFolder.h>
 
 class TempHome {
@@ -21,7 +22,9 @@ public:
         std::filesystem::create_directories(std::filesystem::path(Path(rel)).parent_path());
         std::ofstream(Path(rel), std::ios::binary) << text;
     }
+    // Reads a file as it is after the trace logs have written out their lines.
     std::string Read(const std::string& rel) const {
+        hvcommon::FlushTraceLogs();
         std::ifstream in(Path(rel), std::ios::binary);
         std::stringstream ss;
         ss << in.rdbuf();

@@ -8,6 +8,7 @@
 
 #include "TempHome.h"
 #include <hvcommon/HvClock.h>
+#include <hvcommon/TraceWindow.h>
 #include <hvcommon/frmDebug.h>
 #include <hvcommon/modLog.h>
 #include <hvcommon/modSettings.h>
@@ -26,7 +27,7 @@ protected:
     void TearDown() override { hvcommon::Clock::UseSystem(); }
     std::string File() { return home.Read("log/0314hvm.txt"); }
     hvcommon::frmDebug& Shown() {
-        hvcommon::frmDebug* w = log.DebugWindow();
+        hvcommon::frmDebug* w = window->DebugWindow();
         w->show();
         return *w;
     }
@@ -40,11 +41,12 @@ protected:
     TempHome home;
     hvcommon::modSettings settings;
     hvcommon::modLog log;
+    std::shared_ptr<hvcommon::TraceWindow> window = hvcommon::TraceWindow::Attach(log);
 };
 
 TEST_F(DebugWindowTest, MadeHiddenWithItsControlsAndNothingChosen) {
     log.TraceLog(1, 2, "init  first");
-    hvcommon::frmDebug* w = log.DebugWindow();
+    hvcommon::frmDebug* w = window->DebugWindow();
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "Halvern Event Trace Log");
@@ -55,7 +57,7 @@ TEST_F(DebugWindowTest, MadeHiddenWithItsControlsAndNothingChosen) {
     EXPECT_EQ(w->cmbLogLevel.currentIndex(), -1);
     EXPECT_EQ(log.iTraceLogLevel, 20); // making the window chooses no level
     EXPECT_EQ(w->txtDebug_Text(), ""); // a hidden window gets no lines
-    EXPECT_EQ(log.DebugWindow(), w);
+    EXPECT_EQ(window->DebugWindow(), w);
 }
 
 TEST_F(DebugWindowTest, ShownWindowGetsLinesAndTheFileGetsEveryLine) {
@@ -118,7 +120,7 @@ TEST_F(DebugWindowTest, ChosenLevelDecidesWhatIsWritten) {
          "142305.00   0 ERROR  e\r\n142305.00   0       banner\r\n"},
         {-1, "142305.00   0       banner\r\n"}, // nothing chosen: not even errors
     };
-    hvcommon::frmDebug* w = log.DebugWindow();
+    hvcommon::frmDebug* w = window->DebugWindow();
     for (const auto& c : cases) {
         std::filesystem::remove(home.Path("log/0314hvm.txt"));
         w->cmbLogLevel.setCurrentIndex(c.index);
@@ -137,13 +139,13 @@ TEST_F(DebugWindowTest, ChosenLevelDecidesWhatIsWritten) {
 TEST_F(DebugWindowTest, NumberLoaderCopyWritesTheLevelToTheSixKeys) {
     const char* keys[] = {"Halvern", "NumberLoader", "EmailSender", "VoicemailManager", "ReruDuvuOcx", "ReduVodaOcx"};
     std::vector<int> handed;
-    hvcommon::frmDebug* w = log.DebugWindow();
+    hvcommon::frmDebug* w = window->DebugWindow();
     w->cmbLogLevel.setCurrentIndex(4);
     w->cmbLogLevel_Click(); // not turned on yet: the file is left alone
     EXPECT_EQ(settings.GetIniString("Log", "NumberLoader"), "");
     EXPECT_EQ(settings.GetIniString("Log", "Halvern"), "20");
 
-    log.SetDebugWindowLevelWriter(&settings, [&](std::int16_t level) { handed.push_back(level); });
+    window->SetLevelWriter(&settings, [&](std::int16_t level) { handed.push_back(level); });
     w->cmbLogLevel.setCurrentIndex(7);
     w->cmbLogLevel_Click();
     EXPECT_EQ(log.iTraceLogLevel, 7);
@@ -153,7 +155,7 @@ TEST_F(DebugWindowTest, NumberLoaderCopyWritesTheLevelToTheSixKeys) {
 
     // A window made after Exit writes the keys too.
     w->cmdDebug_Click();
-    hvcommon::frmDebug* again = log.DebugWindow();
+    hvcommon::frmDebug* again = window->DebugWindow();
     ASSERT_NE(again, w);
     again->cmbLogLevel.setCurrentIndex(2);
     again->cmbLogLevel_Click();
@@ -172,7 +174,7 @@ TEST_F(DebugWindowTest, ExitUnloadsTheWindowAndTheNextLineMakesAFreshHiddenOne) 
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(old.isNull());
 
-    hvcommon::frmDebug* fresh = log.DebugWindow();
+    hvcommon::frmDebug* fresh = window->DebugWindow();
     ASSERT_NE(fresh, nullptr);
     EXPECT_FALSE(fresh->isVisible());
     EXPECT_EQ(fresh->cmbLogLevel.currentIndex(), -1);
@@ -182,7 +184,7 @@ TEST_F(DebugWindowTest, ExitUnloadsTheWindowAndTheNextLineMakesAFreshHiddenOne) 
 }
 
 TEST_F(DebugWindowTest, ResizePlacesTheControlsAndKeepsSizesThatCannotBeSet) {
-    hvcommon::frmDebug* w = log.DebugWindow();
+    hvcommon::frmDebug* w = window->DebugWindow();
     w->resize(600, 400); // 9000 x 6000 twips
     w->Form_Resize();
     EXPECT_EQ(w->txtDebugPos.Width, 8980);

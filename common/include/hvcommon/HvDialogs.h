@@ -1,6 +1,8 @@
 #pragma once
-// Message boxes, input boxes and the common file dialogs. Programs show them
-// only through these calls, which work in one of three ways:
+// Message boxes, input boxes and the common file dialogs of the programs with
+// a user interface. MsgBox, InputBox and InputBoxOrCancel (<hvcommon/Prompts.h>)
+// reach these boxes once the program has called InstallDialogs at start; the
+// boxes then work in one of three ways:
 //
 // - interactive: real Qt dialogs, when there is a display, the program is not
 //   hidden and the call comes from the thread of the application object;
@@ -16,6 +18,8 @@
 //   asked and records every one of them. A box asked when no answer is left,
 //   or one whose answer does not fit it, is recorded as a failure (and the
 //   script's failure handler is called), then answered with its default.
+#include <hvcommon/Prompts.h>
+
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -26,47 +30,9 @@
 
 namespace hvcommon {
 
-// Buttons, icons and default button of MsgBox (added together).
-constexpr int vbOKOnly = 0;
-constexpr int vbOKCancel = 1;
-constexpr int vbAbortRetryIgnore = 2;
-constexpr int vbYesNoCancel = 3;
-constexpr int vbYesNo = 4;
-constexpr int vbRetryCancel = 5;
-constexpr int vbCritical = 16;
-constexpr int vbQuestion = 32;
-constexpr int vbExclamation = 48;
-constexpr int vbInformation = 64;
-constexpr int vbDefaultButton1 = 0;
-constexpr int vbDefaultButton2 = 256;
-constexpr int vbDefaultButton3 = 512;
-constexpr int vbDefaultButton4 = 768;
-
-// MsgBox results.
-constexpr int vbOK = 1;
-constexpr int vbCancel = 2;
-constexpr int vbAbort = 3;
-constexpr int vbRetry = 4;
-constexpr int vbIgnore = 5;
-constexpr int vbYes = 6;
-constexpr int vbNo = 7;
-
-// Shows a message box and returns the button chosen. An empty title is the
-// program's title.
-int MsgBox(const std::string& prompt, int buttons = vbOKOnly, const std::string& title = "");
-
-struct InputBoxOptions {
-    bool masked = false; // a password: the text is not shown, and never logged
-};
-
-// Asks for a line of text; "" when cancelled.
-std::string InputBox(const std::string& prompt, const std::string& title = "", const std::string& defaultText = "",
-                     InputBoxOptions options = {});
-
-// The same, for callers that must tell Cancel from an empty answer: no value
-// when the box was cancelled.
-std::optional<std::string> InputBoxOrCancel(const std::string& prompt, const std::string& title = "",
-                                            const std::string& defaultText = "", InputBoxOptions options = {});
+// Makes MsgBox, InputBox and InputBoxOrCancel show their boxes through this
+// seam (each program calls it at start; calling it again does no harm).
+void InstallDialogs();
 
 struct FileDialogRequest {
     bool save = false; // a save dialog, else an open dialog
@@ -79,11 +45,6 @@ struct FileDialogRequest {
 // Lets the user choose a file; the chosen path, or "" when cancelled.
 std::string FileDialog(const FileDialogRequest& request);
 
-// The title of boxes asked with an empty title. Until set, and after it is
-// set to "": the executable's name.
-void SetAppTitle(const std::string& title);
-std::string AppTitle();
-
 // Headless on request (the program's `-hide`); the platform can make the
 // seam headless on its own as well.
 void SetDialogsHeadless(bool headless);
@@ -93,10 +54,6 @@ DialogMode CurrentDialogMode();
 
 // The VB filter form turned into Qt's ("Text (*.txt);;All (*.*)").
 std::string QtFilterFromVb(const std::string& vbFilter);
-
-// The button a message box answers by itself: the one its default-button
-// bits choose, the first when they point past its last button.
-int DefaultMsgBoxAnswer(int buttons);
 
 // --- scripted answers (tests) ---------------------------------------------
 

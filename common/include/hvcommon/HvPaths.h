@@ -4,16 +4,16 @@
 #include <hvbase/Paths.h>
 
 namespace hvcommon {
-using hvbase::ToFsPath;
-using hvbase::ResolveCase;
-using hvbase::JoinPath;
-using hvbase::ProgramFolder;
 using hvbase::DataFolder;
+using hvbase::EnsureFolder;
+using hvbase::ExecutableName;
+using hvbase::ExecutablePath;
+using hvbase::JoinPath;
+using hvbase::LogFolder;
+using hvbase::ProgramFolder;
+using hvbase::ResolveCase;
 using hvbase::ScriptsFolder;
 using hvbase::SystemFolder;
 using hvbase::TempFolder;
-using hvbase::LogFolder;
-using hvbase::EnsureFolder;
-using hvbase::ExecutablePath;
-using hvbase::ExecutableName;
+using hvbase::ToFsPath;
 } // namespace hvcommon

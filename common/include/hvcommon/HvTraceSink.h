@@ -4,7 +4,7 @@
 #include <hvbase/TraceSink.h>
 
 namespace hvcommon {
-using hvbase::TraceSinkFn;
 using hvbase::SetTraceSink;
+using hvbase::TraceSinkFn;
 using hvbase::TraceToSink;
 } // namespace hvcommon

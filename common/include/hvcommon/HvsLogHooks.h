@@ -2,7 +2,7 @@
 // The trace and error log calls that the script store and the line texts
 // make. The engine points them at its trace log; the designer leaves them
 // empty, which makes every call a no-op (its logging procedures are empty).
-#include <hvcommon/modLog.h>
+#include <hvcommon/Logger.h>
 
 #include <cstdint>
 #include <functional>
@@ -23,7 +23,7 @@ struct TraceLogHooks {
 };
 
 // Hooks that write to a program's trace and error log.
-inline TraceLogHooks TraceLogHooksFor(modLog& log) {
+inline TraceLogHooks TraceLogHooksFor(Logger& log) {
     TraceLogHooks hooks;
     hooks.traceLog = [&log](std::int32_t level, std::int32_t lineId, const std::string& text) {
         log.TraceLog(level, lineId, text);

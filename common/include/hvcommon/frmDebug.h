@@ -1,8 +1,9 @@
 #pragma once
 // The trace window of the shared trace log: the trace lines in a text box,
-// a level list that sets the logger's level, and an Exit button. The logger
-// makes the window (hidden) at its first line and puts lines into it only
-// while it is shown; the engine never shows it, the number loader does.
+// a level list that sets the logger's level, and an Exit button. A
+// TraceWindow (<hvcommon/TraceWindow.h>) listening to the log makes the
+// window (hidden) at the log's first line and puts lines into it only while
+// it is shown; the number loader shows it.
 // Positions and sizes are kept in twips (the form's scale units) and put on
 // the widgets in pixels.
 #include <QComboBox>
@@ -21,7 +22,7 @@ class QResizeEvent;
 
 namespace hvcommon {
 
-class modLog;
+class Logger;
 class modSettings;
 
 // One control's place in twips.
@@ -39,7 +40,7 @@ public:
     static constexpr int kTrimTo = 20000;
     static constexpr int kLongLine = 10000;
 
-    explicit frmDebug(modLog& log);
+    explicit frmDebug(Logger& log);
 
     // The number loader's copy: a level chosen in the list is also written to
     // the [Log] level keys of the settings file, and onLevel (when set) gets
@@ -50,7 +51,7 @@ public:
     void Form_Resize();
     void cmbLogLevel_Click();
     void cmdDebug_Click();
-    // Hides the window and lets it go; the logger makes a fresh one at its next line.
+    // Hides the window and lets it go; its TraceWindow makes a fresh one at the next line.
     void Unload();
     bool IsUnloaded() const { return unloaded_; }
 
@@ -84,7 +85,7 @@ private:
     void Place(QWidget& w, const TwipsRect& r);
     void SetShownText(const QString& text);
 
-    modLog& log_;
+    Logger& log_;
     modSettings* levelSettings_ = nullptr;
     std::function<void(std::int16_t)> onLevel_;
     // The text as the box holds it, line breaks as CR LF; rebuilt from the box

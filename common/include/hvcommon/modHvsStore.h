@@ -163,6 +163,7 @@ public:
 
     // Allocates both pools once and builds the free lists (MemStruct_Init).
     HvsStore();
+    ~HvsStore();
     HvsStore(const HvsStore&) = delete;
     HvsStore& operator=(const HvsStore&) = delete;
 
@@ -206,7 +207,7 @@ public:
     // Applies one trimmed line to the script; takes further lines off the
     // remaining text for continued values and blocks. 0, or -1 when a section
     // line finds no free module record.
-    std::int16_t ProcessHvsEntry(std::int16_t hvsIdx, std::int16_t& currentHvm, const std::string& line,
+    std::int16_t ProcessHvsEntry(std::int16_t hvsIdx, std::int16_t& currentHvm, std::string_view line,
                                  std::string_view& remaining);
     // Returns a script and its modules to the pools unless lines use it.
     void HvsScriptFree(std::int16_t hvsIdx);
@@ -234,9 +235,19 @@ private:
 
     // Builds the never-used module records up to the index (see the source).
     void MaterializeHvm(std::int16_t index) const;
+    // Sets the fields whose cleared value is not empty or 0.
+    void SetClearedDefaults(Module& m);
 
     std::vector<HvsRecord> hvs_;
-    mutable std::vector<Module> hvm_;
+    // The module pool: room for every record, taken once; records 0..built-1
+    // exist.
+    struct Pool {
+        void* memory = nullptr;
+        std::size_t bytes = 0;
+        Module* records = nullptr;
+        std::size_t built = 0;
+    };
+    mutable Pool hvm_;
 };
 
 using ScriptStore = HvsStore<StoreVariant::Engine>;

@@ -9,10 +9,11 @@
 
 namespace hvcommon {
 
-// Returns the first line of the text and removes it and its CR LF from the
-// text. Only CR LF ends a line: a lone CR or LF stays part of its line. With
-// no CR LF left the whole text is returned and the text becomes empty. Lines
-// of any length are split correctly.
+// Returns the first line of the text and removes it and its line end from
+// the text. A line ends with CR LF or with a bare LF (a script edited on
+// Linux); a lone CR stays part of its line. With no line end left the whole
+// text is returned and the text becomes empty. Lines of any length are split
+// correctly.
 std::string GetNextLineFromString(std::string& text);
 // The same on a view of the remaining text, which is shortened from the front
 // without copying what follows (the loader reads whole scripts this way).

@@ -2,27 +2,26 @@
 // The trace log and error log shared by the engine and the companion
 // programs that log: a leveled trace call, an error call (level 0 with the
 // program's version), the unconditional write used for banners, and the
-// append of one finished line to the daily file. Each line is appended to the
-// file and the file is closed again, so a line is on disk when the call
-// returns and other programs may read the file at any time. The trace
-// window (frmDebug) gets each line as well while a program shows it.
-#include <cstdint>
-#include <functional>
-#include <mutex>
-#include <string>
-#include <vector>
+// append of one finished line to the daily file. The daily file is kept open
+// (and opened again at the day change, when the log folder or suffix changes,
+// and when another program has removed or replaced it); lines are gathered in
+// a buffer and written out within the flush delay (see Logger.h), at once by
+// FlushTraceLogs, and at exit or a crash of the process. Listeners (the trace
+// window, tests) get each line after it has been handed to the file.
+#include <hvcommon/Logger.h>
 
-#include <QPointer>
+#include <cstdint>
+#include <memory>
+#include <string>
 
 namespace hvcommon {
 
-class frmDebug;
 class modSettings;
 
-class modLog {
+class modLog : public Logger {
 public:
     modLog();
-    ~modLog();
+    ~modLog() override;
     modLog(const modLog&) = delete;
     modLog& operator=(const modLog&) = delete;
 
@@ -39,10 +38,18 @@ public:
     std::string strIni_Log_Scripts;
     std::string strErrorLogVersion;
 
-    void TraceLog(std::int32_t level, std::int32_t lineId, const std::string& text);
-    void TraceLogError(std::int32_t lineId, const std::string& text);
-    void TraceLogWrite(std::int32_t level, std::int32_t lineId, const std::string& text);
+    void TraceLog(std::int32_t level, std::int32_t lineId, const std::string& text) override;
+    void TraceLogError(std::int32_t lineId, const std::string& text) override;
+    void TraceLogWrite(std::int32_t level, std::int32_t lineId, const std::string& text) override;
     void TraceLogAppend(const std::string& line);
+
+    std::int16_t TraceLevel() const override { return iTraceLogLevel; }
+    void SetTraceLevel(std::int16_t level) override { iTraceLogLevel = level; }
+    void AddListener(const std::shared_ptr<LogListener>& listener) override;
+    void RemoveListener(const LogListener* listener) override;
+
+    // Writes out the lines this log holds.
+    void Flush();
 
     // Reads the [Log] section. A level that does not convert or fit gets its
     // default with an error line naming the key; the other keys are still
@@ -58,24 +65,12 @@ public:
     static std::string FormatTraceLine(std::int32_t lineId, const std::string& text, double now,
                                        double secondsSinceMidnight);
 
-    // Receives every appended line too.
-    std::function<void(const std::string&)> windowAppend;
-
-    // The trace window, made hidden on first use (the first appended line
-    // makes it). Lines go into it only while a program shows it; after its
-    // Exit the next use makes a fresh one. Null when the program has no
-    // widgets or when called off the user-interface thread.
-    frmDebug* DebugWindow();
-    // The number loader's copy of the window writes a chosen level to the
-    // [Log] level keys through `settings` and hands it to onLevel; applies to
-    // the window now and to every one made later. Null settings turns it off.
-    void SetDebugWindowLevelWriter(modSettings* settings, std::function<void(std::int16_t)> onLevel);
-
 private:
-    std::mutex appendMutex_;
-    QPointer<frmDebug> debugWindow_;
-    modSettings* levelSettings_ = nullptr;
-    std::function<void(std::int16_t)> onLevel_;
+    struct Impl;
+    void AppendAt(const std::string& line, double now);
+    std::string DailyFilePathAt(double now) const;
+
+    std::unique_ptr<Impl> impl_;
 };
 
 } // namespace hvcommon

@@ -61,9 +61,9 @@ private:
     bool lastWriteOk_ = false;
 };
 
-// Converts a whole text to a 32-bit number the way the settings helpers do:
-// blanks around it allowed, a decimal number with an optional fraction
-// (rounded half to even). False when it is not a number or does not fit.
+// CLng of a text (vbrt::CLng: blanks around it, a fraction rounded half to
+// even, the VB number forms), reported instead of raised: false when it is
+// not a number or does not fit 32 bits.
 bool TextToInt32(const std::string& text, std::int32_t& out);
 
 } // namespace hvcommon

@@ -1,5 +1,6 @@
 #include "FileUtil.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -70,6 +71,45 @@ int ReadWholeFile(const std::string& path, std::string& out) {
     }
     ::close(fd);
     return 0;
+}
+
+int ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& out, struct stat& st) {
+    out.clear();
+    // O_NONBLOCK: opening a FIFO must not wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int err = 0;
+    if (::fstat(fd, &st) != 0) {
+        err = errno;
+    } else if (!S_ISREG(st.st_mode)) {
+        err = EINVAL;
+    } else if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        err = EFBIG;
+    } else {
+        out.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t used = 0;
+        for (;;) {
+            // One byte more than the bound: a file that grew past it is refused too.
+            if (used == out.size()) out.resize(std::min(out.size() + 65536, maxBytes + 1));
+            if (used == out.size()) {
+                err = EFBIG;
+                break;
+            }
+            const ssize_t n = ::read(fd, out.data() + used, out.size() - used);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                err = errno;
+                break;
+            }
+            if (n == 0) break;
+            used += static_cast<std::size_t>(n);
+        }
+        out.resize(used);
+        if (err == 0 && used > maxBytes) err = EFBIG;
+    }
+    ::close(fd);
+    if (err != 0) out.clear();
+    return err;
 }
 
 std::string FolderOf(const std::string& path) {

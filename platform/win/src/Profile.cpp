@@ -2,6 +2,13 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include <hvbase/TraceSink.h>
 
 #include "FileUtil.h"
 
@@ -67,6 +74,126 @@ std::vector<Line> ParseLines(std::string_view data) {
     return lines;
 }
 
+// --- parsed files, cached ---------------------------------------------------
+//
+// A file is parsed once and kept until its identity, size or modification
+// time changes; our own writes drop it at once. A file changed within the
+// last two seconds is read again at every call and parsed again only when
+// its bytes differ, since a change made within the file system's timestamp
+// step can leave size and time as they were.
+
+struct ParsedFile {
+    std::string data;
+    std::vector<Line> lines; // views of data
+    std::vector<std::size_t> sections; // indices of the section lines, in order
+};
+
+struct CacheEntry {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    timespec mtime{};
+    std::shared_ptr<const ParsedFile> parsed; // null: the file could not be read (error below)
+    int error = 0;
+};
+
+constexpr std::size_t kMaxCachedFiles = 16;
+constexpr std::size_t kMaxProfileBytes = kMaxProfileFileBytes;
+
+std::mutex g_cacheMutex;
+std::map<std::string, CacheEntry> g_cache;
+
+bool SameFile(const CacheEntry& e, const struct stat& st) {
+    return e.dev == st.st_dev && e.ino == st.st_ino && e.size == st.st_size && e.mtime.tv_sec == st.st_mtim.tv_sec &&
+        e.mtime.tv_nsec == st.st_mtim.tv_nsec;
+}
+
+bool ChangedJustNow(const struct stat& st) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec - st.st_mtim.tv_sec < 2;
+}
+
+std::shared_ptr<const ParsedFile> Parse(std::string data) {
+    auto parsed = std::make_shared<ParsedFile>();
+    parsed->data = std::move(data);
+    parsed->lines = ParseLines(parsed->data);
+    for (std::size_t i = 0; i < parsed->lines.size(); ++i)
+        if (parsed->lines[i].kind == Line::Section) parsed->sections.push_back(i);
+    return parsed;
+}
+
+void Forget(const std::string& file) {
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
+    g_cache.erase(file);
+}
+
+void ReportUnreadable(const std::string& file, int err) {
+    if (err == EINVAL)
+        hvbase::TraceToSink("settings file " + file + " is not a regular file: not read");
+    else if (err == EFBIG)
+        hvbase::TraceToSink("settings file " + file + " is larger than " + std::to_string(kMaxProfileBytes >> 20) +
+                            " MiB: not read");
+    else
+        hvbase::TraceToSink("settings file " + file + " cannot be read: " + std::strerror(err));
+}
+
+// The parsed file, or null with the errno value (ENOENT for a missing file).
+std::shared_ptr<const ParsedFile> Load(const std::string& file, int& err) {
+    err = 0;
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) {
+        err = errno;
+        Forget(file);
+        return nullptr;
+    }
+    CacheEntry cached;
+    bool have = false;
+    {
+        std::lock_guard<std::mutex> lock(g_cacheMutex);
+        auto it = g_cache.find(file);
+        if (it != g_cache.end() && SameFile(it->second, st)) {
+            cached = it->second;
+            have = true;
+        }
+    }
+    if (have && !ChangedJustNow(st)) {
+        err = cached.error;
+        return cached.parsed;
+    }
+    std::string data;
+    struct stat opened {};
+    err = detail::ReadRegularFile(file, kMaxProfileBytes, data, opened);
+    std::shared_ptr<const ParsedFile> parsed;
+    if (err == 0) {
+        parsed = have && cached.parsed && cached.parsed->data == data ? cached.parsed : Parse(std::move(data));
+    } else if (err != ENOENT && !(have && cached.error == err)) {
+        ReportUnreadable(file, err); // once for each state of the file
+    }
+    if (err == ENOENT) {
+        Forget(file);
+        return nullptr;
+    }
+    CacheEntry entry;
+    entry.dev = opened.st_dev;
+    entry.ino = opened.st_ino;
+    entry.size = opened.st_size;
+    entry.mtime = opened.st_mtim;
+    if (err != 0) {
+        // Keep what stat saw, so that the failure is reported once until the file changes.
+        entry.dev = st.st_dev;
+        entry.ino = st.st_ino;
+        entry.size = st.st_size;
+        entry.mtime = st.st_mtim;
+    }
+    entry.parsed = parsed;
+    entry.error = err;
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
+    if (g_cache.size() >= kMaxCachedFiles && g_cache.find(file) == g_cache.end()) g_cache.erase(g_cache.begin());
+    g_cache[file] = std::move(entry);
+    return parsed;
+}
+
 std::string CleanValue(std::string_view raw) {
     std::string_view v = Trim(raw);
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
@@ -91,13 +218,27 @@ bool FindSection(const std::vector<Line>& lines, std::string_view name, std::siz
     return false;
 }
 
+// The same on a parsed file, through its section index.
+bool FindSection(const ParsedFile& f, std::string_view name, std::size_t& begin, std::size_t& end) {
+    for (std::size_t k = 0; k < f.sections.size(); ++k) {
+        const std::size_t i = f.sections[k];
+        if (EqualsNoCase(f.lines[i].name, name)) {
+            begin = i;
+            end = k + 1 < f.sections.size() ? f.sections[k + 1] : f.lines.size();
+            return true;
+        }
+    }
+    return false;
+}
+
 // The value of the key, or nothing when the file, section or key is missing.
 std::optional<std::string> ReadValue(std::string_view section, std::string_view key, const std::string& file) {
-    std::string data;
-    if (detail::ReadWholeFile(file, data) != 0) return std::nullopt;
-    std::vector<Line> lines = ParseLines(data);
+    int err = 0;
+    const std::shared_ptr<const ParsedFile> parsed = Load(file, err);
+    if (!parsed) return std::nullopt;
+    const std::vector<Line>& lines = parsed->lines;
     std::size_t begin = 0, end = 0;
-    if (!FindSection(lines, Trim(section), 0, begin, end)) return std::nullopt;
+    if (!FindSection(*parsed, Trim(section), begin, end)) return std::nullopt;
     std::string_view wanted = Trim(key);
     for (std::size_t i = begin + 1; i < end; ++i) {
         if (lines[i].kind == Line::Key && EqualsNoCase(lines[i].name, wanted)) return CleanValue(lines[i].value);
@@ -160,11 +301,14 @@ bool WritePrivateProfileString(std::string_view section, std::optional<std::stri
     }
     if (value && HasLineBreak(*value)) return false;
 
-    std::string data;
-    int err = detail::ReadWholeFile(file, data);
+    int err = 0;
+    const std::shared_ptr<const ParsedFile> parsed = Load(file, err);
     if (err != 0 && err != ENOENT) return false;
     bool missing = err == ENOENT;
-    std::vector<Line> lines = ParseLines(data);
+    static const ParsedFile kEmpty;
+    const ParsedFile& current = parsed ? *parsed : kEmpty;
+    const std::string& data = current.data;
+    const std::vector<Line>& lines = current.lines;
 
     // Lines to drop, and text to put in place of a line or after it.
     std::vector<bool> drop(lines.size(), false);
@@ -235,14 +379,17 @@ bool WritePrivateProfileString(std::string_view section, std::optional<std::stri
         out += insertAfter[i];
     }
     out += atEnd;
-    return detail::WriteFileAtomically(file, out) == 0;
+    const bool written = detail::WriteFileAtomically(file, out) == 0;
+    Forget(file); // our own write: the next read parses the new file
+    return written;
 }
 
 std::vector<std::string> GetPrivateProfileSectionNames(const std::string& file) {
     std::vector<std::string> names;
-    std::string data;
-    if (detail::ReadWholeFile(file, data) != 0) return names;
-    for (const Line& l : ParseLines(data)) {
+    int err = 0;
+    const std::shared_ptr<const ParsedFile> parsed = Load(file, err);
+    if (!parsed) return names;
+    for (const Line& l : parsed->lines) {
         if (l.kind != Line::Section) continue;
         bool seen = false;
         for (const std::string& n : names) seen = seen || EqualsNoCase(n, l.name);
@@ -254,11 +401,12 @@ std::vector<std::string> GetPrivateProfileSectionNames(const std::string& file) 
 std::vector<std::pair<std::string, std::string>> GetPrivateProfileSection(std::string_view section,
                                                                           const std::string& file) {
     std::vector<std::pair<std::string, std::string>> keys;
-    std::string data;
-    if (detail::ReadWholeFile(file, data) != 0) return keys;
-    std::vector<Line> lines = ParseLines(data);
+    int err = 0;
+    const std::shared_ptr<const ParsedFile> parsed = Load(file, err);
+    if (!parsed) return keys;
+    const std::vector<Line>& lines = parsed->lines;
     std::size_t begin = 0, end = 0;
-    if (!FindSection(lines, Trim(section), 0, begin, end)) return keys;
+    if (!FindSection(*parsed, Trim(section), begin, end)) return keys;
     for (std::size_t i = begin + 1; i < end; ++i) {
         if (lines[i].kind != Line::Key) continue;
         bool seen = false;

@@ -11,6 +11,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <hvbase/TraceSink.h>
+
 #include "FileUtil.h"
 #include <hvwin/Module.h>
 
@@ -178,7 +180,8 @@ RegStatus Load(const std::string& folder, Node& root) {
         json j = json::parse(data);
         if (!j.is_object()) return kErrorRegistryCorrupt;
         NodeFromJson(j, root, true);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        hvbase::TraceToSink("registry store " + folder + "/" + kStoreFile + " is damaged: " + e.what());
         return kErrorRegistryCorrupt;
     }
     return kErrorSuccess;

@@ -199,6 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"p a\\\\b", {"p", "a\\\\b"}}, // backslashes without a quote stay
                       SplitCase{"p \"a\"\"b\"", {"p", "a\"b"}}, // "" inside quotes
                       SplitCase{"p \"unclosed arg", {"p", "unclosed arg"}},
-                      SplitCase{"p $(rm -rf x);y `z`", {"p", "$(rm", "-rf", "x);y", "`z`"}}));
+                      SplitCase{"p $(rm -rf x);y `z`", {"p", "$(rm", "-rf", "x);y", "`z`"}}),
+    [](const ::testing::TestParamInfo<SplitCase>& info) { return ::testing::PrintToString(info.param); });
 
 } // namespace

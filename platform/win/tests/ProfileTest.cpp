@@ -3,7 +3,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+
+#include <atomic>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include <hvbase/TraceSink.h>
 
 #include "TempFolder.h"
 
@@ -92,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"Log", "level", "", "5"}, // blanks around section name
                       ReadCase{"HVconfig", "Later", "dflt", "dflt"}, // first section of a name only
                       ReadCase{"HVconfig", "Level", "dflt", "dflt"}, // keys of another section
-                      ReadCase{"", "top", "dflt", "dflt"})); // lines before any section
+                      ReadCase{"", "top", "dflt", "dflt"}), // lines before any section
+    [](const ::testing::TestParamInfo<ReadCase>& info) { return ::testing::PrintToString(info.param); });
 
 TEST_F(ProfileTest, ReadHonoursTheBufferSize) {
     std::string file = Path("HV.INI");
@@ -122,7 +131,8 @@ TEST_P(ProfileIntTest, ReadsLeadingDecimalNumber) {
 INSTANTIATE_TEST_SUITE_P(Forms, ProfileIntTest,
                          ::testing::Values(IntCase{"Num1", 60, 15}, IntCase{"Num2", 60, -3}, IntCase{"Num3", 60, 0},
                                            IntCase{"Num4", 60, 60}, IntCase{"Missing", 60, 60}, IntCase{"Num5", 60, 42},
-                                           IntCase{"Num6", 60, 7}));
+                                           IntCase{"Num6", 60, 7}),
+                         [](const ::testing::TestParamInfo<IntCase>& info) { return std::string(info.param.key); });
 
 TEST_F(ProfileTest, ReadsLfOnlyAndMissingFiles) {
     std::string file = Path("lf.ini");
@@ -142,6 +152,130 @@ TEST_F(ProfileTest, ReadSeesChangesMadeBetweenCalls) {
     EXPECT_EQ(hvwin::GetPrivateProfileInt("s", "k", 0, file), 1);
     WriteFile(file, "[s]\r\nk=2\r\n");
     EXPECT_EQ(hvwin::GetPrivateProfileInt("s", "k", 0, file), 2);
+}
+
+// ---- what is read, and the cache ----
+
+// Collects the trace lines of the reader.
+class ProfileFileTest : public TempFolderTest {
+protected:
+    void SetUp() override {
+        TempFolderTest::SetUp();
+        hvbase::SetTraceSink([this](const std::string& text) { traced.push_back(text); });
+    }
+    void TearDown() override {
+        hvbase::SetTraceSink({});
+        TempFolderTest::TearDown();
+    }
+    // Sets the file's modification time to `secondsAgo` seconds before now.
+    static void SetModified(const std::string& path, int secondsAgo) {
+        timespec times[2]{};
+        ::clock_gettime(CLOCK_REALTIME, &times[0]);
+        times[0].tv_sec -= secondsAgo;
+        times[0].tv_nsec = 0;
+        times[1] = times[0];
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    }
+    std::vector<std::string> traced;
+};
+
+TEST_F(ProfileFileTest, AFifoIsNeitherWaitedOnNorReplaced) {
+    const std::string fifo = Path("HV.INI");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // No writer ever opens the FIFO: a reader that opened it to read would wait here for ever.
+    EXPECT_EQ(hvwin::GetPrivateProfileString("S", "k", "dflt", fifo), "dflt");
+    EXPECT_EQ(hvwin::GetPrivateProfileInt("S", "k", 7, fifo), 7);
+    EXPECT_TRUE(hvwin::GetPrivateProfileSectionNames(fifo).empty());
+    EXPECT_FALSE(hvwin::WritePrivateProfileString("S", "k", "v", fifo));
+    struct stat st {};
+    ASSERT_EQ(::stat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)); // still the FIFO, not a file put in its place
+    ASSERT_FALSE(traced.empty());
+    EXPECT_EQ(traced.front(), "settings file " + fifo + " is not a regular file: not read");
+    EXPECT_EQ(traced.size(), 1u); // once until the file changes
+}
+
+TEST_F(ProfileFileTest, ADeviceIsNotRead) {
+    // /dev/zero never ends: a reader without a bound would read until memory runs out.
+    EXPECT_EQ(hvwin::GetPrivateProfileString("S", "k", "dflt", "/dev/zero"), "dflt");
+    EXPECT_EQ(hvwin::GetPrivateProfileInt("S", "k", 3, "/dev/zero"), 3);
+    ASSERT_FALSE(traced.empty());
+    EXPECT_EQ(traced.front(), "settings file /dev/zero is not a regular file: not read");
+    EXPECT_EQ(hvwin::GetPrivateProfileString("S", "k", "dflt", Path("home")), "dflt"); // a folder
+}
+
+TEST_F(ProfileFileTest, AFileOverTheBoundIsRefusedAndOneBelowIsRead) {
+    const std::string file = Path("HV.INI");
+    const std::string filler = "; " + std::string(1000, 'x') + "\r\n";
+    std::string big = "[S]\r\nk=big\r\n";
+    while (big.size() <= hvwin::kMaxProfileFileBytes) big += filler;
+    WriteFile(file, big);
+    EXPECT_EQ(hvwin::GetPrivateProfileString("S", "k", "dflt", file), "dflt");
+    EXPECT_FALSE(hvwin::WritePrivateProfileString("S", "k", "v", file));
+    EXPECT_EQ(ReadFile(file).size(), big.size()); // left as it was
+    ASSERT_FALSE(traced.empty());
+    EXPECT_EQ(traced.front(), "settings file " + file + " is larger than 8 MiB: not read");
+
+    WriteFile(file, big.substr(0, hvwin::kMaxProfileFileBytes - 2000));
+    EXPECT_EQ(hvwin::GetPrivateProfileString("S", "k", "dflt", file), "big");
+}
+
+TEST_F(ProfileFileTest, AParsedFileIsKeptUntilItsSizeOrTimeChanges) {
+    const std::string file = Path("HV.INI");
+    WriteFile(file, "[S]\r\nk=1\r\n");
+    SetModified(file, 100);
+    EXPECT_EQ(hvwin::GetPrivateProfileInt("S", "k", 0, file), 1);
+
+    // Same size, same time: the parsed file is kept (this is what the cache
+    // saves: no read, no parse).
+    WriteFile(file, "[S]\r\nk=2\r\n");
+    SetModified(file, 100);
+    EXPECT_EQ(hvwin::GetPrivateProfileInt("S", "k", 0, file), 1);
+
+    SetModified(file, 50); // the time changed
+    EXPECT_EQ(hvwin::GetPrivateProfileInt("S", "k", 0, file), 2);
+
+    WriteFile(file, "[S]\r\nk=33\r\n"); // the size changed, the time set back
+    SetModified(file, 50);
+    EXPECT_EQ(hvwin::GetPrivateProfileInt("S", "k", 0, file), 33);
+
+    // Our own write is seen at once.
+    ASSERT_TRUE(hvwin::WritePrivateProfileString("S", "k", "4", file));
+    SetModified(file, 50);
+    EXPECT_EQ(hvwin::GetPrivateProfileInt("S", "k", 0, file), 4);
+    EXPECT_TRUE(traced.empty());
+}
+
+TEST_F(ProfileFileTest, AFileChangedJustNowIsReadAgainEvenWithTheSameSizeAndTime) {
+    const std::string file = Path("HV.INI");
+    WriteFile(file, "[S]\r\nk=1\r\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(hvwin::GetPrivateProfileInt("S", "k", 0, file), 1);
+    WriteFile(file, "[S]\r\nk=2\r\n");
+    const timespec same[2] = {st.st_mtim, st.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), same, 0), 0);
+    EXPECT_EQ(hvwin::GetPrivateProfileInt("S", "k", 0, file), 2);
+}
+
+TEST_F(ProfileFileTest, ReadersOnSeveralThreadsSeeWholeValues) {
+    const std::string file = Path("HV.INI");
+    ASSERT_TRUE(hvwin::WritePrivateProfileString("S", "k", "value-0", file));
+    std::set<std::string> valid = {"value-0"};
+    for (int i = 1; i <= 40; ++i) valid.insert("value-" + std::to_string(i));
+    std::atomic<int> bad{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 4; ++t) {
+        readers.emplace_back([&] {
+            for (int i = 0; i < 300; ++i)
+                if (valid.count(hvwin::GetPrivateProfileString("S", "k", "", file)) == 0) ++bad;
+        });
+    }
+    for (int i = 1; i <= 40; ++i)
+        ASSERT_TRUE(hvwin::WritePrivateProfileString("S", "k", "value-" + std::to_string(i), file));
+    for (auto& r : readers) r.join();
+    EXPECT_EQ(bad.load(), 0);
+    EXPECT_EQ(hvwin::GetPrivateProfileString("S", "k", "", file), "value-40");
 }
 
 TEST_F(ProfileTest, ListsSectionsAndKeys) {
@@ -219,7 +353,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "; top comment\r\n[One]\r\n  B = old  \r\n; inside\r\n\r\n[Two]\nc=3\n\n[one]\r\na=again\r\n"},
         WriteCase{"DeleteSection", kBase, "ONE", std::nullopt, std::nullopt, "; top comment\r\n[Two]\nc=3\n\n"},
         WriteCase{"DeleteMissingKey", kBase, "One", "zz", std::nullopt, kBase},
-        WriteCase{"EmptyValue", "[S]\r\nk=v\r\n", "S", "k", "", "[S]\r\nk=\r\n"}));
+        WriteCase{"EmptyValue", "[S]\r\nk=v\r\n", "S", "k", "", "[S]\r\nk=\r\n"}),
+    [](const ::testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ProfileTest, WriteThenReadRoundTrips) {
     std::string file = Path("HV.INI");

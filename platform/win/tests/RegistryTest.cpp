@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <thread>
 
 #include "TempFolder.h"
@@ -237,12 +238,35 @@ TEST_F(RegistryTest, DamagedFileIsReportedAndNotOverwritten) {
     EXPECT_EQ(ReadFile(file), "{ not json");
 }
 
-TEST_F(RegistryTest, UnwritableFolderGivesAccessDenied) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
-    ASSERT_EQ(::chmod((dir_ + "/home/data").c_str(), 0555), 0);
-    RegKey key;
-    EXPECT_EQ(store_.CreateKey(RegRoot::LocalMachine, "A", key), kErrorAccessDenied);
-    ::chmod((dir_ + "/home/data").c_str(), 0755);
+// A store whose file cannot be written fails the change and leaves what is
+// there. Root too gets these failures: the store's folder is a regular file,
+// or the store's file is a folder.
+TEST_F(RegistryTest, UnwritableStoreFailsTheChangeAndKeepsTheStore) {
+    const std::string data = dir_ + "/home/data";
+    {
+        std::filesystem::remove_all(data);
+        WriteFile(data, "not a folder");
+        RegKey key;
+        EXPECT_EQ(store_.CreateKey(RegRoot::LocalMachine, "A", key), kErrorRegistryIoFailed);
+        EXPECT_EQ(store_.OpenKey(RegRoot::LocalMachine, "A", key), kErrorFileNotFound);
+        EXPECT_EQ(ReadFile(data), "not a folder");
+    }
+    {
+        std::filesystem::remove(data);
+        std::filesystem::create_directories(data + "/registry.json");
+        RegKey key;
+        EXPECT_EQ(store_.CreateKey(RegRoot::LocalMachine, "A", key), kErrorRegistryIoFailed);
+        EXPECT_TRUE(std::filesystem::is_directory(data + "/registry.json"));
+    }
+    // Without the right to write the folder (binds every user but root).
+    if (::geteuid() != 0) {
+        std::filesystem::remove_all(data);
+        std::filesystem::create_directories(data);
+        ASSERT_EQ(::chmod(data.c_str(), 0555), 0);
+        RegKey key;
+        EXPECT_EQ(store_.CreateKey(RegRoot::LocalMachine, "A", key), kErrorAccessDenied);
+        ::chmod(data.c_str(), 0755);
+    }
 }
 
 } // namespace

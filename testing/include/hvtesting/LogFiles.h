@@ -1,6 +1,7 @@
 #pragma once
 // Reading the log files that programs write. The readers take what is there
-// at the moment of the call; they never wait for a line to appear.
+// at the moment of the call, after the trace logs of the calling process have
+// written out what they hold; they never wait for a line to appear.
 #include <string>
 #include <vector>
 

@@ -1,7 +1,12 @@
 #pragma once
 // Private-profile files: sections in square brackets, "key=value" lines,
-// comment lines beginning with ';'. Every call reads (or rewrites) the file
-// afresh; nothing is cached, so changes made by other programs are seen at once.
+// comment lines beginning with ';'. A file is parsed once and kept until its
+// identity, size or modification time changes (our own writes drop it), so
+// changes made by other programs are seen at the next call; the cache is
+// shared by all threads. Only regular files of at most kMaxProfileFileBytes
+// are read: anything else (a FIFO, a device, a folder, a larger file) reads
+// as a missing file, cannot be written, and is reported through the trace
+// sink once until it changes.
 //
 // Reading rules:
 // - section and key names match without regard to (ASCII) case; blanks around
@@ -23,6 +28,8 @@
 #include <vector>
 
 namespace hvwin {
+
+inline constexpr std::size_t kMaxProfileFileBytes = 8u << 20; // 8 MiB
 
 // The value of `key` in `section`, or `def` (with trailing blanks removed)
 // when the file, the section or the key is missing. A key present with an

@@ -1,0 +1,122 @@
+// One record per line: devices and handles, the call in progress, the
+// caller's data and the per-line timers. The chain holds 301 records made
+// once at hardware start-up; a line takes the first free record and keeps it.
+//
+// Sharing: the host's thread, the board event thread and the timer all use
+// the records. The flags and counters they share are atomics; the texts and
+// the other fields are read and written under the record's mutex.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <voiceboard/board.h>
+
+namespace zktel {
+
+class TraceLog;
+
+// Capacities of the record's text fields (with the terminating zero of the
+// record layout the host knows); longer text is refused, never cut.
+inline constexpr std::size_t kNumberField = 100; // caller id, dialled number, name, device names
+inline constexpr std::size_t kProtocolField = 300;
+inline constexpr std::size_t kDisplayNameField = 200;
+inline constexpr std::size_t kPathField = 512;
+
+// True when text fits a field of `capacity` bytes (capacity - 1 characters).
+inline bool FitsField(std::string_view text, std::size_t capacity) { return text.size() < capacity; }
+
+enum CallDirection : std::int32_t { kNoCall = 0, kCallInbound = 1, kCallOutbound = 2 };
+
+struct LineInfo {
+    explicit LineInfo(int index) : index(index), lHostLineId(index) {}
+
+    const int index; // place in the chain, 0 .. 300
+
+    // Handles: written when the line is opened or closed (host's thread),
+    // read by every thread.
+    std::atomic<std::int32_t> chdev{0};
+    std::atomic<std::int32_t> linedev{0};
+    std::atomic<std::int32_t> dtidev{0};
+    std::atomic<std::int32_t> dev_GetNetworkH{0};
+    std::atomic<std::int32_t> dev_GetVoiceH{0};
+    std::atomic<std::int32_t> iRecordKind{0}; // 0 a line, 1 a board's signalling channel
+    std::atomic<std::int32_t> lHostLineId;
+
+    // Call state.
+    std::atomic<std::int32_t> iCallDirection{kNoCall};
+    std::atomic<std::int32_t> lRingCount{0};
+    std::atomic<std::int32_t> lRingsBeforeAnswer{0};
+    std::atomic<std::int32_t> gc_call_state{0};
+    std::atomic<std::int32_t> crn{0};
+    std::atomic<std::int32_t> crn_used{0};
+    std::atomic<std::int32_t> iVoiceAttachedAtOpen{0};
+    std::atomic<std::int32_t> iWaitCallArmed{0};
+    std::atomic<std::int32_t> iGc_OpenExCompleted{0};
+    std::atomic<std::int32_t> iInitialHookState{0};
+    std::atomic<std::int32_t> iOnHookArrived{0};
+    std::atomic<std::int32_t> iOutOfService{0};
+    std::atomic<std::int32_t> iRule_SendDisconnectOnLoopCurrentDrop{0};
+
+    // The timer's counters, in 10 ms ticks.
+    std::atomic<std::int32_t> lTimer_RingsGoAway{0};
+    std::atomic<std::int32_t> lTimer_RingsIgnore_InGuardTimeAfterHangup{0};
+
+    // Texts, under `mutex`. strDxxx empty: the record is free.
+    mutable std::mutex mutex;
+    std::string strDxxx;
+    std::string strDti;
+    std::string strProtocol;
+    std::string strDisplayName;
+    std::string strConfigLineFilename;
+    std::string strCallerID;
+    std::string strName;
+    std::string strDialed;
+    CT_DEVINFO ctDevInfo{};
+    // Analog caller-id items as the board gives them.
+    std::string strCLIDINFO_CMPLT, strCLIDINFO_GENERAL, strCLIDINFO_CALLID, strCallerIdFrameType;
+
+    std::string Dxxx() const;
+    std::string Dti() const;
+    // Ids of the record, in the order the look-up compares them.
+    bool Answers(std::int32_t id) const;
+};
+
+// Counts down a timer counter by one tick unless it is 0; true when this
+// tick took it to 0. A value stored by another thread meanwhile is never lost.
+bool CountDown(std::atomic<std::int32_t>& counter);
+
+class LineInfoChain {
+public:
+    static constexpr int kRecords = 301;
+
+    // Builds the 301 records once; a second call changes nothing.
+    void Alloc();
+    // Frees every record. Only once every thread that walks the chain has stopped.
+    void Free();
+    bool Allocated() const { return !records_.empty(); }
+
+    std::size_t Size() const { return records_.size(); }
+    LineInfo* At(std::size_t index) const { return index < records_.size() ? records_[index].get() : nullptr; }
+
+    // The id is taken as a 16-bit signed number (a wider handle is cut to its
+    // low 16 bits); the first record any of whose five ids equals it.
+    LineInfo* FindLineStruct(std::int32_t id, const char* callerTag, TraceLog* log) const;
+    LineInfo* FindFreeLineStruct() const;
+    LineInfo* FindLineStructByVoiceName(std::string_view name) const;
+    LineInfo* FindLineStructByNetworkName(std::string_view name) const;
+
+    std::atomic<std::int32_t> lineCount{0};
+    std::atomic<std::int32_t> voiceBoards{0};
+    std::atomic<std::int32_t> dtiBoards{0};
+
+private:
+    std::vector<std::unique_ptr<LineInfo>> records_;
+};
+
+} // namespace zktel
