@@ -16,6 +16,8 @@ Variant Object::Invoke(const MemberName&, InvokeKind, ArgList&) { Raise(438); }
 
 void Object::Enumerate(std::vector<Variant>&) { Raise(451); }
 
+Array::Array(const Array& o) : lbound(o.lbound), count(o.count), data(o.data), fixed(o.fixed) {}
+
 void Array::Release() {
     if (--refs == 0) delete this;
 }

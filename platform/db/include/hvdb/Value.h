@@ -14,6 +14,8 @@ struct Blob {
     std::string bytes;
 };
 
+inline bool operator==(const Blob& a, const Blob& b) { return a.bytes == b.bytes; }
+
 class Value {
 public:
     enum class Type { Null, Integer, Double, Text, Blob };
@@ -46,7 +48,5 @@ private:
     friend struct ValueAccess;
     std::variant<std::monostate, std::int64_t, double, std::string, Blob> v_;
 };
-
-inline bool operator==(const Blob& a, const Blob& b) { return a.bytes == b.bytes; }
 
 } // namespace hvdb

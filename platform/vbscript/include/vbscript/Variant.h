@@ -211,7 +211,7 @@ struct Array {
     size_t Offset(const std::vector<int32_t>& idx) const; // throws 9
 
     Array() = default;
-    Array(const Array& o) : lbound(o.lbound), count(o.count), data(o.data), fixed(o.fixed) {}
+    Array(const Array& o); // out of line: copies Variants, declared below
     Array& operator=(const Array&) = delete;
     void AddRef() { ++refs; }
     void Release(); // out of line: deletes the array with the last reference
