@@ -59,8 +59,8 @@ const std::unordered_map<int32_t, const char*>& CompileTexts() {
         {1053, "Class initialize or terminate do not have arguments"},
         {1054, "Property set or let must have at least one argument"},
         {1055, "Unexpected 'Next'"},
-        {1057, "'Default' specification must also specify 'Public'"},
-        {1058, "'Default' specification can only be on Property Get"},
+        {1057, "'Default' declaration must also be 'Public'"},
+        {1058, "'Default' declaration can only be on Property Get"},
     };
     return t;
 }
