@@ -20,69 +20,12 @@
 
 #include <hvbase/LocalSocket.h>
 #include <hvipc/Server.h>
+#include <hvtesting/LineSockets.h>
 
 namespace {
 
 using hvipc::Value;
 using hvipc::Values;
-
-// A connection of our own, one line each way, to say what hvipc::Client
-// never would.
-class RawLink {
-public:
-    explicit RawLink(const std::string& path) {
-        std::string why;
-        fd_ = hvbase::ConnectLocal(path, &why);
-        EXPECT_GE(fd_, 0) << why;
-    }
-    ~RawLink() { Close(); }
-    void Close() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-    bool Send(const std::string& line) {
-        std::string out = line + "\n";
-        size_t done = 0;
-        while (fd_ >= 0 && done < out.size()) {
-            ssize_t n = ::send(fd_, out.data() + done, out.size() - done, MSG_NOSIGNAL);
-            if (n <= 0) return false;
-            done += static_cast<size_t>(n);
-        }
-        return fd_ >= 0;
-    }
-    // The next line, or "" when none comes within ten seconds.
-    std::string Line() {
-        for (;;) {
-            size_t nl = buf_.find('\n');
-            if (nl != std::string::npos) {
-                std::string line = buf_.substr(0, nl);
-                buf_.erase(0, nl + 1);
-                return line;
-            }
-            pollfd p{fd_, POLLIN, 0};
-            char chunk[4096];
-            if (fd_ < 0 || ::poll(&p, 1, 10000) <= 0) return "";
-            ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
-            if (n <= 0) return "";
-            buf_.append(chunk, static_cast<size_t>(n));
-        }
-    }
-    std::string Ask(const std::string& line) { return Send(line) ? Line() : ""; }
-
-private:
-    int fd_ = -1;
-    std::string buf_;
-};
-
-size_t CountEntries(const char* folder) {
-    size_t n = 0;
-    if (DIR* d = ::opendir(folder)) {
-        while (dirent* e = ::readdir(d))
-            if (e->d_name[0] != '.') ++n;
-        ::closedir(d);
-    }
-    return n;
-}
 
 class Link : public ::testing::Test {
 protected:
@@ -300,7 +243,7 @@ TEST_F(Link, WrongRequestsAreAnsweredWithAnErrorAndTheConnectionKeepsServing) {
     std::vector<std::string> replies;
     std::string atTheBound, bracketsInAText, after;
     WithClient([&] {
-        RawLink link(path_);
+        hvtesting::LineLink link(path_);
         for (const Case& c : cases) replies.push_back(link.Ask(c.line));
         atTheBound = link.Ask(nested(64));
         bracketsInAText = link.Ask(R"({"id":3,"object":"Calc","member":"Echo","args":[")" + deep + R"("]})");
@@ -336,12 +279,12 @@ TEST_F(Link, AReplyGoesToItsOwnConnectionEvenWhenTheCallerLeftDuringTheCall) {
     std::string answer;
     WithClient([&] {
         {
-            RawLink a(path_);
+            hvtesting::LineLink a(path_);
             a.Send(R"({"id":1,"object":"Slow","member":"Run"})");
             while (!started) std::this_thread::yield();
         }
         while (!callerGone) std::this_thread::yield();
-        RawLink b(path_);
+        hvtesting::LineLink b(path_);
         while (!done) std::this_thread::yield();
         answer = b.Ask(R"({"id":1,"object":"Calc","member":"Add","args":[2,40]})");
     });
@@ -349,7 +292,7 @@ TEST_F(Link, AReplyGoesToItsOwnConnectionEvenWhenTheCallerLeftDuringTheCall) {
 }
 
 TEST_F(Link, ConnectionsAreClosedWhenClientsLeave) {
-    const size_t fds = CountEntries("/proc/self/fd"), tasks = CountEntries("/proc/self/task");
+    const size_t fds = hvtesting::CountEntries("/proc/self/fd"), tasks = hvtesting::CountEntries("/proc/self/task");
     int answered = 0;
     WithClient([&] {
         for (int i = 0; i < 1000; ++i) {
@@ -360,12 +303,13 @@ TEST_F(Link, ConnectionsAreClosedWhenClientsLeave) {
         }
     });
     EXPECT_EQ(answered, 1000);
-    for (int i = 0; i < 1000 && (server_.ConnectionCount() != 0 || CountEntries("/proc/self/fd") != fds); ++i)
+    for (int i = 0; i < 1000 && (server_.ConnectionCount() != 0 || hvtesting::CountEntries("/proc/self/fd") != fds);
+         ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(server_.ConnectionCount(), 0);
-    EXPECT_EQ(CountEntries("/proc/self/fd"), fds);
-    EXPECT_EQ(CountEntries("/proc/self/task"), tasks);
+    EXPECT_EQ(hvtesting::CountEntries("/proc/self/fd"), fds);
+    EXPECT_EQ(hvtesting::CountEntries("/proc/self/task"), tasks);
 }
 
 TEST_F(Link, AFileThatIsNotASocketIsNeverReplaced) {
@@ -379,43 +323,6 @@ TEST_F(Link, AFileThatIsNotASocketIsNeverReplaced) {
     std::ifstream in(settings);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "[settings]");
 }
-
-// A server of our own that answers each request line with the next canned line.
-class FakeServer {
-public:
-    FakeServer(const std::string& path, std::vector<std::string> lines) : lines_(std::move(lines)) {
-        std::string err;
-        EXPECT_TRUE(listener_.Listen(path, &err)) << err;
-        thread_ = std::thread([this] {
-            int fd = listener_.Accept();
-            if (fd < 0) return;
-            std::string buf;
-            char chunk[4096];
-            for (const std::string& l : lines_) {
-                while (buf.find('\n') == std::string::npos) {
-                    ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-                    if (n <= 0) break;
-                    buf.append(chunk, static_cast<size_t>(n));
-                }
-                buf.erase(0, buf.find('\n') + 1);
-                std::string out = l + "\n";
-                (void)!::send(fd, out.data(), out.size(), MSG_NOSIGNAL);
-            }
-            // Held open until the client goes.
-            while (::recv(fd, chunk, sizeof chunk, 0) > 0) {}
-            ::close(fd);
-        });
-    }
-    ~FakeServer() {
-        thread_.join();
-        listener_.Close();
-    }
-
-private:
-    hvbase::LocalListener listener_;
-    std::vector<std::string> lines_;
-    std::thread thread_;
-};
 
 TEST(LinkClient, AWronglyTypedLineFromTheServerIsALinkError) {
     QTemporaryDir dir;
@@ -440,11 +347,11 @@ TEST(LinkClient, AWronglyTypedLineFromTheServerIsALinkError) {
         {deep, false},
     };
     for (const Case& c : cases) {
-        FakeServer fake(path,
-                        c.asEvent ? std::vector<std::string>{R"({"id":1,"result":true})"
-                                                             "\n" +
-                                                             c.line}
-                                  : std::vector<std::string>{c.line});
+        hvtesting::CannedLineServer fake(path,
+                                         c.asEvent ? std::vector<std::string>{R"({"id":1,"result":true})"
+                                                                              "\n" +
+                                                                              c.line}
+                                                   : std::vector<std::string>{c.line});
         hvipc::Client client;
         client.Connect(path);
         int number = 0;

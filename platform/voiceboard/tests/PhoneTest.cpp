@@ -16,6 +16,7 @@
 
 #include "SimTestUtil.h"
 #include <hvbase/LocalSocket.h>
+#include <hvtesting/LineSockets.h>
 #include <voiceboard/FarEnd.h>
 
 extern char** environ;
@@ -151,55 +152,6 @@ std::string Slurp(const std::string& path) {
     return text;
 }
 
-size_t CountEntries(const char* folder) {
-    size_t n = 0;
-    if (DIR* d = opendir(folder)) {
-        while (dirent* e = readdir(d))
-            if (e->d_name[0] != '.') ++n;
-        closedir(d);
-    }
-    return n;
-}
-
-// One connection to the far end's socket, one line each way.
-class FarLink {
-public:
-    explicit FarLink(const std::string& path) {
-        std::string why;
-        fd_ = hvbase::ConnectLocal(path, &why);
-        EXPECT_GE(fd_, 0) << why;
-    }
-    ~FarLink() {
-        if (fd_ >= 0) close(fd_);
-    }
-    bool Send(const std::string& line) {
-        std::string out = line + "\n";
-        return fd_ >= 0 && ::send(fd_, out.data(), out.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(out.size());
-    }
-    // The next line, or "" when none comes within ten seconds.
-    std::string Line() {
-        for (;;) {
-            size_t nl = buf_.find('\n');
-            if (nl != std::string::npos) {
-                std::string line = buf_.substr(0, nl);
-                buf_.erase(0, nl + 1);
-                return line;
-            }
-            pollfd p{fd_, POLLIN, 0};
-            char chunk[4096];
-            if (fd_ < 0 || poll(&p, 1, 10000) <= 0) return "";
-            ssize_t n = recv(fd_, chunk, sizeof chunk, 0);
-            if (n <= 0) return "";
-            buf_.append(chunk, static_cast<size_t>(n));
-        }
-    }
-    std::string Ask(const std::string& line) { return Send(line) ? Line() : ""; }
-
-private:
-    int fd_ = -1;
-    std::string buf_;
-};
-
 // A program folder whose switch serves its far end on a socket.
 class FarEnd : public ::testing::Test {
 protected:
@@ -253,7 +205,7 @@ TEST_F(FarEnd, WrongFieldsAreAnsweredWithAnErrorAndTheConnectionKeepsServing) {
         {R"({"cmd":"save","channel":"dxxxB1C1","file":"../HV.INI"})", "must be an absolute path"},
         {R"({"cmd":"save","channel":"dxxxB1C1","file":false})", "\"file\" must be a text"},
     };
-    FarLink link(sw->SocketPath());
+    hvtesting::LineLink link(sw->SocketPath());
     for (const Case& c : cases) {
         std::string reply = link.Ask(c.line);
         json r = json::parse(reply, nullptr, false);
@@ -265,30 +217,31 @@ TEST_F(FarEnd, WrongFieldsAreAnsweredWithAnErrorAndTheConnectionKeepsServing) {
     }
     // Still serving, on this connection and on a new one.
     EXPECT_EQ(json::parse(link.Ask(R"({"cmd":"mark"})"), nullptr, false).value("ok", false), true);
-    FarLink other(sw->SocketPath());
+    hvtesting::LineLink other(sw->SocketPath());
     EXPECT_EQ(json::parse(other.Ask(R"({"cmd":"lines"})"), nullptr, false).value("ok", false), true);
 }
 
 TEST_F(FarEnd, ConnectionsAreClosedAndTheirThreadsEndWhenClientsLeave) {
     // Before any connection: the switch's own threads and descriptors.
-    const size_t fds = CountEntries("/proc/self/fd"), tasks = CountEntries("/proc/self/task");
+    const size_t fds = hvtesting::CountEntries("/proc/self/fd"), tasks = hvtesting::CountEntries("/proc/self/task");
     auto settled = [&] {
         for (int i = 0; i < 1000; ++i) {
-            if (CountEntries("/proc/self/fd") == fds && CountEntries("/proc/self/task") == tasks) return true;
+            if (hvtesting::CountEntries("/proc/self/fd") == fds && hvtesting::CountEntries("/proc/self/task") == tasks)
+                return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return false;
     };
     for (int i = 0; i < 1000; ++i) {
-        FarLink link(sw->SocketPath());
+        hvtesting::LineLink link(sw->SocketPath());
         if (i % 10 == 0)
             ASSERT_TRUE(link.Send(R"({"cmd":"watch","channel":"dxxxB1C1"})")); // left while it streams
         else
             ASSERT_NE(link.Ask(R"({"cmd":"mark"})"), "") << "connection " << i;
     }
-    EXPECT_TRUE(settled()) << CountEntries("/proc/self/fd") << " descriptors (from " << fds << "), "
-                           << CountEntries("/proc/self/task") << " threads (from " << tasks << ")";
-    FarLink after(sw->SocketPath());
+    EXPECT_TRUE(settled()) << hvtesting::CountEntries("/proc/self/fd") << " descriptors (from " << fds << "), "
+                           << hvtesting::CountEntries("/proc/self/task") << " threads (from " << tasks << ")";
+    hvtesting::LineLink after(sw->SocketPath());
     EXPECT_EQ(json::parse(after.Ask(R"({"cmd":"mark"})"), nullptr, false).value("ok", false), true);
 }
 
@@ -333,7 +286,7 @@ TEST_F(FarEnd, EightBitTextCrossesTheLinkByteForByte) {
                       nullptr, EV_ASYNC),
               0);
     ASSERT_TRUE(WaitFor(ch2, TDX_DIAL, e));
-    FarLink link(sw->SocketPath());
+    hvtesting::LineLink link(sw->SocketPath());
     json dial =
         json::parse(link.Ask(R"({"cmd":"wait","channel":"dxxxB1C2","event":"dial","within":5})"), nullptr, false);
     std::string bytes;
@@ -383,7 +336,7 @@ TEST_F(FarEnd, SaveWritesOnlyNewFilesOrItsOwnAndSendReadsOnlyBoundedRegularFiles
     EXPECT_EQ(Slurp(home + "/HV.INI"), ini);
     EXPECT_EQ(Slurp(work + "/other.wav"), "RIFF of someone else");
     EXPECT_EQ(Slurp(work + "/target.txt"), "kept");
-    EXPECT_EQ(CountEntries(work.c_str()), 4u) << "no temporary file is left behind";
+    EXPECT_EQ(hvtesting::CountEntries(work.c_str()), 4u) << "no temporary file is left behind";
 
     // Send reads a regular file of bounded size, found from hvphone's folder.
     ASSERT_EQ(mkfifo((work + "/fifo").c_str(), 0600), 0);
@@ -413,13 +366,13 @@ TEST(Phone, HomeMustBeAProgramFolderAndNothingIsMadeThere) {
     std::filesystem::create_directories(empty);
     std::filesystem::create_directories(lower);
     EXPECT_EQ(RunPhone({"--home", empty, "lines"}, out), 2);
-    EXPECT_EQ(CountEntries(empty.c_str()), 0u);
+    EXPECT_EQ(hvtesting::CountEntries(empty.c_str()), 0u);
     // HV.INI in any case makes a program folder; with nobody serving it the
     // call fails, and the client still makes nothing there.
     std::ofstream(lower + "/hv.ini") << "[SimulatedBoard]\r\nSocket=hvboard.sock\r\n";
     EXPECT_EQ(RunPhone({"--home", lower, "lines"}, out), 1);
     EXPECT_NE(Slurp(out).find("No program serves"), std::string::npos) << Slurp(out);
-    EXPECT_EQ(CountEntries(lower.c_str()), 1u);
+    EXPECT_EQ(hvtesting::CountEntries(lower.c_str()), 1u);
     std::filesystem::remove_all(dir);
     std::filesystem::remove(out);
 }

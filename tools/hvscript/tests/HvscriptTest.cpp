@@ -17,6 +17,7 @@
 
 #include <hvbase/LocalSocket.h>
 #include <hvipc/Server.h>
+#include <hvtesting/LineSockets.h>
 
 namespace {
 
@@ -324,49 +325,11 @@ TEST_F(Hvscript, CommandLine) {
     EXPECT_EQ(r.code, 0);
 }
 
-// A link server of our own that answers each request line with the next
-// canned line (which may hold several lines), then holds the connection
-// until the client goes.
-class FakeLinkServer {
-public:
-    FakeLinkServer(const std::string& path, std::vector<std::string> lines) : lines_(std::move(lines)) {
-        std::string err;
-        EXPECT_TRUE(listener_.Listen(path, &err)) << err;
-        thread_ = std::thread([this] {
-            int fd = listener_.Accept();
-            if (fd < 0) return;
-            std::string buf;
-            char chunk[4096];
-            for (const std::string& l : lines_) {
-                while (buf.find('\n') == std::string::npos) {
-                    ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-                    if (n <= 0) break;
-                    buf.append(chunk, static_cast<size_t>(n));
-                }
-                buf.erase(0, buf.find('\n') + 1);
-                std::string out = l + "\n";
-                (void)!::send(fd, out.data(), out.size(), MSG_NOSIGNAL);
-            }
-            while (::recv(fd, chunk, sizeof chunk, 0) > 0) {}
-            ::close(fd);
-        });
-    }
-    ~FakeLinkServer() {
-        thread_.join();
-        listener_.Close();
-    }
-
-private:
-    hvbase::LocalListener listener_;
-    std::vector<std::string> lines_;
-    std::thread thread_;
-};
-
 TEST_F(Hvscript, AWronglyTypedLineFromTheEngineIsAScriptError) {
     const std::string path = hvipc::SocketPathFor("CommandLink", Folder());
     {
         // An answer whose error is not an object: the call fails as a link error.
-        FakeLinkServer fake(path, {R"({"id":1,"error":"boom"})"});
+        hvtesting::CannedLineServer fake(path, {R"({"id":1,"error":"boom"})"});
         Result r = Run("Set link = CreateObject(\"Halvern.CommandLink\")\nOn Error Resume Next\nlink.Line_Pickup 1\n"
                        "WScript.Echo Err.Number, Err.Source\n");
         EXPECT_EQ(r.code, 0) << r.err;
@@ -374,7 +337,8 @@ TEST_F(Hvscript, AWronglyTypedLineFromTheEngineIsAScriptError) {
     }
     {
         // An event whose object is a number, while the script waits for events.
-        FakeLinkServer fake(path, {std::string(R"({"id":1,"result":true})") + "\n" + R"({"event":"E","object":5})"});
+        hvtesting::CannedLineServer fake(
+            path, {std::string(R"({"id":1,"result":true})") + "\n" + R"({"event":"E","object":5})"});
         Result r =
             Run("Set link = CreateObject(\"Halvern.CommandLink\")\nWScript.ConnectObject link, \"Link_\"\n"
                 "WScript.Sleep 10000\nWScript.Echo \"not reached\"\nSub Link_E()\n WScript.Echo \"event\"\nEnd Sub\n");
