@@ -229,8 +229,12 @@ std::string Node::nodeValue() const {
     return std::string();
 }
 
-std::string Node::text() const {
-    const pugi::xml_node n = NodeAccess::pugiNode(*this);
+namespace {
+
+// The text of a node: its own value for a text, comment or instruction node,
+// else the text nodes under it (only its own children unless the whole
+// subtree is asked for), trimmed.
+std::string CollectText(const pugi::xml_node n, bool wholeSubtree) {
     if (!n) {
         return std::string();
     }
@@ -242,34 +246,24 @@ std::string Node::text() const {
     default: break;
     }
     std::string out;
-    for (pugi::xml_node d = nextInWalk(n, n); d; d = nextInWalk(d, n)) {
+    auto take = [&out](const pugi::xml_node d) {
         if (d.type() == pugi::node_pcdata || d.type() == pugi::node_cdata) {
             out += d.value();
         }
+    };
+    if (wholeSubtree) {
+        for (pugi::xml_node d = nextInWalk(n, n); d; d = nextInWalk(d, n)) take(d);
+    } else {
+        for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) take(c);
     }
     return trimmed(out);
 }
 
-std::string Node::ownText() const {
-    const pugi::xml_node n = NodeAccess::pugiNode(*this);
-    if (!n) {
-        return std::string();
-    }
-    switch (n.type()) {
-    case pugi::node_pcdata:
-    case pugi::node_cdata:
-    case pugi::node_comment:
-    case pugi::node_pi: return trimmed(n.value());
-    default: break;
-    }
-    std::string out;
-    for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
-        if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) {
-            out += c.value();
-        }
-    }
-    return trimmed(out);
-}
+} // namespace
+
+std::string Node::text() const { return CollectText(NodeAccess::pugiNode(*this), true); }
+
+std::string Node::ownText() const { return CollectText(NodeAccess::pugiNode(*this), false); }
 
 std::vector<std::pair<std::string, std::string>> Node::attributes() const {
     std::vector<std::pair<std::string, std::string>> out;
