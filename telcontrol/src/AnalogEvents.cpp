@@ -5,6 +5,7 @@
 #include "AnswerDrop.h"
 #include "CallerId.h"
 #include "Control.h"
+#include "VoiceMedia.h"
 
 namespace zktel {
 
@@ -46,6 +47,12 @@ void Control::DispatchVoiceEvent(LineInfo& record, long dev, long type, const vo
     const auto line = static_cast<std::int16_t>(record.linedev.load());
     switch (type) {
     case TDX_CST: OnChannelStatus(record, dev, cst.cst_event, cst.cst_data); return;
+    case TDX_PLAY: OnTdxPlayEnd(*this, record, type); return;
+    case TDX_RECORD: OnTdxRecord(*this, record, dev); return;
+    case TDX_DIAL:
+    case TDX_CALLP:
+    case TDX_WINK:
+    case TDX_ERROR: OnVoiceCompletion(*this, record, dev, type, data, length); return;
     case TDX_SETHOOK: {
         const bool offhook = cst.cst_event == DX_OFFHOOK;
         const bool inbound = record.iCallDirection.load() == kCallInbound;

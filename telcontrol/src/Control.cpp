@@ -21,9 +21,6 @@ bool SameNoCase(std::string_view a, std::string_view b) {
            });
 }
 
-// The text of a method that this control does not offer yet.
-std::string NotAvailable(const char* method) { return Fmt("ERROR %s is not available in this control", method); }
-
 const char* const kDashes = "------------------------------------------------------------------------------";
 
 } // namespace
@@ -544,61 +541,6 @@ std::string Control::RingsBeforeAnswer(std::int32_t lLineId, std::int32_t lRings
     if (!record) return "Could not find Line Struct";
     record->lRingsBeforeAnswer.store(lRings);
     return "";
-}
-
-// ------------------------------------------- methods this control lacks yet
-
-std::int32_t Control::RecStopTruncate(std::int16_t, const std::string&, std::int32_t, std::int32_t) { return -1; }
-std::int32_t Control::SilenceDetectSet(std::int16_t, std::int16_t, std::int16_t) { return -1; }
-std::string Control::PlayStop(std::int32_t, std::int32_t, std::int32_t, std::int32_t, const std::string&,
-                              const std::string&) {
-    return NotAvailable("PlayStop");
-}
-std::string Control::ConvertWav2Vox(std::int32_t, std::int32_t, const std::string&, const std::string&, std::int32_t,
-                                    std::int32_t, const std::string&, const std::string&) {
-    return NotAvailable("ConvertWav2Vox");
-}
-std::string Control::PlayStart(std::int32_t, const std::string&, std::int32_t, std::int32_t, std::int32_t,
-                               const std::string&, const std::string&, std::int32_t, const std::string&,
-                               const std::string&, const std::string&, const std::string&, const std::string&,
-                               const std::string&, const std::string&, const std::string&, const std::string&,
-                               const std::string&) {
-    return NotAvailable("PlayStart");
-}
-std::string Control::RecStart(std::int32_t, const std::string&, std::int32_t, std::int32_t, std::int32_t,
-                              const std::string&, const std::string&) {
-    return NotAvailable("RecStart");
-}
-std::string Control::RecStop(std::int32_t, std::int32_t, std::int32_t, std::int32_t, const std::string&,
-                             const std::string&) {
-    return NotAvailable("RecStop");
-}
-std::string Control::LineMakeCall(std::int32_t, std::int32_t, const std::string&, const std::string&, std::int32_t,
-                                  std::int32_t, std::int32_t, const std::string&, const std::string&) {
-    return NotAvailable("LineMakeCall");
-}
-std::string Control::Dial(std::int32_t, std::int32_t, const std::string&, const std::string&, std::int32_t,
-                          std::int32_t, const std::string&, const std::string&) {
-    return NotAvailable("Dial");
-}
-std::string Control::PlaySetControlKeys(std::int32_t, std::int32_t, const std::string&, const std::string&,
-                                        const std::string&, const std::string&, const std::string&, const std::string&,
-                                        const std::string&, const std::string&, const std::string&,
-                                        const std::string&) {
-    return "ERROR hli not found in PlaySetControlKeys";
-}
-std::string Control::PbxHandsetDisplayGet(std::int32_t, std::int32_t, std::int32_t, const std::string&,
-                                          const std::string&) {
-    return "NotSupported";
-}
-std::string Control::RecTwoLinesStart(std::int32_t, std::int32_t, std::int32_t, const std::string&, const std::string&,
-                                      const std::string&, const std::string&, std::int32_t, std::int32_t, std::int32_t,
-                                      std::int32_t, const std::string&, const std::string&, const std::string&) {
-    return NotAvailable("RecTwoLinesStart");
-}
-std::string Control::DlgcApiGcBlindTransfer(std::int32_t, std::int32_t, const std::string&, const std::string&,
-                                            std::int32_t) {
-    return NotAvailable("DlgcApiGcBlindTransfer");
 }
 
 } // namespace zktel

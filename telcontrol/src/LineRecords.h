@@ -89,6 +89,61 @@ struct LineInfo {
     std::atomic<std::int32_t> iPlayControlsUsed{0};
     std::atomic<std::int32_t> iRecControlsUsed{0};
 
+    // Play and record (under `mutex` unless atomic). The transfer chain of
+    // the running play or recording and its tables belong to the play and
+    // record engines; the queued requests wait for the channel to be idle.
+    struct QueuedPlayRequest {
+        bool filled = false;
+        std::string strSoundFile;
+        std::int32_t lPlayId = 0, lParam1 = 0, lParam2 = 0;
+        std::string strParam1, strParam2;
+        std::int32_t lEnabled = 0;
+        char keys[10] = {};
+    };
+    struct QueuedRecRequest {
+        bool filled = false;
+        std::string strSoundFile;
+        std::int32_t lRecId = 0, lParam1 = 0, lParam2 = 0;
+        std::string strParam1, strParam2;
+    };
+    QueuedPlayRequest QueuedPlay;
+    QueuedRecRequest QueuedRec;
+    DV_TPT tptPlay[20] = {};
+    DV_TPT tptSecond[20] = {};
+    DX_XPB xpbPlay{};
+    DX_IOTT* hPlayRec_IottChainStart = nullptr;
+    DX_IOTT* hPlay_IottChainInitial = nullptr;
+    DX_IOTT* hRec_Iott = nullptr;
+    DX_IOTT* pIottEntryCurrent = nullptr;
+    DX_IOTT* ModifiedIott = nullptr;
+    char* ModifiedIott_OrigBufp = nullptr;
+    std::int32_t ModifiedIott_OrigLength = 0;
+    std::int32_t lOffsetInIottEntry = 0;
+    std::atomic<std::int32_t> lTotalBytesInIottChain{0};
+    std::atomic<std::int32_t> iPlayImmediately{0};
+    std::atomic<std::int32_t> iStopIssuedAfterError{0};
+    // Speed up, speed down, volume up, volume down, skip forward, skip back,
+    // skip start, skip end, pause, resume (0 = no key).
+    char chSpeedVolKeyControls[10] = {};
+    std::atomic<std::int32_t> wRecFormat{0};
+    std::string strRecFileRequested;
+    std::string strRecFileRaw;
+    std::atomic<std::int32_t> lRecCutMs{0};
+    std::atomic<std::int32_t> lRecCutBytes{0};
+    std::atomic<std::int32_t> iRecCutPending{0};
+    std::atomic<std::int32_t> lMixRecDevice{0};
+    std::atomic<std::int32_t> iTwoLineRecRouted{0};
+
+    // Dialling and call progress (texts under `mutex`).
+    std::atomic<std::int32_t> iReadTonesConfigFromConfigLineXml{0};
+    std::atomic<std::int32_t> iDialPending{0};
+    std::atomic<std::int32_t> iMakeCallDialPending{0};
+    std::atomic<std::int32_t> lAtdx_LineSt{0};
+    std::atomic<std::int32_t> lAtdx_State{0};
+    std::string strDialString;
+    std::string strCallProgressOptions;
+    std::string strPbxDisplay;
+
     // The timer's counters, in 10 ms ticks.
     std::atomic<std::int32_t> lTimer_RingsGoAway{0};
     std::atomic<std::int32_t> lTimer_RingsIgnore_InGuardTimeAfterHangup{0};
