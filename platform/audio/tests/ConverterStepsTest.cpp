@@ -18,8 +18,8 @@ TEST(ConverterAdpcm, TheFirstCodeFromRestMovesThePredictorAndTheIndex) {
         int predictor, sample, index;
     } cases[] = {
         // diff = ((2m + 1) * 16) >> 3; the index moves by the code's magnitude.
-        {0x7, 30, 129, 8},   {0xF, -30, 127, 8}, {0x0, 2, 128, 0},
-        {0x4, 18, 129, 2},   {0x3, 14, 128, 0},  {0x8, -2, 128, 0},
+        {0x7, 30, 129, 8}, {0xF, -30, 127, 8}, {0x0, 2, 128, 0},
+        {0x4, 18, 129, 2}, {0x3, 14, 128, 0},  {0x8, -2, 128, 0},
     };
     for (const Case& c : cases) {
         AdpcmState st;
@@ -88,8 +88,8 @@ TEST(ConverterAdpcm, ASineSurvivesEncodingAndDecodingTo8Bits) {
 
 TEST(ConverterG711, EncodersGiveTheEndPointsOf16BitSamples) {
     const std::pair<int16_t, uint8_t> kUlaw[] = {{0, 0xFF}, {-1, 0x7F}, {32767, 0x80}, {-32768, 0x00}};
-    const std::pair<int16_t, uint8_t> kAlaw[] = {{0, 0xD5},     {-8, 0x55},     {32767, 0xAA}, {-32768, 0x2A},
-                                                 {-1, 0x5A},    {-7, 0x5A},     {15, 0xD5},    {16, 0xD4}};
+    const std::pair<int16_t, uint8_t> kAlaw[] = {{0, 0xD5},  {-8, 0x55}, {32767, 0xAA}, {-32768, 0x2A},
+                                                 {-1, 0x5A}, {-7, 0x5A}, {15, 0xD5},    {16, 0xD4}};
     for (auto [x, code] : kUlaw) EXPECT_EQ(Linear2Ulaw(x), code) << x;
     for (auto [x, code] : kAlaw) EXPECT_EQ(Linear2Alaw(x), code) << x;
     const int16_t ends[8] = {0xFF, 0x1FF, 0x3FF, 0x7FF, 0xFFF, 0x1FFF, 0x3FFF, 0x7FFF};
