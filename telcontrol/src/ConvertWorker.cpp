@@ -131,8 +131,16 @@ int FindUpToDateVox(TraceLog& log, const std::string& wav, const std::string& ba
     return kConvertStale;
 }
 
-// Any other mode: the named output is made anew.
-int PrepareNamedOutput(TraceLog& log, const std::string& output) {
+bool SameFile(const std::string& a, const std::string& b) {
+    return !a.empty() && !b.empty() && hvbase::ToFsPath(a) == hvbase::ToFsPath(b);
+}
+
+// Any other mode: the named output is made anew (never over the input itself).
+int PrepareNamedOutput(TraceLog& log, const std::string& output, const std::string& input) {
+    if (SameFile(output, input)) {
+        log.Msg(Fmt("conv  dest is the input file [%s], not deleted", output.c_str()));
+        return kNamedOutput;
+    }
     if (Examine(output).exists) {
         log.Msg(Fmt("conv  dest file exists [%s]", output.c_str()));
         const std::string failed = RemoveFile(output);
@@ -330,7 +338,7 @@ void ConvertTaskFiles(TraceLog& log, WavVoxTaskInfo& task, int index) {
         log.MsgLevel(11, -1, "conv  not .vox");
         std::string upToDate;
         const int search =
-            mode1 ? FindUpToDateVox(log, token, base, upToDate) : PrepareNamedOutput(log, task.strParam1);
+            mode1 ? FindUpToDateVox(log, token, base, upToDate) : PrepareNamedOutput(log, task.strParam1, token);
         log.MsgLevel(11, -1, Fmt("conv  iSearchResult=%i", search));
         if (search == kUpToDate) {
             listOutput(upToDate);
@@ -346,7 +354,7 @@ void ConvertTaskFiles(TraceLog& log, WavVoxTaskInfo& task, int index) {
         std::string output;
         for (int n = 0; n < 100 && output.empty(); ++n) {
             const std::string name = n == 0 ? (mode1 ? base + suffix : task.strParam1) : base + Fmt("_%i", n) + suffix;
-            if (TestOpen(name))
+            if (!SameFile(name, token) && TestOpen(name))
                 output = name;
             else
                 log.Msg(Fmt("conv  can't open output file: %s", name.c_str()));

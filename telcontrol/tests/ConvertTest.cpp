@@ -445,6 +445,7 @@ TEST_F(TaskFiles, ARecordingBecomesTheNamedWavAndItsInputGoesOnlyAfterSuccess) {
         {"ADPCM cut by 1600 bytes", 1, -1600, Path("msg.wav"), Path("msg.wav"), 44 + 2 * 8400, true},
         {"ADPCM cut longer than the file", 1, -20000, Path("msg.wav"), Path("msg.wav"), 44, true},
         {"no name: the numbered one", 8, 0, "", Path("rec_1.wav"), 44 + 10000, false},
+        {"the input named as output: the numbered one", 8, 0, Path("rec.pcm"), Path("rec_1.wav"), 44 + 10000, false},
         {"a full device: nothing", 8, 0, "/dev/full", "", 0, true},
         {"a full device after a cut", 1, -1600, "/dev/full", "", 0, true},
     };
@@ -491,6 +492,13 @@ protected:
         }
         return host.events.size() >= count;
     }
+    bool WaitWhileQueued(int index) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (control->Tasks().At(index).state.load() == zktel::kTaskQueued &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        return control->Tasks().At(index).state.load() != zktel::kTaskQueued;
+    }
     bool WaitForState(int index, std::int32_t state) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (control->Tasks().At(index).state.load() != state && std::chrono::steady_clock::now() < deadline)
@@ -519,7 +527,8 @@ TEST_F(ConvertWorker, AFullStoreNeverReportsAnotherTasksFile) {
     WriteBytes(Path("first.wav"), Wav(Bytes(400, 0x90), 8000, 1));
     ASSERT_EQ(control->ConvertWav2Vox(5, 1, Path("first.wav"), "", 1, 0, "", ""), "");
     // The worker is done with it and has posted its end; the host has not looked yet.
-    ASSERT_TRUE(WaitForState(1, zktel::kTaskFinished));
+    ASSERT_TRUE(WaitWhileQueued(1));
+    EXPECT_EQ(control->Tasks().At(1).state.load(), zktel::kTaskFinished);
     int accepted = 0;
     std::string refused;
     for (int i = 0; i < 400 && refused.empty(); ++i) {
