@@ -4,24 +4,24 @@
 
 #include <engine/HvEngine.h>
 #include <engine/PendingServices.h>
-#include <engine/modAnswer.h>
-#include <engine/modCallState.h>
 #include <engine/modDatabaseQuery.h>
-#include <engine/modGosub.h>
 #include <engine/modHangup.h>
 #include <engine/modIdleStates.h>
-#include <engine/modPaths.h>
 #include <engine/modReinit.h>
+#include <engine/modRunProgram.h>
+#include <vbrt/Error.h>
+#include <vbrt/Strings.h>
+#include <engine/modAnswer.h>
+#include <engine/modCallState.h>
+#include <engine/modGosub.h>
+#include <engine/modPaths.h>
 #include <engine/modResultLogs.h>
 #include <engine/modResultVars.h>
 #include <engine/modRunModule.h>
-#include <engine/modRunProgram.h>
 #include <engine/modRvReplace.h>
 #include <engine/modScriptStart.h>
 #include <engine/modTimers.h>
 #include <engine/zkTel1Events.h>
-#include <vbrt/Error.h>
-#include <vbrt/Strings.h>
 
 namespace {
 
@@ -96,7 +96,8 @@ void ScriptEventCode(HvEngine& e, LineEvent ev) {
         }
         step = 5;
         if (e.bEventNotifierCreated) {
-            const std::string type = ev.name.empty() ? EventCodeName(static_cast<std::int16_t>(ev.code)) : ev.name;
+            const std::string type =
+                ev.name.empty() ? EventCodeName(static_cast<std::int16_t>(ev.code)) : ev.name;
             const std::string status = pending::fireLineEvent(e, lid, type, ev.lParam1, ev.sParam1);
             if (!status.empty()) throw std::runtime_error("fireLineEvent: " + status);
         }
