@@ -13,6 +13,8 @@ using enginetest::ModuleWorkTest;
 class DatabaseQuery : public ModuleWorkTest {
 protected:
     DatabaseQuery() {
+        folder.WriteFile("HV.INI", "[moduleDBQuery]\n");
+        e.settings.SetIniPath();
         hvdb::Database db = e.wsJet->CreateDatabase(folder.Path("Scripts\\people.mdb"));
         db.Execute("CREATE TABLE People (Name TEXT, Pin TEXT)");
         for (const char* n : {"Ann", "Bob", "Cid"}) db.Execute("INSERT INTO People VALUES (?, ?)", {n, "1"});
@@ -56,8 +58,8 @@ TEST_F(DatabaseQuery, ARetrieveStoresTheFirstRowsAsLookupVariables) {
 TEST_F(DatabaseQuery, ACallerNameWithQuotesIsStoredAndFoundUnchanged) {
     const std::string name = "O'Brien \"Bo\"'; DROP TABLE People; --";
     Line().strCallerIdName = name;
-    AppendRV(e, kLine, "pin", "12' OR '1'='1");
     LoadQuery("  insert INTO People (Name, Pin) VALUES ('$RV_CIDNAME', '$RV[pin]')");
+    AppendRV(e, kLine, "pin", "12' OR '1'='1");
     Run("Q");
     EXPECT_EQ(Current(), "Yes") << AllLines();
     EXPECT_EQ(Rv("Q_RowCount"), "1");
@@ -91,14 +93,14 @@ TEST_F(DatabaseQuery, ACallerNameWithQuotesIsStoredAndFoundUnchanged) {
 
 TEST_F(DatabaseQuery, TheKindOfStatementIsTheTemplatesAndATokenCannotBeAStatementOrAName) {
     // A whole statement from a value is one parameter: a syntax error.
-    AppendRV(e, kLine, "sql", "DELETE FROM People");
     LoadQuery("$RV[sql]");
+    AppendRV(e, kLine, "sql", "DELETE FROM People");
     Run("Q");
     EXPECT_EQ(Current(), "No");
     EXPECT_EQ(Count(), 3);
     // A table name from a value is a parameter, not a name.
-    AppendRV(e, kLine, "table", "People");
     LoadQuery("SELECT * FROM $RV[table]");
+    AppendRV(e, kLine, "table", "People");
     Run("Q");
     EXPECT_EQ(Current(), "No");
 
@@ -129,8 +131,8 @@ TEST_F(DatabaseQuery, AFailingStatementTakesThePathOfItsErrorElseTheFailPath) {
     EXPECT_EQ(Current(), "No");
     EXPECT_TRUE(Logged("Database file not found: missing.mdb"));
     // A file name that a value leads out of its folder is refused.
-    AppendRV(e, kLine, "db", "..\\..\\people.mdb");
     LoadQuery("SELECT 1", "$RV[db]");
+    AppendRV(e, kLine, "db", "..\\..\\people.mdb");
     Run("Q");
     EXPECT_EQ(Current(), "No");
     EXPECT_TRUE(Logged("Database file name refused: a substituted value holds a path separator")) << AllLines();
@@ -159,8 +161,8 @@ TEST_F(DatabaseQuery, AnOdbcSourceIsReadAndItsPasswordNeverLogged) {
     EXPECT_TRUE(Logged("PWD=***]"));
     EXPECT_FALSE(Logged("s3cret"));
     // A value cannot add an attribute to the connect text.
-    AppendRV(e, kLine, "dbname", "x;Database=/etc/other");
     LoadQuery("SELECT 1", "", "ODBC;DRIVER={SQLite3};Database=$RV[dbname]");
+    AppendRV(e, kLine, "dbname", "x;Database=/etc/other");
     Run("Q");
     EXPECT_EQ(Current(), "No");
     EXPECT_TRUE(Logged("Database connect text refused"));

@@ -187,9 +187,9 @@ TEST_F(RunProgram, APollIsNeverArmedForLessThanOneTick) {
 class RunVbScript : public ModuleWorkTest {
 protected:
     void LoadVbs(const std::string& script, int wait, const std::string& paths = "") {
-        Load("[Vbs]\r\nType=Run VB Script\r\nVbsWait=" + std::to_string(wait) +
-             "\r\non {success} goto [Yes]\r\non {fail} goto [No]\r\n" + paths + "VbScript=\r\n" + script +
-             "Position=1,1\r\n");
+        // The script's block ends at VbsHoldPlay=; the path block follows.
+        Load("[Vbs]\r\nType=Run VB Script\r\nVbsWait=" + std::to_string(wait) + "\r\nVbScript=\r\n" + script +
+             "VbsHoldPlay=\r\non {success} goto [Yes]\r\non {fail} goto [No]\r\n" + paths + "Position=1,1\r\n");
     }
     std::string ResultFile() const { return folder.Root() + "/HVRUNRESULT_1.TXT"; }
 };

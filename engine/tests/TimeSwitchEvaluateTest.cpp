@@ -114,9 +114,9 @@ TEST_F(Evaluate, TheResultPicksAPathOrReadsAsTrueOrFalse) {
 TEST_F(Evaluate, ACallerNameIsTextAndNeverCode) {
     const std::string name = "x\" & CreateObject(\"WScript.Shell\").Run(\"touch pwned\") & \"";
     Line().strCallerIdName = name;
+    LoadExpr("\"$RV_CIDNAME\" & \"|\" & ($RV[n] + 1) & \"|\" & $RV[w]", "on {true} goto [Yes]\r\non {false} goto [No]\r\n");
     AppendRV(e, kLine, "n", "41");
     AppendRV(e, kLine, "w", "True Or True");
-    LoadExpr("\"$RV_CIDNAME\" & \"|\" & ($RV[n] + 1) & \"|\" & $RV[w]", "on {true} goto [Yes]\r\non {false} goto [No]\r\n");
     Run("E");
     EXPECT_EQ(Rv("E"), name + "|42|True Or True");
     EXPECT_FALSE(Exists("pwned"));
