@@ -93,7 +93,7 @@ TEST_F(Evaluate, TheResultPicksAPathOrReadsAsTrueOrFalse) {
         {"3 > 4", "", "False", "No"},
         {"Len(\"abc\") = 3", "", "True", "Yes"},
         {"0", "", "0", "No"},
-        {"1 +", "", "1 +", "No"}, // cannot be evaluated: the expression itself
+        {"1 + * 2", "", "1 + * 2", "No"}, // cannot be evaluated: the expression itself
         {"CreateObject(\"Scripting.FileSystemObject\")", "", "CreateObject(\"Scripting.FileSystemObject\")", "No"},
     };
     for (const Case& c : cases) {
