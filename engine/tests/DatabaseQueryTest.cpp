@@ -21,11 +21,10 @@ protected:
         db.Close();
     }
     // A query module "Q" on the database with the statement given.
-    void LoadQuery(const std::string& sql, const std::string& database = "people.mdb",
-                   const std::string& connect = "", const std::string& paths = "") {
-        Load("[Q]\r\nType=Database Query\r\nDbDatabase=" + database + "\r\nDbConnectString=" + connect +
-             "\r\nDbSql=" + sql + "\r\non {success} goto [Yes]\r\non {fail} goto [No]\r\n" + paths +
-             "Position=1,1\r\n");
+    void LoadQuery(const std::string& sql, const std::string& database = "people.mdb", const std::string& connect = "",
+                   const std::string& paths = "") {
+        Load("[Q]\r\nType=Database Query\r\nDbDatabase=" + database + "\r\nDbConnectString=" + connect + "\r\nDbSql=" +
+             sql + "\r\non {success} goto [Yes]\r\non {fail} goto [No]\r\n" + paths + "Position=1,1\r\n");
     }
     long Count(const std::string& where = "1=1") {
         hvdb::Database db = e.wsJet->OpenDatabase(folder.Path("Scripts\\people.mdb"));
@@ -64,8 +63,7 @@ TEST_F(DatabaseQuery, ACallerNameWithQuotesIsStoredAndFoundUnchanged) {
     EXPECT_EQ(Current(), "Yes") << AllLines();
     EXPECT_EQ(Rv("Q_RowCount"), "1");
     EXPECT_EQ(Count(), 4);
-    EXPECT_TRUE(Logged("insert INTO People (Name, Pin) VALUES (?, ?)]"))
-        << AllLines();
+    EXPECT_TRUE(Logged("insert INTO People (Name, Pin) VALUES (?, ?)]")) << AllLines();
 
     // Found again by a literal holding the token, and by a pattern around it.
     for (const char* sql : {"SELECT Name, Pin FROM People WHERE Name = \"$RV_CIDNAME\"",
@@ -108,10 +106,10 @@ TEST_F(DatabaseQuery, TheKindOfStatementIsTheTemplatesAndATokenCannotBeAStatemen
         const char* sql;
         bool modify;
     };
-    for (const Kind& k : {Kind{"   update People SET Pin='2'", true}, Kind{"ADD USER x", true},
-                          Kind{"ADDRESS", false}, Kind{"SET x=1", true}, Kind{"SETTINGS", false},
-                          Kind{"drop table x", true}, Kind{"SELECT 1", false}, Kind{"alter table", true},
-                          Kind{"ALTERx", false}, Kind{"Compact", true}, Kind{"", false}})
+    for (const Kind& k :
+         {Kind{"   update People SET Pin='2'", true}, Kind{"ADD USER x", true}, Kind{"ADDRESS", false},
+          Kind{"SET x=1", true}, Kind{"SETTINGS", false}, Kind{"drop table x", true}, Kind{"SELECT 1", false},
+          Kind{"alter table", true}, Kind{"ALTERx", false}, Kind{"Compact", true}, Kind{"", false}})
         EXPECT_EQ(IsModifyStatement(k.sql), k.modify) << k.sql;
 }
 

@@ -64,8 +64,9 @@ protected:
     }
     std::string Current() { return Line().iHvmIdx > 0 ? e.scripts.Hvm(Line().iHvmIdx).Title : ""; }
     void Event(std::int32_t code) {
-        ScriptEventCode(e, kLine, code, code < 128 ? std::string(1, static_cast<char>(code))
-                                                   : EventCodeName(static_cast<std::int16_t>(code)),
+        ScriptEventCode(e, kLine, code,
+                        code < 128 ? std::string(1, static_cast<char>(code))
+                                   : EventCodeName(static_cast<std::int16_t>(code)),
                         0, 0, 0, "", "", "");
     }
     void Poll() { Event(ev::TIMEOUT_CHECKONSTATE); }

@@ -61,8 +61,8 @@ TEST_F(RunProgram, TheResultFileChoosesThePathAndIsMovedAside) {
 
 TEST_F(RunProgram, AValueStaysInsideItsArgumentAndCannotNameAnotherProgram) {
     // The program reports how many arguments it got and the first one.
-    const std::string prog =
-        Program("args.sh", "printf 'OK\\r\\n%s|%s|%s\\r\\n' \"$#\" \"$1\" \"$2\" > \"$(dirname \"$0\")/HVRUNRESULT_1.TXT\"");
+    const std::string prog = Program(
+        "args.sh", "printf 'OK\\r\\n%s|%s|%s\\r\\n' \"$#\" \"$1\" \"$2\" > \"$(dirname \"$0\")/HVRUNRESULT_1.TXT\"");
     const std::string name = "Bob \"the\" O'Hara; touch pwned $(id) `id` | x";
     LoadRun(prog + " $RV_CIDNAME \"two words\"", 1);
     Line().strCallerIdName = name;
@@ -195,8 +195,8 @@ protected:
 };
 
 TEST_F(RunVbScript, OutsideValuesReachTheScriptAsDataOnly) {
-    const std::string name = "x\" : CreateObject(\"Scripting.FileSystemObject\").CreateTextFile(\"" + folder.Root() +
-        "/pwned\") : y = \"";
+    const std::string name =
+        "x\" : CreateObject(\"Scripting.FileSystemObject\").CreateTextFile(\"" + folder.Root() + "/pwned\") : y = \"";
     LoadVbs("Set fso = CreateObject(\"Scripting.FileSystemObject\")\r\n"
             "Set f = fso.CreateTextFile(\"" +
                 ResultFile() +

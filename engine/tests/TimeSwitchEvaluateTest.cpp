@@ -39,8 +39,7 @@ TEST_F(TimeSwitch, TheWindowIsTestedAtTheEnginesClock) {
         {"at the window's start", 1, At(2000, 1, 1, 9, 0), At(2000, 1, 1, 17, 0), "tu", "", tue + 9.0 / 24, "Yes"},
         {"at the window's end", 1, At(2000, 1, 1, 9, 0), At(2000, 1, 1, 17, 0), "Tu", "", tue + 17.0 / 24, "Yes"},
         {"a day not selected", 1, At(2000, 1, 1, 0, 0), At(2000, 1, 1, 23, 59), "MoWeThFrSaSu", "", tue + 0.5, "No"},
-        {"a bare time tests today", 1, At(2000, 1, 1, 14, 0), At(2000, 1, 1, 15, 0), "Tu", "14:30", tue + 0.25,
-         "Yes"},
+        {"a bare time tests today", 1, At(2000, 1, 1, 14, 0), At(2000, 1, 1, 15, 0), "Tu", "14:30", tue + 0.25, "Yes"},
         {"not a date", 1, At(2000, 1, 1, 0, 0), At(2000, 1, 1, 23, 59), "MoTuWeThFrSaSu", "soon", tue, "No"},
         {"range, at its start", 0, At(2026, 12, 15, 8, 0), At(2026, 12, 20, 18, 0), "", "", At(2026, 12, 15, 8, 0),
          "Yes"},
@@ -114,7 +113,8 @@ TEST_F(Evaluate, TheResultPicksAPathOrReadsAsTrueOrFalse) {
 TEST_F(Evaluate, ACallerNameIsTextAndNeverCode) {
     const std::string name = "x\" & CreateObject(\"WScript.Shell\").Run(\"touch pwned\") & \"";
     Line().strCallerIdName = name;
-    LoadExpr("\"$RV_CIDNAME\" & \"|\" & ($RV[n] + 1) & \"|\" & $RV[w]", "on {true} goto [Yes]\r\non {false} goto [No]\r\n");
+    LoadExpr("\"$RV_CIDNAME\" & \"|\" & ($RV[n] + 1) & \"|\" & $RV[w]",
+             "on {true} goto [Yes]\r\non {false} goto [No]\r\n");
     AppendRV(e, kLine, "n", "41");
     AppendRV(e, kLine, "w", "True Or True");
     Run("E");
