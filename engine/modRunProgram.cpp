@@ -1,6 +1,8 @@
 #include <engine/modRunProgram.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -176,11 +178,11 @@ struct Command {
 };
 
 // The program rule on a template: the shortest blank-ended prefix that,
-// substituted, names an existing file. False with `why` set when a value
-// would change the program's path.
-bool FindProgramByRule(HvEngine& e, std::int32_t lineId, const std::string& text, Command& cmd, std::string& why) {
+// substituted, names an existing file. A prefix whose values would change a
+// path is no program (nor is any longer one, which holds it too).
+bool FindProgramByRule(HvEngine& e, std::int32_t lineId, const std::string& text, Command& cmd) {
     for (std::size_t blank : SplitBlanks(text)) {
-        std::string program;
+        std::string program, why;
         if (!SubstitutePath(e, lineId, text.substr(0, blank), program, why)) return false;
         if (callflow::IsFile(program)) {
             cmd.argv = {program};
@@ -201,18 +203,16 @@ std::string FolderOf(const std::string& path) {
 bool BuildCommand(HvEngine& e, std::int32_t lineId, const std::string& text, const std::string& scriptFolder,
                   Command& cmd, std::string& why) {
     why.clear();
-    if (FindProgramByRule(e, lineId, text, cmd, why)) {
+    if (FindProgramByRule(e, lineId, text, cmd)) {
         cmd.folder = FolderOf(cmd.argv[0]);
         return true;
     }
-    if (!why.empty()) return false;
     std::string file;
     hvcommon::SplitPath(text, file);
-    if (!scriptFolder.empty() && FindProgramByRule(e, lineId, scriptFolder + file, cmd, why)) {
+    if (!scriptFolder.empty() && FindProgramByRule(e, lineId, scriptFolder + file, cmd)) {
         cmd.folder = scriptFolder;
         return true;
     }
-    if (!why.empty()) return false;
     // Started as it stands: the whole text split as a command line.
     const std::vector<std::string> words = SplitTemplateWords(text, true);
     if (words.empty()) {
@@ -452,11 +452,18 @@ void StartModule_RunVbScript(HvEngine& e, std::int32_t lineId, std::int16_t hvmI
         return;
     }
     {
+        // Owner-only: the script may hold what the caller typed.
         hvbase::EnsureFolder(FolderOf(fsFile));
-        const mode_t old = ::umask(077);
-        std::ofstream out(fsFile, std::ios::binary | std::ios::trunc);
-        ::umask(old);
-        out << s << "\r\n";
+        const std::string text = s + "\r\n";
+        const int fd = ::open(fsFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        bool written = fd >= 0;
+        for (std::size_t done = 0; written && done < text.size();) {
+            const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+            if (n <= 0) written = false;
+            done += n > 0 ? static_cast<std::size_t>(n) : 0;
+        }
+        if (fd >= 0) ::close(fd);
+        if (!written) e.TraceLog(1, lineId, "WARN  could not write " + file);
     }
     std::string k = e.ini.strIni_VBScript_ShellHandler + " \"" + file + "\" //I";
     const std::string limit = t < 1 ? "60" : N(t > 3599 ? 3600 : t);

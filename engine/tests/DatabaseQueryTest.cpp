@@ -152,11 +152,11 @@ TEST_F(DatabaseQuery, AValueWithBracketsAndBracesStaysOneValue) {
 
 TEST_F(DatabaseQuery, AnOdbcSourceIsReadAndItsPasswordNeverLogged) {
     LoadQuery("SELECT Name FROM People ORDER BY Name DESC", "",
-              "ODBC;DRIVER={SQLite3};Database=" + folder.Path("Scripts\\people.mdb") + ";PWD=s3cret");
+              "ODBC;DRIVER={SQLite3};Database=" + folder.Path("Scripts\\people.mdb") + ";Pwd=s3cret");
     Run("Q");
     EXPECT_EQ(Current(), "Yes") << AllLines();
     EXPECT_EQ(Rv("Q_1_1"), "Cid");
-    EXPECT_TRUE(Logged("PWD=***]"));
+    EXPECT_TRUE(Logged("Pwd=***]"));
     EXPECT_FALSE(Logged("s3cret"));
     // A value cannot add an attribute to the connect text.
     LoadQuery("SELECT 1", "", "ODBC;DRIVER={SQLite3};Database=$RV[dbname]");

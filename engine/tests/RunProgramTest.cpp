@@ -74,6 +74,16 @@ TEST_F(RunProgram, AValueStaysInsideItsArgumentAndCannotNameAnotherProgram) {
     EXPECT_FALSE(Exists("pwned"));
     EXPECT_TRUE(Logged("      run=[" + prog + " \"" + name + "\" \"two words\"], window=")) << AllLines();
 
+    // A quoted program is split as a command line; a value with a path in it
+    // is still one argument.
+    LoadRun("\"" + prog + "\" $RV[file] \"\"", 1);
+    AppendRV(e, kLine, "file", "/etc/x y");
+    Run("Run");
+    WaitForTask();
+    Poll();
+    EXPECT_EQ(Current(), "Yes") << AllLines();
+    EXPECT_EQ(Rv("Run"), "2|/etc/x y|");
+
     // A value that would lead the program's path elsewhere is refused.
     LoadRun("tools\\$RV[prog] x", 1);
     AppendRV(e, kLine, "prog", "..\\..\\bin\\sh");
