@@ -9,6 +9,7 @@
 #include <engine/modModuleStarts.h>
 #include <engine/modModuleText.h>
 #include <engine/modPaths.h>
+#include <engine/modPlay.h>
 #include <engine/modResultVars.h>
 #include <engine/modRunModule.h>
 #include <engine/modRvReplace.h>
@@ -60,7 +61,7 @@ void StartModule_DatabaseQuery(HvEngine& e, std::int32_t lineId, std::int16_t hv
         line.iPendingPathSet = -1;
         line.iState = 1400;
         // A prompt that cannot start never ends: the query does not wait for it.
-        if (pending::PlaySoundStart(e, lineId, m.strPlayFile[1]) != 0) line.iWaitPlayEndThenPath = 1;
+        if (PlaySoundStart(e, lineId, m.strPlayFile[1]) != 0) line.iWaitPlayEndThenPath = 1;
     }
     std::string connect, database, why;
     if (!SubstituteConnect(e, lineId, m.DbConnectString, connect, why)) {

@@ -4,14 +4,14 @@
 
 #include <engine/HvEngine.h>
 #include <engine/PendingServices.h>
-#include <engine/modPaths.h>
-#include <engine/modResultVars.h>
-#include <engine/modRunModule.h>
 #include <engine/modAnswer.h>
 #include <engine/modCallState.h>
 #include <engine/modGosub.h>
 #include <engine/modHangup.h>
+#include <engine/modPaths.h>
 #include <engine/modResultLogs.h>
+#include <engine/modResultVars.h>
+#include <engine/modRunModule.h>
 #include <engine/modRvReplace.h>
 #include <engine/modScriptEventCode.h>
 #include <engine/modScriptStart.h>
@@ -33,10 +33,6 @@ void MediaNotAvailable(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx, co
 }
 
 } // namespace
-
-void StartModule_Play(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx) {
-    MediaNotAvailable(e, lineId, hvmIdx, "Play");
-}
 
 void StartModule_Record(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx) {
     MediaNotAvailable(e, lineId, hvmIdx, "Record");

@@ -14,6 +14,7 @@
 #include <engine/modModuleStarts.h>
 #include <engine/modModuleText.h>
 #include <engine/modPaths.h>
+#include <engine/modPlay.h>
 #include <engine/modProgramCommandLine.h>
 #include <engine/modResultVars.h>
 #include <engine/modRunModule.h>
@@ -67,7 +68,7 @@ void CloseLeftHandle(HvEngine& e, std::int32_t lineId, LineState& line, const ch
 // The hold prompt while the task runs; the flag says it was started.
 void StartHoldPrompt(HvEngine& e, std::int32_t lineId, LineState& line, const std::string& list) {
     if (vbrt::Trim(list).empty()) return;
-    if (pending::PlaySoundStart(e, lineId, vbrt::Trim(list)) == 0) line.iRunWait_WavPlaying = 1;
+    if (PlaySoundStart(e, lineId, vbrt::Trim(list)) == 0) line.iRunWait_WavPlaying = 1;
 }
 
 struct WindowMode {
@@ -351,7 +352,7 @@ void ChooseByResult(HvEngine& e, std::int32_t lineId, LineState& line) {
         }
     }
     step = 7;
-    if (!vbrt::Trim(m.strPlayFile[2]).empty()) guarded([&] { pending::PlaySoundStop(e, lineId); });
+    if (!vbrt::Trim(m.strPlayFile[2]).empty()) guarded([&] { PlaySoundStop(e, lineId); });
     step = 8;
     std::string word, dest;
     const std::int16_t next = FindNextHvm_SuccessFail(e, lineId, success ? 1 : 0, word, dest);
