@@ -2,26 +2,27 @@
 
 #include <exception>
 
+#include <engine/CommandLink.h>
 #include <engine/HvEngine.h>
 #include <engine/PendingServices.h>
 #include <engine/modAnswer.h>
+#include <engine/modGosub.h>
 #include <engine/modHangup.h>
 #include <engine/modIdleStates.h>
-#include <engine/modScriptEventCode.h>
-#include <hvcommon/HvClock.h>
-#include <hvcommon/HvPaths.h>
-#include <vbrt/Format.h>
-#include <vbrt/Strings.h>
-#include <zktel/DzkTel.h>
-#include <engine/modGosub.h>
 #include <engine/modPaths.h>
 #include <engine/modResultLogs.h>
 #include <engine/modResultVars.h>
 #include <engine/modRunModule.h>
 #include <engine/modRvReplace.h>
+#include <engine/modScriptEventCode.h>
 #include <engine/modScriptStart.h>
 #include <engine/modTimers.h>
 #include <engine/zkTel1Events.h>
+#include <hvcommon/HvClock.h>
+#include <hvcommon/HvPaths.h>
+#include <vbrt/Format.h>
+#include <vbrt/Strings.h>
+#include <zktel/DzkTel.h>
 
 namespace {
 
@@ -30,7 +31,7 @@ std::string N(std::int64_t v) { return std::to_string(v); }
 constexpr std::int32_t kIdle = 0x1, kOffering = 0x2, kConnected = 0x100, kDisconnected = 0x4000;
 
 void Fire(HvEngine& e, std::int16_t lineId, const std::string& stateName, std::int32_t hDevice) {
-    if (e.bEventNotifierCreated) pending::fireLineEvent(e, lineId, stateName, hDevice, "");
+    if (e.bEventNotifierCreated) fireLineEvent(e, lineId, stateName, hDevice, "");
 }
 
 void Offering(HvEngine& e, std::int16_t lineId, LineState& line, std::int32_t hDevice, const std::string& name) {
@@ -118,8 +119,7 @@ void Idle(HvEngine& e, std::int16_t lineId, LineState& line) {
         pending::PlaySoundStop(e, lineId);
         const double now = hvcommon::Clock::Now();
         AppendRV(e, lineId, "CallEndTime",
-                          vbrt::FormatDateTime(now, vbrt::vbShortDate) + " " +
-                              vbrt::FormatDateTime(now, vbrt::vbLongTime));
+                 vbrt::FormatDateTime(now, vbrt::vbShortDate) + " " + vbrt::FormatDateTime(now, vbrt::vbLongTime));
         if (line.LogEntryWritten == 0)
             WriteToLogFiles(e, lineId);
         else

@@ -4,14 +4,14 @@
 
 #include <engine/HvEngine.h>
 #include <engine/PendingServices.h>
-#include <engine/modPaths.h>
-#include <engine/modResultVars.h>
-#include <engine/modRunModule.h>
 #include <engine/modAnswer.h>
 #include <engine/modCallState.h>
 #include <engine/modGosub.h>
 #include <engine/modHangup.h>
+#include <engine/modPaths.h>
 #include <engine/modResultLogs.h>
+#include <engine/modResultVars.h>
+#include <engine/modRunModule.h>
 #include <engine/modRvReplace.h>
 #include <engine/modScriptEventCode.h>
 #include <engine/modScriptStart.h>
@@ -50,14 +50,6 @@ void StartModule_Play(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx) {
 
 void StartModule_Record(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx) {
     MediaNotAvailable(e, lineId, hvmIdx, "Record");
-}
-
-void StartModule_GetNumbers(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx) {
-    MediaNotAvailable(e, lineId, hvmIdx, "Get Numbers");
-}
-
-void StartModule_SayNumbers(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx) {
-    MediaNotAvailable(e, lineId, hvmIdx, "Say Numbers");
 }
 
 void StartModule_RunProgram(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx) {

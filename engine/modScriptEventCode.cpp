@@ -2,24 +2,27 @@
 
 #include <exception>
 
+#include <engine/CommandLink.h>
 #include <engine/HvEngine.h>
 #include <engine/PendingServices.h>
-#include <engine/modHangup.h>
-#include <engine/modIdleStates.h>
-#include <engine/modReinit.h>
-#include <vbrt/Error.h>
-#include <vbrt/Strings.h>
 #include <engine/modAnswer.h>
 #include <engine/modCallState.h>
+#include <engine/modGetNumbers.h>
 #include <engine/modGosub.h>
+#include <engine/modHangup.h>
+#include <engine/modIdleStates.h>
 #include <engine/modPaths.h>
+#include <engine/modReinit.h>
 #include <engine/modResultLogs.h>
 #include <engine/modResultVars.h>
 #include <engine/modRunModule.h>
 #include <engine/modRvReplace.h>
+#include <engine/modSayNumbers.h>
 #include <engine/modScriptStart.h>
 #include <engine/modTimers.h>
 #include <engine/zkTel1Events.h>
+#include <vbrt/Error.h>
+#include <vbrt/Strings.h>
 
 namespace {
 
@@ -94,9 +97,8 @@ void ScriptEventCode(HvEngine& e, LineEvent ev) {
         }
         step = 5;
         if (e.bEventNotifierCreated) {
-            const std::string type =
-                ev.name.empty() ? EventCodeName(static_cast<std::int16_t>(ev.code)) : ev.name;
-            const std::string status = pending::fireLineEvent(e, lid, type, ev.lParam1, ev.sParam1);
+            const std::string type = ev.name.empty() ? EventCodeName(static_cast<std::int16_t>(ev.code)) : ev.name;
+            const std::string status = fireLineEvent(e, lid, type, ev.lParam1, ev.sParam1);
             if (!status.empty()) throw std::runtime_error("fireLineEvent: " + status);
         }
         step = 6;
@@ -153,6 +155,10 @@ void ScriptEventCode(HvEngine& e, LineEvent ev) {
         case 4100: LsIndialSignalCapture(e, lid, ev.code, ev.name); return;
         case 5100: LsHandedOff(e, lid, ev.code, ev.name); return;
         case 6001: LsModuleTransition(e, lid, ev.code, ev.name); return;
+        case 1300: LsGetNbrsPlayWelcMsg(e, lid, ev.code, ev.name); return;
+        case 1301: LsGetNbrsRxDigits(e, lid, ev.code, ev.name); return;
+        case 1302: LsGetNbrsPlayConfirm(e, lid, ev.code, ev.name); return;
+        case 1600: LsSayNbrPlay(e, lid, ev.code, ev.name); return;
         default:
             if (IsModuleState(state)) {
                 pending::LsStateNotBuiltYet(e, lid, state, ev.code, ev.name);
