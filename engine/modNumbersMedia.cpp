@@ -49,6 +49,8 @@ std::vector<std::string> SplitList(const std::string& list) {
 
 std::string ResolveSound(HvEngine& e, std::int32_t lineId, const std::string& name) {
     if (name.empty() || name.find(':') != std::string::npos || name[0] == '/' || name[0] == '\\') return name;
+    // A path relative to the program folder that names a file.
+    if (name.find_first_of("\\/") != std::string::npos && Exists(name)) return name;
     LineState& line = e.lineState[lineId];
     if (line.iHvsIdx > 0) {
         const std::string inScript = e.scripts.Hvs(line.iHvsIdx).sFolder + name;

@@ -97,8 +97,9 @@ TEST_F(Num2Wav, WhatEachFunctionSays) {
         {"SayNumber", "100", "1 hundred"},
         {"SayNumber", "1000000", "1 million"},
         {"SayNumber", "2000019", "2 million 19"},
-        {"SayNumber", "999999999999", "9 hundred 90 9 billion 9 hundred 90 9 million 9 hundred 90 9 thousand 9 "
-                                      "hundred 90 9"},
+        {"SayNumber", "999999999999",
+         "9 hundred 90 9 billion 9 hundred 90 9 million 9 hundred 90 9 thousand 9 "
+         "hundred 90 9"},
         {"SayNumber", "-42", "minus 40 2"},
         {"SayNumber", "3.25", "3 point 2 5"},
         {"SayNumber", "1234567890123", "1 2 3 4 5 6 7 8 9 0 1 2 3"}, // beyond the billions: digits
@@ -133,7 +134,8 @@ TEST_F(Num2Wav, WhatEachFunctionSays) {
         {"SayTime24HHNN", "1400", "14 hundred hours"},
         {"SayTime24HHNN", "0007", "0 oh 7"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Say(c.function, c.value), Sounds(c.words)) << c.function << "(" << c.value << ")";
+    for (const Case& c : cases)
+        EXPECT_EQ(Say(c.function, c.value), Sounds(c.words)) << c.function << "(" << c.value << ")";
 }
 
 TEST_F(Num2Wav, EverySoundTheFunctionsNameIsInThePromptList) {
@@ -141,12 +143,24 @@ TEST_F(Num2Wav, EverySoundTheFunctionsNameIsInThePromptList) {
     const std::string list((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(list.empty());
     const std::pair<const char*, const char*> samples[] = {
-        {"SayNumber", "999999999999"}, {"SayNumber", "-1234567.89"},     {"SayNumber", "13141516171819"},
-        {"Digits", "0123456789*#"},    {"SayCents", "101"},              {"SayDollarsAndCents", "2.02"},
-        {"SayDateMMDD", "0131"},       {"SayDateDDMM", "2002"},          {"SayDateMMDD", "1119"},
-        {"SayDateMMDD", "0522"},       {"SayDateTimeMMDDHHNN", "06170001"}, {"SayTime24HHNN", "2000"},
-        {"SayDateMMDD", "0710"},       {"SayDateMMDD", "0820"},          {"SayDateMMDD", "0930"},
-        {"SayDateMMDD", "1003"},       {"SayDateMMDD", "0408"},          {"SayDateMMDD", "0315"},
+        {"SayNumber", "999999999999"},
+        {"SayNumber", "-1234567.89"},
+        {"SayNumber", "13141516171819"},
+        {"Digits", "0123456789*#"},
+        {"SayCents", "101"},
+        {"SayDollarsAndCents", "2.02"},
+        {"SayDateMMDD", "0131"},
+        {"SayDateDDMM", "2002"},
+        {"SayDateMMDD", "1119"},
+        {"SayDateMMDD", "0522"},
+        {"SayDateTimeMMDDHHNN", "06170001"},
+        {"SayTime24HHNN", "2000"},
+        {"SayDateMMDD", "0710"},
+        {"SayDateMMDD", "0820"},
+        {"SayDateMMDD", "0930"},
+        {"SayDateMMDD", "1003"},
+        {"SayDateMMDD", "0408"},
+        {"SayDateMMDD", "0315"},
     };
     for (const auto& [function, value] : samples) {
         const std::string said = Say(function, value);

@@ -12,8 +12,9 @@ class HvEngine;
 namespace numbers {
 
 // The file a sound name stands for: a name with a drive, or an absolute
-// path, as it is; else the script's folder when the file is there, else the
-// line's system voice folder.
+// path, as it is; a path relative to the program folder when that file
+// exists; else the script's folder when the file is there, else the line's
+// system voice folder.
 std::string ResolveSound(HvEngine& e, std::int32_t lineId, const std::string& name);
 
 // Plays a list of sound names separated by "," or ";" (result variables
