@@ -512,9 +512,11 @@ Value CommandLink::Invoke(const std::string& member, Values& args) {
 
 CommandLinkService::CommandLinkService(HvEngine& e) : e_(e), server_(std::make_unique<hvipc::Server>()) {
     server_->AddObject("CommandLink", [this](const std::string& member, const std::string&, Values& args) {
-        CommandLink& link = InstanceFor(server_->CurrentConnection());
+        // The call holds its instance: a member that lets events run may see
+        // its client go, and the instance must outlive the call.
+        const std::shared_ptr<CommandLink> link = InstanceFor(server_->CurrentConnection());
         try {
-            return link.Invoke(member, args);
+            return link->Invoke(member, args);
         } catch (const vbrt::VbError& ex) {
             throw CallError(ex.number(), ex.what());
         }
@@ -532,14 +534,14 @@ bool CommandLinkService::Listen(const std::string& socketPath, std::string* erro
     return server_->Listen(socketPath, error);
 }
 
-CommandLink& CommandLinkService::InstanceFor(std::uint64_t connId) {
+std::shared_ptr<CommandLink> CommandLinkService::InstanceFor(std::uint64_t connId) {
     auto it = instances_.find(connId);
     if (it == instances_.end()) {
         auto raise = [this, connId](std::int32_t lineId, const std::string& type, std::int32_t lData,
                                     const std::string& sData) {
             server_->PushEventTo(connId, "CommandLink", "LineEvent", {lineId, type, lData, sData});
         };
-        it = instances_.emplace(connId, std::make_unique<CommandLink>(e_, raise)).first;
+        it = instances_.emplace(connId, std::make_shared<CommandLink>(e_, raise)).first;
     }
-    return *it->second;
+    return it->second;
 }

@@ -86,10 +86,10 @@ public:
     int InstanceCount() const { return static_cast<int>(instances_.size()); }
 
 private:
-    CommandLink& InstanceFor(std::uint64_t connId);
+    std::shared_ptr<CommandLink> InstanceFor(std::uint64_t connId);
     HvEngine& e_;
     std::unique_ptr<hvipc::Server> server_;
-    std::map<std::uint64_t, std::unique_ptr<CommandLink>> instances_;
+    std::map<std::uint64_t, std::shared_ptr<CommandLink>> instances_;
 };
 
 // Start-up: makes the event source and serves the link; shutdown releases both.
