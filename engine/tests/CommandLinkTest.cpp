@@ -107,6 +107,23 @@ TEST_F(CommandLinkMembers, MediaMembersTestTheCallFirst) {
     EXPECT_EQ(rec.args[3], "0"); // no beep flag given
     EXPECT_EQ(Call("Record_Stop", "1"), Result("0"));
     EXPECT_EQ(fake.zkTel.CallTexts("RecStop").size(), 1u);
+
+    // Two lines into one file: the recorder's voice device, the sources'
+    // network devices, the file substituted, the beep only for the exact word.
+    AddLine(2, 2);
+    for (const auto& [options, beep] : {std::pair{"PLAY_REC_BEEP", "1"}, std::pair{"play_rec_beep", "0"}}) {
+        fake.zkTel.ClearCalls();
+        EXPECT_EQ(Call("Record_2Lines_Start", "1,1,2,\"both$RV_LINEID.wav\",\"" + std::string(options) + "\""),
+                  Result(""));
+        ASSERT_EQ(fake.zkTel.CallTexts("RecTwoLinesStart").size(), 1u);
+        const auto& call = fake.zkTel.Calls().back();
+        EXPECT_EQ(call.args[3], "dxxxB1C1");
+        EXPECT_EQ(call.args[5], "dxxxB1C2");
+        EXPECT_EQ(call.args[6], "both1.wav");
+        EXPECT_EQ(call.args[8], beep);
+    }
+    fake.zkTel.Answer("RecTwoLinesStart", "ERROR no such device");
+    EXPECT_EQ(Call("Record_2Lines_Start", "1,1,2,\"f.wav\",\"\""), Result("ERROR no such device"));
 }
 
 TEST_F(CommandLinkMembers, ScriptMembersAndResults) {
@@ -208,6 +225,8 @@ TEST_F(CommandLinkMembers, AScriptHostClientReadsAndSetsVariablesAndListens) {
     ::close(pipes.err);
     EXPECT_EQ(out, "Ann\nError: invalid iLineId2001\n\nevent 1 EV_PLAY_FINISHED\n");
     EXPECT_EQ(hvwin::GetProcessExitCode(pid).value_or(-1), 0);
+    // The client's instance goes with its connection.
+    EXPECT_TRUE(RunLoopUntil([&] { return e.commandLinkService->InstanceCount() == 0; }));
 }
 
 } // namespace
