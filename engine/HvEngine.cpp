@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include <engine/CommandLink.h>
 #include <engine/zkTel1Events.h>
 #include <hvcommon/CRegistry.h>
 #include <hvdb/Dao.h>
@@ -31,6 +32,8 @@ HvEngine::HvEngine(std::unique_ptr<zktel::DzkTel> zkTel, std::unique_ptr<hvtts::
 }
 
 HvEngine::~HvEngine() {
+    commandLinkService.reset();
+    SourceOfAllEvents.reset();
     // The controls go first, while their listener still exists; neither may
     // call it any more.
     zkTel1->SetListener(nullptr);

@@ -22,13 +22,6 @@ std::string EmailDbQueue_Close(HvEngine& e) {
     return "EmailDbQueue_Close_Error not available yet";
 }
 
-void CreateEventNotifier(HvEngine& e) {
-    NotYet(e, "IHalvernEventNotify: line events for automation clients");
-    e.bEventNotifierCreated = false;
-}
-
-void ReleaseEventNotifier(HvEngine& e) { e.bEventNotifierCreated = false; }
-
 std::string PbxCti_Init(HvEngine& e) {
     NotYet(e, "PbxCti_Init: serial CTI link");
     return "PbxCti_Init not available yet";
@@ -45,12 +38,6 @@ void LsStateNotBuiltYet(HvEngine& e, std::int32_t lineId, std::int32_t state, st
                         const std::string& name) {
     e.TraceLog(1, lineId, "      state " + std::to_string(state) + " has no handler yet; default handling");
     LsDefaultHandlers(e, lineId, code, name);
-}
-
-std::string fireLineEvent(HvEngine& e, std::int32_t lineId, const std::string& eventType, std::int32_t,
-                          const std::string&) {
-    if (LineState* line = e.Line(lineId)) line->strLastEventFired = eventType;
-    return "";
 }
 
 void DialoutProcessFailedDial(HvEngine& e, std::int32_t lineId, const std::string& result, const std::string& note) {

@@ -21,6 +21,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <engine/CommandLink.h>
 #include <engine/HvEngine.h>
 #include <engine/PendingServices.h>
 #include <engine/modHangup.h>
@@ -546,7 +547,7 @@ void frmMainStatus::Form_Load() {
     RunStep(p, 19, "EmailDbQueue_Init", [&] { pending::EmailDbQueue_Init(e_); });
     RunStep(p, 20, "InitDbWorkspaces", [&] { InitDbWorkspaces(); });
     RunStep(p, 21, "LoadIniSettings", [&] { LoadIniSettings(e_.settings, e_.log, e_.ini); });
-    RunStep(p, 22, "IHalvernEventNotify", [&] { pending::CreateEventNotifier(e_); });
+    RunStep(p, 22, "IHalvernEventNotify", [&] { CreateEventNotifier(e_); });
     RunStep(p, 23, "TempFolder", [&] {
         e_.strTempFolder = hvcommon::ProgramFolder() + "\\temp\\";
         if (hvcommon::IsDirectory(e_.strTempFolder)) {
@@ -656,7 +657,7 @@ void frmMainStatus::Form_Unload(int& cancel) {
     e_.TraceLogWrite(1, 0, kDashes);
     e_.TraceLogWrite(1, 0, "      Stopping Halvern (Dialogic) start");
     e_.TraceLogWrite(1, 0, "      v" + e_.strVersionText);
-    pending::ReleaseEventNotifier(e_);
+    ReleaseEventNotifier(e_);
     if (e_.bRestartRequested) {
         hvwin::StartProcess({hvcommon::JoinPath(hvcommon::ProgramFolder(), hvcommon::ExecutableName()), "nodupchk"},
                             hvwin::kNormalFocus);

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include <engine/CommandLink.h>
 #include <engine/HvEngine.h>
 #include <engine/PendingServices.h>
 #include <engine/modAnswer.h>
@@ -31,7 +32,7 @@ std::string N(std::int64_t v) { return std::to_string(v); }
 constexpr std::int32_t kIdle = 0x1, kOffering = 0x2, kConnected = 0x100, kDisconnected = 0x4000;
 
 void Fire(HvEngine& e, std::int16_t lineId, const std::string& stateName, std::int32_t hDevice) {
-    if (e.bEventNotifierCreated) pending::fireLineEvent(e, lineId, stateName, hDevice, "");
+    if (e.bEventNotifierCreated) fireLineEvent(e, lineId, stateName, hDevice, "");
 }
 
 void Offering(HvEngine& e, std::int16_t lineId, LineState& line, std::int32_t hDevice, const std::string& name) {

@@ -38,14 +38,6 @@ void StartModule_Record(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx) {
     MediaNotAvailable(e, lineId, hvmIdx, "Record");
 }
 
-void StartModule_GetNumbers(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx) {
-    MediaNotAvailable(e, lineId, hvmIdx, "Get Numbers");
-}
-
-void StartModule_SayNumbers(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx) {
-    MediaNotAvailable(e, lineId, hvmIdx, "Say Numbers");
-}
-
 void StartModule_SendEmail(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx) {
     NotAvailable(e, lineId, hvmIdx, "Send Email");
     AppendRV(e, lineId, Title(e, hvmIdx) + "_SendResult", "Send Email module not available");

@@ -4,8 +4,10 @@
 
 #include <engine/HvEngine.h>
 #include <engine/PendingServices.h>
+#include <engine/modGetNumbers.h>
 #include <engine/modGosub.h>
 #include <engine/modModuleStarts.h>
+#include <engine/modSayNumbers.h>
 #include <engine/modTimers.h>
 
 #include "CallFlowSupport.h"

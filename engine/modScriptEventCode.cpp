@@ -2,11 +2,13 @@
 
 #include <exception>
 
+#include <engine/CommandLink.h>
 #include <engine/HvEngine.h>
 #include <engine/PendingServices.h>
 #include <engine/modAnswer.h>
 #include <engine/modCallState.h>
 #include <engine/modDatabaseQuery.h>
+#include <engine/modGetNumbers.h>
 #include <engine/modGosub.h>
 #include <engine/modHangup.h>
 #include <engine/modIdleStates.h>
@@ -18,6 +20,7 @@
 #include <engine/modRunModule.h>
 #include <engine/modRunProgram.h>
 #include <engine/modRvReplace.h>
+#include <engine/modSayNumbers.h>
 #include <engine/modScriptStart.h>
 #include <engine/modTimers.h>
 #include <engine/zkTel1Events.h>
@@ -98,7 +101,7 @@ void ScriptEventCode(HvEngine& e, LineEvent ev) {
         step = 5;
         if (e.bEventNotifierCreated) {
             const std::string type = ev.name.empty() ? EventCodeName(static_cast<std::int16_t>(ev.code)) : ev.name;
-            const std::string status = pending::fireLineEvent(e, lid, type, ev.lParam1, ev.sParam1);
+            const std::string status = fireLineEvent(e, lid, type, ev.lParam1, ev.sParam1);
             if (!status.empty()) throw std::runtime_error("fireLineEvent: " + status);
         }
         step = 6;
@@ -160,6 +163,10 @@ void ScriptEventCode(HvEngine& e, LineEvent ev) {
         case 1400: LsDbQuery(e, lid, ev.code, ev.name); return;
         case 1500: LsRun(e, lid, ev.code, ev.name); return;
         case 1501: LsRunWaitTillFinished(e, lid, ev.code, ev.name); return;
+        case 1300: LsGetNbrsPlayWelcMsg(e, lid, ev.code, ev.name); return;
+        case 1301: LsGetNbrsRxDigits(e, lid, ev.code, ev.name); return;
+        case 1302: LsGetNbrsPlayConfirm(e, lid, ev.code, ev.name); return;
+        case 1600: LsSayNbrPlay(e, lid, ev.code, ev.name); return;
         default:
             if (IsModuleState(state)) {
                 pending::LsStateNotBuiltYet(e, lid, state, ev.code, ev.name);

@@ -4,6 +4,7 @@
 #include <exception>
 #include <vector>
 
+#include <engine/CommandLink.h>
 #include <engine/HvEngine.h>
 #include <engine/PendingServices.h>
 #include <engine/frmCidPopup.h>
@@ -73,7 +74,9 @@ std::vector<std::string> CallProgressWords(const std::string& result, const std:
 }
 
 void Fire(HvEngine& e, std::int32_t lineId, const std::string& type, std::int32_t data, const std::string& text) {
-    if (e.bEventNotifierCreated) pending::fireLineEvent(e, lineId, type, data, text);
+    // Listeners know lines 0 to 2000 only; an event of another id (a
+    // conversion the control started for no line) reaches none of them.
+    if (e.bEventNotifierCreated && lineId >= 0 && lineId <= kMaxLineId) fireLineEvent(e, lineId, type, data, text);
 }
 
 IvrDevState* DeviceOf(HvEngine& e, const LineState& line) {

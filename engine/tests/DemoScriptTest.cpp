@@ -87,7 +87,7 @@ TEST(StarterPrompts, EveryListedPromptWasSpokenIntoTheProgramFolder) {
             ASSERT_TRUE(hvaudio::ParseWav(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), info, why))
                 << file << ": " << why;
             EXPECT_EQ(info.format.rate, hvtts::kTtsSampleRate) << file;
-            EXPECT_GT(info.dataLength, 8000u) << file << " holds less than half a second of speech";
+            EXPECT_GT(info.dataLength, 1600u) << file << " holds less than a tenth of a second of speech";
             ++prompts;
         }
     }

@@ -36,6 +36,8 @@ class ScriptControl;
 }
 class zkTel1Events;
 class frmMainStatus;
+class IHalvernEventNotify;
+class CommandLinkService;
 
 class HvEngine {
 public:
@@ -75,6 +77,10 @@ public:
     bool bRestartRequested = false;
     std::int16_t iOutDialQueOutdated = 0;
     bool bEventNotifierCreated = false;
+    // The automation event source and the link that serves CommandLink
+    // (made by start-up, released at unload; the link only when it could listen).
+    std::unique_ptr<IHalvernEventNotify> SourceOfAllEvents;
+    std::unique_ptr<CommandLinkService> commandLinkService;
     // The database engine and the two workspaces the database-query module
     // opens its databases in; a workspace that could not be made stays unset.
     std::unique_ptr<hvdb::DBEngine> dbEngine;

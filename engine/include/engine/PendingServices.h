@@ -17,8 +17,6 @@ void VmailLibInit(HvEngine& e);
 std::string EmailDbQueue_Init(HvEngine& e);
 std::string EmailDbQueue_Close(HvEngine& e);
 // Automation interface and outside links.
-void CreateEventNotifier(HvEngine& e);
-void ReleaseEventNotifier(HvEngine& e);
 std::string PbxCti_Init(HvEngine& e);
 void sockStatusLink_init(HvEngine& e, std::string& result);
 
@@ -56,10 +54,6 @@ void RecSoundStop(HvEngine& e, std::int32_t lineId);
 // built yet: says so and hands the event to the default handling.
 void LsStateNotBuiltYet(HvEngine& e, std::int32_t lineId, std::int32_t state, std::int32_t code,
                         const std::string& name);
-// Automation: raises a line event to listeners (keeps its type as the line's
-// strLastEventFired); "" when it was raised.
-std::string fireLineEvent(HvEngine& e, std::int32_t lineId, const std::string& eventType, std::int32_t lData,
-                          const std::string& sData);
 // Outbound calls: a failed dial attempt of the line's queued call; the final
 // result of the queued call; the pager messages.
 void DialoutProcessFailedDial(HvEngine& e, std::int32_t lineId, const std::string& result, const std::string& note);

@@ -54,6 +54,7 @@ void Server::Close() {
         c->sock->disconnect();
         c->sock->abort();
         c->sock->deleteLater();
+        if (closed_) closed_(id);
     }
     notifier_.reset();
     if (listener_) listener_->Close(); // removes only the socket it bound
@@ -101,6 +102,7 @@ void Server::Drop(uint64_t id) {
     s->disconnect();
     s->abort(); // the descriptor goes now, the object when the loop next runs
     s->deleteLater();
+    if (closed_) closed_(id);
 }
 
 void Server::OnReadable(uint64_t id) {
@@ -143,6 +145,12 @@ std::string Server::Respond(const std::string& line, uint64_t connId) {
     // connection is touched until it returns.
     Handler handler = obj->second;
     Values before = req.args;
+    struct Current { // handlers may pump events and serve another connection meanwhile
+        uint64_t& slot;
+        uint64_t saved;
+        Current(uint64_t& s, uint64_t id) : slot(s), saved(s) { slot = id; }
+        ~Current() { slot = saved; }
+    } current(current_, connId);
     try {
         Value result = handler(req.member, req.kind, req.args);
         wire::ByRef byref;
@@ -154,6 +162,13 @@ std::string Server::Respond(const std::string& line, uint64_t connId) {
     } catch (const std::exception& e) {
         return wire::ErrorLine(req.id, kErrBadRequest, std::string("Automation error: ") + e.what());
     }
+}
+
+void Server::PushEventTo(uint64_t connId, const std::string& object, const std::string& event, const Values& args) {
+    auto it = conns_.find(connId);
+    if (it == conns_.end() || !it->second->subscribed.count(Lower(object))) return;
+    std::string line = wire::EventLine(object, event, args) + "\n";
+    it->second->sock->write(line.data(), static_cast<qint64>(line.size()));
 }
 
 void Server::PushEvent(const std::string& object, const std::string& event, const Values& args) {

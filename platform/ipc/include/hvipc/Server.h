@@ -44,6 +44,16 @@ public:
     void AddObject(const std::string& name, Handler handler);
     // Pushes an event to every connection that subscribed to the object.
     void PushEvent(const std::string& object, const std::string& event, const Values& args);
+    // Pushes an event to one connection, when it subscribed to the object.
+    void PushEventTo(uint64_t connId, const std::string& object, const std::string& event, const Values& args);
+
+    // The connection whose request a handler is serving: its id (from 1), or
+    // 0 for a line given to HandleRequestLine. A program keeps the state of
+    // one client's object by it.
+    uint64_t CurrentConnection() const { return current_; }
+    // Called with a connection's id once it has gone (closed by the peer or
+    // by Close()).
+    void SetConnectionClosedHandler(std::function<void(uint64_t connId)> handler) { closed_ = std::move(handler); }
 
     // One request line handled as a connection's would be, without a socket:
     // the reply line (without its line end). A subscription is answered but
@@ -71,6 +81,8 @@ private:
     std::string path_;
     uid_t allowedUid_;
     int refused_ = 0;
+    uint64_t current_ = 0;
+    std::function<void(uint64_t)> closed_;
 };
 
 } // namespace hvipc
