@@ -680,6 +680,92 @@ TEST_F(PlayOnSwitch, TheRecordPauseKeyStopsTheRecordingAndItsResumeKeyIsKeptWhil
     EXPECT_FALSE(record->QueuedRec.filled) << "the resume starts when the play has ended";
 }
 
+TEST_F(PlayOnSwitch, ARestartTheBoardRefusesEndsThePlaySoThatTheHostHearsOfIt) {
+    const std::string f = File("long.vox", Pattern(40000, 6));
+    struct Case {
+        const char* what;
+        bool pauseFirst;
+        std::string key;
+    } const cases[] = {{"skip forward while playing", false, "6"}, {"resume after a pause", true, "5"}};
+    int playId = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        ASSERT_EQ(Play(f, ++playId, 1, "6", "", "", "", "5", "5"), "");
+        Elapse(1.0);
+        if (c.pauseFirst) {
+            Press("5");
+            ASSERT_TRUE(WaitFor([&] { return record->lPlayState.load() == 2 && Far("play-end") == 1; }));
+        }
+        sw->FailNext(kLine, "dx_playiottdata", EDX_SYSTEM);
+        Press(c.key);
+        ASSERT_TRUE(WaitFor([&] { return HostHas(TdxPlayOf(playId)); }));
+        EXPECT_EQ(Ends(), (std::vector<std::string>{PlayEndOf(playId), TdxPlayOf(playId)}));
+        EXPECT_EQ(Far("play-start"), 1u);
+        EXPECT_EQ(record->dwPlayId.load(), 0);
+        EXPECT_EQ(record->lPlayState.load(), 0);
+        EXPECT_EQ(record->hPlayRec_IottChainStart, nullptr);
+    }
+}
+
+TEST_F(PlayOnSwitch, APlayTheBoardRefusesLeavesNothingRunningAndAFailedKeptPlayNoId) {
+    const std::string f = File("one.vox", Pattern(4000, 7));
+    Fresh();
+    sw->FailNext(kLine, "dx_playiottdata", EDX_SYSTEM);
+    const std::string result = Play(f, 111, 1, "6");
+    EXPECT_EQ(result.rfind("dlgc  play(", 0), 0u) << result;
+    EXPECT_NE(result.find(zktel::Fmt("err=%d:", int(EDX_SYSTEM))), std::string::npos) << result;
+    Settle();
+    EXPECT_FALSE(HostHas(PlayEndOf(111)));
+    EXPECT_EQ(record->dwPlayId.load(), 0);
+    EXPECT_EQ(record->lPlayState.load(), 0);
+    EXPECT_EQ(record->hPlayRec_IottChainStart, nullptr);
+
+    // A kept play that cannot start: the slot is emptied and the line is free.
+    Fresh();
+    ASSERT_EQ(Play(f, 112), "");
+    EXPECT_EQ(Play(File("float.wav", Wav(Pattern(2000, 1), 8, 3)), 113), "");
+    ASSERT_TRUE(WaitFor([&] { return HostHas(TdxPlayOf(112)); }));
+    Settle();
+    EXPECT_FALSE(HostHas(PlayEndOf(113)));
+    EXPECT_EQ(record->dwPlayId.load(), 0);
+    std::lock_guard lock(record->mutex);
+    EXPECT_FALSE(record->QueuedPlay.filled);
+}
+
+TEST_F(PlayOnSwitch, AnUnknownLineIsRefusedByEveryPlayMethod) {
+    EXPECT_EQ(control->PlayStart(999, "a.vox", 1, 0, 0, "", "", 0, "", "", "", "", "", "", "", "", "", ""),
+              "unable to find hli for hLine=999");
+    EXPECT_EQ(control->PlayStop(999, 1, 0, 0, "", ""), "unable to find hli for hLine=999");
+    EXPECT_EQ(control->PlaySetControlKeys(999, 1, "", "", "", "", "", "", "", "", "", ""),
+              "ERROR hli not found in PlaySetControlKeys");
+}
+
+class PlayOnDigitalLine : public zkteltest::ControlOnSwitch {
+protected:
+    void SetUp() override { StartOnSwitch(1, 10); }
+};
+
+TEST_F(PlayOnDigitalLine, ADigitalLineWithoutAConnectedCallDoesNotPlay) {
+    const std::string text = control->LineOpenDialogic("dxxxB2C1", "dtiB1T1", "ISDN", "", 0);
+    ASSERT_FALSE(text.empty());
+    ASSERT_EQ(text.find_first_not_of("0123456789"), std::string::npos) << text;
+    const int line = std::stoi(text);
+    zktel::LineInfo* record = control->Chain().FindLineStruct(line, "test", nullptr);
+    ASSERT_NE(record, nullptr);
+    struct Case {
+        std::int32_t state;
+        const char* result;
+    } const cases[] = {{GCST_NULL, "play  not connected, gc_call_state=GCST_NULL (0)"},
+                       {GCST_OFFERED, "play  not connected, gc_call_state=GCST_OFFERED (8)"}};
+    for (const Case& c : cases) {
+        record->gc_call_state.store(c.state);
+        EXPECT_EQ(control->PlayStart(line, "a.vox", 1, 0, 0, "", "", 0, "", "", "", "", "", "", "", "", "", ""),
+                  c.result);
+        EXPECT_EQ(record->dwPlayId.load(), 0);
+    }
+}
+
 // ---------------------------------------------------------------- arithmetic
 
 TEST(PlayPosition, TheKeysMoveTheCountByTimeRateAndSkipWithinTheirBounds) {
