@@ -78,10 +78,7 @@ Bytes Pcm16To8(const Bytes& data) {
     for (std::size_t i = 0; i + 1 < data.size(); i += 2) b.push_back(static_cast<std::uint8_t>(data[i + 1] + 0x80));
     return b;
 }
-Bytes WithoutLast2(Bytes b) {
-    b.resize(b.size() - 2);
-    return b;
-}
+Bytes WithoutLast2(const Bytes& b) { return b.size() < 2 ? Bytes() : Bytes(b.begin(), b.end() - 2); }
 Bytes Cat(Bytes a, const Bytes& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -441,11 +438,10 @@ TEST_F(PlayOnSwitch, AKeptPlayStartsBeforeAKeptRecordingAndThatBeforeAKeptDial) 
         EXPECT_TRUE(record->QueuedRec.filled) << "the recording waits for the kept play";
     }
     ASSERT_TRUE(RunUntilHost(TdxPlayOf(2)));
-    Settle();
-    {
+    EXPECT_TRUE(WaitFor([&] {
         std::lock_guard lock(record->mutex);
-        EXPECT_FALSE(record->QueuedRec.filled) << "taken when the kept play ended";
-    }
+        return !record->QueuedRec.filled;
+    })) << "taken when the kept play ended";
     EXPECT_EQ(Far("play-start"), 2u);
 }
 
@@ -545,7 +541,7 @@ TEST_F(PlayOnSwitch, PauseKeepsThePlayAndResumeOrASkipGoesOnFromWhereItStood) {
         ASSERT_EQ(Play(f, ++playId, 1, "6", "4", "1", "9", c.pause, c.resume), "");
         Elapse(4.0);
         Press(c.pause);
-        ASSERT_TRUE(WaitFor([&] { return Far("play-end") == 1; }));
+        ASSERT_TRUE(WaitFor([&] { return record->lPlayState.load() == 2 && Far("play-end") == 1; }));
         Settle();
         EXPECT_EQ(record->lPlayState.load(), 2);
         EXPECT_FALSE(HostHas(PlayEndOf(playId))) << "a pause is no play end";
@@ -654,7 +650,15 @@ TEST_F(PlayOnSwitch, TheRecordPauseKeyStopsTheRecordingAndItsResumeKeyIsKeptWhil
     record->lRecordingOrPausedStatus.store(1);
     Fresh();
     Press("*");
-    ASSERT_TRUE(WaitFor([&] { return record->lRecordingOrPausedStatus.load() == 2; }));
+    // Until the pause's stop has been made (it would stop the play below).
+    const std::string stopped = "dx_stopch call in RecPause";
+    ASSERT_TRUE(WaitFor([&] {
+        const std::string log = LogText();
+        const std::size_t at = log.find(stopped);
+        return at != std::string::npos &&
+            log.find(zktel::Fmt("      dx_stopch %d ok", record->chdev.load()), at) != std::string::npos;
+    }));
+    EXPECT_EQ(record->lRecordingOrPausedStatus.load(), 2);
     EXPECT_EQ(record->iRecCutPending.load(), 1);
     EXPECT_EQ(record->lRecCutMs.load(), 100);
 
@@ -675,9 +679,10 @@ TEST_F(PlayOnSwitch, TheRecordPauseKeyStopsTheRecordingAndItsResumeKeyIsKeptWhil
     }
     EXPECT_NE(LogText().find("rec   queue for later rec (a). dwPlayId=91, dwRecId=0"), std::string::npos);
     ASSERT_TRUE(RunUntilHost(TdxPlayOf(91)));
-    Settle();
-    std::lock_guard lock(record->mutex);
-    EXPECT_FALSE(record->QueuedRec.filled) << "the resume starts when the play has ended";
+    EXPECT_TRUE(WaitFor([&] {
+        std::lock_guard lock(record->mutex);
+        return !record->QueuedRec.filled;
+    })) << "the resume starts when the play has ended";
 }
 
 TEST_F(PlayOnSwitch, ARestartTheBoardRefusesEndsThePlaySoThatTheHostHearsOfIt) {
@@ -726,11 +731,14 @@ TEST_F(PlayOnSwitch, APlayTheBoardRefusesLeavesNothingRunningAndAFailedKeptPlayN
     ASSERT_EQ(Play(f, 112), "");
     EXPECT_EQ(Play(File("float.wav", Wav(Pattern(2000, 1), 8, 3)), 113), "");
     ASSERT_TRUE(WaitFor([&] { return HostHas(TdxPlayOf(112)); }));
+    // The kept play is taken (the line busy with its id) and fails.
+    EXPECT_TRUE(WaitFor([&] {
+        std::lock_guard lock(record->mutex);
+        return !record->QueuedPlay.filled && record->dwPlayId.load() == 0;
+    }));
     Settle();
     EXPECT_FALSE(HostHas(PlayEndOf(113)));
-    EXPECT_EQ(record->dwPlayId.load(), 0);
-    std::lock_guard lock(record->mutex);
-    EXPECT_FALSE(record->QueuedPlay.filled);
+    EXPECT_EQ(Far("play-start"), 1u);
 }
 
 TEST_F(PlayOnSwitch, AnUnknownLineIsRefusedByEveryPlayMethod) {
