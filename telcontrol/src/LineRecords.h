@@ -149,6 +149,10 @@ struct LineInfo {
     std::vector<char> playBuffer;
     DX_IOTT playIott{};
     DX_IOTT playIottCopy{};
+    // A paused play: the completion of its pause's stop was handled, and
+    // its end was asked for (by PlayStop or PlayStart) before that.
+    std::int32_t iPauseStopHandled = 0;
+    std::int32_t iPausedPlayEndAsked = 0;
     std::atomic<char> chRecKeyPause{0};
     std::atomic<char> chRecKeyResume{0};
 

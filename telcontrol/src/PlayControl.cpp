@@ -127,10 +127,13 @@ std::int32_t PlaySkipMove(std::int32_t offset, std::int32_t length) {
 
 // ------------------------------------------------------------ restart
 
-std::int32_t PlaySkip(Control& control, LineInfo& record) {
+std::int32_t PlaySkip(Control& control, LineInfo& record, std::int32_t fromState) {
     TraceLog& log = control.Log();
     const std::int32_t chdev = record.chdev.load();
     std::lock_guard lock(record.mutex);
+    // The play's state decides under the lock: a paused play that a method
+    // ended meanwhile is not restarted.
+    if (record.lPlayState.load() != fromState) return 1;
     DX_IOTT* entry = record.pIottEntryCurrent;
     if (!entry || !record.hPlayRec_IottChainStart) return -1;
     log.MsgLevel(5, chdev,
@@ -182,8 +185,13 @@ std::int32_t PlaySkip(Control& control, LineInfo& record) {
     return 0;
 }
 
-std::int32_t PlayPositionUpdateMarker_AndResumePlay(Control& control, LineInfo& record, std::int32_t skipBytes,
-                                                    bool skipToStart, bool playImmediately) {
+namespace {
+
+// The position booked and the restart point set; then the restart of a
+// paused play or the channel's stop. `pause`: the play is paused (under the
+// same lock as the booking, before the stop that its completion sees).
+void UpdateMarkerAndResume(Control& control, LineInfo& record, std::int32_t skipBytes, bool skipToStart,
+                           bool playImmediately, bool pause) {
     TraceLog& log = control.Log();
     const std::int32_t chdev = record.chdev.load();
     log.MsgLevel(1, chdev,
@@ -209,13 +217,18 @@ std::int32_t PlayPositionUpdateMarker_AndResumePlay(Control& control, LineInfo& 
             record.iPlayImmediately.store(playImmediately ? 1 : 0);
         }
         paused = record.lPlayState.load() == 2;
+        if (pause && !paused) {
+            record.iPauseStopHandled = 0;
+            record.iPausedPlayEndAsked = 0;
+            record.lPlayState.store(2);
+        }
     }
     if (paused) {
         if (playImmediately) {
             record.iPlayImmediately.store(0);
-            if (PlaySkip(control, record) != 0) EndAfterFailedRestart(control, record);
+            if (PlaySkip(control, record, 2) < 0) EndAfterFailedRestart(control, record);
         }
-        return 0;
+        return;
     }
     log.MsgLevel(7, chdev, "      dx_stopch call in PlayPositionUpdateMarker_AndResumePlay");
     if (dx_stopch(chdev, EV_ASYNC) != 0)
@@ -223,6 +236,13 @@ std::int32_t PlayPositionUpdateMarker_AndResumePlay(Control& control, LineInfo& 
                      Fmt("      dx_stopch %i error [%li]:[%s]", chdev, ATDV_LASTERR(chdev), ATDV_ERRMSGP(chdev)));
     else
         log.MsgLevel(7, chdev, Fmt("      dx_stopch %i ok in PlayPositionUpdateMarker_AndResumePlay", chdev));
+}
+
+} // namespace
+
+std::int32_t PlayPositionUpdateMarker_AndResumePlay(Control& control, LineInfo& record, std::int32_t skipBytes,
+                                                    bool skipToStart, bool playImmediately) {
+    UpdateMarkerAndResume(control, record, skipBytes, skipToStart, playImmediately, false);
     return 0;
 }
 
@@ -230,10 +250,9 @@ void Play_Pause(Control& control, LineInfo& record) {
     TraceLog& log = control.Log();
     const std::int32_t chdev = record.chdev.load();
     log.MsgLevel(5, chdev, "      Play_Pause start");
-    if (record.lPlayState.load() != 2) {
-        PlayPositionUpdateMarker_AndResumePlay(control, record, 0, false, false);
-        record.lPlayState.store(2);
-    } else {
+    if (record.lPlayState.load() != 2)
+        UpdateMarkerAndResume(control, record, 0, false, false, true);
+    else {
         log.MsgLevel(3, chdev, "      already paused - don't do anything");
     }
 }
@@ -243,15 +262,23 @@ void Play_Resume(Control& control, LineInfo& record) {
     const std::int32_t chdev = record.chdev.load();
     log.MsgLevel(5, chdev, "      Play_Resume start");
     if (record.lPlayState.load() != 1) {
-        if (PlaySkip(control, record) != 0) EndAfterFailedRestart(control, record);
+        if (PlaySkip(control, record, 2) < 0) EndAfterFailedRestart(control, record);
     } else {
         log.MsgLevel(3, chdev, "      already playing - don't do anything");
     }
 }
 
 bool EndPausedPlay(Control& control, LineInfo& record) {
-    std::int32_t paused = 2;
-    if (!record.lPlayState.compare_exchange_strong(paused, 0)) return false;
+    {
+        std::lock_guard lock(record.mutex);
+        if (record.lPlayState.load() != 2) return false;
+        if (!record.iPauseStopHandled) {
+            // The pause's stop has not completed yet: its completion ends the play.
+            record.iPausedPlayEndAsked = 1;
+            return true;
+        }
+        record.lPlayState.store(0);
+    }
     OnTdxPlayEnd(control, record, TDX_PLAY);
     return true;
 }
@@ -259,12 +286,29 @@ bool EndPausedPlay(Control& control, LineInfo& record) {
 // ------------------------------------------------------------ completion
 
 void OnTdxPlayEnd(Control& control, LineInfo& record, long eventType) {
-    if (record.lPlayState.load() == 2) {
+    bool keepPaused = false;
+    {
+        std::lock_guard lock(record.mutex);
+        if (record.lPlayState.load() == 2) {
+            record.iPauseStopHandled = 1;
+            // A play or a dial that stopped the channel, or a stop, asked
+            // for the end while the pause was on its way: the play ends.
+            const bool endAsked =
+                record.iPausedPlayEndAsked != 0 || record.QueuedPlay.filled || record.iDialPending.load() == 1;
+            if (endAsked) {
+                record.iPausedPlayEndAsked = 0;
+                record.lPlayState.store(0);
+            } else {
+                keepPaused = true;
+            }
+        }
+    }
+    if (keepPaused) {
         control.Log().Msg("play  is in paused state");
         return;
     }
     if (record.iPlayImmediately.exchange(0) != 0) {
-        if (PlaySkip(control, record) == 0) return;
+        if (PlaySkip(control, record, 1) == 0) return;
         // The restart was refused: the play ends here.
     }
     EndPlay(control, record, eventType);

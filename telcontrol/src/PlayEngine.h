@@ -53,9 +53,10 @@ void PlayPos_SetMarker(LineInfo& record, std::int32_t byteCount, std::int32_t sp
 std::uint64_t PlayPos_ElapsedSinceMarker(LineInfo& record);
 void PlayPos_AddElapsedAndSetSpeed(LineInfo& record, std::int32_t newSpeed);
 
-// Restarts the play at the restart point: 0, or -1 when there is no play
-// or the board refused (the play then stays stopped).
-std::int32_t PlaySkip(Control& control, LineInfo& record);
+// Restarts the play at the restart point when it is in state `fromState`
+// (1 stopped for a skip, 2 paused): 0, 1 when it is not (nothing is done),
+// or -1 when there is no play or the board refused (the play then stays stopped).
+std::int32_t PlaySkip(Control& control, LineInfo& record, std::int32_t fromState);
 std::int32_t PlayPositionUpdateMarker_AndResumePlay(Control& control, LineInfo& record, std::int32_t skipBytes,
                                                     bool skipToStart, bool playImmediately);
 void Play_Pause(Control& control, LineInfo& record);
@@ -67,8 +68,9 @@ bool PlayControlKey(Control& control, LineInfo& record, char digit);
 // A digit for the recording's pause and resume keys.
 void RecordControlKey(Control& control, LineInfo& record, char digit);
 
-// Ends a play that is paused (no completion will come for it): the play
-// completion runs at once. False when the line's play is not paused.
+// Ends a play that is paused: the play completion runs at once, or, while
+// the pause's stop has not completed, when it does. False when the line's
+// play is not paused.
 bool EndPausedPlay(Control& control, LineInfo& record);
 
 } // namespace zktel

@@ -583,6 +583,18 @@ TEST_F(PlayOnSwitch, SkipEndEndsAPlayingOrAPausedPlayAndANewPlayEndsAPausedOne) 
     EXPECT_EQ(record->dwPlayId.load(), 0);
     EXPECT_EQ(record->hPlayRec_IottChainStart, nullptr);
 
+    // Pause and skip end pressed together: the skip end comes before the
+    // pause's stop has completed, and that completion ends the play.
+    Fresh();
+    ASSERT_EQ(Play(f, 76, 1, "", "", "", "9", "5", "5"), "");
+    Elapse(1.0);
+    Press("59");
+    ASSERT_TRUE(WaitFor([&] { return HostHas(TdxPlayOf(76)); }));
+    Settle();
+    EXPECT_EQ(Ends(), (std::vector<std::string>{PlayEndOf(76), TdxPlayOf(76)}));
+    EXPECT_EQ(record->lPlayState.load(), 0);
+    EXPECT_EQ(record->hPlayRec_IottChainStart, nullptr);
+
     // A paused play has nothing on the channel to stop: a new play ends it and starts.
     Fresh();
     ASSERT_EQ(Play(f, 73, 1, "", "", "", "", "5", "5"), "");
