@@ -577,11 +577,6 @@ std::string Control::PlayStop(std::int32_t hLine, std::int32_t lPlayId, std::int
     return result;
 }
 
-std::string Control::ConvertWav2Vox(std::int32_t, std::int32_t, const std::string&, const std::string&, std::int32_t,
-                                    std::int32_t, const std::string&, const std::string&) {
-    return NotAvailableText("ConvertWav2Vox");
-}
-
 std::string Control::PlaySetControlKeys(std::int32_t hLine, std::int32_t lEnabled, const std::string& chVolUp,
                                         const std::string& chVolDown, const std::string& chSpeedUp,
                                         const std::string& chSpeedDown, const std::string& chSkipForward,
