@@ -5,6 +5,7 @@
 #include "AnswerDrop.h"
 #include "CallerId.h"
 #include "Control.h"
+#include "PlayEngine.h"
 #include "VoiceMedia.h"
 
 namespace zktel {
@@ -91,6 +92,10 @@ void Control::OnChannelStatus(LineInfo& record, long dev, unsigned short change,
         const char digit[2] = {static_cast<char>(datum), 0};
         PostLineEventMessage(line, chdev, WM_FIRE_LINEEVENT, LINE_MONITORDIGITS, "LINE_MONITORDIGITS", datum, datum, 0,
                              digit, "", "");
+        // The digit may steer the play (a paused play ended by its skip-end
+        // key takes the digit) and the recording.
+        if (record.iPlayControlsUsed.load() != 0 && PlayControlKey(*this, record, digit[0])) return;
+        if (record.iRecControlsUsed.load() != 0) RecordControlKey(*this, record, digit[0]);
         return;
     }
     case DE_LCOF: {

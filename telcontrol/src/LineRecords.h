@@ -134,6 +134,28 @@ struct LineInfo {
     std::atomic<std::int32_t> lMixRecDevice{0};
     std::atomic<std::int32_t> iTwoLineRecRouted{0};
 
+    // The play engine's own fields (under `mutex` unless atomic): the play's
+    // state (0 no play, 1 playing, 2 paused), its position marker (bytes
+    // played up to the marker, the assumed rate in bytes per second, the
+    // marker's time in 100 ns units and as text), and the one buffer of the
+    // running play with its transfer entry and that entry's copy, which
+    // hPlayRec_IottChainStart and hPlay_IottChainInitial point at while the
+    // play lasts. The record pause and resume keys (0 = none).
+    std::atomic<std::int32_t> lPlayState{0};
+    std::int32_t playpos_LastByteCount = 0;
+    std::int32_t CurrPlaybackSpeed = 4000;
+    std::int64_t playpos_LastTimestamp = 0;
+    std::string PlayPosMarkerText;
+    std::vector<char> playBuffer;
+    DX_IOTT playIott{};
+    DX_IOTT playIottCopy{};
+    // A paused play: the completion of its pause's stop was handled, and
+    // its end was asked for (by PlayStop or PlayStart) before that.
+    std::int32_t iPauseStopHandled = 0;
+    std::int32_t iPausedPlayEndAsked = 0;
+    std::atomic<char> chRecKeyPause{0};
+    std::atomic<char> chRecKeyResume{0};
+
     // Dialling and call progress (texts under `mutex`).
     std::atomic<std::int32_t> iReadTonesConfigFromConfigLineXml{0};
     std::atomic<std::int32_t> iDialPending{0};
