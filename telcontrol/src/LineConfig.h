@@ -32,7 +32,6 @@ class LineConfigParser {
 public:
     static constexpr std::size_t kMaxFileBytes = 100000;
     static constexpr std::size_t kMaxNameChars = 500;
-    static constexpr std::size_t kMaxPathChars = 999;
     static constexpr std::size_t kValueChars = 99; // most values
     static constexpr std::size_t kRuleChars = 999; // the rule's key, value, event and action
 

@@ -4,6 +4,8 @@
 // is busy, and the choice of analysis by option word and digits.
 #include <gtest/gtest.h>
 
+#include <voiceboard/FarEnd.h>
+
 #include "DiallingFixture.h"
 #include "VoiceMedia.h"
 
@@ -123,6 +125,18 @@ TEST_F(AnalogDialling, RefusedRequestsAnswerWithAnErrorInsteadOfLeavingTheCaller
               "Inbound call arriving on this line. Outgoing call canceled.");
     EXPECT_EQ(control->LineMakeCall(9999, 0, "5551234", "", 30, 0, 0, "", ""), "ERROR hli not found");
     EXPECT_EQ(control->Dial(9999, 1, "1", "", 0, 0, "", ""), "ERROR hli not found");
+}
+
+TEST_F(AnalogDialling, TheFarEndLinkChoosesTheAnswerAndSeesTheNumberDialled) {
+    const std::string id = OpenAnalog("dxxxB1C2");
+    const std::string set =
+        voiceboard::sim::HandleFarEndLine(*sw, R"({"cmd":"answer-next","channel":"dxxxB1C2","how":"busy","after":1})");
+    ASSERT_NE(set.find("\"ok\":true"), std::string::npos) << set;
+    CallAndWait(id, "DialogicEvent " + id + " 133 TDX_CALLP 7 0 0 [CR_BUSY] [] []", 10);
+    const std::string calls = voiceboard::sim::HandleFarEndLine(*sw, R"({"cmd":"calls","channel":""})");
+    EXPECT_NE(calls.find(R"("channel":"dxxxB1C2")"), std::string::npos) << calls;
+    EXPECT_NE(calls.find(R"("number":"5551234")"), std::string::npos) << calls;
+    EXPECT_NE(calls.find(R"("outcome":"busy")"), std::string::npos) << calls;
 }
 
 class ConnectedAnalogLine : public AnalogDialling {

@@ -3,6 +3,8 @@
 // and the PBX handset display with and without the board's support.
 #include <gtest/gtest.h>
 
+#include <voiceboard/FarEnd.h>
+
 #include "DiallingFixture.h"
 
 namespace {
@@ -60,6 +62,9 @@ TEST_F(DigitalDialling, EachSetupBlockChoiceAndCallingNumberWordReachesTheNetwor
         EXPECT_EQ(call.callingNumber, c.calling) << "the words none and default are never sent as a number";
         EXPECT_EQ(call.number, c.dialled);
     }
+    const std::string link = voiceboard::sim::HandleFarEndLine(*sw, R"({"cmd":"calls","channel":""})");
+    EXPECT_NE(link.find(R"("calling":"8000")"), std::string::npos) << link;
+    EXPECT_NE(link.find(R"("setup":"cclib")"), std::string::npos) << link;
     // An over-long calling number for the ISDN block is refused before the line changes.
     Configure(id, "setup.xml", SetupFile("cc"));
     const std::int32_t direction = Record(id)->iCallDirection.load();
