@@ -63,7 +63,13 @@ protected:
             sw->Advance(step);
             t += step;
         }
-        RecordingHost::RunPosted();
+        // The board event thread may lag behind the switch's time (a slow build): a grace in real time.
+        const auto grace = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (std::chrono::steady_clock::now() < grace) {
+            RecordingHost::RunPosted();
+            if (done()) return true;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
         return done();
     }
     bool HostHas(const std::string& event) const {

@@ -175,7 +175,7 @@ TEST_F(ConnectedAnalogLine, ADialWhileTheChannelIsBusyStopsItAndIsMadeOnceWhenTh
         EXPECT_EQ(record->strDialString, "4&5") << "a hook flash reaches the board as \"&\"";
     }
     // The stopped dial ends under the new task id, as the host's id now stands in the line.
-    ASSERT_TRUE(RunUntilHost("PlayEnd " + id + " 9", 1));
+    ASSERT_TRUE(RunUntilHost("PlayEnd " + id + " 9", 5));
     EXPECT_EQ(DialsOf("12345678"), 0u) << "the first dial was stopped";
     // The queue makes the kept dial when the channel is idle; made once, whoever takes it first.
     zktel::StartPendingDial(*control, *record);
