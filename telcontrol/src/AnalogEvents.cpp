@@ -13,9 +13,7 @@ namespace zktel {
 namespace {
 
 constexpr std::int32_t kCallStateOffering = 0x2;
-constexpr std::int32_t kCallStateConnected = 0x100;
 constexpr std::int32_t kCallStateDisconnected = 0x4000;
-constexpr std::int32_t kCallStateIdle = 0x1;
 constexpr std::int32_t kRingsGoAwayTicks = 800;
 constexpr std::int32_t kGuardTicksAfterHangup = 200;
 
@@ -45,34 +43,23 @@ void Control::DispatchVoiceEvent(LineInfo& record, long dev, long type, const vo
     DX_CST cst{};
     if (data && length >= static_cast<long>(sizeof cst)) std::memcpy(&cst, data, sizeof cst);
     const std::int32_t chdev = record.chdev.load();
-    const auto line = static_cast<std::int16_t>(record.linedev.load());
     switch (type) {
     case TDX_CST: OnChannelStatus(record, dev, cst.cst_event, cst.cst_data); return;
     case TDX_PLAY: OnTdxPlayEnd(*this, record, type); return;
     case TDX_RECORD: OnTdxRecord(*this, record, dev); return;
     case TDX_DIAL:
     case TDX_CALLP:
+    case TDX_SETHOOK:
     case TDX_WINK:
-    case TDX_ERROR: OnVoiceCompletion(*this, record, dev, type, data, length); return;
-    case TDX_SETHOOK: {
-        const bool offhook = cst.cst_event == DX_OFFHOOK;
-        const bool inbound = record.iCallDirection.load() == kCallInbound;
-        log_.MsgLevel(4, chdev, Fmt("ev    TDX_SETHOOK %s", offhook ? "DX_OFFHOOK" : "DX_ONHOOK"));
-        if (offhook) {
-            if (inbound)
-                PostLineEventMessage(line, chdev, WM_FIRE_LINEEVENT, LINE_CALLSTATE,
-                                     "LINE_CALLSTATE-LINECALLSTATE_CONNECTED", kCallStateConnected, 0, 0, "", "", "");
-        } else {
-            record.iOnHookArrived.store(1);
-            record.lRingCount.store(0);
-            record.iCallDirection.store(kNoCall);
-            PostLineEventMessage(line, chdev, WM_FIRE_LINEEVENT, LINE_CALLSTATE, "LINE_CALLSTATE-LINECALLSTATE_IDLE",
-                                 kCallStateIdle, 0, 0, "", "", "");
-        }
-        PostDialogic(record, TDX_SETHOOK, "TDX_SETHOOK", 0, offhook ? "DX_OFFHOOK" : "DX_ONHOOK",
-                     inbound ? "CALL_INBOUND" : "CALL_OUTBOUND");
-        return;
-    }
+    case TDX_ERROR:
+    case TDX_PLAYTONE:
+    case TDX_GETR2MF:
+    case TDX_BARGEIN:
+    case TDX_NOSTOP:
+    case TDX_TXDATA:
+    case TDX_RXDATA:
+    case DX_ATOMIC_ERR:
+    case kTdxUnknown: OnVoiceCompletion(*this, record, dev, type, data, length); return;
     default:
         log_.MsgLevel(4, chdev, Fmt("ev    event 0x%lx on device %li", type, dev));
         PostDialogic(record, kTdxUnknown, "TDX_UNKNOWN", static_cast<std::int32_t>(type), "");

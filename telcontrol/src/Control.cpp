@@ -1,6 +1,7 @@
 #include "Control.h"
 
 #include "CodeTables.h"
+#include "LineConfig.h"
 
 #include <algorithm>
 #include <cctype>
@@ -460,6 +461,7 @@ std::string Control::SetParam(std::int32_t hLine, const std::string& sParamName,
                 std::lock_guard lock(record->mutex);
                 record->strConfigLineFilename = sParamValue;
             }
+            DlgcVoice_SetConfig_AwaitCall(*this, *record);
             result = "";
             log_.Msg("      SetParam ConfigLine_Filename end");
         } else {

@@ -194,6 +194,32 @@ struct LineInfo {
     // Analog caller-id items as the board gives them.
     std::string strCLIDINFO_CMPLT, strCLIDINFO_GENERAL, strCLIDINFO_CALLID, strCallerIdFrameType;
 
+    // ---- Line configuration and placing calls (LineConfig.cpp, Tones.cpp,
+    // SetupBlocks.cpp, Dialling.cpp), under `mutex`. The tone table holds one
+    // entry per tone id 191 to 260 (entry id - 191); the dial prefix rule;
+    // the ISDN set-up texts of <isdn><msgSetup> (the defcc and defgc words in
+    // the key orders of SetupBlocks.h); the host's last make-call arguments
+    // that nothing but the trace reads.
+    struct ToneDef {
+        std::int32_t iInUse = 0;
+        std::string sToneName;
+        std::int32_t iToneId = 0;
+        std::int32_t iFreq1 = 0, iFreq1Dev = 0, iFreq2 = 0, iFreq2Dev = 0;
+        std::int32_t iOn = 0, iOnDev = 0, iOff = 0, iOffDev = 0, iCount = 0;
+        std::int32_t iDisableFlags = 0, iEnableFlags = 0;
+    };
+    static constexpr int kFirstToneId = 191;
+    static constexpr int kToneDefs = 70;
+    static constexpr int kIsdnDefcc = 15;
+    static constexpr int kIsdnDefgc = 17;
+    ToneDef ToneDefs[kToneDefs];
+    std::string sRule_DialPrefix;
+    std::string sIsdnDefsrc;
+    std::string sIsdnDefcc[kIsdnDefcc];
+    std::string sIsdnDefgc[kIsdnDefgc];
+    std::int32_t Dial_hCall = 0, Dial_lTimeout = 0, Dial_lParam1 = 0, Dial_lParam2 = 0;
+    std::string Dial_strParam1;
+
     std::string Dxxx() const;
     std::string Dti() const;
     std::string RouteToNetwork() const;

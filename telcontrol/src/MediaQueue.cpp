@@ -18,27 +18,6 @@ constexpr std::int32_t kPauseCutMs = 100;
 
 std::string KeyText(char key) { return key ? std::string(1, key) : std::string(); }
 
-// The kept dial, with the call-progress block its Dial call left.
-void StartPendingDialHere(Control& control, LineInfo& record, const std::string& digits, DX_CAP cap) {
-    TraceLog& log = control.Log();
-    const std::int32_t chdev = record.chdev.load();
-    const bool lettersAskForAnalysis = digits.find_first_of("LIX") != std::string::npos;
-    unsigned short mode = EV_ASYNC;
-    if (cap.ca_intflg == DX_OPTDIS && !lettersAskForAnalysis) {
-        log.MsgLevel(5, chdev, Fmt("      dx_dial(%i,[%s],off) as ca_intflg=%i", chdev, digits.c_str(), cap.ca_intflg));
-    } else {
-        log.MsgLevel(5, chdev, Fmt("      dx_dial(%i,[%s],on)", chdev, digits.c_str()));
-        mode = EV_ASYNC | DX_CALLP;
-    }
-    const int rc = dx_dial(chdev, digits.c_str(), &cap, mode);
-    if (rc < 0)
-        log.MsgLevel(1, chdev,
-                     Fmt("      dx_dial(%i,%s) => %i [%li]:[%s]", chdev, digits.c_str(), rc, ATDV_LASTERR(chdev),
-                         ATDV_ERRMSGP(chdev)));
-    else
-        log.MsgLevel(10, chdev, Fmt("      dx_dial(%i,%s) ok", chdev, digits.c_str()));
-}
-
 } // namespace
 
 void StartAnyQueuedPlayOrRecOrDial(Control& control, LineInfo* record) {
@@ -49,8 +28,6 @@ void StartAnyQueuedPlayOrRecOrDial(Control& control, LineInfo* record) {
     LineInfo::QueuedPlayRequest play;
     LineInfo::QueuedRecRequest rec;
     bool dial = false;
-    std::string digits;
-    DX_CAP cap{};
     {
         // The slot is taken out under the lock; the start runs without it.
         std::lock_guard lock(record->mutex);
@@ -73,11 +50,8 @@ void StartAnyQueuedPlayOrRecOrDial(Control& control, LineInfo* record) {
             std::memcpy(record->chSpeedVolKeyControls, queuedPlay.keys, sizeof queuedPlay.keys);
             record->QueuedRec = LineInfo::QueuedRecRequest{};
             queuedPlay.lEnabled = 0;
-        } else if (record->iDialPending.load() == 1) {
-            record->iDialPending.store(0);
-            dial = true;
-            digits = record->strDialString;
-            cap = record->zDial_DxCap;
+        } else {
+            dial = record->iDialPending.load() == 1;
         }
     }
     if (play.filled) {
@@ -91,7 +65,8 @@ void StartAnyQueuedPlayOrRecOrDial(Control& control, LineInfo* record) {
                       rec.strParam2, nullptr);
         return;
     }
-    if (dial) StartPendingDialHere(control, *record, digits, cap);
+    // The kept dial, with the call-progress block its Dial call left.
+    if (dial) StartPendingDial(control, *record);
 }
 
 void DialStringBangToAmpersand(std::string& text) {

@@ -43,6 +43,8 @@ void DelTones_SetTones_InitCallProgress(Control& control, LineInfo& record);
 // The other completions of the voice channel (Dialling.cpp): dial, call
 // progress, hook change, wink, error and the events only reported.
 void OnVoiceCompletion(Control& control, LineInfo& record, long dev, long type, const void* data, long length);
+// The dial kept while the channel was busy (Dialling.cpp), made now; false when none was kept. Event thread.
+bool StartPendingDial(Control& control, LineInfo& record);
 
 // Conversion worker (ConvertWorker.cpp): queues a task; negative when the
 // store is full.

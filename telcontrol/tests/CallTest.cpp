@@ -79,8 +79,8 @@ TEST_F(AnalogCall, RingsCallerIdAnswerDigitsAndFarEndHangUp) {
     ASSERT_TRUE(WaitHost("LevCallerId " + id + " 0 [5551234] [Alice] [100]"));
 
     EXPECT_EQ(control->LineAnswer(std::stoi(id), 0, ""), "");
-    ASSERT_TRUE(WaitHost("LineEvCallState " + id + " " + id + " 0x100 "));
     ASSERT_TRUE(WaitHost("DialogicEvent " + id + " 135 TDX_SETHOOK 0 0 0 [DX_OFFHOOK] [CALL_INBOUND]"));
+    ASSERT_TRUE(WaitHost("LineEvCallState " + id + " " + id + " 0x100 "));
 
     ASSERT_EQ(voiceboard::sim::Switch::Instance().SendDigits("dxxxB1C1", "7"), "");
     ASSERT_TRUE(WaitHost("LineEvMonitorDigits " + id + " " + id + " 55 55"));

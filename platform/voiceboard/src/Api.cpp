@@ -711,7 +711,7 @@ int dt_getctinfo(int dev, CT_DEVINFO* infop) {
     }
     std::memset(infop, 0, sizeof *infop);
     infop->ct_prodid = 0x5C1;
-    infop->ct_devfamily = CT_DFDM3;
+    infop->ct_devfamily = s->config().dm3DigitalBoards ? CT_DFDM3 : CT_DFSPAN;
     infop->ct_devmode = CT_DMNETWORK;
     infop->ct_nettype = CT_NTT1;
     infop->ct_busmode = CT_BMH100;

@@ -133,6 +133,24 @@ void SwitchImpl::GcMakeCallFlow(Line& l, uint64_t epoch, int timeout) {
     });
 }
 
+// The kind of set-up block a call request carries; the calling number it
+// presents, when it holds one, replaces `calling`.
+static std::string SetupBlockOf(const GC_MAKECALL_BLK* makecallp, std::string& calling) {
+    if (!makecallp) return "";
+    if (makecallp->gclib) {
+        const char* origination = makecallp->gclib->origination.address;
+        if (origination[0]) calling.assign(origination, strnlen(origination, GCMAX_ADDRESS_LEN));
+        return "gclib";
+    }
+    if (makecallp->cclib) {
+        const auto* cc = static_cast<const MAKECALL_BLK*>(makecallp->cclib);
+        const char* origination = cc->origination_phone_number;
+        if (origination[0]) calling.assign(origination, strnlen(origination, sizeof cc->origination_phone_number));
+        return "cclib";
+    }
+    return "";
+}
+
 extern "C" {
 
 #define LOCKED()                                                                                                       \
@@ -585,8 +603,9 @@ int gc_MakeCall(LINEDEV linedev, CRN* crnp, const char* numberstr, GC_MAKECALL_B
     if (l->blocked || !l->inService) return Fail(EGC_INVSTATE, "Invalid state: line out of service");
     std::string number = numberstr;
     if (number.empty() && makecallp && makecallp->gclib) number = makecallp->gclib->destination.address;
-    if (makecallp && makecallp->gclib && makecallp->gclib->origination.address[0])
-        l->callingNum = makecallp->gclib->origination.address;
+    std::string presented = l->callingNum;
+    const std::string block = SetupBlockOf(makecallp, presented);
+    l->callingNum = presented;
     l->crn = s->nextCrn_++;
     *crnp = l->crn;
     l->gcState = GCST_DIALING;
@@ -596,6 +615,8 @@ int gc_MakeCall(LINEDEV linedev, CRN* crnp, const char* numberstr, GC_MAKECALL_B
     l->next.reset();
     uint64_t epoch = ++l->epoch;
     s->AddCallRecord(*l, number, false, true);
+    s->calls_.back().setupBlock = block;
+    s->calls_.back().callingNumber = presented;
     s->Far(l->name, "dial", {{"digits", number}});
     s->GcMakeCallFlow(*l, epoch, timeout);
     return Ok();
@@ -607,7 +628,7 @@ int gc_SetCallingNum(LINEDEV linedev, const char* callingnum) {
     return Ok();
 }
 
-int gc_BlindTransfer(CRN crn, const char* numberstr, GC_MAKECALL_BLK*, int, unsigned long) {
+int gc_BlindTransfer(CRN crn, const char* numberstr, GC_MAKECALL_BLK* makecallp, int, unsigned long) {
     WITH_CRN("gc_BlindTransfer");
     if (!numberstr) return Fail(EGC_INVPARM, "Invalid parameter");
     if (l->call != CallState::InConnected && l->call != CallState::OutConnected)
@@ -619,6 +640,8 @@ int gc_BlindTransfer(CRN crn, const char* numberstr, GC_MAKECALL_BLK*, int, unsi
     r.digital = true;
     r.outcome = "transferred";
     r.time = s->Now();
+    r.callingNumber = l->callingNum;
+    r.setupBlock = SetupBlockOf(makecallp, r.callingNumber);
     s->calls_.push_back(r);
     s->Far(l->name, "dial", {{"digits", number}, {"transfer", "blind"}});
     s->AfterSim(0.5, [s = s.get(), l, c = l->crn] {

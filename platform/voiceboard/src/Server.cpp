@@ -295,7 +295,9 @@ Outcome Run(Switch& sw, const std::string& line, const FarEndOptions& opt, const
                                   {"number", Text(c.number)},
                                   {"callprogress", c.callProgress},
                                   {"digital", c.digital},
-                                  {"outcome", Text(c.outcome)}});
+                                  {"outcome", Text(c.outcome)},
+                                  {"setup", Text(c.setupBlock)},
+                                  {"calling", Text(c.callingNumber)}});
         return {r.dump(), std::nullopt};
     }
     if (cmd == "wait") {

@@ -78,6 +78,9 @@ Config LoadConfig(const std::string& programFolder) {
     int pbx = c.pbxDisplay ? 1 : 0;
     intKey("PbxDisplay", pbx, 0, 1);
     c.pbxDisplay = pbx != 0;
+    int dm3 = c.dm3DigitalBoards ? 1 : 0;
+    intKey("DM3DigitalBoards", dm3, 0, 1);
+    c.dm3DigitalBoards = dm3 != 0;
     int manual = c.manualTime ? 1 : 0;
     intKey("ManualTime", manual, 0, 1);
     c.manualTime = manual != 0;

@@ -28,6 +28,7 @@ struct Config {
     int digitalBoards = 0; // dtiB1 .. dtiB<n>
     int timeSlots = 23; // dtiB<b>T1 .. T<n>
     bool pbxDisplay = false; // boards with PBX integration (d42_)
+    bool dm3DigitalBoards = true; // digital boards report the DM3 family, else Springware (CT_DFSPAN)
     // Socket of the far end: a plain file name in the program folder's
     // socket folder (voiceboard/FarEnd.h); empty: no socket.
     std::string socketName = "hvboard.sock";
@@ -79,6 +80,11 @@ struct CallRecord {
     bool digital = false;
     std::string outcome; // person, machine, fax, busy, noanswer, noringback, sit, nodialtone, congestion, stopped
     double time = 0;
+    // A digital call or transfer: the set-up block it was given ("gclib",
+    // "cclib", "" for none) and the calling number the network presents
+    // (the block's, else the line's calling number).
+    std::string setupBlock;
+    std::string callingNumber;
 };
 
 struct LineInfo {

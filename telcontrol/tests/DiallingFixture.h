@@ -1,0 +1,140 @@
+// A control on a fresh simulated switch on manual time for the dialling
+// tests: one analog board (dxxxB1), two more voice boards for the digital
+// lines, one digital board of four time slots; the board kind (DM3 or
+// Springware) and the PBX display as the test asks. The switch's time moves
+// only in RunUntil.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <hvtesting/TempProgramFolder.h>
+#include <voiceboard/Switch.h>
+
+#include "Control.h"
+#include "ControlLog.h"
+#include "RecordingHost.h"
+
+namespace zkteltest {
+
+class DiallingOnSwitch : public ::testing::Test {
+protected:
+    void Start(bool dm3DigitalBoards = true, bool pbxDisplay = false) {
+        voiceboard::sim::Config c;
+        c.manualTime = true;
+        c.voiceBoards = 3;
+        c.channelsPerBoard = 4;
+        c.analogBoards = 1;
+        c.digitalBoards = 1;
+        c.timeSlots = 4;
+        c.pbxDisplay = pbxDisplay;
+        c.dm3DigitalBoards = dm3DigitalBoards;
+        c.socketName = "";
+        sw = &voiceboard::sim::Switch::Restart(c);
+        control = std::make_unique<zktel::Control>();
+        control->SetListener(&host);
+        control->LogLevels(10, folder.Root() + "/zk", ".log", 0, "");
+        ASSERT_EQ(control->InitHardware(0, 0, 0, "", "", ""), "");
+    }
+    void TearDown() override {
+        if (control) control->Shutdown();
+        control.reset();
+        voiceboard::sim::Switch::Shutdown();
+    }
+
+    // Moves the switch's time on in small steps, letting the board event
+    // thread and the host's loop take what fell due, until `done` holds.
+    bool RunUntil(const std::function<bool()>& done, double simSeconds = 10, double step = 0.05) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (double t = 0; t <= simSeconds && std::chrono::steady_clock::now() < deadline;) {
+            for (int i = 0; i < 20; ++i) {
+                RecordingHost::RunPosted();
+                if (done()) return true;
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            }
+            sw->Advance(step);
+            t += step;
+        }
+        // The board event thread may lag behind the switch's time (a slow build): a grace in real time.
+        const auto grace = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (std::chrono::steady_clock::now() < grace) {
+            RecordingHost::RunPosted();
+            if (done()) return true;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        return done();
+    }
+    bool HostHas(const std::string& event) const {
+        return std::find(host.events.begin(), host.events.end(), event) != host.events.end();
+    }
+    bool RunUntilHost(const std::string& event, double simSeconds = 10) {
+        return RunUntil([&] { return HostHas(event); }, simSeconds);
+    }
+    // Lets the queues drain without moving the switch's time.
+    void Settle() {
+        for (int i = 0; i < 50; ++i) {
+            RecordingHost::RunPosted();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+        }
+    }
+    std::size_t IndexOf(const std::string& event) const {
+        return static_cast<std::size_t>(std::find(host.events.begin(), host.events.end(), event) - host.events.begin());
+    }
+
+    zktel::LineInfo* Record(const std::string& id) {
+        return control->Chain().FindLineStruct(std::stoi(id), "test", nullptr);
+    }
+    // An analog line of the first board; its id as text.
+    std::string OpenAnalog(const std::string& channel, const std::string& protocol = "") {
+        const std::string id = control->LineOpenDialogic(channel, channel, protocol, "", 0);
+        EXPECT_TRUE(!id.empty() && std::all_of(id.begin(), id.end(), ::isdigit)) << id;
+        // The on-hook of the opening completes when the switch's time moves.
+        zktel::LineInfo* record = Record(id);
+        EXPECT_NE(record, nullptr);
+        if (record) {
+            EXPECT_TRUE(RunUntil([record] { return record->iOnHookArrived.load() == 1; }));
+        }
+        return id;
+    }
+    // An ISDN time slot with a voice channel, waiting for calls.
+    std::string OpenDigital(const std::string& slot, const std::string& voice) {
+        const std::string id = control->LineOpenDialogic(voice, slot, "ISDN", "", 0);
+        EXPECT_TRUE(!id.empty() && std::all_of(id.begin(), id.end(), ::isdigit)) << id;
+        zktel::LineInfo* record = Record(id);
+        EXPECT_NE(record, nullptr);
+        if (record) {
+            EXPECT_TRUE(RunUntil([record] { return record->iWaitCallArmed.load() == 1; }));
+        }
+        return id;
+    }
+    // Writes a line configuration file into the test's folder and gives it to the line.
+    std::string Configure(const std::string& id, const std::string& name, const std::string& xml) {
+        const std::string path = folder.Root() + "/" + name;
+        std::ofstream(path, std::ios::binary) << xml;
+        EXPECT_EQ(control->SetParam(std::stoi(id), "ConfigLine_Filename", path, 0), "");
+        return path;
+    }
+    std::string LogText() { return TodaysControlLog(*control); }
+    // Far-end events of one kind on a channel since the switch started.
+    std::vector<voiceboard::sim::FarEvent> Far(const std::string& channel, const std::string& event) const {
+        std::vector<voiceboard::sim::FarEvent> out;
+        for (const auto& e : sw->FarEvents(0, channel))
+            if (e.event == event) out.push_back(e);
+        return out;
+    }
+
+    hvtesting::TempProgramFolder folder;
+    RecordingHost host;
+    std::unique_ptr<zktel::Control> control;
+    voiceboard::sim::Switch* sw = nullptr;
+};
+
+} // namespace zkteltest
