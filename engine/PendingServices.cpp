@@ -41,8 +41,6 @@ void sockStatusLink_init(HvEngine& e, std::string& result) {
 
 void PlaySoundStop(HvEngine& e, std::int32_t lineId) { e.TraceLog(3, lineId, "play  PlaySoundStop not available yet"); }
 
-void RecSoundStop(HvEngine& e, std::int32_t lineId) { e.TraceLog(3, lineId, "rec   RecSoundStop not available yet"); }
-
 std::int16_t PlaySoundStart(HvEngine& e, std::int32_t lineId, const std::string& playList) {
     e.TraceLog(1, lineId, "play  PlaySoundStart not available yet: " + playList);
     return -1;

@@ -15,6 +15,7 @@
 #include <zktel/DzkTel.h>
 #include <engine/modGosub.h>
 #include <engine/modPaths.h>
+#include <engine/modRecordModule.h>
 #include <engine/modResultLogs.h>
 #include <engine/modResultVars.h>
 #include <engine/modRunModule.h>
@@ -114,7 +115,7 @@ void Idle(HvEngine& e, std::int16_t lineId, LineState& line) {
     line.iRingCount = 0;
     line.strDialoutScript.clear();
     if (line.iHvsIdx != 0) {
-        pending::RecSoundStop(e, lineId);
+        RecSoundStop(e, lineId);
         pending::PlaySoundStop(e, lineId);
         const double now = hvcommon::Clock::Now();
         AppendRV(e, lineId, "CallEndTime",

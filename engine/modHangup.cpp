@@ -8,6 +8,7 @@
 #include <engine/PendingServices.h>
 #include <engine/modAnswer.h>
 #include <engine/modReinit.h>
+#include <engine/modRecordModule.h>
 #include <engine/zkTel1Events.h>
 #include <hvcommon/HvClock.h>
 #include <hvcommon/modLineText.h>
@@ -137,7 +138,7 @@ void HangupCall_Common(HvEngine& e, std::int32_t lineId, std::int16_t) {
     }
     Step(24, [&] {
         if (line.lRecIdRunning != 0)
-            pending::RecSoundStop(e, lineId);
+            RecSoundStop(e, lineId);
         else
             pending::PlaySoundStop(e, lineId);
     });

@@ -48,10 +48,6 @@ void StartModule_Play(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx) {
     MediaNotAvailable(e, lineId, hvmIdx, "Play");
 }
 
-void StartModule_Record(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx) {
-    MediaNotAvailable(e, lineId, hvmIdx, "Record");
-}
-
 void StartModule_GetNumbers(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx) {
     MediaNotAvailable(e, lineId, hvmIdx, "Get Numbers");
 }

@@ -7,6 +7,7 @@
 #include <engine/modHangup.h>
 #include <engine/modIdleStates.h>
 #include <engine/modReinit.h>
+#include <engine/modRecordModule.h>
 #include <vbrt/Error.h>
 #include <vbrt/Strings.h>
 #include <engine/modAnswer.h>
@@ -153,6 +154,8 @@ void ScriptEventCode(HvEngine& e, LineEvent ev) {
         case 4100: LsIndialSignalCapture(e, lid, ev.code, ev.name); return;
         case 5100: LsHandedOff(e, lid, ev.code, ev.name); return;
         case 6001: LsModuleTransition(e, lid, ev.code, ev.name); return;
+        case 1200: LsRecPlayBeep(e, lid, ev.code, ev.name); return;
+        case 1201: LsRecRecording(e, lid, ev.code, ev.name); return;
         default:
             if (IsModuleState(state)) {
                 pending::LsStateNotBuiltYet(e, lid, state, ev.code, ev.name);

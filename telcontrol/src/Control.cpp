@@ -90,6 +90,7 @@ void Control::OnWindowMessage(std::uint32_t message, std::intptr_t wParam, std::
         if (listener_)
             listener_->SilenceDetected(static_cast<std::int16_t>(wParam), 0, static_cast<std::int32_t>(lParam));
         break;
+    case WM_FIRE_RECEND: DoFireRecEnd(wParam, lParam); break;
     case WM_FIRE_TIMER_RINGGOESAWAY: OnFireTimerRingGoesAway(wParam, lParam); break;
     case WM_FIRE_CALLERIDARRIVED: OnFireCallerIdArrived(wParam, lParam); break;
     default: log_.MsgLevel(1, -1, Fmt("ERROR window message 0x%x has no handler", unsigned(message))); break;

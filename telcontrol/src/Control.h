@@ -185,6 +185,8 @@ public:
 private:
     void DoFireLineEvent(std::uint32_t index);
     void DoFireDialogic(std::uint32_t index);
+    // RecEnd of the line's own recording (index 0) or of a conversion task (RecordEngine.cpp).
+    void DoFireRecEnd(std::intptr_t lineId, std::intptr_t index);
     void OnFireTimerRingGoesAway(std::intptr_t chdev, std::intptr_t recordIndex);
     void OnFireCallerIdArrived(std::intptr_t chdev, std::intptr_t recordIndex);
 
