@@ -23,7 +23,9 @@ namespace {
 
 std::string N(std::int64_t v) { return std::to_string(v); }
 
-std::string Title(HvEngine& e, const LineState& line) { return e.scripts.Hvm(line.iHvmIdx).Title; }
+std::string Title(HvEngine& e, const LineState& line) {
+    return line.iHvmIdx > 0 ? e.scripts.Hvm(line.iHvmIdx).Title : std::string();
+}
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 

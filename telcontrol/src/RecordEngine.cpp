@@ -514,6 +514,12 @@ std::string Control::RecStart(std::int32_t hLine, const std::string& strSoundFil
         q.strParam2 = strParam2;
         return "";
     }
+    // A new recording is no resume: a recording left paused is finished
+    // first (the host hears of its end), and the new one gets its own file.
+    if (record->lRecordingOrPausedStatus.load() == REC_IS_PAUSED) {
+        log_.MsgLevel(2, hLine, "rec   a paused recording is finished before the new one starts");
+        FinishPausedRecording(*this, *record);
+    }
     std::string result;
     RecStart_Iott(*this, *record, strSoundFile, lRecId, lParam1, lParam2, strParam1, strParam2, &result);
     return result;

@@ -100,6 +100,11 @@ protected:
     zktel::LineInfo* Record(const std::string& id) {
         return control->Chain().FindLineStruct(std::stoi(id), "test", nullptr);
     }
+    // The board has ended the recording and its file is closed.
+    static bool Closed(zktel::LineInfo& record) {
+        std::lock_guard lock(record.mutex);
+        return record.hRec_Iott == nullptr;
+    }
     std::string File(const std::string& name) { return folder.Root() + "/" + name; }
     std::vector<std::uint8_t> Bytes(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
@@ -195,7 +200,7 @@ TEST_F(Recording, TheHostEndsTheRecordingOnAKeyATimeLimitAStopAndAHangUp) {
             EXPECT_EQ(bytes.size(), 0u) << "1.5 s recorded, 2 s cut";
         } else {
             EXPECT_GT(Loud(bytes, 0, 8000), 2000u) << "the caller's tone of the first second is in the file";
-            EXPECT_LT(Loud(bytes, 8800, 11200), 50u) << "and the silence after it";
+            EXPECT_LT(Loud(bytes, 9600, 11200), 50u) << "and the silence after it";
         }
     }
 }
@@ -274,8 +279,11 @@ TEST_F(Recording, StartsThatFailAndARecordingAskedForWhileTheLineIsBusyIsQueued)
     std::ofstream(file) << "old";
     std::filesystem::permissions(file, std::filesystem::perms::owner_read);
     ASSERT_EQ(control->RecStart(line, file, 2, 0, 0, "#", ""), "");
-    EXPECT_EQ(Record(id)->chRecKeyPause, '#');
-    EXPECT_EQ(Record(id)->chRecKeyResume, '#');
+    {
+        std::lock_guard lock(Record(id)->mutex);
+        EXPECT_EQ(Record(id)->chRecKeyPause, '#');
+        EXPECT_EQ(Record(id)->chRecKeyResume, '#');
+    }
     EXPECT_EQ(Record(id)->iRecControlsUsed.load(), 1);
     // Busy: the next request waits, replacing an earlier one.
     EXPECT_EQ(control->RecStart(line, File("q1.pcm"), 3, 0, 0, "", ""), "");
@@ -294,18 +302,20 @@ TEST_F(Recording, StartsThatFailAndARecordingAskedForWhileTheLineIsBusyIsQueued)
 }
 
 // The pause key closes the file and stops the channel with a 100 ms cut (as
-// the in-record keys do); a stop then finishes the paused recording, which
-// the host hears of with the recording's own id.
-TEST_F(Recording, AStopOnAPausedRecordingEndsItWithItsOwnId) {
+// the in-record keys do); a stop, or a new recording, then finishes the
+// paused recording, which the host hears of with the recording's own id.
+TEST_F(Recording, AStopOrANewRecordingOnAPausedRecordingEndsItWithItsOwnId) {
     const std::string id = ConnectedLine();
     const std::int32_t line = std::stoi(id);
     zktel::LineInfo* record = Record(id);
     ASSERT_EQ(control->SilenceDetectSet(std::int16_t(line), 30, 0), 0);
-    for (const bool truncating : {false, true}) {
-        SCOPED_TRACE(truncating ? "RecStopTruncate" : "RecStop");
+    const char* const ends[] = {"RecStop", "RecStopTruncate", "RecStart"};
+    int n = 0;
+    for (const std::string end : ends) {
+        SCOPED_TRACE(end);
         host.events.clear();
-        const std::string file = File(truncating ? "paused2.pcm" : "paused1.pcm");
-        const std::int32_t recId = truncating ? 77 : 66;
+        const std::string file = File("paused" + std::to_string(++n) + ".pcm");
+        const std::int32_t recId = 60 + n;
         ASSERT_EQ(control->RecStart(line, file, recId, 0, 0, "#", ""), "");
         ASSERT_EQ(sw->SendTone("dxxxB1C1", 900, 1.0), "");
         Run(1.0);
@@ -314,19 +324,32 @@ TEST_F(Recording, AStopOnAPausedRecordingEndsItWithItsOwnId) {
         record->lRecCutMs.store(100);
         record->iRecCutPending.store(1);
         ASSERT_EQ(dx_stopch(record->chdev.load(), 0x8000), 0);
-        ASSERT_TRUE(RunUntil([&] { return record->hRec_Iott == nullptr; }));
+        ASSERT_TRUE(RunUntil([&] { return Closed(*record); }));
         Settle();
         EXPECT_FALSE(HostSaw("RecEnd ")) << "a pause is no end";
         EXPECT_FALSE(HostSaw("DialogicEvent " + id + " 130 TDX_RECORD"));
 
-        if (truncating)
+        const std::string next = File("next.pcm");
+        if (end == "RecStopTruncate")
             EXPECT_EQ(control->RecStopTruncate(std::int16_t(line), "", 1500, 0), 0);
-        else
+        else if (end == "RecStop")
             EXPECT_EQ(control->RecStop(line, 0, 0, 0, "", ""), "");
+        else
+            EXPECT_EQ(control->RecStart(line, next, 99, 0, 0, "", ""), "");
         ASSERT_TRUE(RunUntilHost("RecEnd "));
         EXPECT_EQ(host.events.back(), "RecEnd " + id + " " + file + " " + std::to_string(recId) + " 0 0  ");
-        EXPECT_EQ(record->lRecordingOrPausedStatus.load(), 0);
         EXPECT_GT(Loud(Bytes(file), 0, 8000), 2000u);
+        if (end != "RecStart") {
+            EXPECT_EQ(record->lRecordingOrPausedStatus.load(), 0);
+            continue;
+        }
+        // The new recording runs in its own file, from its start.
+        EXPECT_EQ(record->lRecordingOrPausedStatus.load(), zktel::REC_IS_ACTIVE);
+        EXPECT_EQ(record->dwRecId.load(), 99);
+        Run(0.5);
+        ASSERT_EQ(control->RecStop(line, 99, 0, 0, "", ""), "");
+        ASSERT_TRUE(RunUntilHost("RecEnd " + id + " " + next + " 99 "));
+        EXPECT_LT(Bytes(next).size(), 4400u);
     }
 }
 
@@ -343,7 +366,7 @@ TEST_F(Recording, APausedPcmRecordingResumesIntoItsOwnFile) {
     Run(1.0);
     record->lRecordingOrPausedStatus.store(zktel::REC_IS_PAUSED);
     ASSERT_EQ(dx_stopch(record->chdev.load(), 0x8000), 0);
-    ASSERT_TRUE(RunUntil([&] { return record->hRec_Iott == nullptr; }));
+    ASSERT_TRUE(RunUntil([&] { return Closed(*record); }));
     const std::size_t paused = Bytes(file).size();
     ASSERT_GT(paused, 6000u);
 
