@@ -626,25 +626,6 @@ std::int32_t Control::SilenceDetectSet(std::int16_t sLineId, std::int16_t sTimeL
     return 0;
 }
 
-void Control::DoFireRecEnd(std::intptr_t lineId, std::intptr_t index) {
-    log_.MsgLevel(2, int(lineId), Fmt("ocxev RecEnd(dwLineId=%i, dwIdxConvertStoreData=%i)", int(lineId), int(index)));
-    LineInfo* record = chain_.FindLineStruct(static_cast<std::int32_t>(lineId), "::DoFireRecEnd", &log_);
-    if (!record) return;
-    if (index != 0) {
-        // A converted recording: its task's output and id are the conversion worker's to report.
-        log_.MsgLevel(1, int(lineId), Fmt("ERROR RecEnd of conversion task %i has no task store", int(index)));
-        return;
-    }
-    std::string file;
-    std::int32_t id;
-    {
-        std::lock_guard lock(record->mutex);
-        file = record->strRecFileFinished;
-        id = record->dwRecIdFinished;
-    }
-    if (listener_) listener_->RecEnd(static_cast<std::int16_t>(record->linedev.load()), file, id, 0, 0, "", "");
-}
-
 std::string Control::RecTwoLinesStart(std::int32_t hLineRec, std::int32_t hLineSrc1, std::int32_t hLineSrc2,
                                       const std::string& strDeviceRec, const std::string& strDeviceSrc1,
                                       const std::string& strDeviceSrc2, const std::string& strSoundFile,

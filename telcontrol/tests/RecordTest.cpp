@@ -241,7 +241,9 @@ TEST_F(Recording, TheCutOfTheEndByTimeForEachFormatAndByBytesAndACutLongerThanTh
     EXPECT_NE(LogText().find("rec   cut   set length to 0 as rec_len="), std::string::npos);
 }
 
-TEST_F(Recording, ANameOtherThanPcmIsRecordedAsPcmAndEndsAtOnceWhileItCannotBeConverted) {
+// A name other than .pcm is recorded as .pcm and converted to the name asked
+// for; the worker reports the end with the converted file and the recording's id.
+TEST_F(Recording, ANameOtherThanPcmIsRecordedAsPcmAndReportedOnceConverted) {
     const std::string id = ConnectedLine();
     const std::int32_t line = std::stoi(id);
     ASSERT_EQ(control->SilenceDetectSet(std::int16_t(line), 30, 0), 0);
@@ -251,11 +253,16 @@ TEST_F(Recording, ANameOtherThanPcmIsRecordedAsPcmAndEndsAtOnceWhileItCannotBeCo
         EXPECT_EQ(Record(id)->strRecFileRaw, File("msg.pcm"));
         EXPECT_EQ(Record(id)->strRecFileRequested, File("msg.wav"));
     }
-    Run(0.5);
-    ASSERT_EQ(control->RecStop(line, 9, 0, 0, "", ""), "");
+    ASSERT_EQ(sw->SendTone("dxxxB1C1", 700, 1.0), "");
+    Run(1.0);
+    ASSERT_EQ(control->RecStopTruncate(std::int16_t(line), "", 100, 0), 0);
     ASSERT_TRUE(RunUntilHost("RecEnd "));
-    EXPECT_EQ(host.events.back(), "RecEnd " + id + " " + File("msg.pcm") + " 9 0 0  ");
-    EXPECT_TRUE(std::filesystem::exists(File("msg.pcm")));
+    EXPECT_EQ(host.events.back().rfind("RecEnd " + id + " " + File("msg.wav") + " 9 0 0 ", 0), 0u)
+        << host.events.back();
+    const std::vector<std::uint8_t> wav = Bytes(File("msg.wav"));
+    ASSERT_GT(wav.size(), 44u + 6000u);
+    EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
+    EXPECT_GT(Loud(wav, 44, 44 + 8000), 2000u) << "the caller's tone is in the converted file";
 }
 
 TEST_F(Recording, StartsThatFailAndARecordingAskedForWhileTheLineIsBusyIsQueued) {
