@@ -39,12 +39,6 @@ void sockStatusLink_init(HvEngine& e, std::string& result) {
     result = "sockStatusLink_init not available yet";
 }
 
-void PlaySoundStop(HvEngine& e, std::int32_t lineId) { e.TraceLog(3, lineId, "play  PlaySoundStop not available yet"); }
-
-std::int16_t PlaySoundStart(HvEngine& e, std::int32_t lineId, const std::string& playList) {
-    e.TraceLog(1, lineId, "play  PlaySoundStart not available yet: " + playList);
-    return -1;
-}
 
 void LsStateNotBuiltYet(HvEngine& e, std::int32_t lineId, std::int32_t state, std::int32_t code,
                         const std::string& name) {

@@ -8,17 +8,11 @@
 #include <engine/PendingServices.h>
 #include <engine/frmMainStatus.h>
 #include <engine/modCallState.h>
+#include <engine/modGosub.h>
 #include <engine/modHangup.h>
 #include <engine/modIdleStates.h>
-#include <engine/zkTel1Events.h>
-#include <hvcommon/HvClock.h>
-#include <hvcommon/HvPaths.h>
-#include <hvwin/Process.h>
-#include <vbrt/Format.h>
-#include <vbrt/Strings.h>
-#include <zktel/DzkTel.h>
-#include <engine/modGosub.h>
 #include <engine/modPaths.h>
+#include <engine/modPlay.h>
 #include <engine/modResultLogs.h>
 #include <engine/modResultVars.h>
 #include <engine/modRunModule.h>
@@ -26,6 +20,13 @@
 #include <engine/modScriptEventCode.h>
 #include <engine/modScriptStart.h>
 #include <engine/modTimers.h>
+#include <engine/zkTel1Events.h>
+#include <hvcommon/HvClock.h>
+#include <hvcommon/HvPaths.h>
+#include <hvwin/Process.h>
+#include <vbrt/Format.h>
+#include <vbrt/Strings.h>
+#include <zktel/DzkTel.h>
 
 namespace {
 
@@ -273,7 +274,7 @@ void OnCallAnswered_StartScript(HvEngine& e, std::int32_t lineId, std::int32_t h
     const std::string target = line.strDialoutScript;
     if (vbrt::LCase(vbrt::Right(target, 3)) == "wav") {
         SetLineStateDisplay(e, lineId, "Live person answered, playing " + target);
-        pending::PlaySoundStart(e, lineId, target);
+        PlaySoundStart(e, lineId, target);
         line.iState = 1151;
         return;
     }

@@ -5,24 +5,25 @@
 #include <engine/HvEngine.h>
 #include <engine/PendingServices.h>
 #include <engine/modAnswer.h>
+#include <engine/modGosub.h>
 #include <engine/modHangup.h>
 #include <engine/modIdleStates.h>
+#include <engine/modPaths.h>
+#include <engine/modRecordModule.h>
+#include <engine/modPlay.h>
+#include <engine/modResultLogs.h>
+#include <engine/modResultVars.h>
+#include <engine/modRunModule.h>
+#include <engine/modRvReplace.h>
 #include <engine/modScriptEventCode.h>
+#include <engine/modScriptStart.h>
+#include <engine/modTimers.h>
+#include <engine/zkTel1Events.h>
 #include <hvcommon/HvClock.h>
 #include <hvcommon/HvPaths.h>
 #include <vbrt/Format.h>
 #include <vbrt/Strings.h>
 #include <zktel/DzkTel.h>
-#include <engine/modGosub.h>
-#include <engine/modPaths.h>
-#include <engine/modRecordModule.h>
-#include <engine/modResultLogs.h>
-#include <engine/modResultVars.h>
-#include <engine/modRunModule.h>
-#include <engine/modRvReplace.h>
-#include <engine/modScriptStart.h>
-#include <engine/modTimers.h>
-#include <engine/zkTel1Events.h>
 
 namespace {
 
@@ -116,11 +117,10 @@ void Idle(HvEngine& e, std::int16_t lineId, LineState& line) {
     line.strDialoutScript.clear();
     if (line.iHvsIdx != 0) {
         RecSoundStop(e, lineId);
-        pending::PlaySoundStop(e, lineId);
+        PlaySoundStop(e, lineId);
         const double now = hvcommon::Clock::Now();
         AppendRV(e, lineId, "CallEndTime",
-                          vbrt::FormatDateTime(now, vbrt::vbShortDate) + " " +
-                              vbrt::FormatDateTime(now, vbrt::vbLongTime));
+                 vbrt::FormatDateTime(now, vbrt::vbShortDate) + " " + vbrt::FormatDateTime(now, vbrt::vbLongTime));
         if (line.LogEntryWritten == 0)
             WriteToLogFiles(e, lineId);
         else

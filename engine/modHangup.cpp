@@ -7,18 +7,12 @@
 #include <engine/HvEngine.h>
 #include <engine/PendingServices.h>
 #include <engine/modAnswer.h>
-#include <engine/modReinit.h>
-#include <engine/modRecordModule.h>
-#include <engine/zkTel1Events.h>
-#include <hvcommon/HvClock.h>
-#include <hvcommon/modLineText.h>
-#include <vbrt/Error.h>
-#include <vbrt/Format.h>
-#include <vbrt/Strings.h>
-#include <zktel/DzkTel.h>
 #include <engine/modCallState.h>
 #include <engine/modGosub.h>
 #include <engine/modPaths.h>
+#include <engine/modRecordModule.h>
+#include <engine/modPlay.h>
+#include <engine/modReinit.h>
 #include <engine/modResultLogs.h>
 #include <engine/modResultVars.h>
 #include <engine/modRunModule.h>
@@ -26,6 +20,13 @@
 #include <engine/modScriptEventCode.h>
 #include <engine/modScriptStart.h>
 #include <engine/modTimers.h>
+#include <engine/zkTel1Events.h>
+#include <hvcommon/HvClock.h>
+#include <hvcommon/modLineText.h>
+#include <vbrt/Error.h>
+#include <vbrt/Format.h>
+#include <vbrt/Strings.h>
+#include <zktel/DzkTel.h>
 
 namespace {
 
@@ -140,7 +141,7 @@ void HangupCall_Common(HvEngine& e, std::int32_t lineId, std::int16_t) {
         if (line.lRecIdRunning != 0)
             RecSoundStop(e, lineId);
         else
-            pending::PlaySoundStop(e, lineId);
+            PlaySoundStop(e, lineId);
     });
     Step(25, [&] { TimerSet(e, lineId, 1.0f, 9102); });
     Step(26, [&] {

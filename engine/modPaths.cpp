@@ -3,6 +3,7 @@
 #include <engine/HvEngine.h>
 #include <engine/PendingServices.h>
 #include <engine/modGosub.h>
+#include <engine/modPlay.h>
 #include <engine/modResultVars.h>
 #include <engine/modRunModule.h>
 #include <engine/modRvReplace.h>
@@ -190,8 +191,7 @@ std::int16_t FindNextHvm(HvEngine& e, std::int32_t lineId, std::string& text, st
             }
         }
         e.TraceLog(4, lineId,
-                   "WARN  path block error: matching path found but next module not found [" + destination +
-                       "]");
+                   "WARN  path block error: matching path found but next module not found [" + destination + "]");
         return -1;
     } catch (const std::exception& ex) {
         e.TraceLogError(lineId, "FindNextHvm error line=" + std::to_string(step) + ", err=" + ErrText(ex));
@@ -257,7 +257,7 @@ std::int16_t ActOnKeyPath(HvEngine& e, std::int32_t lineId, std::int32_t keyCode
     std::string scriptWord, moduleWord;
     const std::int16_t r = FindNextHvm_Key(e, lineId, static_cast<std::int16_t>(keyCode), scriptWord, moduleWord);
     if (r > 0) {
-        pending::PlaySoundStop(e, lineId);
+        PlaySoundStop(e, lineId);
         if (line.iState != 1200) AppendRV(e, lineId, title, KeyText(keyCode));
         RunModule(e, lineId, r, scriptWord, moduleWord);
     }

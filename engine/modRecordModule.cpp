@@ -8,6 +8,7 @@
 #include <engine/PendingServices.h>
 #include <engine/modHangup.h>
 #include <engine/modPaths.h>
+#include <engine/modPlay.h>
 #include <engine/modResultVars.h>
 #include <engine/modRunModule.h>
 #include <engine/modRvReplace.h>
@@ -124,7 +125,7 @@ void StartModule_Record(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx) {
     if (vbrt::LCase(e.strApiMode) != "dialogicgc" && m.PlayTone != 0) {
         line.iState = 1200;
         SetLineStateDisplay(e, lineId, "[" + m.Title + "] Recording (beep)");
-        pending::PlaySoundStart(e, lineId, line.strDirSysVoice + "beep1.wav");
+        PlaySoundStart(e, lineId, line.strDirSysVoice + "beep1.wav");
         return;
     }
     AppendRV(e, lineId, m.Title, f);

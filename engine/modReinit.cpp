@@ -10,6 +10,7 @@
 #include <engine/modGosub.h>
 #include <engine/modHangup.h>
 #include <engine/modPaths.h>
+#include <engine/modPlay.h>
 #include <engine/modResultLogs.h>
 #include <engine/modResultVars.h>
 #include <engine/modRunModule.h>
@@ -38,7 +39,7 @@ bool OtherLegTakesPath(HvEngine& e, std::int32_t otherId) {
         std::string word, arg;
         const std::int16_t next = FindNextHvm_TriggerString(e, otherId, trigger, word, arg);
         if (next <= 0) continue;
-        pending::PlaySoundStop(e, otherId);
+        PlaySoundStop(e, otherId);
         if (other.iHvmIdx > 0) AppendRV(e, otherId, e.scripts.Hvm(other.iHvmIdx).Title, "HANGUP");
         RunModule(e, otherId, next, word, arg);
         return true;

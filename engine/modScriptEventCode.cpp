@@ -4,23 +4,26 @@
 
 #include <engine/HvEngine.h>
 #include <engine/PendingServices.h>
-#include <engine/modHangup.h>
-#include <engine/modIdleStates.h>
-#include <engine/modReinit.h>
-#include <engine/modRecordModule.h>
-#include <vbrt/Error.h>
-#include <vbrt/Strings.h>
 #include <engine/modAnswer.h>
 #include <engine/modCallState.h>
+#include <engine/modDatabaseQuery.h>
 #include <engine/modGosub.h>
+#include <engine/modHangup.h>
+#include <engine/modIdleStates.h>
 #include <engine/modPaths.h>
+#include <engine/modRecordModule.h>
+#include <engine/modPlayModule.h>
+#include <engine/modReinit.h>
 #include <engine/modResultLogs.h>
 #include <engine/modResultVars.h>
 #include <engine/modRunModule.h>
+#include <engine/modRunProgram.h>
 #include <engine/modRvReplace.h>
 #include <engine/modScriptStart.h>
 #include <engine/modTimers.h>
 #include <engine/zkTel1Events.h>
+#include <vbrt/Error.h>
+#include <vbrt/Strings.h>
 
 namespace {
 
@@ -95,8 +98,7 @@ void ScriptEventCode(HvEngine& e, LineEvent ev) {
         }
         step = 5;
         if (e.bEventNotifierCreated) {
-            const std::string type =
-                ev.name.empty() ? EventCodeName(static_cast<std::int16_t>(ev.code)) : ev.name;
+            const std::string type = ev.name.empty() ? EventCodeName(static_cast<std::int16_t>(ev.code)) : ev.name;
             const std::string status = pending::fireLineEvent(e, lid, type, ev.lParam1, ev.sParam1);
             if (!status.empty()) throw std::runtime_error("fireLineEvent: " + status);
         }
@@ -156,6 +158,11 @@ void ScriptEventCode(HvEngine& e, LineEvent ev) {
         case 6001: LsModuleTransition(e, lid, ev.code, ev.name); return;
         case 1200: LsRecPlayBeep(e, lid, ev.code, ev.name); return;
         case 1201: LsRecRecording(e, lid, ev.code, ev.name); return;
+        case 1100: LsPlayMsg(e, ev); return;
+        case 1101: LsPlayMsgFinished(e, ev); return;
+        case 1400: LsDbQuery(e, lid, ev.code, ev.name); return;
+        case 1500: LsRun(e, lid, ev.code, ev.name); return;
+        case 1501: LsRunWaitTillFinished(e, lid, ev.code, ev.name); return;
         default:
             if (IsModuleState(state)) {
                 pending::LsStateNotBuiltYet(e, lid, state, ev.code, ev.name);

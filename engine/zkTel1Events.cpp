@@ -13,6 +13,7 @@
 #include <engine/modGosub.h>
 #include <engine/modHangup.h>
 #include <engine/modPaths.h>
+#include <engine/modPlay.h>
 #include <engine/modReinit.h>
 #include <engine/modResultLogs.h>
 #include <engine/modResultVars.h>
@@ -407,10 +408,10 @@ void zkTel1Events::TtsGenerateEnd(std::int32_t lineId) {
         if (!text.empty() && vbrt::LCase(vbrt::Right(text, 4)) != ".txt") {
             SetLineStateDisplay(e_, lineId,
                                 "[" + module.Title + "] Playing (" + text + ", " + line.strTtsWavFile + ")");
-            pending::PlaySoundStart(e_, lineId, text + "," + line.strTtsWavFile);
+            PlaySoundStart(e_, lineId, line.strTtsWavFile + "," + text);
         } else {
             SetLineStateDisplay(e_, lineId, "[" + module.Title + "] Playing (" + line.strTtsWavFile + ")");
-            pending::PlaySoundStart(e_, lineId, line.strTtsWavFile);
+            PlaySoundStart(e_, lineId, line.strTtsWavFile);
         }
     });
 }

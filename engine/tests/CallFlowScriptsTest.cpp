@@ -306,7 +306,7 @@ TEST_F(Scripts, WorkingModesOfTheMediaTypes) {
     e.scripts.Hvm(local).Type = "Play";
     lines.clear();
     RunModule(e, kLine, local, "", "");
-    EXPECT_TRUE(Logged("WARN  Play module not available yet ([Local])"));
+    EXPECT_TRUE(Logged("      Play Module start"));
 }
 
 TEST_F(Scripts, ElevenImmediateModulesInARow) {

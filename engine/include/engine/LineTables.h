@@ -167,6 +167,8 @@ struct LineState {
     double dRunWaitTiming = 0;
     // The pending reply trigger of the telephony-interface branch (-1, -1 for none).
     std::int32_t lTapiCbTrigRequestId = -1, lTapiCbTrigEventCode = -1;
+    // Play: 1 once a play list (or its conversion) was started.
+    std::int16_t iWavPlayStarted = 0;
 };
 
 struct DistinctRingCadence {
