@@ -32,7 +32,6 @@ void sockStatusLink_init(HvEngine& e, std::string& result) {
     result = "sockStatusLink_init not available yet";
 }
 
-void RecSoundStop(HvEngine& e, std::int32_t lineId) { e.TraceLog(3, lineId, "rec   RecSoundStop not available yet"); }
 
 void LsStateNotBuiltYet(HvEngine& e, std::int32_t lineId, std::int32_t state, std::int32_t code,
                         const std::string& name) {

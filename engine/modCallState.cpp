@@ -10,6 +10,7 @@
 #include <engine/modHangup.h>
 #include <engine/modIdleStates.h>
 #include <engine/modPaths.h>
+#include <engine/modRecordModule.h>
 #include <engine/modPlay.h>
 #include <engine/modResultLogs.h>
 #include <engine/modResultVars.h>
@@ -116,7 +117,7 @@ void Idle(HvEngine& e, std::int16_t lineId, LineState& line) {
     line.iRingCount = 0;
     line.strDialoutScript.clear();
     if (line.iHvsIdx != 0) {
-        pending::RecSoundStop(e, lineId);
+        RecSoundStop(e, lineId);
         PlaySoundStop(e, lineId);
         const double now = hvcommon::Clock::Now();
         AppendRV(e, lineId, "CallEndTime",

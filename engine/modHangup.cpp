@@ -10,6 +10,7 @@
 #include <engine/modCallState.h>
 #include <engine/modGosub.h>
 #include <engine/modPaths.h>
+#include <engine/modRecordModule.h>
 #include <engine/modPlay.h>
 #include <engine/modReinit.h>
 #include <engine/modResultLogs.h>
@@ -138,7 +139,7 @@ void HangupCall_Common(HvEngine& e, std::int32_t lineId, std::int16_t) {
     }
     Step(24, [&] {
         if (line.lRecIdRunning != 0)
-            pending::RecSoundStop(e, lineId);
+            RecSoundStop(e, lineId);
         else
             PlaySoundStop(e, lineId);
     });

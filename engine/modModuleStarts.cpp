@@ -26,17 +26,7 @@ void NotAvailable(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx, const s
     e.TraceLog(1, lineId, "WARN  " + type + " module not available yet ([" + Title(e, hvmIdx) + "])");
 }
 
-// A media module that cannot start: the call cannot go on without it.
-void MediaNotAvailable(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx, const std::string& type) {
-    NotAvailable(e, lineId, hvmIdx, type);
-    HangupCall(e, lineId, type + " module not available");
-}
-
 } // namespace
-
-void StartModule_Record(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx) {
-    MediaNotAvailable(e, lineId, hvmIdx, "Record");
-}
 
 void StartModule_SendEmail(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx) {
     NotAvailable(e, lineId, hvmIdx, "Send Email");

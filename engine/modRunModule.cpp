@@ -15,6 +15,7 @@
 #include <engine/modCallState.h>
 #include <engine/modHangup.h>
 #include <engine/modPaths.h>
+#include <engine/modRecordModule.h>
 #include <engine/modResultLogs.h>
 #include <engine/modResultVars.h>
 #include <engine/modRvReplace.h>

@@ -13,6 +13,7 @@
 #include <engine/modHangup.h>
 #include <engine/modIdleStates.h>
 #include <engine/modPaths.h>
+#include <engine/modRecordModule.h>
 #include <engine/modPlayModule.h>
 #include <engine/modReinit.h>
 #include <engine/modResultLogs.h>
@@ -158,6 +159,8 @@ void ScriptEventCode(HvEngine& e, LineEvent ev) {
         case 4100: LsIndialSignalCapture(e, lid, ev.code, ev.name); return;
         case 5100: LsHandedOff(e, lid, ev.code, ev.name); return;
         case 6001: LsModuleTransition(e, lid, ev.code, ev.name); return;
+        case 1200: LsRecPlayBeep(e, lid, ev.code, ev.name); return;
+        case 1201: LsRecRecording(e, lid, ev.code, ev.name); return;
         case 1100: LsPlayMsg(e, ev); return;
         case 1101: LsPlayMsgFinished(e, ev); return;
         case 1400: LsDbQuery(e, lid, ev.code, ev.name); return;

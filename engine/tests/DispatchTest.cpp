@@ -68,7 +68,7 @@ TEST_F(EventEntry, TheGlobalEndOfCallKeyByState) {
         bool hungUp;
         const char* line;
     } cases[] = {
-        // The recording handler gets the key (its own handling is not built yet).
+        // The recording handler gets the key.
         {1201, false, "Global End-of-Call DTMF (D) during recording."},
         {5200, true, "Hanging up call... [Global End-of-Call DTMF (D) while dialing out]"},
         {1100, true, "Hanging up call... [Global End-of-Call DTMF (D)]"},
@@ -85,7 +85,7 @@ TEST_F(EventEntry, TheGlobalEndOfCallKeyByState) {
         EXPECT_TRUE(Logged(c.line)) << c.state;
         EXPECT_EQ(Logged("dial  DialoutProcessFailedDial"), c.state == 5200) << c.state;
         // The recording state still gets the key; the others never see it.
-        EXPECT_EQ(Logged("      state 1201 has no handler yet"), c.state == 1201) << c.state;
+        EXPECT_EQ(Logged("      LsRecRecording "), c.state == 1201) << c.state;
     }
 }
 

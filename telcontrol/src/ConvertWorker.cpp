@@ -540,12 +540,16 @@ void Control::DoFireRecEnd(std::intptr_t wParam, std::intptr_t lParam) {
     if (!record) return;
     const auto lineId = static_cast<std::int16_t>(record->linedev.load());
     if (index == 0) {
+        // The recording that ended, as the record engine kept it: its running
+        // id is cleared by then and a queued recording may already run.
         std::string file;
+        std::int32_t id;
         {
             std::lock_guard lock(record->mutex);
-            file = record->strRecFileRaw;
+            file = record->strRecFileFinished;
+            id = record->dwRecIdFinished;
         }
-        if (listener_) listener_->RecEnd(lineId, file, record->dwRecId.load(), 0, 0, "", "");
+        if (listener_) listener_->RecEnd(lineId, file, id, 0, 0, "", "");
         return;
     }
     if (listener_) listener_->RecEnd(lineId, filesOut, taskId, 0, 0, s1, "");

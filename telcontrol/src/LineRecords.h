@@ -33,6 +33,10 @@ inline bool FitsField(std::string_view text, std::size_t capacity) { return text
 
 enum CallDirection : std::int32_t { kNoCall = 0, kCallInbound = 1, kCallOutbound = 2 };
 
+// lRecordingOrPausedStatus: a recording runs, or the pause key paused it (its file closed).
+inline constexpr std::int32_t REC_IS_ACTIVE = 1;
+inline constexpr std::int32_t REC_IS_PAUSED = 2;
+
 struct LineInfo {
     explicit LineInfo(int index) : index(index), lHostLineId(index) {}
 
@@ -155,6 +159,16 @@ struct LineInfo {
     std::int32_t iPausedPlayEndAsked = 0;
     std::atomic<char> chRecKeyPause{0};
     std::atomic<char> chRecKeyResume{0};
+    // Record engine (under `mutex` unless atomic): the save name given to a truncating stop, the
+    // transfer entry and tables of the running recording, and the recording
+    // that ended last as the host hears of it (its raw file and its own id;
+    // the running id is cleared when the board ends the recording).
+    std::string strSaveFname;
+    DX_IOTT iottRec{};
+    DV_TPT tptRec[20] = {};
+    DX_XPB xpbRec{};
+    std::string strRecFileFinished;
+    std::int32_t dwRecIdFinished = 0;
 
     // Dialling and call progress (texts under `mutex`).
     std::atomic<std::int32_t> iReadTonesConfigFromConfigLineXml{0};

@@ -145,6 +145,12 @@ struct LineState {
     std::int16_t iRunWait_ExeHasFinished = 0, iRunWait_ExeResult_NextHvm = 0, iRunWait_WavPlaying = 0,
                  iRunWait_WavPlayHasNowFinished = 0, iRunWait_HvmIdx = 0;
     std::int16_t iRecEndCausePending = 0;
+    // Record module: when recording was asked for (seconds since midnight),
+    // and the path chosen when the end of the recording was decided, taken
+    // once the control reports the recording finished (module -1: none).
+    float RecStartTime = 0;
+    std::int16_t iRecNextHvmIdx = -1;
+    std::string sRecNextScript, sRecNextModule;
     std::string strPendingPathWord, strPendingPathDest;
     std::int16_t iWaitPlayEndThenPath = 0, iPendingPathSet = 0, iImmediateModulesInRow = 0;
     std::array<float, 21> sngRingInterval{};

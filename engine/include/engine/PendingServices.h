@@ -48,8 +48,6 @@ void RvReplace(HvEngine& e, std::int32_t lineId, std::string& text);
 void WriteToLogFiles(HvEngine& e, std::int32_t lineId);
 
 // --- placeholders of later subsystems (in PendingServices.cpp) -----------------
-// Modules at work: record stop.
-void RecSoundStop(HvEngine& e, std::int32_t lineId);
 // The handler of a line state whose module, transfer or dial-out code is not
 // built yet: says so and hands the event to the default handling.
 void LsStateNotBuiltYet(HvEngine& e, std::int32_t lineId, std::int32_t state, std::int32_t code,

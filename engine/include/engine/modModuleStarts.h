@@ -10,7 +10,6 @@
 class HvEngine;
 
 void StartModule_Play(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx);
-void StartModule_Record(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx);
 void StartModule_RunProgram(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx);
 void StartModule_RunVbScript(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx);
 void StartModule_DatabaseQuery(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx);
