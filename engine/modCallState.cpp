@@ -5,23 +5,23 @@
 #include <engine/HvEngine.h>
 #include <engine/PendingServices.h>
 #include <engine/modAnswer.h>
+#include <engine/modGosub.h>
 #include <engine/modHangup.h>
 #include <engine/modIdleStates.h>
-#include <engine/modScriptEventCode.h>
-#include <hvcommon/HvClock.h>
-#include <hvcommon/HvPaths.h>
-#include <vbrt/Format.h>
-#include <vbrt/Strings.h>
-#include <zktel/DzkTel.h>
-#include <engine/modGosub.h>
 #include <engine/modPaths.h>
 #include <engine/modResultLogs.h>
 #include <engine/modResultVars.h>
 #include <engine/modRunModule.h>
 #include <engine/modRvReplace.h>
+#include <engine/modScriptEventCode.h>
 #include <engine/modScriptStart.h>
 #include <engine/modTimers.h>
 #include <engine/zkTel1Events.h>
+#include <hvcommon/HvClock.h>
+#include <hvcommon/HvPaths.h>
+#include <vbrt/Format.h>
+#include <vbrt/Strings.h>
+#include <zktel/DzkTel.h>
 
 namespace {
 
@@ -67,7 +67,7 @@ void PrepareAfterHangupScript(HvEngine& e, std::int16_t lineId, LineState& line)
     std::string& script = line.sScriptToRunOnHangup;
     if (script.find(':') == std::string::npos && line.iHvsIdx > 0)
         script = e.scripts.Hvs(line.iHvsIdx).sFolder + script;
-    const std::string path = pending::FindFullPathToScript_HvsOrHvp(e, script);
+    const std::string path = FindFullPathToScript_HvsOrHvp(e, lineId, script);
     if (path.empty()) {
         e.TraceLog(1, lineId, "WARN  could not find After Hangup script");
         line.iHvsIdx = 0;
@@ -118,8 +118,7 @@ void Idle(HvEngine& e, std::int16_t lineId, LineState& line) {
         pending::PlaySoundStop(e, lineId);
         const double now = hvcommon::Clock::Now();
         AppendRV(e, lineId, "CallEndTime",
-                          vbrt::FormatDateTime(now, vbrt::vbShortDate) + " " +
-                              vbrt::FormatDateTime(now, vbrt::vbLongTime));
+                 vbrt::FormatDateTime(now, vbrt::vbShortDate) + " " + vbrt::FormatDateTime(now, vbrt::vbLongTime));
         if (line.LogEntryWritten == 0)
             WriteToLogFiles(e, lineId);
         else

@@ -16,9 +16,9 @@ namespace {
 using enginetest::CallOnSwitchTest;
 
 std::string Channels(const std::string& script, int rings) {
-    return "<Config><Channels><Channel><Name>dxxxB1C1</Name><Script>" + script +
-           "</Script><RingsBeforeAnswer>" + std::to_string(rings) + "</RingsBeforeAnswer></Channel>" +
-           "<Channel><Name>dxxxB1C2</Name><Script>" + script + "</Script></Channel></Channels></Config>";
+    return "<Config><Channels><Channel><Name>dxxxB1C1</Name><Script>" + script + "</Script><RingsBeforeAnswer>" +
+        std::to_string(rings) + "</RingsBeforeAnswer></Channel>" + "<Channel><Name>dxxxB1C2</Name><Script>" + script +
+        "</Script></Channel></Channels></Config>";
 }
 
 class CallFlowEndToEnd : public CallOnSwitchTest {
@@ -44,6 +44,31 @@ protected:
     std::int32_t line = 0;
 };
 
+// The texts, each found in a later line than the one before; the first
+// that is missing, or "" when all are there.
+std::string MissingInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& texts) {
+    std::size_t at = 0;
+    for (const std::string& t : texts) {
+        while (at < lines.size() && lines[at].find(t) == std::string::npos) ++at;
+        if (at == lines.size()) return t;
+        ++at;
+    }
+    return "";
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& l : lines) out += l + "\n";
+    return out;
+}
+
+// The far end's events of a channel, in order ("ringing", "connected", ...).
+std::vector<std::string> FarEnd(voiceboard::sim::Switch& sw, const std::string& channel, std::uint64_t after = 0) {
+    std::vector<std::string> out;
+    for (const auto& ev : sw.FarEvents(after, channel)) out.push_back(ev.event);
+    return out;
+}
+
 // The caller rings four times at most; the line answers at its third ring,
 // the script runs from its start module into a sub-script and back, then by
 // a goto into a third script whose Hangup the Call module ends the call.
@@ -51,18 +76,175 @@ TEST_F(CallFlowEndToEnd, AnswersAtItsRingRunsTheScriptAcrossScriptsAndHangsUp) {
     for (const char* s : {"Call.hvs", "CallSub.hvs", "CallEnd.hvs"}) CopyScript(s);
     StartOn("Call.hvs", 3);
     const std::size_t mark = Mark();
+    const std::uint64_t far = sw->LastFarSeq();
     PhoneOk({"call", "dxxxB1C1", "--ani", "5551234", "--name", "Bob", "--rings", "4"});
-    ASSERT_TRUE(RunUntilLogged("RunModule start [Evaluate,[Welcome]", 40)) << SwitchState("dxxxB1C1");
-    const auto trace = LineTrace(line, mark);
+    ASSERT_TRUE(RunUntilLogged("RunModule start [Evaluate,[Welcome]", 40, mark)) << SwitchState("dxxxB1C1");
     // Each ring reached the answer decision; the third one answered.
-    for (int ring = 1; ring <= 3; ++ring)
-        EXPECT_TRUE(Logged("tw    ring " + std::to_string(ring), mark)) << ring;
-    EXPECT_FALSE(Logged("tw    ring 4", mark));
+    EXPECT_TRUE(Logged("      rings=2, min rings before answer=3", mark));
     EXPECT_TRUE(Logged("      rings=3, min rings before answer=3", mark));
-    EXPECT_FALSE(Logged("      rings=4,", mark));
+    EXPECT_FALSE(Logged("tw    ring 4", mark));
     ASSERT_TRUE(RunUntil([&] { return Waiting() && engine->lineState[line].iHvsIdx == 0; }, 20));
     EXPECT_EQ(SwitchState("dxxxB1C1"), "idle");
-    if (HasFailure()) for (const auto& l : LineTrace(line, mark)) std::cout << l << "\n";
+    const auto trace = LineTrace(line, mark);
+    EXPECT_EQ(MissingInOrder(trace,
+                             {"event callstate OFFERING",
+                              "tw    ring 1",
+                              "tw    lev_CallerID [5551234,Bob,]",
+                              "tw    ring 3",
+                              "      should answer as number of rings reached",
+                              "      answering the call (5551234,Bob,,1)",
+                              "event callstate CONNECTED",
+                              "      StartLoadedHvs at ",
+                              "      RunModule start [Evaluate,[Welcome],",
+                              "WARN  Evaluate module not available yet ([Welcome])",
+                              "      PutStuffOnReturnCallStack(CallSub.hvs,Ask,,Back)",
+                              "      loaded     [Scripts\\CallSub.hvs] into:",
+                              "      RunModule start [Time Switch,[Ask],",
+                              "      RunModule start [voicemail,31000,,]",
+                              "rv    add [ScriptEnd_ReturnDest_Module]{Back}",
+                              "      RunModule start [Send Email,[Back],",
+                              "rv    add [ScriptEnd_Goto_Script]{CallEnd.hvs}",
+                              "      RunModule start [Hangup the Call,[Bye],",
+                              "state [Bye] Hangup Call",
+                              "      HangupCall start (Hangup Module)",
+                              "timer set 1  EV_TIMEOUT_DOLINEDROP",
+                              "timer fired EV_TIMEOUT_DOLINEDROP",
+                              "event callstate IDLE",
+                              "rv    add [CallEndTime]{",
+                              "timer fired EV_TIMEOUT_TIMETOREINITLINE",
+                              "init  atidle reinit : start",
+                              "state Waiting for a call..."}),
+              "")
+        << Joined(trace);
+    // The line went idle before the second stage of the hang-up was due.
+    EXPECT_FALSE(Logged("EV_TIMEOUT_WAITFORIDLEAFTERLINEDROP, iCode=9101", mark));
+    // The far end was answered once and put on hook once.
+    EXPECT_EQ(MissingInOrder(FarEnd(*sw, "dxxxB1C1", far), {"ringing", "connected", "disconnected"}), "")
+        << Joined(FarEnd(*sw, "dxxxB1C1", far));
+
+    // Each script that the call left wrote its line in its result logs: the
+    // calling script at its goto, the sub-script at its return, the last
+    // script at the end of the call.
+    const auto call = FileLines("Scripts\\Call.hvl");
+    ASSERT_EQ(call.size(), 1u);
+    for (const char* part : {"[$RV_CIDNUMBER]{5551234}", "[$RV_CIDNAME]{Bob}", "[DlgcVoiceResource]{dxxxB1C1}",
+                             "[Back_SendResult]{Send Email module not available}", "[ScriptEnd_Goto_Module]{Bye}"})
+        EXPECT_NE(call[0].find(part), std::string::npos) << part << " in " << call[0];
+    const auto sub = FileLines("Scripts\\CallSub.hvl");
+    ASSERT_EQ(sub.size(), 1u);
+    EXPECT_NE(sub[0].find("[ScriptEnd_ReturnDest_Module]{Back}"), std::string::npos) << sub[0];
+    const auto end = FileLines("Scripts\\CallEnd.hvl");
+    ASSERT_EQ(end.size(), 1u);
+    for (const char* part : {"[ScriptStart_CalledFrom_Module]{Back}", "[Hangup Time]{", "[CallEndTime]{"})
+        EXPECT_NE(end[0].find(part), std::string::npos) << part << " in " << end[0];
+    EXPECT_EQ(FileLines("Scripts\\CallEnd.csv").size(), 1u);
+    EXPECT_EQ(FileLines("Scripts\\CallEnd.xml").size(), 1u);
+}
+
+// While the script waits in a Transfer Call module, the caller presses keys
+// and hangs up: the loop current drop ends the call (the setting asks for it
+// in a transfer) through the hang-up stages, the script's
+// after-hang-up script runs, and a second caller on the same line is
+// answered at the configured ring again (the offered call starts its count).
+TEST_F(CallFlowEndToEnd, FarEndHangsUpTheAfterHangupScriptRunsAndTheLineTakesTheNextCall) {
+    for (const char* s : {"Wait.hvs", "After.hvs"}) CopyScript(s);
+    StartOn("Wait.hvs", 2, "[PBX]\nTransfer_HangupOnLCOFF=1\n");
+    std::size_t mark = Mark();
+    PhoneOk({"call", "dxxxB1C1", "--ani", "5551234", "--name", "Bob", "--rings", "4"});
+    ASSERT_TRUE(RunUntilLogged("RunModule start [Transfer Call,[Hold],", 40, mark));
+    EXPECT_TRUE(Logged("      rings=2, min rings before answer=2", mark));
+    // The wait of the module; keys reach the line while it waits.
+    RunFor(1);
+    PhoneOk({"digits", "dxxxB1C1", "7"});
+    ASSERT_TRUE(RunUntilLogged("event 7, iCode=55 state=1901", 5, mark));
+    EXPECT_EQ(engine->lineState[line].strDtmfDigits, "7");
+    EXPECT_EQ(engine->lineState[line].strLastTrigger, "7");
+    PhoneOk({"hangup", "dxxxB1C1"});
+    ASSERT_TRUE(RunUntilLogged("state Waiting for a call...", 20, mark)) << Joined(LineTrace(line, mark));
+    const auto trace = LineTrace(line, mark);
+    EXPECT_EQ(MissingInOrder(
+                  trace,
+                  {"tw    DialogicEvent 134,TDX_CST,0,0,0,DE_LCOF,",
+                   "      HangupCall start (Loop Current Off (Transfer_HangupOnLCOFF=1))",
+                   "timer fired EV_TIMEOUT_DOLINEDROP", "event callstate IDLE", "      on-hangup script:[After.hvs]",
+                   "      FindFullPathToScript_HvsOrHvp start [Scripts\\After.hvs]",
+                   "      setting .iHvmIdx_AfterHangupRun=", "      starting AfterHangup script",
+                   "      RunModule start [Send Email,[Notify],",
+                   "rv    add [Notify_SendResult]{Send Email module not available}",
+                   "      RunModule start [Hangup the Call,[Done],", "      already IDLE. HangupCall ignored.",
+                   "init  atidle reinit : start", "state Waiting for a call..."}),
+              "")
+        << Joined(trace);
+    EXPECT_EQ(engine->lineState[line].strWorkingModeScript, "");
+    // The call's log line holds the key that was pressed in no module path.
+    const auto wait = FileLines("Scripts\\Wait.hvl");
+    ASSERT_EQ(wait.size(), 1u);
+    EXPECT_NE(wait[0].find("[$RV_CIDNAME]{Bob}"), std::string::npos) << wait[0];
+
+    // The control ignores rings for a moment of its own after a line drop;
+    // that moment is in real time (its log says when it is over).
+    ASSERT_TRUE(WaitForControlLine("      lTimer_RingsIgnore_InGuardTimeAfterHangup=0", 30));
+    RunFor(3);
+    mark = Mark();
+    PhoneOk({"call", "dxxxB1C1", "--ani", "5550000", "--name", "Ann", "--rings", "3"});
+    ASSERT_TRUE(RunUntilLogged("RunModule start [Transfer Call,[Hold],", 40, mark)) << Joined(LineTrace(line, mark));
+    EXPECT_TRUE(Logged("      rings=2, min rings before answer=2", mark));
+    EXPECT_FALSE(Logged("tw    ring 3", mark));
+    EXPECT_TRUE(Logged("rv    add [$RV_CIDNAME]{Ann}", mark));
+    PhoneOk({"hangup", "dxxxB1C1"});
+    ASSERT_TRUE(RunUntil([&] { return Waiting() && engine->lineState[line].iHvsIdx == 0; }, 20));
+    EXPECT_EQ(FileLines("Scripts\\Wait.hvl").size(), 2u);
+}
+
+// A script whose immediate modules form a loop: ten run as one chain, the
+// eleventh a tenth of a second later from the line's timer; the far end's
+// hang-up ends the loop.
+TEST_F(CallFlowEndToEnd, ALoopOfImmediateModulesRunsTenAtATimeUntilTheCallerHangsUp) {
+    CopyScript("Loop.hvs");
+    StartOn("Loop.hvs", 1);
+    const std::size_t mark = Mark();
+    PhoneOk({"call", "dxxxB1C1", "--ani", "5551234", "--rings", "3"});
+    ASSERT_TRUE(RunUntilLogged("RunModule start [Evaluate,[Loop],", 20, mark));
+    // The first chain: ten modules at once, then the timer.
+    Settle();
+    EXPECT_EQ(hvtesting::FindLines(LineTrace(line, mark), "RunModule start [Evaluate,[Loop],").size(), 11u);
+    EXPECT_EQ(engine->timerLib.LineTimer[line].eventCode, 9800);
+    EXPECT_EQ(engine->lineState[line].iState, 6001);
+    ASSERT_TRUE(RunUntilLogged("CMD_RUN_SAME_MODULE_AGAIN, iCode=9800", 1, mark));
+    EXPECT_EQ(hvtesting::FindLines(LineTrace(line, mark), "RunModule start [Evaluate,[Loop],").size(), 22u);
+    RunFor(0.5);
+    PhoneOk({"hangup", "dxxxB1C1"});
+    ASSERT_TRUE(RunUntilLogged("state Waiting for a call...", 20, mark)) << Joined(LineTrace(line, mark));
+    const std::size_t after = hvtesting::FindLines(LineTrace(line, mark), "RunModule start [Evaluate,[Loop],").size();
+    RunFor(1);
+    EXPECT_EQ(hvtesting::FindLines(LineTrace(line, mark), "RunModule start [Evaluate,[Loop],").size(), after)
+        << "the loop ended with the call";
+    EXPECT_TRUE(Logged("      HangupCall start (Loop Current Off (non-xfer hvm))", mark));
+}
+
+// Digits that the switch sends at the start of a call are captured before the
+// script starts and set the result variables their pattern names.
+TEST_F(CallFlowEndToEnd, InbandDigitsAtTheStartOfTheCallSetTheirResultVariables) {
+    for (const char* s : {"Call.hvs", "CallSub.hvs", "CallEnd.hvs"}) CopyScript(s);
+    folder.WriteFile("data\\Inband.txt", "Pattern=12##\nRV=Ext,3,2\n");
+    StartOn("Call.hvs", 3, "[PBX]\nInbandSignalConfig=Inband.txt\n");
+    const std::size_t mark = Mark();
+    PhoneOk({"call", "dxxxB1C1", "--ani", "5551234", "--rings", "5"});
+    ASSERT_TRUE(RunUntilLogged("Inband detection start (1 patterns loaded)", 20, mark))
+        << Joined(LineTrace(line, mark));
+    // Answered at the first ring: in-band digits are expected.
+    EXPECT_TRUE(Logged("      should answer as inband signaling expected", mark));
+    PhoneOk({"digits", "dxxxB1C1", "1234"});
+    ASSERT_TRUE(RunUntilLogged("state Waiting for a call...", 20, mark)) << Joined(LineTrace(line, mark));
+    EXPECT_EQ(MissingInOrder(LineTrace(line, mark),
+                             {"      LsIndialSignalCapture event[4]", "Inband [1234] matched by pattern [12##]",
+                              "Inband [Ext] = [34]", "rv    add [Ext]{34}", "      StartLoadedHvs at ",
+                              "      RunModule start [Evaluate,[Welcome],", "      HangupCall start (Hangup Module)"}),
+              "")
+        << Joined(LineTrace(line, mark));
+    const auto log = FileLines("Scripts\\Call.hvl");
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("[Ext]{34}"), std::string::npos) << log[0];
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <spawn.h>
@@ -57,8 +58,9 @@ protected:
     // Starts the engine on a program folder that holds these files: HV.INI
     // (the switch's section added), data\Config.xml and the scripts.
     void StartEngine(const std::string& configXml, const std::string& extraIni = "") {
-        folder.WriteFile("HV.INI", "[Log]\nHalvern=10\nzkTel=5\nScripts=on\n" + extraIni +
-                                       "\n[SimulatedBoard]\nManualTime=1\nVoiceBoards=1\nChannelsPerBoard=2\n");
+        folder.WriteFile("HV.INI",
+                         "[Log]\nHalvern=10\nzkTel=5\nScripts=on\n" + extraIni +
+                             "\n[SimulatedBoard]\nManualTime=1\nVoiceBoards=1\nChannelsPerBoard=2\n");
         folder.WriteFile("data\\Config.xml", configXml);
         sw = &voiceboard::sim::Switch::Restart(voiceboard::sim::LoadConfig(folder.Root()));
         ASSERT_TRUE(sw->ManualTime());
@@ -73,11 +75,10 @@ protected:
         // Opening a line waits for the switch's hook.
         WhileTimeMoves([this] { frm->Form_Load(); });
         // The test runs the timers: none ticks by itself.
-        for (FormTimer* t :
-             {&frm->timer200ms, &frm->timerVoicemailForwards, &frm->timerClkBoy, &frm->timerStartDueDials,
-              &frm->timerCheckHvSendEmailQue, &frm->timerCheckCtiMsgQue, &frm->timerADOConnectComplete,
-              &frm->timerADOFetchComplete, &frm->timerCleanup, &frm->timerPing, &frm->timerUnloadMe,
-              &frm->timerAlivePing})
+        for (FormTimer* t : {&frm->timer200ms, &frm->timerVoicemailForwards, &frm->timerClkBoy,
+                             &frm->timerStartDueDials, &frm->timerCheckHvSendEmailQue, &frm->timerCheckCtiMsgQue,
+                             &frm->timerADOConnectComplete, &frm->timerADOFetchComplete, &frm->timerCleanup,
+                             &frm->timerPing, &frm->timerUnloadMe, &frm->timerAlivePing})
             t->SetEnabled(false);
         engine->log.AddListener(listener_);
         Settle();
@@ -122,8 +123,9 @@ protected:
         }
         return done();
     }
-    bool RunUntilLogged(const std::string& text, double simSeconds) {
-        return RunUntil([&] { return Logged(text); }, simSeconds);
+    // Steps until a trace line written after the mark holds the text.
+    bool RunUntilLogged(const std::string& text, double simSeconds, std::size_t mark) {
+        return RunUntil([&] { return Logged(text, mark); }, simSeconds);
     }
     void RunFor(double simSeconds) {
         for (int i = 0; i < static_cast<int>(simSeconds * 100); ++i) Step();
@@ -209,6 +211,27 @@ protected:
         int code = -1;
         const std::string out = Phone(args, code);
         ASSERT_EQ(code, 0) << out;
+    }
+
+    // The control's own daily log (its file is named by the real date).
+    std::vector<std::string> ControlLog() const {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        const double today = hvcommon::VbDateFromParts(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, 0, 0, 0);
+        auto lines = hvtesting::ReadTraceLog(today, "tw.txt");
+        if (lines.empty()) lines = hvtesting::ReadTraceLog(today - 1, "tw.txt");
+        return lines;
+    }
+    // Waits (real time) until the control has written a line that holds the
+    // text; for what the control counts on its own clock.
+    bool WaitForControlLine(const std::string& text, int seconds) const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (!hvtesting::FindLines(ControlLog(), text).empty()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
     }
 
     // The switch's state of a channel ("idle", "ringing", "connected", ...).
