@@ -7,9 +7,11 @@
 // ready for the next call.
 #include "CallOnSwitchFixture.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <regex>
 
 namespace {
 
@@ -245,6 +247,88 @@ TEST_F(CallFlowEndToEnd, InbandDigitsAtTheStartOfTheCallSetTheirResultVariables)
     const auto log = FileLines("Scripts\\Call.hvl");
     ASSERT_EQ(log.size(), 1u);
     EXPECT_NE(log[0].find("[Ext]{34}"), std::string::npos) << log[0];
+}
+
+} // namespace
+
+namespace {
+
+// The masked texts: dates, times, decimal numbers, the program folder and
+// the program's version give way to fixed words.
+std::string Masked(std::string text, const std::string& home) {
+    for (std::size_t at; !home.empty() && (at = text.find(home)) != std::string::npos;)
+        text.replace(at, home.size(), "<home>");
+    static const std::pair<std::regex, const char*> kMasks[] = {
+        {std::regex(R"( v\d+\.\d+\.\d+)"), " v<version>"},
+        {std::regex(R"(\d{1,2}/\d{1,2}/\d{4})"), "<date>"},
+        {std::regex(R"(\d{1,2}:\d{2}:\d{2}( [AP]M)?)"), "<time>"},
+        {std::regex(R"(\d+\.\d+)"), "<n.n>"},
+    };
+    for (const auto& [re, word] : kMasks) text = std::regex_replace(text, re, word);
+    return text;
+}
+
+// The board's own events (TDX_...) reach the engine when the board event
+// thread posts them, which may be in the middle of a module start or after
+// it; their lines are left out of the transcript.
+bool BoardEventLine(const std::string& l) {
+    return l.rfind("tw    DialogicEvent ", 0) == 0 || l.rfind("event TDX_", 0) == 0 || l.rfind("event DE_", 0) == 0 ||
+        l.rfind("      LsModuleTransition : 134,", 0) == 0 || l.rfind("      LsModuleTransition : 135,", 0) == 0 ||
+        l.rfind("      LsAwaitingCalls TDX_", 0) == 0;
+}
+
+// A line diff of two texts: "  " same, "- " expected only, "+ " actual only.
+std::string LineDiff(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    const std::size_t n = a.size(), m = b.size();
+    std::vector<std::vector<int>> lcs(n + 1, std::vector<int>(m + 1, 0));
+    for (std::size_t i = n; i-- > 0;)
+        for (std::size_t j = m; j-- > 0;)
+            lcs[i][j] = a[i] == b[j] ? lcs[i + 1][j + 1] + 1 : std::max(lcs[i + 1][j], lcs[i][j + 1]);
+    std::string out;
+    std::size_t i = 0, j = 0;
+    while (i < n || j < m) {
+        if (i < n && j < m && a[i] == b[j]) {
+            out += "  " + a[i++] + "\n";
+            ++j;
+        } else if (j < m && (i == n || lcs[i][j + 1] >= lcs[i + 1][j])) {
+            out += "+ " + b[j++] + "\n";
+        } else {
+            out += "- " + a[i++] + "\n";
+        }
+    }
+    return out;
+}
+
+// One whole call as the engine's trace and the result logs show it, compared
+// with the transcript kept beside the tests (HV_UPDATE_GOLDEN=1 writes it
+// anew from this run).
+TEST_F(CallFlowEndToEnd, TheTranscriptOfOneCallIsTheOneKeptBesideTheTests) {
+    for (const char* s : {"Call.hvs", "CallSub.hvs", "CallEnd.hvs"}) CopyScript(s);
+    StartOn("Call.hvs", 2);
+    const std::size_t mark = Mark();
+    PhoneOk({"call", "dxxxB1C1", "--ani", "5551234", "--name", "Bob", "--rings", "4"});
+    ASSERT_TRUE(RunUntilLogged("state Waiting for a call...", 40, mark)) << Joined(LineTrace(line, mark));
+    RunFor(1);
+
+    std::vector<std::string> actual = {"# the trace of the call's line"};
+    for (const std::string& l : LineTrace(line, mark))
+        if (!BoardEventLine(l)) actual.push_back(Masked(l, folder.Root()));
+    for (const char* script : {"Call", "CallSub", "CallEnd"})
+        for (const char* kind : {".hvl", ".csv", ".xml"}) {
+            const std::string name = std::string("Scripts\\") + script + kind;
+            actual.push_back("# " + name);
+            for (const std::string& l : FileLines(name)) actual.push_back(Masked(l, folder.Root()));
+        }
+
+    const std::string path = std::string(ENGINE_TEST_GOLDEN) + "/OneCall.txt";
+    if (const char* update = std::getenv("HV_UPDATE_GOLDEN"); update && std::string(update) == "1") {
+        std::ofstream out(path, std::ios::binary);
+        for (const auto& l : actual) out << l << "\n";
+        ASSERT_TRUE(out.good()) << path;
+    }
+    const std::vector<std::string> expected = hvtesting::ReadLines(path);
+    ASSERT_FALSE(expected.empty()) << path << " is missing; HV_UPDATE_GOLDEN=1 writes it";
+    EXPECT_TRUE(expected == actual) << "the transcript differs from " << path << ":\n" << LineDiff(expected, actual);
 }
 
 } // namespace
