@@ -249,6 +249,42 @@ TEST_F(CallFlowEndToEnd, InbandDigitsAtTheStartOfTheCallSetTheirResultVariables)
     EXPECT_NE(log[0].find("[Ext]{34}"), std::string::npos) << log[0];
 }
 
+// A script saved while a call runs it: the clock timer loads the new copy
+// within a second and gives it to the line's device; the call goes on in the
+// old copy, which is freed once the call has ended; the next call runs the
+// new one.
+TEST_F(CallFlowEndToEnd, AScriptSavedDuringACallIsUsedFromTheNextCallOn) {
+    CopyScript("CallEnd.hvs");
+    StartOn("CallEnd.hvs", 1, "[PBX]\nTransfer_HangupOnLCOFF=1\n");
+    clockTimer = true;
+    std::size_t mark = Mark();
+    const std::int16_t first = DeviceOf(line).iDevHvsIdx;
+    ASSERT_GT(first, 0);
+    PhoneOk({"call", "dxxxB1C1", "--ani", "5551234", "--rings", "3"});
+    ASSERT_TRUE(RunUntilLogged("RunModule start [Transfer Call,[Hold],", 20, mark));
+    const std::string path = folder.WriteFile(
+        "Scripts\\CallEnd.hvs", "Version=5.0\nStartModule=Hold\n[Hold]\nType=Hangup the Call\nPosition=10,10\n");
+    // Saved later than the loaded copy (the file times count in seconds).
+    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(5));
+    ASSERT_TRUE(RunUntilLogged("      loaded Script Id ", 1.1, mark));
+    const std::int16_t second = DeviceOf(line).iDevHvsIdx;
+    EXPECT_NE(second, first);
+    EXPECT_EQ(engine->lineState[line].iHvsIdx, first) << "the call keeps its copy";
+    RunFor(2);
+    EXPECT_FALSE(Logged("Erasing Script (new loaded) Id", mark));
+    PhoneOk({"hangup", "dxxxB1C1"});
+    ASSERT_TRUE(RunUntilLogged("state Waiting for a call...", 20, mark));
+    ASSERT_TRUE(RunUntilLogged("      Erasing Script (new loaded) Id " + std::to_string(first), 1.1, mark));
+    EXPECT_EQ(DeviceOf(line).iDevHvsIdx, second);
+
+    ASSERT_TRUE(WaitForControlLine("      lTimer_RingsIgnore_InGuardTimeAfterHangup=0", 30));
+    RunFor(3);
+    mark = Mark();
+    PhoneOk({"call", "dxxxB1C1", "--ani", "5551234", "--rings", "3"});
+    ASSERT_TRUE(RunUntilLogged("RunModule start [Hangup the Call,[Hold],", 20, mark)) << Joined(LineTrace(line, mark));
+    ASSERT_TRUE(RunUntilLogged("state Waiting for a call...", 20, mark));
+}
+
 } // namespace
 
 namespace {
@@ -290,10 +326,10 @@ std::string LineDiff(const std::vector<std::string>& a, const std::vector<std::s
         if (i < n && j < m && a[i] == b[j]) {
             out += "  " + a[i++] + "\n";
             ++j;
-        } else if (j < m && (i == n || lcs[i][j + 1] >= lcs[i + 1][j])) {
-            out += "+ " + b[j++] + "\n";
-        } else {
+        } else if (i < n && (j == m || lcs[i + 1][j] >= lcs[i][j + 1])) {
             out += "- " + a[i++] + "\n";
+        } else {
+            out += "+ " + b[j++] + "\n";
         }
     }
     return out;
