@@ -285,6 +285,50 @@ TEST_F(CallFlowEndToEnd, AScriptSavedDuringACallIsUsedFromTheNextCallOn) {
     ASSERT_TRUE(RunUntilLogged("state Waiting for a call...", 20, mark));
 }
 
+// Two callers hang up while the script is in a sub-script: each call writes
+// the sub-script's line and the calling script's line with its hang-up mark,
+// from that call's own variables only.
+TEST_F(CallFlowEndToEnd, CallsThatHangUpInASubScriptLogTheirOwnVariablesInBothScripts) {
+    for (const char* s : {"GosubMain.hvs", "GosubWait.hvs"}) CopyScript(s);
+    // Answered at the second ring: the caller's id comes after the first.
+    StartOn("GosubMain.hvs", 2, "[PBX]\nTransfer_HangupOnLCOFF=1\n");
+    for (const char* caller : {"Bob", "Ann"}) {
+        SCOPED_TRACE(caller);
+        const std::size_t mark = Mark();
+        PhoneOk({"call", "dxxxB1C1", "--ani", "5551234", "--name", caller, "--rings", "3"});
+        ASSERT_TRUE(RunUntilLogged("RunModule start [Transfer Call,[Hold],", 20, mark)) << Joined(LineTrace(line, mark));
+        EXPECT_EQ(engine->lineState[line].iGosubDepth, 1);
+        PhoneOk({"hangup", "dxxxB1C1"});
+        ASSERT_TRUE(RunUntilLogged("state Waiting for a call...", 20, mark)) << Joined(LineTrace(line, mark));
+        EXPECT_EQ(engine->lineState[line].iGosubDepth, 0);
+        EXPECT_TRUE(engine->lineState[line].GosubStack[1].sRvList.empty());
+        ASSERT_TRUE(WaitForControlLine("      lTimer_RingsIgnore_InGuardTimeAfterHangup=0", 30));
+        RunFor(3);
+    }
+    const auto main = FileLines("Scripts\\GosubMain.hvl");
+    const auto sub = FileLines("Scripts\\GosubWait.hvl");
+    ASSERT_EQ(main.size(), 2u);
+    ASSERT_EQ(sub.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const std::string own = i == 0 ? "[$RV_CIDNAME]{Bob}" : "[$RV_CIDNAME]{Ann}";
+        const std::string other = i == 0 ? "{Ann}" : "{Bob}";
+        for (const std::string& l : {main[i], sub[i]}) {
+            EXPECT_NE(l.find(own), std::string::npos) << l;
+            EXPECT_EQ(l.find(other), std::string::npos) << l;
+        }
+        // The calling script's line: what it held at the gosub, then the mark.
+        EXPECT_NE(main[i].find("[Menu_SendResult]{Send Email module not available}[Hangup in Subscript]{"),
+                  std::string::npos)
+            << main[i];
+        EXPECT_EQ(main[i].find("[Hangup in Subscript]"), main[i].rfind("[Hangup in Subscript]")) << main[i];
+        EXPECT_NE(sub[i].find("[CallEndTime]{"), std::string::npos) << sub[i];
+        EXPECT_EQ(sub[i].find("Hangup in Subscript"), std::string::npos) << sub[i];
+    }
+    const auto csv = FileLines("Scripts\\GosubMain.csv");
+    ASSERT_EQ(csv.size(), 2u);
+    EXPECT_NE(csv[1].find(",Ann,"), std::string::npos) << csv[1];
+}
+
 } // namespace
 
 namespace {
