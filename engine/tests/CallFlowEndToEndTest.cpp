@@ -296,7 +296,8 @@ TEST_F(CallFlowEndToEnd, CallsThatHangUpInASubScriptLogTheirOwnVariablesInBothSc
         SCOPED_TRACE(caller);
         const std::size_t mark = Mark();
         PhoneOk({"call", "dxxxB1C1", "--ani", "5551234", "--name", caller, "--rings", "3"});
-        ASSERT_TRUE(RunUntilLogged("RunModule start [Transfer Call,[Hold],", 20, mark)) << Joined(LineTrace(line, mark));
+        ASSERT_TRUE(RunUntilLogged("RunModule start [Transfer Call,[Hold],", 20, mark))
+            << Joined(LineTrace(line, mark));
         EXPECT_EQ(engine->lineState[line].iGosubDepth, 1);
         PhoneOk({"hangup", "dxxxB1C1"});
         ASSERT_TRUE(RunUntilLogged("state Waiting for a call...", 20, mark)) << Joined(LineTrace(line, mark));
@@ -327,6 +328,75 @@ TEST_F(CallFlowEndToEnd, CallsThatHangUpInASubScriptLogTheirOwnVariablesInBothSc
     const auto csv = FileLines("Scripts\\GosubMain.csv");
     ASSERT_EQ(csv.size(), 2u);
     EXPECT_NE(csv[1].find(",Ann,"), std::string::npos) << csv[1];
+}
+
+// Two callers at once, one on each line: each line answers and runs the
+// script on its own. The second caller's name holds the form of a result
+// variable that names an after-hang-up script; it stays a value.
+TEST_F(CallFlowEndToEnd, TwoCallersAtOnceRunTheScriptEachOnItsLine) {
+    for (const char* s : {"Call.hvs", "CallSub.hvs", "CallEnd.hvs", "After.hvs"}) CopyScript(s);
+    StartEngine(
+        "<Config><Channels>"
+        "<Channel><Name>dxxxB1C1</Name><Script>Scripts\\Call.hvs</Script><RingsBeforeAnswer>2</RingsBeforeAnswer>"
+        "</Channel><Channel><Name>dxxxB1C2</Name><Script>Scripts\\Call.hvs</Script>"
+        "<RingsBeforeAnswer>2</RingsBeforeAnswer></Channel></Channels></Config>");
+    const std::int32_t one = LineOf("dxxxB1C1"), two = LineOf("dxxxB1C2");
+    ASSERT_GT(one, 0);
+    ASSERT_GT(two, 0);
+    ASSERT_NE(one, two);
+    auto ready = [&](std::int32_t l) {
+        return DeviceOf(l).sStateDisplayed == "Waiting for a call..." && engine->timerLib.LineTimer[l].eventCode <= 0;
+    };
+    ASSERT_TRUE(RunUntil([&] { return ready(one) && ready(two); }, 10));
+    const std::size_t mark = Mark();
+    const std::string hostile = "Eve}[xRUNAFTERHANGUP]{After.hvs";
+    PhoneOk({"call", "dxxxB1C1", "--ani", "5551234", "--name", "Bob", "--rings", "4"});
+    PhoneOk({"call", "dxxxB1C2", "--ani", "5550000", "--name", hostile, "--rings", "4"});
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            return !hvtesting::FindLines(LineTrace(one, mark), "state Waiting for a call...").empty() &&
+                !hvtesting::FindLines(LineTrace(two, mark), "state Waiting for a call...").empty();
+        },
+        40));
+    for (std::int32_t l : {one, two}) {
+        const auto trace = LineTrace(l, mark);
+        EXPECT_EQ(MissingInOrder(trace,
+                                 {"      rings=2, min rings before answer=2", "event callstate CONNECTED",
+                                  "      RunModule start [Evaluate,[Welcome],",
+                                  "      RunModule start [Hangup the Call,[Bye],", "      on-hangup script:[]",
+                                  "state Waiting for a call..."}),
+                  "")
+            << Joined(trace);
+        EXPECT_TRUE(hvtesting::FindLines(trace, "starting AfterHangup script").empty()) << Joined(trace);
+    }
+    EXPECT_EQ(engine->scripts.Hvs(DeviceOf(one).iDevHvsIdx).iLinesStartingHere, 2);
+    const auto log = FileLines("Scripts\\CallEnd.hvl");
+    ASSERT_EQ(log.size(), 2u);
+    const std::string both = log[0] + "\n" + log[1];
+    EXPECT_NE(both.find("[$RV_CIDNAME]{Bob}"), std::string::npos) << both;
+    EXPECT_NE(both.find("[$RV_CIDNAME]{" + hostile + "}"), std::string::npos) << both;
+    EXPECT_EQ(both.find("[DlgcVoiceResource]{dxxxB1C2}"), both.rfind("[DlgcVoiceResource]{dxxxB1C2}")) << both;
+}
+
+// The global end-of-call key ends a call in any module; other keys are only
+// recorded while no module path takes them.
+TEST_F(CallFlowEndToEnd, TheGlobalEndOfCallKeyHangsUpTheCall) {
+    CopyScript("CallEnd.hvs");
+    StartOn("CallEnd.hvs", 2, "[PBX]\nHangupOnDtmf=#\n");
+    const std::size_t mark = Mark();
+    PhoneOk({"call", "dxxxB1C1", "--ani", "5551234", "--rings", "3"});
+    ASSERT_TRUE(RunUntilLogged("RunModule start [Transfer Call,[Hold],", 20, mark));
+    PhoneOk({"digits", "dxxxB1C1", "5#"});
+    ASSERT_TRUE(RunUntilLogged("state Waiting for a call...", 20, mark)) << Joined(LineTrace(line, mark));
+    EXPECT_EQ(MissingInOrder(LineTrace(line, mark),
+                             {"event 5, iCode=53 state=1901", "event #, iCode=35 state=1901",
+                              "      HangupCall start (Global End-of-Call DTMF (#))", "event callstate IDLE",
+                              "state Waiting for a call..."}),
+              "")
+        << Joined(LineTrace(line, mark));
+    const auto log = FileLines("Scripts\\CallEnd.hvl");
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("[Hangup Time]{"), std::string::npos) << log[0];
 }
 
 } // namespace
