@@ -87,6 +87,10 @@ TEST_F(CallFlowEndToEnd, AnswersAtItsRingRunsTheScriptAcrossScriptsAndHangsUp) {
     EXPECT_FALSE(Logged("tw    ring 4", mark));
     ASSERT_TRUE(RunUntil([&] { return Waiting() && engine->lineState[line].iHvsIdx == 0; }, 20));
     EXPECT_EQ(SwitchState("dxxxB1C1"), "idle");
+    EXPECT_EQ(frm->gridMainStatus.TextMatrix(engine->lineState[line].iIvrDev, 1), "Waiting for a call...");
+    EXPECT_EQ(engine->lineState[line].iState, 900);
+    EXPECT_EQ(engine->lineState[line].iHangupCalledForThisLine, 0);
+    EXPECT_EQ(engine->lineState[line].lCallState, 1);
     const auto trace = LineTrace(line, mark);
     EXPECT_EQ(MissingInOrder(trace,
                              {"event callstate OFFERING",
