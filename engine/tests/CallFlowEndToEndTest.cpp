@@ -403,6 +403,28 @@ TEST_F(CallFlowEndToEnd, TheGlobalEndOfCallKeyHangsUpTheCall) {
     EXPECT_NE(log[0].find("[Hangup Time]{"), std::string::npos) << log[0];
 }
 
+// A path whose destination is built from a result variable the engine
+// seeds (the program folder): a caller whose name holds an entry of that
+// variable, pointing at another folder, does not move the call there.
+TEST_F(CallFlowEndToEnd, ACallerNameCannotRedirectAPathBuiltFromAResultVariable) {
+    for (const char* s : {"Pick.hvs", "Next.hvs"}) CopyScript(s);
+    // Another script of the same name elsewhere, which must not run.
+    folder.WriteFile("Other\\Scripts\\Next.hvs",
+                     "Version=5.0\nStartModule=Go\n[Go]\nType=Send Email\nPosition=10,10\n");
+    StartOn("Pick.hvs", 2);
+    const std::size_t mark = Mark();
+    const std::string name = "Eve[PathApp]{" + folder.Root() + "\\Other\\";
+    PhoneOk({"call", "dxxxB1C1", "--ani", "5551234", "--name", name, "--rings", "3"});
+    ASSERT_TRUE(RunUntilLogged("state Waiting for a call...", 30, mark)) << Joined(LineTrace(line, mark));
+    const auto trace = LineTrace(line, mark);
+    EXPECT_TRUE(Logged("rv    add [$RV_CIDNAME]{" + name + "}", mark)) << Joined(trace);
+    EXPECT_EQ(MissingInOrder(
+                  trace, {"      RunModule start [Evaluate,[Start],", "      RunModule start [Hangup the Call,[Go],"}),
+              "")
+        << Joined(trace);
+    EXPECT_TRUE(hvtesting::FindLines(trace, "Send Email").empty()) << Joined(trace);
+}
+
 } // namespace
 
 namespace {
