@@ -404,16 +404,18 @@ TEST_F(CallFlowEndToEnd, TheGlobalEndOfCallKeyHangsUpTheCall) {
 }
 
 // A path whose destination is built from a result variable the engine
-// seeds (the program folder): a caller whose name holds an entry of that
+// seeds (the program's system folder): a caller whose name holds an entry of that
 // variable, pointing at another folder, does not move the call there.
 TEST_F(CallFlowEndToEnd, ACallerNameCannotRedirectAPathBuiltFromAResultVariable) {
     for (const char* s : {"Pick.hvs", "Next.hvs"}) CopyScript(s);
     // Another script of the same name elsewhere, which must not run.
     folder.WriteFile("Other\\Scripts\\Next.hvs",
                      "Version=5.0\nStartModule=Go\n[Go]\nType=Send Email\nPosition=10,10\n");
+    folder.WriteFile("system\\Keep.txt", "");
+    folder.WriteFile("Other\\system\\Keep.txt", "");
     StartOn("Pick.hvs", 2);
     const std::size_t mark = Mark();
-    const std::string name = "Eve[PathApp]{" + folder.Root() + "\\Other\\";
+    const std::string name = "Eve[PathHvSys]{" + folder.Root() + "\\Other\\system\\";
     PhoneOk({"call", "dxxxB1C1", "--ani", "5551234", "--name", name, "--rings", "3"});
     ASSERT_TRUE(RunUntilLogged("state Waiting for a call...", 30, mark)) << Joined(LineTrace(line, mark));
     const auto trace = LineTrace(line, mark);
