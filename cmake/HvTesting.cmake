@@ -1,14 +1,32 @@
 # hv_add_test(NAME name SOURCES a.cpp b.cpp LIBS lib1 lib2)
 # Builds one GoogleTest binary with the shared test main and registers its
 # cases with CTest. Discovery runs when ctest runs, not at build time.
+#
+# With HV_TEST_WHOLE_BINARIES (the default of the sanitizer builds) each
+# binary is one CTest test that runs all its cases in one process: a
+# sanitized process start costs more than most cases, so this run is several
+# times shorter. Test binaries carry line tables only (-g1) in the normal build.
+if(CMAKE_BUILD_TYPE MATCHES "^(Sanitize|Tsan)$")
+  set(hv_whole_default ON)
+else()
+  set(hv_whole_default OFF)
+endif()
+option(HV_TEST_WHOLE_BINARIES "One CTest test per test binary" ${hv_whole_default})
+
 function(hv_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   hv_enable_moc_if_needed(${T_NAME} ${CMAKE_CURRENT_SOURCE_DIR} FALSE ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} hvtesting_main GTest::gtest GTest::gmock)
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  gtest_discover_tests(${T_NAME}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  target_compile_options(${T_NAME} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
+  if(HV_TEST_WHOLE_BINARIES)
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 1200 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  else()
+    gtest_discover_tests(${T_NAME}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
 endfunction()

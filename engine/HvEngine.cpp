@@ -10,6 +10,7 @@
 #include <hvcommon/CRegistry.h>
 #include <hvdb/Dao.h>
 #include <hvtts/ReduVoda.h>
+#include <vbscript/ScriptControl.h>
 #include <zktel/DzkTel.h>
 
 HvEngine::HvEngine(std::unique_ptr<zktel::DzkTel> zkTel, std::unique_ptr<hvtts::ReduVoda> tts)

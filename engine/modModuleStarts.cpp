@@ -32,16 +32,6 @@ void MediaNotAvailable(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx, co
     HangupCall(e, lineId, type + " module not available");
 }
 
-// The Fail path, or a hang-up with the type's own reason when there is none.
-void FailPathOr(HvEngine& e, std::int32_t lineId, const std::string& reason) {
-    std::string scriptWord, moduleWord;
-    const std::int16_t next = FindNextHvm_SuccessFail(e, lineId, 0, scriptWord, moduleWord);
-    if (next > 0)
-        RunModule(e, lineId, next, scriptWord, moduleWord);
-    else
-        HangupCall(e, lineId, reason);
-}
-
 } // namespace
 
 void StartModule_Play(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx) {
@@ -60,31 +50,6 @@ void StartModule_SayNumbers(HvEngine& e, std::int32_t lineId, std::int16_t hvmId
     MediaNotAvailable(e, lineId, hvmIdx, "Say Numbers");
 }
 
-void StartModule_RunProgram(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx) {
-    NotAvailable(e, lineId, hvmIdx, "Run Program");
-    FailPathOr(e, lineId, "Run module Shell() fail 2620 ");
-}
-
-void StartModule_RunVbScript(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx) {
-    NotAvailable(e, lineId, hvmIdx, "Run VB Script");
-    FailPathOr(e, lineId, "Run module 2459");
-}
-
-void StartModule_DatabaseQuery(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx) {
-    NotAvailable(e, lineId, hvmIdx, "Database Query");
-    GoDownSuccessFailPath(e, lineId, 0);
-}
-
-void StartModule_TimeSwitch(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx) {
-    NotAvailable(e, lineId, hvmIdx, "Time Switch");
-    GoDownSuccessFailPath(e, lineId, 0);
-}
-
-void StartModule_Evaluate(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx) {
-    NotAvailable(e, lineId, hvmIdx, "Evaluate");
-    GoDownSuccessFailPath(e, lineId, 0);
-}
-
 void StartModule_SendEmail(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx) {
     NotAvailable(e, lineId, hvmIdx, "Send Email");
     AppendRV(e, lineId, Title(e, hvmIdx) + "_SendResult", "Send Email module not available");
@@ -98,10 +63,5 @@ void StartModule_PhoneMessage(HvEngine& e, std::int32_t lineId, std::int16_t hvm
 
 void StartModule_PagerMessage(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx) {
     NotAvailable(e, lineId, hvmIdx, "Pager Message");
-    GoDownSuccessFailPath(e, lineId, 0);
-}
-
-void RunDdeModule(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx) {
-    NotAvailable(e, lineId, hvmIdx, "DDE");
     GoDownSuccessFailPath(e, lineId, 0);
 }

@@ -150,8 +150,20 @@ void Splice(std::string& text, std::int32_t start, std::int32_t end, const std::
     text = text.substr(0, static_cast<std::size_t>(start - 1)) + value + text.substr(static_cast<std::size_t>(end));
 }
 
+// The entities that stand for brackets and braces inside stored values.
+constexpr std::pair<char, const char*> kEscapes[] = {
+    {'}', "&closecurlybracket;"},
+    {'{', "&opencurlybracket;"},
+    {'[', "&opensquarebracket;"},
+    {']', "&closesquarebracket;"},
+};
+
 std::string Unescape(const std::string& value) {
-    return vbrt::Replace(value, "&closecurlybracket;", "}", 1, -1, vbrt::Compare::Binary);
+    if (value.find('&') == std::string::npos) return value;
+    std::string out = value;
+    for (const auto& [c, entity] : kEscapes)
+        out = vbrt::Replace(out, entity, std::string(1, c), 1, -1, vbrt::Compare::Binary);
+    return out;
 }
 
 Lookup LookupOne(HvEngine& e, std::int32_t lineId, std::string& text, const std::string& name, std::int32_t start,
@@ -165,7 +177,7 @@ Lookup LookupOne(HvEngine& e, std::int32_t lineId, std::string& text, const std:
         const std::int32_t open = Find(g + static_cast<std::int32_t>(name.size()), global, "{");
         const std::int32_t close = open > 0 ? Find(open + 1, global, "}") : 0;
         if (open > 0 && close > open) {
-            value = global.substr(static_cast<std::size_t>(open), static_cast<std::size_t>(close - open - 1));
+            value = Unescape(global.substr(static_cast<std::size_t>(open), static_cast<std::size_t>(close - open - 1)));
             found = true;
         }
     }
@@ -311,4 +323,93 @@ void ReplaceAllInString(std::string& text, const std::string& find, const std::s
         Splice(text, p, p + static_cast<std::int32_t>(find.size()) - 1, replacement);
         p = Find(p + static_cast<std::int32_t>(replacement.size()), text, find);
     }
+}
+
+std::string EscapeLookupValue(const std::string& value) {
+    std::string out;
+    out.reserve(value.size());
+    for (char c : value) {
+        const char* entity = nullptr;
+        for (const auto& [k, text] : kEscapes)
+            if (c == k) entity = text;
+        if (entity)
+            out += entity;
+        else
+            out += c;
+    }
+    return out;
+}
+
+namespace {
+
+bool StartsWithAt(const std::string& text, std::size_t at, std::string_view what) {
+    return text.size() - at >= what.size() && callflow::Same(std::string_view(text).substr(at, what.size()), what);
+}
+
+// The length of the token that begins at `at`, 0 when none does.
+std::size_t TokenLengthAt(const std::string& text, std::size_t at) {
+    if (text[at] != '$') return 0;
+    if (StartsWithAt(text, at, "$RV[")) {
+        int depth = 1;
+        for (std::size_t j = at + 4; j < text.size(); ++j) {
+            if (text[j] == '[') ++depth;
+            if (text[j] == ']' && --depth == 0) return j - at + 1;
+        }
+        return 0;
+    }
+    if (StartsWithAt(text, at, "$RV_CTI_T_") || StartsWithAt(text, at, "$RV_CTI_V_")) {
+        const std::size_t keyStart = at + 10;
+        const std::size_t u = keyStart + 1 < text.size() ? text.find('_', keyStart + 1) : std::string::npos;
+        if (u == std::string::npos) return 0;
+        if (text.substr(keyStart, u - keyStart).find('$') != std::string::npos) return 0;
+        return std::min(u + 4, text.size()) - at;
+    }
+    for (const char* t : kSystemTokens)
+        if (StartsWithAt(text, at, t)) return std::char_traits<char>::length(t);
+    return 0;
+}
+
+} // namespace
+
+std::vector<RvPiece> RvTokenPieces(const std::string& text) {
+    std::vector<RvPiece> pieces;
+    std::string literal;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t len = TokenLengthAt(text, i);
+        if (len == 0) {
+            literal += text[i++];
+            continue;
+        }
+        if (!literal.empty()) pieces.push_back({std::move(literal), false});
+        literal.clear();
+        pieces.push_back({text.substr(i, len), true});
+        i += len;
+    }
+    if (!literal.empty()) pieces.push_back({std::move(literal), false});
+    return pieces;
+}
+
+std::string RvTokenValue(HvEngine& e, std::int32_t lineId, const std::string& token) {
+    LineState& line = *e.Line(lineId);
+    if (StartsWithAt(token, 0, "$RV[")) {
+        std::string name = "[";
+        for (const RvPiece& p : RvTokenPieces(token.substr(4, token.size() - 5)))
+            name += p.token ? RvTokenValue(e, lineId, p.text) : p.text;
+        name += "]";
+        std::string text = "$RV" + name;
+        std::size_t inserted = 0;
+        LookupOne(e, lineId, text, name, 1, static_cast<std::int32_t>(text.size()), inserted);
+        return text;
+    }
+    if (StartsWithAt(token, 0, "$RV_CTI_")) {
+        const std::size_t u = token.find('_', 11);
+        if (u == std::string::npos) return token;
+        return pending::CtiGetRv(e, token.substr(8, 1), token.substr(10, u - 10), token.substr(u + 1));
+    }
+    int index = 0;
+    for (const char* t : kSystemTokens) {
+        if (callflow::Same(token, t)) return TokenValue(e, lineId, line, index);
+        ++index;
+    }
+    return token;
 }

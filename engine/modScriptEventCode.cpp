@@ -4,9 +4,11 @@
 
 #include <engine/HvEngine.h>
 #include <engine/PendingServices.h>
+#include <engine/modDatabaseQuery.h>
 #include <engine/modHangup.h>
 #include <engine/modIdleStates.h>
 #include <engine/modReinit.h>
+#include <engine/modRunProgram.h>
 #include <vbrt/Error.h>
 #include <vbrt/Strings.h>
 #include <engine/modAnswer.h>
@@ -153,6 +155,9 @@ void ScriptEventCode(HvEngine& e, LineEvent ev) {
         case 4100: LsIndialSignalCapture(e, lid, ev.code, ev.name); return;
         case 5100: LsHandedOff(e, lid, ev.code, ev.name); return;
         case 6001: LsModuleTransition(e, lid, ev.code, ev.name); return;
+        case 1400: LsDbQuery(e, lid, ev.code, ev.name); return;
+        case 1500: LsRun(e, lid, ev.code, ev.name); return;
+        case 1501: LsRunWaitTillFinished(e, lid, ev.code, ev.name); return;
         default:
             if (IsModuleState(state)) {
                 pending::LsStateNotBuiltYet(e, lid, state, ev.code, ev.name);

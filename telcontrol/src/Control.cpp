@@ -37,6 +37,7 @@ Control::~Control() {
     // A host that did not call Shutdown: no thread may outlive the records or the window.
     timer_.Stop();
     StopEventThread();
+    StopConvertWorker();
     log_.StopSaver();
     chain_.Free();
     window_.reset();
@@ -90,6 +91,8 @@ void Control::OnWindowMessage(std::uint32_t message, std::intptr_t wParam, std::
         if (listener_)
             listener_->SilenceDetected(static_cast<std::int16_t>(wParam), 0, static_cast<std::int32_t>(lParam));
         break;
+    case WM_FIRE_RECEND: DoFireRecEnd(wParam, lParam); break;
+    case WM_FIRE_CONVERTWAVVOXFINISHED: DoFireConvertWavVoxFinished(wParam, lParam); break;
     case WM_FIRE_TIMER_RINGGOESAWAY: OnFireTimerRingGoesAway(wParam, lParam); break;
     case WM_FIRE_CALLERIDARRIVED: OnFireCallerIdArrived(wParam, lParam); break;
     default: log_.MsgLevel(1, -1, Fmt("ERROR window message 0x%x has no handler", unsigned(message))); break;
@@ -320,6 +323,7 @@ std::string Control::InitHardware(std::int32_t, std::int32_t, std::int32_t, cons
     int timerError = 0;
     timer_.Start(10, timerError, 1);
     if (timerError != 0) log_.Msg(Fmt("ERROR periodic timer not started, error %i", timerError));
+    StartConvertWorker();
     hardwareStarted_ = true;
     return AppInitDialogic(sParam1);
 }
@@ -406,6 +410,7 @@ std::int32_t Control::AppCleanup() {
     log_.Msg("init  AppCleanup : stopping helper threads");
     // Every thread that touches the records ends before they are freed, whatever gc_Stop answered.
     StopEventThread();
+    StopConvertWorker();
     log_.StopSaver();
     chain_.Free();
     hardwareStarted_ = false;
@@ -526,6 +531,7 @@ std::int32_t Control::ShutdownStructOnly() {
     // The timer and the event thread walk the records: they stop first.
     timer_.Stop();
     StopEventThread();
+    StopConvertWorker();
     chain_.Free();
     return 0;
 }

@@ -11,6 +11,7 @@
 
 #include <zktel/DzkTel.h>
 
+#include "ConvertWorker.h"
 #include "EventRing.h"
 #include "EventWindow.h"
 #include "LineRecords.h"
@@ -171,6 +172,14 @@ public:
     // A new incoming call: its CRN, the caller's data, acknowledged or accepted.
     void GCConfirmSeizure(LineInfo& record, METAEVENT& event);
 
+    // ---- WAV/VOX conversion (ConvertWorker.cpp)
+    WavVoxTaskStore& Tasks() { return tasks_; }
+    // The worker thread: started by InitHardware; the stop waits for the
+    // task in hand and joins the thread (before the line records go).
+    void StartConvertWorker();
+    void StopConvertWorker();
+    bool ConvertWorkerRunning() const { return convertThread_.joinable(); }
+
     TraceLog& Log() { return log_; }
     EventRing& Ring() { return ring_; }
     LineInfoChain& Chain() { return chain_; }
@@ -236,6 +245,14 @@ private:
     std::thread eventThread_;
     std::atomic<bool> stopEvents_{false};
     bool hardwareStarted_ = false;
+
+    // WAV/VOX conversion (ConvertWorker.cpp).
+    void WavVoxConverter(int startIndex);
+    void DoFireConvertWavVoxFinished(std::intptr_t wParam, std::intptr_t lParam);
+    void DoFireRecEnd(std::intptr_t wParam, std::intptr_t lParam);
+    WavVoxTaskStore tasks_;
+    std::thread convertThread_;
+    std::atomic<std::int32_t> lStopThreadFlag_WavVoxConvert{0};
 
     std::atomic<std::int32_t> aliveCountdown_{0};
     std::atomic<std::int32_t> aliveInterval_{0};

@@ -16,10 +16,6 @@ std::string Control::PlayStop(std::int32_t, std::int32_t, std::int32_t, std::int
                               const std::string&) {
     return NotAvailableText("PlayStop");
 }
-std::string Control::ConvertWav2Vox(std::int32_t, std::int32_t, const std::string&, const std::string&, std::int32_t,
-                                    std::int32_t, const std::string&, const std::string&) {
-    return NotAvailableText("ConvertWav2Vox");
-}
 std::string Control::PlayStart(std::int32_t, const std::string&, std::int32_t, std::int32_t, std::int32_t,
                                const std::string&, const std::string&, std::int32_t, const std::string&,
                                const std::string&, const std::string&, const std::string&, const std::string&,

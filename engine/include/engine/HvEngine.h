@@ -31,6 +31,9 @@ class Workspace;
 namespace hvcommon {
 class CRegistry;
 }
+namespace vbscript {
+class ScriptControl;
+}
 class zkTel1Events;
 class frmMainStatus;
 
@@ -81,6 +84,9 @@ public:
     std::function<std::unique_ptr<hvdb::Workspace>(const std::string&, const std::string&, const std::string&, int)>
         createWorkspace;
     std::unique_ptr<hvcommon::CRegistry> registry; // the shared registry object
+    // The script control that evaluates expressions for every line, made
+    // when it is first needed.
+    std::unique_ptr<vbscript::ScriptControl> ScriptControl1;
 
     // The controls.
     std::unique_ptr<zktel::DzkTel> zkTel1;

@@ -5,6 +5,7 @@
 // $RV[name].
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class HvEngine;
 
@@ -26,3 +27,20 @@ bool RvLookupReplaceOne(HvEngine& e, std::int32_t lineId, std::string& text, con
 // Replaces every occurrence of find (ignoring case); the search goes on after
 // each inserted replacement.
 void ReplaceAllInString(std::string& text, const std::string& find, const std::string& replacement);
+
+// A module text cut into literal text and substitution tokens ($RV_..., the
+// CTI tokens and $RV[name], a name holding tokens of its own included), so
+// that each token's value can be placed where the text's own rules (a string
+// literal, an argument, a statement parameter) keep it whole.
+struct RvPiece {
+    std::string text;
+    bool token = false;
+};
+std::vector<RvPiece> RvTokenPieces(const std::string& text);
+// The value of one token of RvTokenPieces, substituted once: a value is never
+// searched for tokens again. An unknown $RV[name] gives "", as RvReplace does.
+std::string RvTokenValue(HvEngine& e, std::int32_t lineId, const std::string& token);
+// A value stored in a lookup list (the line's or the global one) with its
+// braces and brackets written as entities, so that it can neither end its
+// entry nor look like another one; lookups give the value back unchanged.
+std::string EscapeLookupValue(const std::string& value);

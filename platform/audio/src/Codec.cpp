@@ -11,7 +11,7 @@ const int kStep[49] = {16,  17,  19,  21,  23,  25,  28,  31,  34,  37,  41,   4
                        408, 449, 494, 544, 598, 658, 724, 796, 876, 963, 1060, 1166, 1282, 1411, 1552};
 const int kIndexShift[8] = {-1, -1, -1, -1, 2, 4, 6, 8};
 
-int AdpcmDecodeNibble(uint8_t code, AdpcmState& st) {
+int BoardDecodeNibble(uint8_t code, AdpcmState& st) {
     int step = kStep[st.index];
     int diff = step >> 3;
     if (code & 1) diff += step >> 2;
@@ -23,7 +23,7 @@ int AdpcmDecodeNibble(uint8_t code, AdpcmState& st) {
     return st.predicted;
 }
 
-uint8_t AdpcmEncodeSample(int16_t sample, AdpcmState& st) {
+uint8_t BoardEncodeSample(int16_t sample, AdpcmState& st) {
     int target = sample >> 4; // 12 bits
     int diff = target - st.predicted;
     int step = kStep[st.index];
@@ -41,7 +41,7 @@ uint8_t AdpcmEncodeSample(int16_t sample, AdpcmState& st) {
         diff -= step >> 1;
     }
     if (diff >= step >> 2) code |= 1;
-    AdpcmDecodeNibble(code, st);
+    BoardDecodeNibble(code, st);
     return code;
 }
 
@@ -117,8 +117,8 @@ void Decode(const Format& f, const uint8_t* data, size_t n, std::vector<int16_t>
     switch (f.coding) {
     case Coding::Adpcm:
         for (size_t i = 0; i < n; ++i) {
-            out.push_back(static_cast<int16_t>(AdpcmDecodeNibble(data[i] >> 4, st) << 4));
-            out.push_back(static_cast<int16_t>(AdpcmDecodeNibble(data[i] & 0x0F, st) << 4));
+            out.push_back(static_cast<int16_t>(BoardDecodeNibble(data[i] >> 4, st) << 4));
+            out.push_back(static_cast<int16_t>(BoardDecodeNibble(data[i] & 0x0F, st) << 4));
         }
         break;
     case Coding::Pcm8:
@@ -140,8 +140,8 @@ void Encode(const Format& f, const int16_t* s, size_t n, std::vector<uint8_t>& o
     switch (f.coding) {
     case Coding::Adpcm:
         for (size_t i = 0; i + 1 < n; i += 2) {
-            uint8_t hi = AdpcmEncodeSample(s[i], st);
-            uint8_t lo = AdpcmEncodeSample(s[i + 1], st);
+            uint8_t hi = BoardEncodeSample(s[i], st);
+            uint8_t lo = BoardEncodeSample(s[i + 1], st);
             out.push_back(static_cast<uint8_t>((hi << 4) | lo));
         }
         break;
@@ -162,6 +162,115 @@ void Encode(const Format& f, const int16_t* s, size_t n, std::vector<uint8_t>& o
         for (size_t i = 0; i < n; ++i) out.push_back(LinearToAlaw(s[i]));
         break;
     }
+}
+
+int AdpcmStepSize(int index) { return kStep[std::clamp(index, 0, 48)]; }
+
+int AdpcmIndexShift(int code) { return kIndexShift[code & 7]; }
+
+int AdpcmState_Init(AdpcmState& st) {
+    st = AdpcmState{};
+    return 1;
+}
+
+int AdpcmDecodeNibble(AdpcmState& st, uint8_t code, int step) {
+    const int m = code & 7;
+    const int diff = ((2 * m + 1) * step) >> 3;
+    int predictor = (code & 8) ? st.predicted - diff : st.predicted + diff;
+    if (predictor > 2047) {
+        predictor = 2047;
+        ++st.predictorClamped;
+    } else if (predictor < -2048) {
+        predictor = -2048;
+        ++st.predictorClamped;
+    }
+    st.predicted = predictor;
+    int index = st.index + kIndexShift[m];
+    if (index < 0) {
+        index = 0;
+        ++st.indexClampedLow;
+    } else if (index > 48) {
+        index = 48;
+        ++st.indexClampedHigh;
+    }
+    st.index = index;
+    return predictor;
+}
+
+uint8_t AdpcmDecodeToPcm8(AdpcmState& st, uint8_t code) {
+    const int predictor = AdpcmDecodeNibble(st, code, kStep[std::clamp(st.index, 0, 48)]);
+    return static_cast<uint8_t>(predictor / 16 + 128); // division rounds toward zero
+}
+
+int AdpcmDecodeStep(uint8_t code, int predictor, int& step, int& index) {
+    int diff = step >> 3;
+    if (code & 4) diff += step;
+    if (code & 2) diff += step >> 1;
+    if (code & 1) diff += step >> 2;
+    predictor = std::clamp((code & 8) ? predictor - diff : predictor + diff, -2048, 2047);
+    index = std::clamp(index + kIndexShift[code & 7], 0, 48);
+    step = kStep[index];
+    return predictor;
+}
+
+uint8_t AdpcmEncodeSample(int sample12, int& predictor, int& step, int& index) {
+    uint8_t code = 0;
+    int d = sample12 - predictor;
+    if (d < 0) {
+        code = 8;
+        d = -d;
+    }
+    if (d >= step) {
+        code += 4;
+        d -= step;
+    }
+    if (d >= step >> 1) {
+        code += 2;
+        d -= step >> 1;
+    }
+    if (d >= step >> 2) code += 1;
+    predictor = AdpcmDecodeStep(code, predictor, step, index);
+    return code;
+}
+
+int SegmentSearch(int value, const int16_t* table, int count) {
+    for (int i = 0; i < count; ++i)
+        if (value <= table[i]) return i;
+    return count;
+}
+
+namespace {
+const int16_t kSegEnd16[8] = {0xFF, 0x1FF, 0x3FF, 0x7FF, 0xFFF, 0x1FFF, 0x3FFF, 0x7FFF};
+} // namespace
+
+uint8_t Linear2Ulaw(int16_t sample) {
+    int x = sample;
+    int mask;
+    if (x < 0) {
+        mask = 0x7F;
+        x = 132 - x;
+    } else {
+        mask = 0xFF;
+        x = x + 132;
+    }
+    const int seg = SegmentSearch(x, kSegEnd16, 8);
+    if (seg >= 8) return static_cast<uint8_t>(0x7F ^ mask);
+    return static_cast<uint8_t>(((seg << 4) | ((x >> (seg + 3)) & 0xF)) ^ mask);
+}
+
+uint8_t Linear2Alaw(int16_t sample) {
+    int x = sample;
+    int mask;
+    if (x >= 0) {
+        mask = 0xD5;
+    } else {
+        mask = 0x55;
+        x = -x - 8;
+    }
+    const int seg = SegmentSearch(x, kSegEnd16, 8);
+    if (seg >= 8) return static_cast<uint8_t>(0x7F ^ mask);
+    const int shift = seg < 2 ? 4 : seg + 3;
+    return static_cast<uint8_t>(((seg << 4) | ((x >> shift) & 0xF)) ^ mask);
 }
 
 std::vector<int16_t> Resample(const std::vector<int16_t>& in, int fromRate, int toRate) {

@@ -1,0 +1,56 @@
+#pragma once
+// How substituted values enter the texts that the program-running, script,
+// database and evaluate modules hand on. A value is data: it reaches a
+// statement as a bound parameter, a command as part of one argument, a
+// VBScript source as string content or a number, a path only when it names
+// no other folder. The statement, the command and the code are what the
+// module's author wrote.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <hvdb/Value.h>
+
+class HvEngine;
+
+// --- SQL ------------------------------------------------------------------
+// A statement template with its tokens turned into "?" markers: a quoted
+// literal ('...' or "...") that holds a token becomes one marker whose value
+// is the whole literal's content; a bare token is one marker (a whole number
+// is bound as a number, anything else as text). Tokens in comments stay as
+// written. A token can therefore never stand for a table or column name.
+struct BoundSql {
+    std::string sql;
+    std::vector<hvdb::Value> params;
+};
+BoundSql BindSqlTemplate(HvEngine& e, std::int32_t lineId, const std::string& sqlTemplate);
+// The kind of a statement by its first characters (blanks trimmed, any case):
+// true for the statements that change a database.
+bool IsModifyStatement(const std::string& sql);
+
+// --- VBScript ---------------------------------------------------------------
+// The source with its tokens substituted: inside a string literal a value is
+// string content (quotes doubled, line breaks as Chr(13) and Chr(10)); in a
+// bare position a plain decimal number is inserted as it is and anything else
+// as a quoted literal; in a comment line breaks become blanks. `plain`, when
+// given, receives the text with the values inserted as they are (for logs and
+// results that show what the author's text became).
+std::string SubstituteIntoVbScript(HvEngine& e, std::int32_t lineId, const std::string& source,
+                                   std::string* plain = nullptr);
+// A VBScript string literal holding the value.
+std::string VbsQuoted(const std::string& value);
+// True for a plain decimal number: optional sign, digits, optional fraction.
+bool IsPlainNumber(const std::string& value);
+
+// --- paths ------------------------------------------------------------------
+// A path template substituted. False (with `why` set) when a value other than
+// the program folder's ($RV_HvPath) holds a path separator or "..", or when
+// the result has a ".." component that the template itself does not have.
+bool SubstitutePath(HvEngine& e, std::int32_t lineId, const std::string& pathTemplate, std::string& path,
+                    std::string& why);
+// True when one of the path's components (split at "\" and "/") is "..".
+bool HasParentComponent(const std::string& path);
+// A connect text template substituted; false (with `why`) when a value holds
+// ";", which would add or change an attribute.
+bool SubstituteConnect(HvEngine& e, std::int32_t lineId, const std::string& connectTemplate, std::string& connect,
+                       std::string& why);

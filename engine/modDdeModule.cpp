@@ -1,0 +1,61 @@
+// The DDE module: one poke or execute to another program's DDE topic over
+// the local link, then the success path, or the fail path when the exchange
+// fails or the source does not answer within [HVconfig] DDEtimeout.
+#include <hvdde/Dde.h>
+#include <hvipc/Value.h>
+
+#include <engine/HvEngine.h>
+#include <engine/modHangup.h>
+#include <engine/modModuleStarts.h>
+#include <engine/modPaths.h>
+#include <engine/modRunModule.h>
+#include <engine/modRvReplace.h>
+#include <engine/zkTel1Events.h>
+
+#include "CallFlowSupport.h"
+
+namespace {
+
+void TakeSuccessFail(HvEngine& e, std::int32_t lineId, std::int16_t success, const std::string& reason) {
+    std::string word, dest;
+    const std::int16_t next = FindNextHvm_SuccessFail(e, lineId, success, word, dest);
+    if (next < 1)
+        HangupCall(e, lineId, reason);
+    else
+        RunModule(e, lineId, next, word, dest);
+}
+
+} // namespace
+
+void RunDdeModule(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx) {
+    const hvcommon::HvmRecord& m = e.scripts.Hvm(hvmIdx);
+    SetLineStateDisplay(e, lineId, "[" + m.Title + "] DDE ");
+    try {
+        std::string topic = m.strDdeLinkTopic, item = m.strDdeLinkItem, data = m.strDdeCommand;
+        RvReplace(e, lineId, topic);
+        RvReplace(e, lineId, item);
+        RvReplace(e, lineId, data);
+        // The time-out is kept in tenths of a second (30 to 300).
+        const int timeoutMs = e.ini.iIni_HvConfig_DDEtimeout * 100;
+        const std::size_t bar = topic.find('|');
+        const std::string application = topic.substr(0, bar);
+        const std::string topicName = bar == std::string::npos ? std::string() : topic.substr(bar + 1);
+        hvdde::Conversation link;
+        link.Connect(application, topicName, hvcommon::ProgramFolder(), timeoutMs);
+        if (callflow::Same(m.strDdeType, "POKE")) {
+            link.Poke(item, data, timeoutMs);
+        } else if (!link.Execute(data, timeoutMs)) {
+            throw hvipc::CallError(hvdde::kErrRefused, "Foreign application won't perform DDE method or operation");
+        }
+        link.Close();
+    } catch (const hvipc::CallError& ex) {
+        e.TraceLog(3, lineId, "DDE error " + std::to_string(ex.number) + ":" + ex.what());
+        TakeSuccessFail(e, lineId, 0, "DdeFailPathNotFound");
+        return;
+    } catch (const std::exception& ex) {
+        e.TraceLog(3, lineId, "DDE error " + callflow::ErrText(ex));
+        TakeSuccessFail(e, lineId, 0, "DdeFailPathNotFound");
+        return;
+    }
+    TakeSuccessFail(e, lineId, 1, "DdeSuccessPathNotFound");
+}

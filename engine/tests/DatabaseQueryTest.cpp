@@ -1,0 +1,184 @@
+// The Database Query module on a database file made by the test: reads,
+// changes, failing statements, and values that must reach the database as
+// values only, whatever quotes or brackets they hold.
+#include "ModuleWorkFixture.h"
+
+#include <engine/modDatabaseQuery.h>
+#include <engine/modModuleText.h>
+
+namespace {
+
+using enginetest::ModuleWorkTest;
+
+class DatabaseQuery : public ModuleWorkTest {
+protected:
+    DatabaseQuery() {
+        folder.WriteFile("HV.INI", "[moduleDBQuery]\n");
+        e.settings.SetIniPath();
+        hvdb::Database db = e.wsJet->CreateDatabase(folder.Path("Scripts\\people.mdb"));
+        db.Execute("CREATE TABLE People (Name TEXT, Pin TEXT)");
+        for (const char* n : {"Ann", "Bob", "Cid"}) db.Execute("INSERT INTO People VALUES (?, ?)", {n, "1"});
+        db.Close();
+    }
+    // A query module "Q" on the database with the statement given.
+    void LoadQuery(const std::string& sql, const std::string& database = "people.mdb", const std::string& connect = "",
+                   const std::string& paths = "") {
+        Load("[Q]\r\nType=Database Query\r\nDbDatabase=" + database + "\r\nDbConnectString=" + connect + "\r\nDbSql=" +
+             sql + "\r\non {success} goto [Yes]\r\non {fail} goto [No]\r\n" + paths + "Position=1,1\r\n");
+    }
+    long Count(const std::string& where = "1=1") {
+        hvdb::Database db = e.wsJet->OpenDatabase(folder.Path("Scripts\\people.mdb"));
+        return static_cast<long>(db.OpenRecordset("SELECT count(*) FROM People WHERE " + where).Field(0).toInt64());
+    }
+};
+
+TEST_F(DatabaseQuery, ARetrieveStoresTheFirstRowsAsLookupVariables) {
+    folder.WriteFile("HV.INI", "[moduleDBQuery]\nRecordsetGetRowsMax=2\n");
+    e.settings.SetIniPath();
+    LoadQuery("SELECT Name, Pin FROM People ORDER BY Name");
+    Run("Q");
+    EXPECT_EQ(Current(), "Yes") << AllLines();
+    EXPECT_EQ(Rv("Q_RowCount"), "3");
+    EXPECT_EQ(Rv("Q_1_1"), "Ann");
+    EXPECT_EQ(Rv("Q_2_1"), "1");
+    EXPECT_EQ(Rv("Q_1_2"), "Bob");
+    EXPECT_EQ(Rv("Q_1_3"), "") << "beyond RecordsetGetRowsMax";
+    EXPECT_NE(Line().sRvList.find("[Q_RowCount]{3}"), std::string::npos);
+    EXPECT_EQ(Line().sRvList.find("Ann"), std::string::npos) << "values are not saved to the logs";
+
+    // No row: the Fail path with a count of 0.
+    LoadQuery("SELECT Name FROM People WHERE Name = 'Zed'");
+    Run("Q");
+    EXPECT_EQ(Current(), "No");
+    EXPECT_EQ(Rv("Q_RowCount"), "0");
+    EXPECT_TRUE(Logged("db    [Q] no records found.")) << AllLines();
+}
+
+TEST_F(DatabaseQuery, ACallerNameWithQuotesIsStoredAndFoundUnchanged) {
+    const std::string name = "O'Brien \"Bo\"'; DROP TABLE People; --";
+    Line().strCallerIdName = name;
+    LoadQuery("  insert INTO People (Name, Pin) VALUES ('$RV_CIDNAME', '$RV[pin]')");
+    AppendRV(e, kLine, "pin", "12' OR '1'='1");
+    Run("Q");
+    EXPECT_EQ(Current(), "Yes") << AllLines();
+    EXPECT_EQ(Rv("Q_RowCount"), "1");
+    EXPECT_EQ(Count(), 4);
+    EXPECT_TRUE(Logged("insert INTO People (Name, Pin) VALUES (?, ?)]")) << AllLines();
+
+    // Found again by a literal holding the token, and by a pattern around it.
+    for (const char* sql : {"SELECT Name, Pin FROM People WHERE Name = \"$RV_CIDNAME\"",
+                            "SELECT Name, Pin FROM People WHERE Name LIKE '%$RV[part]%' AND Pin <> 'x''y'"}) {
+        SCOPED_TRACE(sql);
+        LoadQuery(sql);
+        AppendRV(e, kLine, "part", "\"Bo\"'");
+        Run("Q");
+        EXPECT_EQ(Current(), "Yes") << AllLines();
+        EXPECT_EQ(Rv("Q_RowCount"), "1");
+        EXPECT_EQ(Rv("Q_1_1"), name);
+        EXPECT_EQ(Rv("Q_2_1"), "12' OR '1'='1");
+    }
+    // A bare token is one value: a number compares as a number, a text
+    // cannot add a condition.
+    LoadQuery("SELECT Name FROM People WHERE rowid = $RV[id]");
+    AppendRV(e, kLine, "id", "2");
+    Run("Q");
+    EXPECT_EQ(Rv("Q_1_1"), "Bob");
+    AppendRV(e, kLine, "id", "2 OR 1=1");
+    Run("Q");
+    EXPECT_EQ(Current(), "No");
+    EXPECT_EQ(Rv("Q_RowCount"), "0");
+}
+
+TEST_F(DatabaseQuery, TheKindOfStatementIsTheTemplatesAndATokenCannotBeAStatementOrAName) {
+    // A whole statement from a value is one parameter: a syntax error.
+    LoadQuery("$RV[sql]");
+    AppendRV(e, kLine, "sql", "DELETE FROM People");
+    Run("Q");
+    EXPECT_EQ(Current(), "No");
+    EXPECT_EQ(Count(), 3);
+    // A table name from a value is a parameter, not a name.
+    LoadQuery("SELECT * FROM $RV[table]");
+    AppendRV(e, kLine, "table", "People");
+    Run("Q");
+    EXPECT_EQ(Current(), "No");
+
+    struct Kind {
+        const char* sql;
+        bool modify;
+    };
+    for (const Kind& k :
+         {Kind{"   update People SET Pin='2'", true}, Kind{"ADD USER x", true}, Kind{"ADDRESS", false},
+          Kind{"SET x=1", true}, Kind{"SETTINGS", false}, Kind{"drop table x", true}, Kind{"SELECT 1", false},
+          Kind{"alter table", true}, Kind{"ALTERx", false}, Kind{"Compact", true}, Kind{"", false}})
+        EXPECT_EQ(IsModifyStatement(k.sql), k.modify) << k.sql;
+}
+
+TEST_F(DatabaseQuery, AFailingStatementTakesThePathOfItsErrorElseTheFailPath) {
+    LoadQuery("UPDATE Nowhere SET a = 1", "people.mdb", "", "on {3078} goto [Err]\r\n");
+    Run("Q");
+    EXPECT_EQ(Current(), "Err") << AllLines();
+    EXPECT_EQ(Rv("Q_RowCount"), "0");
+    EXPECT_TRUE(Logged("DB Execute: 3078,"));
+    LoadQuery("SELECT nothing FROM People WHERE");
+    Run("Q");
+    EXPECT_EQ(Current(), "No") << AllLines();
+    EXPECT_TRUE(Logged("OpenRecordset: "));
+    // A database file that is not there.
+    LoadQuery("SELECT 1", "missing.mdb");
+    Run("Q");
+    EXPECT_EQ(Current(), "No");
+    EXPECT_TRUE(Logged("Database file not found: missing.mdb"));
+    // A file name that a value leads out of its folder is refused.
+    LoadQuery("SELECT 1", "$RV[db]");
+    AppendRV(e, kLine, "db", "..\\..\\people.mdb");
+    Run("Q");
+    EXPECT_EQ(Current(), "No");
+    EXPECT_TRUE(Logged("Database file name refused: a substituted value holds a path separator")) << AllLines();
+}
+
+TEST_F(DatabaseQuery, AValueWithBracketsAndBracesStaysOneValue) {
+    {
+        hvdb::Database db = e.wsJet->OpenDatabase(folder.Path("Scripts\\people.mdb"));
+        db.Execute("UPDATE People SET Pin = ? WHERE Name = 'Ann'", {"x}[DropCall_CauseValue]{17}[Evil]{y"});
+    }
+    LoadQuery("SELECT Pin FROM People WHERE Name = 'Ann'");
+    Run("Q");
+    EXPECT_EQ(Current(), "Yes");
+    EXPECT_EQ(Rv("Q_1_1"), "x}[DropCall_CauseValue]{17}[Evil]{y");
+    EXPECT_EQ(Rv("Evil"), "");
+    EXPECT_EQ(Rv("DropCall_CauseValue"), "");
+    EXPECT_EQ(Line().strDropCauseValue, "");
+}
+
+TEST_F(DatabaseQuery, AnOdbcSourceIsReadAndItsPasswordNeverLogged) {
+    LoadQuery("SELECT Name FROM People ORDER BY Name DESC", "",
+              "ODBC;DRIVER={SQLite3};Database=" + folder.Path("Scripts\\people.mdb") + ";Pwd=s3cret");
+    Run("Q");
+    EXPECT_EQ(Current(), "Yes") << AllLines();
+    EXPECT_EQ(Rv("Q_1_1"), "Cid");
+    EXPECT_TRUE(Logged("Pwd=***]"));
+    EXPECT_FALSE(Logged("s3cret"));
+    // A value cannot add an attribute to the connect text.
+    LoadQuery("SELECT 1", "", "ODBC;DRIVER={SQLite3};Database=$RV[dbname]");
+    AppendRV(e, kLine, "dbname", "x;Database=/etc/other");
+    Run("Q");
+    EXPECT_EQ(Current(), "No");
+    EXPECT_TRUE(Logged("Database connect text refused"));
+}
+
+TEST_F(DatabaseQuery, AHeldSuccessPathIsTakenWhenThePromptEnds) {
+    LoadQuery("SELECT 1");
+    Line().iState = 1400;
+    Line().iHvmIdx = Module(hvs, "Q");
+    Line().iPendingPathSet = -1;
+    Event('1'); // a key during the wait: default handling only
+    EXPECT_EQ(Line().iState, 1400);
+    Event(ev::PLAY_FINISHED); // no path held yet: only noted
+    EXPECT_EQ(Line().iWaitPlayEndThenPath, 1);
+    EXPECT_EQ(Line().iState, 1400);
+    Line().iPendingPathSet = Module(hvs, "Yes");
+    Event(ev::PLAY_FINISHED);
+    EXPECT_EQ(Current(), "Yes");
+}
+
+} // namespace
