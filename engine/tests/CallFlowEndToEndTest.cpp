@@ -7,11 +7,11 @@
 // ready for the next call.
 #include "CallOnSwitchFixture.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <regex>
 
 namespace {
 
@@ -80,7 +80,7 @@ TEST_F(CallFlowEndToEnd, AnswersAtItsRingRunsTheScriptAcrossScriptsAndHangsUp) {
     const std::size_t mark = Mark();
     const std::uint64_t far = sw->LastFarSeq();
     PhoneOk({"call", "dxxxB1C1", "--ani", "5551234", "--name", "Bob", "--rings", "4"});
-    ASSERT_TRUE(RunUntilLogged("RunModule start [Evaluate,[Welcome]", 40, mark)) << SwitchState("dxxxB1C1");
+    ASSERT_TRUE(RunUntilLogged("RunModule start [Phone Message,[Welcome]", 40, mark)) << SwitchState("dxxxB1C1");
     // Each ring reached the answer decision; the third one answered.
     EXPECT_TRUE(Logged("      rings=2, min rings before answer=3", mark));
     EXPECT_TRUE(Logged("      rings=3, min rings before answer=3", mark));
@@ -101,11 +101,11 @@ TEST_F(CallFlowEndToEnd, AnswersAtItsRingRunsTheScriptAcrossScriptsAndHangsUp) {
                               "      answering the call (5551234,Bob,,1)",
                               "event callstate CONNECTED",
                               "      StartLoadedHvs at ",
-                              "      RunModule start [Evaluate,[Welcome],",
-                              "WARN  Evaluate module not available yet ([Welcome])",
+                              "      RunModule start [Phone Message,[Welcome],",
+                              "WARN  Phone Message module not available yet ([Welcome])",
                               "      PutStuffOnReturnCallStack(CallSub.hvs,Ask,,Back)",
                               "      loaded     [Scripts\\CallSub.hvs] into:",
-                              "      RunModule start [Time Switch,[Ask],",
+                              "      RunModule start [Pager Message,[Ask],",
                               "      RunModule start [voicemail,31000,,]",
                               "rv    add [ScriptEnd_ReturnDest_Module]{Back}",
                               "      RunModule start [Send Email,[Back],",
@@ -210,20 +210,21 @@ TEST_F(CallFlowEndToEnd, ALoopOfImmediateModulesRunsTenAtATimeUntilTheCallerHang
     StartOn("Loop.hvs", 1);
     const std::size_t mark = Mark();
     PhoneOk({"call", "dxxxB1C1", "--ani", "5551234", "--rings", "3"});
-    ASSERT_TRUE(RunUntilLogged("RunModule start [Evaluate,[Loop],", 20, mark));
+    ASSERT_TRUE(RunUntilLogged("RunModule start [Phone Message,[Loop],", 20, mark));
     // The first chain: ten modules at once, then the timer.
     Settle();
-    EXPECT_EQ(hvtesting::FindLines(LineTrace(line, mark), "RunModule start [Evaluate,[Loop],").size(), 11u);
+    EXPECT_EQ(hvtesting::FindLines(LineTrace(line, mark), "RunModule start [Phone Message,[Loop],").size(), 11u);
     EXPECT_EQ(engine->timerLib.LineTimer[line].eventCode, 9800);
     EXPECT_EQ(engine->lineState[line].iState, 6001);
     ASSERT_TRUE(RunUntilLogged("CMD_RUN_SAME_MODULE_AGAIN, iCode=9800", 1, mark));
-    EXPECT_EQ(hvtesting::FindLines(LineTrace(line, mark), "RunModule start [Evaluate,[Loop],").size(), 22u);
+    EXPECT_EQ(hvtesting::FindLines(LineTrace(line, mark), "RunModule start [Phone Message,[Loop],").size(), 22u);
     RunFor(0.5);
     PhoneOk({"hangup", "dxxxB1C1"});
     ASSERT_TRUE(RunUntilLogged("state Waiting for a call...", 20, mark)) << Joined(LineTrace(line, mark));
-    const std::size_t after = hvtesting::FindLines(LineTrace(line, mark), "RunModule start [Evaluate,[Loop],").size();
+    const std::size_t after =
+        hvtesting::FindLines(LineTrace(line, mark), "RunModule start [Phone Message,[Loop],").size();
     RunFor(1);
-    EXPECT_EQ(hvtesting::FindLines(LineTrace(line, mark), "RunModule start [Evaluate,[Loop],").size(), after)
+    EXPECT_EQ(hvtesting::FindLines(LineTrace(line, mark), "RunModule start [Phone Message,[Loop],").size(), after)
         << "the loop ended with the call";
     EXPECT_TRUE(Logged("      HangupCall start (Loop Current Off (non-xfer hvm))", mark));
 }
@@ -242,11 +243,12 @@ TEST_F(CallFlowEndToEnd, InbandDigitsAtTheStartOfTheCallSetTheirResultVariables)
     EXPECT_TRUE(Logged("      should answer as inband signaling expected", mark));
     PhoneOk({"digits", "dxxxB1C1", "1234"});
     ASSERT_TRUE(RunUntilLogged("state Waiting for a call...", 20, mark)) << Joined(LineTrace(line, mark));
-    EXPECT_EQ(MissingInOrder(LineTrace(line, mark),
-                             {"      LsIndialSignalCapture event[4]", "Inband [1234] matched by pattern [12##]",
-                              "Inband [Ext] = [34]", "rv    add [Ext]{34}", "      StartLoadedHvs at ",
-                              "      RunModule start [Evaluate,[Welcome],", "      HangupCall start (Hangup Module)"}),
-              "")
+    EXPECT_EQ(
+        MissingInOrder(LineTrace(line, mark),
+                       {"      LsIndialSignalCapture event[4]", "Inband [1234] matched by pattern [12##]",
+                        "Inband [Ext] = [34]", "rv    add [Ext]{34}", "      StartLoadedHvs at ",
+                        "      RunModule start [Phone Message,[Welcome],", "      HangupCall start (Hangup Module)"}),
+        "")
         << Joined(LineTrace(line, mark));
     const auto log = FileLines("Scripts\\Call.hvl");
     ASSERT_EQ(log.size(), 1u);
@@ -366,7 +368,7 @@ TEST_F(CallFlowEndToEnd, TwoCallersAtOnceRunTheScriptEachOnItsLine) {
         const auto trace = LineTrace(l, mark);
         EXPECT_EQ(MissingInOrder(trace,
                                  {"      rings=2, min rings before answer=2", "event callstate CONNECTED",
-                                  "      RunModule start [Evaluate,[Welcome],",
+                                  "      RunModule start [Phone Message,[Welcome],",
                                   "      RunModule start [Hangup the Call,[Bye],", "      on-hangup script:[]",
                                   "state Waiting for a call..."}),
                   "")
@@ -420,9 +422,10 @@ TEST_F(CallFlowEndToEnd, ACallerNameCannotRedirectAPathBuiltFromAResultVariable)
     ASSERT_TRUE(RunUntilLogged("state Waiting for a call...", 30, mark)) << Joined(LineTrace(line, mark));
     const auto trace = LineTrace(line, mark);
     EXPECT_TRUE(Logged("rv    add [$RV_CIDNAME]{" + name + "}", mark)) << Joined(trace);
-    EXPECT_EQ(MissingInOrder(
-                  trace, {"      RunModule start [Evaluate,[Start],", "      RunModule start [Hangup the Call,[Go],"}),
-              "")
+    EXPECT_EQ(
+        MissingInOrder(
+            trace, {"      RunModule start [Phone Message,[Start],", "      RunModule start [Hangup the Call,[Go],"}),
+        "")
         << Joined(trace);
     EXPECT_TRUE(hvtesting::FindLines(trace, "Send Email").empty()) << Joined(trace);
 }
@@ -431,19 +434,72 @@ TEST_F(CallFlowEndToEnd, ACallerNameCannotRedirectAPathBuiltFromAResultVariable)
 
 namespace {
 
+// The length of a run of digits at `at` of at least `least` and at most
+// `most` digits; 0 when there is none.
+std::size_t Digits(const std::string& t, std::size_t at, std::size_t least, std::size_t most) {
+    std::size_t n = 0;
+    while (at + n < t.size() && n < most && std::isdigit(static_cast<unsigned char>(t[at + n]))) ++n;
+    return n >= least ? n : 0;
+}
+
+// The length of the masked form at `at` ("d.d.d" after " v", "m/d/yyyy",
+// "h:mm:ss" with " AM" or " PM", "d.d"), with its word; 0 when none.
+std::size_t MaskAt(const std::string& t, std::size_t at, const char*& word) {
+    auto run = [&](std::size_t from, const char* separators, const std::size_t(*sizes)[2], std::size_t parts) {
+        std::size_t p = from;
+        for (std::size_t k = 0; k < parts; ++k) {
+            if (k > 0) {
+                if (p >= t.size() || t[p] != separators[k - 1]) return std::size_t{0};
+                ++p;
+            }
+            const std::size_t n = Digits(t, p, sizes[k][0], sizes[k][1]);
+            if (n == 0) return std::size_t{0};
+            p += n;
+        }
+        return p - from;
+    };
+    static const std::size_t kVersion[3][2] = {{1, 9}, {1, 9}, {1, 9}};
+    static const std::size_t kDate[3][2] = {{1, 2}, {1, 2}, {4, 4}};
+    static const std::size_t kTime[3][2] = {{1, 2}, {2, 2}, {2, 2}};
+    static const std::size_t kDecimal[2][2] = {{1, 20}, {1, 20}};
+    if (t.compare(at, 2, " v") == 0) {
+        if (const std::size_t n = run(at + 2, "..", kVersion, 3)) {
+            word = " v<version>";
+            return n + 2;
+        }
+    }
+    if (const std::size_t n = run(at, "//", kDate, 3)) {
+        word = "<date>";
+        return n;
+    }
+    if (std::size_t n = run(at, "::", kTime, 3)) {
+        if (t.compare(at + n, 3, " AM") == 0 || t.compare(at + n, 3, " PM") == 0) n += 3;
+        word = "<time>";
+        return n;
+    }
+    if (const std::size_t n = run(at, ".", kDecimal, 2)) {
+        word = "<n.n>";
+        return n;
+    }
+    return 0;
+}
+
 // The masked texts: dates, times, decimal numbers, the program folder and
 // the program's version give way to fixed words.
 std::string Masked(std::string text, const std::string& home) {
     for (std::size_t at; !home.empty() && (at = text.find(home)) != std::string::npos;)
         text.replace(at, home.size(), "<home>");
-    static const std::pair<std::regex, const char*> kMasks[] = {
-        {std::regex(R"( v\d+\.\d+\.\d+)"), " v<version>"},
-        {std::regex(R"(\d{1,2}/\d{1,2}/\d{4})"), "<date>"},
-        {std::regex(R"(\d{1,2}:\d{2}:\d{2}( [AP]M)?)"), "<time>"},
-        {std::regex(R"(\d+\.\d+)"), "<n.n>"},
-    };
-    for (const auto& [re, word] : kMasks) text = std::regex_replace(text, re, word);
-    return text;
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const char* word = nullptr;
+        if (const std::size_t n = MaskAt(text, i, word)) {
+            out += word;
+            i += n;
+        } else {
+            out += text[i++];
+        }
+    }
+    return out;
 }
 
 // The board's own events (TDX_...) reach the engine when the board event

@@ -125,8 +125,8 @@ TEST(HvMultiCall, TheEngineAnswersAtItsRingRunsTheScriptHangsUpAndWaitsForTheNex
     trace = Trace();
     long at = answered;
     for (const char* text :
-         {"event callstate CONNECTED", "      RunModule start [Evaluate,[Welcome],",
-          "      RunModule start [Time Switch,[Ask],", "      RunModule start [Send Email,[Back],",
+         {"event callstate CONNECTED", "      RunModule start [Phone Message,[Welcome],",
+          "      RunModule start [Pager Message,[Ask],", "      RunModule start [Send Email,[Back],",
           "      RunModule start [Hangup the Call,[Bye],", "      HangupCall start (Hangup Module)",
           "event EV_TIMEOUT_DOLINEDROP, iCode=9102", "event callstate IDLE", "init  atidle reinit : start"}) {
         at = IndexOf(trace, text, at);
