@@ -55,9 +55,4 @@ void SendPagerPetMessage(HvEngine& e, std::int32_t lineId) {
     e.TraceLog(1, lineId, "dial  SendPagerPetMessage not available yet");
 }
 
-std::string FindFullPathToScript_HvsOrHvp(HvEngine& e, const std::string& script) {
-    e.TraceLog(1, 0, "load  FindFullPathToScript_HvsOrHvp not available yet: " + script);
-    return "";
-}
-
 } // namespace pending

@@ -70,7 +70,7 @@ void PrepareAfterHangupScript(HvEngine& e, std::int16_t lineId, LineState& line)
     std::string& script = line.sScriptToRunOnHangup;
     if (script.find(':') == std::string::npos && line.iHvsIdx > 0)
         script = e.scripts.Hvs(line.iHvsIdx).sFolder + script;
-    const std::string path = pending::FindFullPathToScript_HvsOrHvp(e, script);
+    const std::string path = FindFullPathToScript_HvsOrHvp(e, lineId, script);
     if (path.empty()) {
         e.TraceLog(1, lineId, "WARN  could not find After Hangup script");
         line.iHvsIdx = 0;

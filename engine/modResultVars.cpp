@@ -46,6 +46,18 @@ std::string RvValueInBraces(const std::string& text, std::int32_t position) {
     return "";
 }
 
+std::int32_t RvLookupEntryRev(const std::string& lookup, const std::string& bracketedName) {
+    if (bracketedName.empty()) return 0;
+    const std::string text = vbrt::UCase(lookup);
+    const std::string needle = vbrt::UCase(bracketedName) + "{";
+    std::size_t at = text.rfind(needle);
+    while (at != std::string::npos) {
+        if (at == 0 || text[at - 1] == '}') return static_cast<std::int32_t>(at) + 1;
+        at = text.rfind(needle, at - 1);
+    }
+    return 0;
+}
+
 void ScanRvsForSpecialSystemSettingRvsAndSetSystemSettingsIfNecessary(HvEngine& e, std::int32_t lineId,
                                                                       const std::string& entry) {
     int step = 0;
@@ -192,7 +204,7 @@ void LineRV_Clear(HvEngine& e, std::int32_t lineId) {
                                                              {"PathHvSys", app + "\\system\\"}};
         line.sRvListLookup.clear();
         for (const auto& [name, value] : seeds) {
-            line.sRvListLookup += std::string("[") + name + "]{" + value + "}";
+            line.sRvListLookup += std::string("[") + name + "]{" + EscapeBraces(value) + "}";
             if (DictionaryMode(e)) DictSet(line, name, value);
         }
         step = 3;

@@ -189,7 +189,7 @@ Lookup LookupOne(HvEngine& e, std::int32_t lineId, std::string& text, const std:
         }
     }
     if (!found && e.ini.iIni_Log_RvSaveNoHistory != 1 && !line.sRvListLookup.empty()) {
-        const std::int32_t l = vbrt::InStrRev(line.sRvListLookup, name + "{", -1, vbrt::Compare::Text);
+        const std::int32_t l = RvLookupEntryRev(line.sRvListLookup, name);
         if (l > 0) {
             const std::int32_t open = l + static_cast<std::int32_t>(name.size());
             const std::int32_t close = Find(open + 1, line.sRvListLookup, "}");

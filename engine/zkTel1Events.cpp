@@ -277,7 +277,7 @@ void zkTel1Events::LevCallerId(std::int16_t sLineId, std::int32_t, const std::st
             line->strCallerIdName = line->strCallerIdName_LastCidMessage;
             line->strCallerIdDnis = line->strCallerIdDnis_LastCidMessage;
             line->iCallerIdReceived = line->iCallerIdReceived_LastCidMessage;
-            if (vbrt::InStr(line->sRvListLookup, "[DNIS]", vbrt::Compare::Text) > 0) {
+            if (RvLookupEntryRev(line->sRvListLookup, "[DNIS]") > 0) {
                 e_.TraceLog(5, sLineId, "      dnis is defined in rv set");
             } else {
                 e_.TraceLog(5, sLineId, "      dnis not defined in rv set");

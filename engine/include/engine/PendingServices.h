@@ -20,33 +20,6 @@ std::string EmailDbQueue_Close(HvEngine& e);
 std::string PbxCti_Init(HvEngine& e);
 void sockStatusLink_init(HvEngine& e, std::string& result);
 
-// --- placeholders in PendingCallFlow.cpp --------------------------------------
-// Call-flow dispatch and the result variables, the share of the call flow
-// that starts scripts and modules, follows paths and keeps result logs.
-// Each one says in the trace log that it is not available yet and answers
-// with the failure its callers expect.
-
-// Starts a module; -1: not started.
-std::int16_t RunModule(HvEngine& e, std::int32_t lineId, std::int16_t moduleIdx, const std::string& scriptWord,
-                       const std::string& moduleWord);
-// Starts the line's script at its start module; -1: not started.
-std::int16_t StartLoadedHvs(HvEngine& e, std::int32_t lineId);
-// Stores the call-start result variables of a line's script.
-void StartLoadedHvs_InitLineState(HvEngine& e, std::int32_t lineId, const std::string& startTime);
-// Goes to a module of a script (a gosub when gosubFlag is set, returning to
-// returnScript and returnModule); "" when the script runs, else why not.
-std::string NewHvsHvm_Goto(HvEngine& e, std::int32_t lineId, std::string script, std::string module, std::string rvList,
-                           std::string returnScript, std::string returnModule, std::int16_t gosubFlag);
-// -1: no such path.
-std::int16_t FindNextHvm_TriggerString(HvEngine& e, std::int32_t lineId, const std::string& trigger,
-                                       std::string& destWord, std::string& destArg);
-void LineRV_Clear(HvEngine& e, std::int32_t lineId);
-void AppendRV(HvEngine& e, std::int32_t lineId, const std::string& name, const std::string& value);
-void AppendRV_NotSavedOnly(HvEngine& e, std::int32_t lineId, const std::string& name, const std::string& value);
-// Leaves the text as it is.
-void RvReplace(HvEngine& e, std::int32_t lineId, std::string& text);
-void WriteToLogFiles(HvEngine& e, std::int32_t lineId);
-
 // --- placeholders of later subsystems (in PendingServices.cpp) -----------------
 // The handler of a line state whose module, transfer or dial-out code is not
 // built yet: says so and hands the event to the default handling.
@@ -58,8 +31,6 @@ void DialoutProcessFailedDial(HvEngine& e, std::int32_t lineId, const std::strin
 void MoveToFile_LineStateDialout(HvEngine& e, std::int32_t lineId, const std::string& result);
 void SendPagerNumericMessage(HvEngine& e, std::int32_t lineId);
 void SendPagerPetMessage(HvEngine& e, std::int32_t lineId);
-// The after-hang-up script's full path; "" when it is not found.
-std::string FindFullPathToScript_HvsOrHvp(HvEngine& e, const std::string& script);
 
 // Used by the script start, paths, gosub, timers, result variables and
 // substitution (placeholders in PendingCallFlowScript.cpp).

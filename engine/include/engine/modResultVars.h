@@ -22,6 +22,12 @@ void LineRV_Clear(HvEngine& e, std::int32_t lineId);
 // The text between the first "{" at or after the 1-based position and the
 // next "}"; empty when there is no such pair.
 std::string RvValueInBraces(const std::string& text, std::int32_t position);
+// The 1-based position of the last entry of a lookup copy whose bracketed
+// name ("[Choice]") is the one given, ignoring case; 0 when there is none.
+// An entry begins the text or follows the "}" that closes the entry before
+// it (a value holds no "}" in the lookup copy), so a name written inside a
+// value, such as a caller name "Eve[PathApp]{/elsewhere", is no entry.
+std::int32_t RvLookupEntryRev(const std::string& lookup, const std::string& bracketedName);
 // Applies the special variables of one [name]{value} entry. Only the name
 // part (between "[" and "]") is searched for the special words, so a value
 // can never change a line setting.

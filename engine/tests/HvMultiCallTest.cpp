@@ -1,0 +1,148 @@
+// A whole call through the real engine program: HvMulti runs hidden on a
+// temporary program folder with the simulated switch at twenty times real
+// speed, and hvphone rings its first line as a user does.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include <hvcommon/HvClock.h>
+#include <hvtesting/LogFiles.h>
+#include <hvtesting/TempProgramFolder.h>
+
+extern char** environ;
+
+namespace {
+
+// Starts a program; its standard output goes to `out` when given.
+pid_t Spawn(std::vector<std::string> argv, int out = -1) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (out >= 0) posix_spawn_file_actions_adddup2(&actions, out, 1);
+    std::vector<char*> raw;
+    for (auto& a : argv) raw.push_back(a.data());
+    raw.push_back(nullptr);
+    pid_t pid = 0;
+    const int rc = ::posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : 0;
+}
+
+// The exit code, or -1 when the process still runs after the time given.
+int WaitForExit(pid_t pid, int seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+}
+
+// Runs hvphone to its end; its exit code.
+int Phone(const std::string& home, const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {HVPHONE_PATH, "--home", home};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const pid_t pid = Spawn(argv);
+    return pid > 0 ? WaitForExit(pid, 60) : -1;
+}
+
+// The engine's log of today (or of yesterday, when the run crossed midnight),
+// from the line-id column on.
+std::vector<std::string> Trace() {
+    auto lines = hvtesting::ReadTraceLog(hvcommon::Clock::Now());
+    if (lines.empty()) lines = hvtesting::ReadTraceLog(hvcommon::Clock::Now() - 1);
+    for (auto& l : lines) l = l.size() > 10 ? l.substr(10) : l;
+    return lines;
+}
+
+// The index of the first line from `from` on that holds the text, or -1.
+long IndexOf(const std::vector<std::string>& lines, const std::string& text, long from = 0) {
+    for (long i = from; i < static_cast<long>(lines.size()); ++i)
+        if (lines[static_cast<std::size_t>(i)].find(text) != std::string::npos) return i;
+    return -1;
+}
+
+// Waits until the log holds the text at or after `from`; its index, or -1.
+long WaitForLine(const std::string& text, int seconds, long from = 0) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+        const long at = IndexOf(Trace(), text, from);
+        if (at >= 0 || std::chrono::steady_clock::now() > deadline) return at;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+std::string ScriptText(const std::string& name) {
+    std::ifstream in(std::string(ENGINE_TEST_SCRIPTS) + "/" + name, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(HvMultiCall, TheEngineAnswersAtItsRingRunsTheScriptHangsUpAndWaitsForTheNextCall) {
+    hvtesting::TempProgramFolder folder;
+    folder.CopyStarter();
+    folder.WriteFile("HV.INI", "[Log]\nHalvern=10\nzkTel=1\nScripts=on\n[SimulatedBoard]\nTimeScale=0.05\n");
+    folder.WriteFile("data\\Config.xml",
+                     "<Config><Channels><Channel><Name>dxxxB1C1</Name>"
+                     "<Script>Scripts\\Call.hvs</Script><RingsBeforeAnswer>3</RingsBeforeAnswer>"
+                     "</Channel></Channels></Config>");
+    for (const char* s : {"Call.hvs", "CallSub.hvs", "CallEnd.hvs"})
+        folder.WriteFile(std::string("Scripts\\") + s, ScriptText(s), hvtesting::LineEnds::AsGiven);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const pid_t pid = Spawn({HV_MULTI_PATH, "-hide"});
+    ASSERT_GT(pid, 0);
+    struct EndEngine {
+        pid_t pid;
+        bool reaped = false;
+        ~EndEngine() {
+            if (reaped) return;
+            ::kill(pid, SIGKILL);
+            WaitForExit(pid, 60);
+        }
+    } endEngine{pid};
+    ASSERT_GE(WaitForLine("init  main form load end", 60), 0);
+    // The line is ready once the guard time after it went idle is over.
+    const long ready = WaitForLine("event EV_TIMEOUT_AFTERIDLE_ALLOWOUT, iCode=9013", 30);
+    ASSERT_GE(ready, 0);
+
+    ASSERT_EQ(Phone(folder.Root(), {"call", "dxxxB1C1", "--ani", "5551234", "--name", "Bob", "--rings", "5"}), 0);
+    const long answered = WaitForLine("      should answer as number of rings reached", 30, ready);
+    ASSERT_GE(answered, 0);
+    auto trace = Trace();
+    EXPECT_NE(trace[static_cast<std::size_t>(answered - 1)].find("      rings=3, min rings before answer=3"),
+              std::string::npos)
+        << trace[static_cast<std::size_t>(answered - 1)];
+    const long waiting = WaitForLine("state Waiting for a call...", 30, answered);
+    ASSERT_GE(waiting, 0);
+    trace = Trace();
+    long at = answered;
+    for (const char* text :
+         {"event callstate CONNECTED", "      RunModule start [Phone Message,[Welcome],",
+          "      RunModule start [Pager Message,[Ask],", "      RunModule start [Send Email,[Back],",
+          "      RunModule start [Hangup the Call,[Bye],", "      HangupCall start (Hangup Module)",
+          "event EV_TIMEOUT_DOLINEDROP, iCode=9102", "event callstate IDLE", "init  atidle reinit : start"}) {
+        at = IndexOf(trace, text, at);
+        ASSERT_GE(at, 0) << text;
+        ASSERT_LT(at, waiting) << text;
+    }
+    EXPECT_EQ(IndexOf(trace, "tw    ring 4", ready), -1) << "answered at the third ring";
+    const auto log = hvtesting::ReadLines(folder.Path("Scripts\\CallEnd.hvl"));
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("[$RV_CIDNAME]{Bob}"), std::string::npos) << log[0];
+    EXPECT_NE(log[0].find("[CallEndTime]{"), std::string::npos) << log[0];
+
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    const int code = WaitForExit(pid, 60);
+    endEngine.reaped = code != -1;
+    EXPECT_EQ(code, 0);
+}
+
+} // namespace
