@@ -3,7 +3,8 @@
 // configuration names, the script's start module, paths between modules and
 // scripts, a gosub and its return, the chain of immediate modules and its
 // timer, in-band digits, the far end's and the script's hang-up through the
-// hang-up stages, the call-state changes, the result logs and the line made
+// hang-up stages, the Play module's key and time-out paths, the call-state
+// changes, the result logs and the line made
 // ready for the next call.
 #include "CallOnSwitchFixture.h"
 
@@ -563,6 +564,105 @@ TEST_F(CallFlowEndToEnd, TheTranscriptOfOneCallIsTheOneKeptBesideTheTests) {
     const std::vector<std::string> expected = hvtesting::ReadLines(path);
     ASSERT_FALSE(expected.empty()) << path << " is missing; HV_UPDATE_GOLDEN=1 writes it";
     EXPECT_TRUE(expected == actual) << "the transcript differs from " << path << ":\n" << LineDiff(expected, actual);
+}
+
+} // namespace
+
+namespace {
+
+// A prompt of the program folder's Scripts folder: two seconds of silence
+// as the board's ADPCM (4 bits a sample at 8 kHz).
+void WritePrompt(const hvtesting::TempProgramFolder& folder) {
+    folder.WriteFile("Scripts\\Menu.vox", std::string(8000, '\x08'), hvtesting::LineEnds::AsGiven);
+}
+
+// A key pressed while the prompt plays stops it and takes that key's path;
+// a key pressed once the prompt has ended takes its path too. The Play
+// module writes the key as its result.
+TEST_F(CallFlowEndToEnd, AKeyTakesItsPathWhileOrAfterThePromptPlays) {
+    CopyScript("PlayKey.hvs");
+    WritePrompt(folder);
+    StartOn("PlayKey.hvs", 2);
+    struct Case {
+        const char* name;
+        const char* key;
+        bool afterThePrompt;
+        const char* module;
+    };
+    const Case cases[] = {{"while it plays", "1", false, "One"}, {"after it ended", "2", true, "Two"}};
+    std::size_t calls = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t mark = Mark();
+        PhoneOk({"call", "dxxxB1C1", "--ani", "5551234", "--rings", "3"});
+        ASSERT_TRUE(RunUntilLogged("play  start ok, lPlayId=", 20, mark)) << Joined(LineTrace(line, mark));
+        if (c.afterThePrompt) {
+            ASSERT_TRUE(RunUntilLogged("      LsPlayMsg EV_PLAY_FINISHED", 10, mark)) << Joined(LineTrace(line, mark));
+            RunFor(1);
+        } else {
+            RunFor(0.5);
+            EXPECT_FALSE(Logged("EV_PLAY_FINISHED", mark)) << Joined(LineTrace(line, mark));
+        }
+        PhoneOk({"digits", "dxxxB1C1", c.key});
+        const std::string next = std::string("      RunModule start [Hangup the Call,[") + c.module + "],";
+        ASSERT_TRUE(RunUntilLogged(next, 10, mark)) << Joined(LineTrace(line, mark));
+        ASSERT_TRUE(RunUntilLogged("state Waiting for a call...", 20, mark)) << Joined(LineTrace(line, mark));
+        const auto trace = LineTrace(line, mark);
+        EXPECT_EQ(MissingInOrder(trace,
+                                 {"      RunModule start [Play,[Menu],", "      Play Module start",
+                                  "state [Menu] Playing", "play  start ok, lPlayId=",
+                                  std::string("rv    add [Menu]{") + c.key + "}", next, "state Waiting for a call..."}),
+                  "")
+            << Joined(trace);
+        EXPECT_TRUE(hvtesting::FindLines(trace, "[Late]").empty()) << Joined(trace);
+        // While it plays the key reaches the playing state and stops the
+        // prompt; afterwards it reaches the state after the prompt.
+        const std::string code = std::to_string(static_cast<int>(c.key[0]));
+        const std::vector<std::string> keyLines = c.afterThePrompt
+            ? std::vector<std::string>{"      LsPlayMsg EV_PLAY_FINISHED",
+                                       std::string("event ") + c.key + ", iCode=" + code + " state=1101",
+                                       std::string("      LsPlayMsgFinished ") + c.key + "," + c.key, next}
+            : std::vector<std::string>{std::string("event ") + c.key + ", iCode=" + code + " state=1100",
+                                       std::string("      LsPlayMsg ") + c.key + "," + c.key, "play  PlayStop ok",
+                                       next};
+        EXPECT_EQ(MissingInOrder(trace, keyLines), "") << Joined(trace);
+        ++calls;
+        const auto log = FileLines("Scripts\\PlayKey.hvl");
+        ASSERT_EQ(log.size(), calls);
+        EXPECT_NE(log.back().find(std::string("[Menu]{") + c.key + "}"), std::string::npos) << log.back();
+        ASSERT_TRUE(WaitForControlLine("      lTimer_RingsIgnore_InGuardTimeAfterHangup=0", 30));
+        RunFor(3);
+    }
+}
+
+// With no key, the time-out path is taken once the prompt has ended and its
+// seconds have run on the switch's clock: "2.5" counts as 2 (rounded half to
+// even), not 3.
+TEST_F(CallFlowEndToEnd, WithoutAKeyTheTimeOutPathIsTakenAfterItsSeconds) {
+    CopyScript("PlayWait.hvs");
+    WritePrompt(folder);
+    StartOn("PlayWait.hvs", 2);
+    const std::size_t mark = Mark();
+    PhoneOk({"call", "dxxxB1C1", "--ani", "5551234", "--rings", "3"});
+    ASSERT_TRUE(RunUntilLogged("timer set 2  EV_TIMEOUT_GOTOMODULE", 20, mark)) << Joined(LineTrace(line, mark));
+    RunFor(1.9);
+    EXPECT_FALSE(Logged("[Late]", mark)) << Joined(LineTrace(line, mark));
+    ASSERT_TRUE(RunUntilLogged("      RunModule start [Hangup the Call,[Late],", 0.3, mark))
+        << Joined(LineTrace(line, mark));
+    ASSERT_TRUE(RunUntilLogged("state Waiting for a call...", 20, mark)) << Joined(LineTrace(line, mark));
+    const auto trace = LineTrace(line, mark);
+    EXPECT_EQ(MissingInOrder(trace,
+                             {"      Play Module start", "play  start ok, lPlayId=", "      LsPlayMsg EV_PLAY_FINISHED",
+                              "timer set 2  EV_TIMEOUT_GOTOMODULE", "timer fired EV_TIMEOUT_GOTOMODULE",
+                              "      RunModule start [Hangup the Call,[Late],", "state Waiting for a call..."}),
+              "")
+        << Joined(trace);
+    EXPECT_TRUE(hvtesting::FindLines(trace, "[One]").empty()) << Joined(trace);
+    // No key was taken: the call's log line holds no result of the module.
+    const auto log = FileLines("Scripts\\PlayWait.hvl");
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].find("[Menu]{"), std::string::npos) << log[0];
+    EXPECT_NE(log[0].find("[Hangup Time]{"), std::string::npos) << log[0];
 }
 
 } // namespace
