@@ -4,8 +4,7 @@
 // scripts, a gosub and its return, the chain of immediate modules and its
 // timer, in-band digits, the far end's and the script's hang-up through the
 // hang-up stages, the Play module's key and time-out paths, the call-state
-// changes, the result logs and the line made
-// ready for the next call.
+// changes, the result logs and the line made ready for the next call.
 #include "CallOnSwitchFixture.h"
 
 #include <cctype>
