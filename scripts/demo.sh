@@ -67,7 +67,7 @@ else
   # A line takes calls once its guard time after the start (2 s) is over.
   wait_for "setting iDialoutReadyToDialout = 1" || true
   say "calling $channel"
-  phone call "$channel" --ani 5551234 --name Demo --dnis 100 --rings 6 || status=1
+  phone call "$channel" --ani 5551234 --name Demo --dnis 100 --rings 6 --keep-heard || status=1
   if wait_for "[Greeting] Playing"; then say "the engine plays the greeting"; else say "no greeting was played"; status=1; fi
   if [ "$status" = 0 ] && wait_for "[Menu] Playing"; then
     say "the engine plays the menu"

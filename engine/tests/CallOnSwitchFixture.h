@@ -30,6 +30,7 @@
 #include <hvcommon/HvClock.h>
 #include <hvcommon/Logger.h>
 #include <hvtesting/LogFiles.h>
+#include <hvtesting/Processes.h>
 #include <hvtesting/ScopedFixedClock.h>
 #include <hvtesting/TempProgramFolder.h>
 #include <voiceboard/Switch.h>
@@ -184,27 +185,7 @@ protected:
     std::string Phone(const std::vector<std::string>& args, int& code) {
         std::vector<std::string> argv = {HVPHONE_PATH, "--home", folder.Root()};
         argv.insert(argv.end(), args.begin(), args.end());
-        int out[2];
-        code = -1;
-        if (::pipe(out) != 0) return "";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::vector<char*> raw;
-        for (auto& a : argv) raw.push_back(a.data());
-        raw.push_back(nullptr);
-        pid_t pid = 0;
-        const int rc = ::posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        std::string text;
-        char chunk[4096];
-        for (ssize_t n; rc == 0 && (n = ::read(out[0], chunk, sizeof chunk)) > 0;) text.append(chunk, std::size_t(n));
-        ::close(out[0]);
-        int status = 0;
-        if (rc == 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) code = WEXITSTATUS(status);
-        return text;
+        return hvtesting::RunToEnd(argv, code);
     }
     // hvphone, which must succeed.
     void PhoneOk(const std::vector<std::string>& args) {

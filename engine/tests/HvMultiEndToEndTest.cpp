@@ -16,6 +16,7 @@
 #include <hvcommon/HvClock.h>
 #include <hvdde/Dde.h>
 #include <hvtesting/LogFiles.h>
+#include <hvtesting/Processes.h>
 #include <hvtesting/TempProgramFolder.h>
 
 extern char** environ;
@@ -35,30 +36,7 @@ pid_t Start(const std::vector<std::string>& args) {
     return pid;
 }
 
-// Runs a program to its end; its standard output, and its exit code in `code`.
-std::string RunToEnd(const std::vector<std::string>& argv, int& code) {
-    int out[2];
-    if (::pipe(out) != 0) return "";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<std::string> copy = argv;
-    std::vector<char*> args;
-    for (auto& a : copy) args.push_back(a.data());
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    const int rc = ::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    std::string text;
-    char chunk[4096];
-    for (ssize_t n; rc == 0 && (n = ::read(out[0], chunk, sizeof chunk)) > 0;) text.append(chunk, std::size_t(n));
-    ::close(out[0]);
-    int status = 0;
-    code = rc == 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return text;
-}
+using hvtesting::RunToEnd;
 
 // The exit code, or -1 when the process still runs after the time given.
 int WaitForExit(pid_t pid, int seconds) {

@@ -1,4 +1,5 @@
 #include "BoardConfig.h"
+#include "ConfigWords.h"
 
 #include <algorithm>
 #include <cctype>
@@ -122,25 +123,6 @@ bool SameNoCase(std::string_view a, std::string_view b) { return a.size() == b.s
 
 bool IsEntry(std::string_view name) { return SameNoCase(name, "SetParm") || SameNoCase(name, "Parameter"); }
 
-// A decimal integer as the value field holds it: leading blanks skipped, an
-// optional sign, then digits up to the first other character; no digits
-// give 0. False when the number does not fit 32 bits.
-bool ReadDecimal(const std::string& text, std::int32_t& value) {
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    long long n = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-        n = n * 10 + (text[i] - '0');
-        if (n > static_cast<long long>(INT32_MAX) + 1) return false;
-    }
-    if (negative) n = -n;
-    if (n > INT32_MAX || n < INT32_MIN) return false;
-    value = static_cast<std::int32_t>(n);
-    return true;
-}
-
 void XMLCALL OnStart(void* user, const XML_Char* name, const XML_Char**) {
     static_cast<BoardConfig*>(user)->StartElement(name);
 }
@@ -261,7 +243,7 @@ void BoardConfig::EndElement(const char* name) {
     }
     const std::int32_t id = DlgcParmIdFromName(key_);
     std::int32_t value = 0;
-    const bool numberFits = ReadDecimal(value_, value);
+    const bool numberFits = LeadingDecimal(value_, value);
     if (id == 0) {
         log_.Msg(Fmt("dlgc  parm [%s] not recognized. (ConfigMain_endElement)", key_.c_str()));
         return;

@@ -2,7 +2,7 @@
 // over the switch's socket in the program folder's socket folder.
 //
 //   hvphone [--home DIR] lines
-//   hvphone [--home DIR] call CHANNEL [--ani N] [--name T] [--dnis N] [--rings N]
+//   hvphone [--home DIR] call CHANNEL [--ani N] [--name T] [--dnis N] [--rings N] [--keep-heard]
 //   hvphone [--home DIR] digits CHANNEL KEYS
 //   hvphone [--home DIR] hangup CHANNEL
 //   hvphone [--home DIR] answer-next CHANNEL person|machine|busy|noanswer|sit [--after S]
@@ -13,7 +13,8 @@
 // Every command prints what it sees as JSON lines. run takes one command a
 // line, plus "wait S" and "expect EVENT [TEXT] [--within S]"; it ends with
 // exit code 1 when an expectation fails. DIR must be a program folder (one
-// with HV.INI). A relative FILE is taken from hvphone's current folder.
+// with HV.INI). call --keep-heard keeps what the line hears past the end of
+// the call, so that a later watch --save still has it. A relative FILE is taken from hvphone's current folder.
 // Texts travel as the link carries them (voiceboard/FarEnd.h): the bytes of
 // the arguments as they are.
 #include <dirent.h>
@@ -22,6 +23,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -158,7 +160,8 @@ std::string Absolute(const std::string& path) {
 }
 
 int Usage() {
-    std::cerr << "usage: hvphone [--home DIR] lines | call CHANNEL [--ani N] [--name T] [--dnis N] [--rings N] |\n"
+    std::cerr << "usage: hvphone [--home DIR] lines | call CHANNEL [--ani N] [--name T] [--dnis N] [--rings N] "
+                 "[--keep-heard] |\n"
                  "       digits CHANNEL KEYS | hangup CHANNEL | answer-next CHANNEL person|machine|busy|noanswer|sit"
                  " [--after S] |\n       send CHANNEL FILE | watch CHANNEL [--seconds S] [--save FILE.wav] |"
                  " run FILE\n";
@@ -286,6 +289,7 @@ int Command(const std::vector<std::string>& a) {
                  {"name", Text(Opt(a, "--name"))},
                  {"dnis", Text(Opt(a, "--dnis"))},
                  {"rings", static_cast<int>(*rings)}};
+        if (std::find(a.begin(), a.end(), "--keep-heard") != a.end()) req["keep"] = 1;
         return Simple(req, ch, "call");
     }
     if (cmd == "digits") {

@@ -242,10 +242,16 @@ Outcome Run(Switch& sw, const std::string& line, const FarEndOptions& opt, const
     if (cmd == "call") {
         Offer o;
         long long rings = o.rings;
+        long long keep = 0;
         if (!f.Text("ani", o.ani) || !f.Text("name", o.name) || !f.Text("dnis", o.dnis) ||
-            !f.Whole("rings", rings, 1, 1000))
+            !f.Whole("rings", rings, 1, 1000) || !f.Whole("keep", keep, 0, 1))
             return Answer(f.Error());
         o.rings = static_cast<int>(rings);
+        // keep 1: what the line hears stays past the end of the call, for a later "save".
+        if (keep == 1) {
+            const std::string why = sw.KeepHeard(ch, true);
+            if (!why.empty()) return Answer(why);
+        }
         return Answer(sw.OfferCall(ch, o));
     }
     if (cmd == "digits") {

@@ -188,6 +188,8 @@ TEST_F(FarEnd, WrongFieldsAreAnsweredWithAnErrorAndTheConnectionKeepsServing) {
         {R"({"cmd":"call","channel":"dxxxB1C1","rings":2.5})", "\"rings\" must be a whole number"},
         {R"({"cmd":"call","channel":"dxxxB1C1","rings":-1})", "\"rings\" must be a whole number"},
         {R"({"cmd":"call","channel":"dxxxB1C1","ani":["5"]})", "\"ani\" must be a text"},
+        {R"({"cmd":"call","channel":"dxxxB1C1","keep":2})", "\"keep\" must be a whole number"},
+        {R"({"cmd":"call","channel":"dxxxB9C9","keep":1})", "no such line dxxxB9C9"},
         {R"({"cmd":"digits","channel":"dxxxB1C1","keys":["1"]})", "\"keys\" must be a text"},
         {R"({"cmd":"digits","channel":"dxxxB1C1","keys":"\u0100"})", "outside the 8-bit range"},
         {R"({"cmd":"wait","within":"x"})", "\"within\" must be a number"},
