@@ -1,0 +1,349 @@
+// engine_bench: the engine, the real telephony control (libzkTel.so, loaded
+// as HvMulti loads it) and the simulated switch in this one process, the
+// switch on manual time, with N analog lines (--lines=N, 300 unless given;
+// 10 boards of 30 channels at most) each in an answered call in a menu of
+// two Play modules (key 1 in either goes to the other; each plays a
+// non-silent prompt, a 440 Hz tone in 16-bit 8 kHz WAV: the first 20 s
+// unless --prompt-seconds=S, the second 1.5 times as long). The engine's and the control's trace levels are 0.
+// It reports:
+//  - p50_us / p99_us: real (wall-clock) time from the far end's key, sent
+//    through the switch's far-end interface in this process
+//    (Switch::SendDigits), to the switch's play start on that channel (its
+//    "play-start" far event, i.e. the control has started the next prompt on
+//    the board; not the first non-silent frame heard, which would wait for
+//    the switch's next 20 ms media frame), in microseconds. One key per
+//    iteration, on the lines in turn; every other line is in its call with
+//    its prompt started, but while the switch's time stands still no media
+//    frames are made, so the figure is the key's path alone, not the key's
+//    path beside 300 lines of media work. The time includes the
+//    control's board event thread, the engine's handling of the key and the
+//    module change, and the control's start of the play. The loop first
+//    takes the posted events as they come (up to 2,000 rounds) with the
+//    switch's time standing still; only then does it make 10 ms steps of
+//    simulated switch time (Switch::Advance, with the engine's line timer
+//    tick each tenth of a simulated second). steps_per_key is how many such
+//    steps a key took on average (0: none was needed, the delay is all
+//    work, no simulated time).
+//  - rss_per_line_bytes: (resident memory of this process, from
+//    /proc/self/statm, once every line is in its call and its first prompt
+//    started) minus (the same with the engine started and every line
+//    waiting for a call), divided by N. The switch's and the control's own
+//    per-call memory are in it, as they are in this process, and so is the
+//    playing prompt's data the switch and the control hold for each line
+//    (it grows with --prompt-seconds).
+//  - keys_without_prompt: keys after which no play started within 2 s of
+//    simulated time; keys_to_wrong_prompt: keys whose play was not the other
+//    module's prompt (told by its size). Both are 0 in a sound run.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include <engine/HvEngine.h>
+#include <engine/frmMainStatus.h>
+#include <engine/modTimers.h>
+#include <engine/zkTelLibrary.h>
+#include <hvcommon/HvClock.h>
+#include <hvtesting/ScopedFixedClock.h>
+#include <hvtesting/TempProgramFolder.h>
+#include <hvtts/ReduVoda.h>
+#include <hvtts/SpeechSynth.h>
+#include <voiceboard/Switch.h>
+#include <zktel/DzkTel.h>
+
+namespace {
+
+int g_lines = 300;
+double g_promptSeconds = 20;
+constexpr int kChannelsPerBoard = 30;
+
+std::string Channel(int i) {
+    return "dxxxB" + std::to_string(i / kChannelsPerBoard + 1) + "C" + std::to_string(i % kChannelsPerBoard + 1);
+}
+
+long RssBytes() {
+    long size = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &size, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * ::sysconf(_SC_PAGESIZE);
+}
+
+// A 16-bit 8 kHz mono WAV of a 440 Hz tone.
+std::string ToneWav(double seconds) {
+    const std::uint32_t samples = static_cast<std::uint32_t>(seconds * 8000);
+    std::string data;
+    for (std::uint32_t i = 0; i < samples; ++i) {
+        const auto s = static_cast<std::int16_t>(8000 * std::sin(2 * 3.14159265 * 440 * i / 8000.0));
+        data.push_back(static_cast<char>(s & 0xff));
+        data.push_back(static_cast<char>((s >> 8) & 0xff));
+    }
+    auto u32 = [](std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    auto u16 = [](std::uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+    return "RIFF" + u32(36 + static_cast<std::uint32_t>(data.size())) + "WAVEfmt " + u32(16) + u16(1) + u16(1) +
+        u32(8000) + u32(16000) + u16(2) + u16(16) + "data" + u32(static_cast<std::uint32_t>(data.size())) + data;
+}
+
+class NullSynth : public hvtts::SpeechSynth {
+public:
+    hvtts::SynthStatus Synthesize(const std::string&, int, int, const std::atomic<bool>&, hvtts::SynthOutput& out,
+                                  std::string&) override {
+        out.sampleRate = hvtts::kTtsSampleRate;
+        out.samples.assign(hvtts::kTtsSampleRate / 10, 0);
+        return hvtts::SynthStatus::Ok;
+    }
+};
+
+class Rig {
+public:
+    Rig() : clock_(hvcommon::VbDateFromParts(2025, 3, 14, 9, 30, 0), 5000) {}
+    ~Rig() {
+        if (frm) {
+            WhileTimeMoves([this] { frm->Unload(); });
+            frm.reset();
+        }
+        engine.reset();
+        library_.reset();
+        voiceboard::sim::Switch::Shutdown();
+    }
+
+    std::string Start(int lines) {
+        const int boards = (lines + kChannelsPerBoard - 1) / kChannelsPerBoard;
+        folder.WriteFile("HV.INI",
+                         "[Log]\nHalvern=0\nzkTel=0\nScripts=off\n[SimulatedBoard]\nManualTime=1\nVoiceBoards=" +
+                             std::to_string(boards) + "\nAnalogBoards=" + std::to_string(boards) +
+                             "\nChannelsPerBoard=" + std::to_string(kChannelsPerBoard) + "\n");
+        std::string xml = "<Config><Channels>";
+        for (int i = 0; i < lines; ++i)
+            xml += "<Channel><Name>" + Channel(i) +
+                "</Name><Script>Scripts\\Menu.hvs</Script><RingsBeforeAnswer>1</RingsBeforeAnswer></Channel>";
+        folder.WriteFile("data\\Config.xml", xml + "</Channels></Config>");
+        folder.WriteFile("Scripts\\Menu.hvs",
+                         "Version=5.0\nStartModule=First\n[First]\nType=Play\nPlayFile1=first.wav\nReplay=0,0\n"
+                         "on {1} goto [Second]\nPosition=10,10\n[Second]\nType=Play\nPlayFile1=second.wav\n"
+                         "Replay=0,0\non {1} goto [First]\nPosition=10,100\n");
+        folder.WriteFile("Scripts\\first.wav", ToneWav(g_promptSeconds), hvtesting::LineEnds::AsGiven);
+        folder.WriteFile("Scripts\\second.wav", ToneWav(1.5 * g_promptSeconds), hvtesting::LineEnds::AsGiven);
+        sw = &voiceboard::sim::Switch::Restart(voiceboard::sim::LoadConfig(folder.Root()));
+        if (!sw->ManualTime()) return "the switch is not on manual time";
+        library_ = std::make_unique<engine::zkTelLibrary>(ZKTEL_LIBRARY_PATH);
+        std::unique_ptr<zktel::DzkTel> control = library_->Create();
+        if (!control) return "no control: " + library_->Status();
+        engine = std::make_unique<HvEngine>(std::move(control),
+                                            std::make_unique<hvtts::ReduVoda>(nullptr, std::make_unique<NullSynth>()));
+        engine->commandLine = "-hide";
+        engine->endProcess = [](int) {};
+        engine->sleepMs = [](int) { QCoreApplication::sendPostedEvents(); };
+        frm = std::make_unique<frmMainStatus>(*engine);
+        WhileTimeMoves([this] { frm->Form_Load(); });
+        for (FormTimer* t : {&frm->timer200ms, &frm->timerVoicemailForwards, &frm->timerClkBoy,
+                             &frm->timerStartDueDials, &frm->timerCheckHvSendEmailQue, &frm->timerCheckCtiMsgQue,
+                             &frm->timerADOConnectComplete, &frm->timerADOFetchComplete, &frm->timerCleanup,
+                             &frm->timerPing, &frm->timerUnloadMe, &frm->timerAlivePing})
+            t->SetEnabled(false);
+        if (engine->iLineDevicesControlled < lines)
+            return "the engine opened " + std::to_string(engine->iLineDevicesControlled) + " lines";
+        return "";
+    }
+
+    // The events posted by the control's threads reach the engine; spins
+    // (without sleeping) a few rounds so that the board event thread's posts
+    // of this step are taken.
+    static void Pump() {
+        for (int i = 0; i < 4; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            std::this_thread::yield();
+        }
+    }
+    // 10 ms of the switch's time; every tenth step the engine's clock and
+    // its line timer move on by a tenth of a second.
+    void Step() {
+        sw->Advance(0.01);
+        Pump();
+        if (++steps_ % 10 == 0) {
+            clock_.Advance(100);
+            TimerTick(*engine);
+            Pump();
+        }
+    }
+    // Steps until `done` holds, within the simulated seconds given.
+    bool RunUntil(const std::function<bool()>& done, double simSeconds) {
+        for (int i = 0; i <= static_cast<int>(simSeconds * 100); ++i) {
+            if (done()) return true;
+            Step();
+        }
+        return done();
+    }
+    // Whether the switch started a play on the channel after the far event
+    // given; `bytes` gets the size of what it plays (the control plays a
+    // WAV from memory, so no file name comes with it).
+    bool PlayStartedSince(std::uint64_t seq, const std::string& channel, std::string* bytes = nullptr) const {
+        for (const auto& ev : sw->FarEvents(seq, channel))
+            if (ev.event == "play-start") {
+                if (bytes) {
+                    auto it = ev.details.find("bytes");
+                    *bytes = it == ev.details.end() ? "" : it->second;
+                }
+                return true;
+            }
+        return false;
+    }
+
+    hvtesting::TempProgramFolder folder;
+    voiceboard::sim::Switch* sw = nullptr;
+    std::unique_ptr<HvEngine> engine;
+    std::unique_ptr<frmMainStatus> frm;
+
+private:
+    void WhileTimeMoves(const std::function<void()>& work) {
+        std::atomic<bool> done{false};
+        std::thread mover([&] {
+            while (!done.load()) {
+                sw->Advance(0.01);
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
+            }
+        });
+        work();
+        done.store(true);
+        mover.join();
+    }
+
+    hvtesting::ScopedFixedClock clock_;
+    std::unique_ptr<engine::zkTelLibrary> library_;
+    long steps_ = 0;
+};
+
+void BM_KeyToNextPrompt(benchmark::State& state) {
+    const int lines = static_cast<int>(state.range(0));
+    Rig rig;
+    if (const std::string why = rig.Start(lines); !why.empty()) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    // The lines are made ready and their guard time runs out.
+    rig.RunUntil([] { return false; }, 3);
+    const long before = RssBytes();
+    std::vector<std::uint64_t> offered(static_cast<std::size_t>(lines));
+    for (int i = 0; i < lines; ++i) {
+        offered[static_cast<std::size_t>(i)] = rig.sw->LastFarSeq();
+        voiceboard::sim::Offer offer;
+        offer.ani = "555" + std::to_string(1000 + i);
+        if (const std::string why = rig.sw->OfferCall(Channel(i), offer); !why.empty()) {
+            state.SkipWithError(("offer " + Channel(i) + ": " + why).c_str());
+            return;
+        }
+    }
+    const bool allUp = rig.RunUntil(
+        [&] {
+            for (int i = 0; i < lines; ++i)
+                if (!rig.PlayStartedSince(offered[static_cast<std::size_t>(i)], Channel(i))) return false;
+            return true;
+        },
+        30);
+    if (!allUp) {
+        int up = 0;
+        for (int i = 0; i < lines; ++i) up += rig.PlayStartedSince(offered[static_cast<std::size_t>(i)], Channel(i));
+        state.SkipWithError(("only " + std::to_string(up) + " lines reached their first prompt").c_str());
+        return;
+    }
+    const long after = RssBytes();
+    // The size of each line's first prompt (the second one is longer).
+    std::vector<std::string> firstBytes(static_cast<std::size_t>(lines));
+    for (int i = 0; i < lines; ++i)
+        rig.PlayStartedSince(offered[static_cast<std::size_t>(i)], Channel(i),
+                             &firstBytes[static_cast<std::size_t>(i)]);
+
+    std::vector<double> delays;
+    // Whether each line is in its second module (its key then goes back).
+    std::vector<bool> inSecond(static_cast<std::size_t>(lines), false);
+    int next = 0;
+    int missed = 0;
+    int wrongPrompt = 0;
+    long steps = 0;
+    for (auto _ : state) {
+        const int line = next;
+        const std::string channel = Channel(line);
+        next = (next + 1) % lines;
+        const std::uint64_t seq = rig.sw->LastFarSeq();
+        const auto t0 = std::chrono::steady_clock::now();
+        rig.sw->SendDigits(channel, "1");
+        // The key reaches the control at once; what the control's board
+        // event thread posts is taken as it comes, checked after each round.
+        std::string bytes;
+        bool started = false;
+        for (int i = 0; !started && i < 2000; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            started = rig.PlayStartedSince(seq, channel, &bytes);
+            if (!started) std::this_thread::yield();
+        }
+        for (int i = 0; !started && i < 200; ++i) {
+            rig.Step();
+            ++steps;
+            started = rig.PlayStartedSince(seq, channel, &bytes);
+        }
+        const auto t1 = std::chrono::steady_clock::now();
+        if (started) {
+            delays.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+            const bool second = !inSecond[static_cast<std::size_t>(line)];
+            inSecond[static_cast<std::size_t>(line)] = second;
+            if ((bytes == firstBytes[static_cast<std::size_t>(line)]) == second) ++wrongPrompt;
+        } else {
+            ++missed;
+        }
+    }
+    std::sort(delays.begin(), delays.end());
+    auto pct = [&](double p) {
+        if (delays.empty()) return 0.0;
+        return delays[std::min(delays.size() - 1, static_cast<std::size_t>(p * static_cast<double>(delays.size())))];
+    };
+    state.counters["p50_us"] = pct(0.50);
+    state.counters["p99_us"] = pct(0.99);
+    state.counters["keys_without_prompt"] = missed;
+    state.counters["keys_to_wrong_prompt"] = wrongPrompt;
+    state.counters["lines"] = lines;
+    state.counters["steps_per_key"] = static_cast<double>(steps) / std::max<std::int64_t>(1, state.iterations());
+    state.counters["rss_per_line_bytes"] = static_cast<double>(after - before) / lines;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--lines=", 8) == 0)
+            g_lines = std::clamp(std::atoi(argv[i] + 8), 1, 10 * kChannelsPerBoard);
+        else if (std::strncmp(argv[i], "--prompt-seconds=", 17) == 0)
+            g_promptSeconds = std::clamp(std::atof(argv[i] + 17), 0.1, 600.0);
+        else
+            args.push_back(argv[i]);
+    }
+    int n = static_cast<int>(args.size());
+    QApplication app(n, args.data());
+    benchmark::RegisterBenchmark("BM_KeyToNextPrompt", BM_KeyToNextPrompt)
+        ->Arg(g_lines)
+        ->Iterations(3 * g_lines)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&n, args.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
