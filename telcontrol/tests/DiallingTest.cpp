@@ -23,6 +23,9 @@ protected:
     std::string CallAndWait(const std::string& id, const std::string& expected, double simSeconds) {
         const std::string dialled = "DialogicEvent " + id + " 135 TDX_SETHOOK 0 0 0 [DX_OFFHOOK] [CALL_OUTBOUND] []";
         EXPECT_EQ(control->LineMakeCall(std::stoi(id), 0, "5551234", "DX_PAMDENABLE", 30, 0, 0, "", ""), "");
+        // The number is dialled when the off-hook completes on the board's thread: the switch's time
+        // moves in small steps until then, so that a slow thread does not eat the time the answer needs.
+        EXPECT_TRUE(RunUntil([&] { return HostHas(dialled); }, 5, 0.05)) << dialled;
         EXPECT_TRUE(RunUntil([&] { return HostHas(expected); }, simSeconds, simSeconds > 20 ? 0.5 : 0.05)) << expected;
         EXPECT_LT(IndexOf(dialled), IndexOf(expected)) << "the off-hook is reported before the result";
         return expected;
