@@ -28,7 +28,7 @@ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" -DHV_WERROR
 export QT_QPA_PLATFORM=offscreen
 if [ "$build_type" = "Tsan" ]; then
   # The threads of the control and of the switch; a race fails its test.
-  cmake --build "$build_dir" -j "$(nproc)" --target zktel_tests zktel_gc_tests zktel_library_tests voiceboard_tests zkTel
+  cmake --build "$build_dir" -j "$(nproc)" --target zktel_tests zktel_gc_tests zktel_library_tests zktel_play_tests zktel_dialling_tests voiceboard_tests zkTel
   export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
   for dir in telcontrol platform/voiceboard; do
     ctest --test-dir "$build_dir/$dir" --output-on-failure -j "$(nproc)" --no-tests=error
