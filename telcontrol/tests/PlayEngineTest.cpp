@@ -612,8 +612,8 @@ TEST_F(PlayOnSwitch, SkipEndEndsAPlayingOrAPausedPlayAndANewPlayEndsAPausedOne) 
     Press("5");
     ASSERT_TRUE(WaitFor([&] { return record->lPlayState.load() == 2 && Far("play-end") == 1; }));
     EXPECT_EQ(control->PlayStop(id, 75, 0, 0, "", ""), "");
-    Settle();
-    EXPECT_TRUE(HostHas(PlayEndOf(75)));
+    // The end may wait for the pause's own stop to complete on the board's thread.
+    EXPECT_TRUE(WaitFor([&] { return HostHas(PlayEndOf(75)); }));
 }
 
 TEST_F(PlayOnSwitch, SpeedKeysStepTheTrackedRateWithinItsBoundsAndDisarmedKeysDoNothing) {
