@@ -16,42 +16,21 @@
 
 #include <hvcommon/HvClock.h>
 #include <hvtesting/LogFiles.h>
+#include <hvtesting/Processes.h>
 #include <hvtesting/TempProgramFolder.h>
 
 extern char** environ;
 
 namespace {
 
-// Starts a program; its standard output goes to `out` when given.
-pid_t Spawn(std::vector<std::string> argv, int out = -1) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (out >= 0) posix_spawn_file_actions_adddup2(&actions, out, 1);
-    std::vector<char*> raw;
-    for (auto& a : argv) raw.push_back(a.data());
-    raw.push_back(nullptr);
-    pid_t pid = 0;
-    const int rc = ::posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : 0;
-}
-
-// The exit code, or -1 when the process still runs after the time given.
-int WaitForExit(pid_t pid, int seconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return -1;
-}
+using hvtesting::StartProgram;
+using hvtesting::WaitForExit;
 
 // Runs hvphone to its end; its exit code.
 int Phone(const std::string& home, const std::vector<std::string>& args) {
     std::vector<std::string> argv = {HVPHONE_PATH, "--home", home};
     argv.insert(argv.end(), args.begin(), args.end());
-    const pid_t pid = Spawn(argv);
+    const pid_t pid = StartProgram(argv);
     return pid > 0 ? WaitForExit(pid, 60) : -1;
 }
 
@@ -97,7 +76,7 @@ TEST(HvMultiCall, TheEngineAnswersAtItsRingRunsTheScriptHangsUpAndWaitsForTheNex
     for (const char* s : {"Call.hvs", "CallSub.hvs", "CallEnd.hvs"})
         folder.WriteFile(std::string("Scripts\\") + s, ScriptText(s), hvtesting::LineEnds::AsGiven);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    const pid_t pid = Spawn({HV_MULTI_PATH, "-hide"});
+    const pid_t pid = StartProgram({HV_MULTI_PATH, "-hide"});
     ASSERT_GT(pid, 0);
     struct EndEngine {
         pid_t pid;

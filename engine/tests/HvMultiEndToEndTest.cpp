@@ -37,17 +37,7 @@ pid_t Start(const std::vector<std::string>& args) {
 }
 
 using hvtesting::RunToEnd;
-
-// The exit code, or -1 when the process still runs after the time given.
-int WaitForExit(pid_t pid, int seconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return -1;
-}
+using hvtesting::WaitForExit;
 
 std::vector<std::string> Texts(const std::vector<std::string>& lines) {
     std::vector<std::string> out;
