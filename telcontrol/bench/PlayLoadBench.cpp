@@ -4,6 +4,10 @@
 // reduced to 8 bits and all merged into one play buffer. The trace log is
 // off (level 0). Reported per iteration: the time for the whole list and
 // the data bytes read per second (bytes_per_second).
+// BM_KeptWavList: the same list played again through the control's kept
+// plays, its files unchanged: each file's status read and compared, the
+// kept play found and shared (no file read). Its time per iteration is what
+// a play start spends on its sound files once a list was loaded.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -15,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "PlayCache.h"
 #include "PlayEngine.h"
 #include "TraceLog.h"
 
@@ -73,6 +78,32 @@ void BM_LoadWavList(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_LoadWavList)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+void BM_KeptWavList(benchmark::State& state) {
+    char pattern[] = "/tmp/zktel_play_bench_XXXXXX";
+    const char* folder = ::mkdtemp(pattern);
+    if (!folder) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    std::string list;
+    for (int i = 0; i < state.range(0); ++i) list += (i ? "," : "") + WriteWav(folder, i);
+    zktel::TraceLog log;
+    zktel::PlayCache cache(std::size_t{16} << 20, 256, 0); // the files just written are kept
+    std::shared_ptr<const zktel::LoadedPlay> first;
+    std::string error;
+    if (cache.Load(list, 1, log, first, error) != 0) state.SkipWithError(error.c_str());
+    for (auto _ : state) {
+        std::shared_ptr<const zktel::LoadedPlay> play;
+        if (cache.Load(list, 1, log, play, error) != 0 || play != first) {
+            state.SkipWithError("the kept play was not used");
+            break;
+        }
+        benchmark::DoNotOptimize(play->buffer.data());
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_KeptWavList)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

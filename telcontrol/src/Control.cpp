@@ -40,8 +40,24 @@ Control::~Control() {
     StopEventThread();
     StopConvertWorker();
     log_.StopSaver();
-    chain_.Free();
+    FreeRecords();
     window_.reset();
+}
+
+void Control::FreeRecords() {
+    // The board reads a play's buffer and writes a recording's file until the
+    // channel stops: what still runs is stopped before the records go.
+    for (std::size_t i = 0; i < chain_.Size(); ++i) {
+        LineInfo* record = chain_.At(i);
+        const std::int32_t chdev = record->chdev.load();
+        bool running = record->dwRecId.load() != 0;
+        {
+            std::lock_guard lock(record->mutex);
+            running = running || record->playBuffer != nullptr;
+        }
+        if (running && chdev > 0) dx_stopch(chdev, EV_ASYNC);
+    }
+    chain_.Free();
 }
 
 void Control::SetListener(DzkTelEvents* listener) { listener_ = listener; }
@@ -413,7 +429,7 @@ std::int32_t Control::AppCleanup() {
     StopEventThread();
     StopConvertWorker();
     log_.StopSaver();
-    chain_.Free();
+    FreeRecords();
     hardwareStarted_ = false;
     log_.Msg("init  AppCleanup : completed.");
     return result;
@@ -534,7 +550,7 @@ std::int32_t Control::ShutdownStructOnly() {
     timer_.Stop();
     StopEventThread();
     StopConvertWorker();
-    chain_.Free();
+    FreeRecords();
     return 0;
 }
 

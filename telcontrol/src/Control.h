@@ -12,6 +12,7 @@
 #include <zktel/DzkTel.h>
 
 #include "ConvertWorker.h"
+#include "PlayCache.h"
 #include "EventRing.h"
 #include "EventWindow.h"
 #include "LineRecords.h"
@@ -180,6 +181,9 @@ public:
     void StopConvertWorker();
     bool ConvertWorkerRunning() const { return convertThread_.joinable(); }
 
+    // Loaded plays, shared between the lines that play the same list (PlayCache.cpp).
+    PlayCache& PlayLoads() { return playLoads_; }
+
     TraceLog& Log() { return log_; }
     EventRing& Ring() { return ring_; }
     LineInfoChain& Chain() { return chain_; }
@@ -199,6 +203,8 @@ private:
 
     std::string AppInitDialogic(const std::string& boardConfigFile);
     std::int32_t AppCleanup();
+    // Stops the channels that still play or record, then frees the records.
+    void FreeRecords();
     void StartEventThread();
     void StopEventThread();
     void EventThreadLoop();
@@ -251,6 +257,7 @@ private:
     void DoFireConvertWavVoxFinished(std::intptr_t wParam, std::intptr_t lParam);
     void DoFireRecEnd(std::intptr_t wParam, std::intptr_t lParam);
     WavVoxTaskStore tasks_;
+    PlayCache playLoads_;
     std::thread convertThread_;
     std::atomic<std::int32_t> lStopThreadFlag_WavVoxConvert{0};
 

@@ -20,6 +20,7 @@
 namespace zktel {
 
 class TraceLog;
+struct LoadedPlay;
 
 // Capacities of the record's text fields (with the terminating zero of the
 // record layout the host knows); longer text is refused, never cut.
@@ -150,7 +151,7 @@ struct LineInfo {
     std::int32_t CurrPlaybackSpeed = 4000;
     std::int64_t playpos_LastTimestamp = 0;
     std::string PlayPosMarkerText;
-    std::vector<char> playBuffer;
+    std::shared_ptr<const LoadedPlay> playBuffer; // shared with other lines playing the same list
     DX_IOTT playIott{};
     DX_IOTT playIottCopy{};
     // A paused play: the completion of its pause's stop was handled, and

@@ -37,7 +37,7 @@ void EndPlay(Control& control, LineInfo& record, long eventType) {
         }
         if (DX_IOTT* copy = record.hPlay_IottChainInitial)
             log.MsgLevel(11, linedev, Fmt("play  free(0x%x, 0x%x) eot", Hex(copy->io_bufp), Hex(copy)));
-        record.playBuffer = std::vector<char>();
+        record.playBuffer.reset();
         record.playIott = DX_IOTT{};
         record.playIottCopy = DX_IOTT{};
         record.hPlayRec_IottChainStart = nullptr;

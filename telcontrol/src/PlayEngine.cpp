@@ -68,21 +68,6 @@ void KeysInControlOrder(char keys[10], const std::string& volUp, const std::stri
     KeyCharFromString(keys[9], resume);
 }
 
-std::vector<std::string> SplitSoundList(const std::string& list) {
-    std::vector<std::string> pieces;
-    std::size_t start = 0;
-    while (start <= list.size() && pieces.size() < kMaxPieces) {
-        std::size_t comma = list.find(',', start);
-        if (comma == std::string::npos) comma = list.size();
-        std::string piece = list.substr(start, std::min(comma - start, kPieceChars));
-        TrimTrailingSpace(piece);
-        TrimLeadingSpace(piece);
-        if (!piece.empty()) pieces.push_back(std::move(piece));
-        start = comma + 1;
-    }
-    return pieces;
-}
-
 struct File {
     explicit File(const std::string& name) : f(std::fopen(hvbase::ToFsPath(name).c_str(), "rb")) {}
     ~File() {
@@ -242,6 +227,21 @@ std::int32_t ReadRawPiece(const std::string& name, int index, int line, TraceLog
 
 } // namespace
 
+std::vector<std::string> SplitSoundList(const std::string& list) {
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    while (start <= list.size() && pieces.size() < kMaxPieces) {
+        std::size_t comma = list.find(',', start);
+        if (comma == std::string::npos) comma = list.size();
+        std::string piece = list.substr(start, std::min(comma - start, kPieceChars));
+        TrimTrailingSpace(piece);
+        TrimLeadingSpace(piece);
+        if (!piece.empty()) pieces.push_back(std::move(piece));
+        start = comma + 1;
+    }
+    return pieces;
+}
+
 std::int32_t LoadSoundFiles(const std::string& soundFiles, int line, TraceLog& log, LoadedPlay& play,
                             std::string& error) {
     play = LoadedPlay{};
@@ -345,9 +345,9 @@ std::int32_t PlayStart_Iott(Control& control, LineInfo& record, const std::strin
     record.lTotalBytesInIottChain.store(0);
     if (result) result->clear();
 
-    LoadedPlay play;
+    std::shared_ptr<const LoadedPlay> play;
     std::string error;
-    const std::int32_t loaded = LoadSoundFiles(soundFile, line, log, play, error);
+    const std::int32_t loaded = control.PlayLoads().Load(soundFile, line, log, play, error);
     if (loaded < 0) {
         record.dwPlayId.store(0);
         if (result) *result = error;
@@ -359,8 +359,8 @@ std::int32_t PlayStart_Iott(Control& control, LineInfo& record, const std::strin
         record.ModifiedIott_OrigBufp = nullptr;
         record.ModifiedIott_OrigLength = 0;
     }
-    log.MsgLevel(1, line, Fmt("      iFilesQueued test %i", play.piecesKept));
-    if (play.piecesKept == 0) {
+    log.MsgLevel(1, line, Fmt("      iFilesQueued test %i", play->piecesKept));
+    if (play->piecesKept == 0) {
         log.MsgLevel(1, line, "play  PlayStart : no sound files queued to play.");
         control.PostWindow(WM_FIRE_PLAYEND, line, record.dwPlayId.load());
         record.dwPlayId.store(0);
@@ -368,20 +368,21 @@ std::int32_t PlayStart_Iott(Control& control, LineInfo& record, const std::strin
     }
 
     std::lock_guard lock(record.mutex);
-    record.playBuffer = std::move(play.buffer);
+    record.playBuffer = play;
     DX_IOTT& entry = record.playIott;
     entry = DX_IOTT{};
     entry.io_type = IO_MEM | IO_EOT;
     entry.io_fhandle = 0;
-    entry.io_bufp = record.playBuffer.data();
+    // The board only reads a play's buffer.
+    entry.io_bufp = const_cast<char*>(record.playBuffer->buffer.data());
     entry.io_offset = 0;
-    entry.io_length = static_cast<long>(record.playBuffer.size());
+    entry.io_length = static_cast<long>(record.playBuffer->buffer.size());
     record.playIottCopy = entry;
     record.hPlayRec_IottChainStart = &record.playIott;
     record.hPlay_IottChainInitial = &record.playIottCopy;
     record.pIottEntryCurrent = nullptr;
     record.lOffsetInIottEntry = 0;
-    record.lTotalBytesInIottChain.store(play.totalBytes);
+    record.lTotalBytesInIottChain.store(play->totalBytes);
     record.iPlayImmediately.store(0);
 
     if (dx_setevtmsk(chdev, kPlayEventMask) != 0)
@@ -416,12 +417,12 @@ std::int32_t PlayStart_Iott(Control& control, LineInfo& record, const std::strin
     record.tptPlay[0].tp_flags = 0;
 
     record.xpbPlay.wFileFormat = FILE_FORMAT_VOX;
-    record.xpbPlay.wDataFormat = play.wav ? DATA_FORMAT_PCM : DATA_FORMAT_DIALOGIC_ADPCM;
+    record.xpbPlay.wDataFormat = play->wav ? DATA_FORMAT_PCM : DATA_FORMAT_DIALOGIC_ADPCM;
     record.xpbPlay.nSamplesPerSec = DRT_8KHZ;
-    record.xpbPlay.wBitsPerSample = play.wav ? 8 : 4;
+    record.xpbPlay.wBitsPerSample = play->wav ? 8 : 4;
     log.MsgLevel(10, line,
                  Fmt("      wFileFormat=%i, (pcm=%i, adpcm=%i)",
-                     play.wav ? DATA_FORMAT_PCM : DATA_FORMAT_DIALOGIC_ADPCM, DATA_FORMAT_PCM,
+                     play->wav ? DATA_FORMAT_PCM : DATA_FORMAT_DIALOGIC_ADPCM, DATA_FORMAT_PCM,
                      DATA_FORMAT_DIALOGIC_ADPCM));
     const DX_IOTT& copy = record.playIottCopy;
     log.MsgLevel(10, line,
@@ -445,7 +446,7 @@ std::int32_t PlayStart_Iott(Control& control, LineInfo& record, const std::strin
         record.lPlayState.store(0);
         record.hPlayRec_IottChainStart = nullptr;
         record.hPlay_IottChainInitial = nullptr;
-        record.playBuffer = std::vector<char>();
+        record.playBuffer.reset();
         record.dwPlayId.store(0);
         return -1;
     }

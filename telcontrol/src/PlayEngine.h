@@ -28,6 +28,10 @@ struct LoadedPlay {
     bool wav = false;
 };
 
+// The names of a list: split at commas, each trimmed and cut to 299
+// characters, empty ones left out, at most 999.
+std::vector<std::string> SplitSoundList(const std::string& list);
+
 // Splits the list, reads every piece and merges what is kept. 0, or the
 // negative code of the first failure, with its text in `error`.
 std::int32_t LoadSoundFiles(const std::string& soundFiles, int line, TraceLog& log, LoadedPlay& play,

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 #include <hvbase/Clock.h>
@@ -268,6 +269,53 @@ TEST_F(PlayOnSwitch, EveryKindOfSoundFileAndListReachesTheFarEndByteForByte) {
         EXPECT_EQ(record->lPlayState.load(), 0);
         EXPECT_EQ(record->hPlayRec_IottChainStart, nullptr);
     }
+}
+
+TEST_F(PlayOnSwitch, TwoLinesPlayingOneListShareItsBufferAndEachHearsItWhole) {
+    const Bytes pcm16 = Pattern(16000, 7);
+    const std::string wav = File("shared.wav", Wav(pcm16, 16));
+    const std::string second = "dxxxB1C2";
+    const int id2 = OpenAnalog(second);
+    ASSERT_TRUE(Connect(second, id2));
+    zktel::LineInfo* record2 = control->Chain().FindLineStruct(id2, "test", nullptr);
+    ASSERT_NE(record2, nullptr);
+    // A file is shared once it has stood unchanged for a moment.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    Fresh();
+    sw->ClearHeard(second);
+    ASSERT_EQ(Play(wav, 21), "");
+    Elapse(0.3);
+    ASSERT_EQ(control->PlayStart(id2, wav, 22, 0, 0, "", "", 0, "", "", "", "", "", "", "", "", "", ""), "");
+    {
+        std::scoped_lock lock(record->mutex, record2->mutex);
+        ASSERT_NE(record->playBuffer, nullptr);
+        EXPECT_EQ(record->playBuffer, record2->playBuffer);
+    }
+    const std::string end2 = zktel::Fmt("DialogicEvent %d 129 TDX_PLAY %d 0 0 [] [] []", id2, 22);
+    ASSERT_TRUE(RunUntilHost(TdxPlayOf(21)));
+    EXPECT_FALSE(HostHas(end2)) << "the second line plays on after the first let the buffer go";
+    ASSERT_TRUE(RunUntilHost(end2));
+    const Bytes heard = WithoutLast2(Pcm16To8(pcm16));
+    EXPECT_TRUE(sw->HeardAudio(kLine).bytes == heard);
+    EXPECT_TRUE(sw->HeardAudio(second).bytes == heard);
+}
+
+TEST_F(PlayOnSwitch, RecordsFreedWhileAPlayRunsStopItFirst) {
+    const std::string vox = File("long.vox", Pattern(40000, 3));
+    Fresh();
+    ASSERT_EQ(Play(vox, 31), "");
+    Elapse(0.5);
+    ASSERT_EQ(Far("play-start"), 1u);
+    control->ShutdownStructOnly();
+    std::vector<std::string> reasons;
+    for (const auto& e : sw->FarEvents(farFrom, kLine))
+        if (e.event == "play-end") reasons.push_back(e.details.at("reason"));
+    EXPECT_EQ(reasons, std::vector<std::string>{"stopped"});
+    const std::size_t heard = sw->HeardAudio(kLine).bytes.size();
+    // The switch's frames go on; none reads the freed buffer.
+    Elapse(2.0);
+    EXPECT_EQ(sw->HeardAudio(kLine).bytes.size(), heard);
+    EXPECT_LT(heard, 40000u);
 }
 
 TEST_F(PlayOnSwitch, PlayIdZeroIsOneAndAListWithNothingToPlayEndsAtOnce) {

@@ -132,10 +132,18 @@ int SwitchImpl::PlayIott(int h, DX_IOTT* iott, DV_TPT* tpt, DX_XPB* xpb, unsigne
         }
     }
 
-    // The caller's table, memory and files stay as they are during the call.
+    // The caller's table, memory and files stay as they are during the call;
+    // the memory of a play of one memory entry is read as it plays.
     long err = 0;
     std::string msg;
     std::vector<uint8_t> bytes;
+    const uint8_t* shared = nullptr;
+    size_t sharedSize = 0;
+    if (!wave && pieces.size() == 1 && pieces[0].mem) {
+        shared = reinterpret_cast<const uint8_t*>(pieces[0].mem) + pieces[0].offset;
+        sharedSize = static_cast<size_t>(pieces[0].length);
+        pieces.clear();
+    }
     for (const Piece& p : pieces) {
         if (p.mem) {
             bytes.insert(bytes.end(), p.mem + p.offset, p.mem + p.offset + p.length);
@@ -196,11 +204,12 @@ int SwitchImpl::PlayIott(int h, DX_IOTT* iott, DV_TPT* tpt, DX_XPB* xpb, unsigne
     uint64_t seq = ++v->actSeq;
     v->digitsThisAct = 0;
     v->termmsk = 0;
+    const size_t size = shared ? sharedSize : bytes.size();
     std::map<std::string, std::string> far{
-        {"bytes", Num(static_cast<long>(bytes.size()))},
-        {"seconds", std::to_string(static_cast<double>(bytes.size()) / fmt.BytesPerSecond())}};
+        {"bytes", Num(static_cast<long>(size))},
+        {"seconds", std::to_string(static_cast<double>(size) / fmt.BytesPerSecond())}};
     if (!file.empty()) far["file"] = file;
-    bool empty = bytes.empty();
+    bool empty = size == 0;
     v->startFrame = MediaStarts(); // media time: the frame that plays first
     {
         VoiceMedia& m = *v->media;
@@ -209,7 +218,9 @@ int SwitchImpl::PlayIott(int h, DX_IOTT* iott, DV_TPT* tpt, DX_XPB* xpb, unsigne
         m.seq = seq;
         m.startFrame = v->startFrame;
         m.maxTime = term.maxTime;
-        m.play = std::move(bytes);
+        m.playOwned = std::move(bytes);
+        m.playData = shared ? shared : m.playOwned.data();
+        m.playSize = size;
         m.playPos = 0;
         m.playFmt = fmt;
         m.playDec = hvaudio::AdpcmState{};
@@ -350,7 +361,9 @@ void SwitchImpl::EndActivity(Voice& v, long termmsk) {
             m.act = Act::Idle;
             pos = m.playPos;
             m.lastCount = pos;
-            played.swap(m.play);
+            played.swap(m.playOwned);
+            m.playData = nullptr;
+            m.playSize = 0;
         }
         Far(far, "play-end", {{"reason", why}, {"bytes", Num(static_cast<long>(pos))}});
         PostVoice(v, TDX_PLAY);

@@ -925,9 +925,9 @@ void SwitchImpl::RunFrame(std::unique_lock<std::mutex>& lk, int64_t index) {
         size_t n = static_cast<size_t>(m.playAcc);
         if (m.playFmt.coding == hvaudio::Coding::Pcm16) n &= ~static_cast<size_t>(1);
         m.playAcc -= static_cast<double>(n);
-        n = std::min(n, m.play.size() - m.playPos);
+        n = std::min(n, m.playSize - m.playPos);
         decoded_.clear();
-        hvaudio::Decode(m.playFmt, m.play.data() + m.playPos, n, decoded_, m.playDec);
+        hvaudio::Decode(m.playFmt, m.playData + m.playPos, n, decoded_, m.playDec);
         if (m.playFmt.rate != 8000) decoded_ = hvaudio::Resample(decoded_, m.playFmt.rate, 8000);
         SlotAudio& a = ClaimSlot(v.txSlot);
         size_t got = std::min(decoded_.size(), kFrameSamples);
@@ -935,9 +935,9 @@ void SwitchImpl::RunFrame(std::unique_lock<std::mutex>& lk, int64_t index) {
         std::fill(a.lin + got, a.lin + kFrameSamples, int16_t{0});
         a.played = true;
         a.fmt = m.playFmt;
-        a.raw.assign(m.play.data() + m.playPos, m.play.data() + m.playPos + n);
+        a.raw.assign(m.playData + m.playPos, m.playData + m.playPos + n);
         m.playPos += n;
-        if (m.playPos >= m.play.size())
+        if (m.playPos >= m.playSize)
             res.ends.push_back({p.voice, p.seq, TM_EOD});
         else if (m.maxTime > 0 && static_cast<double>(index + 1 - p.startFrame) * kFrame >= m.maxTime - 1e-9)
             res.ends.push_back({p.voice, p.seq, TM_MAXTIME});

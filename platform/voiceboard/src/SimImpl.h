@@ -133,8 +133,12 @@ struct VoiceMedia {
     int64_t startFrame = 0; // the frame that plays or records first
     double maxTime = 0;
     size_t lastCount = 0; // bytes the last activity took or gave (ATDX_TRCOUNT)
-    // play
-    std::vector<uint8_t> play;
+    // play: playData over playSize bytes, either the caller's memory (a
+    // play of one memory entry, which its caller keeps until the play's
+    // completion event, as a board's caller does) or playOwned
+    std::vector<uint8_t> playOwned;
+    const uint8_t* playData = nullptr;
+    size_t playSize = 0;
     size_t playPos = 0;
     hvaudio::Format playFmt;
     hvaudio::AdpcmState playDec;

@@ -1,0 +1,119 @@
+#include "PlayCache.h"
+
+#include <sys/stat.h>
+
+#include <ctime>
+
+#include <hvbase/Paths.h>
+
+#include "TraceLog.h"
+
+namespace zktel {
+
+namespace {
+
+std::int64_t Ns(const struct timespec& t) { return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
+
+bool Settled(const std::vector<PlayFileStamp>& stamps, std::int64_t settleNs) {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const std::int64_t limit = Ns(now) - settleNs;
+    for (const PlayFileStamp& s : stamps)
+        if (s.present && (s.modifiedNs > limit || s.changedNs > limit)) return false;
+    return true;
+}
+
+} // namespace
+
+PlayFileStamp StampOf(const std::string& name) {
+    PlayFileStamp s;
+    struct stat st {};
+    if (::stat(hvbase::ToFsPath(name).c_str(), &st) != 0) return s;
+    s.present = true;
+    s.device = st.st_dev;
+    s.inode = st.st_ino;
+    s.size = st.st_size;
+    s.modifiedNs = Ns(st.st_mtim);
+    s.changedNs = Ns(st.st_ctim);
+    return s;
+}
+
+PlayCache::PlayCache(std::size_t idleBytes, std::size_t idleEntries, std::int64_t settleNs)
+    : idleBytes_(idleBytes), idleEntries_(idleEntries), settleNs_(settleNs) {}
+
+std::int32_t PlayCache::Load(const std::string& soundFiles, int line, TraceLog& log,
+                             std::shared_ptr<const LoadedPlay>& play, std::string& error) {
+    std::vector<PlayFileStamp> stamps;
+    for (const std::string& name : SplitSoundList(soundFiles)) stamps.push_back(StampOf(name));
+    {
+        std::lock_guard lock(mutex_);
+        auto found = entries_.find(soundFiles);
+        if (found != entries_.end() && found->second.stamps == stamps) {
+            ages_.splice(ages_.begin(), ages_, found->second.age);
+            play = found->second.play;
+            Trim();
+            log.MsgLevel(6, line,
+                         Fmt("play  sound files unchanged since loaded: %i bytes shared",
+                             int(play->buffer.size())));
+            return 0;
+        }
+    }
+    auto loaded = std::make_shared<LoadedPlay>();
+    const std::int32_t rc = LoadSoundFiles(soundFiles, line, log, *loaded, error);
+    if (rc < 0) return rc;
+    play = loaded;
+    if (loaded->piecesKept > 0 && Settled(stamps, settleNs_)) Keep(soundFiles, std::move(loaded), std::move(stamps));
+    return 0;
+}
+
+void PlayCache::Keep(const std::string& soundFiles, std::shared_ptr<const LoadedPlay> play,
+                     std::vector<PlayFileStamp> stamps) {
+    std::lock_guard lock(mutex_);
+    auto [it, added] = entries_.try_emplace(soundFiles);
+    Entry& entry = it->second;
+    if (added) {
+        ages_.push_front(soundFiles);
+        entry.age = ages_.begin();
+    } else {
+        ages_.splice(ages_.begin(), ages_, entry.age);
+    }
+    entry.play = std::move(play);
+    entry.stamps = std::move(stamps);
+    Trim();
+}
+
+// The least recently played of the plays no line holds go until the idle
+// ones fit the bounds; run at every play loaded, which its caller holds.
+// Called with the mutex held.
+void PlayCache::Trim() {
+    std::size_t bytes = 0, count = 0;
+    for (const auto& [key, entry] : entries_) {
+        if (entry.play.use_count() > 1) continue;
+        bytes += entry.play->buffer.size();
+        ++count;
+    }
+    for (auto age = ages_.end(); age != ages_.begin() && (bytes > idleBytes_ || count > idleEntries_);) {
+        --age;
+        auto entry = entries_.find(*age);
+        if (entry->second.play.use_count() > 1) continue;
+        bytes -= entry->second.play->buffer.size();
+        --count;
+        entries_.erase(entry);
+        age = ages_.erase(age);
+    }
+}
+
+std::size_t PlayCache::Entries() const {
+    std::lock_guard lock(mutex_);
+    return entries_.size();
+}
+
+std::size_t PlayCache::IdleBytes() const {
+    std::lock_guard lock(mutex_);
+    std::size_t bytes = 0;
+    for (const auto& [key, entry] : entries_)
+        if (entry.play.use_count() == 1) bytes += entry.play->buffer.size();
+    return bytes;
+}
+
+} // namespace zktel
