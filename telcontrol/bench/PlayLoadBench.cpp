@@ -55,15 +55,27 @@ std::string WriteWav(const std::string& folder, int index) {
     return path;
 }
 
+// A temporary folder of `count` prompts and their list, removed at the end.
+struct PromptFolder {
+    explicit PromptFolder(int count) {
+        char pattern[] = "/tmp/zktel_play_bench_XXXXXX";
+        if (!::mkdtemp(pattern)) return;
+        folder = pattern;
+        for (int i = 0; i < count; ++i) list += (i ? "," : "") + WriteWav(folder, i);
+    }
+    ~PromptFolder() {
+        if (!folder.empty()) std::filesystem::remove_all(folder);
+    }
+    std::string folder, list;
+};
+
 void BM_LoadWavList(benchmark::State& state) {
-    char pattern[] = "/tmp/zktel_play_bench_XXXXXX";
-    const char* folder = ::mkdtemp(pattern);
-    if (!folder) {
+    const PromptFolder prompts(static_cast<int>(state.range(0)));
+    if (prompts.list.empty()) {
         state.SkipWithError("no temporary folder");
         return;
     }
-    std::string list;
-    for (int i = 0; i < state.range(0); ++i) list += (i ? "," : "") + WriteWav(folder, i);
+    const std::string& list = prompts.list;
     zktel::TraceLog log;
     for (auto _ : state) {
         zktel::LoadedPlay play;
@@ -75,19 +87,16 @@ void BM_LoadWavList(benchmark::State& state) {
         benchmark::DoNotOptimize(play.buffer.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0) * kDataBytes);
-    std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_LoadWavList)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 
 void BM_KeptWavList(benchmark::State& state) {
-    char pattern[] = "/tmp/zktel_play_bench_XXXXXX";
-    const char* folder = ::mkdtemp(pattern);
-    if (!folder) {
+    const PromptFolder prompts(static_cast<int>(state.range(0)));
+    if (prompts.list.empty()) {
         state.SkipWithError("no temporary folder");
         return;
     }
-    std::string list;
-    for (int i = 0; i < state.range(0); ++i) list += (i ? "," : "") + WriteWav(folder, i);
+    const std::string& list = prompts.list;
     zktel::TraceLog log;
     zktel::PlayCache cache(std::size_t{16} << 20, 256, 0); // the files just written are kept
     std::shared_ptr<const zktel::LoadedPlay> first;
@@ -101,7 +110,6 @@ void BM_KeptWavList(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(play->buffer.data());
     }
-    std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_KeptWavList)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 
