@@ -5,7 +5,9 @@
 # With HV_TEST_WHOLE_BINARIES (the default of the sanitizer builds) each
 # binary is one CTest test that runs all its cases in one process: a
 # sanitized process start costs more than most cases, so this run is several
-# times shorter. Test binaries carry line tables only (-g1) in the normal build.
+# times shorter. In the normal build test code is compiled unoptimised with
+# line tables only (-O0 -g1): about a quarter less compile time; the code
+# under test keeps the build's own flags.
 if(CMAKE_BUILD_TYPE MATCHES "^(Sanitize|Tsan)$")
   set(hv_whole_default ON)
 else()
@@ -19,7 +21,7 @@ function(hv_add_test)
   hv_enable_moc_if_needed(${T_NAME} ${CMAKE_CURRENT_SOURCE_DIR} FALSE ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} hvtesting_main GTest::gtest GTest::gmock)
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  target_compile_options(${T_NAME} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
+  target_compile_options(${T_NAME} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0 -g1>)
   if(HV_TEST_WHOLE_BINARIES)
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
     set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 1200 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of fuzz/ with clang (ASan, UBSan) in build-fuzz/
-# and runs them.
+# Builds the libFuzzer targets of fuzz/ with clang (ASan, UBSan) and runs
+# them: unoptimised in build-fuzz/ for the regression run, optimised in
+# build-fuzz-opt/ for a timed run.
 #   scripts/fuzz.sh [TARGET] [--seconds N]
 # Without --seconds: the regression run. Each target runs once over every
 # input of its corpus (fuzz/corpus/TARGET/ and the reproducers made here in
@@ -9,7 +10,7 @@
 # own and reported as still open or as passing now.
 # With --seconds N: each target (or the one named) is fuzzed for N seconds
 # in one process (-fork=1, crashes and timeouts recorded and skipped); new
-# inputs go to build-fuzz/work/TARGET/, what failed to build-fuzz/artifacts/TARGET/.
+# inputs go to build-fuzz-opt/work/TARGET/, what failed to build-fuzz-opt/artifacts/TARGET/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -41,9 +42,18 @@ done
 bash scripts/setup.sh
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=true
-build=build-fuzz
+# The regression run runs each input once: unoptimised code (-O0, line
+# tables) builds in about two thirds of the time and runs them in seconds.
+if [ -z "$seconds" ]; then
+  build=build-fuzz
+  flags="-O0 -g1"
+else
+  build=build-fuzz-opt
+  flags="-O2 -g"
+fi
 # Warnings are not errors here: clang warns of a few things g++ does not.
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHV_FUZZ=ON -DHV_WERROR=OFF
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHV_FUZZ=ON -DHV_WERROR=OFF \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="$flags -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$flags -DNDEBUG"
 build_targets=()
 for t in "${targets[@]}"; do build_targets+=("fuzz_$t"); done
 cmake --build "$build" -j "${HV_BUILD_JOBS:-$(nproc)}" --target "${build_targets[@]}"
