@@ -291,10 +291,17 @@ TEST_F(PlayOnSwitch, TwoLinesPlayingOneListShareItsBufferAndEachHearsItWhole) {
         ASSERT_NE(record->playBuffer, nullptr);
         EXPECT_EQ(record->playBuffer, record2->playBuffer);
     }
-    const std::string end2 = zktel::Fmt("DialogicEvent %d 129 TDX_PLAY %d 0 0 [] [] []", id2, 22);
-    ASSERT_TRUE(RunUntilHost(TdxPlayOf(21)));
-    EXPECT_FALSE(HostHas(end2)) << "the second line plays on after the first let the buffer go";
-    ASSERT_TRUE(RunUntilHost(end2));
+    // The first play (1 s) has ended, the second (0.3 s later) plays on.
+    Elapse(0.8);
+    auto ends = [&](const std::string& line) {
+        std::size_t n = 0;
+        for (const auto& e : sw->FarEvents(farFrom, line)) n += e.event == "play-end";
+        return n;
+    };
+    EXPECT_EQ(ends(kLine), 1u);
+    EXPECT_EQ(ends(second), 0u);
+    ASSERT_TRUE(WaitFor([&] { return HostHas(TdxPlayOf(21)); })) << "the first line let the buffer go";
+    ASSERT_TRUE(RunUntilHost(zktel::Fmt("DialogicEvent %d 129 TDX_PLAY %d 0 0 [] [] []", id2, 22)));
     const Bytes heard = WithoutLast2(Pcm16To8(pcm16));
     EXPECT_TRUE(sw->HeardAudio(kLine).bytes == heard);
     EXPECT_TRUE(sw->HeardAudio(second).bytes == heard);
