@@ -55,13 +55,17 @@ std::string WriteWav(const std::string& folder, int index) {
     return path;
 }
 
-// A temporary folder of `count` prompts and their list, removed at the end.
+// A temporary folder of prompts and their list, removed at the end.
 struct PromptFolder {
-    explicit PromptFolder(int count) {
+    // As many prompts as the benchmark's argument; without a folder the benchmark is skipped.
+    explicit PromptFolder(benchmark::State& state) {
         char pattern[] = "/tmp/zktel_play_bench_XXXXXX";
-        if (!::mkdtemp(pattern)) return;
+        if (!::mkdtemp(pattern)) {
+            state.SkipWithError("no temporary folder");
+            return;
+        }
         folder = pattern;
-        for (int i = 0; i < count; ++i) list += (i ? "," : "") + WriteWav(folder, i);
+        for (int i = 0; i < state.range(0); ++i) list += (i ? "," : "") + WriteWav(folder, i);
     }
     ~PromptFolder() {
         if (!folder.empty()) std::filesystem::remove_all(folder);
@@ -70,11 +74,8 @@ struct PromptFolder {
 };
 
 void BM_LoadWavList(benchmark::State& state) {
-    const PromptFolder prompts(static_cast<int>(state.range(0)));
-    if (prompts.list.empty()) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
+    const PromptFolder prompts(state);
+    if (prompts.list.empty()) return;
     const std::string& list = prompts.list;
     zktel::TraceLog log;
     for (auto _ : state) {
@@ -91,11 +92,8 @@ void BM_LoadWavList(benchmark::State& state) {
 BENCHMARK(BM_LoadWavList)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 
 void BM_KeptWavList(benchmark::State& state) {
-    const PromptFolder prompts(static_cast<int>(state.range(0)));
-    if (prompts.list.empty()) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
+    const PromptFolder prompts(state);
+    if (prompts.list.empty()) return;
     const std::string& list = prompts.list;
     zktel::TraceLog log;
     zktel::PlayCache cache(std::size_t{16} << 20, 256, 0); // the files just written are kept
