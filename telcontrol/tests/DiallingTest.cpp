@@ -20,12 +20,16 @@ protected:
 
     // A call made through the control, answered as planned, its analysis
     // reported; the line hung up again.
-    std::string CallAndWait(const std::string& id, const std::string& expected, double simSeconds) {
+    std::string CallAndWait(const std::string& id, const std::string& channel, const std::string& expected,
+                            double simSeconds) {
         const std::string dialled = "DialogicEvent " + id + " 135 TDX_SETHOOK 0 0 0 [DX_OFFHOOK] [CALL_OUTBOUND] []";
+        const std::size_t dialsBefore = Far(channel, "dial").size();
         EXPECT_EQ(control->LineMakeCall(std::stoi(id), 0, "5551234", "DX_PAMDENABLE", 30, 0, 0, "", ""), "");
         // The number is dialled when the off-hook completes on the board's thread: the switch's time
-        // moves in small steps until then, so that a slow thread does not eat the time the answer needs.
+        // moves in small steps until the board has begun to dial, so that a slow thread does not eat
+        // the time the answer needs.
         EXPECT_TRUE(RunUntil([&] { return HostHas(dialled); }, 5, 0.05)) << dialled;
+        EXPECT_TRUE(RunUntil([&] { return Far(channel, "dial").size() > dialsBefore; }, 5, 0.05)) << "dialling";
         EXPECT_TRUE(RunUntil([&] { return HostHas(expected); }, simSeconds, simSeconds > 20 ? 0.5 : 0.05)) << expected;
         EXPECT_LT(IndexOf(dialled), IndexOf(expected)) << "the off-hook is reported before the result";
         return expected;
@@ -51,7 +55,7 @@ TEST_F(AnalogDialling, EachCallProgressResultOfAnAnalogCallReachesTheHost) {
         {Answer::Machine, callp + "10 4 0 [TDX_CALLP] [CR_CNCT] [CON_PAMD]", "machine", 10},
         {Answer::Busy, callp + "7 0 0 [CR_BUSY] [] []", "busy", 10},
         {Answer::NoAnswer, callp + "8 0 0 [CR_NOANS] [] []", "noanswer", 70},
-        {Answer::NoRingback, callp + "9 0 0 [CR_NORB] [] []", "noringback", 30},
+        {Answer::NoRingback, callp + "9 0 0 [CR_NORB] [] []", "noringback", 45},
         {Answer::Sit, callp + "11 0 0 [CR_CEPT] [] []", "sit", 10},
         {Answer::Fax, callp + "18 0 0 [CR_FAXTONE] [] []", "fax", 10},
         {Answer::NoDialTone, callp + "17 0 0 [CR_NODIALTONE] [] []", "nodialtone", 10},
@@ -60,7 +64,7 @@ TEST_F(AnalogDialling, EachCallProgressResultOfAnAnalogCallReachesTheHost) {
         SCOPED_TRACE(voiceboard::sim::AnswerName(c.how));
         const std::size_t dialsBefore = Far("dxxxB1C1", "dial").size();
         ASSERT_EQ(sw->SetNextAnswer("dxxxB1C1", AnswerPlan{c.how, 1.0}), "");
-        CallAndWait(id, c.event, c.seconds);
+        CallAndWait(id, "dxxxB1C1", c.event, c.seconds);
         // The far end saw the number dialled, and the call ended as planned.
         const auto dials = Far("dxxxB1C1", "dial");
         ASSERT_EQ(dials.size(), dialsBefore + 1);
@@ -135,7 +139,7 @@ TEST_F(AnalogDialling, TheFarEndLinkChoosesTheAnswerAndSeesTheNumberDialled) {
     const std::string set =
         voiceboard::sim::HandleFarEndLine(*sw, R"({"cmd":"answer-next","channel":"dxxxB1C2","how":"busy","after":1})");
     ASSERT_NE(set.find("\"ok\":true"), std::string::npos) << set;
-    CallAndWait(id, "DialogicEvent " + id + " 133 TDX_CALLP 7 0 0 [CR_BUSY] [] []", 10);
+    CallAndWait(id, "dxxxB1C2", "DialogicEvent " + id + " 133 TDX_CALLP 7 0 0 [CR_BUSY] [] []", 10);
     const std::string calls = voiceboard::sim::HandleFarEndLine(*sw, R"({"cmd":"calls","channel":""})");
     EXPECT_NE(calls.find(R"("channel":"dxxxB1C2")"), std::string::npos) << calls;
     EXPECT_NE(calls.find(R"("number":"5551234")"), std::string::npos) << calls;
