@@ -54,17 +54,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include <engine/HvEngine.h>
-#include <engine/frmMainStatus.h>
-#include <engine/modTimers.h>
-#include <engine/zkTelLibrary.h>
-#include <hvcommon/HvClock.h>
-#include <hvtesting/ScopedFixedClock.h>
-#include <hvtesting/TempProgramFolder.h>
-#include <hvtts/ReduVoda.h>
-#include <hvtts/SpeechSynth.h>
-#include <voiceboard/Switch.h>
-#include <zktel/DzkTel.h>
+#include "../tests/EngineOnSwitch.h"
 
 namespace {
 
@@ -100,29 +90,8 @@ std::string ToneWav(double seconds) {
         u32(8000) + u32(16000) + u16(2) + u16(16) + "data" + u32(static_cast<std::uint32_t>(data.size())) + data;
 }
 
-class NullSynth : public hvtts::SpeechSynth {
+class Rig : public enginetest::EngineOnSwitch {
 public:
-    hvtts::SynthStatus Synthesize(const std::string&, int, int, const std::atomic<bool>&, hvtts::SynthOutput& out,
-                                  std::string&) override {
-        out.sampleRate = hvtts::kTtsSampleRate;
-        out.samples.assign(hvtts::kTtsSampleRate / 10, 0);
-        return hvtts::SynthStatus::Ok;
-    }
-};
-
-class Rig {
-public:
-    Rig() : clock_(hvcommon::VbDateFromParts(2025, 3, 14, 9, 30, 0), 5000) {}
-    ~Rig() {
-        if (frm) {
-            WhileTimeMoves([this] { frm->Unload(); });
-            frm.reset();
-        }
-        engine.reset();
-        library_.reset();
-        voiceboard::sim::Switch::Shutdown();
-    }
-
     std::string Start(int lines) {
         const int boards = (lines + kChannelsPerBoard - 1) / kChannelsPerBoard;
         folder.WriteFile("HV.INI",
@@ -140,23 +109,7 @@ public:
                          "Replay=0,0\non {1} goto [First]\nPosition=10,100\n");
         folder.WriteFile("Scripts\\first.wav", ToneWav(g_promptSeconds), hvtesting::LineEnds::AsGiven);
         folder.WriteFile("Scripts\\second.wav", ToneWav(1.5 * g_promptSeconds), hvtesting::LineEnds::AsGiven);
-        sw = &voiceboard::sim::Switch::Restart(voiceboard::sim::LoadConfig(folder.Root()));
-        if (!sw->ManualTime()) return "the switch is not on manual time";
-        library_ = std::make_unique<engine::zkTelLibrary>(ZKTEL_LIBRARY_PATH);
-        std::unique_ptr<zktel::DzkTel> control = library_->Create();
-        if (!control) return "no control: " + library_->Status();
-        engine = std::make_unique<HvEngine>(std::move(control),
-                                            std::make_unique<hvtts::ReduVoda>(nullptr, std::make_unique<NullSynth>()));
-        engine->commandLine = "-hide";
-        engine->endProcess = [](int) {};
-        engine->sleepMs = [](int) { QCoreApplication::sendPostedEvents(); };
-        frm = std::make_unique<frmMainStatus>(*engine);
-        WhileTimeMoves([this] { frm->Form_Load(); });
-        for (FormTimer* t : {&frm->timer200ms, &frm->timerVoicemailForwards, &frm->timerClkBoy,
-                             &frm->timerStartDueDials, &frm->timerCheckHvSendEmailQue, &frm->timerCheckCtiMsgQue,
-                             &frm->timerADOConnectComplete, &frm->timerADOFetchComplete, &frm->timerCleanup,
-                             &frm->timerPing, &frm->timerUnloadMe, &frm->timerAlivePing})
-            t->SetEnabled(false);
+        if (std::string why = StartEngine([](int) {}); !why.empty()) return why;
         if (engine->iLineDevicesControlled < lines)
             return "the engine opened " + std::to_string(engine->iLineDevicesControlled) + " lines";
         return "";
@@ -172,17 +125,8 @@ public:
             std::this_thread::yield();
         }
     }
-    // 10 ms of the switch's time; every tenth step the engine's clock and
-    // its line timer move on by a tenth of a second.
-    void Step() {
-        sw->Advance(0.01);
-        Pump();
-        if (++steps_ % 10 == 0) {
-            clock_.Advance(100);
-            TimerTick(*engine);
-            Pump();
-        }
-    }
+    // 10 ms of the switch's time (EngineOnSwitch::Step), the posts taken after it.
+    void Step() { EngineOnSwitch::Step(Pump); }
     // Steps until `done` holds, within the simulated seconds given.
     bool RunUntil(const std::function<bool()>& done, double simSeconds) {
         for (int i = 0; i <= static_cast<int>(simSeconds * 100); ++i) {
@@ -206,28 +150,6 @@ public:
         return false;
     }
 
-    hvtesting::TempProgramFolder folder;
-    voiceboard::sim::Switch* sw = nullptr;
-    std::unique_ptr<HvEngine> engine;
-    std::unique_ptr<frmMainStatus> frm;
-
-private:
-    void WhileTimeMoves(const std::function<void()>& work) {
-        std::atomic<bool> done{false};
-        std::thread mover([&] {
-            while (!done.load()) {
-                sw->Advance(0.01);
-                std::this_thread::sleep_for(std::chrono::microseconds(500));
-            }
-        });
-        work();
-        done.store(true);
-        mover.join();
-    }
-
-    hvtesting::ScopedFixedClock clock_;
-    std::unique_ptr<engine::zkTelLibrary> library_;
-    long steps_ = 0;
 };
 
 void BM_KeyToNextPrompt(benchmark::State& state) {

@@ -1,16 +1,12 @@
 #pragma once
 // The engine in this process with its main window and the real telephony
-// control (libzkTel.so, loaded as HvMulti loads it) on a simulated switch
-// that runs on manual time: the switch's clock, the engine's clock and the
-// engine's line timer move only when the test moves them, in step (one line
-// timer tick for each tenth of a second of the switch). The far end is
-// driven by hvphone over the switch's socket, as a user drives it. The
-// engine's trace lines are kept as they are written.
+// control on a simulated switch on manual time (EngineOnSwitch), moved by
+// the test. The far end is driven by hvphone over the switch's socket, as a
+// user drives it. The engine's trace lines are kept as they are written.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 
-#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <functional>
@@ -22,39 +18,19 @@
 #include <unistd.h>
 #include <vector>
 
-#include "EngineFixture.h"
-#include <engine/HvEngine.h>
-#include <engine/frmMainStatus.h>
-#include <engine/modTimers.h>
-#include <engine/zkTelLibrary.h>
-#include <hvcommon/HvClock.h>
+#include "EngineOnSwitch.h"
 #include <hvcommon/Logger.h>
 #include <hvtesting/LogFiles.h>
 #include <hvtesting/Processes.h>
-#include <hvtesting/ScopedFixedClock.h>
-#include <hvtesting/TempProgramFolder.h>
-#include <voiceboard/Switch.h>
-#include <zktel/DzkTel.h>
 
 extern char** environ;
 
 namespace enginetest {
 
-class CallOnSwitchTest : public ::testing::Test {
+class CallOnSwitchTest : public ::testing::Test, protected EngineOnSwitch {
 protected:
-    CallOnSwitchTest() : clock_(hvcommon::VbDateFromParts(2025, 3, 14, 9, 30, 0), 5000) {}
-
-    ~CallOnSwitchTest() override {
-        if (frm) {
-            // The exit closes the channels; a channel close waits for the
-            // switch's hook, so the switch's time moves meanwhile.
-            WhileTimeMoves([this] { frm->Unload(); });
-            frm.reset();
-        }
-        engine.reset();
-        library_.reset();
-        voiceboard::sim::Switch::Shutdown();
-    }
+    // The engine goes while the trace lines it may still write are kept.
+    ~CallOnSwitchTest() override { StopEngine(); }
 
     // Starts the engine on a program folder that holds these files: HV.INI
     // (the switch's section added), data\Config.xml and the scripts.
@@ -63,24 +39,7 @@ protected:
                          "[Log]\nHalvern=10\nzkTel=5\nScripts=on\n" + extraIni +
                              "\n[SimulatedBoard]\nManualTime=1\nVoiceBoards=1\nChannelsPerBoard=2\n");
         folder.WriteFile("data\\Config.xml", configXml);
-        sw = &voiceboard::sim::Switch::Restart(voiceboard::sim::LoadConfig(folder.Root()));
-        ASSERT_TRUE(sw->ManualTime());
-        library_ = std::make_unique<engine::zkTelLibrary>(ZKTEL_LIBRARY_PATH);
-        std::unique_ptr<zktel::DzkTel> control = library_->Create();
-        ASSERT_TRUE(control) << library_->Status();
-        engine = std::make_unique<HvEngine>(std::move(control), QuietSpeech());
-        engine->commandLine = "-hide";
-        engine->endProcess = [this](int code) { ended.push_back(code); };
-        engine->sleepMs = [](int) { QCoreApplication::sendPostedEvents(); };
-        frm = std::make_unique<frmMainStatus>(*engine);
-        // Opening a line waits for the switch's hook.
-        WhileTimeMoves([this] { frm->Form_Load(); });
-        // The test runs the timers: none ticks by itself.
-        for (FormTimer* t : {&frm->timer200ms, &frm->timerVoicemailForwards, &frm->timerClkBoy,
-                             &frm->timerStartDueDials, &frm->timerCheckHvSendEmailQue, &frm->timerCheckCtiMsgQue,
-                             &frm->timerADOConnectComplete, &frm->timerADOFetchComplete, &frm->timerCleanup,
-                             &frm->timerPing, &frm->timerUnloadMe, &frm->timerAlivePing})
-            t->SetEnabled(false);
+        ASSERT_EQ(EngineOnSwitch::StartEngine([this](int code) { ended.push_back(code); }), "");
         engine->log.AddListener(listener_);
         Settle();
     }
@@ -95,20 +54,12 @@ protected:
     }
     IvrDevState& DeviceOf(std::int32_t lineId) { return engine->ivrDevState[engine->lineState[lineId].iIvrDev - 1]; }
 
-    // Moves the switch's time on by one step of 10 ms and lets the control's
-    // board event thread and the engine take what fell due; every tenth step
-    // the engine's clock moves on by a tenth of a second and its line timer
-    // ticks once, and every hundredth step the one-second clock timer ticks
+    // One step of the switch's time (EngineOnSwitch::Step) with Settle
+    // after it; every hundredth step the one-second clock timer ticks too
     // (when the test asked for it).
     void Step() {
-        EXPECT_EQ(sw->Advance(0.01), "");
-        Settle();
-        if (++steps_ % 10 == 0) {
-            clock_.Advance(100);
-            TimerTick(*engine);
-            Settle();
-        }
-        if (clockTimer && steps_ % 100 == 0) {
+        EXPECT_EQ(EngineOnSwitch::Step([this] { Settle(); }), "");
+        if (clockTimer && Steps() % 100 == 0) {
             frm->timerClkBoy_Timer();
             Settle();
         }
@@ -227,34 +178,13 @@ protected:
         return hvtesting::ReadLines(folder.Path(designPath));
     }
 
-    hvtesting::TempProgramFolder folder;
-    voiceboard::sim::Switch* sw = nullptr;
-    std::unique_ptr<HvEngine> engine;
-    std::unique_ptr<frmMainStatus> frm;
     std::vector<int> ended;
     bool clockTimer = false; // whether Step ticks the one-second clock timer
 
 private:
-    // Runs `work` while a thread moves the switch's time on in small steps.
-    void WhileTimeMoves(const std::function<void()>& work) {
-        std::atomic<bool> done{false};
-        std::thread mover([&] {
-            while (!done.load()) {
-                sw->Advance(0.01);
-                std::this_thread::sleep_for(std::chrono::microseconds(500));
-            }
-        });
-        work();
-        done.store(true);
-        mover.join();
-    }
-
-    hvtesting::ScopedFixedClock clock_;
-    std::unique_ptr<engine::zkTelLibrary> library_;
     std::vector<std::string> lines_;
     std::shared_ptr<hvcommon::LogListener> listener_ =
         hvcommon::MakeLogListener([this](const std::string& l) { lines_.push_back(l); });
-    long steps_ = 0;
 };
 
 } // namespace enginetest
