@@ -78,15 +78,7 @@ TEST(HvMultiCall, TheEngineAnswersAtItsRingRunsTheScriptHangsUpAndWaitsForTheNex
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     const pid_t pid = StartProgram({HV_MULTI_PATH, "-hide"});
     ASSERT_GT(pid, 0);
-    struct EndEngine {
-        pid_t pid;
-        bool reaped = false;
-        ~EndEngine() {
-            if (reaped) return;
-            ::kill(pid, SIGKILL);
-            WaitForExit(pid, 60);
-        }
-    } endEngine{pid};
+    hvtesting::KillAtEnd endEngine{pid};
     ASSERT_GE(WaitForLine("init  main form load end", 60), 0);
     // The line is ready once the guard time after it went idle is over.
     const long ready = WaitForLine("event EV_TIMEOUT_AFTERIDLE_ALLOWOUT, iCode=9013", 30);

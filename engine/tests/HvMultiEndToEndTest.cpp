@@ -162,15 +162,7 @@ TEST(HvMultiEndToEnd, OpensTheStarterLinesOnTheSwitchAndTheControlReportsACaller
     const pid_t pid = Start({"-hide"});
     ASSERT_GT(pid, 0);
     // A failed check ends the test early: the engine does not outlive it.
-    struct EndEngine {
-        pid_t pid;
-        bool reaped = false;
-        ~EndEngine() {
-            if (reaped) return;
-            ::kill(pid, SIGKILL);
-            WaitForExit(pid, 60);
-        }
-    } endEngine{pid};
+    hvtesting::KillAtEnd endEngine{pid};
     ASSERT_TRUE(WaitForLine("init  main form load end", 60));
 
     // Each channel of data\Config.xml was opened, with its line id in the engine's log.

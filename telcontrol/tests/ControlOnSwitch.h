@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
+#include <chrono>
+#include <functional>
 #include <memory>
 
 #include <hvtesting/TempProgramFolder.h>
@@ -32,6 +36,22 @@ protected:
         control->SetListener(&host);
         control->LogLevels(logLevel, folder.Root() + "/zk", ".log", 0, "");
         ASSERT_EQ(control->InitHardware(0, 0, 0, "", "", ""), "");
+    }
+    // Moves the switch's time on in steps, letting the board event thread
+    // and the host's loop take what fell due, until `done` holds; false when
+    // it does not within the switch's seconds given or the real seconds.
+    bool RunSwitchUntil(const std::function<bool()>& done, double simSeconds, double step, int realSeconds) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(realSeconds);
+        for (double t = 0; t <= simSeconds && std::chrono::steady_clock::now() < deadline; t += step) {
+            for (int i = 0; i < 20; ++i) {
+                RecordingHost::RunPosted();
+                if (done()) return true;
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            }
+            sw->Advance(step);
+        }
+        RecordingHost::RunPosted();
+        return done();
     }
     void TearDown() override {
         control->Shutdown();

@@ -126,20 +126,8 @@ protected:
         return RunUntilHost(zktel::Fmt("LineEvCallState %d %d 0x100 0 0", lineId, lineId));
     }
 
-    // Moves the switch's time on in steps, letting the board event thread
-    // and the host's loop take what fell due, until `done` holds.
     bool RunUntil(const std::function<bool()>& done, double simSeconds = 60, double step = 0.01) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        for (double t = 0; t <= simSeconds && std::chrono::steady_clock::now() < deadline; t += step) {
-            for (int i = 0; i < 20; ++i) {
-                RecordingHost::RunPosted();
-                if (done()) return true;
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-            }
-            sw->Advance(step);
-        }
-        RecordingHost::RunPosted();
-        return done();
+        return RunSwitchUntil(done, simSeconds, step, 60);
     }
     // Waits (in real time, a bounded while) for the board event thread to
     // act, without moving the switch's time.

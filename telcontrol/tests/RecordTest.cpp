@@ -30,21 +30,8 @@ class Recording : public zkteltest::ControlOnSwitch {
 protected:
     void SetUp() override { StartOnSwitch(0, 10); }
 
-    // Moves the switch's time on in 10 ms steps, letting the board event
-    // thread and the host's loop take what fell due, until `done` holds.
     bool RunUntil(const std::function<bool()>& done, double simSeconds = 30) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        for (double t = 0; t <= simSeconds && std::chrono::steady_clock::now() < deadline;) {
-            for (int i = 0; i < 20; ++i) {
-                RecordingHost::RunPosted();
-                if (done()) return true;
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-            }
-            sw->Advance(0.01);
-            t += 0.01;
-        }
-        RecordingHost::RunPosted();
-        return done();
+        return RunSwitchUntil(done, simSeconds, 0.01, 30);
     }
     bool HostSaw(const std::string& prefix) const {
         return std::any_of(host.events.begin(), host.events.end(),

@@ -20,4 +20,12 @@ pid_t StartProgram(const std::vector<std::string>& argv, int out = -1);
 // runs after the seconds given.
 int WaitForExit(pid_t pid, int seconds);
 
+// A started program that does not outlive the test: at the end of its scope
+// it is killed and reaped, unless the test set `reaped` after waiting for it.
+struct KillAtEnd {
+    pid_t pid;
+    bool reaped = false;
+    ~KillAtEnd();
+};
+
 } // namespace hvtesting
