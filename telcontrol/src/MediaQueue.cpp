@@ -119,14 +119,7 @@ void RecordControlKey(Control& control, LineInfo& record, char digit) {
         startNow = playId == 0 && runningRec == 0;
         if (!startNow) {
             log.MsgLevel(1, chdev, Fmt("rec   queue for later rec (a). dwPlayId=%i, dwRecId=%i", playId, runningRec));
-            LineInfo::QueuedRecRequest& q = record.QueuedRec;
-            q.filled = true;
-            q.strSoundFile = file;
-            q.lRecId = recId;
-            q.lParam1 = 0;
-            q.lParam2 = 0;
-            q.strParam1 = KeyText(pauseKey);
-            q.strParam2 = KeyText(resumeKey);
+            record.QueuedRec = {true, file, recId, 0, 0, KeyText(pauseKey), KeyText(resumeKey)};
         }
     }
     if (startNow) RecStart_Iott(control, record, file, recId, 0, 0, KeyText(pauseKey), KeyText(resumeKey), nullptr);

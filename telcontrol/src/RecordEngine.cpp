@@ -504,14 +504,7 @@ std::string Control::RecStart(std::int32_t hLine, const std::string& strSoundFil
     if (playId != 0 || recId != 0) {
         log_.MsgLevel(1, hLine, Fmt("rec   queue for later rec (b). dwPlayId=%i, dwRecId=%i", playId, recId));
         std::lock_guard lock(record->mutex);
-        LineInfo::QueuedRecRequest& q = record->QueuedRec;
-        q.filled = true;
-        q.strSoundFile = strSoundFile;
-        q.lRecId = lRecId;
-        q.lParam1 = lParam1;
-        q.lParam2 = lParam2;
-        q.strParam1 = strParam1;
-        q.strParam2 = strParam2;
+        record->QueuedRec = {true, strSoundFile, lRecId, lParam1, lParam2, strParam1, strParam2};
         return "";
     }
     // A new recording is no resume: a recording left paused is finished
