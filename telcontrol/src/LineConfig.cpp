@@ -9,11 +9,13 @@
 #include <hvbase/Paths.h>
 #include <voiceboard/board.h>
 
+#include "BoardCall.h"
 #include "BoardConfig.h"
 #include "ConfigWords.h"
-#include "Control.h"
+#include "LineRecords.h"
 #include "SetupBlocks.h"
 #include "Tones.h"
+#include "TraceLog.h"
 
 namespace zktel {
 
@@ -36,8 +38,6 @@ bool IsParmEntry(std::string_view name) { return SameWordNoCase(name, "SetParm")
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && SameWordNoCase(text.substr(0, prefix.size()), prefix);
 }
-
-const char* Text(const char* text) { return text ? text : ""; }
 
 struct TsfStatus {
     int code;
@@ -282,8 +282,7 @@ void LineConfigParser::EndElement(const char* name) {
     }
 }
 
-std::int32_t DlgcVoice_SetConfig_AwaitCall(Control& control, LineInfo& record) {
-    TraceLog& log = control.Log();
+std::int32_t DlgcVoice_SetConfig_AwaitCall(TraceLog& log, LineInfo& record) {
     const int linedev = record.linedev.load();
     log.MsgLevel(4, linedev, "      DlgcVoice_SetConfig_AwaitCall start");
     record.iRule_SendDisconnectOnLoopCurrentDrop.store(0);
