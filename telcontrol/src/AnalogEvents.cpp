@@ -246,8 +246,7 @@ std::string Control::LineAnswer(std::int32_t lLineId, std::int32_t lParam2, cons
     record->lTimer_RingsGoAway.store(0);
     const std::int32_t chdev = record->chdev.load();
     if (dx_sethook(chdev, DX_OFFHOOK, EV_ASYNC) != 0) {
-        const std::string text =
-            Fmt("ERROR dx_sethook(%i, DX_OFFHOOK) [%li]:[%s]", chdev, ATDV_LASTERR(chdev), ATDV_ERRMSGP(chdev));
+        const std::string text = Fmt("ERROR dx_sethook(%i, DX_OFFHOOK) %s", chdev, BoardErrorText(chdev).c_str());
         log_.Msg(text);
         return text;
     }
@@ -266,7 +265,7 @@ std::int32_t Control::LineDrop(std::int32_t sLineId, std::int32_t lParam1, std::
     dx_stopch(chdev, EV_ASYNC);
     record->lTimer_RingsIgnore_InGuardTimeAfterHangup.store(kGuardTicksAfterHangup);
     if (dx_sethook(chdev, DX_ONHOOK, EV_ASYNC) != 0)
-        log_.Msg(Fmt("ERROR dx_sethook(%i, DX_ONHOOK) [%li]:[%s]", chdev, ATDV_LASTERR(chdev), ATDV_ERRMSGP(chdev)));
+        log_.Msg(Fmt("ERROR dx_sethook(%i, DX_ONHOOK) %s", chdev, BoardErrorText(chdev).c_str()));
     return 0;
 }
 

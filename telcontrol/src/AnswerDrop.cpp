@@ -108,12 +108,7 @@ std::int32_t Control::LineDropDigital(LineInfo& record, std::int32_t lineId, con
         return -1;
     }
     const std::int32_t chdev = record.chdev.load();
-    log_.MsgLevel(7, lineId, Fmt("      dx_stopch(%i) call in LineDrop", chdev));
-    if (dx_stopch(chdev, EV_ASYNC) != 0)
-        log_.MsgLine(lineId,
-                     Fmt("      dx_stopch %i error [%li]:[%s]", chdev, ATDV_LASTERR(chdev), Text(ATDV_ERRMSGP(chdev))));
-    else
-        log_.MsgLevel(10, lineId, Fmt("      dx_stopch %i ok", chdev));
+    StopChannel(log_, lineId, chdev, Fmt("      dx_stopch(%i) call in LineDrop", chdev), 10);
     if (record.crn_used.load() != 1) {
         log_.MsgLine(lineId, "gc    gc_DropCall not called as hli->crn_used = NO");
         return 0;

@@ -44,7 +44,7 @@ std::string StopChannel(TraceLog& log, int line, int chdev, std::string_view cal
         log.MsgLevel(1, line, text);
         return text;
     }
-    log.MsgLevel(okLevel, line, okLine.empty() ? Fmt("      dx_stopch %i ok", chdev) : okLine);
+    if (okLevel > 0) log.MsgLevel(okLevel, line, okLine.empty() ? Fmt("      dx_stopch %i ok", chdev) : okLine);
     return "";
 }
 

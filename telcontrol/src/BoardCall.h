@@ -23,7 +23,8 @@ std::string BoardErrorText(long device);
 // Stops the channel's activity (asynchronously), traced under `line`:
 // `callLine` (level 7) first unless empty, then "      dx_stopch N error
 // [..]:[..]" (level 1) or `okLine` ("      dx_stopch N ok" when empty) at
-// `okLevel`. "" when the board took the stop, else the error line.
+// `okLevel` (none for level 0). "" when the board took the stop, else the
+// error line.
 std::string StopChannel(TraceLog& log, int line, int chdev, std::string_view callLine, int okLevel = 7,
                         const std::string& okLine = {});
 

@@ -320,22 +320,22 @@ std::int32_t Lines::RouteResources(std::string& result, const std::string& devic
     if (dx_getxmitslot(devh, &info) == -1) {
         if (ATDV_LASTERR(devh) == EDX_NOTIMESLOT)
             return failClosing("dlgc  this channel does not link to a bus timeslot");
-        return failClosing(Fmt("dlgc  ln823 %s [%li]:[%s]", name, ATDV_LASTERR(devh), ATDV_ERRMSGP(devh)));
+        return failClosing(Fmt("dlgc  ln823 %s %s", name, BoardErrorText(devh).c_str()));
     }
     log_.MsgLevel(10, devh, Fmt("dlgc  scbus dx_getxmitslot %s(%i) => %li", name, devh, slot));
     log_.MsgLevel(11, devh, Fmt("dlgc  scbus ag_listen() for %s(%i) call", name, devh));
     if (ag_listen(devh, &info) == -1)
-        return failClosing(Fmt("dlgc  scbus ag_listen() failed %s(%i): Error message = [%li]:[%s]", name, devh,
-                               ATDV_LASTERR(devh), ATDV_ERRMSGP(devh)));
+        return failClosing(
+            Fmt("dlgc  scbus ag_listen() failed %s(%i): Error message = %s", name, devh, BoardErrorText(devh).c_str()));
     log_.MsgLevel(11, devh, Fmt("dlgc  scbus ag_listen() for %s(%i) ok", name, devh));
     log_.MsgLevel(11, devh, Fmt("dlgc  scbus ag_getxmitslot %s(%i) call", name, devh));
     if (ag_getxmitslot(devh, &info) == -1)
-        return failClosing(Fmt("dlgc  ag_getxmitslot %s [%li]:[%s]", name, ATDV_LASTERR(devh), ATDV_ERRMSGP(devh)));
+        return failClosing(Fmt("dlgc  ag_getxmitslot %s %s", name, BoardErrorText(devh).c_str()));
     log_.MsgLevel(10, devh, Fmt("dlgc  scbus ag_getxmitslot %s(%i) => %li", name, devh, slot));
     log_.MsgLevel(11, devh, Fmt("dlgc  scbus dx_listen() for %s(%i) call", name, devh));
     if (dx_listen(devh, &info) == -1)
-        return failClosing(Fmt("dlgc  scbus dx_listen() failed %s(%i): Error message = [%li]:[%s]", name, devh,
-                               ATDV_LASTERR(devh), ATDV_ERRMSGP(devh)));
+        return failClosing(
+            Fmt("dlgc  scbus dx_listen() failed %s(%i): Error message = %s", name, devh, BoardErrorText(devh).c_str()));
     log_.MsgLevel(11, devh, Fmt("dlgc  scbus dx_listen() for %s(%i) ok", name, devh));
     if (dx_close(devh) < 0)
         return fail(Fmt("dlgc  scbus could not close %s (devh=%i) dx_close returned error", name, devh));
@@ -357,8 +357,8 @@ void Lines::AttachAndRouteLine(LineInfo& record) {
                       record.Dti().c_str(), dtidev, linedev));
     if (nr_scroute(chdev, SC_VOX, dtidev, SC_DTI, SC_FULLDUP) != 0)
         log_.MsgLevel(7, linedev,
-                      Fmt("dlgc  nr_scroute(%i, SC_VOX, %i, SC_DTI, SC_FULLDUP) fail. [%li]:[%s]", chdev, dtidev,
-                          ATDV_LASTERR(chdev), ATDV_ERRMSGP(chdev)));
+                      Fmt("dlgc  nr_scroute(%i, SC_VOX, %i, SC_DTI, SC_FULLDUP) fail. %s", chdev, dtidev,
+                          BoardErrorText(chdev).c_str()));
     if (nr_scroute(dtidev, SC_DTI, chdev, SC_VOX, SC_FULLDUP) != 0)
         log_.MsgLevel(7, linedev, Fmt("dlgc  nr_scroute(%i, SC_DTI, %i, SC_VOX, SC_FULLDUP) fail", dtidev, chdev));
     if (family == CT_DFDM3) {

@@ -306,8 +306,7 @@ std::string Dialler::LineMakeCall(std::int32_t hLineDev, std::int32_t hCall, con
         if (const int rc = dx_sethook(chdev, DX_OFFHOOK, EV_ASYNC); rc != 0) {
             log_.MsgLine(hLineDev, Fmt("      dx_sethook(%i, DX_OFFHOOK) => %i", chdev, rc));
             // No completion follows a refused off-hook: the caller must not wait for one.
-            return Fmt("ERROR dx_sethook(%i, DX_OFFHOOK) => %i [%li]:[%s]", chdev, rc, ATDV_LASTERR(chdev),
-                       Text(ATDV_ERRMSGP(chdev)));
+            return Fmt("ERROR dx_sethook(%i, DX_OFFHOOK) => %i %s", chdev, rc, BoardErrorText(chdev).c_str());
         }
         log_.MsgLevel(7, hLineDev, Fmt("      dx_sethook(%i, DX_OFFHOOK) ok", chdev));
         return "";
@@ -396,9 +395,9 @@ std::string Dialler::Dial(std::int32_t hLineDev, std::int32_t hTask, const std::
             rc = dx_dial(chdev, digits.c_str(), &cap, EV_ASYNC | DX_CALLP);
         }
         if (rc < 0) {
-            const std::string text = Fmt("      dx_dial(%i,%s) => %i [%li]:[%s] state=%li:%s", chdev, digits.c_str(),
-                                         rc, ATDV_LASTERR(chdev), Text(ATDV_ERRMSGP(chdev)), state,
-                                         ChannelStateName(static_cast<std::int32_t>(state)));
+            const std::string text =
+                Fmt("      dx_dial(%i,%s) => %i %s state=%li:%s", chdev, digits.c_str(), rc,
+                    BoardErrorText(chdev).c_str(), state, ChannelStateName(static_cast<std::int32_t>(state)));
             log_.MsgLine(hLineDev, text);
             // No end event follows a refused dial: the caller must not wait for one.
             return "ERROR" + text.substr(5);
@@ -408,12 +407,7 @@ std::string Dialler::Dial(std::int32_t hLineDev, std::int32_t hTask, const std::
     }
     // The channel is busy: the digits wait, and the running activity is stopped.
     record.iDialPending.store(1);
-    log_.MsgLevel(7, chdev, "      dx_stopch call in Dial");
-    if (dx_stopch(chdev, EV_ASYNC) != 0)
-        log_.MsgLine(chdev,
-                     Fmt("      dx_stopch %i error [%li]:[%s]", chdev, ATDV_LASTERR(chdev), Text(ATDV_ERRMSGP(chdev))));
-    else
-        log_.MsgLevel(7, chdev, Fmt("      dx_stopch %i ok", chdev));
+    StopChannel(log_, chdev, chdev, "      dx_stopch call in Dial");
     return "";
 }
 
@@ -440,8 +434,7 @@ bool Dialler::StartPendingDial(LineInfo& record) {
     }
     if (rc < 0)
         log.MsgLine(chdev,
-                    Fmt("      dx_dial(%i,%s) => %i [%li]:[%s]", chdev, digits.c_str(), rc, ATDV_LASTERR(chdev),
-                        Text(ATDV_ERRMSGP(chdev))));
+                    Fmt("      dx_dial(%i,%s) => %i %s", chdev, digits.c_str(), rc, BoardErrorText(chdev).c_str()));
     else
         log.MsgLevel(10, chdev, Fmt("      dx_dial(%i,%s) ok", chdev, digits.c_str()));
     return true;
@@ -500,8 +493,7 @@ std::string Dialler::PbxHandsetDisplayGet(std::int32_t hLine, std::int32_t lPara
     char buffer[1024] = {};
     std::string display = "NotSupported";
     if (d42_display(chdev, buffer) != 0) {
-        log_.MsgLine(chdev,
-                     Fmt("      pbx display (%i) [%li]:[%s]", chdev, ATDV_LASTERR(chdev), Text(ATDV_ERRMSGP(chdev))));
+        log_.MsgLine(chdev, Fmt("      pbx display (%i) %s", chdev, BoardErrorText(chdev).c_str()));
     } else {
         buffer[sizeof buffer - 1] = 0;
         display = buffer;
@@ -628,15 +620,15 @@ void Dialler::OnVoiceCompletion(LineInfo& record, long dev, long type, const voi
                 DelTones_SetTones_InitCallProgress(record);
                 if (const int rc = dx_dial(chdev, number.c_str(), &cap, DX_CALLP | EV_ASYNC); rc < 0)
                     log.MsgLine(chdev,
-                                Fmt("      dx_dial([%s], with call progress) => %i [%li]:[%s]", number.c_str(), rc,
-                                    ATDV_LASTERR(chdev), Text(ATDV_ERRMSGP(chdev))));
+                                Fmt("      dx_dial([%s], with call progress) => %i %s", number.c_str(), rc,
+                                    BoardErrorText(chdev).c_str()));
                 else
                     log.MsgLine(chdev, Fmt("      dx_dial([%s], with call progress) ok", number.c_str()));
             } else {
                 if (const int rc = dx_dial(chdev, number.c_str(), &cap, EV_ASYNC); rc < 0)
                     log.MsgLine(chdev,
-                                Fmt("      dx_dial([%s], no call progress) => %i [%li]:[%s]", number.c_str(), rc,
-                                    ATDV_LASTERR(chdev), Text(ATDV_ERRMSGP(chdev))));
+                                Fmt("      dx_dial([%s], no call progress) => %i %s", number.c_str(), rc,
+                                    BoardErrorText(chdev).c_str()));
                 else
                     log.MsgLine(chdev, Fmt("      dx_dial([%s], no call progress) ok", number.c_str()));
             }
@@ -651,21 +643,15 @@ void Dialler::OnVoiceCompletion(LineInfo& record, long dev, long type, const voi
         player_.StartAnyQueuedPlayOrRecOrDial(&record);
         return;
     case TDX_ERROR: {
-        log.Msg(Fmt("ev    TDX_ERROR   hli=%i chdev=%i [%li]:[%s]", record.index, chdev, ATDV_LASTERR(chdev),
-                    Text(ATDV_ERRMSGP(chdev))));
+        log.Msg(Fmt("ev    TDX_ERROR   hli=%i chdev=%i %s", record.index, chdev, BoardErrorText(chdev).c_str()));
         PostDialogic(record, TDX_ERROR, "TDX_ERROR", 0, 0);
         std::int32_t stopped = 0;
         if (!record.iStopIssuedAfterError.compare_exchange_strong(stopped, 1)) {
             log.MsgLevel(7, chdev, Fmt("      dx_stopch %i from within TDX_ERROR handler issued already", chdev));
             return;
         }
-        log.MsgLevel(7, chdev, "      dx_stopch call in TDX_ERROR");
-        if (dx_stopch(chdev, EV_ASYNC) != 0)
-            log.MsgLine(
-                chdev,
-                Fmt("      dx_stopch %i error [%li]:[%s]", chdev, ATDV_LASTERR(chdev), Text(ATDV_ERRMSGP(chdev))));
-        else
-            log.MsgLevel(7, chdev, Fmt("      dx_stopch %i ok (issued from within TDX_ERROR handler)", chdev));
+        StopChannel(log, chdev, chdev, "      dx_stopch call in TDX_ERROR", 7,
+                    Fmt("      dx_stopch %i ok (issued from within TDX_ERROR handler)", chdev));
         log.MsgLevel(7, chdev, "      clearing dwPlayId and dwRecId");
         record.dwPlayId.store(0);
         record.dwRecId.store(0);

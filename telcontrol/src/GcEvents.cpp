@@ -334,8 +334,7 @@ void Control::OnGcCallEvent(LineInfo& record, METAEVENT& meta, long iDev, long t
             const int rc = dx_dial(chdev, "", &cap, DX_CALLP | EV_ASYNC);
             if (rc < 0)
                 log_.MsgLevel(4, linedev,
-                              Fmt("      cp function call (%i) => %i [%li]:[%s]", chdev, rc, ATDV_LASTERR(chdev),
-                                  Text(ATDV_ERRMSGP(chdev))));
+                              Fmt("      cp function call (%i) => %i %s", chdev, rc, BoardErrorText(chdev).c_str()));
         }
         std::string connectName;
         GcConnectTypeName(infoResult, connectName);
@@ -371,13 +370,7 @@ void Control::OnGcCallEvent(LineInfo& record, METAEVENT& meta, long iDev, long t
         GcLogStatus(log_, dev, "GCST_DISCONNECTED");
         std::string resultName, resultText, ccMessage, additional;
         LogGcResultInfo(log_, dev, &meta, &resultName, &resultText, &ccMessage, &additional);
-        log_.MsgLevel(7, chdev, "      dx_stopch call in GCEV_DISCONNECTED");
-        if (dx_stopch(chdev, EV_ASYNC) != 0)
-            log_.MsgLine(
-                chdev,
-                Fmt("      dx_stopch %i error [%li]:[%s]", chdev, ATDV_LASTERR(chdev), Text(ATDV_ERRMSGP(chdev))));
-        else
-            log_.MsgLevel(7, chdev, Fmt("      dx_stopch %i ok", chdev));
+        StopChannel(log_, chdev, chdev, "      dx_stopch call in GCEV_DISCONNECTED");
         if (record.crn_used.load() == 1) {
             log_.MsgLevel(10, dev, Fmt("gc    gc_DropCall (crn=%li, GC_NORMAL_CLEARING) (on Disconnected event)", crn));
             if (gc_DropCall(crn, GC_NORMAL_CLEARING, EV_ASYNC) != 0)

@@ -70,8 +70,7 @@ std::string Lines::OpenAnalog(LineInfo& record, const std::string& dxxx) {
     record.iOnHookArrived.store(0);
     log_.MsgLevel(8, chdev, "      dx_sethook call (LineOpenDialogic)");
     if (dx_sethook(chdev, DX_ONHOOK, EV_ASYNC) != 0) {
-        log_.Msg(
-            Fmt("      dx_sethook %i DX_ONHOOK error [%li]:[%s]", chdev, ATDV_LASTERR(chdev), ATDV_ERRMSGP(chdev)));
+        log_.Msg(Fmt("      dx_sethook %i DX_ONHOOK error %s", chdev, BoardErrorText(chdev).c_str()));
     } else {
         log_.MsgLevel(8, chdev, Fmt("      dx_sethook %i DX_ONHOOK call returned.", chdev));
         // The board event thread sets the flag when the on-hook completes.

@@ -144,12 +144,8 @@ void Player::UpdateMarkerAndResume(LineInfo& record, std::int32_t skipBytes, boo
         }
         return;
     }
-    log.MsgLevel(7, chdev, "      dx_stopch call in PlayPositionUpdateMarker_AndResumePlay");
-    if (dx_stopch(chdev, EV_ASYNC) != 0)
-        log.MsgLevel(1, chdev,
-                     Fmt("      dx_stopch %i error [%li]:[%s]", chdev, ATDV_LASTERR(chdev), ATDV_ERRMSGP(chdev)));
-    else
-        log.MsgLevel(7, chdev, Fmt("      dx_stopch %i ok in PlayPositionUpdateMarker_AndResumePlay", chdev));
+    StopChannel(log, chdev, chdev, "      dx_stopch call in PlayPositionUpdateMarker_AndResumePlay", 7,
+                Fmt("      dx_stopch %i ok in PlayPositionUpdateMarker_AndResumePlay", chdev));
 }
 
 // ------------------------------------------------------------ arithmetic
@@ -345,12 +341,7 @@ bool Player::PlayControlKey(LineInfo& record, char digit) {
             4, chdev,
             Fmt("      play action: skip end (cst_data=%c, chSpeedVolKeyControls_Skip_End=%c)", digit, keys[7]));
         if (EndPausedPlay(record)) return true;
-        log.MsgLevel(7, chdev, "      dx_stopch call in DE_DIGITS");
-        if (dx_stopch(chdev, EV_ASYNC) != 0)
-            log.MsgLevel(1, chdev,
-                         Fmt("      dx_stopch %i error [%li]:[%s]", chdev, ATDV_LASTERR(chdev), ATDV_ERRMSGP(chdev)));
-        else
-            log.MsgLevel(7, chdev, Fmt("      dx_stopch %i ok", chdev));
+        StopChannel(log, chdev, chdev, "      dx_stopch call in DE_DIGITS");
     }
     if (keys[8] != 0 && keys[8] == keys[9]) {
         if (is(keys[8])) {

@@ -385,11 +385,11 @@ std::int32_t Player::PlayStart_Iott(LineInfo& record, const std::string& soundFi
     record.iPlayImmediately.store(0);
 
     if (dx_setevtmsk(chdev, kPlayEventMask) != 0)
-        log.MsgLevel(1, line, Fmt("      dx_setevtmsk error [%li]:[%s]", ATDV_LASTERR(chdev), ATDV_ERRMSGP(chdev)));
+        log.MsgLevel(1, line, Fmt("      dx_setevtmsk error %s", BoardErrorText(chdev).c_str()));
     if (dx_setdigtyp(chdev, DM_DTMF) != 0)
-        log.MsgLevel(1, line, Fmt("      dx_setdigtyp error [%li]:[%s]", ATDV_LASTERR(chdev), ATDV_ERRMSGP(chdev)));
+        log.MsgLevel(1, line, Fmt("      dx_setdigtyp error %s", BoardErrorText(chdev).c_str()));
     if (dx_clrdigbuf(chdev) != 0)
-        log.MsgLevel(1, line, Fmt("      dx_clrdigbuf error [%li]:[%s]", ATDV_LASTERR(chdev), ATDV_ERRMSGP(chdev)));
+        log.MsgLevel(1, line, Fmt("      dx_clrdigbuf error %s", BoardErrorText(chdev).c_str()));
     log.MsgLevel(10, line, Fmt("dlgc  dx_clrsvcond(%i) => %i", chdev, dx_clrsvcond(chdev)));
     if (record.iPlayControlsUsed.load() != 0) {
         const char* keys = record.chSpeedVolKeyControls;
@@ -525,14 +525,9 @@ std::string Player::PlayStart(std::int32_t hLine, const std::string& strSoundFil
         // end: it ends here, and the play just kept starts.
         if (!EndPausedPlay(*record)) {
             const std::int32_t chdev = record->chdev.load();
-            log_.MsgLevel(7, hLine, "      dx_stopch call in PlayStart");
-            if (dx_stopch(chdev, EV_ASYNC) != 0) {
-                const std::string text =
-                    Fmt("      dx_stopch %i error [%li]:[%s]", chdev, ATDV_LASTERR(chdev), ATDV_ERRMSGP(chdev));
-                log_.MsgLevel(1, hLine, text);
-                return text;
-            }
-            log_.MsgLevel(7, hLine, Fmt("      dx_stopch %i ok", chdev));
+            if (std::string failed = StopChannel(log_, hLine, chdev, "      dx_stopch call in PlayStart");
+                !failed.empty())
+                return failed;
         }
         log_.MsgLevel(1, hLine, "play  PlayStart return ok");
         return "";
@@ -562,14 +557,7 @@ std::string Player::PlayStop(std::int32_t hLine, std::int32_t lPlayId, std::int3
         return text;
     }
     const std::int32_t chdev = record->chdev.load();
-    std::string result;
-    log_.MsgLevel(7, hLine, "      dx_stopch call in PlayStop");
-    if (dx_stopch(chdev, EV_ASYNC) != 0) {
-        result = Fmt("      dx_stopch %i error [%li]:[%s]", chdev, ATDV_LASTERR(chdev), ATDV_ERRMSGP(chdev));
-        log_.MsgLevel(1, hLine, result);
-    } else {
-        log_.MsgLevel(7, hLine, Fmt("      dx_stopch %i ok", chdev));
-    }
+    const std::string result = StopChannel(log_, hLine, chdev, "      dx_stopch call in PlayStop");
     const int mask = dx_setevtmsk(chdev, kPlayEventMask);
     if (mask != 0) log_.MsgLevel(1, hLine, Fmt("dlgc  dx_setevtmsk(%i, [MASK]) => %i", chdev, mask));
     // A paused play is not on the channel: the stop ends it here.

@@ -32,7 +32,6 @@ namespace zktel {
 
 namespace {
 
-constexpr unsigned short kEvAsync = 0x8000;
 constexpr int kCreateFlags = DX_O_RDWR | DX_O_CREAT | DX_O_TRUNC | DX_O_BINARY; // 0x8302
 constexpr int kAppendFlags = DX_O_RDWR | DX_O_APPEND | DX_O_BINARY; // 0x800A
 constexpr int kFileMode = DX_S_IREAD | DX_S_IWRITE; // 0x180
@@ -63,11 +62,6 @@ void SplitRecordNames(const std::string& name, std::string& raw, std::string& re
 std::string FileErrorText(const char* format, const std::string& name) {
     const int err = dx_fileerrno();
     return Fmt(format, name.c_str(), err, ErrnoName(err), ErrnoText(err));
-}
-
-std::string LastError(int device) {
-    const char* text = ATDV_ERRMSGP(device);
-    return text ? text : "";
 }
 
 // Removes an existing recording file (its read-only bit cleared first); ""
@@ -365,16 +359,16 @@ std::int32_t Recorder::RecStart_Iott(LineInfo& record, const std::string& soundF
     if (rc < 0) log.MsgLevel(1, line, Fmt("dlgc  dx_setevtmsk(%i, [MASK]) => %i", chdev, rc));
     rc = dx_setchxfercnt(chdev, 4);
     if (rc < 0)
-        log.MsgLevel(1, line, Fmt("dlgc  dx_setchxfercnt(%i, 4) => %i (%s)", chdev, rc, LastError(chdev).c_str()));
+        log.MsgLevel(1, line, Fmt("dlgc  dx_setchxfercnt(%i, 4) => %i (%s)", chdev, rc, Text(ATDV_ERRMSGP(chdev))));
 
     std::lock_guard lock(record.mutex);
     SetRecordFormat(record);
     record.lMixRecDevice.store(0);
-    const unsigned short mode = static_cast<unsigned short>(kEvAsync | (tone ? RM_TONE : 0));
+    const unsigned short mode = static_cast<unsigned short>(EV_ASYNC | (tone ? RM_TONE : 0));
     rc = dx_reciottdata(chdev, record.hRec_Iott, table, &record.xpbRec, mode);
     if (rc == -1) {
         const std::string text = Fmt("dlgc  record(%i, ...) => %i, err=%i:%s, hli=%i", chdev, rc,
-                                     static_cast<int>(ATDV_LASTERR(chdev)), LastError(chdev).c_str(), record.index);
+                                     static_cast<int>(ATDV_LASTERR(chdev)), Text(ATDV_ERRMSGP(chdev)), record.index);
         log.MsgLevel(1, line, text);
         for (DX_IOTT* e = record.hPlayRec_IottChainStart; e; e = (e->io_type & IO_EOT) ? nullptr : e->io_nextp) {
             const int closed = dx_fileclose(e->io_fhandle);
@@ -539,21 +533,11 @@ std::string Recorder::RecStop(std::int32_t hLine, std::int32_t lRecId, std::int3
         log_.MsgLevel(2, hLine, "      RecStop on a paused recording: finishing it");
         FinishPausedRecording(*record);
     }
-    log_.MsgLevel(7, hLine, "      dx_stopch call in RecStop");
-    if (dx_stopch(chdev, kEvAsync) != 0) {
-        result = Fmt("      dx_stopch %i error [%i]:[%s]", chdev, static_cast<int>(ATDV_LASTERR(chdev)),
-                     LastError(chdev).c_str());
-        log_.MsgLevel(1, hLine, result);
-    } else {
-        log_.MsgLevel(7, hLine, Fmt("      dx_stopch %i ok", chdev));
-    }
+    result = StopChannel(log_, hLine, chdev, "      dx_stopch call in RecStop");
     const std::int32_t mix = record->lMixRecDevice.load();
     if (mix != 0 && mix != chdev) {
         LineInfo* recorder = chain_.FindLineStruct(mix, "__FILE__, RecStop_Mrecdevh(), __LINE__", &log_);
-        if (recorder && dx_stopch(mix, kEvAsync) != 0)
-            log_.MsgLevel(1, hLine,
-                          Fmt("      dx_stopch %i error [%i]:[%s]", mix, static_cast<int>(ATDV_LASTERR(mix)),
-                              LastError(mix).c_str()));
+        if (recorder) StopChannel(log_, hLine, mix, "", 0);
     }
     const int rc = dx_setevtmsk(chdev, kIdleEventMask);
     if (rc < 0) log_.MsgLevel(1, hLine, Fmt("dlgc  dx_setevtmsk(%i, [MASK]) => %i", chdev, rc));
@@ -579,14 +563,10 @@ std::int32_t Recorder::RecStopTruncate(std::int16_t sLineId, const std::string& 
         record->lRecCutMs.store(lTruncTime);
         record->lRecCutBytes.store(lTruncBytes);
         record->iRecCutPending.store(1);
-        log_.MsgLevel(7, sLineId, "      dx_stopch call in RecStopTruncate");
-        if (dx_stopch(chdev, kEvAsync) != 0) {
-            log_.MsgLevel(1, sLineId,
-                          Fmt("      dx_stopch %i error [%i]:[%s]", chdev, static_cast<int>(ATDV_LASTERR(chdev)),
-                              LastError(chdev).c_str()));
+        if (!StopChannel(log_, sLineId, chdev, "      dx_stopch call in RecStopTruncate", 7,
+                         Fmt("      dx_stopch %i ok in RecStopTruncate", chdev))
+                 .empty())
             return -1;
-        }
-        log_.MsgLevel(7, sLineId, Fmt("      dx_stopch %i ok in RecStopTruncate", chdev));
         const std::int32_t mix = record->lMixRecDevice.load();
         if (mix != 0 && mix != chdev) {
             LineInfo* recorder = chain_.FindLineStruct(mix, "__FILE__, RecStopTruncate_Mrecdevh(), __LINE__", &log_);
@@ -594,14 +574,10 @@ std::int32_t Recorder::RecStopTruncate(std::int16_t sLineId, const std::string& 
                 recorder->lRecCutMs.store(lTruncTime);
                 recorder->lRecCutBytes.store(lTruncBytes);
                 recorder->iRecCutPending.store(1);
-                log_.MsgLevel(7, sLineId, "      dx_stopch call to 2lineRec in RecStopTruncate");
-                if (dx_stopch(mix, kEvAsync) != 0) {
-                    log_.MsgLevel(1, sLineId,
-                                  Fmt("      dx_stopch %i error [%i]:[%s]", mix, static_cast<int>(ATDV_LASTERR(mix)),
-                                      LastError(mix).c_str()));
+                if (!StopChannel(log_, sLineId, mix, "      dx_stopch call to 2lineRec in RecStopTruncate", 7,
+                                 Fmt("      dx_stopch %i (2lineRec) ok in RecStopTruncate", mix))
+                         .empty())
                     return -1;
-                }
-                log_.MsgLevel(7, sLineId, Fmt("      dx_stopch %i (2lineRec) ok in RecStopTruncate", mix));
             }
         }
     }
@@ -776,12 +752,12 @@ std::string Recorder::RecTwoLinesStart(std::int32_t hLineRec, std::int32_t hLine
     rec->iTwoLineRecRouted.store(1);
     long xmitSlots[2] = {slot1, slot2};
     SC_TSINFO info{2, xmitSlots};
-    const unsigned short mode = static_cast<unsigned short>(kEvAsync | (lParam1 == 1 ? RM_TONE : 0));
+    const unsigned short mode = static_cast<unsigned short>(EV_ASYNC | (lParam1 == 1 ? RM_TONE : 0));
     const int started = dx_mreciottdata(device, rec->hRec_Iott, table, &rec->xpbRec, mode, &info);
     if (started == -1) {
         const std::string text =
             Fmt("dlgc  record2lines(%i, ...) => %i, err=%i:%s, hli=%i", device, started,
-                static_cast<int>(ATDV_LASTERR(rec->chdev.load())), LastError(rec->chdev.load()).c_str(), rec->index);
+                static_cast<int>(ATDV_LASTERR(rec->chdev.load())), Text(ATDV_ERRMSGP(rec->chdev.load())), rec->index);
         log_.MsgLevel(1, line, text);
         dx_fileclose(handle);
         rec->hPlayRec_IottChainStart = nullptr;
@@ -807,13 +783,7 @@ void Recorder::RecordControlKey(LineInfo& record, char digit) {
         if (record.lRecordingOrPausedStatus.compare_exchange_strong(active, REC_IS_PAUSED)) {
             record.lRecCutMs.store(kPauseCutMs);
             record.iRecCutPending.store(1);
-            log.MsgLevel(7, chdev, "      dx_stopch call in RecPause");
-            if (dx_stopch(chdev, EV_ASYNC) != 0)
-                log.MsgLevel(
-                    1, chdev,
-                    Fmt("      dx_stopch %i error [%li]:[%s]", chdev, ATDV_LASTERR(chdev), ATDV_ERRMSGP(chdev)));
-            else
-                log.MsgLevel(7, chdev, Fmt("      dx_stopch %i ok", chdev));
+            StopChannel(log, chdev, chdev, "      dx_stopch call in RecPause");
             return;
         }
         log.MsgLevel(3, chdev,
