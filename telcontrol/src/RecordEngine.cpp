@@ -39,6 +39,20 @@ constexpr unsigned int kRecordEventMask = 0xB0;
 constexpr unsigned int kIdleEventMask = 0xB9;
 constexpr std::int32_t kPauseCutMs = 100;
 
+// The cut a recording's end makes off its file, by the cause of the end: the
+// silence that ended it (its length), a pause (the key's tone) or the host's
+// truncating stop (its time, else its bytes). The time is taken first.
+void SetCut(LineInfo& record, long ms, long bytes) {
+    record.lRecCutMs.store(ms);
+    record.lRecCutBytes.store(bytes);
+    record.iRecCutPending.store(1);
+}
+void ClearCut(LineInfo& record) {
+    record.iRecCutPending.store(0);
+    record.lRecCutMs.store(0);
+    record.lRecCutBytes.store(0);
+}
+
 std::string KeyText(char key) { return key ? std::string(1, key) : std::string(); }
 
 bool EndsWithPcm(const std::string& name) {
@@ -128,6 +142,15 @@ void BuildFileEntry(LineInfo& record, int handle) {
 } // namespace
 
 void Recorder::PostRecEnd(std::int32_t line) { events_.PostWindow(WM_FIRE_RECEND, line, 0); }
+
+void Recorder::EndWithRawFile(LineInfo& record, const std::string& raw, std::int32_t ownId) {
+    {
+        std::lock_guard lock(record.mutex);
+        record.strRecFileFinished = raw;
+        record.dwRecIdFinished = ownId;
+    }
+    PostRecEnd(record.linedev.load());
+}
 
 // The termination table of a recording from the line's silence settings:
 // none when silence detection is off.
@@ -227,26 +250,18 @@ void Recorder::ReportRecordingEnd(LineInfo& record, std::int32_t ownId, long wor
         raw = record.strRecFileRaw;
         requested = record.strRecFileRequested;
     }
-    const std::int32_t linedev = record.linedev.load();
     if (!requested.empty() &&
         zStoreWavVoxTaskInfo_Add(log_, tasks_, record.chdev.load(), ownId, raw, record.wRecFormat.load(), "", 2,
                                  static_cast<std::int32_t>(workerCut), requested, "") >= 0)
         return;
-    {
-        std::lock_guard lock(record.mutex);
-        record.strRecFileFinished = raw;
-        record.dwRecIdFinished = ownId;
-    }
-    PostRecEnd(linedev);
+    EndWithRawFile(record, raw, ownId);
 }
 
 // A paused recording finished by the host: its file is closed already and
 // no completion comes, so it is reported here, uncut.
 void Recorder::FinishPausedRecording(LineInfo& record) {
     record.lRecordingOrPausedStatus.store(0);
-    record.lRecCutMs.store(0);
-    record.lRecCutBytes.store(0);
-    record.iRecCutPending.store(0);
+    ClearCut(record);
     ReportRecordingEnd(record, record.dwRecIdForResume.load(), 0);
 }
 
@@ -303,9 +318,7 @@ std::int32_t Recorder::RecStart_Iott(LineInfo& record, const std::string& soundF
 
     if (!resuming) {
         // A cut asked for after the last recording had ended must not reach this one.
-        record.iRecCutPending.store(0);
-        record.lRecCutMs.store(0);
-        record.lRecCutBytes.store(0);
+        ClearCut(record);
         bool existed = false;
         const std::string why = RemoveExisting(hvbase::ToFsPath(raw), &existed);
         log.MsgLevel(6, line, "rec   RecStart_Iott FindFirstFile returned");
@@ -400,9 +413,7 @@ void Recorder::OnTdxRecord(LineInfo& record, long dev) {
         log.MsgLevel(4, static_cast<int>(dev), Fmt("      termmask=%s", name));
     if (mask == TM_MAXSIL || mask == TM_PATTERN) events_.PostWindow(WM_FIRE_SILENCEDETECTED, linedev, 0);
     if (mask == TM_MAXSIL) {
-        record.lRecCutMs.store(record.lSilenceTime.load() * 100);
-        record.lRecCutBytes.store(0);
-        record.iRecCutPending.store(1);
+        SetCut(record, record.lSilenceTime.load() * 100, 0);
     }
     log.MsgLevel(4, static_cast<int>(dev), Fmt("ev    TDX_RECORD, TERMMSK=%s", name));
     // The recording's own id, for the host's RecEnd; the running id is cleared.
@@ -411,9 +422,7 @@ void Recorder::OnTdxRecord(LineInfo& record, long dev) {
 
     const bool paused = record.lRecordingOrPausedStatus.load() == REC_IS_PAUSED;
     if (paused) {
-        record.lRecCutMs.store(100);
-        record.lRecCutBytes.store(0);
-        record.iRecCutPending.store(1);
+        SetCut(record, kPauseCutMs, 0);
         log.MsgLevel(4, static_cast<int>(dev), "WARN  not changing DXCH_DFLAGS value in this version.");
     } else {
         events_.PostLineEventMessage(static_cast<std::int16_t>(linedev), linedev, WM_FIRE_DIALOGICEVENT, TDX_RECORD,
@@ -430,12 +439,10 @@ void Recorder::OnTdxRecord(LineInfo& record, long dev) {
             if (rc != 0) {
                 record.hPlayRec_IottChainStart = nullptr;
                 record.hRec_Iott = nullptr;
-                record.strRecFileFinished = raw;
-                record.dwRecIdFinished = ownId;
                 lock.unlock();
                 log.Msg(Fmt("rec   dx_fileclose %i error %i [%i]:[%s]", handle, rc, dx_fileerrno(),
                             ErrnoText(dx_fileerrno())));
-                PostRecEnd(linedev);
+                EndWithRawFile(record, raw, ownId);
                 return;
             }
             log.MsgLevel(4, linedev, Fmt("rec   file close %i ok", handle));
@@ -462,14 +469,8 @@ void Recorder::OnTdxRecord(LineInfo& record, long dev) {
                 requested = record.strRecFileRequested;
             }
             if (zStoreWavVoxTaskInfo_Add(log_, tasks_, record.chdev.load(), ownId, raw, record.wRecFormat.load(), "", 2,
-                                         static_cast<std::int32_t>(workerCut), requested, "") < 0) {
-                {
-                    std::lock_guard lock(record.mutex);
-                    record.strRecFileFinished = raw;
-                    record.dwRecIdFinished = ownId;
-                }
-                PostRecEnd(linedev);
-            }
+                                         static_cast<std::int32_t>(workerCut), requested, "") < 0)
+                EndWithRawFile(record, raw, ownId);
             return;
         }
         ReportRecordingEnd(record, ownId, 0);
@@ -560,9 +561,7 @@ std::int32_t Recorder::RecStopTruncate(std::int16_t sLineId, const std::string& 
             std::lock_guard lock(record->mutex);
             record->strSaveFname = strSaveFname;
         }
-        record->lRecCutMs.store(lTruncTime);
-        record->lRecCutBytes.store(lTruncBytes);
-        record->iRecCutPending.store(1);
+        SetCut(*record, lTruncTime, lTruncBytes);
         if (!StopChannel(log_, sLineId, chdev, "      dx_stopch call in RecStopTruncate", 7,
                          Fmt("      dx_stopch %i ok in RecStopTruncate", chdev))
                  .empty())
@@ -571,9 +570,7 @@ std::int32_t Recorder::RecStopTruncate(std::int16_t sLineId, const std::string& 
         if (mix != 0 && mix != chdev) {
             LineInfo* recorder = chain_.FindLineStruct(mix, "__FILE__, RecStopTruncate_Mrecdevh(), __LINE__", &log_);
             if (recorder) {
-                recorder->lRecCutMs.store(lTruncTime);
-                recorder->lRecCutBytes.store(lTruncBytes);
-                recorder->iRecCutPending.store(1);
+                SetCut(*recorder, lTruncTime, lTruncBytes);
                 if (!StopChannel(log_, sLineId, mix, "      dx_stopch call to 2lineRec in RecStopTruncate", 7,
                                  Fmt("      dx_stopch %i (2lineRec) ok in RecStopTruncate", mix))
                          .empty())
@@ -781,8 +778,7 @@ void Recorder::RecordControlKey(LineInfo& record, char digit) {
         log.MsgLevel(3, chdev, "      rec action: pause");
         std::int32_t active = REC_IS_ACTIVE;
         if (record.lRecordingOrPausedStatus.compare_exchange_strong(active, REC_IS_PAUSED)) {
-            record.lRecCutMs.store(kPauseCutMs);
-            record.iRecCutPending.store(1);
+            SetCut(record, kPauseCutMs, 0);
             StopChannel(log, chdev, chdev, "      dx_stopch call in RecPause");
             return;
         }

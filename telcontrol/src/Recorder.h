@@ -54,7 +54,11 @@ public:
     void RecordControlKey(LineInfo& record, char digit);
 
 private:
+    // RecEnd of the line's last recording as the record says (a start that failed).
     void PostRecEnd(std::int32_t line);
+    // The recording's end as the host hears of it without a conversion:
+    // RecEnd with the raw file and the recording's own id.
+    void EndWithRawFile(LineInfo& record, const std::string& raw, std::int32_t ownId);
     // The termination table of a recording from the line's silence settings:
     // none when silence detection is off.
     DV_TPT* BuildTermTable(LineInfo& record, const char* tag);
