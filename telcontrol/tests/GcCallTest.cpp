@@ -474,4 +474,34 @@ TEST_F(GcTraceTest, TheErrorLineNamesTheGlobalCallAndLibraryValuesAndIsHandedBac
     EXPECT_EQ(out.size(), 999u);
 }
 
+// ------------------------------------------------- the board-call helper
+
+TEST_F(GcTraceTest, AChannelStopAndCloseSayWhatTheBoardAnsweredAndHandBackTheFailure) {
+    const int chdev = dx_open("dxxxB1C1", 0);
+    ASSERT_GT(chdev, 0);
+    zktel::TraceLog& log = control->Log();
+    EXPECT_EQ(zktel::StopChannel(log, 7, chdev, "      dx_stopch call in Test"), "");
+    EXPECT_EQ(zktel::StopChannel(log, 7, chdev, "", 7, "      stopped again"), "");
+    EXPECT_EQ(zktel::StopChannel(log, 7, chdev, "", 0), "") << "level 0: no line for a stop that was taken";
+    EXPECT_EQ(zktel::CloseChannel(log, chdev), "");
+    const std::string stopped = zktel::StopChannel(log, 7, chdev, "");
+    EXPECT_EQ(stopped.rfind(zktel::Fmt("      dx_stopch %i error [", chdev), 0), 0u) << stopped;
+    EXPECT_EQ(stopped, zktel::Fmt("      dx_stopch %i error ", chdev) + zktel::BoardErrorText(chdev));
+    const std::string closed = zktel::CloseChannel(log, chdev);
+    EXPECT_EQ(closed.rfind(zktel::Fmt("dlgc  dx_close(%i) error, dx_fileerrno=", chdev), 0), 0u) << closed;
+
+    const std::string text = LogText();
+    const auto count = [&text](const std::string& part) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count(" 007       dx_stopch call in Test\r\n"), 1u);
+    EXPECT_EQ(count(zktel::Fmt(" 007       dx_stopch %i ok\r\n", chdev)), 1u) << text;
+    EXPECT_EQ(count(" 007       stopped again\r\n"), 1u);
+    EXPECT_EQ(count(" 007 " + stopped + "\r\n"), 1u) << "the failure is logged under the line";
+    EXPECT_EQ(count(zktel::Fmt("dlgc  dx_close(%i) ok", chdev)), 1u);
+    EXPECT_EQ(count(closed + "\r\n"), 1u);
+}
+
 } // namespace
