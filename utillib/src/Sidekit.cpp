@@ -184,7 +184,8 @@ bool EndsWithSeparator(const std::string& text) {
 }
 
 char SeparatorOf(const std::string& text) {
-    return text.find('\\') != std::string::npos && text.find('/') == std::string::npos ? '\\' : '/';
+    const size_t i = text.find_last_of("\\/");
+    return i != std::string::npos && text[i] == '\\' ? '\\' : '/';
 }
 
 } // namespace sidekit
