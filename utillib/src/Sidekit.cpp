@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <new>
 #include <set>
 #include <unordered_map>
 
@@ -111,8 +112,14 @@ Variant Dispatch(const std::string& lowerName, ArgList& args) {
             c.caller[i] = args[i];
         }
         return m.fn(c);
+    } catch (const vbscript::ScriptError&) {
+        throw;
     } catch (const vbrt::VbError& e) {
         throw vbscript::ScriptError(e.number(), e.description());
+    } catch (const std::bad_alloc&) {
+        throw vbscript::ScriptError(7, vbscript::ErrorText(7));
+    } catch (const std::exception& e) {
+        throw vbscript::ScriptError(51, e.what()); // no failure leaves the call as anything but a script error
     }
 }
 
