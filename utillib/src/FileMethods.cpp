@@ -187,8 +187,7 @@ Variant FindFile(Call& c) {
             root = "/";
         root = FsPath(root);
         struct stat st {};
-        if (name.empty() || name.find('/') != std::string::npos || stat(root.c_str(), &st) != 0 ||
-            !S_ISDIR(st.st_mode))
+        if (name.empty() || name.find('/') != std::string::npos || stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
             return Variant::String("");
         return Variant::String(SearchTree(root, name, st.st_dev, 0));
     } catch (const vbscript::ScriptError& e) {
@@ -249,7 +248,7 @@ bool MoveToTrash(const std::string& full) {
             return false;
         }
         std::time_t now = std::time(nullptr);
-        std::tm tm {};
+        std::tm tm{};
         localtime_r(&now, &tm);
         char when[32];
         std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%S", &tm);

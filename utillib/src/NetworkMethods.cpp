@@ -22,7 +22,7 @@ Variant GetOwnIpAddress(Call&) {
     char buf[256] = {};
     if (gethostname(buf, sizeof buf - 1) != 0) return {};
     const std::string name = vbrt::Trim(buf);
-    addrinfo hints {};
+    addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* list = nullptr;

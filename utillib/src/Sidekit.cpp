@@ -52,23 +52,16 @@ const std::unordered_map<std::string, Method>& Methods() {
 
 Variant Convert(const Variant& a, T type) {
     switch (type) {
-    case T::Str:
-        return Variant::String(vbscript::ToString(a));
-    case T::Bool:
-        return Variant::Bool(vbscript::ToBool(a));
-    case T::Long:
-        return Variant::Long(vbscript::ToLong(a));
-    case T::Int:
-        return Variant::Integer(vbscript::ToInteger(a));
-    case T::Byte:
-        return Variant::Byte(vbscript::ToByte(a));
-    case T::Date:
-        return Variant::Date(vbscript::ToDate(a));
+    case T::Str: return Variant::String(vbscript::ToString(a));
+    case T::Bool: return Variant::Bool(vbscript::ToBool(a));
+    case T::Long: return Variant::Long(vbscript::ToLong(a));
+    case T::Int: return Variant::Integer(vbscript::ToInteger(a));
+    case T::Byte: return Variant::Byte(vbscript::ToByte(a));
+    case T::Date: return Variant::Date(vbscript::ToDate(a));
     case T::Obj:
         if (!a.IsObject()) vbscript::Raise(13);
         return a;
-    case T::Var:
-        break;
+    case T::Var: break;
     }
     return a;
 }
@@ -186,9 +179,7 @@ std::string FsPath(const std::string& text) {
     return s.empty() ? s : hvbase::ResolveCase(s);
 }
 
-bool EndsWithSeparator(const std::string& text) {
-    return !text.empty() && (text.back() == '\\' || text.back() == '/');
-}
+bool EndsWithSeparator(const std::string& text) { return !text.empty() && (text.back() == '\\' || text.back() == '/'); }
 
 char SeparatorOf(const std::string& text) {
     const size_t i = text.find_last_of("\\/");
@@ -234,8 +225,7 @@ __attribute__((visibility("default"))) int DllUnregisterServer() {
     return static_cast<int>(vbscript::UnregisterClassEntries(Registration()));
 }
 
-__attribute__((visibility("default"))) int DllGetClassObject(const char* classId, int interfaceVersion,
-                                                             void** object) {
+__attribute__((visibility("default"))) int DllGetClassObject(const char* classId, int interfaceVersion, void** object) {
     if (!object) return static_cast<int>(0x80070057u); // E_INVALIDARG
     *object = nullptr;
     if (interfaceVersion != vbscript::kClassInterfaceVersion) return vbscript::kInterfaceMismatch;

@@ -41,8 +41,7 @@ Variant ShellWait(Call& c) {
     std::string error;
     const int pid = hvwin::StartProcessFromCommandLine(c.S(0), hvwin::kNormalFocus, {}, &error);
     if (pid <= 0) throw vbscript::ScriptError(53, vbscript::ErrorText(53));
-    while (hvwin::WaitForProcess(pid, std::chrono::milliseconds(100)) == hvwin::WaitResult::TimedOut) {
-    }
+    while (hvwin::WaitForProcess(pid, std::chrono::milliseconds(100)) == hvwin::WaitResult::TimedOut) {}
     hvwin::ForgetProcess(pid);
     return {};
 }
@@ -61,14 +60,11 @@ Variant OpenBrowser(Call& c) {
 Variant SendMail(Call& c) {
     try {
         hvwin::ShellExecuteOpen("mailto:" + c.S(0), {}, 5);
-    } catch (...) {
-    }
+    } catch (...) {}
     return {};
 }
 
-Variant ShowAddPrinterDialog(Call&) {
-    return Unavailable("ShowAddPrinterDialog", "there is no Add Printer wizard");
-}
+Variant ShowAddPrinterDialog(Call&) { return Unavailable("ShowAddPrinterDialog", "there is no Add Printer wizard"); }
 
 Variant ShowOpenFileDialog(Call&) {
     return Unavailable("ShowOpenFileDialog", "scripts have no Open dialog here; the result is that of a cancel",

@@ -105,8 +105,8 @@ int32_t Time2SecOf(std::string& text) {
 }
 
 void AddTimeMethods(Table& t) {
-    t.push_back({"Sec2Time", {Req(T::Long), Opt(T::Bool, Variant::Bool(false)), Opt(T::Bool, Variant::Bool(false))},
-                 Sec2Time});
+    t.push_back(
+        {"Sec2Time", {Req(T::Long), Opt(T::Bool, Variant::Bool(false)), Opt(T::Bool, Variant::Bool(false))}, Sec2Time});
     t.push_back({"Time2Sec", {Req(T::Str)}, Time2Sec});
     t.push_back({"CTime", {Req(T::Date)}, CTime});
     t.push_back({"DateTime2Date", {Req(T::Date)}, DateTime2Date});

@@ -20,8 +20,12 @@ bool Converts(F&& f) {
     }
 }
 
-Variant IsLong(Call& c) { return Variant::Bool(Converts([&] { vbscript::ToLong(c.V(0)); })); }
-Variant IsInteger(Call& c) { return Variant::Bool(Converts([&] { vbscript::ToInteger(c.V(0)); })); }
+Variant IsLong(Call& c) {
+    return Variant::Bool(Converts([&] { vbscript::ToLong(c.V(0)); }));
+}
+Variant IsInteger(Call& c) {
+    return Variant::Bool(Converts([&] { vbscript::ToInteger(c.V(0)); }));
+}
 Variant IsNumeric(Call& c) { return Variant::Bool(IsNumericValue(c.V(0))); }
 
 bool IsEmptyText(const Variant& v) { return v.IsString() && v.str().empty(); }

@@ -158,11 +158,11 @@ void AddWindowMethods(Table& t) {
     t.push_back({"HideCloseCaption", {Req(T::Obj)}, HideCloseCaption});
     t.push_back({"SetTopMostWindow", {Req(T::Obj), Opt(T::Bool, Variant::Bool(true))}, SetTopMostWindow});
     t.push_back({"PrintFormHor", {Req(T::Obj)}, PrintFormHor});
-    t.push_back({"BoxMsg",
-                 {Req(T::Str), Opt(T::Str, Variant::String("OK")), Opt(T::Str, empty),
-                  Opt(T::Bool, Variant::Bool(false)), Opt(T::Long, Variant::Long(16777215)),
-                  Opt(T::Byte, Variant::Byte(12))},
-                 BoxMsg});
+    t.push_back(
+        {"BoxMsg",
+         {Req(T::Str), Opt(T::Str, Variant::String("OK")), Opt(T::Str, empty), Opt(T::Bool, Variant::Bool(false)),
+          Opt(T::Long, Variant::Long(16777215)), Opt(T::Byte, Variant::Byte(12))},
+         BoxMsg});
     t.push_back({"CheckRez", {Req(T::Long), Req(T::Long)}, CheckRez});
     t.push_back({"MakeFormTransparent", {Req(T::Obj)}, MakeFormTransparent});
     t.push_back({"DitherFormBackground", {Req(T::Obj), Opt(T::Bool, Variant::Bool(false))}, DitherFormBackground});
@@ -178,8 +178,8 @@ void AddWindowMethods(Table& t) {
     t.push_back({"CaptureForm2File", {Req(T::Obj), Req(T::Str)}, CaptureForm2File});
     t.push_back({"CaptureScreen", {}, CaptureScreen});
     t.push_back({"CaptureScreen2File", {Req(T::Str)}, CaptureScreen2File});
-    t.push_back({"MinimizeToSysTray", {Req(T::Obj), Opt(T::Str, Variant::String("Click to Restore"))},
-                 MinimizeToSysTray});
+    t.push_back(
+        {"MinimizeToSysTray", {Req(T::Obj), Opt(T::Str, Variant::String("Click to Restore"))}, MinimizeToSysTray});
     t.push_back({"ShowAsHyperlink", {Req(T::Obj), Opt(T::Long, Variant::Long(255))}, ShowAsHyperlink});
 }
 

@@ -97,7 +97,9 @@ protected:
         return vbscript::DisplayString(v);
     }
 
-    void Run(const std::string& code) { ASSERT_TRUE(sc_.ExecuteStatement(code)) << code << "\n" << sc_.Error().Description; }
+    void Run(const std::string& code) {
+        ASSERT_TRUE(sc_.ExecuteStatement(code)) << code << "\n" << sc_.Error().Description;
+    }
 
     void Check(const std::vector<Case>& cases) {
         for (const Case& c : cases) EXPECT_EQ(Eval(c.expression), c.expected) << c.expression;
@@ -492,13 +494,29 @@ TEST_F(SidekitControl, MethodsWithoutACounterpartGiveTheirFailureResultAndLogOnc
         {"o.PlayAVI(\"/no/such.avi\")", "False"},
         {"o.PlayAviOnForm(\"/x.avi\", New Bare)", "error 438"},
     });
-    for (const char* call :
-         {"o.HideCloseCaption(f)", "o.MakeFormTransparent(f)", "o.DitherFormBackground(f, True)",
-          "o.HideMousePointer()", "o.ShowMousePointer()", "o.FlashForm(f)", "o.RoundForm(f)", "o.LinkForm(f, f)",
-          "o.MinimizeToSysTray(f)", "o.OpenCdTray()", "o.CloseCdTray()", "o.ShowAddPrinterDialog()",
-          "o.ShutdownWindows()", "o.HideDesktopIcons()", "o.ShowDesktopIcons()", "o.HideWin98TaskBar()",
-          "o.ShowWin98TaskBar()", "o.DisableWin98CtrlAltDel()", "o.EnableWin98CtrlAltDel()", "o.RASDisconnect()",
-          "o.CloseAVI()", "o.PlayAviOnForm(\"/x.avi\", f)", "o.AllowOnlyNumericInput(f)"})
+    for (const char* call : {"o.HideCloseCaption(f)",
+                             "o.MakeFormTransparent(f)",
+                             "o.DitherFormBackground(f, True)",
+                             "o.HideMousePointer()",
+                             "o.ShowMousePointer()",
+                             "o.FlashForm(f)",
+                             "o.RoundForm(f)",
+                             "o.LinkForm(f, f)",
+                             "o.MinimizeToSysTray(f)",
+                             "o.OpenCdTray()",
+                             "o.CloseCdTray()",
+                             "o.ShowAddPrinterDialog()",
+                             "o.ShutdownWindows()",
+                             "o.HideDesktopIcons()",
+                             "o.ShowDesktopIcons()",
+                             "o.HideWin98TaskBar()",
+                             "o.ShowWin98TaskBar()",
+                             "o.DisableWin98CtrlAltDel()",
+                             "o.EnableWin98CtrlAltDel()",
+                             "o.RASDisconnect()",
+                             "o.CloseAVI()",
+                             "o.PlayAviOnForm(\"/x.avi\", f)",
+                             "o.AllowOnlyNumericInput(f)"})
         EXPECT_EQ(Eval(std::string("IsEmpty(") + call + ")"), "True") << call;
     // Capturing to a file fails before the path gains its extension.
     Run("p = \"" + Root() + "/shot\": r = o.CaptureScreen2File(p)");
@@ -610,20 +628,27 @@ TEST_F(SidekitHvscript, RegisteredByTheToolAndLoadedByTheHost) {
     const Result res = Run("Set o = CreateObject(\"Sidekit_Library.Sidekit\")\n"
                            "WScript.Echo o.Sec2Time(3909) & \"|\" & o.Time2Sec(\"1h05m09s\")\n"
                            "t = \" 2:00 \": n = o.Time2Sec(t): WScript.Echo n & \"|\" & t & \"|\"\n"
-                           "p = \"" + r + "/work\": WScript.Echo o.DirExist(p) & \"|\" & p\n"
+                           "p = \"" +
+                           r +
+                           "/work\": WScript.Echo o.DirExist(p) & \"|\" & p\n"
                            "a = Array(\"b\", \"A\", 3): WScript.Echo o.SortArray(a) & \"|\" & Join(a, \",\")\n"
                            "WScript.Echo o.IsTime(\"23:59\") & \"|\" & o.nDaysInMonth(2, 2024)\n"
                            "o.KillDir p: WScript.Echo p & \"|\" & o.DirExist(p)\n"
                            "WScript.Echo o.Dial(\"1\") & \"|\" & o.WinDir() & \"|\"\n"
                            "Set w = WScript.CreateObject(\"Sidekit_Library.Sidekit\"): WScript.Echo TypeName(w)\n");
     EXPECT_EQ(res.code, 0) << res.out;
-    EXPECT_EQ(res.out, "1h 05m 09s|3909\n"
-                       "7200|2:00|\n"
-                       "True|" + r + "/work/\n"
-                       "True|3,A,b\n"
-                       "True|29\n" + r + "/work/|False\n"
-                       "NO WINDOWS TELEPHONY APPLICATION FOUND||\n"
-                       "Sidekit\n");
+    EXPECT_EQ(res.out,
+              "1h 05m 09s|3909\n"
+              "7200|2:00|\n"
+              "True|" +
+                  r +
+                  "/work/\n"
+                  "True|3,A,b\n"
+                  "True|29\n" +
+                  r +
+                  "/work/|False\n"
+                  "NO WINDOWS TELEPHONY APPLICATION FOUND||\n"
+                  "Sidekit\n");
     EXPECT_FALSE(fs::exists(r + "/work"));
     auto log = LibraryLog(r);
     EXPECT_EQ(hvtesting::FindLines(log, "utlib Dial: there is no assisted-telephony dialer").size(), 1u);
@@ -642,9 +667,14 @@ TEST_F(SidekitHvscript, ShellWaitRunsItsProgramFromAnArgumentListAndWaits) {
     const std::string r = folder_.Root();
     // The quotes group, and the semicolon is part of the name: no shell.
     const Result res = Run("Set o = CreateObject(\"Sidekit_Library.Sidekit\")\n"
-                           "o.ShellWait \"touch \"\"" + r + "/a b;c\"\"\"\n"
-                           "o.ShellWait \"/bin/sh -c \"\"sleep 0.3; echo done > " + r + "/late.txt\"\"\"\n"
-                           "WScript.Echo CreateObject(\"Scripting.FileSystemObject\").FileExists(\"" + r +
+                           "o.ShellWait \"touch \"\"" +
+                           r +
+                           "/a b;c\"\"\"\n"
+                           "o.ShellWait \"/bin/sh -c \"\"sleep 0.3; echo done > " +
+                           r +
+                           "/late.txt\"\"\"\n"
+                           "WScript.Echo CreateObject(\"Scripting.FileSystemObject\").FileExists(\"" +
+                           r +
                            "/late.txt\")\n"
                            "On Error Resume Next\no.ShellWait \"no-such-program-here\"\nWScript.Echo Err.Number\n");
     EXPECT_EQ(res.out, "True\n53\n");

@@ -8,8 +8,8 @@
 #include "Interp.h"
 #include "Text.h"
 #include <hvbase/Clock.h>
-#include <vbscript/RegisteredClasses.h>
 #include <vbrt/vbrt.h>
+#include <vbscript/RegisteredClasses.h>
 
 namespace vbscript {
 
