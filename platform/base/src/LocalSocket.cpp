@@ -60,7 +60,7 @@ Result<void> MakePrivateFolder(const std::string& folder) {
     if (st.st_uid != ::geteuid()) return Fail(folder + " belongs to another user");
     if ((st.st_mode & 07777) != 0700 && ::chmod(folder.c_str(), 0700) != 0)
         return Fail("cannot make " + folder + " private: " + Errno(errno));
-    return true;
+    return {};
 }
 
 bool PeerUid(int fd, uid_t& uid) {
