@@ -659,8 +659,9 @@ void frmMainStatus::Form_Unload(int& cancel) {
     e_.TraceLogWrite(1, 0, "      v" + e_.strVersionText);
     ReleaseEventNotifier(e_);
     if (e_.bRestartRequested) {
-        (void)hvwin::StartProcess({hvcommon::JoinPath(hvcommon::ProgramFolder(), hvcommon::ExecutableName()), "nodupchk"},
-                                  hvwin::kNormalFocus);
+        (void)hvwin::StartProcess(
+            {hvcommon::JoinPath(hvcommon::ProgramFolder(), hvcommon::ExecutableName()), "nodupchk"},
+            hvwin::kNormalFocus);
     }
     cancel = 0;
     e_.TraceLogWrite(1, 0, "      Stopping Halvern (Dialogic) end");

@@ -93,8 +93,7 @@ Result<void> LocalListener::Listen(const std::string& path, int backlog) {
         const int e = errno;
         ::close(probe);
         if (rc == 0) return Fail("another program already serves " + path);
-        if (e != ECONNREFUSED && e != ENOENT)
-            return Fail("cannot tell whether " + path + " is served: " + Errno(e));
+        if (e != ECONNREFUSED && e != ENOENT) return Fail("cannot tell whether " + path + " is served: " + Errno(e));
         if (e == ECONNREFUSED && ::unlink(path.c_str()) != 0 && errno != ENOENT)
             return Fail("cannot remove the old socket " + path + ": " + Errno(errno));
     }
