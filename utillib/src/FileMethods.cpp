@@ -291,9 +291,10 @@ Variant SendFileToRecycleBin(Call& c) {
 bool IsTheDrive(const std::string& letter) { return vbrt::UCase(letter) == "C"; }
 
 Variant DriveCapacity(Call& c) {
-    hvwin::DiskSpace s;
-    if (!IsTheDrive(c.S(0)) || !hvwin::GetDiskFreeSpaceEx("/", s)) return Variant::String("");
-    return Variant::String(std::to_string(s.totalBytes));
+    if (!IsTheDrive(c.S(0))) return Variant::String("");
+    const auto s = hvwin::GetDiskFreeSpaceEx("/");
+    if (!s) return Variant::String("");
+    return Variant::String(std::to_string(s.value().totalBytes));
 }
 
 Variant DriveSerialNumber(Call& c) {
@@ -304,9 +305,10 @@ Variant DriveSerialNumber(Call& c) {
 
 // Free space beyond what a 32-bit number holds reads as its largest value.
 Variant DriveFreeSpace(Call& c) {
-    hvwin::DiskSpace s;
-    if (!IsTheDrive(c.S(0)) || !hvwin::GetDiskFreeSpaceEx("/", s)) return Variant::Long(0);
-    return Variant::Long(static_cast<int32_t>(std::min<uint64_t>(s.totalFreeBytes, INT32_MAX)));
+    if (!IsTheDrive(c.S(0))) return Variant::Long(0);
+    const auto s = hvwin::GetDiskFreeSpaceEx("/");
+    if (!s) return Variant::Long(0);
+    return Variant::Long(static_cast<int32_t>(std::min<uint64_t>(s.value().totalFreeBytes, INT32_MAX)));
 }
 
 Variant DriveShareName(Call&) { return Variant::String(""); }

@@ -38,9 +38,9 @@ Variant GetMachineName(Call&) {
 
 // The command line is split into program and arguments; no shell runs it.
 Variant ShellWait(Call& c) {
-    std::string error;
-    const int pid = hvwin::StartProcessFromCommandLine(c.S(0), hvwin::kNormalFocus, {}, &error);
-    if (pid <= 0) throw vbscript::ScriptError(53, vbscript::ErrorText(53));
+    const auto started = hvwin::StartProcessFromCommandLine(c.S(0), hvwin::kNormalFocus);
+    if (!started) throw vbscript::ScriptError(53, vbscript::ErrorText(53));
+    const int pid = started.value();
     while (hvwin::WaitForProcess(pid, std::chrono::milliseconds(100)) == hvwin::WaitResult::TimedOut) {}
     hvwin::ForgetProcess(pid);
     return {};
