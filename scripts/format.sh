@@ -19,13 +19,17 @@ case "${1:-}" in
     ;;
 esac
 
-tool=""
-for candidate in clang-format-14 clang-format; do
-  if command -v "$candidate" >/dev/null 2>&1; then
-    tool="$candidate"
-    break
-  fi
-done
+find_tool() {
+  tool=""
+  for candidate in clang-format-14 clang-format; do
+    if command -v "$candidate" >/dev/null 2>&1; then
+      tool="$candidate"
+      return
+    fi
+  done
+}
+find_tool
+if [ -z "$tool" ]; then bash scripts/setup.sh && find_tool; fi
 if [ -z "$tool" ]; then
   echo "format: clang-format is not installed (scripts/setup.sh installs it)" >&2
   exit 2
