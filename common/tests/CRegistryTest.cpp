@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "TempHome.h"
+#include <hvtesting/TempHome.h>
 #include <hvcommon/CRegistry.h>
 
 namespace {
@@ -8,7 +8,7 @@ namespace {
 class RegistryTest : public ::testing::Test {
 protected:
     void Open(std::string path, bool create = true) { reg.OpenKey(hvwin::RegRoot::CurrentUser, path, create); }
-    TempHome home;
+    hvtesting::TempHome home;
     hvcommon::CRegistry reg;
 };
 

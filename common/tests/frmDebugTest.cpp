@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "TempHome.h"
+#include <hvtesting/TempHome.h>
 #include <hvcommon/HvClock.h>
 #include <hvcommon/TraceWindow.h>
 #include <hvcommon/frmDebug.h>
@@ -38,7 +38,7 @@ protected:
         s.resize(n);
         return s;
     }
-    TempHome home;
+    hvtesting::TempHome home;
     hvcommon::modSettings settings;
     hvcommon::modLog log;
     std::shared_ptr<hvcommon::TraceWindow> window = hvcommon::TraceWindow::Attach(log);

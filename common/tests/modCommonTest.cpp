@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "TempHome.h"
+#include <hvtesting/TempHome.h>
 #include <hvcommon/modCommon.h>
 #include <hvcommon/modLog.h>
 #include <hvcommon/modSettings.h>
@@ -28,7 +28,7 @@ TEST(SplitPath, Cases) {
 }
 
 TEST(IsDirectory, FoldersFilesAndMissingPaths) {
-    TempHome home;
+    hvtesting::TempHome home;
     home.Write("data\\x.txt", "");
     home.Write("data/x.txt", "");
     EXPECT_TRUE(hvcommon::IsDirectory(home.Home() + "\\data"));
@@ -39,7 +39,7 @@ TEST(IsDirectory, FoldersFilesAndMissingPaths) {
 }
 
 TEST(VoicemailFolders, AreUnderTheRealProgramFolder) {
-    TempHome home;
+    hvtesting::TempHome home;
     hvcommon::modSettings s;
     std::string welc, save;
     hvcommon::SetVoicemailFolders(s, welc, save);
@@ -49,7 +49,7 @@ TEST(VoicemailFolders, AreUnderTheRealProgramFolder) {
 }
 
 TEST(TerminateProgram, EmptyTitleWritesNothing) {
-    TempHome home;
+    hvtesting::TempHome home;
     home.Write("HV.INI", "[Log]\r\nHalvern=20\r\n");
     hvcommon::modSettings s;
     hvcommon::modLog log;

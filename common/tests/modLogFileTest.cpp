@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "TempHome.h"
+#include <hvtesting/TempHome.h>
 #include <hvcommon/HvClock.h>
 #include <hvcommon/Logger.h>
 #include <hvcommon/modLog.h>
@@ -38,7 +38,7 @@ protected:
         std::filesystem::create_directories(home.Path("log"));
     }
     void TearDown() override { hvcommon::Clock::UseSystem(); }
-    TempHome home;
+    hvtesting::TempHome home;
     hvcommon::modLog log;
 };
 
@@ -147,7 +147,7 @@ void PrintTo(const CrashCase& c, std::ostream* os) { *os << c.how; }
 class LogCrashTest : public ::testing::TestWithParam<CrashCase> {};
 
 TEST_P(LogCrashTest, LinesWrittenBeforeTheEndAreInTheFile) {
-    TempHome home;
+    hvtesting::TempHome home;
     std::filesystem::create_directories(home.Path("log"));
     std::string program = LOG_CRASH_CHILD;
     std::string folder = home.Path("log");

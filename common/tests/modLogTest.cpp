@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "TempHome.h"
+#include <hvtesting/TempHome.h>
 #include <hvcommon/HvClock.h>
 #include <hvcommon/modLog.h>
 #include <hvcommon/modSettings.h>
@@ -36,7 +36,7 @@ protected:
         log.LoadLogSettings(settings);
     }
     std::string Today() { return home.Read("log/0314hvm.txt"); }
-    TempHome home;
+    hvtesting::TempHome home;
     hvcommon::modSettings settings;
     hvcommon::modLog log;
 };

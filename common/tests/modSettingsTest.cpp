@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "TempHome.h"
+#include <hvtesting/TempHome.h>
 #include <hvcommon/CRegistry.h>
 #include <hvcommon/HvTraceSink.h>
 #include <hvcommon/modSettings.h>
@@ -33,7 +33,7 @@ protected:
         home.Write("HV.INI", kIni);
         settings.SetIniPath();
     }
-    TempHome home;
+    hvtesting::TempHome home;
     hvcommon::modSettings settings;
 };
 
@@ -101,7 +101,7 @@ TEST_F(SettingsTest, WriteCreatesAndReplaces) {
 }
 
 TEST(SettingsNoPath, EveryReadBeforeTheSetUpShowsItsNameAndGivesTheDefault) {
-    TempHome home;
+    hvtesting::TempHome home;
     home.Write("HV.INI", kIni);
     std::vector<std::string> seen;
     hvcommon::SetTraceSink([&](const std::string& t) { seen.push_back(t); });
@@ -121,7 +121,7 @@ TEST(SettingsNoPath, EveryReadBeforeTheSetUpShowsItsNameAndGivesTheDefault) {
 }
 
 TEST(SettingsRegistry, ValueWithDefault) {
-    TempHome home;
+    hvtesting::TempHome home;
     hvcommon::CRegistry reg;
     std::string path = "Software\\Osterby\\Halvern\\ScreenPos";
     bool create = true;
