@@ -4,13 +4,14 @@
 
 #include <unistd.h>
 
-#include <QEventLoop>
 #include <QTemporaryDir>
-#include <thread>
 
 #include <hvdde/Dde.h>
+#include <hvtesting/EventLoop.h>
 
 namespace {
+
+using hvtesting::WithClient;
 
 class Dde : public ::testing::Test {
 protected:
@@ -32,16 +33,6 @@ protected:
     }
     std::string folder() const { return dir_.path().toStdString(); }
 
-    template <class F>
-    void WithClient(F f) {
-        QEventLoop loop;
-        std::thread t([&] {
-            f();
-            QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
-        });
-        loop.exec();
-        t.join();
-    }
 
     QTemporaryDir dir_;
     hvdde::Topic topic_;

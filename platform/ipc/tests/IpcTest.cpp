@@ -20,12 +20,14 @@
 
 #include <hvbase/LocalSocket.h>
 #include <hvipc/Server.h>
+#include <hvtesting/EventLoop.h>
 #include <hvtesting/LineSockets.h>
 
 namespace {
 
 using hvipc::Value;
 using hvipc::Values;
+using hvtesting::WithClient;
 
 class Link : public ::testing::Test {
 protected:
@@ -54,17 +56,6 @@ protected:
         ASSERT_TRUE(server_.Listen(path_, &err)) << err;
     }
 
-    // Runs f in a client thread while the event loop serves.
-    template <class F>
-    void WithClient(F f) {
-        QEventLoop loop;
-        std::thread t([&] {
-            f();
-            QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
-        });
-        loop.exec();
-        t.join();
-    }
 
     std::vector<std::string> calls_;
 };
