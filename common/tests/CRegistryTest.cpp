@@ -1,14 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <hvtesting/TempHome.h>
 #include <hvcommon/CRegistry.h>
+#include <hvtesting/TempHome.h>
 
 namespace {
+
+using hvtesting::TempHome;
 
 class RegistryTest : public ::testing::Test {
 protected:
     void Open(std::string path, bool create = true) { reg.OpenKey(hvwin::RegRoot::CurrentUser, path, create); }
-    hvtesting::TempHome home;
+    TempHome home;
     hvcommon::CRegistry reg;
 };
 

@@ -6,14 +6,16 @@
 
 #include <vector>
 
-#include <hvtesting/TempHome.h>
 #include <hvcommon/HvClock.h>
 #include <hvcommon/TraceWindow.h>
 #include <hvcommon/frmDebug.h>
 #include <hvcommon/modLog.h>
 #include <hvcommon/modSettings.h>
+#include <hvtesting/TempHome.h>
 
 namespace {
+
+using hvtesting::TempHome;
 
 const double k14March = hvcommon::VbDateFromParts(2025, 3, 14, 14, 23, 5);
 
@@ -38,7 +40,7 @@ protected:
         s.resize(n);
         return s;
     }
-    hvtesting::TempHome home;
+    TempHome home;
     hvcommon::modSettings settings;
     hvcommon::modLog log;
     std::shared_ptr<hvcommon::TraceWindow> window = hvcommon::TraceWindow::Attach(log);

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <hvtesting/TempHome.h>
 #include <hvcommon/modCommon.h>
 #include <hvcommon/modLog.h>
 #include <hvcommon/modSettings.h>
+#include <hvtesting/TempHome.h>
 
 namespace {
+
+using hvtesting::TempHome;
 
 TEST(SplitPath, Cases) {
     struct Case {
@@ -28,7 +30,7 @@ TEST(SplitPath, Cases) {
 }
 
 TEST(IsDirectory, FoldersFilesAndMissingPaths) {
-    hvtesting::TempHome home;
+    TempHome home;
     home.Write("data\\x.txt", "");
     home.Write("data/x.txt", "");
     EXPECT_TRUE(hvcommon::IsDirectory(home.Home() + "\\data"));
@@ -39,7 +41,7 @@ TEST(IsDirectory, FoldersFilesAndMissingPaths) {
 }
 
 TEST(VoicemailFolders, AreUnderTheRealProgramFolder) {
-    hvtesting::TempHome home;
+    TempHome home;
     hvcommon::modSettings s;
     std::string welc, save;
     hvcommon::SetVoicemailFolders(s, welc, save);
@@ -49,7 +51,7 @@ TEST(VoicemailFolders, AreUnderTheRealProgramFolder) {
 }
 
 TEST(TerminateProgram, EmptyTitleWritesNothing) {
-    hvtesting::TempHome home;
+    TempHome home;
     home.Write("HV.INI", "[Log]\r\nHalvern=20\r\n");
     hvcommon::modSettings s;
     hvcommon::modLog log;

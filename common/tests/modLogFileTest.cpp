@@ -12,14 +12,16 @@
 #include <string>
 #include <vector>
 
-#include <hvtesting/TempHome.h>
 #include <hvcommon/HvClock.h>
 #include <hvcommon/Logger.h>
 #include <hvcommon/modLog.h>
+#include <hvtesting/TempHome.h>
 
 extern char** environ;
 
 namespace {
+
+using hvtesting::TempHome;
 
 const double k14March = hvcommon::VbDateFromParts(2025, 3, 14, 14, 23, 5);
 
@@ -38,7 +40,7 @@ protected:
         std::filesystem::create_directories(home.Path("log"));
     }
     void TearDown() override { hvcommon::Clock::UseSystem(); }
-    hvtesting::TempHome home;
+    TempHome home;
     hvcommon::modLog log;
 };
 
@@ -147,7 +149,7 @@ void PrintTo(const CrashCase& c, std::ostream* os) { *os << c.how; }
 class LogCrashTest : public ::testing::TestWithParam<CrashCase> {};
 
 TEST_P(LogCrashTest, LinesWrittenBeforeTheEndAreInTheFile) {
-    hvtesting::TempHome home;
+    TempHome home;
     std::filesystem::create_directories(home.Path("log"));
     std::string program = LOG_CRASH_CHILD;
     std::string folder = home.Path("log");

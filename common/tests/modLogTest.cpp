@@ -2,12 +2,14 @@
 
 #include <filesystem>
 
-#include <hvtesting/TempHome.h>
 #include <hvcommon/HvClock.h>
 #include <hvcommon/modLog.h>
 #include <hvcommon/modSettings.h>
+#include <hvtesting/TempHome.h>
 
 namespace {
+
+using hvtesting::TempHome;
 
 const double k14March = hvcommon::VbDateFromParts(2025, 3, 14, 14, 23, 5);
 
@@ -36,7 +38,7 @@ protected:
         log.LoadLogSettings(settings);
     }
     std::string Today() { return home.Read("log/0314hvm.txt"); }
-    hvtesting::TempHome home;
+    TempHome home;
     hvcommon::modSettings settings;
     hvcommon::modLog log;
 };

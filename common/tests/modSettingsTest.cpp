@@ -2,12 +2,14 @@
 
 #include <vector>
 
-#include <hvtesting/TempHome.h>
 #include <hvcommon/CRegistry.h>
 #include <hvcommon/HvTraceSink.h>
 #include <hvcommon/modSettings.h>
+#include <hvtesting/TempHome.h>
 
 namespace {
+
+using hvtesting::TempHome;
 
 const char* kIni = "[Log]\r\n"
                    "Halvern=10\r\n"
@@ -33,7 +35,7 @@ protected:
         home.Write("HV.INI", kIni);
         settings.SetIniPath();
     }
-    hvtesting::TempHome home;
+    TempHome home;
     hvcommon::modSettings settings;
 };
 
@@ -101,7 +103,7 @@ TEST_F(SettingsTest, WriteCreatesAndReplaces) {
 }
 
 TEST(SettingsNoPath, EveryReadBeforeTheSetUpShowsItsNameAndGivesTheDefault) {
-    hvtesting::TempHome home;
+    TempHome home;
     home.Write("HV.INI", kIni);
     std::vector<std::string> seen;
     hvcommon::SetTraceSink([&](const std::string& t) { seen.push_back(t); });
@@ -121,7 +123,7 @@ TEST(SettingsNoPath, EveryReadBeforeTheSetUpShowsItsNameAndGivesTheDefault) {
 }
 
 TEST(SettingsRegistry, ValueWithDefault) {
-    hvtesting::TempHome home;
+    TempHome home;
     hvcommon::CRegistry reg;
     std::string path = "Software\\Osterby\\Halvern\\ScreenPos";
     bool create = true;

@@ -2,13 +2,15 @@
 
 #include <functional>
 
-#include <hvtesting/TempHome.h>
 #include <engine/modIniSettings.h>
 #include <hvcommon/HvClock.h>
 #include <hvcommon/modLog.h>
 #include <hvcommon/modSettings.h>
+#include <hvtesting/TempHome.h>
 
 namespace {
+
+using hvtesting::TempHome;
 
 struct Loaded {
     IniSettings ini;
@@ -88,7 +90,7 @@ TEST(IniSettings, DefaultsAndClamps) {
         {"", retries, 2},
     };
     for (const auto& c : cases) {
-        hvtesting::TempHome home;
+        TempHome home;
         const Loaded l = LoadAll(home, c.ini);
         EXPECT_FLOAT_EQ(static_cast<float>(c.get(l.ini)), static_cast<float>(c.expected)) << c.ini;
         EXPECT_EQ(l.log.find("ERROR"), std::string::npos) << c.ini << l.log;
@@ -96,7 +98,7 @@ TEST(IniSettings, DefaultsAndClamps) {
 }
 
 TEST(IniSettings, TextSettings) {
-    hvtesting::TempHome home;
+    TempHome home;
     Loaded l = LoadAll(home, "[HVDialer]\r\nAM_DetectionMode=Disabled\r\n[Brand]\r\nName=Acme IVR\r\n");
     EXPECT_EQ(l.ini.strIni_HvDialer_AM_DetectionMode, "disabled");
     EXPECT_EQ(l.ini.strIni_Brand_Name, "Acme IVR");
@@ -112,7 +114,7 @@ TEST(IniSettings, TextSettings) {
 }
 
 TEST(IniSettings, ABadValueGetsItsDefaultAndReadingGoesOn) {
-    hvtesting::TempHome home;
+    TempHome home;
     const Loaded l = LoadAll(home,
                              "[PlayRecordConfig]\r\nSilenceDetectLength=40000\r\nPlayEndPauseDialogic=abc\r\n"
                              "[VBScript]\r\nCheckOnState_Timeout=\r\n"
@@ -136,7 +138,7 @@ TEST(IniSettings, ABadValueGetsItsDefaultAndReadingGoesOn) {
 }
 
 TEST(IniSettings, InbandPatternFile) {
-    hvtesting::TempHome home;
+    TempHome home;
     home.Write("data/inband.txt", "Pattern=12\r\nRV=[a]{1}\r\nPattern=34\r\nPattern=56\r\nRV=[b]{2}\r\nnoise\r\n");
     Loaded l = LoadAll(home, "[PBX]\r\nInbandSignalConfig=inband.txt\r\n");
     ASSERT_EQ(l.ini.iInbandPatternCount, 1); // "Pattern=56" came as the line after "Pattern=34"
@@ -157,7 +159,7 @@ TEST(IniSettings, InbandPatternFile) {
 }
 
 TEST(IniSettings, EmailBodyTemplate) {
-    hvtesting::TempHome home;
+    TempHome home;
     Loaded l = LoadAll(home, "[Voicemail]\r\nForwardVmEmailBody=from the settings\r\n");
     EXPECT_EQ(l.ini.strIni_Voicemail_ForwardVmEmailBody, "from the settings");
     home.Write("VmEmailForwardBody.txt", "a\r\n\r\n\r\n\r\n\r\nb");
@@ -169,7 +171,7 @@ TEST(IniSettings, EmailBodyTemplate) {
 }
 
 TEST(IniSettings, NoPasswordReachesTheLog) {
-    hvtesting::TempHome home;
+    TempHome home;
     const Loaded l =
         LoadAll(home,
                 "[DatabaseWorkspace]\r\nWorkspaceJEtPassword=s3cretJet\r\n"

@@ -32,8 +32,13 @@ bool Has(const std::vector<std::string>& v, const std::string& name) {
 TEST(SwitchLayouts, TheSectionOfAProgramFolderGivesTheSameSwitchAsTheConfiguration) {
     const SwitchLayout layouts[] = {
         {},
-        {.voiceBoards = 3, .channelsPerBoard = 2, .analogBoards = 2, .digitalBoards = 2, .timeSlots = 3,
-         .pbxDisplay = true, .dm3DigitalBoards = false},
+        {.voiceBoards = 3,
+         .channelsPerBoard = 2,
+         .analogBoards = 2,
+         .digitalBoards = 2,
+         .timeSlots = 3,
+         .pbxDisplay = true,
+         .dm3DigitalBoards = false},
     };
     for (const SwitchLayout& l : layouts) {
         hvtesting::TempProgramFolder folder;

@@ -33,7 +33,6 @@ protected:
     }
     std::string folder() const { return dir_.path().toStdString(); }
 
-
     QTemporaryDir dir_;
     hvdde::Topic topic_;
     std::vector<std::string> executed_;

@@ -56,7 +56,6 @@ protected:
         ASSERT_TRUE(server_.Listen(path_, &err)) << err;
     }
 
-
     std::vector<std::string> calls_;
 };
 

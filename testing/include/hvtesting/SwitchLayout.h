@@ -62,9 +62,9 @@ inline voiceboard::sim::Config PacedSwitch(const SwitchLayout& layout = {}, doub
 inline std::string SimulatedBoardSection(const SwitchLayout& l = {}) {
     auto n = [](int v) { return std::to_string(v); };
     return "[SimulatedBoard]\nManualTime=1\nVoiceBoards=" + n(l.voiceBoards) +
-           "\nChannelsPerBoard=" + n(l.channelsPerBoard) + "\nAnalogBoards=" + n(l.analogBoards) +
-           "\nDigitalBoards=" + n(l.digitalBoards) + "\nTimeSlots=" + n(l.timeSlots) +
-           "\nPbxDisplay=" + n(l.pbxDisplay ? 1 : 0) + "\nDM3DigitalBoards=" + n(l.dm3DigitalBoards ? 1 : 0) + "\n";
+        "\nChannelsPerBoard=" + n(l.channelsPerBoard) + "\nAnalogBoards=" + n(l.analogBoards) +
+        "\nDigitalBoards=" + n(l.digitalBoards) + "\nTimeSlots=" + n(l.timeSlots) +
+        "\nPbxDisplay=" + n(l.pbxDisplay ? 1 : 0) + "\nDM3DigitalBoards=" + n(l.dm3DigitalBoards ? 1 : 0) + "\n";
 }
 
 } // namespace hvtesting
