@@ -74,13 +74,19 @@ void EventPump::OnWindowMessage(std::uint32_t message, std::intptr_t wParam, std
     }
 }
 
-void EventPump::DoFireLineEvent(std::uint32_t index) {
+bool EventPump::TakeSlot(std::uint32_t index, const char* tag, LineEventInfo& event) {
     const LineEventInfo* shadow = ring_.Take(index);
     if (!shadow) {
-        log_.MsgLevel(8, -1, Fmt("te    slot %u was already fired", index));
-        return;
+        log_.MsgLevel(8, -1, Fmt("%s slot %u was already fired", tag, index));
+        return false;
     }
-    const LineEventInfo e = *shadow;
+    event = *shadow;
+    return true;
+}
+
+void EventPump::DoFireLineEvent(std::uint32_t index) {
+    LineEventInfo e;
+    if (!TakeSlot(index, "te   ", e)) return;
     const auto line = static_cast<std::int16_t>(e.lineId);
     DzkTelEvents* l = listener_;
     switch (e.code) {
@@ -173,12 +179,8 @@ void EventPump::DoFireLineEvent(std::uint32_t index) {
 }
 
 void EventPump::DoFireDialogic(std::uint32_t index) {
-    const LineEventInfo* shadow = ring_.Take(index);
-    if (!shadow) {
-        log_.MsgLevel(8, -1, Fmt("ocxev slot %u was already fired", index));
-        return;
-    }
-    const LineEventInfo e = *shadow;
+    LineEventInfo e;
+    if (!TakeSlot(index, "ocxev", e)) return;
     log_.MsgLevel(2, e.lineId,
                   Fmt("ocxev DoFireDialogic(dwIdx=%u, %i, %i, [%s], %i, %i, %i, [%s], [%s], [%s])  (dwIdx=%u)", index,
                       e.lineId, e.code, e.strEvent, e.lParam1, e.lParam2, e.lParam3, e.strParam1, e.strParam2,

@@ -49,6 +49,9 @@ public:
 private:
     // Host's thread.
     void OnWindowMessage(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam);
+    // The slot's event into `event` and the slot freed; false (logged under
+    // `tag`) when the slot was fired already.
+    bool TakeSlot(std::uint32_t index, const char* tag, LineEventInfo& event);
     void DoFireLineEvent(std::uint32_t index);
     void DoFireDialogic(std::uint32_t index);
     void OnFireTimerRingGoesAway(std::intptr_t chdev, std::intptr_t recordIndex);
