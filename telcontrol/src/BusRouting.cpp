@@ -280,13 +280,11 @@ int nr_scunroute(int handle1, int type1, int handle2, int type2, int mode) {
 
 // ------------------------------------------------------------ the control
 
-std::int32_t Lines::RouteResources(std::string& result, const std::string& deviceName) {
-    result.clear();
+std::string Lines::RouteResources(const std::string& deviceName) {
     log_.MsgLevel(5, -1, Fmt("      route resources (%s) call", deviceName.c_str()));
-    auto fail = [this, &result](std::string text) {
+    auto fail = [this](std::string text) {
         log_.Msg(text);
-        result = std::move(text);
-        return -1;
+        return text;
     };
     if (!FitsField(deviceName, kNumberField))
         return fail(Fmt("dlgc  scbus device name longer than %zu characters", kNumberField - 1));
@@ -299,7 +297,7 @@ std::int32_t Lines::RouteResources(std::string& result, const std::string& devic
         if (!record || !record->IsOpen() || record->linedev.load() <= 0)
             return fail(Fmt("dlgc  scbus no open line on [%s]", deviceName.c_str()));
         AttachAndRouteLine(*record);
-        return 0;
+        return "";
     }
     // A voice channel: the line that holds it must be open.
     const LineInfo* record = chain_.FindLineStructByVoiceName(deviceName);
@@ -340,7 +338,7 @@ std::int32_t Lines::RouteResources(std::string& result, const std::string& devic
     if (dx_close(devh) < 0)
         return fail(Fmt("dlgc  scbus could not close %s (devh=%i) dx_close returned error", name, devh));
     log_.MsgLevel(11, devh, Fmt("dlgc  scbus closed %s (devh=%i) ok", name, devh));
-    return 0;
+    return "";
 }
 
 void Lines::AttachAndRouteLine(LineInfo& record) {
@@ -443,8 +441,9 @@ std::string Lines::TsReset(const std::string& sDev1Name, const std::string& sDev
         return refuse(Fmt("unroute returned %i, errno is %i, dx_fileerrno=[%i, %s, %s]", rc, savedErrno, fileErrno,
                           FileErrorName(fileErrno), FileErrorText(fileErrno)));
     std::string result;
-    if (RouteResources(result, sDev1Name) != 0) return result;
-    if (second && RouteResources(result, sDev2Name) != 0) return result;
+    if (std::string failed = RouteResources(sDev1Name); !failed.empty()) return failed;
+    if (second)
+        if (std::string failed = RouteResources(sDev2Name); !failed.empty()) return failed;
     log_.Msg("dlgc  TsReset finished");
     return "";
 }

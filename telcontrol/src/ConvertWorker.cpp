@@ -480,8 +480,7 @@ void Control::WavVoxConverter(int startIndex) {
             } else if (record->iTwoLineRecRouted.load() == 1) {
                 const std::string voice = record->Dxxx();
                 log_.Msg(Fmt("      reset CT bus routes for device [%s] after 2 line rec", voice.c_str()));
-                std::string result;
-                lines_.RouteResources(result, voice);
+                lines_.RouteResources(voice);
                 record->iTwoLineRecRouted.store(0);
             }
         }

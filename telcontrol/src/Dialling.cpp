@@ -275,8 +275,7 @@ std::string Dialler::LineMakeCall(std::int32_t hLineDev, std::int32_t hCall, con
     } else {
         log_.MsgLevel(7, hLineDev, "      makecall protocol is: non-ISDN");
         if (route.empty() || ContainsNoCase(route, "onmakecall")) {
-            std::string result;
-            lines_.RouteResources(result, network);
+            lines_.RouteResources(network);
         } else {
             log_.MsgLevel(7, hLineDev, Fmt("      not routing voice to network as config is [%s]", route.c_str()));
         }

@@ -35,10 +35,9 @@ void Control::PostCallState(LineInfo& record, const char* name, std::int32_t sta
 // Voice to network for a call on the line: its voice channel and time slot
 // connected over the bus both ways; a failure is logged and the call goes on.
 void Control::RouteForCall(LineInfo& record, const char* when) {
-    std::string result;
-    if (lines_.RouteResources(result, record.Dti()) != 0)
+    if (const std::string failed = lines_.RouteResources(record.Dti()); !failed.empty())
         log_.MsgLevel(1, record.linedev.load(),
-                      Fmt("      route voice to network (%s) failed: %s", when, result.c_str()));
+                      Fmt("      route voice to network (%s) failed: %s", when, failed.c_str()));
 }
 
 void Control::OnGcResetLineDev(LineInfo& record) {

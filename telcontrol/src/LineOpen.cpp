@@ -214,7 +214,7 @@ std::string Lines::RoutePass() {
             const std::string words = record->RouteToNetwork();
             if (ContainsNoCase(words, "oninit")) {
                 log_.MsgLevel(7, chdev, "init  route voice to dti");
-                RouteResources(failure, dti);
+                failure = RouteResources(dti);
             } else {
                 log_.MsgLevel(7, chdev,
                               Fmt("init  dxxx init type : digital - wrl as "
@@ -223,7 +223,7 @@ std::string Lines::RoutePass() {
             }
         } else if (ContainsNoCase(dti, "dxxx")) {
             log_.MsgLevel(7, chdev, "init  dxxx init type : analog");
-            RouteResources(failure, dxxx);
+            failure = RouteResources(dxxx);
         } else {
             // The voice comes through Global Call.
             const std::int32_t linedev = record->linedev.load();

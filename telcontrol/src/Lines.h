@@ -30,9 +30,8 @@ public:
                         const std::string& sDev2Type, const std::string& sDisconnectionType);
 
     // A line's voice channel and its network side put back on each other's
-    // slots. 0, or -1 with the failure (also logged) in `result`; refused
-    // for a name of no open line.
-    std::int32_t RouteResources(std::string& result, const std::string& deviceName);
+    // slots: "", or the failure (also logged); refused for a name of no open line.
+    std::string RouteResources(const std::string& deviceName);
     // A digital line's voice channel and time slot, both ways; failures are only logged.
     void AttachAndRouteLine(LineInfo& record);
 

@@ -164,10 +164,7 @@ TEST_F(RoutedLines, RoutesByTheNamesAndTheModeWord) {
         for (const auto& [line, hears] : c.changed) expected[line] = hears;
         EXPECT_EQ(HearsAll(), expected) << what;
         // Each line gets its own voice back.
-        for (const auto& [line, voice] : kHome) {
-            std::string result;
-            ASSERT_EQ(control->LinesPart().RouteResources(result, line), 0) << line << ": " << result;
-        }
+        for (const auto& [line, voice] : kHome) ASSERT_EQ(control->LinesPart().RouteResources(line), "") << line;
         ExpectAtHome("after " + what);
     }
 }
@@ -187,8 +184,7 @@ TEST_F(RoutedLines, TsResetPutsEveryPairBackOnItsOwnVoiceChannels) {
         EXPECT_EQ(control->TsReset("dxxxB1C1", "SC_LSI", leftOut, "", "MATCH_"), "") << "[" << leftOut << "]";
         EXPECT_EQ(Hears("dxxxB1C1"), "voice dxxxB1C1");
         EXPECT_EQ(Hears("dxxxB1C2"), "line dxxxB1C1") << "the device left out keeps its routing";
-        std::string result;
-        ASSERT_EQ(control->LinesPart().RouteResources(result, "dxxxB1C2"), 0) << result;
+        ASSERT_EQ(control->LinesPart().RouteResources("dxxxB1C2"), "");
     }
 }
 
@@ -249,18 +245,12 @@ TEST_F(RoutedLines, RouteResourcesRefusesAndLogsANameOfNoOpenLine) {
         {std::string(120, 'd') + "dxxx", "dlgc  scbus device name longer than 99 characters"},
     };
     const std::string before = Hears("dxxxB1C3");
-    for (const Case& c : cases) {
-        std::string result = "stale";
-        EXPECT_EQ(control->LinesPart().RouteResources(result, c.name), -1) << c.name;
-        EXPECT_EQ(result, c.result);
-    }
+    for (const Case& c : cases) EXPECT_EQ(control->LinesPart().RouteResources(c.name), c.result) << c.name;
     EXPECT_EQ(Hears("dxxxB1C3"), before);
     EXPECT_NE(LogText().find("dlgc  scbus no open line on [dtiB1T3]"), std::string::npos);
     // A line closed since is no open line either.
     ASSERT_EQ(control->LineCloseDialogic(0, "dxxxB1C2", "", "", 0), "");
-    std::string result;
-    EXPECT_EQ(control->LinesPart().RouteResources(result, "dxxxB1C2"), -1);
-    EXPECT_EQ(result, "dlgc  scbus no open line on [dxxxB1C2]");
+    EXPECT_EQ(control->LinesPart().RouteResources("dxxxB1C2"), "dlgc  scbus no open line on [dxxxB1C2]");
 }
 
 TEST_F(Routing, TheRoutePassGoesOnPastALineThatDidNotOpenAndNamesWhatFailed) {
