@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -33,6 +34,8 @@ std::string S(const QString& s) { return s.toLatin1().toStdString(); }
 constexpr int kTemplateLeft = 16;
 constexpr int kTemplateTop = 16;
 
+} // namespace
+
 // The picture of a module type: a coloured tile with the type's initials.
 QIcon TypeIcon(std::int16_t index, const std::string& type) {
     static const QColor colours[16] = {
@@ -48,6 +51,8 @@ QIcon TypeIcon(std::int16_t index, const std::string& type) {
     p.drawText(pix.rect(), Qt::AlignCenter, initials.left(3));
     return QIcon(pix);
 }
+
+namespace {
 
 // The pointer of a waiting path command: the trigger on a small tile.
 QCursor PathCursor(int command) {
@@ -140,6 +145,25 @@ bool ModuleBox::eventFilter(QObject* watched, QEvent* event) {
             if (!moved) doc_->SelectModuleBox(index);
         } else if (type == QEvent::FocusOut) {
             doc_->DoBoxTitle_LostFocus(index);
+        } else if (type == QEvent::KeyPress) {
+            auto* ke = static_cast<QKeyEvent*>(event);
+            // Enter on a box's title completes a waiting path command there,
+            // as a press on the box does; Alt with an arrow key moves the
+            // selected boxes.
+            if ((ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) && doc_->iMousePointerImageIdx > 0) {
+                doc_->FinishAnyPathCommands(index, Qt::LeftButton);
+                return true;
+            }
+            if (ke->modifiers() & Qt::AltModifier) {
+                const int step = 8;
+                const int dx = ke->key() == Qt::Key_Left ? -step : ke->key() == Qt::Key_Right ? step : 0;
+                const int dy = ke->key() == Qt::Key_Up ? -step : ke->key() == Qt::Key_Down ? step : 0;
+                if (dx != 0 || dy != 0) {
+                    if (moduleIdx > 0 && !doc_->IsSelected(moduleIdx)) doc_->SelectModuleBox(index);
+                    doc_->MoveSelectedBoxes(dx, dy);
+                    return true;
+                }
+            }
         }
     } else if (watched == DoBoxText) {
         if (type == QEvent::MouseButtonPress) {
@@ -225,6 +249,7 @@ frmDocument::frmDocument(frmMain* main, int designWidth, int designHeight) : frm
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
     DoBox[1] = new ModuleBox(this, 1, ShowTop);
+    ShowTop->installEventFilter(this);
     BuildPopups();
     // The module menu from the keyboard: Shift+F10 or the menu key on a box.
     auto* menuKey = new QAction(this);
@@ -353,6 +378,7 @@ void frmDocument::ShowModuleInBox(std::int16_t b, std::int16_t m) {
     box->DoBoxTitle->setText(Q(mod.Title));
     box->DoBoxInfo->setIcon(TypeIcon(ModuleTypeIconIndex(mod.Type), mod.Type));
     box->DoBoxInfo->setToolTip(Q(mod.Type + " properties"));
+    box->setAccessibleName(Q(mod.Type + " module " + mod.Title));
     box->DoBoxText->setPlainText(Q(mod.Txt));
     box->moduleIdx = m;
     if (mod.DispSize < 1) mod.DispSize = static_cast<std::int16_t>(frmParentForm->lDoBoxHeightCurrent);
@@ -778,5 +804,42 @@ void frmDocument::closeEvent(QCloseEvent* event) {
 }
 
 void frmDocument::focusInEvent(QFocusEvent* event) { QWidget::focusInEvent(event); }
+
+bool frmDocument::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ShowTop && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        // Insert or Enter on the canvas: what a click with the current tool does.
+        if (key == Qt::Key_Insert || key == Qt::Key_Return || key == Qt::Key_Enter) {
+            AddModuleAtViewCentre();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            FinishAnyPathCommands(-1, Qt::NoButton);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+std::int16_t frmDocument::AddModuleAtViewCentre() {
+    if (frmParentForm->CurrentToolName == "Arrow" || iAssociatedHvs <= 0) return 0;
+    const int x = scroll->horizontalScrollBar()->value() + scroll->viewport()->width() / 2 - frmParentForm->BoxWidth / 2;
+    const int y = scroll->verticalScrollBar()->value() + scroll->viewport()->height() / 2;
+    const std::int16_t b = AddModuleBox(std::max(0, x), std::max(0, y), -1);
+    if (b > 0) {
+        frmParentForm->store.Hvs(iAssociatedHvs).iModified = -1;
+        DrawScriptPaths();
+        if (ModuleBox* box = Box(b)) box->DoBoxTitle->setFocus();
+    }
+    return b;
+}
+
+void frmDocument::MoveSelectedBoxes(int dx, int dy) {
+    DragCursor = QPoint(0, 0);
+    DragStep(QPoint(dx, dy));
+    DragMoved = false;
+    if (iAssociatedHvs > 0) frmParentForm->store.Hvs(iAssociatedHvs).iModified = -1;
+    DrawScriptPaths();
+}
 
 } // namespace designer

@@ -30,6 +30,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 
 #include <filesystem>
@@ -208,9 +209,19 @@ void frmMain::BuildMenus() {
 void frmMain::BuildToolbars() {
     pictToolBar = addToolBar("Toolbar");
     pictToolBar->setObjectName("pictToolBar");
-    for (const char* tip : {"New", "Open", "Save", "Delete", "Set and Run Current Script", "Setup Wizard",
-                            "Voicemail Manager", "Call Log"}) {
-        QAction* a = pictToolBar->addAction(tip);
+    pictToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    const std::pair<const char*, QStyle::StandardPixmap> buttons[] = {
+        {"New", QStyle::SP_FileIcon},
+        {"Open", QStyle::SP_DialogOpenButton},
+        {"Save", QStyle::SP_DialogSaveButton},
+        {"Delete", QStyle::SP_TrashIcon},
+        {"Set and Run Current Script", QStyle::SP_MediaPlay},
+        {"Setup Wizard", QStyle::SP_FileDialogDetailedView},
+        {"Voicemail Manager", QStyle::SP_DriveNetIcon},
+        {"Call Log", QStyle::SP_FileDialogContentsView},
+    };
+    for (const auto& [tip, picture] : buttons) {
+        QAction* a = pictToolBar->addAction(style()->standardIcon(picture), tip);
         a->setToolTip(tip);
         const std::string t = tip;
         connect(a, &QAction::triggered, this, [this, t] { SmartNetButton3_Click(t); });
@@ -219,11 +230,14 @@ void frmMain::BuildToolbars() {
     addToolBarBreak();
     asxToolbarModules = addToolBar("Modules");
     asxToolbarModules->setObjectName("asxToolbarModules");
+    asxToolbarModules->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    asxToolbarModules->setIconSize(QSize(40, 16));
     auto* group = new QActionGroup(this);
     group->setExclusive(true);
     for (int i = 0; i < 16; ++i) {
         const std::string key = kPaletteKeys[static_cast<std::size_t>(i)];
         QAction* a = asxToolbarModules->addAction(Q(key));
+        if (i > 0) a->setIcon(TypeIcon(ModuleTypeIconIndex(key), key));
         a->setCheckable(true);
         a->setToolTip(Q(key));
         group->addAction(a);
@@ -231,6 +245,11 @@ void frmMain::BuildToolbars() {
         palette[static_cast<std::size_t>(i)] = a;
     }
     palette[0]->setChecked(true);
+    // The buttons take the focus by Tab, so that the toolbar and the palette
+    // are reached without a mouse.
+    for (QToolBar* bar : {pictToolBar, asxToolbarModules})
+        for (QAction* a : bar->actions())
+            if (QWidget* w = bar->widgetForAction(a)) w->setFocusPolicy(Qt::TabFocus);
 }
 
 void frmMain::MDIForm_Load(const std::string& commandLine) {

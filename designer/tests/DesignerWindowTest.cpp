@@ -14,6 +14,8 @@
 #include <QComboBox>
 #include <QCheckBox>
 #include <QImage>
+#include <QKeyEvent>
+#include <QToolBar>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -374,6 +376,80 @@ TEST(DesignerCanvas, ArrowsArePaintedBlackWithGreyHeads) {
     EXPECT_EQ(image.pixelColor(88, 150), QColor(Qt::black));
     EXPECT_EQ(image.pixelColor(head.at.x, head.at.y - 5), QColor(221, 221, 221));
     EXPECT_EQ(image.pixelColor(300, 150), QColor(Qt::white));
+}
+
+} // namespace
+
+namespace {
+
+void Key(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, mods);
+    QCoreApplication::sendEvent(w, &press);
+}
+
+// Without a mouse: a module added from the canvas, a path completed from a
+// box's title, boxes moved; every command has a shortcut or a tab stop.
+TEST(DesignerKeyboard, AddConnectAndMoveWithoutAMouse) {
+    Designer d;
+    d.main->OpenScriptDocument(d.Write("Scripts\\Two.hvs", kTwo));
+    auto* doc = d.Doc();
+    d.main->asxToolbarModules_Click(3, "Record");
+    Key(doc->ShowTop, Qt::Key_Insert);
+    ASSERT_EQ(d.Script().iHvmCount, 3);
+    EXPECT_EQ(d.Module(3).Type, "Record");
+    d.main->asxToolbarModules_Click(1, "Arrow");
+    doc->SelectModuleBox(3);
+    doc->menu_RightClickPopup_Click("on5");
+    Key(doc->Box(2)->DoBoxTitle, Qt::Key_Return);
+    EXPECT_EQ(d.Module(3).PathBlock, "on {5} goto [Billing]\r\n");
+    const int x = d.Module(2).lPosX;
+    Key(doc->Box(2)->DoBoxTitle, Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(d.Module(2).lPosX, x + 8);
+    EXPECT_EQ(doc->Box(2)->x(), x + 8);
+
+    for (const char* item : {"New", "Open", "Save", "Find module", "Copy module", "Paste module", "Delete module",
+                             "Script Properties", "PBX Command Strings", "Exit", "Contents"})
+        EXPECT_FALSE(d.main->actions.at(item)->shortcut().isEmpty()) << item;
+    for (const char* tip : {"New", "Open", "Save", "Delete", "Set and Run Current Script", "Setup Wizard",
+                            "Voicemail Manager", "Call Log"}) {
+        QAction* a = d.main->actions.at(std::string("toolbar:") + tip);
+        QWidget* button = d.main->pictToolBar->widgetForAction(a);
+        ASSERT_NE(button, nullptr) << tip;
+        EXPECT_EQ(button->focusPolicy(), Qt::TabFocus) << tip;
+        EXPECT_EQ(a->toolTip().toStdString(), tip);
+    }
+    EXPECT_EQ(doc->Box(2)->DoBoxTitle->accessibleName().toStdString(), "Module title");
+    EXPECT_EQ(doc->Box(2)->accessibleName().toStdString(), "Hangup the Call module Billing");
+}
+
+// The demo script in the main window, as the README shows it: each box at
+// its stored position with its title, the arrows between them. With
+// HV_DESIGNER_SCREENSHOT set, the picture is saved there
+// (scripts/screenshot.sh runs this under xvfb-run).
+TEST(DesignerPicture, TheDemoScriptOpenInTheMainWindow) {
+    Designer d;
+    d.folder.CopyStarter();
+    d.main->show();
+    d.main->MDIForm_Load(d.folder.Path("Scripts\\Demo.hvs"));
+    d.main->resize(900, 700);
+    auto* doc = d.Doc();
+    ASSERT_NE(doc, nullptr);
+    doc->parentWidget()->showMaximized();
+    doc->DeselectAllBoxes();
+    QCoreApplication::processEvents();
+    const QImage shot = d.main->grab().toImage();
+    // The first box's title field shows its title, and the arrow from the
+    // greeting down to the menu is drawn between the two boxes.
+    EXPECT_EQ(doc->Box(1)->DoBoxTitle->text().toStdString(), "Greeting");
+    EXPECT_EQ(doc->Box(1)->pos(), QPoint(40, 40));
+    EXPECT_EQ(doc->Box(2)->pos(), QPoint(40, 160));
+    const QPoint onArrow = doc->ShowTop->mapTo(d.main.get(), QPoint(118, 130));
+    EXPECT_EQ(shot.pixelColor(onArrow), QColor(Qt::black));
+    const QPoint beside = doc->ShowTop->mapTo(d.main.get(), QPoint(300, 130));
+    EXPECT_EQ(shot.pixelColor(beside), QColor(Qt::white));
+    if (const char* path = std::getenv("HV_DESIGNER_SCREENSHOT")) {
+        ASSERT_TRUE(shot.save(path, "PNG")) << path;
+    }
 }
 
 } // namespace

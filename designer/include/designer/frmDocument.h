@@ -7,6 +7,7 @@
 #include <designer/PathRouting.h>
 
 #include <QFrame>
+#include <QIcon>
 #include <QPointer>
 #include <QWidget>
 
@@ -24,6 +25,10 @@ namespace designer {
 
 class frmMain;
 class frmDocument;
+
+// The picture of a module type (by its icon index), as the boxes and the
+// palette show it.
+QIcon TypeIcon(std::int16_t index, const std::string& type);
 
 // One module box: the panel with its title field, icon button and
 // description field.
@@ -132,6 +137,11 @@ public:
     // A popup item by its key ("Properties", "StartModule", "on1", ...).
     void menu_RightClickPopup_Click(const std::string& key);
 
+    // The keyboard's ways to the mouse commands: a module of the current
+    // tool in the middle of the visible canvas, the selected boxes moved.
+    std::int16_t AddModuleAtViewCentre();
+    void MoveSelectedBoxes(int dx, int dy);
+
     // Commits the in-place edits of the title and description fields.
     void CommitEdits();
     // The closing steps; false when the user kept the document open.
@@ -141,6 +151,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildPopups();
