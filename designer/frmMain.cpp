@@ -98,7 +98,14 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), settings("HvGsd") {
     setWindowTitle(Q(AppTitle));
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain() {
+    // The documents and dialogs go while the store they show is still there;
+    // a box that loses the focus as it goes then writes nothing.
+    for (auto& d : DocumentForms)
+        if (d) d->iAssociatedHvs = 0;
+    for (auto& dlg : ModuleDialogForms) delete dlg.data();
+    delete takeCentralWidget();
+}
 
 std::string frmMain::ProgramPath(const std::string& name) const {
     return hvcommon::ToFsPath(hvcommon::JoinPath(hvcommon::ProgramFolder(), name));

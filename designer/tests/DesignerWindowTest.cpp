@@ -15,6 +15,8 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
 #include <QToolBar>
 #include <QLineEdit>
 #include <QMenu>
@@ -450,6 +452,100 @@ TEST(DesignerPicture, TheDemoScriptOpenInTheMainWindow) {
     if (const char* path = std::getenv("HV_DESIGNER_SCREENSHOT")) {
         ASSERT_TRUE(shot.save(path, "PNG")) << path;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(DesignerDialogs, ModuleDialogsOnePerModuleWithTheTypesTriggers) {
+    Designer d;
+    d.main->OpenScriptDocument(d.Write("Scripts\\Two.hvs", kTwo));
+    auto* doc = d.Doc();
+    d.Script().iModified = 0;
+    doc->DoBoxInfo_Click(1);
+    doc->DoBoxInfo_Click(1);
+    ASSERT_EQ(d.main->ModuleDialogForms.size(), 2u); // slot 0 unused, one dialog
+    auto* play = qobject_cast<designer::ModuleDialogPlaceholder*>(d.main->ModuleDialogForms[1].data());
+    ASSERT_NE(play, nullptr);
+    EXPECT_EQ(play->objectName().toStdString(), "frmDbiPlay");
+    ASSERT_NE(play->cmbTrig, nullptr);
+    EXPECT_EQ(play->cmbTrig->count(), 13);
+    EXPECT_EQ(play->cmbTrig->currentText().toStdString(), "Digit 1");
+    EXPECT_EQ(d.Script().iModified, -1); // opening a dialog marks the script
+    doc->DoBoxInfo_Click(2);
+    auto* hangup = qobject_cast<designer::ModuleDialogPlaceholder*>(d.main->ModuleDialogForms[2].data());
+    ASSERT_NE(hangup, nullptr);
+    EXPECT_EQ(hangup->objectName().toStdString(), "frmDbiHangupCall");
+    EXPECT_EQ(hangup->cmbTrig, nullptr);
+    // Deleting a module closes its dialog; its slot is taken again.
+    doc->SelectModuleBox(2);
+    d.main->mnuDelete_Click();
+    EXPECT_TRUE(d.main->ModuleDialogForms[2].isNull());
+    doc->DoBoxInfo_Click(1);
+    EXPECT_EQ(d.main->ModuleDialogForms.size(), 3u);
+}
+
+TEST(DesignerDialogs, PbxStringsReadAndWriteTheirSection) {
+    Designer d;
+    d.folder.WriteFile("HV.INI", "[PBX]\nTransfer_Prefix=&F\nMsgLampOffTrigger=disable\nHangupOnDtmf=D\n");
+    d.main->settings.SetIniPath();
+    designer::frmPbxConfig dlg(d.main.get());
+    EXPECT_EQ(dlg.txtPbxString[0]->text().toStdString(), "&F");
+    EXPECT_EQ(dlg.cmbLampOnSelection->currentIndex(), 0);
+    EXPECT_EQ(dlg.cmbLampOffSelection->currentIndex(), 0); // the word in lower case is no known word
+    EXPECT_EQ(dlg.txtHangupOnDtmfKey->text().toStdString(), "D");
+    EXPECT_FALSE(dlg.cmdApply->isEnabled());
+    EXPECT_FALSE(dlg.lblSettNotUsed->isHidden());
+    EXPECT_TRUE(dlg.lblSettNotUsed->text().endsWith(" / "));
+    EXPECT_TRUE(dlg.cmdSetGenerate->isEnabled());
+    dlg.txtPbxString[25]->setText("1-4");
+    EXPECT_TRUE(dlg.cmdApply->isEnabled());
+    dlg.cmbLampOffSelection->setCurrentIndex(3);
+    dlg.cmdSetGenerate_Click();
+    dlg.cmdOK_Click();
+    auto& ini = d.main->settings;
+    EXPECT_EQ(ini.GetIniString("PBX", "DialMsgLampLineOutSelect"), "1-4");
+    EXPECT_EQ(ini.GetIniString("PBX", "MsgLampOnTrigger"), "ALLNEW");
+    EXPECT_EQ(ini.GetIniString("PBX", "MsgLampOffTrigger"), "DISABLE");
+    EXPECT_EQ(ini.GetIniString("PBX", "TransferControl_TelBoards"), "Generate");
+    EXPECT_EQ(ini.GetIniString("PBX", "HangupOnDtmf"), "D");
+    EXPECT_EQ(ini.GetIniString("PBX", "CmdMsgLampOff"), "");
+}
+
+TEST(DesignerDialogs, FileDialogsRememberTheirFolderAndCutTheScriptFolder) {
+    Designer d;
+    const std::string scripts = d.folder.Path("Scripts") + "/";
+    {
+        hvtesting::ScriptedDialogs dialogs({DialogAnswer::Text(scripts + "voice/hello.wav")});
+        EXPECT_EQ(designer::SelectFile_Sound("", scripts), "voice/hello.wav");
+        EXPECT_EQ(dialogs.Asked()[0].title, "Select sound file");
+    }
+    hvtesting::ScriptedDialogs dialogs({DialogAnswer::Cancel(), DialogAnswer::Cancel()});
+    EXPECT_EQ(designer::SelectFile_Sound("", scripts), "");
+    EXPECT_EQ(designer::SelectFile_Vbs(""), "");
+    ASSERT_EQ(dialogs.Asked().size(), 2u);
+    EXPECT_EQ(dialogs.Asked()[0].initialFolder, scripts + "voice/");
+    EXPECT_NE(dialogs.Asked()[1].initialFolder, scripts + "voice/");
+}
+
+TEST(DesignerFiles, WindowPositionFromTheRegistryIsHeldOnTheScreen) {
+    Designer d;
+    {
+        hvcommon::CRegistry reg;
+        std::string key = "Software\\Osterby\\Halvern\\ScreenPos";
+        bool create = true;
+        reg.OpenKey(hvwin::RegRoot::CurrentUser, key, create);
+        reg.WriteValue("GsdLeft", "40000");
+        reg.WriteValue("GsdTop", "-5");
+        reg.WriteValue("GsdWidth", "100");
+        reg.CloseKey();
+    }
+    d.main->MDIForm_Load("");
+    EXPECT_EQ(d.main->geometry().x(), 0);
+    EXPECT_EQ(d.main->geometry().y(), 0);
+    EXPECT_EQ(d.main->geometry().width(), 5000 / 15);
+    EXPECT_EQ(d.main->geometry().height(), 6500 / 15);
 }
 
 } // namespace
