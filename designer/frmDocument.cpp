@@ -95,6 +95,7 @@ ModuleBox::ModuleBox(frmDocument* doc, std::int16_t i, QWidget* canvas) : QFrame
     DoBoxText->setTabChangesFocus(true);
     DoBoxTitle->installEventFilter(this);
     DoBoxText->installEventFilter(this);
+    DoBoxText->viewport()->installEventFilter(this); // its presses arrive there
     DoBoxInfo->installEventFilter(this);
     connect(DoBoxInfo, &QToolButton::clicked, this, [this] { doc_->DoBoxInfo_Click(index); });
     connect(DoBoxTitle, &QLineEdit::editingFinished, this, [this] { doc_->DoBoxTitle_LostFocus(index); });
@@ -165,11 +166,13 @@ bool ModuleBox::eventFilter(QObject* watched, QEvent* event) {
                 }
             }
         }
-    } else if (watched == DoBoxText) {
+    } else if (watched == DoBoxText->viewport()) {
         if (type == QEvent::MouseButtonPress) {
             doc_->FinishAnyPathCommands(index, static_cast<QMouseEvent*>(event)->buttons());
             doc_->SelectModuleBox(index);
-        } else if (type == QEvent::FocusIn) {
+        }
+    } else if (watched == DoBoxText) {
+        if (type == QEvent::FocusIn) {
             if (doc_->iAssociatedHvs > 0 && doc_->frmParentForm->store.Hvs(doc_->iAssociatedHvs).iClosing != 1)
                 doc_->SelectModuleBox(index);
         } else if (type == QEvent::FocusOut) {

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolBar>
@@ -546,6 +547,41 @@ TEST(DesignerFiles, WindowPositionFromTheRegistryIsHeldOnTheScreen) {
     EXPECT_EQ(d.main->geometry().y(), 0);
     EXPECT_EQ(d.main->geometry().width(), 5000 / 15);
     EXPECT_EQ(d.main->geometry().height(), 6500 / 15);
+}
+
+} // namespace
+
+namespace {
+
+void Press(QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(w->mapToGlobal(at)), button, button,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), QPointF(w->mapToGlobal(at)), button, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &release);
+}
+
+// The same commands through the widgets' own mouse events: a press on the
+// destination's description or panel completes a waiting path command.
+TEST(DesignerEdits, PressesOnTheBoxWidgetsCompletePathCommands) {
+    Designer d;
+    d.main->OpenScriptDocument(d.Write("Scripts\\Two.hvs", kTwo));
+    auto* doc = d.Doc();
+    doc->SelectModuleBox(1);
+    doc->menu_RightClickPopup_Click("on3");
+    Press(doc->Box(2)->DoBoxText->viewport(), QPoint(5, 5));
+    EXPECT_EQ(d.Module(1).PathBlock, "on {1} goto [Billing]\r\non {3} goto [Billing]\r\n");
+    doc->SelectModuleBox(1);
+    doc->menu_RightClickPopup_Click("onStar");
+    Press(doc->Box(1), QPoint(2, 60));
+    EXPECT_EQ(d.Module(1).PathBlock, "on {1} goto [Billing]\r\non {3} goto [Billing]\r\non {*} goto [Main]\r\n");
+    // A press and release on a panel without a move keeps the box in place.
+    const QPoint before = doc->Box(2)->pos();
+    Press(doc->Box(2), QPoint(2, 60));
+    EXPECT_EQ(doc->Box(2)->pos(), before);
+    EXPECT_EQ(doc->iDoBoxIdxCurr, 2);
+    EXPECT_FALSE(doc->BoxDragArmed);
 }
 
 } // namespace
