@@ -7,10 +7,10 @@
 
 namespace designer {
 
-const std::array<const char*, 16> kPaletteKeys = {
-    "Arrow",         "Play",           "Record",     "Get Numbers",   "Say Numbers", "Transfer Call",
-    "Phone Message", "Pager Message",  "Send Email", "Database Query", "Run Program", "Time Switch",
-    "Evaluate",      "Run VB Script",  "DDE",        "Hangup the Call"};
+const std::array<const char*, 16> kPaletteKeys = {"Arrow",       "Play",           "Record",        "Get Numbers",
+                                                  "Say Numbers", "Transfer Call",  "Phone Message", "Pager Message",
+                                                  "Send Email",  "Database Query", "Run Program",   "Time Switch",
+                                                  "Evaluate",    "Run VB Script",  "DDE",           "Hangup the Call"};
 
 double SnapBoxHeight(double height, double shortHeight, double longHeight) {
     return height < (shortHeight + longHeight) / 2 ? shortHeight : longHeight;
@@ -34,26 +34,34 @@ std::string CleanTitle(const std::string& typed) {
 std::string ModuleDefaultDescription(const std::string& t) {
     static const std::map<std::string, std::string> texts = {
         {"Play", "Play a sound file, then await a response..."},
-        {"Record", "Record a sound file, and go down different paths depending on what digit was pressed to "
-                   "terminate recording..."},
-        {"Get Numbers", "Play a prompt asking the caller to enter a sequence of numbers, speak the sequence back "
-                        "to the caller and ask them to confirm it. Go down different paths depending on the "
-                        "numbers entered..."},
-        {"Say Numbers", "Say the number, amount, date or the digits. See the list o options to see how the number "
-                        "supplied can be interpreted and spoken out..."},
-        {"Run Program", "Run the program, and read in the results file created. The results supplied can then be "
-                        "used in other parts of the script (see Result Variables)."},
-        {"Time Switch", "If current time is within the time range specifed in this module then the \"True\" path "
-                        "is taken, otherwise the \"False\" path is taken."},
-        {"Database Query", "Search the database for data. You can then use the returned results later in your "
-                           "script (see Result Variables), eg: in the Say Number module or as parameters to the "
-                           "program calles in a Run Program module."},
-        {"Evaluate", "Evaluate the Result Variable specified, and select the path which matches the current value "
-                     "of the Result Variable"},
+        {"Record",
+         "Record a sound file, and go down different paths depending on what digit was pressed to "
+         "terminate recording..."},
+        {"Get Numbers",
+         "Play a prompt asking the caller to enter a sequence of numbers, speak the sequence back "
+         "to the caller and ask them to confirm it. Go down different paths depending on the "
+         "numbers entered..."},
+        {"Say Numbers",
+         "Say the number, amount, date or the digits. See the list o options to see how the number "
+         "supplied can be interpreted and spoken out..."},
+        {"Run Program",
+         "Run the program, and read in the results file created. The results supplied can then be "
+         "used in other parts of the script (see Result Variables)."},
+        {"Time Switch",
+         "If current time is within the time range specifed in this module then the \"True\" path "
+         "is taken, otherwise the \"False\" path is taken."},
+        {"Database Query",
+         "Search the database for data. You can then use the returned results later in your "
+         "script (see Result Variables), eg: in the Say Number module or as parameters to the "
+         "program calles in a Run Program module."},
+        {"Evaluate",
+         "Evaluate the Result Variable specified, and select the path which matches the current value "
+         "of the Result Variable"},
         {"Send Email", "Send email message and attachments."},
         {"Transfer Call", "Transfer call to the selected extension."},
-        {"Phone Message", "Schedule a call to be made to a telephone number and run a HV script when the phone is "
-                          "answered."},
+        {"Phone Message",
+         "Schedule a call to be made to a telephone number and run a HV script when the phone is "
+         "answered."},
         {"Dial and Conference", "Dial a telephone number and connect (conference) the current call to the new call."},
         {"Run VB Script", "Run a VB Script."},
         {"DDE", "Execute a DDE command or Poke data using DDE."},
@@ -66,10 +74,12 @@ std::string ModuleDefaultDescription(const std::string& t) {
 
 std::int16_t ModuleTypeIconIndex(const std::string& t) {
     static const std::map<std::string, std::int16_t> icons = {
-        {"Play", 0},           {"Record", 1},         {"Get Numbers", 2},    {"Database Query", 3},
-        {"Run Program", 4},    {"Say Numbers", 5},    {"Evaluate", 6},       {"Send Email", 7},
-        {"Transfer Call", 8},  {"Phone Message", 9},  {"Run VB Script", 10}, {"Hangup the Call", 11},
-        {"Pager Message", 12}, {"DDE", 13},           {"Dial and Conference", 14}, {"Time Switch", 15},
+        {"Play", 0},           {"Record", 1},         {"Get Numbers", 2},
+        {"Database Query", 3}, {"Run Program", 4},    {"Say Numbers", 5},
+        {"Evaluate", 6},       {"Send Email", 7},     {"Transfer Call", 8},
+        {"Phone Message", 9},  {"Run VB Script", 10}, {"Hangup the Call", 11},
+        {"Pager Message", 12}, {"DDE", 13},           {"Dial and Conference", 14},
+        {"Time Switch", 15},
     };
     const auto it = icons.find(t);
     return it == icons.end() ? std::int16_t{0} : it->second;
@@ -147,8 +157,8 @@ std::string StripCrLf(std::string text) {
 
 namespace designer {
 
-void RenameModuleTitle(hvcommon::DesignerScriptStore& store, const std::string& oldTitle,
-                       const std::string& newTitle, std::int16_t moduleIdx, std::int16_t hvsIdx) {
+void RenameModuleTitle(hvcommon::DesignerScriptStore& store, const std::string& oldTitle, const std::string& newTitle,
+                       std::int16_t moduleIdx, std::int16_t hvsIdx) {
     if (oldTitle == newTitle) return;
     hvcommon::HvsRecord& s = store.Hvs(hvsIdx);
     if (s.StartModule == oldTitle) s.StartModule = newTitle;

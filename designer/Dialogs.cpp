@@ -295,8 +295,8 @@ frmPbxConfig::frmPbxConfig(frmMain* main) : QDialog(main), main_(main) {
     auto* when = new QGroupBox("When To Turn Lamps ON / OFF");
     auto* whenForm = new QFormLayout(when);
     cmbLampOnSelection = new QComboBox;
-    cmbLampOnSelection->addItems({"Every time a new message arrives.", "When the first new message arrives.",
-                                  "Do not turn lamp ON."});
+    cmbLampOnSelection->addItems(
+        {"Every time a new message arrives.", "When the first new message arrives.", "Do not turn lamp ON."});
     cmbLampOffSelection = new QComboBox;
     cmbLampOffSelection->addItems({"When there are no more new messages.",
                                    "When mailbox owner logs in by phone (remote access session).",
@@ -369,7 +369,10 @@ void frmPbxConfig::cmdApply_Click() {
     ini.SetIniString("PBX", "MsgLampOnTrigger", on == 0 ? "ALLNEW" : on == 1 ? "FIRSTNEW" : "DISABLE");
     const int off = cmbLampOffSelection->currentIndex();
     ini.SetIniString("PBX", "MsgLampOffTrigger",
-                     off == 0 ? "NONEWMSGS" : off == 1 ? "ONLOGIN" : off == 2 ? "ONLOGOUT" : "DISABLE");
+                     off == 0       ? "NONEWMSGS"
+                         : off == 1 ? "ONLOGIN"
+                         : off == 2 ? "ONLOGOUT"
+                                    : "DISABLE");
     ini.SetIniString("PBX", "HangupOnDtmf", S(txtHangupOnDtmfKey->text()));
     cmdApply->setEnabled(false);
 }
@@ -420,9 +423,8 @@ ModuleDialogPlaceholder::ModuleDialogPlaceholder(const std::string& formName, co
     setObjectName(Q(formName));
     setWindowTitle(Q(type + " - " + title));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(Q("The properties dialog of the " + type +
-                                   " module comes in a later version of the designer."),
-                                 this));
+    layout->addWidget(new QLabel(
+        Q("The properties dialog of the " + type + " module comes in a later version of the designer."), this));
     if (type != "Hangup the Call") {
         cmbTrig = new QComboBox(this);
         for (const std::string& t : triggers) cmbTrig->addItem(Q(t));
@@ -488,8 +490,8 @@ void ResetFileDialogFolders() { LastFolders() = {}; }
 
 std::string SelectFile_Script(const std::string& appTitle, const std::string& current) {
     const std::string title = "Select " + appTitle + " Script";
-    return OpenDialog(7, title.c_str(),
-                      appTitle + " Script|*.hvs|" + appTitle + " Protected Script (*.hvp)|*.hvp|", current);
+    return OpenDialog(7, title.c_str(), appTitle + " Script|*.hvs|" + appTitle + " Protected Script (*.hvp)|*.hvp|",
+                      current);
 }
 
 std::string SelectFile_SaveScript(const std::string& appTitle, const std::string& current) {
@@ -498,8 +500,8 @@ std::string SelectFile_SaveScript(const std::string& appTitle, const std::string
 }
 
 std::string SelectFile_Sound(const std::string& current, const std::string& scriptFolder) {
-    std::string chosen =
-        OpenDialog(1, "Select sound file", "Wave Files (*.wav)|*.wav|Text To Speech (TTS) Text (*.txt)|*.txt|", current);
+    std::string chosen = OpenDialog(1, "Select sound file",
+                                    "Wave Files (*.wav)|*.wav|Text To Speech (TTS) Text (*.txt)|*.txt|", current);
     if (!scriptFolder.empty() && chosen.compare(0, scriptFolder.size(), scriptFolder) == 0)
         chosen = chosen.substr(scriptFolder.size(), 1000);
     return chosen;

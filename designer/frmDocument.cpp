@@ -10,17 +10,17 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
-#include <QVBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -38,10 +38,10 @@ constexpr int kTemplateTop = 16;
 
 // The picture of a module type: a coloured tile with the type's initials.
 QIcon TypeIcon(std::int16_t index, const std::string& type) {
-    static const QColor colours[16] = {
-        {0, 102, 204}, {204, 0, 0},     {0, 153, 76},  {153, 102, 0}, {102, 0, 153}, {0, 153, 153},
-        {204, 102, 0}, {51, 102, 153},  {153, 0, 102}, {0, 102, 51},  {102, 51, 0},  {96, 96, 96},
-        {0, 76, 153},  {153, 153, 0},   {76, 0, 76},   {0, 128, 128}};
+    static const QColor colours[16] = {{0, 102, 204}, {204, 0, 0},   {0, 153, 76},  {153, 102, 0},
+                                       {102, 0, 153}, {0, 153, 153}, {204, 102, 0}, {51, 102, 153},
+                                       {153, 0, 102}, {0, 102, 51},  {102, 51, 0},  {96, 96, 96},
+                                       {0, 76, 153},  {153, 153, 0}, {76, 0, 76},   {0, 128, 128}};
     QPixmap pix(40, 16);
     pix.fill(colours[index & 15]);
     QPainter p(&pix);
@@ -362,13 +362,14 @@ std::int16_t frmDocument::AddModuleBox(double x, double y, std::int16_t m) {
     mod.iBoxIdx = i;
     auto* box = new ModuleBox(this, i, ShowTop);
     DoBox[i] = box;
-    box->setGeometry(static_cast<int>(x), static_cast<int>(y), frmParentForm->BoxWidth,
-                     static_cast<int>(SnapBoxHeight(mod.DispSize, frmParentForm->BoxHeightShort,
-                                                    frmParentForm->BoxHeightLong)));
+    box->setGeometry(
+        static_cast<int>(x), static_cast<int>(y), frmParentForm->BoxWidth,
+        static_cast<int>(SnapBoxHeight(mod.DispSize, frmParentForm->BoxHeightShort, frmParentForm->BoxHeightLong)));
     box->moduleIdx = m;
     box->DoBoxText->setPlainText(Q(mod.Txt));
     box->DoBoxTitle->setText(Q(mod.Title));
-    box->DoBoxInfo->setIcon(TypeIcon(ModuleTypeIconIndex(frmParentForm->CurrentToolName), frmParentForm->CurrentToolName));
+    box->DoBoxInfo->setIcon(
+        TypeIcon(ModuleTypeIconIndex(frmParentForm->CurrentToolName), frmParentForm->CurrentToolName));
     box->show();
     SelectModuleBox(i);
     return i;
@@ -385,9 +386,9 @@ void frmDocument::ShowModuleInBox(std::int16_t b, std::int16_t m) {
     box->DoBoxText->setPlainText(Q(mod.Txt));
     box->moduleIdx = m;
     if (mod.DispSize < 1) mod.DispSize = static_cast<std::int16_t>(frmParentForm->lDoBoxHeightCurrent);
-    box->setGeometry(mod.lPosX, mod.lPosY, frmParentForm->BoxWidth,
-                     static_cast<int>(SnapBoxHeight(mod.DispSize, frmParentForm->BoxHeightShort,
-                                                    frmParentForm->BoxHeightLong)));
+    box->setGeometry(
+        mod.lPosX, mod.lPosY, frmParentForm->BoxWidth,
+        static_cast<int>(SnapBoxHeight(mod.DispSize, frmParentForm->BoxHeightShort, frmParentForm->BoxHeightLong)));
     mod.iBoxIdx = b;
     box->show();
     box->update();
@@ -714,9 +715,9 @@ void frmDocument::SetMousePointerForDoc(int pointer, int image) {
 void frmDocument::menu_RightClickPopup_Click(const std::string& key) {
     if (iDoBoxIdxCurr > 0) PopupModuleIdx = ModuleOfBox(iDoBoxIdxCurr);
     static const std::map<std::string, int> pathCommands = {
-        {"on1", 1}, {"on2", 2},  {"on3", 3},    {"on4", 4},     {"on5", 5},       {"on6", 6},     {"on7", 7},
-        {"on8", 8}, {"on9", 9},  {"on0", 10},   {"onStar", 11}, {"onHash", 12},   {"onSuccess", 13},
-        {"onFail", 14}, {"onTimeout", 15}};
+        {"on1", 1},     {"on2", 2},     {"on3", 3},        {"on4", 4},     {"on5", 5},
+        {"on6", 6},     {"on7", 7},     {"on8", 8},        {"on9", 9},     {"on0", 10},
+        {"onStar", 11}, {"onHash", 12}, {"onSuccess", 13}, {"onFail", 14}, {"onTimeout", 15}};
     if (const auto it = pathCommands.find(key); it != pathCommands.end()) {
         if (PopupModuleIdx > 0) SetMousePointerForDoc(99, it->second);
         return;
@@ -760,8 +761,8 @@ bool frmDocument::Form_Unload() {
     const std::int16_t s = iAssociatedHvs;
     if (store.Hvs(s).iModified != 0) {
         const std::string& path = store.Hvs(s).sPath;
-        const std::string question = path.empty() ? "Would you like to save " + Caption() + " ?"
-                                                  : "Would you like to save script\r\n" + path;
+        const std::string question =
+            path.empty() ? "Would you like to save " + Caption() + " ?" : "Would you like to save script\r\n" + path;
         const int answer = hvcommon::MsgBox(question, hvcommon::vbYesNoCancel, frmParentForm->AppTitle);
         if (answer == hvcommon::vbCancel) return false;
         if (answer == hvcommon::vbYes) frmParentForm->SaveScriptDocument(frmParentForm->CurrentDocIdx, s, 0);
@@ -826,7 +827,8 @@ bool frmDocument::eventFilter(QObject* watched, QEvent* event) {
 
 std::int16_t frmDocument::AddModuleAtViewCentre() {
     if (frmParentForm->CurrentToolName == "Arrow" || iAssociatedHvs <= 0) return 0;
-    const int x = scroll->horizontalScrollBar()->value() + scroll->viewport()->width() / 2 - frmParentForm->BoxWidth / 2;
+    const int x =
+        scroll->horizontalScrollBar()->value() + scroll->viewport()->width() / 2 - frmParentForm->BoxWidth / 2;
     const int y = scroll->verticalScrollBar()->value() + scroll->viewport()->height() / 2;
     const std::int16_t b = AddModuleBox(std::max(0, x), std::max(0, y), -1);
     if (b > 0) {

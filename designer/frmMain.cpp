@@ -21,17 +21,17 @@
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QMdiArea>
-#include <QPlainTextEdit>
-#include <QToolButton>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <filesystem>
 
@@ -139,7 +139,8 @@ void frmMain::BuildMenus() {
     for (int i = 0; i < 9; ++i) {
         mnuRecent[static_cast<std::size_t>(i)] = file->addAction("");
         mnuRecent[static_cast<std::size_t>(i)]->setVisible(false);
-        connect(mnuRecent[static_cast<std::size_t>(i)], &QAction::triggered, this, [this, i] { mnuRecent_Click(i + 1); });
+        connect(mnuRecent[static_cast<std::size_t>(i)], &QAction::triggered, this,
+                [this, i] { mnuRecent_Click(i + 1); });
     }
     file->addSeparator();
     add(file, "E&xit", QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { ExitDesigner(); });
@@ -286,8 +287,7 @@ void frmMain::LoadWindowPosition() {
         const std::int32_t h = clampSize(hvcommon::modSettings::GetRegValueWithDefault(reg, "GsdHeight", 6500));
         reg.CloseKey();
         setGeometry(left / kTwipsPerPixel, top / kTwipsPerPixel, w / kTwipsPerPixel, h / kTwipsPerPixel);
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 
 void frmMain::SaveWindowPosition() {
@@ -302,8 +302,7 @@ void frmMain::SaveWindowPosition() {
         reg.WriteValue("GsdWidth", std::to_string(g.width() * kTwipsPerPixel));
         reg.WriteValue("GsdHeight", std::to_string(g.height() * kTwipsPerPixel));
         reg.CloseKey();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 
 void frmMain::LoadRecentFiles() {
@@ -320,8 +319,7 @@ void frmMain::LoadRecentFiles() {
             }
         }
         reg.CloseKey();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     RecentFilesToMenu();
 }
 
@@ -333,8 +331,7 @@ void frmMain::StoreRecentFiles() {
         reg.OpenKey(hvwin::RegRoot::CurrentUser, key, create);
         for (std::size_t i = 1; i <= 9; ++i) reg.WriteValue("File" + std::to_string(i), RecentFiles[i - 1]);
         reg.CloseKey();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 
 void frmMain::RecentFilesToMenu() {
@@ -612,8 +609,7 @@ void frmMain::OpenCallLog() {
     // The script's path is one argument, blanks and all.
     const std::string& path = store.Hvs(doc->iAssociatedHvs).sPath;
     if (!path.empty()) argv.push_back(path);
-    if (startProgram(argv) == 0)
-        hvcommon::MsgBox(program + "\r\nCould not be found.", hvcommon::vbOKOnly, AppTitle);
+    if (startProgram(argv) == 0) hvcommon::MsgBox(program + "\r\nCould not be found.", hvcommon::vbOKOnly, AppTitle);
 }
 
 void frmMain::ShowMainHelp() {
@@ -669,7 +665,8 @@ void frmMain::PasteModule() {
     frmDocument* doc = CurrentDoc();
     // Nothing is pasted before something was copied.
     if (!doc || !ModuleClipboard || doc->iAssociatedHvs <= 0) return;
-    const int x = RoundHalfEven(doc->scroll->viewport()->width() / 2.0 + doc->scroll->horizontalScrollBar()->value() - 78);
+    const int x =
+        RoundHalfEven(doc->scroll->viewport()->width() / 2.0 + doc->scroll->horizontalScrollBar()->value() - 78);
     const int y = RoundHalfEven(doc->scroll->viewport()->height() / 2.0 + doc->scroll->verticalScrollBar()->value());
     doc->SelectModuleBox(0);
     const std::int16_t b = doc->AddModuleBox(x, y, -1);

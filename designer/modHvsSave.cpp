@@ -70,7 +70,8 @@ public:
             std::size_t br = script.find(kCrLf, from);
             const std::size_t end = br == std::string::npos ? script.size() : br + 2;
             const std::string_view line(script.data() + from, end - from);
-            if (hvcommon::hvstext::IStartsWith(line, "VbsHoldPlay=") || hvcommon::hvstext::IStartsWith(line, "Position="))
+            if (hvcommon::hvstext::IStartsWith(line, "VbsHoldPlay=") ||
+                hvcommon::hvstext::IStartsWith(line, "Position="))
                 body += ' ';
             body.append(line);
             from = end;
@@ -88,9 +89,7 @@ private:
     bool first_ = true;
 };
 
-std::string DateText(double d) {
-    return vbrt::FormatDate(d, "DD MMMM YYYY") + " " + vbrt::FormatDate(d, "Long Time");
-}
+std::string DateText(double d) { return vbrt::FormatDate(d, "DD MMMM YYYY") + " " + vbrt::FormatDate(d, "Long Time"); }
 
 void PlayFiles(Lines& out, const DesignerHvmRecord& m) {
     for (std::size_t n = 1; n <= 10; ++n)

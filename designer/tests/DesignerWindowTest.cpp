@@ -11,17 +11,17 @@
 #include <hvtesting/TempProgramFolder.h>
 
 #include <QApplication>
-#include <QComboBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QImage>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QLabel>
-#include <QPushButton>
-#include <QToolBar>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -352,8 +352,8 @@ TEST(DesignerPrograms, RunWritesTheKeysAndStartsTheEngineBesideIt) {
 TEST(DesignerPrograms, TheRealStartRunsTheProgramFromTheProgramFolder) {
     hvtesting::TempProgramFolder folder;
     const std::string marker = folder.Path("temp\\started.txt");
-    const std::string stand = folder.WriteFile("HvMulti", "#!/bin/sh\necho \"$#\" > '" + marker + "'\n",
-                                               hvtesting::LineEnds::AsGiven);
+    const std::string stand =
+        folder.WriteFile("HvMulti", "#!/bin/sh\necho \"$#\" > '" + marker + "'\n", hvtesting::LineEnds::AsGiven);
     ::chmod(stand.c_str(), 0755);
     designer::frmMain main;
     int pid = 0;

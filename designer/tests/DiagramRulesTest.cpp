@@ -11,8 +11,8 @@ namespace {
 using designer::BoxRect;
 using designer::DrawStep;
 using designer::Point;
-using designer::RoutePath;
 using designer::RouteKind;
+using designer::RoutePath;
 
 std::vector<Point> Pixels(const designer::Route& r) {
     std::vector<Point> out;
@@ -44,8 +44,9 @@ TEST(ArrowRoute, JogsSidewaysTenPixelsBelowTheSourceWhenTheCentresAreFurther) {
     const auto r = RoutePath(kSource, {20, 97, 155, 69}); // centres 78 and 98
     EXPECT_EQ(r.kind, RouteKind::Vertical);
     EXPECT_EQ(LineEnds(r), (std::vector<Point>{{78, 79}, {94, 83}, {98, 97}}));
-    EXPECT_EQ(Pixels(r), (std::vector<Point>{{78, 79}, {79, 80}, {79, 81}, {80, 82}, {81, 82},
-                                             {94, 83}, {95, 84}, {96, 84}, {97, 85}, {97, 86}}));
+    EXPECT_EQ(Pixels(r),
+              (std::vector<Point>{
+                  {78, 79}, {79, 80}, {79, 81}, {80, 82}, {81, 82}, {94, 83}, {95, 84}, {96, 84}, {97, 85}, {97, 86}}));
     EXPECT_EQ(Head(r).at, (Point{98, 97}));
 }
 
@@ -55,13 +56,13 @@ TEST(ArrowRoute, RuleOrderAtTheThresholds) {
         RouteKind kind;
     };
     const Case cases[] = {
-        {{400, 97, 155, 69}, RouteKind::Vertical},    // 28 below: vertical whatever the offset
-        {{400, 96, 155, 69}, RouteKind::Horizontal},  // 27 below, far to the right
-        {{10, 96, 155, 69}, RouteKind::Vertical},     // 27 below, centres 10 apart
-        {{183, 0, 155, 69}, RouteKind::Horizontal},   // 28 to the right
-        {{170, 30, 155, 69}, RouteKind::Around},      // 15 to the right, middles 30 apart
-        {{170, 10, 155, 69}, RouteKind::Horizontal},  // 15 to the right, middles 10 apart
-        {{-300, -200, 155, 69}, RouteKind::Around},   // above and to the left
+        {{400, 97, 155, 69}, RouteKind::Vertical}, // 28 below: vertical whatever the offset
+        {{400, 96, 155, 69}, RouteKind::Horizontal}, // 27 below, far to the right
+        {{10, 96, 155, 69}, RouteKind::Vertical}, // 27 below, centres 10 apart
+        {{183, 0, 155, 69}, RouteKind::Horizontal}, // 28 to the right
+        {{170, 30, 155, 69}, RouteKind::Around}, // 15 to the right, middles 30 apart
+        {{170, 10, 155, 69}, RouteKind::Horizontal}, // 15 to the right, middles 10 apart
+        {{-300, -200, 155, 69}, RouteKind::Around}, // above and to the left
     };
     for (std::size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(RoutePath(kSource, cases[i].dest).kind, cases[i].kind) << "case " << i;
@@ -96,9 +97,9 @@ TEST(PathDestinations, TheFirstBracketedTextAfterEachTrigger) {
         {"on {1} goto [A]\r\non {2} goto [B]\r\n", {"A", "B"}},
         {"on {1} gosub [S.hvs|Ask] return [Back]", {"S.hvs|Ask"}},
         {"on {0} return", {}},
-        {"on {1} goto\r\n[A]", {}},               // the "[" is on the next line
+        {"on {1} goto\r\n[A]", {}}, // the "[" is on the next line
         {"on {1} goto [A\r\non {2} goto [B]", {"A\r\non {2} goto [B"}}, // no "]" on the line: up to the next one
-        {"on {1} goto [open", {}},                // no closing bracket at all
+        {"on {1} goto [open", {}}, // no closing bracket at all
         {"on {1} goto []", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(designer::PathDestinations(c.path), c.dests) << c.path;
@@ -129,9 +130,9 @@ TEST(Texts, NumericClampAndLineJoins) {
     struct Case {
         std::string in, out;
     };
-    for (const Case& c : {Case{"12", "12"}, Case{" 7 ", "7"}, Case{"25", "20"}, Case{"-3", "0"}, Case{"", "0"},
-                          Case{"abc", "0"}, Case{"99999", "0"}, Case{"12.5", "12"}, Case{"13.5", "14"},
-                          Case{" $RV[x] ", " $RV[x] "}, Case{"rv", "0"}})
+    for (const Case& c :
+         {Case{"12", "12"}, Case{" 7 ", "7"}, Case{"25", "20"}, Case{"-3", "0"}, Case{"", "0"}, Case{"abc", "0"},
+          Case{"99999", "0"}, Case{"12.5", "12"}, Case{"13.5", "14"}, Case{" $RV[x] ", " $RV[x] "}, Case{"rv", "0"}})
         EXPECT_EQ(designer::ClampNumericText(c.in, 0, 20), c.out) << c.in;
     EXPECT_EQ(designer::JoinLinesWithBlanks("a\r\nb"), "a b");
     EXPECT_EQ(designer::JoinLinesWithBlanks("a\r\n" + std::string(25000, 'x')).size(), 20002u);

@@ -38,8 +38,9 @@ struct Fixture {
     }
 };
 
-const std::string kHeader = "Version=5.0\r\nDefaultModuleDisplayHeight=long\r\nStartModule=A\r\nRunAtHangup=After.hvs\r\n"
-                            "StartWithoutAnswer=1\r\nCtmAsiName=\r\n";
+const std::string kHeader =
+    "Version=5.0\r\nDefaultModuleDisplayHeight=long\r\nStartModule=A\r\nRunAtHangup=After.hvs\r\n"
+    "StartWithoutAnswer=1\r\nCtmAsiName=\r\n";
 
 struct RoundTrip {
     const char* name;
@@ -63,25 +64,39 @@ const std::string kPos = "Position=10,20";
 INSTANTIATE_TEST_SUITE_P(
     EveryModuleType, WriterRoundTrip,
     testing::Values(
-        RoundTrip{"Play", "\r\n[A]\r\nType=Play\r\nDispSize=69\r\nTxt=one\\\r\ntwo\\\r\nthree\r\nPlayFile1=a.wav\r\n"
-                          "PlayFile3=c.wav\r\nReplay=2,5\r\nstrTtsText=Hello $RV[Name]\r\non {1} goto [B]\r\n"
-                          "on {timeout 10} goto [A]\r\n" + kPos + "\r\n\r\n[B]\r\nType=Hangup the Call\r\n"
-                          "DispSize=24\r\nTxt=\r\n\r\nPosition=200,0"},
-        RoundTrip{"Record", "\r\n[A]\r\nType=Record\r\nDispSize=69\r\nTxt=rec\r\nRecFile=msg.wav\r\nPlayTone=ON\r\n"
-                            "on {#} goto [A]\r\n" + kPos},
-        RoundTrip{"GetNumbers", "\r\n[A]\r\nType=Get Numbers\r\nDispSize=69\r\nTxt=\r\nPlayFile1=ask.wav\r\n"
-                                "Replay=3,4\r\nGetNbrLen_Min=2\r\nGetNbrLen_Max=6\r\nConfirm=OFF\r\nVbScript=\r\n"
-                                "If x Then\r\n  y = 1\r\nEnd If\r\nVbsHoldPlay=hold.wav\r\non {success} goto [A]\r\n" +
-                                    kPos},
-        RoundTrip{"SayNumbers", "\r\n[A]\r\nType=Say Numbers\r\nDispSize=69\r\nTxt=\r\nReplay=0,0\r\n"
-                                "SayNbrType=Digits\r\n\r\n" + kPos},
-        RoundTrip{"RunProgram", "\r\n[A]\r\nType=Run Program\r\nDispSize=69\r\nTxt=\r\nProgramToRun=prog --x\r\n"
-                                "RunHoldPlay=hold.wav\r\nRunMode=2\r\nRunWait=1\r\non {fail} goto [A]\r\n" + kPos},
-        RoundTrip{"DatabaseQuery", "\r\n[A]\r\nType=Database Query\r\nDispSize=69\r\nTxt=\r\nPlayFile1=wait.wav\r\n"
-                                   "DbDatabase=data\\q.mdb\r\nDbUser=u\r\nDbConnectString=DSN=x;PWD=y\r\n"
-                                   "DbSql=SELECT 1\r\n\r\n" + kPos},
-        RoundTrip{"Evaluate", "\r\n[A]\r\nType=Evaluate\r\nDispSize=69\r\nTxt=\r\nExpression=$RV[a] + 1\r\n"
-                              "ExprNewRV=b\r\nExprStoreRV=1\r\nExprStoreInGlobalRV=0\r\non {true} goto [A]\r\n" + kPos},
+        RoundTrip{"Play",
+                  "\r\n[A]\r\nType=Play\r\nDispSize=69\r\nTxt=one\\\r\ntwo\\\r\nthree\r\nPlayFile1=a.wav\r\n"
+                  "PlayFile3=c.wav\r\nReplay=2,5\r\nstrTtsText=Hello $RV[Name]\r\non {1} goto [B]\r\n"
+                  "on {timeout 10} goto [A]\r\n" +
+                      kPos +
+                      "\r\n\r\n[B]\r\nType=Hangup the Call\r\n"
+                      "DispSize=24\r\nTxt=\r\n\r\nPosition=200,0"},
+        RoundTrip{"Record",
+                  "\r\n[A]\r\nType=Record\r\nDispSize=69\r\nTxt=rec\r\nRecFile=msg.wav\r\nPlayTone=ON\r\n"
+                  "on {#} goto [A]\r\n" +
+                      kPos},
+        RoundTrip{"GetNumbers",
+                  "\r\n[A]\r\nType=Get Numbers\r\nDispSize=69\r\nTxt=\r\nPlayFile1=ask.wav\r\n"
+                  "Replay=3,4\r\nGetNbrLen_Min=2\r\nGetNbrLen_Max=6\r\nConfirm=OFF\r\nVbScript=\r\n"
+                  "If x Then\r\n  y = 1\r\nEnd If\r\nVbsHoldPlay=hold.wav\r\non {success} goto [A]\r\n" +
+                      kPos},
+        RoundTrip{"SayNumbers",
+                  "\r\n[A]\r\nType=Say Numbers\r\nDispSize=69\r\nTxt=\r\nReplay=0,0\r\n"
+                  "SayNbrType=Digits\r\n\r\n" +
+                      kPos},
+        RoundTrip{"RunProgram",
+                  "\r\n[A]\r\nType=Run Program\r\nDispSize=69\r\nTxt=\r\nProgramToRun=prog --x\r\n"
+                  "RunHoldPlay=hold.wav\r\nRunMode=2\r\nRunWait=1\r\non {fail} goto [A]\r\n" +
+                      kPos},
+        RoundTrip{"DatabaseQuery",
+                  "\r\n[A]\r\nType=Database Query\r\nDispSize=69\r\nTxt=\r\nPlayFile1=wait.wav\r\n"
+                  "DbDatabase=data\\q.mdb\r\nDbUser=u\r\nDbConnectString=DSN=x;PWD=y\r\n"
+                  "DbSql=SELECT 1\r\n\r\n" +
+                      kPos},
+        RoundTrip{"Evaluate",
+                  "\r\n[A]\r\nType=Evaluate\r\nDispSize=69\r\nTxt=\r\nExpression=$RV[a] + 1\r\n"
+                  "ExprNewRV=b\r\nExprStoreRV=1\r\nExprStoreInGlobalRV=0\r\non {true} goto [A]\r\n" +
+                      kPos},
         RoundTrip{"SendEmail",
                   "\r\n[A]\r\nType=Send Email\r\nDispSize=69\r\nTxt=\r\nstrEmailAddrTo=a@b\r\nstrEmailSubject=S\r\n"
                   "strEmailMessageText=line 1\\\r\nline 2\r\nstrEmailAttachmentFileName=\r\n"
@@ -90,28 +105,40 @@ INSTANTIATE_TEST_SUITE_P(
                   "strEmailSendMethod_1=SMTP\r\nstrEmailSmtpServ_1=mail\r\nlEmailSmtpPort_1=25\r\n"
                   "iEmailSmtpUseAuth_1=1\r\nstrEmailSmtpAuthUser_1=u\r\nstrEmailSmtpAuthPassword_1=p\r\n"
                   "strEmailSendMethod_2=\r\nstrEmailSmtpServ_2=\r\nlEmailSmtpPort_2=0\r\niEmailSmtpUseAuth_2=0\r\n"
-                  "strEmailSmtpAuthUser_2=\r\nstrEmailSmtpAuthPassword_2=\r\non {fail} goto [A]\r\n" + kPos},
-        RoundTrip{"TimeSwitch", "\r\n[A]\r\nType=Time Switch\r\nDispSize=69\r\nTxt=\r\niTimeSwitch_Type=2\r\n"
-                                "sTimeSwitch_DateTimeToTest=\r\ndTimeSwitch_DateStart=01 March 2024 8:30:00 AM\r\n"
-                                "dTimeSwitch_DateEnd=31 December 2099 11:59:00 PM\r\n"
-                                "sTimeSwitch_DaysSelected=MoTuWeThFr\r\non {false} goto [A]\r\n" + kPos},
-        RoundTrip{"TransferCall", "\r\n[A]\r\nType=Transfer Call\r\nDispSize=69\r\nTxt=\r\nstrXferDestExt=201\r\n"
-                                  "iXferType=13\r\nsXfer2ndLegLinesListFile=\r\niXferBridgeCallsWhen=0\r\n"
-                                  "sXferPlayWhileDialing=ring.wav\r\nsXferAnnounceMsg=\r\nsXferOptions=\r\n\r\n" + kPos},
+                  "strEmailSmtpAuthUser_2=\r\nstrEmailSmtpAuthPassword_2=\r\non {fail} goto [A]\r\n" +
+                      kPos},
+        RoundTrip{"TimeSwitch",
+                  "\r\n[A]\r\nType=Time Switch\r\nDispSize=69\r\nTxt=\r\niTimeSwitch_Type=2\r\n"
+                  "sTimeSwitch_DateTimeToTest=\r\ndTimeSwitch_DateStart=01 March 2024 8:30:00 AM\r\n"
+                  "dTimeSwitch_DateEnd=31 December 2099 11:59:00 PM\r\n"
+                  "sTimeSwitch_DaysSelected=MoTuWeThFr\r\non {false} goto [A]\r\n" +
+                      kPos},
+        RoundTrip{"TransferCall",
+                  "\r\n[A]\r\nType=Transfer Call\r\nDispSize=69\r\nTxt=\r\nstrXferDestExt=201\r\n"
+                  "iXferType=13\r\nsXfer2ndLegLinesListFile=\r\niXferBridgeCallsWhen=0\r\n"
+                  "sXferPlayWhileDialing=ring.wav\r\nsXferAnnounceMsg=\r\nsXferOptions=\r\n\r\n" +
+                      kPos},
         RoundTrip{"PhoneMessage",
                   "\r\n[A]\r\nType=Phone Message\r\nDispSize=69\r\nTxt=\r\nsDialPhone0=555\r\nsDialWelc0=\r\n"
                   "sDialScript0=Call.hvs\r\nsDialVariables0=\r\nsDialLineSelection0=\r\nsDialRetry0=2\r\n"
                   "sDialDelay 0=5\r\nsDialPhone1=\r\nsDialWelc1=\r\nsDialScript1=\r\nsDialVariables1=\r\n"
                   "sDialLineSelection1=\r\nsDialRetry1=2\r\nsDialDelay 1=5\r\nsDialPhone2=\r\nsDialWelc2=\r\n"
                   "sDialScript2=\r\nsDialVariables2=\r\nsDialLineSelection2=\r\nsDialRetry2=0\r\nsDialDelay 2=30\r\n"
-                  "on {success} goto [A]\r\n" + kPos},
-        RoundTrip{"RunVbScript", "\r\n[A]\r\nType=Run VB Script\r\nDispSize=69\r\nTxt=\r\nVbsFileToRun=x.vbs\r\n"
-                                 "VbsWait=-1\r\nVbScript=\r\nVbsHoldPlay=\r\non {success} goto [A]\r\n" + kPos},
-        RoundTrip{"DDE", "\r\n[A]\r\nType=DDE\r\nDispSize=69\r\nTxt=\r\nstrDdeType=Poke\r\nstrDdeLinkTopic=app|t\r\n"
-                         "strDdeLinkItem=i\r\nstrDdeCommand=c\r\n\r\n" + kPos},
-        RoundTrip{"PagerMessage", "\r\n[A]\r\nType=Pager Message\r\nDispSize=69\r\nTxt=\r\nPagerType=SMS\r\n"
-                                  "PagerTelNbr=1\r\nPagerId=2\r\nPagerPassword=3\r\nPagerMessage=hi\r\n"
-                                  "PagerLineSelection=\r\non {fail} goto [A]\r\n" + kPos}),
+                  "on {success} goto [A]\r\n" +
+                      kPos},
+        RoundTrip{"RunVbScript",
+                  "\r\n[A]\r\nType=Run VB Script\r\nDispSize=69\r\nTxt=\r\nVbsFileToRun=x.vbs\r\n"
+                  "VbsWait=-1\r\nVbScript=\r\nVbsHoldPlay=\r\non {success} goto [A]\r\n" +
+                      kPos},
+        RoundTrip{"DDE",
+                  "\r\n[A]\r\nType=DDE\r\nDispSize=69\r\nTxt=\r\nstrDdeType=Poke\r\nstrDdeLinkTopic=app|t\r\n"
+                  "strDdeLinkItem=i\r\nstrDdeCommand=c\r\n\r\n" +
+                      kPos},
+        RoundTrip{"PagerMessage",
+                  "\r\n[A]\r\nType=Pager Message\r\nDispSize=69\r\nTxt=\r\nPagerType=SMS\r\n"
+                  "PagerTelNbr=1\r\nPagerId=2\r\nPagerPassword=3\r\nPagerMessage=hi\r\n"
+                  "PagerLineSelection=\r\non {fail} goto [A]\r\n" +
+                      kPos}),
     [](const testing::TestParamInfo<RoundTrip>& info) { return std::string(info.param.name); });
 
 // Values the reader would otherwise take apart are written so that they
@@ -121,9 +148,9 @@ TEST(Writer, ValuesThatWouldBreakTheFileAreWrittenSoTheyReadBack) {
     const std::int16_t s = f.Load(kHeader + "\r\n[A]\r\nType=Get Numbers\r\nPosition=0,0\r\n");
     ASSERT_GT(s, 0);
     auto& m = f.store.Hvm(f.store.Hvs(s).iFirstHvm);
-    m.Txt = "see docs/";                            // ends as a continued line would
-    m.VbScript = "x = 1\r\nPosition=5\r\n";         // a line that would close the block
-    m.GetNbrLen_Min = "1\r\nType=Play";             // a one-line key with a line break
+    m.Txt = "see docs/"; // ends as a continued line would
+    m.VbScript = "x = 1\r\nPosition=5\r\n"; // a line that would close the block
+    m.GetNbrLen_Min = "1\r\nType=Play"; // a one-line key with a line break
     const std::string text = designer::BuildScriptText(f.store, s, kStoredHeights);
     EXPECT_NE(text.find("Txt=see docs/\\\r\n\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("VbScript=\r\nx = 1\r\n Position=5\r\nVbsHoldPlay="), std::string::npos) << text;
@@ -142,8 +169,9 @@ TEST(Writer, ValuesThatWouldBreakTheFileAreWrittenSoTheyReadBack) {
 
 TEST(Writer, ValueForms) {
     Fixture f;
-    const std::int16_t s = f.Load(kHeader + "\r\n[A]\r\nType=Evaluate\r\nPosition=0,0\r\n\r\n[B]\r\nType=Other\r\n"
-                                            "Position=0,0\r\n");
+    const std::int16_t s = f.Load(kHeader +
+                                  "\r\n[A]\r\nType=Evaluate\r\nPosition=0,0\r\n\r\n[B]\r\nType=Other\r\n"
+                                  "Position=0,0\r\n");
     ASSERT_GT(s, 0);
     auto& a = f.store.Hvm(f.store.Hvs(s).iFirstHvm);
     a.strPlayFile[1] = "first\r\nsecond";
@@ -185,8 +213,9 @@ TEST(Writer, APlainSaveThatCannotBeWrittenSaysSoAndLeavesNoFile) {
 
 TEST(Writer, AProtectedSaveAsksForThePasswordAndReadsBackWithIt) {
     Fixture f;
-    const std::string plain = kHeader + "\r\n[A]\r\nType=Play\r\nDispSize=69\r\nTxt=secret flow\r\nReplay=2,5\r\n"
-                                        "strTtsText=\r\n\r\nPosition=0,0";
+    const std::string plain = kHeader +
+        "\r\n[A]\r\nType=Play\r\nDispSize=69\r\nTxt=secret flow\r\nReplay=2,5\r\n"
+        "strTtsText=\r\n\r\nPosition=0,0";
     const std::int16_t s = f.Load(plain + "\r\n");
     f.store.Hvs(s).Password = "NOTSET";
     const std::string path = f.folder.Path("Scripts\\P.hvp");

@@ -54,8 +54,8 @@ namespace designer {
 
 // Renames a module: the start module follows, and every "[old]" in the path
 // texts of the script's modules becomes "[new]".
-void RenameModuleTitle(hvcommon::DesignerScriptStore& store, const std::string& oldTitle,
-                       const std::string& newTitle, std::int16_t moduleIdx, std::int16_t hvsIdx);
+void RenameModuleTitle(hvcommon::DesignerScriptStore& store, const std::string& oldTitle, const std::string& newTitle,
+                       std::int16_t moduleIdx, std::int16_t hvsIdx);
 
 // The check of a numeric text box: a text holding "RV" is kept as it is;
 // otherwise the 16-bit number of the trimmed text, held to min..max; a text
