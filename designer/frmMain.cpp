@@ -65,7 +65,9 @@ std::string CommandLinePath(const std::string& commandLine) {
 }
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent), settings("HvGsd") {
-    startProgram = [](const std::vector<std::string>& argv) { return hvwin::StartProcess(argv, hvwin::kNormalFocus); };
+    startProgram = [](const std::vector<std::string>& argv) {
+        return hvwin::StartProcess(argv, hvwin::kNormalFocus).value_or(0);
+    };
     showHelp = [this](int context) {
         if (hvwin::ShellExecuteOpen(ProgramPath("hv.chm")) <= 32)
             SetStatusText("Help topic " + std::to_string(context) + ": the help file hv.chm was not found");

@@ -47,6 +47,8 @@ struct RoundTrip {
     std::string modules; // after the header, without the file's last line end
 };
 
+void PrintTo(const RoundTrip& r, std::ostream* os) { *os << r.name; }
+
 class WriterRoundTrip : public testing::TestWithParam<RoundTrip> {};
 
 // Each text is what the writer itself gives: reading it and writing it again
