@@ -44,9 +44,7 @@ struct SoundPlayer {
             return false;
         }
         std::vector<std::string> argv{player};
-        if (player.size() >= 5 && player.compare(player.size() - 5, 5, "aplay") == 0 &&
-            player.find("paplay") == std::string::npos)
-            argv.push_back("-q");
+        if (player.substr(player.rfind('/') + 1) == "aplay") argv.push_back("-q");
         argv.push_back(file);
         std::string error;
         pid = hvwin::StartProcess(argv, hvwin::kHide, {}, &error);

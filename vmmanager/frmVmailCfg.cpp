@@ -498,7 +498,10 @@ bool frmVmailCfg::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmVmailCfg::SetUpGrids() {
+    // Widths in twips, widened where this display's font needs more room for
+    // the header or, in the message grid's Date column, for a date.
     auto setUp = [](QTableWidget& g, const std::vector<std::pair<QString, int>>& cols, int rest) {
+        g.setWordWrap(false);
         g.setColumnCount(static_cast<int>(cols.size()));
         g.setRowCount(0);
         g.setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -512,7 +515,9 @@ void frmVmailCfg::SetUpGrids() {
             if (cols[static_cast<std::size_t>(i)].second == 0)
                 g.setColumnHidden(i, true);
             else if (i != rest)
-                g.setColumnWidth(i, Px(cols[static_cast<std::size_t>(i)].second));
+                g.setColumnWidth(i, std::max(Px(cols[static_cast<std::size_t>(i)].second),
+                                             g.fontMetrics().horizontalAdvance(cols[static_cast<std::size_t>(i)].first) +
+                                                 16));
         }
         g.horizontalHeader()->setSectionResizeMode(rest, QHeaderView::Stretch);
     };
@@ -525,6 +530,8 @@ void frmVmailCfg::SetUpGrids() {
     gridVmbList.setSelectionMode(QAbstractItemView::SingleSelection);
     gridVmbList.setAccessibleName("Voicemail Boxes");
     setUp(gridMsgList, {{"", 360}, {"Date", 1500}, {"Length", 700}, {"From", -1}, {"", 0}}, 3);
+    gridMsgList.setColumnWidth(1, std::max(gridMsgList.columnWidth(1),
+                                           gridMsgList.fontMetrics().horizontalAdvance("Mmm 00, 00:00:00") + 12));
     gridMsgList.setSelectionMode(QAbstractItemView::ContiguousSelection);
     gridMsgList.setAccessibleName("Voicemail Messages");
     setUp(gridDistList, {{"ID", 700}, {"Owner", 700}, {"Members", -1}, {"", 0}}, 2);
