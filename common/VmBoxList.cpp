@@ -185,7 +185,7 @@ VmFileStamp VmBoxList::StampOf(const std::string& fsPath) {
 std::string VmBoxList::FileDateText(const std::string& fsPath) {
     struct stat st {};
     if (::stat(fsPath.c_str(), &st) != 0) return {};
-    std::tm tm {};
+    std::tm tm{};
     const std::time_t t = st.st_mtim.tv_sec;
     ::localtime_r(&t, &tm);
     char buf[32];
@@ -284,7 +284,8 @@ bool VmBoxList::VmbLoadArrayLoadXML() {
         VmbRecord box;
         std::string bad;
         if (VmbParseXml(line, box, &bad) != 0) continue;
-        if (!bad.empty()) Error("VmbLoadArrayLoadXML: box " + box.Id + ": not a whole number in " + bad + ", read as 0");
+        if (!bad.empty())
+            Error("VmbLoadArrayLoadXML: box " + box.Id + ": not a whole number in " + bad + ", read as 0");
         ++count;
         if (count % 1000 == 0) Trace("vm    loading VMB data - loaded " + std::to_string(count) + " entries");
         std::int32_t slot = VmbFind(box.Id);
@@ -296,8 +297,8 @@ bool VmBoxList::VmbLoadArrayLoadXML() {
         box.XmlText = line;
         box.Loaded = 1;
         VmbLoadArray[static_cast<std::size_t>(slot)] = std::move(box);
-        Trace("vm    vmb " + VmbLoadArray[static_cast<std::size_t>(slot)].Id + " vmbLoadArrayIdx=" +
-              std::to_string(slot));
+        Trace("vm    vmb " + VmbLoadArray[static_cast<std::size_t>(slot)].Id +
+              " vmbLoadArrayIdx=" + std::to_string(slot));
     }
     Trace("vm    loading VMB data - about to delete old entries");
     Trace("vm    loading VMB data end");
@@ -350,8 +351,8 @@ std::string VmBoxList::DistListLine(const DistListRecord& l) {
         std::size_t from = 0;
         for (;;) {
             const std::size_t comma = members.find(',', from);
-            Element(out, "Member", TrimBlanks(members.substr(from, comma == std::string::npos ? std::string::npos
-                                                                                              : comma - from)));
+            Element(out, "Member",
+                    TrimBlanks(members.substr(from, comma == std::string::npos ? std::string::npos : comma - from)));
             if (comma == std::string::npos) break;
             from = comma + 1;
         }
@@ -461,8 +462,8 @@ std::string VmMsgFileNameNew(const std::string& box, std::int32_t lineId, const 
                              const std::string& otherParty) {
     const VbDateParts p = VbDateToParts(Clock::Now());
     char stamp[16];
-    std::snprintf(stamp, sizeof stamp, "%02d%02d%02d%02d%02d", p.month % 100, p.day % 100, p.hour % 100,
-                  p.minute % 100, p.second % 100);
+    std::snprintf(stamp, sizeof stamp, "%02d%02d%02d%02d%02d", p.month % 100, p.day % 100, p.hour % 100, p.minute % 100,
+                  p.second % 100);
     const std::string party = lineId == 1000 ? std::string("999") : otherParty;
     const std::string line = std::to_string(lineId);
     if (!box.empty()) return box + "_" + stamp + "_1_" + line + "_" + party + "_" + tail + ".wav";

@@ -36,7 +36,7 @@ std::string FindOnPath(const std::vector<std::string>& names) {
 struct SoundPlayer {
     int pid = 0;
     bool Play(const std::string& file) {
-        if (pid > 0 && hvwin::IsProcessRunning(pid)) hvwin::TerminateProcess(pid);
+        if (pid > 0 && hvwin::IsProcessRunning(pid)) (void)hvwin::TerminateProcess(pid);
         pid = 0;
         const std::string player = FindOnPath({"paplay", "aplay"});
         if (player.empty()) {
@@ -46,10 +46,13 @@ struct SoundPlayer {
         std::vector<std::string> argv{player};
         if (player.substr(player.rfind('/') + 1) == "aplay") argv.push_back("-q");
         argv.push_back(file);
-        std::string error;
-        pid = hvwin::StartProcess(argv, hvwin::kHide, {}, &error);
-        if (pid <= 0) hvcommon::TraceToSink("sound " + player + " not started: " + error);
-        return pid > 0;
+        const hvbase::Result<int> started = hvwin::StartProcess(argv, hvwin::kHide, {});
+        if (!started) {
+            hvcommon::TraceToSink("sound " + player + " not started: " + started.error());
+            return false;
+        }
+        pid = started.value();
+        return true;
     }
 };
 
@@ -60,7 +63,9 @@ VmServices VmServices::Platform() {
     auto player = std::make_shared<SoundPlayer>();
     s.playSound = [player](const std::string& file) { return player->Play(file); };
     s.startEditor = [](const std::vector<std::string>& argv, std::string* error) {
-        return hvwin::StartProcess(argv, hvwin::kNormalFocus, {}, error);
+        const hvbase::Result<int> started = hvwin::StartProcess(argv, hvwin::kNormalFocus, {});
+        if (!started && error) *error = started.error();
+        return started.value_or(0);
     };
     s.openHelp = [](const std::string& file, int context) {
         hvcommon::TraceToSink("help  " + file + " context " + std::to_string(context));
@@ -68,9 +73,9 @@ VmServices VmServices::Platform() {
         if (::stat(file.c_str(), &st) == 0) hvwin::ShellExecuteOpen(file);
     };
     s.freeBytes = [](const std::string& path) -> std::optional<std::uint64_t> {
-        hvwin::DiskSpace space;
-        if (!hvwin::GetDiskFreeSpaceEx(path, space)) return std::nullopt;
-        return space.freeBytesAvailable;
+        const hvbase::Result<hvwin::DiskSpace> space = hvwin::GetDiskFreeSpaceEx(path);
+        if (!space) return std::nullopt;
+        return space.value().freeBytesAvailable;
     };
     return s;
 }

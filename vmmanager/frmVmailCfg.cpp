@@ -219,8 +219,8 @@ void frmVmailCfg::BuildPages() {
         g->addLayout(countRow, 0, 1);
         g->addWidget(&gridVmbList, 1, 0, 1, 2);
         auto* boxButtons = new QVBoxLayout;
-        for (QPushButton* b : {&cmdVmbModify, &cmdDeleteVmb, &cmdPlayIntro, &cmdRecIntro, &cmdStopPlay[0],
-                               &cmdPlayName, &cmdRecName, &cmdStopPlay[2]})
+        for (QPushButton* b : {&cmdVmbModify, &cmdDeleteVmb, &cmdPlayIntro, &cmdRecIntro, &cmdStopPlay[0], &cmdPlayName,
+                               &cmdRecName, &cmdStopPlay[2]})
             boxButtons->addWidget(b);
         boxButtons->addStretch();
         g->addLayout(boxButtons, 1, 2);
@@ -290,10 +290,16 @@ void frmVmailCfg::BuildPages() {
         f->addWidget(&cmdPrev, row, 3);
         f->addWidget(&cmdNext, row, 4);
         ++row;
-        const std::pair<const char*, int> fields[] = {
-            {"PIN :", kPin},          {"Name :", kName},          {"Ext :", kExt},         {"Groups  :", kGroups},
-            {"Forward tel :", kForwardTel}, {"Email :", kEmail}, {"Copy to :", kCopyTo}, {"Pager tel :", kPagerTel},
-            {"Pager msg :", kPagerMsg}, {"Run  :", kRun}};
+        const std::pair<const char*, int> fields[] = {{"PIN :", kPin},
+                                                      {"Name :", kName},
+                                                      {"Ext :", kExt},
+                                                      {"Groups  :", kGroups},
+                                                      {"Forward tel :", kForwardTel},
+                                                      {"Email :", kEmail},
+                                                      {"Copy to :", kCopyTo},
+                                                      {"Pager tel :", kPagerTel},
+                                                      {"Pager msg :", kPagerMsg},
+                                                      {"Run  :", kRun}};
         for (const auto& [label, index] : fields) {
             f->addWidget(BuddyLabel(label, &txtNewVmb[index]), row, 0);
             f->addWidget(&txtNewVmb[index], row, 1, 1, 4);
@@ -323,8 +329,8 @@ void frmVmailCfg::BuildPages() {
     {
         auto* page = new QWidget;
         auto* g = new QGridLayout(page);
-        const char* labels[] = {"Minimum message length :", "Maximum message length :",
-                                "Default mailbox max store size :"};
+        const char* labels[] = {
+            "Minimum message length :", "Maximum message length :", "Default mailbox max store size :"};
         const char* units[] = {"seconds", "seconds", "minutes"};
         for (int i = 0; i < 3; ++i) {
             g->addWidget(BuddyLabel(labels[i], &Text1[i]), i, 0);
@@ -369,10 +375,20 @@ void frmVmailCfg::BuildPages() {
             const char* caption;
         };
         const Gw gws[] = {
-            {&cmbVmForwardMethod_1, &txtSmtpMailHost_1, &txtSmtpMailHostPort_1, &txtSmtpLoginName_1,
-             &txtSmtpLoginPassword_1, {2, 6, 7, 8}, "Email send method - Primary"},
-            {&cmbVmForwardMethod_2, &txtSmtpMailHost_2, &txtSmtpMailHostPort_2, &txtSmtpLoginName_2,
-             &txtSmtpLoginPassword_2, {0, 9, 10, 11}, "Email send method - Backup"},
+            {&cmbVmForwardMethod_1,
+             &txtSmtpMailHost_1,
+             &txtSmtpMailHostPort_1,
+             &txtSmtpLoginName_1,
+             &txtSmtpLoginPassword_1,
+             {2, 6, 7, 8},
+             "Email send method - Primary"},
+            {&cmbVmForwardMethod_2,
+             &txtSmtpMailHost_2,
+             &txtSmtpMailHostPort_2,
+             &txtSmtpLoginName_2,
+             &txtSmtpLoginPassword_2,
+             {0, 9, 10, 11},
+             "Email send method - Backup"},
         };
         for (const Gw& gw : gws) {
             auto* p = new QWidget;
@@ -455,9 +471,10 @@ void frmVmailCfg::BuildPages() {
     {
         auto* page = new QWidget;
         auto* v = new QVBoxLayout(page);
-        auto* l1 = BuddyLabel("Lines on which Halvern is allowed to dial out to send pager alerts and deliver Voicemail "
-                              "messages. Leaving this setting blank allows dialing on any available line.",
-                              &txtLineSelection);
+        auto* l1 =
+            BuddyLabel("Lines on which Halvern is allowed to dial out to send pager alerts and deliver Voicemail "
+                       "messages. Leaving this setting blank allows dialing on any available line.",
+                       &txtLineSelection);
         l1->setWordWrap(true);
         v->addWidget(l1);
         v->addWidget(&txtLineSelection);
@@ -515,23 +532,29 @@ void frmVmailCfg::SetUpGrids() {
             if (cols[static_cast<std::size_t>(i)].second == 0)
                 g.setColumnHidden(i, true);
             else if (i != rest)
-                g.setColumnWidth(i, std::max(Px(cols[static_cast<std::size_t>(i)].second),
-                                             g.fontMetrics().horizontalAdvance(cols[static_cast<std::size_t>(i)].first) +
-                                                 16));
+                g.setColumnWidth(
+                    i,
+                    std::max(Px(cols[static_cast<std::size_t>(i)].second),
+                             g.fontMetrics().horizontalAdvance(cols[static_cast<std::size_t>(i)].first) + 16));
         }
         g.horizontalHeader()->setSectionResizeMode(rest, QHeaderView::Stretch);
     };
     // The telephone and envelope symbols head the forward-mark columns.
-    setUp(gridVmbList, {{"ID", 700}, {"Name", 2500}, {"Ext", -1}, {QString(QChar(0x260E)), 320},
-                        {QString(QChar(0x2709)), 600}, {"", 0}},
+    setUp(gridVmbList,
+          {{"ID", 700},
+           {"Name", 2500},
+           {"Ext", -1},
+           {QString(QChar(0x260E)), 320},
+           {QString(QChar(0x2709)), 600},
+           {"", 0}},
           2);
     gridVmbList.horizontalHeaderItem(3)->setToolTip("Forwarded by phone");
     gridVmbList.horizontalHeaderItem(4)->setToolTip("Forwarded by email");
     gridVmbList.setSelectionMode(QAbstractItemView::SingleSelection);
     gridVmbList.setAccessibleName("Voicemail Boxes");
     setUp(gridMsgList, {{"", 360}, {"Date", 1500}, {"Length", 700}, {"From", -1}, {"", 0}}, 3);
-    gridMsgList.setColumnWidth(1, std::max(gridMsgList.columnWidth(1),
-                                           gridMsgList.fontMetrics().horizontalAdvance("Mmm 00, 00:00:00") + 12));
+    gridMsgList.setColumnWidth(
+        1, std::max(gridMsgList.columnWidth(1), gridMsgList.fontMetrics().horizontalAdvance("Mmm 00, 00:00:00") + 12));
     gridMsgList.setSelectionMode(QAbstractItemView::ContiguousSelection);
     gridMsgList.setAccessibleName("Voicemail Messages");
     setUp(gridDistList, {{"ID", 700}, {"Owner", 700}, {"Members", -1}, {"", 0}}, 2);
@@ -651,8 +674,7 @@ void frmVmailCfg::LoadIniSettings_Voicemail() {
         return true;
     };
     const std::string systemBody = AppPath("system\\vm\\EmailForwardTemplate_body.txt");
-    if (readWhole(systemBody, emailBody_))
-        Trace(1, "init  VmEmailBody_MainGlobalTemplate loaded from " + systemBody);
+    if (readWhole(systemBody, emailBody_)) Trace(1, "init  VmEmailBody_MainGlobalTemplate loaded from " + systemBody);
     if (emailBody_.empty()) {
         const std::string appBody = AppPath("VmEmailForwardBody.txt");
         if (readWhole(appBody, emailBody_)) Trace(1, "init  VmEmailBody_MainGlobalTemplate loaded from " + appBody);
@@ -861,15 +883,13 @@ void frmVmailCfg::SaveVmSettings() {
 void frmVmailCfg::SetSmtpEnabled(int gateway, bool enabled) {
     if (gateway == 1) {
         for (QWidget* w : std::initializer_list<QWidget*>{&txtSmtpMailHost_1, &txtSmtpMailHostPort_1,
-                                                          &txtSmtpLoginName_1, &txtSmtpLoginPassword_1,
-                                                          &lblSmtpDesc[2], &lblSmtpDesc[6], &lblSmtpDesc[7],
-                                                          &lblSmtpDesc[8]})
+                                                          &txtSmtpLoginName_1, &txtSmtpLoginPassword_1, &lblSmtpDesc[2],
+                                                          &lblSmtpDesc[6], &lblSmtpDesc[7], &lblSmtpDesc[8]})
             w->setEnabled(enabled);
     } else {
         for (QWidget* w : std::initializer_list<QWidget*>{&txtSmtpMailHost_2, &txtSmtpMailHostPort_2,
-                                                          &txtSmtpLoginName_2, &txtSmtpLoginPassword_2,
-                                                          &lblSmtpDesc[0], &lblSmtpDesc[9], &lblSmtpDesc[10],
-                                                          &lblSmtpDesc[11]})
+                                                          &txtSmtpLoginName_2, &txtSmtpLoginPassword_2, &lblSmtpDesc[0],
+                                                          &lblSmtpDesc[9], &lblSmtpDesc[10], &lblSmtpDesc[11]})
             w->setEnabled(enabled);
     }
 }
@@ -1093,13 +1113,13 @@ void frmVmailCfg::ApplyMinMaxToAllVmb() {
 }
 
 void frmVmailCfg::BtnsDisableVmb() {
-    for (QPushButton* b : {&cmdRecIntro, &cmdPlayIntro, &cmdStopPlay[0], &cmdDeleteVmb, &cmdRecName, &cmdPlayName,
-                           &cmdStopPlay[2]})
+    for (QPushButton* b :
+         {&cmdRecIntro, &cmdPlayIntro, &cmdStopPlay[0], &cmdDeleteVmb, &cmdRecName, &cmdPlayName, &cmdStopPlay[2]})
         b->setEnabled(false);
 }
 void frmVmailCfg::BtnsEnableVmb() {
-    for (QPushButton* b : {&cmdRecIntro, &cmdPlayIntro, &cmdStopPlay[0], &cmdDeleteVmb, &cmdRecName, &cmdPlayName,
-                           &cmdStopPlay[2]})
+    for (QPushButton* b :
+         {&cmdRecIntro, &cmdPlayIntro, &cmdStopPlay[0], &cmdDeleteVmb, &cmdRecName, &cmdPlayName, &cmdStopPlay[2]})
         b->setEnabled(true);
 }
 void frmVmailCfg::BtnsDisableMsg() {
@@ -1263,8 +1283,8 @@ void frmVmailCfg::gridVmbList_SelChange() {
         Trace(1, "find vmmsg " + name);
         ++count;
         const std::string date = MessageDate(fi.lastModified());
-        const auto seconds = static_cast<std::int64_t>(vbrt::roundHalfEven(static_cast<double>(fi.size()) /
-                                                                          kBytesPerSecond));
+        const auto seconds =
+            static_cast<std::int64_t>(vbrt::roundHalfEven(static_cast<double>(fi.size()) / kBytesPerSecond));
         std::string secs = std::to_string(seconds % 60);
         if (secs.size() == 1) secs = "0" + secs;
         const std::string length = std::to_string(seconds / 60) + ":" + secs;

@@ -45,9 +45,9 @@ QRect CellRect(const vmmgr::frmVmailCfg& w, const QTableWidget& grid, int row, i
 
 std::string Box(const char* id, const char* name, const char* ext, const char* phone, const char* email) {
     return std::string("<VoicemailBox Id=\"") + id + "\"><Pin>1234</Pin><Name>" + name + "</Name><Ext>" + ext +
-           "</Ext><PhoneForward>" + phone + "</PhoneForward><EmailForward>" + email +
-           "</EmailForward><Groups></Groups><MsgLenMin>3</MsgLenMin><MsgLenMax>300</MsgLenMax>"
-           "<VmbMaxSize>60</VmbMaxSize></VoicemailBox>\n";
+        "</Ext><PhoneForward>" + phone + "</PhoneForward><EmailForward>" + email +
+        "</EmailForward><Groups></Groups><MsgLenMin>3</MsgLenMin><MsgLenMax>300</MsgLenMax>"
+        "<VmbMaxSize>60</VmbMaxSize></VoicemailBox>\n";
 }
 
 } // namespace

@@ -107,8 +107,10 @@ struct Folder {
     std::string list;
     explicit Folder(const char* boxList = kBoxList, bool starter = true) {
         if (starter) home.CopyStarter();
-        if (boxList) list = home.WriteFile("data\\VmBoxList.xml", boxList, hvtesting::LineEnds::AsGiven);
-        else list = home.Path("data\\VmBoxList.xml");
+        if (boxList)
+            list = home.WriteFile("data\\VmBoxList.xml", boxList, hvtesting::LineEnds::AsGiven);
+        else
+            list = home.Path("data\\VmBoxList.xml");
         ::mkdir(home.Path("data\\VmSave").c_str(), 0700);
         ::mkdir(home.Path("data\\VmWelc").c_str(), 0700);
     }
@@ -396,13 +398,14 @@ TEST(VmManagerLists, ListsAreEditedInPlaceAddedAndDeleted) {
     }
     const std::string text = ReadAll(f.list);
     const std::string lists = text.substr(text.find("<DistributionLists>"));
-    EXPECT_EQ(lists, "<DistributionLists>\r\n"
-                     "<DistributionList Id=\"7\"><ListOwner>10</ListOwner><Members><Member>101</Member>"
-                     "<Member>102</Member><Member>103</Member></Members></DistributionList>\r\n"
-                     "<DistributionList Id=\"9\"><ListOwner>101</ListOwner><Members><Member>10</Member></Members>"
-                     "</DistributionList>\r\n"
-                     "</DistributionLists>\r\n"
-                     "</VmSystem>\r\n");
+    EXPECT_EQ(lists,
+              "<DistributionLists>\r\n"
+              "<DistributionList Id=\"7\"><ListOwner>10</ListOwner><Members><Member>101</Member>"
+              "<Member>102</Member><Member>103</Member></Members></DistributionList>\r\n"
+              "<DistributionList Id=\"9\"><ListOwner>101</ListOwner><Members><Member>10</Member></Members>"
+              "</DistributionList>\r\n"
+              "</DistributionLists>\r\n"
+              "</VmSystem>\r\n");
     // The box lines are those of the file read.
     EXPECT_EQ(text.substr(0, text.find("<DistributionLists>")),
               std::string(kBoxList).substr(0, std::string(kBoxList).find("<DistributionLists>")));
@@ -486,10 +489,10 @@ TEST(VmManagerSettings, TheLimitsAreBoundedWrittenAtOnceAndGivenToEveryBox) {
         const char* key;
     };
     const Case cases[] = {
-        {0, "0", "1", "RecLengthMin"},       {0, "", "1", "RecLengthMin"},         {0, "75", "60", "RecLengthMin"},
-        {0, " 12 ", "12", "RecLengthMin"},   {1, "20000", "18000", "RecLengthMax"}, {1, "1", "2", "RecLengthMax"},
-        {1, "-5", "18000", "RecLengthMax"},  {1, "abc", "18000", "RecLengthMax"}, {1, "90", "90", "RecLengthMax"},
-        {2, "5", "10", "VmbMaxSize"},        {2, "99999", "30000", "VmbMaxSize"},   {2, "45", "45", "VmbMaxSize"},
+        {0, "0", "1", "RecLengthMin"},      {0, "", "1", "RecLengthMin"},          {0, "75", "60", "RecLengthMin"},
+        {0, " 12 ", "12", "RecLengthMin"},  {1, "20000", "18000", "RecLengthMax"}, {1, "1", "2", "RecLengthMax"},
+        {1, "-5", "18000", "RecLengthMax"}, {1, "abc", "18000", "RecLengthMax"},   {1, "90", "90", "RecLengthMax"},
+        {2, "5", "10", "VmbMaxSize"},       {2, "99999", "30000", "VmbMaxSize"},   {2, "45", "45", "VmbMaxSize"},
     };
     for (const Case& c : cases) {
         Type(w->Text1[c.index], c.typed);
@@ -561,7 +564,7 @@ TEST(VmManagerMessages, ABoxsMessagesAreListedWithTimesLengthsAndCallers) {
     f.Message("101_0305140314_0_4_555_y.wav", 16537);
     f.Message("101_0305140315_1_4_777_z.wav", 16538);
     f.Message("1010_0305140315_1_4_777_z.wav", 16538); // another box
-    f.Message("101_short.wav", 100);                    // not of the form
+    f.Message("101_short.wav", 100); // not of the form
     const std::string first = f.home.Path("data\\VmSave\\101_0305140312_1_3_123_x.wav");
     {
         const QDateTime when(QDate(2026, 3, 5), QTime(14, 3, 12));
@@ -621,7 +624,8 @@ TEST(VmManagerMessages, DeletingMessagesRemovesTheirFilesAndTheLastLeavesNoMessa
     Folder f;
     std::vector<std::string> files;
     for (int i = 0; i < 4; ++i) files.push_back(f.Message("101_030514031" + std::to_string(i) + "_1_3_9.wav", 11025));
-    const std::string vox = f.home.WriteFile("data\\VmSave\\101_0305140311_1_3_9.vox", "v", hvtesting::LineEnds::AsGiven);
+    const std::string vox =
+        f.home.WriteFile("data\\VmSave\\101_0305140311_1_3_9.vox", "v", hvtesting::LineEnds::AsGiven);
     StandIns s;
     hvtesting::ScriptedDialogs dialogs;
     auto w = Open(s);
@@ -698,6 +702,7 @@ TEST(VmManagerGreetings, TheSeedFollowsTheBoardAndAMissingEditorIsReported) {
     EXPECT_EQ(s.edited[0], (std::vector<std::string>{"/opt/sound tools/rec", "--mono", message}));
     EXPECT_EQ(ReadAll(message), ReadAll(f.home.Path("system\\pcm11kHz8m.wav")));
     ASSERT_EQ(dialogs.Asked().size(), 1u);
-    EXPECT_EQ(dialogs.Asked()[0].prompt, "Could not find \"/opt/sound tools/rec\" --mono\r\nPlease edit HV.INI section: "
-                                         "[PlayRecordConfig] entry: RecEditor");
+    EXPECT_EQ(dialogs.Asked()[0].prompt,
+              "Could not find \"/opt/sound tools/rec\" --mono\r\nPlease edit HV.INI section: "
+              "[PlayRecordConfig] entry: RecEditor");
 }

@@ -63,7 +63,7 @@ struct VmFileStamp {
 enum class VmSaveResult {
     Saved,
     Declined, // the file had been replaced by someone else and the caller said no
-    Failed,   // nothing was replaced; the old file is untouched
+    Failed, // nothing was replaced; the old file is untouched
 };
 
 class VmBoxList {
