@@ -10,7 +10,7 @@ packages=(
   unixodbc-dev libsqliteodbc
   libcurl4-openssl-dev libespeak-ng-dev libsoxr-dev
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth socat python3-aiosmtpd sox
+  xvfb xauth socat python3-aiosmtpd msmtp sox
   # clang with its runtime (libFuzzer, ASan, UBSan): the fuzz build, scripts/fuzz.sh
   clang libclang-rt-14-dev
 )
