@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
+
+#include <sys/stat.h>
 #include <limits>
 #include <optional>
 
@@ -212,6 +214,9 @@ std::string EmailQueue::EmailDbQueue_CreateDatabase() {
     hvdb::Workspace ws;
     step([&] { ws = engine_.CreateWorkspace("", "admin", "", hvdb::dbUseJet); });
     step([&] { db = ws.CreateDatabase(DatabasePath(), ";LANGID=0x0409;CP=1252;COUNTRY=0"); });
+    // The rows carry the gateways' passwords: the file is the user's alone
+    // (the database's journal files take the same mode).
+    ::chmod(DatabasePath().c_str(), 0600);
     step([&] { db.Execute(kCreateTable); });
     // SQLite has no primary index that is not unique: a plain index stands for it.
     step([&] { db.Execute("CREATE INDEX IdxSendTime ON MsgQue (SendTime)"); });

@@ -80,6 +80,9 @@ TEST_F(QueueFixture, CreatedOnFirstOpenWithTheTableBothProgramsUse) {
     EmailQueue q(log);
     EXPECT_EQ(q.EmailDbQueue_Init(), "0");
     EXPECT_TRUE(std::filesystem::exists(folder.Path("data\\EmailQue.mdb")));
+    EXPECT_EQ(std::filesystem::status(folder.Path("data\\EmailQue.mdb")).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+        << "the rows hold passwords";
     q.EmailDbQueue_Close();
 
     // The columns by name, as a second program reads them.
