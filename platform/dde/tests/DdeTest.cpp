@@ -27,8 +27,8 @@ protected:
             poked_ = item + "=" + data;
             return item == "Caption";
         });
-        std::string err;
-        ASSERT_TRUE(topic_.Listen("HvMulti", "Form1", folder(), &err)) << err;
+        const auto listened = topic_.Listen("HvMulti", "Form1", folder());
+        ASSERT_TRUE(listened.ok()) << listened.error();
     }
     std::string folder() const { return dir_.path().toStdString(); }
 
@@ -111,13 +111,12 @@ TEST_F(Dde, NoSourceAndNamesThatCannotNameAConversation) {
     }
     EXPECT_EQ(hvdde::TopicSocketPath("HvMulti", "../x", folder()), "");
     hvdde::Topic second;
-    std::string err;
-    EXPECT_FALSE(second.Listen("HVMULTI", "form1", folder(), &err)) << "a second source of the same pair";
+    EXPECT_FALSE(second.Listen("HVMULTI", "form1", folder()).ok()) << "a second source of the same pair";
 }
 
 TEST_F(Dde, ASourceWithoutHandlersRefusesEverything) {
     hvdde::Topic bare;
-    ASSERT_TRUE(bare.Listen("Bare", "Topic", folder()));
+    ASSERT_TRUE(bare.Listen("Bare", "Topic", folder()).ok());
     bool accepted = true;
     int requestError = 0, pokeError = 0;
     WithClient([&] {

@@ -37,12 +37,9 @@ public:
     enum class Mode { Tone, Unavailable, BlockUntilAbort };
     FakeSynth(Mode mode, std::shared_ptr<FakeRecord> record) : mode_(mode), record_(std::move(record)) {}
 
-    bool Prepare(std::string& error) override {
-        if (mode_ == Mode::Unavailable) {
-            error = "no voice data";
-            return false;
-        }
-        return true;
+    hvbase::Result<void> Prepare() override {
+        if (mode_ == Mode::Unavailable) return hvbase::Fail("no voice data");
+        return {};
     }
 
     SynthStatus Synthesize(const std::string& text, int rateWpm, int volume, const std::atomic<bool>& abort,
@@ -392,8 +389,9 @@ TEST_F(TtsControl, DestroyingTheControlWhileItSpeaksJoinsItsWorker) {
 
 TEST(TtsEspeak, StopsAtOnceWhenAborted) {
     auto synth = MakeEspeakSynth();
+    const auto prepared = synth->Prepare();
+    ASSERT_TRUE(prepared.ok()) << prepared.error();
     std::string error;
-    ASSERT_TRUE(synth->Prepare(error)) << error;
     std::atomic<bool> abort{true};
     SynthOutput out;
     std::string text;
