@@ -125,7 +125,7 @@ frmLogMain::frmLogMain(QWidget* parent) : QMainWindow(parent), settings_("HvLv")
     connect(lvTime_, &QTreeView::clicked, this, [this](const QModelIndex& index) { lvTime_ItemClick(index.row()); });
 
     startProgram = [](const std::vector<std::string>& argv) {
-        return hvwin::StartProcess(argv, hvwin::kNormalFocus);
+        return hvwin::StartProcess(argv, hvwin::kNormalFocus).value_or(0);
     };
 }
 

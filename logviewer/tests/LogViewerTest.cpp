@@ -220,7 +220,9 @@ TEST_F(ViewerFixture, PlaySoundFileStartsTheEditorFromAnArgumentList) {
     EXPECT_EQ(started.size(), 2u);
 
     // The real start of a program that does not exist is passed over.
-    w->startProgram = [](const std::vector<std::string>& argv) { return hvwin::StartProcess(argv, hvwin::kNormalFocus); };
+    w->startProgram = [](const std::vector<std::string>& argv) {
+        return hvwin::StartProcess(argv, hvwin::kNormalFocus).value_or(0);
+    };
     folder.WriteFile("HV.INI", "[PlayRecordConfig]\nRecEditor=/nonexistent/editor\n");
     vars->setCurrentItem(vars->topLevelItem(0));
     w->mnuFile_Click(2);

@@ -212,13 +212,13 @@ MailerResult SendWithMailer(const std::vector<std::string>& argv, const std::str
         return r;
     }
     hvwin::ChildPipes pipes;
-    std::string error;
-    const int pid = hvwin::StartProcessWithPipes(argv, hvwin::kHide, pipes, {}, &error);
-    if (pid <= 0) {
+    const hvbase::Result<int> started = hvwin::StartProcessWithPipes(argv, hvwin::kHide, pipes);
+    if (!started) {
         r.kind = MailerResult::Kind::NotStarted;
-        r.detail = "could not start " + argv[0] + ": " + error;
+        r.detail = "could not start " + argv[0] + ": " + started.error();
         return r;
     }
+    const int pid = started.value();
     // A mailer that ends before it has read everything must not end us.
     sigset_t block, old;
     sigemptyset(&block);
@@ -298,7 +298,7 @@ MailerResult SendWithMailer(const std::vector<std::string>& argv, const std::str
             timedOut = true;
     }
     if (timedOut) {
-        hvwin::TerminateProcess(pid, 124);
+        (void)hvwin::TerminateProcess(pid, 124); // it may have ended meanwhile
         hvwin::WaitForProcess(pid, std::chrono::seconds(5));
         hvwin::ForgetProcess(pid);
         r.kind = MailerResult::Kind::TimedOut;
