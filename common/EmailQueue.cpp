@@ -5,13 +5,13 @@
 
 #include <cctype>
 #include <cerrno>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
-#include <sys/stat.h>
 #include <limits>
 #include <optional>
+#include <sys/stat.h>
 
 namespace hvcommon {
 
@@ -19,22 +19,35 @@ namespace {
 
 // The 31 columns after ID, in table order.
 constexpr const char* kColumns[] = {
-    "ToAddress",        "ToName",
-    "ReturnAddress",    "ReturnName",
-    "CcAddress",        "CcName",
-    "BccAddress",       "BccName",
-    "ReplyAddress",     "MsgSubject",
-    "MsgMessage",       "MsgAttachment",
+    "ToAddress",
+    "ToName",
+    "ReturnAddress",
+    "ReturnName",
+    "CcAddress",
+    "CcName",
+    "BccAddress",
+    "BccName",
+    "ReplyAddress",
+    "MsgSubject",
+    "MsgMessage",
+    "MsgAttachment",
     "MsgAttachmentDeleteAfterSend",
-    "gw1_SmtpServ",     "gw1_UseAuthentication",
+    "gw1_SmtpServ",
+    "gw1_UseAuthentication",
     "gw1_UsePopAuthentication",
-    "gw1_AuthUserName", "gw1_AuthUserPassword",
-    "gw1_POP3Host",     "gw1_SMTPPort",
-    "gw2_SmtpServ",     "gw2_UseAuthentication",
+    "gw1_AuthUserName",
+    "gw1_AuthUserPassword",
+    "gw1_POP3Host",
+    "gw1_SMTPPort",
+    "gw2_SmtpServ",
+    "gw2_UseAuthentication",
     "gw2_UsePopAuthentication",
-    "gw2_AuthUserName", "gw2_AuthUserPassword",
-    "gw2_POP3Host",     "gw2_SMTPPort",
-    "SendTime",         "SendRetriesLeft",
+    "gw2_AuthUserName",
+    "gw2_AuthUserPassword",
+    "gw2_POP3Host",
+    "gw2_SMTPPort",
+    "SendTime",
+    "SendRetriesLeft",
     "SendDelayBetweenRetries",
     "HtmlFlag",
 };
@@ -65,8 +78,9 @@ bool ContainsNoCase(const std::string& text, const std::string& what) {
     if (what.size() > text.size()) return false;
     for (std::size_t i = 0; i + what.size() <= text.size(); ++i) {
         std::size_t j = 0;
-        while (j < what.size() && std::toupper(static_cast<unsigned char>(text[i + j])) ==
-                                      std::toupper(static_cast<unsigned char>(what[j])))
+        while (j < what.size() &&
+               std::toupper(static_cast<unsigned char>(text[i + j])) ==
+                   std::toupper(static_cast<unsigned char>(what[j])))
             ++j;
         if (j == what.size()) return true;
     }
@@ -78,12 +92,8 @@ bool ContainsNoCase(const std::string& text, const std::string& what) {
 std::optional<std::int64_t> ReadNumber(const hvdb::Value& v, std::int64_t lo, std::int64_t hi, std::string& why) {
     std::int64_t n = 0;
     switch (v.type()) {
-    case hvdb::Value::Type::Integer:
-        n = v.toInt64();
-        break;
-    case hvdb::Value::Type::Double:
-        n = v.toInt64();
-        break;
+    case hvdb::Value::Type::Integer: n = v.toInt64(); break;
+    case hvdb::Value::Type::Double: n = v.toInt64(); break;
     case hvdb::Value::Type::Text: {
         const std::string t = v.toText();
         char* end = nullptr;
@@ -96,12 +106,8 @@ std::optional<std::int64_t> ReadNumber(const hvdb::Value& v, std::int64_t lo, st
         n = parsed;
         break;
     }
-    case hvdb::Value::Type::Null:
-        why = "Invalid use of Null";
-        return std::nullopt;
-    default:
-        why = "Type mismatch";
-        return std::nullopt;
+    case hvdb::Value::Type::Null: why = "Invalid use of Null"; return std::nullopt;
+    default: why = "Type mismatch"; return std::nullopt;
     }
     if (n < lo || n > hi) {
         why = "Overflow";
@@ -115,7 +121,7 @@ std::optional<std::int64_t> ReadNumber(const hvdb::Value& v, std::int64_t lo, st
 std::int64_t EmailQueueTime(double vbDate) {
     const hvbase::VbDateParts p = hvbase::VbDateToParts(vbDate);
     return static_cast<std::int64_t>(p.year % 100) * 100000000LL + static_cast<std::int64_t>(p.month) * 1000000LL +
-           static_cast<std::int64_t>(p.day) * 10000LL + p.hour * 100LL + p.minute;
+        static_cast<std::int64_t>(p.day) * 10000LL + p.hour * 100LL + p.minute;
 }
 
 std::string EmailQueueTimeText(double vbDate) {

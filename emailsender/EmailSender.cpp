@@ -64,7 +64,7 @@ std::string NowText() { return vbrt::FormatDate(hvcommon::Clock::Now(), "hh:mm:s
 
 // A plain file: a regular file whose name does not mark it hidden.
 bool IsPlainFile(const std::string& fsPath) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(fsPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     const std::size_t slash = fsPath.find_last_of('/');
     const std::string name = slash == std::string::npos ? fsPath : fsPath.substr(slash + 1);
@@ -79,7 +79,7 @@ std::string LastComponent(const std::string& path) {
 // Deletes a regular file (never a folder); failures are passed over.
 void DeleteFileQuietly(const std::string& designPath) {
     const std::string fs = hvcommon::ToFsPath(designPath);
-    struct stat st{};
+    struct stat st {};
     if (::lstat(fs.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(fs.c_str());
 }
 
@@ -189,14 +189,14 @@ std::string EmailSender::EmailSmtpQueueSend(hvcommon::EmailMsgRecord& r, int gat
     const std::int16_t port = g1 ? r.gw1_SMTPPort : r.gw2_SMTPPort;
 
     log_.TraceLog(1, 0,
-                  "      smtp  EmailSmtpQueueSend [" + r.ToAddress + "],[" + r.ToName + "],[" + r.ReturnAddress + "],[" +
-                      r.ReturnName + "],[" + r.CcAddress + "],[" + r.CcName + "],[" + r.BccAddress + "],[" +
+                  "      smtp  EmailSmtpQueueSend [" + r.ToAddress + "],[" + r.ToName + "],[" + r.ReturnAddress +
+                      "],[" + r.ReturnName + "],[" + r.CcAddress + "],[" + r.CcName + "],[" + r.BccAddress + "],[" +
                       r.BccName + "],[" + r.ReplyAddress + "],(subj),(msg),[" + r.MsgAttachment + "]," +
                       std::to_string(r.MsgAttachmentDeleteAfterSend) + "," + server + "," + std::to_string(useAuth) +
                       "," + std::to_string(usePop) + "," + user + "," + kPasswordMask + "," + pop3 + "," +
                       std::to_string(port) + "," + (r.bHtml ? "True" : "False"));
-    log_.TraceLog(1, 0,
-                  "      smtp  .MaxRecipients orig=" + std::to_string(maxRecipients_) + " new=" + std::to_string(10000));
+    log_.TraceLog(
+        1, 0, "      smtp  .MaxRecipients orig=" + std::to_string(maxRecipients_) + " new=" + std::to_string(10000));
     maxRecipients_ = 10000;
 
     hvmail::Message m;
@@ -301,9 +301,9 @@ std::string EmailSender::SendEmailMapi(const std::string& recipients, const std:
                                        const std::string& body, const std::string& attachmentPath,
                                        const std::string& attachmentName) {
     std::vector<std::string> names;
-    const char sep = recipients.find(';') != std::string::npos   ? ';'
-                     : recipients.find(',') != std::string::npos ? ','
-                                                                 : '\0';
+    const char sep = recipients.find(';') != std::string::npos ? ';'
+        : recipients.find(',') != std::string::npos            ? ','
+                                                               : '\0';
     if (sep) {
         for (const std::string& p : Split(recipients, sep)) {
             const std::string t = Trim(p);

@@ -16,11 +16,16 @@ bool IsUtf8(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
         std::size_t n = 0;
-        if (c < 0x80) n = 1;
-        else if ((c & 0xE0) == 0xC0 && c >= 0xC2) n = 2;
-        else if ((c & 0xF0) == 0xE0) n = 3;
-        else if ((c & 0xF8) == 0xF0 && c <= 0xF4) n = 4;
-        else return false;
+        if (c < 0x80)
+            n = 1;
+        else if ((c & 0xE0) == 0xC0 && c >= 0xC2)
+            n = 2;
+        else if ((c & 0xF0) == 0xE0)
+            n = 3;
+        else if ((c & 0xF8) == 0xF0 && c <= 0xF4)
+            n = 4;
+        else
+            return false;
         if (i + n > s.size()) return false;
         for (std::size_t k = 1; k < n; ++k)
             if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
@@ -87,7 +92,7 @@ bool LogModel::Load(const std::string& fsPath) {
     // is appended later is not shown until the log is opened again.
     const int fd = ::open(fsPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return false;
@@ -127,7 +132,7 @@ bool LogModel::Load(const std::string& fsPath) {
 bool LogModel::Intact() const {
     // A log cut shorter by another program (never the engine) would fault
     // on the pages it lost: such rows read as empty instead.
-    struct stat st{};
+    struct stat st {};
     return fd_ >= 0 && ::fstat(fd_, &st) == 0 && static_cast<std::size_t>(st.st_size) >= mapSize_;
 }
 
@@ -140,18 +145,15 @@ std::string_view LogModel::Line(int row) const {
 std::string LogModel::Cell(int row, int column) const {
     const std::string_view line = Line(row);
     switch (column) {
-    case kTime:
-        return GetRvValueFromList("$RV_STARTTIME", line);
+    case kTime: return GetRvValueFromList("$RV_STARTTIME", line);
     case kCaller: {
         const std::string name = GetRvValueFromList("$RV_CIDNAME", line);
         const std::string number = GetRvValueFromList("$RV_CIDNUMBER", line);
         if (!name.empty() && !number.empty()) return name + "," + number;
         return name.empty() ? number : name;
     }
-    case kDnis:
-        return GetRvValueFromList("$RV_DNIS", line);
-    default:
-        return "";
+    case kDnis: return GetRvValueFromList("$RV_DNIS", line);
+    default: return "";
     }
 }
 
@@ -169,14 +171,10 @@ QVariant LogModel::data(const QModelIndex& index, int role) const {
 QVariant LogModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
     switch (section) {
-    case kTime:
-        return QStringLiteral("Date, Time");
-    case kCaller:
-        return QStringLiteral("Caller Details");
-    case kDnis:
-        return QStringLiteral("Dnis");
-    default:
-        return {};
+    case kTime: return QStringLiteral("Date, Time");
+    case kCaller: return QStringLiteral("Caller Details");
+    case kDnis: return QStringLiteral("Dnis");
+    default: return {};
     }
 }
 

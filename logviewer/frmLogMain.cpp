@@ -173,8 +173,7 @@ void frmLogMain::Form_Unload() {
         reg.WriteValue("LvWidth", std::to_string(width() * kTwipsPerPixel));
         reg.WriteValue("LvHeight", std::to_string(height() * kTwipsPerPixel));
         reg.CloseKey();
-    } catch (const hvcommon::CRegistryError&) {
-    }
+    } catch (const hvcommon::CRegistryError&) {}
 }
 
 void frmLogMain::closeEvent(QCloseEvent* event) {
@@ -189,7 +188,8 @@ void frmLogMain::LoadNewLog(const std::string& argument) {
         path = path.substr(1, 1000);
         if (path.size() >= 4) path = path.substr(0, path.size() - 4) + "hvl";
     }
-    if (path.size() >= 3 && Upper(path.substr(path.size() - 3)) != "HVL") path = path.substr(0, path.size() - 3) + "hvl";
+    if (path.size() >= 3 && Upper(path.substr(path.size() - 3)) != "HVL")
+        path = path.substr(0, path.size() - 3) + "hvl";
     if (path.empty()) return;
     const std::string fs = FsPathOf(path);
     std::error_code ec;
@@ -247,11 +247,8 @@ void frmLogMain::mnuFile_Click(int index) {
         QApplication::restoreOverrideCursor();
         break;
     }
-    case 4:
-        close();
-        break;
-    default:
-        break;
+    case 4: close(); break;
+    default: break;
     }
 }
 

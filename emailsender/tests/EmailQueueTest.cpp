@@ -87,8 +87,8 @@ TEST_F(QueueFixture, CreatedOnFirstOpenWithTheTableBothProgramsUse) {
 
     // The columns by name, as a second program reads them.
     hvdb::DBEngine engine;
-    hvdb::Database db = engine.CreateWorkspace("", "admin", "", hvdb::dbUseJet)
-                            .OpenDatabase(folder.Path("data\\EmailQue.mdb"));
+    hvdb::Database db =
+        engine.CreateWorkspace("", "admin", "", hvdb::dbUseJet).OpenDatabase(folder.Path("data\\EmailQue.mdb"));
     db.Execute("INSERT INTO MsgQue (ToAddress) VALUES ('x@y.test')");
     hvdb::Recordset rs = db.OpenRecordset("SELECT ID, SendTime, SendRetriesLeft, SendDelayBetweenRetries, HtmlFlag, "
                                           "gw2_SMTPPort, MsgAttachmentDeleteAfterSend FROM MsgQue");
@@ -157,8 +157,8 @@ TEST_F(QueueFixture, HtmlFlagAndUnreadableNumbers) {
     q.EmailDbQueue_Init();
     q.EmailDbQueue_Close();
     hvdb::DBEngine engine;
-    hvdb::Database db = engine.CreateWorkspace("", "admin", "", hvdb::dbUseJet)
-                            .OpenDatabase(folder.Path("data\\EmailQue.mdb"));
+    hvdb::Database db =
+        engine.CreateWorkspace("", "admin", "", hvdb::dbUseJet).OpenDatabase(folder.Path("data\\EmailQue.mdb"));
     // Written by another program: HtmlFlag 1, a null port and a text in a
     // number column.
     db.Execute("INSERT INTO MsgQue (ToAddress, HtmlFlag, gw1_SMTPPort, SendTime, SendRetriesLeft, "

@@ -58,9 +58,7 @@ struct SenderFixture : ::testing::Test {
     hvtesting::TempProgramFolder folder;
     std::optional<hvtesting::ScopedFixedClock> clock{std::in_place, Dec13()};
 
-    void WriteIni(const std::string& extra = "") {
-        folder.WriteFile("HV.INI", "[Log]\nEmailSender=10\n" + extra);
-    }
+    void WriteIni(const std::string& extra = "") { folder.WriteFile("HV.INI", "[Log]\nEmailSender=10\n" + extra); }
 
     std::string Insert(EmailMsgRecord row) {
         hvcommon::modLog log;
@@ -75,8 +73,8 @@ struct SenderFixture : ::testing::Test {
     };
     std::vector<Left> Rows() {
         hvdb::DBEngine engine;
-        hvdb::Database db = engine.CreateWorkspace("", "admin", "", hvdb::dbUseJet)
-                                .OpenDatabase(folder.Path("data\\EmailQue.mdb"));
+        hvdb::Database db =
+            engine.CreateWorkspace("", "admin", "", hvdb::dbUseJet).OpenDatabase(folder.Path("data\\EmailQue.mdb"));
         hvdb::Recordset rs = db.OpenRecordset("SELECT ID, SendRetriesLeft, SendTime FROM MsgQue ORDER BY ID");
         std::vector<Left> out;
         while (!rs.Eof()) {
@@ -169,7 +167,11 @@ TEST_F(SenderFixture, SmtpRowsWhatArrivesAndWhatIsLeft) {
              EXPECT_EQ(m["body"], "Line one\n.\nLine three\n") << "a line of one dot survives";
          },
          kDeleted, "smtp  SendSuccesful"},
-        {"HTML body", up, [](EmailMsgRecord& r) { r.MsgMessage = "<html><body><b>Hi</b></body></html>"; r.bHtml = true; },
+        {"HTML body", up,
+         [](EmailMsgRecord& r) {
+             r.MsgMessage = "<html><body><b>Hi</b></body></html>";
+             r.bHtml = true;
+         },
          1,
          [](const json& m) {
              EXPECT_EQ(m["body_type"], "text/html");
@@ -195,8 +197,7 @@ TEST_F(SenderFixture, SmtpRowsWhatArrivesAndWhatIsLeft) {
          },
          kDeleted, ""},
         {"attachments: one found, one missing, one hidden", up,
-         [](EmailMsgRecord& r) { r.MsgAttachment = "data\\att1.wav, data\\missing.txt; data\\hidden\\.secret.txt"; },
-         1,
+         [](EmailMsgRecord& r) { r.MsgAttachment = "data\\att1.wav, data\\missing.txt; data\\hidden\\.secret.txt"; }, 1,
          [](const json& m) {
              ASSERT_EQ(m["attachments"].size(), 1u);
              EXPECT_EQ(m["attachments"][0]["filename"], "att1.wav");
@@ -206,15 +207,21 @@ TEST_F(SenderFixture, SmtpRowsWhatArrivesAndWhatIsLeft) {
          kDeleted, "smtp  could not find file [data\\missing.txt] => [0,,,0]"},
         {"non-ASCII subject, names and body", up,
          [](EmailMsgRecord& r) {
-             r.MsgSubject = "Gr\xc3\xbc\xc3\x9f" "e aus K\xc3\xb6ln \xe2\x80\x93 \xe6\x97\xa5\xe6\x9c\xac";
+             r.MsgSubject = "Gr\xc3\xbc\xc3\x9f"
+                            "e aus K\xc3\xb6ln \xe2\x80\x93 \xe6\x97\xa5\xe6\x9c\xac";
              r.ToName = "J\xc3\xb6rg";
-             r.MsgMessage = "Bitte zur\xc3\xbc" "ckrufen.";
+             r.MsgMessage = "Bitte zur\xc3\xbc"
+                            "ckrufen.";
          },
          1,
          [](const json& m) {
-             EXPECT_EQ(m["headers"]["Subject"], "Gr\xc3\xbc\xc3\x9f" "e aus K\xc3\xb6ln \xe2\x80\x93 \xe6\x97\xa5\xe6\x9c\xac");
+             EXPECT_EQ(m["headers"]["Subject"],
+                       "Gr\xc3\xbc\xc3\x9f"
+                       "e aus K\xc3\xb6ln \xe2\x80\x93 \xe6\x97\xa5\xe6\x9c\xac");
              EXPECT_EQ(m["headers"]["To"], "J\xc3\xb6rg <ann@example.test>");
-             EXPECT_EQ(m["body"], "Bitte zur\xc3\xbc" "ckrufen.\n");
+             EXPECT_EQ(m["body"],
+                       "Bitte zur\xc3\xbc"
+                       "ckrufen.\n");
              const std::string raw = m["raw"];
              EXPECT_EQ(raw.find("\xc3"), std::string::npos) << "eight-bit bytes travel encoded";
          },
@@ -233,7 +240,8 @@ TEST_F(SenderFixture, SmtpRowsWhatArrivesAndWhatIsLeft) {
          kDeleted, ""},
         {"an invalid address fails the whole row", up,
          [](EmailMsgRecord& r) { r.ToAddress = "ann@example.test; bad address@example.test"; }, 0, nullptr, 4,
-         "smtp  SendFailed invalid recipient address [bad address@example.test]: character not allowed in the name part"},
+         "smtp  SendFailed invalid recipient address [bad address@example.test]: character not allowed in the name "
+         "part"},
         {"a recipient the server refuses fails the whole row", up,
          [](EmailMsgRecord& r) { r.ToAddress = "ann@example.test;nobody@example.test"; }, 0, nullptr, 4,
          "smtp  SendFailed"},
@@ -336,11 +344,11 @@ TEST_F(SenderFixture, MapiRowsThroughTheLocalMailer) {
                                                 "\nfrom ivr@example.test\nauth off\ntls off\n",
                                             hvtesting::LineEnds::AsGiven);
     ::chmod(rc.c_str(), 0600);
-    const std::string downRc = folder.WriteFile("msmtprc-down",
-                                                "account default\nhost 127.0.0.1\nport " +
-                                                    std::to_string(mailtest::FreePort()) +
-                                                    "\nfrom ivr@example.test\nauth off\ntls off\n",
-                                                hvtesting::LineEnds::AsGiven);
+    const std::string downRc =
+        folder.WriteFile("msmtprc-down",
+                         "account default\nhost 127.0.0.1\nport " + std::to_string(mailtest::FreePort()) +
+                             "\nfrom ivr@example.test\nauth off\ntls off\n",
+                         hvtesting::LineEnds::AsGiven);
     ::chmod(downRc.c_str(), 0600);
     folder.WriteFile("data\\vm.wav", "RIFFvoice", hvtesting::LineEnds::AsGiven);
     const std::string mailer = "msmtp -C \"" + rc + "\" -t -i";
@@ -354,15 +362,26 @@ TEST_F(SenderFixture, MapiRowsThroughTheLocalMailer) {
         std::vector<std::string> rcpts; // what arrives; empty: nothing
     };
     const Case cases[] = {
-        {"semicolons, with an attachment", mailer, "ann@example.test; bob@example.test", "data\\vm.wav", "success",
+        {"semicolons, with an attachment",
+         mailer,
+         "ann@example.test; bob@example.test",
+         "data\\vm.wav",
+         "success",
          {"ann@example.test", "bob@example.test"}},
-        {"commas with blanks", mailer, "ann@example.test , bob@example.test", "", "success",
+        {"commas with blanks",
+         mailer,
+         "ann@example.test , bob@example.test",
+         "",
+         "success",
          {"ann@example.test", "bob@example.test"}},
-        {"a comma inside a semicolon list is one name", mailer, "ann@example.test; Smith, John", "",
-         "MAPI_E_UNKNOWN_RECIPIENT", {}},
-        {"a missing attachment", mailer, "ann@example.test", "data\\nothere.wav", "MAPI_E_ATTACHMENT_NOT_FOUND", {}},
-        {"no mailer on the machine", "/nonexistent/sendmail -t -i", "ann@example.test", "", "MAPI_E_LOGIN_FAILURE",
+        {"a comma inside a semicolon list is one name",
+         mailer,
+         "ann@example.test; Smith, John",
+         "",
+         "MAPI_E_UNKNOWN_RECIPIENT",
          {}},
+        {"a missing attachment", mailer, "ann@example.test", "data\\nothere.wav", "MAPI_E_ATTACHMENT_NOT_FOUND", {}},
+        {"no mailer on the machine", "/nonexistent/sendmail -t -i", "ann@example.test", "", "MAPI_E_LOGIN_FAILURE", {}},
         {"the mailer fails", "msmtp -C \"" + downRc + "\" -t -i", "ann@example.test", "", "MAPI_E_FAILURE", {}},
     };
     for (const Case& c : cases) {

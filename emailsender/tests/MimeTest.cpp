@@ -59,8 +59,12 @@ TEST(MailHeaders, ControlCharactersNeverReachAHeader) {
 TEST(MailHeaders, EncodedWordsForNonAsciiAndLongTexts) {
     EXPECT_EQ(hvmail::EncodeHeaderText("Plain subject"), "Plain subject");
     // "Grüße" in UTF-8, and the same word in windows-1252.
-    EXPECT_EQ(hvmail::EncodeHeaderText("Gr\xc3\xbc\xc3\x9f" "e"), "=?UTF-8?B?R3LDvMOfZQ==?=");
-    EXPECT_EQ(hvmail::EncodeHeaderText("Gr\xfc\xdf" "e"), "=?windows-1252?B?R3L832U=?=");
+    EXPECT_EQ(hvmail::EncodeHeaderText("Gr\xc3\xbc\xc3\x9f"
+                                       "e"),
+              "=?UTF-8?B?R3LDvMOfZQ==?=");
+    EXPECT_EQ(hvmail::EncodeHeaderText("Gr\xfc\xdf"
+                                       "e"),
+              "=?windows-1252?B?R3L832U=?=");
     // A long UTF-8 text is cut into words of at most 75 characters, never
     // inside a character.
     std::string longText;

@@ -63,8 +63,8 @@ public:
         ::setenv("PYTHONPATH", EMAILSENDER_TEST_DIR, 1);
         const int devnull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
         const pid_t pid = hvtesting::StartProgram({"/usr/bin/python3", "-m", "aiosmtpd", "-n", "-l",
-                                                   "127.0.0.1:" + std::to_string(port_), "-c",
-                                                   "smtp_recorder.Recorder", folder_, mode},
+                                                   "127.0.0.1:" + std::to_string(port_), "-c", "smtp_recorder.Recorder",
+                                                   folder_, mode},
                                                   devnull);
         ::close(devnull);
         guard_.reset(new hvtesting::KillAtEnd{pid}); // made in place: a copy would kill it

@@ -50,7 +50,8 @@ std::string ReadAll(const std::string& path) {
 
 std::vector<std::string> ColumnTexts(const QTreeWidget* list, int column) {
     std::vector<std::string> out;
-    for (int i = 0; i < list->topLevelItemCount(); ++i) out.push_back(list->topLevelItem(i)->text(column).toStdString());
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        out.push_back(list->topLevelItem(i)->text(column).toStdString());
     return out;
 }
 
@@ -105,14 +106,15 @@ struct ViewerFixture : ::testing::Test {
 };
 
 TEST_F(ViewerFixture, CallRowsOfALogWithOddValues) {
-    const std::string log = folder.WriteFile(
-        "Scripts\\Demo.hvl",
-        std::string(kDemoCall) + "\n"
-        "[$RV_STARTTIME]{t2}[$RV_CIDNUMBER]{5559876}\n"
-        "[$RV_STARTTIME]{t3}[$RV_CIDNAME]{O'Brien \"Jr\" <x>}[$RV_CIDNUMBER]{}\n"
-        "\n"
-        "[$RV_STARTTIME]{t5 {braces}}[$RV_CIDNAME]{M\xfcller}[$RV_CIDNUMBER]{1}[$RV_DNIS]{77}",
-        hvtesting::LineEnds::CrLf);
+    const std::string log =
+        folder.WriteFile("Scripts\\Demo.hvl",
+                         std::string(kDemoCall) +
+                             "\n"
+                             "[$RV_STARTTIME]{t2}[$RV_CIDNUMBER]{5559876}\n"
+                             "[$RV_STARTTIME]{t3}[$RV_CIDNAME]{O'Brien \"Jr\" <x>}[$RV_CIDNUMBER]{}\n"
+                             "\n"
+                             "[$RV_STARTTIME]{t5 {braces}}[$RV_CIDNAME]{M\xfcller}[$RV_CIDNUMBER]{1}[$RV_DNIS]{77}",
+                         hvtesting::LineEnds::CrLf);
     w->LoadNewLog(log);
     ASSERT_EQ(Rows(), 5) << "every line a row, the empty one too, the last without a line end";
     EXPECT_EQ(Title(), "Halvern Log Viewer " + log);
@@ -201,8 +203,8 @@ TEST_F(ViewerFixture, PlaySoundFileStartsTheEditorFromAnArgumentList) {
     vars->setCurrentItem(vars->topLevelItem(0));
     w->mnuFile_Click(2);
     ASSERT_EQ(started.size(), 1u);
-    EXPECT_EQ(started[0], (std::vector<std::string>{"/opt/sound tools/editor", "--quiet", "/play",
-                                                    folder.Path("data\\Greet.WAV")}))
+    EXPECT_EQ(started[0],
+              (std::vector<std::string>{"/opt/sound tools/editor", "--quiet", "/play", folder.Path("data\\Greet.WAV")}))
         << "the first .wav value from the picked row down, blanks trimmed, any case";
 
     vars->setCurrentItem(vars->topLevelItem(2));
@@ -308,8 +310,8 @@ TEST_F(ViewerFixture, LogOfAHundredThousandCalls) {
     text.reserve(100000 * 200);
     for (int i = 0; i < 100000; ++i)
         text += "[$RV_STARTTIME]{12/13/2026 " + std::to_string(i) + "}[$RV_CIDNAME]{Caller " + std::to_string(i) +
-                "}[$RV_CIDNUMBER]{555" + std::to_string(i) + "}[$RV_DNIS]{800}[Key]{" + std::to_string(i % 10) +
-                "}[Result]{done}\r\n";
+            "}[$RV_CIDNUMBER]{555" + std::to_string(i) + "}[$RV_DNIS]{800}[Key]{" + std::to_string(i % 10) +
+            "}[Result]{done}\r\n";
     const std::string log = folder.WriteFile("Scripts\\Big.hvl", text, hvtesting::LineEnds::AsGiven);
     w->show();
     w->LoadNewLog(log);

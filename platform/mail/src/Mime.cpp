@@ -30,7 +30,7 @@ std::string Base64(std::string_view in) {
     std::size_t i = 0;
     for (; i + 2 < in.size(); i += 3) {
         const unsigned v = (static_cast<unsigned char>(in[i]) << 16) | (static_cast<unsigned char>(in[i + 1]) << 8) |
-                           static_cast<unsigned char>(in[i + 2]);
+            static_cast<unsigned char>(in[i + 2]);
         out += kB64[(v >> 18) & 63];
         out += kB64[(v >> 12) & 63];
         out += kB64[(v >> 6) & 63];
@@ -133,8 +133,7 @@ std::string QuotedPrintable(std::string_view text, std::string_view lineEnd) {
 // The body in a transfer encoding that keeps every line under the limit.
 void BodyPart(std::string_view body, bool html, std::string_view lineEnd, std::string& out) {
     const auto lines = Lines(body);
-    const bool longLine =
-        std::any_of(lines.begin(), lines.end(), [](std::string_view l) { return l.size() > 900; });
+    const bool longLine = std::any_of(lines.begin(), lines.end(), [](std::string_view l) { return l.size() > 900; });
     out += std::string("Content-Type: text/") + (html ? "html" : "plain") + "; charset=" + Charset(body);
     out += lineEnd;
     if (IsAscii(body) && !longLine) {
@@ -159,12 +158,12 @@ std::string ContentTypeOf(std::string_view name) {
     std::string ext = dot == std::string_view::npos ? "" : std::string(name.substr(dot + 1));
     std::transform(ext.begin(), ext.end(), ext.begin(), [](char c) { return static_cast<char>(std::tolower(c)); });
     static const std::pair<const char*, const char*> kTypes[] = {
-        {"wav", "audio/wav"},   {"vox", "application/octet-stream"},
-        {"txt", "text/plain"},  {"htm", "text/html"},
-        {"html", "text/html"},  {"csv", "text/csv"},
-        {"xml", "text/xml"},    {"pdf", "application/pdf"},
-        {"jpg", "image/jpeg"},  {"jpeg", "image/jpeg"},
-        {"png", "image/png"},   {"gif", "image/gif"},
+        {"wav", "audio/wav"},       {"vox", "application/octet-stream"},
+        {"txt", "text/plain"},      {"htm", "text/html"},
+        {"html", "text/html"},      {"csv", "text/csv"},
+        {"xml", "text/xml"},        {"pdf", "application/pdf"},
+        {"jpg", "image/jpeg"},      {"jpeg", "image/jpeg"},
+        {"png", "image/png"},       {"gif", "image/gif"},
         {"zip", "application/zip"},
     };
     for (const auto& [e, t] : kTypes)
@@ -211,8 +210,7 @@ std::string DateHeader() {
     std::tm tm{};
     localtime_r(&t, &tm);
     static const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    static const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    static const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     char zone[8];
     std::strftime(zone, sizeof zone, "%z", &tm);
     char buf[64];
@@ -237,11 +235,16 @@ bool IsUtf8(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
         std::size_t n = 0;
-        if (c < 0x80) n = 1;
-        else if ((c & 0xE0) == 0xC0 && c >= 0xC2) n = 2;
-        else if ((c & 0xF0) == 0xE0) n = 3;
-        else if ((c & 0xF8) == 0xF0 && c <= 0xF4) n = 4;
-        else return false;
+        if (c < 0x80)
+            n = 1;
+        else if ((c & 0xE0) == 0xC0 && c >= 0xC2)
+            n = 2;
+        else if ((c & 0xF0) == 0xE0)
+            n = 3;
+        else if ((c & 0xF8) == 0xF0 && c <= 0xF4)
+            n = 4;
+        else
+            return false;
         if (i + n > s.size()) return false;
         for (std::size_t k = 1; k < n; ++k)
             if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
@@ -255,9 +258,12 @@ std::string CleanHeaderValue(std::string_view text) {
     out.reserve(text.size());
     for (char ch : text) {
         const unsigned char c = static_cast<unsigned char>(ch);
-        if (c == '\t') out += ' ';
-        else if (c < 0x20 || c == 0x7F) continue;
-        else out += ch;
+        if (c == '\t')
+            out += ' ';
+        else if (c < 0x20 || c == 0x7F)
+            continue;
+        else
+            out += ch;
     }
     return out;
 }

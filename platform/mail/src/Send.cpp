@@ -82,7 +82,8 @@ using CurlPtr = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 // is kept, never what we send, so a login cannot reach it.
 int OnDebug(CURL*, curl_infotype type, char* data, std::size_t size, void* user) {
     if (type != CURLINFO_HEADER_IN || size < 3) return 0;
-    if (data[0] == '4' || data[0] == '5') *static_cast<std::string*>(user) = std::string(data, std::min<std::size_t>(size, 512));
+    if (data[0] == '4' || data[0] == '5')
+        *static_cast<std::string*>(user) = std::string(data, std::min<std::size_t>(size, 512));
     return 0;
 }
 
@@ -158,8 +159,8 @@ void SendSmtp(const SmtpGateway& g, const Message& m, SmtpEvents& events) {
         return;
     }
     const int port = g.port > 0 ? g.port : 25;
-    const std::string url = std::string(port == 465 ? "smtps://" : "smtp://") + UrlHost(g.host) + ":" +
-                            std::to_string(port);
+    const std::string url =
+        std::string(port == 465 ? "smtps://" : "smtp://") + UrlHost(g.host) + ":" + std::to_string(port);
     struct curl_slist* rcpt = nullptr;
     for (const auto* list : {&m.to, &m.cc, &m.bcc})
         for (const auto& r : *list) rcpt = curl_slist_append(rcpt, ("<" + r.address + ">").c_str());
@@ -241,7 +242,8 @@ MailerResult SendWithMailer(const std::vector<std::string>& argv, const std::str
         if (inOpen) fds[inIdx = n++] = {pipes.in, POLLOUT, 0};
         if (outOpen) fds[outIdx = n++] = {pipes.out, POLLIN, 0};
         if (errOpen) fds[errIdx = n++] = {pipes.err, POLLIN, 0};
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             timedOut = true;
             break;
@@ -252,7 +254,8 @@ MailerResult SendWithMailer(const std::vector<std::string>& argv, const std::str
             break;
         }
         if (inIdx >= 0 && (fds[inIdx].revents & (POLLOUT | POLLERR | POLLHUP))) {
-            const ssize_t w = write(pipes.in, message.data() + written, std::min<std::size_t>(65536, message.size() - written));
+            const ssize_t w =
+                write(pipes.in, message.data() + written, std::min<std::size_t>(65536, message.size() - written));
             if (w > 0) written += static_cast<std::size_t>(w);
             if (w < 0 && errno != EAGAIN && errno != EINTR) {
                 close(pipes.in);
@@ -293,7 +296,8 @@ MailerResult SendWithMailer(const std::vector<std::string>& argv, const std::str
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
 
     if (!timedOut) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (hvwin::WaitForProcess(pid, std::max(left, std::chrono::milliseconds(0))) != hvwin::WaitResult::Ended)
             timedOut = true;
     }
