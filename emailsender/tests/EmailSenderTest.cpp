@@ -451,6 +451,8 @@ TEST_F(SenderFixture, TheProgramSendsFiveRowsARunAndRunsOnce) {
     int code = -1;
     hvtesting::RunToEnd({HVEMAILSENDER_PATH}, code);
     EXPECT_EQ(code, 0);
+    hvtesting::RunToEnd({HVEMAILSENDER_PATH, "NODUPCHK"}, code); // the word counts only as written
+    EXPECT_EQ(code, 0);
     EXPECT_EQ(Rows().size(), 7u);
     EXPECT_TRUE(server.Take().empty());
     const double today = hvcommon::Clock::Now();
