@@ -135,10 +135,13 @@ Result<void> DialQueue::CreateDb(const std::string& fsPath, Flavor flavor) {
         hvdb::Workspace ws = engine.CreateWorkspace("", "admin", "", hvdb::dbUseJet);
         hvdb::Database db = ws.CreateDatabase(fsPath, ";LANGID=0x0409;CP=1252;COUNTRY=0");
         try {
+            // The table and its indexes in one write.
+            db.Execute("BEGIN");
             db.Execute(CreateTableSql(flavor), hvdb::dbFailOnError);
             for (const auto& ix : kIndexes) {
                 db.Execute(std::string("CREATE INDEX ") + ix[0] + " ON CallQue (" + ix[1] + ")", hvdb::dbFailOnError);
             }
+            db.Execute("COMMIT");
         } catch (const hvdb::DbError&) {
             db.Close();
             std::error_code ec;
