@@ -21,6 +21,7 @@
 #include <vbrt/Convert.h>
 #include <vbrt/Error.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -314,7 +315,8 @@ void frmHVDialerMain::Form_Load() {
     GetHvIni_HVDialerSettings();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect r = screen->availableGeometry();
-        adjustSize();
+        // Wide enough for the six tab captions side by side.
+        resize(std::max(sizeHint().width(), 780), sizeHint().height());
         move(r.x() + (r.width() - width()) / 2, r.y() + (r.height() - height()) / 2);
     }
     dtp[0]->setDateTime(FromVbDate(hvcommon::Clock::Now()));

@@ -397,3 +397,18 @@ TEST_F(LoadRun, TheWindowsControlsAreReachableByKeyboardAndNamedByTheirLabels) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LoadRun, TheStarterFolderLoadsItsSampleListsAtOnce) {
+    folder.CopyStarter();
+    Open();
+    frm->cmdStart_Click();
+    EXPECT_EQ(Numbers(),
+              (std::vector<std::string>{"5550100", "5550101", "5550103", "5550110", "5550111", "5550112", "5550113",
+                                        "5550114", "5550116", "5550117", "5550118", "5550119", "5550199"}));
+    EXPECT_EQ(Status(), "Finished|queued:13|rejected:2");
+    EXPECT_EQ(Rows(queue, "SELECT DISTINCT Script FROM CallQue")[0][0], "Scripts\\Demo.hvs");
+}
+
+} // namespace
