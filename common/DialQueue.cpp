@@ -256,9 +256,7 @@ Result<void> DialQueue::Insert(const CallQueRow& row) {
         return Fail("Object invalid or no longer set.");
     }
     try {
-        const std::vector<hvdb::Value> values = RowValues(row);
-        for (int i = 1; i < 18; ++i) impl_->insert.SetParameter(kCallQueColumns[i], values[static_cast<size_t>(i - 1)]);
-        impl_->insert.Execute(hvdb::dbFailOnError);
+        impl_->insert.Execute(RowValues(row), hvdb::dbFailOnError);
     } catch (const hvdb::DbError& e) {
         lastError_ = e.number();
         return Fail(e.description());

@@ -41,8 +41,11 @@ namespace fs = std::filesystem;
 
 const char* const kSection = "HVDialer";
 const char* const kDayCodes[8] = {"", "Mo", "Tu", "We", "Th", "Fr", "Sa", "Su"};
-// Rows queued in one batch: an interrupted load leaves whole batches.
-constexpr std::int64_t kBatchRows = 1000;
+// A batch of rows is committed at this many rows or once it is this old,
+// whichever comes first: an interrupted load leaves whole batches, and the
+// engine waits for the queue's write lock no longer than about a batch's age.
+constexpr std::int64_t kBatchRows = 10000;
+constexpr auto kBatchAge = std::chrono::milliseconds(250);
 
 QString Q(const std::string& s) { return QString::fromLocal8Bit(s.data(), static_cast<qsizetype>(s.size())); }
 std::string S(const QString& s) { return s.toLocal8Bit().toStdString(); }
@@ -713,6 +716,7 @@ std::int16_t frmHVDialerMain::WriteToDatabasePhoneNumber(const std::string& numb
             Trace(2, "WriteToDatabase error " + b.error() + " (BEGIN)");
             return 3000;
         }
+        batchStart_ = std::chrono::steady_clock::now();
     }
     if (auto r = queue_.Insert(row); !r) {
         Trace(2, "WriteToDatabase error " + r.error() + " (" + hvcommon::DialQueue::InsertText(row) + ")");
@@ -728,7 +732,8 @@ void frmHVDialerMain::Count(int counter) {
     ++lNumberCount[static_cast<std::size_t>(counter)];
     if (IsLoaded(counter)) {
         ++pending_[static_cast<std::size_t>(counter)];
-        if (batchRows_ >= kBatchRows) (void)CommitPending();
+        if (batchRows_ >= kBatchRows || std::chrono::steady_clock::now() - batchStart_ >= kBatchAge)
+            (void)CommitPending();
     }
 }
 

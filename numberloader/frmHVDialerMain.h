@@ -20,6 +20,7 @@
 #include <hvcommon/modSettings.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -154,6 +155,7 @@ private:
     // Rows of the open batch not yet committed, by counter.
     std::array<std::int64_t, kCounters> pending_{};
     std::int64_t batchRows_ = 0;
+    std::chrono::steady_clock::time_point batchStart_;
     bool running_ = false;
     bool unloading_ = false;
     bool unloaded_ = false;
