@@ -4,13 +4,14 @@
 
 #include <unistd.h>
 
-#include <QEventLoop>
 #include <QTemporaryDir>
-#include <thread>
 
 #include <hvdde/Dde.h>
+#include <hvtesting/EventLoop.h>
 
 namespace {
+
+using hvtesting::WithClient;
 
 class Dde : public ::testing::Test {
 protected:
@@ -31,17 +32,6 @@ protected:
         ASSERT_TRUE(listened.ok()) << listened.error();
     }
     std::string folder() const { return dir_.path().toStdString(); }
-
-    template <class F>
-    void WithClient(F f) {
-        QEventLoop loop;
-        std::thread t([&] {
-            f();
-            QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
-        });
-        loop.exec();
-        t.join();
-    }
 
     QTemporaryDir dir_;
     hvdde::Topic topic_;

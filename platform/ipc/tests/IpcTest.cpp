@@ -20,12 +20,14 @@
 
 #include <hvbase/LocalSocket.h>
 #include <hvipc/Server.h>
+#include <hvtesting/EventLoop.h>
 #include <hvtesting/LineSockets.h>
 
 namespace {
 
 using hvipc::Value;
 using hvipc::Values;
+using hvtesting::WithClient;
 
 class Link : public ::testing::Test {
 protected:
@@ -52,18 +54,6 @@ protected:
         });
         const auto listened = server_.Listen(path_);
         ASSERT_TRUE(listened.ok()) << listened.error();
-    }
-
-    // Runs f in a client thread while the event loop serves.
-    template <class F>
-    void WithClient(F f) {
-        QEventLoop loop;
-        std::thread t([&] {
-            f();
-            QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
-        });
-        loop.exec();
-        t.join();
     }
 
     std::vector<std::string> calls_;

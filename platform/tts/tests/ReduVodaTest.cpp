@@ -1,4 +1,5 @@
 #include "TtsTestSupport.h"
+#include <hvtesting/EventLoop.h>
 #include <hvtts/ReduVoda.h>
 
 #include <QCoreApplication>
@@ -17,10 +18,10 @@
 namespace hvtts {
 namespace {
 
+using hvtesting::RunLoopUntil;
 using test::FilesIn;
 using test::ReadAll;
 using test::ReadWav;
-using test::SpinUntil;
 
 // A synthesiser with a chosen behaviour; what it was asked is kept in a
 // shared record, since the control owns the synthesiser.
@@ -98,7 +99,7 @@ protected:
     void MakeFake(FakeSynth::Mode mode) { Make(std::make_unique<FakeSynth>(mode, record_)); }
 
     bool WaitForEvents(size_t n) {
-        return SpinUntil([&] { return events_.size() >= n; });
+        return RunLoopUntil([&] { return events_.size() >= n; });
     }
 
     std::string Dir() const { return dir_.path().toStdString(); }

@@ -9,6 +9,7 @@
 #include "Text.h"
 #include <hvbase/Clock.h>
 #include <vbrt/vbrt.h>
+#include <vbscript/RegisteredClasses.h>
 
 namespace vbscript {
 
@@ -477,8 +478,10 @@ Variant fExecuteGlobal(Interp& in, ArgList& a) {
 }
 Variant fCreateObject(Interp& in, ArgList& a) {
     std::string progId = Str(a, 0);
-    if (in.safeSubset || !in.createObject) throw ScriptError(429, ErrorText(429) + ": '" + progId + "'");
-    Ref<Object> o = in.createObject(progId);
+    if (in.safeSubset) throw ScriptError(429, ErrorText(429) + ": '" + progId + "'");
+    // A host's own factory decides (and may ask for registered classes);
+    // without one, the classes that libraries registered are served.
+    Ref<Object> o = in.createObject ? in.createObject(progId) : CreateRegisteredObject(progId);
     if (!o) throw ScriptError(429, ErrorText(429) + ": '" + progId + "'");
     return Variant::Obj(o);
 }

@@ -147,7 +147,7 @@ TEST_F(SwitchTest, ManualTimeStandsStillUntilAdvancedAndRunsTimersInOrder) {
     EXPECT_NEAR(far[0].time, 6.1, kExact);
     EXPECT_EQ(sw->Advance(-1), "bad time");
 
-    voiceboard::sim::Switch& paced = voiceboard::sim::Switch::Restart(FastConfig());
+    voiceboard::sim::Switch& paced = voiceboard::sim::Switch::Restart(hvtesting::PacedSwitch());
     EXPECT_FALSE(paced.ManualTime());
     EXPECT_EQ(paced.Advance(1), "the switch runs on real time");
 }
