@@ -709,7 +709,8 @@ void frmHVDialerMain::cmdStart_Click() {
 }
 
 std::int16_t frmHVDialerMain::WriteToDatabasePhoneNumber(const std::string& number, Source source) {
-    hvcommon::CallQueRow row = run_->row;
+    // The run's row with this number (no copy of the other values per row).
+    hvcommon::CallQueRow& row = run_->row;
     row.PhoneNumber = number;
     if (!queue_.InBatch()) {
         if (auto b = queue_.BeginBatch(); !b) {
