@@ -424,7 +424,7 @@ ModuleDialogPlaceholder::ModuleDialogPlaceholder(const std::string& formName, co
     setWindowTitle(Q(type + " - " + title));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(
-        Q("The properties dialog of the " + type + " module comes in a later version of the designer."), this));
+        Q("The properties dialog of the " + type + " module is not available yet in this version of the designer."), this));
     if (type != "Hangup the Call") {
         cmbTrig = new QComboBox(this);
         for (const std::string& t : triggers) cmbTrig->addItem(Q(t));

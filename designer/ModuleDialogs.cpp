@@ -1,0 +1,716 @@
+// The module property dialogs: the shared frame, the path editor and the
+// dialog of each module type.
+#include <designer/ModuleDialogs.h>
+
+#include <designer/DiagramRules.h>
+#include <designer/Dialogs.h>
+#include <designer/frmMain.h>
+
+#include <hvcommon/HvDialogs.h>
+#include <hvcommon/HvPaths.h>
+#include <hvcommon/HvsText.h>
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cctype>
+#include <csignal>
+#include <filesystem>
+#include <sys/wait.h>
+
+namespace designer {
+
+namespace {
+
+using hvcommon::hvstext::IFind;
+using hvcommon::hvstext::IStartsWith;
+constexpr const char* kCrLf = "\r\n";
+
+QString Q(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+std::string S(const QString& s) { return s.toLatin1().toStdString(); }
+
+std::string Trim(const std::string& s) {
+    const std::size_t a = s.find_first_not_of(" \t");
+    if (a == std::string::npos) return {};
+    return s.substr(a, s.find_last_not_of(" \t") - a + 1);
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The first "[…]" at or after `from`, brackets included; every further "["
+// before the closing "]" extends the match to the next "]". `end` is the
+// position of the closing bracket, npos when nothing was found.
+std::string Bracketed(const std::string& text, std::size_t from, std::size_t& end) {
+    end = std::string::npos;
+    const std::size_t l = text.find('[', from);
+    if (l == std::string::npos) return {};
+    std::size_t r = text.find(']', l + 1);
+    if (r == std::string::npos) return {};
+    for (std::size_t scan = l + 1;;) {
+        const std::size_t b = text.find('[', scan);
+        if (b == std::string::npos || b > r) break;
+        scan = b + 1;
+        const std::size_t further = text.find(']', r + 1);
+        if (further == std::string::npos) break;
+        r = further;
+    }
+    end = r;
+    return text.substr(l, r - l + 1);
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (char c : text) {
+        if (c == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else if (c != '\r') {
+            line += c;
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+std::string WithCrLf(const QString& text) { return S(QString(text).replace("\r\n", "\n").replace("\n", "\r\n")); }
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t cut = path.find_last_of("/\\");
+    return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
+std::string FilePartOf(const std::string& path) {
+    const std::size_t cut = path.find_last_of("/\\");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+bool FileExists(const std::string& systemPath) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(hvcommon::ToFsPath(systemPath), ec);
+}
+
+const char* const kVoicemailDestinations[] = {"Voicemail Box", "Voicemail Box Menu", "Voicemail Retrieve",
+                                              "Voicemail Auto Attendant"};
+const char* const kPlayActions[] = {
+    "PLAY ACTION - Pause",          "PLAY ACTION - Resume",         "PLAY ACTION - Jump Forward",
+    "PLAY ACTION - Jump Back",      "PLAY ACTION - Jump To Start",  "PLAY ACTION - Jump To End",
+    "PLAY ACTION - Speed Increase", "PLAY ACTION - Speed Decrease", "PLAY ACTION - Volume Up",
+    "PLAY ACTION - Volume Down"};
+
+// The preview player's process (0: none).
+int& PreviewPid() {
+    static int pid = 0;
+    return pid;
+}
+
+} // namespace
+
+// --- path text rules ---------------------------------------------------------------
+
+std::string cmbTrig2Act(const std::string& trigger) {
+    const std::string head = Lower(trigger).substr(0, 7);
+    if (head.size() == 7 && head.compare(0, 6, "digit ") == 0) {
+        const char k = head[6];
+        if ((k >= '0' && k <= '9') || k == '#' || k == '*') return std::string(1, k);
+    }
+    for (const char* word : {"timeout", "success", "fail", "true", "false"})
+        if (head == word) return word;
+    if (head == "nonumbe") return "nonumbers";
+    return trigger;
+}
+
+std::string SplitVariablePairs(const std::string& text) {
+    std::string out;
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t ob = text.find('[', at);
+        if (ob == std::string::npos) break;
+        const std::size_t cb = text.find(']', ob + 1);
+        if (cb == std::string::npos) break;
+        const std::size_t oc = text.find('{', cb + 1);
+        if (oc == std::string::npos) break;
+        const std::size_t cc = text.find('}', oc + 1);
+        if (cc == std::string::npos) break;
+        out += kCrLf + text.substr(ob, cb - ob + 1) + text.substr(oc, cc - oc + 1);
+        at = cc + 1;
+    }
+    return out;
+}
+
+std::string NormalisePathText(const std::string& typed) {
+    struct Pending {
+        std::string trig, verb, dest, ret, pairs;
+    } p;
+    std::vector<std::string> out;
+    auto emitPath = [&] {
+        if (p.trig.empty()) return;
+        std::string line;
+        if (p.verb == "return") {
+            line = "on " + p.trig + " return";
+            if (!p.ret.empty()) line += " " + p.ret;
+        } else {
+            if (p.dest.empty()) return;
+            line = "on " + p.trig + " " + p.verb + " " + p.dest;
+            if (!p.ret.empty()) line += " return " + p.ret;
+        }
+        if (!p.pairs.empty()) line += " rvset" + p.pairs;
+        out.push_back(line);
+    };
+    // A continuation: "return [dest]", "rvset" pairs, or a pair line.
+    auto examine = [&](const std::string& text) {
+        std::string t = Trim(text);
+        if (IStartsWith(t, "return")) {
+            std::size_t end = 0;
+            const std::string dest = Bracketed(t, 0, end);
+            if (end != std::string::npos) {
+                p.ret = dest;
+                t = Trim(t.substr(end + 1));
+            } else {
+                t.clear();
+            }
+        }
+        if (IStartsWith(t, "rvset")) {
+            p.pairs = SplitVariablePairs(t.substr(5));
+        } else if (const std::size_t b = t.find('['); b != std::string::npos && b < 2) {
+            p.pairs += SplitVariablePairs(t);
+        }
+    };
+    for (const std::string& line : SplitLines(typed)) {
+        if (line.size() < 2 || std::tolower(static_cast<unsigned char>(line[0])) != 'o' ||
+            std::tolower(static_cast<unsigned char>(line[1])) != 'n') {
+            examine(line);
+            continue;
+        }
+        emitPath();
+        p = {};
+        const std::size_t ob = line.find('{', 1);
+        const std::size_t cb = ob == std::string::npos ? ob : line.find('}', ob + 1);
+        if (cb == std::string::npos) continue; // no trigger: the path is dropped
+        p.trig = line.substr(ob, cb - ob + 1);
+        const std::size_t lb = line.find('[', cb + 1);
+        const std::string between = line.substr(cb + 1, lb == std::string::npos ? std::string::npos : lb - cb - 1);
+        p.verb = IFind(between, "gosub") != std::string::npos    ? "gosub"
+                 : IFind(between, "return") != std::string::npos ? "return"
+                                                                 : "goto";
+        std::size_t end = 0;
+        if (p.verb != "return") {
+            p.dest = Bracketed(line, cb + 1, end);
+            if (end != std::string::npos) examine(line.substr(end + 1));
+            continue;
+        }
+        const std::size_t rv = IFind(line, "rvset");
+        if (rv != std::string::npos && (lb == std::string::npos || lb > rv)) {
+            p.pairs = SplitVariablePairs(line);
+            continue;
+        }
+        p.ret = Bracketed(line, cb + 1, end);
+        if (end != std::string::npos) examine(line.substr(end + 1));
+    }
+    emitPath();
+    std::string text;
+    for (const std::string& l : out) text += (text.empty() ? "" : kCrLf) + l;
+    return text;
+}
+
+// --- the path editor ------------------------------------------------------------------
+
+frmDbiPathsSet::frmDbiPathsSet(QWidget* parent) : QWidget(parent) {
+    setObjectName("frmDbiPathsSet");
+    txtPaths = new QPlainTextEdit(this);
+    QFont courier("Courier New");
+    courier.setStyleHint(QFont::Monospace);
+    txtPaths->setFont(courier);
+    txtPaths->setAccessibleName("Paths");
+    cmbTrig = new QComboBox(this);
+    cmbTrig->setEditable(true);
+    cmbTrig->setInsertPolicy(QComboBox::NoInsert);
+    cmbTrig->setToolTip("What triggers this path");
+    cmbDest = new QComboBox(this);
+    cmbDest->setEditable(true);
+    cmbDest->setInsertPolicy(QComboBox::NoInsert);
+    cmbDest->setToolTip("Destination module");
+    txtTout = new QLineEdit(this);
+    txtTout->setToolTip("Timeouit time in seconds");
+    txtDestId = new QLineEdit("999999", this);
+    txtDestId->setToolTip("The ID of the Voicemail Box");
+    cmdAddPath = new QPushButton("+", this);
+    cmdAddPath->setAccessibleName("Add path");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* pathsLabel = new QLabel("&Paths :", this);
+    pathsLabel->setBuddy(txtPaths);
+    layout->addWidget(pathsLabel);
+    layout->addWidget(txtPaths, 1);
+    auto* row = new QHBoxLayout;
+    auto label = [&](const char* text, QWidget* field) {
+        auto* l = new QLabel(text, this);
+        l->setBuddy(field);
+        row->addWidget(l);
+        row->addWidget(field, field == cmbDest ? 3 : field == cmbTrig ? 2 : 1);
+    };
+    label("&On :", cmbTrig);
+    label("&Goto :", cmbDest);
+    label("&Sec :", txtTout);
+    label("&Box :", txtDestId);
+    row->addWidget(cmdAddPath);
+    layout->addLayout(row);
+    connect(cmbDest, &QComboBox::activated, this, [this] { cmbDest_Click(); });
+    connect(cmbTrig, &QComboBox::activated, this, [this] { cmbTrig_Click(); });
+    connect(cmdAddPath, &QPushButton::clicked, this, [this] { cmdAddPath_Click(); });
+    connect(txtTout, &QLineEdit::editingFinished, this, [this] { txtTout_LostFocus(); });
+    connect(txtPaths, &QPlainTextEdit::textChanged, this, [this] {
+        if (frmParentForm) frmParentForm->Changed();
+    });
+}
+
+void frmDbiPathsSet::cmbDest_Click() { txtDestId->setEnabled(S(cmbDest->currentText()) == "Voicemail Box"); }
+
+void frmDbiPathsSet::cmbTrig_Click() { txtTout->setEnabled(Lower(S(cmbTrig->currentText())) == "timeout"); }
+
+std::string frmDbiPathsSet::ComposedPath(bool report) {
+    const std::string title = frmParentForm ? frmParentForm->main->AppTitle : std::string();
+    const std::string dest = S(cmbDest->currentText());
+    const std::string box = Trim(S(txtDestId->text()));
+    if (dest.empty()) {
+        if (report) {
+            hvcommon::MsgBox("Please select destination module", hvcommon::vbInformation, title);
+            cmbDest->setFocus();
+        }
+        return {};
+    }
+    if (dest == "Voicemail Box" && box.empty()) {
+        if (report) {
+            hvcommon::MsgBox("Please specify Voicemail Box Number", hvcommon::vbInformation, title);
+            txtDestId->setFocus();
+        }
+        return {};
+    }
+    const std::string trig = StripCrLf(S(cmbTrig->currentText()));
+    std::string line;
+    if (Lower(trig) == "timeout") {
+        if (Trim(S(txtTout->text())).empty()) txtTout->setText("0");
+        line = "on {timeout " + Trim(S(txtTout->text())) + "} ";
+    } else {
+        line = "on {" + cmbTrig2Act(trig) + "} ";
+    }
+    line += dest == "Voicemail Box" ? "goto [Voicemail Box " + box + "]" : "goto [" + StripCrLf(dest) + "]";
+    return line;
+}
+
+void frmDbiPathsSet::cmdAddPath_Click() {
+    const std::string line = ComposedPath(true);
+    if (!line.empty()) SetPathText(PathText() + line + kCrLf);
+}
+
+void frmDbiPathsSet::txtTout_LostFocus() { txtTout->setText(Q(ClampNumericText(S(txtTout->text()), 0, 3600))); }
+
+std::string frmDbiPathsSet::PathText() const { return WithCrLf(txtPaths->toPlainText()); }
+
+void frmDbiPathsSet::SetPathText(const std::string& text) {
+    // Shown with a line end after the last path, so that added lines start
+    // on a line of their own.
+    std::string shown = text;
+    if (!shown.empty() && shown.back() != '\n') shown += kCrLf;
+    txtPaths->setPlainText(Q(shown).replace("\r\n", "\n"));
+}
+
+// --- the frame ----------------------------------------------------------------------------
+
+ModuleDialog::ModuleDialog(frmMain* m, frmDocument* doc, std::int16_t moduleIdx, std::int16_t boxIdx,
+                           const char* formName, int helpContext, bool hasPaths)
+    : QDialog(m), main(m), frmParentDoc(doc), iDoBoxIdx(boxIdx), iLocalModuleIdx(moduleIdx),
+      helpContext_(helpContext) {
+    // Modeless: a window of its own beside the designer.
+    setWindowFlag(Qt::Window);
+    setModal(false);
+    setObjectName(formName);
+    iLocalHvsIdx = doc ? doc->iAssociatedHvs : 0;
+    tbsOptions = new QTabWidget(this);
+    txtModTitle = new QLineEdit(this);
+    txtModTitle->setToolTip("Module title");
+    txtModTitle->setAccessibleName("Module title");
+    if (hasPaths) frmPaths = new frmDbiPathsSet(nullptr);
+    cmdOK = new QPushButton("OK", this);
+    cmdCancel = new QPushButton("Cancel", this);
+    cmdApply = new QPushButton("Apply", this);
+    cmdHelp = new QPushButton("&Help", this);
+    for (QPushButton* b : {cmdOK, cmdCancel, cmdApply, cmdHelp}) b->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton* b : {cmdOK, cmdCancel, cmdApply, cmdHelp}) buttons->addWidget(b);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(tbsOptions);
+    layout->addLayout(buttons);
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connect(cmdApply, &QPushButton::clicked, this, [this] { cmdApply_Click(); });
+    connect(cmdHelp, &QPushButton::clicked, this, [this] { cmdHelp_Click(); });
+    connect(txtModTitle, &QLineEdit::textChanged, this, [this] { Changed(); });
+    connect(txtModTitle, &QLineEdit::editingFinished, this, [this] { txtModTitle_LostFocus(); });
+}
+
+QWidget* ModuleDialog::AddPage(const char* caption) {
+    auto* page = new QWidget;
+    auto* form = new QFormLayout(page);
+    if (tbsOptions->count() == 0) {
+        auto* l = new QLabel("&Title :", page);
+        l->setBuddy(txtModTitle);
+        txtModTitle->setParent(page);
+        form->addRow(l, txtModTitle);
+    }
+    tbsOptions->addTab(page, caption);
+    return page;
+}
+
+QLineEdit* ModuleDialog::NumberBox(QWidget* page, int minimum, int maximum) {
+    auto* box = new QLineEdit(page);
+    connect(box, &QLineEdit::textChanged, this, [this] { Changed(); });
+    connect(box, &QLineEdit::editingFinished, this,
+            [box, minimum, maximum] { box->setText(Q(ClampNumericText(S(box->text()), minimum, maximum))); });
+    return box;
+}
+
+QLineEdit* ModuleDialog::TextBox(QWidget* page) {
+    auto* box = new QLineEdit(page);
+    connect(box, &QLineEdit::textChanged, this, [this] { Changed(); });
+    return box;
+}
+
+QWidget* ModuleDialog::SoundButtons(QWidget* page, QLineEdit* box) {
+    auto* row = new QWidget(page);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    box->setParent(row);
+    box->setToolTip("Sound file");
+    layout->addWidget(box, 1);
+    auto add = [&](const char* caption, const char* tip, auto fn) {
+        auto* b = new QPushButton(caption, row);
+        b->setToolTip(tip);
+        b->setAccessibleName(tip);
+        b->setAutoDefault(false);
+        layout->addWidget(b);
+        connect(b, &QPushButton::clicked, this, fn);
+    };
+    add("&Select", "Select sound file", [this, box] { cmdSoundFileSelect_Click(this, box); });
+    add("Play", "Play", [this, box] { cmdPlayStart_Click(this, S(box->text())); });
+    add("Stop", "Stop", [this] { cmdPlayStop_Click(this); });
+    add("Rec", "Record", [this, box] { RecordSoundFile(this, S(box->text())); });
+    return row;
+}
+
+void ModuleDialog::Changed() { cmdApply->setEnabled(true); }
+
+void ModuleDialog::Form_Load() {
+    auto& store = main->store;
+    if (frmPaths) {
+        auto* page = new QWidget;
+        auto* layout = new QVBoxLayout(page);
+        frmPaths->setParent(page);
+        layout->addWidget(frmPaths);
+        tbsOptions->addTab(page, "Paths");
+        tbsOptions->setTabToolTip(tbsOptions->count() - 1, "Set paths leaving this module");
+        pathsPage_ = page;
+        frmPaths->frmParentForm = this;
+    }
+    const auto& mod = store.Hvm(iLocalModuleIdx);
+    lastTitle_ = mod.Title;
+    setWindowTitle(Q(mod.Title));
+    LoadFields();
+    txtModTitle->setText(Q(mod.Title));
+    if (frmPaths) {
+        FillPathDestinations(frmPaths);
+        frmPaths->txtTout->clear();
+        frmPaths->txtDestId->clear();
+        frmPaths->txtTout->setEnabled(false);
+        frmPaths->SetPathText(mod.PathBlock);
+        frmPaths->cmbDest_Click();
+    }
+    tbsOptions->setCurrentIndex(0);
+    cmdApply_Click();
+}
+
+void ModuleDialog::FillPathDestinations(frmDbiPathsSet* editor) {
+    const auto& store = main->store;
+    QStringList items;
+    int guard = 0;
+    for (std::int16_t m = store.Hvs(iLocalHvsIdx).iFirstHvm; m > 0 && guard < 30000; ++guard) {
+        items << Q(store.Hvm(m).Title);
+        if (store.Hvm(m).iNextHvm == m) break;
+        m = store.Hvm(m).iNextHvm;
+    }
+    for (const char* v : kVoicemailDestinations) items << v;
+    const std::string& type = store.Hvm(iLocalModuleIdx).Type;
+    if (type == "Record") items << "RECORD ACTION - Pause" << "RECORD ACTION - Resume";
+    if (type == "Play" || type == "Say Numbers" || type == "Record")
+        for (const char* a : kPlayActions) items << a;
+    std::stable_sort(items.begin(), items.end(),
+                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    editor->cmbDest->clear();
+    editor->cmbDest->addItems(items);
+    editor->cmbDest->setCurrentIndex(-1);
+    editor->cmbDest->setEditText("");
+}
+
+void ModuleDialog::cmdApply_Click() {
+    if (discarding || iLocalModuleIdx <= 0 || iLocalHvsIdx <= 0) return;
+    auto& store = main->store;
+    StoreFields();
+    auto& mod = store.Hvm(iLocalModuleIdx);
+    if (frmPaths) {
+        // A path chosen in the editor but not added is kept, once.
+        const std::string pending = frmPaths->ComposedPath(false);
+        std::string typed = frmPaths->PathText();
+        if (!pending.empty() && typed.find(pending) == std::string::npos) typed += pending + kCrLf;
+        mod.PathBlock = NormalisePathText(typed);
+    }
+    if (Trim(StripCrLf(S(txtModTitle->text()))) != mod.Title)
+        ApplyModuleTitle();
+    else if (frmPaths)
+        frmPaths->SetPathText(mod.PathBlock);
+    store.Hvs(iLocalHvsIdx).iModified = -1;
+    if (frmParentDoc) frmParentDoc->DrawScriptPaths();
+    cmdApply->setEnabled(false);
+}
+
+void ModuleDialog::ApplyModuleTitle() {
+    auto& store = main->store;
+    const std::string oldTitle = store.Hvm(iLocalModuleIdx).Title;
+    // Brackets, braces and angle brackets would break the path lines that
+    // name the module; a line break would break the file's layout.
+    const std::string newTitle = CleanTitle(StripCrLf(S(txtModTitle->text())));
+    if (newTitle.empty() || newTitle == oldTitle) {
+        // A module keeps a title: the paths that name it would name nothing.
+        if (newTitle.empty()) txtModTitle->setText(Q(oldTitle));
+        else txtModTitle->setText(Q(newTitle));
+        if (frmPaths) frmPaths->SetPathText(store.Hvm(iLocalModuleIdx).PathBlock);
+        return;
+    }
+    RenameModuleTitle(store, oldTitle, newTitle, iLocalModuleIdx, iLocalHvsIdx);
+    if (frmParentDoc)
+        for (const auto& [index, box] : frmParentDoc->DoBox)
+            if (box && box->moduleIdx == iLocalModuleIdx) box->DoBoxTitle->setText(Q(newTitle));
+    main->RefreshModuleDialogs();
+}
+
+void ModuleDialog::RefreshFromStore() {
+    const auto& mod = main->store.Hvm(iLocalModuleIdx);
+    if (mod.Title != lastTitle_) {
+        lastTitle_ = mod.Title;
+        setWindowTitle(Q(mod.Title));
+        txtModTitle->setText(Q(mod.Title));
+    }
+    if (!frmPaths) return;
+    FillPathDestinations(frmPaths);
+    frmPaths->SetPathText(mod.PathBlock);
+}
+
+void ModuleDialog::cmdOK_Click() {
+    cmdApply_Click();
+    close();
+}
+
+void ModuleDialog::cmdCancel_Click() { close(); }
+
+void ModuleDialog::reject() { close(); }
+
+void ModuleDialog::cmdHelp_Click() {
+    if (helpContext_ > 0 && main->showHelp) main->showHelp(helpContext_);
+}
+
+void ModuleDialog::txtModTitle_LostFocus() {
+    const QString trimmed = Q(Trim(S(txtModTitle->text())));
+    if (trimmed != txtModTitle->text()) txtModTitle->setText(trimmed);
+}
+
+void ModuleDialog::Form_KeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    if (key == Qt::Key_Tab && modifiers == Qt::ControlModifier && tbsOptions->count() > 0)
+        tbsOptions->setCurrentIndex((tbsOptions->currentIndex() + 1) % tbsOptions->count());
+}
+
+void ModuleDialog::keyPressEvent(QKeyEvent* event) {
+    Form_KeyDown(event->key(), event->modifiers());
+    QDialog::keyPressEvent(event);
+}
+
+bool ModuleDialog::Form_QueryUnload() {
+    if (discarding || !cmdApply->isEnabled()) return true;
+    const int answer = hvcommon::MsgBox("Save changes to the module?", hvcommon::vbYesNoCancel, main->AppTitle);
+    if (answer == hvcommon::vbCancel) return false;
+    if (answer == hvcommon::vbYes) cmdApply_Click();
+    return true;
+}
+
+void ModuleDialog::closeEvent(QCloseEvent* event) {
+    if (!Form_QueryUnload()) {
+        event->ignore();
+        return;
+    }
+    // The registry slot is freed for the next dialog.
+    if (iThisFrmI > 0 && iThisFrmI < static_cast<std::int16_t>(main->ModuleDialogForms.size()) &&
+        main->ModuleDialogForms[static_cast<std::size_t>(iThisFrmI)] == this)
+        main->ModuleDialogForms[static_cast<std::size_t>(iThisFrmI)] = nullptr;
+    event->accept();
+}
+
+// --- sound buttons ---------------------------------------------------------------------
+
+namespace {
+std::string ScriptFolder(ModuleDialog* dlg) {
+    return dlg->iLocalHvsIdx > 0 ? FolderOf(dlg->main->store.Hvs(dlg->iLocalHvsIdx).sPath) : std::string();
+}
+} // namespace
+
+void cmdSoundFileSelect_Click(ModuleDialog* dlg, QLineEdit* box) {
+    const std::string chosen = SelectFile_Sound(S(box->text()), ScriptFolder(dlg));
+    if (!chosen.empty()) box->setText(Q(chosen));
+}
+
+void cmdPlayStart_Click(ModuleDialog* dlg, const std::string& file) {
+    const std::string& title = dlg->main->AppTitle;
+    if (file.empty()) {
+        hvcommon::MsgBox("No sound file specified", hvcommon::vbOKOnly, title);
+        return;
+    }
+    const std::string folder = ScriptFolder(dlg);
+    std::string found;
+    for (const std::string& candidate :
+         {file, folder + FilePartOf(file), folder + "voice\\" + FilePartOf(file)}) {
+        if (!candidate.empty() && FileExists(candidate)) {
+            found = candidate;
+            break;
+        }
+    }
+    if (found.empty()) {
+        hvcommon::MsgBox("Sound file: " + file + "\r\nCould not be found", hvcommon::vbOKOnly, title);
+        return;
+    }
+    cmdPlayStop_Click(dlg);
+    if (dlg->main->startProgram) PreviewPid() = dlg->main->startProgram({"aplay", "-q", hvcommon::ToFsPath(found)});
+}
+
+void cmdPlayStop_Click(ModuleDialog*) {
+    // Only a preview player that is still this program's running child is
+    // stopped: a pid that has gone may name another process by now.
+    int& pid = PreviewPid();
+    if (pid > 0 && ::waitpid(pid, nullptr, WNOHANG) == 0) ::kill(pid, SIGTERM);
+    pid = 0;
+}
+
+void RecordSoundFile(ModuleDialog* dlg, const std::string& file) {
+    frmMain* main = dlg->main;
+    if (!file.empty() && !FileExists(file)) {
+        std::error_code ec;
+        std::filesystem::copy_file(hvcommon::ToFsPath(hvcommon::JoinPath(hvcommon::ProgramFolder(),
+                                                                         "system\\8pcm16m.wav")),
+                                   hvcommon::ToFsPath(file), ec);
+    }
+    std::string command = main->settings.GetIniString("PlayRecordConfig", "RecEditor");
+    if (command.empty()) command = "SNDREC32.EXE ";
+    // The editor and its arguments as an argument list: the file name is one
+    // argument, whatever it holds.
+    std::vector<std::string> argv;
+    for (const std::string& word : SplitLines([&] {
+             std::string t = command;
+             std::replace(t.begin(), t.end(), ' ', '\n');
+             return t;
+         }()))
+        if (!word.empty()) argv.push_back(word);
+    if (!file.empty()) argv.push_back(hvcommon::ToFsPath(file));
+    if (!argv.empty() && main->startProgram) main->startProgram(argv);
+}
+
+// --- Play ------------------------------------------------------------------------------------
+
+frmDbiPlay::frmDbiPlay(frmMain* m, frmDocument* doc, std::int16_t moduleIdx, std::int16_t boxIdx)
+    : ModuleDialog(m, doc, moduleIdx, boxIdx, "frmDbiPlay", 2010, true) {
+    QWidget* page = AddPage("Play");
+    auto* form = static_cast<QFormLayout*>(page->layout());
+    txtSoundFile0 = TextBox(page);
+    QWidget* soundRow = SoundButtons(page, txtSoundFile0);
+    auto* l1 = new QLabel("Sound &file to play :", page);
+    l1->setBuddy(txtSoundFile0);
+    form->addRow(l1, soundRow);
+    txtSoundFile1 = new QPlainTextEdit(page);
+    txtSoundFile1->setTabChangesFocus(true);
+    connect(txtSoundFile1, &QPlainTextEdit::textChanged, this, [this] { Changed(); });
+    auto* l2 = new QLabel("Text to &speak :", page);
+    l2->setBuddy(txtSoundFile1);
+    form->addRow(l2, txtSoundFile1);
+    txtReplayCount = NumberBox(page, 0, 20);
+    txtReplayCount->setToolTip("Replay count");
+    auto* l3 = new QLabel("&Replays if no valid response from caller.", page);
+    l3->setBuddy(txtReplayCount);
+    form->addRow(txtReplayCount, l3);
+    txtPauseTime = NumberBox(page, 0, 60);
+    txtPauseTime->setToolTip("Replay pause");
+    auto* l4 = new QLabel("Seconds &pause between replays.", page);
+    l4->setBuddy(txtPauseTime);
+    form->addRow(txtPauseTime, l4);
+    Form_Load();
+}
+
+namespace {
+// A number box's value as the record holds it: held to min..max; a text that
+// is no number (an "RV" text included) gives the minimum.
+std::int16_t BoxNumber(QLineEdit* box, int minimum, int maximum) {
+    const std::string t = ClampNumericText(S(box->text()), minimum, maximum);
+    try {
+        const int v = std::stoi(t);
+        return static_cast<std::int16_t>(std::clamp(v, minimum, maximum));
+    } catch (const std::exception&) {
+        return static_cast<std::int16_t>(minimum);
+    }
+}
+} // namespace
+
+void frmDbiPlay::LoadFields() {
+    const auto& mod = main->store.Hvm(iLocalModuleIdx);
+    txtSoundFile0->setText(Q(mod.strPlayFile[1]));
+    txtSoundFile1->setPlainText(Q(mod.strTtsText));
+    txtReplayCount->setText(QString::number(mod.ReplayCount));
+    txtPauseTime->setText(QString::number(mod.ReplayPause));
+}
+
+void frmDbiPlay::StoreFields() {
+    auto& mod = main->store.Hvm(iLocalModuleIdx);
+    mod.strPlayFile[1] = StripCrLf(S(txtSoundFile0->text()));
+    mod.ReplayCount = BoxNumber(txtReplayCount, 0, 20);
+    mod.ReplayPause = BoxNumber(txtPauseTime, 0, 60);
+    txtReplayCount->setText(QString::number(mod.ReplayCount));
+    txtPauseTime->setText(QString::number(mod.ReplayPause));
+    mod.strTtsText = StripCrLf(JoinLinesWithBlanks(WithCrLf(txtSoundFile1->toPlainText())));
+    txtSoundFile1->setPlainText(Q(mod.strTtsText));
+}
+
+// --- Hangup the Call ----------------------------------------------------------------------------
+
+frmDbiHangupCall::frmDbiHangupCall(frmMain* m, frmDocument* doc, std::int16_t moduleIdx, std::int16_t boxIdx)
+    : ModuleDialog(m, doc, moduleIdx, boxIdx, "frmDbiHangupCall", 2140, false) {
+    AddPage("Hangup");
+    Form_Load();
+}
+
+// --- the registry ---------------------------------------------------------------------------------
+
+ModuleDialog* CreateModuleDialog(frmMain* main, frmDocument* doc, std::int16_t moduleIdx, std::int16_t boxIdx) {
+    const std::string& type = main->store.Hvm(moduleIdx).Type;
+    if (type == "Play") return new frmDbiPlay(main, doc, moduleIdx, boxIdx);
+    if (type == "Hangup the Call") return new frmDbiHangupCall(main, doc, moduleIdx, boxIdx);
+    return nullptr;
+}
+
+} // namespace designer

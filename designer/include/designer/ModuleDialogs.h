@@ -1,0 +1,172 @@
+#pragma once
+// The property dialogs of the module boxes: the frame they share (title,
+// tabs, Apply / OK / Cancel / Help, the question on unsaved changes, the
+// rename that reaches the whole script), the path editor embedded in their
+// last tab, and the dialog of each module type. Every handler is public, so
+// that tests drive a dialog as a user does.
+#include <QDialog>
+#include <QWidget>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace designer {
+
+class frmMain;
+class frmDocument;
+class ModuleDialog;
+
+// --- path text rules ---------------------------------------------------------
+
+// The word written between the braces of a path line for a trigger item
+// ("Digit 5" gives "5", "Success" gives "success", "Busy" stays "Busy").
+std::string cmbTrig2Act(const std::string& trigger);
+// Every "[name]" ... "{value}" pair of a text, each on a line of its own
+// (every line begins with CR LF); "" for a text without pairs.
+std::string SplitVariablePairs(const std::string& text);
+// A path text rebuilt from what the user typed: one "on {…} goto|gosub|return"
+// line per path, keywords in lower case and single blanks, "return" and
+// "rvset" continuations joined to their path, everything else dropped.
+// Lines are joined by CR LF, without a line end after the last.
+std::string NormalisePathText(const std::string& typed);
+
+// --- the path editor -----------------------------------------------------------
+
+class frmDbiPathsSet : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmDbiPathsSet(QWidget* parent);
+
+    void cmbDest_Click();
+    void cmbTrig_Click();
+    void cmdAddPath_Click();
+    void txtTout_LostFocus();
+    // The path line of the chosen trigger and destination; "" (after the
+    // message box when `report`) when no destination or box number is given.
+    std::string ComposedPath(bool report);
+
+    // The path text with CR LF line ends, as the module record holds it.
+    std::string PathText() const;
+    void SetPathText(const std::string& text);
+
+    ModuleDialog* frmParentForm = nullptr;
+    QPlainTextEdit* txtPaths;
+    QComboBox* cmbTrig;
+    QComboBox* cmbDest;
+    QLineEdit* txtTout;
+    QLineEdit* txtDestId;
+    QPushButton* cmdAddPath;
+};
+
+// --- the frame -------------------------------------------------------------------
+
+class ModuleDialog : public QDialog {
+    Q_OBJECT
+public:
+    // hasPaths: the dialog carries the path editor in its last tab.
+    ModuleDialog(frmMain* main, frmDocument* doc, std::int16_t moduleIdx, std::int16_t boxIdx, const char* formName,
+                 int helpContext, bool hasPaths);
+
+    // The load steps; the constructor of each dialog type runs it once its
+    // controls exist. Ends with one Apply.
+    void Form_Load();
+    void cmdApply_Click();
+    void cmdOK_Click();
+    void cmdCancel_Click();
+    void cmdHelp_Click();
+    void Form_KeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // The question on unapplied changes; false when the dialog stays open.
+    bool Form_QueryUnload();
+    void txtModTitle_LostFocus();
+    // The destinations and the stored path text shown again (after a rename
+    // anywhere in the script); the own title follows a rename of the module.
+    void RefreshFromStore();
+    // Enables Apply (every change of a field).
+    void Changed();
+
+    frmMain* main;
+    frmDocument* frmParentDoc;
+    std::int16_t iThisFrmI = 0;
+    std::int16_t iDoBoxIdx = 0;
+    std::int16_t iLocalModuleIdx = 0;
+    std::int16_t iLocalHvsIdx = 0;
+    // Set when the module goes away with the dialog: closing then writes nothing.
+    bool discarding = false;
+
+    QLineEdit* txtModTitle;
+    QTabWidget* tbsOptions;
+    frmDbiPathsSet* frmPaths = nullptr;
+    QPushButton* cmdOK;
+    QPushButton* cmdCancel;
+    QPushButton* cmdApply;
+    QPushButton* cmdHelp;
+
+protected:
+    // The type's own fields: into the controls, and back into the record.
+    virtual void LoadFields() = 0;
+    virtual void StoreFields() = 0;
+    // A tab of the type's fields; the title box is put on the first one.
+    QWidget* AddPage(const char* caption);
+    // A line box whose lost focus holds its text to min..max.
+    QLineEdit* NumberBox(QWidget* page, int minimum, int maximum);
+    QLineEdit* TextBox(QWidget* page);
+    // The sound buttons of a sound-file box: select, play, stop, record.
+    QWidget* SoundButtons(QWidget* page, QLineEdit* box);
+
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void reject() override;
+
+private:
+    void FillPathDestinations(frmDbiPathsSet* editor);
+    void ApplyModuleTitle();
+    int helpContext_;
+    std::string lastTitle_;
+    QWidget* pathsPage_ = nullptr;
+};
+
+// The frame's sound buttons (a box's text: the file).
+void cmdSoundFileSelect_Click(ModuleDialog* dlg, QLineEdit* box);
+void cmdPlayStart_Click(ModuleDialog* dlg, const std::string& file);
+void cmdPlayStop_Click(ModuleDialog* dlg);
+void RecordSoundFile(ModuleDialog* dlg, const std::string& file);
+
+// --- the dialogs ---------------------------------------------------------------------
+
+class frmDbiPlay : public ModuleDialog {
+    Q_OBJECT
+public:
+    frmDbiPlay(frmMain* main, frmDocument* doc, std::int16_t moduleIdx, std::int16_t boxIdx);
+    QLineEdit* txtSoundFile0;          // the sound file
+    QPlainTextEdit* txtSoundFile1;     // the text to speak
+    QLineEdit* txtReplayCount;
+    QLineEdit* txtPauseTime;
+
+protected:
+    void LoadFields() override;
+    void StoreFields() override;
+};
+
+class frmDbiHangupCall : public ModuleDialog {
+    Q_OBJECT
+public:
+    frmDbiHangupCall(frmMain* main, frmDocument* doc, std::int16_t moduleIdx, std::int16_t boxIdx);
+
+protected:
+    void LoadFields() override {}
+    void StoreFields() override {}
+};
+
+// The dialog of a module (its type's dialog, or nullptr when that dialog is
+// not built yet).
+ModuleDialog* CreateModuleDialog(frmMain* main, frmDocument* doc, std::int16_t moduleIdx, std::int16_t boxIdx);
+
+} // namespace designer

@@ -1,0 +1,404 @@
+// The module property dialogs driven offscreen through their handlers: the
+// path text rules, the path editor, the frame's Apply / OK / Cancel and its
+// question, a rename reaching every open dialog, and the Play dialog from the
+// module record to the saved file.
+#include <designer/DiagramRules.h>
+#include <designer/Dialogs.h>
+#include <designer/ModuleDialogs.h>
+#include <designer/frmMain.h>
+
+#include <hvcommon/HvDialogs.h>
+#include <hvcommon/HvPaths.h>
+#include <hvtesting/ScriptedDialogs.h>
+#include <hvtesting/TempProgramFolder.h>
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using hvcommon::DialogAnswer;
+
+std::string S(const QString& s) { return s.toStdString(); }
+
+struct Designer {
+    hvtesting::TempProgramFolder folder;
+    std::unique_ptr<designer::frmMain> main;
+    std::vector<std::vector<std::string>> started;
+    std::string path;
+    Designer() {
+        designer::ResetFileDialogFolders();
+        main = std::make_unique<designer::frmMain>();
+        main->startProgram = [this](const std::vector<std::string>& argv) {
+            started.push_back(argv);
+            return 0;
+        };
+        main->showHelp = [](int) {};
+    }
+    void Open(const std::string& text) {
+        path = folder.WriteFile("Scripts\\Menu.hvs", text, hvtesting::LineEnds::AsGiven);
+        ASSERT_GT(main->OpenScriptDocument(path), 0);
+    }
+    designer::frmDocument* Doc() { return main->CurrentDoc(); }
+    hvcommon::DesignerHvmRecord& Module(std::int16_t box) { return main->store.Hvm(Doc()->ModuleOfBox(box)); }
+    template <class T>
+    T* Dialog(std::int16_t box) {
+        Doc()->DoBoxInfo_Click(box);
+        for (auto& d : main->ModuleDialogForms)
+            if (d && d->property("moduleIdx").toInt() == Doc()->ModuleOfBox(box)) return qobject_cast<T*>(d.data());
+        return nullptr;
+    }
+};
+
+// Box 1 a Play module, box 2 a second Play module whose path names the first,
+// box 3 a module whose dialog is not built yet.
+const std::string kMenu =
+    "Version=5.0\r\nDefaultModuleDisplayHeight=\r\nStartModule=Main\r\nRunAtHangup=\r\nStartWithoutAnswer=0\r\n"
+    "CtmAsiName=\r\n\r\n[Main]\r\nType=Play\r\nDispSize=69\r\nTxt=\r\nPlayFile1=hello.wav\r\nReplay=3,4\r\n"
+    "strTtsText=Welcome\r\non {1} goto [Again]\r\nPosition=10,10\r\n\r\n[Again]\r\nType=Play\r\nDispSize=69\r\n"
+    "Txt=\r\nReplay=2,5\r\nstrTtsText=\r\non {timeout 5} goto [Main]\r\non {2} gosub [Main] return [Again]\r\n"
+    "Position=10,200\r\n\r\n[Take]\r\nType=Record\r\nDispSize=69\r\nTxt=\r\nRecFile=a.wav\r\nPlayTone=1\r\n\r\n"
+    "Position=200,10\r\n";
+
+TEST(ModuleDialogPaths, TriggerWords) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Digit 5", "5"},          {"Digit #", "#"},         {"Digit *", "*"},        {"Timeout", "timeout"},
+        {"Success", "success"},    {"Fail", "fail"},         {"Failure", "Failure"},  {"True", "true"},
+        {"False", "false"},        {"NoNumbers", "nonumbers"}, {"Busy", "Busy"},     {"exact_number", "exact_number"},
+        {"Insert Result Here", "Insert Result Here"}};
+    for (const auto& [trigger, word] : cases) EXPECT_EQ(designer::cmbTrig2Act(trigger), word) << trigger;
+}
+
+TEST(ModuleDialogPaths, NormalisedText) {
+    const std::pair<const char*, const char*> cases[] = {
+        // Keywords in any case and runs of blanks give single blanks and lower case.
+        {"ON {1}   GOTO   [Main]\r\n", "on {1} goto [Main]"},
+        // Indented lines, comments, blank lines and a goto without destination go.
+        {"  on {1} goto [Main]\r\n' note\r\n\r\non {2} goto\r\non {3} goto [B]", "on {3} goto [B]"},
+        // A destination naming "return" or "gosub" stays a goto.
+        {"on {1} goto [Return gosub]", "on {1} goto [Return gosub]"},
+        // The return destination on the next line joins its gosub.
+        {"on {1} gosub [Sub]\r\n  return [Back]", "on {1} gosub [Sub] return [Back]"},
+        // rvset pairs on the path line go one per line below it.
+        {"on {2} goto [A] rvset [x] {1} [y] {two}", "on {2} goto [A] rvset\r\n[x]{1}\r\n[y]{two}"},
+        {"on {success} return rvset [r] {5}", "on {success} return rvset\r\n[r]{5}"},
+        {"on {fail} return [Top]", "on {fail} return [Top]"},
+        // A destination holding brackets reaches the next closing bracket.
+        {"on {1} goto [Voicemail [x]]", "on {1} goto [Voicemail [x]]"},
+        // Lines without trigger are dropped.
+        {"on 1 goto [A]\r\nrandom", ""},
+    };
+    for (const auto& [typed, expected] : cases) {
+        EXPECT_EQ(designer::NormalisePathText(typed), expected) << typed;
+        // Normalising again changes nothing.
+        EXPECT_EQ(designer::NormalisePathText(expected), expected) << typed;
+    }
+}
+
+TEST(ModuleDialogPaths, EditorComposesLinesAndChecksThem) {
+    Designer d;
+    d.Open(kMenu);
+    auto* play = d.Dialog<designer::frmDbiPlay>(1);
+    ASSERT_NE(play, nullptr);
+    designer::frmDbiPathsSet* ed = play->frmPaths;
+    // The destinations: titles, voicemail entries and the play actions, sorted.
+    QStringList dest;
+    for (int i = 0; i < ed->cmbDest->count(); ++i) dest << ed->cmbDest->itemText(i);
+    EXPECT_EQ(dest.size(), 3 + 4 + 10);
+    EXPECT_EQ(S(dest.front()), "Again");
+    EXPECT_TRUE(dest.contains("PLAY ACTION - Volume Down"));
+    EXPECT_TRUE(dest.contains("Take"));
+    EXPECT_FALSE(ed->txtTout->isEnabled());
+
+    struct Case {
+        const char* trigger;
+        const char* destination;
+        const char* seconds;
+        const char* box;
+        const char* line; // "" : refused
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Timeout", "Again", "", "", "on {timeout 0} goto [Again]", ""},
+        {"Digit #", "Take", "", "", "on {#} goto [Take]", ""},
+        {"Digit 1", "Voicemail Box", "", "  12 ", "on {1} goto [Voicemail Box 12]", ""},
+        {"Digit 1", "", "", "", "", "Please select destination module"},
+        {"Digit 1", "Voicemail Box", "", "  ", "", "Please specify Voicemail Box Number"},
+    };
+    for (const Case& c : cases) {
+        ed->SetPathText("");
+        ed->cmbTrig->setEditText(c.trigger);
+        ed->cmbTrig_Click();
+        EXPECT_EQ(ed->txtTout->isEnabled(), std::string(c.trigger) == "Timeout") << c.trigger;
+        ed->cmbDest->setEditText(c.destination);
+        ed->cmbDest_Click();
+        EXPECT_EQ(ed->txtDestId->isEnabled(), std::string(c.destination) == "Voicemail Box");
+        ed->txtTout->setText(c.seconds);
+        ed->txtDestId->setText(c.box);
+        hvtesting::ScriptedDialogs dialogs(*c.message ? std::vector{DialogAnswer::Button(hvcommon::vbOK)}
+                                                      : std::vector<DialogAnswer>{});
+        ed->cmdAddPath_Click();
+        if (*c.message) {
+            ASSERT_EQ(dialogs.Asked().size(), 1u);
+            EXPECT_EQ(dialogs.Asked()[0].prompt, c.message);
+            EXPECT_EQ(ed->PathText(), "");
+        } else {
+            EXPECT_EQ(ed->PathText(), std::string(c.line) + "\r\n");
+        }
+    }
+    EXPECT_EQ(S(ed->txtTout->text()), ""); // a refused line leaves the boxes as they were
+    // The seconds box holds 0..3600; an "RV" text stays.
+    for (const auto& [typed, shown] : {std::pair{"4000", "3600"}, {"-2", "0"}, {"RV1", "RV1"}, {"x", "0"}}) {
+        ed->txtTout->setText(typed);
+        ed->txtTout_LostFocus();
+        EXPECT_EQ(S(ed->txtTout->text()), shown);
+    }
+    // "+" pressed twice adds the line twice, and Apply keeps both.
+    ed->SetPathText("");
+    ed->cmbTrig->setEditText("Digit 3");
+    ed->cmbDest->setEditText("Take");
+    ed->cmdAddPath_Click();
+    ed->cmdAddPath_Click();
+    play->cmdApply_Click();
+    EXPECT_EQ(d.Module(1).PathBlock, "on {3} goto [Take]\r\non {3} goto [Take]");
+    // A destination chosen but not added is kept by Apply, once.
+    ed->cmbTrig->setEditText("Digit 4");
+    ed->cmbDest->setEditText("Again");
+    play->cmdApply_Click();
+    play->cmdApply_Click();
+    EXPECT_EQ(d.Module(1).PathBlock, "on {3} goto [Take]\r\non {3} goto [Take]\r\non {4} goto [Again]");
+}
+
+TEST(PlayDialog, FieldsFromTheModuleAndBackWithClamps) {
+    struct Case {
+        const char* sound;
+        const char* tts;
+        const char* count;
+        const char* pause;
+        const char* storedSound;
+        const char* storedTts;
+        int storedCount, storedPause;
+    };
+    const Case cases[] = {
+        {"bye.wav", "Thank you", "7", "9", "bye.wav", "Thank you", 7, 9},
+        {" a b.wav ", "one\ntwo\nthree", "25", "-3", " a b.wav ", "one two three", 20, 0},
+        {"x.wav", "", "many", "RV2", "x.wav", "", 0, 0},
+        {"", "", "0", "60", "", "", 0, 60},
+    };
+    for (const Case& c : cases) {
+        Designer d;
+        d.Open(kMenu);
+        auto* play = d.Dialog<designer::frmDbiPlay>(1);
+        ASSERT_NE(play, nullptr);
+        // Filled from the module; the load's Apply leaves Apply disabled.
+        EXPECT_EQ(S(play->windowTitle()), "Main");
+        EXPECT_EQ(S(play->txtModTitle->text()), "Main");
+        EXPECT_EQ(S(play->txtSoundFile0->text()), "hello.wav");
+        EXPECT_EQ(S(play->txtSoundFile1->toPlainText()), "Welcome");
+        EXPECT_EQ(S(play->txtReplayCount->text()), "3");
+        EXPECT_EQ(S(play->txtPauseTime->text()), "4");
+        EXPECT_EQ(S(play->frmPaths->txtPaths->toPlainText()), "on {1} goto [Again]\n");
+        EXPECT_FALSE(play->cmdApply->isEnabled());
+        EXPECT_EQ(S(play->tbsOptions->tabText(play->tbsOptions->count() - 1)), "Paths");
+        play->txtSoundFile0->setText(c.sound);
+        play->txtSoundFile1->setPlainText(c.tts);
+        play->txtReplayCount->setText(c.count);
+        play->txtPauseTime->setText(c.pause);
+        EXPECT_TRUE(play->cmdApply->isEnabled());
+        play->cmdOK_Click();
+        const auto& m = d.Module(1);
+        EXPECT_EQ(m.strPlayFile[1], c.storedSound) << c.sound;
+        EXPECT_EQ(m.strTtsText, c.storedTts) << c.tts;
+        EXPECT_EQ(m.ReplayCount, c.storedCount) << c.count;
+        EXPECT_EQ(m.ReplayPause, c.storedPause) << c.pause;
+        EXPECT_TRUE(d.main->ModuleDialogForms[1].isNull() || d.main->ModuleDialogForms[1]->isHidden());
+    }
+    // The boxes' own clamps when they lose the focus.
+    Designer d;
+    d.Open(kMenu);
+    auto* play = d.Dialog<designer::frmDbiPlay>(1);
+    play->txtReplayCount->setText("25");
+    emit play->txtReplayCount->editingFinished();
+    EXPECT_EQ(S(play->txtReplayCount->text()), "20");
+    play->txtPauseTime->setText("RV3");
+    emit play->txtPauseTime->editingFinished();
+    EXPECT_EQ(S(play->txtPauseTime->text()), "RV3");
+    play->txtSoundFile1->setPlainText("a\nb");
+    play->cmdApply_Click();
+    EXPECT_EQ(S(play->txtSoundFile1->toPlainText()), "a b"); // the box shows the stored line
+}
+
+TEST(ModuleDialogFrame, CancelAndTheSaveQuestion) {
+    Designer d;
+    d.Open(kMenu);
+    // Opened and cancelled at once: nothing asked, the record rewritten from
+    // the loaded controls (the path text normalised).
+    {
+        hvtesting::ScriptedDialogs none;
+        auto* again = d.Dialog<designer::frmDbiPlay>(2);
+        ASSERT_NE(again, nullptr);
+        again->cmdCancel_Click();
+        EXPECT_TRUE(none.Asked().empty());
+        EXPECT_EQ(d.Module(2).PathBlock, "on {timeout 5} goto [Main]\r\non {2} gosub [Main] return [Again]");
+    }
+    struct Case {
+        int answer;
+        bool staysOpen;
+        int storedCount;
+    };
+    for (const Case& c : {Case{hvcommon::vbCancel, true, 3}, Case{hvcommon::vbNo, false, 3},
+                          Case{hvcommon::vbYes, false, 9}}) {
+        auto* play = d.Dialog<designer::frmDbiPlay>(1);
+        ASSERT_NE(play, nullptr);
+        play->txtReplayCount->setText("9");
+        hvtesting::ScriptedDialogs dialogs({DialogAnswer::Button(c.answer)});
+        play->cmdCancel_Click();
+        ASSERT_EQ(dialogs.Asked().size(), 1u);
+        EXPECT_EQ(dialogs.Asked()[0].prompt, "Save changes to the module?");
+        EXPECT_EQ(dialogs.Asked()[0].buttons & 7, hvcommon::vbYesNoCancel);
+        EXPECT_EQ(d.Module(1).ReplayCount, c.storedCount);
+        EXPECT_EQ(play->isVisible(), c.staysOpen);
+        if (c.staysOpen) {
+            // OK applies and closes without a question.
+            play->txtReplayCount->setText("3");
+            hvtesting::ScriptedDialogs none;
+            play->cmdOK_Click();
+            EXPECT_TRUE(none.Asked().empty());
+        }
+        QCoreApplication::processEvents();
+    }
+    // Ctrl+Tab on the last tab goes to the first.
+    auto* play = d.Dialog<designer::frmDbiPlay>(1);
+    play->tbsOptions->setCurrentIndex(play->tbsOptions->count() - 1);
+    play->Form_KeyDown(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(play->tbsOptions->currentIndex(), 0);
+    // Deleting the module closes its dialog without a question or a write.
+    play->txtReplayCount->setText("11");
+    hvtesting::ScriptedDialogs none;
+    d.Doc()->SelectModuleBox(1);
+    d.main->mnuDelete_Click();
+    EXPECT_TRUE(none.Asked().empty());
+}
+
+TEST(ModuleDialogFrame, RenameReachesEveryOpenDialogAndPath) {
+    Designer d;
+    d.Open(kMenu);
+    auto* main = d.Dialog<designer::frmDbiPlay>(1);
+    auto* again = d.Dialog<designer::frmDbiPlay>(2);
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(again, nullptr);
+    again->frmPaths->SetPathText("on {9} goto [Take]\r\n"); // not applied: replaced by the stored text
+    main->txtModTitle->setText("  Start [menu] ");
+    main->cmdApply_Click();
+    EXPECT_EQ(d.Module(1).Title, "Start menu");
+    EXPECT_EQ(S(main->windowTitle()), "Start menu");
+    EXPECT_EQ(S(main->txtModTitle->text()), "Start menu");
+    EXPECT_EQ(S(d.Doc()->Box(1)->DoBoxTitle->text()), "Start menu");
+    EXPECT_EQ(d.main->store.Hvs(d.Doc()->iAssociatedHvs).StartModule, "Start menu");
+    EXPECT_EQ(d.Module(2).PathBlock, "on {timeout 5} goto [Start menu]\r\non {2} gosub [Start menu] return [Again]");
+    EXPECT_EQ(again->frmPaths->PathText(), d.Module(2).PathBlock + "\r\n");
+    EXPECT_TRUE(again->cmdApply->isEnabled());
+    EXPECT_GE(again->frmPaths->cmbDest->findText("Start menu"), 0);
+    EXPECT_EQ(again->frmPaths->cmbDest->findText("Main"), -1);
+    EXPECT_GE(again->frmPaths->cmbDest->findText("PLAY ACTION - Pause"), 0);
+    EXPECT_FALSE(main->cmdApply->isEnabled());
+    // A title that differs only in case renames; an empty title keeps the old one.
+    main->txtModTitle->setText("START MENU");
+    main->cmdApply_Click();
+    EXPECT_EQ(d.Module(2).PathBlock.find("[START MENU]"), std::string("on {timeout 5} goto ").size());
+    main->txtModTitle->setText("   ");
+    main->cmdApply_Click();
+    EXPECT_EQ(d.Module(1).Title, "START MENU");
+    EXPECT_EQ(S(main->txtModTitle->text()), "START MENU");
+    // A rename in the box itself reaches the open dialog: its next Apply
+    // does not bring the old title back.
+    d.Doc()->Box(1)->DoBoxTitle->setText("Top");
+    d.Doc()->DoBoxTitle_LostFocus(1);
+    EXPECT_EQ(S(main->txtModTitle->text()), "Top");
+    main->cmdApply_Click();
+    EXPECT_EQ(d.Module(1).Title, "Top");
+    EXPECT_NE(again->frmPaths->PathText().find("[Top]"), std::string::npos);
+}
+
+TEST(ModuleDialogFrame, UnbuiltTypeSaysSoAndSoundButtonsStartPrograms) {
+    Designer d;
+    d.Open(kMenu);
+    d.Doc()->DoBoxInfo_Click(3);
+    QDialog* rec = nullptr;
+    for (auto& dlg : d.main->ModuleDialogForms)
+        if (dlg) rec = dlg;
+    ASSERT_NE(rec, nullptr);
+    ASSERT_EQ(qobject_cast<designer::ModuleDialog*>(rec), nullptr);
+    bool says = false;
+    for (QLabel* l : rec->findChildren<QLabel*>()) says |= l->text().contains("not available yet");
+    EXPECT_TRUE(says);
+
+    auto* play = d.Dialog<designer::frmDbiPlay>(1);
+    {
+        hvtesting::ScriptedDialogs dialogs({DialogAnswer::Button(hvcommon::vbOK), DialogAnswer::Button(hvcommon::vbOK)});
+        designer::cmdPlayStart_Click(play, "");
+        designer::cmdPlayStart_Click(play, "missing.wav");
+        ASSERT_EQ(dialogs.Asked().size(), 2u);
+        EXPECT_EQ(dialogs.Asked()[0].prompt, "No sound file specified");
+        EXPECT_EQ(dialogs.Asked()[1].prompt, "Sound file: missing.wav\r\nCould not be found");
+    }
+    EXPECT_TRUE(d.started.empty());
+    // A file in the script's voice folder is found by its name.
+    d.folder.WriteFile("Scripts\\voice\\hi.wav", "RIFF");
+    designer::cmdPlayStart_Click(play, "hi.wav");
+    ASSERT_EQ(d.started.size(), 1u);
+    EXPECT_NE(d.started[0].back().find("voice/hi.wav"), std::string::npos);
+    // The recorder gets the file name as one argument, whatever it holds.
+    d.started.clear();
+    designer::RecordSoundFile(play, "");
+    ASSERT_EQ(d.started.size(), 1u);
+    EXPECT_EQ(d.started[0], std::vector<std::string>{"SNDREC32.EXE"});
+}
+
+TEST(PlayDialog, EditSavedAndReadBack) {
+    std::string saved;
+    {
+        Designer d;
+        d.Open(kMenu);
+        auto* play = d.Dialog<designer::frmDbiPlay>(1);
+        play->txtSoundFile0->setText("menu.wav");
+        play->txtSoundFile1->setPlainText("Press one\nor two");
+        play->txtReplayCount->setText("1");
+        play->txtPauseTime->setText("2");
+        play->frmPaths->SetPathText("ON {1} GOTO [Again]\r\n[Take");
+        play->txtModTitle->setText("Greeting");
+        play->cmdOK_Click();
+        d.main->SaveCurrentScript();
+        std::ifstream in(hvcommon::ToFsPath(d.path), std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        saved = ss.str();
+        EXPECT_NE(saved.find("\r\n[Greeting]\r\nType=Play\r\n"), std::string::npos);
+        EXPECT_NE(saved.find("PlayFile1=menu.wav\r\nReplay=1,2\r\nstrTtsText=Press one or two\r\n"
+                             "on {1} goto [Again]\r\nPosition=10,10\r\n"),
+                  std::string::npos)
+            << saved;
+        EXPECT_NE(saved.find("StartModule=Greeting\r\n"), std::string::npos);
+        EXPECT_EQ(saved.find("[Take\r\n"), std::string::npos); // typed text can start no section
+        // Read back, the dialog shows what was saved.
+        Designer again;
+        again.Open(saved);
+        auto* back = again.Dialog<designer::frmDbiPlay>(1);
+        EXPECT_EQ(S(back->txtModTitle->text()), "Greeting");
+        EXPECT_EQ(S(back->txtSoundFile1->toPlainText()), "Press one or two");
+        EXPECT_EQ(S(back->txtReplayCount->text()), "1");
+        EXPECT_EQ(S(back->frmPaths->txtPaths->toPlainText()), "on {1} goto [Again]\n");
+    }
+}
+
+} // namespace
