@@ -61,14 +61,14 @@ struct Designer {
 };
 
 // Box 1 a Play module, box 2 a second Play module whose path names the first,
-// box 3 a module whose dialog is not built yet.
+// box 3 a Record module, box 4 a module whose dialog is not built yet.
 const std::string kMenu =
     "Version=5.0\r\nDefaultModuleDisplayHeight=\r\nStartModule=Main\r\nRunAtHangup=\r\nStartWithoutAnswer=0\r\n"
     "CtmAsiName=\r\n\r\n[Main]\r\nType=Play\r\nDispSize=69\r\nTxt=\r\nPlayFile1=hello.wav\r\nReplay=3,4\r\n"
     "strTtsText=Welcome\r\non {1} goto [Again]\r\nPosition=10,10\r\n\r\n[Again]\r\nType=Play\r\nDispSize=69\r\n"
     "Txt=\r\nReplay=2,5\r\nstrTtsText=\r\non {timeout 5} goto [Main]\r\non {2} gosub [Main] return [Again]\r\n"
-    "Position=10,200\r\n\r\n[Take]\r\nType=Record\r\nDispSize=69\r\nTxt=\r\nRecFile=a.wav\r\nPlayTone=1\r\n\r\n"
-    "Position=200,10\r\n";
+    "Position=10,200\r\n\r\n[Take]\r\nType=Record\r\nDispSize=69\r\nTxt=\r\nRecFile=a.wav\r\nPlayTone=ON\r\n\r\n"
+    "Position=200,10\r\n\r\n[Calc]\r\nType=Evaluate\r\nDispSize=69\r\nTxt=\r\n\r\nPosition=200,200\r\n";
 
 TEST(ModuleDialogPaths, TriggerWords) {
     const std::pair<const char*, const char*> cases[] = {
@@ -114,7 +114,7 @@ TEST(ModuleDialogPaths, EditorComposesLinesAndChecksThem) {
     // The destinations: titles, voicemail entries and the play actions, sorted.
     QStringList dest;
     for (int i = 0; i < ed->cmbDest->count(); ++i) dest << ed->cmbDest->itemText(i);
-    EXPECT_EQ(dest.size(), 3 + 4 + 10);
+    EXPECT_EQ(dest.size(), 4 + 4 + 10);
     EXPECT_EQ(S(dest.front()), "Again");
     EXPECT_TRUE(dest.contains("PLAY ACTION - Volume Down"));
     EXPECT_TRUE(dest.contains("Take"));
@@ -333,7 +333,7 @@ TEST(ModuleDialogFrame, RenameReachesEveryOpenDialogAndPath) {
 TEST(ModuleDialogFrame, UnbuiltTypeSaysSoAndSoundButtonsStartPrograms) {
     Designer d;
     d.Open(kMenu);
-    d.Doc()->DoBoxInfo_Click(3);
+    d.Doc()->DoBoxInfo_Click(4);
     QDialog* rec = nullptr;
     for (auto& dlg : d.main->ModuleDialogForms)
         if (dlg) rec = dlg;
@@ -363,6 +363,96 @@ TEST(ModuleDialogFrame, UnbuiltTypeSaysSoAndSoundButtonsStartPrograms) {
     designer::RecordSoundFile(play, "");
     ASSERT_EQ(d.started.size(), 1u);
     EXPECT_EQ(d.started[0], std::vector<std::string>{"SNDREC32.EXE"});
+}
+
+TEST(RecordDialog, FileAndBeep) {
+    Designer d;
+    d.Open(kMenu);
+    auto* rec = d.Dialog<designer::frmDbiRec>(3);
+    ASSERT_NE(rec, nullptr);
+    EXPECT_EQ(S(rec->txtSoundFile->text()), "a.wav");
+    EXPECT_EQ(rec->cmbPlayBeep->currentIndex(), 0);
+    EXPECT_EQ(d.Module(3).PlayTone, -1);
+    // The record actions lead the play actions among the destinations.
+    EXPECT_GE(rec->frmPaths->cmbDest->findText("RECORD ACTION - Pause"), 0);
+    EXPECT_GE(rec->frmPaths->cmbDest->findText("PLAY ACTION - Jump Back"), 0);
+    {
+        // A cancelled save dialog leaves the box and Apply as they were.
+        hvtesting::ScriptedDialogs dialogs({DialogAnswer::Cancel()});
+        rec->cmdSoundFileSelect_Click();
+        ASSERT_EQ(dialogs.Asked().size(), 1u);
+        EXPECT_EQ(dialogs.Asked()[0].kind, hvcommon::DialogKind::FileSave);
+        EXPECT_EQ(S(rec->txtSoundFile->text()), "a.wav");
+        EXPECT_FALSE(rec->cmdApply->isEnabled());
+    }
+    // Choosing no beep asks on closing; an empty file name is stored as such.
+    rec->cmbPlayBeep->setCurrentIndex(1);
+    emit rec->cmbPlayBeep->activated(1);
+    rec->txtSoundFile->clear();
+    hvtesting::ScriptedDialogs dialogs({DialogAnswer::Button(hvcommon::vbYes)});
+    rec->close();
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_EQ(dialogs.Asked()[0].prompt, "Save changes to the module?");
+    EXPECT_EQ(d.Module(3).PlayTone, 0);
+    EXPECT_EQ(d.Module(3).RecFile, "");
+}
+
+TEST(SayNumbersDialog, TypesFromTheLibrary) {
+    // The blocks: names from the 9th character, the later of two equal names
+    // wins, a "'###" line anywhere opens a block of five lines.
+    const std::string library = "x = 1\r\n'###\r\n'Type:  Digits\r\n'\r\n'Type:  one by one\r\n'\r\nsub a\r\n"
+                                "'###\r\n'Type:  Amount - Dollars\r\n'\r\n'Type:  money\r\n'\r\n'###\r\n"
+                                "'###\r\n'Type:  Digits\r\n'\r\n'Type:  again\r\n'\r\n'\r\n";
+    const auto types = designer::SayNumberTypes(library);
+    ASSERT_EQ(types.size(), 3u);
+    EXPECT_EQ(types[0], (std::pair<std::string, std::string>{"Digits", "one by one"}));
+    EXPECT_EQ(types[1].first, "Amount - Dollars");
+    EXPECT_EQ(types[2].second, "again");
+    EXPECT_TRUE(designer::SayNumberTypes("no blocks\r\n").empty());
+
+    struct Case {
+        const char* stored;
+        const char* selected;
+        const char* label;
+    };
+    for (const Case& c : {Case{"", "Digits", "again"}, Case{"Amount Dollars", "Amount - Dollars", "money"},
+                          Case{"Amount - Dollars", "Amount - Dollars", "money"}}) {
+        Designer d;
+        d.folder.WriteFile("system\\vbs\\lib_num2wav.vbs", library, hvtesting::LineEnds::AsGiven);
+        d.Open("Version=5.0\r\nDefaultModuleDisplayHeight=\r\nStartModule=Say\r\nRunAtHangup=\r\n"
+               "StartWithoutAnswer=0\r\nCtmAsiName=\r\n\r\n[Say]\r\nType=Say Numbers\r\nDispSize=69\r\nTxt=\r\n"
+               "PlayFile1=before.wav\r\nPlayFile2=RV1\r\nPlayFile3=after.wav\r\nReplay=1,2\r\nSayNbrType=" +
+               std::string(c.stored) + "\r\n\r\nPosition=10,10\r\n");
+        auto* say = d.Dialog<designer::frmDbiSayNbrs>(1);
+        ASSERT_NE(say, nullptr);
+        EXPECT_EQ(S(say->txtSoundFile1->text()), "before.wav");
+        EXPECT_EQ(S(say->txtSoundFile2->text()), "RV1");
+        EXPECT_EQ(S(say->txtSoundFile3->text()), "after.wav");
+        EXPECT_EQ(say->cmbSayNbrType->count(), 3);
+        EXPECT_EQ(S(say->cmbSayNbrType->currentText()), c.selected) << c.stored;
+        EXPECT_EQ(S(say->lblNumber->text()), c.label) << c.stored;
+        EXPECT_EQ(d.Module(1).SayNbrType, c.selected);
+        EXPECT_FALSE(say->cmdApply->isEnabled());
+        say->cmbSayNbrType->setCurrentIndex(0);
+        EXPECT_EQ(S(say->lblNumber->text()), "one by one");
+        EXPECT_TRUE(say->cmdApply->isEnabled());
+        say->txtReplayCount->setText("35");
+        say->txtSoundFile3->setText("end.wav");
+        say->cmdOK_Click();
+        EXPECT_EQ(d.Module(1).SayNbrType, "Digits");
+        EXPECT_EQ(d.Module(1).ReplayCount, 20);
+        EXPECT_EQ(d.Module(1).strPlayFile[3], "end.wav");
+        EXPECT_EQ(d.Module(1).strPlayFile[2], "RV1");
+    }
+    // Without the library no type is offered and an empty type is stored.
+    Designer d;
+    d.Open("Version=5.0\r\nDefaultModuleDisplayHeight=\r\nStartModule=Say\r\nRunAtHangup=\r\n"
+           "StartWithoutAnswer=0\r\nCtmAsiName=\r\n\r\n[Say]\r\nType=Say Numbers\r\nDispSize=69\r\nTxt=\r\n"
+           "Replay=1,2\r\nSayNbrType=Digits\r\n\r\nPosition=10,10\r\n");
+    auto* say = d.Dialog<designer::frmDbiSayNbrs>(1);
+    EXPECT_EQ(say->cmbSayNbrType->count(), 0);
+    EXPECT_EQ(S(say->lblNumber->text()), "&Number to say :");
+    EXPECT_EQ(d.Module(1).SayNbrType, "");
 }
 
 TEST(PlayDialog, EditSavedAndReadBack) {

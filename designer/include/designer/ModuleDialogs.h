@@ -155,6 +155,47 @@ protected:
     void StoreFields() override;
 };
 
+class frmDbiRec : public ModuleDialog {
+    Q_OBJECT
+public:
+    frmDbiRec(frmMain* main, frmDocument* doc, std::int16_t moduleIdx, std::int16_t boxIdx);
+    void cmdSoundFileSelect_Click();
+    QLineEdit* txtSoundFile;
+    QComboBox* cmbPlayBeep;
+
+protected:
+    void LoadFields() override;
+    void StoreFields() override;
+};
+
+class frmDbiSayNbrs : public ModuleDialog {
+    Q_OBJECT
+public:
+    frmDbiSayNbrs(frmMain* main, frmDocument* doc, std::int16_t moduleIdx, std::int16_t boxIdx);
+    void cmbSayNbrType_Click();
+    QLineEdit* txtSoundFile1; // played before the number
+    QLineEdit* txtSoundFile2; // the number to say
+    QLineEdit* txtSoundFile3; // played after the number
+    QComboBox* cmbSayNbrType;
+    QLabel* lblNumber;
+    QLineEdit* txtReplayCount;
+    QLineEdit* txtPauseTime;
+    // The say-as types of the number library: name and description.
+    std::vector<std::pair<std::string, std::string>> types;
+
+protected:
+    void LoadFields() override;
+    void StoreFields() override;
+
+private:
+    bool SelectType(const std::string& name);
+};
+
+// The say-as types of a number library text: each "'###" line opens a block
+// whose first line (from its 9th character) names the type and whose third
+// line describes it; at most 101 types.
+std::vector<std::pair<std::string, std::string>> SayNumberTypes(const std::string& libraryText);
+
 class frmDbiHangupCall : public ModuleDialog {
     Q_OBJECT
 public:
