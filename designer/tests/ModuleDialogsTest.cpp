@@ -19,6 +19,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QCheckBox>
+#include <QTextCursor>
 
 #include <gtest/gtest.h>
 
@@ -453,6 +455,78 @@ TEST(SayNumbersDialog, TypesFromTheLibrary) {
     EXPECT_EQ(say->cmbSayNbrType->count(), 0);
     EXPECT_EQ(S(say->lblNumber->text()), "&Number to say :");
     EXPECT_EQ(d.Module(1).SayNbrType, "");
+}
+
+std::string GetNumbersScript(const std::string& keys) {
+    return "Version=5.0\r\nDefaultModuleDisplayHeight=\r\nStartModule=Ask\r\nRunAtHangup=\r\n"
+           "StartWithoutAnswer=0\r\nCtmAsiName=\r\n\r\n[Ask]\r\nType=Get Numbers\r\nDispSize=69\r\nTxt=\r\n"
+           "PlayFile1=ask.wav\r\nPlayFile3=after.wav\r\nReplay=2,5\r\n" +
+           keys + "on {success} goto [Ask]\r\nPosition=10,10\r\n";
+}
+
+TEST(GetNumbersDialog, LengthsConfirmAndScript) {
+    Designer d;
+    d.Open(GetNumbersScript("GetNbrLen_Min=250\r\nGetNbrLen_Max=4\r\nConfirm=ON\r\nVbScript=\r\n\r\n\r\n"
+                            "  x = 1\r\ny = 2\r\nVbsHoldPlay=\r\n"));
+    auto* get = d.Dialog<designer::frmDbiGetNbrs>(1);
+    ASSERT_NE(get, nullptr);
+    EXPECT_EQ(S(get->txtSoundFile[1]->text()), "ask.wav");
+    EXPECT_EQ(S(get->txtSoundFile[3]->text()), "after.wav");
+    EXPECT_TRUE(get->chkNbrConfirm->isChecked());
+    EXPECT_EQ(get->tbsOptions->count(), 4);
+    EXPECT_EQ(get->frmPaths->cmbTrig->count(), 5);
+    // Opened: the stored minimum above 100 held to 100, then to the maximum;
+    // blank lines at the script's start gone.
+    const auto& m = d.Module(1);
+    EXPECT_EQ(m.GetNbrLen_Min, "4");
+    EXPECT_EQ(m.GetNbrLen_Max, "4");
+    EXPECT_EQ(m.Confirm, -1);
+    EXPECT_EQ(m.VbScript, "x = 1\r\ny = 2\r\n"); // line breaks at its end stay
+    EXPECT_FALSE(get->cmdApply->isEnabled());
+
+    struct Case {
+        const char* min;
+        const char* max;
+        const char* storedMin;
+        const char* storedMax;
+    };
+    for (const Case& c : {Case{"7", "5", "5", "5"}, Case{"5", "0", "0", "0"}, Case{"RV1", "3", "RV1", "3"},
+                          Case{"9", "RV2", "9", "RV2"}, Case{"2", "8", "2", "8"}}) {
+        get->txtNbrLenMin->setText(c.min);
+        get->txtNbrLenMax->setText(c.max);
+        get->cmdApply_Click();
+        EXPECT_EQ(m.GetNbrLen_Min, c.storedMin) << c.min << " " << c.max;
+        EXPECT_EQ(m.GetNbrLen_Max, c.storedMax) << c.min << " " << c.max;
+        EXPECT_EQ(S(get->txtNbrLenMin->text()), c.storedMin);
+    }
+    for (const auto& [typed, shown] : {std::pair{"150", "100"}, {"abc", "0"}}) {
+        get->txtNbrLenMax->setText(typed);
+        emit get->txtNbrLenMax->editingFinished();
+        EXPECT_EQ(S(get->txtNbrLenMax->text()), shown);
+    }
+    // The caret's line, and a script loaded from a file (cut at 60000
+    // characters); a cancelled file dialog changes nothing.
+    get->txtVbScript->setPlainText("a\nb\nc");
+    QTextCursor cursor = get->txtVbScript->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    get->txtVbScript->setTextCursor(cursor);
+    EXPECT_EQ(S(get->lblLineCount->text()), "3");
+    get->cmdApply_Click();
+    {
+        hvtesting::ScriptedDialogs dialogs({DialogAnswer::Cancel()});
+        get->cmdLoadVbs_Click();
+        EXPECT_EQ(S(get->txtVbScript->toPlainText()), "a\nb\nc");
+        EXPECT_FALSE(get->cmdApply->isEnabled());
+    }
+    const std::string big = d.folder.WriteFile("big.vbs", std::string(70000, 'x'), hvtesting::LineEnds::AsGiven);
+    hvtesting::ScriptedDialogs dialogs({DialogAnswer::Text(big)});
+    get->cmdLoadVbs_Click();
+    EXPECT_EQ(get->txtVbScript->toPlainText().size(), 60000);
+    EXPECT_TRUE(get->cmdApply->isEnabled());
+    get->chkNbrConfirm->click();
+    get->cmdOK_Click();
+    EXPECT_EQ(m.Confirm, 0);
+    EXPECT_EQ(m.VbScript.size(), 60000u);
 }
 
 TEST(PlayDialog, EditSavedAndReadBack) {

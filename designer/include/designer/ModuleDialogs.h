@@ -7,10 +7,12 @@
 #include <QDialog>
 #include <QWidget>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -189,6 +191,27 @@ protected:
 
 private:
     bool SelectType(const std::string& name);
+};
+
+class frmDbiGetNbrs : public ModuleDialog {
+    Q_OBJECT
+public:
+    frmDbiGetNbrs(frmMain* main, frmDocument* doc, std::int16_t moduleIdx, std::int16_t boxIdx);
+    void cmdLoadVbs_Click();
+    // The number of the line that holds the caret in the script box.
+    void Timer1_Timer();
+    std::array<QLineEdit*, 5> txtSoundFile{}; // 1..4: the sound files (0 unused)
+    QPlainTextEdit* txtVbScript;
+    QCheckBox* chkNbrConfirm;
+    QLineEdit* txtNbrLenMin;
+    QLineEdit* txtNbrLenMax;
+    QLineEdit* txtReplayCount;
+    QLineEdit* txtPauseTime;
+    QLabel* lblLineCount;
+
+protected:
+    void LoadFields() override;
+    void StoreFields() override;
 };
 
 // The say-as types of a number library text: each "'###" line opens a block
