@@ -19,6 +19,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QDateTimeEdit>
+#include <QRadioButton>
 #include <QCheckBox>
 #include <QTextCursor>
 
@@ -32,6 +34,10 @@ namespace {
 using hvcommon::DialogAnswer;
 
 std::string S(const QString& s) { return s.toStdString(); }
+std::string Trim(const std::string& s) {
+    const std::size_t a = s.find_first_not_of(' ');
+    return a == std::string::npos ? std::string() : s.substr(a, s.find_last_not_of(' ') - a + 1);
+}
 
 struct Designer {
     hvtesting::TempProgramFolder folder;
@@ -527,6 +533,72 @@ TEST(GetNumbersDialog, LengthsConfirmAndScript) {
     get->cmdOK_Click();
     EXPECT_EQ(m.Confirm, 0);
     EXPECT_EQ(m.VbScript.size(), 60000u);
+}
+
+std::string OneModule(const std::string& type, const std::string& keys = "") {
+    return "Version=5.0\r\nDefaultModuleDisplayHeight=\r\nStartModule=M\r\nRunAtHangup=\r\nStartWithoutAnswer=0\r\n"
+           "CtmAsiName=\r\n\r\n[M]\r\nType=" +
+           type + "\r\nDispSize=69\r\nTxt=\r\n" + keys + "\r\nPosition=10,10\r\n";
+}
+
+TEST(TimeSwitchDialog, ModesDaysAndDates) {
+    // 1 March 2026 08:30 and 31 December 2099 23:59 as day numbers.
+    const double start = designer::DayNumberOfDateTime(QDateTime(QDate(2026, 3, 1), QTime(8, 30)));
+    const double end = designer::DayNumberOfDateTime(QDateTime(QDate(2099, 12, 31), QTime(23, 59)));
+    EXPECT_EQ(designer::DateTimeOfDayNumber(start), QDateTime(QDate(2026, 3, 1), QTime(8, 30)));
+    EXPECT_DOUBLE_EQ(designer::DayNumberOfDateTime(QDateTime(QDate(1900, 1, 1), QTime(12, 0))), 2.5);
+    struct Case {
+        int storedType;
+        const char* days;
+        const char* toTest;
+        int type;
+        const char* storedDays;
+    };
+    for (const Case& c : {Case{1, "MoTuWeThFrSaSu", "", 1, "MoTuWeThFrSaSu"}, Case{2, "Fr, Mo", "  RV1 ", 1, "MoFr"},
+                          Case{0, "sa", "   ", 0, ""}}) {
+        Designer d;
+        d.Open(OneModule("Time Switch"));
+        auto& m = d.Module(1);
+        m.iTimeSwitch_Type = static_cast<std::int16_t>(c.storedType);
+        m.sTimeSwitch_DaysSelected = c.days;
+        m.sTimeSwitch_DateTimeToTest = c.toTest;
+        m.dTimeSwitch_DateStart = start;
+        m.dTimeSwitch_DateEnd = end;
+        auto* ts = d.Dialog<designer::frmDbiTimeSwitch>(1);
+        ASSERT_NE(ts, nullptr);
+        EXPECT_EQ(ts->optSwitchType[1]->isChecked(), c.type == 1);
+        EXPECT_EQ(ts->dtp[0]->isEnabled(), c.type == 0);
+        EXPECT_EQ(ts->dtp[2]->isEnabled(), c.type == 1);
+        EXPECT_EQ(ts->chkDay[7]->isEnabled(), c.type == 1);
+        EXPECT_EQ(S(ts->dtp[2]->text()), "8:30 AM");
+        EXPECT_EQ(m.iTimeSwitch_Type, c.type);
+        EXPECT_EQ(m.sTimeSwitch_DaysSelected, c.storedDays) << c.days;
+        EXPECT_EQ(m.sTimeSwitch_DateTimeToTest, Trim(c.toTest));
+        EXPECT_EQ(m.dTimeSwitch_DateStart, start); // untouched pickers give the stored values back exactly
+        EXPECT_EQ(m.dTimeSwitch_DateEnd, end);
+        EXPECT_FALSE(ts->cmdApply->isEnabled());
+        EXPECT_EQ(ts->frmPaths->cmbTrig->itemText(2).toStdString(), "Insert Result Here");
+    }
+    // In clock-time mode a changed time keeps the stored date; mode 0 then
+    // stores the date window as it was.
+    Designer d;
+    d.Open(OneModule("Time Switch"));
+    auto& m = d.Module(1);
+    m.iTimeSwitch_Type = 1;
+    m.dTimeSwitch_DateStart = start;
+    m.dTimeSwitch_DateEnd = end;
+    auto* ts = d.Dialog<designer::frmDbiTimeSwitch>(1);
+    ts->dtp[2]->setTime(QTime(9, 15));
+    for (std::size_t i = 1; i <= 7; ++i) ts->chkDay[i]->setChecked(false);
+    EXPECT_TRUE(ts->cmdApply->isEnabled());
+    ts->cmdApply_Click();
+    EXPECT_EQ(designer::DateTimeOfDayNumber(m.dTimeSwitch_DateStart), QDateTime(QDate(2026, 3, 1), QTime(9, 15)));
+    EXPECT_EQ(m.sTimeSwitch_DaysSelected, "");
+    ts->optSwitchType_Click(0);
+    ts->cmdOK_Click();
+    EXPECT_EQ(m.iTimeSwitch_Type, 0);
+    EXPECT_EQ(m.dTimeSwitch_DateStart, start);
+    EXPECT_EQ(m.dTimeSwitch_DateEnd, end);
 }
 
 TEST(PlayDialog, EditSavedAndReadBack) {

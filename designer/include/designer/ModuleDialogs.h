@@ -13,6 +13,9 @@
 #include <vector>
 
 class QCheckBox;
+class QDateTime;
+class QDateTimeEdit;
+class QRadioButton;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -213,6 +216,31 @@ protected:
     void LoadFields() override;
     void StoreFields() override;
 };
+
+class frmDbiTimeSwitch : public ModuleDialog {
+    Q_OBJECT
+public:
+    frmDbiTimeSwitch(frmMain* main, frmDocument* doc, std::int16_t moduleIdx, std::int16_t boxIdx);
+    void optSwitchType_Click(int index);
+    QLineEdit* txtDateToCheck;
+    std::array<QRadioButton*, 2> optSwitchType{};
+    // 0, 1: start and end of the date window; 2, 3: of the clock-time window.
+    std::array<QDateTimeEdit*, 4> dtp{};
+    std::array<QCheckBox*, 8> chkDay{}; // 1..7: Monday to Sunday
+
+protected:
+    void LoadFields() override;
+    void StoreFields() override;
+
+private:
+    // The values as loaded: a picker left alone gives back the stored value exactly.
+    std::array<double, 4> loaded_{};
+};
+
+// A day number (0 is 30 December 1899, the fraction the time of day) and
+// the date and time it stands for.
+QDateTime DateTimeOfDayNumber(double day);
+double DayNumberOfDateTime(const QDateTime& at);
 
 // The say-as types of a number library text: each "'###" line opens a block
 // whose first line (from its 9th character) names the type and whose third
