@@ -1119,6 +1119,129 @@ void frmDbiTimeSwitch::StoreFields() {
     mod.sTimeSwitch_DaysSelected = selected;
 }
 
+// --- Evaluate ------------------------------------------------------------------------------------
+
+frmDbiEvalExpr::frmDbiEvalExpr(frmMain* m, frmDocument* doc, std::int16_t moduleIdx, std::int16_t boxIdx)
+    : ModuleDialog(m, doc, moduleIdx, boxIdx, "frmDbiEvalExpr", 2110, true) {
+    QWidget* page = AddPage("Evaluate Expression");
+    auto* form = static_cast<QFormLayout*>(page->layout());
+    QFont courier("Courier New");
+    courier.setStyleHint(QFont::Monospace);
+    txtSoundFile = new QPlainTextEdit(page);
+    txtSoundFile->setFont(courier);
+    txtSoundFile->setTabChangesFocus(true);
+    connect(txtSoundFile, &QPlainTextEdit::textChanged, this, [this] { Changed(); });
+    form->addRow(RowLabel("&Expression to Evaluate :", txtSoundFile, page));
+    form->addRow(txtSoundFile);
+    txtNewRV = TextBox(page);
+    txtNewRV->setFont(courier);
+    txtNewRV->setToolTip("Result Variable name");
+    chkStoreRVinGlobal = new QCheckBox("Make RV &Global :", page);
+    chkStoreRVinLog = new QCheckBox("&Store results in log file", page);
+    // Every control counts as a change, so that closing asks before an edit is lost.
+    for (QCheckBox* c : {chkStoreRVinGlobal, chkStoreRVinLog})
+        connect(c, &QCheckBox::clicked, this, [this] { Changed(); });
+    auto* row = new QHBoxLayout;
+    row->addWidget(RowLabel("Assign result to the following &Result Variable :", txtNewRV, page), 1);
+    row->addWidget(chkStoreRVinGlobal);
+    form->addRow(row);
+    form->addRow(txtNewRV);
+    form->addRow(chkStoreRVinLog);
+    Form_Load();
+}
+
+void frmDbiEvalExpr::LoadFields() {
+    const auto& mod = main->store.Hvm(iLocalModuleIdx);
+    txtSoundFile->setPlainText(Q(mod.strPlayFile[1]));
+    txtNewRV->setText(Q(mod.ExprNewRV));
+    chkStoreRVinLog->setChecked(mod.ExprStoreRV != 0);
+    chkStoreRVinGlobal->setChecked(mod.ExprStoreInGlobalRV != 0);
+}
+
+void frmDbiEvalExpr::StoreFields() {
+    auto& mod = main->store.Hvm(iLocalModuleIdx);
+    // The expression is one line of the file: its line breaks are taken out.
+    const std::string typed = WithCrLf(txtSoundFile->toPlainText());
+    std::string joined = typed;
+    if (const std::size_t first = typed.find(kCrLf); first != std::string::npos) {
+        std::string rest = typed.substr(first + 2, 30000);
+        for (std::size_t at = rest.find(kCrLf); at != std::string::npos; at = rest.find(kCrLf, at)) rest.erase(at, 2);
+        joined = typed.substr(0, first) + rest;
+    }
+    joined = StripCrLf(joined);
+    if (joined != typed) txtSoundFile->setPlainText(Q(joined));
+    mod.strPlayFile[1] = joined;
+    mod.ExprNewRV = Trim(StripCrLf(S(txtNewRV->text())));
+    mod.ExprStoreRV = chkStoreRVinLog->isChecked() ? 1 : 0;
+    mod.ExprStoreInGlobalRV = chkStoreRVinGlobal->isChecked() ? 1 : 0;
+}
+
+// --- Run Program ------------------------------------------------------------------------------------
+
+frmDbiRun::frmDbiRun(frmMain* m, frmDocument* doc, std::int16_t moduleIdx, std::int16_t boxIdx)
+    : ModuleDialog(m, doc, moduleIdx, boxIdx, "frmDbiRun", 2100, true) {
+    QWidget* page = AddPage("Run Program");
+    auto* form = static_cast<QFormLayout*>(page->layout());
+    QFont courier("Courier New");
+    courier.setStyleHint(QFont::Monospace);
+    txtSoundFile[0] = TextBox(page);
+    txtSoundFile[0]->setFont(courier);
+    txtSoundFile[0]->setToolTip("Program to run");
+    form->addRow(RowLabel("&Program details :", txtSoundFile[0], page));
+    form->addRow(txtSoundFile[0]);
+    cmbRunMode = new QComboBox(page);
+    cmbRunMode->setAccessibleName("Run mode");
+    cmbRunMode->addItems({"Focus: New window, New window is: Hidden", "Focus: New window, New window is: Standard",
+                          "Focus: New window, New window is: Icon", "Focus: New window, New window is: Maximized",
+                          "Focus: Current window, New window is: Standard",
+                          "Focus: Current window, New window is: Icon"});
+    cmbRunWait = new QComboBox(page);
+    cmbRunWait->setAccessibleName("Wait");
+    cmbRunWait->addItems({"Do not wait for program to complete.", "Wait until program completes.",
+                          "Wait until program and sound file completes."});
+    for (QComboBox* c : {cmbRunMode, cmbRunWait}) connect(c, &QComboBox::activated, this, [this] { Changed(); });
+    auto* select = new QPushButton("S&elect", page);
+    select->setToolTip("Select program");
+    select->setAutoDefault(false);
+    connect(select, &QPushButton::clicked, this, [this] { cmdSoundFileSelect_Click(0); });
+    auto* row = new QHBoxLayout;
+    row->addWidget(cmbRunMode, 1);
+    row->addWidget(select);
+    form->addRow(row);
+    form->addRow(cmbRunWait);
+    txtSoundFile[1] = TextBox(page);
+    QWidget* sound = SoundButtons(page, txtSoundFile[1]);
+    form->addRow(RowLabel("Play &while called program is running :", txtSoundFile[1], page));
+    form->addRow(sound);
+    Form_Load();
+}
+
+void frmDbiRun::cmdSoundFileSelect_Click(int index) {
+    if (index == 0) {
+        const std::string chosen = SelectFile_Program(S(txtSoundFile[0]->text()));
+        if (!chosen.empty()) txtSoundFile[0]->setText(Q(chosen));
+    } else {
+        designer::cmdSoundFileSelect_Click(this, txtSoundFile[1]);
+    }
+}
+
+void frmDbiRun::LoadFields() {
+    auto& mod = main->store.Hvm(iLocalModuleIdx);
+    txtSoundFile[0]->setText(Q(mod.strPlayFile[1]));
+    txtSoundFile[1]->setText(Q(mod.strPlayFile[2]));
+    cmbRunMode->setCurrentIndex(mod.RunMode > 4 ? 5 : mod.RunMode < 0 ? -1 : mod.RunMode);
+    if (mod.RunWait < 0) mod.RunWait = 0;
+    cmbRunWait->setCurrentIndex(mod.RunWait > 2 ? 2 : mod.RunWait);
+}
+
+void frmDbiRun::StoreFields() {
+    auto& mod = main->store.Hvm(iLocalModuleIdx);
+    mod.strPlayFile[1] = StripCrLf(S(txtSoundFile[0]->text()));
+    mod.strPlayFile[2] = StripCrLf(S(txtSoundFile[1]->text()));
+    mod.RunMode = static_cast<std::int16_t>(cmbRunMode->currentIndex());
+    mod.RunWait = static_cast<std::int16_t>(cmbRunWait->currentIndex());
+}
+
 // --- Hangup the Call ----------------------------------------------------------------------------
 
 frmDbiHangupCall::frmDbiHangupCall(frmMain* m, frmDocument* doc, std::int16_t moduleIdx, std::int16_t boxIdx)
@@ -1132,6 +1255,8 @@ frmDbiHangupCall::frmDbiHangupCall(frmMain* m, frmDocument* doc, std::int16_t mo
 ModuleDialog* CreateModuleDialog(frmMain* main, frmDocument* doc, std::int16_t moduleIdx, std::int16_t boxIdx) {
     const std::string& type = main->store.Hvm(moduleIdx).Type;
     if (type == "Play") return new frmDbiPlay(main, doc, moduleIdx, boxIdx);
+    if (type == "Evaluate") return new frmDbiEvalExpr(main, doc, moduleIdx, boxIdx);
+    if (type == "Run Program") return new frmDbiRun(main, doc, moduleIdx, boxIdx);
     if (type == "Time Switch") return new frmDbiTimeSwitch(main, doc, moduleIdx, boxIdx);
     if (type == "Get Numbers") return new frmDbiGetNbrs(main, doc, moduleIdx, boxIdx);
     if (type == "Record") return new frmDbiRec(main, doc, moduleIdx, boxIdx);

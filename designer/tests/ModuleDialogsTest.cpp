@@ -76,7 +76,7 @@ const std::string kMenu =
     "strTtsText=Welcome\r\non {1} goto [Again]\r\nPosition=10,10\r\n\r\n[Again]\r\nType=Play\r\nDispSize=69\r\n"
     "Txt=\r\nReplay=2,5\r\nstrTtsText=\r\non {timeout 5} goto [Main]\r\non {2} gosub [Main] return [Again]\r\n"
     "Position=10,200\r\n\r\n[Take]\r\nType=Record\r\nDispSize=69\r\nTxt=\r\nRecFile=a.wav\r\nPlayTone=ON\r\n\r\n"
-    "Position=200,10\r\n\r\n[Calc]\r\nType=Evaluate\r\nDispSize=69\r\nTxt=\r\n\r\nPosition=200,200\r\n";
+    "Position=200,10\r\n\r\n[Calc]\r\nType=DDE\r\nDispSize=69\r\nTxt=\r\n\r\nPosition=200,200\r\n";
 
 TEST(ModuleDialogPaths, TriggerWords) {
     const std::pair<const char*, const char*> cases[] = {
@@ -599,6 +599,83 @@ TEST(TimeSwitchDialog, ModesDaysAndDates) {
     EXPECT_EQ(m.iTimeSwitch_Type, 0);
     EXPECT_EQ(m.dTimeSwitch_DateStart, start);
     EXPECT_EQ(m.dTimeSwitch_DateEnd, end);
+}
+
+TEST(EvaluateDialog, ExpressionOnOneLine) {
+    struct Case {
+        std::string typed;
+        std::string stored;
+    };
+    const Case cases[] = {
+        {"1 +\n2", "1 +2"},
+        {"  a = b  ", "  a = b  "},
+        {"\n\n", ""},
+        {"x\n" + std::string(30005, 'y'), "x" + std::string(30000, 'y')},
+    };
+    for (const Case& c : cases) {
+        Designer d;
+        d.Open(OneModule("Evaluate", "Expression=old\r\nExprNewRV=r\r\nExprStoreRV=1\r\nExprStoreInGlobalRV=0\r\n"));
+        auto* ev = d.Dialog<designer::frmDbiEvalExpr>(1);
+        ASSERT_NE(ev, nullptr);
+        EXPECT_EQ(S(ev->txtSoundFile->toPlainText()), "old");
+        EXPECT_TRUE(ev->chkStoreRVinLog->isChecked());
+        EXPECT_FALSE(ev->chkStoreRVinGlobal->isChecked());
+        EXPECT_EQ(ev->frmPaths->cmbTrig->count(), 3);
+        ev->txtSoundFile->setPlainText(QString::fromStdString(c.typed));
+        ev->txtNewRV->setText("  total ");
+        ev->chkStoreRVinGlobal->click();
+        ev->cmdOK_Click();
+        const auto& m = d.Module(1);
+        EXPECT_EQ(m.strPlayFile[1], c.stored) << c.typed.substr(0, 10);
+        EXPECT_EQ(m.ExprNewRV, "total");
+        EXPECT_EQ(m.ExprStoreRV, 1);
+        EXPECT_EQ(m.ExprStoreInGlobalRV, 1);
+    }
+    // A flag ticked alone asks before it is lost.
+    Designer d;
+    d.Open(OneModule("Evaluate"));
+    auto* ev = d.Dialog<designer::frmDbiEvalExpr>(1);
+    ev->chkStoreRVinLog->click();
+    hvtesting::ScriptedDialogs dialogs({DialogAnswer::Button(hvcommon::vbYes)});
+    ev->cmdCancel_Click();
+    EXPECT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_EQ(d.Module(1).ExprStoreRV, 1);
+}
+
+TEST(RunProgramDialog, ListsClampedAndBoxesKept) {
+    struct Case {
+        int mode, wait;
+        int shownMode, shownWait;
+    };
+    for (const Case& c : {Case{1, 1, 1, 1}, Case{7, -3, 5, 0}, Case{-1, 2, -1, 2}, Case{4, 9, 4, 2}}) {
+        Designer d;
+        d.Open(OneModule("Run Program", "ProgramToRun=\r\nRunHoldPlay=\r\nRunMode=1\r\nRunWait=1\r\n"));
+        auto& m = d.Module(1);
+        m.RunMode = static_cast<std::int16_t>(c.mode);
+        m.RunWait = static_cast<std::int16_t>(c.wait);
+        auto* run = d.Dialog<designer::frmDbiRun>(1);
+        ASSERT_NE(run, nullptr);
+        EXPECT_EQ(run->cmbRunMode->currentIndex(), c.shownMode) << c.mode;
+        EXPECT_EQ(run->cmbRunWait->currentIndex(), c.shownWait) << c.wait;
+        EXPECT_EQ(m.RunMode, c.shownMode);
+        EXPECT_EQ(m.RunWait, c.shownWait);
+    }
+    Designer d;
+    d.Open(OneModule("Run Program", "ProgramToRun=a\r\nRunHoldPlay=hold.wav\r\nRunMode=1\r\nRunWait=1\r\n"));
+    auto* run = d.Dialog<designer::frmDbiRun>(1);
+    {
+        hvtesting::ScriptedDialogs dialogs({DialogAnswer::Cancel()});
+        run->cmdSoundFileSelect_Click(0);
+        EXPECT_EQ(S(run->txtSoundFile[0]->text()), "a");
+    }
+    run->txtSoundFile[0]->setText(" /usr/bin/report  --day \"1 2\" ");
+    run->cmbRunWait->setCurrentIndex(0);
+    emit run->cmbRunWait->activated(0);
+    EXPECT_TRUE(run->cmdApply->isEnabled());
+    run->cmdOK_Click();
+    EXPECT_EQ(d.Module(1).strPlayFile[1], " /usr/bin/report  --day \"1 2\" ");
+    EXPECT_EQ(d.Module(1).strPlayFile[2], "hold.wav");
+    EXPECT_EQ(d.Module(1).RunWait, 0);
 }
 
 TEST(PlayDialog, EditSavedAndReadBack) {

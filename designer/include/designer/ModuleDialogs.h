@@ -237,6 +237,35 @@ private:
     std::array<double, 4> loaded_{};
 };
 
+class frmDbiEvalExpr : public ModuleDialog {
+    Q_OBJECT
+public:
+    frmDbiEvalExpr(frmMain* main, frmDocument* doc, std::int16_t moduleIdx, std::int16_t boxIdx);
+    QPlainTextEdit* txtSoundFile; // the expression
+    QLineEdit* txtNewRV;
+    QCheckBox* chkStoreRVinLog;
+    QCheckBox* chkStoreRVinGlobal;
+
+protected:
+    void LoadFields() override;
+    void StoreFields() override;
+};
+
+class frmDbiRun : public ModuleDialog {
+    Q_OBJECT
+public:
+    frmDbiRun(frmMain* main, frmDocument* doc, std::int16_t moduleIdx, std::int16_t boxIdx);
+    // 0: the program, 1: the sound played meanwhile.
+    void cmdSoundFileSelect_Click(int index);
+    std::array<QLineEdit*, 2> txtSoundFile{};
+    QComboBox* cmbRunMode;
+    QComboBox* cmbRunWait;
+
+protected:
+    void LoadFields() override;
+    void StoreFields() override;
+};
+
 // A day number (0 is 30 December 1899, the fraction the time of day) and
 // the date and time it stands for.
 QDateTime DateTimeOfDayNumber(double day);
