@@ -1242,6 +1242,189 @@ void frmDbiRun::StoreFields() {
     mod.RunWait = static_cast<std::int16_t>(cmbRunWait->currentIndex());
 }
 
+// --- DDE ------------------------------------------------------------------------------------------------
+
+namespace {
+QFont Courier() {
+    QFont courier("Courier New", 8);
+    courier.setStyleHint(QFont::Monospace);
+    return courier;
+}
+} // namespace
+
+frmDbiDde::frmDbiDde(frmMain* m, frmDocument* doc, std::int16_t moduleIdx, std::int16_t boxIdx)
+    : ModuleDialog(m, doc, moduleIdx, boxIdx, "frmDbiDde", 2130, true) {
+    QWidget* page = AddPage("DDE Details");
+    auto* form = static_cast<QFormLayout*>(page->layout());
+    const char* tips[] = {"DDE Topic to use", "DDE Item to use", "DDE Command to execute"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        txtSoundFile[i] = TextBox(page);
+        txtSoundFile[i]->setFont(Courier());
+        txtSoundFile[i]->setToolTip(tips[i]);
+    }
+    form->addRow(RowLabel("DDE T&opic :", txtSoundFile[0], page), txtSoundFile[0]);
+    form->addRow(RowLabel("DDE &Item :", txtSoundFile[1], page), txtSoundFile[1]);
+    optDdeType[0] = new QRadioButton("&Execute Command", page);
+    optDdeType[1] = new QRadioButton("&Poke Data", page);
+    for (int i = 0; i < 2; ++i) {
+        form->addRow(optDdeType[static_cast<std::size_t>(i)]);
+        connect(optDdeType[static_cast<std::size_t>(i)], &QRadioButton::clicked, this, [this, i] {
+            optDdeType_Click(i);
+            Changed();
+        });
+    }
+    lblCommand = RowLabel("&Command :", txtSoundFile[2], page);
+    form->addRow(lblCommand, txtSoundFile[2]);
+    Form_Load();
+}
+
+void frmDbiDde::optDdeType_Click(int index) {
+    optDdeType[index == 0 ? 0 : 1]->setChecked(true);
+    lblCommand->setText(index == 0 ? "&Command :" : "&Data :");
+}
+
+void frmDbiDde::LoadFields() {
+    const auto& mod = main->store.Hvm(iLocalModuleIdx);
+    optDdeType_Click(Lower(mod.strDdeType) == "execute" ? 0 : 1);
+    txtSoundFile[0]->setText(Q(mod.strDdeLinkTopic));
+    txtSoundFile[1]->setText(Q(mod.strDdeLinkItem));
+    txtSoundFile[2]->setText(Q(mod.strDdeCommand));
+}
+
+void frmDbiDde::StoreFields() {
+    auto& mod = main->store.Hvm(iLocalModuleIdx);
+    mod.strDdeType = optDdeType[0]->isChecked() ? "Execute" : "Poke";
+    mod.strDdeLinkTopic = StripCrLf(S(txtSoundFile[0]->text()));
+    mod.strDdeLinkItem = StripCrLf(S(txtSoundFile[1]->text()));
+    mod.strDdeCommand = StripCrLf(S(txtSoundFile[2]->text()));
+}
+
+// --- Database Query -----------------------------------------------------------------------------------
+
+frmDbiDbQuery::frmDbiDbQuery(frmMain* m, frmDocument* doc, std::int16_t moduleIdx, std::int16_t boxIdx)
+    : ModuleDialog(m, doc, moduleIdx, boxIdx, "frmDbiDbQuery", 2090, true) {
+    setSizeGripEnabled(true);
+    QWidget* page = AddPage("Database Query");
+    auto* form = static_cast<QFormLayout*>(page->layout());
+    txtDatabase = TextBox(page);
+    txtConnect = TextBox(page);
+    txtSql = new QPlainTextEdit(page);
+    txtSql->setTabChangesFocus(true);
+    for (QWidget* w : {static_cast<QWidget*>(txtDatabase), static_cast<QWidget*>(txtConnect),
+                       static_cast<QWidget*>(txtSql)})
+        w->setFont(Courier());
+    connect(txtSql, &QPlainTextEdit::textChanged, this, [this] { Changed(); });
+    auto* select = new QPushButton("S&elect ", page);
+    select->setAutoDefault(false);
+    connect(select, &QPushButton::clicked, this, [this] { cmdDbaseSelect_Click(); });
+    form->addRow(RowLabel("&Database or ODBC Data Source :", txtDatabase, page));
+    auto* row = new QHBoxLayout;
+    row->addWidget(txtDatabase, 1);
+    row->addWidget(select);
+    form->addRow(row);
+    form->addRow(RowLabel("C&onnect String :", txtConnect, page));
+    form->addRow(txtConnect);
+    form->addRow(RowLabel("S&QL Query :", txtSql, page));
+    form->addRow(txtSql);
+    // The hold sound, on the same tab as the query it plays for.
+    txtSoundFile = TextBox(page);
+    QWidget* sound = SoundButtons(page, txtSoundFile);
+    form->addRow(RowLabel("Play &file details :", txtSoundFile, page));
+    form->addRow(sound);
+    form->addRow(new QLabel("This sound file will play in a loop until the database query completes", page));
+    Form_Load();
+}
+
+void frmDbiDbQuery::cmdDbaseSelect_Click() {
+    const std::string chosen = SelectFile_Database(S(txtDatabase->text()));
+    if (!chosen.empty()) txtDatabase->setText(Q(chosen));
+}
+
+void frmDbiDbQuery::LoadFields() {
+    const auto& mod = main->store.Hvm(iLocalModuleIdx);
+    txtSoundFile->setText(Q(mod.strPlayFile[1]));
+    txtDatabase->setText(Q(mod.DbDatabase));
+    txtConnect->setText(Q(mod.DbConnectString));
+    txtSql->setPlainText(Q(mod.DbSql));
+}
+
+void frmDbiDbQuery::StoreFields() {
+    auto& mod = main->store.Hvm(iLocalModuleIdx);
+    const std::string sql = StripCrLf(WithCrLf(txtSql->toPlainText()));
+    if (Q(sql) != txtSql->toPlainText()) txtSql->setPlainText(Q(sql));
+    mod.DbDatabase = StripCrLf(S(txtDatabase->text()));
+    mod.DbConnectString = StripCrLf(S(txtConnect->text()));
+    mod.DbSql = sql;
+    mod.strPlayFile[1] = StripCrLf(S(txtSoundFile->text()));
+}
+
+// --- Dial and Conference --------------------------------------------------------------------------------
+
+frmDbiDialAndConferece::frmDbiDialAndConferece(frmMain* m, frmDocument* doc, std::int16_t moduleIdx,
+                                               std::int16_t boxIdx)
+    : ModuleDialog(m, doc, moduleIdx, boxIdx, "frmDbiDialAndConferece", 0, true) {
+    QWidget* page = AddPage("Make Call ");
+    auto* form = static_cast<QFormLayout*>(page->layout());
+    txtPhone = TextBox(page);
+    txtHoldMsg = TextBox(page);
+    txtHoldMsg->setToolTip("Sound file");
+    txtMaxTime = TextBox(page);
+    txtEndCode = TextBox(page);
+    txtTimeWarningMsg = TextBox(page);
+    txtTimeWarningMsg->setToolTip("Sound file");
+    txtTimeWarningPlayAt = TextBox(page);
+    auto withSelect = [&](QLineEdit* box) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(box, 1);
+        auto* b = new QPushButton("Select", page);
+        b->setAccessibleName("Select sound file");
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, [this, box] { SelectSound(box); });
+        row->addWidget(b);
+        return row;
+    };
+    auto withUnit = [&](QLineEdit* box, const char* unit) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(box);
+        row->addWidget(new QLabel(unit, page));
+        row->addStretch();
+        return row;
+    };
+    form->addRow(RowLabel("&Phone :", txtPhone, page), txtPhone);
+    form->addRow(RowLabel("Hold &Msg :", txtHoldMsg, page), withSelect(txtHoldMsg));
+    form->addRow(RowLabel("Max Ti&me :", txtMaxTime, page), withUnit(txtMaxTime, "minutes"));
+    form->addRow(RowLabel("&End Code :", txtEndCode, page), txtEndCode);
+    form->addRow(RowLabel("Time Ms&g :", txtTimeWarningMsg, page), withSelect(txtTimeWarningMsg));
+    form->addRow(RowLabel("Play &At :", txtTimeWarningPlayAt, page), withUnit(txtTimeWarningPlayAt, "seconds"));
+    Form_Load();
+}
+
+void frmDbiDialAndConferece::SelectSound(QLineEdit* box) {
+    const std::string chosen = SelectFile_Sound(S(box->text()), ScriptFolder(this));
+    if (!chosen.empty()) box->setText(Q(chosen));
+}
+
+void frmDbiDialAndConferece::LoadFields() {
+    const auto& mod = main->store.Hvm(iLocalModuleIdx);
+    txtPhone->setText(Q(mod.sDncPhoneNumber));
+    txtHoldMsg->setText(Q(mod.sDncPlayWhileConnecting));
+    txtMaxTime->setText(Q(Trim(mod.sDncMaxConnectTime).empty() ? std::string("60") : mod.sDncMaxConnectTime));
+    txtEndCode->setText(Q(mod.sDncEndConnectCode));
+    txtTimeWarningMsg->setText(Q(mod.sDncTimeWarningMsg));
+    txtTimeWarningPlayAt->setText(Q(mod.sDncTimeWarningPlayAt));
+}
+
+void frmDbiDialAndConferece::StoreFields() {
+    auto& mod = main->store.Hvm(iLocalModuleIdx);
+    auto text = [](QLineEdit* box) { return Trim(StripCrLf(S(box->text()))); };
+    mod.sDncPhoneNumber = text(txtPhone);
+    mod.sDncPlayWhileConnecting = text(txtHoldMsg);
+    mod.sDncMaxConnectTime = text(txtMaxTime);
+    mod.sDncEndConnectCode = text(txtEndCode);
+    mod.sDncTimeWarningMsg = text(txtTimeWarningMsg);
+    mod.sDncTimeWarningPlayAt = text(txtTimeWarningPlayAt);
+}
+
 // --- Hangup the Call ----------------------------------------------------------------------------
 
 frmDbiHangupCall::frmDbiHangupCall(frmMain* m, frmDocument* doc, std::int16_t moduleIdx, std::int16_t boxIdx)
@@ -1255,6 +1438,9 @@ frmDbiHangupCall::frmDbiHangupCall(frmMain* m, frmDocument* doc, std::int16_t mo
 ModuleDialog* CreateModuleDialog(frmMain* main, frmDocument* doc, std::int16_t moduleIdx, std::int16_t boxIdx) {
     const std::string& type = main->store.Hvm(moduleIdx).Type;
     if (type == "Play") return new frmDbiPlay(main, doc, moduleIdx, boxIdx);
+    if (type == "DDE") return new frmDbiDde(main, doc, moduleIdx, boxIdx);
+    if (type == "Database Query") return new frmDbiDbQuery(main, doc, moduleIdx, boxIdx);
+    if (type == "Dial and Conference") return new frmDbiDialAndConferece(main, doc, moduleIdx, boxIdx);
     if (type == "Evaluate") return new frmDbiEvalExpr(main, doc, moduleIdx, boxIdx);
     if (type == "Run Program") return new frmDbiRun(main, doc, moduleIdx, boxIdx);
     if (type == "Time Switch") return new frmDbiTimeSwitch(main, doc, moduleIdx, boxIdx);

@@ -76,7 +76,7 @@ const std::string kMenu =
     "strTtsText=Welcome\r\non {1} goto [Again]\r\nPosition=10,10\r\n\r\n[Again]\r\nType=Play\r\nDispSize=69\r\n"
     "Txt=\r\nReplay=2,5\r\nstrTtsText=\r\non {timeout 5} goto [Main]\r\non {2} gosub [Main] return [Again]\r\n"
     "Position=10,200\r\n\r\n[Take]\r\nType=Record\r\nDispSize=69\r\nTxt=\r\nRecFile=a.wav\r\nPlayTone=ON\r\n\r\n"
-    "Position=200,10\r\n\r\n[Calc]\r\nType=DDE\r\nDispSize=69\r\nTxt=\r\n\r\nPosition=200,200\r\n";
+    "Position=200,10\r\n\r\n[Calc]\r\nType=Pager Message\r\nDispSize=69\r\nTxt=\r\n\r\nPosition=200,200\r\n";
 
 TEST(ModuleDialogPaths, TriggerWords) {
     const std::pair<const char*, const char*> cases[] = {
@@ -676,6 +676,86 @@ TEST(RunProgramDialog, ListsClampedAndBoxesKept) {
     EXPECT_EQ(d.Module(1).strPlayFile[1], " /usr/bin/report  --day \"1 2\" ");
     EXPECT_EQ(d.Module(1).strPlayFile[2], "hold.wav");
     EXPECT_EQ(d.Module(1).RunWait, 0);
+}
+
+TEST(DdeDialog, TypeWordAndLabel) {
+    struct Case {
+        const char* stored;
+        bool execute;
+        const char* label;
+        const char* written;
+    };
+    for (const Case& c : {Case{"execute", true, "&Command :", "Execute"}, Case{"", false, "&Data :", "Poke"},
+                          Case{"Other", false, "&Data :", "Poke"}}) {
+        Designer d;
+        d.Open(OneModule("DDE", std::string("strDdeType=") + c.stored +
+                                    "\r\nstrDdeLinkTopic= topic \r\nstrDdeLinkItem=item\r\nstrDdeCommand=cmd\r\n"));
+        auto* dde = d.Dialog<designer::frmDbiDde>(1);
+        ASSERT_NE(dde, nullptr);
+        EXPECT_EQ(dde->optDdeType[0]->isChecked(), c.execute) << c.stored;
+        EXPECT_EQ(S(dde->lblCommand->text()), c.label);
+        EXPECT_EQ(d.Module(1).strDdeType, c.written);
+        EXPECT_EQ(S(dde->txtSoundFile[0]->text()), "topic");
+        // Switching changes the label only, and counts as a change.
+        dde->optDdeType[c.execute ? 1 : 0]->click();
+        EXPECT_EQ(S(dde->lblCommand->text()), c.execute ? "&Data :" : "&Command :");
+        EXPECT_EQ(S(dde->txtSoundFile[2]->text()), "cmd");
+        EXPECT_TRUE(dde->cmdApply->isEnabled());
+        dde->txtSoundFile[0]->setText(" topic ");
+        dde->cmdOK_Click();
+        EXPECT_EQ(d.Module(1).strDdeType, c.execute ? "Poke" : "Execute");
+        EXPECT_EQ(d.Module(1).strDdeLinkTopic, " topic "); // kept as typed
+    }
+}
+
+TEST(DatabaseQueryDialog, SqlOnOneLineAndUserKept) {
+    Designer d;
+    d.Open(OneModule("Database Query", "DbDatabase=db.mdb\r\nDbUser=sa\r\nDbConnectString=c\r\nDbSql=SELECT 1\r\n"));
+    auto* q = d.Dialog<designer::frmDbiDbQuery>(1);
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(S(q->txtDatabase->text()), "db.mdb");
+    EXPECT_EQ(S(q->txtSql->toPlainText()), "SELECT 1");
+    q->txtSql->setPlainText(" SELECT a\nFROM t ");
+    {
+        hvtesting::ScriptedDialogs dialogs({DialogAnswer::Cancel()});
+        q->cmdDbaseSelect_Click();
+        EXPECT_EQ(S(q->txtDatabase->text()), "db.mdb");
+    }
+    const std::string chosen = d.folder.WriteFile("data\\calls.mdb", "x");
+    hvtesting::ScriptedDialogs dialogs({DialogAnswer::Text(chosen)});
+    q->cmdDbaseSelect_Click();
+    q->txtSoundFile->setText("wait.wav");
+    q->cmdOK_Click();
+    const auto& m = d.Module(1);
+    EXPECT_EQ(m.DbSql, " SELECT a  FROM t "); // a line break gives two blanks
+    EXPECT_EQ(m.DbDatabase, chosen);
+    EXPECT_EQ(m.DbUser, "sa");
+    EXPECT_EQ(m.strPlayFile[1], "wait.wav");
+}
+
+TEST(DialAndConferenceDialog, TrimmedTextsAndDefaultTime) {
+    Designer d;
+    d.Open(OneModule("Dial and Conference"));
+    auto& m = d.Module(1);
+    m.sDncPlayWhileConnecting = "hold.wav";
+    auto* dial = d.Dialog<designer::frmDbiDialAndConferece>(1);
+    ASSERT_NE(dial, nullptr);
+    EXPECT_EQ(S(dial->txtMaxTime->text()), "60");
+    EXPECT_EQ(m.sDncMaxConnectTime, "60");
+    EXPECT_EQ(dial->frmPaths->cmbTrig->count(), 7);
+    {
+        // A cancelled file choice keeps the box.
+        hvtesting::ScriptedDialogs dialogs({DialogAnswer::Cancel()});
+        dial->SelectSound(dial->txtHoldMsg);
+        EXPECT_EQ(S(dial->txtHoldMsg->text()), "hold.wav");
+    }
+    dial->txtPhone->setText(" 555 1234 ");
+    dial->txtTimeWarningPlayAt->setText(" -5 ");
+    dial->txtMaxTime->setText("soon");
+    dial->cmdOK_Click();
+    EXPECT_EQ(m.sDncPhoneNumber, "555 1234");
+    EXPECT_EQ(m.sDncTimeWarningPlayAt, "-5");
+    EXPECT_EQ(m.sDncMaxConnectTime, "soon");
 }
 
 TEST(PlayDialog, EditSavedAndReadBack) {

@@ -266,6 +266,53 @@ protected:
     void StoreFields() override;
 };
 
+class frmDbiDde : public ModuleDialog {
+    Q_OBJECT
+public:
+    frmDbiDde(frmMain* main, frmDocument* doc, std::int16_t moduleIdx, std::int16_t boxIdx);
+    void optDdeType_Click(int index);
+    std::array<QLineEdit*, 3> txtSoundFile{}; // topic, item, command or data
+    std::array<QRadioButton*, 2> optDdeType{};
+    QLabel* lblCommand;
+
+protected:
+    void LoadFields() override;
+    void StoreFields() override;
+};
+
+class frmDbiDbQuery : public ModuleDialog {
+    Q_OBJECT
+public:
+    frmDbiDbQuery(frmMain* main, frmDocument* doc, std::int16_t moduleIdx, std::int16_t boxIdx);
+    void cmdDbaseSelect_Click();
+    QLineEdit* txtDatabase;
+    QLineEdit* txtConnect;
+    QPlainTextEdit* txtSql;
+    QLineEdit* txtSoundFile; // played until the query completes
+
+protected:
+    void LoadFields() override;
+    void StoreFields() override;
+};
+
+class frmDbiDialAndConferece : public ModuleDialog {
+    Q_OBJECT
+public:
+    frmDbiDialAndConferece(frmMain* main, frmDocument* doc, std::int16_t moduleIdx, std::int16_t boxIdx);
+    // A sound file chosen for the box (a cancelled choice keeps its text).
+    void SelectSound(QLineEdit* box);
+    QLineEdit* txtPhone;
+    QLineEdit* txtHoldMsg;
+    QLineEdit* txtMaxTime;
+    QLineEdit* txtEndCode;
+    QLineEdit* txtTimeWarningMsg;
+    QLineEdit* txtTimeWarningPlayAt;
+
+protected:
+    void LoadFields() override;
+    void StoreFields() override;
+};
+
 // A day number (0 is 30 December 1899, the fraction the time of day) and
 // the date and time it stands for.
 QDateTime DateTimeOfDayNumber(double day);
