@@ -758,6 +758,90 @@ TEST(DialAndConferenceDialog, TrimmedTextsAndDefaultTime) {
     EXPECT_EQ(m.sDncMaxConnectTime, "soon");
 }
 
+TEST(VbScriptDialog, ScriptWaitAndHoldSound) {
+    struct Case {
+        int wait;
+        int shown;
+        int stored;
+    };
+    for (const Case& c : {Case{1, 1, 1}, Case{-2, 0, 0}, Case{5, -1, -1}}) {
+        Designer d;
+        d.Open(OneModule("Run VB Script", "VbsFileToRun=keep.vbs\r\nVbsWait=1\r\nVbScript=\r\n\r\n  a = 1\r\n"
+                                          "VbsHoldPlay= hold.wav \r\n"));
+        auto& m = d.Module(1);
+        m.RunWait = static_cast<std::int16_t>(c.wait);
+        auto* vb = d.Dialog<designer::frmDbiVbScript>(1);
+        ASSERT_NE(vb, nullptr);
+        EXPECT_EQ(vb->cmbRunWait->currentIndex(), c.shown) << c.wait;
+        EXPECT_EQ(m.RunWait, c.stored);
+        EXPECT_EQ(S(vb->txtVbScript->toPlainText()).substr(0, 5), "a = 1");
+        EXPECT_EQ(m.VbsHoldPlay, "hold.wav");
+        EXPECT_EQ(m.strPlayFile[3], "keep.vbs");
+    }
+    Designer d;
+    d.Open(OneModule("Run VB Script"));
+    auto* vb = d.Dialog<designer::frmDbiVbScript>(1);
+    vb->txtVbScript->setPlainText("x = 1\n");
+    vb->cmbRunWait->setCurrentIndex(2);
+    emit vb->cmbRunWait->activated(2);
+    const std::string file = d.folder.WriteFile("s.vbs", "", hvtesting::LineEnds::AsGiven);
+    {
+        hvtesting::ScriptedDialogs dialogs({DialogAnswer::Text(file)});
+        vb->cmdLoadVbs_Click();
+        EXPECT_EQ(S(vb->txtVbScript->toPlainText()), ""); // an empty file empties the box
+    }
+    vb->txtVbScript->setPlainText("x = 1\n");
+    vb->cmdOK_Click();
+    EXPECT_EQ(d.Module(1).VbScript, "x = 1\r\n"); // a trailing line break stays
+    EXPECT_EQ(d.Module(1).RunWait, 2);
+}
+
+TEST(TransferDialog, TypesEnableTheirControls) {
+    struct Case {
+        int stored;
+        int selected;
+        bool dialOut, announce;
+    };
+    for (const Case& c : {Case{0, 11, false, false}, Case{32, 32, true, true}, Case{31, 31, true, false},
+                          Case{12, 12, false, true}, Case{21, 21, false, false}, Case{44, 11, false, false}}) {
+        Designer d;
+        d.Open(OneModule("Transfer Call"));
+        auto& m = d.Module(1);
+        m.iXferType = static_cast<std::int16_t>(c.stored);
+        m.iXferBridgeCallsWhen = 7;
+        auto* x = d.Dialog<designer::frmDbiXfer>(1);
+        ASSERT_NE(x, nullptr);
+        EXPECT_TRUE(x->optXferType[c.selected]->isChecked()) << c.stored;
+        EXPECT_EQ(x->txtLineSelect->isEnabled(), c.dialOut) << c.stored;
+        EXPECT_EQ(x->cmbDialAndConfCallProgressOption->isEnabled(), c.dialOut);
+        EXPECT_EQ(x->txtAnnounceMessage->isEnabled(), c.announce) << c.stored;
+        EXPECT_TRUE(x->txtSoundFile->isEnabled());
+        EXPECT_TRUE(x->tbsOptions->isTabEnabled(1));
+        EXPECT_EQ(m.iXferType, c.selected);
+        EXPECT_EQ(m.iXferBridgeCallsWhen, -1);
+        EXPECT_FALSE(x->cmdApply->isEnabled());
+    }
+    // A hook-flash type keeps the dial-out fields; the options go on one line.
+    Designer d;
+    d.Open(OneModule("Transfer Call"));
+    auto& m = d.Module(1);
+    m.iXferType = 32;
+    auto* x = d.Dialog<designer::frmDbiXfer>(1);
+    x->txtLineSelect->setText("1-4");
+    x->cmbDialAndConfCallProgressOption->setCurrentIndex(4);
+    x->txtDialOptions->setPlainText("a=1\nb=2");
+    x->txtAnnounceMessage->setText("ask.wav");
+    x->optXferType[11]->click();
+    x->txtSoundFile->setText("201");
+    x->cmdOK_Click();
+    EXPECT_EQ(m.iXferType, 11);
+    EXPECT_EQ(m.sXfer2ndLegLinesListFile, "1-4");
+    EXPECT_EQ(m.iXferBridgeCallsWhen, 4);
+    EXPECT_EQ(m.strPlayFile[4], "a=1b=2");
+    EXPECT_EQ(m.strPlayFile[3], "ask.wav");
+    EXPECT_EQ(m.strPlayFile[1], "201");
+}
+
 TEST(PlayDialog, EditSavedAndReadBack) {
     std::string saved;
     {

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -307,6 +308,45 @@ public:
     QLineEdit* txtEndCode;
     QLineEdit* txtTimeWarningMsg;
     QLineEdit* txtTimeWarningPlayAt;
+
+protected:
+    void LoadFields() override;
+    void StoreFields() override;
+};
+
+class frmDbiVbScript : public ModuleDialog {
+    Q_OBJECT
+public:
+    frmDbiVbScript(frmMain* main, frmDocument* doc, std::int16_t moduleIdx, std::int16_t boxIdx);
+    void cmdLoadVbs_Click();
+    void Timer1_Timer();
+    QPlainTextEdit* txtVbScript;
+    QLineEdit* txtSoundFile; // the hold sound
+    QComboBox* cmbRunWait;
+    QLabel* lblLineCount;
+
+protected:
+    void LoadFields() override;
+    void StoreFields() override;
+};
+
+class frmDbiXfer : public ModuleDialog {
+    Q_OBJECT
+public:
+    frmDbiXfer(frmMain* main, frmDocument* doc, std::int16_t moduleIdx, std::int16_t boxIdx);
+    // code: 11..13, 21..23, 31..33.
+    void optXferType_Click(int code);
+    // 0: the lines list (a text file), 1: the sound while dialing, 3: the announcement.
+    void cmdSelectFile_Click(int index);
+    QLineEdit* txtSoundFile; // the number
+    std::map<int, QRadioButton*> optXferType;
+    QLineEdit* txtLineSelect;
+    QComboBox* cmbDialAndConfCallProgressOption;
+    QLineEdit* txtPlayWhileDialing;
+    QPlainTextEdit* txtDialOptions;
+    QLineEdit* txtAnnounceMessage;
+    QWidget* dialPage = nullptr;
+    QWidget* announcePage = nullptr;
 
 protected:
     void LoadFields() override;
