@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cmath>
 #include <csignal>
 #include <filesystem>
@@ -1624,6 +1625,340 @@ void frmDbiXfer::StoreFields() {
     mod.strPlayFile[4] = options;
 }
 
+// --- Send Email -------------------------------------------------------------------------------------------
+
+std::optional<long> RoundedNumber(const std::string& text, long minimum, long maximum) {
+    const std::string t = Trim(text);
+    if (t.empty()) return std::nullopt;
+    char* end = nullptr;
+    const double v = std::strtod(t.c_str(), &end);
+    if (end != t.c_str() + t.size() || !std::isfinite(v)) return std::nullopt;
+    const double r = std::nearbyint(v); // the default rounding: halves to the even neighbour
+    if (r < static_cast<double>(minimum) || r > static_cast<double>(maximum)) return std::nullopt;
+    return static_cast<long>(r);
+}
+
+frmDbiEmail::frmDbiEmail(frmMain* m, frmDocument* doc, std::int16_t moduleIdx, std::int16_t boxIdx)
+    : ModuleDialog(m, doc, moduleIdx, boxIdx, "frmDbiEmail", 2080, true) {
+    QWidget* page = AddPage("Email");
+    auto* form = static_cast<QFormLayout*>(page->layout());
+    txtSoundFile[0] = TextBox(page);
+    txtSoundFile[1] = TextBox(page);
+    txtMessage = new QPlainTextEdit(page);
+    txtMessage->setTabChangesFocus(true);
+    connect(txtMessage, &QPlainTextEdit::textChanged, this, [this] { Changed(); });
+    txtSoundFile[3] = TextBox(page);
+    auto* select = new QPushButton("&Select", page);
+    select->setAutoDefault(false);
+    connect(select, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    chkDelAfterSend = new QCheckBox("&Delete attachment after sending", page);
+    form->addRow(RowLabel("T&o :", txtSoundFile[0], page), txtSoundFile[0]);
+    form->addRow(RowLabel("S&ubject :", txtSoundFile[1], page), txtSoundFile[1]);
+    form->addRow(RowLabel("&Message :", txtMessage, page), txtMessage);
+    auto* attach = new QHBoxLayout;
+    attach->addWidget(txtSoundFile[3], 1);
+    attach->addWidget(select);
+    form->addRow(RowLabel("&Attachment :", txtSoundFile[3], page), attach);
+    form->addRow(chkDelAfterSend);
+
+    QWidget* misc = AddPage("Misc");
+    auto* miscForm = static_cast<QFormLayout*>(misc->layout());
+    auto box = [&](QWidget* p, QFormLayout* f, const char* label) {
+        QLineEdit* e = TextBox(p);
+        f->addRow(RowLabel(label, e, p), e);
+        return e;
+    };
+    txtReturnAddress = box(misc, miscForm, "&Return email :");
+    txtReturnName = box(misc, miscForm, "Senders &name :");
+    txtCc = box(misc, miscForm, "&CC :");
+    txtBcc = box(misc, miscForm, "&BCC :");
+    txtSendRetries = box(misc, miscForm, "Send re&tries :");
+    txtSendRetriesDelay = box(misc, miscForm, "Retry de&lay :");
+    miscForm->addRow(new QLabel("(delay between retries - in minutes)", misc));
+
+    for (int method = 1; method <= 2; ++method) {
+        QWidget* mp = AddPage(method == 1 ? "Send Method 1" : "Send Method 2");
+        tbsOptions->setTabToolTip(method + 1, method == 1 ? "Method used to send email" : "Alternate method to send email");
+        auto* mf = static_cast<QFormLayout*>(mp->layout());
+        const auto k = static_cast<std::size_t>(method);
+        const std::size_t mapi = (k - 1) * 2;
+        optEmailMechanism[mapi] = new QRadioButton(
+            "Use Simple MAPI to forward messages using locally installed email software (eg: Eudora, Outlook)", mp);
+        optEmailMechanism[mapi]->setToolTip("Outlook Express cannot be used with this option.");
+        optEmailMechanism[mapi + 1] = new QRadioButton("Use SMTP to forward email direct to mail server.", mp);
+        for (std::size_t o = mapi; o <= mapi + 1; ++o) {
+            mf->addRow(optEmailMechanism[o]);
+            connect(optEmailMechanism[o], &QRadioButton::clicked, this, [this, o] {
+                optEmailMechanism_Click(static_cast<int>(o));
+                Changed();
+            });
+        }
+        txtSmtpServer[k] = TextBox(mp);
+        txtSmtpPort[k] = TextBox(mp);
+        chkUseAutentication[k] = new QCheckBox("Use autherntication for SMTP connection", mp);
+        connect(chkUseAutentication[k], &QCheckBox::clicked, this, [this, method] {
+            chkUseAutentication_Click(method);
+            Changed();
+        });
+        txtSmtpLogin[k] = TextBox(mp);
+        txtSmtpLogin[k]->setAccessibleName("Login");
+        txtSmtpPassword[k] = TextBox(mp);
+        txtSmtpPassword[k]->setEchoMode(QLineEdit::Password);
+        txtSmtpPassword[k]->setAccessibleName("Password");
+        QLabel* server = RowLabel("SMTP &server :", txtSmtpServer[k], mp);
+        QLabel* port = RowLabel("SMTP &port :", txtSmtpPort[k], mp);
+        auto* note = new QLabel("(leave blank or 0 to use default port)", mp);
+        lblLogin[k] = RowLabel("Lo&gin / Password :", txtSmtpLogin[k], mp);
+        methodLabels[k] = {server, port, note, lblLogin[k]};
+        mf->addRow(server, txtSmtpServer[k]);
+        auto* portRow = new QHBoxLayout;
+        portRow->addWidget(txtSmtpPort[k]);
+        portRow->addWidget(note);
+        mf->addRow(port, portRow);
+        mf->addRow(chkUseAutentication[k]);
+        auto* login = new QHBoxLayout;
+        login->addWidget(txtSmtpLogin[k]);
+        login->addWidget(txtSmtpPassword[k]);
+        mf->addRow(lblLogin[k], login);
+    }
+    for (QCheckBox* c : {chkDelAfterSend}) connect(c, &QCheckBox::clicked, this, [this] { Changed(); });
+    Form_Load();
+}
+
+void frmDbiEmail::Command1_Click() {
+    const std::string chosen = SelectFile_Any(S(txtSoundFile[3]->text()));
+    if (!chosen.empty()) txtSoundFile[3]->setText(Q(chosen));
+}
+
+void frmDbiEmail::chkUseAutentication_Click(int method) {
+    const auto k = static_cast<std::size_t>(method);
+    const bool on = chkUseAutentication[k]->checkState() != Qt::Unchecked;
+    txtSmtpLogin[k]->setEnabled(on);
+    txtSmtpPassword[k]->setEnabled(on);
+    lblLogin[k]->setEnabled(on);
+}
+
+void frmDbiEmail::optEmailMechanism_Click(int index) {
+    const auto o = static_cast<std::size_t>(index);
+    optEmailMechanism[o]->setChecked(true);
+    const std::size_t k = o < 2 ? 1 : 2;
+    const bool smtp = o % 2 == 1;
+    txtSmtpServer[k]->setEnabled(smtp);
+    txtSmtpPort[k]->setEnabled(smtp);
+    chkUseAutentication[k]->setEnabled(smtp);
+    // The login of an SMTP method follows its check box; MAPI needs none.
+    if (smtp)
+        chkUseAutentication_Click(static_cast<int>(k));
+    else {
+        txtSmtpLogin[k]->setEnabled(false);
+        txtSmtpPassword[k]->setEnabled(false);
+    }
+    for (QLabel* l : methodLabels[k]) l->setEnabled(smtp && (l != lblLogin[k] || txtSmtpLogin[k]->isEnabled()));
+}
+
+void frmDbiEmail::LoadFields() {
+    const auto& mod = main->store.Hvm(iLocalModuleIdx);
+    txtSoundFile[0]->setText(Q(mod.strEmailAddrTo));
+    txtSoundFile[1]->setText(Q(mod.strEmailSubject));
+    txtMessage->setPlainText(Q(mod.strEmailMessageText).replace("\r\n", "\n"));
+    txtSoundFile[3]->setText(Q(mod.strEmailAttachmentFileName));
+    chkDelAfterSend->setChecked(mod.iEmailAttachmentDeleteAfterSend != 0);
+    txtReturnAddress->setText(Q(mod.strEmailReturnAddress));
+    txtReturnName->setText(Q(mod.strEmailReturnName));
+    txtCc->setText(Q(mod.strEmailCC));
+    txtBcc->setText(Q(mod.strEmailBCC));
+    txtSendRetries->setText(QString::number(mod.lEmailSendRetries));
+    txtSendRetriesDelay->setText(QString::number(mod.lEmailRetriesDelay));
+    const std::string* methods[] = {nullptr, &mod.strEmailSendMethod_1, &mod.strEmailSendMethod_2};
+    const std::string* servers[] = {nullptr, &mod.strEmailSmtpServ_1, &mod.strEmailSmtpServ_2};
+    const std::int32_t ports[] = {0, mod.lEmailSmtpPort_1, mod.lEmailSmtpPort_2};
+    const std::int16_t auths[] = {0, mod.iEmailSmtpUseAuth_1, mod.iEmailSmtpUseAuth_2};
+    const std::string* users[] = {nullptr, &mod.strEmailSmtpAuthUser_1, &mod.strEmailSmtpAuthUser_2};
+    const std::string* passwords[] = {nullptr, &mod.strEmailSmtpAuthPassword_1, &mod.strEmailSmtpAuthPassword_2};
+    for (std::size_t k = 1; k <= 2; ++k) {
+        optEmailMechanism_Click(static_cast<int>((k - 1) * 2 + (Lower(*methods[k]) == "mapi" ? 0 : 1)));
+        txtSmtpServer[k]->setText(Q(*servers[k]));
+        txtSmtpPort[k]->setText(ports[k] == 0 ? QString() : QString::number(ports[k]));
+        chkUseAutentication[k]->setCheckState(auths[k] == 0   ? Qt::Unchecked
+                                              : auths[k] == 2 ? Qt::PartiallyChecked
+                                                              : Qt::Checked);
+        chkUseAutentication_Click(static_cast<int>(k));
+        txtSmtpLogin[k]->setText(Q(*users[k]));
+        txtSmtpPassword[k]->setText(Q(*passwords[k]));
+    }
+}
+
+void frmDbiEmail::StoreFields() {
+    auto& mod = main->store.Hvm(iLocalModuleIdx);
+    auto text = [](QLineEdit* box) { return Trim(StripCrLf(S(box->text()))); };
+    mod.strEmailAddrTo = text(txtSoundFile[0]);
+    mod.strEmailSubject = text(txtSoundFile[1]);
+    // The message keeps its line breaks: the file holds it over several lines.
+    mod.strEmailMessageText = Trim(WithCrLf(txtMessage->toPlainText()));
+    mod.strEmailAttachmentFileName = text(txtSoundFile[3]);
+    mod.iEmailAttachmentDeleteAfterSend = chkDelAfterSend->isChecked() ? 1 : 0;
+    mod.strEmailReturnAddress = text(txtReturnAddress);
+    mod.strEmailReturnName = text(txtReturnName);
+    mod.strEmailCC = text(txtCc);
+    mod.strEmailBCC = text(txtBcc);
+    constexpr long kMin = -2147483647L - 1, kMax = 2147483647L;
+    if (auto v = RoundedNumber(S(txtSendRetries->text()), kMin, kMax)) mod.lEmailSendRetries = static_cast<std::int32_t>(*v);
+    if (auto v = RoundedNumber(S(txtSendRetriesDelay->text()), kMin, kMax))
+        mod.lEmailRetriesDelay = static_cast<std::int32_t>(*v);
+    auto port = [&](QLineEdit* box, std::int32_t& field) {
+        if (Trim(S(box->text())).empty())
+            field = 0;
+        else if (auto v = RoundedNumber(S(box->text()), kMin, kMax))
+            field = static_cast<std::int32_t>(*v);
+    };
+    auto auth = [](QCheckBox* c) -> std::int16_t {
+        return c->checkState() == Qt::Unchecked ? 0 : c->checkState() == Qt::PartiallyChecked ? 2 : 1;
+    };
+    mod.strEmailSendMethod_1 = optEmailMechanism[0]->isChecked() ? "MAPI" : "SMTP";
+    mod.strEmailSmtpServ_1 = text(txtSmtpServer[1]);
+    port(txtSmtpPort[1], mod.lEmailSmtpPort_1);
+    mod.iEmailSmtpUseAuth_1 = auth(chkUseAutentication[1]);
+    mod.strEmailSmtpAuthUser_1 = text(txtSmtpLogin[1]);
+    mod.strEmailSmtpAuthPassword_1 = text(txtSmtpPassword[1]);
+    mod.strEmailSendMethod_2 = optEmailMechanism[2]->isChecked() ? "MAPI" : "SMTP";
+    mod.strEmailSmtpServ_2 = text(txtSmtpServer[2]);
+    port(txtSmtpPort[2], mod.lEmailSmtpPort_2);
+    mod.iEmailSmtpUseAuth_2 = auth(chkUseAutentication[2]);
+    mod.strEmailSmtpAuthUser_2 = text(txtSmtpLogin[2]);
+    mod.strEmailSmtpAuthPassword_2 = text(txtSmtpPassword[2]);
+}
+
+// --- Pager Message ----------------------------------------------------------------------------------------
+
+frmDbiPage::frmDbiPage(frmMain* m, frmDocument* doc, std::int16_t moduleIdx, std::int16_t boxIdx)
+    : ModuleDialog(m, doc, moduleIdx, boxIdx, "frmDbiPage", 2070, true) {
+    QWidget* page = AddPage("Pager Details");
+    auto* form = static_cast<QFormLayout*>(page->layout());
+    txtTelephone = TextBox(page);
+    txtMessage = TextBox(page);
+    txtLinesUsed = TextBox(page);
+    form->addRow(new QLabel("Numeric Pager Details", page));
+    form->addRow(RowLabel("T&elephone :", txtTelephone, page), txtTelephone);
+    form->addRow(RowLabel("&Message :", txtMessage, page), txtMessage);
+    form->addRow(new QLabel("Line Selection ", page));
+    auto* note = new QLabel("On which lines can the outgoing call be made. If outgoing call can be made on any line "
+                            "then this text box can be left blank",
+                            page);
+    note->setWordWrap(true);
+    form->addRow(note);
+    form->addRow(RowLabel("&Lines Used :", txtLinesUsed, page), txtLinesUsed);
+    Form_Load();
+}
+
+void frmDbiPage::LoadFields() {
+    auto& mod = main->store.Hvm(iLocalModuleIdx);
+    mod.PagerType = "RUN_PAGER_NUMERIC";
+    txtTelephone->setText(Q(mod.PagerTelNbr));
+    txtMessage->setText(Q(mod.PagerMessage));
+    txtLinesUsed->setText(Q(mod.PagerLineSelection));
+}
+
+void frmDbiPage::StoreFields() {
+    auto& mod = main->store.Hvm(iLocalModuleIdx);
+    mod.PagerType = "RUN_PAGER_NUMERIC";
+    mod.PagerTelNbr = StripCrLf(S(txtTelephone->text()));
+    mod.PagerMessage = StripCrLf(S(txtMessage->text()));
+    mod.PagerLineSelection = StripCrLf(S(txtLinesUsed->text()));
+}
+
+// --- Phone Message ----------------------------------------------------------------------------------------
+
+frmDbiDialout::frmDbiDialout(frmMain* m, frmDocument* doc, std::int16_t moduleIdx, std::int16_t boxIdx)
+    : ModuleDialog(m, doc, moduleIdx, boxIdx, "frmDbiDialout", 2060, true) {
+    const char* tabs[] = {"Make Call ", "Alternative Contact", "Second Alternative"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        QWidget* page = AddPage(tabs[i]);
+        auto* form = static_cast<QFormLayout*>(page->layout());
+        auto picker = [&](QLineEdit* box, auto fn) {
+            auto* row = new QHBoxLayout;
+            row->addWidget(box, 1);
+            auto* b = new QPushButton("Select", page);
+            b->setAutoDefault(false);
+            connect(b, &QPushButton::clicked, this, fn);
+            row->addWidget(b);
+            return row;
+        };
+        txtPhone[i] = TextBox(page);
+        txtWelc[i] = TextBox(page);
+        txtScript[i] = TextBox(page);
+        txtVariables[i] = TextBox(page);
+        txtLineSelection[i] = TextBox(page);
+        txtLineSelection[i]->setToolTip("Leave blank to allow any of the lines to be used.");
+        txtReplayCount[i] = TextBox(page);
+        txtPauseTime[i] = TextBox(page);
+        if (i == 0) {
+            txtPhone[i]->setToolTip("Telephone number to call");
+            txtWelc[i]->setToolTip("Welcome message to play (optional)");
+            txtScript[i]->setToolTip("Halvern script (.hvs/.hvp)");
+            txtVariables[i]->setToolTip("Result Variables which can be used by that call");
+        }
+        form->addRow(RowLabel("&Phone :", txtPhone[i], page), txtPhone[i]);
+        form->addRow(RowLabel("&Welcome :", txtWelc[i], page),
+                     picker(txtWelc[i], [this, i] { Command1_Click(static_cast<int>(i)); }));
+        form->addRow(RowLabel("&Script/Wav :", txtScript[i], page),
+                     picker(txtScript[i], [this, i] { Command2_Click(static_cast<int>(i)); }));
+        form->addRow(RowLabel("&Variables :", txtVariables[i], page), txtVariables[i]);
+        form->addRow(RowLabel("&Lines Used :", txtLineSelection[i], page), txtLineSelection[i]);
+        auto* row = new QHBoxLayout;
+        row->addWidget(txtReplayCount[i]);
+        row->addWidget(RowLabel("Pause between &redials :", txtPauseTime[i], page));
+        row->addWidget(txtPauseTime[i]);
+        row->addWidget(new QLabel("minutes", page));
+        form->addRow(RowLabel("Re&tries :", txtReplayCount[i], page), row);
+    }
+    Form_Load();
+}
+
+void frmDbiDialout::Command1_Click(int i) {
+    QLineEdit* box = txtWelc[static_cast<std::size_t>(i)];
+    // A cancelled choice keeps what the box held.
+    const std::string chosen = SelectFile_Sound(S(box->text()), ScriptFolder(this));
+    if (!chosen.empty()) box->setText(Q(chosen));
+}
+
+void frmDbiDialout::Command2_Click(int i) {
+    QLineEdit* box = txtScript[static_cast<std::size_t>(i)];
+    const std::string chosen = SelectFile_Script(main->AppTitle, S(box->text()));
+    if (!chosen.empty()) box->setText(Q(chosen));
+}
+
+void frmDbiDialout::LoadFields() {
+    const auto& mod = main->store.Hvm(iLocalModuleIdx);
+    for (std::size_t i = 0; i < 3; ++i) {
+        txtPhone[i]->setText(Q(mod.sDialPhone[i]));
+        txtWelc[i]->setText(Q(mod.sDialWelc[i]));
+        txtScript[i]->setText(Q(mod.sDialScript[i]));
+        txtVariables[i]->setText(Q(mod.sDialVariables[i]));
+        txtLineSelection[i]->setText(Q(mod.sDialLineSelection[i]));
+        txtReplayCount[i]->setText(QString::number(mod.sDialRetry[i]));
+        txtPauseTime[i]->setText(QString::number(mod.sDialDelay[i]));
+    }
+}
+
+void frmDbiDialout::StoreFields() {
+    auto& mod = main->store.Hvm(iLocalModuleIdx);
+    auto text = [](QLineEdit* box) { return Trim(StripCrLf(S(box->text()))); };
+    for (std::size_t i = 0; i < 3; ++i) {
+        mod.sDialPhone[i] = text(txtPhone[i]);
+        mod.sDialWelc[i] = text(txtWelc[i]);
+        mod.sDialScript[i] = text(txtScript[i]);
+        mod.sDialVariables[i] = text(txtVariables[i]);
+        mod.sDialLineSelection[i] = text(txtLineSelection[i]);
+        // A text that is no 16-bit number keeps the stored value; the box shows it.
+        if (auto v = RoundedNumber(S(txtReplayCount[i]->text()), -32768, 32767))
+            mod.sDialRetry[i] = static_cast<std::int16_t>(*v);
+        if (auto v = RoundedNumber(S(txtPauseTime[i]->text()), -32768, 32767))
+            mod.sDialDelay[i] = static_cast<std::int16_t>(*v);
+        txtReplayCount[i]->setText(QString::number(mod.sDialRetry[i]));
+        txtPauseTime[i]->setText(QString::number(mod.sDialDelay[i]));
+    }
+}
+
 // --- Hangup the Call ----------------------------------------------------------------------------
 
 frmDbiHangupCall::frmDbiHangupCall(frmMain* m, frmDocument* doc, std::int16_t moduleIdx, std::int16_t boxIdx)
@@ -1637,6 +1972,9 @@ frmDbiHangupCall::frmDbiHangupCall(frmMain* m, frmDocument* doc, std::int16_t mo
 ModuleDialog* CreateModuleDialog(frmMain* main, frmDocument* doc, std::int16_t moduleIdx, std::int16_t boxIdx) {
     const std::string& type = main->store.Hvm(moduleIdx).Type;
     if (type == "Play") return new frmDbiPlay(main, doc, moduleIdx, boxIdx);
+    if (type == "Send Email") return new frmDbiEmail(main, doc, moduleIdx, boxIdx);
+    if (type == "Pager Message") return new frmDbiPage(main, doc, moduleIdx, boxIdx);
+    if (type == "Phone Message") return new frmDbiDialout(main, doc, moduleIdx, boxIdx);
     if (type == "Run VB Script") return new frmDbiVbScript(main, doc, moduleIdx, boxIdx);
     if (type == "Transfer Call") return new frmDbiXfer(main, doc, moduleIdx, boxIdx);
     if (type == "DDE") return new frmDbiDde(main, doc, moduleIdx, boxIdx);

@@ -838,17 +838,12 @@ void frmMain::DbInfoFormShow(frmDocument* doc, std::int16_t moduleIdx) {
         ModuleDialogForms.emplace_back(nullptr);
         freeSlot = ModuleDialogForms.size() - 1;
     }
-    QDialog* dlg = nullptr;
-    if (ModuleDialog* built = CreateModuleDialog(this, doc, moduleIdx, doc->iDoBoxIdxCurr)) {
-        built->iThisFrmI = static_cast<std::int16_t>(freeSlot);
-        if (built->frmPaths) {
-            for (const std::string& t : TriggerListByType(mod.Type)) built->frmPaths->cmbTrig->addItem(Q(t));
-            built->frmPaths->cmbTrig->setCurrentIndex(0);
-        }
-        dlg = built;
-    } else {
-        // A type whose dialog is not built yet says so plainly.
-        dlg = new ModuleDialogPlaceholder(form, mod.Type, mod.Title, TriggerListByType(mod.Type));
+    ModuleDialog* dlg = CreateModuleDialog(this, doc, moduleIdx, doc->iDoBoxIdxCurr);
+    if (!dlg) return;
+    dlg->iThisFrmI = static_cast<std::int16_t>(freeSlot);
+    if (dlg->frmPaths) {
+        for (const std::string& t : TriggerListByType(mod.Type)) dlg->frmPaths->cmbTrig->addItem(Q(t));
+        dlg->frmPaths->cmbTrig->setCurrentIndex(0);
     }
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     dlg->setProperty("moduleIdx", static_cast<int>(moduleIdx));

@@ -69,7 +69,7 @@ struct Designer {
 };
 
 // Box 1 a Play module, box 2 a second Play module whose path names the first,
-// box 3 a Record module, box 4 a module whose dialog is not built yet.
+// box 3 a Record module, box 4 a Pager Message module.
 const std::string kMenu =
     "Version=5.0\r\nDefaultModuleDisplayHeight=\r\nStartModule=Main\r\nRunAtHangup=\r\nStartWithoutAnswer=0\r\n"
     "CtmAsiName=\r\n\r\n[Main]\r\nType=Play\r\nDispSize=69\r\nTxt=\r\nPlayFile1=hello.wav\r\nReplay=3,4\r\n"
@@ -338,19 +338,9 @@ TEST(ModuleDialogFrame, RenameReachesEveryOpenDialogAndPath) {
     EXPECT_NE(again->frmPaths->PathText().find("[Top]"), std::string::npos);
 }
 
-TEST(ModuleDialogFrame, UnbuiltTypeSaysSoAndSoundButtonsStartPrograms) {
+TEST(ModuleDialogFrame, SoundButtonsStartPrograms) {
     Designer d;
     d.Open(kMenu);
-    d.Doc()->DoBoxInfo_Click(4);
-    QDialog* rec = nullptr;
-    for (auto& dlg : d.main->ModuleDialogForms)
-        if (dlg) rec = dlg;
-    ASSERT_NE(rec, nullptr);
-    ASSERT_EQ(qobject_cast<designer::ModuleDialog*>(rec), nullptr);
-    bool says = false;
-    for (QLabel* l : rec->findChildren<QLabel*>()) says |= l->text().contains("not available yet");
-    EXPECT_TRUE(says);
-
     auto* play = d.Dialog<designer::frmDbiPlay>(1);
     {
         hvtesting::ScriptedDialogs dialogs({DialogAnswer::Button(hvcommon::vbOK), DialogAnswer::Button(hvcommon::vbOK)});
@@ -840,6 +830,110 @@ TEST(TransferDialog, TypesEnableTheirControls) {
     EXPECT_EQ(m.strPlayFile[4], "a=1b=2");
     EXPECT_EQ(m.strPlayFile[3], "ask.wav");
     EXPECT_EQ(m.strPlayFile[1], "201");
+}
+
+TEST(SendEmailDialog, MethodsNumbersAndTexts) {
+    Designer d;
+    d.Open(OneModule("Send Email", "strEmailSendMethod_1=mapi\r\niEmailSmtpUseAuth_1=1\r\nlEmailSendRetries=3\r\n"
+                                   "lEmailRetriesDelay=10\r\nlEmailSmtpPort_1=0\r\nlEmailSmtpPort_2=25\r\n"));
+    auto* e = d.Dialog<designer::frmDbiEmail>(1);
+    ASSERT_NE(e, nullptr);
+    auto& m = d.Module(1);
+    // Method 1 on MAPI with authentication: server off, login on.
+    EXPECT_TRUE(e->optEmailMechanism[0]->isChecked());
+    EXPECT_FALSE(e->txtSmtpServer[1]->isEnabled());
+    EXPECT_TRUE(e->txtSmtpLogin[1]->isEnabled());
+    EXPECT_TRUE(e->optEmailMechanism[3]->isChecked());
+    EXPECT_FALSE(e->txtSmtpLogin[2]->isEnabled()); // SMTP, its check box unticked
+    EXPECT_EQ(S(e->txtSmtpPort[1]->text()), "");
+    EXPECT_EQ(S(e->txtSmtpPort[2]->text()), "25");
+    EXPECT_EQ(e->txtSmtpPassword[1]->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(m.strEmailSendMethod_1, "MAPI");
+    EXPECT_EQ(m.strEmailSendMethod_2, "SMTP");
+    struct Case {
+        const char* typed;
+        int retries;
+    };
+    for (const Case& c : {Case{"2.5", 2}, Case{"3.5", 4}, Case{"-1", -1}, Case{"", -1}, Case{"many", -1}}) {
+        e->txtSendRetries->setText(c.typed);
+        e->cmdApply_Click();
+        EXPECT_EQ(m.lEmailSendRetries, c.retries) << c.typed;
+    }
+    for (const auto& [typed, port] : {std::pair{"", 0}, {"587", 587}, {"x", 587}, {" 0 ", 0}}) {
+        e->txtSmtpPort[2]->setText(typed);
+        e->cmdApply_Click();
+        EXPECT_EQ(m.lEmailSmtpPort_2, port) << typed;
+    }
+    e->chkUseAutentication[2]->click();
+    EXPECT_TRUE(e->txtSmtpLogin[2]->isEnabled());
+    e->txtSmtpPassword[2]->setText(" secret ");
+    e->txtMessage->setPlainText("  Hello\nthere\n");
+    e->txtCc->setText("cc@example.org");
+    e->cmdOK_Click();
+    EXPECT_EQ(m.strEmailMessageText, "Hello\r\nthere\r\n");
+    EXPECT_EQ(m.strEmailCC, "cc@example.org");
+    EXPECT_EQ(m.iEmailSmtpUseAuth_2, 1);
+    EXPECT_EQ(m.strEmailSmtpAuthPassword_2, "secret");
+}
+
+TEST(PagerDialog, AlwaysNumericIdAndPasswordKept) {
+    Designer d;
+    d.Open(OneModule("Pager Message"));
+    auto& m = d.Module(1);
+    m.PagerType = "RUN_PAGER_PET";
+    m.PagerId = "77";
+    m.PagerPassword = "pw";
+    m.PagerTelNbr = "555";
+    auto* p = d.Dialog<designer::frmDbiPage>(1);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(S(p->txtTelephone->text()), "555");
+    p->cmdCancel_Click();
+    EXPECT_EQ(m.PagerType, "RUN_PAGER_NUMERIC");
+    EXPECT_EQ(m.PagerId, "77");
+    EXPECT_EQ(m.PagerPassword, "pw");
+    p = d.Dialog<designer::frmDbiPage>(1);
+    p->txtMessage->setText(" 123 ");
+    p->txtTelephone->clear();
+    p->cmdOK_Click();
+    EXPECT_EQ(m.PagerMessage, " 123 ");
+    EXPECT_EQ(m.PagerTelNbr, "");
+}
+
+TEST(PhoneMessageDialog, ThreeContacts) {
+    Designer d;
+    d.Open(OneModule("Phone Message"));
+    auto& m = d.Module(1);
+    for (std::size_t i = 0; i < 6; ++i) {
+        m.sDialRetry[i] = 2;
+        m.sDialDelay[i] = 5;
+    }
+    m.sDialPhone[1] = " 555 ";
+    m.sDialPhone[4] = "untouched";
+    m.sDialLineOptions[0] = "opt";
+    m.sDialWelc[2] = "hello.wav";
+    auto* p = d.Dialog<designer::frmDbiDialout>(1);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(S(p->txtReplayCount[2]->text()), "2");
+    EXPECT_EQ(S(p->txtPauseTime[0]->text()), "5");
+    EXPECT_EQ(m.sDialPhone[1], "555"); // the opening Apply trims
+    {
+        hvtesting::ScriptedDialogs dialogs({DialogAnswer::Cancel()});
+        p->Command1_Click(2);
+        EXPECT_EQ(S(p->txtWelc[2]->text()), "hello.wav"); // a cancelled choice keeps the box
+    }
+    struct Case {
+        const char* typed;
+        int stored;
+    };
+    for (const Case& c : {Case{"0", 0}, Case{"-1", -1}, Case{" 7 ", 7}, Case{"2.5", 2}, Case{"x", 2}, Case{"40000", 2}}) {
+        p->txtReplayCount[0]->setText(c.typed);
+        p->cmdApply_Click();
+        EXPECT_EQ(m.sDialRetry[0], c.stored) << c.typed;
+        if (c.stored != 0) p->txtReplayCount[0]->setText("2");
+        p->cmdApply_Click();
+    }
+    EXPECT_EQ(m.sDialPhone[4], "untouched");
+    EXPECT_EQ(m.sDialLineOptions[0], "opt");
 }
 
 TEST(PlayDialog, EditSavedAndReadBack) {

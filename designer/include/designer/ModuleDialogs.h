@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -352,6 +353,63 @@ protected:
     void LoadFields() override;
     void StoreFields() override;
 };
+
+class frmDbiEmail : public ModuleDialog {
+    Q_OBJECT
+public:
+    frmDbiEmail(frmMain* main, frmDocument* doc, std::int16_t moduleIdx, std::int16_t boxIdx);
+    void Command1_Click();
+    // 0, 1: method 1 MAPI or SMTP; 2, 3: method 2.
+    void optEmailMechanism_Click(int index);
+    void chkUseAutentication_Click(int method);
+    std::array<QLineEdit*, 4> txtSoundFile{}; // to, subject, (message: txtMessage), attachment
+    QPlainTextEdit* txtMessage;
+    QCheckBox* chkDelAfterSend;
+    QLineEdit *txtReturnAddress, *txtReturnName, *txtCc, *txtBcc, *txtSendRetries, *txtSendRetriesDelay;
+    std::array<QRadioButton*, 4> optEmailMechanism{};
+    // By method 1, 2 (0 unused).
+    std::array<QLineEdit*, 3> txtSmtpServer{}, txtSmtpPort{}, txtSmtpLogin{}, txtSmtpPassword{};
+    std::array<QCheckBox*, 3> chkUseAutentication{};
+    std::array<std::vector<QLabel*>, 3> methodLabels;
+    std::array<QLabel*, 3> lblLogin{};
+
+protected:
+    void LoadFields() override;
+    void StoreFields() override;
+};
+
+class frmDbiPage : public ModuleDialog {
+    Q_OBJECT
+public:
+    frmDbiPage(frmMain* main, frmDocument* doc, std::int16_t moduleIdx, std::int16_t boxIdx);
+    QLineEdit* txtTelephone;
+    QLineEdit* txtMessage;
+    QLineEdit* txtLinesUsed;
+
+protected:
+    void LoadFields() override;
+    void StoreFields() override;
+};
+
+class frmDbiDialout : public ModuleDialog {
+    Q_OBJECT
+public:
+    frmDbiDialout(frmMain* main, frmDocument* doc, std::int16_t moduleIdx, std::int16_t boxIdx);
+    // The pickers of contact i: the welcome sound, the script.
+    void Command1_Click(int i);
+    void Command2_Click(int i);
+    std::array<QLineEdit*, 3> txtPhone{}, txtWelc{}, txtScript{}, txtVariables{}, txtLineSelection{},
+        txtReplayCount{}, txtPauseTime{};
+
+protected:
+    void LoadFields() override;
+    void StoreFields() override;
+};
+
+// A decimal text as a whole number: blanks around it allowed, a fraction
+// rounded to the nearest (a half to the even neighbour); none when it is no
+// number or lies outside min..max.
+std::optional<long> RoundedNumber(const std::string& text, long minimum, long maximum);
 
 // A day number (0 is 30 December 1899, the fraction the time of day) and
 // the date and time it stands for.
