@@ -78,7 +78,7 @@ const std::string kMenu =
     "Position=10,200\r\n\r\n[Take]\r\nType=Record\r\nDispSize=69\r\nTxt=\r\nRecFile=a.wav\r\nPlayTone=ON\r\n\r\n"
     "Position=200,10\r\n\r\n[Calc]\r\nType=Pager Message\r\nDispSize=69\r\nTxt=\r\n\r\nPosition=200,200\r\n";
 
-TEST(ModuleDialogPaths, TriggerWords) {
+TEST(DesignerModuleDialogPaths, TriggerWords) {
     const std::pair<const char*, const char*> cases[] = {
         {"Digit 5", "5"},          {"Digit #", "#"},         {"Digit *", "*"},        {"Timeout", "timeout"},
         {"Success", "success"},    {"Fail", "fail"},         {"Failure", "Failure"},  {"True", "true"},
@@ -87,7 +87,7 @@ TEST(ModuleDialogPaths, TriggerWords) {
     for (const auto& [trigger, word] : cases) EXPECT_EQ(designer::cmbTrig2Act(trigger), word) << trigger;
 }
 
-TEST(ModuleDialogPaths, NormalisedText) {
+TEST(DesignerModuleDialogPaths, NormalisedText) {
     const std::pair<const char*, const char*> cases[] = {
         // Keywords in any case and runs of blanks give single blanks and lower case.
         {"ON {1}   GOTO   [Main]\r\n", "on {1} goto [Main]"},
@@ -113,7 +113,7 @@ TEST(ModuleDialogPaths, NormalisedText) {
     }
 }
 
-TEST(ModuleDialogPaths, EditorComposesLinesAndChecksThem) {
+TEST(DesignerModuleDialogPaths, EditorComposesLinesAndChecksThem) {
     Designer d;
     d.Open(kMenu);
     auto* play = d.Dialog<designer::frmDbiPlay>(1);
@@ -187,7 +187,7 @@ TEST(ModuleDialogPaths, EditorComposesLinesAndChecksThem) {
     EXPECT_EQ(d.Module(1).PathBlock, "on {3} goto [Take]\r\non {3} goto [Take]\r\non {4} goto [Again]");
 }
 
-TEST(PlayDialog, FieldsFromTheModuleAndBackWithClamps) {
+TEST(DesignerPlayDialog, FieldsFromTheModuleAndBackWithClamps) {
     struct Case {
         const char* sound;
         const char* tts;
@@ -246,7 +246,7 @@ TEST(PlayDialog, FieldsFromTheModuleAndBackWithClamps) {
     EXPECT_EQ(S(play->txtSoundFile1->toPlainText()), "a b"); // the box shows the stored line
 }
 
-TEST(ModuleDialogFrame, CancelAndTheSaveQuestion) {
+TEST(DesignerModuleDialogFrame, CancelAndTheSaveQuestion) {
     Designer d;
     d.Open(kMenu);
     // Opened and cancelled at once: nothing asked, the record rewritten from
@@ -298,7 +298,7 @@ TEST(ModuleDialogFrame, CancelAndTheSaveQuestion) {
     EXPECT_TRUE(none.Asked().empty());
 }
 
-TEST(ModuleDialogFrame, RenameReachesEveryOpenDialogAndPath) {
+TEST(DesignerModuleDialogFrame, RenameReachesEveryOpenDialogAndPath) {
     Designer d;
     d.Open(kMenu);
     auto* main = d.Dialog<designer::frmDbiPlay>(1);
@@ -338,7 +338,7 @@ TEST(ModuleDialogFrame, RenameReachesEveryOpenDialogAndPath) {
     EXPECT_NE(again->frmPaths->PathText().find("[Top]"), std::string::npos);
 }
 
-TEST(ModuleDialogFrame, SoundButtonsStartPrograms) {
+TEST(DesignerModuleDialogFrame, SoundButtonsStartPrograms) {
     Designer d;
     d.Open(kMenu);
     auto* play = d.Dialog<designer::frmDbiPlay>(1);
@@ -363,7 +363,7 @@ TEST(ModuleDialogFrame, SoundButtonsStartPrograms) {
     EXPECT_EQ(d.started[0], std::vector<std::string>{"SNDREC32.EXE"});
 }
 
-TEST(RecordDialog, FileAndBeep) {
+TEST(DesignerRecordDialog, FileAndBeep) {
     Designer d;
     d.Open(kMenu);
     auto* rec = d.Dialog<designer::frmDbiRec>(3);
@@ -395,7 +395,7 @@ TEST(RecordDialog, FileAndBeep) {
     EXPECT_EQ(d.Module(3).RecFile, "");
 }
 
-TEST(SayNumbersDialog, TypesFromTheLibrary) {
+TEST(DesignerSayNumbersDialog, TypesFromTheLibrary) {
     // The blocks: names from the 9th character, the later of two equal names
     // wins, a "'###" line anywhere opens a block of five lines.
     const std::string library = "x = 1\r\n'###\r\n'Type:  Digits\r\n'\r\n'Type:  one by one\r\n'\r\nsub a\r\n"
@@ -460,7 +460,7 @@ std::string GetNumbersScript(const std::string& keys) {
            keys + "on {success} goto [Ask]\r\nPosition=10,10\r\n";
 }
 
-TEST(GetNumbersDialog, LengthsConfirmAndScript) {
+TEST(DesignerGetNumbersDialog, LengthsConfirmAndScript) {
     Designer d;
     d.Open(GetNumbersScript("GetNbrLen_Min=250\r\nGetNbrLen_Max=4\r\nConfirm=ON\r\nVbScript=\r\n\r\n\r\n"
                             "  x = 1\r\ny = 2\r\nVbsHoldPlay=\r\n"));
@@ -531,7 +531,7 @@ std::string OneModule(const std::string& type, const std::string& keys = "") {
            type + "\r\nDispSize=69\r\nTxt=\r\n" + keys + "\r\nPosition=10,10\r\n";
 }
 
-TEST(TimeSwitchDialog, ModesDaysAndDates) {
+TEST(DesignerTimeSwitchDialog, ModesDaysAndDates) {
     // 1 March 2026 08:30 and 31 December 2099 23:59 as day numbers.
     const double start = designer::DayNumberOfDateTime(QDateTime(QDate(2026, 3, 1), QTime(8, 30)));
     const double end = designer::DayNumberOfDateTime(QDateTime(QDate(2099, 12, 31), QTime(23, 59)));
@@ -591,7 +591,7 @@ TEST(TimeSwitchDialog, ModesDaysAndDates) {
     EXPECT_EQ(m.dTimeSwitch_DateEnd, end);
 }
 
-TEST(EvaluateDialog, ExpressionOnOneLine) {
+TEST(DesignerEvaluateDialog, ExpressionOnOneLine) {
     struct Case {
         std::string typed;
         std::string stored;
@@ -632,7 +632,7 @@ TEST(EvaluateDialog, ExpressionOnOneLine) {
     EXPECT_EQ(d.Module(1).ExprStoreRV, 1);
 }
 
-TEST(RunProgramDialog, ListsClampedAndBoxesKept) {
+TEST(DesignerRunProgramDialog, ListsClampedAndBoxesKept) {
     struct Case {
         int mode, wait;
         int shownMode, shownWait;
@@ -668,7 +668,7 @@ TEST(RunProgramDialog, ListsClampedAndBoxesKept) {
     EXPECT_EQ(d.Module(1).RunWait, 0);
 }
 
-TEST(DdeDialog, TypeWordAndLabel) {
+TEST(DesignerDdeDialog, TypeWordAndLabel) {
     struct Case {
         const char* stored;
         bool execute;
@@ -698,7 +698,7 @@ TEST(DdeDialog, TypeWordAndLabel) {
     }
 }
 
-TEST(DatabaseQueryDialog, SqlOnOneLineAndUserKept) {
+TEST(DesignerDatabaseQueryDialog, SqlOnOneLineAndUserKept) {
     Designer d;
     d.Open(OneModule("Database Query", "DbDatabase=db.mdb\r\nDbUser=sa\r\nDbConnectString=c\r\nDbSql=SELECT 1\r\n"));
     auto* q = d.Dialog<designer::frmDbiDbQuery>(1);
@@ -723,7 +723,7 @@ TEST(DatabaseQueryDialog, SqlOnOneLineAndUserKept) {
     EXPECT_EQ(m.strPlayFile[1], "wait.wav");
 }
 
-TEST(DialAndConferenceDialog, TrimmedTextsAndDefaultTime) {
+TEST(DesignerDialAndConferenceDialog, TrimmedTextsAndDefaultTime) {
     Designer d;
     d.Open(OneModule("Dial and Conference"));
     auto& m = d.Module(1);
@@ -748,7 +748,7 @@ TEST(DialAndConferenceDialog, TrimmedTextsAndDefaultTime) {
     EXPECT_EQ(m.sDncMaxConnectTime, "soon");
 }
 
-TEST(VbScriptDialog, ScriptWaitAndHoldSound) {
+TEST(DesignerVbScriptDialog, ScriptWaitAndHoldSound) {
     struct Case {
         int wait;
         int shown;
@@ -786,7 +786,7 @@ TEST(VbScriptDialog, ScriptWaitAndHoldSound) {
     EXPECT_EQ(d.Module(1).RunWait, 2);
 }
 
-TEST(TransferDialog, TypesEnableTheirControls) {
+TEST(DesignerTransferDialog, TypesEnableTheirControls) {
     struct Case {
         int stored;
         int selected;
@@ -832,7 +832,7 @@ TEST(TransferDialog, TypesEnableTheirControls) {
     EXPECT_EQ(m.strPlayFile[1], "201");
 }
 
-TEST(SendEmailDialog, MethodsNumbersAndTexts) {
+TEST(DesignerSendEmailDialog, MethodsNumbersAndTexts) {
     Designer d;
     d.Open(OneModule("Send Email", "strEmailSendMethod_1=mapi\r\niEmailSmtpUseAuth_1=1\r\nlEmailSendRetries=3\r\n"
                                    "lEmailRetriesDelay=10\r\nlEmailSmtpPort_1=0\r\nlEmailSmtpPort_2=25\r\n"));
@@ -876,7 +876,7 @@ TEST(SendEmailDialog, MethodsNumbersAndTexts) {
     EXPECT_EQ(m.strEmailSmtpAuthPassword_2, "secret");
 }
 
-TEST(PagerDialog, AlwaysNumericIdAndPasswordKept) {
+TEST(DesignerPagerDialog, AlwaysNumericIdAndPasswordKept) {
     Designer d;
     d.Open(OneModule("Pager Message"));
     auto& m = d.Module(1);
@@ -899,7 +899,7 @@ TEST(PagerDialog, AlwaysNumericIdAndPasswordKept) {
     EXPECT_EQ(m.PagerTelNbr, "");
 }
 
-TEST(PhoneMessageDialog, ThreeContacts) {
+TEST(DesignerPhoneMessageDialog, ThreeContacts) {
     Designer d;
     d.Open(OneModule("Phone Message"));
     auto& m = d.Module(1);
@@ -936,7 +936,7 @@ TEST(PhoneMessageDialog, ThreeContacts) {
     EXPECT_EQ(m.sDialLineOptions[0], "opt");
 }
 
-TEST(PlayDialog, EditSavedAndReadBack) {
+TEST(DesignerPlayDialog, EditSavedAndReadBack) {
     std::string saved;
     {
         Designer d;
