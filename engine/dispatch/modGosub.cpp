@@ -9,7 +9,7 @@
 #include <engine/modRunModule.h>
 #include <hvcommon/modCommon.h>
 
-#include "CallFlowSupport.h"
+#include "dispatch/CallFlowSupport.h"
 #include <engine/modAnswer.h>
 #include <engine/modCallState.h>
 #include <engine/modHangup.h>

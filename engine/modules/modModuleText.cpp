@@ -3,7 +3,7 @@
 #include <engine/HvEngine.h>
 #include <engine/modRvReplace.h>
 
-#include "CallFlowSupport.h"
+#include "dispatch/CallFlowSupport.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <engine/PendingServices.h>
 #include <hvcommon/modCommon.h>
 
-#include "CallFlowSupport.h"
+#include "dispatch/CallFlowSupport.h"
 
 using callflow::Same;
 

@@ -16,7 +16,7 @@
 #include <vbrt/Convert.h>
 #include <vbscript/ScriptControl.h>
 
-#include "CallFlowSupport.h"
+#include "dispatch/CallFlowSupport.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <engine/zkTel1Events.h>
 #include <zktel/DzkTel.h>
 
-#include "CallFlowSupport.h"
+#include "dispatch/CallFlowSupport.h"
 
 namespace {
 constexpr std::int16_t kTapiGenerate = 9602; // EV_TAPI_GENERATE

@@ -7,7 +7,7 @@
 
 #include <engine/HvEngine.h>
 
-#include "CallFlowSupport.h"
+#include "dispatch/CallFlowSupport.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <hvtts/ReduVoda.h>
 #include <zktel/DzkTel.h>
 
-#include "CallFlowSupport.h"
+#include "dispatch/CallFlowSupport.h"
 
 using callflow::ErrText;
 using callflow::Same;

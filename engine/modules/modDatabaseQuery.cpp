@@ -17,7 +17,7 @@
 #include <engine/modTimers.h>
 #include <engine/zkTel1Events.h>
 
-#include "CallFlowSupport.h"
+#include "dispatch/CallFlowSupport.h"
 
 namespace {
 

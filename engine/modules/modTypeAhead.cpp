@@ -12,7 +12,7 @@
 #include <engine/modTimers.h>
 #include <vbrt/Convert.h>
 
-#include "CallFlowSupport.h"
+#include "dispatch/CallFlowSupport.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <engine/modTimers.h>
 #include <vbrt/Convert.h>
 
-#include "CallFlowSupport.h"
+#include "dispatch/CallFlowSupport.h"
 
 using callflow::Find;
 

@@ -12,7 +12,7 @@
 #include <engine/zkTel1Events.h>
 #include <vbrt/Dates.h>
 
-#include "CallFlowSupport.h"
+#include "dispatch/CallFlowSupport.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <engine/modProgramCommandLine.h>
 
-#include "CallFlowSupport.h"
+#include "dispatch/CallFlowSupport.h"
 
 std::string SplitProgramCommandLine(const std::string& commandLine) {
     for (std::size_t p = commandLine.find(' '); p != std::string::npos; p = commandLine.find(' ', p + 1)) {

@@ -4,7 +4,7 @@
 #include <vbrt/Convert.h>
 #include <zktel/DzkTel.h>
 
-#include "CallFlowSupport.h"
+#include "dispatch/CallFlowSupport.h"
 
 using callflow::ErrText;
 using callflow::Find;

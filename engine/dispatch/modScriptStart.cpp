@@ -6,7 +6,7 @@
 #include <engine/modRunModule.h>
 #include <zktel/DzkTel.h>
 
-#include "CallFlowSupport.h"
+#include "dispatch/CallFlowSupport.h"
 
 std::int16_t StartLoadedHvs(HvEngine& e, std::int32_t lineId) {
     const std::string startTime = callflow::NowText();

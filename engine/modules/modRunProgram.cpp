@@ -28,7 +28,7 @@
 #include <hvwin/Process.h>
 #include <vbrt/Convert.h>
 
-#include "CallFlowSupport.h"
+#include "dispatch/CallFlowSupport.h"
 
 namespace {
 

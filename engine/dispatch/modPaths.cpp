@@ -9,7 +9,7 @@
 #include <engine/modRvReplace.h>
 #include <hvcommon/modHvsStore.h>
 
-#include "CallFlowSupport.h"
+#include "dispatch/CallFlowSupport.h"
 #include <engine/modAnswer.h>
 #include <engine/modCallState.h>
 #include <engine/modHangup.h>

@@ -10,7 +10,7 @@
 #include <engine/modSayNumbers.h>
 #include <engine/modTimers.h>
 
-#include "CallFlowSupport.h"
+#include "dispatch/CallFlowSupport.h"
 #include <engine/modAnswer.h>
 #include <engine/modCallState.h>
 #include <engine/modHangup.h>

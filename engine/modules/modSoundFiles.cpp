@@ -6,7 +6,7 @@
 #include <engine/modRvReplace.h>
 #include <hvcommon/modCommon.h>
 
-#include "CallFlowSupport.h"
+#include "dispatch/CallFlowSupport.h"
 
 using callflow::ErrText;
 

@@ -7,7 +7,7 @@
 #include <vbrt/Dates.h>
 #include <zktel/DzkTel.h>
 
-#include "CallFlowSupport.h"
+#include "dispatch/CallFlowSupport.h"
 #include <engine/modAnswer.h>
 #include <engine/modCallState.h>
 #include <engine/modGosub.h>

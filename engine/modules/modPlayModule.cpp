@@ -15,7 +15,7 @@
 #include <engine/modTypeAhead.h>
 #include <engine/zkTel1Events.h>
 
-#include "CallFlowSupport.h"
+#include "dispatch/CallFlowSupport.h"
 
 using callflow::ErrText;
 

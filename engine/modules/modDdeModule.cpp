@@ -12,7 +12,7 @@
 #include <engine/modRvReplace.h>
 #include <engine/zkTel1Events.h>
 
-#include "CallFlowSupport.h"
+#include "dispatch/CallFlowSupport.h"
 
 namespace {
 
