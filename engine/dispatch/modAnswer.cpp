@@ -126,7 +126,7 @@ std::string AnswerCall(HvEngine& e, std::int32_t lineId) {
 void ResetAtStartOfNewCall(HvEngine& e, std::int32_t lineId) {
     LineState& line = e.lineState[lineId];
     e.TraceLog(2, lineId, "init  LineState ResetAtStartOfNewCall.");
-    line.iState = 6001;
+    line.iState = st::MODULE_TRANSITION;
     line.iDialoutReadyToDialout = 0;
     line.strWorkingModeTAPI = "Offered";
     line.strDialoutPhoneNumber.clear();
@@ -148,7 +148,7 @@ std::int16_t AnswerTheCallIfAllowed(HvEngine& e, std::int32_t lineId) {
         IvrDevState& dev = e.ivrDevState[line.iIvrDev - 1];
         const std::string lineType = LineType(dev);
         const std::int16_t pendingCode = e.timerLib.LineTimer.at(static_cast<std::size_t>(lineId)).eventCode;
-        if (lineType == "dlgc analog" && pendingCode == 9013) {
+        if (lineType == "dlgc analog" && pendingCode == ev::TIMEOUT_AFTERIDLE_ALLOWOUT) {
             e.TraceLog(8, lineId,
                        "      do not answer call - still in EV_TIMEOUT_AFTERIDLE_ALLOWOUT guard time. This could be a "
                        "phantom ring.");
@@ -165,7 +165,8 @@ std::int16_t AnswerTheCallIfAllowed(HvEngine& e, std::int32_t lineId) {
             return -5;
         }
         step = 4;
-        if (pendingCode == 9008 || pendingCode == 9102 || pendingCode == 9101) {
+        if (pendingCode == ev::TIMEOUT_TIMETOREINITLINE || pendingCode == ev::TIMEOUT_DOLINEDROP ||
+            pendingCode == ev::TIMEOUT_WAITFORIDLEAFTERLINEDROP) {
             e.TraceLog(8, lineId,
                        "      do not answer call - still awaiting re-init after last call (timeoutcode=" +
                            N(pendingCode) + ")");
@@ -275,7 +276,7 @@ void OnCallAnswered_StartScript(HvEngine& e, std::int32_t lineId, std::int32_t h
     if (vbrt::LCase(vbrt::Right(target, 3)) == "wav") {
         SetLineStateDisplay(e, lineId, "Live person answered, playing " + target);
         PlaySoundStart(e, lineId, target);
-        line.iState = 1151;
+        line.iState = st::DIALOUT_PLAY_HUMAN_MSG;
         return;
     }
     SetLineStateDisplay(e, lineId, "Live person answered, start [" + target + "]");
@@ -290,7 +291,7 @@ void OnCallAnswered_StartScript(HvEngine& e, std::int32_t lineId, std::int32_t h
             e.TraceLog(2, lineId, "NewHvsHvm_Goto=>" + result);
             pending::DialoutProcessFailedDial(e, lineId, "Uncontactable_Error",
                                               "OnCallAnswered_StartScript-NewHvsHvm_Goto failed");
-            TimerSet(e, lineId, 1.0f, 9001);
+            TimerSet(e, lineId, 1.0f, ev::TIMEOUT_HANGUP);
         }
     } catch (const std::exception&) {
         // run-time errors of the script start are ignored here

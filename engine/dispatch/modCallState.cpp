@@ -111,7 +111,7 @@ void Idle(HvEngine& e, std::int16_t lineId, LineState& line) {
     e.TraceLog(5, lineId, "      WorkingMode@Idle=" + line.strWorkingModeTAPI);
     e.TraceLog(8, lineId, "      set LineState().hCall = 0 LineEvCallState-LINECALLSTATE_IDLE");
     line.hCall = 0;
-    if (line.iState == 5200)
+    if (line.iState == st::WAIT_AFTER_DIALING_OUT)
         pending::DialoutProcessFailedDial(e, lineId, "Uncontactable_Error", "LineEvCallState-LINECALLSTATE_IDLE");
     TimerClear(e, lineId, true);
     line.iRingCount = 0;
@@ -132,14 +132,14 @@ void Idle(HvEngine& e, std::int16_t lineId, LineState& line) {
         if (line.sScriptToRunOnHangup.empty()) {
             line.strWorkingModeScript.clear();
             line.iHvsIdx = 0;
-            line.iState = 900;
+            line.iState = st::AWAITING_CALLS;
         } else {
             PrepareAfterHangupScript(e, lineId, line);
         }
     } else {
         e.TraceLog(1, lineId, "      LineState(iLineId).iHvsIdx = 0");
     }
-    TimerSet(e, lineId, 0.3f, 9008);
+    TimerSet(e, lineId, 0.3f, ev::TIMEOUT_TIMETOREINITLINE);
 }
 
 } // namespace
@@ -192,7 +192,7 @@ void TW__LineEvCallState(HvEngine& e, std::int16_t lineId, std::int32_t hDevice,
             break;
         case kDisconnected:
             Fire(e, lineId, name, hDevice);
-            ScriptEventCode(e, lineId, 9250, "EV_REMOTEPARTY_DISCONNECT", lParam2, lParam3, 0);
+            ScriptEventCode(e, lineId, ev::REMOTEPARTY_DISCONNECT, "EV_REMOTEPARTY_DISCONNECT", lParam2, lParam3, 0);
             break;
         case kIdle:
             Fire(e, lineId, name, hDevice);
@@ -216,27 +216,27 @@ void LineEvCallState_Connected(HvEngine& e, std::int16_t lineId, std::int32_t hD
                    "      WorkingModes tapi=" + line.strWorkingModeTAPI + " script=" + line.strWorkingModeScript +
                        " LineState().iState=" + N(line.iState));
         switch (line.iState) {
-        case 1921:
+        case st::XFER_6_DC_WAIT_OUTCOME_IN_LEG:
             e.TraceLog(3, lineId,
                        "      connected event no action as: this is the leg which requested the trombone transfer "
                        "(state=waitoutcome)");
             return;
-        case 1922:
+        case st::XFER_6_DC_WAIT_OUTCOME_OUT_LEG:
             e.TraceLog(3, lineId,
                        "      connected event no action as: this is the outgoing leg of trombone transfer "
                        "(state=waitoutcome)");
             return;
-        case 1907:
+        case st::XFER_4_PLAY_ANN_DC_OUT_LEG:
             e.TraceLog(3, lineId,
                        "      connected event no action as: outgoing leg of trombone transfer will now play announce "
                        "msg (state=playing ann msg)");
             return;
-        case 1910:
+        case st::XFER_8_WAIT_END_CALL_IN_LEG:
             e.TraceLog(3, lineId,
                        "      connected event no action as: this is the leg which requested the trombone transfer "
                        "(state=waitendcall)");
             return;
-        case 1911:
+        case st::XFER_8_WAIT_END_CALL_OUT_LEG:
             e.TraceLog(3, lineId,
                        "      connected event no action as:  outgoing leg of call now awaits end of call "
                        "(state=waitendcall)");
@@ -263,8 +263,8 @@ void LineEvCallState_Connected(HvEngine& e, std::int16_t lineId, std::int32_t hD
         }
         e.TraceLog(3, lineId, "Inband detection start (" + N(e.ini.iInbandPatternCount) + " patterns loaded)");
         line.strInbandDigits.clear();
-        line.iState = 4100;
-        TimerSet(e, lineId, 3.0f, 9011);
+        line.iState = st::INDIAL_SIGNAL_CAPTURE;
+        TimerSet(e, lineId, 3.0f, ev::TIMEOUT_INBANDSIGNAL_INTERDIGIT);
     } catch (const std::exception& ex) {
         e.TraceLogError(lineId, std::string("LineEvCallState_Connected_Error:") + ex.what());
         HangupCall(e, lineId, "LineEvCallState_Connected_Error");

@@ -70,7 +70,7 @@ void HangupCall(HvEngine& e, std::int32_t lineId, const std::string& cause) {
     }
     try {
         Step(1, [&] { e.TraceLog(3, lineId, "      HangupCall start (" + cause + ")"); });
-        line->iState = 900;
+        line->iState = st::AWAITING_CALLS;
         if (line->lCallState == 10001) {
             e.TraceLog(3, lineId, "      already hanging up call. This HangupCall ignored.");
             return;
@@ -133,7 +133,7 @@ void HangupCall_Common(HvEngine& e, std::int32_t lineId, std::int16_t) {
         e.TraceLog(3, lineId, "HangupCall_Common Mode=BeforeAnswerRun");
         Step(23, [&] {
             if (vbrt::InStr(DeviceOf(e, line).strDlgcDevName_NetworkResource, "dtiB", vbrt::Compare::Text) > 0)
-                TimerSet(e, lineId, 0.4f, 9102);
+                TimerSet(e, lineId, 0.4f, ev::TIMEOUT_DOLINEDROP);
         });
         return;
     }
@@ -143,7 +143,7 @@ void HangupCall_Common(HvEngine& e, std::int32_t lineId, std::int16_t) {
         else
             PlaySoundStop(e, lineId);
     });
-    Step(25, [&] { TimerSet(e, lineId, 1.0f, 9102); });
+    Step(25, [&] { TimerSet(e, lineId, 1.0f, ev::TIMEOUT_DOLINEDROP); });
     Step(26, [&] {
         if (line.iIvrDev == -1) return; // the channel was closed
         IvrDevState& dev = DeviceOf(e, line);
@@ -157,7 +157,7 @@ void HangupCall_Common(HvEngine& e, std::int32_t lineId, std::int16_t) {
     Step(27, [&] {
         if (line.iHvsIdx == 0) {
             SetLineStateDisplay(e, lineId, "Waiting for a call...");
-            line.iState = 900;
+            line.iState = st::AWAITING_CALLS;
         }
         e.TraceLog(6, lineId, "      fnHangupCall end");
     });
@@ -177,7 +177,7 @@ void HangupCallStage2(HvEngine& e, std::int32_t lineId) {
 
 void HangupCallLineDrop(HvEngine& e, std::int32_t lineId, std::string& cause) {
     LineState& line = e.lineState[lineId];
-    TimerSet(e, lineId, 2.0f, 9101);
+    TimerSet(e, lineId, 2.0f, ev::TIMEOUT_WAITFORIDLEAFTERLINEDROP);
     // From here a failing step is only skipped.
     const auto skip = [&](auto&& body) {
         try {

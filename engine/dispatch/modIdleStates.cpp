@@ -22,6 +22,9 @@
 #include <engine/modScriptStart.h>
 #include <engine/modTimers.h>
 #include <engine/zkTel1Events.h>
+#include "dispatch/LineCodes.h"
+#include "dispatch/LineContext.h"
+#include "dispatch/modDefaultHandlers.h"
 
 namespace {
 
@@ -74,48 +77,56 @@ void SetInbandVariables(HvEngine& e, std::int32_t lineId, const std::string& dig
 
 } // namespace
 
-void LsAwaitingCalls(HvEngine& e, std::int32_t lineId, std::int32_t code, const std::string& name) {
-    LineState& line = e.lineState[lineId];
-    e.TraceLog(3, lineId, "      LsAwaitingCalls " + name);
-    if (code >= 47 && code <= 57) {
-        line.strIdleDigits += vbrt::Trim(std::string(1, static_cast<char>(code)));
+void LsAwaitingCalls(LineContext& c, const LineEvent& ev) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
+    LineState& line = c.line;
+    e.TraceLog(3, lineId, "      LsAwaitingCalls " + ev.name);
+    if (ev.code >= 47 && ev.code <= 57) {
+        line.strIdleDigits += vbrt::Trim(std::string(1, static_cast<char>(ev.code)));
         line.iIdleDigitsReceived = 1;
     }
-    if (code == 9007) {
+    if (ev.code == ev::TIMEOUT_CHECKONSTATE) {
         e.TraceLog(3, lineId,
                    "      EV_TIMEOUT_CHECKONSTATE arrived after end of call. Check if need to hangup call again.");
         const std::string shown = e.ivrDevState[line.iIvrDev - 1].sStateDisplayed;
         if (vbrt::LCase(shown) != vbrt::LCase("Waiting for a call...")) {
             e.TraceLog(3, lineId, "      hangup call again as sStateDisplayed=" + shown);
-            TimerSet(e, lineId, 1.0f, 9102);
+            TimerSet(e, lineId, 1.0f, ev::TIMEOUT_DOLINEDROP);
         }
     }
-    LsDefaultHandlers(e, lineId, code, name);
+    LsDefaultHandlers(c, ev);
 }
 
-void LsEndOfCall(HvEngine& e, std::int32_t lineId, std::int32_t code, const std::string& name) {
-    e.TraceLog(3, lineId, "      LsEndOfCall " + name);
-    if (code == 8001)
+void LsEndOfCall(LineContext& c, const LineEvent& ev) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
+    e.TraceLog(3, lineId, "      LsEndOfCall " + ev.name);
+    if (ev.code == ev::PLAY_FINISHED)
         HangupCall(e, lineId, "LsEndOfCall");
     else
-        LsDefaultHandlers(e, lineId, code, name);
+        LsDefaultHandlers(c, ev);
 }
 
-void LsHandedOff(HvEngine& e, std::int32_t lineId, std::int32_t code, const std::string& name) {
-    e.TraceLog(3, lineId, "      LsHandedOff " + name);
-    LsDefaultHandlers(e, lineId, code, name);
+void LsHandedOff(LineContext& c, const LineEvent& ev) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
+    e.TraceLog(3, lineId, "      LsHandedOff " + ev.name);
+    LsDefaultHandlers(c, ev);
 }
 
-void LsIndialSignalCapture(HvEngine& e, std::int32_t lineId, std::int32_t code, const std::string& name) {
-    LineState& line = e.lineState[lineId];
-    e.TraceLog(3, lineId, "      LsIndialSignalCapture event[" + name + "] inband[" + line.strInbandDigits + "]");
-    if (code >= 35 && code <= 57) {
-        line.strInbandDigits += vbrt::Trim(std::string(1, static_cast<char>(code)));
-        TimerSet(e, lineId, 0.5f, 9011);
+void LsIndialSignalCapture(LineContext& c, const LineEvent& ev) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
+    LineState& line = c.line;
+    e.TraceLog(3, lineId, "      LsIndialSignalCapture event[" + ev.name + "] inband[" + line.strInbandDigits + "]");
+    if (ev.code >= 35 && ev.code <= 57) {
+        line.strInbandDigits += vbrt::Trim(std::string(1, static_cast<char>(ev.code)));
+        TimerSet(e, lineId, 0.5f, ev::TIMEOUT_INBANDSIGNAL_INTERDIGIT);
         return;
     }
-    if (code != 9011) {
-        LsDefaultHandlers(e, lineId, code, name);
+    if (ev.code != ev::TIMEOUT_INBANDSIGNAL_INTERDIGIT) {
+        LsDefaultHandlers(c, ev);
         return;
     }
     const std::string digits = line.strInbandDigits;

@@ -12,7 +12,6 @@
 #include "dispatch/CallFlowSupport.h"
 
 namespace {
-constexpr std::int16_t kTapiGenerate = 9602; // EV_TAPI_GENERATE
 }
 
 std::int32_t zkTel_GenerateDigits(HvEngine& e, std::int32_t lineId, const std::string& digits) {
@@ -31,7 +30,7 @@ std::int32_t zkTel_GenerateDigits(HvEngine& e, std::int32_t lineId, const std::s
     if (digits.empty()) {
         run(1, [&] {
             e.TraceLog(6, lineId, "      GenerateDigits empty string supplied");
-            ScriptEventCode(e, lineId, kTapiGenerate, "EV_TAPI_GENERATE");
+            ScriptEventCode(e, lineId, ev::TAPI_GENERATE, "EV_TAPI_GENERATE");
         });
         return 0;
     }

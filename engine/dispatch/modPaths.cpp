@@ -18,6 +18,7 @@
 #include <engine/modScriptStart.h>
 #include <engine/modTimers.h>
 #include <engine/zkTel1Events.h>
+#include "dispatch/LineContext.h"
 
 using callflow::ErrText;
 using callflow::Find;
@@ -48,16 +49,18 @@ std::string KeyText(std::int32_t code) { return vbrt::Chr(code); }
 
 } // namespace
 
-std::int16_t FindNextHvm_TriggerString(HvEngine& e, std::int32_t lineId, const std::string& trigger,
+std::int16_t FindNextHvm_TriggerString(LineContext& c, const std::string& trigger,
                                        std::string& scriptWord, std::string& moduleWord) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
     std::int16_t result = 0;
     int step = 1;
     try {
-        const LineState& line = *e.Line(lineId);
+        const LineState& line = c.line;
         if (!HasModule(line)) return -1;
         step = 2;
         std::string copy = e.scripts.Hvm(line.iHvmIdx).PathBlock;
-        RvReplace(e, lineId, copy);
+        RvReplace(c, copy);
         step = 3;
         const std::string token = "{" + trigger + "}";
         const std::int32_t p = Find(copy, token);
@@ -66,7 +69,7 @@ std::int16_t FindNextHvm_TriggerString(HvEngine& e, std::int32_t lineId, const s
             return -1;
         }
         step = 4;
-        result = FindNextHvm(e, lineId, copy, static_cast<std::int16_t>(p), scriptWord, moduleWord);
+        result = FindNextHvm(c, copy, static_cast<std::int16_t>(p), scriptWord, moduleWord);
     } catch (const std::exception& ex) {
         e.TraceLogError(lineId,
                         "in FindNextHvm_TriggerString Module ScriptRunsLib on line=" + std::to_string(step) +
@@ -75,8 +78,16 @@ std::int16_t FindNextHvm_TriggerString(HvEngine& e, std::int32_t lineId, const s
     return result;
 }
 
-std::int16_t FindNextHvm_Key(HvEngine& e, std::int32_t lineId, std::int16_t keyCode, std::string& scriptWord,
+std::int16_t FindNextHvm_TriggerString(HvEngine& e, std::int32_t lineId, const std::string& trigger,
+                                       std::string& scriptWord, std::string& moduleWord) {
+    LineContext c(e, e.lineState[lineId], lineId);
+    return FindNextHvm_TriggerString(c, trigger, scriptWord, moduleWord);
+}
+
+std::int16_t FindNextHvm_Key(LineContext& c, std::int16_t keyCode, std::string& scriptWord,
                              std::string& moduleWord) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
     std::string trigger;
     try {
         trigger = vbrt::Trim(KeyText(keyCode));
@@ -84,11 +95,19 @@ std::int16_t FindNextHvm_Key(HvEngine& e, std::int32_t lineId, std::int16_t keyC
         e.TraceLogError(lineId, "in FindNextHvm_Key Module ScriptRunsLib on line 1, " + ErrText(ex));
         return 0;
     }
-    return FindNextHvm_TriggerString(e, lineId, trigger, scriptWord, moduleWord);
+    return FindNextHvm_TriggerString(c, trigger, scriptWord, moduleWord);
 }
 
-std::int16_t FindNextHvm_Timeout(HvEngine& e, std::int32_t lineId, std::string& scriptWord, std::string& moduleWord) {
-    const LineState& line = *e.Line(lineId);
+std::int16_t FindNextHvm_Key(HvEngine& e, std::int32_t lineId, std::int16_t keyCode, std::string& scriptWord,
+                             std::string& moduleWord) {
+    LineContext c(e, e.lineState[lineId], lineId);
+    return FindNextHvm_Key(c, keyCode, scriptWord, moduleWord);
+}
+
+std::int16_t FindNextHvm_Timeout(LineContext& c, std::string& scriptWord, std::string& moduleWord) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
+    const LineState& line = c.line;
     if (!HasModule(line)) return -1;
     std::string text = e.scripts.Hvm(line.iHvmIdx).PathBlock;
     const std::int32_t p = Find(text, "{timeout");
@@ -96,12 +115,18 @@ std::int16_t FindNextHvm_Timeout(HvEngine& e, std::int32_t lineId, std::string& 
         e.TraceLog(5, lineId, "      path 'timeout' not found");
         return -1;
     }
-    return FindNextHvm(e, lineId, text, static_cast<std::int16_t>(p), scriptWord, moduleWord);
+    return FindNextHvm(c, text, static_cast<std::int16_t>(p), scriptWord, moduleWord);
 }
 
-std::int16_t FindNextHvm_SuccessFail(HvEngine& e, std::int32_t lineId, std::int16_t success, std::string& scriptWord,
+std::int16_t FindNextHvm_Timeout(HvEngine& e, std::int32_t lineId, std::string& scriptWord, std::string& moduleWord) {
+    LineContext c(e, e.lineState[lineId], lineId);
+    return FindNextHvm_Timeout(c, scriptWord, moduleWord);
+}
+
+std::int16_t FindNextHvm_SuccessFail(LineContext& c, std::int16_t success, std::string& scriptWord,
                                      std::string& moduleWord) {
-    const LineState& line = *e.Line(lineId);
+    HvEngine& e = c.e;
+    const LineState& line = c.line;
     if (!HasModule(line)) return -1;
     std::string text = e.scripts.Hvm(line.iHvmIdx).PathBlock;
     static const char* const kSuccess[] = {"{SUCCESS}", "{TRUE}"};
@@ -115,24 +140,39 @@ std::int16_t FindNextHvm_SuccessFail(HvEngine& e, std::int32_t lineId, std::int1
             if ((p = Find(text, t)) > 0) break;
     }
     if (p <= 0) return -1;
-    return FindNextHvm(e, lineId, text, static_cast<std::int16_t>(p), scriptWord, moduleWord);
+    return FindNextHvm(c, text, static_cast<std::int16_t>(p), scriptWord, moduleWord);
 }
 
-void GoDownSuccessFailPath(HvEngine& e, std::int32_t lineId, std::int16_t success) {
+std::int16_t FindNextHvm_SuccessFail(HvEngine& e, std::int32_t lineId, std::int16_t success, std::string& scriptWord,
+                                     std::string& moduleWord) {
+    LineContext c(e, e.lineState[lineId], lineId);
+    return FindNextHvm_SuccessFail(c, success, scriptWord, moduleWord);
+}
+
+void GoDownSuccessFailPath(LineContext& c, std::int16_t success) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
     std::string scriptWord, moduleWord;
-    const std::int16_t r = FindNextHvm_SuccessFail(e, lineId, success, scriptWord, moduleWord);
+    const std::int16_t r = FindNextHvm_SuccessFail(c, success, scriptWord, moduleWord);
     if (r > 0)
-        RunModule(e, lineId, r, scriptWord, moduleWord);
+        RunModule(c, r, scriptWord, moduleWord);
     else
         HangupCall(e, lineId, success != 0 ? "Success/True path not defined" : "Fail/False path not defined");
 }
 
-std::int16_t FindNextHvm(HvEngine& e, std::int32_t lineId, std::string& text, std::int16_t p, std::string& scriptWord,
+void GoDownSuccessFailPath(HvEngine& e, std::int32_t lineId, std::int16_t success) {
+    LineContext c(e, e.lineState[lineId], lineId);
+    GoDownSuccessFailPath(c, success);
+}
+
+std::int16_t FindNextHvm(LineContext& c, std::string& text, std::int16_t p, std::string& scriptWord,
                          std::string& moduleWord) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
     std::int16_t result = 0;
     int step = 1;
     try {
-        LineState& line = *e.Line(lineId);
+        LineState& line = c.line;
         if (line.iHvsIdx < 1) {
             e.TraceLog(3, lineId, "      FindNextHvm exiting as iHvsIdx=" + std::to_string(line.iHvsIdx));
             return -1;
@@ -154,7 +194,7 @@ std::int16_t FindNextHvm(HvEngine& e, std::int32_t lineId, std::string& text, st
         step = 6;
         destination = Inside(destination);
         const std::string rest = text.substr(std::min<std::size_t>(text.size(), static_cast<std::size_t>(en)), 32000);
-        RvReplace(e, lineId, destination);
+        RvReplace(c, destination);
         step = 7;
         if (callflow::StartsWith(destination, "Voicemail"))
             return FindVoicemailSysEntryPoint(e, lineId, destination, rest, scriptWord, moduleWord);
@@ -198,6 +238,12 @@ std::int16_t FindNextHvm(HvEngine& e, std::int32_t lineId, std::string& text, st
         HangupCall(e, lineId, "sr FindNextHvm_Error");
     }
     return result;
+}
+
+std::int16_t FindNextHvm(HvEngine& e, std::int32_t lineId, std::string& text, std::int16_t p, std::string& scriptWord,
+                         std::string& moduleWord) {
+    LineContext c(e, e.lineState[lineId], lineId);
+    return FindNextHvm(c, text, p, scriptWord, moduleWord);
 }
 
 std::int16_t FindVoicemailSysEntryPoint(HvEngine& e, std::int32_t lineId, const std::string& destination,
@@ -251,36 +297,50 @@ std::int16_t FindVoicemailSysEntryPoint(HvEngine& e, std::int32_t lineId, const 
     return result;
 }
 
-std::int16_t ActOnKeyPath(HvEngine& e, std::int32_t lineId, std::int32_t keyCode) {
-    LineState& line = *e.Line(lineId);
+std::int16_t ActOnKeyPath(LineContext& c, std::int32_t keyCode) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
+    LineState& line = c.line;
     const std::string title = HasModule(line) ? e.scripts.Hvm(line.iHvmIdx).Title : std::string();
     std::string scriptWord, moduleWord;
-    const std::int16_t r = FindNextHvm_Key(e, lineId, static_cast<std::int16_t>(keyCode), scriptWord, moduleWord);
+    const std::int16_t r = FindNextHvm_Key(c, static_cast<std::int16_t>(keyCode), scriptWord, moduleWord);
     if (r > 0) {
         PlaySoundStop(e, lineId);
-        if (line.iState != 1200) AppendRV(e, lineId, title, KeyText(keyCode));
-        RunModule(e, lineId, r, scriptWord, moduleWord);
+        if (line.iState != st::REC_PLAY_BEEP) AppendRV(c, title, KeyText(keyCode));
+        RunModule(c, r, scriptWord, moduleWord);
     }
     return r;
 }
 
-std::int16_t GoDownCodePath(HvEngine& e, std::int32_t lineId, std::int32_t keyCode) {
+std::int16_t ActOnKeyPath(HvEngine& e, std::int32_t lineId, std::int32_t keyCode) {
+    LineContext c(e, e.lineState[lineId], lineId);
+    return ActOnKeyPath(c, keyCode);
+}
+
+std::int16_t GoDownCodePath(LineContext& c, std::int32_t keyCode) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
     std::int16_t r = 0;
     int step = 1;
     try {
-        LineState& line = *e.Line(lineId);
+        LineState& line = c.line;
         const std::string title = HasModule(line) ? e.scripts.Hvm(line.iHvmIdx).Title : std::string();
         step = 2;
         std::string scriptWord, moduleWord;
-        r = FindNextHvm_Key(e, lineId, static_cast<std::int16_t>(keyCode), scriptWord, moduleWord);
+        r = FindNextHvm_Key(c, static_cast<std::int16_t>(keyCode), scriptWord, moduleWord);
         step = 3;
         if (r > 0) {
-            AppendRV(e, lineId, title, KeyText(keyCode));
-            RunModule(e, lineId, r, scriptWord, moduleWord);
+            AppendRV(c, title, KeyText(keyCode));
+            RunModule(c, r, scriptWord, moduleWord);
         }
     } catch (const std::exception& ex) {
         e.TraceLogError(lineId,
                         "in GoDownCodePath Module ScriptRunsLib on line " + std::to_string(step) + ", " + ErrText(ex));
     }
     return r;
+}
+
+std::int16_t GoDownCodePath(HvEngine& e, std::int32_t lineId, std::int32_t keyCode) {
+    LineContext c(e, e.lineState[lineId], lineId);
+    return GoDownCodePath(c, keyCode);
 }

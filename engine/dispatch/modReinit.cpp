@@ -101,7 +101,7 @@ void ReinitTelephonyAtIDLE(HvEngine& e, std::int32_t lineId) {
         e.TraceLog(5, lineId, "init  atidle reinit : reset all LineState variables");
         step = 8;
         line.iHvsIdx = 0;
-        line.iState = 900;
+        line.iState = st::AWAITING_CALLS;
         line.iRingCount = 0;
         line.strWorkingModeScript.clear();
         line.strBeforeAnswerScript.clear();
@@ -125,7 +125,7 @@ void ReinitTelephonyAtIDLE(HvEngine& e, std::int32_t lineId) {
         line.strDirSysVoice = hvcommon::ProgramFolder() + "\\system\\voice\\";
         line.iDialoutReadyToDialout = 0;
         step = 9;
-        TimerSet(e, lineId, e.ini.sngIni_HvDialer_AfterIdleWait, 9013);
+        TimerSet(e, lineId, e.ini.sngIni_HvDialer_AfterIdleWait, ev::TIMEOUT_AFTERIDLE_ALLOWOUT);
         step = 10;
         if (DialogicMode(e)) SetLineStateDisplay(e, lineId, EngineExiting(e) ? "Exiting..." : "Waiting for a call...");
     } catch (const std::exception& ex) {

@@ -5,6 +5,7 @@
 #include <zktel/DzkTel.h>
 
 #include "dispatch/CallFlowSupport.h"
+#include "dispatch/LineContext.h"
 
 using callflow::ErrText;
 using callflow::Find;
@@ -113,10 +114,12 @@ void ScanRvsForSpecialSystemSettingRvsAndSetSystemSettingsIfNecessary(HvEngine& 
     }
 }
 
-void AppendRV(HvEngine& e, std::int32_t lineId, const std::string& name, const std::string& value) {
+void AppendRV(LineContext& c, const std::string& name, const std::string& value) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
     int step = 0;
     try {
-        LineState& line = *e.Line(lineId);
+        LineState& line = c.line;
         const std::string entry = "[" + name + "]{" + value + "}";
         const std::string escaped = "[" + name + "]{" + EscapeBraces(value) + "}";
         e.TraceLog(8, lineId, "rv    add " + entry);
@@ -136,10 +139,17 @@ void AppendRV(HvEngine& e, std::int32_t lineId, const std::string& name, const s
     }
 }
 
-void AppendRV_NotSavedOnly(HvEngine& e, std::int32_t lineId, const std::string& name, const std::string& value) {
+void AppendRV(HvEngine& e, std::int32_t lineId, const std::string& name, const std::string& value) {
+    LineContext c(e, e.lineState[lineId], lineId);
+    AppendRV(c, name, value);
+}
+
+void AppendRV_NotSavedOnly(LineContext& c, const std::string& name, const std::string& value) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
     int step = 0;
     try {
-        LineState& line = *e.Line(lineId);
+        LineState& line = c.line;
         const std::string escaped = "[" + name + "]{" + EscapeBraces(value) + "}";
         e.TraceLog(8, lineId, "rvns  add " + escaped);
         step = 1;
@@ -153,6 +163,11 @@ void AppendRV_NotSavedOnly(HvEngine& e, std::int32_t lineId, const std::string& 
     } catch (const std::exception& ex) {
         ErrorLine(e, lineId, "AppendRV_NotSavedOnly", step, ex);
     }
+}
+
+void AppendRV_NotSavedOnly(HvEngine& e, std::int32_t lineId, const std::string& name, const std::string& value) {
+    LineContext c(e, e.lineState[lineId], lineId);
+    AppendRV_NotSavedOnly(c, name, value);
 }
 
 void AppendRV_RvList(HvEngine& e, std::int32_t lineId, const std::string& rvList, bool saved) {

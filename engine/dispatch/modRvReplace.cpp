@@ -20,6 +20,7 @@
 #include <engine/modScriptStart.h>
 #include <engine/modTimers.h>
 #include <engine/zkTel1Events.h>
+#include "dispatch/LineContext.h"
 
 using callflow::Find;
 
@@ -264,9 +265,11 @@ void RvReplace_Cti(HvEngine& e, std::string& text, const std::string& kind) {
     }
 }
 
-void RvReplace(HvEngine& e, std::int32_t lineId, std::string& text) {
-    if (lineId < 0 || lineId > kMaxLineId || Find(text, "$RV") == 0) return;
-    LineState& line = *e.Line(lineId);
+void RvReplace(LineContext& c, std::string& text) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
+    if (Find(text, "$RV") == 0) return;
+    LineState& line = c.line;
     if (text.size() < 1000)
         e.TraceLog(8, lineId, "      rv replace start: [" + text + "]");
     else
@@ -314,6 +317,12 @@ void RvReplace(HvEngine& e, std::int32_t lineId, std::string& text) {
                    "WARN  rv replace stopped: the values keep changing the text (a value refers to itself?), length=" +
                        std::to_string(text.size()));
     if (text.size() < 100) e.TraceLog(8, lineId, "      rv replace end: [" + text + "]");
+}
+
+void RvReplace(HvEngine& e, std::int32_t lineId, std::string& text) {
+    if (lineId < 0 || lineId > kMaxLineId || Find(text, "$RV") == 0) return;
+    LineContext c(e, e.lineState[lineId], lineId);
+    RvReplace(c, text);
 }
 
 void ReplaceAllInString(std::string& text, const std::string& find, const std::string& replacement) {

@@ -8,6 +8,7 @@
 #include <vbrt/Convert.h>
 
 #include "dispatch/CallFlowSupport.h"
+#include "dispatch/LineContext.h"
 
 using callflow::Find;
 
@@ -77,8 +78,10 @@ std::int16_t ArmTimeoutPathTimer_EnterData(HvEngine& e, std::int32_t lineId) {
     return ArmOrDefault(e, lineId, 1, ev::TIMEOUT_ENTERDATA, wait);
 }
 
-std::int16_t ReplaySettings_Get(HvEngine& e, std::int32_t lineId) {
-    const LineState& line = *e.Line(lineId);
+std::int16_t ReplaySettings_Get(LineContext& c) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
+    const LineState& line = c.line;
     std::int16_t count = 1, pause = 5;
     if (line.iHvmIdx >= 1 && line.iHvmIdx <= hvcommon::ScriptStore::kMaxHvm) {
         const auto& m = e.scripts.Hvm(line.iHvmIdx);
@@ -91,6 +94,11 @@ std::int16_t ReplaySettings_Get(HvEngine& e, std::int32_t lineId) {
     }
     TimerSet(e, lineId, 10.0f, ev::TIMEOUT_HANGUP);
     return -1;
+}
+
+std::int16_t ReplaySettings_Get(HvEngine& e, std::int32_t lineId) {
+    LineContext c(e, e.lineState[lineId], lineId);
+    return ReplaySettings_Get(c);
 }
 
 std::int16_t Set3WayMaxTalkTimeTimer(HvEngine& e, std::int32_t lineId) {

@@ -143,21 +143,21 @@ void TimerClear(HvEngine& e, std::int32_t lineId, bool bForceClear) {
 std::string EventCodeName(std::int16_t code) {
     if (code >= 31 && code <= 127) return std::string(1, static_cast<char>(code));
     switch (code) {
-    case 8001: return "EV_PLAY_FINISHED";
-    case 8003: return "EV_REC_FINISHED";
-    case 9001: return "EV_TIMEOUT_HANGUP";
-    case 9002: return "EV_TIMEOUT_GOTOMODULE";
-    case 9003: return "EV_TIMEOUT_RECMAXTIME";
-    case 9004: return "EV_TIMEOUT_AWAITANSWER";
-    case 9005: return "EV_TIMEOUT_REPLAYMSG";
-    case 9006: return "EV_TIMEOUT_ENTERDATA";
-    case 9007: return "EV_TIMEOUT_CHECKONSTATE";
-    case 9008: return "EV_TIMEOUT_TIMETOREINITLINE";
+    case ev::PLAY_FINISHED: return "EV_PLAY_FINISHED";
+    case ev::REC_FINISHED: return "EV_REC_FINISHED";
+    case ev::TIMEOUT_HANGUP: return "EV_TIMEOUT_HANGUP";
+    case ev::TIMEOUT_GOTOMODULE: return "EV_TIMEOUT_GOTOMODULE";
+    case ev::TIMEOUT_RECMAXTIME: return "EV_TIMEOUT_RECMAXTIME";
+    case ev::TIMEOUT_AWAITANSWER: return "EV_TIMEOUT_AWAITANSWER";
+    case ev::TIMEOUT_REPLAYMSG: return "EV_TIMEOUT_REPLAYMSG";
+    case ev::TIMEOUT_ENTERDATA: return "EV_TIMEOUT_ENTERDATA";
+    case ev::TIMEOUT_CHECKONSTATE: return "EV_TIMEOUT_CHECKONSTATE";
+    case ev::TIMEOUT_TIMETOREINITLINE: return "EV_TIMEOUT_TIMETOREINITLINE";
     case 9009: return "EV_TIMEOUT_UNLOADFORM";
     case 9010: return "EV_TIMEOUT_WAITBEFORESENDINGPAGERMESSAGE";
-    case 9011: return "EV_TIMEOUT_INBANDSIGNAL_INTERDIGIT";
-    case 9012: return "EV_TIMEOUT_READYTOBEGINTRANSFER";
-    case 9013: return "EV_TIMEOUT_AFTERIDLE_ALLOWOUT";
+    case ev::TIMEOUT_INBANDSIGNAL_INTERDIGIT: return "EV_TIMEOUT_INBANDSIGNAL_INTERDIGIT";
+    case ev::TIMEOUT_READYTOBEGINTRANSFER: return "EV_TIMEOUT_READYTOBEGINTRANSFER";
+    case ev::TIMEOUT_AFTERIDLE_ALLOWOUT: return "EV_TIMEOUT_AFTERIDLE_ALLOWOUT";
     case 9014: return "EV_TIMEOUT_BRIDGEAFTERDIALING";
     case 9015: return "EV_TIMEOUT_READYTOCOMPLETETRANSFER";
     case 9020: return "EV_TIMEOUT_MAKECALL_NORESPONSE";
@@ -165,16 +165,16 @@ std::string EventCodeName(std::int16_t code) {
     case 9030: return "EV_TIMEOUT_Transfer_Prefix_PauseAfter";
     case 9090: return "EV_TIMEOUT_PLAY_FINISHED_PLUSDIALOGICDELAY";
     case 9100: return "EV_TIMEOUT_STARTHANGUPSTAGE2";
-    case 9101: return "EV_TIMEOUT_WAITFORIDLEAFTERLINEDROP";
-    case 9102: return "EV_TIMEOUT_DOLINEDROP";
+    case ev::TIMEOUT_WAITFORIDLEAFTERLINEDROP: return "EV_TIMEOUT_WAITFORIDLEAFTERLINEDROP";
+    case ev::TIMEOUT_DOLINEDROP: return "EV_TIMEOUT_DOLINEDROP";
     case 9200: return "EV_HOOKFLASHFINISHED";
     case 9202: return "EV_XFER_INIT_FINISHED";
-    case 9250: return "EV_REMOTEPARTY_DISCONNECT";
-    case 9300: return "EV_SILENCE_DETECTED";
+    case ev::REMOTEPARTY_DISCONNECT: return "EV_REMOTEPARTY_DISCONNECT";
+    case ev::SILENCE_DETECTED: return "EV_SILENCE_DETECTED";
     case 9601: return "EV_LINE_SETCALLPARAMS";
-    case 9602: return "EV_TAPI_GENERATE";
-    case 9701: return "EV_TIMEOUT_RINGWENTAWAY";
-    case 9800: return "CMD_RUN_SAME_MODULE_AGAIN";
+    case ev::TAPI_GENERATE: return "EV_TAPI_GENERATE";
+    case ev::TIMEOUT_RINGWENTAWAY: return "EV_TIMEOUT_RINGWENTAWAY";
+    case ev::CMD_RUN_SAME_MODULE_AGAIN: return "CMD_RUN_SAME_MODULE_AGAIN";
     default: return "EV_UNKNOWN_" + std::to_string(code);
     }
 }

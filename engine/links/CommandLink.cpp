@@ -293,11 +293,11 @@ Value CommandLink::Invoke(const std::string& member, Values& args) {
         }
         const std::string lower = vbrt::LCase(result);
         if (lower == "verify_passed" || lower == "verify_pass") {
-            ScriptEventCode(e, id, 9221, "EV_MODGETNBRS_VERIFY_PASS");
+            ScriptEventCode(e, id, ev::VERIFY_PASS, "EV_MODGETNBRS_VERIFY_PASS");
             return Value("");
         }
         if (lower == "verify_failed" || lower == "verify_fail") {
-            ScriptEventCode(e, id, 9220, "EV_MODGETNBRS_VERIFY_FAIL");
+            ScriptEventCode(e, id, ev::VERIFY_FAIL, "EV_MODGETNBRS_VERIFY_FAIL");
             return Value("");
         }
         std::string scriptWord, moduleWord;
@@ -305,8 +305,8 @@ Value CommandLink::Invoke(const std::string& member, Values& args) {
         const std::string trimmed = vbrt::Trim(result);
         if (!trimmed.empty() && trimmed[0] == '[') {
             AppendRV_RvList(e, id, result, false);
-            if (line.iState == 1301) {
-                ScriptEventCode(e, id, 9221, "EV_MODGETNBRS_VERIFY_PASS");
+            if (line.iState == st::GETNBRS_RX_DIGITS) {
+                ScriptEventCode(e, id, ev::VERIFY_PASS, "EV_MODGETNBRS_VERIFY_PASS");
                 return Value("");
             }
             next = FindNextHvm_SuccessFail(e, id, 1, scriptWord, moduleWord);

@@ -776,10 +776,10 @@ void frmMainStatus::btnTop_Click(std::int16_t index) {
             const std::int32_t lineId = dev ? dev->iDevLineId : 0;
             e_.TraceLog(3, 0, "btn   Hangup on line " + std::to_string(lineId));
             const LineState* line = e_.Line(lineId);
-            if (line && line->iState == 900)
+            if (line && line->iState == st::AWAITING_CALLS)
                 HangupCall(e_, lineId, "btnTop 110");
             else
-                ScriptEventCode(e_, lineId, 9001, "EV_TIMEOUT_HANGUP");
+                ScriptEventCode(e_, lineId, ev::TIMEOUT_HANGUP, "EV_TIMEOUT_HANGUP");
             break;
         }
         case 3: StartCompanion("HvLv", true, "Could not find the Halvern Log Viewer"); break;

@@ -175,7 +175,7 @@ void frmMainStatus::BeginExit() {
         const LineState* line = e_.Line(lineId);
         const int state = line ? line->iState : 0;
         e_.TraceLog(3, lineId, "      line state = " + std::to_string(state));
-        if (state != 0 && state != 900) {
+        if (state != 0 && state != st::AWAITING_CALLS) {
             e_.TraceLog(3, lineId, "      calling HangupCall");
             HangupCall(e_, lineId, "btnTop 310");
             hungUp = true;

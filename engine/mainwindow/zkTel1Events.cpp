@@ -28,6 +28,8 @@
 #include <vbrt/Format.h>
 #include <vbrt/Strings.h>
 
+#include "dispatch/LineContext.h"
+
 namespace {
 
 std::string N(std::int32_t v) { return std::to_string(v); }
@@ -96,12 +98,9 @@ void Guarded(HvEngine& e, std::int32_t lineId, const char* handler, F&& body) {
 
 } // namespace
 
-void SetLineStateDisplay(HvEngine& e, std::int32_t lineId, const std::string& text) {
-    std::int32_t d = 0;
-    try {
-        const LineState* line = e.Line(lineId);
-        if (line) d = line->iIvrDev;
-    } catch (const std::exception&) {}
+namespace {
+
+void ShowLineState(HvEngine& e, std::int32_t lineId, std::int32_t d, const std::string& text) {
     if (d < 0) e.TraceLog(1, lineId, "state not set as iIvrDev=" + N(d) + ", " + text);
     if (d >= 1 && d <= kMaxIvrDevices) {
         e.ivrDevState[d - 1].sStateDisplayed = text;
@@ -109,6 +108,15 @@ void SetLineStateDisplay(HvEngine& e, std::int32_t lineId, const std::string& te
     }
     e.TraceLog(3, lineId, "state " + text);
 }
+
+} // namespace
+
+void SetLineStateDisplay(HvEngine& e, std::int32_t lineId, const std::string& text) {
+    const LineState* line = e.Line(lineId);
+    ShowLineState(e, lineId, line ? line->iIvrDev : 0, text);
+}
+
+void SetLineStateDisplay(LineContext& c, const std::string& text) { ShowLineState(c.e, c.lineId, c.line.iIvrDev, text); }
 
 void zkTel1Events::NotExpected(std::int32_t lineId, const std::string& call) {
     e_.TraceLog(1, lineId, "tw    " + call + " not handled: the control does not raise this event");
@@ -123,7 +131,7 @@ void zkTel1Events::PlayEnd(std::int16_t sLineId, std::int32_t lPlayId) {
         if (lPlayId == line.lPlayId) {
             e_.TraceLog(7, sLineId, "play  end id=" + N(lPlayId) + ", (current ID)");
             line.lPlayId = 0;
-            ScriptEventCode(e_, sLineId, 8001, "EV_PLAY_FINISHED");
+            ScriptEventCode(e_, sLineId, ev::PLAY_FINISHED, "EV_PLAY_FINISHED");
         } else {
             e_.TraceLog(3, sLineId, "play  end id=" + N(lPlayId) + ", (old ID) current id=" + N(line.lPlayId));
         }
@@ -134,11 +142,11 @@ void zkTel1Events::PlayEnd(std::int16_t sLineId, std::int32_t lPlayId) {
 
 void zkTel1Events::RecEnd(std::int32_t hLine, const std::string&, std::int32_t lRecId, std::int32_t, std::int32_t,
                           const std::string&, const std::string&) {
-    Guarded(e_, hLine, "RecEnd", [&] { ScriptEventCode(e_, hLine, 8003, "EV_REC_FINISHED", lRecId); });
+    Guarded(e_, hLine, "RecEnd", [&] { ScriptEventCode(e_, hLine, ev::REC_FINISHED, "EV_REC_FINISHED", lRecId); });
 }
 
 void zkTel1Events::SilenceDetected(std::int16_t sLineId, std::int32_t, std::int32_t) {
-    Guarded(e_, sLineId, "SilenceDetected", [&] { ScriptEventCode(e_, sLineId, 9300, "EV_SILENCE_DETECTED"); });
+    Guarded(e_, sLineId, "SilenceDetected", [&] { ScriptEventCode(e_, sLineId, ev::SILENCE_DETECTED, "EV_SILENCE_DETECTED"); });
 }
 
 void zkTel1Events::LineEvMonitorDigits(std::int16_t sLineId, std::int32_t hDevice, std::int32_t lParam1,
@@ -303,7 +311,7 @@ void zkTel1Events::LevRing(std::int16_t sLineId, std::int32_t, std::int16_t sRin
     try {
         const std::int32_t n = sRingCount;
         e_.TraceLog(4, sLineId, "tw    ring " + N(n));
-        if (e_.timerLib.LineTimer.at(static_cast<std::size_t>(sLineId)).eventCode == 9013) {
+        if (e_.timerLib.LineTimer.at(static_cast<std::size_t>(sLineId)).eventCode == ev::TIMEOUT_AFTERIDLE_ALLOWOUT) {
             e_.TraceLog(8, sLineId, "ring ignored - waiting for AFTERIDLE_ALLOWOUT guard time to expire first");
             return;
         }
@@ -389,7 +397,7 @@ void zkTel1Events::ConvertWavVoxFinished(std::int32_t hLine, std::int32_t lTaskI
                                  k[3], k[4], k[5], k[6], k[7], k[8], k[9], k[10]);
         if (!result.empty()) {
             e_.TraceLog(3, hLine, "play  start error=[" + result + "]");
-            ScriptEventCode(e_, hLine, 8001, "EV_PLAY_FINISHED");
+            ScriptEventCode(e_, hLine, ev::PLAY_FINISHED, "EV_PLAY_FINISHED");
         } else {
             e_.TraceLog(3, hLine, "play  start ok, lPlayId=" + N(playId));
         }
@@ -426,8 +434,9 @@ void zkTel1Events::TtsGenerateEnd(std::int32_t lineId) {
 void zkTel1Events::LineCallback(std::int16_t sLineId, std::int32_t, std::int32_t, std::int32_t lParam1,
                                 std::int32_t lParam2, std::int32_t) {
     try {
-        // Only the loop-current-drop notice acts.
-        if (lParam1 != 9999 || lParam2 != 1) return;
+        // Only the loop-current-drop notice (9999, 1) acts.
+        constexpr std::int32_t kLoopCurrentNotice = 9999, kLoopCurrentDropped = 1;
+        if (lParam1 != kLoopCurrentNotice || lParam2 != kLoopCurrentDropped) return;
         if (e_.lineState[sLineId].iHangupCalledForThisLine == 1) return;
         if (vbrt::LCase(e_.settings.GetIniString("CallControl", "LoopCurrentDrop")) == "ignore")
             e_.TraceLog(2, sLineId, "Loop Current Drop detected - but in HV.INI LoopCurrentDrop = Ignore");
@@ -484,7 +493,7 @@ void zkTel1Events::LineEvGenerate(std::int16_t sLineId, std::int32_t hDevice, st
         }
         e_.TraceLog(4, sLineId, "generate " + trace);
         Fire(e_, sLineId, type, hDevice, "");
-        TimerSet(e_, sLineId, 1.0f, 9602);
+        TimerSet(e_, sLineId, 1.0f, ev::TAPI_GENERATE);
     } catch (const std::exception&) {
         e_.TraceLogError(sLineId, "TW_LineEvGenerate_Error");
     }
@@ -506,7 +515,7 @@ void zkTel1Events::LineEvMonitorTone(std::int16_t sLineId, std::int32_t hDevice,
         if (vbrt::LCase(e_.settings.GetIniString("PlayRecordConfig", "SilenceDetectDialogic")) == "off")
             e_.TraceLog(4, sLineId, "Not reacting to Dialogic silence detect as SilenceDetectDialogic=off");
         else if (e_.lineState[sLineId].iSilenceDetectLvl > 0)
-            ScriptEventCode(e_, sLineId, 9300, "EV_SILENCE_DETECTED", lParam1);
+            ScriptEventCode(e_, sLineId, ev::SILENCE_DETECTED, "EV_SILENCE_DETECTED", lParam1);
         else
             e_.TraceLog(4, sLineId, "Not reacting to Dialogic silence detect as iSilenceDetectLvl<=0");
     });

@@ -6,7 +6,6 @@
 #include <engine/HvEngine.h>
 #include <engine/PendingServices.h>
 #include <engine/modHangup.h>
-#include <engine/modModuleStarts.h>
 #include <engine/modModuleText.h>
 #include <engine/modPaths.h>
 #include <engine/modPlay.h>
@@ -18,6 +17,11 @@
 #include <engine/zkTel1Events.h>
 
 #include "dispatch/CallFlowSupport.h"
+
+#include "dispatch/LineCodes.h"
+#include "dispatch/LineContext.h"
+#include "dispatch/modDefaultHandlers.h"
+#include "modules/BuiltInModules.h"
 
 namespace {
 
@@ -50,29 +54,31 @@ std::string ParameterList(const std::vector<hvdb::Value>& params) {
 
 } // namespace
 
-void StartModule_DatabaseQuery(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx) {
-    LineState& line = *e.Line(lineId);
+void StartModule_DatabaseQuery(LineContext& c, std::int16_t hvmIdx) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
+    LineState& line = *&c.line;
     const hvcommon::HvmRecord& m = e.scripts.Hvm(hvmIdx);
     const std::string title = m.Title;
-    line.iState = 1400;
-    SetLineStateDisplay(e, lineId, "[" + title + "] DB Query");
+    line.iState = st::DB_QUERY;
+    SetLineStateDisplay(c, "[" + title + "] DB Query");
     if (!m.strPlayFile[1].empty()) {
         line.iWaitPlayEndThenPath = 0;
         line.iPendingPathSet = -1;
-        line.iState = 1400;
+        line.iState = st::DB_QUERY;
         // A prompt that cannot start never ends: the query does not wait for it.
         if (PlaySoundStart(e, lineId, m.strPlayFile[1]) != 0) line.iWaitPlayEndThenPath = 1;
     }
     std::string connect, database, why;
     if (!SubstituteConnect(e, lineId, m.DbConnectString, connect, why)) {
         e.TraceLogError(lineId, "Database connect text refused: " + why);
-        GoDownSuccessFailPath(e, lineId, 0);
+        GoDownSuccessFailPath(c, 0);
         return;
     }
     const bool odbc = callflow::Find(connect, "ODBC") > 0;
     if (!SubstitutePath(e, lineId, m.DbDatabase, database, why) && !odbc) {
         e.TraceLogError(lineId, "Database file name refused: " + why);
-        GoDownSuccessFailPath(e, lineId, 0);
+        GoDownSuccessFailPath(c, 0);
         return;
     }
     if (connect.empty() && database.size() >= 4 && vbrt::LCase(database.substr(database.size() - 4)) == ".xls")
@@ -90,7 +96,7 @@ void StartModule_DatabaseQuery(HvEngine& e, std::int32_t lineId, std::int16_t hv
             e.TraceLog(2, lineId, "db    Jet mode used (To use ODBC mode specify ODBC Connect string)");
             if (database.empty()) {
                 e.TraceLogError(lineId, "Database file not specified");
-                GoDownSuccessFailPath(e, lineId, 0);
+                GoDownSuccessFailPath(c, 0);
                 return;
             }
             if (!callflow::IsFile(database)) {
@@ -100,7 +106,7 @@ void StartModule_DatabaseQuery(HvEngine& e, std::int32_t lineId, std::int16_t hv
                     database = inFolder;
                 } else {
                     e.TraceLogError(lineId, "Database file not found: " + database);
-                    GoDownSuccessFailPath(e, lineId, 0);
+                    GoDownSuccessFailPath(c, 0);
                     return;
                 }
             }
@@ -133,7 +139,7 @@ void StartModule_DatabaseQuery(HvEngine& e, std::int32_t lineId, std::int16_t hv
                 e.TraceLog(2, lineId,
                            "db    possible error cause: table names or field names are not present in the "
                            "database/table.");
-            AppendRV(e, lineId, rowCount, "0");
+            AppendRV(c, rowCount, "0");
             for (const hvdb::ErrorInfo& info : e.dbEngine->Errors())
                 e.TraceLog(2, lineId,
                            "db    DBEngine.Error " + N(info.number) + ":" + info.description + ":" + info.source);
@@ -142,9 +148,9 @@ void StartModule_DatabaseQuery(HvEngine& e, std::int32_t lineId, std::int16_t hv
             return;
         }
         e.TraceLog(2, lineId, "db    Modify operation returned OK");
-        AppendRV(e, lineId, rowCount, "1");
+        AppendRV(c, rowCount, "1");
         CloseQuietly(db);
-        GoDownSuccessFailPath(e, lineId, 1);
+        GoDownSuccessFailPath(c, 1);
         return;
     }
 
@@ -162,21 +168,21 @@ void StartModule_DatabaseQuery(HvEngine& e, std::int32_t lineId, std::int16_t hv
     try {
         rs.MoveLast();
     } catch (const hvdb::DbError& ex) {
-        AppendRV(e, lineId, rowCount, "0");
+        AppendRV(c, rowCount, "0");
         if (vbrt::LCase(ex.description()).find("no current record") != std::string::npos)
             e.TraceLog(2, lineId, "db    [" + title + "] no records found.");
         else
             e.TraceLog(2, lineId, "db    [" + title + "] movelast err : " + ex.description());
         CloseQuietly(db);
-        GoDownSuccessFailPath(e, lineId, 0);
+        GoDownSuccessFailPath(c, 0);
         return;
     }
     const long r = rs.RecordCount();
     e.TraceLog(2, lineId, "db    [" + title + "] row count=" + N(r));
-    AppendRV(e, lineId, rowCount, N(r));
+    AppendRV(c, rowCount, N(r));
     if (r < 1) {
         CloseQuietly(db);
-        GoDownSuccessFailPath(e, lineId, 0);
+        GoDownSuccessFailPath(c, 0);
         return;
     }
     hvcommon::DoEvents();
@@ -213,24 +219,34 @@ void StartModule_DatabaseQuery(HvEngine& e, std::int32_t lineId, std::int16_t hv
     CloseQuietly(db);
     if (!m.strPlayFile[1].empty() && line.iWaitPlayEndThenPath == 0) {
         e.TraceLog(1, lineId, "      wait till sound file finishes playing");
-        line.iPendingPathSet = FindNextHvm_SuccessFail(e, lineId, 1, line.strPendingPathWord, line.strPendingPathDest);
+        line.iPendingPathSet = FindNextHvm_SuccessFail(c, 1, line.strPendingPathWord, line.strPendingPathDest);
         return;
     }
     e.TraceLog(6, lineId, "db    going down path [True]");
-    GoDownSuccessFailPath(e, lineId, 1);
+    GoDownSuccessFailPath(c, 1);
 }
 
-void LsDbQuery(HvEngine& e, std::int32_t lineId, std::int32_t code, const std::string& name) {
-    LineState& line = *e.Line(lineId);
-    e.TraceLog(3, lineId, "      LsDbQuery " + EventCodeName(static_cast<std::int16_t>(code)));
-    if (code == ev::PLAY_FINISHED) {
+void LsDbQuery(LineContext& c, const LineEvent& ev) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
+    LineState& line = *&c.line;
+    e.TraceLog(3, lineId, "      LsDbQuery " + EventCodeName(static_cast<std::int16_t>(ev.code)));
+    if (ev.code == ev::PLAY_FINISHED) {
         line.iWaitPlayEndThenPath = 1;
         if (line.iPendingPathSet >= 1) {
             const std::int16_t next = line.iPendingPathSet;
             line.iPendingPathSet = -1;
-            RunModule(e, lineId, next, line.strPendingPathWord, line.strPendingPathDest);
+            RunModule(c, next, line.strPendingPathWord, line.strPendingPathDest);
             return;
         }
     }
-    LsDefaultHandlers(e, lineId, code, name);
+    LsDefaultHandlers(c, ev);
+}
+
+ModuleType DatabaseQueryModuleType() {
+    return {.name = "Database Query",
+            .frame = ModuleFrame::Immediate,
+            .enterState = st::DB_QUERY,
+            .start = StartModule_DatabaseQuery,
+            .states = {{st::DB_QUERY, LsDbQuery}}};
 }

@@ -6,13 +6,17 @@
 
 #include <engine/HvEngine.h>
 #include <engine/modHangup.h>
-#include <engine/modModuleStarts.h>
 #include <engine/modPaths.h>
 #include <engine/modRunModule.h>
 #include <engine/modRvReplace.h>
 #include <engine/zkTel1Events.h>
 
 #include "dispatch/CallFlowSupport.h"
+
+#include "dispatch/LineCodes.h"
+#include "dispatch/LineContext.h"
+#include "dispatch/modDefaultHandlers.h"
+#include "modules/BuiltInModules.h"
 
 namespace {
 
@@ -27,14 +31,16 @@ void TakeSuccessFail(HvEngine& e, std::int32_t lineId, std::int16_t success, con
 
 } // namespace
 
-void RunDdeModule(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx) {
+void RunDdeModule(LineContext& c, std::int16_t hvmIdx) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
     const hvcommon::HvmRecord& m = e.scripts.Hvm(hvmIdx);
-    SetLineStateDisplay(e, lineId, "[" + m.Title + "] DDE ");
+    SetLineStateDisplay(c, "[" + m.Title + "] DDE ");
     try {
         std::string topic = m.strDdeLinkTopic, item = m.strDdeLinkItem, data = m.strDdeCommand;
-        RvReplace(e, lineId, topic);
-        RvReplace(e, lineId, item);
-        RvReplace(e, lineId, data);
+        RvReplace(c, topic);
+        RvReplace(c, item);
+        RvReplace(c, data);
         // The time-out is kept in tenths of a second (30 to 300).
         const int timeoutMs = e.ini.iIni_HvConfig_DDEtimeout * 100;
         const std::size_t bar = topic.find('|');
@@ -59,3 +65,5 @@ void RunDdeModule(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx) {
     }
     TakeSuccessFail(e, lineId, 1, "DdeSuccessPathNotFound");
 }
+
+ModuleType DdeModuleType() { return {.name = "DDE", .frame = ModuleFrame::Immediate, .start = RunDdeModule}; }

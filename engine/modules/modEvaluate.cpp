@@ -6,7 +6,6 @@
 
 #include <engine/HvEngine.h>
 #include <engine/modHangup.h>
-#include <engine/modModuleStarts.h>
 #include <engine/modModuleText.h>
 #include <engine/modPaths.h>
 #include <engine/modResultVars.h>
@@ -17,6 +16,11 @@
 #include <vbscript/ScriptControl.h>
 
 #include "dispatch/CallFlowSupport.h"
+
+#include "dispatch/LineCodes.h"
+#include "dispatch/LineContext.h"
+#include "dispatch/modDefaultHandlers.h"
+#include "modules/BuiltInModules.h"
 
 namespace {
 
@@ -50,10 +54,12 @@ vbscript::ScriptControl& ScriptControlOf(HvEngine& e) {
 
 } // namespace
 
-void StartModule_Evaluate(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx) {
+void StartModule_Evaluate(LineContext& c, std::int16_t hvmIdx) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
     const hvcommon::HvmRecord& m = e.scripts.Hvm(hvmIdx);
     const std::string title = m.Title;
-    SetLineStateDisplay(e, lineId, "[" + title + "] Evaluate [" + m.strPlayFile[1] + "]");
+    SetLineStateDisplay(c, "[" + title + "] Evaluate [" + m.strPlayFile[1] + "]");
     // x: the expression as substituted, for the results; v: what is
     // evaluated, where every value is a string or a number, never code.
     std::string x;
@@ -90,15 +96,15 @@ void StartModule_Evaluate(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx)
     if (r.empty()) r = x;
     auto store = [&](const std::string& name, const std::string& value) {
         if (m.ExprStoreRV == 0)
-            AppendRV_NotSavedOnly(e, lineId, name, value);
+            AppendRV_NotSavedOnly(c, name, value);
         else
-            AppendRV(e, lineId, name, value);
+            AppendRV(c, name, value);
     };
     store(title + "_Input", x);
     store(title, r);
     if (!m.ExprNewRV.empty()) {
         std::string n = m.ExprNewRV;
-        RvReplace(e, lineId, n);
+        RvReplace(c, n);
         if (m.ExprStoreInGlobalRV != 0) SetGlobalRv(e.ini.sGlobalRvList, n, r);
         store(n, r);
         e.TraceLog(3, lineId, "      Eval Expr result:[" + r + "] stored in $RV[" + n + "]");
@@ -106,17 +112,21 @@ void StartModule_Evaluate(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx)
         e.TraceLog(3, lineId, "      Eval Expr result:[" + r + "]");
     }
     std::string p = r, word, dest;
-    std::int16_t next = FindNextHvm_TriggerString(e, lineId, r, word, dest);
+    std::int16_t next = FindNextHvm_TriggerString(c, r, word, dest);
     if (next == -1) {
         e.TraceLog(8, lineId, "      matching path not found");
         const bool truth = ReadsAsTrue(r);
         p = truth ? "True" : "False";
-        next = FindNextHvm_SuccessFail(e, lineId, truth ? 1 : 0, word, dest);
+        next = FindNextHvm_SuccessFail(c, truth ? 1 : 0, word, dest);
     }
     if (next < 1) {
         HangupCall(e, lineId, "No path (" + p + ") to next module defined.");
         return;
     }
     e.TraceLog(8, lineId, "      matching path was found");
-    RunModule(e, lineId, next, word, dest);
+    RunModule(c, next, word, dest);
+}
+
+ModuleType EvaluateModuleType() {
+    return {.name = "Evaluate", .frame = ModuleFrame::Immediate, .start = StartModule_Evaluate};
 }

@@ -20,13 +20,17 @@
 #include <vbrt/Convert.h>
 #include <vbrt/Strings.h>
 
+#include "dispatch/LineCodes.h"
+#include "dispatch/LineContext.h"
+#include "dispatch/modDefaultHandlers.h"
+#include "modules/BuiltInModules.h"
+
 namespace {
 
 std::string N(std::int64_t v) { return std::to_string(v); }
 std::string D(double v) { return vbrt::CStr(v); }
 
 constexpr std::int32_t kHash = '#', kStar = '*';
-constexpr std::int16_t kVerifyPass = 9221, kVerifyFail = 9220, kTapiGenerate = 9602, kRemoteDisconnect = 9250;
 
 bool IsCollected(std::int32_t code) {
     return (code >= '0' && code <= '9') || (code >= 'A' && code <= 'D') || (code >= 'a' && code <= 'd') ||
@@ -41,8 +45,7 @@ struct Ctx {
     const hvcommon::ScriptStore::Module& m;
     std::int16_t min = 0, max = 0;
 
-    Ctx(HvEngine& eng, std::int32_t lineId)
-        : e(eng), id(lineId), line(eng.lineState[lineId]), m(eng.scripts.Hvm(eng.lineState[lineId].iHvmIdx)) {}
+    explicit Ctx(LineContext& lc) : e(lc.e), id(lc.lineId), line(lc.line), m(lc.e.scripts.Hvm(lc.line.iHvmIdx)) {}
 
     // The limits, substituted each time; a text that is no number is an
     // error of the handler.
@@ -105,7 +108,7 @@ bool HasVerification(const std::string& script) {
 }
 
 void ReadBack(Ctx& c, bool showStatus) {
-    c.line.iState = 1302;
+    c.line.iState = st::GETNBRS_PLAY_CONFIRM;
     c.line.iReplayCount = 0;
     const std::string intro = GetNbrsConfirmPlay(c.e, c.id, 2), menu = GetNbrsConfirmPlay(c.e, c.id, 3);
     if (showStatus) c.Show(" - confirming...");
@@ -197,7 +200,7 @@ bool Accept(Ctx& c) {
         if (c.line.iReplayCount < c.m.ReplayCount) {
             ++c.line.iReplayCount;
             c.Number().clear();
-            c.line.iState = 1300;
+            c.line.iState = st::GETNBRS_PLAY_WELC;
             if (c.PlayRetryPrompt()) return true;
             std::string sw, mw;
             const std::int16_t r = c.FailLookup(sw, mw);
@@ -230,26 +233,30 @@ std::string Trace(std::int32_t code, const std::string& name) {
 
 } // namespace
 
-void StartModule_GetNumbers(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx) {
-    LineState& line = e.lineState[lineId];
+void StartModule_GetNumbers(LineContext& lc, std::int16_t hvmIdx) {
+    HvEngine& e = lc.e;
+    const std::int32_t lineId = lc.lineId;
+    LineState& line = lc.line;
     const auto& m = e.scripts.Hvm(hvmIdx);
-    SetLineStateDisplay(e, lineId, "[" + m.Title + "] Number Input");
+    SetLineStateDisplay(lc, "[" + m.Title + "] Number Input");
     // (Keys typed during the module change are not applied to the entry yet;
     // the entry starts empty.)
     line.strEnteredNumber.clear();
     line.iReplayCount = 0;
-    line.iState = 1300;
+    line.iState = st::GETNBRS_PLAY_WELC;
     numbers::PlayModuleSlot(e, lineId, hvmIdx, 1);
 }
 
-void LsGetNbrsPlayWelcMsg(HvEngine& e, std::int32_t lineId, std::int32_t code, const std::string& name) {
-    e.TraceLog(3, lineId, "      LsGetNbrsPlayWelcMsg " + Trace(code, name));
-    Ctx c(e, lineId);
+void LsGetNbrsPlayWelcMsg(LineContext& lc, const LineEvent& ev) {
+    HvEngine& e = lc.e;
+    const std::int32_t lineId = lc.lineId;
+    e.TraceLog(3, lineId, "      LsGetNbrsPlayWelcMsg " + Trace(ev.code, ev.name));
+    Ctx c(lc);
     c.ReadLimits();
-    if (c.EventNamePath(name, true)) return;
+    if (c.EventNamePath(ev.name, true)) return;
     std::string sw, mw;
-    if (code < 128) c.line.iState = 1301;
-    if (code == kStar) {
+    if (ev.code < 128) c.line.iState = st::GETNBRS_RX_DIGITS;
+    if (ev.code == kStar) {
         const std::int16_t r = c.StarPath(sw, mw);
         if (r >= 1) {
             numbers::PlayStop(e, lineId);
@@ -259,13 +266,13 @@ void LsGetNbrsPlayWelcMsg(HvEngine& e, std::int32_t lineId, std::int32_t code, c
             return;
         }
     }
-    if (IsCollected(code)) {
+    if (IsCollected(ev.code)) {
         const std::string setting = e.ini.strIni_ModuleGetNbrs_OnGetNumbersRxDigit;
         if (vbrt::LCase(setting).find("playstop_false") != std::string::npos)
             e.TraceLog(4, lineId, "      not stopping play as OnGetNumbersRxDigit=[" + setting + "]");
         else
             numbers::PlayStop(e, lineId);
-        c.Number() += static_cast<char>(code);
+        c.Number() += static_cast<char>(ev.code);
         c.Show();
         if (c.NumberPath()) return;
         if (c.max >= 1 && static_cast<std::int32_t>(c.Number().size()) == c.max) {
@@ -273,56 +280,59 @@ void LsGetNbrsPlayWelcMsg(HvEngine& e, std::int32_t lineId, std::int32_t code, c
             return;
         }
         ArmTimeoutPathTimer_EnterData(e, lineId);
-    } else if (code == kHash) {
+    } else if (ev.code == kHash) {
         if (c.min >= 1) {
-            c.line.iState = 1300; // ignored: the prompt goes on
+            c.line.iState = st::GETNBRS_PLAY_WELC; // ignored: the prompt goes on
         } else {
             numbers::PlayStop(e, lineId);
             c.Store("");
             c.FailPathOr("*# in LSGetNbrsPlayWelcMsg");
             return;
         }
-    } else if (code == ev::TIMEOUT_ENTERDATA && c.Number().empty()) {
+    } else if (ev.code == ev::TIMEOUT_ENTERDATA && c.Number().empty()) {
         c.FailPathOr("LSGetNbrsPlayWelcMsg");
         return;
-    } else if (code == ev::TIMEOUT_REPLAYMSG) {
+    } else if (ev.code == ev::TIMEOUT_REPLAYMSG) {
         ++c.line.iReplayCount;
         numbers::PlayModuleSlot(e, lineId, c.line.iHvmIdx, 1);
-    } else if (code == ev::PLAY_FINISHED || code == kTapiGenerate) {
-        c.line.iState = 1301;
-        if (ReplaySettings_Get(e, lineId) < 0) ArmTimeoutPathTimer_EnterData(e, lineId);
+    } else if (ev.code == ev::PLAY_FINISHED || ev.code == ev::TAPI_GENERATE) {
+        c.line.iState = st::GETNBRS_RX_DIGITS;
+        if (ReplaySettings_Get(lc) < 0) ArmTimeoutPathTimer_EnterData(e, lineId);
         return;
-    } else if (code == ev::TIMEOUT_GOTOMODULE) {
+    } else if (ev.code == ev::TIMEOUT_GOTOMODULE) {
         c.Store(c.Number());
         if (c.Number().empty() && c.Take(c.FailLookup(sw, mw), sw, mw)) return;
-        if (c.Take(FindNextHvm_Timeout(e, lineId, sw, mw), sw, mw)) return;
+        if (c.Take(FindNextHvm_Timeout(lc, sw, mw), sw, mw)) return;
     }
-    LsDefaultHandlers(e, lineId, code, name);
+    LsDefaultHandlers(lc, ev);
 }
 
-void LsGetNbrsRxDigits(HvEngine& e, std::int32_t lineId, std::int32_t code, const std::string& name) {
-    e.TraceLog(3, lineId, "      LsGetNbrsRxDigits " + Trace(code, name));
-    Ctx c(e, lineId);
+void LsGetNbrsRxDigits(LineContext& lc, const LineEvent& entered) {
+    LineEvent ev = entered; // a time-out or the last allowed key stands for # below
+    HvEngine& e = lc.e;
+    const std::int32_t lineId = lc.lineId;
+    e.TraceLog(3, lineId, "      LsGetNbrsRxDigits " + Trace(ev.code, ev.name));
+    Ctx c(lc);
     c.ReadLimits();
-    if (c.EventNamePath(name, false)) return;
+    if (c.EventNamePath(ev.name, false)) return;
     std::string sw, mw;
-    if (code == ev::TIMEOUT_ENTERDATA) {
+    if (ev.code == ev::TIMEOUT_ENTERDATA) {
         if (c.Number().empty()) {
             c.Store("");
             c.PathTaken("fail");
             c.FailPathOr("No data entered");
             return;
         }
-        code = kHash; // the keys so far are the entry
+        ev.code = kHash; // the keys so far are the entry
     }
-    if (code == ev::TIMEOUT_GOTOMODULE) {
+    if (ev.code == ev::TIMEOUT_GOTOMODULE) {
         c.Store(c.Number());
         c.PathTaken("timeout");
         if (c.Take(FindNextHvm_Timeout(e, lineId, sw, mw), sw, mw)) return;
         if (c.Number().empty() && c.Take(c.FailLookup(sw, mw), sw, mw)) return;
     }
-    if (code < 128) {
-        if (code == kStar) {
+    if (ev.code < 128) {
+        if (ev.code == kStar) {
             const std::int16_t r = c.StarPath(sw, mw);
             if (r >= 1) {
                 c.Store(c.Number());
@@ -331,26 +341,26 @@ void LsGetNbrsRxDigits(HvEngine& e, std::int32_t lineId, std::int32_t code, cons
                 return;
             }
         }
-        if (IsCollected(code)) {
-            c.Number() += static_cast<char>(code);
+        if (IsCollected(ev.code)) {
+            c.Number() += static_cast<char>(ev.code);
             c.Show();
             if (c.NumberPath()) return;
             ArmTimeoutPathTimer_EnterData(e, lineId);
-            if (c.max >= 1 && static_cast<std::int32_t>(c.Number().size()) == c.max) code = kHash;
+            if (c.max >= 1 && static_cast<std::int32_t>(c.Number().size()) == c.max) ev.code = kHash;
         }
-        if (code == kHash) {
+        if (ev.code == kHash) {
             TimerClear(e, lineId, false);
             c.Store(c.Number());
             if (Accept(c)) return;
         }
-    } else if (code == kVerifyPass) {
+    } else if (ev.code == ev::VERIFY_PASS) {
         e.TraceLog(5, lineId, "      GetNbr EV_MODGETNBRS_VERIFY_PASS");
         if (c.m.Confirm == 0) {
             Leave(c);
             return;
         }
         ReadBack(c, false);
-    } else if (code == kVerifyFail) {
+    } else if (ev.code == ev::VERIFY_FAIL) {
         e.TraceLog(5, lineId,
                    "      LsGetNbrsRxDigits EV_MODGETNBRS_VERIFY_FAIL, replay " + N(c.line.iReplayCount) + "/" +
                        N(c.m.ReplayCount));
@@ -360,39 +370,41 @@ void LsGetNbrsRxDigits(HvEngine& e, std::int32_t lineId, std::int32_t code, cons
         }
         ++c.line.iReplayCount;
         c.Number().clear();
-        c.line.iState = 1300;
+        c.line.iState = st::GETNBRS_PLAY_WELC;
         e.TraceLog(5, lineId, "      LsGetNbrsRxDigits lPlayId=" + N(c.line.lPlayId));
         if (c.line.lPlayId == 0) c.PlayRetryPrompt();
-    } else if (code == ev::TIMEOUT_CHECKONSTATE) {
+    } else if (ev.code == ev::TIMEOUT_CHECKONSTATE) {
         PollVerification(c);
         return;
-    } else if (code == ev::PLAY_FINISHED || code == kTapiGenerate) {
+    } else if (ev.code == ev::PLAY_FINISHED || ev.code == ev::TAPI_GENERATE) {
         if (!c.Number().empty()) {
             e.TraceLog(8, lineId, "      awaiting further dtmf input");
         } else {
-            c.line.iState = 1301;
+            c.line.iState = st::GETNBRS_RX_DIGITS;
             if (ReplaySettings_Get(e, lineId) < 0) ArmTimeoutPathTimer_EnterData(e, lineId);
         }
         return;
-    } else if (code == ev::TIMEOUT_REPLAYMSG) {
-        c.line.iState = 1300;
+    } else if (ev.code == ev::TIMEOUT_REPLAYMSG) {
+        c.line.iState = st::GETNBRS_PLAY_WELC;
         ++c.line.iReplayCount;
         numbers::PlayModuleSlot(e, lineId, c.line.iHvmIdx, 1);
         return;
-    } else if (code == kRemoteDisconnect) {
+    } else if (ev.code == ev::REMOTEPARTY_DISCONNECT) {
         c.Store(c.Number());
     }
-    LsDefaultHandlers(e, lineId, code, name);
+    LsDefaultHandlers(lc, ev);
 }
 
-void LsGetNbrsPlayConfirm(HvEngine& e, std::int32_t lineId, std::int32_t code, const std::string& name) {
-    e.TraceLog(1, lineId, "      LsGetNbrsPlayConfirm " + Trace(code, name));
-    Ctx c(e, lineId);
-    if (c.EventNamePath(name, false)) return;
+void LsGetNbrsPlayConfirm(LineContext& lc, const LineEvent& ev) {
+    HvEngine& e = lc.e;
+    const std::int32_t lineId = lc.lineId;
+    e.TraceLog(1, lineId, "      LsGetNbrsPlayConfirm " + Trace(ev.code, ev.name));
+    Ctx c(lc);
+    if (c.EventNamePath(ev.name, false)) return;
     std::string sw, mw;
-    switch (code) {
+    switch (ev.code) {
     case ev::PLAY_FINISHED:
-        if (ReplaySettings_Get(e, lineId) < 0) ArmTimeoutPathTimer_AwaitAnswer(e, lineId);
+        if (ReplaySettings_Get(lc) < 0) ArmTimeoutPathTimer_AwaitAnswer(e, lineId);
         return;
     case ev::TIMEOUT_REPLAYMSG:
         ++c.line.iReplayCount;
@@ -401,28 +413,28 @@ void LsGetNbrsPlayConfirm(HvEngine& e, std::int32_t lineId, std::int32_t code, c
         return;
     case ev::TIMEOUT_AWAITANSWER: HangupCall(e, lineId, "EV_TIMEOUT_AWAITANSWER"); return;
     case ev::TIMEOUT_GOTOMODULE:
-        if (c.Take(FindNextHvm_Timeout(e, lineId, sw, mw), sw, mw)) return;
+        if (c.Take(FindNextHvm_Timeout(lc, sw, mw), sw, mw)) return;
         break;
     default: break;
     }
-    if (code == kStar) {
+    if (ev.code == kStar) {
         c.Take(c.StarPath(sw, mw), sw, mw);
-    } else if (code == '1') {
+    } else if (ev.code == '1') {
         numbers::PlayStop(e, lineId);
-        std::int16_t r = FindNextHvm_TriggerString(e, lineId, c.Number(), sw, mw);
-        if (r < 0) r = FindNextHvm_SuccessFail(e, lineId, 1, sw, mw);
+        std::int16_t r = FindNextHvm_TriggerString(lc, c.Number(), sw, mw);
+        if (r < 0) r = FindNextHvm_SuccessFail(lc, 1, sw, mw);
         if (r < 1) {
             HangupCall(e, lineId, "getnbrsconfirm 510");
             return;
         }
         c.Take(r, sw, mw);
-    } else if (code >= '2' && code <= '9') {
+    } else if (ev.code >= '2' && ev.code <= '9') {
         numbers::PlayStop(e, lineId);
         c.Number().clear();
-        RunModule(e, lineId, c.line.iHvmIdx, "", "");
+        RunModule(lc, c.line.iHvmIdx, "", "");
         return;
     }
-    LsDefaultHandlers(e, lineId, code, name);
+    LsDefaultHandlers(lc, ev);
 }
 
 std::string GetNbrsConfirmPlay(HvEngine& e, std::int32_t lineId, int slot) {
@@ -453,4 +465,15 @@ std::string GetNbrsVerificationText(HvEngine& e, std::int32_t lineId, const std:
     std::string text = script;
     RvReplace(e, lineId, text);
     return text;
+}
+
+ModuleType GetNumbersModuleType() {
+    return {.name = "Get Numbers",
+            .frame = ModuleFrame::Media,
+            .afterHangupReason = "Get Numbers module start but strWorkingModeScript=AfterHangupRun",
+            .answerFailedReason = "Answer Call failed",
+            .start = StartModule_GetNumbers,
+            .states = {{st::GETNBRS_PLAY_WELC, LsGetNbrsPlayWelcMsg},
+                       {st::GETNBRS_RX_DIGITS, LsGetNbrsRxDigits},
+                       {st::GETNBRS_PLAY_CONFIRM, LsGetNbrsPlayConfirm}}};
 }

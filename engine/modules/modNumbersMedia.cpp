@@ -12,6 +12,7 @@
 #include <hvwin/Process.h>
 #include <vbrt/Strings.h>
 #include <zktel/DzkTel.h>
+#include "dispatch/LineCodes.h"
 
 namespace numbers {
 
@@ -74,7 +75,7 @@ std::int16_t PlayList(HvEngine& e, std::int32_t lineId, const std::string& list)
     }
     e.TraceLog(3, lineId, "play  list [" + files + "]");
     if (files.empty()) {
-        ScriptEventCode(e, lineId, 8001, "EV_PLAY_FINISHED");
+        ScriptEventCode(e, lineId, ev::PLAY_FINISHED, "EV_PLAY_FINISHED");
         return 0;
     }
     LineState& line = e.lineState[lineId];
@@ -86,7 +87,7 @@ std::int16_t PlayList(HvEngine& e, std::int32_t lineId, const std::string& list)
     if (!result.empty()) {
         e.TraceLog(3, lineId, "play  start error=[" + result + "]");
         line.lPlayId = 0;
-        ScriptEventCode(e, lineId, 8001, "EV_PLAY_FINISHED");
+        ScriptEventCode(e, lineId, ev::PLAY_FINISHED, "EV_PLAY_FINISHED");
     } else {
         e.TraceLog(3, lineId, "play  start ok, lPlayId=" + N(playId));
     }

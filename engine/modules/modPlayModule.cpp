@@ -4,7 +4,6 @@
 
 #include <engine/HvEngine.h>
 #include <engine/modHangup.h>
-#include <engine/modModuleStarts.h>
 #include <engine/modPaths.h>
 #include <engine/modPlay.h>
 #include <engine/modResultVars.h>
@@ -17,63 +16,66 @@
 
 #include "dispatch/CallFlowSupport.h"
 
+#include "dispatch/LineCodes.h"
+#include "dispatch/LineContext.h"
+#include "dispatch/modDefaultHandlers.h"
+#include "modules/BuiltInModules.h"
+
 using callflow::ErrText;
 
 namespace {
 
-constexpr std::int16_t kTapiGenerate = 9602; // EV_TAPI_GENERATE: the end of a tone string
-
-bool IsKey(std::int32_t code) { return code >= 0 && code < 128; }
 
 bool HasModule(const LineState& line) { return line.iHvmIdx > 0 && line.iHvmIdx <= hvcommon::ScriptStore::kMaxHvm; }
 
 // An event name (longer than one character) that names a path of the module:
 // the path is run and true returned.
-bool TookNamedPath(HvEngine& e, const LineEvent& ev, bool stopPlay) {
+bool TookNamedPath(LineContext& c, const LineEvent& ev, bool stopPlay) {
     if (ev.name.size() <= 1) return false;
     std::string scriptWord, moduleWord;
-    const std::int16_t r = FindNextHvm_TriggerString(e, ev.lineId, ev.name, scriptWord, moduleWord);
+    const std::int16_t r = FindNextHvm_TriggerString(c, ev.name, scriptWord, moduleWord);
     if (r <= 0) return false;
-    LineState& line = e.lineState[ev.lineId];
-    if (stopPlay) PlaySoundStop(e, ev.lineId);
-    if (HasModule(line)) AppendRV(e, ev.lineId, e.scripts.Hvm(line.iHvmIdx).Title, ev.name);
-    RunModule(e, ev.lineId, r, scriptWord, moduleWord);
+    if (stopPlay) PlaySoundStop(c.e, c.lineId);
+    if (HasModule(c.line)) AppendRV(c, c.e.scripts.Hvm(c.line.iHvmIdx).Title, ev.name);
+    RunModule(c, r, scriptWord, moduleWord);
     return true;
 }
 
-void Replay(HvEngine& e, std::int32_t lineId) {
-    LineState& line = e.lineState[lineId];
-    ++line.iReplayCount;
-    std::int16_t module = line.iHvmIdx;
-    PrepareAndPlayWavAndTts(e, lineId, module, 1, false, "");
+void Replay(LineContext& c) {
+    ++c.line.iReplayCount;
+    std::int16_t module = c.line.iHvmIdx;
+    PrepareAndPlayWavAndTts(c.e, c.lineId, module, 1, false, "");
 }
 
 } // namespace
 
-void StartModule_Play(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx) {
-    LineState& line = e.lineState[lineId];
+void StartModule_Play(LineContext& c, std::int16_t hvmIdx) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
+    LineState& line = c.line;
     e.TraceLog(5, lineId, "      Play Module start");
-    SetLineStateDisplay(e, lineId, "[" + e.scripts.Hvm(hvmIdx).Title + "] Playing");
+    SetLineStateDisplay(c, "[" + e.scripts.Hvm(hvmIdx).Title + "] Playing");
     line.iImmediateModulesInRow = 0;
-    if (ActOnDtmfReceivedInTransition(e, lineId) != 0) return; // a typed key took the module's path
-    line.iState = 1100;
+    if (ActOnDtmfReceivedInTransition(c) != 0) return; // a typed key took the module's path
+    line.iState = st::PLAY_MSG;
     line.iReplayCount = 0;
     CheckForAnyPlayActionsAndSetkeysIfNecessary(e, lineId);
     std::int16_t module = hvmIdx;
     PrepareAndPlayWavAndTts(e, lineId, module, 1, true, "");
 }
 
-void LsPlayMsg(HvEngine& e, const LineEvent& ev) {
-    const std::int32_t lineId = ev.lineId;
+void LsPlayMsg(LineContext& c, const LineEvent& ev) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
     e.TraceLog(3, lineId, "      LsPlayMsg " + EventCodeName(static_cast<std::int16_t>(ev.code)) + "," + ev.name);
-    if (TookNamedPath(e, ev, true)) return;
-    if (IsKey(ev.code) && ActOnKeyPath(e, lineId, ev.code) > 0) return; // the play was stopped there
-    LineState& line = e.lineState[lineId];
+    if (TookNamedPath(c, ev, true)) return;
+    if (ev::IsKey(ev.code) && ActOnKeyPath(c, ev.code) > 0) return; // the play was stopped there
+    LineState& line = c.line;
     if (ev.code == ev::TIMEOUT_REPLAYMSG) {
-        Replay(e, lineId);
-    } else if (ev.code == ev::PLAY_FINISHED || ev.code == kTapiGenerate) {
-        line.iState = 1101;
-        if (ReplaySettings_Get(e, lineId) == -1) {
+        Replay(c);
+    } else if (ev.code == ev::PLAY_FINISHED || ev.code == ev::TAPI_GENERATE) {
+        line.iState = st::PLAY_MSG_FINISHED;
+        if (ReplaySettings_Get(c) == -1) {
             const auto& m = e.scripts.Hvm(line.iHvmIdx);
             if (!m.PathBlock.empty())
                 ArmTimeoutPathTimer_Hangup(e, lineId);
@@ -82,39 +84,40 @@ void LsPlayMsg(HvEngine& e, const LineEvent& ev) {
         }
         return;
     }
-    LsDefaultHandlers(e, lineId, ev.code, ev.name);
+    LsDefaultHandlers(c, ev);
 }
 
-void LsPlayMsgFinished(HvEngine& e, const LineEvent& ev) {
-    const std::int32_t lineId = ev.lineId;
+void LsPlayMsgFinished(LineContext& c, const LineEvent& ev) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
     int step = 1;
     try {
         e.TraceLog(3, lineId,
                    "      LsPlayMsgFinished " + EventCodeName(static_cast<std::int16_t>(ev.code)) + "," + ev.name);
         step = 2;
-        if (TookNamedPath(e, ev, false)) return;
+        if (TookNamedPath(c, ev, false)) return;
         step = 3;
-        if (IsKey(ev.code)) {
+        if (ev::IsKey(ev.code)) {
             // A key without a path is ignored once the sound has ended.
-            GoDownCodePath(e, lineId, ev.code);
+            GoDownCodePath(c, ev.code);
             return;
         }
         step = 4;
         if (ev.code == ev::TIMEOUT_REPLAYMSG) {
-            e.lineState[lineId].iState = 1100;
-            Replay(e, lineId);
+            c.line.iState = st::PLAY_MSG;
+            Replay(c);
         }
         step = 5;
         if (ev.code == ev::TIMEOUT_GOTOMODULE) {
             std::string scriptWord, moduleWord;
-            const std::int16_t r = FindNextHvm_Timeout(e, lineId, scriptWord, moduleWord);
+            const std::int16_t r = FindNextHvm_Timeout(c, scriptWord, moduleWord);
             if (r > 0) {
-                RunModule(e, lineId, r, scriptWord, moduleWord);
+                RunModule(c, r, scriptWord, moduleWord);
                 return;
             }
         }
         step = 6;
-        LsDefaultHandlers(e, lineId, ev.code, ev.name);
+        LsDefaultHandlers(c, ev);
     } catch (const std::exception& ex) {
         e.TraceLogError(lineId,
                         "in LsPlayMsgFinished Module ScriptRuns on line " + std::to_string(step) + ", " + ErrText(ex));
@@ -162,4 +165,13 @@ std::int32_t CheckForAnyPlayActionsAndSetkeysIfNecessary(HvEngine& e, std::int32
                             std::to_string(step) + ", err=" + ErrText(ex));
     }
     return count;
+}
+
+ModuleType PlayModuleType() {
+    return {.name = "Play",
+            .frame = ModuleFrame::Media,
+            .afterHangupReason = "Play module start but strWorkingModeScript=AfterHangupRun",
+            .answerFailedReason = "Answer call failed when starting Play module while BeforeAnswerRun",
+            .start = StartModule_Play,
+            .states = {{st::PLAY_MSG, LsPlayMsg}, {st::PLAY_MSG_FINISHED, LsPlayMsgFinished}}};
 }

@@ -20,6 +20,11 @@
 #include <vbrt/Strings.h>
 #include <zktel/DzkTel.h>
 
+#include "dispatch/LineCodes.h"
+#include "dispatch/LineContext.h"
+#include "dispatch/modDefaultHandlers.h"
+#include "modules/BuiltInModules.h"
+
 namespace {
 
 std::string N(std::int64_t v) { return std::to_string(v); }
@@ -111,10 +116,12 @@ std::string RecordFileNameRefusal(const std::string& template_, const std::strin
     return "";
 }
 
-void StartModule_Record(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx) {
-    LineState& line = *e.Line(lineId);
+void StartModule_Record(LineContext& c, std::int16_t hvmIdx) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
+    LineState& line = *&c.line;
     const auto& m = e.scripts.Hvm(hvmIdx);
-    SetLineStateDisplay(e, lineId, "[" + m.Title + "] Recording");
+    SetLineStateDisplay(c, "[" + m.Title + "] Recording");
     line.iImmediateModulesInRow = 0;
     std::string refusal;
     const std::string f = RecordingFileName(e, lineId, refusal);
@@ -123,79 +130,83 @@ void StartModule_Record(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx) {
         return;
     }
     if (vbrt::LCase(e.strApiMode) != "dialogicgc" && m.PlayTone != 0) {
-        line.iState = 1200;
-        SetLineStateDisplay(e, lineId, "[" + m.Title + "] Recording (beep)");
+        line.iState = st::REC_PLAY_BEEP;
+        SetLineStateDisplay(c, "[" + m.Title + "] Recording (beep)");
         PlaySoundStart(e, lineId, line.strDirSysVoice + "beep1.wav");
         return;
     }
-    AppendRV(e, lineId, m.Title, f);
-    line.iState = 1201;
+    AppendRV(c, m.Title, f);
+    line.iState = st::REC_RECORDING;
     line.iRecEndCausePending = 1;
     line.iRecNextHvmIdx = -1;
     e.TraceLog(1, lineId, "      RecSoundStart [" + f + "] call");
-    SetLineStateDisplay(e, lineId, "[" + m.Title + "] Recording " + f);
+    SetLineStateDisplay(c, "[" + m.Title + "] Recording " + f);
     if (!RecSoundStart(e, lineId, f, m.PlayTone != 0 ? 1 : 0).empty()) return; // hung up
     ArmTimeoutPathTimer_RecMax(e, lineId);
 }
 
-void LsRecPlayBeep(HvEngine& e, std::int32_t lineId, std::int32_t code, const std::string& name) {
-    LineState& line = *e.Line(lineId);
-    e.TraceLog(3, lineId, "      LsRecPlayBeep " + EventCodeName(static_cast<std::int16_t>(code)) + "," + name);
+void LsRecPlayBeep(LineContext& c, const LineEvent& ev) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
+    LineState& line = *&c.line;
+    e.TraceLog(3, lineId, "      LsRecPlayBeep " + EventCodeName(static_cast<std::int16_t>(ev.code)) + "," + ev.name);
     const std::string title = Title(e, line);
     std::string scriptWord, moduleWord;
-    if (name.size() > 1) {
-        const std::int16_t r = FindNextHvm_TriggerString(e, lineId, name, scriptWord, moduleWord);
+    if (ev.name.size() > 1) {
+        const std::int16_t r = FindNextHvm_TriggerString(c, ev.name, scriptWord, moduleWord);
         if (r > 0) {
-            AppendRV(e, lineId, title, name);
-            RunModule(e, lineId, r, scriptWord, moduleWord);
+            AppendRV(c, title, ev.name);
+            RunModule(c, r, scriptWord, moduleWord);
             return;
         }
     }
-    if (code == 8001) {
+    if (ev.code == ev::PLAY_FINISHED) {
         std::string refusal;
         const std::string f = RecordingFileName(e, lineId, refusal);
         if (!refusal.empty()) {
             RefuseRecording(e, lineId, refusal);
             return;
         }
-        AppendRV(e, lineId, title, f);
-        SetLineStateDisplay(e, lineId, "[" + title + "] Recording " + f);
+        AppendRV(c, title, f);
+        SetLineStateDisplay(c, "[" + title + "] Recording " + f);
         line.iRecNextHvmIdx = -1;
         if (!RecSoundStart(e, lineId, f, 0).empty()) return;
-        line.iState = 1201;
+        line.iState = st::REC_RECORDING;
         ArmTimeoutPathTimer_RecMax(e, lineId);
         return;
     }
-    if (code >= 128) {
-        LsDefaultHandlers(e, lineId, code, name);
+    if (ev.code >= 128) {
+        LsDefaultHandlers(c, ev);
         return;
     }
-    if (ActOnKeyPath(e, lineId, code) <= 0) LsDefaultHandlers(e, lineId, code, name);
+    if (ActOnKeyPath(c, ev.code) <= 0) LsDefaultHandlers(c, ev);
 }
 
-void LsRecRecording(HvEngine& e, std::int32_t lineId, std::int32_t code, const std::string& name) {
-    LineState& line = *e.Line(lineId);
-    e.TraceLog(3, lineId, "      LsRecRecording " + EventCodeName(static_cast<std::int16_t>(code)) + "," + name);
+void LsRecRecording(LineContext& c, const LineEvent& ev) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
+    LineState& line = *&c.line;
+    e.TraceLog(3, lineId, "      LsRecRecording " + EventCodeName(static_cast<std::int16_t>(ev.code)) + "," + ev.name);
     float endTime = static_cast<float>(hvcommon::Clock::SecondsSinceMidnight());
     const std::string title = Title(e, line);
     const std::int32_t cutDtmf = e.ini.lIni_PlayRecordConfig_RecCut_EndRecDueTo_ToneDtmf;
     std::string scriptWord, moduleWord;
 
-    // 1: an event name with a path of its own.
-    if (name.size() > 1) {
-        const std::int16_t r = FindNextHvm_TriggerString(e, lineId, name, scriptWord, moduleWord);
+    // 1: an event ev.name with a path of its own.
+    if (ev.name.size() > 1) {
+        const std::int16_t r = FindNextHvm_TriggerString(c, ev.name, scriptWord, moduleWord);
         if (r > 0) {
             RecSoundStopTruncate_Dtmf(e, lineId);
-            RecordEnd(e, lineId, title, endTime, cutDtmf, name);
-            e.TraceLog(5, lineId, "eng   path found:{" + name + "}");
+            RecordEnd(e, lineId, title, endTime, cutDtmf, ev.name);
+            e.TraceLog(5, lineId, "eng   path found:{" + ev.name + "}");
             SetPendingNext(line, r, scriptWord, moduleWord);
             return;
         }
     }
-    if (code >= 0 && code < 128) {
-        const std::string key(1, static_cast<char>(code));
+    if (ev.code >= 0 && ev.code < 128) {
+        const std::string key(1, static_cast<char>(ev.code));
         // 2: a key with a path.
-        const std::int16_t r = FindNextHvm_Key(e, lineId, static_cast<std::int16_t>(code), scriptWord, moduleWord);
+        const std::int16_t r = FindNextHvm_Key(c, static_cast<std::int16_t>(ev.code), scriptWord, moduleWord);
         if (r > 0) {
             RecSoundStopTruncate_Dtmf(e, lineId);
             RecordEnd(e, lineId, title, endTime, cutDtmf, key);
@@ -211,71 +222,71 @@ void LsRecRecording(HvEngine& e, std::int32_t lineId, std::int32_t code, const s
             return;
         }
         // 4: any other key: recording goes on.
-        LsDefaultHandlers(e, lineId, code, name);
+        LsDefaultHandlers(c, ev);
         return;
     }
-    if (code == 9002) {
+    if (ev.code == ev::TIMEOUT_GOTOMODULE) {
         RecSoundStop(e, lineId);
         RecordEnd(e, lineId, title, endTime, 0, "timeout");
-        const std::int16_t r = FindNextHvm_Timeout(e, lineId, scriptWord, moduleWord);
+        const std::int16_t r = FindNextHvm_Timeout(c, scriptWord, moduleWord);
         if (r > 0)
             SetPendingNext(line, r, scriptWord, moduleWord);
         else
             HangupCall(e, lineId, "RecRecording Timeout destination module not found");
         return;
     }
-    if (code == 9250 || vbrt::LCase(name.substr(0, 10)) == "disconnect") {
+    if (ev.code == ev::REMOTEPARTY_DISCONNECT || vbrt::LCase(ev.name.substr(0, 10)) == "disconnect") {
         const std::int32_t cut = e.ini.lIni_PlayRecordConfig_RecCut_EndRecDueTo_ToneDisconnect;
         RecSoundStopTruncate(e, lineId, cut);
         RecordEnd(e, lineId, title, endTime, cut, "disconnect");
         HangupCall(e, lineId, "LsRecRecording disconnect detected");
         return;
     }
-    if (code == 9003) {
+    if (ev.code == ev::TIMEOUT_RECMAXTIME) {
         RecSoundStop(e, lineId);
         RecordEnd(e, lineId, title, endTime, 0, "maxrectime");
         HangupCall(e, lineId, "lsrec4");
         return;
     }
-    if (code == 9300) {
+    if (ev.code == ev::SILENCE_DETECTED) {
         const std::int32_t cut = line.iSilenceDetectLen;
         RecSoundStopTruncate(e, lineId, cut);
         RecordEnd(e, lineId, title, endTime, cut, "silence");
-        const std::int16_t r = FindNextHvm_TriggerString(e, lineId, "silence", scriptWord, moduleWord);
+        const std::int16_t r = FindNextHvm_TriggerString(c, "silence", scriptWord, moduleWord);
         if (r > 0)
             SetPendingNext(line, r, scriptWord, moduleWord);
         else
             HangupCall(e, lineId, "{silence} path not defined");
         return;
     }
-    if (vbrt::LCase(name) == "de_lcof") {
+    if (vbrt::LCase(ev.name) == "de_lcof") {
         const std::int32_t cut = e.ini.lIni_PlayRecordConfig_RecCut_EndRecDueTo_DlgcDE_LCOF;
         RecSoundStopTruncate(e, lineId, cut);
         RecordEnd(e, lineId, title, endTime, cut, "LoopCurrentDrop");
         HangupCall(e, lineId, "LsRecRecording LoopCurrentDrop detected");
         return;
     }
-    if (code == 8003) {
+    if (ev.code == ev::REC_FINISHED) {
         line.iRecEndCausePending = 0;
         if (line.iRecNextHvmIdx > 0) {
             e.TraceLog(5, lineId, "      rec complete event arrived. going to previously selected next module.");
             const std::int16_t next = line.iRecNextHvmIdx;
             const std::string s = line.sRecNextScript, m = line.sRecNextModule;
             SetPendingNext(line, -1, "", "");
-            RunModule(e, lineId, next, s, m);
+            RunModule(c, next, s, m);
             return;
         }
         e.TraceLog(5, lineId,
                    "WARN  rec complete event without rec reason being recieved first. Assume silence as the cause.");
         RecordEnd(e, lineId, title, endTime, line.iSilenceDetectLen, "silence");
-        const std::int16_t r = FindNextHvm_TriggerString(e, lineId, "silence", scriptWord, moduleWord);
+        const std::int16_t r = FindNextHvm_TriggerString(c, "silence", scriptWord, moduleWord);
         if (r > 0)
-            RunModule(e, lineId, r, scriptWord, moduleWord);
+            RunModule(c, r, scriptWord, moduleWord);
         else
             HangupCall(e, lineId, "{silence} path not defined");
         return;
     }
-    LsDefaultHandlers(e, lineId, code, name);
+    LsDefaultHandlers(c, ev);
 }
 
 std::string RecSoundStart(HvEngine& e, std::int32_t lineId, const std::string& file, std::int32_t beep) {
@@ -346,4 +357,13 @@ void SetRecordingLengthRv(HvEngine& e, std::int32_t lineId, const std::string& t
     e.TraceLog(1, lineId, "rv    rec length: " + title + "_RecLen100ms = " + N(length));
     AppendRV(e, lineId, title + "_RecLen100ms", N(length));
     endTime = 0;
+}
+
+ModuleType RecordModuleType() {
+    return {.name = "Record",
+            .frame = ModuleFrame::Media,
+            .afterHangupReason = "Record module start but strWorkingModeScript=AfterHangupRun",
+            .answerFailedReason = "Answer and Rec failed",
+            .start = StartModule_Record,
+            .states = {{st::REC_PLAY_BEEP, LsRecPlayBeep}, {st::REC_RECORDING, LsRecRecording}}};
 }

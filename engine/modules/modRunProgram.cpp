@@ -10,8 +10,8 @@
 
 #include <engine/HvEngine.h>
 #include <engine/PendingServices.h>
+#include <engine/modAnswer.h>
 #include <engine/modHangup.h>
-#include <engine/modModuleStarts.h>
 #include <engine/modModuleText.h>
 #include <engine/modPaths.h>
 #include <engine/modPlay.h>
@@ -29,6 +29,11 @@
 #include <vbrt/Convert.h>
 
 #include "dispatch/CallFlowSupport.h"
+
+#include "dispatch/LineCodes.h"
+#include "dispatch/LineContext.h"
+#include "dispatch/modDefaultHandlers.h"
+#include "modules/BuiltInModules.h"
 
 namespace {
 
@@ -377,10 +382,12 @@ std::string ScriptHostProgram(HvEngine& e) {
     return ProgramFsPath(handler);
 }
 
-void StartModule_RunProgram(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx) {
-    LineState& line = *e.Line(lineId);
+void StartModule_RunProgram(LineContext& c, std::int16_t hvmIdx) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
+    LineState& line = *&c.line;
     const hvcommon::HvmRecord& m = Module(e, hvmIdx);
-    SetLineStateDisplay(e, lineId, "[" + m.Title + "] Run Program");
+    SetLineStateDisplay(c, "[" + m.Title + "] Run Program");
     hvwin::ReapChildren();
     const std::string text = vbrt::Trim(m.strPlayFile[1]);
     PrepareRunWait(line, hvmIdx);
@@ -410,14 +417,14 @@ void StartModule_RunProgram(HvEngine& e, std::int32_t lineId, std::int16_t hvmId
     if (m.RunWait == 0) {
         e.TraceLog(1, lineId, "Run Program continuing...");
         std::string word, dest;
-        const std::int16_t next = FindNextHvm_SuccessFail(e, lineId, 1, word, dest);
+        const std::int16_t next = FindNextHvm_SuccessFail(c, 1, word, dest);
         if (next < 1) {
             e.TraceLog(1, lineId, "On Success path not defined.");
             HangupCall(e, lineId, "Run module 2392");
             return;
         }
         e.TraceLog(1, lineId, "Going down Success path.");
-        RunModule(e, lineId, next, word, dest);
+        RunModule(c, next, word, dest);
         return;
     }
     line.iImmediateModulesInRow = 0;
@@ -426,16 +433,18 @@ void StartModule_RunProgram(HvEngine& e, std::int32_t lineId, std::int16_t hvmId
     e.TraceLog(1, lineId,
                "      Run Program waiting... (shellid=" + D(line.dShellId) + ", process=" + N(line.lProcessHandle) +
                    ")");
-    line.iState = 1501;
+    line.iState = st::RUN_WAIT_TILL_FINISHED;
     line.lRunWaitCheckCount = 0;
     StartHoldPrompt(e, lineId, line, m.strPlayFile[2]);
     TimerSet(e, lineId, e.ini.sngIni_VBScript_CheckOnState_Timeout, ev::TIMEOUT_CHECKONSTATE);
 }
 
-void StartModule_RunVbScript(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx) {
-    LineState& line = *e.Line(lineId);
+void StartModule_RunVbScript(LineContext& c, std::int16_t hvmIdx) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
+    LineState& line = *&c.line;
     const hvcommon::HvmRecord& m = Module(e, hvmIdx);
-    SetLineStateDisplay(e, lineId, "[" + m.Title + "] Running VB Script...");
+    SetLineStateDisplay(c, "[" + m.Title + "] Running VB Script...");
     hvwin::ReapChildren();
     const std::int16_t t = FindTimeoutPath(e, lineId);
     std::string s = vbrt::Trim(m.VbScript);
@@ -491,46 +500,50 @@ void StartModule_RunVbScript(HvEngine& e, std::int32_t lineId, std::int16_t hvmI
                "      Run Script waiting. iRunWait=" + N(m.RunWait) + " (shellid=" + D(line.dShellId) +
                    ", process=" + N(line.lProcessHandle) + ")");
     line.iImmediateModulesInRow = 0;
-    line.iState = 1501;
+    line.iState = st::RUN_WAIT_TILL_FINISHED;
     line.lRunWaitCheckCount = 0;
     StartHoldPrompt(e, lineId, line, vbrt::Trim(m.VbsHoldPlay).empty() ? m.strPlayFile[2] : m.VbsHoldPlay);
     TimerSet(e, lineId, e.ini.sngIni_VBScript_CheckOnState_Timeout, ev::TIMEOUT_CHECKONSTATE);
 }
 
-void LsRun(HvEngine& e, std::int32_t lineId, std::int32_t code, const std::string& name) {
-    e.TraceLog(3, lineId, "      LsRun " + EventCodeName(static_cast<std::int16_t>(code)));
-    LsDefaultHandlers(e, lineId, code, name);
+void LsRun(LineContext& c, const LineEvent& ev) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
+    e.TraceLog(3, lineId, "      LsRun " + EventCodeName(static_cast<std::int16_t>(ev.code)));
+    LsDefaultHandlers(c, ev);
 }
 
-void LsRunWaitTillFinished(HvEngine& e, std::int32_t lineId, std::int32_t code, const std::string& name) {
-    LineState& line = *e.Line(lineId);
+void LsRunWaitTillFinished(LineContext& c, const LineEvent& ev) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
+    LineState& line = *&c.line;
     int step = 1;
     try {
         e.TraceLog(7, lineId,
-                   "      LsRunWaitTillFinished " + name + "," + EventCodeName(static_cast<std::int16_t>(code)));
+                   "      LsRunWaitTillFinished " + ev.name + "," + EventCodeName(static_cast<std::int16_t>(ev.code)));
         const hvcommon::HvmRecord& m = Module(e, line.iHvmIdx);
         std::string word, dest;
         step = 2;
-        if (name.size() > 1) {
-            const std::int16_t next = FindNextHvm_TriggerString(e, lineId, name, word, dest);
+        if (ev.name.size() > 1) {
+            const std::int16_t next = FindNextHvm_TriggerString(c, ev.name, word, dest);
             if (next > 0) {
-                AppendRV(e, lineId, m.Title, name);
-                RunModule(e, lineId, next, word, dest);
+                AppendRV(c, m.Title, ev.name);
+                RunModule(c, next, word, dest);
                 return;
             }
         }
         step = 3;
-        if (code >= 0 && code < 128) {
-            const std::int16_t next = FindNextHvm_Key(e, lineId, static_cast<std::int16_t>(code), word, dest);
+        if (ev.code >= 0 && ev.code < 128) {
+            const std::int16_t next = FindNextHvm_Key(c, static_cast<std::int16_t>(ev.code), word, dest);
             if (next > 0) {
                 StopTask(e, lineId, line, true);
-                AppendRV(e, lineId, m.Title, std::string(1, static_cast<char>(code)));
-                RunModule(e, lineId, next, word, dest);
+                AppendRV(c, m.Title, std::string(1, static_cast<char>(ev.code)));
+                RunModule(c, next, word, dest);
                 return;
             }
         }
         step = 4;
-        if (code == ev::PLAY_FINISHED) {
+        if (ev.code == ev::PLAY_FINISHED) {
             line.iRunWait_WavPlayHasNowFinished = 1;
             if (line.iRunWait_ExeHasFinished == 0) {
                 e.TraceLog(5, lineId, "      script or program still running - waiting till it completes");
@@ -547,12 +560,12 @@ void LsRunWaitTillFinished(HvEngine& e, std::int32_t lineId, std::int32_t code, 
             if (line.iRunWait_ExeResult_NextHvm < 1)
                 HangupCall(e, lineId, "      PlayEnded and no next module was set");
             else
-                RunModule(e, lineId, line.iRunWait_ExeResult_NextHvm, "", "");
+                RunModule(c, line.iRunWait_ExeResult_NextHvm, "", "");
             return;
         }
         step = 5;
-        if (code != ev::TIMEOUT_CHECKONSTATE) {
-            LsDefaultHandlers(e, lineId, code, name);
+        if (ev.code != ev::TIMEOUT_CHECKONSTATE) {
+            LsDefaultHandlers(c, ev);
             return;
         }
         step = 6;
@@ -564,9 +577,9 @@ void LsRunWaitTillFinished(HvEngine& e, std::int32_t lineId, std::int32_t code, 
             const std::int16_t t = FindTimeoutPath(e, lineId);
             const bool limit = t >= 0 ? line.lRunWaitCheckCount > t : line.lRunWaitCheckCount > 60;
             auto pollAgain = [&] {
-                if (line.iState == 1501) {
+                if (line.iState == st::RUN_WAIT_TILL_FINISHED) {
                     TimerSet(e, lineId, e.ini.sngIni_VBScript_CheckOnState_Timeout, ev::TIMEOUT_CHECKONSTATE);
-                    LsDefaultHandlers(e, lineId, code, name);
+                    LsDefaultHandlers(c, ev);
                 } else {
                     e.TraceLog(1, lineId,
                                "      lsRunWaitTillFinished - not setting EV_TIMEOUT_CHECKONSTATE timer as "
@@ -579,10 +592,10 @@ void LsRunWaitTillFinished(HvEngine& e, std::int32_t lineId, std::int32_t code, 
                 return;
             }
             StopTask(e, lineId, line, false);
-            const std::int16_t next = FindNextHvm_Timeout(e, lineId, word, dest);
+            const std::int16_t next = FindNextHvm_Timeout(c, word, dest);
             if (next > 0) {
-                if (line.iState == 1501)
-                    RunModule(e, lineId, next, word, dest);
+                if (line.iState == st::RUN_WAIT_TILL_FINISHED)
+                    RunModule(c, next, word, dest);
                 else
                     e.TraceLog(1, lineId,
                                "      lsRunWaitTillFinished - not taking timeout path as LineState.iState=" +
@@ -614,4 +627,36 @@ void LsRunWaitTillFinished(HvEngine& e, std::int32_t lineId, std::int32_t code, 
         e.TraceLogError(lineId,
                         "in LsRunWaitTillFinished Module ScriptRuns on line " + N(step) + ", " + callflow::ErrText(ex));
     }
+}
+
+namespace {
+
+// A script that waits with a prompt to hold the caller cannot start before
+// the answer: the call is answered and the module runs once it is connected.
+bool VbScriptMayStart(LineContext& c, const hvcommon::ScriptStore::Module& m) {
+    const bool holdPrompt = !m.VbsHoldPlay.empty() || !m.strPlayFile[2].empty();
+    if (m.RunWait != 0 && holdPrompt && callflow::Same(c.line.strWorkingModeScript, "BeforeAnswerRun")) {
+        if (!AnswerCall(c.e, c.lineId).empty())
+            HangupCall(c.e, c.lineId, "HVMTYPE_VBS but strWorkingModeScript=BeforeAnswerRun");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+ModuleType RunProgramModuleType() {
+    return {.name = "Run Program",
+            .frame = ModuleFrame::Immediate,
+            .enterState = st::RUN,
+            .start = StartModule_RunProgram,
+            .states = {{st::RUN, LsRun}, {st::RUN_WAIT_TILL_FINISHED, LsRunWaitTillFinished}}};
+}
+
+// Run VB Script waits in the states of Run Program.
+ModuleType RunVbScriptModuleType() {
+    return {.name = "Run VB Script",
+            .frame = ModuleFrame::Immediate,
+            .gate = VbScriptMayStart,
+            .start = StartModule_RunVbScript};
 }

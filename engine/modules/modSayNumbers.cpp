@@ -22,6 +22,11 @@
 #include <vbrt/Format.h>
 #include <vbrt/Strings.h>
 
+#include "dispatch/LineCodes.h"
+#include "dispatch/LineContext.h"
+#include "dispatch/modDefaultHandlers.h"
+#include "modules/BuiltInModules.h"
+
 namespace {
 
 std::string N(std::int64_t v) { return std::to_string(v); }
@@ -136,12 +141,14 @@ std::string SayNumberFunction(const std::vector<SayNumberType>& types, const std
     return f.empty() ? "Digits" : f;
 }
 
-void StartModule_SayNumbers(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx) {
-    LineState& line = e.lineState[lineId];
+void StartModule_SayNumbers(LineContext& c, std::int16_t hvmIdx) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
+    LineState& line = c.line;
     const auto& m = e.scripts.Hvm(hvmIdx);
     std::string value = m.strPlayFile[2];
-    RvReplace(e, lineId, value);
-    SetLineStateDisplay(e, lineId, "[" + m.Title + "] Say numbers: " + value + " as " + m.SayNbrType);
+    RvReplace(c, value);
+    SetLineStateDisplay(c, "[" + m.Title + "] Say numbers: " + value + " as " + m.SayNbrType);
     try {
         if (Exists(value)) {
             std::string text;
@@ -150,24 +157,24 @@ void StartModule_SayNumbers(HvEngine& e, std::int32_t lineId, std::int16_t hvmId
                 const std::string first = lines.empty() ? std::string() : lines[0];
                 e.TraceLog(3, lineId, "read 1st line from [" + value + "] => [" + first + "]");
                 value = first;
-                RvReplace(e, lineId, value);
+                RvReplace(c, value);
             }
         }
     } catch (const std::exception&) {
         // a number file that cannot be read leaves the value as it was
     }
     line.strSayNbrValue = value;
-    line.iState = 1600;
+    line.iState = st::SAYNBR_PLAY;
     const std::int16_t r = PlaySoundStartNumbers(e, lineId, m.strPlayFile[1], value, m.strPlayFile[3], m.SayNbrType);
     if (r != -99) {
         line.iReplayCount = 0;
         return;
     }
     std::string scriptWord, moduleWord;
-    std::int16_t next = FindNextHvm_SuccessFail(e, lineId, 0, scriptWord, moduleWord);
-    if (next < 1) next = FindNextHvm_SuccessFail(e, lineId, 1, scriptWord, moduleWord);
+    std::int16_t next = FindNextHvm_SuccessFail(c, 0, scriptWord, moduleWord);
+    if (next < 1) next = FindNextHvm_SuccessFail(c, 1, scriptWord, moduleWord);
     if (next > 0)
-        RunModule(e, lineId, next, scriptWord, moduleWord);
+        RunModule(c, next, scriptWord, moduleWord);
     else
         HangupCall(e, lineId, "No Fail or Success Path");
 }
@@ -271,41 +278,52 @@ std::int16_t PlaySoundStartNumbers(HvEngine& e, std::int32_t lineId, std::string
     }
 }
 
-void LsSayNbrPlay(HvEngine& e, std::int32_t lineId, std::int32_t code, const std::string& name) {
-    e.TraceLog(1, lineId, "      LsSayNbrPlay " + EventCodeName(static_cast<std::int16_t>(code)) + "," + name);
-    LineState& line = e.lineState[lineId];
+void LsSayNbrPlay(LineContext& c, const LineEvent& ev) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
+    e.TraceLog(1, lineId, "      LsSayNbrPlay " + EventCodeName(static_cast<std::int16_t>(ev.code)) + "," + ev.name);
+    LineState& line = c.line;
     std::string scriptWord, moduleWord;
-    if (name.size() > 1) {
-        const std::int16_t r = FindNextHvm_TriggerString(e, lineId, name, scriptWord, moduleWord);
+    if (ev.name.size() > 1) {
+        const std::int16_t r = FindNextHvm_TriggerString(c, ev.name, scriptWord, moduleWord);
         if (r > 0) {
-            AppendRV(e, lineId, TitleOf(e, lineId), name);
-            RunModule(e, lineId, r, scriptWord, moduleWord);
+            AppendRV(c, TitleOf(e, lineId), ev.name);
+            RunModule(c, r, scriptWord, moduleWord);
             return;
         }
     }
-    if (code < 128) {
-        if (ActOnKeyPath(e, lineId, code) < 1) LsDefaultHandlers(e, lineId, code, name);
+    if (ev.code < 128) {
+        if (ActOnKeyPath(c, ev.code) < 1) LsDefaultHandlers(c, ev);
         return;
     }
-    switch (code) {
+    switch (ev.code) {
     case ev::PLAY_FINISHED:
-        if (ReplaySettings_Get(e, lineId) < 0) ArmTimeoutPathTimer_Hangup(e, lineId);
+        if (ReplaySettings_Get(c) < 0) ArmTimeoutPathTimer_Hangup(e, lineId);
         return;
     case ev::TIMEOUT_REPLAYMSG: {
         ++line.iReplayCount;
         const auto& m = e.scripts.Hvm(line.iHvmIdx);
         PlaySoundStartNumbers(e, lineId, m.strPlayFile[1], line.strSayNbrValue, m.strPlayFile[3], m.SayNbrType);
-        LsDefaultHandlers(e, lineId, code, name);
+        LsDefaultHandlers(c, ev);
         return;
     }
     case ev::TIMEOUT_GOTOMODULE: {
-        const std::int16_t r = FindNextHvm_Timeout(e, lineId, scriptWord, moduleWord);
+        const std::int16_t r = FindNextHvm_Timeout(c, scriptWord, moduleWord);
         if (r > 0)
-            RunModule(e, lineId, r, scriptWord, moduleWord);
+            RunModule(c, r, scriptWord, moduleWord);
         else
-            LsDefaultHandlers(e, lineId, code, name);
+            LsDefaultHandlers(c, ev);
         return;
     }
-    default: LsDefaultHandlers(e, lineId, code, name); return;
+    default: LsDefaultHandlers(c, ev); return;
     }
+}
+
+ModuleType SayNumbersModuleType() {
+    return {.name = "Say Numbers",
+            .frame = ModuleFrame::Media,
+            .afterHangupReason = "Say Numbers module start but strWorkingModeScript=AfterHangupRun",
+            .answerFailedReason = "Run module 2281",
+            .start = StartModule_SayNumbers,
+            .states = {{st::SAYNBR_PLAY, LsSayNbrPlay}}};
 }

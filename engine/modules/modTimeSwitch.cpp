@@ -5,7 +5,6 @@
 
 #include <engine/HvEngine.h>
 #include <engine/modHangup.h>
-#include <engine/modModuleStarts.h>
 #include <engine/modPaths.h>
 #include <engine/modRunModule.h>
 #include <engine/modRvReplace.h>
@@ -13,6 +12,11 @@
 #include <vbrt/Dates.h>
 
 #include "dispatch/CallFlowSupport.h"
+
+#include "dispatch/LineCodes.h"
+#include "dispatch/LineContext.h"
+#include "dispatch/modDefaultHandlers.h"
+#include "modules/BuiltInModules.h"
 
 namespace {
 
@@ -31,15 +35,17 @@ const char* DayWord(int weekday) {
 
 } // namespace
 
-void StartModule_TimeSwitch(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx) {
+void StartModule_TimeSwitch(LineContext& c, std::int16_t hvmIdx) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
     const hvcommon::HvmRecord& m = e.scripts.Hvm(hvmIdx);
-    SetLineStateDisplay(e, lineId, "[" + m.Title + "] Time Switch [" + m.sTimeSwitch_DateTimeToTest + "]");
+    SetLineStateDisplay(c, "[" + m.Title + "] Time Switch [" + m.sTimeSwitch_DateTimeToTest + "]");
     const double now = hvcommon::Clock::Now();
     bool haveDate = true;
     double t = now;
     if (!m.sTimeSwitch_DateTimeToTest.empty()) {
         std::string text = m.sTimeSwitch_DateTimeToTest;
-        RvReplace(e, lineId, text);
+        RvReplace(c, text);
         const std::optional<double> parsed = vbrt::parseDate(vbrt::Trim(text), vbrt::Year(now));
         if (!parsed) {
             e.TraceLog(2, lineId, "Date/Time expression Invalid : [" + text + "] path \"False\" taken.");
@@ -76,9 +82,13 @@ void StartModule_TimeSwitch(HvEngine& e, std::int32_t lineId, std::int16_t hvmId
     else
         e.TraceLog(3, lineId, "Date format invalid, so does not fall within [" + window + "]");
     std::string word, dest;
-    const std::int16_t next = FindNextHvm_SuccessFail(e, lineId, result ? 1 : 0, word, dest);
+    const std::int16_t next = FindNextHvm_SuccessFail(c, result ? 1 : 0, word, dest);
     if (next < 1)
         HangupCall(e, lineId, "No path to next module defined.");
     else
-        RunModule(e, lineId, next, word, dest);
+        RunModule(c, next, word, dest);
+}
+
+ModuleType TimeSwitchModuleType() {
+    return {.name = "Time Switch", .frame = ModuleFrame::Immediate, .start = StartModule_TimeSwitch};
 }

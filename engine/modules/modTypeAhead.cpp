@@ -13,6 +13,7 @@
 #include <vbrt/Convert.h>
 
 #include "dispatch/CallFlowSupport.h"
+#include "dispatch/LineContext.h"
 
 namespace {
 
@@ -31,16 +32,23 @@ std::int16_t ToInt16(const std::string& text) {
 
 } // namespace
 
-std::int16_t ActOnDtmfReceivedInTransition(HvEngine& e, std::int32_t lineId) {
-    LineState& line = e.lineState[lineId];
+std::int16_t ActOnDtmfReceivedInTransition(LineContext& c) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
+    LineState& line = c.line;
     if (line.strTypeAheadDtmf.empty()) return 0;
     e.TraceLog(5, lineId, "      ActOnDtmfReceivedInTransition (single) dtmf=[" + line.strTypeAheadDtmf + "]");
     while (!line.strTypeAheadDtmf.empty()) {
         const char key = TakeKey(line.strTypeAheadDtmf);
-        const std::int16_t r = GoDownCodePath(e, lineId, static_cast<unsigned char>(key));
+        const std::int16_t r = GoDownCodePath(c, static_cast<unsigned char>(key));
         if (r > 0) return r; // keys without a path are dropped
     }
     return 0;
+}
+
+std::int16_t ActOnDtmfReceivedInTransition(HvEngine& e, std::int32_t lineId) {
+    LineContext c(e, e.lineState[lineId], lineId);
+    return ActOnDtmfReceivedInTransition(c);
 }
 
 std::int16_t ActOnDtmfReceivedInTransitionState_GetNbrsModule(HvEngine& e, std::int32_t lineId) {
@@ -78,7 +86,7 @@ std::int16_t ActOnDtmfReceivedInTransitionState_GetNbrsModule(HvEngine& e, std::
             r = FindNextHvm_SuccessFail(e, lineId, 1, scriptWord, moduleWord);
             if (r > 0) return result = run(r);
             HangupCall(e, lineId, "ActOnDtmfReceivedInTransitionState_GetNbrsModule: no fail path max len");
-            return result = 9999;
+            return result = kTypeAheadHungUp;
         }
         step = 5;
         line.strEnteredNumber.clear();
@@ -101,7 +109,7 @@ std::int16_t ActOnDtmfReceivedInTransitionState_GetNbrsModule(HvEngine& e, std::
                     const std::int16_t r = FindNextHvm_SuccessFail(e, lineId, 0, scriptWord, moduleWord);
                     if (r > 0) return result = run(r);
                     HangupCall(e, lineId, "trans state handler - get nbrs module");
-                    return result = 9998;
+                    return result = kTypeAheadHungUpNoFailPath;
                 }
                 std::int16_t r = FindNextHvm_TriggerString(e, lineId, line.strEnteredNumber, scriptWord, moduleWord);
                 if (r > 0) {
@@ -114,7 +122,7 @@ std::int16_t ActOnDtmfReceivedInTransitionState_GetNbrsModule(HvEngine& e, std::
                     return result = run(r);
                 }
                 HangupCall(e, lineId, "ActOnDtmfReceivedInTransitionState_GetNbrsModule: no fail path # pressed");
-                return result = 9999;
+                return result = kTypeAheadHungUp;
             }
             step = 53;
             line.strEnteredNumber += key;

@@ -33,12 +33,6 @@ void sockStatusLink_init(HvEngine& e, std::string& result) {
 }
 
 
-void LsStateNotBuiltYet(HvEngine& e, std::int32_t lineId, std::int32_t state, std::int32_t code,
-                        const std::string& name) {
-    e.TraceLog(1, lineId, "      state " + std::to_string(state) + " has no handler yet; default handling");
-    LsDefaultHandlers(e, lineId, code, name);
-}
-
 void DialoutProcessFailedDial(HvEngine& e, std::int32_t lineId, const std::string& result, const std::string& note) {
     e.TraceLog(1, lineId, "dial  DialoutProcessFailedDial not available yet (" + result + ", " + note + ")");
 }

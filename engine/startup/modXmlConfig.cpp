@@ -343,7 +343,7 @@ int LoadXmlConfigAndOpenChannels(HvEngine& e, MainStatusGrid& grid) {
         line.lCallState = 1;
         hvcommon::DoEvents();
         line.iDialoutOkOnThisLine = (cfg.AllowDialOut == "false" || cfg.AllowDialOut == "0") ? 0 : 1;
-        TimerSet(e, lid, 2.0f, 9013);
+        TimerSet(e, lid, 2.0f, ev::TIMEOUT_AFTERIDLE_ALLOWOUT);
         if (e.iLineIdLowest == -1 || lid < e.iLineIdLowest) e.iLineIdLowest = lid;
         if (e.iLineIdHighest == -1 || lid > e.iLineIdHighest) e.iLineIdHighest = lid;
         ++opened;

@@ -38,6 +38,7 @@ class zkTel1Events;
 class frmMainStatus;
 class IHalvernEventNotify;
 class CommandLinkService;
+class ModuleRegistry;
 
 class HvEngine {
 public:
@@ -129,7 +130,12 @@ public:
     // A line record, made when first reached; nullptr above 2000 or below 0.
     LineState* Line(std::int32_t lineId);
 
+    // The module types and line states the call flow dispatches on: the
+    // built-in ones from construction; tests may register more.
+    ModuleRegistry& modules() { return *modules_; }
+
 private:
+    std::unique_ptr<ModuleRegistry> modules_;
     std::unique_ptr<zkTel1Events> events_;
     bool ending_ = false;
     int exitCode_ = 0;

@@ -21,10 +21,6 @@ std::string PbxCti_Init(HvEngine& e);
 void sockStatusLink_init(HvEngine& e, std::string& result);
 
 // --- placeholders of later subsystems (in PendingServices.cpp) -----------------
-// The handler of a line state whose module, transfer or dial-out code is not
-// built yet: says so and hands the event to the default handling.
-void LsStateNotBuiltYet(HvEngine& e, std::int32_t lineId, std::int32_t state, std::int32_t code,
-                        const std::string& name);
 // Outbound calls: a failed dial attempt of the line's queued call; the final
 // result of the queued call; the pager messages.
 void DialoutProcessFailedDial(HvEngine& e, std::int32_t lineId, const std::string& result, const std::string& note);

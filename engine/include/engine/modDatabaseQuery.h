@@ -11,5 +11,7 @@
 #include <string>
 
 class HvEngine;
+struct LineContext;
+struct LineEvent;
 
-void LsDbQuery(HvEngine& e, std::int32_t lineId, std::int32_t code, const std::string& name);
+void LsDbQuery(LineContext& c, const LineEvent& ev);

@@ -9,12 +9,14 @@
 #include <string>
 
 class HvEngine;
+struct LineContext;
+struct LineEvent;
 
 // The module's start (after the module runner's common frame).
-void StartModule_GetNumbers(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx);
-void LsGetNbrsPlayWelcMsg(HvEngine& e, std::int32_t lineId, std::int32_t code, const std::string& name);
-void LsGetNbrsRxDigits(HvEngine& e, std::int32_t lineId, std::int32_t code, const std::string& name);
-void LsGetNbrsPlayConfirm(HvEngine& e, std::int32_t lineId, std::int32_t code, const std::string& name);
+void StartModule_GetNumbers(LineContext& c, std::int16_t hvmIdx);
+void LsGetNbrsPlayWelcMsg(LineContext& c, const LineEvent& ev);
+void LsGetNbrsRxDigits(LineContext& c, const LineEvent& ev);
+void LsGetNbrsPlayConfirm(LineContext& c, const LineEvent& ev);
 // The sound of read-back slot 2 (intro) or 3 (menu), with the system prompts
 // for an empty slot.
 std::string GetNbrsConfirmPlay(HvEngine& e, std::int32_t lineId, int slot);

@@ -8,11 +8,13 @@
 #include <string>
 
 class HvEngine;
+struct LineContext;
+struct LineEvent;
 
-void LsAwaitingCalls(HvEngine& e, std::int32_t lineId, std::int32_t code, const std::string& name);
-void LsEndOfCall(HvEngine& e, std::int32_t lineId, std::int32_t code, const std::string& name);
-void LsHandedOff(HvEngine& e, std::int32_t lineId, std::int32_t code, const std::string& name);
-void LsIndialSignalCapture(HvEngine& e, std::int32_t lineId, std::int32_t code, const std::string& name);
+void LsAwaitingCalls(LineContext& c, const LineEvent& ev);
+void LsEndOfCall(LineContext& c, const LineEvent& ev);
+void LsHandedOff(LineContext& c, const LineEvent& ev);
+void LsIndialSignalCapture(LineContext& c, const LineEvent& ev);
 
 void ResetOnStartOfFirstScriptOffCall(HvEngine& e, std::int32_t lineId);
 

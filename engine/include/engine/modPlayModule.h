@@ -15,10 +15,11 @@
 #include <cstdint>
 
 class HvEngine;
+struct LineContext;
 struct LineEvent;
 
-void LsPlayMsg(HvEngine& e, const LineEvent& ev);
-void LsPlayMsgFinished(HvEngine& e, const LineEvent& ev);
+void LsPlayMsg(LineContext& c, const LineEvent& ev);
+void LsPlayMsgFinished(LineContext& c, const LineEvent& ev);
 
 // Reads the key-action paths of the line's module into the line's key table
 // (entries 1 to 25, in the order of the key-action names); returns the number

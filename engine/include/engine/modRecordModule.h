@@ -8,13 +8,15 @@
 #include <string>
 
 class HvEngine;
+struct LineContext;
+struct LineEvent;
 
 // The module runner's start of a Record module.
-void StartModule_Record(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx);
+void StartModule_Record(LineContext& c, std::int16_t hvmIdx);
 // State 1200: the beep before recording is playing.
-void LsRecPlayBeep(HvEngine& e, std::int32_t lineId, std::int32_t code, const std::string& name);
+void LsRecPlayBeep(LineContext& c, const LineEvent& ev);
 // State 1201: recording.
-void LsRecRecording(HvEngine& e, std::int32_t lineId, std::int32_t code, const std::string& name);
+void LsRecRecording(LineContext& c, const LineEvent& ev);
 
 // Sets the line's silence detection on the control and starts recording; the
 // control's answer ("" when started).

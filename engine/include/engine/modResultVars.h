@@ -9,11 +9,14 @@
 #include <string>
 
 class HvEngine;
+struct LineContext;
 
 // Sets a saved variable.
 void AppendRV(HvEngine& e, std::int32_t lineId, const std::string& name, const std::string& value);
+void AppendRV(LineContext& c, const std::string& name, const std::string& value);
 // Sets a variable that substitution sees but the result logs do not.
 void AppendRV_NotSavedOnly(HvEngine& e, std::int32_t lineId, const std::string& name, const std::string& value);
+void AppendRV_NotSavedOnly(LineContext& c, const std::string& name, const std::string& value);
 // Sets every entry of an RvList text; stops at the first entry it cannot read.
 void AppendRV_RvList(HvEngine& e, std::int32_t lineId, const std::string& rvList, bool saved);
 // Empties the line's variables at the start of a call and seeds the path

@@ -13,9 +13,11 @@
 #include <string>
 
 class HvEngine;
+struct LineContext;
+struct LineEvent;
 
-void LsRun(HvEngine& e, std::int32_t lineId, std::int32_t code, const std::string& name);
-void LsRunWaitTillFinished(HvEngine& e, std::int32_t lineId, std::int32_t code, const std::string& name);
+void LsRun(LineContext& c, const LineEvent& ev);
+void LsRunWaitTillFinished(LineContext& c, const LineEvent& ev);
 
 // The program that runs generated scripts: [VBScript] ShellHandler, where the
 // Windows hosts ("wscript", "cscript") stand for hvscript beside the engine.

@@ -8,6 +8,7 @@
 #include <vector>
 
 class HvEngine;
+struct LineContext;
 
 // The stabilising loop stops after this many passes, or once the text grows
 // beyond kRvReplaceMaxLength characters, with a warning line and the text as
@@ -16,6 +17,7 @@ constexpr int kRvReplaceMaxPasses = 10;
 constexpr std::size_t kRvReplaceMaxLength = 64 * 1024;
 
 void RvReplace(HvEngine& e, std::int32_t lineId, std::string& text);
+void RvReplace(LineContext& c, std::string& text);
 // Replaces the CTI tokens of one kind ("T" or "V").
 void RvReplace_Cti(HvEngine& e, std::string& text, const std::string& kind);
 // Replaces every $RV[name] reference.

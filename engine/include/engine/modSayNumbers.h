@@ -9,6 +9,8 @@
 #include <vector>
 
 class HvEngine;
+struct LineContext;
+struct LineEvent;
 
 // One type block of the library.
 struct SayNumberType {
@@ -25,11 +27,11 @@ std::vector<SayNumberType> ReadSayNumberTypes(const std::string& libraryText);
 std::string SayNumberFunction(const std::vector<SayNumberType>& types, const std::string& type);
 
 // The module's start (after the module runner's common frame).
-void StartModule_SayNumbers(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx);
+void StartModule_SayNumbers(LineContext& c, std::int16_t hvmIdx);
 // Builds and starts the script that says value between the sounds before and
 // after it: 0, -1 after an unexpected error, or the module runner's answer
 // when a failure took the fail path.
 std::int16_t PlaySoundStartNumbers(HvEngine& e, std::int32_t lineId, std::string before, std::string value,
                                    std::string after, const std::string& type);
 // State 1600.
-void LsSayNbrPlay(HvEngine& e, std::int32_t lineId, std::int32_t code, const std::string& name);
+void LsSayNbrPlay(LineContext& c, const LineEvent& ev);

@@ -5,15 +5,16 @@
 #include <string>
 
 class HvEngine;
+struct LineContext;
 
 // One line event: the line, the event code and name, three numbers and
 // three texts.
 struct LineEvent {
     std::int32_t lineId = 0;
     std::int32_t code = 0;
-    std::string name;
+    std::string name{};
     std::int32_t lParam1 = 0, lParam2 = 0, lParam3 = 0;
-    std::string sParam1, sParam2, sParam3;
+    std::string sParam1{}, sParam2{}, sParam3{};
 };
 
 // Logs the event, hands it to automation listeners, performs the codes that
@@ -22,13 +23,8 @@ struct LineEvent {
 // the state the line had on entry. A line id outside 0..2000 raises error 9
 // to the caller; any other failure is logged and hangs the call up.
 void ScriptEventCode(HvEngine& e, LineEvent ev);
+// The same for a line already resolved.
+void ScriptEventCode(LineContext& c, const LineEvent& ev);
 void ScriptEventCode(HvEngine& e, std::int32_t lineId, std::int32_t code, const std::string& name,
                      std::int32_t lParam1 = 0, std::int32_t lParam2 = 0, std::int32_t lParam3 = 0,
                      const std::string& sParam1 = "", const std::string& sParam2 = "", const std::string& sParam3 = "");
-
-// State 6001: a module change is in progress; keys are kept as typed ahead.
-void LsModuleTransition(HvEngine& e, std::int32_t lineId, std::int32_t code, const std::string& name);
-// What every state does with an event it does not handle itself:
-// disconnects, busy, the hang-up time-out and the remote disconnect hang up,
-// 9008 re-initialises the line, the global end-of-call key hangs up.
-void LsDefaultHandlers(HvEngine& e, std::int32_t lineId, std::int32_t code, const std::string& name);

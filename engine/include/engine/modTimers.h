@@ -11,6 +11,8 @@
 
 #include <engine/LineTables.h>
 
+#include "dispatch/LineCodes.h"
+
 class HvEngine;
 
 struct LineTimerEntry {
@@ -31,24 +33,6 @@ struct TimerLibState {
     PeriodicTimerSettings timerClkBoy, timerStartDueDials, timer200ms, timerVoicemailForwards, timerCheckHvSendEmailQue;
 };
 
-// Event codes the timers and the call flow use.
-namespace ev {
-constexpr std::int16_t PLAY_FINISHED = 8001;
-constexpr std::int16_t REC_FINISHED = 8003;
-constexpr std::int16_t TIMEOUT_HANGUP = 9001;
-constexpr std::int16_t TIMEOUT_GOTOMODULE = 9002;
-constexpr std::int16_t TIMEOUT_RECMAXTIME = 9003;
-constexpr std::int16_t TIMEOUT_AWAITANSWER = 9004;
-constexpr std::int16_t TIMEOUT_REPLAYMSG = 9005;
-constexpr std::int16_t TIMEOUT_ENTERDATA = 9006;
-constexpr std::int16_t TIMEOUT_CHECKONSTATE = 9007;
-constexpr std::int16_t TIMEOUT_TIMETOREINITLINE = 9008;
-constexpr std::int16_t TIMEOUT_READYTOBEGINTRANSFER = 9012;
-constexpr std::int16_t TIMEOUT_AFTERIDLE_ALLOWOUT = 9013;
-constexpr std::int16_t TIMEOUT_WAITFORIDLEAFTERLINEDROP = 9101;
-constexpr std::int16_t TIMEOUT_DOLINEDROP = 9102;
-constexpr std::int16_t CMD_RUN_SAME_MODULE_AGAIN = 9800;
-} // namespace ev
 
 // Resets the timers of the opened lines and sets and enables the periodic
 // timers' intervals.

@@ -6,14 +6,19 @@
 #include <cstdint>
 
 class HvEngine;
+struct LineContext;
 
 // For Play and Say Numbers: the buffered keys one at a time; the first with
 // a key path in the new module runs that path. The module that was run, or 0
 // when no key acted.
 std::int16_t ActOnDtmfReceivedInTransition(HvEngine& e, std::int32_t lineId);
+std::int16_t ActOnDtmfReceivedInTransition(LineContext& c);
 
 // For Get Numbers: the buffered keys as the number being entered (a whole
 // number at once when the module enforces its maximum length; "*" and "#" as
-// the module treats them). The module that was run, 9999 or 9998 after a
-// hang-up, or 0 when the keys decided nothing (they stay entered).
+// the module treats them). The module that was run, kTypeAheadHungUp or
+// kTypeAheadHungUpNoFailPath after a hang-up, or 0 when the keys decided
+// nothing (they stay entered).
+constexpr std::int16_t kTypeAheadHungUp = 9999; // no path for the number entered
+constexpr std::int16_t kTypeAheadHungUpNoFailPath = 9998; // nothing entered and no Fail path
 std::int16_t ActOnDtmfReceivedInTransitionState_GetNbrsModule(HvEngine& e, std::int32_t lineId);
