@@ -15,6 +15,9 @@
 
 namespace callflow {
 
+// A whole number as its text.
+inline std::string N(std::int64_t v) { return std::to_string(v); }
+
 // 1-based position of what in text at or after start, ignoring case; 0 when absent.
 inline std::int32_t Find(std::int32_t start, std::string_view text, std::string_view what) {
     if (start < 1) start = 1;

@@ -13,9 +13,7 @@ void ModuleRegistry::Register(ModuleType type) {
     for (const StateEntry& s : types_.back().states) AddState(s.state, s.handler);
 }
 
-void ModuleRegistry::RegisterLineState(std::int32_t state, StateHandler handler) {
-    AddState(state, handler);
-}
+void ModuleRegistry::RegisterLineState(std::int32_t state, StateHandler handler) { AddState(state, handler); }
 
 void ModuleRegistry::AddState(std::int32_t state, StateHandler handler) {
     if (!handler) throw std::logic_error("state " + std::to_string(state) + " has no handler");

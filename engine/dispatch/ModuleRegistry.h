@@ -15,9 +15,9 @@
 // handlers and one line in that list. Registering a type name or a state a
 // second time is a programming error and throws std::logic_error.
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
-#include <deque>
 #include <unordered_map>
 #include <vector>
 

@@ -2,9 +2,9 @@
 // the result variables and their substitution call in parts of the engine
 // that are not built yet. Each says in the trace log that it is not available
 // and answers with the failure its callers expect.
+#include "dispatch/modHangup.h"
+#include "startup/PendingServices.h"
 #include <engine/HvEngine.h>
-#include <engine/PendingServices.h>
-#include <engine/modHangup.h>
 
 namespace pending {
 

@@ -1,10 +1,10 @@
 #include "dispatch/modDefaultHandlers.h"
 
+#include "dispatch/modHangup.h"
+#include "dispatch/modIdleStates.h"
+#include "dispatch/modReinit.h"
+#include "dispatch/modScriptEventCode.h"
 #include <engine/HvEngine.h>
-#include <engine/modHangup.h>
-#include <engine/modIdleStates.h>
-#include <engine/modReinit.h>
-#include <engine/modScriptEventCode.h>
 #include <vbrt/Strings.h>
 
 #include "dispatch/LineCodes.h"
@@ -37,7 +37,8 @@ void LsDefaultHandlers(LineContext& c, const LineEvent& ev) {
 void LsModuleTransition(LineContext& c, const LineEvent& ev) {
     c.e.TraceLog(5, c.lineId, "      LsModuleTransition : " + std::to_string(ev.code) + ", [" + ev.name + "]");
     LsDefaultHandlers(c, ev);
-    if (ev.code >= ev::TYPEAHEAD_FIRST && ev.code <= ev::KEY_LAST) c.line.strTypeAheadDtmf += static_cast<char>(ev.code);
+    if (ev.code >= ev::TYPEAHEAD_FIRST && ev.code <= ev::KEY_LAST)
+        c.line.strTypeAheadDtmf += static_cast<char>(ev.code);
 }
 
 void LsNotBuiltYet(LineContext& c, const LineEvent& ev) {
@@ -56,8 +57,8 @@ void RegisterLineStates(ModuleRegistry& r) {
     r.RegisterLineState(st::HANDED_OFF, LsHandedOff);
     r.RegisterLineState(st::MODULE_TRANSITION, LsModuleTransition);
     // Outbound calls (not built yet).
-    for (const std::int32_t s : {st::OUTBOUND_NUMERIC_PAGER, st::DIALOUT_PLAY_ACCEPT_AUTO, st::DIALOUT_PLAY_HUMAN_MSG,
-                                 st::DIALOUT_REC_ANSWER_MACHINE_WELC_MSG, st::DIALOUT_PLAY_ON_ANSWER_MACHINE,
-                                 st::WAIT_AFTER_DIALING_OUT})
+    for (const std::int32_t s :
+         {st::OUTBOUND_NUMERIC_PAGER, st::DIALOUT_PLAY_ACCEPT_AUTO, st::DIALOUT_PLAY_HUMAN_MSG,
+          st::DIALOUT_REC_ANSWER_MACHINE_WELC_MSG, st::DIALOUT_PLAY_ON_ANSWER_MACHINE, st::WAIT_AFTER_DIALING_OUT})
         r.RegisterLineState(s, LsNotBuiltYet);
 }

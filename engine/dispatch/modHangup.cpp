@@ -1,25 +1,26 @@
-#include <engine/modHangup.h>
-#include <engine/modScriptReload.h>
+#include "dispatch/modHangup.h"
+#include "startup/modScriptReload.h"
 
 #include <exception>
 #include <stdexcept>
 
+#include "dispatch/CallFlowSupport.h"
+#include "dispatch/modAnswer.h"
+#include "dispatch/modCallState.h"
+#include "dispatch/modGosub.h"
+#include "dispatch/modPaths.h"
+#include "dispatch/modReinit.h"
+#include "dispatch/modResultLogs.h"
+#include "dispatch/modResultVars.h"
+#include "dispatch/modRunModule.h"
+#include "dispatch/modRvReplace.h"
+#include "dispatch/modScriptEventCode.h"
+#include "dispatch/modScriptStart.h"
+#include "dispatch/modTimers.h"
+#include "modules/modPlay.h"
+#include "modules/modRecordModule.h"
+#include "startup/PendingServices.h"
 #include <engine/HvEngine.h>
-#include <engine/PendingServices.h>
-#include <engine/modAnswer.h>
-#include <engine/modCallState.h>
-#include <engine/modGosub.h>
-#include <engine/modPaths.h>
-#include <engine/modRecordModule.h>
-#include <engine/modPlay.h>
-#include <engine/modReinit.h>
-#include <engine/modResultLogs.h>
-#include <engine/modResultVars.h>
-#include <engine/modRunModule.h>
-#include <engine/modRvReplace.h>
-#include <engine/modScriptEventCode.h>
-#include <engine/modScriptStart.h>
-#include <engine/modTimers.h>
 #include <engine/zkTel1Events.h>
 #include <hvcommon/HvClock.h>
 #include <hvcommon/modLineText.h>
@@ -28,9 +29,9 @@
 #include <vbrt/Strings.h>
 #include <zktel/DzkTel.h>
 
-namespace {
+using callflow::N;
 
-std::string N(std::int64_t v) { return std::to_string(v); }
+namespace {
 
 // A failure inside the hang-up, with the step where it happened.
 struct HangupStepError : std::runtime_error {

@@ -1,34 +1,35 @@
-#include <engine/modIdleStates.h>
+#include "dispatch/modIdleStates.h"
 
 #include <vector>
 
+#include "dispatch/CallFlowSupport.h"
+#include "dispatch/LineCodes.h"
+#include "dispatch/LineContext.h"
+#include "dispatch/modAnswer.h"
+#include "dispatch/modCallState.h"
+#include "dispatch/modDefaultHandlers.h"
+#include "dispatch/modGosub.h"
+#include "dispatch/modHangup.h"
+#include "dispatch/modPaths.h"
+#include "dispatch/modResultLogs.h"
+#include "dispatch/modResultVars.h"
+#include "dispatch/modRunModule.h"
+#include "dispatch/modRvReplace.h"
+#include "dispatch/modScriptEventCode.h"
+#include "dispatch/modScriptStart.h"
+#include "dispatch/modTimers.h"
+#include "startup/PendingServices.h"
 #include <engine/HvEngine.h>
-#include <engine/PendingServices.h>
-#include <engine/modAnswer.h>
-#include <engine/modHangup.h>
-#include <engine/modScriptEventCode.h>
+#include <engine/zkTel1Events.h>
 #include <hvcommon/HvClock.h>
 #include <vbrt/Convert.h>
 #include <vbrt/Error.h>
 #include <vbrt/Format.h>
 #include <vbrt/Strings.h>
-#include <engine/modCallState.h>
-#include <engine/modGosub.h>
-#include <engine/modPaths.h>
-#include <engine/modResultLogs.h>
-#include <engine/modResultVars.h>
-#include <engine/modRunModule.h>
-#include <engine/modRvReplace.h>
-#include <engine/modScriptStart.h>
-#include <engine/modTimers.h>
-#include <engine/zkTel1Events.h>
-#include "dispatch/LineCodes.h"
-#include "dispatch/LineContext.h"
-#include "dispatch/modDefaultHandlers.h"
+
+using callflow::N;
 
 namespace {
-
-std::string N(std::int64_t v) { return std::to_string(v); }
 
 std::vector<std::string> SplitAtComma(const std::string& text) {
     std::vector<std::string> parts;

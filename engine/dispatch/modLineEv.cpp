@@ -1,18 +1,17 @@
-#include <engine/modLineEv.h>
+#include "dispatch/modLineEv.h"
 
 #include <exception>
 
+#include "dispatch/modScriptEventCode.h"
+#include "dispatch/modTimers.h"
+#include "modules/modPlay.h"
 #include <engine/HvEngine.h>
-#include <engine/modPlay.h>
-#include <engine/modScriptEventCode.h>
-#include <engine/modTimers.h>
 #include <engine/zkTel1Events.h>
 #include <zktel/DzkTel.h>
 
 #include "dispatch/CallFlowSupport.h"
 
-namespace {
-}
+namespace {}
 
 std::int32_t zkTel_GenerateDigits(HvEngine& e, std::int32_t lineId, const std::string& digits) {
     int step = 1;

@@ -1,24 +1,24 @@
-#include <engine/modPaths.h>
+#include "dispatch/modPaths.h"
 
+#include "dispatch/modGosub.h"
+#include "dispatch/modResultVars.h"
+#include "dispatch/modRunModule.h"
+#include "dispatch/modRvReplace.h"
+#include "modules/modPlay.h"
+#include "startup/PendingServices.h"
 #include <engine/HvEngine.h>
-#include <engine/PendingServices.h>
-#include <engine/modGosub.h>
-#include <engine/modPlay.h>
-#include <engine/modResultVars.h>
-#include <engine/modRunModule.h>
-#include <engine/modRvReplace.h>
 #include <hvcommon/modHvsStore.h>
 
 #include "dispatch/CallFlowSupport.h"
-#include <engine/modAnswer.h>
-#include <engine/modCallState.h>
-#include <engine/modHangup.h>
-#include <engine/modResultLogs.h>
-#include <engine/modScriptEventCode.h>
-#include <engine/modScriptStart.h>
-#include <engine/modTimers.h>
-#include <engine/zkTel1Events.h>
 #include "dispatch/LineContext.h"
+#include "dispatch/modAnswer.h"
+#include "dispatch/modCallState.h"
+#include "dispatch/modHangup.h"
+#include "dispatch/modResultLogs.h"
+#include "dispatch/modScriptEventCode.h"
+#include "dispatch/modScriptStart.h"
+#include "dispatch/modTimers.h"
+#include <engine/zkTel1Events.h>
 
 using callflow::ErrText;
 using callflow::Find;
@@ -49,8 +49,8 @@ std::string KeyText(std::int32_t code) { return vbrt::Chr(code); }
 
 } // namespace
 
-std::int16_t FindNextHvm_TriggerString(LineContext& c, const std::string& trigger,
-                                       std::string& scriptWord, std::string& moduleWord) {
+std::int16_t FindNextHvm_TriggerString(LineContext& c, const std::string& trigger, std::string& scriptWord,
+                                       std::string& moduleWord) {
     HvEngine& e = c.e;
     const std::int32_t lineId = c.lineId;
     std::int16_t result = 0;
@@ -84,8 +84,7 @@ std::int16_t FindNextHvm_TriggerString(HvEngine& e, std::int32_t lineId, const s
     return FindNextHvm_TriggerString(c, trigger, scriptWord, moduleWord);
 }
 
-std::int16_t FindNextHvm_Key(LineContext& c, std::int16_t keyCode, std::string& scriptWord,
-                             std::string& moduleWord) {
+std::int16_t FindNextHvm_Key(LineContext& c, std::int16_t keyCode, std::string& scriptWord, std::string& moduleWord) {
     HvEngine& e = c.e;
     const std::int32_t lineId = c.lineId;
     std::string trigger;
@@ -149,15 +148,17 @@ std::int16_t FindNextHvm_SuccessFail(HvEngine& e, std::int32_t lineId, std::int1
     return FindNextHvm_SuccessFail(c, success, scriptWord, moduleWord);
 }
 
-void GoDownSuccessFailPath(LineContext& c, std::int16_t success) {
-    HvEngine& e = c.e;
-    const std::int32_t lineId = c.lineId;
+void TakeSuccessFailPath(LineContext& c, std::int16_t success, const std::string& reasonWhenMissing) {
     std::string scriptWord, moduleWord;
     const std::int16_t r = FindNextHvm_SuccessFail(c, success, scriptWord, moduleWord);
     if (r > 0)
         RunModule(c, r, scriptWord, moduleWord);
     else
-        HangupCall(e, lineId, success != 0 ? "Success/True path not defined" : "Fail/False path not defined");
+        HangupCall(c.e, c.lineId, reasonWhenMissing);
+}
+
+void GoDownSuccessFailPath(LineContext& c, std::int16_t success) {
+    TakeSuccessFailPath(c, success, success != 0 ? "Success/True path not defined" : "Fail/False path not defined");
 }
 
 void GoDownSuccessFailPath(HvEngine& e, std::int32_t lineId, std::int16_t success) {

@@ -1,4 +1,4 @@
-#include <engine/modProgramCommandLine.h>
+#include "dispatch/modProgramCommandLine.h"
 
 #include "dispatch/CallFlowSupport.h"
 

@@ -1,23 +1,24 @@
-#include <engine/modReinit.h>
+#include "dispatch/modReinit.h"
 
 #include <exception>
 
+#include "dispatch/CallFlowSupport.h"
+#include "dispatch/modAnswer.h"
+#include "dispatch/modCallState.h"
+#include "dispatch/modGosub.h"
+#include "dispatch/modHangup.h"
+#include "dispatch/modPaths.h"
+#include "dispatch/modResultLogs.h"
+#include "dispatch/modResultVars.h"
+#include "dispatch/modRunModule.h"
+#include "dispatch/modRvReplace.h"
+#include "dispatch/modScriptEventCode.h"
+#include "dispatch/modScriptStart.h"
+#include "dispatch/modTimers.h"
+#include "modules/modPlay.h"
+#include "startup/PendingServices.h"
 #include <engine/HvEngine.h>
-#include <engine/PendingServices.h>
 #include <engine/frmMainStatus.h>
-#include <engine/modAnswer.h>
-#include <engine/modCallState.h>
-#include <engine/modGosub.h>
-#include <engine/modHangup.h>
-#include <engine/modPaths.h>
-#include <engine/modPlay.h>
-#include <engine/modResultLogs.h>
-#include <engine/modResultVars.h>
-#include <engine/modRunModule.h>
-#include <engine/modRvReplace.h>
-#include <engine/modScriptEventCode.h>
-#include <engine/modScriptStart.h>
-#include <engine/modTimers.h>
 #include <engine/zkTel1Events.h>
 #include <hvcommon/HvClock.h>
 #include <hvcommon/HvPaths.h>
@@ -25,9 +26,9 @@
 #include <vbrt/Strings.h>
 #include <zktel/DzkTel.h>
 
-namespace {
+using callflow::N;
 
-std::string N(std::int64_t v) { return std::to_string(v); }
+namespace {
 
 bool DialogicMode(HvEngine& e) { return vbrt::LCase(e.strApiMode) == "dialogicgc"; }
 

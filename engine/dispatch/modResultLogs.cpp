@@ -1,4 +1,4 @@
-#include <engine/modResultLogs.h>
+#include "dispatch/modResultLogs.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include <engine/modResultVars.h>
+#include "dispatch/modResultVars.h"
 
 #include <engine/HvEngine.h>
 #include <vbrt/Convert.h>

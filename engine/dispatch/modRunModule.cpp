@@ -1,30 +1,30 @@
-#include <engine/modRunModule.h>
+#include "dispatch/modRunModule.h"
 
 #include <hvcommon/HvEvents.h>
 
+#include "dispatch/modGosub.h"
+#include "dispatch/modTimers.h"
+#include "modules/modGetNumbers.h"
+#include "modules/modSayNumbers.h"
+#include "startup/PendingServices.h"
 #include <engine/HvEngine.h>
-#include <engine/PendingServices.h>
-#include <engine/modGetNumbers.h>
-#include <engine/modGosub.h>
-#include <engine/modSayNumbers.h>
-#include <engine/modTimers.h>
 
 #include "dispatch/CallFlowSupport.h"
 #include "dispatch/LineCodes.h"
 #include "dispatch/LineContext.h"
 #include "dispatch/ModuleRegistry.h"
-#include <engine/modAnswer.h>
-#include <engine/modCallState.h>
-#include <engine/modHangup.h>
-#include <engine/modPaths.h>
-#include <engine/modRecordModule.h>
-#include <engine/modResultLogs.h>
-#include <engine/modResultVars.h>
-#include <engine/modRvReplace.h>
-#include <engine/modScriptEventCode.h>
-#include <engine/modScriptStart.h>
-#include <engine/zkTel1Events.h>
+#include "dispatch/modAnswer.h"
+#include "dispatch/modCallState.h"
 #include "dispatch/modDefaultHandlers.h"
+#include "dispatch/modHangup.h"
+#include "dispatch/modPaths.h"
+#include "dispatch/modResultLogs.h"
+#include "dispatch/modResultVars.h"
+#include "dispatch/modRvReplace.h"
+#include "dispatch/modScriptEventCode.h"
+#include "dispatch/modScriptStart.h"
+#include "modules/modRecordModule.h"
+#include <engine/zkTel1Events.h>
 
 using callflow::Same;
 

@@ -1,26 +1,26 @@
-#include <engine/modRvReplace.h>
+#include "dispatch/modRvReplace.h"
 
+#include "startup/PendingServices.h"
 #include <engine/HvEngine.h>
-#include <engine/PendingServices.h>
 #include <hvcommon/modCommon.h>
 #include <vbrt/Convert.h>
 #include <vbrt/Dates.h>
 #include <zktel/DzkTel.h>
 
 #include "dispatch/CallFlowSupport.h"
-#include <engine/modAnswer.h>
-#include <engine/modCallState.h>
-#include <engine/modGosub.h>
-#include <engine/modHangup.h>
-#include <engine/modPaths.h>
-#include <engine/modResultLogs.h>
-#include <engine/modResultVars.h>
-#include <engine/modRunModule.h>
-#include <engine/modScriptEventCode.h>
-#include <engine/modScriptStart.h>
-#include <engine/modTimers.h>
-#include <engine/zkTel1Events.h>
 #include "dispatch/LineContext.h"
+#include "dispatch/modAnswer.h"
+#include "dispatch/modCallState.h"
+#include "dispatch/modGosub.h"
+#include "dispatch/modHangup.h"
+#include "dispatch/modPaths.h"
+#include "dispatch/modResultLogs.h"
+#include "dispatch/modResultVars.h"
+#include "dispatch/modRunModule.h"
+#include "dispatch/modScriptEventCode.h"
+#include "dispatch/modScriptStart.h"
+#include "dispatch/modTimers.h"
+#include <engine/zkTel1Events.h>
 
 using callflow::Find;
 

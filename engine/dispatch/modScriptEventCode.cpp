@@ -1,42 +1,39 @@
-#include <engine/modScriptEventCode.h>
+#include "dispatch/modScriptEventCode.h"
 
 #include <exception>
 
-#include <engine/CommandLink.h>
-#include <engine/HvEngine.h>
-#include <engine/PendingServices.h>
-#include <engine/modAnswer.h>
-#include <engine/modCallState.h>
-#include <engine/modDatabaseQuery.h>
-#include <engine/modGetNumbers.h>
-#include <engine/modGosub.h>
-#include <engine/modHangup.h>
-#include <engine/modIdleStates.h>
+#include "dispatch/CallFlowSupport.h"
 #include "dispatch/LineCodes.h"
 #include "dispatch/LineContext.h"
 #include "dispatch/ModuleRegistry.h"
+#include "dispatch/modAnswer.h"
+#include "dispatch/modCallState.h"
 #include "dispatch/modDefaultHandlers.h"
-#include <engine/modPaths.h>
-#include <engine/modRecordModule.h>
-#include <engine/modPlayModule.h>
-#include <engine/modReinit.h>
-#include <engine/modResultLogs.h>
-#include <engine/modResultVars.h>
-#include <engine/modRunModule.h>
-#include <engine/modRunProgram.h>
-#include <engine/modRvReplace.h>
-#include <engine/modSayNumbers.h>
-#include <engine/modScriptStart.h>
-#include <engine/modTimers.h>
+#include "dispatch/modGosub.h"
+#include "dispatch/modHangup.h"
+#include "dispatch/modIdleStates.h"
+#include "dispatch/modPaths.h"
+#include "dispatch/modReinit.h"
+#include "dispatch/modResultLogs.h"
+#include "dispatch/modResultVars.h"
+#include "dispatch/modRunModule.h"
+#include "dispatch/modRvReplace.h"
+#include "dispatch/modScriptStart.h"
+#include "dispatch/modTimers.h"
+#include "modules/modDatabaseQuery.h"
+#include "modules/modGetNumbers.h"
+#include "modules/modPlayModule.h"
+#include "modules/modRecordModule.h"
+#include "modules/modRunProgram.h"
+#include "modules/modSayNumbers.h"
+#include "startup/PendingServices.h"
+#include <engine/CommandLink.h>
+#include <engine/HvEngine.h>
 #include <engine/zkTel1Events.h>
 #include <vbrt/Error.h>
 #include <vbrt/Strings.h>
 
-namespace {
-
-std::string N(std::int64_t v) { return std::to_string(v); }
-
-} // namespace
+using callflow::N;
 
 void ScriptEventCode(HvEngine& e, std::int32_t lineId, std::int32_t code, const std::string& name, std::int32_t lParam1,
                      std::int32_t lParam2, std::int32_t lParam3, const std::string& sParam1, const std::string& sParam2,

@@ -1,9 +1,9 @@
-#include <engine/modScriptStart.h>
+#include "dispatch/modScriptStart.h"
 
+#include "dispatch/modResultVars.h"
+#include "dispatch/modRunModule.h"
+#include "startup/PendingServices.h"
 #include <engine/HvEngine.h>
-#include <engine/PendingServices.h>
-#include <engine/modResultVars.h>
-#include <engine/modRunModule.h>
 #include <zktel/DzkTel.h>
 
 #include "dispatch/CallFlowSupport.h"

@@ -1,10 +1,10 @@
-#include <engine/modTimeoutPaths.h>
+#include "dispatch/modTimeoutPaths.h"
 
 #include <cmath>
 
+#include "dispatch/modRvReplace.h"
+#include "dispatch/modTimers.h"
 #include <engine/HvEngine.h>
-#include <engine/modRvReplace.h>
-#include <engine/modTimers.h>
 #include <vbrt/Convert.h>
 
 #include "dispatch/CallFlowSupport.h"

@@ -3,17 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dispatch/CallFlowSupport.h"
+#include "dispatch/modAnswer.h"
+#include "dispatch/modGosub.h"
+#include "dispatch/modHangup.h"
+#include "dispatch/modPaths.h"
+#include "dispatch/modResultVars.h"
+#include "dispatch/modRunModule.h"
+#include "dispatch/modRvReplace.h"
+#include "dispatch/modScriptEventCode.h"
+#include "dispatch/modTimers.h"
+#include "modules/NumbersMedia.h"
 #include <engine/HvEngine.h>
-#include <engine/NumbersMedia.h>
-#include <engine/modAnswer.h>
-#include <engine/modGosub.h>
-#include <engine/modHangup.h>
-#include <engine/modPaths.h>
-#include <engine/modResultVars.h>
-#include <engine/modRunModule.h>
-#include <engine/modRvReplace.h>
-#include <engine/modScriptEventCode.h>
-#include <engine/modTimers.h>
 #include <hvcommon/HvClock.h>
 #include <hvcommon/HvPaths.h>
 #include <hvipc/Link.h>
@@ -23,13 +24,13 @@
 #include <vbrt/Strings.h>
 #include <zktel/DzkTel.h>
 
+using callflow::N;
+
 namespace {
 
 using hvipc::CallError;
 using hvipc::Value;
 using hvipc::Values;
-
-std::string N(std::int64_t v) { return std::to_string(v); }
 
 [[noreturn]] void Subscript() { throw CallError(vbrt::errSubscript, "Subscript out of range"); }
 

@@ -1,7 +1,7 @@
 // Placeholders for the services that the main window, its timers and its
 // tray menu call in subsystems that are not built yet. Each one writes that
 // it is not available; the owning subsystem replaces it.
-#include <engine/PendingServices.h>
+#include "startup/PendingServices.h"
 
 #include <engine/HvEngine.h>
 

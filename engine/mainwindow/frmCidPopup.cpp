@@ -1,4 +1,4 @@
-#include <engine/frmCidPopup.h>
+#include "mainwindow/frmCidPopup.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -10,12 +10,7 @@
 #include <engine/HvEngine.h>
 #include <engine/frmMainStatus.h>
 
-namespace {
-constexpr int kTwipsPerPixel = 15;
-QRect Twips(int left, int top, int width, int height) {
-    return {left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel, height / kTwipsPerPixel};
-}
-} // namespace
+#include "mainwindow/Twips.h"
 
 frmCidPopup::frmCidPopup(QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),

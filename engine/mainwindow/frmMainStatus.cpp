@@ -1,5 +1,7 @@
 #include <engine/frmMainStatus.h>
 
+#include "mainwindow/Twips.h"
+
 #include <QAbstractTableModel>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -21,14 +23,14 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "dispatch/modHangup.h"
+#include "dispatch/modScriptEventCode.h"
+#include "dispatch/modTimers.h"
+#include "startup/PendingServices.h"
+#include "startup/modScriptReload.h"
+#include "startup/modXmlConfig.h"
 #include <engine/CommandLink.h>
 #include <engine/HvEngine.h>
-#include <engine/PendingServices.h>
-#include <engine/modHangup.h>
-#include <engine/modScriptEventCode.h>
-#include <engine/modScriptReload.h>
-#include <engine/modTimers.h>
-#include <engine/modXmlConfig.h>
 #include <hvcommon/CRegistry.h>
 #include <hvcommon/HvDialogs.h>
 #include <hvcommon/HvEvents.h>
@@ -51,7 +53,6 @@
 namespace {
 
 const char* const kDashes = "      ---------------------------------------------------";
-constexpr int kTwipsPerPixel = 15;
 constexpr int kGridCellHeight = 240; // twips
 
 } // namespace
@@ -123,10 +124,6 @@ frmMainStatus::~frmMainStatus() {
 }
 
 namespace {
-
-QRect Twips(int left, int top, int width, int height) {
-    return {left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel, height / kTwipsPerPixel};
-}
 
 QAction* AddItem(QMenu* menu, const char* caption, const QKeySequence& shortcut = {}) {
     QAction* a = menu->addAction(QString::fromUtf8(caption));
@@ -276,7 +273,7 @@ void frmMainStatus::ApplyGeometry() {
     frameConfig->setTitle(QString::fromStdString(frameConfigCaption));
     const int menuHeight = menuBar->sizeHint().height();
     const int width = std::max(1, Width / kTwipsPerPixel);
-    // The design's height holds the caption and the menu bar (about 760 twips
+    // The window's height in twips holds the caption and the menu bar (about 760 twips
     // beyond the grid); the client gets the rest.
     const int clientHeight = std::max(1, (Height - 760 + 200) / kTwipsPerPixel);
     menuBar->setGeometry(0, 0, width, menuHeight);

@@ -9,11 +9,11 @@
 #include <ctime>
 #include <filesystem>
 
+#include "dispatch/modHangup.h"
+#include "dispatch/modTimers.h"
+#include "startup/PendingServices.h"
+#include "startup/modScriptReload.h"
 #include <engine/HvEngine.h>
-#include <engine/PendingServices.h>
-#include <engine/modHangup.h>
-#include <engine/modScriptReload.h>
-#include <engine/modTimers.h>
 #include <engine/zkTel1Events.h>
 #include <hvcommon/HvClock.h>
 #include <hvcommon/HvEvents.h>

@@ -4,37 +4,37 @@
 #include <exception>
 #include <vector>
 
+#include "dispatch/modAnswer.h"
+#include "dispatch/modCallState.h"
+#include "dispatch/modGosub.h"
+#include "dispatch/modHangup.h"
+#include "dispatch/modPaths.h"
+#include "dispatch/modReinit.h"
+#include "dispatch/modResultLogs.h"
+#include "dispatch/modResultVars.h"
+#include "dispatch/modRunModule.h"
+#include "dispatch/modRvReplace.h"
+#include "dispatch/modScriptEventCode.h"
+#include "dispatch/modScriptStart.h"
+#include "dispatch/modTimers.h"
+#include "mainwindow/frmCidPopup.h"
+#include "modules/modPlay.h"
+#include "startup/PendingServices.h"
 #include <engine/CommandLink.h>
 #include <engine/HvEngine.h>
-#include <engine/PendingServices.h>
-#include <engine/frmCidPopup.h>
 #include <engine/frmMainStatus.h>
-#include <engine/modAnswer.h>
-#include <engine/modCallState.h>
-#include <engine/modGosub.h>
-#include <engine/modHangup.h>
-#include <engine/modPaths.h>
-#include <engine/modPlay.h>
-#include <engine/modReinit.h>
-#include <engine/modResultLogs.h>
-#include <engine/modResultVars.h>
-#include <engine/modRunModule.h>
-#include <engine/modRvReplace.h>
-#include <engine/modScriptEventCode.h>
-#include <engine/modScriptStart.h>
-#include <engine/modTimers.h>
 #include <hvcommon/HvClock.h>
 #include <vbrt/Error.h>
 #include <vbrt/Format.h>
 #include <vbrt/Strings.h>
 
+#include "dispatch/CallFlowSupport.h"
 #include "dispatch/LineContext.h"
 
+using callflow::N;
+using callflow::Same;
+
 namespace {
-
-std::string N(std::int32_t v) { return std::to_string(v); }
-
-bool Same(const std::string& a, const char* b) { return vbrt::LCase(a) == vbrt::LCase(b); }
 
 int ErrorNumber(const std::exception& ex) {
     const auto* vb = dynamic_cast<const vbrt::VbError*>(&ex);
@@ -116,7 +116,9 @@ void SetLineStateDisplay(HvEngine& e, std::int32_t lineId, const std::string& te
     ShowLineState(e, lineId, line ? line->iIvrDev : 0, text);
 }
 
-void SetLineStateDisplay(LineContext& c, const std::string& text) { ShowLineState(c.e, c.lineId, c.line.iIvrDev, text); }
+void SetLineStateDisplay(LineContext& c, const std::string& text) {
+    ShowLineState(c.e, c.lineId, c.line.iIvrDev, text);
+}
 
 void zkTel1Events::NotExpected(std::int32_t lineId, const std::string& call) {
     e_.TraceLog(1, lineId, "tw    " + call + " not handled: the control does not raise this event");
@@ -146,7 +148,8 @@ void zkTel1Events::RecEnd(std::int32_t hLine, const std::string&, std::int32_t l
 }
 
 void zkTel1Events::SilenceDetected(std::int16_t sLineId, std::int32_t, std::int32_t) {
-    Guarded(e_, sLineId, "SilenceDetected", [&] { ScriptEventCode(e_, sLineId, ev::SILENCE_DETECTED, "EV_SILENCE_DETECTED"); });
+    Guarded(e_, sLineId, "SilenceDetected",
+            [&] { ScriptEventCode(e_, sLineId, ev::SILENCE_DETECTED, "EV_SILENCE_DETECTED"); });
 }
 
 void zkTel1Events::LineEvMonitorDigits(std::int16_t sLineId, std::int32_t hDevice, std::int32_t lParam1,

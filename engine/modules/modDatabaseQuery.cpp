@@ -1,19 +1,19 @@
-#include <engine/modDatabaseQuery.h>
+#include "modules/modDatabaseQuery.h"
 
 #include <hvcommon/HvEvents.h>
 #include <hvdb/Dao.h>
 
+#include "dispatch/modHangup.h"
+#include "dispatch/modPaths.h"
+#include "dispatch/modResultVars.h"
+#include "dispatch/modRunModule.h"
+#include "dispatch/modRvReplace.h"
+#include "dispatch/modScriptEventCode.h"
+#include "dispatch/modTimers.h"
+#include "modules/modModuleText.h"
+#include "modules/modPlay.h"
+#include "startup/PendingServices.h"
 #include <engine/HvEngine.h>
-#include <engine/PendingServices.h>
-#include <engine/modHangup.h>
-#include <engine/modModuleText.h>
-#include <engine/modPaths.h>
-#include <engine/modPlay.h>
-#include <engine/modResultVars.h>
-#include <engine/modRunModule.h>
-#include <engine/modRvReplace.h>
-#include <engine/modScriptEventCode.h>
-#include <engine/modTimers.h>
 #include <engine/zkTel1Events.h>
 
 #include "dispatch/CallFlowSupport.h"
@@ -23,9 +23,9 @@
 #include "dispatch/modDefaultHandlers.h"
 #include "modules/BuiltInModules.h"
 
-namespace {
+using callflow::N;
 
-std::string N(std::int64_t v) { return std::to_string(v); }
+namespace {
 
 // The path whose trigger is the error number, else the one whose trigger is
 // its description, else the Fail path.
@@ -57,7 +57,7 @@ std::string ParameterList(const std::vector<hvdb::Value>& params) {
 void StartModule_DatabaseQuery(LineContext& c, std::int16_t hvmIdx) {
     HvEngine& e = c.e;
     const std::int32_t lineId = c.lineId;
-    LineState& line = *&c.line;
+    LineState& line = c.line;
     const hvcommon::HvmRecord& m = e.scripts.Hvm(hvmIdx);
     const std::string title = m.Title;
     line.iState = st::DB_QUERY;
@@ -229,7 +229,7 @@ void StartModule_DatabaseQuery(LineContext& c, std::int16_t hvmIdx) {
 void LsDbQuery(LineContext& c, const LineEvent& ev) {
     HvEngine& e = c.e;
     const std::int32_t lineId = c.lineId;
-    LineState& line = *&c.line;
+    LineState& line = c.line;
     e.TraceLog(3, lineId, "      LsDbQuery " + EventCodeName(static_cast<std::int16_t>(ev.code)));
     if (ev.code == ev::PLAY_FINISHED) {
         line.iWaitPlayEndThenPath = 1;

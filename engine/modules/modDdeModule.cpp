@@ -4,11 +4,11 @@
 #include <hvdde/Dde.h>
 #include <hvipc/Value.h>
 
+#include "dispatch/modHangup.h"
+#include "dispatch/modPaths.h"
+#include "dispatch/modRunModule.h"
+#include "dispatch/modRvReplace.h"
 #include <engine/HvEngine.h>
-#include <engine/modHangup.h>
-#include <engine/modPaths.h>
-#include <engine/modRunModule.h>
-#include <engine/modRvReplace.h>
 #include <engine/zkTel1Events.h>
 
 #include "dispatch/CallFlowSupport.h"
@@ -17,19 +17,6 @@
 #include "dispatch/LineContext.h"
 #include "dispatch/modDefaultHandlers.h"
 #include "modules/BuiltInModules.h"
-
-namespace {
-
-void TakeSuccessFail(HvEngine& e, std::int32_t lineId, std::int16_t success, const std::string& reason) {
-    std::string word, dest;
-    const std::int16_t next = FindNextHvm_SuccessFail(e, lineId, success, word, dest);
-    if (next < 1)
-        HangupCall(e, lineId, reason);
-    else
-        RunModule(e, lineId, next, word, dest);
-}
-
-} // namespace
 
 void RunDdeModule(LineContext& c, std::int16_t hvmIdx) {
     HvEngine& e = c.e;
@@ -56,14 +43,14 @@ void RunDdeModule(LineContext& c, std::int16_t hvmIdx) {
         link.Close();
     } catch (const hvipc::CallError& ex) {
         e.TraceLog(3, lineId, "DDE error " + std::to_string(ex.number) + ":" + ex.what());
-        TakeSuccessFail(e, lineId, 0, "DdeFailPathNotFound");
+        TakeSuccessFailPath(c, 0, "DdeFailPathNotFound");
         return;
     } catch (const std::exception& ex) {
         e.TraceLog(3, lineId, "DDE error " + callflow::ErrText(ex));
-        TakeSuccessFail(e, lineId, 0, "DdeFailPathNotFound");
+        TakeSuccessFailPath(c, 0, "DdeFailPathNotFound");
         return;
     }
-    TakeSuccessFail(e, lineId, 1, "DdeSuccessPathNotFound");
+    TakeSuccessFailPath(c, 1, "DdeSuccessPathNotFound");
 }
 
 ModuleType DdeModuleType() { return {.name = "DDE", .frame = ModuleFrame::Immediate, .start = RunDdeModule}; }

@@ -4,13 +4,13 @@
 // path whose trigger is the result, else True or False by its truth.
 #include <algorithm>
 
+#include "dispatch/modHangup.h"
+#include "dispatch/modPaths.h"
+#include "dispatch/modResultVars.h"
+#include "dispatch/modRunModule.h"
+#include "dispatch/modRvReplace.h"
+#include "modules/modModuleText.h"
 #include <engine/HvEngine.h>
-#include <engine/modHangup.h>
-#include <engine/modModuleText.h>
-#include <engine/modPaths.h>
-#include <engine/modResultVars.h>
-#include <engine/modRunModule.h>
-#include <engine/modRvReplace.h>
 #include <engine/zkTel1Events.h>
 #include <vbrt/Convert.h>
 #include <vbscript/ScriptControl.h>
@@ -22,9 +22,9 @@
 #include "dispatch/modDefaultHandlers.h"
 #include "modules/BuiltInModules.h"
 
-namespace {
+using callflow::N;
 
-std::string N(std::int64_t v) { return std::to_string(v); }
+namespace {
 
 // True or false by the result's text: the word True, or a number other
 // than 0; anything else (empty, "0", an error text, other words) is false.

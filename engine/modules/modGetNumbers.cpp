@@ -1,33 +1,35 @@
-#include <engine/modGetNumbers.h>
+#include "modules/modGetNumbers.h"
 
 #include <filesystem>
 #include <fstream>
 
+#include "dispatch/modHangup.h"
+#include "dispatch/modPaths.h"
+#include "dispatch/modResultVars.h"
+#include "dispatch/modRunModule.h"
+#include "dispatch/modRvReplace.h"
+#include "dispatch/modScriptEventCode.h"
+#include "dispatch/modTimeoutPaths.h"
+#include "dispatch/modTimers.h"
+#include "modules/NumbersMedia.h"
+#include "modules/modSayNumbers.h"
 #include <engine/HvEngine.h>
-#include <engine/NumbersMedia.h>
-#include <engine/modHangup.h>
-#include <engine/modPaths.h>
-#include <engine/modResultVars.h>
-#include <engine/modRunModule.h>
-#include <engine/modRvReplace.h>
-#include <engine/modSayNumbers.h>
-#include <engine/modScriptEventCode.h>
-#include <engine/modTimeoutPaths.h>
-#include <engine/modTimers.h>
 #include <engine/zkTel1Events.h>
 #include <hvcommon/HvPaths.h>
 #include <hvwin/Process.h>
 #include <vbrt/Convert.h>
 #include <vbrt/Strings.h>
 
+#include "dispatch/CallFlowSupport.h"
 #include "dispatch/LineCodes.h"
 #include "dispatch/LineContext.h"
 #include "dispatch/modDefaultHandlers.h"
 #include "modules/BuiltInModules.h"
 
+using callflow::N;
+
 namespace {
 
-std::string N(std::int64_t v) { return std::to_string(v); }
 std::string D(double v) { return vbrt::CStr(v); }
 
 constexpr std::int32_t kHash = '#', kStar = '*';

@@ -1,6 +1,6 @@
 // The Hangup the Call module: shows it and hangs the call up.
+#include "dispatch/modHangup.h"
 #include <engine/HvEngine.h>
-#include <engine/modHangup.h>
 #include <engine/zkTel1Events.h>
 
 #include "dispatch/LineContext.h"

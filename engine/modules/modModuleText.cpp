@@ -1,7 +1,7 @@
-#include <engine/modModuleText.h>
+#include "modules/modModuleText.h"
 
+#include "dispatch/modRvReplace.h"
 #include <engine/HvEngine.h>
-#include <engine/modRvReplace.h>
 
 #include "dispatch/CallFlowSupport.h"
 

@@ -1,24 +1,25 @@
-#include <engine/NumbersMedia.h>
+#include "modules/NumbersMedia.h"
 
 #include <filesystem>
 #include <vector>
 
+#include "dispatch/CallFlowSupport.h"
+#include "dispatch/LineCodes.h"
+#include "dispatch/modHangup.h"
+#include "dispatch/modRvReplace.h"
+#include "dispatch/modScriptEventCode.h"
 #include <engine/HvEngine.h>
-#include <engine/modHangup.h>
-#include <engine/modRvReplace.h>
-#include <engine/modScriptEventCode.h>
 #include <hvcommon/HvClock.h>
 #include <hvcommon/HvPaths.h>
 #include <hvwin/Process.h>
 #include <vbrt/Strings.h>
 #include <zktel/DzkTel.h>
-#include "dispatch/LineCodes.h"
+
+using callflow::N;
 
 namespace numbers {
 
 namespace {
-
-std::string N(std::int64_t v) { return std::to_string(v); }
 
 bool Exists(const std::string& designPath) {
     std::error_code ec;

@@ -1,7 +1,7 @@
 // The Pager Message module (not built yet): says so and takes the Fail path.
+#include "dispatch/modPaths.h"
+#include "dispatch/modResultVars.h"
 #include <engine/HvEngine.h>
-#include <engine/modPaths.h>
-#include <engine/modResultVars.h>
 
 #include "dispatch/LineCodes.h"
 #include "dispatch/LineContext.h"

@@ -1,4 +1,4 @@
-#include <engine/modPlay.h>
+#include "modules/modPlay.h"
 
 #include <algorithm>
 #include <exception>
@@ -6,13 +6,13 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "dispatch/modHangup.h"
+#include "dispatch/modLineEv.h"
+#include "dispatch/modRvReplace.h"
+#include "dispatch/modScriptEventCode.h"
+#include "dispatch/modTimers.h"
+#include "modules/modSoundFiles.h"
 #include <engine/HvEngine.h>
-#include <engine/modHangup.h>
-#include <engine/modLineEv.h>
-#include <engine/modRvReplace.h>
-#include <engine/modScriptEventCode.h>
-#include <engine/modSoundFiles.h>
-#include <engine/modTimers.h>
 #include <engine/zkTel1Events.h>
 #include <hvcommon/HvEvents.h>
 #include <hvtts/ReduVoda.h>
@@ -20,12 +20,12 @@
 
 #include "dispatch/CallFlowSupport.h"
 
+using callflow::N;
+
 using callflow::ErrText;
 using callflow::Same;
 
 namespace {
-
-std::string N(std::int64_t v) { return std::to_string(v); }
 
 bool EndsWithTxt(const std::string& item) { return Same(vbrt::Right(item, 4), ".txt"); }
 

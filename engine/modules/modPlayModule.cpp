@@ -1,17 +1,17 @@
-#include <engine/modPlayModule.h>
+#include "modules/modPlayModule.h"
 
 #include <exception>
 
+#include "dispatch/modHangup.h"
+#include "dispatch/modPaths.h"
+#include "dispatch/modResultVars.h"
+#include "dispatch/modRunModule.h"
+#include "dispatch/modScriptEventCode.h"
+#include "dispatch/modTimeoutPaths.h"
+#include "dispatch/modTimers.h"
+#include "modules/modPlay.h"
+#include "modules/modTypeAhead.h"
 #include <engine/HvEngine.h>
-#include <engine/modHangup.h>
-#include <engine/modPaths.h>
-#include <engine/modPlay.h>
-#include <engine/modResultVars.h>
-#include <engine/modRunModule.h>
-#include <engine/modScriptEventCode.h>
-#include <engine/modTimeoutPaths.h>
-#include <engine/modTimers.h>
-#include <engine/modTypeAhead.h>
 #include <engine/zkTel1Events.h>
 
 #include "dispatch/CallFlowSupport.h"
@@ -24,7 +24,6 @@
 using callflow::ErrText;
 
 namespace {
-
 
 bool HasModule(const LineState& line) { return line.iHvmIdx > 0 && line.iHvmIdx <= hvcommon::ScriptStore::kMaxHvm; }
 

@@ -1,33 +1,34 @@
-#include <engine/modRecordModule.h>
+#include "modules/modRecordModule.h"
 
 #include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "dispatch/modHangup.h"
+#include "dispatch/modPaths.h"
+#include "dispatch/modResultVars.h"
+#include "dispatch/modRunModule.h"
+#include "dispatch/modRvReplace.h"
+#include "dispatch/modScriptEventCode.h"
+#include "dispatch/modTimeoutPaths.h"
+#include "dispatch/modTimers.h"
+#include "modules/modPlay.h"
+#include "startup/PendingServices.h"
 #include <engine/HvEngine.h>
-#include <engine/PendingServices.h>
-#include <engine/modHangup.h>
-#include <engine/modPaths.h>
-#include <engine/modPlay.h>
-#include <engine/modResultVars.h>
-#include <engine/modRunModule.h>
-#include <engine/modRvReplace.h>
-#include <engine/modScriptEventCode.h>
-#include <engine/modTimeoutPaths.h>
-#include <engine/modTimers.h>
 #include <engine/zkTel1Events.h>
 #include <hvcommon/HvClock.h>
 #include <vbrt/Strings.h>
 #include <zktel/DzkTel.h>
 
+#include "dispatch/CallFlowSupport.h"
 #include "dispatch/LineCodes.h"
 #include "dispatch/LineContext.h"
 #include "dispatch/modDefaultHandlers.h"
 #include "modules/BuiltInModules.h"
 
-namespace {
+using callflow::N;
 
-std::string N(std::int64_t v) { return std::to_string(v); }
+namespace {
 
 std::string Title(HvEngine& e, const LineState& line) {
     return line.iHvmIdx > 0 ? e.scripts.Hvm(line.iHvmIdx).Title : std::string();
@@ -119,7 +120,7 @@ std::string RecordFileNameRefusal(const std::string& template_, const std::strin
 void StartModule_Record(LineContext& c, std::int16_t hvmIdx) {
     HvEngine& e = c.e;
     const std::int32_t lineId = c.lineId;
-    LineState& line = *&c.line;
+    LineState& line = c.line;
     const auto& m = e.scripts.Hvm(hvmIdx);
     SetLineStateDisplay(c, "[" + m.Title + "] Recording");
     line.iImmediateModulesInRow = 0;
@@ -148,7 +149,7 @@ void StartModule_Record(LineContext& c, std::int16_t hvmIdx) {
 void LsRecPlayBeep(LineContext& c, const LineEvent& ev) {
     HvEngine& e = c.e;
     const std::int32_t lineId = c.lineId;
-    LineState& line = *&c.line;
+    LineState& line = c.line;
     e.TraceLog(3, lineId, "      LsRecPlayBeep " + EventCodeName(static_cast<std::int16_t>(ev.code)) + "," + ev.name);
     const std::string title = Title(e, line);
     std::string scriptWord, moduleWord;
@@ -185,7 +186,7 @@ void LsRecPlayBeep(LineContext& c, const LineEvent& ev) {
 void LsRecRecording(LineContext& c, const LineEvent& ev) {
     HvEngine& e = c.e;
     const std::int32_t lineId = c.lineId;
-    LineState& line = *&c.line;
+    LineState& line = c.line;
     e.TraceLog(3, lineId, "      LsRecRecording " + EventCodeName(static_cast<std::int16_t>(ev.code)) + "," + ev.name);
     float endTime = static_cast<float>(hvcommon::Clock::SecondsSinceMidnight());
     const std::string title = Title(e, line);

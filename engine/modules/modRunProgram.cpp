@@ -1,4 +1,4 @@
-#include <engine/modRunProgram.h>
+#include "modules/modRunProgram.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,20 +8,20 @@
 #include <filesystem>
 #include <fstream>
 
+#include "dispatch/modAnswer.h"
+#include "dispatch/modHangup.h"
+#include "dispatch/modPaths.h"
+#include "dispatch/modProgramCommandLine.h"
+#include "dispatch/modResultVars.h"
+#include "dispatch/modRunModule.h"
+#include "dispatch/modRvReplace.h"
+#include "dispatch/modScriptEventCode.h"
+#include "dispatch/modTimeoutPaths.h"
+#include "dispatch/modTimers.h"
+#include "modules/modModuleText.h"
+#include "modules/modPlay.h"
+#include "startup/PendingServices.h"
 #include <engine/HvEngine.h>
-#include <engine/PendingServices.h>
-#include <engine/modAnswer.h>
-#include <engine/modHangup.h>
-#include <engine/modModuleText.h>
-#include <engine/modPaths.h>
-#include <engine/modPlay.h>
-#include <engine/modProgramCommandLine.h>
-#include <engine/modResultVars.h>
-#include <engine/modRunModule.h>
-#include <engine/modRvReplace.h>
-#include <engine/modScriptEventCode.h>
-#include <engine/modTimeoutPaths.h>
-#include <engine/modTimers.h>
 #include <engine/zkTel1Events.h>
 #include <hvbase/Paths.h>
 #include <hvcommon/modCommon.h>
@@ -35,24 +35,15 @@
 #include "dispatch/modDefaultHandlers.h"
 #include "modules/BuiltInModules.h"
 
+using callflow::N;
+
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string N(std::int64_t v) { return std::to_string(v); }
 std::string D(double v) { return vbrt::CStr(v); }
 
 const hvcommon::HvmRecord& Module(HvEngine& e, std::int16_t hvmIdx) { return e.scripts.Hvm(hvmIdx); }
-
-// The path of a module's success (1) or fail (0) branch, or a hang-up.
-void TakeSuccessFail(HvEngine& e, std::int32_t lineId, std::int16_t success, const std::string& reason) {
-    std::string word, dest;
-    const std::int16_t next = FindNextHvm_SuccessFail(e, lineId, success, word, dest);
-    if (next > 0)
-        RunModule(e, lineId, next, word, dest);
-    else
-        HangupCall(e, lineId, reason);
-}
 
 void PrepareRunWait(LineState& line, std::int16_t hvmIdx) {
     line.iRunWait_ExeHasFinished = 0;
@@ -385,7 +376,7 @@ std::string ScriptHostProgram(HvEngine& e) {
 void StartModule_RunProgram(LineContext& c, std::int16_t hvmIdx) {
     HvEngine& e = c.e;
     const std::int32_t lineId = c.lineId;
-    LineState& line = *&c.line;
+    LineState& line = c.line;
     const hvcommon::HvmRecord& m = Module(e, hvmIdx);
     SetLineStateDisplay(c, "[" + m.Title + "] Run Program");
     hvwin::ReapChildren();
@@ -411,7 +402,7 @@ void StartModule_RunProgram(LineContext& c, std::int16_t hvmIdx) {
                        "Run Program Failed, err[53:" + err + "] running[" + c + "] returned .dShellId=" + D(0));
     }
     if (line.dShellId == 0) {
-        TakeSuccessFail(e, lineId, 0, "Run module Shell() fail 2620 ");
+        TakeSuccessFailPath(c, 0, "Run module Shell() fail 2620 ");
         return;
     }
     if (m.RunWait == 0) {
@@ -442,7 +433,7 @@ void StartModule_RunProgram(LineContext& c, std::int16_t hvmIdx) {
 void StartModule_RunVbScript(LineContext& c, std::int16_t hvmIdx) {
     HvEngine& e = c.e;
     const std::int32_t lineId = c.lineId;
-    LineState& line = *&c.line;
+    LineState& line = c.line;
     const hvcommon::HvmRecord& m = Module(e, hvmIdx);
     SetLineStateDisplay(c, "[" + m.Title + "] Running VB Script...");
     hvwin::ReapChildren();
@@ -458,7 +449,7 @@ void StartModule_RunVbScript(LineContext& c, std::int16_t hvmIdx) {
     std::error_code ec;
     fs::remove(fsFile, ec);
     if (fs::exists(fsFile, ec)) {
-        TakeSuccessFail(e, lineId, 0, "Run module 2420");
+        TakeSuccessFailPath(c, 0, "Run module 2420");
         return;
     }
     {
@@ -485,14 +476,14 @@ void StartModule_RunVbScript(LineContext& c, std::int16_t hvmIdx) {
     if (line.dShellId == 0) {
         e.TraceLog(1, lineId, "Shell run Failed, err[53:" + err + "] Shell parameter = [" + k + "]");
         e.TraceLog(1, lineId, "VBScript run Failed, dShellId=0, Shell parameter = [" + k + "]");
-        TakeSuccessFail(e, lineId, 0, "Run module 2459");
+        TakeSuccessFailPath(c, 0, "Run module 2459");
         return;
     }
     CloseLeftHandle(e, lineId, line, "VBS module");
     if (m.RunWait < 1) {
         e.TraceLog(1, lineId, "VBScript Run continuing...");
         line.dShellId = 0;
-        TakeSuccessFail(e, lineId, 1, "Run module : no success path defined");
+        TakeSuccessFailPath(c, 1, "Run module : no success path defined");
         return;
     }
     line.lProcessHandle = static_cast<std::int32_t>(line.dShellId);
@@ -516,7 +507,7 @@ void LsRun(LineContext& c, const LineEvent& ev) {
 void LsRunWaitTillFinished(LineContext& c, const LineEvent& ev) {
     HvEngine& e = c.e;
     const std::int32_t lineId = c.lineId;
-    LineState& line = *&c.line;
+    LineState& line = c.line;
     int step = 1;
     try {
         e.TraceLog(7, lineId,

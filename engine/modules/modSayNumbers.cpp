@@ -1,20 +1,20 @@
-#include <engine/modSayNumbers.h>
+#include "modules/modSayNumbers.h"
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 
+#include "dispatch/modHangup.h"
+#include "dispatch/modPaths.h"
+#include "dispatch/modResultVars.h"
+#include "dispatch/modRunModule.h"
+#include "dispatch/modRvReplace.h"
+#include "dispatch/modScriptEventCode.h"
+#include "dispatch/modTimeoutPaths.h"
+#include "dispatch/modTimers.h"
+#include "modules/NumbersMedia.h"
 #include <engine/HvEngine.h>
-#include <engine/NumbersMedia.h>
-#include <engine/modHangup.h>
-#include <engine/modPaths.h>
-#include <engine/modResultVars.h>
-#include <engine/modRunModule.h>
-#include <engine/modRvReplace.h>
-#include <engine/modScriptEventCode.h>
-#include <engine/modTimeoutPaths.h>
-#include <engine/modTimers.h>
 #include <engine/zkTel1Events.h>
 #include <hvcommon/HvClock.h>
 #include <hvcommon/HvPaths.h>
@@ -22,19 +22,15 @@
 #include <vbrt/Format.h>
 #include <vbrt/Strings.h>
 
+#include "dispatch/CallFlowSupport.h"
 #include "dispatch/LineCodes.h"
 #include "dispatch/LineContext.h"
 #include "dispatch/modDefaultHandlers.h"
 #include "modules/BuiltInModules.h"
 
+using callflow::N;
+
 namespace {
-
-std::string N(std::int64_t v) { return std::to_string(v); }
-
-bool Exists(const std::string& designPath) {
-    std::error_code ec;
-    return !designPath.empty() && std::filesystem::is_regular_file(hvcommon::ToFsPath(designPath), ec);
-}
 
 bool ReadWhole(const std::string& designPath, std::string& out) {
     std::ifstream in(hvcommon::ToFsPath(designPath), std::ios::binary);
@@ -69,7 +65,7 @@ std::vector<std::string> Lines(const std::string& text) {
 // folder's SoundFileNotFound.wav when there is none.
 std::string ResolveOne(HvEngine& e, std::int32_t lineId, const std::string& name, const char* notFoundTrace) {
     const std::string file = numbers::ResolveSound(e, lineId, name);
-    if (!file.empty() && Exists(file)) return file;
+    if (!file.empty() && callflow::IsFile(file)) return file;
     e.TraceLog(1, lineId, std::string(notFoundTrace) + file + "]");
     return e.lineState[lineId].strDirSysVoice + "SoundFileNotFound.wav";
 }
@@ -150,7 +146,7 @@ void StartModule_SayNumbers(LineContext& c, std::int16_t hvmIdx) {
     RvReplace(c, value);
     SetLineStateDisplay(c, "[" + m.Title + "] Say numbers: " + value + " as " + m.SayNbrType);
     try {
-        if (Exists(value)) {
+        if (callflow::IsFile(value)) {
             std::string text;
             if (ReadWhole(value, text)) {
                 const std::vector<std::string> lines = Lines(text);
@@ -216,8 +212,8 @@ std::int16_t PlaySoundStartNumbers(HvEngine& e, std::int32_t lineId, std::string
         const std::string fileB = base + "_SayNumberB.vbs";
         step = 8;
         std::error_code ec;
-        if (Exists(fileA)) std::filesystem::remove(hvcommon::ToFsPath(fileA), ec);
-        if (Exists(fileA)) {
+        if (callflow::IsFile(fileA)) std::filesystem::remove(hvcommon::ToFsPath(fileA), ec);
+        if (callflow::IsFile(fileA)) {
             e.TraceLog(2, lineId, "Could not delete " + fileA);
             return FailPath(e, lineId, "Say Number could not delete " + fileA);
         }
@@ -247,7 +243,7 @@ std::int16_t PlaySoundStartNumbers(HvEngine& e, std::int32_t lineId, std::string
         line.dShellId = 0;
         std::string libraryB = libraryText;
         RvReplace(e, lineId, libraryB);
-        if (Exists(fileB)) {
+        if (callflow::IsFile(fileB)) {
             e.TraceLog(5, lineId, "deleting currently existing : " + fileB);
             std::filesystem::remove(hvcommon::ToFsPath(fileB), ec);
         }

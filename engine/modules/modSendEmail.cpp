@@ -1,8 +1,8 @@
 // The Send Email module (its queue is not built yet): says so, stores that
 // the mail was not sent and takes the Fail path.
+#include "dispatch/modPaths.h"
+#include "dispatch/modResultVars.h"
 #include <engine/HvEngine.h>
-#include <engine/modPaths.h>
-#include <engine/modResultVars.h>
 
 #include "dispatch/LineCodes.h"
 #include "dispatch/LineContext.h"

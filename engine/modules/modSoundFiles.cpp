@@ -1,9 +1,9 @@
-#include <engine/modSoundFiles.h>
+#include "modules/modSoundFiles.h"
 
 #include <exception>
 
+#include "dispatch/modRvReplace.h"
 #include <engine/HvEngine.h>
-#include <engine/modRvReplace.h>
 #include <hvcommon/modCommon.h>
 
 #include "dispatch/CallFlowSupport.h"
@@ -14,7 +14,7 @@ namespace {
 
 // A candidate counts when it names an ordinary file; a search that fails
 // counts as not found.
-bool Exists(const std::string& candidate) {
+bool IsFoundFile(const std::string& candidate) {
     try {
         return callflow::IsFile(candidate);
     } catch (const std::exception&) {
@@ -65,9 +65,9 @@ std::string FindSoundFile_InDirs(HvEngine& e, std::int32_t lineId, std::string n
             variant = name.substr(0, name.size() - 4) + "_" + dnis + name.substr(name.size() - 4);
         }
         step = 4;
-        if (Exists(name)) return name;
+        if (IsFoundFile(name)) return name;
         step = 5;
-        if (withVariant && Exists(variant)) return variant;
+        if (withVariant && IsFoundFile(variant)) return variant;
         step = 6;
         const std::string folder = ScriptFolder(e, *line);
         step = 7;
@@ -85,7 +85,7 @@ std::string FindSoundFile_InDirs(HvEngine& e, std::int32_t lineId, std::string n
         };
         step = 8;
         for (const std::string& c : candidates)
-            if (!c.empty() && Exists(c)) return c;
+            if (!c.empty() && IsFoundFile(c)) return c;
         return "";
     } catch (const std::exception& ex) {
         e.TraceLog(1, lineId,

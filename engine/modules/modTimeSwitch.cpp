@@ -3,11 +3,11 @@
 // against a range of dates, and the True or False path.
 #include <cmath>
 
+#include "dispatch/modHangup.h"
+#include "dispatch/modPaths.h"
+#include "dispatch/modRunModule.h"
+#include "dispatch/modRvReplace.h"
 #include <engine/HvEngine.h>
-#include <engine/modHangup.h>
-#include <engine/modPaths.h>
-#include <engine/modRunModule.h>
-#include <engine/modRvReplace.h>
 #include <engine/zkTel1Events.h>
 #include <vbrt/Dates.h>
 

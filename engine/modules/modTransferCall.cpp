@@ -2,8 +2,8 @@
 // begin the transfer (0.4 s, or 2 s after another Transfer Call module) in
 // state 1901. The transfer's own states are not built yet: each says so and
 // takes the default handling.
+#include "dispatch/modTimers.h"
 #include <engine/HvEngine.h>
-#include <engine/modTimers.h>
 
 #include "dispatch/CallFlowSupport.h"
 #include "dispatch/LineCodes.h"

@@ -1,15 +1,15 @@
-#include <engine/modTypeAhead.h>
+#include "modules/modTypeAhead.h"
 
 #include <cmath>
 #include <exception>
 
+#include "dispatch/modHangup.h"
+#include "dispatch/modPaths.h"
+#include "dispatch/modResultVars.h"
+#include "dispatch/modRunModule.h"
+#include "dispatch/modRvReplace.h"
+#include "dispatch/modTimers.h"
 #include <engine/HvEngine.h>
-#include <engine/modHangup.h>
-#include <engine/modPaths.h>
-#include <engine/modResultVars.h>
-#include <engine/modRunModule.h>
-#include <engine/modRvReplace.h>
-#include <engine/modTimers.h>
 #include <vbrt/Convert.h>
 
 #include "dispatch/CallFlowSupport.h"

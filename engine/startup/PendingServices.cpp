@@ -1,7 +1,7 @@
-#include <engine/PendingServices.h>
+#include "startup/PendingServices.h"
 
+#include "dispatch/modScriptEventCode.h"
 #include <engine/HvEngine.h>
-#include <engine/modScriptEventCode.h>
 
 namespace pending {
 
@@ -31,7 +31,6 @@ void sockStatusLink_init(HvEngine& e, std::string& result) {
     NotYet(e, "sockStatusLink_init: TCP status link");
     result = "sockStatusLink_init not available yet";
 }
-
 
 void DialoutProcessFailedDial(HvEngine& e, std::int32_t lineId, const std::string& result, const std::string& note) {
     e.TraceLog(1, lineId, "dial  DialoutProcessFailedDial not available yet (" + result + ", " + note + ")");

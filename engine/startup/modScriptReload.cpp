@@ -1,9 +1,9 @@
-#include <engine/modScriptReload.h>
+#include "startup/modScriptReload.h"
 
 #include <hvcommon/HvEvents.h>
 
+#include "startup/PendingServices.h"
 #include <engine/HvEngine.h>
-#include <engine/PendingServices.h>
 #include <hvcommon/modCommon.h>
 
 #include "dispatch/CallFlowSupport.h"

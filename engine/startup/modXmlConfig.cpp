@@ -1,14 +1,25 @@
-#include <engine/modXmlConfig.h>
+#include "startup/modXmlConfig.h"
 
 #include <climits>
 #include <stdexcept>
 #include <sys/stat.h>
 
+#include "dispatch/modAnswer.h"
+#include "dispatch/modCallState.h"
+#include "dispatch/modGosub.h"
+#include "dispatch/modHangup.h"
+#include "dispatch/modPaths.h"
+#include "dispatch/modResultLogs.h"
+#include "dispatch/modResultVars.h"
+#include "dispatch/modRunModule.h"
+#include "dispatch/modRvReplace.h"
+#include "dispatch/modScriptEventCode.h"
+#include "dispatch/modScriptStart.h"
+#include "dispatch/modTimers.h"
+#include "startup/PendingServices.h"
+#include "startup/modScriptReload.h"
 #include <engine/HvEngine.h>
 #include <engine/MainStatusGrid.h>
-#include <engine/PendingServices.h>
-#include <engine/modScriptReload.h>
-#include <engine/modTimers.h>
 #include <engine/zkTel1Events.h>
 #include <hvcommon/HvEvents.h>
 #include <hvcommon/HvPaths.h>
@@ -17,17 +28,6 @@
 #include <vbrt/Error.h>
 #include <vbrt/Strings.h>
 #include <zktel/DzkTel.h>
-#include <engine/modAnswer.h>
-#include <engine/modCallState.h>
-#include <engine/modGosub.h>
-#include <engine/modHangup.h>
-#include <engine/modPaths.h>
-#include <engine/modResultLogs.h>
-#include <engine/modResultVars.h>
-#include <engine/modRunModule.h>
-#include <engine/modRvReplace.h>
-#include <engine/modScriptEventCode.h>
-#include <engine/modScriptStart.h>
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include <engine/zkTelLibrary.h>
+#include "startup/zkTelLibrary.h"
 
 #include <dlfcn.h>
 

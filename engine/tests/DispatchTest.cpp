@@ -3,7 +3,7 @@
 // states without a module.
 #include "CallIntakeFixture.h"
 
-#include <engine/modScriptEventCode.h>
+#include "dispatch/modScriptEventCode.h"
 
 #include "dispatch/LineContext.h"
 #include "dispatch/modDefaultHandlers.h"

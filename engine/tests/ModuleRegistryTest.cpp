@@ -5,8 +5,8 @@
 
 #include <stdexcept>
 
-#include <engine/modPaths.h>
-#include <engine/modRunModule.h>
+#include "dispatch/modPaths.h"
+#include "dispatch/modRunModule.h"
 
 #include "dispatch/LineCodes.h"
 #include "dispatch/LineContext.h"

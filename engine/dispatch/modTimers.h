@@ -2,10 +2,8 @@
 // The per-line event timers: one countdown per line in ticks of the 96 ms
 // line timer (one tick stands for a tenth of a second); when it runs out it
 // raises its line event through the event entry as if the telephony control
-// had reported it. Also the countdown of voicemail-message deletion, the
-// intervals of the main window's periodic timers, and the names of the line
-// event codes.
-#include <array>
+// had reported it; the names of the line event codes. The timers' tables
+// (TimerLibState) are in LineTables.h.
 #include <cstdint>
 #include <string>
 
@@ -14,25 +12,6 @@
 #include "dispatch/LineCodes.h"
 
 class HvEngine;
-
-struct LineTimerEntry {
-    std::int32_t ticks = 0; // tenths of a second still to run; 0 or less: none
-    std::int16_t eventCode = 0; // the event to raise; 0 after it fired, -1 after a clear
-};
-
-// The intervals the main window's periodic timers run at, and whether they
-// are on; the window's timers read them.
-struct PeriodicTimerSettings {
-    int interval = 0; // ms
-    bool enabled = false;
-};
-
-struct TimerLibState {
-    std::array<LineTimerEntry, kMaxLineId + 1> LineTimer{};
-    std::array<std::int32_t, kMaxLineId + 1> VmDeleteCountdown{};
-    PeriodicTimerSettings timerClkBoy, timerStartDueDials, timer200ms, timerVoicemailForwards, timerCheckHvSendEmailQue;
-};
-
 
 // Resets the timers of the opened lines and sets and enables the periodic
 // timers' intervals.
