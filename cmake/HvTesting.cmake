@@ -1,6 +1,7 @@
 # hv_add_test(NAME name SOURCES a.cpp b.cpp LIBS lib1 lib2)
 # Builds one GoogleTest binary with the shared test main and registers its
-# cases with CTest. Discovery runs when ctest runs, not at build time.
+# cases with CTest. Its LIBS are checked by the component rule
+# (hv_test_links): its own component, what that may link, and testing. Discovery runs when ctest runs, not at build time.
 #
 # With HV_TEST_WHOLE_BINARIES (the default of the sanitizer builds) each
 # binary is one CTest test that runs all its cases in one process: a
@@ -19,7 +20,8 @@ function(hv_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   hv_enable_moc_if_needed(${T_NAME} ${CMAKE_CURRENT_SOURCE_DIR} FALSE ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} hvtesting_main GTest::gtest GTest::gmock)
+  hv_test_links(${T_NAME} ${T_LIBS})
+  target_link_libraries(${T_NAME} PRIVATE hvtesting_main GTest::gtest GTest::gmock)
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_options(${T_NAME} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0 -g1>)
   if(HV_TEST_WHOLE_BINARIES)

@@ -65,7 +65,9 @@ frmAbout::frmAbout(std::string caption, std::string brandName, std::string versi
     QObject::connect(cmdOK, &QPushButton::clicked, [this] { cmdOK_Click(); });
     QObject::connect(cmdSysInfo, &QPushButton::clicked, [this] { cmdSysInfo_Click(); });
     QObject::connect(Label1, &QLabel::linkActivated, [this](const QString&) { Label1_Click(); });
-    startProgram = [](const std::vector<std::string>& argv) { return hvwin::StartProcess(argv, hvwin::kNormalFocus); };
+    startProgram = [](const std::vector<std::string>& argv) {
+        return hvwin::StartProcess(argv, hvwin::kNormalFocus).value_or(0);
+    };
     shellOpen = [](const std::string& target) { return hvwin::ShellExecuteOpen(target); };
     Form_Load();
 }

@@ -59,7 +59,7 @@ void ShowConfigWizardNotice(const std::string& appTitle) {
 void LaunchVoicemailManager(const std::string& brandName) {
     try {
         const std::string program = ToFsPath(JoinPath(ProgramFolder(), "HvVmMgr"));
-        if (hvwin::StartProcess({program}, hvwin::kNormalFocus) == 0)
+        if (!hvwin::StartProcess({program}, hvwin::kNormalFocus).ok())
             MsgBox(program + "\r\nCould not be found.", vbOKOnly, brandName);
     } catch (const std::exception& e) {
         TraceToSink(std::string("LaunchVoicemailManager failed: ") + e.what());

@@ -10,8 +10,7 @@
 #include <hvbase/TraceSink.h>
 #include <hvcommon/HvDialogs.h>
 #include <hvtesting/FakeZkTel.h>
-#include <hvtts/ReduVoda.h>
-#include <hvtts/SpeechSynth.h>
+#include <hvtesting/SilentSpeech.h>
 #include <zktel/DzkTel.h>
 
 #include <QCoreApplication>
@@ -20,18 +19,6 @@
 #include "FuzzUtil.h"
 
 namespace {
-
-// The speech control is never asked to speak here; a synthesiser that
-// would answer with silence keeps espeak-ng out of the process.
-class SilentSynth : public hvtts::SpeechSynth {
-public:
-    hvtts::SynthStatus Synthesize(const std::string&, int, int, const std::atomic<bool>&, hvtts::SynthOutput& out,
-                                  std::string&) override {
-        out.sampleRate = hvtts::kTtsSampleRate;
-        out.samples.assign(hvtts::kTtsSampleRate / 10, 0);
-        return hvtts::SynthStatus::Ok;
-    }
-};
 
 std::string Lower(std::string s) {
     for (char& c : s)
@@ -54,8 +41,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static HvEngine* engine = [] {
         // The recording fake control: the channel reader never calls it.
-        auto* e = new HvEngine(std::make_unique<hvtesting::FakeZkTel>(),
-                               std::make_unique<hvtts::ReduVoda>(nullptr, std::make_unique<SilentSynth>()));
+        auto* e = new HvEngine(std::make_unique<hvtesting::FakeZkTel>(), hvtesting::QuietSpeech());
         e->log.LoadLogSettings(e->settings);
         return e;
     }();

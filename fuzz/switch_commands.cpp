@@ -20,6 +20,7 @@
 //
 // Checked: every request is answered by one JSON object, except a watch,
 // which is answered by nothing (the socket then streams events).
+#include <hvtesting/SwitchLayout.h>
 #include <voiceboard/FarEnd.h>
 #include <voiceboard/Switch.h>
 #include <voiceboard/board.h>
@@ -58,14 +59,8 @@ bool IsWatch(const std::string& line) {
 }
 
 sim::Config SwitchConfig() {
-    sim::Config c;
-    c.timeScale = 0.001;
-    c.voiceBoards = 1;
-    c.channelsPerBoard = 2;
-    c.analogBoards = 1;
-    c.digitalBoards = 1;
-    c.timeSlots = 2;
-    c.socketName.clear();
+    sim::Config c =
+        hvtesting::PacedSwitch({.voiceBoards = 1, .channelsPerBoard = 2, .digitalBoards = 1, .timeSlots = 2}, 0.001);
     c.programFolder = hvfuzz::TempFolder();
     return c;
 }

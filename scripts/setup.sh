@@ -11,6 +11,8 @@ packages=(
   libcurl4-openssl-dev libespeak-ng-dev libsoxr-dev
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth socat python3-aiosmtpd sox
+  # the format check of .ci/run (scripts/format.sh), the style of clang-format 14
+  clang-format
   # clang with its runtime (libFuzzer, ASan, UBSan): the fuzz build, scripts/fuzz.sh
   clang libclang-rt-14-dev
 )

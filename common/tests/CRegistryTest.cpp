@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "TempHome.h"
 #include <hvcommon/CRegistry.h>
+#include <hvtesting/TempHome.h>
 
 namespace {
+
+using hvtesting::TempHome;
 
 class RegistryTest : public ::testing::Test {
 protected:

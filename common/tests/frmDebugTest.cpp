@@ -6,14 +6,16 @@
 
 #include <vector>
 
-#include "TempHome.h"
 #include <hvcommon/HvClock.h>
 #include <hvcommon/TraceWindow.h>
 #include <hvcommon/frmDebug.h>
 #include <hvcommon/modLog.h>
 #include <hvcommon/modSettings.h>
+#include <hvtesting/TempHome.h>
 
 namespace {
+
+using hvtesting::TempHome;
 
 const double k14March = hvcommon::VbDateFromParts(2025, 3, 14, 14, 23, 5);
 

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "TempHome.h"
 #include <hvcommon/modCommon.h>
 #include <hvcommon/modLog.h>
 #include <hvcommon/modSettings.h>
+#include <hvtesting/TempHome.h>
 
 namespace {
+
+using hvtesting::TempHome;
 
 TEST(SplitPath, Cases) {
     struct Case {

@@ -12,14 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "TempHome.h"
 #include <hvcommon/HvClock.h>
 #include <hvcommon/Logger.h>
 #include <hvcommon/modLog.h>
+#include <hvtesting/TempHome.h>
 
 extern char** environ;
 
 namespace {
+
+using hvtesting::TempHome;
 
 const double k14March = hvcommon::VbDateFromParts(2025, 3, 14, 14, 23, 5);
 

@@ -2,12 +2,14 @@
 
 #include <vector>
 
-#include "TempHome.h"
 #include <hvcommon/CRegistry.h>
 #include <hvcommon/HvTraceSink.h>
 #include <hvcommon/modSettings.h>
+#include <hvtesting/TempHome.h>
 
 namespace {
+
+using hvtesting::TempHome;
 
 const char* kIni = "[Log]\r\n"
                    "Halvern=10\r\n"

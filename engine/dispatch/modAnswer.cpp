@@ -70,8 +70,7 @@ void EndPreviousCallsProgram(HvEngine& e, std::int32_t lineId, LineState& line) 
     if (line.dShellId == 0) return;
     const auto pid = static_cast<std::int64_t>(line.dShellId);
     e.TraceLog(1, lineId, "      check if old Shell() process still running: dShellId=" + N(pid));
-    std::string why;
-    if (pid > 0 && pid <= INT32_MAX && hvwin::TerminateProcess(static_cast<int>(pid), 0, &why)) {
+    if (pid > 0 && pid <= INT32_MAX && hvwin::TerminateProcess(static_cast<int>(pid), 0).ok()) {
         e.TraceLog(1, lineId, "      terminating process dShellId=" + N(pid) + ", process=" + N(pid) + " (new call) ");
         try {
             if (!line.sLastVbsScriptRan.empty()) {

@@ -532,7 +532,9 @@ CommandLinkService::~CommandLinkService() {
 }
 
 bool CommandLinkService::Listen(const std::string& socketPath, std::string* error) {
-    return server_->Listen(socketPath, error);
+    const auto listened = server_->Listen(socketPath);
+    if (!listened && error) *error = listened.error();
+    return listened.ok();
 }
 
 std::shared_ptr<CommandLink> CommandLinkService::InstanceFor(std::uint64_t connId) {

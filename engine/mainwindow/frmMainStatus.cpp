@@ -107,7 +107,7 @@ frmMainStatus::frmMainStatus(HvEngine& engine)
         return pid;
     };
     startProgram = [](const std::vector<std::string>& argv, int windowStyle) {
-        return hvwin::StartProcess(argv, windowStyle);
+        return hvwin::StartProcess(argv, windowStyle).value_or(0);
     };
     trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     ddeApplication = hvcommon::ExecutableName();
@@ -465,7 +465,7 @@ void frmMainStatus::PostLoadSetup() {
     e_.strAssistingApp = e_.settings.GetIniStr("HVsys", "AssistingApp");
     if (!e_.strAssistingApp.empty()) {
         std::vector<std::string> argv = hvwin::SplitCommandLine(e_.strAssistingApp);
-        if (!argv.empty()) hvwin::StartProcess(argv, hvwin::kMinimizedFocus); // a failure is not reported
+        if (!argv.empty()) (void)hvwin::StartProcess(argv, hvwin::kMinimizedFocus); // a failure is not reported
     }
     mnuHelp4Caption = "About " + e_.ini.strIni_Brand_Name;
     ApplyMenus();
@@ -656,8 +656,9 @@ void frmMainStatus::Form_Unload(int& cancel) {
     e_.TraceLogWrite(1, 0, "      v" + e_.strVersionText);
     ReleaseEventNotifier(e_);
     if (e_.bRestartRequested) {
-        hvwin::StartProcess({hvcommon::JoinPath(hvcommon::ProgramFolder(), hvcommon::ExecutableName()), "nodupchk"},
-                            hvwin::kNormalFocus);
+        (void)hvwin::StartProcess(
+            {hvcommon::JoinPath(hvcommon::ProgramFolder(), hvcommon::ExecutableName()), "nodupchk"},
+            hvwin::kNormalFocus);
     }
     cancel = 0;
     e_.TraceLogWrite(1, 0, "      Stopping Halvern (Dialogic) end");
@@ -840,9 +841,9 @@ bool frmMainStatus::StartDdeTopic() {
         Form_LinkExecute(command, cancel);
         return cancel == 0;
     });
-    std::string error;
-    if (!ddeTopic_->Listen(ddeApplication, "Form1", hvcommon::ProgramFolder(), &error)) {
-        e_.TraceLog(1, 0, "WARN  DDE topic " + ddeApplication + "|Form1 not served: " + error);
+    const auto listened = ddeTopic_->Listen(ddeApplication, "Form1", hvcommon::ProgramFolder());
+    if (!listened) {
+        e_.TraceLog(1, 0, "WARN  DDE topic " + ddeApplication + "|Form1 not served: " + listened.error());
         ddeTopic_.reset();
         return false;
     }

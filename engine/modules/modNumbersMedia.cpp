@@ -152,7 +152,9 @@ std::string ScriptCommandText(HvEngine& e, const std::string& file, const std::s
 int StartScriptHost(HvEngine& e, const std::string& file, int timeoutSeconds, std::string& why) {
     const std::vector<std::string> argv = {ScriptHostProgram(e.ini.strIni_VBScript_ShellHandler),
                                            hvcommon::ToFsPath(file), "//I", "//T:" + N(timeoutSeconds)};
-    return hvwin::StartProcess(argv, hvwin::kHide, {}, &why);
+    const auto pid = hvwin::StartProcess(argv, hvwin::kHide, {});
+    why = pid.error();
+    return pid.value_or(0);
 }
 
 std::string WithoutControlCharacters(const std::string& text) {

@@ -242,7 +242,9 @@ std::string ProgramFsPath(const std::string& program) {
 
 int Start(std::vector<std::string> argv, int style, std::string& error) {
     argv[0] = ProgramFsPath(argv[0]);
-    return hvwin::StartProcess(argv, style, "", &error);
+    const auto pid = hvwin::StartProcess(argv, style, "");
+    error = pid.error();
+    return pid.value_or(0);
 }
 
 // Ends the task on a key or time-out: only our own child that has not been
@@ -250,8 +252,7 @@ int Start(std::vector<std::string> argv, int style, std::string& error) {
 void StopTask(HvEngine& e, std::int32_t lineId, LineState& line, bool onKey) {
     const char* why = onKey ? "(DTMF keypress)." : "(timeout reached).";
     const int pid = static_cast<int>(line.dShellId != 0 ? line.dShellId : line.lProcessHandle);
-    std::string err;
-    if (pid > 0 && hvwin::TerminateProcess(pid, 0, &err))
+    if (pid > 0 && hvwin::TerminateProcess(pid, 0).ok())
         e.TraceLog(1, lineId, std::string("      Terminating process ") + why);
     else
         e.TraceLog(1, lineId, "     Could not obtain handle to kill process.");
@@ -471,8 +472,9 @@ void StartModule_RunVbScript(LineContext& c, std::int16_t hvmIdx) {
     k += " //T:" + limit;
     e.TraceLog(3, lineId, "      vbs run [" + name + "], cmd [" + k + "]");
     line.sLastVbsScriptRan = name;
-    std::string err;
-    line.dShellId = hvwin::StartProcess({ScriptHostProgram(e), fsFile, "//I", "//T:" + limit}, hvwin::kHide, "", &err);
+    const auto started = hvwin::StartProcess({ScriptHostProgram(e), fsFile, "//I", "//T:" + limit}, hvwin::kHide, "");
+    const std::string err = started.error();
+    line.dShellId = started.value_or(0);
     if (line.dShellId == 0) {
         e.TraceLog(1, lineId, "Shell run Failed, err[53:" + err + "] Shell parameter = [" + k + "]");
         e.TraceLog(1, lineId, "VBScript run Failed, dShellId=0, Shell parameter = [" + k + "]");

@@ -137,7 +137,7 @@ protected:
 };
 
 TEST_F(PreviousCallsProgram, OurOwnChildStillRunningIsEnded) {
-    const int pid = hvwin::StartProcess({"/bin/sleep", "30"}, hvwin::kHide);
+    const int pid = hvwin::StartProcess({"/bin/sleep", "30"}, hvwin::kHide).value_or(0);
     ASSERT_GT(pid, 0);
     LineState& line = Ringing();
     line.dShellId = pid;

@@ -208,9 +208,9 @@ TEST_F(CommandLinkMembers, AScriptHostClientReadsAndSetsVariablesAndListens) {
                                                 "  WScript.Quit 0\n"
                                                 "End Sub\n");
     hvwin::ChildPipes pipes;
-    std::string why;
-    const int pid = hvwin::StartProcessWithPipes({HVSCRIPT_PATH, "//I", script}, hvwin::kHide, pipes, {}, &why);
-    ASSERT_GT(pid, 0) << why;
+    const auto started = hvwin::StartProcessWithPipes({HVSCRIPT_PATH, "//I", script}, hvwin::kHide, pipes, {});
+    ASSERT_TRUE(started.ok()) << started.error();
+    const int pid = started.value();
     ::close(pipes.in);
     ASSERT_TRUE(RunLoopUntil([&] { return Rv("Ready") == "yes"; })) << AllLines();
     EXPECT_EQ(Rv("FromScript"), "42");

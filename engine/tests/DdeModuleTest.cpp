@@ -42,7 +42,7 @@ protected:
             Note("poke " + item + "=" + data);
             return true;
         });
-        ready_.set_value(topic.Listen("Peer", "Orders", folder_));
+        ready_.set_value(topic.Listen("Peer", "Orders", folder_).ok());
         exec();
     }
 

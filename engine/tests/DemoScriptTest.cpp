@@ -82,10 +82,9 @@ TEST(StarterPrompts, EveryListedPromptWasSpokenIntoTheProgramFolder) {
                 if (c == '\\') c = '/';
             const std::string file = std::string(HV_BIN_DIR_PATH) + "/" + name;
             const std::string bytes = ReadAll(file);
-            hvaudio::WavInfo info;
-            std::string why;
-            ASSERT_TRUE(hvaudio::ParseWav(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), info, why))
-                << file << ": " << why;
+            const auto parsed = hvaudio::ParseWav(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+            ASSERT_TRUE(parsed.ok()) << file << ": " << parsed.error();
+            const hvaudio::WavInfo& info = parsed.value();
             EXPECT_EQ(info.format.rate, hvtts::kTtsSampleRate) << file;
             EXPECT_GT(info.dataLength, 1600u) << file << " holds less than a tenth of a second of speech";
             ++prompts;

@@ -194,8 +194,8 @@ TEST_F(EngineTimers, ExitEndsTheSupervisorOfThePidFileOnly) {
     fs::create_directories(bin);
     fs::copy_file("/bin/sleep", bin + "/ZiDedovar");
     fs::copy_file("/bin/sleep", bin + "/other");
-    const int supervisor = hvwin::StartProcess({bin + "/ZiDedovar", "60"}, hvwin::kHide);
-    const int other = hvwin::StartProcess({bin + "/other", "60"}, hvwin::kHide);
+    const int supervisor = hvwin::StartProcess({bin + "/ZiDedovar", "60"}, hvwin::kHide).value_or(0);
+    const int other = hvwin::StartProcess({bin + "/other", "60"}, hvwin::kHide).value_or(0);
     ASSERT_GT(supervisor, 0);
     ASSERT_GT(other, 0);
     engine.strAssistingApp = "C:\\Tools\\zidedovar.exe -watch";
@@ -210,7 +210,7 @@ TEST_F(EngineTimers, ExitEndsTheSupervisorOfThePidFileOnly) {
     frm.btnTop_Click(4);
     EXPECT_EQ(hvwin::WaitForProcess(supervisor, std::chrono::seconds(10)), hvwin::WaitResult::Ended);
     EXPECT_TRUE(w.Logged(0, "TerminateProgram ZiDedovar ended process " + std::to_string(supervisor)));
-    hvwin::TerminateProcess(other);
+    (void)hvwin::TerminateProcess(other);
     hvwin::WaitForProcess(other, std::chrono::seconds(10));
 }
 

@@ -253,7 +253,7 @@ TEST(HvMultiEndToEnd, SupervisorPingsAndShutsTheEngineDownOverDde) {
         received.push_back(command);
         return true;
     });
-    ASSERT_TRUE(supervisor.Listen("ZiDedovar", "frmMain", folder.Root()));
+    ASSERT_TRUE(supervisor.Listen("ZiDedovar", "frmMain", folder.Root()).ok());
     bool ping = false, shutdown = true;
     int exitCode = -1;
     QEventLoop loop;

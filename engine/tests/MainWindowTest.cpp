@@ -353,7 +353,7 @@ TEST_F(MainWindowDde, TheReplyExecutesPingHvOnTheSupervisorsTopic) {
         });
         QEventLoop loop;
         supervisorLoop = &loop;
-        listening = topic.Listen("ZiDedovar", "frmMain", Folder());
+        listening = topic.Listen("ZiDedovar", "frmMain", Folder()).ok();
         loop.exec();
     }));
     supervisor->start();

@@ -36,7 +36,7 @@ protected:
     ~ModuleWorkTest() override {
         // No child of a test outlives it.
         const int pid = static_cast<int>(Line().dShellId != 0 ? Line().dShellId : Line().lProcessHandle);
-        if (pid > 0) hvwin::TerminateProcess(pid);
+        if (pid > 0) (void)hvwin::TerminateProcess(pid);
     }
 
     // Loads a script of these modules and the targets; the line runs it.

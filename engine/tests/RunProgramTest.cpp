@@ -189,7 +189,7 @@ TEST_F(RunProgram, APollIsNeverArmedForLessThanOneTick) {
         EXPECT_EQ(e.timerLib.LineTimer[kLine].ticks, 1) << setting;
         Poll(); // re-arms itself without recursing
         EXPECT_EQ(e.timerLib.LineTimer[kLine].ticks, 1);
-        hvwin::TerminateProcess(Task());
+        (void)hvwin::TerminateProcess(Task());
         Poll();
     }
 }

@@ -2,13 +2,15 @@
 
 #include <functional>
 
-#include "TempHome.h"
 #include <engine/modIniSettings.h>
 #include <hvcommon/HvClock.h>
 #include <hvcommon/modLog.h>
 #include <hvcommon/modSettings.h>
+#include <hvtesting/TempHome.h>
 
 namespace {
+
+using hvtesting::TempHome;
 
 struct Loaded {
     IniSettings ini;

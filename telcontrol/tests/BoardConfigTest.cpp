@@ -7,6 +7,7 @@
 #include <sstream>
 #include <unordered_set>
 
+#include <hvtesting/SwitchLayout.h>
 #include <hvtesting/TempProgramFolder.h>
 #include <voiceboard/Switch.h>
 #include <voiceboard/board.h>
@@ -19,14 +20,7 @@
 namespace {
 
 voiceboard::sim::Config Boards(int voiceBoards) {
-    voiceboard::sim::Config c;
-    c.manualTime = true;
-    c.voiceBoards = voiceBoards;
-    c.channelsPerBoard = 4;
-    c.analogBoards = 1;
-    c.digitalBoards = 0;
-    c.socketName = "";
-    return c;
+    return hvtesting::ManualSwitch({.voiceBoards = voiceBoards, .digitalBoards = 0});
 }
 
 std::string ReadFile(const std::string& path) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 
+#include <hvtesting/SwitchLayout.h>
 #include <hvtesting/TempProgramFolder.h>
 #include <voiceboard/Switch.h>
 
@@ -20,14 +21,7 @@ using zkteltest::RecordingHost;
 class AnalogCall : public ::testing::Test {
 protected:
     void SetUp() override {
-        voiceboard::sim::Config c;
-        c.timeScale = 0.02;
-        c.voiceBoards = 1;
-        c.channelsPerBoard = 4;
-        c.analogBoards = 1;
-        c.digitalBoards = 0;
-        c.socketName = "";
-        voiceboard::sim::Switch::Restart(c);
+        voiceboard::sim::Switch::Restart(hvtesting::PacedSwitch({.voiceBoards = 1, .digitalBoards = 0}));
         control = std::make_unique<zktel::Control>();
         control->SetListener(&host);
         control->LogLevels(10, folder.Root() + "/zk", ".log", 0, "");

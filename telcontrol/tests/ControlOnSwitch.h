@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include <hvtesting/SwitchLayout.h>
 #include <hvtesting/TempProgramFolder.h>
 #include <voiceboard/Switch.h>
 
@@ -23,15 +24,7 @@ protected:
     // Two voice boards of four channels, one analog board and `digitalBoards`
     // digital boards of four time slots; the control's log at `logLevel`.
     void StartOnSwitch(int digitalBoards, int logLevel) {
-        voiceboard::sim::Config c;
-        c.manualTime = true;
-        c.voiceBoards = 2;
-        c.channelsPerBoard = 4;
-        c.analogBoards = 1;
-        c.digitalBoards = digitalBoards;
-        c.timeSlots = 4;
-        c.socketName = "";
-        sw = &voiceboard::sim::Switch::Restart(c);
+        sw = &voiceboard::sim::Switch::Restart(hvtesting::ManualSwitch({.digitalBoards = digitalBoards}));
         control = std::make_unique<zktel::Control>();
         control->SetListener(&host);
         control->LogLevels(logLevel, folder.Root() + "/zk", ".log", 0, "");

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <hvtesting/SwitchLayout.h>
 #include <hvtesting/TempProgramFolder.h>
 #include <voiceboard/Switch.h>
 
@@ -16,22 +17,10 @@ namespace {
 
 using zkteltest::RecordingHost;
 
-voiceboard::sim::Config SwitchConfig() {
-    voiceboard::sim::Config c;
-    c.timeScale = 0.02;
-    c.voiceBoards = 2;
-    c.channelsPerBoard = 4;
-    c.analogBoards = 1;
-    c.digitalBoards = 1;
-    c.timeSlots = 4;
-    c.socketName = "";
-    return c;
-}
-
 class ControlTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        voiceboard::sim::Switch::Restart(SwitchConfig());
+        voiceboard::sim::Switch::Restart(hvtesting::PacedSwitch());
         control = std::make_unique<zktel::Control>();
         control->SetListener(&host);
         control->LogLevels(10, folder.Root() + "/zk", ".log", 0, "");

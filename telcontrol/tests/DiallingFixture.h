@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include <hvtesting/SwitchLayout.h>
 #include <hvtesting/TempProgramFolder.h>
 #include <voiceboard/Switch.h>
 
@@ -28,17 +29,8 @@ namespace zkteltest {
 class DiallingOnSwitch : public ::testing::Test {
 protected:
     void Start(bool dm3DigitalBoards = true, bool pbxDisplay = false) {
-        voiceboard::sim::Config c;
-        c.manualTime = true;
-        c.voiceBoards = 3;
-        c.channelsPerBoard = 4;
-        c.analogBoards = 1;
-        c.digitalBoards = 1;
-        c.timeSlots = 4;
-        c.pbxDisplay = pbxDisplay;
-        c.dm3DigitalBoards = dm3DigitalBoards;
-        c.socketName = "";
-        sw = &voiceboard::sim::Switch::Restart(c);
+        sw = &voiceboard::sim::Switch::Restart(hvtesting::ManualSwitch(
+            {.voiceBoards = 3, .pbxDisplay = pbxDisplay, .dm3DigitalBoards = dm3DigitalBoards}));
         control = std::make_unique<zktel::Control>();
         control->SetListener(&host);
         control->LogLevels(10, folder.Root() + "/zk", ".log", 0, "");

@@ -70,9 +70,9 @@ protected:
         if (!sw->SaveHeard(line, path).empty()) return -1;
         std::ifstream in(path, std::ios::binary);
         std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        hvaudio::WavInfo info;
-        std::string why;
-        if (!hvaudio::ParseWav(bytes, info, why)) return -1;
+        const auto parsed = hvaudio::ParseWav(bytes);
+        if (!parsed) return -1;
+        const hvaudio::WavInfo& info = parsed.value();
         int loudest = 0;
         for (std::size_t i = 0; i + 1 < info.dataLength; i += 2) {
             const auto sample =

@@ -51,7 +51,11 @@ std::string gSocket;
 // Bytes as link text, for a request or a line printed here.
 json Text(const std::string& bytes) { return BytesToLinkText(bytes); }
 
-int Connect(std::string& why) { return hvbase::ConnectLocal(gSocket, &why); }
+int Connect(std::string& why) {
+    const auto fd = hvbase::ConnectLocal(gSocket);
+    if (!fd) why = fd.error();
+    return fd.value_or(-1);
+}
 
 bool ReadLine(int fd, std::string& buf, std::string& line, int timeoutMs) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);

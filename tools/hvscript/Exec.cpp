@@ -241,7 +241,7 @@ public:
         }
         if (Is(name, "terminate")) {
             Need(args, 0, 0);
-            if (hvwin::IsProcessRunning(p_->pid())) hvwin::TerminateProcess(p_->pid(), 1);
+            if (hvwin::IsProcessRunning(p_->pid())) (void)hvwin::TerminateProcess(p_->pid(), 1);
             return {};
         }
         vbscript::Raise(438);
@@ -257,8 +257,7 @@ private:
 Ref<vbscript::Object> StartExec(const std::string& commandLine) {
     std::vector<std::string> argv = hvwin::SplitCommandLine(commandLine);
     hvwin::ChildPipes pipes;
-    std::string error;
-    int pid = argv.empty() ? 0 : hvwin::StartProcessWithPipes(argv, hvwin::kHide, pipes, {}, &error);
+    int pid = argv.empty() ? 0 : hvwin::StartProcessWithPipes(argv, hvwin::kHide, pipes, {}).value_or(0);
     if (pid <= 0)
         throw vbscript::ScriptError(-2147024894, "The system cannot find the file specified: '" + commandLine + "'");
     return Ref<vbscript::Object>(new ExecObject(std::make_shared<ExecPipes>(pid, pipes)));

@@ -547,8 +547,9 @@ public:
         if (Is(name, "serialnumber")) return Variant::Long(0);
         if (Is(name, "filesystem")) return Variant::String("");
         if (Is(name, "freespace") || Is(name, "availablespace") || Is(name, "totalsize")) {
-            hvwin::DiskSpace space;
-            if (!hvwin::GetDiskFreeSpaceEx(path_, space)) vbscript::Raise(71);
+            const auto got = hvwin::GetDiskFreeSpaceEx(path_);
+            if (!got) vbscript::Raise(71);
+            const hvwin::DiskSpace& space = got.value();
             uint64_t n = Is(name, "totalsize") ? space.totalBytes : space.freeBytesAvailable;
             return Variant::Double(static_cast<double>(n));
         }
@@ -850,8 +851,7 @@ public:
             int style = LongArg(args, 1, hvwin::kNormalFocus);
             if (!hvwin::IsValidWindowStyle(style)) style = hvwin::kNormalFocus;
             bool wait = BoolArg(args, 2, false);
-            std::string err;
-            int pid = hvwin::StartProcessFromCommandLine(ExpandEnv(cmd), style, {}, &err);
+            int pid = hvwin::StartProcessFromCommandLine(ExpandEnv(cmd), style, {}).value_or(0);
             if (pid <= 0)
                 throw vbscript::ScriptError(-2147024894, "The system cannot find the file specified: '" + cmd + "'");
             if (!wait) return Variant::Long(0);

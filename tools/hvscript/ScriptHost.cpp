@@ -14,6 +14,7 @@
 #include <hvscript/CommandLink.h>
 #include <hvscript/HostObjects.h>
 #include <vbrt/Strings.h>
+#include <vbscript/RegisteredClasses.h>
 #include <vbscript/ScriptControl.h>
 
 namespace hvscript {
@@ -239,7 +240,7 @@ Ref<vbscript::Object> CreateHostObject(const std::string& progId) {
     if (id == "scripting.filesystemobject") return NewFileSystemObject();
     if (id == "wscript.shell") return NewShell();
     if (id == "halvern.commandlink") return Ref<vbscript::Object>(new CommandLinkProxy);
-    return {};
+    return vbscript::CreateRegisteredObject(progId);
 }
 
 int RunScript(const std::string& code, const HostOptions& options) {

@@ -24,10 +24,9 @@ const uint16_t kTagPcm = 1, kTagAlaw = 6, kTagMulaw = 7;
 
 } // namespace
 
-bool ParseWav(const std::vector<uint8_t>& b, WavInfo& info, std::string& why) {
+hvbase::Result<WavInfo> ParseWav(const std::vector<uint8_t>& b) {
     if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0) {
-        why = "not a RIFF/WAVE file";
-        return false;
+        return hvbase::Fail("not a RIFF/WAVE file");
     }
     size_t pos = 12;
     bool haveFmt = false;
@@ -39,8 +38,7 @@ bool ParseWav(const std::vector<uint8_t>& b, WavInfo& info, std::string& why) {
         size_t avail = b.size() - pos - 8;
         if (std::memcmp(b.data() + pos, "fmt ", 4) == 0) {
             if (len < 16 || avail < 16) {
-                why = "short fmt chunk";
-                return false;
+                return hvbase::Fail("short fmt chunk");
             }
             tag = Le16(body);
             channels = Le16(body + 2);
@@ -49,46 +47,41 @@ bool ParseWav(const std::vector<uint8_t>& b, WavInfo& info, std::string& why) {
             haveFmt = true;
         } else if (std::memcmp(b.data() + pos, "data", 4) == 0) {
             if (!haveFmt) {
-                why = "data before fmt";
-                return false;
+                return hvbase::Fail("data before fmt");
             }
             if (channels != 1) {
-                why = "not mono";
-                return false;
+                return hvbase::Fail("not mono");
             }
             Format f;
             switch (tag) {
             case kTagPcm:
                 if (bits != 8 && bits != 16) {
-                    why = "unsupported WAV sample size " + std::to_string(bits);
-                    return false;
+                    return hvbase::Fail("unsupported WAV sample size " + std::to_string(bits));
                 }
                 f.coding = bits == 8 ? Coding::Pcm8 : Coding::Pcm16;
                 break;
             case kTagAlaw:
             case kTagMulaw:
                 if (bits != 8) {
-                    why = "unsupported WAV sample size " + std::to_string(bits);
-                    return false;
+                    return hvbase::Fail("unsupported WAV sample size " + std::to_string(bits));
                 }
                 f.coding = tag == kTagAlaw ? Coding::Alaw : Coding::Mulaw;
                 break;
-            default: why = "unsupported WAV format tag " + std::to_string(tag); return false;
+            default: return hvbase::Fail("unsupported WAV format tag " + std::to_string(tag));
             }
             if (rate == 0 || rate > 192000) {
-                why = "unsupported WAV rate " + std::to_string(rate);
-                return false;
+                return hvbase::Fail("unsupported WAV rate " + std::to_string(rate));
             }
             f.rate = static_cast<int>(rate);
+            WavInfo info;
             info.format = f;
             info.dataOffset = pos + 8;
             info.dataLength = std::min<size_t>(len, avail);
-            return true;
+            return info;
         }
         pos += 8 + static_cast<size_t>(len) + (len & 1);
     }
-    why = "no data chunk";
-    return false;
+    return hvbase::Fail("no data chunk");
 }
 
 bool WavCanHold(const Format& f) { return f.coding != Coding::Adpcm; }

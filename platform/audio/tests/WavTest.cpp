@@ -97,9 +97,9 @@ TEST_P(WavRoundTrip, ReaderGivesBackWhatTheWriterWrote) {
     size_t headerSize = file.size();
     file.insert(file.end(), data.begin(), data.end());
     file.push_back(0); // pad
-    WavInfo info;
-    std::string why;
-    ASSERT_TRUE(ParseWav(file, info, why)) << why;
+    const auto parsed = ParseWav(file);
+    ASSERT_TRUE(parsed.ok()) << parsed.error();
+    const WavInfo& info = parsed.value();
     EXPECT_EQ(info.format.coding, f.coding);
     EXPECT_EQ(info.format.rate, f.rate);
     EXPECT_EQ(info.dataOffset, headerSize);
@@ -122,16 +122,16 @@ TEST(WavReader, SkipsOtherChunksWithTheirPadAndCutsShortData) {
     list.insert(list.end(), {'a', 'b', 'c', 0});
     std::vector<uint8_t> data = {1, 2, 3, 4, 5, 6};
     std::vector<uint8_t> file = Build(1, 1, 8000, 16, data, list);
-    WavInfo info;
-    std::string why;
-    ASSERT_TRUE(ParseWav(file, info, why)) << why;
-    EXPECT_EQ(info.dataOffset, 12u + 24u + list.size() + 8u);
-    EXPECT_EQ(info.dataLength, 6u);
-    EXPECT_EQ(file[info.dataOffset], 1);
+    auto parsed = ParseWav(file);
+    ASSERT_TRUE(parsed.ok()) << parsed.error();
+    EXPECT_EQ(parsed.value().dataOffset, 12u + 24u + list.size() + 8u);
+    EXPECT_EQ(parsed.value().dataLength, 6u);
+    EXPECT_EQ(file[parsed.value().dataOffset], 1);
     // A file cut off inside its data holds only what is there.
     file.resize(file.size() - 2);
-    ASSERT_TRUE(ParseWav(file, info, why)) << why;
-    EXPECT_EQ(info.dataLength, 4u);
+    parsed = ParseWav(file);
+    ASSERT_TRUE(parsed.ok()) << parsed.error();
+    EXPECT_EQ(parsed.value().dataLength, 4u);
 }
 
 TEST(WavReader, RefusesWhatItCannotRead) {
@@ -164,9 +164,8 @@ TEST(WavReader, RefusesWhatItCannotRead) {
         {"short fmt", shortFmt, "short fmt chunk"},
     };
     for (const Case& c : kCases) {
-        WavInfo info;
-        std::string why;
-        EXPECT_FALSE(ParseWav(c.file, info, why)) << c.name;
-        EXPECT_EQ(why, c.why) << c.name;
+        const auto parsed = ParseWav(c.file);
+        EXPECT_FALSE(parsed.ok()) << c.name;
+        EXPECT_EQ(parsed.error(), c.why) << c.name;
     }
 }

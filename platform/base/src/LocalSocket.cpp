@@ -20,20 +20,15 @@ std::string Parent(const std::string& path) {
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-bool Fail(std::string* error, const std::string& why) {
-    if (error) *error = why;
-    return false;
-}
-
 std::string Errno(int e) { return std::strerror(e); }
 
-bool MakeAddress(const std::string& path, sockaddr_un& addr, std::string* error) {
+Result<void> MakeAddress(const std::string& path, sockaddr_un& addr) {
     addr = sockaddr_un{};
     addr.sun_family = AF_UNIX;
-    if (path.empty() || path.size() >= sizeof addr.sun_path) return Fail(error, "socket path too long: " + path);
-    if (path.find('\0') != std::string::npos) return Fail(error, "socket path holds a NUL byte");
+    if (path.empty() || path.size() >= sizeof addr.sun_path) return Fail("socket path too long: " + path);
+    if (path.find('\0') != std::string::npos) return Fail("socket path holds a NUL byte");
     std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
-    return true;
+    return {};
 }
 
 } // namespace
@@ -55,17 +50,17 @@ bool IsPlainFileName(const std::string& name) {
     return true;
 }
 
-bool MakePrivateFolder(const std::string& folder, std::string* error) {
-    if (folder.empty()) return Fail(error, "no folder given for the socket");
+Result<void> MakePrivateFolder(const std::string& folder) {
+    if (folder.empty()) return Fail("no folder given for the socket");
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return Fail(error, "cannot make the folder " + folder + ": " + Errno(errno));
+        return Fail("cannot make the folder " + folder + ": " + Errno(errno));
     struct stat st {};
-    if (::lstat(folder.c_str(), &st) != 0) return Fail(error, "cannot read the folder " + folder + ": " + Errno(errno));
-    if (!S_ISDIR(st.st_mode)) return Fail(error, folder + " is not a folder");
-    if (st.st_uid != ::geteuid()) return Fail(error, folder + " belongs to another user");
+    if (::lstat(folder.c_str(), &st) != 0) return Fail("cannot read the folder " + folder + ": " + Errno(errno));
+    if (!S_ISDIR(st.st_mode)) return Fail(folder + " is not a folder");
+    if (st.st_uid != ::geteuid()) return Fail(folder + " belongs to another user");
     if ((st.st_mode & 07777) != 0700 && ::chmod(folder.c_str(), 0700) != 0)
-        return Fail(error, "cannot make " + folder + " private: " + Errno(errno));
-    return true;
+        return Fail("cannot make " + folder + " private: " + Errno(errno));
+    return {};
 }
 
 bool PeerUid(int fd, uid_t& uid) {
@@ -78,56 +73,55 @@ bool PeerUid(int fd, uid_t& uid) {
 
 LocalListener::~LocalListener() { Close(); }
 
-bool LocalListener::Listen(const std::string& path, std::string* error, int backlog) {
+Result<void> LocalListener::Listen(const std::string& path, int backlog) {
     Close();
     sockaddr_un addr{};
-    if (!MakeAddress(path, addr, error)) return false;
+    if (auto made = MakeAddress(path, addr); !made) return made;
     const std::string folder = Parent(path);
     const std::string above = Parent(folder);
-    if (!above.empty() && !EnsureFolder(above)) return Fail(error, "cannot make the folder " + above);
-    if (!MakePrivateFolder(folder, error)) return false;
+    if (!above.empty() && !EnsureFolder(above)) return Fail("cannot make the folder " + above);
+    if (auto made = MakePrivateFolder(folder); !made) return made;
 
     // What is already there: a socket of a server that ended is replaced; one
     // that answers, or anything that is not a socket, stays.
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0) {
-        if (!S_ISSOCK(st.st_mode)) return Fail(error, path + " exists and is not a socket");
+        if (!S_ISSOCK(st.st_mode)) return Fail(path + " exists and is not a socket");
         const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (probe < 0) return Fail(error, "socket: " + Errno(errno));
+        if (probe < 0) return Fail("socket: " + Errno(errno));
         const int rc = ::connect(probe, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
         const int e = errno;
         ::close(probe);
-        if (rc == 0) return Fail(error, "another program already serves " + path);
-        if (e != ECONNREFUSED && e != ENOENT)
-            return Fail(error, "cannot tell whether " + path + " is served: " + Errno(e));
+        if (rc == 0) return Fail("another program already serves " + path);
+        if (e != ECONNREFUSED && e != ENOENT) return Fail("cannot tell whether " + path + " is served: " + Errno(e));
         if (e == ECONNREFUSED && ::unlink(path.c_str()) != 0 && errno != ENOENT)
-            return Fail(error, "cannot remove the old socket " + path + ": " + Errno(errno));
+            return Fail("cannot remove the old socket " + path + ": " + Errno(errno));
     }
 
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return Fail(error, "socket: " + Errno(errno));
+    if (fd < 0) return Fail("socket: " + Errno(errno));
     if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
         const int e = errno;
         ::close(fd);
-        return Fail(error, "bind " + path + ": " + Errno(e));
+        return Fail("bind " + path + ": " + Errno(e));
     }
     // The folder keeps everybody else out; the file's own mode says so too.
     if (::lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) || ::chmod(path.c_str(), 0600) != 0) {
         const int e = errno;
         ::close(fd);
-        return Fail(error, "cannot make " + path + " owner-only: " + Errno(e));
+        return Fail("cannot make " + path + " owner-only: " + Errno(e));
     }
     if (::listen(fd, backlog) != 0) {
         const int e = errno;
         ::close(fd);
         ::unlink(path.c_str());
-        return Fail(error, "listen " + path + ": " + Errno(e));
+        return Fail("listen " + path + ": " + Errno(e));
     }
     fd_ = fd;
     path_ = path;
     dev_ = st.st_dev;
     ino_ = st.st_ino;
-    return true;
+    return {};
 }
 
 int LocalListener::Accept(bool nonBlocking) const {
@@ -152,14 +146,11 @@ void LocalListener::Close() {
     path_.clear();
 }
 
-int ConnectLocal(const std::string& path, uid_t uid, std::string* error) {
+Result<int> ConnectLocal(const std::string& path, uid_t uid) {
     sockaddr_un addr{};
-    if (!MakeAddress(path, addr, error)) return -1;
+    if (auto made = MakeAddress(path, addr); !made) return Fail(made.error());
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-        Fail(error, "socket: " + Errno(errno));
-        return -1;
-    }
+    if (fd < 0) return Fail("socket: " + Errno(errno));
     int rc;
     do {
         rc = ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
@@ -167,18 +158,16 @@ int ConnectLocal(const std::string& path, uid_t uid, std::string* error) {
     if (rc != 0) {
         const int e = errno;
         ::close(fd);
-        Fail(error, "No program serves " + path + " (" + Errno(e) + ")");
-        return -1;
+        return Fail("No program serves " + path + " (" + Errno(e) + ")");
     }
     uid_t peer = 0;
     if (!PeerUid(fd, peer) || peer != uid) {
         ::close(fd);
-        Fail(error, "The program serving " + path + " runs as another user");
-        return -1;
+        return Fail("The program serving " + path + " runs as another user");
     }
     return fd;
 }
 
-int ConnectLocal(const std::string& path, std::string* error) { return ConnectLocal(path, ::geteuid(), error); }
+Result<int> ConnectLocal(const std::string& path) { return ConnectLocal(path, ::geteuid()); }
 
 } // namespace hvbase

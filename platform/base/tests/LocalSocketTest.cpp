@@ -59,8 +59,8 @@ TEST_F(LocalSocketTest, ListensOwnerOnlyInAPrivateFolderWithoutTouchingTheUmask)
     fs::remove_all(home.Root() + "/temp"); // a new program folder: temp/ is made too
     const std::string umaskBefore = Umask();
     hvbase::LocalListener l;
-    std::string err;
-    ASSERT_TRUE(l.Listen(path, &err)) << err;
+    const auto listened = l.Listen(path);
+    ASSERT_TRUE(listened.ok()) << listened.error();
     EXPECT_EQ(Umask(), umaskBefore);
     EXPECT_EQ(ModeOf(folder) & 07777, 0700u);
     EXPECT_TRUE(S_ISSOCK(ModeOf(path)));
@@ -68,8 +68,10 @@ TEST_F(LocalSocketTest, ListensOwnerOnlyInAPrivateFolderWithoutTouchingTheUmask)
 
     // A client of this user gets through and sees the server's user; one that
     // insists on another user is refused.
-    int c = hvbase::ConnectLocal(path, &err);
-    ASSERT_GE(c, 0) << err;
+    const auto connected = hvbase::ConnectLocal(path);
+    ASSERT_TRUE(connected.ok()) << connected.error();
+    const int c = connected.value();
+    ASSERT_GE(c, 0);
     const int s = l.Accept();
     ASSERT_GE(s, 0);
     uid_t peer = 0;
@@ -77,13 +79,15 @@ TEST_F(LocalSocketTest, ListensOwnerOnlyInAPrivateFolderWithoutTouchingTheUmask)
     EXPECT_EQ(peer, ::geteuid());
     ::close(s);
     ::close(c);
-    EXPECT_EQ(hvbase::ConnectLocal(path, ::geteuid() + 1, &err), -1);
-    EXPECT_NE(err.find("another user"), std::string::npos) << err;
+    const auto otherUser = hvbase::ConnectLocal(path, ::geteuid() + 1);
+    EXPECT_FALSE(otherUser.ok());
+    EXPECT_NE(otherUser.error().find("another user"), std::string::npos) << otherUser.error();
 
     l.Close();
     EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
-    EXPECT_EQ(hvbase::ConnectLocal(path, &err), -1);
-    EXPECT_NE(err.find("No program serves"), std::string::npos) << err;
+    const auto closed = hvbase::ConnectLocal(path);
+    EXPECT_FALSE(closed.ok());
+    EXPECT_NE(closed.error().find("No program serves"), std::string::npos) << closed.error();
 }
 
 TEST_F(LocalSocketTest, TheFolderMustBeARealFolderOfThisUserAndIsMadePrivate) {
@@ -92,8 +96,8 @@ TEST_F(LocalSocketTest, TheFolderMustBeARealFolderOfThisUserAndIsMadePrivate) {
     ::chmod(folder.c_str(), 0755);
     {
         hvbase::LocalListener l;
-        std::string err;
-        ASSERT_TRUE(l.Listen(path, &err)) << err;
+        const auto listened = l.Listen(path);
+        ASSERT_TRUE(listened.ok()) << listened.error();
         EXPECT_EQ(ModeOf(folder) & 07777, 0700u);
     }
     // A link to a folder, or a file, in its place is refused and left alone.
@@ -101,46 +105,49 @@ TEST_F(LocalSocketTest, TheFolderMustBeARealFolderOfThisUserAndIsMadePrivate) {
     fs::create_directories(home.Root() + "/elsewhere");
     fs::create_directory_symlink(home.Root() + "/elsewhere", folder);
     hvbase::LocalListener l;
-    std::string err;
-    EXPECT_FALSE(l.Listen(path, &err));
-    EXPECT_NE(err.find("is not a folder"), std::string::npos) << err;
+    const auto linked = l.Listen(path);
+    EXPECT_FALSE(linked.ok());
+    EXPECT_NE(linked.error().find("is not a folder"), std::string::npos) << linked.error();
     EXPECT_TRUE(fs::is_empty(home.Root() + "/elsewhere"));
     fs::remove(folder);
     std::ofstream(folder) << "x";
-    EXPECT_FALSE(l.Listen(path, &err));
+    EXPECT_FALSE(l.Listen(path).ok());
     EXPECT_EQ(ReadText(folder), "x");
 }
 
 TEST_F(LocalSocketTest, RemovesOnlyASocketThatNobodyServes) {
-    std::string err;
     fs::create_directories(home.Root() + "/temp");
-    ASSERT_TRUE(hvbase::MakePrivateFolder(folder, &err)) << err;
+    const auto made = hvbase::MakePrivateFolder(folder);
+    ASSERT_TRUE(made.ok()) << made.error();
 
     // Not a socket: refused, the file and a link stay as they are.
     std::ofstream(path) << "settings";
     hvbase::LocalListener l;
-    EXPECT_FALSE(l.Listen(path, &err));
-    EXPECT_NE(err.find("is not a socket"), std::string::npos) << err;
+    const auto notSocket = l.Listen(path);
+    EXPECT_FALSE(notSocket.ok());
+    EXPECT_NE(notSocket.error().find("is not a socket"), std::string::npos) << notSocket.error();
     EXPECT_EQ(ReadText(path), "settings");
     fs::remove(path);
     const std::string target = home.Root() + "/target.txt";
     std::ofstream(target) << "kept";
     fs::create_symlink(target, path);
-    EXPECT_FALSE(l.Listen(path, &err));
+    EXPECT_FALSE(l.Listen(path).ok());
     EXPECT_TRUE(fs::is_symlink(path));
     EXPECT_EQ(ReadText(target), "kept");
     fs::remove(path);
 
     // A stale socket is replaced; a served one is refused.
     StaleSocket(path);
-    ASSERT_TRUE(l.Listen(path, &err)) << err;
+    const auto replaced = l.Listen(path);
+    ASSERT_TRUE(replaced.ok()) << replaced.error();
     hvbase::LocalListener second;
-    EXPECT_FALSE(second.Listen(path, &err));
-    EXPECT_NE(err.find("already serves"), std::string::npos) << err;
+    const auto served = second.Listen(path);
+    EXPECT_FALSE(served.ok());
+    EXPECT_NE(served.error().find("already serves"), std::string::npos) << served.error();
     EXPECT_TRUE(l.Listening());
-    const int c = hvbase::ConnectLocal(path, &err);
-    EXPECT_GE(c, 0) << err;
-    if (c >= 0) ::close(c);
+    const auto c = hvbase::ConnectLocal(path);
+    EXPECT_TRUE(c.ok()) << c.error();
+    if (c.ok()) ::close(c.value());
 
     // Closing removes only the socket it bound: a file put in its place stays.
     fs::remove(path);

@@ -50,14 +50,11 @@ Topic::Topic() {
 
 Topic::~Topic() { Close(); }
 
-bool Topic::Listen(const std::string& application, const std::string& topic, const std::string& programFolder,
-                   std::string* error) {
+hvbase::Result<void> Topic::Listen(const std::string& application, const std::string& topic,
+                                   const std::string& programFolder) {
     const std::string path = TopicSocketPath(application, topic, programFolder);
-    if (path.empty()) {
-        if (error) *error = "not a valid application or topic name";
-        return false;
-    }
-    return server_.Listen(path, error);
+    if (path.empty()) return hvbase::Fail("not a valid application or topic name");
+    return server_.Listen(path);
 }
 
 void Topic::Close() { server_.Close(); }

@@ -4,13 +4,14 @@
 
 #include <unistd.h>
 
-#include <QEventLoop>
 #include <QTemporaryDir>
-#include <thread>
 
 #include <hvdde/Dde.h>
+#include <hvtesting/EventLoop.h>
 
 namespace {
+
+using hvtesting::WithClient;
 
 class Dde : public ::testing::Test {
 protected:
@@ -27,21 +28,10 @@ protected:
             poked_ = item + "=" + data;
             return item == "Caption";
         });
-        std::string err;
-        ASSERT_TRUE(topic_.Listen("HvMulti", "Form1", folder(), &err)) << err;
+        const auto listened = topic_.Listen("HvMulti", "Form1", folder());
+        ASSERT_TRUE(listened.ok()) << listened.error();
     }
     std::string folder() const { return dir_.path().toStdString(); }
-
-    template <class F>
-    void WithClient(F f) {
-        QEventLoop loop;
-        std::thread t([&] {
-            f();
-            QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
-        });
-        loop.exec();
-        t.join();
-    }
 
     QTemporaryDir dir_;
     hvdde::Topic topic_;
@@ -111,13 +101,12 @@ TEST_F(Dde, NoSourceAndNamesThatCannotNameAConversation) {
     }
     EXPECT_EQ(hvdde::TopicSocketPath("HvMulti", "../x", folder()), "");
     hvdde::Topic second;
-    std::string err;
-    EXPECT_FALSE(second.Listen("HVMULTI", "form1", folder(), &err)) << "a second source of the same pair";
+    EXPECT_FALSE(second.Listen("HVMULTI", "form1", folder()).ok()) << "a second source of the same pair";
 }
 
 TEST_F(Dde, ASourceWithoutHandlersRefusesEverything) {
     hvdde::Topic bare;
-    ASSERT_TRUE(bare.Listen("Bare", "Topic", folder()));
+    ASSERT_TRUE(bare.Listen("Bare", "Topic", folder()).ok());
     bool accepted = true;
     int requestError = 0, pokeError = 0;
     WithClient([&] {

@@ -45,10 +45,9 @@ void Client::Close() {
 
 void Client::Connect(const std::string& socketPath, int timeoutMs) {
     Close();
-    std::string why;
-    int fd = hvbase::ConnectLocal(socketPath, hasExpected_ ? expectedUid_ : ::geteuid(), &why);
-    if (fd < 0) throw CallError(kErrNoServer, why);
-    fd_ = fd;
+    const auto fd = hvbase::ConnectLocal(socketPath, hasExpected_ ? expectedUid_ : ::geteuid());
+    if (!fd) throw CallError(kErrNoServer, fd.error());
+    fd_ = fd.value();
     (void)timeoutMs;
 }
 

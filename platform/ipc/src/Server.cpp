@@ -34,17 +34,17 @@ Server::Server() : allowedUid_(::geteuid()) {}
 
 Server::~Server() { Close(); }
 
-bool Server::Listen(const std::string& socketPath, std::string* error) {
+hvbase::Result<void> Server::Listen(const std::string& socketPath) {
     Close();
     auto listener = std::make_unique<hvbase::LocalListener>();
-    if (!listener->Listen(socketPath, error)) return false;
+    if (auto listened = listener->Listen(socketPath); !listened) return listened;
     int fd = listener->Fd();
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
     listener_ = std::move(listener);
     notifier_ = std::make_unique<QSocketNotifier>(static_cast<qintptr>(fd), QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { OnNewConnection(); });
     path_ = socketPath;
-    return true;
+    return {};
 }
 
 void Server::Close() {

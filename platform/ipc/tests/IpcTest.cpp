@@ -20,12 +20,14 @@
 
 #include <hvbase/LocalSocket.h>
 #include <hvipc/Server.h>
+#include <hvtesting/EventLoop.h>
 #include <hvtesting/LineSockets.h>
 
 namespace {
 
 using hvipc::Value;
 using hvipc::Values;
+using hvtesting::WithClient;
 
 class Link : public ::testing::Test {
 protected:
@@ -50,20 +52,8 @@ protected:
             }
             throw hvipc::CallError(hvipc::kErrNoMember, "Object doesn't support this property or method");
         });
-        std::string err;
-        ASSERT_TRUE(server_.Listen(path_, &err)) << err;
-    }
-
-    // Runs f in a client thread while the event loop serves.
-    template <class F>
-    void WithClient(F f) {
-        QEventLoop loop;
-        std::thread t([&] {
-            f();
-            QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
-        });
-        loop.exec();
-        t.join();
+        const auto listened = server_.Listen(path_);
+        ASSERT_TRUE(listened.ok()) << listened.error();
     }
 
     std::vector<std::string> calls_;
@@ -199,9 +189,9 @@ TEST(LinkClient, NoServerAndTimeOut) {
 
 TEST_F(Link, SecondServerRefusedAndStaleSocketReplaced) {
     hvipc::Server second;
-    std::string err;
-    EXPECT_FALSE(second.Listen(path_, &err));
-    EXPECT_NE(err.find("already serves"), std::string::npos) << err;
+    const auto served = second.Listen(path_);
+    EXPECT_FALSE(served.ok());
+    EXPECT_NE(served.error().find("already serves"), std::string::npos) << served.error();
     // A socket file whose server is gone is taken over.
     server_.Close();
     int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -210,7 +200,8 @@ TEST_F(Link, SecondServerRefusedAndStaleSocketReplaced) {
     std::strcpy(addr.sun_path, path_.c_str());
     ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
     ::close(fd);
-    EXPECT_TRUE(second.Listen(path_, &err)) << err;
+    const auto replaced = second.Listen(path_);
+    EXPECT_TRUE(replaced.ok()) << replaced.error();
 }
 
 TEST_F(Link, WrongRequestsAreAnsweredWithAnErrorAndTheConnectionKeepsServing) {
@@ -317,9 +308,9 @@ TEST_F(Link, AFileThatIsNotASocketIsNeverReplaced) {
     std::string settings = dir_.path().toStdString() + "/temp/sockets-" + std::to_string(::geteuid()) + "/Test.sock";
     ASSERT_EQ(hvipc::SocketPathFor("Test", dir_.path().toStdString()), settings);
     std::ofstream(settings) << "[settings]";
-    std::string err;
-    EXPECT_FALSE(server_.Listen(path_, &err));
-    EXPECT_NE(err.find("is not a socket"), std::string::npos) << err;
+    const auto notSocket = server_.Listen(path_);
+    EXPECT_FALSE(notSocket.ok());
+    EXPECT_NE(notSocket.error().find("is not a socket"), std::string::npos) << notSocket.error();
     std::ifstream in(settings);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "[settings]");
 }

@@ -77,9 +77,11 @@ bool EnsureInitialised(std::string& error) {
 
 class EspeakSynth final : public SpeechSynth {
 public:
-    bool Prepare(std::string& error) override {
+    hvbase::Result<void> Prepare() override {
         std::lock_guard<std::mutex> lock(g_espeakMutex);
-        return EnsureInitialised(error);
+        std::string error;
+        if (!EnsureInitialised(error)) return hvbase::Fail(error);
+        return {};
     }
 
     SynthStatus Synthesize(const std::string& text, int rateWpm, int volume, const std::atomic<bool>& abort,

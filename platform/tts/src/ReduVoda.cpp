@@ -139,9 +139,8 @@ void ReduVoda::SetGenerateEndListener(GenerateEndListener listener) { listener_ 
 void ReduVoda::SetClock(Clock clock) { log_->SetClock(std::move(clock)); }
 
 void ReduVoda::WorkerLoop() {
-    std::string error;
-    if (!synth_->Prepare(error)) {
-        log_->Write(0, -1, "ERROR tts   speech engine unavailable: " + error);
+    if (const auto prepared = synth_->Prepare(); !prepared) {
+        log_->Write(0, -1, "ERROR tts   speech engine unavailable: " + prepared.error());
     } else {
         log_->Write(2, -1, "tts   speech engine ready");
     }
@@ -198,11 +197,12 @@ void ReduVoda::RunJob(const Job& job) {
         return;
     }
 
-    std::vector<int16_t> samples;
-    if (!Resample(speech.samples, speech.sampleRate, kTtsSampleRate, samples, error)) {
-        fail(TtsSynthFailed, error);
+    auto resampled = Resample(speech.samples, speech.sampleRate, kTtsSampleRate);
+    if (!resampled) {
+        fail(TtsSynthFailed, resampled.error());
         return;
     }
+    const std::vector<int16_t> samples = std::move(resampled).value();
     log_->Write(3, job.lineId,
                 "tts   " + tag + " " + std::to_string(speech.samples.size()) + " samples at " +
                     std::to_string(speech.sampleRate) + " Hz, " + std::to_string(samples.size()) + " at " +
@@ -211,8 +211,8 @@ void ReduVoda::RunJob(const Job& job) {
         fail(TtsAbandoned, "abandoned at shutdown");
         return;
     }
-    if (!WriteWavFile(ToFsPath(job.fileName), kTtsSampleRate, samples, error)) {
-        fail(TtsWriteFailed, error);
+    if (const auto written = WriteWavFile(ToFsPath(job.fileName), kTtsSampleRate, samples); !written) {
+        fail(TtsWriteFailed, written.error());
         return;
     }
     log_->Write(1, job.lineId, "tts   " + tag + " done, file=" + job.fileName);

@@ -1,4 +1,5 @@
 #include "TtsTestSupport.h"
+#include <hvtesting/EventLoop.h>
 #include <hvtts/ReduVoda.h>
 
 #include <QCoreApplication>
@@ -17,10 +18,10 @@
 namespace hvtts {
 namespace {
 
+using hvtesting::RunLoopUntil;
 using test::FilesIn;
 using test::ReadAll;
 using test::ReadWav;
-using test::SpinUntil;
 
 // A synthesiser with a chosen behaviour; what it was asked is kept in a
 // shared record, since the control owns the synthesiser.
@@ -37,12 +38,9 @@ public:
     enum class Mode { Tone, Unavailable, BlockUntilAbort };
     FakeSynth(Mode mode, std::shared_ptr<FakeRecord> record) : mode_(mode), record_(std::move(record)) {}
 
-    bool Prepare(std::string& error) override {
-        if (mode_ == Mode::Unavailable) {
-            error = "no voice data";
-            return false;
-        }
-        return true;
+    hvbase::Result<void> Prepare() override {
+        if (mode_ == Mode::Unavailable) return hvbase::Fail("no voice data");
+        return {};
     }
 
     SynthStatus Synthesize(const std::string& text, int rateWpm, int volume, const std::atomic<bool>& abort,
@@ -101,7 +99,7 @@ protected:
     void MakeFake(FakeSynth::Mode mode) { Make(std::make_unique<FakeSynth>(mode, record_)); }
 
     bool WaitForEvents(size_t n) {
-        return SpinUntil([&] { return events_.size() >= n; });
+        return RunLoopUntil([&] { return events_.size() >= n; });
     }
 
     std::string Dir() const { return dir_.path().toStdString(); }
@@ -392,8 +390,9 @@ TEST_F(TtsControl, DestroyingTheControlWhileItSpeaksJoinsItsWorker) {
 
 TEST(TtsEspeak, StopsAtOnceWhenAborted) {
     auto synth = MakeEspeakSynth();
+    const auto prepared = synth->Prepare();
+    ASSERT_TRUE(prepared.ok()) << prepared.error();
     std::string error;
-    ASSERT_TRUE(synth->Prepare(error)) << error;
     std::atomic<bool> abort{true};
     SynthOutput out;
     std::string text;

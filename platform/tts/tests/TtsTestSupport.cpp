@@ -1,9 +1,5 @@
 #include "TtsTestSupport.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QTimer>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -83,17 +79,6 @@ WavInfo ReadWav(const std::string& path) {
     }
     w.ok = true;
     return w;
-}
-
-bool SpinUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    QElapsedTimer clock;
-    clock.start();
-    QTimer wake; // only makes the loop look at the deadline now and then
-    wake.start(20);
-    while (!done() && clock.elapsed() < limit.count()) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return done();
 }
 
 std::vector<std::string> FilesIn(const std::string& folder) {

@@ -1,9 +1,6 @@
 #pragma once
-// Helpers of the speech control's tests: an independent WAV header reader and
-// a wait that spins the Qt event loop up to a deadline.
-#include <chrono>
+// Helpers of the speech control's tests: an independent WAV header reader.
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,9 +25,6 @@ struct WavInfo {
 // Reads a RIFF/WAVE file chunk by chunk; ok is false (with problem) when the
 // RIFF size, a chunk size or the data size does not match the file.
 WavInfo ReadWav(const std::string& path);
-
-// Runs the event loop until done() holds or limit has passed; returns done().
-bool SpinUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(20));
 
 std::string ReadAll(const std::string& path);
 std::vector<std::string> FilesIn(const std::string& folder);

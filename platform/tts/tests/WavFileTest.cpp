@@ -35,18 +35,17 @@ TEST(TtsResample, KeepsDurationAndPitch) {
     // One second of 1 kHz at espeak-ng's rate: one second at 8 kHz with the
     // same 2000 sign changes.
     const auto in = Sine(1000, 22050, 1.0);
-    std::vector<int16_t> out;
-    std::string error;
-    ASSERT_TRUE(Resample(in, 22050, 8000, out, error)) << error;
+    const auto resampled = Resample(in, 22050, 8000);
+    ASSERT_TRUE(resampled.ok()) << resampled.error();
+    const std::vector<int16_t>& out = resampled.value();
     EXPECT_NEAR(static_cast<double>(out.size()), 8000.0, 20.0);
     EXPECT_NEAR(ZeroCrossings(out), 2000, 20);
 }
 
 TEST(TtsResample, RefusesAnInvalidRate) {
-    std::vector<int16_t> out;
-    std::string error;
-    EXPECT_FALSE(Resample(Sine(1000, 8000, 0.1), 0, 8000, out, error));
-    EXPECT_FALSE(error.empty());
+    const auto resampled = Resample(Sine(1000, 8000, 0.1), 0, 8000);
+    EXPECT_FALSE(resampled.ok());
+    EXPECT_FALSE(resampled.error().empty());
 }
 
 class TtsWavWrite : public ::testing::Test {
@@ -58,8 +57,8 @@ protected:
 TEST_F(TtsWavWrite, ReplacesAnExistingFileWithACompleteWav) {
     const std::string path = Path("a.wav");
     std::ofstream(path) << "old contents";
-    std::string error;
-    ASSERT_TRUE(WriteWavFile(path, 8000, Sine(440, 8000, 0.5), error)) << error;
+    const auto written = WriteWavFile(path, 8000, Sine(440, 8000, 0.5));
+    ASSERT_TRUE(written.ok()) << written.error();
 
     const auto w = ReadWav(path);
     ASSERT_TRUE(w.ok) << w.problem;
@@ -72,9 +71,9 @@ TEST_F(TtsWavWrite, AFailedRenameLeavesNoTemporaryFile) {
     // The target is a folder: the data are written, the rename fails.
     const std::string path = Path("busy.wav");
     std::filesystem::create_directory(path);
-    std::string error;
-    EXPECT_FALSE(WriteWavFile(path, 8000, Sine(440, 8000, 0.1), error));
-    EXPECT_NE(error.find("busy.wav"), std::string::npos) << error;
+    const auto written = WriteWavFile(path, 8000, Sine(440, 8000, 0.1));
+    EXPECT_FALSE(written.ok());
+    EXPECT_NE(written.error().find("busy.wav"), std::string::npos) << written.error();
     EXPECT_EQ(FilesIn(dir_.path().toStdString()), std::vector<std::string>{"busy.wav"});
     EXPECT_TRUE(std::filesystem::is_directory(path));
 }

@@ -9,6 +9,7 @@
 #include "Text.h"
 #include <hvbase/Clock.h>
 #include <vbrt/vbrt.h>
+#include <vbscript/RegisteredClasses.h>
 
 namespace vbscript {
 
@@ -101,6 +102,14 @@ Variant fCStr(Interp&, ArgList& a) { return S(Str(a, 0)); }
 
 Variant fIsArray(Interp&, ArgList& a) { return Variant::Bool(a[0]->IsArray()); }
 Variant fIsDate(Interp&, ArgList& a) {
+    if (a[0]->IsObject()) {
+        // An object by its default property; Nothing, or one without, is no date.
+        try {
+            (void)V(a, 0);
+        } catch (const ScriptError&) {
+            return Variant::Bool(false);
+        }
+    }
     const Variant& v = V(a, 0);
     if (v.type() == vbDate) return Variant::Bool(true);
     if (v.IsString()) return Variant::Bool(vbrt::IsDate(v.str(), hvbase::VbDateToParts(hvbase::Clock::Now()).year));
@@ -156,9 +165,9 @@ Variant fMid(Interp&, ArgList& a) {
     // A Null start or length is error 94 also for a Null text.
     int32_t start = Lng(a, 1);
     int32_t len = Has(a, 2) ? Lng(a, 2) : INT32_MAX;
+    if (start < 1 || len < 0) Raise(5); // also for a Null text
     if (a[0]->IsNull()) return Variant::Null();
     std::string buf;
-    if (start < 1 || len < 0) Raise(5);
     // The part is copied once, straight into the result.
     std::string_view s = View(a, 0, buf);
     size_t from = static_cast<size_t>(start) - 1;
@@ -234,6 +243,12 @@ Variant fSplit(Interp&, ArgList& a) {
 Variant fJoin(Interp&, ArgList& a) {
     if (AnyNull(a, a.size())) Raise(94);
     std::string delim = Has(a, 1) ? Str(a, 1) : " ";
+    // A list of one dimension; one with more is refused (5), one without
+    // dimensions (Dim a()) has no elements to join.
+    if (!a[0]->IsArray()) Raise(13);
+    const Array& arr = *a[0]->array();
+    if (arr.count.size() > 1) Raise(5);
+    if (arr.count.empty()) return S("");
     return S(vbrt::Join(StringsOf(*a[0]), delim));
 }
 Variant fFilter(Interp&, ArgList& a) {
@@ -241,20 +256,26 @@ Variant fFilter(Interp&, ArgList& a) {
     return MakeStringArray(vbrt::Filter(StringsOf(*a[0]), Str(a, 1), include, Cmp(a, 3)));
 }
 int Tristate(ArgList& a, size_t i) { return Has(a, i) ? Lng(a, i) : vbrt::vbUseDefault; }
-Variant fFormatNumber(Interp&, ArgList& a) {
+// The Format functions: a Null value has no number or date to show (13);
+// a Null among the options is error 94.
+void FormatArgsChecked(ArgList& a) {
+    if (a[0]->IsNull()) Raise(13);
     if (AnyNull(a, a.size())) Raise(94);
+}
+Variant fFormatNumber(Interp&, ArgList& a) {
+    FormatArgsChecked(a);
     return S(vbrt::FormatNumber(Dbl(a, 0), LngOr(a, 1, -1), Tristate(a, 2), Tristate(a, 3), Tristate(a, 4)));
 }
 Variant fFormatPercent(Interp&, ArgList& a) {
-    if (AnyNull(a, a.size())) Raise(94);
+    FormatArgsChecked(a);
     return S(vbrt::FormatPercent(Dbl(a, 0), LngOr(a, 1, -1), Tristate(a, 2), Tristate(a, 3), Tristate(a, 4)));
 }
 Variant fFormatCurrency(Interp&, ArgList& a) {
-    if (AnyNull(a, a.size())) Raise(94);
+    FormatArgsChecked(a);
     return S(vbrt::FormatCurrency(Dbl(a, 0), LngOr(a, 1, -1), Tristate(a, 2), Tristate(a, 3), Tristate(a, 4)));
 }
 Variant fFormatDateTime(Interp&, ArgList& a) {
-    if (AnyNull(a, a.size())) Raise(94);
+    FormatArgsChecked(a);
     return S(vbrt::FormatDateTime(DateArg(a, 0), LngOr(a, 1, vbrt::vbGeneralDate)));
 }
 
@@ -333,38 +354,31 @@ Variant fCos(Interp&, ArgList& a) { return Variant::Double(Checked(std::cos(Dbl(
 Variant fTan(Interp&, ArgList& a) { return Variant::Double(Checked(std::tan(Dbl(a, 0)))); }
 Variant fAtn(Interp&, ArgList& a) { return Variant::Double(std::atan(Dbl(a, 0))); }
 
-// The random sequence: a 24-bit linear congruential generator.
-struct RndState {
-    uint32_t seed = 327680;
-    float last = 0;
-};
-RndState& Rnd() {
-    static thread_local RndState r;
-    return r;
-}
-Variant fRnd(Interp&, ArgList& a) {
-    RndState& r = Rnd();
-    double n = Has(a, 0) ? Dbl(a, 0) : 1.0;
-    if (n == 0) return Variant::Single(r.last);
-    if (n < 0) {
-        float f = static_cast<float>(n);
+// The random sequence: a 24-bit linear congruential generator over the
+// interpreter's seed. Rnd(0) repeats the value of the seed as it stands, also
+// before the first number and after Randomize.
+Variant fRnd(Interp& in, ArgList& a) {
+    uint32_t& seed = in.rndSeed;
+    // The argument counts as a Single (one beyond its range is error 6).
+    float f = Has(a, 0) ? vbrt::CSng(Dbl(a, 0)) : 1.0f;
+    if (f == 0) return Variant::Single(static_cast<float>(seed) / 16777216.0f);
+    if (f < 0) {
         uint32_t bits;
         std::memcpy(&bits, &f, sizeof bits);
-        r.seed = (bits + (bits >> 24)) & 0xFFFFFF;
+        seed = (bits + (bits >> 24)) & 0xFFFFFF;
     }
-    r.seed = (r.seed * 1140671485u + 12820163u) & 0xFFFFFF;
-    r.last = static_cast<float>(r.seed) / 16777216.0f;
-    return Variant::Single(r.last);
+    seed = (seed * 1140671485u + 12820163u) & 0xFFFFFF;
+    return Variant::Single(static_cast<float>(seed) / 16777216.0f);
 }
-Variant fRandomize(Interp&, ArgList& a) {
-    RndState& r = Rnd();
+Variant fRandomize(Interp& in, ArgList& a) {
+    uint32_t& seed = in.rndSeed;
     double n = Has(a, 0) ? Dbl(a, 0) : hvbase::Clock::SecondsSinceMidnight();
     // The high word of the number's bits, its halves folded together, gives
     // the upper 16 bits of the seed; the low byte stays.
     uint64_t bits;
     std::memcpy(&bits, &n, sizeof bits);
     uint32_t hi = static_cast<uint32_t>(bits >> 32);
-    r.seed = (r.seed & 0xFF) | ((((hi & 0xFFFF) ^ (hi >> 16)) << 8) & 0xFFFF00);
+    seed = (seed & 0xFF) | ((((hi & 0xFFFF) ^ (hi >> 16)) << 8) & 0xFFFF00);
     return {};
 }
 
@@ -464,8 +478,10 @@ Variant fExecuteGlobal(Interp& in, ArgList& a) {
 }
 Variant fCreateObject(Interp& in, ArgList& a) {
     std::string progId = Str(a, 0);
-    if (in.safeSubset || !in.createObject) throw ScriptError(429, ErrorText(429) + ": '" + progId + "'");
-    Ref<Object> o = in.createObject(progId);
+    if (in.safeSubset) throw ScriptError(429, ErrorText(429) + ": '" + progId + "'");
+    // A host's own factory decides (and may ask for registered classes);
+    // without one, the classes that libraries registered are served.
+    Ref<Object> o = in.createObject ? in.createObject(progId) : CreateRegisteredObject(progId);
     if (!o) throw ScriptError(429, ErrorText(429) + ": '" + progId + "'");
     return Variant::Obj(o);
 }

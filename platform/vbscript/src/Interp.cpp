@@ -130,6 +130,59 @@ Variant& ElementOf(Array& a, ArgList& idx, size_t count) {
 
 // ------------------------------------------------------------ Err
 
+namespace {
+
+// The run-time error an HRESULT stands for: the code of a run-time error
+// HRESULT (0x800A....), or the error of a system or automation HRESULT that
+// the language reports as its own; any other number stays as it is.
+int32_t ErrorOfHresult(int32_t n) {
+    auto h = static_cast<uint32_t>(n);
+    if ((h & 0xFFFF0000u) == 0x800A0000u) return static_cast<int32_t>(h & 0xFFFF);
+    struct Map {
+        uint32_t hresult;
+        int32_t error;
+    };
+    static constexpr Map kMap[] = {
+        {0x80004001u, 445}, // not implemented
+        {0x80004002u, 430}, // no such interface
+        {0x80020003u, 438}, // member not found
+        {0x80020004u, 448}, // parameter not found
+        {0x80020005u, 13}, // type mismatch
+        {0x80020006u, 438}, // unknown name
+        {0x80020007u, 446}, // no named arguments
+        {0x8002000Au, 6}, // overflow
+        {0x8002000Bu, 9}, // bad index
+        {0x8002000Du, 10}, // array locked
+        {0x8002000Eu, 450}, // bad parameter count
+        {0x8002000Fu, 449}, // parameter not optional
+        {0x80020011u, 451}, // not a collection
+        {0x80020012u, 11}, // division by zero
+        {0x80030002u, 53}, // storage: file not found
+        {0x80030003u, 76}, // storage: path not found
+        {0x80030004u, 67}, // storage: too many open files
+        {0x80030005u, 70}, // storage: access denied
+        {0x80030008u, 7}, // storage: insufficient memory
+        {0x80030050u, 58}, // storage: file already exists
+        {0x80030070u, 61}, // storage: medium full
+        {0x80040154u, 429}, // class not registered
+        {0x800401F3u, 429}, // invalid class string
+        {0x80070002u, 53}, // file not found
+        {0x80070003u, 76}, // path not found
+        {0x80070004u, 67}, // too many open files
+        {0x80070005u, 70}, // access denied
+        {0x8007000Eu, 7}, // out of memory
+        {0x80070015u, 71}, // device not ready
+        {0x80070050u, 58}, // file exists
+        {0x80070057u, 5}, // invalid argument
+        {0x80070070u, 61}, // disk full
+    };
+    for (const Map& m : kMap)
+        if (m.hresult == h) return m.error;
+    return n;
+}
+
+} // namespace
+
 void ErrObject::Set(const ScriptError& e) {
     number = e.number;
     description = e.description;
@@ -196,9 +249,8 @@ Variant ErrObject::Invoke(const MemberName& name, InvokeKind kind, ArgList& args
     }
     if (n == "raise") {
         if (args.empty()) Raise(450);
-        int32_t num = ToLong(*args[0]);
-        // An HRESULT of a run-time error stands for that error.
-        if ((static_cast<uint32_t>(num) & 0xFFFF0000u) == 0x800A0000u) num = num & 0xFFFF;
+        // An HRESULT that stands for one of the language's errors is that error.
+        int32_t num = ErrorOfHresult(ToLong(*args[0]));
         if (num == 0 || num > 65535) Raise(5);
         auto given = [&](size_t i) { return args.size() > i && !args[i]->IsEmpty() && args[i]->type() != vbError; };
         // What is not given is kept from an earlier raise that set it.
@@ -902,9 +954,10 @@ Variant UnaryExpr::Eval(Interp& in) {
 }
 
 Variant NewExpr::Eval(Interp& in) {
+    // The language's own RegExp, also where the script declares a class so
+    // named.
+    if (lower == "regexp") return Variant::Obj(NewRegExp());
     ClassDef* d = in.FindClass(lower);
-    // The language's own RegExp, unless the script defines a class so named.
-    if (!d && lower == "regexp") return Variant::Obj(NewRegExp());
     if (!d) RaiseNamed(506, name);
     Ref<ClassInstance> inst(new ClassInstance(&in, d));
     if (d->init) {
@@ -1059,10 +1112,11 @@ Flow CallStmt::Exec(Interp& in) {
             return Flow::Normal;
         case NameKind::Builtin:
             in.BuildArgs(*argExprs, hold);
-            // A conversion called as a statement cannot take a variable by
-            // reference ("CInt x", "Call CStr(x)"): 458, as VBScript gives.
-            if (IsConversion(id->lower) && !hold.ptrs.empty() && !hold.IsTemp(hold.ptrs[0])) RaiseNamed(458, id->name);
             in.CallBuiltin(id->cacheBuiltin, hold.ptrs);
+            // A conversion called as a statement cannot take a variable by
+            // reference ("CInt x", "Call CStr(x)"): 458, once the conversion
+            // itself has succeeded (its own errors come first).
+            if (IsConversion(id->lower) && !hold.ptrs.empty() && !hold.IsTemp(hold.ptrs[0])) RaiseNamed(458, id->name);
             return Flow::Normal;
         case NameKind::HostFn:
             in.BuildArgs(*argExprs, hold);
@@ -1144,11 +1198,12 @@ Flow ReDimStmt::Exec(Interp& in) {
         Variant* v =
             id && in.Resolve(*id) == NameKind::Undefined ? in.DeclareLocal(id->lower) : it.target->Address(in, nullptr);
         if (!v) Raise(501);
-        std::vector<int32_t> up = Bounds(in, it.bounds);
+        // A fixed or locked array is refused before its new bounds are read.
         if (v->IsArray()) {
             const Array& old = *v->array();
             if (old.fixed || old.locks > 0) Raise(10);
         }
+        std::vector<int32_t> up = Bounds(in, it.bounds);
         auto fresh = NewArray(up, false);
         if (preserve && v->IsArray()) {
             const Array& old = *v->array();
@@ -1298,9 +1353,12 @@ Flow ForEachStmt::Exec(Interp& in) {
         for (size_t i = 0; i < a->data.size(); ++i) {
             *v = a->data[i];
             Flow f = in.ExecBlock(body);
-            if (f == Flow::ExitFor) break;
+            if (f == Flow::ExitFor) return Flow::Normal;
             if (f != Flow::Normal) return f;
         }
+        // Past the last element (or with none) the variable is Empty; Exit
+        // For leaves it at the element it stopped on.
+        *v = Variant();
         return Flow::Normal;
     }
     if (!g.IsObject()) Raise(451);
@@ -1309,9 +1367,10 @@ Flow ForEachStmt::Exec(Interp& in) {
     for (auto& it : items) {
         *v = it;
         Flow f = in.ExecBlock(body);
-        if (f == Flow::ExitFor) break;
+        if (f == Flow::ExitFor) return Flow::Normal;
         if (f != Flow::Normal) return f;
     }
+    *v = Variant();
     return Flow::Normal;
 }
 

@@ -85,6 +85,8 @@ public:
     std::function<Ref<Object>(const std::string& progId)> createObject;
     std::function<Ref<Object>(const std::string& path, const std::string& progId)> getObject;
     bool safeSubset = false;
+    // The seed of Rnd and Randomize, from the language's start value.
+    uint32_t rndSeed = 327680;
 
     // Parses code and runs its top-level statements at global scope.
     void RunGlobal(std::string_view code);

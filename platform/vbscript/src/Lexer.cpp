@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <unordered_map>
 
 #include "Text.h"
@@ -238,13 +239,18 @@ std::vector<Token> Tokenize(std::string_view s, int firstLine) {
             }
             if (digits == 0) Fail(1031, line, col(start));
             {
-                bool forceLong = j < s.size() && s[j] == '&';
-                if (forceLong) ++j;
+                // Up to four digits without a trailing '&' are a 16-bit value
+                // (&HFFFF is -1), anything else a 32-bit one (&HFFFF& is
+                // 65535); either is an Integer when it fits one (&H10& too).
+                bool wide = j < s.size() && s[j] == '&';
+                if (wide) ++j;
+                int32_t n = !wide && v <= 0xFFFF ? static_cast<int16_t>(static_cast<uint16_t>(v))
+                                                 : static_cast<int32_t>(static_cast<uint32_t>(v));
                 Token& t = push(Tok::Number, start);
-                if (!forceLong && v <= 0xFFFF)
-                    t.value = Variant::Integer(static_cast<int16_t>(static_cast<uint16_t>(v)));
+                if (n >= INT16_MIN && n <= INT16_MAX)
+                    t.value = Variant::Integer(static_cast<int16_t>(n));
                 else
-                    t.value = Variant::Long(static_cast<int32_t>(static_cast<uint32_t>(v)));
+                    t.value = Variant::Long(n);
                 i = j;
                 continue;
             }

@@ -98,6 +98,12 @@ private:
     void SkipNewlines() {
         while (Cur().kind == Tok::Newline) Next();
     }
+    // The end of a class member; "End Class" may follow on the same line
+    // ("Public x End Class").
+    void EndOfMember() {
+        if (Is(Kw::End) && Peek().kind == Tok::Ident && Peek().kw == Kw::Class) return;
+        EndOfStatement();
+    }
     void EndOfStatement() {
         if (Cur().kind == Tok::Newline) {
             Next();
@@ -778,10 +784,10 @@ private:
                 Next();
                 auto c = Node<CallExpr>(at);
                 if (e->kind == ExprKind::Paren) {
-                    // "(f)(x)" calls f with x.
-                    auto* inner = static_cast<ParenExpr*>(e.get())->inner.get();
-                    if (inner->kind == ExprKind::Ident || inner->kind == ExprKind::Member)
-                        e = std::move(static_cast<ParenExpr*>(e.get())->inner);
+                    // "(f)(x)" and "(((f)))(x)" call f with x (by reference).
+                    Expr* inner = static_cast<ParenExpr*>(e.get())->inner.get();
+                    while (inner->kind == ExprKind::Paren) inner = static_cast<ParenExpr*>(inner)->inner.get();
+                    if (inner->kind == ExprKind::Ident || inner->kind == ExprKind::Member) e = Unparen(std::move(e));
                 }
                 c->target = std::move(e);
                 Below(*c, *c->target);
@@ -1226,7 +1232,7 @@ private:
             }
             if (Is(Kw::Sub) || Is(Kw::Function) || Is(Kw::Property)) {
                 ParseProc(pub, isDefault);
-                EndOfStatement();
+                EndOfMember();
                 continue;
             }
             if (isDefault) Fail(1058);
@@ -1259,7 +1265,7 @@ private:
                 if (!IsOp(",")) break;
                 Next();
             }
-            EndOfStatement();
+            EndOfMember();
         }
         Next();
         Expect(Kw::Class, 1047);

@@ -623,8 +623,10 @@ Variant Not(const Variant& a0) {
     case vbByte: return Variant::Byte(static_cast<uint8_t>(~a.byteValue()));
     case vbInteger: return Variant::Integer(static_cast<int16_t>(~a.integerValue()));
     case vbString:
-        if (text::IEquals(a.str(), "true")) return Variant::Bool(false);
-        if (text::IEquals(a.str(), "false")) return Variant::Bool(true);
+        // A number's text is negated as a Long; a truth value's text, in
+        // either spelling ("True", "#TRUE#"), as a Boolean.
+        if (text::IEquals(a.str(), "true") || text::IEquals(a.str(), "#true#")) return Variant::Bool(false);
+        if (text::IEquals(a.str(), "false") || text::IEquals(a.str(), "#false#")) return Variant::Bool(true);
         return Variant::Long(~ToLong(a));
     default: return Variant::Long(~ToLong(a));
     }

@@ -427,7 +427,10 @@ const Case kConversions[] = {
     {"CDateOfNumberText", "Out.Echo CDate(\"1\"), CDate(\"2.5\")", "12/31/1899 1/1/1900 12:00:00 PM\n"},
     {"RoundKeepsBoolean", "Out.Echo TypeName(Round(True)), Round(True)", "Boolean True\n"},
     {"AbsKeepsByte", "Out.Echo TypeName(Abs(CByte(3)))", "Byte\n"},
-    {"HexLiteralTypes", "Out.Echo TypeName(&h10&), TypeName(&hFFFF), &hFFFF, &hFFFF&", "Long Integer -1 65535\n"},
+    {"HexLiteralTypes",
+     "Out.Echo TypeName(&h10&), TypeName(&hffFFffFF&), &hffFFffFF&, TypeName(&hFFFF), &hFFFF, TypeName(&hFFFF&), "
+     "&hFFFF&, TypeName(&h8000&), TypeName(&H10000), TypeName(&O177777), &O177777&",
+     "Integer Integer -1 Integer -1 Long 65535 Long Long Integer 65535\n"},
     {"RgbRefusesNegative", "x = RGB(1, -1, 0)", "error 5 at 1:1"},
     {"RgbClampsAbove", "Out.Echo RGB(300, 0, 1)", "65791\n"},
     {"ReDimBoundNotANumber", "ReDim a(\"x\")", "error 13 at 1:1"},
@@ -452,8 +455,8 @@ const Case kNullRules[] = {
     {"Join", "x = Join(Null)", "error 94 at 1:1"},
     {"Sgn", "x = Sgn(Null)", "error 94 at 1:1"},
     {"WeekdayFirstDay", "x = Weekday(Now, Null)", "error 94 at 1:1"},
-    {"FormatNumber", "x = FormatNumber(Null)", "error 94 at 1:1"},
-    {"FormatDateTime", "x = FormatDateTime(Null)", "error 94 at 1:1"},
+    {"FormatNumberDigits", "x = FormatNumber(1, Null)", "error 94 at 1:1"},
+    {"FormatDateTimeKind", "x = FormatDateTime(Now, Null)", "error 94 at 1:1"},
     {"DateAddPassesNull", "Out.Echo IsNull(DateAdd(\"d\", 1, Null))", "True\n"},
 };
 INSTANTIATE_TEST_SUITE_P(NullRules, Language, ::testing::ValuesIn(kNullRules),
@@ -492,6 +495,119 @@ const Case kMoreBuiltins[] = {
      "x.chm 3\n"},
 };
 INSTANTIATE_TEST_SUITE_P(MoreBuiltins, Language, ::testing::ValuesIn(kMoreBuiltins),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// Rules of the language scripts meet at its edges: how a snippet ends as the
+// script control reports it (number, description, source; 0 when it runs
+// through) and what it printed.
+struct Outcome {
+    const char* name;
+    const char* code;
+    int number;
+    const char* description;
+    const char* source;
+    const char* out;
+};
+
+constexpr const char* kRuntime = "VBScript runtime error";
+
+class LanguageRules : public ::testing::TestWithParam<Outcome> {};
+
+TEST_P(LanguageRules, EndAsTheLanguageDoes) {
+    const Outcome& c = GetParam();
+    vbscript::ScriptControl sc;
+    vbscript::Ref<Printer> p(new Printer);
+    sc.AddObject("Out", p);
+    bool ok = sc.AddCode(c.code);
+    EXPECT_EQ(p->text, c.out) << c.code;
+    EXPECT_EQ(ok, c.number == 0) << c.code;
+    EXPECT_EQ(sc.Error().Number, c.number) << c.code;
+    EXPECT_EQ(sc.Error().Description, c.description) << c.code;
+    EXPECT_EQ(sc.Error().Source, c.source) << c.code;
+}
+
+const Outcome kLanguageRules[] = {
+    // A conversion called as a statement raises its own error first; 458
+    // only when it would have succeeded.
+    {"ConversionStatementOfEmptyText", "x = \"\"\nCall CInt(x)", 13, "Type mismatch", kRuntime, ""},
+    {"ConversionStatementOverflows", "x = \"-1\"\nCByte x", 6, "Overflow", kRuntime, ""},
+    {"ConversionStatementOfNull", "x = Null\nCall CDate(x)", 94, "Invalid use of Null", kRuntime, ""},
+    {"ConversionStatementOfLiteral", "Call CInt(\"\")", 13, "Type mismatch", kRuntime, ""},
+    {"ConversionStatementThatSucceeds", "x = \"12\"\nCall CLng(x)", 458,
+     "Variable uses an Automation type not supported in VBScript: 'CLng'", kRuntime, ""},
+    // Err.Raise with an HRESULT.
+    {"RaiseSystemHresult", "Err.Raise &h8007000E&", 7, "Out of memory", kRuntime, ""},
+    {"RaiseHresults",
+     "On Error Resume Next\nFor Each h In Array(&h80070057, &h80020005, &h8002000B, &h80070005, &h800A0009, "
+     "&h80004005)\nErr.Clear\nErr.Raise h\nOut.Echo Err.Number, Err.Description\nNext",
+     0, "", "",
+     "5 Invalid procedure call or argument\n13 Type mismatch\n9 Subscript out of range\n70 Permission denied\n"
+     "9 Subscript out of range\n-2147467259 Unknown runtime error\n"},
+    {"RaiseHresultKeepsEarlierSource",
+     "On Error Resume Next\nErr.Raise 1, \"test\"\nErr.Raise &h8007000E&\nOut.Echo Err.Number, Err.Source, "
+     "Err.Description\nErr.Clear\nErr.Raise &h8007000E&\nOut.Echo Err.Source",
+     0, "", "", "7 test Out of memory\nVBScript runtime error\n"},
+    {"RaiseBeyondSixteenBits", "Err.Raise &h10000&", 5, "Invalid procedure call or argument", kRuntime, ""},
+    // Arguments the built-ins refuse.
+    {"RightNegativeLength", "x = Right(\"abc\", -1)", 5, "Invalid procedure call or argument", kRuntime, ""},
+    {"WeekdayFirstDayOutOfRange", "x = Weekday(Now, 8)", 5, "Invalid procedure call or argument", kRuntime, ""},
+    {"WeekdayOfNoDate", "x = Weekday(\"abc\")", 13, "Type mismatch", kRuntime, ""},
+    {"RandomizeText", "Randomize \"abc\"", 13, "Type mismatch", kRuntime, ""},
+    {"FormatsOfNull",
+     "On Error Resume Next\nFor Each f In Array(\"FormatCurrency\", \"FormatPercent\", \"FormatDateTime\", "
+     "\"FormatNumber\")\nErr.Clear\nExecute \"x = \" & f & \"(Null)\"\nOut.Echo f, Err.Number\nNext",
+     0, "", "", "FormatCurrency 13\nFormatPercent 13\nFormatDateTime 13\nFormatNumber 13\n"},
+    {"MidStartZero", "x = Mid(\"abc\", 0)", 5, "Invalid procedure call or argument", kRuntime, ""},
+    {"MidNullTextStartZero", "x = Mid(Null, 0)", 5, "Invalid procedure call or argument", kRuntime, ""},
+    {"MidNullTextNegativeLength", "x = Mid(Null, 1, -1)", 5, "Invalid procedure call or argument", kRuntime, ""},
+    {"MidStartNotANumber", "x = Mid(\"abc\", \"x\")", 13, "Type mismatch", kRuntime, ""},
+    {"MidNullTextValidArguments", "Out.Echo IsNull(Mid(Null, 2)), Mid(\"abc\", 4) = \"\"", 0, "", "", "True True\n"},
+    {"JoinOfNoArray", "x = Join(\"a b\")", 13, "Type mismatch", kRuntime, ""},
+    {"JoinOfTwoDimensions", "Dim m(1, 1)\nx = Join(m)", 5, "Invalid procedure call or argument", kRuntime, ""},
+    {"JoinNullDelimiter", "x = Join(Array(1), Null)", 94, "Invalid use of Null", kRuntime, ""},
+    {"JoinOfArrayWithoutDimensions", "Dim a()\nOut.Echo \"[\" & Join(a, \",\") & \"]\", Join(Array(1, \"b\"), 0)", 0,
+     "", "", "[] 10b\n"},
+    // Rnd: Rnd(0) repeats the seed as it stands.
+    {"RndZeroBeforeAndAfterNumbers", "Out.Echo Rnd(0), Rnd, Rnd(0), Rnd", 0, "", "",
+     "0.01953125 0.7055475 0.7055475 0.533424\n"},
+    {"RndAfterRandomize", "x = Rnd(-1)\nRandomize 10\nOut.Echo Rnd(0), Rnd, Rnd", 0, "", "",
+     "0.2505573 0.1436949 0.200305\n"},
+    // IsDate of objects.
+    {"IsDateOfObjects",
+     "Class K\nEnd Class\nClass D\nPublic Default Property Get V: V = \"1/2/2026\": End Property\nEnd Class\n"
+     "Out.Echo IsDate(Nothing), IsDate(New K), IsDate(New D)",
+     0, "", "", "False False True\n"},
+    // Not of a truth value's text.
+    {"NotOfText", "Out.Echo Not \"#FALSE#\", TypeName(Not \"#FALSE#\"), Not \"#true#\", Not \"1\", TypeName(Not \"1\")",
+     0, "", "", "True Boolean False -2 Long\n"},
+    {"NotOfOtherText", "x = Not \"abc\"", 13, "Type mismatch", kRuntime, ""},
+    // Statements.
+    {"EndClassAfterMember",
+     "Class C\nPublic x End Class\nClass D\nFunction F() F = 1 End Function\n"
+     "Property Get P() P = 2 End Property End Class\nSet c = New C\nc.x = 3\nOut.Echo c.x, (New D).F(), (New D).P",
+     0, "", "", "3 1 2\n"},
+    {"CallOfParenthesisedName",
+     "Sub Inc(a): a = a + 1: End Sub\nn = 1\nCall (((Inc))) (n)\nCall (Inc)(n)\nCall Inc((n))\nOut.Echo n", 0, "", "",
+     "3\n"},
+    {"ForEachVariableAfterTheLoop",
+     "x = 5\nFor Each x In Array(): Next\nOut.Echo IsEmpty(x)\nFor Each y In Array(1, 2): Next\nOut.Echo VarType(y)\n"
+     "For Each z In Array(1, 2): If z = 1 Then Exit For\nNext\nOut.Echo z\n"
+     "Set re = New RegExp: re.Pattern = \"a\": re.Global = True\nFor Each m In re.Execute(\"aa\"): Next\n"
+     "Out.Echo VarType(m)",
+     0, "", "", "True\n0\n1\n0\n"},
+    {"ForEachVariableInProcedure",
+     "Function Last(a)\nFor Each e In a: Last = e: Next\nIf IsEmpty(e) Then Last = Last & \"!\"\nEnd Function\n"
+     "Out.Echo Last(Array(\"p\", \"q\"))",
+     0, "", "", "q!\n"},
+    {"EmptyAfterLoopsOverArrays",
+     "Dim a(1)\nFor Each e In a: t = VarType(e): Next\nFor i = 0 To 1: v = a(i): Next\nOut.Echo t, VarType(e), "
+     "VarType(v), TypeName(v)",
+     0, "", "", "0 0 0 Empty\n"},
+    {"ReDimOfFixedArrayBeforeItsBounds",
+     "Function F(): Out.Echo \"bounds\": F = 3: End Function\nDim a(2)\nReDim a(F())", 10,
+     "This array is fixed or temporarily locked", kRuntime, ""},
+};
+INSTANTIATE_TEST_SUITE_P(Rules, LanguageRules, ::testing::ValuesIn(kLanguageRules),
                          [](const auto& i) { return std::string(i.param.name); });
 
 // RegExp: a pattern, a text, and the matches Execute finds with Global set
@@ -579,8 +695,10 @@ const Case kRegExp[] = {
      "2 2 1 IMatchCollection2\n"},
     {"BadPattern", "Set re = New RegExp: re.Pattern = \"(a\"\nx = re.Test(\"a\")", "error 5020 at 2:1"},
     {"UnexpectedQuantifier", "Set re = New RegExp: re.Pattern = \"*a\"\nx = re.Test(\"a\")", "error 5018 at 2:1"},
-    {"ScriptClassNamedRegExpWins", "Class RegExp\nPublic Pattern\nEnd Class\nSet r = New RegExp\nOut.Echo TypeName(r)",
-     "RegExp\n"},
+    {"BuiltInRegExpDespiteClassOfThatName",
+     "Class RegExp\nPublic Pattern\nEnd Class\nSet r = New RegExp\nr.Pattern = \"b+\"\nOut.Echo TypeName(r), "
+     "r.Test(\"abbc\")",
+     "IRegExp2 True\n"},
     {"NestedQuantifiersOnLongText",
      "Set re = New RegExp: re.Pattern = \"(x+x+)+y\"\nOut.Echo re.Test(String(100000, \"x\"))", "False\n"},
 };

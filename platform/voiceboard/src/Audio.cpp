@@ -63,7 +63,12 @@ int DataFormatOf(const Format& f) {
 }
 
 bool ParseBoardWav(const std::vector<uint8_t>& bytes, hvaudio::WavInfo& info, std::string& why) {
-    if (!hvaudio::ParseWav(bytes, info, why)) return false;
+    auto parsed = hvaudio::ParseWav(bytes);
+    if (!parsed) {
+        why = parsed.error();
+        return false;
+    }
+    info = parsed.value();
     if (!FormatFromXpb(static_cast<unsigned short>(DataFormatOf(info.format)),
                        static_cast<unsigned long>(info.format.rate), static_cast<unsigned long>(info.format.Bits()),
                        info.format)) {
@@ -117,8 +122,12 @@ bool LoadAudioFile(const std::string& path, std::vector<int16_t>& samples8k, std
     hvaudio::AdpcmState st;
     Format f;
     if (bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0) {
-        hvaudio::WavInfo info;
-        if (!hvaudio::ParseWav(bytes, info, why)) return false;
+        const auto parsed = hvaudio::ParseWav(bytes);
+        if (!parsed) {
+            why = parsed.error();
+            return false;
+        }
+        const hvaudio::WavInfo& info = parsed.value();
         f = info.format;
         hvaudio::Decode(f, bytes.data() + info.dataOffset, info.dataLength, lin, st);
     } else {

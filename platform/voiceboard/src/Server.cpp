@@ -501,7 +501,12 @@ void SwitchImpl::StartServer() {
     std::string why;
     std::string path = FarEndSocketPath(cfg_.programFolder, cfg_.socketName, &why);
     auto s = std::make_unique<Server>();
-    if (path.empty() || !s->listener.Listen(path, &why) || ::pipe2(s->stopPipe, O_CLOEXEC) != 0) {
+    auto listened = [&] {
+        const auto r = s->listener.Listen(path);
+        if (!r) why = r.error();
+        return r.ok();
+    };
+    if (path.empty() || !listened() || ::pipe2(s->stopPipe, O_CLOEXEC) != 0) {
         hvbase::TraceToSink("simulated board: the far end has no socket: " +
                             (why.empty() ? std::strerror(errno) : why));
         return;

@@ -313,6 +313,9 @@ void SwitchImpl::EngineLoop() {
         bool filled = pool_.Fill();
         lk.lock();
         if (filled) continue;
+        // A stop asked for while the lock was let go has already notified:
+        // waiting now would wait for ever.
+        if (stopping_) break;
         double wake = 1e18;
         if (!timers_.empty()) wake = timers_.top().t;
         if (MediaActive()) wake = std::min(wake, FrameTime(frameIndex_));

@@ -147,7 +147,7 @@ TEST_F(SwitchTest, ManualTimeStandsStillUntilAdvancedAndRunsTimersInOrder) {
     EXPECT_NEAR(far[0].time, 6.1, kExact);
     EXPECT_EQ(sw->Advance(-1), "bad time");
 
-    voiceboard::sim::Switch& paced = voiceboard::sim::Switch::Restart(FastConfig());
+    voiceboard::sim::Switch& paced = voiceboard::sim::Switch::Restart(hvtesting::PacedSwitch());
     EXPECT_FALSE(paced.ManualTime());
     EXPECT_EQ(paced.Advance(1), "the switch runs on real time");
 }
@@ -217,9 +217,9 @@ TEST_P(PlayFormats, WavFileIsHeardAsItsBytesAndLastsItsLength) {
     std::string saved = dir + "/heard.wav";
     ASSERT_EQ(sw->SaveHeard("dxxxB1C3", saved), "");
     std::vector<uint8_t> back = ReadAll(saved);
-    hvaudio::WavInfo info;
-    std::string why;
-    ASSERT_TRUE(hvaudio::ParseWav(back, info, why)) << why;
+    const auto parsed = hvaudio::ParseWav(back);
+    ASSERT_TRUE(parsed.ok()) << parsed.error();
+    const hvaudio::WavInfo& info = parsed.value();
     EXPECT_EQ(info.format.rate, f.rate);
     EXPECT_EQ(std::vector<uint8_t>(back.begin() + static_cast<long>(info.dataOffset),
                                    back.begin() + static_cast<long>(info.dataOffset + info.dataLength)),
@@ -368,10 +368,10 @@ TEST_F(SwitchTest, RecordingToWaveWithMaximumTimeWritesAValidFile) {
     EXPECT_EQ(ATDX_TERMMSK(ch), TM_MAXTIME);
     EXPECT_NEAR(sw->Now(), FrameStartOf(t0) + 0.5, kExact);
     dx_fileclose(fh);
-    hvaudio::WavInfo info;
-    std::string why;
     std::vector<uint8_t> file = ReadAll(rec);
-    ASSERT_TRUE(hvaudio::ParseWav(file, info, why)) << why;
+    const auto parsed = hvaudio::ParseWav(file);
+    ASSERT_TRUE(parsed.ok()) << parsed.error();
+    const hvaudio::WavInfo& info = parsed.value();
     EXPECT_EQ(info.format.coding, hvaudio::Coding::Mulaw);
     EXPECT_EQ(info.dataLength, 4000u);
     EXPECT_EQ(file.size(), info.dataOffset + 4000u);
@@ -426,9 +426,9 @@ TEST_F(SwitchTest, HeardAudioGoesWithTheCallUnlessAFarEndKeepsIt) {
         EXPECT_EQ(sw->HeardAudio("dxxxB1C2").bytes.size(), c.keep ? audio.size() : 0u);
         std::string saved = dir + "/kept.wav";
         ASSERT_EQ(sw->SaveHeard("dxxxB1C2", saved), "");
-        hvaudio::WavInfo info;
-        std::string why;
-        ASSERT_TRUE(hvaudio::ParseWav(ReadAll(saved), info, why)) << why;
+        const auto parsed = hvaudio::ParseWav(ReadAll(saved));
+        ASSERT_TRUE(parsed.ok()) << parsed.error();
+        const hvaudio::WavInfo& info = parsed.value();
         EXPECT_EQ(info.dataLength, c.keep ? audio.size() : 0u);
         dx_close(ch);
     }
@@ -548,9 +548,9 @@ TEST_F(SwitchTest, TwoLinesBridgedOnTheBusHearEachOther) {
     std::string saved = dir + "/b.wav";
     ASSERT_EQ(sw->SaveHeard("dxxxB1C2", saved), "");
     std::vector<uint8_t> bytes = ReadAll(saved);
-    hvaudio::WavInfo info;
-    std::string why;
-    ASSERT_TRUE(hvaudio::ParseWav(bytes, info, why)) << why;
+    auto parsed = hvaudio::ParseWav(bytes);
+    ASSERT_TRUE(parsed.ok()) << parsed.error();
+    hvaudio::WavInfo info = parsed.value();
     // B heard A's tone, as 16-bit linear audio (no voice played to it).
     ASSERT_EQ(info.format.coding, hvaudio::Coding::Pcm16);
     EXPECT_EQ(info.dataLength, 2u * 4000);
@@ -568,6 +568,8 @@ TEST_F(SwitchTest, TwoLinesBridgedOnTheBusHearEachOther) {
     ASSERT_TRUE(UntilFar(mark, "dxxxB1C2", "sent"));
     sw->SaveHeard("dxxxB1C2", saved);
     bytes = ReadAll(saved);
-    ASSERT_TRUE(hvaudio::ParseWav(bytes, info, why));
+    parsed = hvaudio::ParseWav(bytes);
+    ASSERT_TRUE(parsed.ok()) << parsed.error();
+    info = parsed.value();
     EXPECT_EQ(info.dataLength, 0u);
 }

@@ -24,7 +24,7 @@ protected:
 } // namespace
 
 TEST_F(Concurrent, PlaysStopsDigitsAndHeardAudioFromManyThreadsKeepEveryEventOnce) {
-    voiceboard::sim::Config c = FastConfig();
+    voiceboard::sim::Config c = hvtesting::PacedSwitch();
     c.analogBoards = 2; // eight loop-start lines
     c.digitalBoards = 0;
     sw = &voiceboard::sim::Switch::Restart(c);

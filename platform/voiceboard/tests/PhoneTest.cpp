@@ -397,7 +397,7 @@ TEST(FarEndSettings, TheSocketSettingIsAPlainFileNameAndNoOtherFileIsReplaced) {
         EXPECT_EQ(voiceboard::sim::LoadConfig(home).socketName, c.name) << c.value;
     }
     // Given directly, such a name gets no server either.
-    voiceboard::sim::Config config = FastConfig();
+    voiceboard::sim::Config config = hvtesting::PacedSwitch();
     config.programFolder = home;
     config.socketName = "../../data/Config.xml";
     EXPECT_EQ(voiceboard::sim::Switch::Restart(config).SocketPath(), "");

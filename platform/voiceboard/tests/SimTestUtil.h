@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include <hvtesting/SwitchLayout.h>
 #include <voiceboard/Switch.h>
 #include <voiceboard/board.h>
 
@@ -67,29 +68,6 @@ inline bool WaitFor(long dev, long type, Evt& out, std::vector<Evt>* skipped = n
     return false;
 }
 
-inline voiceboard::sim::Config Layout() {
-    voiceboard::sim::Config c;
-    c.voiceBoards = 2;
-    c.channelsPerBoard = 4;
-    c.analogBoards = 1;
-    c.digitalBoards = 1;
-    c.timeSlots = 4;
-    c.socketName = "";
-    return c;
-}
-
-inline voiceboard::sim::Config ManualConfig() {
-    voiceboard::sim::Config c = Layout();
-    c.manualTime = true;
-    return c;
-}
-
-inline voiceboard::sim::Config FastConfig() {
-    voiceboard::sim::Config c = Layout();
-    c.timeScale = 0.02; // a simulated second takes 20 ms: fast, yet wide enough for a loaded machine
-    return c;
-}
-
 // The start of the media frame that holds simulated time t.
 inline double FrameStartOf(double t) { return std::floor(t / 0.02 + 1e-6) * 0.02; }
 
@@ -101,7 +79,7 @@ class SwitchTest : public ::testing::Test {
 protected:
     virtual bool Manual() const { return true; }
     void SetUp() override {
-        sw = &voiceboard::sim::Switch::Restart(Manual() ? ManualConfig() : FastConfig());
+        sw = &voiceboard::sim::Switch::Restart(Manual() ? hvtesting::ManualSwitch() : hvtesting::PacedSwitch());
         char tmpl[] = "/tmp/vbtestXXXXXX";
         dir = mkdtemp(tmpl);
     }

@@ -95,21 +95,14 @@ bool OtherProcessAlive(int pid) {
     return true;
 }
 
-void SetError(std::string* error, const std::string& text) {
-    if (error) *error = text;
-}
-
 } // namespace
 
 bool IsValidWindowStyle(int style) { return (style >= 0 && style <= 4) || style == 6; }
 
 namespace detail {
 
-std::string ResolveProgram(const std::string& program, std::string* error) {
-    if (program.empty()) {
-        SetError(error, "No program given");
-        return {};
-    }
+hvbase::Result<std::string> ResolveProgram(const std::string& program) {
+    if (program.empty()) return hvbase::Fail("No program given");
     std::vector<std::string> candidates;
     if (program.find('/') != std::string::npos) {
         if (program.front() == '/') {
@@ -139,29 +132,20 @@ std::string ResolveProgram(const std::string& program, std::string* error) {
         if (::access(c.c_str(), X_OK) == 0) return c;
         foundButNotExecutable = true;
     }
-    SetError(error, (foundButNotExecutable ? "Program is not executable: " : "File not found: ") + program);
-    return {};
+    return hvbase::Fail((foundButNotExecutable ? "Program is not executable: " : "File not found: ") + program);
 }
 
-int StartChild(const std::vector<std::string>& argv, int windowStyle, const std::string& workingFolder,
-               std::string* error, bool forgetWhenEnded, const int* stdFds) {
-    if (error) error->clear();
-    if (argv.empty()) {
-        SetError(error, "No program given");
-        return 0;
-    }
-    if (!IsValidWindowStyle(windowStyle)) {
-        SetError(error, "Invalid window style " + std::to_string(windowStyle));
-        return 0;
-    }
-    std::string program = ResolveProgram(argv[0], error);
-    if (program.empty()) return 0;
+hvbase::Result<int> StartChild(const std::vector<std::string>& argv, int windowStyle, const std::string& workingFolder,
+                               bool forgetWhenEnded, const int* stdFds) {
+    if (argv.empty()) return hvbase::Fail("No program given");
+    if (!IsValidWindowStyle(windowStyle)) return hvbase::Fail("Invalid window style " + std::to_string(windowStyle));
+    auto resolved = ResolveProgram(argv[0]);
+    if (!resolved) return hvbase::Fail(resolved.error());
+    const std::string program = std::move(resolved).value();
     if (!workingFolder.empty()) {
         struct stat st {};
-        if (::stat(workingFolder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-            SetError(error, "Path not found: " + workingFolder);
-            return 0;
-        }
+        if (::stat(workingFolder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return hvbase::Fail("Path not found: " + workingFolder);
     }
 
     std::vector<char*> args;
@@ -203,18 +187,15 @@ int StartChild(const std::vector<std::string>& argv, int windowStyle, const std:
     }
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
-    if (rc != 0) {
-        SetError(error, "Cannot start " + argv[0] + ": " + std::strerror(rc));
-        return 0;
-    }
+    if (rc != 0) return hvbase::Fail("Cannot start " + argv[0] + ": " + std::strerror(rc));
     return static_cast<int>(pid);
 }
 
 } // namespace detail
 
-int StartProcess(const std::vector<std::string>& argv, int windowStyle, const std::string& workingFolder,
-                 std::string* error) {
-    return detail::StartChild(argv, windowStyle, workingFolder, error, false);
+hvbase::Result<int> StartProcess(const std::vector<std::string>& argv, int windowStyle,
+                                 const std::string& workingFolder) {
+    return detail::StartChild(argv, windowStyle, workingFolder, false);
 }
 
 std::vector<std::string> SplitCommandLine(std::string_view s) {
@@ -280,13 +261,13 @@ std::vector<std::string> SplitCommandLine(std::string_view s) {
     return out;
 }
 
-int StartProcessFromCommandLine(std::string_view commandLine, int windowStyle, const std::string& workingFolder,
-                                std::string* error) {
-    return StartProcess(SplitCommandLine(commandLine), windowStyle, workingFolder, error);
+hvbase::Result<int> StartProcessFromCommandLine(std::string_view commandLine, int windowStyle,
+                                                const std::string& workingFolder) {
+    return StartProcess(SplitCommandLine(commandLine), windowStyle, workingFolder);
 }
 
-int StartProcessWithPipes(const std::vector<std::string>& argv, int windowStyle, ChildPipes& pipes,
-                          const std::string& workingFolder, std::string* error) {
+hvbase::Result<int> StartProcessWithPipes(const std::vector<std::string>& argv, int windowStyle, ChildPipes& pipes,
+                                          const std::string& workingFolder) {
     pipes = ChildPipes{};
     // [0] is the child's end of each pipe, [1] ours; all close on exec, the
     // child's ends are duplicated onto its 0, 1 and 2.
@@ -299,23 +280,23 @@ int StartProcessWithPipes(const std::vector<std::string>& argv, int windowStyle,
     for (int i = 0; i < 3; ++i) {
         int p[2];
         if (::pipe2(p, O_CLOEXEC) != 0) {
-            SetError(error, std::string("Cannot make a pipe: ") + std::strerror(errno));
+            const int e = errno;
             closeAll();
-            return 0;
+            return hvbase::Fail(std::string("Cannot make a pipe: ") + std::strerror(e));
         }
         // Standard input: the child reads p[0]; output and error: it writes p[1].
         ends[i][0] = i == 0 ? p[0] : p[1];
         ends[i][1] = i == 0 ? p[1] : p[0];
     }
     int childFds[3] = {ends[0][0], ends[1][0], ends[2][0]};
-    int pid = detail::StartChild(argv, windowStyle, workingFolder, error, false, childFds);
+    auto pid = detail::StartChild(argv, windowStyle, workingFolder, false, childFds);
     for (auto& e : ends) {
         ::close(e[0]);
         e[0] = -1;
     }
-    if (pid <= 0) {
+    if (!pid) {
         closeAll();
-        return 0;
+        return pid;
     }
     pipes.in = ends[0][1];
     pipes.out = ends[1][1];
@@ -374,25 +355,18 @@ WaitResult WaitForProcess(int pid, std::chrono::milliseconds timeout) {
     }
 }
 
-bool TerminateProcess(int pid, int exitCode, std::string* error) {
-    if (error) error->clear();
+hvbase::Result<void> TerminateProcess(int pid, int exitCode) {
     std::lock_guard<std::mutex> lock(g_mutex);
     auto it = g_children.find(pid);
-    if (pid <= 0 || it == g_children.end()) {
-        SetError(error, "Process " + std::to_string(pid) + " was not started by this program");
-        return false;
-    }
+    if (pid <= 0 || it == g_children.end())
+        return hvbase::Fail("Process " + std::to_string(pid) + " was not started by this program");
     PollLocked(pid, it->second);
     it = g_children.find(pid);
-    if (it == g_children.end() || it->second.ended) {
-        SetError(error, "Process " + std::to_string(pid) + " has already ended");
-        return false;
-    }
+    if (it == g_children.end() || it->second.ended)
+        return hvbase::Fail("Process " + std::to_string(pid) + " has already ended");
     // Not reaped yet, so the id is still this child's.
-    if (::kill(pid, SIGKILL) != 0) {
-        SetError(error, "Cannot end process " + std::to_string(pid) + ": " + std::strerror(errno));
-        return false;
-    }
+    if (::kill(pid, SIGKILL) != 0)
+        return hvbase::Fail("Cannot end process " + std::to_string(pid) + ": " + std::strerror(errno));
     int status = 0;
     pid_t r;
     do {
@@ -405,7 +379,7 @@ bool TerminateProcess(int pid, int exitCode, std::string* error) {
         // It ended on its own just before the signal.
         MarkEnded(pid, c, r == pid ? CodeFromStatus(status) : -1);
     }
-    return true;
+    return {};
 }
 
 void ReapChildren() {

@@ -36,12 +36,11 @@ int ShellExecuteOpen(const std::string& target, const std::string& workingFolder
         if (file.front() != '/' && !workingFolder.empty()) file = workingFolder + "/" + file;
         if (::stat(file.c_str(), &st) != 0) return kShellFileNotFound;
     }
-    std::string error;
-    if (detail::ResolveProgram("xdg-open", &error).empty()) return kShellFileNotFound;
+    if (!detail::ResolveProgram("xdg-open").ok()) return kShellFileNotFound;
     int style = IsValidWindowStyle(showCmd) ? showCmd : kNormalFocus;
-    int started = detail::StartChild({"xdg-open", target}, style, workingFolder, &error, true);
-    if (started <= 0) return kShellFileNotFound;
-    if (pid) *pid = started;
+    const auto started = detail::StartChild({"xdg-open", target}, style, workingFolder, true);
+    if (!started) return kShellFileNotFound;
+    if (pid) *pid = started.value();
     return kShellOk;
 }
 

@@ -21,14 +21,15 @@ class ProcessTest : public wintest::TempFolderTest {
 protected:
     void TearDown() override {
         for (int pid : started_)
-            if (hvwin::IsProcessRunning(pid)) hvwin::TerminateProcess(pid);
+            if (hvwin::IsProcessRunning(pid)) (void)hvwin::TerminateProcess(pid);
         TempFolderTest::TearDown();
     }
 
     int Start(const std::vector<std::string>& argv, int style = hvwin::kHide, const std::string& folder = {}) {
-        std::string error;
-        int pid = hvwin::StartProcess(argv, style, folder, &error);
-        EXPECT_GT(pid, 0) << error;
+        const auto started = hvwin::StartProcess(argv, style, folder);
+        EXPECT_TRUE(started.ok()) << started.error();
+        const int pid = started.value_or(0);
+        EXPECT_GT(pid, 0);
         if (pid > 0) started_.push_back(pid);
         return pid;
     }
@@ -90,10 +91,9 @@ TEST_F(ProcessTest, FailsToStartWhatCannotRun) {
         {{}, hvwin::kNormalFocus, ""},
     };
     for (const Case& c : cases) {
-        std::string error;
-        EXPECT_EQ(hvwin::StartProcess(c.argv, c.style, c.folder, &error), 0)
-            << (c.argv.empty() ? "(empty)" : c.argv[0]);
-        EXPECT_FALSE(error.empty());
+        const auto started = hvwin::StartProcess(c.argv, c.style, c.folder);
+        EXPECT_FALSE(started.ok()) << (c.argv.empty() ? "(empty)" : c.argv[0]);
+        EXPECT_FALSE(started.error().empty());
     }
 }
 
@@ -103,22 +103,23 @@ TEST_F(ProcessTest, RunningChildCanBeEndedOnce) {
     EXPECT_TRUE(hvwin::IsProcessRunning(pid));
     EXPECT_EQ(hvwin::GetProcessExitCode(pid), std::nullopt);
     EXPECT_EQ(hvwin::WaitForProcess(pid, 10ms), hvwin::WaitResult::TimedOut);
-    std::string error;
-    EXPECT_TRUE(hvwin::TerminateProcess(pid, 0, &error)) << error;
+    const auto ended = hvwin::TerminateProcess(pid, 0);
+    EXPECT_TRUE(ended.ok()) << ended.error();
     EXPECT_FALSE(hvwin::IsProcessRunning(pid));
     EXPECT_EQ(hvwin::GetProcessExitCode(pid), 0);
     EXPECT_TRUE(Reaped(pid));
-    EXPECT_FALSE(hvwin::TerminateProcess(pid, 0, &error)); // already ended and reaped
-    EXPECT_FALSE(error.empty());
+    const auto again = hvwin::TerminateProcess(pid, 0); // already ended and reaped
+    EXPECT_FALSE(again.ok());
+    EXPECT_FALSE(again.error().empty());
 }
 
 TEST_F(ProcessTest, RefusesToEndProcessesItDidNotStart) {
-    std::string error;
-    EXPECT_FALSE(hvwin::TerminateProcess(static_cast<int>(::getpid()), 0, &error));
-    EXPECT_FALSE(error.empty());
-    EXPECT_FALSE(hvwin::TerminateProcess(1));
-    EXPECT_FALSE(hvwin::TerminateProcess(0));
-    EXPECT_FALSE(hvwin::TerminateProcess(-1));
+    const auto self = hvwin::TerminateProcess(static_cast<int>(::getpid()), 0);
+    EXPECT_FALSE(self.ok());
+    EXPECT_FALSE(self.error().empty());
+    EXPECT_FALSE(hvwin::TerminateProcess(1).ok());
+    EXPECT_FALSE(hvwin::TerminateProcess(0).ok());
+    EXPECT_FALSE(hvwin::TerminateProcess(-1).ok());
     // Other processes can still be asked about.
     EXPECT_TRUE(hvwin::IsProcessRunning(static_cast<int>(::getpid())));
     EXPECT_FALSE(hvwin::IsProcessRunning(0));
@@ -161,13 +162,14 @@ std::string ReadAllFrom(int fd) {
 
 TEST_F(ProcessTest, PipesCarryTheChildsStandardStreams) {
     hvwin::ChildPipes pipes;
-    std::string error;
     // Reads a line from its input, answers on both outputs, and leaks no
     // descriptor beyond the three.
-    int pid = hvwin::StartProcessWithPipes(
+    const auto started = hvwin::StartProcessWithPipes(
         {"/bin/sh", "-c", "read l; echo \"got $l\"; echo oops >&2; ls /proc/self/fd | wc -l >&2; exit 4"}, hvwin::kHide,
-        pipes, {}, &error);
-    ASSERT_GT(pid, 0) << error;
+        pipes, {});
+    ASSERT_TRUE(started.ok()) << started.error();
+    const int pid = started.value();
+    ASSERT_GT(pid, 0);
     started_.push_back(pid);
     ASSERT_GE(pipes.in, 0);
     ASSERT_GE(pipes.out, 0);
@@ -181,17 +183,19 @@ TEST_F(ProcessTest, PipesCarryTheChildsStandardStreams) {
     EXPECT_EQ(hvwin::GetProcessExitCode(pid), 4);
 
     hvwin::ChildPipes none;
-    EXPECT_EQ(hvwin::StartProcessWithPipes({Path("missing")}, hvwin::kHide, none, {}, &error), 0);
-    EXPECT_FALSE(error.empty());
+    const auto missing = hvwin::StartProcessWithPipes({Path("missing")}, hvwin::kHide, none, {});
+    EXPECT_FALSE(missing.ok());
+    EXPECT_FALSE(missing.error().empty());
     EXPECT_EQ(none.in, -1);
     EXPECT_EQ(none.out, -1);
 }
 
 TEST_F(ProcessTest, StartsFromACommandLine) {
     std::string line = std::string("\"") + WIN_ARGDUMP + "\" \"" + Path("out") + "\" \"a b\" c;d \"$(x)\"";
-    std::string error;
-    int pid = hvwin::StartProcessFromCommandLine(line, hvwin::kHide, {}, &error);
-    ASSERT_GT(pid, 0) << error;
+    const auto started = hvwin::StartProcessFromCommandLine(line, hvwin::kHide, {});
+    ASSERT_TRUE(started.ok()) << started.error();
+    const int pid = started.value();
+    ASSERT_GT(pid, 0);
     started_.push_back(pid);
     ASSERT_EQ(hvwin::WaitForProcess(pid, 30s), hvwin::WaitResult::Ended);
     std::vector<std::string> items = DumpedItems(Path("out"));

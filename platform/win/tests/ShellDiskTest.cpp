@@ -59,14 +59,15 @@ TEST_F(ShellTest, ReportsFailureAtOrBelow32) {
 class DiskTest : public wintest::TempFolderTest {};
 
 TEST_F(DiskTest, SpaceOfTheTemporaryFolder) {
-    hvwin::DiskSpace space;
-    std::string error;
-    ASSERT_TRUE(hvwin::GetDiskFreeSpaceEx(dir_, space, &error)) << error;
+    const auto got = hvwin::GetDiskFreeSpaceEx(dir_);
+    ASSERT_TRUE(got.ok()) << got.error();
+    const hvwin::DiskSpace& space = got.value();
     EXPECT_GT(space.freeBytesAvailable, 0u);
     EXPECT_LE(space.freeBytesAvailable, space.totalFreeBytes);
     EXPECT_LE(space.totalFreeBytes, space.totalBytes);
-    EXPECT_FALSE(hvwin::GetDiskFreeSpaceEx(Path("no/such/folder"), space, &error));
-    EXPECT_FALSE(error.empty());
+    const auto missing = hvwin::GetDiskFreeSpaceEx(Path("no/such/folder"));
+    EXPECT_FALSE(missing.ok());
+    EXPECT_FALSE(missing.error().empty());
 }
 
 } // namespace

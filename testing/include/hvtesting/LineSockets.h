@@ -25,9 +25,9 @@ namespace hvtesting {
 class LineLink {
 public:
     explicit LineLink(const std::string& path) {
-        std::string why;
-        fd_ = hvbase::ConnectLocal(path, &why);
-        EXPECT_GE(fd_, 0) << why;
+        const auto fd = hvbase::ConnectLocal(path);
+        EXPECT_TRUE(fd.ok()) << fd.error();
+        fd_ = fd.value_or(-1);
     }
     ~LineLink() { Close(); }
     LineLink(const LineLink&) = delete;
@@ -77,8 +77,8 @@ private:
 class CannedLineServer {
 public:
     CannedLineServer(const std::string& path, std::vector<std::string> lines) : lines_(std::move(lines)) {
-        std::string err;
-        EXPECT_TRUE(listener_.Listen(path, &err)) << err;
+        const auto listened = listener_.Listen(path);
+        EXPECT_TRUE(listened.ok()) << listened.error();
         thread_ = std::thread([this] {
             const int fd = listener_.Accept();
             if (fd < 0) return;

@@ -454,8 +454,8 @@ protected:
             });
     }
     void Listen() {
-        std::string err;
-        ASSERT_TRUE(server_.Listen(hvipc::SocketPathFor("CommandLink", dir_.path().toStdString()), &err)) << err;
+        const auto listened = server_.Listen(hvipc::SocketPathFor("CommandLink", dir_.path().toStdString()));
+        ASSERT_TRUE(listened.ok()) << listened.error();
     }
 };
 

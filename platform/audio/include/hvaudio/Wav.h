@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <hvaudio/Codec.h>
+#include <hvbase/Result.h>
 
 namespace hvaudio {
 
@@ -18,9 +19,9 @@ struct WavInfo {
 };
 
 // Reads the header of a RIFF/WAVE file held in bytes, skipping chunks other
-// than "fmt " and "data". False, with why, when it is not one we read: mono
+// than "fmt " and "data". The reason instead when it is not one we read: mono
 // PCM of 8 or 16 bits, mu-law or A-law of 8 bits, at any rate.
-bool ParseWav(const std::vector<uint8_t>& bytes, WavInfo& info, std::string& why);
+hvbase::Result<WavInfo> ParseWav(const std::vector<uint8_t>& bytes);
 
 // True when a WAV file can hold audio of this format as it is.
 bool WavCanHold(const Format& f);

@@ -16,6 +16,8 @@
 
 #include <string>
 
+#include <hvbase/Result.h>
+
 namespace hvbase {
 
 // The folder of this user's sockets in a program folder:
@@ -32,8 +34,8 @@ bool IsPlainFileName(const std::string& name);
 
 // Makes folder private to this user: created with mode 0700 when missing (its
 // parent must exist); an existing one must be a folder (not a link to one)
-// owned by this user, and is set to 0700. False with the reason otherwise.
-bool MakePrivateFolder(const std::string& folder, std::string* error = nullptr);
+// owned by this user, and is set to 0700. A failure with the reason otherwise.
+Result<void> MakePrivateFolder(const std::string& folder);
 
 // The effective user of the process at the other end of a connected
 // Unix-domain socket; false when it cannot be told.
@@ -50,8 +52,8 @@ public:
     // Listens at path. The parent of the socket's folder is created when
     // missing and the folder itself made private (MakePrivateFolder). A file
     // already at path is refused unless it is a socket that nobody serves any
-    // more, which is replaced. False with the reason on failure.
-    bool Listen(const std::string& path, std::string* error = nullptr, int backlog = 16);
+    // more, which is replaced. A failure with the reason otherwise.
+    Result<void> Listen(const std::string& path, int backlog = 16);
 
     bool Listening() const { return fd_ >= 0; }
     int Fd() const { return fd_; }
@@ -74,9 +76,9 @@ private:
 };
 
 // Connects to the socket at path and checks that the process serving it runs
-// as uid. The connected descriptor (close-on-exec), or -1 with the reason.
-int ConnectLocal(const std::string& path, uid_t uid, std::string* error = nullptr);
+// as uid. The connected descriptor (close-on-exec), or the reason.
+Result<int> ConnectLocal(const std::string& path, uid_t uid);
 // The same for a server of this process's effective user.
-int ConnectLocal(const std::string& path, std::string* error = nullptr);
+Result<int> ConnectLocal(const std::string& path);
 
 } // namespace hvbase

@@ -47,10 +47,10 @@ public:
     Topic(const Topic&) = delete;
     Topic& operator=(const Topic&) = delete;
 
-    // Starts serving. False with error set when the names are not valid or
-    // the socket cannot be made (another source serves the same pair).
-    bool Listen(const std::string& application, const std::string& topic, const std::string& programFolder,
-                std::string* error = nullptr);
+    // Starts serving. A failure with the reason when the names are not valid
+    // or the socket cannot be made (another source serves the same pair).
+    hvbase::Result<void> Listen(const std::string& application, const std::string& topic,
+                                const std::string& programFolder);
     void Close();
     bool Listening() const { return !server_.Path().empty(); }
 

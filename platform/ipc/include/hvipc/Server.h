@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include <hvbase/Result.h>
 #include <hvipc/Link.h>
 
 class QLocalSocket;
@@ -35,8 +36,8 @@ public:
 
     // Creates the socket (owner-only in a private folder; a stale socket is
     // replaced, a live one or any other file refused) and starts serving.
-    // False with error set on failure.
-    bool Listen(const std::string& socketPath, std::string* error = nullptr);
+    // A failure with the reason otherwise.
+    hvbase::Result<void> Listen(const std::string& socketPath);
     void Close();
     const std::string& Path() const { return path_; }
 

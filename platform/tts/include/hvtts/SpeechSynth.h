@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <hvbase/Result.h>
+
 namespace hvtts {
 
 enum class SynthStatus {
@@ -28,11 +30,8 @@ public:
 
     // Makes the synthesiser ready (the worker calls it when it starts, so that
     // the first job is not slowed and a missing synthesiser is logged at once).
-    // Returns false with the reason when it cannot be used.
-    virtual bool Prepare(std::string& error) {
-        (void)error;
-        return true;
-    }
+    // A failure with the reason when it cannot be used.
+    virtual hvbase::Result<void> Prepare() { return {}; }
 
     // Speaks text (8-bit bytes, UTF-8 or ISO-8859) at rateWpm words per minute
     // and volume 0 to 100 into out. error receives the reason of any status

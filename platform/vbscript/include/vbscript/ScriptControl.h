@@ -65,6 +65,8 @@ public:
     ScriptControlError& Error() { return error_; }
 
     // How CreateObject / GetObject make objects (outside the safe subset).
+    // Without a factory, CreateObject serves the classes that libraries
+    // registered (vbscript/RegisteredClasses.h).
     void SetCreateObject(std::function<Ref<Object>(const std::string& progId)> factory);
     void SetGetObject(std::function<Ref<Object>(const std::string& path, const std::string& progId)> factory);
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include <hvbase/Result.h>
+
 namespace hvwin {
 
 struct DiskSpace {
@@ -12,7 +14,7 @@ struct DiskSpace {
     std::uint64_t totalFreeBytes = 0; // free, including space kept for the administrator
 };
 
-// False, with `error` set, when the path cannot be examined.
-bool GetDiskFreeSpaceEx(const std::string& path, DiskSpace& space, std::string* error = nullptr);
+// The space, or the reason when the path cannot be examined.
+hvbase::Result<DiskSpace> GetDiskFreeSpaceEx(const std::string& path);
 
 } // namespace hvwin

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include <hvbase/Result.h>
+
 namespace hvwin {
 
 // Window modes of a started program. Linux programs get no such hint; the
@@ -32,11 +34,11 @@ bool IsValidWindowStyle(int style);
 // without '/' is looked for on PATH; a relative path is taken from the current
 // folder. `workingFolder` (when not empty) becomes the child's current folder.
 // The child inherits the environment but no open files beyond standard input,
-// output and error. Returns the process id (> 0), or 0 with `error` set when
-// the program is missing or not executable, the folder is missing, the window
+// output and error. Returns the process id (> 0), or the reason when the
+// program is missing or not executable, the folder is missing, the window
 // mode is not one of the above, or the start fails.
-int StartProcess(const std::vector<std::string>& argv, int windowStyle, const std::string& workingFolder = {},
-                 std::string* error = nullptr);
+hvbase::Result<int> StartProcess(const std::vector<std::string>& argv, int windowStyle,
+                                 const std::string& workingFolder = {});
 
 // Splits a command line into program and arguments as the Windows C runtime
 // does: blanks (space, tab) separate arguments; "..." groups text with
@@ -47,8 +49,8 @@ int StartProcess(const std::vector<std::string>& argv, int windowStyle, const st
 std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 
 // StartProcess(SplitCommandLine(commandLine), ...). No shell is involved.
-int StartProcessFromCommandLine(std::string_view commandLine, int windowStyle, const std::string& workingFolder = {},
-                                std::string* error = nullptr);
+hvbase::Result<int> StartProcessFromCommandLine(std::string_view commandLine, int windowStyle,
+                                                const std::string& workingFolder = {});
 
 // Our ends of a child's standard streams: write to `in`, read `out` and
 // `err`; each closes on exec, and the caller closes them.
@@ -61,8 +63,8 @@ struct ChildPipes {
 // StartProcess with the child's standard input, output and error connected
 // to pipes whose other ends are returned in `pipes` (all -1 when the start
 // fails).
-int StartProcessWithPipes(const std::vector<std::string>& argv, int windowStyle, ChildPipes& pipes,
-                          const std::string& workingFolder = {}, std::string* error = nullptr);
+hvbase::Result<int> StartProcessWithPipes(const std::vector<std::string>& argv, int windowStyle, ChildPipes& pipes,
+                                          const std::string& workingFolder = {});
 
 // Whether the process is still running. For our own children this reaps an
 // ended child. For other processes: whether the id names a live process.
@@ -82,10 +84,10 @@ enum class WaitResult { Ended, TimedOut, Failed };
 WaitResult WaitForProcess(int pid, std::chrono::milliseconds timeout);
 
 // Ends one of our children that has not been reaped yet (so that the id
-// cannot have been reused). Refused, with `error` set, for any other id and
+// cannot have been reused). Refused, with the reason, for any other id and
 // for a child that has already ended. The child's exit code then reads as
 // `exitCode`.
-bool TerminateProcess(int pid, int exitCode = 0, std::string* error = nullptr);
+hvbase::Result<void> TerminateProcess(int pid, int exitCode = 0);
 
 // Reaps every ended child of ours.
 void ReapChildren();

@@ -10,6 +10,8 @@
 #include <hvcommon/Logger.h>
 #include <hvtesting/TempProgramFolder.h>
 
+namespace hvtesting {
+
 class TempHome {
 public:
     TempHome() : home_(base_.Root() + "/Prog Folder") {
@@ -35,3 +37,5 @@ private:
     hvtesting::TempProgramFolder base_;
     std::string home_;
 };
+
+} // namespace hvtesting

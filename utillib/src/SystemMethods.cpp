@@ -1,0 +1,153 @@
+// System, shell and settings methods: names of the user and the computer,
+// the shell wait, the desktop's opener, the settings in the machine's part
+// of the registry store, and the Windows desktop changes this system has no
+// counterpart for.
+#include <pwd.h>
+#include <unistd.h>
+
+#include <chrono>
+
+#include "Dispatch.h"
+#include <hvwin/Process.h>
+#include <hvwin/Registry.h>
+#include <hvwin/Shell.h>
+
+namespace sidekit {
+
+namespace {
+
+using hvwin::RegRoot;
+
+Variant WinDir(Call&) { return Unavailable("WinDir", "there is no Windows folder", Variant::String("")); }
+Variant WinSysDir(Call&) { return Unavailable("WinSysDir", "there is no Windows system folder", Variant::String("")); }
+Variant RunningNT(Call&) { return Unavailable("RunningNT", "this is not a Windows system", Variant::Bool(false)); }
+
+Variant GetLoginName(Call&) {
+    if (passwd* pw = getpwuid(geteuid()); pw && pw->pw_name) return Variant::String(pw->pw_name);
+    return Variant::String("");
+}
+
+// The computer's name as its short name, at most 15 characters.
+Variant GetMachineName(Call&) {
+    char buf[256] = {};
+    if (gethostname(buf, sizeof buf - 1) != 0) return Variant::String("");
+    std::string n = buf;
+    n = n.substr(0, n.find('.'));
+    return Variant::String(n.substr(0, 15));
+}
+
+// The command line is split into program and arguments; no shell runs it.
+Variant ShellWait(Call& c) {
+    const auto started = hvwin::StartProcessFromCommandLine(c.S(0), hvwin::kNormalFocus);
+    if (!started) throw vbscript::ScriptError(53, vbscript::ErrorText(53));
+    const int pid = started.value();
+    while (hvwin::WaitForProcess(pid, std::chrono::milliseconds(100)) == hvwin::WaitResult::TimedOut) {}
+    hvwin::ForgetProcess(pid);
+    return {};
+}
+
+// No top-level window has the title, so none is left to close.
+Variant CloseApp(Call&) {
+    return Unavailable("CloseApp", "there are no top-level windows to close", Variant::Bool(true));
+}
+
+Variant OpenBrowser(Call& c) {
+    const std::string url = c.S(0);
+    if (url.empty() || url[0] == '-') return Variant::Bool(false);
+    return Variant::Bool(hvwin::ShellExecuteOpen(url) > 32);
+}
+
+Variant SendMail(Call& c) {
+    try {
+        hvwin::ShellExecuteOpen("mailto:" + c.S(0), {}, 5);
+    } catch (...) {}
+    return {};
+}
+
+Variant ShowAddPrinterDialog(Call&) { return Unavailable("ShowAddPrinterDialog", "there is no Add Printer wizard"); }
+
+Variant ShowOpenFileDialog(Call&) {
+    return Unavailable("ShowOpenFileDialog", "scripts have no Open dialog here; the result is that of a cancel",
+                       Variant::String(""));
+}
+
+Variant ShutdownWindows(Call&) {
+    return Unavailable("ShutdownWindows", "the library does not shut this computer down");
+}
+
+std::string SettingsKey(Call& c) { return "Software\\" + c.S(0) + "\\" + c.S(1); }
+
+Variant SaveSettingS(Call& c) {
+    hvwin::RegistryStore store;
+    hvwin::RegKey key;
+    if (store.CreateKey(RegRoot::LocalMachine, SettingsKey(c), key) != hvwin::kErrorSuccess) return {};
+    store.SetStringValue(key, c.S(2), c.S(3));
+    store.CloseKey(key);
+    return {};
+}
+
+Variant GetSettingS(Call& c) {
+    hvwin::RegistryStore store;
+    hvwin::RegKey key;
+    std::string value;
+    if (store.OpenKey(RegRoot::LocalMachine, SettingsKey(c), key) == hvwin::kErrorSuccess) {
+        if (store.QueryValue(key, c.S(2), value, 1u << 20) != hvwin::kErrorSuccess) value.clear();
+        store.CloseKey(key);
+    }
+    return Variant::String(value.empty() ? c.S(3) : value);
+}
+
+Variant LoadAppAtStartup(Call& c) {
+    hvwin::RegistryStore store;
+    hvwin::RegKey key;
+    if (store.OpenKey(RegRoot::LocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\Run", key) ==
+        hvwin::kErrorSuccess) {
+        store.SetStringValue(key, c.S(0), c.B(2) ? c.S(1) : std::string());
+        store.CloseKey(key);
+    }
+    return Unavailable("LoadAppAtStartup", "the value is stored, but nothing here starts the programs listed in Run");
+}
+
+Variant SetAsWallPaper(Call&) {
+    return Unavailable("SetAsWallPaper", "there is no desktop wallpaper to set", Variant::Bool(false));
+}
+Variant HideDesktopIcons(Call&) { return Unavailable("HideDesktopIcons", "there is no desktop window"); }
+Variant ShowDesktopIcons(Call&) { return Unavailable("ShowDesktopIcons", "there is no desktop window"); }
+Variant HideWin98TaskBar(Call&) { return Unavailable("HideWin98TaskBar", "there is no taskbar window"); }
+Variant ShowWin98TaskBar(Call&) { return Unavailable("ShowWin98TaskBar", "there is no taskbar window"); }
+Variant DisableWin98CtrlAltDel(Call&) {
+    return Unavailable("DisableWin98CtrlAltDel", "there are no Windows 9x system keys or taskbar");
+}
+Variant EnableWin98CtrlAltDel(Call&) {
+    return Unavailable("EnableWin98CtrlAltDel", "there are no Windows 9x system keys or taskbar");
+}
+
+} // namespace
+
+void AddSystemMethods(Table& t) {
+    const Variant empty = Variant::String("");
+    t.push_back({"WinDir", {}, WinDir});
+    t.push_back({"WinSysDir", {}, WinSysDir});
+    t.push_back({"RunningNT", {}, RunningNT});
+    t.push_back({"GetLoginName", {}, GetLoginName});
+    t.push_back({"GetMachineName", {}, GetMachineName});
+    t.push_back({"ShellWait", {Req(T::Str)}, ShellWait});
+    t.push_back({"CloseApp", {Req(T::Str)}, CloseApp});
+    t.push_back({"OpenBrowser", {Req(T::Str)}, OpenBrowser});
+    t.push_back({"SendMail", {Req(T::Str)}, SendMail});
+    t.push_back({"ShowAddPrinterDialog", {}, ShowAddPrinterDialog});
+    t.push_back({"ShowOpenFileDialog", {Opt(T::Str, Variant::String("C:\\")), Opt(T::Str, empty)}, ShowOpenFileDialog});
+    t.push_back({"ShutdownWindows", {}, ShutdownWindows});
+    t.push_back({"SaveSettingS", {Req(T::Str), Req(T::Str), Req(T::Str), Req(T::Str)}, SaveSettingS});
+    t.push_back({"GetSettingS", {Req(T::Str), Req(T::Str), Req(T::Str), Opt(T::Str, empty)}, GetSettingS});
+    t.push_back({"LoadAppAtStartup", {Req(T::Str), Req(T::Str), Opt(T::Bool, Variant::Bool(true))}, LoadAppAtStartup});
+    t.push_back({"SetAsWallPaper", {Req(T::Str)}, SetAsWallPaper});
+    t.push_back({"HideDesktopIcons", {}, HideDesktopIcons});
+    t.push_back({"ShowDesktopIcons", {}, ShowDesktopIcons});
+    t.push_back({"HideWin98TaskBar", {}, HideWin98TaskBar});
+    t.push_back({"ShowWin98TaskBar", {}, ShowWin98TaskBar});
+    t.push_back({"DisableWin98CtrlAltDel", {}, DisableWin98CtrlAltDel});
+    t.push_back({"EnableWin98CtrlAltDel", {}, EnableWin98CtrlAltDel});
+}
+
+} // namespace sidekit

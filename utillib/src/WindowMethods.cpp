@@ -1,0 +1,186 @@
+// Window, form and screen methods. A script's objects have no window here:
+// the methods that need one read the object's "hwnd" as the caller's form
+// would give it and then give their failure result; the methods that only
+// set or call properties do so late-bound on the caller's object; the
+// message dialog goes through the dialog seam.
+#include <cctype>
+
+#include "Dispatch.h"
+#include <hvcommon/Prompts.h>
+
+namespace sidekit {
+
+namespace {
+
+constexpr const char* kNoWindow = "scripts' objects have no window here";
+constexpr const char* kNoScreen = "there is no screen to measure or capture";
+
+// The window handle of the caller's object: the plain methods raise the
+// object's error when it has none.
+void NeedWindow(Call& c, size_t i) { GetProp(c.O(i), "hwnd"); }
+
+Variant HideCloseCaption(Call& c) {
+    NeedWindow(c, 0);
+    return Unavailable("HideCloseCaption", kNoWindow);
+}
+
+Variant SetTopMostWindow(Call&) { return Unavailable("SetTopMostWindow", kNoWindow, Variant::Bool(false)); }
+
+template <class F>
+bool Step(F&& f) {
+    try {
+        f();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TagHides(const Variant& control) {
+    std::string tag;
+    if (!Step([&] { tag = vbscript::ToString(GetProp(control.object(), "Tag")); })) return false;
+    for (char& ch : tag) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return tag.find("/H") != std::string::npos;
+}
+
+// Prints through the form's own PrintForm with a white background and the
+// controls tagged "/H" hidden; true when PrintForm ran. There is no printer
+// object here whose orientation could be set.
+Variant PrintFormHor(Call& c) {
+    Object* f = c.O(0);
+    Variant back;
+    bool haveBack = Step([&] { back = GetProp(f, "BackColor"); });
+    Step([&] { LetProp(f, "BackColor", Variant::Long(0xFFFFFF)); });
+    std::vector<Variant> controls;
+    Step([&] {
+        Variant all = GetProp(f, "Controls");
+        if (all.IsArray())
+            controls = all.array()->data;
+        else if (all.object())
+            all.object()->Enumerate(controls);
+    });
+    for (const Variant& ctl : controls)
+        if (TagHides(ctl)) Step([&] { LetProp(ctl.object(), "Visible", Variant::Bool(false)); });
+    const bool printed = Step([&] { CallMember(f, "PrintForm"); });
+    for (const Variant& ctl : controls)
+        if (TagHides(ctl)) Step([&] { LetProp(ctl.object(), "Visible", Variant::Bool(true)); });
+    if (haveBack) Step([&] { LetProp(f, "BackColor", back); });
+    return Variant::Bool(printed);
+}
+
+// The dialog's answer: "1" for the first button (or the typed text when the
+// input box is shown), "0" for the second, "False" when it was closed any
+// other way; the answer of an earlier call never carries over.
+Variant BoxMsg(Call& c) {
+    try {
+        const std::string message = c.S(0);
+        const bool second = !c.S(2).empty();
+        if (c.B(3)) {
+            std::optional<std::string> text = hvcommon::InputBoxOrCancel(message);
+            if (text) return Variant::String(*text);
+            return Variant::String(second ? "0" : "False");
+        }
+        if (!second) {
+            int r = hvcommon::MsgBox(message, hvcommon::vbOKOnly);
+            return Variant::String(r == hvcommon::vbOK ? "1" : "False");
+        }
+        int r = hvcommon::MsgBox(message, hvcommon::vbYesNo);
+        return Variant::String(r == hvcommon::vbYes ? "1" : r == hvcommon::vbNo ? "0" : "False");
+    } catch (...) {
+        return Variant::String("False");
+    }
+}
+
+Variant CheckRez(Call& c) {
+    if (static_cast<int64_t>(c.L(0)) * 15 > INT32_MAX || static_cast<int64_t>(c.L(0)) * 15 < INT32_MIN ||
+        static_cast<int64_t>(c.L(1)) * 15 > INT32_MAX || static_cast<int64_t>(c.L(1)) * 15 < INT32_MIN)
+        vbscript::Raise(6);
+    return Unavailable("CheckRez", kNoScreen, Variant::Bool(false));
+}
+
+Variant MakeFormTransparent(Call&) { return Unavailable("MakeFormTransparent", kNoWindow); }
+
+Variant DitherFormBackground(Call& c) {
+    NeedWindow(c, 0);
+    return Unavailable("DitherFormBackground", kNoScreen);
+}
+
+Variant HideMousePointer(Call&) { return Unavailable("HideMousePointer", "there is no mouse pointer"); }
+Variant ShowMousePointer(Call&) { return Unavailable("ShowMousePointer", "there is no mouse pointer"); }
+
+Variant FlashForm(Call& c) {
+    NeedWindow(c, 0);
+    return Unavailable("FlashForm", kNoWindow);
+}
+
+Variant RoundForm(Call& c) {
+    NeedWindow(c, 0);
+    return Unavailable("RoundForm", kNoWindow);
+}
+
+Variant LinkForm(Call& c) {
+    NeedWindow(c, 0);
+    NeedWindow(c, 1);
+    return Unavailable("LinkForm", kNoWindow);
+}
+
+Variant CaptureForm(Call& c) {
+    NeedWindow(c, 0);
+    return Unavailable("CaptureForm", kNoScreen, Variant::Nothing());
+}
+
+Variant CaptureForm2File(Call&) { return Unavailable("CaptureForm2File", kNoScreen, Variant::Bool(false)); }
+Variant CaptureScreen(Call&) { return Unavailable("CaptureScreen", kNoScreen, Variant::Nothing()); }
+Variant CaptureScreen2File(Call&) { return Unavailable("CaptureScreen2File", kNoScreen, Variant::Bool(false)); }
+
+// The form is left shown: with no notification area there would be no icon
+// to bring it back.
+Variant MinimizeToSysTray(Call& c) {
+    NeedWindow(c, 0);
+    return Unavailable("MinimizeToSysTray", "there is no notification area; the form stays shown");
+}
+
+// Each property is set on its own; a failing one is passed over. There is no
+// pointer picture to give as the mouse icon.
+Variant ShowAsHyperlink(Call& c) {
+    Object* l = c.O(0);
+    Step([&] { LetProp(l, "FontUnderline", Variant::Bool(true)); });
+    Step([&] { LetProp(l, "MousePointer", Variant::Integer(99)); });
+    Step([&] { LetProp(l, "BackStyle", Variant::Integer(0)); });
+    Step([&] { LetProp(l, "ForeColor", Variant::Long(c.L(1))); });
+    return {};
+}
+
+} // namespace
+
+void AddWindowMethods(Table& t) {
+    const Variant empty = Variant::String("");
+    t.push_back({"HideCloseCaption", {Req(T::Obj)}, HideCloseCaption});
+    t.push_back({"SetTopMostWindow", {Req(T::Obj), Opt(T::Bool, Variant::Bool(true))}, SetTopMostWindow});
+    t.push_back({"PrintFormHor", {Req(T::Obj)}, PrintFormHor});
+    t.push_back(
+        {"BoxMsg",
+         {Req(T::Str), Opt(T::Str, Variant::String("OK")), Opt(T::Str, empty), Opt(T::Bool, Variant::Bool(false)),
+          Opt(T::Long, Variant::Long(16777215)), Opt(T::Byte, Variant::Byte(12))},
+         BoxMsg});
+    t.push_back({"CheckRez", {Req(T::Long), Req(T::Long)}, CheckRez});
+    t.push_back({"MakeFormTransparent", {Req(T::Obj)}, MakeFormTransparent});
+    t.push_back({"DitherFormBackground", {Req(T::Obj), Opt(T::Bool, Variant::Bool(false))}, DitherFormBackground});
+    t.push_back({"HideMousePointer", {}, HideMousePointer});
+    t.push_back({"ShowMousePointer", {}, ShowMousePointer});
+    t.push_back({"FlashForm", {Req(T::Obj), Opt(T::Bool, Variant::Bool(true))}, FlashForm});
+    t.push_back({"RoundForm",
+                 {Req(T::Obj), Opt(T::Int, Variant::Integer(50)), Opt(T::Int, Variant::Integer(50)),
+                  Opt(T::Int, Variant::Integer(500)), Opt(T::Int, Variant::Integer(500))},
+                 RoundForm});
+    t.push_back({"LinkForm", {Req(T::Obj), Req(T::Obj)}, LinkForm});
+    t.push_back({"CaptureForm", {Req(T::Obj)}, CaptureForm});
+    t.push_back({"CaptureForm2File", {Req(T::Obj), Req(T::Str)}, CaptureForm2File});
+    t.push_back({"CaptureScreen", {}, CaptureScreen});
+    t.push_back({"CaptureScreen2File", {Req(T::Str)}, CaptureScreen2File});
+    t.push_back(
+        {"MinimizeToSysTray", {Req(T::Obj), Opt(T::Str, Variant::String("Click to Restore"))}, MinimizeToSysTray});
+    t.push_back({"ShowAsHyperlink", {Req(T::Obj), Opt(T::Long, Variant::Long(255))}, ShowAsHyperlink});
+}
+
+} // namespace sidekit
