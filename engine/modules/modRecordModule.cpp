@@ -183,6 +183,32 @@ void LsRecPlayBeep(LineContext& c, const LineEvent& ev) {
     if (ActOnKeyPath(c, ev.code) <= 0) LsDefaultHandlers(c, ev);
 }
 
+namespace {
+
+// An end of the recording that also ends the call: the cause recorded, the
+// setting that says how much of the recording's end to cut, and why the call
+// is hung up.
+struct RecordingEndCause {
+    const char* cause;
+    std::int32_t IniSettings::*cut;
+    const char* hangupReason;
+};
+constexpr RecordingEndCause kEndForDisconnect{"disconnect",
+                                              &IniSettings::lIni_PlayRecordConfig_RecCut_EndRecDueTo_ToneDisconnect,
+                                              "LsRecRecording disconnect detected"};
+constexpr RecordingEndCause kEndForLoopCurrentDrop{"LoopCurrentDrop",
+                                                   &IniSettings::lIni_PlayRecordConfig_RecCut_EndRecDueTo_DlgcDE_LCOF,
+                                                   "LsRecRecording LoopCurrentDrop detected"};
+
+void EndRecordingAndHangUp(LineContext& c, const std::string& title, float& endTime, const RecordingEndCause& why) {
+    const std::int32_t cut = c.e.ini.*why.cut;
+    RecSoundStopTruncate(c.e, c.lineId, cut);
+    RecordEnd(c.e, c.lineId, title, endTime, cut, why.cause);
+    HangupCall(c.e, c.lineId, why.hangupReason);
+}
+
+} // namespace
+
 void LsRecRecording(LineContext& c, const LineEvent& ev) {
     HvEngine& e = c.e;
     const std::int32_t lineId = c.lineId;
@@ -237,10 +263,7 @@ void LsRecRecording(LineContext& c, const LineEvent& ev) {
         return;
     }
     if (ev.code == ev::REMOTEPARTY_DISCONNECT || vbrt::LCase(ev.name.substr(0, 10)) == "disconnect") {
-        const std::int32_t cut = e.ini.lIni_PlayRecordConfig_RecCut_EndRecDueTo_ToneDisconnect;
-        RecSoundStopTruncate(e, lineId, cut);
-        RecordEnd(e, lineId, title, endTime, cut, "disconnect");
-        HangupCall(e, lineId, "LsRecRecording disconnect detected");
+        EndRecordingAndHangUp(c, title, endTime, kEndForDisconnect);
         return;
     }
     if (ev.code == ev::TIMEOUT_RECMAXTIME) {
@@ -261,10 +284,7 @@ void LsRecRecording(LineContext& c, const LineEvent& ev) {
         return;
     }
     if (vbrt::LCase(ev.name) == "de_lcof") {
-        const std::int32_t cut = e.ini.lIni_PlayRecordConfig_RecCut_EndRecDueTo_DlgcDE_LCOF;
-        RecSoundStopTruncate(e, lineId, cut);
-        RecordEnd(e, lineId, title, endTime, cut, "LoopCurrentDrop");
-        HangupCall(e, lineId, "LsRecRecording LoopCurrentDrop detected");
+        EndRecordingAndHangUp(c, title, endTime, kEndForLoopCurrentDrop);
         return;
     }
     if (ev.code == ev::REC_FINISHED) {
