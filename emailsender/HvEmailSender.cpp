@@ -1,8 +1,11 @@
-// Entry of HvEmailSender. The program's windows are not built yet: it says so and ends
-// with a failure code.
-#include <cstdio>
+// Entry of HvEmailSender: sends the due rows of the e-mail queue and ends.
+#include <emailsender/EmailSender.h>
 
-int main() {
-    std::fprintf(stderr, "HvEmailSender: this program is not built yet\n");
-    return 1;
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    emailsender::EmailSender sender;
+    return sender.Run(args);
 }

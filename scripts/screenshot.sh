@@ -1,9 +1,9 @@
 #!/bin/sh
 # Makes the README's pictures on a virtual X display (xvfb-run): each window
-# test saves its grab of the window (QWidget::grab()): the engine's main
-# window during a simulated call (docs/images/main-window-call.png), the
-# designer with the demo script open (docs/images/designer.png) and the
-# voicemail manager with a few boxes (docs/images/voicemail-manager.png).
+# test saves its grab of the window (QWidget::grab()) as the file its
+# variable names: the engine's main window during a simulated call, the
+# designer with the demo script open, the voicemail manager with a few boxes,
+# the log viewer after a demo call, the number loader after a load.
 #
 #   scripts/screenshot.sh [build folder]      (default: build)
 set -eu
@@ -11,15 +11,17 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 [ -f "$build/build.ninja" ] || cmake -S . -B "$build" -G Ninja
-cmake --build "$build" -j3 --target engine_window_grab designer_tests vmmanager_window_grab
+cmake --build "$build" -j3 --target engine_window_grab designer_tests vmmanager_window_grab logviewer_tests numberloader_window_grab
 mkdir -p docs/images
-HV_SCREENSHOT="$PWD/docs/images/main-window-call.png" QT_QPA_PLATFORM=xcb \
-    xvfb-run -a -s "-screen 0 1024x768x24" "$build/tests/engine_window_grab" --gtest_brief=1
-echo "written: docs/images/main-window-call.png"
-HV_DESIGNER_SCREENSHOT="$PWD/docs/images/designer.png" QT_QPA_PLATFORM=xcb \
-    xvfb-run -a -s "-screen 0 1024x768x24" "$build/tests/designer_tests" \
-    --gtest_filter='DesignerPicture.*' --gtest_brief=1
-echo "written: docs/images/designer.png"
-HV_SCREENSHOT="$PWD/docs/images/voicemail-manager.png" QT_QPA_PLATFORM=xcb \
-    xvfb-run -a -s "-screen 0 1024x768x24" "$build/tests/vmmanager_window_grab" --gtest_brief=1
-echo "written: docs/images/voicemail-manager.png"
+
+# grab VARIABLE PICTURE TEST [GTEST FILTER]
+grab() {
+  env "$1=$PWD/docs/images/$2" QT_QPA_PLATFORM=xcb \
+      xvfb-run -a -s "-screen 0 1024x768x24" "$build/tests/$3" --gtest_filter="${4:-*}" --gtest_brief=1
+  echo "written: docs/images/$2"
+}
+grab HV_SCREENSHOT main-window-call.png engine_window_grab
+grab HV_DESIGNER_SCREENSHOT designer.png designer_tests 'DesignerPicture.*'
+grab HV_SCREENSHOT voicemail-manager.png vmmanager_window_grab
+grab HV_SCREENSHOT log-viewer.png logviewer_tests ViewerFixture.GrabAfterADemoCall
+grab HV_SCREENSHOT number-loader.png numberloader_window_grab

@@ -10,7 +10,7 @@ packages=(
   unixodbc-dev libsqliteodbc
   libcurl4-openssl-dev libespeak-ng-dev libsoxr-dev
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth socat python3-aiosmtpd sox
+  xvfb xauth socat python3-aiosmtpd msmtp sox
   # the format check of .ci/run (scripts/format.sh), the style of clang-format 14
   clang-format
   # clang with its runtime (libFuzzer, ASan, UBSan): the fuzz build, scripts/fuzz.sh

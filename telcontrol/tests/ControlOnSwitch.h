@@ -41,6 +41,9 @@ protected:
                 if (done()) return true;
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
             }
+            // The board's event thread handles what the last step brought
+            // before the time moves on, however slow the machine.
+            sw->WaitEventsTaken(std::chrono::seconds(5));
             sw->Advance(step);
         }
         RecordingHost::RunPosted();

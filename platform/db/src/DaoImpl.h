@@ -48,6 +48,7 @@ struct QueryDefImpl {
     std::vector<std::string> markers; // the name of each "?", in order
     std::vector<std::string> names; // distinct, as first written
     std::map<std::string, Value> values; // by upper-case name
+    std::vector<std::size_t> markerName; // for each "?", its index in names
     std::unique_ptr<detail::Statement> stmt;
     long recordsAffected = 0;
     bool open = true;

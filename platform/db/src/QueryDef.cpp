@@ -77,6 +77,38 @@ void QueryDef::Execute(int /*options*/) {
     });
 }
 
+void QueryDef::Execute(const std::vector<Value>& values, int /*options*/) {
+    if (!p_) {
+        raiseClosed(kSource);
+    }
+    guarded(*p_->db->engine, kSource, [&] {
+        QueryDefImpl& q = live(p_);
+        if (values.size() < q.names.size()) {
+            throw DbError(kErrTooFewParameters,
+                          detail::tooFewParameters(static_cast<long>(q.names.size() - values.size())), kSource);
+        }
+        if (values.size() > q.names.size()) {
+            throw DbError(kErrInvalidArgument, "Invalid argument.", kSource);
+        }
+        if (q.markerName.size() != q.markers.size()) {
+            q.markerName.clear();
+            for (const std::string& m : q.markers) {
+                const auto it = std::find_if(q.names.begin(), q.names.end(),
+                                             [&](const std::string& n) { return upperCase(n) == upperCase(m); });
+                q.markerName.push_back(static_cast<std::size_t>(it - q.names.begin()));
+            }
+        }
+        std::vector<Value> bound;
+        bound.reserve(q.markerName.size());
+        for (const std::size_t i : q.markerName) {
+            bound.push_back(values[i]);
+        }
+        q.db->checkParameters(*q.stmt, bound.size(), 0);
+        q.recordsAffected = q.stmt->execute(bound);
+        q.db->recordsAffected = q.recordsAffected;
+    });
+}
+
 long QueryDef::RecordsAffected() const { return live(p_).recordsAffected; }
 
 Recordset QueryDef::OpenRecordset(int /*type*/) {

@@ -311,4 +311,25 @@ TEST_F(JetTest, QueryDefBindsNamedParameters) {
     EXPECT_EQ(expectDbError([&] { due.OpenRecordset(); }).number(), hvdb::kErrObjectClosed);
 }
 
+TEST_F(JetTest, QueryDefRunsWithValuesInTheOrderOfItsNames) {
+    Database db = ws.CreateDatabase(file);
+    db.Execute("CREATE TABLE t (a INTEGER, b TEXT, c TEXT)");
+    // A name used twice takes one value; values follow ParameterNames().
+    hvdb::QueryDef ins = db.CreateQueryDef("", "INSERT INTO t (b, a, c) VALUES (:B, :A, :b || '!')");
+    ASSERT_EQ(ins.ParameterNames(), (std::vector<std::string>{"B", "A"}));
+    ins.SetParameter("A", 99); // not used by a run with its own values
+    ins.Execute({Value("x"), Value(1)}, hvdb::dbFailOnError);
+    ins.Execute({Value("y"), Value(2)});
+    EXPECT_EQ(ins.RecordsAffected(), 1);
+    EXPECT_EQ(expectDbError([&] { ins.Execute({Value("z")}); }).number(), hvdb::kErrTooFewParameters);
+    EXPECT_EQ(expectDbError([&] {
+                  ins.Execute({Value("z"), Value(3), Value(4)});
+              }).number(),
+              hvdb::kErrInvalidArgument);
+    hvdb::Recordset rs = db.OpenRecordset("SELECT a, b, c FROM t ORDER BY a");
+    const hvdb::RowArray rows = rs.GetRows(-1);
+    EXPECT_EQ(rows[0], (std::vector<Value>{1, 2}));
+    EXPECT_EQ(rows[2], (std::vector<Value>{"x!", "y!"}));
+}
+
 } // namespace

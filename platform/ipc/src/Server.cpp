@@ -85,6 +85,7 @@ void Server::OnNewConnection() {
             continue;
         }
         uint64_t id = nextConn_++;
+        s->setReadBufferSize(static_cast<qint64>(kReadChunk));
         auto c = std::make_unique<Conn>();
         c->sock = s;
         conns_[id] = std::move(c);
@@ -108,6 +109,8 @@ void Server::Drop(uint64_t id) {
 void Server::OnReadable(uint64_t id) {
     auto it = conns_.find(id);
     if (it == conns_.end()) return;
+    // At most the socket's read buffer (kReadChunk): the rest waits in the
+    // socket until this is handled.
     QByteArray data = it->second->sock->readAll();
     it->second->buffer.append(data.constData(), static_cast<size_t>(data.size()));
     for (;;) {
@@ -115,10 +118,11 @@ void Server::OnReadable(uint64_t id) {
         if (it == conns_.end()) return;
         Conn* c = it->second.get();
         size_t nl = c->buffer.find('\n');
-        if (nl == std::string::npos) {
-            if (c->buffer.size() > kMaxLine) Drop(id);
+        if (nl == std::string::npos ? c->buffer.size() > kMaxLine : nl > kMaxLine) {
+            Drop(id);
             return;
         }
+        if (nl == std::string::npos) return;
         std::string line = c->buffer.substr(0, nl);
         c->buffer.erase(0, nl + 1);
         std::string reply = Respond(line, id) + "\n";

@@ -255,6 +255,47 @@ TEST_F(Link, WrongRequestsAreAnsweredWithAnErrorAndTheConnectionKeepsServing) {
     EXPECT_EQ(after, R"({"id":4,"result":42})");
 }
 
+TEST_F(Link, ALineBeyondTheBoundEndsTheConnectionAsItArrives) {
+    // A peer that sends without a line end is cut off once the bound (1 MB)
+    // has arrived, long before it could fill the server's memory: before 2 MB
+    // have left it, as the sockets hold little more than the bound. A line
+    // just under the bound is still answered.
+    constexpr size_t kCutOffBefore = 2 * 1024 * 1024;
+    std::string nearTheBound;
+    size_t sent = 0;
+    int sendError = 0;
+    WithClient([&] {
+        hvtesting::LineLink link(path_);
+        const std::string head = R"({"id":5,"object":"Calc","member":"Echo","args":[")";
+        const std::string tail = R"("]})";
+        nearTheBound = link.Ask(head + std::string(hvipc::kMaxLine - head.size() - tail.size() - 1, 'x') + tail);
+
+        int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strncpy(addr.sun_path, path_.c_str(), sizeof(addr.sun_path) - 1);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+        timeval limit{5, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
+        const std::string chunk(64 * 1024, 'y');
+        while (sent < 2 * kCutOffBefore) {
+            ssize_t n = ::send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL);
+            if (n < 0) {
+                sendError = errno;
+                break;
+            }
+            sent += static_cast<size_t>(n);
+        }
+        ::close(fd);
+    });
+    EXPECT_NE(nearTheBound.find("\"result\":[\"xxx"), std::string::npos) << nearTheBound.substr(0, 100);
+    EXPECT_TRUE(sendError == EPIPE || sendError == ECONNRESET) << "sent " << sent << ", errno " << sendError;
+    EXPECT_LT(sent, kCutOffBefore);
+    for (int i = 0; i < 500 && server_.ConnectionCount() != 0; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(server_.ConnectionCount(), 0);
+}
+
 TEST_F(Link, AReplyGoesToItsOwnConnectionEvenWhenTheCallerLeftDuringTheCall) {
     // The handler pumps events: meanwhile its caller leaves and another
     // client connects. The late answer must go nowhere.

@@ -25,16 +25,26 @@ std::string StrOr(const char* s) { return s ? s : ""; }
 long SwitchImpl::WaitEvent(long timeoutMs) {
     std::unique_lock<std::mutex> lk(evMu_);
     auto ready = [this] { return !queue_.empty(); };
+    ++eventWaiters_;
+    takenCv_.notify_all();
+    bool got = true;
     if (timeoutMs < 0) {
         evCv_.wait(lk, ready);
-    } else if (!evCv_.wait_for(lk, std::chrono::milliseconds(timeoutMs), ready)) {
-        return SR_TMOUT;
+    } else {
+        got = evCv_.wait_for(lk, std::chrono::milliseconds(timeoutMs), ready);
     }
+    --eventWaiters_;
+    if (!got) return SR_TMOUT;
     tCurrent = queue_.front();
     queue_.pop_front();
     recent_.push_back(tCurrent);
     if (recent_.size() > 1024) recent_.pop_front();
     return 0;
+}
+
+bool SwitchImpl::WaitEventsTaken(std::chrono::milliseconds timeout) const {
+    std::unique_lock<std::mutex> lk(evMu_);
+    return takenCv_.wait_for(lk, timeout, [this] { return queue_.empty() && eventWaiters_ > 0; });
 }
 
 std::shared_ptr<Event> SwitchImpl::FindEvent(unsigned long handle) {

@@ -280,6 +280,7 @@ public:
                                          std::chrono::milliseconds timeout) const override;
     uint64_t LastFarSeq() const override;
     std::string SocketPath() const override { return socketPath_; }
+    bool WaitEventsTaken(std::chrono::milliseconds timeout) const override;
 
     // ---- events
     long WaitEvent(long timeoutMs);
@@ -366,6 +367,8 @@ private:
     mutable std::mutex evMu_;
     std::condition_variable evCv_;
     std::deque<std::shared_ptr<Event>> queue_;
+    int eventWaiters_ = 0;                  // threads waiting in WaitEvent
+    mutable std::condition_variable takenCv_; // a taker begins to wait
     std::deque<std::shared_ptr<Event>> recent_;
     unsigned long nextEvent_ = 1;
 

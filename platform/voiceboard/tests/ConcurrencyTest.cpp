@@ -108,3 +108,29 @@ TEST_F(Concurrent, PlaysStopsDigitsAndHeardAudioFromManyThreadsKeepEveryEventOnc
     for (auto& [ch, n] : stopped) stops += n;
     EXPECT_GT(stops, 0); // the stops did meet running plays
 }
+
+TEST_F(SwitchTest, EventsCountAsTakenOnlyOnceTheirTakerWaitsForTheNextAgain) {
+    const int dev = dx_open("dxxxB1C1", 0);
+    ASSERT_GT(dev, 0);
+    ASSERT_EQ(dx_sethook(dev, DX_OFFHOOK, EV_ASYNC), 0);
+    ASSERT_EQ(sw->Advance(1.0), "");
+    // A queued event nobody takes.
+    EXPECT_FALSE(sw->WaitEventsTaken(std::chrono::milliseconds(50)));
+
+    std::atomic<bool> took{false}, release{false}, stop{false};
+    std::thread taker([&] {
+        while (!stop) {
+            Evt e;
+            if (!TakeEvent(20, e)) continue;
+            took = true;
+            while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1)); // busy with it
+        }
+    });
+    while (!took) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Taken from the queue, but its taker is still handling it.
+    EXPECT_FALSE(sw->WaitEventsTaken(std::chrono::milliseconds(50)));
+    release = true;
+    EXPECT_TRUE(sw->WaitEventsTaken(std::chrono::seconds(5)));
+    stop = true;
+    taker.join();
+}

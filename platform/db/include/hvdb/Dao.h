@@ -98,6 +98,10 @@ public:
     // A parameter that has no value raises 3061 "Too few parameters.
     // Expected N." (N the number without a value).
     void Execute(int options = 0);
+    // Runs with `values` for ParameterNames() in their order (a statement run
+    // many times, without naming each value); the values set by SetParameter
+    // are not used. Fewer values raise 3061, more 3001.
+    void Execute(const std::vector<Value>& values, int options = 0);
     long RecordsAffected() const;
     Recordset OpenRecordset(int type = dbOpenSnapshot);
     void Close();

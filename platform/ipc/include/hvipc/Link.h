@@ -27,8 +27,12 @@
 
 namespace hvipc {
 
-// Longest line either side accepts; a longer one ends the connection.
-inline constexpr size_t kMaxLine = 4 * 1024 * 1024;
+// Longest line either side accepts; a longer one ends the connection as soon
+// as that many bytes have arrived without a line end.
+inline constexpr size_t kMaxLine = 1024 * 1024;
+// What a server takes from a connection's socket at a time: a peer that
+// sends without end is held back by the socket, not buffered here.
+inline constexpr size_t kReadChunk = 64 * 1024;
 // Deepest nesting of arrays and objects in a line; a deeper one is refused
 // before it is parsed.
 inline constexpr int kMaxNesting = 64;

@@ -133,6 +133,11 @@ public:
     // events are queued. Concurrent calls run one after the other. "" = ok;
     // refused when the switch runs on real time.
     virtual std::string Advance(double seconds) = 0;
+    // Waits (real time) until every queued board event has been taken and
+    // its taker waits for the next one again: the board's event thread has
+    // handled what the switch's time brought. False on time-out (nobody takes
+    // events, or the taker is still busy).
+    virtual bool WaitEventsTaken(std::chrono::milliseconds timeout) const = 0;
 
     // ---- far end
     virtual std::string OfferCall(const std::string& channel, const Offer& offer) = 0; // "" = ok, else why not

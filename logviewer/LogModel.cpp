@@ -1,0 +1,181 @@
+#include <logviewer/LogModel.h>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace logviewer {
+
+namespace {
+
+bool IsUtf8(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        std::size_t n = 0;
+        if (c < 0x80)
+            n = 1;
+        else if ((c & 0xE0) == 0xC0 && c >= 0xC2)
+            n = 2;
+        else if ((c & 0xF0) == 0xE0)
+            n = 3;
+        else if ((c & 0xF8) == 0xF0 && c <= 0xF4)
+            n = 4;
+        else
+            return false;
+        if (i + n > s.size()) return false;
+        for (std::size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        i += n;
+    }
+    return true;
+}
+
+} // namespace
+
+QString ShowText(std::string_view b) {
+    const auto n = static_cast<qsizetype>(b.size());
+    return IsUtf8(b) ? QString::fromUtf8(b.data(), n) : QString::fromLatin1(b.data(), n);
+}
+
+std::string GetRvValueFromList(std::string_view name, std::string_view line) {
+    const std::string key = "[" + std::string(name) + "]";
+    const std::size_t at = line.find(key);
+    if (at == std::string_view::npos) return "";
+    const std::size_t open = line.find('{', at);
+    if (open == std::string_view::npos) return "";
+    const std::size_t close = line.find('}', open);
+    if (close == std::string_view::npos) return "";
+    return std::string(line.substr(open + 1, close - open - 1));
+}
+
+std::vector<std::pair<std::string, std::string>> CallVariables(std::string_view line) {
+    std::vector<std::pair<std::string, std::string>> out;
+    std::size_t at = std::string_view::npos;
+    for (const char* name : {"$RV_CIDNUMBER", "$RV_CALLEDNUMBER", "$RV_CIDNAME"}) {
+        at = line.find(name);
+        if (at != std::string_view::npos) break;
+    }
+    if (at == std::string_view::npos) return out;
+    std::size_t start = line.find('[', at);
+    while (start != std::string_view::npos) {
+        const std::size_t nameEnd = line.find(']', start);
+        if (nameEnd == std::string_view::npos) break;
+        const std::size_t open = line.find('{', nameEnd);
+        if (open == std::string_view::npos) break;
+        const std::size_t close = line.find('}', open);
+        if (close == std::string_view::npos) break;
+        out.emplace_back(std::string(line.substr(start + 1, nameEnd - start - 1)),
+                         std::string(line.substr(open + 1, close - open - 1)));
+        start = line.find('[', close);
+    }
+    return out;
+}
+
+LogModel::~LogModel() { Unmap(); }
+
+void LogModel::Unmap() {
+    if (map_) ::munmap(const_cast<char*>(map_), mapSize_);
+    if (fd_ >= 0) ::close(fd_);
+    map_ = nullptr;
+    mapSize_ = 0;
+    fd_ = -1;
+}
+
+bool LogModel::Load(const std::string& fsPath) {
+    // Opened for reading only and mapped, not copied: a large log opens
+    // without copying its bytes. The engine only appends to a log (and
+    // rotates it by renaming), so the mapped part stays as it was read; what
+    // is appended later is not shown until the log is opened again.
+    const int fd = ::open(fsPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    const auto size = static_cast<std::size_t>(st.st_size);
+    const char* map = nullptr;
+    if (size > 0) {
+        void* m = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        if (m == MAP_FAILED) {
+            ::close(fd);
+            return false;
+        }
+        map = static_cast<const char*>(m);
+    }
+
+    std::vector<std::pair<std::size_t, std::size_t>> lines;
+    lines.reserve(size / 256 + 16);
+    std::size_t start = 0;
+    while (start < size) {
+        const void* nl = std::memchr(map + start, '\n', size - start);
+        const std::size_t end = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - map) : size;
+        std::size_t len = end - start;
+        if (len > 0 && map[start + len - 1] == '\r') --len;
+        lines.emplace_back(start, len);
+        start = end + 1;
+    }
+    beginResetModel();
+    Unmap();
+    fd_ = fd;
+    map_ = map;
+    mapSize_ = size;
+    lines_ = std::move(lines);
+    endResetModel();
+    return true;
+}
+
+bool LogModel::Intact() const {
+    // A log cut shorter by another program (never the engine) would fault
+    // on the pages it lost: such rows read as empty instead.
+    struct stat st {};
+    return fd_ >= 0 && ::fstat(fd_, &st) == 0 && static_cast<std::size_t>(st.st_size) >= mapSize_;
+}
+
+std::string_view LogModel::Line(int row) const {
+    if (row < 0 || static_cast<std::size_t>(row) >= lines_.size() || !Intact()) return {};
+    const auto& [start, len] = lines_[static_cast<std::size_t>(row)];
+    return std::string_view(map_ + start, len);
+}
+
+std::string LogModel::Cell(int row, int column) const {
+    const std::string_view line = Line(row);
+    switch (column) {
+    case kTime: return GetRvValueFromList("$RV_STARTTIME", line);
+    case kCaller: {
+        const std::string name = GetRvValueFromList("$RV_CIDNAME", line);
+        const std::string number = GetRvValueFromList("$RV_CIDNUMBER", line);
+        if (!name.empty() && !number.empty()) return name + "," + number;
+        return name.empty() ? number : name;
+    }
+    case kDnis: return GetRvValueFromList("$RV_DNIS", line);
+    default: return "";
+    }
+}
+
+int LogModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(lines_.size());
+}
+
+int LogModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 3; }
+
+QVariant LogModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) return {};
+    return ShowText(Cell(index.row(), index.column()));
+}
+
+QVariant LogModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    switch (section) {
+    case kTime: return QStringLiteral("Date, Time");
+    case kCaller: return QStringLiteral("Caller Details");
+    case kDnis: return QStringLiteral("Dnis");
+    default: return {};
+    }
+}
+
+} // namespace logviewer

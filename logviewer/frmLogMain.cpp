@@ -1,0 +1,263 @@
+#include <logviewer/frmLogMain.h>
+
+#include <hvcommon/CRegistry.h>
+#include <hvcommon/HvDialogs.h>
+#include <hvcommon/HvPaths.h>
+
+#include <hvwin/Process.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+namespace logviewer {
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+constexpr const char* kCaption = "Halvern Log Viewer";
+constexpr const char* kScreenPosKey = "Software\\Osterby\\Halvern\\ScreenPos";
+
+int Px(double twips) { return static_cast<int>(twips / kTwipsPerPixel); }
+
+std::string Trim(const std::string& s) {
+    const std::size_t b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return "";
+    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// A path from the command line or the file dialog: backslashes as folder
+// separators, a relative path from the current folder.
+std::string FsPathOf(const std::string& path) {
+    std::string p = path;
+    std::replace(p.begin(), p.end(), '\\', '/');
+    if (p.empty() || p[0] != '/') p = hvcommon::JoinPath(QDir::currentPath().toStdString(), p);
+    return hvcommon::ResolveCase(p);
+}
+
+QWidget* Pane(QLabel* label, QWidget* view) {
+    auto* w = new QWidget;
+    auto* l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(2);
+    l->addWidget(label);
+    l->addWidget(view, 1);
+    return w;
+}
+
+} // namespace
+
+frmLogMain::frmLogMain(QWidget* parent) : QMainWindow(parent), settings_("HvLv") {
+    setWindowTitle(kCaption);
+    setMinimumWidth(Px(3000));
+
+    lvTime_ = new QTreeView;
+    lvTime_->setObjectName("lvTime");
+    lvTime_->setRootIsDecorated(false);
+    lvTime_->setUniformRowHeights(true);
+    lvTime_->setItemsExpandable(false);
+    lvTime_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvTime_->setSelectionMode(QAbstractItemView::SingleSelection);
+    lvTime_->setAllColumnsShowFocus(true);
+    lvTime_->setModel(&model_);
+    lvTime_->setColumnWidth(LogModel::kTime, Px(2000));
+    lvTime_->setColumnWidth(LogModel::kCaller, Px(2000));
+    lvTime_->setColumnWidth(LogModel::kDnis, Px(10000));
+    lvTime_->setAccessibleName("Calls");
+
+    lvRv_ = new QTreeWidget;
+    lvRv_->setObjectName("lvRv");
+    lvRv_->setRootIsDecorated(false);
+    lvRv_->setUniformRowHeights(true);
+    lvRv_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvRv_->setAllColumnsShowFocus(true);
+    lvRv_->setColumnCount(2);
+    lvRv_->setHeaderLabels({"Property", "Value"});
+    lvRv_->setColumnWidth(0, Px(2000));
+    lvRv_->setColumnWidth(1, Px(30000));
+    lvRv_->setAccessibleName("Result variables");
+
+    lblCalls_ = new QLabel("&Calls:");
+    lblCalls_->setBuddy(lvTime_);
+    lblVariables_ = new QLabel("&Variables:");
+    lblVariables_->setBuddy(lvRv_);
+
+    splitter_ = new QSplitter(Qt::Horizontal);
+    splitter_->setObjectName("imgSplitter");
+    splitter_->setChildrenCollapsible(false);
+    splitter_->addWidget(Pane(lblCalls_, lvTime_));
+    splitter_->addWidget(Pane(lblVariables_, lvRv_));
+    // Each side keeps 1500 twips.
+    splitter_->widget(0)->setMinimumWidth(Px(1500));
+    splitter_->widget(1)->setMinimumWidth(Px(1500));
+    setCentralWidget(splitter_);
+
+    QMenu* file = menuBar()->addMenu("&File");
+    file->setObjectName("mnuMain");
+    menu_.push_back(file->addAction("&Open", QKeySequence(Qt::CTRL | Qt::Key_O), [this] { mnuFile_Click(0); }));
+    menu_.push_back(file->addSeparator());
+    menu_.push_back(
+        file->addAction("Play &Sound File", QKeySequence(Qt::CTRL | Qt::Key_S), [this] { mnuFile_Click(2); }));
+    menu_.push_back(file->addSeparator());
+    menu_.push_back(file->addAction("E&xit", [this] { mnuFile_Click(4); }));
+
+    connect(lvTime_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid()) lvTime_ItemClick(current.row());
+            });
+    connect(lvTime_, &QTreeView::clicked, this, [this](const QModelIndex& index) { lvTime_ItemClick(index.row()); });
+
+    startProgram = [](const std::vector<std::string>& argv) {
+        return hvwin::StartProcess(argv, hvwin::kNormalFocus).value_or(0);
+    };
+}
+
+frmLogMain::~frmLogMain() = default;
+
+QAction* frmLogMain::MenuAction(int index) const {
+    return index >= 0 && index < static_cast<int>(menu_.size()) ? menu_[static_cast<std::size_t>(index)] : nullptr;
+}
+
+void frmLogMain::Form_Load(const std::string& commandLine) {
+    try {
+        hvcommon::CRegistry reg(true);
+        std::string key = kScreenPosKey;
+        bool create = true;
+        reg.OpenKey(hvwin::RegRoot::CurrentUser, key, create);
+        auto edge = [&](const char* name) {
+            const std::int32_t v = hvcommon::modSettings::GetRegValueWithDefault(reg, name, 1000);
+            return v < 0 || v > 30000 ? 0 : v;
+        };
+        auto size = [&](const char* name) {
+            return std::max<std::int32_t>(2000, hvcommon::modSettings::GetRegValueWithDefault(reg, name, 6500));
+        };
+        const int left = edge("LvLeft"), top = edge("LvTop");
+        const int width = size("LvWidth"), height = size("LvHeight");
+        move(Px(left), Px(top));
+        resize(std::max(Px(width), minimumWidth()), Px(height));
+        reg.CloseKey();
+    } catch (const hvcommon::CRegistryError&) {
+        // A registry that cannot be opened leaves the window where Qt puts it.
+    }
+    settings_.SetIniPath();
+    LoadNewLog(commandLine);
+}
+
+void frmLogMain::Form_Unload() {
+    if (unloaded_) return;
+    unloaded_ = true;
+    try {
+        hvcommon::CRegistry reg(true);
+        std::string key = kScreenPosKey;
+        bool create = true;
+        reg.OpenKey(hvwin::RegRoot::CurrentUser, key, create);
+        reg.WriteValue("LvLeft", std::to_string(x() * kTwipsPerPixel));
+        reg.WriteValue("LvTop", std::to_string(y() * kTwipsPerPixel));
+        reg.WriteValue("LvWidth", std::to_string(width() * kTwipsPerPixel));
+        reg.WriteValue("LvHeight", std::to_string(height() * kTwipsPerPixel));
+        reg.CloseKey();
+    } catch (const hvcommon::CRegistryError&) {}
+}
+
+void frmLogMain::closeEvent(QCloseEvent* event) {
+    Form_Unload();
+    event->accept();
+}
+
+void frmLogMain::LoadNewLog(const std::string& argument) {
+    std::string path = Trim(argument);
+    if (path.size() <= 2) return;
+    if (path[0] == '"') {
+        path = path.substr(1, 1000);
+        if (path.size() >= 4) path = path.substr(0, path.size() - 4) + "hvl";
+    }
+    if (path.size() >= 3 && Upper(path.substr(path.size() - 3)) != "HVL")
+        path = path.substr(0, path.size() - 3) + "hvl";
+    if (path.empty()) return;
+    const std::string fs = FsPathOf(path);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(fs, ec)) return;
+    if (!model_.Load(fs)) return;
+    setWindowTitle(QString(kCaption) + " " + ShowText(path));
+}
+
+void frmLogMain::lvTime_ItemClick(int row) { ShowVariables(row); }
+
+void frmLogMain::ShowVariables(int row) {
+    const auto vars = CallVariables(model_.Line(row));
+    lvRv_->setUpdatesEnabled(false);
+    lvRv_->clear();
+    QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<qsizetype>(vars.size()));
+    for (const auto& [name, value] : vars)
+        items.push_back(new QTreeWidgetItem(QStringList{ShowText(name), ShowText(value)}));
+    lvRv_->addTopLevelItems(items);
+    lvRv_->setUpdatesEnabled(true);
+}
+
+void frmLogMain::mnuFile_Click(int index) {
+    switch (index) {
+    case 0: {
+        hvcommon::FileDialogRequest req;
+        req.title = "Open Halvern Log File";
+        req.filter = "Halvern Log (*.hvl)|*.hvl";
+        req.initialFolder = hvcommon::ScriptsFolder();
+        const std::string chosen = hvcommon::FileDialog(req);
+        if (!chosen.empty()) LoadNewLog(chosen);
+        break;
+    }
+    case 2: {
+        QTreeWidgetItem* item = lvRv_->currentItem();
+        if (!item) return;
+        std::string file;
+        for (int i = lvRv_->indexOfTopLevelItem(item); i >= 0 && i < lvRv_->topLevelItemCount(); ++i) {
+            const std::string value = Trim(lvRv_->topLevelItem(i)->text(1).toStdString());
+            if (value.size() >= 4 && Upper(value.substr(value.size() - 4)) == ".WAV") {
+                file = value;
+                break;
+            }
+        }
+        if (file.empty()) return;
+        std::string editor = Trim(settings_.GetIniString("PlayRecordConfig", "RecEditor"));
+        if (editor.empty()) editor = "SNDREC32.EXE";
+        // The editor's own command line, then the switch and the file as
+        // arguments of their own: never a shell, whatever the value holds.
+        std::vector<std::string> argv = hvwin::SplitCommandLine(editor);
+        argv.push_back("/play");
+        argv.push_back(hvcommon::ToFsPath(file));
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        if (startProgram) startProgram(argv); // a failure to start is passed over
+        QApplication::restoreOverrideCursor();
+        break;
+    }
+    case 4: close(); break;
+    default: break;
+    }
+}
+
+void frmLogMain::SizeControls(double& x) {
+    const double widthTwips = static_cast<double>(width()) * kTwipsPerPixel;
+    if (x < 1500) x = 1500;
+    if (x > widthTwips - 1500) x = widthTwips - 1500;
+    const int left = Px(x);
+    splitter_->setSizes({left, std::max(0, splitter_->width() - left - splitter_->handleWidth())});
+}
+
+} // namespace logviewer
