@@ -15,7 +15,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTimeEdit>
-#include <QRadioButton>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -23,14 +22,15 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -113,11 +113,11 @@ bool FileExists(const std::string& systemPath) {
 
 const char* const kVoicemailDestinations[] = {"Voicemail Box", "Voicemail Box Menu", "Voicemail Retrieve",
                                               "Voicemail Auto Attendant"};
-const char* const kPlayActions[] = {
-    "PLAY ACTION - Pause",          "PLAY ACTION - Resume",         "PLAY ACTION - Jump Forward",
-    "PLAY ACTION - Jump Back",      "PLAY ACTION - Jump To Start",  "PLAY ACTION - Jump To End",
-    "PLAY ACTION - Speed Increase", "PLAY ACTION - Speed Decrease", "PLAY ACTION - Volume Up",
-    "PLAY ACTION - Volume Down"};
+const char* const kPlayActions[] = {"PLAY ACTION - Pause",          "PLAY ACTION - Resume",
+                                    "PLAY ACTION - Jump Forward",   "PLAY ACTION - Jump Back",
+                                    "PLAY ACTION - Jump To Start",  "PLAY ACTION - Jump To End",
+                                    "PLAY ACTION - Speed Increase", "PLAY ACTION - Speed Decrease",
+                                    "PLAY ACTION - Volume Up",      "PLAY ACTION - Volume Down"};
 
 // The preview player's process (0: none).
 int& PreviewPid() {
@@ -211,9 +211,9 @@ std::string NormalisePathText(const std::string& typed) {
         p.trig = line.substr(ob, cb - ob + 1);
         const std::size_t lb = line.find('[', cb + 1);
         const std::string between = line.substr(cb + 1, lb == std::string::npos ? std::string::npos : lb - cb - 1);
-        p.verb = IFind(between, "gosub") != std::string::npos    ? "gosub"
-                 : IFind(between, "return") != std::string::npos ? "return"
-                                                                 : "goto";
+        p.verb = IFind(between, "gosub") != std::string::npos ? "gosub"
+            : IFind(between, "return") != std::string::npos   ? "return"
+                                                              : "goto";
         std::size_t end = 0;
         if (p.verb != "return") {
             p.dest = Bracketed(line, cb + 1, end);
@@ -340,8 +340,7 @@ void frmDbiPathsSet::SetPathText(const std::string& text) {
 
 ModuleDialog::ModuleDialog(frmMain* m, frmDocument* doc, std::int16_t moduleIdx, std::int16_t boxIdx,
                            const char* formName, int helpContext, bool hasPaths)
-    : QDialog(m), main(m), frmParentDoc(doc), iDoBoxIdx(boxIdx), iLocalModuleIdx(moduleIdx),
-      helpContext_(helpContext) {
+    : QDialog(m), main(m), frmParentDoc(doc), iDoBoxIdx(boxIdx), iLocalModuleIdx(moduleIdx), helpContext_(helpContext) {
     // Modeless: a window of its own beside the designer.
     setWindowFlag(Qt::Window);
     setModal(false);
@@ -462,7 +461,9 @@ void ModuleDialog::FillPathDestinations(frmDbiPathsSet* editor) {
     }
     for (const char* v : kVoicemailDestinations) items << v;
     const std::string& type = store.Hvm(iLocalModuleIdx).Type;
-    if (type == "Record") items << "RECORD ACTION - Pause" << "RECORD ACTION - Resume";
+    if (type == "Record")
+        items << "RECORD ACTION - Pause"
+              << "RECORD ACTION - Resume";
     if (type == "Play" || type == "Say Numbers" || type == "Record")
         for (const char* a : kPlayActions) items << a;
     std::stable_sort(items.begin(), items.end(),
@@ -502,8 +503,10 @@ void ModuleDialog::ApplyModuleTitle() {
     const std::string newTitle = CleanTitle(StripCrLf(S(txtModTitle->text())));
     if (newTitle.empty() || newTitle == oldTitle) {
         // A module keeps a title: the paths that name it would name nothing.
-        if (newTitle.empty()) txtModTitle->setText(Q(oldTitle));
-        else txtModTitle->setText(Q(newTitle));
+        if (newTitle.empty())
+            txtModTitle->setText(Q(oldTitle));
+        else
+            txtModTitle->setText(Q(newTitle));
         if (frmPaths) frmPaths->SetPathText(store.Hvm(iLocalModuleIdx).PathBlock);
         return;
     }
@@ -595,8 +598,7 @@ void cmdPlayStart_Click(ModuleDialog* dlg, const std::string& file) {
     }
     const std::string folder = ScriptFolder(dlg);
     std::string found;
-    for (const std::string& candidate :
-         {file, folder + FilePartOf(file), folder + "voice\\" + FilePartOf(file)}) {
+    for (const std::string& candidate : {file, folder + FilePartOf(file), folder + "voice\\" + FilePartOf(file)}) {
         if (!candidate.empty() && FileExists(candidate)) {
             found = candidate;
             break;
@@ -622,9 +624,9 @@ void RecordSoundFile(ModuleDialog* dlg, const std::string& file) {
     frmMain* main = dlg->main;
     if (!file.empty() && !FileExists(file)) {
         std::error_code ec;
-        std::filesystem::copy_file(hvcommon::ToFsPath(hvcommon::JoinPath(hvcommon::ProgramFolder(),
-                                                                         "system\\8pcm16m.wav")),
-                                   hvcommon::ToFsPath(file), ec);
+        std::filesystem::copy_file(
+            hvcommon::ToFsPath(hvcommon::JoinPath(hvcommon::ProgramFolder(), "system\\8pcm16m.wav")),
+            hvcommon::ToFsPath(file), ec);
     }
     std::string command = main->settings.GetIniString("PlayRecordConfig", "RecEditor");
     if (command.empty()) command = "SNDREC32.EXE ";
@@ -846,8 +848,9 @@ void frmDbiSayNbrs::LoadFields() {
     txtPauseTime->setText(QString::number(mod.ReplayPause));
     std::string library;
     {
-        std::ifstream in(hvcommon::ToFsPath(hvcommon::JoinPath(hvcommon::ProgramFolder(), "system\\vbs\\lib_num2wav.vbs")),
-                         std::ios::binary);
+        std::ifstream in(
+            hvcommon::ToFsPath(hvcommon::JoinPath(hvcommon::ProgramFolder(), "system\\vbs\\lib_num2wav.vbs")),
+            std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();
         library = text.str();
@@ -920,9 +923,9 @@ frmDbiGetNbrs::frmDbiGetNbrs(frmMain* m, frmDocument* doc, std::int16_t moduleId
     txtPauseTime->setToolTip("Replay pause");
     form->addRow(txtNbrLenMin, RowLabel("M&inimum entered number length. (0 = disable)", txtNbrLenMin, page));
     form->addRow(txtNbrLenMax, RowLabel("Ma&ximum entered number length.  (0 = disable)", txtNbrLenMax, page));
-    form->addRow(txtReplayCount,
-                 RowLabel("&Retries if no response from caller or entered number fails verification.", txtReplayCount,
-                          page));
+    form->addRow(
+        txtReplayCount,
+        RowLabel("&Retries if no response from caller or entered number fails verification.", txtReplayCount, page));
     form->addRow(txtPauseTime, RowLabel("&Pause time between replays (seconds).", txtPauseTime, page));
 
     QWidget* sounds = AddPage("Sound Files");
@@ -1005,8 +1008,7 @@ void frmDbiGetNbrs::StoreFields() {
         const int lo = std::stoi(Trim(minText)), hi = std::stoi(Trim(maxText));
         if (minText.find("RV") == std::string::npos && maxText.find("RV") == std::string::npos && lo > hi)
             txtNbrLenMin->setText(txtNbrLenMax->text());
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     mod.GetNbrLen_Min = StripCrLf(S(txtNbrLenMin->text()));
     mod.GetNbrLen_Max = StripCrLf(S(txtNbrLenMax->text()));
     mod.VbScript = Trim(WithCrLf(txtVbScript->toPlainText()));
@@ -1036,8 +1038,8 @@ frmDbiTimeSwitch::frmDbiTimeSwitch(frmMain* m, frmDocument* doc, std::int16_t mo
     QWidget* page = AddPage("Time Switch");
     auto* form = static_cast<QFormLayout*>(page->layout());
     txtDateToCheck = TextBox(page);
-    form->addRow(RowLabel("&Date/Time to Check. Leave blank to use current time when script runs", txtDateToCheck,
-                          page));
+    form->addRow(
+        RowLabel("&Date/Time to Check. Leave blank to use current time when script runs", txtDateToCheck, page));
     form->addRow(txtDateToCheck);
     for (std::size_t i = 0; i < 4; ++i) {
         dtp[i] = new QDateTimeEdit(page);
@@ -1093,8 +1095,7 @@ void frmDbiTimeSwitch::LoadFields() {
     const auto& mod = main->store.Hvm(iLocalModuleIdx);
     txtDateToCheck->setText(Q(Trim(mod.sTimeSwitch_DateTimeToTest)));
     optSwitchType_Click(mod.iTimeSwitch_Type == 0 ? 0 : 1);
-    loaded_ = {mod.dTimeSwitch_DateStart, mod.dTimeSwitch_DateEnd, mod.dTimeSwitch_DateStart,
-               mod.dTimeSwitch_DateEnd};
+    loaded_ = {mod.dTimeSwitch_DateStart, mod.dTimeSwitch_DateEnd, mod.dTimeSwitch_DateStart, mod.dTimeSwitch_DateEnd};
     for (std::size_t i = 0; i < 4; ++i) dtp[i]->setDateTime(DateTimeOfDayNumber(loaded_[i]));
     for (std::size_t i = 1; i <= 7; ++i)
         chkDay[i]->setChecked(mod.sTimeSwitch_DaysSelected.find(kDays[i]) != std::string::npos);
@@ -1311,8 +1312,8 @@ frmDbiDbQuery::frmDbiDbQuery(frmMain* m, frmDocument* doc, std::int16_t moduleId
     txtConnect = TextBox(page);
     txtSql = new QPlainTextEdit(page);
     txtSql->setTabChangesFocus(true);
-    for (QWidget* w : {static_cast<QWidget*>(txtDatabase), static_cast<QWidget*>(txtConnect),
-                       static_cast<QWidget*>(txtSql)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(txtDatabase), static_cast<QWidget*>(txtConnect), static_cast<QWidget*>(txtSql)})
         w->setFont(Courier());
     connect(txtSql, &QPlainTextEdit::textChanged, this, [this] { Changed(); });
     auto* select = new QPushButton("S&elect ", page);
@@ -1534,8 +1535,8 @@ frmDbiXfer::frmDbiXfer(frmMain* m, frmDocument* doc, std::int16_t moduleIdx, std
         return row;
     };
     txtPlayWhileDialing = TextBox(dialPage);
-    dial->addRow(RowLabel("Oh-Hold sound file to play to caller, while &dialing on 2nd line :", txtPlayWhileDialing,
-                          dialPage));
+    dial->addRow(
+        RowLabel("Oh-Hold sound file to play to caller, while &dialing on 2nd line :", txtPlayWhileDialing, dialPage));
     dial->addRow(selectRow(dialPage, txtPlayWhileDialing, 1));
     txtLineSelect = TextBox(dialPage);
     dial->addRow(RowLabel("Which &lines to use to make the outbound call :", txtLineSelect, dialPage));
@@ -1584,11 +1585,13 @@ void frmDbiXfer::optXferType_Click(int code) {
 }
 
 void frmDbiXfer::cmdSelectFile_Click(int index) {
-    QLineEdit* box = index == 0 ? txtLineSelect : index == 1 ? txtPlayWhileDialing : index == 3 ? txtAnnounceMessage
-                                                                                                 : nullptr;
+    QLineEdit* box = index == 0 ? txtLineSelect
+        : index == 1            ? txtPlayWhileDialing
+        : index == 3            ? txtAnnounceMessage
+                                : nullptr;
     if (!box) return;
-    const std::string chosen = index == 0 ? SelectFile_Text(S(box->text()))
-                                          : SelectFile_Sound(S(box->text()), ScriptFolder(this));
+    const std::string chosen =
+        index == 0 ? SelectFile_Text(S(box->text())) : SelectFile_Sound(S(box->text()), ScriptFolder(this));
     if (!chosen.empty()) box->setText(Q(chosen));
 }
 
@@ -1678,7 +1681,8 @@ frmDbiEmail::frmDbiEmail(frmMain* m, frmDocument* doc, std::int16_t moduleIdx, s
 
     for (int method = 1; method <= 2; ++method) {
         QWidget* mp = AddPage(method == 1 ? "Send Method 1" : "Send Method 2");
-        tbsOptions->setTabToolTip(method + 1, method == 1 ? "Method used to send email" : "Alternate method to send email");
+        tbsOptions->setTabToolTip(method + 1,
+                                  method == 1 ? "Method used to send email" : "Alternate method to send email");
         auto* mf = static_cast<QFormLayout*>(mp->layout());
         const auto k = static_cast<std::size_t>(method);
         const std::size_t mapi = (k - 1) * 2;
@@ -1779,9 +1783,9 @@ void frmDbiEmail::LoadFields() {
         optEmailMechanism_Click(static_cast<int>((k - 1) * 2 + (Lower(*methods[k]) == "mapi" ? 0 : 1)));
         txtSmtpServer[k]->setText(Q(*servers[k]));
         txtSmtpPort[k]->setText(ports[k] == 0 ? QString() : QString::number(ports[k]));
-        chkUseAutentication[k]->setCheckState(auths[k] == 0   ? Qt::Unchecked
-                                              : auths[k] == 2 ? Qt::PartiallyChecked
-                                                              : Qt::Checked);
+        chkUseAutentication[k]->setCheckState(auths[k] == 0       ? Qt::Unchecked
+                                                  : auths[k] == 2 ? Qt::PartiallyChecked
+                                                                  : Qt::Checked);
         chkUseAutentication_Click(static_cast<int>(k));
         txtSmtpLogin[k]->setText(Q(*users[k]));
         txtSmtpPassword[k]->setText(Q(*passwords[k]));
@@ -1802,7 +1806,8 @@ void frmDbiEmail::StoreFields() {
     mod.strEmailCC = text(txtCc);
     mod.strEmailBCC = text(txtBcc);
     constexpr long kMin = -2147483647L - 1, kMax = 2147483647L;
-    if (auto v = RoundedNumber(S(txtSendRetries->text()), kMin, kMax)) mod.lEmailSendRetries = static_cast<std::int32_t>(*v);
+    if (auto v = RoundedNumber(S(txtSendRetries->text()), kMin, kMax))
+        mod.lEmailSendRetries = static_cast<std::int32_t>(*v);
     if (auto v = RoundedNumber(S(txtSendRetriesDelay->text()), kMin, kMax))
         mod.lEmailRetriesDelay = static_cast<std::int32_t>(*v);
     auto port = [&](QLineEdit* box, std::int32_t& field) {

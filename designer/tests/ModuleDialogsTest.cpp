@@ -12,16 +12,16 @@
 #include <hvtesting/ScriptedDialogs.h>
 #include <hvtesting/TempProgramFolder.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTabWidget>
-#include <QDateTimeEdit>
 #include <QRadioButton>
-#include <QCheckBox>
+#include <QTabWidget>
 #include <QTextCursor>
 
 #include <gtest/gtest.h>
@@ -79,11 +79,19 @@ const std::string kMenu =
     "Position=200,10\r\n\r\n[Calc]\r\nType=Pager Message\r\nDispSize=69\r\nTxt=\r\n\r\nPosition=200,200\r\n";
 
 TEST(DesignerModuleDialogPaths, TriggerWords) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"Digit 5", "5"},          {"Digit #", "#"},         {"Digit *", "*"},        {"Timeout", "timeout"},
-        {"Success", "success"},    {"Fail", "fail"},         {"Failure", "Failure"},  {"True", "true"},
-        {"False", "false"},        {"NoNumbers", "nonumbers"}, {"Busy", "Busy"},     {"exact_number", "exact_number"},
-        {"Insert Result Here", "Insert Result Here"}};
+    const std::pair<const char*, const char*> cases[] = {{"Digit 5", "5"},
+                                                         {"Digit #", "#"},
+                                                         {"Digit *", "*"},
+                                                         {"Timeout", "timeout"},
+                                                         {"Success", "success"},
+                                                         {"Fail", "fail"},
+                                                         {"Failure", "Failure"},
+                                                         {"True", "true"},
+                                                         {"False", "false"},
+                                                         {"NoNumbers", "nonumbers"},
+                                                         {"Busy", "Busy"},
+                                                         {"exact_number", "exact_number"},
+                                                         {"Insert Result Here", "Insert Result Here"}};
     for (const auto& [trigger, word] : cases) EXPECT_EQ(designer::cmbTrig2Act(trigger), word) << trigger;
 }
 
@@ -264,8 +272,8 @@ TEST(DesignerModuleDialogFrame, CancelAndTheSaveQuestion) {
         bool staysOpen;
         int storedCount;
     };
-    for (const Case& c : {Case{hvcommon::vbCancel, true, 3}, Case{hvcommon::vbNo, false, 3},
-                          Case{hvcommon::vbYes, false, 9}}) {
+    for (const Case& c :
+         {Case{hvcommon::vbCancel, true, 3}, Case{hvcommon::vbNo, false, 3}, Case{hvcommon::vbYes, false, 9}}) {
         auto* play = d.Dialog<designer::frmDbiPlay>(1);
         ASSERT_NE(play, nullptr);
         play->txtReplayCount->setText("9");
@@ -343,7 +351,8 @@ TEST(DesignerModuleDialogFrame, SoundButtonsStartPrograms) {
     d.Open(kMenu);
     auto* play = d.Dialog<designer::frmDbiPlay>(1);
     {
-        hvtesting::ScriptedDialogs dialogs({DialogAnswer::Button(hvcommon::vbOK), DialogAnswer::Button(hvcommon::vbOK)});
+        hvtesting::ScriptedDialogs dialogs(
+            {DialogAnswer::Button(hvcommon::vbOK), DialogAnswer::Button(hvcommon::vbOK)});
         designer::cmdPlayStart_Click(play, "");
         designer::cmdPlayStart_Click(play, "missing.wav");
         ASSERT_EQ(dialogs.Asked().size(), 2u);
@@ -457,7 +466,7 @@ std::string GetNumbersScript(const std::string& keys) {
     return "Version=5.0\r\nDefaultModuleDisplayHeight=\r\nStartModule=Ask\r\nRunAtHangup=\r\n"
            "StartWithoutAnswer=0\r\nCtmAsiName=\r\n\r\n[Ask]\r\nType=Get Numbers\r\nDispSize=69\r\nTxt=\r\n"
            "PlayFile1=ask.wav\r\nPlayFile3=after.wav\r\nReplay=2,5\r\n" +
-           keys + "on {success} goto [Ask]\r\nPosition=10,10\r\n";
+        keys + "on {success} goto [Ask]\r\nPosition=10,10\r\n";
 }
 
 TEST(DesignerGetNumbersDialog, LengthsConfirmAndScript) {
@@ -528,7 +537,7 @@ TEST(DesignerGetNumbersDialog, LengthsConfirmAndScript) {
 std::string OneModule(const std::string& type, const std::string& keys = "") {
     return "Version=5.0\r\nDefaultModuleDisplayHeight=\r\nStartModule=M\r\nRunAtHangup=\r\nStartWithoutAnswer=0\r\n"
            "CtmAsiName=\r\n\r\n[M]\r\nType=" +
-           type + "\r\nDispSize=69\r\nTxt=\r\n" + keys + "\r\nPosition=10,10\r\n";
+        type + "\r\nDispSize=69\r\nTxt=\r\n" + keys + "\r\nPosition=10,10\r\n";
 }
 
 TEST(DesignerTimeSwitchDialog, ModesDaysAndDates) {
@@ -678,8 +687,9 @@ TEST(DesignerDdeDialog, TypeWordAndLabel) {
     for (const Case& c : {Case{"execute", true, "&Command :", "Execute"}, Case{"", false, "&Data :", "Poke"},
                           Case{"Other", false, "&Data :", "Poke"}}) {
         Designer d;
-        d.Open(OneModule("DDE", std::string("strDdeType=") + c.stored +
-                                    "\r\nstrDdeLinkTopic= topic \r\nstrDdeLinkItem=item\r\nstrDdeCommand=cmd\r\n"));
+        d.Open(OneModule("DDE",
+                         std::string("strDdeType=") + c.stored +
+                             "\r\nstrDdeLinkTopic= topic \r\nstrDdeLinkItem=item\r\nstrDdeCommand=cmd\r\n"));
         auto* dde = d.Dialog<designer::frmDbiDde>(1);
         ASSERT_NE(dde, nullptr);
         EXPECT_EQ(dde->optDdeType[0]->isChecked(), c.execute) << c.stored;
@@ -756,8 +766,9 @@ TEST(DesignerVbScriptDialog, ScriptWaitAndHoldSound) {
     };
     for (const Case& c : {Case{1, 1, 1}, Case{-2, 0, 0}, Case{5, -1, -1}}) {
         Designer d;
-        d.Open(OneModule("Run VB Script", "VbsFileToRun=keep.vbs\r\nVbsWait=1\r\nVbScript=\r\n\r\n  a = 1\r\n"
-                                          "VbsHoldPlay= hold.wav \r\n"));
+        d.Open(OneModule("Run VB Script",
+                         "VbsFileToRun=keep.vbs\r\nVbsWait=1\r\nVbScript=\r\n\r\n  a = 1\r\n"
+                         "VbsHoldPlay= hold.wav \r\n"));
         auto& m = d.Module(1);
         m.RunWait = static_cast<std::int16_t>(c.wait);
         auto* vb = d.Dialog<designer::frmDbiVbScript>(1);
@@ -834,8 +845,9 @@ TEST(DesignerTransferDialog, TypesEnableTheirControls) {
 
 TEST(DesignerSendEmailDialog, MethodsNumbersAndTexts) {
     Designer d;
-    d.Open(OneModule("Send Email", "strEmailSendMethod_1=mapi\r\niEmailSmtpUseAuth_1=1\r\nlEmailSendRetries=3\r\n"
-                                   "lEmailRetriesDelay=10\r\nlEmailSmtpPort_1=0\r\nlEmailSmtpPort_2=25\r\n"));
+    d.Open(OneModule("Send Email",
+                     "strEmailSendMethod_1=mapi\r\niEmailSmtpUseAuth_1=1\r\nlEmailSendRetries=3\r\n"
+                     "lEmailRetriesDelay=10\r\nlEmailSmtpPort_1=0\r\nlEmailSmtpPort_2=25\r\n"));
     auto* e = d.Dialog<designer::frmDbiEmail>(1);
     ASSERT_NE(e, nullptr);
     auto& m = d.Module(1);
@@ -925,7 +937,8 @@ TEST(DesignerPhoneMessageDialog, ThreeContacts) {
         const char* typed;
         int stored;
     };
-    for (const Case& c : {Case{"0", 0}, Case{"-1", -1}, Case{" 7 ", 7}, Case{"2.5", 2}, Case{"x", 2}, Case{"40000", 2}}) {
+    for (const Case& c :
+         {Case{"0", 0}, Case{"-1", -1}, Case{" 7 ", 7}, Case{"2.5", 2}, Case{"x", 2}, Case{"40000", 2}}) {
         p->txtReplayCount[0]->setText(c.typed);
         p->cmdApply_Click();
         EXPECT_EQ(m.sDialRetry[0], c.stored) << c.typed;

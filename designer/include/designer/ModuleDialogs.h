@@ -152,8 +152,8 @@ class frmDbiPlay : public ModuleDialog {
     Q_OBJECT
 public:
     frmDbiPlay(frmMain* main, frmDocument* doc, std::int16_t moduleIdx, std::int16_t boxIdx);
-    QLineEdit* txtSoundFile0;          // the sound file
-    QPlainTextEdit* txtSoundFile1;     // the text to speak
+    QLineEdit* txtSoundFile0; // the sound file
+    QPlainTextEdit* txtSoundFile1; // the text to speak
     QLineEdit* txtReplayCount;
     QLineEdit* txtPauseTime;
 
@@ -398,8 +398,8 @@ public:
     // The pickers of contact i: the welcome sound, the script.
     void Command1_Click(int i);
     void Command2_Click(int i);
-    std::array<QLineEdit*, 3> txtPhone{}, txtWelc{}, txtScript{}, txtVariables{}, txtLineSelection{},
-        txtReplayCount{}, txtPauseTime{};
+    std::array<QLineEdit*, 3> txtPhone{}, txtWelc{}, txtScript{}, txtVariables{}, txtLineSelection{}, txtReplayCount{},
+        txtPauseTime{};
 
 protected:
     void LoadFields() override;

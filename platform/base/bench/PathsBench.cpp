@@ -33,7 +33,8 @@ struct Tree {
         ::clock_gettime(CLOCK_REALTIME, &times[0]);
         times[0].tv_sec -= 3600;
         times[1] = times[0];
-        for (const fs::path& p : {fs::path(root), fs::path(root) / "Data", fs::path(root) / "Data" / "Sounds", sounds}) {
+        for (const fs::path& p :
+             {fs::path(root), fs::path(root) / "Data", fs::path(root) / "Data" / "Sounds", sounds}) {
             ::utimensat(AT_FDCWD, p.c_str(), times, 0);
         }
     }

@@ -1,15 +1,15 @@
 #include <hvbase/Paths.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <mutex>
 #include <string_view>
-#include <unordered_map>
-#include <climits>
-#include <cstdlib>
-#include <filesystem>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 #include <dirent.h>
@@ -79,7 +79,7 @@ public:
                 entries_.erase(it);
             }
         }
-        timespec now {};
+        timespec now{};
         ::clock_gettime(CLOCK_REALTIME, &now);
         std::vector<std::string> names;
         if (!ReadFolder(folder, names)) {
@@ -115,8 +115,8 @@ private:
     struct Entry {
         dev_t dev = 0;
         ino_t ino = 0;
-        timespec mtime {};
-        timespec ctime {};
+        timespec mtime{};
+        timespec ctime{};
         std::uint64_t used = 0;
         std::vector<std::string> names; // byte order
     };
@@ -258,8 +258,7 @@ std::string ResolveCase(const std::string& fsPath) {
     // Else mostly its folder is, and only the last name is missing or spelt
     // in another case: every component before it then exists as given.
     const std::size_t lastSlash = clean.rfind('/');
-    const std::string_view last =
-        std::string_view(clean).substr(lastSlash == std::string::npos ? 0 : lastSlash + 1);
+    const std::string_view last = std::string_view(clean).substr(lastSlash == std::string::npos ? 0 : lastSlash + 1);
     if (count > 1 && last != "..") {
         std::string parent = clean.substr(0, lastSlash == 0 ? 1 : lastSlash);
         if (::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {

@@ -367,7 +367,7 @@ private:
     mutable std::mutex evMu_;
     std::condition_variable evCv_;
     std::deque<std::shared_ptr<Event>> queue_;
-    int eventWaiters_ = 0;                  // threads waiting in WaitEvent
+    int eventWaiters_ = 0; // threads waiting in WaitEvent
     mutable std::condition_variable takenCv_; // a taker begins to wait
     std::deque<std::shared_ptr<Event>> recent_;
     unsigned long nextEvent_ = 1;
