@@ -418,25 +418,6 @@ std::string ModuleTypeDialog(const std::string& type) {
     return it == forms.end() ? std::string() : it->second;
 }
 
-ModuleDialogPlaceholder::ModuleDialogPlaceholder(const std::string& formName, const std::string& type,
-                                                 const std::string& title, const std::vector<std::string>& triggers) {
-    setObjectName(Q(formName));
-    setWindowTitle(Q(type + " - " + title));
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(
-        Q("The properties dialog of the " + type + " module comes in a later version of the designer."), this));
-    if (type != "Hangup the Call") {
-        cmbTrig = new QComboBox(this);
-        for (const std::string& t : triggers) cmbTrig->addItem(Q(t));
-        cmbTrig->setCurrentIndex(0);
-        layout->addWidget(Buddy("&Trigger:", cmbTrig, this));
-        layout->addWidget(cmbTrig);
-    }
-    auto* close = new QPushButton("Close", this);
-    connect(close, &QPushButton::clicked, this, &QDialog::close);
-    layout->addWidget(close);
-}
-
 // --- file selection ---------------------------------------------------------------------------
 
 namespace {

@@ -605,6 +605,7 @@ void frmDocument::DoBoxTitle_LostFocus(std::int16_t b) {
         RenameModuleTitle(store, mod.Title, t, box->moduleIdx, iAssociatedHvs);
         store.Hvs(iAssociatedHvs).iModified = -1;
         DrawScriptPaths();
+        frmParentForm->RefreshModuleDialogs();
     }
     if (S(box->DoBoxTitle->text()) != t) box->DoBoxTitle->setText(Q(t));
 }

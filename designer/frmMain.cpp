@@ -3,6 +3,7 @@
 
 #include <designer/DiagramRules.h>
 #include <designer/Dialogs.h>
+#include <designer/ModuleDialogs.h>
 #include <designer/modHvsSave.h>
 
 #include <hvcommon/CRegistry.h>
@@ -19,6 +20,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -731,6 +733,8 @@ void frmMain::mnuDelete_Click() {
             for (std::size_t k = 1; k < ModuleDialogForms.size(); ++k) {
                 QDialog* dlg = ModuleDialogForms[k];
                 if (dlg && dlg->property("moduleIdx").toInt() == m) {
+                    // The module is gone: its dialog closes without writing.
+                    if (auto* md = qobject_cast<ModuleDialog*>(dlg)) md->discarding = true;
                     dlg->close();
                     dlg->deleteLater();
                     ModuleDialogForms[k] = nullptr;
@@ -834,13 +838,24 @@ void frmMain::DbInfoFormShow(frmDocument* doc, std::int16_t moduleIdx) {
         ModuleDialogForms.emplace_back(nullptr);
         freeSlot = ModuleDialogForms.size() - 1;
     }
-    auto* dlg = new ModuleDialogPlaceholder(form, mod.Type, mod.Title, TriggerListByType(mod.Type));
+    ModuleDialog* dlg = CreateModuleDialog(this, doc, moduleIdx, doc->iDoBoxIdxCurr);
+    if (!dlg) return;
+    dlg->iThisFrmI = static_cast<std::int16_t>(freeSlot);
+    if (dlg->frmPaths) {
+        for (const std::string& t : TriggerListByType(mod.Type)) dlg->frmPaths->cmbTrig->addItem(Q(t));
+        dlg->frmPaths->cmbTrig->setCurrentIndex(0);
+    }
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     dlg->setProperty("moduleIdx", static_cast<int>(moduleIdx));
     dlg->setProperty("iThisFrmI", static_cast<int>(freeSlot));
     dlg->setProperty("iDoBoxIdx", static_cast<int>(doc->iDoBoxIdxCurr));
     ModuleDialogForms[freeSlot] = dlg;
     dlg->show();
+}
+
+void frmMain::RefreshModuleDialogs() {
+    for (std::size_t k = 1; k < ModuleDialogForms.size(); ++k)
+        if (auto* dlg = qobject_cast<ModuleDialog*>(ModuleDialogForms[k].data())) dlg->RefreshFromStore();
 }
 
 void frmMain::SetStatusText(const std::string& text) {

@@ -14,9 +14,13 @@
 #include <vbscript/ScriptControl.h>
 #include <zktel/DzkTel.h>
 
+#include "dispatch/ModuleRegistry.h"
+
 HvEngine::HvEngine(std::unique_ptr<zktel::DzkTel> zkTel, std::unique_ptr<hvtts::ReduVoda> tts)
     : dbEngine(std::make_unique<hvdb::DBEngine>()), zkTel1(std::move(zkTel)), ReduVoda1(std::move(tts)),
-      events_(std::make_unique<zkTel1Events>(*this)) {
+      modules_(std::make_unique<ModuleRegistry>()), events_(std::make_unique<zkTel1Events>(*this)) {
+    RegisterBuiltInModules(*modules_);
+    RegisterLineStates(*modules_);
     if (!ReduVoda1) throw std::invalid_argument("HvEngine needs a speech control");
     if (!zkTel1) throw std::invalid_argument("HvEngine needs a telephony control");
     zkTel1->SetListener(events_.get());

@@ -14,9 +14,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "startup/zkTelLibrary.h"
 #include <engine/HvEngine.h>
 #include <engine/frmMainStatus.h>
-#include <engine/zkTelLibrary.h>
 #include <hvcommon/HvDialogs.h>
 #include <hvcommon/HvTraceSink.h>
 #include <hvtts/ReduVoda.h>

@@ -5,8 +5,8 @@
 //
 // Input: the text of data\Config.xml, 0x00, the text of data\ConfigLine.xml
 // (when there is no 0x00, the one text is used for both).
+#include "startup/modXmlConfig.h"
 #include <engine/HvEngine.h>
-#include <engine/modXmlConfig.h>
 #include <hvbase/TraceSink.h>
 #include <hvcommon/HvDialogs.h>
 #include <hvtesting/FakeZkTel.h>

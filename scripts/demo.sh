@@ -38,15 +38,38 @@ since() { if [ -f "$1" ]; then tail -c +"$(($2 + 1))" "$1" | tr -d '\r'; fi; }
 phone() { "$home/hvphone" --home "$home" "$@"; }
 say() { echo "demo: $*"; }
 
-# Waits until this run's trace log holds a line with the text; false after DEMO_WAIT seconds.
-wait_for() {
-  local deadline=$((SECONDS + wait_max))
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    if since "$log" "$log_start" | grep -qF -- "$1"; then return 0; fi
-    if ! kill -0 "$pid" 2>/dev/null; then return 1; fi
-    sleep 0.2
+# This run's part of the trace log so far, without CR: read_new adds what the
+# engine wrote since the last call, reading the log on a descriptor of its own
+# (no process per poll).
+seen=""
+log_fd=""
+read_new() {
+  local LC_ALL=C chunk rc
+  if [ -z "$log_fd" ]; then
+    [ -f "$log" ] || return 0
+    exec {log_fd}<"$log"
+    if [ "$log_start" -gt 0 ]; then IFS= read -r -N "$log_start" -u "$log_fd" chunk || true; fi
+  fi
+  while :; do
+    chunk=""
+    rc=0
+    IFS= read -r -N 65536 -u "$log_fd" chunk || rc=$?
+    seen+=${chunk//$'\r'/}
+    [ "$rc" = 0 ] || break
   done
-  return 1
+}
+
+# Waits until this run's trace log holds a line with the text (after the
+# first FROM characters of it, default 0); false after DEMO_WAIT seconds.
+wait_for() {
+  local deadline=$((SECONDS + wait_max)) from="${2:-0}"
+  while :; do
+    read_new
+    case "${seen:$from}" in *"$1"*) return 0 ;; esac
+    if [ "$SECONDS" -ge "$deadline" ]; then return 1; fi
+    if ! kill -0 "$pid" 2>/dev/null; then return 1; fi
+    sleep 0.1
+  done
 }
 
 "$home/HvMulti" -hide &
@@ -67,6 +90,8 @@ else
   # A line takes calls once its guard time after the start (2 s) is over.
   wait_for "setting iDialoutReadyToDialout = 1" || true
   say "calling $channel"
+  read_new
+  call_start=${#seen}
   phone call "$channel" --ani 5551234 --name Demo --dnis 100 --rings 6 --keep-heard || status=1
   if wait_for "[Greeting] Playing"; then say "the engine plays the greeting"; else say "no greeting was played"; status=1; fi
   if [ "$status" = 0 ] && wait_for "[Menu] Playing"; then
@@ -91,8 +116,8 @@ else
   if [ -n "$refusal" ]; then say "the control refused to play: $refusal"; fi
   # The caller hangs up (whatever the script did) and saves what it heard.
   phone hangup "$channel" > /dev/null 2>&1 || true
-  wait_for "event EV_REMOTEPARTY_DISCONNECT" > /dev/null 2>&1 || true
-  sleep 1
+  # The line is initialised again for the next call once this one is over.
+  wait_for "Waiting for a call..." "$call_start" || say "the line was not made ready for the next call"
   if saved=$(phone watch "$channel" --seconds 0 --save "$heard" 2>&1); then
     say "what the caller heard: $heard ($(size_of "$heard") bytes, 44 of them the WAV header)"
   else

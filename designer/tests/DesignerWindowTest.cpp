@@ -2,6 +2,7 @@
 // save (byte for byte), modified state, edits of the diagram, path commands,
 // the properties dialog, and the programs it starts.
 #include <designer/Dialogs.h>
+#include <designer/ModuleDialogs.h>
 #include <designer/frmMain.h>
 
 #include <hvcommon/CRegistry.h>
@@ -467,18 +468,17 @@ TEST(DesignerDialogs, ModuleDialogsOnePerModuleWithTheTypesTriggers) {
     doc->DoBoxInfo_Click(1);
     doc->DoBoxInfo_Click(1);
     ASSERT_EQ(d.main->ModuleDialogForms.size(), 2u); // slot 0 unused, one dialog
-    auto* play = qobject_cast<designer::ModuleDialogPlaceholder*>(d.main->ModuleDialogForms[1].data());
+    auto* play = qobject_cast<designer::frmDbiPlay*>(d.main->ModuleDialogForms[1].data());
     ASSERT_NE(play, nullptr);
-    EXPECT_EQ(play->objectName().toStdString(), "frmDbiPlay");
-    ASSERT_NE(play->cmbTrig, nullptr);
-    EXPECT_EQ(play->cmbTrig->count(), 13);
-    EXPECT_EQ(play->cmbTrig->currentText().toStdString(), "Digit 1");
+    ASSERT_NE(play->frmPaths, nullptr);
+    EXPECT_EQ(play->frmPaths->cmbTrig->count(), 13);
+    EXPECT_EQ(play->frmPaths->cmbTrig->currentText().toStdString(), "Digit 1");
+    EXPECT_FALSE(play->isModal());
     EXPECT_EQ(d.Script().iModified, -1); // opening a dialog marks the script
     doc->DoBoxInfo_Click(2);
-    auto* hangup = qobject_cast<designer::ModuleDialogPlaceholder*>(d.main->ModuleDialogForms[2].data());
+    auto* hangup = qobject_cast<designer::frmDbiHangupCall*>(d.main->ModuleDialogForms[2].data());
     ASSERT_NE(hangup, nullptr);
-    EXPECT_EQ(hangup->objectName().toStdString(), "frmDbiHangupCall");
-    EXPECT_EQ(hangup->cmbTrig, nullptr);
+    EXPECT_EQ(hangup->frmPaths, nullptr);
     // Deleting a module closes its dialog; its slot is taken again.
     doc->SelectModuleBox(2);
     d.main->mnuDelete_Click();

@@ -149,7 +149,6 @@ public:
             }
         return false;
     }
-
 };
 
 void BM_KeyToNextPrompt(benchmark::State& state) {

@@ -7,9 +7,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include "dispatch/modAnswer.h"
+#include "dispatch/modReinit.h"
 #include <engine/frmMainStatus.h>
-#include <engine/modAnswer.h>
-#include <engine/modReinit.h>
 #include <hvwin/Process.h>
 
 extern char** environ;

@@ -2,10 +2,10 @@
 // destinations and key paths.
 #include "CallFlowFixture.h"
 
-#include <engine/modGosub.h>
-#include <engine/modPaths.h>
-#include <engine/modResultVars.h>
-#include <engine/modRunModule.h>
+#include "dispatch/modGosub.h"
+#include "dispatch/modPaths.h"
+#include "dispatch/modResultVars.h"
+#include "dispatch/modRunModule.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Result variables: the store, the special variables and the substitution.
 #include "CallFlowFixture.h"
 
-#include <engine/modResultVars.h>
-#include <engine/modRvReplace.h>
+#include "dispatch/modResultVars.h"
+#include "dispatch/modRvReplace.h"
 #include <hvcommon/HvPaths.h>
 #include <hvtesting/ScopedFixedClock.h>
 

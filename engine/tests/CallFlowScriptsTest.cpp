@@ -3,14 +3,14 @@
 // and the reload of a script rewritten while a call uses it.
 #include "CallFlowFixture.h"
 
-#include <engine/modGosub.h>
-#include <engine/modPaths.h>
-#include <engine/modResultLogs.h>
-#include <engine/modResultVars.h>
-#include <engine/modRunModule.h>
-#include <engine/modScriptReload.h>
-#include <engine/modScriptStart.h>
-#include <engine/modTimers.h>
+#include "dispatch/modGosub.h"
+#include "dispatch/modPaths.h"
+#include "dispatch/modResultLogs.h"
+#include "dispatch/modResultVars.h"
+#include "dispatch/modRunModule.h"
+#include "dispatch/modScriptStart.h"
+#include "dispatch/modTimers.h"
+#include "startup/modScriptReload.h"
 #include <hvtesting/ScopedFixedClock.h>
 
 namespace {

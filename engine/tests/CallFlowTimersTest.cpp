@@ -2,9 +2,9 @@
 // paths and the program command-line split.
 #include "CallFlowFixture.h"
 
-#include <engine/modProgramCommandLine.h>
-#include <engine/modTimeoutPaths.h>
-#include <engine/modTimers.h>
+#include "dispatch/modProgramCommandLine.h"
+#include "dispatch/modTimeoutPaths.h"
+#include "dispatch/modTimers.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
-#include <engine/modScriptEventCode.h>
+#include "dispatch/modScriptEventCode.h"
 #include <hvcommon/HvClock.h>
 #include <hvcommon/modHvsStore.h>
 #include <hvtesting/LogFiles.h>

@@ -3,8 +3,8 @@
 // values only, whatever quotes or brackets they hold.
 #include "ModuleWorkFixture.h"
 
-#include <engine/modDatabaseQuery.h>
-#include <engine/modModuleText.h>
+#include "modules/modDatabaseQuery.h"
+#include "modules/modModuleText.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include <engine/modRunModule.h>
+#include "dispatch/modRunModule.h"
 #include <hvaudio/Wav.h>
 #include <hvtts/ReduVoda.h>
 

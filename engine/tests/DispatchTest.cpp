@@ -3,7 +3,10 @@
 // states without a module.
 #include "CallIntakeFixture.h"
 
-#include <engine/modScriptEventCode.h>
+#include "dispatch/modScriptEventCode.h"
+
+#include "dispatch/LineContext.h"
+#include "dispatch/modDefaultHandlers.h"
 #include <vbrt/Error.h>
 
 namespace {
@@ -126,15 +129,16 @@ TEST_F(EventEntry, TheDefaultHandlingByName) {
         {"DISCONNECT", true}, {"disconnected", true}, {"Busy", true},
         {"BUSY", true},       {"busyline", false},    {"TID_BUSY2", false},
     };
+    LineContext c(e, line, 14);
     for (const auto& [name, hangs] : cases) {
         line.lCallState = 0x100;
         Mark();
-        LsDefaultHandlers(e, 14, 140, name);
+        LsDefaultHandlers(c, LineEvent{.lineId = 14, .code = 140, .name = name});
         EXPECT_EQ(line.lCallState == 10001, hangs) << name;
     }
     line.lCallState = 0x100;
     Mark();
-    LsDefaultHandlers(e, 14, 9602, "EV_TAPI_GENERATE");
+    LsDefaultHandlers(c, LineEvent{.lineId = 14, .code = 9602, .name = "EV_TAPI_GENERATE"});
     EXPECT_TRUE(Logged("late EV_TAPI_GENERATE - hangup btn probably presses while generating DTMF"));
 }
 

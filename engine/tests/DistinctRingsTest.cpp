@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
+#include "startup/modXmlConfig.h"
 #include <engine/HvEngine.h>
 #include <engine/frmMainStatus.h>
-#include <engine/modXmlConfig.h>
 #include <hvcommon/HvClock.h>
 #include <hvcommon/HvPaths.h>
 #include <hvtesting/LogFiles.h>

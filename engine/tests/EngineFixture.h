@@ -8,6 +8,9 @@
 #include <hvtts/ReduVoda.h>
 #include <hvtts/SpeechSynth.h>
 
+// The event codes and line states, and the timers, by name.
+#include "dispatch/modTimers.h"
+
 namespace enginetest {
 
 // A synthesiser that answers every text with a tenth of a second of silence.

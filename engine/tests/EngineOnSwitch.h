@@ -15,10 +15,10 @@
 #include <thread>
 
 #include "EngineFixture.h"
+#include "dispatch/modTimers.h"
+#include "startup/zkTelLibrary.h"
 #include <engine/HvEngine.h>
 #include <engine/frmMainStatus.h>
-#include <engine/modTimers.h>
-#include <engine/zkTelLibrary.h>
 #include <hvcommon/HvClock.h>
 #include <hvtesting/ScopedFixedClock.h>
 #include <hvtesting/TempProgramFolder.h>

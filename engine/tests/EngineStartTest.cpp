@@ -8,9 +8,9 @@
 #include <unistd.h>
 
 #include "EngineFixture.h"
+#include "startup/modXmlConfig.h"
 #include <engine/HvEngine.h>
 #include <engine/frmMainStatus.h>
-#include <engine/modXmlConfig.h>
 #include <hvcommon/CRegistry.h>
 #include <hvcommon/HvClock.h>
 #include <hvcommon/HvPaths.h>

@@ -3,10 +3,10 @@
 // raised directly, as the timer raises them).
 #include "CallIntakeFixture.h"
 
-#include <engine/modCallState.h>
-#include <engine/modHangup.h>
-#include <engine/modReinit.h>
-#include <engine/modScriptEventCode.h>
+#include "dispatch/modCallState.h"
+#include "dispatch/modHangup.h"
+#include "dispatch/modReinit.h"
+#include "dispatch/modScriptEventCode.h"
 #include <hvcommon/HvPaths.h>
 
 namespace {

@@ -2,8 +2,8 @@
 // rings and their timing, caller ID, plays, and the line's status text.
 #include "CallIntakeFixture.h"
 
+#include "startup/modXmlConfig.h"
 #include <engine/frmMainStatus.h>
-#include <engine/modXmlConfig.h>
 #include <engine/zkTel1Events.h>
 
 namespace {

@@ -15,7 +15,7 @@
 #include <cstdlib>
 
 #include "MainWindowFixture.h"
-#include <engine/PendingServices.h>
+#include "startup/PendingServices.h"
 #include <engine/zkTel1Events.h>
 
 namespace {

@@ -21,8 +21,8 @@
 #include <thread>
 
 #include "MainWindowFixture.h"
-#include <engine/PendingServices.h>
-#include <engine/frmCidPopup.h>
+#include "mainwindow/frmCidPopup.h"
+#include "startup/PendingServices.h"
 #include <engine/zkTel1Events.h>
 #include <hvcommon/frmAbout.h>
 #include <hvdde/Dde.h>

@@ -2,7 +2,7 @@
 // a table of templates with values that try to break out of their place.
 #include "ModuleWorkFixture.h"
 
-#include <engine/modModuleText.h>
+#include "modules/modModuleText.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <fstream>
 
 #include "CallFlowFixture.h"
-#include <engine/modResultVars.h>
-#include <engine/modRunModule.h>
-#include <engine/modRvReplace.h>
-#include <engine/modScriptEventCode.h>
-#include <engine/modScriptReload.h>
+#include "dispatch/modResultVars.h"
+#include "dispatch/modRunModule.h"
+#include "dispatch/modRvReplace.h"
+#include "dispatch/modScriptEventCode.h"
+#include "startup/modScriptReload.h"
 #include <hvdb/Dao.h>
 #include <hvwin/Process.h>
 

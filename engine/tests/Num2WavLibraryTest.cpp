@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include <engine/modSayNumbers.h>
+#include "modules/modSayNumbers.h"
 #include <vbscript/ScriptControl.h>
 
 namespace {

@@ -11,12 +11,12 @@
 #include <thread>
 
 #include "CallFlowFixture.h"
+#include "dispatch/modResultVars.h"
+#include "dispatch/modRunModule.h"
+#include "dispatch/modRvReplace.h"
+#include "dispatch/modScriptEventCode.h"
+#include "modules/modGetNumbers.h"
 #include <engine/CommandLink.h>
-#include <engine/modGetNumbers.h>
-#include <engine/modResultVars.h>
-#include <engine/modRunModule.h>
-#include <engine/modRvReplace.h>
-#include <engine/modScriptEventCode.h>
 #include <hvipc/Server.h>
 
 namespace enginetest {

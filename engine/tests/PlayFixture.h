@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include <engine/modRvReplace.h>
-#include <engine/modScriptEventCode.h>
-#include <engine/modTimers.h>
+#include "dispatch/modRvReplace.h"
+#include "dispatch/modScriptEventCode.h"
+#include "dispatch/modTimers.h"
 #include <engine/zkTel1Events.h>
 #include <hvcommon/HvPaths.h>
 #include <hvtesting/ScopedFixedClock.h>

@@ -3,12 +3,12 @@
 // the recording fake control.
 #include "PlayFixture.h"
 
-#include <engine/modLineEv.h>
-#include <engine/modPlay.h>
-#include <engine/modPlayModule.h>
-#include <engine/modResultVars.h>
-#include <engine/modRunModule.h>
-#include <engine/modTypeAhead.h>
+#include "dispatch/modLineEv.h"
+#include "dispatch/modResultVars.h"
+#include "dispatch/modRunModule.h"
+#include "modules/modPlay.h"
+#include "modules/modPlayModule.h"
+#include "modules/modTypeAhead.h"
 #include <engine/zkTel1Events.h>
 #include <hvtts/ReduVoda.h>
 

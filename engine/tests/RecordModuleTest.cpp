@@ -6,13 +6,13 @@
 
 #include <functional>
 
-#include <engine/modHangup.h>
-#include <engine/modRecordModule.h>
-#include <engine/modResultVars.h>
-#include <engine/modRunModule.h>
-#include <engine/modScriptEventCode.h>
-#include <engine/modScriptReload.h>
-#include <engine/modScriptStart.h>
+#include "dispatch/modHangup.h"
+#include "dispatch/modResultVars.h"
+#include "dispatch/modRunModule.h"
+#include "dispatch/modScriptEventCode.h"
+#include "dispatch/modScriptStart.h"
+#include "modules/modRecordModule.h"
+#include "startup/modScriptReload.h"
 #include <hvcommon/HvClock.h>
 #include <hvtesting/ScopedFixedClock.h>
 

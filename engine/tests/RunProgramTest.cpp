@@ -3,7 +3,7 @@
 // ends it, and its result file picks the path.
 #include "ModuleWorkFixture.h"
 
-#include <engine/modTimers.h>
+#include "dispatch/modTimers.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // defines a variable nor hides the real one.
 #include "CallFlowFixture.h"
 
-#include <engine/modResultVars.h>
-#include <engine/modRvReplace.h>
+#include "dispatch/modResultVars.h"
+#include "dispatch/modRvReplace.h"
 #include <engine/zkTel1Events.h>
 #include <hvcommon/HvPaths.h>
 

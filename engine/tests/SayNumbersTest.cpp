@@ -3,7 +3,7 @@
 // control the play list; and the waiting state 1600.
 #include "NumbersFlowFixture.h"
 
-#include <engine/modSayNumbers.h>
+#include "modules/modSayNumbers.h"
 #include <hvwin/Process.h>
 
 namespace {

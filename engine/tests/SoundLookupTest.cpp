@@ -2,8 +2,8 @@
 // variant, the .vox retry and the not-found prompt.
 #include "PlayFixture.h"
 
-#include <engine/modResultVars.h>
-#include <engine/modSoundFiles.h>
+#include "dispatch/modResultVars.h"
+#include "modules/modSoundFiles.h"
 
 namespace {
 

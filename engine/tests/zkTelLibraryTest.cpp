@@ -2,7 +2,7 @@
 // library gives none it says why.
 #include <gtest/gtest.h>
 
-#include <engine/zkTelLibrary.h>
+#include "startup/zkTelLibrary.h"
 #include <zktel/DzkTel.h>
 
 namespace {

@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "AnswerDrop.h"
+#include "BoardCall.h"
 #include "CallerId.h"
 #include "Control.h"
 #include "PlayEngine.h"
-#include "VoiceMedia.h"
 
 namespace zktel {
 
@@ -35,8 +35,8 @@ std::string CallerItem(int chdev, int id, bool& ok, long& error, std::string& me
 void Control::PostDialogic(LineInfo& record, std::int32_t code, const char* name, std::int32_t p1, std::string_view s1,
                            std::string_view s2, std::string_view s3) {
     const std::int32_t linedev = record.linedev.load();
-    PostLineEventMessage(static_cast<std::int16_t>(linedev), linedev, WM_FIRE_DIALOGICEVENT, code, name, p1, 0, 0, s1,
-                         s2, s3);
+    pump_.PostLineEventMessage(static_cast<std::int16_t>(linedev), linedev, WM_FIRE_DIALOGICEVENT, code, name, p1, 0, 0,
+                               s1, s2, s3);
 }
 
 void Control::DispatchVoiceEvent(LineInfo& record, long dev, long type, const void* data, long length) {
@@ -45,8 +45,8 @@ void Control::DispatchVoiceEvent(LineInfo& record, long dev, long type, const vo
     const std::int32_t chdev = record.chdev.load();
     switch (type) {
     case TDX_CST: OnChannelStatus(record, dev, cst.cst_event, cst.cst_data); return;
-    case TDX_PLAY: OnTdxPlayEnd(*this, record, type); return;
-    case TDX_RECORD: OnTdxRecord(*this, record, dev); return;
+    case TDX_PLAY: player_.OnTdxPlayEnd(record, type); return;
+    case TDX_RECORD: recorder_.OnTdxRecord(record, dev); return;
     case TDX_DIAL:
     case TDX_CALLP:
     case TDX_SETHOOK:
@@ -59,7 +59,7 @@ void Control::DispatchVoiceEvent(LineInfo& record, long dev, long type, const vo
     case TDX_TXDATA:
     case TDX_RXDATA:
     case DX_ATOMIC_ERR:
-    case kTdxUnknown: OnVoiceCompletion(*this, record, dev, type, data, length); return;
+    case kTdxUnknown: dialler_.OnVoiceCompletion(record, dev, type, data, length); return;
     default:
         log_.MsgLevel(4, chdev, Fmt("ev    event 0x%lx on device %li", type, dev));
         PostDialogic(record, kTdxUnknown, "TDX_UNKNOWN", static_cast<std::int32_t>(type), "");
@@ -77,12 +77,12 @@ void Control::OnChannelStatus(LineInfo& record, long dev, unsigned short change,
                       Fmt("ev    TDX_CST DE_DIGITS data=%i [%c], iPlayControlsUsed=%i, iRecControlsUsed=%i", datum,
                           char(datum), record.iPlayControlsUsed.load(), record.iRecControlsUsed.load()));
         const char digit[2] = {static_cast<char>(datum), 0};
-        PostLineEventMessage(line, chdev, WM_FIRE_LINEEVENT, LINE_MONITORDIGITS, "LINE_MONITORDIGITS", datum, datum, 0,
-                             digit, "", "");
+        pump_.PostLineEventMessage(line, chdev, WM_FIRE_LINEEVENT, LINE_MONITORDIGITS, "LINE_MONITORDIGITS", datum,
+                                   datum, 0, digit, "", "");
         // The digit may steer the play (a paused play ended by its skip-end
         // key takes the digit) and the recording.
-        if (record.iPlayControlsUsed.load() != 0 && PlayControlKey(*this, record, digit[0])) return;
-        if (record.iRecControlsUsed.load() != 0) RecordControlKey(*this, record, digit[0]);
+        if (record.iPlayControlsUsed.load() != 0 && player_.PlayControlKey(record, digit[0])) return;
+        if (record.iRecControlsUsed.load() != 0) recorder_.RecordControlKey(record, digit[0]);
         return;
     }
     case DE_LCOF: {
@@ -93,9 +93,9 @@ void Control::OnChannelStatus(LineInfo& record, long dev, unsigned short change,
             log_.MsgLevel(
                 3, chdev,
                 Fmt("ev    DE_LCOF causes DISCONNECTED event as Rule: SendDisconnectOnLoopCurrentDrop=%i", rule));
-            PostLineEventMessage(line, chdev, WM_FIRE_LINEEVENT, LINE_CALLSTATE,
-                                 "LINE_CALLSTATE-LINECALLSTATE_DISCONNECTED-DE_LCOF", kCallStateDisconnected, 0, 0, "",
-                                 "", "");
+            pump_.PostLineEventMessage(line, chdev, WM_FIRE_LINEEVENT, LINE_CALLSTATE,
+                                       "LINE_CALLSTATE-LINECALLSTATE_DISCONNECTED-DE_LCOF", kCallStateDisconnected, 0,
+                                       0, "", "", "");
         } else {
             log_.MsgLevel(
                 3, chdev,
@@ -106,9 +106,9 @@ void Control::OnChannelStatus(LineInfo& record, long dev, unsigned short change,
     }
     case DE_LCREV:
         log_.MsgLevel(4, chdev, Fmt("ev    TDX_CST DE_LCREV data=%i", datum));
-        PostLineEventMessage(line, chdev, WM_FIRE_LINEEVENT, LINE_CALLSTATE,
-                             "LINE_CALLSTATE-LINECALLSTATE_DISCONNECTED-DE_LCREV", kCallStateDisconnected, 0, 0, "", "",
-                             "");
+        pump_.PostLineEventMessage(line, chdev, WM_FIRE_LINEEVENT, LINE_CALLSTATE,
+                                   "LINE_CALLSTATE-LINECALLSTATE_DISCONNECTED-DE_LCREV", kCallStateDisconnected, 0, 0,
+                                   "", "", "");
         PostDialogic(record, TDX_CST, "TDX_CST", datum, "DE_LCREV");
         return;
     case DE_TONEON:
@@ -179,11 +179,11 @@ void Control::OnRing(LineInfo& record, long dev) {
     record.lTimer_RingsGoAway.store(kRingsGoAwayTicks);
     if (rings == 1) {
         log_.MsgLevel(4, chdev, Fmt("info  zkTel v%s, %s %s", kVersion, __DATE__, __TIME__));
-        PostLineEventMessage(line, chdev, WM_FIRE_LINEEVENT, LINE_CALLSTATE, "LINE_CALLSTATE-LINECALLSTATE_OFFERING",
-                             kCallStateOffering, 0, 0, "", "", "");
+        pump_.PostLineEventMessage(line, chdev, WM_FIRE_LINEEVENT, LINE_CALLSTATE,
+                                   "LINE_CALLSTATE-LINECALLSTATE_OFFERING", kCallStateOffering, 0, 0, "", "", "");
     }
-    PostLineEventMessage(line, chdev, WM_FIRE_LINEEVENT, LINE_LINEDEVSTATE, "LINE_LINEDEVSTATE-LINEDEVSTATE_RINGING",
-                         0x2, 0, rings, "", "", "");
+    pump_.PostLineEventMessage(line, chdev, WM_FIRE_LINEEVENT, LINE_LINEDEVSTATE,
+                               "LINE_LINEDEVSTATE-LINEDEVSTATE_RINGING", 0x2, 0, rings, "", "", "");
     PostDialogic(record, TDX_CST, "TDX_CST", 0, "DE_RINGS", record.lRingEdge.load() == 1 ? "ET_RON" : "ET_ROFF");
 }
 
@@ -235,7 +235,7 @@ void Control::ParseCallerId(LineInfo& record, long dev) {
         record.strName = choice->name;
         record.strDialed = choice->dialled;
     }
-    PostWindow(WM_FIRE_CALLERIDARRIVED, record.chdev.load(), record.index);
+    pump_.PostWindow(WM_FIRE_CALLERIDARRIVED, record.chdev.load(), record.index);
 }
 
 std::string Control::LineAnswer(std::int32_t lLineId, std::int32_t lParam2, const std::string& strParam1) {
@@ -246,8 +246,7 @@ std::string Control::LineAnswer(std::int32_t lLineId, std::int32_t lParam2, cons
     record->lTimer_RingsGoAway.store(0);
     const std::int32_t chdev = record->chdev.load();
     if (dx_sethook(chdev, DX_OFFHOOK, EV_ASYNC) != 0) {
-        const std::string text =
-            Fmt("ERROR dx_sethook(%i, DX_OFFHOOK) [%li]:[%s]", chdev, ATDV_LASTERR(chdev), ATDV_ERRMSGP(chdev));
+        const std::string text = Fmt("ERROR dx_sethook(%i, DX_OFFHOOK) %s", chdev, BoardErrorText(chdev).c_str());
         log_.Msg(text);
         return text;
     }
@@ -266,7 +265,7 @@ std::int32_t Control::LineDrop(std::int32_t sLineId, std::int32_t lParam1, std::
     dx_stopch(chdev, EV_ASYNC);
     record->lTimer_RingsIgnore_InGuardTimeAfterHangup.store(kGuardTicksAfterHangup);
     if (dx_sethook(chdev, DX_ONHOOK, EV_ASYNC) != 0)
-        log_.Msg(Fmt("ERROR dx_sethook(%i, DX_ONHOOK) [%li]:[%s]", chdev, ATDV_LASTERR(chdev), ATDV_ERRMSGP(chdev)));
+        log_.Msg(Fmt("ERROR dx_sethook(%i, DX_ONHOOK) %s", chdev, BoardErrorText(chdev).c_str()));
     return 0;
 }
 

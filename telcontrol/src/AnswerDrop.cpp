@@ -2,6 +2,7 @@
 // release causes that a drop's option text names by tag. Host's thread.
 #include "AnswerDrop.h"
 
+#include "BoardCall.h"
 #include "CodeTables.h"
 #include "Control.h"
 
@@ -66,8 +67,6 @@ const CauseRow kCauses[] = {
 
 constexpr std::int32_t kNormalClearing = 16;
 
-const char* Text(const char* text) { return text ? text : ""; }
-
 } // namespace
 
 CauseTag GcCauseFromTag(const std::string& options) {
@@ -78,8 +77,6 @@ CauseTag GcCauseFromTag(const std::string& options) {
 }
 
 std::size_t CauseTagCount() { return sizeof kCauses / sizeof kCauses[0]; }
-
-bool IsAnalogLine(const LineInfo& record) { return ContainsNoCase(record.Dti(), "dxxx"); }
 
 std::string Control::LineAnswerDigital(LineInfo& record, std::int32_t lineId) {
     const std::int32_t chdev = record.chdev.load();
@@ -93,7 +90,7 @@ std::string Control::LineAnswerDigital(LineInfo& record, std::int32_t lineId) {
     record.lRecordingOrPausedStatus.store(0);
     const CRN crn = record.crn.load();
     if (gc_AcceptCall(crn, 0, EV_ASYNC) != 0) {
-        LogGcError(record.linedev.load(), "gc    gc_AcceptCall", nullptr);
+        LogGcError(log_, record.linedev.load(), "gc    gc_AcceptCall", nullptr);
         return "";
     }
     log_.MsgLine(lineId, Fmt("      gc_AcceptCall(%li(0x%lx), 0, EV_ASYNC) ok", crn, crn));
@@ -111,12 +108,7 @@ std::int32_t Control::LineDropDigital(LineInfo& record, std::int32_t lineId, con
         return -1;
     }
     const std::int32_t chdev = record.chdev.load();
-    log_.MsgLevel(7, lineId, Fmt("      dx_stopch(%i) call in LineDrop", chdev));
-    if (dx_stopch(chdev, EV_ASYNC) != 0)
-        log_.MsgLine(lineId,
-                     Fmt("      dx_stopch %i error [%li]:[%s]", chdev, ATDV_LASTERR(chdev), Text(ATDV_ERRMSGP(chdev))));
-    else
-        log_.MsgLevel(10, lineId, Fmt("      dx_stopch %i ok", chdev));
+    StopChannel(log_, lineId, chdev, Fmt("      dx_stopch(%i) call in LineDrop", chdev), 10);
     if (record.crn_used.load() != 1) {
         log_.MsgLine(lineId, "gc    gc_DropCall not called as hli->crn_used = NO");
         return 0;
@@ -127,7 +119,7 @@ std::int32_t Control::LineDropDigital(LineInfo& record, std::int32_t lineId, con
         7, lineId,
         Fmt("gc    gc_DropCall (crn=%li, cause=%i:%s) (in LineDrop command)", crn, cause.value, cause.name.c_str()));
     if (gc_DropCall(crn, cause.value, EV_ASYNC) != 0)
-        LogGcError(linedev, Fmt("gc    gc_DropCall error (crn=%li)", crn), nullptr);
+        LogGcError(log_, linedev, Fmt("gc    gc_DropCall error (crn=%li)", crn), nullptr);
     else
         log_.MsgLevel(7, lineId, "gc    gc_DropCall ok");
     return 0;

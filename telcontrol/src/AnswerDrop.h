@@ -1,5 +1,4 @@
-// The release causes a drop's option text names by tag ("<cause>GC_USER_BUSY</cause>"),
-// and the kind of a line.
+// The release causes a drop's option text names by tag ("<cause>GC_USER_BUSY</cause>").
 #pragma once
 
 #include <cstddef>
@@ -7,8 +6,6 @@
 #include <string>
 
 namespace zktel {
-
-struct LineInfo;
 
 struct CauseTag {
     std::int32_t value = 16;
@@ -22,8 +19,5 @@ struct CauseTag {
 // "<cause>", and with "GC_NORMAL_CLEARING (nomatch)" (not known) when no tag matches.
 CauseTag GcCauseFromTag(const std::string& options);
 std::size_t CauseTagCount();
-
-// A line is analog when its network device name holds "dxxx" (any case).
-bool IsAnalogLine(const LineInfo& record);
 
 } // namespace zktel

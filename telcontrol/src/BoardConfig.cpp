@@ -119,10 +119,6 @@ std::string Lower(std::string_view text) {
     return out;
 }
 
-bool SameNoCase(std::string_view a, std::string_view b) { return a.size() == b.size() && Lower(a) == Lower(b); }
-
-bool IsEntry(std::string_view name) { return SameNoCase(name, "SetParm") || SameNoCase(name, "Parameter"); }
-
 void XMLCALL OnStart(void* user, const XML_Char* name, const XML_Char**) {
     static_cast<BoardConfig*>(user)->StartElement(name);
 }
@@ -200,16 +196,16 @@ void BoardConfig::StartElement(const char* name) {
     const std::string_view element(name);
     const bool branch = path_.size() >= 2;
     if (branch) last2_ = path_[path_.size() - 2] + path_.back();
-    if (IsEntry(element)) {
+    if (IsParmEntry(element)) {
         key_.clear();
         value_.clear();
     }
     if (branch) {
         const std::string last2 = Lower(last2_);
         if (last2 == "<parms><setparm>" || last2 == "<parameters_dxbd><parameter>" || last2 == "<rules><rule>") {
-            if (SameNoCase(element, "key"))
+            if (SameWordNoCase(element, "key"))
                 target_ = Target::Key;
-            else if (SameNoCase(element, "value"))
+            else if (SameWordNoCase(element, "value"))
                 target_ = Target::Value;
             else
                 target_ = Target::None;
@@ -230,7 +226,7 @@ void BoardConfig::CharData(const char* text, int length) {
 void BoardConfig::EndElement(const char* name) {
     if (!path_.empty()) path_.pop_back();
     const std::string_view element(name);
-    if (!IsEntry(element) || !SameNoCase(std::string_view(key_).substr(0, 5), "DXBD_")) {
+    if (!IsParmEntry(element) || !SameWordNoCase(std::string_view(key_).substr(0, 5), "DXBD_")) {
         // Channel parameters, other keys and rules have no effect here.
         target_ = Target::None;
         return;

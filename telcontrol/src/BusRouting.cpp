@@ -4,25 +4,19 @@
 // kinds behind them.
 #include "BusRouting.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 
-#include "Control.h"
+#include "BoardCall.h"
+#include "CodeTables.h"
+#include "Lines.h"
+#include "TraceLog.h"
 
 namespace zktel {
 
 namespace {
 
-bool Contains(std::string_view text, std::string_view word) {
-    if (text.empty() || word.empty()) return false;
-    auto it = std::search(text.begin(), text.end(), word.begin(), word.end(),
-                          [](unsigned char a, unsigned char b) { return std::toupper(a) == std::toupper(b); });
-    return it != text.end();
-}
-
 // A device name the bus routines can open: a voice channel or a digital time slot.
-bool IsBoardDeviceName(std::string_view name) { return Contains(name, "dxxx") || Contains(name, "dti"); }
+bool IsBoardDeviceName(std::string_view name) { return ContainsNoCase(name, "dxxx") || ContainsNoCase(name, "dti"); }
 
 struct FileError {
     int number;
@@ -103,7 +97,7 @@ int Unlisten(int handle, int type) {
 // handle holds the failed open's value), -2 no such kind of name (handle and
 // type unchanged).
 int TsSlotInfoGet(TraceLog& log, const std::string& name, int& handle, int& type, std::string& error) {
-    if (Contains(name, "dxxx")) {
+    if (ContainsNoCase(name, "dxxx")) {
         log.Msg(Fmt("dlgc  TsSlotInfo_Get sDevName = LSI as sDevName=%s", name.c_str()));
         type = SC_LSI;
         handle = dx_open(name.c_str(), 0);
@@ -114,7 +108,7 @@ int TsSlotInfoGet(TraceLog& log, const std::string& name, int& handle, int& type
         log.MsgLevel(10, handle, Fmt("dlgc  opened dx %s as devh=%i", name.c_str(), handle));
         return 0;
     }
-    if (Contains(name, "dti")) {
+    if (ContainsNoCase(name, "dti")) {
         log.Msg(Fmt("dlgc  TsSlotInfo_Get sDevName = DTI as sDevName=%s", name.c_str()));
         type = SC_DTI;
         handle = dt_open(name.c_str(), 0);
@@ -252,7 +246,7 @@ int ScDevTypeFromWord(std::string_view text) {
     static constexpr std::pair<const char*, int> kWords[] = {
         {"SC_VOX", SC_VOX}, {"SC_DTI", SC_DTI}, {"SC_MSI", SC_MSI}, {"SC_FAX", SC_FAX}, {"SC_LSI", SC_LSI}};
     for (const auto& [word, type] : kWords)
-        if (Contains(text, word)) return type;
+        if (ContainsNoCase(text, word)) return type;
     return kScUnknownType;
 }
 
@@ -260,13 +254,11 @@ int ScDevTypeFromName(std::string_view name) {
     static constexpr std::pair<const char*, int> kNames[] = {
         {"dxxx", SC_VOX}, {"dti", SC_DTI}, {"msi", SC_MSI}, {"dtf", SC_FAX}, {"lsi", SC_LSI}};
     for (const auto& [word, type] : kNames)
-        if (Contains(name, word)) return type;
+        if (ContainsNoCase(name, word)) return type;
     return kScUnknownType;
 }
 
-bool IsHalfDuplexWord(std::string_view text) { return Contains(text, "SC_HALFDUP"); }
-
-int GetLineType(const LineInfo& record) { return Contains(record.Dti(), "dxxx") ? kAnalogLine : kDigitalLine; }
+bool IsHalfDuplexWord(std::string_view text) { return ContainsNoCase(text, "SC_HALFDUP"); }
 
 int nr_scroute(int handle1, int type1, int handle2, int type2, int mode) {
     long slot = 0;
@@ -288,26 +280,24 @@ int nr_scunroute(int handle1, int type1, int handle2, int type2, int mode) {
 
 // ------------------------------------------------------------ the control
 
-std::int32_t Control::RouteResources(std::string& result, const std::string& deviceName) {
-    result.clear();
+std::string Lines::RouteResources(const std::string& deviceName) {
     log_.MsgLevel(5, -1, Fmt("      route resources (%s) call", deviceName.c_str()));
-    auto fail = [this, &result](std::string text) {
+    auto fail = [this](std::string text) {
         log_.Msg(text);
-        result = std::move(text);
-        return -1;
+        return text;
     };
     if (!FitsField(deviceName, kNumberField))
         return fail(Fmt("dlgc  scbus device name longer than %zu characters", kNumberField - 1));
     if (!IsBoardDeviceName(deviceName))
         return fail(
             Fmt("dlgc  scbus invalid Dialogic device name [%s] - must be dxxx or dti name", deviceName.c_str()));
-    if (!Contains(deviceName, "dxxx")) {
+    if (!ContainsNoCase(deviceName, "dxxx")) {
         log_.Msg(Fmt("dlgc  dxxx not found in device name [%s] - must be dti name", deviceName.c_str()));
         LineInfo* record = chain_.FindLineStructByNetworkName(deviceName);
         if (!record || !record->IsOpen() || record->linedev.load() <= 0)
             return fail(Fmt("dlgc  scbus no open line on [%s]", deviceName.c_str()));
         AttachAndRouteLine(*record);
-        return 0;
+        return "";
     }
     // A voice channel: the line that holds it must be open.
     const LineInfo* record = chain_.FindLineStructByVoiceName(deviceName);
@@ -328,30 +318,30 @@ std::int32_t Control::RouteResources(std::string& result, const std::string& dev
     if (dx_getxmitslot(devh, &info) == -1) {
         if (ATDV_LASTERR(devh) == EDX_NOTIMESLOT)
             return failClosing("dlgc  this channel does not link to a bus timeslot");
-        return failClosing(Fmt("dlgc  ln823 %s [%li]:[%s]", name, ATDV_LASTERR(devh), ATDV_ERRMSGP(devh)));
+        return failClosing(Fmt("dlgc  ln823 %s %s", name, BoardErrorText(devh).c_str()));
     }
     log_.MsgLevel(10, devh, Fmt("dlgc  scbus dx_getxmitslot %s(%i) => %li", name, devh, slot));
     log_.MsgLevel(11, devh, Fmt("dlgc  scbus ag_listen() for %s(%i) call", name, devh));
     if (ag_listen(devh, &info) == -1)
-        return failClosing(Fmt("dlgc  scbus ag_listen() failed %s(%i): Error message = [%li]:[%s]", name, devh,
-                               ATDV_LASTERR(devh), ATDV_ERRMSGP(devh)));
+        return failClosing(
+            Fmt("dlgc  scbus ag_listen() failed %s(%i): Error message = %s", name, devh, BoardErrorText(devh).c_str()));
     log_.MsgLevel(11, devh, Fmt("dlgc  scbus ag_listen() for %s(%i) ok", name, devh));
     log_.MsgLevel(11, devh, Fmt("dlgc  scbus ag_getxmitslot %s(%i) call", name, devh));
     if (ag_getxmitslot(devh, &info) == -1)
-        return failClosing(Fmt("dlgc  ag_getxmitslot %s [%li]:[%s]", name, ATDV_LASTERR(devh), ATDV_ERRMSGP(devh)));
+        return failClosing(Fmt("dlgc  ag_getxmitslot %s %s", name, BoardErrorText(devh).c_str()));
     log_.MsgLevel(10, devh, Fmt("dlgc  scbus ag_getxmitslot %s(%i) => %li", name, devh, slot));
     log_.MsgLevel(11, devh, Fmt("dlgc  scbus dx_listen() for %s(%i) call", name, devh));
     if (dx_listen(devh, &info) == -1)
-        return failClosing(Fmt("dlgc  scbus dx_listen() failed %s(%i): Error message = [%li]:[%s]", name, devh,
-                               ATDV_LASTERR(devh), ATDV_ERRMSGP(devh)));
+        return failClosing(
+            Fmt("dlgc  scbus dx_listen() failed %s(%i): Error message = %s", name, devh, BoardErrorText(devh).c_str()));
     log_.MsgLevel(11, devh, Fmt("dlgc  scbus dx_listen() for %s(%i) ok", name, devh));
     if (dx_close(devh) < 0)
         return fail(Fmt("dlgc  scbus could not close %s (devh=%i) dx_close returned error", name, devh));
     log_.MsgLevel(11, devh, Fmt("dlgc  scbus closed %s (devh=%i) ok", name, devh));
-    return 0;
+    return "";
 }
 
-void Control::AttachAndRouteLine(LineInfo& record) {
+void Lines::AttachAndRouteLine(LineInfo& record) {
     const std::int32_t chdev = record.chdev.load();
     const std::int32_t dtidev = record.dtidev.load();
     const std::int32_t linedev = record.linedev.load();
@@ -365,8 +355,8 @@ void Control::AttachAndRouteLine(LineInfo& record) {
                       record.Dti().c_str(), dtidev, linedev));
     if (nr_scroute(chdev, SC_VOX, dtidev, SC_DTI, SC_FULLDUP) != 0)
         log_.MsgLevel(7, linedev,
-                      Fmt("dlgc  nr_scroute(%i, SC_VOX, %i, SC_DTI, SC_FULLDUP) fail. [%li]:[%s]", chdev, dtidev,
-                          ATDV_LASTERR(chdev), ATDV_ERRMSGP(chdev)));
+                      Fmt("dlgc  nr_scroute(%i, SC_VOX, %i, SC_DTI, SC_FULLDUP) fail. %s", chdev, dtidev,
+                          BoardErrorText(chdev).c_str()));
     if (nr_scroute(dtidev, SC_DTI, chdev, SC_VOX, SC_FULLDUP) != 0)
         log_.MsgLevel(7, linedev, Fmt("dlgc  nr_scroute(%i, SC_DTI, %i, SC_VOX, SC_FULLDUP) fail", dtidev, chdev));
     if (family == CT_DFDM3) {
@@ -374,26 +364,28 @@ void Control::AttachAndRouteLine(LineInfo& record) {
         if (gc_AttachResource(linedev, chdev, nullptr, nullptr, GC_VOICEDEVICE, EV_ASYNC) != 0) {
             const std::string text = Fmt("gc    gc_AttachResource(%i,%i) error (devfamily=CT_DFDM3)", linedev, chdev);
             log_.MsgLevel(1, linedev, text);
-            LogGcError(linedev, text.c_str());
+            LogGcError(log_, linedev, text);
         }
     }
 }
 
-std::string Control::TsRoute(const std::string& sDev1Name, const std::string& sDev1Type, const std::string& sDev2Name,
-                             const std::string& sDev2Type, const std::string& sConnectionType) {
+std::string Lines::TsRoute(const std::string& sDev1Name, const std::string& sDev1Type, const std::string& sDev2Name,
+                           const std::string& sDev2Type, const std::string& sConnectionType) {
     log_.Msg(Fmt("ocxfn TsRoute [%s][%s][%s][%s][%s], iDlgcDtiCount=%i", sDev1Name.c_str(), sDev1Type.c_str(),
                  sDev2Name.c_str(), sDev2Type.c_str(), sConnectionType.c_str(), chain_.dtiBoards.load()));
-    auto boardName = [](const std::string& name) { return Contains(name, "dxxx") || Contains(name, "dtiB"); };
+    auto boardName = [](const std::string& name) {
+        return ContainsNoCase(name, "dxxx") || ContainsNoCase(name, "dtiB");
+    };
     if (!boardName(sDev1Name) || !boardName(sDev2Name)) return "DialogicScRoute only works with Dialogic devices.";
     if (!FitsField(sDev1Name, kNumberField) || !FitsField(sDev2Name, kNumberField)) {
         const std::string text = Fmt("ERROR TsRoute device name longer than %zu characters", kNumberField - 1);
         log_.Msg(text);
         return text;
     }
-    const bool analog1 = Contains(sDev1Name, "dxxx");
-    const bool analog2 = Contains(sDev2Name, "dxxx");
-    const bool digital1 = Contains(sDev1Name, "dti");
-    const bool digital2 = Contains(sDev2Name, "dti");
+    const bool analog1 = ContainsNoCase(sDev1Name, "dxxx");
+    const bool analog2 = ContainsNoCase(sDev2Name, "dxxx");
+    const bool digital1 = ContainsNoCase(sDev1Name, "dti");
+    const bool digital2 = ContainsNoCase(sDev2Name, "dti");
     // Only the exact word takes the one-way route of the pair's own order;
     // the word in another case is a mode for the routes below.
     if (sConnectionType == "SC_HALFDUP") {
@@ -408,8 +400,8 @@ std::string Control::TsRoute(const std::string& sDev1Name, const std::string& sD
     return RouteMixed(log_, sDev1Name, sDev2Name, mode);
 }
 
-std::string Control::TsReset(const std::string& sDev1Name, const std::string& sDev1Type, const std::string& sDev2Name,
-                             const std::string& sDev2Type, const std::string& sDisconnectionType) {
+std::string Lines::TsReset(const std::string& sDev1Name, const std::string& sDev1Type, const std::string& sDev2Name,
+                           const std::string& sDev2Type, const std::string& sDisconnectionType) {
     log_.Msg(Fmt("ocxfn TsReset %s %s %s %s %s", sDev1Name.c_str(), sDev1Type.c_str(), sDev2Name.c_str(),
                  sDev2Type.c_str(), sDisconnectionType.c_str()));
     auto refuse = [this](std::string text) {
@@ -449,8 +441,9 @@ std::string Control::TsReset(const std::string& sDev1Name, const std::string& sD
         return refuse(Fmt("unroute returned %i, errno is %i, dx_fileerrno=[%i, %s, %s]", rc, savedErrno, fileErrno,
                           FileErrorName(fileErrno), FileErrorText(fileErrno)));
     std::string result;
-    if (RouteResources(result, sDev1Name) != 0) return result;
-    if (second && RouteResources(result, sDev2Name) != 0) return result;
+    if (std::string failed = RouteResources(sDev1Name); !failed.empty()) return failed;
+    if (second)
+        if (std::string failed = RouteResources(sDev2Name); !failed.empty()) return failed;
     log_.Msg("dlgc  TsReset finished");
     return "";
 }

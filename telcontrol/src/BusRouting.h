@@ -7,8 +7,6 @@
 
 namespace zktel {
 
-struct LineInfo;
-
 // A device kind that no word or name gives.
 inline constexpr int kScUnknownType = 1000;
 
@@ -20,10 +18,6 @@ int ScDevTypeFromWord(std::string_view text);
 int ScDevTypeFromName(std::string_view name);
 // True when the text holds "SC_HALFDUP" in any case.
 bool IsHalfDuplexWord(std::string_view text);
-
-enum LineType : int { kAnalogLine = 1, kDigitalLine = 2 };
-// Analog when the line's network name holds "dxxx" (any case), else digital.
-int GetLineType(const LineInfo& record);
 
 // Device 2 listens to device 1 and, in full duplex (SC_FULLDUP), device 1 to
 // device 2. Types are SC_VOX .. SC_MSI; 0, or -1 at the first call that

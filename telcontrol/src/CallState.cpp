@@ -4,14 +4,13 @@
 #include <array>
 #include <cstring>
 
+#include "BoardCall.h"
 #include "CodeTables.h"
 #include "Control.h"
 
 namespace zktel {
 
 namespace {
-
-const char* Text(const char* text) { return text ? text : ""; }
 
 // A text item read from Global Call into a buffer far larger than the
 // library writes; always terminated.
@@ -26,18 +25,6 @@ struct ItemBuffer {
 
 } // namespace
 
-void Control::GcLogStatus(int line, const char* caption) {
-    int gcValue = 0;
-    int ccLibId = 0;
-    long ccValue = 0;
-    gc_ErrorValue(&gcValue, &ccLibId, &ccValue);
-    const char* message = nullptr;
-    if (gc_ResultMsg(0, gcValue, &message) != 0) message = nullptr;
-    log_.MsgLine(
-        line,
-        Fmt("gc    %s  status gc:%i:[%s], cc_err=%li cclibid=%i", caption, gcValue, Text(message), ccValue, ccLibId));
-}
-
 std::int32_t Control::GcLogCallState(LineInfo& record) {
     const int line = record.linedev.load();
     const std::int32_t crn = record.crn.load();
@@ -48,32 +35,17 @@ std::int32_t Control::GcLogCallState(LineInfo& record) {
     log_.MsgLevel(10, line, Fmt("      gc_GetCallState(crn=%i)", crn));
     int state = 0;
     if (gc_GetCallState(crn, &state) != 0) {
-        int gcValue = 0;
-        int ccLibId = 0;
-        long ccValue = 0;
-        gc_ErrorValue(&gcValue, &ccLibId, &ccValue);
-        const char* message = nullptr;
-        if (gc_ResultMsg(0, gcValue, &message) != 0) message = nullptr;
+        const GcError e = LastGcError();
         LINEDEV owner = 0;
         if (gc_CRN2LineDev(crn, &owner) != 0) owner = 0;
-        log_.MsgLine(line,
-                     Fmt("ERROR gc_GetCallState:%d(%s) crn=%d, GcLineDev=[%li]", gcValue, Text(message), crn, owner));
+        log_.MsgLine(
+            line, Fmt("ERROR gc_GetCallState:%d(%s) crn=%d, GcLineDev=[%li]", e.gcValue, Text(e.gcText), crn, owner));
         return -1;
     }
     std::string name;
     GcCallStateName(state, name);
     log_.MsgLine(line, Fmt("      callstate=[%s]", name.c_str()));
     return 0;
-}
-
-void Control::GcLogError(int sourceLine, const char* unit) {
-    int gcValue = 0;
-    int ccLibId = 0;
-    long ccValue = 0;
-    gc_ErrorValue(&gcValue, &ccLibId, &ccValue);
-    const char* message = nullptr;
-    if (gc_ResultMsg(0, gcValue, &message) != 0) message = nullptr;
-    log_.Msg(Fmt("ERROR gc %s, line=%d module=%s", Text(message), sourceLine, unit));
 }
 
 void Control::GCConfirmSeizure(LineInfo& record, METAEVENT& event) {
@@ -89,7 +61,7 @@ void Control::GCConfirmSeizure(LineInfo& record, METAEVENT& event) {
     };
     CRN crn = 0;
     if (gc_GetCRN(&crn, &event) != 0) {
-        GcLogError(__LINE__, "EvHandlers");
+        GcLogError(log_, __LINE__, "EvHandlers");
         return;
     }
     if (crn != 0) {
@@ -110,7 +82,7 @@ void Control::GCConfirmSeizure(LineInfo& record, METAEVENT& event) {
         if (gc_GetDNIS(crn, dnisBuffer.data()) == 0)
             store(dialled, dnisBuffer.Take(), "dialled number");
         else
-            GcLogError(__LINE__, "EvHandlers");
+            GcLogError(log_, __LINE__, "EvHandlers");
         {
             std::lock_guard lock(record.mutex);
             record.strCallerID = number;
@@ -126,8 +98,8 @@ void Control::GCConfirmSeizure(LineInfo& record, METAEVENT& event) {
                           GCACK_SERVICE_PROC));
         GC_CALLACK_BLK ack{};
         ack.type = GCACK_SERVICE_PROC;
-        if (gc_CallAck(crn, &ack, EV_ASYNC) != 0) GcLogError(__LINE__, "EvHandlers");
-        PostWindow(WM_FIRE_CALLERIDARRIVED, record.chdev.load(), record.index);
+        if (gc_CallAck(crn, &ack, EV_ASYNC) != 0) GcLogError(log_, __LINE__, "EvHandlers");
+        pump_.PostWindow(WM_FIRE_CALLERIDARRIVED, record.chdev.load(), record.index);
         return;
     }
     log_.MsgLevel(2, line, "      gc_GetCRN did not return CRN. Look at pMetaevt direct.");
@@ -160,8 +132,8 @@ void Control::GCConfirmSeizure(LineInfo& record, METAEVENT& event) {
         record.strDialed = dialled;
     }
     log_.MsgLevel(2, line, Fmt("      gc_AcceptCall(crn=%li(0x%lx), 0, EV_ASYNC) call", crn, crn));
-    if (gc_AcceptCall(crn, 0, EV_ASYNC) != 0) GcLogError(__LINE__, "EvHandlers");
-    PostWindow(WM_FIRE_CALLERIDARRIVED, record.chdev.load(), record.index);
+    if (gc_AcceptCall(crn, 0, EV_ASYNC) != 0) GcLogError(log_, __LINE__, "EvHandlers");
+    pump_.PostWindow(WM_FIRE_CALLERIDARRIVED, record.chdev.load(), record.index);
 }
 
 } // namespace zktel

@@ -1,4 +1,5 @@
 #include "CodeTables.h"
+#include <algorithm>
 
 #include <cctype>
 #include <cstdio>
@@ -561,6 +562,11 @@ const char* StrStrNoCase(const char* text, const char* word) {
     return nullptr;
 }
 
-bool ContainsNoCase(const std::string& text, const char* word) { return StrStrNoCase(text.c_str(), word) != nullptr; }
+bool ContainsNoCase(std::string_view text, std::string_view word) {
+    if (word.empty()) return false;
+    const auto at = std::search(text.begin(), text.end(), word.begin(), word.end(),
+                                [](unsigned char a, unsigned char b) { return std::toupper(a) == std::toupper(b); });
+    return at != text.end();
+}
 
 } // namespace zktel

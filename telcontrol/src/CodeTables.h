@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace zktel {
 
@@ -53,6 +54,6 @@ void GcValueNameAndText(std::int32_t code, std::string& name, std::string& text)
 // regard to case; null when either is empty or null, or the word is not there.
 const char* StrStrNoCase(const char* text, const char* word);
 // The same on 8-bit strings: true when the word occurs.
-bool ContainsNoCase(const std::string& text, const char* word);
+bool ContainsNoCase(std::string_view text, std::string_view word);
 
 } // namespace zktel

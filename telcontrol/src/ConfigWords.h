@@ -1,11 +1,12 @@
-// Small text rules of the line configuration and the call set-up words:
-// whole-word comparison without regard to case, blanks trimmed, and a
-// decimal number read from the start of a text.
+// Small text rules of the configuration files and the call set-up words:
+// whole-word comparison without regard to case, a word's place in a list,
+// blanks trimmed, and a decimal number read from the start of a text.
 #pragma once
 
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,6 +17,19 @@ inline bool SameWordNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
                return std::tolower(x) == std::tolower(y);
            });
+}
+
+// The place of the first name that is the word (without regard to case), -1 for none.
+template <std::size_t N>
+int WordIndex(const char* const (&names)[N], std::string_view word) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (SameWordNoCase(names[i], word)) return static_cast<int>(i);
+    return -1;
+}
+
+// A parameter entry of a configuration file: <SetParm> or <Parameter>.
+inline bool IsParmEntry(std::string_view name) {
+    return SameWordNoCase(name, "SetParm") || SameWordNoCase(name, "Parameter");
 }
 
 // Without the blanks, tabs and line ends at either end.

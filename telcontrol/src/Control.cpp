@@ -1,26 +1,19 @@
 #include "Control.h"
 
-#include "CodeTables.h"
-#include "LineConfig.h"
-
-#include <algorithm>
-#include <cctype>
 #include <chrono>
-#include <cstring>
 #include <ctime>
 #include <exception>
 
 #include <hvbase/Paths.h>
 
+#include "BoardCall.h"
+#include "CodeTables.h"
+#include "ConfigWords.h"
+#include "LineConfig.h"
+
 namespace zktel {
 
 namespace {
-
-bool SameNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
-}
 
 const char* const kDashes = "------------------------------------------------------------------------------";
 
@@ -28,8 +21,8 @@ const char* const kDashes = "---------------------------------------------------
 
 Control::Control() : timer_([this] { return OnTimer(); }) {
     aliveTestFile_ = hvbase::JoinPath(hvbase::ProgramFolder(), "1.wav");
-    window_ = std::make_unique<EventWindow>(
-        [this](std::uint32_t message, std::intptr_t w, std::intptr_t l) { OnWindowMessage(message, w, l); });
+    pump_.SetOtherMessages(
+        [this](std::uint32_t message, std::intptr_t w, std::intptr_t l) { OnOtherMessage(message, w, l); });
     log_.StartSaver();
     log_.ReadTraceSelect();
 }
@@ -41,7 +34,7 @@ Control::~Control() {
     StopConvertWorker();
     log_.StopSaver();
     FreeRecords();
-    window_.reset();
+    pump_.Close();
 }
 
 void Control::FreeRecords() {
@@ -60,203 +53,16 @@ void Control::FreeRecords() {
     chain_.Free();
 }
 
-void Control::SetListener(DzkTelEvents* listener) { listener_ = listener; }
+void Control::SetListener(DzkTelEvents* listener) { pump_.SetListener(listener); }
 
 // ------------------------------------------------------------------ events
 
-void Control::PostWindow(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam) {
-    if (window_) window_->Post(message, wParam, lParam);
-}
-
-void Control::PostLineEventMessage(std::int16_t lineId, std::int32_t device, std::uint32_t message, std::int32_t code,
-                                   std::string_view name, std::int32_t p1, std::int32_t p2, std::int32_t p3,
-                                   std::string_view s1, std::string_view s2, std::string_view s3) {
-    LineEventInfo info;
-    info.lineId = lineId;
-    info.device = device;
-    info.code = code;
-    CopyRingText(info.strEvent, name);
-    info.lParam1 = p1;
-    info.lParam2 = p2;
-    info.lParam3 = p3;
-    CopyRingText(info.strParam1, s1);
-    CopyRingText(info.strParam2, s2);
-    CopyRingText(info.strParam3, s3);
-    const EventRing::PutResult put = ring_.Put(info);
-    if (put.overwrote) {
-        const LineEventInfo& old = put.lost;
-        log_.MsgLevel(1, lineId,
-                      Fmt("ERROR PostLineEventMessage is overwriting iIdx=%u : [%i %i %i %s %i %i %i %s %s %s] "
-                          "(overwritten events: %llu)",
-                          put.index, old.lineId, old.device, old.code, old.strEvent, old.lParam1, old.lParam2,
-                          old.lParam3, old.strParam1, old.strParam2, old.strParam3,
-                          static_cast<unsigned long long>(put.overwrites)));
-    }
-    PostWindow(message, put.index, put.index);
-}
-
-void Control::OnWindowMessage(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam) {
+void Control::OnOtherMessage(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam) {
     switch (message) {
-    case WM_FIRE_LINEEVENT: DoFireLineEvent(static_cast<std::uint32_t>(wParam)); break;
-    case WM_FIRE_DIALOGICEVENT: DoFireDialogic(static_cast<std::uint32_t>(wParam)); break;
-    case WM_FIRE_PLAYEND:
-        log_.MsgLevel(2, int(wParam), Fmt("ocxev PlayEnd(dwLineId=%i, dwPlayId=%i)", int(wParam), int(lParam)));
-        if (listener_) listener_->PlayEnd(static_cast<std::int16_t>(wParam), static_cast<std::int32_t>(lParam));
-        break;
-    case WM_FIRE_SILENCEDETECTED:
-        log_.MsgLevel(2, int(wParam), Fmt("ocxev SilenceDetected(dwLineId=%i)", int(wParam)));
-        if (listener_)
-            listener_->SilenceDetected(static_cast<std::int16_t>(wParam), 0, static_cast<std::int32_t>(lParam));
-        break;
     case WM_FIRE_RECEND: DoFireRecEnd(wParam, lParam); break;
     case WM_FIRE_CONVERTWAVVOXFINISHED: DoFireConvertWavVoxFinished(wParam, lParam); break;
-    case WM_FIRE_TIMER_RINGGOESAWAY: OnFireTimerRingGoesAway(wParam, lParam); break;
-    case WM_FIRE_CALLERIDARRIVED: OnFireCallerIdArrived(wParam, lParam); break;
     default: log_.MsgLevel(1, -1, Fmt("ERROR window message 0x%x has no handler", unsigned(message))); break;
     }
-}
-
-void Control::DoFireLineEvent(std::uint32_t index) {
-    const LineEventInfo* shadow = ring_.Take(index);
-    if (!shadow) {
-        log_.MsgLevel(8, -1, Fmt("te    slot %u was already fired", index));
-        return;
-    }
-    const LineEventInfo e = *shadow;
-    const auto line = static_cast<std::int16_t>(e.lineId);
-    DzkTelEvents* l = listener_;
-    switch (e.code) {
-    case LINE_ADDRESSSTATE:
-        log_.MsgLevel(2, line,
-                      Fmt("te    LINE_ADDRESSSTATE(%i, 0x%x, 0%x, 0%x)", line, e.device, e.lParam1, e.lParam2));
-        if (l) l->LineEvAddressState(line, e.device, e.lParam1, e.lParam2);
-        break;
-    case LINE_CALLINFO: {
-        log_.MsgLevel(2, line, Fmt("te    LINE_CALLINFO(%i, 0x%x, 0x%x)", line, e.device, e.lParam1));
-        const std::int32_t p1 = e.lParam1 & ~0x8000;
-        if (p1 != 0 && l) l->LineEvCallInfo(line, e.device, p1);
-        break;
-    }
-    case LINE_CALLSTATE:
-        log_.MsgLevel(2, line,
-                      Fmt("te    LINE_CALLSTATE(%i, 0x%x, 0x%x, 0x%x, 0x%x) %s", line, e.device, e.lParam1, e.lParam2,
-                          e.lParam3, e.strEvent));
-        if (l) l->LineEvCallState(line, e.device, e.lParam1, e.lParam2, e.lParam3);
-        break;
-    case LINE_CLOSE:
-        log_.MsgLevel(1, line, Fmt("te    LINE_CLOSE(%i, 0x%x)", line, e.device));
-        if (l) l->LineEvClose(line, e.device);
-        break;
-    case LINE_DEVSPECIFIC:
-        log_.MsgLevel(
-            2, line,
-            Fmt("te    LINE_DEVSPECIFIC(%i, 0x%x, 0x%x, 0x%x, 0x%x)", line, e.device, e.lParam1, e.lParam2, e.lParam3));
-        if (l) l->LineEvDevSpecific(line, e.device, e.lParam1, e.lParam2, e.lParam3);
-        break;
-    case LINE_DEVSPECIFICFEATURE:
-        log_.MsgLevel(2, line,
-                      Fmt("te    LINE_DEVSPECIFICFEATURE(%i, 0x%x, 0x%x, 0x%x, 0x%x)", line, e.device, e.lParam1,
-                          e.lParam2, e.lParam3));
-        if (l) l->LineEvDevSpecificFeature(line, e.device, e.lParam1, e.lParam2, e.lParam3);
-        break;
-    case LINE_GATHERDIGITS:
-        log_.MsgLevel(2, line,
-                      Fmt("te    LINE_GATHERDIGITS(%i, 0x%x, 0x%x) (dwIdx=%u)", line, e.device, e.lParam1, index));
-        if (l) l->LineEvGatherDigits(line, e.device, e.lParam1);
-        break;
-    case LINE_GENERATE:
-        log_.MsgLevel(2, line, Fmt("te    LINE_GENERATE(%i, 0x%x, 0x%x)", line, e.device, e.lParam1));
-        if (l) l->LineEvGenerate(line, e.device, e.lParam1);
-        break;
-    case LINE_LINEDEVSTATE: {
-        log_.MsgLevel(2, line,
-                      Fmt("te    LINE_LINEDEVSTATE(%i, 0x%x, 0x%x, 0x%x, 0x%x) (dwIdx=%u)", line, e.device, e.lParam1,
-                          e.lParam2, e.lParam3, index));
-        if ((e.lParam1 & 0x2) && l) l->LevRing(line, e.device, static_cast<std::int16_t>(e.lParam3));
-        const std::int32_t rest = e.lParam1 & ~0x2;
-        if (rest != 0 && l) l->LineEvLineDevState(line, e.device, rest, e.lParam2, e.lParam3);
-        break;
-    }
-    case LINE_MONITORDIGITS:
-        log_.MsgLevel(2, line,
-                      Fmt("te    LINE_MONITORDIGITS(%i, 0x%x, %i|%c, %i|%c) (dwIdx=%u)", line, e.device, e.lParam1,
-                          char(e.lParam1), e.lParam2, char(e.lParam2), index));
-        if (l) l->LineEvMonitorDigits(line, e.device, e.lParam1, e.lParam2);
-        break;
-    case LINE_MONITORMEDIA:
-        log_.MsgLevel(2, line, Fmt("te    LINE_MONITORMEDIA(%i, 0x%x, 0x%x)", line, e.device, e.lParam1));
-        if (l) l->LineEvMonitorMedia(line, e.device, e.lParam1);
-        break;
-    case LINE_MONITORTONE:
-        log_.MsgLevel(2, line, Fmt("te    LINE_MONITORTONE(%i, 0x%x, 0x%x)", line, e.device, e.lParam1));
-        if (l) l->LineEvMonitorTone(line, e.device, e.lParam1);
-        break;
-    case LINE_REPLY:
-        log_.MsgLevel(2, line, Fmt("te    LINE_REPLY(%i, 0x%x, 0x%x, 0x%x)", line, e.device, e.lParam1, e.lParam2));
-        if (l) l->LineEvReply(line, e.device, e.lParam1, e.lParam2);
-        break;
-    case LINE_REQUEST:
-        log_.MsgLevel(
-            2, line,
-            Fmt("te    LINE_REQUEST(%i, 0x%x, 0x%x, 0x%x, 0x%x)", line, e.device, e.lParam1, e.lParam2, e.lParam3));
-        if (l) l->LineEvRequest(line, e.device, e.lParam1, e.lParam2, e.lParam3);
-        break;
-    case LINE_CREATE:
-        log_.MsgLevel(2, line, Fmt("te    LINE_CREATE(%i, 0x%x, 0x%x)", line, e.device, e.lParam1));
-        if (l) l->LineEvCreate(line, e.device, e.lParam1);
-        break;
-    default:
-        log_.MsgLevel(
-            1, line,
-            Fmt("te    LINE_UNKNOWN(%i, 0x%x, 0x%x, 0x%x, 0x%x)", line, e.device, e.lParam1, e.lParam2, e.lParam3));
-        if (l) l->LineCallback(line, e.device, e.code, e.lParam1, e.lParam2, e.lParam3);
-        break;
-    }
-}
-
-void Control::DoFireDialogic(std::uint32_t index) {
-    const LineEventInfo* shadow = ring_.Take(index);
-    if (!shadow) {
-        log_.MsgLevel(8, -1, Fmt("ocxev slot %u was already fired", index));
-        return;
-    }
-    const LineEventInfo e = *shadow;
-    log_.MsgLevel(2, e.lineId,
-                  Fmt("ocxev DoFireDialogic(dwIdx=%u, %i, %i, [%s], %i, %i, %i, [%s], [%s], [%s])  (dwIdx=%u)", index,
-                      e.lineId, e.code, e.strEvent, e.lParam1, e.lParam2, e.lParam3, e.strParam1, e.strParam2,
-                      e.strParam3, index));
-    if (listener_)
-        listener_->DialogicEvent(e.lineId, e.code, e.strEvent, e.lParam1, e.lParam2, e.lParam3, e.strParam1,
-                                 e.strParam2, e.strParam3);
-    log_.MsgLevel(2, e.lineId, "ocxev DoFireDialogic completed");
-}
-
-void Control::OnFireTimerRingGoesAway(std::intptr_t chdev, std::intptr_t recordIndex) {
-    LineInfo* record = chain_.At(static_cast<std::size_t>(recordIndex));
-    if (!record) return;
-    log_.MsgLevel(8, record->linedev.load(), Fmt("ev    OnFireTimer_RingGoesAway (hli=0x%x)", int(recordIndex)));
-    record->lRingCount.store(0);
-    record->iCallDirection.store(kNoCall);
-    PostLineEventMessage(static_cast<std::int16_t>(chdev), static_cast<std::int32_t>(chdev), WM_FIRE_LINEEVENT,
-                         LINE_CALLSTATE, "LINE_CALLSTATE-LINECALLSTATE_IDLE", 1, 0, 0, "", "", "");
-}
-
-void Control::OnFireCallerIdArrived(std::intptr_t chdev, std::intptr_t recordIndex) {
-    (void)chdev;
-    LineInfo* record = chain_.At(static_cast<std::size_t>(recordIndex));
-    if (!record) return;
-    std::string number, name, dialled;
-    {
-        std::lock_guard lock(record->mutex);
-        number = record->strCallerID;
-        name = record->strName;
-        dialled = record->strDialed;
-    }
-    const auto line = static_cast<std::int16_t>(record->linedev.load());
-    log_.MsgLevel(8, line,
-                  Fmt("ev    OnFireCallerIdArrived (hli=0x%x) (%s,%s,%s)", int(recordIndex), number.c_str(),
-                      name.c_str(), dialled.c_str()));
-    if (listener_) listener_->LevCallerId(line, 0, number, name, dialled);
 }
 
 // ------------------------------------------------------------------ timer
@@ -267,7 +73,7 @@ bool Control::OnTimer() {
         if (CountDown(record->lTimer_RingsGoAway)) {
             log_.MsgLevel(4, record->chdev.load(),
                           Fmt("      lTimer_RingsGoAway=0 => WM_FIRE_TIMER_RINGGOESAWAY (hli=0x%x)", int(i)));
-            PostWindow(WM_FIRE_TIMER_RINGGOESAWAY, record->chdev.load(), static_cast<std::intptr_t>(i));
+            pump_.PostWindow(WM_FIRE_TIMER_RINGGOESAWAY, record->chdev.load(), static_cast<std::intptr_t>(i));
         }
         if (CountDown(record->lTimer_RingsIgnore_InGuardTimeAfterHangup))
             log_.MsgLevel(4, record->chdev.load(), "      lTimer_RingsIgnore_InGuardTimeAfterHangup=0");
@@ -307,7 +113,7 @@ void Control::StopEventThread() {
     eventThread_.join();
 }
 
-// The loop of the event thread, the dispatcher and the Global Call error lines: EventDispatch.cpp, GcTrace.cpp.
+// The loop of the event thread and the dispatcher: EventDispatch.cpp.
 
 // ------------------------------------------------------- start and settings
 
@@ -388,7 +194,7 @@ std::string Control::AppInitDialogic(const std::string& boardConfigFile) {
     log_.Msg(Fmt("ERROR gc_start => err[%i]", rc));
     log_.Msg("ERROR ***** DIALOGIC GLOBAL CALL IS REQUIRED BY HALVERN *****");
     log_.Msg("ERROR ***** DIALOGIC GLOBAL CALL MUST BE INSTALLED *****");
-    LogGcError(-1, "ERROR ***** DIALOGIC GLOBAL CALL MUST BE INSTALLED *****");
+    LogGcError(log_, -1, "ERROR ***** DIALOGIC GLOBAL CALL MUST BE INSTALLED *****");
     return "gc_start failed";
 }
 
@@ -421,7 +227,7 @@ std::int32_t Control::AppCleanup() {
     }
     std::int32_t result = 0;
     if (hardwareStarted_ && gc_Stop() != 0) {
-        LogGcError(-1, "gc    gc_Stop");
+        LogGcError(log_, -1, "gc    gc_Stop");
         result = -1;
     }
     log_.Msg("init  AppCleanup : stopping helper threads");
@@ -440,7 +246,7 @@ std::string Control::SetParam(std::int32_t hLine, const std::string& sParamName,
     log_.MsgLevel(3, hLine,
                   Fmt("ocxfn SetParam(%i,%s,%s,%i)", hLine, sParamName.c_str(), sParamValue.c_str(), lParamValue));
     std::string result = "ParamNotFound";
-    if (SameNoCase(sParamName, "HvIniFilename")) {
+    if (SameWordNoCase(sParamName, "HvIniFilename")) {
         log_.Msg("      SetParam HvIniFilename");
         std::lock_guard lock(settingsMutex_);
         hvIniFilename_ = sParamValue.substr(0, 999);
@@ -455,17 +261,17 @@ std::string Control::SetParam(std::int32_t hLine, const std::string& sParamName,
             return result;
         }
     }
-    if (SameNoCase(sParamName, "AliveTest_WavToVox_Filename")) {
+    if (SameWordNoCase(sParamName, "AliveTest_WavToVox_Filename")) {
         log_.Msg("      SetParam AliveTest_WavToVox_Filename");
         std::lock_guard lock(settingsMutex_);
         aliveTestFile_ = sParamValue.substr(0, 999);
         result = "";
-    } else if (SameNoCase(sParamName, "AliveTest_WavToVox_Interval")) {
+    } else if (SameWordNoCase(sParamName, "AliveTest_WavToVox_Interval")) {
         log_.Msg("      SetParam AliveTest_WavToVox_Interval");
         aliveInterval_.store(lParamValue);
         if (lParamValue > 0) aliveCountdown_.store(lParamValue);
         result = "";
-    } else if (SameNoCase(sParamName, "ConfigLine_Filename")) {
+    } else if (SameWordNoCase(sParamName, "ConfigLine_Filename")) {
         if (record) {
             log_.Msg("      SetParam ConfigLine_Filename begin");
             if (!FitsField(sParamValue, kPathField)) {
@@ -477,7 +283,7 @@ std::string Control::SetParam(std::int32_t hLine, const std::string& sParamName,
                 std::lock_guard lock(record->mutex);
                 record->strConfigLineFilename = sParamValue;
             }
-            DlgcVoice_SetConfig_AwaitCall(*this, *record);
+            DlgcVoice_SetConfig_AwaitCall(log_, *record);
             result = "";
             log_.Msg("      SetParam ConfigLine_Filename end");
         } else {
@@ -565,6 +371,112 @@ std::string Control::RingsBeforeAnswer(std::int32_t lLineId, std::int32_t lRings
     if (!record) return "Could not find Line Struct";
     record->lRingsBeforeAnswer.store(lRings);
     return "";
+}
+
+// ------------------------------------------------- methods of the parts
+
+std::string Control::LineOpenDialogic(const std::string& strDxxx, const std::string& strDti,
+                                      const std::string& strProtocol, const std::string& strOptions,
+                                      std::int32_t lOptions) {
+    return lines_.LineOpenDialogic(strDxxx, strDti, strProtocol, strOptions, lOptions);
+}
+
+std::string Control::LineCloseDialogic(std::int32_t lDevh, const std::string& strDxxx, const std::string& strDti,
+                                       const std::string& strOptions, std::int32_t lOptions) {
+    return lines_.LineCloseDialogic(lDevh, strDxxx, strDti, strOptions, lOptions);
+}
+
+std::string Control::TsRoute(const std::string& sDev1Name, const std::string& sDev1Type, const std::string& sDev2Name,
+                             const std::string& sDev2Type, const std::string& sConnectionType) {
+    return lines_.TsRoute(sDev1Name, sDev1Type, sDev2Name, sDev2Type, sConnectionType);
+}
+
+std::string Control::TsReset(const std::string& sDev1Name, const std::string& sDev1Type, const std::string& sDev2Name,
+                             const std::string& sDev2Type, const std::string& sDisconnectionType) {
+    return lines_.TsReset(sDev1Name, sDev1Type, sDev2Name, sDev2Type, sDisconnectionType);
+}
+
+std::string Control::PlayStart(std::int32_t hLine, const std::string& strSoundFile, std::int32_t lPlayId,
+                               std::int32_t lParam1, std::int32_t lParam2, const std::string& strParam1,
+                               const std::string& strParam2, std::int32_t lEnabled, const std::string& chVolUp,
+                               const std::string& chVolDown, const std::string& chSpeedUp,
+                               const std::string& chSpeedDown, const std::string& chSkipForward,
+                               const std::string& chSkipBack, const std::string& chSkipStart,
+                               const std::string& chSkipEnd, const std::string& chPlayPause,
+                               const std::string& chPlayResume) {
+    return player_.PlayStart(hLine, strSoundFile, lPlayId, lParam1, lParam2, strParam1, strParam2, lEnabled, chVolUp,
+                             chVolDown, chSpeedUp, chSpeedDown, chSkipForward, chSkipBack, chSkipStart, chSkipEnd,
+                             chPlayPause, chPlayResume);
+}
+
+std::string Control::PlayStop(std::int32_t hLine, std::int32_t lPlayId, std::int32_t lParam1, std::int32_t lParam2,
+                              const std::string& strParam1, const std::string& strParam2) {
+    return player_.PlayStop(hLine, lPlayId, lParam1, lParam2, strParam1, strParam2);
+}
+
+std::string Control::PlaySetControlKeys(std::int32_t hLine, std::int32_t lEnabled, const std::string& chVolUp,
+                                        const std::string& chVolDown, const std::string& chSpeedUp,
+                                        const std::string& chSpeedDown, const std::string& chSkipForward,
+                                        const std::string& chSkipBack, const std::string& chSkipStart,
+                                        const std::string& chSkipEnd, const std::string& chPlayPause,
+                                        const std::string& chPlayResume) {
+    return player_.PlaySetControlKeys(hLine, lEnabled, chVolUp, chVolDown, chSpeedUp, chSpeedDown, chSkipForward,
+                                      chSkipBack, chSkipStart, chSkipEnd, chPlayPause, chPlayResume);
+}
+
+std::string Control::RecStart(std::int32_t hLine, const std::string& strSoundFile, std::int32_t lRecId,
+                              std::int32_t lParam1, std::int32_t lParam2, const std::string& strParam1,
+                              const std::string& strParam2) {
+    return recorder_.RecStart(hLine, strSoundFile, lRecId, lParam1, lParam2, strParam1, strParam2);
+}
+
+std::string Control::RecStop(std::int32_t hLine, std::int32_t lRecId, std::int32_t lParam1, std::int32_t lParam2,
+                             const std::string& strParam1, const std::string& strParam2) {
+    return recorder_.RecStop(hLine, lRecId, lParam1, lParam2, strParam1, strParam2);
+}
+
+std::int32_t Control::RecStopTruncate(std::int16_t sLineId, const std::string& strSaveFname, std::int32_t lTruncTime,
+                                      std::int32_t lTruncBytes) {
+    return recorder_.RecStopTruncate(sLineId, strSaveFname, lTruncTime, lTruncBytes);
+}
+
+std::int32_t Control::SilenceDetectSet(std::int16_t sLineId, std::int16_t sTimeLen, std::int16_t sVolumeLevel) {
+    return recorder_.SilenceDetectSet(sLineId, sTimeLen, sVolumeLevel);
+}
+
+std::string Control::RecTwoLinesStart(std::int32_t hLineRec, std::int32_t hLineSrc1, std::int32_t hLineSrc2,
+                                      const std::string& strDeviceRec, const std::string& strDeviceSrc1,
+                                      const std::string& strDeviceSrc2, const std::string& strSoundFile,
+                                      std::int32_t lRecId, std::int32_t lParam1, std::int32_t lParam2,
+                                      std::int32_t lParam3, const std::string& strParam1, const std::string& strParam2,
+                                      const std::string& strParam3) {
+    return recorder_.RecTwoLinesStart(hLineRec, hLineSrc1, hLineSrc2, strDeviceRec, strDeviceSrc1, strDeviceSrc2,
+                                      strSoundFile, lRecId, lParam1, lParam2, lParam3, strParam1, strParam2, strParam3);
+}
+
+std::string Control::LineMakeCall(std::int32_t hLineDev, std::int32_t hCall, const std::string& strNumberToCall,
+                                  const std::string& strCallProgressOptions, std::int32_t lTimeout,
+                                  std::int32_t lParam1, std::int32_t lParam2, const std::string& strParam1,
+                                  const std::string& strParam2) {
+    return dialler_.LineMakeCall(hLineDev, hCall, strNumberToCall, strCallProgressOptions, lTimeout, lParam1, lParam2,
+                                 strParam1, strParam2);
+}
+
+std::string Control::Dial(std::int32_t hLineDev, std::int32_t hTask, const std::string& strDigitsToDial,
+                          const std::string& strCallProgressOptions, std::int32_t lParam1, std::int32_t lParam2,
+                          const std::string& strParam1, const std::string& strParam2) {
+    return dialler_.Dial(hLineDev, hTask, strDigitsToDial, strCallProgressOptions, lParam1, lParam2, strParam1,
+                         strParam2);
+}
+
+std::string Control::DlgcApiGcBlindTransfer(std::int32_t hLineDev, std::int32_t lCrn, const std::string& sDestNumber,
+                                            const std::string& sOptionsXml, std::int32_t lTimeout) {
+    return dialler_.DlgcApiGcBlindTransfer(hLineDev, lCrn, sDestNumber, sOptionsXml, lTimeout);
+}
+
+std::string Control::PbxHandsetDisplayGet(std::int32_t hLine, std::int32_t lParam1, std::int32_t lParam2,
+                                          const std::string& sParam1, const std::string& sParam2) {
+    return dialler_.PbxHandsetDisplayGet(hLine, lParam1, lParam2, sParam1, sParam2);
 }
 
 } // namespace zktel

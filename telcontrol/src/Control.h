@@ -1,44 +1,35 @@
-// The telephony control: the 37 methods of DzkTel on the voice-board
-// library, its threads (board events, log saver, 10 ms timer) and the
-// delivery of every event to the host's thread through the hidden window.
+// The telephony control: the façade of DzkTel on the voice-board library.
+// Its parts are owned objects, each with its own header and only the
+// references it needs: the event pump (EventPump.h), the lines (Lines.h),
+// the player (Player.h), the recorder (Recorder.h) and the dialler
+// (Dialler.h). The control itself keeps its threads (board events, 10 ms
+// timer, conversion worker), the board event dispatch with the call
+// handling of analog and Global Call lines, the start-up and the settings.
+//
+// Failures: every method keeps the interface's returns ("" or an error
+// text, 0 or a negative number); inside, a board call's failure is the
+// board-call helper's error text (BoardCall.h), logged where it happens.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
 #include <zktel/DzkTel.h>
 
 #include "ConvertWorker.h"
-#include "PlayCache.h"
-#include "EventRing.h"
-#include "EventWindow.h"
-#include "LineRecords.h"
+#include "Dialler.h"
+#include "EventPump.h"
+#include "Lines.h"
 #include "PeriodicTimer.h"
+#include "Player.h"
+#include "Recorder.h"
 #include "TraceLog.h"
 
 namespace zktel {
-
-// Line-event codes of the ring (LINE_* message numbers).
-enum LineEventCode : std::int32_t {
-    LINE_ADDRESSSTATE = 0,
-    LINE_CALLINFO = 1,
-    LINE_CALLSTATE = 2,
-    LINE_CLOSE = 3,
-    LINE_DEVSPECIFIC = 4,
-    LINE_DEVSPECIFICFEATURE = 5,
-    LINE_GATHERDIGITS = 6,
-    LINE_GENERATE = 7,
-    LINE_LINEDEVSTATE = 8,
-    LINE_MONITORDIGITS = 9,
-    LINE_MONITORMEDIA = 10,
-    LINE_MONITORTONE = 11,
-    LINE_REPLY = 12,
-    LINE_REQUEST = 13,
-    LINE_CREATE = 19,
-};
 
 inline constexpr std::int32_t kTdxUnknown = 1000;
 inline constexpr const char* kVersion = "2.4.6";
@@ -127,49 +118,29 @@ public:
                                        const std::string& sOptionsXml, std::int32_t lTimeout) override;
 
     // ---- inside the control (any thread unless said otherwise)
-    // The one writer of the event ring: fills a slot and posts its number.
-    void PostLineEventMessage(std::int16_t lineId, std::int32_t device, std::uint32_t message, std::int32_t code,
-                              std::string_view name, std::int32_t p1, std::int32_t p2, std::int32_t p3,
-                              std::string_view s1, std::string_view s2, std::string_view s3);
-    void PostWindow(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam);
-    // The hidden window's handler (host's thread).
-    void OnWindowMessage(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam);
+    // The parts.
+    EventPump& PumpPart() { return pump_; }
+    Lines& LinesPart() { return lines_; }
+    Player& PlayerPart() { return player_; }
+    Recorder& RecorderPart() { return recorder_; }
+    Dialler& DiallerPart() { return dialler_; }
+
     // Board event thread: a tone on an analog channel, named when it is a
     // user tone (AnalogEvents.cpp).
     void OnTone(LineInfo& record, bool on, unsigned short toneId);
     // One tick of the 10 ms timer: the per-line counters and the alive test.
     bool OnTimer();
 
-    // TDM bus routing (BusRouting.cpp), on any thread: a line's voice channel
-    // and its network side put back on each other's slots. 0, or -1 with the
-    // failure (also logged) in `result`; refused for a name of no open line.
-    std::int32_t RouteResources(std::string& result, const std::string& deviceName);
-    // A digital line's voice channel and time slot, both ways; failures are only logged.
-    void AttachAndRouteLine(LineInfo& record);
-
-    // ---- Global Call lines: the event dispatcher and its handlers, the call
-    // state helpers and the Global Call trace and error lines
-    // (EventDispatch.cpp, GcEvents.cpp, CallState.cpp, GcTrace.cpp,
+    // ---- Global Call lines: the event dispatcher and its handlers and the
+    // call state helpers (EventDispatch.cpp, GcEvents.cpp, CallState.cpp,
     // AnswerDrop.cpp). Board event thread unless said otherwise.
     // One board event, the thread's current one when eventHandle is 0: -1
     // when no line record owns its device, else 0.
     std::int32_t CtEventProcess(unsigned long eventHandle, std::int32_t storeIndex);
     // 0 after a requested stop, 10 after an exception ended it, -1 while it runs or never ran.
     int EventThreadExitCode() const { return eventExitCode_.load(); }
-    // A labelled Global Call trace line of one of the kinds 0 to 7; kinds 3
-    // and 5 append the error or the event's result details. Any thread.
-    void GcTraceLine(int kind, METAEVENT* event, const std::string& text);
-    // The "err" line of the last Global Call error under `title` (also into
-    // `out` when given); returns the Global Call error value. Any thread.
-    std::int32_t LogGcError(int lineId, const std::string& title, std::string* out);
-    // The result details of a Global Call event into the texts given; 0, or -1 (texts unchanged).
-    std::int32_t LogGcResultInfo(int line, METAEVENT* event, std::string* name, std::string* text,
-                                 std::string* ccMessage, std::string* additional);
-    void LogGcErrorInfo(int line);
-    void GcLogStatus(int line, const char* caption);
     // The state of the line's current call; 0, or -1 when it could not be read. Any thread.
     std::int32_t GcLogCallState(LineInfo& record);
-    void GcLogError(int sourceLine, const char* unit);
     // A new incoming call: its CRN, the caller's data, acknowledged or accepted.
     void GCConfirmSeizure(LineInfo& record, METAEVENT& event);
 
@@ -181,11 +152,7 @@ public:
     void StopConvertWorker();
     bool ConvertWorkerRunning() const { return convertThread_.joinable(); }
 
-    // Loaded plays, shared between the lines that play the same list (PlayCache.cpp).
-    PlayCache& PlayLoads() { return playLoads_; }
-
     TraceLog& Log() { return log_; }
-    EventRing& Ring() { return ring_; }
     LineInfoChain& Chain() { return chain_; }
     PeriodicTimer& Timer() { return timer_; }
     bool EventThreadRunning() const { return eventThread_.joinable(); }
@@ -196,10 +163,8 @@ public:
     std::string HvIniFilename() const;
 
 private:
-    void DoFireLineEvent(std::uint32_t index);
-    void DoFireDialogic(std::uint32_t index);
-    void OnFireTimerRingGoesAway(std::intptr_t chdev, std::intptr_t recordIndex);
-    void OnFireCallerIdArrived(std::intptr_t chdev, std::intptr_t recordIndex);
+    // The window messages the pump leaves to the control: a recording's and a conversion's end.
+    void OnOtherMessage(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam);
 
     std::string AppInitDialogic(const std::string& boardConfigFile);
     std::int32_t AppCleanup();
@@ -208,14 +173,6 @@ private:
     void StartEventThread();
     void StopEventThread();
     void EventThreadLoop();
-    std::string LogGcError(int line, const char* operation);
-    // Line open and close (LineOpen.cpp).
-    std::string OpenOneLine(const std::string& dxxx, const std::string& dti, const std::string& protocol);
-    std::string OpenAnalog(LineInfo& record, const std::string& dxxx);
-    std::string OpenDigital(LineInfo& record, const std::string& dxxx, const std::string& dti,
-                            const std::string& protocol);
-    std::string RoutePass();
-    std::string SignalingPass(const std::string& protocol);
     // Hardware start-up of the voice boards, their board parameters from the
     // configuration file (HardwareStart.cpp, BoardConfig.cpp). "" or the failure.
     std::string TestVoiceBoards(const std::string& boardConfigFile);
@@ -239,25 +196,30 @@ private:
     void RouteForCall(LineInfo& record, const char* when);
     std::string LineAnswerDigital(LineInfo& record, std::int32_t lineId);
     std::int32_t LineDropDigital(LineInfo& record, std::int32_t lineId, const std::string& options);
-    std::atomic<int> eventExitCode_{-1};
-
-    TraceLog log_;
-    EventRing ring_;
-    LineInfoChain chain_;
-    std::unique_ptr<EventWindow> window_;
-    PeriodicTimer timer_;
-    DzkTelEvents* listener_ = nullptr;
-
-    std::thread eventThread_;
-    std::atomic<bool> stopEvents_{false};
-    bool hardwareStarted_ = false;
 
     // WAV/VOX conversion (ConvertWorker.cpp).
     void WavVoxConverter(int startIndex);
     void DoFireConvertWavVoxFinished(std::intptr_t wParam, std::intptr_t lParam);
     void DoFireRecEnd(std::intptr_t wParam, std::intptr_t lParam);
+
+    // The parts, in the order they are made: each gets references to the
+    // ones it calls (a reference to one made later is only kept, not used,
+    // while the control is being made).
+    TraceLog log_;
+    Lines lines_{log_};
+    LineInfoChain& chain_ = lines_.Chain();
+    EventPump pump_{log_, chain_};
     WavVoxTaskStore tasks_;
-    PlayCache playLoads_;
+    Player player_{log_, chain_, pump_, recorder_, dialler_};
+    Recorder recorder_{log_, chain_, pump_, tasks_, player_};
+    Dialler dialler_{log_, chain_, pump_, lines_, player_};
+    PeriodicTimer timer_;
+
+    std::atomic<int> eventExitCode_{-1};
+    std::thread eventThread_;
+    std::atomic<bool> stopEvents_{false};
+    bool hardwareStarted_ = false;
+
     std::thread convertThread_;
     std::atomic<std::int32_t> lStopThreadFlag_WavVoxConvert{0};
 

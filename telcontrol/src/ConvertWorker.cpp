@@ -1,8 +1,8 @@
 #include "ConvertWorker.h"
 
+#include "BoardCall.h"
 #include "Control.h"
 #include "Converters.h"
-#include "VoiceMedia.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -413,12 +413,12 @@ void ConvertTaskFiles(TraceLog& log, WavVoxTaskInfo& task, int index) {
 
 // -------------------------------------------------------------- the seam
 
-std::int32_t zStoreWavVoxTaskInfo_Add(Control& control, std::int32_t device, std::int32_t taskId,
+std::int32_t zStoreWavVoxTaskInfo_Add(TraceLog& log, WavVoxTaskStore& tasks, std::int32_t device, std::int32_t taskId,
                                       const std::string& inputFile, std::int32_t format,
                                       const std::string& conversionOptions, std::int32_t lParam1, std::int32_t lParam2,
                                       const std::string& strParam1, const std::string& strParam2) {
-    return control.Tasks().Add(control.Log(), device, taskId, inputFile, static_cast<std::int16_t>(format),
-                               conversionOptions, lParam1, lParam2, strParam1, strParam2, nullptr);
+    return tasks.Add(log, device, taskId, inputFile, static_cast<std::int16_t>(format), conversionOptions, lParam1,
+                     lParam2, strParam1, strParam2, nullptr);
 }
 
 // ------------------------------------------------------------ the control
@@ -469,19 +469,18 @@ void Control::WavVoxConverter(int startIndex) {
             tasks_.Release(k);
         } else if (mode == 1) {
             task.state.store(kTaskFinished, std::memory_order_release);
-            PostWindow(WM_FIRE_CONVERTWAVVOXFINISHED, k, 0);
+            pump_.PostWindow(WM_FIRE_CONVERTWAVVOXFINISHED, k, 0);
         } else {
             // From the post on the record is the host's: not touched again here.
             task.state.store(kTaskFinished, std::memory_order_release);
-            PostWindow(WM_FIRE_RECEND, hLine, k);
+            pump_.PostWindow(WM_FIRE_RECEND, hLine, k);
             LineInfo* record = chain_.FindLineStruct(hLine, "__FILE__, ProcessWavVox __LINE__", &log_);
             if (!record) {
                 log_.Msg(Fmt("unable to find hli in ProcessWavVox for hLine=%i", hLine));
             } else if (record->iTwoLineRecRouted.load() == 1) {
                 const std::string voice = record->Dxxx();
                 log_.Msg(Fmt("      reset CT bus routes for device [%s] after 2 line rec", voice.c_str()));
-                std::string result;
-                RouteResources(result, voice);
+                lines_.RouteResources(voice);
                 record->iTwoLineRecRouted.store(0);
             }
         }
@@ -514,7 +513,8 @@ void Control::DoFireConvertWavVoxFinished(std::intptr_t wParam, std::intptr_t lP
     log_.MsgLevel(2, hLine,
                   Fmt("ocxev ConvertWavVoxFinished(%i, %i, %s, %i, %i, %s, %s)", hLine, taskId, filesOut.c_str(), p1,
                       p2, s1.c_str(), s2.c_str()));
-    if (listener_) listener_->ConvertWavVoxFinished(hLine, taskId, filesOut, p1, p2, s1, s2);
+    if (DzkTelEvents* listener = pump_.Listener())
+        listener->ConvertWavVoxFinished(hLine, taskId, filesOut, p1, p2, s1, s2);
 }
 
 void Control::DoFireRecEnd(std::intptr_t wParam, std::intptr_t lParam) {
@@ -549,10 +549,10 @@ void Control::DoFireRecEnd(std::intptr_t wParam, std::intptr_t lParam) {
             file = record->strRecFileFinished;
             id = record->dwRecIdFinished;
         }
-        if (listener_) listener_->RecEnd(lineId, file, id, 0, 0, "", "");
+        if (DzkTelEvents* listener = pump_.Listener()) listener->RecEnd(lineId, file, id, 0, 0, "", "");
         return;
     }
-    if (listener_) listener_->RecEnd(lineId, filesOut, taskId, 0, 0, s1, "");
+    if (DzkTelEvents* listener = pump_.Listener()) listener->RecEnd(lineId, filesOut, taskId, 0, 0, s1, "");
 }
 
 } // namespace zktel

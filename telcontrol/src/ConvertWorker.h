@@ -82,6 +82,13 @@ private:
 // deletes the input it converted: only when its conversion succeeded.
 void ConvertTaskFiles(TraceLog& log, WavVoxTaskInfo& task, int index);
 
+// Queues a conversion task of a recording that reports its end; negative
+// when the store is full.
+std::int32_t zStoreWavVoxTaskInfo_Add(TraceLog& log, WavVoxTaskStore& tasks, std::int32_t device, std::int32_t taskId,
+                                      const std::string& inputFile, std::int32_t format,
+                                      const std::string& conversionOptions, std::int32_t lParam1, std::int32_t lParam2,
+                                      const std::string& strParam1, const std::string& strParam2);
+
 // The pieces of a list between runs of `separator`; a list that begins with
 // the separator gives an empty first piece, the end gives no empty piece.
 std::vector<std::string> SplitTokens(const std::string& text, char separator);

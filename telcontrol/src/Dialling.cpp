@@ -6,13 +6,17 @@
 #include <cstring>
 #include <mutex>
 
-#include "BusRouting.h"
+#include "BoardCall.h"
 #include "CodeTables.h"
 #include "ConfigWords.h"
-#include "Control.h"
+#include "Dialler.h"
+#include "EventSink.h"
+#include "LineRecords.h"
+#include "Lines.h"
+#include "Player.h"
 #include "SetupBlocks.h"
 #include "Tones.h"
-#include "VoiceMedia.h"
+#include "TraceLog.h"
 
 namespace zktel {
 
@@ -21,22 +25,6 @@ namespace {
 constexpr std::int32_t kCallStateConnected = 0x100;
 constexpr std::int32_t kCallStateIdle = 0x1;
 constexpr std::size_t kLongTextField = 1000; // caller id and option tags of a make-call request
-constexpr std::size_t kGcMessageChars = 999;
-
-const char* Text(const char* text) { return text ? text : ""; }
-
-void PostDialogic(Control& control, LineInfo& record, std::int32_t code, const char* name, std::int32_t p1,
-                  std::int32_t p2, std::string_view s1 = "", std::string_view s2 = "", std::string_view s3 = "") {
-    const std::int32_t linedev = record.linedev.load();
-    control.PostLineEventMessage(static_cast<std::int16_t>(linedev), linedev, WM_FIRE_DIALOGICEVENT, code, name, p1, p2,
-                                 0, s1, s2, s3);
-}
-
-void PostCallState(Control& control, LineInfo& record, const char* name, std::int32_t state) {
-    const std::int32_t linedev = record.linedev.load();
-    control.PostLineEventMessage(static_cast<std::int16_t>(linedev), record.chdev.load(), WM_FIRE_LINEEVENT,
-                                 LINE_CALLSTATE, name, state, 0, 0, "", "", "");
-}
 
 // The call-progress option words: the first equal word (whole text, exact)
 // sets ca_intflg; any other text gives no analysis.
@@ -98,36 +86,6 @@ bool DialWithoutAnalysis(unsigned short flag, const std::string& digits, bool an
     return true;
 }
 
-// The last Global Call error in the log, its Global Call and call-control
-// messages into the texts given; false when the details cannot be read.
-bool LogGcErrorTexts(TraceLog& log, int line, std::string& gcMessage, std::string& ccMessage) {
-    GC_INFO info{};
-    if (gc_ErrorInfo(&info) != 0) {
-        log.MsgLine(line, "gc_ErrorInfo() call failed");
-        return false;
-    }
-    gcMessage = std::string(Text(info.gcMsg)).substr(0, kGcMessageChars);
-    ccMessage = std::string(Text(info.ccMsg)).substr(0, kGcMessageChars);
-    log.MsgLine(line,
-                Fmt("      error info gcValue=%i(0x%x), gcMsg=[%s], ccLibId=%d, ccLibName=[%s], ccValue=0x%lx, "
-                    "ccMsg=[%s], additionalInfo=[%s]",
-                    info.gcValue, unsigned(info.gcValue), Text(info.gcMsg), info.ccLibId, Text(info.ccLibName),
-                    info.ccValue, Text(info.ccMsg), Text(info.additionalInfo)));
-    return true;
-}
-
-void LogBChannelState(Control& control, int linedev) {
-    int state = 0;
-    if (gc_GetLinedevState(linedev, GCGLS_BCHANNEL, &state) != 0) {
-        control.Log().MsgLine(linedev, "gc    gc_GetLinedevState(GCGLS_BCHANNEL) returned error");
-        control.LogGcErrorInfo(linedev);
-        return;
-    }
-    std::string name;
-    GcLineStateName(state, name);
-    control.Log().MsgLine(linedev, Fmt("gc    gc_GetLinedevState(GCGLS_BCHANNEL)=%i (%s)", state, name.c_str()));
-}
-
 // The set-up block of a call or transfer as the line's configuration
 // chooses it, built into the caller's storage. False, with the reason, when
 // a number does not fit the block.
@@ -137,27 +95,6 @@ struct SetupStorage {
     MAKECALL_BLK cclib{};
     GC_MAKECALL_BLK* Pointer() { return call.gclib || call.cclib ? &call : nullptr; }
 };
-bool BuildSetupBlock(Control& control, LineInfo& record, SetupStorage& s, const std::string& dialString,
-                     const std::string& callingNumber, std::string& why) {
-    std::string defsrc;
-    int family = 0;
-    {
-        std::lock_guard lock(record.mutex);
-        defsrc = record.sIsdnDefsrc;
-        family = record.ctDevInfo.ct_devfamily;
-    }
-    switch (ChooseSetupBlock(&control.Log(), record.linedev.load(), defsrc, family)) {
-    case SetupBlockKind::Gc:
-        s.call.gclib = &s.gclib;
-        return ParseIsdnDefgc(control.Log(), record, s.gclib, dialString, "", callingNumber, "", &why);
-    case SetupBlockKind::Cc:
-        s.call.cclib = &s.cclib;
-        return ParseIsdnDefcc(control.Log(), record, s.cclib, dialString, "", callingNumber, "", &why);
-    case SetupBlockKind::None: break;
-    }
-    return true;
-}
-
 // The number a dial is made of: every "!" (hook flash) becomes "&".
 std::string BangToAmpersand(std::string digits) {
     DialStringBangToAmpersand(digits);
@@ -166,10 +103,60 @@ std::string BangToAmpersand(std::string digits) {
 
 } // namespace
 
+void Dialler::PostDialogic(LineInfo& record, std::int32_t code, const char* name, std::int32_t p1, std::int32_t p2,
+                           std::string_view s1, std::string_view s2, std::string_view s3) {
+    const std::int32_t linedev = record.linedev.load();
+    events_.PostLineEventMessage(static_cast<std::int16_t>(linedev), linedev, WM_FIRE_DIALOGICEVENT, code, name, p1, p2,
+                                 0, s1, s2, s3);
+}
+
+void Dialler::PostCallState(LineInfo& record, const char* name, std::int32_t state) {
+    const std::int32_t linedev = record.linedev.load();
+    events_.PostLineEventMessage(static_cast<std::int16_t>(linedev), record.chdev.load(), WM_FIRE_LINEEVENT,
+                                 LINE_CALLSTATE, name, state, 0, 0, "", "", "");
+}
+
+void Dialler::LogBChannelState(int linedev) {
+    int state = 0;
+    if (gc_GetLinedevState(linedev, GCGLS_BCHANNEL, &state) != 0) {
+        log_.MsgLine(linedev, "gc    gc_GetLinedevState(GCGLS_BCHANNEL) returned error");
+        LogGcErrorInfo(log_, linedev);
+        return;
+    }
+    std::string name;
+    GcLineStateName(state, name);
+    log_.MsgLine(linedev, Fmt("gc    gc_GetLinedevState(GCGLS_BCHANNEL)=%i (%s)", state, name.c_str()));
+}
+
+namespace {
+
+bool BuildSetupBlock(TraceLog& log, LineInfo& record, SetupStorage& s, const std::string& dialString,
+                     const std::string& callingNumber, std::string& why) {
+    std::string defsrc;
+    int family = 0;
+    {
+        std::lock_guard lock(record.mutex);
+        defsrc = record.sIsdnDefsrc;
+        family = record.ctDevInfo.ct_devfamily;
+    }
+    switch (ChooseSetupBlock(&log, record.linedev.load(), defsrc, family)) {
+    case SetupBlockKind::Gc:
+        s.call.gclib = &s.gclib;
+        return ParseIsdnDefgc(log, record, s.gclib, dialString, "", callingNumber, "", &why);
+    case SetupBlockKind::Cc:
+        s.call.cclib = &s.cclib;
+        return ParseIsdnDefcc(log, record, s.cclib, dialString, "", callingNumber, "", &why);
+    case SetupBlockKind::None: break;
+    }
+    return true;
+}
+
+} // namespace
+
 // ------------------------------------------------------ call-progress tones
 
-void DelTones_SetTones_InitCallProgress(Control& control, LineInfo& record) {
-    TraceLog& log = control.Log();
+void Dialler::DelTones_SetTones_InitCallProgress(LineInfo& record) {
+    TraceLog& log = log_;
     const int chdev = record.chdev.load();
     const int linedev = record.linedev.load();
     const std::int32_t fromFile = record.iReadTonesConfigFromConfigLineXml.load();
@@ -228,7 +215,7 @@ void DelTones_SetTones_InitCallProgress(Control& control, LineInfo& record) {
 
 // ---------------------------------------------------------- placing a call
 
-std::string Control::LineMakeCall(std::int32_t hLineDev, std::int32_t hCall, const std::string& strNumberToCall,
+std::string Dialler::LineMakeCall(std::int32_t hLineDev, std::int32_t hCall, const std::string& strNumberToCall,
                                   const std::string& strCallProgressOptions, std::int32_t lTimeout,
                                   std::int32_t lParam1, std::int32_t lParam2, const std::string& strParam1,
                                   const std::string& strParam2) {
@@ -274,7 +261,7 @@ std::string Control::LineMakeCall(std::int32_t hLineDev, std::int32_t hCall, con
     SetupStorage setup;
     std::string unfit;
     // The block is built before the call changes the line: a number that does not fit refuses the call.
-    if (!analog && !BuildSetupBlock(*this, record, setup, dialString, blockCallingNumber, unfit))
+    if (!analog && !BuildSetupBlock(log_, record, setup, dialString, blockCallingNumber, unfit))
         return refuse("ERROR LineMakeCall " + unfit);
 
     record.iCallDirection.store(kCallOutbound);
@@ -288,8 +275,7 @@ std::string Control::LineMakeCall(std::int32_t hLineDev, std::int32_t hCall, con
     } else {
         log_.MsgLevel(7, hLineDev, "      makecall protocol is: non-ISDN");
         if (route.empty() || ContainsNoCase(route, "onmakecall")) {
-            std::string result;
-            RouteResources(result, network);
+            lines_.RouteResources(network);
         } else {
             log_.MsgLevel(7, hLineDev, Fmt("      not routing voice to network as config is [%s]", route.c_str()));
         }
@@ -319,8 +305,7 @@ std::string Control::LineMakeCall(std::int32_t hLineDev, std::int32_t hCall, con
         if (const int rc = dx_sethook(chdev, DX_OFFHOOK, EV_ASYNC); rc != 0) {
             log_.MsgLine(hLineDev, Fmt("      dx_sethook(%i, DX_OFFHOOK) => %i", chdev, rc));
             // No completion follows a refused off-hook: the caller must not wait for one.
-            return Fmt("ERROR dx_sethook(%i, DX_OFFHOOK) => %i [%li]:[%s]", chdev, rc, ATDV_LASTERR(chdev),
-                       Text(ATDV_ERRMSGP(chdev)));
+            return Fmt("ERROR dx_sethook(%i, DX_OFFHOOK) => %i %s", chdev, rc, BoardErrorText(chdev).c_str());
         }
         log_.MsgLevel(7, hLineDev, Fmt("      dx_sethook(%i, DX_OFFHOOK) ok", chdev));
         return "";
@@ -338,7 +323,7 @@ std::string Control::LineMakeCall(std::int32_t hLineDev, std::int32_t hCall, con
                                             : Fmt("      set outgoing cid(%i, [%s])", linedev, strParam1.c_str());
         if (rc != 0) {
             log_.MsgLevel(3, linedev, call + Fmt(" => %i", rc));
-            LogGcErrorInfo(linedev);
+            LogGcErrorInfo(log_, linedev);
         } else {
             log_.MsgLevel(5, linedev, call + " ok");
         }
@@ -348,8 +333,8 @@ std::string Control::LineMakeCall(std::int32_t hLineDev, std::int32_t hCall, con
     if (const int rc = gc_MakeCall(linedev, &crn, dialString.c_str(), setup.Pointer(), lTimeout, EV_ASYNC); rc != 0) {
         log_.MsgLine(linedev, Fmt("gc    gc_MakeCall(%i, [%s], %i) => %i", linedev, dialString.c_str(), lTimeout, rc));
         std::string gcMessage, ccMessage;
-        LogGcErrorTexts(log_, linedev, gcMessage, ccMessage);
-        LogBChannelState(*this, linedev);
+        LogGcErrorInfo(log_, linedev, &gcMessage, &ccMessage);
+        LogBChannelState(linedev);
         return "ERROR: " + gcMessage + " : " + ccMessage;
     }
     record.crn.store(static_cast<std::int32_t>(crn));
@@ -364,7 +349,7 @@ std::string Control::LineMakeCall(std::int32_t hLineDev, std::int32_t hCall, con
 
 // ------------------------------------------------------------------ dialling
 
-std::string Control::Dial(std::int32_t hLineDev, std::int32_t hTask, const std::string& strDigitsToDial,
+std::string Dialler::Dial(std::int32_t hLineDev, std::int32_t hTask, const std::string& strDigitsToDial,
                           const std::string& strCallProgressOptions, std::int32_t lParam1, std::int32_t lParam2,
                           const std::string& strParam1, const std::string& strParam2) {
     log_.MsgLevel(3, hLineDev,
@@ -398,7 +383,7 @@ std::string Control::Dial(std::int32_t hLineDev, std::int32_t hTask, const std::
     }
     const long state = ATDX_STATE(chdev);
     if (state == CS_IDLE) {
-        if (cap.ca_intflg != kNoAnalysis) DelTones_SetTones_InitCallProgress(*this, record);
+        if (cap.ca_intflg != kNoAnalysis) DelTones_SetTones_InitCallProgress(record);
         int rc = 0;
         if (DialWithoutAnalysis(cap.ca_intflg, digits, true)) {
             log_.MsgLevel(4, hLineDev,
@@ -409,9 +394,9 @@ std::string Control::Dial(std::int32_t hLineDev, std::int32_t hTask, const std::
             rc = dx_dial(chdev, digits.c_str(), &cap, EV_ASYNC | DX_CALLP);
         }
         if (rc < 0) {
-            const std::string text = Fmt("      dx_dial(%i,%s) => %i [%li]:[%s] state=%li:%s", chdev, digits.c_str(),
-                                         rc, ATDV_LASTERR(chdev), Text(ATDV_ERRMSGP(chdev)), state,
-                                         ChannelStateName(static_cast<std::int32_t>(state)));
+            const std::string text =
+                Fmt("      dx_dial(%i,%s) => %i %s state=%li:%s", chdev, digits.c_str(), rc,
+                    BoardErrorText(chdev).c_str(), state, ChannelStateName(static_cast<std::int32_t>(state)));
             log_.MsgLine(hLineDev, text);
             // No end event follows a refused dial: the caller must not wait for one.
             return "ERROR" + text.substr(5);
@@ -421,16 +406,11 @@ std::string Control::Dial(std::int32_t hLineDev, std::int32_t hTask, const std::
     }
     // The channel is busy: the digits wait, and the running activity is stopped.
     record.iDialPending.store(1);
-    log_.MsgLevel(7, chdev, "      dx_stopch call in Dial");
-    if (dx_stopch(chdev, EV_ASYNC) != 0)
-        log_.MsgLine(chdev,
-                     Fmt("      dx_stopch %i error [%li]:[%s]", chdev, ATDV_LASTERR(chdev), Text(ATDV_ERRMSGP(chdev))));
-    else
-        log_.MsgLevel(7, chdev, Fmt("      dx_stopch %i ok", chdev));
+    StopChannel(log_, chdev, chdev, "      dx_stopch call in Dial");
     return "";
 }
 
-bool StartPendingDial(Control& control, LineInfo& record) {
+bool Dialler::StartPendingDial(LineInfo& record) {
     // Taken once: whoever clears the flag makes the dial.
     std::int32_t pending = 1;
     if (!record.iDialPending.compare_exchange_strong(pending, 0)) return false;
@@ -441,7 +421,7 @@ bool StartPendingDial(Control& control, LineInfo& record) {
         digits = record.strDialString;
         cap = record.zDial_DxCap;
     }
-    TraceLog& log = control.Log();
+    TraceLog& log = log_;
     const int chdev = record.chdev.load();
     int rc = 0;
     if (DialWithoutAnalysis(cap.ca_intflg, digits, false)) {
@@ -453,8 +433,7 @@ bool StartPendingDial(Control& control, LineInfo& record) {
     }
     if (rc < 0)
         log.MsgLine(chdev,
-                    Fmt("      dx_dial(%i,%s) => %i [%li]:[%s]", chdev, digits.c_str(), rc, ATDV_LASTERR(chdev),
-                        Text(ATDV_ERRMSGP(chdev))));
+                    Fmt("      dx_dial(%i,%s) => %i %s", chdev, digits.c_str(), rc, BoardErrorText(chdev).c_str()));
     else
         log.MsgLevel(10, chdev, Fmt("      dx_dial(%i,%s) ok", chdev, digits.c_str()));
     return true;
@@ -462,7 +441,7 @@ bool StartPendingDial(Control& control, LineInfo& record) {
 
 // ---------------------------------------------------- transfer and display
 
-std::string Control::DlgcApiGcBlindTransfer(std::int32_t hLineDev, std::int32_t lCrn, const std::string& sDestNumber,
+std::string Dialler::DlgcApiGcBlindTransfer(std::int32_t hLineDev, std::int32_t lCrn, const std::string& sDestNumber,
                                             const std::string& sOptionsXml, std::int32_t lTimeout) {
     log_.MsgLevel(5, hLineDev,
                   Fmt("ocxfn DlgcApiGcBlindTransfer(hLineDev=%i, lCrn=%i, sDestNumber=%s, sOptionsXml=%s, lTimeout=%i",
@@ -482,7 +461,7 @@ std::string Control::DlgcApiGcBlindTransfer(std::int32_t hLineDev, std::int32_t 
     }
     SetupStorage setup;
     std::string unfit;
-    if (!BuildSetupBlock(*this, record, setup, sDestNumber, "", unfit)) {
+    if (!BuildSetupBlock(log_, record, setup, sDestNumber, "", unfit)) {
         const std::string text = "ERROR DlgcApiGcBlindTransfer " + unfit;
         log_.MsgLine(linedev, text);
         return text;
@@ -492,15 +471,15 @@ std::string Control::DlgcApiGcBlindTransfer(std::int32_t hLineDev, std::int32_t 
     if (const int rc = gc_BlindTransfer(crn, sDestNumber.c_str(), setup.Pointer(), lTimeout, EV_ASYNC); rc != 0) {
         log_.MsgLine(linedev,
                      Fmt("gc    gc_BlindTransfer(%li, [%s], %i) => %i", crn, sDestNumber.c_str(), lTimeout, rc));
-        LogGcErrorInfo(linedev);
-        LogBChannelState(*this, linedev);
+        LogGcErrorInfo(log_, linedev);
+        LogBChannelState(linedev);
         return "";
     }
     log_.MsgLevel(7, linedev, Fmt("gc    gc_BlindTransfer(%li, [%s], %i) ok", crn, sDestNumber.c_str(), lTimeout));
     return "";
 }
 
-std::string Control::PbxHandsetDisplayGet(std::int32_t hLine, std::int32_t lParam1, std::int32_t lParam2,
+std::string Dialler::PbxHandsetDisplayGet(std::int32_t hLine, std::int32_t lParam1, std::int32_t lParam2,
                                           const std::string& sParam1, const std::string& sParam2) {
     constexpr std::size_t kDisplayChars = kNumberField - 1;
     log_.MsgLevel(
@@ -513,8 +492,7 @@ std::string Control::PbxHandsetDisplayGet(std::int32_t hLine, std::int32_t lPara
     char buffer[1024] = {};
     std::string display = "NotSupported";
     if (d42_display(chdev, buffer) != 0) {
-        log_.MsgLine(chdev,
-                     Fmt("      pbx display (%i) [%li]:[%s]", chdev, ATDV_LASTERR(chdev), Text(ATDV_ERRMSGP(chdev))));
+        log_.MsgLine(chdev, Fmt("      pbx display (%i) %s", chdev, BoardErrorText(chdev).c_str()));
     } else {
         buffer[sizeof buffer - 1] = 0;
         display = buffer;
@@ -531,8 +509,8 @@ std::string Control::PbxHandsetDisplayGet(std::int32_t hLine, std::int32_t lPara
 
 // -------------------------------------------------------- voice completions
 
-void OnVoiceCompletion(Control& control, LineInfo& record, long dev, long type, const void* data, long length) {
-    TraceLog& log = control.Log();
+void Dialler::OnVoiceCompletion(LineInfo& record, long dev, long type, const void* data, long length) {
+    TraceLog& log = log_;
     const int chdev = record.chdev.load();
     switch (type) {
     case TDX_DIAL: {
@@ -540,7 +518,7 @@ void OnVoiceCompletion(Control& control, LineInfo& record, long dev, long type, 
         record.dwRecId.store(0);
         record.dwRecTaskId.store(0);
         record.lRecordingOrPausedStatus.store(0);
-        PostDialogic(control, record, TDX_DIAL, "TDX_DIAL", 0, 0);
+        PostDialogic(record, TDX_DIAL, "TDX_DIAL", 0, 0);
         if (record.iMakeCallDialPending.exchange(0) == 1) {
             std::string options;
             {
@@ -549,12 +527,12 @@ void OnVoiceCompletion(Control& control, LineInfo& record, long dev, long type, 
             }
             if (options.empty() || options == "CONNECT_IMMEDIATELY") {
                 record.gc_call_state.store(GCST_CONNECTED);
-                PostCallState(control, record, "LINE_CALLSTATE-LINECALLSTATE_CONNECTED", kCallStateConnected);
+                PostCallState(record, "LINE_CALLSTATE-LINECALLSTATE_CONNECTED", kCallStateConnected);
             }
         } else {
-            control.PostWindow(WM_FIRE_PLAYEND, record.linedev.load(), playId);
+            events_.PostWindow(WM_FIRE_PLAYEND, record.linedev.load(), playId);
         }
-        StartAnyQueuedPlayOrRecOrDial(control, &record);
+        player_.StartAnyQueuedPlayOrRecOrDial(&record);
         return;
     }
     case TDX_CALLP: {
@@ -569,7 +547,7 @@ void OnVoiceCompletion(Control& control, LineInfo& record, long dev, long type, 
             std::string errorName, errorText;
             SitErrorNameAndText(error, errorName, errorText);
             log.MsgLine(chdev, Fmt("      TDX_CALLP CR_ERROR %s (%s)", errorName.c_str(), errorText.c_str()));
-            PostDialogic(control, record, TDX_CALLP, "TDX_CALLP", CR_ERROR, error, name, errorName);
+            PostDialogic(record, TDX_CALLP, "TDX_CALLP", CR_ERROR, error, name, errorName);
         } else if (result == CR_CNCT) {
             const std::int32_t connection = static_cast<std::int32_t>(ATDX_CONNTYPE(chdev));
             std::string connName, connText, eventName, eventText;
@@ -577,11 +555,11 @@ void OnVoiceCompletion(Control& control, LineInfo& record, long dev, long type, 
             TdxEventNameAndText(TDX_CALLP, eventName, eventText);
             log.MsgLevel(4, chdev, Fmt("      TDX_CALLP CR_CNCT %s (%s)", connName.c_str(), connText.c_str()));
             record.gc_call_state.store(GCST_CONNECTED);
-            PostDialogic(control, record, TDX_CALLP, "TDX_CALLP", CR_CNCT, connection, eventName, name, connName);
+            PostDialogic(record, TDX_CALLP, "TDX_CALLP", CR_CNCT, connection, eventName, name, connName);
         } else if (result == CR_STOPD) {
-            StartAnyQueuedPlayOrRecOrDial(control, &record);
+            player_.StartAnyQueuedPlayOrRecOrDial(&record);
         } else {
-            PostDialogic(control, record, TDX_CALLP, "TDX_CALLP", result, 0, name);
+            PostDialogic(record, TDX_CALLP, "TDX_CALLP", result, 0, name);
         }
         return;
     }
@@ -595,21 +573,21 @@ void OnVoiceCompletion(Control& control, LineInfo& record, long dev, long type, 
             record.lRingCount.store(0);
             record.iMakeCallDialPending.store(0);
             dx_setevtmsk(static_cast<int>(dev), 0xB9);
-            PostDialogic(control, record, TDX_SETHOOK, "TDX_SETHOOK", 0, 0, "DX_ONHOOK");
-            PostCallState(control, record, "LINE_CALLSTATE-LINECALLSTATE_IDLE", kCallStateIdle);
+            PostDialogic(record, TDX_SETHOOK, "TDX_SETHOOK", 0, 0, "DX_ONHOOK");
+            PostCallState(record, "LINE_CALLSTATE-LINECALLSTATE_IDLE", kCallStateIdle);
             // The line's opening waits for this flag: set last.
             record.iOnHookArrived.store(1);
             return;
         }
         switch (record.iCallDirection.load()) {
         case kCallInbound:
-            DelTones_SetTones_InitCallProgress(control, record);
+            DelTones_SetTones_InitCallProgress(record);
             record.gc_call_state.store(GCST_CONNECTED);
-            PostDialogic(control, record, TDX_SETHOOK, "TDX_SETHOOK", 0, 0, "DX_OFFHOOK", "CALL_INBOUND");
-            PostCallState(control, record, "LINE_CALLSTATE-LINECALLSTATE_CONNECTED", kCallStateConnected);
+            PostDialogic(record, TDX_SETHOOK, "TDX_SETHOOK", 0, 0, "DX_OFFHOOK", "CALL_INBOUND");
+            PostCallState(record, "LINE_CALLSTATE-LINECALLSTATE_CONNECTED", kCallStateConnected);
             return;
         case kCallOutbound: {
-            PostDialogic(control, record, TDX_SETHOOK, "TDX_SETHOOK", 0, 0, "DX_OFFHOOK", "CALL_OUTBOUND");
+            PostDialogic(record, TDX_SETHOOK, "TDX_SETHOOK", 0, 0, "DX_OFFHOOK", "CALL_OUTBOUND");
             const long lineStatus = ATDX_LINEST(chdev);
             const long channelState = ATDX_STATE(chdev);
             record.lAtdx_LineSt.store(static_cast<std::int32_t>(lineStatus));
@@ -622,7 +600,7 @@ void OnVoiceCompletion(Control& control, LineInfo& record, long dev, long type, 
                 log.MsgLine(chdev,
                             "      RLS_LCSENSE - loop current not reported present yet. Raise RLS_LCSENSE "
                             "event but continue with dialing.");
-                PostDialogic(control, record, static_cast<std::int32_t>(type), "RLS_LCSENSE", 0, 0, "DX_OFFHOOK",
+                PostDialogic(record, static_cast<std::int32_t>(type), "RLS_LCSENSE", 0, 0, "DX_OFFHOOK",
                              "CALL_OUTBOUND");
             } else {
                 log.MsgLine(chdev, "      loop current is present. RLS_LCSENSE flag not set.");
@@ -638,18 +616,18 @@ void OnVoiceCompletion(Control& control, LineInfo& record, long dev, long type, 
             }
             record.iMakeCallDialPending.store(1);
             if (!options.empty() && options != "CONNECT_IMMEDIATELY") {
-                DelTones_SetTones_InitCallProgress(control, record);
+                DelTones_SetTones_InitCallProgress(record);
                 if (const int rc = dx_dial(chdev, number.c_str(), &cap, DX_CALLP | EV_ASYNC); rc < 0)
                     log.MsgLine(chdev,
-                                Fmt("      dx_dial([%s], with call progress) => %i [%li]:[%s]", number.c_str(), rc,
-                                    ATDV_LASTERR(chdev), Text(ATDV_ERRMSGP(chdev))));
+                                Fmt("      dx_dial([%s], with call progress) => %i %s", number.c_str(), rc,
+                                    BoardErrorText(chdev).c_str()));
                 else
                     log.MsgLine(chdev, Fmt("      dx_dial([%s], with call progress) ok", number.c_str()));
             } else {
                 if (const int rc = dx_dial(chdev, number.c_str(), &cap, EV_ASYNC); rc < 0)
                     log.MsgLine(chdev,
-                                Fmt("      dx_dial([%s], no call progress) => %i [%li]:[%s]", number.c_str(), rc,
-                                    ATDV_LASTERR(chdev), Text(ATDV_ERRMSGP(chdev))));
+                                Fmt("      dx_dial([%s], no call progress) => %i %s", number.c_str(), rc,
+                                    BoardErrorText(chdev).c_str()));
                 else
                     log.MsgLine(chdev, Fmt("      dx_dial([%s], no call progress) ok", number.c_str()));
             }
@@ -660,25 +638,19 @@ void OnVoiceCompletion(Control& control, LineInfo& record, long dev, long type, 
         }
     }
     case TDX_WINK:
-        PostDialogic(control, record, TDX_WINK, "TDX_WINK", 0, 0);
-        StartAnyQueuedPlayOrRecOrDial(control, &record);
+        PostDialogic(record, TDX_WINK, "TDX_WINK", 0, 0);
+        player_.StartAnyQueuedPlayOrRecOrDial(&record);
         return;
     case TDX_ERROR: {
-        log.Msg(Fmt("ev    TDX_ERROR   hli=%i chdev=%i [%li]:[%s]", record.index, chdev, ATDV_LASTERR(chdev),
-                    Text(ATDV_ERRMSGP(chdev))));
-        PostDialogic(control, record, TDX_ERROR, "TDX_ERROR", 0, 0);
+        log.Msg(Fmt("ev    TDX_ERROR   hli=%i chdev=%i %s", record.index, chdev, BoardErrorText(chdev).c_str()));
+        PostDialogic(record, TDX_ERROR, "TDX_ERROR", 0, 0);
         std::int32_t stopped = 0;
         if (!record.iStopIssuedAfterError.compare_exchange_strong(stopped, 1)) {
             log.MsgLevel(7, chdev, Fmt("      dx_stopch %i from within TDX_ERROR handler issued already", chdev));
             return;
         }
-        log.MsgLevel(7, chdev, "      dx_stopch call in TDX_ERROR");
-        if (dx_stopch(chdev, EV_ASYNC) != 0)
-            log.MsgLine(
-                chdev,
-                Fmt("      dx_stopch %i error [%li]:[%s]", chdev, ATDV_LASTERR(chdev), Text(ATDV_ERRMSGP(chdev))));
-        else
-            log.MsgLevel(7, chdev, Fmt("      dx_stopch %i ok (issued from within TDX_ERROR handler)", chdev));
+        StopChannel(log, chdev, chdev, "      dx_stopch call in TDX_ERROR", 7,
+                    Fmt("      dx_stopch %i ok (issued from within TDX_ERROR handler)", chdev));
         log.MsgLevel(7, chdev, "      clearing dwPlayId and dwRecId");
         record.dwPlayId.store(0);
         record.dwRecId.store(0);
@@ -690,10 +662,15 @@ void OnVoiceCompletion(Control& control, LineInfo& record, long dev, long type, 
         // Reported only: the event's name, its type as the code, no values.
         std::string name, text;
         TdxEventNameAndText(static_cast<std::int32_t>(type), name, text);
-        PostDialogic(control, record, static_cast<std::int32_t>(type), name.c_str(), 0, 0);
+        PostDialogic(record, static_cast<std::int32_t>(type), name.c_str(), 0, 0);
         return;
     }
     }
+}
+
+void DialStringBangToAmpersand(std::string& text) {
+    for (char& c : text)
+        if (c == '!') c = '&';
 }
 
 } // namespace zktel

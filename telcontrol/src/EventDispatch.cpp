@@ -4,6 +4,7 @@
 // (AnalogEvents.cpp). Everything here runs on the board event thread.
 #include <exception>
 
+#include "BoardCall.h"
 #include "CodeTables.h"
 #include "Control.h"
 
@@ -217,7 +218,7 @@ void Control::DispatchDChannelEvent(LineInfo& hli, METAEVENT& meta, long iDev) {
     case GCEV_BLOCKED: log_.MsgLine(dev, "D     GCEV_BLOCKED"); break;
     case GCEV_D_CHAN_STATUS: {
         log_.MsgLevel(4, dev, "ev    GCEV_D_CHAN_STATUS");
-        LogGcResultInfo(dev, &meta, nullptr, nullptr, nullptr, nullptr);
+        LogGcResultInfo(log_, dev, &meta, nullptr, nullptr, nullptr, nullptr);
         int state = 0;
         if (gc_GetLinedevState(iDev, GCGLS_DCHANNEL, &state) >= 0) {
             std::string name;
@@ -225,7 +226,7 @@ void Control::DispatchDChannelEvent(LineInfo& hli, METAEVENT& meta, long iDev) {
             log_.MsgLevel(4, dev, Fmt("gc    gc_GetLinedevState(GCGLS_DCHANNEL)=%i (%s)", state, name.c_str()));
         } else {
             log_.MsgLevel(4, dev, "gc    gc_GetLinedevState(GCGLS_DCHANNEL) returned error");
-            LogGcErrorInfo(dev);
+            LogGcErrorInfo(log_, dev);
             GC_PARM_BLKP request = nullptr;
             GC_PARM_BLKP reply = nullptr;
             if (gc_Extension(GC_NETWORKDEVICE, iDev, GCIS_EXID_GETDCHANSTATE, request, &reply, EV_SYNC) == 0)

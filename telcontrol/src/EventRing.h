@@ -30,8 +30,8 @@ struct LineEventInfo {
     char strParam3[100] = {};
 };
 
-// Copies at most 99 bytes and always terminates (ring texts are cut, as the
-// ring's record layout has always done).
+// Copies at most 99 bytes and always terminates (a text of a slot has room
+// for 99 bytes; a longer one is cut).
 void CopyRingText(char (&to)[100], std::string_view from);
 
 class EventRing {

@@ -1,6 +1,7 @@
 // The Global Call handlers of the dispatcher: line-device events (blocking,
 // resets, the opening, alarms, failures) that keep a digital line waiting for
 // calls, and call events from the offer to the release. Board event thread.
+#include "BoardCall.h"
 #include "CodeTables.h"
 #include "Control.h"
 
@@ -11,8 +12,6 @@ namespace {
 constexpr std::int32_t kCallStateIdle = 0x1;
 constexpr std::int32_t kCallStateOffering = 0x2;
 constexpr std::int32_t kCallStateConnected = 0x100;
-
-const char* Text(const char* text) { return text ? text : ""; }
 
 struct RuleWords {
     std::string network, protocol, voice, setState, route, dialParam2;
@@ -29,17 +28,16 @@ RuleWords Rules(const LineInfo& record) {
 
 void Control::PostCallState(LineInfo& record, const char* name, std::int32_t state) {
     const std::int32_t linedev = record.linedev.load();
-    PostLineEventMessage(static_cast<std::int16_t>(linedev), linedev, WM_FIRE_LINEEVENT, LINE_CALLSTATE, name, state, 0,
-                         0, "", "", "");
+    pump_.PostLineEventMessage(static_cast<std::int16_t>(linedev), linedev, WM_FIRE_LINEEVENT, LINE_CALLSTATE, name,
+                               state, 0, 0, "", "", "");
 }
 
 // Voice to network for a call on the line: its voice channel and time slot
 // connected over the bus both ways; a failure is logged and the call goes on.
 void Control::RouteForCall(LineInfo& record, const char* when) {
-    std::string result;
-    if (RouteResources(result, record.Dti()) != 0)
+    if (const std::string failed = lines_.RouteResources(record.Dti()); !failed.empty())
         log_.MsgLevel(1, record.linedev.load(),
-                      Fmt("      route voice to network (%s) failed: %s", when, result.c_str()));
+                      Fmt("      route voice to network (%s) failed: %s", when, failed.c_str()));
 }
 
 void Control::OnGcResetLineDev(LineInfo& record) {
@@ -57,8 +55,8 @@ void Control::OnGcResetLineDev(LineInfo& record) {
         if (ContainsNoCase(rules.setState, "onreset")) {
             log_.MsgLevel(7, linedev, "gc    gc_setchanstate call");
             if (gc_SetChanState(linedev, GCLS_INSERVICE, EV_ASYNC) != 0) {
-                LogGcError(linedev, Fmt("gc    gc_setchanstate(%i) error", linedev), nullptr);
-                LogGcErrorInfo(linedev);
+                LogGcError(log_, linedev, Fmt("gc    gc_setchanstate(%i) error", linedev), nullptr);
+                LogGcErrorInfo(log_, linedev);
                 return;
             }
             log_.MsgLevel(7, linedev,
@@ -70,8 +68,9 @@ void Control::OnGcResetLineDev(LineInfo& record) {
         log_.Msg(Fmt("gc    gc_setchanstate(%i) not called as strDti not set ", linedev));
     }
     if (gc_WaitCall(linedev, nullptr, nullptr, -1, EV_ASYNC) != 0) {
-        LogGcError(linedev, Fmt("gc    gc_WaitCall(%i) error (called in GCEV_RESETLINEDEV handler)", linedev), nullptr);
-        LogGcErrorInfo(linedev);
+        LogGcError(log_, linedev, Fmt("gc    gc_WaitCall(%i) error (called in GCEV_RESETLINEDEV handler)", linedev),
+                   nullptr);
+        LogGcErrorInfo(log_, linedev);
         return;
     }
     record.iWaitCallArmed.store(1);
@@ -82,8 +81,8 @@ void Control::OnGcLineDeviceEvent(LineInfo& record, METAEVENT& meta, long iDev, 
     const int dev = static_cast<int>(iDev);
     const std::int32_t linedev = record.linedev.load();
     auto failure = [&](const std::string& title) {
-        LogGcError(linedev, title, nullptr);
-        LogGcErrorInfo(linedev);
+        LogGcError(log_, linedev, title, nullptr);
+        LogGcErrorInfo(log_, linedev);
     };
     switch (type) {
     case GCEV_BLOCKED:
@@ -95,7 +94,7 @@ void Control::OnGcLineDeviceEvent(LineInfo& record, METAEVENT& meta, long iDev, 
         PostDialogic(record, GCEV_UNBLOCKED, "GCEV_UNBLOCKED", GCEV_UNBLOCKED, "");
         if (record.iVoiceAttachedAtOpen.load() != 0) {
             if (gc_ResetLineDev(linedev, EV_ASYNC) != 0)
-                LogGcError(linedev, Fmt("gc    gc_ResetLineDev(linedev=%i) Failed", linedev), nullptr);
+                LogGcError(log_, linedev, Fmt("gc    gc_ResetLineDev(linedev=%i) Failed", linedev), nullptr);
             else
                 log_.MsgLevel(
                     7, linedev,
@@ -158,7 +157,7 @@ void Control::OnGcLineDeviceEvent(LineInfo& record, METAEVENT& meta, long iDev, 
     case GCEV_SETCHANSTATE: log_.MsgLevel(4, dev, "ev    GCEV_SETCHANSTATE"); return;
     case GCEV_ATTACH:
         log_.MsgLevel(4, dev, "ev    GCEV_ATTACH");
-        LogGcResultInfo(dev, &meta, nullptr, nullptr, nullptr, nullptr);
+        LogGcResultInfo(log_, dev, &meta, nullptr, nullptr, nullptr, nullptr);
         return;
     case GCEV_ALARM: {
         log_.MsgLevel(4, dev, "ev    GCEV_ALARM");
@@ -195,16 +194,16 @@ void Control::OnGcLineDeviceEvent(LineInfo& record, METAEVENT& meta, long iDev, 
     case GCEV_TASKFAIL:
         log_.MsgLevel(4, dev, "ev    GCEV_TASKFAIL");
         GcLogCallState(record);
-        GcLogStatus(dev, "GCEV_TASKFAIL");
-        LogGcResultInfo(dev, &meta, nullptr, nullptr, nullptr, nullptr);
+        GcLogStatus(log_, dev, "GCEV_TASKFAIL");
+        LogGcResultInfo(log_, dev, &meta, nullptr, nullptr, nullptr, nullptr);
         log_.Msg("      not calling ResetLineDev");
         return;
     case GCEV_RESTARTFAIL:
         log_.MsgLevel(4, dev, "ev    GCEV_RESTARTFAIL");
         record.gc_call_state.store(GCST_NULL);
-        GcLogStatus(dev, "GCEV_RESTARTFAIL");
-        LogGcResultInfo(dev, &meta, nullptr, nullptr, nullptr, nullptr);
-        GcLogError(__LINE__, "EvHandlers");
+        GcLogStatus(log_, dev, "GCEV_RESTARTFAIL");
+        LogGcResultInfo(log_, dev, &meta, nullptr, nullptr, nullptr, nullptr);
+        GcLogError(log_, __LINE__, "EvHandlers");
         return;
     case GCEV_FATALERROR: OnGcFatalError(record, meta); return;
     default: return;
@@ -218,18 +217,18 @@ void Control::OnGcLineDeviceEvent(LineInfo& record, METAEVENT& meta, long iDev, 
 void Control::OnGcFatalError(LineInfo& record, METAEVENT& meta) {
     const std::int32_t linedev = record.linedev.load();
     log_.MsgLevel(4, linedev, "ev    GCEV_FATALERROR");
-    GcTraceLine(5, &meta, "Reason for fatalerror ");
-    GcTraceLine(4, nullptr, " ");
+    GcTraceLine(log_, 5, &meta, "Reason for fatalerror ");
+    GcTraceLine(log_, 4, nullptr, " ");
     GC_INFO info{};
     if (gc_ResultInfo(&meta, &info) < 0) {
-        GcTraceLine(3, nullptr, "gc_ResultInfo() call failed");
+        GcTraceLine(log_, 3, nullptr, "gc_ResultInfo() call failed");
         return;
     }
     switch (info.gcValue) {
     case GCRV_RESETABLE_FATALERROR: return;
     case GCRV_RECOVERABLE_FATALERROR: {
-        GcTraceLine(6, nullptr, " Recoverable fatal error occurred - closing device, line out of service");
-        if (gc_Close(linedev) < 0) GcTraceLine(3, nullptr, "gc_Close() failed");
+        GcTraceLine(log_, 6, nullptr, " Recoverable fatal error occurred - closing device, line out of service");
+        if (gc_Close(linedev) < 0) GcTraceLine(log_, 3, nullptr, "gc_Close() failed");
         record.iWaitCallArmed.store(0);
         record.iGc_OpenExCompleted.store(0);
         record.crn_used.store(0);
@@ -250,7 +249,7 @@ void Control::OnGcFatalError(LineInfo& record, METAEVENT& meta) {
         }
         return;
     }
-    default: GcTraceLine(6, nullptr, " Non-recoverable fatal error occurred"); return;
+    default: GcTraceLine(log_, 6, nullptr, " Non-recoverable fatal error occurred"); return;
     }
 }
 
@@ -279,7 +278,7 @@ void Control::OnGcCallEvent(LineInfo& record, METAEVENT& meta, long iDev, long t
     case GCEV_ACCEPT:
         log_.MsgLevel(4, dev, "ev    GCEV_ACCEPT");
         record.gc_call_state.store(GCST_ACCEPTED);
-        if (gc_AnswerCall(crn, 0, EV_ASYNC) < 0) GcLogError(__LINE__, "EvHandlers");
+        if (gc_AnswerCall(crn, 0, EV_ASYNC) < 0) GcLogError(log_, __LINE__, "EvHandlers");
         return;
     case GCEV_ANSWERED: {
         log_.MsgLevel(4, dev, Fmt("ev    GCEV_ANSWERED (zkTelControl v%s, %s %s)", kVersion, __DATE__, __TIME__));
@@ -301,7 +300,7 @@ void Control::OnGcCallEvent(LineInfo& record, METAEVENT& meta, long iDev, long t
         return;
     case GCEV_PROCEEDING:
         log_.MsgLevel(4, dev, "ev    GCEV_PROCEEDING");
-        LogGcResultInfo(dev, &meta, nullptr, nullptr, nullptr, nullptr);
+        LogGcResultInfo(log_, dev, &meta, nullptr, nullptr, nullptr, nullptr);
         return;
     case GCEV_PROGRESSING: log_.MsgLevel(4, dev, "ev    GCEV_PROGRESSING"); return;
     case GCEV_CONNECTED: {
@@ -334,15 +333,14 @@ void Control::OnGcCallEvent(LineInfo& record, METAEVENT& meta, long iDev, long t
             const int rc = dx_dial(chdev, "", &cap, DX_CALLP | EV_ASYNC);
             if (rc < 0)
                 log_.MsgLevel(4, linedev,
-                              Fmt("      cp function call (%i) => %i [%li]:[%s]", chdev, rc, ATDV_LASTERR(chdev),
-                                  Text(ATDV_ERRMSGP(chdev))));
+                              Fmt("      cp function call (%i) => %i %s", chdev, rc, BoardErrorText(chdev).c_str()));
         }
         std::string connectName;
         GcConnectTypeName(infoResult, connectName);
         log_.MsgLevel(4, linedev,
                       Fmt("      GCEV_CONNECTED gc_GetCallInfo >> [%li,%i,%s,%s]", ATDX_CONNTYPE(chdev), infoResult,
                           connectName.c_str(), info));
-        LogGcResultInfo(dev, &meta, nullptr, nullptr, nullptr, nullptr);
+        LogGcResultInfo(log_, dev, &meta, nullptr, nullptr, nullptr, nullptr);
         GcLogCallState(record);
         PostDialogic(record, GCEV_CONNECTED, "GCEV_CONNECTED", GCEV_CONNECTED, "");
         PostCallState(record, "LINE_CALLSTATE-LINECALLSTATE_CONNECTED", kCallStateConnected);
@@ -368,27 +366,22 @@ void Control::OnGcCallEvent(LineInfo& record, METAEVENT& meta, long iDev, long t
     case GCEV_DISCONNECTED: {
         log_.MsgLevel(4, dev, "ev    GCEV_DISCONNECTED");
         record.gc_call_state.store(GCST_DISCONNECTED);
-        GcLogStatus(dev, "GCST_DISCONNECTED");
+        GcLogStatus(log_, dev, "GCST_DISCONNECTED");
         std::string resultName, resultText, ccMessage, additional;
-        LogGcResultInfo(dev, &meta, &resultName, &resultText, &ccMessage, &additional);
-        log_.MsgLevel(7, chdev, "      dx_stopch call in GCEV_DISCONNECTED");
-        if (dx_stopch(chdev, EV_ASYNC) != 0)
-            log_.MsgLine(
-                chdev,
-                Fmt("      dx_stopch %i error [%li]:[%s]", chdev, ATDV_LASTERR(chdev), Text(ATDV_ERRMSGP(chdev))));
-        else
-            log_.MsgLevel(7, chdev, Fmt("      dx_stopch %i ok", chdev));
+        LogGcResultInfo(log_, dev, &meta, &resultName, &resultText, &ccMessage, &additional);
+        StopChannel(log_, chdev, chdev, "      dx_stopch call in GCEV_DISCONNECTED");
         if (record.crn_used.load() == 1) {
             log_.MsgLevel(10, dev, Fmt("gc    gc_DropCall (crn=%li, GC_NORMAL_CLEARING) (on Disconnected event)", crn));
             if (gc_DropCall(crn, GC_NORMAL_CLEARING, EV_ASYNC) != 0)
-                GcLogError(__LINE__, "EvHandlers");
+                GcLogError(log_, __LINE__, "EvHandlers");
             else
                 log_.MsgLevel(10, dev, "gc    gc_DropCall ok");
             record.crn_used.store(0);
         }
         record.iCallDirection.store(kNoCall);
-        PostLineEventMessage(static_cast<std::int16_t>(linedev), linedev, WM_FIRE_DIALOGICEVENT, GCEV_DISCONNECTED,
-                             "GCEV_DISCONNECTED", GCEV_DISCONNECTED, 0, 0, resultName, resultText, ccMessage);
+        pump_.PostLineEventMessage(static_cast<std::int16_t>(linedev), linedev, WM_FIRE_DIALOGICEVENT,
+                                   GCEV_DISCONNECTED, "GCEV_DISCONNECTED", GCEV_DISCONNECTED, 0, 0, resultName,
+                                   resultText, ccMessage);
         return;
     }
     case GCEV_DROPCALL:
@@ -397,7 +390,7 @@ void Control::OnGcCallEvent(LineInfo& record, METAEVENT& meta, long iDev, long t
         log_.MsgLevel(4, dev, Fmt("ev    %s", name));
         record.gc_call_state.store(GCST_DISCONNECTED);
         if (gc_ReleaseCallEx(crn, EV_ASYNC) != 0)
-            GcLogError(__LINE__, "EvHandlers");
+            GcLogError(log_, __LINE__, "EvHandlers");
         else
             log_.MsgLevel(10, dev, "gc    gc_ReleaseCallEx ok");
         if (record.iReleaseUnreported.load() != 0) {
@@ -421,15 +414,15 @@ void Control::OnGcCallEvent(LineInfo& record, METAEVENT& meta, long iDev, long t
         return;
     case GCEV_CALLSTATUS:
         log_.MsgLevel(4, dev, "ev    GCEV_CALLSTATUS");
-        GcLogStatus(dev, "GCEV_CALLSTATUS");
-        LogGcResultInfo(dev, &meta, nullptr, nullptr, nullptr, nullptr);
+        GcLogStatus(log_, dev, "GCEV_CALLSTATUS");
+        LogGcResultInfo(log_, dev, &meta, nullptr, nullptr, nullptr, nullptr);
         // The call request ended without a call: the control drops and
         // releases it on the board itself, and the host hears nothing new.
         if (record.crn_used.exchange(0) == 1 && crn != 0) {
             record.iReleaseUnreported.store(1);
             log_.MsgLevel(7, dev, Fmt("gc    gc_DropCall (crn=%li, GC_NORMAL_CLEARING) (on GCEV_CALLSTATUS)", crn));
             if (gc_DropCall(crn, GC_NORMAL_CLEARING, EV_ASYNC) != 0) {
-                GcLogError(__LINE__, "EvHandlers");
+                GcLogError(log_, __LINE__, "EvHandlers");
                 record.iReleaseUnreported.store(0);
             } else {
                 log_.MsgLevel(10, dev, "gc    gc_DropCall ok");

@@ -9,11 +9,13 @@
 #include <hvbase/Paths.h>
 #include <voiceboard/board.h>
 
+#include "BoardCall.h"
 #include "BoardConfig.h"
 #include "ConfigWords.h"
-#include "Control.h"
+#include "LineRecords.h"
 #include "SetupBlocks.h"
 #include "Tones.h"
+#include "TraceLog.h"
 
 namespace zktel {
 
@@ -24,20 +26,9 @@ const char* const kToneLeaves[12] = {"ID",    "Freq1", "Freq1Dev", "Freq2", "Fre
                                      "OnDev", "Off",   "OffDev",   "Count", "DisableFlags", "EnableFlags"};
 const char* const kRuleLeaves[4] = {"key", "value", "event", "action"};
 
-template <std::size_t N>
-int LeafIndex(const char* const (&names)[N], std::string_view name) {
-    for (std::size_t i = 0; i < N; ++i)
-        if (SameWordNoCase(names[i], name)) return static_cast<int>(i);
-    return -1;
-}
-
-bool IsParmEntry(std::string_view name) { return SameWordNoCase(name, "SetParm") || SameWordNoCase(name, "Parameter"); }
-
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && SameWordNoCase(text.substr(0, prefix.size()), prefix);
 }
-
-const char* Text(const char* text) { return text ? text : ""; }
 
 struct TsfStatus {
     int code;
@@ -157,13 +148,13 @@ void LineConfigParser::StartElement(const char* name) {
         else
             target_ = nullptr;
     } else if (SameWordNoCase(last2_, "<rules><rule>")) {
-        const int i = LeafIndex(kRuleLeaves, element);
+        const int i = WordIndex(kRuleLeaves, element);
         if (i >= 0)
             capture(&rule_[i], kRuleChars);
         else
             target_ = nullptr;
     } else if (SameWordNoCase(last2_, "<Tones><Tone>")) {
-        const int i = LeafIndex(kToneLeaves, element);
+        const int i = WordIndex(kToneLeaves, element);
         if (i >= 0)
             capture(&tone_[i], kValueChars);
         else
@@ -282,8 +273,7 @@ void LineConfigParser::EndElement(const char* name) {
     }
 }
 
-std::int32_t DlgcVoice_SetConfig_AwaitCall(Control& control, LineInfo& record) {
-    TraceLog& log = control.Log();
+std::int32_t DlgcVoice_SetConfig_AwaitCall(TraceLog& log, LineInfo& record) {
     const int linedev = record.linedev.load();
     log.MsgLevel(4, linedev, "      DlgcVoice_SetConfig_AwaitCall start");
     record.iRule_SendDisconnectOnLoopCurrentDrop.store(0);

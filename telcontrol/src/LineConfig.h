@@ -17,14 +17,13 @@
 
 namespace zktel {
 
-class Control;
 class TraceLog;
 struct LineInfo;
 
 // Applies the line's configuration file (strConfigLineFilename) to the
 // line; host's thread. -1 when neither a tone set file is in force nor a
 // file is named (nothing applied), else 0.
-std::int32_t DlgcVoice_SetConfig_AwaitCall(Control& control, LineInfo& record);
+std::int32_t DlgcVoice_SetConfig_AwaitCall(TraceLog& log, LineInfo& record);
 
 // The parse of one file's text for one line: its state lives in the object,
 // so that parses never share it.

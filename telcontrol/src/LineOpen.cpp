@@ -1,32 +1,22 @@
 // Opening and closing lines: an analog line on its voice channel, a digital
 // line through Global Call, the route pass over the opened lines and the
 // signalling channels of the ISDN boards.
-#include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <ctime>
 #include <thread>
 
 #include <hvbase/Paths.h>
 
-#include "BusRouting.h"
-#include "Control.h"
+#include "BoardCall.h"
+#include "CodeTables.h"
+#include "Lines.h"
+#include "TraceLog.h"
 
 namespace zktel {
 
-namespace {
-
-bool Contains(std::string_view text, std::string_view word) {
-    auto it = std::search(text.begin(), text.end(), word.begin(), word.end(),
-                          [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); });
-    return it != text.end();
-}
-
-} // namespace
-
-std::string Control::LineOpenDialogic(const std::string& strDxxx, const std::string& strDti,
-                                      const std::string& strProtocol, const std::string& strOptions,
-                                      std::int32_t lOptions) {
+std::string Lines::LineOpenDialogic(const std::string& strDxxx, const std::string& strDti,
+                                    const std::string& strProtocol, const std::string& strOptions,
+                                    std::int32_t lOptions) {
     log_.Msg(Fmt("ocxfn LineOpenDialogic(dxxx=%s, dti=%s, protocol=%s, opt=%s, opt=%i)", strDxxx.c_str(),
                  strDti.c_str(), strProtocol.c_str(), strOptions.c_str(), lOptions));
     const std::string protocol = strProtocol.empty() ? "ISDN" : strProtocol;
@@ -35,7 +25,7 @@ std::string Control::LineOpenDialogic(const std::string& strDxxx, const std::str
     return OpenOneLine(strDxxx, strDti, protocol);
 }
 
-std::string Control::OpenOneLine(const std::string& dxxx, const std::string& dti, const std::string& protocol) {
+std::string Lines::OpenOneLine(const std::string& dxxx, const std::string& dti, const std::string& protocol) {
     if (!FitsField(dxxx, kNumberField) || !FitsField(dti, kNumberField) || !FitsField(protocol, kProtocolField)) {
         const std::string text = "ERROR LineOpenDialogic device or protocol name too long";
         log_.Msg(text);
@@ -54,11 +44,11 @@ std::string Control::OpenOneLine(const std::string& dxxx, const std::string& dti
         record->strProtocol = protocol;
     }
     record->iRecordKind.store(0);
-    if (Contains(dti, "dxxx")) return OpenAnalog(*record, dxxx);
+    if (ContainsNoCase(dti, "dxxx")) return OpenAnalog(*record, dxxx);
     return OpenDigital(*record, dxxx, dti, protocol);
 }
 
-std::string Control::OpenAnalog(LineInfo& record, const std::string& dxxx) {
+std::string Lines::OpenAnalog(LineInfo& record, const std::string& dxxx) {
     log_.Msg("init  opening straight analog line");
     const int chdev = dx_open(dxxx.c_str(), 0);
     if (chdev == -1) {
@@ -80,8 +70,7 @@ std::string Control::OpenAnalog(LineInfo& record, const std::string& dxxx) {
     record.iOnHookArrived.store(0);
     log_.MsgLevel(8, chdev, "      dx_sethook call (LineOpenDialogic)");
     if (dx_sethook(chdev, DX_ONHOOK, EV_ASYNC) != 0) {
-        log_.Msg(
-            Fmt("      dx_sethook %i DX_ONHOOK error [%li]:[%s]", chdev, ATDV_LASTERR(chdev), ATDV_ERRMSGP(chdev)));
+        log_.Msg(Fmt("      dx_sethook %i DX_ONHOOK error %s", chdev, BoardErrorText(chdev).c_str()));
     } else {
         log_.MsgLevel(8, chdev, Fmt("      dx_sethook %i DX_ONHOOK call returned.", chdev));
         // The board event thread sets the flag when the on-hook completes.
@@ -95,8 +84,8 @@ std::string Control::OpenAnalog(LineInfo& record, const std::string& dxxx) {
     return result;
 }
 
-std::string Control::OpenDigital(LineInfo& record, const std::string& dxxx, const std::string& dti,
-                                 const std::string& protocol) {
+std::string Lines::OpenDigital(LineInfo& record, const std::string& dxxx, const std::string& dti,
+                               const std::string& protocol) {
     log_.Msg("init  opening digital or DMV-card line");
     const int dtidev = dt_open(dti.c_str(), 0);
     if (dtidev == -1) {
@@ -115,7 +104,7 @@ std::string Control::OpenDigital(LineInfo& record, const std::string& dxxx, cons
         record.strDisplayName =
             Fmt("Dialogic Digital %i %s %s", chain_.lineCount.load(), dti.c_str(), dxxx.c_str()).substr(0, 199);
     }
-    if (info.ct_devfamily == CT_DFDM3 || Contains(protocol, "pdk_")) {
+    if (info.ct_devfamily == CT_DFDM3 || ContainsNoCase(protocol, "pdk_")) {
         device = Fmt(":N_%s:P_%s:V_%s", dti.c_str(), protocol.c_str(), dxxx.c_str());
         record.iVoiceAttachedAtOpen.store(1);
     } else {
@@ -132,7 +121,7 @@ std::string Control::OpenDigital(LineInfo& record, const std::string& dxxx, cons
                   Fmt("gc    gc_OpenEx(%s, 0x%x) call (strDti=[%s])", device.c_str(), record.index, dti.c_str()));
     LINEDEV linedev = 0;
     if (gc_OpenEx(&linedev, device.c_str(), EV_SYNC, &record) != 0)
-        return LogGcError(-1, Fmt("gc    gc_OpenEx(%s) error (opening digital line)", device.c_str()).c_str());
+        return GcErrorText(log_, -1, Fmt("gc    gc_OpenEx(%s) error (opening digital line)", device.c_str()));
     record.linedev.store(static_cast<std::int32_t>(linedev));
     record.lHostLineId.store(static_cast<std::int32_t>(linedev));
     log_.MsgLevel(7, int(linedev),
@@ -174,16 +163,16 @@ std::string Control::OpenDigital(LineInfo& record, const std::string& dxxx, cons
                   "gc    gc_SetAlarmNotifyAll call (ALARM_SOURCE_ID_NETWORK_ID, ALARM_NOTIFY) (digital line)");
     if (gc_SetAlarmNotifyAll(linedev, ALARM_SOURCE_ID_NETWORK_ID, ALARM_NOTIFY) != 0) {
         log_.Msg("gc    gc_SetAlarmNotifyAll error");
-        return LogGcError(int(linedev), "gc    gc_SetAlarmNotifyAll error");
+        return GcErrorText(log_, int(linedev), "gc    gc_SetAlarmNotifyAll error");
     }
     log_.MsgLevel(7, int(linedev), "gc    gc_SetAlarmNotifyAll ok (digital line)");
     record.lHostLineId.store(static_cast<std::int32_t>(linedev));
-    if (Contains(protocol, "ISDN")) {
+    if (ContainsNoCase(protocol, "ISDN")) {
         log_.MsgLevel(7, int(linedev), "init  we are opening an isdn line");
         log_.MsgLevel(7, int(linedev), "gc    gc_ResetLineDev call (opening digital line)");
         if (gc_ResetLineDev(linedev, EV_ASYNC) != 0) {
             log_.Msg("gc    gc_ResetLineDev error");
-            return LogGcError(int(linedev), "gc    gc_ResetLineDev error");
+            return GcErrorText(log_, int(linedev), "gc    gc_ResetLineDev error");
         }
         log_.MsgLevel(7, int(linedev), "gc    gc_ResetLineDev ok (opening digital line)");
     } else {
@@ -196,7 +185,7 @@ std::string Control::OpenDigital(LineInfo& record, const std::string& dxxx, cons
     return result;
 }
 
-std::string Control::RoutePass() {
+std::string Lines::RoutePass() {
     log_.MsgLevel(7, -1, "init  attach and config voice resources.");
     // A line that failed to open is skipped, not the end of the pass: the
     // pass ends at the first free record, and names what it skipped or could
@@ -221,20 +210,20 @@ std::string Control::RoutePass() {
         const std::string dti = record->Dti();
         log_.MsgLevel(7, chdev, Fmt("init  route %s to %s", dxxx.c_str(), dti.c_str()));
         std::string failure;
-        if (Contains(dti, "dti") && Contains(dxxx, "dxxx")) {
+        if (ContainsNoCase(dti, "dti") && ContainsNoCase(dxxx, "dxxx")) {
             const std::string words = record->RouteToNetwork();
-            if (Contains(words, "oninit")) {
+            if (ContainsNoCase(words, "oninit")) {
                 log_.MsgLevel(7, chdev, "init  route voice to dti");
-                RouteResources(failure, dti);
+                failure = RouteResources(dti);
             } else {
                 log_.MsgLevel(7, chdev,
                               Fmt("init  dxxx init type : digital - wrl as "
                                   "<hwconfig><resources><voice><routetonetwork>=[%s]",
                                   words.c_str()));
             }
-        } else if (Contains(dti, "dxxx")) {
+        } else if (ContainsNoCase(dti, "dxxx")) {
             log_.MsgLevel(7, chdev, "init  dxxx init type : analog");
-            RouteResources(failure, dxxx);
+            failure = RouteResources(dxxx);
         } else {
             // The voice comes through Global Call.
             const std::int32_t linedev = record->linedev.load();
@@ -271,7 +260,7 @@ std::string Control::RoutePass() {
     return summary("hli == NULL __LINE__");
 }
 
-std::string Control::SignalingPass(const std::string& protocol) {
+std::string Lines::SignalingPass(const std::string& protocol) {
     log_.Msg("init  open all signaling channels (and possibly start isdn_trace)");
     for (int b = 1; b <= chain_.dtiBoards.load(); ++b) {
         const std::string board = Fmt("dtiB%d", b);
@@ -285,7 +274,7 @@ std::string Control::SignalingPass(const std::string& protocol) {
                            std::lock_guard lock(line->mutex);
                            return line->strProtocol;
                        }();
-                   !(lineProtocol.size() == 4 && Contains(lineProtocol, "ISDN"))) {
+                   !(lineProtocol.size() == 4 && ContainsNoCase(lineProtocol, "ISDN"))) {
             log_.Msg(
                 Fmt("init  %s not opened as %s protocol is %s", board.c_str(), first.c_str(), lineProtocol.c_str()));
             traced = line->linedev.load();
@@ -305,7 +294,7 @@ std::string Control::SignalingPass(const std::string& protocol) {
             LINEDEV linedev = 0;
             if (gc_OpenEx(&linedev, device.c_str(), EV_ASYNC, record) != 0) {
                 record->iRecordKind.store(0); // nothing opened: the record is free again
-                return LogGcError(-1, Fmt("gc    gc_OpenEx(%s) error", device.c_str()).c_str());
+                return GcErrorText(log_, -1, Fmt("gc    gc_OpenEx(%s) error", device.c_str()));
             }
             record->linedev.store(static_cast<std::int32_t>(linedev));
             record->lHostLineId.store(static_cast<std::int32_t>(linedev));
@@ -323,15 +312,15 @@ std::string Control::SignalingPass(const std::string& protocol) {
         log_.Msg(Fmt("gc    gc_StartTrace(%i, %s) call", traced, file.c_str()));
         if (gc_StartTrace(traced, file.c_str()) != 0) {
             log_.Msg(Fmt("gc    gc_StartTrace(%i, %s) error", traced, file.c_str()));
-            return LogGcError(-1, Fmt("gc    gc_StartTrace(%i, %s) error", traced, file.c_str()).c_str());
+            return GcErrorText(log_, -1, Fmt("gc    gc_StartTrace(%i, %s) error", traced, file.c_str()));
         }
         log_.Msg(Fmt("gc    gc_StartTrace(%i, %s) ok", traced, file.c_str()));
     }
     return "";
 }
 
-std::string Control::LineCloseDialogic(std::int32_t lDevh, const std::string& strDxxx, const std::string& strDti,
-                                       const std::string& strOptions, std::int32_t lOptions) {
+std::string Lines::LineCloseDialogic(std::int32_t lDevh, const std::string& strDxxx, const std::string& strDti,
+                                     const std::string& strOptions, std::int32_t lOptions) {
     log_.MsgLevel(1, lDevh,
                   Fmt("ocxfn LineCloseDialogic(lDevh=%i, strDxxx=%s, strDti=%s, strOptions=%s, lOptions=%i)", lDevh,
                       strDxxx.c_str(), strDti.c_str(), strOptions.c_str(), lOptions));
@@ -343,16 +332,11 @@ std::string Control::LineCloseDialogic(std::int32_t lDevh, const std::string& st
     }
     const std::string dti = record->Dti();
     const std::int32_t chdev = record->chdev.load();
-    if (GetLineType(*record) == kDigitalLine) {
+    if (!IsAnalogLine(*record)) {
         log_.Msg(Fmt("dlgc  dx_close(%i) call", chdev));
-        if (dx_close(chdev) == -1) {
-            const std::string text = Fmt("dlgc  dx_close(%i) error, dx_fileerrno=%i", chdev, dx_fileerrno());
-            log_.Msg(text);
-            return text;
-        }
-        log_.MsgLevel(10, chdev, Fmt("dlgc  dx_close(%i) ok", chdev));
+        if (std::string failed = CloseChannel(log_, chdev); !failed.empty()) return failed;
         record->chdev.store(-1);
-        if (Contains(dti, "dti")) {
+        if (ContainsNoCase(dti, "dti")) {
             const std::int32_t linedev = record->linedev.load();
             log_.Msg(Fmt("gc    gc_Close(%i) call", linedev));
             if (gc_Close(linedev) == -1) {
@@ -372,12 +356,7 @@ std::string Control::LineCloseDialogic(std::int32_t lDevh, const std::string& st
         else
             log_.Msg("dlgc  line was set to offhook (as it was when HV began)");
     }
-    if (dx_close(chdev) == -1) {
-        const std::string text = Fmt("dlgc  dx_close(%i) error, dx_fileerrno=%i", chdev, dx_fileerrno());
-        log_.Msg(text);
-        return text;
-    }
-    log_.MsgLevel(10, chdev, Fmt("dlgc  dx_close(%i) ok", chdev));
+    if (std::string failed = CloseChannel(log_, chdev); !failed.empty()) return failed;
     record->chdev.store(-1);
     return "";
 }

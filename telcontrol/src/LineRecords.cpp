@@ -1,5 +1,6 @@
 #include "LineRecords.h"
 
+#include "CodeTables.h"
 #include "TraceLog.h"
 
 namespace zktel {
@@ -30,6 +31,8 @@ void CloseVoice(LineInfo& record, TraceLog& log) {
     record.chdev.compare_exchange_strong(closed, -1);
     log.MsgLevel(10, chdev, Fmt("dlgc  dx_close(%s, chdev=%i) => ok", record.Dxxx().c_str(), chdev));
 }
+
+bool IsAnalogLine(const LineInfo& record) { return ContainsNoCase(record.Dti(), "dxxx"); }
 
 bool LineInfo::Answers(std::int32_t id) const {
     return chdev.load() == id || linedev.load() == id || dtidev.load() == id || dev_GetNetworkH.load() == id ||

@@ -244,6 +244,10 @@ struct LineInfo {
     bool Answers(std::int32_t id) const;
 };
 
+// A line is analog when its network device name holds "dxxx" (any case),
+// else digital (Global Call).
+bool IsAnalogLine(const LineInfo& record);
+
 // Closes the line's voice channel when it holds one (chdev 1 or more) and
 // logs the outcome; chdev is -1 after a close that succeeded, so that no
 // later close reaches a handle the board may have given to another device.

@@ -53,8 +53,7 @@ std::int32_t PlayCache::Load(const std::string& soundFiles, int line, TraceLog& 
             play = found->second.play;
             Trim();
             log.MsgLevel(6, line,
-                         Fmt("play  sound files unchanged since loaded: %i bytes shared",
-                             int(play->buffer.size())));
+                         Fmt("play  sound files unchanged since loaded: %i bytes shared", int(play->buffer.size())));
             return 0;
         }
     }

@@ -31,7 +31,7 @@ struct PlayFileStamp {
     std::int64_t changedNs = 0;
     bool operator==(const PlayFileStamp& o) const {
         return present == o.present && device == o.device && inode == o.inode && size == o.size &&
-               modifiedNs == o.modifiedNs && changedNs == o.changedNs;
+            modifiedNs == o.modifiedNs && changedNs == o.changedNs;
     }
 };
 PlayFileStamp StampOf(const std::string& name);
@@ -49,8 +49,8 @@ public:
     // The play of the list: the kept one while its files are unchanged,
     // else loaded by LoadSoundFiles (and kept when something was loaded).
     // 0 or LoadSoundFiles' failure code, with its text in `error`.
-    std::int32_t Load(const std::string& soundFiles, int line, TraceLog& log,
-                      std::shared_ptr<const LoadedPlay>& play, std::string& error);
+    std::int32_t Load(const std::string& soundFiles, int line, TraceLog& log, std::shared_ptr<const LoadedPlay>& play,
+                      std::string& error);
 
     std::size_t Entries() const;
     // The bytes of kept plays that no line holds.
@@ -62,8 +62,7 @@ private:
         std::vector<PlayFileStamp> stamps;
         std::list<std::string>::iterator age; // in ages_, most recent first
     };
-    void Keep(const std::string& soundFiles, std::shared_ptr<const LoadedPlay> play,
-              std::vector<PlayFileStamp> stamps);
+    void Keep(const std::string& soundFiles, std::shared_ptr<const LoadedPlay> play, std::vector<PlayFileStamp> stamps);
     void Trim();
 
     const std::size_t idleBytes_;

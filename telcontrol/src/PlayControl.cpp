@@ -6,9 +6,12 @@
 #include <limits>
 #include <mutex>
 
-#include "Control.h"
+#include "BoardCall.h"
+#include "EventSink.h"
+#include "LineRecords.h"
 #include "PlayEngine.h"
-#include "VoiceMedia.h"
+#include "Player.h"
+#include "TraceLog.h"
 
 namespace zktel {
 
@@ -16,60 +19,6 @@ namespace {
 
 constexpr std::int32_t kTopSpeed = 12000;
 constexpr std::int32_t kSpeedStep = 800;
-
-unsigned Hex(const void* p) { return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(p)); }
-
-// Frees the play's buffer and entries and reports the end: PlayEnd, then the
-// "TDX_PLAY" event, then what waits on the line starts.
-void EndPlay(Control& control, LineInfo& record, long eventType) {
-    TraceLog& log = control.Log();
-    const std::int32_t linedev = record.linedev.load();
-    std::int32_t playId = 0;
-    {
-        std::lock_guard lock(record.mutex);
-        playId = record.dwPlayId.load();
-        if (DX_IOTT* entry = record.hPlayRec_IottChainStart) {
-            if (entry == record.ModifiedIott) {
-                entry->io_bufp = record.ModifiedIott_OrigBufp;
-                entry->io_length = record.ModifiedIott_OrigLength;
-            }
-            log.MsgLevel(11, linedev, Fmt("play  free(0x%x, 0x%x) eot", Hex(entry->io_bufp), Hex(entry)));
-        }
-        if (DX_IOTT* copy = record.hPlay_IottChainInitial)
-            log.MsgLevel(11, linedev, Fmt("play  free(0x%x, 0x%x) eot", Hex(copy->io_bufp), Hex(copy)));
-        record.playBuffer.reset();
-        record.playIott = DX_IOTT{};
-        record.playIottCopy = DX_IOTT{};
-        record.hPlayRec_IottChainStart = nullptr;
-        record.hPlay_IottChainInitial = nullptr;
-        record.pIottEntryCurrent = nullptr;
-        record.ModifiedIott = nullptr;
-        record.ModifiedIott_OrigBufp = nullptr;
-        record.ModifiedIott_OrigLength = 0;
-        record.dwPlayId.store(0);
-        record.iPlayControlsUsed.store(0);
-        record.lPlayState.store(0);
-        record.iPlayImmediately.store(0);
-    }
-    log.MsgLevel(7, linedev, Fmt("      cleared dwPlayId: hli=0x%x, hli->dwPlayId=%i(0x%x)", record.index, 0, 0));
-    control.PostWindow(WM_FIRE_PLAYEND, linedev, playId);
-    control.PostLineEventMessage(static_cast<std::int16_t>(linedev), linedev, WM_FIRE_DIALOGICEVENT,
-                                 static_cast<std::int32_t>(eventType), "TDX_PLAY", playId, 0, 0, "", "", "");
-    StartAnyQueuedPlayOrRecOrDial(control, &record);
-}
-
-// A restart that the board refused leaves nothing playing and no completion
-// to come: the play ends as if it had run out, so that the host hears of it.
-void EndAfterFailedRestart(Control& control, LineInfo& record) {
-    bool hasPlay = false;
-    {
-        std::lock_guard lock(record.mutex);
-        hasPlay = record.hPlayRec_IottChainStart != nullptr;
-    }
-    if (!hasPlay) return;
-    control.Log().MsgLevel(1, record.chdev.load(), "      play restart failed: the play ends");
-    EndPlay(control, record, TDX_PLAY);
-}
 
 void UpdatePlayPos_BasedOnTimeSinceLastTimestamp(TraceLog& log, LineInfo& record, std::int32_t skipBytes,
                                                  bool resetToStart) {
@@ -100,6 +49,105 @@ void UpdatePlayPos_BasedOnTimeSinceLastTimestamp(TraceLog& log, LineInfo& record
 
 } // namespace
 
+// Frees the play's buffer and entries and reports the end: PlayEnd, then the
+// "TDX_PLAY" event, then what waits on the line starts.
+void Player::EndPlay(LineInfo& record, long eventType) {
+    TraceLog& log = log_;
+    const std::int32_t linedev = record.linedev.load();
+    std::int32_t playId = 0;
+    {
+        std::lock_guard lock(record.mutex);
+        playId = record.dwPlayId.load();
+        if (DX_IOTT* entry = record.hPlayRec_IottChainStart) {
+            if (entry == record.ModifiedIott) {
+                entry->io_bufp = record.ModifiedIott_OrigBufp;
+                entry->io_length = record.ModifiedIott_OrigLength;
+            }
+            log.MsgLevel(11, linedev, Fmt("play  free(0x%x, 0x%x) eot", Hex(entry->io_bufp), Hex(entry)));
+        }
+        if (DX_IOTT* copy = record.hPlay_IottChainInitial)
+            log.MsgLevel(11, linedev, Fmt("play  free(0x%x, 0x%x) eot", Hex(copy->io_bufp), Hex(copy)));
+        record.playBuffer.reset();
+        record.playIott = DX_IOTT{};
+        record.playIottCopy = DX_IOTT{};
+        record.hPlayRec_IottChainStart = nullptr;
+        record.hPlay_IottChainInitial = nullptr;
+        record.pIottEntryCurrent = nullptr;
+        record.ModifiedIott = nullptr;
+        record.ModifiedIott_OrigBufp = nullptr;
+        record.ModifiedIott_OrigLength = 0;
+        record.dwPlayId.store(0);
+        record.iPlayControlsUsed.store(0);
+        record.lPlayState.store(0);
+        record.iPlayImmediately.store(0);
+    }
+    log.MsgLevel(7, linedev, Fmt("      cleared dwPlayId: hli=0x%x, hli->dwPlayId=%i(0x%x)", record.index, 0, 0));
+    events_.PostWindow(WM_FIRE_PLAYEND, linedev, playId);
+    events_.PostLineEventMessage(static_cast<std::int16_t>(linedev), linedev, WM_FIRE_DIALOGICEVENT,
+                                 static_cast<std::int32_t>(eventType), "TDX_PLAY", playId, 0, 0, "", "", "");
+    StartAnyQueuedPlayOrRecOrDial(&record);
+}
+
+// A restart that the board refused leaves nothing playing and no completion
+// to come: the play ends as if it had run out, so that the host hears of it.
+void Player::EndAfterFailedRestart(LineInfo& record) {
+    bool hasPlay = false;
+    {
+        std::lock_guard lock(record.mutex);
+        hasPlay = record.hPlayRec_IottChainStart != nullptr;
+    }
+    if (!hasPlay) return;
+    log_.MsgLevel(1, record.chdev.load(), "      play restart failed: the play ends");
+    EndPlay(record, TDX_PLAY);
+}
+
+// The position booked and the restart point set; then the restart of a
+// paused play or the channel's stop. `pause`: the play is paused (under the
+// same lock as the booking, before the stop that its completion sees).
+void Player::UpdateMarkerAndResume(LineInfo& record, std::int32_t skipBytes, bool skipToStart, bool playImmediately,
+                                   bool pause) {
+    TraceLog& log = log_;
+    const std::int32_t chdev = record.chdev.load();
+    log.MsgLevel(1, chdev,
+                 Fmt("      PlayPositionUpdateMarker_AndResumePlay (lSkipBytes=%i, SkiptoStart=%i, PlayImmediately=%i)",
+                     skipBytes, skipToStart ? 1 : 0, playImmediately ? 1 : 0));
+    bool paused = false;
+    {
+        std::lock_guard lock(record.mutex);
+        log.MsgLevel(5, chdev,
+                     Fmt("      hli->playpos_LastByteCount before update = %i", record.playpos_LastByteCount));
+        UpdatePlayPos_BasedOnTimeSinceLastTimestamp(log, record, skipBytes, skipToStart);
+        if (!record.hPlayRec_IottChainStart) {
+            log.MsgLevel(5, chdev,
+                         Fmt("      pIottEntryCurrent == NULL after traversing whole chain!. "
+                             "(lTotalBytesInIottChain=%i playpos_LastByteCount=%i)",
+                             record.lTotalBytesInIottChain.load(), record.playpos_LastByteCount));
+            record.pIottEntryCurrent = nullptr;
+            record.lOffsetInIottEntry = 0;
+            record.iPlayImmediately.store(0);
+        } else {
+            record.pIottEntryCurrent = record.hPlayRec_IottChainStart;
+            record.lOffsetInIottEntry = record.playpos_LastByteCount;
+            record.iPlayImmediately.store(playImmediately ? 1 : 0);
+        }
+        paused = record.lPlayState.load() == 2;
+        if (pause && !paused) {
+            record.iPauseStopHandled = 0;
+            record.iPausedPlayEndAsked = 0;
+            record.lPlayState.store(2);
+        }
+    }
+    if (paused) {
+        if (playImmediately) {
+            record.iPlayImmediately.store(0);
+            if (PlaySkip(record, 2) < 0) EndAfterFailedRestart(record);
+        }
+        return;
+    }
+    StopChannel(log, chdev, chdev, "      dx_stopch call in PlayPositionUpdateMarker_AndResumePlay", 7,
+                Fmt("      dx_stopch %i ok in PlayPositionUpdateMarker_AndResumePlay", chdev));
+}
+
 // ------------------------------------------------------------ arithmetic
 
 std::int32_t PlayPosAfterUpdate(std::int32_t count, std::uint64_t elapsed100ns, std::int32_t speed, bool playing,
@@ -127,8 +175,8 @@ std::int32_t PlaySkipMove(std::int32_t offset, std::int32_t length) {
 
 // ------------------------------------------------------------ restart
 
-std::int32_t PlaySkip(Control& control, LineInfo& record, std::int32_t fromState) {
-    TraceLog& log = control.Log();
+std::int32_t Player::PlaySkip(LineInfo& record, std::int32_t fromState) {
+    TraceLog& log = log_;
     const std::int32_t chdev = record.chdev.load();
     std::lock_guard lock(record.mutex);
     // The play's state decides under the lock: a paused play that a method
@@ -185,90 +233,35 @@ std::int32_t PlaySkip(Control& control, LineInfo& record, std::int32_t fromState
     return 0;
 }
 
-namespace {
-
-// The position booked and the restart point set; then the restart of a
-// paused play or the channel's stop. `pause`: the play is paused (under the
-// same lock as the booking, before the stop that its completion sees).
-void UpdateMarkerAndResume(Control& control, LineInfo& record, std::int32_t skipBytes, bool skipToStart,
-                           bool playImmediately, bool pause) {
-    TraceLog& log = control.Log();
-    const std::int32_t chdev = record.chdev.load();
-    log.MsgLevel(1, chdev,
-                 Fmt("      PlayPositionUpdateMarker_AndResumePlay (lSkipBytes=%i, SkiptoStart=%i, PlayImmediately=%i)",
-                     skipBytes, skipToStart ? 1 : 0, playImmediately ? 1 : 0));
-    bool paused = false;
-    {
-        std::lock_guard lock(record.mutex);
-        log.MsgLevel(5, chdev,
-                     Fmt("      hli->playpos_LastByteCount before update = %i", record.playpos_LastByteCount));
-        UpdatePlayPos_BasedOnTimeSinceLastTimestamp(log, record, skipBytes, skipToStart);
-        if (!record.hPlayRec_IottChainStart) {
-            log.MsgLevel(5, chdev,
-                         Fmt("      pIottEntryCurrent == NULL after traversing whole chain!. "
-                             "(lTotalBytesInIottChain=%i playpos_LastByteCount=%i)",
-                             record.lTotalBytesInIottChain.load(), record.playpos_LastByteCount));
-            record.pIottEntryCurrent = nullptr;
-            record.lOffsetInIottEntry = 0;
-            record.iPlayImmediately.store(0);
-        } else {
-            record.pIottEntryCurrent = record.hPlayRec_IottChainStart;
-            record.lOffsetInIottEntry = record.playpos_LastByteCount;
-            record.iPlayImmediately.store(playImmediately ? 1 : 0);
-        }
-        paused = record.lPlayState.load() == 2;
-        if (pause && !paused) {
-            record.iPauseStopHandled = 0;
-            record.iPausedPlayEndAsked = 0;
-            record.lPlayState.store(2);
-        }
-    }
-    if (paused) {
-        if (playImmediately) {
-            record.iPlayImmediately.store(0);
-            if (PlaySkip(control, record, 2) < 0) EndAfterFailedRestart(control, record);
-        }
-        return;
-    }
-    log.MsgLevel(7, chdev, "      dx_stopch call in PlayPositionUpdateMarker_AndResumePlay");
-    if (dx_stopch(chdev, EV_ASYNC) != 0)
-        log.MsgLevel(1, chdev,
-                     Fmt("      dx_stopch %i error [%li]:[%s]", chdev, ATDV_LASTERR(chdev), ATDV_ERRMSGP(chdev)));
-    else
-        log.MsgLevel(7, chdev, Fmt("      dx_stopch %i ok in PlayPositionUpdateMarker_AndResumePlay", chdev));
-}
-
-} // namespace
-
-std::int32_t PlayPositionUpdateMarker_AndResumePlay(Control& control, LineInfo& record, std::int32_t skipBytes,
-                                                    bool skipToStart, bool playImmediately) {
-    UpdateMarkerAndResume(control, record, skipBytes, skipToStart, playImmediately, false);
+std::int32_t Player::PlayPositionUpdateMarker_AndResumePlay(LineInfo& record, std::int32_t skipBytes, bool skipToStart,
+                                                            bool playImmediately) {
+    UpdateMarkerAndResume(record, skipBytes, skipToStart, playImmediately, false);
     return 0;
 }
 
-void Play_Pause(Control& control, LineInfo& record) {
-    TraceLog& log = control.Log();
+void Player::Play_Pause(LineInfo& record) {
+    TraceLog& log = log_;
     const std::int32_t chdev = record.chdev.load();
     log.MsgLevel(5, chdev, "      Play_Pause start");
     if (record.lPlayState.load() != 2)
-        UpdateMarkerAndResume(control, record, 0, false, false, true);
+        UpdateMarkerAndResume(record, 0, false, false, true);
     else {
         log.MsgLevel(3, chdev, "      already paused - don't do anything");
     }
 }
 
-void Play_Resume(Control& control, LineInfo& record) {
-    TraceLog& log = control.Log();
+void Player::Play_Resume(LineInfo& record) {
+    TraceLog& log = log_;
     const std::int32_t chdev = record.chdev.load();
     log.MsgLevel(5, chdev, "      Play_Resume start");
     if (record.lPlayState.load() != 1) {
-        if (PlaySkip(control, record, 2) < 0) EndAfterFailedRestart(control, record);
+        if (PlaySkip(record, 2) < 0) EndAfterFailedRestart(record);
     } else {
         log.MsgLevel(3, chdev, "      already playing - don't do anything");
     }
 }
 
-bool EndPausedPlay(Control& control, LineInfo& record) {
+bool Player::EndPausedPlay(LineInfo& record) {
     {
         std::lock_guard lock(record.mutex);
         if (record.lPlayState.load() != 2) return false;
@@ -279,13 +272,13 @@ bool EndPausedPlay(Control& control, LineInfo& record) {
         }
         record.lPlayState.store(0);
     }
-    OnTdxPlayEnd(control, record, TDX_PLAY);
+    OnTdxPlayEnd(record, TDX_PLAY);
     return true;
 }
 
 // ------------------------------------------------------------ completion
 
-void OnTdxPlayEnd(Control& control, LineInfo& record, long eventType) {
+void Player::OnTdxPlayEnd(LineInfo& record, long eventType) {
     bool keepPaused = false;
     {
         std::lock_guard lock(record.mutex);
@@ -304,20 +297,20 @@ void OnTdxPlayEnd(Control& control, LineInfo& record, long eventType) {
         }
     }
     if (keepPaused) {
-        control.Log().Msg("play  is in paused state");
+        log_.Msg("play  is in paused state");
         return;
     }
     if (record.iPlayImmediately.exchange(0) != 0) {
-        if (PlaySkip(control, record, 1) == 0) return;
+        if (PlaySkip(record, 1) == 0) return;
         // The restart was refused: the play ends here.
     }
-    EndPlay(control, record, eventType);
+    EndPlay(record, eventType);
 }
 
 // ------------------------------------------------------------ keys
 
-bool PlayControlKey(Control& control, LineInfo& record, char digit) {
-    TraceLog& log = control.Log();
+bool Player::PlayControlKey(LineInfo& record, char digit) {
+    TraceLog& log = log_;
     const std::int32_t chdev = record.chdev.load();
     char keys[10];
     {
@@ -329,31 +322,26 @@ bool PlayControlKey(Control& control, LineInfo& record, char digit) {
         log.MsgLevel(
             4, chdev,
             Fmt("      play action: skip forward (cst_data=%c, SpeedVolKeyControls_Skip_Forward=%c)", digit, keys[4]));
-        PlayPositionUpdateMarker_AndResumePlay(control, record, kSkipBytes, false, true);
+        PlayPositionUpdateMarker_AndResumePlay(record, kSkipBytes, false, true);
     }
     if (is(keys[5])) {
         log.MsgLevel(
             4, chdev,
             Fmt("      play action: skip back (cst_data=%c, chSpeedVolKeyControls_Skip_Back=%c)", digit, keys[5]));
-        PlayPositionUpdateMarker_AndResumePlay(control, record, -kSkipBytes, false, true);
+        PlayPositionUpdateMarker_AndResumePlay(record, -kSkipBytes, false, true);
     }
     if (is(keys[6])) {
         log.MsgLevel(
             4, chdev,
             Fmt("      play action: skip start (cst_data=%c, chSpeedVolKeyControls_Skip_Start=%c)", digit, keys[6]));
-        PlayPositionUpdateMarker_AndResumePlay(control, record, 0, true, true);
+        PlayPositionUpdateMarker_AndResumePlay(record, 0, true, true);
     }
     if (is(keys[7])) {
         log.MsgLevel(
             4, chdev,
             Fmt("      play action: skip end (cst_data=%c, chSpeedVolKeyControls_Skip_End=%c)", digit, keys[7]));
-        if (EndPausedPlay(control, record)) return true;
-        log.MsgLevel(7, chdev, "      dx_stopch call in DE_DIGITS");
-        if (dx_stopch(chdev, EV_ASYNC) != 0)
-            log.MsgLevel(1, chdev,
-                         Fmt("      dx_stopch %i error [%li]:[%s]", chdev, ATDV_LASTERR(chdev), ATDV_ERRMSGP(chdev)));
-        else
-            log.MsgLevel(7, chdev, Fmt("      dx_stopch %i ok", chdev));
+        if (EndPausedPlay(record)) return true;
+        StopChannel(log, chdev, chdev, "      dx_stopch call in DE_DIGITS");
     }
     if (keys[8] != 0 && keys[8] == keys[9]) {
         if (is(keys[8])) {
@@ -362,23 +350,23 @@ bool PlayControlKey(Control& control, LineInfo& record, char digit) {
                              digit, keys[8]));
             if (record.lPlayState.load() == 2) {
                 log.MsgLevel(3, chdev, "      play action: -> resume");
-                Play_Resume(control, record);
+                Play_Resume(record);
             } else {
                 log.MsgLevel(3, chdev, "      play action: -> pause");
-                Play_Pause(control, record);
+                Play_Pause(record);
             }
         }
     } else {
         if (is(keys[8])) {
             log.MsgLevel(3, chdev,
                          Fmt("      play action: pause (cst_data=%c, chSpeedVolKeyControls_Pause=%c)", digit, keys[8]));
-            Play_Pause(control, record);
+            Play_Pause(record);
         }
         if (is(keys[9])) {
             log.MsgLevel(
                 3, chdev,
                 Fmt("      play action: resume (cst_data=%c, chSpeedVolKeyControls_Resume=%c)", digit, keys[9]));
-            Play_Resume(control, record);
+            Play_Resume(record);
         }
     }
     auto speedLine = [&](std::int32_t rate) {

@@ -15,14 +15,15 @@
 #include <hvbase/Clock.h>
 #include <hvbase/Paths.h>
 
-#include "AnswerDrop.h"
+#include "BoardCall.h"
 #include "CodeTables.h"
-#include "Control.h"
-#include "VoiceMedia.h"
+#include "Dialler.h"
+#include "EventSink.h"
+#include "LineRecords.h"
+#include "Player.h"
+#include "TraceLog.h"
 
 namespace zktel {
-
-std::string NotAvailableText(const char* method) { return Fmt("ERROR %s is not available in this control", method); }
 
 namespace {
 
@@ -33,8 +34,6 @@ constexpr int kSmallestPiece = 64; // a piece of this many data bytes or fewer i
 constexpr int kDataTagRounds = 9999;
 // A play's byte counts are 32-bit: a piece or a play larger than this is refused.
 constexpr std::int64_t kMaxPlayBytes = std::numeric_limits<std::int32_t>::max() - 1024;
-
-unsigned Hex(const void* p) { return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(p)); }
 
 void TrimTrailingSpace(std::string& text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
@@ -330,10 +329,10 @@ void PlayPos_AddElapsedAndSetSpeed(LineInfo& record, std::int32_t newSpeed) {
 
 // ------------------------------------------------------------ the start
 
-std::int32_t PlayStart_Iott(Control& control, LineInfo& record, const std::string& soundFile, std::int32_t playId,
-                            std::int32_t lParam1, std::int32_t lParam2, const std::string& strParam1,
-                            const std::string& strParam2, std::string* result) {
-    TraceLog& log = control.Log();
+std::int32_t Player::PlayStart_Iott(LineInfo& record, const std::string& soundFile, std::int32_t playId,
+                                    std::int32_t lParam1, std::int32_t lParam2, const std::string& strParam1,
+                                    const std::string& strParam2, std::string* result) {
+    TraceLog& log = log_;
     const std::int32_t line = record.linedev.load();
     const std::int32_t chdev = record.chdev.load();
     log.MsgLevel(6, line,
@@ -347,7 +346,7 @@ std::int32_t PlayStart_Iott(Control& control, LineInfo& record, const std::strin
 
     std::shared_ptr<const LoadedPlay> play;
     std::string error;
-    const std::int32_t loaded = control.PlayLoads().Load(soundFile, line, log, play, error);
+    const std::int32_t loaded = cache_.Load(soundFile, line, log, play, error);
     if (loaded < 0) {
         record.dwPlayId.store(0);
         if (result) *result = error;
@@ -362,7 +361,7 @@ std::int32_t PlayStart_Iott(Control& control, LineInfo& record, const std::strin
     log.MsgLevel(1, line, Fmt("      iFilesQueued test %i", play->piecesKept));
     if (play->piecesKept == 0) {
         log.MsgLevel(1, line, "play  PlayStart : no sound files queued to play.");
-        control.PostWindow(WM_FIRE_PLAYEND, line, record.dwPlayId.load());
+        events_.PostWindow(WM_FIRE_PLAYEND, line, record.dwPlayId.load());
         record.dwPlayId.store(0);
         return 0;
     }
@@ -386,11 +385,11 @@ std::int32_t PlayStart_Iott(Control& control, LineInfo& record, const std::strin
     record.iPlayImmediately.store(0);
 
     if (dx_setevtmsk(chdev, kPlayEventMask) != 0)
-        log.MsgLevel(1, line, Fmt("      dx_setevtmsk error [%li]:[%s]", ATDV_LASTERR(chdev), ATDV_ERRMSGP(chdev)));
+        log.MsgLevel(1, line, Fmt("      dx_setevtmsk error %s", BoardErrorText(chdev).c_str()));
     if (dx_setdigtyp(chdev, DM_DTMF) != 0)
-        log.MsgLevel(1, line, Fmt("      dx_setdigtyp error [%li]:[%s]", ATDV_LASTERR(chdev), ATDV_ERRMSGP(chdev)));
+        log.MsgLevel(1, line, Fmt("      dx_setdigtyp error %s", BoardErrorText(chdev).c_str()));
     if (dx_clrdigbuf(chdev) != 0)
-        log.MsgLevel(1, line, Fmt("      dx_clrdigbuf error [%li]:[%s]", ATDV_LASTERR(chdev), ATDV_ERRMSGP(chdev)));
+        log.MsgLevel(1, line, Fmt("      dx_clrdigbuf error %s", BoardErrorText(chdev).c_str()));
     log.MsgLevel(10, line, Fmt("dlgc  dx_clrsvcond(%i) => %i", chdev, dx_clrsvcond(chdev)));
     if (record.iPlayControlsUsed.load() != 0) {
         const char* keys = record.chSpeedVolKeyControls;
@@ -459,14 +458,14 @@ std::int32_t PlayStart_Iott(Control& control, LineInfo& record, const std::strin
 
 // ------------------------------------------------------------ methods
 
-std::string Control::PlayStart(std::int32_t hLine, const std::string& strSoundFile, std::int32_t lPlayId,
-                               std::int32_t lParam1, std::int32_t lParam2, const std::string& strParam1,
-                               const std::string& strParam2, std::int32_t lEnabled, const std::string& chVolUp,
-                               const std::string& chVolDown, const std::string& chSpeedUp,
-                               const std::string& chSpeedDown, const std::string& chSkipForward,
-                               const std::string& chSkipBack, const std::string& chSkipStart,
-                               const std::string& chSkipEnd, const std::string& chPlayPause,
-                               const std::string& chPlayResume) {
+std::string Player::PlayStart(std::int32_t hLine, const std::string& strSoundFile, std::int32_t lPlayId,
+                              std::int32_t lParam1, std::int32_t lParam2, const std::string& strParam1,
+                              const std::string& strParam2, std::int32_t lEnabled, const std::string& chVolUp,
+                              const std::string& chVolDown, const std::string& chSpeedUp,
+                              const std::string& chSpeedDown, const std::string& chSkipForward,
+                              const std::string& chSkipBack, const std::string& chSkipStart,
+                              const std::string& chSkipEnd, const std::string& chPlayPause,
+                              const std::string& chPlayResume) {
     if (lPlayId == 0) lPlayId = 1;
     const std::string head =
         Fmt("ocxfn PlayStart(hLine=%i, strSoundFile=[%s], lPlayId=%i(0x%x), lParam1=%i, lParam2=%i, strParam1=%s, "
@@ -524,16 +523,11 @@ std::string Control::PlayStart(std::int32_t hLine, const std::string& strSoundFi
                           record->index, runningPlay, runningPlay, runningRec, runningRec));
         // A paused play has no activity on the channel that a stop could
         // end: it ends here, and the play just kept starts.
-        if (!EndPausedPlay(*this, *record)) {
+        if (!EndPausedPlay(*record)) {
             const std::int32_t chdev = record->chdev.load();
-            log_.MsgLevel(7, hLine, "      dx_stopch call in PlayStart");
-            if (dx_stopch(chdev, EV_ASYNC) != 0) {
-                const std::string text =
-                    Fmt("      dx_stopch %i error [%li]:[%s]", chdev, ATDV_LASTERR(chdev), ATDV_ERRMSGP(chdev));
-                log_.MsgLevel(1, hLine, text);
-                return text;
-            }
-            log_.MsgLevel(7, hLine, Fmt("      dx_stopch %i ok", chdev));
+            if (std::string failed = StopChannel(log_, hLine, chdev, "      dx_stopch call in PlayStart");
+                !failed.empty())
+                return failed;
         }
         log_.MsgLevel(1, hLine, "play  PlayStart return ok");
         return "";
@@ -541,18 +535,18 @@ std::string Control::PlayStart(std::int32_t hLine, const std::string& strSoundFi
     PlaySetControlKeys(hLine, lEnabled, chVolUp, chVolDown, chSpeedUp, chSpeedDown, chSkipForward, chSkipBack,
                        chSkipStart, chSkipEnd, chPlayPause, chPlayResume);
     if (!ContainsNoCase(strSoundFile, ".wav") && !ContainsNoCase(strSoundFile, ".vox")) {
-        const std::string dialled = Dial(hLine, lPlayId, strSoundFile, "", 0, 0, "", "");
+        const std::string dialled = dialler_.Dial(hLine, lPlayId, strSoundFile, "", 0, 0, "", "");
         log_.MsgLevel(4, hLine, "play  .Dial returned (playing DTMF tones)");
         return dialled;
     }
     std::string result;
-    if (PlayStart_Iott(*this, *record, strSoundFile, lPlayId, lParam1, lParam2, strParam1, strParam2, &result) < 0)
+    if (PlayStart_Iott(*record, strSoundFile, lPlayId, lParam1, lParam2, strParam1, strParam2, &result) < 0)
         record->dwPlayId.store(0);
     return result;
 }
 
-std::string Control::PlayStop(std::int32_t hLine, std::int32_t lPlayId, std::int32_t lParam1, std::int32_t lParam2,
-                              const std::string& strParam1, const std::string& strParam2) {
+std::string Player::PlayStop(std::int32_t hLine, std::int32_t lPlayId, std::int32_t lParam1, std::int32_t lParam2,
+                             const std::string& strParam1, const std::string& strParam2) {
     log_.MsgLevel(3, hLine,
                   Fmt("ocxfn PlayStop(hLine=%i, lPlayId=%i(0x%x), lParam1=%i, lParam2=%i, strParam1=%s, strParam2=%s)",
                       hLine, lPlayId, lPlayId, lParam1, lParam2, strParam1.c_str(), strParam2.c_str()));
@@ -563,27 +557,20 @@ std::string Control::PlayStop(std::int32_t hLine, std::int32_t lPlayId, std::int
         return text;
     }
     const std::int32_t chdev = record->chdev.load();
-    std::string result;
-    log_.MsgLevel(7, hLine, "      dx_stopch call in PlayStop");
-    if (dx_stopch(chdev, EV_ASYNC) != 0) {
-        result = Fmt("      dx_stopch %i error [%li]:[%s]", chdev, ATDV_LASTERR(chdev), ATDV_ERRMSGP(chdev));
-        log_.MsgLevel(1, hLine, result);
-    } else {
-        log_.MsgLevel(7, hLine, Fmt("      dx_stopch %i ok", chdev));
-    }
+    const std::string result = StopChannel(log_, hLine, chdev, "      dx_stopch call in PlayStop");
     const int mask = dx_setevtmsk(chdev, kPlayEventMask);
     if (mask != 0) log_.MsgLevel(1, hLine, Fmt("dlgc  dx_setevtmsk(%i, [MASK]) => %i", chdev, mask));
     // A paused play is not on the channel: the stop ends it here.
-    EndPausedPlay(*this, *record);
+    EndPausedPlay(*record);
     return result;
 }
 
-std::string Control::PlaySetControlKeys(std::int32_t hLine, std::int32_t lEnabled, const std::string& chVolUp,
-                                        const std::string& chVolDown, const std::string& chSpeedUp,
-                                        const std::string& chSpeedDown, const std::string& chSkipForward,
-                                        const std::string& chSkipBack, const std::string& chSkipStart,
-                                        const std::string& chSkipEnd, const std::string& chPlayPause,
-                                        const std::string& chPlayResume) {
+std::string Player::PlaySetControlKeys(std::int32_t hLine, std::int32_t lEnabled, const std::string& chVolUp,
+                                       const std::string& chVolDown, const std::string& chSpeedUp,
+                                       const std::string& chSpeedDown, const std::string& chSkipForward,
+                                       const std::string& chSkipBack, const std::string& chSkipStart,
+                                       const std::string& chSkipEnd, const std::string& chPlayPause,
+                                       const std::string& chPlayResume) {
     log_.MsgLevel(3, hLine,
                   Fmt("ocxfn PlaySetControlKeys(%i,%i,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s)", hLine, lEnabled, chVolUp.c_str(),
                       chVolDown.c_str(), chSpeedUp.c_str(), chSpeedDown.c_str(), chSkipForward.c_str(),

@@ -1,6 +1,5 @@
-// The play engine's inside: the sound-file loader, the position marker, the
-// restart after a skip, pause and resume, and the in-play and in-record
-// control keys that the channel-status handler hands on.
+// The play engine's inside that needs no line's channel: the sound-file
+// loader and the position marker's arithmetic.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +8,6 @@
 
 namespace zktel {
 
-class Control;
 class TraceLog;
 struct LineInfo;
 
@@ -17,6 +15,9 @@ inline constexpr unsigned int kPlayEventMask = 0xB9;
 inline constexpr std::int32_t kPlayStartSpeed = 4000; // bytes per second at every play start
 inline constexpr std::int32_t kSkipBytes = 40000;
 inline constexpr std::size_t kQueuedSoundFileChars = 4900;
+
+// An address as the trace lines show it (its low 32 bits in hex).
+inline unsigned Hex(const void* p) { return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(p)); }
 
 // The audio of one play: the pieces kept from the list, merged (each
 // without its last 2 bytes), and the sum the skip bounds are taken from
@@ -56,25 +57,5 @@ std::uint64_t PlayPosElapsed(std::int64_t then);
 void PlayPos_SetMarker(LineInfo& record, std::int32_t byteCount, std::int32_t speed);
 std::uint64_t PlayPos_ElapsedSinceMarker(LineInfo& record);
 void PlayPos_AddElapsedAndSetSpeed(LineInfo& record, std::int32_t newSpeed);
-
-// Restarts the play at the restart point when it is in state `fromState`
-// (1 stopped for a skip, 2 paused): 0, 1 when it is not (nothing is done),
-// or -1 when there is no play or the board refused (the play then stays stopped).
-std::int32_t PlaySkip(Control& control, LineInfo& record, std::int32_t fromState);
-std::int32_t PlayPositionUpdateMarker_AndResumePlay(Control& control, LineInfo& record, std::int32_t skipBytes,
-                                                    bool skipToStart, bool playImmediately);
-void Play_Pause(Control& control, LineInfo& record);
-void Play_Resume(Control& control, LineInfo& record);
-
-// A digit for the play's control keys: true when it ended a paused play
-// (its skip-end key), after which the digit is not handled further.
-bool PlayControlKey(Control& control, LineInfo& record, char digit);
-// A digit for the recording's pause and resume keys.
-void RecordControlKey(Control& control, LineInfo& record, char digit);
-
-// Ends a play that is paused: the play completion runs at once, or, while
-// the pause's stop has not completed, when it does. False when the line's
-// play is not paused.
-bool EndPausedPlay(Control& control, LineInfo& record);
 
 } // namespace zktel

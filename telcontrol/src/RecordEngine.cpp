@@ -18,21 +18,42 @@
 
 #include <hvbase/Paths.h>
 
+#include "BoardCall.h"
 #include "BusRouting.h"
 #include "CodeTables.h"
-#include "Control.h"
-#include "VoiceMedia.h"
+#include "ConvertWorker.h"
+#include "EventSink.h"
+#include "LineRecords.h"
+#include "Player.h"
+#include "Recorder.h"
+#include "TraceLog.h"
 
 namespace zktel {
 
 namespace {
 
-constexpr unsigned short kEvAsync = 0x8000;
 constexpr int kCreateFlags = DX_O_RDWR | DX_O_CREAT | DX_O_TRUNC | DX_O_BINARY; // 0x8302
 constexpr int kAppendFlags = DX_O_RDWR | DX_O_APPEND | DX_O_BINARY; // 0x800A
 constexpr int kFileMode = DX_S_IREAD | DX_S_IWRITE; // 0x180
 constexpr unsigned int kRecordEventMask = 0xB0;
 constexpr unsigned int kIdleEventMask = 0xB9;
+constexpr std::int32_t kPauseCutMs = 100;
+
+// The cut a recording's end makes off its file, by the cause of the end: the
+// silence that ended it (its length), a pause (the key's tone) or the host's
+// truncating stop (its time, else its bytes). The time is taken first.
+void SetCut(LineInfo& record, long ms, long bytes) {
+    record.lRecCutMs.store(ms);
+    record.lRecCutBytes.store(bytes);
+    record.iRecCutPending.store(1);
+}
+void ClearCut(LineInfo& record) {
+    record.iRecCutPending.store(0);
+    record.lRecCutMs.store(0);
+    record.lRecCutBytes.store(0);
+}
+
+std::string KeyText(char key) { return key ? std::string(1, key) : std::string(); }
 
 bool EndsWithPcm(const std::string& name) {
     if (name.size() < 4) return false;
@@ -55,11 +76,6 @@ void SplitRecordNames(const std::string& name, std::string& raw, std::string& re
 std::string FileErrorText(const char* format, const std::string& name) {
     const int err = dx_fileerrno();
     return Fmt(format, name.c_str(), err, ErrnoName(err), ErrnoText(err));
-}
-
-std::string LastError(int device) {
-    const char* text = ATDV_ERRMSGP(device);
-    return text ? text : "";
 }
 
 // Removes an existing recording file (its read-only bit cleared first); ""
@@ -103,37 +119,6 @@ const char* TermMaskName(long mask) {
     }
 }
 
-void PostRecEnd(Control& control, std::int32_t line) { control.PostWindow(WM_FIRE_RECEND, line, 0); }
-
-// The termination table of a recording from the line's silence settings:
-// none when silence detection is off.
-DV_TPT* BuildTermTable(Control& control, LineInfo& record, const char* tag) {
-    const int line = record.lHostLineId.load();
-    dx_clrtpt(record.tptRec, 20);
-    record.tptRec[19].tp_type = IO_EOT;
-    DV_TPT* table = nullptr;
-    const std::int32_t silence = record.lSilenceTime.load();
-    if (record.silenceLevel.load() == 0) {
-        control.Log().MsgLevel(
-            1, line,
-            Fmt("%s rec silence detection%s disabled", tag, std::strcmp(tag, "rec2 ") == 0 ? " on drv level" : ""));
-    } else {
-        DV_TPT& t = record.tptRec[0];
-        t.tp_type = IO_EOT;
-        t.tp_termno = DX_MAXSIL;
-        t.tp_length = static_cast<unsigned short>(silence);
-        t.tp_flags = TF_USE | TF_SETINIT; // 0x18
-        t.tp_data = static_cast<unsigned short>(2 * silence);
-        t.rfu = 0;
-        control.Log().MsgLevel(std::strcmp(tag, "rec2 ") == 0 ? 1 : 6, line,
-                               Fmt("%s rec silence detection enabled. len=%i", tag, silence));
-        table = record.tptRec;
-    }
-    control.Log().MsgLevel(1, line, Fmt("%s rec max len limit on drv level disabled", tag));
-    control.Log().MsgLevel(1, line, Fmt("%s rec stop on lcoff disabled (at dlgc driver level)", tag));
-    return table;
-}
-
 void SetRecordFormat(LineInfo& record) {
     record.xpbRec = DX_XPB{};
     record.xpbRec.wFileFormat = FILE_FORMAT_VOX;
@@ -154,33 +139,73 @@ void BuildFileEntry(LineInfo& record, int handle) {
     record.hRec_Iott = &record.iottRec;
 }
 
+} // namespace
+
+void Recorder::PostRecEnd(std::int32_t line) { events_.PostWindow(WM_FIRE_RECEND, line, 0); }
+
+void Recorder::EndWithRawFile(LineInfo& record, const std::string& raw, std::int32_t ownId) {
+    {
+        std::lock_guard lock(record.mutex);
+        record.strRecFileFinished = raw;
+        record.dwRecIdFinished = ownId;
+    }
+    PostRecEnd(record.linedev.load());
+}
+
+// The termination table of a recording from the line's silence settings:
+// none when silence detection is off.
+DV_TPT* Recorder::BuildTermTable(LineInfo& record, const char* tag) {
+    const int line = record.lHostLineId.load();
+    dx_clrtpt(record.tptRec, 20);
+    record.tptRec[19].tp_type = IO_EOT;
+    DV_TPT* table = nullptr;
+    const std::int32_t silence = record.lSilenceTime.load();
+    if (record.silenceLevel.load() == 0) {
+        log_.MsgLevel(
+            1, line,
+            Fmt("%s rec silence detection%s disabled", tag, std::strcmp(tag, "rec2 ") == 0 ? " on drv level" : ""));
+    } else {
+        DV_TPT& t = record.tptRec[0];
+        t.tp_type = IO_EOT;
+        t.tp_termno = DX_MAXSIL;
+        t.tp_length = static_cast<unsigned short>(silence);
+        t.tp_flags = TF_USE | TF_SETINIT; // 0x18
+        t.tp_data = static_cast<unsigned short>(2 * silence);
+        t.rfu = 0;
+        log_.MsgLevel(std::strcmp(tag, "rec2 ") == 0 ? 1 : 6, line,
+                      Fmt("%s rec silence detection enabled. len=%i", tag, silence));
+        table = record.tptRec;
+    }
+    log_.MsgLevel(1, line, Fmt("%s rec max len limit on drv level disabled", tag));
+    log_.MsgLevel(1, line, Fmt("%s rec stop on lcoff disabled (at dlgc driver level)", tag));
+    return table;
+}
+
 // Cuts `cut` bytes (negative) off the end of the raw recording. False when the
 // file cannot be opened (the conversion worker cuts it then).
-bool CutRecording(Control& control, int line, const std::string& raw, long cut) {
+bool Recorder::CutRecording(int line, const std::string& raw, long cut) {
     const std::string fsName = hvbase::ToFsPath(raw);
     const int fd = ::open(fsName.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) {
-        control.Log().Msg(
-            Fmt("ERROR rec cut CreateFile(%s) failed GetLastError=>[%s]", raw.c_str(), std::strerror(errno)));
+        log_.Msg(Fmt("ERROR rec cut CreateFile(%s) failed GetLastError=>[%s]", raw.c_str(), std::strerror(errno)));
         return false;
     }
-    control.Log().Msg(Fmt("rec   cut   CreateFile(%s, OPEN_EXISTING) => %i", raw.c_str(), fd));
+    log_.Msg(Fmt("rec   cut   CreateFile(%s, OPEN_EXISTING) => %i", raw.c_str(), fd));
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
-        control.Log().Msg(
+        log_.Msg(
             Fmt("rec   cut   GetFileSize(%i) => %i, not changing rec file size. (INVALID_FILE_SIZE=%i)", fd, -1, -1));
-        control.Log().Msg(Fmt("rec   cut   GetLastError=>[%s]", std::strerror(errno)));
+        log_.Msg(Fmt("rec   cut   GetLastError=>[%s]", std::strerror(errno)));
         ::close(fd);
         return true;
     }
     const long size = static_cast<long>(st.st_size);
     if (size + cut <= 0) {
         (void)!::ftruncate(fd, 0);
-        control.Log().Msg(
-            Fmt("rec   cut   set length to 0 as rec_len=%li + cut_len=%li <= 0, final_len=%i", size, cut, 0));
+        log_.Msg(Fmt("rec   cut   set length to 0 as rec_len=%li + cut_len=%li <= 0, final_len=%i", size, cut, 0));
     } else {
         (void)!::ftruncate(fd, size + cut);
-        control.Log().Msg(Fmt("rec   cut (in event) change length %li by %li, final_len=%li", size, cut, size + cut));
+        log_.Msg(Fmt("rec   cut (in event) change length %li by %li, final_len=%li", size, cut, size + cut));
     }
     ::close(fd);
     (void)line;
@@ -188,9 +213,9 @@ bool CutRecording(Control& control, int line, const std::string& raw, long cut) 
 }
 
 // The pending cut in bytes (negative), 0 when there is none; clears the request.
-long TakePendingCut(Control& control, LineInfo& record) {
+long Recorder::TakePendingCut(LineInfo& record) {
     if (record.iRecCutPending.exchange(0) == 0) {
-        control.Log().Msg("rec   cut   not needed");
+        log_.Msg("rec   cut   not needed");
         return 0;
     }
     const long ms = record.lRecCutMs.exchange(0);
@@ -198,18 +223,18 @@ long TakePendingCut(Control& control, LineInfo& record) {
     if (ms != 0) {
         const std::int32_t format = record.wRecFormat.load();
         if (format == DATA_FORMAT_DIALOGIC_ADPCM) {
-            control.Log().Msg(Fmt("rec   cut   change length (time derived ADPCM) by:%li", -4 * ms));
+            log_.Msg(Fmt("rec   cut   change length (time derived ADPCM) by:%li", -4 * ms));
             return -4 * ms;
         }
         if (format == DATA_FORMAT_PCM) {
-            control.Log().Msg(Fmt("rec   cut   change length (time derived PCM) by:%li", -8 * ms));
+            log_.Msg(Fmt("rec   cut   change length (time derived PCM) by:%li", -8 * ms));
             return -8 * ms;
         }
-        control.Log().Msg(Fmt("rec   cut   change length (time derived unknown) by:%li", -4 * ms));
+        log_.Msg(Fmt("rec   cut   change length (time derived unknown) by:%li", -4 * ms));
         return -4 * ms;
     }
     if (bytes != 0) {
-        control.Log().Msg(Fmt("rec   cut   change length (byte count derived) by:%li", -bytes));
+        log_.Msg(Fmt("rec   cut   change length (byte count derived) by:%li", -bytes));
         return -bytes;
     }
     return 0;
@@ -218,42 +243,32 @@ long TakePendingCut(Control& control, LineInfo& record) {
 // The end of a recording that is not paused: a conversion task to the
 // requested name, else (or when the store is full) RecEnd at once with the
 // raw file and the recording's own id.
-void ReportRecordingEnd(Control& control, LineInfo& record, std::int32_t ownId, long workerCut) {
+void Recorder::ReportRecordingEnd(LineInfo& record, std::int32_t ownId, long workerCut) {
     std::string raw, requested;
     {
         std::lock_guard lock(record.mutex);
         raw = record.strRecFileRaw;
         requested = record.strRecFileRequested;
     }
-    const std::int32_t linedev = record.linedev.load();
     if (!requested.empty() &&
-        zStoreWavVoxTaskInfo_Add(control, record.chdev.load(), ownId, raw, record.wRecFormat.load(), "", 2,
+        zStoreWavVoxTaskInfo_Add(log_, tasks_, record.chdev.load(), ownId, raw, record.wRecFormat.load(), "", 2,
                                  static_cast<std::int32_t>(workerCut), requested, "") >= 0)
         return;
-    {
-        std::lock_guard lock(record.mutex);
-        record.strRecFileFinished = raw;
-        record.dwRecIdFinished = ownId;
-    }
-    PostRecEnd(control, linedev);
+    EndWithRawFile(record, raw, ownId);
 }
 
 // A paused recording finished by the host: its file is closed already and
 // no completion comes, so it is reported here, uncut.
-void FinishPausedRecording(Control& control, LineInfo& record) {
+void Recorder::FinishPausedRecording(LineInfo& record) {
     record.lRecordingOrPausedStatus.store(0);
-    record.lRecCutMs.store(0);
-    record.lRecCutBytes.store(0);
-    record.iRecCutPending.store(0);
-    ReportRecordingEnd(control, record, record.dwRecIdForResume.load(), 0);
+    ClearCut(record);
+    ReportRecordingEnd(record, record.dwRecIdForResume.load(), 0);
 }
 
-} // namespace
-
-std::int32_t RecStart_Iott(Control& control, LineInfo& record, const std::string& soundFile, std::int32_t recId,
-                           std::int32_t lParam1, std::int32_t lParam2, const std::string& strParam1,
-                           const std::string& strParam2, std::string* result) {
-    TraceLog& log = control.Log();
+std::int32_t Recorder::RecStart_Iott(LineInfo& record, const std::string& soundFile, std::int32_t recId,
+                                     std::int32_t lParam1, std::int32_t lParam2, const std::string& strParam1,
+                                     const std::string& strParam2, std::string* result) {
+    TraceLog& log = log_;
     const int line = record.lHostLineId.load();
     const std::int32_t chdev = record.chdev.load();
     auto fail = [&](const std::string& text) {
@@ -303,9 +318,7 @@ std::int32_t RecStart_Iott(Control& control, LineInfo& record, const std::string
 
     if (!resuming) {
         // A cut asked for after the last recording had ended must not reach this one.
-        record.iRecCutPending.store(0);
-        record.lRecCutMs.store(0);
-        record.lRecCutBytes.store(0);
+        ClearCut(record);
         bool existed = false;
         const std::string why = RemoveExisting(hvbase::ToFsPath(raw), &existed);
         log.MsgLevel(6, line, "rec   RecStart_Iott FindFirstFile returned");
@@ -323,7 +336,7 @@ std::int32_t RecStart_Iott(Control& control, LineInfo& record, const std::string
                 log.MsgLevel(1, line, Fmt("rec   RecAm file renamed to [%s]", raw.c_str()));
             } else {
                 log.MsgLevel(6, line, "rec   RecStart_Iott FindClose call");
-                PostRecEnd(control, line);
+                PostRecEnd(line);
                 return fail(text);
             }
         }
@@ -344,7 +357,7 @@ std::int32_t RecStart_Iott(Control& control, LineInfo& record, const std::string
         const std::string text =
             FileErrorText("dlgc  open save file(strFname=%s) => -1, [dx_fileerrno=%i, %s, %s]", raw);
         log.MsgLevel(6, line, text);
-        PostRecEnd(control, line);
+        PostRecEnd(line);
         return fail(text);
     }
     log.MsgLevel(6, line, Fmt("dlgc  open save file(strFname=%s) => %i", raw.c_str(), handle));
@@ -353,22 +366,22 @@ std::int32_t RecStart_Iott(Control& control, LineInfo& record, const std::string
     {
         std::lock_guard lock(record.mutex);
         BuildFileEntry(record, handle);
-        table = BuildTermTable(control, record, "dlgc ");
+        table = BuildTermTable(record, "dlgc ");
     }
     int rc = dx_setevtmsk(chdev, kRecordEventMask);
     if (rc < 0) log.MsgLevel(1, line, Fmt("dlgc  dx_setevtmsk(%i, [MASK]) => %i", chdev, rc));
     rc = dx_setchxfercnt(chdev, 4);
     if (rc < 0)
-        log.MsgLevel(1, line, Fmt("dlgc  dx_setchxfercnt(%i, 4) => %i (%s)", chdev, rc, LastError(chdev).c_str()));
+        log.MsgLevel(1, line, Fmt("dlgc  dx_setchxfercnt(%i, 4) => %i (%s)", chdev, rc, Text(ATDV_ERRMSGP(chdev))));
 
     std::lock_guard lock(record.mutex);
     SetRecordFormat(record);
     record.lMixRecDevice.store(0);
-    const unsigned short mode = static_cast<unsigned short>(kEvAsync | (tone ? RM_TONE : 0));
+    const unsigned short mode = static_cast<unsigned short>(EV_ASYNC | (tone ? RM_TONE : 0));
     rc = dx_reciottdata(chdev, record.hRec_Iott, table, &record.xpbRec, mode);
     if (rc == -1) {
         const std::string text = Fmt("dlgc  record(%i, ...) => %i, err=%i:%s, hli=%i", chdev, rc,
-                                     static_cast<int>(ATDV_LASTERR(chdev)), LastError(chdev).c_str(), record.index);
+                                     static_cast<int>(ATDV_LASTERR(chdev)), Text(ATDV_ERRMSGP(chdev)), record.index);
         log.MsgLevel(1, line, text);
         for (DX_IOTT* e = record.hPlayRec_IottChainStart; e; e = (e->io_type & IO_EOT) ? nullptr : e->io_nextp) {
             const int closed = dx_fileclose(e->io_fhandle);
@@ -389,8 +402,8 @@ std::int32_t RecStart_Iott(Control& control, LineInfo& record, const std::string
     return 0;
 }
 
-void OnTdxRecord(Control& control, LineInfo& record, long dev) {
-    TraceLog& log = control.Log();
+void Recorder::OnTdxRecord(LineInfo& record, long dev) {
+    TraceLog& log = log_;
     const std::int32_t linedev = record.linedev.load();
     const long mask = ATDX_TERMMSK(static_cast<int>(dev));
     const char* name = TermMaskName(mask);
@@ -398,11 +411,9 @@ void OnTdxRecord(Control& control, LineInfo& record, long dev) {
         log.MsgLevel(4, static_cast<int>(dev), Fmt("      termmask=%s (hli->linedev=%i)", name, linedev));
     else
         log.MsgLevel(4, static_cast<int>(dev), Fmt("      termmask=%s", name));
-    if (mask == TM_MAXSIL || mask == TM_PATTERN) control.PostWindow(WM_FIRE_SILENCEDETECTED, linedev, 0);
+    if (mask == TM_MAXSIL || mask == TM_PATTERN) events_.PostWindow(WM_FIRE_SILENCEDETECTED, linedev, 0);
     if (mask == TM_MAXSIL) {
-        record.lRecCutMs.store(record.lSilenceTime.load() * 100);
-        record.lRecCutBytes.store(0);
-        record.iRecCutPending.store(1);
+        SetCut(record, record.lSilenceTime.load() * 100, 0);
     }
     log.MsgLevel(4, static_cast<int>(dev), Fmt("ev    TDX_RECORD, TERMMSK=%s", name));
     // The recording's own id, for the host's RecEnd; the running id is cleared.
@@ -411,12 +422,10 @@ void OnTdxRecord(Control& control, LineInfo& record, long dev) {
 
     const bool paused = record.lRecordingOrPausedStatus.load() == REC_IS_PAUSED;
     if (paused) {
-        record.lRecCutMs.store(100);
-        record.lRecCutBytes.store(0);
-        record.iRecCutPending.store(1);
+        SetCut(record, kPauseCutMs, 0);
         log.MsgLevel(4, static_cast<int>(dev), "WARN  not changing DXCH_DFLAGS value in this version.");
     } else {
-        control.PostLineEventMessage(static_cast<std::int16_t>(linedev), linedev, WM_FIRE_DIALOGICEVENT, TDX_RECORD,
+        events_.PostLineEventMessage(static_cast<std::int16_t>(linedev), linedev, WM_FIRE_DIALOGICEVENT, TDX_RECORD,
                                      "TDX_RECORD", 0, 0, 0, name, "", "");
     }
 
@@ -430,12 +439,10 @@ void OnTdxRecord(Control& control, LineInfo& record, long dev) {
             if (rc != 0) {
                 record.hPlayRec_IottChainStart = nullptr;
                 record.hRec_Iott = nullptr;
-                record.strRecFileFinished = raw;
-                record.dwRecIdFinished = ownId;
                 lock.unlock();
                 log.Msg(Fmt("rec   dx_fileclose %i error %i [%i]:[%s]", handle, rc, dx_fileerrno(),
                             ErrnoText(dx_fileerrno())));
-                PostRecEnd(control, linedev);
+                EndWithRawFile(record, raw, ownId);
                 return;
             }
             log.MsgLevel(4, linedev, Fmt("rec   file close %i ok", handle));
@@ -447,9 +454,9 @@ void OnTdxRecord(Control& control, LineInfo& record, long dev) {
         record.hRec_Iott = nullptr;
     }
 
-    const long cut = TakePendingCut(control, record);
+    const long cut = TakePendingCut(record);
     long workerCut = 0;
-    if (cut != 0 && !CutRecording(control, linedev, raw, cut)) {
+    if (cut != 0 && !CutRecording(linedev, raw, cut)) {
         log.Msg("rec   cut   letting convert process do the cut");
         workerCut = cut;
     }
@@ -461,27 +468,21 @@ void OnTdxRecord(Control& control, LineInfo& record, long dev) {
                 std::lock_guard lock(record.mutex);
                 requested = record.strRecFileRequested;
             }
-            if (zStoreWavVoxTaskInfo_Add(control, record.chdev.load(), ownId, raw, record.wRecFormat.load(), "", 2,
-                                         static_cast<std::int32_t>(workerCut), requested, "") < 0) {
-                {
-                    std::lock_guard lock(record.mutex);
-                    record.strRecFileFinished = raw;
-                    record.dwRecIdFinished = ownId;
-                }
-                PostRecEnd(control, linedev);
-            }
+            if (zStoreWavVoxTaskInfo_Add(log_, tasks_, record.chdev.load(), ownId, raw, record.wRecFormat.load(), "", 2,
+                                         static_cast<std::int32_t>(workerCut), requested, "") < 0)
+                EndWithRawFile(record, raw, ownId);
             return;
         }
-        ReportRecordingEnd(control, record, ownId, 0);
+        ReportRecordingEnd(record, ownId, 0);
     } else if (workerCut != 0) {
         return;
     }
-    StartAnyQueuedPlayOrRecOrDial(control, &record);
+    player_.StartAnyQueuedPlayOrRecOrDial(&record);
 }
 
-std::string Control::RecStart(std::int32_t hLine, const std::string& strSoundFile, std::int32_t lRecId,
-                              std::int32_t lParam1, std::int32_t lParam2, const std::string& strParam1,
-                              const std::string& strParam2) {
+std::string Recorder::RecStart(std::int32_t hLine, const std::string& strSoundFile, std::int32_t lRecId,
+                               std::int32_t lParam1, std::int32_t lParam2, const std::string& strParam1,
+                               const std::string& strParam2) {
     log_.MsgLevel(1, hLine,
                   Fmt("ocxfn RecStart(hLine=%i, strSoundFile=%s, lRecId=%i, lParam1=%i, lParam2=%i, strParam1=%s, "
                       "strParam2=%s)",
@@ -491,7 +492,7 @@ std::string Control::RecStart(std::int32_t hLine, const std::string& strSoundFil
         log_.MsgLevel(1, hLine, "ERROR hli not found in RecStart");
         return "hli not found";
     }
-    if (GetLineType(*record) == kDigitalLine && record->gc_call_state.load() != GCST_CONNECTED) {
+    if (!IsAnalogLine(*record) && record->gc_call_state.load() != GCST_CONNECTED) {
         std::string state;
         GcCallStateName(record->gc_call_state.load(), state);
         const std::string text =
@@ -511,15 +512,15 @@ std::string Control::RecStart(std::int32_t hLine, const std::string& strSoundFil
     // first (the host hears of its end), and the new one gets its own file.
     if (record->lRecordingOrPausedStatus.load() == REC_IS_PAUSED) {
         log_.MsgLevel(2, hLine, "rec   a paused recording is finished before the new one starts");
-        FinishPausedRecording(*this, *record);
+        FinishPausedRecording(*record);
     }
     std::string result;
-    RecStart_Iott(*this, *record, strSoundFile, lRecId, lParam1, lParam2, strParam1, strParam2, &result);
+    RecStart_Iott(*record, strSoundFile, lRecId, lParam1, lParam2, strParam1, strParam2, &result);
     return result;
 }
 
-std::string Control::RecStop(std::int32_t hLine, std::int32_t lRecId, std::int32_t lParam1, std::int32_t lParam2,
-                             const std::string& strParam1, const std::string& strParam2) {
+std::string Recorder::RecStop(std::int32_t hLine, std::int32_t lRecId, std::int32_t lParam1, std::int32_t lParam2,
+                              const std::string& strParam1, const std::string& strParam2) {
     log_.MsgLevel(2, hLine,
                   Fmt("ocxfn RecStop(hLine=%i, lRecId=%i, lParam1=%i, lParam2=%i, strParam1=%s, strParam2=%s)", hLine,
                       lRecId, lParam1, lParam2, strParam1.c_str(), strParam2.c_str()));
@@ -531,31 +532,21 @@ std::string Control::RecStop(std::int32_t hLine, std::int32_t lRecId, std::int32
     // is finished here, so that the host hears of its end.
     if (record->lRecordingOrPausedStatus.load() == REC_IS_PAUSED) {
         log_.MsgLevel(2, hLine, "      RecStop on a paused recording: finishing it");
-        FinishPausedRecording(*this, *record);
+        FinishPausedRecording(*record);
     }
-    log_.MsgLevel(7, hLine, "      dx_stopch call in RecStop");
-    if (dx_stopch(chdev, kEvAsync) != 0) {
-        result = Fmt("      dx_stopch %i error [%i]:[%s]", chdev, static_cast<int>(ATDV_LASTERR(chdev)),
-                     LastError(chdev).c_str());
-        log_.MsgLevel(1, hLine, result);
-    } else {
-        log_.MsgLevel(7, hLine, Fmt("      dx_stopch %i ok", chdev));
-    }
+    result = StopChannel(log_, hLine, chdev, "      dx_stopch call in RecStop");
     const std::int32_t mix = record->lMixRecDevice.load();
     if (mix != 0 && mix != chdev) {
         LineInfo* recorder = chain_.FindLineStruct(mix, "__FILE__, RecStop_Mrecdevh(), __LINE__", &log_);
-        if (recorder && dx_stopch(mix, kEvAsync) != 0)
-            log_.MsgLevel(1, hLine,
-                          Fmt("      dx_stopch %i error [%i]:[%s]", mix, static_cast<int>(ATDV_LASTERR(mix)),
-                              LastError(mix).c_str()));
+        if (recorder) StopChannel(log_, hLine, mix, "", 0);
     }
     const int rc = dx_setevtmsk(chdev, kIdleEventMask);
     if (rc < 0) log_.MsgLevel(1, hLine, Fmt("dlgc  dx_setevtmsk(%i, [MASK]) => %i", chdev, rc));
     return result;
 }
 
-std::int32_t Control::RecStopTruncate(std::int16_t sLineId, const std::string& strSaveFname, std::int32_t lTruncTime,
-                                      std::int32_t lTruncBytes) {
+std::int32_t Recorder::RecStopTruncate(std::int16_t sLineId, const std::string& strSaveFname, std::int32_t lTruncTime,
+                                       std::int32_t lTruncBytes) {
     log_.MsgLevel(2, sLineId,
                   Fmt("ocxfn RecStopTruncate(sLineId=%i, strSaveFname=%s, lTruncTime=%i (milliseconds), "
                       "lTruncBytes=%i)",
@@ -564,38 +555,26 @@ std::int32_t Control::RecStopTruncate(std::int16_t sLineId, const std::string& s
     if (!record) return -1;
     const std::int32_t chdev = record->chdev.load();
     if (record->lRecordingOrPausedStatus.load() == REC_IS_PAUSED) {
-        FinishPausedRecording(*this, *record);
+        FinishPausedRecording(*record);
     } else {
         {
             std::lock_guard lock(record->mutex);
             record->strSaveFname = strSaveFname;
         }
-        record->lRecCutMs.store(lTruncTime);
-        record->lRecCutBytes.store(lTruncBytes);
-        record->iRecCutPending.store(1);
-        log_.MsgLevel(7, sLineId, "      dx_stopch call in RecStopTruncate");
-        if (dx_stopch(chdev, kEvAsync) != 0) {
-            log_.MsgLevel(1, sLineId,
-                          Fmt("      dx_stopch %i error [%i]:[%s]", chdev, static_cast<int>(ATDV_LASTERR(chdev)),
-                              LastError(chdev).c_str()));
+        SetCut(*record, lTruncTime, lTruncBytes);
+        if (!StopChannel(log_, sLineId, chdev, "      dx_stopch call in RecStopTruncate", 7,
+                         Fmt("      dx_stopch %i ok in RecStopTruncate", chdev))
+                 .empty())
             return -1;
-        }
-        log_.MsgLevel(7, sLineId, Fmt("      dx_stopch %i ok in RecStopTruncate", chdev));
         const std::int32_t mix = record->lMixRecDevice.load();
         if (mix != 0 && mix != chdev) {
             LineInfo* recorder = chain_.FindLineStruct(mix, "__FILE__, RecStopTruncate_Mrecdevh(), __LINE__", &log_);
             if (recorder) {
-                recorder->lRecCutMs.store(lTruncTime);
-                recorder->lRecCutBytes.store(lTruncBytes);
-                recorder->iRecCutPending.store(1);
-                log_.MsgLevel(7, sLineId, "      dx_stopch call to 2lineRec in RecStopTruncate");
-                if (dx_stopch(mix, kEvAsync) != 0) {
-                    log_.MsgLevel(1, sLineId,
-                                  Fmt("      dx_stopch %i error [%i]:[%s]", mix, static_cast<int>(ATDV_LASTERR(mix)),
-                                      LastError(mix).c_str()));
+                SetCut(*recorder, lTruncTime, lTruncBytes);
+                if (!StopChannel(log_, sLineId, mix, "      dx_stopch call to 2lineRec in RecStopTruncate", 7,
+                                 Fmt("      dx_stopch %i (2lineRec) ok in RecStopTruncate", mix))
+                         .empty())
                     return -1;
-                }
-                log_.MsgLevel(7, sLineId, Fmt("      dx_stopch %i (2lineRec) ok in RecStopTruncate", mix));
             }
         }
     }
@@ -604,7 +583,7 @@ std::int32_t Control::RecStopTruncate(std::int16_t sLineId, const std::string& s
     return 0;
 }
 
-std::int32_t Control::SilenceDetectSet(std::int16_t sLineId, std::int16_t sTimeLen, std::int16_t sVolumeLevel) {
+std::int32_t Recorder::SilenceDetectSet(std::int16_t sLineId, std::int16_t sTimeLen, std::int16_t sVolumeLevel) {
     log_.MsgLevel(1, sLineId,
                   Fmt("ocxfn SilenceDetectSet(%i, 100msUnits=%i, vol=%i)", sLineId, sTimeLen, sVolumeLevel));
     LineInfo* record = chain_.FindLineStruct(sLineId, "SilenceDetectSet", &log_);
@@ -619,12 +598,12 @@ std::int32_t Control::SilenceDetectSet(std::int16_t sLineId, std::int16_t sTimeL
     return 0;
 }
 
-std::string Control::RecTwoLinesStart(std::int32_t hLineRec, std::int32_t hLineSrc1, std::int32_t hLineSrc2,
-                                      const std::string& strDeviceRec, const std::string& strDeviceSrc1,
-                                      const std::string& strDeviceSrc2, const std::string& strSoundFile,
-                                      std::int32_t lRecId, std::int32_t lParam1, std::int32_t lParam2,
-                                      std::int32_t lParam3, const std::string& strParam1, const std::string& strParam2,
-                                      const std::string& strParam3) {
+std::string Recorder::RecTwoLinesStart(std::int32_t hLineRec, std::int32_t hLineSrc1, std::int32_t hLineSrc2,
+                                       const std::string& strDeviceRec, const std::string& strDeviceSrc1,
+                                       const std::string& strDeviceSrc2, const std::string& strSoundFile,
+                                       std::int32_t lRecId, std::int32_t lParam1, std::int32_t lParam2,
+                                       std::int32_t lParam3, const std::string& strParam1, const std::string& strParam2,
+                                       const std::string& strParam3) {
     const int line = hLineSrc1;
     log_.MsgLevel(5, line,
                   Fmt("ocxfn RecTwoLinesStart(hLineRec=%i, hLineSrc1=%i, hLineSrc2=%i, strDeviceRec=%s, "
@@ -742,7 +721,7 @@ std::string Control::RecTwoLinesStart(std::int32_t hLineRec, std::int32_t hLineS
     if (!why.empty()) {
         const std::string text = Fmt("rec   file delete fail [%s] [%s]", why.c_str(), raw.c_str());
         log_.MsgLevel(2, line, text);
-        PostRecEnd(*this, rec->lHostLineId.load());
+        PostRecEnd(rec->lHostLineId.load());
         return text;
     }
     if (existed) log_.MsgLevel(1, line, Fmt("rec   file deleted ok [%s]", raw.c_str()));
@@ -751,14 +730,14 @@ std::string Control::RecTwoLinesStart(std::int32_t hLineRec, std::int32_t hLineS
     if (handle < 0) {
         const std::string text = FileErrorText("rec2  open save file name=%s => -1, [dx_fileerrno=%i, %s, %s]", raw);
         log_.MsgLevel(1, line, text);
-        PostRecEnd(*this, rec->lHostLineId.load());
+        PostRecEnd(rec->lHostLineId.load());
         return text;
     }
     log_.MsgLevel(6, line, Fmt("rec2  open save file(strFname=%s) => %i", raw.c_str(), handle));
 
     std::lock_guard lock(rec->mutex);
     BuildFileEntry(*rec, handle);
-    DV_TPT* table = BuildTermTable(*this, *rec, "rec2 ");
+    DV_TPT* table = BuildTermTable(*rec, "rec2 ");
     const int rc = dx_setevtmsk(rec->chdev.load(), kRecordEventMask);
     if (rc < 0) log_.MsgLevel(5, line, Fmt("dlgc  dx_setevtmsk(%i, [MASK]) => %i", rec->chdev.load(), rc));
     SetRecordFormat(*rec);
@@ -770,12 +749,12 @@ std::string Control::RecTwoLinesStart(std::int32_t hLineRec, std::int32_t hLineS
     rec->iTwoLineRecRouted.store(1);
     long xmitSlots[2] = {slot1, slot2};
     SC_TSINFO info{2, xmitSlots};
-    const unsigned short mode = static_cast<unsigned short>(kEvAsync | (lParam1 == 1 ? RM_TONE : 0));
+    const unsigned short mode = static_cast<unsigned short>(EV_ASYNC | (lParam1 == 1 ? RM_TONE : 0));
     const int started = dx_mreciottdata(device, rec->hRec_Iott, table, &rec->xpbRec, mode, &info);
     if (started == -1) {
         const std::string text =
             Fmt("dlgc  record2lines(%i, ...) => %i, err=%i:%s, hli=%i", device, started,
-                static_cast<int>(ATDV_LASTERR(rec->chdev.load())), LastError(rec->chdev.load()).c_str(), rec->index);
+                static_cast<int>(ATDV_LASTERR(rec->chdev.load())), Text(ATDV_ERRMSGP(rec->chdev.load())), rec->index);
         log_.MsgLevel(1, line, text);
         dx_fileclose(handle);
         rec->hPlayRec_IottChainStart = nullptr;
@@ -786,6 +765,52 @@ std::string Control::RecTwoLinesStart(std::int32_t hLineRec, std::int32_t hLineS
     rec->dwRecTaskId.store(lRecId);
     log_.MsgLevel(1, line, Fmt("dlgc  record2lines(%i, ...) => %i, hli=%i", device, started, rec->index));
     return "";
+}
+
+// ------------------------------------------------------- the keys
+
+void Recorder::RecordControlKey(LineInfo& record, char digit) {
+    TraceLog& log = log_;
+    const std::int32_t chdev = record.chdev.load();
+    const char pauseKey = record.chRecKeyPause.load();
+    const char resumeKey = record.chRecKeyResume.load();
+    if (pauseKey != 0 && digit == pauseKey) {
+        log.MsgLevel(3, chdev, "      rec action: pause");
+        std::int32_t active = REC_IS_ACTIVE;
+        if (record.lRecordingOrPausedStatus.compare_exchange_strong(active, REC_IS_PAUSED)) {
+            SetCut(record, kPauseCutMs, 0);
+            StopChannel(log, chdev, chdev, "      dx_stopch call in RecPause");
+            return;
+        }
+        log.MsgLevel(3, chdev,
+                     Fmt("      rec action: pause - but lRecordingOrPausedStatus=%i (other then REC_IS_ACTIVE)",
+                         record.lRecordingOrPausedStatus.load()));
+    }
+    if (resumeKey == 0 || digit != resumeKey) return;
+    log.MsgLevel(3, chdev, "      rec action: resume");
+    const std::int32_t status = record.lRecordingOrPausedStatus.load();
+    if (status != REC_IS_PAUSED) {
+        log.MsgLevel(
+            3, chdev,
+            Fmt("      rec action: resume - but lRecordingOrPausedStatus=%i (other then REC_IS_PAUSED)", status));
+        return;
+    }
+    std::string file;
+    bool startNow = false;
+    const std::int32_t recId = record.dwRecTaskId.load();
+    {
+        std::lock_guard lock(record.mutex);
+        // A recording made under its raw name has no other name to resume into.
+        file = record.strRecFileRequested.empty() ? record.strRecFileRaw : record.strRecFileRequested;
+        const std::int32_t playId = record.dwPlayId.load();
+        const std::int32_t runningRec = record.dwRecId.load();
+        startNow = playId == 0 && runningRec == 0;
+        if (!startNow) {
+            log.MsgLevel(1, chdev, Fmt("rec   queue for later rec (a). dwPlayId=%i, dwRecId=%i", playId, runningRec));
+            record.QueuedRec = {true, file, recId, 0, 0, KeyText(pauseKey), KeyText(resumeKey)};
+        }
+    }
+    if (startNow) RecStart_Iott(record, file, recId, 0, 0, KeyText(pauseKey), KeyText(resumeKey), nullptr);
 }
 
 } // namespace zktel

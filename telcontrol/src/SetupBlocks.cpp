@@ -16,29 +16,54 @@ struct Word {
     int value;
 };
 
+// The words of one member of a block: `label` names the member in its log
+// line ("      label=word"), `warnLabel` in the warning of a word that no
+// entry matches.
 struct WordTable {
-    const char* logFormat; // the key's log line, "%s" the stored word
+    const char* label;
     const Word* words;
     std::size_t count;
     int fallback;
-    const char* warning;
+    const char* warnLabel;
 };
 
 template <std::size_t N>
-constexpr WordTable Table(const char* logFormat, const Word (&words)[N], int fallback, const char* warning) {
-    return {logFormat, words, N, fallback, warning};
-}
-
-// The value of the stored word: logged, looked up, the default with a warning when no entry matches.
-int Lookup(TraceLog& log, int line, const WordTable& t, const std::string& word) {
-    log.MsgLevel(5, line, Fmt(t.logFormat, word.c_str()));
-    for (std::size_t i = 0; i < t.count; ++i)
-        if (SameWordNoCase(t.words[i].word, word)) return t.words[i].value;
-    log.MsgLevel(5, line, t.warning);
-    return t.fallback;
+constexpr WordTable Table(const char* label, const Word (&words)[N], int fallback, const char* warnLabel = nullptr) {
+    return {label, words, N, fallback, warnLabel ? warnLabel : label};
 }
 
 unsigned char Byte(int value) { return static_cast<unsigned char>(value); }
+
+// The configured words of a line's set-up block, copied under the record's
+// lock, and their values under the line's trace column.
+template <std::size_t N>
+class BlockWords {
+public:
+    BlockWords(TraceLog& log, const LineInfo& record, const std::string (&stored)[N])
+        : log_(log), line_(record.linedev.load()) {
+        std::lock_guard lock(record.mutex);
+        for (std::size_t i = 0; i < N; ++i) words_[i] = stored[i];
+    }
+
+    const std::string& operator[](int key) const { return words_[key]; }
+    int Line() const { return line_; }
+
+    // The value of the key's word: logged, looked up, the default with a
+    // warning when no entry matches.
+    unsigned char Pick(const WordTable& t, int key) const {
+        const std::string& word = words_[key];
+        log_.MsgLevel(5, line_, Fmt("      %s=%s", t.label, word.c_str()));
+        for (std::size_t i = 0; i < t.count; ++i)
+            if (SameWordNoCase(t.words[i].word, word)) return Byte(t.words[i].value);
+        log_.MsgLevel(5, line_, Fmt("WARN  %s NO MATCH - default used", t.warnLabel));
+        return Byte(t.fallback);
+    }
+
+private:
+    TraceLog& log_;
+    const int line_;
+    std::string words_[N];
+};
 
 // Copies text with its terminating zero into a member of `room` bytes; false when it does not fit.
 bool CopyNumber(char* member, std::size_t room, const std::string& text, const char* what, std::string* why) {
@@ -126,19 +151,12 @@ static_assert(std::size(kIsdnDefccKeys) == LineInfo::kIsdnDefcc &&
               cc_facility_coding_value + 1 == LineInfo::kIsdnDefcc);
 static_assert(std::size(kIsdnDefgcKeys) == LineInfo::kIsdnDefgc && gc_ext_data + 1 == LineInfo::kIsdnDefgc);
 
-template <std::size_t N>
-int IndexOf(const char* const (&keys)[N], std::string_view key) {
-    for (std::size_t i = 0; i < N; ++i)
-        if (SameWordNoCase(keys[i], key)) return static_cast<int>(i);
-    return -1;
-}
-
 bool IsDefault(const std::string& text) { return SameWordNoCase(text, "default"); }
 
 } // namespace
 
-int IsdnDefccIndex(std::string_view key) { return IndexOf(kIsdnDefccKeys, key); }
-int IsdnDefgcIndex(std::string_view key) { return IndexOf(kIsdnDefgcKeys, key); }
+int IsdnDefccIndex(std::string_view key) { return WordIndex(kIsdnDefccKeys, key); }
+int IsdnDefgcIndex(std::string_view key) { return WordIndex(kIsdnDefgcKeys, key); }
 
 SetupBlockKind ChooseSetupBlock(TraceLog* log, int line, const std::string& defsrc, int deviceFamily) {
     const auto say = [log, line](const std::string& text) {
@@ -163,47 +181,28 @@ SetupBlockKind ChooseSetupBlock(TraceLog* log, int line, const std::string& defs
 bool ParseIsdnDefcc(TraceLog& log, const LineInfo& record, MAKECALL_BLK& b, const std::string& /*dialString*/,
                     const std::string& dnisSubaddress, const std::string& callingNumber,
                     const std::string& callingSubaddress, std::string* why) {
-    std::string cc[LineInfo::kIsdnDefcc];
-    {
-        std::lock_guard lock(record.mutex);
-        for (int i = 0; i < LineInfo::kIsdnDefcc; ++i) cc[i] = record.sIsdnDefcc[i];
-    }
-    const int line = record.linedev.load();
-    const auto word = [&](const WordTable& t, int key) { return Byte(Lookup(log, line, t, cc[key])); };
+    const BlockWords cc(log, record, record.sIsdnDefcc);
+    const int line = cc.Line();
     std::memset(&b, 0xFF, sizeof b);
     bool fits = true;
-    b.BC_xfer_cap =
-        word(Table("      cc.BC_xfer_cap=%s", kBearerCap, 0, "WARN  cc.BC_xfer_cap NO MATCH - default used"),
-             cc_bc_xfer_cap);
-    b.BC_xfer_mode =
-        word(Table("      cc.BC_xfer_mode=%s", kXferMode, 0, "WARN  cc.BC_xfer_mode NO MATCH - default used"),
-             cc_bc_xfer_mode);
-    b.BC_xfer_rate =
-        word(Table("      cc.BC_xfer_rate=%s", kXferRate, 16, "WARN  cc.BC_xfer_rate NO MATCH - default used"),
-             cc_bc_xfer_rate);
-    b.usrinfo_layer1_protocol = word(Table("      cc.usrinfo_layer1_protocol=%s", kLayer1, 255,
-                                           "WARN  cc.usrinfo_layer1_protocol NO MATCH - default used"),
-                                     cc_usrinfo_layer1_protocol);
-    b.usr_rate =
-        word(Table("      cc.usr_rate=%s", kUserRate, 255, "WARN  cc.usr_rate NO MATCH - default used"), cc_usr_rate);
-    b.destination_number_type = word(Table("      cc.destination_number_type=%s", kNumberType, 2,
-                                           "WARN  cc.destination_number_type NO MATCH - default used"),
-                                     cc_destination_number_type);
-    b.destination_number_plan = word(Table("      cc.destination_number_plan=%s", kNumberPlan, 0,
-                                           "WARN  cc.destination_number_plan NO MATCH - default used"),
-                                     cc_destination_number_plan);
-    b.destination_sub_number_type = word(Table("      cc.destination_sub_number_type=%s", kSubNumberType, 0,
-                                               "WARN  cc.destination_sub_number_type NO MATCH - default used"),
-                                         cc_destination_sub_number_type);
+    b.BC_xfer_cap = cc.Pick(Table("cc.BC_xfer_cap", kBearerCap, 0), cc_bc_xfer_cap);
+    b.BC_xfer_mode = cc.Pick(Table("cc.BC_xfer_mode", kXferMode, 0), cc_bc_xfer_mode);
+    b.BC_xfer_rate = cc.Pick(Table("cc.BC_xfer_rate", kXferRate, 16), cc_bc_xfer_rate);
+    b.usrinfo_layer1_protocol = cc.Pick(Table("cc.usrinfo_layer1_protocol", kLayer1, 255), cc_usrinfo_layer1_protocol);
+    b.usr_rate = cc.Pick(Table("cc.usr_rate", kUserRate, 255), cc_usr_rate);
+    b.destination_number_type =
+        cc.Pick(Table("cc.destination_number_type", kNumberType, 2), cc_destination_number_type);
+    b.destination_number_plan =
+        cc.Pick(Table("cc.destination_number_plan", kNumberPlan, 0), cc_destination_number_plan);
+    b.destination_sub_number_type =
+        cc.Pick(Table("cc.destination_sub_number_type", kSubNumberType, 0), cc_destination_sub_number_type);
     b.destination_sub_number_plan = 255;
     fits &= CopyNumber(b.destination_sub_phone_number, sizeof b.destination_sub_phone_number, dnisSubaddress,
                        "destination sub-address", why);
-    b.origination_number_type = word(Table("      cc.origination_number_type=%s", kNumberType, 2,
-                                           "WARN  cc.origination_number_type NO MATCH - default used"),
-                                     cc_origination_number_type);
-    b.origination_number_plan = word(Table("      cc.origination_number_plan=%s", kNumberPlan, 0,
-                                           "WARN  cc.origination_number_plan NO MATCH - default used"),
-                                     cc_origination_number_plan);
+    b.origination_number_type =
+        cc.Pick(Table("cc.origination_number_type", kNumberType, 2), cc_origination_number_type);
+    b.origination_number_plan =
+        cc.Pick(Table("cc.origination_number_plan", kNumberPlan, 0), cc_origination_number_plan);
     // The words "none" and "default" are no number: the network presents the line's own.
     const bool noNumber = SameWordNoCase(callingNumber, "none") || IsDefault(callingNumber);
     fits &= CopyNumber(b.origination_phone_number, sizeof b.origination_phone_number, noNumber ? "" : callingNumber,
@@ -213,12 +212,9 @@ bool ParseIsdnDefcc(TraceLog& log, const LineInfo& record, MAKECALL_BLK& b, cons
     log.MsgLevel(5, line, "      cc.origination_sub_number_type/origination_sub_number_plan=OSI_SUB_ADDR/ISDN_NOTUSED");
     fits &= CopyNumber(b.origination_sub_phone_number, sizeof b.origination_sub_phone_number, callingSubaddress,
                        "calling sub-address", why);
-    b.facility_feature_service = word(Table("      cc.facility_feature_service=%s", kFeatureService, 255,
-                                            "WARN  cc.facility_feature_service NO MATCH - default used"),
-                                      cc_facility_feature_service);
-    b.facility_coding_value = word(Table("      cc.facility_coding_value=%s", kCodingValue, 255,
-                                         "WARN  cc.facility_coding_value NO MATCH - default used"),
-                                   cc_facility_coding_value);
+    b.facility_feature_service =
+        cc.Pick(Table("cc.facility_feature_service", kFeatureService, 255), cc_facility_feature_service);
+    b.facility_coding_value = cc.Pick(Table("cc.facility_coding_value", kCodingValue, 255), cc_facility_coding_value);
     b.usrinfo_bufp_fill = 255;
     b.rfu[0] = b.rfu[1] = b.rfu[2] = 0;
     for (int i = 7; i < 15; ++i) b.rfu[i] = 0;
@@ -228,46 +224,31 @@ bool ParseIsdnDefcc(TraceLog& log, const LineInfo& record, MAKECALL_BLK& b, cons
 bool ParseIsdnDefgc(TraceLog& log, const LineInfo& record, GCLIB_MAKECALL_BLK& b, const std::string& dialString,
                     const std::string& dnisSubaddress, const std::string& callingNumber,
                     const std::string& callingSubaddress, std::string* why) {
-    std::string gc[LineInfo::kIsdnDefgc];
-    {
-        std::lock_guard lock(record.mutex);
-        for (int i = 0; i < LineInfo::kIsdnDefgc; ++i) gc[i] = record.sIsdnDefgc[i];
-    }
-    const int line = record.linedev.load();
-    const auto word = [&](const WordTable& t, int key) { return Byte(Lookup(log, line, t, gc[key])); };
+    const BlockWords gc(log, record, record.sIsdnDefgc);
+    const int line = gc.Line();
     std::memset(&b, 0, sizeof b);
     bool fits = true;
 
     const std::string& destination = IsDefault(dialString) ? gc[gc_destination_address] : dialString;
     fits &= CopyNumber(b.destination.address, sizeof b.destination.address, destination, "destination address", why);
-    b.destination.address_type = word(
-        Table("      gc.dest.address_type=%s", kAddressType, 2, "WARN  gc.dest.address_type NO MATCH - default used"),
-        gc_destination_address_type);
-    b.destination.address_plan = word(
-        Table("      gc.dest.address_plan=%s", kAddressPlan, 1, "WARN  gc.dest.address_plan NO MATCH - default used"),
-        gc_destination_address_plan);
+    b.destination.address_type = gc.Pick(Table("gc.dest.address_type", kAddressType, 2), gc_destination_address_type);
+    b.destination.address_plan = gc.Pick(Table("gc.dest.address_plan", kAddressPlan, 1), gc_destination_address_plan);
     const std::string& dnisSub = IsDefault(dnisSubaddress) ? gc[gc_destination_sub_address] : dnisSubaddress;
     log.MsgLevel(5, line,
                  Fmt("      gc.dest.sub_address=%s [pDNISsubaddress=%s]", dnisSub.c_str(), dnisSubaddress.c_str()));
     fits &= CopyNumber(b.destination.sub_address, sizeof b.destination.sub_address, dnisSub, "destination sub-address",
                        why);
-    b.destination.sub_address_type = word(Table("      gc.dest.sub_address_type=%s", kSubAddressType, 1,
-                                                "WARN  gc.dest.sub_address_type NO MATCH - default used"),
-                                          gc_destination_sub_address_type);
-    word(Table("      gc.dest.sub_address_plan=%s", kSubAddressPlan, 1,
-               "WARN  gc.dest.sub_address_plan NO MATCH - default used"),
-         gc_destination_sub_address_plan);
+    b.destination.sub_address_type =
+        gc.Pick(Table("gc.dest.sub_address_type", kSubAddressType, 1), gc_destination_sub_address_type);
+    gc.Pick(Table("gc.dest.sub_address_plan", kSubAddressPlan, 1), gc_destination_sub_address_plan);
     b.destination.sub_address_plan = 1;
 
     const std::string& origination = IsDefault(callingNumber) ? gc[gc_origination_address] : callingNumber;
     log.MsgLevel(5, line, Fmt("      gc.orig.address=%s [pCID=%s]", origination.c_str(), callingNumber.c_str()));
     fits &= CopyNumber(b.origination.address, sizeof b.origination.address, origination, "calling number", why);
     b.origination.address_type =
-        word(Table("      gc.orig.address_type=%s", kAddressType, 2, "WARN  gc.address_type NO MATCH - default used"),
-             gc_origination_address_type);
-    b.origination.address_plan = word(
-        Table("      gc.orig.address_plan=%s", kAddressPlan, 1, "WARN  gc.orig.address_plan NO MATCH - default used"),
-        gc_origination_address_plan);
+        gc.Pick(Table("gc.orig.address_type", kAddressType, 2, "gc.address_type"), gc_origination_address_type);
+    b.origination.address_plan = gc.Pick(Table("gc.orig.address_plan", kAddressPlan, 1), gc_origination_address_plan);
     const bool storedSub = IsDefault(callingSubaddress);
     const std::string& cidSub = storedSub ? gc[gc_origination_sub_address] : callingSubaddress;
     log.MsgLevel(5, line,
@@ -275,26 +256,17 @@ bool ParseIsdnDefgc(TraceLog& log, const LineInfo& record, GCLIB_MAKECALL_BLK& b
                                : "      gc.sub_address=%s [pCIDsubaddress=%s]",
                      cidSub.c_str(), callingSubaddress.c_str()));
     fits &= CopyNumber(b.origination.sub_address, sizeof b.origination.sub_address, cidSub, "calling sub-address", why);
-    b.origination.sub_address_type = word(Table("      gc.orig.sub_address_type=%s", kSubAddressType, 1,
-                                                "WARN  gc.sub_address_type NO MATCH - default used"),
-                                          gc_origination_sub_address_type);
-    word(Table("      gc.orig.sub_address_plan=%s", kSubAddressPlan, 1,
-               "WARN  gc.orig.sub_address_plan NO MATCH - default used"),
-         gc_origination_sub_address_plan);
+    b.origination.sub_address_type = gc.Pick(
+        Table("gc.orig.sub_address_type", kSubAddressType, 1, "gc.sub_address_type"), gc_origination_sub_address_type);
+    gc.Pick(Table("gc.orig.sub_address_plan", kSubAddressPlan, 1), gc_origination_sub_address_plan);
     b.origination.sub_address_plan = 1;
 
     log.MsgLevel(5, line, Fmt("      gc.medium_id=%s", gc[gc_chan_info_medium_id].c_str()));
     b.chan_info.medium_id = Byte(DecimalOrZero(gc[gc_chan_info_medium_id]));
-    b.chan_info.medium_sel =
-        word(Table("      gc.medium_sel=%s", kMediumSel, 1, "WARN  gc.medium_sel NO MATCH - default used"),
-             gc_chan_info_medium_sel);
+    b.chan_info.medium_sel = gc.Pick(Table("gc.medium_sel", kMediumSel, 1), gc_chan_info_medium_sel);
     // The log labels of the two call-information words are each other's.
-    b.call_info.category =
-        word(Table("      gc.address_info=%s", kCategory, 1, "WARN  gc.address_info NO MATCH - default used"),
-             gc_call_info_category);
-    b.call_info.address_info =
-        word(Table("      gc.category=%s", kAddressInfo, 1, "WARN  gc.category NO MATCH - default used"),
-             gc_call_info_address_info);
+    b.call_info.category = gc.Pick(Table("gc.address_info", kCategory, 1), gc_call_info_category);
+    b.call_info.address_info = gc.Pick(Table("gc.category", kAddressInfo, 1), gc_call_info_address_info);
     b.ext_datap = nullptr;
     return fits;
 }

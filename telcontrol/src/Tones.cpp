@@ -4,6 +4,7 @@
 
 #include <voiceboard/board.h>
 
+#include "BoardCall.h"
 #include "CodeTables.h"
 #include "ConfigWords.h"
 #include "TraceLog.h"
@@ -22,8 +23,6 @@ const ToneName kToneNames[] = {
     {"TID_BUSY1", 253},      {"TID_RNGBK1", 254},   {"TID_BUSY2", 255},     {"TID_RNGBK2", 256},
     {"TID_DISCONNECT", 257}, {"TID_FAX1", 258},     {"TID_FAX2", 259},      {"TID_LAST", 259},
 };
-
-const char* Text(const char* text) { return text ? text : ""; }
 
 } // namespace
 

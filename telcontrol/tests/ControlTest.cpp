@@ -51,7 +51,8 @@ TEST_F(ControlTest, LineEventsReachTheHostOnItsThreadAsTheirCodesSay) {
     };
     for (const Case& c : cases) {
         host.events.clear();
-        control->PostLineEventMessage(5, 77, zktel::WM_FIRE_LINEEVENT, c.code, "NAME", c.p1, c.p2, c.p3, "", "", "");
+        control->PumpPart().PostLineEventMessage(5, 77, zktel::WM_FIRE_LINEEVENT, c.code, "NAME", c.p1, c.p2, c.p3, "",
+                                                 "", "");
         EXPECT_TRUE(host.events.empty()) << "nothing fires before the host's loop runs";
         RecordingHost::RunPosted();
         EXPECT_EQ(host.events, c.fired) << "code " << c.code << " p1 " << c.p1;
@@ -59,10 +60,10 @@ TEST_F(ControlTest, LineEventsReachTheHostOnItsThreadAsTheirCodesSay) {
 }
 
 TEST_F(ControlTest, BoardEventsAndPlainMessagesCarryTheirValues) {
-    control->PostLineEventMessage(-3, 40000, zktel::WM_FIRE_DIALOGICEVENT, 0x81, "TDX_PLAY", 1, 2, 3, "a", "b",
-                                  std::string(150, 'c'));
-    control->PostWindow(zktel::WM_FIRE_PLAYEND, 12, 345);
-    control->PostWindow(zktel::WM_FIRE_SILENCEDETECTED, 12, 0);
+    control->PumpPart().PostLineEventMessage(-3, 40000, zktel::WM_FIRE_DIALOGICEVENT, 0x81, "TDX_PLAY", 1, 2, 3, "a",
+                                             "b", std::string(150, 'c'));
+    control->PumpPart().PostWindow(zktel::WM_FIRE_PLAYEND, 12, 345);
+    control->PumpPart().PostWindow(zktel::WM_FIRE_SILENCEDETECTED, 12, 0);
     RecordingHost::RunPosted();
     ASSERT_EQ(host.events.size(), 3u);
     EXPECT_EQ(host.events[0], "DialogicEvent -3 129 TDX_PLAY 1 2 3 [a] [b] [" + std::string(99, 'c') + "]");
@@ -73,14 +74,14 @@ TEST_F(ControlTest, BoardEventsAndPlainMessagesCarryTheirValues) {
 TEST_F(ControlTest, AWrappedRingFiresEachEventOnceAndReportsTheLostOne) {
     const std::uint32_t slotCount = zktel::EventRing::kSlots;
     for (std::uint32_t i = 0; i <= slotCount; ++i)
-        control->PostLineEventMessage(1, std::int32_t(i), zktel::WM_FIRE_LINEEVENT, zktel::LINE_CALLSTATE, "X", 1, 0, 0,
-                                      "", "", "");
+        control->PumpPart().PostLineEventMessage(1, std::int32_t(i), zktel::WM_FIRE_LINEEVENT, zktel::LINE_CALLSTATE,
+                                                 "X", 1, 0, 0, "", "", "");
     RecordingHost::RunPosted();
     // slotCount + 1 messages, slot 0 named twice: the newest event of slot 0 fires first and once.
     ASSERT_EQ(host.events.size(), std::size_t(slotCount));
     EXPECT_EQ(host.events.front(), zktel::Fmt("LineEvCallState 1 %u 0x1 0 0", slotCount));
     for (const std::string& e : host.events) EXPECT_NE(e, "LineEvCallState 1 0 0x1 0 0") << "the lost event fired";
-    EXPECT_EQ(control->Ring().Overwrites(), 1u);
+    EXPECT_EQ(control->PumpPart().Ring().Overwrites(), 1u);
     EXPECT_NE(LogText().find("ERROR PostLineEventMessage is overwriting iIdx=0 : [1 0 2 X 1 0 0   ] (overwritten "
                              "events: 1)"),
               std::string::npos);

@@ -24,7 +24,6 @@
 #include "ConvertWorker.h"
 #include "Converters.h"
 #include "RecordingHost.h"
-#include "VoiceMedia.h"
 
 namespace {
 
@@ -549,7 +548,8 @@ TEST_F(ConvertWorker, ARecordingTaskEndsAsRecEndOnItsLine) {
     ASSERT_FALSE(id.empty());
     const int line = std::stoi(id);
     WriteBytes(Path("rec.pcm"), Bytes(3000, 0x80));
-    ASSERT_EQ(zktel::zStoreWavVoxTaskInfo_Add(*control, line, 77, Path("rec.pcm"), 8, "", 2, 0, Path("msg.wav"), ""),
+    ASSERT_EQ(zktel::zStoreWavVoxTaskInfo_Add(control->Log(), control->Tasks(), line, 77, Path("rec.pcm"), 8, "", 2, 0,
+                                              Path("msg.wav"), ""),
               0);
     ASSERT_TRUE(WaitForEvents(1));
     EXPECT_EQ(host.events[0],
@@ -559,13 +559,17 @@ TEST_F(ConvertWorker, ARecordingTaskEndsAsRecEndOnItsLine) {
 
     // The output cannot be written: the host hears of no file and the recording stays.
     WriteBytes(Path("rec.pcm"), Bytes(3000, 0x80));
-    ASSERT_EQ(zktel::zStoreWavVoxTaskInfo_Add(*control, line, 78, Path("rec.pcm"), 8, "", 2, 0, "/dev/full", ""), 0);
+    ASSERT_EQ(zktel::zStoreWavVoxTaskInfo_Add(control->Log(), control->Tasks(), line, 78, Path("rec.pcm"), 8, "", 2, 0,
+                                              "/dev/full", ""),
+              0);
     ASSERT_TRUE(WaitForEvents(2));
     EXPECT_EQ(host.events[1], zktel::Fmt("RecEnd %d  78 0 0 /dev/full ", line));
     EXPECT_EQ(ReadBytes(Path("rec.pcm")).size(), 3000u);
 
     // A task of no line is still worked; its end fires nothing and frees its record.
-    ASSERT_EQ(zktel::zStoreWavVoxTaskInfo_Add(*control, 999, 79, Path("rec.pcm"), 8, "", 2, 0, Path("m2.wav"), ""), 0);
+    ASSERT_EQ(zktel::zStoreWavVoxTaskInfo_Add(control->Log(), control->Tasks(), 999, 79, Path("rec.pcm"), 8, "", 2, 0,
+                                              Path("m2.wav"), ""),
+              0);
     ASSERT_TRUE(WaitForState(3, zktel::kTaskFinished));
     QCoreApplication::processEvents();
     RecordingHost::RunPosted();

@@ -7,7 +7,6 @@
 #include <voiceboard/FarEnd.h>
 
 #include "DiallingFixture.h"
-#include "VoiceMedia.h"
 
 namespace {
 
@@ -185,8 +184,8 @@ TEST_F(ConnectedAnalogLine, ADialWhileTheChannelIsBusyStopsItAndIsMadeOnceWhenTh
     ASSERT_TRUE(RunUntilHost("PlayEnd " + id + " 9", 5));
     EXPECT_EQ(DialsOf("12345678"), 0u) << "the first dial was stopped";
     // The queue makes the kept dial when the channel is idle; made once, whoever takes it first.
-    zktel::StartPendingDial(*control, *record);
-    EXPECT_FALSE(zktel::StartPendingDial(*control, *record)) << "nothing is kept any more";
+    control->DiallerPart().StartPendingDial(*record);
+    EXPECT_FALSE(control->DiallerPart().StartPendingDial(*record)) << "nothing is kept any more";
     ASSERT_TRUE(RunUntilHost("PlayEnd " + id + " 0", 5)) << "the kept dial ends as a play of id 0";
     EXPECT_EQ(DialsOf("4&5"), 1u);
     EXPECT_NE(LogText().find("      dx_stopch call in Dial"), std::string::npos);

@@ -15,6 +15,7 @@
 #include <voiceboard/Switch.h>
 
 #include "AnswerDrop.h"
+#include "BoardCall.h"
 #include "Control.h"
 #include "ControlLog.h"
 #include "ControlOnSwitch.h"
@@ -442,12 +443,12 @@ TEST_F(GcTraceTest, EachKindHasItsLabel) {
         {7, " [MISC]:\t\t t7  \r\n"},
         {9, " [UNEXPECTED LOG TYPE 9]:\tt9  \r\n"},
     };
-    for (const Case& c : cases) control->GcTraceLine(c.kind, nullptr, "t" + std::to_string(c.kind));
+    for (const Case& c : cases) zktel::GcTraceLine(control->Log(), c.kind, nullptr, "t" + std::to_string(c.kind));
     const std::string log = LogText();
     for (const Case& c : cases) EXPECT_NE(log.find(c.line), std::string::npos) << c.kind;
     // Kind 3 appends the last Global Call error's texts.
     EXPECT_NE(gc_DropCall(4242, GC_NORMAL_CLEARING, EV_ASYNC), 0);
-    control->GcTraceLine(3, nullptr, "t3");
+    zktel::GcTraceLine(control->Log(), 3, nullptr, "t3");
     EXPECT_NE(
         LogText().find(" [GC_APIERR]:\t t3 \t\t\t\t\t GC ERROR: Invalid call reference number\n\t\t\t\t\t CC Name: "),
         std::string::npos);
@@ -456,21 +457,51 @@ TEST_F(GcTraceTest, EachKindHasItsLabel) {
 TEST_F(GcTraceTest, TheErrorLineNamesTheGlobalCallAndLibraryValuesAndIsHandedBack) {
     EXPECT_NE(gc_DropCall(4242, GC_NORMAL_CLEARING, EV_ASYNC), 0);
     std::string out;
-    EXPECT_EQ(control->LogGcError(17, "gc    gc_DropCall", &out), EGC_INVCRN);
+    EXPECT_EQ(zktel::LogGcError(control->Log(), 17, "gc    gc_DropCall", &out), EGC_INVCRN);
     EXPECT_EQ(out, "err   gc    gc_DropCall failed, gc(0x42) - result 66, cc(0x42) - result 66\n");
     EXPECT_NE(LogText().find(" 017 " + out), std::string::npos);
-    EXPECT_EQ(control->LogGcError(-1, "gc    again", nullptr), EGC_INVCRN);
+    EXPECT_EQ(zktel::LogGcError(control->Log(), -1, "gc    again", nullptr), EGC_INVCRN);
     // At log level 0 nothing is written, but the text and the value still come back.
     control->LogLevels(0, folder.Root() + "/zk", ".log", 0, "");
     out.clear();
-    EXPECT_EQ(control->LogGcError(-1, "gc    quiet", &out), EGC_INVCRN);
+    EXPECT_EQ(zktel::LogGcError(control->Log(), -1, "gc    quiet", &out), EGC_INVCRN);
     EXPECT_EQ(out.rfind("err   gc    quiet failed, gc(0x42)", 0), 0u);
     control->LogLevels(10, folder.Root() + "/zk", ".log", 0, "");
     EXPECT_EQ(LogText().find("gc    quiet"), std::string::npos);
     // A long title is cut with the line to 999 characters.
     EXPECT_EQ(gc_DropCall(4242, GC_NORMAL_CLEARING, EV_ASYNC), GC_ERROR);
-    control->LogGcError(-1, std::string(2000, 't'), &out);
+    zktel::LogGcError(control->Log(), -1, std::string(2000, 't'), &out);
     EXPECT_EQ(out.size(), 999u);
+}
+
+// ------------------------------------------------- the board-call helper
+
+TEST_F(GcTraceTest, AChannelStopAndCloseSayWhatTheBoardAnsweredAndHandBackTheFailure) {
+    const int chdev = dx_open("dxxxB1C1", 0);
+    ASSERT_GT(chdev, 0);
+    zktel::TraceLog& log = control->Log();
+    EXPECT_EQ(zktel::StopChannel(log, 7, chdev, "      dx_stopch call in Test"), "");
+    EXPECT_EQ(zktel::StopChannel(log, 7, chdev, "", 7, "      stopped again"), "");
+    EXPECT_EQ(zktel::StopChannel(log, 7, chdev, "", 0), "") << "level 0: no line for a stop that was taken";
+    EXPECT_EQ(zktel::CloseChannel(log, chdev), "");
+    const std::string stopped = zktel::StopChannel(log, 7, chdev, "");
+    EXPECT_EQ(stopped.rfind(zktel::Fmt("      dx_stopch %i error [", chdev), 0), 0u) << stopped;
+    EXPECT_EQ(stopped, zktel::Fmt("      dx_stopch %i error ", chdev) + zktel::BoardErrorText(chdev));
+    const std::string closed = zktel::CloseChannel(log, chdev);
+    EXPECT_EQ(closed.rfind(zktel::Fmt("dlgc  dx_close(%i) error, dx_fileerrno=", chdev), 0), 0u) << closed;
+
+    const std::string text = LogText();
+    const auto count = [&text](const std::string& part) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count(" 007       dx_stopch call in Test\r\n"), 1u);
+    EXPECT_EQ(count(zktel::Fmt(" 007       dx_stopch %i ok\r\n", chdev)), 1u) << text;
+    EXPECT_EQ(count(" 007       stopped again\r\n"), 1u);
+    EXPECT_EQ(count(" 007 " + stopped + "\r\n"), 1u) << "the failure is logged under the line";
+    EXPECT_EQ(count(zktel::Fmt("dlgc  dx_close(%i) ok", chdev)), 1u);
+    EXPECT_EQ(count(closed + "\r\n"), 1u);
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "DiallingFixture.h"
-#include "VoiceMedia.h"
 
 namespace {
 
@@ -144,7 +143,7 @@ TEST_F(LineConfig, MoreUserTonesThanTheTableHoldsAreRefusedAndAtMost31ReachTheCh
     EXPECT_NE(log.find("tone [user59] refused"), std::string::npos);
     EXPECT_NE(log.find("tone [user61] refused"), std::string::npos);
 
-    zktel::DelTones_SetTones_InitCallProgress(*control, *record);
+    control->DiallerPart().DelTones_SetTones_InitCallProgress(*record);
     {
         std::lock_guard lock(record->mutex);
         EXPECT_EQ(record->sToneUserName[30], "user30");

@@ -18,7 +18,6 @@
 #include "ControlLog.h"
 #include "ControlOnSwitch.h"
 #include "PlayEngine.h"
-#include "VoiceMedia.h"
 
 namespace {
 
@@ -447,7 +446,7 @@ TEST_F(PlayOnSwitch, OfTwoPlaysAskedForDuringARecordingOnlyTheSecondPlaysWithIts
     }
     // The recording's end is handled: what waits starts.
     record->dwRecId.store(0);
-    zktel::StartAnyQueuedPlayOrRecOrDial(*control, record);
+    control->PlayerPart().StartAnyQueuedPlayOrRecOrDial(record);
     EXPECT_EQ(record->dwPlayId.load(), 3);
     EXPECT_EQ(record->iPlayControlsUsed.load(), 1);
     {
@@ -458,7 +457,7 @@ TEST_F(PlayOnSwitch, OfTwoPlaysAskedForDuringARecordingOnlyTheSecondPlaysWithIts
     ASSERT_TRUE(RunUntilHost(TdxPlayOf(3), 5));
     EXPECT_EQ(Ends(), (std::vector<std::string>{PlayEndOf(3), TdxPlayOf(3)}));
     EXPECT_TRUE(sw->HeardAudio(kLine).bytes == VoxPlayed(Pattern(2000, 3)));
-    zktel::StartAnyQueuedPlayOrRecOrDial(*control, record);
+    control->PlayerPart().StartAnyQueuedPlayOrRecOrDial(record);
     Settle();
     EXPECT_EQ(Far("play-start"), 1u) << "nothing is left to start";
 }

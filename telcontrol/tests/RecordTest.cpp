@@ -19,7 +19,6 @@
 #include "ControlLog.h"
 #include "ControlOnSwitch.h"
 #include "RecordingHost.h"
-#include "VoiceMedia.h"
 
 namespace {
 
@@ -371,7 +370,7 @@ TEST_F(Recording, APausedPcmRecordingResumesIntoItsOwnFile) {
     }
     EXPECT_EQ(requested, "");
     std::string result;
-    ASSERT_EQ(zktel::RecStart_Iott(*control, *record, requested, 31, 0, 0, "#", "", &result), 0) << result;
+    ASSERT_EQ(control->RecorderPart().RecStart_Iott(*record, requested, 31, 0, 0, "#", "", &result), 0) << result;
     EXPECT_EQ(record->lRecordingOrPausedStatus.load(), zktel::REC_IS_ACTIVE);
     Run(0.5);
     ASSERT_EQ(control->RecStop(line, 31, 0, 0, "", ""), "");

@@ -164,10 +164,7 @@ TEST_F(RoutedLines, RoutesByTheNamesAndTheModeWord) {
         for (const auto& [line, hears] : c.changed) expected[line] = hears;
         EXPECT_EQ(HearsAll(), expected) << what;
         // Each line gets its own voice back.
-        for (const auto& [line, voice] : kHome) {
-            std::string result;
-            ASSERT_EQ(control->RouteResources(result, line), 0) << line << ": " << result;
-        }
+        for (const auto& [line, voice] : kHome) ASSERT_EQ(control->LinesPart().RouteResources(line), "") << line;
         ExpectAtHome("after " + what);
     }
 }
@@ -187,8 +184,7 @@ TEST_F(RoutedLines, TsResetPutsEveryPairBackOnItsOwnVoiceChannels) {
         EXPECT_EQ(control->TsReset("dxxxB1C1", "SC_LSI", leftOut, "", "MATCH_"), "") << "[" << leftOut << "]";
         EXPECT_EQ(Hears("dxxxB1C1"), "voice dxxxB1C1");
         EXPECT_EQ(Hears("dxxxB1C2"), "line dxxxB1C1") << "the device left out keeps its routing";
-        std::string result;
-        ASSERT_EQ(control->RouteResources(result, "dxxxB1C2"), 0) << result;
+        ASSERT_EQ(control->LinesPart().RouteResources("dxxxB1C2"), "");
     }
 }
 
@@ -249,18 +245,12 @@ TEST_F(RoutedLines, RouteResourcesRefusesAndLogsANameOfNoOpenLine) {
         {std::string(120, 'd') + "dxxx", "dlgc  scbus device name longer than 99 characters"},
     };
     const std::string before = Hears("dxxxB1C3");
-    for (const Case& c : cases) {
-        std::string result = "stale";
-        EXPECT_EQ(control->RouteResources(result, c.name), -1) << c.name;
-        EXPECT_EQ(result, c.result);
-    }
+    for (const Case& c : cases) EXPECT_EQ(control->LinesPart().RouteResources(c.name), c.result) << c.name;
     EXPECT_EQ(Hears("dxxxB1C3"), before);
     EXPECT_NE(LogText().find("dlgc  scbus no open line on [dtiB1T3]"), std::string::npos);
     // A line closed since is no open line either.
     ASSERT_EQ(control->LineCloseDialogic(0, "dxxxB1C2", "", "", 0), "");
-    std::string result;
-    EXPECT_EQ(control->RouteResources(result, "dxxxB1C2"), -1);
-    EXPECT_EQ(result, "dlgc  scbus no open line on [dxxxB1C2]");
+    EXPECT_EQ(control->LinesPart().RouteResources("dxxxB1C2"), "dlgc  scbus no open line on [dxxxB1C2]");
 }
 
 TEST_F(Routing, TheRoutePassGoesOnPastALineThatDidNotOpenAndNamesWhatFailed) {
@@ -350,7 +340,7 @@ TEST_F(Routing, LineCloseClosesTheVoiceChannelOnce) {
     EXPECT_EQ(control->LineClose(std::int16_t(std::stoi(id))), 0);
     EXPECT_EQ(record->chdev.load(), -1);
     EXPECT_EQ(control->LineClose(-1), 0) << "a closed line is found by -1 and is not closed again";
-    EXPECT_EQ(zktel::GetLineType(*record), zktel::kAnalogLine);
+    EXPECT_TRUE(zktel::IsAnalogLine(*record));
     const std::string log = LogText();
     EXPECT_NE(log.find(zktel::Fmt("dlgc  dx_close(dxxxB1C1, chdev=%s) => ok", id.c_str())), std::string::npos);
     EXPECT_EQ(log.find("=> error"), std::string::npos);
@@ -387,15 +377,12 @@ TEST(BusRoutingWords, DeviceTypesFromWordsAndNames) {
 TEST(BusRoutingWords, LineTypeFollowsTheNetworkName) {
     struct Case {
         std::string network;
-        int type;
-    } cases[] = {{"dxxxB2C3", zktel::kAnalogLine},
-                 {"DXXXB1C1", zktel::kAnalogLine},
-                 {"dtiB1T5", zktel::kDigitalLine},
-                 {"", zktel::kDigitalLine}};
+        bool analog;
+    } cases[] = {{"dxxxB2C3", true}, {"DXXXB1C1", true}, {"dtiB1T5", false}, {"", false}};
     for (const Case& c : cases) {
         zktel::LineInfo record(0);
         record.strDti = c.network;
-        EXPECT_EQ(zktel::GetLineType(record), c.type) << c.network;
+        EXPECT_EQ(zktel::IsAnalogLine(record), c.analog) << c.network;
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The designer's script-level dialogs: script properties, find module, the
-// PBX command strings, the stand-in of a module's property dialog, and the
+// PBX command strings, the form name of each module type's dialog, and the
 // file selection dialogs (through the dialog seam).
 #include <QDialog>
 
@@ -81,16 +81,6 @@ public:
 
 private:
     frmMain* main_;
-};
-
-// Stands for the property dialog of a module type until that dialog is
-// built: it names the module and lists its path triggers.
-class ModuleDialogPlaceholder : public QDialog {
-    Q_OBJECT
-public:
-    ModuleDialogPlaceholder(const std::string& formName, const std::string& type, const std::string& title,
-                            const std::vector<std::string>& triggers);
-    QComboBox* cmbTrig = nullptr; // none for a type without a path editor
 };
 
 // The dialog form of a module type, "" for a type without one.

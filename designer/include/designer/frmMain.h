@@ -128,6 +128,9 @@ public:
 
     // A module dialog's trigger items, as they were given to it (tests).
     void DbInfoFormShow(frmDocument* doc, std::int16_t moduleIdx);
+    // Every open module dialog shows the titles and path texts of the store
+    // again (after a rename).
+    void RefreshModuleDialogs();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

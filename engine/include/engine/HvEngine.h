@@ -6,6 +6,17 @@
 //
 // The engine is given its controls: the telephony control (the program
 // takes it from the control library) and the speech control.
+//
+// Threads: the engine and everything it owns belong to the main thread (the
+// thread of the Qt event loop). The controls' events reach zkTel1Events
+// there, the main window's timers tick there and CommandLink's requests are
+// served there; nothing in the engine is locked. A call that yields to the
+// event loop may re-enter the call flow on any line: the module runner's
+// hvcommon::DoEvents() before each module start, the waits through sleepMs
+// (start-up, the channels' opening and closing, the database query's wait,
+// the staged exit) and the play of a text file (modPlay, a DoEvents after
+// each line). A caller of one of those re-reads its line's record and state
+// after it returns.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,7 +24,6 @@
 
 #include <engine/LineTables.h>
 #include <engine/modIniSettings.h>
-#include <engine/modTimers.h>
 #include <hvcommon/modHvsStore.h>
 #include <hvcommon/modLog.h>
 #include <hvcommon/modSettings.h>
@@ -38,6 +48,7 @@ class zkTel1Events;
 class frmMainStatus;
 class IHalvernEventNotify;
 class CommandLinkService;
+class ModuleRegistry;
 
 class HvEngine {
 public:
@@ -47,14 +58,18 @@ public:
     HvEngine(const HvEngine&) = delete;
     HvEngine& operator=(const HvEngine&) = delete;
 
+    // --- settings and logs ------------------------------------------------
     hvcommon::modSettings settings;
     hvcommon::modLog log;
     IniSettings ini;
+    // The command line after the program name, joined with blanks.
+    std::string commandLine;
 
+    // --- tables -------------------------------------------------------------
     // The script and module records and their pools.
     hvcommon::ScriptStore scripts;
-
-    // Tables; a record is made when it is first reached.
+    // The line, device and channel tables; a record is made when it is first
+    // reached.
     engine::RecordTable<LineState, kMaxLineId + 1> lineState; // 0..2000
     engine::RecordTable<IvrDevState, kMaxIvrDevices> ivrDevState; // 0..499
     engine::RecordTable<ChannelConfig, kMaxChannelConfigs> channelConfig; // 0..299
@@ -62,13 +77,12 @@ public:
     std::int16_t iChannelConfigCount = 0;
     std::int16_t iLineIdLowest = -1;
     std::int16_t iLineIdHighest = -1;
-
     // The per-line event timers and the periodic timers' settings.
     TimerLibState timerLib;
     // The modification time text of data\VmBoxList.xml when it was last loaded.
     std::string sVmBoxListFileDate;
 
-    // Start-up and shutdown state.
+    // --- start-up and shutdown state ---------------------------------------
     std::string strVersionText;
     std::string strApiMode;
     std::string strTempFolder;
@@ -77,6 +91,8 @@ public:
     bool bRestartRequested = false;
     std::int16_t iOutDialQueOutdated = 0;
     bool bEventNotifierCreated = false;
+
+    // --- services -------------------------------------------------------------
     // The automation event source and the link that serves CommandLink
     // (made by start-up, released at unload; the link only when it could listen).
     std::unique_ptr<IHalvernEventNotify> SourceOfAllEvents;
@@ -93,8 +109,13 @@ public:
     // The script control that evaluates expressions for every line, made
     // when it is first needed.
     std::unique_ptr<vbscript::ScriptControl> ScriptControl1;
+    // The module types and line states the call flow dispatches on: the
+    // built-in ones from construction; tests may register more.
+    ModuleRegistry& modules() { return *modules_; }
+    // What the process does when it must wait; tests replace it.
+    std::function<void(int ms)> sleepMs;
 
-    // The controls.
+    // --- controls and windows -------------------------------------------------
     std::unique_ptr<zktel::DzkTel> zkTel1;
     std::unique_ptr<hvtts::ReduVoda> ReduVoda1;
     // The listener of both controls' events.
@@ -103,12 +124,7 @@ public:
     // grid, timers and handlers for the rest of the engine.
     frmMainStatus* frmMain = nullptr;
 
-    // The command line after the program name, joined with blanks.
-    std::string commandLine;
-
-    // What the process does when it must wait; tests replace it.
-    std::function<void(int ms)> sleepMs;
-
+    // --- the end of the process ----------------------------------------------
     // Ends the process: marks the engine as ending (start-up and shutdown
     // steps no longer run) and then runs endProcess, which by default asks
     // the event loop to end, so that the program returns from its entry and
@@ -130,6 +146,7 @@ public:
     LineState* Line(std::int32_t lineId);
 
 private:
+    std::unique_ptr<ModuleRegistry> modules_;
     std::unique_ptr<zkTel1Events> events_;
     bool ending_ = false;
     int exitCode_ = 0;

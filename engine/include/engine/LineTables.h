@@ -197,3 +197,23 @@ struct ChannelConfig {
     std::string Name, NetworkIf, Protocol, ConfigLine, RingsBeforeAnswer, CallerIdToSend, Script, AllowDialOut, RV;
     std::int16_t PopupCallerId = 0;
 };
+
+// The per-line event timers (in ticks of the 96 ms line timer), the countdown
+// of voicemail-message deletion and the main window's periodic timers.
+struct LineTimerEntry {
+    std::int32_t ticks = 0; // tenths of a second still to run; 0 or less: none
+    std::int16_t eventCode = 0; // the event to raise; 0 after it fired, -1 after a clear
+};
+
+// The intervals the main window's periodic timers run at, and whether they
+// are on; the window's timers read them.
+struct PeriodicTimerSettings {
+    int interval = 0; // ms
+    bool enabled = false;
+};
+
+struct TimerLibState {
+    std::array<LineTimerEntry, kMaxLineId + 1> LineTimer{};
+    std::array<std::int32_t, kMaxLineId + 1> VmDeleteCountdown{};
+    PeriodicTimerSettings timerClkBoy, timerStartDueDials, timer200ms, timerVoicemailForwards, timerCheckHvSendEmailQue;
+};

@@ -8,7 +8,7 @@
 // and call progress); call states go to the call-state handler; rings and
 // caller ID update the line and ask the answer decision. Of the sixteen
 // events the control never raises, the loop-current notice, the line close,
-// the end of digit generation and the tone notice act as designed; the
+// the end of digit generation and the tone notice act on the line; the
 // others write their log lines, or a level-1 line that says the event was
 // not expected.
 #include <cstdint>
@@ -17,10 +17,12 @@
 #include <zktel/DzkTel.h>
 
 class HvEngine;
+struct LineContext;
 
 // The one way to set a line's status text: kept in the device record and
 // shown in the main window's grid while 8 or fewer channels are open.
 void SetLineStateDisplay(HvEngine& e, std::int32_t lineId, const std::string& text);
+void SetLineStateDisplay(LineContext& c, const std::string& text);
 
 class zkTel1Events final : public zktel::DzkTelEvents {
 public:

@@ -1,12 +1,18 @@
 #include <hvbase/Paths.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <ctime>
+#include <mutex>
+#include <string_view>
+#include <unordered_map>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,7 +23,7 @@ namespace {
 
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool EqualsNoCase(const std::string& a, const std::string& b) {
+bool EqualsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
         return false;
     }
@@ -29,35 +35,146 @@ bool EqualsNoCase(const std::string& a, const std::string& b) {
     return true;
 }
 
-bool Exists(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
 bool IsDirectory(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+// The names of recently read folders, so that looking up one name after the
+// other in a folder of sounds does not read the folder every time. An entry
+// is used only while the folder (by device and inode) has the change and
+// modification times it had when it was read, and is kept only when it was
+// read well after the folder's last modification: a file system's clock ticks
+// coarsely, and a name added in the same tick as the reading would not move
+// the modification time away from the one kept.
+class FolderCache {
+public:
+    // The entries of `folder` that equal `wanted` without regard to case, in
+    // byte order; false when the folder cannot be read.
+    // `known` is the folder's stat when the caller has it already.
+    bool Matches(const std::string& folder, const struct stat* known, std::string_view wanted,
+                 std::vector<std::string>& out) {
+        struct stat st {};
+        if (known != nullptr) {
+            st = *known;
+        } else if (::stat(folder.c_str(), &st) != 0) {
+            return false;
+        }
+        if (!S_ISDIR(st.st_mode)) {
+            return false;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mu_);
+            auto it = entries_.find(folder);
+            if (it != entries_.end()) {
+                Entry& e = it->second;
+                if (e.dev == st.st_dev && e.ino == st.st_ino && SameTime(e.mtime, st.st_mtim) &&
+                    SameTime(e.ctime, st.st_ctim)) {
+                    e.used = ++tick_;
+                    Collect(e.names, wanted, out);
+                    return true;
+                }
+                entries_.erase(it);
+            }
+        }
+        timespec now {};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        std::vector<std::string> names;
+        if (!ReadFolder(folder, names)) {
+            return false;
+        }
+        Collect(names, wanted, out);
+        if (st.st_mtim.tv_sec + kSettledSeconds < now.tv_sec) {
+            std::lock_guard<std::mutex> lock(mu_);
+            if (entries_.size() >= kMaxFolders) {
+                auto oldest = entries_.begin();
+                for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+                    if (it->second.used < oldest->second.used) {
+                        oldest = it;
+                    }
+                }
+                entries_.erase(oldest);
+            }
+            Entry& e = entries_[folder];
+            e.dev = st.st_dev;
+            e.ino = st.st_ino;
+            e.mtime = st.st_mtim;
+            e.ctime = st.st_ctim;
+            e.used = ++tick_;
+            e.names = std::move(names);
+        }
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kMaxFolders = 64;
+    static constexpr time_t kSettledSeconds = 2;
+
+    struct Entry {
+        dev_t dev = 0;
+        ino_t ino = 0;
+        timespec mtime {};
+        timespec ctime {};
+        std::uint64_t used = 0;
+        std::vector<std::string> names; // byte order
+    };
+
+    static bool ReadFolder(const std::string& folder, std::vector<std::string>& names) {
+        DIR* dir = ::opendir(folder.c_str());
+        if (dir == nullptr) {
+            return false;
+        }
+        while (const dirent* d = ::readdir(dir)) {
+            const char* n = d->d_name;
+            if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'))) {
+                continue;
+            }
+            names.emplace_back(n);
+        }
+        ::closedir(dir);
+        std::sort(names.begin(), names.end());
+        return true;
+    }
+
+    static void Collect(const std::vector<std::string>& names, std::string_view wanted, std::vector<std::string>& out) {
+        for (const std::string& n : names) {
+            if (EqualsNoCase(n, wanted)) {
+                out.push_back(n);
+            }
+        }
+    }
+
+    std::mutex mu_;
+    std::unordered_map<std::string, Entry> entries_;
+    std::uint64_t tick_ = 0;
+};
+
+FolderCache& Folders() {
+    static FolderCache cache;
+    return cache;
+}
+
 // The entry of `folder` that names `wanted` without regard to case, or "" when
 // there is none. For a component in the middle of a path, folders are
 // preferred over other entries of the same name.
-std::string FindNoCase(const std::string& folder, const std::string& wanted, bool wantFolder) {
+// `folderStat` is the folder's stat when known; `foundStat` (when wanted and
+// the match is a folder) gets the match's.
+std::string FindNoCase(const std::string& folder, const struct stat* folderStat, std::string_view wanted,
+                       bool wantFolder, struct stat* foundStat = nullptr, bool* foundIsFolder = nullptr) {
     std::vector<std::string> matches;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        if (EqualsNoCase(name, wanted)) {
-            matches.push_back(std::move(name));
-        }
-    }
-    if (matches.empty()) {
+    if (!Folders().Matches(folder, folderStat, wanted, matches) || matches.empty()) {
         return {};
     }
-    std::sort(matches.begin(), matches.end());
     if (wantFolder) {
+        struct stat st {};
         for (const std::string& m : matches) {
-            if (IsDirectory(JoinPath(folder, m))) {
+            if (::stat(JoinPath(folder, m).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+                if (foundStat != nullptr) {
+                    *foundStat = st;
+                    *foundIsFolder = true;
+                }
                 return m;
             }
         }
@@ -99,44 +216,107 @@ std::string JoinPath(const std::string& base, const std::string& name) {
 }
 
 std::string ResolveCase(const std::string& fsPath) {
+    // The cleaned path: no empty and no "." components, no trailing separator.
     const bool absolute = !fsPath.empty() && fsPath.front() == '/';
-    std::vector<std::string> parts;
-    std::size_t pos = 0;
-    while (pos <= fsPath.size()) {
+    std::string clean;
+    clean.reserve(fsPath.size() + 1);
+    if (absolute) {
+        clean += '/';
+    }
+    std::size_t count = 0;
+    for (std::size_t pos = 0; pos <= fsPath.size();) {
         std::size_t next = fsPath.find('/', pos);
         if (next == std::string::npos) {
             next = fsPath.size();
         }
-        std::string part = fsPath.substr(pos, next - pos);
+        const std::string_view part(fsPath.data() + pos, next - pos);
         if (!part.empty() && part != ".") {
-            parts.push_back(std::move(part));
+            if (!clean.empty() && clean.back() != '/') {
+                clean += '/';
+            }
+            clean += part;
+            ++count;
         }
         pos = next + 1;
     }
-    const bool trailing = !parts.empty() && fsPath.back() == '/';
-
-    std::string out = absolute ? "/" : "";
-    bool lost = false; // once a component is not found, the rest stays as given
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        const std::string& part = parts[i];
-        std::string name = part;
-        if (!lost && !Exists(JoinPath(out, part))) {
-            std::string found;
-            if (part != "..") {
-                found = FindNoCase(out.empty() ? "." : out, part, i + 1 < parts.size());
-            }
-            if (found.empty()) {
-                lost = true;
-            } else {
-                name = found;
-            }
+    if (count == 0) {
+        return clean;
+    }
+    const bool trailing = fsPath.back() == '/';
+    auto finish = [trailing](std::string path) {
+        if (trailing && path.back() != '/') {
+            path += '/';
         }
-        out = JoinPath(out, name);
+        return path;
+    };
+
+    // Mostly the path is spelt as it is on the disk.
+    struct stat st {};
+    if (::lstat(clean.c_str(), &st) == 0) {
+        return finish(std::move(clean));
     }
-    if (trailing && out.back() != '/') {
-        out += '/';
+    // Else mostly its folder is, and only the last name is missing or spelt
+    // in another case: every component before it then exists as given.
+    const std::size_t lastSlash = clean.rfind('/');
+    const std::string_view last =
+        std::string_view(clean).substr(lastSlash == std::string::npos ? 0 : lastSlash + 1);
+    if (count > 1 && last != "..") {
+        std::string parent = clean.substr(0, lastSlash == 0 ? 1 : lastSlash);
+        if (::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            const std::string found = FindNoCase(parent, &st, last, false);
+            if (found.empty()) {
+                return finish(std::move(clean));
+            }
+            return finish(JoinPath(parent, found));
+        }
     }
-    return out;
+
+    // One component at a time from the root.
+    std::string out = absolute ? "/" : "";
+    out.reserve(clean.size() + 1);
+    bool lost = false; // once a component is not found, the rest stays as given
+    struct stat folderSt {};
+    bool folderKnown = false; // folderSt is the stat of the folder `out` names
+    std::size_t index = 0;
+    for (std::size_t pos = absolute ? 1 : 0; pos < clean.size(); ++index) {
+        std::size_t next = clean.find('/', pos);
+        if (next == std::string::npos) {
+            next = clean.size();
+        }
+        const std::string_view part(clean.data() + pos, next - pos);
+        pos = next + 1;
+        const std::size_t before = out.size();
+        if (!out.empty() && out.back() != '/') {
+            out += '/';
+        }
+        out += part;
+        if (lost) {
+            continue;
+        }
+        if (::lstat(out.c_str(), &st) == 0) {
+            folderKnown = S_ISDIR(st.st_mode); // not a link: its stat is this
+            if (folderKnown) {
+                folderSt = st;
+            }
+            continue;
+        }
+        std::string found;
+        if (part != "..") {
+            out.resize(before);
+            bool foundIsFolder = false;
+            found = FindNoCase(out.empty() ? std::string(".") : out, folderKnown ? &folderSt : nullptr, part,
+                               index + 1 < count, &folderSt, &foundIsFolder);
+            folderKnown = foundIsFolder;
+            if (!out.empty() && out.back() != '/') {
+                out += '/';
+            }
+            out += found.empty() ? part : std::string_view(found);
+        }
+        if (found.empty()) {
+            lost = true;
+        }
+    }
+    return finish(std::move(out));
 }
 
 std::string ToFsPath(const std::string& designPath) {

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -140,6 +143,85 @@ TEST_F(PathsTest, EnsureFolderCreatesParentsAndReusesExistingCase) {
 
     Touch("plain");
     EXPECT_FALSE(hvbase::EnsureFolder(Root("plain/sub")));
+}
+
+// Folders whose listing the look-up keeps: their times are an hour old, as
+// those of an installed program folder are, so what a look-up read of them is
+// used again until the folder changes.
+class CachedFoldersTest : public PathsTest {
+protected:
+    void Age(const std::string& rel) {
+        timespec times[2];
+        ::clock_gettime(CLOCK_REALTIME, &times[0]);
+        times[0].tv_sec -= 3600;
+        times[1] = times[0];
+        ASSERT_EQ(::utimensat(AT_FDCWD, Root(rel).c_str(), times, 0), 0) << rel;
+    }
+    void AgeAll() {
+        Age(".");
+        for (const auto& e : fs::recursive_directory_iterator(home.Root())) {
+            if (e.is_directory()) {
+                Age(fs::relative(e.path(), home.Root()).string());
+            }
+        }
+    }
+};
+
+TEST_F(CachedFoldersTest, ChangesAfterALookUpAreSeen) {
+    Touch("Sounds/English/Hello.wav");
+    Touch("Sounds/English/Menu.wav");
+    AgeAll();
+    // Read the folders once in every way a look-up reads them.
+    EXPECT_EQ(hvbase::ToFsPath("sounds\\english\\hello.WAV"), Root("Sounds/English/Hello.wav"));
+    EXPECT_EQ(hvbase::ToFsPath("Sounds\\English\\bye.wav"), Root("Sounds/English/bye.wav"));
+    EXPECT_EQ(hvbase::ToFsPath("Sounds\\French\\menu.wav"), Root("Sounds/French/menu.wav"));
+
+    // A file appearing in a folder already read.
+    Touch("Sounds/English/BYE.wav");
+    EXPECT_EQ(hvbase::ToFsPath("Sounds\\English\\bye.wav"), Root("Sounds/English/BYE.wav"));
+    EXPECT_EQ(hvbase::ToFsPath("SOUNDS\\ENGLISH\\Bye.Wav"), Root("Sounds/English/BYE.wav"));
+
+    // A folder created after it was looked up and not found.
+    Folder("Sounds/FRENCH");
+    EXPECT_EQ(hvbase::ToFsPath("Sounds\\French\\menu.wav"), Root("Sounds/FRENCH/menu.wav"));
+
+    // A folder renamed to another case, and a file removed.
+    AgeAll();
+    EXPECT_EQ(hvbase::ToFsPath("sounds\\english\\menu.wav"), Root("Sounds/English/Menu.wav"));
+    fs::rename(Root("Sounds/English"), Root("Sounds/ENGLISH"));
+    EXPECT_EQ(hvbase::ToFsPath("sounds\\english\\menu.wav"), Root("Sounds/ENGLISH/Menu.wav"));
+    fs::remove(Root("Sounds/ENGLISH/Menu.wav"));
+    EXPECT_EQ(hvbase::ToFsPath("sounds\\english\\menu.wav"), Root("Sounds/ENGLISH/menu.wav"));
+
+    // A folder replaced by another of the same name.
+    AgeAll();
+    EXPECT_EQ(hvbase::ToFsPath("sounds\\english\\hello.wav"), Root("Sounds/ENGLISH/Hello.wav"));
+    Remove("Sounds/ENGLISH");
+    Touch("Sounds/ENGLISH/HELLO.wav");
+    AgeAll();
+    EXPECT_EQ(hvbase::ToFsPath("sounds\\english\\hello.wav"), Root("Sounds/ENGLISH/HELLO.wav"));
+}
+
+TEST_F(CachedFoldersTest, CaseVariantsOfOneFolderAgree) {
+    Touch("Box/a.txt");
+    Touch("Box/B.txt");
+    Touch("box"); // a file, after the folder in byte order
+    Touch("Box/b.TXT");
+    AgeAll();
+    struct Case {
+        const char* given;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"BOX\\A.TXT", "Box/a.txt"}, {"box\\a.txt", "box/a.txt"}, // the exact name wins {"bOx\\b.txt", "Box/B.txt"},
+        {"Box\\b.TXT", "Box/b.TXT"}, {"BOX", "Box"},               {"box", "box"},
+        {"BOX\\", "Box/"},           {"BOX\\c.txt", "Box/c.txt"},
+    };
+    for (int round = 0; round < 2; ++round) { // the second round from what was kept
+        for (const Case& c : cases) {
+            EXPECT_EQ(hvbase::ToFsPath(c.given), Root(c.expected)) << c.given << " round " << round;
+        }
+    }
 }
 
 TEST(JoinPath, PutsExactlyOneSeparatorBetween) {

@@ -33,14 +33,14 @@ namespace zktel {
 // host's thread. The control of this system raises LineEvCallState,
 // LineEvMonitorDigits, LevCallerId, LevRing, PlayEnd, SilenceDetected,
 // DialogicEvent, ConvertWavVoxFinished and RecEnd; the others are part of
-// the contract but have no occasion to be raised.
+// the interface but have no occasion to be raised.
 class DzkTelEvents {
 public:
     virtual ~DzkTelEvents() = default;
 
     // 1. A line event with no event of its own (never raised). Raised with
     // six values: the line id, its device handle, the message code and three
-    // values (the contract's declaration lists five, without hDevice).
+    // values (hDevice second, as in every line event).
     virtual void LineCallback(std::int16_t sLineId, std::int32_t hDevice, std::int32_t lMsg, std::int32_t lParam1,
                               std::int32_t lParam2, std::int32_t lParam3) = 0;
     // 2. Never raised.

@@ -1,0 +1,292 @@
+#include "dispatch/modCallState.h"
+
+#include <exception>
+
+#include "dispatch/CallFlowSupport.h"
+#include "dispatch/modAnswer.h"
+#include "dispatch/modGosub.h"
+#include "dispatch/modHangup.h"
+#include "dispatch/modIdleStates.h"
+#include "dispatch/modPaths.h"
+#include "dispatch/modResultLogs.h"
+#include "dispatch/modResultVars.h"
+#include "dispatch/modRunModule.h"
+#include "dispatch/modRvReplace.h"
+#include "dispatch/modScriptEventCode.h"
+#include "dispatch/modScriptStart.h"
+#include "dispatch/modTimers.h"
+#include "modules/modPlay.h"
+#include "modules/modRecordModule.h"
+#include "startup/PendingServices.h"
+#include <engine/CommandLink.h>
+#include <engine/HvEngine.h>
+#include <engine/zkTel1Events.h>
+#include <hvcommon/HvClock.h>
+#include <hvcommon/HvPaths.h>
+#include <vbrt/Format.h>
+#include <vbrt/Strings.h>
+#include <zktel/DzkTel.h>
+
+using callflow::N;
+
+namespace {
+
+constexpr std::int32_t kIdle = 0x1, kOffering = 0x2, kConnected = 0x100, kDisconnected = 0x4000;
+
+void Fire(HvEngine& e, std::int16_t lineId, const std::string& stateName, std::int32_t hDevice) {
+    if (e.bEventNotifierCreated) fireLineEvent(e, lineId, stateName, hDevice, "");
+}
+
+void Offering(HvEngine& e, std::int16_t lineId, LineState& line, std::int32_t hDevice, const std::string& name) {
+    e.TraceLog(5, lineId, "      script interpretor: " + hvcommon::ExecutableName() + " v" + e.strVersionText);
+    Fire(e, lineId, name, hDevice);
+    e.TraceLog(5, lineId, "      fired OFFERING event to listeners");
+    line.hCall = hDevice;
+    e.TraceLog(8, lineId, "      set LineState().hCall = " + N(hDevice) + " in LINECALLSTATE_OFFERING");
+    IvrDevState& dev = e.ivrDevState[line.iIvrDev - 1];
+    dev.iRingsThisCall = 0;
+    e.TraceLog(5, lineId,
+               "cid   CallerID vars set (in 'offering' event) [" + line.strCallerIdNbr_LastCidMessage + "," +
+                   line.strCallerIdName_LastCidMessage + "," + line.strCallerIdDnis_LastCidMessage + "]");
+    line.strCallerIdNbr = line.strCallerIdNbr_LastCidMessage;
+    line.strCallerIdName = line.strCallerIdName_LastCidMessage;
+    line.strCallerIdDnis = line.strCallerIdDnis_LastCidMessage;
+    line.iCallerIdReceived = line.iCallerIdReceived_LastCidMessage;
+    line.sScriptToRunOnHangup.clear();
+    if (line.iHvsIdx != 0) {
+        e.TraceLog(5, lineId, "      still have script running on this line. HvsIdx=" + N(line.iHvsIdx));
+        return;
+    }
+    if (vbrt::InStr(dev.strDisplayName, "dti", vbrt::Compare::Text) > 0) {
+        e.TraceLog(2, lineId, "      dont answer yet, wait for CallerID information.");
+        return;
+    }
+    e.TraceLog(5, lineId, "      call AnswerTheCallIfAllowed from LINECALLSTATE_OFFERING");
+    AnswerTheCallIfAllowed(e, lineId);
+}
+
+// The after-hang-up script of the call: its path, its loaded copy and its
+// start module, kept for the re-initialisation to start.
+void PrepareAfterHangupScript(HvEngine& e, std::int16_t lineId, LineState& line) {
+    std::string& script = line.sScriptToRunOnHangup;
+    if (script.find(':') == std::string::npos && line.iHvsIdx > 0)
+        script = e.scripts.Hvs(line.iHvsIdx).sFolder + script;
+    const std::string path = FindFullPathToScript_HvsOrHvp(e, lineId, script);
+    if (path.empty()) {
+        e.TraceLog(1, lineId, "WARN  could not find After Hangup script");
+        line.iHvsIdx = 0;
+        return;
+    }
+    line.iHvmIdx_AfterHangupRun = -1;
+    line.iHvsIdx_AfterHangupRun = -1;
+    std::int16_t idx = LoadedHvs_Find(e, path);
+    if (idx < 0) {
+        idx = e.scripts.HvsScriptLoad(nullptr, path, hvcommon::kCallerEngine);
+        e.TraceLog(1, lineId, "      Loaded VbsAtHangup into:" + N(idx));
+    }
+    if (idx <= 0) {
+        line.iHvsIdx = 0;
+        return;
+    }
+    line.iHvsIdx = idx;
+    const hvcommon::HvsRecord& hvs = e.scripts.Hvs(idx);
+    std::int16_t start = hvs.iFirstHvm;
+    std::int16_t m = hvs.iFirstHvm;
+    bool found = false;
+    while (m > 0) {
+        if (vbrt::LCase(e.scripts.Hvm(m).Title) == vbrt::LCase(hvs.StartModule)) {
+            found = true;
+            start = m;
+            break;
+        }
+        m = e.scripts.Hvm(m).iNextHvm;
+    }
+    if (!found)
+        e.TraceLog(1, lineId, "Start Module (" + hvs.StartModule + ") not found, starting at lowest index module.");
+    e.TraceLog(3, lineId, "      setting .iHvmIdx_AfterHangupRun=" + N(start) + ", .iHvsIdx_AfterHangupRun=" + N(idx));
+    line.iHvmIdx_AfterHangupRun = start;
+    line.iHvsIdx_AfterHangupRun = idx;
+}
+
+void Idle(HvEngine& e, std::int16_t lineId, LineState& line) {
+    e.TraceLog(5, lineId, "      WorkingMode@Idle=" + line.strWorkingModeTAPI);
+    e.TraceLog(8, lineId, "      set LineState().hCall = 0 LineEvCallState-LINECALLSTATE_IDLE");
+    line.hCall = 0;
+    if (line.iState == st::WAIT_AFTER_DIALING_OUT)
+        pending::DialoutProcessFailedDial(e, lineId, "Uncontactable_Error", "LineEvCallState-LINECALLSTATE_IDLE");
+    TimerClear(e, lineId, true);
+    line.iRingCount = 0;
+    line.strDialoutScript.clear();
+    if (line.iHvsIdx != 0) {
+        RecSoundStop(e, lineId);
+        PlaySoundStop(e, lineId);
+        const double now = hvcommon::Clock::Now();
+        AppendRV(e, lineId, "CallEndTime",
+                 vbrt::FormatDateTime(now, vbrt::vbShortDate) + " " + vbrt::FormatDateTime(now, vbrt::vbLongTime));
+        if (line.LogEntryWritten == 0)
+            WriteToLogFiles(e, lineId);
+        else
+            e.TraceLog(1, lineId,
+                       "      WriteToLogFiles not called in LineEvCallState LogEntryWritten=" +
+                           N(line.LogEntryWritten));
+        e.TraceLog(1, lineId, "      on-hangup script:[" + line.sScriptToRunOnHangup + "]");
+        if (line.sScriptToRunOnHangup.empty()) {
+            line.strWorkingModeScript.clear();
+            line.iHvsIdx = 0;
+            line.iState = st::AWAITING_CALLS;
+        } else {
+            PrepareAfterHangupScript(e, lineId, line);
+        }
+    } else {
+        e.TraceLog(1, lineId, "      LineState(iLineId).iHvsIdx = 0");
+    }
+    TimerSet(e, lineId, 0.3f, ev::TIMEOUT_TIMETOREINITLINE);
+}
+
+} // namespace
+
+std::string CallStateName(std::int32_t callState) {
+    switch (callState) {
+    case 1: return "IDLE";
+    case 2: return "OFFERING";
+    case 4: return "ACCEPTED";
+    case 8: return "DIALTONE";
+    case 16: return "DIALING";
+    case 32: return "RINGBACK";
+    case 64: return "BUSY";
+    case 128: return "SPECIALINFO";
+    case 256: return "CONNECTED";
+    case 512: return "PROCEEDING";
+    case 1024: return "ONHOLD";
+    case 2048: return "CONFERENCED";
+    case 4096: return "ONHOLDPENDCONF";
+    case 8192: return "ONHOLDPENDTRANSFER";
+    case 16384: return "DISCONNECTED";
+    case 32768: return "UNKNOWN";
+    case 10001: return "HANGUP";
+    default: return "UNKNOWN2";
+    }
+}
+
+bool LineHasActiveCall(HvEngine& e, std::int32_t lineId) {
+    const LineState* line = e.Line(lineId);
+    return line && line->hCall != 0;
+}
+
+void TW__LineEvCallState(HvEngine& e, std::int16_t lineId, std::int32_t hDevice, std::int32_t callState,
+                         std::int32_t lParam2, std::int32_t lParam3) {
+    try {
+        LineState* line = e.Line(lineId);
+        if (!line) throw std::out_of_range("Subscript out of range");
+        line->lCallState = callState;
+        const std::string name = CallStateName(callState);
+        e.TraceLog(4, lineId,
+                   "event callstate " + name + " " + N(hDevice) + " " + N(callState) + "," + N(lParam2) + "," +
+                       N(lParam3));
+        if (line->iConferenceOtherLegLid > 0)
+            ScriptEventCode(e, line->iConferenceOtherLegLid, 10000 + callState, name, callState, lParam2, lParam3);
+        switch (callState) {
+        case kOffering: Offering(e, lineId, *line, hDevice, name); break;
+        case kConnected:
+            Fire(e, lineId, name, hDevice);
+            LineEvCallState_Connected(e, lineId, hDevice, callState, lParam2, lParam3);
+            break;
+        case kDisconnected:
+            Fire(e, lineId, name, hDevice);
+            ScriptEventCode(e, lineId, ev::REMOTEPARTY_DISCONNECT, "EV_REMOTEPARTY_DISCONNECT", lParam2, lParam3, 0);
+            break;
+        case kIdle:
+            Fire(e, lineId, name, hDevice);
+            Idle(e, lineId, *line);
+            break;
+        default: Fire(e, lineId, name, hDevice); break;
+        }
+    } catch (const std::exception& ex) {
+        e.TraceLogError(lineId, std::string("TW__LineEvCallState_Error:") + ex.what());
+    }
+}
+
+void LineEvCallState_Connected(HvEngine& e, std::int16_t lineId, std::int32_t hDevice, std::int32_t callState,
+                               std::int32_t lParam2, std::int32_t lParam3) {
+    try {
+        LineState& line = e.lineState[lineId];
+        e.TraceLog(3, lineId,
+                   "      LineEvCallState_Connected hDevice=" + N(hDevice) + " params=" + N(callState) + "," +
+                       N(lParam2) + "," + N(lParam3));
+        e.TraceLog(3, lineId,
+                   "      WorkingModes tapi=" + line.strWorkingModeTAPI + " script=" + line.strWorkingModeScript +
+                       " LineState().iState=" + N(line.iState));
+        switch (line.iState) {
+        case st::XFER_6_DC_WAIT_OUTCOME_IN_LEG:
+            e.TraceLog(3, lineId,
+                       "      connected event no action as: this is the leg which requested the trombone transfer "
+                       "(state=waitoutcome)");
+            return;
+        case st::XFER_6_DC_WAIT_OUTCOME_OUT_LEG:
+            e.TraceLog(3, lineId,
+                       "      connected event no action as: this is the outgoing leg of trombone transfer "
+                       "(state=waitoutcome)");
+            return;
+        case st::XFER_4_PLAY_ANN_DC_OUT_LEG:
+            e.TraceLog(3, lineId,
+                       "      connected event no action as: outgoing leg of trombone transfer will now play announce "
+                       "msg (state=playing ann msg)");
+            return;
+        case st::XFER_8_WAIT_END_CALL_IN_LEG:
+            e.TraceLog(3, lineId,
+                       "      connected event no action as: this is the leg which requested the trombone transfer "
+                       "(state=waitendcall)");
+            return;
+        case st::XFER_8_WAIT_END_CALL_OUT_LEG:
+            e.TraceLog(3, lineId,
+                       "      connected event no action as:  outgoing leg of call now awaits end of call "
+                       "(state=waitendcall)");
+            line.hCall = hDevice;
+            e.TraceLog(8, lineId, "      set LineState().hCall = " + N(hDevice) + " in LineEvCallState_Connected 3");
+            return;
+        default: break;
+        }
+        e.zkTel1->VolOutSet(lineId, e.ini.iIni_PlayRecordConfig_PlayVolume);
+        ResetOnStartOfFirstScriptOffCall(e, lineId);
+        if (!line.strDialoutPhoneNumber.empty()) {
+            if (line.sCallProgressOption != "CONNECT_IMMEDIATELY") {
+                e.TraceLog(2, lineId,
+                           "dial  wait as LineState().sCallProgressOption=[" + line.sCallProgressOption + "]");
+                return;
+            }
+            LineEvCallState_OutgoingCallWasAnswered(e, lineId, hDevice, callState, lParam2, lParam3);
+            return;
+        }
+        if (e.ini.iInbandPatternCount <= 0) {
+            e.TraceLog(3, lineId, "      Inband detection not enabled");
+            StartHvsOrAnswerModule(e, lineId);
+            return;
+        }
+        e.TraceLog(3, lineId, "Inband detection start (" + N(e.ini.iInbandPatternCount) + " patterns loaded)");
+        line.strInbandDigits.clear();
+        line.iState = st::INDIAL_SIGNAL_CAPTURE;
+        TimerSet(e, lineId, 3.0f, ev::TIMEOUT_INBANDSIGNAL_INTERDIGIT);
+    } catch (const std::exception& ex) {
+        e.TraceLogError(lineId, std::string("LineEvCallState_Connected_Error:") + ex.what());
+        HangupCall(e, lineId, "LineEvCallState_Connected_Error");
+    }
+}
+
+void LineEvCallState_OutgoingCallWasAnswered(HvEngine& e, std::int16_t lineId, std::int32_t hDevice,
+                                             std::int32_t callState, std::int32_t lParam2, std::int32_t lParam3) {
+    try {
+        e.TraceLog(3, lineId,
+                   "      LineEvCallState_OutgoingCallWasAnswered " + N(callState) + "," + N(lParam2) + "," +
+                       N(lParam3));
+        const std::string& script = e.lineState[lineId].strDialoutScript;
+        if (script == "DIAL_PAGER_NUMERIC")
+            pending::SendPagerNumericMessage(e, lineId);
+        else if (script == "DIAL_PAGER_PET")
+            pending::SendPagerPetMessage(e, lineId);
+        else
+            OnCallAnswered_StartScript(e, lineId, hDevice, callState, lParam2, lParam3);
+    } catch (const std::exception& ex) {
+        e.TraceLogError(lineId, std::string("LineEvCallState_OutgoingCallWasAnswered_Error:") + ex.what());
+        HangupCall(e, lineId, "LineEvCallState_OutgoingCallWasAnswered_Error");
+    }
+}

@@ -1,0 +1,64 @@
+#include "dispatch/modDefaultHandlers.h"
+
+#include "dispatch/modHangup.h"
+#include "dispatch/modIdleStates.h"
+#include "dispatch/modReinit.h"
+#include "dispatch/modScriptEventCode.h"
+#include <engine/HvEngine.h>
+#include <vbrt/Strings.h>
+
+#include "dispatch/LineCodes.h"
+#include "dispatch/LineContext.h"
+#include "dispatch/ModuleRegistry.h"
+
+bool IsEndOfCallKey(const LineContext& c, char key) {
+    const std::string& k = c.e.ini.strIni_Pbx_HangupOnDtmf;
+    return !k.empty() && vbrt::UCase(std::string(1, key)) == vbrt::UCase(k);
+}
+
+void LsDefaultHandlers(LineContext& c, const LineEvent& ev) {
+    HvEngine& e = c.e;
+    const std::string lower = vbrt::LCase(ev.name);
+    if (lower.rfind("disconnect", 0) == 0 || lower == "busy") {
+        HangupCall(e, c.lineId, "Default Handler 20: " + ev.name);
+    } else if (ev.code == ev::TIMEOUT_HANGUP || ev.code == ev::REMOTEPARTY_DISCONNECT) {
+        HangupCall(e, c.lineId, "Default Handler 60: " + std::to_string(ev.code));
+    } else if (ev.code == ev::TAPI_GENERATE) {
+        HangupCall(e, c.lineId, "late EV_TAPI_GENERATE - hangup btn probably presses while generating DTMF");
+    } else {
+        if (ev.code == ev::TIMEOUT_TIMETOREINITLINE) ReinitTelephonyAtIDLE(e, c.lineId);
+        if (ev::IsKey(ev.code) && IsEndOfCallKey(c, static_cast<char>(ev.code)))
+            HangupCall(e, c.lineId,
+                       "Global End-of-Call DTMF (" + std::string(1, static_cast<char>(ev.code)) +
+                           ") in LsDefaultHandlers");
+    }
+}
+
+void LsModuleTransition(LineContext& c, const LineEvent& ev) {
+    c.e.TraceLog(5, c.lineId, "      LsModuleTransition : " + std::to_string(ev.code) + ", [" + ev.name + "]");
+    LsDefaultHandlers(c, ev);
+    if (ev.code >= ev::TYPEAHEAD_FIRST && ev.code <= ev::KEY_LAST)
+        c.line.strTypeAheadDtmf += static_cast<char>(ev.code);
+}
+
+void LsNotBuiltYet(LineContext& c, const LineEvent& ev) {
+    c.e.TraceLog(1, c.lineId, "      state " + std::to_string(c.entryState) + " has no handler yet; default handling");
+    LsDefaultHandlers(c, ev);
+}
+
+void LogModuleNotAvailable(LineContext& c, std::int16_t hvmIdx, const std::string& type) {
+    c.e.TraceLog(1, c.lineId, "WARN  " + type + " module not available yet ([" + c.e.scripts.Hvm(hvmIdx).Title + "])");
+}
+
+void RegisterLineStates(ModuleRegistry& r) {
+    r.RegisterLineState(st::AWAITING_CALLS, LsAwaitingCalls);
+    r.RegisterLineState(st::END_OF_CALL, LsEndOfCall);
+    r.RegisterLineState(st::INDIAL_SIGNAL_CAPTURE, LsIndialSignalCapture);
+    r.RegisterLineState(st::HANDED_OFF, LsHandedOff);
+    r.RegisterLineState(st::MODULE_TRANSITION, LsModuleTransition);
+    // Outbound calls (not built yet).
+    for (const std::int32_t s :
+         {st::OUTBOUND_NUMERIC_PAGER, st::DIALOUT_PLAY_ACCEPT_AUTO, st::DIALOUT_PLAY_HUMAN_MSG,
+          st::DIALOUT_REC_ANSWER_MACHINE_WELC_MSG, st::DIALOUT_PLAY_ON_ANSWER_MACHINE, st::WAIT_AFTER_DIALING_OUT})
+        r.RegisterLineState(s, LsNotBuiltYet);
+}

@@ -1,0 +1,365 @@
+#include "dispatch/modGosub.h"
+
+#include <utility>
+
+#include "dispatch/modResultLogs.h"
+#include "dispatch/modResultVars.h"
+#include "dispatch/modRunModule.h"
+#include "startup/PendingServices.h"
+#include <engine/HvEngine.h>
+#include <hvcommon/modCommon.h>
+
+#include "dispatch/CallFlowSupport.h"
+#include "dispatch/modAnswer.h"
+#include "dispatch/modCallState.h"
+#include "dispatch/modHangup.h"
+#include "dispatch/modPaths.h"
+#include "dispatch/modRvReplace.h"
+#include "dispatch/modScriptEventCode.h"
+#include "dispatch/modScriptStart.h"
+#include "dispatch/modTimers.h"
+#include <engine/zkTel1Events.h>
+
+using callflow::ErrText;
+using callflow::Same;
+
+namespace {
+
+std::string FileNamePart(const std::string& path) {
+    std::string name;
+    hvcommon::SplitPath(path, name);
+    return name;
+}
+
+std::string CurrentPath(HvEngine& e, const LineState& line) {
+    return line.iHvsIdx > 0 ? e.scripts.Hvs(line.iHvsIdx).sPath : std::string();
+}
+
+std::string CurrentTitle(HvEngine& e, const LineState& line) {
+    return line.iHvmIdx > 0 && line.iHvmIdx <= hvcommon::ScriptStore::kMaxHvm ? e.scripts.Hvm(line.iHvmIdx).Title
+                                                                              : std::string();
+}
+
+// The first module of the script's chain with that title; 0 when none.
+std::int16_t FindInChain(HvEngine& e, std::int16_t hvsIdx, const std::string& title) {
+    for (std::int16_t m = e.scripts.Hvs(hvsIdx).iFirstHvm; m > 0; m = e.scripts.Hvm(m).iNextHvm)
+        if (Same(e.scripts.Hvm(m).Title, title)) return m;
+    return 0;
+}
+
+void RestoreCallStartLists(LineState& line) {
+    line.sRvList = line.sRvList_AtCallStart;
+    line.sRvCsv = line.sRvCsv_AtCallStart;
+    line.sRvXml = line.sRvXml_AtCallStart;
+}
+
+} // namespace
+
+std::int16_t LoadedHvs_Find(HvEngine& e, const std::string& path) {
+    for (std::int16_t i = 1; i <= e.scripts.iMaxHvsIdx && i <= hvcommon::ScriptStore::kMaxHvs; ++i) {
+        const hvcommon::HvsRecord& s = e.scripts.Hvs(i);
+        if (s.iFree != 0 || s.iSuperseded != 0 || s.sPath.empty()) continue;
+        if (Same(s.sPath, path)) {
+            e.TraceLog(3, 0, "      LoadedHvs_Find " + path + " at idx=" + std::to_string(i));
+            return i;
+        }
+    }
+    return -1;
+}
+
+std::string FindFullPathToScript_HvsOrHvp(HvEngine& e, std::int32_t lineId, const std::string& name) {
+    e.TraceLog(4, lineId, "      FindFullPathToScript_HvsOrHvp start [" + name + "]");
+    std::string folder, other, alternative, base, baseAlternative;
+    int step = 0;
+    try {
+        const LineState& line = *e.Line(lineId);
+        step = 2;
+        if (line.iHvsIdx > 0) folder = e.scripts.Hvs(line.iHvsIdx).sFolder;
+        step = 3;
+        const std::string tail = vbrt::Right(name, 4);
+        if (Same(tail, ".hvs"))
+            other = ".hvp";
+        else if (Same(tail, ".hvp"))
+            other = ".hvs";
+        alternative = (name.size() >= 4 ? name.substr(0, name.size() - 4) : std::string()) + other;
+        step = 4;
+        base = name.find(':') != std::string::npos ? FileNamePart(name) : name;
+        baseAlternative = (base.size() >= 4 ? base.substr(0, base.size() - 4) : std::string()) + other;
+        for (const std::string& candidate : {name, alternative, folder + base, folder + baseAlternative})
+            if (callflow::IsFile(candidate)) return candidate;
+    } catch (const std::exception& ex) {
+        e.TraceLog(1, lineId,
+                   "ERROR FindFullPathToScript_HvsOrHvp_Error line=" + std::to_string(step) + ", err=" + ErrText(ex));
+    }
+    e.TraceLog(1, lineId,
+               "cannot find full path to script [" + name + "] or [" + alternative + "] or [" + folder + base +
+                   "] or [" + folder + baseAlternative + "]");
+    return "";
+}
+
+std::int16_t NewHvsHvm_SetHvsHvm(HvEngine& e, std::int32_t lineId, std::string script, std::string module,
+                                 std::string& returnScript, std::string& returnModule, std::string& rvList,
+                                 std::int16_t& gosubFlag) {
+    LineState& line = *e.Line(lineId);
+    std::string path;
+    std::int16_t index = line.iHvsIdx;
+    if (!script.empty()) {
+        path = FindFullPathToScript_HvsOrHvp(e, lineId, script);
+        if (path.empty()) {
+            e.TraceLog(1, lineId, "      NewHvsHvm_SetHvsHvm could not find [" + script + "]");
+            return -1;
+        }
+        // The call's own copy of its current script stays in use, even when a
+        // newer copy of the file has been loaded meanwhile.
+        if (line.iHvsIdx > 0 && Same(e.scripts.Hvs(line.iHvsIdx).sPath, path))
+            index = line.iHvsIdx;
+        else
+            index = LoadedHvs_Find(e, path);
+        if (index < 1) {
+            index = e.scripts.HvsScriptLoad(nullptr, path, hvcommon::kCallerEngine);
+            e.TraceLog(1, lineId, "      loaded     [" + path + "] into:" + std::to_string(index));
+        }
+        line.iHvsIdx = index;
+        if (index > 0) {
+            const hvcommon::HvsRecord& s = e.scripts.Hvs(index);
+            line.sScriptToRunOnHangup = s.RunAtHangup;
+            AppendRV_NotSavedOnly(e, lineId, "ScriptsPath", s.sFolder);
+            AppendRV_NotSavedOnly(e, lineId, "ScriptPath", s.sFolder);
+        }
+    }
+    if (index <= 0) {
+        e.TraceLogError(lineId, "Could not load script " + path);
+        return -1;
+    }
+    const hvcommon::HvsRecord& s = e.scripts.Hvs(index);
+    if (s.iFirstHvm < 1) {
+        e.TraceLog(1, lineId, "Error: no modules in script " + script);
+        return -1;
+    }
+    if (module.empty()) {
+        e.TraceLog(5, lineId, "      StartModuleDefault=[" + s.StartModule + "]");
+        module = s.StartModule;
+    }
+    std::int16_t chosen = FindInChain(e, index, module);
+    if (chosen == 0) {
+        e.TraceLog(1, lineId, "cl    NewHvsHvm_RunModule module not found: " + module);
+        chosen = FindInChain(e, index, s.StartModule);
+    }
+    if (chosen == 0) {
+        e.TraceLog(1, lineId, "cl    NewHvsHvm_RunModule module not found: [" + module + "]");
+        if (!returnModule.empty()) {
+            if (gosubFlag == 1) {
+                if (ReturnFromCallStack(e, lineId, rvList).empty()) return -1;
+            } else {
+                std::string noScript, noModule;
+                std::int16_t flag = 0;
+                const std::int16_t r =
+                    NewHvsHvm_Goto_Setup(e, lineId, returnScript, returnModule, rvList, noScript, noModule, flag);
+                if (r > 0) return r;
+            }
+        }
+        chosen = FindInChain(e, index, s.StartModule);
+        if (chosen == 0) {
+            e.TraceLog(1, lineId,
+                       "cl    NewHvsHvm_RunModule module not found: " + s.StartModule +
+                           ", starting at lowest index module.");
+            chosen = s.iFirstHvm;
+        }
+    }
+    // The module that ran before is recorded now, as the module runner
+    // would: the caller runs the chosen module, which is current from here.
+    if (line.iHvmIdx > 0 && line.iHvmIdx <= hvcommon::ScriptStore::kMaxHvm && line.iHvmIdx != chosen) {
+        const auto& old = e.scripts.Hvm(line.iHvmIdx);
+        const auto& next = e.scripts.Hvm(chosen);
+        line.strPreviousModule = old.iOwnerHvsIdx == next.iOwnerHvsIdx || old.iOwnerHvsIdx < 1
+            ? old.Title
+            : e.scripts.Hvs(old.iOwnerHvsIdx).sPath + "|" + old.Title;
+        line.strPreviousModuleType = old.Type;
+    }
+    line.iHvsIdx = index;
+    line.iHvmIdx = chosen;
+    line.sScriptToRunOnHangup = s.RunAtHangup;
+    AppendRV_RvList(e, lineId, rvList, true);
+    return line.iHvmIdx;
+}
+
+std::int16_t NewHvsHvm_Goto_Setup(HvEngine& e, std::int32_t lineId, std::string& script, std::string& module,
+                                  std::string& rvList, std::string& returnScript, std::string& returnModule,
+                                  std::int16_t& gosubFlag) {
+    if (lineId < 0 || lineId > kMaxLineId) {
+        e.TraceLogError(0, "invalid iLineId");
+        return -1;
+    }
+    LineState& line = *e.Line(lineId);
+    try {
+        const std::string currentPath = CurrentPath(e, line);
+        const std::string currentFile = FileNamePart(currentPath).substr(0, 1000);
+        if (gosubFlag == 1) {
+            PutStuffOnReturnCallStack(e, lineId, script, module, returnScript, returnModule);
+        } else if (!script.empty() && !Same(script, currentPath) && !Same(script, currentFile)) {
+            AppendRV(e, lineId, "ScriptEnd_Time", callflow::NowText());
+            AppendRV(e, lineId, "ScriptEnd_Goto_Script", script);
+            AppendRV(e, lineId, "ScriptEnd_Goto_Module", module);
+            WriteToLogFiles_CurrentScript(e, lineId);
+            RestoreCallStartLists(line);
+            AppendRV(e, lineId, "ScriptStart_Time", callflow::NowText());
+            AppendRV(e, lineId, "ScriptStart_CalledFrom_Script", currentPath);
+            AppendRV(e, lineId, "ScriptStart_CalledFrom_Module", CurrentTitle(e, line));
+        }
+    } catch (const std::exception& ex) {
+        e.TraceLogError(lineId, "in NewHvsHvm_Goto_Setup Module ScriptRunsLib on line 0, " + ErrText(ex));
+    }
+    return NewHvsHvm_SetHvsHvm(e, lineId, script, module, returnScript, returnModule, rvList, gosubFlag);
+}
+
+std::string NewHvsHvm_Goto(HvEngine& e, std::int32_t lineId, std::string script, std::string module, std::string rvList,
+                           std::string returnScript, std::string returnModule, std::int16_t gosubFlag) {
+    std::string status;
+    int step = 1;
+    try {
+        e.TraceLog(3, lineId,
+                   "tr    NewHvsHvm_Goto (" + script + "," + module + "," + rvList + "," + returnScript + "," +
+                       returnModule + "," + std::to_string(gosubFlag) + ")");
+        step = 2;
+        if (callflow::StartsWith(script, "NEWEST_VOICEMAIL_MESSAGE")) return pending::VmEntryModuleForLine(e, lineId);
+        step = 3;
+        if (const auto bar = script.find('|'); bar != std::string::npos) {
+            module = script.substr(bar + 1);
+            script = script.substr(0, bar);
+        }
+        if (const auto bar = returnScript.find('|'); bar != std::string::npos) {
+            returnModule = returnScript.substr(bar + 1);
+            returnScript = returnScript.substr(0, bar);
+        }
+        step = 4;
+        const std::int16_t r =
+            NewHvsHvm_Goto_Setup(e, lineId, script, module, rvList, returnScript, returnModule, gosubFlag);
+        if (r == -1) return "Error: NewHvsHvm_Goto_Setup failed";
+        step = 5;
+        LineState& line = *e.Line(lineId);
+        if (r == line.iHvmIdx) {
+            if (RunModule(e, lineId, line.iHvmIdx, "", "") != 0)
+                return "error running Hvm(" + std::to_string(line.iHvmIdx) + ")";
+            e.TraceLog(2, lineId, "tr    NewHvsHvm_Goto end");
+            return "";
+        }
+        status = "iHvmIdxToRun% <> LineState(iLineId).iHvmIdx";
+        e.TraceLogError(lineId, status);
+        return status;
+    } catch (const std::exception& ex) {
+        e.TraceLogError(lineId,
+                        "in NewHvsHvm_Goto Module ScriptRunsLib on line " + std::to_string(step) + ", " + ErrText(ex));
+    }
+    return status;
+}
+
+std::string PutStuffOnReturnCallStack(HvEngine& e, std::int32_t lineId, const std::string& gosubScript,
+                                      const std::string& gosubModule, std::string& returnScript,
+                                      std::string& returnModule) {
+    int step = 1;
+    try {
+        e.TraceLog(3, lineId,
+                   "      PutStuffOnReturnCallStack(" + gosubScript + "," + gosubModule + "," + returnScript + "," +
+                       returnModule + ")");
+        LineState& line = *e.Line(lineId);
+        step = 2;
+        if (line.iGosubDepth >= kGosubMaxDepth) {
+            const std::string text = "Gosub stack exceeded " + std::to_string(kGosubMaxDepth);
+            e.TraceLogError(lineId, text);
+            HangupCall(e, lineId, text);
+            return text;
+        }
+        step = 3;
+        const std::string currentPath = CurrentPath(e, line);
+        const std::string currentFile = FileNamePart(currentPath);
+        step = 4;
+        ++line.iGosubDepth;
+        e.TraceLog(5, lineId, "stack idx=" + std::to_string(line.iGosubDepth));
+        GosubFrame& f = line.GosubStack[line.iGosubDepth];
+        // Each push starts from an empty frame: nothing of an earlier use of
+        // the slot (this call's or an earlier call's) can come back.
+        f = GosubFrame{};
+        step = 5;
+        f.iCallingHvsIdx = line.iHvsIdx;
+        f.strCallingHvsPath = currentPath;
+        f.iCallingHvmIdx = line.iHvmIdx;
+        f.strCallingHvmTitle = CurrentTitle(e, line);
+        step = 6;
+        if (!returnScript.empty()) {
+            if (returnScript.find(':') == std::string::npos) {
+                std::string folder = line.iHvsIdx > 0 ? vbrt::Trim(e.scripts.Hvs(line.iHvsIdx).sFolder) : std::string();
+                if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += "\\";
+                returnScript = folder + returnScript;
+            }
+            f.strReturnHvsPath = returnScript;
+            if (Same(returnScript, currentPath)) f.iReturnHvsIdx = line.iHvsIdx;
+        } else {
+            f.strReturnHvsPath = currentPath;
+            f.iReturnHvsIdx = line.iHvsIdx;
+            returnScript = currentPath;
+        }
+        step = 7;
+        f.strReturnHvmTitle = returnModule;
+        step = 8;
+        if (!gosubScript.empty() && !Same(gosubScript, currentPath) && !Same(gosubScript, currentFile)) {
+            if (!returnScript.empty() && !Same(returnScript, currentPath)) {
+                AppendRV(e, lineId, "ScriptEnd_Time", callflow::NowText());
+                AppendRV(e, lineId, "ScriptEnd_Gosub_Script", gosubScript);
+                AppendRV(e, lineId, "ScriptEnd_Gosub_Module", gosubModule);
+                WriteToLogFiles_CurrentScript(e, lineId);
+            } else {
+                f.sRvList = line.sRvList;
+                f.sRvCsv = line.sRvCsv;
+                f.sRvXml = line.sRvXml;
+            }
+            RestoreCallStartLists(line);
+            AppendRV(e, lineId, "ScriptStart_Time", callflow::NowText());
+            AppendRV(e, lineId, "ScriptStart_CalledFrom_Script", currentPath);
+            AppendRV(e, lineId, "ScriptStart_CalledFrom_Module", CurrentTitle(e, line));
+        }
+    } catch (const std::exception& ex) {
+        e.TraceLogError(lineId,
+                        "in PutStuffOnReturnCallStack Module ScriptRunsLib on line " + std::to_string(step) + ", " +
+                            ErrText(ex));
+    }
+    return "";
+}
+
+std::string ReturnFromCallStack(HvEngine& e, std::int32_t lineId, std::string& rvList) {
+    LineState& line = *e.Line(lineId);
+    if (line.iGosubDepth <= 0) {
+        const std::string status = "Error: Cannot return, stack empty";
+        HangupCall(e, lineId, "scr   return from [" + CurrentTitle(e, line) + "] failed - stack empty.");
+        return status;
+    }
+    const int top = line.iGosubDepth;
+    --line.iGosubDepth;
+    e.TraceLog(5, lineId, "stack idx=" + std::to_string(line.iGosubDepth));
+    // Take the frame and empty its slot.
+    const GosubFrame f = std::exchange(line.GosubStack[top], GosubFrame{});
+    if (f.iReturnHvsIdx != line.iHvsIdx) {
+        AppendRV(e, lineId, "ScriptEnd_Time", callflow::NowText());
+        AppendRV(e, lineId, "ScriptEnd_ReturnDest_Script", f.strReturnHvsPath);
+        AppendRV(e, lineId, "ScriptEnd_ReturnDest_Module", f.strReturnHvmTitle);
+        WriteToLogFiles_CurrentScript(e, lineId);
+        if (f.iReturnHvsIdx > 0) {
+            line.sRvList = f.sRvList;
+            line.sRvCsv = f.sRvCsv;
+            line.sRvXml = f.sRvXml;
+        } else {
+            // A return point in a third script: its lists were not saved by
+            // the push; that script starts again from the call's start.
+            RestoreCallStartLists(line);
+        }
+        AppendRV_RvList(e, lineId, rvList, true);
+    }
+    std::string noScript, noModule, noList;
+    std::int16_t flag = 0;
+    std::string status;
+    if (NewHvsHvm_SetHvsHvm(e, lineId, f.strReturnHvsPath, f.strReturnHvmTitle, noScript, noModule, noList, flag) >=
+        0) {
+        if (RunModule(e, lineId, line.iHvmIdx, "", "") != 0)
+            status = "error running Hvm(" + std::to_string(line.iHvmIdx) + ")";
+    }
+    return status;
+}

@@ -1,0 +1,347 @@
+#include "dispatch/modPaths.h"
+
+#include "dispatch/modGosub.h"
+#include "dispatch/modResultVars.h"
+#include "dispatch/modRunModule.h"
+#include "dispatch/modRvReplace.h"
+#include "modules/modPlay.h"
+#include "startup/PendingServices.h"
+#include <engine/HvEngine.h>
+#include <hvcommon/modHvsStore.h>
+
+#include "dispatch/CallFlowSupport.h"
+#include "dispatch/LineContext.h"
+#include "dispatch/modAnswer.h"
+#include "dispatch/modCallState.h"
+#include "dispatch/modHangup.h"
+#include "dispatch/modResultLogs.h"
+#include "dispatch/modScriptEventCode.h"
+#include "dispatch/modScriptStart.h"
+#include "dispatch/modTimers.h"
+#include <engine/zkTel1Events.h>
+
+using callflow::ErrText;
+using callflow::Find;
+
+namespace {
+
+constexpr std::int16_t kVmBox = 32001, kVmBoxMenu = 32002, kVmRetrieve = 32003;
+
+bool HasModule(const LineState& line) { return line.iHvmIdx > 0 && line.iHvmIdx <= hvcommon::ScriptStore::kMaxHvm; }
+
+std::string Inside(const std::string& bracketed) {
+    return bracketed.size() >= 2 ? bracketed.substr(1, bracketed.size() - 2) : std::string();
+}
+
+// Splits "script|module"; without "|" the script is empty and the module the whole text.
+void SplitDestination(const std::string& text, std::string& script, std::string& module) {
+    const auto bar = text.find('|');
+    if (bar == std::string::npos) {
+        script.clear();
+        module = text;
+    } else {
+        script = text.substr(0, bar);
+        module = text.substr(bar + 1);
+    }
+}
+
+std::string KeyText(std::int32_t code) { return vbrt::Chr(code); }
+
+} // namespace
+
+std::int16_t FindNextHvm_TriggerString(LineContext& c, const std::string& trigger, std::string& scriptWord,
+                                       std::string& moduleWord) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
+    std::int16_t result = 0;
+    int step = 1;
+    try {
+        const LineState& line = c.line;
+        if (!HasModule(line)) return -1;
+        step = 2;
+        std::string copy = e.scripts.Hvm(line.iHvmIdx).PathBlock;
+        RvReplace(c, copy);
+        step = 3;
+        const std::string token = "{" + trigger + "}";
+        const std::int32_t p = Find(copy, token);
+        if (p <= 0) {
+            e.TraceLog(5, lineId, "      path " + token + " not found");
+            return -1;
+        }
+        step = 4;
+        result = FindNextHvm(c, copy, static_cast<std::int16_t>(p), scriptWord, moduleWord);
+    } catch (const std::exception& ex) {
+        e.TraceLogError(lineId,
+                        "in FindNextHvm_TriggerString Module ScriptRunsLib on line=" + std::to_string(step) +
+                            ", err=" + ErrText(ex));
+    }
+    return result;
+}
+
+std::int16_t FindNextHvm_TriggerString(HvEngine& e, std::int32_t lineId, const std::string& trigger,
+                                       std::string& scriptWord, std::string& moduleWord) {
+    LineContext c(e, e.lineState[lineId], lineId);
+    return FindNextHvm_TriggerString(c, trigger, scriptWord, moduleWord);
+}
+
+std::int16_t FindNextHvm_Key(LineContext& c, std::int16_t keyCode, std::string& scriptWord, std::string& moduleWord) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
+    std::string trigger;
+    try {
+        trigger = vbrt::Trim(KeyText(keyCode));
+    } catch (const std::exception& ex) {
+        e.TraceLogError(lineId, "in FindNextHvm_Key Module ScriptRunsLib on line 1, " + ErrText(ex));
+        return 0;
+    }
+    return FindNextHvm_TriggerString(c, trigger, scriptWord, moduleWord);
+}
+
+std::int16_t FindNextHvm_Key(HvEngine& e, std::int32_t lineId, std::int16_t keyCode, std::string& scriptWord,
+                             std::string& moduleWord) {
+    LineContext c(e, e.lineState[lineId], lineId);
+    return FindNextHvm_Key(c, keyCode, scriptWord, moduleWord);
+}
+
+std::int16_t FindNextHvm_Timeout(LineContext& c, std::string& scriptWord, std::string& moduleWord) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
+    const LineState& line = c.line;
+    if (!HasModule(line)) return -1;
+    std::string text = e.scripts.Hvm(line.iHvmIdx).PathBlock;
+    const std::int32_t p = Find(text, "{timeout");
+    if (p <= 0) {
+        e.TraceLog(5, lineId, "      path 'timeout' not found");
+        return -1;
+    }
+    return FindNextHvm(c, text, static_cast<std::int16_t>(p), scriptWord, moduleWord);
+}
+
+std::int16_t FindNextHvm_Timeout(HvEngine& e, std::int32_t lineId, std::string& scriptWord, std::string& moduleWord) {
+    LineContext c(e, e.lineState[lineId], lineId);
+    return FindNextHvm_Timeout(c, scriptWord, moduleWord);
+}
+
+std::int16_t FindNextHvm_SuccessFail(LineContext& c, std::int16_t success, std::string& scriptWord,
+                                     std::string& moduleWord) {
+    HvEngine& e = c.e;
+    const LineState& line = c.line;
+    if (!HasModule(line)) return -1;
+    std::string text = e.scripts.Hvm(line.iHvmIdx).PathBlock;
+    static const char* const kSuccess[] = {"{SUCCESS}", "{TRUE}"};
+    static const char* const kFail[] = {"{FAIL}", "{NONUMBERS}", "{FALSE}"};
+    std::int32_t p = 0;
+    if (success != 0) {
+        for (const char* t : kSuccess)
+            if ((p = Find(text, t)) > 0) break;
+    } else {
+        for (const char* t : kFail)
+            if ((p = Find(text, t)) > 0) break;
+    }
+    if (p <= 0) return -1;
+    return FindNextHvm(c, text, static_cast<std::int16_t>(p), scriptWord, moduleWord);
+}
+
+std::int16_t FindNextHvm_SuccessFail(HvEngine& e, std::int32_t lineId, std::int16_t success, std::string& scriptWord,
+                                     std::string& moduleWord) {
+    LineContext c(e, e.lineState[lineId], lineId);
+    return FindNextHvm_SuccessFail(c, success, scriptWord, moduleWord);
+}
+
+void TakeSuccessFailPath(LineContext& c, std::int16_t success, const std::string& reasonWhenMissing) {
+    std::string scriptWord, moduleWord;
+    const std::int16_t r = FindNextHvm_SuccessFail(c, success, scriptWord, moduleWord);
+    if (r > 0)
+        RunModule(c, r, scriptWord, moduleWord);
+    else
+        HangupCall(c.e, c.lineId, reasonWhenMissing);
+}
+
+void GoDownSuccessFailPath(LineContext& c, std::int16_t success) {
+    TakeSuccessFailPath(c, success, success != 0 ? "Success/True path not defined" : "Fail/False path not defined");
+}
+
+void GoDownSuccessFailPath(HvEngine& e, std::int32_t lineId, std::int16_t success) {
+    LineContext c(e, e.lineState[lineId], lineId);
+    GoDownSuccessFailPath(c, success);
+}
+
+std::int16_t FindNextHvm(LineContext& c, std::string& text, std::int16_t p, std::string& scriptWord,
+                         std::string& moduleWord) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
+    std::int16_t result = 0;
+    int step = 1;
+    try {
+        LineState& line = c.line;
+        if (line.iHvsIdx < 1) {
+            e.TraceLog(3, lineId, "      FindNextHvm exiting as iHvsIdx=" + std::to_string(line.iHvsIdx));
+            return -1;
+        }
+        step = 2;
+        const std::int32_t b = Find(p, text, "}");
+        step = 3;
+        std::int16_t s = 0, en = 0;
+        std::string destination = hvcommon::FindEnclosedText(static_cast<std::int16_t>(b + 1), text, "[", "]", s, en);
+        step = 4;
+        const std::int32_t r = Find(b + 1, text, "return");
+        if (r > 0 && (r < s || s == 0)) return kReturnFromSubscript;
+        step = 5;
+        if (destination.empty()) {
+            e.TraceLog(4, lineId, "WARN  path block error: matching path found but next module not specified.");
+            HangupCall(e, lineId, "FindNextHvm next module not specified.");
+            return 0;
+        }
+        step = 6;
+        destination = Inside(destination);
+        const std::string rest = text.substr(std::min<std::size_t>(text.size(), static_cast<std::size_t>(en)), 32000);
+        RvReplace(c, destination);
+        step = 7;
+        if (callflow::StartsWith(destination, "Voicemail"))
+            return FindVoicemailSysEntryPoint(e, lineId, destination, rest, scriptWord, moduleWord);
+        step = 8;
+        const std::int32_t g = Find(b, text, "gosub");
+        std::string script, module, noList;
+        if (g > 0 && g - b <= 3) {
+            step = 9;
+            std::string returnScript, returnModule;
+            const std::int32_t q = Find(en, text, "return");
+            if (q > 0 && q - en <= 3) {
+                std::int16_t rs = 0, re = 0;
+                const std::string ret =
+                    Inside(hvcommon::FindEnclosedText(static_cast<std::int16_t>(q + 1), text, "[", "]", rs, re));
+                SplitDestination(ret, returnScript, returnModule);
+            }
+            SplitDestination(destination, script, module);
+            std::int16_t flag = 1;
+            return NewHvsHvm_Goto_Setup(e, lineId, script, module, noList, returnScript, returnModule, flag);
+        }
+        step = 10;
+        if (destination.find('|') != std::string::npos) {
+            SplitDestination(destination, script, module);
+            std::string noScript, noModule;
+            std::int16_t flag = 0;
+            return NewHvsHvm_Goto_Setup(e, lineId, script, module, noList, noScript, noModule, flag);
+        }
+        step = 11;
+        for (std::int16_t m = e.scripts.Hvs(line.iHvsIdx).iFirstHvm; m > 0; m = e.scripts.Hvm(m).iNextHvm) {
+            if (callflow::Same(e.scripts.Hvm(m).Title, destination)) {
+                e.TraceLog(4, lineId,
+                           "      next module is [" + e.scripts.Hvm(m).Title + "] (idx=" + std::to_string(m) + ")");
+                return m;
+            }
+        }
+        e.TraceLog(4, lineId,
+                   "WARN  path block error: matching path found but next module not found [" + destination + "]");
+        return -1;
+    } catch (const std::exception& ex) {
+        e.TraceLogError(lineId, "FindNextHvm error line=" + std::to_string(step) + ", err=" + ErrText(ex));
+        HangupCall(e, lineId, "sr FindNextHvm_Error");
+    }
+    return result;
+}
+
+std::int16_t FindNextHvm(HvEngine& e, std::int32_t lineId, std::string& text, std::int16_t p, std::string& scriptWord,
+                         std::string& moduleWord) {
+    LineContext c(e, e.lineState[lineId], lineId);
+    return FindNextHvm(c, text, p, scriptWord, moduleWord);
+}
+
+std::int16_t FindVoicemailSysEntryPoint(HvEngine& e, std::int32_t lineId, const std::string& destination,
+                                        const std::string& rest, std::string& scriptWord, std::string& moduleWord) {
+    std::int16_t result = 0;
+    int step = 1;
+    try {
+        e.TraceLog(3, lineId,
+                   "      FindVoicemailSysEntryPoint(" + destination + "," + vbrt::Left(rest, 10) + "...," +
+                       scriptWord + "," + moduleWord + ")");
+        step = 2;
+        using callflow::StartsWith;
+        if (StartsWith(destination, "Voicemail Box Menu")) {
+            scriptWord = "Voicemail Box Menu";
+            moduleWord.clear();
+            result = kVmBoxMenu;
+        }
+        if (StartsWith(destination, "Voicemail Retrieve")) {
+            scriptWord = "Voicemail Retrieve";
+            moduleWord.clear();
+            result = kVmRetrieve;
+        }
+        if (StartsWith(destination, "Voicemail Box ") && destination.size() > 15) {
+            scriptWord = "Voicemail Box";
+            moduleWord = vbrt::Trim(vbrt::Mid(destination, 14, 100));
+            result = kVmBox;
+        }
+        if (StartsWith(destination, "Voicemail Box ") && destination.size() <= 15) {
+            scriptWord = "Voicemail Box Menu";
+            moduleWord.clear();
+            result = kVmBoxMenu;
+        }
+        step = 3;
+        const std::string head = vbrt::UCase(vbrt::Left(rest, 6));
+        if (StartsWith(rest, "[") || head == "RETURN" || head == " RETUR") {
+            const std::int32_t a = Find(rest, "[");
+            const std::int32_t z = Find(rest, "]");
+            std::string inside;
+            if (a > 0 && z > a) inside = rest.substr(static_cast<std::size_t>(a), static_cast<std::size_t>(z - a - 1));
+            std::string returnScript, returnModule;
+            SplitDestination(inside, returnScript, returnModule);
+            PutStuffOnReturnCallStack(e, lineId, "Voicemail", scriptWord, returnScript, returnModule);
+        }
+        step = 4;
+        if (scriptWord.empty()) result = -1;
+    } catch (const std::exception& ex) {
+        e.TraceLogError(lineId,
+                        "in FindVoicemailSysEntryPoint Module ScriptRunsLib on line " + std::to_string(step) + ", " +
+                            ErrText(ex));
+    }
+    return result;
+}
+
+std::int16_t ActOnKeyPath(LineContext& c, std::int32_t keyCode) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
+    LineState& line = c.line;
+    const std::string title = HasModule(line) ? e.scripts.Hvm(line.iHvmIdx).Title : std::string();
+    std::string scriptWord, moduleWord;
+    const std::int16_t r = FindNextHvm_Key(c, static_cast<std::int16_t>(keyCode), scriptWord, moduleWord);
+    if (r > 0) {
+        PlaySoundStop(e, lineId);
+        if (line.iState != st::REC_PLAY_BEEP) AppendRV(c, title, KeyText(keyCode));
+        RunModule(c, r, scriptWord, moduleWord);
+    }
+    return r;
+}
+
+std::int16_t ActOnKeyPath(HvEngine& e, std::int32_t lineId, std::int32_t keyCode) {
+    LineContext c(e, e.lineState[lineId], lineId);
+    return ActOnKeyPath(c, keyCode);
+}
+
+std::int16_t GoDownCodePath(LineContext& c, std::int32_t keyCode) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
+    std::int16_t r = 0;
+    int step = 1;
+    try {
+        LineState& line = c.line;
+        const std::string title = HasModule(line) ? e.scripts.Hvm(line.iHvmIdx).Title : std::string();
+        step = 2;
+        std::string scriptWord, moduleWord;
+        r = FindNextHvm_Key(c, static_cast<std::int16_t>(keyCode), scriptWord, moduleWord);
+        step = 3;
+        if (r > 0) {
+            AppendRV(c, title, KeyText(keyCode));
+            RunModule(c, r, scriptWord, moduleWord);
+        }
+    } catch (const std::exception& ex) {
+        e.TraceLogError(lineId,
+                        "in GoDownCodePath Module ScriptRunsLib on line " + std::to_string(step) + ", " + ErrText(ex));
+    }
+    return r;
+}
+
+std::int16_t GoDownCodePath(HvEngine& e, std::int32_t lineId, std::int32_t keyCode) {
+    LineContext c(e, e.lineState[lineId], lineId);
+    return GoDownCodePath(c, keyCode);
+}

@@ -1,0 +1,424 @@
+#include "dispatch/modRvReplace.h"
+
+#include "startup/PendingServices.h"
+#include <engine/HvEngine.h>
+#include <hvcommon/modCommon.h>
+#include <vbrt/Convert.h>
+#include <vbrt/Dates.h>
+#include <zktel/DzkTel.h>
+
+#include "dispatch/CallFlowSupport.h"
+#include "dispatch/LineContext.h"
+#include "dispatch/modAnswer.h"
+#include "dispatch/modCallState.h"
+#include "dispatch/modGosub.h"
+#include "dispatch/modHangup.h"
+#include "dispatch/modPaths.h"
+#include "dispatch/modResultLogs.h"
+#include "dispatch/modResultVars.h"
+#include "dispatch/modRunModule.h"
+#include "dispatch/modScriptEventCode.h"
+#include "dispatch/modScriptStart.h"
+#include "dispatch/modTimers.h"
+#include <engine/zkTel1Events.h>
+
+using callflow::Find;
+
+namespace {
+
+enum class Lookup { Found, Removed, Kept };
+
+std::string Two(int n) { return vbrt::Format(static_cast<double>(n), "00"); }
+
+const IvrDevState* Device(const HvEngine& e, const LineState& line) {
+    if (line.iIvrDev < 1 || line.iIvrDev > kMaxIvrDevices) return nullptr;
+    return e.ivrDevState.Find(line.iIvrDev - 1);
+}
+
+int LinesInUse(HvEngine& e) {
+    int n = 0;
+    for (int d = 0; d < e.iLineDevicesControlled && d < kMaxIvrDevices; ++d) {
+        const IvrDevState* dev = e.ivrDevState.Find(d);
+        if (!dev) continue;
+        const LineState* l = e.lineState.Find(dev->iDevLineId);
+        if (dev->iDevLineId > 0 && l && l->lCallState == 0x100) ++n;
+    }
+    return n;
+}
+
+std::string CallLength(const LineState& line) {
+    if (line.strCallStartTime.empty()) return "0";
+    const double end = line.dCallEndTime == -1 ? hvcommon::Clock::Now() : line.dCallEndTime;
+    return std::to_string(vbrt::CLng((end - line.dCallStartTime) * 86400.0));
+}
+
+// The value of one system token, computed afresh for each occurrence.
+std::string TokenValue(HvEngine& e, std::int32_t lineId, LineState& line, int token) {
+    const double now = hvcommon::Clock::Now();
+    switch (token) {
+    case 0: return line.strCallerIdNbr; // $CID_NBRS
+    case 1: return line.strCallerIdName; // $CID_NAME
+    case 2: return line.strCallerIdNbr; // $RV_CIDNUMBER
+    case 3: return line.strDialoutPhoneNumber; // $RV_CALLEDNUMBER
+    case 4: return line.strCallerIdName; // $RV_CIDNAME
+    case 5: return line.strCallerIdDnis; // $RV_DNIS
+    case 6: return std::to_string(vbrt::Hour(now));
+    case 7: return std::to_string(vbrt::Minute(now));
+    case 8: return std::to_string(vbrt::Second(now));
+    case 9: return Two(vbrt::Day(now));
+    case 10: return Two(vbrt::Month(now));
+    case 11: return vbrt::Right(std::to_string(vbrt::Year(now)), 2);
+    case 12: return Two(vbrt::Hour(now));
+    case 13: return Two(vbrt::Minute(now));
+    case 14: return Two(vbrt::Second(now));
+    case 15: return vbrt::Right(vbrt::Format(hvcommon::Clock::SecondsSinceMidnight(), ".000"), 3);
+    case 16: return std::to_string(LinesInUse(e));
+    case 17: return CallLength(line);
+    case 18: return line.strCallStartTime;
+    case 19:
+    case 20: return std::to_string(vbrt::Weekday(now, vbrt::vbMonday));
+    case 21: return std::to_string(vbrt::Day(now));
+    case 22: return hvcommon::MonthNumberToName(std::to_string(vbrt::Month(now)));
+    case 23: return std::to_string(vbrt::Month(now));
+    case 24: return std::to_string(vbrt::Year(now));
+    case 25:
+    case 26: return std::to_string(lineId);
+    case 27:
+    case 28: return std::to_string(line.iIvrDev);
+    case 29: return std::to_string(line.iRingCount);
+    case 30: return line.strLastTrigger;
+    case 31: return ""; // $RV_EventListXml: nothing fills it
+    case 32: return line.strEventList;
+    case 33: return line.strPreviousModule;
+    case 34: return hvcommon::ProgramFolder();
+    case 35: return line.strEnteredNumber;
+    case 36: return CallStateName(line.lCallState);
+    case 37: {
+        const IvrDevState* dev = Device(e, line);
+        return dev ? dev->sStateDisplayed : "";
+    }
+    case 38: return e.zkTel1->PbxHandsetDisplayGet(lineId, 0, 0, "", "");
+    default: return "";
+    }
+}
+
+// The system tokens in the order of replacement (the order decides between
+// tokens that begin alike).
+constexpr const char* kSystemTokens[] = {
+    "$CID_NBRS",
+    "$CID_NAME",
+    "$RV_CIDNUMBER",
+    "$RV_CALLEDNUMBER",
+    "$RV_CIDNAME",
+    "$RV_DNIS",
+    "$RV_HOUR",
+    "$RV_MINUTE",
+    "$RV_SECOND",
+    "$RV_DD",
+    "$RV_MM",
+    "$RV_YY",
+    "$RV_HH",
+    "$RV_NN",
+    "$RV_SS",
+    "$RV_MS",
+    "$RV_LINESINUSE",
+    "$RV_CALLLENGTH",
+    "$RV_STARTTIME",
+    "$RV_DAY",
+    "$RV_WEEKDAY",
+    "$RV_DATE",
+    "$RV_MONTHNAME",
+    "$RV_MONTH",
+    "$RV_YEAR",
+    "$RV_DEVICEID",
+    "$RV_LINEID",
+    "$RV_PORTNUMBER",
+    "$RV_LineStatusListPos",
+    "$RV_RINGCOUNT",
+    "$RV_LastKeyPress",
+    "$RV_EventListXml",
+    "$RV_EventList",
+    "$RV_PreviousModule",
+    "$RV_HvPath",
+    "$RV_ENTEREDNUMBER",
+    "$RV_CALLSTATE",
+    "$RV_STATUSDISPLAYED",
+    "$RV_PBXDISPLAY",
+};
+
+// Splices value in place of text[start..end] (1-based, inclusive).
+void Splice(std::string& text, std::int32_t start, std::int32_t end, const std::string& value) {
+    text = text.substr(0, static_cast<std::size_t>(start - 1)) + value + text.substr(static_cast<std::size_t>(end));
+}
+
+// The entities that stand for brackets and braces inside stored values.
+constexpr std::pair<char, const char*> kEscapes[] = {
+    {'}', "&closecurlybracket;"},
+    {'{', "&opencurlybracket;"},
+    {'[', "&opensquarebracket;"},
+    {']', "&closesquarebracket;"},
+};
+
+std::string Unescape(const std::string& value) {
+    if (value.find('&') == std::string::npos) return value;
+    std::string out = value;
+    for (const auto& [c, entity] : kEscapes)
+        out = vbrt::Replace(out, entity, std::string(1, c), 1, -1, vbrt::Compare::Binary);
+    return out;
+}
+
+Lookup LookupOne(HvEngine& e, std::int32_t lineId, std::string& text, const std::string& name, std::int32_t start,
+                 std::int32_t end, std::size_t& inserted) {
+    LineState& line = *e.Line(lineId);
+    const std::string& global = e.ini.sGlobalRvList;
+    std::string value;
+    bool found = false;
+    const std::int32_t g = global.empty() ? 0 : vbrt::InStrRev(global, name, -1, vbrt::Compare::Text);
+    if (g > 0) {
+        const std::int32_t open = Find(g + static_cast<std::int32_t>(name.size()), global, "{");
+        const std::int32_t close = open > 0 ? Find(open + 1, global, "}") : 0;
+        if (open > 0 && close > open) {
+            value = Unescape(global.substr(static_cast<std::size_t>(open), static_cast<std::size_t>(close - open - 1)));
+            found = true;
+        }
+    }
+    if (!found && e.ini.iIni_Log_RvSaveNoHistory == 1 && line.dictRVsNotSaved) {
+        auto it = line.dictRVsNotSaved->find(name);
+        if (it != line.dictRVsNotSaved->end()) {
+            value = it->second;
+            found = true;
+        }
+    }
+    if (!found && e.ini.iIni_Log_RvSaveNoHistory != 1 && !line.sRvListLookup.empty()) {
+        const std::int32_t l = RvLookupEntryRev(line.sRvListLookup, name);
+        if (l > 0) {
+            const std::int32_t open = l + static_cast<std::int32_t>(name.size());
+            const std::int32_t close = Find(open + 1, line.sRvListLookup, "}");
+            if (close > open) {
+                value = Unescape(line.sRvListLookup.substr(static_cast<std::size_t>(open),
+                                                           static_cast<std::size_t>(close - open - 1)));
+                found = true;
+            }
+        }
+    }
+    if (found) {
+        Splice(text, start, end, value);
+        inserted = value.size();
+        return Lookup::Found;
+    }
+    if (Find(name, "$RV") > 0) return Lookup::Kept;
+    Splice(text, start, end, "");
+    inserted = 0;
+    return Lookup::Removed;
+}
+
+bool SameText(const std::string& a, const std::string& b) { return callflow::Same(a, b); }
+
+} // namespace
+
+bool RvLookupReplaceOne(HvEngine& e, std::int32_t lineId, std::string& text, const std::string& bracketedName,
+                        std::int32_t start, std::int32_t end) {
+    std::size_t inserted = 0;
+    return LookupOne(e, lineId, text, bracketedName, start, end, inserted) == Lookup::Found;
+}
+
+void RvReplace_Brackets(HvEngine& e, std::int32_t lineId, std::string& text) {
+    std::int32_t p = Find(text, "$RV[");
+    while (p > 0) {
+        const std::int32_t q = Find(p + 4, text, "]");
+        if (q <= 0) {
+            p = Find(p + 1, text, "$RV[");
+            continue;
+        }
+        const std::string name = text.substr(static_cast<std::size_t>(p + 2), static_cast<std::size_t>(q - p - 2));
+        std::size_t inserted = 0;
+        const Lookup r = LookupOne(e, lineId, text, name, p, q, inserted);
+        if (r == Lookup::Kept)
+            p = Find(p + 1, text, "$RV[");
+        else
+            p = Find(p + static_cast<std::int32_t>(inserted), text, "$RV[");
+    }
+}
+
+void RvReplace_Cti(HvEngine& e, std::string& text, const std::string& kind) {
+    const std::string prefix = "$RV_CTI_" + kind + "_";
+    const auto plen = static_cast<std::int32_t>(prefix.size());
+    std::int32_t p = Find(text, prefix);
+    while (p > 0) {
+        const std::int32_t keyStart = p + plen;
+        const std::int32_t u = Find(keyStart + 1, text, "_");
+        if (u <= 0) {
+            p = Find(p + 1, text, prefix);
+            continue;
+        }
+        const std::string key =
+            text.substr(static_cast<std::size_t>(keyStart - 1), static_cast<std::size_t>(u - keyStart));
+        const std::string suffix = text.substr(static_cast<std::size_t>(u), 3);
+        if (Find(key, "$RV[") > 0) {
+            p = Find(p + 1, text, prefix);
+            continue;
+        }
+        const std::string value = pending::CtiGetRv(e, kind, key, suffix);
+        const std::int32_t end = u + static_cast<std::int32_t>(suffix.size());
+        Splice(text, p, end, value);
+        p = Find(p + static_cast<std::int32_t>(value.size()), text, prefix);
+    }
+}
+
+void RvReplace(LineContext& c, std::string& text) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
+    if (Find(text, "$RV") == 0) return;
+    LineState& line = c.line;
+    if (text.size() < 1000)
+        e.TraceLog(8, lineId, "      rv replace start: [" + text + "]");
+    else
+        e.TraceLog(8, lineId, "      rv replace start (strlen>1000)");
+    e.TraceLog(8, lineId, "rvns  " + line.sRvListLookup);
+
+    int token = 0;
+    for (const char* t : kSystemTokens) {
+        const auto tlen = static_cast<std::int32_t>(std::char_traits<char>::length(t));
+        std::int32_t from = 1;
+        for (std::int32_t p = Find(from, text, t); p > 0; p = Find(from, text, t)) {
+            const std::string value = TokenValue(e, lineId, line, token);
+            Splice(text, p, p + tlen - 1, value);
+            from = p + static_cast<std::int32_t>(value.size());
+        }
+        ++token;
+    }
+
+    // Each pass replaces until its kind of token no longer changes the text;
+    // the passes and the text's length are bounded.
+    bool stopped = false;
+    auto tooLong = [&] { return text.size() > kRvReplaceMaxLength; };
+    auto untilStable = [&](auto&& step) {
+        for (int i = 0; i < kRvReplaceMaxPasses && !tooLong(); ++i) {
+            const std::string before = text;
+            step();
+            if (SameText(before, text)) return;
+        }
+        stopped = true;
+    };
+    int passes = 0;
+    for (;;) {
+        const std::string copy = text;
+        untilStable([&] { RvReplace_Cti(e, text, "T"); });
+        if (!stopped) untilStable([&] { RvReplace_Cti(e, text, "V"); });
+        if (!stopped) untilStable([&] { RvReplace_Brackets(e, lineId, text); });
+        if (stopped || SameText(copy, text)) break;
+        if (++passes >= kRvReplaceMaxPasses || tooLong()) {
+            stopped = true;
+            break;
+        }
+    }
+    if (stopped)
+        e.TraceLog(1, lineId,
+                   "WARN  rv replace stopped: the values keep changing the text (a value refers to itself?), length=" +
+                       std::to_string(text.size()));
+    if (text.size() < 100) e.TraceLog(8, lineId, "      rv replace end: [" + text + "]");
+}
+
+void RvReplace(HvEngine& e, std::int32_t lineId, std::string& text) {
+    if (lineId < 0 || lineId > kMaxLineId || Find(text, "$RV") == 0) return;
+    LineContext c(e, e.lineState[lineId], lineId);
+    RvReplace(c, text);
+}
+
+void ReplaceAllInString(std::string& text, const std::string& find, const std::string& replacement) {
+    if (find.empty()) return;
+    std::int32_t p = Find(text, find);
+    while (p > 0) {
+        Splice(text, p, p + static_cast<std::int32_t>(find.size()) - 1, replacement);
+        p = Find(p + static_cast<std::int32_t>(replacement.size()), text, find);
+    }
+}
+
+std::string EscapeLookupValue(const std::string& value) {
+    std::string out;
+    out.reserve(value.size());
+    for (char c : value) {
+        const char* entity = nullptr;
+        for (const auto& [k, text] : kEscapes)
+            if (c == k) entity = text;
+        if (entity)
+            out += entity;
+        else
+            out += c;
+    }
+    return out;
+}
+
+namespace {
+
+bool StartsWithAt(const std::string& text, std::size_t at, std::string_view what) {
+    return text.size() - at >= what.size() && callflow::Same(std::string_view(text).substr(at, what.size()), what);
+}
+
+// The length of the token that begins at `at`, 0 when none does.
+std::size_t TokenLengthAt(const std::string& text, std::size_t at) {
+    if (text[at] != '$') return 0;
+    if (StartsWithAt(text, at, "$RV[")) {
+        int depth = 1;
+        for (std::size_t j = at + 4; j < text.size(); ++j) {
+            if (text[j] == '[') ++depth;
+            if (text[j] == ']' && --depth == 0) return j - at + 1;
+        }
+        return 0;
+    }
+    if (StartsWithAt(text, at, "$RV_CTI_T_") || StartsWithAt(text, at, "$RV_CTI_V_")) {
+        const std::size_t keyStart = at + 10;
+        const std::size_t u = keyStart + 1 < text.size() ? text.find('_', keyStart + 1) : std::string::npos;
+        if (u == std::string::npos) return 0;
+        if (text.substr(keyStart, u - keyStart).find('$') != std::string::npos) return 0;
+        return std::min(u + 4, text.size()) - at;
+    }
+    for (const char* t : kSystemTokens)
+        if (StartsWithAt(text, at, t)) return std::char_traits<char>::length(t);
+    return 0;
+}
+
+} // namespace
+
+std::vector<RvPiece> RvTokenPieces(const std::string& text) {
+    std::vector<RvPiece> pieces;
+    std::string literal;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t len = TokenLengthAt(text, i);
+        if (len == 0) {
+            literal += text[i++];
+            continue;
+        }
+        if (!literal.empty()) pieces.push_back({std::move(literal), false});
+        literal.clear();
+        pieces.push_back({text.substr(i, len), true});
+        i += len;
+    }
+    if (!literal.empty()) pieces.push_back({std::move(literal), false});
+    return pieces;
+}
+
+std::string RvTokenValue(HvEngine& e, std::int32_t lineId, const std::string& token) {
+    LineState& line = *e.Line(lineId);
+    if (StartsWithAt(token, 0, "$RV[")) {
+        std::string name = "[";
+        for (const RvPiece& p : RvTokenPieces(token.substr(4, token.size() - 5)))
+            name += p.token ? RvTokenValue(e, lineId, p.text) : p.text;
+        name += "]";
+        std::string text = "$RV" + name;
+        std::size_t inserted = 0;
+        LookupOne(e, lineId, text, name, 1, static_cast<std::int32_t>(text.size()), inserted);
+        return text;
+    }
+    if (StartsWithAt(token, 0, "$RV_CTI_")) {
+        const std::size_t u = token.find('_', 11);
+        if (u == std::string::npos) return token;
+        return pending::CtiGetRv(e, token.substr(8, 1), token.substr(10, u - 10), token.substr(u + 1));
+    }
+    int index = 0;
+    for (const char* t : kSystemTokens) {
+        if (callflow::Same(token, t)) return TokenValue(e, lineId, line, index);
+        ++index;
+    }
+    return token;
+}

@@ -1,0 +1,138 @@
+#include "dispatch/modScriptEventCode.h"
+
+#include <exception>
+
+#include "dispatch/CallFlowSupport.h"
+#include "dispatch/LineCodes.h"
+#include "dispatch/LineContext.h"
+#include "dispatch/ModuleRegistry.h"
+#include "dispatch/modAnswer.h"
+#include "dispatch/modCallState.h"
+#include "dispatch/modDefaultHandlers.h"
+#include "dispatch/modGosub.h"
+#include "dispatch/modHangup.h"
+#include "dispatch/modIdleStates.h"
+#include "dispatch/modPaths.h"
+#include "dispatch/modReinit.h"
+#include "dispatch/modResultLogs.h"
+#include "dispatch/modResultVars.h"
+#include "dispatch/modRunModule.h"
+#include "dispatch/modRvReplace.h"
+#include "dispatch/modScriptStart.h"
+#include "dispatch/modTimers.h"
+#include "modules/modDatabaseQuery.h"
+#include "modules/modGetNumbers.h"
+#include "modules/modPlayModule.h"
+#include "modules/modRecordModule.h"
+#include "modules/modRunProgram.h"
+#include "modules/modSayNumbers.h"
+#include "startup/PendingServices.h"
+#include <engine/CommandLink.h>
+#include <engine/HvEngine.h>
+#include <engine/zkTel1Events.h>
+#include <vbrt/Error.h>
+#include <vbrt/Strings.h>
+
+using callflow::N;
+
+void ScriptEventCode(HvEngine& e, std::int32_t lineId, std::int32_t code, const std::string& name, std::int32_t lParam1,
+                     std::int32_t lParam2, std::int32_t lParam3, const std::string& sParam1, const std::string& sParam2,
+                     const std::string& sParam3) {
+    ScriptEventCode(e, LineEvent{lineId, code, name, lParam1, lParam2, lParam3, sParam1, sParam2, sParam3});
+}
+
+void ScriptEventCode(HvEngine& e, LineEvent ev) {
+    LineState* line = e.Line(ev.lineId);
+    if (!line) throw vbrt::VbError(vbrt::errSubscript);
+    LineContext c(e, *line, ev.lineId);
+    ScriptEventCode(c, ev);
+}
+
+void ScriptEventCode(LineContext& c, const LineEvent& ev) {
+    HvEngine& e = c.e;
+    LineState& line = c.line;
+    const std::int32_t lid = c.lineId;
+    // The dispatch uses the state of the entry; a nested entry on the same
+    // context gives the outer one its state back.
+    struct KeepEntryState {
+        LineContext& c;
+        std::int32_t outer;
+        ~KeepEntryState() { c.entryState = outer; }
+    } keep{c, c.entryState};
+    const std::int32_t state = c.entryState = line.iState;
+    e.TraceLog(3, lid, "event " + ev.name + ", iCode=" + N(ev.code) + " state=" + N(state));
+    int step = 3;
+    try {
+        step = 4;
+        if (line.iIvrDev < 1) {
+            e.TraceLogError(lid, "LineState(iLineId).iIvrDev=" + N(line.iIvrDev));
+            throw std::runtime_error("the line has no device");
+        }
+        step = 5;
+        if (e.bEventNotifierCreated) {
+            const std::string type = ev.name.empty() ? EventCodeName(static_cast<std::int16_t>(ev.code)) : ev.name;
+            const std::string status = fireLineEvent(e, lid, type, ev.lParam1, ev.sParam1);
+            if (!status.empty()) throw std::runtime_error("fireLineEvent: " + status);
+        }
+        step = 6;
+        switch (ev.code) {
+        case ev::TIMEOUT_AFTERIDLE_ALLOWOUT:
+            e.TraceLog(8, lid, "      setting iDialoutReadyToDialout = 1");
+            line.iDialoutReadyToDialout = 1;
+            return;
+        case ev::TIMEOUT_TIMETOREINITLINE: ReinitTelephonyAtIDLE(e, lid); return;
+        case ev::TIMEOUT_WAITFORIDLEAFTERLINEDROP: HangupCallStage2(e, lid); return;
+        case ev::TIMEOUT_DOLINEDROP: {
+            std::string cause = line.strDropCauseValue;
+            HangupCallLineDrop(e, lid, cause);
+            line.strDropCauseValue.clear();
+            return;
+        }
+        case ev::CMD_RUN_SAME_MODULE_AGAIN:
+            line.iImmediateModulesInRow = 0;
+            RunModule(c, line.iHvmIdx, "", "");
+            return;
+        default: break;
+        }
+        step = 7;
+        if (ev.code == ev::TIMEOUT_RINGWENTAWAY) e.TraceLog(4, lid, "ring  went away (hvm timeout) - (not used)");
+        step = 8;
+        if (ev::IsKey(ev.code)) {
+            const char key = static_cast<char>(ev.code);
+            if (IsEndOfCallKey(c, key)) {
+                const std::string k(1, key);
+                if (state == st::REC_RECORDING) {
+                    e.TraceLog(1, lid, "Global End-of-Call DTMF (" + k + ") during recording.");
+                } else if (state == st::WAIT_AFTER_DIALING_OUT) {
+                    pending::DialoutProcessFailedDial(e, lid, "Uncontactable_Error",
+                                                      "ScriptEventCode-strIni_Pbx_HangupOnDtmf=sDtmfKey");
+                    HangupCall(e, lid, "Global End-of-Call DTMF (" + k + ") while dialing out");
+                    return;
+                } else {
+                    HangupCall(e, lid, "Global End-of-Call DTMF (" + k + ")");
+                    return;
+                }
+            } else {
+                line.strLastTrigger = std::string(1, key);
+                line.strDtmfDigits += key;
+            }
+        }
+        step = 9;
+        if (ev.code >= ev::TIMEOUT_FIRST && ev.code <= ev::TIMEOUT_LAST) line.strLastTrigger = "timeout";
+        if (ev.code == ev::SILENCE_DETECTED) line.strLastTrigger = "silence";
+        step = 10;
+        if (state == st::NONE) return;
+        if (const StateHandler handler = e.modules().HandlerOf(state)) {
+            handler(c, ev);
+            return;
+        }
+        e.TraceLogError(lid, "Unknown State [" + N(state) + "]");
+        LsDefaultHandlers(c, ev);
+    } catch (const std::exception& ex) {
+        const auto* vb = dynamic_cast<const vbrt::VbError*>(&ex);
+        e.TraceLogError(lid,
+                        "Error_ScriptEventCode line=" + N(step) + ", err=" + N(vb ? vb->number() : 0) + ": " +
+                            ex.what() + " state:" + N(state) + " event:" + N(ev.code));
+        HangupCall(e, lid, "Error_ScriptEventCode");
+    }
+}

@@ -1,0 +1,107 @@
+#include "dispatch/modScriptStart.h"
+
+#include "dispatch/modResultVars.h"
+#include "dispatch/modRunModule.h"
+#include "startup/PendingServices.h"
+#include <engine/HvEngine.h>
+#include <zktel/DzkTel.h>
+
+#include "dispatch/CallFlowSupport.h"
+
+std::int16_t StartLoadedHvs(HvEngine& e, std::int32_t lineId) {
+    const std::string startTime = callflow::NowText();
+    e.TraceLog(3, lineId,
+               "      StartLoadedHvs at " + startTime + " (" + hvcommon::ExecutableName() + " v" + e.strVersionText +
+                   ")");
+    LineState& line = *e.Line(lineId);
+    if (line.iIvrDev < 1 || line.iIvrDev > kMaxIvrDevices) {
+        e.TraceLogError(lineId, "StartLoadedHvs: No Device for this line");
+        return -1;
+    }
+    if (callflow::StartsWith(line.strDialoutScript, "NEWEST_VOICEMAIL_MESSAGE")) {
+        // The voicemail entry takes the call; the device's script does not start.
+        return pending::VmEntryModuleForLine(e, lineId).empty() ? 0 : -4;
+    }
+    const IvrDevState& dev = e.ivrDevState[line.iIvrDev - 1];
+    const std::int16_t hvs = dev.iDevHvsIdx;
+    if (hvs < 0) {
+        e.TraceLogError(lineId, "StartLoadedHvs: No script loaded for this line");
+        e.zkTel1->LineDrop(lineId, 0, 0, "", "");
+        return -2;
+    }
+    if (hvs == 0) {
+        e.TraceLogError(lineId, "no script selected for this line");
+        return -3;
+    }
+    const hvcommon::HvsRecord& script = e.scripts.Hvs(hvs);
+    std::int16_t start = script.iFirstHvm;
+    try {
+        std::int16_t m = script.iFirstHvm;
+        while (m > 0 && !callflow::Same(e.scripts.Hvm(m).Title, script.StartModule) && e.scripts.Hvm(m).iNextHvm > 0)
+            m = e.scripts.Hvm(m).iNextHvm;
+        if (m > 0 && callflow::Same(e.scripts.Hvm(m).Title, script.StartModule)) start = m;
+    } catch (const std::exception&) {
+        // The walk ends at its first error; the first module is taken.
+    }
+    e.TraceLog(5, lineId, "      set LineState().iHvsIdx=" + std::to_string(hvs));
+    line.iHvsIdx = hvs;
+    e.TraceLog(5, lineId, "      set sScriptToRunOnHangup=[" + script.RunAtHangup + "] in StartLoadedHvs");
+    line.sScriptToRunOnHangup = script.RunAtHangup;
+    StartLoadedHvs_InitLineState(e, lineId, startTime);
+    return RunModule(e, lineId, start, "", "");
+}
+
+void StartLoadedHvs_InitLineState(HvEngine& e, std::int32_t lineId, const std::string& startTime) {
+    auto step = [&](auto&& body) {
+        try {
+            body();
+        } catch (const std::exception&) {
+            e.TraceLogError(lineId, "StartLoadedHvs_InitLineState_Error");
+        }
+    };
+    e.TraceLog(6, lineId, "init  StartLoadedHvs_InitLineState start");
+    LineState& line = *e.Line(lineId);
+    step([&] { line.strCallStartTime = callflow::NowText(); });
+    step([&] { AppendRV(e, lineId, "$RV_STARTTIME", startTime); });
+    step([&] { AppendRV(e, lineId, "$RV_DEVICEID", vbrt::Trim(std::to_string(lineId))); });
+    const IvrDevState* dev =
+        line.iIvrDev >= 1 && line.iIvrDev <= kMaxIvrDevices ? &e.ivrDevState[line.iIvrDev - 1] : nullptr;
+    step([&] {
+        if (!dev) throw vbrt::VbError(vbrt::errSubscript);
+        AppendRV(e, lineId, "DlgcNetworkResource", vbrt::Trim(dev->strDlgcDevName_NetworkResource));
+    });
+    step([&] {
+        if (!dev) throw vbrt::VbError(vbrt::errSubscript);
+        AppendRV(e, lineId, "DlgcVoiceResource", vbrt::Trim(dev->strDlgcDevName_VoiceResource));
+    });
+    step([&] { AppendRV(e, lineId, "$RV_CIDNAME", line.strCallerIdName); });
+    step([&] {
+        if (line.strCallerIdDnis.empty()) return;
+        AppendRV(e, lineId, "$RV_DNIS", line.strCallerIdDnis);
+        AppendRV(e, lineId, "DNIS", line.strCallerIdDnis);
+    });
+    step([&] { AppendRV_NotSavedOnly(e, lineId, "PathApp", hvcommon::ProgramFolder() + "\\"); });
+    step([&] {
+        if (line.iHvsIdx > 0) {
+            const std::string folder = e.scripts.Hvs(line.iHvsIdx).sFolder;
+            AppendRV_NotSavedOnly(e, lineId, "ScriptsPath", folder);
+            AppendRV_NotSavedOnly(e, lineId, "ScriptPath", folder);
+        } else {
+            e.TraceLog(5, lineId,
+                       "WARN  rv ScriptsPath could not be set as LineState(iLineId).iHvsIdx = 0 in "
+                       "StartLoadedHvs_InitLineState");
+        }
+    });
+    step([&] {
+        if (!line.strDialoutPhoneNumber.empty())
+            AppendRV(e, lineId, "$RV_CALLEDNUMBER", line.strDialoutPhoneNumber);
+        else
+            AppendRV(e, lineId, "$RV_CIDNUMBER", line.strCallerIdNbr);
+    });
+    step([&] { AppendRV_RvList(e, lineId, line.strDistinctRingRv, true); });
+    step([&] {
+        line.sRvList_AtCallStart = line.sRvList;
+        line.sRvCsv_AtCallStart = line.sRvCsv;
+        line.sRvXml_AtCallStart = line.sRvXml;
+    });
+}

@@ -1,0 +1,550 @@
+#include <engine/CommandLink.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "dispatch/CallFlowSupport.h"
+#include "dispatch/modAnswer.h"
+#include "dispatch/modGosub.h"
+#include "dispatch/modHangup.h"
+#include "dispatch/modPaths.h"
+#include "dispatch/modResultVars.h"
+#include "dispatch/modRunModule.h"
+#include "dispatch/modRvReplace.h"
+#include "dispatch/modScriptEventCode.h"
+#include "dispatch/modTimers.h"
+#include "modules/NumbersMedia.h"
+#include <engine/HvEngine.h>
+#include <hvcommon/HvClock.h>
+#include <hvcommon/HvPaths.h>
+#include <hvipc/Link.h>
+#include <hvipc/Server.h>
+#include <vbrt/Convert.h>
+#include <vbrt/Error.h>
+#include <vbrt/Strings.h>
+#include <zktel/DzkTel.h>
+
+using callflow::N;
+
+namespace {
+
+using hvipc::CallError;
+using hvipc::Value;
+using hvipc::Values;
+
+[[noreturn]] void Subscript() { throw CallError(vbrt::errSubscript, "Subscript out of range"); }
+
+// The automation conversions of a client's value.
+const Value& Arg(const Values& args, size_t i) {
+    static const Value missing;
+    return i < args.size() ? args[i] : missing;
+}
+
+bool Missing(const Values& args, size_t i) { return i >= args.size() || args[i].IsEmpty(); }
+
+std::string Text(const Value& v) {
+    switch (v.kind()) {
+    case Value::Kind::Empty: return "";
+    case Value::Kind::Null: throw CallError(94, "Invalid use of Null");
+    case Value::Kind::Boolean: return v.AsBool() ? "True" : "False";
+    case Value::Kind::Integer: return N(v.AsInteger());
+    case Value::Kind::Double: return vbrt::CStr(v.AsDouble());
+    case Value::Kind::String: return v.AsString();
+    case Value::Kind::Date: return vbrt::CStr(v.AsDate());
+    case Value::Kind::Array: break;
+    }
+    throw CallError(vbrt::errTypeMismatch, "Type mismatch");
+}
+
+std::int32_t Long(const Value& v) {
+    try {
+        switch (v.kind()) {
+        case Value::Kind::Empty: return 0;
+        case Value::Kind::Boolean: return v.AsBool() ? -1 : 0;
+        case Value::Kind::Integer: {
+            const std::int64_t i = v.AsInteger();
+            if (i < INT32_MIN || i > INT32_MAX) throw CallError(vbrt::errOverflow, "Overflow");
+            return static_cast<std::int32_t>(i);
+        }
+        case Value::Kind::Double: return vbrt::CLng(v.AsDouble());
+        case Value::Kind::Date: return vbrt::CLng(v.AsDate());
+        case Value::Kind::String: return vbrt::CLng(v.AsString());
+        default: break;
+        }
+    } catch (const vbrt::VbError& e) {
+        throw CallError(e.number(), e.what());
+    }
+    throw CallError(vbrt::errTypeMismatch, "Type mismatch");
+}
+
+bool InRange(std::int32_t id) { return id >= 0 && id <= kMaxLineId; }
+
+bool HangingUp(HvEngine& e, std::int32_t id) {
+    const std::int16_t pending = e.timerLib.LineTimer[static_cast<size_t>(id)].eventCode;
+    return pending == ev::TIMEOUT_TIMETOREINITLINE || pending == ev::TIMEOUT_DOLINEDROP ||
+        pending == ev::TIMEOUT_WAITFORIDLEAFTERLINEDROP;
+}
+
+const char* const kNotBuilt[] = {
+    "Serial_Tx",        "Bridge_Connect",           "Bridge_Disconnect",     "Vm_VmbConfig_Get",
+    "replace_XmlValue", "Vm_VmbConfig_Set",         "Vm_DistListConfig_Get", "Vm_DistListConfig_Set",
+    "Vm_Event",         "Dialer_MakeCall",          "Dialer_OutDialQueAdd",  "Line_State_CallState",
+    "Line_State",       "Line_State_CurrentModule",
+};
+
+} // namespace
+
+// --- the event source --------------------------------------------------------
+
+void IHalvernEventNotify::fireLineEvent(std::int32_t lineId, const std::string& eventType, std::int32_t lData,
+                                        const std::string& sData) {
+    if (!InRange(lineId)) throw vbrt::VbError(vbrt::errSubscript);
+    e_.lineState[lineId].strLastEventFired = eventType;
+    // An instance may go (its client left) while another one's client is
+    // served: walk a copy and skip the ones that went.
+    const std::vector<CommandLink*> links = links_;
+    for (CommandLink* link : links)
+        if (std::find(links_.begin(), links_.end(), link) != links_.end())
+            link->SourceOfAllEventsLocal_LineEvent(lineId, eventType, lData, sData);
+}
+
+void IHalvernEventNotify::Connect(CommandLink* link) {
+    if (std::find(links_.begin(), links_.end(), link) == links_.end()) links_.push_back(link);
+}
+
+void IHalvernEventNotify::Disconnect(CommandLink* link) {
+    links_.erase(std::remove(links_.begin(), links_.end(), link), links_.end());
+}
+
+std::string fireLineEvent(HvEngine& e, std::int32_t lineId, const std::string& eventType, std::int32_t lData,
+                          const std::string& sData) {
+    if (!InRange(lineId)) throw vbrt::VbError(vbrt::errSubscript);
+    if (e.SourceOfAllEvents)
+        e.SourceOfAllEvents->fireLineEvent(lineId, eventType, lData, sData);
+    else
+        e.lineState[lineId].strLastEventFired = eventType;
+    return "";
+}
+
+void CreateEventNotifier(HvEngine& e) {
+    e.SourceOfAllEvents = std::make_unique<IHalvernEventNotify>(e);
+    e.bEventNotifierCreated = true;
+    auto service = std::make_unique<CommandLinkService>(e);
+    std::string why;
+    const std::string socket = hvipc::SocketPathFor("CommandLink");
+    if (service->Listen(socket, &why)) {
+        e.TraceLog(3, 0, "init  CommandLink served at " + socket);
+        e.commandLinkService = std::move(service);
+    } else {
+        e.TraceLog(1, 0, "WARN  CommandLink not served (" + why + ")");
+    }
+}
+
+void ReleaseEventNotifier(HvEngine& e) {
+    e.commandLinkService.reset();
+    e.SourceOfAllEvents.reset();
+    e.bEventNotifierCreated = false;
+}
+
+// --- one instance ------------------------------------------------------------
+
+CommandLink::CommandLink(HvEngine& e, Raise raise) : e_(e), raise_(std::move(raise)), iListenToLine(kMaxLineId + 1, 0) {
+    Class_Initialize();
+}
+
+CommandLink::~CommandLink() {
+    if (source_ && e_.SourceOfAllEvents.get() == source_) source_->Disconnect(this);
+}
+
+void CommandLink::Class_Initialize() {
+    if (source_ && e_.SourceOfAllEvents.get() == source_) source_->Disconnect(this);
+    source_ = e_.SourceOfAllEvents.get();
+    if (source_) source_->Connect(this);
+}
+
+bool CommandLink::ListensTo(std::int32_t lineId) const {
+    return InRange(lineId) && iListenToLine[static_cast<size_t>(lineId)] > 0;
+}
+
+void CommandLink::SourceOfAllEventsLocal_LineEvent(std::int32_t lineId, const std::string& type, std::int32_t lData,
+                                                   const std::string& sData) {
+    if (!InRange(lineId)) Subscript();
+    if (iListenToLine[static_cast<size_t>(lineId)] > 0 && raise_) raise_(lineId, type, lData, sData);
+}
+
+Value CommandLink::Invoke(const std::string& member, Values& args) {
+    HvEngine& e = e_;
+    const std::string m = vbrt::LCase(member);
+    auto is = [&](const char* name) { return m == vbrt::LCase(name); };
+    auto trace = [&](std::int32_t level, std::int32_t line, const std::string& text) { e.TraceLog(level, line, text); };
+
+    // The line id of argument i with its text form; the range test of the
+    // members that answer it in their text.
+    auto lineArg = [&](size_t i, std::int32_t& id, std::string& idText) {
+        idText = Text(Arg(args, i));
+        id = Long(Arg(args, i));
+    };
+    auto invalid = [](const std::string& idText) { return Value("Error: invalid iLineId" + idText); };
+    // The call tests of the media members; "" when they pass.
+    auto hangupTest = [&](std::int32_t id, const std::string& name) -> std::string {
+        if (!HangingUp(e, id)) return "";
+        trace(8, id, "cl    " + name + " ignored as callstate=hangup");
+        return "<callstate>HANGUP</callstate>";
+    };
+    auto callTest = [&](std::int32_t id, const std::string& idText) -> std::string {
+        if (e.lineState[id].hCall != 0) return "";
+        trace(5, id, "cl    no active call on line.");
+        return "No active call on line " + idText + ".";
+    };
+
+    // --- events and administration ---
+    if (is("Events_ListenStart") || is("Events_ListenStop")) {
+        const std::int16_t flag = is("Events_ListenStart") ? 1 : 0;
+        const std::int32_t id = Long(Arg(args, 0));
+        if (id == -1) {
+            std::fill(iListenToLine.begin(), iListenToLine.end(), flag);
+        } else {
+            if (!InRange(id)) Subscript();
+            iListenToLine[static_cast<size_t>(id)] = flag;
+        }
+        return Value("");
+    }
+    if (is("Events_LastEvent")) {
+        const std::int32_t id = Long(Arg(args, 0));
+        if (!InRange(id)) Subscript();
+        const LineState* line = e.lineState.Find(id);
+        const std::string value = line ? line->strLastEventFired : "";
+        trace(5, id, "cl    Events_LastEvent = [" + value + "]");
+        return Value(value);
+    }
+    if (is("SourceOfAllEventsLocal_LineEvent")) {
+        SourceOfAllEventsLocal_LineEvent(Long(Arg(args, 0)), Text(Arg(args, 1)), Long(Arg(args, 2)),
+                                         Text(Arg(args, 3)));
+        return Value();
+    }
+    if (is("Class_Initialize")) {
+        Class_Initialize();
+        return Value();
+    }
+    if (is("zkTel_SetParam"))
+        return Value(
+            e.zkTel1->SetParam(Long(Arg(args, 0)), Text(Arg(args, 1)), Text(Arg(args, 2)), Long(Arg(args, 3))));
+    if (is("Admin_TraceLogAdd")) {
+        const std::int32_t id = Long(Arg(args, 0));
+        const std::int32_t level = Long(Arg(args, 1));
+        if (level < INT16_MIN || level > INT16_MAX) throw CallError(vbrt::errOverflow, "Overflow");
+        trace(level, id, "comlg " + Text(Arg(args, 2)));
+        return Value("");
+    }
+
+    // --- result variables ---
+    if (is("RvGet_All") || is("RvGet_AllXml")) {
+        const bool xml = is("RvGet_AllXml");
+        std::int32_t id;
+        std::string idText;
+        lineArg(0, id, idText);
+        trace(5, InRange(id) ? id : 0, xml ? "cl    RvGet_AllXml " : "cl    RvGet_All ");
+        if (!InRange(id)) return invalid(idText);
+        return Value(xml ? e.lineState[id].sRvXml : e.lineState[id].sRvListLookup);
+    }
+    if (is("RvGet")) {
+        const std::string rv = Text(Arg(args, 1));
+        std::int32_t id;
+        std::string idText;
+        lineArg(0, id, idText);
+        trace(5, InRange(id) ? id : 0, "cl    RvGet " + rv);
+        if (!InRange(id)) return invalid(idText);
+        std::string text = vbrt::Trim(rv);
+        if (text.empty() || text[0] != '$') text = "$" + text;
+        RvReplace(e, id, text);
+        return Value(text);
+    }
+    if (is("RvSet")) {
+        const std::string rv = Text(Arg(args, 1));
+        const std::string value = Text(Arg(args, 2));
+        std::int32_t id;
+        std::string idText;
+        lineArg(0, id, idText);
+        trace(5, InRange(id) ? id : 0, "cl    RvSet " + rv + ", " + value);
+        if (!InRange(id)) return invalid(idText);
+        AppendRV(e, id, rv, value);
+        return Value("");
+    }
+    if (is("RvSet_RvList")) {
+        const std::string list = Text(Arg(args, 1));
+        std::int32_t id;
+        std::string idText;
+        lineArg(0, id, idText);
+        trace(5, InRange(id) ? id : 0, "cl    RvSet_RvList " + list);
+        if (!InRange(id)) return invalid(idText);
+        AppendRV_RvList(e, id, list, false);
+        return Value("");
+    }
+    if (is("Run_ResultReturn")) {
+        const std::string result = Text(Arg(args, 1));
+        std::int32_t id;
+        std::string idText;
+        lineArg(0, id, idText);
+        trace(5, InRange(id) ? id : 0, "cl    Run_ResultReturn [" + result + "]");
+        if (!InRange(id)) return invalid(idText);
+        LineState& line = e.lineState[id];
+        if (line.iHvsIdx == 0) {
+            trace(5, id, "cl    Run_ResultReturn iHvsIdx=0. Ignoring returned information");
+            return Value("No script running on line " + idText + ".");
+        }
+        const std::string lower = vbrt::LCase(result);
+        if (lower == "verify_passed" || lower == "verify_pass") {
+            ScriptEventCode(e, id, ev::VERIFY_PASS, "EV_MODGETNBRS_VERIFY_PASS");
+            return Value("");
+        }
+        if (lower == "verify_failed" || lower == "verify_fail") {
+            ScriptEventCode(e, id, ev::VERIFY_FAIL, "EV_MODGETNBRS_VERIFY_FAIL");
+            return Value("");
+        }
+        std::string scriptWord, moduleWord;
+        std::int16_t next = -1;
+        const std::string trimmed = vbrt::Trim(result);
+        if (!trimmed.empty() && trimmed[0] == '[') {
+            AppendRV_RvList(e, id, result, false);
+            if (line.iState == st::GETNBRS_RX_DIGITS) {
+                ScriptEventCode(e, id, ev::VERIFY_PASS, "EV_MODGETNBRS_VERIFY_PASS");
+                return Value("");
+            }
+            next = FindNextHvm_SuccessFail(e, id, 1, scriptWord, moduleWord);
+        } else {
+            const std::string title = line.iHvmIdx > 0 ? e.scripts.Hvm(line.iHvmIdx).Title : "";
+            AppendRV(e, id, title + "_ResultReturn", result);
+            next = FindNextHvm_TriggerString(e, id, result, scriptWord, moduleWord);
+            if (next < 1) {
+                const bool ok = lower == "ok" || lower == "yes" || lower == "true" || lower == "success";
+                next = FindNextHvm_SuccessFail(e, id, ok ? 1 : 0, scriptWord, moduleWord);
+            }
+        }
+        line.iRunWait_ExeResult_NextHvm = next;
+        if (line.iRunWait_HvmIdx == line.iHvmIdx) {
+            const std::int16_t runWait = line.iHvmIdx > 0 ? e.scripts.Hvm(line.iHvmIdx).RunWait : 0;
+            trace(4, id,
+                  "cl    Run_ResultReturn module's runwait=" + N(runWait) + ", WavPlayHasNowFinished=" +
+                      N(line.iRunWait_WavPlayHasNowFinished) + ", iRunWait_ExeResult_NextHvm=" + N(next));
+            line.iRunWait_ExeHasFinished = 1;
+            if (runWait == 2 && line.iRunWait_WavPlayHasNowFinished == 0) {
+                if (next < 1)
+                    trace(4, id, "cl    Run_ResultReturn wait till WAV finished and then what? (idx=" + N(next) + ")");
+                else
+                    trace(4, id,
+                          "cl    Run_ResultReturn wait till WAV finished then goto [" + e.scripts.Hvm(next).Title +
+                              "] (idx=" + N(next) + ")");
+                return Value("");
+            }
+            if (next < 1)
+                HangupCall(e, id, "Run_ResultReturn - no path match (same hvm)");
+            else
+                RunModule(e, id, next, scriptWord, moduleWord);
+            return Value("");
+        }
+        trace(4, id,
+              "cl    Run_ResultReturn iRunWait_HvmIdx=" + N(line.iRunWait_HvmIdx) +
+                  ", iHvmIdx_Curr=" + N(line.iHvmIdx));
+        if (next < 1)
+            HangupCall(e, id, "Run_ResultReturn - no path match (diff hvm)");
+        else
+            RunModule(e, id, next, scriptWord, moduleWord);
+        return Value("");
+    }
+
+    // --- media ---
+    if (is("Convert_WavToVox")) {
+        const std::string files = Text(Arg(args, 0));
+        trace(5, 0, "cl    Convert_WavToVox " + files);
+        const auto task = static_cast<std::int32_t>(std::nearbyint(hvcommon::Clock::SecondsSinceMidnight()));
+        return Value(e.zkTel1->ConvertWav2Vox(-1, task, files, "", 1, 0, "", ""));
+    }
+    if (is("Play_Start") || is("Play_Stop") || is("Record_Stop")) {
+        const std::string name = is("Play_Start") ? "Play_Start" : is("Play_Stop") ? "Play_Stop" : "Record_Stop";
+        const std::string files = name == "Play_Start" ? Text(Arg(args, 1)) : "";
+        std::int32_t id;
+        std::string idText;
+        lineArg(0, id, idText);
+        const std::string entry = name == "Play_Start" ? "cl    Play_Start " + files
+            : name == "Play_Stop"                      ? "cl    Play_Stop "
+                                                       : "cl    Record_Stop";
+        trace(5, InRange(id) ? id : 0, entry);
+        if (!InRange(id)) return invalid(idText);
+        if (name == "Record_Stop") { // active call, then hang-up
+            if (std::string t = callTest(id, idText); !t.empty()) return Value(t);
+            if (std::string t = hangupTest(id, name); !t.empty()) return Value(t);
+            return Value(N(numbers::RecordStop(e, id)));
+        }
+        if (std::string t = hangupTest(id, name); !t.empty()) return Value(t);
+        if (std::string t = callTest(id, idText); !t.empty()) return Value(t);
+        if (name == "Play_Start") {
+            e.lineState[id].iSayNbrVbsRunning = 0;
+            return Value(N(numbers::PlayList(e, id, files)));
+        }
+        return Value(N(numbers::PlayStop(e, id)));
+    }
+    if (is("Record_Start")) {
+        const std::string file = Text(Arg(args, 1));
+        std::int32_t beep = 0;
+        if (!Missing(args, 2)) {
+            try {
+                beep = Long(Arg(args, 2));
+            } catch (const CallError&) {
+                beep = 0;
+            }
+        }
+        std::int32_t id;
+        std::string idText;
+        lineArg(0, id, idText);
+        trace(5, InRange(id) ? id : 0, "cl    Record_Start [" + file + "] beep=[" + N(beep) + "]");
+        if (!InRange(id)) return invalid(idText);
+        if (std::string t = callTest(id, idText); !t.empty()) return Value(t);
+        if (std::string t = hangupTest(id, "Record_Start"); !t.empty()) return Value(t);
+        return Value(N(numbers::RecordStart(e, id, file, beep)));
+    }
+    if (is("Record_2Lines_Start")) {
+        const std::int32_t id = Long(Arg(args, 0)), id1 = Long(Arg(args, 1)), id2 = Long(Arg(args, 2));
+        std::string file = Text(Arg(args, 3));
+        const std::string options = Text(Arg(args, 4));
+        const std::int32_t tl = InRange(id) ? id : 0;
+        trace(5, tl, "cl    Record_2Lines_Start iLineId1=[" + Text(Arg(args, 1)) + "]");
+        trace(5, tl, "cl    Record_2Lines_Start iLineId2=[" + Text(Arg(args, 2)) + "]");
+        trace(5, tl, "cl    Record_2Lines_Start sSoundFile$=[" + file + "]");
+        trace(5, tl, "cl    Record_2Lines_Start strOptions=[" + options + "]");
+        if (!InRange(id) || !InRange(id1) || !InRange(id2)) return Value("Error: invalid LineId.");
+        // Each of the three lines needs a device of its own to name.
+        auto device = [&](std::int32_t lid) -> IvrDevState* {
+            const std::int16_t dev = e.lineState[lid].iIvrDev;
+            return dev >= 1 && dev <= kMaxIvrDevices ? &e.ivrDevState[dev - 1] : nullptr;
+        };
+        IvrDevState* rec = device(id);
+        IvrDevState* src1 = device(id1);
+        IvrDevState* src2 = device(id2);
+        if (!rec || !src1 || !src2) return Value("Error: invalid LineId.");
+        trace(5, id, "cl    Record_2Lines_Start A");
+        if (std::string t = hangupTest(id, "Record_2Lines_Start"); !t.empty()) return Value(t);
+        trace(5, id, "cl    Record_2Lines_Start B");
+        trace(5, id, "cl    Record_2Lines_Start C");
+        const std::int32_t beep = options.find("PLAY_REC_BEEP") != std::string::npos ? 1 : 0;
+        std::string answer;
+        int step = 5;
+        try {
+            e.zkTel1->SilenceDetectSet(static_cast<std::int16_t>(id), 1000, 0);
+            step = 6;
+            RvReplace(e, id, file);
+            step = 7;
+            LineState& line = e.lineState[id];
+            line.lRecStartTime = static_cast<std::int32_t>(hvcommon::Clock::SecondsSinceMidnight());
+            line.lRecIdRunning = hvcommon::Clock::TickCount() % 1000000;
+            step = 9;
+            trace(5, id, "cl    Record_2Lines_Start zkTel call");
+            answer = e.zkTel1->RecTwoLinesStart(
+                id, id1, id2, rec->strDlgcDevName_VoiceResource, src1->strDlgcDevName_NetworkResource,
+                src2->strDlgcDevName_NetworkResource, file, line.lRecIdRunning, beep, 0, 0, "", "", "");
+            step = 10;
+            if (answer.empty() || answer == "0") {
+                trace(1, id, "      Record_2Lines_Start [" + file + "] ok");
+                answer.clear();
+            } else {
+                trace(1, id, "      Record_2Lines_Start err[" + answer + "]");
+            }
+        } catch (const std::exception& ex) {
+            e.TraceLogError(id,
+                            "in Record_2Lines_Start Class Module CommandLink on line " + N(step) + ", 0:" + ex.what());
+        }
+        trace(5, id, "cl    Record_2Lines_Start zkTel returned");
+        return Value(answer);
+    }
+
+    // --- script flow ---
+    if (is("Script_Goto") || is("Script_Gosub") || is("Script_Return")) {
+        std::int32_t id;
+        std::string idText;
+        lineArg(0, id, idText);
+        const std::int32_t tl = InRange(id) ? id : 0;
+        std::string answer;
+        if (is("Script_Return")) {
+            std::string list = Text(Arg(args, 1));
+            trace(5, tl, "cl    Script_Return " + list);
+            if (!InRange(id)) return invalid(idText);
+            if (e.lineState[id].iHvsIdx == 0) {
+                trace(5, id, "cl    no script running on line.");
+                return Value("No script running on line " + idText + ".");
+            }
+            return Value(ReturnFromCallStack(e, id, list));
+        }
+        const bool gosub = is("Script_Gosub");
+        const std::string script = Text(Arg(args, 1)), module = Text(Arg(args, 2)), list = Text(Arg(args, 3));
+        const std::string retScript = gosub ? Text(Arg(args, 4)) : "", retModule = gosub ? Text(Arg(args, 5)) : "";
+        if (gosub)
+            trace(5, tl, "cl    Script_Gosub " + script + ", " + module + ", " + list + ", " + retModule);
+        else
+            trace(5, tl, "cl    Script_Goto " + idText + ", " + script + ", " + module + ", " + list);
+        if (!InRange(id)) return invalid(idText);
+        if (e.lineState[id].iHvsIdx == 0) {
+            trace(5, id, "cl    no script running on line.");
+            return Value(std::string(gosub ? "No script" : "No sript") + " running on line " + idText + ".");
+        }
+        return Value(NewHvsHvm_Goto(e, id, script, module, list, retScript, retModule, gosub ? 1 : 0));
+    }
+
+    // --- line members whose full form is built with the dialer ---
+    if (is("Line_Hangup")) {
+        const std::int32_t id = Long(Arg(args, 0));
+        if (!InRange(id)) Subscript();
+        HangupCall_Common(e, id, 1);
+        return Value("");
+    }
+    if (is("Line_Pickup")) {
+        const std::int32_t id = Long(Arg(args, 0));
+        if (!InRange(id)) Subscript();
+        (void)AnswerCall(e, id);
+        return Value("");
+    }
+    for (const char* name : kNotBuilt)
+        if (is(name)) {
+            trace(3, 0, std::string("cl    ") + name + " not available yet");
+            return Value(std::string("Error: ") + name + " not available yet");
+        }
+    throw CallError(hvipc::kErrNoMember, "Object doesn't support this property or method: '" + member + "'");
+}
+
+// --- the link ----------------------------------------------------------------
+
+CommandLinkService::CommandLinkService(HvEngine& e) : e_(e), server_(std::make_unique<hvipc::Server>()) {
+    server_->AddObject("CommandLink", [this](const std::string& member, const std::string&, Values& args) {
+        // The call holds its instance: a member that lets events run may see
+        // its client go, and the instance must outlive the call.
+        const std::shared_ptr<CommandLink> link = InstanceFor(server_->CurrentConnection());
+        try {
+            return link->Invoke(member, args);
+        } catch (const vbrt::VbError& ex) {
+            throw CallError(ex.number(), ex.what());
+        }
+    });
+    server_->SetConnectionClosedHandler([this](std::uint64_t id) { instances_.erase(id); });
+}
+
+CommandLinkService::~CommandLinkService() {
+    server_->SetConnectionClosedHandler(nullptr);
+    server_->Close();
+    instances_.clear();
+}
+
+bool CommandLinkService::Listen(const std::string& socketPath, std::string* error) {
+    const auto listened = server_->Listen(socketPath);
+    if (!listened && error) *error = listened.error();
+    return listened.ok();
+}
+
+std::shared_ptr<CommandLink> CommandLinkService::InstanceFor(std::uint64_t connId) {
+    auto it = instances_.find(connId);
+    if (it == instances_.end()) {
+        auto raise = [this, connId](std::int32_t lineId, const std::string& type, std::int32_t lData,
+                                    const std::string& sData) {
+            server_->PushEventTo(connId, "CommandLink", "LineEvent", {lineId, type, lData, sData});
+        };
+        it = instances_.emplace(connId, std::make_shared<CommandLink>(e_, raise)).first;
+    }
+    return it->second;
+}

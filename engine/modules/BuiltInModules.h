@@ -1,0 +1,26 @@
+#pragma once
+// The module types built into the engine, one function each (defined in the
+// type's own file), and their list. A new type: its file with its start,
+// its states and its ModuleType function, and one line in the list below.
+#include "dispatch/ModuleRegistry.h"
+
+#define HV_BUILT_IN_MODULE_TYPES(X)                                                                                    \
+    X(PlayModuleType)                                                                                                  \
+    X(RecordModuleType)                                                                                                \
+    X(GetNumbersModuleType)                                                                                            \
+    X(SayNumbersModuleType)                                                                                            \
+    X(RunProgramModuleType)                                                                                            \
+    X(RunVbScriptModuleType)                                                                                           \
+    X(DatabaseQueryModuleType)                                                                                         \
+    X(TimeSwitchModuleType)                                                                                            \
+    X(EvaluateModuleType)                                                                                              \
+    X(SendEmailModuleType)                                                                                             \
+    X(TransferCallModuleType)                                                                                          \
+    X(PhoneMessageModuleType)                                                                                          \
+    X(PagerMessageModuleType)                                                                                          \
+    X(HangupModuleType)                                                                                                \
+    X(DdeModuleType)
+
+#define HV_DECLARE_MODULE_TYPE(fn) ModuleType fn();
+HV_BUILT_IN_MODULE_TYPES(HV_DECLARE_MODULE_TYPE)
+#undef HV_DECLARE_MODULE_TYPE

@@ -1,0 +1,20 @@
+// The Hangup the Call module: shows it and hangs the call up.
+#include "dispatch/modHangup.h"
+#include <engine/HvEngine.h>
+#include <engine/zkTel1Events.h>
+
+#include "dispatch/LineContext.h"
+#include "modules/BuiltInModules.h"
+
+namespace {
+
+void StartModule_Hangup(LineContext& c, std::int16_t hvmIdx) {
+    SetLineStateDisplay(c.e, c.lineId, "[" + c.e.scripts.Hvm(hvmIdx).Title + "] Hangup Call");
+    HangupCall(c.e, c.lineId, "Hangup Module");
+}
+
+} // namespace
+
+ModuleType HangupModuleType() {
+    return {.name = "Hangup the Call", .frame = ModuleFrame::Plain, .start = StartModule_Hangup};
+}

@@ -1,0 +1,176 @@
+#include "modules/modPlayModule.h"
+
+#include <exception>
+
+#include "dispatch/modHangup.h"
+#include "dispatch/modPaths.h"
+#include "dispatch/modResultVars.h"
+#include "dispatch/modRunModule.h"
+#include "dispatch/modScriptEventCode.h"
+#include "dispatch/modTimeoutPaths.h"
+#include "dispatch/modTimers.h"
+#include "modules/modPlay.h"
+#include "modules/modTypeAhead.h"
+#include <engine/HvEngine.h>
+#include <engine/zkTel1Events.h>
+
+#include "dispatch/CallFlowSupport.h"
+
+#include "dispatch/LineCodes.h"
+#include "dispatch/LineContext.h"
+#include "dispatch/modDefaultHandlers.h"
+#include "modules/BuiltInModules.h"
+
+using callflow::ErrText;
+
+namespace {
+
+bool HasModule(const LineState& line) { return line.iHvmIdx > 0 && line.iHvmIdx <= hvcommon::ScriptStore::kMaxHvm; }
+
+// An event name (longer than one character) that names a path of the module:
+// the path is run and true returned.
+bool TookNamedPath(LineContext& c, const LineEvent& ev, bool stopPlay) {
+    if (ev.name.size() <= 1) return false;
+    std::string scriptWord, moduleWord;
+    const std::int16_t r = FindNextHvm_TriggerString(c, ev.name, scriptWord, moduleWord);
+    if (r <= 0) return false;
+    if (stopPlay) PlaySoundStop(c.e, c.lineId);
+    if (HasModule(c.line)) AppendRV(c, c.e.scripts.Hvm(c.line.iHvmIdx).Title, ev.name);
+    RunModule(c, r, scriptWord, moduleWord);
+    return true;
+}
+
+void Replay(LineContext& c) {
+    ++c.line.iReplayCount;
+    std::int16_t module = c.line.iHvmIdx;
+    PrepareAndPlayWavAndTts(c.e, c.lineId, module, 1, false, "");
+}
+
+} // namespace
+
+void StartModule_Play(LineContext& c, std::int16_t hvmIdx) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
+    LineState& line = c.line;
+    e.TraceLog(5, lineId, "      Play Module start");
+    SetLineStateDisplay(c, "[" + e.scripts.Hvm(hvmIdx).Title + "] Playing");
+    line.iImmediateModulesInRow = 0;
+    if (ActOnDtmfReceivedInTransition(c) != 0) return; // a typed key took the module's path
+    line.iState = st::PLAY_MSG;
+    line.iReplayCount = 0;
+    CheckForAnyPlayActionsAndSetkeysIfNecessary(e, lineId);
+    std::int16_t module = hvmIdx;
+    PrepareAndPlayWavAndTts(e, lineId, module, 1, true, "");
+}
+
+void LsPlayMsg(LineContext& c, const LineEvent& ev) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
+    e.TraceLog(3, lineId, "      LsPlayMsg " + EventCodeName(static_cast<std::int16_t>(ev.code)) + "," + ev.name);
+    if (TookNamedPath(c, ev, true)) return;
+    if (ev::IsKey(ev.code) && ActOnKeyPath(c, ev.code) > 0) return; // the play was stopped there
+    LineState& line = c.line;
+    if (ev.code == ev::TIMEOUT_REPLAYMSG) {
+        Replay(c);
+    } else if (ev.code == ev::PLAY_FINISHED || ev.code == ev::TAPI_GENERATE) {
+        line.iState = st::PLAY_MSG_FINISHED;
+        if (ReplaySettings_Get(c) == -1) {
+            const auto& m = e.scripts.Hvm(line.iHvmIdx);
+            if (!m.PathBlock.empty())
+                ArmTimeoutPathTimer_Hangup(e, lineId);
+            else
+                HangupCall(e, lineId, "no paths leaving play module [" + m.Title + "]");
+        }
+        return;
+    }
+    LsDefaultHandlers(c, ev);
+}
+
+void LsPlayMsgFinished(LineContext& c, const LineEvent& ev) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
+    int step = 1;
+    try {
+        e.TraceLog(3, lineId,
+                   "      LsPlayMsgFinished " + EventCodeName(static_cast<std::int16_t>(ev.code)) + "," + ev.name);
+        step = 2;
+        if (TookNamedPath(c, ev, false)) return;
+        step = 3;
+        if (ev::IsKey(ev.code)) {
+            // A key without a path is ignored once the sound has ended.
+            GoDownCodePath(c, ev.code);
+            return;
+        }
+        step = 4;
+        if (ev.code == ev::TIMEOUT_REPLAYMSG) {
+            c.line.iState = st::PLAY_MSG;
+            Replay(c);
+        }
+        step = 5;
+        if (ev.code == ev::TIMEOUT_GOTOMODULE) {
+            std::string scriptWord, moduleWord;
+            const std::int16_t r = FindNextHvm_Timeout(c, scriptWord, moduleWord);
+            if (r > 0) {
+                RunModule(c, r, scriptWord, moduleWord);
+                return;
+            }
+        }
+        step = 6;
+        LsDefaultHandlers(c, ev);
+    } catch (const std::exception& ex) {
+        e.TraceLogError(lineId,
+                        "in LsPlayMsgFinished Module ScriptRuns on line " + std::to_string(step) + ", " + ErrText(ex));
+    }
+}
+
+std::int32_t CheckForAnyPlayActionsAndSetkeysIfNecessary(HvEngine& e, std::int32_t lineId) {
+    std::int32_t count = 0;
+    int step = 1;
+    LineState* line = e.Line(lineId);
+    try {
+        if (!line) throw vbrt::VbError(vbrt::errSubscript);
+        for (auto& key : line->strPlayActionKeys) key.clear();
+        line->iPlayActionKeysEnabled = 0;
+        step = 2;
+        if (line->iHvmIdx <= 0) {
+            e.TraceLog(7, lineId, "      no hvm assigned to line at this stage. Exit CheckForAnyPlayActions function");
+            return 0;
+        }
+        step = 3;
+        const std::string& block = e.scripts.Hvm(line->iHvmIdx).PathBlock;
+        if (callflow::Find(block, "[PLAY ACTION - ") <= 0 && callflow::Find(block, "[RECORD ACTION - ") <= 0) return 0;
+        step = 4;
+        const auto& names = e.scripts.KeyActionNames;
+        for (std::size_t i = 1; i <= 25; ++i) {
+            if (names[i].empty()) continue;
+            const std::int32_t p = callflow::Find(block, names[i]);
+            if (p <= 0) continue;
+            // The key is the trigger of that path line: between the last "{"
+            // before the name and the "}" after it.
+            const std::int32_t b = vbrt::InStrRev(block, "{", p);
+            if (b <= 0) continue;
+            const std::int32_t close = callflow::Find(b, block, "}");
+            if (b < close) {
+                line->strPlayActionKeys[i] =
+                    block.substr(static_cast<std::size_t>(b), static_cast<std::size_t>(close - b - 1));
+                ++count;
+            }
+        }
+        step = 5;
+        line->iPlayActionKeysEnabled = static_cast<std::int16_t>(count);
+    } catch (const std::exception& ex) {
+        e.TraceLogError(lineId >= 0 && lineId <= kMaxLineId ? lineId : 0,
+                        "in CheckForAnyPlayActionsAndSetkeysIfNecessary Module ScriptRunsLib on line=" +
+                            std::to_string(step) + ", err=" + ErrText(ex));
+    }
+    return count;
+}
+
+ModuleType PlayModuleType() {
+    return {.name = "Play",
+            .frame = ModuleFrame::Media,
+            .afterHangupReason = "Play module start but strWorkingModeScript=AfterHangupRun",
+            .answerFailedReason = "Answer call failed when starting Play module while BeforeAnswerRun",
+            .start = StartModule_Play,
+            .states = {{st::PLAY_MSG, LsPlayMsg}, {st::PLAY_MSG_FINISHED, LsPlayMsgFinished}}};
+}

@@ -1,0 +1,390 @@
+#include "modules/modRecordModule.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "dispatch/modHangup.h"
+#include "dispatch/modPaths.h"
+#include "dispatch/modResultVars.h"
+#include "dispatch/modRunModule.h"
+#include "dispatch/modRvReplace.h"
+#include "dispatch/modScriptEventCode.h"
+#include "dispatch/modTimeoutPaths.h"
+#include "dispatch/modTimers.h"
+#include "modules/modPlay.h"
+#include "startup/PendingServices.h"
+#include <engine/HvEngine.h>
+#include <engine/zkTel1Events.h>
+#include <hvcommon/HvClock.h>
+#include <vbrt/Strings.h>
+#include <zktel/DzkTel.h>
+
+#include "dispatch/CallFlowSupport.h"
+#include "dispatch/LineCodes.h"
+#include "dispatch/LineContext.h"
+#include "dispatch/modDefaultHandlers.h"
+#include "modules/BuiltInModules.h"
+
+using callflow::N;
+
+namespace {
+
+std::string Title(HvEngine& e, const LineState& line) {
+    return line.iHvmIdx > 0 ? e.scripts.Hvm(line.iHvmIdx).Title : std::string();
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+std::size_t CountSeparators(const std::string& text) {
+    std::size_t n = 0;
+    for (char c : text) n += IsSeparator(c);
+    return n;
+}
+
+// A new time-stamped recording name: month, day, hour, minute, second, then
+// the line id.
+std::string NewRecordingFileName(std::int32_t lineId) {
+    const hvcommon::VbDateParts t = hvcommon::VbDateToParts(hvcommon::Clock::Now());
+    char text[64];
+    std::snprintf(text, sizeof text, "%02d%02d%02d%02d%02d_L%03d.wav", t.month, t.day, t.hour, t.minute, t.second,
+                  static_cast<int>(lineId));
+    return text;
+}
+
+std::string ScriptFolder(HvEngine& e, const LineState& line) {
+    return line.iHvsIdx > 0 ? e.scripts.Hvs(line.iHvsIdx).sFolder : std::string();
+}
+
+// The file a Record module records into: its RecFile substituted, a folder
+// or an empty name completed by a new file name, a relative name put in the
+// script's folder. "" (with `refusal` set) when the substituted name is refused.
+std::string RecordingFileName(HvEngine& e, std::int32_t lineId, std::string& refusal) {
+    LineState& line = *e.Line(lineId);
+    const std::string folder = ScriptFolder(e, line);
+    std::string f = e.scripts.Hvm(line.iHvmIdx).RecFile;
+    // An empty name is a new name in the script's folder, which is complete.
+    const bool inFolder = f.empty();
+    if (inFolder) f = folder + NewRecordingFileName(lineId);
+    const std::string unsubstituted = f;
+    RvReplace(e, lineId, f);
+    refusal = RecordFileNameRefusal(unsubstituted, f);
+    if (!refusal.empty()) return "";
+    if (!f.empty() && IsSeparator(f.back())) f += NewRecordingFileName(lineId);
+    // A relative name (no drive, not from the root) is taken in the script's folder.
+    if (!inFolder && f.find(':') == std::string::npos && (f.empty() || !IsSeparator(f.front()))) f = folder + f;
+    return f;
+}
+
+// A refused file name: logged, then the module's Fail path, or a hang-up.
+void RefuseRecording(HvEngine& e, std::int32_t lineId, const std::string& why) {
+    e.TraceLog(1, lineId, "WARN  Record module [" + Title(e, *e.Line(lineId)) + "]: " + why);
+    std::string scriptWord, moduleWord;
+    const std::int16_t next = FindNextHvm_SuccessFail(e, lineId, 0, scriptWord, moduleWord);
+    if (next > 0)
+        RunModule(e, lineId, next, scriptWord, moduleWord);
+    else
+        HangupCall(e, lineId, "Record module file name refused");
+}
+
+// Remembers the path to take once the control reports the recording finished.
+void SetPendingNext(LineState& line, std::int16_t next, const std::string& scriptWord, const std::string& moduleWord) {
+    line.iRecNextHvmIdx = next;
+    line.sRecNextScript = scriptWord;
+    line.sRecNextModule = moduleWord;
+}
+
+// The length and the cause of the end of a recording, after its stop.
+void RecordEnd(HvEngine& e, std::int32_t lineId, const std::string& title, float& endTime, std::int32_t cut,
+               const std::string& cause) {
+    SetRecordingLengthRv(e, lineId, title, endTime, -cut);
+    AppendRV(e, lineId, title + "_EndRecCause", cause);
+}
+
+} // namespace
+
+std::string RecordFileNameRefusal(const std::string& template_, const std::string& substituted) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= substituted.size(); ++i) {
+        if (i == substituted.size() || IsSeparator(substituted[i])) {
+            if (substituted.compare(start, i - start, "..") == 0 && i - start == 2)
+                return "file name [" + substituted + "] refused: it holds a \"..\" component";
+            start = i + 1;
+        }
+    }
+    if (CountSeparators(substituted) > CountSeparators(template_))
+        return "file name [" + substituted + "] refused: a substituted value holds a path separator";
+    return "";
+}
+
+void StartModule_Record(LineContext& c, std::int16_t hvmIdx) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
+    LineState& line = c.line;
+    const auto& m = e.scripts.Hvm(hvmIdx);
+    SetLineStateDisplay(c, "[" + m.Title + "] Recording");
+    line.iImmediateModulesInRow = 0;
+    std::string refusal;
+    const std::string f = RecordingFileName(e, lineId, refusal);
+    if (!refusal.empty()) {
+        RefuseRecording(e, lineId, refusal);
+        return;
+    }
+    if (vbrt::LCase(e.strApiMode) != "dialogicgc" && m.PlayTone != 0) {
+        line.iState = st::REC_PLAY_BEEP;
+        SetLineStateDisplay(c, "[" + m.Title + "] Recording (beep)");
+        PlaySoundStart(e, lineId, line.strDirSysVoice + "beep1.wav");
+        return;
+    }
+    AppendRV(c, m.Title, f);
+    line.iState = st::REC_RECORDING;
+    line.iRecEndCausePending = 1;
+    line.iRecNextHvmIdx = -1;
+    e.TraceLog(1, lineId, "      RecSoundStart [" + f + "] call");
+    SetLineStateDisplay(c, "[" + m.Title + "] Recording " + f);
+    if (!RecSoundStart(e, lineId, f, m.PlayTone != 0 ? 1 : 0).empty()) return; // hung up
+    ArmTimeoutPathTimer_RecMax(e, lineId);
+}
+
+void LsRecPlayBeep(LineContext& c, const LineEvent& ev) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
+    LineState& line = c.line;
+    e.TraceLog(3, lineId, "      LsRecPlayBeep " + EventCodeName(static_cast<std::int16_t>(ev.code)) + "," + ev.name);
+    const std::string title = Title(e, line);
+    std::string scriptWord, moduleWord;
+    if (ev.name.size() > 1) {
+        const std::int16_t r = FindNextHvm_TriggerString(c, ev.name, scriptWord, moduleWord);
+        if (r > 0) {
+            AppendRV(c, title, ev.name);
+            RunModule(c, r, scriptWord, moduleWord);
+            return;
+        }
+    }
+    if (ev.code == ev::PLAY_FINISHED) {
+        std::string refusal;
+        const std::string f = RecordingFileName(e, lineId, refusal);
+        if (!refusal.empty()) {
+            RefuseRecording(e, lineId, refusal);
+            return;
+        }
+        AppendRV(c, title, f);
+        SetLineStateDisplay(c, "[" + title + "] Recording " + f);
+        line.iRecNextHvmIdx = -1;
+        if (!RecSoundStart(e, lineId, f, 0).empty()) return;
+        line.iState = st::REC_RECORDING;
+        ArmTimeoutPathTimer_RecMax(e, lineId);
+        return;
+    }
+    if (ev.code >= 128) {
+        LsDefaultHandlers(c, ev);
+        return;
+    }
+    if (ActOnKeyPath(c, ev.code) <= 0) LsDefaultHandlers(c, ev);
+}
+
+namespace {
+
+// An end of the recording that also ends the call: the cause recorded, the
+// setting that says how much of the recording's end to cut, and why the call
+// is hung up.
+struct RecordingEndCause {
+    const char* cause;
+    std::int32_t IniSettings::*cut;
+    const char* hangupReason;
+};
+constexpr RecordingEndCause kEndForDisconnect{"disconnect",
+                                              &IniSettings::lIni_PlayRecordConfig_RecCut_EndRecDueTo_ToneDisconnect,
+                                              "LsRecRecording disconnect detected"};
+constexpr RecordingEndCause kEndForLoopCurrentDrop{"LoopCurrentDrop",
+                                                   &IniSettings::lIni_PlayRecordConfig_RecCut_EndRecDueTo_DlgcDE_LCOF,
+                                                   "LsRecRecording LoopCurrentDrop detected"};
+
+void EndRecordingAndHangUp(LineContext& c, const std::string& title, float& endTime, const RecordingEndCause& why) {
+    const std::int32_t cut = c.e.ini.*why.cut;
+    RecSoundStopTruncate(c.e, c.lineId, cut);
+    RecordEnd(c.e, c.lineId, title, endTime, cut, why.cause);
+    HangupCall(c.e, c.lineId, why.hangupReason);
+}
+
+} // namespace
+
+void LsRecRecording(LineContext& c, const LineEvent& ev) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
+    LineState& line = c.line;
+    e.TraceLog(3, lineId, "      LsRecRecording " + EventCodeName(static_cast<std::int16_t>(ev.code)) + "," + ev.name);
+    float endTime = static_cast<float>(hvcommon::Clock::SecondsSinceMidnight());
+    const std::string title = Title(e, line);
+    const std::int32_t cutDtmf = e.ini.lIni_PlayRecordConfig_RecCut_EndRecDueTo_ToneDtmf;
+    std::string scriptWord, moduleWord;
+
+    // 1: an event ev.name with a path of its own.
+    if (ev.name.size() > 1) {
+        const std::int16_t r = FindNextHvm_TriggerString(c, ev.name, scriptWord, moduleWord);
+        if (r > 0) {
+            RecSoundStopTruncate_Dtmf(e, lineId);
+            RecordEnd(e, lineId, title, endTime, cutDtmf, ev.name);
+            e.TraceLog(5, lineId, "eng   path found:{" + ev.name + "}");
+            SetPendingNext(line, r, scriptWord, moduleWord);
+            return;
+        }
+    }
+    if (ev.code >= 0 && ev.code < 128) {
+        const std::string key(1, static_cast<char>(ev.code));
+        // 2: a key with a path.
+        const std::int16_t r = FindNextHvm_Key(c, static_cast<std::int16_t>(ev.code), scriptWord, moduleWord);
+        if (r > 0) {
+            RecSoundStopTruncate_Dtmf(e, lineId);
+            RecordEnd(e, lineId, title, endTime, cutDtmf, key);
+            SetPendingNext(line, r, scriptWord, moduleWord);
+            return;
+        }
+        // 3: the global end-of-call key.
+        const std::string& endKey = e.ini.strIni_Pbx_HangupOnDtmf;
+        if (!endKey.empty() && vbrt::UCase(key) == vbrt::UCase(endKey)) {
+            RecSoundStopTruncate_Dtmf(e, lineId);
+            RecordEnd(e, lineId, title, endTime, cutDtmf, key);
+            HangupCall(e, lineId, "Global End-of-Call DTMF (" + key + ") - recording stopped.");
+            return;
+        }
+        // 4: any other key: recording goes on.
+        LsDefaultHandlers(c, ev);
+        return;
+    }
+    if (ev.code == ev::TIMEOUT_GOTOMODULE) {
+        RecSoundStop(e, lineId);
+        RecordEnd(e, lineId, title, endTime, 0, "timeout");
+        const std::int16_t r = FindNextHvm_Timeout(c, scriptWord, moduleWord);
+        if (r > 0)
+            SetPendingNext(line, r, scriptWord, moduleWord);
+        else
+            HangupCall(e, lineId, "RecRecording Timeout destination module not found");
+        return;
+    }
+    if (ev.code == ev::REMOTEPARTY_DISCONNECT || vbrt::LCase(ev.name.substr(0, 10)) == "disconnect") {
+        EndRecordingAndHangUp(c, title, endTime, kEndForDisconnect);
+        return;
+    }
+    if (ev.code == ev::TIMEOUT_RECMAXTIME) {
+        RecSoundStop(e, lineId);
+        RecordEnd(e, lineId, title, endTime, 0, "maxrectime");
+        HangupCall(e, lineId, "lsrec4");
+        return;
+    }
+    if (ev.code == ev::SILENCE_DETECTED) {
+        const std::int32_t cut = line.iSilenceDetectLen;
+        RecSoundStopTruncate(e, lineId, cut);
+        RecordEnd(e, lineId, title, endTime, cut, "silence");
+        const std::int16_t r = FindNextHvm_TriggerString(c, "silence", scriptWord, moduleWord);
+        if (r > 0)
+            SetPendingNext(line, r, scriptWord, moduleWord);
+        else
+            HangupCall(e, lineId, "{silence} path not defined");
+        return;
+    }
+    if (vbrt::LCase(ev.name) == "de_lcof") {
+        EndRecordingAndHangUp(c, title, endTime, kEndForLoopCurrentDrop);
+        return;
+    }
+    if (ev.code == ev::REC_FINISHED) {
+        line.iRecEndCausePending = 0;
+        if (line.iRecNextHvmIdx > 0) {
+            e.TraceLog(5, lineId, "      rec complete event arrived. going to previously selected next module.");
+            const std::int16_t next = line.iRecNextHvmIdx;
+            const std::string s = line.sRecNextScript, m = line.sRecNextModule;
+            SetPendingNext(line, -1, "", "");
+            RunModule(c, next, s, m);
+            return;
+        }
+        e.TraceLog(5, lineId,
+                   "WARN  rec complete event without rec reason being recieved first. Assume silence as the cause.");
+        RecordEnd(e, lineId, title, endTime, line.iSilenceDetectLen, "silence");
+        const std::int16_t r = FindNextHvm_TriggerString(c, "silence", scriptWord, moduleWord);
+        if (r > 0)
+            RunModule(c, r, scriptWord, moduleWord);
+        else
+            HangupCall(e, lineId, "{silence} path not defined");
+        return;
+    }
+    LsDefaultHandlers(c, ev);
+}
+
+std::string RecSoundStart(HvEngine& e, std::int32_t lineId, const std::string& file, std::int32_t beep) {
+    LineState& line = *e.Line(lineId);
+    e.zkTel1->SilenceDetectSet(static_cast<std::int16_t>(lineId), line.iSilenceDetectLen, line.iSilenceDetectLvl);
+    return RecStart(e, lineId, file, beep) == 0 ? "" : "RecStart failed";
+}
+
+std::int32_t RecStart(HvEngine& e, std::int32_t lineId, const std::string& file, std::int32_t beep) {
+    LineState& line = *e.Line(lineId);
+    std::string f = file;
+    RvReplace(e, lineId, f);
+    const std::string refusal = RecordFileNameRefusal(file, f);
+    if (!refusal.empty()) {
+        e.TraceLog(1, lineId, "      RecStart err[" + refusal + "]");
+        HangupCall(e, lineId, "RecStart 90");
+        return -1;
+    }
+    line.RecStartTime = static_cast<float>(hvcommon::Clock::SecondsSinceMidnight());
+    const std::int32_t recId =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(hvcommon::Clock::TickCount()) % 1000000u);
+    line.lRecIdRunning = recId;
+    const std::string result =
+        e.zkTel1->RecStart(lineId, f, recId, beep, 0, line.strPlayActionKeys[13], line.strPlayActionKeys[14]);
+    if (result.empty() || result == "0") {
+        e.TraceLog(1, lineId, "      RecStart [" + f + "] ok, RecStartTime=" + std::to_string(line.RecStartTime));
+        return 0;
+    }
+    e.TraceLog(1, lineId, "      RecStart err[" + result + "]");
+    line.lRecIdRunning = 0;
+    HangupCall(e, lineId, "RecStart 90");
+    return -1;
+}
+
+std::int32_t RecSoundStop(HvEngine& e, std::int32_t lineId) {
+    LineState& line = *e.Line(lineId);
+    const std::string result = e.zkTel1->RecStop(lineId, line.lRecIdRunning, 0, 0, "", "");
+    line.lRecIdRunning = 0;
+    if (result.empty() || result == "0")
+        e.TraceLog(6, lineId, "rec   RecSoundStop ok");
+    else
+        e.TraceLog(1, lineId, "rec   RecSoundStop err[" + result + "]");
+    return 0;
+}
+
+std::int32_t RecSoundStopTruncate(HvEngine& e, std::int32_t lineId, std::int32_t cut100ms) {
+    e.zkTel1->RecStopTruncate(static_cast<std::int16_t>(lineId), "", cut100ms * 100, 0);
+    return 0;
+}
+
+std::int32_t RecSoundStopTruncate_Dtmf(HvEngine& e, std::int32_t lineId) {
+    return RecSoundStopTruncate(e, lineId, e.ini.lIni_PlayRecordConfig_RecCut_EndRecDueTo_ToneDtmf);
+}
+
+void SetRecordingLengthRv(HvEngine& e, std::int32_t lineId, const std::string& title, float& endTime,
+                          std::int32_t adjustment) {
+    LineState& line = *e.Line(lineId);
+    if (endTime == 0) endTime = static_cast<float>(hvcommon::Clock::SecondsSinceMidnight());
+    const double start = line.RecStartTime;
+    const double end = endTime;
+    const double elapsed = end >= start ? end - start : end + 86400.0 - start;
+    // Tenths, halves to even, as the VB rounding does.
+    std::int64_t length = static_cast<std::int64_t>(std::nearbyint(elapsed * 10.0)) + adjustment;
+    if (length < 0) length = 0;
+    e.TraceLog(7, lineId,
+               "      RecEndTime=" + std::to_string(end) + ", RecStartTime=" + std::to_string(start) +
+                   ", Diff=" + std::to_string(elapsed));
+    e.TraceLog(1, lineId, "rv    rec length: " + title + "_RecLen100ms = " + N(length));
+    AppendRV(e, lineId, title + "_RecLen100ms", N(length));
+    endTime = 0;
+}
+
+ModuleType RecordModuleType() {
+    return {.name = "Record",
+            .frame = ModuleFrame::Media,
+            .afterHangupReason = "Record module start but strWorkingModeScript=AfterHangupRun",
+            .answerFailedReason = "Answer and Rec failed",
+            .start = StartModule_Record,
+            .states = {{st::REC_PLAY_BEEP, LsRecPlayBeep}, {st::REC_RECORDING, LsRecRecording}}};
+}

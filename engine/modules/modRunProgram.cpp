@@ -1,0 +1,655 @@
+#include "modules/modRunProgram.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "dispatch/modAnswer.h"
+#include "dispatch/modHangup.h"
+#include "dispatch/modPaths.h"
+#include "dispatch/modProgramCommandLine.h"
+#include "dispatch/modResultVars.h"
+#include "dispatch/modRunModule.h"
+#include "dispatch/modRvReplace.h"
+#include "dispatch/modScriptEventCode.h"
+#include "dispatch/modTimeoutPaths.h"
+#include "dispatch/modTimers.h"
+#include "modules/modModuleText.h"
+#include "modules/modPlay.h"
+#include "startup/PendingServices.h"
+#include <engine/HvEngine.h>
+#include <engine/zkTel1Events.h>
+#include <hvbase/Paths.h>
+#include <hvcommon/modCommon.h>
+#include <hvwin/Process.h>
+#include <vbrt/Convert.h>
+
+#include "dispatch/CallFlowSupport.h"
+
+#include "dispatch/LineCodes.h"
+#include "dispatch/LineContext.h"
+#include "dispatch/modDefaultHandlers.h"
+#include "modules/BuiltInModules.h"
+
+using callflow::N;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string D(double v) { return vbrt::CStr(v); }
+
+const hvcommon::HvmRecord& Module(HvEngine& e, std::int16_t hvmIdx) { return e.scripts.Hvm(hvmIdx); }
+
+void PrepareRunWait(LineState& line, std::int16_t hvmIdx) {
+    line.iRunWait_ExeHasFinished = 0;
+    line.iRunWait_ExeResult_NextHvm = 0;
+    line.iRunWait_WavPlaying = 0;
+    line.iRunWait_WavPlayHasNowFinished = 0;
+    line.iRunWait_HvmIdx = hvmIdx;
+}
+
+// A handle left open by an earlier start is closed with a warning.
+void CloseLeftHandle(HvEngine& e, std::int32_t lineId, LineState& line, const char* which) {
+    if (line.lProcessHandle == 0) return;
+    e.TraceLog(1, lineId,
+               "WARN  ProcessHandle (" + N(line.lProcessHandle) + ") still not closed, closing now. (" + which + ")");
+    line.lProcessHandle = 0;
+}
+
+// The hold prompt while the task runs; the flag says it was started.
+void StartHoldPrompt(HvEngine& e, std::int32_t lineId, LineState& line, const std::string& list) {
+    if (vbrt::Trim(list).empty()) return;
+    if (PlaySoundStart(e, lineId, vbrt::Trim(list)) == 0) line.iRunWait_WavPlaying = 1;
+}
+
+struct WindowMode {
+    int style;
+    const char* name;
+};
+
+WindowMode WindowModeOf(std::int16_t runMode) {
+    switch (runMode) {
+    case 0: return {hvwin::kHide, "Hide"};
+    case 1: return {hvwin::kNormalFocus, "NormalFocus"};
+    case 2: return {hvwin::kMinimizedFocus, "MinimizedFocus"};
+    case 3: return {hvwin::kMaximizedFocus, "MaximizedFocus"};
+    case 4: return {hvwin::kNormalNoFocus, "NormalNoFocus"};
+    case 5: return {hvwin::kMinimizedNoFocus, "MinimizedNoFocus"};
+    default: return {hvwin::kNormalNoFocus, "default:NormalNoFocus"};
+    }
+}
+
+// Splits a command-line template into word templates as the Windows C
+// runtime splits a command line (blanks separate, "..." groups, "" inside
+// quotes is a quote, backslashes count only before a quote); a token is part
+// of the word it stands in, whatever its value. The first word, the program,
+// takes quotes only for grouping.
+std::vector<std::string> SplitTemplateWords(const std::string& text, bool firstIsProgram) {
+    std::vector<std::string> words;
+    std::string word;
+    bool inWord = false, inQuotes = false;
+    auto finish = [&] {
+        if (inWord) words.push_back(word);
+        word.clear();
+        inWord = false;
+    };
+    for (const RvPiece& piece : RvTokenPieces(text)) {
+        if (piece.token) {
+            word += piece.text;
+            inWord = true;
+            continue;
+        }
+        const std::string& t = piece.text;
+        for (std::size_t i = 0; i < t.size();) {
+            const char c = t[i];
+            const bool program = firstIsProgram && words.empty();
+            if (!inQuotes && (c == ' ' || c == '\t')) {
+                finish();
+                ++i;
+                continue;
+            }
+            inWord = true;
+            if (c == '\\' && !program) {
+                std::size_t m = 0;
+                while (i + m < t.size() && t[i + m] == '\\') ++m;
+                if (i + m < t.size() && t[i + m] == '"') {
+                    word.append(m / 2, '\\');
+                    if (m % 2 == 1) {
+                        word += '"';
+                        i += m + 1;
+                    } else {
+                        i += m;
+                    }
+                } else {
+                    word.append(m, '\\');
+                    i += m;
+                }
+                continue;
+            }
+            if (c == '"') {
+                if (inQuotes && i + 1 < t.size() && t[i + 1] == '"' && !program) {
+                    word += '"';
+                    i += 2;
+                } else {
+                    inQuotes = !inQuotes;
+                    ++i;
+                }
+                continue;
+            }
+            word += c;
+            ++i;
+        }
+    }
+    finish();
+    return words;
+}
+
+std::string Substituted(HvEngine& e, std::int32_t lineId, const std::string& wordTemplate) {
+    std::string out;
+    for (const RvPiece& p : RvTokenPieces(wordTemplate)) out += p.token ? RvTokenValue(e, lineId, p.text) : p.text;
+    return out;
+}
+
+// The 1-based positions... here: 0-based offsets of the blanks of a template
+// that are not inside a token.
+std::vector<std::size_t> SplitBlanks(const std::string& text) {
+    std::vector<std::size_t> blanks;
+    std::size_t at = 0;
+    for (const RvPiece& p : RvTokenPieces(text)) {
+        if (!p.token)
+            for (std::size_t i = 0; i < p.text.size(); ++i)
+                if (p.text[i] == ' ') blanks.push_back(at + i);
+        at += p.text.size();
+    }
+    return blanks;
+}
+
+struct Command {
+    std::vector<std::string> argv; // argv[0] in the system's form
+    std::string folder; // where the result file is looked for
+};
+
+// The program rule on a template: the shortest blank-ended prefix that,
+// substituted, names an existing file. A prefix whose values would change a
+// path is no program (nor is any longer one, which holds it too).
+bool FindProgramByRule(HvEngine& e, std::int32_t lineId, const std::string& text, Command& cmd) {
+    for (std::size_t blank : SplitBlanks(text)) {
+        std::string program, why;
+        if (!SubstitutePath(e, lineId, text.substr(0, blank), program, why)) return false;
+        if (callflow::IsFile(program)) {
+            cmd.argv = {program};
+            for (const std::string& w : SplitTemplateWords(text.substr(blank + 1), false))
+                cmd.argv.push_back(Substituted(e, lineId, w));
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t p = path.find_last_of("\\/");
+    return p == std::string::npos ? std::string() : path.substr(0, p + 1);
+}
+
+// The command of a Run Program module; false with `why` when it must not run.
+bool BuildCommand(HvEngine& e, std::int32_t lineId, const std::string& text, const std::string& scriptFolder,
+                  Command& cmd, std::string& why) {
+    why.clear();
+    if (FindProgramByRule(e, lineId, text, cmd)) {
+        cmd.folder = FolderOf(cmd.argv[0]);
+        return true;
+    }
+    std::string file;
+    hvcommon::SplitPath(text, file);
+    if (!scriptFolder.empty() && FindProgramByRule(e, lineId, scriptFolder + file, cmd)) {
+        cmd.folder = scriptFolder;
+        return true;
+    }
+    // Started as it stands: the whole text split as a command line.
+    const std::vector<std::string> words = SplitTemplateWords(text, true);
+    if (words.empty()) {
+        why = "the command line is empty";
+        return false;
+    }
+    std::string program;
+    if (!SubstitutePath(e, lineId, words[0], program, why)) return false;
+    cmd.argv = {program};
+    for (std::size_t i = 1; i < words.size(); ++i) cmd.argv.push_back(Substituted(e, lineId, words[i]));
+    cmd.folder = FolderOf(program);
+    return true;
+}
+
+std::string CommandText(const std::vector<std::string>& argv) {
+    std::string out;
+    for (const std::string& a : argv) {
+        if (!out.empty()) out += ' ';
+        out += a.empty() || a.find_first_of(" \t\"") != std::string::npos ? "\"" + a + "\"" : a;
+    }
+    return out;
+}
+
+// The file-system form of a program named in the system's form; a bare name
+// is looked for on the search path.
+std::string ProgramFsPath(const std::string& program) {
+    if (program.find_first_of("\\/") == std::string::npos && !callflow::IsFile(program)) return program;
+    return hvcommon::ToFsPath(program);
+}
+
+int Start(std::vector<std::string> argv, int style, std::string& error) {
+    argv[0] = ProgramFsPath(argv[0]);
+    const auto pid = hvwin::StartProcess(argv, style, "");
+    error = pid.error();
+    return pid.value_or(0);
+}
+
+// Ends the task on a key or time-out: only our own child that has not been
+// reaped is terminated, so the id cannot have been reused.
+void StopTask(HvEngine& e, std::int32_t lineId, LineState& line, bool onKey) {
+    const char* why = onKey ? "(DTMF keypress)." : "(timeout reached).";
+    const int pid = static_cast<int>(line.dShellId != 0 ? line.dShellId : line.lProcessHandle);
+    if (pid > 0 && hvwin::TerminateProcess(pid, 0).ok())
+        e.TraceLog(1, lineId, std::string("      Terminating process ") + why);
+    else
+        e.TraceLog(1, lineId, "     Could not obtain handle to kill process.");
+    line.dShellId = 0;
+    if (line.lProcessHandle != 0) {
+        if (onKey)
+            e.TraceLog(1, lineId,
+                       "WARN  ProcessHandle (" + N(line.lProcessHandle) + ") - terminating and closing now.");
+        else
+            e.TraceLog(1, lineId, "      ProcessHandle (" + N(line.lProcessHandle) + ") closing now.");
+        hvwin::ForgetProcess(line.lProcessHandle);
+        line.lProcessHandle = 0;
+    }
+}
+
+std::string ResultFileName(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    const char last = folder.back();
+    return last == '\\' || last == '/' ? folder + name : folder + "\\" + name;
+}
+
+// The first of the result files that exists; "" when none.
+std::string FindResultFile(HvEngine& e, std::int32_t lineId, const LineState& line, const hvcommon::HvmRecord& m) {
+    std::string scriptFolder;
+    if (line.iHvsIdx > 0) scriptFolder = e.scripts.Hvs(line.iHvsIdx).sFolder;
+    std::string programFolder = line.strRunWaitResult;
+    if (!programFolder.empty() && programFolder[0] == '"') programFolder.erase(0, 1);
+    if (m.strPlayFile[1].find_first_of("\r\n") != std::string::npos) programFolder.clear();
+    const std::string engineFolder = hvcommon::ProgramFolder() + "\\";
+    for (const std::string& name : {"HVRUNRESULT_" + N(lineId) + ".TXT", std::string("SHLRESLT.TXT")}) {
+        const std::string* folders[] = {&scriptFolder, &programFolder, &engineFolder};
+        for (const std::string* folder : folders) {
+            if (folder == &scriptFolder && folder->empty()) continue;
+            const std::string candidate = ResultFileName(*folder, name);
+            if (callflow::IsFile(candidate)) return candidate;
+        }
+    }
+    return "";
+}
+
+// Lines 1 and 2 of a result file, trimmed; empty when it cannot be read.
+void ReadResultLines(const std::string& fsPath, std::string& l1, std::string& l2) {
+    std::ifstream in(fsPath, std::ios::binary);
+    auto next = [&](std::string& out) {
+        out.clear();
+        if (!std::getline(in, out)) return;
+        if (!out.empty() && out.back() == '\r') out.pop_back();
+        out = vbrt::Trim(out);
+    };
+    next(l1);
+    next(l2);
+}
+
+// Reads the task's result and takes its path.
+void ChooseByResult(HvEngine& e, std::int32_t lineId, LineState& line) {
+    const std::int16_t hvm = line.iHvmIdx;
+    const hvcommon::HvmRecord& m = Module(e, hvm);
+    bool success = false;
+    int step = 5;
+    auto guarded = [&](auto&& f) {
+        try {
+            f();
+        } catch (const std::exception& ex) {
+            e.TraceLogError(
+                lineId, "in LsRunWaitTillFinished Module ScriptRuns on line " + N(step) + ", " + callflow::ErrText(ex));
+        }
+    };
+    std::string file;
+    guarded([&] { file = FindResultFile(e, lineId, line, m); });
+    if (file.empty()) {
+        e.TraceLog(4, lineId,
+                   "      no result file returned from program (HVRUNRESULT_" + N(lineId) + ".TXT or SHLRESLT.TXT)");
+    } else {
+        step = 6;
+        e.TraceLog(1, lineId, "      Found result file: " + file);
+        std::string l1, l2;
+        const std::string fsFile = hvcommon::ToFsPath(file);
+        guarded([&] { ReadResultLines(fsFile, l1, l2); });
+        guarded([&] {
+            std::error_code ec;
+            fs::remove(fsFile + ".last", ec);
+            fs::rename(fsFile, fsFile + ".last", ec);
+            if (ec) e.TraceLog(1, lineId, "WARN  result file not moved to .last: " + ec.message());
+        });
+        if (!l1.empty() && l1[0] == '[') {
+            e.TraceLog(1, lineId, "      Run Results >>>" + l1 + "<<<");
+            guarded([&] { AppendRV_RvList(e, lineId, l1, true); });
+            success = true;
+        } else {
+            guarded([&] { AppendRV(e, lineId, m.Title, l2); });
+            e.TraceLog(1, lineId, "      Run Result [" + l1 + ", " + l2 + "]");
+            const char c = l1.empty() ? '\0' : static_cast<char>(std::toupper(static_cast<unsigned char>(l1[0])));
+            success = c == 'S' || c == 'O' || c == 'Y';
+        }
+    }
+    step = 7;
+    if (!vbrt::Trim(m.strPlayFile[2]).empty()) guarded([&] { PlaySoundStop(e, lineId); });
+    step = 8;
+    std::string word, dest;
+    const std::int16_t next = FindNextHvm_SuccessFail(e, lineId, success ? 1 : 0, word, dest);
+    e.TraceLog(4, lineId, "      task completed LsRunWaitChooseNext iNextHvm=" + N(next));
+    if (next > 0)
+        RunModule(e, lineId, next, word, dest);
+    else
+        HangupCall(e, lineId, "WaitTillFinished - next module not specified");
+}
+
+// Set in iRunWait_ExeHasFinished when the task ended while the hold sound
+// still played and its result file is read when the sound ends.
+constexpr std::int16_t kTaskDoneResultUnread = 2;
+
+} // namespace
+
+std::string ScriptHostProgram(HvEngine& e) {
+    const std::string& handler = e.ini.strIni_VBScript_ShellHandler;
+    for (const char* windowsHost : {"wscript", "wscript.exe", "cscript", "cscript.exe"})
+        if (callflow::Same(handler, windowsHost))
+            return hvbase::JoinPath(FolderOf(hvbase::ExecutablePath()), "hvscript");
+    return ProgramFsPath(handler);
+}
+
+void StartModule_RunProgram(LineContext& c, std::int16_t hvmIdx) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
+    LineState& line = c.line;
+    const hvcommon::HvmRecord& m = Module(e, hvmIdx);
+    SetLineStateDisplay(c, "[" + m.Title + "] Run Program");
+    hvwin::ReapChildren();
+    const std::string text = vbrt::Trim(m.strPlayFile[1]);
+    PrepareRunWait(line, hvmIdx);
+    std::string scriptFolder;
+    if (m.iOwnerHvsIdx > 0) scriptFolder = e.scripts.Hvs(m.iOwnerHvsIdx).sFolder;
+    Command cmd;
+    std::string why;
+    line.dShellId = 0;
+    const WindowMode mode = WindowModeOf(m.RunMode);
+    if (!BuildCommand(e, lineId, text, scriptFolder, cmd, why)) {
+        e.TraceLog(1, lineId, "Run Program refused: " + why + " [" + text + "]");
+    } else {
+        line.strRunWaitResult = cmd.folder;
+        const std::string c = CommandText(cmd.argv);
+        e.TraceLog(1, lineId, "      run=[" + c + "], window=" + mode.name + ", wait=" + N(m.RunWait));
+        line.sLastShellCommandRan_NotVbs = c;
+        std::string err;
+        line.dShellId = Start(cmd.argv, mode.style, err);
+        if (line.dShellId == 0)
+            e.TraceLog(1, lineId,
+                       "Run Program Failed, err[53:" + err + "] running[" + c + "] returned .dShellId=" + D(0));
+    }
+    if (line.dShellId == 0) {
+        TakeSuccessFailPath(c, 0, "Run module Shell() fail 2620 ");
+        return;
+    }
+    if (m.RunWait == 0) {
+        e.TraceLog(1, lineId, "Run Program continuing...");
+        std::string word, dest;
+        const std::int16_t next = FindNextHvm_SuccessFail(c, 1, word, dest);
+        if (next < 1) {
+            e.TraceLog(1, lineId, "On Success path not defined.");
+            HangupCall(e, lineId, "Run module 2392");
+            return;
+        }
+        e.TraceLog(1, lineId, "Going down Success path.");
+        RunModule(c, next, word, dest);
+        return;
+    }
+    line.iImmediateModulesInRow = 0;
+    CloseLeftHandle(e, lineId, line, "RunProg module");
+    line.lProcessHandle = static_cast<std::int32_t>(line.dShellId);
+    e.TraceLog(1, lineId,
+               "      Run Program waiting... (shellid=" + D(line.dShellId) + ", process=" + N(line.lProcessHandle) +
+                   ")");
+    line.iState = st::RUN_WAIT_TILL_FINISHED;
+    line.lRunWaitCheckCount = 0;
+    StartHoldPrompt(e, lineId, line, m.strPlayFile[2]);
+    TimerSet(e, lineId, e.ini.sngIni_VBScript_CheckOnState_Timeout, ev::TIMEOUT_CHECKONSTATE);
+}
+
+void StartModule_RunVbScript(LineContext& c, std::int16_t hvmIdx) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
+    LineState& line = c.line;
+    const hvcommon::HvmRecord& m = Module(e, hvmIdx);
+    SetLineStateDisplay(c, "[" + m.Title + "] Running VB Script...");
+    hvwin::ReapChildren();
+    const std::int16_t t = FindTimeoutPath(e, lineId);
+    std::string s = vbrt::Trim(m.VbScript);
+    while (s.compare(0, 2, "\r\n") == 0) s = vbrt::Trim(s.substr(2));
+    s = SubstituteIntoVbScript(e, lineId, s) + "\r\n\r\n";
+    ++line.lVbsFileSeq;
+    PrepareRunWait(line, hvmIdx);
+    const std::string name = "vbs_" + N(lineId) + "_" + N(line.lVbsFileSeq) + ".vbs";
+    const std::string file = hvcommon::ProgramFolder() + "\\temp\\" + name;
+    const std::string fsFile = hvcommon::ToFsPath(file);
+    std::error_code ec;
+    fs::remove(fsFile, ec);
+    if (fs::exists(fsFile, ec)) {
+        TakeSuccessFailPath(c, 0, "Run module 2420");
+        return;
+    }
+    {
+        // Owner-only: the script may hold what the caller typed.
+        hvbase::EnsureFolder(FolderOf(fsFile));
+        const std::string text = s + "\r\n";
+        const int fd = ::open(fsFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        bool written = fd >= 0;
+        for (std::size_t done = 0; written && done < text.size();) {
+            const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+            if (n <= 0) written = false;
+            done += n > 0 ? static_cast<std::size_t>(n) : 0;
+        }
+        if (fd >= 0) ::close(fd);
+        if (!written) e.TraceLog(1, lineId, "WARN  could not write " + file);
+    }
+    std::string k = e.ini.strIni_VBScript_ShellHandler + " \"" + file + "\" //I";
+    const std::string limit = t < 1 ? "60" : N(t > 3599 ? 3600 : t);
+    k += " //T:" + limit;
+    e.TraceLog(3, lineId, "      vbs run [" + name + "], cmd [" + k + "]");
+    line.sLastVbsScriptRan = name;
+    const auto started = hvwin::StartProcess({ScriptHostProgram(e), fsFile, "//I", "//T:" + limit}, hvwin::kHide, "");
+    const std::string err = started.error();
+    line.dShellId = started.value_or(0);
+    if (line.dShellId == 0) {
+        e.TraceLog(1, lineId, "Shell run Failed, err[53:" + err + "] Shell parameter = [" + k + "]");
+        e.TraceLog(1, lineId, "VBScript run Failed, dShellId=0, Shell parameter = [" + k + "]");
+        TakeSuccessFailPath(c, 0, "Run module 2459");
+        return;
+    }
+    CloseLeftHandle(e, lineId, line, "VBS module");
+    if (m.RunWait < 1) {
+        e.TraceLog(1, lineId, "VBScript Run continuing...");
+        line.dShellId = 0;
+        TakeSuccessFailPath(c, 1, "Run module : no success path defined");
+        return;
+    }
+    line.lProcessHandle = static_cast<std::int32_t>(line.dShellId);
+    e.TraceLog(4, lineId,
+               "      Run Script waiting. iRunWait=" + N(m.RunWait) + " (shellid=" + D(line.dShellId) +
+                   ", process=" + N(line.lProcessHandle) + ")");
+    line.iImmediateModulesInRow = 0;
+    line.iState = st::RUN_WAIT_TILL_FINISHED;
+    line.lRunWaitCheckCount = 0;
+    StartHoldPrompt(e, lineId, line, vbrt::Trim(m.VbsHoldPlay).empty() ? m.strPlayFile[2] : m.VbsHoldPlay);
+    TimerSet(e, lineId, e.ini.sngIni_VBScript_CheckOnState_Timeout, ev::TIMEOUT_CHECKONSTATE);
+}
+
+void LsRun(LineContext& c, const LineEvent& ev) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
+    e.TraceLog(3, lineId, "      LsRun " + EventCodeName(static_cast<std::int16_t>(ev.code)));
+    LsDefaultHandlers(c, ev);
+}
+
+void LsRunWaitTillFinished(LineContext& c, const LineEvent& ev) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
+    LineState& line = c.line;
+    int step = 1;
+    try {
+        e.TraceLog(7, lineId,
+                   "      LsRunWaitTillFinished " + ev.name + "," + EventCodeName(static_cast<std::int16_t>(ev.code)));
+        const hvcommon::HvmRecord& m = Module(e, line.iHvmIdx);
+        std::string word, dest;
+        step = 2;
+        if (ev.name.size() > 1) {
+            const std::int16_t next = FindNextHvm_TriggerString(c, ev.name, word, dest);
+            if (next > 0) {
+                AppendRV(c, m.Title, ev.name);
+                RunModule(c, next, word, dest);
+                return;
+            }
+        }
+        step = 3;
+        if (ev.code >= 0 && ev.code < 128) {
+            const std::int16_t next = FindNextHvm_Key(c, static_cast<std::int16_t>(ev.code), word, dest);
+            if (next > 0) {
+                StopTask(e, lineId, line, true);
+                AppendRV(c, m.Title, std::string(1, static_cast<char>(ev.code)));
+                RunModule(c, next, word, dest);
+                return;
+            }
+        }
+        step = 4;
+        if (ev.code == ev::PLAY_FINISHED) {
+            line.iRunWait_WavPlayHasNowFinished = 1;
+            if (line.iRunWait_ExeHasFinished == 0) {
+                e.TraceLog(5, lineId, "      script or program still running - waiting till it completes");
+                TimerSet(e, lineId, e.ini.sngIni_VBScript_CheckOnState_Timeout, ev::TIMEOUT_CHECKONSTATE);
+                return;
+            }
+            if (line.iRunWait_ExeHasFinished == kTaskDoneResultUnread) {
+                // The task ended while the sound played and reported nothing:
+                // its result file is read now, so that no later run reads it.
+                line.iRunWait_ExeHasFinished = 1;
+                ChooseByResult(e, lineId, line);
+                return;
+            }
+            if (line.iRunWait_ExeResult_NextHvm < 1)
+                HangupCall(e, lineId, "      PlayEnded and no next module was set");
+            else
+                RunModule(c, line.iRunWait_ExeResult_NextHvm, "", "");
+            return;
+        }
+        step = 5;
+        if (ev.code != ev::TIMEOUT_CHECKONSTATE) {
+            LsDefaultHandlers(c, ev);
+            return;
+        }
+        step = 6;
+        if (hvwin::IsProcessRunning(line.lProcessHandle)) {
+            e.TraceLog(1, lineId,
+                       "      task still running (shellid=" + D(line.dShellId) + ", process=" + N(line.lProcessHandle) +
+                           ")");
+            ++line.lRunWaitCheckCount;
+            const std::int16_t t = FindTimeoutPath(e, lineId);
+            const bool limit = t >= 0 ? line.lRunWaitCheckCount > t : line.lRunWaitCheckCount > 60;
+            auto pollAgain = [&] {
+                if (line.iState == st::RUN_WAIT_TILL_FINISHED) {
+                    TimerSet(e, lineId, e.ini.sngIni_VBScript_CheckOnState_Timeout, ev::TIMEOUT_CHECKONSTATE);
+                    LsDefaultHandlers(c, ev);
+                } else {
+                    e.TraceLog(1, lineId,
+                               "      lsRunWaitTillFinished - not setting EV_TIMEOUT_CHECKONSTATE timer as "
+                               "LineState.iState=" +
+                                   N(line.iState));
+                }
+            };
+            if (!limit) {
+                pollAgain();
+                return;
+            }
+            StopTask(e, lineId, line, false);
+            const std::int16_t next = FindNextHvm_Timeout(c, word, dest);
+            if (next > 0) {
+                if (line.iState == st::RUN_WAIT_TILL_FINISHED)
+                    RunModule(c, next, word, dest);
+                else
+                    e.TraceLog(1, lineId,
+                               "      lsRunWaitTillFinished - not taking timeout path as LineState.iState=" +
+                                   N(line.iState));
+                return;
+            }
+            pollAgain();
+            return;
+        }
+        step = 7;
+        e.TraceLog(4, lineId,
+                   "      task completed (shellid=" + D(line.dShellId) + ", process=" + N(line.lProcessHandle) +
+                       ") hvm=" + N(line.iHvmIdx) + ", iRunWait=" + N(m.RunWait) +
+                       ", iRunWait_ExeResult_NextHvm=" + N(line.iRunWait_ExeResult_NextHvm));
+        if (line.lProcessHandle != 0) hvwin::ForgetProcess(line.lProcessHandle);
+        line.lProcessHandle = 0;
+        line.dShellId = 0;
+        line.iRunWait_ExeHasFinished = 1;
+        if (m.RunWait == 2 && line.iRunWait_WavPlayHasNowFinished == 0 && line.iRunWait_WavPlaying == 1) {
+            line.iRunWait_ExeHasFinished = kTaskDoneResultUnread;
+            const std::int16_t n = line.iRunWait_ExeResult_NextHvm;
+            e.TraceLog(4, lineId,
+                       "      wait till WAV finished (runwait=" + N(m.RunWait) + ") then goto [" +
+                           (n > 0 ? Module(e, n).Title : std::string()) + "] (idx=" + N(n) + ")");
+            return;
+        }
+        ChooseByResult(e, lineId, line);
+    } catch (const std::exception& ex) {
+        e.TraceLogError(lineId,
+                        "in LsRunWaitTillFinished Module ScriptRuns on line " + N(step) + ", " + callflow::ErrText(ex));
+    }
+}
+
+namespace {
+
+// A script that waits with a prompt to hold the caller cannot start before
+// the answer: the call is answered and the module runs once it is connected.
+bool VbScriptMayStart(LineContext& c, const hvcommon::ScriptStore::Module& m) {
+    const bool holdPrompt = !m.VbsHoldPlay.empty() || !m.strPlayFile[2].empty();
+    if (m.RunWait != 0 && holdPrompt && callflow::Same(c.line.strWorkingModeScript, "BeforeAnswerRun")) {
+        if (!AnswerCall(c.e, c.lineId).empty())
+            HangupCall(c.e, c.lineId, "HVMTYPE_VBS but strWorkingModeScript=BeforeAnswerRun");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+ModuleType RunProgramModuleType() {
+    return {.name = "Run Program",
+            .frame = ModuleFrame::Immediate,
+            .enterState = st::RUN,
+            .start = StartModule_RunProgram,
+            .states = {{st::RUN, LsRun}, {st::RUN_WAIT_TILL_FINISHED, LsRunWaitTillFinished}}};
+}
+
+// Run VB Script waits in the states of Run Program.
+ModuleType RunVbScriptModuleType() {
+    return {.name = "Run VB Script",
+            .frame = ModuleFrame::Immediate,
+            .gate = VbScriptMayStart,
+            .start = StartModule_RunVbScript};
+}

@@ -1,0 +1,325 @@
+#include "modules/modSayNumbers.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "dispatch/modHangup.h"
+#include "dispatch/modPaths.h"
+#include "dispatch/modResultVars.h"
+#include "dispatch/modRunModule.h"
+#include "dispatch/modRvReplace.h"
+#include "dispatch/modScriptEventCode.h"
+#include "dispatch/modTimeoutPaths.h"
+#include "dispatch/modTimers.h"
+#include "modules/NumbersMedia.h"
+#include <engine/HvEngine.h>
+#include <engine/zkTel1Events.h>
+#include <hvcommon/HvClock.h>
+#include <hvcommon/HvPaths.h>
+#include <hvcommon/modHvsStore.h>
+#include <vbrt/Format.h>
+#include <vbrt/Strings.h>
+
+#include "dispatch/CallFlowSupport.h"
+#include "dispatch/LineCodes.h"
+#include "dispatch/LineContext.h"
+#include "dispatch/modDefaultHandlers.h"
+#include "modules/BuiltInModules.h"
+
+using callflow::N;
+
+namespace {
+
+bool ReadWhole(const std::string& designPath, std::string& out) {
+    std::ifstream in(hvcommon::ToFsPath(designPath), std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+bool WriteWhole(const std::string& designPath, const std::string& text) {
+    std::ofstream out(hvcommon::ToFsPath(designPath), std::ios::binary | std::ios::trunc);
+    out << text;
+    return static_cast<bool>(out);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::string line;
+    for (char c : text) {
+        if (c == '\n') {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            out.push_back(line);
+            line.clear();
+        } else {
+            line += c;
+        }
+    }
+    if (!line.empty()) out.push_back(line);
+    return out;
+}
+
+// One sound of a before or after list: its file, or the system voice
+// folder's SoundFileNotFound.wav when there is none.
+std::string ResolveOne(HvEngine& e, std::int32_t lineId, const std::string& name, const char* notFoundTrace) {
+    const std::string file = numbers::ResolveSound(e, lineId, name);
+    if (!file.empty() && callflow::IsFile(file)) return file;
+    e.TraceLog(1, lineId, std::string(notFoundTrace) + file + "]");
+    return e.lineState[lineId].strDirSysVoice + "SoundFileNotFound.wav";
+}
+
+std::string ResolveSoundList(HvEngine& e, std::int32_t lineId, const std::string& list) {
+    if (list.empty()) return "";
+    if (list.find(',') == std::string::npos && list.find(';') == std::string::npos)
+        return ResolveOne(e, lineId, list, "File not found [");
+    std::string text = list;
+    ReplaceAllInString(text, ";", ",");
+    std::string out;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', start);
+        const std::string item = vbrt::Trim(text.substr(start, comma == std::string::npos ? comma : comma - start));
+        if (!item.empty() && vbrt::LCase(item) != "none") {
+            if (!out.empty()) out += ",";
+            out += ResolveOne(e, lineId, item, "File not found[");
+        }
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return out;
+}
+
+// The module's fail path, else a hang-up with the reason.
+std::int16_t FailPath(HvEngine& e, std::int32_t lineId, const std::string& reason) {
+    std::string scriptWord, moduleWord;
+    const std::int16_t r = FindNextHvm_SuccessFail(e, lineId, 0, scriptWord, moduleWord);
+    if (r > 0) return RunModule(e, lineId, r, scriptWord, moduleWord);
+    HangupCall(e, lineId, reason);
+    return 0;
+}
+
+std::string TitleOf(HvEngine& e, std::int32_t lineId) {
+    const std::int16_t m = e.lineState[lineId].iHvmIdx;
+    return m > 0 ? e.scripts.Hvm(m).Title : std::string();
+}
+
+} // namespace
+
+std::vector<SayNumberType> ReadSayNumberTypes(const std::string& libraryText) {
+    std::vector<SayNumberType> types;
+    const std::vector<std::string> lines = Lines(libraryText);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (vbrt::LCase(lines[i].substr(0, 4)) != "'###") continue;
+        if (types.size() == 100) throw std::runtime_error("more than 100 type blocks in the say-number library");
+        auto blockLine = [&](std::size_t n) { return i + n < lines.size() ? lines[i + n] : std::string(); };
+        SayNumberType t;
+        t.name = vbrt::Trim(blockLine(1).size() > 8 ? blockLine(1).substr(8, 50) : "");
+        t.sample = blockLine(3).size() > 8 ? blockLine(3).substr(8, 50) : "";
+        const std::string header = blockLine(5);
+        const std::size_t paren = header.find('(');
+        if (header.size() > 9 && paren != std::string::npos && paren > 9) t.function = header.substr(9, paren - 9);
+        types.push_back(t);
+        i += 5;
+    }
+    return types;
+}
+
+std::string SayNumberFunction(const std::vector<SayNumberType>& types, const std::string& type) {
+    auto find = [&](const std::string& name) -> std::string {
+        for (const auto& t : types)
+            if (vbrt::LCase(t.name) == vbrt::LCase(name)) return t.function;
+        return "";
+    };
+    std::string f = find(type);
+    if (f.empty()) f = find(hvcommon::SayNbrTypeName(type));
+    return f.empty() ? "Digits" : f;
+}
+
+void StartModule_SayNumbers(LineContext& c, std::int16_t hvmIdx) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
+    LineState& line = c.line;
+    const auto& m = e.scripts.Hvm(hvmIdx);
+    std::string value = m.strPlayFile[2];
+    RvReplace(c, value);
+    SetLineStateDisplay(c, "[" + m.Title + "] Say numbers: " + value + " as " + m.SayNbrType);
+    try {
+        if (callflow::IsFile(value)) {
+            std::string text;
+            if (ReadWhole(value, text)) {
+                const std::vector<std::string> lines = Lines(text);
+                const std::string first = lines.empty() ? std::string() : lines[0];
+                e.TraceLog(3, lineId, "read 1st line from [" + value + "] => [" + first + "]");
+                value = first;
+                RvReplace(c, value);
+            }
+        }
+    } catch (const std::exception&) {
+        // a number file that cannot be read leaves the value as it was
+    }
+    line.strSayNbrValue = value;
+    line.iState = st::SAYNBR_PLAY;
+    const std::int16_t r = PlaySoundStartNumbers(e, lineId, m.strPlayFile[1], value, m.strPlayFile[3], m.SayNbrType);
+    if (r != -99) {
+        line.iReplayCount = 0;
+        return;
+    }
+    std::string scriptWord, moduleWord;
+    std::int16_t next = FindNextHvm_SuccessFail(c, 0, scriptWord, moduleWord);
+    if (next < 1) next = FindNextHvm_SuccessFail(c, 1, scriptWord, moduleWord);
+    if (next > 0)
+        RunModule(c, next, scriptWord, moduleWord);
+    else
+        HangupCall(e, lineId, "No Fail or Success Path");
+}
+
+std::int16_t PlaySoundStartNumbers(HvEngine& e, std::int32_t lineId, std::string before, std::string value,
+                                   std::string after, const std::string& type) {
+    int step = 1;
+    try {
+        e.TraceLog(2, lineId, "fn    PlaySoundStartNumbers [" + before + "],[" + after + "],[" + value + "]," + type);
+        step = 2;
+        if (vbrt::LCase(before) == "none") before.clear();
+        if (vbrt::LCase(after) == "none") after.clear();
+        RvReplace(e, lineId, before);
+        RvReplace(e, lineId, after);
+        RvReplace(e, lineId, value);
+        step = 3;
+        before = ResolveSoundList(e, lineId, before);
+        after = ResolveSoundList(e, lineId, after);
+        step = 4;
+        // The value becomes the text of a string literal in the script: it
+        // keeps no quote, no apostrophe and no line break or other control
+        // character, so that it cannot end the literal or the line.
+        std::string cleaned;
+        for (char c : numbers::WithoutControlCharacters(vbrt::Trim(value)))
+            if (c != '"' && c != '\'') cleaned += c;
+        value = cleaned;
+        step = 5;
+        const std::string library = hvcommon::ProgramFolder() + "\\system\\vbs\\lib_num2wav.vbs";
+        std::string libraryText;
+        if (!ReadWhole(library, libraryText)) throw std::runtime_error("File not found: " + library);
+        const std::vector<SayNumberType> types = ReadSayNumberTypes(libraryText);
+        step = 6;
+        const std::string function = SayNumberFunction(types, type);
+        e.TraceLog(3, lineId, "      sVbsFunctionToUse=" + function);
+        step = 7;
+        const std::string stamp = vbrt::FormatDate(hvcommon::Clock::Now(), "yymmddhhnnss");
+        const std::string base = hvcommon::ProgramFolder() + "\\temp\\vbs_" + N(lineId) + "_" + stamp;
+        const std::string fileA = base + "_SayNumberA.vbs";
+        const std::string fileB = base + "_SayNumberB.vbs";
+        step = 8;
+        std::error_code ec;
+        if (callflow::IsFile(fileA)) std::filesystem::remove(hvcommon::ToFsPath(fileA), ec);
+        if (callflow::IsFile(fileA)) {
+            e.TraceLog(2, lineId, "Could not delete " + fileA);
+            return FailPath(e, lineId, "Say Number could not delete " + fileA);
+        }
+        step = 10;
+        const std::string crlf = "\r\n";
+        std::string appended = crlf + "'*********************************************" + crlf +
+            "'Appended by the Say Number module" + crlf + "'*********************************************" + crlf +
+            "Set hv = CreateObject(\"Halvern.CommandLink\")" + crlf + "sWavList=" + function + "(\"" + value + "\")" +
+            crlf;
+        if (!before.empty()) appended += "sWavList=\"" + numbers::VbsStringEscaped(before) + ",\" & sWavList" + crlf;
+        if (!after.empty()) appended += "sWavList=sWavList & \"," + numbers::VbsStringEscaped(after) + "\"" + crlf;
+        appended += "hv.Play_Start " + N(lineId) + ", sWavList" + crlf + "Set hv = Nothing" + crlf +
+            "'*********************************************" + crlf;
+        step = 9;
+        if (!WriteWhole(fileA, libraryText + appended)) {
+            e.TraceLog(2, lineId, "Could not write " + fileA + " when copying " + library);
+            return FailPath(e, lineId, "Say Number could not copy " + library);
+        }
+        step = 11;
+        const std::string shown = numbers::ScriptCommandText(e, fileA, "//I //T:60");
+        e.TraceLog(3, lineId, "      say numbers vbs ran shell[" + shown + "]");
+        step = 12;
+        // The B file that runs: the library with its result variables
+        // substituted, then the lines above, whose values were substituted
+        // once already and are not substituted again.
+        LineState& line = e.lineState[lineId];
+        line.dShellId = 0;
+        std::string libraryB = libraryText;
+        RvReplace(e, lineId, libraryB);
+        if (callflow::IsFile(fileB)) {
+            e.TraceLog(5, lineId, "deleting currently existing : " + fileB);
+            std::filesystem::remove(hvcommon::ToFsPath(fileB), ec);
+        }
+        if (!WriteWhole(fileB, libraryB + appended)) throw std::runtime_error("cannot write " + fileB);
+        line.sLastVbsScriptRan = fileB;
+        const std::string command = numbers::ScriptCommandText(e, fileB, "//I //T:3600");
+        e.TraceLog(3, lineId, "      vbs replaced rv and ran shell[" + command + "]");
+        std::string why;
+        const int pid = numbers::StartScriptHost(e, fileB, 3600, why);
+        if (pid <= 0) {
+            e.TraceLogError(lineId, "Shell run Failed (say numbers), err[" + why + "] shell[" + command + "]");
+        } else {
+            line.dShellId = pid;
+            e.TraceLog(1, lineId, "      VBScript started [" + command + "]");
+        }
+        step = 13;
+        if (line.dShellId == 0) {
+            e.TraceLog(1, lineId, "ERROR VBScript run Failed, dShellId=0, Shell parameter = [" + shown + "]");
+            return FailPath(e, lineId, "Say Number could not start VBScript");
+        }
+        line.iSayNbrVbsRunning = 1;
+        e.TraceLog(3, lineId, "      started SayNumber VBScript (" + fileA + ")");
+        return 0;
+    } catch (const std::exception& ex) {
+        e.TraceLogError(lineId, "PlaySoundStartNumbers line=" + N(step) + ", 0:" + ex.what() + ":engine");
+        HangupCall(e, lineId, "PlaySoundStartNumbers Error @ line " + N(step));
+        return -1;
+    }
+}
+
+void LsSayNbrPlay(LineContext& c, const LineEvent& ev) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
+    e.TraceLog(1, lineId, "      LsSayNbrPlay " + EventCodeName(static_cast<std::int16_t>(ev.code)) + "," + ev.name);
+    LineState& line = c.line;
+    std::string scriptWord, moduleWord;
+    if (ev.name.size() > 1) {
+        const std::int16_t r = FindNextHvm_TriggerString(c, ev.name, scriptWord, moduleWord);
+        if (r > 0) {
+            AppendRV(c, TitleOf(e, lineId), ev.name);
+            RunModule(c, r, scriptWord, moduleWord);
+            return;
+        }
+    }
+    if (ev.code < 128) {
+        if (ActOnKeyPath(c, ev.code) < 1) LsDefaultHandlers(c, ev);
+        return;
+    }
+    switch (ev.code) {
+    case ev::PLAY_FINISHED:
+        if (ReplaySettings_Get(c) < 0) ArmTimeoutPathTimer_Hangup(e, lineId);
+        return;
+    case ev::TIMEOUT_REPLAYMSG: {
+        ++line.iReplayCount;
+        const auto& m = e.scripts.Hvm(line.iHvmIdx);
+        PlaySoundStartNumbers(e, lineId, m.strPlayFile[1], line.strSayNbrValue, m.strPlayFile[3], m.SayNbrType);
+        LsDefaultHandlers(c, ev);
+        return;
+    }
+    case ev::TIMEOUT_GOTOMODULE: {
+        const std::int16_t r = FindNextHvm_Timeout(c, scriptWord, moduleWord);
+        if (r > 0)
+            RunModule(c, r, scriptWord, moduleWord);
+        else
+            LsDefaultHandlers(c, ev);
+        return;
+    }
+    default: LsDefaultHandlers(c, ev); return;
+    }
+}
+
+ModuleType SayNumbersModuleType() {
+    return {.name = "Say Numbers",
+            .frame = ModuleFrame::Media,
+            .afterHangupReason = "Say Numbers module start but strWorkingModeScript=AfterHangupRun",
+            .answerFailedReason = "Run module 2281",
+            .start = StartModule_SayNumbers,
+            .states = {{st::SAYNBR_PLAY, LsSayNbrPlay}}};
+}

@@ -1,0 +1,135 @@
+#include "modules/modSoundFiles.h"
+
+#include <exception>
+
+#include "dispatch/modRvReplace.h"
+#include <engine/HvEngine.h>
+#include <hvcommon/modCommon.h>
+
+#include "dispatch/CallFlowSupport.h"
+
+using callflow::ErrText;
+
+namespace {
+
+// A candidate counts when it names an ordinary file; a search that fails
+// counts as not found.
+bool IsFoundFile(const std::string& candidate) {
+    try {
+        return callflow::IsFile(candidate);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::string FilePart(const std::string& path) {
+    std::string file;
+    hvcommon::SplitPath(path, file);
+    return file;
+}
+
+// The folder of the line's script, or of the script loaded for its device
+// when the line has none; raises an error when there is neither.
+std::string ScriptFolder(HvEngine& e, const LineState& line) {
+    std::int16_t hvs = line.iHvsIdx;
+    if (hvs <= 0) {
+        if (line.iIvrDev < 1 || line.iIvrDev > kMaxIvrDevices) throw vbrt::VbError(vbrt::errSubscript);
+        hvs = e.ivrDevState[line.iIvrDev - 1].iDevHvsIdx;
+    }
+    return e.scripts.Hvs(hvs).sFolder; // a script index of 0 or below raises error 9
+}
+
+} // namespace
+
+std::string FindSoundFile_InDirs(HvEngine& e, std::int32_t lineId, std::string name) {
+    LineState* line = e.Line(lineId);
+    const std::string quoted = name; // the traces quote the name as given
+    int step = 1;
+    try {
+        if (!line) throw vbrt::VbError(vbrt::errSubscript);
+        if (name.empty()) {
+            e.TraceLog(1, lineId, "      File not found (empty string)");
+            return "";
+        }
+        step = 2;
+        RvReplace(e, lineId, name);
+        step = 3;
+        const std::string dnis = vbrt::Trim(line->strCallerIdDnis);
+        const bool withVariant = !line->strCallerIdDnis.empty();
+        std::string variant;
+        if (withVariant) {
+            // The name less its last four characters (its extension), "_",
+            // the dialled number, the four characters again. A name too short
+            // for that cannot have a variant.
+            if (name.size() < 4) throw vbrt::VbError(vbrt::errInvalidCall);
+            variant = name.substr(0, name.size() - 4) + "_" + dnis + name.substr(name.size() - 4);
+        }
+        step = 4;
+        if (IsFoundFile(name)) return name;
+        step = 5;
+        if (withVariant && IsFoundFile(variant)) return variant;
+        step = 6;
+        const std::string folder = ScriptFolder(e, *line);
+        step = 7;
+        const std::string namePart = FilePart(name);
+        const std::string variantPart = withVariant ? FilePart(variant) : std::string();
+        const std::string candidates[] = {
+            folder + name,
+            withVariant ? folder + variant : std::string(),
+            folder + namePart,
+            withVariant ? folder + variantPart : std::string(),
+            folder + "voice\\" + namePart,
+            withVariant ? folder + "voice\\" + variantPart : std::string(),
+            line->strDirSysVoice + namePart,
+            withVariant ? line->strDirSysVoice + variantPart : std::string(),
+        };
+        step = 8;
+        for (const std::string& c : candidates)
+            if (!c.empty() && IsFoundFile(c)) return c;
+        return "";
+    } catch (const std::exception& ex) {
+        e.TraceLog(1, lineId,
+                   "      File not found (line=" + std::to_string(step) + ", err=" + ErrText(ex) + ") [" + quoted +
+                       "], DirSysVoice=[" + (line ? line->strDirSysVoice : std::string()) + "]");
+        return "";
+    }
+}
+
+std::string FindSoundFile(HvEngine& e, std::int32_t lineId, std::string name) {
+    std::string result;
+    int step = 1;
+    const auto guarded = [&](auto&& body) {
+        try {
+            body();
+        } catch (const std::exception& ex) {
+            e.TraceLogError(lineId > kMaxLineId || lineId < 0 ? 0 : lineId,
+                            "in FindSoundFile Module ScriptRunsLib on line " + std::to_string(step) + ", " +
+                                ErrText(ex));
+            result.clear();
+        }
+    };
+    guarded([&] {
+        if (!e.Line(lineId)) throw vbrt::VbError(vbrt::errSubscript);
+        result = FindSoundFile_InDirs(e, lineId, name);
+    });
+    if (!result.empty()) return result;
+    step = 2;
+    // The .vox name replaces the last three characters blindly.
+    const std::string vox = name.size() > 3 ? name.substr(0, name.size() - 3) + "vox" : name + ".vox";
+    guarded([&] {
+        if (!e.Line(lineId)) throw vbrt::VbError(vbrt::errSubscript);
+        result = FindSoundFile_InDirs(e, lineId, vox);
+        if (!result.empty()) e.TraceLog(1, lineId, "      vox format exists [" + result + "]");
+    });
+    if (!result.empty()) return result;
+    step = 3;
+    guarded([&] {
+        LineState* line = e.Line(lineId);
+        if (!line) throw vbrt::VbError(vbrt::errSubscript);
+        e.TraceLog(1, lineId,
+                   "      File not found [" + name + "], DirSysVoice=[" + line->strDirSysVoice +
+                       "] (vox tried as well)");
+        result = line->strDirSysVoice + "SoundFileNotFound.wav";
+    });
+    return result;
+}

@@ -1,0 +1,146 @@
+#include "modules/modTypeAhead.h"
+
+#include <cmath>
+#include <exception>
+
+#include "dispatch/modHangup.h"
+#include "dispatch/modPaths.h"
+#include "dispatch/modResultVars.h"
+#include "dispatch/modRunModule.h"
+#include "dispatch/modRvReplace.h"
+#include "dispatch/modTimers.h"
+#include <engine/HvEngine.h>
+#include <vbrt/Convert.h>
+
+#include "dispatch/CallFlowSupport.h"
+#include "dispatch/LineContext.h"
+
+namespace {
+
+// Takes the oldest key off the buffer; the buffer keeps at most 100 keys after it.
+char TakeKey(std::string& buffer) {
+    const char key = buffer[0];
+    buffer = buffer.substr(1, 100);
+    return key;
+}
+
+std::int16_t ToInt16(const std::string& text) {
+    const double v = vbrt::roundHalfEven(vbrt::Val(text));
+    if (!std::isfinite(v) || v < -32768 || v > 32767) throw vbrt::VbError(vbrt::errOverflow);
+    return static_cast<std::int16_t>(v);
+}
+
+} // namespace
+
+std::int16_t ActOnDtmfReceivedInTransition(LineContext& c) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
+    LineState& line = c.line;
+    if (line.strTypeAheadDtmf.empty()) return 0;
+    e.TraceLog(5, lineId, "      ActOnDtmfReceivedInTransition (single) dtmf=[" + line.strTypeAheadDtmf + "]");
+    while (!line.strTypeAheadDtmf.empty()) {
+        const char key = TakeKey(line.strTypeAheadDtmf);
+        const std::int16_t r = GoDownCodePath(c, static_cast<unsigned char>(key));
+        if (r > 0) return r; // keys without a path are dropped
+    }
+    return 0;
+}
+
+std::int16_t ActOnDtmfReceivedInTransition(HvEngine& e, std::int32_t lineId) {
+    LineContext c(e, e.lineState[lineId], lineId);
+    return ActOnDtmfReceivedInTransition(c);
+}
+
+std::int16_t ActOnDtmfReceivedInTransitionState_GetNbrsModule(HvEngine& e, std::int32_t lineId) {
+    std::int16_t result = 0;
+    int step = 1;
+    try {
+        LineState& line = e.lineState[lineId];
+        const auto& m = e.scripts.Hvm(line.iHvmIdx);
+        const std::string title = m.Title;
+        std::string minText = m.GetNbrLen_Min, maxText = m.GetNbrLen_Max;
+        RvReplace(e, lineId, minText);
+        RvReplace(e, lineId, maxText);
+        step = 2;
+        std::string& buffer = line.strTypeAheadDtmf;
+        if (buffer.empty()) {
+            line.strEnteredNumber.clear();
+            return 0;
+        }
+        step = 3;
+        e.TraceLog(5, lineId, "      ActOnDtmfReceivedInTransition (getnbrs) dtmf=[" + buffer + "]");
+        const std::int16_t maxLen = ToInt16(maxText);
+        std::string scriptWord, moduleWord;
+        const auto run = [&](std::int16_t r) {
+            RunModule(e, lineId, r, scriptWord, moduleWord);
+            return r;
+        };
+        step = 4;
+        if ((m.GetNbrLenEnforce == 1 || m.GetNbrLenEnforce == 2) && maxLen > 0 &&
+            buffer.size() >= static_cast<std::size_t>(maxLen)) {
+            line.strEnteredNumber = buffer.substr(0, static_cast<std::size_t>(maxLen));
+            AppendRV(e, lineId, title, line.strEnteredNumber);
+            buffer = buffer.substr(static_cast<std::size_t>(maxLen));
+            std::int16_t r = FindNextHvm_TriggerString(e, lineId, line.strEnteredNumber, scriptWord, moduleWord);
+            if (r > 0) return result = run(r);
+            r = FindNextHvm_SuccessFail(e, lineId, 1, scriptWord, moduleWord);
+            if (r > 0) return result = run(r);
+            HangupCall(e, lineId, "ActOnDtmfReceivedInTransitionState_GetNbrsModule: no fail path max len");
+            return result = kTypeAheadHungUp;
+        }
+        step = 5;
+        line.strEnteredNumber.clear();
+        while (!buffer.empty()) {
+            const char key = TakeKey(buffer);
+            if (key == '*') {
+                const std::int16_t r = FindNextHvm_TriggerString(e, lineId, "*", scriptWord, moduleWord);
+                if (r > 0) {
+                    AppendRV(e, lineId, title, line.strEnteredNumber);
+                    AppendRV_NotSavedOnly(e, lineId, title + "_PathTaken", "*");
+                    return result = run(r);
+                }
+            }
+            if (key == '*' || key == '#') {
+                step = 52;
+                TimerClear(e, lineId, false);
+                AppendRV(e, lineId, title, line.strEnteredNumber);
+                if (line.strEnteredNumber.empty()) {
+                    AppendRV_NotSavedOnly(e, lineId, title + "_PathTaken", "fail");
+                    const std::int16_t r = FindNextHvm_SuccessFail(e, lineId, 0, scriptWord, moduleWord);
+                    if (r > 0) return result = run(r);
+                    HangupCall(e, lineId, "trans state handler - get nbrs module");
+                    return result = kTypeAheadHungUpNoFailPath;
+                }
+                std::int16_t r = FindNextHvm_TriggerString(e, lineId, line.strEnteredNumber, scriptWord, moduleWord);
+                if (r > 0) {
+                    AppendRV_NotSavedOnly(e, lineId, title + "_PathTaken", line.strEnteredNumber);
+                    return result = run(r);
+                }
+                r = FindNextHvm_SuccessFail(e, lineId, 1, scriptWord, moduleWord);
+                if (r > 0) {
+                    AppendRV_NotSavedOnly(e, lineId, title + "_PathTaken", "success");
+                    return result = run(r);
+                }
+                HangupCall(e, lineId, "ActOnDtmfReceivedInTransitionState_GetNbrsModule: no fail path # pressed");
+                return result = kTypeAheadHungUp;
+            }
+            step = 53;
+            line.strEnteredNumber += key;
+            const std::int16_t r = FindNextHvm_TriggerString(e, lineId, line.strEnteredNumber, scriptWord, moduleWord);
+            if (r > 0) {
+                AppendRV(e, lineId, title, line.strEnteredNumber);
+                return result = run(r);
+            }
+            step = 5;
+        }
+        step = 6;
+        e.TraceLog(5, lineId,
+                   "      ActOnDtmfReceivedInTransition (GetNbrs) strCaptured=[" + line.strEnteredNumber + "]");
+    } catch (const std::exception& ex) {
+        e.TraceLogError(lineId >= 0 && lineId <= kMaxLineId ? lineId : 0,
+                        "ActOnDtmfReceivedInTransitionState_GetNbrsModule line=" + std::to_string(step) + ", " +
+                            callflow::ErrText(ex) + ":ActOnDtmfReceivedInTransitionState_GetNbrsModule");
+        HangupCall(e, lineId, "ActOnDtmfReceivedInTransitionState_GetNbrsModule Error @ line " + std::to_string(step));
+    }
+    return result;
+}

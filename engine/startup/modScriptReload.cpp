@@ -1,0 +1,168 @@
+#include "startup/modScriptReload.h"
+
+#include <hvcommon/HvEvents.h>
+
+#include "startup/PendingServices.h"
+#include <engine/HvEngine.h>
+#include <hvcommon/modCommon.h>
+
+#include "dispatch/CallFlowSupport.h"
+
+using callflow::Same;
+
+namespace {
+
+bool Loaded(const hvcommon::HvsRecord& s) { return s.iFree == 0 && !s.sPath.empty(); }
+
+// True while a line's call runs the script or waits to return into it.
+bool InUse(HvEngine& e, std::int16_t s) {
+    if (e.iLineIdLowest < 0 || e.iLineIdHighest < 0) return false;
+    for (int id = e.iLineIdLowest; id <= e.iLineIdHighest && id <= kMaxLineId; ++id) {
+        LineState* line = e.lineState.Find(id) ? &e.lineState[id] : nullptr;
+        if (!line) continue;
+        if (line->iHvsIdx == s) return true;
+        for (int f = 1; f <= line->iGosubDepth && f < GosubFrames::kSlots; ++f) {
+            const GosubFrame& frame = line->GosubStack[f];
+            if (frame.iCallingHvsIdx == s || frame.iReturnHvsIdx == s) return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+std::int16_t LoadHvsForIvrDev(HvEngine& e, const std::string& scriptFile, std::int16_t device,
+                              std::int16_t askIfMissing) {
+    if (callflow::StartsWith(scriptFile, "NEWEST_VOICEMAIL_MESSAGE")) return 1001;
+    if (device < 1 || device > kMaxIvrDevices) return -1;
+    IvrDevState& dev = e.ivrDevState[device - 1];
+
+    std::string chosen;
+    try {
+        if (Same(scriptFile, "none")) {
+            chosen = scriptFile;
+        } else if (!scriptFile.empty() && scriptFile.find('*') == std::string::npos && callflow::IsFile(scriptFile)) {
+            chosen = scriptFile;
+        } else if (askIfMissing != 0) {
+            chosen = pending::SelectFile_Script(e, scriptFile);
+            if (chosen.empty()) return 0;
+            dev.strScriptFile = chosen;
+        } else if (!scriptFile.empty()) {
+            std::string oldName, newName;
+            const std::string oldFolder = hvcommon::SplitPath(dev.strScriptLoaded, oldName);
+            hvcommon::SplitPath(scriptFile, newName);
+            if (oldFolder.empty() || !callflow::IsFile(oldFolder + newName)) return -1;
+            chosen = oldFolder + newName;
+        } else {
+            return -1;
+        }
+    } catch (const std::exception&) {
+        if (chosen.empty()) return -1;
+    }
+
+    if (Same(dev.strScriptLoaded, scriptFile)) return dev.iDevHvsIdx;
+
+    if (dev.iDevHvsIdx > 0 && dev.iDevHvsIdx <= hvcommon::ScriptStore::kMaxHvs) {
+        hvcommon::HvsRecord& old = e.scripts.Hvs(dev.iDevHvsIdx);
+        if (old.iLinesStartingHere > 0) --old.iLinesStartingHere;
+    }
+    dev.iDevHvsIdx = 0;
+    dev.strScriptLoaded.clear();
+
+    for (std::int16_t s = 1; s <= e.scripts.iMaxHvsIdx && s <= hvcommon::ScriptStore::kMaxHvs; ++s) {
+        hvcommon::HvsRecord& r = e.scripts.Hvs(s);
+        if (!Loaded(r) || r.iSuperseded != 0 || !Same(r.sPath, chosen)) continue;
+        ++r.iLinesStartingHere;
+        dev.iDevHvsIdx = s;
+        dev.strScriptLoaded = r.sPath;
+        return s;
+    }
+    if (Same(chosen, "none")) {
+        dev.strScriptLoaded = "none";
+        return 0;
+    }
+    const std::int16_t n = e.scripts.HvsScriptLoad(nullptr, chosen, hvcommon::kCallerEngine);
+    if (n > 0) {
+        e.scripts.Hvs(n).iLinesStartingHere = 1;
+        dev.iDevHvsIdx = n;
+        dev.strScriptLoaded = chosen;
+        return n;
+    }
+    e.TraceLog(2, 0, "      Not loaded: " + scriptFile);
+    return n;
+}
+
+void ReloadChangedScripts(HvEngine& e) {
+    for (std::int16_t s = 1; s <= e.scripts.iMaxHvsIdx && s <= hvcommon::ScriptStore::kMaxHvs; ++s) {
+        try {
+            hvcommon::HvsRecord& old = e.scripts.Hvs(s);
+            if (!Loaded(old)) continue;
+            const std::string path = old.sPath;
+            if (!callflow::IsFile(path)) {
+                e.TraceLog(1, 0, "load  could not find script file [" + path + "]");
+                continue;
+            }
+            const std::string date = hvcommon::FileDateTimeText(path);
+            if (Same(date, old.sFileDateTime) || old.iSuperseded != 0) continue;
+            const std::int16_t n = e.scripts.HvsScriptLoad(nullptr, path, hvcommon::kCallerEngine);
+            if (n < 1) {
+                // The loaded copy stays in use; the file is tried again when
+                // its date changes again.
+                e.scripts.Hvs(s).sFileDateTime = date;
+                e.TraceLog(1, 0,
+                           "load  reload of [" + path + "] failed (" + std::to_string(n) +
+                               "), the loaded copy stays in use");
+                continue;
+            }
+            int count = 0;
+            for (int d = 0; d < e.iLineDevicesControlled && d < kMaxIvrDevices; ++d) {
+                if (!e.ivrDevState.Find(d)) continue;
+                IvrDevState& dev = e.ivrDevState[d];
+                if (dev.iDevHvsIdx != s) continue;
+                dev.iDevHvsIdx = n;
+                ++count;
+            }
+            hvcommon::HvsRecord& was = e.scripts.Hvs(s);
+            if (count != was.iLinesStartingHere)
+                e.TraceLogError(0,
+                                "CounterLinesStartingHere <> Hvs.iLinesStartingHere " + std::to_string(count) + "<>" +
+                                    std::to_string(was.iLinesStartingHere));
+            hvcommon::HvsRecord& fresh = e.scripts.Hvs(n);
+            fresh.iLinesStartingHere = static_cast<std::int16_t>(count);
+            e.TraceLog(1, -1, "      loaded Script Id " + std::to_string(n) + ": " + fresh.sPath);
+            was.iSuperseded = 1;
+            was.iLinesStartingHere = 0;
+        } catch (const std::exception& ex) {
+            e.TraceLog(1, 0, "ERROR ReloadChangedScripts [" + std::to_string(s) + "] " + callflow::ErrText(ex));
+        }
+    }
+}
+
+void ReloadVmBoxListIfChanged(HvEngine& e) {
+    const std::string file = hvcommon::ProgramFolder() + "\\data\\VmBoxList.xml";
+    if (!callflow::IsFile(file)) return;
+    const std::string date = hvcommon::FileDateTimeText(file);
+    if (Same(date, e.sVmBoxListFileDate)) return;
+    e.sVmBoxListFileDate = date;
+    try {
+        pending::VmbLoadArrayLoadXML(e);
+    } catch (const std::exception&) {}
+    e.TraceLog(1, 0, "      Loaded new voicemail configuration file (XML)");
+}
+
+void EraseReplacedScripts(HvEngine& e) {
+    for (std::int16_t s = 1; s <= e.scripts.iMaxHvsIdx && s <= hvcommon::ScriptStore::kMaxHvs; ++s) {
+        const hvcommon::HvsRecord& r = e.scripts.Hvs(s);
+        if (r.iFree != 0 || r.iSuperseded == 0 || InUse(e, s)) continue;
+        e.TraceLog(1, 0, "      Erasing Script (new loaded) Id " + std::to_string(s));
+        e.scripts.HvsScriptFree(s);
+    }
+}
+
+void ClockTimerScriptWork(HvEngine& e) {
+    ReloadChangedScripts(e);
+    hvcommon::DoEvents();
+    ReloadVmBoxListIfChanged(e);
+    hvcommon::DoEvents();
+    EraseReplacedScripts(e);
+}

@@ -1,0 +1,128 @@
+// A module type registered from outside the engine's own list runs through
+// the real module runner and event entry: its frame, its start, its state's
+// handler and the path it takes.
+#include "PlayFixture.h"
+
+#include <stdexcept>
+
+#include "dispatch/modPaths.h"
+#include "dispatch/modRunModule.h"
+
+#include "dispatch/LineCodes.h"
+#include "dispatch/LineContext.h"
+#include "dispatch/ModuleRegistry.h"
+#include "dispatch/modDefaultHandlers.h"
+
+namespace enginetest {
+namespace {
+
+constexpr std::int32_t kKnockWaiting = 1777;
+
+// What the test type saw, for the assertions.
+struct KnockLog {
+    int starts = 0;
+    std::int16_t startedModule = 0;
+    std::vector<std::int32_t> events;
+};
+KnockLog* knockLog = nullptr;
+
+// Waits for one key in its own state: 1 takes the Success path, any other
+// key the Fail path; other events get the default handling.
+void StartKnock(LineContext& c, std::int16_t hvmIdx) {
+    ++knockLog->starts;
+    knockLog->startedModule = hvmIdx;
+    c.line.iState = kKnockWaiting;
+}
+void LsKnockWaiting(LineContext& c, const LineEvent& ev) {
+    knockLog->events.push_back(ev.code);
+    if (ev::IsKey(ev.code)) {
+        GoDownSuccessFailPath(c.e, c.lineId, ev.code == '1' ? 1 : 0);
+        return;
+    }
+    LsDefaultHandlers(c, ev);
+}
+
+constexpr const char* kScript = "Version=5.0\nStartModule=Door\n"
+                                "[Door]\nType=Knock Knock\non {Success} goto [Open]\non {Fail} goto [Shut]\n"
+                                "Position=1,1\n"
+                                "[Open]\nType=Play\nPlayFile1=open.wav\nPosition=1,2\n"
+                                "[Shut]\nType=Play\nPlayFile1=shut.wav\nPosition=1,3\n";
+
+class RegisteredModule : public PlayLineTest {
+protected:
+    KnockLog log;
+    RegisteredModule() {
+        knockLog = &log;
+        e.modules().Register({.name = "Knock Knock",
+                              .frame = ModuleFrame::Immediate,
+                              .start = StartKnock,
+                              .states = {{kKnockWaiting, LsKnockWaiting}}});
+        LoadScript("Door.hvs", kScript);
+        for (const char* f : {"Scripts\\open.wav", "Scripts\\shut.wav"}) Touch(f);
+    }
+    ~RegisteredModule() override { knockLog = nullptr; }
+};
+
+TEST_F(RegisteredModule, StartsWaitsInItsStateAndTakesThePathItsHandlerChose) {
+    const std::pair<char, const char*> cases[] = {{'1', "Open"}, {'2', "Shut"}};
+    for (const auto& [key, next] : cases) {
+        log = {};
+        // The type name is found without regard to case.
+        e.scripts.Hvm(M("Door")).Type = "knock KNOCK";
+        EXPECT_EQ(RunModule(e, kLine, M("Door"), "", ""), 0);
+        EXPECT_EQ(log.starts, 1);
+        EXPECT_EQ(log.startedModule, M("Door"));
+        ASSERT_EQ(Line().iState, kKnockWaiting);
+        EXPECT_EQ(Line().iImmediateModulesInRow, 1) << "an immediate type is counted in the row";
+
+        // The key reaches the type's handler through the control's event intake.
+        Key(key);
+        EXPECT_EQ(log.events, std::vector<std::int32_t>{key});
+        EXPECT_EQ(Line().iHvmIdx, M(next)) << key;
+        EXPECT_EQ(Line().iState, st::PLAY_MSG) << key;
+    }
+}
+
+TEST_F(RegisteredModule, ItsStateHandsOtherEventsToTheDefaultHandling) {
+    RunModule(e, kLine, M("Door"), "", "");
+    ASSERT_EQ(Line().iState, kKnockWaiting);
+    Event(ev::TIMEOUT_HANGUP, "EV_TIMEOUT_HANGUP");
+    EXPECT_EQ(log.events, std::vector<std::int32_t>{ev::TIMEOUT_HANGUP});
+    EXPECT_TRUE(Logged("Default Handler 60: 9001"));
+}
+
+TEST_F(RegisteredModule, OneTooManyInARowIsDeferredByTheRunnerNotStarted) {
+    Line().iImmediateModulesInRow = kImmediateModulesInRowMax;
+    RunModule(e, kLine, M("Door"), "", "");
+    EXPECT_EQ(log.starts, 0);
+    EXPECT_EQ(Timer().eventCode, ev::CMD_RUN_SAME_MODULE_AGAIN);
+    // The deferred run starts it, with the row begun again.
+    Event(ev::CMD_RUN_SAME_MODULE_AGAIN, "CMD_RUN_SAME_MODULE_AGAIN");
+    EXPECT_EQ(log.starts, 1);
+    EXPECT_EQ(Line().iState, kKnockWaiting);
+}
+
+TEST(ModuleRegistryRules, ATypeNameOrAStateIsRegisteredOnce) {
+    ModuleRegistry r;
+    RegisterBuiltInModules(r);
+    RegisterLineStates(r);
+    EXPECT_THROW(r.Register({.name = "PLAY", .start = StartKnock}), std::logic_error);
+    EXPECT_THROW(r.Register({.name = "Other", .start = StartKnock, .states = {{st::PLAY_MSG, LsKnockWaiting}}}),
+                 std::logic_error);
+    EXPECT_THROW(r.RegisterLineState(st::AWAITING_CALLS, LsKnockWaiting), std::logic_error);
+    // A refused type leaves nothing behind.
+    EXPECT_EQ(r.FindType("Other"), nullptr);
+    EXPECT_NE(r.FindType("hangup the call"), nullptr);
+}
+
+TEST(ModuleRegistryRules, EveryTypeNameOfTheScriptsHasAnEntry) {
+    ModuleRegistry r;
+    RegisterBuiltInModules(r);
+    for (const char* name : {"Play", "Record", "Get Numbers", "Say Numbers", "Run Program", "Run VB Script",
+                             "Database Query", "Time Switch", "Evaluate", "Send Email", "Transfer Call",
+                             "Phone Message", "Pager Message", "Hangup the Call", "DDE"})
+        EXPECT_NE(r.FindType(name), nullptr) << name;
+}
+
+} // namespace
+} // namespace enginetest
