@@ -9,6 +9,13 @@
 # times shorter. In the normal build test code is compiled unoptimised with
 # line tables only (-O0 -g1): about a quarter less compile time; the code
 # under test keeps the build's own flags.
+#
+# A test binary's sources compile as unity batches (HV_TEST_UNITY_BATCH files
+# in one translation unit): the GoogleTest, Qt and engine headers every test
+# file includes are parsed once per batch, not once per file. A file whose
+# file-local names clash with another's is taken out of its batch with
+#   set_source_files_properties(F.cpp TARGET_DIRECTORY t PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+set(HV_TEST_UNITY_BATCH 8 CACHE STRING "Test sources per unity translation unit (0: all, 1: no unity build)")
 if(CMAKE_BUILD_TYPE MATCHES "^(Sanitize|Tsan)$")
   set(hv_whole_default ON)
 else()
@@ -24,6 +31,10 @@ function(hv_add_test)
   target_link_libraries(${T_NAME} PRIVATE hvtesting_main GTest::gtest GTest::gmock)
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_options(${T_NAME} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0 -g1>)
+  if(NOT HV_TEST_UNITY_BATCH EQUAL 1)
+    set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${HV_TEST_UNITY_BATCH}
+                                               UNITY_BUILD_UNIQUE_ID HV_UNITY_ID)
+  endif()
   if(HV_TEST_WHOLE_BINARIES)
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
     set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 1200 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

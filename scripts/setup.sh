@@ -15,6 +15,8 @@ packages=(
   clang-format
   # clang with its runtime (libFuzzer, ASan, UBSan): the fuzz build, scripts/fuzz.sh
   clang libclang-rt-14-dev
+  # lld: links the test programs in about two thirds of gold's CPU time
+  lld
 )
 
 missing=()
