@@ -5,28 +5,17 @@
 
 #include <engine/HvEngine.h>
 #include <hvtesting/FakeZkTel.h>
+#include <hvtesting/SilentSpeech.h>
 #include <hvtts/ReduVoda.h>
-#include <hvtts/SpeechSynth.h>
 
 // The event codes and line states, and the timers, by name.
 #include "dispatch/modTimers.h"
 
 namespace enginetest {
 
-// A synthesiser that answers every text with a tenth of a second of silence.
-class SilentSynth : public hvtts::SpeechSynth {
-public:
-    hvtts::SynthStatus Synthesize(const std::string&, int, int, const std::atomic<bool>&, hvtts::SynthOutput& out,
-                                  std::string&) override {
-        out.sampleRate = hvtts::kTtsSampleRate;
-        out.samples.assign(hvtts::kTtsSampleRate / 10, 0);
-        return hvtts::SynthStatus::Ok;
-    }
-};
-
-inline std::unique_ptr<hvtts::ReduVoda> QuietSpeech() {
-    return std::make_unique<hvtts::ReduVoda>(nullptr, std::make_unique<SilentSynth>());
-}
+// The speech control whose synthesiser answers every text with silence.
+using hvtesting::QuietSpeech;
+using hvtesting::SilentSynth;
 
 // The engine and the fake control it was given (the engine owns it).
 class EngineOnFake {
