@@ -15,6 +15,7 @@
 #include <zktel/DzkTel.h>
 
 #include "dispatch/ModuleRegistry.h"
+#include "voicemail/VmailLib.h"
 
 HvEngine::HvEngine(std::unique_ptr<zktel::DzkTel> zkTel, std::unique_ptr<hvtts::ReduVoda> tts)
     : dbEngine(std::make_unique<hvdb::DBEngine>()), zkTel1(std::move(zkTel)), ReduVoda1(std::move(tts)),

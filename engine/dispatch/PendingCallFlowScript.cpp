@@ -14,22 +14,6 @@ void NotYet(HvEngine& e, std::int32_t lineId, const std::string& what) {
 }
 } // namespace
 
-std::string VmEntryModuleForLine(HvEngine& e, std::int32_t lineId) {
-    NotYet(e, lineId, "VmEntryModuleForLine: the voicemail system");
-    return "Error: voicemail not available";
-}
-
-std::string RunVmModule(HvEngine& e, std::int32_t lineId, const std::string& destKind, const std::string&,
-                        const std::string&) {
-    NotYet(e, lineId, "RunVmModule (" + destKind + "): the voicemail system");
-    HangupCall(e, lineId, "voicemail not available");
-    return "Error: voicemail not available";
-}
-
-void VmbLoadArrayLoadXML(HvEngine& e) { NotYet(e, 0, "VmbLoadArrayLoadXML: the voicemail box list"); }
-
-void VmMsgDelete(HvEngine& e, std::int32_t lineId) { NotYet(e, lineId, "VmMsgDelete: the voicemail messages"); }
-
 std::string CtiGetRv(HvEngine& e, const std::string& kind, const std::string& key, const std::string& suffix) {
     e.TraceLog(5, 0, "cti   CtiGetRv call (" + kind + "," + key + "," + suffix + ")");
     return "DoesNotExist";

@@ -6,7 +6,7 @@
 #include "dispatch/modTimers.h"
 #include "modules/modGetNumbers.h"
 #include "modules/modSayNumbers.h"
-#include "startup/PendingServices.h"
+#include "voicemail/modVmModules.h"
 #include <engine/HvEngine.h>
 
 #include "dispatch/CallFlowSupport.h"
@@ -116,7 +116,7 @@ std::int16_t RunModule(LineContext& c, std::int16_t iModuleIdx, const std::strin
             Same(sDestKind, "Voicemail Retrieve")) {
             step = 9;
             if (!Same(line.strWorkingModeScript, kBeforeAnswerRun)) {
-                pending::RunVmModule(e, lineId, sDestKind, sDestParam, "");
+                engine::RunVmModule(e, lineId, sDestKind, sDestParam, "");
                 return 0;
             }
             line.strBeforeAnswerScript = sDestKind;

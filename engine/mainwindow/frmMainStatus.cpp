@@ -27,6 +27,8 @@
 #include "dispatch/modScriptEventCode.h"
 #include "dispatch/modTimers.h"
 #include "startup/PendingServices.h"
+#include "voicemail/VmailLib.h"
+#include "voicemail/modEmailDbQue.h"
 #include "startup/modScriptReload.h"
 #include "startup/modXmlConfig.h"
 #include <engine/CommandLink.h>
@@ -535,13 +537,13 @@ void frmMainStatus::Form_Load() {
         e_.scripts.LoadProtectedScriptKey(e_.settings.HvIniFsPath());
         e_.scripts.MemStruct_Init();
     });
-    RunStep(p, 16, "VmailLibInit", [&] { pending::VmailLibInit(e_); });
+    RunStep(p, 16, "VmailLibInit", [&] { engine::VmailLibInit(e_); });
     RunStep(p, 17, "DialListInit", [&] { pending::DialListInit(e_); });
     RunStep(p, 18, "TimerLib_Init", [&] {
         TimerLib_Init(e_);
         StartCallFlowTimers();
     });
-    RunStep(p, 19, "EmailDbQueue_Init", [&] { pending::EmailDbQueue_Init(e_); });
+    RunStep(p, 19, "EmailDbQueue_Init", [&] { engine::EmailDbQueue_Init(e_); });
     RunStep(p, 20, "InitDbWorkspaces", [&] { InitDbWorkspaces(); });
     RunStep(p, 21, "LoadIniSettings", [&] { LoadIniSettings(e_.settings, e_.log, e_.ini); });
     RunStep(p, 22, "IHalvernEventNotify", [&] { CreateEventNotifier(e_); });
@@ -608,7 +610,7 @@ void frmMainStatus::Form_QueryUnload(int&, int) {
         hvcommon::DoEvents();
     });
     RunStep(p, 8, "EmailDbQueue_Close", [&] {
-        pending::EmailDbQueue_Close(e_);
+        engine::EmailDbQueue_Close(e_);
         hvcommon::DoEvents();
     });
     RunStep(p, 9, "ReleaseWorkspaces", [&] {

@@ -12,6 +12,7 @@
 #include "dispatch/modHangup.h"
 #include "dispatch/modTimers.h"
 #include "startup/PendingServices.h"
+#include "voicemail/modEmailDbQue.h"
 #include "startup/modScriptReload.h"
 #include <engine/HvEngine.h>
 #include <engine/zkTel1Events.h>
@@ -55,7 +56,7 @@ void frmMainStatus::timerStartDueDials_Timer() {
 
 void frmMainStatus::timerCheckHvSendEmailQue_Timer() {
     try {
-        if (pending::EmailDbQueue_CountDueEmails(e_) > 0) {
+        if (engine::EmailDbQueue_CountDueEmails(e_) > 0) {
             const std::string sender =
                 hvcommon::ToFsPath(hvcommon::JoinPath(hvcommon::ProgramFolder(), "HvEmailSender"));
             startProgram({sender}, hvwin::kHide);

@@ -1,7 +1,12 @@
-// The Pager Message module (not built yet): says so and takes the Fail path.
+// The Pager Message module: one row into the dial-out queue that dials a
+// numeric pager now; then the Success path (the Fail path when the row could
+// not be queued and the module has one).
+#include "dispatch/CallFlowSupport.h"
 #include "dispatch/modPaths.h"
-#include "dispatch/modResultVars.h"
+#include "dispatch/modRvReplace.h"
+#include "voicemail/modQueueCall.h"
 #include <engine/HvEngine.h>
+#include <engine/zkTel1Events.h>
 
 #include "dispatch/LineCodes.h"
 #include "dispatch/LineContext.h"
@@ -11,8 +16,34 @@
 namespace {
 
 void StartModule_PagerMessage(LineContext& c, std::int16_t hvmIdx) {
-    LogModuleNotAvailable(c, hvmIdx, "Pager Message");
-    GoDownSuccessFailPath(c.e, c.lineId, 0);
+    HvEngine& e = c.e;
+    const auto& m = e.scripts.Hvm(hvmIdx);
+    SetLineStateDisplay(c, "[" + m.Title + "] Send Pager Message");
+    auto substituted = [&](std::string text) {
+        RvReplace(c, text);
+        return text;
+    };
+    hvcommon::CallQueRow row;
+    row.PhoneNumber = substituted(m.PagerTelNbr);
+    row.ActivateTime = engine::QueueTimeNow();
+    row.DayTimeStart = 1;
+    row.DayTimeStop = 2359;
+    row.DaysCallAllowed = "MoTuWeThFrSaSu";
+    row.LineSelection = substituted(m.PagerLineSelection);
+    row.Priority = 1;
+    row.AnnounceMessage = substituted(m.PagerMessage);
+    row.Script = "DIAL_PAGER_NUMERIC";
+    row.OnAnswerMachine = "DIAL_PAGER_NUMERIC";
+    row.AnswerTimeout = 60;
+    row.CallRetriesLeft = 4;
+    row.DelayBetweenRetries = 2;
+    const std::string failed = engine::QueueCall(e, c.lineId, row);
+    std::string sw, mw;
+    if (!failed.empty() && FindNextHvm_SuccessFail(c, 0, sw, mw) > 0) {
+        GoDownSuccessFailPath(c, 0);
+        return;
+    }
+    TakeSuccessFailPath(c, 1, "Success path from Send Voice Message not defined.");
 }
 
 } // namespace

@@ -10,18 +10,6 @@ void NotYet(HvEngine& e, const std::string& what) { e.TraceLog(1, 0, "init  " + 
 } // namespace
 
 void DialListInit(HvEngine& e) { NotYet(e, "DialListInit: dial-out queue"); }
-void VmailLibInit(HvEngine& e) { NotYet(e, "VmailLibInit: voicemail boxes"); }
-
-std::string EmailDbQueue_Init(HvEngine& e) {
-    NotYet(e, "EmailDbQueue_Init: e-mail queue");
-    return "EmailDbQueue_Init_Error not available yet";
-}
-
-std::string EmailDbQueue_Close(HvEngine& e) {
-    e.TraceLog(1, 0, "exit  EmailDbQueue_Close: e-mail queue not available yet");
-    return "EmailDbQueue_Close_Error not available yet";
-}
-
 std::string PbxCti_Init(HvEngine& e) {
     NotYet(e, "PbxCti_Init: serial CTI link");
     return "PbxCti_Init not available yet";

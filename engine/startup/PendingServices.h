@@ -12,10 +12,6 @@ namespace pending {
 
 // Outbound calls: the dial-out queue.
 void DialListInit(HvEngine& e);
-// Voicemail and e-mail queue.
-void VmailLibInit(HvEngine& e);
-std::string EmailDbQueue_Init(HvEngine& e);
-std::string EmailDbQueue_Close(HvEngine& e);
 // Automation interface and outside links.
 std::string PbxCti_Init(HvEngine& e);
 void sockStatusLink_init(HvEngine& e, std::string& result);
@@ -30,13 +26,6 @@ void SendPagerPetMessage(HvEngine& e, std::int32_t lineId);
 
 // Used by the script start, paths, gosub, timers, result variables and
 // substitution (placeholders in PendingCallFlowScript.cpp).
-// Voicemail: the newest-message entry, a voicemail destination, the box
-// list, the deletion of a forwarded message.
-std::string VmEntryModuleForLine(HvEngine& e, std::int32_t lineId);
-std::string RunVmModule(HvEngine& e, std::int32_t lineId, const std::string& destKind, const std::string& destParam,
-                        const std::string& extra);
-void VmbLoadArrayLoadXML(HvEngine& e);
-void VmMsgDelete(HvEngine& e, std::int32_t lineId);
 // Automation interface: a CTI value ("DoesNotExist" when not stored).
 std::string CtiGetRv(HvEngine& e, const std::string& kind, const std::string& key, const std::string& suffix);
 // Designer shell: the script open-file dialog (empty: cancelled).
@@ -52,8 +41,6 @@ void DialListLoadNewFiles(HvEngine& e);
 void CheckNextLine(HvEngine& e);
 void cnCallQueADO_Close(HvEngine& e);
 void rsCallQueADO_Close(HvEngine& e);
-// The e-mail queue: the number of due rows (0 while there is no queue).
-std::int32_t EmailDbQueue_CountDueEmails(HvEngine& e);
 // The serial CTI link: "" when a message was handled, else a word such as "NoData".
 std::string CtiSerial_Parse_byteRxBufAppStore(HvEngine& e);
 

@@ -49,6 +49,9 @@ class frmMainStatus;
 class IHalvernEventNotify;
 class CommandLinkService;
 class ModuleRegistry;
+namespace engine {
+struct VoicemailState;
+}
 
 class HvEngine {
 public:
@@ -81,6 +84,9 @@ public:
     TimerLibState timerLib;
     // The modification time text of data\VmBoxList.xml when it was last loaded.
     std::string sVmBoxListFileDate;
+    // The voicemail boxes, the e-mail queue and the voicemail operations'
+    // pending work (voicemail/VmailLib.h), made when first needed.
+    std::unique_ptr<engine::VoicemailState> voicemail;
 
     // --- start-up and shutdown state ---------------------------------------
     std::string strVersionText;
