@@ -22,6 +22,8 @@
 #include <hvtts/ReduVoda.h>
 #include <zktel/DzkTel.h>
 
+using namespace engine;
+
 namespace {
 
 int g_signalPipe[2] = {-1, -1};

@@ -26,6 +26,8 @@
 #include "modules/modRecordModule.h"
 #include <engine/zkTel1Events.h>
 
+namespace engine {
+
 using callflow::Same;
 
 namespace {
@@ -174,3 +176,5 @@ std::int16_t RunModule(LineContext& c, std::int16_t iModuleIdx, const std::strin
         return -1;
     }
 }
+
+} // namespace engine

@@ -24,6 +24,8 @@
 #include <vbrt/Strings.h>
 #include <zktel/DzkTel.h>
 
+namespace engine {
+
 using callflow::N;
 
 namespace {
@@ -548,3 +550,5 @@ std::shared_ptr<CommandLink> CommandLinkService::InstanceFor(std::uint64_t connI
     }
     return it->second;
 }
+
+} // namespace engine

@@ -50,6 +50,8 @@
 #define HV_VERSION_TEXT "0.0.0"
 #endif
 
+namespace engine {
+
 namespace {
 
 const char* const kDashes = "      ---------------------------------------------------";
@@ -880,3 +882,5 @@ void frmMainStatus::StartCallFlowTimers() {
         timer->SetEnabled(settings->enabled);
     }
 }
+
+} // namespace engine

@@ -23,6 +23,8 @@
 #include <hvwin/Process.h>
 #include <vbrt/Strings.h>
 
+namespace engine {
+
 void frmMainStatus::timer200ms_Timer() { TimerTick(e_); }
 
 void frmMainStatus::timerVoicemailForwards_Timer() { VmForwardTimerTick(e_); }
@@ -213,3 +215,5 @@ void frmMainStatus::timerUnloadMe_Timer() {
     }
     Unload();
 }
+
+} // namespace engine

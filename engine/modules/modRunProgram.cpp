@@ -35,6 +35,8 @@
 #include "dispatch/modDefaultHandlers.h"
 #include "modules/BuiltInModules.h"
 
+namespace engine {
+
 using callflow::N;
 
 namespace {
@@ -653,3 +655,5 @@ ModuleType RunVbScriptModuleType() {
             .gate = VbScriptMayStart,
             .start = StartModule_RunVbScript};
 }
+
+} // namespace engine

@@ -8,6 +8,8 @@
 
 #include "dispatch/CallFlowSupport.h"
 
+namespace engine {
+
 using callflow::Same;
 
 namespace {
@@ -166,3 +168,5 @@ void ClockTimerScriptWork(HvEngine& e) {
     hvcommon::DoEvents();
     EraseReplacedScripts(e);
 }
+
+} // namespace engine

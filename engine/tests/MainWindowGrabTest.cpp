@@ -18,6 +18,8 @@
 #include "startup/PendingServices.h"
 #include <engine/zkTel1Events.h>
 
+using namespace engine;
+
 namespace {
 
 const char* kFourChannels = "<Config><Channels>"
