@@ -29,6 +29,8 @@
 #include <vbrt/Strings.h>
 #include <zktel/DzkTel.h>
 
+namespace engine {
+
 using callflow::N;
 
 namespace {
@@ -297,3 +299,5 @@ void OnCallAnswered_StartScript(HvEngine& e, std::int32_t lineId, std::int32_t h
         // run-time errors of the script start are ignored here
     }
 }
+
+} // namespace engine

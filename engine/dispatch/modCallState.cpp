@@ -27,6 +27,8 @@
 #include <vbrt/Strings.h>
 #include <zktel/DzkTel.h>
 
+namespace engine {
+
 using callflow::N;
 
 namespace {
@@ -290,3 +292,5 @@ void LineEvCallState_OutgoingCallWasAnswered(HvEngine& e, std::int16_t lineId, s
         HangupCall(e, lineId, "LineEvCallState_OutgoingCallWasAnswered_Error");
     }
 }
+
+} // namespace engine

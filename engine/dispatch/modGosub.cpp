@@ -20,6 +20,8 @@
 #include "dispatch/modTimers.h"
 #include <engine/zkTel1Events.h>
 
+namespace engine {
+
 using callflow::ErrText;
 using callflow::Same;
 
@@ -221,7 +223,7 @@ std::string NewHvsHvm_Goto(HvEngine& e, std::int32_t lineId, std::string script,
                    "tr    NewHvsHvm_Goto (" + script + "," + module + "," + rvList + "," + returnScript + "," +
                        returnModule + "," + std::to_string(gosubFlag) + ")");
         step = 2;
-        if (callflow::StartsWith(script, "NEWEST_VOICEMAIL_MESSAGE")) return engine::VmEntryModuleForLine(e, lineId);
+        if (callflow::StartsWith(script, "NEWEST_VOICEMAIL_MESSAGE")) return VmEntryModuleForLine(e, lineId);
         step = 3;
         if (const auto bar = script.find('|'); bar != std::string::npos) {
             module = script.substr(bar + 1);
@@ -363,3 +365,5 @@ std::string ReturnFromCallStack(HvEngine& e, std::int32_t lineId, std::string& r
     }
     return status;
 }
+
+} // namespace engine

@@ -11,6 +11,8 @@
 
 #include "dispatch/CallFlowSupport.h"
 
+namespace engine {
+
 namespace {}
 
 std::int32_t zkTel_GenerateDigits(HvEngine& e, std::int32_t lineId, const std::string& digits) {
@@ -59,3 +61,5 @@ std::int32_t zkTel_GenerateDigits(HvEngine& e, std::int32_t lineId, const std::s
     });
     return 0;
 }
+
+} // namespace engine

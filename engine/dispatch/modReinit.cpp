@@ -26,6 +26,8 @@
 #include <vbrt/Strings.h>
 #include <zktel/DzkTel.h>
 
+namespace engine {
+
 using callflow::N;
 
 namespace {
@@ -156,3 +158,5 @@ void OnError_Unavailable(HvEngine& e) {
         e.TraceLog(2, 0, "OnError_Unavailable:" + value + " not supported");
     }
 }
+
+} // namespace engine

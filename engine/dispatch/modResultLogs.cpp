@@ -9,6 +9,8 @@
 
 #include "dispatch/CallFlowSupport.h"
 
+namespace engine {
+
 namespace {
 
 // One record a line: CR and LF inside the texts become blanks.
@@ -120,3 +122,5 @@ void WriteToLogFiles(HvEngine& e, std::int32_t lineId) {
     }
     line.iGosubDepth = 0;
 }
+
+} // namespace engine

@@ -7,6 +7,8 @@
 #include "dispatch/CallFlowSupport.h"
 #include "dispatch/LineContext.h"
 
+namespace engine {
+
 using callflow::ErrText;
 using callflow::Find;
 
@@ -249,3 +251,5 @@ void LineRV_Clear(HvEngine& e, std::int32_t lineId) {
         ErrorLine(e, lineId, "LineRV_Clear", step, ex);
     }
 }
+
+} // namespace engine

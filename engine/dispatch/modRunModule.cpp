@@ -26,6 +26,8 @@
 #include "modules/modRecordModule.h"
 #include <engine/zkTel1Events.h>
 
+namespace engine {
+
 using callflow::Same;
 
 namespace {
@@ -116,7 +118,7 @@ std::int16_t RunModule(LineContext& c, std::int16_t iModuleIdx, const std::strin
             Same(sDestKind, "Voicemail Retrieve")) {
             step = 9;
             if (!Same(line.strWorkingModeScript, kBeforeAnswerRun)) {
-                engine::RunVmModule(e, lineId, sDestKind, sDestParam, "");
+                RunVmModule(e, lineId, sDestKind, sDestParam, "");
                 return 0;
             }
             line.strBeforeAnswerScript = sDestKind;
@@ -174,3 +176,5 @@ std::int16_t RunModule(LineContext& c, std::int16_t iModuleIdx, const std::strin
         return -1;
     }
 }
+
+} // namespace engine

@@ -8,6 +8,8 @@
 
 #include "dispatch/CallFlowSupport.h"
 
+namespace engine {
+
 std::int16_t StartLoadedHvs(HvEngine& e, std::int32_t lineId) {
     const std::string startTime = callflow::NowText();
     e.TraceLog(3, lineId,
@@ -20,7 +22,7 @@ std::int16_t StartLoadedHvs(HvEngine& e, std::int32_t lineId) {
     }
     if (callflow::StartsWith(line.strDialoutScript, "NEWEST_VOICEMAIL_MESSAGE")) {
         // The voicemail entry takes the call; the device's script does not start.
-        return engine::VmEntryModuleForLine(e, lineId).empty() ? 0 : -4;
+        return VmEntryModuleForLine(e, lineId).empty() ? 0 : -4;
     }
     const IvrDevState& dev = e.ivrDevState[line.iIvrDev - 1];
     const std::int16_t hvs = dev.iDevHvsIdx;
@@ -105,3 +107,5 @@ void StartLoadedHvs_InitLineState(HvEngine& e, std::int32_t lineId, const std::s
         line.sRvXml_AtCallStart = line.sRvXml;
     });
 }
+
+} // namespace engine

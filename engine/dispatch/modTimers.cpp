@@ -20,6 +20,8 @@
 #include <vbrt/Convert.h>
 #include <vbrt/Format.h>
 
+namespace engine {
+
 namespace {
 
 bool Guarded(std::int16_t code) {
@@ -70,7 +72,7 @@ void TimerTick(HvEngine& e) {
     }
 }
 
-void VmForwardTimerTick(HvEngine& e) { engine::VmForwardActionTableTick(e); }
+void VmForwardTimerTick(HvEngine& e) { VmForwardActionTableTick(e); }
 
 void TimerSet(HvEngine& e, std::int32_t lineId, float seconds, std::int16_t eventCode) {
     if (!InRange(lineId)) throw vbrt::VbError(vbrt::errSubscript);
@@ -167,3 +169,5 @@ std::string EventCodeName(std::int16_t code) {
     default: return "EV_UNKNOWN_" + std::to_string(code);
     }
 }
+
+} // namespace engine

@@ -25,6 +25,8 @@
 #include <vbrt/Strings.h>
 #include <zktel/DzkTel.h>
 
+namespace engine {
+
 using callflow::N;
 
 namespace {
@@ -488,25 +490,25 @@ Value CommandLink::Invoke(const std::string& member, Values& args) {
     }
 
     // --- voicemail configuration and events ---
-    if (is("Vm_VmbConfig_Get")) return Value(engine::Vm_VmbConfig_Get(e, Text(Arg(args, 0)), Text(Arg(args, 1))));
+    if (is("Vm_VmbConfig_Get")) return Value(Vm_VmbConfig_Get(e, Text(Arg(args, 0)), Text(Arg(args, 1))));
     if (is("replace_XmlValue")) {
-        engine::replace_XmlValue(e, Long(Arg(args, 0)), Text(Arg(args, 1)), Text(Arg(args, 2)), Text(Arg(args, 3)),
+        replace_XmlValue(e, Long(Arg(args, 0)), Text(Arg(args, 1)), Text(Arg(args, 2)), Text(Arg(args, 3)),
                                  Text(Arg(args, 4)));
         return Value();
     }
     if (is("Vm_VmbConfig_Set"))
-        return Value(engine::Vm_VmbConfig_Set(e, Text(Arg(args, 0)), Text(Arg(args, 1)), Text(Arg(args, 2))));
+        return Value(Vm_VmbConfig_Set(e, Text(Arg(args, 0)), Text(Arg(args, 1)), Text(Arg(args, 2))));
     if (is("Vm_DistListConfig_Get"))
-        return Value(engine::Vm_DistListConfig_Get(e, Text(Arg(args, 0)), Text(Arg(args, 1))));
+        return Value(Vm_DistListConfig_Get(e, Text(Arg(args, 0)), Text(Arg(args, 1))));
     if (is("Vm_DistListConfig_Set"))
-        return Value(engine::Vm_DistListConfig_Set(e, Text(Arg(args, 0)), Text(Arg(args, 1)), Text(Arg(args, 2))));
+        return Value(Vm_DistListConfig_Set(e, Text(Arg(args, 0)), Text(Arg(args, 1)), Text(Arg(args, 2))));
     if (is("Vm_Event")) {
-        engine::Vm_Event(e, Long(Arg(args, 0)), Text(Arg(args, 1)), Text(Arg(args, 2)), Text(Arg(args, 3)),
+        Vm_Event(e, Long(Arg(args, 0)), Text(Arg(args, 1)), Text(Arg(args, 2)), Text(Arg(args, 3)),
                          Text(Arg(args, 4)), Text(Arg(args, 5)));
         return Value();
     }
     if (is("Vm_PinCheck"))
-        return Value(engine::Vm_PinCheck(e, Long(Arg(args, 0)), Text(Arg(args, 1)), Text(Arg(args, 2))));
+        return Value(Vm_PinCheck(e, Long(Arg(args, 0)), Text(Arg(args, 1)), Text(Arg(args, 2))));
 
     // --- line members whose full form is built with the dialer ---
     if (is("Line_Hangup")) {
@@ -568,3 +570,5 @@ std::shared_ptr<CommandLink> CommandLinkService::InstanceFor(std::uint64_t connI
     }
     return it->second;
 }
+
+} // namespace engine

@@ -52,6 +52,8 @@
 #define HV_VERSION_TEXT "0.0.0"
 #endif
 
+namespace engine {
+
 namespace {
 
 const char* const kDashes = "      ---------------------------------------------------";
@@ -537,13 +539,13 @@ void frmMainStatus::Form_Load() {
         e_.scripts.LoadProtectedScriptKey(e_.settings.HvIniFsPath());
         e_.scripts.MemStruct_Init();
     });
-    RunStep(p, 16, "VmailLibInit", [&] { engine::VmailLibInit(e_); });
+    RunStep(p, 16, "VmailLibInit", [&] { VmailLibInit(e_); });
     RunStep(p, 17, "DialListInit", [&] { pending::DialListInit(e_); });
     RunStep(p, 18, "TimerLib_Init", [&] {
         TimerLib_Init(e_);
         StartCallFlowTimers();
     });
-    RunStep(p, 19, "EmailDbQueue_Init", [&] { engine::EmailDbQueue_Init(e_); });
+    RunStep(p, 19, "EmailDbQueue_Init", [&] { EmailDbQueue_Init(e_); });
     RunStep(p, 20, "InitDbWorkspaces", [&] { InitDbWorkspaces(); });
     RunStep(p, 21, "LoadIniSettings", [&] { LoadIniSettings(e_.settings, e_.log, e_.ini); });
     RunStep(p, 22, "IHalvernEventNotify", [&] { CreateEventNotifier(e_); });
@@ -610,7 +612,7 @@ void frmMainStatus::Form_QueryUnload(int&, int) {
         hvcommon::DoEvents();
     });
     RunStep(p, 8, "EmailDbQueue_Close", [&] {
-        engine::EmailDbQueue_Close(e_);
+        EmailDbQueue_Close(e_);
         hvcommon::DoEvents();
     });
     RunStep(p, 9, "ReleaseWorkspaces", [&] {
@@ -882,3 +884,5 @@ void frmMainStatus::StartCallFlowTimers() {
         timer->SetEnabled(settings->enabled);
     }
 }
+
+} // namespace engine

@@ -24,6 +24,8 @@
 #include <hvwin/Process.h>
 #include <vbrt/Strings.h>
 
+namespace engine {
+
 void frmMainStatus::timer200ms_Timer() { TimerTick(e_); }
 
 void frmMainStatus::timerVoicemailForwards_Timer() { VmForwardTimerTick(e_); }
@@ -56,7 +58,7 @@ void frmMainStatus::timerStartDueDials_Timer() {
 
 void frmMainStatus::timerCheckHvSendEmailQue_Timer() {
     try {
-        if (engine::EmailDbQueue_CountDueEmails(e_) > 0) {
+        if (EmailDbQueue_CountDueEmails(e_) > 0) {
             const std::string sender =
                 hvcommon::ToFsPath(hvcommon::JoinPath(hvcommon::ProgramFolder(), "HvEmailSender"));
             startProgram({sender}, hvwin::kHide);
@@ -214,3 +216,5 @@ void frmMainStatus::timerUnloadMe_Timer() {
     }
     Unload();
 }
+
+} // namespace engine

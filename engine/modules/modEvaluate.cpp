@@ -22,6 +22,8 @@
 #include "dispatch/modDefaultHandlers.h"
 #include "modules/BuiltInModules.h"
 
+namespace engine {
+
 using callflow::N;
 
 namespace {
@@ -130,3 +132,5 @@ void StartModule_Evaluate(LineContext& c, std::int16_t hvmIdx) {
 ModuleType EvaluateModuleType() {
     return {.name = "Evaluate", .frame = ModuleFrame::Immediate, .start = StartModule_Evaluate};
 }
+
+} // namespace engine

@@ -13,6 +13,8 @@
 #include "dispatch/modDefaultHandlers.h"
 #include "modules/BuiltInModules.h"
 
+namespace engine {
+
 namespace {
 
 void StartModule_PagerMessage(LineContext& c, std::int16_t hvmIdx) {
@@ -25,7 +27,7 @@ void StartModule_PagerMessage(LineContext& c, std::int16_t hvmIdx) {
     };
     hvcommon::CallQueRow row;
     row.PhoneNumber = substituted(m.PagerTelNbr);
-    row.ActivateTime = engine::QueueTimeNow();
+    row.ActivateTime = QueueTimeNow();
     row.DayTimeStart = 1;
     row.DayTimeStop = 2359;
     row.DaysCallAllowed = "MoTuWeThFrSaSu";
@@ -37,7 +39,7 @@ void StartModule_PagerMessage(LineContext& c, std::int16_t hvmIdx) {
     row.AnswerTimeout = 60;
     row.CallRetriesLeft = 4;
     row.DelayBetweenRetries = 2;
-    const std::string failed = engine::QueueCall(e, c.lineId, row);
+    const std::string failed = QueueCall(e, c.lineId, row);
     std::string sw, mw;
     if (!failed.empty() && FindNextHvm_SuccessFail(c, 0, sw, mw) > 0) {
         GoDownSuccessFailPath(c, 0);
@@ -51,3 +53,5 @@ void StartModule_PagerMessage(LineContext& c, std::int16_t hvmIdx) {
 ModuleType PagerMessageModuleType() {
     return {.name = "Pager Message", .frame = ModuleFrame::Immediate, .start = StartModule_PagerMessage};
 }
+
+} // namespace engine

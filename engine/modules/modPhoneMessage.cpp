@@ -14,6 +14,8 @@
 #include "dispatch/modDefaultHandlers.h"
 #include "modules/BuiltInModules.h"
 
+namespace engine {
+
 namespace {
 
 // Text for an element of the escalation entries: & < > as entities, so that
@@ -77,12 +79,12 @@ void StartModule_PhoneMessage(LineContext& c, std::int16_t hvmIdx) {
     row.Options = Substituted(c, m.sDialLineOptions[0]);
     row.EscalationCalls = escalation;
     std::string failed;
-    if (!engine::QueueNumber(Substituted(c, m.sDialRetry[0]), row.CallRetriesLeft) ||
-        !engine::QueueNumber(Substituted(c, m.sDialDelay[0]), row.DelayBetweenRetries)) {
+    if (!QueueNumber(Substituted(c, m.sDialRetry[0]), row.CallRetriesLeft) ||
+        !QueueNumber(Substituted(c, m.sDialDelay[0]), row.DelayBetweenRetries)) {
         failed = "the retries or the delay of the call is no number";
         e.TraceLogError(c.lineId, "Phone Message [" + m.Title + "]: " + failed);
     } else {
-        failed = engine::QueueCall(e, c.lineId, row);
+        failed = QueueCall(e, c.lineId, row);
     }
     // A call that was not queued takes the Fail path when there is one.
     std::string sw, mw;
@@ -98,3 +100,5 @@ void StartModule_PhoneMessage(LineContext& c, std::int16_t hvmIdx) {
 ModuleType PhoneMessageModuleType() {
     return {.name = "Phone Message", .frame = ModuleFrame::Immediate, .start = StartModule_PhoneMessage};
 }
+
+} // namespace engine

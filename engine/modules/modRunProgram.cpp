@@ -35,6 +35,8 @@
 #include "dispatch/modDefaultHandlers.h"
 #include "modules/BuiltInModules.h"
 
+namespace engine {
+
 using callflow::N;
 
 namespace {
@@ -667,3 +669,5 @@ ModuleType RunVbScriptModuleType() {
             .gate = VbScriptMayStart,
             .start = StartModule_RunVbScript};
 }
+
+} // namespace engine

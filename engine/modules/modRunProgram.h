@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+
 class HvEngine;
 struct LineContext;
 struct LineEvent;
@@ -35,3 +37,5 @@ std::string CommandArgvText(const std::vector<std::string>& argv);
 // Starts the argument list (argv[0] in the system's form) in the window mode
 // given (hvwin::WindowStyle); the process id, or 0 with why set.
 int StartCommandArgv(std::vector<std::string> argv, int windowStyle, std::string& why);
+
+} // namespace engine

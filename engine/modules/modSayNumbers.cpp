@@ -28,6 +28,8 @@
 #include "dispatch/modDefaultHandlers.h"
 #include "modules/BuiltInModules.h"
 
+namespace engine {
+
 using callflow::N;
 
 namespace {
@@ -323,3 +325,5 @@ ModuleType SayNumbersModuleType() {
             .start = StartModule_SayNumbers,
             .states = {{st::SAYNBR_PLAY, LsSayNbrPlay}}};
 }
+
+} // namespace engine

@@ -17,6 +17,8 @@
 #include "dispatch/modDefaultHandlers.h"
 #include "modules/BuiltInModules.h"
 
+namespace engine {
+
 namespace {
 
 std::int16_t Int16Of(std::int32_t value) {
@@ -82,7 +84,7 @@ void StartModule_SendEmail(LineContext& c, std::int16_t hvmIdx) {
     row.SendDelayBetweenRetries = Int16Of(m.lEmailRetriesDelay);
     row.bHtml = false;
     e.TraceLog(1, c.lineId, "email que new email to: " + to);
-    const std::string failed = engine::EmailDbQueue_Insert(e, row);
+    const std::string failed = EmailDbQueue_Insert(e, row);
     AppendRV(c, m.Title + "_SendResult", failed.empty() ? "OK" : failed);
     TakeSuccessFailPath(c, failed.empty() ? 1 : 0, "No path found from Send Email module.");
 }
@@ -95,3 +97,5 @@ ModuleType SendEmailModuleType() {
             .start = StartModule_SendEmail,
             .states = {{st::EMAIL, LsNotBuiltYet}}};
 }
+
+} // namespace engine

@@ -8,6 +8,8 @@
 
 #include "dispatch/CallFlowSupport.h"
 
+namespace engine {
+
 using callflow::ErrText;
 
 namespace {
@@ -133,3 +135,5 @@ std::string FindSoundFile(HvEngine& e, std::int32_t lineId, std::string name) {
     });
     return result;
 }
+
+} // namespace engine

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace engine {
+
 class HvEngine;
 
 namespace pending {
@@ -45,3 +47,5 @@ void rsCallQueADO_Close(HvEngine& e);
 std::string CtiSerial_Parse_byteRxBufAppStore(HvEngine& e);
 
 } // namespace pending
+
+} // namespace engine

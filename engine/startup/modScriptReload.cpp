@@ -9,6 +9,8 @@
 
 #include "dispatch/CallFlowSupport.h"
 
+namespace engine {
+
 using callflow::Same;
 
 namespace {
@@ -142,7 +144,7 @@ void ReloadChangedScripts(HvEngine& e) {
 void ReloadVmBoxListIfChanged(HvEngine& e) {
     bool loaded = false;
     try {
-        loaded = engine::VmBoxListReloadIfChanged(e);
+        loaded = VmBoxListReloadIfChanged(e);
     } catch (const std::exception&) {}
     if (loaded) e.TraceLog(1, 0, "      Loaded new voicemail configuration file (XML)");
 }
@@ -163,3 +165,5 @@ void ClockTimerScriptWork(HvEngine& e) {
     hvcommon::DoEvents();
     EraseReplacedScripts(e);
 }
+
+} // namespace engine

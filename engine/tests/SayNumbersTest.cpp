@@ -6,6 +6,8 @@
 #include "modules/modSayNumbers.h"
 #include <hvwin/Process.h>
 
+using namespace engine;
+
 namespace {
 
 using enginetest::NumbersFlowTest;

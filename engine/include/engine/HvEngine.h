@@ -44,14 +44,15 @@ class CRegistry;
 namespace vbscript {
 class ScriptControl;
 }
+
+namespace engine {
+
 class zkTel1Events;
 class frmMainStatus;
 class IHalvernEventNotify;
 class CommandLinkService;
 class ModuleRegistry;
-namespace engine {
 struct VoicemailState;
-}
 
 class HvEngine {
 public:
@@ -86,7 +87,7 @@ public:
     std::string sVmBoxListFileDate;
     // The voicemail boxes, the e-mail queue and the voicemail operations'
     // pending work (voicemail/VmailLib.h), made when first needed.
-    std::unique_ptr<engine::VoicemailState> voicemail;
+    std::unique_ptr<VoicemailState> voicemail;
 
     // --- start-up and shutdown state ---------------------------------------
     std::string strVersionText;
@@ -157,3 +158,5 @@ private:
     bool ending_ = false;
     int exitCode_ = 0;
 };
+
+} // namespace engine
