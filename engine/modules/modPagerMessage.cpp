@@ -39,7 +39,13 @@ void StartModule_PagerMessage(LineContext& c, std::int16_t hvmIdx) {
     row.AnswerTimeout = 60;
     row.CallRetriesLeft = 4;
     row.DelayBetweenRetries = 2;
-    const std::string failed = QueueCall(e, c.lineId, row);
+    std::string failed;
+    if (row.PhoneNumber.empty()) {
+        failed = "no number to call";
+        e.TraceLogError(c.lineId, "Pager Message [" + m.Title + "]: " + failed);
+    } else {
+        failed = QueueCall(e, c.lineId, row);
+    }
     std::string sw, mw;
     if (!failed.empty() && FindNextHvm_SuccessFail(c, 0, sw, mw) > 0) {
         GoDownSuccessFailPath(c, 0);

@@ -84,7 +84,8 @@ void StartModule_SendEmail(LineContext& c, std::int16_t hvmIdx) {
     row.SendDelayBetweenRetries = Int16Of(m.lEmailRetriesDelay);
     row.bHtml = false;
     e.TraceLog(1, c.lineId, "email que new email to: " + to);
-    const std::string failed = EmailDbQueue_Insert(e, row);
+    // A row without a recipient could never be sent: the script hears so.
+    const std::string failed = to.empty() ? "ERROR no recipient address" : EmailDbQueue_Insert(e, row);
     AppendRV(c, m.Title + "_SendResult", failed.empty() ? "OK" : failed);
     TakeSuccessFailPath(c, failed.empty() ? 1 : 0, "No path found from Send Email module.");
 }
