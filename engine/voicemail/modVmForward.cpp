@@ -162,6 +162,8 @@ bool VmbForwardNewMsg(HvEngine& e, std::int32_t lineId, const VmNewMessage& msg,
             e.TraceLog(2, lineId, "vm    frwrd " + id + "->" + box.CopyTo);
             std::vector<std::string> items = SplitAt(box.CopyTo, ',');
             for (std::string& item : items) {
+                // A list is named as a box is, blanks around it left out.
+                item = vbrt::Trim(item);
                 for (std::int32_t l = 1; l <= vm.boxes.DistListCount(); ++l) {
                     const hvcommon::DistListRecord& list = vm.boxes.DistListArray[static_cast<std::size_t>(l)];
                     if (!list.Id.empty() && Same(list.Id, item)) {
