@@ -3,6 +3,7 @@
 // not be queued and the module has one).
 #include "dispatch/CallFlowSupport.h"
 #include "dispatch/modPaths.h"
+#include "dispatch/modRunModule.h"
 #include "dispatch/modRvReplace.h"
 #include "voicemail/modQueueCall.h"
 #include <engine/HvEngine.h>
@@ -47,9 +48,13 @@ void StartModule_PagerMessage(LineContext& c, std::int16_t hvmIdx) {
         failed = QueueCall(e, c.lineId, row);
     }
     std::string sw, mw;
-    if (!failed.empty() && FindNextHvm_SuccessFail(c, 0, sw, mw) > 0) {
-        GoDownSuccessFailPath(c, 0);
-        return;
+    if (!failed.empty()) {
+        // Resolved once: resolving a path may push a gosub frame.
+        const std::int16_t next = FindNextHvm_SuccessFail(c, 0, sw, mw);
+        if (next > 0) {
+            RunModule(c, next, sw, mw);
+            return;
+        }
     }
     TakeSuccessFailPath(c, 1, "Success path from Send Voice Message not defined.");
 }

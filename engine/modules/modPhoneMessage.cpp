@@ -4,6 +4,7 @@
 // queued and the module has one).
 #include "dispatch/CallFlowSupport.h"
 #include "dispatch/modPaths.h"
+#include "dispatch/modRunModule.h"
 #include "dispatch/modRvReplace.h"
 #include "voicemail/modQueueCall.h"
 #include <engine/HvEngine.h>
@@ -91,9 +92,13 @@ void StartModule_PhoneMessage(LineContext& c, std::int16_t hvmIdx) {
     }
     // A call that was not queued takes the Fail path when there is one.
     std::string sw, mw;
-    if (!failed.empty() && FindNextHvm_SuccessFail(c, 0, sw, mw) > 0) {
-        GoDownSuccessFailPath(c, 0);
-        return;
+    if (!failed.empty()) {
+        // Resolved once: resolving a path may push a gosub frame.
+        const std::int16_t next = FindNextHvm_SuccessFail(c, 0, sw, mw);
+        if (next > 0) {
+            RunModule(c, next, sw, mw);
+            return;
+        }
     }
     TakeSuccessFailPath(c, 1, "Send Voice Messag : Success path not defined");
 }

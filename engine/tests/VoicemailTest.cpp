@@ -7,7 +7,11 @@
 // real FTP server on the loopback.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -578,6 +582,94 @@ TEST_F(VmMembers, TheLinkServesTheMembersToTheEngineUserOnly) {
     while (::waitpid(child, &status, WNOHANG) == 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(Vm_VmbConfig_Get(engine, "100", "OnReceive"), "");
+}
+
+} // namespace
+
+namespace {
+
+// A free TCP port of the loopback.
+int FreePort() {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t n = sizeof a;
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
+    ::close(s);
+    return ntohs(a.sin_port);
+}
+
+bool Accepts(int port) {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<std::uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    ::close(s);
+    return ok;
+}
+
+// The upload through the shipped site script (the script host running curl)
+// against an FTP server on the loopback: the message arrives under its own
+// name in the folder set, the password never reaches the trace, and the
+// generated script that held it is deleted once its host has ended.
+class FtpUpload : public Voicemail {
+protected:
+    FtpUpload() {
+        fs::create_directories(root);
+        port = FreePort();
+        server = hvtesting::StartProgram({"/usr/bin/python3", "-m", "pyftpdlib", "-i", "127.0.0.1", "-p",
+                                          std::to_string(port), "-w", "-d", root, "-u", "vm", "-P", password});
+    }
+    ~FtpUpload() override {
+        if (server > 0) {
+            ::kill(server, SIGTERM);
+            hvtesting::WaitForExit(server, 10);
+        }
+    }
+    std::string root = folder.Root() + "/ftproot";
+    std::string password = "p\"w&d 1";
+    int port = 0;
+    pid_t server = -1;
+};
+
+TEST_F(FtpUpload, TheMessageIsUploadedByTheShippedScript) {
+    ASSERT_TRUE(WaitFor([&] { return Accepts(port); })) << "no FTP server on " << port;
+    fs::create_directories(folder.Path("system\\vm"));
+    fs::copy_file(hvtesting::TempProgramFolder::SourceDir() + "/dist/system/vm/vm_ftp.vbs", folder.Path("system\\vm\\vm_ftp.vbs"));
+    hvcommon::VmbRecord b = Box("100");
+    b.FtpUpload = 1;
+    WriteBoxList(folder, {b});
+    Reload();
+    engine.ini.strIni_VBScript_ShellHandler = HVSCRIPT_PATH;
+    engine.ini.strIni_Voicemail_FtpServer = "127.0.0.1:" + std::to_string(port);
+    engine.ini.strIni_Voicemail_FtpDir = "/in/vm/";
+    engine.ini.strIni_Voicemail_FtpUser = "vm";
+    engine.ini.strIni_Voicemail_FtpPassword = password;
+    const std::string msg = Message("100", 2);
+    VmbForwardNewMsg(engine, kLine, {.boxId = "100", .file = msg, .recStart = 0, .note = ""});
+    EXPECT_FALSE(Lines("vm    ftp started ok {").empty()) << Joined(Log());
+    const std::string uploaded = root + "/in/vm/100_0314093000_1_1_5551234_.wav";
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(uploaded) && fs::file_size(uploaded) == 16000; })) << Joined(Log());
+    EXPECT_EQ(ReadAll(uploaded), ReadAll(hvcommon::ToFsPath(msg)));
+    // The script host's end is seen at a tick of the forward timer.
+    auto scripts = [&] {
+        int n = 0;
+        for (const auto& f : fs::directory_iterator(folder.Path("temp")))
+            n += f.path().filename().string().find("_ftp_") != std::string::npos;
+        return n;
+    };
+    ASSERT_TRUE(WaitFor([&] {
+        VmForwardActionTableTick(engine);
+        return scripts() == 0;
+    }));
+    // The copy made for the upload has gone with it.
+    EXPECT_FALSE(Exists("data\\VmSave\\ftp_100_0314093000_1_1_5551234_.wav"));
+    for (const std::string& l : Log()) EXPECT_EQ(l.find("p\"w&d"), std::string::npos) << l;
+    EXPECT_FALSE(Lines("rvns  add [ftp_remote_login_password]{*****}").empty());
 }
 
 } // namespace
