@@ -1,3 +1,4 @@
+#include "dispatch/ProcGuard.h"
 #include <engine/zkTel1Events.h>
 
 #include <cmath>
@@ -89,11 +90,11 @@ IvrDevState* DeviceOf(HvEngine& e, const LineState& line) {
 // A handler without an error text of its own drops an event it cannot take.
 template <typename F>
 void Guarded(HvEngine& e, std::int32_t lineId, const char* handler, F&& body) {
-    try {
-        body();
-    } catch (const std::exception& ex) {
-        e.TraceLog(1, lineId, std::string("tw    ") + handler + " dropped: " + ex.what());
-    }
+    ProcGuard g("Guarded");
+    g.Run([&] { body(); },
+          [&](const std::exception& ex) {
+              e.TraceLog(1, lineId, std::string("tw    ") + handler + " dropped: " + ex.what());
+          });
 }
 
 } // namespace
@@ -174,71 +175,74 @@ void zkTel1Events::DialogicEvent(std::int32_t hLine, std::int32_t lEvent, const 
                                  const std::string& strParam1In, const std::string& strParam2In,
                                  const std::string& strParam3In) {
     int statement = 1;
-    try {
-        e_.TraceLog(4, hLine,
-                    "tw    DialogicEvent " + N(lEvent) + "," + strEvent + "," + N(lParam1) + "," + N(lParam2) + "," +
-                        N(lParam3) + "," + strParam1In + "," + strParam2In + "," + strParam3In);
-        std::string p1 = strParam1In, p2 = strParam2In, p3 = strParam3In;
-        const auto pass = [&](const std::string& name) {
-            ScriptEventCode(e_, hLine, lEvent, name, lParam1, lParam2, lParam3, p1, p2, p3);
-        };
-        statement = 2;
-        if (Same(strEvent, "TDX_CST") && Same(p1, "DE_TONEON")) {
-            if (const char* word = ToneWord(p2)) pass(word);
-            pass(p2);
-        }
-        statement = 3;
-        if (Same(strEvent, "TDX_CALLP")) {
-            if (Same(p1, "TDX_CALLP")) {
-                p1 = p2;
-                p2 = p3;
-                p3.clear();
+    ProcGuard g("DialogicEvent");
+    g.Run(
+        [&] {
+            e_.TraceLog(4, hLine,
+                        "tw    DialogicEvent " + N(lEvent) + "," + strEvent + "," + N(lParam1) + "," + N(lParam2) +
+                            "," + N(lParam3) + "," + strParam1In + "," + strParam2In + "," + strParam3In);
+            std::string p1 = strParam1In, p2 = strParam2In, p3 = strParam3In;
+            const auto pass = [&](const std::string& name) {
+                ScriptEventCode(e_, hLine, lEvent, name, lParam1, lParam2, lParam3, p1, p2, p3);
+            };
+            statement = 2;
+            if (Same(strEvent, "TDX_CST") && Same(p1, "DE_TONEON")) {
+                if (const char* word = ToneWord(p2)) pass(word);
+                pass(p2);
             }
-            for (const std::string& word : CallProgressWords(p1, p2)) pass(word);
-            if (!p3.empty()) pass(p3);
-            if (!p2.empty()) pass(p2);
-            pass(p1);
-        }
-        statement = 4;
-        if (Same(strEvent, "TDX_CST") && (Same(p1, "DE_LCOFF") || Same(p1, "DE_LCOF"))) {
-            pass(p1);
-            const LineState& line = e_.lineState[hLine];
-            if (vbrt::LCase(e_.settings.GetIniString("CallControl", "LoopCurrentDrop")) == "ignore") {
-                e_.TraceLog(2, hLine, "      loop current drop ignored as in HV.INI LoopCurrentDrop = Ignore");
-            } else if (line.iHvmIdx < 1) {
-                HangupCall(e_, hLine, "Loop Current Off (hvm unknown)");
-            } else if (!Same(e_.scripts.Hvm(line.iHvmIdx).Type, "Transfer Call")) {
-                HangupCall(e_, hLine, "Loop Current Off (non-xfer hvm)");
-            } else if (e_.settings.GetIniInt_WithDefault("PBX", "Transfer_HangupOnLCOFF", 0) == 1) {
-                HangupCall(e_, hLine, "Loop Current Off (Transfer_HangupOnLCOFF=1)");
-            } else {
-                e_.TraceLog(3, hLine,
-                            "      loop current off ignored as current module is HVMTYPE_XFER "
-                            "(Transfer_HangupOnLCOFF=0)");
+            statement = 3;
+            if (Same(strEvent, "TDX_CALLP")) {
+                if (Same(p1, "TDX_CALLP")) {
+                    p1 = p2;
+                    p2 = p3;
+                    p3.clear();
+                }
+                for (const std::string& word : CallProgressWords(p1, p2)) pass(word);
+                if (!p3.empty()) pass(p3);
+                if (!p2.empty()) pass(p2);
+                pass(p1);
             }
-            return;
-        }
-        statement = 5;
-        if (Same(strEvent, "GCEV_BLOCKED")) {
-            SetLineStateDisplay(e_, hLine, "Blocked");
-        } else if (Same(strEvent, "GCEV_ALERTING")) {
-            if (e_.iLineDevicesControlled <= 8) {
+            statement = 4;
+            if (Same(strEvent, "TDX_CST") && (Same(p1, "DE_LCOFF") || Same(p1, "DE_LCOF"))) {
+                pass(p1);
                 const LineState& line = e_.lineState[hLine];
-                const std::string cell =
-                    e_.frmMain ? e_.frmMain->gridMainStatus.TextMatrix(line.iIvrDev, 1) : std::string();
-                SetLineStateDisplay(e_, hLine, cell + " Ringing...");
+                if (vbrt::LCase(e_.settings.GetIniString("CallControl", "LoopCurrentDrop")) == "ignore") {
+                    e_.TraceLog(2, hLine, "      loop current drop ignored as in HV.INI LoopCurrentDrop = Ignore");
+                } else if (line.iHvmIdx < 1) {
+                    HangupCall(e_, hLine, "Loop Current Off (hvm unknown)");
+                } else if (!Same(e_.scripts.Hvm(line.iHvmIdx).Type, "Transfer Call")) {
+                    HangupCall(e_, hLine, "Loop Current Off (non-xfer hvm)");
+                } else if (e_.settings.GetIniInt_WithDefault("PBX", "Transfer_HangupOnLCOFF", 0) == 1) {
+                    HangupCall(e_, hLine, "Loop Current Off (Transfer_HangupOnLCOFF=1)");
+                } else {
+                    e_.TraceLog(3, hLine,
+                                "      loop current off ignored as current module is HVMTYPE_XFER "
+                                "(Transfer_HangupOnLCOFF=0)");
+                }
+                return;
             }
-        } else if (Same(strEvent, "GCEV_UNBLOCKED")) {
-            SetLineStateDisplay(e_, hLine, "Waiting for a call...");
-            e_.lineState[hLine].lCallState = 1;
-        }
-        statement = 6;
-        pass(strEvent);
-    } catch (const std::exception& ex) {
-        e_.TraceLogError(hLine,
-                         "in zkTel1_DialogicEvent Form frmMainStatus on line " + std::to_string(statement) + ", " +
-                             std::to_string(ErrorNumber(ex)) + ":" + ex.what());
-    }
+            statement = 5;
+            if (Same(strEvent, "GCEV_BLOCKED")) {
+                SetLineStateDisplay(e_, hLine, "Blocked");
+            } else if (Same(strEvent, "GCEV_ALERTING")) {
+                if (e_.iLineDevicesControlled <= 8) {
+                    const LineState& line = e_.lineState[hLine];
+                    const std::string cell =
+                        e_.frmMain ? e_.frmMain->gridMainStatus.TextMatrix(line.iIvrDev, 1) : std::string();
+                    SetLineStateDisplay(e_, hLine, cell + " Ringing...");
+                }
+            } else if (Same(strEvent, "GCEV_UNBLOCKED")) {
+                SetLineStateDisplay(e_, hLine, "Waiting for a call...");
+                e_.lineState[hLine].lCallState = 1;
+            }
+            statement = 6;
+            pass(strEvent);
+        },
+        [&](const std::exception& ex) {
+            e_.TraceLogError(hLine,
+                             "in zkTel1_DialogicEvent Form frmMainStatus on line " + std::to_string(statement) + ", " +
+                                 std::to_string(ErrorNumber(ex)) + ":" + ex.what());
+        });
 }
 
 void zkTel1Events::LevCallerId(std::int16_t sLineId, std::int32_t, const std::string& strCidNumber,
