@@ -284,20 +284,21 @@ void OnCallAnswered_StartScript(HvEngine& e, std::int32_t lineId, std::int32_t h
         return;
     }
     SetLineStateDisplay(e, lineId, "Live person answered, start [" + target + "]");
-    try {
-        std::string script = target, module;
-        if (const auto bar = target.find('|'); bar != std::string::npos) {
-            script = vbrt::Trim(target.substr(0, bar));
-            module = vbrt::Trim(target.substr(bar + 1));
-        }
-        const std::string result = NewHvsHvm_Goto(e, lineId, script, module, "", "", "", 0);
-        if (!result.empty()) {
-            e.TraceLog(2, lineId, "NewHvsHvm_Goto=>" + result);
-            pending::DialoutProcessFailedDial(e, lineId, "Uncontactable_Error",
-                                              "OnCallAnswered_StartScript-NewHvsHvm_Goto failed");
-            TimerSet(e, lineId, 1.0f, ev::TIMEOUT_HANGUP);
-        }
-    } catch (const std::exception&) {
-        // run-time errors of the script start are ignored here
-    }
+    ProcGuard g("OnCallAnswered_StartScript"); // its run-time errors are ignored
+    g.Run(
+        [&] {
+            std::string script = target, module;
+            if (const auto bar = target.find('|'); bar != std::string::npos) {
+                script = vbrt::Trim(target.substr(0, bar));
+                module = vbrt::Trim(target.substr(bar + 1));
+            }
+            const std::string result = NewHvsHvm_Goto(e, lineId, script, module, "", "", "", 0);
+            if (!result.empty()) {
+                e.TraceLog(2, lineId, "NewHvsHvm_Goto=>" + result);
+                pending::DialoutProcessFailedDial(e, lineId, "Uncontactable_Error",
+                                                  "OnCallAnswered_StartScript-NewHvsHvm_Goto failed");
+                TimerSet(e, lineId, 1.0f, ev::TIMEOUT_HANGUP);
+            }
+        },
+        [](const std::string&) {});
 }

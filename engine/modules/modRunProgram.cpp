@@ -312,14 +312,13 @@ void ChooseByResult(HvEngine& e, std::int32_t lineId, LineState& line) {
     const std::int16_t hvm = line.iHvmIdx;
     const hvcommon::HvmRecord& m = Module(e, hvm);
     bool success = false;
-    int step = 5;
+    // The rest of the wait's handling: each part ends on its own at an
+    // error, and the path is still taken.
+    ProcGuard g("LsRunWaitTillFinished");
     auto guarded = [&](auto&& f) {
-        try {
-            f();
-        } catch (const std::exception& ex) {
-            e.TraceLogError(
-                lineId, "in LsRunWaitTillFinished Module ScriptRuns on line " + N(step) + ", " + callflow::ErrText(ex));
-        }
+        g.Run(f, [&](const std::string& err) {
+            e.TraceLogError(lineId, "in " + g.Name() + " Module ScriptRuns on line " + g.LineText() + ", " + err);
+        });
     };
     std::string file;
     guarded([&] { file = FindResultFile(e, lineId, line, m); });
@@ -327,7 +326,7 @@ void ChooseByResult(HvEngine& e, std::int32_t lineId, LineState& line) {
         e.TraceLog(4, lineId,
                    "      no result file returned from program (HVRUNRESULT_" + N(lineId) + ".TXT or SHLRESLT.TXT)");
     } else {
-        step = 6;
+        g.At();
         e.TraceLog(1, lineId, "      Found result file: " + file);
         std::string l1, l2;
         const std::string fsFile = hvcommon::ToFsPath(file);
@@ -349,9 +348,9 @@ void ChooseByResult(HvEngine& e, std::int32_t lineId, LineState& line) {
             success = c == 'S' || c == 'O' || c == 'Y';
         }
     }
-    step = 7;
+    g.At();
     if (!vbrt::Trim(m.strPlayFile[2]).empty()) guarded([&] { PlaySoundStop(e, lineId); });
-    step = 8;
+    g.At();
     std::string word, dest;
     const std::int16_t next = FindNextHvm_SuccessFail(e, lineId, success ? 1 : 0, word, dest);
     e.TraceLog(4, lineId, "      task completed LsRunWaitChooseNext iNextHvm=" + N(next));

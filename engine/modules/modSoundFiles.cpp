@@ -100,23 +100,21 @@ std::string FindSoundFile_InDirs(HvEngine& e, std::int32_t lineId, std::string n
 
 std::string FindSoundFile(HvEngine& e, std::int32_t lineId, std::string name) {
     std::string result;
-    int step = 1;
+    ProcGuard g("FindSoundFile");
+    // Each part ends on its own at an error; the next part still runs.
     const auto guarded = [&](auto&& body) {
-        try {
-            body();
-        } catch (const std::exception& ex) {
+        g.Run(body, [&](const std::string& err) {
             e.TraceLogError(lineId > kMaxLineId || lineId < 0 ? 0 : lineId,
-                            "in FindSoundFile Module ScriptRunsLib on line " + std::to_string(step) + ", " +
-                                ErrText(ex));
+                            "in FindSoundFile Module ScriptRunsLib on line " + g.LineText() + ", " + err);
             result.clear();
-        }
+        });
     };
     guarded([&] {
         if (!e.Line(lineId)) throw vbrt::VbError(vbrt::errSubscript);
         result = FindSoundFile_InDirs(e, lineId, name);
     });
     if (!result.empty()) return result;
-    step = 2;
+    g.At();
     // The .vox name replaces the last three characters blindly.
     const std::string vox = name.size() > 3 ? name.substr(0, name.size() - 3) + "vox" : name + ".vox";
     guarded([&] {
@@ -125,7 +123,7 @@ std::string FindSoundFile(HvEngine& e, std::int32_t lineId, std::string name) {
         if (!result.empty()) e.TraceLog(1, lineId, "      vox format exists [" + result + "]");
     });
     if (!result.empty()) return result;
-    step = 3;
+    g.At();
     guarded([&] {
         LineState* line = e.Line(lineId);
         if (!line) throw vbrt::VbError(vbrt::errSubscript);

@@ -24,4 +24,8 @@ std::vector<std::string> ReadTraceLog(double vbDate, const std::string& suffix =
 std::vector<std::string> FindLines(const std::vector<std::string>& lines, const std::string& text);
 std::vector<std::string> FindLinesInFile(const std::string& fsPath, const std::string& text);
 
+// The whole number written right after the first "lead" in the lines (an
+// error line's "on line 123"); -1 when no line has lead followed by a digit.
+int NumberAfter(const std::vector<std::string>& lines, const std::string& lead);
+
 } // namespace hvtesting
