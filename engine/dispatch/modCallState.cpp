@@ -28,6 +28,8 @@
 #include <vbrt/Strings.h>
 #include <zktel/DzkTel.h>
 
+namespace engine {
+
 using callflow::N;
 
 namespace {
@@ -303,3 +305,5 @@ void LineEvCallState_OutgoingCallWasAnswered(HvEngine& e, std::int16_t lineId, s
             HangupCall(e, lineId, "LineEvCallState_OutgoingCallWasAnswered_Error");
         });
 }
+
+} // namespace engine

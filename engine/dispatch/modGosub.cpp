@@ -22,6 +22,8 @@
 #include "dispatch/modTimers.h"
 #include <engine/zkTel1Events.h>
 
+namespace engine {
+
 using callflow::ErrText;
 using callflow::Same;
 
@@ -378,3 +380,5 @@ std::string ReturnFromCallStack(HvEngine& e, std::int32_t lineId, std::string& r
     }
     return status;
 }
+
+} // namespace engine

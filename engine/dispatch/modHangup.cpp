@@ -32,6 +32,8 @@
 #include <vbrt/Strings.h>
 #include <zktel/DzkTel.h>
 
+namespace engine {
+
 using callflow::N;
 
 namespace {
@@ -209,3 +211,5 @@ void HangupCallLineDrop(HvEngine& e, std::int32_t lineId, std::string& cause) {
         line.strLineDropBy = "HangupCall";
     }
 }
+
+} // namespace engine

@@ -13,6 +13,8 @@
 #include "dispatch/CallFlowSupport.h"
 #include "dispatch/ProcGuard.h"
 
+namespace engine {
+
 namespace {}
 
 std::int32_t zkTel_GenerateDigits(HvEngine& e, std::int32_t lineId, const std::string& digits) {
@@ -57,3 +59,5 @@ std::int32_t zkTel_GenerateDigits(HvEngine& e, std::int32_t lineId, const std::s
     });
     return 0;
 }
+
+} // namespace engine

@@ -21,6 +21,8 @@
 #include "dispatch/modTimers.h"
 #include <engine/zkTel1Events.h>
 
+namespace engine {
+
 using callflow::ErrText;
 using callflow::Find;
 
@@ -362,3 +364,5 @@ std::int16_t GoDownCodePath(HvEngine& e, std::int32_t lineId, std::int32_t keyCo
     LineContext c(e, e.lineState[lineId], lineId);
     return GoDownCodePath(c, keyCode);
 }
+
+} // namespace engine

@@ -27,6 +27,8 @@
 #include <vbrt/Strings.h>
 #include <zktel/DzkTel.h>
 
+namespace engine {
+
 using callflow::N;
 
 namespace {
@@ -160,3 +162,5 @@ void OnError_Unavailable(HvEngine& e) {
         e.TraceLog(2, 0, "OnError_Unavailable:" + value + " not supported");
     }
 }
+
+} // namespace engine

@@ -10,6 +10,8 @@
 #include "dispatch/CallFlowSupport.h"
 #include "dispatch/ProcGuard.h"
 
+namespace engine {
+
 namespace {
 
 // One record a line: CR and LF inside the texts become blanks.
@@ -126,3 +128,5 @@ void WriteToLogFiles(HvEngine& e, std::int32_t lineId) {
     }
     line.iGosubDepth = 0;
 }
+
+} // namespace engine

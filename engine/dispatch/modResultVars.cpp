@@ -8,6 +8,8 @@
 #include "dispatch/CallFlowSupport.h"
 #include "dispatch/LineContext.h"
 
+namespace engine {
+
 using callflow::ErrText;
 using callflow::Find;
 
@@ -239,3 +241,5 @@ void LineRV_Clear(HvEngine& e, std::int32_t lineId) {
         },
         [&](const std::string& err) { ErrorLine(e, lineId, g, err); });
 }
+
+} // namespace engine

@@ -27,6 +27,8 @@
 #include "modules/modRecordModule.h"
 #include <engine/zkTel1Events.h>
 
+namespace engine {
+
 using callflow::Same;
 
 namespace {
@@ -177,3 +179,5 @@ std::int16_t RunModule(LineContext& c, std::int16_t iModuleIdx, const std::strin
             return -1;
         });
 }
+
+} // namespace engine

@@ -34,6 +34,8 @@
 #include <vbrt/Error.h>
 #include <vbrt/Strings.h>
 
+namespace engine {
+
 using callflow::N;
 
 void ScriptEventCode(HvEngine& e, std::int32_t lineId, std::int32_t code, const std::string& name, std::int32_t lParam1,
@@ -139,3 +141,5 @@ void ScriptEventCode(LineContext& c, const LineEvent& ev) {
             HangupCall(e, lid, "Error_ScriptEventCode");
         });
 }
+
+} // namespace engine

@@ -9,6 +9,8 @@
 #include "dispatch/CallFlowSupport.h"
 #include "dispatch/ProcGuard.h"
 
+namespace engine {
+
 std::int16_t StartLoadedHvs(HvEngine& e, std::int32_t lineId) {
     const std::string startTime = callflow::NowText();
     e.TraceLog(3, lineId,
@@ -104,3 +106,5 @@ void StartLoadedHvs_InitLineState(HvEngine& e, std::int32_t lineId, const std::s
         line.sRvXml_AtCallStart = line.sRvXml;
     });
 }
+
+} // namespace engine

@@ -25,6 +25,8 @@
 #include <vbrt/Strings.h>
 #include <zktel/DzkTel.h>
 
+namespace engine {
+
 using callflow::N;
 
 namespace {
@@ -551,3 +553,5 @@ std::shared_ptr<CommandLink> CommandLinkService::InstanceFor(std::uint64_t connI
     }
     return it->second;
 }
+
+} // namespace engine

@@ -51,6 +51,8 @@
 #define HV_VERSION_TEXT "0.0.0"
 #endif
 
+namespace engine {
+
 namespace {
 
 const char* const kDashes = "      ---------------------------------------------------";
@@ -890,3 +892,5 @@ void frmMainStatus::StartCallFlowTimers() {
         timer->SetEnabled(settings->enabled);
     }
 }
+
+} // namespace engine

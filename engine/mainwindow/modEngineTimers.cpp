@@ -24,6 +24,8 @@
 #include <hvwin/Process.h>
 #include <vbrt/Strings.h>
 
+namespace engine {
+
 void frmMainStatus::timer200ms_Timer() { TimerTick(e_); }
 
 void frmMainStatus::timerVoicemailForwards_Timer() { VmForwardTimerTick(e_); }
@@ -215,3 +217,5 @@ void frmMainStatus::timerUnloadMe_Timer() {
     }
     Unload();
 }
+
+} // namespace engine

@@ -32,6 +32,8 @@
 #include "dispatch/CallFlowSupport.h"
 #include "dispatch/LineContext.h"
 
+namespace engine {
+
 using callflow::N;
 using callflow::Same;
 
@@ -544,3 +546,5 @@ void zkTel1Events::PlayWdogSet(std::int16_t sLineId, std::int32_t lPlayId, std::
 
 // Its whole work is nothing.
 void zkTel1Events::PlayWdogClear(std::int16_t, std::int32_t) {}
+
+} // namespace engine

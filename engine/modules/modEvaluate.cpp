@@ -23,6 +23,8 @@
 #include "dispatch/modDefaultHandlers.h"
 #include "modules/BuiltInModules.h"
 
+namespace engine {
+
 using callflow::N;
 
 namespace {
@@ -134,3 +136,5 @@ void StartModule_Evaluate(LineContext& c, std::int16_t hvmIdx) {
 ModuleType EvaluateModuleType() {
     return {.name = "Evaluate", .frame = ModuleFrame::Immediate, .start = StartModule_Evaluate};
 }
+
+} // namespace engine

@@ -21,6 +21,8 @@
 
 #include "dispatch/CallFlowSupport.h"
 
+namespace engine {
+
 using callflow::N;
 
 using callflow::ErrText;
@@ -270,3 +272,5 @@ std::int32_t PlaySoundStop(HvEngine& e, std::int32_t lineId) {
         e.TraceLog(7, lineId, "play  PlayStop ok");
     return 0;
 }
+
+} // namespace engine

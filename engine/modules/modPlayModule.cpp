@@ -22,6 +22,8 @@
 #include "dispatch/modDefaultHandlers.h"
 #include "modules/BuiltInModules.h"
 
+namespace engine {
+
 using callflow::ErrText;
 
 namespace {
@@ -181,3 +183,5 @@ ModuleType PlayModuleType() {
             .start = StartModule_Play,
             .states = {{st::PLAY_MSG, LsPlayMsg}, {st::PLAY_MSG_FINISHED, LsPlayMsgFinished}}};
 }
+
+} // namespace engine

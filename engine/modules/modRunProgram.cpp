@@ -36,6 +36,8 @@
 #include "dispatch/modDefaultHandlers.h"
 #include "modules/BuiltInModules.h"
 
+namespace engine {
+
 using callflow::N;
 
 namespace {
@@ -655,3 +657,5 @@ ModuleType RunVbScriptModuleType() {
             .gate = VbScriptMayStart,
             .start = StartModule_RunVbScript};
 }
+
+} // namespace engine

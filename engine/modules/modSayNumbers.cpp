@@ -29,6 +29,8 @@
 #include "dispatch/modDefaultHandlers.h"
 #include "modules/BuiltInModules.h"
 
+namespace engine {
+
 using callflow::N;
 
 namespace {
@@ -328,3 +330,5 @@ ModuleType SayNumbersModuleType() {
             .start = StartModule_SayNumbers,
             .states = {{st::SAYNBR_PLAY, LsSayNbrPlay}}};
 }
+
+} // namespace engine

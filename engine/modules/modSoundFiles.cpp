@@ -9,6 +9,8 @@
 
 #include "dispatch/CallFlowSupport.h"
 
+namespace engine {
+
 using callflow::ErrText;
 
 namespace {
@@ -134,3 +136,5 @@ std::string FindSoundFile(HvEngine& e, std::int32_t lineId, std::string name) {
     });
     return result;
 }
+
+} // namespace engine

@@ -16,6 +16,8 @@
 #include "dispatch/CallFlowSupport.h"
 #include "dispatch/LineContext.h"
 
+namespace engine {
+
 namespace {
 
 // Takes the oldest key off the buffer; the buffer keeps at most 100 keys after it.
@@ -150,3 +152,5 @@ std::int16_t ActOnDtmfReceivedInTransitionState_GetNbrsModule(HvEngine& e, std::
             return result;
         });
 }
+
+} // namespace engine

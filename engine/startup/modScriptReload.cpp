@@ -9,6 +9,8 @@
 #include "dispatch/CallFlowSupport.h"
 #include "dispatch/ProcGuard.h"
 
+namespace engine {
+
 using callflow::Same;
 
 namespace {
@@ -171,3 +173,5 @@ void ClockTimerScriptWork(HvEngine& e) {
     hvcommon::DoEvents();
     EraseReplacedScripts(e);
 }
+
+} // namespace engine

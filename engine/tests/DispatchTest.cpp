@@ -9,6 +9,8 @@
 #include "dispatch/modDefaultHandlers.h"
 #include <vbrt/Error.h>
 
+using namespace engine;
+
 namespace {
 
 using enginetest::CallIntakeTest;

@@ -9,6 +9,8 @@
 #include "dispatch/modScriptEventCode.h"
 #include <hvcommon/HvPaths.h>
 
+using namespace engine;
+
 namespace {
 
 using enginetest::CallIntakeTest;

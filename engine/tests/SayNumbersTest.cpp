@@ -7,6 +7,8 @@
 #include <hvtesting/LogFiles.h>
 #include <hvwin/Process.h>
 
+using namespace engine;
+
 namespace {
 
 using enginetest::NumbersFlowTest;
