@@ -86,4 +86,18 @@ std::vector<std::string> FindLinesInFile(const std::string& fsPath, const std::s
     return FindLines(ReadLines(fsPath), text);
 }
 
+int NumberAfter(const std::vector<std::string>& lines, const std::string& lead) {
+    for (const std::string& line : lines) {
+        for (std::size_t at = line.find(lead); at != std::string::npos; at = line.find(lead, at + 1)) {
+            std::size_t p = at + lead.size();
+            if (p >= line.size() || line[p] < '0' || line[p] > '9') continue;
+            int n = 0;
+            for (; p < line.size() && line[p] >= '0' && line[p] <= '9' && n < 100000000; ++p)
+                n = n * 10 + (line[p] - '0');
+            return n;
+        }
+    }
+    return -1;
+}
+
 } // namespace hvtesting

@@ -37,4 +37,8 @@ long WaitForTraceLine(const std::string& text, int seconds, long from = 0, const
 std::vector<std::string> FindLines(const std::vector<std::string>& lines, const std::string& text);
 std::vector<std::string> FindLinesInFile(const std::string& fsPath, const std::string& text);
 
+// The whole number written right after the first "lead" in the lines (an
+// error line's "on line 123"); -1 when no line has lead followed by a digit.
+int NumberAfter(const std::vector<std::string>& lines, const std::string& lead);
+
 } // namespace hvtesting
