@@ -14,9 +14,9 @@
 #include "dispatch/modRvReplace.h"
 #include "dispatch/modScriptEventCode.h"
 #include "dispatch/modScriptStart.h"
+#include "voicemail/modVmHousekeeping.h"
 #include <engine/HvEngine.h>
 #include <engine/zkTel1Events.h>
-#include "voicemail/modVmHousekeeping.h"
 #include <vbrt/Convert.h>
 #include <vbrt/Format.h>
 

@@ -28,10 +28,10 @@
 #include "dispatch/modScriptEventCode.h"
 #include "dispatch/modTimers.h"
 #include "startup/PendingServices.h"
-#include "voicemail/VmailLib.h"
-#include "voicemail/modEmailDbQue.h"
 #include "startup/modScriptReload.h"
 #include "startup/modXmlConfig.h"
+#include "voicemail/VmailLib.h"
+#include "voicemail/modEmailDbQue.h"
 #include <engine/CommandLink.h>
 #include <engine/HvEngine.h>
 #include <hvcommon/CRegistry.h>

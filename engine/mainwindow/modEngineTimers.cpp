@@ -13,8 +13,8 @@
 #include "dispatch/modHangup.h"
 #include "dispatch/modTimers.h"
 #include "startup/PendingServices.h"
-#include "voicemail/modEmailDbQue.h"
 #include "startup/modScriptReload.h"
+#include "voicemail/modEmailDbQue.h"
 #include <engine/HvEngine.h>
 #include <engine/zkTel1Events.h>
 #include <hvcommon/HvClock.h>

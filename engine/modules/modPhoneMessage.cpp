@@ -84,7 +84,7 @@ void StartModule_PhoneMessage(LineContext& c, std::int16_t hvmIdx) {
         failed = "no number to call";
         e.TraceLogError(c.lineId, "Phone Message [" + m.Title + "]: " + failed);
     } else if (!QueueNumber(Substituted(c, m.sDialRetry[0]), row.CallRetriesLeft) ||
-        !QueueNumber(Substituted(c, m.sDialDelay[0]), row.DelayBetweenRetries)) {
+               !QueueNumber(Substituted(c, m.sDialDelay[0]), row.DelayBetweenRetries)) {
         failed = "the retries or the delay of the call is no number";
         e.TraceLogError(c.lineId, "Phone Message [" + m.Title + "]: " + failed);
     } else {

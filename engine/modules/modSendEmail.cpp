@@ -35,8 +35,7 @@ void StartModule_SendEmail(LineContext& c, std::int16_t hvmIdx) {
     // Twice, so that a value brought in by the first pass is filled in too.
     for (int pass = 0; pass < 2; ++pass)
         for (std::string* s : {&to, &subject, &text, &attachment}) RvReplace(c, *s);
-    std::string from = m.strEmailReturnAddress, fromName = m.strEmailReturnName, cc = m.strEmailCC,
-                bcc = m.strEmailBCC;
+    std::string from = m.strEmailReturnAddress, fromName = m.strEmailReturnName, cc = m.strEmailCC, bcc = m.strEmailBCC;
     for (std::string* s : {&from, &fromName, &cc, &bcc}) RvReplace(c, *s);
     // Header values lose CR, LF and control characters: a caller's value can
     // add no header and no recipient.

@@ -170,18 +170,18 @@ TEST_F(CallFlowEndToEnd, FarEndHangsUpTheAfterHangupScriptRunsAndTheLineTakesThe
     PhoneOk({"hangup", "dxxxB1C1"});
     ASSERT_TRUE(RunUntilLogged("state Waiting for a call...", 20, mark)) << Joined(LineTrace(line, mark));
     const auto trace = LineTrace(line, mark);
-    EXPECT_EQ(MissingInOrder(
-                  trace,
-                  {"tw    DialogicEvent 134,TDX_CST,0,0,0,DE_LCOF,",
-                   "      HangupCall start (Loop Current Off (Transfer_HangupOnLCOFF=1))",
-                   "timer fired EV_TIMEOUT_DOLINEDROP", "event callstate IDLE", "      on-hangup script:[After.hvs]",
-                   "      FindFullPathToScript_HvsOrHvp start [Scripts\\After.hvs]",
-                   "      setting .iHvmIdx_AfterHangupRun=", "      starting AfterHangup script",
-                   "      RunModule start [Send Email,[Notify],",
-                   "rv    add [Notify_SendResult]{ERROR no recipient address}",
-                   "      RunModule start [Hangup the Call,[Done],", "      already IDLE. HangupCall ignored.",
-                   "init  atidle reinit : start", "state Waiting for a call..."}),
-              "")
+    EXPECT_EQ(
+        MissingInOrder(
+            trace,
+            {"tw    DialogicEvent 134,TDX_CST,0,0,0,DE_LCOF,",
+             "      HangupCall start (Loop Current Off (Transfer_HangupOnLCOFF=1))",
+             "timer fired EV_TIMEOUT_DOLINEDROP", "event callstate IDLE", "      on-hangup script:[After.hvs]",
+             "      FindFullPathToScript_HvsOrHvp start [Scripts\\After.hvs]",
+             "      setting .iHvmIdx_AfterHangupRun=", "      starting AfterHangup script",
+             "      RunModule start [Send Email,[Notify],", "rv    add [Notify_SendResult]{ERROR no recipient address}",
+             "      RunModule start [Hangup the Call,[Done],", "      already IDLE. HangupCall ignored.",
+             "init  atidle reinit : start", "state Waiting for a call..."}),
+        "")
         << Joined(trace);
     EXPECT_EQ(engine->lineState[line].strWorkingModeScript, "");
     // The call's log line holds the key that was pressed in no module path.

@@ -70,9 +70,10 @@ protected:
         fs::create_directories(folder.Path("data\\VmSave"));
         fs::create_directories(folder.Path("Scripts\\voice"));
         fs::copy_file(folder.Path("system\\vm\\voice\\VmGoodbye.wav"), folder.Path("Scripts\\voice\\Hello.wav"));
-        folder.WriteFile("Scripts\\Main.hvs", "Version=5.0\r\nStartModule=Start\r\n\r\n[Start]\r\nType=Play\r\n"
-                                              "PlayFile1=Hello.wav\r\nReplay=0,0\r\non {EV_PLAY_FINISHED} goto [" +
-                                                  destination + "]\r\nPosition=10,10\r\n");
+        folder.WriteFile("Scripts\\Main.hvs",
+                         "Version=5.0\r\nStartModule=Start\r\n\r\n[Start]\r\nType=Play\r\n"
+                         "PlayFile1=Hello.wav\r\nReplay=0,0\r\non {EV_PLAY_FINISHED} goto [" +
+                             destination + "]\r\nPosition=10,10\r\n");
         hvcommon::VmBoxList list;
         list.SetUBound(hvcommon::VmBoxList::kInitialUpperBound);
         for (std::size_t i = 0; i < boxes.size(); ++i) list.VmbLoadArray[i + 1] = boxes[i];
@@ -154,14 +155,15 @@ TEST_F(VoicemailCall, AMessageLeftInABoxIsDeliveredAsTheBoxAsks) {
     EXPECT_EQ(Column(queue, "SELECT PhoneNumber || ' ' || Script FROM CallQue ORDER BY ID"),
               (std::vector<std::string>{"5550100 NEWEST_VOICEMAIL_MESSAGE:100", "5550199 DIAL_PAGER_NUMERIC",
                                         "*82100# MSGLAMP"}));
-    const auto mail = Column(hvcommon::EmailQueue::DatabasePath(), "SELECT ToAddress || '|' || MsgAttachment FROM MsgQue");
+    const auto mail =
+        Column(hvcommon::EmailQueue::DatabasePath(), "SELECT ToAddress || '|' || MsgAttachment FROM MsgQue");
     ASSERT_EQ(mail.size(), 1u);
     EXPECT_EQ(mail[0].substr(0, 18), "owner@example.com|");
     EXPECT_EQ(fs::path(hvcommon::ToFsPath(mail[0].substr(18))).filename(), own[0]);
     const auto trace = LineTrace(line, mark);
-    for (const char* part : {"cl    Vm_Event ", "vm    frwrd vmb start", "vm    copy ", "vm    frwrd phone: 5550100",
-                             "Send pager message to number: 5550199", "email to owner@example.com (wav attached)",
-                             "vm    msglamp_on ok"})
+    for (const char* part :
+         {"cl    Vm_Event ", "vm    frwrd vmb start", "vm    copy ", "vm    frwrd phone: 5550100",
+          "Send pager message to number: 5550199", "email to owner@example.com (wav attached)", "vm    msglamp_on ok"})
         EXPECT_FALSE(hvtesting::FindLines(trace, part).empty()) << part << "\n" << Joined(trace);
 }
 

@@ -26,20 +26,20 @@
 #include "MainWindowFixture.h"
 #include "dispatch/modResultVars.h"
 #include "dispatch/modRunModule.h"
-#include <hvcommon/HvPaths.h>
 #include "voicemail/VmailLib.h"
 #include "voicemail/modEmailDbQue.h"
 #include "voicemail/modVmForward.h"
 #include "voicemail/modVmHousekeeping.h"
 #include "voicemail/modVmLinkMembers.h"
+#include <QCoreApplication>
+#include <atomic>
 #include <engine/CommandLink.h>
+#include <functional>
+#include <hvcommon/HvPaths.h>
 #include <hvcommon/VmBoxList.h>
 #include <hvipc/Link.h>
 #include <hvtesting/Processes.h>
 #include <hvwin/Process.h>
-#include <QCoreApplication>
-#include <atomic>
-#include <functional>
 
 using namespace engine;
 
@@ -126,7 +126,9 @@ protected:
         return hvcommon::ProgramFolder() + "\\data\\VmSave\\" + name;
     }
     bool Exists(const std::string& designPath) { return fs::exists(hvcommon::ToFsPath(designPath)); }
-    std::vector<Row> CallQue() { return Rows(hvcommon::ToFsPath(hvcommon::ProgramFolder() + "\\data\\OutDialQue.mdb"), "CallQue"); }
+    std::vector<Row> CallQue() {
+        return Rows(hvcommon::ToFsPath(hvcommon::ProgramFolder() + "\\data\\OutDialQue.mdb"), "CallQue");
+    }
     std::vector<Row> MsgQue() { return Rows(hvcommon::EmailQueue::DatabasePath(), "MsgQue"); }
     std::vector<std::string> Lines(const std::string& part) {
         std::vector<std::string> out;
@@ -166,8 +168,7 @@ TEST_F(Voicemail, ABoxThatAsksForEveryStepGetsEachOfThem) {
     EXPECT_TRUE(Exists("data\\VmSave\\102_0314093000_1_1_5551234_.wav"));
     EXPECT_TRUE(Exists(msg));
     // The command got the caller's name as part of its one argument: one file.
-    EXPECT_TRUE(WaitFor([&] { return fs::exists(folder.Root() + "/from " + line.strCallerIdName); }))
-        << Joined(Log());
+    EXPECT_TRUE(WaitFor([&] { return fs::exists(folder.Root() + "/from " + line.strCallerIdName); })) << Joined(Log());
 
     // Rows of the dial-out queue: the copies' boxes have no calls of their own.
     const auto calls = CallQue();
@@ -255,7 +256,8 @@ TEST_F(Voicemail, AMessageShorterThanTheMinimumIsDeletedLater) {
     EXPECT_NE(engine.lineState[kLine].sRvList.find("[VoicemailMessage100]{Recording Deleted (too short: 2<3 seconds)}"),
               std::string::npos);
     for (int i = 0; i < 15; ++i) VmForwardActionTableTick(engine);
-    folder.WriteFile("data\\VmSave\\100_0314093100_1_1_5551234_.wav", std::string(8000, 'x'), hvtesting::LineEnds::AsGiven);
+    folder.WriteFile("data\\VmSave\\100_0314093100_1_1_5551234_.wav", std::string(8000, 'x'),
+                     hvtesting::LineEnds::AsGiven);
     const std::string second = hvcommon::ProgramFolder() + "\\data\\VmSave\\100_0314093100_1_1_5551234_.wav";
     ASSERT_TRUE(VmbForwardNewMsg(engine, kLine, {.boxId = "100", .file = second, .recStart = 0, .note = ""}));
     for (int i = 0; i < 14; ++i) VmForwardActionTableTick(engine);
@@ -303,11 +305,12 @@ class QueueModules : public Voicemail {
 protected:
     // Loads a script of one module (and the Ok and Failed ends) and runs it.
     void Run(const std::string& moduleLines) {
-        const std::string path = folder.WriteFile(
-            "Scripts\\Q.hvs", "Version=5.0\r\nStartModule=M\r\n\r\n[M]\r\n" + moduleLines +
-                                  "on {success} goto [Ok]\r\non {fail} goto [Failed]\r\nPosition=1,1\r\n\r\n"
-                                  "[Ok]\r\nType=Hangup the Call\r\nPosition=1,2\r\n\r\n"
-                                  "[Failed]\r\nType=Hangup the Call\r\nPosition=1,3\r\n");
+        const std::string path =
+            folder.WriteFile("Scripts\\Q.hvs",
+                             "Version=5.0\r\nStartModule=M\r\n\r\n[M]\r\n" + moduleLines +
+                                 "on {success} goto [Ok]\r\non {fail} goto [Failed]\r\nPosition=1,1\r\n\r\n"
+                                 "[Ok]\r\nType=Hangup the Call\r\nPosition=1,2\r\n\r\n"
+                                 "[Failed]\r\nType=Hangup the Call\r\nPosition=1,3\r\n");
         const std::int16_t hvs = engine.scripts.HvsScriptLoad(nullptr, path, hvcommon::kCallerEngine);
         ASSERT_GT(hvs, 0);
         LineState& l = engine.lineState[kLine];
@@ -362,8 +365,9 @@ TEST_F(QueueModules, SendEmailQueuesItsRowAndTakesItsPath) {
 // written as element text; Pager Message: a row due now.
 TEST_F(QueueModules, PhoneAndPagerMessagesQueueTheirCalls) {
     AppendRV(engine, kLine, "num", "5550123</PhoneNumber><PhoneNumber>900");
-    const std::string calls = "sDialPhone0=5550100\r\nsDialWelc0=Hello.wav\r\nsDialScript0=Out.hvs\r\n"
-                              "sDialVariables0=[a]{1}\r\nsDialLineSelection0=1-2\r\nsDialRetry0=3\r\nsDialDelay 0=4\r\n";
+    const std::string calls =
+        "sDialPhone0=5550100\r\nsDialWelc0=Hello.wav\r\nsDialScript0=Out.hvs\r\n"
+        "sDialVariables0=[a]{1}\r\nsDialLineSelection0=1-2\r\nsDialRetry0=3\r\nsDialDelay 0=4\r\n";
     Run("Type=Phone Message\r\n" + calls +
         "sDialPhone1=$RV[num]\r\nsDialRetry1=1\r\nsDialDelay 1=2\r\nsDialPhone2=5550102\r\n");
     Run("Type=Phone Message\r\n" + calls + "sDialPhone2=5550102\r\n");
@@ -465,8 +469,9 @@ TEST_F(VmMembers, AChangeOfAnotherProgramIsKeptWhenTheEngineSaves) {
 // with it as string content; a second off only says so; no trigger set
 // switches nothing.
 TEST_F(VmMembers, TheMessageLampFollowsItsRules) {
-    folder.WriteFile("HV.INI", "[Log]\nHalvern=20\n[PBX]\nMsgLampOnTrigger=firstnew\nMsgLampOffTrigger=NoNewMsgs\n"
-                               "DialMsgLampOnPrefix=*8\nDialMsgLampOnSuffix=#\nDialMsgLampOffPrefix=#8\n");
+    folder.WriteFile("HV.INI",
+                     "[Log]\nHalvern=20\n[PBX]\nMsgLampOnTrigger=firstnew\nMsgLampOffTrigger=NoNewMsgs\n"
+                     "DialMsgLampOnPrefix=*8\nDialMsgLampOnSuffix=#\nDialMsgLampOffPrefix=#8\n");
     folder.WriteFile("system\\vm\\vm_events.vbs", "' hooks\r\n");
     engine.ini.strIni_VBScript_ShellHandler = "/bin/true";
     Vm_Event(engine, kLine, "msg_new", "100", "", "", "");
@@ -484,8 +489,7 @@ TEST_F(VmMembers, TheMessageLampFollowsItsRules) {
     EXPECT_EQ(rows[1].at("PhoneNumber"), "#82100");
     std::vector<std::string> hooks;
     for (const auto& f : fs::directory_iterator(folder.Path("temp")))
-        if (f.path().filename().string().find("_vm_msglamp_") != std::string::npos)
-            hooks.push_back(ReadAll(f.path()));
+        if (f.path().filename().string().find("_vm_msglamp_") != std::string::npos) hooks.push_back(ReadAll(f.path()));
     ASSERT_EQ(hooks.size(), 2u);
     std::sort(hooks.begin(), hooks.end());
     EXPECT_NE(hooks[0].find("vm_msglamp_off(\"2100\")"), std::string::npos) << hooks[0];
@@ -528,7 +532,7 @@ TEST_F(VmMembers, WrongPinsLockTheBoxForAWhile) {
         const char* answer;
         int minutesLater;
     };
-    const Step steps[] = {{"7391", "OK", 0},    {"0000", "WRONG", 0}, {"1111", "WRONG", 0}, {"2222", "LOCKED", 0},
+    const Step steps[] = {{"7391", "OK", 0},     {"0000", "WRONG", 0},  {"1111", "WRONG", 0}, {"2222", "LOCKED", 0},
                           {"7391", "LOCKED", 5}, {"7391", "LOCKED", 9}, {"7391", "OK", 2},    {"9", "WRONG", 0}};
     for (const Step& s : steps) {
         clock.Advance(static_cast<std::int64_t>(s.minutesLater) * 60 * 1000);
@@ -639,7 +643,8 @@ protected:
 TEST_F(FtpUpload, TheMessageIsUploadedByTheShippedScript) {
     ASSERT_TRUE(WaitFor([&] { return Accepts(port); })) << "no FTP server on " << port;
     fs::create_directories(folder.Path("system\\vm"));
-    fs::copy_file(hvtesting::TempProgramFolder::SourceDir() + "/dist/system/vm/vm_ftp.vbs", folder.Path("system\\vm\\vm_ftp.vbs"));
+    fs::copy_file(hvtesting::TempProgramFolder::SourceDir() + "/dist/system/vm/vm_ftp.vbs",
+                  folder.Path("system\\vm\\vm_ftp.vbs"));
     hvcommon::VmbRecord b = Box("100");
     b.FtpUpload = 1;
     WriteBoxList(folder, {b});

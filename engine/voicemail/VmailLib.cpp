@@ -6,8 +6,8 @@
 namespace engine {
 
 VoicemailState::VoicemailState(HvEngine& e) : boxes(&e.log) {
-    sVmSystemUsed = e.settings.GetIniStringEx("Voicemail", "VmSystemUsed", "Scripted");
-    lVmDeliverToPhone_AnswerTimeout = e.settings.GetIniInt_WithDefault("Voicemail", "VmDeliverToPhone_AnswerTimeout", 60);
+    lVmDeliverToPhone_AnswerTimeout =
+        e.settings.GetIniInt_WithDefault("Voicemail", "VmDeliverToPhone_AnswerTimeout", 60);
     // A caller gets this many PIN tries before the box is locked for a while.
     iPinMaxTries = e.settings.GetIniInt_WithDefault("Voicemail", "PinMaxTries", 3);
     if (iPinMaxTries < 1) iPinMaxTries = 1;
@@ -31,14 +31,18 @@ void VmailLibInit(HvEngine& e) {
             g.At();
             e.sVmBoxListFileDate = hvcommon::VmBoxList::FileDateText(vm.boxes.FilePath());
         },
-        [&](const std::string& err) { e.TraceLog(1, 0, "ERROR VmailLibInit_Error line=" + g.LineText() + ", err=" + err); });
+        [&](const std::string& err) {
+            e.TraceLog(1, 0, "ERROR VmailLibInit_Error line=" + g.LineText() + ", err=" + err);
+        });
     g.Run(
         [&] {
             g.At();
             vm.boxes.VmailLibInit();
             e.sVmBoxListFileDate = vm.boxes.VmBoxListFileDate;
         },
-        [&](const std::string& err) { e.TraceLog(1, 0, "ERROR VmailLibInit_Error line=" + g.LineText() + ", err=" + err); });
+        [&](const std::string& err) {
+            e.TraceLog(1, 0, "ERROR VmailLibInit_Error line=" + g.LineText() + ", err=" + err);
+        });
 }
 
 void VmbLoadArrayLoadXML(HvEngine& e) {

@@ -48,7 +48,6 @@ struct VoicemailState {
     std::map<int, std::string> uploadScripts;
     std::map<std::string, VmPinTries> pinTries; // by box id in upper case
     // [Voicemail] keys read at start-up that the settings record lacks.
-    std::string sVmSystemUsed = "Scripted";
     std::int32_t lVmDeliverToPhone_AnswerTimeout = 60;
     std::int32_t iPinMaxTries = 3;
     std::int32_t lPinLockMinutes = 15;

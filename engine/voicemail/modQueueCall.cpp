@@ -39,8 +39,8 @@ std::string QueueCall(HvEngine& e, std::int32_t lineId, hvcommon::CallQueRow row
     e.TraceLog(1, 0,
                "dial  DialListDB_AddCall '" + row.PhoneNumber + "', " + N(row.ActivateTime) + ", " +
                    N(row.DayTimeStart) + ", " + N(row.DayTimeStop) + ", " + row.DaysCallAllowed + ", " +
-                   row.LineSelection + ", " + N(row.Priority) + ", " + row.AnnounceMessage + ", " + row.Script +
-                   ", " + row.OnAnswerMachine + ", " + N(row.AnswerTimeout) + ", " + N(row.CallRetriesLeft) + ", " +
+                   row.LineSelection + ", " + N(row.Priority) + ", " + row.AnnounceMessage + ", " + row.Script + ", " +
+                   row.OnAnswerMachine + ", " + N(row.AnswerTimeout) + ", " + N(row.CallRetriesLeft) + ", " +
                    N(row.DelayBetweenRetries) + ", " + row.OnNotConnected + ", " + row.Options +
                    (lineId >= 0 ? ", from line " + N(lineId) : std::string()));
     hvcommon::DialQueue q(hvcommon::DialQueue::Flavor::Engine);

@@ -95,8 +95,7 @@ std::string HeaderValue(HvEngine& e, std::int32_t lineId, const std::string& tex
 // Why a CopyTo item gets no copy ("" when it does).
 std::string CopyRefused(const std::string& item, const std::string& boxId, const std::string& copyPath,
                         const std::string& source, const std::set<std::string>& done) {
-    if (item.find_first_of("\\/:") != std::string::npos || item.find("..") != std::string::npos)
-        return "names a path";
+    if (item.find_first_of("\\/:") != std::string::npos || item.find("..") != std::string::npos) return "names a path";
     if (Same(item, boxId)) return "is the box itself";
     if (done.count(vbrt::UCase(item))) return "already has a copy";
     if (Same(copyPath, source)) return "would be the message itself";
@@ -130,7 +129,8 @@ bool VmbForwardNewMsg(HvEngine& e, std::int32_t lineId, const VmNewMessage& msg,
         try {
             body();
         } catch (const std::exception& ex) {
-            e.TraceLog(1, lineId, std::string("ERROR VmbForwardNewMsg_Error ") + what + ", err=" + callflow::ErrText(ex));
+            e.TraceLog(1, lineId,
+                       std::string("ERROR VmbForwardNewMsg_Error ") + what + ", err=" + callflow::ErrText(ex));
         }
     };
 
@@ -198,8 +198,8 @@ bool VmbForwardNewMsg(HvEngine& e, std::int32_t lineId, const VmNewMessage& msg,
                     e.TraceLog(1, lineId, "vm    copy failed: " + copyPath);
                     continue;
                 }
-                VmbForwardNewMsg(e, lineId, {.boxId = item, .file = copyPath, .recStart = msg.recStart, .note = msg.note},
-                                 true);
+                VmbForwardNewMsg(e, lineId,
+                                 {.boxId = item, .file = copyPath, .recStart = msg.recStart, .note = msg.note}, true);
             }
         });
     }
@@ -208,7 +208,8 @@ bool VmbForwardNewMsg(HvEngine& e, std::int32_t lineId, const VmNewMessage& msg,
     AppendRV_NotSavedOnly(e, lineId, "VoicemailMessage", file);
 
     // --- commands ---
-    if (box.OnReceive.size() >= 2) step("OnReceive", [&] { RunCommand(e, lineId, box.OnReceive, "Run (VMB specific):"); });
+    if (box.OnReceive.size() >= 2)
+        step("OnReceive", [&] { RunCommand(e, lineId, box.OnReceive, "Run (VMB specific):"); });
     const std::string& global = e.ini.strIni_Voicemail_RunCommandAfterRec;
     if (global.size() >= 2) step("RunCommandAfterRec", [&] { RunCommand(e, lineId, global, "Run (global):"); });
 
@@ -311,8 +312,7 @@ bool VmbForwardNewMsg(HvEngine& e, std::int32_t lineId, const VmNewMessage& msg,
             row.ToAddress = HeaderValue(e, lineId, box.EmailForward);
             row.ToName = row.ToAddress;
             bool found = false;
-            std::string subject =
-                ReadWhole(app + "\\system\\vm\\EmailForwardTemplate_" + id + "_subject.txt", found);
+            std::string subject = ReadWhole(app + "\\system\\vm\\EmailForwardTemplate_" + id + "_subject.txt", found);
             if (!found) subject = e.ini.strIni_Voicemail_ForwardVmEmailSubject;
             if (subject.empty()) subject = defaultText;
             row.MsgSubject = HeaderValue(e, lineId, subject);
@@ -322,9 +322,10 @@ bool VmbForwardNewMsg(HvEngine& e, std::int32_t lineId, const VmNewMessage& msg,
                 e.TraceLog(2, lineId, "vm    email body text retrieved from " + bodyFile);
             } else {
                 body = e.ini.strIni_Voicemail_ForwardVmEmailBody;
-                e.TraceLog(2, lineId,
-                           "vm    email body text retrieved from global \\system\\vm\\EmailForwardTemplate_body.txt len=" +
-                               N(static_cast<std::int64_t>(body.size())));
+                e.TraceLog(
+                    2, lineId,
+                    "vm    email body text retrieved from global \\system\\vm\\EmailForwardTemplate_body.txt len=" +
+                        N(static_cast<std::int64_t>(body.size())));
             }
             body = vbrt::Trim(body);
             RemoveAll(body, "\r\n\r\n\r\n\r\n");
@@ -347,12 +348,12 @@ bool VmbForwardNewMsg(HvEngine& e, std::int32_t lineId, const VmNewMessage& msg,
             const IniSettings& ini = e.ini;
             gateway(ini.strIni_Voicemail_ForwardVmEmailMechanism_1, ini.strIni_Voicemail_ForwardVmEmailServer_1,
                     ini.lIni_Voicemail_ForwardVmEmailSmtpPort_1, ini.strIni_Voicemail_ForwardVmEmailSmtpLoginUsername_1,
-                    ini.strIni_Voicemail_ForwardVmEmailSmtpLoginPassword_1, row.gw1_SmtpServ,
-                    row.gw1_UseAuthentication, row.gw1_AuthUserName, row.gw1_AuthUserPassword, row.gw1_SMTPPort);
+                    ini.strIni_Voicemail_ForwardVmEmailSmtpLoginPassword_1, row.gw1_SmtpServ, row.gw1_UseAuthentication,
+                    row.gw1_AuthUserName, row.gw1_AuthUserPassword, row.gw1_SMTPPort);
             gateway(ini.strIni_Voicemail_ForwardVmEmailMechanism_2, ini.strIni_Voicemail_ForwardVmEmailServer_2,
                     ini.lIni_Voicemail_ForwardVmEmailSmtpPort_2, ini.strIni_Voicemail_ForwardVmEmailSmtpLoginUsername_2,
-                    ini.strIni_Voicemail_ForwardVmEmailSmtpLoginPassword_2, row.gw2_SmtpServ,
-                    row.gw2_UseAuthentication, row.gw2_AuthUserName, row.gw2_AuthUserPassword, row.gw2_SMTPPort);
+                    ini.strIni_Voicemail_ForwardVmEmailSmtpLoginPassword_2, row.gw2_SmtpServ, row.gw2_UseAuthentication,
+                    row.gw2_AuthUserName, row.gw2_AuthUserPassword, row.gw2_SMTPPort);
             row.MsgAttachmentDeleteAfterSend = deleteAfter ? 1 : 0;
             const bool attach = e.settings.GetIniInt_WithDefault("Voicemail", "ForwardVmEmail_IncludeWavFile", 1) > 0;
             row.MsgAttachment = attach ? file : "";
@@ -362,7 +363,8 @@ bool VmbForwardNewMsg(HvEngine& e, std::int32_t lineId, const VmNewMessage& msg,
                            " delete local msg after email: " + N(deleteAfter ? 1 : 0));
             row.SendTime = 0;
             row.SendRetriesLeft = vbrt::CInt(static_cast<double>(ini.lIni_Voicemail_ForwardVmEmailSendRetries));
-            row.SendDelayBetweenRetries = vbrt::CInt(static_cast<double>(ini.lIni_Voicemail_ForwardVmEmailRetriesDelay));
+            row.SendDelayBetweenRetries =
+                vbrt::CInt(static_cast<double>(ini.lIni_Voicemail_ForwardVmEmailRetriesDelay));
             row.bHtml = false;
             (void)EmailDbQueue_Insert(e, row);
         });

@@ -87,7 +87,8 @@ void Lamp(HvEngine& e, std::int32_t lineId, const std::string& boxId, bool on) {
     }
     const std::string stamp = vbrt::FormatDate(hvcommon::Clock::Now(), "yymmddhhnnss");
     const std::string app = hvcommon::ProgramFolder();
-    const std::string output = app + "\\temp\\vbs_" + callflow::N(lineId) + "_vm_msglamp_" + word + "_" + stamp + ".vbs";
+    const std::string output =
+        app + "\\temp\\vbs_" + callflow::N(lineId) + "_vm_msglamp_" + word + "_" + stamp + ".vbs";
     // The extension reaches the hook as string content whatever it holds.
     const std::string extra = "on error resume next\r\nvm_msglamp_" + word + "(\"" + numbers::VbsStringEscaped(ext) +
         "\")\r\non error goto 0";

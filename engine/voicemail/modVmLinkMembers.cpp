@@ -5,8 +5,8 @@
 #include "voicemail/VmailLib.h"
 #include "voicemail/modVmForward.h"
 #include "voicemail/modVmHousekeeping.h"
-#include <hvcommon/HvEvents.h>
 #include <filesystem>
+#include <hvcommon/HvEvents.h>
 #include <hvcommon/VmTagText.h>
 #include <vbrt/Convert.h>
 #include <vbrt/Error.h>
@@ -68,7 +68,8 @@ bool BreaksTheLine(const std::string& value, const std::string& tag) {
 }
 
 void MemberError(HvEngine& e, std::int32_t lineId, const char* member, const ProcGuard& g, const std::string& err) {
-    e.TraceLogError(lineId, std::string("in ") + member + " Class Module CommandLink on line " + g.LineText() + ", " + err);
+    e.TraceLogError(lineId,
+                    std::string("in ") + member + " Class Module CommandLink on line " + g.LineText() + ", " + err);
 }
 
 } // namespace
@@ -164,8 +165,9 @@ std::string Vm_DistListConfig_Set(HvEngine& e, const std::string& listId, const 
         return "";
     }
     if (newValue.find_first_of("\r\n") != std::string::npos || callflow::Find(newValue, "</") > 0) {
-        e.TraceLogError(0, "in Vm_DistListConfig_Set Class Module CommandLink: the members hold a line break or a "
-                           "close tag of the box list; nothing changed");
+        e.TraceLogError(0,
+                        "in Vm_DistListConfig_Set Class Module CommandLink: the members hold a line break or a "
+                        "close tag of the box list; nothing changed");
         return "";
     }
     Boxes(e).DistListArray[static_cast<std::size_t>(slot)].Members = newValue;
@@ -273,8 +275,9 @@ std::string Vm_PinCheck(HvEngine& e, std::int32_t lineId, const std::string& box
             result = "OK";
         } else if (++tries.failures >= vm.iPinMaxTries) {
             tries.lockedUntil = now + vm.lPinLockMinutes / 1440.0;
-            e.TraceLogError(lineId, "vm    VMB [" + boxId + "] locked for " + N(vm.lPinLockMinutes) + " minutes after " +
-                                        N(tries.failures) + " wrong PINs");
+            e.TraceLogError(lineId,
+                            "vm    VMB [" + boxId + "] locked for " + N(vm.lPinLockMinutes) + " minutes after " +
+                                N(tries.failures) + " wrong PINs");
             result = "LOCKED";
         } else {
             result = "WRONG";
