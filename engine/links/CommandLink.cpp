@@ -13,6 +13,8 @@
 #include "dispatch/modRvReplace.h"
 #include "dispatch/modScriptEventCode.h"
 #include "dispatch/modTimers.h"
+#include "links/modBridge.h"
+#include "links/modScriptSerial.h"
 #include "modules/NumbersMedia.h"
 #include <engine/HvEngine.h>
 #include <hvcommon/HvClock.h>
@@ -86,7 +88,7 @@ bool HangingUp(HvEngine& e, std::int32_t id) {
 }
 
 const char* const kNotBuilt[] = {
-    "Serial_Tx",        "Bridge_Connect",           "Bridge_Disconnect",     "Vm_VmbConfig_Get",
+    "Vm_VmbConfig_Get",
     "replace_XmlValue", "Vm_VmbConfig_Set",         "Vm_DistListConfig_Get", "Vm_DistListConfig_Set",
     "Vm_Event",         "Dialer_MakeCall",          "Dialer_OutDialQueAdd",  "Line_State_CallState",
     "Line_State",       "Line_State_CurrentModule",
@@ -501,6 +503,16 @@ Value CommandLink::Invoke(const std::string& member, Values& args) {
         (void)AnswerCall(e, id);
         return Value("");
     }
+    // --- the script serial port and the bus bridge ---
+    if (is("Serial_Tx")) {
+        engine::Serial_Tx(e, Text(Arg(args, 0)), Text(Arg(args, 1)));
+        return Value();
+    }
+    if (is("Bridge_Connect"))
+        return Value(engine::Bridge_Connect(e, Text(Arg(args, 0)), Text(Arg(args, 1))));
+    if (is("Bridge_Disconnect"))
+        return Value(engine::Bridge_Disconnect(e, Text(Arg(args, 0)), Text(Arg(args, 1))));
+
     for (const char* name : kNotBuilt)
         if (is(name)) {
             trace(3, 0, std::string("cl    ") + name + " not available yet");
