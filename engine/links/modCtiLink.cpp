@@ -61,8 +61,16 @@ std::string sockCtiLink_DataArrival(HvEngine& e, const std::string& text) {
             const std::string caller = hvcommon::GetTextBetweenFrom(p - 10, text, "<callerId>", "</callerId>");
             const std::string called = hvcommon::GetTextBetweenFrom(p, text, "<calledId>", "</calledId>");
             if (caller.empty() && called.empty()) continue;
+            // The message's device name: the nearest one before its caller id
+            // (within 200 characters), else the first one after that start,
+            // so that a message never takes the device of the one before it.
+            const std::int32_t from = std::max(1, p - 200);
+            std::int32_t nearest = 0;
+            for (std::int32_t q = hvcommon::InStrNoCase(from, text, "<deviceName>"); q > 0 && q < p;
+                 q = hvcommon::InStrNoCase(q + 1, text, "<deviceName>"))
+                nearest = q;
             const std::string device =
-                hvcommon::GetTextBetweenFrom(std::max(1, p - 200), text, "<deviceName>", "</deviceName>");
+                hvcommon::GetTextBetweenFrom(nearest > 0 ? nearest : from, text, "<deviceName>", "</deviceName>");
             const std::string prefix = vbrt::UCase(device.substr(0, 5));
             if (prefix != "EXT20" && prefix != "VPS20") continue;
             const std::string digits = device.size() >= 7 ? device.substr(device.size() - 2) : "";
@@ -130,7 +138,7 @@ void CtiLinkConfigRead(HvEngine& e) {
     hvxml::Document doc;
     hvxml::Node node;
     if (doc.load(hvcommon::ToFsPath(hvcommon::ProgramFolder() + "\\data\\Config.xml")))
-        node = doc.selectSingleNode("//HalvernConfig/devicesCTI/ctiLink");
+        node = doc.selectSingleNode("//devicesCTI/ctiLink");
     if (!node) {
         e.TraceLog(4, 0, "cti   //devicesCTI/ctiLink config.xml section not used in this version");
         return;

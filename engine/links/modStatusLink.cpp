@@ -83,6 +83,8 @@ std::string StatusLink::Listen(const std::string& address, std::uint16_t port) {
 
 std::uint16_t StatusLink::Port() const { return server_->serverPort(); }
 
+std::string StatusLink::Address() const { return server_->serverAddress().toString().toStdString(); }
+
 int StatusLink::ConnectionsOpen() const {
     int n = 0;
     for (const Connection& c : connections_) n += c.socket ? 1 : 0;
@@ -226,7 +228,7 @@ void sockStatusLink_init(HvEngine& e, std::string& result) {
             hvxml::Node node;
             g.At();
             if (doc.load(hvcommon::ToFsPath(hvcommon::ProgramFolder() + "\\data\\Config.xml")))
-                node = doc.selectSingleNode("//HalvernConfig/devicesSysManagers/StatusLink");
+                node = doc.selectSingleNode("//devicesSysManagers/StatusLink");
             if (!node) {
                 e.TraceLog(2, 0,
                            "tcpsl config.xml does not have //devicesSysManagers/StatusLink section (status link wil "

@@ -38,6 +38,7 @@ public:
     // Listens on the address and port; "" or why it cannot.
     std::string Listen(const std::string& address, std::uint16_t port);
     std::uint16_t Port() const;
+    std::string Address() const; // the address it listens on
     // The slot marks: element n is "In use" while connection n is open;
     // element 0 is never used.
     const std::vector<std::string>& Slots() const { return sStatusLinkSlots; }
