@@ -262,7 +262,7 @@ std::string CtiSerial_Parse_byteRxBufAppStore(HvEngine& e) {
             // A full ring without a message end holds no message and
             // takes no more bytes: what it holds is discarded.
             e.TraceLog(1, 0,
-                       "cti    WARN  receive ring full without a message end, " + N(link->Unread()) +
+                       "cti    WARN  receive ring full without a message end, " + N(PbxCtiLink::kRingSize - 1) +
                            " bytes discarded");
             read = write;
         } else {

@@ -3,6 +3,8 @@
 #include <source_location>
 #include <stdexcept>
 
+#include <vbrt/Error.h>
+
 #include "dispatch/CallFlowSupport.h"
 #include <engine/HvEngine.h>
 #include <hvserial/MSComm.h>
@@ -13,25 +15,28 @@ namespace engine {
 
 namespace {
 
-// A failure the control answered, already as "number:description".
-struct ControlFailure : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
 void Ok(const hvbase::Result<void>& r) { SerialOk(r); }
 
 } // namespace
 
 void SerialOk(const hvbase::Result<void>& r) {
-    if (!r.ok()) throw ControlFailure(r.error());
+    if (r.ok()) return;
+    // The control answers "number:description".
+    const std::string& err = r.error();
+    const std::size_t colon = err.find(':');
+    int number = 0;
+    try {
+        number = colon == std::string::npos ? 0 : std::stoi(err.substr(0, colon));
+    } catch (const std::exception&) {
+        number = 0;
+    }
+    throw vbrt::VbError(number, colon == std::string::npos ? err : err.substr(colon + 1));
 }
 
 std::string SerialStep(const std::function<void()>& body) {
     try {
         body();
         return "";
-    } catch (const ControlFailure& ex) {
-        return ex.what();
     } catch (const std::exception& ex) {
         return callflow::ErrText(ex);
     }

@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -27,13 +28,26 @@
 
 namespace enginetest {
 
+// socat as the PATH finds it.
+inline std::string SocatPath() {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    for (std::size_t start = 0; start <= dirs.size();) {
+        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
+        const std::string candidate = dirs.substr(start, end - start) + "/socat";
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+        start = end + 1;
+    }
+    return "/usr/bin/socat";
+}
+
 // Two pseudo-terminals joined by socat: what is written to one end comes
 // out of the other.
 class PtyPair {
 public:
     explicit PtyPair(const std::string& folder)
         : engineSide(folder + "/ttyEngine"), farSide(folder + "/ttyFar"),
-          socat_{hvtesting::StartProgram({"socat", "pty,raw,echo=0,link=" + engineSide,
+          socat_{hvtesting::StartProgram({SocatPath(), "pty,raw,echo=0,link=" + engineSide,
                                           "pty,raw,echo=0,link=" + farSide})} {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (std::chrono::steady_clock::now() < deadline &&
