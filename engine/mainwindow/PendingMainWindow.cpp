@@ -5,6 +5,8 @@
 
 #include <engine/HvEngine.h>
 
+namespace engine {
+
 namespace pending {
 
 namespace {
@@ -31,3 +33,5 @@ std::int32_t EmailDbQueue_CountDueEmails(HvEngine& e) {
 }
 
 } // namespace pending
+
+} // namespace engine

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace engine {
+
 class HvEngine;
 
 namespace pending {
@@ -51,3 +53,5 @@ void rsCallQueADO_Close(HvEngine& e);
 std::int32_t EmailDbQueue_CountDueEmails(HvEngine& e);
 
 } // namespace pending
+
+} // namespace engine
