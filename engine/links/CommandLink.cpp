@@ -510,13 +510,13 @@ Value CommandLink::Invoke(const std::string& member, Values& args) {
     }
     // --- the script serial port and the bus bridge ---
     if (is("Serial_Tx")) {
-        engine::Serial_Tx(e, Text(Arg(args, 0)), Text(Arg(args, 1)));
+        Serial_Tx(e, Text(Arg(args, 0)), Text(Arg(args, 1)));
         return Value();
     }
     if (is("Bridge_Connect"))
-        return Value(engine::Bridge_Connect(e, Text(Arg(args, 0)), Text(Arg(args, 1))));
+        return Value(Bridge_Connect(e, Text(Arg(args, 0)), Text(Arg(args, 1))));
     if (is("Bridge_Disconnect"))
-        return Value(engine::Bridge_Disconnect(e, Text(Arg(args, 0)), Text(Arg(args, 1))));
+        return Value(Bridge_Disconnect(e, Text(Arg(args, 0)), Text(Arg(args, 1))));
 
     for (const char* name : kNotBuilt)
         if (is(name)) {

@@ -5,9 +5,10 @@
 // device gives its network interface, or its voice device when it has none.
 #include <string>
 
-class HvEngine;
 
 namespace engine {
+
+class HvEngine;
 
 // Routes the two channels to each other both ways (the control's TsRoute);
 // the control's answer, or "" after an error (then the control is not

@@ -13,10 +13,11 @@
 #include <memory>
 #include <string>
 
-class HvEngine;
 class QTcpSocket;
 
 namespace engine {
+
+class HvEngine;
 
 class CtiTcpLink {
 public:

@@ -16,12 +16,13 @@
 #include <memory>
 #include <string>
 
-class HvEngine;
 namespace hvserial {
 class MSComm;
 }
 
 namespace engine {
+
+class HvEngine;
 
 class PbxCtiLink {
 public:

@@ -12,12 +12,13 @@
 #include <memory>
 #include <string>
 
-class HvEngine;
 namespace hvserial {
 class MSComm;
 }
 
 namespace engine {
+
+class HvEngine;
 
 class ScriptSerialPort {
 public:

@@ -7,12 +7,13 @@
 
 #include <hvbase/Result.h>
 
-class HvEngine;
 namespace hvserial {
 class MSComm;
 }
 
 namespace engine {
+
+class HvEngine;
 
 // The texts of a port's keys as the settings file gives them (defaults in
 // place of missing keys); the port number is used when no device is named.

@@ -17,12 +17,13 @@
 #include <string>
 #include <vector>
 
-class HvEngine;
 class QTcpServer;
 class QTcpSocket;
 class QTimer;
 
 namespace engine {
+
+class HvEngine;
 
 class StatusLink {
 public:

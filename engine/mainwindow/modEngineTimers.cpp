@@ -71,7 +71,7 @@ void frmMainStatus::timerCheckHvSendEmailQue_Timer() {
 void frmMainStatus::timerCheckCtiMsgQue_Timer() {
     if (iCtiSerialRxFlag == 0) return;
     iCtiSerialRxFlag = 0;
-    while (engine::CtiSerial_Parse_byteRxBufAppStore(e_).empty()) {}
+    while (CtiSerial_Parse_byteRxBufAppStore(e_).empty()) {}
 }
 
 void frmMainStatus::timerADOConnectComplete_Timer() {

@@ -52,12 +52,10 @@ class frmMainStatus;
 class IHalvernEventNotify;
 class CommandLinkService;
 class ModuleRegistry;
-namespace engine {
 class PbxCtiLink;
 class StatusLink;
 class CtiTcpLink;
 class ScriptSerialPort;
-} // namespace engine
 
 class HvEngine {
 public:
@@ -109,10 +107,10 @@ public:
     // The outside links, each made by its start-up step (the script serial
     // port at its first use): the PBX serial CTI link, the TCP status link,
     // the TCP CTI link and the script serial port.
-    std::unique_ptr<engine::PbxCtiLink> pbxCti;
-    std::unique_ptr<engine::StatusLink> statusLink;
-    std::unique_ptr<engine::CtiTcpLink> ctiLink;
-    std::unique_ptr<engine::ScriptSerialPort> scriptSerial;
+    std::unique_ptr<PbxCtiLink> pbxCti;
+    std::unique_ptr<StatusLink> statusLink;
+    std::unique_ptr<CtiTcpLink> ctiLink;
+    std::unique_ptr<ScriptSerialPort> scriptSerial;
     // The database engine and the two workspaces the database-query module
     // opens its databases in; a workspace that could not be made stays unset.
     std::unique_ptr<hvdb::DBEngine> dbEngine;
