@@ -91,10 +91,9 @@ bool HangingUp(HvEngine& e, std::int32_t id) {
 }
 
 const char* const kNotBuilt[] = {
-    "Vm_VmbConfig_Get",
-    "replace_XmlValue", "Vm_VmbConfig_Set",         "Vm_DistListConfig_Get", "Vm_DistListConfig_Set",
-    "Vm_Event",         "Dialer_MakeCall",          "Dialer_OutDialQueAdd",  "Line_State_CallState",
-    "Line_State",       "Line_State_CurrentModule",
+    "Vm_VmbConfig_Get",      "replace_XmlValue", "Vm_VmbConfig_Set",         "Vm_DistListConfig_Get",
+    "Vm_DistListConfig_Set", "Vm_Event",         "Dialer_MakeCall",          "Dialer_OutDialQueAdd",
+    "Line_State_CallState",  "Line_State",       "Line_State_CurrentModule",
 };
 
 } // namespace
@@ -513,10 +512,8 @@ Value CommandLink::Invoke(const std::string& member, Values& args) {
         Serial_Tx(e, Text(Arg(args, 0)), Text(Arg(args, 1)));
         return Value();
     }
-    if (is("Bridge_Connect"))
-        return Value(Bridge_Connect(e, Text(Arg(args, 0)), Text(Arg(args, 1))));
-    if (is("Bridge_Disconnect"))
-        return Value(Bridge_Disconnect(e, Text(Arg(args, 0)), Text(Arg(args, 1))));
+    if (is("Bridge_Connect")) return Value(Bridge_Connect(e, Text(Arg(args, 0)), Text(Arg(args, 1))));
+    if (is("Bridge_Disconnect")) return Value(Bridge_Disconnect(e, Text(Arg(args, 0)), Text(Arg(args, 1))));
 
     for (const char* name : kNotBuilt)
         if (is(name)) {

@@ -22,13 +22,13 @@ std::string ChannelName(HvEngine& e, const std::string& member, const std::strin
     const std::string name =
         d.strDlgcDevName_NetworkResource.empty() ? d.strDlgcDevName_VoiceResource : d.strDlgcDevName_NetworkResource;
     const std::string n = std::to_string(which);
-    e.TraceLog(2, 0, "cl    " + member + " sChDlgcName" + n + "=" + name + " since sDevName" + n + "=" + d.strDisplayName);
+    e.TraceLog(2, 0,
+               "cl    " + member + " sChDlgcName" + n + "=" + name + " since sDevName" + n + "=" + d.strDisplayName);
     return name;
 }
 
 // The bridge of two channels over the control's bus routing.
-std::string BridgeChannels(HvEngine& e, const char* member, const std::string& ch1, const std::string& ch2,
-                           bool join) {
+std::string BridgeChannels(HvEngine& e, const char* member, const std::string& ch1, const std::string& ch2, bool join) {
     ProcGuard g(member);
     return g.Run(
         [&]() -> std::string {

@@ -5,7 +5,6 @@
 // device gives its network interface, or its voice device when it has none.
 #include <string>
 
-
 namespace engine {
 
 class HvEngine;

@@ -117,9 +117,8 @@ CtiTcpLink::CtiTcpLink(HvEngine& e) : e_(e), socket_(std::make_unique<QTcpSocket
         if (!reply.empty()) socket_->write(reply.data(), static_cast<qint64>(reply.size()));
     });
     QObject::connect(socket_.get(), &QTcpSocket::errorOccurred, [this](QAbstractSocket::SocketError error) {
-        e_.TraceLog(3, 0,
-                    "TcpError on socket 0, " + N(static_cast<long>(error)) + ", " +
-                        socket_->errorString().toStdString());
+        e_.TraceLog(
+            3, 0, "TcpError on socket 0, " + N(static_cast<long>(error)) + ", " + socket_->errorString().toStdString());
     });
 }
 

@@ -182,8 +182,7 @@ void CtiSerial_SendHeartbeatCheck(HvEngine& e) {
 }
 
 void CtiSerial_SendHeartbeatResponse(HvEngine& e) {
-    SendFive(e, "cti   serial1 closed not sending HeartbeatResponse", "cti   serial1 sending heartbeat response",
-             "99");
+    SendFive(e, "cti   serial1 closed not sending HeartbeatResponse", "cti   serial1 sending heartbeat response", "99");
 }
 
 void MSComm1_OnComm(HvEngine& e) {
@@ -222,8 +221,8 @@ void MSComm1_OnComm(HvEngine& e) {
     }
     if (dropped > 0)
         e.TraceLog(1, 0,
-                   "cti    WARN  receive ring full (" + N(PbxCtiLink::kRingSize - 1) + " bytes unread), " +
-                       N(dropped) + " bytes dropped");
+                   "cti    WARN  receive ring full (" + N(PbxCtiLink::kRingSize - 1) + " bytes unread), " + N(dropped) +
+                       " bytes dropped");
     // A full ring is drained too, so that it makes room.
     if ((lf || dropped > 0) && e.frmMain) e.frmMain->iCtiSerialRxFlag = 1;
 }
@@ -299,9 +298,15 @@ std::string CtiSerial_Parse_byteRxBufAppStore(HvEngine& e) {
     switch (t) {
     case 80:
     case 85:
-    case 86: ext = Left(body, dirLen); vmb = Right(body, vmLen); break;
+    case 86:
+        ext = Left(body, dirLen);
+        vmb = Right(body, vmLen);
+        break;
     case 81:
-    case 82: dir = Left(body, dirLen); vmb = Right(body, vmLen); break;
+    case 82:
+        dir = Left(body, dirLen);
+        vmb = Right(body, vmLen);
+        break;
     case 83:
     case 91:
     case 92:
@@ -311,7 +316,10 @@ std::string CtiSerial_Parse_byteRxBufAppStore(HvEngine& e) {
         break;
     case 84:
     case 89: vmb = Right(body, vmLen); break;
-    case 87: cli = Left(body, pubLen); vmb = Right(body, vmLen); break;
+    case 87:
+        cli = Left(body, pubLen);
+        vmb = Right(body, vmLen);
+        break;
     case 88:
     case 96:
     case 97:
@@ -320,7 +328,10 @@ std::string CtiSerial_Parse_byteRxBufAppStore(HvEngine& e) {
         vmb = Right(body, vmLen);
         break;
     case 94:
-    case 95: ext = Left(body, dirLen); vmb = Mid(body, dirLen + 1, vmLen); break;
+    case 95:
+        ext = Left(body, dirLen);
+        vmb = Mid(body, dirLen + 1, vmLen);
+        break;
     case 93:
     case 99: break;
     case 98: CtiSerial_SendHeartbeatResponse(e); break;

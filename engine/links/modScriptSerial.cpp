@@ -42,8 +42,7 @@ void Serial_Tx(HvEngine& e, const std::string& sSerialPort, const std::string& s
         e.TraceLogError(0, "in Serial_Tx COM function on line " + std::to_string(line) + ", " + err);
         return true;
     };
-    auto step = [&](const std::function<void()>& body,
-                    std::source_location where = std::source_location::current()) {
+    auto step = [&](const std::function<void()>& body, std::source_location where = std::source_location::current()) {
         const std::string err = SerialStep(body);
         if (!err.empty()) failed(static_cast<int>(where.line()), err);
     };

@@ -87,8 +87,7 @@ bool ApplySerialKeys(HvEngine& e, hvserial::MSComm& port, const SerialKeyValues&
     auto trace = [&](const std::string& text) { e.TraceLog(6, 0, text); };
     // One step: the body, then its trace line; a failure is told with the
     // step's source line.
-    auto step = [&](const std::function<void()>& body,
-                    std::source_location where = std::source_location::current()) {
+    auto step = [&](const std::function<void()>& body, std::source_location where = std::source_location::current()) {
         const std::string err = SerialStep(body);
         return err.empty() || failed(static_cast<int>(where.line()), err);
     };

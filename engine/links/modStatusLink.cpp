@@ -25,12 +25,11 @@ constexpr std::uint16_t kDefaultPort = 14710;
 std::string N(long v) { return std::to_string(v); }
 
 void ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
-    for (std::size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size())) s.replace(p, from.size(), to);
+    for (std::size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size()))
+        s.replace(p, from.size(), to);
 }
 
-bool OnlyBlanks(const std::string& s) {
-    return s.find_first_not_of(" \t\r\n") == std::string::npos;
-}
+bool OnlyBlanks(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
 
 } // namespace
 
@@ -102,8 +101,7 @@ void StatusLink::ConnectionRequest() {
                 g.At();
                 if (ConnectionsOpen() >= kMaxConnections) {
                     e_.TraceLog(1, 0,
-                                "tcpsl StatusLink connection refused: " + N(kMaxConnections) +
-                                    " connections are open");
+                                "tcpsl StatusLink connection refused: " + N(kMaxConnections) + " connections are open");
                     socket->abort();
                     socket->deleteLater();
                     return;
@@ -245,8 +243,7 @@ void sockStatusLink_init(HvEngine& e, std::string& result) {
                             port = static_cast<std::int32_t>(v);
                             valid = true;
                         }
-                    } catch (const std::exception&) {
-                    }
+                    } catch (const std::exception&) {}
                 }
                 if (!valid)
                     e.TraceLog(2, 0,

@@ -138,7 +138,9 @@ TEST_F(EngineTimers, CtiPollWorksOnlyWhenAMessageArrived) {
     // Two whole messages wait in the link's ring.
     ASSERT_TRUE(engine.pbxCti);
     engine::PbxCtiLink& link = *engine.pbxCti;
-    const std::string bytes = "\x02" "801234\r\n\x02" "805678\r\n";
+    const std::string bytes = "\x02"
+                              "801234\r\n\x02"
+                              "805678\r\n";
     for (char c : bytes) {
         ++link.iRxBuf_LastWriteIndex;
         link.byteRxBuf[static_cast<std::size_t>(link.iRxBuf_LastWriteIndex)] = static_cast<std::uint8_t>(c);

@@ -46,9 +46,9 @@ inline std::string SocatPath() {
 class PtyPair {
 public:
     explicit PtyPair(const std::string& folder)
-        : engineSide(folder + "/ttyEngine"), farSide(folder + "/ttyFar"),
-          socat_{hvtesting::StartProgram({SocatPath(), "pty,raw,echo=0,link=" + engineSide,
-                                          "pty,raw,echo=0,link=" + farSide})} {
+        : engineSide(folder + "/ttyEngine"),
+          farSide(folder + "/ttyFar"), socat_{hvtesting::StartProgram({SocatPath(), "pty,raw,echo=0,link=" + engineSide,
+                                                                       "pty,raw,echo=0,link=" + farSide})} {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (std::chrono::steady_clock::now() < deadline &&
                !(std::filesystem::exists(engineSide) && std::filesystem::exists(farSide)))

@@ -100,11 +100,14 @@ TEST_F(LinksOnSwitch, ACallSpeaksWhatThePbxToldAboutIt) {
     ASSERT_TRUE(pty.Ready());
     Start("[PBXCTI]\nLink1_Type=EricssonVoicemailSerial\nLink1_Serial_Device=" + pty.engineSide + "\n");
     ASSERT_TRUE(engine->pbxCti && engine->pbxCti->MSComm1->PortOpen());
-    EXPECT_EQ(pty.Receive(5), "\x02" "98\r\n");
+    EXPECT_EQ(pty.Receive(5),
+              "\x02"
+              "98\r\n");
 
     // The PBX: a call diverted from extension 1234 by 1111 to voicemail
     // port 2001, ahead of the call.
-    pty.Send("\x02" "83111112342001\r\n");
+    pty.Send("\x02"
+             "83111112342001\r\n");
     ASSERT_TRUE(RunUntil([&] { return frm->iCtiSerialRxFlag == 1; }, 5));
     frm->timerCheckCtiMsgQue_Timer();
     EXPECT_EQ(CtiGetRv(*engine, "V", "2001", "EXT"), "1234");

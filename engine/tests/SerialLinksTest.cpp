@@ -44,9 +44,7 @@ class SerialTest : public ::testing::Test {
 protected:
     SerialTest() : dir(PtyFolder()), pty(dir) {}
     ~SerialTest() override { std::filesystem::remove_all(dir); }
-    void Ini(const std::string& sections) {
-        w.folder.WriteFile("HV.INI", "[Log]\nHalvern=20\n" + sections);
-    }
+    void Ini(const std::string& sections) { w.folder.WriteFile("HV.INI", "[Log]\nHalvern=20\n" + sections); }
     std::string dir;
     PtyPair pty;
     StartedWindow w;
@@ -235,9 +233,10 @@ TEST_F(SerialTxTest, SendsTheTextWithTheSettingsOfTheFileAndClosesThePort) {
     EXPECT_EQ(pty.Receive(7), "hello\r\n");
     EXPECT_FALSE(ScriptSerial(e).mscommCOM->PortOpen());
     EXPECT_EQ(ScriptSerial(e).gSemaphore_Serial_Tx_Execution, 0);
-    for (const char* line : {"cl    Serial_Tx  [hello", "seril config:", "      .CommPort=1", "      .Settings=[9600,N,8,1] call",
-                             "      .Settings=9600,N,8,1", "      .RThreshold must be greater then 0, setting it to 1.",
-                             "      .InputLen=0 (hard set)", "      .PortOpen=True"})
+    for (const char* line :
+         {"cl    Serial_Tx  [hello", "seril config:", "      .CommPort=1", "      .Settings=[9600,N,8,1] call",
+          "      .Settings=9600,N,8,1", "      .RThreshold must be greater then 0, setting it to 1.",
+          "      .InputLen=0 (hard set)", "      .PortOpen=True"})
         EXPECT_TRUE(w.LoggedAnywhere(line)) << line;
     EXPECT_EQ(ScriptSerial(e).mscommCOM->Settings(), "9600,N,8,1");
     // A port named by the caller is taken; the device still wins over it.
@@ -272,8 +271,8 @@ TEST_F(SerialTxTest, TwoClientsAtOnceNeverMixTheirTexts) {
     EXPECT_TRUE(Tx(a, "", "AAAAAAAA").IsEmpty());
     EXPECT_EQ(pty.Receive(16), "BBBBBBBBAAAAAAAA");
     for (int loop = 0; loop < 5; ++loop)
-        EXPECT_TRUE(w.LoggedAnywhere("cl    Serial_Tx  gSemaphore_Serial_Tx_Execution set. waiting... (loop=" +
-                                     std::to_string(loop) + ")"));
+        EXPECT_TRUE(w.LoggedAnywhere(
+            "cl    Serial_Tx  gSemaphore_Serial_Tx_Execution set. waiting... (loop=" + std::to_string(loop) + ")"));
     EXPECT_TRUE(w.LoggedAnywhere(
         "cl    Serial_Tx ERROR gSemaphore_Serial_Tx_Execution still set. Sending data to serial port regardless."));
     EXPECT_EQ(ScriptSerial(e).gSemaphore_Serial_Tx_Execution, 0);

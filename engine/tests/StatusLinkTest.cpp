@@ -97,8 +97,9 @@ TEST_F(StatusLinkTest, ARequestGetsEveryLineByteForByteAndOtherTextsNone) {
     });
     // With no lines the reply holds the count alone.
     e.iLineDevicesControlled = 0;
-    EXPECT_EQ(StatusLinkReply(e), "<halvernMsg><response><lineStatus><linecount>0</linecount></lineStatus>"
-                                  "</response></halvernMsg>");
+    EXPECT_EQ(StatusLinkReply(e),
+              "<halvernMsg><response><lineStatus><linecount>0</linecount></lineStatus>"
+              "</response></halvernMsg>");
 }
 
 TEST_F(StatusLinkTest, TwoClientsAtOnceEachGetTheirReplyAndAFreedSlotIsTakenAgain) {
@@ -212,8 +213,9 @@ TEST(StatusLinkConfig, PortAndAddressComeFromConfigXmlAndAFailedListenIsLogged) 
         std::string expectLine;
         std::uint16_t port;
     } cases[] = {
-        {"", "tcpsl config.xml does not have //devicesSysManagers/StatusLink section (status link wil use the "
-             "default port of 14710)",
+        {"",
+         "tcpsl config.xml does not have //devicesSysManagers/StatusLink section (status link wil use the "
+         "default port of 14710)",
          14710},
         {"<devicesSysManagers><StatusLink><localport>32001</localport></StatusLink></devicesSysManagers>",
          "tcpsl invalid devicesSysManagers/StatusLink/localport value. Using the default value of 14710", 14710},
@@ -237,8 +239,8 @@ TEST(StatusLinkConfig, PortAndAddressComeFromConfigXmlAndAFailedListenIsLogged) 
         std::string result;
         sockStatusLink_init(e, result);
         EXPECT_TRUE(w.LoggedAnywhere(c.expectLine));
-        EXPECT_TRUE(w.LoggedAnywhere("tcpsl open //devicesSysManagers/StatusLink to listen on port " +
-                                     std::to_string(c.port)));
+        EXPECT_TRUE(
+            w.LoggedAnywhere("tcpsl open //devicesSysManagers/StatusLink to listen on port " + std::to_string(c.port)));
         // The port may be another program's on this machine: then the
         // failure is told.
         if (result.empty()) {
@@ -279,7 +281,6 @@ TEST(StatusLinkConfig, PortAndAddressComeFromConfigXmlAndAFailedListenIsLogged) 
 // A CTI server of the test that the engine connects to.
 class CtiLinkTest : public ::testing::Test {
 protected:
-    
     void SetUp() override {
         ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
         w.folder.WriteFile("data\\Config.xml",
@@ -291,8 +292,8 @@ protected:
         ASSERT_TRUE(RunLoopUntil([&] { return server.hasPendingConnections(); }));
         peer.reset(server.nextPendingConnection());
         // The registration comes first.
-        const std::string registration = "<init><listener><appName>Halvern</appName><version>" +
-            e.strVersionText + "</version><events>all</events><lines><maps></maps></lines></listener></init>";
+        const std::string registration = "<init><listener><appName>Halvern</appName><version>" + e.strVersionText +
+            "</version><events>all</events><lines><maps></maps></lines></listener></init>";
         EXPECT_EQ(Read(registration.size()), registration);
     }
     std::string Read(std::size_t count) {
@@ -332,14 +333,17 @@ TEST_F(CtiLinkTest, ALineStatusRequestGetsTheShortReplyUnescaped) {
 
 TEST_F(CtiLinkTest, CallerIdsReachTheirLinesOnceAndBadMessagesAreSkipped) {
     auto message = [](const std::string& caller, const std::string& called, const std::string& device) {
-        return "<event><deviceName>" + device + "</deviceName><callerId>" + caller + "</callerId><calledId>" +
-            called + "</calledId></event>";
+        return "<event><deviceName>" + device + "</deviceName><callerId>" + caller + "</callerId><calledId>" + called +
+            "</calledId></event>";
     };
     // One arrival: a line the engine does not have, a device name without a
     // line id, another prefix, a number the board would refuse, empty
     // numbers, then two good ones: the scan goes past the bad ones.
     Send(message("111", "800", "EXT2009") + message("222", "800", "EXT20x2") + message("333", "800", "SIP2002") +
-         message(std::string(100, '4'), "800", "EXT2002") + message("55\x01" "5", "800", "EXT2002") +
+         message(std::string(100, '4'), "800", "EXT2002") +
+         message("55\x01"
+                 "5",
+                 "800", "EXT2002") +
          message("", "", "EXT2002") + message("5551234", "800", "vps2002") + message("5559999", "801", "EXT2003"));
     EXPECT_EQ(Line(2).strCallerIdNbr_LastCidMessage, "5551234");
     EXPECT_EQ(Line(2).strCallerIdDnis_LastCidMessage, "800");

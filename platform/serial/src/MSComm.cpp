@@ -151,14 +151,14 @@ Result<void> MSComm::SetPortOpen(bool open) {
     bool applied = port_->setBaudRate(settings_.baud);
     applied = applied && port_->setDataBits(static_cast<QSerialPort::DataBits>(settings_.dataBits));
     const QSerialPort::Parity parity = settings_.parity == 'E' ? QSerialPort::EvenParity
-        : settings_.parity == 'O'                            ? QSerialPort::OddParity
-        : settings_.parity == 'M'                            ? QSerialPort::MarkParity
-        : settings_.parity == 'S'                            ? QSerialPort::SpaceParity
-                                                             : QSerialPort::NoParity;
+        : settings_.parity == 'O'                              ? QSerialPort::OddParity
+        : settings_.parity == 'M'                              ? QSerialPort::MarkParity
+        : settings_.parity == 'S'                              ? QSerialPort::SpaceParity
+                                                               : QSerialPort::NoParity;
     applied = applied && port_->setParity(parity);
     const QSerialPort::StopBits stop = settings_.stopBits == "2" ? QSerialPort::TwoStop
-        : settings_.stopBits == "1.5"                          ? QSerialPort::OneAndHalfStop
-                                                               : QSerialPort::OneStop;
+        : settings_.stopBits == "1.5"                            ? QSerialPort::OneAndHalfStop
+                                                                 : QSerialPort::OneStop;
     applied = applied && port_->setStopBits(stop);
     const QSerialPort::FlowControl flow = handshaking_ == 1 ? QSerialPort::SoftwareControl
         : handshaking_ >= 2                                 ? QSerialPort::HardwareControl
@@ -192,8 +192,8 @@ Result<void> MSComm::ClearInBuffer() {
 Result<std::string> MSComm::Input() {
     if (!PortOpen()) return NotOpen();
     TakeArrivals(); // what the port holds that no event has brought yet
-    const std::size_t n = inputLen_ > 0 ? std::min<std::size_t>(static_cast<std::size_t>(inputLen_), in_.size())
-                                        : in_.size();
+    const std::size_t n =
+        inputLen_ > 0 ? std::min<std::size_t>(static_cast<std::size_t>(inputLen_), in_.size()) : in_.size();
     std::string out = in_.substr(0, n);
     in_.erase(0, n);
     return out;
