@@ -244,6 +244,13 @@ TEST_F(SerialTxTest, SendsTheTextWithTheSettingsOfTheFileAndClosesThePort) {
     EXPECT_EQ(pty.Receive(6), "second");
     EXPECT_TRUE(w.LoggedAnywhere("      .CommPort=4"));
     EXPECT_FALSE(w.LoggedAnywhere("in Serial_Tx COM function"));
+    // Values that do not convert fail their own steps; the text still goes out.
+    Ini("[Serial]\nDevice=" + pty.engineSide + "\nHandshaking=none\nSettings=9600,Q,8,1\n");
+    EXPECT_TRUE(Tx(a, "", "third").IsEmpty());
+    EXPECT_EQ(pty.Receive(5), "third");
+    EXPECT_EQ(CountLogged(w, "in Serial_Tx COM function on line "), 2);
+    EXPECT_TRUE(w.LoggedAnywhere(", 13:Type mismatch"));
+    EXPECT_TRUE(w.LoggedAnywhere(", 380:Invalid property value"));
 }
 
 TEST_F(SerialTxTest, APortInUseFailsOpenClearAndWriteEachWithItsLine) {

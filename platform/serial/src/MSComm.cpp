@@ -66,7 +66,7 @@ Result<LineSettings> ParseSettings(std::string_view text) {
 }
 
 MSComm::MSComm() : port_(std::make_unique<QSerialPort>()) {
-    QObject::connect(port_.get(), &QSerialPort::readyRead, [this] { TakeArrivals(); });
+    QObject::connect(port_.get(), &QSerialPort::readyRead, [this] { TakeArrivals(true); });
     QObject::connect(port_.get(), &QSerialPort::bytesWritten, [this](qint64) {
         if (sThreshold_ > 0 && port_->bytesToWrite() < sThreshold_) Raise(comEvSend);
     });
@@ -191,7 +191,7 @@ Result<void> MSComm::ClearInBuffer() {
 
 Result<std::string> MSComm::Input() {
     if (!PortOpen()) return NotOpen();
-    TakeArrivals(); // what the port holds that no event has brought yet
+    TakeArrivals(false); // what the port holds that no event has brought yet
     const std::size_t n =
         inputLen_ > 0 ? std::min<std::size_t>(static_cast<std::size_t>(inputLen_), in_.size()) : in_.size();
     std::string out = in_.substr(0, n);
@@ -216,7 +216,7 @@ Result<void> MSComm::Output(std::string_view bytes) {
     return {};
 }
 
-void MSComm::TakeArrivals() {
+void MSComm::TakeArrivals(bool raiseEvents) {
     if (!port_->isOpen()) return;
     const QByteArray got = port_->readAll();
     if (got.isEmpty()) return;
@@ -233,6 +233,7 @@ void MSComm::TakeArrivals() {
         }
         in_.push_back(c);
     }
+    if (!raiseEvents) return;
     if (overflow) Raise(comRxOver);
     if (eofSeen) Raise(kEvEof);
     if (rThreshold_ > 0 && InBufferCount() >= rThreshold_) Raise(comEvReceive);

@@ -108,7 +108,10 @@ public:
     std::function<void()> OnComm;
 
 private:
-    void TakeArrivals();
+    // Moves what the port holds into the receive buffer; with raiseEvents,
+    // raises the events of the arrival (Input takes without raising, so a
+    // handler that reads is never re-entered).
+    void TakeArrivals(bool raiseEvents);
     void Raise(int code);
     std::unique_ptr<QSerialPort> port_;
     std::int32_t commPort_ = 1;
