@@ -125,6 +125,32 @@ TEST_F(StatusLinkTest, TwoClientsAtOnceEachGetTheirReplyAndAFreedSlotIsTakenAgai
     });
 }
 
+TEST_F(StatusLinkTest, SlotsGrowByTenAndTheLowestFreeOneIsTaken) {
+    const std::string reply = Expected();
+    std::vector<std::unique_ptr<TcpClient>> clients;
+    // Each client is answered before the next one connects, so the slots
+    // are taken in order.
+    auto connect = [&] {
+        WithClient([&] {
+            clients.push_back(std::make_unique<TcpClient>(port));
+            clients.back()->Send(kRequest);
+            ASSERT_EQ(clients.back()->Receive(reply.size()), reply);
+        });
+    };
+    for (int i = 0; i < 10; ++i) connect();
+    EXPECT_EQ(e.statusLink->Slots().size(), 11u);
+    connect();
+    ASSERT_EQ(e.statusLink->Slots().size(), 21u);
+    EXPECT_EQ(e.statusLink->Slots()[11], "In use");
+    EXPECT_EQ(e.statusLink->Slots()[12], "");
+    clients[2]->Close(); // the client of slot 3
+    ASSERT_TRUE(RunLoopUntil([&] { return e.statusLink->Slots()[3].empty(); }));
+    connect();
+    EXPECT_EQ(e.statusLink->Slots()[3], "In use");
+    EXPECT_EQ(e.statusLink->ConnectionsOpen(), 11);
+    EXPECT_TRUE(w.LoggedAnywhere("tcpsl StatusLink close on socket 3"));
+}
+
 TEST_F(StatusLinkTest, AnOversizedOrUnfinishedRequestClosesItsConnection) {
     WithClient([&] {
         TcpClient big(port);
