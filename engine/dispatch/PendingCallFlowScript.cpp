@@ -16,11 +16,6 @@ void NotYet(HvEngine& e, std::int32_t lineId, const std::string& what) {
 }
 } // namespace
 
-std::string CtiGetRv(HvEngine& e, const std::string& kind, const std::string& key, const std::string& suffix) {
-    e.TraceLog(5, 0, "cti   CtiGetRv call (" + kind + "," + key + "," + suffix + ")");
-    return "DoesNotExist";
-}
-
 std::string SelectFile_Script(HvEngine& e, const std::string&) {
     NotYet(e, 0, "SelectFile_Script: the script file dialog");
     return "";

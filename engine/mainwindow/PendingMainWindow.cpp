@@ -27,11 +27,6 @@ void CheckNextLine(HvEngine& e) { NotAvailable(e, -1, 5, "CheckNextLine"); }
 void cnCallQueADO_Close(HvEngine& e) { NotAvailable(e, -1, 5, "cnCallQueADO.Close"); }
 void rsCallQueADO_Close(HvEngine& e) { NotAvailable(e, -1, 5, "rsCallQueADO.Close"); }
 
-std::string CtiSerial_Parse_byteRxBufAppStore(HvEngine& e) {
-    NotAvailable(e, 0, 5, "CtiSerial_Parse_byteRxBufAppStore");
-    return "NoData";
-}
-
 } // namespace pending
 
 } // namespace engine

@@ -12,15 +12,6 @@ void NotYet(HvEngine& e, const std::string& what) { e.TraceLog(1, 0, "init  " + 
 } // namespace
 
 void DialListInit(HvEngine& e) { NotYet(e, "DialListInit: dial-out queue"); }
-std::string PbxCti_Init(HvEngine& e) {
-    NotYet(e, "PbxCti_Init: serial CTI link");
-    return "PbxCti_Init not available yet";
-}
-
-void sockStatusLink_init(HvEngine& e, std::string& result) {
-    NotYet(e, "sockStatusLink_init: TCP status link");
-    result = "sockStatusLink_init not available yet";
-}
 
 void DialoutProcessFailedDial(HvEngine& e, std::int32_t lineId, const std::string& result, const std::string& note) {
     e.TraceLog(1, lineId, "dial  DialoutProcessFailedDial not available yet (" + result + ", " + note + ")");

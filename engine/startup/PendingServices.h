@@ -14,9 +14,6 @@ namespace pending {
 
 // Outbound calls: the dial-out queue.
 void DialListInit(HvEngine& e);
-// Automation interface and outside links.
-std::string PbxCti_Init(HvEngine& e);
-void sockStatusLink_init(HvEngine& e, std::string& result);
 
 // --- placeholders of later subsystems (in PendingServices.cpp) -----------------
 // Outbound calls: a failed dial attempt of the line's queued call; the final
@@ -28,8 +25,6 @@ void SendPagerPetMessage(HvEngine& e, std::int32_t lineId);
 
 // Used by the script start, paths, gosub, timers, result variables and
 // substitution (placeholders in PendingCallFlowScript.cpp).
-// Automation interface: a CTI value ("DoesNotExist" when not stored).
-std::string CtiGetRv(HvEngine& e, const std::string& kind, const std::string& key, const std::string& suffix);
 // Designer shell: the script open-file dialog (empty: cancelled).
 std::string SelectFile_Script(HvEngine& e, const std::string& startPath);
 // --- called by the main window, its timers and its tray menu ---------------
@@ -43,8 +38,6 @@ void DialListLoadNewFiles(HvEngine& e);
 void CheckNextLine(HvEngine& e);
 void cnCallQueADO_Close(HvEngine& e);
 void rsCallQueADO_Close(HvEngine& e);
-// The serial CTI link: "" when a message was handled, else a word such as "NoData".
-std::string CtiSerial_Parse_byteRxBufAppStore(HvEngine& e);
 
 } // namespace pending
 
