@@ -63,7 +63,8 @@ protected:
     // The starter folder's voicemail scripts and prompts, a script whose
     // first module leads to `destination`, and the engine on it.
     void StartWith(const std::string& destination, const std::vector<hvcommon::VmbRecord>& boxes,
-                   const std::string& extraIni = "") {
+                   const std::string& extraIni = "", const std::string& channelRv = "",
+                   const std::string& extraModules = "") {
         CopyTree(hvtesting::TempProgramFolder::SourceDir() + "/dist/system/vm", folder.Path("system\\vm"));
         CopyTree(std::string(HV_BIN_DIR_PATH) + "/system/vm/voice", folder.Path("system\\vm\\voice"));
         CopyTree(std::string(HV_BIN_DIR_PATH) + "/system/voice", folder.Path("system\\voice"));
@@ -73,7 +74,7 @@ protected:
         folder.WriteFile("Scripts\\Main.hvs",
                          "Version=5.0\r\nStartModule=Start\r\n\r\n[Start]\r\nType=Play\r\n"
                          "PlayFile1=Hello.wav\r\nReplay=0,0\r\non {EV_PLAY_FINISHED} goto [" +
-                             destination + "]\r\nPosition=10,10\r\n");
+                             destination + "]\r\nPosition=10,10\r\n" + extraModules);
         hvcommon::VmBoxList list;
         list.SetUBound(hvcommon::VmBoxList::kInitialUpperBound);
         for (std::size_t i = 0; i < boxes.size(); ++i) list.VmbLoadArray[i + 1] = boxes[i];
@@ -83,7 +84,8 @@ protected:
         ini = ini.substr(ini.find("[Voicemail]"));
         ini = ini.substr(0, ini.find("[HvVmMgr]"));
         StartEngine("<Config><Channels><Channel><Name>dxxxB1C1</Name><Script>Scripts\\Main.hvs</Script>"
-                    "<RingsBeforeAnswer>2</RingsBeforeAnswer></Channel></Channels></Config>",
+                    "<RingsBeforeAnswer>2</RingsBeforeAnswer><RV>" +
+                        channelRv + "</RV></Channel></Channels></Config>",
                     ini + "[VBScript]\nShellHandler=" + HVSCRIPT_PATH + "\n" + extraIni);
         line = LineOf("dxxxB1C1");
         ASSERT_GT(line, 0);
@@ -211,6 +213,28 @@ TEST_F(VoicemailCall, WrongPinsLockTheBox) {
     ASSERT_TRUE(UntilPlaying("VmLoginLocked.wav", mark, 60)) << Joined(LineTrace(line, mark));
     EXPECT_FALSE(hvtesting::FindLines(LineTrace(line, mark), "cl    Vm_PinCheck 100 => LOCKED").empty());
     ASSERT_TRUE(RunUntil([&] { return Waiting() && engine->lineState[line].iHvsIdx == 0; }, 30));
+}
+
+// The delivery role: a call whose script names the newest message of a box
+// (as the phone forward's queued call does once it is answered) enters the
+// delivery script, which plays the message that came with the call to the
+// far end and says goodbye.
+TEST_F(VoicemailCall, TheDeliveryRolePlaysTheMessageThatCameWithTheCall) {
+    const std::string file = "100_0314091500_1_1_5550000_.wav";
+    // The answered call's script word reaches the jump as a goto of the
+    // line's script would take it.
+    StartWith("Go", {Box("100")}, "", "[VmbId]{100}[VmFileToPlay]{" + folder.Path("data\\VmSave\\" + file) + "}",
+              "\r\n[Go]\r\nType=Run VB Script\r\nVbsWait=1\r\nVbScript=\r\n"
+              "CreateObject(\"Halvern.CommandLink\").Script_Goto $RV_LINEID, \"NEWEST_VOICEMAIL_MESSAGE:100\"\r\n"
+              "VbsHoldPlay=\r\nPosition=10,20\r\n");
+    fs::copy_file(folder.Path("system\\vm\\voice\\VmLoginWrong.wav"), folder.Path("data\\VmSave\\" + file));
+    const std::size_t mark = Mark();
+    Call("5556666");
+    ASSERT_TRUE(UntilPlaying("VmDeliverIntro.wav", mark)) << Joined(LineTrace(line, mark));
+    ASSERT_TRUE(UntilPlaying(file, mark)) << Joined(LineTrace(line, mark));
+    ASSERT_TRUE(UntilPlaying("VmGoodbye.wav", mark)) << Joined(LineTrace(line, mark));
+    EXPECT_TRUE(RunUntilLogged("HangupCall start (Hangup Module)", 20, mark)) << Joined(LineTrace(line, mark));
+    EXPECT_FALSE(hvtesting::FindLines(LineTrace(line, mark), "voicemail used: Scripted").empty());
 }
 
 // A box added by the voicemail manager's save code while the engine runs is
