@@ -14,7 +14,7 @@ namespace {
 
 void StartModule_PagerMessage(LineContext& c, std::int16_t hvmIdx) {
     LogModuleNotAvailable(c, hvmIdx, "Pager Message");
-    GoDownSuccessFailPath(c.e, c.lineId, 0);
+    GoDownSuccessFailPath(c, 0);
 }
 
 } // namespace

@@ -14,7 +14,7 @@ namespace {
 
 void StartModule_PhoneMessage(LineContext& c, std::int16_t hvmIdx) {
     LogModuleNotAvailable(c, hvmIdx, "Phone Message");
-    GoDownSuccessFailPath(c.e, c.lineId, 0);
+    GoDownSuccessFailPath(c, 0);
 }
 
 } // namespace

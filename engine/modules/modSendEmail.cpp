@@ -15,8 +15,8 @@ namespace {
 
 void StartModule_SendEmail(LineContext& c, std::int16_t hvmIdx) {
     LogModuleNotAvailable(c, hvmIdx, "Send Email");
-    AppendRV(c.e, c.lineId, c.e.scripts.Hvm(hvmIdx).Title + "_SendResult", "Send Email module not available");
-    GoDownSuccessFailPath(c.e, c.lineId, 0);
+    AppendRV(c, c.e.scripts.Hvm(hvmIdx).Title + "_SendResult", "Send Email module not available");
+    GoDownSuccessFailPath(c, 0);
 }
 
 } // namespace

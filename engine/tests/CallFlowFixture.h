@@ -9,10 +9,12 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "EngineFixture.h"
+#include "dispatch/LineContext.h"
 #include <engine/HvEngine.h>
 #include <hvcommon/HvsLogHooks.h>
 #include <hvcommon/Logger.h>
@@ -59,6 +61,13 @@ protected:
     }
 
     LineState& Line(std::int32_t id = kLine) { return e.lineState[id]; }
+    // The line's context as the call flow passes it, made afresh (its entry
+    // state is the line's state now).
+    LineContext& Context(std::int32_t id = kLine) {
+        context_.emplace(e, Line(id), id);
+        return *context_;
+    }
+    std::optional<LineContext> context_;
 
     // Copies a script kept beside the tests into the program folder's
     // Scripts folder; returns its path in the system's form.

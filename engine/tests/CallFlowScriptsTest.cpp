@@ -40,7 +40,7 @@ protected:
         LineRV_Clear(e, kLine);
         return StartLoadedHvs(e, kLine);
     }
-    void Key(char k) { GoDownCodePath(e, kLine, k); }
+    void Key(char k) { GoDownCodePath(Context(), k); }
     std::string Current() { return Line().iHvmIdx > 0 ? e.scripts.Hvm(Line().iHvmIdx).Title : ""; }
     std::string CurrentScript() { return Line().iHvsIdx > 0 ? e.scripts.Hvs(Line().iHvsIdx).sPath : ""; }
 };
