@@ -1,6 +1,6 @@
 // The path block: trigger lookups, the resolver's destinations, voicemail
 // destinations and key paths.
-#include "CallFlowFixture.h"
+#include "EngineOnFake.h"
 
 #include "dispatch/modGosub.h"
 #include "dispatch/modPaths.h"

@@ -1,7 +1,7 @@
 // Whole scripts on a line: the start, goto, gosub and return between two
 // scripts kept beside the tests, the module runner's frame, the result logs
 // and the reload of a script rewritten while a call uses it.
-#include "CallFlowFixture.h"
+#include "EngineOnFake.h"
 
 #include "dispatch/modGosub.h"
 #include "dispatch/modPaths.h"

@@ -1,6 +1,6 @@
 // The per-line event timers, their guards, the event names, the time-out
 // paths and the program command-line split.
-#include "CallFlowFixture.h"
+#include "EngineOnFake.h"
 
 #include "dispatch/modProgramCommandLine.h"
 #include "dispatch/modTimeoutPaths.h"

@@ -1,7 +1,7 @@
 // Play lists (tones, speech, sound files), play control, the Play module's
 // states and in-play keys, and keys typed ahead during a module change, on
 // the recording fake control.
-#include "PlayFixture.h"
+#include "EngineOnFake.h"
 
 #include "dispatch/modLineEv.h"
 #include "dispatch/modResultVars.h"
