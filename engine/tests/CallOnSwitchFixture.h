@@ -134,9 +134,7 @@ protected:
     }
     // The index of the first trace line from `from` on that holds the text, or -1.
     long IndexOf(const std::string& text, std::size_t from = 0) const {
-        for (std::size_t i = from; i < lines_.size(); ++i)
-            if (lines_[i].find(text) != std::string::npos) return static_cast<long>(i);
-        return -1;
+        return hvtesting::IndexOfLine(lines_, text, static_cast<long>(from));
     }
     std::size_t Mark() const { return lines_.size(); }
 

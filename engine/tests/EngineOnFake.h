@@ -460,9 +460,13 @@ protected:
     }
 
     // Serves the link and runs the event loop until pred holds or the
-    // script host has long ended; the link's requests are handled in it.
+    // script host has long ended; the link's requests are handled in it. The
+    // answer to the request that made pred hold still goes out: the script
+    // host waits for it before it ends.
     bool RunLoopUntil(const std::function<bool()>& pred) {
-        return hvtesting::RunLoopUntil(pred, std::chrono::seconds(30));
+        const bool held = hvtesting::RunLoopUntil(pred, std::chrono::seconds(30));
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return held;
     }
     void ServeLink() {
         CreateEventNotifier(e);
