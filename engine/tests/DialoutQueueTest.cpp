@@ -117,16 +117,18 @@ TEST_F(DropFiles, ImportStoresEveryGoodEntryAndRemovesTheFileAfterwards) {
     Drop("data\\OutDial_New.xml", "<OutDialEntry><PhoneNumber>666</PhoneNumber></OutDialEntry>");
     Mark();
     EXPECT_EQ(DialListLoadNewFiles(e), 0);
-    hvdb::Recordset rs =
-        Dialout(e).queue.Database().OpenRecordset("SELECT PhoneNumber, Script, Options, LineSelection FROM CallQue ORDER BY ID");
+    hvdb::Recordset rs = Dialout(e).queue.Database().OpenRecordset(
+        "SELECT PhoneNumber, Script, Options, LineSelection FROM CallQue ORDER BY ID");
     std::vector<std::string> rows;
     for (; !rs.Eof(); rs.MoveNext())
         rows.push_back(rs.Field(0).toText() + "|" + rs.Field(1).toText() + "|" + rs.Field(2).toText() + "|" +
                        rs.Field(3).toText());
     // In the order of the files; the bad entries skipped, the rest stored.
-    EXPECT_EQ(rows, (std::vector<std::string>{"111|x.hvs||,,", "\"2,2\"|x.hvs||,,", "333|NONE|<CallerId>77</CallerId>|,,",
-                                              "444|y.hvs||,,", "555|x.hvs||,,", "666|NONE||,,"}));
-    for (const char* f : {"data\\DialListNew.txt", "data\\DialListNew.xml", "data\\OutDial_New.txt", "data\\OutDial_New.xml"}) {
+    EXPECT_EQ(rows,
+              (std::vector<std::string>{"111|x.hvs||,,", "\"2,2\"|x.hvs||,,", "333|NONE|<CallerId>77</CallerId>|,,",
+                                        "444|y.hvs||,,", "555|x.hvs||,,", "666|NONE||,,"}));
+    for (const char* f :
+         {"data\\DialListNew.txt", "data\\DialListNew.xml", "data\\OutDial_New.txt", "data\\OutDial_New.xml"}) {
         EXPECT_FALSE(fs::exists(folder.Path(f))) << f;
         EXPECT_FALSE(fs::exists(folder.Path(f) + ".import")) << f;
     }
@@ -142,9 +144,10 @@ TEST_F(DropFiles, FileBeingWrittenOrNotStorableIsKept) {
     EXPECT_TRUE(fs::exists(folder.Path("data\\OutDial_New.txt")));
     // A database that refuses the rows: nothing of the file is stored and the
     // file waits for the next pick-up; once the database takes rows, it goes.
-    fs::last_write_time(folder.Path("data\\OutDial_New.txt"), fs::file_time_type::clock::now() - std::chrono::seconds(5));
-    Dialout(e).queue.Database().Execute(
-        "CREATE TRIGGER refuse BEFORE INSERT ON CallQue WHEN NEW.PhoneNumber = '555' BEGIN SELECT RAISE(ABORT, 'full'); END");
+    fs::last_write_time(folder.Path("data\\OutDial_New.txt"),
+                        fs::file_time_type::clock::now() - std::chrono::seconds(5));
+    Dialout(e).queue.Database().Execute("CREATE TRIGGER refuse BEFORE INSERT ON CallQue WHEN NEW.PhoneNumber = '555' "
+                                        "BEGIN SELECT RAISE(ABORT, 'full'); END");
     Drop("data\\DialListNew.txt", "0,111,1,1,a,x.hvs\r\n0,555,1,1,a,x.hvs\r\n");
     DialListLoadNewFiles(e);
     EXPECT_EQ(RowCount(), 0);
@@ -227,8 +230,9 @@ TEST_F(DueCalls, WindowDaysLinesRetriesAndOrder) {
 
 TEST_F(DueCalls, SiteFragmentsInTheQueryAndBulkMode) {
     FreeLine(6, 2);
-    folder.WriteFile("HV.INI", "[Log]\nHalvern=10\n[HVDialer]\nFindCall_MSAccess_SqlPrefix_LowVol=SELECT TOP 2\n"
-                               "FindCall_MSAccess_SqlSuffix_LowVol=, PhoneNumber\n");
+    folder.WriteFile("HV.INI",
+                     "[Log]\nHalvern=10\n[HVDialer]\nFindCall_MSAccess_SqlPrefix_LowVol=SELECT TOP 2\n"
+                     "FindCall_MSAccess_SqlSuffix_LowVol=, PhoneNumber\n");
     std::int16_t dev = 2;
     DueCallQuery q = DialListDbFindDueCallForLine_BuildSQL(e, dev, "MSAccess");
     EXPECT_EQ(q.sql.rfind("SELECT  ID, PhoneNumber,", 0), 0u) << q.sql;
