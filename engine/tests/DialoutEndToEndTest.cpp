@@ -68,12 +68,15 @@ protected:
         return out;
     }
     long Rows(const std::string& where = "1=1") {
-        hvdb::Recordset rs = Dialout(*engine).queue.Database().OpenRecordset("SELECT COUNT(*) FROM CallQue WHERE " + where);
+        hvdb::Recordset rs =
+            Dialout(*engine).queue.Database().OpenRecordset("SELECT COUNT(*) FROM CallQue WHERE " + where);
         return static_cast<long>(rs.Field(0).toInt64());
     }
     std::size_t Calls() const { return sw->CallLog().size(); }
     // Back to waiting for the next call, after the guard time.
-    bool BackToReady() { return RunDialling([&] { return Ready(); }, 30); }
+    bool BackToReady() {
+        return RunDialling([&] { return Ready(); }, 30);
+    }
 
     std::int32_t line = 0;
 };
@@ -82,8 +85,9 @@ TEST_F(DialoutEndToEnd, DropFileBecomesAnAnsweredCallThatRunsItsScript) {
     Start("[HVDialer]\nAM_DetectionMode=enabled\n");
     ASSERT_EQ(sw->SetNextAnswer("dxxxB1C1", {Answer::Person, 2.0}), "");
     const std::size_t mark = Mark();
-    Drop("data\\OutDial_New.xml", "<OutDialEntry><PhoneNumber>9-555 12 34</PhoneNumber><CallerId>8005551</CallerId>"
-                                  "<OnAnswer>Scripts\\Out.hvs</OnAnswer><RV>[Who]{Ann}</RV></OutDialEntry>");
+    Drop("data\\OutDial_New.xml",
+         "<OutDialEntry><PhoneNumber>9-555 12 34</PhoneNumber><CallerId>8005551</CallerId>"
+         "<OnAnswer>Scripts\\Out.hvs</OnAnswer><RV>[Who]{Ann}</RV></OutDialEntry>");
     ASSERT_TRUE(RunDialling([&] { return Calls() == 1; }, 5)) << "no call placed";
     EXPECT_FALSE(fs::exists(folder.Path("data\\OutDial_New.xml")));
     const auto call = sw->CallLog().at(0);
@@ -102,19 +106,27 @@ TEST_F(DialoutEndToEnd, EachOutcomeTakesItsNextStep) {
     Start("[HVDialer]\nAM_DetectionMode=enabled\n");
     struct Case {
         Answer how;
+        const char* timeout;
         const char* code;
         bool rowStays;
     } cases[] = {
-        {Answer::Busy, "Uncontactable_Busy", true},
-        {Answer::NoAnswer, "Uncontactable_NoAnswer", true},
-        {Answer::Sit, "SIT_Unavailable", true},
-        {Answer::Machine, "Contacted_AM", false},
+        {Answer::Busy, "10", "Uncontactable_Busy", true},
+        // The switch lets it ring past ten seconds, so the engine's own
+        // limit (the time-out plus ten seconds) comes first.
+        {Answer::NoAnswer, "10", "Uncontactable_Timeout", true},
+        {Answer::NoAnswer, "90", "Uncontactable_NoAnswer", true},
+        {Answer::Sit, "10", "SIT_Unavailable", true},
+        {Answer::Machine, "10", "Contacted_AM", false},
     };
     std::size_t placed = 0;
     for (const Case& c : cases) {
         ASSERT_EQ(sw->SetNextAnswer("dxxxB1C1", {c.how, 1.0}), "");
         Dialout(*engine).queue.Database().Execute("DELETE FROM CallQue");
-        Drop("data\\OutDial_New.txt", "0,555,0,5,hello.wav,Scripts\\Out.hvs,hangup\r\n");
+        Drop("data\\OutDial_New.xml",
+             std::string("<OutDialEntry><PhoneNumber>555</PhoneNumber><CallRetries>0</CallRetries>"
+                         "<OnAnswer>Scripts\\Out.hvs</OnAnswer><OnAnswerMachine>hangup"
+                         "</OnAnswerMachine><AnswerTimeout>") +
+                 c.timeout + "</AnswerTimeout></OutDialEntry>");
         ASSERT_TRUE(RunDialling([&] { return Calls() == placed + 1; }, 5)) << c.code;
         ++placed;
         ASSERT_TRUE(RunDialling([&] { return Results(c.code).size() == 1; }, 90)) << c.code;
@@ -145,8 +157,9 @@ TEST_F(DialoutEndToEnd, NumericPagerSendsItsDigitsAfterTheAnswer) {
     Start("[HVDialer]\nAM_DetectionMode=disabled\n");
     ASSERT_EQ(sw->SetNextAnswer("dxxxB1C1", {Answer::Person, 1.0}), "");
     const std::size_t mark = Mark();
-    Drop("data\\DialListNew.xml", "<OutDialEntry><PhoneNumber>555</PhoneNumber><AnnounceMessage>43,21</AnnounceMessage>"
-                                   "<OnAnswer>DIAL_PAGER_NUMERIC</OnAnswer></OutDialEntry>");
+    Drop("data\\DialListNew.xml",
+         "<OutDialEntry><PhoneNumber>555</PhoneNumber><AnnounceMessage>43,21</AnnounceMessage>"
+         "<OnAnswer>DIAL_PAGER_NUMERIC</OnAnswer></OutDialEntry>");
     ASSERT_TRUE(RunDialling([&] { return Calls() == 1; }, 5));
     ASSERT_TRUE(RunDialling([&] { return Logged("Playing numeric pager message:4321", mark); }, 30));
     EXPECT_EQ(Results("Contacted_Pager").size(), 1u);
@@ -157,15 +170,16 @@ TEST_F(DialoutEndToEnd, NumericPagerSendsItsDigitsAfterTheAnswer) {
 TEST_F(DialoutEndToEnd, CommandLinkClientQueuesAndPlacesCalls) {
     Start("[HVDialer]\nAM_DetectionMode=disabled\n");
     ASSERT_EQ(sw->SetNextAnswer("dxxxB1C1", {Answer::Person, 1.0}), "");
-    const std::string script = folder.WriteFile(
-        "Scripts\\client.vbs",
-        "Set hv = CreateObject(\"Halvern.CommandLink\")\n"
-        "days = \"\" : opts = \"\"\n"
-        "hv.Dialer_OutDialQueAdd \"4444\", 0, 0, 2359, days, \"\", 1, \"\", \"Scripts\\Out.hvs\", \"\", \"[a]{b}\", 30, "
-        "0, 5, \"\", opts, \"\"\n"
-        "WScript.Echo days & \"|\" & opts\n"
-        "WScript.Echo hv.Dialer_MakeCall(\"5555\", \"9\", \"\", \"Scripts\\Out.hvs\")\n"
-        "WScript.Echo hv.Dialer_MakeCall(\"5555\", \"\", \"x\", \"Scripts\\Out.hvs\")\n");
+    const std::string script =
+        folder.WriteFile("Scripts\\client.vbs",
+                         "Set hv = CreateObject(\"Halvern.CommandLink\")\n"
+                         "days = \"\" : opts = \"\"\n"
+                         "hv.Dialer_OutDialQueAdd \"4444\", 0, 0, 2359, days, \"\", 1, \"\", \"Scripts\\Out.hvs\", "
+                         "\"\", \"[a]{b}\", 30, "
+                         "0, 5, \"\", opts, \"\"\n"
+                         "WScript.Echo days & \"|\" & opts\n"
+                         "WScript.Echo hv.Dialer_MakeCall(\"5555\", \"9\", \"\", \"Scripts\\Out.hvs\")\n"
+                         "WScript.Echo hv.Dialer_MakeCall(\"5555\", \"\", \"x\", \"Scripts\\Out.hvs\")\n");
     hvwin::ChildPipes pipes;
     const auto started = hvwin::StartProcessWithPipes({HVSCRIPT_PATH, "//I", script}, hvwin::kHide, pipes, {});
     ASSERT_TRUE(started.ok()) << started.error();
@@ -176,7 +190,8 @@ TEST_F(DialoutEndToEnd, CommandLinkClientQueuesAndPlacesCalls) {
     for (ssize_t n; (n = ::read(pipes.out, buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
     ::close(pipes.out);
     ::close(pipes.err);
-    EXPECT_EQ(out, "MoTuWeThFrSaSu|none\nERROR: no free line. selection=[<9>]\nERROR: invalid sBridgeAfterDialing=[x]\n");
+    EXPECT_EQ(out,
+              "MoTuWeThFrSaSu|none\nERROR: no free line. selection=[<9>]\nERROR: invalid sBridgeAfterDialing=[x]\n");
     // The queued call is placed by the dialler.
     EXPECT_EQ(Rows("PhoneNumber = '4444' AND Options = 'none'"), 1);
     ASSERT_TRUE(RunDialling([&] { return Calls() == 1; }, 5));
