@@ -17,14 +17,6 @@ void NotAvailable(HvEngine& e, std::int32_t lineId, int level, const std::string
 
 // The ticks run ten times a second: their lines are at the detail level.
 
-void DoStartAnyPossibleOutDials_ADO(HvEngine& e, std::int32_t& result) {
-    NotAvailable(e, -1, 12, "DoStartAnyPossibleOutDials_ADO");
-    result = 0;
-}
-void CheckNextLine(HvEngine& e) { NotAvailable(e, -1, 5, "CheckNextLine"); }
-void cnCallQueADO_Close(HvEngine& e) { NotAvailable(e, -1, 5, "cnCallQueADO.Close"); }
-void rsCallQueADO_Close(HvEngine& e) { NotAvailable(e, -1, 5, "rsCallQueADO.Close"); }
-
 std::int32_t EmailDbQueue_CountDueEmails(HvEngine& e) {
     NotAvailable(e, 0, 12, "EmailDbQueue_CountDueEmails");
     return 0;

@@ -39,11 +39,6 @@ std::string SelectFile_Script(HvEngine& e, const std::string& startPath);
 // (placeholders in PendingMainWindow.cpp: each writes that it is not
 // available and does nothing else)
 
-// Outbound calls: the due-dial search and its asynchronous database path.
-void DoStartAnyPossibleOutDials_ADO(HvEngine& e, std::int32_t& result);
-void CheckNextLine(HvEngine& e);
-void cnCallQueADO_Close(HvEngine& e);
-void rsCallQueADO_Close(HvEngine& e);
 // The e-mail queue: the number of due rows (0 while there is no queue).
 std::int32_t EmailDbQueue_CountDueEmails(HvEngine& e);
 // The serial CTI link: "" when a message was handled, else a word such as "NoData".

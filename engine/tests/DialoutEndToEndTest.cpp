@@ -198,4 +198,47 @@ TEST_F(DialoutEndToEnd, CommandLinkClientQueuesAndPlacesCalls) {
     EXPECT_EQ(sw->CallLog().at(0).number, "4444");
 }
 
+TEST_F(DialoutEndToEnd, OutsideQueueIsSearchedAndUpdatedThere) {
+    // A second SQLite file, then the same through the ODBC driver manager.
+    const std::string file = folder.Path("data\\Outside.db");
+    ASSERT_TRUE(hvcommon::DialQueue::CreateDb(file, hvcommon::DialQueue::Flavor::Engine).ok());
+    for (const std::string& connect : {std::string("data\\Outside.db"), "ODBC;DRIVER=SQLite3;Database=" + file}) {
+        SCOPED_TRACE(connect);
+        {
+            hvcommon::DialQueue outside(hvcommon::DialQueue::Flavor::Engine);
+            ASSERT_TRUE(outside.Open(file).ok());
+            hvcommon::CallQueRow row;
+            row.PhoneNumber = "8888";
+            row.DayTimeStop = 2359;
+            row.LineSelection = ",,";
+            row.Script = "Scripts\\Out.hvs";
+            row.AnswerTimeout = 30;
+            row.CallRetriesLeft = 1;
+            row.DelayBetweenRetries = 5;
+            ASSERT_TRUE(outside.Insert(row).ok());
+        }
+        StopEngine();
+        Start("[HVDialer]\nAM_DetectionMode=disabled\nDbConnectString_ADO=" + connect + ";PWD=hidden\n");
+        ASSERT_EQ(sw->SetNextAnswer("dxxxB1C1", {Answer::Person, 1.0}), "");
+        const std::size_t mark = Mark();
+        const std::size_t before = Calls();
+        ASSERT_TRUE(RunDialling([&] { return Calls() == before + 1; }, 5));
+        EXPECT_EQ(sw->CallLog().back().number, "8888");
+        ASSERT_TRUE(RunDialling([&] { return Logged("callque delete id=", mark); }, 20));
+        EXPECT_TRUE(Logged("(ADO)", mark));
+        EXPECT_FALSE(Logged("hidden", 0));
+        hvcommon::DialQueue outside(hvcommon::DialQueue::Flavor::Engine);
+        ASSERT_TRUE(outside.Open(file).ok());
+        hvdb::Recordset rs = outside.Database().OpenRecordset("SELECT COUNT(*) FROM CallQue");
+        EXPECT_EQ(rs.Field(0).toInt64(), 0);
+        EXPECT_EQ(Rows(), 0);
+    }
+    // A queue that cannot be reached ends the pass before any line is tried.
+    StopEngine();
+    Start("[HVDialer]\nDbConnectString_ADO=data\\Missing.db\n");
+    const std::size_t mark = Mark();
+    ASSERT_TRUE(RunDialling([&] { return Logged("dial  cnCallQueADO connect fail: ", mark); }, 3));
+    EXPECT_EQ(frm->iAdoSearchInProgress, 0);
+}
+
 } // namespace
