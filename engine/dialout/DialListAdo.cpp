@@ -216,8 +216,9 @@ void CheckNextLine(HvEngine& e) {
                 rsCallQueADO_FetchComplete(*engine, status, count, first, error);
             });
         });
-        e.TraceLog(7, p.line,
-                   "dial  ado   CheckNextLine rsCallQueADO.open not completed. Now wait for rsCallQueADO_FetchComplete");
+        e.TraceLog(
+            7, p.line,
+            "dial  ado   CheckNextLine rsCallQueADO.open not completed. Now wait for rsCallQueADO_FetchComplete");
         return;
     }
 }

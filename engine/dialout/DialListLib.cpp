@@ -364,9 +364,16 @@ DueCallQuery DialListDbFindDueCallForLine_BuildSQL(HvEngine& e, std::int16_t& de
     DueCallQuery q;
     q.sql = prefix + " ";
     for (int c = 0; c < 18; ++c) q.sql += std::string(c ? ", " : "") + hvcommon::kCallQueColumns[c];
-    q.sql += " FROM CallQue WHERE ActivateTime <= ? AND DayTimeStart <= ? AND DayTimeStop > ? AND "
-             "CallRetriesLeft >= 0 AND (DaysCallAllowed = &quote&&quote& OR DaysCallAllowed = &quote& &quote& OR "
-             "DaysCallAllowed LIKE ?)";
+    // The local file is SQLite, whose planner has no figures of the queue:
+    // a "+" keeps it off the indexes that narrow nothing, so that it walks
+    // IdxActivateTime in the normal mode (few rows due) and IdxPriority in
+    // bulk mode (many due: the first allowed row in order ends the walk).
+    const char* at = ado ? "ActivateTime" : (bulk ? "+ActivateTime" : "ActivateTime");
+    const char* plus = ado ? "" : "+";
+    q.sql += std::string(" FROM CallQue WHERE ") + at + " <= ? AND " + plus + "DayTimeStart <= ? AND " + plus +
+        "DayTimeStop > ? AND " + plus +
+        "CallRetriesLeft >= 0 AND (DaysCallAllowed = &quote&&quote& OR DaysCallAllowed = &quote& &quote& OR "
+        "DaysCallAllowed LIKE ?)";
     q.params.reserve(8);
     q.params.emplace_back(static_cast<long long>(due));
     q.params.emplace_back(static_cast<int>(hhmm));
@@ -385,7 +392,7 @@ DueCallQuery DialListDbFindDueCallForLine_BuildSQL(HvEngine& e, std::int16_t& de
         }
         q.sql += ")";
     }
-    q.sql += " ORDER BY Priority, ID";
+    q.sql += ado || bulk ? " ORDER BY Priority, ID" : " ORDER BY +Priority, ID";
     if (!suffix.empty()) q.sql += " " + suffix;
     if (!top.empty()) q.sql += " LIMIT " + top;
     q.sql = Placeholders(q.sql);
