@@ -56,7 +56,7 @@ struct QueueBench {
             r.ActivateTime = due ? 2503140900 : 2503150900 + (i % 500);
             r.DayTimeStop = 2359;
             r.DaysCallAllowed = "MoTuWeThFrSaSu";
-            r.LineSelection = i % 3 == 0 ? ",,": "," + std::to_string(1 + i % 8) + ",";
+            r.LineSelection = i % 3 == 0 ? ",," : "," + std::to_string(1 + i % 8) + ",";
             r.Priority = static_cast<std::int16_t>(i % 5);
             r.Script = "Call.hvs";
             r.AnswerTimeout = 60;
@@ -92,7 +92,8 @@ BENCHMARK(BM_DueCallSearch_AllDueCounting)->Arg(1000)->Arg(10000)->Arg(100000)->
 void BM_DropFileImport(benchmark::State& state) {
     QueueBench b(0, false);
     std::string text;
-    for (int i = 0; i < 10000; ++i) text += "0,555" + std::to_string(i) + ",2,5,hello.wav,Call.hvs,,[n]{" + std::to_string(i) + "}\r\n";
+    for (int i = 0; i < 10000; ++i)
+        text += "0,555" + std::to_string(i) + ",2,5,hello.wav,Call.hvs,,[n]{" + std::to_string(i) + "}\r\n";
     const std::string path = b.folder.Path("data\\DialListNew.txt");
     for (auto _ : state) {
         state.PauseTiming();

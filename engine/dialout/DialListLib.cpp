@@ -136,13 +136,16 @@ std::int32_t ImportClaimed(HvEngine& e, const std::string& work, Each&& eachEntr
 // Inserts staging record 1; false after a database error (the import then
 // stores nothing).
 bool InsertStaged(HvEngine& e, const char* loader) {
-    try {
-        DialListDb_InsertEntry(e, 1);
-        return true;
-    } catch (const std::exception& ex) {
-        e.TraceLogError(0, std::string(loader) + " " + ex.what());
-        return false;
-    }
+    ProcGuard g(loader);
+    return g.Run(
+        [&] {
+            DialListDb_InsertEntry(e, 1);
+            return true;
+        },
+        [&](const std::string& err) {
+            e.TraceLogError(0, g.Name() + " " + err);
+            return false;
+        });
 }
 
 // Today's two-letter day code.
