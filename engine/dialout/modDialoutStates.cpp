@@ -129,6 +129,10 @@ void OnCallProgress(LineContext& c, const LineEvent& ev) {
     } else if (Is(r, "CR_UNKNOWN")) {
         Fail(c, "Uncontactable_Error", "LsWaitAfterDialingOut-CR_UNKNOWN");
         Hangup(c, ev);
+    } else if (Is(r, "GCEV_DISCONNECTED") && Is(ev.sParam2, "GCRV_BUSY")) {
+        // A network that reports busy by disconnecting: counted as busy.
+        Fail(c, "Uncontactable_Busy", "LsWaitAfterDialingOut-GCEV_DISCONNECTED");
+        Hangup(c, ev);
     }
 }
 

@@ -97,8 +97,8 @@ bool HangingUp(HvEngine& e, std::int32_t id) {
 }
 
 const char* const kNotBuilt[] = {
-    "Vm_VmbConfig_Get",      "replace_XmlValue", "Vm_VmbConfig_Set", "Vm_DistListConfig_Get",
-    "Vm_DistListConfig_Set", "Vm_Event",
+    "Vm_VmbConfig_Get",      "replace_XmlValue",      "Vm_VmbConfig_Set",
+    "Vm_DistListConfig_Get", "Vm_DistListConfig_Set", "Vm_Event",
 };
 
 // --- the dialer and line members ----------------------------------------------

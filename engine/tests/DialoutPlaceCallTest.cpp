@@ -257,6 +257,14 @@ TEST_F(DialerMembers, MakeCallPlacesOnAFreeLineOrSaysWhyNot) {
     EXPECT_EQ(Call("Line_State_CallState", {hvipc::Value(3)}).AsString(), "IDLE");
     EXPECT_EQ(Call("Line_State", {hvipc::Value(5000)}).AsString(), "");
     EXPECT_EQ(Call("Line_State_CurrentModule", {hvipc::Value(3)}).AsString(), "");
+    // 0 names device 1's line, -1 every opened line.
+    Mark();
+    EXPECT_EQ(Call("Line_Hangup", {hvipc::Value(0)}).AsString(), "");
+    EXPECT_EQ(hvtesting::FindLines(LogSince(), "HangupCall_Common").size(), 1u);
+    EXPECT_FALSE(hvtesting::FindLines(LogSince(), "  3 ").empty());
+    Mark();
+    EXPECT_EQ(Call("Line_Hangup", {hvipc::Value(-1)}).AsString(), "");
+    EXPECT_EQ(hvtesting::FindLines(LogSince(), "HangupCall_Common").size(), 2u);
     ReleaseEventNotifier(e);
 }
 
