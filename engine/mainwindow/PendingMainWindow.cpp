@@ -1,27 +1,10 @@
 // Placeholders for the services that the main window, its timers and its
-// tray menu call in subsystems that are not built yet. Each one writes that
-// it is not available; the owning subsystem replaces it.
+// tray menu call in subsystems that are not built yet. Every one of them is
+// built now; the owning subsystem replaced its placeholder.
 #include "startup/PendingServices.h"
-
-#include <engine/HvEngine.h>
 
 namespace engine {
 
-namespace pending {
-
-namespace {
-void NotAvailable(HvEngine& e, std::int32_t lineId, int level, const std::string& what) {
-    e.TraceLog(level, lineId, "      " + what + " not available yet");
-}
-} // namespace
-
-// The ticks run ten times a second: their lines are at the detail level.
-
-std::int32_t EmailDbQueue_CountDueEmails(HvEngine& e) {
-    NotAvailable(e, 0, 12, "EmailDbQueue_CountDueEmails");
-    return 0;
-}
-
-} // namespace pending
+namespace pending {} // namespace pending
 
 } // namespace engine
