@@ -264,6 +264,20 @@ bool SubstitutePath(HvEngine& e, std::int32_t lineId, const std::string& pathTem
     return why.empty();
 }
 
+bool SubstituteSoundName(HvEngine& e, std::int32_t lineId, const std::string& nameTemplate, std::string& name,
+                         std::string& why) {
+    name.clear();
+    why.clear();
+    for (const RvPiece& p : RvTokenPieces(nameTemplate)) {
+        const std::string v = Piece(e, lineId, p);
+        if (p.token && !IsFolderToken(p.text) && why.empty() &&
+            (v.find_first_of("\\/:") != std::string::npos || v.find("..") != std::string::npos))
+            why = "a substituted value holds a path separator, a drive or \"..\" (" + p.text + "=[" + v + "])";
+        name += v;
+    }
+    return why.empty();
+}
+
 bool SubstituteConnect(HvEngine& e, std::int32_t lineId, const std::string& connectTemplate, std::string& connect,
                        std::string& why) {
     connect.clear();

@@ -48,6 +48,13 @@ bool IsPlainNumber(const std::string& value);
 // the result has a ".." component that the template itself does not have.
 bool SubstitutePath(HvEngine& e, std::int32_t lineId, const std::string& pathTemplate, std::string& path,
                     std::string& why);
+// A sound name or list template substituted once (its values are not read
+// for tokens again). False (with `why` set) when a value other than the
+// program folder's ($RV_HvPath) holds a path separator, ":" (a drive) or
+// "..": a value may pick a sound by its name, never the folder it is read
+// from, so that look-ups stay inside the sound places.
+bool SubstituteSoundName(HvEngine& e, std::int32_t lineId, const std::string& nameTemplate, std::string& name,
+                         std::string& why);
 // True when one of the path's components (split at "\" and "/") is "..".
 bool HasParentComponent(const std::string& path);
 // A connect text template substituted; false (with `why`) when a value holds

@@ -14,6 +14,7 @@
 #include "dispatch/modTimeoutPaths.h"
 #include "dispatch/modTimers.h"
 #include "modules/NumbersMedia.h"
+#include "modules/modModuleText.h"
 #include <engine/HvEngine.h>
 #include <engine/zkTel1Events.h>
 #include <hvcommon/HvClock.h>
@@ -142,11 +143,15 @@ void StartModule_SayNumbers(LineContext& c, std::int16_t hvmIdx) {
     const std::int32_t lineId = c.lineId;
     LineState& line = c.line;
     const auto& m = e.scripts.Hvm(hvmIdx);
-    std::string value = m.strPlayFile[2];
-    RvReplace(c, value);
+    std::string value, why;
+    // The value may name a file whose first line is said: only a file the
+    // template names (a value may not bring in its folder).
+    const bool mayNameFile = SubstituteSoundName(e, lineId, m.strPlayFile[2], value, why);
     SetLineStateDisplay(c, "[" + m.Title + "] Say numbers: " + value + " as " + m.SayNbrType);
     try {
-        if (callflow::IsFile(value)) {
+        if (!mayNameFile && callflow::IsFile(value)) {
+            e.TraceLog(1, lineId, "WARN  [" + m.Title + "] value not read as a number file: " + why);
+        } else if (callflow::IsFile(value)) {
             std::string text;
             if (ReadWhole(value, text)) {
                 const std::vector<std::string> lines = Lines(text);
@@ -183,9 +188,16 @@ std::int16_t PlaySoundStartNumbers(HvEngine& e, std::int32_t lineId, std::string
         step = 2;
         if (vbrt::LCase(before) == "none") before.clear();
         if (vbrt::LCase(after) == "none") after.clear();
-        RvReplace(e, lineId, before);
-        RvReplace(e, lineId, after);
-        RvReplace(e, lineId, value);
+        // The sound lists are substituted once and refused when a value
+        // picks a folder; the value to say comes substituted.
+        for (std::string* list : {&before, &after}) {
+            std::string substituted, why;
+            if (!SubstituteSoundName(e, lineId, *list, substituted, why)) {
+                e.TraceLog(1, lineId, "WARN  [" + TitleOf(e, lineId) + "] sound name refused: " + why);
+                return FailPath(e, lineId, "Say Number sound name refused");
+            }
+            *list = substituted;
+        }
         step = 3;
         before = ResolveSoundList(e, lineId, before);
         after = ResolveSoundList(e, lineId, after);

@@ -2,7 +2,6 @@
 
 #include <exception>
 
-#include "dispatch/modRvReplace.h"
 #include <engine/HvEngine.h>
 #include <hvcommon/modCommon.h>
 
@@ -51,8 +50,6 @@ std::string FindSoundFile_InDirs(HvEngine& e, std::int32_t lineId, std::string n
             e.TraceLog(1, lineId, "      File not found (empty string)");
             return "";
         }
-        step = 2;
-        RvReplace(e, lineId, name);
         step = 3;
         const std::string dnis = vbrt::Trim(line->strCallerIdDnis);
         const bool withVariant = !line->strCallerIdDnis.empty();

@@ -293,6 +293,18 @@ std::uint64_t PlayPosElapsed(std::int64_t then) {
 
 namespace {
 
+// The characters of a play's tone string that are dialled: DTMF digits, the
+// pause and the flash. A letter that would make the board analyse the call
+// (L, I, X) or switch its dial mode is not dialled, so that the play of any
+// text ends with its play end.
+std::string ToneDigits(const std::string& text) {
+    static const std::string kDialled = "0123456789ABCDabcd*#,!&";
+    std::string out;
+    for (char c : text)
+        if (kDialled.find(c) != std::string::npos) out += c;
+    return out;
+}
+
 std::string MarkerText() {
     const hvbase::VbDateParts p = hvbase::VbDateToParts(hvbase::Clock::Now());
     const int ms = static_cast<int>(static_cast<std::uint32_t>(hvbase::Clock::TickCount()) % 1000);
@@ -535,7 +547,7 @@ std::string Player::PlayStart(std::int32_t hLine, const std::string& strSoundFil
     PlaySetControlKeys(hLine, lEnabled, chVolUp, chVolDown, chSpeedUp, chSpeedDown, chSkipForward, chSkipBack,
                        chSkipStart, chSkipEnd, chPlayPause, chPlayResume);
     if (!ContainsNoCase(strSoundFile, ".wav") && !ContainsNoCase(strSoundFile, ".vox")) {
-        const std::string dialled = dialler_.Dial(hLine, lPlayId, strSoundFile, "", 0, 0, "", "");
+        const std::string dialled = dialler_.Dial(hLine, lPlayId, ToneDigits(strSoundFile), "", 0, 0, "", "");
         log_.MsgLevel(4, hLine, "play  .Dial returned (playing DTMF tones)");
         return dialled;
     }
