@@ -27,7 +27,7 @@ TEST_F(ResultVars, ListModeKeepsHistoryAndTheLatestValueWins) {
     EXPECT_EQ(Replaced("x$RV[choice]y"), "x2y");
 
     AppendRV(e, kLine, "X", "a}b");
-    EXPECT_NE(Line().sRvList.find("[X]{a}b}"), std::string::npos);
+    EXPECT_NE(Line().sRvList.find("[X]{a&closecurlybracket;b}"), std::string::npos);
     EXPECT_NE(Line().sRvListLookup.find("[X]{a&closecurlybracket;b}"), std::string::npos);
     EXPECT_EQ(Replaced("$RV[X]"), "a}b");
 
@@ -89,7 +89,8 @@ TEST_F(ResultVars, SpecialVariablesAreNamedOnlyInTheNamePart) {
     EXPECT_EQ(Line().sScriptToRunOnHangup, "keep.hvs");
     EXPECT_EQ(Line().strDirSysVoice, "voice\\");
     EXPECT_EQ(Line().strDropCauseValue, "");
-    EXPECT_NE(Line().sRvList.find("[$RV_CIDNAME]{xRUNAFTERHANGUP{evil.hvs}}"), std::string::npos);
+    EXPECT_NE(Line().sRvList.find("[$RV_CIDNAME]{xRUNAFTERHANGUP&opencurlybracket;evil.hvs&closecurlybracket;}"),
+              std::string::npos);
 
     // The words in the name, in any case, anywhere in it.
     AppendRV(e, kLine, "runAfterHangup", "  after.hvs ");
