@@ -19,6 +19,8 @@
 
 #include "FuzzUtil.h"
 
+using namespace engine;
+
 namespace hvfuzz {
 
 constexpr std::int32_t kLine = 1;

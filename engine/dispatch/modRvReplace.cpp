@@ -24,6 +24,8 @@
 #include "dispatch/modTimers.h"
 #include <engine/zkTel1Events.h>
 
+namespace engine {
+
 using callflow::Find;
 
 namespace {
@@ -474,3 +476,5 @@ std::string RvTokenValue(HvEngine& e, std::int32_t lineId, const std::string& to
     }
     return token;
 }
+
+} // namespace engine

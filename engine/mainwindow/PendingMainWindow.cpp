@@ -5,6 +5,8 @@
 
 #include <engine/HvEngine.h>
 
+namespace engine {
+
 namespace pending {
 
 namespace {
@@ -36,3 +38,5 @@ std::string CtiSerial_Parse_byteRxBufAppStore(HvEngine& e) {
 }
 
 } // namespace pending
+
+} // namespace engine

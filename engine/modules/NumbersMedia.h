@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+
 class HvEngine;
 
 namespace numbers {
@@ -52,3 +54,5 @@ std::string WithoutControlCharacters(const std::string& text);
 std::string VbsStringEscaped(const std::string& text);
 
 } // namespace numbers
+
+} // namespace engine

@@ -16,6 +16,8 @@
 #include <vbrt/Strings.h>
 #include <zktel/DzkTel.h>
 
+namespace engine {
+
 using callflow::N;
 
 namespace numbers {
@@ -180,3 +182,5 @@ std::string VbsStringEscaped(const std::string& text) {
 }
 
 } // namespace numbers
+
+} // namespace engine

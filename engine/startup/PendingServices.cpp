@@ -3,6 +3,8 @@
 #include "dispatch/modScriptEventCode.h"
 #include <engine/HvEngine.h>
 
+namespace engine {
+
 namespace pending {
 
 namespace {
@@ -49,3 +51,5 @@ void SendPagerPetMessage(HvEngine& e, std::int32_t lineId) {
 }
 
 } // namespace pending
+
+} // namespace engine

@@ -14,6 +14,8 @@
 #include "startup/modScriptReload.h"
 #include <hvtesting/ScopedFixedClock.h>
 
+using namespace engine;
+
 namespace {
 
 using enginetest::CallFlowTest;

@@ -44,6 +44,9 @@ class CRegistry;
 namespace vbscript {
 class ScriptControl;
 }
+
+namespace engine {
+
 class zkTel1Events;
 class frmMainStatus;
 class IHalvernEventNotify;
@@ -151,3 +154,5 @@ private:
     bool ending_ = false;
     int exitCode_ = 0;
 };
+
+} // namespace engine
