@@ -11,6 +11,7 @@
 // a child of this process that has not been reaped is ever terminated.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -24,5 +25,11 @@ void LsRunWaitTillFinished(LineContext& c, const LineEvent& ev);
 // The program that runs generated scripts: [VBScript] ShellHandler, where the
 // Windows hosts ("wscript", "cscript") stand for hvscript beside the engine.
 std::string ScriptHostProgram(HvEngine& e);
+
+// An argument list as one command line for the trace, quoted as the module's
+// command-line split reads it back (blanks and quotes grouped by "...", a
+// quote inside as \", backslashes before a quote doubled): the line shows the
+// split the program got.
+std::string CommandText(const std::vector<std::string>& argv);
 
 } // namespace engine
