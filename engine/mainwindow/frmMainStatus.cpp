@@ -497,6 +497,7 @@ void frmMainStatus::CloseAllChannelDevices() {
 // not-yet-configured path stop start-up.
 void frmMainStatus::Form_Load() {
     const char* const p = "Form_Load";
+    dLoadStartTime = hvcommon::Clock::Now();
     RunStep(p, 1, "LoadLogSettings", [&] { LoadLogSettings(); });
     RunStep(p, 2, "SetVersionText", [&] {
         SetVersionText();

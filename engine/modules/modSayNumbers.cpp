@@ -229,6 +229,9 @@ std::int16_t PlaySoundStartNumbers(HvEngine& e, std::int32_t lineId, std::string
             const std::string fileB = base + "_SayNumberB.vbs";
             g.At();
             std::error_code ec;
+            // What an earlier say-number script of the line left (one that
+            // never handed back its list).
+            RemoveSayNumberScripts(e, lineId);
             if (callflow::IsFile(fileA)) std::filesystem::remove(hvcommon::ToFsPath(fileA), ec);
             if (callflow::IsFile(fileA)) {
                 e.TraceLog(2, lineId, "Could not delete " + fileA);
@@ -291,6 +294,19 @@ std::int16_t PlaySoundStartNumbers(HvEngine& e, std::int32_t lineId, std::string
             HangupCall(e, lineId, "PlaySoundStartNumbers Error @ line " + g.LineText());
             return -1;
         });
+}
+
+void RemoveSayNumberScripts(HvEngine& e, std::int32_t lineId) {
+    LineState& line = e.lineState[lineId];
+    const std::string fileB = line.sLastVbsScriptRan;
+    const std::string tail = "_SayNumberB.vbs";
+    if (fileB.size() <= tail.size() || fileB.compare(fileB.size() - tail.size(), tail.size(), tail) != 0) return;
+    const std::string fileA = fileB.substr(0, fileB.size() - tail.size()) + "_SayNumberA.vbs";
+    for (const std::string& f : {fileA, fileB}) {
+        std::error_code ec;
+        if (std::filesystem::remove(hvcommon::ToFsPath(f), ec)) e.TraceLog(5, lineId, "      deleted " + f);
+    }
+    line.sLastVbsScriptRan.clear();
 }
 
 void LsSayNbrPlay(LineContext& c, const LineEvent& ev) {

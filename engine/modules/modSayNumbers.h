@@ -37,6 +37,9 @@ void StartModule_SayNumbers(LineContext& c, std::int16_t hvmIdx);
 // fail path.
 std::int16_t PlaySoundStartNumbers(HvEngine& e, std::int32_t lineId, std::string before, std::string value,
                                    std::string after, const std::string& type);
+// Removes the two scripts the line's last say-number run generated (once its
+// script has handed back its play list, and before the line's next run).
+void RemoveSayNumberScripts(HvEngine& e, std::int32_t lineId);
 // State 1600.
 void LsSayNbrPlay(LineContext& c, const LineEvent& ev);
 

@@ -97,6 +97,8 @@ TEST_F(SayNumbers, EachTypeSaysItsValueThroughThePlayStartCallBack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         EXPECT_EQ(SayAndWaitForThePlay(c.type, c.value), Voice(c.names) + "," + thanks);
+        // A script that handed back its list leaves no generated file.
+        EXPECT_TRUE(Generated("_SayNumber").empty());
     }
     // The played list's end is the module's end of sound: the replay timer.
     M().ReplayCount = 1;
