@@ -152,17 +152,22 @@ constexpr const char* kSystemTokens[] = {
 
 // A text being substituted, with where each character came from: the
 // template (what the script's author wrote) or an inserted value. Tokens are
-// looked for only where they begin in template text, so that a value (a
-// caller's name, a database field) is never read as a token.
+// looked for only where they lie wholly in template text and span no place
+// where a value went in (so that the text around an empty value does not
+// join into a token either): a value (a caller's name, a database field) is
+// never read as a token.
 struct Marked {
-    std::string text;
-    std::string fromValue; // one byte per character of text: 1 when it came from a value
+    static constexpr char kValue = 1; // the character came from a value
+    static constexpr char kSeam = 2; // a value went in just before the character
 
-    explicit Marked(std::string t) : text(std::move(t)), fromValue(text.size(), 0) {}
+    std::string text;
+    std::string marks; // one byte per character of text
+
+    explicit Marked(std::string t) : text(std::move(t)), marks(text.size(), 0) {}
 
     bool TemplateAt(std::size_t at0, std::size_t len) const {
-        for (std::size_t i = at0; i < at0 + len && i < fromValue.size(); ++i)
-            if (fromValue[i]) return false;
+        for (std::size_t i = at0; i < at0 + len && i < marks.size(); ++i)
+            if ((marks[i] & kValue) || (i > at0 && (marks[i] & kSeam))) return false;
         return true;
     }
     // The 1-based position of `what` at or after `start` (any case), whose
@@ -177,7 +182,8 @@ struct Marked {
         const auto from = static_cast<std::size_t>(start - 1);
         const auto count = static_cast<std::size_t>(end - start + 1);
         text.replace(from, count, value);
-        fromValue.replace(from, count, value.size(), 1);
+        marks.replace(from, count, value.size(), kValue);
+        if (from + value.size() < marks.size()) marks[from + value.size()] |= kSeam;
     }
 };
 
@@ -459,7 +465,7 @@ std::string RvTokenValue(HvEngine& e, std::int32_t lineId, const std::string& to
         // The name's tokens were substituted above: what it holds now is
         // never read as a reference again.
         Marked m("$RV" + name);
-        std::fill(m.fromValue.begin() + 4, m.fromValue.end() - 1, 1);
+        std::fill(m.marks.begin() + 4, m.marks.end() - 1, Marked::kValue);
         std::size_t inserted = 0;
         LookupOne(e, lineId, m, name, 1, static_cast<std::int32_t>(m.text.size()), inserted);
         return m.text;

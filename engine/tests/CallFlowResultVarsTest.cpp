@@ -195,6 +195,9 @@ TEST_F(ResultVars, InsertedValuesAreNeverReadAsTokens) {
         EXPECT_FALSE(Logged("WARN  rv replace stopped")) << c.text;
         EXPECT_FALSE(Logged("CtiGetRv")) << c.text;
     }
+    // Nor does the text around an empty value join into a token.
+    Line().strCallerIdName = "";
+    EXPECT_EQ(Replaced("$RV_$CID_NAMECIDNAME|$RV[Lo$RV_CIDNAMEop]"), "$RV_CIDNAME|a$RV[Loop]");
     // A template nesting its references deeper than the passes allow stops
     // with a warning and the text as it stands.
     std::string nested = "k0";
