@@ -446,6 +446,8 @@ std::int32_t Player::PlayStart_Iott(LineInfo& record, const std::string& soundFi
                  Fmt("dlgc  play(%i, 0x%x, 0x%x, 0x%x, EV_ASYNC) call", chdev, Hex(&copy), 0u, Hex(&record.xpbPlay)));
     record.iStopIssuedAfterError.store(0);
     record.lPlayState.store(1);
+    // The far end is told which files play from the buffer.
+    sim_playnames(chdev, soundFile.c_str());
     const int rc = dx_playiottdata(chdev, &record.playIottCopy, nullptr, &record.xpbPlay, EV_ASYNC);
     if (rc == -1) {
         const std::string text =
