@@ -279,8 +279,11 @@ void ReplaceCti(HvEngine& e, Marked& m, const std::string& kind) {
     while (p > 0) {
         const std::string& text = m.text;
         const std::int32_t keyStart = p + plen;
-        const std::int32_t u = Find(keyStart + 1, text, "_");
-        if (u <= 0) {
+        // The key may come from a value (a reference of the template's own
+        // in its place); the "_" that ends it and the suffix are the
+        // template's.
+        const std::int32_t u = m.Find(keyStart + 1, "_");
+        if (u <= 0 || !m.TemplateAt(static_cast<std::size_t>(u), std::min<std::size_t>(3, text.size() - u))) {
             p = m.Find(p + 1, prefix);
             continue;
         }

@@ -177,6 +177,7 @@ TEST_F(ResultVars, InsertedValuesAreNeverReadAsTokens) {
     AppendRV(e, kLine, "PathApp", "/opt/secret");
     AppendRV(e, kLine, "Big", std::string(4000, 'b') + "$RV[Big]$RV[Big]");
     AppendRV(e, kLine, "Pick", "PathApp");
+    AppendRV(e, kLine, "Tail", "Agent_abc");
     Line().strCallerIdName = "X$RV[PathApp]Y $RV_HvPath $RV_CTI_T_Agent_abc";
     struct Case {
         std::string text, expect;
@@ -188,6 +189,8 @@ TEST_F(ResultVars, InsertedValuesAreNeverReadAsTokens) {
         // a value completing a token of the template's text
         {"$RV[$RV[Pick]]", "/opt/secret"},
         {"$RV_CIDNAME]", "X$RV[PathApp]Y $RV_HvPath $RV_CTI_T_Agent_abc]"},
+        // nor ending one the template begins
+        {"$RV_CTI_T_x$RV[Tail]", "$RV_CTI_T_xAgent_abc"},
     };
     for (const Case& c : cases) {
         lines.clear();
