@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "startup/PendingServices.h"
+#include "links/modPbxCti.h"
 #include <engine/HvEngine.h>
 #include <hvcommon/modCommon.h>
 #include <vbrt/Convert.h>
@@ -294,7 +294,7 @@ void ReplaceCti(HvEngine& e, Marked& m, const std::string& kind) {
             p = m.Find(p + 1, prefix);
             continue;
         }
-        const std::string value = pending::CtiGetRv(e, kind, key, suffix);
+        const std::string value = CtiGetRv(e, kind, key, suffix);
         const std::int32_t end = u + static_cast<std::int32_t>(suffix.size());
         m.Splice(p, end, value);
         p = m.Find(p + static_cast<std::int32_t>(value.size()), prefix);
@@ -476,7 +476,7 @@ std::string RvTokenValue(HvEngine& e, std::int32_t lineId, const std::string& to
     if (StartsWithAt(token, 0, "$RV_CTI_")) {
         const std::size_t u = token.find('_', 11);
         if (u == std::string::npos) return token;
-        return pending::CtiGetRv(e, token.substr(8, 1), token.substr(10, u - 10), token.substr(u + 1));
+        return CtiGetRv(e, token.substr(8, 1), token.substr(10, u - 10), token.substr(u + 1));
     }
     int index = 0;
     for (const char* t : kSystemTokens) {
