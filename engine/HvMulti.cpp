@@ -8,8 +8,8 @@
 #include <QSocketNotifier>
 
 #include <csignal>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <sys/socket.h>

@@ -425,8 +425,7 @@ void zkTel1Events::TtsGenerateEnd(std::int32_t lineId) {
         std::string text, why;
         // A slot whose value picks a folder was refused before the speech
         // began; what it holds now plays only the speech.
-        if (!SubstituteSoundName(e_, lineId, module.strPlayFile.at(static_cast<std::size_t>(line.iTtsSlot)), text,
-                                 why))
+        if (!SubstituteSoundName(e_, lineId, module.strPlayFile.at(static_cast<std::size_t>(line.iTtsSlot)), text, why))
             text.clear();
         text = vbrt::Trim(text);
         if (!text.empty() && vbrt::LCase(vbrt::Right(text, 4)) != ".txt") {

@@ -9,10 +9,10 @@
 
 #include "dispatch/modHangup.h"
 #include "dispatch/modLineEv.h"
-#include "dispatch/modRvReplace.h"
-#include "dispatch/modScriptEventCode.h"
 #include "dispatch/modPaths.h"
 #include "dispatch/modRunModule.h"
+#include "dispatch/modRvReplace.h"
+#include "dispatch/modScriptEventCode.h"
 #include "dispatch/modTimers.h"
 #include "modules/modModuleText.h"
 #include "modules/modSoundFiles.h"

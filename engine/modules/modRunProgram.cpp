@@ -227,7 +227,6 @@ bool BuildCommand(HvEngine& e, std::int32_t lineId, const std::string& text, con
     return true;
 }
 
-
 // The file-system form of a program named in the system's form; a bare name
 // is looked for on the search path.
 std::string ProgramFsPath(const std::string& program) {

@@ -414,10 +414,11 @@ TEST_F(CallFlowEndToEnd, TheGlobalEndOfCallKeyHangsUpTheCall) {
 // only its dial characters are sent, without call analysis, and the play
 // ends with its play end, so the module goes on to its time-out path.
 TEST_F(CallFlowEndToEnd, ACallerNamePlayedAsTonesEndsWithItsPlayEnd) {
-    folder.WriteFile("Scripts\\Tones.hvs", "Version=5.0\nStartModule=Menu\n"
-                                           "[Menu]\nType=Play\nPlayFile1=$RV_CIDNAME\non {timeout 1} goto [Bye]\n"
-                                           "Position=10,10\n"
-                                           "[Bye]\nType=Hangup the Call\nPosition=10,100\n");
+    folder.WriteFile("Scripts\\Tones.hvs",
+                     "Version=5.0\nStartModule=Menu\n"
+                     "[Menu]\nType=Play\nPlayFile1=$RV_CIDNAME\non {timeout 1} goto [Bye]\n"
+                     "Position=10,10\n"
+                     "[Bye]\nType=Hangup the Call\nPosition=10,100\n");
     StartOn("Tones.hvs", 2);
     const std::size_t mark = Mark();
     const std::uint64_t farMark = sw->FarEvents(0, "dxxxB1C1").empty() ? 0 : sw->FarEvents(0, "dxxxB1C1").back().seq;

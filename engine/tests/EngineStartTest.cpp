@@ -140,7 +140,9 @@ TEST_F(EngineStart, TheTempFolderStepSeesANewProgramFolderWithoutOne) {
     ASSERT_TRUE(Load(frm));
     const auto log = Texts(Log());
     EXPECT_EQ(Count(log, "init  temp dir needs creating [" + hvcommon::ProgramFolder() + "\\temp\\]"), 1) << log.size();
-    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.find("temp dir exists") != std::string::npos; }), 0);
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& l) { return l.find("temp dir exists") != std::string::npos; }),
+              0);
     EXPECT_TRUE(std::filesystem::is_directory(folder.Path("temp")));
 }
 

@@ -110,8 +110,7 @@ TEST(HvMultiEndToEnd, AHiddenEngineWithoutADisplayRunsOffscreen) {
     ASSERT_EQ(::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
     ASSERT_EQ(WaitForExit(pid, 60), 0);
     const auto log = Texts(TodaysLog());
-    EXPECT_NE(std::find(log.begin(), log.end(), "init  no display: offscreen platform, no window is shown"),
-              log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "init  no display: offscreen platform, no window is shown"), log.end());
     EXPECT_EQ(log.back(), kStopBanner.back());
 }
 

@@ -46,7 +46,8 @@ TEST_F(ModuleText, SqlTokensBecomeParametersWhereverTheyStand) {
         {"SELECT $RV[missing]", "SELECT ?", {""}},
         // a marker stays apart from a digit, word or marker of the template
         {"SELECT * FROM t WHERE id = $RV[n]1", "SELECT * FROM t WHERE id = ? 1", {hvdb::Value(42LL)}},
-        {"SELECT $RV[n]$RV[n], '$RV[n]'$RV[bad]x", "SELECT ? ?, ? ? x",
+        {"SELECT $RV[n]$RV[n], '$RV[n]'$RV[bad]x",
+         "SELECT ? ?, ? ? x",
          {hvdb::Value(42LL), hvdb::Value(42LL), "42", "1; DROP TABLE t"}},
         {"SELECT $RV[n]+1, $RV[n] ,2", "SELECT ?+1, ? ,2", {hvdb::Value(42LL), hvdb::Value(42LL)}},
     };

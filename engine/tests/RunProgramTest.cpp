@@ -77,7 +77,8 @@ TEST_F(RunProgram, AValueStaysInsideItsArgumentAndCannotNameAnotherProgram) {
     EXPECT_FALSE(Exists("pwned"));
     // The trace shows the split the program got: the quotes inside an
     // argument escaped.
-    EXPECT_TRUE(Logged("      run=[" + prog + " \"Bob \\\"the\\\" O'Hara; touch pwned $(id) `id` | x\" \"two words\"], window="))
+    EXPECT_TRUE(Logged("      run=[" + prog +
+                       " \"Bob \\\"the\\\" O'Hara; touch pwned $(id) `id` | x\" \"two words\"], window="))
         << AllLines();
 
     // A quoted program is split as a command line; a value with a path in it
