@@ -30,15 +30,22 @@ void ReplaceEvery(std::string& text, const std::string& mark, const std::string&
         text.replace(p, mark.size(), value);
 }
 
-// A $RV[...] whose name holds another token, or a CTI token whose key (up to
-// its "_") does: the name or key is the value's.
+// A $RV[...] whose name holds another token (up to its first "]"), or a CTI
+// token whose key (up to its "_") does: the name or key is the value's.
 bool BuildsNames(const std::string& tmpl) {
-    for (const RvPiece& p : RvTokenPieces(tmpl))
-        if (p.token && p.text.size() > 4 && p.text.find('$', 1) != std::string::npos) return true;
-    for (const char* prefix : {"$RV_CTI_T_", "$RV_CTI_V_"})
-        for (std::size_t at = tmpl.find(prefix); at != std::string::npos; at = tmpl.find(prefix, at + 1)) {
-            const std::size_t key = at + 10, u = tmpl.find('_', key + 1);
-            if (u != std::string::npos && tmpl.substr(key, u - key).find('$') != std::string::npos) return true;
+    std::string lower = tmpl;
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    for (std::size_t at = lower.find("$rv["); at != std::string::npos; at = lower.find("$rv[", at + 1)) {
+        const std::size_t close = lower.find(']', at + 4);
+        if (lower.substr(at + 4, close == std::string::npos ? std::string::npos : close - at - 4).find('$') !=
+            std::string::npos)
+            return true;
+    }
+    for (const char* prefix : {"$rv_cti_t_", "$rv_cti_v_"})
+        for (std::size_t at = lower.find(prefix); at != std::string::npos; at = lower.find(prefix, at + 1)) {
+            const std::size_t key = at + 10, u = lower.find('_', key + 1);
+            if (u != std::string::npos && lower.substr(key, u - key).find('$') != std::string::npos) return true;
         }
     return false;
 }
