@@ -4,8 +4,9 @@
 //
 // Checked: the statement's text never depends on the values (the same for
 // harmless values of the same shape), and, for a template without markers
-// of its own ("?", ":", "@" or "$" outside its tokens), SQLite counts as
-// many markers in a statement it prepares as there are values.
+// of its own ("?", ":", "@" or "$" outside its tokens), SQLite reads every
+// marker of a statement it prepares as an anonymous "?" and counts as many as
+// there are values.
 #include "dispatch/modRvReplace.h"
 #include "modules/modModuleText.h"
 
@@ -53,7 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Only the first statement of the text is prepared: its markers are
         // the first ones.
         const int count = sqlite3_bind_parameter_count(stmt);
+        // Each marker an anonymous "?" (bound by its place), never a
+        // numbered or named one made of a marker and what follows it.
+        bool anonymous = true;
+        for (int i = 1; i <= count; ++i)
+            if (sqlite3_bind_parameter_name(stmt, i) != nullptr) anonymous = false;
         sqlite3_finalize(stmt);
+        if (!anonymous) hvfuzz::Fail("a marker ran into what follows it");
         bool whole = true;
         for (const char* t = tail; t && *t; ++t)
             if (*t != ' ' && *t != '\t' && *t != '\r' && *t != '\n') whole = false;
