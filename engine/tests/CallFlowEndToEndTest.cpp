@@ -382,7 +382,11 @@ TEST_F(CallFlowEndToEnd, TwoCallersAtOnceRunTheScriptEachOnItsLine) {
     ASSERT_EQ(log.size(), 2u);
     const std::string both = log[0] + "\n" + log[1];
     EXPECT_NE(both.find("[$RV_CIDNAME]{Bob}"), std::string::npos) << both;
-    EXPECT_NE(both.find("[$RV_CIDNAME]{" + hostile + "}"), std::string::npos) << both;
+    // The name is one value: its brackets and braces as entities.
+    EXPECT_NE(both.find("[$RV_CIDNAME]{Eve&closecurlybracket;&opensquarebracket;xRUNAFTERHANGUP&closesquarebracket;"
+                        "&opencurlybracket;After.hvs}"),
+              std::string::npos)
+        << both;
     EXPECT_EQ(both.find("[DlgcVoiceResource]{dxxxB1C2}"), both.rfind("[DlgcVoiceResource]{dxxxB1C2}")) << both;
 }
 
