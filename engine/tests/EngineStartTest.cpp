@@ -135,7 +135,7 @@ TEST_F(EngineStart, NotConfiguredShowsTheMessageAndRunsTheWholeShutdown) {
 // The temp folder's step comes before the services that write into it.
 TEST_F(EngineStart, TheTempFolderStepSeesANewProgramFolderWithoutOne) {
     folder.WriteFile("HV.INI", "[Log]\nHalvern=3\n");
-    folder.WriteFile("data\\Config.xml", "<Config><Channels/></Config>\n");
+    folder.WriteBoardConfig("<Config><Channels/></Config>\n");
     std::filesystem::remove_all(folder.Path("temp"));
     hvtesting::ScriptedDialogs dialogs(
         {hvcommon::DialogAnswer::Button(hvcommon::vbOK), hvcommon::DialogAnswer::Button(hvcommon::vbOK)});

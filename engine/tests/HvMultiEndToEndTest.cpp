@@ -94,7 +94,7 @@ TEST(HvMultiEndToEnd, NotConfiguredEngineLogsItsMessageAndStops) {
 TEST(HvMultiEndToEnd, AHiddenEngineWithoutADisplayRunsOffscreen) {
     hvtesting::TempProgramFolder folder;
     folder.WriteFile("HV.INI", "[Log]\nHalvern=0\n");
-    folder.WriteFile("data\\Config.xml", "<Config><Channels/></Config>\n");
+    folder.WriteBoardConfig("<Config><Channels/></Config>\n");
     std::vector<std::string> env;
     for (char** v = environ; *v; ++v) {
         const std::string entry = *v;
