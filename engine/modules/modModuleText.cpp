@@ -2,6 +2,7 @@
 
 #include "dispatch/modRvReplace.h"
 #include <engine/HvEngine.h>
+#include <hvcommon/HvPaths.h>
 #include <vbscript/Lexing.h>
 
 #include "dispatch/CallFlowSupport.h"
@@ -266,13 +267,31 @@ bool SubstitutePath(HvEngine& e, std::int32_t lineId, const std::string& pathTem
     return why.empty();
 }
 
+namespace {
+
+// A value naming a file of the voicemail folders (a message or greeting the
+// engine's voicemail set it to): a sound place of its own.
+bool InVoicemailFolder(HvEngine& e, const std::string& value) {
+    if (HasParentComponent(value)) return false;
+    const std::string fs = hvcommon::ToFsPath(value);
+    for (const std::string& folder : {e.sPathVmSave, e.sPathVmWelc}) {
+        if (folder.empty()) continue;
+        std::string f = hvcommon::ToFsPath(folder);
+        if (!f.empty() && f.back() != '/') f += '/';
+        if (fs.size() > f.size() && fs.compare(0, f.size(), f) == 0) return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool SubstituteSoundName(HvEngine& e, std::int32_t lineId, const std::string& nameTemplate, std::string& name,
                          std::string& why) {
     name.clear();
     why.clear();
     for (const RvPiece& p : RvTokenPieces(nameTemplate)) {
         const std::string v = Piece(e, lineId, p);
-        if (p.token && !IsFolderToken(p.text) && why.empty() &&
+        if (p.token && !IsFolderToken(p.text) && why.empty() && !InVoicemailFolder(e, v) &&
             (v.find_first_of("\\/:") != std::string::npos || v.find("..") != std::string::npos))
             why = "a substituted value holds a path separator, a drive or \"..\" (" + p.text + "=[" + v + "])";
         name += v;

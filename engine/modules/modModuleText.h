@@ -59,8 +59,9 @@ bool SubstitutePath(HvEngine& e, std::int32_t lineId, const std::string& pathTem
 // A sound name or list template substituted once (its values are not read
 // for tokens again). False (with `why` set) when a value other than the
 // program folder's ($RV_HvPath) holds a path separator, ":" (a drive) or
-// "..": a value may pick a sound by its name, never the folder it is read
-// from, so that look-ups stay inside the sound places.
+// "..", unless it names a file of the voicemail folders (a message the
+// voicemail set): a value may pick a sound by its name, never the folder it
+// is read from, so that look-ups stay inside the sound places.
 bool SubstituteSoundName(HvEngine& e, std::int32_t lineId, const std::string& nameTemplate, std::string& name,
                          std::string& why);
 // True when one of the path's components (split at "\" and "/") is "..".
