@@ -9,6 +9,17 @@
 
 #include <sys/mman.h>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define HV_LEAK_CHECKER 1
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+#define HV_LEAK_CHECKER 1
+#endif
+#ifdef HV_LEAK_CHECKER
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #ifndef HV_PROGRAM_VERSION
 #define HV_PROGRAM_VERSION "5.0"
 #endif
@@ -28,7 +39,19 @@ void* MapPool(std::size_t bytes) {
 #ifdef MADV_HUGEPAGE
     ::madvise(p, bytes, MADV_HUGEPAGE); // a hint: without it the pool works the same
 #endif
+#ifdef HV_LEAK_CHECKER
+    // The leak checker does not look into mapped memory by itself: what the
+    // records hold (their texts) would count as leaked.
+    __lsan_register_root_region(p, bytes);
+#endif
     return p;
+}
+
+void UnmapPool(void* p, std::size_t bytes) {
+#ifdef HV_LEAK_CHECKER
+    __lsan_unregister_root_region(p, bytes);
+#endif
+    ::munmap(p, bytes);
 }
 
 } // namespace
@@ -48,7 +71,7 @@ HvsStore<V>::HvsStore() : sProgramVersion(HV_PROGRAM_VERSION), hvs_(kMaxHvs + 1)
 template <StoreVariant V>
 HvsStore<V>::~HvsStore() {
     for (std::size_t i = hvm_.built; i > 0; --i) hvm_.records[i - 1].~Module();
-    ::munmap(hvm_.memory, hvm_.bytes);
+    UnmapPool(hvm_.memory, hvm_.bytes);
 }
 
 template <StoreVariant V>

@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <sys/socket.h>
@@ -34,8 +35,22 @@ void OnSignal(int) {
     [[maybe_unused]] ssize_t n = ::write(g_signalPipe[1], &c, 1);
 }
 
+// A hidden engine on a machine without a display (a server) needs no window
+// system: it takes the offscreen platform itself, unless one was chosen.
+bool ChooseOffscreenWithoutDisplay(const std::string& commandLine) {
+    const auto unset = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v == nullptr || *v == '\0';
+    };
+    if (commandLine.find("-hide") == std::string::npos || !unset("QT_QPA_PLATFORM") || !unset("DISPLAY") ||
+        !unset("WAYLAND_DISPLAY"))
+        return false;
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    return true;
+}
+
 // Runs the engine on the application object; returns the exit code.
-int RunEngine(QApplication& app, const std::string& commandLine) {
+int RunEngine(QApplication& app, const std::string& commandLine, bool offscreen) {
     // The library outlives the engine: the control's code lives in it.
     engine::zkTelLibrary library(engine::zkTelLibrary::BesideProgram());
     std::unique_ptr<zktel::DzkTel> control = library.Create();
@@ -62,6 +77,7 @@ int RunEngine(QApplication& app, const std::string& commandLine) {
             std::signal(SIGTERM, OnSignal);
             std::signal(SIGINT, OnSignal);
         }
+        if (offscreen) engine.startupNotes.push_back("init  no display: offscreen platform, no window is shown");
         frm.Form_Load();
         // Start-up may already have ended the engine (another instance runs,
         // or nothing is configured).
@@ -75,11 +91,12 @@ int RunEngine(QApplication& app, const std::string& commandLine) {
 
 int main(int argc, char** argv) {
     const std::string commandLine = hvcommon::CommandLineText(argc, argv);
+    const bool offscreen = ChooseOffscreenWithoutDisplay(commandLine);
     QApplication app(argc, argv);
     // The engine ends when its main window is unloaded, not when its last
     // window closes (the window may be in the tray while a pop-up closes).
     app.setQuitOnLastWindowClosed(false);
     hvcommon::InstallDialogs();
     hvcommon::SetAppTitle("HvMulti");
-    return RunEngine(app, commandLine);
+    return RunEngine(app, commandLine, offscreen);
 }

@@ -19,6 +19,29 @@ QString ShowText(std::string_view b) {
     return IsUtf8(b) ? QString::fromUtf8(b.data(), n) : QString::fromLatin1(b.data(), n);
 }
 
+std::string DecodeLogValue(std::string_view value) {
+    static constexpr std::pair<std::string_view, char> kEntities[] = {
+        {"&opensquarebracket;", '['},
+        {"&closesquarebracket;", ']'},
+        {"&opencurlybracket;", '{'},
+        {"&closecurlybracket;", '}'},
+    };
+    if (value.find('&') == std::string_view::npos) return std::string(value);
+    std::string out;
+    for (std::size_t i = 0; i < value.size();) {
+        bool decoded = false;
+        for (const auto& [entity, c] : kEntities)
+            if (value.substr(i, entity.size()) == entity) {
+                out += c;
+                i += entity.size();
+                decoded = true;
+                break;
+            }
+        if (!decoded) out += value[i++];
+    }
+    return out;
+}
+
 std::string GetRvValueFromList(std::string_view name, std::string_view line) {
     const std::string key = "[" + std::string(name) + "]";
     const std::size_t at = line.find(key);
@@ -27,7 +50,7 @@ std::string GetRvValueFromList(std::string_view name, std::string_view line) {
     if (open == std::string_view::npos) return "";
     const std::size_t close = line.find('}', open);
     if (close == std::string_view::npos) return "";
-    return std::string(line.substr(open + 1, close - open - 1));
+    return DecodeLogValue(line.substr(open + 1, close - open - 1));
 }
 
 std::vector<std::pair<std::string, std::string>> CallVariables(std::string_view line) {
@@ -47,7 +70,7 @@ std::vector<std::pair<std::string, std::string>> CallVariables(std::string_view 
         const std::size_t close = line.find('}', open);
         if (close == std::string_view::npos) break;
         out.emplace_back(std::string(line.substr(start + 1, nameEnd - start - 1)),
-                         std::string(line.substr(open + 1, close - open - 1)));
+                         DecodeLogValue(line.substr(open + 1, close - open - 1)));
         start = line.find('[', close);
     }
     return out;

@@ -30,6 +30,21 @@ TEST(TraceLine, HundredthsThatRoundUpReadZeroAndCarryNothing) {
     EXPECT_EQ(hvcommon::modLog::FormatTraceLine(3, "t", k14March, 51785.994), "142305.99   3 t");
 }
 
+// A text (a caller's name) can never write a line of its own: its control
+// characters are written visibly; the tab and 8-bit text stay as they are.
+TEST(TraceLine, ControlCharactersOfTheTextAreWrittenVisibly) {
+    const struct {
+        std::string text, shown;
+    } cases[] = {
+        {"cid   Bob\r\n142305.25   1 init  forged", "cid   Bob\\x0D\\x0A142305.25   1 init  forged"},
+        {std::string("a\0b\x1b[2J\x7f", 8), "a\\x00b\\x1B[2J\\x7F"},
+        {"tab\there \xe9t\xc3\xa9", "tab\there \xe9t\xc3\xa9"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(hvcommon::modLog::FormatTraceLine(1, c.text, k14March, 51785.25), "142305.25   1 " + c.shown)
+            << c.shown;
+}
+
 class LogTest : public ::testing::Test {
 protected:
     void TearDown() override { hvcommon::Clock::UseSystem(); }

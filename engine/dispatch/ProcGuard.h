@@ -12,7 +12,6 @@
 //                    return std::string();
 //                });
 #include <exception>
-#include <source_location>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -23,11 +22,13 @@ namespace engine {
 
 class ProcGuard {
 public:
-    explicit ProcGuard(const char* name, std::source_location where = std::source_location::current())
-        : name_(name), line_(static_cast<int>(where.line())) {}
+    // The caller's line as a default argument: __builtin_LINE() is what
+    // std::source_location is made of, and clang 14 (the fuzz build) has no
+    // std::source_location with this standard library.
+    explicit ProcGuard(const char* name, int line = __builtin_LINE()) : name_(name), line_(line) {}
 
     // Notes that the procedure has reached this source line.
-    void At(std::source_location where = std::source_location::current()) { line_ = static_cast<int>(where.line()); }
+    void At(int line = __builtin_LINE()) { line_ = line; }
 
     std::string Name() const { return name_; }
     int Line() const { return line_; }

@@ -2,7 +2,6 @@
 #include "startup/modScriptReload.h"
 
 #include <exception>
-#include <source_location>
 #include <stdexcept>
 #include <utility>
 
@@ -47,7 +46,7 @@ struct HangupStepError : std::runtime_error {
 };
 
 template <typename F>
-void Step(F&& body, std::source_location where = std::source_location::current()) {
+void Step(F&& body, int where = __builtin_LINE()) {
     ProcGuard g("HangupCall", where);
     g.Run(std::forward<F>(body), [&](const std::exception& ex) {
         if (dynamic_cast<const HangupStepError*>(&ex)) throw;

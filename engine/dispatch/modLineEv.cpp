@@ -1,7 +1,6 @@
 #include "dispatch/modLineEv.h"
 
 #include <exception>
-#include <source_location>
 
 #include "dispatch/modScriptEventCode.h"
 #include "dispatch/modTimers.h"
@@ -20,7 +19,7 @@ namespace {}
 std::int32_t zkTel_GenerateDigits(HvEngine& e, std::int32_t lineId, const std::string& digits) {
     ProcGuard g("zkTel_GenerateDigits");
     // Each step logs its own failure, on the line that ran it, and the next one runs.
-    const auto run = [&](auto&& body, std::source_location where = std::source_location::current()) {
+    const auto run = [&](auto&& body, int where = __builtin_LINE()) {
         g.At(where);
         g.Run(body, [&](const std::string& err) {
             e.TraceLogError(0, "in " + g.Name() + " of Module modLineEv. Error on line=" + g.LineText() + ", " + err);

@@ -1,8 +1,13 @@
 #pragma once
 // The per-script result logs beside each script file: one line per call and
-// script in <base>.hvl (the [name]{value} list), <base>.csv (the values, each
-// followed by ",") and <base>.xml (<name>value</name> elements). CR and LF
-// inside the texts are written as blanks, so that each record stays one line.
+// script in <base>.hvl (the [name]{value} list; a value's brackets and braces
+// as the entities &opensquarebracket; &closesquarebracket;
+// &opencurlybracket; &closecurlybracket;), <base>.csv (the values, each
+// followed by ","; a value holding a comma or quote quoted as RFC 4180 has
+// it) and <base>.xml (<name>value</name> elements, the value's "<", ">" and
+// "&" escaped). Control characters of values are written as \xHH (AppendRV);
+// CR and LF left in the texts are written as blanks, so that each record
+// stays one line.
 #include <cstdint>
 #include <string>
 

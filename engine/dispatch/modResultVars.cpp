@@ -1,7 +1,9 @@
 #include "dispatch/modResultVars.h"
 #include "dispatch/ProcGuard.h"
 
+#include "dispatch/modRvReplace.h"
 #include <engine/HvEngine.h>
+#include <hvcommon/modLog.h>
 #include <vbrt/Convert.h>
 #include <zktel/DzkTel.h>
 
@@ -22,6 +24,32 @@ std::string EscapeBraces(const std::string& value) {
     for (char c : value) {
         if (c == '}')
             out += kEscapedBrace;
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string CsvField(const std::string& value) {
+    if (value.find_first_of(",\"\r\n") == std::string::npos) return value;
+    std::string out = "\"";
+    for (char c : value) {
+        out += c;
+        if (c == '"') out += '"';
+    }
+    return out + "\"";
+}
+
+std::string XmlText(const std::string& value) {
+    if (value.find_first_of("<>&") == std::string::npos) return value;
+    std::string out;
+    for (char c : value) {
+        if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else if (c == '&')
+            out += "&amp;";
         else
             out += c;
     }
@@ -146,9 +174,14 @@ void AppendRV(LineContext& c, const std::string& name, const std::string& value)
                 DictSet(line, name, value);
                 return;
             }
-            line.sRvList += entry;
-            line.sRvCsv += value + ",";
-            line.sRvXml += "<" + name + ">" + value + "</" + name + ">";
+            // The result logs keep one value one field: control characters
+            // written visibly, and in the .hvl list its brackets and braces
+            // as the entities the look-up list uses; a CSV field quoted as
+            // RFC 4180 has it; XML text with its markup characters escaped.
+            const std::string visible = hvcommon::VisibleControlCharacters(value);
+            line.sRvList += "[" + name + "]{" + EscapeLookupValue(visible) + "}";
+            line.sRvCsv += CsvField(visible) + ",";
+            line.sRvXml += "<" + name + ">" + XmlText(visible) + "</" + name + ">";
             line.sRvListLookup += escaped;
         },
         [&](const std::string& err) { ErrorLine(e, lineId, g, err); });

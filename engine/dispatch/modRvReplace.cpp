@@ -1,5 +1,7 @@
 #include "dispatch/modRvReplace.h"
 
+#include <algorithm>
+
 #include "links/modPbxCti.h"
 #include <engine/HvEngine.h>
 #include <hvcommon/modCommon.h>
@@ -148,10 +150,42 @@ constexpr const char* kSystemTokens[] = {
     "$RV_PBXDISPLAY",
 };
 
-// Splices value in place of text[start..end] (1-based, inclusive).
-void Splice(std::string& text, std::int32_t start, std::int32_t end, const std::string& value) {
-    text = text.substr(0, static_cast<std::size_t>(start - 1)) + value + text.substr(static_cast<std::size_t>(end));
-}
+// A text being substituted, with where each character came from: the
+// template (what the script's author wrote) or an inserted value. Tokens are
+// looked for only where they lie wholly in template text and span no place
+// where a value went in (so that the text around an empty value does not
+// join into a token either): a value (a caller's name, a database field) is
+// never read as a token.
+struct Marked {
+    static constexpr char kValue = 1; // the character came from a value
+    static constexpr char kSeam = 2; // a value went in just before the character
+
+    std::string text;
+    std::string marks; // one byte per character of text
+
+    explicit Marked(std::string t) : text(std::move(t)), marks(text.size(), 0) {}
+
+    bool TemplateAt(std::size_t at0, std::size_t len) const {
+        for (std::size_t i = at0; i < at0 + len && i < marks.size(); ++i)
+            if ((marks[i] & kValue) || (i > at0 && (marks[i] & kSeam))) return false;
+        return true;
+    }
+    // The 1-based position of `what` at or after `start` (any case), whose
+    // characters are all template text; 0 when there is none.
+    std::int32_t Find(std::int32_t start, std::string_view what) const {
+        for (std::int32_t p = callflow::Find(start, text, what); p > 0; p = callflow::Find(p + 1, text, what))
+            if (TemplateAt(static_cast<std::size_t>(p - 1), what.size())) return p;
+        return 0;
+    }
+    // Splices a value in place of text[start..end] (1-based, inclusive).
+    void Splice(std::int32_t start, std::int32_t end, const std::string& value) {
+        const auto from = static_cast<std::size_t>(start - 1);
+        const auto count = static_cast<std::size_t>(end - start + 1);
+        text.replace(from, count, value);
+        marks.replace(from, count, value.size(), kValue);
+        if (from + value.size() < marks.size()) marks[from + value.size()] |= kSeam;
+    }
+};
 
 // The entities that stand for brackets and braces inside stored values.
 constexpr std::pair<char, const char*> kEscapes[] = {
@@ -169,7 +203,10 @@ std::string Unescape(const std::string& value) {
     return out;
 }
 
-Lookup LookupOne(HvEngine& e, std::int32_t lineId, std::string& text, const std::string& name, std::int32_t start,
+// Looks up the reference at text[start..end] ("$RV[" .. "]", name with its
+// brackets) and splices its value in. A name that still holds a reference of
+// the template's own is kept for a later pass.
+Lookup LookupOne(HvEngine& e, std::int32_t lineId, Marked& m, const std::string& name, std::int32_t start,
                  std::int32_t end, std::size_t& inserted) {
     LineState& line = *e.Line(lineId);
     const std::string& global = e.ini.sGlobalRvList;
@@ -204,94 +241,115 @@ Lookup LookupOne(HvEngine& e, std::int32_t lineId, std::string& text, const std:
         }
     }
     if (found) {
-        Splice(text, start, end, value);
+        m.Splice(start, end, value);
         inserted = value.size();
         return Lookup::Found;
     }
-    if (Find(name, "$RV") > 0) return Lookup::Kept;
-    Splice(text, start, end, "");
+    const std::int32_t inner = m.Find(start + 4, "$RV");
+    if (inner > 0 && inner < end) return Lookup::Kept;
+    m.Splice(start, end, "");
     inserted = 0;
     return Lookup::Removed;
 }
 
 bool SameText(const std::string& a, const std::string& b) { return callflow::Same(a, b); }
 
-} // namespace
-
-bool RvLookupReplaceOne(HvEngine& e, std::int32_t lineId, std::string& text, const std::string& bracketedName,
-                        std::int32_t start, std::int32_t end) {
-    std::size_t inserted = 0;
-    return LookupOne(e, lineId, text, bracketedName, start, end, inserted) == Lookup::Found;
-}
-
-void RvReplace_Brackets(HvEngine& e, std::int32_t lineId, std::string& text) {
-    std::int32_t p = Find(text, "$RV[");
+void ReplaceBrackets(HvEngine& e, std::int32_t lineId, Marked& m) {
+    std::int32_t p = m.Find(1, "$RV[");
     while (p > 0) {
-        const std::int32_t q = Find(p + 4, text, "]");
+        const std::int32_t q = m.Find(p + 4, "]");
         if (q <= 0) {
-            p = Find(p + 1, text, "$RV[");
+            p = m.Find(p + 1, "$RV[");
             continue;
         }
-        const std::string name = text.substr(static_cast<std::size_t>(p + 2), static_cast<std::size_t>(q - p - 2));
+        const std::string name = m.text.substr(static_cast<std::size_t>(p + 2), static_cast<std::size_t>(q - p - 2));
         std::size_t inserted = 0;
-        const Lookup r = LookupOne(e, lineId, text, name, p, q, inserted);
+        const Lookup r = LookupOne(e, lineId, m, name, p, q, inserted);
         if (r == Lookup::Kept)
-            p = Find(p + 1, text, "$RV[");
+            p = m.Find(p + 1, "$RV[");
         else
-            p = Find(p + static_cast<std::int32_t>(inserted), text, "$RV[");
+            p = m.Find(p + static_cast<std::int32_t>(inserted), "$RV[");
     }
 }
 
-void RvReplace_Cti(HvEngine& e, std::string& text, const std::string& kind) {
+void ReplaceCti(HvEngine& e, Marked& m, const std::string& kind) {
     const std::string prefix = "$RV_CTI_" + kind + "_";
     const auto plen = static_cast<std::int32_t>(prefix.size());
-    std::int32_t p = Find(text, prefix);
+    std::int32_t p = m.Find(1, prefix);
     while (p > 0) {
+        const std::string& text = m.text;
         const std::int32_t keyStart = p + plen;
-        const std::int32_t u = Find(keyStart + 1, text, "_");
-        if (u <= 0) {
-            p = Find(p + 1, text, prefix);
+        // The key may come from a value (a reference of the template's own
+        // in its place); the "_" that ends it and the suffix are the
+        // template's.
+        const std::int32_t u = m.Find(keyStart + 1, "_");
+        if (u <= 0 || !m.TemplateAt(static_cast<std::size_t>(u), std::min<std::size_t>(3, text.size() - u))) {
+            p = m.Find(p + 1, prefix);
             continue;
         }
         const std::string key =
             text.substr(static_cast<std::size_t>(keyStart - 1), static_cast<std::size_t>(u - keyStart));
         const std::string suffix = text.substr(static_cast<std::size_t>(u), 3);
         if (Find(key, "$RV[") > 0) {
-            p = Find(p + 1, text, prefix);
+            p = m.Find(p + 1, prefix);
             continue;
         }
         const std::string value = CtiGetRv(e, kind, key, suffix);
         const std::int32_t end = u + static_cast<std::int32_t>(suffix.size());
-        Splice(text, p, end, value);
-        p = Find(p + static_cast<std::int32_t>(value.size()), text, prefix);
+        m.Splice(p, end, value);
+        p = m.Find(p + static_cast<std::int32_t>(value.size()), prefix);
     }
 }
 
-void RvReplace(LineContext& c, std::string& text) {
+} // namespace
+
+bool RvLookupReplaceOne(HvEngine& e, std::int32_t lineId, std::string& text, const std::string& bracketedName,
+                        std::int32_t start, std::int32_t end) {
+    Marked m(std::move(text));
+    std::size_t inserted = 0;
+    const bool found = LookupOne(e, lineId, m, bracketedName, start, end, inserted) == Lookup::Found;
+    text = std::move(m.text);
+    return found;
+}
+
+void RvReplace_Brackets(HvEngine& e, std::int32_t lineId, std::string& text) {
+    Marked m(std::move(text));
+    ReplaceBrackets(e, lineId, m);
+    text = std::move(m.text);
+}
+
+void RvReplace_Cti(HvEngine& e, std::string& text, const std::string& kind) {
+    Marked m(std::move(text));
+    ReplaceCti(e, m, kind);
+    text = std::move(m.text);
+}
+
+void RvReplace(LineContext& c, std::string& textInOut) {
     HvEngine& e = c.e;
     const std::int32_t lineId = c.lineId;
-    if (Find(text, "$RV") == 0) return;
+    if (Find(textInOut, "$RV") == 0) return;
     LineState& line = c.line;
-    if (text.size() < 1000)
-        e.TraceLog(8, lineId, "      rv replace start: [" + text + "]");
+    if (textInOut.size() < 1000)
+        e.TraceLog(8, lineId, "      rv replace start: [" + textInOut + "]");
     else
         e.TraceLog(8, lineId, "      rv replace start (strlen>1000)");
     e.TraceLog(8, lineId, "rvns  " + line.sRvListLookup);
 
+    Marked m(std::move(textInOut));
+    const std::string& text = m.text;
     int token = 0;
     for (const char* t : kSystemTokens) {
         const auto tlen = static_cast<std::int32_t>(std::char_traits<char>::length(t));
-        std::int32_t from = 1;
-        for (std::int32_t p = Find(from, text, t); p > 0; p = Find(from, text, t)) {
+        for (std::int32_t p = m.Find(1, t); p > 0; p = m.Find(p, t)) {
             const std::string value = TokenValue(e, lineId, line, token);
-            Splice(text, p, p + tlen - 1, value);
-            from = p + static_cast<std::int32_t>(value.size());
+            m.Splice(p, p + tlen - 1, value);
         }
         ++token;
     }
 
     // Each pass replaces until its kind of token no longer changes the text;
-    // the passes and the text's length are bounded.
+    // the passes and the text's length are bounded. Only template text is
+    // read again: what a pass inserted is never taken for a token.
     bool stopped = false;
     auto tooLong = [&] { return text.size() > kRvReplaceMaxLength; };
     auto untilStable = [&](auto&& step) {
@@ -305,9 +363,9 @@ void RvReplace(LineContext& c, std::string& text) {
     int passes = 0;
     for (;;) {
         const std::string copy = text;
-        untilStable([&] { RvReplace_Cti(e, text, "T"); });
-        if (!stopped) untilStable([&] { RvReplace_Cti(e, text, "V"); });
-        if (!stopped) untilStable([&] { RvReplace_Brackets(e, lineId, text); });
+        untilStable([&] { ReplaceCti(e, m, "T"); });
+        if (!stopped) untilStable([&] { ReplaceCti(e, m, "V"); });
+        if (!stopped) untilStable([&] { ReplaceBrackets(e, lineId, m); });
         if (stopped || SameText(copy, text)) break;
         if (++passes >= kRvReplaceMaxPasses || tooLong()) {
             stopped = true;
@@ -316,9 +374,9 @@ void RvReplace(LineContext& c, std::string& text) {
     }
     if (stopped)
         e.TraceLog(1, lineId,
-                   "WARN  rv replace stopped: the values keep changing the text (a value refers to itself?), length=" +
-                       std::to_string(text.size()));
+                   "WARN  rv replace stopped: the text keeps changing, length=" + std::to_string(text.size()));
     if (text.size() < 100) e.TraceLog(8, lineId, "      rv replace end: [" + text + "]");
+    textInOut = std::move(m.text);
 }
 
 void RvReplace(HvEngine& e, std::int32_t lineId, std::string& text) {
@@ -331,7 +389,7 @@ void ReplaceAllInString(std::string& text, const std::string& find, const std::s
     if (find.empty()) return;
     std::int32_t p = Find(text, find);
     while (p > 0) {
-        Splice(text, p, p + static_cast<std::int32_t>(find.size()) - 1, replacement);
+        text.replace(static_cast<std::size_t>(p - 1), find.size(), replacement);
         p = Find(p + static_cast<std::int32_t>(replacement.size()), text, find);
     }
 }
@@ -407,10 +465,13 @@ std::string RvTokenValue(HvEngine& e, std::int32_t lineId, const std::string& to
         for (const RvPiece& p : RvTokenPieces(token.substr(4, token.size() - 5)))
             name += p.token ? RvTokenValue(e, lineId, p.text) : p.text;
         name += "]";
-        std::string text = "$RV" + name;
+        // The name's tokens were substituted above: what it holds now is
+        // never read as a reference again.
+        Marked m("$RV" + name);
+        std::fill(m.marks.begin() + 4, m.marks.end() - 1, Marked::kValue);
         std::size_t inserted = 0;
-        LookupOne(e, lineId, text, name, 1, static_cast<std::int32_t>(text.size()), inserted);
-        return text;
+        LookupOne(e, lineId, m, name, 1, static_cast<std::int32_t>(m.text.size()), inserted);
+        return m.text;
     }
     if (StartsWithAt(token, 0, "$RV_CTI_")) {
         const std::size_t u = token.find('_', 11);

@@ -22,6 +22,7 @@
 #include "links/modScriptSerial.h"
 #include "modules/NumbersMedia.h"
 #include "startup/modScriptReload.h"
+#include "modules/modSayNumbers.h"
 #include "voicemail/modVmLinkMembers.h"
 #include <engine/HvEngine.h>
 #include <engine/zkTel1Events.h>
@@ -583,6 +584,9 @@ Value CommandLink::Invoke(const std::string& member, Values& args) {
         if (std::string t = hangupTest(id, name); !t.empty()) return Value(t);
         if (std::string t = callTest(id, idText); !t.empty()) return Value(t);
         if (name == "Play_Start") {
+            // A say-number script hands back its list as its last act: its
+            // generated files go.
+            if (e.lineState[id].iSayNbrVbsRunning == 1) RemoveSayNumberScripts(e, id);
             e.lineState[id].iSayNbrVbsRunning = 0;
             return Value(N(numbers::PlayList(e, id, files)));
         }

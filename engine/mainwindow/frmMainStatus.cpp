@@ -502,6 +502,7 @@ void frmMainStatus::CloseAllChannelDevices() {
 // not-yet-configured path stop start-up.
 void frmMainStatus::Form_Load() {
     const char* const p = "Form_Load";
+    dLoadStartTime = hvcommon::Clock::Now();
     RunStep(p, 1, "LoadLogSettings", [&] { LoadLogSettings(); });
     RunStep(p, 2, "SetVersionText", [&] {
         SetVersionText();
@@ -517,11 +518,25 @@ void frmMainStatus::Form_Load() {
         e_.TraceLogWrite(1, 0, "      " + e_.ini.strIni_Brand_Name + " (for Dialogic)");
         e_.TraceLogWrite(1, 0, "      v" + e_.strVersionText);
         e_.TraceLogWrite(1, 0, kDashes);
+        for (const std::string& note : e_.startupNotes) e_.TraceLogWrite(1, 0, note);
     });
     RunStep(p, 5, "LoadGeneralIniSettings", [&] { LoadGeneralIniSettings(e_.settings, e_.log, e_.ini); });
     RunStep(p, 5, "LoadEngineIniSettings", [&] { LoadEngineIniSettings(e_.settings, e_.log, e_.ini); });
     RunStep(p, 6, "SetVoicemailFolders",
             [&] { hvcommon::SetVoicemailFolders(e_.settings, e_.sPathVmWelc, e_.sPathVmSave); });
+    // Before anything that writes into the temp folder (the instance lock,
+    // the sockets of the DDE topic and the automation link), so that its
+    // trace tells whether the folder was there.
+    RunStep(p, 23, "TempFolder", [&] {
+        e_.strTempFolder = hvcommon::ProgramFolder() + "\\temp\\";
+        if (hvcommon::IsDirectory(e_.strTempFolder)) {
+            e_.TraceLog(3, 0, "init  temp dir exists [" + e_.strTempFolder + "]");
+        } else {
+            e_.TraceLog(3, 0, "init  temp dir needs creating [" + e_.strTempFolder + "]");
+            std::error_code ec;
+            std::filesystem::create_directory(hvcommon::ToFsPath(e_.strTempFolder), ec);
+        }
+    });
     RunStep(p, 7, "CheckSingleInstance", [&] { CheckSingleInstance(); });
     if (e_.Ending()) return;
     RunStep(p, 8, "InitMainWindowLayout", [&] { InitMainWindowLayout(); });
@@ -558,16 +573,6 @@ void frmMainStatus::Form_Load() {
     RunStep(p, 20, "InitDbWorkspaces", [&] { InitDbWorkspaces(); });
     RunStep(p, 21, "LoadIniSettings", [&] { LoadIniSettings(e_.settings, e_.log, e_.ini); });
     RunStep(p, 22, "IHalvernEventNotify", [&] { CreateEventNotifier(e_); });
-    RunStep(p, 23, "TempFolder", [&] {
-        e_.strTempFolder = hvcommon::ProgramFolder() + "\\temp\\";
-        if (hvcommon::IsDirectory(e_.strTempFolder)) {
-            e_.TraceLog(3, 0, "init  temp dir exists [" + e_.strTempFolder + "]");
-        } else {
-            e_.TraceLog(3, 0, "init  temp dir needs creating [" + e_.strTempFolder + "]");
-            std::error_code ec;
-            std::filesystem::create_directory(hvcommon::ToFsPath(e_.strTempFolder), ec);
-        }
-    });
     RunStep(p, 24, "DoEvents", [&] { hvcommon::DoEvents(); });
     RunStep(p, 25, "frmAbout", [&] {
         // Setting the brand label loads the about box, hidden.

@@ -3,6 +3,8 @@
 // command "SHUTDOWN" start.
 #include <engine/frmMainStatus.h>
 
+#include <algorithm>
+
 #include <fnmatch.h>
 #include <sys/stat.h>
 
@@ -126,14 +128,19 @@ void frmMainStatus::timerCleanup_Timer() {
         const char* files;
         double maxAgeDays;
     };
+    const double now = hvcommon::Clock::Now();
+    // The say-number scripts a line made are removed when they have handed
+    // back their play list; those an earlier run left (a script that failed,
+    // an engine that was ended) go at once.
+    const double sinceLoad = dLoadStartTime > 0 ? std::max(now - dLoadStartTime, 0.0) + 2.0 / 86400 : 1.0;
     const Pattern patterns[] = {
+        {folder + "\\temp\\", "vbs_*_SayNumber[AB].vbs", sinceLoad},
         {folder + "\\data\\", "*.vbs", 1.0},
         {folder + "\\temp\\", "*.vbs", 1.0},
         {folder + "\\data\\", "vm_ftp*.txt", 0.042},
         {folder + "\\temp\\", "vm_ftp*.txt", 0.042},
         {e_.sPathVmSave.empty() ? folder + "\\data\\VmSave\\" : e_.sPathVmSave, "ftp_*.wav", 0.042},
     };
-    const double now = hvcommon::Clock::Now();
     for (const Pattern& p : patterns) {
         try {
             std::error_code ec;

@@ -19,6 +19,7 @@
 #include "dispatch/modScriptStart.h"
 #include "dispatch/modTimers.h"
 #include "mainwindow/frmCidPopup.h"
+#include "modules/modModuleText.h"
 #include "modules/modPlay.h"
 #include "startup/PendingServices.h"
 #include <engine/CommandLink.h>
@@ -421,16 +422,19 @@ void zkTel1Events::TtsGenerateEnd(std::int32_t lineId) {
         }
         LineState& line = e_.lineState[lineId];
         const auto& module = e_.scripts.Hvm(line.iTtsHvmIdx);
-        std::string text = module.strPlayFile.at(static_cast<std::size_t>(line.iTtsSlot));
-        RvReplace(e_, lineId, text);
+        std::string text, why;
+        // A slot whose value picks a folder was refused before the speech
+        // began; what it holds now plays only the speech.
+        if (!SubstituteSoundName(e_, lineId, module.strPlayFile.at(static_cast<std::size_t>(line.iTtsSlot)), text, why))
+            text.clear();
         text = vbrt::Trim(text);
         if (!text.empty() && vbrt::LCase(vbrt::Right(text, 4)) != ".txt") {
             SetLineStateDisplay(e_, lineId,
                                 "[" + module.Title + "] Playing (" + text + ", " + line.strTtsWavFile + ")");
-            PlaySoundStart(e_, lineId, line.strTtsWavFile + "," + text);
+            PlaySubstitutedList(e_, lineId, line.strTtsWavFile + "," + text);
         } else {
             SetLineStateDisplay(e_, lineId, "[" + module.Title + "] Playing (" + line.strTtsWavFile + ")");
-            PlaySoundStart(e_, lineId, line.strTtsWavFile);
+            PlaySubstitutedList(e_, lineId, line.strTtsWavFile);
         }
     });
 }

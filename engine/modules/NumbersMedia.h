@@ -19,11 +19,13 @@ namespace numbers {
 // system voice folder.
 std::string ResolveSound(HvEngine& e, std::int32_t lineId, const std::string& name);
 
-// Plays a list of sound names separated by "," or ";" (result variables
-// substituted first). An empty list or "none" raises EV_PLAY_FINISHED at
-// once, as does a play the control refuses. 0.
+// Plays a list of sound names separated by "," or ";", as it stands: the list
+// a generated script hands back holds values substituted already, which are
+// never read for tokens again. An empty list or "none" raises
+// EV_PLAY_FINISHED at once, as does a play the control refuses. 0.
 std::int16_t PlayList(HvEngine& e, std::int32_t lineId, const std::string& list);
-// Plays one sound slot of a module.
+// Plays one sound slot of a module, substituted once; a slot whose value
+// picks a folder is refused with a warning and raises EV_PLAY_FINISHED.
 std::int16_t PlayModuleSlot(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx, int slot);
 // Stops the line's running play (its end still arrives as EV_PLAY_FINISHED). 0.
 std::int16_t PlayStop(HvEngine& e, std::int32_t lineId);

@@ -2,6 +2,8 @@
 
 #include "dispatch/modRvReplace.h"
 #include <engine/HvEngine.h>
+#include <hvcommon/HvPaths.h>
+#include <vbscript/Lexing.h>
 
 #include "dispatch/CallFlowSupport.h"
 
@@ -23,6 +25,10 @@ hvdb::Value BareValue(const std::string& v) {
     return hvdb::Value(v);
 }
 
+bool IsWordChar(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
 bool IsFolderToken(const std::string& token) { return callflow::Same(token, "$RV_HvPath"); }
 
 std::string Piece(HvEngine& e, std::int32_t lineId, const RvPiece& p) {
@@ -38,13 +44,20 @@ BoundSql BindSqlTemplate(HvEngine& e, std::int32_t lineId, const std::string& sq
     char quote = 0;
     std::string raw, value; // the literal as written, and its content with values
     bool literalHasToken = false;
+    // A marker is kept apart from what follows it: "?" before a digit would
+    // be read as a numbered marker ("?1"), before a word or another marker as
+    // one token with it.
+    bool afterMarker = false;
+    const auto marker = [&](hvdb::Value value) {
+        if (afterMarker) out.sql += ' ';
+        out.sql += '?';
+        out.params.push_back(std::move(value));
+        afterMarker = true;
+    };
     for (const RvPiece& piece : RvTokenPieces(sqlTemplate)) {
         if (piece.token) {
             switch (state) {
-            case S::Normal:
-                out.sql += "?";
-                out.params.push_back(BareValue(RvTokenValue(e, lineId, piece.text)));
-                break;
+            case S::Normal: marker(BareValue(RvTokenValue(e, lineId, piece.text))); break;
             case S::Quoted:
                 literalHasToken = true;
                 raw += piece.text;
@@ -58,6 +71,10 @@ BoundSql BindSqlTemplate(HvEngine& e, std::int32_t lineId, const std::string& sq
         for (std::size_t i = 0; i < t.size(); ++i) {
             const char c = t[i];
             const char next = i + 1 < t.size() ? t[i + 1] : '\0';
+            if (state == S::Normal && afterMarker) {
+                if (IsWordChar(c) || c == '?' || c == ':' || c == '@' || c == '$' || c == '.') out.sql += ' ';
+                afterMarker = false;
+            }
             switch (state) {
             case S::Normal:
                 if (c == '\'' || c == '"') {
@@ -85,8 +102,7 @@ BoundSql BindSqlTemplate(HvEngine& e, std::int32_t lineId, const std::string& sq
                 } else if (c == quote) {
                     raw += c;
                     if (literalHasToken) {
-                        out.sql += "?";
-                        out.params.emplace_back(value);
+                        marker(hvdb::Value(value));
                     } else {
                         out.sql += raw;
                     }
@@ -159,79 +175,64 @@ std::string VbsStringContent(const std::string& value) {
     return out;
 }
 
-bool IsWordChar(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-}
-
 } // namespace
 
 std::string VbsQuoted(const std::string& value) { return "\"" + VbsStringContent(value) + "\""; }
 
-std::string SubstituteIntoVbScript(HvEngine& e, std::int32_t lineId, const std::string& source, std::string* plain) {
-    enum class S { Normal, String, Comment };
-    S state = S::Normal;
+namespace {
+
+bool Joins(char c) { return IsWordChar(c) || c == '.' || c == '"' || c == '#' || c == '[' || c == ']'; }
+
+// A value where the script's lexer reads code: a literal that stands alone
+// (a blank keeps it from running into a word or literal beside it).
+std::string StandaloneLiteral(const std::string& v, const std::string& before, char next) {
+    std::string literal = IsPlainNumber(v) ? v : VbsQuoted(v);
+    // A value with line breaks is an expression: one operand in parentheses.
+    if (v.find_first_of("\r\n") != std::string::npos) literal = "(" + literal + ")";
+    if (!before.empty() && (Joins(before.back()) || before.back() == '_' || before.back() == '&'))
+        literal = " " + literal;
+    if (next != '\0' && Joins(next)) literal += " ";
+    return literal;
+}
+
+std::string Without(const std::string& v, std::string_view drop) {
     std::string out;
-    // Whether only blanks stand between the last statement start (line start
-    // or ":") and here: where the word Rem begins a comment.
-    bool atStatementStart = true;
+    for (char c : v)
+        if (drop.find(c) == std::string_view::npos) out += c;
+    return out;
+}
+
+} // namespace
+
+std::string SubstituteIntoVbScript(HvEngine& e, std::int32_t lineId, const std::string& source, std::string* plain) {
+    std::string out;
     if (plain) plain->clear();
-    for (const RvPiece& piece : RvTokenPieces(source)) {
-        if (piece.token) {
-            const std::string v = RvTokenValue(e, lineId, piece.text);
-            if (plain) *plain += v;
-            switch (state) {
-            case S::Normal: out += IsPlainNumber(v) ? v : VbsQuoted(v); break;
-            case S::String: out += VbsStringContent(v); break;
-            case S::Comment: {
-                std::string flat = v;
-                for (char& c : flat)
-                    if (c == '\r' || c == '\n') c = ' ';
-                out += flat;
-                break;
-            }
-            }
-            atStatementStart = false;
+    const std::vector<RvPiece> pieces = RvTokenPieces(source);
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        const RvPiece& piece = pieces[k];
+        if (!piece.token) {
+            out += piece.text;
+            if (plain) *plain += piece.text;
             continue;
         }
-        if (plain) *plain += piece.text;
-        const std::string& t = piece.text;
-        for (std::size_t i = 0; i < t.size(); ++i) {
-            const char c = t[i];
-            const char next = i + 1 < t.size() ? t[i + 1] : '\0';
-            if (c == '\r' || c == '\n') {
-                state = S::Normal;
-                atStatementStart = true;
-                out += c;
-                continue;
-            }
-            switch (state) {
-            case S::Normal:
-                if (c == '"') {
-                    state = S::String;
-                } else if (c == '\'') {
-                    state = S::Comment;
-                } else if (c == ':') {
-                    atStatementStart = true;
-                    out += c;
-                    continue;
-                } else if (atStatementStart && (c == 'r' || c == 'R') && t.size() - i >= 3 &&
-                           callflow::Same(t.substr(i, 3), "rem") && (i + 3 == t.size() || !IsWordChar(t[i + 3]))) {
-                    state = S::Comment;
-                }
-                if (c != ' ' && c != '\t') atStatementStart = false;
-                out += c;
-                break;
-            case S::String:
-                if (c == '"' && next == '"') {
-                    out += "\"\"";
-                    ++i;
-                    continue;
-                }
-                if (c == '"') state = S::Normal;
-                out += c;
-                break;
-            case S::Comment: out += c; break;
-            }
+        const std::string v = RvTokenValue(e, lineId, piece.text);
+        if (plain) *plain += v;
+        const char next = k + 1 < pieces.size() && !pieces[k + 1].token ? pieces[k + 1].text[0] : '\0';
+        // Where the script's own lexer reads the value decides its form.
+        switch (vbscript::ContextAtEnd(out)) {
+        case vbscript::LexContext::Code: out += StandaloneLiteral(v, out, next); break;
+        case vbscript::LexContext::String: out += VbsStringContent(v); break;
+        case vbscript::LexContext::Comment: {
+            // A blank keeps the value from running into a Rem before it.
+            if (!out.empty() && IsWordChar(out.back())) out += ' ';
+            std::string flat = v;
+            for (char& c : flat)
+                if (c == '\r' || c == '\n') c = ' ';
+            out += flat;
+            break;
+        }
+        case vbscript::LexContext::BracketName: out += Without(v, "]\r\n"); break;
+        case vbscript::LexContext::Date: out += Without(v, "#\r\n"); break;
         }
     }
     return out;
@@ -263,6 +264,38 @@ bool SubstitutePath(HvEngine& e, std::int32_t lineId, const std::string& pathTem
     }
     if (why.empty() && HasParentComponent(path) && !HasParentComponent(pathTemplate))
         why = "the substituted path has a \"..\" component";
+    return why.empty();
+}
+
+namespace {
+
+// A value naming a file of the voicemail folders (a message or greeting the
+// engine's voicemail set it to): a sound place of its own.
+bool InVoicemailFolder(HvEngine& e, const std::string& value) {
+    if (HasParentComponent(value)) return false;
+    const std::string fs = hvcommon::ToFsPath(value);
+    for (const std::string& folder : {e.sPathVmSave, e.sPathVmWelc}) {
+        if (folder.empty()) continue;
+        std::string f = hvcommon::ToFsPath(folder);
+        if (!f.empty() && f.back() != '/') f += '/';
+        if (fs.size() > f.size() && fs.compare(0, f.size(), f) == 0) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool SubstituteSoundName(HvEngine& e, std::int32_t lineId, const std::string& nameTemplate, std::string& name,
+                         std::string& why) {
+    name.clear();
+    why.clear();
+    for (const RvPiece& p : RvTokenPieces(nameTemplate)) {
+        const std::string v = Piece(e, lineId, p);
+        if (p.token && !IsFolderToken(p.text) && why.empty() && !InVoicemailFolder(e, v) &&
+            (v.find_first_of("\\/:") != std::string::npos || v.find("..") != std::string::npos))
+            why = "a substituted value holds a path separator, a drive or \"..\" (" + p.text + "=[" + v + "])";
+        name += v;
+    }
     return why.empty();
 }
 

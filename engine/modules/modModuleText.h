@@ -20,7 +20,9 @@ class HvEngine;
 // literal ('...' or "...") that holds a token becomes one marker whose value
 // is the whole literal's content; a bare token is one marker (a whole number
 // is bound as a number, anything else as text). Tokens in comments stay as
-// written. A token can therefore never stand for a table or column name.
+// written. A token can therefore never stand for a table or column name. A
+// marker is set apart by a blank from a digit, word or marker that follows
+// it, so that "?" before the template's "1" is never read as marker "?1".
 struct BoundSql {
     std::string sql;
     std::vector<hvdb::Value> params;
@@ -31,10 +33,14 @@ BoundSql BindSqlTemplate(HvEngine& e, std::int32_t lineId, const std::string& sq
 bool IsModifyStatement(const std::string& sql);
 
 // --- VBScript ---------------------------------------------------------------
-// The source with its tokens substituted: inside a string literal a value is
-// string content (quotes doubled, line breaks as Chr(13) and Chr(10)); in a
-// bare position a plain decimal number is inserted as it is and anything else
-// as a quoted literal; in a comment line breaks become blanks. `plain`, when
+// The source with its tokens substituted, each value in the form the place
+// the script's own lexer reads it at (vbscript::ContextAtEnd of the text
+// before it) asks for: inside a string literal string content (quotes
+// doubled, line breaks as Chr(13) and Chr(10)); in code a literal that stands
+// alone (a plain decimal number as it is, anything else quoted, set apart by
+// blanks from a word or literal beside it); in a comment its line breaks
+// become blanks; in a [bracketed name] or #date# without the character that
+// would end it or a line break. A value can never become code. `plain`, when
 // given, receives the text with the values inserted as they are (for logs and
 // results that show what the author's text became).
 std::string SubstituteIntoVbScript(HvEngine& e, std::int32_t lineId, const std::string& source,
@@ -50,6 +56,14 @@ bool IsPlainNumber(const std::string& value);
 // the result has a ".." component that the template itself does not have.
 bool SubstitutePath(HvEngine& e, std::int32_t lineId, const std::string& pathTemplate, std::string& path,
                     std::string& why);
+// A sound name or list template substituted once (its values are not read
+// for tokens again). False (with `why` set) when a value other than the
+// program folder's ($RV_HvPath) holds a path separator, ":" (a drive) or
+// "..", unless it names a file of the voicemail folders (a message the
+// voicemail set): a value may pick a sound by its name, never the folder it
+// is read from, so that look-ups stay inside the sound places.
+bool SubstituteSoundName(HvEngine& e, std::int32_t lineId, const std::string& nameTemplate, std::string& name,
+                         std::string& why);
 // True when one of the path's components (split at "\" and "/") is "..".
 bool HasParentComponent(const std::string& path);
 // A connect text template substituted; false (with `why`) when a value holds

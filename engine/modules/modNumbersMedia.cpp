@@ -8,6 +8,7 @@
 #include "dispatch/modHangup.h"
 #include "dispatch/modRvReplace.h"
 #include "dispatch/modScriptEventCode.h"
+#include "modules/modModuleText.h"
 #include <engine/HvEngine.h>
 #include <hvcommon/HvClock.h>
 #include <hvcommon/HvPaths.h>
@@ -64,9 +65,7 @@ std::string ResolveSound(HvEngine& e, std::int32_t lineId, const std::string& na
 }
 
 std::int16_t PlayList(HvEngine& e, std::int32_t lineId, const std::string& list) {
-    std::string text = list;
-    RvReplace(e, lineId, text);
-    text = vbrt::Trim(text);
+    const std::string text = vbrt::Trim(list);
     std::string files;
     if (!text.empty() && vbrt::LCase(text) != "none") {
         for (const std::string& raw : SplitList(text)) {
@@ -98,7 +97,14 @@ std::int16_t PlayList(HvEngine& e, std::int32_t lineId, const std::string& list)
 }
 
 std::int16_t PlayModuleSlot(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx, int slot) {
-    return PlayList(e, lineId, e.scripts.Hvm(hvmIdx).strPlayFile[static_cast<std::size_t>(slot)]);
+    const auto& m = e.scripts.Hvm(hvmIdx);
+    std::string list, why;
+    if (!SubstituteSoundName(e, lineId, m.strPlayFile[static_cast<std::size_t>(slot)], list, why)) {
+        e.TraceLog(1, lineId, "WARN  [" + m.Title + "] sound list refused: " + why);
+        ScriptEventCode(e, lineId, ev::PLAY_FINISHED, "EV_PLAY_FINISHED");
+        return 0;
+    }
+    return PlayList(e, lineId, list);
 }
 
 std::int16_t PlayStop(HvEngine& e, std::int32_t lineId) {

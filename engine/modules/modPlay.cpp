@@ -9,9 +9,12 @@
 
 #include "dispatch/modHangup.h"
 #include "dispatch/modLineEv.h"
+#include "dispatch/modPaths.h"
+#include "dispatch/modRunModule.h"
 #include "dispatch/modRvReplace.h"
 #include "dispatch/modScriptEventCode.h"
 #include "dispatch/modTimers.h"
+#include "modules/modModuleText.h"
 #include "modules/modSoundFiles.h"
 #include <engine/HvEngine.h>
 #include <engine/zkTel1Events.h>
@@ -60,6 +63,18 @@ std::string ReadTextFileLines(const std::string& designPath) {
     return text;
 }
 
+// A sound name refused after substitution: logged, then the module's Fail
+// path, or a hang-up when it has none.
+void RefuseSoundName(HvEngine& e, std::int32_t lineId, const std::string& title, const std::string& why) {
+    e.TraceLog(1, lineId, "WARN  [" + title + "] sound name refused: " + why);
+    std::string scriptWord, moduleWord;
+    const std::int16_t next = FindNextHvm_SuccessFail(e, lineId, 0, scriptWord, moduleWord);
+    if (next > 0)
+        RunModule(e, lineId, next, scriptWord, moduleWord);
+    else
+        HangupCall(e, lineId, "sound name refused");
+}
+
 std::int16_t Clamp16(std::int32_t v, std::int32_t lo, std::int32_t hi) {
     return static_cast<std::int16_t>(std::clamp(v, lo, hi));
 }
@@ -77,6 +92,14 @@ bool IsToneString(const std::string& item) {
     static const std::string kDial = "0123456789ABCDabcd*#!&,TPMLIXtpmlix";
     if (kDial.find(item[0]) == std::string::npos) return false;
     return item.find_first_of("\\/.") == std::string::npos;
+}
+
+std::string DialCharacters(const std::string& item) {
+    static const std::string kSent = "0123456789ABCDabcd*#!&,";
+    std::string out;
+    for (char c : item)
+        if (kSent.find(c) != std::string::npos) out += c;
+    return out;
 }
 
 std::int32_t PrepareAndPlayWavAndTts(HvEngine& e, std::int32_t lineId, std::int16_t& moduleIdx, std::int16_t slot,
@@ -105,16 +128,20 @@ std::int32_t PrepareAndPlayWavAndTts(HvEngine& e, std::int32_t lineId, std::int1
                 return -1;
             }
             g.At();
-            std::string item = itemText;
-            if (item.empty()) {
+            std::string itemTemplate = itemText;
+            if (itemTemplate.empty()) {
                 if (slot < 1 || slot > 10) throw vbrt::VbError(vbrt::errSubscript);
-                item = module().strPlayFile[static_cast<std::size_t>(slot)];
+                itemTemplate = module().strPlayFile[static_cast<std::size_t>(slot)];
             }
-            RvReplace(e, lineId, item);
+            std::string item, why;
+            if (!SubstituteSoundName(e, lineId, itemTemplate, item, why)) {
+                RefuseSoundName(e, lineId, title, why);
+                return -1;
+            }
             g.At();
             if (IsToneString(item)) {
                 e.TraceLog(6, lineId, "      treat as dtmf string");
-                return zkTel_GenerateDigits(e, lineId, item) >= 0 ? 0 : -1;
+                return zkTel_GenerateDigits(e, lineId, DialCharacters(item)) >= 0 ? 0 : -1;
             }
             g.At();
             const bool speech = EndsWithTxt(item) || (itemText.empty() && !ttsText.empty());
@@ -180,13 +207,13 @@ std::int32_t PrepareAndPlayWavAndTts(HvEngine& e, std::int32_t lineId, std::int1
             g.At();
             if (speechFile.empty()) {
                 SetLineStateDisplay(e, lineId, "[" + title + "] Playing (" + item + ")");
-                PlaySoundStart(e, lineId, item);
+                PlaySubstitutedList(e, lineId, item);
             } else if (!item.empty() && !EndsWithTxt(item)) {
                 SetLineStateDisplay(e, lineId, "[" + title + "] Playing (" + item + ", " + speechFile + ")");
-                PlaySoundStart(e, lineId, speechFile + "," + item);
+                PlaySubstitutedList(e, lineId, speechFile + "," + item);
             } else {
                 SetLineStateDisplay(e, lineId, "[" + title + "] Playing (" + speechFile + ")");
-                PlaySoundStart(e, lineId, speechFile);
+                PlaySubstitutedList(e, lineId, speechFile);
             }
             return 0;
         },
@@ -197,13 +224,23 @@ std::int32_t PrepareAndPlayWavAndTts(HvEngine& e, std::int32_t lineId, std::int1
         });
 }
 
-std::int32_t PlaySoundStart(HvEngine& e, std::int32_t lineId, const std::string& listIn) {
+std::int32_t PlaySoundStart(HvEngine& e, std::int32_t lineId, const std::string& listTemplate) {
+    std::string list, why;
+    if (e.Line(lineId) && !SubstituteSoundName(e, lineId, listTemplate, list, why)) {
+        // Refused as a play the control refuses: its end comes at once.
+        e.TraceLog(1, lineId, "WARN  sound list [" + listTemplate + "] refused: " + why);
+        ScriptEventCode(e, lineId, ev::PLAY_FINISHED, "EV_PLAY_FINISHED");
+        return 0;
+    }
+    return PlaySubstitutedList(e, lineId, e.Line(lineId) ? list : listTemplate);
+}
+
+std::int32_t PlaySubstitutedList(HvEngine& e, std::int32_t lineId, const std::string& listIn) {
     ProcGuard g("PlaySoundStart");
     return g.Run(
         [&]() -> std::int32_t {
             LineState& line = e.lineState[lineId];
             std::string list = listIn;
-            RvReplace(e, lineId, list);
             g.At();
             if (Same(list, "none") || OnlyBlanksAndCommas(list)) {
                 ScriptEventCode(e, lineId, ev::PLAY_FINISHED, "EV_PLAY_FINISHED");

@@ -18,21 +18,32 @@ class HvEngine;
 
 // True when the item is sent as DTMF tones.
 bool IsToneString(const std::string& item);
+// The characters of a tone string that are dialled: the DTMF digits (0-9,
+// A-D in either case, *, #), the pause "," and the flash "!" or "&". The
+// letters that would ask the board for call analysis (L, I, X) or a dial
+// mode (T, P, M) are left out, so that a word such as a caller's name is
+// played as the tones it holds and ends with its play end.
+std::string DialCharacters(const std::string& item);
 
 // Plays slot (1 to 10) of the module, or item when it is not empty (then the
 // module is not read unless the item is a text file to speak). newTts starts a
 // new speech job; false plays the line's last speech file again. -1 when
 // refused (no module without an item: the call is hung up; a hang-up under
-// way), else 0.
+// way; a sound name whose folder a substituted value picked: the module's
+// Fail path is taken, or the call hung up), else 0.
 std::int32_t PrepareAndPlayWavAndTts(HvEngine& e, std::int32_t lineId, std::int16_t& moduleIdx, std::int16_t slot,
                                      bool newTts, const std::string& item);
 
 // Plays a list of sound names (separated by "," or ";"; empty items and
 // "none" are skipped), each resolved by FindSoundFile, with the line's in-play
-// keys. An empty list, or a play the control refuses, raises 8001 at once.
-// Starting a play clears the line's timer. Returns 0; an unexpected error
-// hangs the call up and is raised again to the caller.
+// keys. The list is substituted once; one whose value brings in a folder is
+// refused (SubstituteSoundName) with a warning. An empty or refused list, or a
+// play the control refuses, raises 8001 at once. Starting a play clears the
+// line's timer. Returns 0; an unexpected error hangs the call up and is
+// raised again to the caller.
 std::int32_t PlaySoundStart(HvEngine& e, std::int32_t lineId, const std::string& list);
+// The same for a list substituted already: its text is not read for tokens.
+std::int32_t PlaySubstitutedList(HvEngine& e, std::int32_t lineId, const std::string& list);
 
 // Stops whatever the line plays; a failure is only traced. Returns 0.
 std::int32_t PlaySoundStop(HvEngine& e, std::int32_t lineId);

@@ -227,15 +227,6 @@ bool BuildCommand(HvEngine& e, std::int32_t lineId, const std::string& text, con
     return true;
 }
 
-std::string CommandText(const std::vector<std::string>& argv) {
-    std::string out;
-    for (const std::string& a : argv) {
-        if (!out.empty()) out += ' ';
-        out += a.empty() || a.find_first_of(" \t\"") != std::string::npos ? "\"" + a + "\"" : a;
-    }
-    return out;
-}
-
 // The file-system form of a program named in the system's form; a bare name
 // is looked for on the search path.
 std::string ProgramFsPath(const std::string& program) {
@@ -367,6 +358,44 @@ void ChooseByResult(HvEngine& e, std::int32_t lineId, LineState& line) {
 constexpr std::int16_t kTaskDoneResultUnread = 2;
 
 } // namespace
+
+std::string CommandText(const std::vector<std::string>& argv) {
+    std::string out;
+    for (std::size_t n = 0; n < argv.size(); ++n) {
+        const std::string& a = argv[n];
+        if (!out.empty()) out += ' ';
+        if (!a.empty() && a.find_first_of(" \t\"") == std::string::npos) {
+            out += a;
+            continue;
+        }
+        // The program takes quotes only for grouping.
+        if (n == 0) {
+            out += "\"" + a + "\"";
+            continue;
+        }
+        // As the command-line split reads it back: a quote as \", the
+        // backslashes before a quote (or before the closing one) doubled.
+        out += '"';
+        std::size_t backslashes = 0;
+        for (char c : a) {
+            if (c == '\\') {
+                ++backslashes;
+                continue;
+            }
+            if (c == '"') {
+                out.append(backslashes * 2 + 1, '\\');
+                out += '"';
+            } else {
+                out.append(backslashes, '\\');
+                out += c;
+            }
+            backslashes = 0;
+        }
+        out.append(backslashes * 2, '\\');
+        out += '"';
+    }
+    return out;
+}
 
 bool CommandArgvFromTemplate(HvEngine& e, std::int32_t lineId, const std::string& commandTemplate,
                              std::vector<std::string>& argv, std::string& why) {

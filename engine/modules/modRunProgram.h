@@ -26,6 +26,11 @@ void LsRunWaitTillFinished(LineContext& c, const LineEvent& ev);
 // Windows hosts ("wscript", "cscript") stand for hvscript beside the engine.
 std::string ScriptHostProgram(HvEngine& e);
 
+// An argument list as one command line for the trace, quoted as the module's
+// command-line split reads it back (blanks and quotes grouped by "...", a
+// quote inside as \", backslashes before a quote doubled): the line shows the
+// split the program got.
+std::string CommandText(const std::vector<std::string>& argv);
 // A command line set by a user (a module, a voicemail box, a setting) as the
 // argument list it stands for: split into program and arguments first, then
 // each token's value put into the argument it stands in, so that a value can

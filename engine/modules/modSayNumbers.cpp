@@ -15,6 +15,7 @@
 #include "dispatch/modTimeoutPaths.h"
 #include "dispatch/modTimers.h"
 #include "modules/NumbersMedia.h"
+#include "modules/modModuleText.h"
 #include <engine/HvEngine.h>
 #include <engine/zkTel1Events.h>
 #include <hvcommon/HvClock.h>
@@ -145,11 +146,15 @@ void StartModule_SayNumbers(LineContext& c, std::int16_t hvmIdx) {
     const std::int32_t lineId = c.lineId;
     LineState& line = c.line;
     const auto& m = e.scripts.Hvm(hvmIdx);
-    std::string value = m.strPlayFile[2];
-    RvReplace(c, value);
+    std::string value, why;
+    // The value may name a file whose first line is said: only a file the
+    // template names (a value may not bring in its folder).
+    const bool mayNameFile = SubstituteSoundName(e, lineId, m.strPlayFile[2], value, why);
     SetLineStateDisplay(c, "[" + m.Title + "] Say numbers: " + value + " as " + m.SayNbrType);
     try {
-        if (callflow::IsFile(value)) {
+        if (!mayNameFile && callflow::IsFile(value)) {
+            e.TraceLog(1, lineId, "WARN  [" + m.Title + "] value not read as a number file: " + why);
+        } else if (callflow::IsFile(value)) {
             std::string text;
             if (ReadWhole(value, text)) {
                 const std::vector<std::string> lines = Lines(text);
@@ -188,9 +193,16 @@ std::int16_t PlaySoundStartNumbers(HvEngine& e, std::int32_t lineId, std::string
             g.At();
             if (vbrt::LCase(before) == "none") before.clear();
             if (vbrt::LCase(after) == "none") after.clear();
-            RvReplace(e, lineId, before);
-            RvReplace(e, lineId, after);
-            RvReplace(e, lineId, value);
+            // The sound lists are substituted once and refused when a value
+            // picks a folder; the value to say comes substituted.
+            for (std::string* list : {&before, &after}) {
+                std::string substituted, why;
+                if (!SubstituteSoundName(e, lineId, *list, substituted, why)) {
+                    e.TraceLog(1, lineId, "WARN  [" + TitleOf(e, lineId) + "] sound name refused: " + why);
+                    return FailPath(e, lineId, "Say Number sound name refused");
+                }
+                *list = substituted;
+            }
             g.At();
             before = ResolveSoundList(e, lineId, before);
             after = ResolveSoundList(e, lineId, after);
@@ -217,6 +229,9 @@ std::int16_t PlaySoundStartNumbers(HvEngine& e, std::int32_t lineId, std::string
             const std::string fileB = base + "_SayNumberB.vbs";
             g.At();
             std::error_code ec;
+            // What an earlier say-number script of the line left (one that
+            // never handed back its list).
+            RemoveSayNumberScripts(e, lineId);
             if (callflow::IsFile(fileA)) std::filesystem::remove(hvcommon::ToFsPath(fileA), ec);
             if (callflow::IsFile(fileA)) {
                 e.TraceLog(2, lineId, "Could not delete " + fileA);
@@ -279,6 +294,19 @@ std::int16_t PlaySoundStartNumbers(HvEngine& e, std::int32_t lineId, std::string
             HangupCall(e, lineId, "PlaySoundStartNumbers Error @ line " + g.LineText());
             return -1;
         });
+}
+
+void RemoveSayNumberScripts(HvEngine& e, std::int32_t lineId) {
+    LineState& line = e.lineState[lineId];
+    const std::string fileB = line.sLastVbsScriptRan;
+    const std::string tail = "_SayNumberB.vbs";
+    if (fileB.size() <= tail.size() || fileB.compare(fileB.size() - tail.size(), tail.size(), tail) != 0) return;
+    const std::string fileA = fileB.substr(0, fileB.size() - tail.size()) + "_SayNumberA.vbs";
+    for (const std::string& f : {fileA, fileB}) {
+        std::error_code ec;
+        if (std::filesystem::remove(hvcommon::ToFsPath(f), ec)) e.TraceLog(5, lineId, "      deleted " + f);
+    }
+    line.sLastVbsScriptRan.clear();
 }
 
 void LsSayNbrPlay(LineContext& c, const LineEvent& ev) {

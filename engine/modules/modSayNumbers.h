@@ -30,11 +30,16 @@ std::string SayNumberFunction(const std::vector<SayNumberType>& types, const std
 
 // The module's start (after the module runner's common frame).
 void StartModule_SayNumbers(LineContext& c, std::int16_t hvmIdx);
-// Builds and starts the script that says value between the sounds before and
-// after it: 0, -1 after an unexpected error, or the module runner's answer
-// when a failure took the fail path.
+// Builds and starts the script that says value (substituted by the caller)
+// between the sounds before and after it (substituted here; a value that
+// picks a folder is refused: a warning and the fail path): 0, -1 after an
+// unexpected error, or the module runner's answer when a failure took the
+// fail path.
 std::int16_t PlaySoundStartNumbers(HvEngine& e, std::int32_t lineId, std::string before, std::string value,
                                    std::string after, const std::string& type);
+// Removes the two scripts the line's last say-number run generated (once its
+// script has handed back its play list, and before the line's next run).
+void RemoveSayNumberScripts(HvEngine& e, std::int32_t lineId);
 // State 1600.
 void LsSayNbrPlay(LineContext& c, const LineEvent& ev);
 

@@ -3,7 +3,6 @@
 
 #include <exception>
 
-#include "dispatch/modRvReplace.h"
 #include <engine/HvEngine.h>
 #include <hvcommon/modCommon.h>
 
@@ -55,8 +54,6 @@ std::string FindSoundFile_InDirs(HvEngine& e, std::int32_t lineId, std::string n
                 e.TraceLog(1, lineId, "      File not found (empty string)");
                 return "";
             }
-            g.At();
-            RvReplace(e, lineId, name);
             g.At();
             const std::string dnis = vbrt::Trim(line->strCallerIdDnis);
             const bool withVariant = !line->strCallerIdDnis.empty();

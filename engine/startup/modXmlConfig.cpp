@@ -331,6 +331,10 @@ int LoadXmlConfigAndOpenChannels(HvEngine& e, MainStatusGrid& grid) {
                            std::to_string(kMaxRingsBeforeAnswer) + "; " + std::to_string(kMaxRingsBeforeAnswer) +
                            " used");
             rings = kMaxRingsBeforeAnswer;
+        } else if (rings < 1) {
+            // A call is answered at its first ring at the earliest.
+            e.TraceLog(1, lid, "WARN  RingsBeforeAnswer [" + cfg.RingsBeforeAnswer + "] is below 1; 1 used");
+            rings = 1;
         }
         dev.iRingsBeforeAnswer = rings;
         dev.iRingsThisCall = 0;

@@ -382,7 +382,11 @@ TEST_F(CallFlowEndToEnd, TwoCallersAtOnceRunTheScriptEachOnItsLine) {
     ASSERT_EQ(log.size(), 2u);
     const std::string both = log[0] + "\n" + log[1];
     EXPECT_NE(both.find("[$RV_CIDNAME]{Bob}"), std::string::npos) << both;
-    EXPECT_NE(both.find("[$RV_CIDNAME]{" + hostile + "}"), std::string::npos) << both;
+    // The name is one value: its brackets and braces as entities.
+    EXPECT_NE(both.find("[$RV_CIDNAME]{Eve&closecurlybracket;&opensquarebracket;xRUNAFTERHANGUP&closesquarebracket;"
+                        "&opencurlybracket;After.hvs}"),
+              std::string::npos)
+        << both;
     EXPECT_EQ(both.find("[DlgcVoiceResource]{dxxxB1C2}"), both.rfind("[DlgcVoiceResource]{dxxxB1C2}")) << both;
 }
 
@@ -410,6 +414,32 @@ TEST_F(CallFlowEndToEnd, TheGlobalEndOfCallKeyHangsUpTheCall) {
 // A path whose destination is built from a result variable the engine
 // seeds (the program's system folder): a caller whose name holds an entry of that
 // variable, pointing at another folder, does not move the call there.
+// A caller name played as a tone string (it begins with a dial character):
+// only its dial characters are sent, without call analysis, and the play
+// ends with its play end, so the module goes on to its time-out path.
+TEST_F(CallFlowEndToEnd, ACallerNamePlayedAsTonesEndsWithItsPlayEnd) {
+    folder.WriteFile("Scripts\\Tones.hvs",
+                     "Version=5.0\nStartModule=Menu\n"
+                     "[Menu]\nType=Play\nPlayFile1=$RV_CIDNAME\non {timeout 1} goto [Bye]\n"
+                     "Position=10,10\n"
+                     "[Bye]\nType=Hangup the Call\nPosition=10,100\n");
+    StartOn("Tones.hvs", 2);
+    const std::size_t mark = Mark();
+    const std::uint64_t farMark = sw->FarEvents(0, "dxxxB1C1").empty() ? 0 : sw->FarEvents(0, "dxxxB1C1").back().seq;
+    PhoneOk({"call", "dxxxB1C1", "--ani", "5551234", "--name", "Lisa", "--rings", "3"});
+    ASSERT_TRUE(RunUntilLogged("RunModule start [Hangup the Call,[Bye],", 30, mark)) << Joined(LineTrace(line, mark));
+    const auto trace = LineTrace(line, mark);
+    EXPECT_EQ(MissingInOrder(trace, {"      treat as dtmf string", "event EV_PLAY_FINISHED"}), "") << Joined(trace);
+    std::vector<std::string> dialled;
+    for (const auto& ev : sw->FarEvents(farMark, "dxxxB1C1"))
+        if (ev.event == "dial") dialled.push_back(ev.details.at("digits"));
+    // The play and its replays: each sends the one dial character.
+    EXPECT_FALSE(dialled.empty());
+    for (const std::string& d : dialled) EXPECT_EQ(d, "a");
+    EXPECT_TRUE(hvtesting::FindLines(ControlLog(), "dx_dial(").size() > 0);
+    EXPECT_TRUE(hvtesting::FindLines(ControlLog(), "],on)").empty()) << "no dial with call analysis";
+}
+
 TEST_F(CallFlowEndToEnd, ACallerNameCannotRedirectAPathBuiltFromAResultVariable) {
     for (const char* s : {"Pick.hvs", "Next.hvs"}) CopyScript(s);
     // Another script of the same name elsewhere, which must not run.

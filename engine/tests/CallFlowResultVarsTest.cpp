@@ -29,7 +29,7 @@ TEST_F(ResultVars, ListModeKeepsHistoryAndTheLatestValueWins) {
     EXPECT_EQ(Replaced("x$RV[choice]y"), "x2y");
 
     AppendRV(e, kLine, "X", "a}b");
-    EXPECT_NE(Line().sRvList.find("[X]{a}b}"), std::string::npos);
+    EXPECT_NE(Line().sRvList.find("[X]{a&closecurlybracket;b}"), std::string::npos);
     EXPECT_NE(Line().sRvListLookup.find("[X]{a&closecurlybracket;b}"), std::string::npos);
     EXPECT_EQ(Replaced("$RV[X]"), "a}b");
 
@@ -91,7 +91,8 @@ TEST_F(ResultVars, SpecialVariablesAreNamedOnlyInTheNamePart) {
     EXPECT_EQ(Line().sScriptToRunOnHangup, "keep.hvs");
     EXPECT_EQ(Line().strDirSysVoice, "voice\\");
     EXPECT_EQ(Line().strDropCauseValue, "");
-    EXPECT_NE(Line().sRvList.find("[$RV_CIDNAME]{xRUNAFTERHANGUP{evil.hvs}}"), std::string::npos);
+    EXPECT_NE(Line().sRvList.find("[$RV_CIDNAME]{xRUNAFTERHANGUP&opencurlybracket;evil.hvs&closecurlybracket;}"),
+              std::string::npos);
 
     // The words in the name, in any case, anywhere in it.
     AppendRV(e, kLine, "runAfterHangup", "  after.hvs ");
@@ -168,24 +169,50 @@ TEST_F(ResultVars, CallLengthAndLinesInUse) {
     EXPECT_EQ(Replaced("$RV_CALLLENGTH"), "30");
 }
 
-TEST_F(ResultVars, AValueThatRefersToItselfEndsWithAWarning) {
+// Only the template is read for tokens: a value is inserted as it stands, so
+// that a value (a caller's name, a field) can neither pull in other variables
+// nor refer to itself; a name the template builds from tokens still works.
+TEST_F(ResultVars, InsertedValuesAreNeverReadAsTokens) {
     AppendRV(e, kLine, "Loop", "a$RV[Loop]");
-    AppendRV(e, kLine, "Ping", "$RV[Pong]");
-    AppendRV(e, kLine, "Pong", "x$RV[Ping]");
-    for (const char* start : {"$RV[Loop]", "$RV[Ping]"}) {
-        lines.clear();
-        std::string text = start;
-        RvReplace(e, kLine, text);
-        EXPECT_TRUE(Logged("WARN  rv replace stopped")) << start;
-        EXPECT_LE(text.size(), kRvReplaceMaxLength + 1024) << start;
-        EXPECT_NE(text.find("$RV["), std::string::npos) << start;
-    }
-    // A value that grows the text quickly stops at the length bound.
+    AppendRV(e, kLine, "PathApp", "/opt/secret");
     AppendRV(e, kLine, "Big", std::string(4000, 'b') + "$RV[Big]$RV[Big]");
-    std::string text = "$RV[Big]";
-    RvReplace(e, kLine, text);
+    AppendRV(e, kLine, "Pick", "PathApp");
+    AppendRV(e, kLine, "Tail", "Agent_abc");
+    Line().strCallerIdName = "X$RV[PathApp]Y $RV_HvPath $RV_CTI_T_Agent_abc";
+    struct Case {
+        std::string text, expect;
+    } cases[] = {
+        {"$RV[Loop]", "a$RV[Loop]"},
+        {"$RV[Big]", std::string(4000, 'b') + "$RV[Big]$RV[Big]"},
+        {"<$RV_CIDNAME>", "<X$RV[PathApp]Y $RV_HvPath $RV_CTI_T_Agent_abc>"},
+        {"$CID_NAME$RV[Loop]", "X$RV[PathApp]Y $RV_HvPath $RV_CTI_T_Agent_abca$RV[Loop]"},
+        // a value completing a token of the template's text
+        {"$RV[$RV[Pick]]", "/opt/secret"},
+        {"$RV_CIDNAME]", "X$RV[PathApp]Y $RV_HvPath $RV_CTI_T_Agent_abc]"},
+        // nor ending one the template begins
+        {"$RV_CTI_T_x$RV[Tail]", "$RV_CTI_T_xAgent_abc"},
+    };
+    for (const Case& c : cases) {
+        lines.clear();
+        EXPECT_EQ(Replaced(c.text), c.expect) << c.text;
+        EXPECT_FALSE(Logged("WARN  rv replace stopped")) << c.text;
+        EXPECT_FALSE(Logged("CtiGetRv")) << c.text;
+    }
+    // Nor does the text around an empty value join into a token.
+    Line().strCallerIdName = "";
+    EXPECT_EQ(Replaced("$RV_$CID_NAMECIDNAME|$RV[Lo$RV_CIDNAMEop]"), "$RV_CIDNAME|a$RV[Loop]");
+    // A template nesting its references deeper than the passes allow stops
+    // with a warning and the text as it stands.
+    std::string nested = "k0";
+    for (int i = 0; i < kRvReplaceMaxPasses + 2; ++i) {
+        AppendRV(e, kLine, "k" + std::to_string(i), "k" + std::to_string(i + 1));
+        nested = "$RV[" + nested + "]";
+    }
+    lines.clear();
+    EXPECT_NE(Replaced(nested).find("$RV["), std::string::npos);
     EXPECT_TRUE(Logged("WARN  rv replace stopped"));
-    EXPECT_LT(text.size(), 4 * kRvReplaceMaxLength);
+    // The pieces of a template: a value given for a token is never cut again.
+    EXPECT_EQ(RvTokenValue(e, kLine, "$RV_CIDNAME"), Line().strCallerIdName);
 }
 
 TEST(ReplaceAllInString, EachOccurrenceOnceIgnoringCase) {

@@ -8,6 +8,7 @@
 #include "dispatch/modResultLogs.h"
 #include "dispatch/modResultVars.h"
 #include "dispatch/modRunModule.h"
+#include "dispatch/modRvReplace.h"
 #include "dispatch/modScriptStart.h"
 #include "dispatch/modTimers.h"
 #include "startup/modScriptReload.h"
@@ -335,9 +336,14 @@ TEST_F(Scripts, ElevenImmediateModulesInARow) {
     EXPECT_EQ(Line().iState, 1901);
 }
 
-TEST_F(Scripts, ResultLogLinesStayOneLineACall) {
+// A value (a caller's name) keeps to its own field of each result log: its
+// control characters written visibly, its brackets and braces as entities in
+// the .hvl list, quoted as RFC 4180 has it in the .csv, escaped in the .xml.
+TEST_F(Scripts, ResultLogValuesStayOneFieldOfOneLine) {
     ASSERT_EQ(StartCall("Bob\r\nSmith"), 0);
-    AppendRV(e, kLine, "Note", "a\nb\rc");
+    AppendRV(e, kLine, "Note", "a}[Paid]{yes");
+    AppendRV(e, kLine, "Quote", "say \"hi\", ok");
+    AppendRV(e, kLine, "Tag", "</Note><Paid>yes&");
     Key('3');
     WriteToLogFiles(e, kLine);
     const auto hvl = FileLines("Scripts\\Main.hvl");
@@ -346,14 +352,20 @@ TEST_F(Scripts, ResultLogLinesStayOneLineACall) {
     ASSERT_EQ(hvl.size(), 1u);
     ASSERT_EQ(csv.size(), 1u);
     ASSERT_EQ(xml.size(), 1u);
-    EXPECT_NE(hvl[0].find("[$RV_CIDNAME]{Bob  Smith}"), std::string::npos) << hvl[0];
-    EXPECT_NE(hvl[0].find("[Note]{a b c}[Menu]{3}"), std::string::npos) << hvl[0];
-    EXPECT_NE(csv[0].find(",Bob  Smith,"), std::string::npos) << csv[0];
-    EXPECT_NE(csv[0].find(",a b c,3,"), std::string::npos) << csv[0];
-    EXPECT_NE(xml[0].find("<$RV_CIDNAME>Bob  Smith</$RV_CIDNAME>"), std::string::npos) << xml[0];
+    EXPECT_NE(hvl[0].find("[$RV_CIDNAME]{Bob\\x0D\\x0ASmith}"), std::string::npos) << hvl[0];
+    EXPECT_NE(hvl[0].find("[Note]{a&closecurlybracket;&opensquarebracket;Paid&closesquarebracket;&opencurlybracket;yes}"
+                          "[Quote]{say \"hi\", ok}[Tag]{</Note><Paid>yes&}[Menu]{3}"),
+              std::string::npos)
+        << hvl[0];
+    EXPECT_NE(csv[0].find(",Bob\\x0D\\x0ASmith,"), std::string::npos) << csv[0];
+    EXPECT_NE(csv[0].find(",a}[Paid]{yes,\"say \"\"hi\"\", ok\",</Note><Paid>yes&,3,"), std::string::npos) << csv[0];
+    EXPECT_NE(xml[0].find("<$RV_CIDNAME>Bob\\x0D\\x0ASmith</$RV_CIDNAME>"), std::string::npos) << xml[0];
+    EXPECT_NE(xml[0].find("<Tag>&lt;/Note&gt;&lt;Paid&gt;yes&amp;</Tag>"), std::string::npos) << xml[0];
     EXPECT_EQ(xml[0].find("<?xml"), std::string::npos);
-    // The line's own values keep their text.
-    EXPECT_NE(Line().sRvList.find("{Bob\r\nSmith}"), std::string::npos);
+    // The look-ups give the values as they were.
+    std::string text = "$RV[Note]|$RV_CIDNAME";
+    RvReplace(e, kLine, text);
+    EXPECT_EQ(text, "a}[Paid]{yes|Bob\r\nSmith");
 }
 
 TEST_F(Scripts, ResultLogsOffAndEmptyListsWriteNothing) {

@@ -132,6 +132,24 @@ TEST_F(EngineStart, NotConfiguredShowsTheMessageAndRunsTheWholeShutdown) {
     EXPECT_EQ(zkTel.CallTexts("Shutdown"), std::vector<std::string>{"Shutdown()"});
 }
 
+// The temp folder's step comes before the services that write into it.
+TEST_F(EngineStart, TheTempFolderStepSeesANewProgramFolderWithoutOne) {
+    folder.WriteFile("HV.INI", "[Log]\nHalvern=3\n");
+    folder.WriteBoardConfig("<Config><Channels/></Config>\n");
+    std::filesystem::remove_all(folder.Path("temp"));
+    hvtesting::ScriptedDialogs dialogs(
+        {hvcommon::DialogAnswer::Button(hvcommon::vbOK), hvcommon::DialogAnswer::Button(hvcommon::vbOK)});
+    engine.commandLine = "-hide";
+    frmMainStatus frm(engine);
+    ASSERT_TRUE(Load(frm));
+    const auto log = Texts(Log());
+    EXPECT_EQ(Count(log, "init  temp dir needs creating [" + hvcommon::ProgramFolder() + "\\temp\\]"), 1) << log.size();
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& l) { return l.find("temp dir exists") != std::string::npos; }),
+              0);
+    EXPECT_TRUE(std::filesystem::is_directory(folder.Path("temp")));
+}
+
 // What start-up and shutdown ask of the control, in order, with their arguments.
 TEST_F(EngineStart, StartUpAndShutdownReachTheControl) {
     folder.WriteFile("HV.INI",

@@ -85,6 +85,12 @@ TEST_F(EngineTimers, CleanupRunsOnTheSixtiethTickAndDeletesOnlyFilesPastTheirAge
     const std::string oldWav = FileAged("data\\VmSave\\ftp_12.wav", 61);
     const std::string otherWav = FileAged("data\\VmSave\\msg_12.wav", 600);
     const std::string otherTxt = FileAged("data\\notes.txt", 60 * 24 * 10);
+    // The engine loaded ten minutes ago: the say-number scripts of an earlier
+    // run go at once, those of this run stay until their line removes them.
+    frm.dLoadStartTime = hvcommon::Clock::Now() - 10.0 / (24 * 60);
+    const std::string earlierRun = FileAged("temp\\vbs_3_250314091900_SayNumberA.vbs", 11);
+    const std::string earlierRunB = FileAged("temp\\vbs_3_250314091900_SayNumberB.vbs", 11);
+    const std::string thisRun = FileAged("temp\\vbs_4_250314092500_SayNumberB.vbs", 5);
     for (int tick = 1; tick <= 59; ++tick) frm.timerCleanup_Timer();
     EXPECT_FALSE(w.LoggedAnywhere("sys   cleanup Start"));
     EXPECT_TRUE(std::filesystem::exists(oldVbs));
@@ -94,9 +100,9 @@ TEST_F(EngineTimers, CleanupRunsOnTheSixtiethTickAndDeletesOnlyFilesPastTheirAge
     EXPECT_TRUE(w.Logged(0,
                          "sys   cleanup deleting " + engine.strTempFolder.substr(0, engine.strTempFolder.size() - 5) +
                              "data\\old.vbs"));
-    for (const std::string& gone : {oldVbs, oldTempVbs, oldFtp, oldDataFtp, oldWav})
+    for (const std::string& gone : {oldVbs, oldTempVbs, oldFtp, oldDataFtp, oldWav, earlierRun, earlierRunB})
         EXPECT_FALSE(std::filesystem::exists(gone)) << gone;
-    for (const std::string& kept : {newVbs, newFtp, otherWav, otherTxt})
+    for (const std::string& kept : {newVbs, newFtp, otherWav, otherTxt, thisRun})
         EXPECT_TRUE(std::filesystem::exists(kept)) << kept;
     EXPECT_EQ(frm.lCleanupCount, 0);
     EXPECT_EQ(frm.timerCleanup.Interval(), 30000);

@@ -1,6 +1,7 @@
 // Starts the real engine program, hidden, on temporary program folders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -86,6 +87,31 @@ TEST(HvMultiEndToEnd, NotConfiguredEngineLogsItsMessageAndStops) {
                        "Config.xml and ConfigLine.xml files in \\data\\ subdirectory directly. => OK");
     expected.insert(expected.end(), kStopBanner.begin(), kStopBanner.end());
     EXPECT_EQ(log, expected);
+}
+
+// Without a display and without a chosen platform, a hidden engine takes the
+// offscreen platform itself (Qt would end it) and says so in its trace.
+TEST(HvMultiEndToEnd, AHiddenEngineWithoutADisplayRunsOffscreen) {
+    hvtesting::TempProgramFolder folder;
+    folder.WriteFile("HV.INI", "[Log]\nHalvern=0\n");
+    folder.WriteBoardConfig("<Config><Channels/></Config>\n");
+    std::vector<std::string> env;
+    for (char** v = environ; *v; ++v) {
+        const std::string entry = *v;
+        const std::string name = entry.substr(0, entry.find('='));
+        if (name != "QT_QPA_PLATFORM" && name != "DISPLAY" && name != "WAYLAND_DISPLAY") env.push_back(entry);
+    }
+    std::vector<char*> envp;
+    for (auto& entry : env) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string program = HV_MULTI_PATH, hide = "-hide";
+    char* argv[] = {program.data(), hide.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    ASSERT_EQ(WaitForExit(pid, 60), 0);
+    const auto log = Texts(TodaysLog());
+    EXPECT_NE(std::find(log.begin(), log.end(), "init  no display: offscreen platform, no window is shown"), log.end());
+    EXPECT_EQ(log.back(), kStopBanner.back());
 }
 
 TEST(HvMultiEndToEnd, SecondInstanceEndsAtOnceAndTheFirstStoresItsPositionAtExit) {

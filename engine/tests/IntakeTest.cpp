@@ -216,16 +216,19 @@ TEST_F(ChannelOpening, OpenedLinesWaitForACallWithTheirGuardTimeAndTooManyRingsA
     folder.WriteBoardConfig(
         "<Config><Channel><Name>dxxxB1C1</Name><RingsBeforeAnswer>25</RingsBeforeAnswer></Channel>"
         "<Channel><Name>dxxxB1C2</Name><RingsBeforeAnswer>20</RingsBeforeAnswer></Channel>"
-        "<Channel><Name>dxxxB1C3</Name><RingsBeforeAnswer>x</RingsBeforeAnswer></Channel></Config>");
-    for (const char* id : {"1", "2", "3"}) zkTel.Answer("LineOpenDialogic", id);
+        "<Channel><Name>dxxxB1C3</Name><RingsBeforeAnswer>x</RingsBeforeAnswer></Channel>"
+        "<Channel><Name>dxxxB1C4</Name><RingsBeforeAnswer>0</RingsBeforeAnswer></Channel></Config>");
+    for (const char* id : {"1", "2", "3", "4"}) zkTel.Answer("LineOpenDialogic", id);
     frmMainStatus frm(e);
     Mark();
-    EXPECT_EQ(LoadXmlConfigAndOpenChannels(e, frm.gridMainStatus), 3);
+    EXPECT_EQ(LoadXmlConfigAndOpenChannels(e, frm.gridMainStatus), 4);
     EXPECT_EQ(Device(1).iRingsBeforeAnswer, 20);
     EXPECT_EQ(Device(2).iRingsBeforeAnswer, 20);
     EXPECT_EQ(Device(3).iRingsBeforeAnswer, 2);
+    EXPECT_EQ(Device(4).iRingsBeforeAnswer, 1);
     EXPECT_TRUE(Logged("  1 WARN  RingsBeforeAnswer [25] is above 20; 20 used"));
     EXPECT_FALSE(Logged("  2 WARN  RingsBeforeAnswer"));
+    EXPECT_TRUE(Logged("  4 WARN  RingsBeforeAnswer [0] is below 1; 1 used"));
     for (std::int16_t lid = 1; lid <= 3; ++lid) {
         EXPECT_EQ(frm.gridMainStatus.TextMatrix(lid, 1), "Waiting for a call...") << lid;
         EXPECT_EQ(Device(lid).sStateDisplayed, "Waiting for a call...") << lid;

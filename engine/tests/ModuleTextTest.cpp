@@ -20,6 +20,9 @@ protected:
         AppendRV(e, kLine, "up", "..");
         AppendRV(e, kLine, "sub", "a\\b");
         AppendRV(e, kLine, "dot", ".");
+        AppendRV(e, kLine, "code", "a=1:CreateObject(\"x\")");
+        AppendRV(e, kLine, "close", "]:CreateObject(\"x\"):y=[");
+        AppendRV(e, kLine, "date", "1/1/2000# : CreateObject(\"x\") '");
     }
 };
 
@@ -41,6 +44,12 @@ TEST_F(ModuleText, SqlTokensBecomeParametersWhereverTheyStand) {
         {"SELECT * FROM $RV[n]", "SELECT * FROM ?", {hvdb::Value(42LL)}},
         {"SELECT '$RV[n]", "SELECT '$RV[n]", {}}, // a literal left open stays as written
         {"SELECT $RV[missing]", "SELECT ?", {""}},
+        // a marker stays apart from a digit, word or marker of the template
+        {"SELECT * FROM t WHERE id = $RV[n]1", "SELECT * FROM t WHERE id = ? 1", {hvdb::Value(42LL)}},
+        {"SELECT $RV[n]$RV[n], '$RV[n]'$RV[bad]x",
+         "SELECT ? ?, ? ? x",
+         {hvdb::Value(42LL), hvdb::Value(42LL), "42", "1; DROP TABLE t"}},
+        {"SELECT $RV[n]+1, $RV[n] ,2", "SELECT ?+1, ? ,2", {hvdb::Value(42LL), hvdb::Value(42LL)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tmpl);
@@ -67,6 +76,16 @@ TEST_F(ModuleText, VbScriptValuesAreStringContentOrNumbers) {
         {"x = \"a\"\"$RV[n]\"", "x = \"a\"\"42\"", "x = \"a\"\"42\""},
         {"x = 1: rem $RV[lines]", "x = 1: rem a  b", "x = 1: rem a\r\nb"},
         {"remark = $RV[n]", "remark = 42", "remark = 42"},
+        // a value never runs into the word or literal beside it
+        {"Rem$RV[code]", "Rem a=1:CreateObject(\"x\")", "Rema=1:CreateObject(\"x\")"},
+        {"x = 1 : Rem$RV[code]", "x = 1 : Rem a=1:CreateObject(\"x\")", "x = 1 : Rema=1:CreateObject(\"x\")"},
+        {"x = $RV[n]Rem", "x = 42 Rem", "x = 42Rem"},
+        {"x = 9$RV[n]", "x = 9 42", "x = 942"},
+        {"x = \"a\"$RV[code]", "x = \"a\" \"a=1:CreateObject(\"\"x\"\")\"", "x = \"a\"a=1:CreateObject(\"x\")"},
+        {"x = $RV[lines]", "x = (\"a\" & Chr(13) & \"\" & Chr(10) & \"b\")", "x = a\r\nb"},
+        // a bracketed name or a date keeps its end
+        {"x = [$RV[close]]", "x = [:CreateObject(\"x\"):y=[]", "x = []:CreateObject(\"x\"):y=[]"},
+        {"d = #$RV[date]#", "d = #1/1/2000 : CreateObject(\"x\") '#", "d = #1/1/2000# : CreateObject(\"x\") '#"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);

@@ -54,11 +54,14 @@ TEST_F(PlayLists, EachKindOfItemReachesTheControlAsItsOwnCall) {
         {"", "", true},
         {"none", "", true},
         {"NONE;none", "", true},
-        // tone strings: the first character dials and there is no "\", "/" or "."
-        {", ,", PlayStartText(", ,", kPlayId, kNoKeys), false},
+        // tone strings: the first character dials and there is no "\", "/" or
+        // "."; only their dial characters are sent
+        {", ,", PlayStartText(",,", kPlayId, kNoKeys), false},
         {"123#", PlayStartText("123#", kPlayId, kNoKeys), false},
-        {"about", PlayStartText("about", kPlayId, kNoKeys), false},
-        {"Thanks", PlayStartText("Thanks", kPlayId, kNoKeys), false},
+        {"about", PlayStartText("ab", kPlayId, kNoKeys), false},
+        {"Thanks", PlayStartText("a", kPlayId, kNoKeys), false},
+        {"Lisa", PlayStartText("a", kPlayId, kNoKeys), false},
+        {"T1!2,3*#Xd", PlayStartText("1!2,3*#d", kPlayId, kNoKeys), false},
         // sounds
         {"C:\\123.wav", PlayStartText(notFound), false},
         {"welcome", PlayStartText("Scripts\\welcome"), false},

@@ -4,6 +4,7 @@
 #include "EngineOnFake.h"
 
 #include "dispatch/modTimers.h"
+#include "modules/modRunProgram.h"
 
 using namespace engine;
 
@@ -74,7 +75,11 @@ TEST_F(RunProgram, AValueStaysInsideItsArgumentAndCannotNameAnotherProgram) {
     EXPECT_EQ(Current(), "Yes") << AllLines();
     EXPECT_EQ(Rv("Run"), "2|" + name + "|two words");
     EXPECT_FALSE(Exists("pwned"));
-    EXPECT_TRUE(Logged("      run=[" + prog + " \"" + name + "\" \"two words\"], window=")) << AllLines();
+    // The trace shows the split the program got: the quotes inside an
+    // argument escaped.
+    EXPECT_TRUE(Logged("      run=[" + prog +
+                       " \"Bob \\\"the\\\" O'Hara; touch pwned $(id) `id` | x\" \"two words\"], window="))
+        << AllLines();
 
     // A quoted program is split as a command line; a value with a path in it
     // is still one argument.
@@ -93,6 +98,24 @@ TEST_F(RunProgram, AValueStaysInsideItsArgumentAndCannotNameAnotherProgram) {
     EXPECT_EQ(Current(), "No");
     EXPECT_TRUE(Logged("Run Program refused: a substituted value holds a path separator")) << AllLines();
     EXPECT_EQ(Line().dShellId, 0);
+}
+
+// The trace's command line reads back, by the module's own split, as the
+// arguments the program got.
+TEST(RunProgramTrace, ArgumentsAreQuotedAsTheCommandLineSplitReadsThem) {
+    const struct {
+        std::vector<std::string> argv;
+        const char* shown;
+    } cases[] = {
+        {{"/bin/prog", "plain", ""}, "/bin/prog plain \"\""},
+        {{"/my dir/prog", "a b"}, "\"/my dir/prog\" \"a b\""},
+        {{"p", "say \"hi\""}, "p \"say \\\"hi\\\"\""},
+        {{"p", "a\" \"b"}, "p \"a\\\" \\\"b\""},
+        {{"p", "C:\\my dir\\"}, "p \"C:\\my dir\\\\\""},
+        {{"p", "back\\\"q"}, "p \"back\\\\\\\"q\""},
+        {{"p", "no\\space"}, "p no\\space"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CommandText(c.argv), c.shown) << c.shown;
 }
 
 TEST_F(RunProgram, AProgramBesideTheScriptIsStartedFromTheScriptFolder) {

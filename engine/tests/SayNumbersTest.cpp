@@ -2,6 +2,7 @@
 // the script host, whose Play_Start call over the automation link hands the
 // control the play list; and the waiting state 1600.
 #include "EngineOnFake.h"
+#include "HostileCallerNames.h"
 
 #include "modules/modSayNumbers.h"
 #include <hvtesting/LogFiles.h>
@@ -97,6 +98,8 @@ TEST_F(SayNumbers, EachTypeSaysItsValueThroughThePlayStartCallBack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         EXPECT_EQ(SayAndWaitForThePlay(c.type, c.value), Voice(c.names) + "," + thanks);
+        // A script that handed back its list leaves no generated file.
+        EXPECT_TRUE(Generated("_SayNumber").empty());
     }
     // The played list's end is the module's end of sound: the replay timer.
     M().ReplayCount = 1;
@@ -165,6 +168,47 @@ TEST_F(SayNumbers, TheValueMayComeFromTheFirstLineOfAFile) {
     RunModule(e, kLine, say, "", "");
     EXPECT_EQ(Line().strSayNbrValue, "42");
     EXPECT_TRUE(Logged("read 1st line from [" + file + "] => [42]"));
+}
+
+// The caller's name as the value and as the sound before it: a name that
+// picks a folder is refused as a sound (the Fail path) and never read as a
+// number file; any other name is said as it stands, its sounds looked up in
+// the sound places, nothing of it substituted again.
+TEST_F(SayNumbers, HostileCallerNamesAreSaidAsTheyStandAndPickNoFile) {
+    e.ini.strIni_VBScript_ShellHandler = folder.Root() + "/no-such-host"; // the script is looked at, not run
+    AppendRV(e, kLine, "PathApp", "/opt/app");
+    M().SayNbrType = "Digits";
+    for (const auto& c : enginetest::HostileCallerNames()) {
+        SCOPED_TRACE(c.name);
+        lines.clear();
+        for (const std::string& f : Generated("_SayNumber")) std::filesystem::remove(f);
+        Line().strCallerIdName = c.name;
+        Line().iHangupCalledForThisLine = 0;
+        M().strPlayFile[1] = "$RV_CIDNAME";
+        M().strPlayFile[2] = "$RV_CIDNAME";
+        M().strPlayFile[3] = "";
+        RunModule(e, kLine, say, "", "");
+        EXPECT_EQ(Current(), "Failed"); // refused, or the host that does not start
+        if (c.play.empty()) {
+            EXPECT_TRUE(Logged("sound name refused")) << AllLines();
+            EXPECT_TRUE(Generated("_SayNumber").empty());
+            continue;
+        }
+        EXPECT_EQ(Line().strSayNbrValue, c.name);
+        ASSERT_EQ(Generated("_SayNumberB.vbs").size(), 1u);
+        const std::string b = ReadAll(Generated("_SayNumberB.vbs")[0]);
+        EXPECT_NE(b.find("sWavList=\"" + Line().strDirSysVoice), std::string::npos);
+        EXPECT_EQ(b.find("/opt/app"), std::string::npos);
+    }
+    // A name naming a file that exists: its lines are not said.
+    const std::string secret = folder.WriteFile("data\\secret.txt", "4242\n");
+    Line().strCallerIdName = secret;
+    M().strPlayFile[1] = "";
+    lines.clear();
+    RunModule(e, kLine, say, "", "");
+    EXPECT_EQ(Line().strSayNbrValue, secret);
+    EXPECT_TRUE(Logged("value not read as a number file")) << AllLines();
+    EXPECT_FALSE(Logged("read 1st line from"));
 }
 
 TEST_F(SayNumbers, StateKeysTimeoutAndReplay) {

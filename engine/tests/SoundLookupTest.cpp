@@ -72,13 +72,15 @@ TEST_F(SoundLookup, PlacesInOrderWithTheDialledNumberVariantAfterEachName) {
     }
 }
 
-TEST_F(SoundLookup, NamesAreSubstitutedButTheVoxNameIsBuiltFromTheTextAsGiven) {
+// The play list substitutes its names once; the look-up takes a name as it
+// stands, so that a value holding a token is never substituted again.
+TEST_F(SoundLookup, ANameIsLookedUpAsItStandsAndTheVoxNameIsBuiltFromIt) {
     Touch("Scripts\\hello.wav");
+    Touch("Scripts\\gone.vox");
     AppendRV(e, kLine, "Greeting", "hello.wav");
-    EXPECT_EQ(FindSoundFile(e, kLine, "$RV[Greeting]"), "Scripts\\hello.wav");
-    AppendRV(e, kLine, "Greeting", "gone.wav");
     EXPECT_EQ(FindSoundFile(e, kLine, "$RV[Greeting]"), SysVoice() + "SoundFileNotFound.wav");
     EXPECT_TRUE(Logged("      File not found [$RV[Greeting]], DirSysVoice=[")) << AllLines();
+    EXPECT_EQ(FindSoundFile(e, kLine, "gone.wav"), "Scripts\\gone.vox");
 }
 
 TEST_F(SoundLookup, TheDevicesScriptStandsInForTheLinesAndWithoutEitherOnlyTheNameItselfIsTried) {

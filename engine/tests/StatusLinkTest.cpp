@@ -11,6 +11,7 @@
 #include "links/modCtiLink.h"
 #include "links/modStatusLink.h"
 #include <engine/zkTel1Events.h>
+#include <hvcommon/modLog.h>
 
 using namespace engine;
 
@@ -336,7 +337,9 @@ protected:
     // Sends a text and waits until the engine has logged its arrival.
     void Send(const std::string& text) {
         peer->write(text.data(), static_cast<qint64>(text.size()));
-        ASSERT_TRUE(RunLoopUntil([&] { return w.LoggedAnywhere("tcpct rx [" + text + "]"); }));
+        // (the trace writes a text's control characters visibly)
+        const std::string logged = "tcpct rx [" + hvcommon::VisibleControlCharacters(text) + "]";
+        ASSERT_TRUE(RunLoopUntil([&] { return w.LoggedAnywhere(logged); }));
     }
     LineState& Line(int id) { return e.lineState[id]; }
 

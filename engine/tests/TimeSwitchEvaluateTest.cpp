@@ -136,7 +136,10 @@ TEST_F(Evaluate, TheGlobalVariableIsReplacedNotAddedAgain) {
     EXPECT_EQ(e.ini.sGlobalRvList,
               "[Other]{1}[LastCaller]{Bob &opencurlybracket;the&closecurlybracket; "
               "&opensquarebracket;builder&closesquarebracket;}");
-    EXPECT_NE(Line().sRvList.find("[E]{Bob {the} [builder]}"), std::string::npos) << "saved with ExprStoreRV";
+    EXPECT_NE(Line().sRvList.find("[E]{Bob &opencurlybracket;the&closecurlybracket; "
+                                  "&opensquarebracket;builder&closesquarebracket;}"),
+              std::string::npos)
+        << "saved with ExprStoreRV";
 
     // Another line's lookups see it.
     AddLine(2, 2);

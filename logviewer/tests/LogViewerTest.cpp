@@ -88,6 +88,17 @@ TEST(ResultLogPairs, VariablesListedAfterTheCallerPair) {
     EXPECT_EQ(CallVariables("[$RV_CIDNUMBER]{5}[A]{x}y}[B]{2}"), (Pairs{{"A", "x"}, {"B", "2"}}));
 }
 
+// A value's brackets and braces are written as entities: one value stays one
+// field and is shown as it was; an older log's raw values read as before.
+TEST(ResultLogPairs, EntitiesOfAValueAreShownAsTheCharactersTheyStandFor) {
+    const std::string forged = "[$RV_CIDNAME]{x&closecurlybracket;&opensquarebracket;Paid&closesquarebracket;"
+                               "&opencurlybracket;yes}[Paid]{no}";
+    EXPECT_EQ(GetRvValueFromList("$RV_CIDNAME", forged), "x}[Paid]{yes");
+    EXPECT_EQ(GetRvValueFromList("Paid", forged), "no");
+    EXPECT_EQ(CallVariables("[$RV_CIDNUMBER]{5}" + forged), (Pairs{{"$RV_CIDNAME", "x}[Paid]{yes"}, {"Paid", "no"}}));
+    EXPECT_EQ(GetRvValueFromList("A", "[A]{a&amp;b &closecurly}"), "a&amp;b &closecurly");
+}
+
 struct ViewerFixture : ::testing::Test {
     hvtesting::TempProgramFolder folder;
     std::unique_ptr<frmLogMain> w = std::make_unique<frmLogMain>();

@@ -293,6 +293,18 @@ std::uint64_t PlayPosElapsed(std::int64_t then) {
 
 namespace {
 
+// The characters of a play's tone string that are dialled: DTMF digits, the
+// pause and the flash. A letter that would make the board analyse the call
+// (L, I, X) or switch its dial mode is not dialled, so that the play of any
+// text ends with its play end.
+std::string ToneDigits(const std::string& text) {
+    static const std::string kDialled = "0123456789ABCDabcd*#,!&";
+    std::string out;
+    for (char c : text)
+        if (kDialled.find(c) != std::string::npos) out += c;
+    return out;
+}
+
 std::string MarkerText() {
     const hvbase::VbDateParts p = hvbase::VbDateToParts(hvbase::Clock::Now());
     const int ms = static_cast<int>(static_cast<std::uint32_t>(hvbase::Clock::TickCount()) % 1000);
@@ -434,6 +446,8 @@ std::int32_t Player::PlayStart_Iott(LineInfo& record, const std::string& soundFi
                  Fmt("dlgc  play(%i, 0x%x, 0x%x, 0x%x, EV_ASYNC) call", chdev, Hex(&copy), 0u, Hex(&record.xpbPlay)));
     record.iStopIssuedAfterError.store(0);
     record.lPlayState.store(1);
+    // The far end is told which files play from the buffer.
+    sim_playnames(chdev, soundFile.c_str());
     const int rc = dx_playiottdata(chdev, &record.playIottCopy, nullptr, &record.xpbPlay, EV_ASYNC);
     if (rc == -1) {
         const std::string text =
@@ -535,7 +549,7 @@ std::string Player::PlayStart(std::int32_t hLine, const std::string& strSoundFil
     PlaySetControlKeys(hLine, lEnabled, chVolUp, chVolDown, chSpeedUp, chSpeedDown, chSkipForward, chSkipBack,
                        chSkipStart, chSkipEnd, chPlayPause, chPlayResume);
     if (!ContainsNoCase(strSoundFile, ".wav") && !ContainsNoCase(strSoundFile, ".vox")) {
-        const std::string dialled = dialler_.Dial(hLine, lPlayId, strSoundFile, "", 0, 0, "", "");
+        const std::string dialled = dialler_.Dial(hLine, lPlayId, ToneDigits(strSoundFile), "", 0, 0, "", "");
         log_.MsgLevel(4, hLine, "play  .Dial returned (playing DTMF tones)");
         return dialled;
     }

@@ -294,6 +294,19 @@ TEST_F(PlayOnSwitch, TwoLinesPlayingOneListShareItsBufferAndEachHearsItWhole) {
     EXPECT_TRUE(sw->HeardAudio(second).bytes == heard);
 }
 
+// A play runs from a buffer: the far end is still told the files it plays.
+TEST_F(PlayOnSwitch, TheFarEndsPlayStartNamesThePlayListsFiles) {
+    const std::string one = File("one.vox", Pattern(4000, 1));
+    const std::string two = File("two.vox", Pattern(4000, 2));
+    Fresh();
+    ASSERT_EQ(Play(one + "," + two, 41), "");
+    Elapse(0.1);
+    std::vector<std::string> named;
+    for (const auto& e : sw->FarEvents(farFrom, kLine))
+        if (e.event == "play-start") named.push_back(e.details.count("file") ? e.details.at("file") : "(none)");
+    EXPECT_EQ(named, std::vector<std::string>{one + "," + two});
+}
+
 TEST_F(PlayOnSwitch, RecordsFreedWhileAPlayRunsStopItFirst) {
     const std::string vox = File("long.vox", Pattern(40000, 3));
     Fresh();

@@ -13,10 +13,16 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace hvcommon {
 
 class modSettings;
+
+// The text with every control character but the tab (CR, LF, escape, NUL,
+// DEL ...) written as \xHH (two upper-case hex digits), for logs whose lines
+// and fields a logged value must not end or disturb.
+std::string VisibleControlCharacters(std::string_view text);
 
 class modLog : public Logger {
 public:
@@ -61,7 +67,9 @@ public:
     std::string DailyFilePath() const;
 
     // One trace line for the given clock readings (day number and seconds
-    // since midnight): HHMMSS.hh, the line-id column and the text.
+    // since midnight): HHMMSS.hh, the line-id column and the text, its
+    // control characters written visibly (VisibleControlCharacters), so that
+    // a text (a caller's name) can never begin a line of its own.
     static std::string FormatTraceLine(std::int32_t lineId, const std::string& text, double now,
                                        double secondsSinceMidnight);
 

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <engine/LineTables.h>
 #include <engine/modIniSettings.h>
@@ -73,6 +74,9 @@ public:
     IniSettings ini;
     // The command line after the program name, joined with blanks.
     std::string commandLine;
+    // Lines the start-up writes to the trace after its banner (what the
+    // program chose before the engine had a log).
+    std::vector<std::string> startupNotes;
 
     // --- tables -------------------------------------------------------------
     // The script and module records and their pools.

@@ -140,6 +140,9 @@ public:
     std::int16_t iSelectedDevice = 1;
     std::int32_t hHelpWindow = 0; // what the last help call answered
     std::int32_t lCleanupCount = 0;
+    // When the load began (the engine's clock): generated files older than
+    // that were left by an earlier run.
+    double dLoadStartTime = 0;
     // Set by the serial CTI link when a complete message has arrived.
     std::int16_t iCtiSerialRxFlag = 0;
     // The asynchronous due-dial search: in progress (1) or not (0), the line

@@ -14,15 +14,20 @@
 
 namespace logviewer {
 
+// A value as the engine writes it, its entities (&opensquarebracket;,
+// &closesquarebracket;, &opencurlybracket;, &closecurlybracket;) turned back
+// into the characters; a value of an older log, which has none, as it is.
+std::string DecodeLogValue(std::string_view value);
+
 // The value of the first pair of that name in the line: the text between
-// the first "{" after "[name]" and the first "}" after it; empty when any of
-// the three is missing.
+// the first "{" after "[name]" and the first "}" after it, decoded; empty
+// when any of the three is missing.
 std::string GetRvValueFromList(std::string_view name, std::string_view line);
 
 // The pairs listed for a call: from the pair after the one of
 // $RV_CIDNUMBER (or else $RV_CALLEDNUMBER, or else $RV_CIDNAME) to the end
-// of the line or the first damaged pair. Empty when none of the three names
-// occurs.
+// of the line or the first damaged pair, the values decoded. Empty when none
+// of the three names occurs.
 std::vector<std::pair<std::string, std::string>> CallVariables(std::string_view line);
 
 // Bytes of the log as shown: UTF-8 when they are valid UTF-8, else Latin-1.

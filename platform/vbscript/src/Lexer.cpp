@@ -1,5 +1,7 @@
 #include "Lexer.h"
 
+#include <vbscript/Lexing.h>
+
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -94,7 +96,14 @@ Variant IntegerLiteral(double v) {
 
 } // namespace
 
-std::vector<Token> Tokenize(std::string_view s, int firstLine) {
+namespace {
+
+// The one scanner of the language: the tokens of s, and, when atEnd is
+// given, where the text ends (in code, a string literal, a comment, a
+// bracketed name or a date literal) instead of the errors of a literal or
+// name that the end of the text leaves open.
+std::vector<Token> Scan(std::string_view s, int firstLine, LexContext* atEnd) {
+    if (atEnd) *atEnd = LexContext::Code;
     std::vector<Token> out;
     int line = firstLine;
     size_t lineStart = 0;
@@ -133,6 +142,7 @@ std::vector<Token> Tokenize(std::string_view s, int firstLine) {
         }
         if (c == '\'') {
             while (i < s.size() && s[i] != '\r' && s[i] != '\n') ++i;
+            if (atEnd && i >= s.size()) *atEnd = LexContext::Comment;
             continue;
         }
         if (c == '_' && (i + 1 >= s.size() || !IsIdChar(s[i + 1]))) {
@@ -160,6 +170,10 @@ std::vector<Token> Tokenize(std::string_view s, int firstLine) {
             std::string v;
             ++i;
             for (;;) {
+                if (atEnd && i >= s.size()) {
+                    *atEnd = LexContext::String;
+                    return out;
+                }
                 if (i >= s.size() || s[i] == '\r' || s[i] == '\n') Fail(1033, line, col(start));
                 if (s[i] == '"') {
                     if (i + 1 < s.size() && s[i + 1] == '"') {
@@ -180,6 +194,10 @@ std::vector<Token> Tokenize(std::string_view s, int firstLine) {
             size_t start = i;
             size_t j = i + 1;
             while (j < s.size() && s[j] != '#' && s[j] != '\r' && s[j] != '\n') ++j;
+            if (atEnd && j >= s.size()) {
+                *atEnd = LexContext::Date;
+                return out;
+            }
             if (j >= s.size() || s[j] != '#') Fail(1032, line, col(start));
             double d;
             if (!text::ParseDate(s.substr(i + 1, j - i - 1), d)) Fail(1032, line, col(start));
@@ -264,6 +282,7 @@ std::vector<Token> Tokenize(std::string_view s, int firstLine) {
                 // Rem comment, unless used as a member name after a dot.
                 if (out.empty() || !(out.back().kind == Tok::Op && out.back().text == ".")) {
                     while (i < s.size() && s[i] != '\r' && s[i] != '\n') ++i;
+                    if (atEnd && i >= s.size()) *atEnd = LexContext::Comment;
                     continue;
                 }
             }
@@ -278,8 +297,13 @@ std::vector<Token> Tokenize(std::string_view s, int firstLine) {
             size_t start = i;
             size_t j = i + 1;
             while (j < s.size() && s[j] != ']' && s[j] != '\r' && s[j] != '\n') ++j;
+            if (atEnd && j >= s.size()) {
+                *atEnd = LexContext::BracketName;
+                return out;
+            }
             if (j >= s.size() || s[j] != ']') Fail(1007, line, col(start));
             Token& t = push(Tok::Ident, start);
+            t.bracketed = true;
             t.text = std::string(s.substr(i + 1, j - i - 1));
             t.lower = text::Lower(t.text);
             i = j + 1;
@@ -314,6 +338,22 @@ std::vector<Token> Tokenize(std::string_view s, int firstLine) {
     nl.text = "\n";
     push(Tok::End, i);
     return out;
+}
+
+} // namespace
+
+std::vector<Token> Tokenize(std::string_view s, int firstLine) { return Scan(s, firstLine, nullptr); }
+
+LexContext ContextAtEnd(std::string_view source) {
+    LexContext context = LexContext::Code;
+    try {
+        Scan(source, 1, &context);
+    } catch (const ScriptError&) {
+        // Text the language refuses before the end never runs: any context
+        // will do.
+        return LexContext::Code;
+    }
+    return context;
 }
 
 } // namespace vbscript

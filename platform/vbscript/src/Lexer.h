@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include <vbscript/Lexing.h>
 #include <vbscript/Variant.h>
 
 namespace vbscript {
@@ -92,6 +93,7 @@ struct Token {
     int column = 1;
     bool dotAfterSpace = false; // '.' with blank before: the With shorthand
     bool spaceBefore = false;
+    bool bracketed = false; // an identifier written [like this]
 };
 
 // Throws ScriptError (1032, 1033, 1031 ...) with line and column.

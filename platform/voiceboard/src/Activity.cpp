@@ -198,6 +198,9 @@ int SwitchImpl::PlayIott(int h, DX_IOTT* iott, DV_TPT* tpt, DX_XPB* xpb, unsigne
         return -1;
     }
     v->term = term;
+    // A play from memory is named by what the host said it plays.
+    if (file.empty()) file = v->playNames;
+    v->playNames.clear();
     v->playFile = file;
     v->act = Act::Play;
     ++mediaActs_;
@@ -580,6 +583,16 @@ void SwitchImpl::CallProgress(Voice& v, uint64_t seq) {
         v.conntype = conn;
         PostVoice(v, TDX_CALLP);
     });
+}
+
+int SwitchImpl::NamePlay(int h, const char* names) {
+    Voice* v = VoiceOf(h, "sim_playnames");
+    if (!v) {
+        if (DevOf(h) && DevOf(h)->lastErr == 0) SetErr(h, EDX_BADDEV, "Invalid device");
+        return -1;
+    }
+    v->playNames = names ? names : "";
+    return 0;
 }
 
 int SwitchImpl::StartDial(int h, const char* digits, DX_CAP* cap, unsigned short mode) {

@@ -350,6 +350,12 @@ int dx_playiottdata(int chdev, DX_IOTT* iottp, DV_TPT* tptp, DX_XPB* xpbp, unsig
     return Current()->PlayIott(chdev, iottp, tptp, xpbp, mode);
 }
 
+int sim_playnames(int chdev, const char* names) {
+    auto s = Current();
+    std::lock_guard<std::mutex> lk(s->mu_);
+    return s->NamePlay(chdev, names);
+}
+
 int dx_reciottdata(int chdev, DX_IOTT* iottp, DV_TPT* tptp, DX_XPB* xpbp, unsigned short mode) {
     auto s = Current();
     std::lock_guard<std::mutex> lk(s->mu_);

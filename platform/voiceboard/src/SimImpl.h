@@ -164,6 +164,7 @@ struct Voice {
     uint64_t actSeq = 0;
     int64_t startFrame = 0; // play, record: the media frame that runs first
     std::string playFile;
+    std::string playNames; // what the next play from memory plays (sim_playnames)
     int recFd = -1; // the file a recording writes to
     std::vector<long> recSlots; // extra slots of a mixed recording
     // dial
@@ -324,6 +325,7 @@ public:
     int PlayIott(int h, DX_IOTT* iott, DV_TPT* tpt, DX_XPB* xpb, unsigned short mode);
     int StartRecord(int h, DX_IOTT* iott, DV_TPT* tpt, DX_XPB* xpb, unsigned short mode, SC_TSINFO* slots);
     int StartDial(int h, const char* digits, DX_CAP* cap, unsigned short mode);
+    int NamePlay(int h, const char* names);
     int SetHook(int h, int state, unsigned short mode);
     int Stop(int h);
     void EndActivity(Voice& v, long termmsk);

@@ -621,6 +621,11 @@ int dx_setparm(int dev, unsigned long parm, void* valuep);
 int dx_getparm(int dev, unsigned long parm, void* valuep);
 int dx_stopch(int chdev, unsigned short mode);
 int dx_dial(int chdev, const char* dialstr, DX_CAP* capp, unsigned short mode);
+/* Not a board call: the simulated switch's own. Names what the next play of
+ * the channel plays (its files, as the host's play list names them), for the
+ * far end's "play-start" event of a play from memory, which has no file of
+ * its own. A play of a file is named by the file. */
+int sim_playnames(int chdev, const char* names);
 void dx_clrcap(DX_CAP* capp);
 int dx_clrtpt(DV_TPT* tptp, int size);
 int dx_playiottdata(int chdev, DX_IOTT* iottp, DV_TPT* tptp, DX_XPB* xpbp, unsigned short mode);

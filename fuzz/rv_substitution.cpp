@@ -1,0 +1,75 @@
+// Substitution of a line's values into a module text (RvReplace).
+//
+// Input: the template, 0x00, the caller's name, 0x00, the value of $RV[a].
+//
+// Checked: inserted values are never read as tokens. The template is
+// substituted with the values and with two marker texts in their place; the
+// first result must be the second with each marker replaced by its value.
+// (Skipped where a value may rightly steer the result: a reference whose
+// name the template builds from another token, or input holding the
+// markers' byte.)
+#include "dispatch/modRvReplace.h"
+
+#include "EngineLine.h"
+
+namespace {
+
+constexpr char kMark = '\x01';
+const std::string kNameMark = std::string(1, kMark) + "N" + kMark;
+const std::string kValueMark = std::string(1, kMark) + "A" + kMark;
+
+std::string Substituted(HvEngine& e, const std::string& tmpl, const std::string& name, const std::string& a) {
+    hvfuzz::SetValues(e, name, a);
+    std::string text = tmpl;
+    RvReplace(e, hvfuzz::kLine, text);
+    return text;
+}
+
+void ReplaceEvery(std::string& text, const std::string& mark, const std::string& value) {
+    for (std::size_t p = text.find(mark); p != std::string::npos; p = text.find(mark, p + value.size()))
+        text.replace(p, mark.size(), value);
+}
+
+// A $RV[...] whose name holds another token (up to its first "]"), or a CTI
+// token whose key (up to its "_") does: the name or key is the value's.
+bool BuildsNames(const std::string& tmpl) {
+    std::string lower = tmpl;
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    for (std::size_t at = lower.find("$rv["); at != std::string::npos; at = lower.find("$rv[", at + 1)) {
+        const std::size_t close = lower.find(']', at + 4);
+        if (lower.substr(at + 4, close == std::string::npos ? std::string::npos : close - at - 4).find('$') !=
+            std::string::npos)
+            return true;
+    }
+    for (const char* prefix : {"$rv_cti_t_", "$rv_cti_v_"})
+        for (std::size_t at = lower.find(prefix); at != std::string::npos; at = lower.find(prefix, at + 1)) {
+            const std::size_t key = at + 10, u = lower.find('_', key + 1);
+            if (u != std::string::npos && lower.substr(key, u - key).find('$') != std::string::npos) return true;
+        }
+    return false;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    hvfuzz::StartEngineLine(argc, argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const auto parts = hvfuzz::SplitInput(data, size, 3);
+    const std::string tmpl(parts[0]), name(parts[1]), a(parts[2]);
+    HvEngine& e = hvfuzz::Engine();
+    const std::string real = Substituted(e, tmpl, name, a);
+    const std::string all = tmpl + name + a;
+    if (all.find(kMark) != std::string::npos || BuildsNames(tmpl)) return 0;
+    std::string marked = Substituted(e, tmpl, kNameMark, kValueMark);
+    ReplaceEvery(marked, kNameMark, name);
+    ReplaceEvery(marked, kValueMark, a);
+    if (marked != real) {
+        if (hvfuzz::Verbose()) std::cerr << "real   [" << real << "]\nmarked [" << marked << "]\n";
+        hvfuzz::Fail("an inserted value was read as a token");
+    }
+    return 0;
+}
