@@ -21,8 +21,8 @@
 #include "links/modBridge.h"
 #include "links/modScriptSerial.h"
 #include "modules/NumbersMedia.h"
-#include "startup/modScriptReload.h"
 #include "modules/modSayNumbers.h"
+#include "startup/modScriptReload.h"
 #include "voicemail/modVmLinkMembers.h"
 #include <engine/HvEngine.h>
 #include <engine/zkTel1Events.h>

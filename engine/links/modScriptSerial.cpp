@@ -1,7 +1,5 @@
 #include "links/modScriptSerial.h"
 
-#include <source_location>
-
 #include "links/modSerialSetup.h"
 #include <engine/HvEngine.h>
 #include <hvcommon/HvEvents.h>
@@ -42,9 +40,9 @@ void Serial_Tx(HvEngine& e, const std::string& sSerialPort, const std::string& s
         e.TraceLogError(0, "in Serial_Tx COM function on line " + std::to_string(line) + ", " + err);
         return true;
     };
-    auto step = [&](const std::function<void()>& body, std::source_location where = std::source_location::current()) {
+    auto step = [&](const std::function<void()>& body, int line = __builtin_LINE()) {
         const std::string err = SerialStep(body);
-        if (!err.empty()) failed(static_cast<int>(where.line()), err);
+        if (!err.empty()) failed(line, err);
     };
     SerialKeyValues keys = ReadSerialKeys(e, "Serial", "");
     if (!sSerialPort.empty() && sSerialPort != "0") keys.commPort = sSerialPort;

@@ -1,6 +1,5 @@
 #include "links/modSerialSetup.h"
 
-#include <source_location>
 #include <stdexcept>
 
 #include <vbrt/Error.h>
@@ -89,9 +88,9 @@ bool ApplySerialKeys(HvEngine& e, hvserial::MSComm& port, const SerialKeyValues&
     auto trace = [&](const std::string& text) { e.TraceLog(6, 0, text); };
     // One step: the body, then its trace line; a failure is told with the
     // step's source line.
-    auto step = [&](const std::function<void()>& body, std::source_location where = std::source_location::current()) {
+    auto step = [&](const std::function<void()>& body, int line = __builtin_LINE()) {
         const std::string err = SerialStep(body);
-        return err.empty() || failed(static_cast<int>(where.line()), err);
+        return err.empty() || failed(line, err);
     };
     if (!step([&] {
             Ok(port.SetDevice(vbrt::Trim(v.device)));

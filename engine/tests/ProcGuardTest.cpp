@@ -2,7 +2,6 @@
 // the error as "number:text" or as the exception, the source line reached.
 #include <gtest/gtest.h>
 
-#include <source_location>
 #include <stdexcept>
 #include <string>
 
@@ -19,7 +18,7 @@ TEST(ProcGuard, TheErrorLineTellsTheErrorAndTheLastLineReached) {
     const std::string r = g.Run(
         [&]() -> std::string {
             g.At();
-            reached = static_cast<int>(std::source_location::current().line()) - 1;
+            reached = __LINE__ - 1;
             throw vbrt::VbError(vbrt::errSubscript);
         },
         [&](const std::string& err) { return g.Name() + " line=" + g.LineText() + ", err=" + err; });
@@ -49,12 +48,12 @@ TEST(ProcGuard, AHelperNotesTheLineOfItsCallerAndAHandlerMayPassTheErrorOn) {
     // A step helper as procedures write them: the line noted is the line
     // that called the helper, not a line inside it.
     ProcGuard g("Steps");
-    const auto step = [&](auto&& body, std::source_location where = std::source_location::current()) {
+    const auto step = [&](auto&& body, int where = __builtin_LINE()) {
         g.At(where);
         g.Run(body, [](const std::exception&) { throw; });
     };
     step([] {});
-    const int second = static_cast<int>(std::source_location::current().line()) + 1;
+    const int second = __LINE__ + 1;
     EXPECT_THROW(step([] { throw vbrt::VbError(vbrt::errOverflow); }), vbrt::VbError);
     EXPECT_EQ(g.Line(), second);
 }

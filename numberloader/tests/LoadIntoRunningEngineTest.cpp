@@ -65,7 +65,8 @@ TEST(LoadIntoRunningEngine, TheLoadedNumberIsDialledAndItsScriptRuns) {
 
     const long deleted = WaitForTraceLine("dial  callque delete id=", 60, ready);
     ASSERT_GE(deleted, 0) << "the answered row leaves the queue";
-    EXPECT_GE(hvtesting::IndexOfLine(hvtesting::ReadRecentTraceLog(), "      HangupCall start (Hangup Module)", ready), 0)
+    EXPECT_GE(hvtesting::IndexOfLine(hvtesting::ReadRecentTraceLog(), "      HangupCall start (Hangup Module)", ready),
+              0)
         << "the row's script ran on the answered call";
     std::ifstream dialled(folder.Path("data\\OutDial_Dialed.txt"), std::ios::binary);
     const std::string numbers((std::istreambuf_iterator<char>(dialled)), std::istreambuf_iterator<char>());
