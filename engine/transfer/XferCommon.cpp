@@ -41,8 +41,8 @@ std::int16_t XferTypeOf(HvEngine& e, const LineState& line) {
 }
 
 std::string EventParams(const LineEvent& ev) {
-    return "," + N(ev.lParam1) + "," + N(ev.lParam2) + "," + N(ev.lParam3) + "," + ev.sParam1 + "," + ev.sParam2 +
-        "," + ev.sParam3;
+    return "," + N(ev.lParam1) + "," + N(ev.lParam2) + "," + N(ev.lParam3) + "," + ev.sParam1 + "," + ev.sParam2 + "," +
+        ev.sParam3;
 }
 
 void TraceEventFormA(LineContext& c, const char* tag, const LineEvent& ev) {
@@ -62,8 +62,8 @@ std::string XferDial(LineContext& c, const std::string& digits, const std::strin
 std::string DialCharactersOnly(const std::string& value, std::string* dropped) {
     std::string out;
     for (const char ch : value) {
-        const bool dial = (ch >= '0' && ch <= '9') || ch == '*' || ch == '#' || (ch >= 'A' && ch <= 'D') ||
-            (ch >= 'a' && ch <= 'd');
+        const bool dial =
+            (ch >= '0' && ch <= '9') || ch == '*' || ch == '#' || (ch >= 'A' && ch <= 'D') || (ch >= 'a' && ch <= 'd');
         if (dial)
             out += ch;
         else if (dropped)
@@ -83,8 +83,7 @@ std::string XferDestinationDigits(LineContext& c, const std::string& text) {
         out += DialCharactersOnly(RvTokenValue(c.e, c.lineId, piece.text), &dropped);
         if (!dropped.empty())
             c.e.TraceLog(2, c.lineId,
-                         "xfer  characters that are no dial digits dropped from " + piece.text + ": [" + dropped +
-                             "]");
+                         "xfer  characters that are no dial digits dropped from " + piece.text + ": [" + dropped + "]");
     }
     return out;
 }

@@ -162,8 +162,7 @@ void LsXfer_4_PlayAnn_DC_OutLeg(LineContext& c, const LineEvent& ev) {
             const std::string options = m ? m->strPlayFile[4] : std::string();
             e.TraceLog(3, c.lineId,
                        "      LsXfer_4_PlayAnn_DC_OutLeg : iConferenceOtherLegLid=" + N(line.iConferenceOtherLegLid) +
-                           " iModuleIdx_InLeg=" + N(callerLine ? callerLine->iHvmIdx : 0) + ", opt=[" + options +
-                           "]");
+                           " iModuleIdx_InLeg=" + N(callerLine ? callerLine->iHvmIdx : 0) + ", opt=[" + options + "]");
             const bool hasTrigger = callflow::Find(options, "<AnnMsgTrigger><dtmf>") > 0;
             const std::string trigger = hasTrigger ? TextBetween(options, "<dtmf>", "</dtmf>") : std::string();
             const std::string callerNumber = callerLine ? callerLine->strCallerIdNbr : std::string();
@@ -232,10 +231,10 @@ void LsXfer_4_PlayAnn_DC_OutLeg(LineContext& c, const LineEvent& ev) {
             if (ev.code == ev::TIMEOUT_REPLAYMSG) {
                 if (m && !m->strPlayFile[3].empty()) {
                     if (hasTrigger) {
-                        e.TraceLog(3, c.lineId,
-                                   "      <AnnMsgTrigger><dtmf> is [" + trigger +
-                                       "], strDialoutReceivedDtmfsAfterDialing=" +
-                                       line.strDialoutReceivedDtmfsAfterDialing);
+                        e.TraceLog(
+                            3, c.lineId,
+                            "      <AnnMsgTrigger><dtmf> is [" + trigger +
+                                "], strDialoutReceivedDtmfsAfterDialing=" + line.strDialoutReceivedDtmfsAfterDialing);
                         if (!trigger.empty() && callflow::Find(line.strDialoutReceivedDtmfsAfterDialing, trigger) > 0) {
                             e.TraceLog(2, c.lineId, "      trigger was suplied already, play signal msg.");
                             playSignalMessage(true);

@@ -97,7 +97,8 @@ std::string TwoCalls_Bridge(HvEngine& e, std::int32_t first, std::int32_t second
             b.iBridgedTo = static_cast<std::int16_t>(first);
             g.At();
             AppendRV_NotSavedOnly(e, first, "TsRoutedTo", N(second));
-            if (a.iConferenceOtherLegLid > 0) AppendRV_NotSavedOnly(e, a.iConferenceOtherLegLid, "TsRoutedTo", N(first));
+            if (a.iConferenceOtherLegLid > 0)
+                AppendRV_NotSavedOnly(e, a.iConferenceOtherLegLid, "TsRoutedTo", N(first));
             b.iConferenceOtherLegLid = static_cast<std::int16_t>(first);
             g.At();
             for (const std::int32_t id : {second, first}) {

@@ -79,12 +79,9 @@ BridgeWhen BridgeCallsWhen(std::int16_t value) {
     case 2: return {"DX_OPTNOCON", "After dialing. Listen for disconnect tones. (DX_OPTNOCON)"};
     case 3: return {"DX_PVDENABLE", "Voice is detected. Ignore disconnet tones. (DX_PVDENABLE)"};
     case 4: return {"DX_PVDOPTNOCON", "Voice is detected. Listen for disconnect tones. (DX_PVDOPTNOCON)"};
-    case 5:
-        return {"DX_PAMDENABLE",
-                "Voice or Answering Machine is detected. Ignore disconnet tones. (DX_PAMDENABLE)"};
+    case 5: return {"DX_PAMDENABLE", "Voice or Answering Machine is detected. Ignore disconnet tones. (DX_PAMDENABLE)"};
     case 6:
-        return {"DX_PAMDOPTEN",
-                "Voice or Answering Machine is detected. Listen for disconnect tones. (DX_PAMDOPTEN)"};
+        return {"DX_PAMDOPTEN", "Voice or Answering Machine is detected. Listen for disconnect tones. (DX_PAMDOPTEN)"};
     default: return {"CONNECT_IMMEDIATELY", ""};
     }
 }
@@ -155,7 +152,8 @@ void XferDialAndConference(LineContext& c, const std::string& destination, const
                                                   std::string("<calltype>") + CallTypeName(type) + "</calltype>");
     e.TraceLog(3, out,
                "      lineMakeCall(" + destination + "," + when.option + ") (in XferDialAndConference) => " + result);
-    if (type != XT_DC_BLIND) e.TraceLog(3, out, "      call progress option selected: " + std::string(when.description));
+    if (type != XT_DC_BLIND)
+        e.TraceLog(3, out, "      call progress option selected: " + std::string(when.description));
     if (Refused(result)) {
         pending::DialoutProcessFailedDial(e, caller, "Uncontactable_Error", "XferDialAndConference");
         // The line the call was to be placed on is free again at once.
@@ -192,15 +190,17 @@ void XferDialAndConference(LineContext& c, const std::string& destination, const
     if (type == XT_DC_BLIND) {
         e.TraceLog(3, caller, "      blind DC transfer (" + N(type) + ")");
         if (ArmTimeoutPathTimer(e, caller, ev::TIMEOUT_GOTOMODULE, 1) < 0) {
-            const std::int32_t seconds = e.settings.GetIniInt_WithDefault("PBX", "DialAndConf_MaxTalkTime_Default", 3600);
+            const std::int32_t seconds =
+                e.settings.GetIniInt_WithDefault("PBX", "DialAndConf_MaxTalkTime_Default", 3600);
             e.TraceLog(3, out, "      using hv.ini [PBX] DialAndConf_MaxTalkTime_Default=" + N(seconds));
             TimerSet(e, caller, static_cast<float>(seconds), ev::TIMEOUT_HANGUP);
             TimerSet(e, out, static_cast<float>(seconds), ev::TIMEOUT_HANGUP);
         }
     } else if (type == XT_DC_MONITORED || type == XT_DC_ANNOUNCED) {
-        e.TraceLog(3, caller,
-                   std::string(type == XT_DC_MONITORED ? "      monitored DC transfer (" : "      announced DC transfer (") +
-                       N(type) + ")");
+        e.TraceLog(
+            3, caller,
+            std::string(type == XT_DC_MONITORED ? "      monitored DC transfer (" : "      announced DC transfer (") +
+                N(type) + ")");
         if (ArmTimeoutPathTimer(e, caller, ev::TIMEOUT_ANNOUNCED_TRANSFER_ATTEMPT_TOOK_TOO_LONG, 1) < 0)
             TimerSet(e, caller, static_cast<float>(c.line.lXferTimeoutSecs),
                      ev::TIMEOUT_ANNOUNCED_TRANSFER_ATTEMPT_TOOK_TOO_LONG);
@@ -225,10 +225,10 @@ void LsXfer_6_dc_WaitOutcomeOutgoingCall_OutLeg(LineContext& c, const LineEvent&
     e.TraceLog(1, c.lineId,
                "      LsXfer_6_dc_WaitOutcomeOutgoingCall_OutLeg : " + N(ev.code) + ",[" + ev.name + "]" +
                    EventParams(ev));
-    e.TraceLog(3, c.lineId,
-               "      LsXfer_6_dc_WaitOutcomeOutgoingCall_OutLeg : iConferenceOtherLegLid=" +
-                   N(line.iConferenceOtherLegLid) + " iModuleIdx_InLeg=" +
-                   N(caller > 0 ? e.lineState[caller].iHvmIdx : 0) + ", opt=[" + options + "]");
+    e.TraceLog(
+        3, c.lineId,
+        "      LsXfer_6_dc_WaitOutcomeOutgoingCall_OutLeg : iConferenceOtherLegLid=" + N(line.iConferenceOtherLegLid) +
+            " iModuleIdx_InLeg=" + N(caller > 0 ? e.lineState[caller].iHvmIdx : 0) + ", opt=[" + options + "]");
     if (ev::IsKey(ev.code)) {
         step([&] {
             g.At();
@@ -255,8 +255,9 @@ void LsXfer_6_dc_WaitOutcomeOutgoingCall_OutLeg(LineContext& c, const LineEvent&
         step([&] {
             g.At();
             e.TraceLog(3, c.lineId,
-                       m && IsMonitoredType(m->iXferType) ? "      Signal message play complete. Complete conference now."
-                                                          : "      non-monitored trasnfer. Complete conference now.");
+                       m && IsMonitoredType(m->iXferType)
+                           ? "      Signal message play complete. Complete conference now."
+                           : "      non-monitored trasnfer. Complete conference now.");
             line.iState = st::XFER_8_WAIT_END_CALL_OUT_LEG;
             if (caller > 0) {
                 LineContext in(e, e.lineState[caller], caller);
@@ -380,7 +381,8 @@ void LsXfer_6_dc_WaitOutcomeOutgoingCall_InLeg(LineContext& c, const LineEvent& 
             e.TraceLog(5, c.lineId, "      TsReset not called in LsXfer_6_dc_WaitOutcomeOutgoingCall_InLeg line 200");
         }
         line.iConferenceOtherLegLid = -1;
-        if (out >= 1 && e.lineState[out].iConferenceOtherLegLid == c.lineId) e.lineState[out].iConferenceOtherLegLid = -1;
+        if (out >= 1 && e.lineState[out].iConferenceOtherLegLid == c.lineId)
+            e.lineState[out].iConferenceOtherLegLid = -1;
         if (runPathForName("      going down path for trigger string  {")) return;
         std::string scriptWord, moduleWord;
         const std::int16_t next = FindNextHvm_SuccessFail(c, 0, scriptWord, moduleWord);

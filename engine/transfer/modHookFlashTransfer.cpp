@@ -70,8 +70,9 @@ void BeginTransfer(LineContext& c) {
     if (*words) {
         SetLineStateDisplay(c, "[" + m.Title + words + line.sXferDest);
     } else {
-        SetLineStateDisplay(c, "[" + m.Title + "] current XferType=" + N(m.iXferType) +
-                                   ". Set XferType to Blind Hookflash Transfer to " + line.sXferDest);
+        SetLineStateDisplay(c,
+                            "[" + m.Title + "] current XferType=" + N(m.iXferType) +
+                                ". Set XferType to Blind Hookflash Transfer to " + line.sXferDest);
         m.iXferType = XT_HOOK_BLIND;
     }
 
@@ -93,8 +94,7 @@ void BeginTransfer(LineContext& c) {
         XferDial(c, e.ini.strIni_Pbx_Conference_Prefix);
     } else if (IsDialAndConference(type)) {
         std::string options = e.scripts.Hvm(module).strPlayFile[4];
-        if (callflow::Find(options, "<CallerId>") == 0)
-            options += "<CallerId>" + line.strCallerIdNbr + "</CallerId>";
+        if (callflow::Find(options, "<CallerId>") == 0) options += "<CallerId>" + line.strCallerIdNbr + "</CallerId>";
         XferDialAndConference(c, line.sXferDest, options);
     } else {
         e.TraceLog(1, c.lineId, "      this transfer type not included in this version");
@@ -248,9 +248,7 @@ void LsXfer_3_AfterDialDestNbrWaitForCallProgInfo(LineContext& c, const LineEven
                 line.iState = st::XFER_4_PLAY_ANN;
                 LsXfer_4_PlayAnn(c, EventFor(c.lineId, ev::PLAY_FINISHED, "EV_PLAY_FINISHED"));
                 break;
-            default:
-                e.TraceLog(2, c.lineId, "      LsXfer_3 CR_CNCT on an unhandled XT - not in this version");
-                break;
+            default: e.TraceLog(2, c.lineId, "      LsXfer_3 CR_CNCT on an unhandled XT - not in this version"); break;
             }
             return;
         }
@@ -272,7 +270,7 @@ void LsXfer_3_AfterDialDestNbrWaitForCallProgInfo(LineContext& c, const LineEven
 
 void Xfer_DialCmdCode(LineContext& c) {
     const std::string& code = UsesTransferCodes(XferTypeOf(c.e, c.line)) ? c.e.ini.strIni_Pbx_Transfer_AnnounceAccept
-                                                                        : c.e.ini.strIni_Pbx_Conference_AnnounceAccept;
+                                                                         : c.e.ini.strIni_Pbx_Conference_AnnounceAccept;
     c.e.TraceLog(4, c.lineId, "xfer  dial " + code);
     XferDial(c, code);
 }
@@ -314,8 +312,8 @@ void LsXfer_5A(LineContext& c, const LineEvent& ev) {
             line.iState = st::XFER_8_WAIT_END_CALL_IN_LEG;
             e.TraceLog(2, c.lineId,
                        "      LsXfer_5A->LS_XFER_8_WAITENDCALL and wait till 'end conference' conditon detected");
-            SetLineStateDisplay(c, "[" + e.scripts.Hvm(line.iHvmIdx).Title + "] 3-Way Conference with " +
-                                       line.sXferDest);
+            SetLineStateDisplay(c,
+                                "[" + e.scripts.Hvm(line.iHvmIdx).Title + "] 3-Way Conference with " + line.sXferDest);
             Set3WayMaxTalkTimeTimer(e, c.lineId);
         }
     }
