@@ -14,6 +14,7 @@
 #include <vbscript/ScriptControl.h>
 #include <zktel/DzkTel.h>
 
+#include "dialout/DialListDb.h"
 #include "dispatch/ModuleRegistry.h"
 
 HvEngine::HvEngine(std::unique_ptr<zktel::DzkTel> zkTel, std::unique_ptr<hvtts::ReduVoda> tts)

@@ -19,8 +19,6 @@ void DoStartAnyPossibleOutDials_ADO(HvEngine& e, std::int32_t& result) {
     NotAvailable(e, -1, 12, "DoStartAnyPossibleOutDials_ADO");
     result = 0;
 }
-void StartAnyPossibleOutDials_MSAccess(HvEngine& e) { NotAvailable(e, -1, 12, "StartAnyPossibleOutDials_MSAccess"); }
-void DialListLoadNewFiles(HvEngine& e) { NotAvailable(e, -1, 12, "DialListLoadNewFiles"); }
 void CheckNextLine(HvEngine& e) { NotAvailable(e, -1, 5, "CheckNextLine"); }
 void cnCallQueADO_Close(HvEngine& e) { NotAvailable(e, -1, 5, "cnCallQueADO.Close"); }
 void rsCallQueADO_Close(HvEngine& e) { NotAvailable(e, -1, 5, "rsCallQueADO.Close"); }

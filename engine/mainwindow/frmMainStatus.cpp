@@ -23,6 +23,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "dialout/DialListLib.h"
 #include "dispatch/modHangup.h"
 #include "dispatch/modScriptEventCode.h"
 #include "dispatch/modTimers.h"
@@ -536,7 +537,7 @@ void frmMainStatus::Form_Load() {
         e_.scripts.MemStruct_Init();
     });
     RunStep(p, 16, "VmailLibInit", [&] { pending::VmailLibInit(e_); });
-    RunStep(p, 17, "DialListInit", [&] { pending::DialListInit(e_); });
+    RunStep(p, 17, "DialListInit", [&] { engine::DialListInit(e_); });
     RunStep(p, 18, "TimerLib_Init", [&] {
         TimerLib_Init(e_);
         StartCallFlowTimers();

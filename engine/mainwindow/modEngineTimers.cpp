@@ -9,6 +9,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "dialout/DialListLib.h"
 #include "dispatch/modHangup.h"
 #include "dispatch/modTimers.h"
 #include "startup/PendingServices.h"
@@ -44,8 +45,8 @@ void frmMainStatus::timerStartDueDials_Timer() {
     try {
         std::int32_t result = 0;
         pending::DoStartAnyPossibleOutDials_ADO(e_, result);
-        pending::StartAnyPossibleOutDials_MSAccess(e_);
-        pending::DialListLoadNewFiles(e_);
+        engine::StartAnyPossibleOutDials_MSAccess(e_);
+        engine::DialListLoadNewFiles(e_);
     } catch (const std::exception& ex) {
         e_.TraceLogError(-1, std::string("timerStartDueDials_Timer: ") + ex.what());
     }

@@ -653,3 +653,12 @@ ModuleType RunVbScriptModuleType() {
             .gate = VbScriptMayStart,
             .start = StartModule_RunVbScript};
 }
+
+bool CommandArgvFromTemplate(HvEngine& e, std::int32_t lineId, const std::string& text, std::vector<std::string>& argv,
+                             std::string& why) {
+    Command cmd;
+    if (!BuildCommand(e, lineId, text, "", cmd, why)) return false;
+    argv = cmd.argv;
+    argv[0] = ProgramFsPath(argv[0]);
+    return true;
+}

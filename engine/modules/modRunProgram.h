@@ -11,6 +11,7 @@
 // a child of this process that has not been reaped is ever terminated.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class HvEngine;
 struct LineContext;
@@ -22,3 +23,10 @@ void LsRunWaitTillFinished(LineContext& c, const LineEvent& ev);
 // The program that runs generated scripts: [VBScript] ShellHandler, where the
 // Windows hosts ("wscript", "cscript") stand for hvscript beside the engine.
 std::string ScriptHostProgram(HvEngine& e);
+
+// A command line written with result-variable tokens as the argument list it
+// starts (the program first, as a file-system path), found as the Run Program
+// module finds it; each value stays inside the argument it stands in. False
+// (with why) when it must not run.
+bool CommandArgvFromTemplate(HvEngine& e, std::int32_t lineId, const std::string& text, std::vector<std::string>& argv,
+                             std::string& why);

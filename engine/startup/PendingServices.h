@@ -10,8 +10,6 @@ class HvEngine;
 
 namespace pending {
 
-// Outbound calls: the dial-out queue.
-void DialListInit(HvEngine& e);
 // Voicemail and e-mail queue.
 void VmailLibInit(HvEngine& e);
 std::string EmailDbQueue_Init(HvEngine& e);
@@ -21,12 +19,6 @@ std::string PbxCti_Init(HvEngine& e);
 void sockStatusLink_init(HvEngine& e, std::string& result);
 
 // --- placeholders of later subsystems (in PendingServices.cpp) -----------------
-// Outbound calls: a failed dial attempt of the line's queued call; the final
-// result of the queued call; the pager messages.
-void DialoutProcessFailedDial(HvEngine& e, std::int32_t lineId, const std::string& result, const std::string& note);
-void MoveToFile_LineStateDialout(HvEngine& e, std::int32_t lineId, const std::string& result);
-void SendPagerNumericMessage(HvEngine& e, std::int32_t lineId);
-void SendPagerPetMessage(HvEngine& e, std::int32_t lineId);
 
 // Used by the script start, paths, gosub, timers, result variables and
 // substitution (placeholders in PendingCallFlowScript.cpp).
@@ -47,8 +39,6 @@ std::string SelectFile_Script(HvEngine& e, const std::string& startPath);
 
 // Outbound calls: the due-dial search and its asynchronous database path.
 void DoStartAnyPossibleOutDials_ADO(HvEngine& e, std::int32_t& result);
-void StartAnyPossibleOutDials_MSAccess(HvEngine& e);
-void DialListLoadNewFiles(HvEngine& e);
 void CheckNextLine(HvEngine& e);
 void cnCallQueADO_Close(HvEngine& e);
 void rsCallQueADO_Close(HvEngine& e);

@@ -57,8 +57,7 @@ std::string Script(const Module& m) {
                     "CtmAsiName=\n\n[Xfer]\nType=Transfer Call\nDispSize=69\nTxt=\nstrXferDestExt=" +
         m.dest + "\niXferType=" + std::to_string(m.type) +
         "\nsXfer2ndLegLinesListFile=\niXferBridgeCallsWhen=" + std::to_string(m.bridgeWhen) +
-        "\nsXferPlayWhileDialing=\nsXferAnnounceMsg=" + m.announce + "\nsXferOptions=\n" + m.paths +
-        "Position=10,10\n";
+        "\nsXferPlayWhileDialing=\nsXferAnnounceMsg=" + m.announce + "\nsXferOptions=\n" + m.paths + "Position=10,10\n";
     int y = 100;
     for (const char* title : {"Done", "Busy", "Operator", "TimedOut", "Rejected", "Remote", "Limit", "Failed"}) {
         s += "\n[" + std::string(title) + "]\nType=Hangup the Call\nDispSize=69\nTxt=\n\nPosition=10," +
@@ -68,8 +67,9 @@ std::string Script(const Module& m) {
     return s;
 }
 
-const std::string kAllPaths = "on {success} goto [Done]\non {busy} goto [Busy]\non {CR_CEPT} goto [Operator]\n"
-                              "on {rejected} goto [Rejected]\non {fail} goto [Failed]\non {timeout 6} goto [TimedOut]\n";
+const std::string kAllPaths =
+    "on {success} goto [Done]\non {busy} goto [Busy]\non {CR_CEPT} goto [Operator]\n"
+    "on {rejected} goto [Rejected]\non {fail} goto [Failed]\non {timeout 6} goto [TimedOut]\n";
 
 const std::string kPbx = "Transfer_Prefix=!\nTransfer_Prefix_PauseAfter=500\nTransfer_BlindSuffix=!\n"
                          "Transfer_AnnounceAccept=*1\nTransfer_AnnounceDecline=*2\nTransfer_HangupOnLCOFF=1\n";
@@ -92,7 +92,8 @@ protected:
     }
     bool Ready(std::int32_t id) {
         const LineState& l = engine->lineState[id];
-        return l.iState == 900 && l.iDialoutReadyToDialout == 1 && DeviceOf(id).sStateDisplayed == "Waiting for a call...";
+        return l.iState == 900 && l.iDialoutReadyToDialout == 1 &&
+            DeviceOf(id).sStateDisplayed == "Waiting for a call...";
     }
     // A call on the first line, up to the start of its Transfer Call module.
     void Call(const std::string& ani = "5551234") {
@@ -142,7 +143,9 @@ protected:
         EXPECT_EQ(h.at("dxxxB1C1"), "line dxxxB1C2");
         EXPECT_EQ(h.at("dxxxB1C2"), "line dxxxB1C1");
     }
-    std::string Trace() { return Joined(LineTrace(caller, mark)) + "--- outgoing leg\n" + Joined(LineTrace(out, mark)); }
+    std::string Trace() {
+        return Joined(LineTrace(caller, mark)) + "--- outgoing leg\n" + Joined(LineTrace(out, mark));
+    }
     static std::string Joined(const std::vector<std::string>& lines) {
         std::string s;
         for (const auto& l : lines) s += l + "\n";

@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "dialout/modDialoutResults.h"
+#include "dialout/srLibDialout.h"
 #include "dispatch/CallFlowSupport.h"
 #include "dispatch/LineCodes.h"
 #include "dispatch/ProcGuard.h"
@@ -13,16 +15,15 @@
 #include "dispatch/modTimeoutPaths.h"
 #include "dispatch/modTimers.h"
 #include "modules/modPlay.h"
-#include "startup/PendingServices.h"
 #include "transfer/XferCommon.h"
 #include "transfer/modAnnouncedTransfer.h"
 #include "transfer/modBusBridge.h"
-#include "transfer/modSecondLeg.h"
 #include <engine/HvEngine.h>
 #include <engine/zkTel1Events.h>
 #include <hvcommon/HvPaths.h>
 #include <vbrt/Convert.h>
 #include <vbrt/Strings.h>
+#include <zktel/DzkTel.h>
 
 namespace engine {
 
@@ -108,8 +109,8 @@ void XferDialAndConference(LineContext& c, const std::string& destination, const
     std::int16_t module = c.line.iHvmIdx;
     const std::int16_t type = m.iXferType;
     std::string lineList;
-    step([&] { g.At(), lineList = SecondLegLineList(m.sXfer2ndLegLinesListFile); });
-    const std::int32_t out = FindFreeLineForSecondLeg(e, caller, lineList);
+    step([&] { g.At(), lineList = LineIdListToTags(SecondLegLineList(m.sXfer2ndLegLinesListFile)); });
+    const std::int32_t out = DialoutFindFreeLine(e, caller, lineList);
     if (out < 0) {
         e.TraceLog(2, caller, "Could not find free line to place outgoing call.");
         if (!RunSuccessFailPath(c, false)) HangupCall(e, caller, "No free line for 2nd leg of call");
@@ -129,6 +130,7 @@ void XferDialAndConference(LineContext& c, const std::string& destination, const
             e.TraceLog(2, caller, "      no on-hold file specified to play");
         }
     });
+    step([&] { g.At(), DialoutDialedFileAppend(e, destination); });
     leg.lCallState = 16;
     BridgeWhen when = BridgeCallsWhen(m.iXferBridgeCallsWhen);
     step([&] {
@@ -148,16 +150,17 @@ void XferDialAndConference(LineContext& c, const std::string& destination, const
     leg.iSignalMsgPlaying = 0;
     c.line.iSignalMsgPlaying = 0;
     g.At();
-    const std::string result = PlaceSecondLegCall(e, out, destination, when.option, callerId,
-                                                  std::string("<calltype>") + CallTypeName(type) + "</calltype>");
+    const std::string result = e.zkTel1->LineMakeCall(out, 0, destination, when.option, 60, 0, 0, callerId,
+                                                      std::string("<calltype>") + CallTypeName(type) + "</calltype>");
     e.TraceLog(3, out,
                "      lineMakeCall(" + destination + "," + when.option + ") (in XferDialAndConference) => " + result);
     if (type != XT_DC_BLIND)
         e.TraceLog(3, out, "      call progress option selected: " + std::string(when.description));
     if (Refused(result)) {
-        pending::DialoutProcessFailedDial(e, caller, "Uncontactable_Error", "XferDialAndConference");
+        DialoutProcessFailedDial(e, caller, "Uncontactable_Error", "XferDialAndConference");
         // The line the call was to be placed on is free again at once.
-        ReleaseSecondLeg(e, out);
+        DialoutReleaseLine(e, out);
+        e.TraceLog(3, out, "      2nd leg released: the call was not placed");
         HangupCall(e, caller, "xferdialandconf 830");
         return;
     }

@@ -49,6 +49,9 @@ class frmMainStatus;
 class IHalvernEventNotify;
 class CommandLinkService;
 class ModuleRegistry;
+namespace engine {
+struct DialoutState;
+}
 
 class HvEngine {
 public:
@@ -106,6 +109,7 @@ public:
     std::function<std::unique_ptr<hvdb::Workspace>(const std::string&, const std::string&, const std::string&, int)>
         createWorkspace;
     std::unique_ptr<hvcommon::CRegistry> registry; // the shared registry object
+    std::unique_ptr<engine::DialoutState> dialout; // the dial-out queue (dialout/DialListDb.h)
     // The script control that evaluates expressions for every line, made
     // when it is first needed.
     std::unique_ptr<vbscript::ScriptControl> ScriptControl1;
