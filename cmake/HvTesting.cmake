@@ -45,3 +45,24 @@ function(hv_add_test)
       PROPERTIES TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endif()
 endfunction()
+
+# hv_add_grab_test(NAME name SOURCES a.cpp LIBS lib1 TEST CtestName)
+# A program with a window grabbed on a real X display: one CTest test run
+# under xvfb-run (the same program makes the README's picture,
+# scripts/screenshot.sh). Not in the sanitize build: the X keymap library's
+# own string reads trip AddressSanitizer before any of our code runs; the
+# window's logic runs offscreen under the sanitizers in the component's
+# other tests.
+function(hv_add_grab_test)
+  cmake_parse_arguments(T "" "NAME;TEST" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} hvtesting hvtesting_main GTest::gtest GTest::gmock)
+  set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_compile_options(${T_NAME} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0 -g1>)
+  if(NOT CMAKE_BUILD_TYPE STREQUAL "Sanitize")
+    add_test(NAME ${T_TEST} COMMAND xvfb-run -a -s "-screen 0 1024x768x24" $<TARGET_FILE:${T_NAME}>)
+    set_tests_properties(${T_TEST} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" TIMEOUT 120)
+  else()
+    set_target_properties(${T_NAME} PROPERTIES EXCLUDE_FROM_ALL ON) # built only by scripts/screenshot.sh
+  endif()
+endfunction()

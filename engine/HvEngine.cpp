@@ -17,6 +17,8 @@
 #include "dialout/DialListDb.h"
 #include "dispatch/ModuleRegistry.h"
 
+namespace engine {
+
 HvEngine::HvEngine(std::unique_ptr<zktel::DzkTel> zkTel, std::unique_ptr<hvtts::ReduVoda> tts)
     : dbEngine(std::make_unique<hvdb::DBEngine>()), zkTel1(std::move(zkTel)), ReduVoda1(std::move(tts)),
       modules_(std::make_unique<ModuleRegistry>()), events_(std::make_unique<zkTel1Events>(*this)) {
@@ -57,3 +59,5 @@ LineState* HvEngine::Line(std::int32_t lineId) {
     if (lineId < 0 || lineId > kMaxLineId) return nullptr;
     return &lineState[lineId];
 }
+
+} // namespace engine

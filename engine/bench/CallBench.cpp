@@ -56,6 +56,8 @@
 
 #include "../tests/EngineOnSwitch.h"
 
+using namespace engine;
+
 namespace {
 
 int g_lines = 300;

@@ -16,9 +16,9 @@
 #include <hvcommon/DialQueue.h>
 #include <hvdb/Dao.h>
 
-class HvEngine;
-
 namespace engine {
+
+class HvEngine;
 
 struct DialListEntry {
     std::int32_t ID = 0;

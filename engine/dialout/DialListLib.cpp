@@ -476,7 +476,9 @@ std::int16_t DialListDbFindDueCallForLine_MSAccess(HvEngine& e, std::int32_t lin
             // Only a confirmed layout mismatch of an open file marks it
             // outdated (it is set aside at the next start); a file that did
             // not open keeps its calls.
-            if (d.queue.IsOpen() && (err.find("no such column") != std::string::npos || err.rfind("3061:", 0) == 0))
+            if (d.queue.IsOpen() &&
+                (err.find("no such column") != std::string::npos ||
+                 err.find("Too few parameters") != std::string::npos))
                 e.iOutDialQueOutdated = 1;
             return -1;
         });

@@ -18,9 +18,9 @@
 #include <hvdb/Dao.h>
 #include <hvdb/Value.h>
 
-class HvEngine;
-
 namespace engine {
+
+class HvEngine;
 
 // Start-up: opens the queue and picks up the drop files.
 void DialListInit(HvEngine& e);

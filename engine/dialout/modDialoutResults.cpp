@@ -124,7 +124,14 @@ void DialoutProcessFailedDial(HvEngine& e, std::int32_t lineId, const std::strin
                         } else {
                             std::string text = "0, " + esc;
                             idx = DialListParseInputTXT(e, text);
-                            if (idx > 0) Dialout(e).entries[1].LineSelection = line.strDialoutLineSelection;
+                            if (idx > 0) {
+                                // The dialled row's selection as read, without the commas the
+                                // insert puts around it again.
+                                std::string sel = line.strDialoutLineSelection;
+                                if (!sel.empty() && sel.front() == ',') sel.erase(0, 1);
+                                if (!sel.empty() && sel.back() == ',') sel.pop_back();
+                                Dialout(e).entries[1].LineSelection = sel;
+                            }
                         }
                         g.At();
                         if (idx <= 0)
@@ -173,9 +180,8 @@ std::int16_t MoveToFile_LineStateDialout(HvEngine& e, std::int32_t lineId, const
     if (contacted) return 0;
     step([&] {
         TimerClear(e, lineId, false);
-        std::string command = line.strDialoutOnNotConnected;
-        if (!vbrt::Trim(command).empty() && vbrt::LCase(vbrt::Trim(command)) != "none")
-            RunOnNotConnected(e, lineId, command);
+        const std::string command = line.strDialoutOnNotConnected;
+        if (!command.empty()) RunOnNotConnected(e, lineId, command);
     });
     return 0;
 }

@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <string>
 
-class HvEngine;
-
 namespace engine {
+
+class HvEngine;
 
 void DialoutProcessFailedDial(HvEngine& e, std::int32_t lineId, const std::string& code, const std::string& from);
 std::int16_t MoveToFile_LineStateDialout(HvEngine& e, std::int32_t lineId, const std::string& code);

@@ -8,12 +8,12 @@
 // leg) hands each outcome word on to that line as an event of its own.
 #include <cstdint>
 
+namespace engine {
+
 class HvEngine;
 class ModuleRegistry;
 struct LineContext;
 struct LineEvent;
-
-namespace engine {
 
 void LsWaitAfterDialingOut(LineContext& c, const LineEvent& ev);
 void StartPlayingAnsweringMachineMessage(LineContext& c, std::int32_t hDevice, std::int32_t p1, std::int32_t p2,

@@ -37,8 +37,11 @@ void LsOutboundCall_NumericPager(LineContext& c, const LineEvent& ev) {
     e.TraceLog(3, c.lineId, "      LsOutboundCall_NumericPager " + EventCodeName(static_cast<std::int16_t>(ev.code)));
     if (ev.code == ev::TIMEOUT_WAITBEFORESENDINGPAGERMESSAGE) {
         SetLineStateDisplay(c, "Playing numeric pager message:" + c.line.strDialoutAnnounceMessage);
-        TimerSet(e, c.lineId, 30.0f, ev::TIMEOUT_HANGUP);
+        // The digits' start clears the line's timer, so the hang-up 30 s on
+        // is armed after it (an empty string has armed its 5 s by then).
         zkTel_GenerateDigits(e, c.lineId, c.line.strDialoutAnnounceMessage);
+        if (e.timerLib.LineTimer[static_cast<std::size_t>(c.lineId)].eventCode != ev::TIMEOUT_HANGUP)
+            TimerSet(e, c.lineId, 30.0f, ev::TIMEOUT_HANGUP);
         return;
     }
     if (ev.code == ev::TAPI_GENERATE) {

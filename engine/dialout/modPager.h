@@ -5,11 +5,11 @@
 // which no line of this system has, and waits for the far end to hang up.
 #include <cstdint>
 
+namespace engine {
+
 class HvEngine;
 struct LineContext;
 struct LineEvent;
-
-namespace engine {
 
 void SendPagerNumericMessage(HvEngine& e, std::int32_t lineId);
 void SendPagerPetMessage(HvEngine& e, std::int32_t lineId);

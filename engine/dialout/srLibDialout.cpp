@@ -115,6 +115,9 @@ std::int32_t DialOnLine(HvEngine& e, std::int32_t lineId, int idx, const std::st
             DialListDbUpdateDateAndRetries(e, r, hvcommon::Clock::Now() + r.DelayBetweenRetries * kMinute,
                                            static_cast<std::int16_t>(r.CallRetriesLeft - 1), r.sQueueSource);
             g.At();
+            // The variables go first: clearing them also empties the line's
+            // dial-out texts.
+            LineRV_Clear(e, lineId);
             line.iDialoutReadyToDialout = 0;
             line.lDialoutQueueId = r.ID;
             line.lDialoutActivateTime = r.ActivateTime;
@@ -135,7 +138,6 @@ std::int32_t DialOnLine(HvEngine& e, std::int32_t lineId, int idx, const std::st
             line.strCallStartTime.clear();
             line.dCallStartTime = 0;
             g.At();
-            LineRV_Clear(e, lineId);
             line.strDialoutRvList = r.RV + "[OutDial_ID]{" + N(r.ID) + "}" + "[OutDial_OnNotConnected]{" +
                 r.OnNotConnected + "}" + "[OutDial_AnswerTimeout]{" + N(r.AnswerTimeout) + "}" +
                 "[OutDial_RetriesLeft]{" + N(r.CallRetriesLeft) + "}" + "[OutDial_PauseBetweenRetries]{" +

@@ -18,9 +18,9 @@
 #include <cstdint>
 #include <string>
 
-class HvEngine;
-
 namespace engine {
+
+class HvEngine;
 
 // Places the staged entry (1..5) on the line, which the caller reserved
 // (iDialoutReadyToDialout 2). Always 0. A line that took a call of its own

@@ -13,6 +13,8 @@
 #include <vbrt/Format.h>
 #include <vbrt/Strings.h>
 
+namespace engine {
+
 namespace callflow {
 
 // A whole number as its text.
@@ -53,3 +55,5 @@ inline bool IsFile(const std::string& designPath) {
 }
 
 } // namespace callflow
+
+} // namespace engine

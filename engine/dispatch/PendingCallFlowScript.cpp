@@ -6,6 +6,8 @@
 #include "startup/PendingServices.h"
 #include <engine/HvEngine.h>
 
+namespace engine {
+
 namespace pending {
 
 namespace {
@@ -41,3 +43,5 @@ std::string SelectFile_Script(HvEngine& e, const std::string&) {
 }
 
 } // namespace pending
+
+} // namespace engine

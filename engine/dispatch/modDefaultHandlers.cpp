@@ -12,6 +12,8 @@
 #include "dispatch/LineContext.h"
 #include "dispatch/ModuleRegistry.h"
 
+namespace engine {
+
 bool IsEndOfCallKey(const LineContext& c, char key) {
     const std::string& k = c.e.ini.strIni_Pbx_HangupOnDtmf;
     return !k.empty() && vbrt::UCase(std::string(1, key)) == vbrt::UCase(k);
@@ -58,6 +60,8 @@ void RegisterLineStates(ModuleRegistry& r) {
     r.RegisterLineState(st::HANDED_OFF, LsHandedOff);
     r.RegisterLineState(st::MODULE_TRANSITION, LsModuleTransition);
     // Outbound calls.
-    engine::RegisterDialoutStates(r);
+    RegisterDialoutStates(r);
     r.RegisterLineState(st::DIALOUT_PLAY_ACCEPT_AUTO, LsNotBuiltYet);
 }
+
+} // namespace engine

@@ -22,6 +22,8 @@
 #include "dispatch/modTimers.h"
 #include <engine/zkTel1Events.h>
 
+namespace engine {
+
 using callflow::Find;
 
 namespace {
@@ -422,3 +424,5 @@ std::string RvTokenValue(HvEngine& e, std::int32_t lineId, const std::string& to
     }
     return token;
 }
+
+} // namespace engine

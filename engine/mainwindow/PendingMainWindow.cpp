@@ -5,6 +5,8 @@
 
 #include <engine/HvEngine.h>
 
+namespace engine {
+
 namespace pending {
 
 namespace {
@@ -34,3 +36,5 @@ std::string CtiSerial_Parse_byteRxBufAppStore(HvEngine& e) {
 }
 
 } // namespace pending
+
+} // namespace engine

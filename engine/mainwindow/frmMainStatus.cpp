@@ -1,3 +1,4 @@
+#include "dispatch/ProcGuard.h"
 #include <engine/frmMainStatus.h>
 
 #include "mainwindow/Twips.h"
@@ -50,6 +51,8 @@
 #ifndef HV_VERSION_TEXT
 #define HV_VERSION_TEXT "0.0.0"
 #endif
+
+namespace engine {
 
 namespace {
 
@@ -293,13 +296,16 @@ void frmMainStatus::ApplyMenus() {
 
 bool frmMainStatus::RunStep(const char* procedure, int step, const char* name, const std::function<void()>& body) {
     if (e_.Ending()) return false;
-    try {
-        body();
-        return true;
-    } catch (const std::exception& ex) {
-        e_.TraceLogError(0, std::string(procedure) + " step " + std::to_string(step) + " " + name + ": " + ex.what());
-        return false;
-    }
+    ProcGuard g(procedure);
+    return g.Run(
+        [&]() -> bool {
+            body();
+            return true;
+        },
+        [&](const std::exception& ex) -> bool {
+            e_.TraceLogError(0, g.Name() + " step " + std::to_string(step) + " " + name + ": " + ex.what());
+            return false;
+        });
 }
 
 void frmMainStatus::SetVersionText() { e_.strVersionText = HV_VERSION_TEXT; }
@@ -418,14 +424,16 @@ void frmMainStatus::mnuTools_Click(int index) {
 }
 
 void frmMainStatus::LoadLineNames() {
-    try {
-        const std::int32_t n = e_.zkTel1->GetLineCount();
-        for (std::int32_t i = n - 1; i >= 0; --i)
-            e_.TraceLog(1, 0,
-                        "Device " + std::to_string(i) + " is: " + e_.zkTel1->GetLineName(static_cast<std::int16_t>(i)));
-    } catch (const std::exception& ex) {
-        e_.TraceLog(3, 0, std::string("LoadLineNames_Error 0,") + ex.what());
-    }
+    ProcGuard g("LoadLineNames");
+    g.Run(
+        [&] {
+            const std::int32_t n = e_.zkTel1->GetLineCount();
+            for (std::int32_t i = n - 1; i >= 0; --i)
+                e_.TraceLog(1, 0,
+                            "Device " + std::to_string(i) +
+                                " is: " + e_.zkTel1->GetLineName(static_cast<std::int16_t>(i)));
+        },
+        [&](const std::exception& ex) { e_.TraceLog(3, 0, std::string("LoadLineNames_Error 0,") + ex.what()); });
 }
 
 void frmMainStatus::InitDbWorkspaces() {
@@ -640,16 +648,10 @@ void frmMainStatus::Form_Unload(int& cancel) {
     namespace fs = std::filesystem;
     TrayIconRemove(); // also when it was never added
     UnhookMainWindow();
-    if (e_.iOutDialQueOutdated > 0) {
-        e_.TraceLogWrite(1, 0, "      deleting old version of OutDialQue.mdb");
-        const std::string file = hvcommon::ToFsPath(hvcommon::ProgramFolder() + "\\data\\OutDialQue.mdb");
-        if (fs::exists(file)) {
-            std::error_code ec;
-            fs::remove(file, ec);
-            e_.TraceLogWrite(1, 0,
-                             ec ? "      OutDialQue.mdb could not be deleted" : "      OutDialQue.mdb was deleted");
-        }
-    }
+    // A queue file of an older layout is not deleted with its calls: the
+    // next start sets it aside under a dated name and makes a new one.
+    if (e_.iOutDialQueOutdated > 0)
+        e_.TraceLogWrite(1, 0, "      OutDialQue.mdb is of an older layout: it is set aside at the next start");
     // Queued e-mails stay in their queue and are sent after the next start.
     e_.TraceLogWrite(1, 0, "      EmailQue.mdb kept");
     e_.TraceLogWrite(1, 0, kDashes);
@@ -766,31 +768,34 @@ void frmMainStatus::StartCompanion(const std::string& file, bool withScriptArgum
 }
 
 void frmMainStatus::btnTop_Click(std::int16_t index) {
-    try {
-        switch (index) {
-        case 0: hHelpWindow = htmlHelp(hvcommon::ProgramFolder() + "\\hv.chm", 15, 1502); break;
-        case 1: hvcommon::ShowConfigWizardNotice(hvcommon::AppTitle()); break;
-        case 2: {
-            const IvrDevState* dev = SelectedDevice(e_, gridMainStatus, iSelectedDevice);
-            const std::int32_t lineId = dev ? dev->iDevLineId : 0;
-            e_.TraceLog(3, 0, "btn   Hangup on line " + std::to_string(lineId));
-            const LineState* line = e_.Line(lineId);
-            if (line && line->iState == st::AWAITING_CALLS)
-                HangupCall(e_, lineId, "btnTop 110");
-            else
-                ScriptEventCode(e_, lineId, ev::TIMEOUT_HANGUP, "EV_TIMEOUT_HANGUP");
-            break;
-        }
-        case 3: StartCompanion("HvLv", true, "Could not find the Halvern Log Viewer"); break;
-        case 4: BeginExit(); break;
-        case 5: hvcommon::LaunchVoicemailManager(e_.ini.strIni_Brand_Name); break;
-        case 6: StartCompanion("HvGsd", true, "Could not find the Halvern Graphical Design Environment"); break;
-        case 7: StartCompanion("HvDialer", false, "Could not find the Halvern Telephone Numbers Loader"); break;
-        default: break;
-        }
-    } catch (const std::exception& ex) {
-        e_.TraceLogError(0, "btnTop_Click " + std::to_string(index) + ": " + ex.what());
-    }
+    ProcGuard g("btnTop_Click");
+    g.Run(
+        [&] {
+            switch (index) {
+            case 0: hHelpWindow = htmlHelp(hvcommon::ProgramFolder() + "\\hv.chm", 15, 1502); break;
+            case 1: hvcommon::ShowConfigWizardNotice(hvcommon::AppTitle()); break;
+            case 2: {
+                const IvrDevState* dev = SelectedDevice(e_, gridMainStatus, iSelectedDevice);
+                const std::int32_t lineId = dev ? dev->iDevLineId : 0;
+                e_.TraceLog(3, 0, "btn   Hangup on line " + std::to_string(lineId));
+                const LineState* line = e_.Line(lineId);
+                if (line && line->iState == st::AWAITING_CALLS)
+                    HangupCall(e_, lineId, "btnTop 110");
+                else
+                    ScriptEventCode(e_, lineId, ev::TIMEOUT_HANGUP, "EV_TIMEOUT_HANGUP");
+                break;
+            }
+            case 3: StartCompanion("HvLv", true, "Could not find the Halvern Log Viewer"); break;
+            case 4: BeginExit(); break;
+            case 5: hvcommon::LaunchVoicemailManager(e_.ini.strIni_Brand_Name); break;
+            case 6: StartCompanion("HvGsd", true, "Could not find the Halvern Graphical Design Environment"); break;
+            case 7: StartCompanion("HvDialer", false, "Could not find the Halvern Telephone Numbers Loader"); break;
+            default: break;
+            }
+        },
+        [&](const std::exception& ex) {
+            e_.TraceLogError(0, "btnTop_Click " + std::to_string(index) + ": " + ex.what());
+        });
 }
 
 void frmMainStatus::mnufile_Click(std::int16_t index) {
@@ -853,19 +858,20 @@ bool frmMainStatus::StartDdeTopic() {
 }
 
 void frmMainStatus::Form_LinkExecute(const std::string& command, std::int16_t& cancel) {
-    try {
-        const std::string cmd = vbrt::UCase(command);
-        e_.TraceLog(3, 0, "dde   LinkExecute [" + command + "]");
-        if (cmd == "PING") {
-            timerPing.SetInterval(500);
-            timerPing.SetEnabled(true);
-            cancel = 0;
-        } else if (cmd == "SHUTDOWN") {
-            btnTop_Click(4);
-        }
-    } catch (const std::exception& ex) {
-        e_.TraceLogError(0, std::string("Form_LinkExecute: ") + ex.what());
-    }
+    ProcGuard g("Form_LinkExecute");
+    g.Run(
+        [&] {
+            const std::string cmd = vbrt::UCase(command);
+            e_.TraceLog(3, 0, "dde   LinkExecute [" + command + "]");
+            if (cmd == "PING") {
+                timerPing.SetInterval(500);
+                timerPing.SetEnabled(true);
+                cancel = 0;
+            } else if (cmd == "SHUTDOWN") {
+                btnTop_Click(4);
+            }
+        },
+        [&](const std::exception& ex) { e_.TraceLogError(0, std::string("Form_LinkExecute: ") + ex.what()); });
 }
 
 // The periodic timers that drive the call flow take the intervals TimerLib_Init set.
@@ -881,3 +887,5 @@ void frmMainStatus::StartCallFlowTimers() {
         timer->SetEnabled(settings->enabled);
     }
 }
+
+} // namespace engine

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "dialout/DialListLib.h"
+#include "dispatch/ProcGuard.h"
 #include "dispatch/modHangup.h"
 #include "dispatch/modTimers.h"
 #include "startup/PendingServices.h"
@@ -23,6 +24,8 @@
 #include <hvdde/Dde.h>
 #include <hvwin/Process.h>
 #include <vbrt/Strings.h>
+
+namespace engine {
 
 void frmMainStatus::timer200ms_Timer() { TimerTick(e_); }
 
@@ -42,14 +45,15 @@ void frmMainStatus::timerStartDueDials_Timer() {
     timerStartDueDials.SetEnabled(false);
     timerStartDueDials.SetInterval(0);
     e_.TraceLog(11, -1, "dial  timerStartDueDials_Timer fired");
-    try {
-        std::int32_t result = 0;
-        pending::DoStartAnyPossibleOutDials_ADO(e_, result);
-        engine::StartAnyPossibleOutDials_MSAccess(e_);
-        engine::DialListLoadNewFiles(e_);
-    } catch (const std::exception& ex) {
-        e_.TraceLogError(-1, std::string("timerStartDueDials_Timer: ") + ex.what());
-    }
+    ProcGuard g("timerStartDueDials_Timer");
+    g.Run(
+        [&] {
+            std::int32_t result = 0;
+            pending::DoStartAnyPossibleOutDials_ADO(e_, result);
+            StartAnyPossibleOutDials_MSAccess(e_);
+            DialListLoadNewFiles(e_);
+        },
+        [&](const std::exception& ex) { e_.TraceLogError(-1, g.Name() + ": " + ex.what()); });
     timerStartDueDials.SetInterval(1000);
     timerStartDueDials.SetEnabled(true);
 }
@@ -214,3 +218,5 @@ void frmMainStatus::timerUnloadMe_Timer() {
     }
     Unload();
 }
+
+} // namespace engine

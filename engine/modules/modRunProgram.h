@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+
 class HvEngine;
 struct LineContext;
 struct LineEvent;
@@ -30,3 +32,4 @@ std::string ScriptHostProgram(HvEngine& e);
 // (with why) when it must not run.
 bool CommandArgvFromTemplate(HvEngine& e, std::int32_t lineId, const std::string& text, std::vector<std::string>& argv,
                              std::string& why);
+} // namespace engine

@@ -13,6 +13,8 @@
 #include "transfer/modDialAndConference.h"
 #include "transfer/modHookFlashTransfer.h"
 
+namespace engine {
+
 namespace {
 
 void StartModule_TransferCall(LineContext& c, std::int16_t) {
@@ -44,3 +46,5 @@ ModuleType TransferCallModuleType() {
     };
     return t;
 }
+
+} // namespace engine

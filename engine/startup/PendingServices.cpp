@@ -3,6 +3,8 @@
 #include "dispatch/modScriptEventCode.h"
 #include <engine/HvEngine.h>
 
+namespace engine {
+
 namespace pending {
 
 namespace {
@@ -32,3 +34,5 @@ void sockStatusLink_init(HvEngine& e, std::string& result) {
 }
 
 } // namespace pending
+
+} // namespace engine

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace engine {
+
 class HvEngine;
 
 namespace pending {
@@ -48,3 +50,5 @@ std::int32_t EmailDbQueue_CountDueEmails(HvEngine& e);
 std::string CtiSerial_Parse_byteRxBufAppStore(HvEngine& e);
 
 } // namespace pending
+
+} // namespace engine

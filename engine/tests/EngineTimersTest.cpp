@@ -14,6 +14,8 @@
 #include <hvcommon/modCommon.h>
 #include <hvwin/Process.h>
 
+using namespace engine;
+
 namespace {
 
 using enginetest::StartedWindow;

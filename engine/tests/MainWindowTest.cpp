@@ -28,6 +28,8 @@
 #include <hvdde/Dde.h>
 #include <hvtesting/ScriptedDialogs.h>
 
+using namespace engine;
+
 namespace {
 
 using enginetest::StartedWindow;

@@ -9,9 +9,10 @@
 #include <cstdint>
 #include <string>
 
-class HvEngine;
 
 namespace engine {
+
+class HvEngine;
 
 // Connects the two lines' network devices full duplex over the bus (the
 // control's TsRoute), stops what both play, marks both bridged with each

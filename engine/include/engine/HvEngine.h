@@ -44,14 +44,15 @@ class CRegistry;
 namespace vbscript {
 class ScriptControl;
 }
+
+namespace engine {
+
 class zkTel1Events;
 class frmMainStatus;
 class IHalvernEventNotify;
 class CommandLinkService;
 class ModuleRegistry;
-namespace engine {
 struct DialoutState;
-}
 
 class HvEngine {
 public:
@@ -109,7 +110,7 @@ public:
     std::function<std::unique_ptr<hvdb::Workspace>(const std::string&, const std::string&, const std::string&, int)>
         createWorkspace;
     std::unique_ptr<hvcommon::CRegistry> registry; // the shared registry object
-    std::unique_ptr<engine::DialoutState> dialout; // the dial-out queue (dialout/DialListDb.h)
+    std::unique_ptr<DialoutState> dialout; // the dial-out queue (dialout/DialListDb.h)
     // The script control that evaluates expressions for every line, made
     // when it is first needed.
     std::unique_ptr<vbscript::ScriptControl> ScriptControl1;
@@ -155,3 +156,5 @@ private:
     bool ending_ = false;
     int exitCode_ = 0;
 };
+
+} // namespace engine
