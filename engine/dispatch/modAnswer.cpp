@@ -300,7 +300,7 @@ void OnCallAnswered_StartScript(HvEngine& e, std::int32_t lineId, std::int32_t h
             if (!result.empty()) {
                 e.TraceLog(2, lineId, "NewHvsHvm_Goto=>" + result);
                 DialoutProcessFailedDial(e, lineId, "Uncontactable_Error",
-                                                  "OnCallAnswered_StartScript-NewHvsHvm_Goto failed");
+                                         "OnCallAnswered_StartScript-NewHvsHvm_Goto failed");
                 TimerSet(e, lineId, 1.0f, ev::TIMEOUT_HANGUP);
             }
         },

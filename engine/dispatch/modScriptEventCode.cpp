@@ -110,7 +110,7 @@ void ScriptEventCode(LineContext& c, const LineEvent& ev) {
                         e.TraceLog(1, lid, "Global End-of-Call DTMF (" + k + ") during recording.");
                     } else if (state == st::WAIT_AFTER_DIALING_OUT) {
                         DialoutProcessFailedDial(e, lid, "Uncontactable_Error",
-                                                          "ScriptEventCode-strIni_Pbx_HangupOnDtmf=sDtmfKey");
+                                                 "ScriptEventCode-strIni_Pbx_HangupOnDtmf=sDtmfKey");
                         HangupCall(e, lid, "Global End-of-Call DTMF (" + k + ") while dialing out");
                         return;
                     } else {

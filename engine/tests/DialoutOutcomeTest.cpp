@@ -88,8 +88,9 @@ TEST_F(Outcome, EachReportToItsResult) {
 
 TEST_F(Outcome, RetriesCountDownToOneFinalResultWithProgramAndEscalation) {
     // The program OnNotConnected names gets each value as one argument.
-    const std::string program = folder.WriteFile("notify.exe", "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done > \"" +
-                                                                   folder.Path("data\\notified.txt") + "\"\n",
+    const std::string program = folder.WriteFile("notify.exe",
+                                                 "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done > \"" +
+                                                     folder.Path("data\\notified.txt") + "\"\n",
                                                  hvtesting::LineEnds::AsGiven);
     ::chmod(program.c_str(), 0755);
     hvcommon::CallQueRow row = Row("555", 2);
@@ -115,8 +116,9 @@ TEST_F(Outcome, RetriesCountDownToOneFinalResultWithProgramAndEscalation) {
     // and delay, announce, script, machine word and the call's variables.
     EXPECT_EQ(Results("Uncontactable_Busy"),
               (std::vector<std::string>{"09:40 AM 14/03/25, \"555\", 0, 5, , Call.hvs, hangup, [Who]{Ann; rm -rf x}"
-                                        "[OutDial_ID]{" + std::to_string(id) + "}[OutDial_OnNotConnected]{" +
-                                        row.OnNotConnected + "}[OutDial_AnswerTimeout]{60}[OutDial_RetriesLeft]{0}"
+                                        "[OutDial_ID]{" +
+                                        std::to_string(id) + "}[OutDial_OnNotConnected]{" + row.OnNotConnected +
+                                        "}[OutDial_AnswerTimeout]{60}[OutDial_RetriesLeft]{0}"
                                         "[OutDial_PauseBetweenRetries]{5}"}));
     // Used up: never selected again; the escalation is one new row on the
     // dialled row's lines.
@@ -208,7 +210,8 @@ TEST_F(Outcome, NumericPagerWaitsThenSendsItsDigits) {
 
 TEST_F(Outcome, ContactedRowKeptOnlyForExactNo) {
     for (const char* setting : {"No", "no"}) {
-        folder.WriteFile("HV.INI", std::string("[Log]\nHalvern=10\n[HVDialer]\nDeleteDbEntryOnConnect=") + setting + "\n");
+        folder.WriteFile("HV.INI",
+                         std::string("[Log]\nHalvern=10\n[HVDialer]\nDeleteDbEntryOnConnect=") + setting + "\n");
         Dialout(e).queue.Database().Execute("DELETE FROM CallQue");
         const std::int32_t id = AddRow(Row("555", 1));
         Tick();

@@ -103,8 +103,12 @@ TEST(TransferDestination, OnlyDialDigitsOfAValueAreKept) {
         const char* dropped;
     };
     const Case cases[] = {
-        {"0123456789*#ABCDabcd", "0123456789*#ABCDabcd", ""}, {"9,,123", "9123", ",,"}, {"!&5", "5", "!&"},
-        {"L123X", "123", "LX"},  {"12 34;5", "12345", " ;"},     {"", "", ""},
+        {"0123456789*#ABCDabcd", "0123456789*#ABCDabcd", ""},
+        {"9,,123", "9123", ",,"},
+        {"!&5", "5", "!&"},
+        {"L123X", "123", "LX"},
+        {"12 34;5", "12345", " ;"},
+        {"", "", ""},
     };
     for (const Case& c : cases) {
         std::string dropped;

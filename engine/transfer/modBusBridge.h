@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <string>
 
-
 namespace engine {
 
 class HvEngine;
