@@ -320,4 +320,30 @@ TEST_F(TransferOnSwitch, AnnouncedDialAndConferenceIsBridgedOnAcceptAndEndedOnRe
     }
 }
 
+// A caller who hangs up in the middle of a hook-flash transfer ends it
+// there: nothing more is dialled, no path of the module is taken, and the
+// line is ready for its next call.
+TEST_F(TransferOnSwitch, ACallerWhoHangsUpDuringATransferEndsItThere) {
+    struct Case {
+        int type;
+        int state;
+        const char* answer;
+    };
+    for (const Case& c : {Case{12, 1902, "person"}, Case{12, 1903, "noanswer"}, Case{13, 1904, "person"}}) {
+        SCOPED_TRACE(c.state);
+        StopEngine();
+        StartWith(Xfer(c.type, "201", kAllPaths, c.type == 13 ? "Scripts\\ann.wav" : ""));
+        PhoneOk({"answer-next", "dxxxB1C1", c.answer, "--after", "1"});
+        Call();
+        ASSERT_TRUE(RunUntil([&] { return engine->lineState[caller].iState == c.state; }, 10)) << Trace();
+        const std::size_t dialled = Dials("dxxxB1C1").size();
+        PhoneOk({"hangup", "dxxxB1C1"});
+        ASSERT_TRUE(BothReady()) << Trace();
+        RunFor(3);
+        EXPECT_EQ(Dials("dxxxB1C1").size(), dialled);
+        EXPECT_FALSE(Logged("RunModule start [Hangup the Call,", mark)) << Trace();
+        EXPECT_EQ(engine->lineState[caller].iState, 900);
+    }
+}
+
 } // namespace
