@@ -110,6 +110,7 @@ void SetPathWords(LineState& line, std::string w1, std::string w2, std::string w
 
 void LsXfer_1_Start(LineContext& c, const LineEvent& ev) {
     TraceEventFormA(c, "      LsXfer_1_Start : ", ev);
+    if (IsUnawaitedCallProgress(c, ev)) return;
     LineState& line = c.line;
     SetPathWords(line, "", "", "", 0);
     line.sXferDialResult_SuccOrFail.clear();
