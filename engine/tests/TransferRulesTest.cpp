@@ -170,10 +170,35 @@ TEST_F(TransferRules, ALateCallProgressReportIsIgnoredAndTheAwaitedOneTakesTheCa
     EXPECT_EQ(caller->iXferCallProgressAwaited, 0);
     EXPECT_EQ(caller->iState, st::XFER_5B);
 
+    // Nor does a transfer that has not dialled yet take one, even with a
+    // path for its word.
+    Setup(12, "on {busy} goto [Next]\n");
+    caller->iState = st::XFER_1_START;
+    zkTel.ClearCalls();
+    Mark();
+    ScriptEventCode(e, 1, kCallProgressEventCode, "BUSY", 7, 0, 0, "CR_BUSY");
+    EXPECT_EQ(caller->iState, st::XFER_1_START);
+    EXPECT_FALSE(Logged("RunModule start"));
+
     // A call's end forgets a report still to come.
     caller->iXferCallProgressAwaited = 1;
     ReinitTelephonyAtIDLE(e, 1);
     EXPECT_EQ(caller->iXferCallProgressAwaited, 0);
+}
+
+// A key equal to [PBX] TransferDestExtPickupDtmf counts as the destination's
+// answer while its call progress is awaited: the transfer is completed.
+TEST_F(TransferRules, ThePickupKeyCountsAsTheDestinationsAnswer) {
+    Setup(12);
+    e.ini.strIni_Pbx_TransferDestExtPickupDtmf = "5";
+    caller->iState = st::XFER_3_AFTER_DIAL_DEST_NBR;
+    caller->iXferCallProgressAwaited = 1;
+    ScriptEventCode(e, 1, '4', "4");
+    EXPECT_EQ(caller->iState, st::XFER_3_AFTER_DIAL_DEST_NBR);
+    ScriptEventCode(e, 1, '5', "5");
+    EXPECT_EQ(caller->iState, st::XFER_5A);
+    EXPECT_EQ(DialledDigits(), std::vector<std::string>{"TA"});
+    EXPECT_EQ(caller->iXferCallProgressAwaited, 0) << "the report that may still come is not awaited";
 }
 
 // The give-up time of an announced transfer lies on a clock that goes on
