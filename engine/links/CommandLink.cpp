@@ -18,6 +18,8 @@
 #include "dispatch/modRvReplace.h"
 #include "dispatch/modScriptEventCode.h"
 #include "dispatch/modTimers.h"
+#include "links/modBridge.h"
+#include "links/modScriptSerial.h"
 #include "modules/NumbersMedia.h"
 #include "startup/modScriptReload.h"
 #include <engine/HvEngine.h>
@@ -95,8 +97,8 @@ bool HangingUp(HvEngine& e, std::int32_t id) {
 }
 
 const char* const kNotBuilt[] = {
-    "Serial_Tx",        "Bridge_Connect",        "Bridge_Disconnect",     "Vm_VmbConfig_Get", "replace_XmlValue",
-    "Vm_VmbConfig_Set", "Vm_DistListConfig_Get", "Vm_DistListConfig_Set", "Vm_Event",
+    "Vm_VmbConfig_Get",      "replace_XmlValue",      "Vm_VmbConfig_Set",
+    "Vm_DistListConfig_Get", "Vm_DistListConfig_Set", "Vm_Event",
 };
 
 // --- the dialer and line members ----------------------------------------------
@@ -687,6 +689,14 @@ Value CommandLink::Invoke(const std::string& member, Values& args) {
 
     // --- the dialer and line members ---
     if (Value answer; DialerMember(e, m, args, answer)) return answer;
+    // --- the script serial port and the bus bridge ---
+    if (is("Serial_Tx")) {
+        Serial_Tx(e, Text(Arg(args, 0)), Text(Arg(args, 1)));
+        return Value();
+    }
+    if (is("Bridge_Connect")) return Value(Bridge_Connect(e, Text(Arg(args, 0)), Text(Arg(args, 1))));
+    if (is("Bridge_Disconnect")) return Value(Bridge_Disconnect(e, Text(Arg(args, 0)), Text(Arg(args, 1))));
+
     for (const char* name : kNotBuilt)
         if (is(name)) {
             trace(3, 0, std::string("cl    ") + name + " not available yet");
