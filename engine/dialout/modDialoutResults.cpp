@@ -77,8 +77,8 @@ void RunOnNotConnected(HvEngine& e, std::int32_t lineId, std::string command) {
             e.TraceLog(1, lineId, "      OnNotConnected run failed [" + shown + "] " + why);
             return;
         }
-        const auto started = hvwin::StartProcess(argv, hvwin::kMinimizedNoFocus, "");
-        if (!started) e.TraceLog(1, lineId, "      OnNotConnected run failed [" + shown + "] " + started.error());
+        if (StartCommandArgv(argv, hvwin::kMinimizedNoFocus, why) <= 0)
+            e.TraceLog(1, lineId, "      OnNotConnected run failed [" + shown + "] " + why);
         return;
     }
     RvReplace(e, lineId, command);

@@ -22,6 +22,7 @@
 #include "links/modScriptSerial.h"
 #include "modules/NumbersMedia.h"
 #include "startup/modScriptReload.h"
+#include "voicemail/modVmLinkMembers.h"
 #include <engine/HvEngine.h>
 #include <engine/zkTel1Events.h>
 #include <hvcommon/HvClock.h>
@@ -95,11 +96,6 @@ bool HangingUp(HvEngine& e, std::int32_t id) {
     return pending == ev::TIMEOUT_TIMETOREINITLINE || pending == ev::TIMEOUT_DOLINEDROP ||
         pending == ev::TIMEOUT_WAITFORIDLEAFTERLINEDROP;
 }
-
-const char* const kNotBuilt[] = {
-    "Vm_VmbConfig_Get",      "replace_XmlValue",      "Vm_VmbConfig_Set",
-    "Vm_DistListConfig_Get", "Vm_DistListConfig_Set", "Vm_Event",
-};
 
 // --- the dialer and line members ----------------------------------------------
 
@@ -687,6 +683,25 @@ Value CommandLink::Invoke(const std::string& member, Values& args) {
         return Value(NewHvsHvm_Goto(e, id, script, module, list, retScript, retModule, gosub ? 1 : 0));
     }
 
+    // --- voicemail configuration and events ---
+    if (is("Vm_VmbConfig_Get")) return Value(Vm_VmbConfig_Get(e, Text(Arg(args, 0)), Text(Arg(args, 1))));
+    if (is("replace_XmlValue")) {
+        replace_XmlValue(e, Long(Arg(args, 0)), Text(Arg(args, 1)), Text(Arg(args, 2)), Text(Arg(args, 3)),
+                         Text(Arg(args, 4)));
+        return Value();
+    }
+    if (is("Vm_VmbConfig_Set"))
+        return Value(Vm_VmbConfig_Set(e, Text(Arg(args, 0)), Text(Arg(args, 1)), Text(Arg(args, 2))));
+    if (is("Vm_DistListConfig_Get")) return Value(Vm_DistListConfig_Get(e, Text(Arg(args, 0)), Text(Arg(args, 1))));
+    if (is("Vm_DistListConfig_Set"))
+        return Value(Vm_DistListConfig_Set(e, Text(Arg(args, 0)), Text(Arg(args, 1)), Text(Arg(args, 2))));
+    if (is("Vm_Event")) {
+        Vm_Event(e, Long(Arg(args, 0)), Text(Arg(args, 1)), Text(Arg(args, 2)), Text(Arg(args, 3)), Text(Arg(args, 4)),
+                 Text(Arg(args, 5)));
+        return Value();
+    }
+    if (is("Vm_PinCheck")) return Value(Vm_PinCheck(e, Long(Arg(args, 0)), Text(Arg(args, 1)), Text(Arg(args, 2))));
+
     // --- the dialer and line members ---
     if (Value answer; DialerMember(e, m, args, answer)) return answer;
     // --- the script serial port and the bus bridge ---
@@ -697,11 +712,6 @@ Value CommandLink::Invoke(const std::string& member, Values& args) {
     if (is("Bridge_Connect")) return Value(Bridge_Connect(e, Text(Arg(args, 0)), Text(Arg(args, 1))));
     if (is("Bridge_Disconnect")) return Value(Bridge_Disconnect(e, Text(Arg(args, 0)), Text(Arg(args, 1))));
 
-    for (const char* name : kNotBuilt)
-        if (is(name)) {
-            trace(3, 0, std::string("cl    ") + name + " not available yet");
-            return Value(std::string("Error: ") + name + " not available yet");
-        }
     throw CallError(hvipc::kErrNoMember, "Object doesn't support this property or method: '" + member + "'");
 }
 

@@ -26,10 +26,16 @@ void LsRunWaitTillFinished(LineContext& c, const LineEvent& ev);
 // Windows hosts ("wscript", "cscript") stand for hvscript beside the engine.
 std::string ScriptHostProgram(HvEngine& e);
 
-// A command line written with result-variable tokens as the argument list it
-// starts (the program first, as a file-system path), found as the Run Program
-// module finds it; each value stays inside the argument it stands in. False
-// (with why) when it must not run.
-bool CommandArgvFromTemplate(HvEngine& e, std::int32_t lineId, const std::string& text, std::vector<std::string>& argv,
-                             std::string& why);
+// A command line set by a user (a module, a voicemail box, a setting) as the
+// argument list it stands for: split into program and arguments first, then
+// each token's value put into the argument it stands in, so that a value can
+// add no argument and no command. False (with why) when it must not run.
+bool CommandArgvFromTemplate(HvEngine& e, std::int32_t lineId, const std::string& commandTemplate,
+                             std::vector<std::string>& argv, std::string& why);
+// The argument list as a trace shows it (blanks and quotes quoted).
+std::string CommandArgvText(const std::vector<std::string>& argv);
+// Starts the argument list (argv[0] in the system's form) in the window mode
+// given (hvwin::WindowStyle); the process id, or 0 with why set.
+int StartCommandArgv(std::vector<std::string> argv, int windowStyle, std::string& why);
+
 } // namespace engine
