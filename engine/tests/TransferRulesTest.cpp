@@ -3,7 +3,7 @@
 // a destination made of dial digits only, a late call-progress report that
 // the transfer does not wait for, a refused second call, and the bridge
 // taken down once, without touching a line that has moved on.
-#include "CallIntakeFixture.h"
+#include "EngineOnFake.h"
 
 #include "dispatch/LineCodes.h"
 #include "dispatch/modHangup.h"
