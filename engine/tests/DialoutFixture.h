@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "CallIntakeFixture.h"
+#include "EngineOnFake.h"
 #include "dialout/DialListDb.h"
 #include <hvcommon/HvPaths.h>
 #include <hvdb/Dao.h>
