@@ -114,10 +114,9 @@ std::unique_ptr<OutsideDb> OpenOutsideQueue(const std::string& connect) {
     }
     std::string path = vbrt::Trim(connect);
     const std::string lower = Lower(path);
-    if (const std::size_t at = lower.find("data source="); at != std::string::npos) {
-        path = path.substr(at + 12);
-        path = vbrt::Trim(path.substr(0, path.find(';')));
-    }
+    if (const std::size_t at = lower.find("data source="); at != std::string::npos) path = path.substr(at + 12);
+    // Attributes after the file (";PWD=...") mean nothing to a file.
+    path = vbrt::Trim(path.substr(0, path.find(';')));
     db->engine.SetLockWaitMs(2000);
     db->ws = db->engine.CreateWorkspace("", "admin", "", hvdb::dbUseJet);
     db->db = db->ws.OpenDatabase(hvcommon::ToFsPath(path), 0, false);

@@ -16,6 +16,8 @@
 #include <hvcommon/DialQueue.h>
 #include <hvdb/Dao.h>
 
+#include "dialout/DialListAdo.h"
+
 namespace engine {
 
 class HvEngine;
@@ -52,6 +54,8 @@ struct DialoutState {
     AdoSearch ado;
     // The drop files being imported (a pick-up while one runs skips it).
     bool loadingDropFiles = false;
+    // The outside queue's worker (made at the first pass; DialListAdo.h).
+    OutsideQueueWorkerPtr adoWorker;
 };
 
 DialoutState& Dialout(HvEngine& e);

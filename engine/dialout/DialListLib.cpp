@@ -136,13 +136,16 @@ std::int32_t ImportClaimed(HvEngine& e, const std::string& work, Each&& eachEntr
 // Inserts staging record 1; false after a database error (the import then
 // stores nothing).
 bool InsertStaged(HvEngine& e, const char* loader) {
-    try {
-        DialListDb_InsertEntry(e, 1);
-        return true;
-    } catch (const std::exception& ex) {
-        e.TraceLogError(0, std::string(loader) + " " + ex.what());
-        return false;
-    }
+    ProcGuard g(loader);
+    return g.Run(
+        [&] {
+            DialListDb_InsertEntry(e, 1);
+            return true;
+        },
+        [&](const std::string& err) {
+            e.TraceLogError(0, g.Name() + " " + err);
+            return false;
+        });
 }
 
 // Today's two-letter day code.
@@ -364,9 +367,16 @@ DueCallQuery DialListDbFindDueCallForLine_BuildSQL(HvEngine& e, std::int16_t& de
     DueCallQuery q;
     q.sql = prefix + " ";
     for (int c = 0; c < 18; ++c) q.sql += std::string(c ? ", " : "") + hvcommon::kCallQueColumns[c];
-    q.sql += " FROM CallQue WHERE ActivateTime <= ? AND DayTimeStart <= ? AND DayTimeStop > ? AND "
-             "CallRetriesLeft >= 0 AND (DaysCallAllowed = &quote&&quote& OR DaysCallAllowed = &quote& &quote& OR "
-             "DaysCallAllowed LIKE ?)";
+    // The local file is SQLite, whose planner has no figures of the queue:
+    // a "+" keeps it off the indexes that narrow nothing, so that it walks
+    // IdxActivateTime in the normal mode (few rows due) and IdxPriority in
+    // bulk mode (many due: the first allowed row in order ends the walk).
+    const char* at = ado ? "ActivateTime" : (bulk ? "+ActivateTime" : "ActivateTime");
+    const char* plus = ado ? "" : "+";
+    q.sql += std::string(" FROM CallQue WHERE ") + at + " <= ? AND " + plus + "DayTimeStart <= ? AND " + plus +
+        "DayTimeStop > ? AND " + plus +
+        "CallRetriesLeft >= 0 AND (DaysCallAllowed = &quote&&quote& OR DaysCallAllowed = &quote& &quote& OR "
+        "DaysCallAllowed LIKE ?)";
     q.params.reserve(8);
     q.params.emplace_back(static_cast<long long>(due));
     q.params.emplace_back(static_cast<int>(hhmm));
@@ -385,7 +395,7 @@ DueCallQuery DialListDbFindDueCallForLine_BuildSQL(HvEngine& e, std::int16_t& de
         }
         q.sql += ")";
     }
-    q.sql += " ORDER BY Priority, ID";
+    q.sql += ado || bulk ? " ORDER BY Priority, ID" : " ORDER BY +Priority, ID";
     if (!suffix.empty()) q.sql += " " + suffix;
     if (!top.empty()) q.sql += " LIMIT " + top;
     q.sql = Placeholders(q.sql);

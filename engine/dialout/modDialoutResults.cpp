@@ -77,7 +77,7 @@ void RunOnNotConnected(HvEngine& e, std::int32_t lineId, std::string command) {
             e.TraceLog(1, lineId, "      OnNotConnected run failed [" + shown + "] " + why);
             return;
         }
-        if (StartCommandArgv(argv, hvwin::kMinimizedNoFocus, why) <= 0)
+        if (StartCommandArgv(argv, hvwin::kMinimizedNoFocus, why) == 0)
             e.TraceLog(1, lineId, "      OnNotConnected run failed [" + shown + "] " + why);
         return;
     }

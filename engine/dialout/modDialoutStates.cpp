@@ -25,6 +25,7 @@
 #include "dispatch/LineCodes.h"
 #include "dispatch/LineContext.h"
 #include "dispatch/ModuleRegistry.h"
+#include "dispatch/ProcGuard.h"
 
 namespace engine {
 
@@ -127,6 +128,10 @@ void OnCallProgress(LineContext& c, const LineEvent& ev) {
         Hangup(c, ev);
     } else if (Is(r, "CR_UNKNOWN")) {
         Fail(c, "Uncontactable_Error", "LsWaitAfterDialingOut-CR_UNKNOWN");
+        Hangup(c, ev);
+    } else if (Is(r, "GCEV_DISCONNECTED") && Is(ev.sParam2, "GCRV_BUSY")) {
+        // A network that reports busy by disconnecting: counted as busy.
+        Fail(c, "Uncontactable_Busy", "LsWaitAfterDialingOut-GCEV_DISCONNECTED");
         Hangup(c, ev);
     }
 }
@@ -253,21 +258,22 @@ void LsDialoutRecAnswerMachineWelcMsg(LineContext& c, const LineEvent& ev) {
             line.iReplayCount = 0;
         } else {
             SetLineStateDisplay(c, "Run Answer Machine script [" + target + "]");
-            try {
-                std::string script = target, module;
-                if (const auto bar = target.find('|'); bar != std::string::npos) {
-                    script = vbrt::Trim(target.substr(0, bar));
-                    module = vbrt::Trim(target.substr(bar + 1));
-                }
-                const std::string result = NewHvsHvm_Goto(e, c.lineId, script, module, "", "", "", 0);
-                if (!result.empty()) {
-                    e.TraceLogError(c.lineId, "NewHvsHvm_Goto=>" + result);
-                    Fail(c, "Uncontactable_Error", "LsDialoutRecAnswerMachineWelcMsg NewHvsHvm_Goto fail");
-                    TimerSet(e, c.lineId, 1.0f, ev::TIMEOUT_HANGUP);
-                }
-            } catch (const std::exception&) {
-                // errors of the script start are ignored here
-            }
+            ProcGuard g("LsDialoutRecAnswerMachineWelcMsg"); // errors of the script start are ignored
+            g.Run(
+                [&] {
+                    std::string script = target, module;
+                    if (const auto bar = target.find('|'); bar != std::string::npos) {
+                        script = vbrt::Trim(target.substr(0, bar));
+                        module = vbrt::Trim(target.substr(bar + 1));
+                    }
+                    const std::string result = NewHvsHvm_Goto(e, c.lineId, script, module, "", "", "", 0);
+                    if (!result.empty()) {
+                        e.TraceLogError(c.lineId, "NewHvsHvm_Goto=>" + result);
+                        Fail(c, "Uncontactable_Error", "LsDialoutRecAnswerMachineWelcMsg NewHvsHvm_Goto fail");
+                        TimerSet(e, c.lineId, 1.0f, ev::TIMEOUT_HANGUP);
+                    }
+                },
+                [](const std::string&) {});
         }
     } else if (ev.code == ev::TIMEOUT_HANGUP) {
         e.TraceLog(1, c.lineId, "      AM message is longer then 120 seconds - hanging up.");

@@ -215,13 +215,14 @@ std::int16_t DialoutFindFreeLine(HvEngine& e, std::int32_t lineId, std::string& 
         e.TraceLog(3, -1, "dial  search for free lines in LineID range " + range);
     else
         e.TraceLog(3, -1, "dial  search for free lines in list [" + selection + "] in LineID range " + range);
-    try {
-        const std::string before = selection;
-        RvReplace(e, lineId, selection);
-        if (selection != before) e.TraceLog(3, 0, "dial  search list after RV replace [" + selection + "]");
-    } catch (const std::exception&) {
-        // the selection stays as given
-    }
+    ProcGuard g("DialoutFindFreeLine"); // it never fails: a selection that cannot be replaced stays as given
+    g.Run(
+        [&] {
+            const std::string before = selection;
+            RvReplace(e, lineId, selection);
+            if (selection != before) e.TraceLog(3, 0, "dial  search list after RV replace [" + selection + "]");
+        },
+        [](const std::string&) {});
     selection = "," + selection + ",";
     if (e.iLineIdLowest < 0) return -1;
     const std::vector<std::string> tokens = SelectionTokens(selection);

@@ -158,6 +158,11 @@ Value DialerMakeCall(HvEngine& e, Values& args) {
             const std::string made = e.zkTel1->LineMakeCall(id, 0, number, "", 0, 0, 0, "", "");
             if (!made.empty()) {
                 HangupCall(e, id, "");
+                // A line with no call to hang up goes back to the dialler's pool.
+                if (line.iHangupCalledForThisLine == 0) {
+                    LineStateDialoutClear(e, id);
+                    line.iDialoutReadyToDialout = 1;
+                }
                 return Value("ERROR: MakeCallEx returned " + made);
             }
             TimerSet(e, id, 3600.0f, ev::TIMEOUT_HANGUP);
@@ -184,18 +189,6 @@ Value DialerOutDialQueAdd(HvEngine& e, Values& args) {
     auto t = [&](size_t i) { return Text(Arg(args, i)); };
     auto l = [&](size_t i) { return Long(Arg(args, i)); };
     std::string days = t(4), options = t(15);
-    e.TraceLog(1, 0,
-               "cl    Dialer_OutDialQueAdd " + t(0) + ", " + N(l(1)) + ", " + N(l(2)) + ", " + N(l(3)) + ", " + days +
-                   ", [" + t(5) + "], " + N(l(6)) + ", " + t(7) + ", " + t(8) + ", " + t(9) + ", " + t(10) + ", " +
-                   N(l(11)) + ", " + N(l(12)) + ", " + N(l(13)) + ", " + t(14) + ", " + options + ", " + t(16));
-    if (days.empty()) {
-        days = "MoTuWeThFrSaSu";
-        SetArg(args, 4, days);
-    }
-    if (options.empty()) {
-        options = "none";
-        SetArg(args, 15, options);
-    }
     // The activation time is YYMMDDHHNN, ten digits: read as 64 bits.
     std::int64_t activate = 0;
     const Value& at = Arg(args, 1);
@@ -205,6 +198,18 @@ Value DialerOutDialQueAdd(HvEngine& e, Values& args) {
         activate = static_cast<std::int64_t>(std::llround(at.AsDouble()));
     else
         activate = static_cast<std::int64_t>(std::llround(vbrt::Val(Text(at))));
+    e.TraceLog(1, 0,
+               "cl    Dialer_OutDialQueAdd " + t(0) + ", " + N(activate) + ", " + N(l(2)) + ", " + N(l(3)) + ", " +
+                   days + ", [" + t(5) + "], " + N(l(6)) + ", " + t(7) + ", " + t(8) + ", " + t(9) + ", " + t(10) +
+                   ", " + N(l(11)) + ", " + N(l(12)) + ", " + N(l(13)) + ", " + t(14) + ", " + options + ", " + t(16));
+    if (days.empty()) {
+        days = "MoTuWeThFrSaSu";
+        SetArg(args, 4, days);
+    }
+    if (options.empty()) {
+        options = "none";
+        SetArg(args, 15, options);
+    }
     DialListDB_AddCall(e, -1, t(0), activate, l(2), l(3), days, t(5), N(l(6)), t(7), t(8), t(9), t(10), l(11), N(l(12)),
                        N(l(13)), t(14), options, Missing(args, 16) ? "" : t(16));
     return Value("");
@@ -222,27 +227,34 @@ bool DialerMember(HvEngine& e, const std::string& m, Values& args, Value& answer
         return true;
     }
     if (is("Line_State_CallState") || is("Line_State")) {
+        // Every failing step is passed over: the answer stays "".
         answer = Value("");
-        try {
-            const std::int32_t id = Long(Arg(args, 0));
-            if (!InRange(id)) return true;
-            const std::string name = CallStateName(e.lineState[id].lCallState);
-            e.TraceLog(1, 0,
-                       std::string(is("Line_State") ? "cl    Line_State " : "cl    Line_State_CallState ") + N(id) +
-                           " = [" + name + "]");
-            answer = Value(name);
-        } catch (const std::exception&) {}
+        ProcGuard g("Line_State");
+        g.Run(
+            [&] {
+                const std::int32_t id = Long(Arg(args, 0));
+                if (!InRange(id)) return;
+                const std::string name = CallStateName(e.lineState[id].lCallState);
+                e.TraceLog(1, 0,
+                           std::string(is("Line_State") ? "cl    Line_State " : "cl    Line_State_CallState ") + N(id) +
+                               " = [" + name + "]");
+                answer = Value(name);
+            },
+            [](const std::string&) {});
         return true;
     }
     if (is("Line_State_CurrentModule")) {
         answer = Value("");
-        try {
-            const std::int32_t id = Long(Arg(args, 0));
-            if (!InRange(id) || e.lineState[id].iHvmIdx == 0) return true;
-            const std::string title = e.scripts.Hvm(e.lineState[id].iHvmIdx).Title;
-            e.TraceLog(1, 0, "cl    Line_State_CurrentModule " + N(id) + " = [" + title + "]");
-            answer = Value(title);
-        } catch (const std::exception&) {}
+        ProcGuard g("Line_State_CurrentModule");
+        g.Run(
+            [&] {
+                const std::int32_t id = Long(Arg(args, 0));
+                if (!InRange(id) || e.lineState[id].iHvmIdx == 0) return;
+                const std::string title = e.scripts.Hvm(e.lineState[id].iHvmIdx).Title;
+                e.TraceLog(1, 0, "cl    Line_State_CurrentModule " + N(id) + " = [" + title + "]");
+                answer = Value(title);
+            },
+            [](const std::string&) {});
         return true;
     }
     if (is("Line_Hangup")) {

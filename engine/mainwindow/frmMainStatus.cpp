@@ -549,7 +549,7 @@ void frmMainStatus::Form_Load() {
         e_.scripts.MemStruct_Init();
     });
     RunStep(p, 16, "VmailLibInit", [&] { VmailLibInit(e_); });
-    RunStep(p, 17, "DialListInit", [&] { engine::DialListInit(e_); });
+    RunStep(p, 17, "DialListInit", [&] { DialListInit(e_); });
     RunStep(p, 18, "TimerLib_Init", [&] {
         TimerLib_Init(e_);
         StartCallFlowTimers();

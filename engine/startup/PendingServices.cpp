@@ -1,13 +1,11 @@
 #include "startup/PendingServices.h"
 
-#include "dispatch/modScriptEventCode.h"
-#include <engine/HvEngine.h>
-
 namespace engine {
 
 namespace pending {
 
-// Start-up's calls into subsystems not built yet: none are left.
+// Every subsystem that start-up, shutdown and channel opening call is built:
+// nothing of theirs is pending here now.
 
 } // namespace pending
 

@@ -12,21 +12,10 @@ class HvEngine;
 
 namespace pending {
 
-// --- placeholders of later subsystems (in PendingServices.cpp) -----------------
-
 // Used by the script start, paths, gosub, timers, result variables and
 // substitution (placeholders in PendingCallFlowScript.cpp).
 // Designer shell: the script open-file dialog (empty: cancelled).
 std::string SelectFile_Script(HvEngine& e, const std::string& startPath);
-// --- called by the main window, its timers and its tray menu ---------------
-// (placeholders in PendingMainWindow.cpp: each writes that it is not
-// available and does nothing else)
-
-// Outbound calls: the due-dial search and its asynchronous database path.
-void DoStartAnyPossibleOutDials_ADO(HvEngine& e, std::int32_t& result);
-void CheckNextLine(HvEngine& e);
-void cnCallQueADO_Close(HvEngine& e);
-void rsCallQueADO_Close(HvEngine& e);
 
 } // namespace pending
 

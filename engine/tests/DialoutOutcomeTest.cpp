@@ -60,6 +60,7 @@ TEST_F(Outcome, EachReportToItsResult) {
         {"CR_ERROR", "", "Uncontactable_Error", true, true},
         {"CR_UNKNOWN", "", "Uncontactable_Error", true, true},
         {"CR_CEPT", "", "SIT_Unavailable", true, true},
+        {"GCEV_DISCONNECTED", "GCRV_BUSY", "Uncontactable_Busy", true, true},
         {"cr_norb", "", "Contacted_Human", false, false},
         {"CR_CNCT", "CON_PVD", "Contacted_Human", false, false},
         {"CR_CNCT", "CON_CAD", "Contacted_Human", false, false},

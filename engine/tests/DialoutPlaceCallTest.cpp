@@ -2,14 +2,22 @@
 // subsystems use to place calls of their own.
 #include "DialoutFixture.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "dialout/DialListDb.h"
 #include "dialout/srLibDialout.h"
 #include "dispatch/LineCodes.h"
+#include <engine/CommandLink.h>
+#include <hvipc/Value.h>
 
 namespace {
 
 using enginetest::DialoutTest;
 using namespace engine;
+namespace fs = std::filesystem;
 
 class PlaceCall : public DialoutTest {
 protected:
@@ -185,6 +193,103 @@ TEST_F(FreeLineSearch, FindsAndReservesTheLowestAllowedLine) {
     EXPECT_EQ(DialoutFindFreeLine(e, 0, any), -1);
     DialoutReleaseLine(e, 11);
     EXPECT_EQ(e.lineState[11].iDialoutReadyToDialout, 1);
+}
+
+TEST_F(FreeLineSearch, SelectionFilesOnlyFromTheProgramFolder) {
+    folder.WriteFile("data\\lines.txt", "1,2\r\n<LineId>5</LineId>\r\n");
+    EXPECT_EQ(LineSelectionFromText(e, -1, "data\\lines.txt"), "<1><2><5>");
+    const std::string outside = fs::temp_directory_path() / ("dialout-lines-" + std::to_string(::getpid()) + ".txt");
+    { std::ofstream(outside) << "7\n"; }
+    EXPECT_EQ(LineSelectionFromText(e, -1, outside), "");
+    EXPECT_EQ(LineSelectionFromText(e, -1, "data\\..\\..\\x.txt"), "");
+    fs::remove(outside);
+}
+
+class DialerMembers : public DialoutTest {
+protected:
+    hvipc::Value Call(const std::string& member, hvipc::Values args) { return link.Invoke(member, args); }
+    std::vector<std::string> events;
+    CommandLink link{e, [this](std::int32_t id, const std::string& type, std::int32_t, const std::string& data) {
+                         events.push_back(std::to_string(id) + " " + type + " " + data);
+                     }};
+};
+
+TEST_F(DialerMembers, MakeCallPlacesOnAFreeLineOrSaysWhyNot) {
+    CreateEventNotifier(e);
+    link.Class_Initialize();
+    FreeLine(3, 1);
+    FreeLine(4, 2);
+    Call("Events_ListenStart", {hvipc::Value(-1)});
+    EXPECT_EQ(Call("Dialer_MakeCall", {hvipc::Value("555"), hvipc::Value("9"), hvipc::Value(""), hvipc::Value("")})
+                  .AsString(),
+              "ERROR: no free line. selection=[<9>]");
+    EXPECT_EQ(Call("Dialer_MakeCall", {hvipc::Value("555"), hvipc::Value(""), hvipc::Value("x7"), hvipc::Value("")})
+                  .AsString(),
+              "ERROR: invalid sBridgeAfterDialing=[x7]");
+    EXPECT_TRUE(Calls("LineMakeCall").empty());
+    EXPECT_EQ(
+        Call("Dialer_MakeCall", {hvipc::Value("555"), hvipc::Value(""), hvipc::Value(""), hvipc::Value("")}).AsString(),
+        "3");
+    EXPECT_EQ(e.lineState[3].iState, st::WAIT_AFTER_DIALING_OUT);
+    EXPECT_EQ(e.lineState[3].iConferenceOtherLegLid, -1);
+    EXPECT_EQ(e.timerLib.LineTimer[3].eventCode, ev::TIMEOUT_HANGUP);
+    EXPECT_EQ(e.timerLib.LineTimer[3].ticks, 36000);
+    EXPECT_EQ(Calls("LineMakeCall"),
+              (std::vector<std::string>{"LineMakeCall(3, 0, \"555\", \"\", 0, 0, 0, \"\", \"\")"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"3 MAKECALL 555"}));
+    EXPECT_EQ(Call("Dialer_MakeCall", {hvipc::Value("556"), hvipc::Value("2"), hvipc::Value("7"), hvipc::Value("")})
+                  .AsString(),
+              "4");
+    EXPECT_EQ(e.lineState[4].iState, st::XFER_8_WAIT_END_CALL_OUT_LEG);
+    EXPECT_EQ(e.lineState[4].iConferenceOtherLegLid, 7);
+    // A refused call hangs the line up and says so.
+    e.lineState[4] = LineState{};
+    FreeLine(4, 2);
+    zkTel.Answer("LineMakeCall", "ERROR busy board");
+    EXPECT_EQ(
+        Call("Dialer_MakeCall", {hvipc::Value("557"), hvipc::Value(""), hvipc::Value(""), hvipc::Value("")}).AsString(),
+        "ERROR: MakeCallEx returned ERROR busy board");
+    EXPECT_EQ(e.lineState[4].iDialoutReadyToDialout, 1);
+    EXPECT_EQ(e.lineState[4].strDialoutPhoneNumber, "");
+    // The line members.
+    e.lineState[3].lCallState = 1;
+    EXPECT_EQ(Call("Line_State", {hvipc::Value(3)}).AsString(), "IDLE");
+    EXPECT_EQ(Call("Line_State_CallState", {hvipc::Value(3)}).AsString(), "IDLE");
+    EXPECT_EQ(Call("Line_State", {hvipc::Value(5000)}).AsString(), "");
+    EXPECT_EQ(Call("Line_State_CurrentModule", {hvipc::Value(3)}).AsString(), "");
+    // 0 names device 1's line, -1 every opened line.
+    Mark();
+    EXPECT_EQ(Call("Line_Hangup", {hvipc::Value(0)}).AsString(), "");
+    EXPECT_EQ(hvtesting::FindLines(LogSince(), "HangupCall_Common").size(), 1u);
+    EXPECT_FALSE(hvtesting::FindLines(LogSince(), "  3 ").empty());
+    Mark();
+    EXPECT_EQ(Call("Line_Hangup", {hvipc::Value(-1)}).AsString(), "");
+    EXPECT_EQ(hvtesting::FindLines(LogSince(), "HangupCall_Common").size(), 2u);
+    ReleaseEventNotifier(e);
+}
+
+TEST_F(DialerMembers, QueueAddFillsTheClientsDefaultsAndKeepsTenDigitTimes) {
+    hvipc::Values args = {hvipc::Value("4444"),     hvipc::Value(static_cast<std::int64_t>(3001010000)),
+                          hvipc::Value(0),          hvipc::Value(2359),
+                          hvipc::Value(""),         hvipc::Value(""),
+                          hvipc::Value(1),          hvipc::Value(""),
+                          hvipc::Value("x.hvs"),    hvipc::Value(""),
+                          hvipc::Value("[a]{'b'}"), hvipc::Value(30),
+                          hvipc::Value(0),          hvipc::Value(5),
+                          hvipc::Value(""),         hvipc::Value(""),
+                          hvipc::Value("")};
+    EXPECT_EQ(link.Invoke("Dialer_OutDialQueAdd", args).AsString(), "");
+    EXPECT_EQ(args[4].AsString(), "MoTuWeThFrSaSu");
+    EXPECT_EQ(args[15].AsString(), "none");
+    hvdb::Recordset rs = Dialout(e).queue.Database().OpenRecordset(
+        "SELECT ActivateTime, DaysCallAllowed, Options, RV, Script, LineSelection FROM CallQue");
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs.Field(0).toInt64(), 3001010000);
+    EXPECT_EQ(rs.Field(1).toText(), "MoTuWeThFrSaSu");
+    EXPECT_EQ(rs.Field(2).toText(), "none");
+    EXPECT_EQ(rs.Field(3).toText(), "[a]{b}");
+    EXPECT_EQ(rs.Field(4).toText(), "x.hvs");
+    EXPECT_EQ(rs.Field(5).toText(), ",,");
 }
 
 } // namespace

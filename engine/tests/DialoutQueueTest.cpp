@@ -236,7 +236,7 @@ TEST_F(DueCalls, SiteFragmentsInTheQueryAndBulkMode) {
     std::int16_t dev = 2;
     DueCallQuery q = DialListDbFindDueCallForLine_BuildSQL(e, dev, "MSAccess");
     EXPECT_EQ(q.sql.rfind("SELECT  ID, PhoneNumber,", 0), 0u) << q.sql;
-    EXPECT_NE(q.sql.find("ORDER BY Priority, ID , PhoneNumber LIMIT 2"), std::string::npos) << q.sql;
+    EXPECT_NE(q.sql.find("ORDER BY +Priority, ID , PhoneNumber LIMIT 2"), std::string::npos) << q.sql;
     EXPECT_EQ(q.sql.find("&quote&"), std::string::npos);
     // Values are markers, never text of the statement.
     EXPECT_EQ(q.sql.find("dxxxB1C2"), std::string::npos);
