@@ -90,6 +90,12 @@ int StatusLink::ConnectionsOpen() const {
     return n;
 }
 
+int StatusLink::RequestsUnfinished() const {
+    int n = 0;
+    for (const Connection& c : connections_) n += c.socket && !c.pending.empty() ? 1 : 0;
+    return n;
+}
+
 void StatusLink::ConnectionRequest() {
     while (QTcpSocket* socket = server_->nextPendingConnection()) {
         ProcGuard g("HvStatusLink_ConnectionRequest");

@@ -44,6 +44,8 @@ public:
     // element 0 is never used.
     const std::vector<std::string>& Slots() const { return sStatusLinkSlots; }
     int ConnectionsOpen() const;
+    // The open connections that hold part of a request not yet answered.
+    int RequestsUnfinished() const;
     // Closes the connections whose unfinished request is older than kStallMs
     // (a timer of the link runs it every second).
     void CloseStalled();

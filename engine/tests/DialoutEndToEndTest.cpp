@@ -52,6 +52,11 @@ protected:
             if (Steps() % 100 == 0) {
                 frm->timerStartDueDials_Timer();
                 Settle();
+                // An outside queue's pass runs on its worker thread: the
+                // switch's time waits for it (a loaded machine may take a
+                // while), so its answer never comes after the engine's
+                // time-outs on simulated time.
+                hvtesting::RunLoopUntil([&] { return frm->iAdoSearchInProgress == 0; });
             }
         }
         return done();

@@ -166,7 +166,8 @@ TEST_F(StatusLinkTest, AnOversizedOrUnfinishedRequestClosesItsConnection) {
         slow.Send("<request><type>line");
         late.Send("<request><type>line");
     });
-    ASSERT_TRUE(RunLoopUntil([&] { return e.statusLink->ConnectionsOpen() == 2; }));
+    // Both beginnings have arrived before the clock moves on.
+    ASSERT_TRUE(RunLoopUntil([&] { return e.statusLink->RequestsUnfinished() == 2; }));
     hvcommon::Clock::Advance(StatusLink::kStallMs - 1000);
     e.statusLink->CloseStalled();
     const std::string reply = Expected();
