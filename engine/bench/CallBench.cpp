@@ -35,6 +35,31 @@
 //  - keys_without_prompt: keys after which no play started within 2 s of
 //    simulated time; keys_to_wrong_prompt: keys whose play was not the other
 //    module's prompt (told by its size). Both are 0 in a sound run.
+//
+// BM_BridgedPairHangupToWaiting: P bridged pairs (--pairs=P, 150 unless given;
+// 2P analog lines): on each pair's first line a call whose script is one
+// Transfer Call module of type 31 (blind dial and conference), whose second
+// call goes out on the pair's other line (the first lines may not dial out)
+// and is bridged with it on the bus; its "remote_hangup" path goes to a
+// Hang-up module. Once every pair is bridged, each iteration hangs up the far
+// end of one pair's second call (Switch::HangUp, in turn) and moves the
+// switch's time on in 10 ms steps (the engine's line timer ticking each tenth
+// of a simulated second) until both lines of the pair show "Waiting for a
+// call..." in state 900 again (the hang-up's stages and the re-initialisation
+// take 1.3 s of simulated time). It reports:
+//  - engine_p50_us / engine_p99_us: engine time of that, in microseconds:
+//    the real time of the rounds of the event loop that delivered any event
+//    (what the control posted, handled by the engine) and of the engine's
+//    line-timer ticks during those steps; not the switch's own work in
+//    Switch::Advance nor the idle rounds that found nothing; every other
+//    pair stays bridged meanwhile;
+//  - wall_p50_ms / wall_p99_ms: the whole real time of those steps,
+//    the switch's work included;
+//  - sim_ms: the simulated time it took, on average;
+//  - pairs_not_waiting: pairs whose lines did not both wait again within
+//    10 s of simulated time, and pairs_left_bridged: pairs still marked
+//    bridged or still routed to each other on the switch afterwards (both 0
+//    in a sound run).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -55,7 +80,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "dispatch/modTimers.h"
 #include "startup/zkTelLibrary.h"
+#include "transfer/modBusBridge.h"
 #include <hvtesting/EngineOnSwitch.h>
 #include <hvtesting/SwitchLayout.h>
 
@@ -64,6 +91,7 @@ using namespace engine;
 namespace {
 
 int g_lines = 300;
+int g_pairs = 150;
 double g_promptSeconds = 20;
 constexpr int kChannelsPerBoard = 30;
 
@@ -253,6 +281,163 @@ void BM_KeyToNextPrompt(benchmark::State& state) {
     state.counters["rss_per_line_bytes"] = static_cast<double>(after - before) / lines;
 }
 
+// Pairs of lines bridged by a blind dial and conference.
+class BridgeRig : public Rig {
+public:
+    std::string StartPairs(int pairs) {
+        const int lines = 2 * pairs;
+        const int boards = (lines + kChannelsPerBoard - 1) / kChannelsPerBoard;
+        folder.WriteFile("HV.INI",
+                         "[Log]\nHalvern=0\nzkTel=0\nScripts=off\n[SimulatedBoard]\nManualTime=1\nVoiceBoards=" +
+                             std::to_string(boards) + "\nAnalogBoards=" + std::to_string(boards) +
+                             "\nChannelsPerBoard=" + std::to_string(kChannelsPerBoard) + "\n");
+        std::string xml = "<Config><Channels>";
+        for (int i = 0; i < lines; ++i)
+            xml += "<Channel><Name>" + Channel(i) + "</Name><Script>Scripts\\Conf.hvs</Script>" +
+                (i % 2 == 0 ? "<AllowDialOut>false</AllowDialOut>" : "") +
+                "<RingsBeforeAnswer>1</RingsBeforeAnswer></Channel>";
+        folder.WriteFile("data\\Config.xml", xml + "</Channels></Config>");
+        folder.WriteFile("Scripts\\Conf.hvs",
+                         "Version=5.0\nStartModule=Xfer\n[Xfer]\nType=Transfer Call\nstrXferDestExt=300\n"
+                         "iXferType=31\niXferBridgeCallsWhen=0\non {remote_hangup} goto [Bye]\nPosition=10,10\n"
+                         "[Bye]\nType=Hangup the Call\nPosition=10,100\n");
+        if (std::string why = StartEngine([](int) {}); !why.empty()) return why;
+        if (engine->iLineDevicesControlled < lines)
+            return "the engine opened " + std::to_string(engine->iLineDevicesControlled) + " lines";
+        return "";
+    }
+    std::int32_t LineIdOf(int channelIndex) const {
+        const std::string name = Channel(channelIndex);
+        for (std::int16_t d = 1; d <= engine->iLineDevicesControlled; ++d)
+            if (engine->ivrDevState[d - 1].strDlgcDevName_VoiceResource == name)
+                return engine->ivrDevState[d - 1].iDevLineId;
+        return 0;
+    }
+    bool Waiting(std::int32_t id) {
+        const LineState& l = engine->lineState[id];
+        return l.iState == 900 && engine->ivrDevState[l.iIvrDev - 1].sStateDisplayed == "Waiting for a call...";
+    }
+    // 10 ms of the switch's time, as EngineOnSwitch::Step makes it; the
+    // engine's part timed: the rounds of taking posted events in which any
+    // event was delivered (an empty round is the idle loop, not the
+    // engine's work), and the line timer's tick.
+    void TimedStep(double& engineSeconds) {
+        sw->Advance(0.01);
+        TimedPump(engineSeconds);
+        if (++ownSteps_ % 10 == 0) {
+            hvcommon::Clock::Advance(100);
+            const auto a = std::chrono::steady_clock::now();
+            TimerTick(*engine);
+            engineSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
+            TimedPump(engineSeconds);
+        }
+    }
+
+private:
+    // Counts the events the application delivers.
+    struct Counter : QObject {
+        long events = 0;
+        bool eventFilter(QObject*, QEvent*) override {
+            ++events;
+            return false;
+        }
+    };
+    void TimedPump(double& engineSeconds) {
+        if (!counting_) {
+            QCoreApplication::instance()->installEventFilter(&counter_);
+            counting_ = true;
+        }
+        for (int i = 0; i < 4; ++i) {
+            const long before = counter_.events;
+            const auto a = std::chrono::steady_clock::now();
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            const auto b = std::chrono::steady_clock::now();
+            if (counter_.events != before) engineSeconds += std::chrono::duration<double>(b - a).count();
+            std::this_thread::yield();
+        }
+    }
+    Counter counter_;
+    bool counting_ = false;
+    long ownSteps_ = 0;
+};
+
+void BM_BridgedPairHangupToWaiting(benchmark::State& state) {
+    const int pairs = static_cast<int>(state.range(0));
+    BridgeRig rig;
+    if (const std::string why = rig.StartPairs(pairs); !why.empty()) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    double ignored = 0;
+    for (int i = 0; i < 300; ++i) rig.TimedStep(ignored); // ready, guard times passed
+    std::vector<std::int32_t> first(static_cast<std::size_t>(pairs)), second(static_cast<std::size_t>(pairs));
+    for (int k = 0; k < pairs; ++k) {
+        first[static_cast<std::size_t>(k)] = rig.LineIdOf(2 * k);
+        voiceboard::sim::Offer offer;
+        offer.ani = "555" + std::to_string(1000 + k);
+        offer.rings = 5;
+        if (const std::string why = rig.sw->OfferCall(Channel(2 * k), offer); !why.empty()) {
+            state.SkipWithError(("offer " + Channel(2 * k) + ": " + why).c_str());
+            return;
+        }
+    }
+    auto allBridged = [&] {
+        for (int k = 0; k < pairs; ++k)
+            if (rig.engine->lineState[first[static_cast<std::size_t>(k)]].iTsRouted != 1) return false;
+        return true;
+    };
+    for (int i = 0; i < 3000 && !allBridged(); ++i) rig.TimedStep(ignored);
+    if (!allBridged()) {
+        state.SkipWithError("not every pair was bridged within 30 s of simulated time");
+        return;
+    }
+    for (int k = 0; k < pairs; ++k)
+        second[static_cast<std::size_t>(k)] = BridgedWith(*rig.engine, first[static_cast<std::size_t>(k)]);
+
+    std::vector<double> engineUs, wallMs;
+    double simMs = 0;
+    int notWaiting = 0, leftBridged = 0, next = 0;
+    for (auto _ : state) {
+        const int k = next;
+        next = (next + 1) % pairs;
+        const std::int32_t a = first[static_cast<std::size_t>(k)], b = second[static_cast<std::size_t>(k)];
+        const std::string farEnd =
+            rig.engine->ivrDevState[rig.engine->lineState[b].iIvrDev - 1].strDlgcDevName_VoiceResource;
+        double engineSeconds = 0;
+        int steps = 0;
+        const auto t0 = std::chrono::steady_clock::now();
+        rig.sw->HangUp(farEnd);
+        while (!(rig.Waiting(a) && rig.Waiting(b)) && steps < 1000) {
+            rig.TimedStep(engineSeconds);
+            ++steps;
+        }
+        const auto t1 = std::chrono::steady_clock::now();
+        if (!(rig.Waiting(a) && rig.Waiting(b))) ++notWaiting;
+        engineUs.push_back(engineSeconds * 1e6);
+        wallMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        simMs += steps * 10.0;
+        const auto& lines = rig.sw->Lines();
+        bool routed = rig.engine->lineState[a].iTsRouted != 0 || rig.engine->lineState[b].iTsRouted != 0;
+        for (const auto& l : lines)
+            if (l.channel == farEnd && l.hears != "voice " + farEnd) routed = true;
+        leftBridged += routed ? 1 : 0;
+    }
+    auto pct = [](std::vector<double> v, double p) {
+        if (v.empty()) return 0.0;
+        std::sort(v.begin(), v.end());
+        return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
+    };
+    state.counters["engine_p50_us"] = pct(engineUs, 0.50);
+    state.counters["engine_p99_us"] = pct(engineUs, 0.99);
+    state.counters["wall_p50_ms"] = pct(wallMs, 0.50);
+    state.counters["wall_p99_ms"] = pct(wallMs, 0.99);
+    state.counters["sim_ms"] = simMs / std::max<double>(1, static_cast<double>(engineUs.size()));
+    state.counters["pairs"] = pairs;
+    state.counters["pairs_not_waiting"] = notWaiting;
+    state.counters["pairs_left_bridged"] = leftBridged;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -261,6 +446,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--lines=", 8) == 0)
             g_lines = std::clamp(std::atoi(argv[i] + 8), 1, 10 * kChannelsPerBoard);
+        else if (std::strncmp(argv[i], "--pairs=", 8) == 0)
+            g_pairs = std::clamp(std::atoi(argv[i] + 8), 1, 5 * kChannelsPerBoard);
         else if (std::strncmp(argv[i], "--prompt-seconds=", 17) == 0)
             g_promptSeconds = std::clamp(std::atof(argv[i] + 17), 0.1, 600.0);
         else
@@ -271,6 +458,10 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("BM_KeyToNextPrompt", BM_KeyToNextPrompt)
         ->Arg(g_lines)
         ->Iterations(3 * g_lines)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_BridgedPairHangupToWaiting", BM_BridgedPairHangupToWaiting)
+        ->Arg(g_pairs)
+        ->Iterations(g_pairs)
         ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&n, args.data());
     benchmark::RunSpecifiedBenchmarks();

@@ -22,6 +22,7 @@
 #include "modules/modPlay.h"
 #include "modules/modRecordModule.h"
 #include "startup/PendingServices.h"
+#include "transfer/modBusBridge.h"
 #include <engine/HvEngine.h>
 #include <engine/zkTel1Events.h>
 #include <hvcommon/HvClock.h>
@@ -102,25 +103,19 @@ void HangupCall(HvEngine& e, std::int32_t lineId, const std::string& cause) {
             line->iHangupCalledForThisLine = 1;
             line->iDialoutReadyToDialout = 0;
             Step([&] {
+                // A bridge is taken down on the bus first, whatever became of
+                // the links; then the other leg, while the two still name each other.
+                TwoCalls_Unbridge(e, lineId, "HangupCall");
                 const std::int32_t otherId = line->iConferenceOtherLegLid;
                 // Line 0 names no line: only a partner above 0 is a leg.
                 if (otherId <= 0) return;
                 LineState& other = e.lineState[otherId];
-                if (line->iTsRouted != 0) {
-                    const std::string dev1 = DeviceOf(e, *line).strDlgcDevName_NetworkResource;
-                    const std::string dev2 = DeviceOf(e, other).strDlgcDevName_NetworkResource;
-                    line->iTsRouted = 0;
-                    other.iTsRouted = 0;
-                    AppendRV_NotSavedOnly(e, lineId, "TsRoutedTo", "");
-                    AppendRV_NotSavedOnly(e, otherId, "TsRoutedTo", "");
-                    e.TraceLog(4, lineId, "      TsReset " + dev1 + "</>" + dev2 + " MATCH_ call");
-                    const std::string result = e.zkTel1->TsReset(dev1, "SC_LSI", dev2, "SC_LSI", "MATCH_");
-                    e.TraceLog(4, lineId, "      TsReset " + dev1 + "</>" + dev2 + " MATCH_ => [" + result + "]");
-                }
+                const bool linked = other.iConferenceOtherLegLid == lineId;
                 // Both links are cut first, so the partner's hang-up does not come back here.
-                other.iConferenceOtherLegLid = -1;
+                if (linked) other.iConferenceOtherLegLid = -1;
                 line->iConferenceOtherLegLid = -1;
-                HangupCall(e, otherId, "2nd leg (Hangup Call)");
+                // A partner that names another line has moved on: its call is not ours to end.
+                if (linked) HangupCall(e, otherId, "2nd leg (Hangup Call)");
             });
             Step([&] { HangupCall_Common(e, lineId, 1); });
         },

@@ -18,6 +18,7 @@
 #include "dispatch/modTimers.h"
 #include "modules/modPlay.h"
 #include "startup/PendingServices.h"
+#include "transfer/modBusBridge.h"
 #include <engine/HvEngine.h>
 #include <engine/frmMainStatus.h>
 #include <engine/zkTel1Events.h>
@@ -81,25 +82,19 @@ void ReinitTelephonyAtIDLE(HvEngine& e, std::int32_t lineId) {
                 g.At();
                 e.TraceLog(5, lineId, "init  atidle reinit iConferenceOtherLegLid=" + N(line.iConferenceOtherLegLid));
                 g.At();
+                // The bridge is taken down on the bus before the line is made
+                // ready, whatever became of the links.
+                TwoCalls_Unbridge(e, lineId, "reinit @ IDLE");
                 const std::int32_t otherId = line.iConferenceOtherLegLid;
                 if (otherId > 0) { // line 0 names no line
                     LineState& other = e.lineState[otherId];
-                    if (line.iTsRouted != 0) {
-                        const std::string name1 = dev.strDlgcDevName_NetworkResource;
-                        const std::string name2 = e.ivrDevState[other.iIvrDev - 1].strDlgcDevName_NetworkResource;
-                        line.iTsRouted = 0;
-                        other.iTsRouted = 0;
-                        AppendRV_NotSavedOnly(e, lineId, "TsRoutedTo", "");
-                        AppendRV_NotSavedOnly(e, otherId, "TsRoutedTo", "");
-                        e.TraceLog(4, lineId, "      TsReset " + name1 + "</>" + name2 + " MATCH_ call");
-                        const std::string answer = e.zkTel1->TsReset(name1, "SC_LSI", name2, "SC_LSI", "MATCH_");
-                        e.TraceLog(4, lineId, "      TsReset " + name1 + "</>" + name2 + " MATCH_ " + answer);
-                    }
+                    const bool linked = other.iConferenceOtherLegLid == lineId;
                     line.iConferenceOtherLegLid = -1;
-                    other.iConferenceOtherLegLid = -1;
+                    if (linked) other.iConferenceOtherLegLid = -1;
                     // When the other leg goes on on a path, this idle line is
-                    // still made ready below, so that it takes calls again.
-                    if (!OtherLegTakesPath(e, otherId)) HangupCall(e, otherId, "2nd leg (reinit @ IDLE)");
+                    // still made ready below, so that it takes calls again. A
+                    // partner that names another line has moved on and is left alone.
+                    if (linked && !OtherLegTakesPath(e, otherId)) HangupCall(e, otherId, "2nd leg (reinit @ IDLE)");
                 }
             }
             g.At();
@@ -127,6 +122,10 @@ void ReinitTelephonyAtIDLE(HvEngine& e, std::int32_t lineId) {
             line.strPreviousModuleType = "0";
             line.lPlayId = 0;
             line.strXferDestNumber.clear();
+            line.sXferDialResult_SuccOrFail.clear();
+            line.iXferCallProgressAwaited = 0;
+            line.strDialoutReceivedDtmfsAfterDialing.clear();
+            line.iSignalMsgPlaying = 0;
             line.strDirSysVoice = hvcommon::ProgramFolder() + "\\system\\voice\\";
             line.iDialoutReadyToDialout = 0;
             g.At();

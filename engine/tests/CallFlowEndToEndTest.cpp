@@ -149,14 +149,15 @@ TEST_F(CallFlowEndToEnd, AnswersAtItsRingRunsTheScriptAcrossScriptsAndHangsUp) {
     EXPECT_EQ(FileLines("Scripts\\CallEnd.xml").size(), 1u);
 }
 
-// While the script waits in a Transfer Call module, the caller presses keys
+// While the script waits in a Transfer Call module (in the pause after the
+// transfer's prefix, which the settings make long), the caller presses keys
 // and hangs up: the loop current drop ends the call (the setting asks for it
 // in a transfer) through the hang-up stages, the script's
 // after-hang-up script runs, and a second caller on the same line is
 // answered at the configured ring again (the offered call starts its count).
 TEST_F(CallFlowEndToEnd, FarEndHangsUpTheAfterHangupScriptRunsAndTheLineTakesTheNextCall) {
     for (const char* s : {"Wait.hvs", "After.hvs"}) CopyScript(s);
-    StartOn("Wait.hvs", 2, "[PBX]\nTransfer_HangupOnLCOFF=1\n");
+    StartOn("Wait.hvs", 2, "[PBX]\nTransfer_HangupOnLCOFF=1\nTransfer_Prefix_PauseAfter=100000\n");
     std::size_t mark = Mark();
     PhoneOk({"call", "dxxxB1C1", "--ani", "5551234", "--name", "Bob", "--rings", "4"});
     ASSERT_TRUE(RunUntilLogged("RunModule start [Transfer Call,[Hold],", 40, mark));
@@ -164,7 +165,7 @@ TEST_F(CallFlowEndToEnd, FarEndHangsUpTheAfterHangupScriptRunsAndTheLineTakesThe
     // The wait of the module; keys reach the line while it waits.
     RunFor(1);
     PhoneOk({"digits", "dxxxB1C1", "7"});
-    ASSERT_TRUE(RunUntilLogged("event 7, iCode=55 state=1901", 5, mark));
+    ASSERT_TRUE(RunUntilLogged("event 7, iCode=55 state=1902", 5, mark));
     EXPECT_EQ(engine->lineState[line].strDtmfDigits, "7");
     EXPECT_EQ(engine->lineState[line].strLastTrigger, "7");
     PhoneOk({"hangup", "dxxxB1C1"});

@@ -10,6 +10,10 @@
 //   hvphone [--home DIR] watch CHANNEL [--seconds S] [--save FILE.wav]
 //   hvphone [--home DIR] run FILE
 //
+// lines prints each channel with its state and who it hears on the bus:
+// "hears" the transmitter its line side listens to ("voice dxxxB1C1" its own
+// voice channel, "line dxxxB1C2" another line: a bridge), "voiceHears" the
+// same for its voice channel.
 // Every command prints what it sees as JSON lines. run takes one command a
 // line, plus "wait S" and "expect EVENT [TEXT] [--within S]"; it ends with
 // exit code 1 when an expectation fails. DIR must be a program folder (one
@@ -276,7 +280,7 @@ int Command(const std::vector<std::string>& a) {
         for (const json& l : r["lines"]) {
             if (!l.is_object()) continue;
             json out = {{"event", "line"}};
-            for (const char* key : {"channel", "analog", "open", "hook", "state"})
+            for (const char* key : {"channel", "analog", "open", "hook", "state", "hears", "voiceHears"})
                 if (l.contains(key)) out[key] = l[key];
             Print(out, "", "line");
         }

@@ -104,7 +104,10 @@ struct LineState {
     std::string strCallStartTime, strTypeAheadDtmf, strWorkingModeTAPI, strWorkingModeScript, strAnswerPendingSince;
     std::int16_t iAmWaitForEndOfMsg = 0, LogEntryWritten = 0;
     std::string strVmBoxId, strVmModuleState, strVmMsgText, strXferDestNumber;
-    std::int16_t iConferenceOtherLegLid = 0, iTsRouted = 0;
+    // iTsRouted is 1 while the line is bridged with another line on the bus
+    // (the two lines' transfer conference); iBridgedTo names that line (-1
+    // none), so that the bridge is taken down whatever became of the links.
+    std::int16_t iConferenceOtherLegLid = 0, iTsRouted = 0, iBridgedTo = -1;
     std::string strXferCallProgress, strXferOutcome;
     std::array<std::string, 3> strXferPathsToTake;
     std::int16_t iXferModule_PathsToTake_Max = 0;
@@ -131,6 +134,19 @@ struct LineState {
     std::int16_t iDialoutFinalRecorded = 0;
     std::string strXferAnnMsgTrigger;
     std::int16_t iXferIgnoreDtmf = 0;
+    // Transfer Call: the attempt's give-up time on the monotonic millisecond
+    // clock and its time-out, the destination, the result of the attempt's
+    // call progress and its connect type, the path words tried when the
+    // module ends and the success flag (-1 true, 0 false), whether an
+    // outgoing leg plays its signal message, the keys received on an
+    // outgoing leg since it was dialled, and whether the attempt waits for
+    // the call-progress result of its own destination dial.
+    std::int64_t lXferGiveUpTick = 0;
+    std::int32_t lXferTimeoutSecs = 0;
+    std::string sXferDest, sXferCallProgResult, sXferConnectType;
+    std::array<std::string, 3> sXferModule_PathsToTake;
+    std::int16_t iXferSuccess = 0, iSignalMsgPlaying = 0, iXferCallProgressAwaited = 0;
+    std::string strDialoutReceivedDtmfsAfterDialing;
     std::int32_t hCallSaved = 0, hConsultCall = 0, hConfCall = 0, lConsultCallState = 0;
     std::string sScriptToRunOnHangup, strBeforeAnswerScript, strBeforeAnswerModule, strDirSysVoice, strRunWaitResult,
         strInbandDigits;

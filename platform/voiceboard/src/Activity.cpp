@@ -560,7 +560,34 @@ void SwitchImpl::CallProgress(Voice& v, uint64_t seq) {
     bool analysis = intflg != DX_OPTDIS && intflg != DX_OPTNOCON;
     long term = CR_CNCT, conn = CON_PVD;
     double after = 0.5;
-    if (!lp || (lp->call != CallState::InConnected && lp->call != CallState::OutConnected)) {
+    // Digits dialled with analysis into an analog call that is connected
+    // call a third party through the exchange (a transfer's consultation
+    // call): the line's next answer plan, when one was set, says how that
+    // party answers, and is used up.
+    const bool consultation = lp && lp->analog && !v.dialDigits.empty() && lp->next &&
+        (lp->call == CallState::InConnected || lp->call == CallState::OutConnected);
+    if (consultation) {
+        const AnswerPlan p = *lp->next;
+        lp->next.reset();
+        Far(lp->name, "ringing", {{"direction", "consultation"}, {"number", v.dialDigits}});
+        const double noAnswer = (v.cap.ca_noanswer ? v.cap.ca_noanswer : 3000) * 0.01;
+        conn = 0;
+        switch (p.how) {
+        case Answer::Busy:
+        case Answer::Congestion:
+            term = CR_BUSY;
+            after = 1.0;
+            break;
+        case Answer::NoAnswer: term = CR_NOANS, after = noAnswer; break;
+        case Answer::NoRingback:
+        case Answer::NoDialTone: term = CR_NORB, after = (v.cap.ca_cnosig ? v.cap.ca_cnosig : 4000) * 0.01; break;
+        case Answer::Sit: term = CR_CEPT, after = 0.5; break;
+        case Answer::Fax: term = CR_FAXTONE, after = p.afterSeconds + 1.0; break;
+        case Answer::Machine: conn = pamd ? CON_PAMD : CON_PVD, after = p.afterSeconds + 1.5; break;
+        case Answer::Person: conn = CON_PVD, after = p.afterSeconds + 0.5; break;
+        }
+        if (!analysis && term == CR_CNCT) conn = CON_CAD;
+    } else if (!lp || (lp->call != CallState::InConnected && lp->call != CallState::OutConnected)) {
         term = CR_NORB;
         conn = 0;
         after = (v.cap.ca_cnosig ? v.cap.ca_cnosig : 4000) * 0.01;

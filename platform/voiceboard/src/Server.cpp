@@ -236,7 +236,9 @@ Outcome Run(Switch& sw, const std::string& line, const FarEndOptions& opt, const
                                   {"analog", l.analog},
                                   {"open", l.open},
                                   {"hook", Text(l.hook)},
-                                  {"state", Text(l.state)}});
+                                  {"state", Text(l.state)},
+                                  {"hears", Text(l.hears)},
+                                  {"voiceHears", Text(l.voiceHears)}});
         return {r.dump(), std::nullopt};
     }
     if (cmd == "call") {

@@ -9,6 +9,9 @@
 #include <hvaudio/Codec.h>
 #include <hvaudio/Wav.h>
 
+#include <nlohmann/json.hpp>
+#include <voiceboard/FarEnd.h>
+
 #include "../src/Audio.h"
 #include "SimTestUtil.h"
 
@@ -539,6 +542,14 @@ TEST_F(SwitchTest, TwoLinesBridgedOnTheBusHearEachOther) {
     EXPECT_EQ(line("dxxxB1C2").hears, "line dxxxB1C1");
     EXPECT_EQ(line("dxxxB1C1").hears, "line dxxxB1C2");
     EXPECT_EQ(line("dxxxB1C1").voiceHears, "line dxxxB1C1") << "the voice channel still hears its own line";
+    // The far end's "lines" tells who hears whom, as hvphone prints it.
+    const auto reply = nlohmann::json::parse(voiceboard::sim::HandleFarEndLine(*sw, R"({"cmd":"lines"})"));
+    std::map<std::string, std::pair<std::string, std::string>> heard;
+    for (const auto& l : reply.at("lines"))
+        heard[l.at("channel")] = {l.at("hears").get<std::string>(), l.at("voiceHears").get<std::string>()};
+    EXPECT_EQ(heard["dxxxB1C1"], std::make_pair(std::string("line dxxxB1C2"), std::string("line dxxxB1C1")));
+    EXPECT_EQ(heard["dxxxB1C2"], std::make_pair(std::string("line dxxxB1C1"), std::string("line dxxxB1C2")));
+    EXPECT_EQ(heard["dxxxB1C3"].first, "voice dxxxB1C3");
     sw->ClearHeard("dxxxB1C2");
     uint64_t mark = sw->LastFarSeq();
     ASSERT_EQ(sw->SendTone("dxxxB1C1", 1000, 0.5), "");

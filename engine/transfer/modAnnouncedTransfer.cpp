@@ -1,0 +1,268 @@
+#include "transfer/modAnnouncedTransfer.h"
+
+#include "dispatch/CallFlowSupport.h"
+#include "dispatch/LineCodes.h"
+#include "dispatch/ProcGuard.h"
+#include "dispatch/modDefaultHandlers.h"
+#include "dispatch/modHangup.h"
+#include "dispatch/modPaths.h"
+#include "dispatch/modRunModule.h"
+#include "dispatch/modRvReplace.h"
+#include "dispatch/modTimers.h"
+#include "modules/modPlay.h"
+#include "modules/modSayNumbers.h"
+#include "transfer/XferCommon.h"
+#include "transfer/modDialAndConference.h"
+#include "transfer/modHookFlashTransfer.h"
+#include <engine/HvEngine.h>
+#include <vbrt/Strings.h>
+
+namespace engine {
+
+using callflow::N;
+using callflow::Same;
+
+namespace {
+
+constexpr const char* kGoAhead = "XferToGoAhead";
+constexpr const char* kAborted = "XferToBeAborted";
+
+void PlayWhoIsCalling(HvEngine& e, std::int32_t lineId, const std::string& callerNumber) {
+    PlaySoundStartNumbers(e, lineId, "TsfrCallFrom.wav", callerNumber, "TsfrAskAccept.wav", "Digits");
+}
+
+// The answer is acted on once the prompt has stopped and a moment passed.
+void AnswerGiven(LineContext& c, float seconds) {
+    TimerSet(c.e, c.lineId, seconds, ev::PLAY_FINISHED);
+    PlaySoundStop(c.e, c.lineId);
+}
+
+// The outgoing leg tells the caller's line what the called party said.
+void ReportToCallerLine(HvEngine& e, std::int32_t callerLine, const char* name) {
+    if (callerLine < 1) return;
+    LineContext other(e, e.lineState[callerLine], callerLine);
+    LsXfer_6_dc_WaitOutcomeOutgoingCall_InLeg(other, EventFor(callerLine, 0, name));
+}
+
+bool CalledPartyGone(const LineEvent& ev) {
+    return ev.code == ev::REMOTEPARTY_DISCONNECT || callflow::StartsWith(ev.name, "BUSY") ||
+        callflow::StartsWith(ev.name, "DISCONNECT") || callflow::StartsWith(ev.name, "DE_LCOF");
+}
+
+} // namespace
+
+void LsXfer_4_PlayAnn(LineContext& c, const LineEvent& ev) {
+    ProcGuard g("LsXfer_4_PlayAnn");
+    g.Run(
+        [&] {
+            HvEngine& e = c.e;
+            LineState& line = c.line;
+            TraceEventFormA(c, "      LsXfer_4_PlayAnn : ", ev);
+            if (IsUnawaitedCallProgress(c, ev)) return;
+            g.At();
+            if (ev.name.size() > 1) {
+                std::string scriptWord, moduleWord;
+                if (const std::int16_t next = PathForWord(c, ev.name, scriptWord, moduleWord)) {
+                    StoreTitleRv(c, ev.name);
+                    RunModule(c, next, scriptWord, moduleWord);
+                    return;
+                }
+            }
+            g.At();
+            if (ev::IsKey(ev.code)) {
+                const std::string key(1, static_cast<char>(ev.code));
+                StoreTitleRv(c, vbrt::Trim(key));
+                if (key == "1") {
+                    line.sXferDialResult_SuccOrFail = kGoAhead;
+                } else {
+                    line.sXferDialResult_SuccOrFail = kAborted;
+                    line.sXferCallProgResult = "rejected";
+                    SetPathWords(line, "rejected", "", "", 0);
+                }
+                AnswerGiven(c, 0.5f);
+                return;
+            }
+            g.At();
+            if (ev.code == ev::PLAY_FINISHED) {
+                const std::int16_t type = XferTypeOf(e, line);
+                if (line.sXferDialResult_SuccOrFail == kGoAhead) {
+                    const bool threeWay = type == XT_3WAY_ANNOUNCED;
+                    line.iState = threeWay ? st::XFER_5A : st::XFER_5B;
+                    const std::string& code = threeWay ? e.ini.strIni_Pbx_Conference_AnnounceAccept
+                                                       : e.ini.strIni_Pbx_Transfer_AnnounceAccept;
+                    e.TraceLog(5, c.lineId, "      dial [" + code + "] from LsXfer_4_PlayAnn");
+                    XferDial(c, code);
+                } else if (line.sXferDialResult_SuccOrFail == kAborted) {
+                    line.iState = st::XFER_5B;
+                    Xfer_DialCmdCode_RetreiveOriginalCall(c);
+                } else if (XferMonotonicMs() > line.lXferGiveUpTick) {
+                    e.TraceLog(4, c.lineId, "xfer  timed out awaiting for response from call recipient");
+                    SetPathWords(line, "timeout", "", "", 0);
+                    line.iState = st::XFER_5B;
+                    Xfer_DialCmdCode_RetreiveOriginalCall(c);
+                } else {
+                    LsXfer_4_PlayAnn(c, EventFor(c.lineId, ev::TIMEOUT_REPLAYMSG, "EV_TIMEOUT_REPLAYMSG"));
+                }
+                return;
+            }
+            g.At();
+            if (ev.code == ev::TIMEOUT_REPLAYMSG) {
+                ++line.iReplayCount;
+                std::int16_t module = line.iHvmIdx;
+                const auto* m = XferModule(e, line);
+                if (m && !m->strPlayFile[3].empty())
+                    PrepareAndPlayWavAndTts(e, c.lineId, module, 3, true, "");
+                else
+                    PlayWhoIsCalling(e, c.lineId, line.strCallerIdNbr);
+            }
+            g.At();
+            if (ev.code == ev::TIMEOUT_GOTOMODULE) {
+                std::string scriptWord, moduleWord;
+                const std::int16_t next = FindNextHvm_Timeout(c, scriptWord, moduleWord);
+                if (next > 0) {
+                    RunModule(c, next, scriptWord, moduleWord);
+                    return;
+                }
+            }
+            g.At();
+            if (Same(ev.name, "BUSY") || Same(ev.name, "DISCONNECTED") || ev.code == ev::REMOTEPARTY_DISCONNECT) {
+                line.sXferCallProgResult = ev.name;
+                line.sXferConnectType.clear();
+                SetPathWords(line, ev.name, "busy", "disconnected", 0);
+                line.sXferDialResult_SuccOrFail = kAborted;
+                AnswerGiven(c, 0.5f);
+                return;
+            }
+            g.At();
+            if (ev.code == ev::TIMEOUT_ANNOUNCED_TRANSFER_ATTEMPT_TOOK_TOO_LONG) {
+                line.sXferCallProgResult = "timeout";
+                line.sXferConnectType.clear();
+                SetPathWords(line, "timeout", "", "", 0);
+                line.sXferDialResult_SuccOrFail = kAborted;
+                AnswerGiven(c, 0.5f);
+            }
+            g.At();
+            LsDefaultHandlers(c, ev);
+        },
+        [&](const std::string& err) {
+            c.e.TraceLogError(c.lineId, "in " + g.Name() + " Module ScriptRuns on line " + g.LineText() + ", " + err);
+        });
+}
+
+void LsXfer_4_PlayAnn_DC_OutLeg(LineContext& c, const LineEvent& ev) {
+    ProcGuard g("LsXfer_4_PlayAnn_DC_OutLeg");
+    g.Run(
+        [&] {
+            HvEngine& e = c.e;
+            LineState& line = c.line;
+            TraceEventFormA(c, "      LsXfer_4_PlayAnn_DC_OutLeg : ", ev);
+            const std::int32_t caller = LinkedLeg(e, line, c.lineId);
+            const LineState* callerLine = caller > 0 ? &e.lineState[caller] : nullptr;
+            const auto* m = callerLine ? XferModule(e, *callerLine) : nullptr;
+            const std::string options = m ? m->strPlayFile[4] : std::string();
+            e.TraceLog(3, c.lineId,
+                       "      LsXfer_4_PlayAnn_DC_OutLeg : iConferenceOtherLegLid=" + N(line.iConferenceOtherLegLid) +
+                           " iModuleIdx_InLeg=" + N(callerLine ? callerLine->iHvmIdx : 0) + ", opt=[" + options + "]");
+            const bool hasTrigger = callflow::Find(options, "<AnnMsgTrigger><dtmf>") > 0;
+            const std::string trigger = hasTrigger ? TextBetween(options, "<dtmf>", "</dtmf>") : std::string();
+            const std::string callerNumber = callerLine ? callerLine->strCallerIdNbr : std::string();
+            // The module's message with the caller's line's values.
+            auto signalMessage = [&] {
+                std::string text = m ? m->strPlayFile[3] : std::string();
+                RvReplace(e, caller, text);
+                return text;
+            };
+            auto playSignalMessage = [&](bool flag) {
+                if (flag) line.iSignalMsgPlaying = 1;
+                std::int16_t none = -1;
+                PrepareAndPlayWavAndTts(e, c.lineId, none, 3, true, signalMessage());
+            };
+            g.At();
+            if (ev::IsKey(ev.code)) {
+                if (line.iSignalMsgPlaying == 1) {
+                    e.TraceLog(3, c.lineId, "      ignore dtmfs while playing signal msg.");
+                    return;
+                }
+                const std::string key(1, static_cast<char>(ev.code));
+                line.strDialoutReceivedDtmfsAfterDialing += key;
+                if (hasTrigger) {
+                    e.TraceLog(3, c.lineId, "      <AnnMsgTrigger><dtmf> is [" + trigger + "]");
+                    if (Same(key, trigger)) {
+                        if (m && !m->strPlayFile[3].empty())
+                            playSignalMessage(true);
+                        else
+                            PlayWhoIsCalling(e, c.lineId, callerNumber);
+                        return;
+                    }
+                    e.TraceLog(3, c.lineId, "      this dtmf is not the AnnMsgTrigger.");
+                }
+                if (key == "1") {
+                    line.sXferDialResult_SuccOrFail = kGoAhead;
+                } else if (Same(key, "a")) {
+                    return;
+                } else {
+                    line.sXferDialResult_SuccOrFail = kAborted;
+                    line.sXferCallProgResult = "rejected";
+                }
+                AnswerGiven(c, 0.1f);
+                return;
+            }
+            g.At();
+            if (ev.code == ev::PLAY_FINISHED) {
+                const std::int16_t type = m ? m->iXferType : std::int16_t{0};
+                line.iSignalMsgPlaying = 0;
+                if (IsMonitoredType(type)) {
+                    e.TraceLog(3, c.lineId, "      Signal message play complete. Complete conference now.");
+                    line.iState = st::XFER_8_WAIT_END_CALL_OUT_LEG;
+                    ReportToCallerLine(e, caller, "XFER_ANN_ACCEPTED");
+                } else if (line.sXferDialResult_SuccOrFail == kGoAhead) {
+                    line.iState = st::XFER_8_WAIT_END_CALL_OUT_LEG;
+                    ReportToCallerLine(e, caller, "XFER_ANN_ACCEPTED");
+                } else if (line.sXferDialResult_SuccOrFail == kAborted) {
+                    line.iConferenceOtherLegLid = -1;
+                    ReportToCallerLine(e, caller, "XFER_ANN_DECLINED");
+                    HangupCall(e, c.lineId, "LsXfer_4_PlayAnn_DC_OutLeg 1");
+                } else {
+                    LsXfer_4_PlayAnn_DC_OutLeg(c, EventFor(c.lineId, ev::TIMEOUT_REPLAYMSG, "EV_TIMEOUT_REPLAYMSG"));
+                }
+                return;
+            }
+            g.At();
+            if (ev.code == ev::TIMEOUT_REPLAYMSG) {
+                if (m && !m->strPlayFile[3].empty()) {
+                    if (hasTrigger) {
+                        e.TraceLog(
+                            3, c.lineId,
+                            "      <AnnMsgTrigger><dtmf> is [" + trigger +
+                                "], strDialoutReceivedDtmfsAfterDialing=" + line.strDialoutReceivedDtmfsAfterDialing);
+                        if (!trigger.empty() && callflow::Find(line.strDialoutReceivedDtmfsAfterDialing, trigger) > 0) {
+                            e.TraceLog(2, c.lineId, "      trigger was suplied already, play signal msg.");
+                            playSignalMessage(true);
+                        } else {
+                            e.TraceLog(2, c.lineId, "      wait till trigger as opt=[" + options + "]");
+                        }
+                    } else {
+                        e.TraceLog(2, c.lineId, "      play signal msg as trigger not specified.");
+                        playSignalMessage(false);
+                    }
+                } else {
+                    PlayWhoIsCalling(e, c.lineId, callerNumber);
+                }
+                return;
+            }
+            g.At();
+            if (CalledPartyGone(ev)) {
+                line.iConferenceOtherLegLid = -1;
+                ReportToCallerLine(e, caller, "XFER_ANN_DECLINED");
+                HangupCall(e, c.lineId, "LsXfer_4_PlayAnn_DC_OutLeg 2");
+                return;
+            }
+            g.At();
+            LsDefaultHandlers(c, ev);
+        },
+        [&](const std::string& err) {
+            c.e.TraceLogError(c.lineId, "in " + g.Name() + " Module ScriptRuns on line " + g.LineText() + ", " + err);
+        });
+}
+
+} // namespace engine
