@@ -372,12 +372,16 @@ std::string SwitchImpl::Advance(double seconds) {
 
 void SwitchImpl::Post(Event e) {
     auto p = std::make_shared<Event>(std::move(e));
+    bool waiting = false;
     {
         std::lock_guard<std::mutex> lk(evMu_);
         p->handle = nextEvent_++;
         queue_.push_back(p);
+        // A taker that is not waiting takes this with the rest of the queue
+        // before it waits again: only a waiting one is woken.
+        waiting = eventWaiters_ > 0;
     }
-    evCv_.notify_one();
+    if (waiting) evCv_.notify_one();
 }
 
 void SwitchImpl::PostVoice(Voice& v, long type, const void* data, size_t len) {
