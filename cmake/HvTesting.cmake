@@ -45,3 +45,55 @@ function(hv_add_test)
       PROPERTIES TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endif()
 endfunction()
+
+# Programs built beside the tests take the tests' flags in the normal build:
+# a test program made without hv_add_test (one that links the shared test
+# main, such as the window-grab programs run under xvfb-run) is unoptimised
+# with line tables (-O0 -g1) like every test binary. With HV_CI_LEAN (CI's
+# normal build, scripts/test.sh under CI=true) the code is built with line
+# tables only (-g1 in place of -g: about a third less compile time of the
+# optimised code) and the benchmarks, which CI builds but never runs, are
+# unoptimised too; a developer's build keeps full debug information and
+# optimised benchmarks.
+option(HV_CI_LEAN "CI's normal build: line tables only, benchmarks unoptimised" OFF)
+if(HV_CI_LEAN)
+  foreach(lang C CXX)
+    string(REGEX REPLACE "(^| )-g( |$)" "\\1-g1\\2" flags "${CMAKE_${lang}_FLAGS_RELWITHDEBINFO}")
+    set(CMAKE_${lang}_FLAGS_RELWITHDEBINFO "${flags}")
+  endforeach()
+endif()
+# The engine and the telephony control compile as unity batches of
+# HV_LIB_UNITY_BATCH files, like the test binaries: each of their sources
+# spends most of its compile time in the same Qt, engine or control headers
+# (the engine's 53 sources were a fifth of a clean build). A source whose
+# file-local names clash with another's is kept out of its batch in its
+# folder's CMakeLists.txt (SKIP_UNITY_BUILD_INCLUSION); a file-local
+# function must not share its name with a function another source of the
+# library calls, or the batch would call it in that source's place.
+set(HV_LIB_UNITY_BATCH 8 CACHE STRING "Library sources per unity translation unit (1: no unity build)")
+set(HV_UNITY_LIBRARIES engine zktel_core)
+function(_hv_program_flags)
+  if(NOT HV_LIB_UNITY_BATCH EQUAL 1)
+    foreach(t IN LISTS HV_UNITY_LIBRARIES)
+      set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${HV_LIB_UNITY_BATCH}
+                                            UNITY_BUILD_UNIQUE_ID HV_UNITY_ID)
+    endforeach()
+  endif()
+  _hv_all_targets(${PROJECT_SOURCE_DIR} targets)
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    if(NOT type STREQUAL "EXECUTABLE")
+      continue()
+    endif()
+    get_target_property(test_libs ${t} HV_TEST_LIBS)
+    get_target_property(links ${t} LINK_LIBRARIES)
+    if(test_libs OR NOT links)
+      continue()
+    endif()
+    if(links MATCHES "(^|;)hvtesting_main(;|$)" OR
+       (HV_CI_LEAN AND links MATCHES "(^|;)benchmark::benchmark(_main)?(;|$)"))
+      target_compile_options(${t} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0 -g1>)
+    endif()
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _hv_program_flags)

@@ -14,12 +14,6 @@ namespace {
 
 const QEvent::Type kWakeEventType = static_cast<QEvent::Type>(QEvent::registerEventType());
 
-struct Message {
-    std::uint32_t message;
-    std::intptr_t wParam;
-    std::intptr_t lParam;
-};
-
 } // namespace
 
 // The messages wait in the receiver's own queue; the host's loop is woken by
@@ -81,6 +75,11 @@ protected:
     }
 
 private:
+    struct Message {
+        std::uint32_t message;
+        std::intptr_t wParam;
+        std::intptr_t lParam;
+    };
     void PostWake() { QCoreApplication::postEvent(this, new QEvent(kWakeEventType)); }
     // With the mutex held: whether messages wait without a wake posted for
     // them; if so, a wake counts as posted.

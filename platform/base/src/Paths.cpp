@@ -387,8 +387,8 @@ int FirstFile(const std::vector<std::string>& designPaths) {
             if (known == folders.end() && !last.empty() && last != "." && last != "..") {
                 Folder f;
                 f.path = std::move(parent);
-                f.listed = ::stat(f.path.c_str(), &f.st) == 0 && S_ISDIR(f.st.st_mode) &&
-                    FolderCache::Settled(f.st, now);
+                f.listed =
+                    ::stat(f.path.c_str(), &f.st) == 0 && S_ISDIR(f.st.st_mode) && FolderCache::Settled(f.st, now);
                 folders.push_back(std::move(f));
                 known = folders.end() - 1;
             }

@@ -214,14 +214,9 @@ TEST_F(CachedFoldersTest, CaseVariantsOfOneFolderAgree) {
         const char* expected;
     };
     const std::vector<Case> cases = {
-        {"BOX\\A.TXT", "Box/a.txt"},
-        {"box\\a.txt", "box/a.txt"}, // the exact name wins
-        {"bOx\\b.txt", "Box/B.txt"},
-        {"Box\\b.TXT", "Box/b.TXT"},
-        {"BOX", "Box"},
-        {"box", "box"},
-        {"BOX\\", "Box/"},
-        {"BOX\\c.txt", "Box/c.txt"},
+        {"BOX\\A.TXT", "Box/a.txt"}, {"box\\a.txt", "box/a.txt"}, // the exact name wins
+        {"bOx\\b.txt", "Box/B.txt"}, {"Box\\b.TXT", "Box/b.TXT"}, {"BOX", "Box"}, {"box", "box"},
+        {"BOX\\", "Box/"},           {"BOX\\c.txt", "Box/c.txt"},
     };
     for (int round = 0; round < 2; ++round) { // the second round from what was kept
         for (const Case& c : cases) {
