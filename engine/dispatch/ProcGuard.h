@@ -27,7 +27,9 @@ public:
         : name_(name), line_(static_cast<int>(where.line())) {}
 
     // Notes that the procedure has reached this source line.
-    void At(std::source_location where = std::source_location::current()) { line_ = static_cast<int>(where.line()); }
+    void At(std::source_location where = std::source_location::current()) {
+        line_ = static_cast<int>(where.line());
+    }
 
     std::string Name() const { return name_; }
     int Line() const { return line_; }
