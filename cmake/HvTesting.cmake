@@ -46,15 +46,32 @@ function(hv_add_test)
   endif()
 endfunction()
 
-# Programs built beside the tests take the tests' flags in the normal build:
-# a test program made without hv_add_test (one that links the shared test
-# main, such as the window-grab programs run under xvfb-run) is unoptimised
-# with line tables (-O0 -g1) like every test binary. With HV_CI_LEAN (CI's
-# normal build, scripts/test.sh under CI=true) the code is built with line
-# tables only (-g1 in place of -g: about a third less compile time of the
-# optimised code) and the benchmarks, which CI builds but never runs, are
-# unoptimised too; a developer's build keeps full debug information and
-# optimised benchmarks.
+# hv_add_grab_test(NAME name SOURCES a.cpp LIBS lib1 TEST CtestName)
+# A program with a window grabbed on a real X display: one CTest test run
+# under xvfb-run (the same program makes the README's picture,
+# scripts/screenshot.sh). Not in the sanitize build: the X keymap library's
+# own string reads trip AddressSanitizer before any of our code runs; the
+# window's logic runs offscreen under the sanitizers in the component's
+# other tests.
+function(hv_add_grab_test)
+  cmake_parse_arguments(T "" "NAME;TEST" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} hvtesting hvtesting_main GTest::gtest GTest::gmock)
+  set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_compile_options(${T_NAME} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0 -g1>)
+  if(NOT CMAKE_BUILD_TYPE STREQUAL "Sanitize")
+    add_test(NAME ${T_TEST} COMMAND xvfb-run -a -s "-screen 0 1024x768x24" $<TARGET_FILE:${T_NAME}>)
+    set_tests_properties(${T_TEST} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" TIMEOUT 120)
+  else()
+    set_target_properties(${T_NAME} PROPERTIES EXCLUDE_FROM_ALL ON) # built only by scripts/screenshot.sh
+  endif()
+endfunction()
+
+# With HV_CI_LEAN (CI's normal build, scripts/test.sh under CI=true) the code
+# is built with line tables only (-g1 in place of -g: about a third less
+# compile time of the optimised code) and the benchmarks, which CI builds but
+# never runs, unoptimised (-O0 -g1); a developer's build keeps full debug
+# information and optimised benchmarks.
 option(HV_CI_LEAN "CI's normal build: line tables only, benchmarks unoptimised" OFF)
 if(HV_CI_LEAN)
   foreach(lang C CXX)
@@ -85,13 +102,8 @@ function(_hv_program_flags)
     if(NOT type STREQUAL "EXECUTABLE")
       continue()
     endif()
-    get_target_property(test_libs ${t} HV_TEST_LIBS)
     get_target_property(links ${t} LINK_LIBRARIES)
-    if(test_libs OR NOT links)
-      continue()
-    endif()
-    if(links MATCHES "(^|;)hvtesting_main(;|$)" OR
-       (HV_CI_LEAN AND links MATCHES "(^|;)benchmark::benchmark(_main)?(;|$)"))
+    if(HV_CI_LEAN AND links AND links MATCHES "(^|;)benchmark::benchmark(_main)?(;|$)")
       target_compile_options(${t} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0 -g1>)
     endif()
   endforeach()

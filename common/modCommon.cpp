@@ -19,6 +19,15 @@
 
 namespace hvcommon {
 
+std::string CommandLineText(int argc, char** argv) {
+    std::string text;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) text += ' ';
+        text += argv[i];
+    }
+    return text;
+}
+
 bool IsDirectory(const std::string& path) {
     if (path.empty()) return false;
     struct stat st {};

@@ -38,6 +38,26 @@ QLabel* Buddy(const char* text, QWidget* field, QWidget* parent) {
     return label;
 }
 
+// The dialog's body over its row of OK, Cancel, Apply and Help; the Help
+// button opens the help topic.
+struct DialogButtons {
+    QPushButton* ok;
+    QPushButton* cancel;
+    QPushButton* apply;
+};
+DialogButtons LayOutWithButtons(QDialog* dialog, QWidget* body, frmMain* main, int helpTopic) {
+    DialogButtons b{new QPushButton("OK", dialog), new QPushButton("Cancel", dialog), new QPushButton("Apply", dialog)};
+    auto* help = new QPushButton("&Help", dialog);
+    auto* row = new QHBoxLayout;
+    for (QPushButton* button : {b.ok, b.cancel, b.apply, help}) row->addWidget(button);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addWidget(body);
+    layout->addLayout(row);
+    QObject::connect(help, &QPushButton::clicked, dialog, [main, helpTopic] {
+        if (main->showHelp) main->showHelp(helpTopic);
+    });
+    return b;
+}
 } // namespace
 
 // --- frmDocProp --------------------------------------------------------------------
@@ -64,22 +84,12 @@ frmDocProp::frmDocProp(frmMain* main) : QDialog(main), main_(main) {
     row->addWidget(cmdScriptSelect);
     grid->addLayout(row);
     grid->addWidget(chkRunBeforeAnswer);
-    auto* cmdOK = new QPushButton("OK", this);
-    auto* cmdCancel = new QPushButton("Cancel", this);
-    cmdApply = new QPushButton("Apply", this);
-    auto* cmdHelp = new QPushButton("&Help", this);
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {cmdOK, cmdCancel, cmdApply, cmdHelp}) buttons->addWidget(b);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(tabs);
-    layout->addLayout(buttons);
-    cmdOK->setDefault(true);
-    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    const DialogButtons buttons = LayOutWithButtons(this, tabs, main_, 1509);
+    cmdApply = buttons.apply;
+    buttons.ok->setDefault(true);
+    connect(buttons.ok, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(buttons.cancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(cmdApply, &QPushButton::clicked, this, [this] { cmdApply_Click(); });
-    connect(cmdHelp, &QPushButton::clicked, this, [this] {
-        if (main_->showHelp) main_->showHelp(1509);
-    });
     connect(cmdScriptSelect, &QPushButton::clicked, this, [this] { cmdScriptSelect_Click(); });
     Form_Load();
 }
@@ -308,21 +318,11 @@ frmPbxConfig::frmPbxConfig(frmMain* main) : QDialog(main), main_(main) {
     lampLayout->addWidget(group("Commands", {11, 12}));
     tbsOptions->addTab(lamps, "Message Lamps");
 
-    auto* cmdOK = new QPushButton("OK", this);
-    auto* cmdCancel = new QPushButton("Cancel", this);
-    cmdApply = new QPushButton("Apply", this);
-    auto* cmdHelp = new QPushButton("&Help", this);
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {cmdOK, cmdCancel, cmdApply, cmdHelp}) buttons->addWidget(b);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(tbsOptions);
-    layout->addLayout(buttons);
-    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    const DialogButtons buttons = LayOutWithButtons(this, tbsOptions, main_, 1508);
+    cmdApply = buttons.apply;
+    connect(buttons.ok, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdApply, &QPushButton::clicked, this, [this] { cmdApply_Click(); });
-    connect(cmdHelp, &QPushButton::clicked, this, [this] {
-        if (main_->showHelp) main_->showHelp(1508);
-    });
     connect(cmdSetGenerate, &QPushButton::clicked, this, [this] { cmdSetGenerate_Click(); });
     Form_Load();
     for (QLineEdit* e : txtPbxString)

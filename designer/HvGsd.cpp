@@ -3,6 +3,7 @@
 #include <designer/frmMain.h>
 
 #include <hvcommon/HvDialogs.h>
+#include <hvcommon/modCommon.h>
 
 #include <QApplication>
 
@@ -11,11 +12,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     hvcommon::InstallDialogs();
-    std::string commandLine;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1) commandLine += ' ';
-        commandLine += argv[i];
-    }
+    const std::string commandLine = hvcommon::CommandLineText(argc, argv);
     designer::frmMain main;
     main.show();
     main.MDIForm_Load(commandLine);

@@ -47,12 +47,39 @@ constexpr const char* kCrLf = "\r\n";
 QString Q(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 std::string S(const QString& s) { return s.toLatin1().toStdString(); }
 
+QLabel* RowLabel(const char* text, QWidget* field, QWidget* page) {
+    auto* l = new QLabel(text, page);
+    l->setBuddy(field);
+    l->setWordWrap(true);
+    return l;
+}
+std::string ReadTextFile(const std::string& systemPath, std::size_t limit) {
+    std::ifstream in(hvcommon::ToFsPath(systemPath), std::ios::binary);
+    std::string text(limit, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(limit));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return text;
+}
+
+QFont Courier() {
+    QFont courier("Courier New", 8);
+    courier.setStyleHint(QFont::Monospace);
+    return courier;
+}
+
 std::string Trim(const std::string& s) {
     const std::size_t a = s.find_first_not_of(" \t");
     if (a == std::string::npos) return {};
     return s.substr(a, s.find_last_not_of(" \t") - a + 1);
 }
 
+// A script text as the box shows it: blanks at both ends and blank lines at
+// its start removed.
+std::string ScriptForBox(std::string text) {
+    text = Trim(text);
+    while (text.size() >= 2 && text.compare(0, 2, kCrLf) == 0) text = Trim(text.substr(2, 100000));
+    return text;
+}
 std::string Lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
@@ -391,6 +418,47 @@ QLineEdit* ModuleDialog::NumberBox(QWidget* page, int minimum, int maximum) {
     return box;
 }
 
+void ModuleDialog::AddReplayRows(QWidget* page, QFormLayout* form, QLineEdit*& replayCount, QLineEdit*& pauseTime) {
+    replayCount = NumberBox(page, 0, 20);
+    replayCount->setToolTip("Replay count");
+    auto* count = new QLabel("&Replays if no valid response from caller.", page);
+    count->setBuddy(replayCount);
+    form->addRow(replayCount, count);
+    pauseTime = NumberBox(page, 0, 60);
+    pauseTime->setToolTip("Replay pause");
+    auto* pause = new QLabel("Seconds &pause between replays.", page);
+    pause->setBuddy(pauseTime);
+    form->addRow(pauseTime, pause);
+}
+
+QPlainTextEdit* ModuleDialog::AddVbScriptEditor(QWidget* page, QFormLayout* form, QLabel*& lineCount) {
+    auto* editor = new QPlainTextEdit(page);
+    editor->setFont(Courier());
+    lineCount = new QLabel("X", page);
+    QLabel* shown = lineCount;
+    connect(editor, &QPlainTextEdit::textChanged, this, [this] { Changed(); });
+    connect(editor, &QPlainTextEdit::cursorPositionChanged, this, [editor, shown] { ShowCursorLine(*editor, *shown); });
+    auto* head = new QHBoxLayout;
+    head->addWidget(RowLabel("&VBScript :", editor, page));
+    head->addStretch();
+    head->addWidget(new QLabel("Line number :", page));
+    head->addWidget(lineCount);
+    form->addRow(head);
+    form->addRow(editor);
+    return editor;
+}
+
+void ModuleDialog::ShowCursorLine(const QPlainTextEdit& editor, QLabel& lineCount) {
+    const QString line = QString::number(editor.textCursor().blockNumber() + 1);
+    if (lineCount.text() != line) lineCount.setText(line);
+}
+
+void ModuleDialog::LoadVbsInto(QPlainTextEdit& editor) {
+    const std::string chosen = SelectFile_Vbs("");
+    if (chosen.empty()) return;
+    editor.setPlainText(Q(ReadTextFile(chosen, 60000)).replace("\r\n", "\n"));
+}
+
 QLineEdit* ModuleDialog::TextBox(QWidget* page) {
     auto* box = new QLineEdit(page);
     connect(box, &QLineEdit::textChanged, this, [this] { Changed(); });
@@ -660,16 +728,7 @@ frmDbiPlay::frmDbiPlay(frmMain* m, frmDocument* doc, std::int16_t moduleIdx, std
     auto* l2 = new QLabel("Text to &speak :", page);
     l2->setBuddy(txtSoundFile1);
     form->addRow(l2, txtSoundFile1);
-    txtReplayCount = NumberBox(page, 0, 20);
-    txtReplayCount->setToolTip("Replay count");
-    auto* l3 = new QLabel("&Replays if no valid response from caller.", page);
-    l3->setBuddy(txtReplayCount);
-    form->addRow(txtReplayCount, l3);
-    txtPauseTime = NumberBox(page, 0, 60);
-    txtPauseTime->setToolTip("Replay pause");
-    auto* l4 = new QLabel("Seconds &pause between replays.", page);
-    l4->setBuddy(txtPauseTime);
-    form->addRow(txtPauseTime, l4);
+    AddReplayRows(page, form, txtReplayCount, txtPauseTime);
     Form_Load();
 }
 
@@ -808,16 +867,7 @@ frmDbiSayNbrs::frmDbiSayNbrs(frmMain* m, frmDocument* doc, std::int16_t moduleId
     row->addWidget(cmbSayNbrType, 1);
     form->addRow(row);
     soundRow("Play a&fter saying the number :", txtSoundFile3);
-    txtReplayCount = NumberBox(page, 0, 20);
-    txtReplayCount->setToolTip("Replay count");
-    auto* l3 = new QLabel("&Replays if no valid response from caller.", page);
-    l3->setBuddy(txtReplayCount);
-    form->addRow(txtReplayCount, l3);
-    txtPauseTime = NumberBox(page, 0, 60);
-    txtPauseTime->setToolTip("Replay pause");
-    auto* l4 = new QLabel("Seconds &pause between replays.", page);
-    l4->setBuddy(txtPauseTime);
-    form->addRow(txtPauseTime, l4);
+    AddReplayRows(page, form, txtReplayCount, txtPauseTime);
     connect(cmbSayNbrType, &QComboBox::currentIndexChanged, this, [this] { cmbSayNbrType_Click(); });
     Form_Load();
 }
@@ -879,29 +929,6 @@ void frmDbiSayNbrs::StoreFields() {
 
 // --- Get Numbers ------------------------------------------------------------------------------------
 
-namespace {
-QLabel* RowLabel(const char* text, QWidget* field, QWidget* page) {
-    auto* l = new QLabel(text, page);
-    l->setBuddy(field);
-    l->setWordWrap(true);
-    return l;
-}
-// A script text as the box shows it: blanks at both ends and blank lines at
-// its start removed.
-std::string ScriptForBox(std::string text) {
-    text = Trim(text);
-    while (text.size() >= 2 && text.compare(0, 2, kCrLf) == 0) text = Trim(text.substr(2, 100000));
-    return text;
-}
-std::string ReadTextFile(const std::string& systemPath, std::size_t limit) {
-    std::ifstream in(hvcommon::ToFsPath(systemPath), std::ios::binary);
-    std::string text(limit, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(limit));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    return text;
-}
-} // namespace
-
 frmDbiGetNbrs::frmDbiGetNbrs(frmMain* m, frmDocument* doc, std::int16_t moduleIdx, std::int16_t boxIdx)
     : ModuleDialog(m, doc, moduleIdx, boxIdx, "frmDbiGetNbrs", 2030, true) {
     setSizeGripEnabled(true);
@@ -949,20 +976,7 @@ frmDbiGetNbrs::frmDbiGetNbrs(frmMain* m, frmDocument* doc, std::int16_t moduleId
     auto* verifyForm = static_cast<QFormLayout*>(verify->layout());
     verifyForm->addRow(
         new QLabel("Optional VBScript to run to verify that the entered number matches some criteria.", verify));
-    txtVbScript = new QPlainTextEdit(verify);
-    QFont courier("Courier New", 8);
-    courier.setStyleHint(QFont::Monospace);
-    txtVbScript->setFont(courier);
-    connect(txtVbScript, &QPlainTextEdit::textChanged, this, [this] { Changed(); });
-    connect(txtVbScript, &QPlainTextEdit::cursorPositionChanged, this, [this] { Timer1_Timer(); });
-    lblLineCount = new QLabel("X", verify);
-    auto* head = new QHBoxLayout;
-    head->addWidget(RowLabel("&VBScript :", txtVbScript, verify));
-    head->addStretch();
-    head->addWidget(new QLabel("Line number :", verify));
-    head->addWidget(lblLineCount);
-    verifyForm->addRow(head);
-    verifyForm->addRow(txtVbScript);
+    txtVbScript = AddVbScriptEditor(verify, verifyForm, lblLineCount);
     auto* load = new QPushButton("&Load VBS", verify);
     load->setAutoDefault(false);
     connect(load, &QPushButton::clicked, this, [this] { cmdLoadVbs_Click(); });
@@ -970,16 +984,9 @@ frmDbiGetNbrs::frmDbiGetNbrs(frmMain* m, frmDocument* doc, std::int16_t moduleId
     Form_Load();
 }
 
-void frmDbiGetNbrs::Timer1_Timer() {
-    const QString line = QString::number(txtVbScript->textCursor().blockNumber() + 1);
-    if (lblLineCount->text() != line) lblLineCount->setText(line);
-}
+void frmDbiGetNbrs::Timer1_Timer() { ShowCursorLine(*txtVbScript, *lblLineCount); }
 
-void frmDbiGetNbrs::cmdLoadVbs_Click() {
-    const std::string chosen = SelectFile_Vbs("");
-    if (chosen.empty()) return;
-    txtVbScript->setPlainText(Q(ReadTextFile(chosen, 60000)).replace("\r\n", "\n"));
-}
+void frmDbiGetNbrs::cmdLoadVbs_Click() { LoadVbsInto(*txtVbScript); }
 
 void frmDbiGetNbrs::LoadFields() {
     const auto& mod = main->store.Hvm(iLocalModuleIdx);
@@ -1246,14 +1253,6 @@ void frmDbiRun::StoreFields() {
 
 // --- DDE ------------------------------------------------------------------------------------------------
 
-namespace {
-QFont Courier() {
-    QFont courier("Courier New", 8);
-    courier.setStyleHint(QFont::Monospace);
-    return courier;
-}
-} // namespace
-
 frmDbiDde::frmDbiDde(frmMain* m, frmDocument* doc, std::int16_t moduleIdx, std::int16_t boxIdx)
     : ModuleDialog(m, doc, moduleIdx, boxIdx, "frmDbiDde", 2130, true) {
     QWidget* page = AddPage("DDE Details");
@@ -1434,18 +1433,7 @@ frmDbiVbScript::frmDbiVbScript(frmMain* m, frmDocument* doc, std::int16_t module
     setSizeGripEnabled(true);
     QWidget* page = AddPage("Run VB Script");
     auto* form = static_cast<QFormLayout*>(page->layout());
-    txtVbScript = new QPlainTextEdit(page);
-    txtVbScript->setFont(Courier());
-    connect(txtVbScript, &QPlainTextEdit::textChanged, this, [this] { Changed(); });
-    connect(txtVbScript, &QPlainTextEdit::cursorPositionChanged, this, [this] { Timer1_Timer(); });
-    lblLineCount = new QLabel("X", page);
-    auto* head = new QHBoxLayout;
-    head->addWidget(RowLabel("&VBScript :", txtVbScript, page));
-    head->addStretch();
-    head->addWidget(new QLabel("Line number :", page));
-    head->addWidget(lblLineCount);
-    form->addRow(head);
-    form->addRow(txtVbScript);
+    txtVbScript = AddVbScriptEditor(page, form, lblLineCount);
     auto* load = new QPushButton("&Load VBS", page);
     load->setAutoDefault(false);
     connect(load, &QPushButton::clicked, this, [this] { cmdLoadVbs_Click(); });
@@ -1467,16 +1455,9 @@ frmDbiVbScript::frmDbiVbScript(frmMain* m, frmDocument* doc, std::int16_t module
     Form_Load();
 }
 
-void frmDbiVbScript::Timer1_Timer() {
-    const QString line = QString::number(txtVbScript->textCursor().blockNumber() + 1);
-    if (lblLineCount->text() != line) lblLineCount->setText(line);
-}
+void frmDbiVbScript::Timer1_Timer() { ShowCursorLine(*txtVbScript, *lblLineCount); }
 
-void frmDbiVbScript::cmdLoadVbs_Click() {
-    const std::string chosen = SelectFile_Vbs("");
-    if (chosen.empty()) return;
-    txtVbScript->setPlainText(Q(ReadTextFile(chosen, 60000)).replace("\r\n", "\n"));
-}
+void frmDbiVbScript::cmdLoadVbs_Click() { LoadVbsInto(*txtVbScript); }
 
 void frmDbiVbScript::LoadFields() {
     auto& mod = main->store.Hvm(iLocalModuleIdx);

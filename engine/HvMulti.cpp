@@ -19,8 +19,11 @@
 #include <engine/frmMainStatus.h>
 #include <hvcommon/HvDialogs.h>
 #include <hvcommon/HvTraceSink.h>
+#include <hvcommon/modCommon.h>
 #include <hvtts/ReduVoda.h>
 #include <zktel/DzkTel.h>
+
+using namespace engine;
 
 namespace {
 
@@ -71,11 +74,7 @@ int RunEngine(QApplication& app, const std::string& commandLine) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string commandLine;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1) commandLine += ' ';
-        commandLine += argv[i];
-    }
+    const std::string commandLine = hvcommon::CommandLineText(argc, argv);
     QApplication app(argc, argv);
     // The engine ends when its main window is unloaded, not when its last
     // window closes (the window may be in the tray while a pop-up closes).

@@ -18,6 +18,8 @@
 
 #include "FuzzUtil.h"
 
+using namespace engine;
+
 namespace {
 
 std::string Lower(std::string s) {

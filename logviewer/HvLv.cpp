@@ -2,6 +2,7 @@
 #include <logviewer/frmLogMain.h>
 
 #include <hvcommon/HvDialogs.h>
+#include <hvcommon/modCommon.h>
 
 #include <QApplication>
 
@@ -10,12 +11,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     hvcommon::InstallDialogs();
-    // The whole command line: a path with blanks may come in several pieces.
-    std::string commandLine;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1) commandLine += ' ';
-        commandLine += argv[i];
-    }
+    const std::string commandLine = hvcommon::CommandLineText(argc, argv);
     logviewer::frmLogMain window;
     window.show();
     window.Form_Load(commandLine);

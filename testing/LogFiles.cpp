@@ -4,9 +4,12 @@
 #include <hvcommon/HvPaths.h>
 #include <hvcommon/Logger.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 namespace hvtesting {
 
@@ -47,6 +50,28 @@ std::vector<std::string> ReadTraceLog(double vbDate, const std::string& suffix, 
     return ReadLines(TraceFilePath(vbDate, suffix, logFolder));
 }
 
+std::vector<std::string> ReadRecentTraceLog(const std::string& suffix) {
+    const double now = hvcommon::Clock::Now();
+    std::vector<std::string> lines = ReadTraceLog(now, suffix);
+    if (lines.empty()) lines = ReadTraceLog(now - 1, suffix);
+    return lines;
+}
+
+long IndexOfLine(const std::vector<std::string>& lines, const std::string& text, long from) {
+    for (long i = std::max(from, 0L); i < static_cast<long>(lines.size()); ++i)
+        if (lines[static_cast<std::size_t>(i)].find(text) != std::string::npos) return i;
+    return -1;
+}
+
+long WaitForTraceLine(const std::string& text, int seconds, long from, const std::string& suffix) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+        const long at = IndexOfLine(ReadRecentTraceLog(suffix), text, from);
+        if (at >= 0 || std::chrono::steady_clock::now() > deadline) return at;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 std::vector<std::string> FindLines(const std::vector<std::string>& lines, const std::string& text) {
     std::vector<std::string> found;
     for (const std::string& line : lines) {
@@ -59,6 +84,20 @@ std::vector<std::string> FindLines(const std::vector<std::string>& lines, const 
 
 std::vector<std::string> FindLinesInFile(const std::string& fsPath, const std::string& text) {
     return FindLines(ReadLines(fsPath), text);
+}
+
+int NumberAfter(const std::vector<std::string>& lines, const std::string& lead) {
+    for (const std::string& line : lines) {
+        for (std::size_t at = line.find(lead); at != std::string::npos; at = line.find(lead, at + 1)) {
+            std::size_t p = at + lead.size();
+            if (p >= line.size() || line[p] < '0' || line[p] > '9') continue;
+            int n = 0;
+            for (; p < line.size() && line[p] >= '0' && line[p] <= '9' && n < 100000000; ++p)
+                n = n * 10 + (line[p] - '0');
+            return n;
+        }
+    }
+    return -1;
 }
 
 } // namespace hvtesting

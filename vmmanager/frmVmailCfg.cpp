@@ -1165,32 +1165,21 @@ void frmVmailCfg::ShowDistList() {
 }
 
 void frmVmailCfg::txtDistListOwner_Change() {
-    if (iCurDistListRow < 0) return;
-    if (iCurDistListRow >= 1 && iCurDistListRow <= gridDistList.rowCount()) {
-        if (Text(txtDistListId) != DistCell(iCurDistListRow, 0)) return;
-        gridDistList.item(iCurDistListRow - 1, 1)->setText(txtDistListOwner.text());
-    } else {
-        return;
-    }
-    if (iCurDistListIdx >= 1 && iCurDistListIdx <= boxes.DistListCount()) {
-        std::string& owner = boxes.DistListArray[static_cast<std::size_t>(iCurDistListIdx)].ListOwner;
-        if (owner != Text(txtDistListOwner)) boxListChanged = true;
-        owner = Text(txtDistListOwner);
-    }
+    EditDistListField(1, txtDistListOwner, &hvcommon::DistListRecord::ListOwner);
 }
 
 void frmVmailCfg::txtDistListMembers_Change() {
-    if (iCurDistListRow < 0) return;
-    if (iCurDistListRow >= 1 && iCurDistListRow <= gridDistList.rowCount()) {
-        if (Text(txtDistListId) != DistCell(iCurDistListRow, 0)) return;
-        gridDistList.item(iCurDistListRow - 1, 2)->setText(txtDistListMembers.text());
-    } else {
-        return;
-    }
+    EditDistListField(2, txtDistListMembers, &hvcommon::DistListRecord::Members);
+}
+
+void frmVmailCfg::EditDistListField(int column, const QLineEdit& box, std::string hvcommon::DistListRecord::*field) {
+    if (iCurDistListRow < 1 || iCurDistListRow > gridDistList.rowCount()) return;
+    if (Text(txtDistListId) != DistCell(iCurDistListRow, 0)) return;
+    gridDistList.item(iCurDistListRow - 1, column)->setText(box.text());
     if (iCurDistListIdx >= 1 && iCurDistListIdx <= boxes.DistListCount()) {
-        std::string& members = boxes.DistListArray[static_cast<std::size_t>(iCurDistListIdx)].Members;
-        if (members != Text(txtDistListMembers)) boxListChanged = true;
-        members = Text(txtDistListMembers);
+        std::string& value = boxes.DistListArray[static_cast<std::size_t>(iCurDistListIdx)].*field;
+        if (value != Text(box)) boxListChanged = true;
+        value = Text(box);
     }
 }
 
@@ -1378,21 +1367,17 @@ void frmVmailCfg::cmdRecMsg_Click() {
     SeedWavAndEdit(SavePath(hvcommon::VmMsgFileNameNew(sSelectedVmbId, 1000, "")));
 }
 
-void frmVmailCfg::cmdPlayIntro_Click() {
-    const std::string path = WelcPath(sSelectedVmbId + ".wav");
-    if (!sSelectedVmbId.empty() && IsFile(path))
-        services_.playSound(path);
-    else
-        hvcommon::MsgBox("No welcome message recorded for mailbox " + sSelectedVmbId, vbOKOnly);
-}
+void frmVmailCfg::cmdPlayIntro_Click() { PlayGreeting(sSelectedVmbId + ".wav"); }
 
 void frmVmailCfg::cmdRecIntro_Click() {
     if (sSelectedVmbId.empty()) return;
     SeedWavAndEdit(WelcPath(sSelectedVmbId + ".wav"));
 }
 
-void frmVmailCfg::cmdPlayName_Click() {
-    const std::string path = WelcPath(sSelectedVmbId + "_name.wav");
+void frmVmailCfg::cmdPlayName_Click() { PlayGreeting(sSelectedVmbId + "_name.wav"); }
+
+void frmVmailCfg::PlayGreeting(const std::string& fileName) {
+    const std::string path = WelcPath(fileName);
     if (!sSelectedVmbId.empty() && IsFile(path))
         services_.playSound(path);
     else

@@ -205,6 +205,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A list's owner or members typed into its box: into the grid's column and
+    // the list's record, when the box's list is the selected row's.
+    void EditDistListField(int column, const QLineEdit& box, std::string hvcommon::DistListRecord::*field);
+    // Plays a greeting file of the selected box, or says there is none.
+    void PlayGreeting(const std::string& fileName);
     void BuildPages();
     void SetUpGrids();
     void LoadIniSettings_General();

@@ -27,28 +27,10 @@
 
 namespace {
 
-std::vector<std::string> Trace() {
-    auto lines = hvtesting::ReadTraceLog(hvcommon::Clock::Now());
-    if (lines.empty()) lines = hvtesting::ReadTraceLog(hvcommon::Clock::Now() - 1);
-    return lines;
-}
+using hvtesting::IndexOfLine;
+using hvtesting::WaitForTraceLine;
 
-long IndexOf(const std::vector<std::string>& lines, const std::string& text, long from = 0) {
-    for (long i = from; i < static_cast<long>(lines.size()); ++i)
-        if (lines[static_cast<std::size_t>(i)].find(text) != std::string::npos) return i;
-    return -1;
-}
-
-// Waits (real time, the engine being another process) until the engine's
-// log holds the text at or after `from`; its index, or -1.
-long WaitForLine(const std::string& text, int seconds, long from = 0) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    for (;;) {
-        const long at = IndexOf(Trace(), text, from);
-        if (at >= 0 || std::chrono::steady_clock::now() > deadline) return at;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-}
+std::vector<std::string> Trace() { return hvtesting::ReadRecentTraceLog(); }
 
 TEST(DesignedScriptCall, RunStartsTheEngineAndTheScriptAnswersFollowsItsPathAndHangsUp) {
     hvtesting::TempProgramFolder folder;
@@ -99,23 +81,23 @@ TEST(DesignedScriptCall, RunStartsTheEngineAndTheScriptAnswersFollowsItsPathAndH
     ASSERT_GT(engine, 0);
     hvtesting::KillAtEnd endEngine{engine};
     EXPECT_EQ(main.settings.GetIniString("RARoduv", "DefaultScript"), path);
-    ASSERT_GE(WaitForLine("init  main form load end", 60), 0);
-    const long ready = WaitForLine("event EV_TIMEOUT_AFTERIDLE_ALLOWOUT, iCode=9013", 30);
+    ASSERT_GE(WaitForTraceLine("init  main form load end", 60), 0);
+    const long ready = WaitForTraceLine("event EV_TIMEOUT_AFTERIDLE_ALLOWOUT, iCode=9013", 30);
     ASSERT_GE(ready, 0);
 
     const pid_t phone = hvtesting::StartProgram(
         {HVPHONE_PATH, "--home", folder.Root(), "call", "dxxxB1C1", "--ani", "5550100", "--rings", "2"});
     ASSERT_GT(phone, 0);
     ASSERT_EQ(hvtesting::WaitForExit(phone, 60), 0);
-    const long hungUp = WaitForLine("      HangupCall start (Hangup Module)", 30, ready);
+    const long hungUp = WaitForTraceLine("      HangupCall start (Hangup Module)", 30, ready);
     ASSERT_GE(hungUp, 0);
     const auto trace = Trace();
-    const long sent = IndexOf(trace, "      RunModule start [Send Email,[" + sendTitle + "]", ready);
+    const long sent = IndexOfLine(trace, "      RunModule start [Send Email,[" + sendTitle + "]", ready);
     ASSERT_GE(sent, 0);
-    const long hangup = IndexOf(trace, "      RunModule start [Hangup the Call,[" + hangupTitle + "]", sent);
+    const long hangup = IndexOfLine(trace, "      RunModule start [Hangup the Call,[" + hangupTitle + "]", sent);
     ASSERT_GE(hangup, 0);
     EXPECT_LT(hangup, hungUp);
-    ASSERT_GE(WaitForLine("state Waiting for a call...", 30, hungUp), 0);
+    ASSERT_GE(WaitForTraceLine("state Waiting for a call...", 30, hungUp), 0);
 
     ASSERT_EQ(::kill(engine, SIGTERM), 0);
     const int code = hvtesting::WaitForExit(engine, 60);
@@ -194,20 +176,20 @@ TEST(DesignedScriptCall, ModulesSetInTheirDialogsRunAsSet) {
     main.SetAndRunCurrentScript();
     ASSERT_GT(engine, 0);
     hvtesting::KillAtEnd endEngine{engine};
-    ASSERT_GE(WaitForLine("init  main form load end", 60), 0);
-    const long ready = WaitForLine("event EV_TIMEOUT_AFTERIDLE_ALLOWOUT, iCode=9013", 30);
+    ASSERT_GE(WaitForTraceLine("init  main form load end", 60), 0);
+    const long ready = WaitForTraceLine("event EV_TIMEOUT_AFTERIDLE_ALLOWOUT, iCode=9013", 30);
     ASSERT_GE(ready, 0);
     const pid_t phone = hvtesting::StartProgram(
         {HVPHONE_PATH, "--home", folder.Root(), "call", "dxxxB1C1", "--ani", "5550100", "--rings", "2"});
     ASSERT_GT(phone, 0);
     ASSERT_EQ(hvtesting::WaitForExit(phone, 60), 0);
-    const long hungUp = WaitForLine("      HangupCall start (Hangup Module)", 30, ready);
+    const long hungUp = WaitForTraceLine("      HangupCall start (Hangup Module)", 30, ready);
     ASSERT_GE(hungUp, 0);
     const auto trace = Trace();
-    const long evaluated = IndexOf(trace, "      RunModule start [Evaluate,[Check]", ready);
+    const long evaluated = IndexOfLine(trace, "      RunModule start [Evaluate,[Check]", ready);
     ASSERT_GE(evaluated, 0);
-    EXPECT_GE(IndexOf(trace, "      RunModule start [Hangup the Call,[Yes]", evaluated), 0);
-    EXPECT_EQ(IndexOf(trace, "      RunModule start [Hangup the Call,[No]", evaluated), -1);
+    EXPECT_GE(IndexOfLine(trace, "      RunModule start [Hangup the Call,[Yes]", evaluated), 0);
+    EXPECT_EQ(IndexOfLine(trace, "      RunModule start [Hangup the Call,[No]", evaluated), -1);
 
     ASSERT_EQ(::kill(engine, SIGTERM), 0);
     const int code = hvtesting::WaitForExit(engine, 60);

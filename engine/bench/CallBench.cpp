@@ -105,6 +105,8 @@ DIR* opendir(const char* path) {
 }
 }
 
+using namespace engine;
+
 namespace {
 
 // syscr of /proc/self/io: the read calls of this process so far.

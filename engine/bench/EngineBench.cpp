@@ -12,6 +12,8 @@
 
 #include <memory>
 
+using namespace engine;
+
 namespace {
 
 void BM_EngineConstruction(benchmark::State& state) {

@@ -15,6 +15,8 @@
 #include <vbrt/Format.h>
 #include <vbrt/Strings.h>
 
+namespace engine {
+
 namespace callflow {
 
 // A whole number as its text.
@@ -54,3 +56,5 @@ inline bool IsFile(const std::string& designPath) {
 }
 
 } // namespace callflow
+
+} // namespace engine

@@ -5,6 +5,8 @@
 // handler takes the line's next event (see ModuleRegistry.h).
 #include <cstdint>
 
+namespace engine {
+
 namespace ev {
 // Keys are codes 0 to 127.
 constexpr std::int32_t KEY_FIRST = 0, KEY_LAST = 127;
@@ -99,3 +101,5 @@ enum Dialout : std::int32_t {
     WAIT_AFTER_DIALING_OUT = 5200,
 };
 } // namespace st
+
+} // namespace engine

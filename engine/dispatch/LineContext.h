@@ -10,6 +10,8 @@
 #include <engine/HvEngine.h>
 #include <engine/LineTables.h>
 
+namespace engine {
+
 struct LineContext {
     HvEngine& e;
     LineState& line;
@@ -34,3 +36,5 @@ private:
     std::int16_t devOf_ = 0;
     IvrDevState* dev_ = nullptr;
 };
+
+} // namespace engine

@@ -4,6 +4,8 @@
 
 #include "dispatch/CallFlowSupport.h"
 
+namespace engine {
+
 void ModuleRegistry::Register(ModuleType type) {
     if (type.name.empty() || !type.start) throw std::logic_error("a module type needs a name and a start");
     if (FindType(type.name)) throw std::logic_error("module type registered twice: " + type.name);
@@ -31,3 +33,5 @@ StateHandler ModuleRegistry::HandlerOf(std::int32_t state) const {
     const auto it = states_.find(state);
     return it == states_.end() ? nullptr : it->second;
 }
+
+} // namespace engine

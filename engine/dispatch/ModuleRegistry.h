@@ -23,6 +23,8 @@
 
 #include <hvcommon/modHvsStore.h>
 
+namespace engine {
+
 struct LineContext;
 struct LineEvent;
 
@@ -89,3 +91,5 @@ void RegisterBuiltInModules(ModuleRegistry& registry);
 // The line states outside modules and the states of subsystems not built
 // yet (dispatch/modDefaultHandlers.cpp).
 void RegisterLineStates(ModuleRegistry& registry);
+
+} // namespace engine

@@ -27,23 +27,25 @@ public:
         : name_(name), line_(static_cast<int>(where.line())) {}
 
     // Notes that the procedure has reached this source line.
-    void At(std::source_location where = std::source_location::current()) {
-        line_ = static_cast<int>(where.line());
-    }
+    void At(std::source_location where = std::source_location::current()) { line_ = static_cast<int>(where.line()); }
 
     std::string Name() const { return name_; }
     int Line() const { return line_; }
     std::string LineText() const { return std::to_string(line_); }
 
-    // Runs body(). When it throws, onError gets the caught error as
-    // "number:text" and its result is the procedure's result (onError
+    // Runs body(). When it throws, onError gets the caught error, as
+    // "number:text" when it takes a string or as the exception itself when
+    // it takes one, and its result is the procedure's result (onError
     // returns nothing for a body that returns nothing).
     template <typename Body, typename OnError>
     auto Run(Body&& body, OnError&& onError) -> std::invoke_result_t<Body> {
         try {
             return std::forward<Body>(body)();
         } catch (const std::exception& ex) {
-            return std::forward<OnError>(onError)(callflow::ErrText(ex));
+            if constexpr (std::is_invocable_v<OnError, const std::string&>)
+                return std::forward<OnError>(onError)(callflow::ErrText(ex));
+            else
+                return std::forward<OnError>(onError)(ex);
         }
     }
 
@@ -53,3 +55,5 @@ private:
 };
 
 } // namespace engine
+
+using engine::ProcGuard; // TEMP until the engine's files are in the namespace

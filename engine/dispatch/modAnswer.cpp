@@ -1,4 +1,5 @@
 #include "dispatch/modAnswer.h"
+#include "dispatch/ProcGuard.h"
 
 #include <cmath>
 #include <exception>
@@ -28,6 +29,8 @@
 #include <vbrt/Format.h>
 #include <vbrt/Strings.h>
 #include <zktel/DzkTel.h>
+
+namespace engine {
 
 using callflow::N;
 
@@ -141,102 +144,105 @@ void ResetAtStartOfNewCall(HvEngine& e, std::int32_t lineId) {
 }
 
 std::int16_t AnswerTheCallIfAllowed(HvEngine& e, std::int32_t lineId) {
-    int step = 0;
-    try {
-        step = 1;
-        LineState& line = e.lineState[lineId];
-        IvrDevState& dev = e.ivrDevState[line.iIvrDev - 1];
-        const std::string lineType = LineType(dev);
-        const std::int16_t pendingCode = e.timerLib.LineTimer.at(static_cast<std::size_t>(lineId)).eventCode;
-        if (lineType == "dlgc analog" && pendingCode == ev::TIMEOUT_AFTERIDLE_ALLOWOUT) {
-            e.TraceLog(8, lineId,
-                       "      do not answer call - still in EV_TIMEOUT_AFTERIDLE_ALLOWOUT guard time. This could be a "
-                       "phantom ring.");
-            return -20;
-        }
-        step = 2;
-        if (line.strWorkingModeScript == "BeforeAnswerRun") {
-            e.TraceLog(8, lineId, "      do not answer call - already in BeforeAnswerRun mode");
-            return -4;
-        }
-        step = 3;
-        if (line.strWorkingModeScript == "AfterHangupRun") {
-            e.TraceLog(5, lineId, "      do not answer call - still in AfterHangupRun mode");
-            return -5;
-        }
-        step = 4;
-        if (pendingCode == ev::TIMEOUT_TIMETOREINITLINE || pendingCode == ev::TIMEOUT_DOLINEDROP ||
-            pendingCode == ev::TIMEOUT_WAITFORIDLEAFTERLINEDROP) {
-            e.TraceLog(8, lineId,
-                       "      do not answer call - still awaiting re-init after last call (timeoutcode=" +
-                           N(pendingCode) + ")");
-            return -6;
-        }
-        step = 5;
-        if (EngineExiting(e)) {
-            e.TraceLog(5, lineId, "      do not answer call - HV is stopping");
-            return -10;
-        }
-        step = 6;
-        e.TraceLog(3, lineId,
-                   "      rings=" + N(dev.iRingsThisCall) + ", min rings before answer=" + N(dev.iRingsBeforeAnswer) +
-                       " (iCallerIdHasArrived=" + N(line.iCallerIdReceived) + ")");
-        step = 7;
-        bool answer = false;
-        if (dev.iRingsThisCall > 0 && dev.iRingsThisCall >= dev.iRingsBeforeAnswer) {
-            e.TraceLog(5, lineId, "      should answer as number of rings reached");
-            answer = true;
-        }
-        if (!answer && lineType == "dlgc digital" && line.iCallerIdReceived == 1) {
-            e.TraceLog(5, lineId, "      should answer as sLineType=[" + lineType + "] and CallerID has arrived");
-            answer = true;
-        }
-        if (!answer && e.ini.iInbandPatternCount > 0) {
-            e.TraceLog(5, lineId, "      should answer as inband signaling expected");
-            answer = true;
-        }
-        if (!answer) return 0;
-        step = 8;
-        // A script that could not be loaded leaves the device with no index
-        // (0) or the loader's failure (below 0): neither answers.
-        if (dev.iDevHvsIdx <= 0) {
-            e.TraceLog(2, lineId,
-                       "      not answering as no script attached to line. (HvsIdx=" + N(dev.iDevHvsIdx) + "}");
-            return -10;
-        }
-        step = 9;
-        LineRV_Clear(e, lineId);
-        ResetAtStartOfNewCall(e, lineId);
-        step = 10;
-        EndPreviousCallsProgram(e, lineId, line);
-        step = 11;
-        if (line.lProcessHandle != 0) {
-            e.TraceLog(1, lineId, "WARN  lProcessHandle= " + N(line.lProcessHandle) + ", closing handle how.");
-            line.lProcessHandle = 0;
-        }
-        step = 12;
-        if (e.scripts.Hvs(dev.iDevHvsIdx).StartWithoutAnswer != 0) {
-            e.TraceLog(1, lineId, "      starting without answering the call (link pickup is not made)");
-            line.strWorkingModeScript = "BeforeAnswerRun";
-            if (StartLoadedHvs(e, lineId) < 0) return -3;
-        } else {
-            const std::string result = AnswerCall(e, lineId);
-            if (!result.empty()) {
-                e.TraceLog(2, lineId, "      AnswerTheCall()=>" + result);
-                return -2;
+    ProcGuard g("AnswerTheCallIfAllowed");
+    return g.Run(
+        [&]() -> std::int16_t {
+            g.At();
+            LineState& line = e.lineState[lineId];
+            IvrDevState& dev = e.ivrDevState[line.iIvrDev - 1];
+            const std::string lineType = LineType(dev);
+            const std::int16_t pendingCode = e.timerLib.LineTimer.at(static_cast<std::size_t>(lineId)).eventCode;
+            if (lineType == "dlgc analog" && pendingCode == ev::TIMEOUT_AFTERIDLE_ALLOWOUT) {
+                e.TraceLog(
+                    8, lineId,
+                    "      do not answer call - still in EV_TIMEOUT_AFTERIDLE_ALLOWOUT guard time. This could be a "
+                    "phantom ring.");
+                return -20;
             }
-        }
-        step = 13;
-        line.LogEntryWritten = 0;
-        line.strWorkingModeTAPI.clear();
-        line.lVbsFileSeq = 0;
-        line.lTtsFileSeq = 0;
-        line.strDirSysVoice = SystemVoiceFolder();
-        return 0;
-    } catch (const std::exception& ex) {
-        e.TraceLogError(lineId, "EH_AnswerTheCallIfAllowed " + N(step) + ":" + ex.what());
-        return -9;
-    }
+            g.At();
+            if (line.strWorkingModeScript == "BeforeAnswerRun") {
+                e.TraceLog(8, lineId, "      do not answer call - already in BeforeAnswerRun mode");
+                return -4;
+            }
+            g.At();
+            if (line.strWorkingModeScript == "AfterHangupRun") {
+                e.TraceLog(5, lineId, "      do not answer call - still in AfterHangupRun mode");
+                return -5;
+            }
+            g.At();
+            if (pendingCode == ev::TIMEOUT_TIMETOREINITLINE || pendingCode == ev::TIMEOUT_DOLINEDROP ||
+                pendingCode == ev::TIMEOUT_WAITFORIDLEAFTERLINEDROP) {
+                e.TraceLog(8, lineId,
+                           "      do not answer call - still awaiting re-init after last call (timeoutcode=" +
+                               N(pendingCode) + ")");
+                return -6;
+            }
+            g.At();
+            if (EngineExiting(e)) {
+                e.TraceLog(5, lineId, "      do not answer call - HV is stopping");
+                return -10;
+            }
+            g.At();
+            e.TraceLog(3, lineId,
+                       "      rings=" + N(dev.iRingsThisCall) + ", min rings before answer=" +
+                           N(dev.iRingsBeforeAnswer) + " (iCallerIdHasArrived=" + N(line.iCallerIdReceived) + ")");
+            g.At();
+            bool answer = false;
+            if (dev.iRingsThisCall > 0 && dev.iRingsThisCall >= dev.iRingsBeforeAnswer) {
+                e.TraceLog(5, lineId, "      should answer as number of rings reached");
+                answer = true;
+            }
+            if (!answer && lineType == "dlgc digital" && line.iCallerIdReceived == 1) {
+                e.TraceLog(5, lineId, "      should answer as sLineType=[" + lineType + "] and CallerID has arrived");
+                answer = true;
+            }
+            if (!answer && e.ini.iInbandPatternCount > 0) {
+                e.TraceLog(5, lineId, "      should answer as inband signaling expected");
+                answer = true;
+            }
+            if (!answer) return 0;
+            g.At();
+            // A script that could not be loaded leaves the device with no index
+            // (0) or the loader's failure (below 0): neither answers.
+            if (dev.iDevHvsIdx <= 0) {
+                e.TraceLog(2, lineId,
+                           "      not answering as no script attached to line. (HvsIdx=" + N(dev.iDevHvsIdx) + "}");
+                return -10;
+            }
+            g.At();
+            LineRV_Clear(e, lineId);
+            ResetAtStartOfNewCall(e, lineId);
+            g.At();
+            EndPreviousCallsProgram(e, lineId, line);
+            g.At();
+            if (line.lProcessHandle != 0) {
+                e.TraceLog(1, lineId, "WARN  lProcessHandle= " + N(line.lProcessHandle) + ", closing handle how.");
+                line.lProcessHandle = 0;
+            }
+            g.At();
+            if (e.scripts.Hvs(dev.iDevHvsIdx).StartWithoutAnswer != 0) {
+                e.TraceLog(1, lineId, "      starting without answering the call (link pickup is not made)");
+                line.strWorkingModeScript = "BeforeAnswerRun";
+                if (StartLoadedHvs(e, lineId) < 0) return -3;
+            } else {
+                const std::string result = AnswerCall(e, lineId);
+                if (!result.empty()) {
+                    e.TraceLog(2, lineId, "      AnswerTheCall()=>" + result);
+                    return -2;
+                }
+            }
+            g.At();
+            line.LogEntryWritten = 0;
+            line.strWorkingModeTAPI.clear();
+            line.lVbsFileSeq = 0;
+            line.lTtsFileSeq = 0;
+            line.strDirSysVoice = SystemVoiceFolder();
+            return 0;
+        },
+        [&](const std::exception& ex) -> std::int16_t {
+            e.TraceLogError(lineId, "EH_AnswerTheCallIfAllowed " + g.LineText() + ":" + ex.what());
+            return -9;
+        });
 }
 
 void StartHvsOrAnswerModule(HvEngine& e, std::int32_t lineId) {
@@ -280,20 +286,23 @@ void OnCallAnswered_StartScript(HvEngine& e, std::int32_t lineId, std::int32_t h
         return;
     }
     SetLineStateDisplay(e, lineId, "Live person answered, start [" + target + "]");
-    try {
-        std::string script = target, module;
-        if (const auto bar = target.find('|'); bar != std::string::npos) {
-            script = vbrt::Trim(target.substr(0, bar));
-            module = vbrt::Trim(target.substr(bar + 1));
-        }
-        const std::string result = NewHvsHvm_Goto(e, lineId, script, module, "", "", "", 0);
-        if (!result.empty()) {
-            e.TraceLog(2, lineId, "NewHvsHvm_Goto=>" + result);
-            pending::DialoutProcessFailedDial(e, lineId, "Uncontactable_Error",
-                                              "OnCallAnswered_StartScript-NewHvsHvm_Goto failed");
-            TimerSet(e, lineId, 1.0f, ev::TIMEOUT_HANGUP);
-        }
-    } catch (const std::exception&) {
-        // run-time errors of the script start are ignored here
-    }
+    ProcGuard g("OnCallAnswered_StartScript"); // its run-time errors are ignored
+    g.Run(
+        [&] {
+            std::string script = target, module;
+            if (const auto bar = target.find('|'); bar != std::string::npos) {
+                script = vbrt::Trim(target.substr(0, bar));
+                module = vbrt::Trim(target.substr(bar + 1));
+            }
+            const std::string result = NewHvsHvm_Goto(e, lineId, script, module, "", "", "", 0);
+            if (!result.empty()) {
+                e.TraceLog(2, lineId, "NewHvsHvm_Goto=>" + result);
+                pending::DialoutProcessFailedDial(e, lineId, "Uncontactable_Error",
+                                                  "OnCallAnswered_StartScript-NewHvsHvm_Goto failed");
+                TimerSet(e, lineId, 1.0f, ev::TIMEOUT_HANGUP);
+            }
+        },
+        [](const std::string&) {});
 }
+
+} // namespace engine

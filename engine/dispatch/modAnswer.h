@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace engine {
+
 class HvEngine;
 
 // Asks the control to answer the offered call, once per call. "" when the
@@ -37,3 +39,5 @@ void OnCallAnswered_StartScript(HvEngine& e, std::int32_t lineId, std::int32_t h
 // True while the engine shuts down (the main window's caption reads
 // "Exiting...").
 bool EngineExiting(HvEngine& e);
+
+} // namespace engine

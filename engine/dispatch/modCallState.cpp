@@ -1,4 +1,5 @@
 #include "dispatch/modCallState.h"
+#include "dispatch/ProcGuard.h"
 
 #include <exception>
 
@@ -26,6 +27,8 @@
 #include <vbrt/Format.h>
 #include <vbrt/Strings.h>
 #include <zktel/DzkTel.h>
+
+namespace engine {
 
 using callflow::N;
 
@@ -175,118 +178,132 @@ bool LineHasActiveCall(HvEngine& e, std::int32_t lineId) {
 
 void TW__LineEvCallState(HvEngine& e, std::int16_t lineId, std::int32_t hDevice, std::int32_t callState,
                          std::int32_t lParam2, std::int32_t lParam3) {
-    try {
-        LineState* line = e.Line(lineId);
-        if (!line) throw std::out_of_range("Subscript out of range");
-        line->lCallState = callState;
-        const std::string name = CallStateName(callState);
-        e.TraceLog(4, lineId,
-                   "event callstate " + name + " " + N(hDevice) + " " + N(callState) + "," + N(lParam2) + "," +
-                       N(lParam3));
-        if (line->iConferenceOtherLegLid > 0)
-            ScriptEventCode(e, line->iConferenceOtherLegLid, 10000 + callState, name, callState, lParam2, lParam3);
-        switch (callState) {
-        case kOffering: Offering(e, lineId, *line, hDevice, name); break;
-        case kConnected:
-            Fire(e, lineId, name, hDevice);
-            LineEvCallState_Connected(e, lineId, hDevice, callState, lParam2, lParam3);
-            break;
-        case kDisconnected:
-            Fire(e, lineId, name, hDevice);
-            ScriptEventCode(e, lineId, ev::REMOTEPARTY_DISCONNECT, "EV_REMOTEPARTY_DISCONNECT", lParam2, lParam3, 0);
-            break;
-        case kIdle:
-            Fire(e, lineId, name, hDevice);
-            Idle(e, lineId, *line);
-            break;
-        default: Fire(e, lineId, name, hDevice); break;
-        }
-    } catch (const std::exception& ex) {
-        e.TraceLogError(lineId, std::string("TW__LineEvCallState_Error:") + ex.what());
-    }
+    ProcGuard g("TW__LineEvCallState");
+    g.Run(
+        [&] {
+            LineState* line = e.Line(lineId);
+            if (!line) throw std::out_of_range("Subscript out of range");
+            line->lCallState = callState;
+            const std::string name = CallStateName(callState);
+            e.TraceLog(4, lineId,
+                       "event callstate " + name + " " + N(hDevice) + " " + N(callState) + "," + N(lParam2) + "," +
+                           N(lParam3));
+            if (line->iConferenceOtherLegLid > 0)
+                ScriptEventCode(e, line->iConferenceOtherLegLid, 10000 + callState, name, callState, lParam2, lParam3);
+            switch (callState) {
+            case kOffering: Offering(e, lineId, *line, hDevice, name); break;
+            case kConnected:
+                Fire(e, lineId, name, hDevice);
+                LineEvCallState_Connected(e, lineId, hDevice, callState, lParam2, lParam3);
+                break;
+            case kDisconnected:
+                Fire(e, lineId, name, hDevice);
+                ScriptEventCode(e, lineId, ev::REMOTEPARTY_DISCONNECT, "EV_REMOTEPARTY_DISCONNECT", lParam2, lParam3,
+                                0);
+                break;
+            case kIdle:
+                Fire(e, lineId, name, hDevice);
+                Idle(e, lineId, *line);
+                break;
+            default: Fire(e, lineId, name, hDevice); break;
+            }
+        },
+        [&](const std::exception& ex) {
+            e.TraceLogError(lineId, std::string("TW__LineEvCallState_Error:") + ex.what());
+        });
 }
 
 void LineEvCallState_Connected(HvEngine& e, std::int16_t lineId, std::int32_t hDevice, std::int32_t callState,
                                std::int32_t lParam2, std::int32_t lParam3) {
-    try {
-        LineState& line = e.lineState[lineId];
-        e.TraceLog(3, lineId,
-                   "      LineEvCallState_Connected hDevice=" + N(hDevice) + " params=" + N(callState) + "," +
-                       N(lParam2) + "," + N(lParam3));
-        e.TraceLog(3, lineId,
-                   "      WorkingModes tapi=" + line.strWorkingModeTAPI + " script=" + line.strWorkingModeScript +
-                       " LineState().iState=" + N(line.iState));
-        switch (line.iState) {
-        case st::XFER_6_DC_WAIT_OUTCOME_IN_LEG:
+    ProcGuard g("LineEvCallState_Connected");
+    g.Run(
+        [&] {
+            LineState& line = e.lineState[lineId];
             e.TraceLog(3, lineId,
-                       "      connected event no action as: this is the leg which requested the trombone transfer "
-                       "(state=waitoutcome)");
-            return;
-        case st::XFER_6_DC_WAIT_OUTCOME_OUT_LEG:
+                       "      LineEvCallState_Connected hDevice=" + N(hDevice) + " params=" + N(callState) + "," +
+                           N(lParam2) + "," + N(lParam3));
             e.TraceLog(3, lineId,
-                       "      connected event no action as: this is the outgoing leg of trombone transfer "
-                       "(state=waitoutcome)");
-            return;
-        case st::XFER_4_PLAY_ANN_DC_OUT_LEG:
-            e.TraceLog(3, lineId,
-                       "      connected event no action as: outgoing leg of trombone transfer will now play announce "
-                       "msg (state=playing ann msg)");
-            return;
-        case st::XFER_8_WAIT_END_CALL_IN_LEG:
-            e.TraceLog(3, lineId,
-                       "      connected event no action as: this is the leg which requested the trombone transfer "
-                       "(state=waitendcall)");
-            return;
-        case st::XFER_8_WAIT_END_CALL_OUT_LEG:
-            e.TraceLog(3, lineId,
-                       "      connected event no action as:  outgoing leg of call now awaits end of call "
-                       "(state=waitendcall)");
-            line.hCall = hDevice;
-            e.TraceLog(8, lineId, "      set LineState().hCall = " + N(hDevice) + " in LineEvCallState_Connected 3");
-            return;
-        default: break;
-        }
-        e.zkTel1->VolOutSet(lineId, e.ini.iIni_PlayRecordConfig_PlayVolume);
-        ResetOnStartOfFirstScriptOffCall(e, lineId);
-        if (!line.strDialoutPhoneNumber.empty()) {
-            if (line.sCallProgressOption != "CONNECT_IMMEDIATELY") {
-                e.TraceLog(2, lineId,
-                           "dial  wait as LineState().sCallProgressOption=[" + line.sCallProgressOption + "]");
+                       "      WorkingModes tapi=" + line.strWorkingModeTAPI + " script=" + line.strWorkingModeScript +
+                           " LineState().iState=" + N(line.iState));
+            switch (line.iState) {
+            case st::XFER_6_DC_WAIT_OUTCOME_IN_LEG:
+                e.TraceLog(3, lineId,
+                           "      connected event no action as: this is the leg which requested the trombone transfer "
+                           "(state=waitoutcome)");
+                return;
+            case st::XFER_6_DC_WAIT_OUTCOME_OUT_LEG:
+                e.TraceLog(3, lineId,
+                           "      connected event no action as: this is the outgoing leg of trombone transfer "
+                           "(state=waitoutcome)");
+                return;
+            case st::XFER_4_PLAY_ANN_DC_OUT_LEG:
+                e.TraceLog(
+                    3, lineId,
+                    "      connected event no action as: outgoing leg of trombone transfer will now play announce "
+                    "msg (state=playing ann msg)");
+                return;
+            case st::XFER_8_WAIT_END_CALL_IN_LEG:
+                e.TraceLog(3, lineId,
+                           "      connected event no action as: this is the leg which requested the trombone transfer "
+                           "(state=waitendcall)");
+                return;
+            case st::XFER_8_WAIT_END_CALL_OUT_LEG:
+                e.TraceLog(3, lineId,
+                           "      connected event no action as:  outgoing leg of call now awaits end of call "
+                           "(state=waitendcall)");
+                line.hCall = hDevice;
+                e.TraceLog(8, lineId,
+                           "      set LineState().hCall = " + N(hDevice) + " in LineEvCallState_Connected 3");
+                return;
+            default: break;
+            }
+            e.zkTel1->VolOutSet(lineId, e.ini.iIni_PlayRecordConfig_PlayVolume);
+            ResetOnStartOfFirstScriptOffCall(e, lineId);
+            if (!line.strDialoutPhoneNumber.empty()) {
+                if (line.sCallProgressOption != "CONNECT_IMMEDIATELY") {
+                    e.TraceLog(2, lineId,
+                               "dial  wait as LineState().sCallProgressOption=[" + line.sCallProgressOption + "]");
+                    return;
+                }
+                LineEvCallState_OutgoingCallWasAnswered(e, lineId, hDevice, callState, lParam2, lParam3);
                 return;
             }
-            LineEvCallState_OutgoingCallWasAnswered(e, lineId, hDevice, callState, lParam2, lParam3);
-            return;
-        }
-        if (e.ini.iInbandPatternCount <= 0) {
-            e.TraceLog(3, lineId, "      Inband detection not enabled");
-            StartHvsOrAnswerModule(e, lineId);
-            return;
-        }
-        e.TraceLog(3, lineId, "Inband detection start (" + N(e.ini.iInbandPatternCount) + " patterns loaded)");
-        line.strInbandDigits.clear();
-        line.iState = st::INDIAL_SIGNAL_CAPTURE;
-        TimerSet(e, lineId, 3.0f, ev::TIMEOUT_INBANDSIGNAL_INTERDIGIT);
-    } catch (const std::exception& ex) {
-        e.TraceLogError(lineId, std::string("LineEvCallState_Connected_Error:") + ex.what());
-        HangupCall(e, lineId, "LineEvCallState_Connected_Error");
-    }
+            if (e.ini.iInbandPatternCount <= 0) {
+                e.TraceLog(3, lineId, "      Inband detection not enabled");
+                StartHvsOrAnswerModule(e, lineId);
+                return;
+            }
+            e.TraceLog(3, lineId, "Inband detection start (" + N(e.ini.iInbandPatternCount) + " patterns loaded)");
+            line.strInbandDigits.clear();
+            line.iState = st::INDIAL_SIGNAL_CAPTURE;
+            TimerSet(e, lineId, 3.0f, ev::TIMEOUT_INBANDSIGNAL_INTERDIGIT);
+        },
+        [&](const std::exception& ex) {
+            e.TraceLogError(lineId, std::string("LineEvCallState_Connected_Error:") + ex.what());
+            HangupCall(e, lineId, "LineEvCallState_Connected_Error");
+        });
 }
 
 void LineEvCallState_OutgoingCallWasAnswered(HvEngine& e, std::int16_t lineId, std::int32_t hDevice,
                                              std::int32_t callState, std::int32_t lParam2, std::int32_t lParam3) {
-    try {
-        e.TraceLog(3, lineId,
-                   "      LineEvCallState_OutgoingCallWasAnswered " + N(callState) + "," + N(lParam2) + "," +
-                       N(lParam3));
-        const std::string& script = e.lineState[lineId].strDialoutScript;
-        if (script == "DIAL_PAGER_NUMERIC")
-            pending::SendPagerNumericMessage(e, lineId);
-        else if (script == "DIAL_PAGER_PET")
-            pending::SendPagerPetMessage(e, lineId);
-        else
-            OnCallAnswered_StartScript(e, lineId, hDevice, callState, lParam2, lParam3);
-    } catch (const std::exception& ex) {
-        e.TraceLogError(lineId, std::string("LineEvCallState_OutgoingCallWasAnswered_Error:") + ex.what());
-        HangupCall(e, lineId, "LineEvCallState_OutgoingCallWasAnswered_Error");
-    }
+    ProcGuard g("LineEvCallState_OutgoingCallWasAnswered");
+    g.Run(
+        [&] {
+            e.TraceLog(3, lineId,
+                       "      LineEvCallState_OutgoingCallWasAnswered " + N(callState) + "," + N(lParam2) + "," +
+                           N(lParam3));
+            const std::string& script = e.lineState[lineId].strDialoutScript;
+            if (script == "DIAL_PAGER_NUMERIC")
+                pending::SendPagerNumericMessage(e, lineId);
+            else if (script == "DIAL_PAGER_PET")
+                pending::SendPagerPetMessage(e, lineId);
+            else
+                OnCallAnswered_StartScript(e, lineId, hDevice, callState, lParam2, lParam3);
+        },
+        [&](const std::exception& ex) {
+            e.TraceLogError(lineId, std::string("LineEvCallState_OutgoingCallWasAnswered_Error:") + ex.what());
+            HangupCall(e, lineId, "LineEvCallState_OutgoingCallWasAnswered_Error");
+        });
 }
+
+} // namespace engine

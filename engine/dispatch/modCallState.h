@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace engine {
+
 class HvEngine;
 
 void TW__LineEvCallState(HvEngine& e, std::int16_t lineId, std::int32_t hDevice, std::int32_t callState,
@@ -22,3 +24,5 @@ std::string CallStateName(std::int32_t callState);
 
 // True while the line has a call handle.
 bool LineHasActiveCall(HvEngine& e, std::int32_t lineId);
+
+} // namespace engine

@@ -11,6 +11,8 @@
 #include "dispatch/LineContext.h"
 #include "dispatch/ModuleRegistry.h"
 
+namespace engine {
+
 bool IsEndOfCallKey(const LineContext& c, char key) {
     const std::string& k = c.e.ini.strIni_Pbx_HangupOnDtmf;
     return !k.empty() && vbrt::UCase(std::string(1, key)) == vbrt::UCase(k);
@@ -62,3 +64,5 @@ void RegisterLineStates(ModuleRegistry& r) {
           st::DIALOUT_REC_ANSWER_MACHINE_WELC_MSG, st::DIALOUT_PLAY_ON_ANSWER_MACHINE, st::WAIT_AFTER_DIALING_OUT})
         r.RegisterLineState(s, LsNotBuiltYet);
 }
+
+} // namespace engine

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace engine {
+
 struct LineContext;
 struct LineEvent;
 
@@ -22,3 +24,5 @@ void LsNotBuiltYet(LineContext& c, const LineEvent& ev);
 bool IsEndOfCallKey(const LineContext& c, char key);
 // The trace line of a module whose type is not built yet.
 void LogModuleNotAvailable(LineContext& c, std::int16_t hvmIdx, const std::string& type);
+
+} // namespace engine

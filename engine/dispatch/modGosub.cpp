@@ -1,5 +1,7 @@
 #include "dispatch/modGosub.h"
+#include "dispatch/ProcGuard.h"
 
+#include <optional>
 #include <utility>
 
 #include "dispatch/modResultLogs.h"
@@ -19,6 +21,8 @@
 #include "dispatch/modScriptStart.h"
 #include "dispatch/modTimers.h"
 #include <engine/zkTel1Events.h>
+
+namespace engine {
 
 using callflow::ErrText;
 using callflow::Same;
@@ -70,27 +74,31 @@ std::int16_t LoadedHvs_Find(HvEngine& e, const std::string& path) {
 std::string FindFullPathToScript_HvsOrHvp(HvEngine& e, std::int32_t lineId, const std::string& name) {
     e.TraceLog(4, lineId, "      FindFullPathToScript_HvsOrHvp start [" + name + "]");
     std::string folder, other, alternative, base, baseAlternative;
-    int step = 0;
-    try {
-        const LineState& line = *e.Line(lineId);
-        step = 2;
-        if (line.iHvsIdx > 0) folder = e.scripts.Hvs(line.iHvsIdx).sFolder;
-        step = 3;
-        const std::string tail = vbrt::Right(name, 4);
-        if (Same(tail, ".hvs"))
-            other = ".hvp";
-        else if (Same(tail, ".hvp"))
-            other = ".hvs";
-        alternative = (name.size() >= 4 ? name.substr(0, name.size() - 4) : std::string()) + other;
-        step = 4;
-        base = name.find(':') != std::string::npos ? FileNamePart(name) : name;
-        baseAlternative = (base.size() >= 4 ? base.substr(0, base.size() - 4) : std::string()) + other;
-        for (const std::string& candidate : {name, alternative, folder + base, folder + baseAlternative})
-            if (callflow::IsFile(candidate)) return candidate;
-    } catch (const std::exception& ex) {
-        e.TraceLog(1, lineId,
-                   "ERROR FindFullPathToScript_HvsOrHvp_Error line=" + std::to_string(step) + ", err=" + ErrText(ex));
-    }
+    ProcGuard g("FindFullPathToScript_HvsOrHvp");
+    const std::optional<std::string> found = g.Run(
+        [&]() -> std::optional<std::string> {
+            const LineState& line = *e.Line(lineId);
+            g.At();
+            if (line.iHvsIdx > 0) folder = e.scripts.Hvs(line.iHvsIdx).sFolder;
+            g.At();
+            const std::string tail = vbrt::Right(name, 4);
+            if (Same(tail, ".hvs"))
+                other = ".hvp";
+            else if (Same(tail, ".hvp"))
+                other = ".hvs";
+            alternative = (name.size() >= 4 ? name.substr(0, name.size() - 4) : std::string()) + other;
+            g.At();
+            base = name.find(':') != std::string::npos ? FileNamePart(name) : name;
+            baseAlternative = (base.size() >= 4 ? base.substr(0, base.size() - 4) : std::string()) + other;
+            for (const std::string& candidate : {name, alternative, folder + base, folder + baseAlternative})
+                if (callflow::IsFile(candidate)) return candidate;
+            return std::nullopt;
+        },
+        [&](const std::string& err) -> std::optional<std::string> {
+            e.TraceLog(1, lineId, "ERROR FindFullPathToScript_HvsOrHvp_Error line=" + g.LineText() + ", err=" + err);
+            return std::nullopt;
+        });
+    if (found) return *found;
     e.TraceLog(1, lineId,
                "cannot find full path to script [" + name + "] or [" + alternative + "] or [" + folder + base +
                    "] or [" + folder + baseAlternative + "]");
@@ -191,138 +199,147 @@ std::int16_t NewHvsHvm_Goto_Setup(HvEngine& e, std::int32_t lineId, std::string&
         return -1;
     }
     LineState& line = *e.Line(lineId);
-    try {
-        const std::string currentPath = CurrentPath(e, line);
-        const std::string currentFile = FileNamePart(currentPath).substr(0, 1000);
-        if (gosubFlag == 1) {
-            PutStuffOnReturnCallStack(e, lineId, script, module, returnScript, returnModule);
-        } else if (!script.empty() && !Same(script, currentPath) && !Same(script, currentFile)) {
-            AppendRV(e, lineId, "ScriptEnd_Time", callflow::NowText());
-            AppendRV(e, lineId, "ScriptEnd_Goto_Script", script);
-            AppendRV(e, lineId, "ScriptEnd_Goto_Module", module);
-            WriteToLogFiles_CurrentScript(e, lineId);
-            RestoreCallStartLists(line);
-            AppendRV(e, lineId, "ScriptStart_Time", callflow::NowText());
-            AppendRV(e, lineId, "ScriptStart_CalledFrom_Script", currentPath);
-            AppendRV(e, lineId, "ScriptStart_CalledFrom_Module", CurrentTitle(e, line));
-        }
-    } catch (const std::exception& ex) {
-        e.TraceLogError(lineId, "in NewHvsHvm_Goto_Setup Module ScriptRunsLib on line 0, " + ErrText(ex));
-    }
+    ProcGuard g("NewHvsHvm_Goto_Setup");
+    g.Run(
+        [&] {
+            const std::string currentPath = CurrentPath(e, line);
+            const std::string currentFile = FileNamePart(currentPath).substr(0, 1000);
+            if (gosubFlag == 1) {
+                PutStuffOnReturnCallStack(e, lineId, script, module, returnScript, returnModule);
+            } else if (!script.empty() && !Same(script, currentPath) && !Same(script, currentFile)) {
+                AppendRV(e, lineId, "ScriptEnd_Time", callflow::NowText());
+                AppendRV(e, lineId, "ScriptEnd_Goto_Script", script);
+                AppendRV(e, lineId, "ScriptEnd_Goto_Module", module);
+                WriteToLogFiles_CurrentScript(e, lineId);
+                RestoreCallStartLists(line);
+                AppendRV(e, lineId, "ScriptStart_Time", callflow::NowText());
+                AppendRV(e, lineId, "ScriptStart_CalledFrom_Script", currentPath);
+                AppendRV(e, lineId, "ScriptStart_CalledFrom_Module", CurrentTitle(e, line));
+            }
+        },
+        [&](const std::string& err) {
+            e.TraceLogError(lineId,
+                            "in NewHvsHvm_Goto_Setup Module ScriptRunsLib on line " + g.LineText() + ", " + err);
+        });
     return NewHvsHvm_SetHvsHvm(e, lineId, script, module, returnScript, returnModule, rvList, gosubFlag);
 }
 
 std::string NewHvsHvm_Goto(HvEngine& e, std::int32_t lineId, std::string script, std::string module, std::string rvList,
                            std::string returnScript, std::string returnModule, std::int16_t gosubFlag) {
     std::string status;
-    int step = 1;
-    try {
-        e.TraceLog(3, lineId,
-                   "tr    NewHvsHvm_Goto (" + script + "," + module + "," + rvList + "," + returnScript + "," +
-                       returnModule + "," + std::to_string(gosubFlag) + ")");
-        step = 2;
-        if (callflow::StartsWith(script, "NEWEST_VOICEMAIL_MESSAGE")) return pending::VmEntryModuleForLine(e, lineId);
-        step = 3;
-        if (const auto bar = script.find('|'); bar != std::string::npos) {
-            module = script.substr(bar + 1);
-            script = script.substr(0, bar);
-        }
-        if (const auto bar = returnScript.find('|'); bar != std::string::npos) {
-            returnModule = returnScript.substr(bar + 1);
-            returnScript = returnScript.substr(0, bar);
-        }
-        step = 4;
-        const std::int16_t r =
-            NewHvsHvm_Goto_Setup(e, lineId, script, module, rvList, returnScript, returnModule, gosubFlag);
-        if (r == -1) return "Error: NewHvsHvm_Goto_Setup failed";
-        step = 5;
-        LineState& line = *e.Line(lineId);
-        if (r == line.iHvmIdx) {
-            if (RunModule(e, lineId, line.iHvmIdx, "", "") != 0)
-                return "error running Hvm(" + std::to_string(line.iHvmIdx) + ")";
-            e.TraceLog(2, lineId, "tr    NewHvsHvm_Goto end");
-            return "";
-        }
-        status = "iHvmIdxToRun% <> LineState(iLineId).iHvmIdx";
-        e.TraceLogError(lineId, status);
-        return status;
-    } catch (const std::exception& ex) {
-        e.TraceLogError(lineId,
-                        "in NewHvsHvm_Goto Module ScriptRunsLib on line " + std::to_string(step) + ", " + ErrText(ex));
-    }
-    return status;
+    ProcGuard g("NewHvsHvm_Goto");
+    return g.Run(
+        [&]() -> std::string {
+            e.TraceLog(3, lineId,
+                       "tr    NewHvsHvm_Goto (" + script + "," + module + "," + rvList + "," + returnScript + "," +
+                           returnModule + "," + std::to_string(gosubFlag) + ")");
+            g.At();
+            if (callflow::StartsWith(script, "NEWEST_VOICEMAIL_MESSAGE"))
+                return pending::VmEntryModuleForLine(e, lineId);
+            g.At();
+            if (const auto bar = script.find('|'); bar != std::string::npos) {
+                module = script.substr(bar + 1);
+                script = script.substr(0, bar);
+            }
+            if (const auto bar = returnScript.find('|'); bar != std::string::npos) {
+                returnModule = returnScript.substr(bar + 1);
+                returnScript = returnScript.substr(0, bar);
+            }
+            g.At();
+            const std::int16_t r =
+                NewHvsHvm_Goto_Setup(e, lineId, script, module, rvList, returnScript, returnModule, gosubFlag);
+            if (r == -1) return "Error: NewHvsHvm_Goto_Setup failed";
+            g.At();
+            LineState& line = *e.Line(lineId);
+            if (r == line.iHvmIdx) {
+                if (RunModule(e, lineId, line.iHvmIdx, "", "") != 0)
+                    return "error running Hvm(" + std::to_string(line.iHvmIdx) + ")";
+                e.TraceLog(2, lineId, "tr    NewHvsHvm_Goto end");
+                return "";
+            }
+            status = "iHvmIdxToRun% <> LineState(iLineId).iHvmIdx";
+            e.TraceLogError(lineId, status);
+            return status;
+        },
+        [&](const std::string& err) -> std::string {
+            e.TraceLogError(lineId, "in NewHvsHvm_Goto Module ScriptRunsLib on line " + g.LineText() + ", " + err);
+            return status;
+        });
 }
 
 std::string PutStuffOnReturnCallStack(HvEngine& e, std::int32_t lineId, const std::string& gosubScript,
                                       const std::string& gosubModule, std::string& returnScript,
                                       std::string& returnModule) {
-    int step = 1;
-    try {
-        e.TraceLog(3, lineId,
-                   "      PutStuffOnReturnCallStack(" + gosubScript + "," + gosubModule + "," + returnScript + "," +
-                       returnModule + ")");
-        LineState& line = *e.Line(lineId);
-        step = 2;
-        if (line.iGosubDepth >= kGosubMaxDepth) {
-            const std::string text = "Gosub stack exceeded " + std::to_string(kGosubMaxDepth);
-            e.TraceLogError(lineId, text);
-            HangupCall(e, lineId, text);
-            return text;
-        }
-        step = 3;
-        const std::string currentPath = CurrentPath(e, line);
-        const std::string currentFile = FileNamePart(currentPath);
-        step = 4;
-        ++line.iGosubDepth;
-        e.TraceLog(5, lineId, "stack idx=" + std::to_string(line.iGosubDepth));
-        GosubFrame& f = line.GosubStack[line.iGosubDepth];
-        // Each push starts from an empty frame: nothing of an earlier use of
-        // the slot (this call's or an earlier call's) can come back.
-        f = GosubFrame{};
-        step = 5;
-        f.iCallingHvsIdx = line.iHvsIdx;
-        f.strCallingHvsPath = currentPath;
-        f.iCallingHvmIdx = line.iHvmIdx;
-        f.strCallingHvmTitle = CurrentTitle(e, line);
-        step = 6;
-        if (!returnScript.empty()) {
-            if (returnScript.find(':') == std::string::npos) {
-                std::string folder = line.iHvsIdx > 0 ? vbrt::Trim(e.scripts.Hvs(line.iHvsIdx).sFolder) : std::string();
-                if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += "\\";
-                returnScript = folder + returnScript;
+    ProcGuard g("PutStuffOnReturnCallStack");
+    return g.Run(
+        [&]() -> std::string {
+            e.TraceLog(3, lineId,
+                       "      PutStuffOnReturnCallStack(" + gosubScript + "," + gosubModule + "," + returnScript + "," +
+                           returnModule + ")");
+            LineState& line = *e.Line(lineId);
+            g.At();
+            if (line.iGosubDepth >= kGosubMaxDepth) {
+                const std::string text = "Gosub stack exceeded " + std::to_string(kGosubMaxDepth);
+                e.TraceLogError(lineId, text);
+                HangupCall(e, lineId, text);
+                return text;
             }
-            f.strReturnHvsPath = returnScript;
-            if (Same(returnScript, currentPath)) f.iReturnHvsIdx = line.iHvsIdx;
-        } else {
-            f.strReturnHvsPath = currentPath;
-            f.iReturnHvsIdx = line.iHvsIdx;
-            returnScript = currentPath;
-        }
-        step = 7;
-        f.strReturnHvmTitle = returnModule;
-        step = 8;
-        if (!gosubScript.empty() && !Same(gosubScript, currentPath) && !Same(gosubScript, currentFile)) {
-            if (!returnScript.empty() && !Same(returnScript, currentPath)) {
-                AppendRV(e, lineId, "ScriptEnd_Time", callflow::NowText());
-                AppendRV(e, lineId, "ScriptEnd_Gosub_Script", gosubScript);
-                AppendRV(e, lineId, "ScriptEnd_Gosub_Module", gosubModule);
-                WriteToLogFiles_CurrentScript(e, lineId);
+            g.At();
+            const std::string currentPath = CurrentPath(e, line);
+            const std::string currentFile = FileNamePart(currentPath);
+            g.At();
+            ++line.iGosubDepth;
+            e.TraceLog(5, lineId, "stack idx=" + std::to_string(line.iGosubDepth));
+            GosubFrame& f = line.GosubStack[line.iGosubDepth];
+            // Each push starts from an empty frame: nothing of an earlier use of
+            // the slot (this call's or an earlier call's) can come back.
+            f = GosubFrame{};
+            g.At();
+            f.iCallingHvsIdx = line.iHvsIdx;
+            f.strCallingHvsPath = currentPath;
+            f.iCallingHvmIdx = line.iHvmIdx;
+            f.strCallingHvmTitle = CurrentTitle(e, line);
+            g.At();
+            if (!returnScript.empty()) {
+                if (returnScript.find(':') == std::string::npos) {
+                    std::string folder =
+                        line.iHvsIdx > 0 ? vbrt::Trim(e.scripts.Hvs(line.iHvsIdx).sFolder) : std::string();
+                    if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += "\\";
+                    returnScript = folder + returnScript;
+                }
+                f.strReturnHvsPath = returnScript;
+                if (Same(returnScript, currentPath)) f.iReturnHvsIdx = line.iHvsIdx;
             } else {
-                f.sRvList = line.sRvList;
-                f.sRvCsv = line.sRvCsv;
-                f.sRvXml = line.sRvXml;
+                f.strReturnHvsPath = currentPath;
+                f.iReturnHvsIdx = line.iHvsIdx;
+                returnScript = currentPath;
             }
-            RestoreCallStartLists(line);
-            AppendRV(e, lineId, "ScriptStart_Time", callflow::NowText());
-            AppendRV(e, lineId, "ScriptStart_CalledFrom_Script", currentPath);
-            AppendRV(e, lineId, "ScriptStart_CalledFrom_Module", CurrentTitle(e, line));
-        }
-    } catch (const std::exception& ex) {
-        e.TraceLogError(lineId,
-                        "in PutStuffOnReturnCallStack Module ScriptRunsLib on line " + std::to_string(step) + ", " +
-                            ErrText(ex));
-    }
-    return "";
+            g.At();
+            f.strReturnHvmTitle = returnModule;
+            g.At();
+            if (!gosubScript.empty() && !Same(gosubScript, currentPath) && !Same(gosubScript, currentFile)) {
+                if (!returnScript.empty() && !Same(returnScript, currentPath)) {
+                    AppendRV(e, lineId, "ScriptEnd_Time", callflow::NowText());
+                    AppendRV(e, lineId, "ScriptEnd_Gosub_Script", gosubScript);
+                    AppendRV(e, lineId, "ScriptEnd_Gosub_Module", gosubModule);
+                    WriteToLogFiles_CurrentScript(e, lineId);
+                } else {
+                    f.sRvList = line.sRvList;
+                    f.sRvCsv = line.sRvCsv;
+                    f.sRvXml = line.sRvXml;
+                }
+                RestoreCallStartLists(line);
+                AppendRV(e, lineId, "ScriptStart_Time", callflow::NowText());
+                AppendRV(e, lineId, "ScriptStart_CalledFrom_Script", currentPath);
+                AppendRV(e, lineId, "ScriptStart_CalledFrom_Module", CurrentTitle(e, line));
+            }
+            return "";
+        },
+        [&](const std::string& err) -> std::string {
+            e.TraceLogError(lineId,
+                            "in PutStuffOnReturnCallStack Module ScriptRunsLib on line " + g.LineText() + ", " + err);
+            return "";
+        });
 }
 
 std::string ReturnFromCallStack(HvEngine& e, std::int32_t lineId, std::string& rvList) {
@@ -363,3 +380,5 @@ std::string ReturnFromCallStack(HvEngine& e, std::int32_t lineId, std::string& r
     }
     return status;
 }
+
+} // namespace engine

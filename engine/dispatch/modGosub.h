@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace engine {
+
 class HvEngine;
 
 constexpr std::int16_t kGosubMaxDepth = 100;
@@ -34,3 +36,5 @@ std::string PutStuffOnReturnCallStack(HvEngine& e, std::int32_t lineId, const st
                                       std::string& returnModule);
 // Pops the top frame (and empties it) and runs its return point.
 std::string ReturnFromCallStack(HvEngine& e, std::int32_t lineId, std::string& rvList);
+
+} // namespace engine

@@ -2,9 +2,12 @@
 #include "startup/modScriptReload.h"
 
 #include <exception>
+#include <source_location>
 #include <stdexcept>
+#include <utility>
 
 #include "dispatch/CallFlowSupport.h"
+#include "dispatch/ProcGuard.h"
 #include "dispatch/modAnswer.h"
 #include "dispatch/modCallState.h"
 #include "dispatch/modGosub.h"
@@ -29,29 +32,36 @@
 #include <vbrt/Strings.h>
 #include <zktel/DzkTel.h>
 
+namespace engine {
+
 using callflow::N;
 
 namespace {
 
-// A failure inside the hang-up, with the step where it happened.
+// A failure inside a step of the hang-up: the source line of the step (in
+// whichever of the hang-up's procedures it is) and the error as
+// "number:text". The hang-up's first procedure reports it.
 struct HangupStepError : std::runtime_error {
-    HangupStepError(int s, const std::string& text, int n) : std::runtime_error(text), step(s), what(text), number(n) {}
-    int step;
-    std::string what;
-    int number;
+    HangupStepError(int l, const std::string& text) : std::runtime_error(text), line(l) {}
+    int line;
 };
 
 template <typename F>
-void Step(int step, F&& body) {
-    try {
-        body();
-    } catch (const HangupStepError&) {
-        throw;
-    } catch (const vbrt::VbError& ex) {
-        throw HangupStepError{step, ex.what(), ex.number()};
-    } catch (const std::exception& ex) {
-        throw HangupStepError{step, ex.what(), 0};
-    }
+void Step(F&& body, std::source_location where = std::source_location::current()) {
+    ProcGuard g("HangupCall", where);
+    g.Run(std::forward<F>(body), [&](const std::exception& ex) {
+        if (dynamic_cast<const HangupStepError*>(&ex)) throw;
+        throw HangupStepError{g.Line(), callflow::ErrText(ex)};
+    });
+}
+
+// The error line of the hang-up: the step's line and error when a step
+// failed, else the line the procedure itself reached.
+void HangupErrorLine(HvEngine& e, std::int32_t lineId, const ProcGuard& g, const std::exception& ex) {
+    const auto* step = dynamic_cast<const HangupStepError*>(&ex);
+    e.TraceLogError(lineId,
+                    "in " + g.Name() + " Module ScriptRuns on line " + (step ? N(step->line) : g.LineText()) + ", " +
+                        (step ? std::string(step->what()) : callflow::ErrText(ex)));
 }
 
 std::string NowText() {
@@ -69,62 +79,62 @@ void HangupCall(HvEngine& e, std::int32_t lineId, const std::string& cause) {
         e.TraceLogError(0, "in HangupCall Module ScriptRuns on line 0, 9:Subscript out of range");
         return;
     }
-    try {
-        Step(1, [&] { e.TraceLog(3, lineId, "      HangupCall start (" + cause + ")"); });
-        line->iState = st::AWAITING_CALLS;
-        if (line->lCallState == 10001) {
-            e.TraceLog(3, lineId, "      already hanging up call. This HangupCall ignored.");
-            return;
-        }
-        if (vbrt::LCase(cause) != "btntop" && line->lCallState == 1) {
-            e.TraceLog(3, lineId, "      already IDLE. HangupCall ignored.");
-            Step(4, [&] { ReinitTelephonyAtIDLE(e, lineId); });
-            return;
-        }
-        line->lCallState = 10001;
-        Step(6, [&] { AppendRV(e, lineId, "Hangup Time", NowText()); });
-        line->strWorkingModeTAPI.clear();
-        Step(8, [&] {
-            SetLineStateDisplay(
-                e, lineId, vbrt::Trim(cause).empty() ? "Hanging up call..." : "Hanging up call... [" + cause + "]");
-        });
-        line->iHangupCalledForThisLine = 1;
-        line->iDialoutReadyToDialout = 0;
-        Step(10, [&] {
-            const std::int32_t otherId = line->iConferenceOtherLegLid;
-            // Line 0 names no line: only a partner above 0 is a leg.
-            if (otherId <= 0) return;
-            LineState& other = e.lineState[otherId];
-            if (line->iTsRouted != 0) {
-                const std::string dev1 = DeviceOf(e, *line).strDlgcDevName_NetworkResource;
-                const std::string dev2 = DeviceOf(e, other).strDlgcDevName_NetworkResource;
-                line->iTsRouted = 0;
-                other.iTsRouted = 0;
-                AppendRV_NotSavedOnly(e, lineId, "TsRoutedTo", "");
-                AppendRV_NotSavedOnly(e, otherId, "TsRoutedTo", "");
-                e.TraceLog(4, lineId, "      TsReset " + dev1 + "</>" + dev2 + " MATCH_ call");
-                const std::string result = e.zkTel1->TsReset(dev1, "SC_LSI", dev2, "SC_LSI", "MATCH_");
-                e.TraceLog(4, lineId, "      TsReset " + dev1 + "</>" + dev2 + " MATCH_ => [" + result + "]");
+    ProcGuard g("HangupCall");
+    g.Run(
+        [&] {
+            Step([&] { e.TraceLog(3, lineId, "      HangupCall start (" + cause + ")"); });
+            line->iState = st::AWAITING_CALLS;
+            if (line->lCallState == 10001) {
+                e.TraceLog(3, lineId, "      already hanging up call. This HangupCall ignored.");
+                return;
             }
-            // Both links are cut first, so the partner's hang-up does not come back here.
-            other.iConferenceOtherLegLid = -1;
-            line->iConferenceOtherLegLid = -1;
-            HangupCall(e, otherId, "2nd leg (Hangup Call)");
-        });
-        Step(11, [&] { HangupCall_Common(e, lineId, 1); });
-    } catch (const HangupStepError& err) {
-        e.TraceLogError(
-            lineId, "in HangupCall Module ScriptRuns on line " + N(err.step) + ", " + N(err.number) + ":" + err.what);
-    }
+            if (vbrt::LCase(cause) != "btntop" && line->lCallState == 1) {
+                e.TraceLog(3, lineId, "      already IDLE. HangupCall ignored.");
+                Step([&] { ReinitTelephonyAtIDLE(e, lineId); });
+                return;
+            }
+            line->lCallState = 10001;
+            Step([&] { AppendRV(e, lineId, "Hangup Time", NowText()); });
+            line->strWorkingModeTAPI.clear();
+            Step([&] {
+                SetLineStateDisplay(
+                    e, lineId, vbrt::Trim(cause).empty() ? "Hanging up call..." : "Hanging up call... [" + cause + "]");
+            });
+            line->iHangupCalledForThisLine = 1;
+            line->iDialoutReadyToDialout = 0;
+            Step([&] {
+                const std::int32_t otherId = line->iConferenceOtherLegLid;
+                // Line 0 names no line: only a partner above 0 is a leg.
+                if (otherId <= 0) return;
+                LineState& other = e.lineState[otherId];
+                if (line->iTsRouted != 0) {
+                    const std::string dev1 = DeviceOf(e, *line).strDlgcDevName_NetworkResource;
+                    const std::string dev2 = DeviceOf(e, other).strDlgcDevName_NetworkResource;
+                    line->iTsRouted = 0;
+                    other.iTsRouted = 0;
+                    AppendRV_NotSavedOnly(e, lineId, "TsRoutedTo", "");
+                    AppendRV_NotSavedOnly(e, otherId, "TsRoutedTo", "");
+                    e.TraceLog(4, lineId, "      TsReset " + dev1 + "</>" + dev2 + " MATCH_ call");
+                    const std::string result = e.zkTel1->TsReset(dev1, "SC_LSI", dev2, "SC_LSI", "MATCH_");
+                    e.TraceLog(4, lineId, "      TsReset " + dev1 + "</>" + dev2 + " MATCH_ => [" + result + "]");
+                }
+                // Both links are cut first, so the partner's hang-up does not come back here.
+                other.iConferenceOtherLegLid = -1;
+                line->iConferenceOtherLegLid = -1;
+                HangupCall(e, otherId, "2nd leg (Hangup Call)");
+            });
+            Step([&] { HangupCall_Common(e, lineId, 1); });
+        },
+        [&](const std::exception& ex) { HangupErrorLine(e, lineId, g, ex); });
 }
 
 void HangupCall_Common(HvEngine& e, std::int32_t lineId, std::int16_t) {
     LineState& line = e.lineState[lineId];
-    Step(21, [&] { e.TraceLog(5, lineId, "      HangupCall_Common hCall=" + N(line.hCall)); });
+    Step([&] { e.TraceLog(5, lineId, "      HangupCall_Common hCall=" + N(line.hCall)); });
     const std::string mode = vbrt::LCase(line.strWorkingModeScript);
     if (mode == "afterhanguprun") {
         e.TraceLog(3, lineId, "HangupCall_Common Mode=AfterHangupRun");
-        Step(22, [&] {
+        Step([&] {
             ReinitTelephonyAtIDLE(e, lineId);
             if (line.lCallState == 2) AnswerTheCallIfAllowed(e, lineId);
         });
@@ -132,20 +142,20 @@ void HangupCall_Common(HvEngine& e, std::int32_t lineId, std::int16_t) {
     }
     if (mode == "beforeanswerrun") {
         e.TraceLog(3, lineId, "HangupCall_Common Mode=BeforeAnswerRun");
-        Step(23, [&] {
+        Step([&] {
             if (vbrt::InStr(DeviceOf(e, line).strDlgcDevName_NetworkResource, "dtiB", vbrt::Compare::Text) > 0)
                 TimerSet(e, lineId, 0.4f, ev::TIMEOUT_DOLINEDROP);
         });
         return;
     }
-    Step(24, [&] {
+    Step([&] {
         if (line.lRecIdRunning != 0)
             RecSoundStop(e, lineId);
         else
             PlaySoundStop(e, lineId);
     });
-    Step(25, [&] { TimerSet(e, lineId, 1.0f, ev::TIMEOUT_DOLINEDROP); });
-    Step(26, [&] {
+    Step([&] { TimerSet(e, lineId, 1.0f, ev::TIMEOUT_DOLINEDROP); });
+    Step([&] {
         if (line.iIvrDev == -1) return; // the channel was closed
         IvrDevState& dev = DeviceOf(e, line);
         std::int16_t ask = 0;
@@ -155,7 +165,7 @@ void HangupCall_Common(HvEngine& e, std::int32_t lineId, std::int16_t) {
                             "      Loading Hvs err=" + N(result) + ", file=[" + dev.strScriptFile +
                                 "], device=" + N(line.iIvrDev));
     });
-    Step(27, [&] {
+    Step([&] {
         if (line.iHvsIdx == 0) {
             SetLineStateDisplay(e, lineId, "Waiting for a call...");
             line.iState = st::AWAITING_CALLS;
@@ -166,26 +176,25 @@ void HangupCall_Common(HvEngine& e, std::int32_t lineId, std::int16_t) {
 
 void HangupCallStage2(HvEngine& e, std::int32_t lineId) {
     LineState& line = e.lineState[lineId];
-    try {
-        Step(31, [&] { SetLineStateDisplay(e, lineId, "Hanging up call...(2)"); });
-        line.iHangupCalledForThisLine = 2;
-        Step(33, [&] { HangupCall_Common(e, lineId, 2); });
-    } catch (const HangupStepError& err) {
-        e.TraceLogError(
-            lineId, "in HangupCall Module ScriptRuns on line " + N(err.step) + ", " + N(err.number) + ":" + err.what);
-    }
+    ProcGuard g("HangupCall");
+    g.Run(
+        [&] {
+            Step([&] { SetLineStateDisplay(e, lineId, "Hanging up call...(2)"); });
+            line.iHangupCalledForThisLine = 2;
+            Step([&] { HangupCall_Common(e, lineId, 2); });
+        },
+        [&](const std::exception& ex) { HangupErrorLine(e, lineId, g, ex); });
 }
 
 void HangupCallLineDrop(HvEngine& e, std::int32_t lineId, std::string& cause) {
     LineState& line = e.lineState[lineId];
     TimerSet(e, lineId, 2.0f, ev::TIMEOUT_WAITFORIDLEAFTERLINEDROP);
     // From here a failing step is only skipped.
+    ProcGuard g("HangupCallLineDrop");
     const auto skip = [&](auto&& body) {
-        try {
-            body();
-        } catch (const std::exception& ex) {
-            e.TraceLog(3, lineId, std::string("      HangupCallLineDrop step skipped: ") + ex.what());
-        }
+        g.Run(body, [&](const std::exception& ex) {
+            e.TraceLog(3, lineId, "      " + g.Name() + " step skipped: " + ex.what());
+        });
     };
     if (!cause.empty()) cause = "<cause>" + cause + "</cause>";
     std::int32_t result = 0;
@@ -202,3 +211,5 @@ void HangupCallLineDrop(HvEngine& e, std::int32_t lineId, std::string& cause) {
         line.strLineDropBy = "HangupCall";
     }
 }
+
+} // namespace engine

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+namespace engine {
+
 class HvEngine;
 
 // Never raises an error to its caller.
@@ -19,3 +21,5 @@ void HangupCallStage2(HvEngine& e, std::int32_t lineId);
 // Event 9102: drops the call on the control; a non-empty cause is passed
 // as "<cause>" + cause + "</cause>" (and rewritten so).
 void HangupCallLineDrop(HvEngine& e, std::int32_t lineId, std::string& cause);
+
+} // namespace engine

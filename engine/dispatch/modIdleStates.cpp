@@ -27,6 +27,8 @@
 #include <vbrt/Format.h>
 #include <vbrt/Strings.h>
 
+namespace engine {
+
 using callflow::N;
 
 namespace {
@@ -177,3 +179,5 @@ void TapiCbTrigClear(HvEngine& e, std::int32_t lineId) {
     line.lTapiCbTrigRequestId = -1;
     line.lTapiCbTrigEventCode = -1;
 }
+
+} // namespace engine

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+namespace engine {
+
 class HvEngine;
 struct LineContext;
 struct LineEvent;
@@ -20,3 +22,5 @@ void ResetOnStartOfFirstScriptOffCall(HvEngine& e, std::int32_t lineId);
 
 void TapiCbTrigSet(HvEngine& e, std::int32_t lineId, std::int32_t requestId, std::int32_t eventCode);
 void TapiCbTrigClear(HvEngine& e, std::int32_t lineId);
+
+} // namespace engine

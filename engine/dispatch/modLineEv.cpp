@@ -1,6 +1,7 @@
 #include "dispatch/modLineEv.h"
 
 #include <exception>
+#include <source_location>
 
 #include "dispatch/modScriptEventCode.h"
 #include "dispatch/modTimers.h"
@@ -10,46 +11,45 @@
 #include <zktel/DzkTel.h>
 
 #include "dispatch/CallFlowSupport.h"
+#include "dispatch/ProcGuard.h"
+
+namespace engine {
 
 namespace {}
 
 std::int32_t zkTel_GenerateDigits(HvEngine& e, std::int32_t lineId, const std::string& digits) {
-    int step = 1;
-    // Each step logs its own failure and the next one runs.
-    const auto run = [&](int n, auto&& body) {
-        step = n;
-        try {
-            body();
-        } catch (const std::exception& ex) {
-            e.TraceLogError(0,
-                            "in zkTel_GenerateDigits of Module modLineEv. Error on line=" + std::to_string(step) +
-                                ", " + callflow::ErrText(ex));
-        }
+    ProcGuard g("zkTel_GenerateDigits");
+    // Each step logs its own failure, on the line that ran it, and the next one runs.
+    const auto run = [&](auto&& body, std::source_location where = std::source_location::current()) {
+        g.At(where);
+        g.Run(body, [&](const std::string& err) {
+            e.TraceLogError(0, "in " + g.Name() + " of Module modLineEv. Error on line=" + g.LineText() + ", " + err);
+        });
     };
     if (digits.empty()) {
-        run(1, [&] {
+        run([&] {
             e.TraceLog(6, lineId, "      GenerateDigits empty string supplied");
             ScriptEventCode(e, lineId, ev::TAPI_GENERATE, "EV_TAPI_GENERATE");
         });
         return 0;
     }
-    run(2, [&] {
+    run([&] {
         const LineState& line = e.lineState[lineId];
         if (line.iHvmIdx > 0)
             SetLineStateDisplay(e, lineId, "[" + e.scripts.Hvm(line.iHvmIdx).Title + "] Playing (" + digits + ")");
         else
             SetLineStateDisplay(e, lineId, "Playing (" + digits + ")");
     });
-    run(3, [&] {
+    run([&] {
         e.lineState[lineId].lPlayId = NewPlayId();
         TimerClear(e, lineId, false);
     });
     std::string result;
-    run(4, [&] {
+    run([&] {
         result = e.zkTel1->PlayStart(lineId, digits, e.lineState[lineId].lPlayId, 0, 0, "", "", 0, "", "", "", "", "",
                                      "", "", "", "", "");
     });
-    run(5, [&] {
+    run([&] {
         if (result.empty()) {
             e.TraceLog(3, lineId, "play  start ok, lPlayId=" + std::to_string(e.lineState[lineId].lPlayId));
         } else {
@@ -59,3 +59,5 @@ std::int32_t zkTel_GenerateDigits(HvEngine& e, std::int32_t lineId, const std::s
     });
     return 0;
 }
+
+} // namespace engine

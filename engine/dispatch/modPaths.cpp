@@ -1,4 +1,5 @@
 #include "dispatch/modPaths.h"
+#include "dispatch/ProcGuard.h"
 
 #include "dispatch/modGosub.h"
 #include "dispatch/modResultVars.h"
@@ -19,6 +20,8 @@
 #include "dispatch/modScriptStart.h"
 #include "dispatch/modTimers.h"
 #include <engine/zkTel1Events.h>
+
+namespace engine {
 
 using callflow::ErrText;
 using callflow::Find;
@@ -54,28 +57,30 @@ std::int16_t FindNextHvm_TriggerString(LineContext& c, const std::string& trigge
     HvEngine& e = c.e;
     const std::int32_t lineId = c.lineId;
     std::int16_t result = 0;
-    int step = 1;
-    try {
-        const LineState& line = c.line;
-        if (!HasModule(line)) return -1;
-        step = 2;
-        std::string copy = e.scripts.Hvm(line.iHvmIdx).PathBlock;
-        RvReplace(c, copy);
-        step = 3;
-        const std::string token = "{" + trigger + "}";
-        const std::int32_t p = Find(copy, token);
-        if (p <= 0) {
-            e.TraceLog(5, lineId, "      path " + token + " not found");
-            return -1;
-        }
-        step = 4;
-        result = FindNextHvm(c, copy, static_cast<std::int16_t>(p), scriptWord, moduleWord);
-    } catch (const std::exception& ex) {
-        e.TraceLogError(lineId,
-                        "in FindNextHvm_TriggerString Module ScriptRunsLib on line=" + std::to_string(step) +
-                            ", err=" + ErrText(ex));
-    }
-    return result;
+    ProcGuard g("FindNextHvm_TriggerString");
+    return g.Run(
+        [&]() -> std::int16_t {
+            const LineState& line = c.line;
+            if (!HasModule(line)) return -1;
+            g.At();
+            std::string copy = e.scripts.Hvm(line.iHvmIdx).PathBlock;
+            RvReplace(c, copy);
+            g.At();
+            const std::string token = "{" + trigger + "}";
+            const std::int32_t p = Find(copy, token);
+            if (p <= 0) {
+                e.TraceLog(5, lineId, "      path " + token + " not found");
+                return -1;
+            }
+            g.At();
+            result = FindNextHvm(c, copy, static_cast<std::int16_t>(p), scriptWord, moduleWord);
+            return result;
+        },
+        [&](const std::string& err) -> std::int16_t {
+            e.TraceLogError(
+                lineId, "in FindNextHvm_TriggerString Module ScriptRunsLib on line=" + g.LineText() + ", err=" + err);
+            return result;
+        });
 }
 
 std::int16_t FindNextHvm_TriggerString(HvEngine& e, std::int32_t lineId, const std::string& trigger,
@@ -88,12 +93,17 @@ std::int16_t FindNextHvm_Key(LineContext& c, std::int16_t keyCode, std::string& 
     HvEngine& e = c.e;
     const std::int32_t lineId = c.lineId;
     std::string trigger;
-    try {
-        trigger = vbrt::Trim(KeyText(keyCode));
-    } catch (const std::exception& ex) {
-        e.TraceLogError(lineId, "in FindNextHvm_Key Module ScriptRunsLib on line 1, " + ErrText(ex));
-        return 0;
-    }
+    ProcGuard g("FindNextHvm_Key");
+    const bool read = g.Run(
+        [&] {
+            trigger = vbrt::Trim(KeyText(keyCode));
+            return true;
+        },
+        [&](const std::string& err) {
+            e.TraceLogError(lineId, "in FindNextHvm_Key Module ScriptRunsLib on line " + g.LineText() + ", " + err);
+            return false;
+        });
+    if (!read) return 0;
     return FindNextHvm_TriggerString(c, trigger, scriptWord, moduleWord);
 }
 
@@ -171,74 +181,78 @@ std::int16_t FindNextHvm(LineContext& c, std::string& text, std::int16_t p, std:
     HvEngine& e = c.e;
     const std::int32_t lineId = c.lineId;
     std::int16_t result = 0;
-    int step = 1;
-    try {
-        LineState& line = c.line;
-        if (line.iHvsIdx < 1) {
-            e.TraceLog(3, lineId, "      FindNextHvm exiting as iHvsIdx=" + std::to_string(line.iHvsIdx));
+    ProcGuard g("FindNextHvm");
+    return g.Run(
+        [&]() -> std::int16_t {
+            LineState& line = c.line;
+            if (line.iHvsIdx < 1) {
+                e.TraceLog(3, lineId, "      FindNextHvm exiting as iHvsIdx=" + std::to_string(line.iHvsIdx));
+                return -1;
+            }
+            g.At();
+            const std::int32_t b = Find(p, text, "}");
+            g.At();
+            std::int16_t s = 0, en = 0;
+            std::string destination =
+                hvcommon::FindEnclosedText(static_cast<std::int16_t>(b + 1), text, "[", "]", s, en);
+            g.At();
+            const std::int32_t r = Find(b + 1, text, "return");
+            if (r > 0 && (r < s || s == 0)) return kReturnFromSubscript;
+            g.At();
+            if (destination.empty()) {
+                e.TraceLog(4, lineId, "WARN  path block error: matching path found but next module not specified.");
+                HangupCall(e, lineId, "FindNextHvm next module not specified.");
+                return 0;
+            }
+            g.At();
+            destination = Inside(destination);
+            const std::string rest =
+                text.substr(std::min<std::size_t>(text.size(), static_cast<std::size_t>(en)), 32000);
+            RvReplace(c, destination);
+            g.At();
+            if (callflow::StartsWith(destination, "Voicemail"))
+                return FindVoicemailSysEntryPoint(e, lineId, destination, rest, scriptWord, moduleWord);
+            g.At();
+            const std::int32_t gosub = Find(b, text, "gosub");
+            std::string script, module, noList;
+            if (gosub > 0 && gosub - b <= 3) {
+                g.At();
+                std::string returnScript, returnModule;
+                const std::int32_t q = Find(en, text, "return");
+                if (q > 0 && q - en <= 3) {
+                    std::int16_t rs = 0, re = 0;
+                    const std::string ret =
+                        Inside(hvcommon::FindEnclosedText(static_cast<std::int16_t>(q + 1), text, "[", "]", rs, re));
+                    SplitDestination(ret, returnScript, returnModule);
+                }
+                SplitDestination(destination, script, module);
+                std::int16_t flag = 1;
+                return NewHvsHvm_Goto_Setup(e, lineId, script, module, noList, returnScript, returnModule, flag);
+            }
+            g.At();
+            if (destination.find('|') != std::string::npos) {
+                SplitDestination(destination, script, module);
+                std::string noScript, noModule;
+                std::int16_t flag = 0;
+                return NewHvsHvm_Goto_Setup(e, lineId, script, module, noList, noScript, noModule, flag);
+            }
+            g.At();
+            for (std::int16_t m = e.scripts.Hvs(line.iHvsIdx).iFirstHvm; m > 0; m = e.scripts.Hvm(m).iNextHvm) {
+                if (callflow::Same(e.scripts.Hvm(m).Title, destination)) {
+                    e.TraceLog(4, lineId,
+                               "      next module is [" + e.scripts.Hvm(m).Title + "] (idx=" + std::to_string(m) + ")");
+                    return m;
+                }
+            }
+            e.TraceLog(4, lineId,
+                       "WARN  path block error: matching path found but next module not found [" + destination + "]");
             return -1;
-        }
-        step = 2;
-        const std::int32_t b = Find(p, text, "}");
-        step = 3;
-        std::int16_t s = 0, en = 0;
-        std::string destination = hvcommon::FindEnclosedText(static_cast<std::int16_t>(b + 1), text, "[", "]", s, en);
-        step = 4;
-        const std::int32_t r = Find(b + 1, text, "return");
-        if (r > 0 && (r < s || s == 0)) return kReturnFromSubscript;
-        step = 5;
-        if (destination.empty()) {
-            e.TraceLog(4, lineId, "WARN  path block error: matching path found but next module not specified.");
-            HangupCall(e, lineId, "FindNextHvm next module not specified.");
-            return 0;
-        }
-        step = 6;
-        destination = Inside(destination);
-        const std::string rest = text.substr(std::min<std::size_t>(text.size(), static_cast<std::size_t>(en)), 32000);
-        RvReplace(c, destination);
-        step = 7;
-        if (callflow::StartsWith(destination, "Voicemail"))
-            return FindVoicemailSysEntryPoint(e, lineId, destination, rest, scriptWord, moduleWord);
-        step = 8;
-        const std::int32_t g = Find(b, text, "gosub");
-        std::string script, module, noList;
-        if (g > 0 && g - b <= 3) {
-            step = 9;
-            std::string returnScript, returnModule;
-            const std::int32_t q = Find(en, text, "return");
-            if (q > 0 && q - en <= 3) {
-                std::int16_t rs = 0, re = 0;
-                const std::string ret =
-                    Inside(hvcommon::FindEnclosedText(static_cast<std::int16_t>(q + 1), text, "[", "]", rs, re));
-                SplitDestination(ret, returnScript, returnModule);
-            }
-            SplitDestination(destination, script, module);
-            std::int16_t flag = 1;
-            return NewHvsHvm_Goto_Setup(e, lineId, script, module, noList, returnScript, returnModule, flag);
-        }
-        step = 10;
-        if (destination.find('|') != std::string::npos) {
-            SplitDestination(destination, script, module);
-            std::string noScript, noModule;
-            std::int16_t flag = 0;
-            return NewHvsHvm_Goto_Setup(e, lineId, script, module, noList, noScript, noModule, flag);
-        }
-        step = 11;
-        for (std::int16_t m = e.scripts.Hvs(line.iHvsIdx).iFirstHvm; m > 0; m = e.scripts.Hvm(m).iNextHvm) {
-            if (callflow::Same(e.scripts.Hvm(m).Title, destination)) {
-                e.TraceLog(4, lineId,
-                           "      next module is [" + e.scripts.Hvm(m).Title + "] (idx=" + std::to_string(m) + ")");
-                return m;
-            }
-        }
-        e.TraceLog(4, lineId,
-                   "WARN  path block error: matching path found but next module not found [" + destination + "]");
-        return -1;
-    } catch (const std::exception& ex) {
-        e.TraceLogError(lineId, "FindNextHvm error line=" + std::to_string(step) + ", err=" + ErrText(ex));
-        HangupCall(e, lineId, "sr FindNextHvm_Error");
-    }
-    return result;
+        },
+        [&](const std::string& err) -> std::int16_t {
+            e.TraceLogError(lineId, "FindNextHvm error line=" + g.LineText() + ", err=" + err);
+            HangupCall(e, lineId, "sr FindNextHvm_Error");
+            return result;
+        });
 }
 
 std::int16_t FindNextHvm(HvEngine& e, std::int32_t lineId, std::string& text, std::int16_t p, std::string& scriptWord,
@@ -250,52 +264,55 @@ std::int16_t FindNextHvm(HvEngine& e, std::int32_t lineId, std::string& text, st
 std::int16_t FindVoicemailSysEntryPoint(HvEngine& e, std::int32_t lineId, const std::string& destination,
                                         const std::string& rest, std::string& scriptWord, std::string& moduleWord) {
     std::int16_t result = 0;
-    int step = 1;
-    try {
-        e.TraceLog(3, lineId,
-                   "      FindVoicemailSysEntryPoint(" + destination + "," + vbrt::Left(rest, 10) + "...," +
-                       scriptWord + "," + moduleWord + ")");
-        step = 2;
-        using callflow::StartsWith;
-        if (StartsWith(destination, "Voicemail Box Menu")) {
-            scriptWord = "Voicemail Box Menu";
-            moduleWord.clear();
-            result = kVmBoxMenu;
-        }
-        if (StartsWith(destination, "Voicemail Retrieve")) {
-            scriptWord = "Voicemail Retrieve";
-            moduleWord.clear();
-            result = kVmRetrieve;
-        }
-        if (StartsWith(destination, "Voicemail Box ") && destination.size() > 15) {
-            scriptWord = "Voicemail Box";
-            moduleWord = vbrt::Trim(vbrt::Mid(destination, 14, 100));
-            result = kVmBox;
-        }
-        if (StartsWith(destination, "Voicemail Box ") && destination.size() <= 15) {
-            scriptWord = "Voicemail Box Menu";
-            moduleWord.clear();
-            result = kVmBoxMenu;
-        }
-        step = 3;
-        const std::string head = vbrt::UCase(vbrt::Left(rest, 6));
-        if (StartsWith(rest, "[") || head == "RETURN" || head == " RETUR") {
-            const std::int32_t a = Find(rest, "[");
-            const std::int32_t z = Find(rest, "]");
-            std::string inside;
-            if (a > 0 && z > a) inside = rest.substr(static_cast<std::size_t>(a), static_cast<std::size_t>(z - a - 1));
-            std::string returnScript, returnModule;
-            SplitDestination(inside, returnScript, returnModule);
-            PutStuffOnReturnCallStack(e, lineId, "Voicemail", scriptWord, returnScript, returnModule);
-        }
-        step = 4;
-        if (scriptWord.empty()) result = -1;
-    } catch (const std::exception& ex) {
-        e.TraceLogError(lineId,
-                        "in FindVoicemailSysEntryPoint Module ScriptRunsLib on line " + std::to_string(step) + ", " +
-                            ErrText(ex));
-    }
-    return result;
+    ProcGuard g("FindVoicemailSysEntryPoint");
+    return g.Run(
+        [&]() -> std::int16_t {
+            e.TraceLog(3, lineId,
+                       "      FindVoicemailSysEntryPoint(" + destination + "," + vbrt::Left(rest, 10) + "...," +
+                           scriptWord + "," + moduleWord + ")");
+            g.At();
+            using callflow::StartsWith;
+            if (StartsWith(destination, "Voicemail Box Menu")) {
+                scriptWord = "Voicemail Box Menu";
+                moduleWord.clear();
+                result = kVmBoxMenu;
+            }
+            if (StartsWith(destination, "Voicemail Retrieve")) {
+                scriptWord = "Voicemail Retrieve";
+                moduleWord.clear();
+                result = kVmRetrieve;
+            }
+            if (StartsWith(destination, "Voicemail Box ") && destination.size() > 15) {
+                scriptWord = "Voicemail Box";
+                moduleWord = vbrt::Trim(vbrt::Mid(destination, 14, 100));
+                result = kVmBox;
+            }
+            if (StartsWith(destination, "Voicemail Box ") && destination.size() <= 15) {
+                scriptWord = "Voicemail Box Menu";
+                moduleWord.clear();
+                result = kVmBoxMenu;
+            }
+            g.At();
+            const std::string head = vbrt::UCase(vbrt::Left(rest, 6));
+            if (StartsWith(rest, "[") || head == "RETURN" || head == " RETUR") {
+                const std::int32_t a = Find(rest, "[");
+                const std::int32_t z = Find(rest, "]");
+                std::string inside;
+                if (a > 0 && z > a)
+                    inside = rest.substr(static_cast<std::size_t>(a), static_cast<std::size_t>(z - a - 1));
+                std::string returnScript, returnModule;
+                SplitDestination(inside, returnScript, returnModule);
+                PutStuffOnReturnCallStack(e, lineId, "Voicemail", scriptWord, returnScript, returnModule);
+            }
+            g.At();
+            if (scriptWord.empty()) result = -1;
+            return result;
+        },
+        [&](const std::string& err) -> std::int16_t {
+            e.TraceLogError(lineId,
+                            "in FindVoicemailSysEntryPoint Module ScriptRunsLib on line " + g.LineText() + ", " + err);
+            return result;
+        });
 }
 
 std::int16_t ActOnKeyPath(LineContext& c, std::int32_t keyCode) {
@@ -322,26 +339,30 @@ std::int16_t GoDownCodePath(LineContext& c, std::int32_t keyCode) {
     HvEngine& e = c.e;
     const std::int32_t lineId = c.lineId;
     std::int16_t r = 0;
-    int step = 1;
-    try {
-        LineState& line = c.line;
-        const std::string title = HasModule(line) ? e.scripts.Hvm(line.iHvmIdx).Title : std::string();
-        step = 2;
-        std::string scriptWord, moduleWord;
-        r = FindNextHvm_Key(c, static_cast<std::int16_t>(keyCode), scriptWord, moduleWord);
-        step = 3;
-        if (r > 0) {
-            AppendRV(c, title, KeyText(keyCode));
-            RunModule(c, r, scriptWord, moduleWord);
-        }
-    } catch (const std::exception& ex) {
-        e.TraceLogError(lineId,
-                        "in GoDownCodePath Module ScriptRunsLib on line " + std::to_string(step) + ", " + ErrText(ex));
-    }
-    return r;
+    ProcGuard g("GoDownCodePath");
+    return g.Run(
+        [&]() -> std::int16_t {
+            LineState& line = c.line;
+            const std::string title = HasModule(line) ? e.scripts.Hvm(line.iHvmIdx).Title : std::string();
+            g.At();
+            std::string scriptWord, moduleWord;
+            r = FindNextHvm_Key(c, static_cast<std::int16_t>(keyCode), scriptWord, moduleWord);
+            g.At();
+            if (r > 0) {
+                AppendRV(c, title, KeyText(keyCode));
+                RunModule(c, r, scriptWord, moduleWord);
+            }
+            return r;
+        },
+        [&](const std::string& err) -> std::int16_t {
+            e.TraceLogError(lineId, "in GoDownCodePath Module ScriptRunsLib on line " + g.LineText() + ", " + err);
+            return r;
+        });
 }
 
 std::int16_t GoDownCodePath(HvEngine& e, std::int32_t lineId, std::int32_t keyCode) {
     LineContext c(e, e.lineState[lineId], lineId);
     return GoDownCodePath(c, keyCode);
 }
+
+} // namespace engine

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <string>
 
+namespace engine {
+
 class HvEngine;
 struct LineContext;
 
@@ -51,3 +53,5 @@ std::int16_t ActOnKeyPath(HvEngine& e, std::int32_t lineId, std::int32_t keyCode
 std::int16_t ActOnKeyPath(LineContext& c, std::int32_t keyCode);
 std::int16_t GoDownCodePath(HvEngine& e, std::int32_t lineId, std::int32_t keyCode);
 std::int16_t GoDownCodePath(LineContext& c, std::int32_t keyCode);
+
+} // namespace engine

@@ -2,6 +2,8 @@
 
 #include "dispatch/CallFlowSupport.h"
 
+namespace engine {
+
 std::string SplitProgramCommandLine(const std::string& commandLine) {
     for (std::size_t p = commandLine.find(' '); p != std::string::npos; p = commandLine.find(' ', p + 1)) {
         try {
@@ -13,3 +15,5 @@ std::string SplitProgramCommandLine(const std::string& commandLine) {
     }
     return "";
 }
+
+} // namespace engine

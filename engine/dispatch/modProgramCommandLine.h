@@ -5,4 +5,8 @@
 // text.
 #include <string>
 
+namespace engine {
+
 std::string SplitProgramCommandLine(const std::string& commandLine);
+
+} // namespace engine

@@ -1,4 +1,5 @@
 #include "dispatch/modReinit.h"
+#include "dispatch/ProcGuard.h"
 
 #include <exception>
 
@@ -26,6 +27,8 @@
 #include <vbrt/Strings.h>
 #include <zktel/DzkTel.h>
 
+namespace engine {
+
 using callflow::N;
 
 namespace {
@@ -51,90 +54,93 @@ bool OtherLegTakesPath(HvEngine& e, std::int32_t otherId) {
 } // namespace
 
 void ReinitTelephonyAtIDLE(HvEngine& e, std::int32_t lineId) {
-    int step = 1;
-    try {
-        LineState& line = e.lineState[lineId];
-        e.TraceLog(5, lineId, "init  atidle reinit : start");
-        step = 2;
-        if (line.iHvmIdx_AfterHangupRun > 0) {
-            e.TraceLog(1, lineId, "      starting AfterHangup script");
-            const std::int16_t module = line.iHvmIdx_AfterHangupRun;
-            line.strWorkingModeScript = "AfterHangupRun";
-            line.iHvsIdx = line.iHvsIdx_AfterHangupRun;
+    ProcGuard g("ReinitTelephonyAtIDLE");
+    g.Run(
+        [&] {
+            LineState& line = e.lineState[lineId];
+            e.TraceLog(5, lineId, "init  atidle reinit : start");
+            g.At();
+            if (line.iHvmIdx_AfterHangupRun > 0) {
+                e.TraceLog(1, lineId, "      starting AfterHangup script");
+                const std::int16_t module = line.iHvmIdx_AfterHangupRun;
+                line.strWorkingModeScript = "AfterHangupRun";
+                line.iHvsIdx = line.iHvsIdx_AfterHangupRun;
+                line.iHvsIdx_AfterHangupRun = -1;
+                line.iHvmIdx_AfterHangupRun = -1;
+                line.iAfterHangupRunStarted = 1;
+                RunModule(e, lineId, module, "", "");
+                return;
+            }
+            g.At();
+            IvrDevState& dev = e.ivrDevState[line.iIvrDev - 1];
+            dev.iRingsThisCall = 0;
+            line.iDialoutReadyToDialout = 0;
+            if (DialogicMode(e)) {
+                g.At();
+                e.zkTel1->RingsBeforeAnswer(lineId, dev.iRingsBeforeAnswer, 0, "");
+                g.At();
+                e.TraceLog(5, lineId, "init  atidle reinit iConferenceOtherLegLid=" + N(line.iConferenceOtherLegLid));
+                g.At();
+                const std::int32_t otherId = line.iConferenceOtherLegLid;
+                if (otherId > 0) { // line 0 names no line
+                    LineState& other = e.lineState[otherId];
+                    if (line.iTsRouted != 0) {
+                        const std::string name1 = dev.strDlgcDevName_NetworkResource;
+                        const std::string name2 = e.ivrDevState[other.iIvrDev - 1].strDlgcDevName_NetworkResource;
+                        line.iTsRouted = 0;
+                        other.iTsRouted = 0;
+                        AppendRV_NotSavedOnly(e, lineId, "TsRoutedTo", "");
+                        AppendRV_NotSavedOnly(e, otherId, "TsRoutedTo", "");
+                        e.TraceLog(4, lineId, "      TsReset " + name1 + "</>" + name2 + " MATCH_ call");
+                        const std::string answer = e.zkTel1->TsReset(name1, "SC_LSI", name2, "SC_LSI", "MATCH_");
+                        e.TraceLog(4, lineId, "      TsReset " + name1 + "</>" + name2 + " MATCH_ " + answer);
+                    }
+                    line.iConferenceOtherLegLid = -1;
+                    other.iConferenceOtherLegLid = -1;
+                    // When the other leg goes on on a path, this idle line is
+                    // still made ready below, so that it takes calls again.
+                    if (!OtherLegTakesPath(e, otherId)) HangupCall(e, otherId, "2nd leg (reinit @ IDLE)");
+                }
+            }
+            g.At();
+            e.TraceLog(5, lineId, "init  atidle reinit : reset all LineState variables");
+            g.At();
+            line.iHvsIdx = 0;
+            line.iState = st::AWAITING_CALLS;
+            line.iRingCount = 0;
+            line.strWorkingModeScript.clear();
+            line.strBeforeAnswerScript.clear();
+            line.strBeforeAnswerModule.clear();
+            line.iHangupCalledForThisLine = 0;
+            line.strDropCauseValue.clear();
+            line.dCallEndTime = hvcommon::Clock::Now();
             line.iHvsIdx_AfterHangupRun = -1;
             line.iHvmIdx_AfterHangupRun = -1;
-            line.iAfterHangupRunStarted = 1;
-            RunModule(e, lineId, module, "", "");
-            return;
-        }
-        step = 3;
-        IvrDevState& dev = e.ivrDevState[line.iIvrDev - 1];
-        dev.iRingsThisCall = 0;
-        line.iDialoutReadyToDialout = 0;
-        if (DialogicMode(e)) {
-            step = 4;
-            e.zkTel1->RingsBeforeAnswer(lineId, dev.iRingsBeforeAnswer, 0, "");
-            step = 5;
-            e.TraceLog(5, lineId, "init  atidle reinit iConferenceOtherLegLid=" + N(line.iConferenceOtherLegLid));
-            step = 6;
-            const std::int32_t otherId = line.iConferenceOtherLegLid;
-            if (otherId > 0) { // line 0 names no line
-                LineState& other = e.lineState[otherId];
-                if (line.iTsRouted != 0) {
-                    const std::string name1 = dev.strDlgcDevName_NetworkResource;
-                    const std::string name2 = e.ivrDevState[other.iIvrDev - 1].strDlgcDevName_NetworkResource;
-                    line.iTsRouted = 0;
-                    other.iTsRouted = 0;
-                    AppendRV_NotSavedOnly(e, lineId, "TsRoutedTo", "");
-                    AppendRV_NotSavedOnly(e, otherId, "TsRoutedTo", "");
-                    e.TraceLog(4, lineId, "      TsReset " + name1 + "</>" + name2 + " MATCH_ call");
-                    const std::string answer = e.zkTel1->TsReset(name1, "SC_LSI", name2, "SC_LSI", "MATCH_");
-                    e.TraceLog(4, lineId, "      TsReset " + name1 + "</>" + name2 + " MATCH_ " + answer);
-                }
-                line.iConferenceOtherLegLid = -1;
-                other.iConferenceOtherLegLid = -1;
-                // When the other leg goes on on a path, this idle line is
-                // still made ready below, so that it takes calls again.
-                if (!OtherLegTakesPath(e, otherId)) HangupCall(e, otherId, "2nd leg (reinit @ IDLE)");
-            }
-        }
-        step = 7;
-        e.TraceLog(5, lineId, "init  atidle reinit : reset all LineState variables");
-        step = 8;
-        line.iHvsIdx = 0;
-        line.iState = st::AWAITING_CALLS;
-        line.iRingCount = 0;
-        line.strWorkingModeScript.clear();
-        line.strBeforeAnswerScript.clear();
-        line.strBeforeAnswerModule.clear();
-        line.iHangupCalledForThisLine = 0;
-        line.strDropCauseValue.clear();
-        line.dCallEndTime = hvcommon::Clock::Now();
-        line.iHvsIdx_AfterHangupRun = -1;
-        line.iHvmIdx_AfterHangupRun = -1;
-        line.strIdleDigits.clear();
-        line.strCallerIdNbr_LastCidMessage.clear();
-        line.strCallerIdName_LastCidMessage.clear();
-        line.strCallerIdDnis_LastCidMessage.clear();
-        line.iIdleDigitsReceived = 0;
-        line.iCallerIdReceived = 0;
-        line.iCallerIdReceived_LastCidMessage = 0;
-        line.strAnswerPendingSince.clear();
-        line.strPreviousModuleType = "0";
-        line.lPlayId = 0;
-        line.strXferDestNumber.clear();
-        line.strDirSysVoice = hvcommon::ProgramFolder() + "\\system\\voice\\";
-        line.iDialoutReadyToDialout = 0;
-        step = 9;
-        TimerSet(e, lineId, e.ini.sngIni_HvDialer_AfterIdleWait, ev::TIMEOUT_AFTERIDLE_ALLOWOUT);
-        step = 10;
-        if (DialogicMode(e)) SetLineStateDisplay(e, lineId, EngineExiting(e) ? "Exiting..." : "Waiting for a call...");
-    } catch (const std::exception& ex) {
-        const auto* vb = dynamic_cast<const vbrt::VbError*>(&ex);
-        e.TraceLogError(lineId,
-                        "in ReinitTelephonyAtIDLE Module ScriptRunsLib on line " + N(step) + ", " +
-                            N(vb ? vb->number() : 0) + ":" + ex.what());
-    }
+            line.strIdleDigits.clear();
+            line.strCallerIdNbr_LastCidMessage.clear();
+            line.strCallerIdName_LastCidMessage.clear();
+            line.strCallerIdDnis_LastCidMessage.clear();
+            line.iIdleDigitsReceived = 0;
+            line.iCallerIdReceived = 0;
+            line.iCallerIdReceived_LastCidMessage = 0;
+            line.strAnswerPendingSince.clear();
+            line.strPreviousModuleType = "0";
+            line.lPlayId = 0;
+            line.strXferDestNumber.clear();
+            line.strDirSysVoice = hvcommon::ProgramFolder() + "\\system\\voice\\";
+            line.iDialoutReadyToDialout = 0;
+            g.At();
+            TimerSet(e, lineId, e.ini.sngIni_HvDialer_AfterIdleWait, ev::TIMEOUT_AFTERIDLE_ALLOWOUT);
+            g.At();
+            if (DialogicMode(e))
+                SetLineStateDisplay(e, lineId, EngineExiting(e) ? "Exiting..." : "Waiting for a call...");
+        },
+        [&](const std::exception& ex) {
+            const auto* vb = dynamic_cast<const vbrt::VbError*>(&ex);
+            e.TraceLogError(lineId,
+                            "in ReinitTelephonyAtIDLE Module ScriptRunsLib on line " + g.LineText() + ", " +
+                                N(vb ? vb->number() : 0) + ":" + ex.what());
+        });
 }
 
 void OnError_Unavailable(HvEngine& e) {
@@ -156,3 +162,5 @@ void OnError_Unavailable(HvEngine& e) {
         e.TraceLog(2, 0, "OnError_Unavailable:" + value + " not supported");
     }
 }
+
+} // namespace engine

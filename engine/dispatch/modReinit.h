@@ -3,6 +3,8 @@
 // the engine does when the control reports a line unavailable.
 #include <cstdint>
 
+namespace engine {
+
 class HvEngine;
 
 // Starts the after-hang-up script when one is pending; otherwise takes a
@@ -15,3 +17,5 @@ void ReinitTelephonyAtIDLE(HvEngine& e, std::int32_t lineId);
 // Acts on [OnError] OnError_Unavailable: a log line, or with RESTART_HALVERN
 // the engine's restart.
 void OnError_Unavailable(HvEngine& e);
+
+} // namespace engine

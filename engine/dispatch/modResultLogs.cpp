@@ -8,6 +8,9 @@
 #include <engine/HvEngine.h>
 
 #include "dispatch/CallFlowSupport.h"
+#include "dispatch/ProcGuard.h"
+
+namespace engine {
 
 namespace {
 
@@ -79,26 +82,31 @@ void WriteScriptLogFiles(HvEngine& e, const std::string& base, const std::string
         e.TraceLog(5, 0, "log   script log files not updated as HV.INI [Log]/Scripts=off");
         return;
     }
-    try {
-        if (!hvl.empty()) {
-            Rotate(e, base);
-            if (!WriteOne(e, base + ".hvl", ".hvl", hvl, "Could not write to file [")) return;
-        }
-        if (!csv.empty() && !WriteOne(e, base + ".csv", ".csv", csv, "Could not write to file: ")) return;
-        if (!xml.empty()) WriteOne(e, base + ".xml", ".xml", xml, "Could not write to file: ");
-    } catch (const std::exception&) {
-        // An error while writing ends the procedure; the later files get nothing.
-    }
+    // An error while writing ends the procedure; the later files get nothing.
+    ProcGuard g("WriteScriptLogFiles");
+    g.Run(
+        [&] {
+            if (!hvl.empty()) {
+                Rotate(e, base);
+                if (!WriteOne(e, base + ".hvl", ".hvl", hvl, "Could not write to file [")) return;
+            }
+            if (!csv.empty() && !WriteOne(e, base + ".csv", ".csv", csv, "Could not write to file: ")) return;
+            if (!xml.empty()) WriteOne(e, base + ".xml", ".xml", xml, "Could not write to file: ");
+        },
+        [](const std::string&) {});
 }
 
 void WriteToLogFiles_CurrentScript(HvEngine& e, std::int32_t lineId) {
-    try {
-        LineState& line = *e.Line(lineId);
-        if (line.iHvsIdx < 1) return;
-        const std::string path = e.scripts.Hvs(line.iHvsIdx).sPath;
-        if (path.empty()) return;
-        WriteScriptLogFiles(e, BaseOf(path), line.sRvList, line.sRvCsv, line.sRvXml);
-    } catch (const std::exception&) {}
+    ProcGuard g("WriteToLogFiles_CurrentScript"); // an error ends it unreported
+    g.Run(
+        [&] {
+            LineState& line = *e.Line(lineId);
+            if (line.iHvsIdx < 1) return;
+            const std::string path = e.scripts.Hvs(line.iHvsIdx).sPath;
+            if (path.empty()) return;
+            WriteScriptLogFiles(e, BaseOf(path), line.sRvList, line.sRvCsv, line.sRvXml);
+        },
+        [](const std::string&) {});
 }
 
 void WriteToLogFiles(HvEngine& e, std::int32_t lineId) {
@@ -120,3 +128,5 @@ void WriteToLogFiles(HvEngine& e, std::int32_t lineId) {
     }
     line.iGosubDepth = 0;
 }
+
+} // namespace engine

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace engine {
+
 class HvEngine;
 
 // The call's final logs: the current script's, then those of the scripts
@@ -20,3 +22,5 @@ void WriteScriptLogFiles(HvEngine& e, const std::string& base, const std::string
 
 // Result-log files beyond this size are moved aside before the next line.
 constexpr std::uintmax_t kResultLogRotateBytes = 1073741824;
+
+} // namespace engine

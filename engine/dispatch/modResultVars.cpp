@@ -1,4 +1,5 @@
 #include "dispatch/modResultVars.h"
+#include "dispatch/ProcGuard.h"
 
 #include <engine/HvEngine.h>
 #include <vbrt/Convert.h>
@@ -6,6 +7,8 @@
 
 #include "dispatch/CallFlowSupport.h"
 #include "dispatch/LineContext.h"
+
+namespace engine {
 
 using callflow::ErrText;
 using callflow::Find;
@@ -27,9 +30,8 @@ std::string EscapeBraces(const std::string& value) {
 
 bool DictionaryMode(const HvEngine& e) { return e.ini.iIni_Log_RvSaveNoHistory == 1; }
 
-void ErrorLine(HvEngine& e, std::int32_t lineId, const char* op, int step, const std::exception& ex) {
-    e.TraceLogError(
-        lineId, std::string("in ") + op + " Module ScriptRunsLib on line " + std::to_string(step) + ", " + ErrText(ex));
+void ErrorLine(HvEngine& e, std::int32_t lineId, const ProcGuard& g, const std::string& err) {
+    e.TraceLogError(lineId, "in " + g.Name() + " Module ScriptRunsLib on line " + g.LineText() + ", " + err);
 }
 
 void DictSet(LineState& line, const std::string& name, const std::string& value) {
@@ -61,82 +63,82 @@ std::int32_t RvLookupEntryRev(const std::string& lookup, const std::string& brac
 
 void ScanRvsForSpecialSystemSettingRvsAndSetSystemSettingsIfNecessary(HvEngine& e, std::int32_t lineId,
                                                                       const std::string& entry) {
-    int step = 0;
-    try {
-        if (entry.empty()) return;
-        LineState& line = *e.Line(lineId);
-        // The name part: from the first "[" to the first "]" after it.
-        const std::int32_t open = Find(entry, "[");
-        if (open <= 0) return;
-        const std::int32_t close = Find(open + 1, entry, "]");
-        if (close <= 0) return;
-        const std::string name =
-            entry.substr(static_cast<std::size_t>(open), static_cast<std::size_t>(close - open - 1));
-        const std::string value = RvValueInBraces(entry, close);
-        auto named = [&](const char* word) { return vbrt::InStrRev(name, word, -1, vbrt::Compare::Text) > 0; };
+    ProcGuard g("ScanRvsForSpecialSystemSettingRvsAndSetSystemSettingsIfNecessary");
+    g.Run(
+        [&] {
+            if (entry.empty()) return;
+            LineState& line = *e.Line(lineId);
+            // The name part: from the first "[" to the first "]" after it.
+            const std::int32_t open = Find(entry, "[");
+            if (open <= 0) return;
+            const std::int32_t close = Find(open + 1, entry, "]");
+            if (close <= 0) return;
+            const std::string name =
+                entry.substr(static_cast<std::size_t>(open), static_cast<std::size_t>(close - open - 1));
+            const std::string value = RvValueInBraces(entry, close);
+            auto named = [&](const char* word) { return vbrt::InStrRev(name, word, -1, vbrt::Compare::Text) > 0; };
 
-        step = 1;
-        if (named("DIRSYSTEMVOICE")) {
-            std::string folder = vbrt::Trim(value);
-            if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += "\\";
-            line.strDirSysVoice = folder;
-            e.TraceLog(1, lineId, "      $RV[DIRSYSTEMVOICE] = [" + folder + "]");
-        }
-        step = 2;
-        if (named("RUNAFTERHANGUP")) {
-            line.sScriptToRunOnHangup = vbrt::Trim(value);
-            e.TraceLog(1, lineId, "      $RV[RUNAFTERHANGUP] = [" + line.sScriptToRunOnHangup + "]");
-        }
-        auto applySilence = [&] {
-            e.TraceLog(1, lineId,
-                       "      SilenceDetectSet(len=" + std::to_string(line.iSilenceDetectLen) +
-                           ", lvl=" + std::to_string(line.iSilenceDetectLvl) + ")");
-            e.zkTel1->SilenceDetectSet(static_cast<std::int16_t>(lineId), line.iSilenceDetectLen,
-                                       line.iSilenceDetectLvl);
-        };
-        step = 3;
-        if (named("silencedetectlen")) {
-            line.iSilenceDetectLen = vbrt::CInt(value);
-            applySilence();
-        }
-        step = 4;
-        if (named("silencedetectlvl") || named("silencedetectlevel")) {
-            line.iSilenceDetectLvl = vbrt::CInt(value);
-            applySilence();
-        }
-        step = 5;
-        if (named("DropCall_CauseValue")) {
-            line.strDropCauseValue = value;
-            e.TraceLog(1, lineId, "      RvSet DropCall_CauseValue=" + value);
-        }
-    } catch (const std::exception& ex) {
-        ErrorLine(e, lineId, "ScanRvsForSpecialSystemSettingRvsAndSetSystemSettingsIfNecessary", step, ex);
-    }
+            g.At();
+            if (named("DIRSYSTEMVOICE")) {
+                std::string folder = vbrt::Trim(value);
+                if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += "\\";
+                line.strDirSysVoice = folder;
+                e.TraceLog(1, lineId, "      $RV[DIRSYSTEMVOICE] = [" + folder + "]");
+            }
+            g.At();
+            if (named("RUNAFTERHANGUP")) {
+                line.sScriptToRunOnHangup = vbrt::Trim(value);
+                e.TraceLog(1, lineId, "      $RV[RUNAFTERHANGUP] = [" + line.sScriptToRunOnHangup + "]");
+            }
+            auto applySilence = [&] {
+                e.TraceLog(1, lineId,
+                           "      SilenceDetectSet(len=" + std::to_string(line.iSilenceDetectLen) +
+                               ", lvl=" + std::to_string(line.iSilenceDetectLvl) + ")");
+                e.zkTel1->SilenceDetectSet(static_cast<std::int16_t>(lineId), line.iSilenceDetectLen,
+                                           line.iSilenceDetectLvl);
+            };
+            g.At();
+            if (named("silencedetectlen")) {
+                line.iSilenceDetectLen = vbrt::CInt(value);
+                applySilence();
+            }
+            g.At();
+            if (named("silencedetectlvl") || named("silencedetectlevel")) {
+                line.iSilenceDetectLvl = vbrt::CInt(value);
+                applySilence();
+            }
+            g.At();
+            if (named("DropCall_CauseValue")) {
+                line.strDropCauseValue = value;
+                e.TraceLog(1, lineId, "      RvSet DropCall_CauseValue=" + value);
+            }
+        },
+        [&](const std::string& err) { ErrorLine(e, lineId, g, err); });
 }
 
 void AppendRV(LineContext& c, const std::string& name, const std::string& value) {
     HvEngine& e = c.e;
     const std::int32_t lineId = c.lineId;
-    int step = 0;
-    try {
-        LineState& line = c.line;
-        const std::string entry = "[" + name + "]{" + value + "}";
-        const std::string escaped = "[" + name + "]{" + EscapeBraces(value) + "}";
-        e.TraceLog(8, lineId, "rv    add " + entry);
-        step = 1;
-        ScanRvsForSpecialSystemSettingRvsAndSetSystemSettingsIfNecessary(e, lineId, entry);
-        step = 2;
-        if (DictionaryMode(e)) {
-            DictSet(line, name, value);
-            return;
-        }
-        line.sRvList += entry;
-        line.sRvCsv += value + ",";
-        line.sRvXml += "<" + name + ">" + value + "</" + name + ">";
-        line.sRvListLookup += escaped;
-    } catch (const std::exception& ex) {
-        ErrorLine(e, lineId, "AppendRV", step, ex);
-    }
+    ProcGuard g("AppendRV");
+    g.Run(
+        [&] {
+            LineState& line = c.line;
+            const std::string entry = "[" + name + "]{" + value + "}";
+            const std::string escaped = "[" + name + "]{" + EscapeBraces(value) + "}";
+            e.TraceLog(8, lineId, "rv    add " + entry);
+            g.At();
+            ScanRvsForSpecialSystemSettingRvsAndSetSystemSettingsIfNecessary(e, lineId, entry);
+            g.At();
+            if (DictionaryMode(e)) {
+                DictSet(line, name, value);
+                return;
+            }
+            line.sRvList += entry;
+            line.sRvCsv += value + ",";
+            line.sRvXml += "<" + name + ">" + value + "</" + name + ">";
+            line.sRvListLookup += escaped;
+        },
+        [&](const std::string& err) { ErrorLine(e, lineId, g, err); });
 }
 
 void AppendRV(HvEngine& e, std::int32_t lineId, const std::string& name, const std::string& value) {
@@ -147,22 +149,22 @@ void AppendRV(HvEngine& e, std::int32_t lineId, const std::string& name, const s
 void AppendRV_NotSavedOnly(LineContext& c, const std::string& name, const std::string& value) {
     HvEngine& e = c.e;
     const std::int32_t lineId = c.lineId;
-    int step = 0;
-    try {
-        LineState& line = c.line;
-        const std::string escaped = "[" + name + "]{" + EscapeBraces(value) + "}";
-        e.TraceLog(8, lineId, "rvns  add " + escaped);
-        step = 1;
-        ScanRvsForSpecialSystemSettingRvsAndSetSystemSettingsIfNecessary(e, lineId, escaped);
-        step = 2;
-        if (DictionaryMode(e)) {
-            DictSet(line, name, value);
-            return;
-        }
-        line.sRvListLookup += escaped;
-    } catch (const std::exception& ex) {
-        ErrorLine(e, lineId, "AppendRV_NotSavedOnly", step, ex);
-    }
+    ProcGuard g("AppendRV_NotSavedOnly");
+    g.Run(
+        [&] {
+            LineState& line = c.line;
+            const std::string escaped = "[" + name + "]{" + EscapeBraces(value) + "}";
+            e.TraceLog(8, lineId, "rvns  add " + escaped);
+            g.At();
+            ScanRvsForSpecialSystemSettingRvsAndSetSystemSettingsIfNecessary(e, lineId, escaped);
+            g.At();
+            if (DictionaryMode(e)) {
+                DictSet(line, name, value);
+                return;
+            }
+            line.sRvListLookup += escaped;
+        },
+        [&](const std::string& err) { ErrorLine(e, lineId, g, err); });
 }
 
 void AppendRV_NotSavedOnly(HvEngine& e, std::int32_t lineId, const std::string& name, const std::string& value) {
@@ -171,68 +173,73 @@ void AppendRV_NotSavedOnly(HvEngine& e, std::int32_t lineId, const std::string& 
 }
 
 void AppendRV_RvList(HvEngine& e, std::int32_t lineId, const std::string& rvList, bool saved) {
-    try {
-        if (rvList.empty()) return;
-        std::int32_t pos = 1;
-        for (;;) {
-            const std::int32_t a = Find(pos, rvList, "[");
-            if (a <= 0) break;
-            const std::int32_t b = Find(a + 1, rvList, "]");
-            if (b <= 0) break;
-            const std::int32_t c = Find(b + 1, rvList, "{");
-            if (c <= 0) break;
-            const std::int32_t d = Find(c + 1, rvList, "}");
-            if (d <= 0) break;
-            const std::string name = rvList.substr(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a - 1));
-            const std::string value = rvList.substr(static_cast<std::size_t>(c), static_cast<std::size_t>(d - c - 1));
-            if (saved)
-                AppendRV(e, lineId, name, value);
-            else
-                AppendRV_NotSavedOnly(e, lineId, name, value);
-            pos = d;
-        }
-    } catch (const std::exception& ex) {
-        ErrorLine(e, lineId, "AppendRV_RvList", 0, ex);
-    }
+    ProcGuard g("AppendRV_RvList");
+    g.Run(
+        [&] {
+            if (rvList.empty()) return;
+            std::int32_t pos = 1;
+            for (;;) {
+                const std::int32_t a = Find(pos, rvList, "[");
+                if (a <= 0) break;
+                const std::int32_t b = Find(a + 1, rvList, "]");
+                if (b <= 0) break;
+                const std::int32_t c = Find(b + 1, rvList, "{");
+                if (c <= 0) break;
+                const std::int32_t d = Find(c + 1, rvList, "}");
+                if (d <= 0) break;
+                const std::string name =
+                    rvList.substr(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a - 1));
+                const std::string value =
+                    rvList.substr(static_cast<std::size_t>(c), static_cast<std::size_t>(d - c - 1));
+                if (saved)
+                    AppendRV(e, lineId, name, value);
+                else
+                    AppendRV_NotSavedOnly(e, lineId, name, value);
+                pos = d;
+            }
+        },
+        [&](const std::string& err) { ErrorLine(e, lineId, g, err); });
 }
 
 void LineRV_Clear(HvEngine& e, std::int32_t lineId) {
-    int step = 0;
-    try {
-        LineState& line = *e.Line(lineId);
-        e.TraceLog(4, lineId, "rv    clear all");
-        line.sRvList.clear();
-        line.sRvCsv.clear();
-        line.sRvXml.clear();
-        step = 1;
-        if (line.dictRVsNotSaved)
-            line.dictRVsNotSaved->clear();
-        else
-            e.TraceLog(1, 0,
-                       "ERROR   Dictionary object (dictRVsNotSaved) does not exist in LineRV_Clear. Check if "
-                       "scrrun.dll is installed on system.");
-        step = 2;
-        const std::string app = hvcommon::ProgramFolder();
-        const std::pair<const char*, std::string> seeds[] = {{"PathSysVoice", line.strDirSysVoice},
-                                                             {"PathApp", app + "\\"},
-                                                             {"PathDataVm", app + "\\data\\"},
-                                                             {"PathHvSys", app + "\\system\\"}};
-        line.sRvListLookup.clear();
-        for (const auto& [name, value] : seeds) {
-            line.sRvListLookup += std::string("[") + name + "]{" + EscapeBraces(value) + "}";
-            if (DictionaryMode(e)) DictSet(line, name, value);
-        }
-        step = 3;
-        if (line.iIvrDev >= 1 && line.iIvrDev <= kMaxIvrDevices)
-            AppendRV_RvList(e, lineId, e.ivrDevState[line.iIvrDev - 1].strInitialRvList, false);
-        step = 4;
-        line.strDialoutRvList.clear();
-        line.strDialoutScript.clear();
-        line.strPreviousModule.clear();
-        line.strPreviousModuleType.clear();
-        line.strLastTrigger.clear();
-        line.strEventList.clear();
-    } catch (const std::exception& ex) {
-        ErrorLine(e, lineId, "LineRV_Clear", step, ex);
-    }
+    ProcGuard g("LineRV_Clear");
+    g.Run(
+        [&] {
+            LineState& line = *e.Line(lineId);
+            e.TraceLog(4, lineId, "rv    clear all");
+            line.sRvList.clear();
+            line.sRvCsv.clear();
+            line.sRvXml.clear();
+            g.At();
+            if (line.dictRVsNotSaved)
+                line.dictRVsNotSaved->clear();
+            else
+                e.TraceLog(1, 0,
+                           "ERROR   Dictionary object (dictRVsNotSaved) does not exist in LineRV_Clear. Check if "
+                           "scrrun.dll is installed on system.");
+            g.At();
+            const std::string app = hvcommon::ProgramFolder();
+            const std::pair<const char*, std::string> seeds[] = {{"PathSysVoice", line.strDirSysVoice},
+                                                                 {"PathApp", app + "\\"},
+                                                                 {"PathDataVm", app + "\\data\\"},
+                                                                 {"PathHvSys", app + "\\system\\"}};
+            line.sRvListLookup.clear();
+            for (const auto& [name, value] : seeds) {
+                line.sRvListLookup += std::string("[") + name + "]{" + EscapeBraces(value) + "}";
+                if (DictionaryMode(e)) DictSet(line, name, value);
+            }
+            g.At();
+            if (line.iIvrDev >= 1 && line.iIvrDev <= kMaxIvrDevices)
+                AppendRV_RvList(e, lineId, e.ivrDevState[line.iIvrDev - 1].strInitialRvList, false);
+            g.At();
+            line.strDialoutRvList.clear();
+            line.strDialoutScript.clear();
+            line.strPreviousModule.clear();
+            line.strPreviousModuleType.clear();
+            line.strLastTrigger.clear();
+            line.strEventList.clear();
+        },
+        [&](const std::string& err) { ErrorLine(e, lineId, g, err); });
 }
+
+} // namespace engine

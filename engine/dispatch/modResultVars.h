@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+namespace engine {
+
 class HvEngine;
 struct LineContext;
 
@@ -36,3 +38,5 @@ std::int32_t RvLookupEntryRev(const std::string& lookup, const std::string& brac
 // can never change a line setting.
 void ScanRvsForSpecialSystemSettingRvsAndSetSystemSettingsIfNecessary(HvEngine& e, std::int32_t lineId,
                                                                       const std::string& entry);
+
+} // namespace engine

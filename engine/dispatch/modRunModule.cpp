@@ -1,4 +1,5 @@
 #include "dispatch/modRunModule.h"
+#include "dispatch/ProcGuard.h"
 
 #include <hvcommon/HvEvents.h>
 
@@ -25,6 +26,8 @@
 #include "dispatch/modScriptStart.h"
 #include "modules/modRecordModule.h"
 #include <engine/zkTel1Events.h>
+
+namespace engine {
 
 using callflow::Same;
 
@@ -78,99 +81,103 @@ std::int16_t RunModule(LineContext& c, std::int16_t iModuleIdx, const std::strin
     HvEngine& e = c.e;
     LineState& line = c.line;
     const std::int32_t lineId = c.lineId;
-    int step = 1;
-    try {
-        line.iState = st::MODULE_TRANSITION;
-        line.lPlayId = 0;
-        step = 2;
-        const bool ordinary = iModuleIdx >= 1 && iModuleIdx <= hvcommon::ScriptStore::kMaxHvm;
-        if (!ordinary) {
-            e.TraceLog(7, lineId,
-                       "      RunModule start [voicemail," + std::to_string(iModuleIdx) + "," + sDestKind + "," +
-                           sDestParam + "]");
-        } else {
-            const auto& m = e.scripts.Hvm(iModuleIdx);
-            e.TraceLog(7, lineId,
-                       "      RunModule start [" + m.Type + ",[" + m.Title + "]," + std::to_string(iModuleIdx) + "," +
-                           sDestKind + "," + sDestParam + "]");
-        }
-        step = 3;
-        hvcommon::DoEvents();
-        step = 5;
-        if (!Same(line.strWorkingModeScript, kAfterHangupRun) && line.iHangupCalledForThisLine != 0) {
-            e.TraceLog(2, lineId,
-                       "ERROR RunModule called while iHangupCalledForThisLine>0 (strWorkingModeScript=" +
-                           line.strWorkingModeScript + ")");
-            return -1;
-        }
-        step = 6;
-        if (iModuleIdx == kReturnFromSubscript) {
-            std::string noList;
-            ReturnFromCallStack(e, lineId, noList);
-            return 0;
-        }
-        step = 7;
-        TimerClear(e, lineId, false);
-        step = 8;
-        if (Same(sDestKind, "Voicemail Box") || Same(sDestKind, "Voicemail Box Menu") ||
-            Same(sDestKind, "Voicemail Retrieve")) {
-            step = 9;
-            if (!Same(line.strWorkingModeScript, kBeforeAnswerRun)) {
-                pending::RunVmModule(e, lineId, sDestKind, sDestParam, "");
+    ProcGuard g("RunModule");
+    return g.Run(
+        [&]() -> std::int16_t {
+            line.iState = st::MODULE_TRANSITION;
+            line.lPlayId = 0;
+            g.At();
+            const bool ordinary = iModuleIdx >= 1 && iModuleIdx <= hvcommon::ScriptStore::kMaxHvm;
+            if (!ordinary) {
+                e.TraceLog(7, lineId,
+                           "      RunModule start [voicemail," + std::to_string(iModuleIdx) + "," + sDestKind + "," +
+                               sDestParam + "]");
+            } else {
+                const auto& m = e.scripts.Hvm(iModuleIdx);
+                e.TraceLog(7, lineId,
+                           "      RunModule start [" + m.Type + ",[" + m.Title + "]," + std::to_string(iModuleIdx) +
+                               "," + sDestKind + "," + sDestParam + "]");
+            }
+            g.At();
+            hvcommon::DoEvents();
+            g.At();
+            if (!Same(line.strWorkingModeScript, kAfterHangupRun) && line.iHangupCalledForThisLine != 0) {
+                e.TraceLog(2, lineId,
+                           "ERROR RunModule called while iHangupCalledForThisLine>0 (strWorkingModeScript=" +
+                               line.strWorkingModeScript + ")");
+                return -1;
+            }
+            g.At();
+            if (iModuleIdx == kReturnFromSubscript) {
+                std::string noList;
+                ReturnFromCallStack(e, lineId, noList);
                 return 0;
             }
-            line.strBeforeAnswerScript = sDestKind;
-            line.strBeforeAnswerModule = sDestParam;
-            const std::string answered = AnswerCall(e, lineId);
-            if (!answered.empty()) HangupCall(e, lineId, answered);
-            return 0;
-        }
-        step = 10;
-        if (iModuleIdx <= 0) {
-            e.TraceLogError(lineId, "iModuleIdx<=0 in RunModule (iModuleIdx=" + std::to_string(iModuleIdx) + ")");
-            HangupCall(e, lineId, "iModuleIdx<=0 in RunModule");
-            return 0;
-        }
-        step = 11;
-        // A module number above the pool cannot be read: the error path.
-        const auto& m = e.scripts.Hvm(iModuleIdx);
-        // (A module made current by a change of script has recorded the
-        // module before it already.)
-        if (line.iHvmIdx > 0 && line.iHvmIdx <= hvcommon::ScriptStore::kMaxHvm && line.iHvmIdx != iModuleIdx) {
-            const auto& old = e.scripts.Hvm(line.iHvmIdx);
-            if (old.iOwnerHvsIdx == m.iOwnerHvsIdx || old.iOwnerHvsIdx < 1)
-                line.strPreviousModule = old.Title;
-            else
-                line.strPreviousModule = e.scripts.Hvs(old.iOwnerHvsIdx).sPath + "|" + old.Title;
-            line.strPreviousModuleType = old.Type;
-        }
-        step = 12;
-        line.iHvmIdx = iModuleIdx;
-        step = 13;
-        const ModuleType* type = e.modules().FindType(m.Type);
-        if (type) {
-            if (type->enterState != 0) line.iState = type->enterState;
-            if (type->gate && !type->gate(c, m)) return 0;
-            switch (type->frame) {
-            case ModuleFrame::Media:
-                if (!MediaMayStart(c, *type)) return 0;
-                line.iImmediateModulesInRow = 0;
-                break;
-            case ModuleFrame::Immediate:
-                if (!CountInRow(c)) return 0;
-                break;
-            case ModuleFrame::Plain: break;
+            g.At();
+            TimerClear(e, lineId, false);
+            g.At();
+            if (Same(sDestKind, "Voicemail Box") || Same(sDestKind, "Voicemail Box Menu") ||
+                Same(sDestKind, "Voicemail Retrieve")) {
+                g.At();
+                if (!Same(line.strWorkingModeScript, kBeforeAnswerRun)) {
+                    pending::RunVmModule(e, lineId, sDestKind, sDestParam, "");
+                    return 0;
+                }
+                line.strBeforeAnswerScript = sDestKind;
+                line.strBeforeAnswerModule = sDestParam;
+                const std::string answered = AnswerCall(e, lineId);
+                if (!answered.empty()) HangupCall(e, lineId, answered);
+                return 0;
             }
-            type->start(c, iModuleIdx);
-            return 0;
-        }
-        e.TraceLog(1, lineId,
-                   "Bad Module Type [" + m.Type + "] (HvmIdx=" + std::to_string(iModuleIdx) + ") Stopping Script");
-        HangupCall(e, lineId, "UnknownModuleType");
-        return -1;
-    } catch (const std::exception& ex) {
-        e.TraceLogError(lineId, "RunModule line=" + std::to_string(step) + ", " + callflow::ErrText(ex) + ":RunModule");
-        HangupCall(e, lineId, "RunModule Error line=" + std::to_string(step));
-        return -1;
-    }
+            g.At();
+            if (iModuleIdx <= 0) {
+                e.TraceLogError(lineId, "iModuleIdx<=0 in RunModule (iModuleIdx=" + std::to_string(iModuleIdx) + ")");
+                HangupCall(e, lineId, "iModuleIdx<=0 in RunModule");
+                return 0;
+            }
+            g.At();
+            // A module number above the pool cannot be read: the error path.
+            const auto& m = e.scripts.Hvm(iModuleIdx);
+            // (A module made current by a change of script has recorded the
+            // module before it already.)
+            if (line.iHvmIdx > 0 && line.iHvmIdx <= hvcommon::ScriptStore::kMaxHvm && line.iHvmIdx != iModuleIdx) {
+                const auto& old = e.scripts.Hvm(line.iHvmIdx);
+                if (old.iOwnerHvsIdx == m.iOwnerHvsIdx || old.iOwnerHvsIdx < 1)
+                    line.strPreviousModule = old.Title;
+                else
+                    line.strPreviousModule = e.scripts.Hvs(old.iOwnerHvsIdx).sPath + "|" + old.Title;
+                line.strPreviousModuleType = old.Type;
+            }
+            g.At();
+            line.iHvmIdx = iModuleIdx;
+            g.At();
+            const ModuleType* type = e.modules().FindType(m.Type);
+            if (type) {
+                if (type->enterState != 0) line.iState = type->enterState;
+                if (type->gate && !type->gate(c, m)) return 0;
+                switch (type->frame) {
+                case ModuleFrame::Media:
+                    if (!MediaMayStart(c, *type)) return 0;
+                    line.iImmediateModulesInRow = 0;
+                    break;
+                case ModuleFrame::Immediate:
+                    if (!CountInRow(c)) return 0;
+                    break;
+                case ModuleFrame::Plain: break;
+                }
+                type->start(c, iModuleIdx);
+                return 0;
+            }
+            e.TraceLog(1, lineId,
+                       "Bad Module Type [" + m.Type + "] (HvmIdx=" + std::to_string(iModuleIdx) + ") Stopping Script");
+            HangupCall(e, lineId, "UnknownModuleType");
+            return -1;
+        },
+        [&](const std::string& err) -> std::int16_t {
+            e.TraceLogError(lineId, "RunModule line=" + g.LineText() + ", " + err + ":RunModule");
+            HangupCall(e, lineId, "RunModule Error line=" + g.LineText());
+            return -1;
+        });
 }
+
+} // namespace engine

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+namespace engine {
+
 class HvEngine;
 struct LineContext;
 
@@ -22,3 +24,5 @@ std::int16_t RunModule(HvEngine& e, std::int32_t lineId, std::int16_t iModuleIdx
 // The same for a line already resolved.
 std::int16_t RunModule(LineContext& c, std::int16_t iModuleIdx, const std::string& sDestKind,
                        const std::string& sDestParam);
+
+} // namespace engine

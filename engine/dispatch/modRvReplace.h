@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+
 class HvEngine;
 struct LineContext;
 
@@ -46,3 +48,5 @@ std::string RvTokenValue(HvEngine& e, std::int32_t lineId, const std::string& to
 // braces and brackets written as entities, so that it can neither end its
 // entry nor look like another one; lookups give the value back unchanged.
 std::string EscapeLookupValue(const std::string& value);
+
+} // namespace engine

@@ -1,4 +1,5 @@
 #include "dispatch/modScriptEventCode.h"
+#include "dispatch/ProcGuard.h"
 
 #include <exception>
 
@@ -33,6 +34,8 @@
 #include <vbrt/Error.h>
 #include <vbrt/Strings.h>
 
+namespace engine {
+
 using callflow::N;
 
 void ScriptEventCode(HvEngine& e, std::int32_t lineId, std::int32_t code, const std::string& name, std::int32_t lParam1,
@@ -61,78 +64,82 @@ void ScriptEventCode(LineContext& c, const LineEvent& ev) {
     } keep{c, c.entryState};
     const std::int32_t state = c.entryState = line.iState;
     e.TraceLog(3, lid, "event " + ev.name + ", iCode=" + N(ev.code) + " state=" + N(state));
-    int step = 3;
-    try {
-        step = 4;
-        if (line.iIvrDev < 1) {
-            e.TraceLogError(lid, "LineState(iLineId).iIvrDev=" + N(line.iIvrDev));
-            throw std::runtime_error("the line has no device");
-        }
-        step = 5;
-        if (e.bEventNotifierCreated) {
-            const std::string type = ev.name.empty() ? EventCodeName(static_cast<std::int16_t>(ev.code)) : ev.name;
-            const std::string status = fireLineEvent(e, lid, type, ev.lParam1, ev.sParam1);
-            if (!status.empty()) throw std::runtime_error("fireLineEvent: " + status);
-        }
-        step = 6;
-        switch (ev.code) {
-        case ev::TIMEOUT_AFTERIDLE_ALLOWOUT:
-            e.TraceLog(8, lid, "      setting iDialoutReadyToDialout = 1");
-            line.iDialoutReadyToDialout = 1;
-            return;
-        case ev::TIMEOUT_TIMETOREINITLINE: ReinitTelephonyAtIDLE(e, lid); return;
-        case ev::TIMEOUT_WAITFORIDLEAFTERLINEDROP: HangupCallStage2(e, lid); return;
-        case ev::TIMEOUT_DOLINEDROP: {
-            std::string cause = line.strDropCauseValue;
-            HangupCallLineDrop(e, lid, cause);
-            line.strDropCauseValue.clear();
-            return;
-        }
-        case ev::CMD_RUN_SAME_MODULE_AGAIN:
-            line.iImmediateModulesInRow = 0;
-            RunModule(c, line.iHvmIdx, "", "");
-            return;
-        default: break;
-        }
-        step = 7;
-        if (ev.code == ev::TIMEOUT_RINGWENTAWAY) e.TraceLog(4, lid, "ring  went away (hvm timeout) - (not used)");
-        step = 8;
-        if (ev::IsKey(ev.code)) {
-            const char key = static_cast<char>(ev.code);
-            if (IsEndOfCallKey(c, key)) {
-                const std::string k(1, key);
-                if (state == st::REC_RECORDING) {
-                    e.TraceLog(1, lid, "Global End-of-Call DTMF (" + k + ") during recording.");
-                } else if (state == st::WAIT_AFTER_DIALING_OUT) {
-                    pending::DialoutProcessFailedDial(e, lid, "Uncontactable_Error",
-                                                      "ScriptEventCode-strIni_Pbx_HangupOnDtmf=sDtmfKey");
-                    HangupCall(e, lid, "Global End-of-Call DTMF (" + k + ") while dialing out");
-                    return;
-                } else {
-                    HangupCall(e, lid, "Global End-of-Call DTMF (" + k + ")");
-                    return;
-                }
-            } else {
-                line.strLastTrigger = std::string(1, key);
-                line.strDtmfDigits += key;
+    ProcGuard g("ScriptEventCode");
+    g.Run(
+        [&] {
+            g.At();
+            if (line.iIvrDev < 1) {
+                e.TraceLogError(lid, "LineState(iLineId).iIvrDev=" + N(line.iIvrDev));
+                throw std::runtime_error("the line has no device");
             }
-        }
-        step = 9;
-        if (ev.code >= ev::TIMEOUT_FIRST && ev.code <= ev::TIMEOUT_LAST) line.strLastTrigger = "timeout";
-        if (ev.code == ev::SILENCE_DETECTED) line.strLastTrigger = "silence";
-        step = 10;
-        if (state == st::NONE) return;
-        if (const StateHandler handler = e.modules().HandlerOf(state)) {
-            handler(c, ev);
-            return;
-        }
-        e.TraceLogError(lid, "Unknown State [" + N(state) + "]");
-        LsDefaultHandlers(c, ev);
-    } catch (const std::exception& ex) {
-        const auto* vb = dynamic_cast<const vbrt::VbError*>(&ex);
-        e.TraceLogError(lid,
-                        "Error_ScriptEventCode line=" + N(step) + ", err=" + N(vb ? vb->number() : 0) + ": " +
-                            ex.what() + " state:" + N(state) + " event:" + N(ev.code));
-        HangupCall(e, lid, "Error_ScriptEventCode");
-    }
+            g.At();
+            if (e.bEventNotifierCreated) {
+                const std::string type = ev.name.empty() ? EventCodeName(static_cast<std::int16_t>(ev.code)) : ev.name;
+                const std::string status = fireLineEvent(e, lid, type, ev.lParam1, ev.sParam1);
+                if (!status.empty()) throw std::runtime_error("fireLineEvent: " + status);
+            }
+            g.At();
+            switch (ev.code) {
+            case ev::TIMEOUT_AFTERIDLE_ALLOWOUT:
+                e.TraceLog(8, lid, "      setting iDialoutReadyToDialout = 1");
+                line.iDialoutReadyToDialout = 1;
+                return;
+            case ev::TIMEOUT_TIMETOREINITLINE: ReinitTelephonyAtIDLE(e, lid); return;
+            case ev::TIMEOUT_WAITFORIDLEAFTERLINEDROP: HangupCallStage2(e, lid); return;
+            case ev::TIMEOUT_DOLINEDROP: {
+                std::string cause = line.strDropCauseValue;
+                HangupCallLineDrop(e, lid, cause);
+                line.strDropCauseValue.clear();
+                return;
+            }
+            case ev::CMD_RUN_SAME_MODULE_AGAIN:
+                line.iImmediateModulesInRow = 0;
+                RunModule(c, line.iHvmIdx, "", "");
+                return;
+            default: break;
+            }
+            g.At();
+            if (ev.code == ev::TIMEOUT_RINGWENTAWAY) e.TraceLog(4, lid, "ring  went away (hvm timeout) - (not used)");
+            g.At();
+            if (ev::IsKey(ev.code)) {
+                const char key = static_cast<char>(ev.code);
+                if (IsEndOfCallKey(c, key)) {
+                    const std::string k(1, key);
+                    if (state == st::REC_RECORDING) {
+                        e.TraceLog(1, lid, "Global End-of-Call DTMF (" + k + ") during recording.");
+                    } else if (state == st::WAIT_AFTER_DIALING_OUT) {
+                        pending::DialoutProcessFailedDial(e, lid, "Uncontactable_Error",
+                                                          "ScriptEventCode-strIni_Pbx_HangupOnDtmf=sDtmfKey");
+                        HangupCall(e, lid, "Global End-of-Call DTMF (" + k + ") while dialing out");
+                        return;
+                    } else {
+                        HangupCall(e, lid, "Global End-of-Call DTMF (" + k + ")");
+                        return;
+                    }
+                } else {
+                    line.strLastTrigger = std::string(1, key);
+                    line.strDtmfDigits += key;
+                }
+            }
+            g.At();
+            if (ev.code >= ev::TIMEOUT_FIRST && ev.code <= ev::TIMEOUT_LAST) line.strLastTrigger = "timeout";
+            if (ev.code == ev::SILENCE_DETECTED) line.strLastTrigger = "silence";
+            g.At();
+            if (state == st::NONE) return;
+            if (const StateHandler handler = e.modules().HandlerOf(state)) {
+                handler(c, ev);
+                return;
+            }
+            e.TraceLogError(lid, "Unknown State [" + N(state) + "]");
+            LsDefaultHandlers(c, ev);
+        },
+        [&](const std::exception& ex) {
+            const auto* vb = dynamic_cast<const vbrt::VbError*>(&ex);
+            e.TraceLogError(lid,
+                            "Error_ScriptEventCode line=" + g.LineText() + ", err=" + N(vb ? vb->number() : 0) + ": " +
+                                ex.what() + " state:" + N(state) + " event:" + N(ev.code));
+            HangupCall(e, lid, "Error_ScriptEventCode");
+        });
 }
+
+} // namespace engine

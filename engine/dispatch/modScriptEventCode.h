@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace engine {
+
 class HvEngine;
 struct LineContext;
 
@@ -28,3 +30,5 @@ void ScriptEventCode(LineContext& c, const LineEvent& ev);
 void ScriptEventCode(HvEngine& e, std::int32_t lineId, std::int32_t code, const std::string& name,
                      std::int32_t lParam1 = 0, std::int32_t lParam2 = 0, std::int32_t lParam3 = 0,
                      const std::string& sParam1 = "", const std::string& sParam2 = "", const std::string& sParam3 = "");
+
+} // namespace engine

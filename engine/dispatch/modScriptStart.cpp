@@ -7,6 +7,9 @@
 #include <zktel/DzkTel.h>
 
 #include "dispatch/CallFlowSupport.h"
+#include "dispatch/ProcGuard.h"
+
+namespace engine {
 
 std::int16_t StartLoadedHvs(HvEngine& e, std::int32_t lineId) {
     const std::string startTime = callflow::NowText();
@@ -52,12 +55,10 @@ std::int16_t StartLoadedHvs(HvEngine& e, std::int32_t lineId) {
 }
 
 void StartLoadedHvs_InitLineState(HvEngine& e, std::int32_t lineId, const std::string& startTime) {
+    // Each step logs its own failure and the next one runs.
+    ProcGuard g("StartLoadedHvs_InitLineState");
     auto step = [&](auto&& body) {
-        try {
-            body();
-        } catch (const std::exception&) {
-            e.TraceLogError(lineId, "StartLoadedHvs_InitLineState_Error");
-        }
+        g.Run(body, [&](const std::string&) { e.TraceLogError(lineId, g.Name() + "_Error"); });
     };
     e.TraceLog(6, lineId, "init  StartLoadedHvs_InitLineState start");
     LineState& line = *e.Line(lineId);
@@ -105,3 +106,5 @@ void StartLoadedHvs_InitLineState(HvEngine& e, std::int32_t lineId, const std::s
         line.sRvXml_AtCallStart = line.sRvXml;
     });
 }
+
+} // namespace engine

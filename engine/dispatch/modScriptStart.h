@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace engine {
+
 class HvEngine;
 
 // 0 after the start module was handed to the module runner (its result);
@@ -12,3 +14,5 @@ class HvEngine;
 std::int16_t StartLoadedHvs(HvEngine& e, std::int32_t lineId);
 // Seeds the call-start variables and takes the call-start copies of the lists.
 void StartLoadedHvs_InitLineState(HvEngine& e, std::int32_t lineId, const std::string& startTime);
+
+} // namespace engine

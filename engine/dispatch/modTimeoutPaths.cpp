@@ -10,6 +10,8 @@
 #include "dispatch/CallFlowSupport.h"
 #include "dispatch/LineContext.h"
 
+namespace engine {
+
 using callflow::Find;
 
 std::int16_t FindTimeoutPath(HvEngine& e, std::int32_t lineId) {
@@ -109,3 +111,5 @@ std::int16_t Set3WayMaxTalkTimeTimer(HvEngine& e, std::int32_t lineId) {
     TimerSet(e, lineId, static_cast<float>(seconds), ev::TIMEOUT_HANGUP);
     return seconds;
 }
+
+} // namespace engine

@@ -5,6 +5,8 @@
 // wait.
 #include <cstdint>
 
+namespace engine {
+
 class HvEngine;
 struct LineContext;
 
@@ -25,3 +27,5 @@ std::int16_t ReplaySettings_Get(HvEngine& e, std::int32_t lineId);
 std::int16_t ReplaySettings_Get(LineContext& c);
 // The talk-time limit of a three-way call (9001); returns the seconds.
 std::int16_t Set3WayMaxTalkTimeTimer(HvEngine& e, std::int32_t lineId);
+
+} // namespace engine

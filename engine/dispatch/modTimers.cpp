@@ -20,6 +20,8 @@
 #include <vbrt/Convert.h>
 #include <vbrt/Format.h>
 
+namespace engine {
+
 namespace {
 
 bool Guarded(std::int16_t code) {
@@ -178,3 +180,5 @@ std::string EventCodeName(std::int16_t code) {
     default: return "EV_UNKNOWN_" + std::to_string(code);
     }
 }
+
+} // namespace engine

@@ -11,6 +11,8 @@
 
 #include "dispatch/LineCodes.h"
 
+namespace engine {
+
 class HvEngine;
 
 // Resets the timers of the opened lines and sets and enables the periodic
@@ -30,3 +32,5 @@ void TimerSet(HvEngine& e, std::int32_t lineId, float seconds, std::int16_t even
 void TimerClear(HvEngine& e, std::int32_t lineId, bool bForceClear);
 // The name of a line event code.
 std::string EventCodeName(std::int16_t code);
+
+} // namespace engine

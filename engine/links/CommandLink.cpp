@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dispatch/CallFlowSupport.h"
+#include "dispatch/ProcGuard.h"
 #include "dispatch/modAnswer.h"
 #include "dispatch/modGosub.h"
 #include "dispatch/modHangup.h"
@@ -13,6 +14,8 @@
 #include "dispatch/modRvReplace.h"
 #include "dispatch/modScriptEventCode.h"
 #include "dispatch/modTimers.h"
+#include "links/modBridge.h"
+#include "links/modScriptSerial.h"
 #include "modules/NumbersMedia.h"
 #include <engine/HvEngine.h>
 #include <hvcommon/HvClock.h>
@@ -23,6 +26,8 @@
 #include <vbrt/Error.h>
 #include <vbrt/Strings.h>
 #include <zktel/DzkTel.h>
+
+namespace engine {
 
 using callflow::N;
 
@@ -86,10 +91,9 @@ bool HangingUp(HvEngine& e, std::int32_t id) {
 }
 
 const char* const kNotBuilt[] = {
-    "Serial_Tx",        "Bridge_Connect",           "Bridge_Disconnect",     "Vm_VmbConfig_Get",
-    "replace_XmlValue", "Vm_VmbConfig_Set",         "Vm_DistListConfig_Get", "Vm_DistListConfig_Set",
-    "Vm_Event",         "Dialer_MakeCall",          "Dialer_OutDialQueAdd",  "Line_State_CallState",
-    "Line_State",       "Line_State_CurrentModule",
+    "Vm_VmbConfig_Get",      "replace_XmlValue", "Vm_VmbConfig_Set",         "Vm_DistListConfig_Get",
+    "Vm_DistListConfig_Set", "Vm_Event",         "Dialer_MakeCall",          "Dialer_OutDialQueAdd",
+    "Line_State_CallState",  "Line_State",       "Line_State_CurrentModule",
 };
 
 } // namespace
@@ -427,31 +431,33 @@ Value CommandLink::Invoke(const std::string& member, Values& args) {
         trace(5, id, "cl    Record_2Lines_Start C");
         const std::int32_t beep = options.find("PLAY_REC_BEEP") != std::string::npos ? 1 : 0;
         std::string answer;
-        int step = 5;
-        try {
-            e.zkTel1->SilenceDetectSet(static_cast<std::int16_t>(id), 1000, 0);
-            step = 6;
-            RvReplace(e, id, file);
-            step = 7;
-            LineState& line = e.lineState[id];
-            line.lRecStartTime = static_cast<std::int32_t>(hvcommon::Clock::SecondsSinceMidnight());
-            line.lRecIdRunning = hvcommon::Clock::TickCount() % 1000000;
-            step = 9;
-            trace(5, id, "cl    Record_2Lines_Start zkTel call");
-            answer = e.zkTel1->RecTwoLinesStart(
-                id, id1, id2, rec->strDlgcDevName_VoiceResource, src1->strDlgcDevName_NetworkResource,
-                src2->strDlgcDevName_NetworkResource, file, line.lRecIdRunning, beep, 0, 0, "", "", "");
-            step = 10;
-            if (answer.empty() || answer == "0") {
-                trace(1, id, "      Record_2Lines_Start [" + file + "] ok");
-                answer.clear();
-            } else {
-                trace(1, id, "      Record_2Lines_Start err[" + answer + "]");
-            }
-        } catch (const std::exception& ex) {
-            e.TraceLogError(id,
-                            "in Record_2Lines_Start Class Module CommandLink on line " + N(step) + ", 0:" + ex.what());
-        }
+        ProcGuard g("Record_2Lines_Start");
+        g.Run(
+            [&] {
+                e.zkTel1->SilenceDetectSet(static_cast<std::int16_t>(id), 1000, 0);
+                g.At();
+                RvReplace(e, id, file);
+                g.At();
+                LineState& line = e.lineState[id];
+                line.lRecStartTime = static_cast<std::int32_t>(hvcommon::Clock::SecondsSinceMidnight());
+                line.lRecIdRunning = hvcommon::Clock::TickCount() % 1000000;
+                g.At();
+                trace(5, id, "cl    Record_2Lines_Start zkTel call");
+                answer = e.zkTel1->RecTwoLinesStart(
+                    id, id1, id2, rec->strDlgcDevName_VoiceResource, src1->strDlgcDevName_NetworkResource,
+                    src2->strDlgcDevName_NetworkResource, file, line.lRecIdRunning, beep, 0, 0, "", "", "");
+                g.At();
+                if (answer.empty() || answer == "0") {
+                    trace(1, id, "      Record_2Lines_Start [" + file + "] ok");
+                    answer.clear();
+                } else {
+                    trace(1, id, "      Record_2Lines_Start err[" + answer + "]");
+                }
+            },
+            [&](const std::exception& ex) {
+                e.TraceLogError(
+                    id, "in " + g.Name() + " Class Module CommandLink on line " + g.LineText() + ", 0:" + ex.what());
+            });
         trace(5, id, "cl    Record_2Lines_Start zkTel returned");
         return Value(answer);
     }
@@ -501,6 +507,14 @@ Value CommandLink::Invoke(const std::string& member, Values& args) {
         (void)AnswerCall(e, id);
         return Value("");
     }
+    // --- the script serial port and the bus bridge ---
+    if (is("Serial_Tx")) {
+        Serial_Tx(e, Text(Arg(args, 0)), Text(Arg(args, 1)));
+        return Value();
+    }
+    if (is("Bridge_Connect")) return Value(Bridge_Connect(e, Text(Arg(args, 0)), Text(Arg(args, 1))));
+    if (is("Bridge_Disconnect")) return Value(Bridge_Disconnect(e, Text(Arg(args, 0)), Text(Arg(args, 1))));
+
     for (const char* name : kNotBuilt)
         if (is(name)) {
             trace(3, 0, std::string("cl    ") + name + " not available yet");
@@ -548,3 +562,5 @@ std::shared_ptr<CommandLink> CommandLinkService::InstanceFor(std::uint64_t connI
     }
     return it->second;
 }
+
+} // namespace engine

@@ -5,6 +5,8 @@
 
 #include <engine/HvEngine.h>
 
+namespace engine {
+
 namespace pending {
 
 namespace {
@@ -30,9 +32,6 @@ std::int32_t EmailDbQueue_CountDueEmails(HvEngine& e) {
     return 0;
 }
 
-std::string CtiSerial_Parse_byteRxBufAppStore(HvEngine& e) {
-    NotAvailable(e, 0, 5, "CtiSerial_Parse_byteRxBufAppStore");
-    return "NoData";
-}
-
 } // namespace pending
+
+} // namespace engine

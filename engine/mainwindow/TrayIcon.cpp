@@ -8,6 +8,8 @@
 
 #include <engine/HvEngine.h>
 
+namespace engine {
+
 namespace {
 constexpr std::int32_t kTrayCallbackMessage = 1025; // the first user message + 1
 constexpr std::int32_t kRightButtonUp = 517;
@@ -88,3 +90,5 @@ void frmMainStatus::zmnuSysTray_Item_Click(std::int16_t index) {
         btnTop_Click(4);
     }
 }
+
+} // namespace engine

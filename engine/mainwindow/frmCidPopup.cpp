@@ -12,6 +12,8 @@
 
 #include "mainwindow/Twips.h"
 
+namespace engine {
+
 frmCidPopup::frmCidPopup(QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
       Timer1(10000, true, [this] { Timer1_Timer(); }) {
@@ -71,3 +73,5 @@ frmCidPopup* ShowCidPopup(HvEngine& e, std::int32_t lineId) {
     popup->show();
     return popup;
 }
+
+} // namespace engine

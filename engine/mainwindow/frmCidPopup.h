@@ -10,10 +10,13 @@
 
 #include <engine/FormTimer.h>
 
-class HvEngine;
 class QLineEdit;
 class QPushButton;
 class QLabel;
+
+namespace engine {
+
+class HvEngine;
 
 class frmCidPopup : public QWidget {
 public:
@@ -39,3 +42,5 @@ private:
 // number of that message, the device's display name as the caption. None for
 // a line id outside the table.
 frmCidPopup* ShowCidPopup(HvEngine& e, std::int32_t lineId);
+
+} // namespace engine

@@ -1,3 +1,4 @@
+#include "dispatch/ProcGuard.h"
 #include <engine/frmMainStatus.h>
 
 #include "mainwindow/Twips.h"
@@ -26,6 +27,8 @@
 #include "dispatch/modHangup.h"
 #include "dispatch/modScriptEventCode.h"
 #include "dispatch/modTimers.h"
+#include "links/modPbxCti.h"
+#include "links/modStatusLink.h"
 #include "startup/PendingServices.h"
 #include "startup/modScriptReload.h"
 #include "startup/modXmlConfig.h"
@@ -49,6 +52,8 @@
 #ifndef HV_VERSION_TEXT
 #define HV_VERSION_TEXT "0.0.0"
 #endif
+
+namespace engine {
 
 namespace {
 
@@ -292,13 +297,16 @@ void frmMainStatus::ApplyMenus() {
 
 bool frmMainStatus::RunStep(const char* procedure, int step, const char* name, const std::function<void()>& body) {
     if (e_.Ending()) return false;
-    try {
-        body();
-        return true;
-    } catch (const std::exception& ex) {
-        e_.TraceLogError(0, std::string(procedure) + " step " + std::to_string(step) + " " + name + ": " + ex.what());
-        return false;
-    }
+    ProcGuard g(procedure);
+    return g.Run(
+        [&]() -> bool {
+            body();
+            return true;
+        },
+        [&](const std::exception& ex) -> bool {
+            e_.TraceLogError(0, g.Name() + " step " + std::to_string(step) + " " + name + ": " + ex.what());
+            return false;
+        });
 }
 
 void frmMainStatus::SetVersionText() { e_.strVersionText = HV_VERSION_TEXT; }
@@ -417,14 +425,16 @@ void frmMainStatus::mnuTools_Click(int index) {
 }
 
 void frmMainStatus::LoadLineNames() {
-    try {
-        const std::int32_t n = e_.zkTel1->GetLineCount();
-        for (std::int32_t i = n - 1; i >= 0; --i)
-            e_.TraceLog(1, 0,
-                        "Device " + std::to_string(i) + " is: " + e_.zkTel1->GetLineName(static_cast<std::int16_t>(i)));
-    } catch (const std::exception& ex) {
-        e_.TraceLog(3, 0, std::string("LoadLineNames_Error 0,") + ex.what());
-    }
+    ProcGuard g("LoadLineNames");
+    g.Run(
+        [&] {
+            const std::int32_t n = e_.zkTel1->GetLineCount();
+            for (std::int32_t i = n - 1; i >= 0; --i)
+                e_.TraceLog(1, 0,
+                            "Device " + std::to_string(i) +
+                                " is: " + e_.zkTel1->GetLineName(static_cast<std::int16_t>(i)));
+        },
+        [&](const std::exception& ex) { e_.TraceLog(3, 0, std::string("LoadLineNames_Error 0,") + ex.what()); });
 }
 
 void frmMainStatus::InitDbWorkspaces() {
@@ -564,10 +574,10 @@ void frmMainStatus::Form_Load() {
     });
     RunStep(p, 25, "mnuTools_Click", [&] { mnuTools_Click(2); });
     RunStep(p, 26, "LoadXmlConfigAndOpenChannels", [&] { LoadXmlConfigAndOpenChannels(e_, gridMainStatus); });
-    RunStep(p, 27, "PbxCti_Init", [&] { pending::PbxCti_Init(e_); });
+    RunStep(p, 27, "PbxCti_Init", [&] { PbxCti_Init(e_); });
     RunStep(p, 27, "sockStatusLink_init", [&] {
         std::string result;
-        pending::sockStatusLink_init(e_, result);
+        sockStatusLink_init(e_, result);
     });
     if (e_.Ending()) return;
     e_.TraceLog(2, 0, "init  iLineDevicesControlled=" + std::to_string(e_.iLineDevicesControlled));
@@ -765,31 +775,34 @@ void frmMainStatus::StartCompanion(const std::string& file, bool withScriptArgum
 }
 
 void frmMainStatus::btnTop_Click(std::int16_t index) {
-    try {
-        switch (index) {
-        case 0: hHelpWindow = htmlHelp(hvcommon::ProgramFolder() + "\\hv.chm", 15, 1502); break;
-        case 1: hvcommon::ShowConfigWizardNotice(hvcommon::AppTitle()); break;
-        case 2: {
-            const IvrDevState* dev = SelectedDevice(e_, gridMainStatus, iSelectedDevice);
-            const std::int32_t lineId = dev ? dev->iDevLineId : 0;
-            e_.TraceLog(3, 0, "btn   Hangup on line " + std::to_string(lineId));
-            const LineState* line = e_.Line(lineId);
-            if (line && line->iState == st::AWAITING_CALLS)
-                HangupCall(e_, lineId, "btnTop 110");
-            else
-                ScriptEventCode(e_, lineId, ev::TIMEOUT_HANGUP, "EV_TIMEOUT_HANGUP");
-            break;
-        }
-        case 3: StartCompanion("HvLv", true, "Could not find the Halvern Log Viewer"); break;
-        case 4: BeginExit(); break;
-        case 5: hvcommon::LaunchVoicemailManager(e_.ini.strIni_Brand_Name); break;
-        case 6: StartCompanion("HvGsd", true, "Could not find the Halvern Graphical Design Environment"); break;
-        case 7: StartCompanion("HvDialer", false, "Could not find the Halvern Telephone Numbers Loader"); break;
-        default: break;
-        }
-    } catch (const std::exception& ex) {
-        e_.TraceLogError(0, "btnTop_Click " + std::to_string(index) + ": " + ex.what());
-    }
+    ProcGuard g("btnTop_Click");
+    g.Run(
+        [&] {
+            switch (index) {
+            case 0: hHelpWindow = htmlHelp(hvcommon::ProgramFolder() + "\\hv.chm", 15, 1502); break;
+            case 1: hvcommon::ShowConfigWizardNotice(hvcommon::AppTitle()); break;
+            case 2: {
+                const IvrDevState* dev = SelectedDevice(e_, gridMainStatus, iSelectedDevice);
+                const std::int32_t lineId = dev ? dev->iDevLineId : 0;
+                e_.TraceLog(3, 0, "btn   Hangup on line " + std::to_string(lineId));
+                const LineState* line = e_.Line(lineId);
+                if (line && line->iState == st::AWAITING_CALLS)
+                    HangupCall(e_, lineId, "btnTop 110");
+                else
+                    ScriptEventCode(e_, lineId, ev::TIMEOUT_HANGUP, "EV_TIMEOUT_HANGUP");
+                break;
+            }
+            case 3: StartCompanion("HvLv", true, "Could not find the Halvern Log Viewer"); break;
+            case 4: BeginExit(); break;
+            case 5: hvcommon::LaunchVoicemailManager(e_.ini.strIni_Brand_Name); break;
+            case 6: StartCompanion("HvGsd", true, "Could not find the Halvern Graphical Design Environment"); break;
+            case 7: StartCompanion("HvDialer", false, "Could not find the Halvern Telephone Numbers Loader"); break;
+            default: break;
+            }
+        },
+        [&](const std::exception& ex) {
+            e_.TraceLogError(0, "btnTop_Click " + std::to_string(index) + ": " + ex.what());
+        });
 }
 
 void frmMainStatus::mnufile_Click(std::int16_t index) {
@@ -852,19 +865,20 @@ bool frmMainStatus::StartDdeTopic() {
 }
 
 void frmMainStatus::Form_LinkExecute(const std::string& command, std::int16_t& cancel) {
-    try {
-        const std::string cmd = vbrt::UCase(command);
-        e_.TraceLog(3, 0, "dde   LinkExecute [" + command + "]");
-        if (cmd == "PING") {
-            timerPing.SetInterval(500);
-            timerPing.SetEnabled(true);
-            cancel = 0;
-        } else if (cmd == "SHUTDOWN") {
-            btnTop_Click(4);
-        }
-    } catch (const std::exception& ex) {
-        e_.TraceLogError(0, std::string("Form_LinkExecute: ") + ex.what());
-    }
+    ProcGuard g("Form_LinkExecute");
+    g.Run(
+        [&] {
+            const std::string cmd = vbrt::UCase(command);
+            e_.TraceLog(3, 0, "dde   LinkExecute [" + command + "]");
+            if (cmd == "PING") {
+                timerPing.SetInterval(500);
+                timerPing.SetEnabled(true);
+                cancel = 0;
+            } else if (cmd == "SHUTDOWN") {
+                btnTop_Click(4);
+            }
+        },
+        [&](const std::exception& ex) { e_.TraceLogError(0, std::string("Form_LinkExecute: ") + ex.what()); });
 }
 
 // The periodic timers that drive the call flow take the intervals TimerLib_Init set.
@@ -880,3 +894,5 @@ void frmMainStatus::StartCallFlowTimers() {
         timer->SetEnabled(settings->enabled);
     }
 }
+
+} // namespace engine

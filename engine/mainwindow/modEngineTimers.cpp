@@ -9,8 +9,10 @@
 #include <ctime>
 #include <filesystem>
 
+#include "dispatch/ProcGuard.h"
 #include "dispatch/modHangup.h"
 #include "dispatch/modTimers.h"
+#include "links/modPbxCti.h"
 #include "startup/PendingServices.h"
 #include "startup/modScriptReload.h"
 #include <engine/HvEngine.h>
@@ -22,6 +24,8 @@
 #include <hvdde/Dde.h>
 #include <hvwin/Process.h>
 #include <vbrt/Strings.h>
+
+namespace engine {
 
 void frmMainStatus::timer200ms_Timer() { TimerTick(e_); }
 
@@ -41,14 +45,15 @@ void frmMainStatus::timerStartDueDials_Timer() {
     timerStartDueDials.SetEnabled(false);
     timerStartDueDials.SetInterval(0);
     e_.TraceLog(11, -1, "dial  timerStartDueDials_Timer fired");
-    try {
-        std::int32_t result = 0;
-        pending::DoStartAnyPossibleOutDials_ADO(e_, result);
-        pending::StartAnyPossibleOutDials_MSAccess(e_);
-        pending::DialListLoadNewFiles(e_);
-    } catch (const std::exception& ex) {
-        e_.TraceLogError(-1, std::string("timerStartDueDials_Timer: ") + ex.what());
-    }
+    ProcGuard g("timerStartDueDials_Timer");
+    g.Run(
+        [&] {
+            std::int32_t result = 0;
+            pending::DoStartAnyPossibleOutDials_ADO(e_, result);
+            pending::StartAnyPossibleOutDials_MSAccess(e_);
+            pending::DialListLoadNewFiles(e_);
+        },
+        [&](const std::exception& ex) { e_.TraceLogError(-1, g.Name() + ": " + ex.what()); });
     timerStartDueDials.SetInterval(1000);
     timerStartDueDials.SetEnabled(true);
 }
@@ -66,7 +71,7 @@ void frmMainStatus::timerCheckHvSendEmailQue_Timer() {
 void frmMainStatus::timerCheckCtiMsgQue_Timer() {
     if (iCtiSerialRxFlag == 0) return;
     iCtiSerialRxFlag = 0;
-    while (pending::CtiSerial_Parse_byteRxBufAppStore(e_).empty()) {}
+    while (CtiSerial_Parse_byteRxBufAppStore(e_).empty()) {}
 }
 
 void frmMainStatus::timerADOConnectComplete_Timer() {
@@ -213,3 +218,5 @@ void frmMainStatus::timerUnloadMe_Timer() {
     }
     Unload();
 }
+
+} // namespace engine

@@ -1,3 +1,4 @@
+#include "dispatch/ProcGuard.h"
 #include <engine/zkTel1Events.h>
 
 #include <cmath>
@@ -31,15 +32,12 @@
 #include "dispatch/CallFlowSupport.h"
 #include "dispatch/LineContext.h"
 
+namespace engine {
+
 using callflow::N;
 using callflow::Same;
 
 namespace {
-
-int ErrorNumber(const std::exception& ex) {
-    const auto* vb = dynamic_cast<const vbrt::VbError*>(&ex);
-    return vb ? vb->number() : 0;
-}
 
 // The word a tone that began stands for, or none.
 const char* ToneWord(const std::string& tone) {
@@ -89,11 +87,9 @@ IvrDevState* DeviceOf(HvEngine& e, const LineState& line) {
 // A handler without an error text of its own drops an event it cannot take.
 template <typename F>
 void Guarded(HvEngine& e, std::int32_t lineId, const char* handler, F&& body) {
-    try {
-        body();
-    } catch (const std::exception& ex) {
-        e.TraceLog(1, lineId, std::string("tw    ") + handler + " dropped: " + ex.what());
-    }
+    ProcGuard g(handler);
+    g.Run([&] { body(); },
+          [&](const std::exception& ex) { e.TraceLog(1, lineId, "tw    " + g.Name() + " dropped: " + ex.what()); });
 }
 
 } // namespace
@@ -127,19 +123,20 @@ void zkTel1Events::NotExpected(std::int32_t lineId, const std::string& call) {
 // --- the events the control raises -------------------------------------------
 
 void zkTel1Events::PlayEnd(std::int16_t sLineId, std::int32_t lPlayId) {
-    try {
-        e_.TraceLog(4, sLineId, "tw    PlayEnd " + N(sLineId) + " " + N(lPlayId));
-        LineState& line = e_.lineState[sLineId];
-        if (lPlayId == line.lPlayId) {
-            e_.TraceLog(7, sLineId, "play  end id=" + N(lPlayId) + ", (current ID)");
-            line.lPlayId = 0;
-            ScriptEventCode(e_, sLineId, ev::PLAY_FINISHED, "EV_PLAY_FINISHED");
-        } else {
-            e_.TraceLog(3, sLineId, "play  end id=" + N(lPlayId) + ", (old ID) current id=" + N(line.lPlayId));
-        }
-    } catch (const std::exception&) {
-        e_.TraceLogError(sLineId, "TW_PlayEnd_Error");
-    }
+    ProcGuard g("PlayEnd");
+    g.Run(
+        [&] {
+            e_.TraceLog(4, sLineId, "tw    PlayEnd " + N(sLineId) + " " + N(lPlayId));
+            LineState& line = e_.lineState[sLineId];
+            if (lPlayId == line.lPlayId) {
+                e_.TraceLog(7, sLineId, "play  end id=" + N(lPlayId) + ", (current ID)");
+                line.lPlayId = 0;
+                ScriptEventCode(e_, sLineId, ev::PLAY_FINISHED, "EV_PLAY_FINISHED");
+            } else {
+                e_.TraceLog(3, sLineId, "play  end id=" + N(lPlayId) + ", (old ID) current id=" + N(line.lPlayId));
+            }
+        },
+        [&](const std::string&) { e_.TraceLogError(sLineId, "TW_PlayEnd_Error"); });
 }
 
 void zkTel1Events::RecEnd(std::int32_t hLine, const std::string&, std::int32_t lRecId, std::int32_t, std::int32_t,
@@ -154,14 +151,15 @@ void zkTel1Events::SilenceDetected(std::int16_t sLineId, std::int32_t, std::int3
 
 void zkTel1Events::LineEvMonitorDigits(std::int16_t sLineId, std::int32_t hDevice, std::int32_t lParam1,
                                        std::int32_t lParam2) {
-    try {
-        const std::string digit(1, static_cast<char>(lParam1));
-        e_.TraceLog(4, sLineId,
-                    "tw    dtmf " + digit + "   (" + N(hDevice) + "," + N(lParam1) + "," + N(lParam2) + ")");
-        ScriptEventCode(e_, sLineId, lParam1, digit);
-    } catch (const std::exception&) {
-        e_.TraceLogError(sLineId, "TW_LineEvMonitorDigits_Error");
-    }
+    ProcGuard g("LineEvMonitorDigits");
+    g.Run(
+        [&] {
+            const std::string digit(1, static_cast<char>(lParam1));
+            e_.TraceLog(4, sLineId,
+                        "tw    dtmf " + digit + "   (" + N(hDevice) + "," + N(lParam1) + "," + N(lParam2) + ")");
+            ScriptEventCode(e_, sLineId, lParam1, digit);
+        },
+        [&](const std::string&) { e_.TraceLogError(sLineId, "TW_LineEvMonitorDigits_Error"); });
 }
 
 void zkTel1Events::LineEvCallState(std::int16_t sLineId, std::int32_t hDevice, std::int32_t lParam1,
@@ -173,182 +171,189 @@ void zkTel1Events::DialogicEvent(std::int32_t hLine, std::int32_t lEvent, const 
                                  std::int32_t lParam1, std::int32_t lParam2, std::int32_t lParam3,
                                  const std::string& strParam1In, const std::string& strParam2In,
                                  const std::string& strParam3In) {
-    int statement = 1;
-    try {
-        e_.TraceLog(4, hLine,
-                    "tw    DialogicEvent " + N(lEvent) + "," + strEvent + "," + N(lParam1) + "," + N(lParam2) + "," +
-                        N(lParam3) + "," + strParam1In + "," + strParam2In + "," + strParam3In);
-        std::string p1 = strParam1In, p2 = strParam2In, p3 = strParam3In;
-        const auto pass = [&](const std::string& name) {
-            ScriptEventCode(e_, hLine, lEvent, name, lParam1, lParam2, lParam3, p1, p2, p3);
-        };
-        statement = 2;
-        if (Same(strEvent, "TDX_CST") && Same(p1, "DE_TONEON")) {
-            if (const char* word = ToneWord(p2)) pass(word);
-            pass(p2);
-        }
-        statement = 3;
-        if (Same(strEvent, "TDX_CALLP")) {
-            if (Same(p1, "TDX_CALLP")) {
-                p1 = p2;
-                p2 = p3;
-                p3.clear();
+    ProcGuard g("DialogicEvent");
+    g.Run(
+        [&] {
+            e_.TraceLog(4, hLine,
+                        "tw    DialogicEvent " + N(lEvent) + "," + strEvent + "," + N(lParam1) + "," + N(lParam2) +
+                            "," + N(lParam3) + "," + strParam1In + "," + strParam2In + "," + strParam3In);
+            std::string p1 = strParam1In, p2 = strParam2In, p3 = strParam3In;
+            const auto pass = [&](const std::string& name) {
+                ScriptEventCode(e_, hLine, lEvent, name, lParam1, lParam2, lParam3, p1, p2, p3);
+            };
+            g.At();
+            if (Same(strEvent, "TDX_CST") && Same(p1, "DE_TONEON")) {
+                if (const char* word = ToneWord(p2)) pass(word);
+                pass(p2);
             }
-            for (const std::string& word : CallProgressWords(p1, p2)) pass(word);
-            if (!p3.empty()) pass(p3);
-            if (!p2.empty()) pass(p2);
-            pass(p1);
-        }
-        statement = 4;
-        if (Same(strEvent, "TDX_CST") && (Same(p1, "DE_LCOFF") || Same(p1, "DE_LCOF"))) {
-            pass(p1);
-            const LineState& line = e_.lineState[hLine];
-            if (vbrt::LCase(e_.settings.GetIniString("CallControl", "LoopCurrentDrop")) == "ignore") {
-                e_.TraceLog(2, hLine, "      loop current drop ignored as in HV.INI LoopCurrentDrop = Ignore");
-            } else if (line.iHvmIdx < 1) {
-                HangupCall(e_, hLine, "Loop Current Off (hvm unknown)");
-            } else if (!Same(e_.scripts.Hvm(line.iHvmIdx).Type, "Transfer Call")) {
-                HangupCall(e_, hLine, "Loop Current Off (non-xfer hvm)");
-            } else if (e_.settings.GetIniInt_WithDefault("PBX", "Transfer_HangupOnLCOFF", 0) == 1) {
-                HangupCall(e_, hLine, "Loop Current Off (Transfer_HangupOnLCOFF=1)");
-            } else {
-                e_.TraceLog(3, hLine,
-                            "      loop current off ignored as current module is HVMTYPE_XFER "
-                            "(Transfer_HangupOnLCOFF=0)");
+            g.At();
+            if (Same(strEvent, "TDX_CALLP")) {
+                if (Same(p1, "TDX_CALLP")) {
+                    p1 = p2;
+                    p2 = p3;
+                    p3.clear();
+                }
+                for (const std::string& word : CallProgressWords(p1, p2)) pass(word);
+                if (!p3.empty()) pass(p3);
+                if (!p2.empty()) pass(p2);
+                pass(p1);
             }
-            return;
-        }
-        statement = 5;
-        if (Same(strEvent, "GCEV_BLOCKED")) {
-            SetLineStateDisplay(e_, hLine, "Blocked");
-        } else if (Same(strEvent, "GCEV_ALERTING")) {
-            if (e_.iLineDevicesControlled <= 8) {
+            g.At();
+            if (Same(strEvent, "TDX_CST") && (Same(p1, "DE_LCOFF") || Same(p1, "DE_LCOF"))) {
+                pass(p1);
                 const LineState& line = e_.lineState[hLine];
-                const std::string cell =
-                    e_.frmMain ? e_.frmMain->gridMainStatus.TextMatrix(line.iIvrDev, 1) : std::string();
-                SetLineStateDisplay(e_, hLine, cell + " Ringing...");
+                if (vbrt::LCase(e_.settings.GetIniString("CallControl", "LoopCurrentDrop")) == "ignore") {
+                    e_.TraceLog(2, hLine, "      loop current drop ignored as in HV.INI LoopCurrentDrop = Ignore");
+                } else if (line.iHvmIdx < 1) {
+                    HangupCall(e_, hLine, "Loop Current Off (hvm unknown)");
+                } else if (!Same(e_.scripts.Hvm(line.iHvmIdx).Type, "Transfer Call")) {
+                    HangupCall(e_, hLine, "Loop Current Off (non-xfer hvm)");
+                } else if (e_.settings.GetIniInt_WithDefault("PBX", "Transfer_HangupOnLCOFF", 0) == 1) {
+                    HangupCall(e_, hLine, "Loop Current Off (Transfer_HangupOnLCOFF=1)");
+                } else {
+                    e_.TraceLog(3, hLine,
+                                "      loop current off ignored as current module is HVMTYPE_XFER "
+                                "(Transfer_HangupOnLCOFF=0)");
+                }
+                return;
             }
-        } else if (Same(strEvent, "GCEV_UNBLOCKED")) {
-            SetLineStateDisplay(e_, hLine, "Waiting for a call...");
-            e_.lineState[hLine].lCallState = 1;
-        }
-        statement = 6;
-        pass(strEvent);
-    } catch (const std::exception& ex) {
-        e_.TraceLogError(hLine,
-                         "in zkTel1_DialogicEvent Form frmMainStatus on line " + std::to_string(statement) + ", " +
-                             std::to_string(ErrorNumber(ex)) + ":" + ex.what());
-    }
+            g.At();
+            if (Same(strEvent, "GCEV_BLOCKED")) {
+                SetLineStateDisplay(e_, hLine, "Blocked");
+            } else if (Same(strEvent, "GCEV_ALERTING")) {
+                if (e_.iLineDevicesControlled <= 8) {
+                    const LineState& line = e_.lineState[hLine];
+                    const std::string cell =
+                        e_.frmMain ? e_.frmMain->gridMainStatus.TextMatrix(line.iIvrDev, 1) : std::string();
+                    SetLineStateDisplay(e_, hLine, cell + " Ringing...");
+                }
+            } else if (Same(strEvent, "GCEV_UNBLOCKED")) {
+                SetLineStateDisplay(e_, hLine, "Waiting for a call...");
+                e_.lineState[hLine].lCallState = 1;
+            }
+            g.At();
+            pass(strEvent);
+        },
+        [&](const std::string& err) {
+            e_.TraceLogError(hLine, "in zkTel1_DialogicEvent Form frmMainStatus on line " + g.LineText() + ", " + err);
+        });
 }
 
 void zkTel1Events::LevCallerId(std::int16_t sLineId, std::int32_t, const std::string& strCidNumber,
                                const std::string& strCidName, const std::string& strDnis) {
     LineState* line = nullptr;
     std::string number, name, dnis;
-    try {
-        number = vbrt::Trim(strCidNumber);
-        name = vbrt::Trim(strCidName);
-        dnis = vbrt::Trim(strDnis);
-        line = &e_.lineState[sLineId];
-        IvrDevState* dev = DeviceOf(e_, *line);
-        const std::int16_t popupMode = dev ? dev->iPopupCallerId : 0;
-        e_.TraceLog(1, sLineId,
-                    "tw    lev_CallerID [" + number + "," + name + "," + dnis + "], strWorkingModeScript=[" +
-                        line->strWorkingModeScript + "] iPopupCallerId=" + N(popupMode));
-        Fire(e_, sLineId, "CID", 0, number + "," + name + "," + dnis);
-    } catch (const std::exception&) {
-        return; // the first two steps have no error text
-    }
-    try {
-        IvrDevState* dev = DeviceOf(e_, *line);
-        const std::int16_t popupMode = dev ? dev->iPopupCallerId : 0;
-        bool popup = false;
-        if (popupMode == 1 && line->strCallerIdNbr.empty() && !number.empty()) {
-            e_.TraceLog(5, sLineId, "cid   popup as CidNumber has changed");
-            popup = true;
-        } else if (popupMode == 2 && line->strCallerIdName.empty() && !name.empty()) {
-            e_.TraceLog(5, sLineId, "cid   popup as CidName has changed");
-            popup = true;
-        } else if (popupMode == 3 && line->strCallerIdNbr.empty() && !number.empty() &&
-                   (!line->strCallerIdName.empty() || !name.empty())) {
-            e_.TraceLog(5, sLineId, "cid   popup as CidNumber and CidName has changed");
-            popup = true;
-        }
-        // The values keep their text as the network gave it (trimmed of blanks).
-        if (!number.empty()) line->strCallerIdNbr_LastCidMessage = number;
-        if (!name.empty()) line->strCallerIdName_LastCidMessage = name;
-        if (!dnis.empty()) line->strCallerIdDnis_LastCidMessage = dnis;
-        line->iCallerIdReceived_LastCidMessage = 1;
-        const std::string last = line->strCallerIdNbr_LastCidMessage + "," + line->strCallerIdName_LastCidMessage +
-            "," + line->strCallerIdDnis_LastCidMessage;
-        e_.TraceLog(5, sLineId, "cid   LastCidMessage values [" + last + "]");
-        if (line->strWorkingModeScript != "AfterHangupRun") {
-            e_.TraceLog(5, sLineId, "cid   CallerID vars set (in levCallerId) [" + last + "]");
-            line->strCallerIdNbr = line->strCallerIdNbr_LastCidMessage;
-            line->strCallerIdName = line->strCallerIdName_LastCidMessage;
-            line->strCallerIdDnis = line->strCallerIdDnis_LastCidMessage;
-            line->iCallerIdReceived = line->iCallerIdReceived_LastCidMessage;
-            if (RvLookupEntryRev(line->sRvListLookup, "[DNIS]") > 0) {
-                e_.TraceLog(5, sLineId, "      dnis is defined in rv set");
-            } else {
-                e_.TraceLog(5, sLineId, "      dnis not defined in rv set");
-                if (!line->strCallerIdDnis.empty()) {
-                    e_.TraceLog(5, sLineId, "      adding dnis to rv set");
-                    AppendRV(e_, sLineId, "DNIS", line->strCallerIdDnis);
+    ProcGuard g("LevCallerId");
+    // The first two steps have no error text: an error there only ends the event.
+    const bool read = g.Run(
+        [&] {
+            number = vbrt::Trim(strCidNumber);
+            name = vbrt::Trim(strCidName);
+            dnis = vbrt::Trim(strDnis);
+            line = &e_.lineState[sLineId];
+            IvrDevState* dev = DeviceOf(e_, *line);
+            const std::int16_t popupMode = dev ? dev->iPopupCallerId : 0;
+            e_.TraceLog(1, sLineId,
+                        "tw    lev_CallerID [" + number + "," + name + "," + dnis + "], strWorkingModeScript=[" +
+                            line->strWorkingModeScript + "] iPopupCallerId=" + N(popupMode));
+            Fire(e_, sLineId, "CID", 0, number + "," + name + "," + dnis);
+            return true;
+        },
+        [&](const std::string&) { return false; });
+    if (!read) return;
+    g.Run(
+        [&] {
+            IvrDevState* dev = DeviceOf(e_, *line);
+            const std::int16_t popupMode = dev ? dev->iPopupCallerId : 0;
+            bool popup = false;
+            if (popupMode == 1 && line->strCallerIdNbr.empty() && !number.empty()) {
+                e_.TraceLog(5, sLineId, "cid   popup as CidNumber has changed");
+                popup = true;
+            } else if (popupMode == 2 && line->strCallerIdName.empty() && !name.empty()) {
+                e_.TraceLog(5, sLineId, "cid   popup as CidName has changed");
+                popup = true;
+            } else if (popupMode == 3 && line->strCallerIdNbr.empty() && !number.empty() &&
+                       (!line->strCallerIdName.empty() || !name.empty())) {
+                e_.TraceLog(5, sLineId, "cid   popup as CidNumber and CidName has changed");
+                popup = true;
+            }
+            // The values keep their text as the network gave it (trimmed of blanks).
+            if (!number.empty()) line->strCallerIdNbr_LastCidMessage = number;
+            if (!name.empty()) line->strCallerIdName_LastCidMessage = name;
+            if (!dnis.empty()) line->strCallerIdDnis_LastCidMessage = dnis;
+            line->iCallerIdReceived_LastCidMessage = 1;
+            const std::string last = line->strCallerIdNbr_LastCidMessage + "," + line->strCallerIdName_LastCidMessage +
+                "," + line->strCallerIdDnis_LastCidMessage;
+            e_.TraceLog(5, sLineId, "cid   LastCidMessage values [" + last + "]");
+            if (line->strWorkingModeScript != "AfterHangupRun") {
+                e_.TraceLog(5, sLineId, "cid   CallerID vars set (in levCallerId) [" + last + "]");
+                line->strCallerIdNbr = line->strCallerIdNbr_LastCidMessage;
+                line->strCallerIdName = line->strCallerIdName_LastCidMessage;
+                line->strCallerIdDnis = line->strCallerIdDnis_LastCidMessage;
+                line->iCallerIdReceived = line->iCallerIdReceived_LastCidMessage;
+                if (RvLookupEntryRev(line->sRvListLookup, "[DNIS]") > 0) {
+                    e_.TraceLog(5, sLineId, "      dnis is defined in rv set");
                 } else {
-                    e_.TraceLog(5, sLineId, "      not adding dnis to rv set");
+                    e_.TraceLog(5, sLineId, "      dnis not defined in rv set");
+                    if (!line->strCallerIdDnis.empty()) {
+                        e_.TraceLog(5, sLineId, "      adding dnis to rv set");
+                        AppendRV(e_, sLineId, "DNIS", line->strCallerIdDnis);
+                    } else {
+                        e_.TraceLog(5, sLineId, "      not adding dnis to rv set");
+                    }
                 }
             }
-        }
-        if (popup) {
-            e_.TraceLog(5, sLineId, "      showing CallerID notice");
-            ShowCidPopup(e_, sLineId);
-        }
-        AnswerTheCallIfAllowed(e_, sLineId);
-    } catch (const std::exception&) {
-        e_.TraceLogError(sLineId, "TW_LevCallerId_Error");
-    }
+            if (popup) {
+                e_.TraceLog(5, sLineId, "      showing CallerID notice");
+                ShowCidPopup(e_, sLineId);
+            }
+            AnswerTheCallIfAllowed(e_, sLineId);
+        },
+        [&](const std::string&) { e_.TraceLogError(sLineId, "TW_LevCallerId_Error"); });
 }
 
 void zkTel1Events::LevRing(std::int16_t sLineId, std::int32_t, std::int16_t sRingCount) {
-    try {
-        const std::int32_t n = sRingCount;
-        e_.TraceLog(4, sLineId, "tw    ring " + N(n));
-        if (e_.timerLib.LineTimer.at(static_cast<std::size_t>(sLineId)).eventCode == ev::TIMEOUT_AFTERIDLE_ALLOWOUT) {
-            e_.TraceLog(8, sLineId, "ring ignored - waiting for AFTERIDLE_ALLOWOUT guard time to expire first");
-            return;
-        }
-        Fire(e_, sLineId, "RING", n, "");
-        LineState& line = e_.lineState[sLineId];
-        IvrDevState& dev = e_.ivrDevState[line.iIvrDev - 1];
-        line.iRingCount = static_cast<std::int16_t>(n);
-        ++dev.iRingsThisCall;
-        const float now = static_cast<float>(hvcommon::Clock::SecondsSinceMidnight());
-        float interval = 0;
-        const bool timed = n <= 20; // the interval table has 20 places
-        if (n == 0 || n == 1) {
-            for (int k = 1; k <= 20; ++k) line.sngRingInterval[static_cast<std::size_t>(k)] = 0;
-            line.sngRingTimeLast = now;
-            line.strDistinctRingRv.clear();
-        } else if (timed) {
-            interval = now > line.sngRingTimeLast ? now - line.sngRingTimeLast : now + 86400.0f - line.sngRingTimeLast;
-            line.sngRingInterval.at(static_cast<std::size_t>(n)) = interval;
-            line.sngRingTimeLast = now;
-        } else {
-            // Past the table: no timing and no distinctive ring, but the
-            // answer decision still runs, so that a call is answered however
-            // many rings it waits for.
-            e_.TraceLog(3, sLineId, "ring  ring " + N(n) + " is past the 20 rings that are timed");
-            line.sngRingTimeLast = now;
-        }
-        if (timed) {
-            e_.TraceLog(3, sLineId, "ring  time since last ring event (sec): " + vbrt::Format(interval, "0.00"));
-            if (n >= 2) MatchDistinctRings(sLineId, n);
-        }
-        AnswerTheCallIfAllowed(e_, sLineId);
-    } catch (const std::exception&) {
-        e_.TraceLogError(sLineId, "TW_LevRing_Error");
-    }
+    ProcGuard g("LevRing");
+    g.Run(
+        [&] {
+            const std::int32_t n = sRingCount;
+            e_.TraceLog(4, sLineId, "tw    ring " + N(n));
+            if (e_.timerLib.LineTimer.at(static_cast<std::size_t>(sLineId)).eventCode ==
+                ev::TIMEOUT_AFTERIDLE_ALLOWOUT) {
+                e_.TraceLog(8, sLineId, "ring ignored - waiting for AFTERIDLE_ALLOWOUT guard time to expire first");
+                return;
+            }
+            Fire(e_, sLineId, "RING", n, "");
+            LineState& line = e_.lineState[sLineId];
+            IvrDevState& dev = e_.ivrDevState[line.iIvrDev - 1];
+            line.iRingCount = static_cast<std::int16_t>(n);
+            ++dev.iRingsThisCall;
+            const float now = static_cast<float>(hvcommon::Clock::SecondsSinceMidnight());
+            float interval = 0;
+            const bool timed = n <= 20; // the interval table has 20 places
+            if (n == 0 || n == 1) {
+                for (int k = 1; k <= 20; ++k) line.sngRingInterval[static_cast<std::size_t>(k)] = 0;
+                line.sngRingTimeLast = now;
+                line.strDistinctRingRv.clear();
+            } else if (timed) {
+                interval =
+                    now > line.sngRingTimeLast ? now - line.sngRingTimeLast : now + 86400.0f - line.sngRingTimeLast;
+                line.sngRingInterval.at(static_cast<std::size_t>(n)) = interval;
+                line.sngRingTimeLast = now;
+            } else {
+                // Past the table: no timing and no distinctive ring, but the
+                // answer decision still runs, so that a call is answered however
+                // many rings it waits for.
+                e_.TraceLog(3, sLineId, "ring  ring " + N(n) + " is past the 20 rings that are timed");
+                line.sngRingTimeLast = now;
+            }
+            if (timed) {
+                e_.TraceLog(3, sLineId, "ring  time since last ring event (sec): " + vbrt::Format(interval, "0.00"));
+                if (n >= 2) MatchDistinctRings(sLineId, n);
+            }
+            AnswerTheCallIfAllowed(e_, sLineId);
+        },
+        [&](const std::string&) { e_.TraceLogError(sLineId, "TW_LevRing_Error"); });
 }
 
 void zkTel1Events::MatchDistinctRings(std::int32_t lineId, std::int32_t n) {
@@ -436,18 +441,19 @@ void zkTel1Events::TtsGenerateEnd(std::int32_t lineId) {
 
 void zkTel1Events::LineCallback(std::int16_t sLineId, std::int32_t, std::int32_t, std::int32_t lParam1,
                                 std::int32_t lParam2, std::int32_t) {
-    try {
-        // Only the loop-current-drop notice (9999, 1) acts.
-        constexpr std::int32_t kLoopCurrentNotice = 9999, kLoopCurrentDropped = 1;
-        if (lParam1 != kLoopCurrentNotice || lParam2 != kLoopCurrentDropped) return;
-        if (e_.lineState[sLineId].iHangupCalledForThisLine == 1) return;
-        if (vbrt::LCase(e_.settings.GetIniString("CallControl", "LoopCurrentDrop")) == "ignore")
-            e_.TraceLog(2, sLineId, "Loop Current Drop detected - but in HV.INI LoopCurrentDrop = Ignore");
-        else
-            HangupCall(e_, sLineId, "Loop Current Drop detected");
-    } catch (const std::exception&) {
-        e_.TraceLogError(sLineId, "TW_LineCallback_Error");
-    }
+    ProcGuard g("LineCallback");
+    g.Run(
+        [&] {
+            // Only the loop-current-drop notice (9999, 1) acts.
+            constexpr std::int32_t kLoopCurrentNotice = 9999, kLoopCurrentDropped = 1;
+            if (lParam1 != kLoopCurrentNotice || lParam2 != kLoopCurrentDropped) return;
+            if (e_.lineState[sLineId].iHangupCalledForThisLine == 1) return;
+            if (vbrt::LCase(e_.settings.GetIniString("CallControl", "LoopCurrentDrop")) == "ignore")
+                e_.TraceLog(2, sLineId, "Loop Current Drop detected - but in HV.INI LoopCurrentDrop = Ignore");
+            else
+                HangupCall(e_, sLineId, "Loop Current Drop detected");
+        },
+        [&](const std::string&) { e_.TraceLogError(sLineId, "TW_LineCallback_Error"); });
 }
 
 void zkTel1Events::LineEvAddressState(std::int16_t sLineId, std::int32_t, std::int32_t lParam1, std::int32_t lParam2) {
@@ -484,22 +490,23 @@ void zkTel1Events::LineEvGatherDigits(std::int16_t sLineId, std::int32_t, std::i
 }
 
 void zkTel1Events::LineEvGenerate(std::int16_t sLineId, std::int32_t hDevice, std::int32_t lParam1) {
-    try {
-        std::string trace, type;
-        if (lParam1 == 1) {
-            trace = type = "LINEGENERATETERM_DONE";
-        } else if (lParam1 == 2) {
-            trace = type = "LINEGENERATETERM_CANCEL";
-        } else {
-            trace = "lParam1 unknown [" + N(lParam1) + "]";
-            type = "generate lParam1 unknown";
-        }
-        e_.TraceLog(4, sLineId, "generate " + trace);
-        Fire(e_, sLineId, type, hDevice, "");
-        TimerSet(e_, sLineId, 1.0f, ev::TAPI_GENERATE);
-    } catch (const std::exception&) {
-        e_.TraceLogError(sLineId, "TW_LineEvGenerate_Error");
-    }
+    ProcGuard g("LineEvGenerate");
+    g.Run(
+        [&] {
+            std::string trace, type;
+            if (lParam1 == 1) {
+                trace = type = "LINEGENERATETERM_DONE";
+            } else if (lParam1 == 2) {
+                trace = type = "LINEGENERATETERM_CANCEL";
+            } else {
+                trace = "lParam1 unknown [" + N(lParam1) + "]";
+                type = "generate lParam1 unknown";
+            }
+            e_.TraceLog(4, sLineId, "generate " + trace);
+            Fire(e_, sLineId, type, hDevice, "");
+            TimerSet(e_, sLineId, 1.0f, ev::TAPI_GENERATE);
+        },
+        [&](const std::string&) { e_.TraceLogError(sLineId, "TW_LineEvGenerate_Error"); });
 }
 
 void zkTel1Events::LineEvLineDevState(std::int16_t sLineId, std::int32_t, std::int32_t lParam1, std::int32_t lParam2,
@@ -539,3 +546,5 @@ void zkTel1Events::PlayWdogSet(std::int16_t sLineId, std::int32_t lPlayId, std::
 
 // Its whole work is nothing.
 void zkTel1Events::PlayWdogClear(std::int16_t, std::int32_t) {}
+
+} // namespace engine

@@ -4,6 +4,8 @@
 // its states and its ModuleType function, and one line in the list below.
 #include "dispatch/ModuleRegistry.h"
 
+namespace engine {
+
 #define HV_BUILT_IN_MODULE_TYPES(X)                                                                                    \
     X(PlayModuleType)                                                                                                  \
     X(RecordModuleType)                                                                                                \
@@ -24,3 +26,5 @@
 #define HV_DECLARE_MODULE_TYPE(fn) ModuleType fn();
 HV_BUILT_IN_MODULE_TYPES(HV_DECLARE_MODULE_TYPE)
 #undef HV_DECLARE_MODULE_TYPE
+
+} // namespace engine

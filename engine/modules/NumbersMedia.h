@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+
 class HvEngine;
 
 namespace numbers {
@@ -50,3 +52,5 @@ std::string WithoutControlCharacters(const std::string& text);
 std::string VbsStringEscaped(const std::string& text);
 
 } // namespace numbers
+
+} // namespace engine

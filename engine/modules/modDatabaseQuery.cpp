@@ -23,6 +23,8 @@
 #include "dispatch/modDefaultHandlers.h"
 #include "modules/BuiltInModules.h"
 
+namespace engine {
+
 using callflow::N;
 
 namespace {
@@ -250,3 +252,5 @@ ModuleType DatabaseQueryModuleType() {
             .start = StartModule_DatabaseQuery,
             .states = {{st::DB_QUERY, LsDbQuery}}};
 }
+
+} // namespace engine

@@ -10,8 +10,12 @@
 #include <cstdint>
 #include <string>
 
+namespace engine {
+
 class HvEngine;
 struct LineContext;
 struct LineEvent;
 
 void LsDbQuery(LineContext& c, const LineEvent& ev);
+
+} // namespace engine

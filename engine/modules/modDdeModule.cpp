@@ -18,6 +18,8 @@
 #include "dispatch/modDefaultHandlers.h"
 #include "modules/BuiltInModules.h"
 
+namespace engine {
+
 void RunDdeModule(LineContext& c, std::int16_t hvmIdx) {
     HvEngine& e = c.e;
     const std::int32_t lineId = c.lineId;
@@ -54,3 +56,5 @@ void RunDdeModule(LineContext& c, std::int16_t hvmIdx) {
 }
 
 ModuleType DdeModuleType() { return {.name = "DDE", .frame = ModuleFrame::Immediate, .start = RunDdeModule}; }
+
+} // namespace engine

@@ -4,6 +4,7 @@
 // path whose trigger is the result, else True or False by its truth.
 #include <algorithm>
 
+#include "dispatch/ProcGuard.h"
 #include "dispatch/modHangup.h"
 #include "dispatch/modPaths.h"
 #include "dispatch/modResultVars.h"
@@ -21,6 +22,8 @@
 #include "dispatch/LineContext.h"
 #include "dispatch/modDefaultHandlers.h"
 #include "modules/BuiltInModules.h"
+
+namespace engine {
 
 using callflow::N;
 
@@ -65,34 +68,37 @@ void StartModule_Evaluate(LineContext& c, std::int16_t hvmIdx) {
     std::string x;
     std::string v = SubstituteIntoVbScript(e, lineId, m.strPlayFile[1], &x);
     std::string r;
-    try {
-        v = vbrt::Trim(v);
-        if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = "Cstr(" + v + ")";
-        for (const char* token : {"$RV_CIDNAME", "$RV_CALLEDNUMBER", "$RV_DNIS"})
-            ReplaceAllInString(v, token, std::string("Cstr(") + token + ")");
-        v.erase(std::remove(v.begin(), v.end(), '$'), v.end());
-        vbscript::ScriptControl& sc = ScriptControlOf(e);
-        sc.SetLanguage("VBScript");
-        if (!e.ini.bIni_VBScript_UseSafeSubset)
-            e.TraceLog(8, lineId, "      eval in the safe subset (UseSafeSubset=False is not honoured)");
-        sc.SetUseSafeSubset(true);
-        e.TraceLog(2, lineId, "      eval[" + v + "]");
-        const vbscript::Variant value = sc.Eval(v);
-        if (sc.Error().Number != 0) {
-            e.TraceLog(1, lineId, "Error: " + N(sc.Error().Number));
-            sc.Error().Clear();
-        } else {
-            try {
-                r = vbscript::ToString(value);
-            } catch (const std::exception&) {
-                r.clear(); // Null or an object has no text
+    ProcGuard g("StartModule_Evaluate");
+    g.Run(
+        [&] {
+            v = vbrt::Trim(v);
+            if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = "Cstr(" + v + ")";
+            for (const char* token : {"$RV_CIDNAME", "$RV_CALLEDNUMBER", "$RV_DNIS"})
+                ReplaceAllInString(v, token, std::string("Cstr(") + token + ")");
+            v.erase(std::remove(v.begin(), v.end(), '$'), v.end());
+            vbscript::ScriptControl& sc = ScriptControlOf(e);
+            sc.SetLanguage("VBScript");
+            if (!e.ini.bIni_VBScript_UseSafeSubset)
+                e.TraceLog(8, lineId, "      eval in the safe subset (UseSafeSubset=False is not honoured)");
+            sc.SetUseSafeSubset(true);
+            e.TraceLog(2, lineId, "      eval[" + v + "]");
+            const vbscript::Variant value = sc.Eval(v);
+            if (sc.Error().Number != 0) {
+                e.TraceLog(1, lineId, "Error: " + N(sc.Error().Number));
+                sc.Error().Clear();
+            } else {
+                try {
+                    r = vbscript::ToString(value);
+                } catch (const std::exception&) {
+                    r.clear(); // Null or an object has no text
+                }
             }
-        }
-        sc.Reset();
-    } catch (const std::exception& ex) {
-        e.TraceLogError(lineId, "Could not create ScriptControl object " + callflow::ErrText(ex));
-        r = "Could not create ScriptControl object";
-    }
+            sc.Reset();
+        },
+        [&](const std::string& err) {
+            e.TraceLogError(lineId, "Could not create ScriptControl object " + err);
+            r = "Could not create ScriptControl object";
+        });
     if (r.empty()) r = x;
     auto store = [&](const std::string& name, const std::string& value) {
         if (m.ExprStoreRV == 0)
@@ -130,3 +136,5 @@ void StartModule_Evaluate(LineContext& c, std::int16_t hvmIdx) {
 ModuleType EvaluateModuleType() {
     return {.name = "Evaluate", .frame = ModuleFrame::Immediate, .start = StartModule_Evaluate};
 }
+
+} // namespace engine

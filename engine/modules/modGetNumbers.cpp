@@ -26,6 +26,8 @@
 #include "dispatch/modDefaultHandlers.h"
 #include "modules/BuiltInModules.h"
 
+namespace engine {
+
 using callflow::N;
 
 namespace {
@@ -479,3 +481,5 @@ ModuleType GetNumbersModuleType() {
                        {st::GETNBRS_RX_DIGITS, LsGetNbrsRxDigits},
                        {st::GETNBRS_PLAY_CONFIRM, LsGetNbrsPlayConfirm}}};
 }
+
+} // namespace engine

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+namespace engine {
+
 class HvEngine;
 struct LineContext;
 struct LineEvent;
@@ -24,3 +26,5 @@ std::string GetNbrsConfirmPlay(HvEngine& e, std::int32_t lineId, int slot);
 // result variables substituted, where the caller's number and name and the
 // dialled number (which come from the network) are inserted VBScript-escaped.
 std::string GetNbrsVerificationText(HvEngine& e, std::int32_t lineId, const std::string& script);
+
+} // namespace engine

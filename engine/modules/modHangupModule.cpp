@@ -6,6 +6,8 @@
 #include "dispatch/LineContext.h"
 #include "modules/BuiltInModules.h"
 
+namespace engine {
+
 namespace {
 
 void StartModule_Hangup(LineContext& c, std::int16_t hvmIdx) {
@@ -18,3 +20,5 @@ void StartModule_Hangup(LineContext& c, std::int16_t hvmIdx) {
 ModuleType HangupModuleType() {
     return {.name = "Hangup the Call", .frame = ModuleFrame::Plain, .start = StartModule_Hangup};
 }
+
+} // namespace engine

@@ -5,6 +5,8 @@
 
 #include "dispatch/CallFlowSupport.h"
 
+namespace engine {
+
 namespace {
 
 bool IsCanonicalInteger(const std::string& v) {
@@ -276,3 +278,5 @@ bool SubstituteConnect(HvEngine& e, std::int32_t lineId, const std::string& conn
     }
     return why.empty();
 }
+
+} // namespace engine

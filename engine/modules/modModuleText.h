@@ -11,6 +11,8 @@
 
 #include <hvdb/Value.h>
 
+namespace engine {
+
 class HvEngine;
 
 // --- SQL ------------------------------------------------------------------
@@ -54,3 +56,5 @@ bool HasParentComponent(const std::string& path);
 // ";", which would add or change an attribute.
 bool SubstituteConnect(HvEngine& e, std::int32_t lineId, const std::string& connectTemplate, std::string& connect,
                        std::string& why);
+
+} // namespace engine

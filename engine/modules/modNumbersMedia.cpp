@@ -15,6 +15,8 @@
 #include <vbrt/Strings.h>
 #include <zktel/DzkTel.h>
 
+namespace engine {
+
 using callflow::N;
 
 namespace numbers {
@@ -174,3 +176,5 @@ std::string VbsStringEscaped(const std::string& text) {
 }
 
 } // namespace numbers
+
+} // namespace engine

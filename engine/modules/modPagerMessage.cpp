@@ -8,6 +8,8 @@
 #include "dispatch/modDefaultHandlers.h"
 #include "modules/BuiltInModules.h"
 
+namespace engine {
+
 namespace {
 
 void StartModule_PagerMessage(LineContext& c, std::int16_t hvmIdx) {
@@ -20,3 +22,5 @@ void StartModule_PagerMessage(LineContext& c, std::int16_t hvmIdx) {
 ModuleType PagerMessageModuleType() {
     return {.name = "Pager Message", .frame = ModuleFrame::Immediate, .start = StartModule_PagerMessage};
 }
+
+} // namespace engine

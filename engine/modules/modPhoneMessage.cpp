@@ -8,6 +8,8 @@
 #include "dispatch/modDefaultHandlers.h"
 #include "modules/BuiltInModules.h"
 
+namespace engine {
+
 namespace {
 
 void StartModule_PhoneMessage(LineContext& c, std::int16_t hvmIdx) {
@@ -20,3 +22,5 @@ void StartModule_PhoneMessage(LineContext& c, std::int16_t hvmIdx) {
 ModuleType PhoneMessageModuleType() {
     return {.name = "Phone Message", .frame = ModuleFrame::Immediate, .start = StartModule_PhoneMessage};
 }
+
+} // namespace engine

@@ -1,4 +1,5 @@
 #include "modules/modPlay.h"
+#include "dispatch/ProcGuard.h"
 
 #include <algorithm>
 #include <exception>
@@ -19,6 +20,8 @@
 #include <zktel/DzkTel.h>
 
 #include "dispatch/CallFlowSupport.h"
+
+namespace engine {
 
 using callflow::N;
 
@@ -78,180 +81,187 @@ bool IsToneString(const std::string& item) {
 
 std::int32_t PrepareAndPlayWavAndTts(HvEngine& e, std::int32_t lineId, std::int16_t& moduleIdx, std::int16_t slot,
                                      bool newTts, const std::string& itemText) {
-    int step = 1;
-    try {
-        LineState& line = e.lineState[lineId];
-        // The module is read only when it is needed: without an item, and for
-        // the text-to-speech text of a speech item.
-        const auto module = [&]() -> const hvcommon::HvmRecord& { return e.scripts.Hvm(moduleIdx); };
-        std::string title, ttsText;
-        if (!itemText.empty()) {
-            title = "WAV_SPECIFIED";
-        } else {
-            if (moduleIdx <= 0) {
-                HangupCall(e, lineId, "ERROR: PrepareAndPlayWavAndTts iModuleIdx:" + N(moduleIdx));
+    ProcGuard g("PrepareAndPlayWavAndTts");
+    return g.Run(
+        [&]() -> std::int32_t {
+            LineState& line = e.lineState[lineId];
+            // The module is read only when it is needed: without an item, and for
+            // the text-to-speech text of a speech item.
+            const auto module = [&]() -> const hvcommon::HvmRecord& { return e.scripts.Hvm(moduleIdx); };
+            std::string title, ttsText;
+            if (!itemText.empty()) {
+                title = "WAV_SPECIFIED";
+            } else {
+                if (moduleIdx <= 0) {
+                    HangupCall(e, lineId, "ERROR: PrepareAndPlayWavAndTts iModuleIdx:" + N(moduleIdx));
+                    return -1;
+                }
+                title = module().Title;
+                ttsText = module().strTtsText;
+            }
+            g.At();
+            if (line.iHangupCalledForThisLine > 0) {
+                e.TraceLog(2, lineId, "ERROR PrepareAndPlayWavAndTts called while iHangupCalledForThisLine>0");
                 return -1;
             }
-            title = module().Title;
-            ttsText = module().strTtsText;
-        }
-        step = 2;
-        if (line.iHangupCalledForThisLine > 0) {
-            e.TraceLog(2, lineId, "ERROR PrepareAndPlayWavAndTts called while iHangupCalledForThisLine>0");
-            return -1;
-        }
-        step = 3;
-        std::string item = itemText;
-        if (item.empty()) {
-            if (slot < 1 || slot > 10) throw vbrt::VbError(vbrt::errSubscript);
-            item = module().strPlayFile[static_cast<std::size_t>(slot)];
-        }
-        RvReplace(e, lineId, item);
-        step = 4;
-        if (IsToneString(item)) {
-            e.TraceLog(6, lineId, "      treat as dtmf string");
-            return zkTel_GenerateDigits(e, lineId, item) >= 0 ? 0 : -1;
-        }
-        step = 5;
-        const bool speech = EndsWithTxt(item) || (itemText.empty() && !ttsText.empty());
-        std::string speechFile;
-        if (speech && !newTts) {
-            step = 6;
-            speechFile = line.strTtsWavFile.empty() ? TtsName(lineId, "") : line.strTtsWavFile;
-            e.TraceLog(1, lineId, "tts   generate reuse");
-        } else if (speech) {
-            step = 71;
-            ++line.lTtsFileSeq;
-            speechFile = TtsName(lineId, "_" + N(line.lTtsFileSeq));
-            step = 72;
-            if (callflow::IsFile(speechFile)) {
-                if (RemoveFile(speechFile)) {
-                    e.TraceLog(1, lineId, "tts   deleted previous " + speechFile);
+            g.At();
+            std::string item = itemText;
+            if (item.empty()) {
+                if (slot < 1 || slot > 10) throw vbrt::VbError(vbrt::errSubscript);
+                item = module().strPlayFile[static_cast<std::size_t>(slot)];
+            }
+            RvReplace(e, lineId, item);
+            g.At();
+            if (IsToneString(item)) {
+                e.TraceLog(6, lineId, "      treat as dtmf string");
+                return zkTel_GenerateDigits(e, lineId, item) >= 0 ? 0 : -1;
+            }
+            g.At();
+            const bool speech = EndsWithTxt(item) || (itemText.empty() && !ttsText.empty());
+            std::string speechFile;
+            if (speech && !newTts) {
+                g.At();
+                speechFile = line.strTtsWavFile.empty() ? TtsName(lineId, "") : line.strTtsWavFile;
+                e.TraceLog(1, lineId, "tts   generate reuse");
+            } else if (speech) {
+                g.At();
+                ++line.lTtsFileSeq;
+                speechFile = TtsName(lineId, "_" + N(line.lTtsFileSeq));
+                g.At();
+                if (callflow::IsFile(speechFile)) {
+                    if (RemoveFile(speechFile)) {
+                        e.TraceLog(1, lineId, "tts   deleted previous " + speechFile);
+                    } else {
+                        const std::string stamped =
+                            TtsName(lineId,
+                                    "_" + N(line.lTtsFileSeq) + "_" +
+                                        vbrt::FormatDate(hvcommon::Clock::Now(), "yyyymmddhhnnss"));
+                        e.TraceLog(1, lineId,
+                                   "tts   could not delete previous " + speechFile + ", new filename is " + stamped);
+                        speechFile = stamped;
+                    }
+                    hvcommon::DoEvents();
                 } else {
-                    const std::string stamped = TtsName(lineId,
-                                                        "_" + N(line.lTtsFileSeq) + "_" +
-                                                            vbrt::FormatDate(hvcommon::Clock::Now(), "yyyymmddhhnnss"));
-                    e.TraceLog(1, lineId,
-                               "tts   could not delete previous " + speechFile + ", new filename is " + stamped);
-                    speechFile = stamped;
+                    e.TraceLog(1, lineId, "tts   no previous " + speechFile);
                 }
-                hvcommon::DoEvents();
+                g.At();
+                // The module's text, else the text file the item names (beside
+                // the program or in the script's folder).
+                std::string text = module().strTtsText;
+                if (text.empty()) {
+                    std::string scriptFolder;
+                    if (line.iHvsIdx > 0) scriptFolder = e.scripts.Hvs(line.iHvsIdx).sFolder;
+                    if (callflow::IsFile(item))
+                        text = ReadTextFileLines(item);
+                    else if (!scriptFolder.empty() && callflow::IsFile(scriptFolder + item))
+                        text = ReadTextFileLines(scriptFolder + item);
+                    else
+                        text = "Text to Speech file cound not be found";
+                }
+                RvReplace(e, lineId, text);
+                g.At();
+                const std::int16_t speed = Clamp16(e.settings.GetIniInt_WithDefault("SAPI", "TTSspeed", 0), -10, 10);
+                const std::int16_t volume = Clamp16(e.settings.GetIniInt_WithDefault("SAPI", "TTSvolume", 100), 0, 100);
+                std::int16_t format = 1;
+                if (line.iIvrDev >= 1 && line.iIvrDev <= kMaxIvrDevices &&
+                    Same(e.ivrDevState[line.iIvrDev - 1].strProviderName, "DIALOGIC"))
+                    format = 2;
+                g.At();
+                e.TraceLog(1, lineId, "tts   generate start[" + text + "]");
+                g.At();
+                line.strTtsWavFile = speechFile;
+                line.iTtsHvmIdx = moduleIdx;
+                line.iTtsSlot = slot;
+                g.At();
+                e.ReduVoda1->TtsGenerate(lineId, text, speechFile, format, speed, volume, 0, "");
+                e.TraceLog(1, lineId, "tts   generate wait");
+                return 0;
+            }
+            g.At();
+            if (speechFile.empty()) {
+                SetLineStateDisplay(e, lineId, "[" + title + "] Playing (" + item + ")");
+                PlaySoundStart(e, lineId, item);
+            } else if (!item.empty() && !EndsWithTxt(item)) {
+                SetLineStateDisplay(e, lineId, "[" + title + "] Playing (" + item + ", " + speechFile + ")");
+                PlaySoundStart(e, lineId, speechFile + "," + item);
             } else {
-                e.TraceLog(1, lineId, "tts   no previous " + speechFile);
+                SetLineStateDisplay(e, lineId, "[" + title + "] Playing (" + speechFile + ")");
+                PlaySoundStart(e, lineId, speechFile);
             }
-            step = 73;
-            // The module's text, else the text file the item names (beside
-            // the program or in the script's folder).
-            std::string text = module().strTtsText;
-            if (text.empty()) {
-                std::string scriptFolder;
-                if (line.iHvsIdx > 0) scriptFolder = e.scripts.Hvs(line.iHvsIdx).sFolder;
-                if (callflow::IsFile(item))
-                    text = ReadTextFileLines(item);
-                else if (!scriptFolder.empty() && callflow::IsFile(scriptFolder + item))
-                    text = ReadTextFileLines(scriptFolder + item);
-                else
-                    text = "Text to Speech file cound not be found";
-            }
-            RvReplace(e, lineId, text);
-            step = 74;
-            const std::int16_t speed = Clamp16(e.settings.GetIniInt_WithDefault("SAPI", "TTSspeed", 0), -10, 10);
-            const std::int16_t volume = Clamp16(e.settings.GetIniInt_WithDefault("SAPI", "TTSvolume", 100), 0, 100);
-            std::int16_t format = 1;
-            if (line.iIvrDev >= 1 && line.iIvrDev <= kMaxIvrDevices &&
-                Same(e.ivrDevState[line.iIvrDev - 1].strProviderName, "DIALOGIC"))
-                format = 2;
-            step = 75;
-            e.TraceLog(1, lineId, "tts   generate start[" + text + "]");
-            step = 76;
-            line.strTtsWavFile = speechFile;
-            line.iTtsHvmIdx = moduleIdx;
-            line.iTtsSlot = slot;
-            step = 77;
-            e.ReduVoda1->TtsGenerate(lineId, text, speechFile, format, speed, volume, 0, "");
-            e.TraceLog(1, lineId, "tts   generate wait");
             return 0;
-        }
-        step = 8;
-        if (speechFile.empty()) {
-            SetLineStateDisplay(e, lineId, "[" + title + "] Playing (" + item + ")");
-            PlaySoundStart(e, lineId, item);
-        } else if (!item.empty() && !EndsWithTxt(item)) {
-            SetLineStateDisplay(e, lineId, "[" + title + "] Playing (" + item + ", " + speechFile + ")");
-            PlaySoundStart(e, lineId, speechFile + "," + item);
-        } else {
-            SetLineStateDisplay(e, lineId, "[" + title + "] Playing (" + speechFile + ")");
-            PlaySoundStart(e, lineId, speechFile);
-        }
-    } catch (const std::exception& ex) {
-        e.TraceLogError(lineId >= 0 && lineId <= kMaxLineId ? lineId : 0,
-                        "in PrepareAndPlayWavAndTts Module ScriptRunsLib on line " + N(step) + ", " + ErrText(ex));
-    }
-    return 0;
+        },
+        [&](const std::string& err) -> std::int32_t {
+            e.TraceLogError(lineId >= 0 && lineId <= kMaxLineId ? lineId : 0,
+                            "in PrepareAndPlayWavAndTts Module ScriptRunsLib on line " + g.LineText() + ", " + err);
+            return 0;
+        });
 }
 
 std::int32_t PlaySoundStart(HvEngine& e, std::int32_t lineId, const std::string& listIn) {
-    int step = 1;
-    try {
-        LineState& line = e.lineState[lineId];
-        std::string list = listIn;
-        RvReplace(e, lineId, list);
-        step = 2;
-        if (Same(list, "none") || OnlyBlanksAndCommas(list)) {
-            ScriptEventCode(e, lineId, ev::PLAY_FINISHED, "EV_PLAY_FINISHED");
-            return 0;
-        }
-        step = 3;
-        std::replace(list.begin(), list.end(), ';', ',');
-        std::string files;
-        std::size_t start = 0;
-        while (start <= list.size()) {
-            std::size_t comma = list.find(',', start);
-            if (comma == std::string::npos) comma = list.size();
-            const std::string item = vbrt::Trim(list.substr(start, comma - start));
-            start = comma + 1;
-            if (item.empty() || Same(item, "none")) continue;
-            if (!files.empty()) files += ",";
-            files += FindSoundFile(e, lineId, item);
-        }
-        step = 4;
-        if (files.empty()) {
-            ScriptEventCode(e, lineId, ev::PLAY_FINISHED, "EV_PLAY_FINISHED");
-            return 0;
-        }
-        step = 5;
-        const std::int32_t playId = NewPlayId();
-        line.iWavPlayStarted = 1;
-        line.lPlayId = playId;
-        step = 6;
-        if (e.ini.iIni_Scripts_ConvertWav2VoxBeforePlay == 1) {
-            e.TraceLog(5, lineId, "tw    ConvertWav2Vox " + files);
-            if (e.timerLib.LineTimer.at(static_cast<std::size_t>(lineId)).eventCode == ev::TIMEOUT_REPLAYMSG) {
-                e.TraceLog(5, lineId, "      clearing timer as it was set to fire EV_TIMEOUT_REPLAYMSG");
-                TimerClear(e, lineId, false);
+    ProcGuard g("PlaySoundStart");
+    return g.Run(
+        [&]() -> std::int32_t {
+            LineState& line = e.lineState[lineId];
+            std::string list = listIn;
+            RvReplace(e, lineId, list);
+            g.At();
+            if (Same(list, "none") || OnlyBlanksAndCommas(list)) {
+                ScriptEventCode(e, lineId, ev::PLAY_FINISHED, "EV_PLAY_FINISHED");
+                return 0;
             }
-            e.zkTel1->ConvertWav2Vox(lineId, playId, files, "", 1, 0, "", "");
+            g.At();
+            std::replace(list.begin(), list.end(), ';', ',');
+            std::string files;
+            std::size_t start = 0;
+            while (start <= list.size()) {
+                std::size_t comma = list.find(',', start);
+                if (comma == std::string::npos) comma = list.size();
+                const std::string item = vbrt::Trim(list.substr(start, comma - start));
+                start = comma + 1;
+                if (item.empty() || Same(item, "none")) continue;
+                if (!files.empty()) files += ",";
+                files += FindSoundFile(e, lineId, item);
+            }
+            g.At();
+            if (files.empty()) {
+                ScriptEventCode(e, lineId, ev::PLAY_FINISHED, "EV_PLAY_FINISHED");
+                return 0;
+            }
+            g.At();
+            const std::int32_t playId = NewPlayId();
+            line.iWavPlayStarted = 1;
+            line.lPlayId = playId;
+            g.At();
+            if (e.ini.iIni_Scripts_ConvertWav2VoxBeforePlay == 1) {
+                e.TraceLog(5, lineId, "tw    ConvertWav2Vox " + files);
+                if (e.timerLib.LineTimer.at(static_cast<std::size_t>(lineId)).eventCode == ev::TIMEOUT_REPLAYMSG) {
+                    e.TraceLog(5, lineId, "      clearing timer as it was set to fire EV_TIMEOUT_REPLAYMSG");
+                    TimerClear(e, lineId, false);
+                }
+                e.zkTel1->ConvertWav2Vox(lineId, playId, files, "", 1, 0, "", "");
+                return 0;
+            }
+            g.At();
+            TimerClear(e, lineId, false);
+            const auto& k = line.strPlayActionKeys;
+            const std::string result =
+                e.zkTel1->PlayStart(lineId, files, playId, 0, 0, "", "", line.iPlayActionKeysEnabled, k[1], k[2], k[3],
+                                    k[4], k[5], k[6], k[7], k[8], k[9], k[10]);
+            if (!result.empty()) {
+                e.TraceLog(3, lineId, "play  start error=[" + result + "]");
+                ScriptEventCode(e, lineId, ev::PLAY_FINISHED, "EV_PLAY_FINISHED");
+            } else {
+                e.TraceLog(3, lineId, "play  start ok, lPlayId=" + N(playId));
+            }
             return 0;
-        }
-        step = 7;
-        TimerClear(e, lineId, false);
-        const auto& k = line.strPlayActionKeys;
-        const std::string result = e.zkTel1->PlayStart(lineId, files, playId, 0, 0, "", "", line.iPlayActionKeysEnabled,
-                                                       k[1], k[2], k[3], k[4], k[5], k[6], k[7], k[8], k[9], k[10]);
-        if (!result.empty()) {
-            e.TraceLog(3, lineId, "play  start error=[" + result + "]");
-            ScriptEventCode(e, lineId, ev::PLAY_FINISHED, "EV_PLAY_FINISHED");
-        } else {
-            e.TraceLog(3, lineId, "play  start ok, lPlayId=" + N(playId));
-        }
-        return 0;
-    } catch (const std::exception& ex) {
-        const std::string text = "PlaySoundStart line=" + N(step) + ", " + ErrText(ex) + ":PlaySoundStart";
-        const std::int32_t logLine = lineId >= 0 && lineId <= kMaxLineId ? lineId : 0;
-        e.TraceLogError(logLine, text);
-        if (logLine == lineId) HangupCall(e, lineId, text);
-        throw;
-    }
+        },
+        [&](const std::string& err) -> std::int32_t {
+            const std::string text = "PlaySoundStart line=" + g.LineText() + ", " + err + ":PlaySoundStart";
+            const std::int32_t logLine = lineId >= 0 && lineId <= kMaxLineId ? lineId : 0;
+            e.TraceLogError(logLine, text);
+            if (logLine == lineId) HangupCall(e, lineId, text);
+            throw;
+        });
 }
 
 std::int32_t PlaySoundStop(HvEngine& e, std::int32_t lineId) {
@@ -262,3 +272,5 @@ std::int32_t PlaySoundStop(HvEngine& e, std::int32_t lineId) {
         e.TraceLog(7, lineId, "play  PlayStop ok");
     return 0;
 }
+
+} // namespace engine

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+namespace engine {
+
 class HvEngine;
 
 // True when the item is sent as DTMF tones.
@@ -38,3 +40,5 @@ std::int32_t PlaySoundStop(HvEngine& e, std::int32_t lineId);
 // A new play id: the tick count modulo 1000000, never 0 (0 means "no play",
 // whose end would never be matched).
 std::int32_t NewPlayId();
+
+} // namespace engine

@@ -1,4 +1,5 @@
 #include "modules/modPlayModule.h"
+#include "dispatch/ProcGuard.h"
 
 #include <exception>
 
@@ -20,6 +21,8 @@
 #include "dispatch/LineContext.h"
 #include "dispatch/modDefaultHandlers.h"
 #include "modules/BuiltInModules.h"
+
+namespace engine {
 
 using callflow::ErrText;
 
@@ -89,81 +92,87 @@ void LsPlayMsg(LineContext& c, const LineEvent& ev) {
 void LsPlayMsgFinished(LineContext& c, const LineEvent& ev) {
     HvEngine& e = c.e;
     const std::int32_t lineId = c.lineId;
-    int step = 1;
-    try {
-        e.TraceLog(3, lineId,
-                   "      LsPlayMsgFinished " + EventCodeName(static_cast<std::int16_t>(ev.code)) + "," + ev.name);
-        step = 2;
-        if (TookNamedPath(c, ev, false)) return;
-        step = 3;
-        if (ev::IsKey(ev.code)) {
-            // A key without a path is ignored once the sound has ended.
-            GoDownCodePath(c, ev.code);
-            return;
-        }
-        step = 4;
-        if (ev.code == ev::TIMEOUT_REPLAYMSG) {
-            c.line.iState = st::PLAY_MSG;
-            Replay(c);
-        }
-        step = 5;
-        if (ev.code == ev::TIMEOUT_GOTOMODULE) {
-            std::string scriptWord, moduleWord;
-            const std::int16_t r = FindNextHvm_Timeout(c, scriptWord, moduleWord);
-            if (r > 0) {
-                RunModule(c, r, scriptWord, moduleWord);
+    ProcGuard g("LsPlayMsgFinished");
+    g.Run(
+        [&] {
+            e.TraceLog(3, lineId,
+                       "      LsPlayMsgFinished " + EventCodeName(static_cast<std::int16_t>(ev.code)) + "," + ev.name);
+            g.At();
+            if (TookNamedPath(c, ev, false)) return;
+            g.At();
+            if (ev::IsKey(ev.code)) {
+                // A key without a path is ignored once the sound has ended.
+                GoDownCodePath(c, ev.code);
                 return;
             }
-        }
-        step = 6;
-        LsDefaultHandlers(c, ev);
-    } catch (const std::exception& ex) {
-        e.TraceLogError(lineId,
-                        "in LsPlayMsgFinished Module ScriptRuns on line " + std::to_string(step) + ", " + ErrText(ex));
-    }
+            g.At();
+            if (ev.code == ev::TIMEOUT_REPLAYMSG) {
+                c.line.iState = st::PLAY_MSG;
+                Replay(c);
+            }
+            g.At();
+            if (ev.code == ev::TIMEOUT_GOTOMODULE) {
+                std::string scriptWord, moduleWord;
+                const std::int16_t r = FindNextHvm_Timeout(c, scriptWord, moduleWord);
+                if (r > 0) {
+                    RunModule(c, r, scriptWord, moduleWord);
+                    return;
+                }
+            }
+            g.At();
+            LsDefaultHandlers(c, ev);
+        },
+        [&](const std::string& err) {
+            e.TraceLogError(lineId, "in LsPlayMsgFinished Module ScriptRuns on line " + g.LineText() + ", " + err);
+        });
 }
 
 std::int32_t CheckForAnyPlayActionsAndSetkeysIfNecessary(HvEngine& e, std::int32_t lineId) {
     std::int32_t count = 0;
-    int step = 1;
     LineState* line = e.Line(lineId);
-    try {
-        if (!line) throw vbrt::VbError(vbrt::errSubscript);
-        for (auto& key : line->strPlayActionKeys) key.clear();
-        line->iPlayActionKeysEnabled = 0;
-        step = 2;
-        if (line->iHvmIdx <= 0) {
-            e.TraceLog(7, lineId, "      no hvm assigned to line at this stage. Exit CheckForAnyPlayActions function");
-            return 0;
-        }
-        step = 3;
-        const std::string& block = e.scripts.Hvm(line->iHvmIdx).PathBlock;
-        if (callflow::Find(block, "[PLAY ACTION - ") <= 0 && callflow::Find(block, "[RECORD ACTION - ") <= 0) return 0;
-        step = 4;
-        const auto& names = e.scripts.KeyActionNames;
-        for (std::size_t i = 1; i <= 25; ++i) {
-            if (names[i].empty()) continue;
-            const std::int32_t p = callflow::Find(block, names[i]);
-            if (p <= 0) continue;
-            // The key is the trigger of that path line: between the last "{"
-            // before the name and the "}" after it.
-            const std::int32_t b = vbrt::InStrRev(block, "{", p);
-            if (b <= 0) continue;
-            const std::int32_t close = callflow::Find(b, block, "}");
-            if (b < close) {
-                line->strPlayActionKeys[i] =
-                    block.substr(static_cast<std::size_t>(b), static_cast<std::size_t>(close - b - 1));
-                ++count;
+    ProcGuard g("CheckForAnyPlayActionsAndSetkeysIfNecessary");
+    return g.Run(
+        [&]() -> std::int32_t {
+            if (!line) throw vbrt::VbError(vbrt::errSubscript);
+            for (auto& key : line->strPlayActionKeys) key.clear();
+            line->iPlayActionKeysEnabled = 0;
+            g.At();
+            if (line->iHvmIdx <= 0) {
+                e.TraceLog(7, lineId,
+                           "      no hvm assigned to line at this stage. Exit CheckForAnyPlayActions function");
+                return 0;
             }
-        }
-        step = 5;
-        line->iPlayActionKeysEnabled = static_cast<std::int16_t>(count);
-    } catch (const std::exception& ex) {
-        e.TraceLogError(lineId >= 0 && lineId <= kMaxLineId ? lineId : 0,
-                        "in CheckForAnyPlayActionsAndSetkeysIfNecessary Module ScriptRunsLib on line=" +
-                            std::to_string(step) + ", err=" + ErrText(ex));
-    }
-    return count;
+            g.At();
+            const std::string& block = e.scripts.Hvm(line->iHvmIdx).PathBlock;
+            if (callflow::Find(block, "[PLAY ACTION - ") <= 0 && callflow::Find(block, "[RECORD ACTION - ") <= 0)
+                return 0;
+            g.At();
+            const auto& names = e.scripts.KeyActionNames;
+            for (std::size_t i = 1; i <= 25; ++i) {
+                if (names[i].empty()) continue;
+                const std::int32_t p = callflow::Find(block, names[i]);
+                if (p <= 0) continue;
+                // The key is the trigger of that path line: between the last "{"
+                // before the name and the "}" after it.
+                const std::int32_t b = vbrt::InStrRev(block, "{", p);
+                if (b <= 0) continue;
+                const std::int32_t close = callflow::Find(b, block, "}");
+                if (b < close) {
+                    line->strPlayActionKeys[i] =
+                        block.substr(static_cast<std::size_t>(b), static_cast<std::size_t>(close - b - 1));
+                    ++count;
+                }
+            }
+            g.At();
+            line->iPlayActionKeysEnabled = static_cast<std::int16_t>(count);
+            return count;
+        },
+        [&](const std::string& err) -> std::int32_t {
+            e.TraceLogError(lineId >= 0 && lineId <= kMaxLineId ? lineId : 0,
+                            "in CheckForAnyPlayActionsAndSetkeysIfNecessary Module ScriptRunsLib on line=" +
+                                g.LineText() + ", err=" + err);
+            return count;
+        });
 }
 
 ModuleType PlayModuleType() {
@@ -174,3 +183,5 @@ ModuleType PlayModuleType() {
             .start = StartModule_Play,
             .states = {{st::PLAY_MSG, LsPlayMsg}, {st::PLAY_MSG_FINISHED, LsPlayMsgFinished}}};
 }
+
+} // namespace engine

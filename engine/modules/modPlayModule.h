@@ -14,6 +14,8 @@
 // to the control with each play, which acts on them itself.
 #include <cstdint>
 
+namespace engine {
+
 class HvEngine;
 struct LineContext;
 struct LineEvent;
@@ -25,3 +27,5 @@ void LsPlayMsgFinished(LineContext& c, const LineEvent& ev);
 // (entries 1 to 25, in the order of the key-action names); returns the number
 // of keys found, also kept as the count of keys enabled for the control.
 std::int32_t CheckForAnyPlayActionsAndSetkeysIfNecessary(HvEngine& e, std::int32_t lineId);
+
+} // namespace engine

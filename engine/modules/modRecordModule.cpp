@@ -26,6 +26,8 @@
 #include "dispatch/modDefaultHandlers.h"
 #include "modules/BuiltInModules.h"
 
+namespace engine {
+
 using callflow::N;
 
 namespace {
@@ -388,3 +390,5 @@ ModuleType RecordModuleType() {
             .start = StartModule_Record,
             .states = {{st::REC_PLAY_BEEP, LsRecPlayBeep}, {st::REC_RECORDING, LsRecRecording}}};
 }
+
+} // namespace engine

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+namespace engine {
+
 class HvEngine;
 struct LineContext;
 struct LineEvent;
@@ -40,3 +42,5 @@ void SetRecordingLengthRv(HvEngine& e, std::int32_t lineId, const std::string& t
 // that would move the recording to another folder). `template_` is the name
 // before substitution. "" when it may be used, else why not.
 std::string RecordFileNameRefusal(const std::string& template_, const std::string& substituted);
+
+} // namespace engine

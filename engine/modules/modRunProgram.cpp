@@ -1,4 +1,5 @@
 #include "modules/modRunProgram.h"
+#include "dispatch/ProcGuard.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -34,6 +35,8 @@
 #include "dispatch/LineContext.h"
 #include "dispatch/modDefaultHandlers.h"
 #include "modules/BuiltInModules.h"
+
+namespace engine {
 
 using callflow::N;
 
@@ -311,14 +314,13 @@ void ChooseByResult(HvEngine& e, std::int32_t lineId, LineState& line) {
     const std::int16_t hvm = line.iHvmIdx;
     const hvcommon::HvmRecord& m = Module(e, hvm);
     bool success = false;
-    int step = 5;
+    // The rest of the wait's handling: each part ends on its own at an
+    // error, and the path is still taken.
+    ProcGuard g("LsRunWaitTillFinished");
     auto guarded = [&](auto&& f) {
-        try {
-            f();
-        } catch (const std::exception& ex) {
-            e.TraceLogError(
-                lineId, "in LsRunWaitTillFinished Module ScriptRuns on line " + N(step) + ", " + callflow::ErrText(ex));
-        }
+        g.Run(f, [&](const std::string& err) {
+            e.TraceLogError(lineId, "in " + g.Name() + " Module ScriptRuns on line " + g.LineText() + ", " + err);
+        });
     };
     std::string file;
     guarded([&] { file = FindResultFile(e, lineId, line, m); });
@@ -326,7 +328,7 @@ void ChooseByResult(HvEngine& e, std::int32_t lineId, LineState& line) {
         e.TraceLog(4, lineId,
                    "      no result file returned from program (HVRUNRESULT_" + N(lineId) + ".TXT or SHLRESLT.TXT)");
     } else {
-        step = 6;
+        g.At();
         e.TraceLog(1, lineId, "      Found result file: " + file);
         std::string l1, l2;
         const std::string fsFile = hvcommon::ToFsPath(file);
@@ -348,9 +350,9 @@ void ChooseByResult(HvEngine& e, std::int32_t lineId, LineState& line) {
             success = c == 'S' || c == 'O' || c == 'Y';
         }
     }
-    step = 7;
+    g.At();
     if (!vbrt::Trim(m.strPlayFile[2]).empty()) guarded([&] { PlaySoundStop(e, lineId); });
-    step = 8;
+    g.At();
     std::string word, dest;
     const std::int16_t next = FindNextHvm_SuccessFail(e, lineId, success ? 1 : 0, word, dest);
     e.TraceLog(4, lineId, "      task completed LsRunWaitChooseNext iNextHvm=" + N(next));
@@ -510,116 +512,118 @@ void LsRunWaitTillFinished(LineContext& c, const LineEvent& ev) {
     HvEngine& e = c.e;
     const std::int32_t lineId = c.lineId;
     LineState& line = c.line;
-    int step = 1;
-    try {
-        e.TraceLog(7, lineId,
-                   "      LsRunWaitTillFinished " + ev.name + "," + EventCodeName(static_cast<std::int16_t>(ev.code)));
-        const hvcommon::HvmRecord& m = Module(e, line.iHvmIdx);
-        std::string word, dest;
-        step = 2;
-        if (ev.name.size() > 1) {
-            const std::int16_t next = FindNextHvm_TriggerString(c, ev.name, word, dest);
-            if (next > 0) {
-                AppendRV(c, m.Title, ev.name);
-                RunModule(c, next, word, dest);
-                return;
-            }
-        }
-        step = 3;
-        if (ev.code >= 0 && ev.code < 128) {
-            const std::int16_t next = FindNextHvm_Key(c, static_cast<std::int16_t>(ev.code), word, dest);
-            if (next > 0) {
-                StopTask(e, lineId, line, true);
-                AppendRV(c, m.Title, std::string(1, static_cast<char>(ev.code)));
-                RunModule(c, next, word, dest);
-                return;
-            }
-        }
-        step = 4;
-        if (ev.code == ev::PLAY_FINISHED) {
-            line.iRunWait_WavPlayHasNowFinished = 1;
-            if (line.iRunWait_ExeHasFinished == 0) {
-                e.TraceLog(5, lineId, "      script or program still running - waiting till it completes");
-                TimerSet(e, lineId, e.ini.sngIni_VBScript_CheckOnState_Timeout, ev::TIMEOUT_CHECKONSTATE);
-                return;
-            }
-            if (line.iRunWait_ExeHasFinished == kTaskDoneResultUnread) {
-                // The task ended while the sound played and reported nothing:
-                // its result file is read now, so that no later run reads it.
-                line.iRunWait_ExeHasFinished = 1;
-                ChooseByResult(e, lineId, line);
-                return;
-            }
-            if (line.iRunWait_ExeResult_NextHvm < 1)
-                HangupCall(e, lineId, "      PlayEnded and no next module was set");
-            else
-                RunModule(c, line.iRunWait_ExeResult_NextHvm, "", "");
-            return;
-        }
-        step = 5;
-        if (ev.code != ev::TIMEOUT_CHECKONSTATE) {
-            LsDefaultHandlers(c, ev);
-            return;
-        }
-        step = 6;
-        if (hvwin::IsProcessRunning(line.lProcessHandle)) {
-            e.TraceLog(1, lineId,
-                       "      task still running (shellid=" + D(line.dShellId) + ", process=" + N(line.lProcessHandle) +
-                           ")");
-            ++line.lRunWaitCheckCount;
-            const std::int16_t t = FindTimeoutPath(e, lineId);
-            const bool limit = t >= 0 ? line.lRunWaitCheckCount > t : line.lRunWaitCheckCount > 60;
-            auto pollAgain = [&] {
-                if (line.iState == st::RUN_WAIT_TILL_FINISHED) {
-                    TimerSet(e, lineId, e.ini.sngIni_VBScript_CheckOnState_Timeout, ev::TIMEOUT_CHECKONSTATE);
-                    LsDefaultHandlers(c, ev);
-                } else {
-                    e.TraceLog(1, lineId,
-                               "      lsRunWaitTillFinished - not setting EV_TIMEOUT_CHECKONSTATE timer as "
-                               "LineState.iState=" +
-                                   N(line.iState));
+    ProcGuard g("LsRunWaitTillFinished");
+    g.Run(
+        [&] {
+            e.TraceLog(7, lineId,
+                       "      LsRunWaitTillFinished " + ev.name + "," +
+                           EventCodeName(static_cast<std::int16_t>(ev.code)));
+            const hvcommon::HvmRecord& m = Module(e, line.iHvmIdx);
+            std::string word, dest;
+            g.At();
+            if (ev.name.size() > 1) {
+                const std::int16_t next = FindNextHvm_TriggerString(c, ev.name, word, dest);
+                if (next > 0) {
+                    AppendRV(c, m.Title, ev.name);
+                    RunModule(c, next, word, dest);
+                    return;
                 }
-            };
-            if (!limit) {
+            }
+            g.At();
+            if (ev.code >= 0 && ev.code < 128) {
+                const std::int16_t next = FindNextHvm_Key(c, static_cast<std::int16_t>(ev.code), word, dest);
+                if (next > 0) {
+                    StopTask(e, lineId, line, true);
+                    AppendRV(c, m.Title, std::string(1, static_cast<char>(ev.code)));
+                    RunModule(c, next, word, dest);
+                    return;
+                }
+            }
+            g.At();
+            if (ev.code == ev::PLAY_FINISHED) {
+                line.iRunWait_WavPlayHasNowFinished = 1;
+                if (line.iRunWait_ExeHasFinished == 0) {
+                    e.TraceLog(5, lineId, "      script or program still running - waiting till it completes");
+                    TimerSet(e, lineId, e.ini.sngIni_VBScript_CheckOnState_Timeout, ev::TIMEOUT_CHECKONSTATE);
+                    return;
+                }
+                if (line.iRunWait_ExeHasFinished == kTaskDoneResultUnread) {
+                    // The task ended while the sound played and reported nothing:
+                    // its result file is read now, so that no later run reads it.
+                    line.iRunWait_ExeHasFinished = 1;
+                    ChooseByResult(e, lineId, line);
+                    return;
+                }
+                if (line.iRunWait_ExeResult_NextHvm < 1)
+                    HangupCall(e, lineId, "      PlayEnded and no next module was set");
+                else
+                    RunModule(c, line.iRunWait_ExeResult_NextHvm, "", "");
+                return;
+            }
+            g.At();
+            if (ev.code != ev::TIMEOUT_CHECKONSTATE) {
+                LsDefaultHandlers(c, ev);
+                return;
+            }
+            g.At();
+            if (hvwin::IsProcessRunning(line.lProcessHandle)) {
+                e.TraceLog(1, lineId,
+                           "      task still running (shellid=" + D(line.dShellId) +
+                               ", process=" + N(line.lProcessHandle) + ")");
+                ++line.lRunWaitCheckCount;
+                const std::int16_t t = FindTimeoutPath(e, lineId);
+                const bool limit = t >= 0 ? line.lRunWaitCheckCount > t : line.lRunWaitCheckCount > 60;
+                auto pollAgain = [&] {
+                    if (line.iState == st::RUN_WAIT_TILL_FINISHED) {
+                        TimerSet(e, lineId, e.ini.sngIni_VBScript_CheckOnState_Timeout, ev::TIMEOUT_CHECKONSTATE);
+                        LsDefaultHandlers(c, ev);
+                    } else {
+                        e.TraceLog(1, lineId,
+                                   "      lsRunWaitTillFinished - not setting EV_TIMEOUT_CHECKONSTATE timer as "
+                                   "LineState.iState=" +
+                                       N(line.iState));
+                    }
+                };
+                if (!limit) {
+                    pollAgain();
+                    return;
+                }
+                StopTask(e, lineId, line, false);
+                const std::int16_t next = FindNextHvm_Timeout(c, word, dest);
+                if (next > 0) {
+                    if (line.iState == st::RUN_WAIT_TILL_FINISHED)
+                        RunModule(c, next, word, dest);
+                    else
+                        e.TraceLog(1, lineId,
+                                   "      lsRunWaitTillFinished - not taking timeout path as LineState.iState=" +
+                                       N(line.iState));
+                    return;
+                }
                 pollAgain();
                 return;
             }
-            StopTask(e, lineId, line, false);
-            const std::int16_t next = FindNextHvm_Timeout(c, word, dest);
-            if (next > 0) {
-                if (line.iState == st::RUN_WAIT_TILL_FINISHED)
-                    RunModule(c, next, word, dest);
-                else
-                    e.TraceLog(1, lineId,
-                               "      lsRunWaitTillFinished - not taking timeout path as LineState.iState=" +
-                                   N(line.iState));
+            g.At();
+            e.TraceLog(4, lineId,
+                       "      task completed (shellid=" + D(line.dShellId) + ", process=" + N(line.lProcessHandle) +
+                           ") hvm=" + N(line.iHvmIdx) + ", iRunWait=" + N(m.RunWait) +
+                           ", iRunWait_ExeResult_NextHvm=" + N(line.iRunWait_ExeResult_NextHvm));
+            if (line.lProcessHandle != 0) hvwin::ForgetProcess(line.lProcessHandle);
+            line.lProcessHandle = 0;
+            line.dShellId = 0;
+            line.iRunWait_ExeHasFinished = 1;
+            if (m.RunWait == 2 && line.iRunWait_WavPlayHasNowFinished == 0 && line.iRunWait_WavPlaying == 1) {
+                line.iRunWait_ExeHasFinished = kTaskDoneResultUnread;
+                const std::int16_t n = line.iRunWait_ExeResult_NextHvm;
+                e.TraceLog(4, lineId,
+                           "      wait till WAV finished (runwait=" + N(m.RunWait) + ") then goto [" +
+                               (n > 0 ? Module(e, n).Title : std::string()) + "] (idx=" + N(n) + ")");
                 return;
             }
-            pollAgain();
-            return;
-        }
-        step = 7;
-        e.TraceLog(4, lineId,
-                   "      task completed (shellid=" + D(line.dShellId) + ", process=" + N(line.lProcessHandle) +
-                       ") hvm=" + N(line.iHvmIdx) + ", iRunWait=" + N(m.RunWait) +
-                       ", iRunWait_ExeResult_NextHvm=" + N(line.iRunWait_ExeResult_NextHvm));
-        if (line.lProcessHandle != 0) hvwin::ForgetProcess(line.lProcessHandle);
-        line.lProcessHandle = 0;
-        line.dShellId = 0;
-        line.iRunWait_ExeHasFinished = 1;
-        if (m.RunWait == 2 && line.iRunWait_WavPlayHasNowFinished == 0 && line.iRunWait_WavPlaying == 1) {
-            line.iRunWait_ExeHasFinished = kTaskDoneResultUnread;
-            const std::int16_t n = line.iRunWait_ExeResult_NextHvm;
-            e.TraceLog(4, lineId,
-                       "      wait till WAV finished (runwait=" + N(m.RunWait) + ") then goto [" +
-                           (n > 0 ? Module(e, n).Title : std::string()) + "] (idx=" + N(n) + ")");
-            return;
-        }
-        ChooseByResult(e, lineId, line);
-    } catch (const std::exception& ex) {
-        e.TraceLogError(lineId,
-                        "in LsRunWaitTillFinished Module ScriptRuns on line " + N(step) + ", " + callflow::ErrText(ex));
-    }
+            ChooseByResult(e, lineId, line);
+        },
+        [&](const std::string& err) {
+            e.TraceLogError(lineId, "in LsRunWaitTillFinished Module ScriptRuns on line " + g.LineText() + ", " + err);
+        });
 }
 
 namespace {
@@ -653,3 +657,5 @@ ModuleType RunVbScriptModuleType() {
             .gate = VbScriptMayStart,
             .start = StartModule_RunVbScript};
 }
+
+} // namespace engine

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+namespace engine {
+
 class HvEngine;
 struct LineContext;
 struct LineEvent;
@@ -22,3 +24,5 @@ void LsRunWaitTillFinished(LineContext& c, const LineEvent& ev);
 // The program that runs generated scripts: [VBScript] ShellHandler, where the
 // Windows hosts ("wscript", "cscript") stand for hvscript beside the engine.
 std::string ScriptHostProgram(HvEngine& e);
+
+} // namespace engine

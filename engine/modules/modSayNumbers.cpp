@@ -1,4 +1,5 @@
 #include "modules/modSayNumbers.h"
+#include "dispatch/ProcGuard.h"
 
 #include <filesystem>
 #include <fstream>
@@ -27,6 +28,8 @@
 #include "dispatch/LineContext.h"
 #include "dispatch/modDefaultHandlers.h"
 #include "modules/BuiltInModules.h"
+
+namespace engine {
 
 using callflow::N;
 
@@ -177,101 +180,105 @@ void StartModule_SayNumbers(LineContext& c, std::int16_t hvmIdx) {
 
 std::int16_t PlaySoundStartNumbers(HvEngine& e, std::int32_t lineId, std::string before, std::string value,
                                    std::string after, const std::string& type) {
-    int step = 1;
-    try {
-        e.TraceLog(2, lineId, "fn    PlaySoundStartNumbers [" + before + "],[" + after + "],[" + value + "]," + type);
-        step = 2;
-        if (vbrt::LCase(before) == "none") before.clear();
-        if (vbrt::LCase(after) == "none") after.clear();
-        RvReplace(e, lineId, before);
-        RvReplace(e, lineId, after);
-        RvReplace(e, lineId, value);
-        step = 3;
-        before = ResolveSoundList(e, lineId, before);
-        after = ResolveSoundList(e, lineId, after);
-        step = 4;
-        // The value becomes the text of a string literal in the script: it
-        // keeps no quote, no apostrophe and no line break or other control
-        // character, so that it cannot end the literal or the line.
-        std::string cleaned;
-        for (char c : numbers::WithoutControlCharacters(vbrt::Trim(value)))
-            if (c != '"' && c != '\'') cleaned += c;
-        value = cleaned;
-        step = 5;
-        const std::string library = hvcommon::ProgramFolder() + "\\system\\vbs\\lib_num2wav.vbs";
-        std::string libraryText;
-        if (!ReadWhole(library, libraryText)) throw std::runtime_error("File not found: " + library);
-        const std::vector<SayNumberType> types = ReadSayNumberTypes(libraryText);
-        step = 6;
-        const std::string function = SayNumberFunction(types, type);
-        e.TraceLog(3, lineId, "      sVbsFunctionToUse=" + function);
-        step = 7;
-        const std::string stamp = vbrt::FormatDate(hvcommon::Clock::Now(), "yymmddhhnnss");
-        const std::string base = hvcommon::ProgramFolder() + "\\temp\\vbs_" + N(lineId) + "_" + stamp;
-        const std::string fileA = base + "_SayNumberA.vbs";
-        const std::string fileB = base + "_SayNumberB.vbs";
-        step = 8;
-        std::error_code ec;
-        if (callflow::IsFile(fileA)) std::filesystem::remove(hvcommon::ToFsPath(fileA), ec);
-        if (callflow::IsFile(fileA)) {
-            e.TraceLog(2, lineId, "Could not delete " + fileA);
-            return FailPath(e, lineId, "Say Number could not delete " + fileA);
-        }
-        step = 10;
-        const std::string crlf = "\r\n";
-        std::string appended = crlf + "'*********************************************" + crlf +
-            "'Appended by the Say Number module" + crlf + "'*********************************************" + crlf +
-            "Set hv = CreateObject(\"Halvern.CommandLink\")" + crlf + "sWavList=" + function + "(\"" + value + "\")" +
-            crlf;
-        if (!before.empty()) appended += "sWavList=\"" + numbers::VbsStringEscaped(before) + ",\" & sWavList" + crlf;
-        if (!after.empty()) appended += "sWavList=sWavList & \"," + numbers::VbsStringEscaped(after) + "\"" + crlf;
-        appended += "hv.Play_Start " + N(lineId) + ", sWavList" + crlf + "Set hv = Nothing" + crlf +
-            "'*********************************************" + crlf;
-        step = 9;
-        if (!WriteWhole(fileA, libraryText + appended)) {
-            e.TraceLog(2, lineId, "Could not write " + fileA + " when copying " + library);
-            return FailPath(e, lineId, "Say Number could not copy " + library);
-        }
-        step = 11;
-        const std::string shown = numbers::ScriptCommandText(e, fileA, "//I //T:60");
-        e.TraceLog(3, lineId, "      say numbers vbs ran shell[" + shown + "]");
-        step = 12;
-        // The B file that runs: the library with its result variables
-        // substituted, then the lines above, whose values were substituted
-        // once already and are not substituted again.
-        LineState& line = e.lineState[lineId];
-        line.dShellId = 0;
-        std::string libraryB = libraryText;
-        RvReplace(e, lineId, libraryB);
-        if (callflow::IsFile(fileB)) {
-            e.TraceLog(5, lineId, "deleting currently existing : " + fileB);
-            std::filesystem::remove(hvcommon::ToFsPath(fileB), ec);
-        }
-        if (!WriteWhole(fileB, libraryB + appended)) throw std::runtime_error("cannot write " + fileB);
-        line.sLastVbsScriptRan = fileB;
-        const std::string command = numbers::ScriptCommandText(e, fileB, "//I //T:3600");
-        e.TraceLog(3, lineId, "      vbs replaced rv and ran shell[" + command + "]");
-        std::string why;
-        const int pid = numbers::StartScriptHost(e, fileB, 3600, why);
-        if (pid <= 0) {
-            e.TraceLogError(lineId, "Shell run Failed (say numbers), err[" + why + "] shell[" + command + "]");
-        } else {
-            line.dShellId = pid;
-            e.TraceLog(1, lineId, "      VBScript started [" + command + "]");
-        }
-        step = 13;
-        if (line.dShellId == 0) {
-            e.TraceLog(1, lineId, "ERROR VBScript run Failed, dShellId=0, Shell parameter = [" + shown + "]");
-            return FailPath(e, lineId, "Say Number could not start VBScript");
-        }
-        line.iSayNbrVbsRunning = 1;
-        e.TraceLog(3, lineId, "      started SayNumber VBScript (" + fileA + ")");
-        return 0;
-    } catch (const std::exception& ex) {
-        e.TraceLogError(lineId, "PlaySoundStartNumbers line=" + N(step) + ", 0:" + ex.what() + ":engine");
-        HangupCall(e, lineId, "PlaySoundStartNumbers Error @ line " + N(step));
-        return -1;
-    }
+    ProcGuard g("PlaySoundStartNumbers");
+    return g.Run(
+        [&]() -> std::int16_t {
+            e.TraceLog(2, lineId,
+                       "fn    PlaySoundStartNumbers [" + before + "],[" + after + "],[" + value + "]," + type);
+            g.At();
+            if (vbrt::LCase(before) == "none") before.clear();
+            if (vbrt::LCase(after) == "none") after.clear();
+            RvReplace(e, lineId, before);
+            RvReplace(e, lineId, after);
+            RvReplace(e, lineId, value);
+            g.At();
+            before = ResolveSoundList(e, lineId, before);
+            after = ResolveSoundList(e, lineId, after);
+            g.At();
+            // The value becomes the text of a string literal in the script: it
+            // keeps no quote, no apostrophe and no line break or other control
+            // character, so that it cannot end the literal or the line.
+            std::string cleaned;
+            for (char c : numbers::WithoutControlCharacters(vbrt::Trim(value)))
+                if (c != '"' && c != '\'') cleaned += c;
+            value = cleaned;
+            g.At();
+            const std::string library = hvcommon::ProgramFolder() + "\\system\\vbs\\lib_num2wav.vbs";
+            std::string libraryText;
+            if (!ReadWhole(library, libraryText)) throw std::runtime_error("File not found: " + library);
+            const std::vector<SayNumberType> types = ReadSayNumberTypes(libraryText);
+            g.At();
+            const std::string function = SayNumberFunction(types, type);
+            e.TraceLog(3, lineId, "      sVbsFunctionToUse=" + function);
+            g.At();
+            const std::string stamp = vbrt::FormatDate(hvcommon::Clock::Now(), "yymmddhhnnss");
+            const std::string base = hvcommon::ProgramFolder() + "\\temp\\vbs_" + N(lineId) + "_" + stamp;
+            const std::string fileA = base + "_SayNumberA.vbs";
+            const std::string fileB = base + "_SayNumberB.vbs";
+            g.At();
+            std::error_code ec;
+            if (callflow::IsFile(fileA)) std::filesystem::remove(hvcommon::ToFsPath(fileA), ec);
+            if (callflow::IsFile(fileA)) {
+                e.TraceLog(2, lineId, "Could not delete " + fileA);
+                return FailPath(e, lineId, "Say Number could not delete " + fileA);
+            }
+            g.At();
+            const std::string crlf = "\r\n";
+            std::string appended = crlf + "'*********************************************" + crlf +
+                "'Appended by the Say Number module" + crlf + "'*********************************************" + crlf +
+                "Set hv = CreateObject(\"Halvern.CommandLink\")" + crlf + "sWavList=" + function + "(\"" + value +
+                "\")" + crlf;
+            if (!before.empty())
+                appended += "sWavList=\"" + numbers::VbsStringEscaped(before) + ",\" & sWavList" + crlf;
+            if (!after.empty()) appended += "sWavList=sWavList & \"," + numbers::VbsStringEscaped(after) + "\"" + crlf;
+            appended += "hv.Play_Start " + N(lineId) + ", sWavList" + crlf + "Set hv = Nothing" + crlf +
+                "'*********************************************" + crlf;
+            g.At();
+            if (!WriteWhole(fileA, libraryText + appended)) {
+                e.TraceLog(2, lineId, "Could not write " + fileA + " when copying " + library);
+                return FailPath(e, lineId, "Say Number could not copy " + library);
+            }
+            g.At();
+            const std::string shown = numbers::ScriptCommandText(e, fileA, "//I //T:60");
+            e.TraceLog(3, lineId, "      say numbers vbs ran shell[" + shown + "]");
+            g.At();
+            // The B file that runs: the library with its result variables
+            // substituted, then the lines above, whose values were substituted
+            // once already and are not substituted again.
+            LineState& line = e.lineState[lineId];
+            line.dShellId = 0;
+            std::string libraryB = libraryText;
+            RvReplace(e, lineId, libraryB);
+            if (callflow::IsFile(fileB)) {
+                e.TraceLog(5, lineId, "deleting currently existing : " + fileB);
+                std::filesystem::remove(hvcommon::ToFsPath(fileB), ec);
+            }
+            if (!WriteWhole(fileB, libraryB + appended)) throw std::runtime_error("cannot write " + fileB);
+            line.sLastVbsScriptRan = fileB;
+            const std::string command = numbers::ScriptCommandText(e, fileB, "//I //T:3600");
+            e.TraceLog(3, lineId, "      vbs replaced rv and ran shell[" + command + "]");
+            std::string why;
+            const int pid = numbers::StartScriptHost(e, fileB, 3600, why);
+            if (pid <= 0) {
+                e.TraceLogError(lineId, "Shell run Failed (say numbers), err[" + why + "] shell[" + command + "]");
+            } else {
+                line.dShellId = pid;
+                e.TraceLog(1, lineId, "      VBScript started [" + command + "]");
+            }
+            g.At();
+            if (line.dShellId == 0) {
+                e.TraceLog(1, lineId, "ERROR VBScript run Failed, dShellId=0, Shell parameter = [" + shown + "]");
+                return FailPath(e, lineId, "Say Number could not start VBScript");
+            }
+            line.iSayNbrVbsRunning = 1;
+            e.TraceLog(3, lineId, "      started SayNumber VBScript (" + fileA + ")");
+            return 0;
+        },
+        [&](const std::exception& ex) -> std::int16_t {
+            e.TraceLogError(lineId, "PlaySoundStartNumbers line=" + g.LineText() + ", 0:" + ex.what() + ":engine");
+            HangupCall(e, lineId, "PlaySoundStartNumbers Error @ line " + g.LineText());
+            return -1;
+        });
 }
 
 void LsSayNbrPlay(LineContext& c, const LineEvent& ev) {
@@ -323,3 +330,5 @@ ModuleType SayNumbersModuleType() {
             .start = StartModule_SayNumbers,
             .states = {{st::SAYNBR_PLAY, LsSayNbrPlay}}};
 }
+
+} // namespace engine

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+
 class HvEngine;
 struct LineContext;
 struct LineEvent;
@@ -35,3 +37,5 @@ std::int16_t PlaySoundStartNumbers(HvEngine& e, std::int32_t lineId, std::string
                                    std::string after, const std::string& type);
 // State 1600.
 void LsSayNbrPlay(LineContext& c, const LineEvent& ev);
+
+} // namespace engine

@@ -9,6 +9,8 @@
 #include "dispatch/modDefaultHandlers.h"
 #include "modules/BuiltInModules.h"
 
+namespace engine {
+
 namespace {
 
 void StartModule_SendEmail(LineContext& c, std::int16_t hvmIdx) {
@@ -25,3 +27,5 @@ ModuleType SendEmailModuleType() {
             .start = StartModule_SendEmail,
             .states = {{st::EMAIL, LsNotBuiltYet}}};
 }
+
+} // namespace engine

@@ -1,4 +1,5 @@
 #include "modules/modSoundFiles.h"
+#include "dispatch/ProcGuard.h"
 
 #include <exception>
 #include <vector>
@@ -9,6 +10,8 @@
 #include <hvcommon/modCommon.h>
 
 #include "dispatch/CallFlowSupport.h"
+
+namespace engine {
 
 using callflow::ErrText;
 
@@ -47,74 +50,74 @@ std::string ScriptFolder(HvEngine& e, const LineState& line) {
 std::string FindSoundFile_InDirs(HvEngine& e, std::int32_t lineId, std::string name) {
     LineState* line = e.Line(lineId);
     const std::string quoted = name; // the traces quote the name as given
-    int step = 1;
-    try {
-        if (!line) throw vbrt::VbError(vbrt::errSubscript);
-        if (name.empty()) {
-            e.TraceLog(1, lineId, "      File not found (empty string)");
+    ProcGuard g("FindSoundFile_InDirs");
+    return g.Run(
+        [&]() -> std::string {
+            if (!line) throw vbrt::VbError(vbrt::errSubscript);
+            if (name.empty()) {
+                e.TraceLog(1, lineId, "      File not found (empty string)");
+                return "";
+            }
+            g.At();
+            RvReplace(e, lineId, name);
+            g.At();
+            const std::string dnis = vbrt::Trim(line->strCallerIdDnis);
+            const bool withVariant = !line->strCallerIdDnis.empty();
+            std::string variant;
+            if (withVariant) {
+                // The name less its last four characters (its extension), "_",
+                // the dialled number, the four characters again. A name too short
+                // for that cannot have a variant.
+                if (name.size() < 4) throw vbrt::VbError(vbrt::errInvalidCall);
+                variant = name.substr(0, name.size() - 4) + "_" + dnis + name.substr(name.size() - 4);
+            }
+            g.At();
+            const int given = FirstFoundFile({name, variant});
+            if (given >= 0) return given == 0 ? name : variant;
+            g.At();
+            const std::string folder = ScriptFolder(e, *line);
+            g.At();
+            const std::string namePart = FilePart(name);
+            const std::string variantPart = withVariant ? FilePart(variant) : std::string();
+            const std::vector<std::string> candidates = {
+                folder + name,
+                withVariant ? folder + variant : std::string(),
+                folder + namePart,
+                withVariant ? folder + variantPart : std::string(),
+                folder + "voice\\" + namePart,
+                withVariant ? folder + "voice\\" + variantPart : std::string(),
+                line->strDirSysVoice + namePart,
+                withVariant ? line->strDirSysVoice + variantPart : std::string(),
+            };
+            g.At();
+            const int found = FirstFoundFile(candidates);
+            return found >= 0 ? candidates[static_cast<std::size_t>(found)] : std::string();
+        },
+        [&](const std::string& err) -> std::string {
+            e.TraceLog(1, lineId,
+                       "      File not found (line=" + g.LineText() + ", err=" + err + ") [" + quoted +
+                           "], DirSysVoice=[" + (line ? line->strDirSysVoice : std::string()) + "]");
             return "";
-        }
-        step = 2;
-        RvReplace(e, lineId, name);
-        step = 3;
-        const std::string dnis = vbrt::Trim(line->strCallerIdDnis);
-        const bool withVariant = !line->strCallerIdDnis.empty();
-        std::string variant;
-        if (withVariant) {
-            // The name less its last four characters (its extension), "_",
-            // the dialled number, the four characters again. A name too short
-            // for that cannot have a variant.
-            if (name.size() < 4) throw vbrt::VbError(vbrt::errInvalidCall);
-            variant = name.substr(0, name.size() - 4) + "_" + dnis + name.substr(name.size() - 4);
-        }
-        step = 4;
-        const int given = FirstFoundFile({name, variant});
-        if (given >= 0) return given == 0 ? name : variant;
-        step = 6;
-        const std::string folder = ScriptFolder(e, *line);
-        step = 7;
-        const std::string namePart = FilePart(name);
-        const std::string variantPart = withVariant ? FilePart(variant) : std::string();
-        const std::vector<std::string> candidates = {
-            folder + name,
-            withVariant ? folder + variant : std::string(),
-            folder + namePart,
-            withVariant ? folder + variantPart : std::string(),
-            folder + "voice\\" + namePart,
-            withVariant ? folder + "voice\\" + variantPart : std::string(),
-            line->strDirSysVoice + namePart,
-            withVariant ? line->strDirSysVoice + variantPart : std::string(),
-        };
-        step = 8;
-        const int found = FirstFoundFile(candidates);
-        return found >= 0 ? candidates[static_cast<std::size_t>(found)] : std::string();
-    } catch (const std::exception& ex) {
-        e.TraceLog(1, lineId,
-                   "      File not found (line=" + std::to_string(step) + ", err=" + ErrText(ex) + ") [" + quoted +
-                       "], DirSysVoice=[" + (line ? line->strDirSysVoice : std::string()) + "]");
-        return "";
-    }
+        });
 }
 
 std::string FindSoundFile(HvEngine& e, std::int32_t lineId, std::string name) {
     std::string result;
-    int step = 1;
+    ProcGuard g("FindSoundFile");
+    // Each part ends on its own at an error; the next part still runs.
     const auto guarded = [&](auto&& body) {
-        try {
-            body();
-        } catch (const std::exception& ex) {
+        g.Run(body, [&](const std::string& err) {
             e.TraceLogError(lineId > kMaxLineId || lineId < 0 ? 0 : lineId,
-                            "in FindSoundFile Module ScriptRunsLib on line " + std::to_string(step) + ", " +
-                                ErrText(ex));
+                            "in FindSoundFile Module ScriptRunsLib on line " + g.LineText() + ", " + err);
             result.clear();
-        }
+        });
     };
     guarded([&] {
         if (!e.Line(lineId)) throw vbrt::VbError(vbrt::errSubscript);
         result = FindSoundFile_InDirs(e, lineId, name);
     });
     if (!result.empty()) return result;
-    step = 2;
+    g.At();
     // The .vox name replaces the last three characters blindly.
     const std::string vox = name.size() > 3 ? name.substr(0, name.size() - 3) + "vox" : name + ".vox";
     guarded([&] {
@@ -123,7 +126,7 @@ std::string FindSoundFile(HvEngine& e, std::int32_t lineId, std::string name) {
         if (!result.empty()) e.TraceLog(1, lineId, "      vox format exists [" + result + "]");
     });
     if (!result.empty()) return result;
-    step = 3;
+    g.At();
     guarded([&] {
         LineState* line = e.Line(lineId);
         if (!line) throw vbrt::VbError(vbrt::errSubscript);
@@ -134,3 +137,5 @@ std::string FindSoundFile(HvEngine& e, std::int32_t lineId, std::string name) {
     });
     return result;
 }
+
+} // namespace engine

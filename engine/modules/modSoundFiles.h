@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 
+namespace engine {
+
 class HvEngine;
 
 // The first existing candidate, or "" when there is none (an empty name, a
@@ -22,3 +24,5 @@ std::string FindSoundFile_InDirs(HvEngine& e, std::int32_t lineId, std::string n
 // The path to play; never empty for a line id of 0 to 2000 (the not-found
 // prompt, which is not tested for existence); "" above 2000.
 std::string FindSoundFile(HvEngine& e, std::int32_t lineId, std::string name);
+
+} // namespace engine

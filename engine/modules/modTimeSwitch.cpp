@@ -18,6 +18,8 @@
 #include "dispatch/modDefaultHandlers.h"
 #include "modules/BuiltInModules.h"
 
+namespace engine {
+
 namespace {
 
 // Times are compared to the second, so that a window's own edges fall
@@ -92,3 +94,5 @@ void StartModule_TimeSwitch(LineContext& c, std::int16_t hvmIdx) {
 ModuleType TimeSwitchModuleType() {
     return {.name = "Time Switch", .frame = ModuleFrame::Immediate, .start = StartModule_TimeSwitch};
 }
+
+} // namespace engine

@@ -11,6 +11,8 @@
 #include "dispatch/modDefaultHandlers.h"
 #include "modules/BuiltInModules.h"
 
+namespace engine {
+
 namespace {
 
 void StartModule_TransferCall(LineContext& c, std::int16_t) {
@@ -34,3 +36,5 @@ ModuleType TransferCallModuleType() {
         t.states.push_back({s, LsNotBuiltYet});
     return t;
 }
+
+} // namespace engine

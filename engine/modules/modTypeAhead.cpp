@@ -1,4 +1,5 @@
 #include "modules/modTypeAhead.h"
+#include "dispatch/ProcGuard.h"
 
 #include <cmath>
 #include <exception>
@@ -14,6 +15,8 @@
 
 #include "dispatch/CallFlowSupport.h"
 #include "dispatch/LineContext.h"
+
+namespace engine {
 
 namespace {
 
@@ -53,94 +56,101 @@ std::int16_t ActOnDtmfReceivedInTransition(HvEngine& e, std::int32_t lineId) {
 
 std::int16_t ActOnDtmfReceivedInTransitionState_GetNbrsModule(HvEngine& e, std::int32_t lineId) {
     std::int16_t result = 0;
-    int step = 1;
-    try {
-        LineState& line = e.lineState[lineId];
-        const auto& m = e.scripts.Hvm(line.iHvmIdx);
-        const std::string title = m.Title;
-        std::string minText = m.GetNbrLen_Min, maxText = m.GetNbrLen_Max;
-        RvReplace(e, lineId, minText);
-        RvReplace(e, lineId, maxText);
-        step = 2;
-        std::string& buffer = line.strTypeAheadDtmf;
-        if (buffer.empty()) {
-            line.strEnteredNumber.clear();
-            return 0;
-        }
-        step = 3;
-        e.TraceLog(5, lineId, "      ActOnDtmfReceivedInTransition (getnbrs) dtmf=[" + buffer + "]");
-        const std::int16_t maxLen = ToInt16(maxText);
-        std::string scriptWord, moduleWord;
-        const auto run = [&](std::int16_t r) {
-            RunModule(e, lineId, r, scriptWord, moduleWord);
-            return r;
-        };
-        step = 4;
-        if ((m.GetNbrLenEnforce == 1 || m.GetNbrLenEnforce == 2) && maxLen > 0 &&
-            buffer.size() >= static_cast<std::size_t>(maxLen)) {
-            line.strEnteredNumber = buffer.substr(0, static_cast<std::size_t>(maxLen));
-            AppendRV(e, lineId, title, line.strEnteredNumber);
-            buffer = buffer.substr(static_cast<std::size_t>(maxLen));
-            std::int16_t r = FindNextHvm_TriggerString(e, lineId, line.strEnteredNumber, scriptWord, moduleWord);
-            if (r > 0) return result = run(r);
-            r = FindNextHvm_SuccessFail(e, lineId, 1, scriptWord, moduleWord);
-            if (r > 0) return result = run(r);
-            HangupCall(e, lineId, "ActOnDtmfReceivedInTransitionState_GetNbrsModule: no fail path max len");
-            return result = kTypeAheadHungUp;
-        }
-        step = 5;
-        line.strEnteredNumber.clear();
-        while (!buffer.empty()) {
-            const char key = TakeKey(buffer);
-            if (key == '*') {
-                const std::int16_t r = FindNextHvm_TriggerString(e, lineId, "*", scriptWord, moduleWord);
-                if (r > 0) {
-                    AppendRV(e, lineId, title, line.strEnteredNumber);
-                    AppendRV_NotSavedOnly(e, lineId, title + "_PathTaken", "*");
-                    return result = run(r);
-                }
+    ProcGuard g("ActOnDtmfReceivedInTransitionState_GetNbrsModule");
+    return g.Run(
+        [&]() -> std::int16_t {
+            LineState& line = e.lineState[lineId];
+            const auto& m = e.scripts.Hvm(line.iHvmIdx);
+            const std::string title = m.Title;
+            std::string minText = m.GetNbrLen_Min, maxText = m.GetNbrLen_Max;
+            RvReplace(e, lineId, minText);
+            RvReplace(e, lineId, maxText);
+            g.At();
+            std::string& buffer = line.strTypeAheadDtmf;
+            if (buffer.empty()) {
+                line.strEnteredNumber.clear();
+                return 0;
             }
-            if (key == '*' || key == '#') {
-                step = 52;
-                TimerClear(e, lineId, false);
+            g.At();
+            e.TraceLog(5, lineId, "      ActOnDtmfReceivedInTransition (getnbrs) dtmf=[" + buffer + "]");
+            const std::int16_t maxLen = ToInt16(maxText);
+            std::string scriptWord, moduleWord;
+            const auto run = [&](std::int16_t r) {
+                RunModule(e, lineId, r, scriptWord, moduleWord);
+                return r;
+            };
+            g.At();
+            if ((m.GetNbrLenEnforce == 1 || m.GetNbrLenEnforce == 2) && maxLen > 0 &&
+                buffer.size() >= static_cast<std::size_t>(maxLen)) {
+                line.strEnteredNumber = buffer.substr(0, static_cast<std::size_t>(maxLen));
                 AppendRV(e, lineId, title, line.strEnteredNumber);
-                if (line.strEnteredNumber.empty()) {
-                    AppendRV_NotSavedOnly(e, lineId, title + "_PathTaken", "fail");
-                    const std::int16_t r = FindNextHvm_SuccessFail(e, lineId, 0, scriptWord, moduleWord);
-                    if (r > 0) return result = run(r);
-                    HangupCall(e, lineId, "trans state handler - get nbrs module");
-                    return result = kTypeAheadHungUpNoFailPath;
-                }
+                buffer = buffer.substr(static_cast<std::size_t>(maxLen));
                 std::int16_t r = FindNextHvm_TriggerString(e, lineId, line.strEnteredNumber, scriptWord, moduleWord);
-                if (r > 0) {
-                    AppendRV_NotSavedOnly(e, lineId, title + "_PathTaken", line.strEnteredNumber);
-                    return result = run(r);
-                }
+                if (r > 0) return result = run(r);
                 r = FindNextHvm_SuccessFail(e, lineId, 1, scriptWord, moduleWord);
-                if (r > 0) {
-                    AppendRV_NotSavedOnly(e, lineId, title + "_PathTaken", "success");
-                    return result = run(r);
-                }
-                HangupCall(e, lineId, "ActOnDtmfReceivedInTransitionState_GetNbrsModule: no fail path # pressed");
+                if (r > 0) return result = run(r);
+                HangupCall(e, lineId, "ActOnDtmfReceivedInTransitionState_GetNbrsModule: no fail path max len");
                 return result = kTypeAheadHungUp;
             }
-            step = 53;
-            line.strEnteredNumber += key;
-            const std::int16_t r = FindNextHvm_TriggerString(e, lineId, line.strEnteredNumber, scriptWord, moduleWord);
-            if (r > 0) {
-                AppendRV(e, lineId, title, line.strEnteredNumber);
-                return result = run(r);
+            g.At();
+            line.strEnteredNumber.clear();
+            while (!buffer.empty()) {
+                const char key = TakeKey(buffer);
+                if (key == '*') {
+                    const std::int16_t r = FindNextHvm_TriggerString(e, lineId, "*", scriptWord, moduleWord);
+                    if (r > 0) {
+                        AppendRV(e, lineId, title, line.strEnteredNumber);
+                        AppendRV_NotSavedOnly(e, lineId, title + "_PathTaken", "*");
+                        return result = run(r);
+                    }
+                }
+                if (key == '*' || key == '#') {
+                    g.At();
+                    TimerClear(e, lineId, false);
+                    AppendRV(e, lineId, title, line.strEnteredNumber);
+                    if (line.strEnteredNumber.empty()) {
+                        AppendRV_NotSavedOnly(e, lineId, title + "_PathTaken", "fail");
+                        const std::int16_t r = FindNextHvm_SuccessFail(e, lineId, 0, scriptWord, moduleWord);
+                        if (r > 0) return result = run(r);
+                        HangupCall(e, lineId, "trans state handler - get nbrs module");
+                        return result = kTypeAheadHungUpNoFailPath;
+                    }
+                    std::int16_t r =
+                        FindNextHvm_TriggerString(e, lineId, line.strEnteredNumber, scriptWord, moduleWord);
+                    if (r > 0) {
+                        AppendRV_NotSavedOnly(e, lineId, title + "_PathTaken", line.strEnteredNumber);
+                        return result = run(r);
+                    }
+                    r = FindNextHvm_SuccessFail(e, lineId, 1, scriptWord, moduleWord);
+                    if (r > 0) {
+                        AppendRV_NotSavedOnly(e, lineId, title + "_PathTaken", "success");
+                        return result = run(r);
+                    }
+                    HangupCall(e, lineId, "ActOnDtmfReceivedInTransitionState_GetNbrsModule: no fail path # pressed");
+                    return result = kTypeAheadHungUp;
+                }
+                g.At();
+                line.strEnteredNumber += key;
+                const std::int16_t r =
+                    FindNextHvm_TriggerString(e, lineId, line.strEnteredNumber, scriptWord, moduleWord);
+                if (r > 0) {
+                    AppendRV(e, lineId, title, line.strEnteredNumber);
+                    return result = run(r);
+                }
+                g.At();
             }
-            step = 5;
-        }
-        step = 6;
-        e.TraceLog(5, lineId,
-                   "      ActOnDtmfReceivedInTransition (GetNbrs) strCaptured=[" + line.strEnteredNumber + "]");
-    } catch (const std::exception& ex) {
-        e.TraceLogError(lineId >= 0 && lineId <= kMaxLineId ? lineId : 0,
-                        "ActOnDtmfReceivedInTransitionState_GetNbrsModule line=" + std::to_string(step) + ", " +
-                            callflow::ErrText(ex) + ":ActOnDtmfReceivedInTransitionState_GetNbrsModule");
-        HangupCall(e, lineId, "ActOnDtmfReceivedInTransitionState_GetNbrsModule Error @ line " + std::to_string(step));
-    }
-    return result;
+            g.At();
+            e.TraceLog(5, lineId,
+                       "      ActOnDtmfReceivedInTransition (GetNbrs) strCaptured=[" + line.strEnteredNumber + "]");
+            return result;
+        },
+        [&](const std::string& err) -> std::int16_t {
+            e.TraceLogError(lineId >= 0 && lineId <= kMaxLineId ? lineId : 0,
+                            "ActOnDtmfReceivedInTransitionState_GetNbrsModule line=" + g.LineText() + ", " + err +
+                                ":ActOnDtmfReceivedInTransitionState_GetNbrsModule");
+            HangupCall(e, lineId, "ActOnDtmfReceivedInTransitionState_GetNbrsModule Error @ line " + g.LineText());
+            return result;
+        });
 }
+
+} // namespace engine

@@ -5,6 +5,8 @@
 // buffer; keys left after an action wait for the next such module.
 #include <cstdint>
 
+namespace engine {
+
 class HvEngine;
 struct LineContext;
 
@@ -22,3 +24,5 @@ std::int16_t ActOnDtmfReceivedInTransition(LineContext& c);
 constexpr std::int16_t kTypeAheadHungUp = 9999; // no path for the number entered
 constexpr std::int16_t kTypeAheadHungUpNoFailPath = 9998; // nothing entered and no Fail path
 std::int16_t ActOnDtmfReceivedInTransitionState_GetNbrsModule(HvEngine& e, std::int32_t lineId);
+
+} // namespace engine

@@ -12,6 +12,8 @@
 #include <vbrt/Error.h>
 #include <vbrt/Strings.h>
 
+namespace engine {
+
 namespace {
 
 std::string Decipher(const unsigned char* bytes, size_t n) {
@@ -319,3 +321,5 @@ void LoadIniSettings(hvcommon::modSettings& settings, hvcommon::modLog& log, Ini
     ini.strIni_Voicemail_FtpUser = r.Text(s, "FtpUser");
     ini.strIni_Voicemail_FtpPassword = r.Text(s, "FtpPassword");
 }
+
+} // namespace engine

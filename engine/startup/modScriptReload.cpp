@@ -7,6 +7,9 @@
 #include <hvcommon/modCommon.h>
 
 #include "dispatch/CallFlowSupport.h"
+#include "dispatch/ProcGuard.h"
+
+namespace engine {
 
 using callflow::Same;
 
@@ -93,48 +96,52 @@ std::int16_t LoadHvsForIvrDev(HvEngine& e, const std::string& scriptFile, std::i
 }
 
 void ReloadChangedScripts(HvEngine& e) {
+    ProcGuard g("ReloadChangedScripts");
+    // Each script is reloaded on its own; an error ends only its own turn.
     for (std::int16_t s = 1; s <= e.scripts.iMaxHvsIdx && s <= hvcommon::ScriptStore::kMaxHvs; ++s) {
-        try {
-            hvcommon::HvsRecord& old = e.scripts.Hvs(s);
-            if (!Loaded(old)) continue;
-            const std::string path = old.sPath;
-            if (!callflow::IsFile(path)) {
-                e.TraceLog(1, 0, "load  could not find script file [" + path + "]");
-                continue;
-            }
-            const std::string date = hvcommon::FileDateTimeText(path);
-            if (Same(date, old.sFileDateTime) || old.iSuperseded != 0) continue;
-            const std::int16_t n = e.scripts.HvsScriptLoad(nullptr, path, hvcommon::kCallerEngine);
-            if (n < 1) {
-                // The loaded copy stays in use; the file is tried again when
-                // its date changes again.
-                e.scripts.Hvs(s).sFileDateTime = date;
-                e.TraceLog(1, 0,
-                           "load  reload of [" + path + "] failed (" + std::to_string(n) +
-                               "), the loaded copy stays in use");
-                continue;
-            }
-            int count = 0;
-            for (int d = 0; d < e.iLineDevicesControlled && d < kMaxIvrDevices; ++d) {
-                if (!e.ivrDevState.Find(d)) continue;
-                IvrDevState& dev = e.ivrDevState[d];
-                if (dev.iDevHvsIdx != s) continue;
-                dev.iDevHvsIdx = n;
-                ++count;
-            }
-            hvcommon::HvsRecord& was = e.scripts.Hvs(s);
-            if (count != was.iLinesStartingHere)
-                e.TraceLogError(0,
-                                "CounterLinesStartingHere <> Hvs.iLinesStartingHere " + std::to_string(count) + "<>" +
-                                    std::to_string(was.iLinesStartingHere));
-            hvcommon::HvsRecord& fresh = e.scripts.Hvs(n);
-            fresh.iLinesStartingHere = static_cast<std::int16_t>(count);
-            e.TraceLog(1, -1, "      loaded Script Id " + std::to_string(n) + ": " + fresh.sPath);
-            was.iSuperseded = 1;
-            was.iLinesStartingHere = 0;
-        } catch (const std::exception& ex) {
-            e.TraceLog(1, 0, "ERROR ReloadChangedScripts [" + std::to_string(s) + "] " + callflow::ErrText(ex));
-        }
+        g.Run(
+            [&] {
+                hvcommon::HvsRecord& old = e.scripts.Hvs(s);
+                if (!Loaded(old)) return;
+                const std::string path = old.sPath;
+                if (!callflow::IsFile(path)) {
+                    e.TraceLog(1, 0, "load  could not find script file [" + path + "]");
+                    return;
+                }
+                const std::string date = hvcommon::FileDateTimeText(path);
+                if (Same(date, old.sFileDateTime) || old.iSuperseded != 0) return;
+                const std::int16_t n = e.scripts.HvsScriptLoad(nullptr, path, hvcommon::kCallerEngine);
+                if (n < 1) {
+                    // The loaded copy stays in use; the file is tried again when
+                    // its date changes again.
+                    e.scripts.Hvs(s).sFileDateTime = date;
+                    e.TraceLog(1, 0,
+                               "load  reload of [" + path + "] failed (" + std::to_string(n) +
+                                   "), the loaded copy stays in use");
+                    return;
+                }
+                int count = 0;
+                for (int d = 0; d < e.iLineDevicesControlled && d < kMaxIvrDevices; ++d) {
+                    if (!e.ivrDevState.Find(d)) continue;
+                    IvrDevState& dev = e.ivrDevState[d];
+                    if (dev.iDevHvsIdx != s) continue;
+                    dev.iDevHvsIdx = n;
+                    ++count;
+                }
+                hvcommon::HvsRecord& was = e.scripts.Hvs(s);
+                if (count != was.iLinesStartingHere)
+                    e.TraceLogError(0,
+                                    "CounterLinesStartingHere <> Hvs.iLinesStartingHere " + std::to_string(count) +
+                                        "<>" + std::to_string(was.iLinesStartingHere));
+                hvcommon::HvsRecord& fresh = e.scripts.Hvs(n);
+                fresh.iLinesStartingHere = static_cast<std::int16_t>(count);
+                e.TraceLog(1, -1, "      loaded Script Id " + std::to_string(n) + ": " + fresh.sPath);
+                was.iSuperseded = 1;
+                was.iLinesStartingHere = 0;
+            },
+            [&](const std::string& err) {
+                e.TraceLog(1, 0, "ERROR ReloadChangedScripts [" + std::to_string(s) + "] " + err);
+            });
     }
 }
 
@@ -166,3 +173,5 @@ void ClockTimerScriptWork(HvEngine& e) {
     hvcommon::DoEvents();
     EraseReplacedScripts(e);
 }
+
+} // namespace engine

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+namespace engine {
+
 class HvEngine;
 
 // The script number bound (1..1000), 1001 for NEWEST_VOICEMAIL_MESSAGE, 0 for
@@ -23,3 +25,5 @@ void EraseReplacedScripts(HvEngine& e);
 // The three steps with pending events handled after each, as the clock
 // timer runs them.
 void ClockTimerScriptWork(HvEngine& e);
+
+} // namespace engine

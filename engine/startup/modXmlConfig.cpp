@@ -29,6 +29,8 @@
 #include <vbrt/Strings.h>
 #include <zktel/DzkTel.h>
 
+namespace engine {
+
 namespace {
 
 bool FileExists(const std::string& fsPath) {
@@ -388,3 +390,5 @@ void CloseAllChannels(HvEngine& e, MainStatusGrid& grid) {
     }
     e.TraceLog(4, 0, "exit  closing all channels end");
 }
+
+} // namespace engine

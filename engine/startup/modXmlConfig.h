@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace engine {
+
 class HvEngine;
 class MainStatusGrid;
 
@@ -24,3 +26,5 @@ int LoadXmlConfigAndOpenChannels(HvEngine& e, MainStatusGrid& grid);
 std::string LoadDistinctRingDefinitionsIntoIvrDevState(HvEngine& e, int n, const std::string& configLineFile);
 
 void CloseAllChannels(HvEngine& e, MainStatusGrid& grid);
+
+} // namespace engine

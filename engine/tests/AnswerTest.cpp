@@ -12,6 +12,8 @@
 #include <engine/frmMainStatus.h>
 #include <hvwin/Process.h>
 
+using namespace engine;
+
 extern char** environ;
 
 namespace {

@@ -13,6 +13,8 @@
 #include <fstream>
 #include <iostream>
 
+using namespace engine;
+
 namespace {
 
 using enginetest::CallOnSwitchTest;

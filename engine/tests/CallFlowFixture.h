@@ -18,6 +18,8 @@
 #include <hvcommon/Logger.h>
 #include <hvtesting/TempProgramFolder.h>
 
+using namespace engine;
+
 namespace enginetest {
 
 class CallFlowTest : public ::testing::Test {

@@ -7,6 +7,8 @@
 #include "dispatch/modResultVars.h"
 #include "dispatch/modRunModule.h"
 
+using namespace engine;
+
 namespace {
 
 using enginetest::CallFlowTest;

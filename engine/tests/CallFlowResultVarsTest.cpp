@@ -6,6 +6,8 @@
 #include <hvcommon/HvPaths.h>
 #include <hvtesting/ScopedFixedClock.h>
 
+using namespace engine;
+
 namespace {
 
 using enginetest::CallFlowTest;

@@ -13,6 +13,8 @@
 #include "startup/modScriptReload.h"
 #include <hvtesting/ScopedFixedClock.h>
 
+using namespace engine;
+
 namespace {
 
 using enginetest::CallFlowTest;

@@ -6,6 +6,8 @@
 #include "dispatch/modTimeoutPaths.h"
 #include "dispatch/modTimers.h"
 
+using namespace engine;
+
 namespace {
 
 using enginetest::CallFlowTest;

@@ -17,6 +17,8 @@
 #include <hvtesting/ScopedFixedClock.h>
 #include <hvtesting/TempProgramFolder.h>
 
+using namespace engine;
+
 namespace enginetest {
 
 class CallIntakeTest : public ::testing::Test {

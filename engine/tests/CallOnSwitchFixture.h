@@ -23,6 +23,8 @@
 #include <hvtesting/LogFiles.h>
 #include <hvtesting/Processes.h>
 
+using namespace engine;
+
 extern char** environ;
 
 namespace enginetest {

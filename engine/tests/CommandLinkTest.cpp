@@ -7,6 +7,8 @@
 
 #include <hvwin/Process.h>
 
+using namespace engine;
+
 namespace {
 
 using enginetest::NumbersFlowTest;

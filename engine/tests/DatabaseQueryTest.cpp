@@ -6,6 +6,8 @@
 #include "modules/modDatabaseQuery.h"
 #include "modules/modModuleText.h"
 
+using namespace engine;
+
 namespace {
 
 using enginetest::ModuleWorkTest;

@@ -12,6 +12,8 @@
 #include <hvtesting/ScriptedDialogs.h>
 #include <hvtesting/TempProgramFolder.h>
 
+using namespace engine;
+
 namespace {
 
 struct ProcessEnded {

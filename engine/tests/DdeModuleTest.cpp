@@ -9,6 +9,8 @@
 
 #include <hvdde/Dde.h>
 
+using namespace engine;
+
 namespace {
 
 using enginetest::ModuleWorkTest;

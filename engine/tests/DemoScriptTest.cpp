@@ -9,6 +9,8 @@
 #include <hvaudio/Wav.h>
 #include <hvtts/ReduVoda.h>
 
+using namespace engine;
+
 namespace {
 
 using enginetest::PlayLineTest;

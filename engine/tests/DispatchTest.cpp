@@ -9,6 +9,8 @@
 #include "dispatch/modDefaultHandlers.h"
 #include <vbrt/Error.h>
 
+using namespace engine;
+
 namespace {
 
 using enginetest::CallIntakeTest;
@@ -106,7 +108,7 @@ TEST_F(EventEntry, AnEventForALineWithoutADeviceIsAnErrorAndOneOutsideTheTableRa
     Mark();
     ScriptEventCode(e, 20, '1', "1");
     EXPECT_TRUE(Logged("LineState(iLineId).iIvrDev=-1"));
-    EXPECT_TRUE(Logged("Error_ScriptEventCode line=4"));
+    EXPECT_GT(hvtesting::NumberAfter(LogSince(), "Error_ScriptEventCode line="), 0);
     EXPECT_THROW(ScriptEventCode(e, 2001, '1', "1"), vbrt::VbError);
 }
 

@@ -11,6 +11,8 @@
 #include <hvtesting/LogFiles.h>
 #include <hvtesting/TempProgramFolder.h>
 
+using namespace engine;
+
 namespace {
 
 struct Cadence {

@@ -11,6 +11,8 @@
 // The event codes and line states, and the timers, by name.
 #include "dispatch/modTimers.h"
 
+using namespace engine;
+
 namespace enginetest {
 
 // The speech control whose synthesiser answers every text with silence.

@@ -25,6 +25,8 @@
 #include <voiceboard/Switch.h>
 #include <zktel/DzkTel.h>
 
+using namespace engine;
+
 namespace enginetest {
 
 class EngineOnSwitch {

@@ -18,6 +18,8 @@
 #include <hvtesting/ScriptedDialogs.h>
 #include <hvtesting/TempProgramFolder.h>
 
+using namespace engine;
+
 namespace {
 
 struct ProcessEnded {

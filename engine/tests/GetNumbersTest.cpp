@@ -5,6 +5,8 @@
 
 #include <hvwin/Process.h>
 
+using namespace engine;
+
 namespace {
 
 using enginetest::NumbersFlowTest;

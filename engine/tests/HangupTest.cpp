@@ -9,6 +9,8 @@
 #include "dispatch/modScriptEventCode.h"
 #include <hvcommon/HvPaths.h>
 
+using namespace engine;
+
 namespace {
 
 using enginetest::CallIntakeTest;
@@ -141,7 +143,10 @@ TEST_F(StagedHangup, ALineWithoutADeviceIsLoggedAfterTheDropWasArmed) {
     HangupCall(e, 7, "x");
     EXPECT_EQ(PendingCode(7), 9102);
     EXPECT_FALSE(hvtesting::FindLines(LogSince(), "ERROR").empty());
-    EXPECT_TRUE(Logged("in HangupCall Module ScriptRuns on line 26, 9:"));
+    // The step's own source line, with the error's number and text.
+    const int at = hvtesting::NumberAfter(LogSince(), "in HangupCall Module ScriptRuns on line ");
+    EXPECT_GT(at, 0);
+    EXPECT_TRUE(Logged("in HangupCall Module ScriptRuns on line " + std::to_string(at) + ", 9:Subscript out of range"));
 }
 
 class CallStates : public CallIntakeTest {};

@@ -34,31 +34,15 @@ int Phone(const std::string& home, const std::vector<std::string>& args) {
     return pid > 0 ? WaitForExit(pid, 60) : -1;
 }
 
-// The engine's log of today (or of yesterday, when the run crossed midnight),
-// from the line-id column on.
+// The engine's recent log, from the line-id column on.
 std::vector<std::string> Trace() {
-    auto lines = hvtesting::ReadTraceLog(hvcommon::Clock::Now());
-    if (lines.empty()) lines = hvtesting::ReadTraceLog(hvcommon::Clock::Now() - 1);
+    auto lines = hvtesting::ReadRecentTraceLog();
     for (auto& l : lines) l = l.size() > 10 ? l.substr(10) : l;
     return lines;
 }
 
-// The index of the first line from `from` on that holds the text, or -1.
-long IndexOf(const std::vector<std::string>& lines, const std::string& text, long from = 0) {
-    for (long i = from; i < static_cast<long>(lines.size()); ++i)
-        if (lines[static_cast<std::size_t>(i)].find(text) != std::string::npos) return i;
-    return -1;
-}
-
-// Waits until the log holds the text at or after `from`; its index, or -1.
-long WaitForLine(const std::string& text, int seconds, long from = 0) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    for (;;) {
-        const long at = IndexOf(Trace(), text, from);
-        if (at >= 0 || std::chrono::steady_clock::now() > deadline) return at;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-}
+using hvtesting::IndexOfLine;
+using hvtesting::WaitForTraceLine;
 
 std::string ScriptText(const std::string& name) {
     std::ifstream in(std::string(ENGINE_TEST_SCRIPTS) + "/" + name, std::ios::binary);
@@ -79,19 +63,19 @@ TEST(HvMultiCall, TheEngineAnswersAtItsRingRunsTheScriptHangsUpAndWaitsForTheNex
     const pid_t pid = StartProgram({HV_MULTI_PATH, "-hide"});
     ASSERT_GT(pid, 0);
     hvtesting::KillAtEnd endEngine{pid};
-    ASSERT_GE(WaitForLine("init  main form load end", 60), 0);
+    ASSERT_GE(WaitForTraceLine("init  main form load end", 60), 0);
     // The line is ready once the guard time after it went idle is over.
-    const long ready = WaitForLine("event EV_TIMEOUT_AFTERIDLE_ALLOWOUT, iCode=9013", 30);
+    const long ready = WaitForTraceLine("event EV_TIMEOUT_AFTERIDLE_ALLOWOUT, iCode=9013", 30);
     ASSERT_GE(ready, 0);
 
     ASSERT_EQ(Phone(folder.Root(), {"call", "dxxxB1C1", "--ani", "5551234", "--name", "Bob", "--rings", "5"}), 0);
-    const long answered = WaitForLine("      should answer as number of rings reached", 30, ready);
+    const long answered = WaitForTraceLine("      should answer as number of rings reached", 30, ready);
     ASSERT_GE(answered, 0);
     auto trace = Trace();
     EXPECT_NE(trace[static_cast<std::size_t>(answered - 1)].find("      rings=3, min rings before answer=3"),
               std::string::npos)
         << trace[static_cast<std::size_t>(answered - 1)];
-    const long waiting = WaitForLine("state Waiting for a call...", 30, answered);
+    const long waiting = WaitForTraceLine("state Waiting for a call...", 30, answered);
     ASSERT_GE(waiting, 0);
     trace = Trace();
     long at = answered;
@@ -100,11 +84,11 @@ TEST(HvMultiCall, TheEngineAnswersAtItsRingRunsTheScriptHangsUpAndWaitsForTheNex
           "      RunModule start [Pager Message,[Ask],", "      RunModule start [Send Email,[Back],",
           "      RunModule start [Hangup the Call,[Bye],", "      HangupCall start (Hangup Module)",
           "event EV_TIMEOUT_DOLINEDROP, iCode=9102", "event callstate IDLE", "init  atidle reinit : start"}) {
-        at = IndexOf(trace, text, at);
+        at = IndexOfLine(trace, text, at);
         ASSERT_GE(at, 0) << text;
         ASSERT_LT(at, waiting) << text;
     }
-    EXPECT_EQ(IndexOf(trace, "tw    ring 4", ready), -1) << "answered at the third ring";
+    EXPECT_EQ(IndexOfLine(trace, "tw    ring 4", ready), -1) << "answered at the third ring";
     const auto log = hvtesting::ReadLines(folder.Path("Scripts\\CallEnd.hvl"));
     ASSERT_EQ(log.size(), 1u);
     EXPECT_NE(log[0].find("[$RV_CIDNAME]{Bob}"), std::string::npos) << log[0];

@@ -45,44 +45,15 @@ std::vector<std::string> Texts(const std::vector<std::string>& lines) {
     return out;
 }
 
-// The log of today (or of yesterday, when the run crossed midnight).
-std::vector<std::string> TodaysLog() {
-    auto lines = hvtesting::ReadTraceLog(hvcommon::Clock::Now());
-    if (lines.empty()) lines = hvtesting::ReadTraceLog(hvcommon::Clock::Now() - 1);
-    return lines;
-}
+std::vector<std::string> TodaysLog() { return hvtesting::ReadRecentTraceLog(); }
+std::vector<std::string> ControlLog() { return hvtesting::ReadRecentTraceLog("tw.txt"); }
 
-bool WaitForLine(const std::string& text, int seconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (!hvtesting::FindLines(TodaysLog(), text).empty()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
-
-// The telephony control's own daily log.
-std::vector<std::string> ControlLog() {
-    auto lines = hvtesting::ReadTraceLog(hvcommon::Clock::Now(), "tw.txt");
-    if (lines.empty()) lines = hvtesting::ReadTraceLog(hvcommon::Clock::Now() - 1, "tw.txt");
-    return lines;
-}
-
+bool WaitForLine(const std::string& text, int seconds) { return hvtesting::WaitForTraceLine(text, seconds) >= 0; }
 bool WaitForControlLine(const std::string& text, int seconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (!hvtesting::FindLines(ControlLog(), text).empty()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+    return hvtesting::WaitForTraceLine(text, seconds, 0, "tw.txt") >= 0;
 }
 
-// The index of the first line from `from` on that holds the text, or -1.
-long IndexOf(const std::vector<std::string>& lines, const std::string& text, long from = 0) {
-    for (long i = from; i < static_cast<long>(lines.size()); ++i)
-        if (lines[static_cast<std::size_t>(i)].find(text) != std::string::npos) return i;
-    return -1;
-}
+using hvtesting::IndexOfLine;
 
 const std::string kVersionLine = std::string("      v") + HV_VERSION_TEXT;
 
@@ -192,7 +163,7 @@ TEST(HvMultiEndToEnd, OpensTheStarterLinesOnTheSwitchAndTheControlReportsACaller
     // The control's own log begins with its banner and the board counts.
     ASSERT_TRUE(WaitForControlLine("init  LineOpenDialogic (analog) ok", 30));
     auto log = ControlLog();
-    const long banner = IndexOf(log, "zkTel v2.4.6, ");
+    const long banner = IndexOfLine(log, "zkTel v2.4.6, ");
     ASSERT_GE(banner, 1) << "the control's log has no banner";
     EXPECT_LE(banner, 3) << "only the log settings come before the banner";
     EXPECT_NE(log[std::size_t(banner - 1)].find(
@@ -224,14 +195,14 @@ TEST(HvMultiEndToEnd, OpensTheStarterLinesOnTheSwitchAndTheControlReportsACaller
     endEngine.reaped = exitCode != -1;
     ASSERT_EQ(exitCode, 0) << "a thread left joinable would end the process abnormally";
     log = ControlLog();
-    const long shutdown = IndexOf(log, "ocxfn Shutdown()");
+    const long shutdown = IndexOfLine(log, "ocxfn Shutdown()");
     ASSERT_GE(shutdown, 0);
     long at = shutdown;
     for (const char* line : {"init  AppCleanup: stopping all channels.", "init  AppCleanup : stopping helper threads",
                              "init  exit thread CtEventPolling (lStopThreadFlag_DialogicEventHandler==9)",
                              "init  exit thread SaveLogEntries (lStopThreadFlag_SaveLogEntriesToDisk==9)",
                              "init  AppCleanup : completed."}) {
-        at = IndexOf(log, line, at);
+        at = IndexOfLine(log, line, at);
         ASSERT_GE(at, 0) << line;
     }
     EXPECT_EQ(at, static_cast<long>(log.size()) - 1) << "nothing is written after the clean-up: " << log.back();

@@ -6,6 +6,8 @@
 #include <engine/frmMainStatus.h>
 #include <engine/zkTel1Events.h>
 
+using namespace engine;
+
 namespace {
 
 using enginetest::CallIntakeTest;

@@ -6,6 +6,8 @@
 #include "EngineFixture.h"
 #include <engine/LineTables.h>
 
+using namespace engine;
+
 namespace {
 
 long ErrorNumber(const std::function<void()>& call) {

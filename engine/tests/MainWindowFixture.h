@@ -16,6 +16,8 @@
 #include <hvtesting/ScopedFixedClock.h>
 #include <hvtesting/TempProgramFolder.h>
 
+using namespace engine;
+
 namespace enginetest {
 
 inline const char* kThreeChannels = "<Config><Channels>"

@@ -14,9 +14,13 @@
 #include <QWindow>
 #include <cstdlib>
 
+#include <hvtesting/ScreenGrab.h>
+
 #include "MainWindowFixture.h"
 #include "startup/PendingServices.h"
 #include <engine/zkTel1Events.h>
+
+using namespace engine;
 
 namespace {
 
@@ -30,20 +34,7 @@ const char* kFourChannels = "<Config><Channels>"
 // The grid's status cell of a device, in the window's coordinates.
 QRect StatusCell(const frmMainStatus& frm, int device) {
     const QModelIndex cell = frm.gridView->model()->index(device - 1, 1);
-    QRect r = frm.gridView->visualRect(cell);
-    r.moveTopLeft(frm.gridView->viewport()->mapTo(&frm, r.topLeft()));
-    return r.intersected(QRect(QPoint(0, 0), frm.size()));
-}
-
-// The number of pixels of the region that are much darker than the cell's
-// background (its first pixel): the drawn text.
-int DarkPixels(const QImage& image, const QRect& r) {
-    const int background = qGray(image.pixel(r.topLeft()));
-    int n = 0;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            if (background - qGray(image.pixel(x, y)) > 80) ++n;
-    return n;
+    return hvtesting::InWindow(frm, *frm.gridView->viewport(), frm.gridView->visualRect(cell));
 }
 
 TEST(MainWindowGrab, TheGridShowsTheCallOnScreen) {
@@ -53,11 +44,7 @@ TEST(MainWindowGrab, TheGridShowsTheCallOnScreen) {
     HvEngine& engine = w.engine;
     ASSERT_TRUE(frm.isVisible());
     // The window reaches the display (no timer of the engine is waited for).
-    QElapsedTimer waited;
-    waited.start();
-    while (!(frm.windowHandle() && frm.windowHandle()->isExposed()) && waited.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    ASSERT_TRUE(frm.windowHandle()->isExposed());
+    ASSERT_TRUE(hvtesting::WaitUntilExposed(frm));
     // The line's frame shown, as an operator would look at the line.
     frm.gridMainStatus.Row = 2;
     frm.gridMainStatus_SelChange();
@@ -83,15 +70,13 @@ TEST(MainWindowGrab, TheGridShowsTheCallOnScreen) {
     ASSERT_FALSE(inCall.isEmpty());
     EXPECT_NE(before.copy(inCall), during.copy(inCall)) << "the status cell of the line in the call changed";
     EXPECT_EQ(before.copy(idle), during.copy(idle)) << "an idle line's cell stayed as it was";
-    EXPECT_GT(DarkPixels(during, inCall), 20) << "the cell shows text";
-    EXPECT_GT(DarkPixels(during, inCall), DarkPixels(during, idle))
+    EXPECT_GT(hvtesting::TextPixels(during, inCall), 20) << "the cell shows text";
+    EXPECT_GT(hvtesting::TextPixels(during, inCall), hvtesting::TextPixels(during, idle))
         << "\"[Welcome] Playing (welcome.wav)\" covers more of its cell than \"Waiting for a call...\"";
     EXPECT_EQ(frm.gridView->model()->data(frm.gridView->model()->index(1, 1)).toString().toStdString(),
               "[Welcome] Playing (welcome.wav)");
 
-    if (const char* shot = std::getenv("HV_SCREENSHOT")) {
-        ASSERT_TRUE(during.save(shot, "PNG")) << shot;
-    }
+    EXPECT_TRUE(hvtesting::SaveScreenshotIfAsked(during));
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include "dispatch/ModuleRegistry.h"
 #include "dispatch/modDefaultHandlers.h"
 
+using namespace engine;
+
 namespace enginetest {
 namespace {
 

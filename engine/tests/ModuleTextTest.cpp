@@ -4,6 +4,8 @@
 
 #include "modules/modModuleText.h"
 
+using namespace engine;
+
 namespace {
 
 using enginetest::ModuleWorkTest;

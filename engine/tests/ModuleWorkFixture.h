@@ -17,6 +17,8 @@
 #include <hvdb/Dao.h>
 #include <hvwin/Process.h>
 
+using namespace engine;
+
 namespace enginetest {
 
 class ModuleWorkTest : public CallFlowTest {

@@ -10,6 +10,8 @@
 #include "modules/modSayNumbers.h"
 #include <vbscript/ScriptControl.h>
 
+using namespace engine;
+
 namespace {
 
 std::string Library() {

@@ -19,6 +19,8 @@
 #include <engine/CommandLink.h>
 #include <hvipc/Server.h>
 
+using namespace engine;
+
 namespace enginetest {
 
 class NumbersFlowTest : public CallFlowTest {

@@ -18,6 +18,8 @@
 #include <hvcommon/HvPaths.h>
 #include <hvtesting/ScopedFixedClock.h>
 
+using namespace engine;
+
 namespace enginetest {
 
 class PlayLineTest : public CallFlowTest {

@@ -12,6 +12,8 @@
 #include <engine/zkTel1Events.h>
 #include <hvtts/ReduVoda.h>
 
+using namespace engine;
+
 namespace {
 
 using enginetest::PlayLineTest;

@@ -16,6 +16,8 @@
 #include <hvcommon/HvClock.h>
 #include <hvtesting/ScopedFixedClock.h>
 
+using namespace engine;
+
 namespace {
 
 // An engine whose line runs a script with one Record module; its paths lead

@@ -5,6 +5,8 @@
 
 #include "dispatch/modTimers.h"
 
+using namespace engine;
+
 namespace {
 
 using enginetest::ModuleWorkTest;

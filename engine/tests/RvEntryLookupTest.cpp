@@ -8,6 +8,8 @@
 #include <engine/zkTel1Events.h>
 #include <hvcommon/HvPaths.h>
 
+using namespace engine;
+
 namespace {
 
 using enginetest::CallFlowTest;

@@ -4,7 +4,10 @@
 #include "NumbersFlowFixture.h"
 
 #include "modules/modSayNumbers.h"
+#include <hvtesting/LogFiles.h>
 #include <hvwin/Process.h>
+
+using namespace engine;
 
 namespace {
 
@@ -149,8 +152,10 @@ TEST_F(SayNumbers, AMissingLibraryHangsUp) {
     std::filesystem::remove(folder.Path("system\\vbs\\lib_num2wav.vbs"));
     M().strPlayFile[2] = "1";
     RunModule(e, kLine, say, "", "");
-    EXPECT_TRUE(Logged("PlaySoundStartNumbers line=5"));
-    EXPECT_TRUE(Logged("HangupCall start (PlaySoundStartNumbers Error @ line 5)"));
+    // The error line and the hang-up's cause name the same source line.
+    const int at = hvtesting::NumberAfter(lines, "PlaySoundStartNumbers line=");
+    EXPECT_GT(at, 0);
+    EXPECT_TRUE(Logged("HangupCall start (PlaySoundStartNumbers Error @ line " + std::to_string(at) + ")"));
 }
 
 TEST_F(SayNumbers, TheValueMayComeFromTheFirstLineOfAFile) {

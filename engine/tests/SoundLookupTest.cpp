@@ -5,6 +5,8 @@
 #include "dispatch/modResultVars.h"
 #include "modules/modSoundFiles.h"
 
+using namespace engine;
+
 namespace {
 
 using enginetest::PlayLineTest;

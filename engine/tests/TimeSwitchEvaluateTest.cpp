@@ -5,6 +5,8 @@
 #include <hvtesting/ScopedFixedClock.h>
 #include <vbrt/Dates.h>
 
+using namespace engine;
+
 namespace {
 
 using enginetest::ModuleWorkTest;

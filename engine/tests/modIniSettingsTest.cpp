@@ -8,6 +8,8 @@
 #include <hvcommon/modSettings.h>
 #include <hvtesting/TempHome.h>
 
+using namespace engine;
+
 namespace {
 
 using hvtesting::TempHome;

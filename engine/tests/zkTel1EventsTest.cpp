@@ -10,6 +10,8 @@
 #include <hvtesting/ScopedFixedClock.h>
 #include <hvtesting/TempProgramFolder.h>
 
+using namespace engine;
+
 namespace {
 
 TEST(zkTel1Events, EventsTheControlNeverRaisesAreTraced) {

@@ -5,6 +5,8 @@
 #include "startup/zkTelLibrary.h"
 #include <zktel/DzkTel.h>
 
+using namespace engine;
+
 namespace {
 
 TEST(zkTelLibrary, TheLibraryOfThisBuildGivesTheControl) {

@@ -39,4 +39,14 @@ TEST(LogFiles, FindsTheDailyTraceFile) {
     EXPECT_EQ(hvtesting::FindLinesInFile(hvtesting::TraceFilePath(date), "ring").size(), 1u);
 }
 
+TEST(LogFiles, TheNumberAfterALead) {
+    const Lines lines{"ERROR in X on line , 9:no number", "ERROR in X on line x12",
+                      "ERROR in X on line 417, 9:Subscript", "ERROR in X on line 5, later"};
+    EXPECT_EQ(hvtesting::NumberAfter(lines, "on line "), 417);
+    EXPECT_EQ(hvtesting::NumberAfter({"a line=7 line=12"}, "line="), 7);
+    EXPECT_EQ(hvtesting::NumberAfter({"line=0, err"}, "line="), 0);
+    EXPECT_EQ(hvtesting::NumberAfter(lines, "at step "), -1);
+    EXPECT_EQ(hvtesting::NumberAfter({}, "on line "), -1);
+}
+
 } // namespace

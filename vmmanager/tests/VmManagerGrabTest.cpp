@@ -20,27 +20,16 @@
 #include <cstdlib>
 #include <string>
 
+#include <hvtesting/ScreenGrab.h>
 #include <hvtesting/TempProgramFolder.h>
 
 #include "frmVmailCfg.h"
 
 namespace {
 
-// The pixels of a cell far from the cell's first pixel in brightness: drawn
-// text (dark on a plain row, light on the selected one).
-int DarkPixels(const QImage& image, const QRect& r) {
-    const int background = qGray(image.pixel(r.topLeft()));
-    int n = 0;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            if (std::abs(background - qGray(image.pixel(x, y))) > 80) ++n;
-    return n;
-}
-
 QRect CellRect(const vmmgr::frmVmailCfg& w, const QTableWidget& grid, int row, int col) {
-    QRect r = grid.visualRect(grid.model()->index(row, col));
-    r.moveTopLeft(grid.viewport()->mapTo(&w, r.topLeft()));
-    return r.adjusted(1, 1, -1, -1).intersected(QRect(QPoint(0, 0), w.size()));
+    return hvtesting::InWindow(w, *grid.viewport(),
+                               grid.visualRect(grid.model()->index(row, col)).adjusted(1, 1, -1, -1));
 }
 
 std::string Box(const char* id, const char* name, const char* ext, const char* phone, const char* email) {
@@ -82,28 +71,24 @@ TEST(VmManagerGrab, TheBoxesAndMessagesAreDrawnOnScreen) {
     w.Form_Load();
     w.resize(760, 560);
     w.show();
-    QElapsedTimer waited;
-    waited.start();
-    while (!(w.windowHandle() && w.windowHandle()->isExposed()) && waited.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    ASSERT_TRUE(w.windowHandle()->isExposed());
+    ASSERT_TRUE(hvtesting::WaitUntilExposed(w));
     QCoreApplication::processEvents();
     const QImage image = w.grab().toImage();
 
     ASSERT_EQ(w.gridVmbList.rowCount(), 4);
-    for (int r = 0; r < 4; ++r) EXPECT_GT(DarkPixels(image, CellRect(w, w.gridVmbList, r, 1)), 20) << "row " << r;
+    for (int r = 0; r < 4; ++r)
+        EXPECT_GT(hvtesting::TextPixels(image, CellRect(w, w.gridVmbList, r, 1)), 20) << "row " << r;
     // Below the last box the grid is empty.
     QRect below = CellRect(w, w.gridVmbList, 3, 1);
     below.translate(0, below.height() + 2);
     if (below.bottom() < w.gridVmbList.viewport()->mapTo(&w, QPoint(0, w.gridVmbList.viewport()->height())).y()) {
-        EXPECT_EQ(DarkPixels(image, below), 0);
+        EXPECT_EQ(hvtesting::TextPixels(image, below), 0);
     }
     ASSERT_EQ(w.gridMsgList.rowCount(), 2);
-    for (int r = 0; r < 2; ++r) EXPECT_GT(DarkPixels(image, CellRect(w, w.gridMsgList, r, 2)), 5) << "message " << r;
+    for (int r = 0; r < 2; ++r)
+        EXPECT_GT(hvtesting::TextPixels(image, CellRect(w, w.gridMsgList, r, 2)), 5) << "message " << r;
 
-    if (const char* out = std::getenv("HV_SCREENSHOT")) {
-        ASSERT_TRUE(image.save(QString::fromLocal8Bit(out))) << out;
-    }
+    EXPECT_TRUE(hvtesting::SaveScreenshotIfAsked(image));
     w.boxListChanged = false;
     w.close();
 }

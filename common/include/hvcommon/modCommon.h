@@ -1,6 +1,6 @@
 #pragma once
-// Small helpers that the engine and the companion programs share: a folder
-// test, the split of a path into folder and file name, the notice that there
+// Small helpers that the engine and the companion programs share: the
+// program's command line as one text, a folder test, the split of a path into folder and file name, the notice that there
 // is no configuration wizard, the start of the voicemail manager, the forced
 // end of another program, and the two folders of the voicemail store.
 #include <string>
@@ -9,6 +9,11 @@ namespace hvcommon {
 
 class modLog;
 class modSettings;
+
+// The arguments after the program's name joined by single blanks, as the
+// program's command line text (a path with blanks may come in several
+// pieces).
+std::string CommandLineText(int argc, char** argv);
 
 // True when the path (in the system's own form) names an existing folder.
 bool IsDirectory(const std::string& path);

@@ -19,6 +19,7 @@ class QDateTime;
 class QDateTimeEdit;
 class QRadioButton;
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -127,6 +128,17 @@ protected:
     QLineEdit* TextBox(QWidget* page);
     // The sound buttons of a sound-file box: select, play, stop, record.
     QWidget* SoundButtons(QWidget* page, QLineEdit* box);
+    // The replay count (0..20) and the pause between replays (0..60 s) as
+    // two rows of the page's form.
+    void AddReplayRows(QWidget* page, QFormLayout* form, QLineEdit*& replayCount, QLineEdit*& pauseTime);
+    // A VBScript editor of the page: its label with the cursor's line number
+    // beside it (kept by `lineCount`), the editor, and a "Load VBS" button
+    // that fills it from a file.
+    QPlainTextEdit* AddVbScriptEditor(QWidget* page, QFormLayout* form, QLabel*& lineCount);
+    // The cursor's line in the editor shown in the label.
+    static void ShowCursorLine(const QPlainTextEdit& editor, QLabel& lineCount);
+    // Fills the editor from a chosen .vbs file (nothing when none is chosen).
+    static void LoadVbsInto(QPlainTextEdit& editor);
 
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -25,11 +25,14 @@
 
 #include <hvipc/Value.h>
 
-class HvEngine;
-class CommandLink;
 namespace hvipc {
 class Server;
 }
+
+namespace engine {
+
+class HvEngine;
+class CommandLink;
 
 // The event source: the instances connected to it, in creation order.
 class IHalvernEventNotify {
@@ -99,3 +102,5 @@ void ReleaseEventNotifier(HvEngine& e);
 // outside 0..2000 raises error 9.
 std::string fireLineEvent(HvEngine& e, std::int32_t lineId, const std::string& eventType, std::int32_t lData,
                           const std::string& sData);
+
+} // namespace engine

@@ -10,6 +10,8 @@
 #include <functional>
 #include <utility>
 
+namespace engine {
+
 class FormTimer {
 public:
     FormTimer(int interval, bool enabled, std::function<void()> tick) : interval_(interval), enabled_(enabled) {
@@ -41,3 +43,5 @@ private:
     int interval_ = 0;
     bool enabled_ = false;
 };
+
+} // namespace engine

@@ -15,6 +15,8 @@
 
 #include <vbrt/Error.h>
 
+namespace engine {
+
 constexpr int kMaxLineId = 2000; // LineState 0..2000
 constexpr int kMaxIvrDevices = 500; // IvrDevState 0..499
 constexpr int kMaxChannelConfigs = 300; // ChannelConfig 0..299
@@ -23,7 +25,6 @@ constexpr int kGosubSlots = 101; // GosubFrame 0..100
 // A table of records with the indexes 0 to Count - 1. operator[] makes the
 // record when it is first reached; an index outside the range raises error 9
 // (Subscript out of range), as a fixed array does.
-namespace engine {
 
 template <typename Record, int Count>
 class RecordTable {
@@ -56,8 +57,6 @@ private:
     }
     std::vector<std::unique_ptr<Record>> slots_;
 };
-
-} // namespace engine
 
 struct GosubFrame {
     std::int16_t iCallingHvsIdx = 0;
@@ -217,3 +216,5 @@ struct TimerLibState {
     std::array<std::int32_t, kMaxLineId + 1> VmDeleteCountdown{};
     PeriodicTimerSettings timerClkBoy, timerStartDueDials, timer200ms, timerVoicemailForwards, timerCheckHvSendEmailQue;
 };
+
+} // namespace engine

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+
 class MainStatusGrid {
 public:
     MainStatusGrid() : rows_(1) {}
@@ -44,3 +46,5 @@ private:
     std::vector<std::array<std::string, 3>> rows_;
     std::array<int, 3> widths_{3000, 20000, 0};
 };
+
+} // namespace engine

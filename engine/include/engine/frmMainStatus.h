@@ -21,7 +21,6 @@
 #include <engine/FormTimer.h>
 #include <engine/MainStatusGrid.h>
 
-class HvEngine;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -39,6 +38,10 @@ class frmAbout;
 namespace hvdde {
 class Topic;
 }
+
+namespace engine {
+
+class HvEngine;
 class MainStatusGridModel;
 
 class frmMainStatus : public QWidget {
@@ -215,3 +218,5 @@ private:
     bool hooked_ = false;
     QWidget* client_ = nullptr; // everything below the menu bar
 };
+
+} // namespace engine

@@ -12,6 +12,8 @@ class modLog;
 class modSettings;
 } // namespace hvcommon
 
+namespace engine {
+
 struct InbandPattern {
     std::string Pattern;
     std::string RV;
@@ -116,3 +118,5 @@ void LoadBrandSettings(hvcommon::modSettings& settings, hvcommon::modLog& log, I
 void LoadGeneralIniSettings(hvcommon::modSettings& settings, hvcommon::modLog& log, IniSettings& ini);
 void LoadEngineIniSettings(hvcommon::modSettings& settings, hvcommon::modLog& log, IniSettings& ini);
 void LoadIniSettings(hvcommon::modSettings& settings, hvcommon::modLog& log, IniSettings& ini);
+
+} // namespace engine

@@ -16,6 +16,8 @@
 
 #include <zktel/DzkTel.h>
 
+namespace engine {
+
 class HvEngine;
 struct LineContext;
 
@@ -77,3 +79,5 @@ private:
     void NotExpected(std::int32_t lineId, const std::string& call);
     HvEngine& e_;
 };
+
+} // namespace engine
