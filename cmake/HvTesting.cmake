@@ -79,23 +79,31 @@ if(HV_CI_LEAN)
     set(CMAKE_${lang}_FLAGS_RELWITHDEBINFO "${flags}")
   endforeach()
 endif()
-# The engine and the telephony control compile as unity batches of
-# HV_LIB_UNITY_BATCH files, like the test binaries: each of their sources
-# spends most of its compile time in the same Qt, engine or control headers
-# (the engine's 53 sources were a fifth of a clean build). A source whose
-# file-local names clash with another's is kept out of its batch in its
-# folder's CMakeLists.txt (SKIP_UNITY_BUILD_INCLUSION); a file-local
-# function must not share its name with a function another source of the
-# library calls, or the batch would call it in that source's place.
+# hv_unity_batches(TARGET t SOURCES a.cpp b.cpp ...)
+# The sources listed compile as unity batches of HV_LIB_UNITY_BATCH files, in
+# the order given, like the test binaries: each of the engine's and the
+# control's sources spends most of its compile time in the same Qt, engine
+# or control headers (the engine's 53 sources were a fifth of a clean build).
+# Only the sources listed are batched; any other source of the target (a new
+# one) compiles on its own until it is added. A source may join a batch only
+# when no file-local name of it or of the others is defined twice or shares
+# its name with a function another source of the batch calls (the batch would
+# call it in that source's place). Called in the target's folder.
 set(HV_LIB_UNITY_BATCH 8 CACHE STRING "Library sources per unity translation unit (1: no unity build)")
-set(HV_UNITY_LIBRARIES engine zktel_core)
-function(_hv_program_flags)
-  if(NOT HV_LIB_UNITY_BATCH EQUAL 1)
-    foreach(t IN LISTS HV_UNITY_LIBRARIES)
-      set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${HV_LIB_UNITY_BATCH}
-                                            UNITY_BUILD_UNIQUE_ID HV_UNITY_ID)
-    endforeach()
+function(hv_unity_batches)
+  cmake_parse_arguments(U "" "TARGET" "SOURCES" ${ARGN})
+  if(HV_LIB_UNITY_BATCH LESS_EQUAL 1)
+    return()
   endif()
+  set_target_properties(${U_TARGET} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP UNITY_BUILD_UNIQUE_ID HV_UNITY_ID)
+  set(i 0)
+  foreach(s IN LISTS U_SOURCES)
+    math(EXPR g "${i} / ${HV_LIB_UNITY_BATCH}")
+    set_source_files_properties(${s} PROPERTIES UNITY_GROUP "${U_TARGET}_${g}")
+    math(EXPR i "${i} + 1")
+  endforeach()
+endfunction()
+function(_hv_program_flags)
   _hv_all_targets(${PROJECT_SOURCE_DIR} targets)
   foreach(t IN LISTS targets)
     get_target_property(type ${t} TYPE)
