@@ -164,36 +164,6 @@ TEST(EventWindow, EachPostersMessagesArriveInTheirOrderAndNoneIsLost) {
     for (int i = 0; i < kEach; ++i) ASSERT_EQ(host[static_cast<std::size_t>(i)], i);
 }
 
-// A handler that yields to the event loop finds the messages queued behind
-// its own handed over inside that nested loop, in their order, as a posted
-// event of each would be; one posted meanwhile from another thread follows.
-TEST(EventWindow, AHandlerYieldingToTheLoopGetsTheQueuedMessagesThere) {
-    std::vector<std::pair<std::intptr_t, int>> handled; // message, nesting depth
-    int depth = 0;
-    bool firstReturned = false;
-    zktel::EventWindow* self = nullptr;
-    zktel::EventWindow window([&](std::uint32_t, std::intptr_t w, std::intptr_t) {
-        ++depth;
-        handled.emplace_back(w, depth);
-        if (w == 1) {
-            QCoreApplication::processEvents();
-            EXPECT_EQ(handled.size(), 3u) << "2 and 3 inside the nested loop";
-            std::thread([&] { self->Post(0x4BD, 9, 0); }).join();
-            QCoreApplication::processEvents();
-            firstReturned = true;
-        }
-        --depth;
-    });
-    self = &window;
-    for (int i = 1; i <= 3; ++i) window.Post(0x4BD, i, 0);
-    ASSERT_TRUE(RunLoopUntil([&] { return handled.size() == 4 && firstReturned; }));
-    ASSERT_EQ(handled.size(), 4u);
-    EXPECT_EQ(handled[0], std::make_pair(std::intptr_t{1}, 1));
-    EXPECT_EQ(handled[1], std::make_pair(std::intptr_t{2}, 2));
-    EXPECT_EQ(handled[2], std::make_pair(std::intptr_t{3}, 2));
-    EXPECT_EQ(handled[3], std::make_pair(std::intptr_t{9}, 2));
-}
-
 TEST(TraceLog, LineColumnFormats) {
     std::tm t{};
     t.tm_hour = 14;

@@ -180,9 +180,10 @@ const Line* SwitchImpl::LineNamed(const std::string& name) const {
 
 // ------------------------------------------------------------ heard audio
 
-BlockPool::Block BlockPool::Fresh() {
+BlockPool::Block BlockPool::Fresh(bool touch) {
     Block b(new uint8_t[kBlock]);
-    for (size_t at = 0; at < kBlock; at += 4096) b[at] = 0; // its pages are there before a frame writes it
+    if (touch)
+        for (size_t at = 0; at < kBlock; at += 4096) b[at] = 0; // its pages are there before a frame writes it
     return b;
 }
 
@@ -195,7 +196,7 @@ BlockPool::Block BlockPool::Take() {
             return b;
         }
     }
-    return Fresh();
+    return Fresh(false); // a frame's own: its pages come as it is written
 }
 
 void BlockPool::Give(std::vector<Block>& blocks) {
@@ -234,7 +235,7 @@ bool BlockPool::Fill() {
     }
     std::vector<Block> fresh;
     fresh.reserve(need);
-    for (size_t i = 0; i < need; ++i) fresh.push_back(Fresh());
+    for (size_t i = 0; i < need; ++i) fresh.push_back(Fresh(true));
     std::lock_guard<std::mutex> lk(mu_);
     for (Block& b : fresh) free_.push_back(std::move(b));
     return true;

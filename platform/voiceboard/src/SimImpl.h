@@ -78,7 +78,8 @@ struct Sink { // where a recording goes
 // ring its oldest block, a cleared store all of its blocks): a block given
 // back is taken again before a new one is made. The real-time engine tops
 // the free list up while it is idle (touching each page of a new block, so
-// that a frame seldom waits for fresh memory); what is given back beyond
+// that a frame seldom waits for fresh memory; a block a frame makes itself
+// gets its pages as it is written); what is given back beyond
 // what the frames want is freed. A block's bytes are not cleared: a store
 // reads only what it wrote.
 class BlockPool {
@@ -93,7 +94,7 @@ public:
     bool Fill();
 
 private:
-    static Block Fresh();
+    static Block Fresh(bool touch);
     std::mutex mu_;
     std::vector<Block> free_;
     std::atomic<size_t> wanted_{0};
