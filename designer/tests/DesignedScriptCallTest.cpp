@@ -36,10 +36,9 @@ TEST(DesignedScriptCall, RunStartsTheEngineAndTheScriptAnswersFollowsItsPathAndH
     hvtesting::TempProgramFolder folder;
     folder.CopyStarter();
     folder.WriteFile("HV.INI", "[Log]\nHalvern=10\nzkTel=1\nScripts=on\n[SimulatedBoard]\nTimeScale=0.05\n");
-    folder.WriteFile("data\\Config.xml",
-                     "<Config><Channels><Channel><Name>dxxxB1C1</Name>"
-                     "<Script>Scripts\\Designed.hvs</Script><RingsBeforeAnswer>1</RingsBeforeAnswer>"
-                     "</Channel></Channels></Config>");
+    folder.WriteBoardConfig("<Config><Channels><Channel><Name>dxxxB1C1</Name>"
+                            "<Script>Scripts\\Designed.hvs</Script><RingsBeforeAnswer>1</RingsBeforeAnswer>"
+                            "</Channel></Channels></Config>");
     // The engine program in the program folder, as an installation has it
     // (it finds its control library in its own folder).
     std::filesystem::create_symlink(HV_MULTI_PATH, folder.Path("HvMulti"));
@@ -112,10 +111,9 @@ TEST(DesignedScriptCall, ModulesSetInTheirDialogsRunAsSet) {
     hvtesting::TempProgramFolder folder;
     folder.CopyStarter();
     folder.WriteFile("HV.INI", "[Log]\nHalvern=10\nzkTel=1\nScripts=on\n[SimulatedBoard]\nTimeScale=0.05\n");
-    folder.WriteFile("data\\Config.xml",
-                     "<Config><Channels><Channel><Name>dxxxB1C1</Name>"
-                     "<Script>Scripts\\Dialogs.hvs</Script><RingsBeforeAnswer>1</RingsBeforeAnswer>"
-                     "</Channel></Channels></Config>");
+    folder.WriteBoardConfig("<Config><Channels><Channel><Name>dxxxB1C1</Name>"
+                            "<Script>Scripts\\Dialogs.hvs</Script><RingsBeforeAnswer>1</RingsBeforeAnswer>"
+                            "</Channel></Channels></Config>");
     std::filesystem::create_symlink(HV_MULTI_PATH, folder.Path("HvMulti"));
 
     const std::string path = folder.Path("Scripts\\Dialogs.hvs");
