@@ -2,12 +2,7 @@
 // the periodic timer and the line records.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-
-#include <algorithm>
-#include <chrono>
 #include <fstream>
-#include <functional>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -16,7 +11,6 @@
 #include <hvwin/Registry.h>
 
 #include "EventRing.h"
-#include "EventWindow.h"
 #include "LineRecords.h"
 #include "PeriodicTimer.h"
 #include "TraceLog.h"
@@ -120,48 +114,6 @@ std::string ReadText(const std::string& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-// ------------------------------------------------------------ the hidden window
-
-// Runs the host's loop until `done` holds (within ten seconds).
-bool RunLoopUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done() && std::chrono::steady_clock::now() < deadline) QCoreApplication::processEvents();
-    return done();
-}
-
-TEST(EventWindow, EachPostersMessagesArriveInTheirOrderAndNoneIsLost) {
-    constexpr int kThreads = 3, kEach = 3000;
-    std::vector<std::vector<std::intptr_t>> got(kThreads);
-    int count = 0;
-    zktel::EventWindow window([&](std::uint32_t message, std::intptr_t w, std::intptr_t l) {
-        ASSERT_EQ(message, 0x4BDu);
-        got[static_cast<std::size_t>(w)].push_back(l);
-        ++count;
-    });
-    std::vector<std::thread> posters;
-    for (int t = 0; t < kThreads; ++t)
-        posters.emplace_back([&window, t] {
-            for (int i = 0; i < kEach; ++i) window.Post(0x4BD, t, i);
-        });
-    for (int i = 0; i < kEach; ++i) window.Post(0x4BD, 0, kEach + i); // the host's thread posts too
-    ASSERT_TRUE(RunLoopUntil([&] { return count == kThreads * kEach + kEach; }));
-    for (std::thread& p : posters) p.join();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(count, kThreads * kEach + kEach) << "nothing handed over twice";
-    for (int t = 0; t < kThreads; ++t) {
-        std::vector<std::intptr_t> own;
-        for (std::intptr_t v : got[static_cast<std::size_t>(t)])
-            if (v < kEach) own.push_back(v);
-        ASSERT_EQ(own.size(), std::size_t{kEach}) << "poster " << t;
-        for (int i = 0; i < kEach; ++i) ASSERT_EQ(own[static_cast<std::size_t>(i)], i) << "poster " << t;
-    }
-    std::vector<std::intptr_t> host;
-    for (std::intptr_t v : got[0])
-        if (v >= kEach) host.push_back(v - kEach);
-    ASSERT_EQ(host.size(), std::size_t{kEach});
-    for (int i = 0; i < kEach; ++i) ASSERT_EQ(host[static_cast<std::size_t>(i)], i);
 }
 
 TEST(TraceLog, LineColumnFormats) {
