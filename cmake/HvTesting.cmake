@@ -66,3 +66,54 @@ function(hv_add_grab_test)
     set_target_properties(${T_NAME} PROPERTIES EXCLUDE_FROM_ALL ON) # built only by scripts/screenshot.sh
   endif()
 endfunction()
+
+# With HV_CI_LEAN (CI's normal build, scripts/test.sh under CI=true) the code
+# is built with line tables only (-g1 in place of -g: about a third less
+# compile time of the optimised code) and the benchmarks, which CI builds but
+# never runs, unoptimised (-O0 -g1); a developer's build keeps full debug
+# information and optimised benchmarks.
+option(HV_CI_LEAN "CI's normal build: line tables only, benchmarks unoptimised" OFF)
+if(HV_CI_LEAN)
+  foreach(lang C CXX)
+    string(REGEX REPLACE "(^| )-g( |$)" "\\1-g1\\2" flags "${CMAKE_${lang}_FLAGS_RELWITHDEBINFO}")
+    set(CMAKE_${lang}_FLAGS_RELWITHDEBINFO "${flags}")
+  endforeach()
+endif()
+# hv_unity_batches(TARGET t SOURCES a.cpp b.cpp ...)
+# The sources listed compile as unity batches of HV_LIB_UNITY_BATCH files, in
+# the order given, like the test binaries: each of the engine's and the
+# control's sources spends most of its compile time in the same Qt, engine
+# or control headers (the engine's 53 sources were a fifth of a clean build).
+# Only the sources listed are batched; any other source of the target (a new
+# one) compiles on its own until it is added. A source may join a batch only
+# when no file-local name of it or of the others is defined twice or shares
+# its name with a function another source of the batch calls (the batch would
+# call it in that source's place). Called in the target's folder.
+set(HV_LIB_UNITY_BATCH 8 CACHE STRING "Library sources per unity translation unit (1: no unity build)")
+function(hv_unity_batches)
+  cmake_parse_arguments(U "" "TARGET" "SOURCES" ${ARGN})
+  if(HV_LIB_UNITY_BATCH LESS_EQUAL 1)
+    return()
+  endif()
+  set_target_properties(${U_TARGET} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP UNITY_BUILD_UNIQUE_ID HV_UNITY_ID)
+  set(i 0)
+  foreach(s IN LISTS U_SOURCES)
+    math(EXPR g "${i} / ${HV_LIB_UNITY_BATCH}")
+    set_source_files_properties(${s} PROPERTIES UNITY_GROUP "${U_TARGET}_${g}")
+    math(EXPR i "${i} + 1")
+  endforeach()
+endfunction()
+function(_hv_program_flags)
+  _hv_all_targets(${PROJECT_SOURCE_DIR} targets)
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    if(NOT type STREQUAL "EXECUTABLE")
+      continue()
+    endif()
+    get_target_property(links ${t} LINK_LIBRARIES)
+    if(HV_CI_LEAN AND links AND links MATCHES "(^|;)benchmark::benchmark(_main)?(;|$)")
+      target_compile_options(${t} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0 -g1>)
+    endif()
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _hv_program_flags)

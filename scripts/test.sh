@@ -18,13 +18,17 @@ elif [ "${1:-}" = "--tsan" ]; then
   build_type=Tsan
 fi
 werror=OFF
-if [ "${CI:-}" = "true" ]; then werror=ON; fi
+lean=OFF # CI's normal build: line tables only, benchmarks unoptimised
+if [ "${CI:-}" = "true" ]; then
+  werror=ON
+  lean=ON
+fi
 
 bash scripts/setup.sh
 # Let ccache share results between checkouts in different folders.
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=true
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" -DHV_WERROR="$werror"
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" -DHV_WERROR="$werror" -DHV_CI_LEAN="$lean"
 export QT_QPA_PLATFORM=offscreen
 if [ "$build_type" = "Tsan" ]; then
   # The threads of the control and of the switch; a race fails its test.

@@ -32,6 +32,13 @@
 //    per-call memory are in it, as they are in this process, and so is the
 //    playing prompt's data the switch and the control hold for each line
 //    (it grows with --prompt-seconds).
+//  - stat_calls_per_key, folder_reads_per_key, read_calls_per_key: system
+//    calls of this process (every thread) during the keys, divided by the
+//    keys: file status calls (stat and lstat, wrapped in this program,
+//    std::filesystem's and the libraries' too), folder listings opened
+//    (opendir, wrapped), and read calls (syscr of /proc/self/io: the control's
+//    and the switch's wake-ups as well as file reads). The first two show
+//    the path look-ups of a key's sound files as a number.
 //  - keys_without_prompt: keys after which no play started within 2 s of
 //    simulated time; keys_to_wrong_prompt: keys whose play was not the other
 //    module's prompt (told by its size). Both are 0 in a sound run.
@@ -80,15 +87,70 @@
 #include <unistd.h>
 #include <vector>
 
+#include <dirent.h>
+#include <dlfcn.h>
+#include <sys/stat.h>
+
 #include "dispatch/modTimers.h"
 #include "startup/zkTelLibrary.h"
 #include "transfer/modBusBridge.h"
 #include <hvtesting/EngineOnSwitch.h>
 #include <hvtesting/SwitchLayout.h>
 
+// File status calls and folder listings of this process, counted by
+// wrappers around the C library's.
+std::atomic<long> g_statCalls{0};
+std::atomic<long> g_folderReads{0};
+
+template <class Fn>
+Fn Next(const char* name) {
+    return reinterpret_cast<Fn>(::dlsym(RTLD_NEXT, name));
+}
+
+extern "C" {
+int stat(const char* path, struct stat* st) noexcept {
+    static const auto next = Next<int (*)(const char*, struct stat*)>("stat");
+    g_statCalls.fetch_add(1, std::memory_order_relaxed);
+    return next(path, st);
+}
+int stat64(const char* path, struct stat64* st) noexcept {
+    static const auto next = Next<int (*)(const char*, struct stat64*)>("stat64");
+    g_statCalls.fetch_add(1, std::memory_order_relaxed);
+    return next(path, st);
+}
+int lstat(const char* path, struct stat* st) noexcept {
+    static const auto next = Next<int (*)(const char*, struct stat*)>("lstat");
+    g_statCalls.fetch_add(1, std::memory_order_relaxed);
+    return next(path, st);
+}
+int lstat64(const char* path, struct stat64* st) noexcept {
+    static const auto next = Next<int (*)(const char*, struct stat64*)>("lstat64");
+    g_statCalls.fetch_add(1, std::memory_order_relaxed);
+    return next(path, st);
+}
+DIR* opendir(const char* path) {
+    static const auto next = Next<DIR* (*)(const char*)>("opendir");
+    g_folderReads.fetch_add(1, std::memory_order_relaxed);
+    return next(path);
+}
+}
+
 using namespace engine;
 
 namespace {
+
+// syscr of /proc/self/io: the read calls of this process so far.
+long ReadCalls() {
+    long value = 0;
+    if (FILE* f = std::fopen("/proc/self/io", "r")) {
+        char key[32];
+        long v = 0;
+        while (std::fscanf(f, "%31s %ld", key, &v) == 2)
+            if (std::strcmp(key, "syscr:") == 0) value = v;
+        std::fclose(f);
+    }
+    return value;
+}
 
 int g_lines = 300;
 int g_pairs = 150;
@@ -235,6 +297,7 @@ void BM_KeyToNextPrompt(benchmark::State& state) {
     int missed = 0;
     int wrongPrompt = 0;
     long steps = 0;
+    const long stats0 = g_statCalls.load(), folders0 = g_folderReads.load(), reads0 = ReadCalls();
     for (auto _ : state) {
         const int line = next;
         const std::string channel = Channel(line);
@@ -267,6 +330,9 @@ void BM_KeyToNextPrompt(benchmark::State& state) {
             ++missed;
         }
     }
+    // The reading of /proc/self/io itself is one read call or two.
+    const long stats = g_statCalls.load() - stats0, folders = g_folderReads.load() - folders0,
+               reads = ReadCalls() - reads0;
     std::sort(delays.begin(), delays.end());
     auto pct = [&](double p) {
         if (delays.empty()) return 0.0;
@@ -278,6 +344,10 @@ void BM_KeyToNextPrompt(benchmark::State& state) {
     state.counters["keys_to_wrong_prompt"] = wrongPrompt;
     state.counters["lines"] = lines;
     state.counters["steps_per_key"] = static_cast<double>(steps) / std::max<std::int64_t>(1, state.iterations());
+    const double keys = static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+    state.counters["stat_calls_per_key"] = static_cast<double>(stats) / keys;
+    state.counters["folder_reads_per_key"] = static_cast<double>(folders) / keys;
+    state.counters["read_calls_per_key"] = static_cast<double>(reads) / keys;
     state.counters["rss_per_line_bytes"] = static_cast<double>(after - before) / lines;
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include <sys/stat.h>
+
 #include <hvcommon/HvClock.h>
 #include <hvcommon/HvPaths.h>
 #include <vbrt/Error.h>
@@ -49,9 +51,8 @@ inline std::string NowText() {
 
 // True when the path (in the system's form) names an ordinary file.
 inline bool IsFile(const std::string& designPath) {
-    if (designPath.empty()) return false;
-    std::error_code ec;
-    return std::filesystem::is_regular_file(hvcommon::ToFsPath(designPath), ec);
+    struct stat st {};
+    return !designPath.empty() && hvcommon::StatFsPath(designPath, st) && S_ISREG(st.st_mode);
 }
 
 } // namespace callflow

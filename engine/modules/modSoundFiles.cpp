@@ -2,8 +2,10 @@
 #include "dispatch/ProcGuard.h"
 
 #include <exception>
+#include <vector>
 
 #include <engine/HvEngine.h>
+#include <hvcommon/HvPaths.h>
 #include <hvcommon/modCommon.h>
 
 #include "dispatch/CallFlowSupport.h"
@@ -14,13 +16,14 @@ using callflow::ErrText;
 
 namespace {
 
-// A candidate counts when it names an ordinary file; a search that fails
-// counts as not found.
-bool IsFoundFile(const std::string& candidate) {
+// The first candidate that names an ordinary file, by its index, -1 for
+// none; a search that fails counts as not found. The candidates are looked up
+// together, so that those in one folder share its listing.
+int FirstFoundFile(const std::vector<std::string>& candidates) {
     try {
-        return callflow::IsFile(candidate);
+        return hvcommon::FirstFile(candidates);
     } catch (const std::exception&) {
-        return false;
+        return -1;
     }
 }
 
@@ -66,15 +69,14 @@ std::string FindSoundFile_InDirs(HvEngine& e, std::int32_t lineId, std::string n
                 variant = name.substr(0, name.size() - 4) + "_" + dnis + name.substr(name.size() - 4);
             }
             g.At();
-            if (IsFoundFile(name)) return name;
-            g.At();
-            if (withVariant && IsFoundFile(variant)) return variant;
+            const int given = FirstFoundFile({name, variant});
+            if (given >= 0) return given == 0 ? name : variant;
             g.At();
             const std::string folder = ScriptFolder(e, *line);
             g.At();
             const std::string namePart = FilePart(name);
             const std::string variantPart = withVariant ? FilePart(variant) : std::string();
-            const std::string candidates[] = {
+            const std::vector<std::string> candidates = {
                 folder + name,
                 withVariant ? folder + variant : std::string(),
                 folder + namePart,
@@ -85,9 +87,8 @@ std::string FindSoundFile_InDirs(HvEngine& e, std::int32_t lineId, std::string n
                 withVariant ? line->strDirSysVoice + variantPart : std::string(),
             };
             g.At();
-            for (const std::string& c : candidates)
-                if (!c.empty() && IsFoundFile(c)) return c;
-            return "";
+            const int found = FirstFoundFile(candidates);
+            return found >= 0 ? candidates[static_cast<std::size_t>(found)] : std::string();
         },
         [&](const std::string& err) -> std::string {
             e.TraceLog(1, lineId,

@@ -28,7 +28,7 @@ bool Settled(const std::vector<PlayFileStamp>& stamps, std::int64_t settleNs) {
 PlayFileStamp StampOf(const std::string& name) {
     PlayFileStamp s;
     struct stat st {};
-    if (::stat(hvbase::ToFsPath(name).c_str(), &st) != 0) return s;
+    if (!hvbase::StatFsPath(name, st)) return s;
     s.present = true;
     s.device = st.st_dev;
     s.inode = st.st_ino;

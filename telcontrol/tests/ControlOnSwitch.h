@@ -23,8 +23,11 @@ class ControlOnSwitch : public ::testing::Test {
 protected:
     // Two voice boards of four channels, one analog board and `digitalBoards`
     // digital boards of four time slots; the control's log at `logLevel`.
-    void StartOnSwitch(int digitalBoards, int logLevel) {
-        sw = &voiceboard::sim::Switch::Restart(hvtesting::ManualSwitch({.digitalBoards = digitalBoards}));
+    // `heardWhole`: the lines keep the whole of what they hear in a call (for
+    // a test that reads it), else its last two seconds.
+    void StartOnSwitch(int digitalBoards, int logLevel, bool heardWhole = false) {
+        sw = &voiceboard::sim::Switch::Restart(
+            hvtesting::ManualSwitch({.digitalBoards = digitalBoards, .heardWhole = heardWhole}));
         control = std::make_unique<zktel::Control>();
         control->SetListener(&host);
         control->LogLevels(logLevel, folder.Root() + "/zk", ".log", 0, "");

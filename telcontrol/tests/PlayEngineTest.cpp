@@ -90,7 +90,7 @@ protected:
         // The control's play-position marker reads the program's clock: it
         // stands still unless a test moves it.
         hvbase::Clock::SetFixed(hvbase::Clock::Now(), 100000);
-        StartOnSwitch(0, 11);
+        StartOnSwitch(0, 11, true); // the tests compare what the line heard
         id = OpenAnalog(kLine);
         ASSERT_TRUE(Connect(kLine, id));
         record = control->Chain().FindLineStruct(id, "test", nullptr);

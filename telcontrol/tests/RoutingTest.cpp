@@ -30,7 +30,7 @@ using zkteltest::RecordingHost;
 
 class Routing : public zkteltest::ControlOnSwitch {
 protected:
-    void SetUp() override { StartOnSwitch(3, 11); }
+    void SetUp() override { StartOnSwitch(3, 11, true); } // what lines heard is read
 
     // Opens a line. An analog open waits for its on-hook to complete: the
     // switch's clock runs meanwhile, until the control has seen it.

@@ -17,8 +17,11 @@
 // Every command prints what it sees as JSON lines. run takes one command a
 // line, plus "wait S" and "expect EVENT [TEXT] [--within S]"; it ends with
 // exit code 1 when an expectation fails. DIR must be a program folder (one
-// with HV.INI). call --keep-heard keeps what the line hears past the end of
-// the call, so that a later watch --save still has it. A relative FILE is taken from hvphone's current folder.
+// with HV.INI). A line keeps only the last two seconds of what it hears
+// unless a far end asks for more: call --keep-heard keeps the whole call past
+// its end, so that a later watch --save still has it; watch --save keeps the
+// whole of the call from the watch's start to the save. A relative FILE is
+// taken from hvphone's current folder.
 // Texts travel as the link carries them (voiceboard/FarEnd.h): the bytes of
 // the arguments as they are.
 #include <dirent.h>
@@ -251,7 +254,9 @@ int Watch(const std::string& ch, double seconds, const std::string& save) {
         Print(Failure(why), ch, "error");
         return 1;
     }
-    bool ok = SendLine(fd, json{{"cmd", "watch"}, {"channel", Text(ch)}});
+    json req{{"cmd", "watch"}, {"channel", Text(ch)}};
+    if (!save.empty()) req["keep"] = 1; // the whole of the call's audio, not only its last seconds
+    bool ok = SendLine(fd, req);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<long>(seconds * 1000));
     std::string buf, line;
     while (ok) {

@@ -86,7 +86,7 @@ public:
             return false;
         }
         Collect(names, wanted, out);
-        if (st.st_mtim.tv_sec + kSettledSeconds < now.tv_sec) {
+        if (Settled(st, now)) {
             std::lock_guard<std::mutex> lock(mu_);
             if (entries_.size() >= kMaxFolders) {
                 auto oldest = entries_.begin();
@@ -106,6 +106,11 @@ public:
             e.names = std::move(names);
         }
         return true;
+    }
+
+    // Whether a folder with this status, read now, is kept.
+    static bool Settled(const struct stat& st, const timespec& now) {
+        return st.st_mtim.tv_sec + kSettledSeconds < now.tv_sec;
     }
 
 private:
@@ -190,6 +195,25 @@ std::string StripTrailingSlashes(std::string path) {
 }
 
 std::string SubFolder(const char* name) { return ResolveCase(JoinPath(ProgramFolder(), name)); }
+
+// A design path with `/` separators, taken relative to `home` when relative;
+// `home` is the program folder, asked for on first need.
+std::string Slashed(const std::string& designPath, std::string& home) {
+    std::string path = designPath;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    if (path.empty() || path.front() != '/') {
+        if (home.empty()) {
+            home = ProgramFolder();
+        }
+        path = JoinPath(home, path);
+    }
+    return path;
+}
+
+bool IsOrdinaryFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
 
 } // namespace
 
@@ -319,12 +343,83 @@ std::string ResolveCase(const std::string& fsPath) {
 }
 
 std::string ToFsPath(const std::string& designPath) {
-    std::string path = designPath;
-    std::replace(path.begin(), path.end(), '\\', '/');
-    if (path.empty() || path.front() != '/') {
-        path = JoinPath(ProgramFolder(), path);
+    std::string home;
+    return ResolveCase(Slashed(designPath, home));
+}
+
+bool StatFsPath(const std::string& designPath, struct stat& st) {
+    std::string home;
+    const std::string path = Slashed(designPath, home);
+    // Separators doubled and "." components name what their cleaned form
+    // names, so the path as given is tried first.
+    if (::stat(path.c_str(), &st) == 0) {
+        return true;
     }
-    return ResolveCase(path);
+    return ::stat(ResolveCase(path).c_str(), &st) == 0;
+}
+
+int FirstFile(const std::vector<std::string>& designPaths) {
+    struct Folder {
+        std::string path;
+        bool listed = false; // a folder whose kept names may be used
+        struct stat st {};
+    };
+    std::vector<Folder> folders; // the parents seen, in the order met
+    std::string home;
+    std::vector<std::string> matches;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    for (std::size_t i = 0; i < designPaths.size(); ++i) {
+        if (designPaths[i].empty()) {
+            continue;
+        }
+        const std::string path = Slashed(designPaths[i], home);
+        const std::size_t slash = path.rfind('/');
+        const std::string_view last = std::string_view(path).substr(slash + 1);
+        // The parent as its own path: a name ending in a separator, ".", ".."
+        // or beneath a parent spelt otherwise than given goes the long way.
+        std::string parent = path.substr(0, slash == 0 ? 1 : slash);
+        auto known = std::find_if(folders.begin(), folders.end(), [&](const Folder& f) { return f.path == parent; });
+        if (known == folders.end() || !known->listed || last.empty() || last == "." || last == "..") {
+            if (IsOrdinaryFile(path)) {
+                return static_cast<int>(i);
+            }
+            if (known == folders.end() && !last.empty() && last != "." && last != "..") {
+                Folder f;
+                f.path = std::move(parent);
+                f.listed =
+                    ::stat(f.path.c_str(), &f.st) == 0 && S_ISDIR(f.st.st_mode) && FolderCache::Settled(f.st, now);
+                folders.push_back(std::move(f));
+                known = folders.end() - 1;
+            }
+            if (known == folders.end() || !known->listed) {
+                if (IsOrdinaryFile(ResolveCase(path))) {
+                    return static_cast<int>(i);
+                }
+                continue;
+            }
+            // The exact name is not there (or is not a file); its case
+            // variants are looked up in the names of the folder.
+        }
+        matches.clear();
+        if (!Folders().Matches(known->path, &known->st, last, matches)) {
+            known->listed = false;
+            if (IsOrdinaryFile(ResolveCase(path))) {
+                return static_cast<int>(i);
+            }
+            continue;
+        }
+        if (matches.empty()) {
+            continue;
+        }
+        // An exact name wins, else the first in byte order.
+        auto exact = std::find(matches.begin(), matches.end(), last);
+        const std::string& name = exact != matches.end() ? *exact : matches.front();
+        if (IsOrdinaryFile(JoinPath(known->path, name))) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
 }
 
 std::string ExecutablePath() {

@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -213,19 +214,86 @@ TEST_F(CachedFoldersTest, CaseVariantsOfOneFolderAgree) {
         const char* expected;
     };
     const std::vector<Case> cases = {
-        {"BOX\\A.TXT", "Box/a.txt"},
-        {"box\\a.txt", "box/a.txt"}, // the exact name wins {"bOx\\b.txt", "Box/B.txt"},
-        {"Box\\b.TXT", "Box/b.TXT"},
-        {"BOX", "Box"},
-        {"box", "box"},
-        {"BOX\\", "Box/"},
-        {"BOX\\c.txt", "Box/c.txt"},
+        {"BOX\\A.TXT", "Box/a.txt"}, {"box\\a.txt", "box/a.txt"}, // the exact name wins
+        {"bOx\\b.txt", "Box/B.txt"}, {"Box\\b.TXT", "Box/b.TXT"}, {"BOX", "Box"}, {"box", "box"},
+        {"BOX\\", "Box/"},           {"BOX\\c.txt", "Box/c.txt"},
     };
     for (int round = 0; round < 2; ++round) { // the second round from what was kept
         for (const Case& c : cases) {
             EXPECT_EQ(hvbase::ToFsPath(c.given), Root(c.expected)) << c.given << " round " << round;
         }
     }
+}
+
+// A candidate list looked up at once finds what looking up each candidate
+// with ToFsPath and a stat finds, first from the disk and then (the folders
+// aged) from the names kept of them, and sees a file added meanwhile.
+TEST_F(CachedFoldersTest, CandidateListsFindWhatEachLookUpFinds) {
+    Touch("Sounds/Menu.wav");
+    Touch("Sounds/Voice/Greet.wav");
+    Folder("Sounds/Folder.wav");
+    ASSERT_EQ(::symlink("nowhere.wav", Root("Sounds/Dangling.wav").c_str()), 0);
+    ASSERT_EQ(::symlink("Menu.wav", Root("Sounds/Linked.wav").c_str()), 0);
+    auto isFile = [](const std::string& design) {
+        struct stat st {};
+        return ::stat(hvbase::ToFsPath(design).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    };
+    struct Case {
+        std::vector<std::string> candidates;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {{"Sounds\\Menu.wav"}, 0},
+        {{"Sounds\\Missing.wav", "Sounds\\MENU.WAV"}, 1}, // a case variant in a folder seen
+        {{"sounds\\missing.wav", "SOUNDS\\menu.wav"}, 1}, // in a folder spelt otherwise
+        {{"", "Sounds\\Missing.wav", "Sounds\\Voice\\x.wav", "sounds\\voice\\greet.WAV"}, 3},
+        // Folders, a dangling link and a name with a separator after it are not files.
+        {{"Sounds\\Folder.wav", "Sounds\\Voice", "Sounds\\dangling.wav", "Sounds\\Menu.wav\\", "Sounds\\.",
+          "Sounds\\.."},
+         -1},
+        {{"Sounds\\Folder.WAV", "Sounds\\LINKED.wav"}, 1}, // a link to a file is a file
+        {{"Sounds\\Voice\\..\\menu.wav"}, 0},
+        {{Root("Sounds") + "//./menu.wav"}, 0},
+        {{"Nowhere\\a.wav", "Sounds\\Nowhere\\a.wav"}, -1},
+        {{}, -1},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            std::string text;
+            for (const std::string& s : c.candidates) {
+                text += "[" + s + "]";
+                EXPECT_EQ(hvbase::FirstFile({s}) == 0, isFile(s)) << s << " round " << round;
+            }
+            EXPECT_EQ(hvbase::FirstFile(c.candidates), c.expected) << text << " round " << round;
+        }
+        AgeAll();
+    }
+    // Files added to a folder whose names were kept.
+    Touch("Sounds/New.wav");
+    Touch("Sounds/Voice/OTHER.wav");
+    EXPECT_EQ(hvbase::FirstFile({"Sounds\\Missing.wav", "Sounds\\new.wav"}), 1);
+    EXPECT_EQ(hvbase::FirstFile({"Sounds\\Voice\\x.wav", "Sounds\\Voice\\other.wav"}), 1);
+    fs::remove(Root("Sounds/Menu.wav"));
+    EXPECT_EQ(hvbase::FirstFile({"Sounds\\Missing.wav", "Sounds\\menu.wav", "Sounds\\LINKED.wav"}), -1);
+}
+
+TEST_F(PathsTest, StatFsPathFollowsTheResolvedName) {
+    Remove("data");
+    Touch("Data/Lines.XML");
+    ASSERT_EQ(::symlink("nowhere", Root("Data/Dangling").c_str()), 0);
+    struct stat expected {};
+    ASSERT_EQ(::stat(Root("Data/Lines.XML").c_str(), &expected), 0);
+    for (const std::string given : {"data\\lines.xml", "Data\\Lines.XML", "Data\\\\.\\Lines.XML", "DATA/LINES.xml"}) {
+        struct stat st {};
+        ASSERT_TRUE(hvbase::StatFsPath(given, st)) << given;
+        EXPECT_EQ(st.st_ino, expected.st_ino) << given;
+    }
+    struct stat st {};
+    EXPECT_TRUE(hvbase::StatFsPath(Root("DATA"), st));
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_FALSE(hvbase::StatFsPath("data\\missing.xml", st));
+    EXPECT_FALSE(hvbase::StatFsPath("data\\dangling", st));
+    EXPECT_FALSE(hvbase::StatFsPath("data\\lines.xml\\", st));
 }
 
 TEST(JoinPath, PutsExactlyOneSeparatorBetween) {

@@ -341,7 +341,13 @@ Outcome Run(Switch& sw, const std::string& line, const FarEndOptions& opt, const
     }
     if (cmd == "watch") {
         Watch w{ch, sw.LastFarSeq()};
-        if (!f.Seq("after", w.after)) return Answer(f.Error());
+        long long keep = 0;
+        if (!f.Seq("after", w.after) || !f.Whole("keep", keep, 0, 1)) return Answer(f.Error());
+        // keep 1: the whole of what the line hears in this call stays, for a "save" after the watch.
+        if (keep == 1) {
+            const std::string why = sw.WantHeard(ch);
+            if (!why.empty()) return Answer(why);
+        }
         return {"", w};
     }
     return Answer("unknown command " + cmd);

@@ -21,7 +21,10 @@ const double kCidDelay = 1.0; // caller id arrives this long after the first rin
 const double kHookDelay = 0.05; // a hook change completes after
 const double kDigitTime = 0.1; // one dialled digit (tone and pause)
 const int kSilenceLevel = 300; // mean level under which a frame is silent
-const size_t kHeardCap = 8000 * 120; // heard audio kept per line: two minutes
+// Heard audio kept per line: two minutes of a call when a far end asked for
+// it, else a ring of the last two seconds (in samples).
+const size_t kHeardCap = 8000 * 120;
+const size_t kHeardRing = 8000 * 2;
 const double kTimeEps = 1e-9; // simulated times this close are the same
 
 std::string Num(long v) { return std::to_string(v); }
@@ -177,6 +180,13 @@ const Line* SwitchImpl::LineNamed(const std::string& name) const {
 
 // ------------------------------------------------------------ heard audio
 
+BlockPool::Block BlockPool::Fresh(bool touch) {
+    Block b(new uint8_t[kBlock]);
+    if (touch)
+        for (size_t at = 0; at < kBlock; at += 4096) b[at] = 0; // its pages are there before a frame writes it
+    return b;
+}
+
 BlockPool::Block BlockPool::Take() {
     {
         std::lock_guard<std::mutex> lk(mu_);
@@ -186,7 +196,7 @@ BlockPool::Block BlockPool::Take() {
             return b;
         }
     }
-    return Block(new uint8_t[kBlock]);
+    return Fresh(false); // a frame's own: its pages come as it is written
 }
 
 void BlockPool::Give(std::vector<Block>& blocks) {
@@ -204,6 +214,17 @@ void BlockPool::Give(std::vector<Block>& blocks) {
     blocks.clear();
 }
 
+void BlockPool::Give(Block block) {
+    {
+        std::lock_guard<std::mutex> lk(mu_);
+        if (free_.size() < 2 * wanted_.load() + 16) {
+            free_.push_back(std::move(block));
+            return;
+        }
+    }
+    block.reset(); // freed without the lock
+}
+
 bool BlockPool::Fill() {
     size_t need;
     {
@@ -214,39 +235,46 @@ bool BlockPool::Fill() {
     }
     std::vector<Block> fresh;
     fresh.reserve(need);
-    for (size_t i = 0; i < need; ++i) {
-        fresh.push_back(Block(new uint8_t[kBlock]));
-        std::memset(fresh.back().get(), 0, kBlock);
-    }
+    for (size_t i = 0; i < need; ++i) fresh.push_back(Fresh(true));
     std::lock_guard<std::mutex> lk(mu_);
     for (Block& b : fresh) free_.push_back(std::move(b));
     return true;
 }
 
-void BlockStore::Append(const void* p, size_t n, BlockPool& pool) {
+void BlockStore::Append(const void* p, size_t n, BlockPool& pool, size_t bound) {
     const uint8_t* src = static_cast<const uint8_t*>(p);
     while (n > 0) {
-        size_t at = size_ % kBlock;
-        if (at == 0 && size_ / kBlock == blocks_.size()) blocks_.push_back(pool.Take());
+        size_t at = end_ % kBlock;
+        if (at == 0 && end_ / kBlock == blocks_.size()) blocks_.push_back(pool.Take());
         size_t k = std::min(n, kBlock - at);
-        std::memcpy(blocks_[size_ / kBlock].get() + at, src, k);
-        size_ += k;
+        std::memcpy(blocks_[end_ / kBlock].get() + at, src, k);
+        end_ += k;
         src += k;
         n -= k;
     }
+    if (end_ - begin_ <= bound) return;
+    begin_ = end_ - bound;
+    // Whole blocks before the first byte kept go back, the oldest first.
+    size_t drop = begin_ / kBlock;
+    if (drop == 0) return;
+    for (size_t i = 0; i < drop; ++i) pool.Give(std::move(blocks_[i]));
+    blocks_.erase(blocks_.begin(), blocks_.begin() + static_cast<long>(drop));
+    begin_ -= drop * kBlock;
+    end_ -= drop * kBlock;
 }
 
 void BlockStore::Clear(BlockPool& pool) {
     pool.Give(blocks_);
-    size_ = 0;
+    begin_ = end_ = 0;
 }
 
 void BlockStore::CopyTo(void* out) const {
     uint8_t* dst = static_cast<uint8_t*>(out);
-    for (size_t done = 0, i = 0; done < size_; ++i) {
-        size_t k = std::min(kBlock, size_ - done);
-        std::memcpy(dst + done, blocks_[i].get(), k);
-        done += k;
+    for (size_t at = begin_; at < end_;) {
+        size_t k = std::min(kBlock - at % kBlock, end_ - at);
+        std::memcpy(dst, blocks_[at / kBlock].get() + at % kBlock, k);
+        dst += k;
+        at += k;
     }
 }
 
@@ -345,12 +373,16 @@ std::string SwitchImpl::Advance(double seconds) {
 
 void SwitchImpl::Post(Event e) {
     auto p = std::make_shared<Event>(std::move(e));
+    bool waiting = false;
     {
         std::lock_guard<std::mutex> lk(evMu_);
         p->handle = nextEvent_++;
         queue_.push_back(p);
+        // A taker that is not waiting takes this with the rest of the queue
+        // before it waits again: only a waiting one is woken.
+        waiting = eventWaiters_ > 0;
     }
-    evCv_.notify_one();
+    if (waiting) evCv_.notify_one();
 }
 
 void SwitchImpl::PostVoice(Voice& v, long type, const void* data, size_t len) {
@@ -559,6 +591,7 @@ void SwitchImpl::LineGone(Line& l, const std::string& why) {
 void SwitchImpl::CallEnded(Line& l) {
     LineMedia& m = *l.media;
     std::lock_guard<std::mutex> lk(m.mu);
+    m.wantHeard = false;
     if (m.keepHeard) return;
     m.heard = Heard{};
     m.heardBytes.Clear(pool_);
@@ -827,6 +860,14 @@ std::string SwitchImpl::KeepHeard(const std::string& channel, bool keep) {
     return "";
 }
 
+std::string SwitchImpl::WantHeard(const std::string& channel) {
+    Line* l = LineNamed(channel);
+    if (!l) return "no such line " + channel;
+    std::lock_guard<std::mutex> lk(l->media->mu);
+    l->media->wantHeard = true;
+    return "";
+}
+
 std::string SwitchImpl::SaveHeard(const std::string& channel, const std::string& wavPath) const {
     const Line* l = LineNamed(channel);
     if (!l) return "no such line " + channel;
@@ -968,14 +1009,23 @@ void SwitchImpl::RunFrame(std::unique_lock<std::mutex>& lk, int64_t index) {
         ++hearing;
         LineMedia& m = *lines_[i].media;
         std::lock_guard<std::mutex> ml(m.mu);
-        if (m.heardLinear.size() / sizeof(int16_t) < kHeardCap) m.heardLinear.Append(a->lin, sizeof a->lin, pool_);
+        const bool whole = m.keepHeard || m.wantHeard || cfg_.heardWhole;
+        if (!whole)
+            m.heardLinear.Append(a->lin, sizeof a->lin, pool_, kHeardRing * sizeof(int16_t));
+        else if (m.heardLinear.size() / sizeof(int16_t) < kHeardCap)
+            m.heardLinear.Append(a->lin, sizeof a->lin, pool_);
         if (a->played) {
             if (m.heardBytes.empty()) {
                 m.heard.dataFormat = audio::DataFormatOf(a->fmt);
                 m.heard.sampleRate = a->fmt.rate;
                 m.heard.bits = a->fmt.Bits();
             }
-            if (m.heardBytes.size() < kHeardCap) m.heardBytes.Append(a->raw.data(), a->raw.size(), pool_);
+            // The ring of played bytes: two seconds at two bytes a sample,
+            // a whole number of samples of every format.
+            if (!whole)
+                m.heardBytes.Append(a->raw.data(), a->raw.size(), pool_, kHeardRing * sizeof(int16_t));
+            else if (m.heardBytes.size() < kHeardCap)
+                m.heardBytes.Append(a->raw.data(), a->raw.size(), pool_);
         } else {
             m.heardMixed = true;
         }

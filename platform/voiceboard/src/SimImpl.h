@@ -74,27 +74,35 @@ struct Sink { // where a recording goes
     long limit = -1; // io_length of the entry
 };
 
-// Blocks of heard audio that the frames take and calls that clear heard audio
-// give back. The real-time engine fills it (and touches the blocks) while it
-// is idle, so a frame seldom waits for fresh memory; what is given back beyond
-// what the frames want is freed.
+// Blocks of heard audio that the frames take and that stores give back (a
+// ring its oldest block, a cleared store all of its blocks): a block given
+// back is taken again before a new one is made. The real-time engine tops
+// the free list up while it is idle (touching each page of a new block, so
+// that a frame seldom waits for fresh memory; a block a frame makes itself
+// gets its pages as it is written); what is given back beyond
+// what the frames want is freed. A block's bytes are not cleared: a store
+// reads only what it wrote.
 class BlockPool {
 public:
     static constexpr size_t kBlock = 16384; // bytes
     using Block = std::unique_ptr<uint8_t[]>;
     Block Take();
     void Give(std::vector<Block>& blocks);
+    void Give(Block block);
     void Want(size_t n) { wanted_ = n; }
     // Tops the pool up to what is wanted; true when it made blocks.
     bool Fill();
 
 private:
+    static Block Fresh(bool touch);
     std::mutex mu_;
     std::vector<Block> free_;
     std::atomic<size_t> wanted_{0};
 };
 
 // Audio kept in blocks of a fixed size: growing it never moves what it holds.
+// With a bound, it keeps only the last bytes up to the bound (and less than a
+// block more): a ring that gives its oldest blocks back as it grows.
 class BlockStore {
 public:
     static constexpr size_t kBlock = BlockPool::kBlock;
@@ -104,21 +112,24 @@ public:
     BlockStore& operator=(BlockStore&&) noexcept = default;
     BlockStore(const BlockStore&) = delete;
     BlockStore& operator=(const BlockStore&) = delete;
-    size_t size() const { return size_; } // bytes
-    bool empty() const { return size_ == 0; }
-    void Append(const void* p, size_t n, BlockPool& pool);
+    size_t size() const { return end_ - begin_; } // bytes
+    bool empty() const { return end_ == begin_; }
+    // Appends n bytes; with a bound, what lies more than `bound` bytes
+    // before the end goes (bound: a multiple of every sample size).
+    void Append(const void* p, size_t n, BlockPool& pool, size_t bound = SIZE_MAX);
     void Clear(BlockPool& pool); // its blocks go back to the pool
     void CopyTo(void* out) const; // size() bytes
     template <class T>
     std::vector<T> Copy() const {
-        std::vector<T> v(size_ / sizeof(T));
+        std::vector<T> v(size() / sizeof(T));
         CopyTo(v.data());
         return v;
     }
 
 private:
     std::vector<Block> blocks_;
-    size_t size_ = 0;
+    size_t begin_ = 0; // offset of the first byte kept, in blocks_[0]
+    size_t end_ = 0; // offset of the end, from the start of blocks_[0]
 };
 
 enum class CallState { None, InRinging, InConnected, OutDialling, OutRinging, OutConnected, FarGone };
@@ -195,6 +206,7 @@ struct LineMedia {
     BlockStore heardLinear; // 8 kHz linear samples of all it heard
     bool heardMixed = false;
     bool keepHeard = false; // a far end keeps it past the end of a call
+    bool wantHeard = false; // a far end wants the whole of this call's
 };
 
 struct Line {
@@ -275,6 +287,7 @@ public:
     Heard HeardAudio(const std::string& channel) const override;
     void ClearHeard(const std::string& channel) override;
     std::string KeepHeard(const std::string& channel, bool keep) override;
+    std::string WantHeard(const std::string& channel) override;
     std::string SaveHeard(const std::string& channel, const std::string& wavPath) const override;
     std::vector<FarEvent> FarEvents(uint64_t after, const std::string& channel) const override;
     std::optional<FarEvent> WaitFarEvent(uint64_t after, const std::string& channel, const std::string& event,

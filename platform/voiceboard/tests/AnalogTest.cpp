@@ -438,6 +438,55 @@ TEST_F(SwitchTest, HeardAudioGoesWithTheCallUnlessAFarEndKeepsIt) {
     EXPECT_EQ(sw->KeepHeard("dxxxB9C9", true), "no such line dxxxB9C9");
 }
 
+class HeardRing : public SwitchTest {
+protected:
+    bool HeardWhole() const override { return false; }
+};
+
+// Unasked, a line keeps the last of what it hears (32,000 bytes: two seconds
+// of 16-bit audio); a far end's ask (a watch that will save) keeps the whole
+// of the call from what the line held then, and lasts to the end of the call.
+TEST_F(HeardRing, ALineKeepsItsLastSecondsUnlessAFarEndAsksForTheWholeCall) {
+    std::vector<uint8_t> audio(8000 * 8); // 8 s of 8-bit audio, no two stretches alike
+    uint32_t x = 12345;
+    for (uint8_t& b : audio) {
+        x = x * 1103515245u + 12345u;
+        b = static_cast<uint8_t>(x >> 16);
+    }
+    constexpr size_t kRing = 32000;
+    const std::string line = "dxxxB1C2";
+    const std::string watch = R"({"cmd":"watch","channel":")" + line + R"(","keep":1})";
+    DX_XPB xpb{FILE_FORMAT_VOX, DATA_FORMAT_PCM, DRT_8KHZ, 8};
+    for (bool ask : {false, true, false}) {
+        SCOPED_TRACE(ask ? "a far end asks in the middle of the call" : "nothing asked");
+        int ch = AnswerAnalog(line);
+        DX_IOTT iott = MemEntry(audio);
+        ASSERT_EQ(dx_playiottdata(ch, &iott, nullptr, &xpb, EV_ASYNC), 0);
+        ASSERT_EQ(sw->Advance(5), "");
+        const std::vector<uint8_t> atAsk = sw->HeardAudio(line).bytes;
+        ASSERT_EQ(atAsk.size(), kRing);
+        if (ask) {
+            ASSERT_EQ(voiceboard::sim::HandleFarEndLine(*sw, watch), "");
+        }
+        Evt e;
+        ASSERT_TRUE(Until(ch, TDX_PLAY, e));
+        const std::vector<uint8_t> heard = sw->HeardAudio(line).bytes;
+        if (!ask) {
+            EXPECT_TRUE(heard == std::vector<uint8_t>(audio.end() - kRing, audio.end()));
+        } else {
+            ASSERT_GT(heard.size(), kRing + 8000 * 2); // the three seconds after the ask too
+            EXPECT_TRUE(std::equal(heard.rbegin(), heard.rend(), audio.rbegin())) << "the end of the play";
+            EXPECT_TRUE(std::equal(atAsk.begin(), atAsk.end(), heard.begin())) << "from what the ring held";
+        }
+        ASSERT_EQ(sw->HangUp(line), "");
+        EXPECT_TRUE(sw->HeardAudio(line).bytes.empty());
+        ASSERT_EQ(dx_sethook(ch, DX_ONHOOK, EV_ASYNC), 0);
+        ASSERT_TRUE(Until(ch, TDX_SETHOOK, e));
+        dx_close(ch);
+    }
+    EXPECT_NE(voiceboard::sim::HandleFarEndLine(*sw, R"({"cmd":"watch","channel":"dxxxB9C9","keep":1})"), "");
+}
+
 // ------------------------------------------------------------ outbound
 
 struct CpCase {

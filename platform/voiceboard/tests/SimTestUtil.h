@@ -78,8 +78,14 @@ inline double FrameStartOf(double t) { return std::floor(t / 0.02 + 1e-6) * 0.02
 class SwitchTest : public ::testing::Test {
 protected:
     virtual bool Manual() const { return true; }
+    // The tests read what lines heard from their calls' start: every line
+    // keeps the whole of it, as a far end that asked. Off where the last
+    // seconds kept without an ask are tested.
+    virtual bool HeardWhole() const { return true; }
     void SetUp() override {
-        sw = &voiceboard::sim::Switch::Restart(Manual() ? hvtesting::ManualSwitch() : hvtesting::PacedSwitch());
+        const hvtesting::SwitchLayout layout{.heardWhole = HeardWhole()};
+        sw = &voiceboard::sim::Switch::Restart(Manual() ? hvtesting::ManualSwitch(layout)
+                                                        : hvtesting::PacedSwitch(layout));
         char tmpl[] = "/tmp/vbtestXXXXXX";
         dir = mkdtemp(tmpl);
     }

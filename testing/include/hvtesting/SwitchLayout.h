@@ -23,6 +23,9 @@ struct SwitchLayout {
     int timeSlots = 4;
     bool pbxDisplay = false;
     bool dm3DigitalBoards = true;
+    // Every line keeps the whole of what it hears in a call, as a far end
+    // that asked for it (for tests that read it); else the last two seconds.
+    bool heardWhole = false;
 };
 
 namespace detail {
@@ -35,6 +38,7 @@ inline voiceboard::sim::Config SwitchOf(const SwitchLayout& l) {
     c.timeSlots = l.timeSlots;
     c.pbxDisplay = l.pbxDisplay;
     c.dm3DigitalBoards = l.dm3DigitalBoards;
+    c.heardWhole = l.heardWhole;
     c.socketName = ""; // the test is the far end, in process
     return c;
 }

@@ -11,6 +11,9 @@
 // after it are kept as given, so that a new file gets the name the caller
 // chose. Folders are never lower-cased.
 #include <string>
+#include <vector>
+
+struct stat;
 
 namespace hvbase {
 
@@ -25,6 +28,18 @@ std::string ToFsPath(const std::string& designPath);
 // or relative to the current folder). Separators and "." are cleaned the same
 // way; nothing is prefixed.
 std::string ResolveCase(const std::string& fsPath);
+
+// ToFsPath and the status of what the path names (stat(2), links followed) in
+// one: true when something is there. A path spelt as on the disk costs one
+// stat and nothing else.
+bool StatFsPath(const std::string& designPath, struct stat& st);
+
+// The first of the candidates (texts as ToFsPath takes them; empty ones are
+// passed over) that names an ordinary file (links followed), by its index;
+// -1 when none does. The same as trying each with ToFsPath and a stat, but
+// candidates in one folder share that folder's status and the names kept of
+// it: a candidate missing from a folder already seen costs no system call.
+int FirstFile(const std::vector<std::string>& designPaths);
 
 // Joins two pieces with exactly one `/` between them; an empty piece gives
 // the other one unchanged.

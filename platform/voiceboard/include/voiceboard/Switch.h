@@ -33,6 +33,10 @@ struct Config {
     // socket folder (voiceboard/FarEnd.h); empty: no socket.
     std::string socketName = "hvboard.sock";
     std::string programFolder; // where HV.INI was read; temp/ holds the socket
+    // Every line keeps the whole of what it hears in a call (two minutes at
+    // most), as when its far end asked for it (WantHeard); else a line keeps
+    // the last two seconds of it unless asked. For tests that read it.
+    bool heardWhole = false;
 };
 
 // Reads [SimulatedBoard] of HV.INI in the program folder (HV_HOME, else the
@@ -161,14 +165,20 @@ public:
     // ---- what happened
     virtual std::vector<CallRecord> CallLog() const = 0;
     virtual std::vector<LineInfo> Lines() const = 0;
-    // What the line heard (two minutes at most). A line lets go of it when
-    // its call ends (either side hangs up, or the call is dropped or reset),
-    // unless KeepHeard asked to keep it.
+    // What the line heard: the whole of its call (two minutes at most) when a
+    // far end asked for it (WantHeard, KeepHeard, Config::heardWhole), else
+    // its last two seconds. A line lets go of it when its call ends (either
+    // side hangs up, or the call is dropped or reset), unless KeepHeard asked
+    // to keep it.
     virtual Heard HeardAudio(const std::string& channel) const = 0;
     virtual void ClearHeard(const std::string& channel) = 0;
     // Keeps what the line hears past the end of its calls (until ClearHeard),
     // or lets it go with the end of the current call again. "" = ok.
     virtual std::string KeepHeard(const std::string& channel, bool keep) = 0;
+    // Keeps the whole of what the line hears from now on to the end of its
+    // current call (or of the next, when none is up), not only the last
+    // seconds: for a save at the end of a watch. "" = ok.
+    virtual std::string WantHeard(const std::string& channel) = 0;
     // Writes what the line heard as a WAV file. "" = ok.
     virtual std::string SaveHeard(const std::string& channel, const std::string& wavPath) const = 0;
     // Far-end events since `after` (a seq), optionally of one channel.
