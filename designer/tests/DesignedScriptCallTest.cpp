@@ -29,7 +29,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -167,8 +166,9 @@ void Sound(const Call& c, const std::string& designPath) {
                   fs::copy_options::overwrite_existing);
 }
 
-// Every case's script ends on a Hangup the Call module; the call is over
-// when the engine hung up and waits for the next one.
+// The program folder, the designer's window and the engine it starts, for
+// one case. A call is over when the engine has hung up and waits for the
+// next one.
 class DesignedScriptCall : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override {
@@ -206,9 +206,8 @@ protected:
     // does not come within the seconds.
     long Await(const std::string& text, long from, int seconds) {
         long at = -1;
-        hvtesting::RunLoopUntil(
-            [&] { return (at = IndexOfLine(hvtesting::ReadRecentTraceLog(), text, from)) >= 0; },
-            std::chrono::seconds(seconds));
+        hvtesting::RunLoopUntil([&] { return (at = IndexOfLine(hvtesting::ReadRecentTraceLog(), text, from)) >= 0; },
+                                std::chrono::seconds(seconds));
         return at;
     }
 
@@ -226,6 +225,7 @@ TEST_P(DesignedScriptCall, RunsAsItsDialogsSetIt) {
         hvtesting::ScriptedDialogs none;
         c.draw(drawing, call);
     }
+    if (HasFatalFailure()) return;
     const std::string script = folder_.Path("Scripts\\Case.hvs");
     {
         hvtesting::ScriptedDialogs dialogs({hvcommon::DialogAnswer::Text(script)});
@@ -252,11 +252,13 @@ TEST_P(DesignedScriptCall, RunsAsItsDialogsSetIt) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     main_.SetAndRunCurrentScript();
     ASSERT_GT(engine_, 0);
+    EXPECT_EQ(main_.settings.GetIniString("RARoduv", "DefaultScript"), script);
     ASSERT_GE(hvtesting::WaitForTraceLine("init  main form load end", 60), 0);
     call.ready = hvtesting::WaitForTraceLine("event EV_TIMEOUT_AFTERIDLE_ALLOWOUT, iCode=9013", 30);
     ASSERT_GE(call.ready, 0);
 
-    std::string lines = std::string("call ") + kChannel + " --ani " + kCaller + " --rings 3\nexpect connected --within 30\n";
+    std::string lines =
+        std::string("call ") + kChannel + " --ani " + kCaller + " --rings 3\nexpect connected --within 30\n";
     for (const std::string& l : c.phone) lines += l + "\n";
     const std::string phoneScript = folder_.WriteFile("phone.txt", lines);
     const std::string heard = folder_.Path("phone.out");
@@ -345,13 +347,13 @@ void CheckPlay(const Call& c) {
     EXPECT_GE(c.Line("HangupCall start (no paths leaving play module [Greeting])"), 0);
 }
 
-// A Record module: the file named in the dialog, no beep, ended by the
-// caller's # down the path drawn for it.
+// A Record module: the file named in the dialog, the beep before it, ended
+// by the caller's # down the path drawn for it.
 void DrawRecord(Drawing& d, Call&) {
     d.Hangup("Saved");
     auto& rec = d.Module<designer::frmDbiRec>("Record", "Message");
     rec.txtSoundFile->setText("Caller.wav");
-    rec.cmbPlayBeep->setCurrentIndex(1);
+    rec.cmbPlayBeep->setCurrentIndex(rec.cmbPlayBeep->findText("Play beep before recording"));
     Drawing::Path(rec, "Digit #", "Saved");
     rec.cmdOK_Click();
     d.Start(rec);
@@ -361,7 +363,6 @@ void CheckRecord(const Call& c) {
     const std::string file = c.folder.Path("Scripts\\Caller.wav");
     EXPECT_EQ(ReadAll(file).substr(0, 4), "RIFF") << file;
     EXPECT_GE(c.Ran("Hangup the Call", "Saved"), 0);
-    EXPECT_EQ(c.Line("beep1.wav"), -1);
     EXPECT_NE(c.results.find("[Message]{"), std::string::npos) << c.results;
     EXPECT_NE(c.results.find("Caller.wav}"), std::string::npos) << c.results;
 }
@@ -406,8 +407,7 @@ void CheckSayNumbers(const Call& c) {
     const long list = c.Line("play  list [");
     ASSERT_GE(list, 0);
     const std::string& played = c.trace[static_cast<std::size_t>(list)];
-    const std::size_t before = played.find("YouSaid.wav,"), forty = played.find("40.wav,"),
-                      two = played.find("2.wav]");
+    const std::size_t before = played.find("YouSaid.wav,"), forty = played.find("40.wav,"), two = played.find("2.wav]");
     EXPECT_NE(before, std::string::npos) << played;
     EXPECT_LT(before, forty) << played;
     EXPECT_LT(forty, two) << played;
@@ -606,19 +606,20 @@ const Case kCases[] = {
      CheckPlay},
     {"RecordRecordsIntoTheTypedFileUntilThePathKey",
      DrawRecord,
-     {"expect record-start --within 30", std::string("digits ") + kChannel + " #"},
+     {"expect tone beep --within 30", "expect record-start --within 30", std::string("digits ") + kChannel + " #"},
      CheckRecord},
     {"GetNumbersTakesAtMostTheTypedLengthIntoItsResult",
      DrawGetNumbers,
      {"expect play-start --within 30", std::string("digits ") + kChannel + " 123456"},
      CheckGetNumbers},
-    {"SayNumbersSaysTheNumberAsTheChosenType",
-     DrawSayNumbers,
-     {"expect play-start --within 30"},
-     CheckSayNumbers},
-    {"TimeSwitchWindowOnTheChosenDayHoldsTheTypedDate", [](Drawing& d, Call&) { DrawTimeSwitch(d, true); }, {},
+    {"SayNumbersSaysTheNumberAsTheChosenType", DrawSayNumbers, {"expect play-start --within 30"}, CheckSayNumbers},
+    {"TimeSwitchWindowOnTheChosenDayHoldsTheTypedDate",
+     [](Drawing& d, Call&) { DrawTimeSwitch(d, true); },
+     {},
      CheckTimeSwitch},
-    {"TimeSwitchDateRangeHoldsTheTypedDateAtItsEnd", [](Drawing& d, Call&) { DrawTimeSwitch(d, false); }, {},
+    {"TimeSwitchDateRangeHoldsTheTypedDateAtItsEnd",
+     [](Drawing& d, Call&) { DrawTimeSwitch(d, false); },
+     {},
      CheckTimeSwitch},
     {"RunProgramRunsTheTypedCommandAndReadsItsResult", DrawRunProgram, {}, CheckRunProgram},
     {"RunVbScriptRunsTheTypedScriptAndTakesThePathItReturns",
