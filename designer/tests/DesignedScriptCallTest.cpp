@@ -367,22 +367,37 @@ void CheckRecord(const Call& c) {
     EXPECT_NE(c.results.find("Caller.wav}"), std::string::npos) << c.results;
 }
 
-// A Get Numbers module: its prompt, a maximum of four digits, the success path.
+// A Get Numbers module: its prompt, a maximum of four digits, a verifying
+// script that accepts only 1234, the success and fail paths.
 void DrawGetNumbers(Drawing& d, Call& c) {
     Sound(c, "Scripts\\AskAccount.wav");
     d.Hangup("Done");
+    d.Hangup("Rejected");
     auto& get = d.Module<designer::frmDbiGetNbrs>("Get Numbers", "Account");
     get.txtSoundFile[1]->setText("AskAccount.wav");
     get.txtNbrLenMin->setText("0");
     get.txtNbrLenMax->setText("4");
+    get.txtReplayCount->setText("0");
+    get.txtVbScript->setPlainText("Set hv = CreateObject(\"Halvern.CommandLink\")\n"
+                                  "If \"$RV[Account]\" = \"1234\" Then\n"
+                                  "  hv.Run_ResultReturn $RV_LINEID, \"verify_pass\"\n"
+                                  "Else\n"
+                                  "  hv.Run_ResultReturn $RV_LINEID, \"verify_fail\"\n"
+                                  "End If\n");
     Drawing::Path(get, "Success", "Done");
+    Drawing::Path(get, "Fail", "Rejected");
     get.cmdOK_Click();
     d.Start(get);
 }
 
 void CheckGetNumbers(const Call& c) {
     EXPECT_TRUE(c.Result("Account", "1234")) << c.results;
-    EXPECT_GE(c.Ran("Hangup the Call", "Done"), 0);
+    const long verifying = c.Line("      run verification");
+    ASSERT_GE(verifying, 0);
+    const long verified = c.Line("      GetNbr EV_MODGETNBRS_VERIFY_PASS", verifying);
+    EXPECT_GE(verified, 0);
+    EXPECT_GE(c.Ran("Hangup the Call", "Done", verified), 0);
+    EXPECT_EQ(c.Ran("Hangup the Call", "Rejected"), -1);
 }
 
 // A Say Numbers module: a sound before, the number and its type, then the
@@ -608,7 +623,7 @@ const Case kCases[] = {
      DrawRecord,
      {"expect tone beep --within 30", "expect record-start --within 30", std::string("digits ") + kChannel + " #"},
      CheckRecord},
-    {"GetNumbersTakesAtMostTheTypedLengthIntoItsResult",
+    {"GetNumbersTakesAtMostTheTypedLengthAndItsScriptVerifiesIt",
      DrawGetNumbers,
      {"expect play-start --within 30", std::string("digits ") + kChannel + " 123456"},
      CheckGetNumbers},
