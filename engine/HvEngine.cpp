@@ -15,6 +15,10 @@
 #include <zktel/DzkTel.h>
 
 #include "dispatch/ModuleRegistry.h"
+#include "links/modCtiLink.h"
+#include "links/modPbxCti.h"
+#include "links/modScriptSerial.h"
+#include "links/modStatusLink.h"
 
 namespace engine {
 
@@ -38,6 +42,12 @@ HvEngine::HvEngine(std::unique_ptr<zktel::DzkTel> zkTel, std::unique_ptr<hvtts::
 }
 
 HvEngine::~HvEngine() {
+    // The outside links close their ports and sockets while the engine they
+    // report to is whole.
+    ctiLink.reset();
+    statusLink.reset();
+    pbxCti.reset();
+    scriptSerial.reset();
     commandLinkService.reset();
     SourceOfAllEvents.reset();
     // The controls go first, while their listener still exists; neither may

@@ -32,11 +32,6 @@ void VmbLoadArrayLoadXML(HvEngine& e) { NotYet(e, 0, "VmbLoadArrayLoadXML: the v
 
 void VmMsgDelete(HvEngine& e, std::int32_t lineId) { NotYet(e, lineId, "VmMsgDelete: the voicemail messages"); }
 
-std::string CtiGetRv(HvEngine& e, const std::string& kind, const std::string& key, const std::string& suffix) {
-    e.TraceLog(5, 0, "cti   CtiGetRv call (" + kind + "," + key + "," + suffix + ")");
-    return "DoesNotExist";
-}
-
 std::string SelectFile_Script(HvEngine& e, const std::string&) {
     NotYet(e, 0, "SelectFile_Script: the script file dialog");
     return "";

@@ -1,6 +1,6 @@
 #include "dispatch/modRvReplace.h"
 
-#include "startup/PendingServices.h"
+#include "links/modPbxCti.h"
 #include <engine/HvEngine.h>
 #include <hvcommon/modCommon.h>
 #include <vbrt/Convert.h>
@@ -260,7 +260,7 @@ void RvReplace_Cti(HvEngine& e, std::string& text, const std::string& kind) {
             p = Find(p + 1, text, prefix);
             continue;
         }
-        const std::string value = pending::CtiGetRv(e, kind, key, suffix);
+        const std::string value = CtiGetRv(e, kind, key, suffix);
         const std::int32_t end = u + static_cast<std::int32_t>(suffix.size());
         Splice(text, p, end, value);
         p = Find(p + static_cast<std::int32_t>(value.size()), text, prefix);
@@ -415,7 +415,7 @@ std::string RvTokenValue(HvEngine& e, std::int32_t lineId, const std::string& to
     if (StartsWithAt(token, 0, "$RV_CTI_")) {
         const std::size_t u = token.find('_', 11);
         if (u == std::string::npos) return token;
-        return pending::CtiGetRv(e, token.substr(8, 1), token.substr(10, u - 10), token.substr(u + 1));
+        return CtiGetRv(e, token.substr(8, 1), token.substr(10, u - 10), token.substr(u + 1));
     }
     int index = 0;
     for (const char* t : kSystemTokens) {

@@ -14,6 +14,8 @@
 #include "dispatch/modRvReplace.h"
 #include "dispatch/modScriptEventCode.h"
 #include "dispatch/modTimers.h"
+#include "links/modBridge.h"
+#include "links/modScriptSerial.h"
 #include "modules/NumbersMedia.h"
 #include <engine/HvEngine.h>
 #include <hvcommon/HvClock.h>
@@ -89,10 +91,9 @@ bool HangingUp(HvEngine& e, std::int32_t id) {
 }
 
 const char* const kNotBuilt[] = {
-    "Serial_Tx",        "Bridge_Connect",           "Bridge_Disconnect",     "Vm_VmbConfig_Get",
-    "replace_XmlValue", "Vm_VmbConfig_Set",         "Vm_DistListConfig_Get", "Vm_DistListConfig_Set",
-    "Vm_Event",         "Dialer_MakeCall",          "Dialer_OutDialQueAdd",  "Line_State_CallState",
-    "Line_State",       "Line_State_CurrentModule",
+    "Vm_VmbConfig_Get",      "replace_XmlValue", "Vm_VmbConfig_Set",         "Vm_DistListConfig_Get",
+    "Vm_DistListConfig_Set", "Vm_Event",         "Dialer_MakeCall",          "Dialer_OutDialQueAdd",
+    "Line_State_CallState",  "Line_State",       "Line_State_CurrentModule",
 };
 
 } // namespace
@@ -506,6 +507,14 @@ Value CommandLink::Invoke(const std::string& member, Values& args) {
         (void)AnswerCall(e, id);
         return Value("");
     }
+    // --- the script serial port and the bus bridge ---
+    if (is("Serial_Tx")) {
+        Serial_Tx(e, Text(Arg(args, 0)), Text(Arg(args, 1)));
+        return Value();
+    }
+    if (is("Bridge_Connect")) return Value(Bridge_Connect(e, Text(Arg(args, 0)), Text(Arg(args, 1))));
+    if (is("Bridge_Disconnect")) return Value(Bridge_Disconnect(e, Text(Arg(args, 0)), Text(Arg(args, 1))));
+
     for (const char* name : kNotBuilt)
         if (is(name)) {
             trace(3, 0, std::string("cl    ") + name + " not available yet");

@@ -32,11 +32,6 @@ std::int32_t EmailDbQueue_CountDueEmails(HvEngine& e) {
     return 0;
 }
 
-std::string CtiSerial_Parse_byteRxBufAppStore(HvEngine& e) {
-    NotAvailable(e, 0, 5, "CtiSerial_Parse_byteRxBufAppStore");
-    return "NoData";
-}
-
 } // namespace pending
 
 } // namespace engine

@@ -27,6 +27,8 @@
 #include "dispatch/modHangup.h"
 #include "dispatch/modScriptEventCode.h"
 #include "dispatch/modTimers.h"
+#include "links/modPbxCti.h"
+#include "links/modStatusLink.h"
 #include "startup/PendingServices.h"
 #include "startup/modScriptReload.h"
 #include "startup/modXmlConfig.h"
@@ -572,10 +574,10 @@ void frmMainStatus::Form_Load() {
     });
     RunStep(p, 25, "mnuTools_Click", [&] { mnuTools_Click(2); });
     RunStep(p, 26, "LoadXmlConfigAndOpenChannels", [&] { LoadXmlConfigAndOpenChannels(e_, gridMainStatus); });
-    RunStep(p, 27, "PbxCti_Init", [&] { pending::PbxCti_Init(e_); });
+    RunStep(p, 27, "PbxCti_Init", [&] { PbxCti_Init(e_); });
     RunStep(p, 27, "sockStatusLink_init", [&] {
         std::string result;
-        pending::sockStatusLink_init(e_, result);
+        sockStatusLink_init(e_, result);
     });
     if (e_.Ending()) return;
     e_.TraceLog(2, 0, "init  iLineDevicesControlled=" + std::to_string(e_.iLineDevicesControlled));

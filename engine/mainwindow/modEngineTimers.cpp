@@ -12,6 +12,7 @@
 #include "dispatch/ProcGuard.h"
 #include "dispatch/modHangup.h"
 #include "dispatch/modTimers.h"
+#include "links/modPbxCti.h"
 #include "startup/PendingServices.h"
 #include "startup/modScriptReload.h"
 #include <engine/HvEngine.h>
@@ -70,7 +71,7 @@ void frmMainStatus::timerCheckHvSendEmailQue_Timer() {
 void frmMainStatus::timerCheckCtiMsgQue_Timer() {
     if (iCtiSerialRxFlag == 0) return;
     iCtiSerialRxFlag = 0;
-    while (pending::CtiSerial_Parse_byteRxBufAppStore(e_).empty()) {}
+    while (CtiSerial_Parse_byteRxBufAppStore(e_).empty()) {}
 }
 
 void frmMainStatus::timerADOConnectComplete_Timer() {

@@ -24,16 +24,6 @@ std::string EmailDbQueue_Close(HvEngine& e) {
     return "EmailDbQueue_Close_Error not available yet";
 }
 
-std::string PbxCti_Init(HvEngine& e) {
-    NotYet(e, "PbxCti_Init: serial CTI link");
-    return "PbxCti_Init not available yet";
-}
-
-void sockStatusLink_init(HvEngine& e, std::string& result) {
-    NotYet(e, "sockStatusLink_init: TCP status link");
-    result = "sockStatusLink_init not available yet";
-}
-
 void DialoutProcessFailedDial(HvEngine& e, std::int32_t lineId, const std::string& result, const std::string& note) {
     e.TraceLog(1, lineId, "dial  DialoutProcessFailedDial not available yet (" + result + ", " + note + ")");
 }

@@ -18,9 +18,6 @@ void DialListInit(HvEngine& e);
 void VmailLibInit(HvEngine& e);
 std::string EmailDbQueue_Init(HvEngine& e);
 std::string EmailDbQueue_Close(HvEngine& e);
-// Automation interface and outside links.
-std::string PbxCti_Init(HvEngine& e);
-void sockStatusLink_init(HvEngine& e, std::string& result);
 
 // --- placeholders of later subsystems (in PendingServices.cpp) -----------------
 // Outbound calls: a failed dial attempt of the line's queued call; the final
@@ -39,8 +36,6 @@ std::string RunVmModule(HvEngine& e, std::int32_t lineId, const std::string& des
                         const std::string& extra);
 void VmbLoadArrayLoadXML(HvEngine& e);
 void VmMsgDelete(HvEngine& e, std::int32_t lineId);
-// Automation interface: a CTI value ("DoesNotExist" when not stored).
-std::string CtiGetRv(HvEngine& e, const std::string& kind, const std::string& key, const std::string& suffix);
 // Designer shell: the script open-file dialog (empty: cancelled).
 std::string SelectFile_Script(HvEngine& e, const std::string& startPath);
 // --- called by the main window, its timers and its tray menu ---------------
@@ -56,8 +51,6 @@ void cnCallQueADO_Close(HvEngine& e);
 void rsCallQueADO_Close(HvEngine& e);
 // The e-mail queue: the number of due rows (0 while there is no queue).
 std::int32_t EmailDbQueue_CountDueEmails(HvEngine& e);
-// The serial CTI link: "" when a message was handled, else a word such as "NoData".
-std::string CtiSerial_Parse_byteRxBufAppStore(HvEngine& e);
 
 } // namespace pending
 

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "MainWindowFixture.h"
+#include "links/modPbxCti.h"
 #include <hvcommon/modCommon.h>
 #include <hvwin/Process.h>
 
@@ -134,12 +135,25 @@ TEST_F(EngineTimers, DueDialTickReArmsItselfAndTheAdoTimeOutsEndTheSearch) {
 }
 
 TEST_F(EngineTimers, CtiPollWorksOnlyWhenAMessageArrived) {
+    // Two whole messages wait in the link's ring.
+    ASSERT_TRUE(engine.pbxCti);
+    engine::PbxCtiLink& link = *engine.pbxCti;
+    const std::string bytes = "\x02"
+                              "801234\r\n\x02"
+                              "805678\r\n";
+    for (char c : bytes) {
+        ++link.iRxBuf_LastWriteIndex;
+        link.byteRxBuf[static_cast<std::size_t>(link.iRxBuf_LastWriteIndex)] = static_cast<std::uint8_t>(c);
+    }
     frm.timerCheckCtiMsgQue_Timer();
-    EXPECT_FALSE(w.LoggedAnywhere("CtiSerial_Parse_byteRxBufAppStore"));
+    EXPECT_EQ(link.Unread(), static_cast<std::int16_t>(bytes.size()));
     frm.iCtiSerialRxFlag = 1;
     frm.timerCheckCtiMsgQue_Timer();
     EXPECT_EQ(frm.iCtiSerialRxFlag, 0);
-    EXPECT_TRUE(w.LoggedAnywhere("CtiSerial_Parse_byteRxBufAppStore not available yet"));
+    // The tick drained every message, not just one.
+    EXPECT_EQ(link.Unread(), 0);
+    EXPECT_EQ(link.T.count("1234"), 1u);
+    EXPECT_EQ(link.T.count("5678"), 1u);
 }
 
 // The staged exit, tick by tick.

@@ -343,6 +343,9 @@ TEST_F(MainWindowDde, ClientsOfAnotherUserReachNothing) {
 }
 
 TEST_F(MainWindowDde, TheReplyExecutesPingHvOnTheSupervisorsTopic) {
+    // Error lines of the start-up (another program may hold the status
+    // link's port) are not the reply's.
+    const std::size_t startErrors = hvtesting::FindLines(w.Log(), "ERROR").size();
     // The supervisor: a DDE source in a thread of its own.
     std::string received;
     std::atomic<bool> listening{false};
@@ -369,7 +372,7 @@ TEST_F(MainWindowDde, TheReplyExecutesPingHvOnTheSupervisorsTopic) {
     EXPECT_EQ(received, "PING_HV");
     // Without a supervisor the reply reports nothing.
     frm.timerPing_Timer();
-    EXPECT_FALSE(w.LoggedAnywhere("ERROR"));
+    EXPECT_EQ(hvtesting::FindLines(w.Log(), "ERROR").size(), startErrors);
 }
 
 // --- tray -----------------------------------------------------------------------------

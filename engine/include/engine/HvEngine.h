@@ -52,6 +52,10 @@ class frmMainStatus;
 class IHalvernEventNotify;
 class CommandLinkService;
 class ModuleRegistry;
+class PbxCtiLink;
+class StatusLink;
+class CtiTcpLink;
+class ScriptSerialPort;
 
 class HvEngine {
 public:
@@ -100,6 +104,13 @@ public:
     // (made by start-up, released at unload; the link only when it could listen).
     std::unique_ptr<IHalvernEventNotify> SourceOfAllEvents;
     std::unique_ptr<CommandLinkService> commandLinkService;
+    // The outside links, each made by its start-up step (the script serial
+    // port at its first use): the PBX serial CTI link, the TCP status link,
+    // the TCP CTI link and the script serial port.
+    std::unique_ptr<PbxCtiLink> pbxCti;
+    std::unique_ptr<StatusLink> statusLink;
+    std::unique_ptr<CtiTcpLink> ctiLink;
+    std::unique_ptr<ScriptSerialPort> scriptSerial;
     // The database engine and the two workspaces the database-query module
     // opens its databases in; a workspace that could not be made stays unset.
     std::unique_ptr<hvdb::DBEngine> dbEngine;

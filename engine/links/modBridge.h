@@ -1,0 +1,20 @@
+#pragma once
+// Joining and parting two channels of the boards on their time-slot bus,
+// for CommandLink's Bridge_Connect and Bridge_Disconnect. A channel is a
+// board device name (one holding "dxx" or "dti") or a line id, whose
+// device gives its network interface, or its voice device when it has none.
+#include <string>
+
+namespace engine {
+
+class HvEngine;
+
+// Routes the two channels to each other both ways (the control's TsRoute);
+// the control's answer, or "" after an error (then the control is not
+// called).
+std::string Bridge_Connect(HvEngine& e, const std::string& vChannel1, const std::string& vChannel2);
+// Takes the two apart again (TsReset); a second channel that names "-1"
+// resets the first one alone.
+std::string Bridge_Disconnect(HvEngine& e, const std::string& vChannel1, const std::string& vChannel2);
+
+} // namespace engine

@@ -1,0 +1,49 @@
+#pragma once
+// The TCP CTI link: the engine's side of an XML conversation with a CTI
+// server. Config.xml's //devicesCTI/ctiLink names the server (serveraddress,
+// default the loopback address, and serverport); without it the link stays
+// closed. On connecting the engine registers as a listener for all events;
+// it answers the server's line-status request and takes its caller-id
+// messages (callerId, calledId, deviceName "EXT20nn" or "VPS20nn", nn the
+// line id) as if the board had reported them. A message for a line the
+// engine does not control, or whose numbers the board would refuse (longer
+// than 99 characters, or holding control characters), is skipped and the
+// scan goes on.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class QTcpSocket;
+
+namespace engine {
+
+class HvEngine;
+
+class CtiTcpLink {
+public:
+    explicit CtiTcpLink(HvEngine& e);
+    ~CtiTcpLink();
+    CtiTcpLink(const CtiTcpLink&) = delete;
+    CtiTcpLink& operator=(const CtiTcpLink&) = delete;
+    // Connects to the CTI server; the registration goes out once connected.
+    void ConnectTo(const std::string& host, std::uint16_t port);
+    bool Connected() const;
+
+private:
+    HvEngine& e_;
+    std::unique_ptr<QTcpSocket> socket_;
+};
+
+// The start-up step that reads the link's configuration and opens it.
+void CtiLinkConfigRead(HvEngine& e);
+// The registration the engine sends on connecting.
+std::string CtiLinkRegistration(HvEngine& e);
+// The reply to the server's line-status request (status texts unescaped).
+std::string CtiLinkStatusReply(HvEngine& e);
+// Handles one arrival: hands each acceptable caller-id message to the
+// caller-id handling; answers the text to send back ("" for none).
+std::string sockCtiLink_DataArrival(HvEngine& e, const std::string& text);
+// Whether the board would take the text as a caller-id item.
+bool CallerIdAcceptable(const std::string& text);
+
+} // namespace engine
