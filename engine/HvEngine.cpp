@@ -19,6 +19,7 @@
 #include "links/modPbxCti.h"
 #include "links/modScriptSerial.h"
 #include "links/modStatusLink.h"
+#include "voicemail/VmailLib.h"
 
 namespace engine {
 

@@ -74,7 +74,7 @@ const std::string kTwo = "Version=5.0\r\nDefaultModuleDisplayHeight=\r\nStartMod
 // in the form the designer writes: opened and saved, it stays byte for byte.
 TEST(DesignerFiles, ShippedAndTestScriptsSaveBackUnchanged) {
     std::vector<fs::path> scripts;
-    for (const char* dir : {"/dist/Scripts", "/engine/tests/scripts"})
+    for (const char* dir : {"/dist/Scripts", "/dist/system/vm", "/engine/tests/scripts"})
         for (const auto& e : fs::directory_iterator(std::string(HV_SOURCE_DIR) + dir))
             if (e.path().extension() == ".hvs") scripts.push_back(e.path());
     ASSERT_GE(scripts.size(), 10u);

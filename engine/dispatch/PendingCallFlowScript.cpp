@@ -16,22 +16,6 @@ void NotYet(HvEngine& e, std::int32_t lineId, const std::string& what) {
 }
 } // namespace
 
-std::string VmEntryModuleForLine(HvEngine& e, std::int32_t lineId) {
-    NotYet(e, lineId, "VmEntryModuleForLine: the voicemail system");
-    return "Error: voicemail not available";
-}
-
-std::string RunVmModule(HvEngine& e, std::int32_t lineId, const std::string& destKind, const std::string&,
-                        const std::string&) {
-    NotYet(e, lineId, "RunVmModule (" + destKind + "): the voicemail system");
-    HangupCall(e, lineId, "voicemail not available");
-    return "Error: voicemail not available";
-}
-
-void VmbLoadArrayLoadXML(HvEngine& e) { NotYet(e, 0, "VmbLoadArrayLoadXML: the voicemail box list"); }
-
-void VmMsgDelete(HvEngine& e, std::int32_t lineId) { NotYet(e, lineId, "VmMsgDelete: the voicemail messages"); }
-
 std::string SelectFile_Script(HvEngine& e, const std::string&) {
     NotYet(e, 0, "SelectFile_Script: the script file dialog");
     return "";

@@ -7,7 +7,7 @@
 #include "dispatch/modResultLogs.h"
 #include "dispatch/modResultVars.h"
 #include "dispatch/modRunModule.h"
-#include "startup/PendingServices.h"
+#include "voicemail/modVmModules.h"
 #include <engine/HvEngine.h>
 #include <hvcommon/modCommon.h>
 
@@ -234,8 +234,7 @@ std::string NewHvsHvm_Goto(HvEngine& e, std::int32_t lineId, std::string script,
                        "tr    NewHvsHvm_Goto (" + script + "," + module + "," + rvList + "," + returnScript + "," +
                            returnModule + "," + std::to_string(gosubFlag) + ")");
             g.At();
-            if (callflow::StartsWith(script, "NEWEST_VOICEMAIL_MESSAGE"))
-                return pending::VmEntryModuleForLine(e, lineId);
+            if (callflow::StartsWith(script, "NEWEST_VOICEMAIL_MESSAGE")) return VmEntryModuleForLine(e, lineId);
             g.At();
             if (const auto bar = script.find('|'); bar != std::string::npos) {
                 module = script.substr(bar + 1);

@@ -116,6 +116,19 @@ void ScanRvsForSpecialSystemSettingRvsAndSetSystemSettingsIfNecessary(HvEngine& 
         [&](const std::string& err) { ErrorLine(e, lineId, g, err); });
 }
 
+namespace {
+
+// An entry as the trace shows it: the value of a password or a PIN (a name
+// holding "password" or ending in "pin", any case) masked.
+std::string TracedEntry(const std::string& name, const std::string& entry) {
+    const std::string lower = vbrt::LCase(name);
+    const bool secret = lower.find("password") != std::string::npos ||
+        (lower.size() >= 3 && lower.compare(lower.size() - 3, 3, "pin") == 0);
+    return secret ? "[" + name + "]{*****}" : entry;
+}
+
+} // namespace
+
 void AppendRV(LineContext& c, const std::string& name, const std::string& value) {
     HvEngine& e = c.e;
     const std::int32_t lineId = c.lineId;
@@ -125,7 +138,7 @@ void AppendRV(LineContext& c, const std::string& name, const std::string& value)
             LineState& line = c.line;
             const std::string entry = "[" + name + "]{" + value + "}";
             const std::string escaped = "[" + name + "]{" + EscapeBraces(value) + "}";
-            e.TraceLog(8, lineId, "rv    add " + entry);
+            e.TraceLog(8, lineId, "rv    add " + TracedEntry(name, entry));
             g.At();
             ScanRvsForSpecialSystemSettingRvsAndSetSystemSettingsIfNecessary(e, lineId, entry);
             g.At();
@@ -154,7 +167,7 @@ void AppendRV_NotSavedOnly(LineContext& c, const std::string& name, const std::s
         [&] {
             LineState& line = c.line;
             const std::string escaped = "[" + name + "]{" + EscapeBraces(value) + "}";
-            e.TraceLog(8, lineId, "rvns  add " + escaped);
+            e.TraceLog(8, lineId, "rvns  add " + TracedEntry(name, escaped));
             g.At();
             ScanRvsForSpecialSystemSettingRvsAndSetSystemSettingsIfNecessary(e, lineId, escaped);
             g.At();

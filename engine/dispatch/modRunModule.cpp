@@ -7,7 +7,7 @@
 #include "dispatch/modTimers.h"
 #include "modules/modGetNumbers.h"
 #include "modules/modSayNumbers.h"
-#include "startup/PendingServices.h"
+#include "voicemail/modVmModules.h"
 #include <engine/HvEngine.h>
 
 #include "dispatch/CallFlowSupport.h"
@@ -120,7 +120,7 @@ std::int16_t RunModule(LineContext& c, std::int16_t iModuleIdx, const std::strin
                 Same(sDestKind, "Voicemail Retrieve")) {
                 g.At();
                 if (!Same(line.strWorkingModeScript, kBeforeAnswerRun)) {
-                    pending::RunVmModule(e, lineId, sDestKind, sDestParam, "");
+                    RunVmModule(e, lineId, sDestKind, sDestParam, "");
                     return 0;
                 }
                 line.strBeforeAnswerScript = sDestKind;

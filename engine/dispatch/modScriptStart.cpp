@@ -2,7 +2,7 @@
 
 #include "dispatch/modResultVars.h"
 #include "dispatch/modRunModule.h"
-#include "startup/PendingServices.h"
+#include "voicemail/modVmModules.h"
 #include <engine/HvEngine.h>
 #include <zktel/DzkTel.h>
 
@@ -23,7 +23,7 @@ std::int16_t StartLoadedHvs(HvEngine& e, std::int32_t lineId) {
     }
     if (callflow::StartsWith(line.strDialoutScript, "NEWEST_VOICEMAIL_MESSAGE")) {
         // The voicemail entry takes the call; the device's script does not start.
-        return pending::VmEntryModuleForLine(e, lineId).empty() ? 0 : -4;
+        return VmEntryModuleForLine(e, lineId).empty() ? 0 : -4;
     }
     const IvrDevState& dev = e.ivrDevState[line.iIvrDev - 1];
     const std::int16_t hvs = dev.iDevHvsIdx;

@@ -14,7 +14,7 @@
 #include "dispatch/modRvReplace.h"
 #include "dispatch/modScriptEventCode.h"
 #include "dispatch/modScriptStart.h"
-#include "startup/PendingServices.h"
+#include "voicemail/modVmHousekeeping.h"
 #include <engine/HvEngine.h>
 #include <engine/zkTel1Events.h>
 #include <vbrt/Convert.h>
@@ -72,18 +72,7 @@ void TimerTick(HvEngine& e) {
     }
 }
 
-void VmForwardTimerTick(HvEngine& e) {
-    if (e.iLineIdLowest < 0 || e.iLineIdHighest < 0) return;
-    for (int id = e.iLineIdLowest; id <= e.iLineIdHighest && id <= kMaxLineId; ++id) {
-        std::int32_t& n = e.timerLib.VmDeleteCountdown[static_cast<std::size_t>(id)];
-        if (n == 1) {
-            n = 0;
-            pending::VmMsgDelete(e, id);
-        } else if (n > 1) {
-            --n;
-        }
-    }
-}
+void VmForwardTimerTick(HvEngine& e) { VmForwardActionTableTick(e); }
 
 void TimerSet(HvEngine& e, std::int32_t lineId, float seconds, std::int16_t eventCode) {
     if (!InRange(lineId)) throw vbrt::VbError(vbrt::errSubscript);

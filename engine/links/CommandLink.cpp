@@ -17,6 +17,7 @@
 #include "links/modBridge.h"
 #include "links/modScriptSerial.h"
 #include "modules/NumbersMedia.h"
+#include "voicemail/modVmLinkMembers.h"
 #include <engine/HvEngine.h>
 #include <hvcommon/HvClock.h>
 #include <hvcommon/HvPaths.h>
@@ -91,9 +92,7 @@ bool HangingUp(HvEngine& e, std::int32_t id) {
 }
 
 const char* const kNotBuilt[] = {
-    "Vm_VmbConfig_Get",      "replace_XmlValue", "Vm_VmbConfig_Set",         "Vm_DistListConfig_Get",
-    "Vm_DistListConfig_Set", "Vm_Event",         "Dialer_MakeCall",          "Dialer_OutDialQueAdd",
-    "Line_State_CallState",  "Line_State",       "Line_State_CurrentModule",
+    "Dialer_MakeCall", "Dialer_OutDialQueAdd", "Line_State_CallState", "Line_State", "Line_State_CurrentModule",
 };
 
 } // namespace
@@ -493,6 +492,25 @@ Value CommandLink::Invoke(const std::string& member, Values& args) {
         }
         return Value(NewHvsHvm_Goto(e, id, script, module, list, retScript, retModule, gosub ? 1 : 0));
     }
+
+    // --- voicemail configuration and events ---
+    if (is("Vm_VmbConfig_Get")) return Value(Vm_VmbConfig_Get(e, Text(Arg(args, 0)), Text(Arg(args, 1))));
+    if (is("replace_XmlValue")) {
+        replace_XmlValue(e, Long(Arg(args, 0)), Text(Arg(args, 1)), Text(Arg(args, 2)), Text(Arg(args, 3)),
+                         Text(Arg(args, 4)));
+        return Value();
+    }
+    if (is("Vm_VmbConfig_Set"))
+        return Value(Vm_VmbConfig_Set(e, Text(Arg(args, 0)), Text(Arg(args, 1)), Text(Arg(args, 2))));
+    if (is("Vm_DistListConfig_Get")) return Value(Vm_DistListConfig_Get(e, Text(Arg(args, 0)), Text(Arg(args, 1))));
+    if (is("Vm_DistListConfig_Set"))
+        return Value(Vm_DistListConfig_Set(e, Text(Arg(args, 0)), Text(Arg(args, 1)), Text(Arg(args, 2))));
+    if (is("Vm_Event")) {
+        Vm_Event(e, Long(Arg(args, 0)), Text(Arg(args, 1)), Text(Arg(args, 2)), Text(Arg(args, 3)), Text(Arg(args, 4)),
+                 Text(Arg(args, 5)));
+        return Value();
+    }
+    if (is("Vm_PinCheck")) return Value(Vm_PinCheck(e, Long(Arg(args, 0)), Text(Arg(args, 1)), Text(Arg(args, 2))));
 
     // --- line members whose full form is built with the dialer ---
     if (is("Line_Hangup")) {

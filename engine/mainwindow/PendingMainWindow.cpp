@@ -27,11 +27,6 @@ void CheckNextLine(HvEngine& e) { NotAvailable(e, -1, 5, "CheckNextLine"); }
 void cnCallQueADO_Close(HvEngine& e) { NotAvailable(e, -1, 5, "cnCallQueADO.Close"); }
 void rsCallQueADO_Close(HvEngine& e) { NotAvailable(e, -1, 5, "rsCallQueADO.Close"); }
 
-std::int32_t EmailDbQueue_CountDueEmails(HvEngine& e) {
-    NotAvailable(e, 0, 12, "EmailDbQueue_CountDueEmails");
-    return 0;
-}
-
 } // namespace pending
 
 } // namespace engine

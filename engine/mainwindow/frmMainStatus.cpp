@@ -32,6 +32,8 @@
 #include "startup/PendingServices.h"
 #include "startup/modScriptReload.h"
 #include "startup/modXmlConfig.h"
+#include "voicemail/VmailLib.h"
+#include "voicemail/modEmailDbQue.h"
 #include <engine/CommandLink.h>
 #include <engine/HvEngine.h>
 #include <hvcommon/CRegistry.h>
@@ -545,13 +547,13 @@ void frmMainStatus::Form_Load() {
         e_.scripts.LoadProtectedScriptKey(e_.settings.HvIniFsPath());
         e_.scripts.MemStruct_Init();
     });
-    RunStep(p, 16, "VmailLibInit", [&] { pending::VmailLibInit(e_); });
+    RunStep(p, 16, "VmailLibInit", [&] { VmailLibInit(e_); });
     RunStep(p, 17, "DialListInit", [&] { pending::DialListInit(e_); });
     RunStep(p, 18, "TimerLib_Init", [&] {
         TimerLib_Init(e_);
         StartCallFlowTimers();
     });
-    RunStep(p, 19, "EmailDbQueue_Init", [&] { pending::EmailDbQueue_Init(e_); });
+    RunStep(p, 19, "EmailDbQueue_Init", [&] { EmailDbQueue_Init(e_); });
     RunStep(p, 20, "InitDbWorkspaces", [&] { InitDbWorkspaces(); });
     RunStep(p, 21, "LoadIniSettings", [&] { LoadIniSettings(e_.settings, e_.log, e_.ini); });
     RunStep(p, 22, "IHalvernEventNotify", [&] { CreateEventNotifier(e_); });
@@ -618,7 +620,7 @@ void frmMainStatus::Form_QueryUnload(int&, int) {
         hvcommon::DoEvents();
     });
     RunStep(p, 8, "EmailDbQueue_Close", [&] {
-        pending::EmailDbQueue_Close(e_);
+        EmailDbQueue_Close(e_);
         hvcommon::DoEvents();
     });
     RunStep(p, 9, "ReleaseWorkspaces", [&] {

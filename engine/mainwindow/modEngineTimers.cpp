@@ -15,6 +15,7 @@
 #include "links/modPbxCti.h"
 #include "startup/PendingServices.h"
 #include "startup/modScriptReload.h"
+#include "voicemail/modEmailDbQue.h"
 #include <engine/HvEngine.h>
 #include <engine/zkTel1Events.h>
 #include <hvcommon/HvClock.h>
@@ -60,7 +61,7 @@ void frmMainStatus::timerStartDueDials_Timer() {
 
 void frmMainStatus::timerCheckHvSendEmailQue_Timer() {
     try {
-        if (pending::EmailDbQueue_CountDueEmails(e_) > 0) {
+        if (EmailDbQueue_CountDueEmails(e_) > 0) {
             const std::string sender =
                 hvcommon::ToFsPath(hvcommon::JoinPath(hvcommon::ProgramFolder(), "HvEmailSender"));
             startProgram({sender}, hvwin::kHide);

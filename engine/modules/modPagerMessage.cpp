@@ -1,7 +1,13 @@
-// The Pager Message module (not built yet): says so and takes the Fail path.
+// The Pager Message module: one row into the dial-out queue that dials a
+// numeric pager now; then the Success path (the Fail path when the row could
+// not be queued and the module has one).
+#include "dispatch/CallFlowSupport.h"
 #include "dispatch/modPaths.h"
-#include "dispatch/modResultVars.h"
+#include "dispatch/modRunModule.h"
+#include "dispatch/modRvReplace.h"
+#include "voicemail/modQueueCall.h"
 #include <engine/HvEngine.h>
+#include <engine/zkTel1Events.h>
 
 #include "dispatch/LineCodes.h"
 #include "dispatch/LineContext.h"
@@ -13,8 +19,44 @@ namespace engine {
 namespace {
 
 void StartModule_PagerMessage(LineContext& c, std::int16_t hvmIdx) {
-    LogModuleNotAvailable(c, hvmIdx, "Pager Message");
-    GoDownSuccessFailPath(c.e, c.lineId, 0);
+    HvEngine& e = c.e;
+    const auto& m = e.scripts.Hvm(hvmIdx);
+    SetLineStateDisplay(c, "[" + m.Title + "] Send Pager Message");
+    auto substituted = [&](std::string text) {
+        RvReplace(c, text);
+        return text;
+    };
+    hvcommon::CallQueRow row;
+    row.PhoneNumber = substituted(m.PagerTelNbr);
+    row.ActivateTime = QueueTimeNow();
+    row.DayTimeStart = 1;
+    row.DayTimeStop = 2359;
+    row.DaysCallAllowed = "MoTuWeThFrSaSu";
+    row.LineSelection = substituted(m.PagerLineSelection);
+    row.Priority = 1;
+    row.AnnounceMessage = substituted(m.PagerMessage);
+    row.Script = "DIAL_PAGER_NUMERIC";
+    row.OnAnswerMachine = "DIAL_PAGER_NUMERIC";
+    row.AnswerTimeout = 60;
+    row.CallRetriesLeft = 4;
+    row.DelayBetweenRetries = 2;
+    std::string failed;
+    if (row.PhoneNumber.empty()) {
+        failed = "no number to call";
+        e.TraceLogError(c.lineId, "Pager Message [" + m.Title + "]: " + failed);
+    } else {
+        failed = QueueCall(e, c.lineId, row);
+    }
+    std::string sw, mw;
+    if (!failed.empty()) {
+        // Resolved once: resolving a path may push a gosub frame.
+        const std::int16_t next = FindNextHvm_SuccessFail(c, 0, sw, mw);
+        if (next > 0) {
+            RunModule(c, next, sw, mw);
+            return;
+        }
+    }
+    TakeSuccessFailPath(c, 1, "Success path from Send Voice Message not defined.");
 }
 
 } // namespace

@@ -1,7 +1,14 @@
-// The Phone Message module (not built yet): says so and takes the Fail path.
+// The Phone Message module: one row into the dial-out queue, an outbound call
+// that plays a message and runs a script, with up to two further calls as its
+// escalation; then the Success path (the Fail path when the row could not be
+// queued and the module has one).
+#include "dispatch/CallFlowSupport.h"
 #include "dispatch/modPaths.h"
-#include "dispatch/modResultVars.h"
+#include "dispatch/modRunModule.h"
+#include "dispatch/modRvReplace.h"
+#include "voicemail/modQueueCall.h"
 #include <engine/HvEngine.h>
+#include <engine/zkTel1Events.h>
 
 #include "dispatch/LineCodes.h"
 #include "dispatch/LineContext.h"
@@ -12,9 +19,88 @@ namespace engine {
 
 namespace {
 
+// Text for an element of the escalation entries: & < > as entities, so that
+// a value can end no element and begin none.
+std::string XmlText(const std::string& value) {
+    std::string out;
+    for (const char ch : value) {
+        if (ch == '&')
+            out += "&amp;";
+        else if (ch == '<')
+            out += "&lt;";
+        else if (ch == '>')
+            out += "&gt;";
+        else
+            out += ch;
+    }
+    return out;
+}
+
+std::string Substituted(LineContext& c, std::string text) {
+    RvReplace(c, text);
+    return text;
+}
+
 void StartModule_PhoneMessage(LineContext& c, std::int16_t hvmIdx) {
-    LogModuleNotAvailable(c, hvmIdx, "Phone Message");
-    GoDownSuccessFailPath(c.e, c.lineId, 0);
+    HvEngine& e = c.e;
+    const auto& m = e.scripts.Hvm(hvmIdx);
+    SetLineStateDisplay(c, "[" + m.Title + "] Send Voice Message");
+    const IvrDevState* dev = c.Device();
+    const std::string queuedFrom = "[QueuedFrom]{" + (dev ? dev->strScriptLoaded : std::string()) + "}";
+    // Each value is substituted on its own before the entries are built; the
+    // finished texts are not substituted again.
+    auto entry = [&](int d) -> std::string {
+        if (m.sDialPhone[d].empty()) return "";
+        auto el = [](const char* tag, const std::string& v) {
+            return std::string("<") + tag + ">" + XmlText(v) + "</" + tag + ">";
+        };
+        const std::string script = Substituted(c, m.sDialScript[d]);
+        return "<OutDialEntry>" + el("PhoneNumber", Substituted(c, m.sDialPhone[d])) +
+            el("CallRetries", Substituted(c, m.sDialRetry[d])) + el("RetryDelay", Substituted(c, m.sDialDelay[d])) +
+            el("AnnounceMessage", Substituted(c, m.sDialWelc[d])) + el("OnAnswer", script) +
+            el("OnAnswerMachine", script) + el("RV", Substituted(c, m.sDialVariables[d]) + queuedFrom) +
+            el("LineSelection", Substituted(c, m.sDialLineSelection[d])) + "</OutDialEntry>";
+    };
+    const std::string e1 = entry(1), e2 = entry(2);
+    const std::string escalation = !e1.empty() && !e2.empty() ? e1 + "<Escalation>" + e2 + "</Escalation>" : e1 + e2;
+
+    hvcommon::CallQueRow row;
+    row.PhoneNumber = Substituted(c, m.sDialPhone[0]);
+    row.ActivateTime = 0;
+    row.DayTimeStart = 1;
+    row.DayTimeStop = 2359;
+    row.DaysCallAllowed = "MoTuWeThFrSaSu";
+    row.LineSelection = Substituted(c, m.sDialLineSelection[0]);
+    row.Priority = 1;
+    row.AnnounceMessage = Substituted(c, m.sDialWelc[0]);
+    row.Script = Substituted(c, m.sDialScript[0]);
+    row.OnAnswerMachine = row.Script;
+    row.RV = Substituted(c, m.sDialVariables[0]) + queuedFrom;
+    row.AnswerTimeout = 60;
+    row.Options = Substituted(c, m.sDialLineOptions[0]);
+    row.EscalationCalls = escalation;
+    std::string failed;
+    if (row.PhoneNumber.empty()) {
+        failed = "no number to call";
+        e.TraceLogError(c.lineId, "Phone Message [" + m.Title + "]: " + failed);
+    } else if (!QueueNumber(Substituted(c, m.sDialRetry[0]), row.CallRetriesLeft) ||
+               !QueueNumber(Substituted(c, m.sDialDelay[0]), row.DelayBetweenRetries)) {
+        failed = "the retries or the delay of the call is no number";
+        e.TraceLogError(c.lineId, "Phone Message [" + m.Title + "]: " + failed);
+    } else {
+        failed = QueueCall(e, c.lineId, row);
+    }
+    // A call that was not queued takes the Fail path when there is one.
+    std::string sw, mw;
+    if (!failed.empty()) {
+        // Resolved once: resolving a path may push a gosub frame.
+        const std::int16_t next = FindNextHvm_SuccessFail(c, 0, sw, mw);
+        if (next > 0) {
+            RunModule(c, next, sw, mw);
+            return;
+        }
+    }
+    TakeSuccessFailPath(c, 1, "Send Voice Messag : Success path not defined");
 }
 
 } // namespace

@@ -114,7 +114,11 @@ std::string RecordFileNameRefusal(const std::string& template_, const std::strin
             start = i + 1;
         }
     }
-    if (CountSeparators(substituted) > CountSeparators(template_))
+    // The program folder ($RV_HvPath) is a path by design: its separators
+    // count as the template's own.
+    std::string expected = template_;
+    ReplaceAllInString(expected, "$RV_HvPath", hvcommon::ProgramFolder());
+    if (CountSeparators(substituted) > CountSeparators(expected))
         return "file name [" + substituted + "] refused: a substituted value holds a path separator";
     return "";
 }

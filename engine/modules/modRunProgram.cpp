@@ -368,6 +368,20 @@ constexpr std::int16_t kTaskDoneResultUnread = 2;
 
 } // namespace
 
+bool CommandArgvFromTemplate(HvEngine& e, std::int32_t lineId, const std::string& commandTemplate,
+                             std::vector<std::string>& argv, std::string& why) {
+    Command cmd;
+    if (!BuildCommand(e, lineId, commandTemplate, "", cmd, why)) return false;
+    argv = std::move(cmd.argv);
+    return true;
+}
+
+std::string CommandArgvText(const std::vector<std::string>& argv) { return CommandText(argv); }
+
+int StartCommandArgv(std::vector<std::string> argv, int windowStyle, std::string& why) {
+    return Start(std::move(argv), windowStyle, why);
+}
+
 std::string ScriptHostProgram(HvEngine& e) {
     const std::string& handler = e.ini.strIni_VBScript_ShellHandler;
     for (const char* windowsHost : {"wscript", "wscript.exe", "cscript", "cscript.exe"})

@@ -11,6 +11,7 @@
 // a child of this process that has not been reaped is ever terminated.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -24,5 +25,17 @@ void LsRunWaitTillFinished(LineContext& c, const LineEvent& ev);
 // The program that runs generated scripts: [VBScript] ShellHandler, where the
 // Windows hosts ("wscript", "cscript") stand for hvscript beside the engine.
 std::string ScriptHostProgram(HvEngine& e);
+
+// A command line set by a user (a module, a voicemail box, a setting) as the
+// argument list it stands for: split into program and arguments first, then
+// each token's value put into the argument it stands in, so that a value can
+// add no argument and no command. False (with why) when it must not run.
+bool CommandArgvFromTemplate(HvEngine& e, std::int32_t lineId, const std::string& commandTemplate,
+                             std::vector<std::string>& argv, std::string& why);
+// The argument list as a trace shows it (blanks and quotes quoted).
+std::string CommandArgvText(const std::vector<std::string>& argv);
+// Starts the argument list (argv[0] in the system's form) in the window mode
+// given (hvwin::WindowStyle); the process id, or 0 with why set.
+int StartCommandArgv(std::vector<std::string> argv, int windowStyle, std::string& why);
 
 } // namespace engine

@@ -1,8 +1,16 @@
-// The Send Email module (its queue is not built yet): says so, stores that
-// the mail was not sent and takes the Fail path.
+// The Send Email module: one row into the e-mail queue, which the e-mail
+// sender empties later; the Success path, or the Fail path when the queue
+// reports an error.
+#include <filesystem>
+
+#include "dispatch/CallFlowSupport.h"
 #include "dispatch/modPaths.h"
 #include "dispatch/modResultVars.h"
+#include "dispatch/modRvReplace.h"
+#include "modules/NumbersMedia.h"
+#include "voicemail/modEmailDbQue.h"
 #include <engine/HvEngine.h>
+#include <engine/zkTel1Events.h>
 
 #include "dispatch/LineCodes.h"
 #include "dispatch/LineContext.h"
@@ -13,10 +21,72 @@ namespace engine {
 
 namespace {
 
+std::int16_t Int16Of(std::int32_t value) {
+    return static_cast<std::int16_t>(std::clamp<std::int32_t>(value, INT16_MIN, INT16_MAX));
+}
+
 void StartModule_SendEmail(LineContext& c, std::int16_t hvmIdx) {
-    LogModuleNotAvailable(c, hvmIdx, "Send Email");
-    AppendRV(c.e, c.lineId, c.e.scripts.Hvm(hvmIdx).Title + "_SendResult", "Send Email module not available");
-    GoDownSuccessFailPath(c.e, c.lineId, 0);
+    HvEngine& e = c.e;
+    const auto& m = e.scripts.Hvm(hvmIdx);
+    SetLineStateDisplay(c, "[" + m.Title + "] Send Email");
+    c.line.iState = st::EMAIL;
+    std::string to = m.strEmailAddrTo, subject = m.strEmailSubject, text = m.strEmailMessageText,
+                attachment = m.strEmailAttachmentFileName;
+    // Twice, so that a value brought in by the first pass is filled in too.
+    for (int pass = 0; pass < 2; ++pass)
+        for (std::string* s : {&to, &subject, &text, &attachment}) RvReplace(c, *s);
+    std::string from = m.strEmailReturnAddress, fromName = m.strEmailReturnName, cc = m.strEmailCC, bcc = m.strEmailBCC;
+    for (std::string* s : {&from, &fromName, &cc, &bcc}) RvReplace(c, *s);
+    // Header values lose CR, LF and control characters: a caller's value can
+    // add no header and no recipient.
+    for (std::string* s : {&to, &subject, &from, &fromName, &cc, &bcc}) *s = numbers::WithoutControlCharacters(*s);
+    if (!attachment.empty()) {
+        if (attachment.find_first_of(";,") != std::string::npos) {
+            e.TraceLog(1, c.lineId, "email Multiple attachments specified");
+        } else if (!callflow::IsFile(attachment)) {
+            e.TraceLog(1, c.lineId, "email attach file not found [" + attachment + "]");
+        }
+    }
+    std::string flat = text;
+    flat.erase(std::remove_if(flat.begin(), flat.end(), [](char ch) { return ch == '\r' || ch == '\n'; }), flat.end());
+    AppendRV(c, m.Title, to);
+    AppendRV(c, m.Title + "_Subject", subject);
+    AppendRV(c, m.Title + "_Message", flat);
+    AppendRV(c, m.Title + "_Attachment", attachment);
+    AppendRV(c, m.Title + "_Cc", cc);
+    AppendRV(c, m.Title + "_Bcc", bcc);
+
+    hvcommon::EmailMsgRecord row;
+    row.ToAddress = to;
+    row.ToName = to;
+    row.ReturnAddress = from;
+    row.ReturnName = fromName;
+    row.CcAddress = cc;
+    row.BccAddress = bcc;
+    row.ReplyAddress = from;
+    row.MsgSubject = subject;
+    row.MsgMessage = text;
+    row.MsgAttachment = attachment;
+    row.MsgAttachmentDeleteAfterSend = m.iEmailAttachmentDeleteAfterSend;
+    row.gw1_SmtpServ = callflow::Same(m.strEmailSendMethod_1, "MAPI") ? "MAPI" : m.strEmailSmtpServ_1;
+    row.gw1_UseAuthentication = m.iEmailSmtpUseAuth_1;
+    row.gw1_AuthUserName = m.strEmailSmtpAuthUser_1;
+    row.gw1_AuthUserPassword = m.strEmailSmtpAuthPassword_1;
+    row.gw1_SMTPPort = Int16Of(m.lEmailSmtpPort_1);
+    row.gw2_SmtpServ = callflow::Same(m.strEmailSendMethod_2, "MAPI") ? "MAPI" : m.strEmailSmtpServ_2;
+    row.gw2_UseAuthentication = m.iEmailSmtpUseAuth_2;
+    row.gw2_AuthUserName = m.strEmailSmtpAuthUser_2;
+    row.gw2_AuthUserPassword = m.strEmailSmtpAuthPassword_2;
+    row.gw2_SMTPPort = Int16Of(m.lEmailSmtpPort_2);
+    row.SendTime = 0;
+    row.SendRetriesLeft = Int16Of(m.lEmailSendRetries);
+    row.SendDelayBetweenRetries = Int16Of(m.lEmailRetriesDelay);
+    row.bHtml = false;
+    e.TraceLog(1, c.lineId, "email que new email to: " + to);
+    // A row without a recipient could never be sent: the script hears so.
+    const std::string failed = to.empty() ? "ERROR no recipient address" : EmailDbQueue_Insert(e, row);
+    AppendRV(c, m.Title + "_SendResult", failed.empty() ? "OK" : failed);
+    TakeSuccessFailPath(c, failed.empty() ? 1 : 0, "No path found from Send Email module.");
 }
 
 } // namespace

@@ -12,17 +12,6 @@ void NotYet(HvEngine& e, const std::string& what) { e.TraceLog(1, 0, "init  " + 
 } // namespace
 
 void DialListInit(HvEngine& e) { NotYet(e, "DialListInit: dial-out queue"); }
-void VmailLibInit(HvEngine& e) { NotYet(e, "VmailLibInit: voicemail boxes"); }
-
-std::string EmailDbQueue_Init(HvEngine& e) {
-    NotYet(e, "EmailDbQueue_Init: e-mail queue");
-    return "EmailDbQueue_Init_Error not available yet";
-}
-
-std::string EmailDbQueue_Close(HvEngine& e) {
-    e.TraceLog(1, 0, "exit  EmailDbQueue_Close: e-mail queue not available yet");
-    return "EmailDbQueue_Close_Error not available yet";
-}
 
 void DialoutProcessFailedDial(HvEngine& e, std::int32_t lineId, const std::string& result, const std::string& note) {
     e.TraceLog(1, lineId, "dial  DialoutProcessFailedDial not available yet (" + result + ", " + note + ")");

@@ -14,10 +14,6 @@ namespace pending {
 
 // Outbound calls: the dial-out queue.
 void DialListInit(HvEngine& e);
-// Voicemail and e-mail queue.
-void VmailLibInit(HvEngine& e);
-std::string EmailDbQueue_Init(HvEngine& e);
-std::string EmailDbQueue_Close(HvEngine& e);
 
 // --- placeholders of later subsystems (in PendingServices.cpp) -----------------
 // Outbound calls: a failed dial attempt of the line's queued call; the final
@@ -29,13 +25,6 @@ void SendPagerPetMessage(HvEngine& e, std::int32_t lineId);
 
 // Used by the script start, paths, gosub, timers, result variables and
 // substitution (placeholders in PendingCallFlowScript.cpp).
-// Voicemail: the newest-message entry, a voicemail destination, the box
-// list, the deletion of a forwarded message.
-std::string VmEntryModuleForLine(HvEngine& e, std::int32_t lineId);
-std::string RunVmModule(HvEngine& e, std::int32_t lineId, const std::string& destKind, const std::string& destParam,
-                        const std::string& extra);
-void VmbLoadArrayLoadXML(HvEngine& e);
-void VmMsgDelete(HvEngine& e, std::int32_t lineId);
 // Designer shell: the script open-file dialog (empty: cancelled).
 std::string SelectFile_Script(HvEngine& e, const std::string& startPath);
 // --- called by the main window, its timers and its tray menu ---------------
@@ -49,8 +38,6 @@ void DialListLoadNewFiles(HvEngine& e);
 void CheckNextLine(HvEngine& e);
 void cnCallQueADO_Close(HvEngine& e);
 void rsCallQueADO_Close(HvEngine& e);
-// The e-mail queue: the number of due rows (0 while there is no queue).
-std::int32_t EmailDbQueue_CountDueEmails(HvEngine& e);
 
 } // namespace pending
 

@@ -1,4 +1,5 @@
 #include "startup/modScriptReload.h"
+#include "voicemail/VmailLib.h"
 
 #include <hvcommon/HvEvents.h>
 
@@ -146,15 +147,11 @@ void ReloadChangedScripts(HvEngine& e) {
 }
 
 void ReloadVmBoxListIfChanged(HvEngine& e) {
-    const std::string file = hvcommon::ProgramFolder() + "\\data\\VmBoxList.xml";
-    if (!callflow::IsFile(file)) return;
-    const std::string date = hvcommon::FileDateTimeText(file);
-    if (Same(date, e.sVmBoxListFileDate)) return;
-    e.sVmBoxListFileDate = date;
+    bool loaded = false;
     try {
-        pending::VmbLoadArrayLoadXML(e);
+        loaded = VmBoxListReloadIfChanged(e);
     } catch (const std::exception&) {}
-    e.TraceLog(1, 0, "      Loaded new voicemail configuration file (XML)");
+    if (loaded) e.TraceLog(1, 0, "      Loaded new voicemail configuration file (XML)");
 }
 
 void EraseReplacedScripts(HvEngine& e) {

@@ -104,7 +104,7 @@ TEST_F(CallFlowEndToEnd, AnswersAtItsRingRunsTheScriptAcrossScriptsAndHangsUp) {
                               "event callstate CONNECTED",
                               "      StartLoadedHvs at ",
                               "      RunModule start [Phone Message,[Welcome],",
-                              "WARN  Phone Message module not available yet ([Welcome])",
+                              "Phone Message [Welcome]: no number to call",
                               "      PutStuffOnReturnCallStack(CallSub.hvs,Ask,,Back)",
                               "      loaded     [Scripts\\CallSub.hvs] into:",
                               "      RunModule start [Pager Message,[Ask],",
@@ -136,7 +136,7 @@ TEST_F(CallFlowEndToEnd, AnswersAtItsRingRunsTheScriptAcrossScriptsAndHangsUp) {
     const auto call = FileLines("Scripts\\Call.hvl");
     ASSERT_EQ(call.size(), 1u);
     for (const char* part : {"[$RV_CIDNUMBER]{5551234}", "[$RV_CIDNAME]{Bob}", "[DlgcVoiceResource]{dxxxB1C1}",
-                             "[Back_SendResult]{Send Email module not available}", "[ScriptEnd_Goto_Module]{Bye}"})
+                             "[Back_SendResult]{ERROR no recipient address}", "[ScriptEnd_Goto_Module]{Bye}"})
         EXPECT_NE(call[0].find(part), std::string::npos) << part << " in " << call[0];
     const auto sub = FileLines("Scripts\\CallSub.hvl");
     ASSERT_EQ(sub.size(), 1u);
@@ -170,18 +170,18 @@ TEST_F(CallFlowEndToEnd, FarEndHangsUpTheAfterHangupScriptRunsAndTheLineTakesThe
     PhoneOk({"hangup", "dxxxB1C1"});
     ASSERT_TRUE(RunUntilLogged("state Waiting for a call...", 20, mark)) << Joined(LineTrace(line, mark));
     const auto trace = LineTrace(line, mark);
-    EXPECT_EQ(MissingInOrder(
-                  trace,
-                  {"tw    DialogicEvent 134,TDX_CST,0,0,0,DE_LCOF,",
-                   "      HangupCall start (Loop Current Off (Transfer_HangupOnLCOFF=1))",
-                   "timer fired EV_TIMEOUT_DOLINEDROP", "event callstate IDLE", "      on-hangup script:[After.hvs]",
-                   "      FindFullPathToScript_HvsOrHvp start [Scripts\\After.hvs]",
-                   "      setting .iHvmIdx_AfterHangupRun=", "      starting AfterHangup script",
-                   "      RunModule start [Send Email,[Notify],",
-                   "rv    add [Notify_SendResult]{Send Email module not available}",
-                   "      RunModule start [Hangup the Call,[Done],", "      already IDLE. HangupCall ignored.",
-                   "init  atidle reinit : start", "state Waiting for a call..."}),
-              "")
+    EXPECT_EQ(
+        MissingInOrder(
+            trace,
+            {"tw    DialogicEvent 134,TDX_CST,0,0,0,DE_LCOF,",
+             "      HangupCall start (Loop Current Off (Transfer_HangupOnLCOFF=1))",
+             "timer fired EV_TIMEOUT_DOLINEDROP", "event callstate IDLE", "      on-hangup script:[After.hvs]",
+             "      FindFullPathToScript_HvsOrHvp start [Scripts\\After.hvs]",
+             "      setting .iHvmIdx_AfterHangupRun=", "      starting AfterHangup script",
+             "      RunModule start [Send Email,[Notify],", "rv    add [Notify_SendResult]{ERROR no recipient address}",
+             "      RunModule start [Hangup the Call,[Done],", "      already IDLE. HangupCall ignored.",
+             "init  atidle reinit : start", "state Waiting for a call..."}),
+        "")
         << Joined(trace);
     EXPECT_EQ(engine->lineState[line].strWorkingModeScript, "");
     // The call's log line holds the key that was pressed in no module path.
@@ -326,7 +326,7 @@ TEST_F(CallFlowEndToEnd, CallsThatHangUpInASubScriptLogTheirOwnVariablesInBothSc
             EXPECT_EQ(l.find(other), std::string::npos) << l;
         }
         // The calling script's line: what it held at the gosub, then the mark.
-        EXPECT_NE(main[i].find("[Menu_SendResult]{Send Email module not available}[Hangup in Subscript]{"),
+        EXPECT_NE(main[i].find("[Menu_SendResult]{ERROR no recipient address}[Hangup in Subscript]{"),
                   std::string::npos)
             << main[i];
         EXPECT_EQ(main[i].find("[Hangup in Subscript]"), main[i].rfind("[Hangup in Subscript]")) << main[i];

@@ -107,6 +107,10 @@ TEST_F(EngineStart, NotConfiguredShowsTheMessageAndRunsTheWholeShutdown) {
         "      Acme (for Dialogic)",
         kVersionLine,
         "      ---------------------------------------------------",
+        // The e-mail queue opens at start-up; a file that is no database is
+        // named and left as it is.
+        std::string("ERROR ") + HV_VERSION_TEXT + " EmailDbQueue_Init OpenDatabase [Unrecognized database format '" +
+            folder.Path("data\\EmailQue.mdb") + "'.]",
         "      EmailQue.mdb kept",
         "      ---------------------------------------------------",
         "      Stopping Halvern (Dialogic) start",

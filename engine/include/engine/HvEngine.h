@@ -56,6 +56,7 @@ class PbxCtiLink;
 class StatusLink;
 class CtiTcpLink;
 class ScriptSerialPort;
+struct VoicemailState;
 
 class HvEngine {
 public:
@@ -88,6 +89,9 @@ public:
     TimerLibState timerLib;
     // The modification time text of data\VmBoxList.xml when it was last loaded.
     std::string sVmBoxListFileDate;
+    // The voicemail boxes, the e-mail queue and the voicemail operations'
+    // pending work (voicemail/VmailLib.h), made when first needed.
+    std::unique_ptr<VoicemailState> voicemail;
 
     // --- start-up and shutdown state ---------------------------------------
     std::string strVersionText;

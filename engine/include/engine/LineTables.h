@@ -197,8 +197,8 @@ struct ChannelConfig {
     std::int16_t PopupCallerId = 0;
 };
 
-// The per-line event timers (in ticks of the 96 ms line timer), the countdown
-// of voicemail-message deletion and the main window's periodic timers.
+// The per-line event timers (in ticks of the 96 ms line timer) and the main
+// window's periodic timers.
 struct LineTimerEntry {
     std::int32_t ticks = 0; // tenths of a second still to run; 0 or less: none
     std::int16_t eventCode = 0; // the event to raise; 0 after it fired, -1 after a clear
@@ -213,7 +213,6 @@ struct PeriodicTimerSettings {
 
 struct TimerLibState {
     std::array<LineTimerEntry, kMaxLineId + 1> LineTimer{};
-    std::array<std::int32_t, kMaxLineId + 1> VmDeleteCountdown{};
     PeriodicTimerSettings timerClkBoy, timerStartDueDials, timer200ms, timerVoicemailForwards, timerCheckHvSendEmailQue;
 };
 

@@ -1,0 +1,388 @@
+#include "voicemail/modVmForward.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "dispatch/CallFlowSupport.h"
+#include "dispatch/modResultVars.h"
+#include "dispatch/modRvReplace.h"
+#include "modules/NumbersMedia.h"
+#include "modules/modRunProgram.h"
+#include "voicemail/VmailLib.h"
+#include "voicemail/modEmailDbQue.h"
+#include "voicemail/modQueueCall.h"
+#include "voicemail/modVmHousekeeping.h"
+#include <hvcommon/HvEvents.h>
+#include <hvcommon/modCommon.h>
+#include <hvwin/Process.h>
+#include <vbrt/Convert.h>
+
+namespace engine {
+
+namespace {
+
+using callflow::N;
+using callflow::Same;
+namespace fs = std::filesystem;
+
+std::string ReadWhole(const std::string& designPath, bool& found) {
+    std::ifstream in(hvcommon::ToFsPath(designPath), std::ios::binary);
+    found = static_cast<bool>(in);
+    if (!found) return "";
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> SplitAt(const std::string& text, char sep) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t p = text.find(sep, start);
+        out.push_back(text.substr(start, p == std::string::npos ? std::string::npos : p - start));
+        if (p == std::string::npos) break;
+        start = p + 1;
+    }
+    return out;
+}
+
+void RemoveAll(std::string& text, const std::string& what) {
+    for (std::size_t p; (p = text.find(what)) != std::string::npos;) text.erase(p, what.size());
+}
+
+bool EndsWithWav(const std::string& path) { return path.size() >= 4 && Same(path.substr(path.size() - 4), ".wav"); }
+
+// The path with its first ".wav" (any case) made ".vox".
+std::string VoxCompanion(const std::string& path) {
+    const std::int32_t p = callflow::Find(path, ".wav");
+    std::string out = path;
+    if (p > 0) out.replace(static_cast<std::size_t>(p - 1), 4, ".vox");
+    return out;
+}
+
+bool CopyFile(const std::string& from, const std::string& to) {
+    std::error_code ec;
+    return fs::copy_file(hvcommon::ToFsPath(from), hvcommon::ToFsPath(to), fs::copy_options::overwrite_existing, ec) &&
+        !ec;
+}
+
+// Runs a command line the box or the settings give: split into its program
+// and arguments first, each value substituted inside its own argument.
+void RunCommand(HvEngine& e, std::int32_t lineId, const std::string& commandTemplate, const std::string& label) {
+    std::vector<std::string> argv;
+    std::string why;
+    if (!CommandArgvFromTemplate(e, lineId, commandTemplate, argv, why)) {
+        e.TraceLog(2, lineId, label + commandTemplate + " not run: " + why);
+        return;
+    }
+    e.TraceLog(2, lineId, label + CommandArgvText(argv));
+    if (StartCommandArgv(argv, hvwin::kNormalNoFocus, why) <= 0)
+        e.TraceLogError(lineId, "vm    " + label + " could not start: " + why);
+}
+
+std::string Substituted(HvEngine& e, std::int32_t lineId, std::string text) {
+    RvReplace(e, lineId, text);
+    return text;
+}
+
+// A header value (recipient, sender, subject): what substitution brought in
+// loses CR, LF and every other control character.
+std::string HeaderValue(HvEngine& e, std::int32_t lineId, const std::string& text) {
+    return numbers::WithoutControlCharacters(Substituted(e, lineId, text));
+}
+
+// Why a CopyTo item gets no copy ("" when it does).
+std::string CopyRefused(const std::string& item, const std::string& boxId, const std::string& copyPath,
+                        const std::string& source, const std::set<std::string>& done) {
+    if (item.find_first_of("\\/:") != std::string::npos || item.find("..") != std::string::npos) return "names a path";
+    if (Same(item, boxId)) return "is the box itself";
+    if (done.count(vbrt::UCase(item))) return "already has a copy";
+    if (Same(copyPath, source)) return "would be the message itself";
+    return "";
+}
+
+} // namespace
+
+bool VmbForwardNewMsg(HvEngine& e, std::int32_t lineId, const VmNewMessage& msg, bool isCopy) {
+    VoicemailState& vm = Voicemail(e);
+    const std::string& id = msg.boxId;
+    const std::string& file = msg.file;
+    e.TraceLog(2, lineId, "vm    frwrd vmb start");
+    if (VmbFindBox(e, id) < 0) {
+        e.TraceLog(2, lineId, "vm    frwrd vmb " + id + " << unknown vmb");
+        return false;
+    }
+    e.TraceLog(2, lineId, "vm    frwrd vmb " + id);
+    hvcommon::DoEvents();
+    // Events that ran meanwhile may have reloaded the list: the box is found
+    // again and its settings taken as they are now.
+    const std::int32_t slot = VmbFindBox(e, id);
+    if (slot < 0) {
+        e.TraceLog(2, lineId, "vm    frwrd vmb " + id + " << unknown vmb");
+        return false;
+    }
+    const hvcommon::VmbRecord box = vm.boxes.VmbLoadArray[static_cast<std::size_t>(slot)];
+    if (file.empty() || !callflow::IsFile(file)) return false;
+
+    auto step = [&](const char* what, const std::function<void()>& body) {
+        try {
+            body();
+        } catch (const std::exception& ex) {
+            e.TraceLog(1, lineId,
+                       std::string("ERROR VmbForwardNewMsg_Error ") + what + ", err=" + callflow::ErrText(ex));
+        }
+    };
+
+    // --- the length, and a message too short ---
+    std::error_code ec;
+    const auto bytes = fs::file_size(hvcommon::ToFsPath(file), ec);
+    double seconds = 0;
+    if (!ec && bytes > 0) {
+        seconds = vbrt::roundHalfEven(static_cast<double>(bytes) / 8000.0);
+    } else {
+        double since = hvcommon::Clock::SecondsSinceMidnight() - msg.recStart;
+        if (since < 0) since += 86400; // the recording began before midnight
+        seconds = vbrt::roundHalfEven(since);
+    }
+    const std::int32_t minimum = std::clamp<std::int32_t>(box.MsgLenMin, INT16_MIN, INT16_MAX);
+    const std::int64_t length = static_cast<std::int64_t>(seconds);
+    if (length < minimum) {
+        const std::string text = "Recording Deleted (too short: " + N(length) + "<" + N(minimum) + " seconds)";
+        AppendRV(e, lineId, "VoicemailMessage" + id, text);
+        AppendRV_NotSavedOnly(e, lineId, "VoicemailMessage", text);
+        e.TraceLog(1, lineId, "vm    queue msg deletion (too short: " + N(length) + "<" + N(minimum) + ") : " + file);
+        VmQueueMsgDeletion(e, lineId, file, slot);
+        return true;
+    }
+
+    // --- copies into other boxes and lists ---
+    if (!isCopy && !box.CopyTo.empty()) {
+        step("copies", [&] {
+            e.TraceLog(2, lineId, "vm    frwrd " + id + "->" + box.CopyTo);
+            std::vector<std::string> items = SplitAt(box.CopyTo, ',');
+            for (std::string& item : items) {
+                // A list is named as a box is, blanks around it left out.
+                item = vbrt::Trim(item);
+                for (std::int32_t l = 1; l <= vm.boxes.DistListCount(); ++l) {
+                    const hvcommon::DistListRecord& list = vm.boxes.DistListArray[static_cast<std::size_t>(l)];
+                    if (!list.Id.empty() && Same(list.Id, item)) {
+                        item = list.Members;
+                        break;
+                    }
+                }
+            }
+            std::string joined;
+            for (std::size_t i = 0; i < items.size(); ++i) joined += (i ? "," : "") + items[i];
+            std::string fileName;
+            const std::string folder = hvcommon::SplitPath(file, fileName);
+            const std::size_t underscore = fileName.find('_');
+            std::set<std::string> done;
+            for (const std::string& raw : SplitAt(joined, ',')) {
+                if (raw.empty()) continue;
+                const std::string item = vbrt::Trim(raw);
+                if (item.empty()) continue;
+                if (underscore == std::string::npos) {
+                    e.TraceLog(2, lineId, "vm    copy to " + item + " skipped: the message name has no box part");
+                    continue;
+                }
+                const std::string copyPath = folder + item + fileName.substr(underscore, 1000);
+                const std::string refused = CopyRefused(item, id, copyPath, file, done);
+                if (!refused.empty()) {
+                    e.TraceLog(2, lineId, "vm    copy to " + item + " skipped: it " + refused);
+                    continue;
+                }
+                done.insert(vbrt::UCase(item));
+                e.TraceLog(2, lineId, "vm    copy " + file + " -> " + copyPath);
+                if (!CopyFile(file, copyPath)) {
+                    e.TraceLog(1, lineId, "vm    copy failed: " + copyPath);
+                    continue;
+                }
+                VmbForwardNewMsg(e, lineId,
+                                 {.boxId = item, .file = copyPath, .recStart = msg.recStart, .note = msg.note}, true);
+            }
+        });
+    }
+
+    AppendRV(e, lineId, "VoicemailMessage" + id, file);
+    AppendRV_NotSavedOnly(e, lineId, "VoicemailMessage", file);
+
+    // --- commands ---
+    if (box.OnReceive.size() >= 2)
+        step("OnReceive", [&] { RunCommand(e, lineId, box.OnReceive, "Run (VMB specific):"); });
+    const std::string& global = e.ini.strIni_Voicemail_RunCommandAfterRec;
+    if (global.size() >= 2) step("RunCommandAfterRec", [&] { RunCommand(e, lineId, global, "Run (global):"); });
+
+    // --- a call that plays the message to a telephone ---
+    if (!box.PhoneForward.empty()) {
+        step("phone forward", [&] {
+            const std::string& setting = e.ini.strIni_Voicemail_VmDeliverToPhone_AcceptCallPrompt;
+            const std::string sysVoice = e.lineState[lineId].strDirSysVoice;
+            std::string prompt = sysVoice + "VmbForwardAskAccept.wav";
+            if (callflow::IsFile(setting))
+                prompt = setting;
+            else if (callflow::IsFile(sysVoice + setting))
+                prompt = sysVoice + setting;
+            std::string machine = e.settings.GetIniString("Voicemail", "VmForwardTel_AM_VMB" + id);
+            if (machine.empty()) machine = e.settings.GetIniString("Voicemail", "VmForwardTel_AM");
+            if (machine.empty()) machine = "NEWEST_VOICEMAIL_MESSAGE:" + id;
+            e.TraceLog(1, lineId, "vm    frwrd phone: " + box.PhoneForward + " (builtin system)");
+            hvcommon::CallQueRow row;
+            row.PhoneNumber = box.PhoneForward;
+            row.DayTimeStart = 1;
+            row.DayTimeStop = 2359;
+            row.DaysCallAllowed = "MoTuWeThFrSaSu";
+            row.LineSelection = e.ini.strIni_Voicemail_ForwardVmLineSelection;
+            row.Priority = 1;
+            row.AnnounceMessage = prompt;
+            row.Script = "NEWEST_VOICEMAIL_MESSAGE:" + id;
+            row.OnAnswerMachine = machine;
+            row.RV = "[VmbId]{" + id + "}[VmFileToPlay]{" + file + "}";
+            row.AnswerTimeout =
+                static_cast<std::int16_t>(std::clamp<std::int32_t>(vm.lVmDeliverToPhone_AnswerTimeout, 0, INT16_MAX));
+            row.CallRetriesLeft = e.ini.iIni_Voicemail_VmDeliverToPhone_Retries;
+            row.DelayBetweenRetries = e.ini.iIni_Voicemail_VmDeliverToPhone_WaitBetweenRetries;
+            (void)QueueCall(e, lineId, row);
+        });
+    }
+
+    // --- a numeric pager ---
+    if (!box.PagerNumber.empty()) {
+        step("pager", [&] {
+            e.TraceLog(1, lineId, "Send pager message to number: " + box.PagerNumber);
+            hvcommon::CallQueRow row;
+            row.PhoneNumber = box.PagerNumber;
+            row.DayTimeStart = 1;
+            row.DayTimeStop = 2359;
+            row.DaysCallAllowed = "MoTuWeThFrSaSu";
+            row.LineSelection = e.ini.strIni_Voicemail_ForwardVmLineSelection;
+            row.Priority = 1;
+            row.AnnounceMessage = box.PagerMessage;
+            row.Script = "DIAL_PAGER_NUMERIC";
+            row.OnAnswerMachine = "DIAL_PAGER_NUMERIC";
+            row.AnswerTimeout = 30;
+            row.CallRetriesLeft = 2;
+            row.DelayBetweenRetries = 5;
+            (void)QueueCall(e, lineId, row);
+        });
+    }
+
+    // --- the FTP upload ---
+    if (box.FtpUpload != 0) {
+        step("ftp", [&] {
+            e.TraceLog(1, lineId, "vm    ftp upload start");
+            std::string fileName;
+            const std::string folder = hvcommon::SplitPath(file, fileName);
+            const std::string ftpCopy = folder + "ftp_" + fileName;
+            if (callflow::IsFile(ftpCopy)) {
+                e.TraceLog(2, lineId, "already exists: " + ftpCopy);
+                return;
+            }
+            CopyFile(file, ftpCopy);
+            AppendRV_NotSavedOnly(e, lineId, "ftp_local_filename", ftpCopy);
+            AppendRV_NotSavedOnly(e, lineId, "ftp_remote_server", e.ini.strIni_Voicemail_FtpServer);
+            AppendRV_NotSavedOnly(e, lineId, "ftp_remote_dir", e.ini.strIni_Voicemail_FtpDir);
+            AppendRV_NotSavedOnly(e, lineId, "ftp_remote_login_username", e.ini.strIni_Voicemail_FtpUser);
+            AppendRV_NotSavedOnly(e, lineId, "ftp_remote_login_password", e.ini.strIni_Voicemail_FtpPassword);
+            std::string scriptName = fileName;
+            for (char& c : scriptName)
+                if (c == '.') c = '_';
+            const std::string app = hvcommon::ProgramFolder();
+            const std::string output = app + "\\temp\\vbs_" + N(lineId) + "_ftp_" + scriptName + ".vbs";
+            const std::int32_t r = RunVbsFileWithRvs(e, lineId, app + "\\system\\vm\\vm_ftp.vbs", output, "");
+            // The password leaves the line's values once it is in the script.
+            AppendRV_NotSavedOnly(e, lineId, "ftp_remote_login_password", "");
+            if (r == 0) {
+                e.TraceLog(1, lineId, "vm    ftp started ok {" + ftpCopy + "}");
+                vm.uploadScripts[static_cast<int>(e.lineState[lineId].dShellId)] = output;
+            } else {
+                e.TraceLog(1, lineId, "vm    ftp failed");
+            }
+        });
+    }
+
+    // --- the forwarding e-mail ---
+    const bool deleteAfter = box.DeleteAfterForward != 0 && box.PhoneForward.empty();
+    if (box.EmailForward.size() >= 5) {
+        step("email", [&] {
+            const std::string defaultText =
+                "Voicemail recieved from $RV_CIDNAME, $RV_CIDNUMBER at $RV_HOUR:$RV_MINUTE, $RV_DATE $RV_MONTHNAME";
+            const std::string app = hvcommon::ProgramFolder();
+            hvcommon::EmailMsgRecord row;
+            row.ToAddress = HeaderValue(e, lineId, box.EmailForward);
+            row.ToName = row.ToAddress;
+            bool found = false;
+            std::string subject = ReadWhole(app + "\\system\\vm\\EmailForwardTemplate_" + id + "_subject.txt", found);
+            if (!found) subject = e.ini.strIni_Voicemail_ForwardVmEmailSubject;
+            if (subject.empty()) subject = defaultText;
+            row.MsgSubject = HeaderValue(e, lineId, subject);
+            const std::string bodyFile = app + "\\system\\vm\\EmailForwardTemplate_" + id + "_body.txt";
+            std::string body = ReadWhole(bodyFile, found);
+            if (found) {
+                e.TraceLog(2, lineId, "vm    email body text retrieved from " + bodyFile);
+            } else {
+                body = e.ini.strIni_Voicemail_ForwardVmEmailBody;
+                e.TraceLog(
+                    2, lineId,
+                    "vm    email body text retrieved from global \\system\\vm\\EmailForwardTemplate_body.txt len=" +
+                        N(static_cast<std::int64_t>(body.size())));
+            }
+            body = vbrt::Trim(body);
+            RemoveAll(body, "\r\n\r\n\r\n\r\n");
+            if (!msg.note.empty()) body += "\r\n\r\n" + msg.note;
+            if (body.empty()) body = defaultText;
+            row.MsgMessage = Substituted(e, lineId, body);
+            row.ReturnAddress = HeaderValue(e, lineId, e.ini.strIni_Voicemail_ForwardVmEmailFromAddress);
+            row.ReturnName = HeaderValue(e, lineId, e.ini.strIni_Voicemail_ForwardVmEmailFromName);
+            row.ReplyAddress = numbers::WithoutControlCharacters(e.ini.strIni_Voicemail_ForwardVmEmailFromAddress);
+            auto gateway = [&](const std::string& mechanism, const std::string& server, std::int32_t port,
+                               const std::string& user, const std::string& password, std::string& outServer,
+                               std::int16_t& outAuth, std::string& outUser, std::string& outPassword,
+                               std::int16_t& outPort) {
+                outServer = Same(mechanism, "MAPI") ? "MAPI" : server;
+                outAuth = user.empty() ? 0 : 1;
+                outUser = user;
+                outPassword = password;
+                outPort = vbrt::CInt(static_cast<double>(port));
+            };
+            const IniSettings& ini = e.ini;
+            gateway(ini.strIni_Voicemail_ForwardVmEmailMechanism_1, ini.strIni_Voicemail_ForwardVmEmailServer_1,
+                    ini.lIni_Voicemail_ForwardVmEmailSmtpPort_1, ini.strIni_Voicemail_ForwardVmEmailSmtpLoginUsername_1,
+                    ini.strIni_Voicemail_ForwardVmEmailSmtpLoginPassword_1, row.gw1_SmtpServ, row.gw1_UseAuthentication,
+                    row.gw1_AuthUserName, row.gw1_AuthUserPassword, row.gw1_SMTPPort);
+            gateway(ini.strIni_Voicemail_ForwardVmEmailMechanism_2, ini.strIni_Voicemail_ForwardVmEmailServer_2,
+                    ini.lIni_Voicemail_ForwardVmEmailSmtpPort_2, ini.strIni_Voicemail_ForwardVmEmailSmtpLoginUsername_2,
+                    ini.strIni_Voicemail_ForwardVmEmailSmtpLoginPassword_2, row.gw2_SmtpServ, row.gw2_UseAuthentication,
+                    row.gw2_AuthUserName, row.gw2_AuthUserPassword, row.gw2_SMTPPort);
+            row.MsgAttachmentDeleteAfterSend = deleteAfter ? 1 : 0;
+            const bool attach = e.settings.GetIniInt_WithDefault("Voicemail", "ForwardVmEmail_IncludeWavFile", 1) > 0;
+            row.MsgAttachment = attach ? file : "";
+            e.TraceLog(2, lineId,
+                       "vm    frwrd vmb " + id + " email to " + row.ToAddress +
+                           (attach ? " (wav attached)" : " (wav not attached)") +
+                           " delete local msg after email: " + N(deleteAfter ? 1 : 0));
+            row.SendTime = 0;
+            row.SendRetriesLeft = vbrt::CInt(static_cast<double>(ini.lIni_Voicemail_ForwardVmEmailSendRetries));
+            row.SendDelayBetweenRetries =
+                vbrt::CInt(static_cast<double>(ini.lIni_Voicemail_ForwardVmEmailRetriesDelay));
+            row.bHtml = false;
+            (void)EmailDbQueue_Insert(e, row);
+        });
+    } else if (deleteAfter) {
+        // --- deleted once forwarded, when no e-mail takes it along ---
+        step("delete", [&] {
+            e.TraceLog(2, lineId, "vm    delete " + file);
+            std::error_code rm;
+            fs::remove(hvcommon::ToFsPath(file), rm);
+            if (EndsWithWav(file)) {
+                const std::string companion = VoxCompanion(file);
+                e.TraceLog(2, lineId, "vm    delete " + companion);
+                fs::remove(hvcommon::ToFsPath(companion), rm);
+            }
+        });
+    }
+    e.TraceLog(2, lineId, "vm    frwrd vmb " + id + " end");
+    return false;
+}
+
+} // namespace engine

@@ -1,0 +1,232 @@
+#include "voicemail/modVmHousekeeping.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "dispatch/CallFlowSupport.h"
+#include "dispatch/ProcGuard.h"
+#include "modules/NumbersMedia.h"
+#include "modules/modModuleText.h"
+#include "voicemail/VmailLib.h"
+#include "voicemail/modQueueCall.h"
+#include <hvcommon/HvEvents.h>
+#include <hvcommon/VmTagText.h>
+#include <hvwin/Process.h>
+
+namespace engine {
+
+namespace {
+
+using callflow::Same;
+
+bool ReadWhole(const std::string& designPath, std::string& text) {
+    std::ifstream in(hvcommon::ToFsPath(designPath), std::ios::binary);
+    if (!in) return false;
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+// Writes the file for this user only (it may hold a password).
+bool WritePrivate(const std::string& designPath, const std::string& text) {
+    const std::string fs = hvcommon::ToFsPath(designPath);
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(fs).parent_path(), ec);
+    const int fd = ::open(fs.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return false;
+    ::fchmod(fd, 0600);
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return ::close(fd) == 0;
+}
+
+bool DeleteFile(const std::string& designPath) {
+    std::error_code ec;
+    return std::filesystem::remove(hvcommon::ToFsPath(designPath), ec) && !ec;
+}
+
+void Lamp(HvEngine& e, std::int32_t lineId, const std::string& boxId, bool on) {
+    const std::string which = on ? "On" : "Off";
+    const std::string word = on ? "on" : "off";
+    const std::int32_t slot = VmbFindBox(e, boxId);
+    if (slot < 0) {
+        e.TraceLogError(0, "VmMsgLamp_" + which + " VMB does not exist: [" + boxId + "]");
+        return;
+    }
+    hvcommon::VmbRecord& box = Voicemail(e).boxes.VmbLoadArray[static_cast<std::size_t>(slot)];
+    if (!on && Same(box.MsgLampState, "OFF")) {
+        e.TraceLogError(0, "VmMsgLamp_Off VMB [" + boxId + "] lamp is OFF already");
+        return;
+    }
+    box.MsgLampState = on ? "ON" : "OFF";
+    const std::string ext = hvcommon::GetTextBetween(box.XmlText, "<Ext>", "</Ext>");
+    const std::string prefix = e.settings.GetIniString("PBX", "DialMsgLamp" + which + "Prefix");
+    const std::string suffix = e.settings.GetIniString("PBX", "DialMsgLamp" + which + "Suffix");
+    if (!prefix.empty() || !suffix.empty()) {
+        hvcommon::CallQueRow row;
+        row.PhoneNumber = prefix + ext + suffix;
+        row.LineSelection = e.settings.GetIniString("PBX", "DialMsgLampLineOutSelect");
+        row.Priority = 1;
+        row.Script = "MSGLAMP";
+        row.AnswerTimeout = 2;
+        (void)QueueCall(e, -1, row);
+    }
+    const std::string stamp = vbrt::FormatDate(hvcommon::Clock::Now(), "yymmddhhnnss");
+    const std::string app = hvcommon::ProgramFolder();
+    const std::string output =
+        app + "\\temp\\vbs_" + callflow::N(lineId) + "_vm_msglamp_" + word + "_" + stamp + ".vbs";
+    // The extension reaches the hook as string content whatever it holds.
+    const std::string extra = "on error resume next\r\nvm_msglamp_" + word + "(\"" + numbers::VbsStringEscaped(ext) +
+        "\")\r\non error goto 0";
+    const std::int32_t r = RunVbsFileWithRvs(e, lineId, app + "\\system\\vm\\vm_events.vbs", output, extra);
+    e.TraceLog(1, lineId, "vm    msglamp_" + word + (r == 0 ? " ok" : " failed"));
+}
+
+void CarryOut(HvEngine& e, std::int32_t lineId, VmForwardAction& a) {
+    if (a.sAction.empty()) return;
+    if (!Same(a.sAction, "DELETE")) {
+        a.sAction.clear();
+        return;
+    }
+    auto del = [&](const std::string& path) {
+        e.TraceLog(1, lineId,
+                   (DeleteFile(path) ? "Voicemail recording deleted: " : "Voicemail recording deletion failed: ") +
+                       path);
+    };
+    del(a.sFile);
+    const std::int32_t p = callflow::Find(a.sFile, ".wav");
+    if (a.sFile.size() >= 4 && Same(a.sFile.substr(a.sFile.size() - 4), ".wav") && p > 0) {
+        std::string companion = a.sFile;
+        companion.replace(static_cast<std::size_t>(p - 1), 4, ".vox");
+        e.TraceLog(2, lineId, "vm    delete " + companion);
+        del(companion);
+    }
+    a.sAction.clear();
+}
+
+} // namespace
+
+std::int32_t RunVbsFileWithRvs(HvEngine& e, std::int32_t lineId, const std::string& templatePath,
+                               const std::string& outputPath, const std::string& extraText) {
+    LineState& line = e.lineState[lineId];
+    line.dShellId = 0;
+    if (callflow::IsFile(outputPath)) {
+        e.TraceLog(5, lineId, "deleting currently existing : " + outputPath);
+        if (!DeleteFile(outputPath)) {
+            e.TraceLogError(lineId, "could not delete: " + outputPath);
+            return -5;
+        }
+        hvcommon::DoEvents();
+    }
+    std::string text;
+    if (!ReadWhole(templatePath, text)) {
+        e.TraceLogError(lineId, "could not find file: " + templatePath);
+        return -1;
+    }
+    // The line's values go in as string content or numbers, never as code.
+    text = SubstituteIntoVbScript(e, lineId, text);
+    std::string out = text + "\r\n";
+    if (!extraText.empty()) out += "\r\n" + extraText + "\r\n\r\n";
+    if (!WritePrivate(outputPath, out)) {
+        e.TraceLogError(lineId, "could not write file: " + outputPath);
+        return -4;
+    }
+    const std::string command = numbers::ScriptCommandText(e, outputPath, "//I //T:3600");
+    e.TraceLog(3, lineId, "      vbs replaced rv and ran shell[" + command + "]");
+    line.sLastVbsScriptRan = outputPath;
+    std::string why;
+    const int pid = numbers::StartScriptHost(e, outputPath, 3600, why);
+    if (pid <= 0) {
+        e.TraceLogError(lineId, "Shell run Failed (vm ftp), err[" + why + "] shell[" + command + "]");
+        line.dShellId = 0;
+        return -4;
+    }
+    line.dShellId = pid;
+    e.TraceLog(1, lineId, "      VBScript started [" + command + "]");
+    return 0;
+}
+
+void VmMsgLamp_On(HvEngine& e, std::int32_t lineId, const std::string& boxId) { Lamp(e, lineId, boxId, true); }
+void VmMsgLamp_Off(HvEngine& e, std::int32_t lineId, const std::string& boxId) { Lamp(e, lineId, boxId, false); }
+
+void VmQueueMsgDeletion(HvEngine& e, std::int32_t lineId, const std::string& file, std::int32_t slot) {
+    Voicemail(e).actions[lineId].push_back({.lTicksLeft = 30, .sAction = "DELETE", .sFile = file, .iVmbSlot = slot});
+}
+
+bool VmDeletionPending(HvEngine& e, std::int32_t lineId, const std::string& file) {
+    const auto& actions = Voicemail(e).actions;
+    const auto it = actions.find(lineId);
+    if (it == actions.end()) return false;
+    for (const VmForwardAction& a : it->second)
+        if (Same(a.sAction, "DELETE") && a.sFile == file) return true;
+    return false;
+}
+
+void VmMsgDelete(HvEngine& e, std::int32_t lineId) {
+    auto& actions = Voicemail(e).actions;
+    const auto it = actions.find(lineId);
+    if (it == actions.end() || it->second.empty()) return;
+    VmForwardAction a = it->second.front();
+    it->second.erase(it->second.begin());
+    if (it->second.empty()) actions.erase(it);
+    ProcGuard g("VmMsgDelete");
+    g.Run([&] { CarryOut(e, lineId, a); },
+          [&](const std::string& err) {
+              e.TraceLog(1, lineId, "ERROR VmMsgDelete_Error line=" + g.LineText() + ", err=" + err);
+          });
+}
+
+void VmForwardActionTableTick(HvEngine& e) {
+    if (!e.voicemail) return;
+    VoicemailState& vm = *e.voicemail;
+    // Every line with pending actions, line 0 included; what comes due is
+    // carried out after the counting, since an action may queue another.
+    std::vector<std::pair<std::int32_t, VmForwardAction>> due;
+    for (auto it = vm.actions.begin(); it != vm.actions.end();) {
+        auto& list = it->second;
+        for (auto a = list.begin(); a != list.end();) {
+            if (a->lTicksLeft == 1) {
+                a->lTicksLeft = 0;
+                due.emplace_back(it->first, *a);
+                a = list.erase(a);
+            } else {
+                if (a->lTicksLeft > 1) --a->lTicksLeft;
+                ++a;
+            }
+        }
+        it = list.empty() ? vm.actions.erase(it) : std::next(it);
+    }
+    for (auto& [lineId, a] : due) {
+        ProcGuard g("VmMsgDelete");
+        g.Run([&] { CarryOut(e, lineId, a); },
+              [&](const std::string& err) {
+                  e.TraceLog(1, lineId, "ERROR VmMsgDelete_Error line=" + g.LineText() + ", err=" + err);
+              });
+    }
+    for (auto it = vm.uploadScripts.begin(); it != vm.uploadScripts.end();) {
+        if (ProcessStillRunning(it->first)) {
+            ++it;
+            continue;
+        }
+        DeleteFile(it->second);
+        it = vm.uploadScripts.erase(it);
+    }
+}
+
+bool ProcessStillRunning(int pid) { return pid > 0 && hvwin::IsProcessRunning(pid); }
+
+} // namespace engine

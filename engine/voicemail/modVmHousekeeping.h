@@ -1,0 +1,45 @@
+#pragma once
+// Small services of the voicemail operations: generated scripts started with
+// the line's values filled in, the PBX message lamp of a box, the pending
+// actions of a line (the delayed deletion of a message that was too short)
+// and whether a started program still runs.
+#include <cstdint>
+#include <string>
+
+#include <engine/HvEngine.h>
+
+namespace engine {
+
+// Writes `output` from the template with the line's values filled in (each
+// value as VBScript string content, never as code) and the extra text after
+// it, and starts the script host on it hidden with //I //T:3600. 0 started;
+// -1 the template was not readable; -4 the script host could not be started;
+// -5 an old output file could not be deleted. Sets the line's dShellId (the
+// host's process id) and sLastVbsScriptRan. The file is readable by this user
+// only.
+std::int32_t RunVbsFileWithRvs(HvEngine& e, std::int32_t lineId, const std::string& templatePath,
+                               const std::string& outputPath, const std::string& extraText);
+
+// The message lamp of a box: the lamp state noted on the box, the PBX code
+// call queued when [PBX] DialMsgLamp<On|Off>Prefix/Suffix are set, and the
+// hook of system\vm\vm_events.vbs run with the box's extension.
+void VmMsgLamp_On(HvEngine& e, std::int32_t lineId, const std::string& boxId);
+void VmMsgLamp_Off(HvEngine& e, std::int32_t lineId, const std::string& boxId);
+
+// Queues the deletion of a message file for the line, carried out about 2.9
+// seconds later (30 ticks of the voicemail-forward timer). Another message's
+// pending deletion on the same line stays pending with its own countdown.
+void VmQueueMsgDeletion(HvEngine& e, std::int32_t lineId, const std::string& file, std::int32_t slot);
+// Carries out the line's oldest pending action now and clears it.
+void VmMsgDelete(HvEngine& e, std::int32_t lineId);
+// One tick of the voicemail-forward timer: every pending action counted down
+// and carried out at its end; the upload scripts whose host has ended are
+// deleted (they hold the FTP password).
+void VmForwardActionTableTick(HvEngine& e);
+// Whether the line has a pending deletion of this file.
+bool VmDeletionPending(HvEngine& e, std::int32_t lineId, const std::string& file);
+
+// True while the started program (a process id of ours) has not ended.
+bool ProcessStillRunning(int pid);
+
+} // namespace engine
