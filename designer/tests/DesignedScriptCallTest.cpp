@@ -288,7 +288,8 @@ TEST_P(DesignedScriptCall, RunsAsItsDialogsSetIt) {
 
 // --- the cases ---------------------------------------------------------------------------------
 
-// Send Email as the start module; its fail path drawn with the popup command.
+// Send Email, without a recipient, as the start module: its fail path drawn
+// with the popup command.
 void DrawSendEmail(Drawing& d, Call&) {
     const std::int16_t send = d.Place("Send Email");
     const std::int16_t bye = d.Place("Hangup the Call");
@@ -305,6 +306,7 @@ void CheckSendEmail(const Call& c) {
     const long hangup = c.Line("      RunModule start [Hangup the Call,[", sent);
     ASSERT_GE(hangup, 0);
     EXPECT_LT(hangup, c.Line("      HangupCall start (Hangup Module)"));
+    EXPECT_NE(c.results.find("_SendResult]{ERROR no recipient address}"), std::string::npos) << c.results;
 }
 
 // An Evaluate whose expression and paths were typed in its dialog.
@@ -612,8 +614,103 @@ void CheckHangup(const Call& c) {
     EXPECT_GE(c.Line("      HangupCall start (Hangup Module)", ran), 0);
 }
 
+// The rows of a queue database of the program folder: the columns asked,
+// each row's values joined by "|".
+std::vector<std::string> QueueRows(const Call& c, const std::string& file, const std::string& select) {
+    std::vector<std::string> rows;
+    hvdb::DBEngine engine;
+    hvdb::Database db = engine.CreateWorkspace("", "", "", hvdb::dbUseJet).OpenDatabase(c.folder.Path(file));
+    hvdb::Recordset rs = db.OpenRecordset(select);
+    while (!rs.Eof()) {
+        std::string row;
+        for (int i = 0; i < rs.FieldCount(); ++i) row += (i ? "|" : "") + rs.Field(i).toText();
+        rows.push_back(row);
+        rs.MoveNext();
+    }
+    db.Close();
+    return rows;
+}
+
+// A Send Email module: its recipient, subject with the caller's number,
+// message, SMTP server and retries typed; the row it queues for the sender.
+void DrawSendEmailRow(Drawing& d, Call&) {
+    d.Hangup("Sent");
+    d.Hangup("Failed");
+    auto& mail = d.Module<designer::frmDbiEmail>("Send Email", "Notify");
+    mail.txtSoundFile[0]->setText("desk@example.com");
+    mail.txtSoundFile[1]->setText("Call from $RV_CIDNUMBER");
+    mail.txtMessage->setPlainText("Please call back.");
+    mail.optEmailMechanism_Click(1);
+    mail.txtSmtpServer[1]->setText("mail.example.com");
+    mail.txtSendRetries->setText("2");
+    Drawing::Path(mail, "Success", "Sent");
+    Drawing::Path(mail, "Fail", "Failed");
+    mail.cmdOK_Click();
+    d.Start(mail);
+}
+
+void CheckSendEmailRow(const Call& c) {
+    EXPECT_EQ(QueueRows(c, "data\\EmailQue.mdb",
+                        "SELECT ToAddress, MsgSubject, MsgMessage, gw1_SmtpServ, SendRetriesLeft FROM MsgQue"),
+              (std::vector<std::string>{std::string("desk@example.com|Call from ") + kCaller +
+                                        "|Please call back.|mail.example.com|2"}));
+    EXPECT_GE(c.Ran("Hangup the Call", "Sent"), 0);
+}
+
+// A Phone Message module: the number, message, script, variables, line and
+// retries of its first call typed; the call it queues. Its line is one this
+// switch does not have, so that the queued call stays in the queue.
+void DrawPhoneMessage(Drawing& d, Call&) {
+    d.Hangup("Queued");
+    d.Hangup("Failed");
+    auto& msg = d.Module<designer::frmDbiDialout>("Phone Message", "Alert");
+    msg.txtPhone[0]->setText("5550123");
+    msg.txtWelc[0]->setText("Alert.wav");
+    msg.txtScript[0]->setText("Scripts\\Alert.hvs");
+    msg.txtVariables[0]->setText("[Caller]{$RV_CIDNUMBER}");
+    msg.txtLineSelection[0]->setText("7");
+    msg.txtReplayCount[0]->setText("3");
+    Drawing::Path(msg, "Success", "Queued");
+    Drawing::Path(msg, "Fail", "Failed");
+    msg.cmdOK_Click();
+    d.Start(msg);
+}
+
+void CheckPhoneMessage(const Call& c) {
+    const auto rows = QueueRows(c, "data\\OutDialQue.mdb",
+                                "SELECT PhoneNumber, AnnounceMessage, Script, LineSelection, CallRetriesLeft, RV "
+                                "FROM CallQue");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0],
+              std::string("5550123|Alert.wav|Scripts\\Alert.hvs|7|3|[Caller]{") + kCaller +
+                  "}[QueuedFrom]{Scripts\\Case.hvs}");
+    EXPECT_GE(c.Ran("Hangup the Call", "Queued"), 0);
+}
+
+// A Pager Message module: the pager's number, message and line typed; the
+// numeric page it queues.
+void DrawPagerMessage(Drawing& d, Call&) {
+    d.Hangup("Queued");
+    d.Hangup("Failed");
+    auto& page = d.Module<designer::frmDbiPage>("Pager Message", "Page");
+    page.txtTelephone->setText("5550177");
+    page.txtMessage->setText("$RV_CIDNUMBER");
+    page.txtLinesUsed->setText("7");
+    Drawing::Path(page, "Success", "Queued");
+    Drawing::Path(page, "Fail", "Failed");
+    page.cmdOK_Click();
+    d.Start(page);
+}
+
+void CheckPagerMessage(const Call& c) {
+    EXPECT_EQ(
+        QueueRows(c, "data\\OutDialQue.mdb", "SELECT PhoneNumber, AnnounceMessage, LineSelection, Script FROM CallQue"),
+        (std::vector<std::string>{std::string("5550177|") + kCaller + "|7|DIAL_PAGER_NUMERIC"}));
+    EXPECT_GE(c.Ran("Hangup the Call", "Queued"), 0);
+}
+
 const Case kCases[] = {
-    {"SendEmailAtTheStartFollowsTheDrawnPath", DrawSendEmail, {}, CheckSendEmail},
+    {"SendEmailWithoutARecipientAtTheStartFollowsTheDrawnFailPath", DrawSendEmail, {}, CheckSendEmail},
     {"EvaluateTakesThePathOfItsResult", DrawEvaluate, {}, CheckEvaluate},
     {"PlayPlaysTheTypedSoundAndItsReplay",
      DrawPlay,
@@ -645,6 +742,9 @@ const Case kCases[] = {
     {"DdeWithoutASourceTakesTheFailPath", DrawDdeUnserved, {}, CheckDdeUnserved},
     {"DatabaseQueryLooksTheCallerUpForTheNextModule", DrawDatabaseQuery, {}, CheckDatabaseQuery},
     {"HangupHangsUp", DrawHangup, {"expect disconnected --within 30"}, CheckHangup},
+    {"SendEmailQueuesTheTypedMessage", DrawSendEmailRow, {}, CheckSendEmailRow},
+    {"PhoneMessageQueuesTheTypedCall", DrawPhoneMessage, {}, CheckPhoneMessage},
+    {"PagerMessageQueuesTheTypedPage", DrawPagerMessage, {}, CheckPagerMessage},
 };
 
 INSTANTIATE_TEST_SUITE_P(EachModuleType, DesignedScriptCall, ::testing::ValuesIn(kCases),
