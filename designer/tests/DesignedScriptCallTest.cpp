@@ -658,7 +658,7 @@ void CheckSendEmailRow(const Call& c) {
 }
 
 // A Phone Message module: the number, message, script, variables, line and
-// retries of its first call typed; the call it queues. Its line is one this
+// retries and delay of its first call typed; the call it queues. Its line is one this
 // switch does not have, so that the queued call stays in the queue.
 void DrawPhoneMessage(Drawing& d, Call&) {
     d.Hangup("Queued");
@@ -670,6 +670,7 @@ void DrawPhoneMessage(Drawing& d, Call&) {
     msg.txtVariables[0]->setText("[Caller]{$RV_CIDNUMBER}");
     msg.txtLineSelection[0]->setText("7");
     msg.txtReplayCount[0]->setText("3");
+    msg.txtPauseTime[0]->setText("9");
     Drawing::Path(msg, "Success", "Queued");
     Drawing::Path(msg, "Fail", "Failed");
     msg.cmdOK_Click();
@@ -677,12 +678,13 @@ void DrawPhoneMessage(Drawing& d, Call&) {
 }
 
 void CheckPhoneMessage(const Call& c) {
-    const auto rows = QueueRows(c, "data\\OutDialQue.mdb",
-                                "SELECT PhoneNumber, AnnounceMessage, Script, LineSelection, CallRetriesLeft, RV "
-                                "FROM CallQue");
+    const auto rows = QueueRows(
+        c, "data\\OutDialQue.mdb",
+        "SELECT PhoneNumber, AnnounceMessage, Script, LineSelection, CallRetriesLeft, DelayBetweenRetries, RV "
+        "FROM CallQue");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0],
-              std::string("5550123|Alert.wav|Scripts\\Alert.hvs|7|3|[Caller]{") + kCaller +
+              std::string("5550123|Alert.wav|Scripts\\Alert.hvs|7|3|9|[Caller]{") + kCaller +
                   "}[QueuedFrom]{Scripts\\Case.hvs}");
     EXPECT_GE(c.Ran("Hangup the Call", "Queued"), 0);
 }
