@@ -2,10 +2,18 @@
 
 #include <hvcommon/HvPaths.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -42,9 +50,37 @@ std::string WithCrLf(const std::string& text) {
     return out;
 }
 
+// The board configuration with a status link on the port, unless it names
+// one already.
+std::string WithStatusPort(const std::string& xml, std::uint16_t port) {
+    const std::size_t end = xml.rfind("</");
+    if (port == 0 || xml.find("StatusLink") != std::string::npos || end == std::string::npos) return xml;
+    return xml.substr(0, end) + "<devicesSysManagers><StatusLink><localport>" + std::to_string(port) +
+        "</localport></StatusLink></devicesSysManagers>" + xml.substr(end);
+}
+
 } // namespace
 
-TempProgramFolder::TempProgramFolder() : oldHome_(GetEnv("HV_HOME")), oldConfigHome_(GetEnv("XDG_CONFIG_HOME")) {
+std::uint16_t FreeLoopbackPort() {
+    std::mt19937 pick(static_cast<unsigned>(::getpid()) ^
+                      static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    for (int i = 0; i < 200; ++i) {
+        const auto port = static_cast<std::uint16_t>(20000 + pick() % 12000);
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (fd < 0) return 0;
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const bool free = ::bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
+        ::close(fd);
+        if (free) return port;
+    }
+    return 0;
+}
+
+TempProgramFolder::TempProgramFolder()
+    : oldHome_(GetEnv("HV_HOME")), oldConfigHome_(GetEnv("XDG_CONFIG_HOME")), statusPort_(FreeLoopbackPort()) {
     std::string base = "/tmp";
     if (const char* tmp = std::getenv("TMPDIR"); tmp != nullptr && *tmp != '\0') {
         base = tmp;
@@ -108,6 +144,14 @@ void TempProgramFolder::CopyStarter() const {
             fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing);
         }
     }
+    std::ifstream in(fs::path(root_) / "data" / "Config.xml", std::ios::binary);
+    const std::string config((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    if (!config.empty()) WriteFile("data\\Config.xml", WithStatusPort(config, statusPort_), LineEnds::AsGiven);
+}
+
+std::string TempProgramFolder::WriteBoardConfig(const std::string& xml) const {
+    return WriteFile("data\\Config.xml", WithStatusPort(xml, statusPort_));
 }
 
 std::string TempProgramFolder::SourceDir() { return HV_SOURCE_DIR; }

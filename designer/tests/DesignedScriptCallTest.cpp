@@ -174,10 +174,9 @@ protected:
     void SetUp() override {
         folder_.CopyStarter();
         folder_.WriteFile("HV.INI", "[Log]\nHalvern=10\nzkTel=1\nScripts=on\n[SimulatedBoard]\nTimeScale=0.05\n");
-        folder_.WriteFile("data\\Config.xml",
-                          std::string("<Config><Channels><Channel><Name>") + kChannel +
-                              "</Name><Script>Scripts\\Case.hvs</Script><RingsBeforeAnswer>2</RingsBeforeAnswer>"
-                              "</Channel></Channels></Config>");
+        folder_.WriteBoardConfig(std::string("<Config><Channels><Channel><Name>") + kChannel +
+                                 "</Name><Script>Scripts\\Case.hvs</Script><RingsBeforeAnswer>2</RingsBeforeAnswer>"
+                                 "</Channel></Channels></Config>");
         // The engine program in the program folder, as an installation has
         // it (it finds its control library and script host in its own folder).
         fs::create_symlink(HV_MULTI_PATH, folder_.Path("HvMulti"));

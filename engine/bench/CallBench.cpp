@@ -104,7 +104,7 @@ public:
         for (int i = 0; i < lines; ++i)
             xml += "<Channel><Name>" + Channel(i) +
                 "</Name><Script>Scripts\\Menu.hvs</Script><RingsBeforeAnswer>1</RingsBeforeAnswer></Channel>";
-        folder.WriteFile("data\\Config.xml", xml + "</Channels></Config>");
+        folder.WriteBoardConfig(xml + "</Channels></Config>");
         folder.WriteFile("Scripts\\Menu.hvs",
                          "Version=5.0\nStartModule=First\n[First]\nType=Play\nPlayFile1=first.wav\nReplay=0,0\n"
                          "on {1} goto [Second]\nPosition=10,10\n[Second]\nType=Play\nPlayFile1=second.wav\n"

@@ -40,7 +40,7 @@ protected:
         folder.WriteFile("HV.INI",
                          "[Log]\nHalvern=10\nzkTel=5\nScripts=on\n" + extraIni +
                              "\n[SimulatedBoard]\nManualTime=1\nVoiceBoards=1\nChannelsPerBoard=2\n");
-        folder.WriteFile("data\\Config.xml", configXml);
+        folder.WriteBoardConfig(configXml);
         ASSERT_EQ(EngineOnSwitch::StartEngine([this](int code) { ended.push_back(code); }), "");
         engine->log.AddListener(listener_);
         Settle();

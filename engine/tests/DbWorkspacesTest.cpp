@@ -166,7 +166,7 @@ TEST_F(DbWorkspaces, FallBackToAdminAndStayUnsetWhenThatFailsToo) {
 }
 
 TEST_F(DbWorkspaces, StartUpMakesThemAndNoPasswordReachesTheLog) {
-    folder.WriteFile("data\\Config.xml", "<Config/>");
+    folder.WriteBoardConfig("<Config/>");
     hvtesting::ScriptedDialogs dialogs(
         {hvcommon::DialogAnswer::Button(hvcommon::vbOK), hvcommon::DialogAnswer::Button(hvcommon::vbOK)});
     engine.commandLine = "-hide";

@@ -241,10 +241,9 @@ TEST_F(DistinctRings, DefinitionsBeyondTheRecordsEndTheReading) {
 }
 
 TEST_F(DistinctRings, AnOpenedChannelGetsThePatternsOfItsLineConfiguration) {
-    folder.WriteFile("data\\Config.xml",
-                     "<Config>"
-                     "<Channel><Name>dxxxB1C1</Name><ConfigLine>data\\Office.xml</ConfigLine></Channel>"
-                     "<Channel><Name>dxxxB1C2</Name></Channel></Config>");
+    folder.WriteBoardConfig("<Config>"
+                            "<Channel><Name>dxxxB1C1</Name><ConfigLine>data\\Office.xml</ConfigLine></Channel>"
+                            "<Channel><Name>dxxxB1C2</Name></Channel></Config>");
     folder.WriteFile("data\\Office.xml", Rings(PatternXml("Office", "1", CadenceXml(80, 10, 400, 40))));
     folder.WriteFile("data\\ConfigLine.xml", Rings(PatternXml("Default", "2", CadenceXml(50, 5, 50, 5))));
     onFake.zkTel.Answer("LineOpenDialogic", "14");

@@ -89,7 +89,7 @@ const char* kTwoChannels =
 
 TEST_F(EngineStart, NotConfiguredShowsTheMessageAndRunsTheWholeShutdown) {
     folder.WriteFile("HV.INI", "[Log]\nHalvern=0\n[Brand]\nName=Acme\n[Scripts]\nProtectedScriptKey=Key One\n");
-    folder.WriteFile("data\\Config.xml", "<Config><Channel><Name>dtiB1T1</Name></Channel></Config>\n");
+    folder.WriteBoardConfig("<Config><Channel><Name>dtiB1T1</Name></Channel></Config>\n");
     folder.WriteFile("data\\EmailQue.mdb", "queued rows");
     hvtesting::ScriptedDialogs dialogs(
         {hvcommon::DialogAnswer::Button(hvcommon::vbOK), hvcommon::DialogAnswer::Button(hvcommon::vbOK)});
@@ -137,7 +137,7 @@ TEST_F(EngineStart, StartUpAndShutdownReachTheControl) {
     folder.WriteFile("HV.INI",
                      "[Log]\nHalvern=4\nzkTel=6\n[Init]\nHwTestOptions=quick\n"
                      "[AliveTest]\nWavToVox_Filename=alive.wav\nWavToVox_Interval=30\n");
-    folder.WriteFile("data\\Config.xml", kTwoChannels);
+    folder.WriteBoardConfig(kTwoChannels);
     zkTel.AnswerAlways("ApiMode", "DialogicGC");
     zkTel.AnswerAlways("GetLineCount", 2);
     zkTel.Answer("GetLineName", "Dialogic dxxxB1C2");
@@ -187,7 +187,7 @@ TEST_F(EngineStart, StartUpAndShutdownReachTheControl) {
 // Channels are closed only when the control reports its kind as
 // "DialogicGC" (in any case); a second unload while the first runs is ignored.
 TEST_F(EngineStart, ChannelsAreClosedOnlyForTheDialogicKind) {
-    folder.WriteFile("data\\Config.xml", "<Config><Channel><Name>dxxxB1C1</Name></Channel></Config>");
+    folder.WriteBoardConfig("<Config><Channel><Name>dxxxB1C1</Name></Channel></Config>");
     for (const char* kind : {"dialogicgc", "TAPI", ""}) {
         hvcommon::Clock::SetFixed(hvcommon::VbDateFromParts(2025, 3, 14, 9, 30, 0));
         enginetest::EngineOnFake fresh;
@@ -206,7 +206,7 @@ TEST_F(EngineStart, ChannelsAreClosedOnlyForTheDialogicKind) {
 
 TEST_F(EngineStart, ChannelsAreReadIntoTheTablesAndOpened) {
     folder.WriteFile("HV.INI", "[Log]\nHalvern=4\n");
-    folder.WriteFile("data\\Config.xml", kTwoChannels);
+    folder.WriteBoardConfig(kTwoChannels);
     engine.log.LoadLogSettings(engine.settings);
     zkTel.Answer("LineOpenDialogic", "14");
     zkTel.Answer("LineOpenDialogic", "9");
@@ -260,7 +260,7 @@ TEST_F(EngineStart, ChannelsAreReadIntoTheTablesAndOpened) {
 // without a line and shows the answer (with advice for two known failures).
 TEST_F(EngineStart, AFailedOpeningShowsItsAnswer) {
     folder.WriteFile("HV.INI", "[Log]\nHalvern=4\n");
-    folder.WriteFile("data\\Config.xml", "<Config><Channel><Name>dxxxB1C1</Name></Channel></Config>");
+    folder.WriteBoardConfig("<Config><Channel><Name>dxxxB1C1</Name></Channel></Config>");
     struct Case {
         const char* answer;
         const char* grid;
@@ -312,17 +312,16 @@ TEST_F(EngineStart, ConfigFilesAreLookedUpAndAnUnreadableConfigurationGivesNoCha
     folder.WriteFile("HV.INI", "[Log]\nHalvern=4\n");
     engine.log.LoadLogSettings(engine.settings);
     folder.WriteFile("data\\Board.cfg", "x");
-    folder.WriteFile("data\\Config.xml",
-                     "<Config><Channel><Name>dxxxB1C1</Name>"
-                     "<ConfigFile>data\\Board.cfg</ConfigFile><Protocol>R2</Protocol>"
-                     "<ConfigFile>data\\Gone.cfg</ConfigFile></Channel></Config>");
+    folder.WriteBoardConfig("<Config><Channel><Name>dxxxB1C1</Name>"
+                            "<ConfigFile>data\\Board.cfg</ConfigFile><Protocol>R2</Protocol>"
+                            "<ConfigFile>data\\Gone.cfg</ConfigFile></Channel></Config>");
     EXPECT_EQ(ReadXmlConfigChannels(engine), 1);
     EXPECT_EQ(engine.channelConfig[0].Protocol, "R2");
     auto log = Texts(Log());
     EXPECT_EQ(Count(log, "init  Config file not found: data\\Gone.cfg"), 1);
     EXPECT_EQ(Count(log, "init  Config file not found: data\\Board.cfg"), 0);
 
-    folder.WriteFile("data\\Config.xml", "<Config><Channel><Name>dxxxB1C1</Name></Channel>");
+    folder.WriteBoardConfig("<Config><Channel><Name>dxxxB1C1</Name></Channel>");
     const size_t before = log.size();
     EXPECT_EQ(ReadXmlConfigChannels(engine), 0);
     EXPECT_EQ(engine.iLineDevicesControlled, 0);
@@ -344,7 +343,7 @@ TEST_F(EngineStart, NestedChannelsEachTakeTheirOwnName) {
     xml += "</Config>";
     folder.WriteFile("HV.INI", "[Log]\nHalvern=1\n");
     engine.log.LoadLogSettings(engine.settings);
-    folder.WriteFile("data\\Config.xml", xml);
+    folder.WriteBoardConfig(xml);
     EXPECT_EQ(ReadXmlConfigChannels(engine), kMaxChannelConfigs);
     for (int n : {1, 2, 150, 300}) {
         EXPECT_EQ(engine.channelConfig[n - 1].Name, "dxxxB1C" + std::to_string(n));
@@ -356,7 +355,7 @@ TEST_F(EngineStart, NestedChannelsEachTakeTheirOwnName) {
 }
 
 TEST_F(EngineStart, WindowPositionIsStoredAtExitAndUsedAtTheNextStart) {
-    folder.WriteFile("data\\Config.xml", "<Config/>");
+    folder.WriteBoardConfig("<Config/>");
     engine.commandLine = "-hide";
     {
         frmMainStatus frm(engine);
@@ -437,7 +436,7 @@ TEST_F(EngineStart, SecondInstanceEndsAtOnceAndNodupchkWaitsAndSkipsTheTest) {
 // instance asks nothing of the control and writes nothing after its banner.
 TEST_F(EngineStart, AnEndingEngineRunsNoFurtherStep) {
     folder.WriteFile("HV.INI", "[Log]\nHalvern=4\n");
-    folder.WriteFile("data\\Config.xml", "<Config><Channel><Name>dxxxB1C1</Name></Channel></Config>");
+    folder.WriteBoardConfig("<Config><Channel><Name>dxxxB1C1</Name></Channel></Config>");
     const int fd = ::open(folder.Path("temp\\HvMulti.lock").c_str(), O_RDWR | O_CREAT, 0600);
     ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
     std::vector<int> ended;
@@ -460,7 +459,7 @@ TEST_F(EngineStart, AnEndingEngineRunsNoFurtherStep) {
 // wrong; the steps after it still run.
 TEST_F(EngineStart, AFailingStepIsLoggedWithItsNumberAndTheNextStepsRun) {
     folder.WriteFile("HV.INI", "[Log]\nHalvern=2\n");
-    folder.WriteFile("data\\Config.xml", "<Config><Channel><Name>dxxxB1C1</Name></Channel></Config>");
+    folder.WriteBoardConfig("<Config><Channel><Name>dxxxB1C1</Name></Channel></Config>");
     zkTel.AnswerAlways("ApiMode", "DialogicGC");
     zkTel.Answer("LineOpenDialogic", "5");
     engine.commandLine = "-hide";

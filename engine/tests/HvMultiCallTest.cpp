@@ -53,10 +53,9 @@ TEST(HvMultiCall, TheEngineAnswersAtItsRingRunsTheScriptHangsUpAndWaitsForTheNex
     hvtesting::TempProgramFolder folder;
     folder.CopyStarter();
     folder.WriteFile("HV.INI", "[Log]\nHalvern=10\nzkTel=1\nScripts=on\n[SimulatedBoard]\nTimeScale=0.05\n");
-    folder.WriteFile("data\\Config.xml",
-                     "<Config><Channels><Channel><Name>dxxxB1C1</Name>"
-                     "<Script>Scripts\\Call.hvs</Script><RingsBeforeAnswer>3</RingsBeforeAnswer>"
-                     "</Channel></Channels></Config>");
+    folder.WriteBoardConfig("<Config><Channels><Channel><Name>dxxxB1C1</Name>"
+                            "<Script>Scripts\\Call.hvs</Script><RingsBeforeAnswer>3</RingsBeforeAnswer>"
+                            "</Channel></Channels></Config>");
     for (const char* s : {"Call.hvs", "CallSub.hvs", "CallEnd.hvs"})
         folder.WriteFile(std::string("Scripts\\") + s, ScriptText(s), hvtesting::LineEnds::AsGiven);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);

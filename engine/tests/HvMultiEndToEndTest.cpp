@@ -75,7 +75,7 @@ const std::vector<std::string> kStopBanner = {
 TEST(HvMultiEndToEnd, NotConfiguredEngineLogsItsMessageAndStops) {
     hvtesting::TempProgramFolder folder;
     folder.WriteFile("HV.INI", "[Log]\nHalvern=0\n");
-    folder.WriteFile("data\\Config.xml", "<Config><Channels/></Config>\n");
+    folder.WriteBoardConfig("<Config><Channels/></Config>\n");
     const pid_t pid = Start({"-hide"});
     ASSERT_GT(pid, 0);
     ASSERT_EQ(WaitForExit(pid, 60), 0);

@@ -213,10 +213,10 @@ namespace {
 class ChannelOpening : public enginetest::CallIntakeTest {};
 
 TEST_F(ChannelOpening, OpenedLinesWaitForACallWithTheirGuardTimeAndTooManyRingsAreClamped) {
-    folder.WriteFile("data\\Config.xml",
-                     "<Config><Channel><Name>dxxxB1C1</Name><RingsBeforeAnswer>25</RingsBeforeAnswer></Channel>"
-                     "<Channel><Name>dxxxB1C2</Name><RingsBeforeAnswer>20</RingsBeforeAnswer></Channel>"
-                     "<Channel><Name>dxxxB1C3</Name><RingsBeforeAnswer>x</RingsBeforeAnswer></Channel></Config>");
+    folder.WriteBoardConfig(
+        "<Config><Channel><Name>dxxxB1C1</Name><RingsBeforeAnswer>25</RingsBeforeAnswer></Channel>"
+        "<Channel><Name>dxxxB1C2</Name><RingsBeforeAnswer>20</RingsBeforeAnswer></Channel>"
+        "<Channel><Name>dxxxB1C3</Name><RingsBeforeAnswer>x</RingsBeforeAnswer></Channel></Config>");
     for (const char* id : {"1", "2", "3"}) zkTel.Answer("LineOpenDialogic", id);
     frmMainStatus frm(e);
     Mark();

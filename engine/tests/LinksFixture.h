@@ -25,6 +25,7 @@
 
 #include <hvtesting/EventLoop.h>
 #include <hvtesting/Processes.h>
+#include <hvtesting/TempProgramFolder.h>
 
 namespace enginetest {
 
@@ -164,16 +165,7 @@ private:
 };
 
 // A loopback port from 20000 to 31999 that nothing listens on now.
-inline std::uint16_t FreeStatusPort() {
-    std::mt19937 pick(static_cast<unsigned>(::getpid()) ^
-                      static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
-    for (int i = 0; i < 200; ++i) {
-        const auto port = static_cast<std::uint16_t>(20000 + pick() % 12000);
-        QTcpServer probe;
-        if (probe.listen(QHostAddress::LocalHost, port)) return port;
-    }
-    return 0;
-}
+inline std::uint16_t FreeStatusPort() { return hvtesting::FreeLoopbackPort(); }
 
 // The number of descriptors this process holds.
 inline int OpenDescriptors() {

@@ -32,7 +32,7 @@ public:
                            int channels = 3)
         : clock(hvcommon::VbDateFromParts(2025, 3, 14, 9, 30, 0)) {
         folder.WriteFile("HV.INI", "[Log]\nHalvern=20\n[Brand]\nName=Acme\nHttp=https://acme.invalid/\n");
-        folder.WriteFile("data\\Config.xml", config);
+        folder.WriteBoardConfig(config);
         zkTel.AnswerAlways("ApiMode", "DialogicGC");
         for (int i = 1; i <= channels; ++i) zkTel.Answer("LineOpenDialogic", std::to_string(i));
         engine.commandLine = commandLine;

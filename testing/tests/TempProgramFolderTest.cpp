@@ -68,10 +68,31 @@ TEST(TempProgramFolder, CopiesTheStarterFolder) {
     home.CopyStarter();
     EXPECT_TRUE(fs::is_regular_file(home.Path("HV.INI")));
     EXPECT_TRUE(fs::is_regular_file(home.Path("data\\Config.xml")));
-    EXPECT_EQ(Slurp(home.Path("data\\Config.xml")),
-              Slurp(hvtesting::TempProgramFolder::SourceDir() + "/dist/data/Config.xml"));
+    // The starter's board configuration, with this folder's own status port
+    // before its root's end tag.
+    std::string starter = Slurp(hvtesting::TempProgramFolder::SourceDir() + "/dist/data/Config.xml");
+    ASSERT_NE(home.StatusPort(), 0);
+    starter.insert(starter.rfind("</"),
+                   "<devicesSysManagers><StatusLink><localport>" + std::to_string(home.StatusPort()) +
+                       "</localport></StatusLink></devicesSysManagers>");
+    EXPECT_EQ(Slurp(home.Path("data\\Config.xml")), starter);
     EXPECT_FALSE(fs::exists(home.Path("CMakeLists.txt")));
     EXPECT_FALSE(fs::exists(home.Path("log\\.keep")));
+}
+
+// A board configuration written for a test gets the folder's own status
+// port, unless it names a status link itself.
+TEST(TempProgramFolder, BoardConfigurationsGetTheFoldersOwnStatusPort) {
+    hvtesting::TempProgramFolder a;
+    ASSERT_NE(a.StatusPort(), 0);
+    const std::string port = std::to_string(a.StatusPort());
+    EXPECT_EQ(Slurp(a.WriteBoardConfig("<Config><Channels/></Config>")),
+              "<Config><Channels/><devicesSysManagers><StatusLink><localport>" + port +
+                  "</localport></StatusLink></devicesSysManagers></Config>");
+    const std::string own = "<Config><devicesSysManagers><StatusLink><localport>9</localport></StatusLink>"
+                            "</devicesSysManagers></Config>";
+    EXPECT_EQ(Slurp(a.WriteBoardConfig(own)), own);
+    EXPECT_EQ(Slurp(a.WriteBoardConfig("")), "");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // subfolders, HV_HOME pointing at it and XDG_CONFIG_HOME at a folder inside
 // it, so that nothing a test runs writes anywhere else. Everything is undone
 // when the object goes.
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -29,7 +30,17 @@ public:
     // written with CR LF unless told to keep them as given. Returns its path.
     std::string WriteFile(const std::string& designPath, const std::string& text, LineEnds ends = LineEnds::CrLf) const;
 
-    // Copies the starter program folder of the source tree (dist/) in.
+    // Writes the board configuration data\Config.xml. Unless the text names
+    // a status link, one on this folder's own port is put before the root's
+    // end tag, so that engines of tests run side by side do not compete for
+    // the default port. Returns its path.
+    std::string WriteBoardConfig(const std::string& xml) const;
+    // The status-link port of this folder's board configurations: free on
+    // the loopback when the folder was made.
+    std::uint16_t StatusPort() const { return statusPort_; }
+
+    // Copies the starter program folder of the source tree (dist/) in (its
+    // board configuration with this folder's status-link port).
     void CopyStarter() const;
 
     // The source tree's root.
@@ -40,6 +51,11 @@ private:
     std::string configHome_;
     std::optional<std::string> oldHome_;
     std::optional<std::string> oldConfigHome_;
+    std::uint16_t statusPort_ = 0;
 };
+
+// A TCP port in 20000..31999 that is free on the loopback at the moment of
+// the call (0 when none was found).
+std::uint16_t FreeLoopbackPort();
 
 } // namespace hvtesting
