@@ -20,8 +20,9 @@
 //    module change, and the control's start of the play. The loop first
 //    takes the posted events as they come (up to 2,000 rounds) with the
 //    switch's time standing still; only then does it make 10 ms steps of
-//    simulated switch time (Switch::Advance, with the engine's line timer
-//    tick each tenth of a simulated second). steps_per_key is how many such
+//    simulated switch time (Switch::Advance, then a wait until the control's
+//    board event thread has taken what the step brought, with the engine's
+//    line timer tick each tenth of a simulated second). steps_per_key is how many such
 //    steps a key took on average (0: none was needed, the delay is all
 //    work, no simulated time).
 //  - rss_per_line_bytes: (resident memory of this process, from
@@ -54,7 +55,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "../tests/EngineOnSwitch.h"
+#include "startup/zkTelLibrary.h"
+#include <hvtesting/EngineOnSwitch.h>
+#include <hvtesting/SwitchLayout.h>
 
 using namespace engine;
 
@@ -92,14 +95,18 @@ std::string ToneWav(double seconds) {
         u32(8000) + u32(16000) + u16(2) + u16(16) + "data" + u32(static_cast<std::uint32_t>(data.size())) + data;
 }
 
-class Rig : public enginetest::EngineOnSwitch {
+class Rig : public hvtesting::EngineOnSwitch<engine::zkTelLibrary> {
 public:
+    Rig() : EngineOnSwitch(ZKTEL_LIBRARY_PATH) {}
     std::string Start(int lines) {
         const int boards = (lines + kChannelsPerBoard - 1) / kChannelsPerBoard;
         folder.WriteFile("HV.INI",
-                         "[Log]\nHalvern=0\nzkTel=0\nScripts=off\n[SimulatedBoard]\nManualTime=1\nVoiceBoards=" +
-                             std::to_string(boards) + "\nAnalogBoards=" + std::to_string(boards) +
-                             "\nChannelsPerBoard=" + std::to_string(kChannelsPerBoard) + "\n");
+                         "[Log]\nHalvern=0\nzkTel=0\nScripts=off\n" +
+                             hvtesting::SimulatedBoardSection({.voiceBoards = boards,
+                                                               .channelsPerBoard = kChannelsPerBoard,
+                                                               .analogBoards = boards,
+                                                               .digitalBoards = 0,
+                                                               .timeSlots = 23}));
         std::string xml = "<Config><Channels>";
         for (int i = 0; i < lines; ++i)
             xml += "<Channel><Name>" + Channel(i) +

@@ -55,5 +55,3 @@ private:
 };
 
 } // namespace engine
-
-using engine::ProcGuard; // TEMP until the engine's files are in the namespace

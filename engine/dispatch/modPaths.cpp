@@ -107,12 +107,6 @@ std::int16_t FindNextHvm_Key(LineContext& c, std::int16_t keyCode, std::string& 
     return FindNextHvm_TriggerString(c, trigger, scriptWord, moduleWord);
 }
 
-std::int16_t FindNextHvm_Key(HvEngine& e, std::int32_t lineId, std::int16_t keyCode, std::string& scriptWord,
-                             std::string& moduleWord) {
-    LineContext c(e, e.lineState[lineId], lineId);
-    return FindNextHvm_Key(c, keyCode, scriptWord, moduleWord);
-}
-
 std::int16_t FindNextHvm_Timeout(LineContext& c, std::string& scriptWord, std::string& moduleWord) {
     HvEngine& e = c.e;
     const std::int32_t lineId = c.lineId;
@@ -125,11 +119,6 @@ std::int16_t FindNextHvm_Timeout(LineContext& c, std::string& scriptWord, std::s
         return -1;
     }
     return FindNextHvm(c, text, static_cast<std::int16_t>(p), scriptWord, moduleWord);
-}
-
-std::int16_t FindNextHvm_Timeout(HvEngine& e, std::int32_t lineId, std::string& scriptWord, std::string& moduleWord) {
-    LineContext c(e, e.lineState[lineId], lineId);
-    return FindNextHvm_Timeout(c, scriptWord, moduleWord);
 }
 
 std::int16_t FindNextHvm_SuccessFail(LineContext& c, std::int16_t success, std::string& scriptWord,
@@ -255,12 +244,6 @@ std::int16_t FindNextHvm(LineContext& c, std::string& text, std::int16_t p, std:
         });
 }
 
-std::int16_t FindNextHvm(HvEngine& e, std::int32_t lineId, std::string& text, std::int16_t p, std::string& scriptWord,
-                         std::string& moduleWord) {
-    LineContext c(e, e.lineState[lineId], lineId);
-    return FindNextHvm(c, text, p, scriptWord, moduleWord);
-}
-
 std::int16_t FindVoicemailSysEntryPoint(HvEngine& e, std::int32_t lineId, const std::string& destination,
                                         const std::string& rest, std::string& scriptWord, std::string& moduleWord) {
     std::int16_t result = 0;
@@ -330,11 +313,6 @@ std::int16_t ActOnKeyPath(LineContext& c, std::int32_t keyCode) {
     return r;
 }
 
-std::int16_t ActOnKeyPath(HvEngine& e, std::int32_t lineId, std::int32_t keyCode) {
-    LineContext c(e, e.lineState[lineId], lineId);
-    return ActOnKeyPath(c, keyCode);
-}
-
 std::int16_t GoDownCodePath(LineContext& c, std::int32_t keyCode) {
     HvEngine& e = c.e;
     const std::int32_t lineId = c.lineId;
@@ -358,11 +336,6 @@ std::int16_t GoDownCodePath(LineContext& c, std::int32_t keyCode) {
             e.TraceLogError(lineId, "in GoDownCodePath Module ScriptRunsLib on line " + g.LineText() + ", " + err);
             return r;
         });
-}
-
-std::int16_t GoDownCodePath(HvEngine& e, std::int32_t lineId, std::int32_t keyCode) {
-    LineContext c(e, e.lineState[lineId], lineId);
-    return GoDownCodePath(c, keyCode);
 }
 
 } // namespace engine

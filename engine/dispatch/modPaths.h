@@ -23,10 +23,7 @@ std::int16_t FindNextHvm_TriggerString(HvEngine& e, std::int32_t lineId, const s
                                        std::string& scriptWord, std::string& moduleWord);
 std::int16_t FindNextHvm_TriggerString(LineContext& c, const std::string& trigger, std::string& scriptWord,
                                        std::string& moduleWord);
-std::int16_t FindNextHvm_Key(HvEngine& e, std::int32_t lineId, std::int16_t keyCode, std::string& scriptWord,
-                             std::string& moduleWord);
 std::int16_t FindNextHvm_Key(LineContext& c, std::int16_t keyCode, std::string& scriptWord, std::string& moduleWord);
-std::int16_t FindNextHvm_Timeout(HvEngine& e, std::int32_t lineId, std::string& scriptWord, std::string& moduleWord);
 std::int16_t FindNextHvm_Timeout(LineContext& c, std::string& scriptWord, std::string& moduleWord);
 std::int16_t FindNextHvm_SuccessFail(HvEngine& e, std::int32_t lineId, std::int16_t success, std::string& scriptWord,
                                      std::string& moduleWord);
@@ -40,8 +37,6 @@ void TakeSuccessFailPath(LineContext& c, std::int16_t success, const std::string
 void GoDownSuccessFailPath(LineContext& c, std::int16_t success);
 // The resolver the four lookups share; p is the 1-based position of the
 // trigger's opening brace in text.
-std::int16_t FindNextHvm(HvEngine& e, std::int32_t lineId, std::string& text, std::int16_t p, std::string& scriptWord,
-                         std::string& moduleWord);
 std::int16_t FindNextHvm(LineContext& c, std::string& text, std::int16_t p, std::string& scriptWord,
                          std::string& moduleWord);
 std::int16_t FindVoicemailSysEntryPoint(HvEngine& e, std::int32_t lineId, const std::string& destination,
@@ -49,9 +44,7 @@ std::int16_t FindVoicemailSysEntryPoint(HvEngine& e, std::int32_t lineId, const 
 
 // Key paths: the key is recorded as the saved variable named after the module
 // it was pressed in, and its path is run. ActOnKeyPath stops the play first.
-std::int16_t ActOnKeyPath(HvEngine& e, std::int32_t lineId, std::int32_t keyCode);
 std::int16_t ActOnKeyPath(LineContext& c, std::int32_t keyCode);
-std::int16_t GoDownCodePath(HvEngine& e, std::int32_t lineId, std::int32_t keyCode);
 std::int16_t GoDownCodePath(LineContext& c, std::int32_t keyCode);
 
 } // namespace engine

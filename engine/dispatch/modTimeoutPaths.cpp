@@ -98,11 +98,6 @@ std::int16_t ReplaySettings_Get(LineContext& c) {
     return -1;
 }
 
-std::int16_t ReplaySettings_Get(HvEngine& e, std::int32_t lineId) {
-    LineContext c(e, e.lineState[lineId], lineId);
-    return ReplaySettings_Get(c);
-}
-
 std::int16_t Set3WayMaxTalkTimeTimer(HvEngine& e, std::int32_t lineId) {
     const std::int16_t seconds = e.ini.iIni_Pbx_3WayMaxTalkTime;
     e.TraceLog(2, lineId,

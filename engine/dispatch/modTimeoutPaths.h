@@ -23,7 +23,6 @@ std::int16_t ArmTimeoutPathTimer_AwaitAnswer(HvEngine& e, std::int32_t lineId);
 std::int16_t ArmTimeoutPathTimer_EnterData(HvEngine& e, std::int32_t lineId);
 // After a message: the replay (9005, returns the pause) or the hang-up
 // time-out (9001 after 10 s, returns -1).
-std::int16_t ReplaySettings_Get(HvEngine& e, std::int32_t lineId);
 std::int16_t ReplaySettings_Get(LineContext& c);
 // The talk-time limit of a three-way call (9001); returns the seconds.
 std::int16_t Set3WayMaxTalkTimeTimer(HvEngine& e, std::int32_t lineId);

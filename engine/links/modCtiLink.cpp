@@ -1,4 +1,5 @@
 #include "links/modCtiLink.h"
+#include "dispatch/ProcGuard.h"
 
 #include <QTcpSocket>
 
@@ -48,59 +49,60 @@ std::string CtiLinkStatusReply(HvEngine& e) {
 
 std::string sockCtiLink_DataArrival(HvEngine& e, const std::string& text) {
     std::string reply;
-    try {
-        e.TraceLog(3, 0, "tcpct rx [" + text + "]");
-        if (hvcommon::InStrNoCase(1, text, "<request>") > 0) {
-            const std::string request = hvcommon::GetTextBetween(text, "<request>", "</request>");
-            if (vbrt::LCase(hvcommon::GetTextBetween(request, "<type>", "</type>")) == "linestatus")
-                reply = CtiLinkStatusReply(e);
-        }
-        for (std::int32_t p = hvcommon::InStrNoCase(1, text, "<callerId>"); p >= 1;
-             p = hvcommon::InStrNoCase(p + 10, text, "<callerId>")) {
-            e.TraceLog(3, 0, "tcpct <callerId> found at pos=" + N(p));
-            const std::string caller = hvcommon::GetTextBetweenFrom(p - 10, text, "<callerId>", "</callerId>");
-            const std::string called = hvcommon::GetTextBetweenFrom(p, text, "<calledId>", "</calledId>");
-            if (caller.empty() && called.empty()) continue;
-            // The message's device name: the nearest one before its caller id
-            // (within 200 characters), else the first one after that start,
-            // so that a message never takes the device of the one before it.
-            const std::int32_t from = std::max(1, p - 200);
-            std::int32_t nearest = 0;
-            for (std::int32_t q = hvcommon::InStrNoCase(from, text, "<deviceName>"); q > 0 && q < p;
-                 q = hvcommon::InStrNoCase(q + 1, text, "<deviceName>"))
-                nearest = q;
-            const std::string device =
-                hvcommon::GetTextBetweenFrom(nearest > 0 ? nearest : from, text, "<deviceName>", "</deviceName>");
-            const std::string prefix = vbrt::UCase(device.substr(0, 5));
-            if (prefix != "EXT20" && prefix != "VPS20") continue;
-            const std::string digits = device.size() >= 7 ? device.substr(device.size() - 2) : "";
-            if (digits.size() != 2 || !std::isdigit(static_cast<unsigned char>(digits[0])) ||
-                !std::isdigit(static_cast<unsigned char>(digits[1]))) {
-                e.TraceLog(3, 0, "tcpct device name [" + device + "] does not end in a line id, message skipped");
-                continue;
+    ProcGuard g("sockCtiLink_DataArrival");
+    g.Run(
+        [&] {
+            e.TraceLog(3, 0, "tcpct rx [" + text + "]");
+            if (hvcommon::InStrNoCase(1, text, "<request>") > 0) {
+                const std::string request = hvcommon::GetTextBetween(text, "<request>", "</request>");
+                if (vbrt::LCase(hvcommon::GetTextBetween(request, "<type>", "</type>")) == "linestatus")
+                    reply = CtiLinkStatusReply(e);
             }
-            const std::int16_t lineId = static_cast<std::int16_t>(std::stoi(digits));
-            if (lineId < 1 || lineId > e.iLineDevicesControlled) {
-                e.TraceLog(3, 0, "tcpct line " + N(lineId) + " is not a line of the engine, message skipped");
-                continue;
+            for (std::int32_t p = hvcommon::InStrNoCase(1, text, "<callerId>"); p >= 1;
+                 p = hvcommon::InStrNoCase(p + 10, text, "<callerId>")) {
+                e.TraceLog(3, 0, "tcpct <callerId> found at pos=" + N(p));
+                const std::string caller = hvcommon::GetTextBetweenFrom(p - 10, text, "<callerId>", "</callerId>");
+                const std::string called = hvcommon::GetTextBetweenFrom(p, text, "<calledId>", "</calledId>");
+                if (caller.empty() && called.empty()) continue;
+                // The message's device name: the nearest one before its caller id
+                // (within 200 characters), else the first one after that start,
+                // so that a message never takes the device of the one before it.
+                const std::int32_t from = std::max(1, p - 200);
+                std::int32_t nearest = 0;
+                for (std::int32_t q = hvcommon::InStrNoCase(from, text, "<deviceName>"); q > 0 && q < p;
+                     q = hvcommon::InStrNoCase(q + 1, text, "<deviceName>"))
+                    nearest = q;
+                const std::string device =
+                    hvcommon::GetTextBetweenFrom(nearest > 0 ? nearest : from, text, "<deviceName>", "</deviceName>");
+                const std::string prefix = vbrt::UCase(device.substr(0, 5));
+                if (prefix != "EXT20" && prefix != "VPS20") continue;
+                const std::string digits = device.size() >= 7 ? device.substr(device.size() - 2) : "";
+                if (digits.size() != 2 || !std::isdigit(static_cast<unsigned char>(digits[0])) ||
+                    !std::isdigit(static_cast<unsigned char>(digits[1]))) {
+                    e.TraceLog(3, 0, "tcpct device name [" + device + "] does not end in a line id, message skipped");
+                    continue;
+                }
+                const std::int16_t lineId = static_cast<std::int16_t>(std::stoi(digits));
+                if (lineId < 1 || lineId > e.iLineDevicesControlled) {
+                    e.TraceLog(3, 0, "tcpct line " + N(lineId) + " is not a line of the engine, message skipped");
+                    continue;
+                }
+                if (!CallerIdAcceptable(caller) || !CallerIdAcceptable(called)) {
+                    e.TraceLog(3, lineId, "tcpct caller id refused (longer than 99 characters or control characters)");
+                    continue;
+                }
+                LineState& line = e.lineState[lineId];
+                if (!line.strCallerIdNbr_LastCidMessage.empty()) {
+                    e.TraceLog(3, lineId,
+                               "tcpct cid already set on this line. .strCallerIdNbr_LastCidMessage=[" +
+                                   line.strCallerIdNbr_LastCidMessage + "]");
+                    continue;
+                }
+                e.TraceLog(3, lineId, "tcpct call to LevCallerId(" + N(lineId) + "," + caller + "," + called + ")");
+                e.events().LevCallerId(lineId, lineId, caller, "", called);
             }
-            if (!CallerIdAcceptable(caller) || !CallerIdAcceptable(called)) {
-                e.TraceLog(3, lineId, "tcpct caller id refused (longer than 99 characters or control characters)");
-                continue;
-            }
-            LineState& line = e.lineState[lineId];
-            if (!line.strCallerIdNbr_LastCidMessage.empty()) {
-                e.TraceLog(3, lineId,
-                           "tcpct cid already set on this line. .strCallerIdNbr_LastCidMessage=[" +
-                               line.strCallerIdNbr_LastCidMessage + "]");
-                continue;
-            }
-            e.TraceLog(3, lineId, "tcpct call to LevCallerId(" + N(lineId) + "," + caller + "," + called + ")");
-            e.events().LevCallerId(lineId, lineId, caller, "", called);
-        }
-    } catch (const std::exception& ex) {
-        e.TraceLog(3, 0, std::string("sockCtiLink_DataArrival_Error: ") + ex.what());
-    }
+        },
+        [&](const std::exception& ex) { e.TraceLog(3, 0, g.Name() + "_Error: " + ex.what()); });
     return reply;
 }
 

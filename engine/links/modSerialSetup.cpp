@@ -6,6 +6,7 @@
 #include <vbrt/Error.h>
 
 #include "dispatch/CallFlowSupport.h"
+#include "dispatch/ProcGuard.h"
 #include <engine/HvEngine.h>
 #include <hvserial/MSComm.h>
 #include <vbrt/Convert.h>
@@ -34,12 +35,13 @@ void SerialOk(const hvbase::Result<void>& r) {
 }
 
 std::string SerialStep(const std::function<void()>& body) {
-    try {
-        body();
-        return "";
-    } catch (const std::exception& ex) {
-        return callflow::ErrText(ex);
-    }
+    ProcGuard g("SerialStep");
+    return g.Run(
+        [&] {
+            body();
+            return std::string();
+        },
+        [](const std::string& err) { return err; });
 }
 
 const char* CommEventText(int code) {

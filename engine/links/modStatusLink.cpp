@@ -150,38 +150,39 @@ void StatusLink::ConnectionRequest() {
 void StatusLink::DataArrival(std::size_t slot) {
     Connection& c = connections_[slot];
     QTcpSocket* socket = c.socket;
-    try {
-        e_.TraceLog(11, -1, "tcpsl StatusLink DataArrival start");
-        const QByteArray got = socket->readAll();
-        const std::string text(got.constData(), static_cast<std::size_t>(got.size()));
-        e_.TraceLog(11, -1, "tcpsl StatusLink rx [" + text + "]");
-        if (c.pending.empty() || OnlyBlanks(c.pending)) c.since = hvcommon::Clock::TickCount();
-        c.pending += text;
-        if (c.pending.size() > kMaxRequest) {
-            e_.TraceLog(1, 0,
-                        "tcpsl StatusLink request longer than " + N(static_cast<long>(kMaxRequest)) +
-                            " bytes on socket " + N(static_cast<long>(slot)) + ", closing the connection");
-            socket->abort(); // disconnected frees the slot
-            if (connections_[slot].socket == socket) Closed(slot, "");
-            return;
-        }
-        const std::int32_t open = hvcommon::InStrNoCase(1, c.pending, "<request>");
-        if (open > 0 && hvcommon::InStrNoCase(open, c.pending, "</request>") > 0) {
-            const std::string request = hvcommon::GetTextBetween(c.pending, "<request>", "</request>");
-            const std::string type = hvcommon::GetTextBetween(request, "<type>", "</type>");
-            // One reply for what has come; nothing carries over.
-            c.pending.clear();
-            if (vbrt::LCase(type) == "linestatus") {
-                const std::string reply = StatusLinkReply(e_);
-                socket->write(reply.data(), static_cast<qint64>(reply.size()));
+    ProcGuard g("sockHvStatusLink_DataArrival");
+    g.Run(
+        [&] {
+            e_.TraceLog(11, -1, "tcpsl StatusLink DataArrival start");
+            const QByteArray got = socket->readAll();
+            const std::string text(got.constData(), static_cast<std::size_t>(got.size()));
+            e_.TraceLog(11, -1, "tcpsl StatusLink rx [" + text + "]");
+            if (c.pending.empty() || OnlyBlanks(c.pending)) c.since = hvcommon::Clock::TickCount();
+            c.pending += text;
+            if (c.pending.size() > kMaxRequest) {
+                e_.TraceLog(1, 0,
+                            "tcpsl StatusLink request longer than " + N(static_cast<long>(kMaxRequest)) +
+                                " bytes on socket " + N(static_cast<long>(slot)) + ", closing the connection");
+                socket->abort(); // disconnected frees the slot
+                if (connections_[slot].socket == socket) Closed(slot, "");
+                return;
             }
-        } else if (OnlyBlanks(c.pending)) {
-            c.pending.clear();
-        }
-        e_.TraceLog(11, -1, "tcpsl StatusLink DataArrival reply sent");
-    } catch (const std::exception& ex) {
-        e_.TraceLog(3, -1, std::string("sockHvStatusLink_DataArrival_Error: ") + ex.what());
-    }
+            const std::int32_t open = hvcommon::InStrNoCase(1, c.pending, "<request>");
+            if (open > 0 && hvcommon::InStrNoCase(open, c.pending, "</request>") > 0) {
+                const std::string request = hvcommon::GetTextBetween(c.pending, "<request>", "</request>");
+                const std::string type = hvcommon::GetTextBetween(request, "<type>", "</type>");
+                // One reply for what has come; nothing carries over.
+                c.pending.clear();
+                if (vbrt::LCase(type) == "linestatus") {
+                    const std::string reply = StatusLinkReply(e_);
+                    socket->write(reply.data(), static_cast<qint64>(reply.size()));
+                }
+            } else if (OnlyBlanks(c.pending)) {
+                c.pending.clear();
+            }
+            e_.TraceLog(11, -1, "tcpsl StatusLink DataArrival reply sent");
+        },
+        [&](const std::exception& ex) { e_.TraceLog(3, -1, g.Name() + "_Error: " + ex.what()); });
 }
 
 void StatusLink::CloseStalled() {

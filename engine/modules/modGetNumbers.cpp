@@ -43,49 +43,52 @@ bool IsCollected(std::int32_t code) {
 
 // What a handler of the module works on.
 struct Ctx {
+    LineContext& lc;
     HvEngine& e;
     std::int32_t id;
     LineState& line;
     const hvcommon::ScriptStore::Module& m;
     std::int16_t min = 0, max = 0;
 
-    explicit Ctx(LineContext& lc) : e(lc.e), id(lc.lineId), line(lc.line), m(lc.e.scripts.Hvm(lc.line.iHvmIdx)) {}
+    explicit Ctx(LineContext& context)
+        : lc(context), e(context.e), id(context.lineId), line(context.line),
+          m(context.e.scripts.Hvm(context.line.iHvmIdx)) {}
 
     // The limits, substituted each time; a text that is no number is an
     // error of the handler.
     void ReadLimits() {
         std::string a = m.GetNbrLen_Min, b = m.GetNbrLen_Max;
-        RvReplace(e, id, a);
-        RvReplace(e, id, b);
+        RvReplace(lc, a);
+        RvReplace(lc, b);
         min = vbrt::CInt(std::string_view(vbrt::Trim(a).empty() ? "0" : a));
         max = vbrt::CInt(std::string_view(vbrt::Trim(b).empty() ? "0" : b));
     }
     const std::string& Title() const { return m.Title; }
     std::string& Number() { return line.strEnteredNumber; }
-    void Store(const std::string& value) { AppendRV(e, id, Title(), value); }
-    void PathTaken(const std::string& how) { AppendRV_NotSavedOnly(e, id, Title() + "_PathTaken", how); }
+    void Store(const std::string& value) { AppendRV(lc, Title(), value); }
+    void PathTaken(const std::string& how) { AppendRV_NotSavedOnly(lc, Title() + "_PathTaken", how); }
     void Show(const std::string& tail = "") {
         SetLineStateDisplay(e, id, "[" + Title() + "] Number Input " + line.strEnteredNumber + tail);
     }
     bool Take(std::int16_t r, const std::string& sw, const std::string& mw) {
         if (r < 1) return false;
-        RunModule(e, id, r, sw, mw);
+        RunModule(lc, r, sw, mw);
         return true;
     }
-    std::int16_t FailLookup(std::string& sw, std::string& mw) { return FindNextHvm_SuccessFail(e, id, 0, sw, mw); }
+    std::int16_t FailLookup(std::string& sw, std::string& mw) { return FindNextHvm_SuccessFail(lc, 0, sw, mw); }
     void FailPathOr(const std::string& reason) {
         std::string sw, mw;
         if (!Take(FailLookup(sw, mw), sw, mw)) HangupCall(e, id, reason);
     }
     bool NumberPath() {
         std::string sw, mw;
-        const std::int16_t r = FindNextHvm_TriggerString(e, id, line.strEnteredNumber, sw, mw);
+        const std::int16_t r = FindNextHvm_TriggerString(lc, line.strEnteredNumber, sw, mw);
         if (r < 1) return false;
         Store(line.strEnteredNumber);
         PathTaken(line.strEnteredNumber);
         return Take(r, sw, mw);
     }
-    std::int16_t StarPath(std::string& sw, std::string& mw) { return FindNextHvm_Key(e, id, kStar, sw, mw); }
+    std::int16_t StarPath(std::string& sw, std::string& mw) { return FindNextHvm_Key(lc, kStar, sw, mw); }
     // The retry prompt: slot 4 when set, else slot 1 when set; false when neither is.
     bool PlayRetryPrompt() {
         const int slot = !m.strPlayFile[4].empty() ? 4 : !m.strPlayFile[1].empty() ? 1 : 0;
@@ -96,7 +99,7 @@ struct Ctx {
     bool EventNamePath(const std::string& name, bool stopPrompt) {
         if (name.size() <= 1) return false;
         std::string sw, mw;
-        const std::int16_t r = FindNextHvm_TriggerString(e, id, name, sw, mw);
+        const std::int16_t r = FindNextHvm_TriggerString(lc, name, sw, mw);
         if (r < 1) return false;
         if (stopPrompt) numbers::PlayStop(e, id);
         Store(name);
@@ -123,13 +126,13 @@ void ReadBack(Ctx& c, bool showStatus) {
 void Leave(Ctx& c) {
     if (c.NumberPath()) return;
     std::string sw, mw;
-    const std::int16_t r = FindNextHvm_SuccessFail(c.e, c.id, 1, sw, mw);
+    const std::int16_t r = FindNextHvm_SuccessFail(c.lc, 1, sw, mw);
     if (r >= 1) {
         c.PathTaken("success");
         c.Take(r, sw, mw);
         return;
     }
-    RunModule(c.e, c.id, c.line.iHvmIdx, "", "");
+    RunModule(c.lc, c.line.iHvmIdx, "", "");
 }
 
 void StartVerification(Ctx& c) {
@@ -332,7 +335,7 @@ void LsGetNbrsRxDigits(LineContext& lc, const LineEvent& entered) {
     if (ev.code == ev::TIMEOUT_GOTOMODULE) {
         c.Store(c.Number());
         c.PathTaken("timeout");
-        if (c.Take(FindNextHvm_Timeout(e, lineId, sw, mw), sw, mw)) return;
+        if (c.Take(FindNextHvm_Timeout(lc, sw, mw), sw, mw)) return;
         if (c.Number().empty() && c.Take(c.FailLookup(sw, mw), sw, mw)) return;
     }
     if (ev.code < 128) {
@@ -385,7 +388,7 @@ void LsGetNbrsRxDigits(LineContext& lc, const LineEvent& entered) {
             e.TraceLog(8, lineId, "      awaiting further dtmf input");
         } else {
             c.line.iState = st::GETNBRS_RX_DIGITS;
-            if (ReplaySettings_Get(e, lineId) < 0) ArmTimeoutPathTimer_EnterData(e, lineId);
+            if (ReplaySettings_Get(lc) < 0) ArmTimeoutPathTimer_EnterData(e, lineId);
         }
         return;
     } else if (ev.code == ev::TIMEOUT_REPLAYMSG) {

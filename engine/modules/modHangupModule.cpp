@@ -11,7 +11,7 @@ namespace engine {
 namespace {
 
 void StartModule_Hangup(LineContext& c, std::int16_t hvmIdx) {
-    SetLineStateDisplay(c.e, c.lineId, "[" + c.e.scripts.Hvm(hvmIdx).Title + "] Hangup Call");
+    SetLineStateDisplay(c, "[" + c.e.scripts.Hvm(hvmIdx).Title + "] Hangup Call");
     HangupCall(c.e, c.lineId, "Hangup Module");
 }
 

@@ -49,11 +49,6 @@ std::int16_t ActOnDtmfReceivedInTransition(LineContext& c) {
     return 0;
 }
 
-std::int16_t ActOnDtmfReceivedInTransition(HvEngine& e, std::int32_t lineId) {
-    LineContext c(e, e.lineState[lineId], lineId);
-    return ActOnDtmfReceivedInTransition(c);
-}
-
 std::int16_t ActOnDtmfReceivedInTransitionState_GetNbrsModule(HvEngine& e, std::int32_t lineId) {
     std::int16_t result = 0;
     ProcGuard g("ActOnDtmfReceivedInTransitionState_GetNbrsModule");

@@ -13,7 +13,6 @@ struct LineContext;
 // For Play and Say Numbers: the buffered keys one at a time; the first with
 // a key path in the new module runs that path. The module that was run, or 0
 // when no key acted.
-std::int16_t ActOnDtmfReceivedInTransition(HvEngine& e, std::int32_t lineId);
 std::int16_t ActOnDtmfReceivedInTransition(LineContext& c);
 
 // For Get Numbers: the buffered keys as the number being entered (a whole

@@ -1,6 +1,6 @@
 // The answer decision, the answer itself and what the previous call left
 // running.
-#include "CallIntakeFixture.h"
+#include "EngineOnFake.h"
 
 #include <chrono>
 #include <csignal>

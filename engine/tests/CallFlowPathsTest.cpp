@@ -1,6 +1,6 @@
 // The path block: trigger lookups, the resolver's destinations, voicemail
 // destinations and key paths.
-#include "CallFlowFixture.h"
+#include "EngineOnFake.h"
 
 #include "dispatch/modGosub.h"
 #include "dispatch/modPaths.h"
@@ -73,11 +73,11 @@ TEST_F(Paths, LookupsByTrigger) {
         std::string sw, mw;
         std::int16_t r = 0;
         switch (c.kind) {
-        case Key: r = FindNextHvm_Key(e, kLine, c.key, sw, mw); break;
+        case Key: r = FindNextHvm_Key(Context(), c.key, sw, mw); break;
         case Trigger: r = FindNextHvm_TriggerString(e, kLine, c.trigger, sw, mw); break;
         case Success:
         case Fail: r = FindNextHvm_SuccessFail(e, kLine, c.key, sw, mw); break;
-        case Timeout: r = FindNextHvm_Timeout(e, kLine, sw, mw); break;
+        case Timeout: r = FindNextHvm_Timeout(Context(), sw, mw); break;
         }
         const std::string expect = c.expect;
         if (expect == "gosub") {
@@ -112,7 +112,7 @@ TEST_F(Paths, VoicemailDestinations) {
     for (const Case& c : cases) {
         Block(c.block);
         std::string sw, mw;
-        EXPECT_EQ(FindNextHvm_Key(e, kLine, '1', sw, mw), c.result) << c.block;
+        EXPECT_EQ(FindNextHvm_Key(Context(), '1', sw, mw), c.result) << c.block;
         EXPECT_EQ(sw, c.scriptWord) << c.block;
         EXPECT_EQ(mw, c.moduleWord) << c.block;
     }
@@ -120,7 +120,7 @@ TEST_F(Paths, VoicemailDestinations) {
     // A return part after the destination enters the voicemail as a sub-script.
     Block("on {1} goto [Voicemail Retrieve] return [Main|Top]");
     std::string sw, mw;
-    EXPECT_EQ(FindNextHvm_Key(e, kLine, '1', sw, mw), 32003);
+    EXPECT_EQ(FindNextHvm_Key(Context(), '1', sw, mw), 32003);
     ASSERT_EQ(Line().iGosubDepth, 1);
     EXPECT_EQ(Line().GosubStack[1].strReturnHvsPath, "Scripts\\Main");
     EXPECT_EQ(Line().GosubStack[1].strReturnHvmTitle, "Top");
@@ -131,26 +131,26 @@ TEST_F(Paths, DestinationsAndTriggersTakeResultVariables) {
     AppendRV(e, kLine, "Key", "7");
     Block("on {$RV[Key]} goto [$RV[Where]]");
     std::string sw, mw;
-    EXPECT_EQ(FindNextHvm_Key(e, kLine, '7', sw, mw), M("B"));
+    EXPECT_EQ(FindNextHvm_Key(Context(), '7', sw, mw), M("B"));
     // The success and time-out lookups search the block as stored.
     Block("on {timeout 3} goto [$RV[Where]]");
-    EXPECT_EQ(FindNextHvm_Timeout(e, kLine, sw, mw), M("B"));
+    EXPECT_EQ(FindNextHvm_Timeout(Context(), sw, mw), M("B"));
 }
 
 TEST_F(Paths, NoScriptOrNoModuleFindsNothing) {
     Block("on {1} goto [A]");
     Line().iHvmIdx = 0;
     std::string sw, mw;
-    EXPECT_EQ(FindNextHvm_Key(e, kLine, '1', sw, mw), -1);
+    EXPECT_EQ(FindNextHvm_Key(Context(), '1', sw, mw), -1);
     Line().iHvmIdx = menu;
     Line().iHvsIdx = 0;
-    EXPECT_EQ(FindNextHvm_Key(e, kLine, '1', sw, mw), -1);
+    EXPECT_EQ(FindNextHvm_Key(Context(), '1', sw, mw), -1);
     EXPECT_TRUE(Logged("      FindNextHvm exiting as iHvsIdx=0"));
 }
 
 TEST_F(Paths, KeyPathSetsTheModulesVariableAndRunsTheDestination) {
     Block("on {5} goto [B]\r\non {0} return");
-    EXPECT_EQ(GoDownCodePath(e, kLine, '5'), M("B"));
+    EXPECT_EQ(GoDownCodePath(Context(), '5'), M("B"));
     EXPECT_EQ(Line().iHvmIdx, M("B"));
     EXPECT_EQ(Line().iState, 1901); // B is a transfer: it waits for its timer
     EXPECT_NE(Line().sRvList.find("[Menu]{5}"), std::string::npos) << Line().sRvList;
@@ -159,12 +159,12 @@ TEST_F(Paths, KeyPathSetsTheModulesVariableAndRunsTheDestination) {
     Block("on {5} goto [B]");
     Line().iState = 1200;
     Line().sRvList.clear();
-    EXPECT_EQ(ActOnKeyPath(e, kLine, '5'), M("B"));
+    EXPECT_EQ(ActOnKeyPath(Context(), '5'), M("B"));
     EXPECT_EQ(Line().sRvList, "");
 
     // A key without a path changes nothing.
     Block("on {5} goto [B]");
-    EXPECT_EQ(GoDownCodePath(e, kLine, '6'), -1);
+    EXPECT_EQ(GoDownCodePath(Context(), '6'), -1);
     EXPECT_EQ(Line().iHvmIdx, menu);
     EXPECT_EQ(Line().sRvList, "");
 }

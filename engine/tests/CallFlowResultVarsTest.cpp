@@ -1,5 +1,5 @@
 // Result variables: the store, the special variables and the substitution.
-#include "CallFlowFixture.h"
+#include "EngineOnFake.h"
 
 #include "dispatch/modResultVars.h"
 #include "dispatch/modRvReplace.h"

@@ -1,7 +1,7 @@
 // Whole scripts on a line: the start, goto, gosub and return between two
 // scripts kept beside the tests, the module runner's frame, the result logs
 // and the reload of a script rewritten while a call uses it.
-#include "CallFlowFixture.h"
+#include "EngineOnFake.h"
 
 #include "dispatch/modGosub.h"
 #include "dispatch/modPaths.h"
@@ -40,7 +40,7 @@ protected:
         LineRV_Clear(e, kLine);
         return StartLoadedHvs(e, kLine);
     }
-    void Key(char k) { GoDownCodePath(e, kLine, k); }
+    void Key(char k) { GoDownCodePath(Context(), k); }
     std::string Current() { return Line().iHvmIdx > 0 ? e.scripts.Hvm(Line().iHvmIdx).Title : ""; }
     std::string CurrentScript() { return Line().iHvsIdx > 0 ? e.scripts.Hvs(Line().iHvsIdx).sPath : ""; }
 };

@@ -1,6 +1,6 @@
 // The per-line event timers, their guards, the event names, the time-out
 // paths and the program command-line split.
-#include "CallFlowFixture.h"
+#include "EngineOnFake.h"
 
 #include "dispatch/modProgramCommandLine.h"
 #include "dispatch/modTimeoutPaths.h"
@@ -266,12 +266,12 @@ TEST_F(TimeoutPaths, ReplayOrHangUpAfterAMessage) {
     m.ReplayPause = 5;
     for (std::int16_t counter : {0, 1}) {
         Line().iReplayCount = counter;
-        EXPECT_EQ(ReplaySettings_Get(e, kLine), 5);
+        EXPECT_EQ(ReplaySettings_Get(Context()), 5);
         EXPECT_EQ(T().eventCode, 9005);
         EXPECT_EQ(T().ticks, 50);
     }
     Line().iReplayCount = 2;
-    EXPECT_EQ(ReplaySettings_Get(e, kLine), -1);
+    EXPECT_EQ(ReplaySettings_Get(Context()), -1);
     EXPECT_EQ(T().eventCode, 9001);
     EXPECT_EQ(T().ticks, 100);
 }

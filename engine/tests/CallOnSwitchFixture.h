@@ -1,7 +1,7 @@
 #pragma once
 // The engine in this process with its main window and the real telephony
-// control on a simulated switch on manual time (EngineOnSwitch), moved by
-// the test. The far end is driven by hvphone over the switch's socket, as a
+// control on a simulated switch on manual time (hvtesting::EngineOnSwitch),
+// moved by the test. The far end is driven by hvphone over the switch's socket, as a
 // user drives it. The engine's trace lines are kept as they are written.
 #include <gtest/gtest.h>
 
@@ -18,10 +18,13 @@
 #include <unistd.h>
 #include <vector>
 
-#include "EngineOnSwitch.h"
+#include "dispatch/modTimers.h"
+#include "startup/zkTelLibrary.h"
 #include <hvcommon/Logger.h>
+#include <hvtesting/EngineOnSwitch.h>
 #include <hvtesting/LogFiles.h>
 #include <hvtesting/Processes.h>
+#include <hvtesting/SwitchLayout.h>
 
 using namespace engine;
 
@@ -29,17 +32,24 @@ extern char** environ;
 
 namespace enginetest {
 
+// The engine on the switch, with the control loaded from its library.
+using EngineOnSwitch = hvtesting::EngineOnSwitch<engine::zkTelLibrary>;
+
 class CallOnSwitchTest : public ::testing::Test, protected EngineOnSwitch {
 protected:
+    CallOnSwitchTest() : EngineOnSwitch(ZKTEL_LIBRARY_PATH) {}
     // The engine goes while the trace lines it may still write are kept.
     ~CallOnSwitchTest() override { StopEngine(); }
 
     // Starts the engine on a program folder that holds these files: HV.INI
     // (the switch's section added), data\Config.xml and the scripts.
     void StartEngine(const std::string& configXml, const std::string& extraIni = "") {
-        folder.WriteFile("HV.INI",
-                         "[Log]\nHalvern=10\nzkTel=5\nScripts=on\n" + extraIni +
-                             "\n[SimulatedBoard]\nManualTime=1\nVoiceBoards=1\nChannelsPerBoard=2\n");
+        // One voice board of two analog channels.
+        folder.WriteFile(
+            "HV.INI",
+            "[Log]\nHalvern=10\nzkTel=5\nScripts=on\n" + extraIni + "\n" +
+                hvtesting::SimulatedBoardSection(
+                    {.voiceBoards = 1, .channelsPerBoard = 2, .analogBoards = 1, .digitalBoards = 0, .timeSlots = 23}));
         folder.WriteBoardConfig(configXml);
         ASSERT_EQ(EngineOnSwitch::StartEngine([this](int code) { ended.push_back(code); }), "");
         engine->log.AddListener(listener_);
@@ -85,21 +95,18 @@ protected:
         for (int i = 0; i < static_cast<int>(simSeconds * 100); ++i) Step();
     }
 
-    // What the control's threads posted reaches the engine. The board event
-    // thread works on its own: this gives it a moment after each step and
-    // goes on while it still posts.
+    // What the control's threads posted reaches the engine: the board event
+    // thread has taken what the switch queued (what the engine's own calls
+    // to the control brought too) before each round, and the rounds go on
+    // while the engine still writes.
     void Settle() {
         int quiet = 0;
         for (int i = 0; i < 400 && quiet < 3; ++i) {
+            sw->WaitEventsTaken(std::chrono::seconds(5));
             const std::size_t before = lines_.size();
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents();
-            if (lines_.size() == before) {
-                ++quiet;
-                std::this_thread::sleep_for(std::chrono::microseconds(300));
-            } else {
-                quiet = 0;
-            }
+            quiet = lines_.size() == before ? quiet + 1 : 0;
         }
     }
 
@@ -127,9 +134,7 @@ protected:
     }
     // The index of the first trace line from `from` on that holds the text, or -1.
     long IndexOf(const std::string& text, std::size_t from = 0) const {
-        for (std::size_t i = from; i < lines_.size(); ++i)
-            if (lines_[i].find(text) != std::string::npos) return static_cast<long>(i);
-        return -1;
+        return hvtesting::IndexOfLine(lines_, text, static_cast<long>(from));
     }
     std::size_t Mark() const { return lines_.size(); }
 

@@ -1,7 +1,7 @@
 // The automation class CommandLink: its members as the link serves them,
 // the listen flags of its instances, and a script host client against the
 // running link.
-#include "NumbersFlowFixture.h"
+#include "EngineOnFake.h"
 
 #include <unistd.h>
 

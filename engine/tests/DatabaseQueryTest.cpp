@@ -1,7 +1,7 @@
 // The Database Query module on a database file made by the test: reads,
 // changes, failing statements, and values that must reach the database as
 // values only, whatever quotes or brackets they hold.
-#include "ModuleWorkFixture.h"
+#include "EngineOnFake.h"
 
 #include "modules/modDatabaseQuery.h"
 #include "modules/modModuleText.h"

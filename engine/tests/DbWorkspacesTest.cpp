@@ -2,7 +2,7 @@
 // or the fallback account, closed and released at shutdown.
 #include <gtest/gtest.h>
 
-#include "EngineFixture.h"
+#include "EngineOnFake.h"
 #include <engine/HvEngine.h>
 #include <engine/frmMainStatus.h>
 #include <hvcommon/HvClock.h>

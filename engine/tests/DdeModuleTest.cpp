@@ -1,6 +1,6 @@
 // The DDE module against a test source served from its own thread, and
 // against no source at all.
-#include "ModuleWorkFixture.h"
+#include "EngineOnFake.h"
 
 #include <QThread>
 

@@ -1,6 +1,6 @@
 // The starter folder's demo script, walked through on the fake control, and
 // the spoken prompts the build makes from dist/prompts/*.list.
-#include "PlayFixture.h"
+#include "EngineOnFake.h"
 
 #include <fstream>
 #include <iterator>

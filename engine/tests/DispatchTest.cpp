@@ -1,7 +1,7 @@
 // The event entry: what acts whatever the state, keys and triggers, the
 // dispatch on the state of the entry, the shared default handling and the
 // states without a module.
-#include "CallIntakeFixture.h"
+#include "EngineOnFake.h"
 
 #include "dispatch/modScriptEventCode.h"
 

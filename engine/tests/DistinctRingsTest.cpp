@@ -2,7 +2,7 @@
 // device record, and their reading when a channel opens.
 #include <gtest/gtest.h>
 
-#include "EngineFixture.h"
+#include "EngineOnFake.h"
 #include "startup/modXmlConfig.h"
 #include <engine/HvEngine.h>
 #include <engine/frmMainStatus.h>

@@ -7,7 +7,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include "EngineFixture.h"
+#include "EngineOnFake.h"
 #include "startup/modXmlConfig.h"
 #include <engine/HvEngine.h>
 #include <engine/frmMainStatus.h>

@@ -1,7 +1,7 @@
 // The Get Numbers module: length limits, the keys of the entry, replays,
 // time-outs, the read-back and the verification script run by the script
 // host, whose verdict comes back over the automation link.
-#include "NumbersFlowFixture.h"
+#include "EngineOnFake.h"
 
 #include <hvwin/Process.h>
 

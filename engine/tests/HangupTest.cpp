@@ -1,7 +1,7 @@
 // The staged hang-up, the call-state changes that end a call and the line's
 // re-initialisation, driven event by event (the line timer's events are
 // raised directly, as the timer raises them).
-#include "CallIntakeFixture.h"
+#include "EngineOnFake.h"
 
 #include "dispatch/modCallState.h"
 #include "dispatch/modHangup.h"

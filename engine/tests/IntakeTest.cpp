@@ -1,6 +1,6 @@
 // The control's events taken into the engine: the line events they become,
 // rings and their timing, caller ID, plays, and the line's status text.
-#include "CallIntakeFixture.h"
+#include "EngineOnFake.h"
 
 #include "startup/modXmlConfig.h"
 #include <engine/frmMainStatus.h>

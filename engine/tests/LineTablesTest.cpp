@@ -3,7 +3,7 @@
 // slots.
 #include <gtest/gtest.h>
 
-#include "EngineFixture.h"
+#include "EngineOnFake.h"
 #include <engine/LineTables.h>
 
 using namespace engine;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "EngineFixture.h"
+#include "EngineOnFake.h"
 #include <engine/HvEngine.h>
 #include <engine/frmMainStatus.h>
 #include <hvcommon/HvClock.h>

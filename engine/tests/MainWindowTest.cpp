@@ -26,6 +26,7 @@
 #include <engine/zkTel1Events.h>
 #include <hvcommon/frmAbout.h>
 #include <hvdde/Dde.h>
+#include <hvtesting/EventLoop.h>
 #include <hvtesting/ScriptedDialogs.h>
 
 using namespace engine;
@@ -286,23 +287,13 @@ TEST_F(MainWindow, AboutBoxLoadsOnceUntilOkAndShowsBrandAndVersion) {
 
 class MainWindowDde : public MainWindow {
 protected:
-    template <class F>
-    void WithClient(F f) {
-        QEventLoop loop;
-        std::thread t([&] {
-            f();
-            QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
-        });
-        loop.exec();
-        t.join();
-    }
     std::string Folder() const { return w.folder.Root(); }
 };
 
 TEST_F(MainWindowDde, PingIsAcceptedAndArmsTheReplyShutdownStartsTheExit) {
     ASSERT_NE(frm.DdeTopic(), nullptr);
     bool ping = false, lowerPing = false, padded = true, shutdown = true;
-    WithClient([&] {
+    hvtesting::WithClient([&] {
         hvdde::Conversation c;
         c.Connect(frm.ddeApplication, "form1", Folder());
         ping = c.Execute("PING");
@@ -316,7 +307,7 @@ TEST_F(MainWindowDde, PingIsAcceptedAndArmsTheReplyShutdownStartsTheExit) {
     EXPECT_TRUE(frm.timerPing.Enabled());
     EXPECT_EQ(frm.Caption, "Acme");
 
-    WithClient([&] {
+    hvtesting::WithClient([&] {
         hvdde::Conversation c;
         c.Connect(frm.ddeApplication, "Form1", Folder());
         shutdown = c.Execute("Shutdown");
@@ -328,7 +319,7 @@ TEST_F(MainWindowDde, PingIsAcceptedAndArmsTheReplyShutdownStartsTheExit) {
 
 TEST_F(MainWindowDde, ClientsOfAnotherUserReachNothing) {
     frm.DdeTopic()->Link().SetAllowedUid(::geteuid() + 1);
-    WithClient([&] {
+    hvtesting::WithClient([&] {
         for (const char* cmd : {"PING", "SHUTDOWN"}) {
             try {
                 hvdde::Conversation c;

@@ -1,7 +1,7 @@
 // A module type registered from outside the engine's own list runs through
 // the real module runner and event entry: its frame, its start, its state's
 // handler and the path it takes.
-#include "PlayFixture.h"
+#include "EngineOnFake.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
 // How substituted values enter statements, scripts, paths and connect texts:
 // a table of templates with values that try to break out of their place.
-#include "ModuleWorkFixture.h"
+#include "EngineOnFake.h"
 
 #include "modules/modModuleText.h"
 

@@ -1,7 +1,7 @@
 // Play lists (tones, speech, sound files), play control, the Play module's
 // states and in-play keys, and keys typed ahead during a module change, on
 // the recording fake control.
-#include "PlayFixture.h"
+#include "EngineOnFake.h"
 
 #include "dispatch/modLineEv.h"
 #include "dispatch/modResultVars.h"
@@ -513,7 +513,7 @@ TEST_F(PlayModule, KeysTypedBeforeAGetNumbersModuleAreTheNumberEntered) {
 TEST_F(PlayModule, KeysLeftAfterAModuleThatDoesNotListenWaitForTheNextPlay) {
     Line().strTypeAheadDtmf = "2";
     Line().iHvmIdx = M("Two");
-    EXPECT_EQ(ActOnDtmfReceivedInTransition(e, kLine), 0) << "Two has no path for 2";
+    EXPECT_EQ(ActOnDtmfReceivedInTransition(Context()), 0) << "Two has no path for 2";
     EXPECT_EQ(Line().strTypeAheadDtmf, "");
     Line().strTypeAheadDtmf = "2";
     Start("Menu");

@@ -2,7 +2,7 @@
 // a recording by each cause with its length and cause variables, the module
 // left only once the control reports the recording finished, and the file
 // names refused after substitution.
-#include "CallFlowFixture.h"
+#include "EngineOnFake.h"
 
 #include <functional>
 

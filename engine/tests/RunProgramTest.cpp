@@ -1,7 +1,7 @@
 // Run Program and Run VB Script on a line: the command line and the script
 // get their values as data, the wait polls the task, a key or the time-out
 // ends it, and its result file picks the path.
-#include "ModuleWorkFixture.h"
+#include "EngineOnFake.h"
 
 #include "dispatch/modTimers.h"
 

@@ -1,7 +1,7 @@
 // Looking a result variable up in the line's lookup copy: only whole entries
 // count, so a name written inside a value (a caller name, say) neither
 // defines a variable nor hides the real one.
-#include "CallFlowFixture.h"
+#include "EngineOnFake.h"
 
 #include "dispatch/modResultVars.h"
 #include "dispatch/modRvReplace.h"

@@ -1,7 +1,7 @@
 // The Say Numbers module: the script it generates from the library, run by
 // the script host, whose Play_Start call over the automation link hands the
 // control the play list; and the waiting state 1600.
-#include "NumbersFlowFixture.h"
+#include "EngineOnFake.h"
 
 #include "modules/modSayNumbers.h"
 #include <hvtesting/LogFiles.h>

@@ -1,6 +1,6 @@
 // Sound-file look-up: the places a prompt is searched in, the dialled-number
 // variant, the .vox retry and the not-found prompt.
-#include "PlayFixture.h"
+#include "EngineOnFake.h"
 
 #include "dispatch/modResultVars.h"
 #include "modules/modSoundFiles.h"

@@ -1,6 +1,6 @@
 // Time Switch at fixed clock times, and Evaluate: its results, its paths,
 // its safe subset and the global variable it may keep.
-#include "ModuleWorkFixture.h"
+#include "EngineOnFake.h"
 
 #include <hvtesting/ScopedFixedClock.h>
 #include <vbrt/Dates.h>

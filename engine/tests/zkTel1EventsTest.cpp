@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "EngineFixture.h"
+#include "EngineOnFake.h"
 #include <hvcommon/HvClock.h>
 #include <hvtesting/LogFiles.h>
 #include <hvtesting/ScopedFixedClock.h>

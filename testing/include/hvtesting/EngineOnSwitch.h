@@ -1,10 +1,14 @@
 #pragma once
 // The engine in this process with its main window and the real telephony
-// control (libzkTel.so, loaded as HvMulti loads it) on a simulated switch
-// that runs on manual time: the switch's clock, the engine's clock and the
-// engine's line timer move only when their owner moves them, in step (one
-// line timer tick for each tenth of a second of the switch). No test
+// control (loaded from its library, as HvMulti loads it) on a simulated
+// switch that runs on manual time: the switch's clock, the engine's clock and
+// the engine's line timer move only when their owner moves them, in step
+// (one line timer tick for each tenth of a second of the switch). No test
 // framework here: the whole-call tests and the call benchmark both use it.
+//
+// ControlLibrary is the engine's loader of the control's library: made with
+// the library's path, it gives the control (Create(), nullptr when it
+// cannot, Status() then says why) and stays loaded while it lives.
 #include <QCoreApplication>
 
 #include <atomic>
@@ -13,25 +17,24 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 
-#include "EngineFixture.h"
-#include "dispatch/modTimers.h"
-#include "startup/zkTelLibrary.h"
 #include <engine/HvEngine.h>
 #include <engine/frmMainStatus.h>
 #include <hvcommon/HvClock.h>
 #include <hvtesting/ScopedFixedClock.h>
+#include <hvtesting/SilentSpeech.h>
 #include <hvtesting/TempProgramFolder.h>
 #include <voiceboard/Switch.h>
 #include <zktel/DzkTel.h>
 
-using namespace engine;
+namespace hvtesting {
 
-namespace enginetest {
-
+template <typename ControlLibrary>
 class EngineOnSwitch {
 public:
-    EngineOnSwitch() : clock_(hvcommon::VbDateFromParts(2025, 3, 14, 9, 30, 0), 5000) {}
+    explicit EngineOnSwitch(std::string libraryPath)
+        : libraryPath_(std::move(libraryPath)), clock_(hvcommon::VbDateFromParts(2025, 3, 14, 9, 30, 0), 5000) {}
     ~EngineOnSwitch() { StopEngine(); }
     EngineOnSwitch(const EngineOnSwitch&) = delete;
     EngineOnSwitch& operator=(const EngineOnSwitch&) = delete;
@@ -42,20 +45,21 @@ public:
     std::string StartEngine(std::function<void(int)> endProcess) {
         sw = &voiceboard::sim::Switch::Restart(voiceboard::sim::LoadConfig(folder.Root()));
         if (!sw->ManualTime()) return "the switch is not on manual time";
-        library_ = std::make_unique<engine::zkTelLibrary>(ZKTEL_LIBRARY_PATH);
+        library_ = std::make_unique<ControlLibrary>(libraryPath_);
         std::unique_ptr<zktel::DzkTel> control = library_->Create();
         if (!control) return "no control: " + library_->Status();
-        engine = std::make_unique<HvEngine>(std::move(control), QuietSpeech());
+        engine = std::make_unique<engine::HvEngine>(std::move(control), QuietSpeech());
         engine->commandLine = "-hide";
         engine->endProcess = std::move(endProcess);
         engine->sleepMs = [](int) { QCoreApplication::sendPostedEvents(); };
-        frm = std::make_unique<frmMainStatus>(*engine);
+        frm = std::make_unique<engine::frmMainStatus>(*engine);
         // Opening a line waits for the switch's hook.
         WhileTimeMoves([this] { frm->Form_Load(); });
-        for (FormTimer* t : {&frm->timer200ms, &frm->timerVoicemailForwards, &frm->timerClkBoy,
-                             &frm->timerStartDueDials, &frm->timerCheckHvSendEmailQue, &frm->timerCheckCtiMsgQue,
-                             &frm->timerADOConnectComplete, &frm->timerADOFetchComplete, &frm->timerCleanup,
-                             &frm->timerPing, &frm->timerUnloadMe, &frm->timerAlivePing})
+        for (engine::FormTimer* t :
+             {&frm->timer200ms, &frm->timerVoicemailForwards, &frm->timerClkBoy, &frm->timerStartDueDials,
+              &frm->timerCheckHvSendEmailQue, &frm->timerCheckCtiMsgQue, &frm->timerADOConnectComplete,
+              &frm->timerADOFetchComplete, &frm->timerCleanup, &frm->timerPing, &frm->timerUnloadMe,
+              &frm->timerAlivePing})
             t->SetEnabled(false);
         return "";
     }
@@ -73,16 +77,18 @@ public:
         sw = nullptr;
     }
 
-    // Moves the switch's time on by 10 ms and runs `settle`, which lets the
-    // control's threads and the engine take what fell due; every tenth step
+    // Moves the switch's time on by 10 ms, waits until the control's board
+    // event thread has taken the events that brought, and runs `settle`,
+    // which lets the engine take what the control posted; every tenth step
     // the engine's clock moves on by a tenth of a second, its line timer
     // ticks and `settle` runs again. The switch's error text, or "".
     std::string Step(const std::function<void()>& settle) {
         const std::string moved = sw->Advance(0.01);
+        sw->WaitEventsTaken(std::chrono::seconds(5));
         settle();
         if (++steps_ % 10 == 0) {
             clock_.Advance(100);
-            TimerTick(*engine);
+            frm->timer200ms_Timer();
             settle();
         }
         return moved;
@@ -103,15 +109,16 @@ public:
         mover.join();
     }
 
-    hvtesting::TempProgramFolder folder;
+    TempProgramFolder folder;
     voiceboard::sim::Switch* sw = nullptr;
-    std::unique_ptr<HvEngine> engine;
-    std::unique_ptr<frmMainStatus> frm;
+    std::unique_ptr<engine::HvEngine> engine;
+    std::unique_ptr<engine::frmMainStatus> frm;
 
 private:
-    hvtesting::ScopedFixedClock clock_;
-    std::unique_ptr<engine::zkTelLibrary> library_;
+    std::string libraryPath_;
+    ScopedFixedClock clock_;
+    std::unique_ptr<ControlLibrary> library_;
     long steps_ = 0;
 };
 
-} // namespace enginetest
+} // namespace hvtesting
