@@ -14,6 +14,7 @@
 #include <vbscript/ScriptControl.h>
 #include <zktel/DzkTel.h>
 
+#include "dialout/DialListDb.h"
 #include "dispatch/ModuleRegistry.h"
 #include "links/modCtiLink.h"
 #include "links/modPbxCti.h"

@@ -5,6 +5,8 @@
 #include <exception>
 #include <filesystem>
 
+#include "dialout/modDialoutResults.h"
+#include "dialout/modPager.h"
 #include "dispatch/CallFlowSupport.h"
 #include "dispatch/modCallState.h"
 #include "dispatch/modGosub.h"
@@ -272,11 +274,11 @@ void OnCallAnswered_StartScript(HvEngine& e, std::int32_t lineId, std::int32_t h
         e.TraceLog(8, lineId, "      set LineState().hCall = " + N(line.hCall) + " in OnCallAnswered_StartScript 2");
     }
     if (lParam2 == 16) {
-        pending::MoveToFile_LineStateDialout(e, lineId, "Contacted_Fax");
+        engine::MoveToFile_LineStateDialout(e, lineId, "Contacted_Fax");
         HangupCall(e, lineId, "Fax Answer");
         return;
     }
-    pending::MoveToFile_LineStateDialout(e, lineId, "Contacted_Human");
+    engine::MoveToFile_LineStateDialout(e, lineId, "Contacted_Human");
     ResetOnStartOfFirstScriptOffCall(e, lineId);
     const std::string target = line.strDialoutScript;
     if (vbrt::LCase(vbrt::Right(target, 3)) == "wav") {
@@ -297,8 +299,8 @@ void OnCallAnswered_StartScript(HvEngine& e, std::int32_t lineId, std::int32_t h
             const std::string result = NewHvsHvm_Goto(e, lineId, script, module, "", "", "", 0);
             if (!result.empty()) {
                 e.TraceLog(2, lineId, "NewHvsHvm_Goto=>" + result);
-                pending::DialoutProcessFailedDial(e, lineId, "Uncontactable_Error",
-                                                  "OnCallAnswered_StartScript-NewHvsHvm_Goto failed");
+                DialoutProcessFailedDial(e, lineId, "Uncontactable_Error",
+                                         "OnCallAnswered_StartScript-NewHvsHvm_Goto failed");
                 TimerSet(e, lineId, 1.0f, ev::TIMEOUT_HANGUP);
             }
         },

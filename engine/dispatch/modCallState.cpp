@@ -3,6 +3,8 @@
 
 #include <exception>
 
+#include "dialout/modDialoutResults.h"
+#include "dialout/modPager.h"
 #include "dispatch/CallFlowSupport.h"
 #include "dispatch/modAnswer.h"
 #include "dispatch/modGosub.h"
@@ -116,7 +118,7 @@ void Idle(HvEngine& e, std::int16_t lineId, LineState& line) {
     e.TraceLog(8, lineId, "      set LineState().hCall = 0 LineEvCallState-LINECALLSTATE_IDLE");
     line.hCall = 0;
     if (line.iState == st::WAIT_AFTER_DIALING_OUT)
-        pending::DialoutProcessFailedDial(e, lineId, "Uncontactable_Error", "LineEvCallState-LINECALLSTATE_IDLE");
+        engine::DialoutProcessFailedDial(e, lineId, "Uncontactable_Error", "LineEvCallState-LINECALLSTATE_IDLE");
     TimerClear(e, lineId, true);
     line.iRingCount = 0;
     line.strDialoutScript.clear();
@@ -294,9 +296,9 @@ void LineEvCallState_OutgoingCallWasAnswered(HvEngine& e, std::int16_t lineId, s
                            N(lParam3));
             const std::string& script = e.lineState[lineId].strDialoutScript;
             if (script == "DIAL_PAGER_NUMERIC")
-                pending::SendPagerNumericMessage(e, lineId);
+                SendPagerNumericMessage(e, lineId);
             else if (script == "DIAL_PAGER_PET")
-                pending::SendPagerPetMessage(e, lineId);
+                SendPagerPetMessage(e, lineId);
             else
                 OnCallAnswered_StartScript(e, lineId, hDevice, callState, lParam2, lParam3);
         },

@@ -1,5 +1,6 @@
 #include "dispatch/modDefaultHandlers.h"
 
+#include "dialout/modDialoutStates.h"
 #include "dispatch/modHangup.h"
 #include "dispatch/modIdleStates.h"
 #include "dispatch/modReinit.h"
@@ -58,11 +59,9 @@ void RegisterLineStates(ModuleRegistry& r) {
     r.RegisterLineState(st::INDIAL_SIGNAL_CAPTURE, LsIndialSignalCapture);
     r.RegisterLineState(st::HANDED_OFF, LsHandedOff);
     r.RegisterLineState(st::MODULE_TRANSITION, LsModuleTransition);
-    // Outbound calls (not built yet).
-    for (const std::int32_t s :
-         {st::OUTBOUND_NUMERIC_PAGER, st::DIALOUT_PLAY_ACCEPT_AUTO, st::DIALOUT_PLAY_HUMAN_MSG,
-          st::DIALOUT_REC_ANSWER_MACHINE_WELC_MSG, st::DIALOUT_PLAY_ON_ANSWER_MACHINE, st::WAIT_AFTER_DIALING_OUT})
-        r.RegisterLineState(s, LsNotBuiltYet);
+    // Outbound calls.
+    RegisterDialoutStates(r);
+    r.RegisterLineState(st::DIALOUT_PLAY_ACCEPT_AUTO, LsNotBuiltYet);
 }
 
 } // namespace engine

@@ -3,6 +3,7 @@
 
 #include <exception>
 
+#include "dialout/modDialoutResults.h"
 #include "dispatch/CallFlowSupport.h"
 #include "dispatch/LineCodes.h"
 #include "dispatch/LineContext.h"
@@ -108,8 +109,8 @@ void ScriptEventCode(LineContext& c, const LineEvent& ev) {
                     if (state == st::REC_RECORDING) {
                         e.TraceLog(1, lid, "Global End-of-Call DTMF (" + k + ") during recording.");
                     } else if (state == st::WAIT_AFTER_DIALING_OUT) {
-                        pending::DialoutProcessFailedDial(e, lid, "Uncontactable_Error",
-                                                          "ScriptEventCode-strIni_Pbx_HangupOnDtmf=sDtmfKey");
+                        DialoutProcessFailedDial(e, lid, "Uncontactable_Error",
+                                                 "ScriptEventCode-strIni_Pbx_HangupOnDtmf=sDtmfKey");
                         HangupCall(e, lid, "Global End-of-Call DTMF (" + k + ") while dialing out");
                         return;
                     } else {

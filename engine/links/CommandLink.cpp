@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dialout/DialListDb.h"
+#include "dialout/modDialoutResults.h"
+#include "dialout/srLibDialout.h"
 #include "dispatch/CallFlowSupport.h"
 #include "dispatch/ProcGuard.h"
 #include "dispatch/modAnswer.h"
+#include "dispatch/modCallState.h"
 #include "dispatch/modGosub.h"
 #include "dispatch/modHangup.h"
 #include "dispatch/modPaths.h"
@@ -17,8 +21,10 @@
 #include "links/modBridge.h"
 #include "links/modScriptSerial.h"
 #include "modules/NumbersMedia.h"
+#include "startup/modScriptReload.h"
 #include "voicemail/modVmLinkMembers.h"
 #include <engine/HvEngine.h>
+#include <engine/zkTel1Events.h>
 #include <hvcommon/HvClock.h>
 #include <hvcommon/HvPaths.h>
 #include <hvipc/Link.h>
@@ -91,9 +97,205 @@ bool HangingUp(HvEngine& e, std::int32_t id) {
         pending == ev::TIMEOUT_WAITFORIDLEAFTERLINEDROP;
 }
 
-const char* const kNotBuilt[] = {
-    "Dialer_MakeCall", "Dialer_OutDialQueAdd", "Line_State_CallState", "Line_State", "Line_State_CurrentModule",
-};
+// --- the dialer and line members ----------------------------------------------
+
+// The line id of device 1 for 0; the id as given otherwise.
+std::int32_t DeviceOneFor(HvEngine& e, std::int32_t id) {
+    return id == 0 && e.iLineDevicesControlled >= 1 ? e.ivrDevState[0].iDevLineId : id;
+}
+
+// A by-reference text argument the member changed, written back to the client.
+void SetArg(Values& args, size_t i, const std::string& text) {
+    if (args.size() <= i) args.resize(i + 1);
+    args[i] = Value(text);
+}
+
+// Dialer_MakeCall: dials a number at once on a free line of the selection.
+Value DialerMakeCall(HvEngine& e, Values& args) {
+    const std::string number = Text(Arg(args, 0)), selectionText = Text(Arg(args, 1)), bridge = Text(Arg(args, 2)),
+                      script = Text(Arg(args, 3));
+    e.TraceLog(1, 0, "cl    Dialer_MakeCall " + number + ", " + selectionText + ", " + bridge + ", " + script);
+    // The other leg is checked before a line is taken: a text that names no
+    // line fails the member with nothing dialled.
+    std::int32_t otherLeg = -1;
+    if (!bridge.empty()) {
+        const std::string t = vbrt::Trim(bridge);
+        const bool digits = !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (!digits || t.size() > 4 || std::stoi(t) > kMaxLineId)
+            return Value("ERROR: invalid sBridgeAfterDialing=[" + bridge + "]");
+        otherLeg = std::stoi(t);
+    }
+    std::string answer;
+    ProcGuard g("Dialer_MakeCall");
+    return g.Run(
+        [&]() -> Value {
+            std::string selection = LineSelectionFromText(e, -1, selectionText);
+            g.At();
+            const std::int16_t id = DialoutFindFreeLine(e, -1, selection);
+            if (id < 0)
+                return Value("ERROR: no free line. selection=[" + LineSelectionFromText(e, -1, selectionText) + "]");
+            g.At();
+            DialoutDialedFileAppend(e, number);
+            SetLineStateDisplay(e, id, "Calling " + number);
+            LineState& line = e.lineState[id];
+            if (LoadHvsForIvrDev(e, script, line.iIvrDev, 0) < 0)
+                e.TraceLog(1, 0, "cl    Dialer_MakeCall script not loaded");
+            g.At();
+            LineRV_Clear(e, id);
+            line.iHvmIdx = 0;
+            line.dCallStartTime = 0;
+            line.strDialoutPhoneNumber = number;
+            line.strDirSysVoice = hvcommon::ProgramFolder() + "\\system\\voice\\";
+            line.iSilenceDetectLen = e.ini.iIni_PlayRecordConfig_SilenceDetectLength;
+            line.iSilenceDetectLvl = e.ini.iIni_PlayRecordConfig_SilenceDetectLevel;
+            line.lDialoutQueueId = -1;
+            line.strDialoutScript = script;
+            line.strDialoutAnnounceMessage = "NONE";
+            line.iDialoutFinalRecorded = 0;
+            line.iDialoutReadyToDialout = 0;
+            fireLineEvent(e, id, "MAKECALL", 0, number);
+            g.At();
+            const std::string made = e.zkTel1->LineMakeCall(id, 0, number, "", 0, 0, 0, "", "");
+            if (!made.empty()) {
+                HangupCall(e, id, "");
+                // A line with no call to hang up goes back to the dialler's pool.
+                if (line.iHangupCalledForThisLine == 0) {
+                    LineStateDialoutClear(e, id);
+                    line.iDialoutReadyToDialout = 1;
+                }
+                return Value("ERROR: MakeCallEx returned " + made);
+            }
+            TimerSet(e, id, 3600.0f, ev::TIMEOUT_HANGUP);
+            answer = N(id);
+            g.At();
+            if (otherLeg < 0) {
+                line.iState = static_cast<std::int16_t>(st::WAIT_AFTER_DIALING_OUT);
+                line.iConferenceOtherLegLid = -1;
+            } else {
+                line.iState = static_cast<std::int16_t>(st::XFER_8_WAIT_END_CALL_OUT_LEG);
+                line.iConferenceOtherLegLid = static_cast<std::int16_t>(otherLeg);
+            }
+            return Value(answer);
+        },
+        [&](const std::string& err) -> Value {
+            e.TraceLogError(0, "in Dialer_MakeCall Class Module CommandLink on line " + g.LineText() + ", " + err);
+            return Value(answer);
+        });
+}
+
+// Dialer_OutDialQueAdd: queues a call; the defaults it fills in go back into
+// the client's variables.
+Value DialerOutDialQueAdd(HvEngine& e, Values& args) {
+    auto t = [&](size_t i) { return Text(Arg(args, i)); };
+    auto l = [&](size_t i) { return Long(Arg(args, i)); };
+    std::string days = t(4), options = t(15);
+    // The activation time is YYMMDDHHNN, ten digits: read as 64 bits.
+    std::int64_t activate = 0;
+    const Value& at = Arg(args, 1);
+    if (at.kind() == Value::Kind::Integer)
+        activate = at.AsInteger();
+    else if (at.kind() == Value::Kind::Double)
+        activate = static_cast<std::int64_t>(std::llround(at.AsDouble()));
+    else
+        activate = static_cast<std::int64_t>(std::llround(vbrt::Val(Text(at))));
+    e.TraceLog(1, 0,
+               "cl    Dialer_OutDialQueAdd " + t(0) + ", " + N(activate) + ", " + N(l(2)) + ", " + N(l(3)) + ", " +
+                   days + ", [" + t(5) + "], " + N(l(6)) + ", " + t(7) + ", " + t(8) + ", " + t(9) + ", " + t(10) +
+                   ", " + N(l(11)) + ", " + N(l(12)) + ", " + N(l(13)) + ", " + t(14) + ", " + options + ", " + t(16));
+    if (days.empty()) {
+        days = "MoTuWeThFrSaSu";
+        SetArg(args, 4, days);
+    }
+    if (options.empty()) {
+        options = "none";
+        SetArg(args, 15, options);
+    }
+    DialListDB_AddCall(e, -1, t(0), activate, l(2), l(3), days, t(5), N(l(6)), t(7), t(8), t(9), t(10), l(11), N(l(12)),
+                       N(l(13)), t(14), options, Missing(args, 16) ? "" : t(16));
+    return Value("");
+}
+
+// The dialer members and the line members; false for another member.
+bool DialerMember(HvEngine& e, const std::string& m, Values& args, Value& answer) {
+    auto is = [&](const char* name) { return m == vbrt::LCase(name); };
+    if (is("Dialer_MakeCall")) {
+        answer = DialerMakeCall(e, args);
+        return true;
+    }
+    if (is("Dialer_OutDialQueAdd")) {
+        answer = DialerOutDialQueAdd(e, args);
+        return true;
+    }
+    if (is("Line_State_CallState") || is("Line_State")) {
+        // Every failing step is passed over: the answer stays "".
+        answer = Value("");
+        ProcGuard g("Line_State");
+        g.Run(
+            [&] {
+                const std::int32_t id = Long(Arg(args, 0));
+                if (!InRange(id)) return;
+                const std::string name = CallStateName(e.lineState[id].lCallState);
+                e.TraceLog(1, 0,
+                           std::string(is("Line_State") ? "cl    Line_State " : "cl    Line_State_CallState ") + N(id) +
+                               " = [" + name + "]");
+                answer = Value(name);
+            },
+            [](const std::string&) {});
+        return true;
+    }
+    if (is("Line_State_CurrentModule")) {
+        answer = Value("");
+        ProcGuard g("Line_State_CurrentModule");
+        g.Run(
+            [&] {
+                const std::int32_t id = Long(Arg(args, 0));
+                if (!InRange(id) || e.lineState[id].iHvmIdx == 0) return;
+                const std::string title = e.scripts.Hvm(e.lineState[id].iHvmIdx).Title;
+                e.TraceLog(1, 0, "cl    Line_State_CurrentModule " + N(id) + " = [" + title + "]");
+                answer = Value(title);
+            },
+            [](const std::string&) {});
+        return true;
+    }
+    if (is("Line_Hangup")) {
+        e.TraceLog(1, 0, "cl    Line_Hangup " + Text(Arg(args, 0)));
+        const std::int32_t id = DeviceOneFor(e, Long(Arg(args, 0)));
+        if (id == -1) {
+            for (std::int16_t d = 1; d <= e.iLineDevicesControlled; ++d)
+                HangupCall_Common(e, e.ivrDevState[d - 1].iDevLineId, 1);
+        } else {
+            if (!InRange(id)) Subscript();
+            HangupCall_Common(e, id, 1);
+        }
+        answer = Value("");
+        return true;
+    }
+    if (is("Line_Pickup")) {
+        e.TraceLog(1, 0, "cl    Line_Pickup " + Text(Arg(args, 0)));
+        const std::int32_t id = DeviceOneFor(e, Long(Arg(args, 0)));
+        const std::string script = Text(Arg(args, 1));
+        if (id == -1) {
+            for (std::int16_t d = 1; d <= e.iLineDevicesControlled; ++d) {
+                const std::int32_t lid = e.ivrDevState[d - 1].iDevLineId;
+                if (!InRange(lid) || e.lineState[lid].hCall == 0) continue;
+                (void)LoadHvsForIvrDev(e, script, d, 0);
+                (void)AnswerCall(e, lid);
+            }
+            answer = Value("");
+            return true;
+        }
+        if (!InRange(id)) Subscript();
+        (void)LoadHvsForIvrDev(e, script, e.lineState[id].iIvrDev, 0);
+        if (e.lineState[id].hCall != 0) {
+            (void)AnswerCall(e, id);
+            answer = Value("");
+            return true;
+        }
+        // The control has no operation that picks up an idle line.
+        throw CallError(hvipc::kErrNoMember, "Object doesn't support this property or method: 'MakeCallEx'");
+    }
+    return false;
+}
 
 } // namespace
 
@@ -512,19 +714,8 @@ Value CommandLink::Invoke(const std::string& member, Values& args) {
     }
     if (is("Vm_PinCheck")) return Value(Vm_PinCheck(e, Long(Arg(args, 0)), Text(Arg(args, 1)), Text(Arg(args, 2))));
 
-    // --- line members whose full form is built with the dialer ---
-    if (is("Line_Hangup")) {
-        const std::int32_t id = Long(Arg(args, 0));
-        if (!InRange(id)) Subscript();
-        HangupCall_Common(e, id, 1);
-        return Value("");
-    }
-    if (is("Line_Pickup")) {
-        const std::int32_t id = Long(Arg(args, 0));
-        if (!InRange(id)) Subscript();
-        (void)AnswerCall(e, id);
-        return Value("");
-    }
+    // --- the dialer and line members ---
+    if (Value answer; DialerMember(e, m, args, answer)) return answer;
     // --- the script serial port and the bus bridge ---
     if (is("Serial_Tx")) {
         Serial_Tx(e, Text(Arg(args, 0)), Text(Arg(args, 1)));
@@ -533,11 +724,6 @@ Value CommandLink::Invoke(const std::string& member, Values& args) {
     if (is("Bridge_Connect")) return Value(Bridge_Connect(e, Text(Arg(args, 0)), Text(Arg(args, 1))));
     if (is("Bridge_Disconnect")) return Value(Bridge_Disconnect(e, Text(Arg(args, 0)), Text(Arg(args, 1))));
 
-    for (const char* name : kNotBuilt)
-        if (is(name)) {
-            trace(3, 0, std::string("cl    ") + name + " not available yet");
-            return Value(std::string("Error: ") + name + " not available yet");
-        }
     throw CallError(hvipc::kErrNoMember, "Object doesn't support this property or method: '" + member + "'");
 }
 

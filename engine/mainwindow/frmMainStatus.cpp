@@ -24,6 +24,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "dialout/DialListLib.h"
 #include "dispatch/modHangup.h"
 #include "dispatch/modScriptEventCode.h"
 #include "dispatch/modTimers.h"
@@ -548,7 +549,7 @@ void frmMainStatus::Form_Load() {
         e_.scripts.MemStruct_Init();
     });
     RunStep(p, 16, "VmailLibInit", [&] { VmailLibInit(e_); });
-    RunStep(p, 17, "DialListInit", [&] { pending::DialListInit(e_); });
+    RunStep(p, 17, "DialListInit", [&] { DialListInit(e_); });
     RunStep(p, 18, "TimerLib_Init", [&] {
         TimerLib_Init(e_);
         StartCallFlowTimers();
@@ -651,16 +652,10 @@ void frmMainStatus::Form_Unload(int& cancel) {
     namespace fs = std::filesystem;
     TrayIconRemove(); // also when it was never added
     UnhookMainWindow();
-    if (e_.iOutDialQueOutdated > 0) {
-        e_.TraceLogWrite(1, 0, "      deleting old version of OutDialQue.mdb");
-        const std::string file = hvcommon::ToFsPath(hvcommon::ProgramFolder() + "\\data\\OutDialQue.mdb");
-        if (fs::exists(file)) {
-            std::error_code ec;
-            fs::remove(file, ec);
-            e_.TraceLogWrite(1, 0,
-                             ec ? "      OutDialQue.mdb could not be deleted" : "      OutDialQue.mdb was deleted");
-        }
-    }
+    // A queue file of an older layout is not deleted with its calls: the
+    // next start sets it aside under a dated name and makes a new one.
+    if (e_.iOutDialQueOutdated > 0)
+        e_.TraceLogWrite(1, 0, "      OutDialQue.mdb is of an older layout: it is set aside at the next start");
     // Queued e-mails stay in their queue and are sent after the next start.
     e_.TraceLogWrite(1, 0, "      EmailQue.mdb kept");
     e_.TraceLogWrite(1, 0, kDashes);

@@ -9,6 +9,8 @@
 #include <ctime>
 #include <filesystem>
 
+#include "dialout/DialListAdo.h"
+#include "dialout/DialListLib.h"
 #include "dispatch/ProcGuard.h"
 #include "dispatch/modHangup.h"
 #include "dispatch/modTimers.h"
@@ -49,10 +51,9 @@ void frmMainStatus::timerStartDueDials_Timer() {
     ProcGuard g("timerStartDueDials_Timer");
     g.Run(
         [&] {
-            std::int32_t result = 0;
-            pending::DoStartAnyPossibleOutDials_ADO(e_, result);
-            pending::StartAnyPossibleOutDials_MSAccess(e_);
-            pending::DialListLoadNewFiles(e_);
+            DoStartAnyPossibleOutDials_ADO(e_);
+            StartAnyPossibleOutDials_MSAccess(e_);
+            DialListLoadNewFiles(e_);
         },
         [&](const std::exception& ex) { e_.TraceLogError(-1, g.Name() + ": " + ex.what()); });
     timerStartDueDials.SetInterval(1000);
@@ -80,7 +81,7 @@ void frmMainStatus::timerADOConnectComplete_Timer() {
     timerADOConnectComplete.SetInterval(0);
     e_.TraceLog(5, lAdoSearchLineId,
                 "dial  timerADOConnectComplete fired - cnCallQueADO.Close call LastUsedSQL=[" + strAdoLastSql + "]");
-    pending::cnCallQueADO_Close(e_);
+    cnCallQueADO_Close(e_);
     iAdoSearchInProgress = 0;
 }
 
@@ -91,10 +92,10 @@ void frmMainStatus::timerADOFetchComplete_Timer() {
                 "dial  timerADOFetchComplete fired. ADO SQL query timed out. Call rsCallQueADO.Close and "
                 "cnCallQueADO.Close LastUsedSQL=[" +
                     strAdoLastSql + "]");
-    pending::rsCallQueADO_Close(e_);
-    pending::cnCallQueADO_Close(e_);
+    rsCallQueADO_Close(e_);
+    cnCallQueADO_Close(e_);
     iAdoSearchInProgress = 0;
-    pending::CheckNextLine(e_);
+    CheckNextLine(e_);
 }
 
 namespace {

@@ -88,7 +88,7 @@ TEST_F(EventEntry, TheGlobalEndOfCallKeyByState) {
             EXPECT_EQ(line.lCallState == 10001, c.hungUp) << c.state;
         }
         EXPECT_TRUE(Logged(c.line)) << c.state;
-        EXPECT_EQ(Logged("dial  DialoutProcessFailedDial"), c.state == 5200) << c.state;
+        EXPECT_EQ(Logged("DialoutProcessFailedDial start sCalledFrom=["), c.state == 5200) << c.state;
         // The recording state still gets the key; the others never see it.
         EXPECT_EQ(Logged("      LsRecRecording "), c.state == 1201) << c.state;
     }

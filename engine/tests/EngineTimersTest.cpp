@@ -131,7 +131,6 @@ TEST_F(EngineTimers, DueDialTickReArmsItselfAndTheAdoTimeOutsEndTheSearch) {
     EXPECT_TRUE(w.Logged(3,
                          "dial  timerADOFetchComplete fired. ADO SQL query timed out. Call rsCallQueADO.Close "
                          "and cnCallQueADO.Close LastUsedSQL=[SELECT * FROM CallQue]"));
-    EXPECT_TRUE(w.Logged(-1, "      CheckNextLine not available yet"));
 }
 
 TEST_F(EngineTimers, CtiPollWorksOnlyWhenAMessageArrived) {

@@ -52,6 +52,7 @@ class frmMainStatus;
 class IHalvernEventNotify;
 class CommandLinkService;
 class ModuleRegistry;
+struct DialoutState;
 class PbxCtiLink;
 class StatusLink;
 class CtiTcpLink;
@@ -124,6 +125,7 @@ public:
     std::function<std::unique_ptr<hvdb::Workspace>(const std::string&, const std::string&, const std::string&, int)>
         createWorkspace;
     std::unique_ptr<hvcommon::CRegistry> registry; // the shared registry object
+    std::unique_ptr<DialoutState> dialout; // the dial-out queue (dialout/DialListDb.h)
     // The script control that evaluates expressions for every line, made
     // when it is first needed.
     std::unique_ptr<vbscript::ScriptControl> ScriptControl1;

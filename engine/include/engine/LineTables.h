@@ -125,6 +125,10 @@ struct LineState {
     std::int16_t iDialoutRetriesLeft = 0, iDialoutRetryDelay = 0;
     std::string strDialoutAnnounceMessage, strDialoutScript, strDialoutOnAnswerMachine, strDialoutRvList,
         strDialoutLineSelection, strDialoutOnNotConnected, strDialoutEscalationCalls, strDialoutOptions;
+    // The queue the line's outbound row came from ("ADO": the outside queue),
+    // and 1 once the attempt's final result was recorded (one per attempt).
+    std::string strDialoutQueueSource;
+    std::int16_t iDialoutFinalRecorded = 0;
     std::string strXferAnnMsgTrigger;
     std::int16_t iXferIgnoreDtmf = 0;
     std::int32_t hCallSaved = 0, hConsultCall = 0, hConfCall = 0, lConsultCallState = 0;

@@ -1,0 +1,312 @@
+#include "dialout/DialListDb.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+
+#include "dispatch/modRvReplace.h"
+#include <engine/HvEngine.h>
+#include <hvcommon/HvClock.h>
+#include <vbrt/Convert.h>
+#include <vbrt/Format.h>
+#include <vbrt/Strings.h>
+
+#include "dispatch/ProcGuard.h"
+
+namespace engine {
+
+namespace {
+
+std::string N(std::int64_t v) { return std::to_string(v); }
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+void RemoveChars(std::string& s, const char* chars) {
+    std::string out;
+    for (char c : s)
+        if (!std::strchr(chars, c)) out += c;
+    s = out;
+}
+
+// "number:text" as "number (text)".
+std::string NumberThenText(const std::string& err) {
+    const std::size_t colon = err.find(':');
+    if (colon == std::string::npos) return err;
+    return err.substr(0, colon) + " (" + err.substr(colon + 1) + ")";
+}
+
+std::int16_t ToInt16(const std::string& text) { return vbrt::CInt(text); }
+
+const char* const kUpdateSql = "UPDATE CallQue SET ActivateTime = ?, CallRetriesLeft = ? WHERE ID = ?";
+const char* const kDeleteSql = "DELETE FROM CallQue WHERE ID = ?";
+
+// Runs one statement on the outside queue; false when it cannot be reached.
+bool RunOnOutside(HvEngine& e, const std::string& sql, const std::vector<hvdb::Value>& params) {
+    const std::string connect = Dialout(e).sDbConnectString_ADO;
+    std::unique_ptr<OutsideDb> db;
+    try {
+        db = OpenOutsideQueue(connect);
+    } catch (const hvdb::DbError&) {
+        db.reset();
+    }
+    if (!db) {
+        e.TraceLog(10, 0, "dial  ADODB.Connection could not be made [" + MaskedConnectString(connect) + "]");
+        return false;
+    }
+    db->db.Execute(sql, params, hvdb::dbFailOnError);
+    db.reset();
+    e.TraceLog(11, 0, "dial  callque DB update returned (ADO)");
+    return true;
+}
+
+} // namespace
+
+OutsideDb::~OutsideDb() {
+    try {
+        db.Close();
+    } catch (const hvdb::DbError&) {}
+    try {
+        ws.Close();
+    } catch (const hvdb::DbError&) {}
+}
+
+DialoutState& Dialout(HvEngine& e) {
+    if (!e.dialout) e.dialout = std::make_unique<DialoutState>();
+    return *e.dialout;
+}
+
+std::int64_t QueueTimeOf(double vbDate) {
+    // To the nearest second, as dates are formatted: now plus the design's
+    // 0.00069444 of a day per minute lands on the minute it means.
+    const hvcommon::VbDateParts d = hvcommon::VbDateToParts(std::round(vbDate * 86400.0) / 86400.0);
+    return hvcommon::QueueTimeFromParts(d.year, d.month, d.day, d.hour, d.minute);
+}
+
+std::string MaskedConnectString(const std::string& connect) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < connect.size()) {
+        const std::size_t end = std::min(connect.find(';', i), connect.size());
+        std::string attr = connect.substr(i, end - i);
+        const std::size_t eq = attr.find('=');
+        if (eq != std::string::npos) {
+            const std::string key = Lower(vbrt::Trim(attr.substr(0, eq)));
+            if (key == "password" || key == "pwd") attr = attr.substr(0, eq + 1) + "***";
+        }
+        out += attr;
+        if (end < connect.size()) out += ';';
+        i = end + 1;
+    }
+    return out;
+}
+
+std::unique_ptr<OutsideDb> OpenOutsideQueue(const std::string& connect) {
+    if (vbrt::Trim(connect).empty()) return nullptr;
+    auto db = std::make_unique<OutsideDb>();
+    if (Lower(connect.substr(0, 5)) == "odbc;") {
+        db->ws = db->engine.CreateWorkspace("", "", "", hvdb::dbUseODBC);
+        db->db = db->ws.OpenDatabase("", hvdb::dbDriverCompleteRequired, false, connect);
+        return db;
+    }
+    std::string path = vbrt::Trim(connect);
+    const std::string lower = Lower(path);
+    if (const std::size_t at = lower.find("data source="); at != std::string::npos) path = path.substr(at + 12);
+    // Attributes after the file (";PWD=...") mean nothing to a file.
+    path = vbrt::Trim(path.substr(0, path.find(';')));
+    db->engine.SetLockWaitMs(2000);
+    db->ws = db->engine.CreateWorkspace("", "admin", "", hvdb::dbUseJet);
+    db->db = db->ws.OpenDatabase(hvcommon::ToFsPath(path), 0, false);
+    return db;
+}
+
+std::int16_t DialListDb_CreateWrkSpaceAndOpen(HvEngine& e) {
+    DialoutState& d = Dialout(e);
+    d.sDbConnectString_ADO = e.settings.GetIniString("HVDialer", "DbConnectString_ADO");
+    if (d.sDbConnectString_ADO.empty()) e.TraceLog(5, 0, "dial  DbConnectString_ADO is blank");
+    d.queuePath = hvcommon::DialQueue::DefaultPath();
+    if (auto opened = d.queue.Open(d.queuePath); !opened) {
+        if (d.queue.LastOpenFailure() == hvcommon::DialQueue::OpenFailure::Create) {
+            e.TraceLogError(0, opened.error());
+            return 3;
+        }
+        e.TraceLogError(0, "DialListDb_CreateWrkSpaceAndOpen OpenDatabase [" + opened.error() + "]");
+        return 2;
+    }
+    if (!d.queue.ReplacedLayoutBackup().empty())
+        e.TraceLog(1, 0, "dial  queue file of an older layout kept as " + d.queue.ReplacedLayoutBackup());
+    return 0;
+}
+
+void DialListEntryClear(HvEngine& e, int idx) { Dialout(e).entries.at(static_cast<std::size_t>(idx)) = {}; }
+
+void DialListDb_InsertEntry(HvEngine& e, int idx) {
+    DialListEntry& r = Dialout(e).entries.at(static_cast<std::size_t>(idx));
+    if (r.Script.empty()) r.Script = "NONE";
+    if (r.OnNotConnected.empty()) r.OnNotConnected = "none";
+    if (r.EscalationCalls.empty()) r.EscalationCalls = "none";
+    if (r.OnAnswerMachine.empty()) r.OnAnswerMachine = r.AnnounceMessage;
+    for (char& c : r.PhoneNumber)
+        if (c == 'P') c = ',';
+    e.TraceLog(6, 0,
+               "dial  callque insert tel:" + r.PhoneNumber + " scr:" + r.Script + " time:" + N(r.ActivateTime) +
+                   " esc:" + r.EscalationCalls);
+    hvcommon::CallQueRow row;
+    row.PhoneNumber = r.PhoneNumber;
+    row.ActivateTime = r.ActivateTime;
+    row.DayTimeStart = r.DayTimeStart;
+    row.DayTimeStop = r.DayTimeStop;
+    row.DaysCallAllowed = r.DaysCallAllowed;
+    row.LineSelection = "," + r.LineSelection + ",";
+    if (r.Priority < -32768 || r.Priority > 32767) throw vbrt::VbError(vbrt::errOverflow);
+    row.Priority = static_cast<std::int16_t>(r.Priority);
+    row.AnnounceMessage = r.AnnounceMessage;
+    row.Script = r.Script;
+    row.OnAnswerMachine = r.OnAnswerMachine;
+    row.RV = r.RV;
+    row.AnswerTimeout = r.AnswerTimeout;
+    row.CallRetriesLeft = r.CallRetriesLeft;
+    row.DelayBetweenRetries = r.DelayBetweenRetries;
+    row.OnNotConnected = r.OnNotConnected;
+    row.Options = r.CallerId.empty() ? "" : "<CallerId>" + r.CallerId + "</CallerId>";
+    row.EscalationCalls = r.EscalationCalls;
+    if (auto done = Dialout(e).queue.Insert(row); !done) throw std::runtime_error(done.error());
+}
+
+std::string DialListDB_AddCall(HvEngine& e, std::int32_t lineId, std::string PhoneNumber, std::int64_t ActivateTime,
+                               std::int32_t DayTimeStart, std::int32_t DayTimeStop, std::string DaysCallAllowed,
+                               std::string LineSelection, std::string Priority, std::string AnnounceMessage,
+                               std::string Script, std::string OnAnswerMachine, std::string RV,
+                               std::int32_t AnswerTimeout, std::string CallRetriesLeft, std::string DelayBetweenRetries,
+                               std::string OnNotConnected, std::string Options, std::string EscalationCalls) {
+    e.TraceLog(1, 0,
+               "dial  DialListDB_AddCall '" + PhoneNumber + "', " + N(ActivateTime) + ", " + N(DayTimeStart) + ", " +
+                   N(DayTimeStop) + ", " + DaysCallAllowed + ", " + LineSelection + ", " + Priority + ", " +
+                   AnnounceMessage + ", " + Script + ", " + OnAnswerMachine + ", " + RV + ", " + N(AnswerTimeout) +
+                   ", " + CallRetriesLeft + ", " + DelayBetweenRetries + ", " + OnNotConnected + ", " + Options +
+                   " ESCALATION: " + EscalationCalls);
+    if (lineId >= 0) {
+        for (std::string* t :
+             {&PhoneNumber, &DaysCallAllowed, &LineSelection, &Priority, &AnnounceMessage, &Script, &OnAnswerMachine,
+              &RV, &CallRetriesLeft, &DelayBetweenRetries, &OnNotConnected, &Options, &EscalationCalls})
+            RvReplace(e, lineId, *t);
+    }
+    if (AnnounceMessage.empty()) AnnounceMessage = "NONE";
+    if (Script.empty()) Script = "NONE";
+    if (RV.empty()) RV = "none";
+    if (EscalationCalls.empty()) EscalationCalls = "none";
+    if (OnAnswerMachine.empty()) OnAnswerMachine = AnnounceMessage;
+    if (DayTimeStop == 0) DayTimeStop = 2359;
+    if (AnswerTimeout == 0) AnswerTimeout = 60;
+    if (AnswerTimeout < 10) AnswerTimeout = 10;
+    std::int16_t priority = ToInt16(Priority);
+    if (priority < 0) priority = 0;
+    RemoveChars(RV, "'\"");
+    RemoveChars(Options, "'\"");
+    RemoveChars(EscalationCalls, "'\"");
+    hvcommon::CallQueRow row;
+    row.PhoneNumber = PhoneNumber;
+    row.ActivateTime = ActivateTime;
+    if (DayTimeStart < -32768 || DayTimeStart > 32767 || DayTimeStop < -32768 || DayTimeStop > 32767 ||
+        AnswerTimeout > 32767)
+        throw vbrt::VbError(vbrt::errOverflow);
+    row.DayTimeStart = static_cast<std::int16_t>(DayTimeStart);
+    row.DayTimeStop = static_cast<std::int16_t>(DayTimeStop);
+    row.DaysCallAllowed = DaysCallAllowed;
+    row.LineSelection = "," + LineSelection + ",";
+    row.Priority = priority;
+    row.AnnounceMessage = AnnounceMessage;
+    row.Script = Script;
+    row.OnAnswerMachine = OnAnswerMachine;
+    row.RV = RV;
+    row.AnswerTimeout = static_cast<std::int16_t>(AnswerTimeout);
+    row.CallRetriesLeft = ToInt16(CallRetriesLeft);
+    row.DelayBetweenRetries = ToInt16(DelayBetweenRetries);
+    row.OnNotConnected = OnNotConnected;
+    row.Options = Options;
+    row.EscalationCalls = EscalationCalls;
+    if (auto done = Dialout(e).queue.Insert(row); !done) throw std::runtime_error(done.error());
+    return "";
+}
+
+void DialListDbUpdateDateAndRetries(HvEngine& e, const DialListEntry& entry, double nextCallTime,
+                                    std::int16_t retriesLeft, const std::string& dbType) {
+    ProcGuard g("DialListDbUpdateDateAndRetries");
+    g.Run(
+        [&] {
+            const std::int64_t next = QueueTimeOf(nextCallTime);
+            g.At();
+            e.TraceLog(10, 0,
+                       "dial  callque update id=" + N(entry.ID) + ": NextCallTime=" + N(next) + "(" +
+                           vbrt::FormatDateTime(nextCallTime) + "), RetriesLeft=" + N(retriesLeft));
+            const std::vector<hvdb::Value> params{static_cast<long long>(next), static_cast<int>(retriesLeft),
+                                                  static_cast<int>(entry.ID)};
+            g.At();
+            if (dbType != "ADO") {
+                Dialout(e).queue.Database().Execute(kUpdateSql, params, hvdb::dbFailOnError);
+                e.TraceLog(11, 0, "dial  callque DB update returned (MSAccess)");
+            } else {
+                g.At();
+                RunOnOutside(e, kUpdateSql, params);
+            }
+        },
+        [&](const std::string& err) {
+            e.TraceLogError(0,
+                            "in DialListDbUpdateDateAndRetries of Module DialListLib. Error on line=" + g.LineText() +
+                                ", " + NumberThenText(err));
+        });
+}
+
+void DialListDbDelete(HvEngine& e, std::int32_t id, const std::string& dbType) {
+    if (id <= 0) return;
+    ProcGuard g("DialListDbDelete");
+    g.Run(
+        [&] {
+            const std::vector<hvdb::Value> params{static_cast<int>(id)};
+            if (dbType != "ADO") {
+                e.TraceLog(4, 0, "dial  callque delete id=" + N(id) + " (MSAccess)");
+                g.At();
+                Dialout(e).queue.Database().Execute(kDeleteSql, params, hvdb::dbFailOnError);
+            } else {
+                e.TraceLog(4, 0, "dial  callque delete id=" + N(id) + " (ADO)");
+                g.At();
+                RunOnOutside(e, kDeleteSql, params);
+            }
+        },
+        [&](const std::string& err) { e.TraceLogError(0, "DialListDbDelete: line=" + g.LineText() + ", err=" + err); });
+}
+
+std::int16_t DialListDb_GetCount(HvEngine& e, const std::string&) {
+    if (e.log.TraceLevel() <= 10) return 0;
+    ProcGuard g("DialListDb_GetCount");
+    return g.Run(
+        [&]() -> std::int16_t {
+            hvdb::Database db = Dialout(e).queue.Database();
+            hvdb::Recordset rs = db.OpenRecordset("SELECT COUNT(*) FROM CallQue");
+            const std::int64_t n = rs.Field(0).toInt64();
+            rs.Close();
+            e.TraceLog(11, 0, "dial  MSAccess Count(*) all entries in DB = " + N(n));
+            if (n == 0) {
+                e.TraceLog(11, 0, "dial  DialListDb_GetCount exit as iCount=" + N(n));
+            } else if (n > 20) {
+                e.TraceLog(11, 0, "dial  DialListDb_GetCount do not list as iCount>20 (" + N(n) + ")");
+            } else {
+                hvdb::Recordset all = db.OpenRecordset("SELECT * FROM CallQue ORDER BY ID");
+                for (long row = 0; !all.Eof(); ++row, all.MoveNext()) {
+                    std::string text = "dial  row " + N(row) + " : ";
+                    for (int c = 1; c < 18; ++c) text += all.Field(hvcommon::kCallQueColumns[c]).toText() + "|";
+                    e.TraceLog(11, 0, text);
+                }
+            }
+            return static_cast<std::int16_t>(n > 32767 ? 32767 : n);
+        },
+        [&](const std::string& err) -> std::int16_t {
+            e.TraceLogError(0, "DialListDb_GetCount [" + err + "]");
+            return 0;
+        });
+}
+
+} // namespace engine

@@ -1,0 +1,106 @@
+#pragma once
+// The engine's side of the dial-out queue: the staging records that carry one
+// queue entry between a parser or a search and the database, the queue file
+// data\OutDialQue.mdb (hvcommon::DialQueue, engine flavour) and the outside
+// queue named by [HVDialer] DbConnectString_ADO, and the operations on CallQue
+// rows: insert a staged entry, add a call, reschedule, delete, count.
+//
+// Every value reaches SQL as a bound parameter. A row's queue source decides
+// where its update and delete go: "ADO" the outside queue, anything else the
+// local file.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <hvcommon/DialQueue.h>
+#include <hvdb/Dao.h>
+
+#include "dialout/DialListAdo.h"
+
+namespace engine {
+
+class HvEngine;
+
+struct DialListEntry {
+    std::int32_t ID = 0;
+    std::string PhoneNumber, CallerId;
+    std::int64_t ActivateTime = 0; // YYMMDDHHNN
+    std::int16_t DayTimeStart = 0, DayTimeStop = 0;
+    std::string DaysCallAllowed, LineSelection;
+    std::int32_t Priority = 0;
+    std::string AnnounceMessage, Script, OnAnswerMachine;
+    std::int16_t AnswerTimeout = 60, CallRetriesLeft = 2, DelayBetweenRetries = 5;
+    std::string RV, OnNotConnected, EscalationCalls;
+    std::string sQueueSource; // "MSAccess", "ADO", "TXT" or "" (an XML element)
+};
+
+// The outside queue's search pass (see DialListAdo.h).
+struct AdoSearch {
+    std::int16_t iAdoSearchBusy = 0;
+    std::int32_t iAdoNextLine = 0, iAdoLine = 0;
+    std::string LastUsedSQL;
+};
+
+// The engine's dial-out state, one per engine.
+struct DialoutState {
+    hvcommon::DialQueue queue{hvcommon::DialQueue::Flavor::Engine};
+    std::string queuePath; // file-system path of the local file
+    std::array<DialListEntry, 6> entries{}; // 1..5
+    std::string sDbConnectString_ADO;
+    std::int16_t iBulkMode = 0;
+    double dtBulkModeEnd = 0;
+    std::string lblDialoutQueCount; // the main window's due-count label
+    AdoSearch ado;
+    // The drop files being imported (a pick-up while one runs skips it).
+    bool loadingDropFiles = false;
+    // The outside queue's worker (made at the first pass; DialListAdo.h).
+    OutsideQueueWorkerPtr adoWorker;
+};
+
+DialoutState& Dialout(HvEngine& e);
+
+// The date and time (a day number) as YYMMDDHHNN, and the current time so.
+std::int64_t QueueTimeOf(double vbDate);
+// The connection string with the value of every Password= or Pwd= attribute
+// (any case) hidden.
+std::string MaskedConnectString(const std::string& connect);
+
+// Start-up: reads the connection string, opens (or creates) the local file.
+// 0 open, 1 workspace failed, 2 open failed, 3 create failed.
+std::int16_t DialListDb_CreateWrkSpaceAndOpen(HvEngine& e);
+// The staging record 1..5 back to its defaults.
+void DialListEntryClear(HvEngine& e, int idx);
+// Inserts the staging record as a new row of the local file (defaults as the
+// queue's writers give them); throws on a database error.
+void DialListDb_InsertEntry(HvEngine& e, int idx);
+// Adds a call from its column values (result variables of the line replaced
+// when lineId >= 0); throws on a conversion or database error. Always "".
+std::string DialListDB_AddCall(HvEngine& e, std::int32_t lineId, std::string PhoneNumber, std::int64_t ActivateTime,
+                               std::int32_t DayTimeStart, std::int32_t DayTimeStop, std::string DaysCallAllowed,
+                               std::string LineSelection, std::string Priority, std::string AnnounceMessage,
+                               std::string Script, std::string OnAnswerMachine, std::string RV,
+                               std::int32_t AnswerTimeout, std::string CallRetriesLeft, std::string DelayBetweenRetries,
+                               std::string OnNotConnected, std::string Options, std::string EscalationCalls);
+// Sets the row's ActivateTime (from the date-time) and CallRetriesLeft.
+void DialListDbUpdateDateAndRetries(HvEngine& e, const DialListEntry& entry, double nextCallTime,
+                                    std::int16_t retriesLeft, const std::string& dbType);
+// Deletes the row (nothing for an id of 0 or less).
+void DialListDbDelete(HvEngine& e, std::int32_t id, const std::string& dbType);
+// The number of rows of the local file, counted and listed only while the
+// trace level is above 10 (0 otherwise).
+std::int16_t DialListDb_GetCount(HvEngine& e, const std::string& dbType);
+
+// The outside queue as a database (opened for one statement or one pass);
+// throws hvdb::DbError when it cannot be reached. The connection string is
+// "ODBC;..." (the ODBC driver manager, e.g. "ODBC;DRIVER=SQLite3;Database=/x.db")
+// or the path of a second SQLite file (optionally as "Data Source=<path>").
+struct OutsideDb {
+    hvdb::DBEngine engine;
+    hvdb::Workspace ws;
+    hvdb::Database db;
+    ~OutsideDb();
+};
+std::unique_ptr<OutsideDb> OpenOutsideQueue(const std::string& connect);
+
+} // namespace engine

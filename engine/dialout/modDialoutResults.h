@@ -1,0 +1,26 @@
+#pragma once
+// The end of an outbound attempt: a failed attempt (retried while retries are
+// left, else recorded, with the row's OnNotConnected run and its escalation
+// queued), the final result of the line's call (the result file
+// data\OutDial_<code>.txt, the row deleted when contacted), and the
+// dialled-numbers file data\OutDial_Dialed.txt.
+//
+// One final result per attempt: once the line's attempt has recorded its
+// result, a later failure of the same attempt (the call ending while a
+// machine's greeting plays, ...) records nothing more.
+#include <cstdint>
+#include <string>
+
+namespace engine {
+
+class HvEngine;
+
+void DialoutProcessFailedDial(HvEngine& e, std::int32_t lineId, const std::string& code, const std::string& from);
+std::int16_t MoveToFile_LineStateDialout(HvEngine& e, std::int32_t lineId, const std::string& code);
+// Appends one line to the result file of the code; -1 when it cannot be opened.
+std::int16_t DialoutResultFileAppend(HvEngine& e, const std::string& text, const std::string& code);
+void DialoutDialedFileAppend(HvEngine& e, const std::string& number);
+// The eight fields of a result line for the line's attempt, joined by ", ".
+std::string DialoutResultLine(HvEngine& e, std::int32_t lineId);
+
+} // namespace engine

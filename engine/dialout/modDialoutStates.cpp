@@ -1,0 +1,319 @@
+#include "dialout/modDialoutStates.h"
+
+#include "dialout/modDialoutResults.h"
+#include "dialout/modPager.h"
+#include "dispatch/modCallState.h"
+#include "dispatch/modDefaultHandlers.h"
+#include "dispatch/modGosub.h"
+#include "dispatch/modHangup.h"
+#include "dispatch/modIdleStates.h"
+#include "dispatch/modReinit.h"
+#include "dispatch/modRvReplace.h"
+#include "dispatch/modScriptEventCode.h"
+#include "dispatch/modTimers.h"
+#include "modules/modPlay.h"
+#include "modules/modRecordModule.h"
+#include <engine/HvEngine.h>
+#include <engine/zkTel1Events.h>
+#include <hvcommon/HvClock.h>
+#include <hvcommon/HvPaths.h>
+#include <vbrt/Convert.h>
+#include <vbrt/Strings.h>
+#include <zktel/DzkTel.h>
+
+#include "dispatch/CallFlowSupport.h"
+#include "dispatch/LineCodes.h"
+#include "dispatch/LineContext.h"
+#include "dispatch/ModuleRegistry.h"
+#include "dispatch/ProcGuard.h"
+
+namespace engine {
+
+namespace {
+
+using callflow::N;
+
+constexpr std::int32_t kCallIdle = 1;
+constexpr std::int32_t kCallConnected = 256;
+
+bool Is(const std::string& a, const char* b) { return vbrt::UCase(a) == vbrt::UCase(b); }
+
+std::int32_t PseudoHandle() { return static_cast<std::int32_t>(hvcommon::Clock::TickCount() % 1000000); }
+
+void Fail(LineContext& c, const char* code, const std::string& from) {
+    DialoutProcessFailedDial(c.e, c.lineId, code, from);
+}
+
+void Answered(LineContext& c, const LineEvent& ev) {
+    LineEvCallState_OutgoingCallWasAnswered(c.e, static_cast<std::int16_t>(c.lineId), PseudoHandle(), ev.lParam1,
+                                            ev.lParam2, ev.lParam3);
+}
+
+// Hands an outcome word on to the line linked to this one.
+void PassOn(LineContext& c, const LineEvent& ev, const char* word) {
+    const std::int32_t other = c.line.iConferenceOtherLegLid;
+    if (other <= 0) return;
+    ScriptEventCode(c.e, other, 0, word, ev.lParam1, ev.lParam2, ev.lParam3, ev.sParam1, ev.sParam2, ev.sParam3);
+}
+
+void Hangup(LineContext& c, const LineEvent& ev) {
+    HangupCall(c.e, c.lineId, ev.sParam1 + " in LsWaitAfterDialingOut");
+}
+
+void OnCallProgress(LineContext& c, const LineEvent& ev) {
+    HvEngine& e = c.e;
+    const IvrDevState* dev = c.Device();
+    if (dev && dev->strDisplayName.find("dtiB") != std::string::npos && Is(dev->strProtocolConfigured, "ISDN") &&
+        c.line.lCallState != kCallConnected) {
+        e.TraceLog(3, c.lineId, "      ignoring this CallProg info as it arrived before CONNECT");
+        return;
+    }
+    if (c.line.iConferenceOtherLegLid > 0)
+        ScriptEventCode(e, c.line.iConferenceOtherLegLid, ev.code, ev.name, ev.lParam1, ev.lParam2, ev.lParam3,
+                        ev.sParam1, ev.sParam2, ev.sParam3);
+    const std::string& r = ev.sParam1;
+    const std::string& script = c.line.strDialoutScript;
+    auto pagerOr = [&](auto&& otherwise) {
+        if (script == "DIAL_PAGER_NUMERIC")
+            SendPagerNumericMessage(e, c.lineId);
+        else if (script == "DIAL_PAGER_PET")
+            SendPagerPetMessage(e, c.lineId);
+        else
+            otherwise();
+    };
+    if (Is(r, "CR_CNCT")) {
+        ResetOnStartOfFirstScriptOffCall(e, c.lineId);
+        const std::string& type = ev.sParam2;
+        if (Is(type, "CON_CAD")) {
+            Answered(c, ev);
+        } else if (Is(type, "CON_LPC")) {
+            PassOn(c, ev, "ANSWER");
+            Answered(c, ev);
+        } else if (Is(type, "CON_PVD")) {
+            PassOn(c, ev, "VOICE");
+            PassOn(c, ev, "ANSWER");
+            pagerOr([&] { Answered(c, ev); });
+        } else if (Is(type, "CON_PAMD")) {
+            PassOn(c, ev, "AM");
+            PassOn(c, ev, "ANSWER");
+            pagerOr(
+                [&] { StartPlayingAnsweringMachineMessage(c, PseudoHandle(), ev.lParam1, ev.lParam2, ev.lParam3); });
+        } else {
+            PassOn(c, ev, "ANSWER");
+            Answered(c, ev);
+        }
+    } else if (Is(r, "CR_BUSY")) {
+        PassOn(c, ev, "BUSY");
+        Fail(c, "Uncontactable_Busy", "LsWaitAfterDialingOut-CR_BUSY");
+        Hangup(c, ev);
+    } else if (Is(r, "CR_FAXTONE")) {
+        PassOn(c, ev, "ANSWER");
+        Fail(c, "Uncontactable_FaxAnswer", "LsWaitAfterDialingOut-CR_FAXTONE");
+        Hangup(c, ev);
+    } else if (Is(r, "CR_NOANS")) {
+        PassOn(c, ev, "NOANSWER");
+        PassOn(c, ev, "FAIL");
+        Fail(c, "Uncontactable_NoAnswer", "LsWaitAfterDialingOut-CR_NOANS");
+        Hangup(c, ev);
+    } else if (Is(r, "CR_NODIALTONE")) {
+        Fail(c, "Uncontactable_NoDialTone", "LsWaitAfterDialingOut-CR_NODIALTONE");
+        Hangup(c, ev);
+    } else if (Is(r, "CR_NORB")) {
+        Answered(c, ev);
+    } else if (Is(r, "CR_CEPT")) {
+        MoveToFile_LineStateDialout(e, c.lineId, "SIT_Unavailable");
+        Hangup(c, ev);
+    } else if (Is(r, "CR_ERROR")) {
+        Fail(c, "Uncontactable_Error", "LsWaitAfterDialingOut-CR_ERROR");
+        Hangup(c, ev);
+    } else if (Is(r, "CR_UNKNOWN")) {
+        Fail(c, "Uncontactable_Error", "LsWaitAfterDialingOut-CR_UNKNOWN");
+        Hangup(c, ev);
+    } else if (Is(r, "GCEV_DISCONNECTED") && Is(ev.sParam2, "GCRV_BUSY")) {
+        // A network that reports busy by disconnecting: counted as busy.
+        Fail(c, "Uncontactable_Busy", "LsWaitAfterDialingOut-GCEV_DISCONNECTED");
+        Hangup(c, ev);
+    }
+}
+
+} // namespace
+
+void LsWaitAfterDialingOut(LineContext& c, const LineEvent& in) {
+    HvEngine& e = c.e;
+    LineEvent ev = in;
+    if (Is(ev.sParam1, ev.name.c_str()) && !ev.name.empty()) {
+        ev.sParam1 = ev.sParam2;
+        ev.sParam2 = ev.sParam3;
+        ev.sParam3.clear();
+    }
+    e.TraceLog(4, c.lineId,
+               "      LsWaitAfterDialingOut : " + N(ev.code) + "," + ev.name + "," + N(ev.lParam1) + "," +
+                   N(ev.lParam2) + "," + N(ev.lParam3) + "," + ev.sParam1 + "," + ev.sParam2 + "," + ev.sParam3);
+    if (Is(ev.name, "RLS_LCSENSE")) {
+        const std::int32_t required = e.settings.GetIniInt("HVDialer", "LoopCurrentReqBeforeDialing");
+        if (required != 0) {
+            SetLineStateDisplay(c, "Dialogic reports Loop Current not present (RLS_LCSENSE). Dial Failed.");
+            e.TraceLog(
+                3, c.lineId,
+                "      to turn off Loop Current Sensing set in HV.INI, [HVDialer] LoopCurrentReqBeforeDialing=0");
+            Fail(c, "Uncontactable_Error", "LsWaitAfterDialingOut-RLS_LCSENSE");
+            HangupCall(e, c.lineId, ev.sParam1 + " in LsWaitAfterDialingOut (RLS_LCSENSE)");
+        } else {
+            e.TraceLog(3, c.lineId,
+                       "      Loop Current Sensing reported LC=OFF. Ignored as LoopCurrentReqBeforeDialing=" +
+                           N(required));
+            e.TraceLog(3, c.lineId,
+                       "      to turn on Loop Current Sensing set in HV.INI, [HVDialer] LoopCurrentReqBeforeDialing=1");
+        }
+    } else if (Is(ev.name, "TDX_CALLP")) {
+        OnCallProgress(c, ev);
+    }
+    switch (ev.code) {
+    case ev::TIMEOUT_MAKECALL_NORESPONSE:
+        Fail(c, "Uncontactable_Timeout", "LsWaitAfterDialingOut-EV_TIMEOUT_MAKECALL_NORESPONSE");
+        HangupCall(e, c.lineId, "EV_TIMEOUT_MAKECALL_NORESPONSE");
+        break;
+    case ev::REMOTEPARTY_DISCONNECT:
+        Fail(c, "Uncontactable_Error", "LsWaitAfterDialingOut-EV_REMOTEPARTY_DISCONNECT");
+        HangupCall(e, c.lineId, "Disconnect in LsWaitAfterDialingOut");
+        break;
+    case ev::TIMEOUT_TIMETOREINITLINE: ReinitTelephonyAtIDLE(e, c.lineId); break;
+    case ev::TIMEOUT_HANGUP: HangupCall(e, c.lineId, "LsWaitAfterDialingOut"); break;
+    default: break;
+    }
+}
+
+void StartPlayingAnsweringMachineMessage(LineContext& c, std::int32_t hDevice, std::int32_t p1, std::int32_t p2,
+                                         std::int32_t p3) {
+    HvEngine& e = c.e;
+    LineState& line = c.line;
+    e.TraceLog(3, c.lineId,
+               "      StartPlayingAnsweringMachineMessage hCall=" + N(hDevice) + ", params=" + N(p1) + "," + N(p2) +
+                   "," + N(p3));
+    const std::string word = vbrt::LCase(vbrt::Trim(line.strDialoutOnAnswerMachine));
+    if (word == "retry") {
+        Fail(c, "Uncontactable_AnswerMachineAnswer", "IfAnswMachineThenRetry");
+        HangupCall(e, c.lineId, "AM msg RETRY");
+        return;
+    }
+    if (word == "ignore") {
+        LineEvCallState_OutgoingCallWasAnswered(e, static_cast<std::int16_t>(c.lineId), 0, 0, 0, 0);
+        return;
+    }
+    MoveToFile_LineStateDialout(e, c.lineId, "Contacted_AM");
+    line.LogEntryWritten = 0;
+    line.hCall = hDevice;
+    e.TraceLog(8, c.lineId, "      set LineState().hCall = " + N(hDevice) + " in StartPlayingAnsweringMachineMessage");
+    if (word == "none" || word == "hangup") {
+        HangupCall(e, c.lineId, "AM msg NONE");
+        return;
+    }
+    if (line.strDialoutOnAnswerMachine.empty()) {
+        e.TraceLog(3, c.lineId, "AM msg not specified, using " + line.strDialoutScript);
+        line.strDialoutOnAnswerMachine = line.strDialoutScript;
+    }
+    SetLineStateDisplay(c, "AM - wait for end of welcome message...");
+    e.TraceLog(3, c.lineId,
+               "dial  awaiting end of answering machine message (lvl:" + N(e.ini.iIni_HvDialer_AM_SilenceDetectLevel) +
+                   " for " + N(e.ini.iIni_HvDialer_AM_SilenceDetectLength) + ")");
+    e.zkTel1->SilenceDetectSet(static_cast<std::int16_t>(c.lineId), e.ini.iIni_HvDialer_AM_SilenceDetectLength,
+                               e.ini.iIni_HvDialer_AM_SilenceDetectLevel);
+    RecStart(e, c.lineId, hvcommon::ProgramFolder() + "\\temp\\RecAm_" + N(c.lineId) + ".wav", 0);
+    line.iState = static_cast<std::int16_t>(st::DIALOUT_REC_ANSWER_MACHINE_WELC_MSG);
+    TimerSet(e, c.lineId, 120.0f, ev::TIMEOUT_HANGUP);
+}
+
+void LsDialoutRecAnswerMachineWelcMsg(LineContext& c, const LineEvent& ev) {
+    HvEngine& e = c.e;
+    LineState& line = c.line;
+    e.TraceLog(3, c.lineId,
+               "      LsDialoutRecAnswerMachineWelcMsg " + EventCodeName(static_cast<std::int16_t>(ev.code)));
+    if (ev.code == ev::SILENCE_DETECTED) {
+        RecSoundStop(e, c.lineId);
+        float end = 0;
+        SetRecordingLengthRv(e, c.lineId, "AmWelcMsg", end, 0);
+        TimerSet(e, c.lineId, 1.0f, ev::REC_FINISHED);
+    } else if (ev.code == ev::REC_FINISHED) {
+        if (line.lCallState == kCallIdle) {
+            // The call is over: nothing is played or started on the idle line.
+            e.TraceLog(1, c.lineId, "      call ended while awaiting AM msg to end");
+            Fail(c, "Uncontactable_Busy", "Hangup while awaiting AM msg to end");
+            LsDefaultHandlers(c, ev);
+            return;
+        }
+        std::string len = "$RV[AmWelcMsg_RecLen100ms]";
+        RvReplace(e, c.lineId, len);
+        const double length = vbrt::Val(len);
+        const std::int32_t minimum = e.settings.GetIniInt("HVDialer", "AM_WelcMsgMinLen");
+        if (length > 0 && length < minimum) {
+            SetLineStateDisplay(c, "Answer Machine welcome msg too short. Start live answer script.");
+            LineEvCallState_OutgoingCallWasAnswered(e, static_cast<std::int16_t>(c.lineId), 0, 0, 0, 0);
+            return;
+        }
+        const std::string& target = line.strDialoutOnAnswerMachine;
+        if (vbrt::LCase(vbrt::Right(target, 3)) == "wav") {
+            SetLineStateDisplay(c, "Play Answer Machine message [" + target + "]");
+            line.iState = static_cast<std::int16_t>(st::DIALOUT_PLAY_ON_ANSWER_MACHINE);
+            PlaySoundStart(e, c.lineId, target);
+            line.iReplayCount = 0;
+        } else {
+            SetLineStateDisplay(c, "Run Answer Machine script [" + target + "]");
+            ProcGuard g("LsDialoutRecAnswerMachineWelcMsg"); // errors of the script start are ignored
+            g.Run(
+                [&] {
+                    std::string script = target, module;
+                    if (const auto bar = target.find('|'); bar != std::string::npos) {
+                        script = vbrt::Trim(target.substr(0, bar));
+                        module = vbrt::Trim(target.substr(bar + 1));
+                    }
+                    const std::string result = NewHvsHvm_Goto(e, c.lineId, script, module, "", "", "", 0);
+                    if (!result.empty()) {
+                        e.TraceLogError(c.lineId, "NewHvsHvm_Goto=>" + result);
+                        Fail(c, "Uncontactable_Error", "LsDialoutRecAnswerMachineWelcMsg NewHvsHvm_Goto fail");
+                        TimerSet(e, c.lineId, 1.0f, ev::TIMEOUT_HANGUP);
+                    }
+                },
+                [](const std::string&) {});
+        }
+    } else if (ev.code == ev::TIMEOUT_HANGUP) {
+        e.TraceLog(1, c.lineId, "      AM message is longer then 120 seconds - hanging up.");
+        Fail(c, "Uncontactable_Error", "LsDialoutRecAnswerMachineWelcMsg AM Msg longer then 120 seconds ");
+    }
+    LsDefaultHandlers(c, ev);
+}
+
+void LsDialoutPlayOnAnswerMachine(LineContext& c, const LineEvent& ev) {
+    c.e.TraceLog(3, c.lineId,
+                 "      LsDialoutPlayOnAnswerMachine " + EventCodeName(static_cast<std::int16_t>(ev.code)));
+    if (ev::IsKey(ev.code)) {
+        PlaySoundStop(c.e, c.lineId);
+        HangupCall(c.e, c.lineId, "LsDialoutPlayOnAnswerMachine ");
+    } else if (ev.code == ev::PLAY_FINISHED) {
+        HangupCall(c.e, c.lineId, "LsDialoutPlayOnAnswerMachine 2 ");
+    } else {
+        LsDefaultHandlers(c, ev);
+    }
+}
+
+void LsDialoutPlayHumanMsg(LineContext& c, const LineEvent& ev) {
+    c.e.TraceLog(3, c.lineId, "      LsDialoutPlayHumanMsg " + EventCodeName(static_cast<std::int16_t>(ev.code)));
+    if (ev::IsKey(ev.code)) {
+        PlaySoundStop(c.e, c.lineId);
+        c.e.TraceLog(5, c.lineId, "dial  by default hangup on any DTMF while playing a .WAV file on outgoing call");
+        HangupCall(c.e, c.lineId, "dial  live answer: DTMF while playing outgoing .WAV message");
+    } else if (ev.code == ev::PLAY_FINISHED) {
+        HangupCall(c.e, c.lineId, "dial  live answer: outgoing sound file completed.");
+    } else {
+        LsDefaultHandlers(c, ev);
+    }
+}
+
+void RegisterDialoutStates(ModuleRegistry& r) {
+    r.RegisterLineState(st::WAIT_AFTER_DIALING_OUT, LsWaitAfterDialingOut);
+    r.RegisterLineState(st::DIALOUT_REC_ANSWER_MACHINE_WELC_MSG, LsDialoutRecAnswerMachineWelcMsg);
+    r.RegisterLineState(st::DIALOUT_PLAY_ON_ANSWER_MACHINE, LsDialoutPlayOnAnswerMachine);
+    r.RegisterLineState(st::DIALOUT_PLAY_HUMAN_MSG, LsDialoutPlayHumanMsg);
+    r.RegisterLineState(st::OUTBOUND_NUMERIC_PAGER, LsOutboundCall_NumericPager);
+}
+
+} // namespace engine

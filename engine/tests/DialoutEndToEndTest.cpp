@@ -1,0 +1,244 @@
+// Queued calls end to end: the engine in this process on the real control
+// and the simulated switch on manual time. A drop file becomes a call the
+// far end answers and the row's script runs; each call-progress outcome
+// takes its next step; retries run down to the final result and its
+// escalation row; a machine and a numeric pager; a CommandLink client
+// queues and places calls.
+#include "CallOnSwitchFixture.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "dialout/DialListDb.h"
+#include <hvcommon/HvClock.h>
+#include <hvdb/Dao.h>
+#include <hvwin/Process.h>
+
+using namespace engine;
+
+namespace {
+
+using enginetest::CallOnSwitchTest;
+using voiceboard::sim::Answer;
+namespace fs = std::filesystem;
+
+const char* const kConfig = "<Config><Channels><Channel><Name>dxxxB1C1</Name><Script>Scripts\\In.hvs</Script>"
+                            "<CallerIdToSend></CallerIdToSend></Channel>"
+                            "<Channel><Name>dxxxB1C2</Name><Script>Scripts\\In.hvs</Script>"
+                            "<AllowDialOut>False</AllowDialOut></Channel></Channels></Config>";
+
+const char* const kHangupScript =
+    "Version=5.0\nStartModule=Bye\nRunAtHangup=\nStartWithoutAnswer=0\n\n[Bye]\nType=Hangup the Call\n"
+    "DispSize=69\nTxt=\n\nPosition=10,100\n";
+
+class DialoutEndToEnd : public CallOnSwitchTest {
+protected:
+    void Start(const std::string& extraIni = "") {
+        folder.WriteFile("Scripts\\In.hvs", kHangupScript);
+        folder.WriteFile("Scripts\\Out.hvs", kHangupScript);
+        StartEngine(kConfig, extraIni);
+        line = LineOf("dxxxB1C1");
+        ASSERT_GT(line, 0);
+        ASSERT_TRUE(RunUntil([&] { return Ready(); }, 10));
+    }
+    bool Ready() {
+        return engine->lineState[line].iDialoutReadyToDialout == 1 && engine->timerLib.LineTimer[line].eventCode <= 0;
+    }
+    // Steps the switch with the due-dial timer ticking each simulated second.
+    bool RunDialling(const std::function<bool()>& done, double seconds) {
+        for (int i = 0; i <= static_cast<int>(seconds * 100); ++i) {
+            if (done()) return true;
+            Step();
+            if (Steps() % 100 == 0) {
+                frm->timerStartDueDials_Timer();
+                Settle();
+            }
+        }
+        return done();
+    }
+    // A drop file written a few seconds ago.
+    void Drop(const std::string& designPath, const std::string& text) {
+        const std::string path = folder.WriteFile(designPath, text);
+        fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::seconds(5));
+    }
+    std::vector<std::string> Results(const std::string& code) {
+        std::ifstream in(folder.Path("data\\OutDial_" + code + ".txt"));
+        std::vector<std::string> out;
+        for (std::string l; std::getline(in, l);) out.push_back(l);
+        return out;
+    }
+    long Rows(const std::string& where = "1=1") {
+        hvdb::Recordset rs =
+            Dialout(*engine).queue.Database().OpenRecordset("SELECT COUNT(*) FROM CallQue WHERE " + where);
+        return static_cast<long>(rs.Field(0).toInt64());
+    }
+    std::size_t Calls() const { return sw->CallLog().size(); }
+    // Back to waiting for the next call, after the guard time.
+    bool BackToReady() {
+        return RunDialling([&] { return Ready(); }, 30);
+    }
+
+    std::int32_t line = 0;
+};
+
+TEST_F(DialoutEndToEnd, DropFileBecomesAnAnsweredCallThatRunsItsScript) {
+    Start("[HVDialer]\nAM_DetectionMode=enabled\n");
+    ASSERT_EQ(sw->SetNextAnswer("dxxxB1C1", {Answer::Person, 2.0}), "");
+    const std::size_t mark = Mark();
+    Drop("data\\OutDial_New.xml",
+         "<OutDialEntry><PhoneNumber>9-555 12 34</PhoneNumber><CallerId>8005551</CallerId>"
+         "<OnAnswer>Scripts\\Out.hvs</OnAnswer><RV>[Who]{Ann}</RV></OutDialEntry>");
+    ASSERT_TRUE(RunDialling([&] { return Calls() == 1; }, 5)) << "no call placed";
+    EXPECT_FALSE(fs::exists(folder.Path("data\\OutDial_New.xml")));
+    const auto call = sw->CallLog().at(0);
+    EXPECT_EQ(call.channel, "dxxxB1C1");
+    EXPECT_EQ(call.number, "95551234");
+    // The answer runs the row's script with the row's variables, and the
+    // answered row leaves the queue.
+    ASSERT_TRUE(RunDialling([&] { return Logged("Live person answered, start [Scripts\\Out.hvs]", mark); }, 20));
+    EXPECT_TRUE(Logged("rv    add [Who]{Ann}", mark));
+    EXPECT_EQ(Results("Contacted_Human").size(), 1u);
+    EXPECT_EQ(Rows(), 0);
+    ASSERT_TRUE(BackToReady());
+}
+
+TEST_F(DialoutEndToEnd, EachOutcomeTakesItsNextStep) {
+    Start("[HVDialer]\nAM_DetectionMode=enabled\n");
+    struct Case {
+        Answer how;
+        const char* timeout;
+        const char* code;
+        bool rowStays;
+    } cases[] = {
+        {Answer::Busy, "10", "Uncontactable_Busy", true},
+        // The switch lets it ring past ten seconds, so the engine's own
+        // limit (the time-out plus ten seconds) comes first.
+        {Answer::NoAnswer, "10", "Uncontactable_Timeout", true},
+        {Answer::NoAnswer, "90", "Uncontactable_NoAnswer", true},
+        {Answer::Sit, "10", "SIT_Unavailable", true},
+        {Answer::Machine, "10", "Contacted_AM", false},
+    };
+    std::size_t placed = 0;
+    for (const Case& c : cases) {
+        ASSERT_EQ(sw->SetNextAnswer("dxxxB1C1", {c.how, 1.0}), "");
+        Dialout(*engine).queue.Database().Execute("DELETE FROM CallQue");
+        Drop("data\\OutDial_New.xml",
+             std::string("<OutDialEntry><PhoneNumber>555</PhoneNumber><CallRetries>0</CallRetries>"
+                         "<OnAnswer>Scripts\\Out.hvs</OnAnswer><OnAnswerMachine>hangup"
+                         "</OnAnswerMachine><AnswerTimeout>") +
+                 c.timeout + "</AnswerTimeout></OutDialEntry>");
+        ASSERT_TRUE(RunDialling([&] { return Calls() == placed + 1; }, 5)) << c.code;
+        ++placed;
+        ASSERT_TRUE(RunDialling([&] { return Results(c.code).size() == 1; }, 90)) << c.code;
+        EXPECT_EQ(Rows() == 1, c.rowStays) << c.code;
+        ASSERT_TRUE(BackToReady()) << c.code;
+    }
+}
+
+TEST_F(DialoutEndToEnd, RetriesRunDownToTheFinalResultAndItsEscalation) {
+    Start();
+    Drop("data\\OutDial_New.txt", "0,555,1,2,hello.wav,Scripts\\Out.hvs,,[Who]{Bo},777,0,5,a.wav,Scripts\\Out.hvs\r\n");
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        ASSERT_EQ(sw->SetNextAnswer("dxxxB1C1", {Answer::Busy, 1.0}), "");
+        ASSERT_TRUE(RunDialling([&] { return Calls() == static_cast<std::size_t>(attempt); }, 5)) << attempt;
+        ASSERT_TRUE(BackToReady()) << attempt;
+        EXPECT_EQ(Results("Uncontactable_Busy").size(), attempt == 2 ? 1u : 0u) << attempt;
+        // Due again after its two minutes (the engine's clock moves on).
+        hvcommon::Clock::Advance(2 * 60 * 1000);
+    }
+    // The used-up row stays unselectable; the escalation row is called next.
+    EXPECT_EQ(Rows("PhoneNumber = '555' AND CallRetriesLeft = -1"), 1);
+    ASSERT_EQ(sw->SetNextAnswer("dxxxB1C1", {Answer::Person, 1.0}), "");
+    ASSERT_TRUE(RunDialling([&] { return Calls() == 3; }, 5));
+    EXPECT_EQ(sw->CallLog().at(2).number, "777");
+}
+
+TEST_F(DialoutEndToEnd, NumericPagerSendsItsDigitsAfterTheAnswer) {
+    Start("[HVDialer]\nAM_DetectionMode=disabled\n");
+    ASSERT_EQ(sw->SetNextAnswer("dxxxB1C1", {Answer::Person, 1.0}), "");
+    const std::size_t mark = Mark();
+    Drop("data\\DialListNew.xml",
+         "<OutDialEntry><PhoneNumber>555</PhoneNumber><AnnounceMessage>43,21</AnnounceMessage>"
+         "<OnAnswer>DIAL_PAGER_NUMERIC</OnAnswer></OutDialEntry>");
+    ASSERT_TRUE(RunDialling([&] { return Calls() == 1; }, 5));
+    ASSERT_TRUE(RunDialling([&] { return Logged("Playing numeric pager message:4321", mark); }, 30));
+    EXPECT_EQ(Results("Contacted_Pager").size(), 1u);
+    // Hung up by the engine 30 s after the digits.
+    ASSERT_TRUE(RunDialling([&] { return Logged("HangupCall start (pager)", mark); }, 40));
+}
+
+TEST_F(DialoutEndToEnd, CommandLinkClientQueuesAndPlacesCalls) {
+    Start("[HVDialer]\nAM_DetectionMode=disabled\n");
+    ASSERT_EQ(sw->SetNextAnswer("dxxxB1C1", {Answer::Person, 1.0}), "");
+    const std::string script =
+        folder.WriteFile("Scripts\\client.vbs",
+                         "Set hv = CreateObject(\"Halvern.CommandLink\")\n"
+                         "days = \"\" : opts = \"\"\n"
+                         "hv.Dialer_OutDialQueAdd \"4444\", 0, 0, 2359, days, \"\", 1, \"\", \"Scripts\\Out.hvs\", "
+                         "\"\", \"[a]{b}\", 30, "
+                         "0, 5, \"\", opts, \"\"\n"
+                         "WScript.Echo days & \"|\" & opts\n"
+                         "WScript.Echo hv.Dialer_MakeCall(\"5555\", \"9\", \"\", \"Scripts\\Out.hvs\")\n"
+                         "WScript.Echo hv.Dialer_MakeCall(\"5555\", \"\", \"x\", \"Scripts\\Out.hvs\")\n");
+    hvwin::ChildPipes pipes;
+    const auto started = hvwin::StartProcessWithPipes({HVSCRIPT_PATH, "//I", script}, hvwin::kHide, pipes, {});
+    ASSERT_TRUE(started.ok()) << started.error();
+    ::close(pipes.in);
+    ASSERT_TRUE(RunUntil([&] { return !hvwin::IsProcessRunning(started.value()); }, 60));
+    std::string out;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(pipes.out, buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+    ::close(pipes.out);
+    ::close(pipes.err);
+    EXPECT_EQ(out,
+              "MoTuWeThFrSaSu|none\nERROR: no free line. selection=[<9>]\nERROR: invalid sBridgeAfterDialing=[x]\n");
+    // The queued call is placed by the dialler.
+    EXPECT_EQ(Rows("PhoneNumber = '4444' AND Options = 'none'"), 1);
+    ASSERT_TRUE(RunDialling([&] { return Calls() == 1; }, 5));
+    EXPECT_EQ(sw->CallLog().at(0).number, "4444");
+}
+
+TEST_F(DialoutEndToEnd, OutsideQueueIsSearchedAndUpdatedThere) {
+    // A second SQLite file, then the same through the ODBC driver manager.
+    const std::string file = folder.Path("data\\Outside.db");
+    ASSERT_TRUE(hvcommon::DialQueue::CreateDb(file, hvcommon::DialQueue::Flavor::Engine).ok());
+    for (const std::string& connect : {std::string("data\\Outside.db"), "ODBC;DRIVER=SQLite3;Database=" + file}) {
+        SCOPED_TRACE(connect);
+        {
+            hvcommon::DialQueue outside(hvcommon::DialQueue::Flavor::Engine);
+            ASSERT_TRUE(outside.Open(file).ok());
+            hvcommon::CallQueRow row;
+            row.PhoneNumber = "8888";
+            row.DayTimeStop = 2359;
+            row.LineSelection = ",,";
+            row.Script = "Scripts\\Out.hvs";
+            row.AnswerTimeout = 30;
+            row.CallRetriesLeft = 1;
+            row.DelayBetweenRetries = 5;
+            ASSERT_TRUE(outside.Insert(row).ok());
+        }
+        StopEngine();
+        Start("[HVDialer]\nAM_DetectionMode=disabled\nDbConnectString_ADO=" + connect + ";PWD=hidden\n");
+        ASSERT_EQ(sw->SetNextAnswer("dxxxB1C1", {Answer::Person, 1.0}), "");
+        const std::size_t mark = Mark();
+        const std::size_t before = Calls();
+        ASSERT_TRUE(RunDialling([&] { return Calls() == before + 1; }, 5));
+        EXPECT_EQ(sw->CallLog().back().number, "8888");
+        ASSERT_TRUE(RunDialling([&] { return Logged("callque delete id=", mark); }, 20));
+        EXPECT_TRUE(Logged("(ADO)", mark));
+        EXPECT_FALSE(Logged("hidden", 0));
+        hvcommon::DialQueue outside(hvcommon::DialQueue::Flavor::Engine);
+        ASSERT_TRUE(outside.Open(file).ok());
+        hvdb::Recordset rs = outside.Database().OpenRecordset("SELECT COUNT(*) FROM CallQue");
+        EXPECT_EQ(rs.Field(0).toInt64(), 0);
+        EXPECT_EQ(Rows(), 0);
+    }
+    // A queue that cannot be reached ends the pass before any line is tried.
+    StopEngine();
+    Start("[HVDialer]\nDbConnectString_ADO=data\\Missing.db\n");
+    const std::size_t mark = Mark();
+    ASSERT_TRUE(RunDialling([&] { return Logged("dial  cnCallQueADO connect fail: ", mark); }, 3));
+    EXPECT_EQ(frm->iAdoSearchInProgress, 0);
+}
+
+} // namespace
