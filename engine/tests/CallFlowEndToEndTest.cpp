@@ -437,7 +437,8 @@ TEST_F(CallFlowEndToEnd, ACallerNamePlayedAsTonesEndsWithItsPlayEnd) {
     // The play and its replays: each sends the one dial character.
     EXPECT_FALSE(dialled.empty());
     for (const std::string& d : dialled) EXPECT_EQ(d, "a");
-    EXPECT_TRUE(hvtesting::FindLines(ControlLog(), "dx_dial(").size() > 0);
+    // The control writes its own log (its lines may reach the file a moment later).
+    EXPECT_TRUE(WaitForControlLine("dx_dial(", 10));
     EXPECT_TRUE(hvtesting::FindLines(ControlLog(), "],on)").empty()) << "no dial with call analysis";
 }
 
