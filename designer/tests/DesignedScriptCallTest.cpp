@@ -710,6 +710,26 @@ void CheckPagerMessage(const Call& c) {
     EXPECT_GE(c.Ran("Hangup the Call", "Queued"), 0);
 }
 
+// A Transfer Call module: a blind hook-flash transfer to the extension
+// typed, then its success path.
+void DrawTransfer(Drawing& d, Call&) {
+    d.Hangup("Done");
+    d.Hangup("Failed");
+    auto& xfer = d.Module<designer::frmDbiXfer>("Transfer Call", "Desk");
+    xfer.txtSoundFile->setText("201");
+    xfer.optXferType_Click(11);
+    Drawing::Path(xfer, "Success", "Done");
+    Drawing::Path(xfer, "Fail", "Failed");
+    xfer.cmdOK_Click();
+    d.Start(xfer);
+}
+
+void CheckTransfer(const Call& c) {
+    EXPECT_GE(c.Line("[Desk] Blind Hookflash Transfer to 201"), 0);
+    EXPECT_GE(c.Ran("Hangup the Call", "Done"), 0);
+    EXPECT_EQ(c.Ran("Hangup the Call", "Failed"), -1);
+}
+
 const Case kCases[] = {
     {"SendEmailWithoutARecipientAtTheStartFollowsTheDrawnFailPath", DrawSendEmail, {}, CheckSendEmail},
     {"EvaluateTakesThePathOfItsResult", DrawEvaluate, {}, CheckEvaluate},
@@ -746,6 +766,8 @@ const Case kCases[] = {
     {"SendEmailQueuesTheTypedMessage", DrawSendEmailRow, {}, CheckSendEmailRow},
     {"PhoneMessageQueuesTheTypedCall", DrawPhoneMessage, {}, CheckPhoneMessage},
     {"PagerMessageQueuesTheTypedPage", DrawPagerMessage, {}, CheckPagerMessage},
+
+    {"TransferCallDialsTheTypedExtension", DrawTransfer, {"expect dial 201 --within 30"}, CheckTransfer},
 };
 
 INSTANTIATE_TEST_SUITE_P(EachModuleType, DesignedScriptCall, ::testing::ValuesIn(kCases),
