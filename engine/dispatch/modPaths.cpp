@@ -156,6 +156,19 @@ void TakeSuccessFailPath(LineContext& c, std::int16_t success, const std::string
         HangupCall(c.e, c.lineId, reasonWhenMissing);
 }
 
+void TakeFailPathElseSuccess(LineContext& c, bool failed, const std::string& reasonWhenMissing) {
+    if (failed) {
+        // Resolved once: resolving a path may push a gosub frame.
+        std::string scriptWord, moduleWord;
+        const std::int16_t next = FindNextHvm_SuccessFail(c, 0, scriptWord, moduleWord);
+        if (next > 0) {
+            RunModule(c, next, scriptWord, moduleWord);
+            return;
+        }
+    }
+    TakeSuccessFailPath(c, 1, reasonWhenMissing);
+}
+
 void GoDownSuccessFailPath(LineContext& c, std::int16_t success) {
     TakeSuccessFailPath(c, success, success != 0 ? "Success/True path not defined" : "Fail/False path not defined");
 }

@@ -34,6 +34,10 @@ void GoDownSuccessFailPath(HvEngine& e, std::int32_t lineId, std::int16_t succes
 // Takes the module's Success (success != 0) or Fail path; when the module
 // has none, hangs the call up for the reason given.
 void TakeSuccessFailPath(LineContext& c, std::int16_t success, const std::string& reasonWhenMissing);
+// After a module's work that failed: its Fail path when it has one, else its
+// Success path (or the hang-up with the reason); after work that succeeded:
+// its Success path.
+void TakeFailPathElseSuccess(LineContext& c, bool failed, const std::string& reasonWhenMissing);
 void GoDownSuccessFailPath(LineContext& c, std::int16_t success);
 // The resolver the four lookups share; p is the 1-based position of the
 // trigger's opening brace in text.

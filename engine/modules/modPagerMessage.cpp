@@ -47,16 +47,8 @@ void StartModule_PagerMessage(LineContext& c, std::int16_t hvmIdx) {
     } else {
         failed = QueueCall(e, c.lineId, row);
     }
-    std::string sw, mw;
-    if (!failed.empty()) {
-        // Resolved once: resolving a path may push a gosub frame.
-        const std::int16_t next = FindNextHvm_SuccessFail(c, 0, sw, mw);
-        if (next > 0) {
-            RunModule(c, next, sw, mw);
-            return;
-        }
-    }
-    TakeSuccessFailPath(c, 1, "Success path from Send Voice Message not defined.");
+    // A call that was not queued takes the Fail path when there is one.
+    TakeFailPathElseSuccess(c, !failed.empty(), "Success path from Send Voice Message not defined.");
 }
 
 } // namespace

@@ -91,16 +91,7 @@ void StartModule_PhoneMessage(LineContext& c, std::int16_t hvmIdx) {
         failed = QueueCall(e, c.lineId, row);
     }
     // A call that was not queued takes the Fail path when there is one.
-    std::string sw, mw;
-    if (!failed.empty()) {
-        // Resolved once: resolving a path may push a gosub frame.
-        const std::int16_t next = FindNextHvm_SuccessFail(c, 0, sw, mw);
-        if (next > 0) {
-            RunModule(c, next, sw, mw);
-            return;
-        }
-    }
-    TakeSuccessFailPath(c, 1, "Send Voice Messag : Success path not defined");
+    TakeFailPathElseSuccess(c, !failed.empty(), "Send Voice Messag : Success path not defined");
 }
 
 } // namespace

@@ -174,13 +174,7 @@ void StartModule_SayNumbers(LineContext& c, std::int16_t hvmIdx) {
         line.iReplayCount = 0;
         return;
     }
-    std::string scriptWord, moduleWord;
-    std::int16_t next = FindNextHvm_SuccessFail(c, 0, scriptWord, moduleWord);
-    if (next < 1) next = FindNextHvm_SuccessFail(c, 1, scriptWord, moduleWord);
-    if (next > 0)
-        RunModule(c, next, scriptWord, moduleWord);
-    else
-        HangupCall(e, lineId, "No Fail or Success Path");
+    TakeFailPathElseSuccess(c, true, "No Fail or Success Path");
 }
 
 std::int16_t PlaySoundStartNumbers(HvEngine& e, std::int32_t lineId, std::string before, std::string value,
