@@ -1,8 +1,8 @@
 #pragma once
-// Services that start-up, shutdown and the channel opening call in other
-// subsystems of the engine which are not built yet. Each one says in the trace
-// log that it is not available and answers with the failure its callers
-// expect; the owning subsystem replaces it.
+// Services that the engine calls in parts that are not built yet (defined in
+// dispatch/PendingCallFlowScript.cpp). Each one says in the trace log that it
+// is not available and answers with the failure its callers expect; the
+// owning part replaces it.
 #include <cstdint>
 #include <string>
 
@@ -12,8 +12,6 @@ class HvEngine;
 
 namespace pending {
 
-// Used by the script start, paths, gosub, timers, result variables and
-// substitution (placeholders in PendingCallFlowScript.cpp).
 // Designer shell: the script open-file dialog (empty: cancelled).
 std::string SelectFile_Script(HvEngine& e, const std::string& startPath);
 
