@@ -9,6 +9,8 @@
 
 #include <chrono>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <spawn.h>
@@ -70,11 +72,27 @@ protected:
     // after it; every hundredth step the one-second clock timer ticks too
     // (when the test asked for it).
     void Step() {
+        // While a program of this process runs (a script host, a far end),
+        // the switch's time goes at most ten times as fast as real time, so
+        // that a slow machine (or a sanitized build) does not see the
+        // engine's waits on the switch's time run out before the program
+        // had the time it needs.
+        if (ChildRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         EXPECT_EQ(EngineOnSwitch::Step([this] { Settle(); }), "");
         if (clockTimer && Steps() % 100 == 0) {
             frm->timerClkBoy_Timer();
             Settle();
         }
+    }
+    // Whether a child process of this process is running.
+    static bool ChildRunning() {
+        std::error_code ec;
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+            std::ifstream children(task.path() / "children");
+            std::string pid;
+            if (children >> pid) return true;
+        }
+        return false;
     }
     // Steps until `done` holds; false when it does not within the switch's
     // seconds given (or a bound of real time).
