@@ -210,7 +210,10 @@ void VmForwardActionTableTick(HvEngine& e) {
         }
         it = list.empty() ? vm.actions.erase(it) : std::next(it);
     }
-    for (auto& [lineId, a] : due) {
+    for (auto& entry : due) {
+        // Named apart: a lambda may not take a structured binding (clang 14).
+        const auto lineId = entry.first;
+        auto& a = entry.second;
         ProcGuard g("VmMsgDelete");
         g.Run([&] { CarryOut(e, lineId, a); },
               [&](const std::string& err) {
