@@ -16,11 +16,14 @@ namespace zktel {
 
 namespace {
 
-// What changes a watched folder's names or a file in it: written and
-// closed, written while open, renamed in or out, deleted, created, its
-// status changed; and the folder itself deleted or moved.
-constexpr std::uint32_t kMask = IN_CLOSE_WRITE | IN_MODIFY | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_ATTRIB |
-    IN_CREATE | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW;
+// What changes a watched folder's names: one renamed in or out, deleted or
+// created, its status changed; and the folder itself deleted or moved. Enough
+// for a folder on the way to a file.
+constexpr std::uint32_t kNamesMask =
+    IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_ATTRIB | IN_CREATE | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR |
+    IN_DONT_FOLLOW;
+// The folder a file sits in: also its files written (and closed, or still open).
+constexpr std::uint32_t kFilesMask = kNamesMask | IN_CLOSE_WRITE | IN_MODIFY;
 
 // File systems whose every change goes through this kernel, so that a
 // watch sees it.
@@ -105,7 +108,9 @@ bool FolderWatch::Watch(const std::string& designPath, Holds& holds) {
         pos = next + 1;
         if (part.empty()) continue;
         if (part == "..") return refuse();
-        const int wd = WatchFolder(folder);
+        // Only the last folder's files are read; a folder on the way needs its names only.
+        const bool last = pos >= path.size();
+        const int wd = WatchFolder(folder, last);
         if (wd < 0) return refuse();
         Folder& watched = folders_[wd];
         Hold hold{wd, watched.serial, Lower(part.data(), part.size())};
@@ -120,7 +125,6 @@ bool FolderWatch::Watch(const std::string& designPath, Holds& holds) {
             return refuse();
         }
         if (S_ISLNK(st.st_mode)) return refuse();
-        const bool last = pos >= path.size();
         // A file with another name can be written through that one.
         if (last && S_ISREG(st.st_mode) && st.st_nlink > 1) return refuse();
         if (!S_ISDIR(st.st_mode)) break;
@@ -129,11 +133,18 @@ bool FolderWatch::Watch(const std::string& designPath, Holds& holds) {
     return true;
 }
 
-int FolderWatch::WatchFolder(const std::string& path) {
+int FolderWatch::WatchFolder(const std::string& path, bool files) {
     auto known = byPath_.find(path);
-    if (known != byPath_.end()) return known->second;
+    if (known != byPath_.end()) {
+        Folder& folder = folders_[known->second];
+        if (!files || folder.files) return known->second;
+        // Watched for its names so far: its files from now on too (the same watch).
+        if (::inotify_add_watch(fd_, path.c_str(), kFilesMask | IN_MASK_ADD) != known->second) return -1;
+        folder.files = true;
+        return known->second;
+    }
     if (!LocalFileSystem(path)) return -1;
-    const int wd = ::inotify_add_watch(fd_, path.c_str(), kMask);
+    const int wd = ::inotify_add_watch(fd_, path.c_str(), files ? kFilesMask : kNamesMask);
     if (wd < 0) return -1;
     // The same folder under another path (a bind mount): its notices are
     // the other path's, which this one cannot tell apart.
@@ -141,6 +152,7 @@ int FolderWatch::WatchFolder(const std::string& path) {
     Folder& folder = folders_[wd];
     folder.path = path;
     folder.serial = ++serial_;
+    folder.files = files;
     byPath_.emplace(path, wd);
     return wd;
 }

@@ -58,10 +58,12 @@ private:
         std::string path;
         std::uint64_t serial = 0;
         std::size_t holds = 0;
+        bool files = false; // watched for writes of its files, not only for its names
         std::unordered_map<std::string, std::size_t> names; // lower-case name -> holds
     };
-    // The watch of a folder, added when none is held; -1 when refused.
-    int WatchFolder(const std::string& path);
+    // The watch of a folder (for its files' writes too when `files`),
+    // added or widened when needed; -1 when refused.
+    int WatchFolder(const std::string& path, bool files);
     void Drop(std::unordered_map<int, Folder>::iterator folder, bool removedByKernel);
 
     int fd_ = -1;

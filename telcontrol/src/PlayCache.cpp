@@ -56,8 +56,9 @@ std::int32_t PlayCache::Load(const std::string& soundFiles, int line, TraceLog& 
             ages_.splice(ages_.begin(), ages_, found->second.age);
             play = found->second.play;
             Trim();
-            log.MsgLevel(6, line,
-                         Fmt("play  sound files unchanged since loaded: %i bytes shared", int(play->buffer.size())));
+            if (log.Enabled(6))
+                log.MsgLevel(
+                    6, line, Fmt("play  sound files unchanged since loaded: %i bytes shared", int(play->buffer.size())));
             return 0;
         };
         if (found != entries_.end() && found->second.watched && found->second.seen == seen) return share();

@@ -112,7 +112,7 @@ TEST_F(PlayCacheTest, AChangeToAKeptFileOrToTheFoldersOnItsWayIsNoticedBeforeThe
     namespace fs = std::filesystem;
     struct Case {
         const char* what;
-        const char* listed;                         // the list, below the case's folder
+        const char* listed;                         // the list, its names below the case's folder
         std::function<void(const std::string&)> prepare, change; // given the case's folder
         char firstByte;                             // 0: nothing to play any more
         bool watched;
@@ -121,6 +121,9 @@ TEST_F(PlayCacheTest, AChangeToAKeptFileOrToTheFoldersOnItsWayIsNoticedBeforeThe
     const Case cases[] = {
         {"rewritten in place", "top/sounds/a.vox", nothing,
          [](const std::string& at) { Rewrite(at + "/top/sounds/a.vox", 'n'); }, 'n', true},
+        {"rewritten in place in a folder first watched on the way to another file", "top/sounds/missing.vox,top/b.vox",
+         [](const std::string& at) { Write(at + "/top/b.vox", 'a'); },
+         [](const std::string& at) { Rewrite(at + "/top/b.vox", 'n'); }, 'n', true},
         {"replaced by a file renamed over it", "top/sounds/a.vox", nothing,
          [](const std::string& at) {
              Write(at + "/top/sounds/new.vox", 'n');
@@ -176,7 +179,9 @@ TEST_F(PlayCacheTest, AChangeToAKeptFileOrToTheFoldersOnItsWayIsNoticedBeforeThe
         fs::create_directories(at + "/top/sounds");
         Write(at + "/top/sounds/a.vox", 'a');
         c.prepare(at);
-        const std::string list = at + "/" + c.listed;
+        std::string list = at + "/" + c.listed;
+        for (std::size_t comma = list.find(','); comma != std::string::npos; comma = list.find(',', comma + 1))
+            list.insert(comma + 1, at + "/");
         zktel::PlayCache cache(1u << 20, 100, kNoSettling);
         auto first = Load(cache, list);
         ASSERT_EQ(first->piecesKept, 1);
