@@ -89,8 +89,9 @@ std::uint64_t FolderWatch::Changes() {
 }
 
 bool FolderWatch::Watch(const std::string& designPath, Holds& holds) {
-    if (fd_ < 0 || designPath.empty() || (designPath.front() != '/' && designPath.front() != '\\')) return false;
+    if (fd_ < 0) return false;
     const std::string path = hvbase::ToFsPath(designPath);
+    if (path.empty() || path.front() != '/') return false; // relative to a current folder
     const std::size_t first = holds.size();
     auto refuse = [&] {
         Holds added(holds.begin() + static_cast<std::ptrdiff_t>(first), holds.end());

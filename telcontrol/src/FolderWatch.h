@@ -6,8 +6,10 @@
 // ASCII case, as the path look-up resolves names), and the last folder for
 // changes of the file's name. Any such change, a watched folder deleted,
 // moved or unmounted, and notices lost to a full queue all count as a change.
-// Paths the notices cannot vouch for are not watched: relative ones, those
-// through a symbolic link or "..", a file with more than one name, a folder
+// A name relative to the program folder is watched where it resolves now; its
+// user sees to a change of the program folder. Paths the notices cannot vouch
+// for are not watched: those relative to the current folder, through a
+// symbolic link or "..", a file with more than one name, a folder
 // on a file system whose changes may come from elsewhere (network file
 // systems), and any folder the kernel refuses a watch for.
 //
@@ -42,7 +44,7 @@ public:
     std::uint64_t Changes();
 
     // Watches what `designPath` (a sound file's name as a play list gives
-    // it) resolves through, adding to `holds`; false when the path cannot be
+    // it, as hvbase::ToFsPath takes it) resolves through, adding to `holds`; false when the path cannot be
     // watched, with nothing added. A missing file is watched for its
     // appearance.
     bool Watch(const std::string& designPath, Holds& holds);

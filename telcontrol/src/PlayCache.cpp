@@ -23,6 +23,13 @@ bool Settled(const std::vector<PlayFileStamp>& stamps, std::int64_t settleNs) {
     return true;
 }
 
+// The program folder when a name of the list is relative to it, else "".
+std::string HomeOf(const std::vector<std::string>& names) {
+    for (const std::string& name : names)
+        if (name.front() != '/' && name.front() != '\\') return hvbase::ProgramFolder();
+    return {};
+}
+
 } // namespace
 
 PlayFileStamp StampOf(const std::string& name) {
@@ -48,6 +55,7 @@ std::int32_t PlayCache::Load(const std::string& soundFiles, int line, TraceLog& 
     FolderWatch::Holds holds;
     bool watched = false;
     std::uint64_t seen = 0;
+    std::string home;
     {
         std::lock_guard lock(mutex_);
         seen = watch_.Changes();
@@ -61,19 +69,23 @@ std::int32_t PlayCache::Load(const std::string& soundFiles, int line, TraceLog& 
                     6, line, Fmt("play  sound files unchanged since loaded: %i bytes shared", int(play->buffer.size())));
             return 0;
         };
-        if (found != entries_.end() && found->second.watched && found->second.seen == seen) return share();
+        if (found != entries_.end() && found->second.watched && found->second.seen == seen &&
+            (found->second.home.empty() || found->second.home == hvbase::ProgramFolder()))
+            return share();
         names = SplitSoundList(soundFiles);
+        home = HomeOf(names);
         if (found != entries_.end()) {
             // A change was noticed somewhere, or the list is not watched:
             // watched again where a watch went (before the files are looked
             // at), then checked by the files' status.
             Entry& entry = found->second;
-            if (entry.watchable && !(entry.watched && watch_.Alive(entry.holds))) {
+            if (entry.watchable && !(entry.watched && watch_.Alive(entry.holds) && entry.home == home)) {
                 FolderWatch::Holds renewed;
                 entry.watched = WatchAll(names, renewed);
                 entry.watchable = entry.watched;
                 watch_.Release(entry.holds);
                 entry.holds = std::move(renewed);
+                entry.home = home;
             }
             for (const std::string& name : names) stamps.push_back(StampOf(name));
             if (entry.stamps == stamps) {
@@ -95,7 +107,7 @@ std::int32_t PlayCache::Load(const std::string& soundFiles, int line, TraceLog& 
     }
     if (rc < 0) return rc;
     play = loaded;
-    if (keep) Keep(soundFiles, std::move(loaded), std::move(stamps), std::move(holds), watched, seen);
+    if (keep) Keep(soundFiles, std::move(loaded), std::move(stamps), std::move(holds), watched, seen, std::move(home));
     return 0;
 }
 
@@ -110,7 +122,8 @@ bool PlayCache::WatchAll(const std::vector<std::string>& names, FolderWatch::Hol
 }
 
 void PlayCache::Keep(const std::string& soundFiles, std::shared_ptr<const LoadedPlay> play,
-                     std::vector<PlayFileStamp> stamps, FolderWatch::Holds holds, bool watched, std::uint64_t seen) {
+                     std::vector<PlayFileStamp> stamps, FolderWatch::Holds holds, bool watched, std::uint64_t seen,
+                     std::string home) {
     std::lock_guard lock(mutex_);
     auto [it, added] = entries_.try_emplace(soundFiles);
     Entry& entry = it->second;
@@ -127,6 +140,7 @@ void PlayCache::Keep(const std::string& soundFiles, std::shared_ptr<const Loaded
     entry.watched = watched;
     entry.watchable = watched;
     entry.seen = seen;
+    entry.home = std::move(home);
     Trim();
 }
 

@@ -72,11 +72,14 @@ private:
         bool watched = false;   // every file's path is watched by `holds`
         bool watchable = true;  // false once a watch was refused
         std::uint64_t seen = 0; // the watch's change count when last found unchanged
+        // The program folder the list's relative names were watched under
+        // (empty when every name is absolute).
+        std::string home;
     };
     // Watches every file of the list; false (nothing held) when one cannot be.
     bool WatchAll(const std::vector<std::string>& names, FolderWatch::Holds& holds);
     void Keep(const std::string& soundFiles, std::shared_ptr<const LoadedPlay> play, std::vector<PlayFileStamp> stamps,
-              FolderWatch::Holds holds, bool watched, std::uint64_t seen);
+              FolderWatch::Holds holds, bool watched, std::uint64_t seen, std::string home);
     void Trim();
 
     const std::size_t idleBytes_;

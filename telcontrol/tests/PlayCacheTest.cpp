@@ -201,6 +201,37 @@ TEST_F(PlayCacheTest, AChangeToAKeptFileOrToTheFoldersOnItsWayIsNoticedBeforeThe
     }
 }
 
+// A name relative to the program folder: watched where it resolves, and
+// looked up again when the program folder is another.
+TEST_F(PlayCacheTest, ARelativeNameIsWatchedInTheProgramFolderItResolvesIn) {
+    namespace fs = std::filesystem;
+    fs::create_directories(folder.Root() + "/sounds");
+    Vox("sounds/a.vox", 'a');
+    const std::string other = folder.Root() + "/other";
+    fs::create_directories(other + "/sounds");
+    Write(other + "/sounds/a.vox", 'o');
+    const std::string list = "sounds\\a.vox";
+    zktel::PlayCache cache(1u << 20, 100, kNoSettling);
+    auto first = Load(cache, list);
+    EXPECT_EQ(FirstByte(*first), 'a');
+    EXPECT_EQ(Load(cache, list), first);
+    EXPECT_TRUE(cache.Watched(list));
+    Rewrite(folder.Root() + "/sounds/a.vox", 'n');
+    auto rewritten = Load(cache, list);
+    EXPECT_EQ(FirstByte(*rewritten), 'n');
+    EXPECT_EQ(Load(cache, list), rewritten);
+
+    ASSERT_EQ(::setenv("HV_HOME", other.c_str(), 1), 0);
+    auto elsewhere = Load(cache, list);
+    auto again = Load(cache, list);
+    const bool watched = cache.Watched(list);
+    ASSERT_EQ(::setenv("HV_HOME", folder.Root().c_str(), 1), 0);
+    EXPECT_EQ(FirstByte(*elsewhere), 'o');
+    EXPECT_EQ(again, elsewhere);
+    EXPECT_TRUE(watched);
+    EXPECT_EQ(FirstByte(*Load(cache, list)), 'n') << "and back";
+}
+
 // Notices lost to a full queue: every kept play is checked by status, and
 // watched again.
 TEST_F(PlayCacheTest, AChangeWhoseNoticeWasLostToAFullQueueIsStillNoticed) {
