@@ -93,10 +93,18 @@ std::int32_t PlayCache::Load(const std::string& soundFiles, int line, TraceLog& 
                 return share();
             }
         }
-        // Watched before the files' status is read for the play loaded now.
-        watched = WatchAll(names, holds);
+        // A play that will be kept is watched before the status of its
+        // files is read (again) and they are loaded; one of files changed a
+        // moment ago is not kept, so not watched either.
         stamps.clear();
         for (const std::string& name : names) stamps.push_back(StampOf(name));
+        if (Settled(stamps, settleNs_)) {
+            watched = WatchAll(names, holds);
+            if (watched) {
+                stamps.clear();
+                for (const std::string& name : names) stamps.push_back(StampOf(name));
+            }
+        }
     }
     auto loaded = std::make_shared<LoadedPlay>();
     const std::int32_t rc = LoadSoundFiles(soundFiles, line, log, *loaded, error);
