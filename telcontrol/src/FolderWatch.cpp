@@ -19,9 +19,8 @@ namespace {
 // What changes a watched folder's names: one renamed in or out, deleted or
 // created, its status changed; and the folder itself deleted or moved. Enough
 // for a folder on the way to a file.
-constexpr std::uint32_t kNamesMask =
-    IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_ATTRIB | IN_CREATE | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR |
-    IN_DONT_FOLLOW;
+constexpr std::uint32_t kNamesMask = IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_ATTRIB | IN_CREATE | IN_DELETE_SELF |
+    IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW;
 // The folder a file sits in: also its files written (and closed, or still open).
 constexpr std::uint32_t kFilesMask = kNamesMask | IN_CLOSE_WRITE | IN_MODIFY;
 
@@ -37,10 +36,8 @@ bool LocalFileSystem(const std::string& folder) {
     case F2FS_SUPER_MAGIC:
     case TMPFS_MAGIC:
     case RAMFS_MAGIC:
-    case OVERLAYFS_SUPER_MAGIC:
-        return true;
-    default:
-        return false;
+    case OVERLAYFS_SUPER_MAGIC: return true;
+    default: return false;
     }
 }
 

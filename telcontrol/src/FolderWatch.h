@@ -29,7 +29,7 @@ public:
     struct Hold {
         int wd = -1;
         std::uint64_t serial = 0; // of the watch it was taken of
-        std::string name;         // ASCII lower case
+        std::string name; // ASCII lower case
     };
     using Holds = std::vector<Hold>;
 
@@ -71,8 +71,8 @@ private:
     int fd_ = -1;
     std::uint64_t changes_ = 0;
     std::uint64_t serial_ = 0;
-    std::unordered_map<int, Folder> folders_;       // by watch descriptor
-    std::unordered_map<std::string, int> byPath_;   // folder path -> watch descriptor
+    std::unordered_map<int, Folder> folders_; // by watch descriptor
+    std::unordered_map<std::string, int> byPath_; // folder path -> watch descriptor
 };
 
 } // namespace zktel

@@ -66,7 +66,8 @@ std::int32_t PlayCache::Load(const std::string& soundFiles, int line, TraceLog& 
             Trim();
             if (log.Enabled(6))
                 log.MsgLevel(
-                    6, line, Fmt("play  sound files unchanged since loaded: %i bytes shared", int(play->buffer.size())));
+                    6, line,
+                    Fmt("play  sound files unchanged since loaded: %i bytes shared", int(play->buffer.size())));
             return 0;
         };
         if (found != entries_.end() && found->second.watched && found->second.seen == seen &&

@@ -69,8 +69,8 @@ private:
         std::vector<PlayFileStamp> stamps;
         std::list<std::string>::iterator age; // in ages_, most recent first
         FolderWatch::Holds holds;
-        bool watched = false;   // every file's path is watched by `holds`
-        bool watchable = true;  // false once a watch was refused
+        bool watched = false; // every file's path is watched by `holds`
+        bool watchable = true; // false once a watch was refused
         std::uint64_t seen = 0; // the watch's change count when last found unchanged
         // The program folder the list's relative names were watched under
         // (empty when every name is absolute).

@@ -112,9 +112,9 @@ TEST_F(PlayCacheTest, AChangeToAKeptFileOrToTheFoldersOnItsWayIsNoticedBeforeThe
     namespace fs = std::filesystem;
     struct Case {
         const char* what;
-        const char* listed;                         // the list, its names below the case's folder
+        const char* listed; // the list, its names below the case's folder
         std::function<void(const std::string&)> prepare, change; // given the case's folder
-        char firstByte;                             // 0: nothing to play any more
+        char firstByte; // 0: nothing to play any more
         bool watched;
     };
     auto nothing = [](const std::string&) {};
@@ -130,8 +130,8 @@ TEST_F(PlayCacheTest, AChangeToAKeptFileOrToTheFoldersOnItsWayIsNoticedBeforeThe
              fs::rename(at + "/top/sounds/new.vox", at + "/top/sounds/a.vox");
          },
          'n', true},
-        {"deleted", "top/sounds/a.vox", nothing, [](const std::string& at) { fs::remove(at + "/top/sounds/a.vox"); },
-         0, true},
+        {"deleted", "top/sounds/a.vox", nothing, [](const std::string& at) { fs::remove(at + "/top/sounds/a.vox"); }, 0,
+         true},
         {"its folder renamed", "top/sounds/a.vox", nothing,
          [](const std::string& at) { fs::rename(at + "/top/sounds", at + "/top/old"); }, 0, true},
         {"its folder renamed and another put in its place", "top/sounds/a.vox", nothing,
