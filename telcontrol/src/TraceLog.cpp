@@ -67,8 +67,16 @@ std::string TraceLog::FormatLine(int line, std::string_view text, const std::tm&
     std::snprintf(time, sizeof time, "%02d%02d%02d.%03d", local.tm_hour, local.tm_min, local.tm_sec, millis);
     // A value in the text (a caller's name, a file name) ends no line and
     // starts none: its control characters are written visibly.
-    const std::string visible = hvbase::VisibleControlCharacters(text);
-    const std::string_view body = std::string_view(visible).substr(0, kMaxLineBytes - 32);
+    std::string visible;
+    std::string_view body = text;
+    if (std::any_of(text.begin(), text.end(), [](char c) {
+            const auto u = static_cast<unsigned char>(c);
+            return (u < 0x20 && c != '\t') || u == 0x7F;
+        })) {
+        visible = hvbase::VisibleControlCharacters(text);
+        body = visible;
+    }
+    body = body.substr(0, kMaxLineBytes - 32);
     if (line >= 0) return Fmt("%s %03d %.*s\r\n", time, line, int(body.size()), body.data());
     return Fmt("%s     %.*s\r\n", time, int(body.size()), body.data());
 }

@@ -8,8 +8,8 @@
 // a buffer and written out within the flush delay (see Logger.h), at once by
 // FlushTraceLogs, and at exit or a crash of the process. Listeners (the trace
 // window, tests) get each line after it has been handed to the file.
-#include <hvcommon/Logger.h>
 #include <hvbase/TraceSink.h>
+#include <hvcommon/Logger.h>
 
 #include <cstdint>
 #include <memory>
