@@ -5,7 +5,8 @@
 #include "dispatch/modPaths.h"
 #include "dispatch/modRunModule.h"
 #include "dispatch/modRvReplace.h"
-#include "voicemail/modQueueCall.h"
+#include "dialout/DialListDb.h"
+#include <hvcommon/HvClock.h>
 #include <engine/HvEngine.h>
 #include <engine/zkTel1Events.h>
 
@@ -28,7 +29,7 @@ void StartModule_PagerMessage(LineContext& c, std::int16_t hvmIdx) {
     };
     hvcommon::CallQueRow row;
     row.PhoneNumber = substituted(m.PagerTelNbr);
-    row.ActivateTime = QueueTimeNow();
+    row.ActivateTime = QueueTimeOf(hvcommon::Clock::Now());
     row.DayTimeStart = 1;
     row.DayTimeStop = 2359;
     row.DaysCallAllowed = "MoTuWeThFrSaSu";
@@ -45,7 +46,7 @@ void StartModule_PagerMessage(LineContext& c, std::int16_t hvmIdx) {
         failed = "no number to call";
         e.TraceLogError(c.lineId, "Pager Message [" + m.Title + "]: " + failed);
     } else {
-        failed = QueueCall(e, c.lineId, row);
+        failed = DialListDb_QueueCall(e, c.lineId, row);
     }
     // A call that was not queued takes the Fail path when there is one.
     TakeFailPathElseSuccess(c, !failed.empty(), "Success path from Send Voice Message not defined.");

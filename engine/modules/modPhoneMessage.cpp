@@ -6,7 +6,7 @@
 #include "dispatch/modPaths.h"
 #include "dispatch/modRunModule.h"
 #include "dispatch/modRvReplace.h"
-#include "voicemail/modQueueCall.h"
+#include "dialout/DialListDb.h"
 #include <engine/HvEngine.h>
 #include <engine/zkTel1Events.h>
 
@@ -88,7 +88,7 @@ void StartModule_PhoneMessage(LineContext& c, std::int16_t hvmIdx) {
         failed = "the retries or the delay of the call is no number";
         e.TraceLogError(c.lineId, "Phone Message [" + m.Title + "]: " + failed);
     } else {
-        failed = QueueCall(e, c.lineId, row);
+        failed = DialListDb_QueueCall(e, c.lineId, row);
     }
     // A call that was not queued takes the Fail path when there is one.
     TakeFailPathElseSuccess(c, !failed.empty(), "Send Voice Messag : Success path not defined");
