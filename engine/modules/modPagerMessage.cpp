@@ -1,14 +1,14 @@
 // The Pager Message module: one row into the dial-out queue that dials a
 // numeric pager now; then the Success path (the Fail path when the row could
 // not be queued and the module has one).
+#include "dialout/DialListDb.h"
 #include "dispatch/CallFlowSupport.h"
 #include "dispatch/modPaths.h"
 #include "dispatch/modRunModule.h"
 #include "dispatch/modRvReplace.h"
-#include "dialout/DialListDb.h"
-#include <hvcommon/HvClock.h>
 #include <engine/HvEngine.h>
 #include <engine/zkTel1Events.h>
+#include <hvcommon/HvClock.h>
 
 #include "dispatch/LineCodes.h"
 #include "dispatch/LineContext.h"

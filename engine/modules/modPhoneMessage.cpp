@@ -2,11 +2,11 @@
 // that plays a message and runs a script, with up to two further calls as its
 // escalation; then the Success path (the Fail path when the row could not be
 // queued and the module has one).
+#include "dialout/DialListDb.h"
 #include "dispatch/CallFlowSupport.h"
 #include "dispatch/modPaths.h"
 #include "dispatch/modRunModule.h"
 #include "dispatch/modRvReplace.h"
-#include "dialout/DialListDb.h"
 #include <engine/HvEngine.h>
 #include <engine/zkTel1Events.h>
 

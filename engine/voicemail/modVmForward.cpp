@@ -6,6 +6,7 @@
 #include <iterator>
 #include <set>
 
+#include "dialout/DialListDb.h"
 #include "dispatch/CallFlowSupport.h"
 #include "dispatch/modResultVars.h"
 #include "dispatch/modRvReplace.h"
@@ -13,7 +14,6 @@
 #include "modules/modRunProgram.h"
 #include "voicemail/VmailLib.h"
 #include "voicemail/modEmailDbQue.h"
-#include "dialout/DialListDb.h"
 #include "voicemail/modVmHousekeeping.h"
 #include <hvcommon/HvEvents.h>
 #include <hvcommon/modCommon.h>

@@ -10,12 +10,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "dialout/DialListDb.h"
 #include "dispatch/CallFlowSupport.h"
 #include "dispatch/ProcGuard.h"
 #include "modules/NumbersMedia.h"
 #include "modules/modModuleText.h"
 #include "voicemail/VmailLib.h"
-#include "dialout/DialListDb.h"
 #include <hvcommon/HvEvents.h>
 #include <hvcommon/VmTagText.h>
 #include <hvwin/Process.h>
