@@ -3,7 +3,8 @@
 // queue entry between a parser or a search and the database, the queue file
 // data\OutDialQue.mdb (hvcommon::DialQueue, engine flavour) and the outside
 // queue named by [HVDialer] DbConnectString_ADO, and the operations on CallQue
-// rows: insert a staged entry, add a call, reschedule, delete, count.
+// rows: insert a staged entry, add a call (a client's, or one the engine
+// queues for itself; one row writer for both), reschedule, delete, count.
 //
 // Every value reaches SQL as a bound parameter. A row's queue source decides
 // where its update and delete go: "ADO" the outside queue, anything else the
