@@ -400,6 +400,8 @@ TEST_F(QueueModules, PhoneAndPagerMessagesQueueTheirCalls) {
     EXPECT_EQ(rows[2].at("CallRetriesLeft"), "4");
     EXPECT_EQ(rows[2].at("DelayBetweenRetries"), "2");
     EXPECT_EQ(rows[2].at("ActivateTime"), "2503140930"); // the present minute
+    // Stored between commas, the form the due-call search finds a line in.
+    EXPECT_EQ(rows[2].at("LineSelection"), ",2,");
     // A Phone Message without a number is not queued: its Fail path.
     EXPECT_EQ(Current(), "Failed");
 }
