@@ -12,8 +12,8 @@
 // date).
 #include "modules/modModuleText.h"
 
-#include "LineValuesTarget.h"
 #include "Lexer.h"
+#include "LineValuesTarget.h"
 
 namespace {
 

@@ -14,8 +14,7 @@ namespace {
 // The name a device is routed under on the bus: its network interface, or
 // its voice device when it has none.
 std::string BusName(const IvrDevState& d) {
-    return d.strDlgcDevName_NetworkResource.empty() ? d.strDlgcDevName_VoiceResource
-                                                    : d.strDlgcDevName_NetworkResource;
+    return d.strDlgcDevName_NetworkResource.empty() ? d.strDlgcDevName_VoiceResource : d.strDlgcDevName_NetworkResource;
 }
 
 // A channel argument: its bus name and the line whose device it is (0 for a

@@ -28,8 +28,9 @@ const char* kCtiScript = "Version=5.0\nDefaultModuleDisplayHeight=\nStartModule=
                          "[Bye]\nType=Hangup the Call\nDispSize=69\nTxt=\n\nPosition=10,100\n";
 
 // A script that holds the call: a short greeting, then a wait of ten minutes.
-const char* kHoldScript = "Version=5.0\nStartModule=Hold\n\n[Hold]\nType=Play\nstrTtsText=Hello.\n"
-                          "on {timeout 600} goto [Bye]\nPosition=10,10\n\n[Bye]\nType=Hangup the Call\nPosition=10,100\n";
+const char* kHoldScript =
+    "Version=5.0\nStartModule=Hold\n\n[Hold]\nType=Play\nstrTtsText=Hello.\n"
+    "on {timeout 600} goto [Bye]\nPosition=10,10\n\n[Bye]\nType=Hangup the Call\nPosition=10,100\n";
 
 class LinksOnSwitch : public CallOnSwitchTest {
 protected:
@@ -69,7 +70,8 @@ protected:
                 return false;
             },
             20))
-            << channel << " " << SwitchState(channel) << "\n" << [&] {
+            << channel << " " << SwitchState(channel) << "\n"
+            << [&] {
                    std::string t;
                    for (const auto& l : LineTrace(id, mark)) t += l + "\n";
                    return t;

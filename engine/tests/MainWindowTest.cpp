@@ -263,8 +263,8 @@ TEST_F(MainWindow, SelectScriptLoadsTheChosenScriptAndACancelKeepsWhatTheLineHad
     frm.gridMainStatus_SelChange();
     IvrDevState& dev = engine.ivrDevState[1];
     const std::int16_t before = dev.iDevHvsIdx;
-    hvtesting::ScriptedDialogs dialogs({hvcommon::DialogAnswer::Cancel(), hvcommon::DialogAnswer::Text(chosen),
-                                        hvcommon::DialogAnswer::Cancel()});
+    hvtesting::ScriptedDialogs dialogs(
+        {hvcommon::DialogAnswer::Cancel(), hvcommon::DialogAnswer::Text(chosen), hvcommon::DialogAnswer::Cancel()});
 
     frm.txtScriptFname->setText("stale");
     frm.mnufile[0]->trigger();

@@ -48,7 +48,8 @@ TransferModule Xfer(int type, std::string dest, std::string paths, std::string a
 // A script whose start module is the Transfer Call module; each module its
 // paths name is a Hang-up module of that title.
 std::string Script(const TransferModule& m) {
-    return hvtesting::TransferScript(m, {"Done", "Busy", "Operator", "TimedOut", "Rejected", "Remote", "Limit", "Failed"});
+    return hvtesting::TransferScript(m,
+                                     {"Done", "Busy", "Operator", "TimedOut", "Rejected", "Remote", "Limit", "Failed"});
 }
 
 const std::string kAllPaths =

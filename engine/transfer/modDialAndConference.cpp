@@ -429,7 +429,8 @@ void LsXfer_6_dc_WaitOutcomeOutgoingCall_InLeg(LineContext& c, const LineEvent& 
         if (type == XT_HOOK_ANNOUNCED || type == XT_3WAY_ANNOUNCED || type == XT_DC_ANNOUNCED) {
             done = true;
             StartOutLegMessage(e, c.lineId, out, "      start playing accept call message on the other leg...",
-                               "Outgoing Leg: Announcing Transfer", EventFor(out, ev::PLAY_FINISHED, "EV_PLAY_FINISHED"));
+                               "Outgoing Leg: Announcing Transfer",
+                               EventFor(out, ev::PLAY_FINISHED, "EV_PLAY_FINISHED"));
             return;
         }
         if (IsMonitoredType(type)) {
@@ -445,7 +446,8 @@ void LsXfer_6_dc_WaitOutcomeOutgoingCall_InLeg(LineContext& c, const LineEvent& 
             }
             if (message) {
                 done = true;
-                StartOutLegMessage(e, c.lineId, out, "      start playing signal message as part of monitored transfer.",
+                StartOutLegMessage(e, c.lineId, out,
+                                   "      start playing signal message as part of monitored transfer.",
                                    "Outgoing Leg: Ready to play Signal Message.",
                                    EventFor(out, ev::TIMEOUT_REPLAYMSG, "EV_TIMEOUT_REPLAYMSG"));
                 return;
