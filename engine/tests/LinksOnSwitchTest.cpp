@@ -53,11 +53,7 @@ protected:
         return link->Invoke(member, args);
     }
     // The line waits for a call: idle, past its guard time, its status shown.
-    bool Waiting(std::int32_t id) {
-        const LineState& l = engine->lineState[id];
-        return l.iState == 900 && l.iDialoutReadyToDialout == 1 &&
-            DeviceOf(id).sStateDisplayed == "Waiting for a call...";
-    }
+    bool Waiting(std::int32_t id) { return hvtesting::LineWaiting(*engine, id, true); }
     // A call on the channel's line, up to its script's wait.
     void CallAndHold(const std::string& channel, std::int32_t id) {
         ASSERT_TRUE(RunUntil([&] { return Waiting(id); }, 10)) << channel;
@@ -70,12 +66,7 @@ protected:
                 return false;
             },
             20))
-            << channel << " " << SwitchState(channel) << "\n"
-            << [&] {
-                   std::string t;
-                   for (const auto& l : LineTrace(id, mark)) t += l + "\n";
-                   return t;
-               }();
+            << channel << " " << SwitchState(channel);
         ASSERT_EQ(SwitchState(channel), "connected");
     }
     std::int32_t line1 = 0, line2 = 0;
