@@ -683,7 +683,7 @@ void CheckPhoneMessage(const Call& c) {
         "FROM CallQue");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0],
-              std::string("5550123|Alert.wav|Scripts\\Alert.hvs|7|3|9|[Caller]{") + kCaller +
+              std::string("5550123|Alert.wav|Scripts\\Alert.hvs|,7,|3|9|[Caller]{") + kCaller +
                   "}[QueuedFrom]{Scripts\\Case.hvs}");
     EXPECT_GE(c.Ran("Hangup the Call", "Queued"), 0);
 }
@@ -706,7 +706,7 @@ void DrawPagerMessage(Drawing& d, Call&) {
 void CheckPagerMessage(const Call& c) {
     EXPECT_EQ(
         QueueRows(c, "data\\OutDialQue.mdb", "SELECT PhoneNumber, AnnounceMessage, LineSelection, Script FROM CallQue"),
-        (std::vector<std::string>{std::string("5550177|") + kCaller + "|7|DIAL_PAGER_NUMERIC"}));
+        (std::vector<std::string>{std::string("5550177|") + kCaller + "|,7,|DIAL_PAGER_NUMERIC"}));
     EXPECT_GE(c.Ran("Hangup the Call", "Queued"), 0);
 }
 
