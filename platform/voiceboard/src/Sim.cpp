@@ -231,7 +231,7 @@ bool BlockPool::Fill() {
         std::lock_guard<std::mutex> lk(mu_);
         size_t want = wanted_.load();
         if (free_.size() >= want) return false;
-        need = want - free_.size();
+        need = std::min(want - free_.size(), kFillStep);
     }
     std::vector<Block> fresh;
     fresh.reserve(need);
@@ -282,7 +282,14 @@ void BlockStore::CopyTo(void* out) const {
 
 void SwitchImpl::At(double t, std::function<void()> fn) {
     timers_.push(Timer{t, timerSeq_++, std::move(fn)});
-    engineCv_.notify_all();
+    WakeEngineFor(t);
+}
+
+void SwitchImpl::WakeEngineFor(double t) {
+    // A running engine sees the change before it sleeps; a sleeping one due
+    // by t anyway needs no wake (every key and play would otherwise cost the
+    // engine a round of waking for nothing).
+    if (engineSleepsUntil_ >= 0 && t < engineSleepsUntil_) engineCv_.notify_all();
 }
 
 int64_t SwitchImpl::MediaStarts() {
@@ -290,7 +297,7 @@ int64_t SwitchImpl::MediaStarts() {
         frameIndex_ = static_cast<int64_t>(std::floor(Now() / kFrame + 1e-6));
         mediaRunning_ = true;
     }
-    engineCv_.notify_all();
+    WakeEngineFor(FrameTime(frameIndex_));
     return frameIndex_;
 }
 
@@ -339,14 +346,16 @@ void SwitchImpl::EngineLoop() {
         if (RunDue(lk, Now())) continue;
         lk.unlock();
         bool filled = pool_.Fill();
+        if (filled) LetTakerRun();
         lk.lock();
-        if (filled) continue;
+        if (filled) continue; // what fell due meanwhile first, then the next blocks
         // A stop asked for while the lock was let go has already notified:
         // waiting now would wait for ever.
         if (stopping_) break;
         double wake = 1e18;
         if (!timers_.empty()) wake = timers_.top().t;
         if (MediaActive()) wake = std::min(wake, FrameTime(frameIndex_));
+        engineSleepsUntil_ = wake;
         if (wake >= 1e17) {
             engineCv_.wait(lk);
         } else {
@@ -355,6 +364,7 @@ void SwitchImpl::EngineLoop() {
                             std::chrono::duration<double>(wake * cfg_.timeScale));
             engineCv_.wait_until(lk, real);
         }
+        engineSleepsUntil_ = -1;
     }
 }
 
@@ -956,11 +966,20 @@ void SwitchImpl::RunFrame(std::unique_lock<std::mutex>& lk, int64_t index) {
     }
     for (size_t i = 0; i < lines_.size(); ++i) plan.lineListen[i] = lines_[i].listen;
     lk.unlock();
+    // The events the last frame's ends posted go out before this frame's
+    // audio, and the pass gives way to the event taker now and then.
+    constexpr size_t kPassPart = 64; // channels or lines between two checks
+    size_t done = 0;
+    auto part = [&] {
+        if (++done % kPassPart == 0) LetTakerRun();
+    };
+    LetTakerRun();
 
     FrameResult res;
     ++frameNo_;
     // What each transmitter puts on its slot during this frame.
     for (const FramePlan::Player& p : plan.players) {
+        part();
         const Voice& v = voices_[static_cast<size_t>(p.voice)];
         VoiceMedia& m = *v.media;
         std::lock_guard<std::mutex> ml(m.mu);
@@ -1006,6 +1025,7 @@ void SwitchImpl::RunFrame(std::unique_lock<std::mutex>& lk, int64_t index) {
     for (size_t i = 0; i < lines_.size(); ++i) {
         const SlotAudio* a = OnSlot(plan.lineListen[i]);
         if (!a) continue;
+        part();
         ++hearing;
         LineMedia& m = *lines_[i].media;
         std::lock_guard<std::mutex> ml(m.mu);
@@ -1035,6 +1055,7 @@ void SwitchImpl::RunFrame(std::unique_lock<std::mutex>& lk, int64_t index) {
     pool_.Want(2 * hearing);
     // Recorders take what their channel hears.
     for (const FramePlan::Recorder& r : plan.recorders) {
+        part();
         const Voice& v = voices_[static_cast<size_t>(r.voice)];
         VoiceMedia& m = *v.media;
         std::lock_guard<std::mutex> ml(m.mu);

@@ -79,9 +79,10 @@ struct Sink { // where a recording goes
 // back is taken again before a new one is made. The real-time engine tops
 // the free list up while it is idle (touching each page of a new block, so
 // that a frame seldom waits for fresh memory; a block a frame makes itself
-// gets its pages as it is written); what is given back beyond
-// what the frames want is freed. A block's bytes are not cleared: a store
-// reads only what it wrote.
+// gets its pages as it is written), a few blocks at a time: fresh pages are
+// slow to come, and lines that began together want hundreds of blocks in
+// the same frame. What is given back beyond what the frames want is freed.
+// A block's bytes are not cleared: a store reads only what it wrote.
 class BlockPool {
 public:
     static constexpr size_t kBlock = 16384; // bytes
@@ -90,7 +91,9 @@ public:
     void Give(std::vector<Block>& blocks);
     void Give(Block block);
     void Want(size_t n) { wanted_ = n; }
-    // Tops the pool up to what is wanted; true when it made blocks.
+    static constexpr size_t kFillStep = 8; // blocks a Fill makes at most
+    // Tops the pool up towards what is wanted, by kFillStep blocks at most;
+    // true when it made blocks (and may have more to make).
     bool Fill();
 
 private:
@@ -298,6 +301,11 @@ public:
 
     // ---- events
     long WaitEvent(long timeoutMs);
+    // Lets a woken event taker that has not run yet have the processor
+    // first: the engine's long passes (a frame's media, fresh blocks) call
+    // it between parts, so that on a busy processor an event is not held
+    // behind the whole pass.
+    void LetTakerRun();
     std::shared_ptr<Event> FindEvent(unsigned long handle);
 
     // ---- the library calls (each takes mu_)
@@ -330,6 +338,8 @@ public:
 
     // Runs fn at simulated time t on the engine thread (with mu_ held).
     void At(double t, std::function<void()> fn);
+    // Wakes the engine thread when it sleeps past simulated time t (mu_ held).
+    void WakeEngineFor(double t);
     void AfterSim(double seconds, std::function<void()> fn) { At(Now() + seconds, std::move(fn)); }
 
     // activities (mu_ held)
@@ -407,6 +417,9 @@ private:
     std::priority_queue<Timer, std::vector<Timer>, std::greater<Timer>> timers_;
     uint64_t timerSeq_ = 0;
     std::condition_variable engineCv_;
+    // The simulated time the engine thread sleeps until (mu_); negative while
+    // it runs, for it looks at the timers and frames again before it sleeps.
+    double engineSleepsUntil_ = -1;
     bool stopping_ = false;
     bool mediaRunning_ = false; // frames run; frameIndex_ is the next
     int64_t frameIndex_ = 0;
