@@ -1,5 +1,6 @@
 // The simulated switch: lines, calls, media and the engine thread.
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -180,65 +181,50 @@ const Line* SwitchImpl::LineNamed(const std::string& name) const {
 
 // ------------------------------------------------------------ heard audio
 
-BlockPool::Block BlockPool::Fresh(bool touch) {
-    Block b(new uint8_t[kBlock]);
-    if (touch)
-        for (size_t at = 0; at < kBlock; at += 4096) b[at] = 0; // its pages are there before a frame writes it
-    return b;
+BlockPool::~BlockPool() {
+    for (void* slab : slabs_) ::munmap(slab, kSlabBlocks * kBlock);
+}
+
+void BlockPool::AddSlab() {
+    const size_t bytes = kSlabBlocks * kBlock;
+    void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    slabs_.push_back(p);
+    auto* at = static_cast<uint8_t*>(p);
+    for (size_t i = 0; i < kSlabBlocks; ++i) free_.push_back(at + i * kBlock);
 }
 
 BlockPool::Block BlockPool::Take() {
-    {
-        std::lock_guard<std::mutex> lk(mu_);
-        if (!free_.empty()) {
-            Block b = std::move(free_.back());
-            free_.pop_back();
-            return b;
-        }
-    }
-    return Fresh(false); // a frame's own: its pages come as it is written
+    std::lock_guard<std::mutex> lk(mu_);
+    if (free_.empty()) AddSlab();
+    Block b = free_.back();
+    free_.pop_back();
+    return b;
 }
 
 void BlockPool::Give(std::vector<Block>& blocks) {
-    std::vector<Block> extra; // freed without the lock
     {
         std::lock_guard<std::mutex> lk(mu_);
-        size_t keep = 2 * wanted_.load() + 16;
-        for (Block& b : blocks) {
-            if (free_.size() < keep)
-                free_.push_back(std::move(b));
-            else
-                extra.push_back(std::move(b));
-        }
+        free_.insert(free_.end(), blocks.begin(), blocks.end());
     }
     blocks.clear();
 }
 
 void BlockPool::Give(Block block) {
-    {
-        std::lock_guard<std::mutex> lk(mu_);
-        if (free_.size() < 2 * wanted_.load() + 16) {
-            free_.push_back(std::move(block));
-            return;
-        }
-    }
-    block.reset(); // freed without the lock
+    std::lock_guard<std::mutex> lk(mu_);
+    free_.push_back(block);
 }
 
 bool BlockPool::Fill() {
-    size_t need;
-    {
-        std::lock_guard<std::mutex> lk(mu_);
-        size_t want = wanted_.load();
-        if (free_.size() >= want) return false;
-        need = std::min(want - free_.size(), kFillStep);
-    }
-    std::vector<Block> fresh;
-    fresh.reserve(need);
-    for (size_t i = 0; i < need; ++i) fresh.push_back(Fresh(true));
     std::lock_guard<std::mutex> lk(mu_);
-    for (Block& b : fresh) free_.push_back(std::move(b));
+    if (free_.size() >= wanted_.load()) return false;
+    AddSlab();
     return true;
+}
+
+size_t BlockPool::Made() const {
+    std::lock_guard<std::mutex> lk(mu_);
+    return slabs_.size() * kSlabBlocks;
 }
 
 void BlockStore::Append(const void* p, size_t n, BlockPool& pool, size_t bound) {
@@ -247,7 +233,7 @@ void BlockStore::Append(const void* p, size_t n, BlockPool& pool, size_t bound) 
         size_t at = end_ % kBlock;
         if (at == 0 && end_ / kBlock == blocks_.size()) blocks_.push_back(pool.Take());
         size_t k = std::min(n, kBlock - at);
-        std::memcpy(blocks_[end_ / kBlock].get() + at, src, k);
+        std::memcpy(blocks_[end_ / kBlock] + at, src, k);
         end_ += k;
         src += k;
         n -= k;
@@ -257,7 +243,7 @@ void BlockStore::Append(const void* p, size_t n, BlockPool& pool, size_t bound) 
     // Whole blocks before the first byte kept go back, the oldest first.
     size_t drop = begin_ / kBlock;
     if (drop == 0) return;
-    for (size_t i = 0; i < drop; ++i) pool.Give(std::move(blocks_[i]));
+    for (size_t i = 0; i < drop; ++i) pool.Give(blocks_[i]);
     blocks_.erase(blocks_.begin(), blocks_.begin() + static_cast<long>(drop));
     begin_ -= drop * kBlock;
     end_ -= drop * kBlock;
@@ -272,7 +258,7 @@ void BlockStore::CopyTo(void* out) const {
     uint8_t* dst = static_cast<uint8_t*>(out);
     for (size_t at = begin_; at < end_;) {
         size_t k = std::min(kBlock - at % kBlock, end_ - at);
-        std::memcpy(dst, blocks_[at / kBlock].get() + at % kBlock, k);
+        std::memcpy(dst, blocks_[at / kBlock] + at % kBlock, k);
         dst += k;
         at += k;
     }
