@@ -176,6 +176,81 @@ void DialListDb_InsertEntry(HvEngine& e, int idx) {
     if (auto done = Dialout(e).queue.Insert(row); !done) throw std::runtime_error(done.error());
 }
 
+const CallQueDefaults kAddCallDefaults{.emptyAnnounceMessage = "NONE",
+                                       .emptyScript = "NONE",
+                                       .emptyOnAnswerMachine = nullptr,
+                                       .emptyRV = "none",
+                                       .emptyOptions = "",
+                                       .emptyEscalationCalls = "none",
+                                       .emptyDaysCallAllowed = "",
+                                       .zeroAnswerTimeout = 60,
+                                       .dropQuotes = true};
+const CallQueDefaults kQueuedCallDefaults{.emptyAnnounceMessage = "",
+                                          .emptyScript = "none",
+                                          .emptyOnAnswerMachine = "none",
+                                          .emptyRV = "",
+                                          .emptyOptions = "none",
+                                          .emptyEscalationCalls = "",
+                                          .emptyDaysCallAllowed = "MoTuWeThFrSaSu",
+                                          .zeroAnswerTimeout = 10,
+                                          .dropQuotes = false};
+
+void DialListDb_AddRow(HvEngine& e, hvcommon::CallQueRow row, const CallQueDefaults& d) {
+    auto orDefault = [](std::string& text, const char* empty) {
+        if (text.empty()) text = empty;
+    };
+    orDefault(row.AnnounceMessage, d.emptyAnnounceMessage);
+    orDefault(row.Script, d.emptyScript);
+    orDefault(row.OnAnswerMachine, d.emptyOnAnswerMachine ? d.emptyOnAnswerMachine : row.AnnounceMessage.c_str());
+    orDefault(row.RV, d.emptyRV);
+    orDefault(row.Options, d.emptyOptions);
+    orDefault(row.EscalationCalls, d.emptyEscalationCalls);
+    orDefault(row.DaysCallAllowed, d.emptyDaysCallAllowed);
+    if (row.DayTimeStop == 0) row.DayTimeStop = 2359;
+    if (row.AnswerTimeout == 0) row.AnswerTimeout = d.zeroAnswerTimeout;
+    if (row.AnswerTimeout < 10) row.AnswerTimeout = 10;
+    if (row.Priority < 0) row.Priority = 0;
+    if (d.dropQuotes)
+        for (std::string* text : {&row.RV, &row.Options, &row.EscalationCalls}) RemoveChars(*text, "'\"");
+    row.LineSelection = "," + row.LineSelection + ",";
+    if (auto done = Dialout(e).queue.Insert(row); !done) throw std::runtime_error(done.error());
+}
+
+std::string DialListDb_QueueCall(HvEngine& e, std::int32_t lineId, hvcommon::CallQueRow row) {
+    e.TraceLog(1, 0,
+               "dial  DialListDB_AddCall '" + row.PhoneNumber + "', " + N(row.ActivateTime) + ", " +
+                   N(row.DayTimeStart) + ", " + N(row.DayTimeStop) + ", " + row.DaysCallAllowed + ", " +
+                   row.LineSelection + ", " + N(row.Priority) + ", " + row.AnnounceMessage + ", " + row.Script + ", " +
+                   row.OnAnswerMachine + ", " + N(row.AnswerTimeout) + ", " + N(row.CallRetriesLeft) + ", " +
+                   N(row.DelayBetweenRetries) + ", " + row.OnNotConnected + ", " + row.Options +
+                   (lineId >= 0 ? ", from line " + N(lineId) : std::string()));
+    ProcGuard g("DialListDb_QueueCall");
+    return g.Run(
+        [&]() -> std::string {
+            DialListDb_AddRow(e, row, kQueuedCallDefaults);
+            return "";
+        },
+        [&](const std::exception& err) -> std::string {
+            const std::string line = std::string("DialListDB_AddCall_Error ") + err.what();
+            e.TraceLogError(0, line);
+            return line;
+        });
+}
+
+bool QueueNumber(const std::string& text, std::int16_t& out) {
+    try {
+        const std::string t = vbrt::Trim(text);
+        if (t.empty()) {
+            out = 0;
+            return true;
+        }
+        out = vbrt::CInt(t);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 std::string DialListDB_AddCall(HvEngine& e, std::int32_t lineId, std::string PhoneNumber, std::int64_t ActivateTime,
                                std::int32_t DayTimeStart, std::int32_t DayTimeStop, std::string DaysCallAllowed,
                                std::string LineSelection, std::string Priority, std::string AnnounceMessage,
@@ -194,41 +269,32 @@ std::string DialListDB_AddCall(HvEngine& e, std::int32_t lineId, std::string Pho
               &RV, &CallRetriesLeft, &DelayBetweenRetries, &OnNotConnected, &Options, &EscalationCalls})
             RvReplace(e, lineId, *t);
     }
-    if (AnnounceMessage.empty()) AnnounceMessage = "NONE";
-    if (Script.empty()) Script = "NONE";
-    if (RV.empty()) RV = "none";
-    if (EscalationCalls.empty()) EscalationCalls = "none";
-    if (OnAnswerMachine.empty()) OnAnswerMachine = AnnounceMessage;
+    // The 16-bit columns: a stop of 0 and a time-out of 0 get their defaults
+    // before the range is checked.
     if (DayTimeStop == 0) DayTimeStop = 2359;
-    if (AnswerTimeout == 0) AnswerTimeout = 60;
-    if (AnswerTimeout < 10) AnswerTimeout = 10;
-    std::int16_t priority = ToInt16(Priority);
-    if (priority < 0) priority = 0;
-    RemoveChars(RV, "'\"");
-    RemoveChars(Options, "'\"");
-    RemoveChars(EscalationCalls, "'\"");
-    hvcommon::CallQueRow row;
-    row.PhoneNumber = PhoneNumber;
-    row.ActivateTime = ActivateTime;
+    if (AnswerTimeout == 0) AnswerTimeout = kAddCallDefaults.zeroAnswerTimeout;
     if (DayTimeStart < -32768 || DayTimeStart > 32767 || DayTimeStop < -32768 || DayTimeStop > 32767 ||
         AnswerTimeout > 32767)
         throw vbrt::VbError(vbrt::errOverflow);
+    hvcommon::CallQueRow row;
+    row.PhoneNumber = PhoneNumber;
+    row.ActivateTime = ActivateTime;
     row.DayTimeStart = static_cast<std::int16_t>(DayTimeStart);
     row.DayTimeStop = static_cast<std::int16_t>(DayTimeStop);
     row.DaysCallAllowed = DaysCallAllowed;
-    row.LineSelection = "," + LineSelection + ",";
-    row.Priority = priority;
+    row.LineSelection = LineSelection;
+    row.Priority = ToInt16(Priority);
     row.AnnounceMessage = AnnounceMessage;
     row.Script = Script;
     row.OnAnswerMachine = OnAnswerMachine;
     row.RV = RV;
-    row.AnswerTimeout = static_cast<std::int16_t>(AnswerTimeout);
+    row.AnswerTimeout = static_cast<std::int16_t>(std::max(AnswerTimeout, -32768));
     row.CallRetriesLeft = ToInt16(CallRetriesLeft);
     row.DelayBetweenRetries = ToInt16(DelayBetweenRetries);
     row.OnNotConnected = OnNotConnected;
     row.Options = Options;
     row.EscalationCalls = EscalationCalls;
-    if (auto done = Dialout(e).queue.Insert(row); !done) throw std::runtime_error(done.error());
+    DialListDb_AddRow(e, row, kAddCallDefaults);
     return "";
 }
 

@@ -3,7 +3,8 @@
 // queue entry between a parser or a search and the database, the queue file
 // data\OutDialQue.mdb (hvcommon::DialQueue, engine flavour) and the outside
 // queue named by [HVDialer] DbConnectString_ADO, and the operations on CallQue
-// rows: insert a staged entry, add a call, reschedule, delete, count.
+// rows: insert a staged entry, add a call (a client's, or one the engine
+// queues for itself; one row writer for both), reschedule, delete, count.
 //
 // Every value reaches SQL as a bound parameter. A row's queue source decides
 // where its update and delete go: "ADO" the outside queue, anything else the
@@ -74,8 +75,46 @@ void DialListEntryClear(HvEngine& e, int idx);
 // Inserts the staging record as a new row of the local file (defaults as the
 // queue's writers give them); throws on a database error.
 void DialListDb_InsertEntry(HvEngine& e, int idx);
+// How a new CallQue row's empty and out-of-range columns are stored. In
+// both sets DayTimeStop 0 is stored as 2359, an AnswerTimeout under 10 as 10,
+// a negative Priority as 0, and LineSelection between commas (the form the
+// due-call search matches a line in).
+struct CallQueDefaults {
+    const char* emptyAnnounceMessage;
+    const char* emptyScript;
+    const char* emptyOnAnswerMachine; // nullptr: the AnnounceMessage stored
+    const char* emptyRV;
+    const char* emptyOptions;
+    const char* emptyEscalationCalls;
+    const char* emptyDaysCallAllowed;
+    std::int16_t zeroAnswerTimeout; // what an AnswerTimeout of 0 is stored as
+    bool dropQuotes; // single and double quotes removed from RV, Options, EscalationCalls
+};
+// DialListDB_AddCall's: "NONE", "none", the announce message, 60 s, quotes
+// removed.
+extern const CallQueDefaults kAddCallDefaults;
+// The calls the engine queues for itself (a voicemail message's phone
+// forward and pager call, the message lamp's code call, the Phone Message
+// and Pager Message modules): an empty Script, OnAnswerMachine and Options
+// "none", no days as every day, 0 s as 10; the other texts as given (an RV
+// holds a message's path, quotes and all).
+extern const CallQueDefaults kQueuedCallDefaults;
+// Stores the row in the local file by those rules; throws on a database
+// error.
+void DialListDb_AddRow(HvEngine& e, hvcommon::CallQueRow row, const CallQueDefaults& defaults);
+// Queues a call the engine makes for itself: the row's values are put in
+// as given (the callers substitute a line's values into each one before, so
+// nothing in a value is read as a token again), by kQueuedCallDefaults.
+// Writes the trace line "dial  DialListDB_AddCall '<number>', ..." (the RV
+// column left out: it may hold a caller's values) for line 0. "" when the
+// row was stored, else the error line written.
+std::string DialListDb_QueueCall(HvEngine& e, std::int32_t lineId, hvcommon::CallQueRow row);
+// A numeric text of a queue column (retries, delay, priority) as the 16-bit
+// number the column holds; false when it is no whole number in range.
+bool QueueNumber(const std::string& text, std::int16_t& out);
 // Adds a call from its column values (result variables of the line replaced
-// when lineId >= 0); throws on a conversion or database error. Always "".
+// when lineId >= 0) by kAddCallDefaults; throws on a conversion or database
+// error. Always "".
 std::string DialListDB_AddCall(HvEngine& e, std::int32_t lineId, std::string PhoneNumber, std::int64_t ActivateTime,
                                std::int32_t DayTimeStart, std::int32_t DayTimeStop, std::string DaysCallAllowed,
                                std::string LineSelection, std::string Priority, std::string AnnounceMessage,

@@ -308,12 +308,20 @@ void LsDialoutPlayHumanMsg(LineContext& c, const LineEvent& ev) {
     }
 }
 
+// An outbound call that waits for its far end to accept it: nothing of its
+// own to do, every event takes the common handling.
+void LsDialoutPlayAcceptAuto(LineContext& c, const LineEvent& ev) {
+    c.e.TraceLog(3, c.lineId, "      LsDialoutPlayAcceptAuto " + EventCodeName(static_cast<std::int16_t>(ev.code)));
+    LsDefaultHandlers(c, ev);
+}
+
 void RegisterDialoutStates(ModuleRegistry& r) {
     r.RegisterLineState(st::WAIT_AFTER_DIALING_OUT, LsWaitAfterDialingOut);
     r.RegisterLineState(st::DIALOUT_REC_ANSWER_MACHINE_WELC_MSG, LsDialoutRecAnswerMachineWelcMsg);
     r.RegisterLineState(st::DIALOUT_PLAY_ON_ANSWER_MACHINE, LsDialoutPlayOnAnswerMachine);
     r.RegisterLineState(st::DIALOUT_PLAY_HUMAN_MSG, LsDialoutPlayHumanMsg);
     r.RegisterLineState(st::OUTBOUND_NUMERIC_PAGER, LsOutboundCall_NumericPager);
+    r.RegisterLineState(st::DIALOUT_PLAY_ACCEPT_AUTO, LsDialoutPlayAcceptAuto);
 }
 
 } // namespace engine

@@ -44,15 +44,6 @@ void LsModuleTransition(LineContext& c, const LineEvent& ev) {
         c.line.strTypeAheadDtmf += static_cast<char>(ev.code);
 }
 
-void LsNotBuiltYet(LineContext& c, const LineEvent& ev) {
-    c.e.TraceLog(1, c.lineId, "      state " + std::to_string(c.entryState) + " has no handler yet; default handling");
-    LsDefaultHandlers(c, ev);
-}
-
-void LogModuleNotAvailable(LineContext& c, std::int16_t hvmIdx, const std::string& type) {
-    c.e.TraceLog(1, c.lineId, "WARN  " + type + " module not available yet ([" + c.e.scripts.Hvm(hvmIdx).Title + "])");
-}
-
 void RegisterLineStates(ModuleRegistry& r) {
     r.RegisterLineState(st::AWAITING_CALLS, LsAwaitingCalls);
     r.RegisterLineState(st::END_OF_CALL, LsEndOfCall);
@@ -61,7 +52,6 @@ void RegisterLineStates(ModuleRegistry& r) {
     r.RegisterLineState(st::MODULE_TRANSITION, LsModuleTransition);
     // Outbound calls.
     RegisterDialoutStates(r);
-    r.RegisterLineState(st::DIALOUT_PLAY_ACCEPT_AUTO, LsNotBuiltYet);
 }
 
 } // namespace engine

@@ -16,13 +16,8 @@ struct LineEvent;
 void LsDefaultHandlers(LineContext& c, const LineEvent& ev);
 // State 6001: a module change is in progress; keys are kept as typed ahead.
 void LsModuleTransition(LineContext& c, const LineEvent& ev);
-// A state whose module, transfer or dial-out code is not built yet: says so
-// and hands the event to the default handling.
-void LsNotBuiltYet(LineContext& c, const LineEvent& ev);
 // True when the key is the global end-of-call key ([PBX] HangupOnDtmf),
 // compared without regard to case; an empty setting matches no key.
 bool IsEndOfCallKey(const LineContext& c, char key);
-// The trace line of a module whose type is not built yet.
-void LogModuleNotAvailable(LineContext& c, std::int16_t hvmIdx, const std::string& type);
 
 } // namespace engine

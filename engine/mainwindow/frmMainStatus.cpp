@@ -541,8 +541,9 @@ void frmMainStatus::Form_Load() {
     if (e_.Ending()) return;
     RunStep(p, 8, "InitMainWindowLayout", [&] { InitMainWindowLayout(); });
     RunStep(p, 8, "DdeTopic", [&] { StartDdeTopic(); });
-    RunStep(p, 9, "DialOutQueueConnection",
-            [&] { e_.TraceLog(1, 0, "init  dial-out queue ADO connection not available yet"); });
+    // The outside dial-out queue's connection opens with each query
+    // (dialout/DialListAdo): nothing to make here.
+    RunStep(p, 9, "DialOutQueueConnection", [] {});
     std::string hwOptions;
     RunStep(p, 10, "HwTestOptions", [&] { hwOptions = e_.settings.GetIniString("Init", "HwTestOptions"); });
     RunStep(p, 11, "InitHardware", [&] {

@@ -1,13 +1,14 @@
 // The Pager Message module: one row into the dial-out queue that dials a
 // numeric pager now; then the Success path (the Fail path when the row could
 // not be queued and the module has one).
+#include "dialout/DialListDb.h"
 #include "dispatch/CallFlowSupport.h"
 #include "dispatch/modPaths.h"
 #include "dispatch/modRunModule.h"
 #include "dispatch/modRvReplace.h"
-#include "voicemail/modQueueCall.h"
 #include <engine/HvEngine.h>
 #include <engine/zkTel1Events.h>
+#include <hvcommon/HvClock.h>
 
 #include "dispatch/LineCodes.h"
 #include "dispatch/LineContext.h"
@@ -28,7 +29,7 @@ void StartModule_PagerMessage(LineContext& c, std::int16_t hvmIdx) {
     };
     hvcommon::CallQueRow row;
     row.PhoneNumber = substituted(m.PagerTelNbr);
-    row.ActivateTime = QueueTimeNow();
+    row.ActivateTime = QueueTimeOf(hvcommon::Clock::Now());
     row.DayTimeStart = 1;
     row.DayTimeStop = 2359;
     row.DaysCallAllowed = "MoTuWeThFrSaSu";
@@ -45,7 +46,7 @@ void StartModule_PagerMessage(LineContext& c, std::int16_t hvmIdx) {
         failed = "no number to call";
         e.TraceLogError(c.lineId, "Pager Message [" + m.Title + "]: " + failed);
     } else {
-        failed = QueueCall(e, c.lineId, row);
+        failed = DialListDb_QueueCall(e, c.lineId, row);
     }
     // A call that was not queued takes the Fail path when there is one.
     TakeFailPathElseSuccess(c, !failed.empty(), "Success path from Send Voice Message not defined.");

@@ -2,11 +2,11 @@
 // that plays a message and runs a script, with up to two further calls as its
 // escalation; then the Success path (the Fail path when the row could not be
 // queued and the module has one).
+#include "dialout/DialListDb.h"
 #include "dispatch/CallFlowSupport.h"
 #include "dispatch/modPaths.h"
 #include "dispatch/modRunModule.h"
 #include "dispatch/modRvReplace.h"
-#include "voicemail/modQueueCall.h"
 #include <engine/HvEngine.h>
 #include <engine/zkTel1Events.h>
 
@@ -88,7 +88,7 @@ void StartModule_PhoneMessage(LineContext& c, std::int16_t hvmIdx) {
         failed = "the retries or the delay of the call is no number";
         e.TraceLogError(c.lineId, "Phone Message [" + m.Title + "]: " + failed);
     } else {
-        failed = QueueCall(e, c.lineId, row);
+        failed = DialListDb_QueueCall(e, c.lineId, row);
     }
     // A call that was not queued takes the Fail path when there is one.
     TakeFailPathElseSuccess(c, !failed.empty(), "Send Voice Messag : Success path not defined");

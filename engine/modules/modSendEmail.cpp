@@ -4,9 +4,12 @@
 #include <filesystem>
 
 #include "dispatch/CallFlowSupport.h"
+#include "dispatch/modDefaultHandlers.h"
 #include "dispatch/modPaths.h"
 #include "dispatch/modResultVars.h"
 #include "dispatch/modRvReplace.h"
+#include "dispatch/modScriptEventCode.h"
+#include "dispatch/modTimers.h"
 #include "modules/NumbersMedia.h"
 #include "voicemail/modEmailDbQue.h"
 #include <engine/HvEngine.h>
@@ -89,13 +92,20 @@ void StartModule_SendEmail(LineContext& c, std::int16_t hvmIdx) {
     TakeSuccessFailPath(c, failed.empty() ? 1 : 0, "No path found from Send Email module.");
 }
 
+// The line is in this state only while the module queues its row; an event
+// that comes meanwhile takes the common handling.
+void LsEmail(LineContext& c, const LineEvent& ev) {
+    c.e.TraceLog(3, c.lineId, "      LsEmail " + EventCodeName(static_cast<std::int16_t>(ev.code)));
+    LsDefaultHandlers(c, ev);
+}
+
 } // namespace
 
 ModuleType SendEmailModuleType() {
     return {.name = "Send Email",
             .frame = ModuleFrame::Immediate,
             .start = StartModule_SendEmail,
-            .states = {{st::EMAIL, LsNotBuiltYet}}};
+            .states = {{st::EMAIL, LsEmail}}};
 }
 
 } // namespace engine

@@ -1,17 +1,21 @@
 // Whole voicemail calls on the simulated switch through the real control, on
 // the switch's manual time, with the starter folder's voicemail role scripts,
 // their spoken prompts and the script host: a caller leaves a message that is
-// delivered as its box asks, a box owner logs in and hears it, wrong PINs lock
-// the box, and a box the voicemail manager's save code adds while the engine
-// runs takes a message within about a second.
+// delivered as its box asks, the far end of the delivery call the dialler
+// places hears it (and the far end of a Phone Message module's call its
+// message), a box owner logs in and hears it, wrong PINs lock the box, and a
+// box the voicemail manager's save code adds while the engine runs takes a
+// message within about a second.
 #include "CallOnSwitchFixture.h"
 
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 
+#include <hvaudio/Wav.h>
 #include <hvcommon/EmailQueue.h>
 #include <hvcommon/VmBoxList.h>
 
@@ -49,6 +53,31 @@ void CopyTree(const std::string& from, const std::string& to) {
     fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
 
+// The audio of a WAV file as 16-bit samples (none when it is no WAV file we
+// read).
+std::vector<std::int16_t> WavAudio(const std::string& fsPath) {
+    std::ifstream in(fsPath, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto wav = hvaudio::ParseWav(bytes);
+    std::vector<std::int16_t> out;
+    if (!wav.ok()) return out;
+    hvaudio::AdpcmState state;
+    hvaudio::Decode(wav.value().format, bytes.data() + wav.value().dataOffset, wav.value().dataLength, out, state);
+    return out;
+}
+
+// Whether `heard` holds the whole of `audio` as one run, each sample within
+// the step of an 8-bit play of it (the control plays 16-bit files at 8 bits).
+bool HoldsAudio(const std::vector<std::int16_t>& heard, const std::vector<std::int16_t>& audio) {
+    if (audio.empty() || heard.size() < audio.size()) return false;
+    for (std::size_t at = 0; at + audio.size() <= heard.size(); ++at) {
+        std::size_t i = 0;
+        while (i < audio.size() && std::abs(heard[at + i] - audio[i]) < 256) ++i;
+        if (i == audio.size()) return true;
+    }
+    return false;
+}
+
 hvcommon::VmbRecord Box(const std::string& id) {
     hvcommon::VmbRecord b;
     b.Id = id;
@@ -83,15 +112,28 @@ protected:
         std::string ini((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         ini = ini.substr(ini.find("[Voicemail]"));
         ini = ini.substr(0, ini.find("[HvVmMgr]"));
+        ini.insert(ini.find('\n') + 1, voicemailKeys);
         StartEngine("<Config><Channels><Channel><Name>dxxxB1C1</Name><Script>Scripts\\Main.hvs</Script>"
                     "<RingsBeforeAnswer>2</RingsBeforeAnswer><RV>" +
-                        channelRv + "</RV></Channel></Channels></Config>",
+                        channelRv + "</RV></Channel>" + moreChannels + "</Channels></Config>",
                     ini + "[VBScript]\nShellHandler=" + HVSCRIPT_PATH + "\n" + extraIni);
         line = LineOf("dxxxB1C1");
         ASSERT_GT(line, 0);
         ASSERT_TRUE(RunUntil([&] { return Waiting() && engine->timerLib.LineTimer[line].eventCode <= 0; }, 10));
     }
     bool Waiting() { return DeviceOf(line).sStateDisplayed == "Waiting for a call..."; }
+    // Steps with the due-dial timer ticking each second of the switch.
+    bool RunDialling(const std::function<bool()>& done, double seconds) {
+        return RunUntil(
+            [&] {
+                if (Steps() % 100 == 0) {
+                    frm->timerStartDueDials_Timer();
+                    Settle();
+                }
+                return done();
+            },
+            seconds);
+    }
     void Call(const std::string& ani) { PhoneOk({"call", "dxxxB1C1", "--ani", ani, "--rings", "3"}); }
     // Steps until a prompt of the line has started playing (its name in the
     // play's start line) after the mark.
@@ -123,6 +165,8 @@ protected:
     }
 
     std::int32_t line = 0;
+    // Keys added to [Voicemail], and channels after dxxxB1C1, for StartWith.
+    std::string voicemailKeys, moreChannels;
 };
 
 // A caller leaves a message in a box that asks for a copy, a phone forward,
@@ -236,6 +280,89 @@ TEST_F(VoicemailCall, TheDeliveryRolePlaysTheMessageThatCameWithTheCall) {
     EXPECT_TRUE(RunUntilLogged("HangupCall start (Hangup Module)", 20, mark)) << Joined(LineTrace(line, mark));
     EXPECT_FALSE(hvtesting::FindLines(LineTrace(line, mark), "voicemail used: Scripted").empty());
 }
+
+// A call the engine queues for itself goes out on the line its selection
+// names, and its far end hears what the call was queued for: the phone
+// forward of a message left in a box (the delivery role plays the message),
+// and the call of a Phone Message module (its message file plays once the far
+// end answers). The answered call's row leaves the queue.
+struct QueuedCase {
+    const char* what;
+    const char* destination; // of the caller's script
+    bool leavesMessage; // the caller leaves a message in box 100
+    const char* number; // the queued call dials
+};
+
+void PrintTo(const QueuedCase& c, std::ostream* os) { *os << c.what; }
+
+class QueuedCallHeard : public VoicemailCall, public ::testing::WithParamInterface<QueuedCase> {};
+
+TEST_P(QueuedCallHeard, TheFarEndHearsTheMessage) {
+    const QueuedCase& c = GetParam();
+    const std::string heardBy = "dxxxB1C2", notice = folder.Path("data\\Notice.wav");
+    hvcommon::VmbRecord b = Box("100");
+    b.PhoneForward = "5550100";
+    // Device 2 only: the queued rows must be found for it by the due-call
+    // search of its line.
+    voicemailKeys = "ForwardVmLineSelection=2\n";
+    moreChannels = "<Channel><Name>dxxxB1C2</Name><Script>Scripts\\Main.hvs</Script></Channel>";
+    StartWith(c.destination, {b}, "", "",
+              "\r\n[Queue]\r\nType=Phone Message\r\nsDialPhone0=5550300\r\nsDialScript0=" + notice +
+                  "\r\nsDialLineSelection0=2\r\nsDialRetry0=1\r\nsDialDelay 0=5\r\non {success} goto [Bye]\r\n"
+                  "Position=10,20\r\n\r\n[Bye]\r\nType=Hangup the Call\r\nPosition=10,30\r\n");
+    fs::copy_file(folder.Path("system\\vm\\voice\\VmLoginWrong.wav"), notice);
+    ASSERT_EQ(sw->KeepHeard(heardBy, true), "");
+    ASSERT_EQ(sw->SetNextAnswer(heardBy, {voiceboard::sim::Answer::Person, 1.0}), "");
+    const std::uint64_t far = sw->LastFarSeq();
+    const std::size_t mark = Mark();
+    Call("5551234");
+    if (c.leavesMessage) {
+        ASSERT_TRUE(UntilPlaying("VmLeaveMsgIntro.wav", mark)) << Joined(LineTrace(line, mark));
+        LeaveMessage(mark);
+    }
+    ASSERT_TRUE(RunDialling([&] { return !sw->CallLog().empty(); }, 60)) << Joined(Trace());
+    EXPECT_EQ(sw->CallLog().at(0).channel, heardBy);
+    EXPECT_EQ(sw->CallLog().at(0).number, c.number);
+
+    std::string played;
+    if (c.leavesMessage) {
+        const auto own = Messages("100");
+        ASSERT_EQ(own.size(), 1u) << Joined(own);
+        played = folder.Path("data\\VmSave\\" + own[0]);
+    } else {
+        played = notice;
+    }
+    const std::string name = fs::path(played).filename();
+    // The far end's play of the file has ended.
+    auto playEnded = [&] {
+        bool started = false;
+        for (const auto& ev : sw->FarEvents(far, heardBy)) {
+            if (ev.event == "play-start") {
+                const std::string file = ev.details.count("file") ? ev.details.at("file") : "";
+                started = file.size() >= name.size() && file.compare(file.size() - name.size(), name.size(), name) == 0;
+            } else if (ev.event == "play-end" && started) {
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(RunDialling(playEnded, 60)) << Joined(Trace());
+    // What the far end heard holds the file's audio, all of it but the last
+    // two samples, which the control's play leaves out of every file.
+    const std::string heardWav = folder.Path("temp\\heard.wav");
+    ASSERT_EQ(sw->SaveHeard(heardBy, heardWav), "");
+    std::vector<std::int16_t> audio = WavAudio(played);
+    const std::vector<std::int16_t> heard = WavAudio(heardWav);
+    ASSERT_GT(audio.size(), 8000u);
+    audio.resize(audio.size() - 2);
+    EXPECT_TRUE(HoldsAudio(heard, audio)) << "heard " << heard.size() << " samples of " << audio.size();
+    EXPECT_TRUE(Column(folder.Path("data\\OutDialQue.mdb"), "SELECT ID FROM CallQue").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(QueuedCalls, QueuedCallHeard,
+                         ::testing::Values(QueuedCase{"PhoneForward", "Voicemail Box 100", true, "5550100"},
+                                           QueuedCase{"PhoneMessage", "Queue", false, "5550300"}),
+                         [](const ::testing::TestParamInfo<QueuedCase>& p) { return std::string(p.param.what); });
 
 // A box added by the voicemail manager's save code while the engine runs is
 // picked up at the next tick of the one-second clock, and takes a message.

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <thread>
 
 #include "MainWindowFixture.h"
@@ -249,6 +250,8 @@ TEST_F(Voicemail, AMessageShorterThanTheMinimumIsDeletedLater) {
     b.EmailForward = "owner@example.com";
     WriteBoxList(folder, {b});
     Reload();
+    // The test counts the ticks itself: the window's own timer must not add any.
+    frm->timerVoicemailForwards.SetEnabled(false);
     const std::string shortOne = Message("100", 2);
     ASSERT_TRUE(VmbForwardNewMsg(engine, kLine, {.boxId = "100", .file = shortOne, .recStart = 0, .note = ""}));
     EXPECT_TRUE(MsgQue().empty());
@@ -397,6 +400,8 @@ TEST_F(QueueModules, PhoneAndPagerMessagesQueueTheirCalls) {
     EXPECT_EQ(rows[2].at("CallRetriesLeft"), "4");
     EXPECT_EQ(rows[2].at("DelayBetweenRetries"), "2");
     EXPECT_EQ(rows[2].at("ActivateTime"), "2503140930"); // the present minute
+    // Stored between commas, the form the due-call search finds a line in.
+    EXPECT_EQ(rows[2].at("LineSelection"), ",2,");
     // A Phone Message without a number is not queued: its Fail path.
     EXPECT_EQ(Current(), "Failed");
 }
@@ -539,10 +544,10 @@ TEST_F(VmMembers, WrongPinsLockTheBoxForAWhile) {
         EXPECT_EQ(Vm_PinCheck(engine, kLine, "100", s.pin), s.answer) << s.pin;
     }
     EXPECT_EQ(Vm_PinCheck(engine, kLine, "nobox", "7391"), "WRONG");
-    for (const std::string& l : Log()) {
-        EXPECT_EQ(l.find("7391"), std::string::npos) << l;
-        EXPECT_EQ(l.find("2222"), std::string::npos) << l;
-    }
+    // As a number of its own: a process id or a port in a log line may hold
+    // the same digits.
+    const std::regex pinInLog("(^|[^0-9])(7391|2222)([^0-9]|$)");
+    for (const std::string& l : Log()) EXPECT_FALSE(std::regex_search(l, pinInLog)) << l;
 }
 
 // Over the link as a client sees it: the members answer this user's client;

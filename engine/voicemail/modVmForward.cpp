@@ -6,6 +6,7 @@
 #include <iterator>
 #include <set>
 
+#include "dialout/DialListDb.h"
 #include "dispatch/CallFlowSupport.h"
 #include "dispatch/modResultVars.h"
 #include "dispatch/modRvReplace.h"
@@ -13,7 +14,6 @@
 #include "modules/modRunProgram.h"
 #include "voicemail/VmailLib.h"
 #include "voicemail/modEmailDbQue.h"
-#include "voicemail/modQueueCall.h"
 #include "voicemail/modVmHousekeeping.h"
 #include <hvcommon/HvEvents.h>
 #include <hvcommon/modCommon.h>
@@ -242,7 +242,7 @@ bool VmbForwardNewMsg(HvEngine& e, std::int32_t lineId, const VmNewMessage& msg,
                 static_cast<std::int16_t>(std::clamp<std::int32_t>(vm.lVmDeliverToPhone_AnswerTimeout, 0, INT16_MAX));
             row.CallRetriesLeft = e.ini.iIni_Voicemail_VmDeliverToPhone_Retries;
             row.DelayBetweenRetries = e.ini.iIni_Voicemail_VmDeliverToPhone_WaitBetweenRetries;
-            (void)QueueCall(e, lineId, row);
+            (void)DialListDb_QueueCall(e, lineId, row);
         });
     }
 
@@ -263,7 +263,7 @@ bool VmbForwardNewMsg(HvEngine& e, std::int32_t lineId, const VmNewMessage& msg,
             row.AnswerTimeout = 30;
             row.CallRetriesLeft = 2;
             row.DelayBetweenRetries = 5;
-            (void)QueueCall(e, lineId, row);
+            (void)DialListDb_QueueCall(e, lineId, row);
         });
     }
 

@@ -10,12 +10,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "dialout/DialListDb.h"
 #include "dispatch/CallFlowSupport.h"
 #include "dispatch/ProcGuard.h"
 #include "modules/NumbersMedia.h"
 #include "modules/modModuleText.h"
 #include "voicemail/VmailLib.h"
-#include "voicemail/modQueueCall.h"
 #include <hvcommon/HvEvents.h>
 #include <hvcommon/VmTagText.h>
 #include <hvwin/Process.h>
@@ -83,7 +83,7 @@ void Lamp(HvEngine& e, std::int32_t lineId, const std::string& boxId, bool on) {
         row.Priority = 1;
         row.Script = "MSGLAMP";
         row.AnswerTimeout = 2;
-        (void)QueueCall(e, -1, row);
+        (void)DialListDb_QueueCall(e, -1, row);
     }
     const std::string stamp = vbrt::FormatDate(hvcommon::Clock::Now(), "yymmddhhnnss");
     const std::string app = hvcommon::ProgramFolder();

@@ -4,6 +4,8 @@
 // and the result and error details of an event).
 #include "BoardCall.h"
 
+#include <vector>
+
 #include "CodeTables.h"
 #include "TraceLog.h"
 
@@ -68,20 +70,27 @@ GcError LastGcError() {
 
 void GcTraceLine(TraceLog& log, int kind, METAEVENT* event, const std::string& text) {
     const std::string labelled = Cut(TraceLabel(kind) + text);
-    std::string errorBlock;
-    std::string resultBlock;
+    // The error or result details, each a line of its own under the label's.
+    std::vector<std::string> details;
     if (kind == 3) {
         GC_INFO info{};
         if (gc_ErrorInfo(&info) == 0)
-            errorBlock = Cut(std::string("\t\t\t\t\t GC ERROR: ") + Text(info.gcMsg) + "\n\t\t\t\t\t CC Name: " +
-                             Text(info.ccLibName) + "\n\t\t\t\t\t CC ERROR: " + Text(info.ccMsg) + "\n");
+            details = {std::string("\t\t\t\t\t GC ERROR: ") + Text(info.gcMsg),
+                       std::string("\t\t\t\t\t CC Name: ") + Text(info.ccLibName),
+                       std::string("\t\t\t\t\t CC ERROR: ") + Text(info.ccMsg)};
     } else if (kind == 5) {
         GC_INFO info{};
         if (event && gc_ResultInfo(event, &info) >= 0)
-            resultBlock = Cut(std::string("\t\t\t\t\t GC Result: ") + Text(info.gcMsg) + "\n\t\t\t\t\t CC Name: " +
-                              Text(info.ccLibName) + "\n\t\t\t\t\t CC Result: " + Text(info.ccMsg) + "\n");
+            details = {std::string("\t\t\t\t\t GC Result: ") + Text(info.gcMsg),
+                       std::string("\t\t\t\t\t CC Name: ") + Text(info.ccLibName),
+                       std::string("\t\t\t\t\t CC Result: ") + Text(info.ccMsg)};
     }
-    log.Msg(Cut(labelled + " " + errorBlock + " " + resultBlock));
+    if (details.empty()) {
+        log.Msg(Cut(labelled + "  "));
+        return;
+    }
+    log.Msg(Cut(labelled + " " + details[0]));
+    for (std::size_t i = 1; i < details.size(); ++i) log.Msg(Cut(details[i]));
 }
 
 std::int32_t LogGcError(TraceLog& log, int lineId, const std::string& title, std::string* out) {
@@ -90,7 +99,8 @@ std::int32_t LogGcError(TraceLog& log, int lineId, const std::string& title, std
         Cut(Fmt("err   %s failed, gc(0x%lx) - %s, cc(0x%lx) - %s\n", title.c_str(),
                 static_cast<unsigned long>(static_cast<std::uint32_t>(e.gcValue)), Text(e.gcText),
                 static_cast<unsigned long>(static_cast<std::uint32_t>(e.ccValue)), Text(e.ccText)));
-    log.MsgLevel(1, lineId, line);
+    // The host's text keeps its line end; the trace line has its own.
+    log.MsgLevel(1, lineId, std::string_view(line).substr(0, line.size() - (line.ends_with('\n') ? 1 : 0)));
     if (out) *out = line;
     return e.gcValue;
 }

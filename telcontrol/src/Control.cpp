@@ -143,6 +143,10 @@ std::string Control::InitHardware(std::int32_t, std::int32_t, std::int32_t, cons
     log_.Msg(Fmt("dlgc  Dialogic boards present: dti:%i, dxxx:%i", dti, voice));
     // The records exist before the timer walks them (building them later is a no-op).
     chain_.Alloc();
+    // What a run that died while recording left: its raw files go before any line records again.
+    const std::string temp = hvbase::TempFolder();
+    hvbase::EnsureFolder(temp);
+    journal_.Sweep(log_, RecordingJournal::FileIn(temp));
     int timerError = 0;
     timer_.Start(10, timerError, 1);
     if (timerError != 0) log_.Msg(Fmt("ERROR periodic timer not started, error %i", timerError));

@@ -27,6 +27,7 @@
 #include "PeriodicTimer.h"
 #include "Player.h"
 #include "Recorder.h"
+#include "RecordingJournal.h"
 #include "TraceLog.h"
 
 namespace zktel {
@@ -146,6 +147,8 @@ public:
 
     // ---- WAV/VOX conversion (ConvertWorker.cpp)
     WavVoxTaskStore& Tasks() { return tasks_; }
+    // The raw recordings in progress (RecordingJournal.h): swept by InitHardware.
+    RecordingJournal& Journal() { return journal_; }
     // The worker thread: started by InitHardware; the stop waits for the
     // task in hand and joins the thread (before the line records go).
     void StartConvertWorker();
@@ -211,7 +214,8 @@ private:
     EventPump pump_{log_, chain_};
     WavVoxTaskStore tasks_;
     Player player_{log_, chain_, pump_, recorder_, dialler_};
-    Recorder recorder_{log_, chain_, pump_, tasks_, player_};
+    RecordingJournal journal_;
+    Recorder recorder_{log_, chain_, pump_, tasks_, player_, journal_};
     Dialler dialler_{log_, chain_, pump_, lines_, player_};
     PeriodicTimer timer_;
 

@@ -471,6 +471,8 @@ void Control::WavVoxConverter(int startIndex) {
             task.state.store(kTaskFinished, std::memory_order_release);
             pump_.PostWindow(WM_FIRE_CONVERTWAVVOXFINISHED, k, 0);
         } else {
+            // The recording's raw file is converted (and gone) or kept for another try: no longer in progress.
+            journal_.Drop(log_, task.strWavFilesIn);
             // From the post on the record is the host's: not touched again here.
             task.state.store(kTaskFinished, std::memory_order_release);
             pump_.PostWindow(WM_FIRE_RECEND, hLine, k);

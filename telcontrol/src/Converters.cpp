@@ -112,7 +112,7 @@ const char* CodingName(VoxCoding c) {
 // Opens the two files of a VOX-to-WAV converter, with the texts both share.
 int OpenPair(TraceLog& log, const std::string& in, const std::string& out, File& input, File& output) {
     if (in.empty()) {
-        log.Msg("conv  You must specify an input file.\n");
+        log.Msg("conv  You must specify an input file.");
         return kV2wNoInputName;
     }
     if (!input.Open(in, "rb")) {
@@ -136,7 +136,7 @@ int wav2vox(TraceLog& log, const std::string& wavIn, const std::string& voxOut, 
 
     File in(wavIn, "rb");
     if (!in) {
-        log.MsgLevel(5, -1, Fmt("conv  w2v   can't open input file: %s\n", wavIn.c_str()));
+        log.MsgLevel(5, -1, Fmt("conv  w2v   can't open input file: %s", wavIn.c_str()));
         return kW2vInputOpen;
     }
     const std::string invalid = Fmt("conv  w2v   Invalid input file format for %s.", wavIn.c_str());

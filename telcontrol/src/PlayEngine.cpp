@@ -88,7 +88,10 @@ std::uint32_t Le32(const unsigned char* b) {
 std::uint16_t Le16(const unsigned char* b) { return static_cast<std::uint16_t>(b[0] | (b[1] << 8)); }
 
 std::int32_t Fail(TraceLog& log, int line, int level, std::int32_t code, std::string text, std::string& error) {
-    log.MsgLevel(level, line, text);
+    // The host's text keeps its line end; the trace line has its own.
+    std::string_view logged = text;
+    while (!logged.empty() && logged.back() == '\n') logged.remove_suffix(1);
+    log.MsgLevel(level, line, logged);
     error = std::move(text);
     return code;
 }

@@ -26,6 +26,7 @@
 #include "LineRecords.h"
 #include "Player.h"
 #include "Recorder.h"
+#include "RecordingJournal.h"
 #include "TraceLog.h"
 
 namespace zktel {
@@ -144,6 +145,8 @@ void BuildFileEntry(LineInfo& record, int handle) {
 void Recorder::PostRecEnd(std::int32_t line) { events_.PostWindow(WM_FIRE_RECEND, line, 0); }
 
 void Recorder::EndWithRawFile(LineInfo& record, const std::string& raw, std::int32_t ownId) {
+    // The raw file is the host's result now: no longer a recording in progress.
+    journal_.Drop(log_, raw);
     {
         std::lock_guard lock(record.mutex);
         record.strRecFileFinished = raw;
@@ -298,9 +301,11 @@ std::int32_t Recorder::RecStart_Iott(LineInfo& record, const std::string& soundF
                      record.index, name.c_str(), recId, lParam1, lParam2, strParam1.c_str(), strParam2.c_str()));
 
     std::string raw;
+    bool converted = false; // the raw file is converted to the requested name at the end
     {
         std::lock_guard lock(record.mutex);
         SplitRecordNames(name, record.strRecFileRaw, record.strRecFileRequested);
+        converted = !record.strRecFileRequested.empty();
         if (!strParam1.empty()) {
             record.chRecKeyPause = strParam1[0];
             record.chRecKeyResume = strParam1[0];
@@ -341,7 +346,16 @@ std::int32_t Recorder::RecStart_Iott(LineInfo& record, const std::string& soundF
             }
         }
         log.MsgLevel(6, line, "rec   RecStart_Iott FindClose call");
+        // Listed before the file is made: a process that dies from here on
+        // leaves a raw file the next start-up removes.
+        if (converted) journal_.Add(log, raw, hvbase::ToFsPath(raw));
     }
+    // A start that fails leaves no raw file of its own behind.
+    auto abandon = [&] {
+        if (resuming || !converted) return;
+        ::unlink(hvbase::ToFsPath(raw).c_str());
+        journal_.Drop(log, raw);
+    };
 
     bool tone = lParam1 == 1;
     int handle;
@@ -357,6 +371,7 @@ std::int32_t Recorder::RecStart_Iott(LineInfo& record, const std::string& soundF
         const std::string text =
             FileErrorText("dlgc  open save file(strFname=%s) => -1, [dx_fileerrno=%i, %s, %s]", raw);
         log.MsgLevel(6, line, text);
+        if (!resuming && converted) journal_.Drop(log, raw);
         PostRecEnd(line);
         return fail(text);
     }
@@ -391,6 +406,7 @@ std::int32_t Recorder::RecStart_Iott(LineInfo& record, const std::string& soundF
         }
         record.hPlayRec_IottChainStart = nullptr;
         record.hRec_Iott = nullptr;
+        abandon();
         return fail(text);
     }
     record.dwRecId.store(recId);
@@ -710,10 +726,12 @@ std::string Recorder::RecTwoLinesStart(std::int32_t hLineRec, std::int32_t hLine
         return text;
     }
     std::string raw;
+    bool converted = false;
     {
         std::lock_guard lock(rec->mutex);
         SplitRecordNames(strSoundFile, rec->strRecFileRaw, rec->strRecFileRequested);
         raw = rec->strRecFileRaw;
+        converted = !rec->strRecFileRequested.empty();
     }
     bool existed = false;
     const std::string why = RemoveExisting(hvbase::ToFsPath(raw), &existed);
@@ -725,11 +743,13 @@ std::string Recorder::RecTwoLinesStart(std::int32_t hLineRec, std::int32_t hLine
         return text;
     }
     if (existed) log_.MsgLevel(1, line, Fmt("rec   file deleted ok [%s]", raw.c_str()));
+    if (converted) journal_.Add(log_, raw, hvbase::ToFsPath(raw));
     log_.MsgLevel(6, line, "rec2  open save file call");
     const int handle = dx_fileopen(hvbase::ToFsPath(raw).c_str(), kCreateFlags, kFileMode);
     if (handle < 0) {
         const std::string text = FileErrorText("rec2  open save file name=%s => -1, [dx_fileerrno=%i, %s, %s]", raw);
         log_.MsgLevel(1, line, text);
+        if (converted) journal_.Drop(log_, raw);
         PostRecEnd(rec->lHostLineId.load());
         return text;
     }
@@ -759,6 +779,10 @@ std::string Recorder::RecTwoLinesStart(std::int32_t hLineRec, std::int32_t hLine
         dx_fileclose(handle);
         rec->hPlayRec_IottChainStart = nullptr;
         rec->hRec_Iott = nullptr;
+        if (converted) {
+            ::unlink(hvbase::ToFsPath(raw).c_str());
+            journal_.Drop(log_, raw);
+        }
         return text;
     }
     rec->dwRecId.store(lRecId);

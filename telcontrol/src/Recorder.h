@@ -2,7 +2,9 @@
 // linear PCM file (.pcm) at 8 kHz; a recording asked for under another name
 // is converted to it by the conversion worker once it has ended. Also the
 // recording of two lines mixed, the truncating stop, silence detection and
-// the record pause and resume keys.
+// the record pause and resume keys. A raw file that is to be converted is
+// listed in the journal of raw recordings from before it is made until it
+// is converted or handed to the host (RecordingJournal.h).
 //
 // Threads: the methods run on the host's thread; RecStart_Iott, the end of
 // a recording and the keys also run on the board event thread. A line's
@@ -20,14 +22,16 @@ namespace zktel {
 class EventSink;
 class LineInfoChain;
 class Player;
+class RecordingJournal;
 class TraceLog;
 class WavVoxTaskStore;
 struct LineInfo;
 
 class Recorder {
 public:
-    Recorder(TraceLog& log, LineInfoChain& chain, EventSink& events, WavVoxTaskStore& tasks, Player& player)
-        : log_(log), chain_(chain), events_(events), tasks_(tasks), player_(player) {}
+    Recorder(TraceLog& log, LineInfoChain& chain, EventSink& events, WavVoxTaskStore& tasks, Player& player,
+             RecordingJournal& journal)
+        : log_(log), chain_(chain), events_(events), tasks_(tasks), player_(player), journal_(journal) {}
 
     std::string RecStart(std::int32_t hLine, const std::string& strSoundFile, std::int32_t lRecId, std::int32_t lParam1,
                          std::int32_t lParam2, const std::string& strParam1, const std::string& strParam2);
@@ -80,6 +84,7 @@ private:
     EventSink& events_;
     WavVoxTaskStore& tasks_;
     Player& player_;
+    RecordingJournal& journal_;
 };
 
 } // namespace zktel

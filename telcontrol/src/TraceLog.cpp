@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include <hvbase/Paths.h>
+#include <hvbase/TraceSink.h>
 #include <hvwin/Registry.h>
 
 namespace zktel {
@@ -64,7 +65,18 @@ TraceLog::~TraceLog() { StopSaver(); }
 std::string TraceLog::FormatLine(int line, std::string_view text, const std::tm& local, int millis) {
     char time[32];
     std::snprintf(time, sizeof time, "%02d%02d%02d.%03d", local.tm_hour, local.tm_min, local.tm_sec, millis);
-    const std::string_view body = text.substr(0, kMaxLineBytes - 32);
+    // A value in the text (a caller's name, a file name) ends no line and
+    // starts none: its control characters are written visibly.
+    std::string visible;
+    std::string_view body = text;
+    if (std::any_of(text.begin(), text.end(), [](char c) {
+            const auto u = static_cast<unsigned char>(c);
+            return (u < 0x20 && c != '\t') || u == 0x7F;
+        })) {
+        visible = hvbase::VisibleControlCharacters(text);
+        body = visible;
+    }
+    body = body.substr(0, kMaxLineBytes - 32);
     if (line >= 0) return Fmt("%s %03d %.*s\r\n", time, line, int(body.size()), body.data());
     return Fmt("%s     %.*s\r\n", time, int(body.size()), body.data());
 }

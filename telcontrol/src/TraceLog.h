@@ -52,7 +52,8 @@ public:
     // Writes the active buffer to the file now (what one round of the saver does).
     void SaveOnce();
 
-    // One formatted line: "HHMMSS.mmm NNN text\r\n" or "HHMMSS.mmm     text\r\n".
+    // One formatted line: "HHMMSS.mmm NNN text\r\n" or "HHMMSS.mmm     text\r\n";
+    // the text's control characters but the tab written as \xHH.
     static std::string FormatLine(int line, std::string_view text, const std::tm& local, int millis);
     // The day's file for a local time.
     std::string FileName(const std::tm& local) const;

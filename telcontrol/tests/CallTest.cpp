@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <sstream>
 
 #include <hvtesting/SwitchLayout.h>
 #include <hvtesting/TempProgramFolder.h>
@@ -12,6 +13,7 @@
 
 #include "CallerId.h"
 #include "Control.h"
+#include "ControlLog.h"
 #include "RecordingHost.h"
 
 namespace {
@@ -84,6 +86,33 @@ TEST_F(AnalogCall, RingsCallerIdAnswerDigitsAndFarEndHangUp) {
     EXPECT_EQ(control->LineDrop(std::stoi(id), 0, 0, "", ""), 0);
     ASSERT_TRUE(WaitHost("LineEvCallState " + id + " " + id + " 0x1 "));
     EXPECT_EQ(control->LineCloseDialogic(std::stoi(id), "", "", "", 0), "");
+}
+
+// A caller's name goes into the control's trace with its control characters
+// written visibly: a CR LF in it starts no line of the caller's own.
+TEST_F(AnalogCall, ACallerNameWithLineBreaksAndControlCharactersWritesNoTraceLineOfItsOwn) {
+    const std::string id = control->LineOpenDialogic("dxxxB1C1", "dxxxB1C1", "", "", 0);
+    ASSERT_TRUE(std::all_of(id.begin(), id.end(), ::isdigit)) << id;
+    voiceboard::sim::Offer offer;
+    offer.ani = "5551234";
+    offer.name = "Eve\r\n101500.000     forged\x1b[2J\nsecond";
+    offer.dnis = "100";
+    offer.rings = 3;
+    ASSERT_EQ(voiceboard::sim::Switch::Instance().OfferCall("dxxxB1C1", offer), "");
+    ASSERT_TRUE(WaitHost("LevCallerId " + id + " 0 [5551234] [" + offer.name + "] [100]"));
+
+    const std::string log = zkteltest::TodaysControlLog(*control);
+    EXPECT_NE(log.find("(5551234,Eve\\x0D\\x0A101500.000     forged\\x1B[2J\\x0Asecond,100)"), std::string::npos)
+        << log;
+    EXPECT_EQ(log.find('\x1b'), std::string::npos);
+    // Every line of the file is one of the control's, ended by CR LF.
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        ASSERT_FALSE(line.empty());
+        EXPECT_EQ(line.back(), '\r') << line;
+        EXPECT_NE(line.rfind("101500.000", 0), 0u) << line;
+        EXPECT_NE(line.rfind("second", 0), 0u) << line;
+    }
 }
 
 TEST_F(AnalogCall, TheRoutePassSkipsALineThatDidNotOpenAndReportsIt) {

@@ -53,7 +53,7 @@ protected:
         return done();
     }
     void TearDown() override {
-        control->Shutdown();
+        if (control) control->Shutdown();
         control.reset();
         voiceboard::sim::Switch::Shutdown();
     }

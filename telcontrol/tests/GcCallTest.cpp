@@ -446,12 +446,16 @@ TEST_F(GcTraceTest, EachKindHasItsLabel) {
     for (const Case& c : cases) zktel::GcTraceLine(control->Log(), c.kind, nullptr, "t" + std::to_string(c.kind));
     const std::string log = LogText();
     for (const Case& c : cases) EXPECT_NE(log.find(c.line), std::string::npos) << c.kind;
-    // Kind 3 appends the last Global Call error's texts.
+    // Kind 3 appends the last Global Call error's texts, each detail a line
+    // of its own (a line break inside a trace line would be written escaped).
     EXPECT_NE(gc_DropCall(4242, GC_NORMAL_CLEARING, EV_ASYNC), 0);
     zktel::GcTraceLine(control->Log(), 3, nullptr, "t3");
-    EXPECT_NE(
-        LogText().find(" [GC_APIERR]:\t t3 \t\t\t\t\t GC ERROR: Invalid call reference number\n\t\t\t\t\t CC Name: "),
-        std::string::npos);
+    const std::string text = LogText();
+    const std::size_t at = text.find(" [GC_APIERR]:\t t3 \t\t\t\t\t GC ERROR: Invalid call reference number\r\n");
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::size_t next = text.find("\r\n", at) + 2;
+    EXPECT_NE(text.find("     \t\t\t\t\t CC Name: ", next), std::string::npos);
+    EXPECT_EQ(text.find("\\x0A"), std::string::npos) << "the control's own lines hold no escaped line break";
 }
 
 TEST_F(GcTraceTest, TheErrorLineNamesTheGlobalCallAndLibraryValuesAndIsHandedBack) {
@@ -459,7 +463,8 @@ TEST_F(GcTraceTest, TheErrorLineNamesTheGlobalCallAndLibraryValuesAndIsHandedBac
     std::string out;
     EXPECT_EQ(zktel::LogGcError(control->Log(), 17, "gc    gc_DropCall", &out), EGC_INVCRN);
     EXPECT_EQ(out, "err   gc    gc_DropCall failed, gc(0x42) - result 66, cc(0x42) - result 66\n");
-    EXPECT_NE(LogText().find(" 017 " + out), std::string::npos);
+    EXPECT_NE(LogText().find(" 017 " + out.substr(0, out.size() - 1) + "\r\n"), std::string::npos)
+        << "the trace line ends where the text does";
     EXPECT_EQ(zktel::LogGcError(control->Log(), -1, "gc    again", nullptr), EGC_INVCRN);
     // At log level 0 nothing is written, but the text and the value still come back.
     control->LogLevels(0, folder.Root() + "/zk", ".log", 0, "");

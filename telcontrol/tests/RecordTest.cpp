@@ -1,8 +1,13 @@
 // The record engine on the simulated switch, on manual time: recordings ended
 // by silence, a key, the host's time limit, a stop and the caller's hang-up,
 // with what the caller sent found in the file; the cut of the end of a
-// recording; a paused recording stopped by the host; two-line recording.
+// recording; a paused recording stopped by the host; two-line recording;
+// the journal of raw recordings, and a process killed while it records.
 #include <gtest/gtest.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -12,6 +17,8 @@
 #include <functional>
 #include <thread>
 
+#include <hvtesting/Processes.h>
+#include <hvtesting/SwitchLayout.h>
 #include <hvtesting/TempProgramFolder.h>
 #include <voiceboard/Switch.h>
 
@@ -19,6 +26,7 @@
 #include "ControlLog.h"
 #include "ControlOnSwitch.h"
 #include "RecordingHost.h"
+#include "RecordingJournal.h"
 
 namespace {
 
@@ -115,6 +123,11 @@ protected:
         return {it, host.events.end()};
     }
     std::string LogText() { return zkteltest::TodaysControlLog(*control); }
+    // The journal file of raw recordings in progress, as it stands.
+    std::string JournalText() {
+        std::ifstream in(control->Journal().File(), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
 };
 
 TEST_F(Recording, SilenceEndsTheRecordingWithSilenceDetectedFirstAndTheSilenceCutFromTheFile) {
@@ -124,6 +137,7 @@ TEST_F(Recording, SilenceEndsTheRecordingWithSilenceDetectedFirstAndTheSilenceCu
     const std::uint64_t mark = sw->LastFarSeq();
     ASSERT_EQ(control->RecStart(std::stoi(id), file, 4711, 0, 0, "", ""), "");
     EXPECT_EQ(Record(id)->dwRecId.load(), 4711);
+    EXPECT_TRUE(control->Journal().Listed().empty()) << "a recording under its own .pcm name is the host's file";
     ASSERT_EQ(sw->SendTone("dxxxB1C1", 1000, 2.0), "");
     ASSERT_TRUE(RunUntilHost("RecEnd "));
     const long recorded = RecordedBytes(mark, "dxxxB1C1");
@@ -239,12 +253,19 @@ TEST_F(Recording, ANameOtherThanPcmIsRecordedAsPcmAndReportedOnceConverted) {
         EXPECT_EQ(Record(id)->strRecFileRaw, File("msg.pcm"));
         EXPECT_EQ(Record(id)->strRecFileRequested, File("msg.wav"));
     }
+    // The raw file is listed in the journal while it is written.
+    EXPECT_EQ(control->Journal().Listed(), std::vector<std::string>{File("msg.pcm")});
+    EXPECT_EQ(JournalText(), File("msg.pcm") + "\n");
     ASSERT_EQ(sw->SendTone("dxxxB1C1", 700, 1.0), "");
     Run(1.0);
     ASSERT_EQ(control->RecStopTruncate(std::int16_t(line), "", 100, 0), 0);
     ASSERT_TRUE(RunUntilHost("RecEnd "));
     EXPECT_EQ(host.events.back().rfind("RecEnd " + id + " " + File("msg.wav") + " 9 0 0 ", 0), 0u)
         << host.events.back();
+    // Converted: the raw file is gone and so is its entry.
+    EXPECT_FALSE(std::filesystem::exists(File("msg.pcm")));
+    EXPECT_TRUE(control->Journal().Listed().empty());
+    EXPECT_EQ(JournalText(), "");
     const std::vector<std::uint8_t> wav = Bytes(File("msg.wav"));
     ASSERT_GT(wav.size(), 44u + 6000u);
     EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
@@ -409,6 +430,158 @@ TEST_F(Recording, TwoLinesAreRecordedTogetherAndAStopOnTheFirstSourceStopsTheRec
     EXPECT_GT(Loud(bytes, 0, 8000), 2000u) << "the first caller is in the recording";
     EXPECT_GT(Loud(bytes, 10400, 17600), 2000u) << "and the second";
     EXPECT_LT(Loud(bytes, 8400, 9200), 50u) << "with the pause between them";
+}
+
+// ------------------------------------------- a process killed while it records
+
+constexpr const char* kKilledHome = "ZKTEL_TEST_KILLED_HOME";
+constexpr const char* kRecordingMark = "-- recording, waiting to be killed --";
+
+// The child of the kill test below: this test binary, run with only this
+// case on the parent's program folder, records under a name to be converted
+// and waits to be killed. Its own fresh folder is given up at once: a killed
+// process removes nothing.
+class RecordingUntilKilled : public Recording {
+protected:
+    void SetUp() override {
+        const char* home = std::getenv(kKilledHome);
+        ASSERT_NE(home, nullptr) << "run only by the kill test";
+        parentHome = home;
+        std::filesystem::remove_all(folder.Root());
+        ::setenv("HV_HOME", home, 1);
+        Recording::SetUp();
+    }
+    std::string parentHome;
+};
+
+TEST_F(RecordingUntilKilled, DISABLED_RecordsUntilKilled) {
+    const std::string id = ConnectedLine();
+    const std::int32_t line = std::stoi(id);
+    ASSERT_EQ(control->SilenceDetectSet(std::int16_t(line), 30, 0), 0);
+    ASSERT_EQ(control->RecStart(line, parentHome + "/killed.wav", 7, 0, 0, "", ""), "");
+    ASSERT_EQ(sw->SendTone("dxxxB1C1", 700, 1.0), "");
+    Run(1.0);
+    std::printf("\n%s\n", kRecordingMark);
+    std::fflush(stdout);
+    ::alarm(120); // the end, should the parent never kill it
+    for (;;) ::pause();
+}
+
+// What a child wrote to `fd` until `mark` came, the child ended or the time ran out.
+bool ReadUntil(int fd, const std::string& mark, std::string& text) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (text.find(mark) == std::string::npos) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+        char chunk[4096];
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n <= 0) return false;
+        text.append(chunk, static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// A process killed while it records to a name that is converted at the end
+// leaves the raw file and its journal entry; the next hardware start removes
+// that file and no other, and empties the journal.
+TEST_F(Recording, ARawFileThatAKilledProcessLeftIsRemovedAtTheNextStartAndNothingElse) {
+    const std::string mine = File("mine.pcm");
+    std::ofstream(mine) << "the user's own";
+    const std::string stray = folder.Root() + "/temp/stray.pcm";
+    std::ofstream(stray) << "not the journal's";
+
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    ::setenv(kKilledHome, folder.Root().c_str(), 1);
+    const pid_t pid = hvtesting::StartProgram({std::filesystem::read_symlink("/proc/self/exe").string(),
+                                               "--gtest_filter=RecordingUntilKilled.DISABLED_RecordsUntilKilled",
+                                               "--gtest_also_run_disabled_tests"},
+                                              out[1]);
+    ::unsetenv(kKilledHome);
+    ::close(out[1]);
+    ASSERT_GT(pid, 0);
+    hvtesting::KillAtEnd child{pid};
+    std::string said;
+    const bool recording = ReadUntil(out[0], kRecordingMark, said);
+    ASSERT_TRUE(recording) << said;
+    ASSERT_EQ(::kill(pid, SIGKILL), 0);
+    EXPECT_EQ(hvtesting::WaitForExit(pid, 60), 128);
+    child.reaped = true;
+    ::close(out[0]);
+
+    const std::string raw = File("killed.pcm");
+    ASSERT_TRUE(std::filesystem::exists(raw)) << "the killed process left its raw recording";
+    EXPECT_GT(std::filesystem::file_size(raw), 4000u) << "with what it had recorded";
+    EXPECT_FALSE(std::filesystem::exists(File("killed.wav")));
+    EXPECT_EQ(JournalText(), raw + "\n");
+
+    // The control starts again on this program folder.
+    control->Shutdown();
+    control.reset();
+    StartOnSwitch(0, 10);
+    EXPECT_FALSE(std::filesystem::exists(raw));
+    EXPECT_TRUE(std::filesystem::exists(mine));
+    EXPECT_TRUE(std::filesystem::exists(stray));
+    EXPECT_EQ(Bytes(mine).size(), std::string("the user's own").size());
+    EXPECT_EQ(JournalText(), "");
+    EXPECT_NE(LogText().find("init  stale raw recording removed [" + raw + "]"), std::string::npos);
+}
+
+// The sweep removes only what a journal line names in full: a regular .pcm
+// file at an absolute path. Anything else a line may hold (a cut-off last
+// line, a relative path, another kind of file, a link, a folder) is left.
+TEST(RecordingJournalSweep, RemovesOnlyTheRegularPcmFilesItsWholeLinesName) {
+    hvtesting::TempProgramFolder folder;
+    const std::string root = folder.Root();
+    auto make = [](const std::string& path) {
+        std::ofstream(path) << "audio";
+        return path;
+    };
+    struct Case {
+        const char* what;
+        std::string path; // made before the sweep
+        std::string line; // the journal's line for it
+        bool removed;
+    };
+    const std::string odd = root + "/line\nbreak 100%.pcm";
+    const Case cases[] = {
+        {"a listed raw file", make(root + "/a.pcm"), zktel::RecordingJournal::EncodeLine(root + "/a.pcm"), true},
+        {"upper-case suffix", make(root + "/b.PCM"), zktel::RecordingJournal::EncodeLine(root + "/b.PCM"), true},
+        {"a name with a line break and %", make(odd), zktel::RecordingJournal::EncodeLine(odd), true},
+        {"not a .pcm file", make(root + "/c.wav"), root + "/c.wav\n", false},
+        {"a relative path", make(root + "/d.pcm"), "d.pcm\n", false},
+        {"a raw escape", make(root + "/e\x01.pcm"), root + "/e\x01.pcm\n", false},
+        {"a broken escape", make(root + "/f%4.pcm"), root + "/f%4.pcm\n", false},
+    };
+    std::string journal;
+    for (const Case& c : cases) journal += c.line;
+    // A link and a folder under listed names, and a last line cut off.
+    const std::string target = make(root + "/target.wav");
+    std::filesystem::create_symlink(target, root + "/link.pcm");
+    journal += root + "/link.pcm\n";
+    std::filesystem::create_directory(root + "/folder.pcm");
+    journal += root + "/folder.pcm\n";
+    const std::string cut = make(root + "/cut.pcm");
+    journal += cut;
+    const std::string unlisted = make(root + "/unlisted.pcm");
+    journal += root + "/gone.pcm\n";
+    const std::string file = folder.WriteFile("temp\\zkTelRecordings.txt", journal, hvtesting::LineEnds::AsGiven);
+
+    zktel::TraceLog log;
+    zktel::RecordingJournal sweep;
+    sweep.Sweep(log, file);
+    for (const Case& c : cases) EXPECT_EQ(std::filesystem::exists(c.path), !c.removed) << c.what;
+    EXPECT_TRUE(std::filesystem::is_symlink(root + "/link.pcm"));
+    EXPECT_TRUE(std::filesystem::exists(target));
+    EXPECT_TRUE(std::filesystem::is_directory(root + "/folder.pcm"));
+    EXPECT_TRUE(std::filesystem::exists(cut)) << "a line cut off by the file's end is no entry";
+    EXPECT_TRUE(std::filesystem::exists(unlisted));
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "");
+    EXPECT_EQ(sweep.File(), file);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 // a buffer and written out within the flush delay (see Logger.h), at once by
 // FlushTraceLogs, and at exit or a crash of the process. Listeners (the trace
 // window, tests) get each line after it has been handed to the file.
+#include <hvbase/TraceSink.h>
 #include <hvcommon/Logger.h>
 
 #include <cstdint>
@@ -19,10 +20,9 @@ namespace hvcommon {
 
 class modSettings;
 
-// The text with every control character but the tab (CR, LF, escape, NUL,
-// DEL ...) written as \xHH (two upper-case hex digits), for logs whose lines
-// and fields a logged value must not end or disturb.
-std::string VisibleControlCharacters(std::string_view text);
+// The text with its control characters written as \xHH (hvbase/TraceSink.h),
+// shared with the telephony control's trace.
+using hvbase::VisibleControlCharacters;
 
 class modLog : public Logger {
 public:

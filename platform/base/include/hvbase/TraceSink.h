@@ -4,6 +4,7 @@
 // to standard error.
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace hvbase {
 
@@ -14,5 +15,10 @@ void SetTraceSink(TraceSinkFn sink);
 
 // Writes one line of text (without line end) through the installed sink.
 void TraceToSink(const std::string& text);
+
+// The text with every control character but the tab (CR, LF, escape, NUL,
+// DEL ...) written as \xHH (two upper-case hex digits), for logs whose lines
+// and fields a logged value must not end or disturb.
+std::string VisibleControlCharacters(std::string_view text);
 
 } // namespace hvbase
