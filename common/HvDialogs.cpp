@@ -285,6 +285,15 @@ DialogMode CurrentDialogMode() {
     return DialogMode::Interactive;
 }
 
+FileDialogRequest ScriptOpenRequest(const std::string& appTitle, const std::string& initialFolder) {
+    FileDialogRequest r;
+    r.save = false;
+    r.title = "Select " + appTitle + " Script";
+    r.filter = appTitle + " Script|*.hvs|" + appTitle + " Protected Script (*.hvp)|*.hvp|";
+    r.initialFolder = initialFolder;
+    return r;
+}
+
 std::string QtFilterFromVb(const std::string& vbFilter) {
     std::vector<std::string> parts;
     std::size_t pos = 0;

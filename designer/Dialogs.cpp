@@ -470,9 +470,8 @@ std::string SaveDialog(const char* title, const std::string& filter, const std::
 void ResetFileDialogFolders() { LastFolders() = {}; }
 
 std::string SelectFile_Script(const std::string& appTitle, const std::string& current) {
-    const std::string title = "Select " + appTitle + " Script";
-    return OpenDialog(7, title.c_str(), appTitle + " Script|*.hvs|" + appTitle + " Protected Script (*.hvp)|*.hvp|",
-                      current);
+    const hvcommon::FileDialogRequest form = hvcommon::ScriptOpenRequest(appTitle, "");
+    return OpenDialog(7, form.title.c_str(), form.filter, current);
 }
 
 std::string SelectFile_SaveScript(const std::string& appTitle, const std::string& current) {

@@ -1,6 +1,6 @@
 // Substitution of a line's values into a module text (RvReplace).
 //
-// Input: the template, 0x00, the caller's name, 0x00, the value of $RV[a].
+// Input: as LineValuesTarget.h says.
 //
 // Checked: inserted values are never read as tokens. The template is
 // substituted with the values and with two marker texts in their place; the
@@ -10,7 +10,7 @@
 // markers' byte.)
 #include "dispatch/modRvReplace.h"
 
-#include "EngineLine.h"
+#include "LineValuesTarget.h"
 
 namespace {
 
@@ -18,11 +18,12 @@ constexpr char kMark = '\x01';
 const std::string kNameMark = std::string(1, kMark) + "N" + kMark;
 const std::string kValueMark = std::string(1, kMark) + "A" + kMark;
 
-std::string Substituted(HvEngine& e, const std::string& tmpl, const std::string& name, const std::string& a) {
-    hvfuzz::SetValues(e, name, a);
-    std::string text = tmpl;
-    RvReplace(e, hvfuzz::kLine, text);
-    return text;
+std::string Substituted(const std::string& tmpl, const std::string& name, const std::string& a) {
+    return hvfuzz::ReadWith(name, a, [&](HvEngine& e) {
+        std::string text = tmpl;
+        RvReplace(e, hvfuzz::kLine, text);
+        return text;
+    });
 }
 
 void ReplaceEvery(std::string& text, const std::string& mark, const std::string& value) {
@@ -52,21 +53,14 @@ bool BuildsNames(const std::string& tmpl) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    hvfuzz::StartEngineLine(argc, argv);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const auto parts = hvfuzz::SplitInput(data, size, 3);
-    const std::string tmpl(parts[0]), name(parts[1]), a(parts[2]);
-    HvEngine& e = hvfuzz::Engine();
-    const std::string real = Substituted(e, tmpl, name, a);
-    const std::string all = tmpl + name + a;
-    if (all.find(kMark) != std::string::npos || BuildsNames(tmpl)) return 0;
-    std::string marked = Substituted(e, tmpl, kNameMark, kValueMark);
-    ReplaceEvery(marked, kNameMark, name);
-    ReplaceEvery(marked, kValueMark, a);
+    const hvfuzz::LineValues in = hvfuzz::ReadLineValues(data, size);
+    const std::string real = Substituted(in.tmpl, in.name, in.a);
+    const std::string all = in.tmpl + in.name + in.a;
+    if (all.find(kMark) != std::string::npos || BuildsNames(in.tmpl)) return 0;
+    std::string marked = Substituted(in.tmpl, kNameMark, kValueMark);
+    ReplaceEvery(marked, kNameMark, in.name);
+    ReplaceEvery(marked, kValueMark, in.a);
     if (marked != real) {
         if (hvfuzz::Verbose()) std::cerr << "real   [" << real << "]\nmarked [" << marked << "]\n";
         hvfuzz::Fail("an inserted value was read as a token");

@@ -1,6 +1,6 @@
 // Values bound into a Database Query statement (BindSqlTemplate).
 //
-// Input: the template, 0x00, the caller's name, 0x00, the value of $RV[a].
+// Input: as LineValuesTarget.h says.
 //
 // Checked: the statement's text never depends on the values (the same for
 // harmless values of the same shape), and, for a template without markers
@@ -12,7 +12,7 @@
 
 #include <sqlite3.h>
 
-#include "EngineLine.h"
+#include "LineValuesTarget.h"
 
 namespace {
 
@@ -24,23 +24,14 @@ bool TemplateHasMarkers(const std::string& tmpl) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    hvfuzz::StartEngineLine(argc, argv);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const auto parts = hvfuzz::SplitInput(data, size, 3);
-    const std::string tmpl(parts[0]), name(parts[1]), a(parts[2]);
-    HvEngine& e = hvfuzz::Engine();
-    hvfuzz::SetValues(e, name, a);
-    const BoundSql real = BindSqlTemplate(e, hvfuzz::kLine, tmpl);
-    hvfuzz::SetValues(e, hvfuzz::Harmless(name, false), hvfuzz::Harmless(a, false));
-    const BoundSql harmless = BindSqlTemplate(e, hvfuzz::kLine, tmpl);
+    const hvfuzz::LineValues in = hvfuzz::ReadLineValues(data, size);
+    const auto [real, harmless] = hvfuzz::ReadRealAndHarmless(
+        in, nullptr, [&](HvEngine& e) { return BindSqlTemplate(e, hvfuzz::kLine, in.tmpl); });
     if (hvfuzz::Verbose()) std::cerr << "sql [" << real.sql << "] " << real.params.size() << " values\n";
     if (real.sql != harmless.sql || real.params.size() != harmless.params.size())
         hvfuzz::Fail("a value changed the statement");
-    if (TemplateHasMarkers(tmpl) || real.sql.find('\0') != std::string::npos) return 0;
+    if (TemplateHasMarkers(in.tmpl) || real.sql.find('\0') != std::string::npos) return 0;
     static sqlite3* db = [] {
         sqlite3* d = nullptr;
         if (sqlite3_open(":memory:", &d) != SQLITE_OK) std::abort();

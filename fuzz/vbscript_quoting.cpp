@@ -1,7 +1,7 @@
 // Values placed into a generated VBScript (SubstituteIntoVbScript), read by
 // the script's own lexer.
 //
-// Input: the template, 0x00, the caller's name, 0x00, the value of $RV[a].
+// Input: as LineValuesTarget.h says.
 //
 // Checked: a value never becomes code. The lexer's reading of the output is
 // compared with its reading of the output for harmless values of the same
@@ -12,8 +12,8 @@
 // date).
 #include "modules/modModuleText.h"
 
-#include "EngineLine.h"
 #include "Lexer.h"
+#include "LineValuesTarget.h"
 
 namespace {
 
@@ -46,24 +46,15 @@ bool Read(const std::string& source, std::string& reading) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    hvfuzz::StartEngineLine(argc, argv);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const auto parts = hvfuzz::SplitInput(data, size, 3);
-    const std::string tmpl(parts[0]), name(parts[1]), a(parts[2]);
-    HvEngine& e = hvfuzz::Engine();
-    hvfuzz::SetValues(e, name, a);
-    const std::string real = SubstituteIntoVbScript(e, hvfuzz::kLine, tmpl);
-    hvfuzz::SetValues(e, hvfuzz::Harmless(name, IsPlainNumber(name)), hvfuzz::Harmless(a, IsPlainNumber(a)));
-    const std::string harmless = SubstituteIntoVbScript(e, hvfuzz::kLine, tmpl);
+    const hvfuzz::LineValues in = hvfuzz::ReadLineValues(data, size);
+    const auto [real, harmless] = hvfuzz::ReadRealAndHarmless(
+        in, IsPlainNumber, [&](HvEngine& e) { return SubstituteIntoVbScript(e, hvfuzz::kLine, in.tmpl); });
     if (hvfuzz::Verbose()) std::cerr << "real     [" << real << "]\nharmless [" << harmless << "]\n";
     std::string realReading, harmlessReading;
     if (!Read(harmless, harmlessReading)) return 0;
     if (!Read(real, realReading)) {
-        if (tmpl.find('#') == std::string::npos) hvfuzz::Fail("a value made the script unreadable");
+        if (in.tmpl.find('#') == std::string::npos) hvfuzz::Fail("a value made the script unreadable");
         return 0;
     }
     if (realReading != harmlessReading) {

@@ -64,9 +64,9 @@
 //    the switch's work included;
 //  - sim_ms: the simulated time it took, on average;
 //  - pairs_not_waiting: pairs whose lines did not both wait again within
-//    10 s of simulated time, and pairs_left_bridged: pairs still marked
-//    bridged or still routed to each other on the switch afterwards (both 0
-//    in a sound run).
+//    10 s of simulated time, and pairs_left_bridged: pairs of which either
+//    line is still marked bridged or hears anything but its own voice
+//    channel on the switch afterwards (both 0 in a sound run).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -94,6 +94,7 @@
 #include "dispatch/modTimers.h"
 #include "startup/zkTelLibrary.h"
 #include "transfer/modBusBridge.h"
+#include <hvtesting/BridgedPairs.h>
 #include <hvtesting/EngineOnSwitch.h>
 #include <hvtesting/SwitchLayout.h>
 
@@ -362,31 +363,19 @@ public:
                              std::to_string(boards) + "\nAnalogBoards=" + std::to_string(boards) +
                              "\nChannelsPerBoard=" + std::to_string(kChannelsPerBoard) + "\n");
         std::string xml = "<Config><Channels>";
-        for (int i = 0; i < lines; ++i)
-            xml += "<Channel><Name>" + Channel(i) + "</Name><Script>Scripts\\Conf.hvs</Script>" +
-                (i % 2 == 0 ? "<AllowDialOut>false</AllowDialOut>" : "") +
-                "<RingsBeforeAnswer>1</RingsBeforeAnswer></Channel>";
+        for (int i = 0; i < lines; ++i) xml += hvtesting::ChannelXml(Channel(i), "Scripts\\Conf.hvs", 1, i % 2 != 0);
         folder.WriteFile("data\\Config.xml", xml + "</Channels></Config>");
-        folder.WriteFile("Scripts\\Conf.hvs",
-                         "Version=5.0\nStartModule=Xfer\n[Xfer]\nType=Transfer Call\nstrXferDestExt=300\n"
-                         "iXferType=31\niXferBridgeCallsWhen=0\non {remote_hangup} goto [Bye]\nPosition=10,10\n"
-                         "[Bye]\nType=Hangup the Call\nPosition=10,100\n");
+        hvtesting::TransferModule conference;
+        conference.dest = "300";
+        conference.paths = "on {remote_hangup} goto [Bye]\n";
+        folder.WriteFile("Scripts\\Conf.hvs", hvtesting::TransferScript(conference, {"Bye"}));
         if (std::string why = StartEngine([](int) {}); !why.empty()) return why;
         if (engine->iLineDevicesControlled < lines)
             return "the engine opened " + std::to_string(engine->iLineDevicesControlled) + " lines";
         return "";
     }
-    std::int32_t LineIdOf(int channelIndex) const {
-        const std::string name = Channel(channelIndex);
-        for (std::int16_t d = 1; d <= engine->iLineDevicesControlled; ++d)
-            if (engine->ivrDevState[d - 1].strDlgcDevName_VoiceResource == name)
-                return engine->ivrDevState[d - 1].iDevLineId;
-        return 0;
-    }
-    bool Waiting(std::int32_t id) {
-        const LineState& l = engine->lineState[id];
-        return l.iState == 900 && engine->ivrDevState[l.iIvrDev - 1].sStateDisplayed == "Waiting for a call...";
-    }
+    std::int32_t LineIdOf(int channelIndex) const { return hvtesting::LineOfChannel(*engine, Channel(channelIndex)); }
+    bool Waiting(std::int32_t id) { return hvtesting::LineWaiting(*engine, id, false); }
     // 10 ms of the switch's time, as EngineOnSwitch::Step makes it; the
     // engine's part timed: the rounds of taking posted events in which any
     // event was delivered (an empty round is the idle loop, not the
@@ -472,8 +461,7 @@ void BM_BridgedPairHangupToWaiting(benchmark::State& state) {
         const int k = next;
         next = (next + 1) % pairs;
         const std::int32_t a = first[static_cast<std::size_t>(k)], b = second[static_cast<std::size_t>(k)];
-        const std::string farEnd =
-            rig.engine->ivrDevState[rig.engine->lineState[b].iIvrDev - 1].strDlgcDevName_VoiceResource;
+        const std::string farEnd = hvtesting::ChannelOfLine(*rig.engine, b);
         double engineSeconds = 0;
         int steps = 0;
         const auto t0 = std::chrono::steady_clock::now();
@@ -487,11 +475,7 @@ void BM_BridgedPairHangupToWaiting(benchmark::State& state) {
         engineUs.push_back(engineSeconds * 1e6);
         wallMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         simMs += steps * 10.0;
-        const auto& lines = rig.sw->Lines();
-        bool routed = rig.engine->lineState[a].iTsRouted != 0 || rig.engine->lineState[b].iTsRouted != 0;
-        for (const auto& l : lines)
-            if (l.channel == farEnd && l.hears != "voice " + farEnd) routed = true;
-        leftBridged += routed ? 1 : 0;
+        leftBridged += hvtesting::PairLeftBridged(*rig.sw, *rig.engine, a, b) ? 1 : 0;
     }
     auto pct = [](std::vector<double> v, double p) {
         if (v.empty()) return 0.0;

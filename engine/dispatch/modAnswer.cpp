@@ -21,7 +21,6 @@
 #include "dispatch/modScriptStart.h"
 #include "dispatch/modTimers.h"
 #include "modules/modPlay.h"
-#include "startup/PendingServices.h"
 #include <engine/HvEngine.h>
 #include <engine/frmMainStatus.h>
 #include <engine/zkTel1Events.h>

@@ -20,7 +20,6 @@
 #include "dispatch/modTimers.h"
 #include "modules/modPlay.h"
 #include "modules/modRecordModule.h"
-#include "startup/PendingServices.h"
 #include <engine/CommandLink.h>
 #include <engine/HvEngine.h>
 #include <engine/zkTel1Events.h>

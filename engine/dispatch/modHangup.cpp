@@ -21,7 +21,6 @@
 #include "dispatch/modTimers.h"
 #include "modules/modPlay.h"
 #include "modules/modRecordModule.h"
-#include "startup/PendingServices.h"
 #include "transfer/modBusBridge.h"
 #include <engine/HvEngine.h>
 #include <engine/zkTel1Events.h>

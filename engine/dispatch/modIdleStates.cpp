@@ -18,7 +18,6 @@
 #include "dispatch/modScriptEventCode.h"
 #include "dispatch/modScriptStart.h"
 #include "dispatch/modTimers.h"
-#include "startup/PendingServices.h"
 #include <engine/HvEngine.h>
 #include <engine/zkTel1Events.h>
 #include <hvcommon/HvClock.h>

@@ -6,7 +6,6 @@
 #include "dispatch/modRunModule.h"
 #include "dispatch/modRvReplace.h"
 #include "modules/modPlay.h"
-#include "startup/PendingServices.h"
 #include <engine/HvEngine.h>
 #include <hvcommon/modHvsStore.h>
 

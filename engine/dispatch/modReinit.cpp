@@ -17,7 +17,6 @@
 #include "dispatch/modScriptStart.h"
 #include "dispatch/modTimers.h"
 #include "modules/modPlay.h"
-#include "startup/PendingServices.h"
 #include "transfer/modBusBridge.h"
 #include <engine/HvEngine.h>
 #include <engine/frmMainStatus.h>

@@ -28,7 +28,6 @@
 #include "modules/modRecordModule.h"
 #include "modules/modRunProgram.h"
 #include "modules/modSayNumbers.h"
-#include "startup/PendingServices.h"
 #include <engine/CommandLink.h>
 #include <engine/HvEngine.h>
 #include <engine/zkTel1Events.h>

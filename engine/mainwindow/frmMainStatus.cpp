@@ -30,7 +30,6 @@
 #include "dispatch/modTimers.h"
 #include "links/modPbxCti.h"
 #include "links/modStatusLink.h"
-#include "startup/PendingServices.h"
 #include "startup/modScriptReload.h"
 #include "startup/modXmlConfig.h"
 #include "voicemail/VmailLib.h"

@@ -17,7 +17,6 @@
 #include "dispatch/modHangup.h"
 #include "dispatch/modTimers.h"
 #include "links/modPbxCti.h"
-#include "startup/PendingServices.h"
 #include "startup/modScriptReload.h"
 #include "voicemail/modEmailDbQue.h"
 #include <engine/HvEngine.h>

@@ -21,7 +21,6 @@
 #include "mainwindow/frmCidPopup.h"
 #include "modules/modModuleText.h"
 #include "modules/modPlay.h"
-#include "startup/PendingServices.h"
 #include <engine/CommandLink.h>
 #include <engine/HvEngine.h>
 #include <engine/frmMainStatus.h>

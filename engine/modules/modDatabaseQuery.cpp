@@ -12,7 +12,6 @@
 #include "dispatch/modTimers.h"
 #include "modules/modModuleText.h"
 #include "modules/modPlay.h"
-#include "startup/PendingServices.h"
 #include <engine/HvEngine.h>
 #include <engine/zkTel1Events.h>
 

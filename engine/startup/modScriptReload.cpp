@@ -3,9 +3,13 @@
 
 #include <hvcommon/HvEvents.h>
 
-#include "startup/PendingServices.h"
 #include <engine/HvEngine.h>
+#include <hvcommon/HvDialogs.h>
+#include <hvcommon/HvPaths.h>
+#include <hvcommon/Prompts.h>
 #include <hvcommon/modCommon.h>
+
+#include <sys/stat.h>
 
 #include "dispatch/CallFlowSupport.h"
 #include "dispatch/ProcGuard.h"
@@ -35,6 +39,15 @@ bool InUse(HvEngine& e, std::int16_t s) {
 
 } // namespace
 
+std::string SelectFile_Script(const std::string& startPath) {
+    const std::size_t cut = startPath.find_last_of("/\\");
+    const std::string folder = cut == std::string::npos ? std::string() : startPath.substr(0, cut + 1);
+    struct stat st {};
+    const bool known = !folder.empty() && hvcommon::StatFsPath(folder, st) && S_ISDIR(st.st_mode);
+    const std::string start = known ? hvcommon::ToFsPath(folder) : hvcommon::ScriptsFolder();
+    return hvcommon::FileDialog(hvcommon::ScriptOpenRequest(hvcommon::AppTitle(), start));
+}
+
 std::int16_t LoadHvsForIvrDev(HvEngine& e, const std::string& scriptFile, std::int16_t device,
                               std::int16_t askIfMissing) {
     if (callflow::StartsWith(scriptFile, "NEWEST_VOICEMAIL_MESSAGE")) return 1001;
@@ -48,7 +61,7 @@ std::int16_t LoadHvsForIvrDev(HvEngine& e, const std::string& scriptFile, std::i
         } else if (!scriptFile.empty() && scriptFile.find('*') == std::string::npos && callflow::IsFile(scriptFile)) {
             chosen = scriptFile;
         } else if (askIfMissing != 0) {
-            chosen = pending::SelectFile_Script(e, scriptFile);
+            chosen = SelectFile_Script(scriptFile);
             if (chosen.empty()) return 0;
             dev.strScriptFile = chosen;
         } else if (!scriptFile.empty()) {
@@ -64,7 +77,9 @@ std::int16_t LoadHvsForIvrDev(HvEngine& e, const std::string& scriptFile, std::i
         if (chosen.empty()) return -1;
     }
 
-    if (Same(dev.strScriptLoaded, scriptFile)) return dev.iDevHvsIdx;
+    // Compared with the file the device is to hold (the one picked, when it
+    // was asked for), not with the path asked with, which is empty then.
+    if (Same(dev.strScriptLoaded, chosen)) return dev.iDevHvsIdx;
 
     if (dev.iDevHvsIdx > 0 && dev.iDevHvsIdx <= hvcommon::ScriptStore::kMaxHvs) {
         hvcommon::HvsRecord& old = e.scripts.Hvs(dev.iDevHvsIdx);

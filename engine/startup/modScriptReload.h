@@ -11,8 +11,15 @@ namespace engine {
 
 class HvEngine;
 
+// The open dialog for scripts (hvcommon::ScriptOpenRequest with the
+// application's title), starting in the folder of the start path when that
+// folder is there, else in the Scripts folder under the program folder. The
+// chosen file's path, "" when cancelled.
+std::string SelectFile_Script(const std::string& startPath);
+
 // The script number bound (1..1000), 1001 for NEWEST_VOICEMAIL_MESSAGE, 0 for
-// "none" or no file chosen, -1 when the file cannot be found, or the loader's
+// "none" or no file chosen (a missing file is asked for with
+// SelectFile_Script when the caller asks for it), -1 when the file cannot be found, or the loader's
 // negative code.
 std::int16_t LoadHvsForIvrDev(HvEngine& e, const std::string& scriptFile, std::int16_t device,
                               std::int16_t askIfMissing);

@@ -16,7 +16,6 @@
 #include "dispatch/modScriptEventCode.h"
 #include "dispatch/modScriptStart.h"
 #include "dispatch/modTimers.h"
-#include "startup/PendingServices.h"
 #include "startup/modScriptReload.h"
 #include <engine/HvEngine.h>
 #include <engine/MainStatusGrid.h>

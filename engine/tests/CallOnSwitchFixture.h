@@ -23,6 +23,7 @@
 #include "dispatch/modTimers.h"
 #include "startup/zkTelLibrary.h"
 #include <hvcommon/Logger.h>
+#include <hvtesting/BridgedPairs.h>
 #include <hvtesting/EngineOnSwitch.h>
 #include <hvtesting/LogFiles.h>
 #include <hvtesting/Processes.h>
@@ -59,13 +60,7 @@ protected:
     }
 
     // The line id the engine opened a channel as (0 when it opened none).
-    std::int32_t LineOf(const std::string& channel) const {
-        for (std::int16_t d = 1; d <= engine->iLineDevicesControlled; ++d) {
-            const IvrDevState& dev = engine->ivrDevState[d - 1];
-            if (dev.strDlgcDevName_VoiceResource == channel) return dev.iDevLineId;
-        }
-        return 0;
-    }
+    std::int32_t LineOf(const std::string& channel) const { return hvtesting::LineOfChannel(*engine, channel); }
     IvrDevState& DeviceOf(std::int32_t lineId) { return engine->ivrDevState[engine->lineState[lineId].iIvrDev - 1]; }
 
     // One step of the switch's time (EngineOnSwitch::Step) with Settle

@@ -1,9 +1,11 @@
 // The outside links on the simulated switch through the real control:
-// CommandLink's bus bridge checked by the switch's routes, and a call whose
-// script speaks what the PBX's serial CTI link told about it.
+// CommandLink's bus bridge checked by the switch's routes (also when a
+// bridged call ends), and a call whose script speaks what the PBX's serial
+// CTI link told about it.
 #include "CallOnSwitchFixture.h"
 #include "LinksFixture.h"
 #include "links/modPbxCti.h"
+#include "transfer/modBusBridge.h"
 #include <engine/CommandLink.h>
 
 using namespace engine;
@@ -25,10 +27,15 @@ const char* kCtiScript = "Version=5.0\nDefaultModuleDisplayHeight=\nStartModule=
                          "on {EV_PLAY_FINISHED} goto [Bye]\nPosition=10,10\n\n"
                          "[Bye]\nType=Hangup the Call\nDispSize=69\nTxt=\n\nPosition=10,100\n";
 
+// A script that holds the call: a short greeting, then a wait of ten minutes.
+const char* kHoldScript =
+    "Version=5.0\nStartModule=Hold\n\n[Hold]\nType=Play\nstrTtsText=Hello.\n"
+    "on {timeout 600} goto [Bye]\nPosition=10,10\n\n[Bye]\nType=Hangup the Call\nPosition=10,100\n";
+
 class LinksOnSwitch : public CallOnSwitchTest {
 protected:
-    void Start(const std::string& extraIni = "") {
-        folder.WriteFile("Scripts\\Cti.hvs", kCtiScript);
+    void Start(const std::string& extraIni = "", const char* script = kCtiScript) {
+        folder.WriteFile("Scripts\\Cti.hvs", script);
         StartEngine(kTwoLines, extraIni);
         line1 = LineOf("dxxxB1C1");
         line2 = LineOf("dxxxB1C2");
@@ -44,6 +51,23 @@ protected:
     hvipc::Value Call(const char* member, const std::string& a, const std::string& b) {
         hvipc::Values args{a, b};
         return link->Invoke(member, args);
+    }
+    // The line waits for a call: idle, past its guard time, its status shown.
+    bool Waiting(std::int32_t id) { return hvtesting::LineWaiting(*engine, id, true); }
+    // A call on the channel's line, up to its script's wait.
+    void CallAndHold(const std::string& channel, std::int32_t id) {
+        ASSERT_TRUE(RunUntil([&] { return Waiting(id); }, 10)) << channel;
+        const std::size_t mark = Mark();
+        PhoneOk({"call", channel, "--rings", "3"});
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                for (const auto& l : LineTrace(id, mark))
+                    if (l.find("RunModule start [Play,[Hold]") != std::string::npos) return true;
+                return false;
+            },
+            20))
+            << channel << " " << SwitchState(channel);
+        ASSERT_EQ(SwitchState(channel), "connected");
     }
     std::int32_t line1 = 0, line2 = 0;
     std::unique_ptr<CommandLink> link;
@@ -71,6 +95,8 @@ TEST_F(LinksOnSwitch, BridgeJoinsAndPartsTwoChannelsOnTheBus) {
     EXPECT_EQ(Hears("dxxxB1C1").first, "line dxxxB1C2");
     EXPECT_EQ(Call("Bridge_Disconnect", "dxxxB1C1", "-1").AsString(), "");
     EXPECT_EQ(Hears("dxxxB1C1"), before1);
+    // Its partner is not left listening to it.
+    EXPECT_EQ(Hears("dxxxB1C2"), before2);
     EXPECT_EQ(Call("Bridge_Disconnect", "dxxxB1C2", "-1").AsString(), "");
     EXPECT_EQ(Hears("dxxxB1C2"), before2);
 
@@ -90,6 +116,54 @@ TEST_F(LinksOnSwitch, BridgeJoinsAndPartsTwoChannelsOnTheBus) {
         EXPECT_TRUE(Logged(c.error, at)) << c.error;
         EXPECT_EQ(Hears("dxxxB1C1"), before1);
         EXPECT_EQ(Hears("dxxxB1C2"), before2);
+    }
+}
+
+// Two calls bridged through the link are parted when either far end hangs
+// up: no route is left on the switch, the other line hears its own voice
+// channel again (not the line that hung up) and keeps its call, and the line
+// that hung up waits for its next call. The second time the other line is
+// bridged again, by device names, while it is still in its first call.
+TEST_F(LinksOnSwitch, ABridgeMadeByTheLinkIsTakenDownWhenEitherCallEnds) {
+    Start("", kHoldScript);
+    link = std::make_unique<CommandLink>(*engine, nullptr);
+    struct Case {
+        std::string first, second; // the channels as given to Bridge_Connect
+        const char* hangsUp;
+        const char* stays;
+    };
+    const Case cases[] = {
+        {std::to_string(line1), std::to_string(line2), "dxxxB1C1", "dxxxB1C2"},
+        {"dxxxB1C2", "dxxxB1C1", "dxxxB1C2", "dxxxB1C1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hangsUp);
+        for (const auto& [channel, id] : {std::pair{"dxxxB1C1", line1}, std::pair{"dxxxB1C2", line2}})
+            if (SwitchState(channel) != "connected") {
+                ASSERT_NO_FATAL_FAILURE(CallAndHold(channel, id));
+            }
+        const std::int32_t gone = LineOf(c.hangsUp), other = LineOf(c.stays);
+        EXPECT_EQ(Call("Bridge_Connect", c.first, c.second).AsString(), "");
+        ASSERT_EQ(Hears(c.hangsUp).first, std::string("line ") + c.stays);
+        ASSERT_EQ(Hears(c.stays).first, std::string("line ") + c.hangsUp);
+        EXPECT_EQ(BridgedWith(*engine, other), gone);
+
+        const std::size_t mark = Mark();
+        PhoneOk({"hangup", c.hangsUp});
+        ASSERT_TRUE(RunUntil([&] { return Waiting(gone); }, 20));
+        EXPECT_TRUE(Logged("conf  bridge taken down (HangupCall)", mark));
+        EXPECT_EQ(Hears(c.hangsUp).first, std::string("voice ") + c.hangsUp);
+        EXPECT_EQ(Hears(c.stays).first, std::string("voice ") + c.stays);
+        EXPECT_EQ(BridgedWith(*engine, other), -1);
+        EXPECT_EQ(BridgedWith(*engine, gone), -1);
+        EXPECT_EQ(SwitchState(c.stays), "connected");
+        EXPECT_NE(engine->lineState[other].iState, 900);
+        // The control ignores rings for a moment of its own (real time)
+        // after a line drop; its log says when that is over.
+        if (&c != &cases[1]) {
+            ASSERT_TRUE(WaitForControlLine("      lTimer_RingsIgnore_InGuardTimeAfterHangup=0", 30));
+            RunFor(3);
+        }
     }
 }
 

@@ -17,7 +17,6 @@
 #include <hvtesting/ScreenGrab.h>
 
 #include "MainWindowFixture.h"
-#include "startup/PendingServices.h"
 #include <engine/zkTel1Events.h>
 
 using namespace engine;

@@ -22,8 +22,8 @@
 
 #include "MainWindowFixture.h"
 #include "mainwindow/frmCidPopup.h"
-#include "startup/PendingServices.h"
 #include <engine/zkTel1Events.h>
+#include <hvcommon/HvPaths.h>
 #include <hvcommon/frmAbout.h>
 #include <hvdde/Dde.h>
 #include <hvtesting/EventLoop.h>
@@ -253,13 +253,65 @@ TEST_F(MainWindow, ViewMenuSwitchesTheViewAndTheFrame) {
               "Enable logging by setting the log levels to 10 in HV.INI as below:");
 }
 
-TEST_F(MainWindow, SelectScriptAsksTheLoaderAndShowsTheDevicesScript) {
+// Select Script asks for the selected line's script in the script open
+// dialog: a cancel leaves the line as it was, a chosen file is loaded and
+// shown, and a later cancel keeps the loaded script.
+TEST_F(MainWindow, SelectScriptLoadsTheChosenScriptAndACancelKeepsWhatTheLineHad) {
+    const std::string chosen = w.folder.WriteFile(
+        "Scripts\\Menu.hvs", "Version=5.0\nStartModule=Main\n[Main]\nType=Play\nPlayFile1=hello.wav\nPosition=10,10\n");
     frm.gridMainStatus.Row = 2;
     frm.gridMainStatus_SelChange();
+    IvrDevState& dev = engine.ivrDevState[1];
+    const std::int16_t before = dev.iDevHvsIdx;
+    hvtesting::ScriptedDialogs dialogs(
+        {hvcommon::DialogAnswer::Cancel(), hvcommon::DialogAnswer::Text(chosen), hvcommon::DialogAnswer::Cancel()});
+
     frm.txtScriptFname->setText("stale");
     frm.mnufile[0]->trigger();
-    EXPECT_TRUE(w.Logged(0, "WARN  SelectFile_Script: the script file dialog not available yet"));
     EXPECT_EQ(frm.txtScriptFname->text().toStdString(), "No Script Specified...");
+    EXPECT_EQ(dev.iDevHvsIdx, before);
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    const hvcommon::DialogRecord asked = dialogs.Asked()[0];
+    const std::string app = hvcommon::AppTitle();
+    EXPECT_EQ(asked.kind, hvcommon::DialogKind::FileOpen);
+    EXPECT_EQ(asked.title, "Select " + app + " Script");
+    EXPECT_EQ(asked.filter, app + " Script|*.hvs|" + app + " Protected Script (*.hvp)|*.hvp|");
+    EXPECT_EQ(asked.initialFolder, hvcommon::ScriptsFolder());
+
+    frm.mnufile[0]->trigger();
+    ASSERT_GE(dev.iDevHvsIdx, 1);
+    EXPECT_EQ(dev.strScriptFile, chosen);
+    EXPECT_EQ(engine.scripts.Hvs(dev.iDevHvsIdx).sPath, chosen);
+    EXPECT_EQ(frm.txtScriptFname->text().toStdString(), chosen);
+
+    const std::int16_t loaded = dev.iDevHvsIdx;
+    frm.mnufile[0]->trigger();
+    EXPECT_EQ(dev.iDevHvsIdx, loaded);
+    EXPECT_EQ(frm.txtScriptFname->text().toStdString(), chosen);
+    EXPECT_EQ(dialogs.Remaining(), 0u);
+    EXPECT_TRUE(dialogs.Failures().empty());
+}
+
+// The dialog starts in the folder of the start path when that folder is
+// there, else in the Scripts folder under the program folder.
+TEST_F(MainWindow, TheScriptDialogStartsInTheStartPathsFolderOrInScripts) {
+    w.folder.WriteFile("Other\\Kept.hvs", "Version=5.0\n");
+    const std::string other = w.folder.Path("Other\\Kept.hvs");
+    const std::string otherFolder = other.substr(0, other.find_last_of('/') + 1);
+    struct Case {
+        std::string start, folder;
+    } cases[] = {
+        {"", hvcommon::ScriptsFolder()},
+        {"Missing.hvs", hvcommon::ScriptsFolder()},
+        {otherFolder + "Missing.hvs", otherFolder},
+        {"/no/such/folder/Missing.hvs", hvcommon::ScriptsFolder()},
+    };
+    for (const Case& c : cases) {
+        hvtesting::ScriptedDialogs dialogs({hvcommon::DialogAnswer::Cancel()});
+        EXPECT_EQ(SelectFile_Script(c.start), "") << c.start;
+        ASSERT_EQ(dialogs.Asked().size(), 1u) << c.start;
+        EXPECT_EQ(dialogs.Asked()[0].initialFolder, c.folder) << c.start;
+    }
 }
 
 TEST_F(MainWindow, AboutBoxLoadsOnceUntilOkAndShowsBrandAndVersion) {

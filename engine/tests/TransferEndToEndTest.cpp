@@ -5,6 +5,7 @@
 // seen by `hvphone lines`, ended from either side, by a key and by its time
 // limit, both lines ready for their next call afterwards.
 #include "CallOnSwitchFixture.h"
+#include <hvtesting/BridgedPairs.h>
 
 #include <nlohmann/json.hpp>
 
@@ -32,16 +33,10 @@ std::string ToneWav(double seconds) {
         u32(8000) + u32(16000) + u16(2) + u16(16) + "data" + u32(static_cast<std::uint32_t>(data.size())) + data;
 }
 
-struct Module {
-    int type = 11;
-    std::string dest = "201";
-    int bridgeWhen = 0;
-    std::string announce;
-    std::string paths;
-};
+using hvtesting::TransferModule;
 
-Module Xfer(int type, std::string dest, std::string paths, std::string announce = "", int bridgeWhen = 0) {
-    Module m;
+TransferModule Xfer(int type, std::string dest, std::string paths, std::string announce = "", int bridgeWhen = 0) {
+    TransferModule m;
     m.type = type;
     m.dest = std::move(dest);
     m.paths = std::move(paths);
@@ -52,19 +47,9 @@ Module Xfer(int type, std::string dest, std::string paths, std::string announce 
 
 // A script whose start module is the Transfer Call module; each module its
 // paths name is a Hang-up module of that title.
-std::string Script(const Module& m) {
-    std::string s = "Version=5.0\nDefaultModuleDisplayHeight=\nStartModule=Xfer\nRunAtHangup=\nStartWithoutAnswer=0\n"
-                    "CtmAsiName=\n\n[Xfer]\nType=Transfer Call\nDispSize=69\nTxt=\nstrXferDestExt=" +
-        m.dest + "\niXferType=" + std::to_string(m.type) +
-        "\nsXfer2ndLegLinesListFile=\niXferBridgeCallsWhen=" + std::to_string(m.bridgeWhen) +
-        "\nsXferPlayWhileDialing=\nsXferAnnounceMsg=" + m.announce + "\nsXferOptions=\n" + m.paths + "Position=10,10\n";
-    int y = 100;
-    for (const char* title : {"Done", "Busy", "Operator", "TimedOut", "Rejected", "Remote", "Limit", "Failed"}) {
-        s += "\n[" + std::string(title) + "]\nType=Hangup the Call\nDispSize=69\nTxt=\n\nPosition=10," +
-            std::to_string(y) + "\n";
-        y += 90;
-    }
-    return s;
+std::string Script(const TransferModule& m) {
+    return hvtesting::TransferScript(m,
+                                     {"Done", "Busy", "Operator", "TimedOut", "Rejected", "Remote", "Limit", "Failed"});
 }
 
 const std::string kAllPaths =
@@ -77,12 +62,11 @@ const std::string kPbx = "Transfer_Prefix=!\nTransfer_Prefix_PauseAfter=500\nTra
 class TransferOnSwitch : public CallOnSwitchTest {
 protected:
     // The engine with both lines on the script, waiting and ready to dial out.
-    void StartWith(const Module& m, const std::string& pbx = kPbx) {
+    void StartWith(const TransferModule& m, const std::string& pbx = kPbx) {
         folder.WriteFile("Scripts\\T.hvs", Script(m), hvtesting::LineEnds::AsGiven);
         folder.WriteFile("Scripts\\ann.wav", ToneWav(1.0), hvtesting::LineEnds::AsGiven);
-        StartEngine("<Config><Channels><Channel><Name>dxxxB1C1</Name><Script>Scripts\\T.hvs</Script>"
-                    "<RingsBeforeAnswer>2</RingsBeforeAnswer></Channel><Channel><Name>dxxxB1C2</Name>"
-                    "<Script>Scripts\\T.hvs</Script></Channel></Channels></Config>",
+        StartEngine("<Config><Channels>" + hvtesting::ChannelXml("dxxxB1C1", "Scripts\\T.hvs", 2) +
+                        hvtesting::ChannelXml("dxxxB1C2", "Scripts\\T.hvs", 0) + "</Channels></Config>",
                     "[PBX]\n" + pbx);
         caller = LineOf("dxxxB1C1");
         out = LineOf("dxxxB1C2");
@@ -90,11 +74,7 @@ protected:
         ASSERT_GT(out, 0);
         ASSERT_TRUE(RunUntil([&] { return Ready(caller) && Ready(out); }, 10));
     }
-    bool Ready(std::int32_t id) {
-        const LineState& l = engine->lineState[id];
-        return l.iState == 900 && l.iDialoutReadyToDialout == 1 &&
-            DeviceOf(id).sStateDisplayed == "Waiting for a call...";
-    }
+    bool Ready(std::int32_t id) { return hvtesting::LineWaiting(*engine, id, true); }
     // A call on the first line, up to the start of its Transfer Call module.
     void Call(const std::string& ani = "5551234") {
         mark = Mark();
@@ -135,8 +115,7 @@ protected:
         const auto h = Hears();
         EXPECT_EQ(h.at("dxxxB1C1"), "voice dxxxB1C1");
         EXPECT_EQ(h.at("dxxxB1C2"), "voice dxxxB1C2");
-        EXPECT_EQ(engine->lineState[caller].iTsRouted, 0);
-        EXPECT_EQ(engine->lineState[out].iTsRouted, 0);
+        EXPECT_FALSE(hvtesting::PairLeftBridged(*sw, *engine, caller, out));
     }
     void ExpectBridged() {
         const auto h = Hears();

@@ -36,7 +36,7 @@ std::int32_t BridgedWith(HvEngine& e, std::int32_t lineId) {
     return line->iBridgedTo;
 }
 
-bool TwoCalls_Unbridge(HvEngine& e, std::int32_t lineId, const std::string& why) {
+bool TwoCalls_Unbridge(HvEngine& e, std::int32_t lineId, const std::string& why, std::string* answer) {
     ProcGuard g("TwoCalls_Unbridge");
     return g.Run(
         [&] {
@@ -65,6 +65,7 @@ bool TwoCalls_Unbridge(HvEngine& e, std::int32_t lineId, const std::string& why)
             e.TraceLog(4, lineId, "      TsReset " + dev1 + "</>" + dev2 + " MATCH_ call");
             const std::string result = e.zkTel1->TsReset(dev1, "SC_LSI", dev2, "SC_LSI", "MATCH_");
             e.TraceLog(4, lineId, "      TsReset " + dev1 + "</>" + dev2 + " MATCH_ => [" + result + "]");
+            if (answer) *answer = result;
             return true;
         },
         [&](const std::string& err) {
@@ -73,7 +74,7 @@ bool TwoCalls_Unbridge(HvEngine& e, std::int32_t lineId, const std::string& why)
         });
 }
 
-std::string TwoCalls_Bridge(HvEngine& e, std::int32_t first, std::int32_t second) {
+std::string TwoCalls_Bridge(HvEngine& e, std::int32_t first, std::int32_t second, bool* failed) {
     ProcGuard g("TwoCalls_Bridge");
     return g.Run(
         [&]() -> std::string {
@@ -127,6 +128,7 @@ std::string TwoCalls_Bridge(HvEngine& e, std::int32_t first, std::int32_t second
         },
         [&](const std::string& err) {
             e.TraceLogError(first, "in " + g.Name() + " Module ScriptRuns on line " + g.LineText() + ", " + err);
+            if (failed) *failed = true;
             return std::string("ERROR ") + err;
         });
 }

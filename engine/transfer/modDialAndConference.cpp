@@ -71,6 +71,24 @@ bool Refused(const std::string& result) {
 
 std::string LowerName(const LineEvent& ev) { return vbrt::LCase(ev.name); }
 
+// The answered outgoing leg starts its message to the called party (the
+// announcement, or a monitored transfer's signal message): the leg counts
+// as in a call, shows the status text and enters the announcing state with
+// the event that starts its play. `what` goes to the caller's line's trace.
+void StartOutLegMessage(HvEngine& e, std::int32_t caller, std::int32_t out, const char* what, const char* status,
+                        const LineEvent& start) {
+    LineState& leg = e.lineState[out];
+    e.TraceLog(5, caller, what);
+    if (leg.hCall == 0) {
+        e.TraceLog(5, caller, "      set hCall on OutLeg to non-zero");
+        leg.hCall = 1;
+    }
+    SetLineStateDisplay(e, out, status);
+    leg.iState = st::XFER_4_PLAY_ANN_DC_OUT_LEG;
+    LineContext o(e, leg, out);
+    LsXfer_4_PlayAnn_DC_OutLeg(o, start);
+}
+
 } // namespace
 
 BridgeWhen BridgeCallsWhen(std::int16_t value) {
@@ -407,19 +425,12 @@ void LsXfer_6_dc_WaitOutcomeOutgoingCall_InLeg(LineContext& c, const LineEvent& 
         g.At();
         const bool gcevConnected = name == "gcev_connected" || Same(ev.sParam1, "gcev_connected");
         if (!(Same(ev.sParam1, "CR_CNCT") || name == "cr_cnct" || gcevConnected) || out < 1) return;
-        LineState& leg = e.lineState[out];
         const bool message = m && !m->strPlayFile[3].empty();
         if (type == XT_HOOK_ANNOUNCED || type == XT_3WAY_ANNOUNCED || type == XT_DC_ANNOUNCED) {
             done = true;
-            e.TraceLog(5, c.lineId, "      start playing accept call message on the other leg...");
-            if (leg.hCall == 0) {
-                e.TraceLog(5, c.lineId, "      set hCall on OutLeg to non-zero");
-                leg.hCall = 1;
-            }
-            SetLineStateDisplay(e, out, "Outgoing Leg: Announcing Transfer");
-            leg.iState = st::XFER_4_PLAY_ANN_DC_OUT_LEG;
-            LineContext o(e, leg, out);
-            LsXfer_4_PlayAnn_DC_OutLeg(o, EventFor(out, ev::PLAY_FINISHED, "EV_PLAY_FINISHED"));
+            StartOutLegMessage(e, c.lineId, out, "      start playing accept call message on the other leg...",
+                               "Outgoing Leg: Announcing Transfer",
+                               EventFor(out, ev::PLAY_FINISHED, "EV_PLAY_FINISHED"));
             return;
         }
         if (IsMonitoredType(type)) {
@@ -435,15 +446,10 @@ void LsXfer_6_dc_WaitOutcomeOutgoingCall_InLeg(LineContext& c, const LineEvent& 
             }
             if (message) {
                 done = true;
-                e.TraceLog(5, c.lineId, "      start playing signal message as part of monitored transfer.");
-                if (leg.hCall == 0) {
-                    e.TraceLog(5, c.lineId, "      set hCall on OutLeg to non-zero");
-                    leg.hCall = 1;
-                }
-                SetLineStateDisplay(e, out, "Outgoing Leg: Ready to play Signal Message.");
-                leg.iState = st::XFER_4_PLAY_ANN_DC_OUT_LEG;
-                LineContext o(e, leg, out);
-                LsXfer_4_PlayAnn_DC_OutLeg(o, EventFor(out, ev::TIMEOUT_REPLAYMSG, "EV_TIMEOUT_REPLAYMSG"));
+                StartOutLegMessage(e, c.lineId, out,
+                                   "      start playing signal message as part of monitored transfer.",
+                                   "Outgoing Leg: Ready to play Signal Message.",
+                                   EventFor(out, ev::TIMEOUT_REPLAYMSG, "EV_TIMEOUT_REPLAYMSG"));
                 return;
             }
             e.TraceLog(5, c.lineId,

@@ -5,9 +5,10 @@
 // off (level 0). Reported per iteration: the time for the whole list and
 // the data bytes read per second (bytes_per_second).
 // BM_KeptWavList: the same list played again through the control's kept
-// plays, its files unchanged: each file's status read and compared, the
-// kept play found and shared (no file read). Its time per iteration is what
-// a play start spends on its sound files once a list was loaded.
+// plays, its files unchanged and their folders watched for changes: the
+// change-notice queue read once (empty), the kept play found and shared (no
+// file status read, no file read). Its time per iteration is what a play
+// start spends on its sound files once a list was loaded.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>

@@ -23,6 +23,13 @@ bool Settled(const std::vector<PlayFileStamp>& stamps, std::int64_t settleNs) {
     return true;
 }
 
+// The program folder when a name of the list is relative to it, else "".
+std::string HomeOf(const std::vector<std::string>& names) {
+    for (const std::string& name : names)
+        if (name.front() != '/' && name.front() != '\\') return hvbase::ProgramFolder();
+    return {};
+}
+
 } // namespace
 
 PlayFileStamp StampOf(const std::string& name) {
@@ -43,30 +50,89 @@ PlayCache::PlayCache(std::size_t idleBytes, std::size_t idleEntries, std::int64_
 
 std::int32_t PlayCache::Load(const std::string& soundFiles, int line, TraceLog& log,
                              std::shared_ptr<const LoadedPlay>& play, std::string& error) {
+    std::vector<std::string> names;
     std::vector<PlayFileStamp> stamps;
-    for (const std::string& name : SplitSoundList(soundFiles)) stamps.push_back(StampOf(name));
+    FolderWatch::Holds holds;
+    bool watched = false;
+    std::uint64_t seen = 0;
+    std::string home;
     {
         std::lock_guard lock(mutex_);
+        seen = watch_.Changes();
         auto found = entries_.find(soundFiles);
-        if (found != entries_.end() && found->second.stamps == stamps) {
+        auto share = [&] {
             ages_.splice(ages_.begin(), ages_, found->second.age);
             play = found->second.play;
             Trim();
-            log.MsgLevel(6, line,
-                         Fmt("play  sound files unchanged since loaded: %i bytes shared", int(play->buffer.size())));
+            if (log.Enabled(6))
+                log.MsgLevel(
+                    6, line,
+                    Fmt("play  sound files unchanged since loaded: %i bytes shared", int(play->buffer.size())));
             return 0;
+        };
+        if (found != entries_.end() && found->second.watched && found->second.seen == seen &&
+            (found->second.home.empty() || found->second.home == hvbase::ProgramFolder()))
+            return share();
+        names = SplitSoundList(soundFiles);
+        home = HomeOf(names);
+        if (found != entries_.end()) {
+            // A change was noticed somewhere, or the list is not watched:
+            // watched again where a watch went (before the files are looked
+            // at), then checked by the files' status.
+            Entry& entry = found->second;
+            if (entry.watchable && !(entry.watched && watch_.Alive(entry.holds) && entry.home == home)) {
+                FolderWatch::Holds renewed;
+                entry.watched = WatchAll(names, renewed);
+                entry.watchable = entry.watched;
+                watch_.Release(entry.holds);
+                entry.holds = std::move(renewed);
+                entry.home = home;
+            }
+            for (const std::string& name : names) stamps.push_back(StampOf(name));
+            if (entry.stamps == stamps) {
+                entry.seen = seen;
+                return share();
+            }
+        }
+        // A play that will be kept is watched before the status of its
+        // files is read (again) and they are loaded; one of files changed a
+        // moment ago is not kept, so not watched either.
+        stamps.clear();
+        for (const std::string& name : names) stamps.push_back(StampOf(name));
+        if (Settled(stamps, settleNs_)) {
+            watched = WatchAll(names, holds);
+            if (watched) {
+                stamps.clear();
+                for (const std::string& name : names) stamps.push_back(StampOf(name));
+            }
         }
     }
     auto loaded = std::make_shared<LoadedPlay>();
     const std::int32_t rc = LoadSoundFiles(soundFiles, line, log, *loaded, error);
+    const bool keep = rc >= 0 && loaded->piecesKept > 0 && Settled(stamps, settleNs_);
+    if (!keep) {
+        std::lock_guard lock(mutex_);
+        watch_.Release(holds);
+    }
     if (rc < 0) return rc;
     play = loaded;
-    if (loaded->piecesKept > 0 && Settled(stamps, settleNs_)) Keep(soundFiles, std::move(loaded), std::move(stamps));
+    if (keep) Keep(soundFiles, std::move(loaded), std::move(stamps), std::move(holds), watched, seen, std::move(home));
     return 0;
 }
 
+bool PlayCache::WatchAll(const std::vector<std::string>& names, FolderWatch::Holds& holds) {
+    for (const std::string& name : names) {
+        if (!watch_.Watch(name, holds)) {
+            watch_.Release(holds);
+            return false;
+        }
+    }
+    return true;
+}
+
 void PlayCache::Keep(const std::string& soundFiles, std::shared_ptr<const LoadedPlay> play,
-                     std::vector<PlayFileStamp> stamps) {
+                     std::vector<PlayFileStamp> stamps, FolderWatch::Holds holds, bool watched, std::uint64_t seen,
+                     std::string home) {
     std::lock_guard lock(mutex_);
     auto [it, added] = entries_.try_emplace(soundFiles);
     Entry& entry = it->second;
@@ -78,6 +144,12 @@ void PlayCache::Keep(const std::string& soundFiles, std::shared_ptr<const Loaded
     }
     entry.play = std::move(play);
     entry.stamps = std::move(stamps);
+    watch_.Release(entry.holds);
+    entry.holds = std::move(holds);
+    entry.watched = watched;
+    entry.watchable = watched;
+    entry.seen = seen;
+    entry.home = std::move(home);
     Trim();
 }
 
@@ -97,6 +169,7 @@ void PlayCache::Trim() {
         if (entry->second.play.use_count() > 1) continue;
         bytes -= entry->second.play->buffer.size();
         --count;
+        watch_.Release(entry->second.holds);
         entries_.erase(entry);
         age = ages_.erase(age);
     }
@@ -105,6 +178,12 @@ void PlayCache::Trim() {
 std::size_t PlayCache::Entries() const {
     std::lock_guard lock(mutex_);
     return entries_.size();
+}
+
+bool PlayCache::Watched(const std::string& soundFiles) const {
+    std::lock_guard lock(mutex_);
+    auto found = entries_.find(soundFiles);
+    return found != entries_.end() && found->second.watched;
 }
 
 std::size_t PlayCache::IdleBytes() const {

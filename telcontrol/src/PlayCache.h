@@ -1,6 +1,10 @@
 // Loaded plays kept for the next play of the same list: many lines play the
 // same prompts, and a prompt read and reduced once is shared by every line
 // that plays it while none of its files changed.
+//
+// A kept play whose files' paths are watched (FolderWatch) is known unchanged
+// while no change was noticed since it was last checked; one that is not
+// watched, or after a change was noticed, is checked by each file's status.
 #pragma once
 
 #include <sys/types.h>
@@ -14,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "FolderWatch.h"
 #include "PlayEngine.h"
 
 namespace zktel {
@@ -53,6 +58,8 @@ public:
                       std::string& error);
 
     std::size_t Entries() const;
+    // Whether the kept play of the list is checked by change notices.
+    bool Watched(const std::string& soundFiles) const;
     // The bytes of kept plays that no line holds.
     std::size_t IdleBytes() const;
 
@@ -61,14 +68,25 @@ private:
         std::shared_ptr<const LoadedPlay> play;
         std::vector<PlayFileStamp> stamps;
         std::list<std::string>::iterator age; // in ages_, most recent first
+        FolderWatch::Holds holds;
+        bool watched = false; // every file's path is watched by `holds`
+        bool watchable = true; // false once a watch was refused
+        std::uint64_t seen = 0; // the watch's change count when last found unchanged
+        // The program folder the list's relative names were watched under
+        // (empty when every name is absolute).
+        std::string home;
     };
-    void Keep(const std::string& soundFiles, std::shared_ptr<const LoadedPlay> play, std::vector<PlayFileStamp> stamps);
+    // Watches every file of the list; false (nothing held) when one cannot be.
+    bool WatchAll(const std::vector<std::string>& names, FolderWatch::Holds& holds);
+    void Keep(const std::string& soundFiles, std::shared_ptr<const LoadedPlay> play, std::vector<PlayFileStamp> stamps,
+              FolderWatch::Holds holds, bool watched, std::uint64_t seen, std::string home);
     void Trim();
 
     const std::size_t idleBytes_;
     const std::size_t idleEntries_;
     const std::int64_t settleNs_;
     mutable std::mutex mutex_;
+    FolderWatch watch_;
     std::unordered_map<std::string, Entry> entries_;
     std::list<std::string> ages_;
 };

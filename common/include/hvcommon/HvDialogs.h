@@ -45,6 +45,11 @@ struct FileDialogRequest {
 // Lets the user choose a file; the chosen path, or "" when cancelled.
 std::string FileDialog(const FileDialogRequest& request);
 
+// The open dialog for scripts the programs share: titled "Select <appTitle>
+// Script", offering scripts (*.hvs) and protected scripts (*.hvp), starting
+// in the folder given.
+FileDialogRequest ScriptOpenRequest(const std::string& appTitle, const std::string& initialFolder);
+
 // Headless on request (the program's `-hide`); the platform can make the
 // seam headless on its own as well.
 void SetDialogsHeadless(bool headless);

@@ -423,10 +423,13 @@ int FirstFile(const std::vector<std::string>& designPaths) {
 }
 
 std::string ExecutablePath() {
-    char buf[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return {};
-    return std::string(buf, static_cast<std::size_t>(n));
+    // A process's executable does not change: read once.
+    static const std::string path = [] {
+        char buf[PATH_MAX];
+        const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+        return n <= 0 ? std::string() : std::string(buf, static_cast<std::size_t>(n));
+    }();
+    return path;
 }
 
 std::string ExecutableName() {

@@ -47,7 +47,7 @@ std::string JoinPath(const std::string& base, const std::string& name);
 
 // The program folder: $HV_HOME when it is set and not empty, else the folder
 // of the running executable. No trailing `/` (except for the root itself).
-// Read on every call.
+// $HV_HOME is read on every call; the executable's path once a process.
 std::string ProgramFolder();
 
 // The standard folders under the program folder ("data", "Scripts", "system",
