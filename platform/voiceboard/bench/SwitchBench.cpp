@@ -14,10 +14,15 @@
 // of calls, rather than in a burst between two frames. The calls were
 // answered together, so every 5 s all N plays end in one frame: a digit keyed
 // then waits behind N TDX_PLAY events (and the N new plays the event thread
-// starts) - the worst case the maximum shows. Counters: p50_us,
-// p99_us and max_us of that delay, lost (digits whose event never came
-// within 2 s; counted with the whole wait), events_per_s through sr_waitevt,
-// seconds of the run.
+// starts). Counters: p50_us, p99_us, p999_us and max_us of that delay (over
+// the 3,000 digits of a run: p99.9 is the third-slowest digit and the maximum
+// the slowest one alone), max_offcpu_us (of the slowest digit's delay, the
+// time during which no thread of this process ran: its delay less the CPU
+// time the process used from just before the key until just after the event
+// was taken; on one pinned core that is the time other programs, not the
+// switch, held the core; on several cores a lower bound), lost (digits whose
+// event never came within 2 s; counted with the whole wait), events_per_s
+// through sr_waitevt, seconds of the run.
 //
 // BM_UnpacedMedia/N, on manual time: the same calls with nothing waiting for
 // the clock, and prompts of a minute (so that none ends during the run); an
@@ -45,6 +50,8 @@
 #include <thread>
 #include <vector>
 
+#include <time.h>
+
 #include <voiceboard/Switch.h>
 #include <voiceboard/board.h>
 
@@ -52,6 +59,13 @@ namespace {
 
 constexpr auto kDigitTimeout = std::chrono::seconds(2);
 using Clock = std::chrono::steady_clock;
+
+// CPU time all threads of this process have used, in seconds.
+double ProcessCpu() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 struct Bench {
     std::vector<int> handles;
@@ -145,6 +159,7 @@ struct Bench {
 void BM_DigitToEvent(benchmark::State& state) {
     Bench b(static_cast<int>(state.range(0)), false, 5);
     std::vector<double> delays;
+    double worst = -1, worstOffCpu = 0; // seconds
     long lost = 0;
     std::mt19937 rng(5);
     std::uniform_int_distribution<int> pauseUs(0, 4000);
@@ -156,6 +171,7 @@ void BM_DigitToEvent(benchmark::State& state) {
         std::unique_lock<std::mutex> lk(b.mu);
         b.digitFrom = -1;
         lk.unlock();
+        double cpu = ProcessCpu();
         Clock::time_point sent = Clock::now();
         b.sw->SendDigits(b.names[k], "1");
         lk.lock();
@@ -163,6 +179,11 @@ void BM_DigitToEvent(benchmark::State& state) {
         // A digit that never came counts with the whole wait, not a stale time.
         std::chrono::duration<double> d = got ? b.digitAt - sent : Clock::now() - sent;
         lk.unlock();
+        cpu = ProcessCpu() - cpu;
+        if (d.count() > worst) {
+            worst = d.count();
+            worstOffCpu = std::max(0.0, d.count() - cpu);
+        }
         if (!got) ++lost;
         state.SetIterationTime(d.count());
         delays.push_back(d.count() * 1e6);
@@ -173,7 +194,9 @@ void BM_DigitToEvent(benchmark::State& state) {
     if (!delays.empty()) {
         state.counters["p50_us"] = delays[delays.size() / 2];
         state.counters["p99_us"] = delays[std::min(delays.size() - 1, delays.size() * 99 / 100)];
+        state.counters["p999_us"] = delays[std::min(delays.size() - 1, delays.size() * 999 / 1000)];
         state.counters["max_us"] = delays.back();
+        state.counters["max_offcpu_us"] = worstOffCpu * 1e6;
     }
     state.counters["lost"] = static_cast<double>(lost);
     state.counters["events_per_s"] = static_cast<double>(b.events - before) / secs;

@@ -42,6 +42,16 @@ long SwitchImpl::WaitEvent(long timeoutMs) {
     return 0;
 }
 
+void SwitchImpl::LetTakerRun() {
+    bool woken;
+    {
+        std::lock_guard<std::mutex> lk(evMu_);
+        // A taker counts as waiting until it has run and taken its event.
+        woken = eventWaiters_ > 0 && !queue_.empty();
+    }
+    if (woken) std::this_thread::yield();
+}
+
 bool SwitchImpl::WaitEventsTaken(std::chrono::milliseconds timeout) const {
     std::unique_lock<std::mutex> lk(evMu_);
     return takenCv_.wait_for(lk, timeout, [this] { return queue_.empty() && eventWaiters_ > 0; });

@@ -1,5 +1,6 @@
 // The simulated switch: lines, calls, media and the engine thread.
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -180,65 +181,50 @@ const Line* SwitchImpl::LineNamed(const std::string& name) const {
 
 // ------------------------------------------------------------ heard audio
 
-BlockPool::Block BlockPool::Fresh(bool touch) {
-    Block b(new uint8_t[kBlock]);
-    if (touch)
-        for (size_t at = 0; at < kBlock; at += 4096) b[at] = 0; // its pages are there before a frame writes it
-    return b;
+BlockPool::~BlockPool() {
+    for (void* slab : slabs_) ::munmap(slab, kSlabBlocks * kBlock);
+}
+
+void BlockPool::AddSlab() {
+    const size_t bytes = kSlabBlocks * kBlock;
+    void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    slabs_.push_back(p);
+    auto* at = static_cast<uint8_t*>(p);
+    for (size_t i = 0; i < kSlabBlocks; ++i) free_.push_back(at + i * kBlock);
 }
 
 BlockPool::Block BlockPool::Take() {
-    {
-        std::lock_guard<std::mutex> lk(mu_);
-        if (!free_.empty()) {
-            Block b = std::move(free_.back());
-            free_.pop_back();
-            return b;
-        }
-    }
-    return Fresh(false); // a frame's own: its pages come as it is written
+    std::lock_guard<std::mutex> lk(mu_);
+    if (free_.empty()) AddSlab();
+    Block b = free_.back();
+    free_.pop_back();
+    return b;
 }
 
 void BlockPool::Give(std::vector<Block>& blocks) {
-    std::vector<Block> extra; // freed without the lock
     {
         std::lock_guard<std::mutex> lk(mu_);
-        size_t keep = 2 * wanted_.load() + 16;
-        for (Block& b : blocks) {
-            if (free_.size() < keep)
-                free_.push_back(std::move(b));
-            else
-                extra.push_back(std::move(b));
-        }
+        free_.insert(free_.end(), blocks.begin(), blocks.end());
     }
     blocks.clear();
 }
 
 void BlockPool::Give(Block block) {
-    {
-        std::lock_guard<std::mutex> lk(mu_);
-        if (free_.size() < 2 * wanted_.load() + 16) {
-            free_.push_back(std::move(block));
-            return;
-        }
-    }
-    block.reset(); // freed without the lock
+    std::lock_guard<std::mutex> lk(mu_);
+    free_.push_back(block);
 }
 
 bool BlockPool::Fill() {
-    size_t need;
-    {
-        std::lock_guard<std::mutex> lk(mu_);
-        size_t want = wanted_.load();
-        if (free_.size() >= want) return false;
-        need = want - free_.size();
-    }
-    std::vector<Block> fresh;
-    fresh.reserve(need);
-    for (size_t i = 0; i < need; ++i) fresh.push_back(Fresh(true));
     std::lock_guard<std::mutex> lk(mu_);
-    for (Block& b : fresh) free_.push_back(std::move(b));
+    if (free_.size() >= wanted_.load()) return false;
+    AddSlab();
     return true;
+}
+
+size_t BlockPool::Made() const {
+    std::lock_guard<std::mutex> lk(mu_);
+    return slabs_.size() * kSlabBlocks;
 }
 
 void BlockStore::Append(const void* p, size_t n, BlockPool& pool, size_t bound) {
@@ -247,7 +233,7 @@ void BlockStore::Append(const void* p, size_t n, BlockPool& pool, size_t bound) 
         size_t at = end_ % kBlock;
         if (at == 0 && end_ / kBlock == blocks_.size()) blocks_.push_back(pool.Take());
         size_t k = std::min(n, kBlock - at);
-        std::memcpy(blocks_[end_ / kBlock].get() + at, src, k);
+        std::memcpy(blocks_[end_ / kBlock] + at, src, k);
         end_ += k;
         src += k;
         n -= k;
@@ -257,7 +243,7 @@ void BlockStore::Append(const void* p, size_t n, BlockPool& pool, size_t bound) 
     // Whole blocks before the first byte kept go back, the oldest first.
     size_t drop = begin_ / kBlock;
     if (drop == 0) return;
-    for (size_t i = 0; i < drop; ++i) pool.Give(std::move(blocks_[i]));
+    for (size_t i = 0; i < drop; ++i) pool.Give(blocks_[i]);
     blocks_.erase(blocks_.begin(), blocks_.begin() + static_cast<long>(drop));
     begin_ -= drop * kBlock;
     end_ -= drop * kBlock;
@@ -272,7 +258,7 @@ void BlockStore::CopyTo(void* out) const {
     uint8_t* dst = static_cast<uint8_t*>(out);
     for (size_t at = begin_; at < end_;) {
         size_t k = std::min(kBlock - at % kBlock, end_ - at);
-        std::memcpy(dst, blocks_[at / kBlock].get() + at % kBlock, k);
+        std::memcpy(dst, blocks_[at / kBlock] + at % kBlock, k);
         dst += k;
         at += k;
     }
@@ -282,7 +268,14 @@ void BlockStore::CopyTo(void* out) const {
 
 void SwitchImpl::At(double t, std::function<void()> fn) {
     timers_.push(Timer{t, timerSeq_++, std::move(fn)});
-    engineCv_.notify_all();
+    WakeEngineFor(t);
+}
+
+void SwitchImpl::WakeEngineFor(double t) {
+    // A running engine sees the change before it sleeps; a sleeping one due
+    // by t anyway needs no wake (every key and play would otherwise cost the
+    // engine a round of waking for nothing).
+    if (engineSleepsUntil_ >= 0 && t < engineSleepsUntil_) engineCv_.notify_all();
 }
 
 int64_t SwitchImpl::MediaStarts() {
@@ -290,7 +283,7 @@ int64_t SwitchImpl::MediaStarts() {
         frameIndex_ = static_cast<int64_t>(std::floor(Now() / kFrame + 1e-6));
         mediaRunning_ = true;
     }
-    engineCv_.notify_all();
+    WakeEngineFor(FrameTime(frameIndex_));
     return frameIndex_;
 }
 
@@ -339,14 +332,16 @@ void SwitchImpl::EngineLoop() {
         if (RunDue(lk, Now())) continue;
         lk.unlock();
         bool filled = pool_.Fill();
+        if (filled) LetTakerRun();
         lk.lock();
-        if (filled) continue;
+        if (filled) continue; // what fell due meanwhile first, then the next blocks
         // A stop asked for while the lock was let go has already notified:
         // waiting now would wait for ever.
         if (stopping_) break;
         double wake = 1e18;
         if (!timers_.empty()) wake = timers_.top().t;
         if (MediaActive()) wake = std::min(wake, FrameTime(frameIndex_));
+        engineSleepsUntil_ = wake;
         if (wake >= 1e17) {
             engineCv_.wait(lk);
         } else {
@@ -355,6 +350,7 @@ void SwitchImpl::EngineLoop() {
                             std::chrono::duration<double>(wake * cfg_.timeScale));
             engineCv_.wait_until(lk, real);
         }
+        engineSleepsUntil_ = -1;
     }
 }
 
@@ -956,11 +952,20 @@ void SwitchImpl::RunFrame(std::unique_lock<std::mutex>& lk, int64_t index) {
     }
     for (size_t i = 0; i < lines_.size(); ++i) plan.lineListen[i] = lines_[i].listen;
     lk.unlock();
+    // The events the last frame's ends posted go out before this frame's
+    // audio, and the pass gives way to the event taker now and then.
+    constexpr size_t kPassPart = 64; // channels or lines between two checks
+    size_t done = 0;
+    auto part = [&] {
+        if (++done % kPassPart == 0) LetTakerRun();
+    };
+    LetTakerRun();
 
     FrameResult res;
     ++frameNo_;
     // What each transmitter puts on its slot during this frame.
     for (const FramePlan::Player& p : plan.players) {
+        part();
         const Voice& v = voices_[static_cast<size_t>(p.voice)];
         VoiceMedia& m = *v.media;
         std::lock_guard<std::mutex> ml(m.mu);
@@ -1006,6 +1011,7 @@ void SwitchImpl::RunFrame(std::unique_lock<std::mutex>& lk, int64_t index) {
     for (size_t i = 0; i < lines_.size(); ++i) {
         const SlotAudio* a = OnSlot(plan.lineListen[i]);
         if (!a) continue;
+        part();
         ++hearing;
         LineMedia& m = *lines_[i].media;
         std::lock_guard<std::mutex> ml(m.mu);
@@ -1035,6 +1041,7 @@ void SwitchImpl::RunFrame(std::unique_lock<std::mutex>& lk, int64_t index) {
     pool_.Want(2 * hearing);
     // Recorders take what their channel hears.
     for (const FramePlan::Recorder& r : plan.recorders) {
+        part();
         const Voice& v = voices_[static_cast<size_t>(r.voice)];
         VoiceMedia& m = *v.media;
         std::lock_guard<std::mutex> ml(m.mu);

@@ -76,27 +76,38 @@ struct Sink { // where a recording goes
 
 // Blocks of heard audio that the frames take and that stores give back (a
 // ring its oldest block, a cleared store all of its blocks): a block given
-// back is taken again before a new one is made. The real-time engine tops
-// the free list up while it is idle (touching each page of a new block, so
-// that a frame seldom waits for fresh memory; a block a frame makes itself
-// gets its pages as it is written); what is given back beyond
-// what the frames want is freed. A block's bytes are not cleared: a store
-// reads only what it wrote.
+// back is taken again before a new one is made. New blocks come in slabs of
+// kSlabBlocks, mapped with their pages present (one call for a whole slab:
+// page by page, fresh memory costs a frame many times as much, and lines
+// that began together want hundreds of blocks in the same frame). The
+// real-time engine tops the free list up to what the frames want while it
+// is idle, a slab at a time; a frame that finds the list empty maps a slab
+// itself. Blocks are kept for the switch's life (its heard audio at its
+// busiest), and their bytes are not cleared: a store reads only what it
+// wrote.
 class BlockPool {
 public:
     static constexpr size_t kBlock = 16384; // bytes
-    using Block = std::unique_ptr<uint8_t[]>;
+    static constexpr size_t kSlabBlocks = 64;
+    using Block = uint8_t*; // kBlock bytes of a slab
+    BlockPool() = default;
+    BlockPool(const BlockPool&) = delete;
+    BlockPool& operator=(const BlockPool&) = delete;
+    ~BlockPool();
     Block Take();
     void Give(std::vector<Block>& blocks);
     void Give(Block block);
     void Want(size_t n) { wanted_ = n; }
-    // Tops the pool up to what is wanted; true when it made blocks.
+    // Adds a slab when fewer blocks are free than are wanted; true when it
+    // did (and may have more to add).
     bool Fill();
+    size_t Made() const; // blocks made so far
 
 private:
-    static Block Fresh(bool touch);
-    std::mutex mu_;
+    void AddSlab(); // mu_ held
+    mutable std::mutex mu_;
     std::vector<Block> free_;
+    std::vector<void*> slabs_;
     std::atomic<size_t> wanted_{0};
 };
 
@@ -109,7 +120,7 @@ public:
     using Block = BlockPool::Block;
     BlockStore() = default;
     BlockStore(BlockStore&&) noexcept = default;
-    BlockStore& operator=(BlockStore&&) noexcept = default;
+    BlockStore& operator=(BlockStore&&) = delete; // its blocks would not go back
     BlockStore(const BlockStore&) = delete;
     BlockStore& operator=(const BlockStore&) = delete;
     size_t size() const { return end_ - begin_; } // bytes
@@ -298,6 +309,11 @@ public:
 
     // ---- events
     long WaitEvent(long timeoutMs);
+    // Lets a woken event taker that has not run yet have the processor
+    // first: the engine's long passes (a frame's media, fresh blocks) call
+    // it between parts, so that on a busy processor an event is not held
+    // behind the whole pass.
+    void LetTakerRun();
     std::shared_ptr<Event> FindEvent(unsigned long handle);
 
     // ---- the library calls (each takes mu_)
@@ -330,6 +346,8 @@ public:
 
     // Runs fn at simulated time t on the engine thread (with mu_ held).
     void At(double t, std::function<void()> fn);
+    // Wakes the engine thread when it sleeps past simulated time t (mu_ held).
+    void WakeEngineFor(double t);
     void AfterSim(double seconds, std::function<void()> fn) { At(Now() + seconds, std::move(fn)); }
 
     // activities (mu_ held)
@@ -407,6 +425,9 @@ private:
     std::priority_queue<Timer, std::vector<Timer>, std::greater<Timer>> timers_;
     uint64_t timerSeq_ = 0;
     std::condition_variable engineCv_;
+    // The simulated time the engine thread sleeps until (mu_); negative while
+    // it runs, for it looks at the timers and frames again before it sleeps.
+    double engineSleepsUntil_ = -1;
     bool stopping_ = false;
     bool mediaRunning_ = false; // frames run; frameIndex_ is the next
     int64_t frameIndex_ = 0;

@@ -13,6 +13,7 @@
 #include <voiceboard/FarEnd.h>
 
 #include "../src/Audio.h"
+#include "../src/SimImpl.h"
 #include "SimTestUtil.h"
 
 using namespace vbtest;
@@ -485,6 +486,85 @@ TEST_F(HeardRing, ALineKeepsItsLastSecondsUnlessAFarEndAsksForTheWholeCall) {
         dx_close(ch);
     }
     EXPECT_NE(voiceboard::sim::HandleFarEndLine(*sw, R"({"cmd":"watch","channel":"dxxxB9C9","keep":1})"), "");
+}
+
+// Heard audio's blocks: a ring that runs for long takes no blocks beyond its
+// first ones, a cleared store's blocks are taken again before a slab is
+// made, and the engine's top-up stops once as many as the frames want are
+// free.
+TEST(HeardBlocks, RingsAndClearedStoresReuseTheirBlocks) {
+    using voiceboard::sim::BlockPool;
+    using voiceboard::sim::BlockStore;
+    BlockPool pool;
+    BlockStore ring;
+    constexpr size_t kBound = 32000; // bytes: two seconds of 16-bit audio
+    constexpr int kFrames = 50 * 600; // ten minutes of 20 ms frames
+    int16_t frame[160];
+    for (int i = 0; i < kFrames; ++i) {
+        for (int k = 0; k < 160; ++k) frame[k] = static_cast<int16_t>(i * 160 + k);
+        ring.Append(frame, sizeof frame, pool, kBound);
+    }
+    EXPECT_EQ(pool.Made(), BlockPool::kSlabBlocks) << "ten minutes in the blocks of two seconds";
+    const std::vector<int16_t> kept = ring.Copy<int16_t>();
+    ASSERT_EQ(kept.size(), kBound / 2);
+    for (size_t k = 0; k < kept.size(); ++k)
+        ASSERT_EQ(kept[k], static_cast<int16_t>(kFrames * 160 - static_cast<int>(kept.size() - k))) << k;
+
+    BlockStore whole;
+    std::vector<uint8_t> block(BlockPool::kBlock, 0x33);
+    for (int i = 0; i < 100; ++i) whole.Append(block.data(), block.size(), pool);
+    const size_t made = pool.Made();
+    EXPECT_GE(made, 101u);
+    whole.Clear(pool);
+    EXPECT_TRUE(whole.empty());
+    for (int i = 0; i < 100; ++i) whole.Append(block.data(), block.size(), pool);
+    EXPECT_EQ(pool.Made(), made);
+    EXPECT_EQ(whole.Copy<uint8_t>(), std::vector<uint8_t>(100 * BlockPool::kBlock, 0x33));
+
+    // Fewer than a slab's worth are free now (the store and the ring hold
+    // the rest): one slab more makes enough.
+    pool.Want(BlockPool::kSlabBlocks);
+    int fills = 0;
+    while (pool.Fill()) ++fills;
+    EXPECT_EQ(fills, 1);
+    EXPECT_EQ(pool.Made(), made + BlockPool::kSlabBlocks);
+    whole.Clear(pool);
+    ring.Clear(pool);
+}
+
+class RealTime : public SwitchTest {
+protected:
+    bool Manual() const override { return false; }
+};
+
+// On real time the media thread sleeps until what is due next: what a call
+// makes due sooner (a ring, a hook change, a play's frames) wakes it,
+// however far off its next timer is (after the ring: the caller id a second
+// on, the next ring six seconds on).
+TEST_F(RealTime, WorkDueBeforeTheNextTimerIsNotHeldUntilThatTimer) {
+    sw = &voiceboard::sim::Switch::Restart(hvtesting::PacedSwitch({}, 1.0));
+    constexpr double kLate = 0.5; // seconds: each is due within a tenth of that
+    int ch = dx_open("dxxxB1C1", 0);
+    ASSERT_GT(ch, 0);
+    voiceboard::sim::Offer offer;
+    offer.rings = 4;
+    double t0 = sw->Now();
+    ASSERT_EQ(sw->OfferCall("dxxxB1C1", offer), ""); // the switch had nothing due at all
+    Evt e;
+    ASSERT_TRUE(UntilCst(ch, DE_RINGS, e));
+    EXPECT_LT(sw->Now() - t0, kLate) << "the first ring";
+    t0 = sw->Now();
+    ASSERT_EQ(dx_sethook(ch, DX_OFFHOOK, EV_ASYNC), 0);
+    ASSERT_TRUE(Until(ch, TDX_SETHOOK, e));
+    EXPECT_LT(sw->Now() - t0, kLate) << "the hook change";
+    std::vector<uint8_t> audio = Pattern(800); // a tenth of a second of 8-bit audio
+    DX_IOTT iott = MemEntry(audio);
+    DX_XPB xpb{FILE_FORMAT_VOX, DATA_FORMAT_PCM, DRT_8KHZ, 8};
+    t0 = sw->Now();
+    ASSERT_EQ(dx_playiottdata(ch, &iott, nullptr, &xpb, EV_ASYNC), 0);
+    ASSERT_TRUE(Until(ch, TDX_PLAY, e));
+    EXPECT_LT(sw->Now() - t0, kLate) << "the play";
+    dx_close(ch);
 }
 
 // ------------------------------------------------------------ outbound
