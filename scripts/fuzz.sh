@@ -29,7 +29,7 @@ while [ $# -gt 0 ]; do
     shift 2
     ;;
   -h | --help)
-    sed -n '2,18p' "$0"
+    sed -n '2,17p' "$0"
     exit 0
     ;;
   *)
