@@ -47,6 +47,7 @@ done
 bash scripts/setup.sh
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=true
+export CCACHE_DEPEND=true
 if [ -z "$seconds" ]; then
   # The arguments of scripts/test.sh --sanitize, so that the tree is shared.
   build=build-sanitize
@@ -57,7 +58,8 @@ if [ -z "$seconds" ]; then
     werror=ON
     lean=ON
   fi
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Sanitize -DHV_WERROR="$werror" -DHV_CI_LEAN="$lean"
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Sanitize -DHV_WERROR="$werror" -DHV_CI_LEAN="$lean" \
+    -DHV_TEST_WHOLE_BINARIES=ON
 else
   build=build-fuzz-opt
   out="$build"

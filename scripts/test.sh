@@ -37,6 +37,7 @@ export CCACHE_NOHASHDIR=true
 # Depend mode: no extra preprocessor run for each source the cache misses
 # (every one on a new machine).
 export CCACHE_DEPEND=true
+# scripts/fuzz.sh configures build-sanitize/ with these same arguments.
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" -DHV_WERROR="$werror" -DHV_CI_LEAN="$lean" \
   -DHV_TEST_WHOLE_BINARIES="$whole"
 export QT_QPA_PLATFORM=offscreen
