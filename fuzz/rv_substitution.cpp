@@ -26,9 +26,28 @@ std::string Substituted(const std::string& tmpl, const std::string& name, const 
     });
 }
 
-void ReplaceEvery(std::string& text, const std::string& mark, const std::string& value) {
-    for (std::size_t p = text.find(mark); p != std::string::npos; p = text.find(mark, p + value.size()))
-        text.replace(p, mark.size(), value);
+// The marked result with each marker replaced by its value, read once from
+// the left: two markers side by side with one letter of the template between
+// them ("\x01A\x01N\x01A\x01") hold the other marker's text across their
+// seam, which a search for one marker after the other would take for one.
+// Only markers hold the marker byte (the input holds none), so each one
+// begins a marker; one that does not means a value was cut apart.
+std::string Unmarked(const std::string& marked, const std::string& name, const std::string& a) {
+    std::string out;
+    for (std::size_t p = 0; p < marked.size();) {
+        if (marked[p] != kMark) {
+            out += marked[p++];
+        } else if (marked.compare(p, kNameMark.size(), kNameMark) == 0) {
+            out += name;
+            p += kNameMark.size();
+        } else if (marked.compare(p, kValueMark.size(), kValueMark) == 0) {
+            out += a;
+            p += kValueMark.size();
+        } else {
+            hvfuzz::Fail("a value was cut apart");
+        }
+    }
+    return out;
 }
 
 // A $RV[...] whose name holds another token (up to its first "]"), or a CTI
@@ -58,9 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string real = Substituted(in.tmpl, in.name, in.a);
     const std::string all = in.tmpl + in.name + in.a;
     if (all.find(kMark) != std::string::npos || BuildsNames(in.tmpl)) return 0;
-    std::string marked = Substituted(in.tmpl, kNameMark, kValueMark);
-    ReplaceEvery(marked, kNameMark, in.name);
-    ReplaceEvery(marked, kValueMark, in.a);
+    const std::string marked = Unmarked(Substituted(in.tmpl, kNameMark, kValueMark), in.name, in.a);
     if (marked != real) {
         if (hvfuzz::Verbose()) std::cerr << "real   [" << real << "]\nmarked [" << marked << "]\n";
         hvfuzz::Fail("an inserted value was read as a token");

@@ -161,10 +161,16 @@ struct Marked {
     static constexpr char kSeam = 2; // a value went in just before the character
 
     std::string text;
-    std::string marks; // one byte per character of text
+    // One byte per character of text, and one for the end of the text (a
+    // value, even an empty one, that went in last leaves a seam there).
+    std::string marks;
 
-    explicit Marked(std::string t) : text(std::move(t)), marks(text.size(), 0) {}
+    explicit Marked(std::string t) : text(std::move(t)), marks(text.size() + 1, 0) {}
 
+    // Whether text[at0, at0 + len) is template text with no seam inside it.
+    // A span that runs past the end of the text is cut there, and is not
+    // template text when a value went in at the end: a value would have
+    // continued it.
     bool TemplateAt(std::size_t at0, std::size_t len) const {
         for (std::size_t i = at0; i < at0 + len && i < marks.size(); ++i)
             if ((marks[i] & kValue) || (i > at0 && (marks[i] & kSeam))) return false;
@@ -183,7 +189,7 @@ struct Marked {
         const auto count = static_cast<std::size_t>(end - start + 1);
         text.replace(from, count, value);
         marks.replace(from, count, value.size(), kValue);
-        if (from + value.size() < marks.size()) marks[from + value.size()] |= kSeam;
+        marks[from + value.size()] |= kSeam;
     }
 };
 
@@ -281,9 +287,10 @@ void ReplaceCti(HvEngine& e, Marked& m, const std::string& kind) {
         const std::int32_t keyStart = p + plen;
         // The key may come from a value (a reference of the template's own
         // in its place); the "_" that ends it and the suffix are the
-        // template's.
+        // template's. A suffix cut short by the end of the text is one only
+        // when no value went in at the end.
         const std::int32_t u = m.Find(keyStart + 1, "_");
-        if (u <= 0 || !m.TemplateAt(static_cast<std::size_t>(u), std::min<std::size_t>(3, text.size() - u))) {
+        if (u <= 0 || !m.TemplateAt(static_cast<std::size_t>(u - 1), 4)) {
             p = m.Find(p + 1, prefix);
             continue;
         }
@@ -468,7 +475,8 @@ std::string RvTokenValue(HvEngine& e, std::int32_t lineId, const std::string& to
         // The name's tokens were substituted above: what it holds now is
         // never read as a reference again.
         Marked m("$RV" + name);
-        std::fill(m.marks.begin() + 4, m.marks.end() - 1, Marked::kValue);
+        std::fill(m.marks.begin() + 4, m.marks.begin() + static_cast<std::ptrdiff_t>(m.text.size()) - 1,
+                  Marked::kValue);
         std::size_t inserted = 0;
         LookupOne(e, lineId, m, name, 1, static_cast<std::int32_t>(m.text.size()), inserted);
         return m.text;

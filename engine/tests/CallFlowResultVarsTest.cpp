@@ -198,9 +198,28 @@ TEST_F(ResultVars, InsertedValuesAreNeverReadAsTokens) {
         EXPECT_FALSE(Logged("WARN  rv replace stopped")) << c.text;
         EXPECT_FALSE(Logged("CtiGetRv")) << c.text;
     }
-    // Nor does the text around an empty value join into a token.
+    // Nor does the text around an empty value join into a token, nor does a
+    // value at the end of the text (empty or not) end a token the template
+    // leaves open there.
     Line().strCallerIdName = "";
-    EXPECT_EQ(Replaced("$RV_$CID_NAMECIDNAME|$RV[Lo$RV_CIDNAMEop]"), "$RV_CIDNAME|a$RV[Loop]");
+    AppendRV(e, kLine, "Empty", "");
+    struct EmptyCase {
+        std::string text, expect;
+        bool cti; // the template's own CTI token is read
+    } empties[] = {
+        {"$RV_$CID_NAMECIDNAME|$RV[Lo$RV_CIDNAMEop]", "$RV_CIDNAME|a$RV[Loop]", false},
+        {"x=$V_RCIDNAM$rv_cti_v_RV_C]$RV_CIDNAME", "x=$V_RCIDNAM$rv_cti_v_RV_C]", false},
+        {"$RV[Empty]$RV_CTI_T_]_$RV_CIDNAME", "$RV_CTI_T_]_", false},
+        {"$RV_CTI_T_Agent_a$RV[Empty]", "$RV_CTI_T_Agent_a", false},
+        {"$RV_CTI_T_Agent_abc$RV[Empty]", "DoesNotExist", true},
+        {"$RV_CTI_T_Agent_ab", "DoesNotExist", true},
+        {"$RV[Empty]N$RV[Empty]VVZ$RV$x", "NVVZ$RV$x", false},
+    };
+    for (const EmptyCase& c : empties) {
+        lines.clear();
+        EXPECT_EQ(Replaced(c.text), c.expect) << c.text;
+        EXPECT_EQ(Logged("CtiGetRv"), c.cti) << c.text;
+    }
     // A template nesting its references deeper than the passes allow stops
     // with a warning and the text as it stands.
     std::string nested = "k0";
