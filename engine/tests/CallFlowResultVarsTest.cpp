@@ -210,8 +210,8 @@ TEST_F(ResultVars, InsertedValuesAreNeverReadAsTokens) {
         {"$RV_$CID_NAMECIDNAME|$RV[Lo$RV_CIDNAMEop]", "$RV_CIDNAME|a$RV[Loop]", false},
         {"x=$V_RCIDNAM$rv_cti_v_RV_C]$RV_CIDNAME", "x=$V_RCIDNAM$rv_cti_v_RV_C]", false},
         {"$RV[Empty]$RV_CTI_T_]_$RV_CIDNAME", "$RV_CTI_T_]_", false},
-        {"$RV_CTI_T_Agent_a$RV[Empty]", "$RV_CTI_T_Agent_a", false},
-        {"$RV_CTI_T_Agent_abc$RV[Empty]", "DoesNotExist", true},
+        {"$RV_CTI_T_Agent_a$RV_CIDNAME", "$RV_CTI_T_Agent_a", false},
+        {"$RV_CTI_T_Agent_abc$RV_CIDNAME", "DoesNotExist", true},
         {"$RV_CTI_T_Agent_ab", "DoesNotExist", true},
         {"$RV[Empty]N$RV[Empty]VVZ$RV$x", "NVVZ$RV$x", false},
     };
