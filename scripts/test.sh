@@ -40,8 +40,8 @@ export CCACHE_NOHASHDIR=true
 # Depend mode: no extra preprocessor run for each source the cache misses
 # (every one on a new machine).
 export CCACHE_DEPEND=true
-if [ "$build_type" = "Sanitize" ]; then
-  # clang: the sanitized build in about three fifths of g++'s compile time.
+if [ "$build_type" != "RelWithDebInfo" ]; then
+  # clang: the sanitized builds in about three fifths of g++'s compile time.
   export CC=clang CXX=clang++
   # A tree configured with another compiler is configured afresh.
   if [ -f "$build_dir/CMakeCache.txt" ] && ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++" "$build_dir/CMakeCache.txt"; then
