@@ -49,17 +49,10 @@ export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=true
 export CCACHE_DEPEND=true
 if [ -z "$seconds" ]; then
-  # The arguments of scripts/test.sh --sanitize, so that the tree is shared.
+  # The tree of scripts/test.sh --sanitize, configured by it, so that it is shared.
   build=build-sanitize
   out="$build/fuzz"
-  werror=OFF
-  lean=OFF
-  if [ "${CI:-}" = "true" ]; then
-    werror=ON
-    lean=ON
-  fi
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Sanitize -DHV_WERROR="$werror" -DHV_CI_LEAN="$lean" \
-    -DHV_TEST_WHOLE_BINARIES=ON
+  bash scripts/test.sh --sanitize --configure-only
 else
   build=build-fuzz-opt
   out="$build"

@@ -5,6 +5,9 @@
 #   scripts/test.sh --tsan       the ThreadSanitizer build in build-tsan/: the
 #                                telephony control's and the voice-board
 #                                stand-in's tests only
+#   scripts/test.sh --sanitize --configure-only
+#                                configures build-sanitize/ and stops (the
+#                                fuzz regression run builds its targets there)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -37,9 +40,17 @@ export CCACHE_NOHASHDIR=true
 # Depend mode: no extra preprocessor run for each source the cache misses
 # (every one on a new machine).
 export CCACHE_DEPEND=true
-# scripts/fuzz.sh configures build-sanitize/ with these same arguments.
+if [ "$build_type" != "RelWithDebInfo" ]; then
+  # clang: the sanitized builds in about three fifths of g++'s compile time.
+  export CC=clang CXX=clang++
+  # A tree configured with another compiler is configured afresh.
+  if [ -f "$build_dir/CMakeCache.txt" ] && ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++" "$build_dir/CMakeCache.txt"; then
+    rm -rf "$build_dir/CMakeCache.txt" "$build_dir/CMakeFiles"
+  fi
+fi
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" -DHV_WERROR="$werror" -DHV_CI_LEAN="$lean" \
   -DHV_TEST_WHOLE_BINARIES="$whole"
+[ "${2:-}" = "--configure-only" ] && exit 0
 export QT_QPA_PLATFORM=offscreen
 if [ "$build_type" = "Tsan" ]; then
   # The threads of the control and of the switch; a race fails its test.

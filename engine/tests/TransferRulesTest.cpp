@@ -27,7 +27,7 @@ class TransferRules : public CallIntakeTest {
 protected:
     // Line 1 in a call in a script whose start module is a Transfer Call of
     // the type, with the paths given; line 2 free and ready to dial out.
-    void Setup(int type, const std::string& paths = "", const std::string& dest = "201") {
+    void StartInTransfer(int type, const std::string& paths = "", const std::string& dest = "201") {
         caller = &OpenLine(1, 1, "dxxxB1C1", "");
         other = &OpenLine(2, 2, "dxxxB1C2", "");
         const std::int16_t script = LoadScript("Version=5.0\nStartModule=Xfer\n[Xfer]\nType=Transfer Call\n"
@@ -120,7 +120,7 @@ TEST(TransferDestination, OnlyDialDigitsOfAValueAreKept) {
 // The module's own text stays as written; what a value brings in is cut to
 // its dial digits.
 TEST_F(TransferRules, TheDestinationKeepsTheModulesTextAndOnlyTheDigitsOfItsValues) {
-    Setup(11, "", "9,$RV[Ext]");
+    StartInTransfer(11, "", "9,$RV[Ext]");
     auto c = Context(1);
     AppendRV(e, 1, "Ext", "12!34,X");
     Mark();
@@ -138,7 +138,7 @@ TEST_F(TransferRules, EachTypeDialsItsPbxCodes) {
     };
     for (const Case& c : {Case{11, "CA", "CD"}, Case{12, "TA", "TD"}, Case{13, "TA", "TD"}, Case{21, "CA", "CD"},
                           Case{22, "CA", "CD"}, Case{23, "CA", "CD"}}) {
-        Setup(c.type);
+        StartInTransfer(c.type);
         zkTel.ClearCalls();
         auto ctx = Context(1);
         Xfer_DialCmdCode(ctx);
@@ -150,7 +150,7 @@ TEST_F(TransferRules, EachTypeDialsItsPbxCodes) {
 // A call-progress report the transfer does not wait for (a late one of an
 // earlier dial or call) changes nothing; the report of its own dial is acted on.
 TEST_F(TransferRules, ALateCallProgressReportIsIgnoredAndTheAwaitedOneTakesTheCallerBack) {
-    Setup(12, "on {busy} goto [Next]\n");
+    StartInTransfer(12, "on {busy} goto [Next]\n");
     caller->iState = st::XFER_3_AFTER_DIAL_DEST_NBR;
     caller->iXferCallProgressAwaited = 0;
     Mark();
@@ -172,7 +172,7 @@ TEST_F(TransferRules, ALateCallProgressReportIsIgnoredAndTheAwaitedOneTakesTheCa
 
     // Nor does a transfer that has not dialled yet take one, even with a
     // path for its word.
-    Setup(12, "on {busy} goto [Next]\n");
+    StartInTransfer(12, "on {busy} goto [Next]\n");
     caller->iState = st::XFER_1_START;
     zkTel.ClearCalls();
     Mark();
@@ -189,7 +189,7 @@ TEST_F(TransferRules, ALateCallProgressReportIsIgnoredAndTheAwaitedOneTakesTheCa
 // A key equal to [PBX] TransferDestExtPickupDtmf counts as the destination's
 // answer while its call progress is awaited: the transfer is completed.
 TEST_F(TransferRules, ThePickupKeyCountsAsTheDestinationsAnswer) {
-    Setup(12);
+    StartInTransfer(12);
     e.ini.strIni_Pbx_TransferDestExtPickupDtmf = "5";
     caller->iState = st::XFER_3_AFTER_DIAL_DEST_NBR;
     caller->iXferCallProgressAwaited = 1;
@@ -221,7 +221,7 @@ TEST_F(TransferRules, ARefusedSecondCallGivesItsLineBack) {
     for (const Case& c : {Case{"ERROR hli not found", true}, Case{"-3", true},
                           Case{"Inbound call arriving on this line. Outgoing call canceled.", true}, Case{"", false},
                           Case{"12", false}}) {
-        Setup(32);
+        StartInTransfer(32);
         zkTel.Answer("LineMakeCall", c.answer);
         auto ctx = Context(1);
         XferDialAndConference(ctx, "301", "");
@@ -246,7 +246,7 @@ TEST_F(TransferRules, ARefusedSecondCallGivesItsLineBack) {
 // once, no PBX code is dialled into the caller's line, the caller leaves by
 // its "remote_hangup" path, and neither line names the other any more.
 TEST_F(TransferRules, TheFarEndsHangUpTakesTheBridgeDownOnceAndLeavesByItsPathWithoutAPbxCode) {
-    Setup(31, "on {remote_hangup} goto [Next]\n");
+    StartInTransfer(31, "on {remote_hangup} goto [Next]\n");
     caller->iConferenceOtherLegLid = 2;
     other->iConferenceOtherLegLid = 1;
     caller->iState = st::XFER_8_WAIT_END_CALL_IN_LEG;
@@ -270,7 +270,7 @@ TEST_F(TransferRules, TheFarEndsHangUpTakesTheBridgeDownOnceAndLeavesByItsPathWi
 // A three-way conference whose party hangs up, with a path for that: the
 // take-back code is dialled once, and the path taken after its dial.
 TEST_F(TransferRules, AThreeWayConferenceDialsTheTakeBackCodeOnce) {
-    Setup(21, "on {remote_hangup} goto [Next]\n");
+    StartInTransfer(21, "on {remote_hangup} goto [Next]\n");
     caller->iState = st::XFER_8_WAIT_END_CALL_IN_LEG;
     auto c = Context(1);
     LsXfer_8_WaitEndCall_InLeg(c, EventFor(1, 0, "remote_hangup"));
@@ -284,7 +284,7 @@ TEST_F(TransferRules, AThreeWayConferenceDialsTheTakeBackCodeOnce) {
 // line's call takes nothing of the partner's bridge down and leaves the
 // partner's call alone.
 TEST_F(TransferRules, EndingALineLeavesTheBridgeAndCallOfAPartnerThatMovedOn) {
-    Setup(31);
+    StartInTransfer(31);
     LineState& third = OpenLine(3, 3, "dxxxB1C3", "");
     third.dictRVsNotSaved = std::make_unique<std::map<std::string, std::string>>();
     for (LineState* l : {other, &third}) l->lCallState = 0x100;

@@ -54,7 +54,6 @@ private:
     int userTones_ = 0;
 
     std::vector<std::string> path_; // "<name>" items, outermost first
-    std::size_t pathChars_ = 0;
     std::string last1_, last2_, last3_;
     std::string* target_ = nullptr;
     std::size_t targetRoom_ = 0;

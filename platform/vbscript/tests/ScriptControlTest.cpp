@@ -145,10 +145,24 @@ void OnStackOf(size_t bytes, void (*f)()) {
     pthread_attr_destroy(&attr);
 }
 
+// The stack the deep-call test runs on: clang's AddressSanitizer gives each
+// unoptimised frame room of its own around every local, several times what
+// it takes elsewhere.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HV_TEST_ROOMY_FRAMES 1
+#endif
+#endif
+#ifdef HV_TEST_ROOMY_FRAMES
+constexpr std::size_t kDeepCallStack = 8u << 20;
+#else
+constexpr std::size_t kDeepCallStack = 1u << 20;
+#endif
+
 TEST(ScriptControl, StackRunningOutIsOutOfStackSpace) {
     // Each call of F evaluates an expression 40 levels deep: well below the
     // call limit the stack of this thread runs out, which is error 28.
-    OnStackOf(1 << 20, [] {
+    OnStackOf(kDeepCallStack, [] {
         std::string inner = "F(n - 1)";
         for (int i = 0; i < 40; ++i) inner = "(1 + " + inner + ")";
         vbscript::ScriptControl sc;

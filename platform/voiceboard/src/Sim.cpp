@@ -19,8 +19,6 @@ std::shared_ptr<SwitchImpl> gCurrent;
 
 const double kRingPeriod = 6.0; // seconds from ring to ring
 const double kCidDelay = 1.0; // caller id arrives this long after the first ring
-const double kHookDelay = 0.05; // a hook change completes after
-const double kDigitTime = 0.1; // one dialled digit (tone and pause)
 const int kSilenceLevel = 300; // mean level under which a frame is silent
 // Heard audio kept per line: two minutes of a call when a far end asked for
 // it, else a ring of the last two seconds (in samples).
