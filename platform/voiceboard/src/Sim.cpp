@@ -19,16 +19,12 @@ std::shared_ptr<SwitchImpl> gCurrent;
 
 const double kRingPeriod = 6.0; // seconds from ring to ring
 const double kCidDelay = 1.0; // caller id arrives this long after the first ring
-const double kHookDelay = 0.05; // a hook change completes after
-const double kDigitTime = 0.1; // one dialled digit (tone and pause)
 const int kSilenceLevel = 300; // mean level under which a frame is silent
 // Heard audio kept per line: two minutes of a call when a far end asked for
 // it, else a ring of the last two seconds (in samples).
 const size_t kHeardCap = 8000 * 120;
 const size_t kHeardRing = 8000 * 2;
 const double kTimeEps = 1e-9; // simulated times this close are the same
-
-std::string Num(long v) { return std::to_string(v); }
 
 } // namespace
 
