@@ -68,14 +68,15 @@ function(hv_add_grab_test)
 endfunction()
 
 # With HV_CI_LEAN (CI's normal build, scripts/test.sh under CI=true) the code
-# is built with line tables only (-g1 in place of -g: about a third less
-# compile time of the optimised code) and the benchmarks, which CI builds but
-# never runs, unoptimised (-O0 -g1); a developer's build keeps full debug
-# information and optimised benchmarks.
-option(HV_CI_LEAN "CI's normal build: line tables only, benchmarks unoptimised" OFF)
+# is built at -O1 with line tables only (-O1 -g1 in place of -O2 -g: about
+# half the compile time of the optimised code) and the benchmarks, which CI
+# builds but never runs, unoptimised (-O0 -g1); a developer's build keeps
+# -O2, full debug information and optimised benchmarks.
+option(HV_CI_LEAN "CI's normal build: -O1, line tables only, benchmarks unoptimised" OFF)
 if(HV_CI_LEAN)
   foreach(lang C CXX)
     string(REGEX REPLACE "(^| )-g( |$)" "\\1-g1\\2" flags "${CMAKE_${lang}_FLAGS_RELWITHDEBINFO}")
+    string(REGEX REPLACE "(^| )-O2( |$)" "\\1-O1\\2" flags "${flags}")
     set(CMAKE_${lang}_FLAGS_RELWITHDEBINFO "${flags}")
   endforeach()
 endif()

@@ -17,7 +17,7 @@ namespace hvfuzz {
 
 // A folder of its own under $TMPDIR (else /tmp), made once per process and
 // removed at exit. A crashed run leaves it behind; scripts/fuzz.sh points
-// TMPDIR into build-fuzz/ and empties it before each run.
+// TMPDIR into its build folder and empties it before each run.
 inline const std::string& TempFolder() {
     // Never destroyed, so that the handler at exit can still read it.
     static const std::string* const folder = [] {
@@ -78,7 +78,7 @@ inline bool Verbose() {
 }
 
 // A failed check of a target's own (a reader broke a rule it promises):
-// reported by libFuzzer as a crash with this text.
+// reported like a crash, with this text.
 [[noreturn]] inline void Fail(const char* what) {
     ::write(2, "hvfuzz check failed: ", 21);
     ::write(2, what, std::char_traits<char>::length(what));

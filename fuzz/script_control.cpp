@@ -3,7 +3,7 @@
 // evaluated as an expression.
 //
 // The interpreter has no bound on the steps a script takes, so a loop without
-// an end runs until libFuzzer's -timeout ends it; the input is bounded in
+// an end runs until the run's time-out (-timeout) ends it; the input is bounded in
 // size instead (longer inputs are skipped), and scripts/fuzz.sh runs this
 // target with timeouts ignored while fuzzing.
 //

@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of fuzz/ with clang (ASan, UBSan) and runs
-# them: unoptimised in build-fuzz/ for the regression run, optimised in
-# build-fuzz-opt/ for a timed run.
+# Builds the fuzz targets of fuzz/ and runs them.
 #   scripts/fuzz.sh [TARGET] [--seconds N]
-# Without --seconds: the regression run. Each target runs once over every
-# input of its corpus (fuzz/corpus/TARGET/ and the reproducers made here in
-# build-fuzz/generated/TARGET/), except those listed in fuzz/known-open.txt;
-# it fails when one of them fails. The listed ones are then tried on their
-# own and reported as still open or as passing now.
-# With --seconds N: each target (or the one named) is fuzzed for N seconds
-# in one process (-fork=1, crashes and timeouts recorded and skipped); new
-# inputs go to build-fuzz-opt/work/TARGET/, what failed to build-fuzz-opt/artifacts/TARGET/.
+# Without --seconds: the regression run, in the sanitize build (g++, ASan,
+# UBSan; build-sanitize/, configured as scripts/test.sh --sanitize does, so
+# that the libraries it built are used as they stand), where the targets
+# link a replay main of their own. Each target runs once over every input
+# of its corpus (fuzz/corpus/TARGET/ and the reproducers made here in
+# build-sanitize/fuzz/generated/TARGET/), except those listed in
+# fuzz/known-open.txt; it fails when one of them fails (a sanitizer report,
+# an abort, an uncaught exception, 25 s or 2 GB exceeded). The listed ones
+# are then tried on their own (10 s) and reported as still open or as
+# passing now. Logs: build-sanitize/fuzz/logs/.
+# With --seconds N: clang and libFuzzer, optimised, in build-fuzz-opt/: each
+# target (or the one named) is fuzzed for N seconds in one process (-fork=1,
+# crashes and timeouts recorded and skipped); new inputs go to
+# build-fuzz-opt/work/TARGET/, what failed to build-fuzz-opt/artifacts/TARGET/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,7 +29,7 @@ while [ $# -gt 0 ]; do
     shift 2
     ;;
   -h | --help)
-    sed -n '2,13p' "$0"
+    sed -n '2,17p' "$0"
     exit 0
     ;;
   *)
@@ -43,24 +47,32 @@ done
 bash scripts/setup.sh
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=true
-# The regression run runs each input once: unoptimised code (-O0, line
-# tables) builds in about two thirds of the time and runs them in seconds.
+export CCACHE_DEPEND=true
 if [ -z "$seconds" ]; then
-  build=build-fuzz
-  flags="-O0 -g1"
+  # The arguments of scripts/test.sh --sanitize, so that the tree is shared.
+  build=build-sanitize
+  out="$build/fuzz"
+  werror=OFF
+  lean=OFF
+  if [ "${CI:-}" = "true" ]; then
+    werror=ON
+    lean=ON
+  fi
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Sanitize -DHV_WERROR="$werror" -DHV_CI_LEAN="$lean" \
+    -DHV_TEST_WHOLE_BINARIES=ON
 else
   build=build-fuzz-opt
-  flags="-O2 -g"
+  out="$build"
+  # Warnings are not errors here: clang warns of a few things g++ does not.
+  CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHV_FUZZ=ON \
+    -DHV_WERROR=OFF -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g -DNDEBUG"
 fi
-# Warnings are not errors here: clang warns of a few things g++ does not.
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHV_FUZZ=ON -DHV_WERROR=OFF \
-  -DCMAKE_C_FLAGS_RELWITHDEBINFO="$flags -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$flags -DNDEBUG"
 build_targets=()
 for t in "${targets[@]}"; do build_targets+=("fuzz_$t"); done
 cmake --build "$build" -j "${HV_BUILD_JOBS:-$(nproc)}" --target "${build_targets[@]}"
 
 # Reproducers too large to keep in the tree.
-gen="$build/generated"
+gen="$out/generated"
 rm -rf "$gen"
 mkdir -p "$gen"/{script_control,link_requests,board_config}
 python3 - "$gen" <<'PY'
@@ -79,7 +91,7 @@ put("board_config/timeout-channels-nested-in-names",
 PY
 
 # The folder the targets make their files in, emptied before each run.
-export TMPDIR="$PWD/$build/tmp"
+export TMPDIR="$PWD/$out/tmp"
 rm -rf "$TMPDIR"
 mkdir -p "$TMPDIR"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
@@ -100,7 +112,7 @@ is_known() {
   return 1
 }
 
-logs="$build/logs"
+logs="$out/logs"
 mkdir -p "$logs"
 
 # The inputs of a target's corpus: seeds and generated reproducers.
@@ -118,6 +130,8 @@ dict_args() {
 }
 
 if [ -z "$seconds" ]; then
+  # The memory bound: the process's size, and any one allocation.
+  export ASAN_OPTIONS="$ASAN_OPTIONS:hard_rss_limit_mb=2048:max_allocation_size_mb=2048"
   failed=()
   for t in "${targets[@]}"; do
     run=()
@@ -125,18 +139,17 @@ if [ -z "$seconds" ]; then
     while IFS= read -r f; do
       if is_known "$t/$(basename "$f")"; then open+=("$f"); else run+=("$f"); fi
     done < <(inputs_of "$t")
-    # (without inputs libFuzzer would start fuzzing)
     if [ ${#run[@]} -eq 0 ]; then
       echo "fuzz: $t: no inputs to run (${#open[@]} known open skipped)"
-    elif "$build/fuzz/$t" -timeout=25 -rss_limit_mb=2048 "${run[@]}" >"$logs/$t.log" 2>&1; then
+    elif "$build/fuzz/$t" -timeout=25 "${run[@]}" >"$logs/$t.log" 2>&1; then
       echo "fuzz: $t: ${#run[@]} inputs pass (${#open[@]} known open skipped)"
     else
       echo "fuzz: $t: FAILED, see $logs/$t.log:"
-      grep -a -E "^Running:|ERROR|SUMMARY|runtime error|check failed|what\(\)" "$logs/$t.log" | tail -n 8
+      grep -a -E "^Running:|ERROR|SUMMARY|runtime error|check failed|what\(\)|limit exhausted" "$logs/$t.log" | tail -n 8
       failed+=("$t")
     fi
     for f in "${open[@]}"; do
-      if "$build/fuzz/$t" -timeout=10 -rss_limit_mb=2048 "$f" >"$logs/$t-$(basename "$f").log" 2>&1; then
+      if "$build/fuzz/$t" -timeout=10 "$f" >"$logs/$t-$(basename "$f").log" 2>&1; then
         echo "fuzz: $t/$(basename "$f") passes now: take it off fuzz/known-open.txt"
       else
         echo "fuzz: $t/$(basename "$f") still open"

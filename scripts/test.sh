@@ -18,17 +18,28 @@ elif [ "${1:-}" = "--tsan" ]; then
   build_type=Tsan
 fi
 werror=OFF
-lean=OFF # CI's normal build: line tables only, benchmarks unoptimised
+lean=OFF # CI's normal build: -O1, line tables only, benchmarks unoptimised
+# Each test binary one CTest test that runs all its cases in one process (a
+# process start costs more than most cases: the normal build's run takes a
+# fifth of the CPU); a developer's normal build keeps one CTest test a case.
+whole=OFF
 if [ "${CI:-}" = "true" ]; then
   werror=ON
   lean=ON
+  whole=ON
 fi
+[ "$build_type" = "RelWithDebInfo" ] || whole=ON
 
 bash scripts/setup.sh
 # Let ccache share results between checkouts in different folders.
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=true
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" -DHV_WERROR="$werror" -DHV_CI_LEAN="$lean"
+# Depend mode: no extra preprocessor run for each source the cache misses
+# (every one on a new machine).
+export CCACHE_DEPEND=true
+# scripts/fuzz.sh configures build-sanitize/ with these same arguments.
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" -DHV_WERROR="$werror" -DHV_CI_LEAN="$lean" \
+  -DHV_TEST_WHOLE_BINARIES="$whole"
 export QT_QPA_PLATFORM=offscreen
 if [ "$build_type" = "Tsan" ]; then
   # The threads of the control and of the switch; a race fails its test.
