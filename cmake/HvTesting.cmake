@@ -82,9 +82,10 @@ if(HV_CI_LEAN)
 endif()
 # hv_unity_batches(TARGET t SOURCES a.cpp b.cpp ...)
 # The sources listed compile as unity batches of HV_LIB_UNITY_BATCH files, in
-# the order given, like the test binaries: each of the engine's and the
-# control's sources spends most of its compile time in the same Qt, engine
-# or control headers (the engine's 53 sources were a fifth of a clean build).
+# the order given, like the test binaries: each of the engine's, the
+# control's and most libraries' sources spends most of its compile time in
+# the same Qt, engine or control headers (the engine's 53 sources were a
+# fifth of a clean build).
 # Only the sources listed are batched; any other source of the target (a new
 # one) compiles on its own until it is added. A source may join a batch only
 # when no file-local name of it or of the others is defined twice or shares

@@ -24,12 +24,11 @@
 
 #include <map>
 
+#include "DesignerText.h"
+
 namespace designer {
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
-std::string S(const QString& s) { return s.toLatin1().toStdString(); }
 
 QLabel* Buddy(const char* text, QWidget* field, QWidget* parent) {
     auto* label = new QLabel(text, parent);

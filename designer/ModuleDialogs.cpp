@@ -36,16 +36,14 @@
 #include <sstream>
 #include <sys/wait.h>
 
+#include "DesignerText.h"
+
 namespace designer {
 
 namespace {
 
 using hvcommon::hvstext::IFind;
 using hvcommon::hvstext::IStartsWith;
-constexpr const char* kCrLf = "\r\n";
-
-QString Q(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
-std::string S(const QString& s) { return s.toLatin1().toStdString(); }
 
 QLabel* RowLabel(const char* text, QWidget* field, QWidget* page) {
     auto* l = new QLabel(text, page);
@@ -133,7 +131,7 @@ std::string FilePartOf(const std::string& path) {
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
-bool FileExists(const std::string& systemPath) {
+bool IsSystemFile(const std::string& systemPath) {
     std::error_code ec;
     return std::filesystem::is_regular_file(hvcommon::ToFsPath(systemPath), ec);
 }
@@ -667,7 +665,7 @@ void cmdPlayStart_Click(ModuleDialog* dlg, const std::string& file) {
     const std::string folder = ScriptFolder(dlg);
     std::string found;
     for (const std::string& candidate : {file, folder + FilePartOf(file), folder + "voice\\" + FilePartOf(file)}) {
-        if (!candidate.empty() && FileExists(candidate)) {
+        if (!candidate.empty() && IsSystemFile(candidate)) {
             found = candidate;
             break;
         }
@@ -690,7 +688,7 @@ void cmdPlayStop_Click(ModuleDialog*) {
 
 void RecordSoundFile(ModuleDialog* dlg, const std::string& file) {
     frmMain* main = dlg->main;
-    if (!file.empty() && !FileExists(file)) {
+    if (!file.empty() && !IsSystemFile(file)) {
         std::error_code ec;
         std::filesystem::copy_file(
             hvcommon::ToFsPath(hvcommon::JoinPath(hvcommon::ProgramFolder(), "system\\8pcm16m.wav")),

@@ -24,12 +24,11 @@
 
 #include <cmath>
 
+#include "DesignerText.h"
+
 namespace designer {
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
-std::string S(const QString& s) { return s.toLatin1().toStdString(); }
 
 constexpr int kTemplateLeft = 16;
 constexpr int kTemplateTop = 16;

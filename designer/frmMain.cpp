@@ -37,12 +37,11 @@
 
 #include <filesystem>
 
+#include "DesignerText.h"
+
 namespace designer {
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
-std::string S(const QString& s) { return s.toLatin1().toStdString(); }
 
 constexpr const char* kScreenPosKey = "Software\\Osterby\\Halvern\\ScreenPos";
 constexpr const char* kRecentKey = "Software\\Osterby\\Halvern\\Recent File List";

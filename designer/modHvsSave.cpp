@@ -10,14 +10,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "DesignerText.h"
+
 namespace designer {
 
 using hvcommon::DesignerHvmRecord;
 using hvcommon::HvsRecord;
 
 namespace {
-
-constexpr const char* kCrLf = "\r\n";
 
 class Lines {
 public:

@@ -12,18 +12,14 @@
 #include <vbrt/Format.h>
 #include <vbrt/Strings.h>
 
+#include "dispatch/CallFlowSupport.h"
 #include "dispatch/ProcGuard.h"
 
 namespace engine {
 
 namespace {
 
-std::string N(std::int64_t v) { return std::to_string(v); }
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
+using callflow::N;
 
 void RemoveChars(std::string& s, const char* chars) {
     std::string out;
@@ -94,7 +90,7 @@ std::string MaskedConnectString(const std::string& connect) {
         std::string attr = connect.substr(i, end - i);
         const std::size_t eq = attr.find('=');
         if (eq != std::string::npos) {
-            const std::string key = Lower(vbrt::Trim(attr.substr(0, eq)));
+            const std::string key = vbrt::LCase(vbrt::Trim(attr.substr(0, eq)));
             if (key == "password" || key == "pwd") attr = attr.substr(0, eq + 1) + "***";
         }
         out += attr;
@@ -107,13 +103,13 @@ std::string MaskedConnectString(const std::string& connect) {
 std::unique_ptr<OutsideDb> OpenOutsideQueue(const std::string& connect) {
     if (vbrt::Trim(connect).empty()) return nullptr;
     auto db = std::make_unique<OutsideDb>();
-    if (Lower(connect.substr(0, 5)) == "odbc;") {
+    if (vbrt::LCase(connect.substr(0, 5)) == "odbc;") {
         db->ws = db->engine.CreateWorkspace("", "", "", hvdb::dbUseODBC);
         db->db = db->ws.OpenDatabase("", hvdb::dbDriverCompleteRequired, false, connect);
         return db;
     }
     std::string path = vbrt::Trim(connect);
-    const std::string lower = Lower(path);
+    const std::string lower = vbrt::LCase(path);
     if (const std::size_t at = lower.find("data source="); at != std::string::npos) path = path.substr(at + 12);
     // Attributes after the file (";PWD=...") mean nothing to a file.
     path = vbrt::Trim(path.substr(0, path.find(';')));

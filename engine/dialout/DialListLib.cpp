@@ -29,11 +29,7 @@ namespace {
 using callflow::N;
 namespace fs = std::filesystem;
 
-constexpr double kMinute = 0.00069444;
-constexpr std::int32_t kCallIdle = 1;
-
 std::string Upper(const std::string& s) { return vbrt::UCase(s); }
-std::string Lower(const std::string& s) { return vbrt::LCase(s); }
 
 const char* const kDropFiles[][2] = {{"data\\DialListNew.txt", "txt"},
                                      {"data\\DialListNew.xml", "xml"},
@@ -265,8 +261,8 @@ std::int16_t DialListParseInputTXT(HvEngine& e, std::string& line) {
     f.push_back(line.substr(i));
     if (f.size() < 6) return -1;
     const std::string& script = f[5];
-    const bool ok = Upper(vbrt::Right(script, 4)) == ".WAV" || Lower(script).find(".hvs") != std::string::npos ||
-        Lower(script).find(".hvp") != std::string::npos ||
+    const bool ok = Upper(vbrt::Right(script, 4)) == ".WAV" || vbrt::LCase(script).find(".hvs") != std::string::npos ||
+        vbrt::LCase(script).find(".hvp") != std::string::npos ||
         script.find("NEWEST_VOICEMAIL_MESSAGE") != std::string::npos ||
         script.find("DIAL_PAGER_PET") != std::string::npos || script.find("DIAL_PAGER_NUMERIC") != std::string::npos;
     if (!ok) return -1;
@@ -299,7 +295,7 @@ std::int16_t DialListParseInputXML(HvEngine& e, const std::string& xml) {
         return -1;
     }
     std::string main = xml, escalation;
-    const std::size_t at = Lower(xml).find("<escalation>");
+    const std::size_t at = vbrt::LCase(xml).find("<escalation>");
     if (at != std::string::npos) {
         main = xml.substr(0, at);
         std::int32_t pos = 1;
@@ -317,7 +313,7 @@ std::int16_t DialListParseInputXML(HvEngine& e, const std::string& xml) {
     const double now = hvcommon::Clock::Now();
     if (callTime.empty()) {
         r.ActivateTime = QueueTimeOf(now);
-    } else if (Lower(vbrt::Trim(callTime).substr(0, 3)) == "now") {
+    } else if (vbrt::LCase(vbrt::Trim(callTime).substr(0, 3)) == "now") {
         double minutes = 0;
         if (const std::size_t plus = callTime.find('+'); plus != std::string::npos)
             minutes = std::round(vbrt::Val(callTime.substr(plus + 1)));

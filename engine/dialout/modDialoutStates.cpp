@@ -33,9 +33,6 @@ namespace {
 
 using callflow::N;
 
-constexpr std::int32_t kCallIdle = 1;
-constexpr std::int32_t kCallConnected = 256;
-
 bool Is(const std::string& a, const char* b) { return vbrt::UCase(a) == vbrt::UCase(b); }
 
 std::int32_t PseudoHandle() { return static_cast<std::int32_t>(hvcommon::Clock::TickCount() % 1000000); }

@@ -29,15 +29,7 @@ namespace {
 
 using callflow::N;
 
-// The call states of a line (lCallState).
-constexpr std::int32_t kCallIdle = 1;
-constexpr std::int32_t kCallDialing = 16;
-
-constexpr double kMinute = 0.00069444;
-
 const char* const kInboundArriving = "Inbound call arriving on this line. Outgoing call canceled.";
-
-std::string Lower(const std::string& s) { return vbrt::LCase(s); }
 
 std::string Without(const std::string& s, const char* chars) {
     std::string out;
@@ -79,7 +71,7 @@ bool LineTakenSinceReserved(HvEngine& e, std::int32_t lineId, const LineState& l
 std::string CallerIdToSend(const IvrDevState* dev, const std::string& rowCallerId) {
     const std::string setting = dev ? dev->strCallerIdToSend : "";
     if (setting.empty()) return rowCallerId;
-    const std::string lower = Lower(setting);
+    const std::string lower = vbrt::LCase(setting);
     if (lower.find("forward") != std::string::npos || lower.find("relay") != std::string::npos)
         return DigitsOnly(setting);
     if (lower == "none") return "";
@@ -170,8 +162,8 @@ std::int32_t DialOnLine(HvEngine& e, std::int32_t lineId, int idx, const std::st
             const std::int32_t callStateBefore = line.lCallState;
             const std::int16_t stateBefore = line.iState;
             line.lCallState = kCallDialing;
-            const bool amDetect = Lower(e.ini.strIni_HvDialer_AM_DetectionMode) == "enabled" &&
-                Lower(r.OnAnswerMachine.substr(0, 7)) != "disable";
+            const bool amDetect = vbrt::LCase(e.ini.strIni_HvDialer_AM_DetectionMode) == "enabled" &&
+                vbrt::LCase(r.OnAnswerMachine.substr(0, 7)) != "disable";
             SetLineStateDisplay(e, lineId, "Dialing " + number);
             if (amDetect) {
                 line.sCallProgressOption = "DX_PAMDOPTEN";
@@ -291,7 +283,7 @@ void DialoutReleaseLine(HvEngine& e, std::int32_t lineId) {
 
 std::string LineIdListToTags(const std::string& text) {
     if (text.empty()) return "";
-    const std::string lower = Lower(text);
+    const std::string lower = vbrt::LCase(text);
     if (lower.find("<lineid>") == std::string::npos) {
         char sep = 0;
         if (text.find(',') != std::string::npos) sep = ',';
@@ -317,7 +309,7 @@ std::string LineIdListToTags(const std::string& text) {
 std::string LineSelectionFromText(HvEngine& e, std::int32_t lineId, const std::string& text) {
     if (text.empty()) return "";
     std::string out;
-    if (Lower(text).find(".txt") != std::string::npos) {
+    if (vbrt::LCase(text).find(".txt") != std::string::npos) {
         // Only a file inside the program folder is read.
         namespace fs = std::filesystem;
         std::error_code ec;

@@ -22,6 +22,9 @@ namespace engine {
 
 class HvEngine;
 
+// A minute in days, as the dial-out queue's times count it.
+constexpr double kMinute = 0.00069444;
+
 // Places the staged entry (1..5) on the line, which the caller reserved
 // (iDialoutReadyToDialout 2). Always 0. A line that took a call of its own
 // since it was reserved is left to that call and the row stays due.

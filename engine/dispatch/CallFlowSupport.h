@@ -55,6 +55,12 @@ inline bool IsFile(const std::string& designPath) {
     return !designPath.empty() && hvcommon::StatFsPath(designPath, st) && S_ISREG(st.st_mode);
 }
 
+// True when a file (a system path) is there.
+inline bool FileExists(const std::string& fsPath) {
+    struct stat st {};
+    return ::stat(fsPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 } // namespace callflow
 
 } // namespace engine

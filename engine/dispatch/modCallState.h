@@ -10,6 +10,11 @@ namespace engine {
 
 class HvEngine;
 
+// The telephony call states a line's lCallState is tested against.
+constexpr std::int32_t kCallIdle = 1;
+constexpr std::int32_t kCallDialing = 16;
+constexpr std::int32_t kCallConnected = 256;
+
 void TW__LineEvCallState(HvEngine& e, std::int16_t lineId, std::int32_t hDevice, std::int32_t callState,
                          std::int32_t lParam2, std::int32_t lParam3);
 void LineEvCallState_Connected(HvEngine& e, std::int16_t lineId, std::int32_t hDevice, std::int32_t callState,

@@ -1,4 +1,5 @@
 #include "links/modCtiLink.h"
+#include "dispatch/CallFlowSupport.h"
 #include "dispatch/ProcGuard.h"
 
 #include <QTcpSocket>
@@ -18,7 +19,7 @@ namespace engine {
 
 namespace {
 
-std::string N(long v) { return std::to_string(v); }
+using callflow::N;
 
 // The board's caller-id fields hold at most 99 characters.
 constexpr std::size_t kMaxCallerItem = 99;

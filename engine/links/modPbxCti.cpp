@@ -20,7 +20,7 @@ const char* const kLinkType = "EricssonVoicemailSerial";
 
 std::int16_t Advance(std::int16_t pos) { return pos >= PbxCtiLink::kRingSize ? 1 : static_cast<std::int16_t>(pos + 1); }
 
-std::string N(long v) { return std::to_string(v); }
+using callflow::N;
 
 // A field length: a whole number from 0 up; any other text counts as 0.
 std::size_t Length(const std::string& text) {

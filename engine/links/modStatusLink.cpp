@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "dispatch/CallFlowSupport.h"
 #include "dispatch/ProcGuard.h"
 #include <engine/HvEngine.h>
 #include <hvcommon/HvClock.h>
@@ -22,7 +23,7 @@ namespace {
 
 constexpr std::uint16_t kDefaultPort = 14710;
 
-std::string N(long v) { return std::to_string(v); }
+using callflow::N;
 
 void ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
     for (std::size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size()))

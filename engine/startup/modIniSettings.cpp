@@ -2,7 +2,6 @@
 
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
 #include <vector>
 
 #include <hvcommon/HvPaths.h>
@@ -11,6 +10,8 @@
 #include <vbrt/Convert.h>
 #include <vbrt/Error.h>
 #include <vbrt/Strings.h>
+
+#include "dispatch/CallFlowSupport.h"
 
 namespace engine {
 
@@ -22,10 +23,7 @@ std::string Decipher(const unsigned char* bytes, size_t n) {
     return s;
 }
 
-bool FileExists(const std::string& fsPath) {
-    struct stat st {};
-    return ::stat(fsPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
+using callflow::FileExists;
 
 bool ReadWholeFile(const std::string& fsPath, std::string& text) {
     std::ifstream in(fsPath, std::ios::binary);

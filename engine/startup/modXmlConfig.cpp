@@ -2,8 +2,8 @@
 
 #include <climits>
 #include <stdexcept>
-#include <sys/stat.h>
 
+#include "dispatch/CallFlowSupport.h"
 #include "dispatch/modAnswer.h"
 #include "dispatch/modCallState.h"
 #include "dispatch/modGosub.h"
@@ -32,10 +32,7 @@ namespace engine {
 
 namespace {
 
-bool FileExists(const std::string& fsPath) {
-    struct stat st {};
-    return ::stat(fsPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
+using callflow::FileExists;
 
 // The own text of the first child element of that name (not the text of the
 // elements inside it); false when there is none.

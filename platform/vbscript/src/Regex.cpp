@@ -7,7 +7,14 @@
 
 namespace vbscript {
 
+// The program's instructions (a named namespace: Regex::Inst holds one).
+namespace regex {
+enum class Op : uint8_t { Char, Any, Class, Split, Jmp, Save, Match, Bol, Eol, WordB, NotWordB };
+} // namespace regex
+
 namespace {
+
+using regex::Op;
 
 [[noreturn]] void Bad(int number) {
     static const char* const kTexts[] = {"Syntax error in regular expression", "Unexpected quantifier",
@@ -19,8 +26,6 @@ namespace {
 using CharSet = std::bitset<256>;
 
 bool IsWord(unsigned char c) { return std::isalnum(c) || c == '_'; }
-
-enum class Op : uint8_t { Char, Any, Class, Split, Jmp, Save, Match, Bol, Eol, WordB, NotWordB };
 
 // The pattern as a tree, before it is laid out as a program.
 struct Node {

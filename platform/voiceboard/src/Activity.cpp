@@ -12,11 +12,6 @@ namespace voiceboard::sim {
 
 namespace {
 
-const double kHookDelay = 0.05;
-const double kDigitTime = 0.1;
-
-std::string Num(long v) { return std::to_string(v); }
-
 // Next entry of a transfer table; null after the last.
 DX_IOTT* NextIott(DX_IOTT* e) {
     if (e->io_type & IO_EOT) return nullptr;

@@ -216,17 +216,17 @@ struct Outcome {
 };
 
 // The reply {"ok":true}, or {"ok":false,"error":why}.
-Outcome Answer(const std::string& why) { return {Reply(why).dump(), std::nullopt}; }
+Outcome Replied(const std::string& why) { return {Reply(why).dump(), std::nullopt}; }
 
 // One command. stopping, when given, ends a wait early.
 Outcome Run(Switch& sw, const std::string& line, const FarEndOptions& opt, const std::atomic<bool>* stopping) {
     json req = json::parse(line, nullptr, false);
-    if (req.is_discarded() || !req.is_object()) return Answer("not a JSON object");
+    if (req.is_discarded() || !req.is_object()) return Replied("not a JSON object");
     Fields f(req);
     auto cmdIt = req.find("cmd");
-    if (cmdIt == req.end() || !cmdIt->is_string()) return Answer("\"cmd\" must be a text");
+    if (cmdIt == req.end() || !cmdIt->is_string()) return Replied("\"cmd\" must be a text");
     std::string cmd, ch;
-    if (!f.Text("cmd", cmd) || !f.Text("channel", ch)) return Answer(f.Error());
+    if (!f.Text("cmd", cmd) || !f.Text("channel", ch)) return Replied(f.Error());
 
     if (cmd == "lines") {
         json r = Reply("");
@@ -247,48 +247,48 @@ Outcome Run(Switch& sw, const std::string& line, const FarEndOptions& opt, const
         long long keep = 0;
         if (!f.Text("ani", o.ani) || !f.Text("name", o.name) || !f.Text("dnis", o.dnis) ||
             !f.Whole("rings", rings, 1, 1000) || !f.Whole("keep", keep, 0, 1))
-            return Answer(f.Error());
+            return Replied(f.Error());
         o.rings = static_cast<int>(rings);
         // keep 1: what the line hears stays past the end of the call, for a later "save".
         if (keep == 1) {
             const std::string why = sw.KeepHeard(ch, true);
-            if (!why.empty()) return Answer(why);
+            if (!why.empty()) return Replied(why);
         }
-        return Answer(sw.OfferCall(ch, o));
+        return Replied(sw.OfferCall(ch, o));
     }
     if (cmd == "digits") {
         std::string keys;
-        if (!f.Text("keys", keys)) return Answer(f.Error());
-        return Answer(sw.SendDigits(ch, keys));
+        if (!f.Text("keys", keys)) return Replied(f.Error());
+        return Replied(sw.SendDigits(ch, keys));
     }
-    if (cmd == "hangup") return Answer(sw.HangUp(ch));
+    if (cmd == "hangup") return Replied(sw.HangUp(ch));
     if (cmd == "send" || cmd == "save") {
         std::string file;
-        if (!f.Text("file", file)) return Answer(f.Error());
-        if (!opt.files) return Answer("files are not served here");
-        if (!Absolute(file)) return Answer("\"file\" must be an absolute path: " + file);
-        if (cmd == "send") return Answer(sw.SendAudioFile(ch, file));
-        return Answer(SaveHeardSafely(sw, ch, file));
+        if (!f.Text("file", file)) return Replied(f.Error());
+        if (!opt.files) return Replied("files are not served here");
+        if (!Absolute(file)) return Replied("\"file\" must be an absolute path: " + file);
+        if (cmd == "send") return Replied(sw.SendAudioFile(ch, file));
+        return Replied(SaveHeardSafely(sw, ch, file));
     }
     if (cmd == "silence") {
         double seconds = 1.0;
-        if (!f.Number("seconds", seconds, 0, kMaxSeconds)) return Answer(f.Error());
-        return Answer(sw.SendSilence(ch, seconds));
+        if (!f.Number("seconds", seconds, 0, kMaxSeconds)) return Replied(f.Error());
+        return Replied(sw.SendSilence(ch, seconds));
     }
     if (cmd == "tone") {
         long long frequency = 1000;
         double seconds = 1.0;
         if (!f.Whole("frequency", frequency, 1, 3999) || !f.Number("seconds", seconds, 0, kMaxSeconds))
-            return Answer(f.Error());
-        return Answer(sw.SendTone(ch, static_cast<int>(frequency), seconds));
+            return Replied(f.Error());
+        return Replied(sw.SendTone(ch, static_cast<int>(frequency), seconds));
     }
     if (cmd == "answer-next") {
         std::string how;
         double after = 1.0;
-        if (!f.Text("how", how) || !f.Number("after", after, 0, kMaxSeconds)) return Answer(f.Error());
+        if (!f.Text("how", how) || !f.Number("after", after, 0, kMaxSeconds)) return Replied(f.Error());
         auto plan = AnswerFromName(how);
-        if (!plan) return Answer("unknown answer " + how);
-        return Answer(sw.SetNextAnswer(ch, AnswerPlan{*plan, after}));
+        if (!plan) return Replied("unknown answer " + how);
+        return Replied(sw.SetNextAnswer(ch, AnswerPlan{*plan, after}));
     }
     if (cmd == "mark") {
         json r = Reply("");
@@ -314,7 +314,7 @@ Outcome Run(Switch& sw, const std::string& line, const FarEndOptions& opt, const
         double within = 5.0;
         if (!f.Seq("after", after) || !f.Text("event", event) || !f.Text("text", text) ||
             !f.Number("within", within, 0, kMaxSeconds))
-            return Answer(f.Error());
+            return Replied(f.Error());
         auto wanted = std::chrono::milliseconds(static_cast<long long>(within * 1000));
         auto deadline = std::chrono::steady_clock::now() + std::min(wanted, opt.waitCap);
         while (!(stopping && *stopping)) {
@@ -342,22 +342,22 @@ Outcome Run(Switch& sw, const std::string& line, const FarEndOptions& opt, const
     if (cmd == "watch") {
         Watch w{ch, sw.LastFarSeq()};
         long long keep = 0;
-        if (!f.Seq("after", w.after) || !f.Whole("keep", keep, 0, 1)) return Answer(f.Error());
+        if (!f.Seq("after", w.after) || !f.Whole("keep", keep, 0, 1)) return Replied(f.Error());
         // keep 1: the whole of what the line hears in this call stays, for a "save" after the watch.
         if (keep == 1) {
             const std::string why = sw.WantHeard(ch);
-            if (!why.empty()) return Answer(why);
+            if (!why.empty()) return Replied(why);
         }
         return {"", w};
     }
-    return Answer("unknown command " + cmd);
+    return Replied("unknown command " + cmd);
 }
 
 Outcome RunGuarded(Switch& sw, const std::string& line, const FarEndOptions& opt, const std::atomic<bool>* stopping) {
     try {
         return Run(sw, line, opt, stopping);
     } catch (const std::exception& e) {
-        return Answer(std::string("the command failed: ") + e.what());
+        return Replied(std::string("the command failed: ") + e.what());
     }
 }
 
@@ -427,12 +427,6 @@ void Serve(Switch& sw, int fd, const std::atomic<bool>& stopping) {
     }
 }
 
-struct Conn {
-    std::thread thread;
-    int fd = -1; // guarded by the server's mutex, -1 once closed
-    bool done = false;
-};
-
 } // namespace
 
 // ------------------------------------------------------------ link text
@@ -483,6 +477,12 @@ std::string SwitchImpl::HandleCommand(const std::string& line, uint64_t& watchAf
 // ------------------------------------------------------------ the server
 
 struct SwitchImpl::Server {
+    struct Conn {
+        std::thread thread;
+        int fd = -1; // guarded by the server's mutex, -1 once closed
+        bool done = false;
+    };
+
     hvbase::LocalListener listener;
     int stopPipe[2] = {-1, -1};
     std::thread acceptor;
@@ -544,8 +544,8 @@ void SwitchImpl::StartServer() {
                 ::close(fd);
                 continue;
             }
-            auto c = std::make_unique<Conn>();
-            Conn* conn = c.get();
+            auto c = std::make_unique<Server::Conn>();
+            Server::Conn* conn = c.get();
             conn->fd = fd;
             srv->conns.push_back(std::move(c));
             conn->thread = std::thread([this, srv, conn, fd] {
@@ -566,7 +566,7 @@ void SwitchImpl::StopServer() {
     char c = 1;
     (void)!::write(s->stopPipe[1], &c, 1);
     if (s->acceptor.joinable()) s->acceptor.join();
-    std::list<std::unique_ptr<Conn>> conns;
+    std::list<std::unique_ptr<Server::Conn>> conns;
     {
         std::lock_guard<std::mutex> lk(s->mu);
         for (auto& conn : s->conns)

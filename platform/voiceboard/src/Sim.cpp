@@ -26,8 +26,6 @@ const size_t kHeardCap = 8000 * 120;
 const size_t kHeardRing = 8000 * 2;
 const double kTimeEps = 1e-9; // simulated times this close are the same
 
-std::string Num(long v) { return std::to_string(v); }
-
 } // namespace
 
 std::shared_ptr<SwitchImpl> Current() {

@@ -29,6 +29,11 @@
 
 namespace voiceboard::sim {
 
+constexpr double kHookDelay = 0.05; // a hook change completes after
+constexpr double kDigitTime = 0.1; // one dialled digit (tone and pause)
+
+inline std::string Num(long v) { return std::to_string(v); }
+
 std::string TempPath(const std::string& programFolder, const std::string& name);
 
 constexpr double kFrame = 0.02; // seconds of audio per media frame
