@@ -261,7 +261,10 @@ TEST_F(DigitalCall, AFatalErrorThatClosingRecoversLeavesTheLineOutOfServiceAndSa
             EXPECT_EQ(record->iWaitCallArmed.load(), 0);
             EXPECT_EQ(State(c.slot), "idle closed");
         } else {
-            ASSERT_TRUE(RunUntil([&] { return LogText().find("[STATE]:", from) != std::string::npos; }, 0.5));
+            // The last line the control writes for the case: its message, or
+            // the state line where it writes none.
+            const std::string last = *c.trace ? std::string(" [MISC]:\t\t ") + c.trace : std::string("[STATE]:");
+            ASSERT_TRUE(RunUntil([&] { return LogText().find(last, from) != std::string::npos; }, 2.0)) << c.slot;
             Settle();
             EXPECT_TRUE(host.events.empty()) << c.slot;
             EXPECT_EQ(record->iOutOfService.load(), 0);
