@@ -97,6 +97,7 @@
 #include <hvtesting/BridgedPairs.h>
 #include <hvtesting/EngineOnSwitch.h>
 #include <hvtesting/SwitchLayout.h>
+#include <hvtesting/ToneWav.h>
 
 // File status calls and folder listings of this process, counted by
 // wrappers around the C library's.
@@ -171,21 +172,6 @@ long RssBytes() {
     return resident * ::sysconf(_SC_PAGESIZE);
 }
 
-// A 16-bit 8 kHz mono WAV of a 440 Hz tone.
-std::string ToneWav(double seconds) {
-    const std::uint32_t samples = static_cast<std::uint32_t>(seconds * 8000);
-    std::string data;
-    for (std::uint32_t i = 0; i < samples; ++i) {
-        const auto s = static_cast<std::int16_t>(8000 * std::sin(2 * 3.14159265 * 440 * i / 8000.0));
-        data.push_back(static_cast<char>(s & 0xff));
-        data.push_back(static_cast<char>((s >> 8) & 0xff));
-    }
-    auto u32 = [](std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
-    auto u16 = [](std::uint16_t v) { return std::string{char(v), char(v >> 8)}; };
-    return "RIFF" + u32(36 + static_cast<std::uint32_t>(data.size())) + "WAVEfmt " + u32(16) + u16(1) + u16(1) +
-        u32(8000) + u32(16000) + u16(2) + u16(16) + "data" + u32(static_cast<std::uint32_t>(data.size())) + data;
-}
-
 class Rig : public hvtesting::EngineOnSwitch<engine::zkTelLibrary> {
 public:
     Rig() : EngineOnSwitch(ZKTEL_LIBRARY_PATH) {}
@@ -207,8 +193,9 @@ public:
                          "Version=5.0\nStartModule=First\n[First]\nType=Play\nPlayFile1=first.wav\nReplay=0,0\n"
                          "on {1} goto [Second]\nPosition=10,10\n[Second]\nType=Play\nPlayFile1=second.wav\n"
                          "Replay=0,0\non {1} goto [First]\nPosition=10,100\n");
-        folder.WriteFile("Scripts\\first.wav", ToneWav(g_promptSeconds), hvtesting::LineEnds::AsGiven);
-        folder.WriteFile("Scripts\\second.wav", ToneWav(1.5 * g_promptSeconds), hvtesting::LineEnds::AsGiven);
+        folder.WriteFile("Scripts\\first.wav", hvtesting::ToneWav(g_promptSeconds, 8000), hvtesting::LineEnds::AsGiven);
+        folder.WriteFile("Scripts\\second.wav", hvtesting::ToneWav(1.5 * g_promptSeconds, 8000),
+                         hvtesting::LineEnds::AsGiven);
         if (std::string why = StartEngine([](int) {}); !why.empty()) return why;
         if (engine->iLineDevicesControlled < lines)
             return "the engine opened " + std::to_string(engine->iLineDevicesControlled) + " lines";

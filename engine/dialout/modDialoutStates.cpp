@@ -258,12 +258,7 @@ void LsDialoutRecAnswerMachineWelcMsg(LineContext& c, const LineEvent& ev) {
             ProcGuard g("LsDialoutRecAnswerMachineWelcMsg"); // errors of the script start are ignored
             g.Run(
                 [&] {
-                    std::string script = target, module;
-                    if (const auto bar = target.find('|'); bar != std::string::npos) {
-                        script = vbrt::Trim(target.substr(0, bar));
-                        module = vbrt::Trim(target.substr(bar + 1));
-                    }
-                    const std::string result = NewHvsHvm_Goto(e, c.lineId, script, module, "", "", "", 0);
+                    const std::string result = NewHvsHvm_GotoTarget(e, c.lineId, target);
                     if (!result.empty()) {
                         e.TraceLogError(c.lineId, "NewHvsHvm_Goto=>" + result);
                         Fail(c, "Uncontactable_Error", "LsDialoutRecAnswerMachineWelcMsg NewHvsHvm_Goto fail");

@@ -290,12 +290,7 @@ void OnCallAnswered_StartScript(HvEngine& e, std::int32_t lineId, std::int32_t h
     ProcGuard g("OnCallAnswered_StartScript"); // its run-time errors are ignored
     g.Run(
         [&] {
-            std::string script = target, module;
-            if (const auto bar = target.find('|'); bar != std::string::npos) {
-                script = vbrt::Trim(target.substr(0, bar));
-                module = vbrt::Trim(target.substr(bar + 1));
-            }
-            const std::string result = NewHvsHvm_Goto(e, lineId, script, module, "", "", "", 0);
+            const std::string result = NewHvsHvm_GotoTarget(e, lineId, target);
             if (!result.empty()) {
                 e.TraceLog(2, lineId, "NewHvsHvm_Goto=>" + result);
                 DialoutProcessFailedDial(e, lineId, "Uncontactable_Error",

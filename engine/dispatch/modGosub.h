@@ -29,6 +29,10 @@ std::int16_t NewHvsHvm_Goto_Setup(HvEngine& e, std::int32_t lineId, std::string&
 // Selects and runs; empty on success, else an error text.
 std::string NewHvsHvm_Goto(HvEngine& e, std::int32_t lineId, std::string script, std::string module, std::string rvList,
                            std::string returnScript, std::string returnModule, std::int16_t gosubFlag);
+// A goto to a script named "script|module", each part trimmed (no "|": the
+// whole text is the script, run from its start module), as the outbound
+// call's answer scripts are named; empty on success, else an error text.
+std::string NewHvsHvm_GotoTarget(HvEngine& e, std::int32_t lineId, const std::string& target);
 // Pushes a gosub frame (each push starts from an empty frame); empty, or the
 // overflow text.
 std::string PutStuffOnReturnCallStack(HvEngine& e, std::int32_t lineId, const std::string& gosubScript,

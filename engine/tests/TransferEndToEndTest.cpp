@@ -6,6 +6,7 @@
 // limit, both lines ready for their next call afterwards.
 #include "CallOnSwitchFixture.h"
 #include <hvtesting/BridgedPairs.h>
+#include <hvtesting/ToneWav.h>
 
 #include <nlohmann/json.hpp>
 
@@ -17,21 +18,6 @@ using namespace engine;
 namespace {
 
 using enginetest::CallOnSwitchTest;
-
-// A 16-bit 8 kHz WAV of a tone.
-std::string ToneWav(double seconds) {
-    const auto samples = static_cast<std::uint32_t>(seconds * 8000);
-    std::string data;
-    for (std::uint32_t i = 0; i < samples; ++i) {
-        const auto s = static_cast<std::int16_t>(6000 * std::sin(2 * 3.14159265 * 440 * i / 8000.0));
-        data.push_back(static_cast<char>(s & 0xff));
-        data.push_back(static_cast<char>((s >> 8) & 0xff));
-    }
-    auto u32 = [](std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
-    auto u16 = [](std::uint16_t v) { return std::string{char(v), char(v >> 8)}; };
-    return "RIFF" + u32(36 + static_cast<std::uint32_t>(data.size())) + "WAVEfmt " + u32(16) + u16(1) + u16(1) +
-        u32(8000) + u32(16000) + u16(2) + u16(16) + "data" + u32(static_cast<std::uint32_t>(data.size())) + data;
-}
 
 using hvtesting::TransferModule;
 
@@ -64,7 +50,7 @@ protected:
     // The engine with both lines on the script, waiting and ready to dial out.
     void StartWith(const TransferModule& m, const std::string& pbx = kPbx) {
         folder.WriteFile("Scripts\\T.hvs", Script(m), hvtesting::LineEnds::AsGiven);
-        folder.WriteFile("Scripts\\ann.wav", ToneWav(1.0), hvtesting::LineEnds::AsGiven);
+        folder.WriteFile("Scripts\\ann.wav", hvtesting::ToneWav(1.0, 6000), hvtesting::LineEnds::AsGiven);
         StartEngine("<Config><Channels>" + hvtesting::ChannelXml("dxxxB1C1", "Scripts\\T.hvs", 2) +
                         hvtesting::ChannelXml("dxxxB1C2", "Scripts\\T.hvs", 0) + "</Channels></Config>",
                     "[PBX]\n" + pbx);
