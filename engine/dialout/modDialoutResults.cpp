@@ -6,10 +6,7 @@
 #include <fstream>
 
 #include "dialout/DialListDb.h"
-#include "dialout/DialListLib.h"
-#include "dialout/srLibDialout.h"
 #include "dispatch/modResultVars.h"
-#include "dispatch/modRvReplace.h"
 #include "dispatch/modTimers.h"
 #include "modules/modModuleText.h"
 #include "modules/modRunProgram.h"
@@ -22,6 +19,9 @@
 #include <vbrt/Strings.h>
 
 #include "dispatch/ProcGuard.h"
+#include "dialout/DialListLib.h"
+#include "dialout/srLibDialout.h"
+#include "dispatch/modRvReplace.h"
 
 namespace engine {
 

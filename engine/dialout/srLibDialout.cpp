@@ -7,7 +7,6 @@
 
 #include "dialout/DialListDb.h"
 #include "dialout/modDialoutResults.h"
-#include "dispatch/modAnswer.h"
 #include "dispatch/modCallState.h"
 #include "dispatch/modHangup.h"
 #include "dispatch/modResultVars.h"

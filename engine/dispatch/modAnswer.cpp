@@ -6,18 +6,13 @@
 #include <filesystem>
 
 #include "dialout/modDialoutResults.h"
-#include "dialout/modPager.h"
 #include "dispatch/CallFlowSupport.h"
 #include "dispatch/modCallState.h"
 #include "dispatch/modGosub.h"
 #include "dispatch/modHangup.h"
 #include "dispatch/modIdleStates.h"
-#include "dispatch/modPaths.h"
-#include "dispatch/modResultLogs.h"
 #include "dispatch/modResultVars.h"
 #include "dispatch/modRunModule.h"
-#include "dispatch/modRvReplace.h"
-#include "dispatch/modScriptEventCode.h"
 #include "dispatch/modScriptStart.h"
 #include "dispatch/modTimers.h"
 #include "modules/modPlay.h"
@@ -30,6 +25,7 @@
 #include <vbrt/Format.h>
 #include <vbrt/Strings.h>
 #include <zktel/DzkTel.h>
+#include "dispatch/LineCodes.h"
 
 namespace engine {
 

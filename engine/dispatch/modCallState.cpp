@@ -10,24 +10,20 @@
 #include "dispatch/modGosub.h"
 #include "dispatch/modHangup.h"
 #include "dispatch/modIdleStates.h"
-#include "dispatch/modPaths.h"
 #include "dispatch/modResultLogs.h"
 #include "dispatch/modResultVars.h"
-#include "dispatch/modRunModule.h"
-#include "dispatch/modRvReplace.h"
 #include "dispatch/modScriptEventCode.h"
-#include "dispatch/modScriptStart.h"
 #include "dispatch/modTimers.h"
 #include "modules/modPlay.h"
 #include "modules/modRecordModule.h"
 #include <engine/CommandLink.h>
 #include <engine/HvEngine.h>
-#include <engine/zkTel1Events.h>
 #include <hvcommon/HvClock.h>
 #include <hvcommon/HvPaths.h>
 #include <vbrt/Format.h>
 #include <vbrt/Strings.h>
 #include <zktel/DzkTel.h>
+#include "dispatch/LineCodes.h"
 
 namespace engine {
 

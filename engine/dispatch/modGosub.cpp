@@ -13,15 +13,7 @@
 #include <vbrt/Strings.h>
 
 #include "dispatch/CallFlowSupport.h"
-#include "dispatch/modAnswer.h"
-#include "dispatch/modCallState.h"
 #include "dispatch/modHangup.h"
-#include "dispatch/modPaths.h"
-#include "dispatch/modRvReplace.h"
-#include "dispatch/modScriptEventCode.h"
-#include "dispatch/modScriptStart.h"
-#include "dispatch/modTimers.h"
-#include <engine/zkTel1Events.h>
 
 namespace engine {
 

@@ -8,16 +8,8 @@
 #include "dispatch/CallFlowSupport.h"
 #include "dispatch/ProcGuard.h"
 #include "dispatch/modAnswer.h"
-#include "dispatch/modCallState.h"
-#include "dispatch/modGosub.h"
-#include "dispatch/modPaths.h"
 #include "dispatch/modReinit.h"
-#include "dispatch/modResultLogs.h"
 #include "dispatch/modResultVars.h"
-#include "dispatch/modRunModule.h"
-#include "dispatch/modRvReplace.h"
-#include "dispatch/modScriptEventCode.h"
-#include "dispatch/modScriptStart.h"
 #include "dispatch/modTimers.h"
 #include "modules/modPlay.h"
 #include "modules/modRecordModule.h"
@@ -30,6 +22,7 @@
 #include <vbrt/Format.h>
 #include <vbrt/Strings.h>
 #include <zktel/DzkTel.h>
+#include "dispatch/LineCodes.h"
 
 namespace engine {
 

@@ -11,6 +11,7 @@
 
 #include "dispatch/CallFlowSupport.h"
 #include "dispatch/ProcGuard.h"
+#include "dispatch/LineCodes.h"
 
 namespace engine {
 

@@ -5,8 +5,6 @@
 
 #include "dispatch/modGosub.h"
 #include "dispatch/modTimers.h"
-#include "modules/modGetNumbers.h"
-#include "modules/modSayNumbers.h"
 #include "voicemail/modVmModules.h"
 #include <engine/HvEngine.h>
 
@@ -15,17 +13,7 @@
 #include "dispatch/LineContext.h"
 #include "dispatch/ModuleRegistry.h"
 #include "dispatch/modAnswer.h"
-#include "dispatch/modCallState.h"
-#include "dispatch/modDefaultHandlers.h"
 #include "dispatch/modHangup.h"
-#include "dispatch/modPaths.h"
-#include "dispatch/modResultLogs.h"
-#include "dispatch/modResultVars.h"
-#include "dispatch/modRvReplace.h"
-#include "dispatch/modScriptEventCode.h"
-#include "dispatch/modScriptStart.h"
-#include "modules/modRecordModule.h"
-#include <engine/zkTel1Events.h>
 
 namespace engine {
 

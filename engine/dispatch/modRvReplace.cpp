@@ -11,18 +11,8 @@
 
 #include "dispatch/CallFlowSupport.h"
 #include "dispatch/LineContext.h"
-#include "dispatch/modAnswer.h"
 #include "dispatch/modCallState.h"
-#include "dispatch/modGosub.h"
-#include "dispatch/modHangup.h"
-#include "dispatch/modPaths.h"
-#include "dispatch/modResultLogs.h"
 #include "dispatch/modResultVars.h"
-#include "dispatch/modRunModule.h"
-#include "dispatch/modScriptEventCode.h"
-#include "dispatch/modScriptStart.h"
-#include "dispatch/modTimers.h"
-#include <engine/zkTel1Events.h>
 
 namespace engine {
 

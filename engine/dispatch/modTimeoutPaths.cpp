@@ -9,6 +9,7 @@
 
 #include "dispatch/CallFlowSupport.h"
 #include "dispatch/LineContext.h"
+#include "dispatch/LineCodes.h"
 
 namespace engine {
 

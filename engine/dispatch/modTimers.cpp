@@ -3,22 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "dispatch/modAnswer.h"
-#include "dispatch/modCallState.h"
-#include "dispatch/modGosub.h"
-#include "dispatch/modHangup.h"
-#include "dispatch/modPaths.h"
-#include "dispatch/modResultLogs.h"
-#include "dispatch/modResultVars.h"
-#include "dispatch/modRunModule.h"
-#include "dispatch/modRvReplace.h"
 #include "dispatch/modScriptEventCode.h"
-#include "dispatch/modScriptStart.h"
 #include "voicemail/modVmHousekeeping.h"
 #include <engine/HvEngine.h>
-#include <engine/zkTel1Events.h>
 #include <vbrt/Convert.h>
 #include <vbrt/Format.h>
+#include "dispatch/LineCodes.h"
 
 namespace engine {
 

@@ -7,9 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include <engine/LineTables.h>
 
-#include "dispatch/LineCodes.h"
 
 namespace engine {
 

@@ -34,6 +34,7 @@
 #include <vbrt/Error.h>
 #include <vbrt/Strings.h>
 #include <zktel/DzkTel.h>
+#include "dispatch/LineCodes.h"
 
 namespace engine {
 

@@ -50,6 +50,7 @@
 #include <hvwin/Shell.h>
 #include <vbrt/Strings.h>
 #include <zktel/DzkTel.h>
+#include "dispatch/LineCodes.h"
 
 #ifndef HV_VERSION_TEXT
 #define HV_VERSION_TEXT "0.0.0"

@@ -28,6 +28,7 @@
 #include <hvdde/Dde.h>
 #include <hvwin/Process.h>
 #include <vbrt/Strings.h>
+#include "dispatch/LineCodes.h"
 
 namespace engine {
 

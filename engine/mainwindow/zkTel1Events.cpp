@@ -7,16 +7,10 @@
 
 #include "dispatch/modAnswer.h"
 #include "dispatch/modCallState.h"
-#include "dispatch/modGosub.h"
 #include "dispatch/modHangup.h"
-#include "dispatch/modPaths.h"
 #include "dispatch/modReinit.h"
-#include "dispatch/modResultLogs.h"
 #include "dispatch/modResultVars.h"
-#include "dispatch/modRunModule.h"
-#include "dispatch/modRvReplace.h"
 #include "dispatch/modScriptEventCode.h"
-#include "dispatch/modScriptStart.h"
 #include "dispatch/modTimers.h"
 #include "mainwindow/frmCidPopup.h"
 #include "modules/modModuleText.h"
@@ -31,6 +25,7 @@
 
 #include "dispatch/CallFlowSupport.h"
 #include "dispatch/LineContext.h"
+#include "dispatch/LineCodes.h"
 
 namespace engine {
 

@@ -3,7 +3,6 @@
 #include <hvcommon/HvEvents.h>
 #include <hvdb/Dao.h>
 
-#include "dispatch/modHangup.h"
 #include "dispatch/modPaths.h"
 #include "dispatch/modResultVars.h"
 #include "dispatch/modRunModule.h"

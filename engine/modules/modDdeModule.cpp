@@ -4,18 +4,14 @@
 #include <hvdde/Dde.h>
 #include <hvipc/Value.h>
 
-#include "dispatch/modHangup.h"
 #include "dispatch/modPaths.h"
-#include "dispatch/modRunModule.h"
 #include "dispatch/modRvReplace.h"
 #include <engine/HvEngine.h>
 #include <engine/zkTel1Events.h>
 
 #include "dispatch/CallFlowSupport.h"
 
-#include "dispatch/LineCodes.h"
 #include "dispatch/LineContext.h"
-#include "dispatch/modDefaultHandlers.h"
 #include "modules/BuiltInModules.h"
 
 namespace engine {

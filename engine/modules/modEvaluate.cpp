@@ -20,7 +20,6 @@
 
 #include "dispatch/LineCodes.h"
 #include "dispatch/LineContext.h"
-#include "dispatch/modDefaultHandlers.h"
 #include "modules/BuiltInModules.h"
 
 namespace engine {

@@ -8,9 +8,6 @@
 #include "dispatch/modResultVars.h"
 #include "dispatch/modRunModule.h"
 #include "dispatch/modRvReplace.h"
-#include "dispatch/modScriptEventCode.h"
-#include "dispatch/modTimeoutPaths.h"
-#include "dispatch/modTimers.h"
 #include "modules/NumbersMedia.h"
 #include "modules/modSayNumbers.h"
 #include <engine/HvEngine.h>
@@ -21,10 +18,13 @@
 #include <vbrt/Strings.h>
 
 #include "dispatch/CallFlowSupport.h"
-#include "dispatch/LineCodes.h"
 #include "dispatch/LineContext.h"
+#include "dispatch/LineCodes.h"
+#include "dispatch/ModuleRegistry.h"
 #include "dispatch/modDefaultHandlers.h"
-#include "modules/BuiltInModules.h"
+#include "dispatch/modScriptEventCode.h"
+#include "dispatch/modTimeoutPaths.h"
+#include "dispatch/modTimers.h"
 
 namespace engine {
 

@@ -5,14 +5,11 @@
 #include "dialout/DialListDb.h"
 #include "dispatch/CallFlowSupport.h"
 #include "dispatch/modPaths.h"
-#include "dispatch/modRunModule.h"
 #include "dispatch/modRvReplace.h"
 #include <engine/HvEngine.h>
 #include <engine/zkTel1Events.h>
 
-#include "dispatch/LineCodes.h"
 #include "dispatch/LineContext.h"
-#include "dispatch/modDefaultHandlers.h"
 #include "modules/BuiltInModules.h"
 
 namespace engine {

@@ -23,6 +23,7 @@
 #include <zktel/DzkTel.h>
 
 #include "dispatch/CallFlowSupport.h"
+#include "dispatch/LineCodes.h"
 
 namespace engine {
 

@@ -9,14 +9,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "dispatch/modAnswer.h"
 #include "dispatch/modHangup.h"
 #include "dispatch/modPaths.h"
-#include "dispatch/modProgramCommandLine.h"
 #include "dispatch/modResultVars.h"
 #include "dispatch/modRunModule.h"
 #include "dispatch/modRvReplace.h"
-#include "dispatch/modScriptEventCode.h"
 #include "dispatch/modTimeoutPaths.h"
 #include "dispatch/modTimers.h"
 #include "modules/modModuleText.h"
@@ -32,8 +29,10 @@
 
 #include "dispatch/LineCodes.h"
 #include "dispatch/LineContext.h"
+#include "dispatch/ModuleRegistry.h"
+#include "dispatch/modAnswer.h"
 #include "dispatch/modDefaultHandlers.h"
-#include "modules/BuiltInModules.h"
+#include "dispatch/modScriptEventCode.h"
 
 namespace engine {
 

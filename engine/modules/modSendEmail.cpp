@@ -15,10 +15,10 @@
 #include <engine/HvEngine.h>
 #include <engine/zkTel1Events.h>
 
-#include "dispatch/LineCodes.h"
 #include "dispatch/LineContext.h"
 #include "dispatch/modDefaultHandlers.h"
 #include "modules/BuiltInModules.h"
+#include "dispatch/LineCodes.h"
 
 namespace engine {
 

@@ -13,9 +13,7 @@
 
 #include "dispatch/CallFlowSupport.h"
 
-#include "dispatch/LineCodes.h"
 #include "dispatch/LineContext.h"
-#include "dispatch/modDefaultHandlers.h"
 #include "modules/BuiltInModules.h"
 
 namespace engine {

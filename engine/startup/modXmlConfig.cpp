@@ -4,17 +4,6 @@
 #include <stdexcept>
 
 #include "dispatch/CallFlowSupport.h"
-#include "dispatch/modAnswer.h"
-#include "dispatch/modCallState.h"
-#include "dispatch/modGosub.h"
-#include "dispatch/modHangup.h"
-#include "dispatch/modPaths.h"
-#include "dispatch/modResultLogs.h"
-#include "dispatch/modResultVars.h"
-#include "dispatch/modRunModule.h"
-#include "dispatch/modRvReplace.h"
-#include "dispatch/modScriptEventCode.h"
-#include "dispatch/modScriptStart.h"
 #include "dispatch/modTimers.h"
 #include "startup/modScriptReload.h"
 #include <engine/HvEngine.h>
@@ -27,6 +16,7 @@
 #include <vbrt/Error.h>
 #include <vbrt/Strings.h>
 #include <zktel/DzkTel.h>
+#include "dispatch/LineCodes.h"
 
 namespace engine {
 

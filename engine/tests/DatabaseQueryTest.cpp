@@ -5,6 +5,7 @@
 
 #include "modules/modDatabaseQuery.h"
 #include "modules/modModuleText.h"
+#include "dispatch/LineCodes.h"
 
 using namespace engine;
 

@@ -54,6 +54,7 @@
 #include <hvtesting/TempProgramFolder.h>
 #include <hvtts/ReduVoda.h>
 #include <hvwin/Process.h>
+#include "dispatch/LineCodes.h"
 
 using namespace engine;
 

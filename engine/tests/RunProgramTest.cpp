@@ -5,6 +5,7 @@
 
 #include "dispatch/modTimers.h"
 #include "modules/modRunProgram.h"
+#include "dispatch/LineCodes.h"
 
 using namespace engine;
 

@@ -13,7 +13,6 @@
 #include "dispatch/modTimers.h"
 #include "transfer/XferCommon.h"
 #include "transfer/modAnnouncedTransfer.h"
-#include "transfer/modConference.h"
 #include "transfer/modDialAndConference.h"
 #include <engine/HvEngine.h>
 #include <engine/zkTel1Events.h>

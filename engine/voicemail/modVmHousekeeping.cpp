@@ -12,13 +12,13 @@
 
 #include "dialout/DialListDb.h"
 #include "dispatch/CallFlowSupport.h"
-#include "dispatch/ProcGuard.h"
 #include "modules/NumbersMedia.h"
 #include "modules/modModuleText.h"
 #include "voicemail/VmailLib.h"
 #include <hvcommon/HvEvents.h>
 #include <hvcommon/VmTagText.h>
 #include <hvwin/Process.h>
+#include "dispatch/ProcGuard.h"
 
 namespace engine {
 
