@@ -15,7 +15,7 @@
 #include <zktel/DzkTel.h>
 
 #include "dialout/DialListDb.h"
-#include "dispatch/ModuleRegistry.h"
+#include "line/ModuleRegistry.h"
 #include "links/modCtiLink.h"
 #include "links/modPbxCti.h"
 #include "links/modScriptSerial.h"

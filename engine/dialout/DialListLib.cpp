@@ -17,10 +17,10 @@
 #include <vbrt/Format.h>
 #include <vbrt/Strings.h>
 
-#include "dispatch/ProcGuard.h"
 #include "dialout/srLibDialout.h"
 #include "dispatch/modAnswer.h"
 #include "dispatch/modCallState.h"
+#include "line/ProcGuard.h"
 
 namespace engine {
 

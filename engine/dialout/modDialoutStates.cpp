@@ -8,9 +8,9 @@
 #include "dispatch/modHangup.h"
 #include "dispatch/modIdleStates.h"
 #include "dispatch/modReinit.h"
-#include "dispatch/modRvReplace.h"
 #include "dispatch/modScriptEventCode.h"
 #include "dispatch/modTimers.h"
+#include "line/modRvReplace.h"
 #include "modules/modPlay.h"
 #include "modules/modRecordModule.h"
 #include <engine/HvEngine.h>
@@ -21,11 +21,11 @@
 #include <vbrt/Strings.h>
 #include <zktel/DzkTel.h>
 
-#include "dispatch/CallFlowSupport.h"
-#include "dispatch/LineCodes.h"
-#include "dispatch/LineContext.h"
-#include "dispatch/ModuleRegistry.h"
-#include "dispatch/ProcGuard.h"
+#include "line/CallFlowSupport.h"
+#include "line/LineCodes.h"
+#include "line/LineContext.h"
+#include "line/ModuleRegistry.h"
+#include "line/ProcGuard.h"
 
 namespace engine {
 

@@ -10,8 +10,8 @@
 #include <engine/HvEngine.h>
 #include <engine/zkTel1Events.h>
 
-#include "dispatch/LineCodes.h"
-#include "dispatch/LineContext.h"
+#include "line/LineCodes.h"
+#include "line/LineContext.h"
 
 namespace engine {
 

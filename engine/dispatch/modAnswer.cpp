@@ -1,20 +1,21 @@
 #include "dispatch/modAnswer.h"
-#include "dispatch/ProcGuard.h"
+#include "line/ProcGuard.h"
 
 #include <cmath>
 #include <exception>
 #include <filesystem>
 
 #include "dialout/modDialoutResults.h"
-#include "dispatch/CallFlowSupport.h"
 #include "dispatch/modCallState.h"
 #include "dispatch/modGosub.h"
 #include "dispatch/modHangup.h"
 #include "dispatch/modIdleStates.h"
-#include "dispatch/modResultVars.h"
 #include "dispatch/modRunModule.h"
 #include "dispatch/modScriptStart.h"
 #include "dispatch/modTimers.h"
+#include "line/CallFlowSupport.h"
+#include "line/LineCodes.h"
+#include "line/modResultVars.h"
 #include "modules/modPlay.h"
 #include <engine/HvEngine.h>
 #include <engine/frmMainStatus.h>
@@ -25,7 +26,6 @@
 #include <vbrt/Format.h>
 #include <vbrt/Strings.h>
 #include <zktel/DzkTel.h>
-#include "dispatch/LineCodes.h"
 
 namespace engine {
 

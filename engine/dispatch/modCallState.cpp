@@ -1,19 +1,20 @@
 #include "dispatch/modCallState.h"
-#include "dispatch/ProcGuard.h"
+#include "line/ProcGuard.h"
 
 #include <exception>
 
 #include "dialout/modDialoutResults.h"
 #include "dialout/modPager.h"
-#include "dispatch/CallFlowSupport.h"
 #include "dispatch/modAnswer.h"
 #include "dispatch/modGosub.h"
 #include "dispatch/modHangup.h"
 #include "dispatch/modIdleStates.h"
 #include "dispatch/modResultLogs.h"
-#include "dispatch/modResultVars.h"
 #include "dispatch/modScriptEventCode.h"
 #include "dispatch/modTimers.h"
+#include "line/CallFlowSupport.h"
+#include "line/LineCodes.h"
+#include "line/modResultVars.h"
 #include "modules/modPlay.h"
 #include "modules/modRecordModule.h"
 #include <engine/CommandLink.h>
@@ -23,7 +24,6 @@
 #include <vbrt/Format.h>
 #include <vbrt/Strings.h>
 #include <zktel/DzkTel.h>
-#include "dispatch/LineCodes.h"
 
 namespace engine {
 

@@ -8,9 +8,9 @@
 #include <engine/HvEngine.h>
 #include <vbrt/Strings.h>
 
-#include "dispatch/LineCodes.h"
-#include "dispatch/LineContext.h"
-#include "dispatch/ModuleRegistry.h"
+#include "line/LineCodes.h"
+#include "line/LineContext.h"
+#include "line/ModuleRegistry.h"
 
 namespace engine {
 

@@ -1,19 +1,19 @@
 #include "dispatch/modGosub.h"
-#include "dispatch/ProcGuard.h"
+#include "line/ProcGuard.h"
 
 #include <optional>
 #include <utility>
 
 #include "dispatch/modResultLogs.h"
-#include "dispatch/modResultVars.h"
 #include "dispatch/modRunModule.h"
+#include "line/modResultVars.h"
 #include "voicemail/modVmModules.h"
 #include <engine/HvEngine.h>
 #include <hvcommon/modCommon.h>
 #include <vbrt/Strings.h>
 
-#include "dispatch/CallFlowSupport.h"
 #include "dispatch/modHangup.h"
+#include "line/CallFlowSupport.h"
 
 namespace engine {
 

@@ -5,15 +5,16 @@
 #include <stdexcept>
 #include <utility>
 
-#include "dispatch/CallFlowSupport.h"
-#include "dispatch/ProcGuard.h"
 #include "dispatch/modAnswer.h"
 #include "dispatch/modReinit.h"
-#include "dispatch/modResultVars.h"
 #include "dispatch/modTimers.h"
+#include "line/CallFlowSupport.h"
+#include "line/LineCodes.h"
+#include "line/ProcGuard.h"
+#include "line/modBusBridge.h"
+#include "line/modResultVars.h"
 #include "modules/modPlay.h"
 #include "modules/modRecordModule.h"
-#include "transfer/modBusBridge.h"
 #include <engine/HvEngine.h>
 #include <engine/zkTel1Events.h>
 #include <hvcommon/HvClock.h>
@@ -22,7 +23,6 @@
 #include <vbrt/Format.h>
 #include <vbrt/Strings.h>
 #include <zktel/DzkTel.h>
-#include "dispatch/LineCodes.h"
 
 namespace engine {
 

@@ -2,15 +2,15 @@
 
 #include <vector>
 
-#include "dispatch/CallFlowSupport.h"
-#include "dispatch/LineCodes.h"
-#include "dispatch/LineContext.h"
 #include "dispatch/modAnswer.h"
 #include "dispatch/modDefaultHandlers.h"
 #include "dispatch/modHangup.h"
-#include "dispatch/modResultVars.h"
 #include "dispatch/modScriptEventCode.h"
 #include "dispatch/modTimers.h"
+#include "line/CallFlowSupport.h"
+#include "line/LineCodes.h"
+#include "line/LineContext.h"
+#include "line/modResultVars.h"
 #include <engine/HvEngine.h>
 #include <hvcommon/HvClock.h>
 #include <vbrt/Convert.h>

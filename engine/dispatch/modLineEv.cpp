@@ -9,9 +9,9 @@
 #include <engine/zkTel1Events.h>
 #include <zktel/DzkTel.h>
 
-#include "dispatch/CallFlowSupport.h"
-#include "dispatch/ProcGuard.h"
-#include "dispatch/LineCodes.h"
+#include "line/CallFlowSupport.h"
+#include "line/LineCodes.h"
+#include "line/ProcGuard.h"
 
 namespace engine {
 

@@ -1,18 +1,18 @@
 #include "dispatch/modPaths.h"
-#include "dispatch/ProcGuard.h"
+#include "line/ProcGuard.h"
 
 #include "dispatch/modGosub.h"
-#include "dispatch/modResultVars.h"
 #include "dispatch/modRunModule.h"
-#include "dispatch/modRvReplace.h"
+#include "line/modResultVars.h"
+#include "line/modRvReplace.h"
 #include "modules/modPlay.h"
 #include <engine/HvEngine.h>
 #include <hvcommon/modHvsStore.h>
 
-#include "dispatch/CallFlowSupport.h"
-#include "dispatch/LineContext.h"
 #include "dispatch/modHangup.h"
-#include "dispatch/LineCodes.h"
+#include "line/CallFlowSupport.h"
+#include "line/LineCodes.h"
+#include "line/LineContext.h"
 
 namespace engine {
 

@@ -1,17 +1,18 @@
 #include "dispatch/modReinit.h"
-#include "dispatch/ProcGuard.h"
+#include "line/ProcGuard.h"
 
 #include <exception>
 
-#include "dispatch/CallFlowSupport.h"
 #include "dispatch/modAnswer.h"
 #include "dispatch/modHangup.h"
 #include "dispatch/modPaths.h"
-#include "dispatch/modResultVars.h"
 #include "dispatch/modRunModule.h"
 #include "dispatch/modTimers.h"
+#include "line/CallFlowSupport.h"
+#include "line/LineCodes.h"
+#include "line/modBusBridge.h"
+#include "line/modResultVars.h"
 #include "modules/modPlay.h"
-#include "transfer/modBusBridge.h"
 #include <engine/HvEngine.h>
 #include <engine/frmMainStatus.h>
 #include <engine/zkTel1Events.h>
@@ -20,7 +21,6 @@
 #include <vbrt/Error.h>
 #include <vbrt/Strings.h>
 #include <zktel/DzkTel.h>
-#include "dispatch/LineCodes.h"
 
 namespace engine {
 

@@ -1,5 +1,5 @@
 #include "dispatch/modRunModule.h"
-#include "dispatch/ProcGuard.h"
+#include "line/ProcGuard.h"
 
 #include <hvcommon/HvEvents.h>
 
@@ -8,12 +8,12 @@
 #include "voicemail/modVmModules.h"
 #include <engine/HvEngine.h>
 
-#include "dispatch/CallFlowSupport.h"
-#include "dispatch/LineCodes.h"
-#include "dispatch/LineContext.h"
-#include "dispatch/ModuleRegistry.h"
 #include "dispatch/modAnswer.h"
 #include "dispatch/modHangup.h"
+#include "line/CallFlowSupport.h"
+#include "line/LineCodes.h"
+#include "line/LineContext.h"
+#include "line/ModuleRegistry.h"
 
 namespace engine {
 

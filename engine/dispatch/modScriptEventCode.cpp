@@ -1,18 +1,18 @@
 #include "dispatch/modScriptEventCode.h"
-#include "dispatch/ProcGuard.h"
+#include "line/ProcGuard.h"
 
 #include <exception>
 
 #include "dialout/modDialoutResults.h"
-#include "dispatch/CallFlowSupport.h"
-#include "dispatch/LineCodes.h"
-#include "dispatch/LineContext.h"
-#include "dispatch/ModuleRegistry.h"
 #include "dispatch/modDefaultHandlers.h"
 #include "dispatch/modHangup.h"
 #include "dispatch/modReinit.h"
 #include "dispatch/modRunModule.h"
 #include "dispatch/modTimers.h"
+#include "line/CallFlowSupport.h"
+#include "line/LineCodes.h"
+#include "line/LineContext.h"
+#include "line/ModuleRegistry.h"
 #include <engine/CommandLink.h>
 #include <engine/HvEngine.h>
 #include <vbrt/Error.h>

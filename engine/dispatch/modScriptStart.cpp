@@ -1,13 +1,13 @@
 #include "dispatch/modScriptStart.h"
 
-#include "dispatch/modResultVars.h"
 #include "dispatch/modRunModule.h"
+#include "line/modResultVars.h"
 #include "voicemail/modVmModules.h"
 #include <engine/HvEngine.h>
 #include <zktel/DzkTel.h>
 
-#include "dispatch/CallFlowSupport.h"
-#include "dispatch/ProcGuard.h"
+#include "line/CallFlowSupport.h"
+#include "line/ProcGuard.h"
 
 namespace engine {
 

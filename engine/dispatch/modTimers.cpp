@@ -4,11 +4,11 @@
 #include <cstdlib>
 
 #include "dispatch/modScriptEventCode.h"
+#include "line/LineCodes.h"
 #include "voicemail/modVmHousekeeping.h"
 #include <engine/HvEngine.h>
 #include <vbrt/Convert.h>
 #include <vbrt/Format.h>
-#include "dispatch/LineCodes.h"
 
 namespace engine {
 

@@ -6,18 +6,19 @@
 #include "dialout/DialListDb.h"
 #include "dialout/modDialoutResults.h"
 #include "dialout/srLibDialout.h"
-#include "dispatch/CallFlowSupport.h"
-#include "dispatch/ProcGuard.h"
 #include "dispatch/modAnswer.h"
 #include "dispatch/modCallState.h"
 #include "dispatch/modGosub.h"
 #include "dispatch/modHangup.h"
 #include "dispatch/modPaths.h"
-#include "dispatch/modResultVars.h"
 #include "dispatch/modRunModule.h"
-#include "dispatch/modRvReplace.h"
 #include "dispatch/modScriptEventCode.h"
 #include "dispatch/modTimers.h"
+#include "line/CallFlowSupport.h"
+#include "line/LineCodes.h"
+#include "line/ProcGuard.h"
+#include "line/modResultVars.h"
+#include "line/modRvReplace.h"
 #include "links/modBridge.h"
 #include "links/modScriptSerial.h"
 #include "modules/NumbersMedia.h"
@@ -34,7 +35,6 @@
 #include <vbrt/Error.h>
 #include <vbrt/Strings.h>
 #include <zktel/DzkTel.h>
-#include "dispatch/LineCodes.h"
 
 namespace engine {
 

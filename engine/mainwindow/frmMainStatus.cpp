@@ -1,4 +1,4 @@
-#include "dispatch/ProcGuard.h"
+#include "line/ProcGuard.h"
 #include <engine/frmMainStatus.h>
 
 #include "mainwindow/Twips.h"
@@ -28,6 +28,7 @@
 #include "dispatch/modHangup.h"
 #include "dispatch/modScriptEventCode.h"
 #include "dispatch/modTimers.h"
+#include "line/LineCodes.h"
 #include "links/modPbxCti.h"
 #include "links/modStatusLink.h"
 #include "startup/modScriptReload.h"
@@ -50,7 +51,6 @@
 #include <hvwin/Shell.h>
 #include <vbrt/Strings.h>
 #include <zktel/DzkTel.h>
-#include "dispatch/LineCodes.h"
 
 #ifndef HV_VERSION_TEXT
 #define HV_VERSION_TEXT "0.0.0"

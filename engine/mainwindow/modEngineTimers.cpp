@@ -13,9 +13,10 @@
 
 #include "dialout/DialListAdo.h"
 #include "dialout/DialListLib.h"
-#include "dispatch/ProcGuard.h"
 #include "dispatch/modHangup.h"
 #include "dispatch/modTimers.h"
+#include "line/LineCodes.h"
+#include "line/ProcGuard.h"
 #include "links/modPbxCti.h"
 #include "startup/modScriptReload.h"
 #include "voicemail/modEmailDbQue.h"
@@ -28,7 +29,6 @@
 #include <hvdde/Dde.h>
 #include <hvwin/Process.h>
 #include <vbrt/Strings.h>
-#include "dispatch/LineCodes.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "dispatch/ProcGuard.h"
+#include "line/ProcGuard.h"
 #include <engine/zkTel1Events.h>
 
 #include <cmath>
@@ -9,11 +9,11 @@
 #include "dispatch/modCallState.h"
 #include "dispatch/modHangup.h"
 #include "dispatch/modReinit.h"
-#include "dispatch/modResultVars.h"
 #include "dispatch/modScriptEventCode.h"
 #include "dispatch/modTimers.h"
+#include "line/modModuleText.h"
+#include "line/modResultVars.h"
 #include "mainwindow/frmCidPopup.h"
-#include "modules/modModuleText.h"
 #include "modules/modPlay.h"
 #include <engine/CommandLink.h>
 #include <engine/HvEngine.h>
@@ -23,9 +23,9 @@
 #include <vbrt/Format.h>
 #include <vbrt/Strings.h>
 
-#include "dispatch/CallFlowSupport.h"
-#include "dispatch/LineContext.h"
-#include "dispatch/LineCodes.h"
+#include "line/CallFlowSupport.h"
+#include "line/LineCodes.h"
+#include "line/LineContext.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 // The module types built into the engine, one function each (defined in the
 // type's own file), and their list. A new type: its file with its start,
 // its states and its ModuleType function, and one line in the list below.
-#include "dispatch/ModuleRegistry.h"
+#include "line/ModuleRegistry.h"
 
 namespace engine {
 

@@ -4,21 +4,21 @@
 #include <hvdb/Dao.h>
 
 #include "dispatch/modPaths.h"
-#include "dispatch/modResultVars.h"
 #include "dispatch/modRunModule.h"
-#include "dispatch/modRvReplace.h"
 #include "dispatch/modScriptEventCode.h"
 #include "dispatch/modTimers.h"
-#include "modules/modModuleText.h"
+#include "line/modModuleText.h"
+#include "line/modResultVars.h"
+#include "line/modRvReplace.h"
 #include "modules/modPlay.h"
 #include <engine/HvEngine.h>
 #include <engine/zkTel1Events.h>
 
-#include "dispatch/CallFlowSupport.h"
+#include "line/CallFlowSupport.h"
 
-#include "dispatch/LineCodes.h"
-#include "dispatch/LineContext.h"
 #include "dispatch/modDefaultHandlers.h"
+#include "line/LineCodes.h"
+#include "line/LineContext.h"
 #include "modules/BuiltInModules.h"
 
 namespace engine {

@@ -5,13 +5,13 @@
 #include <hvipc/Value.h>
 
 #include "dispatch/modPaths.h"
-#include "dispatch/modRvReplace.h"
+#include "line/modRvReplace.h"
 #include <engine/HvEngine.h>
 #include <engine/zkTel1Events.h>
 
-#include "dispatch/CallFlowSupport.h"
+#include "line/CallFlowSupport.h"
 
-#include "dispatch/LineContext.h"
+#include "line/LineContext.h"
 #include "modules/BuiltInModules.h"
 
 namespace engine {

@@ -4,22 +4,22 @@
 // path whose trigger is the result, else True or False by its truth.
 #include <algorithm>
 
-#include "dispatch/ProcGuard.h"
 #include "dispatch/modHangup.h"
 #include "dispatch/modPaths.h"
-#include "dispatch/modResultVars.h"
 #include "dispatch/modRunModule.h"
-#include "dispatch/modRvReplace.h"
-#include "modules/modModuleText.h"
+#include "line/ProcGuard.h"
+#include "line/modModuleText.h"
+#include "line/modResultVars.h"
+#include "line/modRvReplace.h"
 #include <engine/HvEngine.h>
 #include <engine/zkTel1Events.h>
 #include <vbrt/Convert.h>
 #include <vbscript/ScriptControl.h>
 
-#include "dispatch/CallFlowSupport.h"
+#include "line/CallFlowSupport.h"
 
-#include "dispatch/LineCodes.h"
-#include "dispatch/LineContext.h"
+#include "line/LineCodes.h"
+#include "line/LineContext.h"
 #include "modules/BuiltInModules.h"
 
 namespace engine {

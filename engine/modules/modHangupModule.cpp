@@ -3,7 +3,7 @@
 #include <engine/HvEngine.h>
 #include <engine/zkTel1Events.h>
 
-#include "dispatch/LineContext.h"
+#include "line/LineContext.h"
 #include "modules/BuiltInModules.h"
 
 namespace engine {

@@ -1,5 +1,5 @@
 #include "modules/modPlay.h"
-#include "dispatch/ProcGuard.h"
+#include "line/ProcGuard.h"
 
 #include <algorithm>
 #include <exception>
@@ -11,19 +11,19 @@
 #include "dispatch/modLineEv.h"
 #include "dispatch/modPaths.h"
 #include "dispatch/modRunModule.h"
-#include "dispatch/modRvReplace.h"
 #include "dispatch/modScriptEventCode.h"
 #include "dispatch/modTimers.h"
-#include "modules/modModuleText.h"
-#include "modules/modSoundFiles.h"
+#include "line/modModuleText.h"
+#include "line/modRvReplace.h"
+#include "line/modSoundFiles.h"
 #include <engine/HvEngine.h>
 #include <engine/zkTel1Events.h>
 #include <hvcommon/HvEvents.h>
 #include <hvtts/ReduVoda.h>
 #include <zktel/DzkTel.h>
 
-#include "dispatch/CallFlowSupport.h"
-#include "dispatch/LineCodes.h"
+#include "line/CallFlowSupport.h"
+#include "line/LineCodes.h"
 
 namespace engine {
 

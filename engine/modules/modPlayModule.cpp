@@ -1,25 +1,25 @@
 #include "modules/modPlayModule.h"
-#include "dispatch/ProcGuard.h"
+#include "line/ProcGuard.h"
 
 #include <exception>
 
 #include "dispatch/modHangup.h"
 #include "dispatch/modPaths.h"
-#include "dispatch/modResultVars.h"
 #include "dispatch/modRunModule.h"
 #include "dispatch/modScriptEventCode.h"
 #include "dispatch/modTimeoutPaths.h"
 #include "dispatch/modTimers.h"
+#include "line/modResultVars.h"
 #include "modules/modPlay.h"
 #include "modules/modTypeAhead.h"
 #include <engine/HvEngine.h>
 #include <engine/zkTel1Events.h>
 
-#include "dispatch/CallFlowSupport.h"
+#include "line/CallFlowSupport.h"
 
-#include "dispatch/LineCodes.h"
-#include "dispatch/LineContext.h"
 #include "dispatch/modDefaultHandlers.h"
+#include "line/LineCodes.h"
+#include "line/LineContext.h"
 #include "modules/BuiltInModules.h"
 
 namespace engine {

@@ -6,12 +6,12 @@
 
 #include "dispatch/modHangup.h"
 #include "dispatch/modPaths.h"
-#include "dispatch/modResultVars.h"
 #include "dispatch/modRunModule.h"
-#include "dispatch/modRvReplace.h"
 #include "dispatch/modScriptEventCode.h"
 #include "dispatch/modTimeoutPaths.h"
 #include "dispatch/modTimers.h"
+#include "line/modResultVars.h"
+#include "line/modRvReplace.h"
 #include "modules/modPlay.h"
 #include <engine/HvEngine.h>
 #include <engine/zkTel1Events.h>
@@ -19,10 +19,10 @@
 #include <vbrt/Strings.h>
 #include <zktel/DzkTel.h>
 
-#include "dispatch/CallFlowSupport.h"
-#include "dispatch/LineCodes.h"
-#include "dispatch/LineContext.h"
 #include "dispatch/modDefaultHandlers.h"
+#include "line/CallFlowSupport.h"
+#include "line/LineCodes.h"
+#include "line/LineContext.h"
 #include "modules/BuiltInModules.h"
 
 namespace engine {

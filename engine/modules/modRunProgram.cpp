@@ -1,5 +1,5 @@
 #include "modules/modRunProgram.h"
-#include "dispatch/ProcGuard.h"
+#include "line/ProcGuard.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,12 +11,12 @@
 
 #include "dispatch/modHangup.h"
 #include "dispatch/modPaths.h"
-#include "dispatch/modResultVars.h"
 #include "dispatch/modRunModule.h"
-#include "dispatch/modRvReplace.h"
 #include "dispatch/modTimeoutPaths.h"
 #include "dispatch/modTimers.h"
-#include "modules/modModuleText.h"
+#include "line/modModuleText.h"
+#include "line/modResultVars.h"
+#include "line/modRvReplace.h"
 #include "modules/modPlay.h"
 #include <engine/HvEngine.h>
 #include <engine/zkTel1Events.h>
@@ -25,14 +25,14 @@
 #include <hvwin/Process.h>
 #include <vbrt/Convert.h>
 
-#include "dispatch/CallFlowSupport.h"
+#include "line/CallFlowSupport.h"
 
-#include "dispatch/LineCodes.h"
-#include "dispatch/LineContext.h"
-#include "dispatch/ModuleRegistry.h"
 #include "dispatch/modAnswer.h"
 #include "dispatch/modDefaultHandlers.h"
 #include "dispatch/modScriptEventCode.h"
+#include "line/LineCodes.h"
+#include "line/LineContext.h"
+#include "line/ModuleRegistry.h"
 
 namespace engine {
 

@@ -1,5 +1,5 @@
 #include "modules/modSayNumbers.h"
-#include "dispatch/ProcGuard.h"
+#include "line/ProcGuard.h"
 
 #include <filesystem>
 #include <fstream>
@@ -8,14 +8,14 @@
 
 #include "dispatch/modHangup.h"
 #include "dispatch/modPaths.h"
-#include "dispatch/modResultVars.h"
 #include "dispatch/modRunModule.h"
-#include "dispatch/modRvReplace.h"
 #include "dispatch/modScriptEventCode.h"
 #include "dispatch/modTimeoutPaths.h"
 #include "dispatch/modTimers.h"
+#include "line/modModuleText.h"
+#include "line/modResultVars.h"
+#include "line/modRvReplace.h"
 #include "modules/NumbersMedia.h"
-#include "modules/modModuleText.h"
 #include <engine/HvEngine.h>
 #include <engine/zkTel1Events.h>
 #include <hvcommon/HvClock.h>
@@ -24,10 +24,10 @@
 #include <vbrt/Format.h>
 #include <vbrt/Strings.h>
 
-#include "dispatch/CallFlowSupport.h"
-#include "dispatch/LineCodes.h"
-#include "dispatch/LineContext.h"
 #include "dispatch/modDefaultHandlers.h"
+#include "line/CallFlowSupport.h"
+#include "line/LineCodes.h"
+#include "line/LineContext.h"
 #include "modules/BuiltInModules.h"
 
 namespace engine {

@@ -6,14 +6,14 @@
 #include "dispatch/modHangup.h"
 #include "dispatch/modPaths.h"
 #include "dispatch/modRunModule.h"
-#include "dispatch/modRvReplace.h"
+#include "line/modRvReplace.h"
 #include <engine/HvEngine.h>
 #include <engine/zkTel1Events.h>
 #include <vbrt/Dates.h>
 
-#include "dispatch/CallFlowSupport.h"
+#include "line/CallFlowSupport.h"
 
-#include "dispatch/LineContext.h"
+#include "line/LineContext.h"
 #include "modules/BuiltInModules.h"
 
 namespace engine {

@@ -3,8 +3,9 @@
 #include <climits>
 #include <stdexcept>
 
-#include "dispatch/CallFlowSupport.h"
 #include "dispatch/modTimers.h"
+#include "line/CallFlowSupport.h"
+#include "line/LineCodes.h"
 #include "startup/modScriptReload.h"
 #include <engine/HvEngine.h>
 #include <engine/MainStatusGrid.h>
@@ -16,7 +17,6 @@
 #include <vbrt/Error.h>
 #include <vbrt/Strings.h>
 #include <zktel/DzkTel.h>
-#include "dispatch/LineCodes.h"
 
 namespace engine {
 

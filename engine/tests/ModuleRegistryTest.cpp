@@ -8,10 +8,10 @@
 #include "dispatch/modPaths.h"
 #include "dispatch/modRunModule.h"
 
-#include "dispatch/LineCodes.h"
-#include "dispatch/LineContext.h"
-#include "dispatch/ModuleRegistry.h"
 #include "dispatch/modDefaultHandlers.h"
+#include "line/LineCodes.h"
+#include "line/LineContext.h"
+#include "line/ModuleRegistry.h"
 
 using namespace engine;
 

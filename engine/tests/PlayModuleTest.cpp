@@ -4,8 +4,8 @@
 #include "EngineOnFake.h"
 
 #include "dispatch/modLineEv.h"
-#include "dispatch/modResultVars.h"
 #include "dispatch/modRunModule.h"
+#include "line/modResultVars.h"
 #include "modules/modPlay.h"
 #include "modules/modPlayModule.h"
 #include "modules/modTypeAhead.h"

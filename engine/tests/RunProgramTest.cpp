@@ -4,8 +4,8 @@
 #include "EngineOnFake.h"
 
 #include "dispatch/modTimers.h"
+#include "line/LineCodes.h"
 #include "modules/modRunProgram.h"
-#include "dispatch/LineCodes.h"
 
 using namespace engine;
 

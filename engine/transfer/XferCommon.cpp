@@ -1,11 +1,11 @@
 #include "transfer/XferCommon.h"
 
-#include "dispatch/CallFlowSupport.h"
 #include "dispatch/modPaths.h"
-#include "dispatch/modResultVars.h"
 #include "dispatch/modRunModule.h"
-#include "dispatch/modRvReplace.h"
 #include "dispatch/modTimers.h"
+#include "line/CallFlowSupport.h"
+#include "line/modResultVars.h"
+#include "line/modRvReplace.h"
 #include <engine/HvEngine.h>
 #include <hvcommon/HvClock.h>
 #include <zktel/DzkTel.h>

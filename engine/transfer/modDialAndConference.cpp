@@ -4,20 +4,20 @@
 
 #include "dialout/modDialoutResults.h"
 #include "dialout/srLibDialout.h"
-#include "dispatch/CallFlowSupport.h"
-#include "dispatch/LineCodes.h"
-#include "dispatch/ProcGuard.h"
 #include "dispatch/modDefaultHandlers.h"
 #include "dispatch/modHangup.h"
 #include "dispatch/modPaths.h"
 #include "dispatch/modRunModule.h"
-#include "dispatch/modRvReplace.h"
 #include "dispatch/modTimeoutPaths.h"
 #include "dispatch/modTimers.h"
+#include "line/CallFlowSupport.h"
+#include "line/LineCodes.h"
+#include "line/ProcGuard.h"
+#include "line/modBusBridge.h"
+#include "line/modRvReplace.h"
 #include "modules/modPlay.h"
 #include "transfer/XferCommon.h"
 #include "transfer/modAnnouncedTransfer.h"
-#include "transfer/modBusBridge.h"
 #include <engine/HvEngine.h>
 #include <engine/zkTel1Events.h>
 #include <hvcommon/HvPaths.h>

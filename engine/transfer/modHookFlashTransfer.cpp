@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dispatch/CallFlowSupport.h"
-#include "dispatch/LineCodes.h"
 #include "dispatch/modDefaultHandlers.h"
 #include "dispatch/modHangup.h"
 #include "dispatch/modPaths.h"
 #include "dispatch/modRunModule.h"
 #include "dispatch/modTimeoutPaths.h"
 #include "dispatch/modTimers.h"
+#include "line/CallFlowSupport.h"
+#include "line/LineCodes.h"
 #include "transfer/XferCommon.h"
 #include "transfer/modAnnouncedTransfer.h"
 #include "transfer/modDialAndConference.h"

@@ -4,9 +4,9 @@
 #include "dispatch/modTimers.h"
 #include <engine/HvEngine.h>
 
-#include "dispatch/CallFlowSupport.h"
-#include "dispatch/LineCodes.h"
-#include "dispatch/LineContext.h"
+#include "line/CallFlowSupport.h"
+#include "line/LineCodes.h"
+#include "line/LineContext.h"
 #include "modules/BuiltInModules.h"
 #include "transfer/modAnnouncedTransfer.h"
 #include "transfer/modConference.h"

@@ -1,4 +1,4 @@
-#include "dispatch/modRvReplace.h"
+#include "line/modRvReplace.h"
 
 #include <algorithm>
 
@@ -9,10 +9,10 @@
 #include <vbrt/Dates.h>
 #include <zktel/DzkTel.h>
 
-#include "dispatch/CallFlowSupport.h"
-#include "dispatch/LineContext.h"
 #include "dispatch/modCallState.h"
-#include "dispatch/modResultVars.h"
+#include "line/CallFlowSupport.h"
+#include "line/LineContext.h"
+#include "line/modResultVars.h"
 
 namespace engine {
 

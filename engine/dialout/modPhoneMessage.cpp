@@ -3,13 +3,13 @@
 // escalation; then the Success path (the Fail path when the row could not be
 // queued and the module has one).
 #include "dialout/DialListDb.h"
-#include "dispatch/CallFlowSupport.h"
 #include "dispatch/modPaths.h"
-#include "dispatch/modRvReplace.h"
+#include "line/CallFlowSupport.h"
+#include "line/modRvReplace.h"
 #include <engine/HvEngine.h>
 #include <engine/zkTel1Events.h>
 
-#include "dispatch/LineContext.h"
+#include "line/LineContext.h"
 #include "modules/BuiltInModules.h"
 
 namespace engine {

@@ -3,22 +3,22 @@
 // reports an error.
 #include <filesystem>
 
-#include "dispatch/CallFlowSupport.h"
 #include "dispatch/modDefaultHandlers.h"
 #include "dispatch/modPaths.h"
-#include "dispatch/modResultVars.h"
-#include "dispatch/modRvReplace.h"
 #include "dispatch/modScriptEventCode.h"
 #include "dispatch/modTimers.h"
+#include "line/CallFlowSupport.h"
+#include "line/modResultVars.h"
+#include "line/modRvReplace.h"
 #include "modules/NumbersMedia.h"
 #include "voicemail/modEmailDbQue.h"
 #include <engine/HvEngine.h>
 #include <engine/zkTel1Events.h>
 
-#include "dispatch/LineContext.h"
 #include "dispatch/modDefaultHandlers.h"
+#include "line/LineCodes.h"
+#include "line/LineContext.h"
 #include "modules/BuiltInModules.h"
-#include "dispatch/LineCodes.h"
 
 namespace engine {
 

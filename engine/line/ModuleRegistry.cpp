@@ -1,8 +1,8 @@
-#include "dispatch/ModuleRegistry.h"
+#include "line/ModuleRegistry.h"
 
 #include <stdexcept>
 
-#include "dispatch/CallFlowSupport.h"
+#include "line/CallFlowSupport.h"
 
 namespace engine {
 
