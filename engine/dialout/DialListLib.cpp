@@ -20,6 +20,7 @@
 #include "dialout/srLibDialout.h"
 #include "dispatch/modAnswer.h"
 #include "dispatch/modCallState.h"
+#include "line/LineCall.h"
 #include "line/ProcGuard.h"
 
 namespace engine {

@@ -22,8 +22,10 @@
 #include <zktel/DzkTel.h>
 
 #include "line/CallFlowSupport.h"
+#include "line/LineCall.h"
 #include "line/LineCodes.h"
 #include "line/LineContext.h"
+#include "line/LineMedia.h"
 #include "line/ModuleRegistry.h"
 #include "line/ProcGuard.h"
 

@@ -10,6 +10,7 @@
 #include <engine/HvEngine.h>
 #include <engine/zkTel1Events.h>
 
+#include "line/LineCall.h"
 #include "line/LineCodes.h"
 #include "line/LineContext.h"
 

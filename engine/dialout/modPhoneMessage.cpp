@@ -9,8 +9,9 @@
 #include <engine/HvEngine.h>
 #include <engine/zkTel1Events.h>
 
+#include "dialout/DialoutRegistry.h"
+#include "line/LineCall.h"
 #include "line/LineContext.h"
-#include "modules/BuiltInModules.h"
 
 namespace engine {
 

@@ -19,6 +19,7 @@
 #include <vbrt/Strings.h>
 #include <zktel/DzkTel.h>
 
+#include "line/LineCall.h"
 #include "line/LineCodes.h"
 #include "line/ProcGuard.h"
 

@@ -5,7 +5,6 @@
 #include <exception>
 #include <filesystem>
 
-#include "dialout/modDialoutResults.h"
 #include "dispatch/modCallState.h"
 #include "dispatch/modGosub.h"
 #include "dispatch/modHangup.h"
@@ -14,11 +13,13 @@
 #include "dispatch/modScriptStart.h"
 #include "dispatch/modTimers.h"
 #include "line/CallFlowSupport.h"
+#include "line/LineCall.h"
 #include "line/LineCodes.h"
+#include "line/LineMedia.h"
+#include "line/ModuleRegistry.h"
 #include "line/modResultVars.h"
-#include "modules/modPlay.h"
 #include <engine/HvEngine.h>
-#include <engine/frmMainStatus.h>
+#include <engine/LineDisplay.h>
 #include <engine/zkTel1Events.h>
 #include <hvcommon/HvClock.h>
 #include <hvcommon/HvPaths.h>
@@ -98,7 +99,7 @@ void EndPreviousCallsProgram(HvEngine& e, std::int32_t lineId, LineState& line) 
 
 } // namespace
 
-bool EngineExiting(HvEngine& e) { return e.frmMain && e.frmMain->Caption == "Exiting..."; }
+bool EngineExiting(HvEngine& e) { return e.display && e.display->Exiting(); }
 
 std::string AnswerCall(HvEngine& e, std::int32_t lineId) {
     LineState& line = e.lineState[lineId];
@@ -269,11 +270,11 @@ void OnCallAnswered_StartScript(HvEngine& e, std::int32_t lineId, std::int32_t h
         e.TraceLog(8, lineId, "      set LineState().hCall = " + N(line.hCall) + " in OnCallAnswered_StartScript 2");
     }
     if (lParam2 == 16) {
-        engine::MoveToFile_LineStateDialout(e, lineId, "Contacted_Fax");
+        e.modules().RunDialResultHooks(e, lineId, "Contacted_Fax");
         HangupCall(e, lineId, "Fax Answer");
         return;
     }
-    engine::MoveToFile_LineStateDialout(e, lineId, "Contacted_Human");
+    e.modules().RunDialResultHooks(e, lineId, "Contacted_Human");
     ResetOnStartOfFirstScriptOffCall(e, lineId);
     const std::string target = line.strDialoutScript;
     if (vbrt::LCase(vbrt::Right(target, 3)) == "wav") {
@@ -289,8 +290,8 @@ void OnCallAnswered_StartScript(HvEngine& e, std::int32_t lineId, std::int32_t h
             const std::string result = NewHvsHvm_GotoTarget(e, lineId, target);
             if (!result.empty()) {
                 e.TraceLog(2, lineId, "NewHvsHvm_Goto=>" + result);
-                DialoutProcessFailedDial(e, lineId, "Uncontactable_Error",
-                                         "OnCallAnswered_StartScript-NewHvsHvm_Goto failed");
+                e.modules().RunFailedDialHooks(e, lineId, "Uncontactable_Error",
+                                               "OnCallAnswered_StartScript-NewHvsHvm_Goto failed");
                 TimerSet(e, lineId, 1.0f, ev::TIMEOUT_HANGUP);
             }
         },

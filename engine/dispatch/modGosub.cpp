@@ -7,7 +7,6 @@
 #include "dispatch/modResultLogs.h"
 #include "dispatch/modRunModule.h"
 #include "line/modResultVars.h"
-#include "voicemail/modVmModules.h"
 #include <engine/HvEngine.h>
 #include <hvcommon/modCommon.h>
 #include <vbrt/Strings.h>
@@ -236,7 +235,9 @@ std::string NewHvsHvm_Goto(HvEngine& e, std::int32_t lineId, std::string script,
                        "tr    NewHvsHvm_Goto (" + script + "," + module + "," + rvList + "," + returnScript + "," +
                            returnModule + "," + std::to_string(gosubFlag) + ")");
             g.At();
-            if (callflow::StartsWith(script, "NEWEST_VOICEMAIL_MESSAGE")) return VmEntryModuleForLine(e, lineId);
+            if (LineContext c(e, e.lineState[lineId], lineId);
+                e.modules().TakeEntry(EntryPoint::GotoTarget, c, script, "", status))
+                return status;
             g.At();
             if (const auto bar = script.find('|'); bar != std::string::npos) {
                 module = script.substr(bar + 1);

@@ -5,7 +5,6 @@
 #include "dispatch/modRunModule.h"
 #include "line/modResultVars.h"
 #include "line/modRvReplace.h"
-#include "modules/modPlay.h"
 #include <engine/HvEngine.h>
 #include <hvcommon/modHvsStore.h>
 
@@ -13,6 +12,7 @@
 #include "line/CallFlowSupport.h"
 #include "line/LineCodes.h"
 #include "line/LineContext.h"
+#include "line/LineMedia.h"
 
 namespace engine {
 

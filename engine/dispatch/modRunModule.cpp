@@ -5,7 +5,6 @@
 
 #include "dispatch/modGosub.h"
 #include "dispatch/modTimers.h"
-#include "voicemail/modVmModules.h"
 #include <engine/HvEngine.h>
 
 #include "dispatch/modAnswer.h"
@@ -104,11 +103,11 @@ std::int16_t RunModule(LineContext& c, std::int16_t iModuleIdx, const std::strin
             g.At();
             TimerClear(e, lineId, false);
             g.At();
-            if (Same(sDestKind, "Voicemail Box") || Same(sDestKind, "Voicemail Box Menu") ||
-                Same(sDestKind, "Voicemail Retrieve")) {
+            if (e.modules().IsEntryDestination(sDestKind)) {
                 g.At();
                 if (!Same(line.strWorkingModeScript, kBeforeAnswerRun)) {
-                    RunVmModule(e, lineId, sDestKind, sDestParam, "");
+                    std::string taken;
+                    e.modules().TakeEntry(EntryPoint::Destination, c, sDestKind, sDestParam, taken);
                     return 0;
                 }
                 line.strBeforeAnswerScript = sDestKind;

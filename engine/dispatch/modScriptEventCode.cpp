@@ -3,7 +3,6 @@
 
 #include <exception>
 
-#include "dialout/modDialoutResults.h"
 #include "dispatch/modDefaultHandlers.h"
 #include "dispatch/modHangup.h"
 #include "dispatch/modReinit.h"
@@ -13,7 +12,6 @@
 #include "line/LineCodes.h"
 #include "line/LineContext.h"
 #include "line/ModuleRegistry.h"
-#include <engine/CommandLink.h>
 #include <engine/HvEngine.h>
 #include <vbrt/Error.h>
 #include <vbrt/Strings.h>
@@ -59,7 +57,7 @@ void ScriptEventCode(LineContext& c, const LineEvent& ev) {
             g.At();
             if (e.bEventNotifierCreated) {
                 const std::string type = ev.name.empty() ? EventCodeName(static_cast<std::int16_t>(ev.code)) : ev.name;
-                const std::string status = fireLineEvent(e, lid, type, ev.lParam1, ev.sParam1);
+                const std::string status = e.modules().FireLineEvent(e, lid, type, ev.lParam1, ev.sParam1);
                 if (!status.empty()) throw std::runtime_error("fireLineEvent: " + status);
             }
             g.At();
@@ -92,8 +90,8 @@ void ScriptEventCode(LineContext& c, const LineEvent& ev) {
                     if (state == st::REC_RECORDING) {
                         e.TraceLog(1, lid, "Global End-of-Call DTMF (" + k + ") during recording.");
                     } else if (state == st::WAIT_AFTER_DIALING_OUT) {
-                        DialoutProcessFailedDial(e, lid, "Uncontactable_Error",
-                                                 "ScriptEventCode-strIni_Pbx_HangupOnDtmf=sDtmfKey");
+                        e.modules().RunFailedDialHooks(e, lid, "Uncontactable_Error",
+                                                       "ScriptEventCode-strIni_Pbx_HangupOnDtmf=sDtmfKey");
                         HangupCall(e, lid, "Global End-of-Call DTMF (" + k + ") while dialing out");
                         return;
                     } else {

@@ -5,7 +5,6 @@
 
 #include "dispatch/modScriptEventCode.h"
 #include "line/LineCodes.h"
-#include "voicemail/modVmHousekeeping.h"
 #include <engine/HvEngine.h>
 #include <vbrt/Convert.h>
 #include <vbrt/Format.h>
@@ -62,7 +61,7 @@ void TimerTick(HvEngine& e) {
     }
 }
 
-void VmForwardTimerTick(HvEngine& e) { VmForwardActionTableTick(e); }
+void ForwardTimerTick(HvEngine& e) { e.modules().RunTickHooks(e); }
 
 void TimerSet(HvEngine& e, std::int32_t lineId, float seconds, std::int16_t eventCode) {
     if (!InRange(lineId)) throw vbrt::VbError(vbrt::errSubscript);

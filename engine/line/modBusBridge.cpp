@@ -4,7 +4,6 @@
 #include "line/LineContext.h"
 #include "line/ProcGuard.h"
 #include "line/modResultVars.h"
-#include "modules/modPlay.h"
 #include <engine/HvEngine.h>
 #include <engine/zkTel1Events.h>
 #include <zktel/DzkTel.h>

@@ -15,6 +15,7 @@
 #include "dispatch/modScriptEventCode.h"
 #include "dispatch/modTimers.h"
 #include "line/CallFlowSupport.h"
+#include "line/LineCall.h"
 #include "line/LineCodes.h"
 #include "line/ProcGuard.h"
 #include "line/modResultVars.h"

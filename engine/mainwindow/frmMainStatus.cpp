@@ -109,6 +109,7 @@ frmMainStatus::frmMainStatus(HvEngine& engine)
       timerUnloadMe(4000, false, [this] { timerUnloadMe_Timer(); }),
       timerAlivePing(0, false, [this] { timerAlivePing_Timer(); }), e_(engine) {
     e_.frmMain = this;
+    e_.display = this;
     htmlHelp = [](const std::string& helpFile, int, int) -> std::int32_t {
         int pid = 0;
         hvwin::ShellExecuteOpen(hvcommon::ToFsPath(helpFile), {}, 1, &pid);
@@ -123,8 +124,20 @@ frmMainStatus::frmMainStatus(HvEngine& engine)
     BuildControls();
 }
 
+void frmMainStatus::ShowLineStatus(std::int32_t row, const std::string& text) {
+    gridMainStatus.SetTextMatrix(row, 1, text);
+}
+
+bool frmMainStatus::Exiting() const { return Caption == "Exiting..."; }
+
+void frmMainStatus::StartStagedExit() {
+    timerUnloadMe.SetInterval(100);
+    timerUnloadMe.SetEnabled(true);
+}
+
 frmMainStatus::~frmMainStatus() {
     if (e_.frmMain == this) e_.frmMain = nullptr;
+    if (e_.display == this) e_.display = nullptr;
     gridMainStatus.onChanged = nullptr;
     ddeTopic_.reset();
     trayIcon_.reset();

@@ -15,6 +15,7 @@
 #include "dialout/DialListLib.h"
 #include "dispatch/modHangup.h"
 #include "dispatch/modTimers.h"
+#include "line/LineCall.h"
 #include "line/LineCodes.h"
 #include "line/ProcGuard.h"
 #include "links/modPbxCti.h"
@@ -34,7 +35,7 @@ namespace engine {
 
 void frmMainStatus::timer200ms_Timer() { TimerTick(e_); }
 
-void frmMainStatus::timerVoicemailForwards_Timer() { VmForwardTimerTick(e_); }
+void frmMainStatus::timerVoicemailForwards_Timer() { ForwardTimerTick(e_); }
 
 void frmMainStatus::timerClkBoy_Timer() {
     ReloadChangedScripts(e_);

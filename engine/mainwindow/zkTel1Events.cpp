@@ -24,8 +24,10 @@
 #include <vbrt/Strings.h>
 
 #include "line/CallFlowSupport.h"
+#include "line/LineCall.h"
 #include "line/LineCodes.h"
 #include "line/LineContext.h"
+#include "line/LineMedia.h"
 
 namespace engine {
 
@@ -88,28 +90,6 @@ void Guarded(HvEngine& e, std::int32_t lineId, const char* handler, F&& body) {
 }
 
 } // namespace
-
-namespace {
-
-void ShowLineState(HvEngine& e, std::int32_t lineId, std::int32_t d, const std::string& text) {
-    if (d < 0) e.TraceLog(1, lineId, "state not set as iIvrDev=" + N(d) + ", " + text);
-    if (d >= 1 && d <= kMaxIvrDevices) {
-        e.ivrDevState[d - 1].sStateDisplayed = text;
-        if (e.iLineDevicesControlled <= 8 && e.frmMain) e.frmMain->gridMainStatus.SetTextMatrix(d, 1, text);
-    }
-    e.TraceLog(3, lineId, "state " + text);
-}
-
-} // namespace
-
-void SetLineStateDisplay(HvEngine& e, std::int32_t lineId, const std::string& text) {
-    const LineState* line = e.Line(lineId);
-    ShowLineState(e, lineId, line ? line->iIvrDev : 0, text);
-}
-
-void SetLineStateDisplay(LineContext& c, const std::string& text) {
-    ShowLineState(c.e, c.lineId, c.line.iIvrDev, text);
-}
 
 void zkTel1Events::NotExpected(std::int32_t lineId, const std::string& call) {
     e_.TraceLog(1, lineId, "tw    " + call + " not handled: the control does not raise this event");

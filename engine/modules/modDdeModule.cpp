@@ -11,6 +11,7 @@
 
 #include "line/CallFlowSupport.h"
 
+#include "line/LineCall.h"
 #include "line/LineContext.h"
 #include "modules/BuiltInModules.h"
 

@@ -18,6 +18,7 @@
 
 #include "line/CallFlowSupport.h"
 
+#include "line/LineCall.h"
 #include "line/LineCodes.h"
 #include "line/LineContext.h"
 #include "modules/BuiltInModules.h"

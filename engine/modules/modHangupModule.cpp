@@ -3,6 +3,7 @@
 #include <engine/HvEngine.h>
 #include <engine/zkTel1Events.h>
 
+#include "line/LineCall.h"
 #include "line/LineContext.h"
 #include "modules/BuiltInModules.h"
 

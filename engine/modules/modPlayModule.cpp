@@ -18,8 +18,10 @@
 #include "line/CallFlowSupport.h"
 
 #include "dispatch/modDefaultHandlers.h"
+#include "line/LineCall.h"
 #include "line/LineCodes.h"
 #include "line/LineContext.h"
+#include "line/LineMedia.h"
 #include "modules/BuiltInModules.h"
 
 namespace engine {

@@ -21,8 +21,10 @@
 
 #include "dispatch/modDefaultHandlers.h"
 #include "line/CallFlowSupport.h"
+#include "line/LineCall.h"
 #include "line/LineCodes.h"
 #include "line/LineContext.h"
+#include "line/LineMedia.h"
 #include "modules/BuiltInModules.h"
 
 namespace engine {
@@ -345,17 +347,6 @@ std::int32_t RecStart(HvEngine& e, std::int32_t lineId, const std::string& file,
     line.lRecIdRunning = 0;
     HangupCall(e, lineId, "RecStart 90");
     return -1;
-}
-
-std::int32_t RecSoundStop(HvEngine& e, std::int32_t lineId) {
-    LineState& line = *e.Line(lineId);
-    const std::string result = e.zkTel1->RecStop(lineId, line.lRecIdRunning, 0, 0, "", "");
-    line.lRecIdRunning = 0;
-    if (result.empty() || result == "0")
-        e.TraceLog(6, lineId, "rec   RecSoundStop ok");
-    else
-        e.TraceLog(1, lineId, "rec   RecSoundStop err[" + result + "]");
-    return 0;
 }
 
 std::int32_t RecSoundStopTruncate(HvEngine& e, std::int32_t lineId, std::int32_t cut100ms) {

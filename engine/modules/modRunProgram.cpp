@@ -30,8 +30,10 @@
 #include "dispatch/modAnswer.h"
 #include "dispatch/modDefaultHandlers.h"
 #include "dispatch/modScriptEventCode.h"
+#include "line/LineCall.h"
 #include "line/LineCodes.h"
 #include "line/LineContext.h"
+#include "line/LineMedia.h"
 #include "line/ModuleRegistry.h"
 
 namespace engine {

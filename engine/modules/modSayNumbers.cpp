@@ -26,6 +26,7 @@
 
 #include "dispatch/modDefaultHandlers.h"
 #include "line/CallFlowSupport.h"
+#include "line/LineCall.h"
 #include "line/LineCodes.h"
 #include "line/LineContext.h"
 #include "modules/BuiltInModules.h"

@@ -13,6 +13,7 @@
 
 #include "line/CallFlowSupport.h"
 
+#include "line/LineCall.h"
 #include "line/LineContext.h"
 #include "modules/BuiltInModules.h"
 

@@ -5,6 +5,7 @@
 
 #include "dispatch/modTimers.h"
 #include "line/CallFlowSupport.h"
+#include "line/LineCall.h"
 #include "line/LineCodes.h"
 #include "startup/modScriptReload.h"
 #include <engine/HvEngine.h>

@@ -5,6 +5,7 @@
 
 #include "dispatch/modLineEv.h"
 #include "dispatch/modRunModule.h"
+#include "line/LineMedia.h"
 #include "line/modResultVars.h"
 #include "modules/modPlay.h"
 #include "modules/modPlayModule.h"

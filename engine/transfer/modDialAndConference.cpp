@@ -11,6 +11,7 @@
 #include "dispatch/modTimeoutPaths.h"
 #include "dispatch/modTimers.h"
 #include "line/CallFlowSupport.h"
+#include "line/LineCall.h"
 #include "line/LineCodes.h"
 #include "line/ProcGuard.h"
 #include "line/modBusBridge.h"

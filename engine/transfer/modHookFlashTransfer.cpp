@@ -10,6 +10,7 @@
 #include "dispatch/modTimeoutPaths.h"
 #include "dispatch/modTimers.h"
 #include "line/CallFlowSupport.h"
+#include "line/LineCall.h"
 #include "line/LineCodes.h"
 #include "transfer/XferCommon.h"
 #include "transfer/modAnnouncedTransfer.h"

@@ -7,7 +7,7 @@
 #include "line/CallFlowSupport.h"
 #include "line/LineCodes.h"
 #include "line/LineContext.h"
-#include "modules/BuiltInModules.h"
+#include "transfer/TransferRegistry.h"
 #include "transfer/modAnnouncedTransfer.h"
 #include "transfer/modConference.h"
 #include "transfer/modDialAndConference.h"

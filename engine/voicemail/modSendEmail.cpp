@@ -16,9 +16,10 @@
 #include <engine/zkTel1Events.h>
 
 #include "dispatch/modDefaultHandlers.h"
+#include "line/LineCall.h"
 #include "line/LineCodes.h"
 #include "line/LineContext.h"
-#include "modules/BuiltInModules.h"
+#include "voicemail/VoicemailRegistry.h"
 
 namespace engine {
 
