@@ -13,6 +13,8 @@
 
 #include "dispatch/modHangup.h"
 #include "line/CallFlowSupport.h"
+#include "line/LineContext.h"
+#include "line/ModuleRegistry.h"
 
 namespace engine {
 

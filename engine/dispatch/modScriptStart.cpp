@@ -6,6 +6,8 @@
 #include <zktel/DzkTel.h>
 
 #include "line/CallFlowSupport.h"
+#include "line/LineContext.h"
+#include "line/ModuleRegistry.h"
 #include "line/ProcGuard.h"
 
 namespace engine {

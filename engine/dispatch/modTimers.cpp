@@ -5,6 +5,7 @@
 
 #include "dispatch/modScriptEventCode.h"
 #include "line/LineCodes.h"
+#include "line/ModuleRegistry.h"
 #include <engine/HvEngine.h>
 #include <vbrt/Convert.h>
 #include <vbrt/Format.h>

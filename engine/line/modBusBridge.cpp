@@ -1,7 +1,9 @@
 #include "line/modBusBridge.h"
 
 #include "line/CallFlowSupport.h"
+#include "line/LineCall.h"
 #include "line/LineContext.h"
+#include "line/LineMedia.h"
 #include "line/ProcGuard.h"
 #include "line/modResultVars.h"
 #include <engine/HvEngine.h>

@@ -9,6 +9,7 @@
 #include <zktel/DzkTel.h>
 
 #include "line/CallFlowSupport.h"
+#include "line/LineCall.h"
 #include "line/LineContext.h"
 #include "line/ModuleRegistry.h"
 #include "line/modResultVars.h"
