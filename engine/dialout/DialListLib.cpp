@@ -19,7 +19,6 @@
 
 #include "dialout/srLibDialout.h"
 #include "dispatch/modAnswer.h"
-#include "dispatch/modCallState.h"
 #include "line/LineCall.h"
 #include "line/ProcGuard.h"
 

@@ -11,10 +11,8 @@
 #include "dispatch/modScriptEventCode.h"
 #include "dispatch/modTimers.h"
 #include "line/modRvReplace.h"
-#include "modules/modPlay.h"
 #include "modules/modRecordModule.h"
 #include <engine/HvEngine.h>
-#include <engine/zkTel1Events.h>
 #include <hvcommon/HvClock.h>
 #include <hvcommon/HvPaths.h>
 #include <vbrt/Convert.h>

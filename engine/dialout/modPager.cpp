@@ -8,7 +8,6 @@
 #include "dispatch/modScriptEventCode.h"
 #include "dispatch/modTimers.h"
 #include <engine/HvEngine.h>
-#include <engine/zkTel1Events.h>
 
 #include "line/LineCall.h"
 #include "line/LineCodes.h"

@@ -6,7 +6,6 @@
 #include "line/CallFlowSupport.h"
 #include "line/modRvReplace.h"
 #include <engine/HvEngine.h>
-#include <engine/zkTel1Events.h>
 #include <hvcommon/HvClock.h>
 
 #include "dialout/DialoutRegistry.h"

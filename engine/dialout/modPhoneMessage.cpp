@@ -7,7 +7,6 @@
 #include "line/CallFlowSupport.h"
 #include "line/modRvReplace.h"
 #include <engine/HvEngine.h>
-#include <engine/zkTel1Events.h>
 
 #include "dialout/DialoutRegistry.h"
 #include "line/LineCall.h"

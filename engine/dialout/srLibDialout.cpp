@@ -7,13 +7,11 @@
 
 #include "dialout/DialListDb.h"
 #include "dialout/modDialoutResults.h"
-#include "dispatch/modCallState.h"
 #include "dispatch/modHangup.h"
 #include "dispatch/modTimers.h"
 #include "line/modResultVars.h"
 #include "line/modRvReplace.h"
 #include <engine/HvEngine.h>
-#include <engine/zkTel1Events.h>
 #include <hvcommon/HvClock.h>
 #include <hvcommon/HvPaths.h>
 #include <vbrt/Strings.h>

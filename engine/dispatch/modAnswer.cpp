@@ -5,7 +5,6 @@
 #include <exception>
 #include <filesystem>
 
-#include "dispatch/modCallState.h"
 #include "dispatch/modGosub.h"
 #include "dispatch/modHangup.h"
 #include "dispatch/modIdleStates.h"
@@ -20,7 +19,6 @@
 #include "line/modResultVars.h"
 #include <engine/HvEngine.h>
 #include <engine/LineDisplay.h>
-#include <engine/zkTel1Events.h>
 #include <hvcommon/HvClock.h>
 #include <hvcommon/HvPaths.h>
 #include <hvwin/Process.h>

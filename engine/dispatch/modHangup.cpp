@@ -17,7 +17,6 @@
 #include "line/modBusBridge.h"
 #include "line/modResultVars.h"
 #include <engine/HvEngine.h>
-#include <engine/zkTel1Events.h>
 #include <hvcommon/HvClock.h>
 #include <hvcommon/modLineText.h>
 #include <vbrt/Error.h>

@@ -5,7 +5,6 @@
 #include "dispatch/modScriptEventCode.h"
 #include "dispatch/modTimers.h"
 #include <engine/HvEngine.h>
-#include <engine/zkTel1Events.h>
 #include <zktel/DzkTel.h>
 
 #include "line/CallFlowSupport.h"

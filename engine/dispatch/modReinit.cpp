@@ -4,8 +4,6 @@
 #include <exception>
 
 #include "dispatch/modAnswer.h"
-#include "dispatch/modHangup.h"
-#include "dispatch/modPaths.h"
 #include "dispatch/modRunModule.h"
 #include "dispatch/modTimers.h"
 #include "line/CallFlowSupport.h"
@@ -14,10 +12,8 @@
 #include "line/LineContext.h"
 #include "line/ModuleRegistry.h"
 #include "line/modBusBridge.h"
-#include "line/modResultVars.h"
 #include <engine/HvEngine.h>
 #include <engine/LineDisplay.h>
-#include <engine/zkTel1Events.h>
 #include <hvcommon/HvClock.h>
 #include <hvcommon/HvPaths.h>
 #include <vbrt/Error.h>

@@ -7,7 +7,6 @@
 #include "line/ProcGuard.h"
 #include "line/modResultVars.h"
 #include <engine/HvEngine.h>
-#include <engine/zkTel1Events.h>
 #include <zktel/DzkTel.h>
 
 namespace engine {

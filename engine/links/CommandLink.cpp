@@ -7,7 +7,6 @@
 #include "dialout/modDialoutResults.h"
 #include "dialout/srLibDialout.h"
 #include "dispatch/modAnswer.h"
-#include "dispatch/modCallState.h"
 #include "dispatch/modGosub.h"
 #include "dispatch/modHangup.h"
 #include "dispatch/modPaths.h"

@@ -14,7 +14,6 @@
 #include "line/modModuleText.h"
 #include "line/modResultVars.h"
 #include "mainwindow/frmCidPopup.h"
-#include "modules/modPlay.h"
 #include <engine/CommandLink.h>
 #include <engine/HvEngine.h>
 #include <engine/frmMainStatus.h>

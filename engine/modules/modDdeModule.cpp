@@ -7,7 +7,6 @@
 #include "dispatch/modPaths.h"
 #include "line/modRvReplace.h"
 #include <engine/HvEngine.h>
-#include <engine/zkTel1Events.h>
 
 #include "line/CallFlowSupport.h"
 

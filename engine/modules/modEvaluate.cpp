@@ -12,7 +12,6 @@
 #include "line/modResultVars.h"
 #include "line/modRvReplace.h"
 #include <engine/HvEngine.h>
-#include <engine/zkTel1Events.h>
 #include <vbrt/Convert.h>
 #include <vbscript/ScriptControl.h>
 

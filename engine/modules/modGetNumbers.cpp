@@ -11,7 +11,6 @@
 #include "modules/NumbersMedia.h"
 #include "modules/modSayNumbers.h"
 #include <engine/HvEngine.h>
-#include <engine/zkTel1Events.h>
 #include <hvcommon/HvPaths.h>
 #include <hvwin/Process.h>
 #include <vbrt/Convert.h>

@@ -11,13 +11,9 @@
 #include "dispatch/modLineEv.h"
 #include "dispatch/modPaths.h"
 #include "dispatch/modRunModule.h"
-#include "dispatch/modScriptEventCode.h"
-#include "dispatch/modTimers.h"
 #include "line/modModuleText.h"
 #include "line/modRvReplace.h"
-#include "line/modSoundFiles.h"
 #include <engine/HvEngine.h>
-#include <engine/zkTel1Events.h>
 #include <hvcommon/HvEvents.h>
 #include <hvtts/ReduVoda.h>
 #include <zktel/DzkTel.h>

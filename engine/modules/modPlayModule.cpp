@@ -13,7 +13,6 @@
 #include "modules/modPlay.h"
 #include "modules/modTypeAhead.h"
 #include <engine/HvEngine.h>
-#include <engine/zkTel1Events.h>
 
 #include "line/CallFlowSupport.h"
 

@@ -12,9 +12,7 @@
 #include "dispatch/modTimers.h"
 #include "line/modResultVars.h"
 #include "line/modRvReplace.h"
-#include "modules/modPlay.h"
 #include <engine/HvEngine.h>
-#include <engine/zkTel1Events.h>
 #include <hvcommon/HvClock.h>
 #include <vbrt/Strings.h>
 #include <zktel/DzkTel.h>

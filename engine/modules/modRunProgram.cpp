@@ -17,9 +17,7 @@
 #include "line/modModuleText.h"
 #include "line/modResultVars.h"
 #include "line/modRvReplace.h"
-#include "modules/modPlay.h"
 #include <engine/HvEngine.h>
-#include <engine/zkTel1Events.h>
 #include <hvbase/Paths.h>
 #include <hvcommon/modCommon.h>
 #include <hvwin/Process.h>

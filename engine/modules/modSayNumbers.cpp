@@ -17,7 +17,6 @@
 #include "line/modRvReplace.h"
 #include "modules/NumbersMedia.h"
 #include <engine/HvEngine.h>
-#include <engine/zkTel1Events.h>
 #include <hvcommon/HvClock.h>
 #include <hvcommon/HvPaths.h>
 #include <hvcommon/modHvsStore.h>

@@ -8,7 +8,6 @@
 #include "dispatch/modRunModule.h"
 #include "line/modRvReplace.h"
 #include <engine/HvEngine.h>
-#include <engine/zkTel1Events.h>
 #include <vbrt/Dates.h>
 
 #include "line/CallFlowSupport.h"

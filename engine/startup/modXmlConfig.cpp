@@ -10,7 +10,6 @@
 #include "startup/modScriptReload.h"
 #include <engine/HvEngine.h>
 #include <engine/MainStatusGrid.h>
-#include <engine/zkTel1Events.h>
 #include <hvcommon/HvEvents.h>
 #include <hvcommon/HvPaths.h>
 #include <hvxml/XmlDocument.h>

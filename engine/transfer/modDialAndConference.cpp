@@ -13,6 +13,7 @@
 #include "line/CallFlowSupport.h"
 #include "line/LineCall.h"
 #include "line/LineCodes.h"
+#include "line/LineMedia.h"
 #include "line/ProcGuard.h"
 #include "line/modBusBridge.h"
 #include "line/modRvReplace.h"
@@ -20,7 +21,6 @@
 #include "transfer/XferCommon.h"
 #include "transfer/modAnnouncedTransfer.h"
 #include <engine/HvEngine.h>
-#include <engine/zkTel1Events.h>
 #include <hvcommon/HvPaths.h>
 #include <vbrt/Convert.h>
 #include <vbrt/Strings.h>

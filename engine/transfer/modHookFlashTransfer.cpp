@@ -16,7 +16,6 @@
 #include "transfer/modAnnouncedTransfer.h"
 #include "transfer/modDialAndConference.h"
 #include <engine/HvEngine.h>
-#include <engine/zkTel1Events.h>
 #include <hvcommon/HvEvents.h>
 #include <vbrt/Strings.h>
 

@@ -13,7 +13,6 @@
 #include "modules/NumbersMedia.h"
 #include "voicemail/modEmailDbQue.h"
 #include <engine/HvEngine.h>
-#include <engine/zkTel1Events.h>
 
 #include "dispatch/modDefaultHandlers.h"
 #include "line/LineCall.h"
