@@ -19,7 +19,7 @@ namespace {
 void StartModule_PagerMessage(LineContext& c, std::int16_t hvmIdx) {
     HvEngine& e = c.e;
     const auto& m = e.scripts.Hvm(hvmIdx);
-    SetLineStateDisplay(c, "[" + m.Title + "] Send Pager Message");
+    c.ShowStatus("[" + m.Title + "] Send Pager Message");
     auto substituted = [&](std::string text) {
         RvReplace(c, text);
         return text;

@@ -41,7 +41,7 @@ std::string Substituted(LineContext& c, std::string text) {
 void StartModule_PhoneMessage(LineContext& c, std::int16_t hvmIdx) {
     HvEngine& e = c.e;
     const auto& m = e.scripts.Hvm(hvmIdx);
-    SetLineStateDisplay(c, "[" + m.Title + "] Send Voice Message");
+    c.ShowStatus("[" + m.Title + "] Send Voice Message");
     const IvrDevState* dev = c.Device();
     const std::string queuedFrom = "[QueuedFrom]{" + (dev ? dev->strScriptLoaded : std::string()) + "}";
     // Each value is substituted on its own before the entries are built; the

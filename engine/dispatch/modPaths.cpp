@@ -313,7 +313,7 @@ std::int16_t ActOnKeyPath(LineContext& c, std::int32_t keyCode) {
     const std::int16_t r = FindNextHvm_Key(c, static_cast<std::int16_t>(keyCode), scriptWord, moduleWord);
     if (r > 0) {
         PlaySoundStop(e, lineId);
-        if (line.iState != st::REC_PLAY_BEEP) AppendRV(c, title, KeyText(keyCode));
+        if (line.iState != st::REC_PLAY_BEEP) c.StoreResult(title, KeyText(keyCode));
         RunModule(c, r, scriptWord, moduleWord);
     }
     return r;
@@ -333,7 +333,7 @@ std::int16_t GoDownCodePath(LineContext& c, std::int32_t keyCode) {
             r = FindNextHvm_Key(c, static_cast<std::int16_t>(keyCode), scriptWord, moduleWord);
             g.At();
             if (r > 0) {
-                AppendRV(c, title, KeyText(keyCode));
+                c.StoreResult(title, KeyText(keyCode));
                 RunModule(c, r, scriptWord, moduleWord);
             }
             return r;

@@ -61,7 +61,7 @@ void StartModule_DatabaseQuery(LineContext& c, std::int16_t hvmIdx) {
     const hvcommon::HvmRecord& m = e.scripts.Hvm(hvmIdx);
     const std::string title = m.Title;
     line.iState = st::DB_QUERY;
-    SetLineStateDisplay(c, "[" + title + "] DB Query");
+    c.ShowStatus("[" + title + "] DB Query");
     if (!m.strPlayFile[1].empty()) {
         line.iWaitPlayEndThenPath = 0;
         line.iPendingPathSet = -1;
@@ -139,7 +139,7 @@ void StartModule_DatabaseQuery(LineContext& c, std::int16_t hvmIdx) {
                 e.TraceLog(2, lineId,
                            "db    possible error cause: table names or field names are not present in the "
                            "database/table.");
-            AppendRV(c, rowCount, "0");
+            c.StoreResult(rowCount, "0");
             for (const hvdb::ErrorInfo& info : e.dbEngine->Errors())
                 e.TraceLog(2, lineId,
                            "db    DBEngine.Error " + N(info.number) + ":" + info.description + ":" + info.source);
@@ -148,7 +148,7 @@ void StartModule_DatabaseQuery(LineContext& c, std::int16_t hvmIdx) {
             return;
         }
         e.TraceLog(2, lineId, "db    Modify operation returned OK");
-        AppendRV(c, rowCount, "1");
+        c.StoreResult(rowCount, "1");
         CloseQuietly(db);
         GoDownSuccessFailPath(c, 1);
         return;
@@ -168,7 +168,7 @@ void StartModule_DatabaseQuery(LineContext& c, std::int16_t hvmIdx) {
     try {
         rs.MoveLast();
     } catch (const hvdb::DbError& ex) {
-        AppendRV(c, rowCount, "0");
+        c.StoreResult(rowCount, "0");
         if (vbrt::LCase(ex.description()).find("no current record") != std::string::npos)
             e.TraceLog(2, lineId, "db    [" + title + "] no records found.");
         else
@@ -179,7 +179,7 @@ void StartModule_DatabaseQuery(LineContext& c, std::int16_t hvmIdx) {
     }
     const long r = rs.RecordCount();
     e.TraceLog(2, lineId, "db    [" + title + "] row count=" + N(r));
-    AppendRV(c, rowCount, N(r));
+    c.StoreResult(rowCount, N(r));
     if (r < 1) {
         CloseQuietly(db);
         GoDownSuccessFailPath(c, 0);

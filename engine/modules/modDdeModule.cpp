@@ -20,7 +20,7 @@ void RunDdeModule(LineContext& c, std::int16_t hvmIdx) {
     HvEngine& e = c.e;
     const std::int32_t lineId = c.lineId;
     const hvcommon::HvmRecord& m = e.scripts.Hvm(hvmIdx);
-    SetLineStateDisplay(c, "[" + m.Title + "] DDE ");
+    c.ShowStatus("[" + m.Title + "] DDE ");
     try {
         std::string topic = m.strDdeLinkTopic, item = m.strDdeLinkItem, data = m.strDdeCommand;
         RvReplace(c, topic);

@@ -61,7 +61,7 @@ void StartModule_Evaluate(LineContext& c, std::int16_t hvmIdx) {
     const std::int32_t lineId = c.lineId;
     const hvcommon::HvmRecord& m = e.scripts.Hvm(hvmIdx);
     const std::string title = m.Title;
-    SetLineStateDisplay(c, "[" + title + "] Evaluate [" + m.strPlayFile[1] + "]");
+    c.ShowStatus("[" + title + "] Evaluate [" + m.strPlayFile[1] + "]");
     // x: the expression as substituted, for the results; v: what is
     // evaluated, where every value is a string or a number, never code.
     std::string x;
@@ -103,7 +103,7 @@ void StartModule_Evaluate(LineContext& c, std::int16_t hvmIdx) {
         if (m.ExprStoreRV == 0)
             AppendRV_NotSavedOnly(c, name, value);
         else
-            AppendRV(c, name, value);
+            c.StoreResult(name, value);
     };
     store(title + "_Input", x);
     store(title, r);

@@ -11,8 +11,8 @@ namespace engine {
 namespace {
 
 void StartModule_Hangup(LineContext& c, std::int16_t hvmIdx) {
-    SetLineStateDisplay(c, "[" + c.e.scripts.Hvm(hvmIdx).Title + "] Hangup Call");
-    HangupCall(c.e, c.lineId, "Hangup Module");
+    c.ShowStatus("[" + c.e.scripts.Hvm(hvmIdx).Title + "] Hangup Call");
+    c.Hangup("Hangup Module");
 }
 
 } // namespace

@@ -38,8 +38,8 @@ bool TookNamedPath(LineContext& c, const LineEvent& ev, bool stopPlay) {
     std::string scriptWord, moduleWord;
     const std::int16_t r = FindNextHvm_TriggerString(c, ev.name, scriptWord, moduleWord);
     if (r <= 0) return false;
-    if (stopPlay) PlaySoundStop(c.e, c.lineId);
-    if (HasModule(c.line)) AppendRV(c, c.e.scripts.Hvm(c.line.iHvmIdx).Title, ev.name);
+    if (stopPlay) c.StopPlay();
+    if (HasModule(c.line)) c.StoreResult(c.e.scripts.Hvm(c.line.iHvmIdx).Title, ev.name);
     RunModule(c, r, scriptWord, moduleWord);
     return true;
 }
@@ -57,7 +57,7 @@ void StartModule_Play(LineContext& c, std::int16_t hvmIdx) {
     const std::int32_t lineId = c.lineId;
     LineState& line = c.line;
     e.TraceLog(5, lineId, "      Play Module start");
-    SetLineStateDisplay(c, "[" + e.scripts.Hvm(hvmIdx).Title + "] Playing");
+    c.ShowStatus("[" + e.scripts.Hvm(hvmIdx).Title + "] Playing");
     line.iImmediateModulesInRow = 0;
     if (ActOnDtmfReceivedInTransition(c) != 0) return; // a typed key took the module's path
     line.iState = st::PLAY_MSG;

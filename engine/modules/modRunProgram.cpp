@@ -422,7 +422,7 @@ void StartModule_RunProgram(LineContext& c, std::int16_t hvmIdx) {
     const std::int32_t lineId = c.lineId;
     LineState& line = c.line;
     const hvcommon::HvmRecord& m = Module(e, hvmIdx);
-    SetLineStateDisplay(c, "[" + m.Title + "] Run Program");
+    c.ShowStatus("[" + m.Title + "] Run Program");
     hvwin::ReapChildren();
     const std::string text = vbrt::Trim(m.strPlayFile[1]);
     PrepareRunWait(line, hvmIdx);
@@ -479,7 +479,7 @@ void StartModule_RunVbScript(LineContext& c, std::int16_t hvmIdx) {
     const std::int32_t lineId = c.lineId;
     LineState& line = c.line;
     const hvcommon::HvmRecord& m = Module(e, hvmIdx);
-    SetLineStateDisplay(c, "[" + m.Title + "] Running VB Script...");
+    c.ShowStatus("[" + m.Title + "] Running VB Script...");
     hvwin::ReapChildren();
     const std::int16_t t = FindTimeoutPath(e, lineId);
     std::string s = vbrt::Trim(m.VbScript);
@@ -565,7 +565,7 @@ void LsRunWaitTillFinished(LineContext& c, const LineEvent& ev) {
             if (ev.name.size() > 1) {
                 const std::int16_t next = FindNextHvm_TriggerString(c, ev.name, word, dest);
                 if (next > 0) {
-                    AppendRV(c, m.Title, ev.name);
+                    c.StoreResult(m.Title, ev.name);
                     RunModule(c, next, word, dest);
                     return;
                 }
@@ -575,7 +575,7 @@ void LsRunWaitTillFinished(LineContext& c, const LineEvent& ev) {
                 const std::int16_t next = FindNextHvm_Key(c, static_cast<std::int16_t>(ev.code), word, dest);
                 if (next > 0) {
                     StopTask(e, lineId, line, true);
-                    AppendRV(c, m.Title, std::string(1, static_cast<char>(ev.code)));
+                    c.StoreResult(m.Title, std::string(1, static_cast<char>(ev.code)));
                     RunModule(c, next, word, dest);
                     return;
                 }
@@ -674,8 +674,7 @@ namespace {
 bool VbScriptMayStart(LineContext& c, const hvcommon::ScriptStore::Module& m) {
     const bool holdPrompt = !m.VbsHoldPlay.empty() || !m.strPlayFile[2].empty();
     if (m.RunWait != 0 && holdPrompt && callflow::Same(c.line.strWorkingModeScript, "BeforeAnswerRun")) {
-        if (!AnswerCall(c.e, c.lineId).empty())
-            HangupCall(c.e, c.lineId, "HVMTYPE_VBS but strWorkingModeScript=BeforeAnswerRun");
+        if (!AnswerCall(c.e, c.lineId).empty()) c.Hangup("HVMTYPE_VBS but strWorkingModeScript=BeforeAnswerRun");
         return false;
     }
     return true;

@@ -39,7 +39,7 @@ void StartModule_TimeSwitch(LineContext& c, std::int16_t hvmIdx) {
     HvEngine& e = c.e;
     const std::int32_t lineId = c.lineId;
     const hvcommon::HvmRecord& m = e.scripts.Hvm(hvmIdx);
-    SetLineStateDisplay(c, "[" + m.Title + "] Time Switch [" + m.sTimeSwitch_DateTimeToTest + "]");
+    c.ShowStatus("[" + m.Title + "] Time Switch [" + m.sTimeSwitch_DateTimeToTest + "]");
     const double now = hvcommon::Clock::Now();
     bool haveDate = true;
     double t = now;

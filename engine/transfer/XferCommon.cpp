@@ -103,7 +103,7 @@ bool RunSuccessFailPath(LineContext& c, bool success) {
 }
 
 void StoreTitleRv(LineContext& c, const std::string& value) {
-    if (const auto* m = XferModule(c.e, c.line)) AppendRV(c, m->Title, value);
+    if (const auto* m = XferModule(c.e, c.line)) c.StoreResult(m->Title, value);
 }
 
 LineEvent EventFor(std::int32_t lineId, std::int32_t code, const std::string& name, const LineEvent* from) {

@@ -34,7 +34,7 @@ void PlayWhoIsCalling(HvEngine& e, std::int32_t lineId, const std::string& calle
 // The answer is acted on once the prompt has stopped and a moment passed.
 void AnswerGiven(LineContext& c, float seconds) {
     TimerSet(c.e, c.lineId, seconds, ev::PLAY_FINISHED);
-    PlaySoundStop(c.e, c.lineId);
+    c.StopPlay();
 }
 
 // The outgoing leg tells the caller's line what the called party said.
@@ -221,7 +221,7 @@ void LsXfer_4_PlayAnn_DC_OutLeg(LineContext& c, const LineEvent& ev) {
                 } else if (line.sXferDialResult_SuccOrFail == kAborted) {
                     line.iConferenceOtherLegLid = -1;
                     ReportToCallerLine(e, caller, "XFER_ANN_DECLINED");
-                    HangupCall(e, c.lineId, "LsXfer_4_PlayAnn_DC_OutLeg 1");
+                    c.Hangup("LsXfer_4_PlayAnn_DC_OutLeg 1");
                 } else {
                     LsXfer_4_PlayAnn_DC_OutLeg(c, EventFor(c.lineId, ev::TIMEOUT_REPLAYMSG, "EV_TIMEOUT_REPLAYMSG"));
                 }
@@ -254,7 +254,7 @@ void LsXfer_4_PlayAnn_DC_OutLeg(LineContext& c, const LineEvent& ev) {
             if (CalledPartyGone(ev)) {
                 line.iConferenceOtherLegLid = -1;
                 ReportToCallerLine(e, caller, "XFER_ANN_DECLINED");
-                HangupCall(e, c.lineId, "LsXfer_4_PlayAnn_DC_OutLeg 2");
+                c.Hangup("LsXfer_4_PlayAnn_DC_OutLeg 2");
                 return;
             }
             g.At();

@@ -328,16 +328,16 @@ void LsXfer_6_dc_WaitOutcomeOutgoingCall_OutLeg(LineContext& c, const LineEvent&
         if (Same(ev.name, "TDX_CALLP") && !Same(ev.sParam1, "CR_CNCT")) {
             e.TraceLog(5, c.lineId, "      hanging up this line as TDX_CALLP's sParam1=[" + ev.sParam1 + "]");
             line.iConferenceOtherLegLid = -1;
-            HangupCall(e, c.lineId, "xfer_6 310");
+            c.Hangup("xfer_6 310");
         } else if (Find(ev.name, "disconnect") > 0 || Find(ev.name, "busy") > 0 || Find(ev.sParam1, "BUSY") > 0 ||
                    callflow::StartsWith(ev.name, "DE_LCOF")) {
             e.TraceLog(5, c.lineId, "      hanging up this line as event is of disconnect or busy type");
             unlinkBoth();
-            HangupCall(e, c.lineId, "NoConnectOutLeg");
+            c.Hangup("NoConnectOutLeg");
         } else if (Same(ev.name, "IDLE")) {
             e.TraceLog(5, c.lineId, "      hanging up this line as recieved IDLE (probalby from other leg of call)");
             unlinkBoth();
-            HangupCall(e, c.lineId, "InLegGotIdle");
+            c.Hangup("InLegGotIdle");
             LsDefaultHandlers(c, ev);
         } else {
             LsDefaultHandlers(c, ev);
@@ -394,7 +394,7 @@ void LsXfer_6_dc_WaitOutcomeOutgoingCall_InLeg(LineContext& c, const LineEvent& 
         if (out >= 1) {
             e.TraceLog(5, c.lineId, "      TsReset as DC not successful 100");
             e.TraceLog(5, c.lineId, "      TsReset call from LsXfer_6_dc_WaitOutcomeOutgoingCall_InLeg");
-            TwoCalls_Unbridge(e, c.lineId, "2nd call not connected");
+            c.Unbridge("2nd call not connected");
             if (ev.code == ev::TIMEOUT_ANNOUNCED_TRANSFER_ATTEMPT_TOOK_TOO_LONG) {
                 e.lineState[out].iConferenceOtherLegLid = -1;
                 HangupCall(e, out, "LsXfer_6_dc_WaitOutcomeOutgoingCall_InLeg line 170");
@@ -413,7 +413,7 @@ void LsXfer_6_dc_WaitOutcomeOutgoingCall_InLeg(LineContext& c, const LineEvent& 
             RunModule(c, next, scriptWord, moduleWord);
         } else {
             e.TraceLog(5, c.lineId, "      busy or fail path not defined");
-            HangupCall(e, c.lineId, "2nd leg BUSY or IDLE");
+            c.Hangup("2nd leg BUSY or IDLE");
         }
     });
     auto bridgeAndGoOn = [&] {
@@ -480,7 +480,7 @@ void LsXfer_6_dc_WaitOutcomeOutgoingCall_InLeg(LineContext& c, const LineEvent& 
             e.TraceLog(5, c.lineId, "      going down fail path as trigger string is  {" + ev.name + "}");
             RunModule(c, next, scriptWord, moduleWord);
         } else {
-            HangupCall(e, c.lineId, "LSXfer_6 outleg_disconnect");
+            c.Hangup("LSXfer_6 outleg_disconnect");
         }
     });
     step([&] {
@@ -496,7 +496,7 @@ void LsXfer_6_dc_WaitOutcomeOutgoingCall_InLeg(LineContext& c, const LineEvent& 
             RunModule(c, next, scriptWord, moduleWord);
         } else if (key == "*") {
             done = true;
-            HangupCall(e, c.lineId, "* pressed");
+            c.Hangup("* pressed");
         }
     });
     step([&] {

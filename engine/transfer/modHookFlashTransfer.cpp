@@ -67,7 +67,7 @@ void BeginTransfer(LineContext& c) {
     line.iXferCallProgressAwaited = 0;
     const char* words = XferTypeDisplayWords(m.iXferType);
     if (*words) {
-        SetLineStateDisplay(c, "[" + m.Title + words + line.sXferDest);
+        c.ShowStatus("[" + m.Title + words + line.sXferDest);
     } else {
         SetLineStateDisplay(c,
                             "[" + m.Title + "] current XferType=" + N(m.iXferType) +
@@ -114,7 +114,7 @@ void LsXfer_1_Start(LineContext& c, const LineEvent& ev) {
     SetPathWords(line, "", "", "", 0);
     line.sXferDialResult_SuccOrFail.clear();
     if (Same(line.strWorkingModeScript, "AfterHangupRun")) {
-        HangupCall(c.e, c.lineId, "xfer after hangup");
+        c.Hangup("xfer after hangup");
         return;
     }
     if (ev.name.size() > 1) {
@@ -199,7 +199,7 @@ void LsXfer_3_AfterDialDestNbrWaitForCallProgInfo(LineContext& c, const LineEven
             e.TraceLog(2, c.lineId, "      LsXfer_3 taking Success path (iXferType=" + N(type) + ")");
             RunModule(c, next, scriptWord, moduleWord);
         } else {
-            HangupCall(e, c.lineId, "LsXfer_3");
+            c.Hangup("LsXfer_3");
         }
         return;
     }
@@ -301,7 +301,7 @@ void LsXfer_5A(LineContext& c, const LineEvent& ev) {
             e.TraceLog(2, c.lineId, "      LsXfer_5A taking Success path (iXferType=" + N(type) + ")");
             RunModule(c, next, scriptWord, moduleWord);
         } else {
-            HangupCall(e, c.lineId, "LsXfer_5A");
+            c.Hangup("LsXfer_5A");
         }
     } else if (IsThreeWayType(type)) {
         const std::int16_t next = FindNextHvm_SuccessFail(c, -1, scriptWord, moduleWord);
