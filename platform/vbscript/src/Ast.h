@@ -198,6 +198,9 @@ using Block = std::vector<StmtP>;
 struct AssignStmt : Stmt {
     ExprP target, value;
     bool isSet = false;
+    // For "name = name & x": x (within value), so that the text can grow in
+    // place when nothing else holds it.
+    Expr* appendOperand = nullptr;
     Flow Exec(Interp& in) override;
 };
 

@@ -372,7 +372,9 @@ void Interp::ClearState() {
     for (auto& [k, v] : globals_) doomed.push_back(std::move(v->value));
     doomed.clear();
     globals_.clear();
-    global = Frame();
+    global.implicit.clear();
+    global.resumeNext = false;
+    global.with.clear();
     global.key = &global;
     life = std::make_shared<int>(0);
     procs_.clear();
@@ -535,10 +537,7 @@ Variant Interp::CallProc(Proc* p, ClassInstance* me, ArgList& args) {
     f.key = p;
     f.proc = p;
     f.me = me;
-    size_t n = p->slotNames.size();
-    f.own.resize(n);
-    f.slots.resize(n);
-    for (size_t i = 0; i < n; ++i) f.slots[i] = &f.own[i];
+    f.SetSlots(p->slotNames.size());
     for (size_t i = 0; i < p->params.size(); ++i) {
         if (p->params[i].byVal || args[i]->type() == vbError)
             f.own[i] = *args[i];
@@ -1001,7 +1000,31 @@ void MidStatement(Interp& in, CallExpr& c, const Variant& value) {
 
 } // namespace
 
+namespace {
+// "name = name & x" with both texts, when reading x cannot run code: x is
+// appended to the variable's own text (copied first only when shared), which
+// grows in place instead of being copied whole on every pass of a loop.
+bool AppendInPlace(Interp& in, IdentExpr& id, Expr& operand) {
+    NameKind k = in.Resolve(id);
+    if (!IsVarKind(k) || (k == NameKind::Global && id.cacheGlobal->isConst)) return false;
+    if (!PlainOperand(in, operand)) return false;
+    Variant* var = in.VarOf(id);
+    if (!var->IsString()) return false;
+    Variant tb;
+    const Variant& b = OperandRef(in, operand, tb);
+    if (!b.IsString()) return false;
+    if (&b == var) {
+        std::string twice = b.str();
+        var->mutableStr() += twice;
+    } else {
+        var->mutableStr() += b.str();
+    }
+    return true;
+}
+} // namespace
+
 Flow AssignStmt::Exec(Interp& in) {
+    if (appendOperand && AppendInPlace(in, *static_cast<IdentExpr*>(target.get()), *appendOperand)) return Flow::Normal;
     Variant v = value->Eval(in);
     InvokeKind kind = isSet ? InvokeKind::Set : InvokeKind::Let;
     if (isSet && !v.IsObject()) Raise(424);

@@ -32,11 +32,38 @@ struct Frame {
     const void* key = nullptr;
     Proc* proc = nullptr;
     ClassInstance* me = nullptr;
-    std::vector<Variant> own;
-    std::vector<Variant*> slots;
+    // The procedure's variables (own) and where each slot's variable is: its
+    // own, or the caller's for a by-reference parameter. A few are kept in
+    // the frame itself, so that a call of a small procedure does not allocate.
+    Variant* own = nullptr;
+    Variant** slots = nullptr;
     std::unordered_map<std::string, std::unique_ptr<Variant>> implicit;
     bool resumeNext = false;
     std::vector<Variant> with;
+
+    Frame() = default;
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
+    // n slots, each pointing at its own Empty variable.
+    void SetSlots(size_t n) {
+        if (n > kInline) {
+            ownHeap_ = std::make_unique<Variant[]>(n);
+            slotsHeap_ = std::make_unique<Variant*[]>(n);
+            own = ownHeap_.get();
+            slots = slotsHeap_.get();
+        } else {
+            own = ownInline_;
+            slots = slotsInline_;
+        }
+        for (size_t i = 0; i < n; ++i) slots[i] = &own[i];
+    }
+
+private:
+    static constexpr size_t kInline = 6;
+    Variant ownInline_[kInline];
+    Variant* slotsInline_[kInline];
+    std::unique_ptr<Variant[]> ownHeap_;
+    std::unique_ptr<Variant*[]> slotsHeap_;
 };
 
 struct GlobalVar {

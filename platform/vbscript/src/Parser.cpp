@@ -313,6 +313,7 @@ private:
                 s->target = ParseTarget();
                 ExpectOp("=", 1011);
                 s->value = ParseExpr();
+                MarkAppend(*s);
                 return s;
             }
             case Kw::Sub:
@@ -690,6 +691,15 @@ private:
         return false;
     }
 
+    // "name = name & x": the statement may append x to the text in place.
+    static void MarkAppend(AssignStmt& s) {
+        auto* id = AsIdent(s.target.get());
+        auto* b = dynamic_cast<BinaryExpr*>(s.value.get());
+        if (!id || !b || b->op != BinOp::Concat) return;
+        auto* left = AsIdent(b->l.get());
+        if (left && left->lower == id->lower) s.appendOperand = b->r.get();
+    }
+
     StmtP ParseAssignOrCall() {
         const Token& at = Cur();
         ExprP target = ParseTarget();
@@ -699,6 +709,7 @@ private:
             auto s = Node<AssignStmt>(at);
             s->target = std::move(target);
             s->value = ParseExpr();
+            MarkAppend(*s);
             return s;
         }
         auto s = Node<CallStmt>(at);
