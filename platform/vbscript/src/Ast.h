@@ -369,8 +369,8 @@ struct Unit {
     Block main;
     bool optionExplicit = false;
     // Declarations at global scope, wherever they stand: declared before the
-    // code runs (arrays with literal bounds made, constants with literal
-    // values set), as the language hoists them.
+    // code runs (Empty until their Dim runs; constants with literal values
+    // set), as the language hoists them.
     std::vector<DimItem*> globalDims;
     std::vector<ConstStmt::Item*> globalConsts;
 };

@@ -134,7 +134,8 @@ namespace {
 
 // The run-time error an HRESULT stands for: the code of a run-time error
 // HRESULT (0x800A....), or the error of a system or automation HRESULT that
-// the language reports as its own; any other number stays as it is.
+// the language reports as its own; any other number stays as it is (so the
+// system's out-of-memory HRESULT stays an unknown run-time error).
 int32_t ErrorOfHresult(int32_t n) {
     auto h = static_cast<uint32_t>(n);
     if ((h & 0xFFFF0000u) == 0x800A0000u) return static_cast<int32_t>(h & 0xFFFF);
@@ -170,7 +171,6 @@ int32_t ErrorOfHresult(int32_t n) {
         {0x80070003u, 76}, // path not found
         {0x80070004u, 67}, // too many open files
         {0x80070005u, 70}, // access denied
-        {0x8007000Eu, 7}, // out of memory
         {0x80070015u, 71}, // device not ready
         {0x80070050u, 58}, // file exists
         {0x80070057u, 5}, // invalid argument
@@ -438,26 +438,10 @@ void Interp::Load(std::unique_ptr<Unit> unit) {
     for (auto& p : unit->procs) procs_[p->lower] = p.get();
     ++epoch;
     if (frame == &global || !frame->proc) {
-        for (DimItem* d : unit->globalDims) {
-            if (FindGlobal(d->lower)) continue;
-            Variant& v = DeclareGlobal(d->lower).value;
-            if (!d->isArray) continue;
-            std::vector<int32_t> up;
-            bool literal = true;
-            for (auto& b : d->bounds) {
-                if (b->kind != ExprKind::Literal) {
-                    literal = false;
-                    break;
-                }
-                up.push_back(ToLong(static_cast<LiteralExpr&>(*b).value));
-            }
-            if (!literal) continue;
-            try {
-                v = Variant::MakeArray(NewArray(up, !up.empty()));
-            } catch (const ScriptError&) {
-                // Bounds out of range: the Dim statement raises it where it stands.
-            }
-        }
+        // The names exist from the start; each stays Empty until its Dim
+        // runs (which makes the array of an array declaration).
+        for (DimItem* d : unit->globalDims)
+            if (!FindGlobal(d->lower)) DeclareGlobal(d->lower);
         for (ConstStmt::Item* c : unit->globalConsts) {
             if (c->value->kind != ExprKind::Literal || FindGlobal(c->lower)) continue;
             GlobalVar& g = DeclareGlobal(c->lower);

@@ -392,7 +392,11 @@ TEST(LanguageLimits, DeepChainsAndNestingAreOutOfStackSpace) {
 const Case kSyntax[] = {
     {"SubInsideFalseIf", "If False Then\nSub X\nOut.Echo \"x\"\nEnd Sub\nEnd If\nX", "x\n"},
     {"FunctionInsideLoop", "Do While False\nFunction F(): F = 4: End Function\nLoop\nOut.Echo F()", "4\n"},
-    {"GlobalArrayBelowItsUse", "a(2) = 5\nOut.Echo a(2), UBound(a)\nDim a(3)", "5 3\n"},
+    // A name declared further down exists from the start, Empty until its Dim runs.
+    {"GlobalArrayMadeByItsDim",
+     "Out.Echo TypeName(a), TypeName(x)\nDim a(3), x\na(2) = 5\nOut.Echo a(2), UBound(a)\nSub P: Out.Echo "
+     "TypeName(b): End Sub\nP\nDim b(1)\nP",
+     "Empty Empty\n5 3\nEmpty\nVariant()\n"},
     {"ConstInOneLineIf", "If False Then Const K = 7\nOut.Echo K", "7\n"},
     {"LaterProcedureWins", "Function G(): G = 1: End Function\nFunction G(): G = 2: End Function\nOut.Echo G()", "2\n"},
     {"OneLineSub", "Sub F() Out.Echo \"one\" End Sub\nF", "one\n"},
@@ -536,7 +540,12 @@ const Outcome kLanguageRules[] = {
     {"ConversionStatementThatSucceeds", "x = \"12\"\nCall CLng(x)", 458,
      "Variable uses an Automation type not supported in VBScript: 'CLng'", kRuntime, ""},
     // Err.Raise with an HRESULT.
-    {"RaiseSystemHresult", "Err.Raise &h8007000E&", 7, "Out of memory", kRuntime, ""},
+    // The system's out-of-memory HRESULT is none of the language's errors.
+    {"RaiseSystemHresult", "Err.Raise &h8007000E", -2147024882, "Unknown runtime error", kRuntime, ""},
+    {"RaiseOutOfMemoryHresultCaught",
+     "On Error Resume Next\nErr.Raise &h8007000E&\nOut.Echo Err.Number, Err.Description\nErr.Raise 7\nOut.Echo "
+     "Err.Number, Err.Description",
+     0, "", "", "-2147024882 Unknown runtime error\n7 Out of memory\n"},
     {"RaiseHresults",
      "On Error Resume Next\nFor Each h In Array(&h80070057, &h80020005, &h8002000B, &h80070005, &h800A0009, "
      "&h80004005)\nErr.Clear\nErr.Raise h\nOut.Echo Err.Number, Err.Description\nNext",
@@ -544,9 +553,9 @@ const Outcome kLanguageRules[] = {
      "5 Invalid procedure call or argument\n13 Type mismatch\n9 Subscript out of range\n70 Permission denied\n"
      "9 Subscript out of range\n-2147467259 Unknown runtime error\n"},
     {"RaiseHresultKeepsEarlierSource",
-     "On Error Resume Next\nErr.Raise 1, \"test\"\nErr.Raise &h8007000E&\nOut.Echo Err.Number, Err.Source, "
-     "Err.Description\nErr.Clear\nErr.Raise &h8007000E&\nOut.Echo Err.Source",
-     0, "", "", "7 test Out of memory\nVBScript runtime error\n"},
+     "On Error Resume Next\nErr.Raise 1, \"test\"\nErr.Raise &h80070005&\nOut.Echo Err.Number, Err.Source, "
+     "Err.Description\nErr.Clear\nErr.Raise &h80070005&\nOut.Echo Err.Source",
+     0, "", "", "70 test Permission denied\nVBScript runtime error\n"},
     {"RaiseBeyondSixteenBits", "Err.Raise &h10000&", 5, "Invalid procedure call or argument", kRuntime, ""},
     // Arguments the built-ins refuse.
     {"RightNegativeLength", "x = Right(\"abc\", -1)", 5, "Invalid procedure call or argument", kRuntime, ""},
@@ -563,7 +572,18 @@ const Outcome kLanguageRules[] = {
     {"MidStartNotANumber", "x = Mid(\"abc\", \"x\")", 13, "Type mismatch", kRuntime, ""},
     {"MidNullTextValidArguments", "Out.Echo IsNull(Mid(Null, 2)), Mid(\"abc\", 4) = \"\"", 0, "", "", "True True\n"},
     {"JoinOfNoArray", "x = Join(\"a b\")", 13, "Type mismatch", kRuntime, ""},
-    {"JoinOfTwoDimensions", "Dim m(1, 1)\nx = Join(m)", 5, "Invalid procedure call or argument", kRuntime, ""},
+    {"JoinOfTwoDimensions", "Dim m(1, 1)\nx = Join(m)", 13, "Type mismatch", kRuntime, ""},
+    {"JoinOfObject", "Set r = New RegExp\nx = Join(r)", 438, "Object doesn't support this property or method", kRuntime,
+     ""},
+    {"JoinOfArrayHoldingNull", "x = Join(Array(\"a\", Null, \"b\"), \",\")", 13, "Type mismatch", kRuntime, ""},
+    {"UBoundOfNoArray", "x = UBound(5)", 13, "Type mismatch", kRuntime, ""},
+    {"LBoundOfNull", "x = LBound(Null)", 13, "Type mismatch", kRuntime, ""},
+    {"UBoundDimensionBeyondTheArray", "Dim a(2)\nx = UBound(a, 2)", 9, "Subscript out of range", kRuntime, ""},
+    {"LBoundDimensionZero", "Dim a(2)\nx = LBound(a, 0)", 9, "Subscript out of range", kRuntime, ""},
+    {"UBoundWithoutDimensions", "Dim a()\nx = UBound(a)", 9, "Subscript out of range", kRuntime, ""},
+    {"MidNullLength", "x = Mid(\"abc\", 1, Null)", 94, "Invalid use of Null", kRuntime, ""},
+    {"WeekdayFirstDayNegative", "x = Weekday(Now, -1)", 5, "Invalid procedure call or argument", kRuntime, ""},
+    {"WeekdayFirstDayText", "x = Weekday(Now, \"x\")", 13, "Type mismatch", kRuntime, ""},
     {"JoinNullDelimiter", "x = Join(Array(1), Null)", 94, "Invalid use of Null", kRuntime, ""},
     {"JoinOfArrayWithoutDimensions", "Dim a()\nOut.Echo \"[\" & Join(a, \",\") & \"]\", Join(Array(1, \"b\"), 0)", 0,
      "", "", "[] 10b\n"},
@@ -603,6 +623,10 @@ const Outcome kLanguageRules[] = {
      "Dim a(1)\nFor Each e In a: t = VarType(e): Next\nFor i = 0 To 1: v = a(i): Next\nOut.Echo t, VarType(e), "
      "VarType(v), TypeName(v)",
      0, "", "", "0 0 0 Empty\n"},
+    {"ReDimPreserveOfFixedArray",
+     "Dim a(3)\na(1) = 7\nOn Error Resume Next\nReDim Preserve a(5)\nOut.Echo Err.Number, UBound(a), a(1)\nErr.Clear\n"
+     "ReDim Preserve a(3)\nOut.Echo Err.Number\nOn Error GoTo 0\nReDim Preserve a(5)",
+     10, "This array is fixed or temporarily locked", kRuntime, "10 3 7\n10\n"},
     {"ReDimOfFixedArrayBeforeItsBounds",
      "Function F(): Out.Echo \"bounds\": F = 3: End Function\nDim a(2)\nReDim a(F())", 10,
      "This array is fixed or temporarily locked", kRuntime, ""},
