@@ -1154,7 +1154,18 @@ private:
         if (!Is(endKw)) Fail(endErr);
         Next();
 
-        // Slots: parameters, then declared names, then the result.
+        AssignSlots(*p, idents, dims, consts);
+        if (class_)
+            AddMember(std::move(p), isDefault);
+        else
+            unit_->procs.push_back(std::move(p)); // a procedure defined again replaces the earlier one
+    }
+
+    // Slots: parameters, then declared names, then the result; each name of
+    // the body that is one of them reads its slot.
+    static void AssignSlots(Proc& proc, const std::vector<IdentExpr*>& idents, const std::vector<DimItem*>& dims,
+                            const std::vector<ConstStmt::Item*>& consts) {
+        Proc* p = &proc;
         auto addSlot = [&](const std::string& lower) {
             auto it = p->slotOf.find(lower);
             if (it != p->slotOf.end()) return it->second;
@@ -1174,47 +1185,45 @@ private:
                 id->isResult = it->second == p->resultSlot;
             }
         }
+    }
 
-        if (class_) {
-            ClassMember& m = class_->members[p->lower];
-            Proc* raw = p.get();
-            switch (p->type) {
-            case ProcType::Sub:
-            case ProcType::Function:
-                if (m.method || m.get || m.let || m.set) Fail(1041);
-                m.method = raw;
-                break;
-            case ProcType::PropGet:
-                if (m.method || m.get) Fail(1041);
-                m.get = raw;
-                break;
-            case ProcType::PropLet:
-                if (m.method || m.let) Fail(1041);
-                m.let = raw;
-                break;
-            case ProcType::PropSet:
-                if (m.method || m.set) Fail(1041);
-                m.set = raw;
-                break;
-            }
-            if (class_->fieldIndex.count(p->lower)) Fail(1041);
-            if (p->lower == "class_initialize" && p->type == ProcType::Sub) {
-                if (!p->params.empty()) Fail(1053);
-                class_->init = raw;
-            }
-            if (p->lower == "class_terminate" && p->type == ProcType::Sub) {
-                if (!p->params.empty()) Fail(1053);
-                class_->term = raw;
-            }
-            if (isDefault) {
-                if (!class_->defaultMember.empty() && class_->defaultMember != p->lower) Fail(1052);
-                class_->defaultMember = p->lower;
-            }
-            class_->procs.push_back(std::move(p));
-        } else {
-            // A procedure defined again replaces the earlier one.
-            unit_->procs.push_back(std::move(p));
+    // Registers a procedure of the class being parsed as its member.
+    void AddMember(std::unique_ptr<Proc> p, bool isDefault) {
+        ClassMember& m = class_->members[p->lower];
+        Proc* raw = p.get();
+        switch (p->type) {
+        case ProcType::Sub:
+        case ProcType::Function:
+            if (m.method || m.get || m.let || m.set) Fail(1041);
+            m.method = raw;
+            break;
+        case ProcType::PropGet:
+            if (m.method || m.get) Fail(1041);
+            m.get = raw;
+            break;
+        case ProcType::PropLet:
+            if (m.method || m.let) Fail(1041);
+            m.let = raw;
+            break;
+        case ProcType::PropSet:
+            if (m.method || m.set) Fail(1041);
+            m.set = raw;
+            break;
         }
+        if (class_->fieldIndex.count(p->lower)) Fail(1041);
+        if (p->lower == "class_initialize" && p->type == ProcType::Sub) {
+            if (!p->params.empty()) Fail(1053);
+            class_->init = raw;
+        }
+        if (p->lower == "class_terminate" && p->type == ProcType::Sub) {
+            if (!p->params.empty()) Fail(1053);
+            class_->term = raw;
+        }
+        if (isDefault) {
+            if (!class_->defaultMember.empty() && class_->defaultMember != p->lower) Fail(1052);
+            class_->defaultMember = p->lower;
+        }
+        class_->procs.push_back(std::move(p));
     }
 
     void ParseClass() {
