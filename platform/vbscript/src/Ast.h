@@ -100,6 +100,9 @@ struct IdentExpr : Expr {
     IdentExpr() { kind = ExprKind::Ident; }
     std::string name, lower;
     int slot = -1; // local slot in the enclosing procedure
+    // The slot of a name the procedure uses without declaring it, a
+    // variable of the call once made one (Frame::IsLive).
+    int implicitSlot = -1;
     const Proc* owner = nullptr; // that procedure
     bool isResult = false; // the function's own name (its return value)
     bool optionExplicit = false;
@@ -326,8 +329,12 @@ struct Proc {
     std::string name, lower;
     ProcType type = ProcType::Sub;
     std::vector<Param> params;
-    std::vector<std::string> slotNames; // params, then Dim'd names, then the result
-    std::unordered_map<std::string, int> slotOf;
+    // Params, then Dim'd names, then the result, then (from firstImplicit on)
+    // the names used without a declaration that may become variables.
+    std::vector<std::string> slotNames;
+    std::unordered_map<std::string, int> slotOf; // the declared ones
+    std::unordered_map<std::string, int> implicitOf; // the others
+    size_t firstImplicit = 0;
     int resultSlot = -1;
     bool isPublic = true;
     bool isDefault = false;

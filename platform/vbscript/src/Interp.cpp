@@ -372,7 +372,7 @@ void Interp::ClearState() {
     for (auto& [k, v] : globals_) doomed.push_back(std::move(v->value));
     doomed.clear();
     globals_.clear();
-    global.implicit.clear();
+    global.implicit.reset();
     global.resumeNext = false;
     global.with.clear();
     global.key = &global;
@@ -419,7 +419,17 @@ Variant* Interp::DeclareLocal(const std::string& lower) {
     if (frame == &global || !frame->proc) return &DeclareGlobal(lower).value;
     auto it = frame->proc->slotOf.find(lower);
     if (it != frame->proc->slotOf.end()) return frame->slots[it->second];
-    auto& v = frame->implicit[lower];
+    // A name of the procedure's own text: its slot becomes the variable. Its
+    // own uses of the name look at that slot first; uses in the text of an
+    // Execute never keep a meaning of such a name (ResolveSlow).
+    auto im = frame->proc->implicitOf.find(lower);
+    if (im != frame->proc->implicitOf.end()) {
+        frame->MakeLive(im->second);
+        return frame->slots[static_cast<size_t>(im->second)];
+    }
+    if (!frame->implicit)
+        frame->implicit = std::make_unique<std::unordered_map<std::string, std::unique_ptr<Variant>>>();
+    auto& v = (*frame->implicit)[lower];
     if (!v) {
         v = std::make_unique<Variant>();
         frame->key = nullptr; // names may mean the new variable now
@@ -521,7 +531,7 @@ Variant Interp::CallProc(Proc* p, ClassInstance* me, ArgList& args) {
     f.key = p;
     f.proc = p;
     f.me = me;
-    f.SetSlots(p->slotNames.size());
+    f.SetSlots(p->slotNames.size(), p->firstImplicit);
     for (size_t i = 0; i < p->params.size(); ++i) {
         if (p->params[i].byVal || args[i]->type() == vbError)
             f.own[i] = *args[i];
@@ -542,6 +552,7 @@ Variant Interp::CallProc(Proc* p, ClassInstance* me, ArgList& args) {
 
 NameKind Interp::ResolveSlow(IdentExpr& id) {
     Frame* fr = frame;
+    bool keep = true; // whether the meaning found may be kept
     const ClassDef* cls = fr->me ? fr->me->def : nullptr;
     if (fr->proc) {
         auto it = fr->proc->slotOf.find(id.lower);
@@ -550,11 +561,25 @@ NameKind Interp::ResolveSlow(IdentExpr& id) {
             id.cacheEpoch = 0;
             return NameKind::Implicit;
         }
-        auto im = fr->implicit.find(id.lower);
-        if (im != fr->implicit.end()) {
-            id.cacheVar = im->second.get();
-            id.cacheEpoch = 0;
-            return NameKind::Implicit;
+        auto pit = fr->proc->implicitOf.find(id.lower);
+        if (pit != fr->proc->implicitOf.end()) {
+            if (fr->IsLive(pit->second)) {
+                id.cacheVar = fr->slots[static_cast<size_t>(pit->second)];
+                id.cacheEpoch = 0;
+                return NameKind::Implicit;
+            }
+            // A name that may become a variable of this call at any time:
+            // only the procedure's own uses, which look at the slot first,
+            // keep another meaning.
+            if (id.owner != fr->proc) keep = false;
+        }
+        if (fr->implicit) {
+            auto im = fr->implicit->find(id.lower);
+            if (im != fr->implicit->end()) {
+                id.cacheVar = im->second.get();
+                id.cacheEpoch = 0;
+                return NameKind::Implicit;
+            }
         }
     }
     NameKind k = NameKind::Undefined;
@@ -593,7 +618,7 @@ NameKind Interp::ResolveSlow(IdentExpr& id) {
             id.cacheBuiltin = b;
         }
     }
-    if (fr->key) {
+    if (fr->key && keep) {
         id.cacheEpoch = epoch;
         id.cacheKey = fr->key;
         id.cacheKind = k;

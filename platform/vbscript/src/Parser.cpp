@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "Ast.h"
+#include "Interp.h"
 #include "Lexer.h"
 #include "Text.h"
 
@@ -1178,12 +1179,21 @@ private:
         for (auto* d : dims) d->slot = addSlot(d->lower);
         for (auto* c : consts) c->slot = addSlot(c->lower);
         if (p->type == ProcType::Function || p->type == ProcType::PropGet) p->resultSlot = addSlot(p->lower);
+        // Names not declared get a slot of their own, which becomes a
+        // variable of the call when the name is made one at run time; names
+        // of built-ins and constants always mean those, never a variable.
+        p->firstImplicit = p->slotNames.size();
         for (auto* id : idents) {
             auto it = p->slotOf.find(id->lower);
             if (it != p->slotOf.end()) {
                 id->slot = it->second;
                 id->isResult = it->second == p->resultSlot;
+                continue;
             }
+            if (id->lower == "err" || FindBuiltin(id->lower) || FindConstant(id->lower)) continue;
+            auto [im, fresh] = p->implicitOf.emplace(id->lower, static_cast<int>(p->slotNames.size()));
+            if (fresh) p->slotNames.push_back(id->lower);
+            id->implicitSlot = im->second;
         }
     }
 

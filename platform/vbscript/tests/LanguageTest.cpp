@@ -182,6 +182,75 @@ const Case kProcedures[] = {
 INSTANTIATE_TEST_SUITE_P(Procedures, Language, ::testing::ValuesIn(kProcedures),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// Names of procedures: declared ones, names used without a declaration that
+// become variables of one call, globals and names made by Execute.
+const Case kNames[] = {
+    {"NameFirstAssignedInsideExecute",
+     "Sub P\nExecute \"For k = 1 To 3: Out.Echo TypeName(q): q = k: Next\"\nOut.Echo q, k\nEnd Sub\nP\nP\n"
+     "Out.Echo IsEmpty(q), IsEmpty(k)",
+     "Empty\nInteger\nInteger\n3 4\nEmpty\nInteger\nInteger\n3 4\nTrue True\n"},
+    {"NameOnlyInsideExecute",
+     "Sub P\nExecute \"For k = 1 To 2: Out.Echo TypeName(z): z = k: Next\"\nExecute \"Out.Echo z\"\nEnd Sub\nP\nP",
+     "Empty\nInteger\n2\nEmpty\nInteger\n2\n"},
+    {"NameReadThenAssignedByExecute",
+     "Sub P\nOut.Echo IsEmpty(w)\nExecute \"w = 7\"\nOut.Echo w\nEnd Sub\nP\nP\nOut.Echo IsEmpty(w)",
+     "True\n7\nTrue\n7\nTrue\n"},
+    {"DimInsideExecute", "Sub P\nExecute \"Dim d: d = 2\"\nOut.Echo d\nEnd Sub\nP\nOut.Echo IsEmpty(d)", "2\nTrue\n"},
+    {"ExecuteGlobalInsideProcedure", "Sub P\nExecuteGlobal \"gz = 3\"\nOut.Echo gz\nEnd Sub\nP\nOut.Echo gz", "3\n3\n"},
+    {"EvalReadsUndeclaredLocal", "Function E(n)\nv = n * 2\nE = Eval(\"v + 1\")\nEnd Function\nOut.Echo E(4), E(5)",
+     "9 11\n"},
+    // A name that was a variable of one call means the global made since.
+    {"GlobalMadeAfterAnImplicitLocal",
+     "Sub S\nt = 5\nOut.Echo t\nEnd Sub\nS\nOut.Echo IsEmpty(t)\nt = 10\nS\nOut.Echo t", "5\nTrue\n5\n5\n"},
+    {"RecursionKeepsEachCallsVariables",
+     "Function F(n)\nt = n * 10\nIf n > 1 Then F = F(n - 1) + t Else F = t\nOut.Echo n, t\nEnd Function\nOut.Echo F(3)",
+     "1 10\n2 20\n3 30\n60\n"},
+    {"RecursionInnerCallStartsEmpty",
+     "Function G(n)\nIf n = 0 Then\nG = IsEmpty(u)\nExit Function\nEnd If\nu = n\nG = G(n - 1)\nOut.Echo u\nEnd "
+     "Function\nOut.Echo G(2)",
+     "1\n2\nTrue\n"},
+    {"ReDimOfByRefArgument",
+     "Sub Grow(a, n)\nReDim Preserve a(n)\na(n) = n\nEnd Sub\nSub Fresh(b)\nReDim b(2)\nb(0) = \"new\"\nEnd Sub\n"
+     "Sub Local(ByVal c)\nReDim c(4)\nEnd Sub\nDim arr()\nReDim arr(1)\narr(1) = \"x\"\nGrow arr, 3\n"
+     "Out.Echo UBound(arr), arr(1), arr(3)\nv = 5\nFresh v\nOut.Echo UBound(v), v(0)\nLocal arr\nOut.Echo UBound(arr)",
+     "3 x 3\n2 new\n3\n"},
+    {"GlobalReachedFromClass",
+     "count = 0\nClass Counter\nPrivate n\nSub Hit: n = n + 1: count = count + 1: last = n: End Sub\n"
+     "Sub Touch: Out.Echo TypeName(late): End Sub\nProperty Get Value: Value = n: End Property\nEnd Class\n"
+     "Set c = New Counter\nc.Hit\nc.Hit\nOut.Echo c.Value, count, IsEmpty(last)\nc.Touch\nlate = \"x\"\nc.Touch",
+     "2 2 True\nEmpty\nString\n"},
+    {"ErrorInCalleeResumesInCaller",
+     "Sub Inner\nx = 1 / 0\nOut.Echo \"not here\"\nEnd Sub\nSub Outer\nOn Error Resume Next\nInner\nOut.Echo "
+     "Err.Number\nEnd Sub\nOuter\nOn Error Resume Next\nInner\nOut.Echo Err.Number",
+     "11\n11\n"},
+    {"UndeclaredLocalUnderOptionExplicit",
+     "Option Explicit\nSub P\nOn Error Resume Next\ny = 1\nOut.Echo Err.Number\nEnd Sub\nP", "500\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Names, Language, ::testing::ValuesIn(kNames),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// s = s & x grows the text in place only when nothing else holds it.
+const Case kAppends[] = {
+    {"CopiesKeepTheirText", "s = \"a\"\nt = s\ns = s & \"b\"\nu = Array(s)\ns = s & \"c\"\nOut.Echo s, t, u(0)",
+     "abc a ab\n"},
+    {"AppendItself", "s = \"ab\"\ns = s & s\ns = s & s\nOut.Echo s", "abababab\n"},
+    {"ByRefArgument", "Sub Add(x)\nx = x & \"!\"\nEnd Sub\ns = \"hi\"\nAdd s\nAdd s\nOut.Echo s", "hi!!\n"},
+    {"OtherTypes",
+     "n = 5\nn = n & \"x\"\ne = Empty\ne = e & \"y\"\nz = Null\nz = z & \"z\"\nq = \"q\"\nq = q & 1\nOut.Echo n, e, z, "
+     "q, TypeName(q)",
+     "5x y z q1 String\n"},
+    {"RightSideChangesTheText", "Function F()\ns = \"zz\"\nF = \"!\"\nEnd Function\ns = \"a\"\ns = s & F()\nOut.Echo s",
+     "a!\n"},
+    {"ClassField",
+     "Class B\nPrivate t\nSub Add(x): t = t & x: End Sub\nProperty Get Text: Text = t: End Property\nEnd Class\n"
+     "Set b = New B\nFor i = 1 To 3: b.Add i: Next\nOut.Echo b.Text",
+     "123\n"},
+    {"Constant", "Const c = \"a\"\nOn Error Resume Next\nc = c & \"b\"\nOut.Echo Err.Number, c", "501 a\n"},
+    {"LongText", "s = \"\"\nFor i = 1 To 100000: s = s & \"ab\": Next\nOut.Echo Len(s), Mid(s, 199999)", "200000 ab\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Appends, Language, ::testing::ValuesIn(kAppends),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 const Case kClasses[] = {
     {"FieldsAndMethods",
      "Class Counter\nPrivate n\nPublic Sub Add(k): n = n + k: End Sub\nPublic Function Total: Total = n: End "
