@@ -749,6 +749,36 @@ namespace {
 }
 } // namespace
 
+namespace {
+constexpr size_t kDirectArgs = 4;
+
+// Whether the arguments can be passed without an ArgHold: none is an array
+// element (which would pin its array) and there are few.
+bool DirectArgs(const std::vector<ExprP>& exprs) {
+    if (exprs.size() > kDirectArgs) return false;
+    for (const ExprP& e : exprs)
+        if (e->kind == ExprKind::Call) return false;
+    return true;
+}
+
+// A call of a script procedure with such arguments: names by reference,
+// other values in temporaries here.
+Variant CallDirect(Interp& in, Proc* p, ClassInstance* me, const std::vector<ExprP>& exprs) {
+    Variant temps[kDirectArgs];
+    ArgList ptrs;
+    for (size_t i = 0; i < exprs.size(); ++i) {
+        Expr* e = exprs[i].get();
+        Variant* v = e->kind == ExprKind::Ident ? static_cast<IdentExpr*>(e)->IdentExpr::Address(in, nullptr) : nullptr;
+        if (!v) {
+            temps[i] = e->Eval(in);
+            v = &temps[i];
+        }
+        ptrs.push_back(v);
+    }
+    return in.CallProc(p, me, ptrs);
+}
+} // namespace
+
 Variant CallExpr::Eval(Interp& in) {
     if (auto* id = AsIdent(target.get())) {
         NameKind k = in.Resolve(*id);
@@ -767,6 +797,7 @@ Variant CallExpr::Eval(Interp& in) {
                 ptrs.push_back(const_cast<Variant*>(&OperandRef(in, *args[i], temps[i])));
             return in.CallBuiltin(id->cacheBuiltin, ptrs);
         }
+        if (k == NameKind::GlobalProc && DirectArgs(args)) return CallDirect(in, id->cacheProc, nullptr, args);
         ArgHold hold;
         switch (k) {
         case NameKind::Local:
@@ -1126,7 +1157,6 @@ bool IsConversion(const std::string& lower) {
 } // namespace
 
 Flow CallStmt::Exec(Interp& in) {
-    ArgHold hold;
     Expr* calleeExpr = callee.get();
     const std::vector<ExprP>* argExprs = &args;
     if (hasArgs) {
@@ -1135,7 +1165,13 @@ Flow CallStmt::Exec(Interp& in) {
             argExprs = &c->args;
         }
     }
-    if (auto* id = AsIdent(calleeExpr)) {
+    auto* id = AsIdent(calleeExpr);
+    if (id && in.Resolve(*id) == NameKind::GlobalProc && DirectArgs(*argExprs)) {
+        CallDirect(in, id->cacheProc, nullptr, *argExprs);
+        return Flow::Normal;
+    }
+    ArgHold hold;
+    if (id) {
         NameKind k = in.Resolve(*id);
         switch (k) {
         case NameKind::GlobalProc:
