@@ -152,6 +152,9 @@ struct BinaryExpr : Expr {
     const Variant& EvalRef(Interp& in, Variant& tmp) override;
 };
 
+// A BinaryExpr for op (a node specialised for the frequent operators).
+std::unique_ptr<BinaryExpr> NewBinaryExpr(BinOp op);
+
 struct IsExpr : Expr {
     ExprP l, r;
     Variant Eval(Interp& in) override;
@@ -205,6 +208,7 @@ struct AssignStmt : Stmt {
     // place when nothing else holds it.
     Expr* appendOperand = nullptr;
     Flow Exec(Interp& in) override;
+    Flow AssignElement(Interp& in, Variant& v);
 };
 
 struct CallStmt : Stmt {

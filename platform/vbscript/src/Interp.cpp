@@ -929,29 +929,61 @@ Variant ApplyIs(const Variant& a, const Variant& b) {
 
 } // namespace
 
-Variant BinaryExpr::Eval(Interp& in) {
-    if (rightLiteral) {
-        Variant ta;
-        return ApplyBinary(op, OperandRef(in, *l, ta), *rightLiteral);
+namespace {
+// A binary operator: the left operand is taken without a copy only when
+// evaluating the right one cannot run code that changes it.
+[[gnu::always_inline]] inline Variant EvalBinary(BinOp op, BinaryExpr& e, Interp& in) {
+    Variant ta;
+    if (e.rightLiteral) return ApplyBinary(op, OperandRef(in, *e.l, ta), *e.rightLiteral);
+    const Variant* a = &OperandRef(in, *e.l, ta);
+    if (a != &ta && !PlainOperand(in, *e.r)) {
+        ta = *a;
+        a = &ta;
     }
-    // The left operand is taken without a copy only when evaluating the right
-    // one cannot run code that changes it.
-    Variant ta, tb;
-    const Variant& a = PlainOperand(in, *r) ? OperandRef(in, *l, ta) : (ta = l->Eval(in), ta);
-    const Variant& b = OperandRef(in, *r, tb);
-    return ApplyBinary(op, a, b);
+    Variant tb;
+    const Variant& b = OperandRef(in, *e.r, tb);
+    return ApplyBinary(op, *a, b);
 }
 
-const Variant& BinaryExpr::EvalRef(Interp& in, Variant& tmp) {
-    if (rightLiteral) {
-        Variant ta;
-        tmp = ApplyBinary(op, OperandRef(in, *l, ta), *rightLiteral);
+// The same for an operator known when the tree is made, so that its rules
+// are chosen once, not at each evaluation.
+template <BinOp Op>
+struct BinaryOpExpr final : BinaryExpr {
+    BinaryOpExpr() { op = Op; }
+    Variant Eval(Interp& in) override { return EvalBinary(Op, *this, in); }
+    const Variant& EvalRef(Interp& in, Variant& tmp) override {
+        tmp = EvalBinary(Op, *this, in);
         return tmp;
     }
-    Variant ta, tb;
-    const Variant& a = PlainOperand(in, *r) ? OperandRef(in, *l, ta) : (ta = l->Eval(in), ta);
-    const Variant& b = OperandRef(in, *r, tb);
-    tmp = ApplyBinary(op, a, b);
+};
+} // namespace
+
+std::unique_ptr<BinaryExpr> NewBinaryExpr(BinOp op) {
+    switch (op) {
+    case BinOp::Add: return std::make_unique<BinaryOpExpr<BinOp::Add>>();
+    case BinOp::Sub: return std::make_unique<BinaryOpExpr<BinOp::Sub>>();
+    case BinOp::Mul: return std::make_unique<BinaryOpExpr<BinOp::Mul>>();
+    case BinOp::Mod: return std::make_unique<BinaryOpExpr<BinOp::Mod>>();
+    case BinOp::IntDiv: return std::make_unique<BinaryOpExpr<BinOp::IntDiv>>();
+    case BinOp::Concat: return std::make_unique<BinaryOpExpr<BinOp::Concat>>();
+    case BinOp::Eq: return std::make_unique<BinaryOpExpr<BinOp::Eq>>();
+    case BinOp::Ne: return std::make_unique<BinaryOpExpr<BinOp::Ne>>();
+    case BinOp::Lt: return std::make_unique<BinaryOpExpr<BinOp::Lt>>();
+    case BinOp::Gt: return std::make_unique<BinaryOpExpr<BinOp::Gt>>();
+    case BinOp::Le: return std::make_unique<BinaryOpExpr<BinOp::Le>>();
+    case BinOp::Ge: return std::make_unique<BinaryOpExpr<BinOp::Ge>>();
+    default: {
+        auto e = std::make_unique<BinaryExpr>();
+        e->op = op;
+        return e;
+    }
+    }
+}
+
+Variant BinaryExpr::Eval(Interp& in) { return EvalBinary(op, *this, in); }
+
+const Variant& BinaryExpr::EvalRef(Interp& in, Variant& tmp) {
+    tmp = EvalBinary(op, *this, in);
     return tmp;
 }
 
@@ -1089,6 +1121,12 @@ Flow AssignStmt::Exec(Interp& in) {
         default: Raise(501);
         }
     }
+    return AssignElement(in, v);
+}
+
+// The assignment to obj.member, name(args) or a default member.
+[[gnu::noinline]] Flow AssignStmt::AssignElement(Interp& in, Variant& v) {
+    InvokeKind kind = isSet ? InvokeKind::Set : InvokeKind::Let;
     if (auto* m = AsMember(target.get())) {
         Variant o = m->obj ? m->obj->Eval(in) : in.WithObject();
         Object* p = ObjectOf(o);

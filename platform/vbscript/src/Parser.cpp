@@ -932,8 +932,9 @@ private:
                 Below(*n, *n->r);
                 return n;
             }
-            auto n = Node<BinaryExpr>(*firstAt);
-            n->op = k.op;
+            std::unique_ptr<BinaryExpr> n = NewBinaryExpr(k.op);
+            n->line = firstAt->line;
+            n->col = firstAt->column;
             n->l = Unparen(std::move(lhs));
             n->r = Unparen(std::move(k.operand));
             if (n->r->kind == ExprKind::Literal) n->rightLiteral = &static_cast<LiteralExpr*>(n->r.get())->value;

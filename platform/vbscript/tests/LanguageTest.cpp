@@ -5,6 +5,8 @@
 #include <hvbase/Clock.h>
 #include <vbscript/ScriptControl.h>
 
+#include "Interp.h"
+
 namespace {
 
 using vbscript::ArgList;
@@ -808,6 +810,24 @@ TEST(LanguageLifetime, ObjectsLeftAtTheEndAreTerminatedWhileNamedObjectsRemain) 
         EXPECT_EQ(p->text, "end\n");
     }
     EXPECT_EQ(p->text, "end\nbye\n");
+}
+
+// A value assigned to itself (as the interpreter does with a temporary that
+// already holds the operand) keeps its text, array or object.
+TEST(LanguageValues, AssignedToItselfKeepsItsValue) {
+    Variant s = Variant::String(std::string("text"));
+    Variant a = Variant::MakeArray(vbscript::NewArray({1}, false));
+    vbscript::Ref<Printer> p(new Printer);
+    Variant o = Variant::Obj(p);
+    for (Variant* v : {&s, &a, &o}) {
+        const Variant& same = *v;
+        *v = same;
+    }
+    EXPECT_EQ(s.str(), "text");
+    ASSERT_TRUE(a.IsArray());
+    EXPECT_EQ(a.array()->refs, 1);
+    EXPECT_EQ(o.object(), p.get());
+    EXPECT_EQ(p->RefCount(), 2);
 }
 
 TEST(LanguageClock, NowDateTimeFollowTheClock) {
