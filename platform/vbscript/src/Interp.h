@@ -222,5 +222,8 @@ Ref<Object> NewRegExp();
 Ref<Array> NewArray(const std::vector<int32_t>& upper, bool fixed);
 Variant& ElementOf(Array& a, ArgList& idx, size_t count);
 std::vector<int32_t> Indexes(ArgList& args, size_t count);
+// Reads an element of an array value (no copy of the array), or calls the
+// default member of an object; 13 (naming name) for other values with indexes.
+Variant IndexValue(const Variant& v, ArgList& args, const std::string& name);
 
 } // namespace vbscript
