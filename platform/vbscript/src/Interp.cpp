@@ -451,13 +451,14 @@ const Variant& IdentExpr::EvalRef(Interp& in, Variant& tmp) {
 }
 
 Variant* IdentExpr::Address(Interp& in, ArgHold*) {
-    NameKind k = in.Resolve(*this);
-    if (IsVarKind(k)) {
-        if (k == NameKind::Global && cacheGlobal->isConst) return nullptr;
-        return in.VarOf(*this);
+    switch (in.Resolve(*this)) {
+    case NameKind::Local: return in.frame->slots[static_cast<size_t>(slot)];
+    case NameKind::Implicit: return cacheVar;
+    case NameKind::Global: return cacheGlobal->isConst ? nullptr : cacheVar;
+    case NameKind::Field: return &in.frame->me->fields[static_cast<size_t>(cacheIndex)];
+    case NameKind::Undefined: return in.CreateVar(*this);
+    default: return nullptr;
     }
-    if (k == NameKind::Undefined) return in.CreateVar(*this);
-    return nullptr;
 }
 
 Variant MeExpr::Eval(Interp& in) {
@@ -504,15 +505,21 @@ bool DirectArgs(const std::vector<ExprP>& exprs) {
 // A call of a script procedure with such arguments: names by reference,
 // other values in temporaries here.
 Variant CallDirect(Interp& in, Proc* p, ClassInstance* me, const std::vector<ExprP>& exprs) {
-    Variant temps[kDirectArgs];
-    ArgList ptrs;
-    for (size_t i = 0; i < exprs.size(); ++i) {
-        Expr* e = exprs[i].get();
-        Variant* v = e->kind == ExprKind::Ident ? static_cast<IdentExpr*>(e)->IdentExpr::Address(in, nullptr) : nullptr;
-        if (!v) {
-            temps[i] = e->Eval(in);
-            v = &temps[i];
+    // Temporaries made only for the arguments that need one.
+    struct Temps {
+        alignas(Variant) unsigned char bytes[kDirectArgs * sizeof(Variant)];
+        size_t made = 0;
+        Variant* Add(Variant&& v) { return new (bytes + sizeof(Variant) * made++) Variant(std::move(v)); }
+        ~Temps() {
+            for (size_t i = 0; i < made; ++i) reinterpret_cast<Variant*>(bytes + sizeof(Variant) * i)->~Variant();
         }
+    } temps;
+    ArgList ptrs;
+    for (const ExprP& arg : exprs) {
+        Expr* e = arg.get();
+        Variant* v = e->kind == ExprKind::Ident ? static_cast<IdentExpr*>(e)->IdentExpr::Address(in, nullptr) : nullptr;
+        if (!v)
+            v = temps.Add(e->kind == ExprKind::Literal ? Variant(static_cast<LiteralExpr*>(e)->value) : e->Eval(in));
         ptrs.push_back(v);
     }
     return in.CallProc(p, me, ptrs);

@@ -56,10 +56,11 @@ struct Frame {
     // firstImplicit on not made variables yet.
     void SetSlots(size_t n, size_t firstImplicit) {
         if (n > kInline) {
-            ownHeap_ = std::make_unique<Storage[]>(n);
-            slotsHeap_ = std::make_unique<Variant*[]>(n);
-            own = reinterpret_cast<Variant*>(ownHeap_.get());
-            slots = slotsHeap_.get();
+            if (!spill_) spill_ = std::make_unique<Spill>();
+            spill_->own = std::make_unique<Storage[]>(n);
+            spill_->slots = std::make_unique<Variant*[]>(n);
+            own = reinterpret_cast<Variant*>(spill_->own.get());
+            slots = spill_->slots.get();
         } else {
             own = reinterpret_cast<Variant*>(ownInline_);
             slots = slotsInline_;
@@ -71,7 +72,7 @@ struct Frame {
     bool IsLive(int slot) const {
         size_t bit = static_cast<size_t>(slot) - firstImplicit_;
         if (bit < 64) return (live_ >> bit) & 1u;
-        return bit - 64 < liveMore_.size() && liveMore_[bit - 64];
+        return spill_ && bit - 64 < spill_->live.size() && spill_->live[bit - 64];
     }
     void MakeLive(int slot) {
         size_t bit = static_cast<size_t>(slot) - firstImplicit_;
@@ -79,8 +80,9 @@ struct Frame {
             live_ |= uint64_t{1} << bit;
             return;
         }
-        if (liveMore_.size() <= bit - 64) liveMore_.resize(bit - 64 + 1);
-        liveMore_[bit - 64] = true;
+        if (!spill_) spill_ = std::make_unique<Spill>();
+        if (spill_->live.size() <= bit - 64) spill_->live.resize(bit - 64 + 1);
+        spill_->live[bit - 64] = true;
     }
 
 private:
@@ -91,11 +93,15 @@ private:
     size_t n_ = 0;
     size_t firstImplicit_ = 0;
     uint64_t live_ = 0; // the first 64 slots from firstImplicit_ made variables
-    std::vector<bool> liveMore_; // the others
     Storage ownInline_[kInline];
     Variant* slotsInline_[kInline];
-    std::unique_ptr<Storage[]> ownHeap_;
-    std::unique_ptr<Variant*[]> slotsHeap_;
+    // What a frame of many slots needs besides.
+    struct Spill {
+        std::unique_ptr<Storage[]> own;
+        std::unique_ptr<Variant*[]> slots;
+        std::vector<bool> live; // the implicit slots after the first 64
+    };
+    std::unique_ptr<Spill> spill_;
 };
 
 struct GlobalVar {

@@ -812,6 +812,16 @@ TEST(LanguageLifetime, ObjectsLeftAtTheEndAreTerminatedWhileNamedObjectsRemain) 
     EXPECT_EQ(p->text, "end\nbye\n");
 }
 
+// A procedure with more undeclared names than a frame keeps in place: each
+// is a variable of its call, also when first made by Execute.
+TEST(LanguageNames, ManyUndeclaredNamesInOneProcedure) {
+    std::string code = "Function P(k)\n";
+    for (int i = 0; i < 70; ++i) code += "If k = 2 Then v" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+    code += "Execute \"v69 = v69 + k: w = 1\"\nOut.Echo IsEmpty(v0), v68, v69\nP = v1 + v69\nEnd Function\n"
+            "Out.Echo P(1), P(2), IsEmpty(v69)";
+    EXPECT_EQ(RunScript(code.c_str()), "True  1\nFalse 68 71\n1 72 True\n");
+}
+
 // A value assigned to itself (as the interpreter does with a temporary that
 // already holds the operand) keeps its text, array or object.
 TEST(LanguageValues, AssignedToItselfKeepsItsValue) {
