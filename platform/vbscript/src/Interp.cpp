@@ -851,8 +851,12 @@ Flow AssignStmt::Exec(Interp& in) {
         NameKind k = in.Resolve(*id);
         switch (k) {
         case NameKind::Local:
-        case NameKind::Implicit:
-        case NameKind::Field: AssignValue(*in.VarOf(*id), std::move(v), isSet); return Flow::Normal;
+            AssignValue(*in.frame->slots[static_cast<size_t>(id->slot)], std::move(v), isSet);
+            return Flow::Normal;
+        case NameKind::Implicit: AssignValue(*id->cacheVar, std::move(v), isSet); return Flow::Normal;
+        case NameKind::Field:
+            AssignValue(in.frame->me->fields[static_cast<size_t>(id->cacheIndex)], std::move(v), isSet);
+            return Flow::Normal;
         case NameKind::Global: {
             GlobalVar* g = id->cacheGlobal;
             if (g->isConst) Raise(501);
