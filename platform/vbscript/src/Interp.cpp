@@ -439,16 +439,21 @@ Variant IdentExpr::Eval(Interp& in) {
     }
 }
 
-const Variant& IdentExpr::EvalRef(Interp& in, Variant& tmp) {
-    switch (in.Resolve(*this)) {
-    case NameKind::Local: return *in.frame->slots[static_cast<size_t>(slot)];
+namespace {
+// A name's variable in place; what else it names evaluated into tmp.
+[[gnu::always_inline]] inline const Variant& NameRef(Interp& in, IdentExpr& id, Variant& tmp) {
+    switch (in.Resolve(id)) {
+    case NameKind::Local: return *in.frame->slots[static_cast<size_t>(id.slot)];
     case NameKind::Implicit:
     case NameKind::Global:
-    case NameKind::BuiltinConst: return *cacheVar;
-    case NameKind::Field: return in.frame->me->fields[static_cast<size_t>(cacheIndex)];
-    default: tmp = Eval(in); return tmp;
+    case NameKind::BuiltinConst: return *id.cacheVar;
+    case NameKind::Field: return in.frame->me->fields[static_cast<size_t>(id.cacheIndex)];
+    default: tmp = id.Eval(in); return tmp;
     }
 }
+} // namespace
+
+const Variant& IdentExpr::EvalRef(Interp& in, Variant& tmp) { return NameRef(in, *this, tmp); }
 
 Variant* IdentExpr::Address(Interp& in, ArgHold*) {
     switch (in.Resolve(*this)) {
@@ -485,7 +490,7 @@ namespace {
 // EvalRef with a literal's value taken in place, without the virtual call.
 [[gnu::always_inline]] inline const Variant& OperandRef(Interp& in, Expr& e, Variant& tmp) {
     if (e.kind == ExprKind::Literal) return static_cast<LiteralExpr&>(e).value;
-    if (e.kind == ExprKind::Ident) return static_cast<IdentExpr&>(e).IdentExpr::EvalRef(in, tmp);
+    if (e.kind == ExprKind::Ident) return NameRef(in, static_cast<IdentExpr&>(e), tmp);
     return e.EvalRef(in, tmp);
 }
 } // namespace
@@ -633,10 +638,14 @@ inline int64_t IntValue(const Variant& v) { return v.type() == vbInteger ? v.int
         case BinOp::Mul: return IntOrLong(x * y, small);
         case BinOp::Mod:
             if (y == 0) Raise(11);
-            return IntOrLong(x % y, small);
+            // Both are 32-bit: divided as such (the shorter division), but
+            // for -1, whose quotient of the lowest Long needs more.
+            if (y == -1) return IntOrLong(0, small);
+            return IntOrLong(static_cast<int32_t>(x) % static_cast<int32_t>(y), small);
         case BinOp::IntDiv:
             if (y == 0) Raise(11);
-            return IntOrLong(x / y, small);
+            if (y == -1) return IntOrLong(-x, small);
+            return IntOrLong(static_cast<int32_t>(x) / static_cast<int32_t>(y), small);
         case BinOp::Lt: return Variant::Bool(x < y);
         case BinOp::Gt: return Variant::Bool(x > y);
         case BinOp::Le: return Variant::Bool(x <= y);

@@ -79,6 +79,8 @@ INSTANTIATE_TEST_SUITE_P(Values, Language, ::testing::ValuesIn(kValues),
 
 const Case kOperators[] = {
     {"NegationBindsTighterThanPower", "Out.Echo -3^2, 2^3^2, 2^-1", "9 64 0.5\n"},
+    {"WholeDivisionSigns", "Out.Echo 7 Mod -1, -7 \\ -1, &H80000000 Mod -1, -7 Mod 3, 7 \\ -2, TypeName(-32768 \\ -1)",
+     "0 7 0 -1 -3 Long\n"},
     {"IntDivAfterDivide", "Out.Echo 5\\4/2, 7 \\ 2, -7 \\ 2, 7.5 \\ 2", "2 3 -3 4\n"},
     {"Mod", "Out.Echo 7 Mod 3, -7 Mod 3, 7.6 Mod 3, 5 Mod 2.5", "1 -1 2 1\n"},
     {"Precedence", "Out.Echo 1 + 2 * 3, (1 + 2) * 3, 2 * 3 Mod 4, 1 + 2 & 3", "7 9 2 33\n"},
