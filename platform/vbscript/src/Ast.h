@@ -140,6 +140,7 @@ struct CallExpr : Expr {
     ExprP target;
     std::vector<ExprP> args;
     Variant Eval(Interp& in) override;
+    const Variant& EvalRef(Interp& in, Variant& tmp) override;
     Variant* Address(Interp& in, ArgHold* hold) override;
 };
 

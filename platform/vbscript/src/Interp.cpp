@@ -587,6 +587,11 @@ Variant CallExpr::Eval(Interp& in) {
     return IndexValue(v, hold.ptrs, "");
 }
 
+const Variant& CallExpr::EvalRef(Interp& in, Variant& tmp) {
+    tmp = CallExpr::Eval(in);
+    return tmp;
+}
+
 Variant* CallExpr::Address(Interp& in, ArgHold* hold) {
     auto* id = AsIdent(target.get());
     if (!id || !hold) return nullptr;
