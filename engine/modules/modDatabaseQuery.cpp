@@ -153,7 +153,8 @@ void RunModifyStatement(LineContext& c, const std::string& title, hvdb::Database
                        "database/table.");
         AppendRV(c, rowCount, "0");
         for (const hvdb::ErrorInfo& info : e.dbEngine->Errors())
-            e.TraceLog(2, lineId, "db    DBEngine.Error " + N(info.number) + ":" + info.description + ":" + info.source);
+            e.TraceLog(2, lineId,
+                       "db    DBEngine.Error " + N(info.number) + ":" + info.description + ":" + info.source);
         CloseQuietly(db);
         PathByError(e, lineId, ex.number(), ex.description());
         return;

@@ -11,8 +11,8 @@ namespace {
 
 using hvdb::Database;
 using hvdb::DbError;
-using hvtesting::Sheet;
 using hvdbtest::expectDbError;
+using hvtesting::Sheet;
 
 std::string readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -72,8 +72,7 @@ TEST_F(SpreadsheetTest, NothingChangesASpreadsheet) {
     const std::string before = readAll(file);
     Database db = ws.OpenDatabase(file, 0, false, "Excel 8.0;HDR=NO");
     for (const char* sql : {"UPDATE [Sheet1$] SET F1 = 'Zed'", "DELETE FROM [Sheet1$]",
-                            "INSERT INTO [Sheet1$] (F1) VALUES ('Cid')", "CREATE TABLE t (a)",
-                            "DROP TABLE [Other$]"}) {
+                            "INSERT INTO [Sheet1$] (F1) VALUES ('Cid')", "CREATE TABLE t (a)", "DROP TABLE [Other$]"}) {
         SCOPED_TRACE(sql);
         const DbError e = expectDbError([&] { db.Execute(sql, hvdb::dbFailOnError); });
         EXPECT_EQ(e.number(), hvdb::kErrReadOnly);

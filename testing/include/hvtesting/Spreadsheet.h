@@ -66,16 +66,15 @@ inline bool WriteXls(const std::string& path, const std::vector<Sheet>& sheets) 
     const std::string script = path + ".py";
     {
         std::ofstream(data, std::ios::binary) << json;
-        std::ofstream(script, std::ios::binary)
-            << "import json, sys, xlwt\n"
-               "book = xlwt.Workbook(encoding='utf-8')\n"
-               "for name, rows in json.load(open(sys.argv[1], encoding='utf-8')):\n"
-               "    sheet = book.add_sheet(name)\n"
-               "    for r, row in enumerate(rows):\n"
-               "        for c, v in enumerate(row):\n"
-               "            if v is not None:\n"
-               "                sheet.write(r, c, v)\n"
-               "book.save(sys.argv[2])\n";
+        std::ofstream(script, std::ios::binary) << "import json, sys, xlwt\n"
+                                                   "book = xlwt.Workbook(encoding='utf-8')\n"
+                                                   "for name, rows in json.load(open(sys.argv[1], encoding='utf-8')):\n"
+                                                   "    sheet = book.add_sheet(name)\n"
+                                                   "    for r, row in enumerate(rows):\n"
+                                                   "        for c, v in enumerate(row):\n"
+                                                   "            if v is not None:\n"
+                                                   "                sheet.write(r, c, v)\n"
+                                                   "book.save(sys.argv[2])\n";
     }
     const std::string cmd = "/usr/bin/python3 '" + script + "' '" + data + "' '" + path + "'";
     const int rc = std::system(cmd.c_str());
