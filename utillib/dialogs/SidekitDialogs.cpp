@@ -121,9 +121,8 @@ private:
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) char* sidekit_boxmsg(const char* message, const char* yesText,
-                                                                      const char* noText, int input, long colour,
-                                                                      int fontSize) {
+extern "C" __attribute__((visibility("default"))) char*
+sidekit_boxmsg(const char* message, const char* yesText, const char* noText, int input, long colour, int fontSize) {
     if (!EnsureApplication()) return nullptr;
     BoxMsgDialog box(QString::fromUtf8(message), QString::fromUtf8(yesText), QString::fromUtf8(noText), input != 0,
                      colour, fontSize);

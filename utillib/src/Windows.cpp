@@ -58,15 +58,16 @@ std::optional<std::string> Take(char* text) {
 
 bool HostHasDisplay() {
     const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (platform && (std::string(platform).rfind("offscreen", 0) == 0 || std::string(platform).rfind("minimal", 0) == 0))
+    if (platform &&
+        (std::string(platform).rfind("offscreen", 0) == 0 || std::string(platform).rfind("minimal", 0) == 0))
         return false;
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (wayland && *wayland);
 }
 
-std::optional<std::string> ShowBoxMsg(const std::string& message, const std::string& yesText,
-                                      const std::string& noText, bool input, int32_t colour, int fontSize) {
+std::optional<std::string> ShowBoxMsg(const std::string& message, const std::string& yesText, const std::string& noText,
+                                      bool input, int32_t colour, int fontSize) {
     if (!HostHasDisplay() || !Load().boxMsg) return std::nullopt;
     return Take(Load().boxMsg(message.c_str(), yesText.c_str(), noText.c_str(), input ? 1 : 0, colour, fontSize));
 }

@@ -14,8 +14,8 @@ namespace sidekit {
 bool HostHasDisplay();
 
 // The answer of the message dialog; nullopt when no dialog can be shown.
-std::optional<std::string> ShowBoxMsg(const std::string& message, const std::string& yesText,
-                                      const std::string& noText, bool input, int32_t colour, int fontSize);
+std::optional<std::string> ShowBoxMsg(const std::string& message, const std::string& yesText, const std::string& noText,
+                                      bool input, int32_t colour, int fontSize);
 
 // The chosen file's path ("" when cancelled); nullopt when no dialog can be
 // shown.

@@ -254,6 +254,15 @@ TEST_F(SidekitControl, WritesBackIntoTheCallersVariables) {
     // A path with a final separator and blanks after it is left as it is.
     Run("p = \"" + base + "/gone/  \": o.KillDir p");
     EXPECT_EQ(Eval("p"), base + "/gone/  ");
+    // A path without a separator gains a "\", as on Windows; the folder is the
+    // same one.
+    const std::string cwd = fs::current_path().string();
+    fs::current_path(Root());
+    Run("p = \"data\": r = o.DirExist(p): q = \"\": s = o.DirExist(q)");
+    EXPECT_EQ(Eval("r & \"|\" & p & \"|\" & s & \"|\" & q"), "True|data\\|True|\\");
+    Run("p = \"newdir\": r = o.KillDir(p)");
+    EXPECT_EQ(Eval("p"), "newdir\\");
+    fs::current_path(cwd);
     // Windows-style separators are kept in the texts written back.
     Run("p = \"" + base + "\\w\\x\": r = o.CheckDir(p)");
     EXPECT_EQ(Eval("r & \"|\" & p"), "True|" + base + "\\w\\x\\");
@@ -595,6 +604,29 @@ TEST_F(SidekitControl, RegistrationAndLoading) {
     sc_.Error().Clear();
     ASSERT_TRUE(vbscript::RunLibraryRegistration(library_, false, &error)) << error;
     EXPECT_EQ(Eval("TypeName(CreateObject(\"Sidekit_Library.Sidekit\"))"), "Sidekit");
+}
+
+TEST_F(SidekitControl, TheRegistrationHoldsInACopyOfTheProgramFolder) {
+    // Stored by its path from the program folder, not the folder's own path.
+    std::ifstream machine(Root() + "/data/registry.json");
+    const std::string text((std::istreambuf_iterator<char>(machine)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("\"libSidekit.so\""), std::string::npos) << text;
+    EXPECT_EQ(text.find(Root()), std::string::npos) << text;
+
+    const std::string copy = Root() + "-copy";
+    fs::copy(Root(), copy, fs::copy_options::recursive);
+    {
+        ScopedEnv home("HV_HOME", copy);
+        EXPECT_EQ(vbscript::RegisteredLibraryOf("Sidekit_Library.Sidekit"), fs::canonical(copy + "/libSidekit.so"));
+        vbscript::ScriptControl sc;
+        ASSERT_TRUE(sc.AddCode("Set o = CreateObject(\"Sidekit_Library.Sidekit\")")) << sc.Error().Description;
+        EXPECT_EQ(vbscript::DisplayString(sc.Eval("TypeName(o)")), "Sidekit");
+        // The copy's library, not the original's, is the one registered: gone, it is missing.
+        fs::remove(copy + "/libSidekit.so");
+        EXPECT_FALSE(sc.ExecuteStatement("Set p = CreateObject(\"Sidekit_Library.Sidekit\")"));
+        EXPECT_NE(sc.Error().Description.find("missing"), std::string::npos) << sc.Error().Description;
+    }
+    fs::remove_all(copy);
 }
 
 // ---- hvscript as a program

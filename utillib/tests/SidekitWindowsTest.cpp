@@ -71,7 +71,8 @@ void Key(QWidget* w, int key) {
 class SidekitWindows : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(QGuiApplication::platformName().toStdString(), "xcb") << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
+        ASSERT_EQ(QGuiApplication::platformName().toStdString(), "xcb")
+            << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
         library_ = folder_.Root() + "/libSidekit.so";
         fs::copy_file(SIDEKIT_PATH, library_);
         fs::copy_file(SIDEKIT_DIALOGS_PATH, folder_.Root() + "/libSidekit_dialogs.so");
