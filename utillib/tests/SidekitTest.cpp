@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -458,6 +459,77 @@ TEST_F(SidekitControl, BoxMsgAnswersThroughTheDialogSeam) {
     auto log = LibraryLog(Root());
     EXPECT_EQ(hvtesting::FindLines(log, "msgbox [").size(), 2u);
     EXPECT_EQ(hvtesting::FindLines(log, "inpbox [").size(), 1u);
+}
+
+// The desktop's opener is a stand-in on PATH that writes down each argument
+// it was started with, one a line.
+class DesktopOpener {
+public:
+    explicit DesktopOpener(const std::string& root) : bin_(root + "/opener-bin"), record_(root + "/opened.txt") {
+        fs::create_directories(bin_);
+        const std::string script = bin_ + "/xdg-open";
+        std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" << record_ << "'; done\n";
+        fs::permissions(script, fs::perms::owner_all);
+        fs::remove(record_);
+        const char* path = std::getenv("PATH");
+        path_.emplace("PATH", bin_ + ":" + (path ? path : ""));
+    }
+    // The arguments of the starts so far, waiting up to five seconds for `n`.
+    std::vector<std::string> Arguments(size_t n) const {
+        std::vector<std::string> got;
+        for (int i = 0; i < 500; ++i) {
+            got = fs::exists(record_) ? hvtesting::ReadLines(record_) : std::vector<std::string>();
+            if (got.size() >= n) break;
+            usleep(10000);
+        }
+        return got;
+    }
+
+private:
+    std::string bin_, record_;
+    std::optional<ScopedEnv> path_;
+};
+
+TEST_F(SidekitControl, OpenBrowserAndSendMailHandTheirTextToTheDesktopOpenerAsOneArgument) {
+    DesktopOpener opener(Root());
+    const std::string file = Root() + "/page.html";
+    MakeFile(file, "<p>x</p>");
+    Check({
+        {"o.OpenBrowser(\"http://example.com/a b?x=1&y=$(id)\")", "True"},
+        {("o.OpenBrowser(\"" + file + "\")").c_str(), "True"},
+        {"IsEmpty(o.SendMail(\"ann@example.com?subject=Hi; there\"))", "True"},
+        // Refused before anything starts: empty, an option, a missing file.
+        {"o.OpenBrowser(\"\")", "False"},
+        {"o.OpenBrowser(\"--help\")", "False"},
+        {"o.OpenBrowser(\"/no/such/page.html\")", "False"},
+    });
+    std::vector<std::string> got = opener.Arguments(3);
+    std::sort(got.begin(), got.end()); // the starts run side by side
+    EXPECT_EQ(got, (std::vector<std::string>{file, "http://example.com/a b?x=1&y=$(id)",
+                                             "mailto:ann@example.com?subject=Hi; there"}));
+    usleep(200000);
+    EXPECT_EQ(opener.Arguments(3).size(), 3u) << "nothing else was started";
+}
+
+TEST_F(SidekitControl, OpenBrowserWithoutADesktopOpenerGivesFalse) {
+    ScopedEnv path("PATH", Root() + "/no-such-bin");
+    Check({
+        {"o.OpenBrowser(\"http://example.com/\")", "False"},
+        {"IsEmpty(o.SendMail(\"ann@example.com\"))", "True"},
+    });
+}
+
+TEST_F(SidekitControl, WaveSoundcardInstalledAgreesWithTheSoundSystemsPlaybackDevices) {
+    // The sound system makes one device node per playback device:
+    // /dev/snd/pcmC<card>D<device>p.
+    bool playback = false;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/dev/snd", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("pcmC", 0) == 0 && name.back() == 'p') playback = true;
+    }
+    EXPECT_EQ(Eval("o.WaveSoundcardInstalled()"), playback ? "True" : "False");
+    EXPECT_EQ(Eval("TypeName(o.WaveSoundcardInstalled())"), "Boolean");
 }
 
 TEST_F(SidekitControl, SettingsLiveInTheMachinesPartOfTheRegistry) {
