@@ -505,8 +505,9 @@ TEST_F(SidekitControl, OpenBrowserAndSendMailHandTheirTextToTheDesktopOpenerAsOn
     });
     std::vector<std::string> got = opener.Arguments(3);
     std::sort(got.begin(), got.end()); // the starts run side by side
-    EXPECT_EQ(got, (std::vector<std::string>{file, "http://example.com/a b?x=1&y=$(id)",
-                                             "mailto:ann@example.com?subject=Hi; there"}));
+    EXPECT_EQ(got,
+              (std::vector<std::string>{file, "http://example.com/a b?x=1&y=$(id)",
+                                        "mailto:ann@example.com?subject=Hi; there"}));
     usleep(200000);
     EXPECT_EQ(opener.Arguments(3).size(), 3u) << "nothing else was started";
 }
