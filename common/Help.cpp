@@ -18,9 +18,7 @@ HelpOpener& Opener() {
     return opener;
 }
 
-bool OpenOnDesktop(const std::string& url) {
-    return QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
-}
+bool OpenOnDesktop(const std::string& url) { return QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); }
 
 } // namespace
 
