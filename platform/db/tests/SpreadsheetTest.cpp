@@ -92,7 +92,10 @@ TEST_F(SpreadsheetTest, AFileThatIsNoSpreadsheetIsRefused) {
     std::ofstream(fake) << "Name,Pin\nAnn,1\n";
     const std::string truncated = dir.path("truncated.xls");
     std::ofstream(truncated, std::ios::binary) << readAll(file).substr(0, 1200);
-    for (const std::string& f : {fake, truncated}) {
+    // A damaged workbook that makes the reader itself crash: only its reading
+    // process ends.
+    const std::string damaged = std::string(HVDB_TEST_DATA) + "/damaged.xls";
+    for (const std::string& f : {fake, truncated, damaged}) {
         SCOPED_TRACE(f);
         const DbError e = expectDbError([&] { ws.OpenDatabase(f, 0, false, "Excel 8.0;HDR=NO"); });
         EXPECT_EQ(e.number(), hvdb::kErrExternalTableFormat);
