@@ -1,4 +1,4 @@
-#include "dispatch/ProcGuard.h"
+#include "line/ProcGuard.h"
 #include <engine/frmMainStatus.h>
 
 #include "mainwindow/Twips.h"
@@ -28,6 +28,7 @@
 #include "dispatch/modHangup.h"
 #include "dispatch/modScriptEventCode.h"
 #include "dispatch/modTimers.h"
+#include "line/LineCodes.h"
 #include "links/modPbxCti.h"
 #include "links/modStatusLink.h"
 #include "startup/modScriptReload.h"
@@ -109,6 +110,7 @@ frmMainStatus::frmMainStatus(HvEngine& engine)
       timerUnloadMe(4000, false, [this] { timerUnloadMe_Timer(); }),
       timerAlivePing(0, false, [this] { timerAlivePing_Timer(); }), e_(engine) {
     e_.frmMain = this;
+    e_.display = this;
     // The manual's engine page: at the topic's section for a topic command
     // (15), at its top for the contents and the index.
     htmlHelp = [](const std::string&, int command, int topic) -> std::int32_t {
@@ -123,8 +125,20 @@ frmMainStatus::frmMainStatus(HvEngine& engine)
     BuildControls();
 }
 
+void frmMainStatus::ShowLineStatus(std::int32_t row, const std::string& text) {
+    gridMainStatus.SetTextMatrix(row, 1, text);
+}
+
+bool frmMainStatus::Exiting() const { return Caption == "Exiting..."; }
+
+void frmMainStatus::StartStagedExit() {
+    timerUnloadMe.SetInterval(100);
+    timerUnloadMe.SetEnabled(true);
+}
+
 frmMainStatus::~frmMainStatus() {
     if (e_.frmMain == this) e_.frmMain = nullptr;
+    if (e_.display == this) e_.display = nullptr;
     gridMainStatus.onChanged = nullptr;
     ddeTopic_.reset();
     trayIcon_.reset();

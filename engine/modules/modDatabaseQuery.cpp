@@ -3,23 +3,22 @@
 #include <hvcommon/HvEvents.h>
 #include <hvdb/Dao.h>
 
-#include "dispatch/modHangup.h"
 #include "dispatch/modPaths.h"
-#include "dispatch/modResultVars.h"
 #include "dispatch/modRunModule.h"
-#include "dispatch/modRvReplace.h"
 #include "dispatch/modScriptEventCode.h"
 #include "dispatch/modTimers.h"
-#include "modules/modModuleText.h"
-#include "modules/modPlay.h"
+#include "line/modModuleText.h"
+#include "line/modResultVars.h"
+#include "line/modRvReplace.h"
 #include <engine/HvEngine.h>
-#include <engine/zkTel1Events.h>
 
-#include "dispatch/CallFlowSupport.h"
+#include "line/CallFlowSupport.h"
 
-#include "dispatch/LineCodes.h"
-#include "dispatch/LineContext.h"
 #include "dispatch/modDefaultHandlers.h"
+#include "line/LineCall.h"
+#include "line/LineCodes.h"
+#include "line/LineContext.h"
+#include "line/LineMedia.h"
 #include "modules/BuiltInModules.h"
 
 namespace engine {
@@ -151,7 +150,7 @@ void RunModifyStatement(LineContext& c, const std::string& title, hvdb::Database
             e.TraceLog(2, lineId,
                        "db    possible error cause: table names or field names are not present in the "
                        "database/table.");
-        AppendRV(c, rowCount, "0");
+        c.StoreResult(rowCount, "0");
         for (const hvdb::ErrorInfo& info : e.dbEngine->Errors())
             e.TraceLog(2, lineId,
                        "db    DBEngine.Error " + N(info.number) + ":" + info.description + ":" + info.source);
@@ -160,7 +159,7 @@ void RunModifyStatement(LineContext& c, const std::string& title, hvdb::Database
         return;
     }
     e.TraceLog(2, lineId, "db    Modify operation returned OK");
-    AppendRV(c, rowCount, "1");
+    c.StoreResult(rowCount, "1");
     CloseQuietly(db);
     GoDownSuccessFailPath(c, 1);
 }
@@ -184,7 +183,7 @@ bool OpenRows(LineContext& c, const std::string& title, hvdb::Database& db, cons
     try {
         rs.MoveLast();
     } catch (const hvdb::DbError& ex) {
-        AppendRV(c, rowCount, "0");
+        c.StoreResult(rowCount, "0");
         if (vbrt::LCase(ex.description()).find("no current record") != std::string::npos)
             e.TraceLog(2, lineId, "db    [" + title + "] no records found.");
         else
@@ -195,7 +194,7 @@ bool OpenRows(LineContext& c, const std::string& title, hvdb::Database& db, cons
     }
     count = rs.RecordCount();
     e.TraceLog(2, lineId, "db    [" + title + "] row count=" + N(count));
-    AppendRV(c, rowCount, N(count));
+    c.StoreResult(rowCount, N(count));
     if (count < 1) {
         CloseQuietly(db);
         GoDownSuccessFailPath(c, 0);
@@ -262,7 +261,7 @@ void StartModule_DatabaseQuery(LineContext& c, std::int16_t hvmIdx) {
     const hvcommon::HvmRecord& m = e.scripts.Hvm(hvmIdx);
     const std::string title = m.Title;
     c.line.iState = st::DB_QUERY;
-    SetLineStateDisplay(c, "[" + title + "] DB Query");
+    c.ShowStatus("[" + title + "] DB Query");
     StartQueryPrompt(c, m);
     std::string database, connect;
     bool odbc = false;
