@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 db.Execute("DELETE FROM " + quoted);
                 hvfuzz::Fail("a statement changed a spreadsheet");
             } catch (const hvdb::DbError& e) {
-                if (e.number() != hvdb::kErrReadOnly) hvfuzz::Fail(("a change was refused with " + e.description()).c_str());
+                if (e.number() != hvdb::kErrReadOnly)
+                    hvfuzz::Fail(("a change was refused with " + e.description()).c_str());
             }
         }
         db.Close();
