@@ -668,6 +668,7 @@ TEST_F(SidekitControl, RegistrationAndLoading) {
         sc_.Error().Clear();
     }
     fs::remove_all(outsideFolder);
+    fs::remove(Root() + "/linked.so");
     // A registered library that is missing.
     outside.libraryPath = Root() + "/gone.so";
     ASSERT_EQ(vbscript::RegisterClassEntries(outside), 0);
@@ -687,7 +688,7 @@ TEST_F(SidekitControl, TheRegistrationHoldsInACopyOfTheProgramFolder) {
     EXPECT_EQ(text.find(Root()), std::string::npos) << text;
 
     const std::string copy = Root() + "-copy";
-    fs::copy(Root(), copy, fs::copy_options::recursive);
+    fs::copy(Root(), copy, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
     {
         ScopedEnv home("HV_HOME", copy);
         EXPECT_EQ(vbscript::RegisteredLibraryOf("Sidekit_Library.Sidekit"), fs::canonical(copy + "/libSidekit.so"));
