@@ -4,6 +4,10 @@
 
 namespace zktel {
 
+std::string CutToField(const std::string& text, std::size_t width) {
+    return width == 0 ? std::string() : text.substr(0, width - 1);
+}
+
 std::string WithheldNumberWord(long error, const std::string& boardMessage) {
     switch (error) {
     case EDX_CLIDINFO: return "NOTAVAILABLE";

@@ -352,6 +352,7 @@ std::int32_t Control::GetLineHandle(std::int16_t sLineId) {
 
 std::int32_t Control::InitialiseStructOnly(std::int32_t lNbrLines) {
     chain_.lineCount.store(lNbrLines);
+    log_.Msg(Fmt("ocxfn InitialiseStructOnly(lNbrLines=%i)", lNbrLines));
     return 0;
 }
 
@@ -370,7 +371,11 @@ std::string Control::GetProviderInfo(std::int16_t sLineId) {
 }
 std::string Control::ApiMode(std::int32_t, const std::string&) { return "DialogicGC"; }
 
-std::string Control::RingsBeforeAnswer(std::int32_t lLineId, std::int32_t lRings, std::int32_t, const std::string&) {
+std::string Control::RingsBeforeAnswer(std::int32_t lLineId, std::int32_t lRings, std::int32_t lParam1,
+                                       const std::string& strParam2) {
+    log_.MsgLevel(3, lLineId,
+                  Fmt("ocxfn RingsBeforeAnswer(lLineId=%i, lRings=%i, lParam1=%i, strParam2=%s)", lLineId, lRings,
+                      lParam1, strParam2.c_str()));
     LineInfo* record = chain_.FindLineStruct(lLineId, "RingsBeforeAnswer", &log_);
     if (!record) return "Could not find Line Struct";
     record->lRingsBeforeAnswer.store(lRings);

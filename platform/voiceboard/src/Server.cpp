@@ -245,9 +245,18 @@ Outcome Run(Switch& sw, const std::string& line, const FarEndOptions& opt, const
         Offer o;
         long long rings = o.rings;
         long long keep = 0;
+        std::string withheld;
         if (!f.Text("ani", o.ani) || !f.Text("name", o.name) || !f.Text("dnis", o.dnis) ||
-            !f.Whole("rings", rings, 1, 1000) || !f.Whole("keep", keep, 0, 1))
+            !f.Whole("rings", rings, 1, 1000) || !f.Whole("keep", keep, 0, 1) || !f.Text("withheld", withheld) ||
+            !f.Text("frame", o.cidFrame) || !f.Text("datetime", o.cidDateTime) || !f.Text("general", o.cidGeneral) ||
+            !f.Text("redirect", o.cidRedirect) || !f.Text("qualifier", o.cidQualifier) ||
+            !f.Text("calltype", o.cidCallType) || !f.Text("netmsg", o.cidNetMessage))
             return Replied(f.Error());
+        if (!KnownCallerIdFrame(o.cidFrame)) return Replied("unknown caller-id frame " + o.cidFrame);
+        if (!withheld.empty()) {
+            o.withheldReason = WithheldReasonFromName(withheld);
+            if (o.withheldReason == 0) return Replied("unknown reason for a withheld number " + withheld);
+        }
         o.rings = static_cast<int>(rings);
         // keep 1: what the line hears stays past the end of the call, for a later "save".
         if (keep == 1) {

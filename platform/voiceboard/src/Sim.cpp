@@ -81,6 +81,20 @@ const char* AnswerName(Answer a) {
     return "?";
 }
 
+bool KnownCallerIdFrame(const std::string& frame) {
+    return frame == "mdm" || frame == "sdm" || frame == "jclip" || frame == "none";
+}
+
+int WithheldReasonFromName(const std::string& name) {
+    static const std::map<std::string, int> k = {{"notavailable", EDX_CLIDINFO},
+                                                 {"private", EDX_CLIDPRIVATE},
+                                                 {"outofarea", EDX_CLIDOUTOFAREA},
+                                                 {"publicphone", EDX_CLIDPUBLICPHONE},
+                                                 {"unknownplan", EDX_CLIDUNKNOWNPLAN}};
+    auto it = k.find(name);
+    return it == k.end() ? 0 : it->second;
+}
+
 // ------------------------------------------------------------ construction
 
 SwitchImpl::SwitchImpl(const Config& c) : cfg_(c), start_(std::chrono::steady_clock::now()) {

@@ -62,7 +62,22 @@ struct Offer {
     int rings = 10; // rings before the caller gives up
     int withheldReason = 0x81; // caller-id error when the number is withheld
     std::string pbxDisplay; // PBX display text (boards with PBX integration)
+    // The caller-id message an analog line receives after the first ring:
+    // its frame ("mdm" multiple data, "sdm" single data, "jclip" the
+    // Japanese multiple data frame, "none" a message whose frame type the
+    // board cannot read) and the items beside number, name and dialled
+    // number. An empty date and time is the switch's clock (MMDDhhmm); an
+    // empty general text is no general item (a single data frame makes its
+    // own from the date and time and the number). The other items, empty,
+    // are not in the message.
+    std::string cidFrame = "mdm";
+    std::string cidDateTime, cidGeneral, cidRedirect, cidQualifier, cidCallType, cidNetMessage;
 };
+// The caller-id frames of Offer::cidFrame; false for any other word.
+bool KnownCallerIdFrame(const std::string& frame);
+// The caller-id error of a withheld number by its word ("notavailable",
+// "private", "outofarea", "publicphone", "unknownplan"); 0 for any other word.
+int WithheldReasonFromName(const std::string& name);
 
 // What the far end saw: "ringing", "offhook", "onhook", "connected",
 // "disconnected", "play-start", "play-end", "record-start", "record-end",
