@@ -213,12 +213,7 @@ std::int32_t Control::AppCleanup() {
     for (std::size_t i = 0; i < chain_.Size(); ++i) {
         LineInfo* record = chain_.At(i);
         if (record->iRecordKind.load() == 1) {
-            if (log_.TraceSelectHas("isdn_trace")) gc_StopTrace(record->linedev.load());
-            const std::int32_t linedev = record->linedev.exchange(0);
-            if (linedev > 0) {
-                log_.Msg(Fmt("gc    gc_Close(%i) call (signaling)", linedev));
-                gc_Close(linedev);
-            }
+            CloseSignalingChannel(*record);
             continue;
         }
         if (record->Dxxx().empty()) continue;
@@ -243,6 +238,28 @@ std::int32_t Control::AppCleanup() {
     hardwareStarted_ = false;
     log_.Msg("init  AppCleanup : completed.");
     return result;
+}
+
+// A D channel opened to watch the signalling: its trace stops, its line device closes.
+void Control::CloseSignalingChannel(LineInfo& record) {
+    const std::int32_t linedev = record.linedev.exchange(0);
+    if (log_.TraceSelectHas("isdn_trace")) {
+        if (gc_StopTrace(linedev) == 0) {
+            log_.Msg(Fmt("gc    gc_StopTrace(%i) ok", linedev));
+        } else {
+            log_.Msg(Fmt("gc    gc_StopTrace(%i) error", linedev));
+            LogGcError(log_, linedev, Fmt("gc    gc_StopTrace(%i) error", linedev));
+        }
+    }
+    if (linedev <= 0) {
+        log_.Msg(Fmt("gc    not calling gc_Close for %s as hli->linedev=%i", record.Dti().c_str(), linedev));
+        return;
+    }
+    log_.Msg(Fmt("gc    gc_Close(%i) call (signaling)", linedev));
+    if (gc_Close(linedev) == 0)
+        log_.Msg(Fmt("gc    gc_Close(%i) ok (signaling)", linedev));
+    else
+        LogGcError(log_, linedev, Fmt("gc    gc_Close(%i) error (signaling)", linedev));
 }
 
 std::string Control::SetParam(std::int32_t hLine, const std::string& sParamName, const std::string& sParamValue,

@@ -173,6 +173,7 @@ private:
     std::int32_t AppCleanup();
     // Stops the channels that still play or record, then frees the records.
     void FreeRecords();
+    void CloseSignalingChannel(LineInfo& record);
     void StartEventThread();
     void StopEventThread();
     void EventThreadLoop();
