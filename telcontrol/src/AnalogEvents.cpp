@@ -354,7 +354,7 @@ void Control::ReadPbxOnRing(LineInfo& record) {
         record.strName.clear();
         record.strDialed.clear();
     }
-    pump_.PostWindow(WM_FIRE_CALLERIDARRIVED, chdev, record.index);
+    pump_.PostCallerId(record);
 }
 
 void Control::ParseCallerId(LineInfo& record, long dev) {
@@ -382,14 +382,14 @@ void Control::ParseCallerId(LineInfo& record, long dev) {
         log_.Msg(Fmt("ERROR caller id longer than %zu characters refused", CallerIdFields::kText - 1));
         return;
     }
-    log_.MsgLevel(3, record.chdev.load(), "      " + choice->trigger + " trigger");
+    log_.MsgLevel(3, record.chdev.load(), "      " + choice->trigger);
     {
         std::lock_guard lock(record.mutex);
         record.strCallerID = choice->number;
         record.strName = choice->name;
         record.strDialed = choice->dialled;
     }
-    pump_.PostWindow(WM_FIRE_CALLERIDARRIVED, record.chdev.load(), record.index);
+    pump_.PostCallerId(record);
 }
 
 // The items of the frame `frameType`, with its trace lines, into `f` (cut to

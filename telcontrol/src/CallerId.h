@@ -29,7 +29,7 @@ std::string CutToField(const std::string& text, std::size_t width);
 
 struct CallerIdChoice {
     std::string number, name, dialled;
-    std::string trigger; // the item that decided
+    std::string trigger; // the trace line of the item that decided
 };
 
 // The word reported as the number when the board refuses the number (its last error).
