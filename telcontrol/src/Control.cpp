@@ -5,6 +5,8 @@
 #include <exception>
 
 #include <hvbase/Paths.h>
+#include <hvbase/RealTime.h>
+#include <hvwin/Profile.h>
 
 #include "BoardCall.h"
 #include "CodeTables.h"
@@ -104,7 +106,18 @@ std::string Control::HvIniFilename() const {
 void Control::StartEventThread() {
     if (eventThread_.joinable()) return;
     stopEvents_.store(false);
+    eventThreadStarted_.store(false);
     eventThread_ = std::thread([this] { EventThreadLoop(); });
+}
+
+bool Control::EventThreadRealTimeWanted() {
+    const std::string ini = hvbase::ResolveCase(hvbase::JoinPath(hvbase::ProgramFolder(), "HV.INI"));
+    return hvwin::GetPrivateProfileInt("zkTel", "RealTimePriority", 1, ini) != 0;
+}
+
+bool Control::EventThreadRealTime() {
+    while (eventThread_.joinable() && !eventThreadStarted_.load()) std::this_thread::yield();
+    return hvbase::RunsInRealTime(eventThread_);
 }
 
 void Control::StopEventThread() {

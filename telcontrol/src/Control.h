@@ -159,6 +159,8 @@ public:
     LineInfoChain& Chain() { return chain_; }
     PeriodicTimer& Timer() { return timer_; }
     bool EventThreadRunning() const { return eventThread_.joinable(); }
+    // The event thread runs in the real-time scheduling class.
+    bool EventThreadRealTime();
 
     std::int32_t AliveTestCountdown() const { return aliveCountdown_.load(); }
     std::int32_t AliveTestInterval() const { return aliveInterval_.load(); }
@@ -177,6 +179,9 @@ private:
     void StartEventThread();
     void StopEventThread();
     void EventThreadLoop();
+    // [zkTel] RealTimePriority of HV.INI in the program folder: 0 keeps the
+    // event thread out of the real-time class even where the process may have it.
+    static bool EventThreadRealTimeWanted();
     // Hardware start-up of the voice boards, their board parameters from the
     // configuration file (HardwareStart.cpp, BoardConfig.cpp). "" or the failure.
     std::string TestVoiceBoards(const std::string& boardConfigFile);
@@ -225,6 +230,7 @@ private:
     std::atomic<int> eventExitCode_{-1};
     std::thread eventThread_;
     std::atomic<bool> stopEvents_{false};
+    std::atomic<bool> eventThreadStarted_{false}; // it has set its scheduling class
     bool hardwareStarted_ = false;
 
     std::thread convertThread_;

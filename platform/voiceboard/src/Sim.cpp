@@ -10,6 +10,8 @@
 
 #include "SimImpl.h"
 
+#include <hvbase/RealTime.h>
+
 namespace voiceboard::sim {
 
 namespace {
@@ -151,6 +153,15 @@ SwitchImpl::SwitchImpl(const Config& c) : cfg_(c), start_(std::chrono::steady_cl
     plan_.lineListen.resize(lines_.size());
     if (!cfg_.socketName.empty() && !cfg_.programFolder.empty())
         socketPath_ = TempPath(cfg_.programFolder, cfg_.socketName);
+    // An ordinary thread (a far end's, the host's) that holds one of these
+    // must not keep the real-time media and event threads waiting behind
+    // the machine's other work.
+    if (cfg_.realTimePriority && !cfg_.manualTime) {
+        hvbase::InheritPriority(mu_);
+        hvbase::InheritPriority(evMu_);
+        for (Voice& v : voices_) hvbase::InheritPriority(v.media->mu);
+        for (Line& l : lines_) hvbase::InheritPriority(l.media->mu);
+    }
     // On manual time the frames and timers run in Advance, on its caller's thread.
     if (!cfg_.manualTime) engine_ = std::thread([this] { EngineLoop(); });
     StartServer();
@@ -337,6 +348,10 @@ bool SwitchImpl::RunDue(std::unique_lock<std::mutex>& lk, double until) {
 }
 
 void SwitchImpl::EngineLoop() {
+    // Above the control's event thread, which takes what the frames bring.
+    constexpr int kMediaPriority = 20;
+    if (cfg_.realTimePriority) hvbase::RaiseThreadToRealTime(kMediaPriority);
+    engineStarted_.store(true);
     std::unique_lock<std::mutex> lk(mu_);
     while (!stopping_) {
         if (RunDue(lk, Now())) continue;
@@ -362,6 +377,11 @@ void SwitchImpl::EngineLoop() {
         }
         engineSleepsUntil_ = -1;
     }
+}
+
+bool SwitchImpl::MediaThreadRealTime() {
+    while (engine_.joinable() && !engineStarted_.load()) std::this_thread::yield();
+    return hvbase::RunsInRealTime(engine_);
 }
 
 std::string SwitchImpl::Advance(double seconds) {

@@ -284,6 +284,7 @@ public:
     // ---- Switch
     const Config& config() const override { return cfg_; }
     double Now() const override;
+    bool MediaThreadRealTime() override;
     bool ManualTime() const override { return cfg_.manualTime; }
     std::string Advance(double seconds) override;
     std::string OfferCall(const std::string& channel, const Offer& offer) override;
@@ -438,6 +439,7 @@ private:
     int64_t frameIndex_ = 0;
     std::atomic<int> uplinkBusy_{0}; // lines with far-end audio to send
     std::thread engine_;
+    std::atomic<bool> engineStarted_{false}; // the media thread has set its scheduling class
     void EngineLoop();
     // Runs the timers and media frames due by `until` in time order (a timer
     // before a frame of the same time). mu_ held; frames release it.

@@ -4,7 +4,10 @@
 // things happen to the frame; a few run on the paced media thread as well.
 #include <fcntl.h>
 
+#include <fstream>
 #include <thread>
+
+#include <hvbase/RealTime.h>
 
 #include <hvaudio/Codec.h>
 #include <hvaudio/Wav.h>
@@ -618,6 +621,29 @@ TEST_F(RealTime, WorkDueBeforeTheNextTimerIsNotHeldUntilThatTimer) {
     ASSERT_TRUE(Until(ch, TDX_PLAY, e));
     EXPECT_LT(sw->Now() - t0, kLate) << "the play";
     dx_close(ch);
+}
+
+// The media thread takes the real-time class where the process may have it,
+// unless the settings say no; a switch on manual time has no media thread.
+TEST_F(RealTime, TheMediaThreadRunsInTheRealTimeClassWhereAllowedUnlessSetOff) {
+    bool allowed = false;
+    std::thread probe([&] { allowed = hvbase::RaiseThreadToRealTime(1); });
+    probe.join();
+    voiceboard::sim::Config config = hvtesting::PacedSwitch({}, 1.0);
+    EXPECT_TRUE(config.realTimePriority) << "on unless set off";
+    sw = &voiceboard::sim::Switch::Restart(config);
+    EXPECT_EQ(sw->MediaThreadRealTime(), allowed);
+    config.realTimePriority = false;
+    sw = &voiceboard::sim::Switch::Restart(config);
+    EXPECT_FALSE(sw->MediaThreadRealTime());
+    sw = &voiceboard::sim::Switch::Restart(hvtesting::ManualSwitch({}));
+    EXPECT_FALSE(sw->MediaThreadRealTime());
+
+    const std::string folder = dir;
+    std::ofstream(folder + "/hv.ini") << "[SimulatedBoard]\r\nRealTimePriority=0\r\n";
+    EXPECT_FALSE(voiceboard::sim::LoadConfig(folder).realTimePriority);
+    std::ofstream(folder + "/hv.ini") << "[SimulatedBoard]\r\nRealTimePriority=1\r\n";
+    EXPECT_TRUE(voiceboard::sim::LoadConfig(folder).realTimePriority);
 }
 
 // ------------------------------------------------------------ outbound

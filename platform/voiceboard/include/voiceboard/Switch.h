@@ -37,6 +37,11 @@ struct Config {
     // most), as when its far end asked for it (WantHeard); else a line keeps
     // the last two seconds of it unless asked. For tests that read it.
     bool heardWhole = false;
+    // The media thread (real time only) asks for the real-time scheduling
+    // class, which the process has when it may (root or CAP_SYS_NICE), so
+    // that a loaded machine does not hold back its frames; otherwise it runs
+    // as any thread. False: it never asks.
+    bool realTimePriority = true;
 };
 
 // Reads [SimulatedBoard] of HV.INI in the program folder (HV_HOME, else the
@@ -142,6 +147,8 @@ public:
     virtual const Config& config() const = 0;
     // Simulated seconds since the switch started.
     virtual double Now() const = 0;
+    // The media thread runs in the real-time scheduling class (never on manual time).
+    virtual bool MediaThreadRealTime() = 0;
 
     // ---- manual time
     virtual bool ManualTime() const = 0;
