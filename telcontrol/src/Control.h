@@ -199,7 +199,14 @@ private:
     void DispatchGcEvent(LineInfo& hli, METAEVENT& meta, long iDev);
     void DispatchDChannelEvent(LineInfo& hli, METAEVENT& meta, long iDev);
     void OnGcLineDeviceEvent(LineInfo& record, METAEVENT& meta, long iDev, long type);
+    void OnGcUnblocked(LineInfo& record, int dev);
+    void OnGcOpenEx(LineInfo& record, int dev);
+    void OnGcAlarm(LineInfo& record, METAEVENT& meta, int dev);
     void OnGcCallEvent(LineInfo& record, METAEVENT& meta, long iDev, long type);
+    void OnGcAnswered(LineInfo& record, int dev);
+    void OnGcConnected(LineInfo& record, METAEVENT& meta, int dev);
+    void OnGcDisconnected(LineInfo& record, METAEVENT& meta, int dev);
+    void OnGcCallStatus(LineInfo& record, METAEVENT& meta, int dev);
     void OnGcResetLineDev(LineInfo& record);
     void OnGcFatalError(LineInfo& record, METAEVENT& meta);
     void PostCallState(LineInfo& record, const char* name, std::int32_t state);
