@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (engine->iLineDevicesControlled != kept) hvfuzz::Fail("iLineDevicesControlled differs from the count");
     for (int i = 0; i < kept; ++i) {
         const ChannelConfig& c = engine->channelConfig[i];
-        if (hvbase::Lower(c.Name).find("dxxxb") == std::string::npos) hvfuzz::Fail("a kept channel is no voice channel");
+        if (hvbase::Lower(c.Name).find("dxxxb") == std::string::npos)
+            hvfuzz::Fail("a kept channel is no voice channel");
         for (int k = 0; k < i; ++k)
             if (engine->channelConfig[k].Name == c.Name) hvfuzz::Fail("a channel kept twice");
         if (c.NetworkIf.empty() || c.RingsBeforeAnswer.empty() || c.AllowDialOut.empty())

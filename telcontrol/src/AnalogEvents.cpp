@@ -61,9 +61,9 @@ std::string ReadCallId(TraceLog& log, int chdev) {
         log.MsgLevel(10, chdev, Fmt("dlgc  CLIDINFO_CALLID=[%s]", read.text.c_str()));
         return read.text;
     }
-    log.MsgLevel(10, chdev,
-                 Fmt("      CLIDINFO_CALLID error [%li]:[%s] assign strCLIDINFO_CALLID:", read.error,
-                     read.message.c_str()));
+    log.MsgLevel(
+        10, chdev,
+        Fmt("      CLIDINFO_CALLID error [%li]:[%s] assign strCLIDINFO_CALLID:", read.error, read.message.c_str()));
     const std::string word = WithheldNumberWord(read.error, read.message);
     if (word == read.message)
         log.MsgLevel(10, chdev, Fmt("      setting strCLIDINFO_CALLID to [%s]", word.c_str()));
@@ -78,7 +78,7 @@ void ReadMultipleDataFrame(TraceLog& log, int chdev, CallerIdFields& f) {
     const struct {
         int id;
         const char* name;
-        std::string CallerIdFields::* field;
+        std::string CallerIdFields::*field;
         std::size_t width;
     } items[] = {
         {MCLASS_DATETIME, "MCLASS_DATETIME", &W::dateTime, W::kText},
@@ -105,7 +105,7 @@ void ReadJapaneseFrame(TraceLog& log, int chdev, CallerIdFields& f) {
     const struct {
         int id;
         const char* name;
-        std::string CallerIdFields::* field;
+        std::string CallerIdFields::*field;
     } items[] = {
         {JCLIP_DN, "JCLIP_DN", &W::dn},
         {JCLIP_DDN, "JCLIP_DDN", &W::ddn},
@@ -369,16 +369,14 @@ void Control::ParseCallerId(LineInfo& record, long dev) {
     if (frame.ok)
         log_.MsgLevel(10, chdev, Fmt("dlgc  CLIDINFO_FRAMETYPE=[0x%x]", frameType));
     else
-        log_.MsgLevel(10, chdev,
-                      Fmt("      CLIDINFO_FRAMETYPE error [%li]:[%s]", frame.error, frame.message.c_str()));
+        log_.MsgLevel(10, chdev, Fmt("      CLIDINFO_FRAMETYPE error [%li]:[%s]", frame.error, frame.message.c_str()));
     // The choice is made on the items as the line keeps them; a reported
     // value that its field would cut is refused rather than reported cut.
     const CallerIdFields raw = ReadFrame(record, chdev, frameType, f);
     const std::optional<CallerIdChoice> choice = ChooseCallerId(ChoiceItems(frameType, f));
     if (!choice) return;
     const std::optional<CallerIdChoice> uncut = ChooseCallerId(ChoiceItems(frameType, raw));
-    if (!uncut || uncut->number != choice->number || uncut->name != choice->name ||
-        uncut->dialled != choice->dialled) {
+    if (!uncut || uncut->number != choice->number || uncut->name != choice->name || uncut->dialled != choice->dialled) {
         log_.Msg(Fmt("ERROR caller id longer than %zu characters refused", CallerIdFields::kText - 1));
         return;
     }

@@ -26,17 +26,21 @@ std::optional<CallerIdChoice> ChooseCallerId(const CallerIdItems& in) {
             return CallerIdChoice{items.dn, items.name, items.ddn, "strCallerID_DN trigger (CLASSFRAME_MDM)"};
         if (!items.callid.empty())
             return CallerIdChoice{items.callid, items.name, items.ddn, "strCallerID_CALLID trigger (CLASSFRAME_MDM)"};
-        if (!items.ddn.empty()) return CallerIdChoice{"", items.name, items.ddn, "strCallerID_DDN trigger (CLASSFRAME_MDM)"};
-        if (!items.name.empty()) return CallerIdChoice{"", items.name, items.name, "strCallerID_NAME trigger (CLASSFRAME_MDM)"};
+        if (!items.ddn.empty())
+            return CallerIdChoice{"", items.name, items.ddn, "strCallerID_DDN trigger (CLASSFRAME_MDM)"};
+        if (!items.name.empty())
+            return CallerIdChoice{"", items.name, items.name, "strCallerID_NAME trigger (CLASSFRAME_MDM)"};
         if (!items.general.empty())
-            return CallerIdChoice{items.general, items.general, items.general, "strCallerID_GENERAL trigger (CLASSFRAME_MDM)"};
+            return CallerIdChoice{items.general, items.general, items.general,
+                                  "strCallerID_GENERAL trigger (CLASSFRAME_MDM)"};
     } else if (items.frameType == CLASSFRAME_SDM) {
         items.dn = items.callid;
     } else if (items.frameType != JCLIPFRAME_MDM) {
         return std::nullopt;
     }
     if (!items.dn.empty()) return CallerIdChoice{items.dn, items.name, items.ddn, "strCallerID_DN trigger (atend)"};
-    if (!items.callid.empty()) return CallerIdChoice{items.callid, items.name, items.ddn, "strCallerID_CALLID trigger (atend)"};
+    if (!items.callid.empty())
+        return CallerIdChoice{items.callid, items.name, items.ddn, "strCallerID_CALLID trigger (atend)"};
     if (!items.ddn.empty()) return CallerIdChoice{"", items.name, items.ddn, "strCallerID_DDN trigger (atend)"};
     return std::nullopt;
 }

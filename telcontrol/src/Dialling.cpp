@@ -582,8 +582,7 @@ void Dialler::DialAfterSeizure(LineInfo& record, long type) {
         log.MsgLine(chdev,
                     "      RLS_LCSENSE - loop current not reported present yet. Raise RLS_LCSENSE "
                     "event but continue with dialing.");
-        PostDialogic(record, static_cast<std::int32_t>(type), "RLS_LCSENSE", 0, 0, "DX_OFFHOOK",
-                     "CALL_OUTBOUND");
+        PostDialogic(record, static_cast<std::int32_t>(type), "RLS_LCSENSE", 0, 0, "DX_OFFHOOK", "CALL_OUTBOUND");
     } else {
         log.MsgLine(chdev, "      loop current is present. RLS_LCSENSE flag not set.");
     }

@@ -102,9 +102,8 @@ void Control::OnGcUnblocked(LineInfo& record, int dev) {
         if (gc_ResetLineDev(linedev, EV_ASYNC) != 0)
             LogGcError(log_, linedev, Fmt("gc    gc_ResetLineDev(linedev=%i) Failed", linedev), nullptr);
         else
-            log_.MsgLevel(
-                7, linedev,
-                Fmt("gc    gc_ResetLineDev(linedev=%i) ok (called from GCEV_UNBLOCKED handler)", linedev));
+            log_.MsgLevel(7, linedev,
+                          Fmt("gc    gc_ResetLineDev(linedev=%i) ok (called from GCEV_UNBLOCKED handler)", linedev));
         return;
     }
     const RuleWords rules = Rules(record);
@@ -142,8 +141,7 @@ void Control::OnGcOpenEx(LineInfo& record, int dev) {
                 GcFailure(log_, linedev, Fmt("gc    gc_setchanstate(%i) error", linedev));
                 return;
             }
-            log_.MsgLevel(10, linedev,
-                          Fmt("gc    gc_setchanstate(%i) ok (called in GCEV_OPENEX handler)", linedev));
+            log_.MsgLevel(10, linedev, Fmt("gc    gc_setchanstate(%i) ok (called in GCEV_OPENEX handler)", linedev));
         } else {
             log_.MsgLevel(5, linedev, Fmt("      not setting chan state. configline=[%s]", rules.setState.c_str()));
         }
@@ -193,8 +191,8 @@ void Control::OnGcAlarm(LineInfo& record, METAEVENT& meta, int dev) {
         alarmName = name;
     const RuleWords rules = Rules(record);
     log_.MsgLevel(4, dev,
-                  Fmt("      %li:%s %s %s %i", number, alarmName.c_str(), rules.network.c_str(),
-                      rules.voice.c_str(), record.iRecordKind.load()));
+                  Fmt("      %li:%s %s %s %i", number, alarmName.c_str(), rules.network.c_str(), rules.voice.c_str(),
+                      record.iRecordKind.load()));
     PostDialogic(record, GCEV_ALARM, "GCEV_ALARM", GCEV_ALARM, alarmName);
     return;
 }
@@ -320,11 +318,9 @@ void Control::OnGcConnected(LineInfo& record, METAEVENT& meta, int dev) {
         RouteForCall(record, "onconnected");
     }
     if (rules.cap.ca_intflg == DX_OPTDIS) {
-        log_.MsgLevel(4, linedev,
-                      "      call progress detection was not enabled as zDial_DxCap.ca_intflg=DX_OPTDIS");
+        log_.MsgLevel(4, linedev, "      call progress detection was not enabled as zDial_DxCap.ca_intflg=DX_OPTDIS");
     } else if (dialAndConf) {
-        log_.MsgLevel(4, linedev,
-                      "      call progress not enabled upon GCEV_CONNECTED as call is leg2 of DialAndConf");
+        log_.MsgLevel(4, linedev, "      call progress not enabled upon GCEV_CONNECTED as call is leg2 of DialAndConf");
     } else {
         DX_CAP cap = rules.cap;
         const int rc = dx_dial(chdev, "", &cap, DX_CALLP | EV_ASYNC);
@@ -365,9 +361,8 @@ void Control::OnGcDisconnected(LineInfo& record, METAEVENT& meta, int dev) {
         record.crn_used.store(0);
     }
     record.iCallDirection.store(kNoCall);
-    pump_.PostLineEventMessage(static_cast<std::int16_t>(linedev), linedev, WM_FIRE_DIALOGICEVENT,
-                               GCEV_DISCONNECTED, "GCEV_DISCONNECTED", GCEV_DISCONNECTED, 0, 0, resultName,
-                               resultText, ccMessage);
+    pump_.PostLineEventMessage(static_cast<std::int16_t>(linedev), linedev, WM_FIRE_DIALOGICEVENT, GCEV_DISCONNECTED,
+                               "GCEV_DISCONNECTED", GCEV_DISCONNECTED, 0, 0, resultName, resultText, ccMessage);
     return;
 }
 

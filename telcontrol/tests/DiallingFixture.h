@@ -95,7 +95,6 @@ protected:
             if (e.event == event) out.push_back(e);
         return out;
     }
-
 };
 
 } // namespace zkteltest

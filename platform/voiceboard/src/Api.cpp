@@ -465,8 +465,7 @@ int dx_gtextcallid(int chdev, int infotype, unsigned char* bufp) {
     std::string text;
     long err = EDX_CLIDINFO;
     if (!CallerIdItem(s->lines_[static_cast<size_t>(v->line)].offer, infotype, text, err)) {
-        s->SetErr(chdev, err,
-                  err == EDX_CLIDINFO ? "Caller ID item not available" : "Caller ID number withheld");
+        s->SetErr(chdev, err, err == EDX_CLIDINFO ? "Caller ID item not available" : "Caller ID number withheld");
         return -1;
     }
     size_t n = std::min<size_t>(text.size(), 255);
