@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <hvtesting/ToneWav.h>
+
 #include "DiallingFixture.h"
 
 namespace {
@@ -93,6 +95,31 @@ TEST_F(Ringing, ABoardWithoutPbxReportsTheCallerFromTheMessageAlone) {
     EXPECT_EQ(log.find("ERROR pbx display"), std::string::npos);
     ASSERT_TRUE(RunUntilHost("LevCallerId " + id + " 0 [5551234] [Alice] [100]"));
     EXPECT_EQ(HostEvents(0, "LevCallerId").size(), 1u);
+}
+
+// A ring that comes while the channel still plays leaves the play's
+// bookkeeping alone: its end is reported with its id, its transfer entry
+// stays with it.
+TEST_F(Ringing, ARingWhileAPlayRunsKeepsThePlaysBookkeeping) {
+    Start(true, false);
+    const std::string id = OpenAnalog("dxxxB1C1");
+    zktel::LineInfo* record = Record(id);
+    const std::string wav = folder.WriteFile("long.wav", hvtesting::ToneWav(20, 8000), hvtesting::LineEnds::AsGiven);
+    ASSERT_EQ(control->PlayStart(std::stoi(id), wav, 31, 0, 0, "", "", 0, "", "", "", "", "", "", "", "", "", ""), "");
+    ASSERT_TRUE(RunUntil([&] { return ATDX_STATE(record->chdev.load()) == CS_PLAY; }));
+    Offer offer;
+    offer.ani = "5551234";
+    offer.rings = 3;
+    ASSERT_EQ(sw->OfferCall("dxxxB1C1", offer), "");
+    ASSERT_TRUE(RunUntilHost("LevRing " + id + " " + id + " 1"));
+    EXPECT_EQ(record->dwPlayId.load(), 31);
+    {
+        std::lock_guard lock(record->mutex);
+        EXPECT_NE(record->hPlayRec_IottChainStart, nullptr);
+    }
+    EXPECT_NE(LogText().find("      media fields kept: channel"), std::string::npos);
+    EXPECT_EQ(control->PlayStop(std::stoi(id), 0, 0, 0, "", ""), "");
+    ASSERT_TRUE(RunUntilHost("PlayEnd " + id + " 31"));
 }
 
 // Each kind of caller-id message: the items read, in the order the board is
