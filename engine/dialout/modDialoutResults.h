@@ -5,6 +5,10 @@
 // data\OutDial_<code>.txt, the row deleted when contacted), and the
 // dialled-numbers file data\OutDial_Dialed.txt.
 //
+// A row's OnNotConnected is a program (.exe, .bat, .com) started from an
+// argument list, each value inside its argument, or a .vbs copied with the
+// line's values filled in and run by the script host.
+//
 // One final result per attempt: once the line's attempt has recorded its
 // result, a later failure of the same attempt (the call ending while a
 // machine's greeting plays, ...) records nothing more.

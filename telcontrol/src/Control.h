@@ -8,7 +8,12 @@
 //
 // Failures: every method keeps the interface's returns ("" or an error
 // text, 0 or a negative number); inside, a board call's failure is the
-// board-call helper's error text (BoardCall.h), logged where it happens.
+// board-call helper's error text (BoardCall.h), logged where it happens. A
+// request whose text does not fit its field is refused, never cut.
+//
+// Threads: the host calls every method on its own thread and hears every
+// event there; the board event thread, the timer, the conversion worker and
+// the log saver never call the host, they post to the pump.
 #pragma once
 
 #include <atomic>

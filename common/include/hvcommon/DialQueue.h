@@ -3,7 +3,9 @@
 // created with its columns and six indexes when the file is missing, its
 // layout checked when it opens, rows inserted with every value bound as a
 // parameter. The engine and the number loader both use it; the loader's copy
-// creates RV as text 255 and checks only ActivateTime's type (Flavor).
+// creates RV as text 255 and checks only ActivateTime's type (Flavor). Text
+// columns are VARCHAR(n) with a check of their length in bytes, so a longer
+// value fails its insert rather than being cut.
 //
 // A file of an older layout (ActivateTime a date column, for the engine also
 // Priority not a 16-bit column, or a CallQue without all its columns) is not deleted:

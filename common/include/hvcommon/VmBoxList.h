@@ -10,7 +10,9 @@
 // check-and-replace runs under an exclusive lock on data\VmBoxList.xml.lock,
 // so two writers (two managers, or a manager and the engine) never mix their
 // files. A save finds out when the file was replaced since this table last
-// read or wrote it, and then asks its caller before it overwrites.
+// read or wrote it, and then asks its caller before it overwrites. A new
+// file is made owner-and-group only (it holds the PINs); a value loses CR and
+// LF, so that a box stays on its line.
 #include <cstdint>
 #include <functional>
 #include <string>

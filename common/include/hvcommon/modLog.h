@@ -6,8 +6,10 @@
 // (and opened again at the day change, when the log folder or suffix changes,
 // and when another program has removed or replaced it); lines are gathered in
 // a buffer and written out within the flush delay (see Logger.h), at once by
-// FlushTraceLogs, and at exit or a crash of the process. Listeners (the trace
-// window, tests) get each line after it has been handed to the file.
+// FlushTraceLogs, and at exit or a crash of the process (std::terminate or a
+// fatal signal: the buffer by write(2), then the handler that was there
+// before). Listeners (the trace window, tests) get each line after it has
+// been handed to the file.
 #include <hvbase/TraceSink.h>
 #include <hvcommon/Logger.h>
 

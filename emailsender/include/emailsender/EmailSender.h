@@ -7,6 +7,12 @@
 // A gateway whose server is "MAPI" (any case) hands the message to the local
 // mailer command ([EmailSender] MapiMailer, "sendmail -t -i" when empty);
 // any other server is an SMTP host.
+//
+// Start-up takes an flock on temp\HvEmailSender.lock, so that one sender
+// runs a program folder (the one argument nodupchk leaves the check out);
+// the trace log is log\MMDDes.txt at the level [Log] EmailSender. A sent
+// row's attachment, and the .vox twin of a final .wav, are deleted with it
+// when the row asks for that.
 #include <hvcommon/EmailQueue.h>
 #include <hvcommon/modLog.h>
 #include <hvcommon/modSettings.h>

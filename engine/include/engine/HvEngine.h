@@ -16,7 +16,9 @@
 // (start-up, the channels' opening and closing, the database query's wait,
 // the staged exit) and the play of a text file (modPlay, a DoEvents after
 // each line). A caller of one of those re-reads its line's record and state
-// after it returns.
+// after it returns. The one other thread is the outside dial-out queue's
+// worker (dialout/DialListAdo.h), which posts its ends back to the main
+// thread.
 #include <cstdint>
 #include <functional>
 #include <memory>

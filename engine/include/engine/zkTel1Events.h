@@ -11,6 +11,10 @@
 // the end of digit generation and the tone notice act on the line; the
 // others write their log lines, or a level-1 line that says the event was
 // not expected.
+//
+// A handler that fails writes its own error line (TW_<event>_Error) or,
+// without one, drops the event with a level-1 line "tw    <handler> dropped:
+// <reason>".
 #include <cstdint>
 #include <string>
 

@@ -10,6 +10,11 @@
 // in byte order wins; when nothing matches, that component and everything
 // after it are kept as given, so that a new file gets the name the caller
 // chose. Folders are never lower-cased.
+//
+// Cost: a path spelt as on the disk costs one stat. The names of the last 64
+// folders read are kept (shared by all threads) and used while the folder
+// keeps its device, inode, change and modification times, so that looking up
+// one sound name after another does not read the folder every time.
 #include <string>
 #include <vector>
 

@@ -1,7 +1,9 @@
 #pragma once
 // The one place where shared helpers hand a line to the running program's
 // trace log. Each program installs its own sink at start; until then lines go
-// to standard error.
+// to standard error. VisibleControlCharacters is the \xHH form of a logged
+// text's control characters that the engine's log and the telephony
+// control's trace share.
 #include <functional>
 #include <string>
 #include <string_view>

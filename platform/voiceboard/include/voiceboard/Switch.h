@@ -1,6 +1,13 @@
 // The simulated telephone switch behind the voice-board library, and its far
 // end: the callers and called parties that tests (in process) and hvphone
 // (over the socket) play.
+//
+// Threads: media moves in 20 ms frames on one media thread, which sleeps
+// until what is due next and is woken only by work due sooner; on manual
+// time the clock moves only by Advance, which runs the timers and frames due
+// on its caller's thread. Each line's media work runs under that line's own
+// lock. What a line heard is kept in blocks of a free list (src/SimImpl.h):
+// the whole call when a far end asked for it, else its last two seconds.
 #pragma once
 
 #include <chrono>
