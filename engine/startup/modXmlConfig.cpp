@@ -20,6 +20,7 @@
 #include <engine/HvEngine.h>
 #include <engine/MainStatusGrid.h>
 #include <engine/zkTel1Events.h>
+#include <hvbase/Text.h>
 #include <hvcommon/HvEvents.h>
 #include <hvcommon/HvPaths.h>
 #include <hvxml/XmlDocument.h>
@@ -243,6 +244,11 @@ int ReadXmlConfigChannels(HvEngine& e) {
     return e.iChannelConfigCount;
 }
 
+bool DialOutAllowed(const std::string& allowDialOut) {
+    const std::string word = vbrt::Trim(allowDialOut);
+    return !(hvbase::EqualsNoCase(word, "false") || word == "0" || hvbase::EqualsNoCase(word, "no"));
+}
+
 int LoadXmlConfigAndOpenChannels(HvEngine& e, MainStatusGrid& grid) {
     ReadXmlConfigChannels(e);
     const int devices = e.iLineDevicesControlled;
@@ -344,7 +350,7 @@ int LoadXmlConfigAndOpenChannels(HvEngine& e, MainStatusGrid& grid) {
         SetLineStateDisplay(e, lid, "Waiting for a call...");
         line.lCallState = 1;
         hvcommon::DoEvents();
-        line.iDialoutOkOnThisLine = (cfg.AllowDialOut == "false" || cfg.AllowDialOut == "0") ? 0 : 1;
+        line.iDialoutOkOnThisLine = DialOutAllowed(cfg.AllowDialOut) ? 1 : 0;
         TimerSet(e, lid, 2.0f, ev::TIMEOUT_AFTERIDLE_ALLOWOUT);
         if (e.iLineIdLowest == -1 || lid < e.iLineIdLowest) e.iLineIdLowest = lid;
         if (e.iLineIdHighest == -1 || lid > e.iLineIdHighest) e.iLineIdHighest = lid;
