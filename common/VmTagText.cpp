@@ -84,7 +84,13 @@ std::string GetXmlSection(std::string_view text, std::int32_t& position, std::st
         const std::int32_t nextOpen = opens.From(scan);
         const std::int32_t nextClose = closes.From(scan);
         if (nextClose == 0) {
-            TraceToSink("XML section <" + t + "> not closed : " + std::string(text));
+            // A long text is shown by its beginning: the trace line stays
+            // readable whatever a file holds.
+            constexpr std::size_t kShown = 256;
+            TraceToSink("XML section <" + t + "> not closed : " +
+                        (text.size() <= kShown ? std::string(text)
+                                               : std::string(text.substr(0, kShown)) + "... (" +
+                                 std::to_string(text.size()) + " characters)"));
             return {};
         }
         if (nextOpen != 0 && nextOpen < nextClose) {
