@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dialout/DialListDb.h"
+#include "dialout/DialListLib.h"
 #include "dialout/modDialoutResults.h"
 #include "dialout/srLibDialout.h"
 #include "dispatch/CallFlowSupport.h"
@@ -190,15 +191,21 @@ Value DialerOutDialQueAdd(HvEngine& e, Values& args) {
     auto t = [&](size_t i) { return Text(Arg(args, i)); };
     auto l = [&](size_t i) { return Long(Arg(args, i)); };
     std::string days = t(4), options = t(15);
-    // The activation time is YYMMDDHHNN, ten digits: read as 64 bits.
+    // The activation time is YYMMDDHHNN, ten digits: read as 64 bits; a
+    // value beyond them overflows rather than wrapping round to a time long
+    // past (which would be due at once).
     std::int64_t activate = 0;
     const Value& at = Arg(args, 1);
-    if (at.kind() == Value::Kind::Integer)
+    if (at.kind() == Value::Kind::Integer) {
         activate = at.AsInteger();
-    else if (at.kind() == Value::Kind::Double)
-        activate = static_cast<std::int64_t>(std::llround(at.AsDouble()));
-    else
-        activate = static_cast<std::int64_t>(std::llround(vbrt::Val(Text(at))));
+    } else {
+        const double v = at.kind() == Value::Kind::Double ? at.AsDouble() : vbrt::Val(Text(at));
+        if (!(std::fabs(v) < 9.2e18)) throw CallError(vbrt::errOverflow, "Overflow");
+        activate = static_cast<std::int64_t>(std::llround(v));
+    }
+    // A number with a line break (or another control character) would
+    // forge lines of the result files.
+    if (!PhoneNumberAcceptable(t(0))) throw CallError(vbrt::errInvalidCall, "Invalid procedure call or argument");
     e.TraceLog(1, 0,
                "cl    Dialer_OutDialQueAdd " + t(0) + ", " + N(activate) + ", " + N(l(2)) + ", " + N(l(3)) + ", " +
                    days + ", [" + t(5) + "], " + N(l(6)) + ", " + t(7) + ", " + t(8) + ", " + t(9) + ", " + t(10) +

@@ -1,5 +1,6 @@
 #include "modules/modRecordModule.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -119,6 +120,15 @@ std::string RecordFileNameRefusal(const std::string& template_, const std::strin
     ReplaceAllInString(expected, "$RV_HvPath", hvcommon::ProgramFolder());
     if (CountSeparators(substituted) > CountSeparators(expected))
         return "file name [" + substituted + "] refused: a substituted value holds a path separator";
+    // A caller's name may hold line breaks and quotes: neither belongs in a
+    // file name (a line break forges lines of the lists that name the file).
+    auto count = [](const std::string& text, auto&& is) {
+        return std::count_if(text.begin(), text.end(), [&](char c) { return is(static_cast<unsigned char>(c)); });
+    };
+    auto control = [](unsigned char c) { return c < 0x20 || c == 0x7F; };
+    auto quote = [](unsigned char c) { return c == '"'; };
+    if (count(substituted, control) > count(expected, control) || count(substituted, quote) > count(expected, quote))
+        return "file name refused: a substituted value holds a control character or a quote";
     return "";
 }
 

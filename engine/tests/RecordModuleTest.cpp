@@ -216,8 +216,9 @@ TEST_F(RecordModuleFlow, TheControlRefusingToRecordHangsUp) {
 }
 
 // A file name whose substituted values would move the recording to another
-// folder is refused: the module's Fail path, or a hang-up without one.
-TEST_F(RecordModuleFlow, ANameWithDotDotOrASeparatorFromASubstitutedValueIsRefused) {
+// folder, or put a line break, another control character or a quote into
+// it, is refused: the module's Fail path, or a hang-up without one.
+TEST_F(RecordModuleFlow, ANameWithDotDotASeparatorOrAControlCharacterFromASubstitutedValueIsRefused) {
     struct Case {
         std::string recFile, value;
         bool refused;
@@ -229,6 +230,11 @@ TEST_F(RecordModuleFlow, ANameWithDotDotOrASeparatorFromASubstitutedValueIsRefus
         {"Rec\\..\\$RV[name].wav", "x", true},
         {"$RV[name].wav", "..", false}, // "...wav": no ".." component
         {"Rec\\$RV[name].wav", "caller_5551234", false},
+        {"$RV[name].wav", "Bob\r\n120000.00   1 forged line", true},
+        {"$RV[name].wav", "Bob\n", true},
+        {"$RV[name].wav", "say \"hi\"", true},
+        {"$RV[name].wav", "tab\there", true},
+        {"$RV[name].wav", "O'Hara - Bob", false},
     };
     for (const bool withFailPath : {true, false}) {
         for (const Case& c : cases) {
