@@ -2,11 +2,13 @@
 // CommandLink's bus bridge checked by the switch's routes (also when a
 // bridged call ends), a call whose script speaks what the PBX's serial
 // CTI link told about it, and a call answered (and the engine stopped)
-// while a CTI server floods the TCP CTI link.
+// while a CTI server floods the TCP CTI link; the status link's slots
+// against clients that never send or half-close.
 #include "CallOnSwitchFixture.h"
 #include "LinksFixture.h"
 #include "links/modCtiLink.h"
 #include "links/modPbxCti.h"
+#include "links/modStatusLink.h"
 
 #include <QSocketNotifier>
 
@@ -359,6 +361,71 @@ TEST_F(LinksOnSwitch, ACallIsAnsweredAndTheEngineStopsWhileTheCtiServerFloodsThe
                                         std::chrono::seconds(30)));
     ::close(pipe[0]);
     ::close(pipe[1]);
+}
+
+// Clients that connect and never send hold no slot for good: the stall
+// time-out counts from the connection, so once the switch's clock has moved
+// past it every such connection is closed and a console gets its reply
+// again. A request followed at once by the end of the client's writing side
+// is answered in full, every time.
+TEST_F(LinksOnSwitch, SilentClientsLoseTheirSlotsAndAHalfClosedRequestIsAnswered) {
+    using enginetest::TcpClient;
+    Start();
+    ASSERT_TRUE(engine->statusLink);
+    StatusLink& link = *engine->statusLink;
+    const std::uint16_t port = link.Port();
+    const std::string request = "<request><type>linestatus</type></request>";
+    const std::string reply = StatusLinkReply(*engine);
+    ASSERT_GT(reply.size(), 60u);
+
+    std::vector<std::unique_ptr<TcpClient>> silent;
+    // (connected while the engine's loop runs: it accepts as they come)
+    hvtesting::WithClient([&] {
+        for (int i = 0; i < StatusLink::kMaxConnections; ++i) silent.push_back(std::make_unique<TcpClient>(port));
+    });
+    ASSERT_TRUE(RunUntil([&] { return link.ConnectionsOpen() == StatusLink::kMaxConnections; }, 5));
+    // Every slot is held: a console is turned away.
+    hvtesting::WithClient([&] {
+        TcpClient console(port);
+        EXPECT_TRUE(console.PeerCloses());
+    });
+    // Past the stall time on the switch's clock (the link looks every second).
+    auto allClosed = [&] { return link.ConnectionsOpen() == 0; };
+    ASSERT_TRUE(RunUntil(allClosed, StatusLink::kStallMs / 1000 + 5) ||
+                hvtesting::RunLoopUntil(allClosed, std::chrono::seconds(5)))
+        << link.ConnectionsOpen() << " still open";
+    EXPECT_TRUE(Logged("tcpsl StatusLink no request within 10 seconds on socket 64, closing the connection"));
+    hvtesting::WithClient([&] {
+        for (auto& c : silent) EXPECT_TRUE(c->PeerCloses());
+        TcpClient console(port);
+        console.Send(request);
+        EXPECT_EQ(console.Receive(reply.size()), reply);
+    });
+
+    // A console that ends its writing side right after its request.
+    int answered = 0;
+    hvtesting::WithClient([&] {
+        for (int i = 0; i < 100; ++i) {
+            TcpClient console(port);
+            console.Send(request);
+            console.ShutdownWrite();
+            answered += console.Receive(reply.size() + 1) == reply ? 1 : 0;
+        }
+    });
+    EXPECT_EQ(answered, 100);
+    // And a console that stays, answered more than once, is not closed for
+    // being quiet between its requests.
+    TcpClient stays(port);
+    for (int round = 0; round < 2; ++round) {
+        hvtesting::WithClient([&] {
+            stays.Send(request);
+            EXPECT_EQ(stays.Receive(reply.size()), reply);
+        });
+        RunFor(StatusLink::kStallMs / 1000 + 2);
+        // (the link looks once a second of real time)
+        hvtesting::RunLoopUntil([] { return false; }, std::chrono::milliseconds(1200));
+        EXPECT_EQ(link.ConnectionsOpen(), 1);
+    }
 }
 
 } // namespace
