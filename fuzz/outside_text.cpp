@@ -13,8 +13,8 @@
 // position does; the sections of a text are found in turn, each inside the
 // text and after the one before.
 #include "dialout/DialListLib.h"
-#include "links/modCtiLink.h"
 #include "dialout/srLibDialout.h"
+#include "links/modCtiLink.h"
 #include <hvcommon/VmTagText.h>
 
 #include "EngineLine.h"

@@ -209,9 +209,7 @@ std::string LogModel::Cell(int row, int column) const {
     }
 }
 
-int LogModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_);
-}
+int LogModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : static_cast<int>(rows_); }
 
 int LogModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 3; }
 

@@ -269,7 +269,8 @@ TEST(VmBoxList, ALargeListLoadsInOnePass) {
     constexpr int kBoxes = 80000;
     std::string text = "<?xml version=\"1.0\"?>\r\n<VmSystem>\r\n<VoicemailBoxes>\r\n";
     for (int i = 1; i <= kBoxes; ++i)
-        text += "<VoicemailBox Id=\"B" + std::to_string(i) + "\"><Name>n" + std::to_string(i) + "</Name></VoicemailBox>\r\n";
+        text += "<VoicemailBox Id=\"B" + std::to_string(i) + "\"><Name>n" + std::to_string(i) +
+            "</Name></VoicemailBox>\r\n";
     text += "<VoicemailBox Id=\"b7\"><Name>again</Name></VoicemailBox>\r\n</VoicemailBoxes>\r\n</VmSystem>\r\n";
     hvtesting::TempProgramFolder home;
     home.WriteFile("data\\VmBoxList.xml", text, hvtesting::LineEnds::AsGiven);

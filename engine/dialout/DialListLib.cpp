@@ -1,8 +1,8 @@
 #include "dialout/DialListLib.h"
 
 #include <chrono>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,8 +18,8 @@
 #include <hvcommon/VmTagText.h>
 #include <hvdb/DbError.h>
 #include <vbrt/Convert.h>
-#include <vbrt/Error.h>
 #include <vbrt/Dates.h>
+#include <vbrt/Error.h>
 #include <vbrt/Format.h>
 #include <vbrt/Strings.h>
 
@@ -115,8 +115,7 @@ void SetAside(HvEngine& e, const std::string& work) {
     const std::string drop = work.substr(0, work.size() - 7);
     const hvcommon::VbDateParts t = hvcommon::VbDateToParts(hvcommon::Clock::Now());
     char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute,
-                  t.second);
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
     std::string aside = drop + ".failed-" + stamp;
     std::error_code ec;
     for (int n = 2; fs::exists(fs::symlink_status(aside, ec)); ++n)

@@ -91,8 +91,7 @@ std::string sockCtiLink_DataArrival(HvEngine& e, const std::string& text) {
                 // so that a message never takes the device of the one before it.
                 const std::int32_t from = std::max(1, p - 200);
                 std::int32_t nearest = 0;
-                for (std::int32_t q = deviceOpen.From(from); q > 0 && q < p; q = deviceOpen.From(q + 1))
-                    nearest = q;
+                for (std::int32_t q = deviceOpen.From(from); q > 0 && q < p; q = deviceOpen.From(q + 1)) nearest = q;
                 const std::string device = Between(text, size, nearest > 0 ? nearest : from, deviceOpen, deviceClose);
                 const std::string prefix = vbrt::UCase(device.substr(0, 5));
                 if (prefix != "EXT20" && prefix != "VPS20") continue;

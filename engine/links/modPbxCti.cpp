@@ -327,8 +327,7 @@ private:
 
 // Cuts the fields out of a message's body as its type lays them out; false
 // for a type that stores nothing.
-bool SplitFields(HvEngine& e, const PbxCtiLink& link, const std::string& type, const std::string& body,
-                 MsgFields& f) {
+bool SplitFields(HvEngine& e, const PbxCtiLink& link, const std::string& type, const std::string& body, MsgFields& f) {
     const std::size_t vmLen = Length(link.vmPortLen), dirLen = Length(link.dirLen), pubLen = Length(link.pubLen);
     const int t = type.size() == 2 && std::isdigit(static_cast<unsigned char>(type[0])) &&
             std::isdigit(static_cast<unsigned char>(type[1]))
@@ -395,8 +394,8 @@ std::string CtiSerial_Parse_byteRxBufAppStore(HvEngine& e) {
     PbxCtiLink* link = e.pbxCti.get();
     if (!link) return "NoData";
     e.TraceLog(9, 0,
-               "cti   CtiSerial_Parse_byteRxBufAppStore start iRxBuf_LastReadIndex=" +
-                   N(link->iRxBuf_LastReadIndex) + ", iRxBuf_LastWriteIndex=" + N(link->iRxBuf_LastWriteIndex));
+               "cti   CtiSerial_Parse_byteRxBufAppStore start iRxBuf_LastReadIndex=" + N(link->iRxBuf_LastReadIndex) +
+                   ", iRxBuf_LastWriteIndex=" + N(link->iRxBuf_LastWriteIndex));
     RingReader ring(e, *link);
     if (ring.Empty()) return "NoData";
     if (!ring.FindStart()) return "NoStx";

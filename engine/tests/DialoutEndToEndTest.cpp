@@ -117,10 +117,11 @@ TEST_F(DialoutEndToEnd, RefusedEntriesNeitherBlockTheirFileNorTheNextOne) {
     const std::size_t mark = Mark();
     // A folder named like a drop file is passed over.
     fs::create_directories(folder.Path("data\\DialListNew.txt"));
-    Drop("data\\OutDial_New.txt", "0," + std::string(300, '5') + ",0,1,a,Scripts\\Out.hvs\r\n" +
-                                       "0,5551111,0,1,a,Scripts\\Out.hvs\r\n");
-    Drop("data\\OutDial_New.xml", "<OutDialEntry><PhoneNumber>5550000\r\n0314 09:30  5559999</PhoneNumber>"
-                                  "<OnAnswer>Scripts\\Out.hvs</OnAnswer></OutDialEntry>");
+    Drop("data\\OutDial_New.txt",
+         "0," + std::string(300, '5') + ",0,1,a,Scripts\\Out.hvs\r\n" + "0,5551111,0,1,a,Scripts\\Out.hvs\r\n");
+    Drop("data\\OutDial_New.xml",
+         "<OutDialEntry><PhoneNumber>5550000\r\n0314 09:30  5559999</PhoneNumber>"
+         "<OnAnswer>Scripts\\Out.hvs</OnAnswer></OutDialEntry>");
     ASSERT_TRUE(RunDialling([&] { return Calls() == 1; }, 5)) << "no call placed";
     EXPECT_EQ(sw->CallLog().at(0).number, "5551111");
     for (const char* f : {"data\\OutDial_New.txt", "data\\OutDial_New.xml"}) {

@@ -316,11 +316,11 @@ TEST_F(DialerMembers, QueueAddRefusesAnOverflowingTimeAndControlCharactersInTheN
     int n = 0;
     for (const Case& c : cases) {
         const std::string what = "case " + std::to_string(++n);
-        hvipc::Values args = {c.number,           c.activate,          hvipc::Value(0),  hvipc::Value(2359),
-                              hvipc::Value(""),   hvipc::Value(""),    hvipc::Value(1),  hvipc::Value(""),
-                              hvipc::Value("x.hvs"), hvipc::Value(""), hvipc::Value(""), hvipc::Value(30),
-                              hvipc::Value(0),    hvipc::Value(5),     hvipc::Value(""), hvipc::Value(""),
-                              hvipc::Value("")};
+        hvipc::Values args = {
+            c.number,         c.activate,       hvipc::Value(0),  hvipc::Value(2359),    hvipc::Value(""),
+            hvipc::Value(""), hvipc::Value(1),  hvipc::Value(""), hvipc::Value("x.hvs"), hvipc::Value(""),
+            hvipc::Value(""), hvipc::Value(30), hvipc::Value(0),  hvipc::Value(5),       hvipc::Value(""),
+            hvipc::Value(""), hvipc::Value("")};
         if (c.error == 0) {
             EXPECT_EQ(link.Invoke("Dialer_OutDialQueAdd", args).AsString(), "") << what;
             ++queued;
@@ -332,7 +332,8 @@ TEST_F(DialerMembers, QueueAddRefusesAnOverflowingTimeAndControlCharactersInTheN
                 EXPECT_EQ(err.number, c.error) << what;
             }
         }
-        hvdb::Recordset rs = Dialout(e).queue.Database().OpenRecordset("SELECT COUNT(*), MIN(ActivateTime) FROM CallQue");
+        hvdb::Recordset rs =
+            Dialout(e).queue.Database().OpenRecordset("SELECT COUNT(*), MIN(ActivateTime) FROM CallQue");
         EXPECT_EQ(rs.Field(0).toInt64(), queued) << what;
         if (queued > 0) {
             EXPECT_EQ(rs.Field(1).toInt64(), 3001010000) << what;

@@ -164,11 +164,13 @@ TEST_F(DropFiles, EntriesTheQueueRefusesAreSkippedAndTheRestStored) {
     Dialout(e).queue.Database().Execute("CREATE TRIGGER refuse BEFORE INSERT ON CallQue WHEN NEW.PhoneNumber = '555' "
                                         "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     const std::string longNumber(300, '7');
-    Drop("data\\DialListNew.txt", "0,111,1,1,a,x.hvs\r\n0," + longNumber + ",1,1,a,x.hvs\r\n0,555,1,1,a,x.hvs\r\n" +
-                                      "0,222,1,1,a,x.hvs\r\n");
-    Drop("data\\DialListNew.xml", "<OutDialEntry><PhoneNumber>" + longNumber + "</PhoneNumber></OutDialEntry>"
-                                  "<OutDialEntry><PhoneNumber>333</PhoneNumber><Priority>70000</Priority></OutDialEntry>"
-                                  "<OutDialEntry><PhoneNumber>444</PhoneNumber></OutDialEntry>");
+    Drop("data\\DialListNew.txt",
+         "0,111,1,1,a,x.hvs\r\n0," + longNumber + ",1,1,a,x.hvs\r\n0,555,1,1,a,x.hvs\r\n" + "0,222,1,1,a,x.hvs\r\n");
+    Drop("data\\DialListNew.xml",
+         "<OutDialEntry><PhoneNumber>" + longNumber +
+             "</PhoneNumber></OutDialEntry>"
+             "<OutDialEntry><PhoneNumber>333</PhoneNumber><Priority>70000</Priority></OutDialEntry>"
+             "<OutDialEntry><PhoneNumber>444</PhoneNumber></OutDialEntry>");
     Mark();
     DialListLoadNewFiles(e);
     hvdb::Recordset rs = Dialout(e).queue.Database().OpenRecordset("SELECT PhoneNumber FROM CallQue ORDER BY ID");

@@ -322,12 +322,12 @@ TEST_F(EngineStart, AllowDialOutIsReadWithoutRegardToCase) {
         const char* word;
         std::int16_t ok;
     } cases[] = {
-        {"false", 0}, {"False", 0}, {"FALSE", 0}, {" false ", 0}, {"0", 0}, {"No", 0}, {"no", 0}, {"NO", 0},
-        {"True", 1},  {"true", 1},  {"1", 1},     {"Yes", 1},     {"", 1}, {"none", 1}, {"00", 1},
+        {"false", 0}, {"False", 0}, {"FALSE", 0}, {" false ", 0}, {"0", 0}, {"No", 0},   {"no", 0}, {"NO", 0},
+        {"True", 1},  {"true", 1},  {"1", 1},     {"Yes", 1},     {"", 1},  {"none", 1}, {"00", 1},
     };
     for (const auto& c : cases) {
         folder.WriteBoardConfig(std::string("<Config><Channel><Name>dxxxB1C1</Name><AllowDialOut>") + c.word +
-                             "</AllowDialOut></Channel></Config>");
+                                "</AllowDialOut></Channel></Config>");
         enginetest::EngineOnFake fresh;
         fresh.zkTel.Answer("LineOpenDialogic", "3");
         MainStatusGrid grid;

@@ -12,8 +12,8 @@
 
 #include <QSocketNotifier>
 
-#include <atomic>
 #include "transfer/modBusBridge.h"
+#include <atomic>
 #include <engine/CommandLink.h>
 
 using namespace engine;
@@ -117,7 +117,8 @@ private:
 
 class LinksOnSwitch : public CallOnSwitchTest {
 protected:
-    void Start(const std::string& extraIni = "", const char* script = kCtiScript, const std::string& config = kTwoLines) {
+    void Start(const std::string& extraIni = "", const char* script = kCtiScript,
+               const std::string& config = kTwoLines) {
         folder.WriteFile("Scripts\\Cti.hvs", script);
         StartEngine(config, extraIni);
         line1 = LineOf("dxxxB1C1");
@@ -285,8 +286,9 @@ TEST_F(LinksOnSwitch, ACallIsAnsweredAndTheEngineStopsWhileTheCtiServerFloodsThe
     FloodingCtiServer server;
     ASSERT_NE(server.Port(), 0);
     std::string config = kTwoLines;
-    config.insert(config.find("<Channels>"), "<devicesCTI><ctiLink><serveraddress>127.0.0.1</serveraddress><serverport>" +
-                                                std::to_string(server.Port()) + "</serverport></ctiLink></devicesCTI>");
+    config.insert(config.find("<Channels>"),
+                  "<devicesCTI><ctiLink><serveraddress>127.0.0.1</serveraddress><serverport>" +
+                      std::to_string(server.Port()) + "</serverport></ctiLink></devicesCTI>");
     Start("", kHoldScript, config);
     ASSERT_TRUE(engine->ctiLink);
     ASSERT_TRUE(RunUntil([&] { return server.Registered(); }, 10));

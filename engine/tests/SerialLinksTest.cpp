@@ -126,7 +126,8 @@ TEST_F(PbxCtiTest, TheMessageFormsFillBothStoresAndScriptsReadThem) {
     EXPECT_EQ(e.pbxCti->V.count("5678"), 1u);
     EXPECT_EQ(e.pbxCti->V.at("5678"), "Exists");
     EXPECT_TRUE(w.LoggedAnywhere("cti   msg [90] unknown"));
-    EXPECT_TRUE(w.LoggedAnywhere("cti   msg values _MSG=80, _EXT=1234, _VMB=5678, _DIR=, _CLI=, _TimeLastMsg=142501.38"));
+    EXPECT_TRUE(
+        w.LoggedAnywhere("cti   msg values _MSG=80, _EXT=1234, _VMB=5678, _DIR=, _CLI=, _TimeLastMsg=142501.38"));
     // The tokens of a module's text.
     std::string text = "extension $RV_CTI_V_5678_EXT, port $RV_CTI_T_1234_VMB, $RV_CTI_V_0000_EXT";
     RvReplace(e, 1, text);

@@ -169,7 +169,8 @@ TEST(Shuffle, ATemplateOfTooManyNumbersIsRefusedBeforeAnyIsMade) {
             std::ifstream statm("/proc/self/statm");
             unsigned long pages = 0;
             statm >> pages;
-            const rlim_t bound = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (256u << 20);
+            const rlim_t bound =
+                static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (256u << 20);
             rlimit limit{bound, bound};
             ::setrlimit(RLIMIT_AS, &limit);
             std::vector<std::string> messages;
