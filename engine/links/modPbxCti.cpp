@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "dispatch/CallFlowSupport.h"
-#include "dispatch/ProcGuard.h"
+#include "line/CallFlowSupport.h"
+#include "line/ProcGuard.h"
 #include "links/modCtiLink.h"
 #include "links/modSerialSetup.h"
 #include <engine/HvEngine.h>

@@ -6,13 +6,13 @@
 // against clients that never send or half-close.
 #include "CallOnSwitchFixture.h"
 #include "LinksFixture.h"
+#include "line/modBusBridge.h"
 #include "links/modCtiLink.h"
 #include "links/modPbxCti.h"
 #include "links/modStatusLink.h"
 
 #include <QSocketNotifier>
 
-#include "transfer/modBusBridge.h"
 #include <atomic>
 #include <engine/CommandLink.h>
 
