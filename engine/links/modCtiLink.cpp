@@ -25,6 +25,9 @@ using callflow::N;
 // The board's caller-id fields hold at most 99 characters.
 constexpr std::size_t kMaxCallerItem = 99;
 
+// The caller-id tags of one arrival traced one by one.
+constexpr std::int32_t kTagsTraced = 100;
+
 // The text between the start marker found from `start` (below 1 counts as
 // 1) and the end marker after it; empty when either is missing.
 std::string Between(const std::string& text, std::int32_t size, std::int32_t start, hvcommon::MarkerFinder& open,
@@ -81,8 +84,12 @@ std::string sockCtiLink_DataArrival(HvEngine& e, const std::string& text) {
             hvcommon::MarkerFinder calledOpen(text, "<calledId>"), calledClose(text, "</calledId>");
             hvcommon::MarkerFinder deviceOpen(text, "<deviceName>"), deviceClose(text, "</deviceName>");
             const auto size = static_cast<std::int32_t>(text.size());
+            std::int32_t tags = 0;
             for (std::int32_t p = callerOpen.From(1); p >= 1; p = callerOpen.From(p + 10)) {
-                e.TraceLog(3, 0, "tcpct <callerId> found at pos=" + N(p));
+                // The first tags of an arrival are each traced; a flood of
+                // them is counted, so that the trace stays readable.
+                if (++tags <= kTagsTraced)
+                    e.TraceLog(3, 0, "tcpct <callerId> found at pos=" + N(p));
                 const std::string caller = Between(text, size, p - 10, callerOpen, callerClose);
                 const std::string called = Between(text, size, p, calledOpen, calledClose);
                 if (caller.empty() && called.empty()) continue;
@@ -120,6 +127,9 @@ std::string sockCtiLink_DataArrival(HvEngine& e, const std::string& text) {
                 e.TraceLog(3, lineId, "tcpct call to LevCallerId(" + N(lineId) + "," + caller + "," + called + ")");
                 e.events().LevCallerId(lineId, lineId, caller, "", called);
             }
+            if (tags > kTagsTraced)
+                e.TraceLog(3, 0,
+                           "tcpct <callerId> found " + N(tags - kTagsTraced) + " more times in this arrival, not traced");
         },
         [&](const std::exception& ex) { e.TraceLog(3, 0, g.Name() + "_Error: " + ex.what()); });
     return reply;

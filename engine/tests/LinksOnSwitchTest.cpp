@@ -326,6 +326,16 @@ TEST_F(LinksOnSwitch, ACallIsAnsweredAndTheEngineStopsWhileTheCtiServerFloodsThe
     const long between = IndexOf("tcpct rx [<callerId><callerId>", static_cast<std::size_t>(ring));
     EXPECT_GT(between, ring);
     EXPECT_LT(between, answer);
+    // A piece's first hundred tags are traced (none lies beyond its first
+    // thousand bytes), the rest counted.
+    EXPECT_TRUE(Logged("tcpct <callerId> found at pos=", mark));
+    for (const auto& l : Trace()) {
+        const std::size_t at = l.find("tcpct <callerId> found at pos=");
+        if (at != std::string::npos) {
+            ASSERT_LE(std::stol(l.substr(at + 30)), 1000) << l;
+        }
+    }
+    EXPECT_TRUE(Logged(" more times in this arrival, not traced", mark));
     // All of it is read, and in bounded time.
     ASSERT_TRUE(RunUntil([&] { return server.Sent() == asked; }, 30)) << server.Sent() << " of " << asked;
     EXPECT_GT(asked, kMegabyte);
