@@ -88,8 +88,7 @@ std::string sockCtiLink_DataArrival(HvEngine& e, const std::string& text) {
             for (std::int32_t p = callerOpen.From(1); p >= 1; p = callerOpen.From(p + 10)) {
                 // The first tags of an arrival are each traced; a flood of
                 // them is counted, so that the trace stays readable.
-                if (++tags <= kTagsTraced)
-                    e.TraceLog(3, 0, "tcpct <callerId> found at pos=" + N(p));
+                if (++tags <= kTagsTraced) e.TraceLog(3, 0, "tcpct <callerId> found at pos=" + N(p));
                 const std::string caller = Between(text, size, p - 10, callerOpen, callerClose);
                 const std::string called = Between(text, size, p, calledOpen, calledClose);
                 if (caller.empty() && called.empty()) continue;
@@ -129,7 +128,8 @@ std::string sockCtiLink_DataArrival(HvEngine& e, const std::string& text) {
             }
             if (tags > kTagsTraced)
                 e.TraceLog(3, 0,
-                           "tcpct <callerId> found " + N(tags - kTagsTraced) + " more times in this arrival, not traced");
+                           "tcpct <callerId> found " + N(tags - kTagsTraced) +
+                               " more times in this arrival, not traced");
         },
         [&](const std::exception& ex) { e.TraceLog(3, 0, g.Name() + "_Error: " + ex.what()); });
     return reply;
