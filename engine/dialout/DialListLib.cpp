@@ -130,8 +130,8 @@ void SetAside(HvEngine& e, const std::string& work) {
 // How the queue took one entry.
 enum class Stored { Yes, Refused, Later, Failed };
 
-// A failure of the queue's store as a whole (not of the one entry's values):
-// a lock held by another writer passes, the others do not.
+// What an insert's error number says: the entry's values were refused, the
+// queue is held by another writer for now, or the store fails as a whole.
 Stored StoreFailure(long number) {
     switch (number) {
     case hvdb::kErrValidationRule:
@@ -177,7 +177,7 @@ std::int32_t ImportClaimed(HvEngine& e, const std::string& work, Each&& eachEntr
     if (failed == Stored::Yes && ownBatch) {
         if (auto c = d.queue.CommitBatch(); !c) {
             e.TraceLogError(0, "dial  drop file import could not be stored [" + c.error() + "]");
-            failed = StoreFailure(d.queue.LastErrorNumber()) == Stored::Later ? Stored::Later : Stored::Failed;
+            failed = Stored::Failed;
         }
     }
     if (failed != Stored::Yes) {
