@@ -67,7 +67,11 @@ void BM_BoxListLoad(benchmark::State& state) {
     std::filesystem::remove_all(home);
     state.SetComplexityN(n);
 }
-BENCHMARK(BM_BoxListLoad)->RangeMultiplier(4)->Range(2500, 40000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoxListLoad)
+    ->RangeMultiplier(4)
+    ->Range(2500, 40000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
