@@ -60,7 +60,7 @@ void RegisterLineStates(ModuleRegistry& r) {
     r.RegisterLineState(st::INDIAL_SIGNAL_CAPTURE, LsIndialSignalCapture);
     r.RegisterLineState(st::HANDED_OFF, LsHandedOff);
     r.RegisterLineState(st::MODULE_TRANSITION, LsModuleTransition);
-    r.SetCallFlow({RaiseLineEvent, HangupCall, ClearLineTimer});
+    r.SetCallFlow({RaiseLineEvent, HangupCall, ClearLineTimer, TimerSet});
 }
 
 } // namespace engine

@@ -86,7 +86,7 @@ void LsAwaitingCalls(LineContext& c, const LineEvent& ev) {
         const std::string shown = e.ivrDevState[line.iIvrDev - 1].sStateDisplayed;
         if (vbrt::LCase(shown) != vbrt::LCase("Waiting for a call...")) {
             e.TraceLog(3, lineId, "      hangup call again as sStateDisplayed=" + shown);
-            TimerSet(e, lineId, 1.0f, ev::TIMEOUT_DOLINEDROP);
+            c.SetTimer(1.0f, ev::TIMEOUT_DOLINEDROP);
         }
     }
     LsDefaultHandlers(c, ev);
@@ -116,7 +116,7 @@ void LsIndialSignalCapture(LineContext& c, const LineEvent& ev) {
     e.TraceLog(3, lineId, "      LsIndialSignalCapture event[" + ev.name + "] inband[" + line.strInbandDigits + "]");
     if (ev.code >= 35 && ev.code <= 57) {
         line.strInbandDigits += vbrt::Trim(std::string(1, static_cast<char>(ev.code)));
-        TimerSet(e, lineId, 0.5f, ev::TIMEOUT_INBANDSIGNAL_INTERDIGIT);
+        c.SetTimer(0.5f, ev::TIMEOUT_INBANDSIGNAL_INTERDIGIT);
         return;
     }
     if (ev.code != ev::TIMEOUT_INBANDSIGNAL_INTERDIGIT) {

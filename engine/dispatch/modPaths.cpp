@@ -306,13 +306,12 @@ std::int16_t FindVoicemailSysEntryPoint(HvEngine& e, std::int32_t lineId, const 
 
 std::int16_t ActOnKeyPath(LineContext& c, std::int32_t keyCode) {
     HvEngine& e = c.e;
-    const std::int32_t lineId = c.lineId;
     LineState& line = c.line;
     const std::string title = HasModule(line) ? e.scripts.Hvm(line.iHvmIdx).Title : std::string();
     std::string scriptWord, moduleWord;
     const std::int16_t r = FindNextHvm_Key(c, static_cast<std::int16_t>(keyCode), scriptWord, moduleWord);
     if (r > 0) {
-        PlaySoundStop(e, lineId);
+        c.StopPlay();
         if (line.iState != st::REC_PLAY_BEEP) c.StoreResult(title, KeyText(keyCode));
         RunModule(c, r, scriptWord, moduleWord);
     }

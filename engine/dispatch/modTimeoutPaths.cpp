@@ -83,7 +83,6 @@ std::int16_t ArmTimeoutPathTimer_EnterData(HvEngine& e, std::int32_t lineId) {
 
 std::int16_t ReplaySettings_Get(LineContext& c) {
     HvEngine& e = c.e;
-    const std::int32_t lineId = c.lineId;
     const LineState& line = c.line;
     std::int16_t count = 1, pause = 5;
     if (line.iHvmIdx >= 1 && line.iHvmIdx <= hvcommon::ScriptStore::kMaxHvm) {
@@ -92,10 +91,10 @@ std::int16_t ReplaySettings_Get(LineContext& c) {
         pause = m.ReplayPause;
     }
     if (line.iReplayCount < count) {
-        TimerSet(e, lineId, static_cast<float>(pause), ev::TIMEOUT_REPLAYMSG);
+        c.SetTimer(static_cast<float>(pause), ev::TIMEOUT_REPLAYMSG);
         return pause;
     }
-    TimerSet(e, lineId, 10.0f, ev::TIMEOUT_HANGUP);
+    c.SetTimer(10.0f, ev::TIMEOUT_HANGUP);
     return -1;
 }
 

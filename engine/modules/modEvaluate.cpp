@@ -125,7 +125,7 @@ void StartModule_Evaluate(LineContext& c, std::int16_t hvmIdx) {
         next = FindNextHvm_SuccessFail(c, truth ? 1 : 0, word, dest);
     }
     if (next < 1) {
-        HangupCall(e, lineId, "No path (" + p + ") to next module defined.");
+        c.Hangup("No path (" + p + ") to next module defined.");
         return;
     }
     e.TraceLog(8, lineId, "      matching path was found");

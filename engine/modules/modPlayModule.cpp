@@ -83,7 +83,7 @@ void LsPlayMsg(LineContext& c, const LineEvent& ev) {
             if (!m.PathBlock.empty())
                 ArmTimeoutPathTimer_Hangup(e, lineId);
             else
-                HangupCall(e, lineId, "no paths leaving play module [" + m.Title + "]");
+                c.Hangup("no paths leaving play module [" + m.Title + "]");
         }
         return;
     }

@@ -455,7 +455,7 @@ void StartModule_RunProgram(LineContext& c, std::int16_t hvmIdx) {
         const std::int16_t next = FindNextHvm_SuccessFail(c, 1, word, dest);
         if (next < 1) {
             e.TraceLog(1, lineId, "On Success path not defined.");
-            HangupCall(e, lineId, "Run module 2392");
+            c.Hangup("Run module 2392");
             return;
         }
         e.TraceLog(1, lineId, "Going down Success path.");
@@ -471,7 +471,7 @@ void StartModule_RunProgram(LineContext& c, std::int16_t hvmIdx) {
     line.iState = st::RUN_WAIT_TILL_FINISHED;
     line.lRunWaitCheckCount = 0;
     StartHoldPrompt(e, lineId, line, m.strPlayFile[2]);
-    TimerSet(e, lineId, e.ini.sngIni_VBScript_CheckOnState_Timeout, ev::TIMEOUT_CHECKONSTATE);
+    c.SetTimer(e.ini.sngIni_VBScript_CheckOnState_Timeout, ev::TIMEOUT_CHECKONSTATE);
 }
 
 void StartModule_RunVbScript(LineContext& c, std::int16_t hvmIdx) {
@@ -539,7 +539,7 @@ void StartModule_RunVbScript(LineContext& c, std::int16_t hvmIdx) {
     line.iState = st::RUN_WAIT_TILL_FINISHED;
     line.lRunWaitCheckCount = 0;
     StartHoldPrompt(e, lineId, line, vbrt::Trim(m.VbsHoldPlay).empty() ? m.strPlayFile[2] : m.VbsHoldPlay);
-    TimerSet(e, lineId, e.ini.sngIni_VBScript_CheckOnState_Timeout, ev::TIMEOUT_CHECKONSTATE);
+    c.SetTimer(e.ini.sngIni_VBScript_CheckOnState_Timeout, ev::TIMEOUT_CHECKONSTATE);
 }
 
 void LsRun(LineContext& c, const LineEvent& ev) {
@@ -584,7 +584,7 @@ void WaitSoundEnded(LineContext& c) {
     line.iRunWait_WavPlayHasNowFinished = 1;
     if (line.iRunWait_ExeHasFinished == 0) {
         e.TraceLog(5, c.lineId, "      script or program still running - waiting till it completes");
-        TimerSet(e, c.lineId, e.ini.sngIni_VBScript_CheckOnState_Timeout, ev::TIMEOUT_CHECKONSTATE);
+        c.SetTimer(e.ini.sngIni_VBScript_CheckOnState_Timeout, ev::TIMEOUT_CHECKONSTATE);
         return;
     }
     if (line.iRunWait_ExeHasFinished == kTaskDoneResultUnread) {
@@ -613,7 +613,7 @@ void TaskStillRunning(LineContext& c, const LineEvent& ev) {
     const bool limit = t >= 0 ? line.lRunWaitCheckCount > t : line.lRunWaitCheckCount > 60;
     auto pollAgain = [&] {
         if (line.iState == st::RUN_WAIT_TILL_FINISHED) {
-            TimerSet(e, lineId, e.ini.sngIni_VBScript_CheckOnState_Timeout, ev::TIMEOUT_CHECKONSTATE);
+            c.SetTimer(e.ini.sngIni_VBScript_CheckOnState_Timeout, ev::TIMEOUT_CHECKONSTATE);
             LsDefaultHandlers(c, ev);
         } else {
             e.TraceLog(1, lineId,

@@ -84,7 +84,7 @@ void StartModule_TimeSwitch(LineContext& c, std::int16_t hvmIdx) {
     std::string word, dest;
     const std::int16_t next = FindNextHvm_SuccessFail(c, result ? 1 : 0, word, dest);
     if (next < 1)
-        HangupCall(e, lineId, "No path to next module defined.");
+        c.Hangup("No path to next module defined.");
     else
         RunModule(c, next, word, dest);
 }

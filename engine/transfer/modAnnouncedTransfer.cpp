@@ -33,7 +33,7 @@ void PlayWhoIsCalling(HvEngine& e, std::int32_t lineId, const std::string& calle
 
 // The answer is acted on once the prompt has stopped and a moment passed.
 void AnswerGiven(LineContext& c, float seconds) {
-    TimerSet(c.e, c.lineId, seconds, ev::PLAY_FINISHED);
+    c.SetTimer(seconds, ev::PLAY_FINISHED);
     c.StopPlay();
 }
 

@@ -60,7 +60,7 @@ void BeginTransfer(LineContext& c) {
     }
     line.lXferGiveUpTick = XferMonotonicMs() + std::int64_t{seconds} * 1000;
     line.lXferTimeoutSecs = seconds;
-    TimerSet(e, c.lineId, static_cast<float>(seconds), ev::TIMEOUT_ANNOUNCED_TRANSFER_ATTEMPT_TOOK_TOO_LONG);
+    c.SetTimer(static_cast<float>(seconds), ev::TIMEOUT_ANNOUNCED_TRANSFER_ATTEMPT_TOOK_TOO_LONG);
     line.sXferDest = XferDestinationDigits(c, m.strPlayFile[1]);
     line.sXferDialResult_SuccOrFail.clear();
     line.iSignalMsgPlaying = 0;
@@ -141,7 +141,7 @@ void LsXfer_2_OnEndHook1PlayDestNbr(LineContext& c, const LineEvent& ev) {
         const double ms = e.settings.GetIniInt_WithDefault("PBX", "Transfer_Prefix_PauseAfter", 2000);
         const double seconds = std::clamp(ms / 1000.0, 0.0, 100.0);
         e.TraceLog(6, c.lineId, "      HV.INI [PBX] Transfer_Prefix_PauseAfter = " + SecondsText(seconds) + " sec");
-        TimerSet(e, c.lineId, static_cast<float>(seconds), ev::TIMEOUT_TRANSFER_PREFIX_PAUSEAFTER);
+        c.SetTimer(static_cast<float>(seconds), ev::TIMEOUT_TRANSFER_PREFIX_PAUSEAFTER);
         return;
     }
     if (ev.code == ev::TIMEOUT_TRANSFER_PREFIX_PAUSEAFTER) {
@@ -162,8 +162,7 @@ void LsXfer_2_OnEndHook1PlayDestNbr(LineContext& c, const LineEvent& ev) {
         } else {
             e.TraceLog(3, c.lineId, "      Dial(" + line.sXferDest + ") ok");
         }
-        TimerSet(e, c.lineId, static_cast<float>(line.lXferTimeoutSecs),
-                 ev::TIMEOUT_ANNOUNCED_TRANSFER_ATTEMPT_TOOK_TOO_LONG);
+        c.SetTimer(static_cast<float>(line.lXferTimeoutSecs), ev::TIMEOUT_ANNOUNCED_TRANSFER_ATTEMPT_TOOK_TOO_LONG);
         return;
     }
     LsDefaultHandlers(c, ev);
@@ -409,7 +408,7 @@ void XferGoDownSpecifiedPath(LineContext& c, std::int16_t moduleIdx) {
         RunModule(c, next, scriptWord, moduleWord);
     } else {
         e.TraceLog(2, c.lineId, "      " + flag + "  path not defined - hangup call (iXferType=" + N(type) + ")");
-        TimerSet(e, c.lineId, 1.0f, ev::TIMEOUT_HANGUP);
+        c.SetTimer(1.0f, ev::TIMEOUT_HANGUP);
     }
 }
 

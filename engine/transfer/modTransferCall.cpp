@@ -18,8 +18,8 @@ namespace engine {
 namespace {
 
 void StartModule_TransferCall(LineContext& c, std::int16_t) {
-    TimerSet(c.e, c.lineId, callflow::Same(c.line.strPreviousModuleType, "Transfer Call") ? 2.0f : 0.4f,
-             ev::TIMEOUT_READYTOBEGINTRANSFER);
+    c.SetTimer(callflow::Same(c.line.strPreviousModuleType, "Transfer Call") ? 2.0f : 0.4f,
+               ev::TIMEOUT_READYTOBEGINTRANSFER);
     c.line.iState = st::XFER_1_START;
 }
 
