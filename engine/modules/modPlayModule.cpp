@@ -81,7 +81,7 @@ void LsPlayMsg(LineContext& c, const LineEvent& ev) {
         if (ReplaySettings_Get(c) == -1) {
             const auto& m = e.scripts.Hvm(line.iHvmIdx);
             if (!m.PathBlock.empty())
-                ArmTimeoutPathTimer_Hangup(e, lineId);
+                ArmTimeoutPathTimer_Hangup(c);
             else
                 c.Hangup("no paths leaving play module [" + m.Title + "]");
         }

@@ -148,7 +148,7 @@ void StartModule_Record(LineContext& c, std::int16_t hvmIdx) {
     e.TraceLog(1, lineId, "      RecSoundStart [" + f + "] call");
     c.ShowStatus("[" + m.Title + "] Recording " + f);
     if (!RecSoundStart(e, lineId, f, m.PlayTone != 0 ? 1 : 0).empty()) return; // hung up
-    ArmTimeoutPathTimer_RecMax(e, lineId);
+    ArmTimeoutPathTimer_RecMax(c);
 }
 
 void LsRecPlayBeep(LineContext& c, const LineEvent& ev) {
@@ -178,7 +178,7 @@ void LsRecPlayBeep(LineContext& c, const LineEvent& ev) {
         line.iRecNextHvmIdx = -1;
         if (!RecSoundStart(e, lineId, f, 0).empty()) return;
         line.iState = st::REC_RECORDING;
-        ArmTimeoutPathTimer_RecMax(e, lineId);
+        ArmTimeoutPathTimer_RecMax(c);
         return;
     }
     if (ev.code >= 128) {

@@ -481,7 +481,7 @@ void StartModule_RunVbScript(LineContext& c, std::int16_t hvmIdx) {
     const hvcommon::HvmRecord& m = Module(e, hvmIdx);
     c.ShowStatus("[" + m.Title + "] Running VB Script...");
     hvwin::ReapChildren();
-    const std::int16_t t = FindTimeoutPath(e, lineId);
+    const std::int16_t t = FindTimeoutPath(c);
     std::string s = vbrt::Trim(m.VbScript);
     while (s.compare(0, 2, "\r\n") == 0) s = vbrt::Trim(s.substr(2));
     s = SubstituteIntoVbScript(e, lineId, s) + "\r\n\r\n";
@@ -609,7 +609,7 @@ void TaskStillRunning(LineContext& c, const LineEvent& ev) {
     e.TraceLog(1, lineId,
                "      task still running (shellid=" + D(line.dShellId) + ", process=" + N(line.lProcessHandle) + ")");
     ++line.lRunWaitCheckCount;
-    const std::int16_t t = FindTimeoutPath(e, lineId);
+    const std::int16_t t = FindTimeoutPath(c);
     const bool limit = t >= 0 ? line.lRunWaitCheckCount > t : line.lRunWaitCheckCount > 60;
     auto pollAgain = [&] {
         if (line.iState == st::RUN_WAIT_TILL_FINISHED) {

@@ -323,7 +323,7 @@ void LsSayNbrPlay(LineContext& c, const LineEvent& ev) {
     }
     switch (ev.code) {
     case ev::PLAY_FINISHED:
-        if (ReplaySettings_Get(c) < 0) ArmTimeoutPathTimer_Hangup(e, lineId);
+        if (ReplaySettings_Get(c) < 0) ArmTimeoutPathTimer_Hangup(c);
         return;
     case ev::TIMEOUT_REPLAYMSG: {
         ++line.iReplayCount;

@@ -49,7 +49,7 @@ void BeginTransfer(LineContext& c) {
     LineState& line = c.line;
     const std::int16_t module = line.iHvmIdx;
     auto& m = e.scripts.Hvm(module);
-    std::int32_t seconds = FindTimeoutPath(e, c.lineId);
+    std::int32_t seconds = FindTimeoutPath(c);
     if (seconds < 1) {
         seconds = e.ini.iIni_Pbx_AnnouncedTransfersMaxWaitTime;
         e.TraceLog(4, c.lineId,
@@ -313,7 +313,7 @@ void LsXfer_5A(LineContext& c, const LineEvent& ev) {
                        "      LsXfer_5A->LS_XFER_8_WAITENDCALL and wait till 'end conference' conditon detected");
             SetLineStateDisplay(c,
                                 "[" + e.scripts.Hvm(line.iHvmIdx).Title + "] 3-Way Conference with " + line.sXferDest);
-            Set3WayMaxTalkTimeTimer(e, c.lineId);
+            Set3WayMaxTalkTimeTimer(c);
         }
     }
 }
