@@ -77,7 +77,7 @@ void OnCallProgress(LineContext& c, const LineEvent& ev) {
             otherwise();
     };
     if (Is(r, "CR_CNCT")) {
-        ResetOnStartOfFirstScriptOffCall(e, c.lineId);
+        ResetOnStartOfFirstScriptOffCall(c);
         const std::string& type = ev.sParam2;
         if (Is(type, "CON_CAD")) {
             Answered(c, ev);

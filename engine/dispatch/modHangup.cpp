@@ -154,36 +154,36 @@ void HangupCall_Common(HvEngine& e, std::int32_t lineId, std::int16_t) {
     });
 }
 
-void HangupCallStage2(HvEngine& e, std::int32_t lineId) {
-    LineState& line = e.lineState[lineId];
+void HangupCallStage2(LineContext& c) {
+    LineState& line = c.line;
     ProcGuard g("HangupCall");
     g.Run(
         [&] {
-            Step([&] { SetLineStateDisplay(e, lineId, "Hanging up call...(2)"); });
+            Step([&] { SetLineStateDisplay(c.e, c.lineId, "Hanging up call...(2)"); });
             line.iHangupCalledForThisLine = 2;
-            Step([&] { HangupCall_Common(e, lineId, 2); });
+            Step([&] { HangupCall_Common(c.e, c.lineId, 2); });
         },
-        [&](const std::exception& ex) { HangupErrorLine(e, lineId, g, ex); });
+        [&](const std::exception& ex) { HangupErrorLine(c.e, c.lineId, g, ex); });
 }
 
-void HangupCallLineDrop(HvEngine& e, std::int32_t lineId, std::string& cause) {
-    LineState& line = e.lineState[lineId];
-    TimerSet(e, lineId, 2.0f, ev::TIMEOUT_WAITFORIDLEAFTERLINEDROP);
+void HangupCallLineDrop(LineContext& c, std::string& cause) {
+    LineState& line = c.line;
+    TimerSet(c.e, c.lineId, 2.0f, ev::TIMEOUT_WAITFORIDLEAFTERLINEDROP);
     // From here a failing step is only skipped.
     ProcGuard g("HangupCallLineDrop");
     const auto skip = [&](auto&& body) {
         g.Run(body, [&](const std::exception& ex) {
-            e.TraceLog(3, lineId, "      " + g.Name() + " step skipped: " + ex.what());
+            c.e.TraceLog(3, c.lineId, "      " + g.Name() + " step skipped: " + ex.what());
         });
     };
     if (!cause.empty()) cause = "<cause>" + cause + "</cause>";
     std::int32_t result = 0;
-    skip([&] { result = e.zkTel1->LineDrop(lineId, 0, 0, cause, "0"); });
+    skip([&] { result = c.e.zkTel1->LineDrop(c.lineId, 0, 0, cause, "0"); });
     if (result != 0) {
         skip([&] {
-            e.TraceLog(3, lineId,
-                       "      HangupCall lineDrop(" + N(lineId) + ", 0) =>" + N(result) + " (" +
-                           hvcommon::TapiErrorName(result) + ")");
+            c.e.TraceLog(3, c.lineId,
+                         "      HangupCall lineDrop(" + N(c.lineId) + ", 0) =>" + N(result) + " (" +
+                             hvcommon::TapiErrorName(result) + ")");
         });
     }
     if (result > 0) {

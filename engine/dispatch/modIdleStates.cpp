@@ -136,17 +136,17 @@ void LsIndialSignalCapture(LineContext& c, const LineEvent& ev) {
         }
         if (!matched) e.TraceLog(1, lineId, "Inband " + digits + " not matched by any patterns");
     }
-    StartHvsOrAnswerModule(e, lineId);
+    StartHvsOrAnswerModule(c);
 }
 
-void ResetOnStartOfFirstScriptOffCall(HvEngine& e, std::int32_t lineId) {
-    LineState& line = e.lineState[lineId];
+void ResetOnStartOfFirstScriptOffCall(LineContext& c) {
+    LineState& line = c.line;
     line.dRunWaitTiming = 0;
     if (line.lProcessHandle != 0) {
         // The handle names one of our own children; letting it go ends nothing.
-        e.TraceLog(1, lineId,
-                   "      lProcessHandle= " + N(line.lProcessHandle) +
-                       ", closing handle how. (in ResetOnStartOfFirstScriptOffCall)");
+        c.e.TraceLog(1, c.lineId,
+                     "      lProcessHandle= " + N(line.lProcessHandle) +
+                         ", closing handle how. (in ResetOnStartOfFirstScriptOffCall)");
         line.lProcessHandle = 0;
     }
     const double now = hvcommon::Clock::Now();

@@ -206,7 +206,7 @@ std::int16_t FindNextHvm(LineContext& c, std::string& text, std::int16_t p, std:
             RvReplace(c, destination);
             g.At();
             if (callflow::StartsWith(destination, "Voicemail"))
-                return FindVoicemailSysEntryPoint(e, lineId, destination, rest, scriptWord, moduleWord);
+                return FindVoicemailSysEntryPoint(c, destination, rest, scriptWord, moduleWord);
             g.At();
             const std::int32_t gosub = Find(b, text, "gosub");
             std::string script, module, noList;
@@ -250,15 +250,15 @@ std::int16_t FindNextHvm(LineContext& c, std::string& text, std::int16_t p, std:
         });
 }
 
-std::int16_t FindVoicemailSysEntryPoint(HvEngine& e, std::int32_t lineId, const std::string& destination,
-                                        const std::string& rest, std::string& scriptWord, std::string& moduleWord) {
+std::int16_t FindVoicemailSysEntryPoint(LineContext& c, const std::string& destination, const std::string& rest,
+                                        std::string& scriptWord, std::string& moduleWord) {
     std::int16_t result = 0;
     ProcGuard g("FindVoicemailSysEntryPoint");
     return g.Run(
         [&]() -> std::int16_t {
-            e.TraceLog(3, lineId,
-                       "      FindVoicemailSysEntryPoint(" + destination + "," + vbrt::Left(rest, 10) + "...," +
-                           scriptWord + "," + moduleWord + ")");
+            c.e.TraceLog(3, c.lineId,
+                         "      FindVoicemailSysEntryPoint(" + destination + "," + vbrt::Left(rest, 10) + "...," +
+                             scriptWord + "," + moduleWord + ")");
             g.At();
             using callflow::StartsWith;
             if (StartsWith(destination, "Voicemail Box Menu")) {
@@ -291,15 +291,15 @@ std::int16_t FindVoicemailSysEntryPoint(HvEngine& e, std::int32_t lineId, const 
                     inside = rest.substr(static_cast<std::size_t>(a), static_cast<std::size_t>(z - a - 1));
                 std::string returnScript, returnModule;
                 SplitDestination(inside, returnScript, returnModule);
-                PutStuffOnReturnCallStack(e, lineId, "Voicemail", scriptWord, returnScript, returnModule);
+                PutStuffOnReturnCallStack(c.e, c.lineId, "Voicemail", scriptWord, returnScript, returnModule);
             }
             g.At();
             if (scriptWord.empty()) result = -1;
             return result;
         },
         [&](const std::string& err) -> std::int16_t {
-            e.TraceLogError(lineId,
-                            "in FindVoicemailSysEntryPoint Module ScriptRunsLib on line " + g.LineText() + ", " + err);
+            c.e.TraceLogError(
+                c.lineId, "in FindVoicemailSysEntryPoint Module ScriptRunsLib on line " + g.LineText() + ", " + err);
             return result;
         });
 }

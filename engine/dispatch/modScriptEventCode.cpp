@@ -67,10 +67,10 @@ void ScriptEventCode(LineContext& c, const LineEvent& ev) {
                 line.iDialoutReadyToDialout = 1;
                 return;
             case ev::TIMEOUT_TIMETOREINITLINE: ReinitTelephonyAtIDLE(e, lid); return;
-            case ev::TIMEOUT_WAITFORIDLEAFTERLINEDROP: HangupCallStage2(e, lid); return;
+            case ev::TIMEOUT_WAITFORIDLEAFTERLINEDROP: HangupCallStage2(c); return;
             case ev::TIMEOUT_DOLINEDROP: {
                 std::string cause = line.strDropCauseValue;
-                HangupCallLineDrop(e, lid, cause);
+                HangupCallLineDrop(c, cause);
                 line.strDropCauseValue.clear();
                 return;
             }
