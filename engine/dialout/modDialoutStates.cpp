@@ -5,7 +5,6 @@
 #include "dispatch/modCallState.h"
 #include "dispatch/modDefaultHandlers.h"
 #include "dispatch/modGosub.h"
-#include "dispatch/modHangup.h"
 #include "dispatch/modIdleStates.h"
 #include "dispatch/modReinit.h"
 #include "dispatch/modScriptEventCode.h"
@@ -23,7 +22,6 @@
 #include "line/LineCall.h"
 #include "line/LineCodes.h"
 #include "line/LineContext.h"
-#include "line/LineMedia.h"
 #include "line/ModuleRegistry.h"
 #include "line/ProcGuard.h"
 

@@ -6,7 +6,6 @@
 #include "dispatch/modDefaultHandlers.h"
 #include "dispatch/modHangup.h"
 #include "dispatch/modScriptEventCode.h"
-#include "dispatch/modTimers.h"
 #include "line/CallFlowSupport.h"
 #include "line/LineCodes.h"
 #include "line/LineContext.h"

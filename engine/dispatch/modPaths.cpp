@@ -3,7 +3,6 @@
 
 #include "dispatch/modGosub.h"
 #include "dispatch/modRunModule.h"
-#include "line/modResultVars.h"
 #include "line/modRvReplace.h"
 #include <engine/HvEngine.h>
 #include <hvcommon/modHvsStore.h>
@@ -12,7 +11,6 @@
 #include "line/CallFlowSupport.h"
 #include "line/LineCodes.h"
 #include "line/LineContext.h"
-#include "line/LineMedia.h"
 
 namespace engine {
 

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "dispatch/modTimers.h"
 #include "line/modRvReplace.h"
 #include <engine/HvEngine.h>
 #include <vbrt/Convert.h>

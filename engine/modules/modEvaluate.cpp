@@ -4,7 +4,6 @@
 // path whose trigger is the result, else True or False by its truth.
 #include <algorithm>
 
-#include "dispatch/modHangup.h"
 #include "dispatch/modPaths.h"
 #include "dispatch/modRunModule.h"
 #include "line/ProcGuard.h"
@@ -17,7 +16,6 @@
 
 #include "line/CallFlowSupport.h"
 
-#include "line/LineCall.h"
 #include "line/LineCodes.h"
 #include "line/LineContext.h"
 #include "modules/BuiltInModules.h"

@@ -19,7 +19,6 @@
 
 #include "dispatch/modDefaultHandlers.h"
 #include "line/CallFlowSupport.h"
-#include "line/LineCall.h"
 #include "line/LineCodes.h"
 #include "line/LineContext.h"
 #include "line/LineMedia.h"

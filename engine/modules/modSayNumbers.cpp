@@ -13,7 +13,6 @@
 #include "dispatch/modTimeoutPaths.h"
 #include "dispatch/modTimers.h"
 #include "line/modModuleText.h"
-#include "line/modResultVars.h"
 #include "line/modRvReplace.h"
 #include "modules/NumbersMedia.h"
 #include <engine/HvEngine.h>
@@ -25,7 +24,6 @@
 
 #include "dispatch/modDefaultHandlers.h"
 #include "line/CallFlowSupport.h"
-#include "line/LineCall.h"
 #include "line/LineCodes.h"
 #include "line/LineContext.h"
 #include "modules/BuiltInModules.h"

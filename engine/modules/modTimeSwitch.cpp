@@ -3,7 +3,6 @@
 // against a range of dates, and the True or False path.
 #include <cmath>
 
-#include "dispatch/modHangup.h"
 #include "dispatch/modPaths.h"
 #include "dispatch/modRunModule.h"
 #include "line/modRvReplace.h"
@@ -12,7 +11,6 @@
 
 #include "line/CallFlowSupport.h"
 
-#include "line/LineCall.h"
 #include "line/LineContext.h"
 #include "modules/BuiltInModules.h"
 

@@ -1,10 +1,8 @@
 #include "transfer/modAnnouncedTransfer.h"
 
 #include "dispatch/modDefaultHandlers.h"
-#include "dispatch/modHangup.h"
 #include "dispatch/modPaths.h"
 #include "dispatch/modRunModule.h"
-#include "dispatch/modTimers.h"
 #include "line/CallFlowSupport.h"
 #include "line/LineCodes.h"
 #include "line/ProcGuard.h"

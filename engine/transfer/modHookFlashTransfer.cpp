@@ -4,11 +4,9 @@
 #include <cmath>
 
 #include "dispatch/modDefaultHandlers.h"
-#include "dispatch/modHangup.h"
 #include "dispatch/modPaths.h"
 #include "dispatch/modRunModule.h"
 #include "dispatch/modTimeoutPaths.h"
-#include "dispatch/modTimers.h"
 #include "line/CallFlowSupport.h"
 #include "line/LineCall.h"
 #include "line/LineCodes.h"

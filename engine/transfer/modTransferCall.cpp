@@ -1,7 +1,6 @@
 // The Transfer Call module: its start waits for the line to be ready to
 // begin the transfer (0.4 s, or 2 s after another Transfer Call module) in
 // state 1901; the transfer's states are in transfer/.
-#include "dispatch/modTimers.h"
 #include <engine/HvEngine.h>
 
 #include "line/CallFlowSupport.h"
