@@ -105,7 +105,9 @@ enum class EntryPoint {
     Destination,
 };
 
-// A line's hang-up or re-initialisation, as the dispatcher reaches it.
+// A line's hang-up (after its play or recording is stopped and the drop
+// timer set) or its re-initialisation at idle (in the Global Call mode,
+// after its bus bridge is taken down), as the dispatcher reaches them.
 using LineHook = void (*)(LineContext& c);
 // A failed dial-out attempt: its result code and where it failed.
 using FailedDialHook = void (*)(HvEngine& e, std::int32_t lineId, const std::string& code, const std::string& from);
