@@ -170,7 +170,7 @@ void LsWaitAfterDialingOut(LineContext& c, const LineEvent& in) {
         Fail(c, "Uncontactable_Error", "LsWaitAfterDialingOut-EV_REMOTEPARTY_DISCONNECT");
         c.Hangup("Disconnect in LsWaitAfterDialingOut");
         break;
-    case ev::TIMEOUT_TIMETOREINITLINE: ReinitTelephonyAtIDLE(e, c.lineId); break;
+    case ev::TIMEOUT_TIMETOREINITLINE: ReinitTelephonyAtIDLE(c); break;
     case ev::TIMEOUT_HANGUP: c.Hangup("LsWaitAfterDialingOut"); break;
     default: break;
     }
@@ -254,7 +254,7 @@ void LsDialoutRecAnswerMachineWelcMsg(LineContext& c, const LineEvent& ev) {
             ProcGuard g("LsDialoutRecAnswerMachineWelcMsg"); // errors of the script start are ignored
             g.Run(
                 [&] {
-                    const std::string result = NewHvsHvm_GotoTarget(e, c.lineId, target);
+                    const std::string result = NewHvsHvm_GotoTarget(c, target);
                     if (!result.empty()) {
                         e.TraceLogError(c.lineId, "NewHvsHvm_Goto=>" + result);
                         Fail(c, "Uncontactable_Error", "LsDialoutRecAnswerMachineWelcMsg NewHvsHvm_Goto fail");

@@ -289,7 +289,7 @@ void OnCallAnswered_StartScript(HvEngine& e, std::int32_t lineId, std::int32_t h
         vbrt::FormatDateTime(now, vbrt::vbShortDate) + " " + vbrt::FormatDateTime(now, vbrt::vbLongTime);
     LineContext c(e, line, lineId);
     e.TraceLog(6, lineId, "init  OnCallAnswered_StartScript start");
-    StartLoadedHvs_InitLineState(e, lineId, startTime);
+    StartLoadedHvs_InitLineState(c, startTime);
     line.LogEntryWritten = 0;
     line.hCall = hDevice;
     e.TraceLog(8, lineId, "      set LineState().hCall = " + N(hDevice) + " in OnCallAnswered_StartScript");
@@ -315,7 +315,7 @@ void OnCallAnswered_StartScript(HvEngine& e, std::int32_t lineId, std::int32_t h
     ProcGuard g("OnCallAnswered_StartScript"); // its run-time errors are ignored
     g.Run(
         [&] {
-            const std::string result = NewHvsHvm_GotoTarget(e, lineId, target);
+            const std::string result = NewHvsHvm_GotoTarget(c, target);
             if (!result.empty()) {
                 e.TraceLog(2, lineId, "NewHvsHvm_Goto=>" + result);
                 e.modules().RunFailedDialHooks(e, lineId, "Uncontactable_Error",

@@ -71,6 +71,7 @@ void HangupCall(HvEngine& e, std::int32_t lineId, const std::string& cause) {
         e.TraceLogError(0, "in HangupCall Module ScriptRuns on line 0, 9:Subscript out of range");
         return;
     }
+    LineContext c(e, *line, lineId);
     ProcGuard g("HangupCall");
     g.Run(
         [&] {
@@ -82,7 +83,7 @@ void HangupCall(HvEngine& e, std::int32_t lineId, const std::string& cause) {
             }
             if (vbrt::LCase(cause) != "btntop" && line->lCallState == 1) {
                 e.TraceLog(3, lineId, "      already IDLE. HangupCall ignored.");
-                Step([&] { ReinitTelephonyAtIDLE(e, lineId); });
+                Step([&] { ReinitTelephonyAtIDLE(c); });
                 return;
             }
             line->lCallState = 10001;
@@ -116,12 +117,13 @@ void HangupCall(HvEngine& e, std::int32_t lineId, const std::string& cause) {
 
 void HangupCall_Common(HvEngine& e, std::int32_t lineId, std::int16_t) {
     LineState& line = e.lineState[lineId];
+    LineContext c(e, line, lineId);
     Step([&] { e.TraceLog(5, lineId, "      HangupCall_Common hCall=" + N(line.hCall)); });
     const std::string mode = vbrt::LCase(line.strWorkingModeScript);
     if (mode == "afterhanguprun") {
         e.TraceLog(3, lineId, "HangupCall_Common Mode=AfterHangupRun");
         Step([&] {
-            ReinitTelephonyAtIDLE(e, lineId);
+            ReinitTelephonyAtIDLE(c);
             if (line.lCallState == 2) AnswerTheCallIfAllowed(e, lineId);
         });
         return;
@@ -141,10 +143,7 @@ void HangupCall_Common(HvEngine& e, std::int32_t lineId, std::int16_t) {
             PlaySoundStop(e, lineId);
     });
     Step([&] { TimerSet(e, lineId, 1.0f, ev::TIMEOUT_DOLINEDROP); });
-    Step([&] {
-        LineContext c(e, line, lineId);
-        e.modules().RunHangupHooks(c);
-    });
+    Step([&] { e.modules().RunHangupHooks(c); });
     Step([&] {
         if (line.iHvsIdx == 0) {
             SetLineStateDisplay(e, lineId, "Waiting for a call...");
