@@ -121,7 +121,7 @@ std::int32_t DoStartAnyPossibleOutDials_ADO(HvEngine& e) {
     d.ado.iAdoNextLine = e.iLineIdLowest;
     Arm(ConnectTimer(e), true);
     const std::string connect = d.sDbConnectString_ADO;
-    e.TraceLog(11, p.line, "dial  ado   cnCallQueADO.open call start[" + MaskedConnectString(connect) + "]");
+    e.TraceLog(11, p.line, "dial  ado   cnCallQueADO.open call start[" + hvdb::MaskConnect(connect) + "]");
     OutsideQueueWorker& w = Worker(e);
     const std::uint64_t gen = ++w.connGen;
     HvEngine* engine = &e;
@@ -139,7 +139,7 @@ std::int32_t DoStartAnyPossibleOutDials_ADO(HvEngine& e) {
             db.reset();
             status = 2;
             // The driver's text can repeat the connect text: its password goes.
-            error = MaskedConnectString(ex.what());
+            error = hvdb::MaskSecretsInText(ex.what());
         }
         w.Deliver([&w, engine, gen, status, error] {
             if (gen == w.connGen) cnCallQueADO_ConnectComplete(*engine, status, error);

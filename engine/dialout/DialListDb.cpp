@@ -50,7 +50,7 @@ bool RunOnOutside(HvEngine& e, const std::string& sql, const std::vector<hvdb::V
         db.reset();
     }
     if (!db) {
-        e.TraceLog(10, 0, "dial  ADODB.Connection could not be made [" + MaskedConnectString(connect) + "]");
+        e.TraceLog(10, 0, "dial  ADODB.Connection could not be made [" + hvdb::MaskConnect(connect) + "]");
         return false;
     }
     db->db.Execute(sql, params, hvdb::dbFailOnError);
@@ -80,24 +80,6 @@ std::int64_t QueueTimeOf(double vbDate) {
     // 0.00069444 of a day per minute lands on the minute it means.
     const hvcommon::VbDateParts d = hvcommon::VbDateToParts(std::round(vbDate * 86400.0) / 86400.0);
     return hvcommon::QueueTimeFromParts(d.year, d.month, d.day, d.hour, d.minute);
-}
-
-std::string MaskedConnectString(const std::string& connect) {
-    std::string out;
-    std::size_t i = 0;
-    while (i < connect.size()) {
-        const std::size_t end = std::min(connect.find(';', i), connect.size());
-        std::string attr = connect.substr(i, end - i);
-        const std::size_t eq = attr.find('=');
-        if (eq != std::string::npos) {
-            const std::string key = vbrt::LCase(vbrt::Trim(attr.substr(0, eq)));
-            if (key == "password" || key == "pwd") attr = attr.substr(0, eq + 1) + "***";
-        }
-        out += attr;
-        if (end < connect.size()) out += ';';
-        i = end + 1;
-    }
-    return out;
 }
 
 std::unique_ptr<OutsideDb> OpenOutsideQueue(const std::string& connect) {

@@ -63,9 +63,6 @@ DialoutState& Dialout(HvEngine& e);
 
 // The date and time (a day number) as YYMMDDHHNN, and the current time so.
 std::int64_t QueueTimeOf(double vbDate);
-// The connection string with the value of every Password= or Pwd= attribute
-// (any case) hidden.
-std::string MaskedConnectString(const std::string& connect);
 
 // Start-up: reads the connection string, opens (or creates) the local file.
 // 0 open, 1 workspace failed, 2 open failed, 3 create failed.

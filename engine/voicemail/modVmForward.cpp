@@ -291,12 +291,13 @@ bool VmbForwardNewMsg(HvEngine& e, std::int32_t lineId, const VmNewMessage& msg,
             const std::string output = app + "\\temp\\vbs_" + N(lineId) + "_ftp_" + scriptName + ".vbs";
             const std::int32_t r = RunVbsFileWithRvs(e, lineId, app + "\\system\\vm\\vm_ftp.vbs", output, "");
             // The password leaves the line's values once it is in the script.
-            AppendRV_NotSavedOnly(e, lineId, "ftp_remote_login_password", "");
+            ForgetRV_NotSaved(e, lineId, "ftp_remote_login_password");
             if (r == 0) {
+                // Started only: the tick reads the upload's result.
                 e.TraceLog(1, lineId, "vm    ftp started ok {" + ftpCopy + "}");
-                vm.uploadScripts[static_cast<int>(e.lineState[lineId].dShellId)] = output;
+                vm.uploads[static_cast<int>(e.lineState[lineId].dShellId)] = {.script = output, .localCopy = ftpCopy};
             } else {
-                e.TraceLog(1, lineId, "vm    ftp failed");
+                e.TraceLogError(lineId, "vm    ftp failed {" + ftpCopy + "}");
             }
         });
     }
