@@ -10,6 +10,8 @@
 // where its update and delete go: "ADO" the outside queue, anything else the
 // local file.
 #include <array>
+#include <set>
+#include <vector>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -57,6 +59,14 @@ struct DialoutState {
     bool loadingDropFiles = false;
     // The outside queue's worker (made at the first pass; DialListAdo.h).
     OutsideQueueWorkerPtr adoWorker;
+    // Rows of the outside queue that were called to their end but whose
+    // delete the server has not taken yet (kept in the contacted-rows file).
+    std::set<std::int32_t> outsideContacted;
+    bool outsideContactedLoaded = false;
+    std::vector<std::string> outsideContactedOther; // lines of other queues
+    // While the outside queue cannot be reached: its outage is logged once.
+    bool outsideDown = false;
+    std::string outsideDownReason;
 };
 
 DialoutState& Dialout(HvEngine& e);
@@ -138,5 +148,25 @@ struct OutsideDb {
     ~OutsideDb();
 };
 std::unique_ptr<OutsideDb> OpenOutsideQueue(const std::string& connect);
+
+// What the driver said when the outside queue failed (its own reports, the
+// library's error last), with every password masked.
+std::string OutsideQueueReason(const std::exception& ex);
+// The outside queue's outage: the first failure is an error with the
+// driver's reason, the later ones are quiet until it is reached again, which
+// is logged once.
+void NoteOutsideQueueDown(HvEngine& e, const std::string& reason);
+void NoteOutsideQueueUp(HvEngine& e);
+
+// The contacted rows of the outside queue whose delete is owed: kept in
+// data\OutDialQueContacted.txt (one "<queue key> <ID>" a line, the key a
+// hash of the connection string) until the server takes the delete, so that
+// a row is never called again, across restarts too.
+bool OutsideQueueRowContacted(HvEngine& e, std::int32_t id);
+std::vector<std::int32_t> OutsideQueueContactedRows(HvEngine& e);
+// Deletes the owed rows (at the start of a pass that reached the server).
+void OutsideQueueRetryDeletes(HvEngine& e);
+// The contacted-rows file (its file-system path).
+std::string OutsideQueueContactedFile();
 
 } // namespace engine
