@@ -13,8 +13,8 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <filesystem>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #ifndef HV_VERSION_TEXT

@@ -540,8 +540,7 @@ TEST_F(SenderFixture, LocalMailerMessagesHaveTheSender) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ClearQueue();
-        WriteIni("[EmailSender]\nMapiMailer=msmtp -C \"" + rc + "\" -t -i\nDefaultFromAddress=" + c.defaultFrom +
-                 "\n");
+        WriteIni("[EmailSender]\nMapiMailer=msmtp -C \"" + rc + "\" -t -i\nDefaultFromAddress=" + c.defaultFrom + "\n");
         EmailMsgRecord row = Row("MAPI", 0);
         row.ReturnAddress = c.returnAddress;
         row.ReplyAddress = "reply@example.test";

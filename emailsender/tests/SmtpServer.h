@@ -66,8 +66,8 @@ public:
         port_ = FreePort();
         ::setenv("PYTHONPATH", EMAILSENDER_TEST_DIR, 1);
         const int devnull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        std::vector<std::string> argv{"/usr/bin/python3", "-m", "aiosmtpd", "-n", "-l",
-                                      "127.0.0.1:" + std::to_string(port_)};
+        std::vector<std::string> argv{
+            "/usr/bin/python3", "-m", "aiosmtpd", "-n", "-l", "127.0.0.1:" + std::to_string(port_)};
         argv.insert(argv.end(), serverOptions.begin(), serverOptions.end());
         argv.insert(argv.end(), {"-c", "smtp_recorder.Recorder", folder_, mode});
         const pid_t pid = hvtesting::StartProgram(argv, devnull);
@@ -110,11 +110,10 @@ private:
 inline bool MakeSelfSignedCertificate(const std::string& folder, const std::string& name = "server") {
     std::filesystem::create_directories(folder);
     int code = -1;
-    hvtesting::RunToEnd({"/usr/bin/openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes",
-                                               "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
-                                               "subjectAltName=IP:127.0.0.1", "-keyout", folder + "/" + name + "-key.pem",
-                                               "-out", folder + "/" + name + "-cert.pem"},
-                                              code);
+    hvtesting::RunToEnd({"/usr/bin/openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                         "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout",
+                         folder + "/" + name + "-key.pem", "-out", folder + "/" + name + "-cert.pem"},
+                        code);
     return code == 0;
 }
 

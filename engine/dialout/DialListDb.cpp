@@ -9,11 +9,11 @@
 #include "dispatch/modRvReplace.h"
 #include <engine/HvEngine.h>
 #include <hvcommon/HvClock.h>
+#include <hvcommon/HvPaths.h>
+#include <hvwin/SafeSave.h>
 #include <vbrt/Convert.h>
 #include <vbrt/Format.h>
 #include <vbrt/Strings.h>
-#include <hvwin/SafeSave.h>
-#include <hvcommon/HvPaths.h>
 
 #include "dispatch/CallFlowSupport.h"
 #include "dispatch/ProcGuard.h"
@@ -93,8 +93,8 @@ void LoadContacted(HvEngine& e) {
         if (l.empty()) continue;
         const std::size_t blank = l.find(' ');
         std::int64_t id = 0;
-        if (blank != std::string::npos && l.compare(0, blank, key) == 0 &&
-            AllDigits(l.substr(blank + 1)) && (id = std::atoll(l.c_str() + blank + 1)) > 0)
+        if (blank != std::string::npos && l.compare(0, blank, key) == 0 && AllDigits(l.substr(blank + 1)) &&
+            (id = std::atoll(l.c_str() + blank + 1)) > 0)
             d.outsideContacted.insert(static_cast<std::int32_t>(id));
         else
             d.outsideContactedOther.push_back(l);
@@ -442,10 +442,11 @@ void DialListDbDelete(HvEngine& e, std::int32_t id, const std::string& dbType) {
                 LoadContacted(e);
                 Dialout(e).outsideContacted.insert(id);
                 const bool kept = SaveContacted(e);
-                e.TraceLogError(0, "dial  callque delete id=" + N(id) + " (ADO) failed: " + reason +
-                                       (kept ? "; kept as contacted in " + OutsideQueueContactedFile() +
-                                                   ", not called again, deleted once the server is back"
-                                             : std::string()));
+                e.TraceLogError(0,
+                                "dial  callque delete id=" + N(id) + " (ADO) failed: " + reason +
+                                    (kept ? "; kept as contacted in " + OutsideQueueContactedFile() +
+                                             ", not called again, deleted once the server is back"
+                                          : std::string()));
             }
         },
         [&](const std::string& err) { e.TraceLogError(0, "DialListDbDelete: line=" + g.LineText() + ", err=" + err); });

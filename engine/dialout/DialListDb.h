@@ -10,11 +10,11 @@
 // where its update and delete go: "ADO" the outside queue, anything else the
 // local file.
 #include <array>
-#include <set>
-#include <vector>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include <hvcommon/DialQueue.h>
 #include <hvdb/Dao.h>

@@ -116,8 +116,8 @@ void TakeRowOnLine(HvEngine& e, std::int32_t lineId, LineState& line, const Dial
     line.dCallStartTime = 0;
     g.At();
     line.strDialoutRvList = r.RV + "[OutDial_ID]{" + N(r.ID) + "}" + "[OutDial_OnNotConnected]{" + r.OnNotConnected +
-        "}" + "[OutDial_AnswerTimeout]{" + N(r.AnswerTimeout) + "}" + "[OutDial_RetriesLeft]{" +
-        N(r.CallRetriesLeft) + "}" + "[OutDial_PauseBetweenRetries]{" + N(r.DelayBetweenRetries) + "}";
+        "}" + "[OutDial_AnswerTimeout]{" + N(r.AnswerTimeout) + "}" + "[OutDial_RetriesLeft]{" + N(r.CallRetriesLeft) +
+        "}" + "[OutDial_PauseBetweenRetries]{" + N(r.DelayBetweenRetries) + "}";
     AppendRV_RvList(e, lineId, line.strDialoutRvList, true);
     g.At();
     line.strDirSysVoice = hvcommon::ProgramFolder() + "\\system\\voice\\";

@@ -283,7 +283,9 @@ bool InFolders(const std::string& value, std::initializer_list<std::string> fold
     return false;
 }
 
-bool InVoicemailFolder(HvEngine& e, const std::string& value) { return InFolders(value, {e.sPathVmSave, e.sPathVmWelc}); }
+bool InVoicemailFolder(HvEngine& e, const std::string& value) {
+    return InFolders(value, {e.sPathVmSave, e.sPathVmWelc});
+}
 
 bool NamesOtherFolder(const std::string& v) {
     return v.find_first_of("\\/:") != std::string::npos || v.find("..") != std::string::npos;

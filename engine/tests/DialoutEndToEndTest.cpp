@@ -282,7 +282,9 @@ protected:
         for (std::size_t i = mark; i < t.size(); ++i) n += t[i].find(text) != std::string::npos;
         return n;
     }
-    void StartOnServer() { Start("[HVDialer]\nAM_DetectionMode=disabled\nDbConnectString_ADO=" + pg->Connect() + "\n"); }
+    void StartOnServer() {
+        Start("[HVDialer]\nAM_DetectionMode=disabled\nDbConnectString_ADO=" + pg->Connect() + "\n");
+    }
     // A call placed and answered while the server is stopped under it.
     void CallAnsweredWhileTheServerStops(const std::string& number) {
         ASSERT_EQ(sw->SetNextAnswer("dxxxB1C1", {Answer::Person, 3.0}), "");
@@ -345,6 +347,45 @@ TEST_F(OutsideQueueServer, TheContactedRowOutlivesARestart) {
     RunDialling([] { return false; }, 3);
     EXPECT_EQ(Calls(), calls) << "the person was called twice";
     EXPECT_EQ(Remote(), 0);
+}
+
+// The site guide's example: a DSN in unixODBC's file (here the one ODBCINI
+// names), the connect text with the braced password, the guide's row, and
+// the call it describes, answered and deleted from the server.
+TEST_F(OutsideQueueServer, TheGuidesExampleOnADsn) {
+    const std::string ini = pg->SocketFolder() + "/odbc.ini";
+    std::ofstream(ini) << "[hvqueue]\nDriver = PostgreSQL Unicode\nServername = " << pg->SocketFolder()
+                       << "\nPort = 5432\nDatabase = postgres\n";
+    const char* old = std::getenv("ODBCINI");
+    const std::string oldValue = old ? old : "";
+    ::setenv("ODBCINI", ini.c_str(), 1);
+    struct Restore {
+        bool had;
+        std::string value;
+        ~Restore() {
+            if (had)
+                ::setenv("ODBCINI", value.c_str(), 1);
+            else
+                ::unsetenv("ODBCINI");
+        }
+    } restore{old != nullptr, oldValue};
+    int code = -1;
+    pg->Sql("INSERT INTO CallQue (PhoneNumber, ActivateTime, DayTimeStart, DayTimeStop, DaysCallAllowed, "
+            "LineSelection, Priority, AnnounceMessage, Script, OnAnswerMachine, RV, AnswerTimeout, CallRetriesLeft, "
+            "DelayBetweenRetries, OnNotConnected, Options, EscalationCalls) VALUES ('5550100', 0, 0, 2359, '', ',,', "
+            "1, '', 'Scripts\\Out.hvs', 'hangup', '', 30, 2, 2, '', '', '')",
+            &code);
+    ASSERT_EQ(code, 0);
+    Start(std::string("[HVDialer]\nDbConnectString_ADO=ODBC;DSN=hvqueue;UID=hvq;PWD={") +
+          enginetest::PgServer::kPassword + "}\n");
+    ASSERT_EQ(sw->SetNextAnswer("dxxxB1C1", {Answer::Person, 1.0}), "");
+    const std::size_t mark = Mark();
+    ASSERT_TRUE(RunDialling([&] { return Calls() == 1; }, 5)) << "no call placed";
+    EXPECT_EQ(sw->CallLog().back().number, "5550100");
+    ASSERT_TRUE(RunDialling([&] { return Logged("callque delete id=1 (ADO)", mark); }, 20));
+    EXPECT_EQ(Remote(), 0);
+    EXPECT_EQ(Results("Contacted_Human").size(), 1u);
+    for (const std::string& l : Trace()) EXPECT_EQ(l.find("ss_tail9"), std::string::npos) << l;
 }
 
 // What the driver says reaches the log: a refused login and a stopped server

@@ -80,8 +80,17 @@ public:
 
     bool Start() {
         // Not through a pipe: the server it leaves running would hold it.
-        std::vector<std::string> argv{std::string(kBin) + "pg_ctl", "-D", dir_ + "/data", "-l", dir_ + "/server.log",
-                                      "-w", "-t", "30", "-o", "-k " + dir_ + " -c listen_addresses= -p 5432", "start"};
+        std::vector<std::string> argv{std::string(kBin) + "pg_ctl",
+                                      "-D",
+                                      dir_ + "/data",
+                                      "-l",
+                                      dir_ + "/server.log",
+                                      "-w",
+                                      "-t",
+                                      "30",
+                                      "-o",
+                                      "-k " + dir_ + " -c listen_addresses= -p 5432",
+                                      "start"};
         if (!runAs_.empty()) argv.insert(argv.begin(), {"/usr/sbin/runuser", "-u", runAs_, "--"});
         const int devnull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
         const pid_t pid = hvtesting::StartProgram(argv, devnull);
@@ -99,8 +108,8 @@ public:
 
     // A DSN-less connect text, the password braced (it holds ";").
     std::string Connect(const std::string& password = kPassword) const {
-        return "ODBC;Driver=" + std::string(kDriver) + ";Servername=" + dir_ + ";Port=5432;Database=postgres;UID=" +
-            kUser + ";PWD={" + password + "}";
+        return "ODBC;Driver=" + std::string(kDriver) + ";Servername=" + dir_ +
+            ";Port=5432;Database=postgres;UID=" + kUser + ";PWD={" + password + "}";
     }
 
     // Runs SQL with psql; its output (unaligned, tuples only), "" on failure.

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <set>
 
 #include "dialout/DialListDb.h"
@@ -103,7 +103,6 @@ std::string CopyRefused(const std::string& item, const std::string& boxId, const
     return "";
 }
 
-
 // One delivery of a message: the engine, the line, the box as it is now,
 // the message and its file. A step's failure is logged and the next step runs.
 struct Delivery {
@@ -118,7 +117,8 @@ struct Delivery {
         try {
             body();
         } catch (const std::exception& ex) {
-            e.TraceLog(1, lineId, std::string("ERROR VmbForwardNewMsg_Error ") + what + ", err=" + callflow::ErrText(ex));
+            e.TraceLog(1, lineId,
+                       std::string("ERROR VmbForwardNewMsg_Error ") + what + ", err=" + callflow::ErrText(ex));
         }
     }
 };
@@ -273,8 +273,7 @@ void DeliverByFtp(const Delivery& d) {
     if (r == 0) {
         // Started only: the tick reads the upload's result.
         e.TraceLog(1, lineId, "vm    ftp started ok {" + ftpCopy + "}");
-        Voicemail(e).uploads[static_cast<int>(e.lineState[lineId].dShellId)] = {.script = output,
-                                                                                .localCopy = ftpCopy};
+        Voicemail(e).uploads[static_cast<int>(e.lineState[lineId].dShellId)] = {.script = output, .localCopy = ftpCopy};
     } else {
         e.TraceLogError(lineId, "vm    ftp failed {" + ftpCopy + "}");
     }
