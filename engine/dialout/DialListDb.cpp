@@ -6,7 +6,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "dispatch/modRvReplace.h"
+#include "line/modRvReplace.h"
 #include <engine/HvEngine.h>
 #include <hvcommon/HvClock.h>
 #include <hvcommon/HvPaths.h>
@@ -15,8 +15,8 @@
 #include <vbrt/Format.h>
 #include <vbrt/Strings.h>
 
-#include "dispatch/CallFlowSupport.h"
-#include "dispatch/ProcGuard.h"
+#include "line/CallFlowSupport.h"
+#include "line/ProcGuard.h"
 
 namespace engine {
 

@@ -13,10 +13,10 @@
 #include <optional>
 
 #include "dialout/DialListDb.h"
-#include "dispatch/CallFlowSupport.h"
-#include "dispatch/ProcGuard.h"
+#include "line/CallFlowSupport.h"
+#include "line/ProcGuard.h"
+#include "line/modModuleText.h"
 #include "modules/NumbersMedia.h"
-#include "modules/modModuleText.h"
 #include "voicemail/VmailLib.h"
 #include <hvcommon/HvClock.h>
 #include <hvcommon/HvEvents.h>
