@@ -8,10 +8,10 @@
 #include "dispatch/modScriptEventCode.h"
 #include "dispatch/modTimers.h"
 #include "line/CallFlowSupport.h"
+#include "line/modModuleText.h"
 #include "line/modResultVars.h"
 #include "line/modRvReplace.h"
 #include "modules/NumbersMedia.h"
-#include "modules/modModuleText.h"
 #include "voicemail/modEmailDbQue.h"
 #include <engine/HvEngine.h>
 
