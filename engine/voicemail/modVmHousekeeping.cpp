@@ -229,8 +229,7 @@ void VmForwardActionTableTick(HvEngine& e) {
 
 void VmFtpUploadsTick(HvEngine& e) {
     VoicemailState& vm = Voicemail(e);
-    const int tries = std::max(1, e.settings.GetIniInt_WithDefault("Voicemail", "FtpUploadTries", 5));
-    const int delay = std::max(0, e.settings.GetIniInt_WithDefault("Voicemail", "FtpUploadRetryDelay", 300));
+    if (vm.uploads.empty() && vm.uploadRetries.empty()) return;
     for (auto it = vm.uploads.begin(); it != vm.uploads.end();) {
         if (ProcessStillRunning(it->first)) {
             ++it;
@@ -244,6 +243,9 @@ void VmFtpUploadsTick(HvEngine& e) {
             DeleteFile(up.script);
             continue;
         }
+        // Read when an upload failed only: the tick comes ten times a second.
+        const int tries = std::max(1, e.settings.GetIniInt_WithDefault("Voicemail", "FtpUploadTries", 5));
+        const int delay = std::max(0, e.settings.GetIniInt_WithDefault("Voicemail", "FtpUploadRetryDelay", 300));
         const std::string failed = "vm    ftp upload failed (exit code " + (code ? N(*code) : std::string("unknown")) +
             ", attempt " + N(up.attempts) + " of " + N(tries) + ") {" + up.localCopy + "}";
         if (up.attempts >= tries) {
