@@ -3,14 +3,13 @@
 // arrives and what is left in the queue; and the program itself.
 #include <emailsender/EmailSender.h>
 
-#include "SmtpServer.h"
-
 #include <hvcommon/HvClock.h>
 #include <hvcommon/HvPaths.h>
 
 #include <hvtesting/LogFiles.h>
 #include <hvtesting/Processes.h>
 #include <hvtesting/ScopedFixedClock.h>
+#include <hvtesting/SmtpServer.h>
 #include <hvtesting/TempProgramFolder.h>
 
 #include <hvdb/Dao.h>

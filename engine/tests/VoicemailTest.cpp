@@ -35,11 +35,13 @@
 #include <QCoreApplication>
 #include <atomic>
 #include <engine/CommandLink.h>
+#include <engine/modIniSettings.h>
 #include <functional>
 #include <hvcommon/HvPaths.h>
 #include <hvcommon/VmBoxList.h>
 #include <hvipc/Link.h>
 #include <hvtesting/Processes.h>
+#include <hvtesting/SmtpServer.h>
 #include <hvwin/Process.h>
 
 using namespace engine;
@@ -300,6 +302,47 @@ TEST_F(Voicemail, TheSenderIsStartedWhileMailIsDue) {
     ASSERT_EQ(started.size(), 1u);
     ASSERT_EQ(started[0].size(), 1u);
     EXPECT_EQ(fs::path(started[0][0]).filename(), "HvEmailSender");
+}
+
+// The site guide's voicemail by e-mail: the [Voicemail] and [EmailSender]
+// settings as the guide writes them (the test SMTP server for the mail
+// server, requiring STARTTLS with a certificate of the site's own CA), a new
+// message of box 100 queued and the e-mail sender run: the message arrives
+// with the recording attached, sent over TLS checked against the CA file.
+TEST_F(Voicemail, TheGuidesVoicemailByEmail) {
+    const std::string certs = folder.Root() + "/certs";
+    ASSERT_TRUE(mailtest::MakeSelfSignedCertificate(certs, "site"));
+    mailtest::SmtpServer server(folder.Root() + "/inbox", "accept",
+                                {"--tlscert", certs + "/site-cert.pem", "--tlskey", certs + "/site-key.pem"});
+    ASSERT_TRUE(server.Ready());
+    folder.WriteFile("HV.INI",
+                     "[Log]\nHalvern=20\nEmailSender=10\n[Voicemail]\n"
+                     "ForwardVmEmailFromAddress=voicemail@example.com\n"
+                     "ForwardVmEmailServer_1=127.0.0.1\nForwardVmEmailSmtpPort_1=" +
+                         std::to_string(server.Port()) +
+                         "\nForwardVmEmailSendRetries=5\nForwardVmEmailRetriesDelay=10\n"
+                         "[EmailSender]\nSmtpCaFile_1=" +
+                         certs + "/site-cert.pem\n");
+    LoadIniSettings(engine.settings, engine.log, engine.ini);
+    hvcommon::VmbRecord b = Box("100");
+    b.EmailForward = "owner@example.com";
+    WriteBoxList(folder, {b});
+    Reload();
+    const std::string msg = Message("100", 2);
+    VmbForwardNewMsg(engine, kLine, {.boxId = "100", .file = msg, .recStart = 0, .note = ""});
+    ASSERT_EQ(MsgQue().size(), 1u);
+    EmailDbQueue_Close(engine); // the sender has the queue to itself
+    int code = -1;
+    hvtesting::RunToEnd({HVEMAILSENDER_PATH, "nodupchk"}, code);
+    EXPECT_EQ(code, 0);
+    const auto arrived = server.Take();
+    ASSERT_EQ(arrived.size(), 1u);
+    EXPECT_EQ(arrived[0]["mail_from"], "voicemail@example.com");
+    EXPECT_EQ(arrived[0]["rcpt_tos"][0], "owner@example.com");
+    EXPECT_EQ(arrived[0]["headers"]["Subject"], "Halvern Voicemail");
+    ASSERT_EQ(arrived[0]["attachments"].size(), 1u);
+    EXPECT_EQ(arrived[0]["attachments"][0]["filename"], "100_0314093000_1_1_5551234_.wav");
+    EXPECT_TRUE(MsgQue().empty()) << "the sent row is still queued";
 }
 
 // --- the modules that queue ---------------------------------------------------

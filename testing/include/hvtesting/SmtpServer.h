@@ -1,6 +1,6 @@
 #pragma once
 // The aiosmtpd test server on a free loopback port, recording what it
-// accepts (smtp_recorder.py), for the life of the object.
+// accepts (testing/smtp/smtp_recorder.py), for the life of the object.
 #include <hvtesting/Processes.h>
 
 #include <nlohmann/json.hpp>
@@ -64,7 +64,7 @@ public:
         : folder_(folder) {
         std::filesystem::create_directories(folder_);
         port_ = FreePort();
-        ::setenv("PYTHONPATH", EMAILSENDER_TEST_DIR, 1);
+        ::setenv("PYTHONPATH", HV_SMTP_RECORDER_DIR, 1);
         const int devnull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
         std::vector<std::string> argv{
             "/usr/bin/python3", "-m", "aiosmtpd", "-n", "-l", "127.0.0.1:" + std::to_string(port_)};
