@@ -317,6 +317,9 @@ bool SubstituteAttachmentName(HvEngine& e, std::int32_t lineId, const std::strin
             why = "a substituted value holds a path separator, a drive or \"..\" (" + p.text + "=[" + v + "])";
         name += v;
     }
+    // Two values side by side ("." and ".") can make a ".." of their own.
+    if (why.empty() && HasParentComponent(name) && !HasParentComponent(nameTemplate))
+        why = "the substituted name has a \"..\" component";
     return why.empty();
 }
 

@@ -66,7 +66,8 @@ bool SubstituteSoundName(HvEngine& e, std::int32_t lineId, const std::string& na
                          std::string& why);
 // An attachment name template substituted once, by the rule of sound names,
 // where a value may also name a file of `ownFolder` (the script's folder,
-// where the call's recordings are made) without a ".." component.
+// where the call's recordings are made) without a ".." component; a name
+// whose ".." component the template does not have is refused too.
 bool SubstituteAttachmentName(HvEngine& e, std::int32_t lineId, const std::string& nameTemplate,
                               const std::string& ownFolder, std::string& name, std::string& why);
 // A text with its tokens substituted once: a value is never read for tokens

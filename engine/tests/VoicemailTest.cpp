@@ -442,7 +442,9 @@ TEST_F(QueueModules, SendEmailRefusesValueMadeAttachmentPaths) {
          scriptFolder + "1214093000_L001.wav"},
         {"the script's folder left by \"..\"", scriptFolder + "..\\HV.INI", "$RV_CIDNAME", false, ""},
         {"a token in a value stays text", "$RV_HvPath", "x$RV_CIDNAME", true, "x$RV_HvPath"},
+        {"two values side by side make \"..\"", ".", "data\\$RV_CIDNAME$RV[dot]\\HV.INI", false, ""},
     };
+    AppendRV(engine, kLine, "dot", ".");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::size_t before = MsgQue().size();
