@@ -9,6 +9,7 @@
 #include <hvcommon/HvDialogs.h>
 #include <hvcommon/HvPaths.h>
 #include <hvcommon/HvsText.h>
+#include <hvcommon/ModuleTypes.h>
 #include <hvcommon/modHvsStore.h>
 
 #include <QCheckBox>
@@ -526,11 +527,12 @@ void ModuleDialog::FillPathDestinations(frmDbiPathsSet* editor) {
         m = store.Hvm(m).iNextHvm;
     }
     for (const char* v : kVoicemailDestinations) items << v;
-    const std::string& type = store.Hvm(iLocalModuleIdx).Type;
-    if (type == "Record")
+    const hvcommon::ModuleTypeInfo* type = hvcommon::FindModuleType(store.Hvm(iLocalModuleIdx).Type);
+    const std::uint8_t actions = type ? type->pathActions : 0;
+    if (actions & hvcommon::actions::Recording)
         items << "RECORD ACTION - Pause"
               << "RECORD ACTION - Resume";
-    if (type == "Play" || type == "Say Numbers" || type == "Record")
+    if (actions & hvcommon::actions::Playback)
         for (const char* a : kPlayActions) items << a;
     std::stable_sort(items.begin(), items.end(),
                      [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
@@ -1953,25 +1955,46 @@ frmDbiHangupCall::frmDbiHangupCall(frmMain* m, frmDocument* doc, std::int16_t mo
 
 // --- the registry ---------------------------------------------------------------------------------
 
-ModuleDialog* CreateModuleDialog(frmMain* main, frmDocument* doc, std::int16_t moduleIdx, std::int16_t boxIdx) {
-    const std::string& type = main->store.Hvm(moduleIdx).Type;
-    if (type == "Play") return new frmDbiPlay(main, doc, moduleIdx, boxIdx);
-    if (type == "Send Email") return new frmDbiEmail(main, doc, moduleIdx, boxIdx);
-    if (type == "Pager Message") return new frmDbiPage(main, doc, moduleIdx, boxIdx);
-    if (type == "Phone Message") return new frmDbiDialout(main, doc, moduleIdx, boxIdx);
-    if (type == "Run VB Script") return new frmDbiVbScript(main, doc, moduleIdx, boxIdx);
-    if (type == "Transfer Call") return new frmDbiXfer(main, doc, moduleIdx, boxIdx);
-    if (type == "DDE") return new frmDbiDde(main, doc, moduleIdx, boxIdx);
-    if (type == "Database Query") return new frmDbiDbQuery(main, doc, moduleIdx, boxIdx);
-    if (type == "Dial and Conference") return new frmDbiDialAndConferece(main, doc, moduleIdx, boxIdx);
-    if (type == "Evaluate") return new frmDbiEvalExpr(main, doc, moduleIdx, boxIdx);
-    if (type == "Run Program") return new frmDbiRun(main, doc, moduleIdx, boxIdx);
-    if (type == "Time Switch") return new frmDbiTimeSwitch(main, doc, moduleIdx, boxIdx);
-    if (type == "Get Numbers") return new frmDbiGetNbrs(main, doc, moduleIdx, boxIdx);
-    if (type == "Record") return new frmDbiRec(main, doc, moduleIdx, boxIdx);
-    if (type == "Say Numbers") return new frmDbiSayNbrs(main, doc, moduleIdx, boxIdx);
-    if (type == "Hangup the Call") return new frmDbiHangupCall(main, doc, moduleIdx, boxIdx);
+namespace {
+
+template <class Dialog>
+ModuleDialog* Make(frmMain* main, frmDocument* doc, std::int16_t moduleIdx, std::int16_t boxIdx) {
+    return new Dialog(main, doc, moduleIdx, boxIdx);
+}
+
+using DialogMaker = ModuleDialog* (*)(frmMain*, frmDocument*, std::int16_t, std::int16_t);
+
+// The dialog of each module type, by the type's row of the table.
+DialogMaker MakerOf(hvcommon::ModuleKind kind) {
+    using K = hvcommon::ModuleKind;
+    switch (kind) {
+    case K::Play: return Make<frmDbiPlay>;
+    case K::Record: return Make<frmDbiRec>;
+    case K::GetNumbers: return Make<frmDbiGetNbrs>;
+    case K::SayNumbers: return Make<frmDbiSayNbrs>;
+    case K::RunProgram: return Make<frmDbiRun>;
+    case K::RunVbScript: return Make<frmDbiVbScript>;
+    case K::DatabaseQuery: return Make<frmDbiDbQuery>;
+    case K::TimeSwitch: return Make<frmDbiTimeSwitch>;
+    case K::Evaluate: return Make<frmDbiEvalExpr>;
+    case K::SendEmail: return Make<frmDbiEmail>;
+    case K::TransferCall: return Make<frmDbiXfer>;
+    case K::PhoneMessage: return Make<frmDbiDialout>;
+    case K::PagerMessage: return Make<frmDbiPage>;
+    case K::HangupCall: return Make<frmDbiHangupCall>;
+    case K::Dde: return Make<frmDbiDde>;
+    case K::DialAndConference: return Make<frmDbiDialAndConferece>;
+    case K::Tts: return nullptr;
+    }
     return nullptr;
+}
+
+} // namespace
+
+ModuleDialog* CreateModuleDialog(frmMain* main, frmDocument* doc, std::int16_t moduleIdx, std::int16_t boxIdx) {
+    const hvcommon::ModuleTypeInfo* type = hvcommon::FindModuleType(main->store.Hvm(moduleIdx).Type);
+    const DialogMaker make = type ? MakerOf(type->kind) : nullptr;
+    return make ? make(main, doc, moduleIdx, boxIdx) : nullptr;
 }
 
 } // namespace designer

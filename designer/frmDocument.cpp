@@ -35,7 +35,7 @@ constexpr int kTemplateTop = 16;
 
 } // namespace
 
-// The picture of a module type: a coloured tile with the type's initials.
+// The picture of a module type: a coloured tile with the type's label.
 QIcon TypeIcon(std::int16_t index, const std::string& type) {
     static const QColor colours[16] = {{0, 102, 204}, {204, 0, 0},   {0, 153, 76},  {153, 102, 0},
                                        {102, 0, 153}, {0, 153, 153}, {204, 102, 0}, {51, 102, 153},
@@ -45,9 +45,7 @@ QIcon TypeIcon(std::int16_t index, const std::string& type) {
     pix.fill(colours[index & 15]);
     QPainter p(&pix);
     p.setPen(Qt::white);
-    QString initials;
-    for (const QString& w : Q(type).split(' ', Qt::SkipEmptyParts)) initials += w.left(1).toUpper();
-    p.drawText(pix.rect(), Qt::AlignCenter, initials.left(3));
+    p.drawText(pix.rect(), Qt::AlignCenter, Q(ModuleTypeLabel(type)));
     return QIcon(pix);
 }
 

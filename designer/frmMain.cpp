@@ -10,6 +10,7 @@
 #include <hvcommon/HvDialogs.h>
 #include <hvcommon/HvPaths.h>
 #include <hvcommon/HvsText.h>
+#include <hvcommon/ModuleTypes.h>
 #include <hvcommon/Prompts.h>
 #include <hvcommon/frmAbout.h>
 #include <hvcommon/modCommon.h>
@@ -382,9 +383,9 @@ std::int16_t frmMain::OpenScriptDocument(const std::string& pathIn) {
     }
     {
         auto& mod = store.Hvm(m);
-        mod.Type = "Play";
-        mod.Title = "Play " + std::to_string(m);
-        mod.Txt = ModuleDefaultDescription("Play");
+        mod.Type = hvcommon::ModuleTypeName(hvcommon::ModuleKind::Play);
+        mod.Title = mod.Type + " " + std::to_string(m);
+        mod.Txt = ModuleDefaultDescription(mod.Type);
         mod.iBoxIdx = 1;
         mod.iOwnerHvsIdx = hvs;
         auto& s = store.Hvs(hvs);

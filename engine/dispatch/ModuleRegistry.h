@@ -12,8 +12,12 @@
 // line states in RegisterLineStates (dispatch/modDefaultHandlers.cpp): a
 // list of calls, so that no entry depends on the linker keeping an object
 // nobody refers to. A new module type is one file with its start and state
-// handlers and one line in that list. Registering a type name or a state a
-// second time is a programming error and throws std::logic_error.
+// handlers and one line in that list. The names of the script types and the
+// line states each owns come from the module-type table
+// (hvcommon/ModuleTypes.h): a type of the table registers only states of its
+// range there, and a type outside the table none of those ranges. Registering
+// a type name or a state a second time, or a state outside those rules, is a
+// programming error and throws std::logic_error.
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -21,6 +25,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include <hvcommon/ModuleTypes.h>
 #include <hvcommon/modHvsStore.h>
 
 namespace engine {
