@@ -18,8 +18,8 @@ TEST(ModuleTypeTable, NamesLabelsAndPaletteButtonsAreEachUsedOnce) {
     std::set<std::string> names, labels;
     std::set<int> buttons;
     for (const ModuleTypeInfo& t : ModuleTypes()) {
-        EXPECT_TRUE(names.insert(hvbase::Lower(t.name)).second) << "a name given twice, even in another case: "
-                                                                 << t.name;
+        EXPECT_TRUE(names.insert(hvbase::Lower(t.name)).second)
+            << "a name given twice, even in another case: " << t.name;
         ASSERT_NE(t.label, nullptr);
         EXPECT_FALSE(std::string(t.label).empty()) << t.name;
         EXPECT_TRUE(labels.insert(t.label).second) << "two pictures labelled " << t.label;
