@@ -253,6 +253,9 @@ void frmMain::BuildToolbars() {
         a->setCheckable(true);
         a->setToolTip(Q(key));
         group->addAction(a);
+        // The button's name for a reader is the tool's whole name, not the
+        // label of its picture.
+        if (QWidget* button = asxToolbarModules->widgetForAction(a)) button->setAccessibleName(Q(key));
         connect(a, &QAction::triggered, this, [this, i, key] { asxToolbarModules_Click(i + 1, key); });
         palette[static_cast<std::size_t>(i)] = a;
     }

@@ -1,6 +1,7 @@
 // The designer's windows driven offscreen through their commands: open and
 // save (byte for byte), modified state, edits of the diagram, path commands,
 // the properties dialog, and the programs it starts.
+#include <designer/DiagramRules.h>
 #include <designer/Dialogs.h>
 #include <designer/ModuleDialogs.h>
 #include <designer/frmMain.h>
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,13 +24,16 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -582,6 +587,140 @@ TEST(DesignerEdits, PressesOnTheBoxWidgetsCompletePathCommands) {
     EXPECT_EQ(doc->Box(2)->pos(), before);
     EXPECT_EQ(doc->iDoBoxIdxCurr, 2);
     EXPECT_FALSE(doc->BoxDragArmed);
+}
+
+// The popup menus shown now.
+std::vector<QMenu*> OpenMenus() {
+    std::vector<QMenu*> open;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* menu = qobject_cast<QMenu*>(w); menu && menu->isVisible()) open.push_back(menu);
+    return open;
+}
+
+void CloseMenus() {
+    for (QMenu* m : OpenMenus()) m->close();
+    QCoreApplication::processEvents();
+}
+
+// A right-click as the window system delivers it: the press and release,
+// then the context-menu event to the widget under the pointer.
+void RightClick(QWidget* w, QPoint at) {
+    Press(w, at, Qt::RightButton);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
+    QCoreApplication::sendEvent(w, &menu);
+}
+
+TEST(DesignerMenus, ARightClickAnywhereOnABoxOpensTheModuleMenuAlone) {
+    Designer d;
+    d.main->OpenScriptDocument(d.Write("Scripts\\Two.hvs", kTwo));
+    auto* doc = d.Doc();
+    designer::ModuleBox* box = doc->Box(2);
+    const std::pair<const char*, QWidget*> places[] = {{"title", box->DoBoxTitle},
+                                                       {"description", box->DoBoxText->viewport()},
+                                                       {"panel", box},
+                                                       {"icon", box->DoBoxInfo}};
+    for (const auto& [name, widget] : places) {
+        CloseMenus();
+        doc->SelectModuleBox(1);
+        RightClick(widget, QPoint(3, 3));
+        EXPECT_EQ(OpenMenus(), std::vector<QMenu*>{doc->moduleMenu}) << name;
+        EXPECT_EQ(doc->iDoBoxIdxCurr, 2) << name << ": the menu acts on the box clicked";
+    }
+    CloseMenus();
+    RightClick(doc->ShowTop, QPoint(600, 600));
+    EXPECT_EQ(OpenMenus(), std::vector<QMenu*>{doc->canvasMenu});
+    CloseMenus();
+    // The menu key on a title opens the module menu alone as well.
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(3, 3), box->DoBoxTitle->mapToGlobal(QPoint(3, 3)));
+    QCoreApplication::sendEvent(box->DoBoxTitle, &key);
+    EXPECT_TRUE(OpenMenus().empty()) << "the field's own menu stays shut";
+    CloseMenus();
+}
+
+TEST(DesignerMenus, TheStatusBarSaysThatAPathCommandWaits) {
+    Designer d;
+    d.main->OpenScriptDocument(d.Write("Scripts\\Two.hvs", kTwo));
+    auto* doc = d.Doc();
+    const std::string waiting5 = "On 5 goto... click the destination; Esc cancels";
+
+    // Esc with the focus on a title, on the canvas: the command ends, the text goes.
+    for (QWidget* focus : {static_cast<QWidget*>(doc->Box(2)->DoBoxTitle), static_cast<QWidget*>(doc->ShowTop)}) {
+        doc->SelectModuleBox(1);
+        doc->menu_RightClickPopup_Click("on5");
+        EXPECT_EQ(d.main->StatusText(), waiting5);
+        Key(focus, Qt::Key_Escape);
+        EXPECT_EQ(doc->iMousePointerImageIdx, 0);
+        EXPECT_EQ(d.main->StatusText(), "");
+    }
+    // Another item replaces the command and its text; completing it clears the text.
+    doc->SelectModuleBox(1);
+    doc->menu_RightClickPopup_Click("on5");
+    doc->menu_RightClickPopup_Click("onSuccess");
+    EXPECT_EQ(d.main->StatusText(), "On Success goto... click the destination; Esc cancels");
+    Press(doc->Box(2)->DoBoxText->viewport(), QPoint(5, 5));
+    EXPECT_EQ(d.Module(1).PathBlock, "on {1} goto [Billing]\r\non {success} goto [Billing]\r\n");
+    EXPECT_EQ(d.main->StatusText(), "");
+    // A press on the canvas cancels it the same way.
+    doc->SelectModuleBox(1);
+    doc->menu_RightClickPopup_Click("onFail");
+    doc->ShowTop_MouseDown(Qt::LeftButton, QPoint(600, 600));
+    EXPECT_EQ(d.main->StatusText(), "");
+    EXPECT_EQ(d.Module(1).PathBlock, "on {1} goto [Billing]\r\non {success} goto [Billing]\r\n");
+}
+
+TEST(DesignerKeyboard, AltArrowsMoveTheSelectionWhereverTheFocusIsOnTheCanvas) {
+    Designer d;
+    d.main->OpenScriptDocument(d.Write("Scripts\\Two.hvs", kTwo));
+    auto* doc = d.Doc();
+    d.main->show();
+    d.main->activateWindow();
+    QCoreApplication::processEvents();
+    designer::ModuleBox* box = doc->Box(2);
+    const std::pair<const char*, QWidget*> holders[] = {{"title", box->DoBoxTitle},
+                                                        {"description", box->DoBoxText},
+                                                        {"icon", box->DoBoxInfo},
+                                                        {"canvas", doc->ShowTop}};
+    for (const auto& [name, holder] : holders) {
+        doc->SelectModuleBox(2);
+        holder->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_EQ(focus, holder) << name;
+        const int x = d.Module(2).lPosX, y = d.Module(2).lPosY;
+        Key(focus, Qt::Key_Right, Qt::AltModifier);
+        Key(focus, Qt::Key_Down, Qt::AltModifier);
+        EXPECT_EQ(d.Module(2).lPosX, x + 8) << name;
+        EXPECT_EQ(d.Module(2).lPosY, y + 8) << name;
+        EXPECT_EQ(box->pos(), QPoint(x + 8, y + 8)) << name;
+        EXPECT_EQ(d.Module(1).lPosX, 10) << name << ": a box not selected stays";
+    }
+    // A plain arrow key in the title still moves the text cursor, not the box.
+    box->DoBoxTitle->setFocus();
+    box->DoBoxTitle->setCursorPosition(0);
+    const int x = d.Module(2).lPosX;
+    Key(box->DoBoxTitle, Qt::Key_Right);
+    EXPECT_EQ(d.Module(2).lPosX, x);
+    EXPECT_EQ(box->DoBoxTitle->cursorPosition(), 1);
+    d.main->hide();
+}
+
+TEST(DesignerPalette, EveryButtonHasANameAndALabelOfItsOwn) {
+    Designer d;
+    std::set<std::string> names, labels;
+    for (int i = 0; i < 16; ++i) {
+        QWidget* button = d.main->asxToolbarModules->widgetForAction(d.main->palette[static_cast<std::size_t>(i)]);
+        ASSERT_NE(button, nullptr) << i;
+        const std::string name = button->accessibleName().toStdString();
+        EXPECT_FALSE(name.empty()) << i;
+        EXPECT_TRUE(names.insert(name).second) << "two buttons named " << name;
+        EXPECT_EQ(name, designer::kPaletteKeys[static_cast<std::size_t>(i)]);
+        if (i > 0) {
+            EXPECT_TRUE(labels.insert(designer::ModuleTypeLabel(name)).second) << name;
+        }
+    }
+    EXPECT_NE(designer::ModuleTypeLabel("Phone Message"), designer::ModuleTypeLabel("Pager Message"));
+    // A type of no table row gets the initials of its words.
+    EXPECT_EQ(designer::ModuleTypeLabel("knock knock door"), "KKD");
 }
 
 } // namespace
