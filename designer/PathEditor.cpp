@@ -152,7 +152,7 @@ std::string NormalisePathText(const std::string& typed) {
     }
     emitPath();
     std::string text;
-    for (const std::string& l : out) text += (text.empty() ? "" : kCrLf) + l;
+    for (const std::string& l : out) text += l + kCrLf;
     return text;
 }
 

@@ -259,6 +259,15 @@ constexpr KeyGroup kKeyGroups[] = {
     {hvcommon::keys::Pager, PagerKeys},
 };
 
+// The path text on the lines after the type's keys, Position on the next:
+// a path text whose last line ends with CR LF (as the dialogs and the path
+// commands store it) gets no further line end, so that no empty line stands
+// before Position; an empty path text is one empty line.
+void PathText(Lines& out, const std::string& path) {
+    const bool ended = path.size() >= 2 && path.compare(path.size() - 2, 2, kCrLf) == 0;
+    out.Add(ended ? path.substr(0, path.size() - 2) : path);
+}
+
 // The keys of the module's type; none for a name of no type.
 void TypeKeys(Lines& out, const DesignerHvmRecord& m) {
     const hvcommon::ModuleTypeInfo* type = hvcommon::FindModuleType(m.Type);
@@ -298,7 +307,7 @@ std::string BuildScriptText(const hvcommon::DesignerScriptStore& store, std::int
         }
         out.Continued("Txt", m.Txt);
         TypeKeys(out, m);
-        out.Add(m.PathBlock);
+        PathText(out, m.PathBlock);
         out.Add("Position=" + std::to_string(m.lPosX) + "," + std::to_string(m.lPosY));
         if (m.iNextHvm == i) break;
         i = m.iNextHvm;

@@ -6,6 +6,7 @@
 #include <designer/Dialogs.h>
 #include <designer/ModuleDialogs.h>
 #include <designer/frmMain.h>
+#include <designer/modHvsSave.h>
 
 #include <hvcommon/HvDialogs.h>
 #include <hvcommon/HvPaths.h>
@@ -97,20 +98,21 @@ TEST(DesignerModuleDialogPaths, TriggerWords) {
 
 TEST(DesignerModuleDialogPaths, NormalisedText) {
     const std::pair<const char*, const char*> cases[] = {
-        // Keywords in any case and runs of blanks give single blanks and lower case.
-        {"ON {1}   GOTO   [Main]\r\n", "on {1} goto [Main]"},
+        // Keywords in any case and runs of blanks give single blanks and lower case;
+        // every line ends with CR LF.
+        {"ON {1}   GOTO   [Main]\r\n", "on {1} goto [Main]\r\n"},
         // Indented lines, comments, blank lines and a goto without destination go.
-        {"  on {1} goto [Main]\r\n' note\r\n\r\non {2} goto\r\non {3} goto [B]", "on {3} goto [B]"},
+        {"  on {1} goto [Main]\r\n' note\r\n\r\non {2} goto\r\non {3} goto [B]", "on {3} goto [B]\r\n"},
         // A destination naming "return" or "gosub" stays a goto.
-        {"on {1} goto [Return gosub]", "on {1} goto [Return gosub]"},
+        {"on {1} goto [Return gosub]", "on {1} goto [Return gosub]\r\n"},
         // The return destination on the next line joins its gosub.
-        {"on {1} gosub [Sub]\r\n  return [Back]", "on {1} gosub [Sub] return [Back]"},
+        {"on {1} gosub [Sub]\r\n  return [Back]", "on {1} gosub [Sub] return [Back]\r\n"},
         // rvset pairs on the path line go one per line below it.
-        {"on {2} goto [A] rvset [x] {1} [y] {two}", "on {2} goto [A] rvset\r\n[x]{1}\r\n[y]{two}"},
-        {"on {success} return rvset [r] {5}", "on {success} return rvset\r\n[r]{5}"},
-        {"on {fail} return [Top]", "on {fail} return [Top]"},
+        {"on {2} goto [A] rvset [x] {1} [y] {two}", "on {2} goto [A] rvset\r\n[x]{1}\r\n[y]{two}\r\n"},
+        {"on {success} return rvset [r] {5}", "on {success} return rvset\r\n[r]{5}\r\n"},
+        {"on {fail} return [Top]", "on {fail} return [Top]\r\n"},
         // A destination holding brackets reaches the next closing bracket.
-        {"on {1} goto [Voicemail [x]]", "on {1} goto [Voicemail [x]]"},
+        {"on {1} goto [Voicemail [x]]", "on {1} goto [Voicemail [x]]\r\n"},
         // Lines without trigger are dropped.
         {"on 1 goto [A]\r\nrandom", ""},
     };
@@ -186,13 +188,16 @@ TEST(DesignerModuleDialogPaths, EditorComposesLinesAndChecksThem) {
     ed->cmdAddPath_Click();
     ed->cmdAddPath_Click();
     play->cmdApply_Click();
-    EXPECT_EQ(d.Module(1).PathBlock, "on {3} goto [Take]\r\non {3} goto [Take]");
+    EXPECT_EQ(d.Module(1).PathBlock, "on {3} goto [Take]\r\non {3} goto [Take]\r\n");
     // A destination chosen but not added is kept by Apply, once.
     ed->cmbTrig->setEditText("Digit 4");
     ed->cmbDest->setEditText("Again");
     play->cmdApply_Click();
     play->cmdApply_Click();
-    EXPECT_EQ(d.Module(1).PathBlock, "on {3} goto [Take]\r\non {3} goto [Take]\r\non {4} goto [Again]");
+    EXPECT_EQ(d.Module(1).PathBlock, "on {3} goto [Take]\r\non {3} goto [Take]\r\non {4} goto [Again]\r\n");
+    // Saved, the last path line is followed by the position, no empty line between.
+    const std::string text = designer::BuildScriptText(d.main->store, d.Doc()->iAssociatedHvs, nullptr);
+    EXPECT_NE(text.find("on {4} goto [Again]\r\nPosition="), std::string::npos) << text;
 }
 
 TEST(DesignerPlayDialog, FieldsFromTheModuleAndBackWithClamps) {
@@ -265,7 +270,7 @@ TEST(DesignerModuleDialogFrame, CancelAndTheSaveQuestion) {
         ASSERT_NE(again, nullptr);
         again->cmdCancel_Click();
         EXPECT_TRUE(none.Asked().empty());
-        EXPECT_EQ(d.Module(2).PathBlock, "on {timeout 5} goto [Main]\r\non {2} gosub [Main] return [Again]");
+        EXPECT_EQ(d.Module(2).PathBlock, "on {timeout 5} goto [Main]\r\non {2} gosub [Main] return [Again]\r\n");
     }
     struct Case {
         int answer;
@@ -321,8 +326,9 @@ TEST(DesignerModuleDialogFrame, RenameReachesEveryOpenDialogAndPath) {
     EXPECT_EQ(S(main->txtModTitle->text()), "Start menu");
     EXPECT_EQ(S(d.Doc()->Box(1)->DoBoxTitle->text()), "Start menu");
     EXPECT_EQ(d.main->store.Hvs(d.Doc()->iAssociatedHvs).StartModule, "Start menu");
-    EXPECT_EQ(d.Module(2).PathBlock, "on {timeout 5} goto [Start menu]\r\non {2} gosub [Start menu] return [Again]");
-    EXPECT_EQ(again->frmPaths->PathText(), d.Module(2).PathBlock + "\r\n");
+    EXPECT_EQ(d.Module(2).PathBlock,
+              "on {timeout 5} goto [Start menu]\r\non {2} gosub [Start menu] return [Again]\r\n");
+    EXPECT_EQ(again->frmPaths->PathText(), d.Module(2).PathBlock);
     EXPECT_TRUE(again->cmdApply->isEnabled());
     EXPECT_GE(again->frmPaths->cmbDest->findText("Start menu"), 0);
     EXPECT_EQ(again->frmPaths->cmbDest->findText("Main"), -1);

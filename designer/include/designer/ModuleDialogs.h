@@ -43,7 +43,7 @@ std::string SplitVariablePairs(const std::string& text);
 // A path text rebuilt from what the user typed: one "on {…} goto|gosub|return"
 // line per path, keywords in lower case and single blanks, "return" and
 // "rvset" continuations joined to their path, everything else dropped.
-// Lines are joined by CR LF, without a line end after the last.
+// Every line ends with CR LF, as a path command's line does.
 std::string NormalisePathText(const std::string& typed);
 
 // --- the path editor -----------------------------------------------------------
