@@ -158,6 +158,13 @@ void RenameModuleTitle(hvcommon::DesignerScriptStore& store, const std::string& 
     store.Hvm(moduleIdx).Title = newTitle;
 }
 
+std::string TimeoutSecondsText(const std::string& typed) {
+    std::string out;
+    for (char c : typed)
+        if (c != '{' && c != '}' && c != '\r' && c != '\n') out += c;
+    return out.empty() ? std::string("0") : out;
+}
+
 std::string ClampNumericText(const std::string& text, int minimum, int maximum) {
     if (text.find("RV") != std::string::npos) return text;
     const std::string t(hvcommon::hvstext::TrimBlanks(text).substr(0, 411));

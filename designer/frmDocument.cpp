@@ -678,7 +678,7 @@ int frmDocument::FinishAnyPathCommands(std::int16_t b, Qt::MouseButtons buttons)
             SetMousePointerForDoc(arrowTool ? 1 : 2, 0);
             return 1;
         }
-        trigger = "timeout " + (seconds->empty() ? std::string("0") : ClampNumericText(*seconds, 0, 3600));
+        trigger = "timeout " + TimeoutSecondsText(*seconds);
     }
     auto& store = frmParentForm->store;
     std::string& path = store.Hvm(PopupModuleIdx).PathBlock;

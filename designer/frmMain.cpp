@@ -70,6 +70,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), settings("HvGsd") {
     startProgram = [](const std::vector<std::string>& argv) {
         return hvwin::StartProcess(argv, hvwin::kNormalFocus).value_or(0);
     };
+    findProgram = FirstProgramOnPath;
     showHelp = [this](int context) {
         if (hvwin::ShellExecuteOpen(ProgramPath("hv.chm")) <= 32)
             SetStatusText("Help topic " + std::to_string(context) + ": the help file hv.chm was not found");

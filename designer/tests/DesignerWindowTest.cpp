@@ -271,6 +271,18 @@ TEST(DesignerEdits, PathCommandsRenameAndTheRubberBand) {
         doc->DoBox_MouseDown(1, Qt::LeftButton, QPoint(1, 1), QPoint(1, 1));
     }
     EXPECT_EQ(d.Module(2).PathBlock, "on {timeout 15} goto [Main]\r\n");
+    // The seconds are taken as typed; only what would end the line early goes.
+    const std::pair<const char*, const char*> answers[] = {
+        {"", "0"}, {" 12 ", " 12 "}, {"4000", "4000"}, {"[RV sec]", "[RV sec]"}, {"9}x\r\ny", "9xy"}};
+    for (const auto& [typed, written] : answers) {
+        d.Module(2).PathBlock.clear();
+        doc->SelectModuleBox(2);
+        doc->menu_RightClickPopup_Click("onTimeout");
+        hvtesting::ScriptedDialogs dialogs({DialogAnswer::Text(typed)});
+        doc->DoBox_MouseDown(1, Qt::LeftButton, QPoint(1, 1), QPoint(1, 1));
+        EXPECT_EQ(d.Module(2).PathBlock, "on {timeout " + std::string(written) + "} goto [Main]\r\n") << typed;
+    }
+    d.Module(2).PathBlock = "on {timeout 15} goto [Main]\r\n";
 
     // A waiting command whose module is deleted meanwhile writes nothing.
     d.main->asxToolbarModules_Click(2, "Play");

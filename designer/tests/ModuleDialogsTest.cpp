@@ -27,8 +27,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -366,6 +369,7 @@ TEST(DesignerModuleDialogFrame, SoundButtonsStartPrograms) {
         EXPECT_EQ(dialogs.Asked()[1].prompt, "Sound file: missing.wav\r\nCould not be found");
     }
     EXPECT_TRUE(d.started.empty());
+    d.main->findProgram = [](const std::vector<std::string>&) { return std::string("/usr/bin/aplay"); };
     // A file in the script's voice folder is found by its name.
     d.folder.WriteFile("Scripts\\voice\\hi.wav", "RIFF");
     designer::cmdPlayStart_Click(play, "hi.wav");
@@ -376,6 +380,134 @@ TEST(DesignerModuleDialogFrame, SoundButtonsStartPrograms) {
     designer::RecordSoundFile(play, "");
     ASSERT_EQ(d.started.size(), 1u);
     EXPECT_EQ(d.started[0], std::vector<std::string>{"SNDREC32.EXE"});
+}
+
+// The preview: the file where it is looked for, played by the first player
+// installed; what it says when it cannot play.
+TEST(DesignerModuleDialogFrame, PreviewFindsTheFileAndThePlayer) {
+    Designer d;
+    d.Open(kMenu);
+    auto* play = d.Dialog<designer::frmDbiPlay>(1);
+    d.folder.WriteFile("Scripts\\voice\\hi.wav", "RIFF");
+    d.folder.WriteFile("Scripts\\sub\\deep\\low.wav", "RIFF");
+    d.folder.WriteFile("Scripts\\top.wav", "RIFF");
+    struct Case {
+        std::string file;
+        std::vector<std::string> installed; // what the player lookup finds, in order
+        const char* message; // "" when it plays
+        std::vector<std::string> argv; // the player's command, the file's tail only
+    } cases[] = {
+        {"hi.wav", {"/usr/bin/paplay", "/usr/bin/aplay"}, "", {"/usr/bin/paplay", "voice/hi.wav"}},
+        {"x\\top.wav", {"/usr/bin/aplay"}, "", {"/usr/bin/aplay", "-q", "Scripts/top.wav"}},
+        // The third place: the text as typed below the script's folder.
+        {"sub\\deep\\low.wav", {"/usr/bin/aplay"}, "", {"/usr/bin/aplay", "-q", "sub/deep/low.wav"}},
+        {"hi.wav", {}, "Sound file: hi.wav\r\nCould not be played: no sound player (paplay or aplay) is installed", {}},
+        {"what?.wav", {"/usr/bin/aplay"}, "Invalid Filename", {}},
+        {"a|b.wav", {"/usr/bin/aplay"}, "Invalid Filename", {}},
+        {std::string(300, 'n') + ".wav", {"/usr/bin/aplay"}, "Invalid Filename", {}},
+    };
+    for (const Case& c : cases) {
+        d.started.clear();
+        const std::vector<std::string> installed = c.installed;
+        d.main->findProgram = [&installed](const std::vector<std::string>& names) {
+            EXPECT_EQ(names, (std::vector<std::string>{"paplay", "aplay"}));
+            return installed.empty() ? std::string() : installed.front();
+        };
+        hvtesting::ScriptedDialogs dialogs(*c.message ? std::vector{DialogAnswer::Button(hvcommon::vbOK)}
+                                                      : std::vector<DialogAnswer>{});
+        designer::cmdPlayStart_Click(play, c.file);
+        if (*c.message) {
+            ASSERT_EQ(dialogs.Asked().size(), 1u) << c.file;
+            EXPECT_EQ(dialogs.Asked()[0].prompt, c.message);
+            EXPECT_TRUE(d.started.empty()) << c.file;
+            continue;
+        }
+        EXPECT_TRUE(dialogs.Asked().empty()) << c.file;
+        ASSERT_EQ(d.started.size(), 1u) << c.file;
+        const std::vector<std::string>& argv = d.started[0];
+        ASSERT_EQ(argv.size(), c.argv.size()) << c.file;
+        for (std::size_t i = 0; i + 1 < argv.size(); ++i) EXPECT_EQ(argv[i], c.argv[i]) << c.file;
+        const std::string& tail = c.argv.back();
+        EXPECT_EQ(argv.back().substr(argv.back().size() - tail.size()), tail) << c.file;
+    }
+}
+
+// The player lookup on PATH: the first name that is an executable file, in
+// the order of the names, not of the folders.
+TEST(DesignerModuleDialogFrame, TheFirstProgramOnThePath) {
+    hvtesting::TempProgramFolder folder;
+    const std::string one = folder.Path("one"), two = folder.Path("two");
+    for (const std::string& f :
+         {folder.WriteFile("one\\aplay", "#!/bin/sh\n"), folder.WriteFile("two\\paplay", "#!/bin/sh\n"),
+          folder.WriteFile("one\\paplay", "not executable\n")})
+        ASSERT_FALSE(f.empty());
+    ::chmod((one + "/aplay").c_str(), 0755);
+    ::chmod((two + "/paplay").c_str(), 0755);
+    ::chmod((one + "/paplay").c_str(), 0644);
+    const char* old = std::getenv("PATH");
+    const std::string saved = old ? old : "";
+    ::setenv("PATH", (one + ":" + two).c_str(), 1);
+    const std::string both = designer::FirstProgramOnPath({"paplay", "aplay"});
+    const std::string onlyA = designer::FirstProgramOnPath({"aplay"});
+    const std::string none = designer::FirstProgramOnPath({"sox"});
+    ::setenv("PATH", saved.c_str(), 1);
+    EXPECT_EQ(both, two + "/paplay");
+    EXPECT_EQ(onlyA, one + "/aplay");
+    EXPECT_EQ(none, "");
+}
+
+// A new recording: the file is made from the program folder's empty sound,
+// then the editor opens it; when it cannot be made, the editor does not start.
+TEST(DesignerModuleDialogFrame, ANewRecordingStartsFromTheSeedFile) {
+    Designer d;
+    d.Open(kMenu);
+    auto* play = d.Dialog<designer::frmDbiPlay>(1);
+    d.main->settings.SetIniString("PlayRecordConfig", "RecEditor", "audacity --quiet");
+    const std::string target = d.folder.Path("Scripts\\new.wav");
+    {
+        hvtesting::ScriptedDialogs dialogs({DialogAnswer::Button(hvcommon::vbOK)});
+        designer::RecordSoundFile(play, target);
+        ASSERT_EQ(dialogs.Asked().size(), 1u);
+        EXPECT_EQ(dialogs.Asked()[0].prompt.rfind("Sound file: " + target + "\r\nCould not be created from ", 0), 0u)
+            << dialogs.Asked()[0].prompt;
+        EXPECT_TRUE(d.started.empty()) << "no editor on a file that is not there";
+    }
+    const std::string seed = "RIFF seed";
+    d.folder.WriteFile("system\\8pcm16m.wav", seed, hvtesting::LineEnds::AsGiven);
+    designer::RecordSoundFile(play, target);
+    ASSERT_EQ(d.started.size(), 1u);
+    EXPECT_EQ(d.started[0], (std::vector<std::string>{"audacity", "--quiet", hvcommon::ToFsPath(target)}));
+    std::ifstream in(hvcommon::ToFsPath(target), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), seed);
+    // A name no file may have is refused before anything is made or started.
+    d.started.clear();
+    hvtesting::ScriptedDialogs dialogs({DialogAnswer::Button(hvcommon::vbOK)});
+    designer::RecordSoundFile(play, d.folder.Path("Scripts\\a*b.wav"));
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_EQ(dialogs.Asked()[0].prompt, "Invalid Filename");
+    EXPECT_TRUE(d.started.empty());
+}
+
+// The seed of a new recording is made with the build: 8 kHz, 16-bit, mono.
+TEST(DesignerModuleDialogFrame, TheBuildShipsTheSeedOfANewRecording) {
+    std::ifstream in(std::string(HV_BIN_DIR_PATH) + "/system/8pcm16m.wav", std::ios::binary);
+    ASSERT_TRUE(in) << "system/8pcm16m.wav is not in the program folder";
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GE(bytes.size(), 44u);
+    auto u16 = [&](std::size_t at) {
+        return static_cast<unsigned>(static_cast<unsigned char>(bytes[at])) |
+            static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 1])) << 8;
+    };
+    auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+    EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+    EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(u16(20), 1u); // PCM
+    EXPECT_EQ(u16(22), 1u); // mono
+    EXPECT_EQ(u32(24), 8000u);
+    EXPECT_EQ(u16(34), 16u);
+    EXPECT_EQ(bytes.substr(36, 4), "data");
+    EXPECT_EQ(u32(40), bytes.size() - 44);
+    EXPECT_GT(u32(40), 0u);
 }
 
 TEST(DesignerRecordDialog, FileAndBeep) {

@@ -61,6 +61,12 @@ namespace designer {
 void RenameModuleTitle(hvcommon::DesignerScriptStore& store, const std::string& oldTitle, const std::string& newTitle,
                        std::int16_t moduleIdx, std::int16_t hvsIdx);
 
+// The seconds of a timeout path command as typed (a number, a result
+// variable, blanks and all, as the engine reads them): only the braces and
+// line breaks that would end the path line early are taken out; an empty
+// answer is "0".
+std::string TimeoutSecondsText(const std::string& typed);
+
 // The check of a numeric text box: a text holding "RV" is kept as it is;
 // otherwise the 16-bit number of the trimmed text, held to min..max; a text
 // that is no 16-bit number gives the minimum. The result as text.

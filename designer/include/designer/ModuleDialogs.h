@@ -152,7 +152,15 @@ private:
     QWidget* pathsPage_ = nullptr;
 };
 
-// The frame's sound buttons (a box's text: the file).
+// The full path of the first of the programs found on PATH (an executable
+// file); "" when none is.
+std::string FirstProgramOnPath(const std::vector<std::string>& names);
+
+// The frame's sound buttons (a box's text: the file). The preview plays with
+// the first of paplay and aplay that is installed; a name that no file may
+// have is refused ("Invalid Filename"); a new recording is first made from
+// the program folder's system/8pcm16m.wav, and when that copy fails the
+// editor is not started.
 void cmdSoundFileSelect_Click(ModuleDialog* dlg, QLineEdit* box);
 void cmdPlayStart_Click(ModuleDialog* dlg, const std::string& file);
 void cmdPlayStop_Click(ModuleDialog* dlg);

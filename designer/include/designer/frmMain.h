@@ -108,6 +108,9 @@ public:
     // How programs are started (tests may record instead): argv, the result
     // is the process id or 0.
     std::function<int(const std::vector<std::string>&)> startProgram;
+    // How a program is looked for (tests may answer instead): the path of the
+    // first of the names that is installed, "" for none.
+    std::function<std::string(const std::vector<std::string>&)> findProgram;
     // How help is shown (context number).
     std::function<void(int)> showHelp;
 
