@@ -20,10 +20,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -733,6 +736,125 @@ TEST(DesignerPalette, EveryButtonHasANameAndALabelOfItsOwn) {
     EXPECT_NE(designer::ModuleTypeLabel("Phone Message"), designer::ModuleTypeLabel("Pager Message"));
     // A type of no table row gets the initials of its words.
     EXPECT_EQ(designer::ModuleTypeLabel("knock knock door"), "KKD");
+}
+
+// The Window menu names each open document, "&" + number + blank + caption,
+// nine at most, numbered without gaps; an item brings its document forward.
+TEST(DesignerWindows, TheWindowListNamesTheOpenDocumentsAndBringsOneForward) {
+    Designer d;
+    d.main->show();
+    const std::string a = d.Write("Scripts\\Alpha.hvs", kTwo), b = d.Write("Scripts\\Beta.hvs", kTwo),
+                      c = d.Write("Scripts\\Gamma.hvs", kTwo);
+    for (const std::string& path : {a, b, c}) ASSERT_GT(d.main->OpenScriptDocument(path), 0);
+    auto items = [&] {
+        std::vector<std::string> shown;
+        for (QAction* item : d.main->mnuWindList)
+            if (item->isVisible()) shown.push_back(item->text().toStdString());
+        return shown;
+    };
+    EXPECT_EQ(items(), (std::vector<std::string>{"&1 " + a, "&2 " + b, "&3 " + c}));
+    // The first item brings Alpha forward.
+    d.main->mnuWindList[0]->trigger();
+    ASSERT_NE(d.Doc(), nullptr);
+    EXPECT_EQ(d.Doc()->Caption(), a);
+    // Beta closed: Gamma moves up to the second item.
+    d.main->mnuWindList[1]->trigger();
+    EXPECT_EQ(d.Doc()->Caption(), b);
+    d.main->CloseScriptDocument();
+    EXPECT_EQ(items(), (std::vector<std::string>{"&1 " + a, "&2 " + c}));
+    // Eleven documents, listed by slot: the first new one took Beta's slot;
+    // the nine of the first slots are listed.
+    for (int n = 0; n < 9; ++n) d.main->OpenScriptDocument("");
+    const std::vector<std::string> shown = items();
+    ASSERT_EQ(shown.size(), 9u);
+    EXPECT_EQ(shown[0], "&1 " + a);
+    EXPECT_EQ(shown[1], "&2 " + d.main->AppTitle + " Script 2");
+    EXPECT_EQ(shown[2], "&3 " + c);
+    EXPECT_EQ(shown[8], "&9 " + d.main->AppTitle + " Script 9");
+    d.main->hide();
+}
+
+// Find Module: every title of the current script, sorted (a title given twice
+// shows twice); Go To brings the first module of that title, in the order of
+// the script, to the window's top-left corner, and closes the list.
+TEST(DesignerFind, TheTitlesSortedAndGoToTheFirstOfATitle) {
+    Designer d;
+    const std::string text = "Version=5.0\r\nStartModule=Zed\r\n\r\n[Zed]\r\nType=Play\r\nPosition=10,10\r\n\r\n"
+                             "[Alpha]\r\nType=Play\r\nPosition=700,900\r\n\r\n[Alpha]\r\nType=Play\r\n"
+                             "Position=50,60\r\n\r\n[mid]\r\nType=Play\r\nPosition=300,40\r\n";
+    d.main->OpenScriptDocument(d.Write("Scripts\\Find.hvs", text));
+    auto* doc = d.Doc();
+    designer::frmFindModule find(d.main.get());
+    EXPECT_EQ(find.windowTitle().toStdString(), "Find Module");
+    std::vector<std::string> titles;
+    for (int i = 0; i < find.listAllModulesInScript->count(); ++i)
+        titles.push_back(find.listAllModulesInScript->item(i)->text().toStdString());
+    EXPECT_EQ(titles, (std::vector<std::string>{"Alpha", "Alpha", "Zed", "mid"}));
+    find.listAllModulesInScript->setCurrentRow(1);
+    find.cmdGoTo_Click();
+    EXPECT_EQ(doc->scroll->horizontalScrollBar()->value(), 700);
+    EXPECT_EQ(doc->scroll->verticalScrollBar()->value(), 900);
+    EXPECT_EQ(find.result(), QDialog::Accepted);
+    // A title that no longer names a module only closes the list.
+    designer::frmFindModule again(d.main.get());
+    again.listAllModulesInScript->setCurrentRow(3);
+    d.main->store.Hvm(doc->ModuleOfBox(4)).Title = "renamed";
+    again.cmdGoTo_Click();
+    EXPECT_EQ(doc->scroll->horizontalScrollBar()->value(), 700);
+    EXPECT_EQ(again.result(), QDialog::Accepted);
+}
+
+// Print: a picture of the document into the file chosen; a cancelled choice
+// writes nothing; without a document nothing is asked.
+TEST(DesignerPrint, ThePictureOfTheDocumentGoesToTheChosenFile) {
+    Designer d;
+    d.main->OpenScriptDocument(d.Write("Scripts\\Two.hvs", kTwo));
+    const std::string pdf = d.folder.Path("out.pdf");
+    {
+        hvtesting::ScriptedDialogs dialogs({DialogAnswer::Text(pdf)});
+        d.main->PrintCurrentDocument();
+        ASSERT_EQ(dialogs.Asked().size(), 1u);
+        EXPECT_EQ(dialogs.Asked()[0].title, "Print");
+    }
+    const std::string bytes = ReadBytes(pdf);
+    EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+    EXPECT_GT(bytes.size(), 1000u) << "the page holds the picture";
+    {
+        hvtesting::ScriptedDialogs dialogs({DialogAnswer::Cancel()});
+        d.main->PrintCurrentDocument();
+        EXPECT_EQ(dialogs.Asked().size(), 1u);
+    }
+    d.main->CloseScriptDocument();
+    hvtesting::ScriptedDialogs none(std::vector<DialogAnswer>{});
+    d.main->PrintCurrentDocument();
+    EXPECT_TRUE(none.Asked().empty());
+}
+
+// The call log: the viewer with the script's path; a viewer that cannot be
+// started says so; without a document nothing happens.
+TEST(DesignerPrograms, TheCallLogOfTheCurrentScript) {
+    Designer d;
+    const std::string path = d.Write("Scripts\\With blank.hvs", kTwo);
+    d.main->OpenScriptDocument(path);
+    d.main->OpenCallLog();
+    ASSERT_EQ(d.started.size(), 1u);
+    EXPECT_EQ(d.started[0], (std::vector<std::string>{d.main->ProgramPath("HvLv"), path}));
+    d.main->startProgram = [](const std::vector<std::string>&) { return 0; };
+    {
+        hvtesting::ScriptedDialogs dialogs({DialogAnswer::Button(hvcommon::vbOK)});
+        d.main->OpenCallLog();
+        ASSERT_EQ(dialogs.Asked().size(), 1u);
+        EXPECT_EQ(dialogs.Asked()[0].prompt, d.main->ProgramPath("HvLv") + "\r\nCould not be found.");
+    }
+    int calls = 0;
+    d.main->startProgram = [&calls](const std::vector<std::string>&) { return ++calls; };
+    // A new script never saved: the viewer starts without a path.
+    d.main->OpenScriptDocument("");
+    d.main->OpenCallLog();
+    EXPECT_EQ(calls, 1);
+    while (d.Doc()) d.main->CloseScriptDocument();
+    d.main->OpenCallLog();
+    EXPECT_EQ(calls, 1);
 }
 
 } // namespace
