@@ -3,7 +3,9 @@
 // tabs, Apply / OK / Cancel / Help, the question on unsaved changes, the
 // rename that reaches the whole script), the path editor embedded in their
 // last tab, and the dialog of each module type. Every handler is public, so
-// that tests drive a dialog as a user does.
+// that tests drive a dialog as a user does. The frame and the factory are in
+// ModuleDialogs.cpp, the path editor in PathEditor.cpp, the sound buttons in
+// SoundButtons.cpp and each type's dialog in dialogs/<its class>.cpp.
 #include <QDialog>
 #include <QWidget>
 
