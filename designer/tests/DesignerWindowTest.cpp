@@ -795,6 +795,27 @@ TEST(DesignerFind, TheTitlesSortedAndGoToTheFirstOfATitle) {
     EXPECT_EQ(doc->scroll->horizontalScrollBar()->value(), 700);
     EXPECT_EQ(doc->scroll->verticalScrollBar()->value(), 900);
     EXPECT_EQ(find.result(), QDialog::Accepted);
+    // A chain longer than 1000 modules lists its first 1000.
+    {
+        auto& store = d.main->store;
+        auto& script = store.Hvs(doc->iAssociatedHvs);
+        std::int16_t last = script.iLastHvm;
+        const std::int16_t end = store.Hvm(last).iNextHvm;
+        for (int n = 0; n < 1000; ++n) {
+            const std::int16_t m = store.MemStructHvm_Get();
+            ASSERT_GT(m, 0);
+            store.Hvm(m).Title = "Extra " + std::to_string(n);
+            store.Hvm(m).iOwnerHvsIdx = doc->iAssociatedHvs;
+            store.Hvm(m).iNextHvm = end;
+            store.Hvm(last).iNextHvm = m;
+            last = m;
+        }
+        designer::frmFindModule many(d.main.get());
+        EXPECT_EQ(many.listAllModulesInScript->count(), 1000);
+        EXPECT_EQ(many.listAllModulesInScript->findItems("Extra 995", Qt::MatchExactly).size(), 1);
+        EXPECT_TRUE(many.listAllModulesInScript->findItems("Extra 996", Qt::MatchExactly).isEmpty());
+        store.Hvm(script.iLastHvm).iNextHvm = end;
+    }
     // A title that no longer names a module only closes the list.
     designer::frmFindModule again(d.main.get());
     again.listAllModulesInScript->setCurrentRow(3);
