@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "MainWindowFixture.h"
+#include "line/LineCall.h"
 #include "mainwindow/frmCidPopup.h"
 #include <engine/zkTel1Events.h>
 #include <hvcommon/HvPaths.h>
