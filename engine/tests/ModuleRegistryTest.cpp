@@ -130,7 +130,7 @@ TEST(ModuleRegistryRules, EveryTypeNameOfTheScriptsHasAnEntry) {
 
 TEST(ModuleRegistryRules, TheTableNamesEveryTypeTheEngineRunsAndNoOther) {
     ModuleRegistry r;
-    RegisterBuiltInModules(r);
+    RegisterEngineCallFlow(r);
     for (const hvcommon::ModuleTypeInfo& t : hvcommon::ModuleTypes()) {
         const ModuleType* found = r.FindType(t.name);
         EXPECT_EQ(found != nullptr, t.engineRuns) << t.name;
