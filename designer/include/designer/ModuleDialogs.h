@@ -453,8 +453,8 @@ protected:
     void StoreFields() override {}
 };
 
-// The dialog of a module (its type's dialog, or nullptr when that dialog is
-// not built yet).
+// The dialog of a module: its type's dialog, or nullptr for a type whose row
+// of the module-type table names none (TTS) and for an unknown type.
 ModuleDialog* CreateModuleDialog(frmMain* main, frmDocument* doc, std::int16_t moduleIdx, std::int16_t boxIdx);
 
 } // namespace designer
