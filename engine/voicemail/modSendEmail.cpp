@@ -115,7 +115,7 @@ void LsEmail(LineContext& c, const LineEvent& ev) {
 } // namespace
 
 ModuleType SendEmailModuleType() {
-    return {.name = "Send Email",
+    return {.name = hvcommon::ModuleTypeName(hvcommon::ModuleKind::SendEmail),
             .frame = ModuleFrame::Immediate,
             .start = StartModule_SendEmail,
             .states = {{st::EMAIL, LsEmail}}};
