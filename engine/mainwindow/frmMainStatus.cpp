@@ -214,6 +214,8 @@ void frmMainStatus::BuildControls() {
         auto* button = new QPushButton(client_);
         button->setGeometry(Twips(b.left, 120, 720, 735));
         button->setToolTip(b.tip);
+        // The picture is all the button shows: its tool-tip's words name it.
+        button->setAccessibleName(b.tip);
         button->setIcon(style()->standardIcon(b.icon));
         button->setIconSize(QSize(28, 28));
         const auto index = static_cast<std::int16_t>(b.index);
@@ -231,6 +233,8 @@ void frmMainStatus::BuildControls() {
     gridView->setSelectionBehavior(QAbstractItemView::SelectRows);
     gridView->setSelectionMode(QAbstractItemView::SingleSelection);
     gridView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // One Tab stop: the arrow keys walk the grid, Tab goes on to the frame.
+    gridView->setTabKeyNavigation(false);
     gridView->verticalHeader()->setVisible(false);
     gridView->verticalHeader()->setDefaultSectionSize(kGridCellHeight / kTwipsPerPixel + 2);
     gridView->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -270,6 +274,10 @@ void frmMainStatus::BuildControls() {
     QObject::connect(cmbCidPopupOption, qOverload<int>(&QComboBox::activated),
                      [this](int) { cmbCidPopupOption_Click(); });
     QObject::connect(chkDialoutOK, &QCheckBox::clicked, [this](bool) { chkDialoutOK_Click(); });
+    // Tab goes from the last button to the grid, then through the frame from
+    // top to bottom.
+    QWidget* chain[] = {btnTop[4], gridView, txtScriptFname, cmbRingsBeforeAnswer, cmbCidPopupOption, chkDialoutOK};
+    for (size_t i = 1; i < std::size(chain); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
     ApplyGeometry();
 }
 
@@ -280,9 +288,11 @@ void frmMainStatus::ApplyGeometry() {
     frameConfig->setTitle(QString::fromStdString(frameConfigCaption));
     const int menuHeight = menuBar->sizeHint().height();
     const int width = std::max(1, Width / kTwipsPerPixel);
-    // The window's height in twips holds the caption and the menu bar (about 760 twips
-    // beyond the grid); the client gets the rest.
-    const int clientHeight = std::max(1, (Height - 760 + 200) / kTwipsPerPixel);
+    // The window's height in twips holds the caption, the menu bar and the
+    // borders (760 twips); the client gets the rest and a margin of 100 twips
+    // below the grid. With the frame cut off the client thus ends exactly
+    // where the frame begins, 100 twips below the grid.
+    const int clientHeight = std::max(1, (Height - 760 + 100) / kTwipsPerPixel);
     menuBar->setGeometry(0, 0, width, menuHeight);
     client_->setGeometry(0, menuHeight, width, clientHeight);
     move(Left / kTwipsPerPixel, Top / kTwipsPerPixel);
