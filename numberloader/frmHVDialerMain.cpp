@@ -27,8 +27,9 @@
 #include <filesystem>
 #include <fstream>
 
+// The version shown comes from the build (HV_VERSION_TEXT, major.minor.revision).
 #ifndef HV_VERSION_TEXT
-#define HV_VERSION_TEXT "0.0.0"
+#error "HV_VERSION_TEXT is not defined for this program"
 #endif
 
 using numberloader::TrimBlanks;

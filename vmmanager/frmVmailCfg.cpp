@@ -30,8 +30,9 @@
 #include <fstream>
 #include <sstream>
 
+// The version shown comes from the build (HV_VERSION_TEXT, major.minor.revision).
 #ifndef HV_VERSION_TEXT
-#define HV_VERSION_TEXT "0.0.0"
+#error "HV_VERSION_TEXT is not defined for this program"
 #endif
 
 namespace vmmgr {
@@ -155,7 +156,11 @@ QTableWidgetItem* Cell(const std::string& text) {
 } // namespace
 
 frmVmailCfg::frmVmailCfg(VmServices services, QWidget* parent) : QWidget(parent), services_(std::move(services)) {
-    if (!services_.playSound) services_.playSound = [](const std::string&) { return false; };
+    if (!services_.playSound)
+        services_.playSound = [](const std::string&, const std::string&, std::string* e) {
+            if (e) *e = "No sound player was given.";
+            return false;
+        };
     if (!services_.startEditor)
         services_.startEditor = [](const std::vector<std::string>&, std::string* e) {
             if (e) *e = "no editor";
@@ -639,7 +644,9 @@ void frmVmailCfg::Form_Load() {
 void frmVmailCfg::LoadIniSettings_General() {
     settings.SetIniPath();
     recEditor = settings.GetIniString("PlayRecordConfig", "RecEditor");
+    recEditorNamed_ = !recEditor.empty();
     if (recEditor.empty()) recEditor = "SNDREC32.EXE ";
+    soundPlayer = settings.GetIniString("PlayRecordConfig", "Player");
     // A value that is not a 16-bit whole number keeps the built-in default.
     auto limit = [&](const char* key, std::int32_t def) {
         const std::string text = settings.GetIniString("Voicemail", key);
@@ -1014,7 +1021,13 @@ void frmVmailCfg::txtNewVmb_LostFocus(int index) {
 
 void frmVmailCfg::cmdVmbModify_Click() {
     const std::int32_t idx = boxes.VmbFind(sSelectedVmbId);
-    if (idx <= 0 || sSelectedVmbId.empty()) return;
+    if (idx <= 0 || sSelectedVmbId.empty()) {
+        // An empty box list, or a box deleted since it was selected.
+        hvcommon::MsgBox("Select a mailbox in the list to modify it.\r\n"
+                         "A new mailbox is added on the \"Change \" page.",
+                         vbOKOnly, kTitle);
+        return;
+    }
     const hvcommon::VmbRecord& b = boxes.VmbLoadArray[static_cast<std::size_t>(idx)];
     // The page's own focus-loss saves must not store into the box it held
     // before while its fields are filled.
@@ -1324,12 +1337,25 @@ void frmVmailCfg::cmdPlayMsg_Click() {
     const std::string file = row >= 1 ? MsgCell(row, 4) : std::string();
     const std::string path = SavePath(file);
     if (!file.empty() && IsFile(path))
-        services_.playSound(path);
+        PlaySoundFile(path);
     else
         hvcommon::MsgBox("Message could not be found " + file, vbOKOnly);
 }
 
-void frmVmailCfg::cmdStopPlay_Click(int) { services_.playSound(AppPath("system\\pcm8kHz16m.wav")); }
+void frmVmailCfg::PlaySoundFile(const std::string& path) {
+    std::string error;
+    if (services_.playSound(soundPlayer, path, &error)) return;
+    hvcommon::MsgBox("Could not play " + path + "\r\n" + error +
+                         "\r\nPlease edit HV.INI section: [PlayRecordConfig] entry: Player",
+                     vbOKOnly, kTitle);
+}
+
+// Stopping plays a short silence over what plays; without a player nothing
+// plays, so there is nothing to say.
+void frmVmailCfg::cmdStopPlay_Click(int) {
+    std::string error;
+    (void)services_.playSound(soundPlayer, AppPath("system\\pcm8kHz16m.wav"), &error);
+}
 
 void frmVmailCfg::cmdDeleteMsg_Click() {
     const int current = gridMsgList.currentRow() + 1;
@@ -1379,7 +1405,7 @@ void frmVmailCfg::cmdPlayName_Click() { PlayGreeting(sSelectedVmbId + "_name.wav
 void frmVmailCfg::PlayGreeting(const std::string& fileName) {
     const std::string path = WelcPath(fileName);
     if (!sSelectedVmbId.empty() && IsFile(path))
-        services_.playSound(path);
+        PlaySoundFile(path);
     else
         hvcommon::MsgBox("No welcome message recorded for mailbox " + sSelectedVmbId, vbOKOnly);
 }
@@ -1418,10 +1444,15 @@ void frmVmailCfg::SeedWavAndEdit(const std::string& wavToEdit) {
         argv.push_back(wavToEdit);
         pid = services_.startEditor(argv, &error);
     }
-    if (pid <= 0)
-        hvcommon::MsgBox("Could not find " + recEditor +
-                             "\r\nPlease edit HV.INI section: [PlayRecordConfig] entry: RecEditor",
-                         vbOKOnly);
+    if (pid <= 0) {
+        std::string text =
+            "Could not find " + recEditor + "\r\nPlease edit HV.INI section: [PlayRecordConfig] entry: RecEditor";
+        // Without the entry the editor is the built-in name, which is not a
+        // program of this system.
+        if (!recEditorNamed_)
+            text += "\r\nNo recording editor is named there yet: name a sound recording program installed here.";
+        hvcommon::MsgBox(text, vbOKOnly);
+    }
 }
 
 MessageStats frmVmailCfg::GetMessageStats() {

@@ -51,8 +51,9 @@
 #include <vbrt/Strings.h>
 #include <zktel/DzkTel.h>
 
+// The version shown comes from the build (HV_VERSION_TEXT, major.minor.revision).
 #ifndef HV_VERSION_TEXT
-#define HV_VERSION_TEXT "0.0.0"
+#error "HV_VERSION_TEXT is not defined for this program"
 #endif
 
 namespace engine {

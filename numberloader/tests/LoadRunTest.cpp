@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -389,7 +390,9 @@ TEST_F(LoadRun, TheWindowsControlsAreReachableByKeyboardAndNamedByTheirLabels) {
     EXPECT_EQ(frm->cmdStart->text().toStdString(), "&Load Numbers");
     EXPECT_EQ(frm->SSTab1->count(), 6);
     EXPECT_EQ(frm->SSTab1->tabText(5).toStdString(), "Options && RV");
-    EXPECT_EQ(frm->windowTitle().toStdString().rfind("Telephone Numbers Loader v", 0), 0u);
+    EXPECT_TRUE(std::regex_match(frm->windowTitle().toStdString(),
+                                 std::regex(R"(Telephone Numbers Loader v\d+\.\d+\.\d+)")))
+        << frm->windowTitle().toStdString();
     int buddies = 0;
     for (QLabel* l : frm->findChildren<QLabel*>())
         if (l->buddy() == frm->txtPhonePrefix || l->buddy() == frm->txtDncListFile) ++buddies;
