@@ -99,6 +99,11 @@ const char* const kCounterNames[frmHVDialerMain::kCounters] = {
 
 bool IsLoaded(int c) { return c % 3 == 0; }
 
+// The accessible names of the five "Select" buttons, by cmdSelect index.
+const char* const kSelectNames[5] = {"Select script or message for a person", "Select voice modem prompt",
+                                     "Select answering machine message", "Select phone number file",
+                                     "Select Do Not Call List file"};
+
 } // namespace
 
 struct frmHVDialerMain::RunValues {
@@ -126,6 +131,8 @@ void frmHVDialerMain::BuildControls() {
         edit = new QLineEdit(this);
         l->setBuddy(edit);
         cmdSelect[static_cast<std::size_t>(select)] = new QPushButton(QStringLiteral("Select"), this);
+        // Five buttons read "Select": each is named by what it fills.
+        cmdSelect[static_cast<std::size_t>(select)]->setAccessibleName(kSelectNames[select]);
         boxes->addWidget(l, row * 2, 0, 1, 2);
         boxes->addWidget(edit, row * 2 + 1, 0);
         boxes->addWidget(cmdSelect[static_cast<std::size_t>(select)], row * 2 + 1, 1);
@@ -145,6 +152,7 @@ void frmHVDialerMain::BuildControls() {
         txtPhoneNumberFile = new QLineEdit(page);
         l1->setBuddy(txtPhoneNumberFile);
         cmdSelect[3] = new QPushButton(QStringLiteral("Select"), page);
+        cmdSelect[3]->setAccessibleName(kSelectNames[3]);
         auto* l2 = new QLabel(QStringLiteral("Phone numbers :"), page);
         txtPhoneList = new QPlainTextEdit(page);
         txtPhoneList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -237,6 +245,7 @@ void frmHVDialerMain::BuildControls() {
         txtDncListFile = new QLineEdit(page);
         l->setBuddy(txtDncListFile);
         cmdSelect[4] = new QPushButton(QStringLiteral("Select"), page);
+        cmdSelect[4]->setAccessibleName(kSelectNames[4]);
         g->addWidget(l, 0, 0, 1, 2);
         g->addWidget(txtDncListFile, 1, 0);
         g->addWidget(cmdSelect[4], 1, 1);
@@ -494,6 +503,11 @@ void frmHVDialerMain::ShowStatus(const std::string& title, const std::string& st
     hvcommon::DoEvents();
 }
 
+void frmHVDialerMain::ShowStopped(const std::string& why) {
+    ShowStatus("Stopped: " + why, "queued:" + std::to_string(QueuedTotal()),
+               "rejected:" + std::to_string(RejectedTotal()));
+}
+
 void frmHVDialerMain::Trace(int level, const std::string& text) {
     log_.TraceLog(static_cast<std::int32_t>(level), 0, text);
 }
@@ -617,6 +631,13 @@ void frmHVDialerMain::cmdStart_Click() {
     SetHvIni_HVDialerSettings();
     if (!RunChecks()) return;
     if (!ReadRunValues()) return;
+    // A run counts from nothing, also one that stops before its first number.
+    strRejectedNumbers.clear();
+    dialList_.Clear();
+    lNumberCount.fill(0);
+    pending_.fill(0);
+    batchRows_ = 0;
+    lastRejectedFile_.clear();
 
     const std::string queuePath = hvcommon::DialQueue::DefaultPath();
     if (auto opened = queue_.Open(queuePath); !opened) {
@@ -625,6 +646,7 @@ void frmHVDialerMain::cmdStart_Click() {
         else
             log_.TraceLogError(0, "DialList_Open OpenDatabase [" + opened.error() + "]");
         hvcommon::MsgBox("Error loading numbers to dial\r\nCould not open OutDialQue.mdb", hvcommon::vbOKOnly, "");
+        ShowStopped("queue not opened");
         return;
     }
     if (!queue_.ReplacedLayoutBackup().empty())
@@ -641,29 +663,26 @@ void frmHVDialerMain::cmdStart_Click() {
         queue_.Close();
         hvcommon::MsgBox("Do Not Call List file not found:\r\n" + dncName + "\r\nNo numbers will be loaded.",
                          hvcommon::vbOKOnly, "");
+        ShowStopped("no Do Not Call List");
         return;
     }
     const numberloader::Hooks hooks = MakeHooks();
     const std::int32_t dncCount = dnc_.Load(dncPath, hooks);
     if (dncCount < 0) {
         queue_.Close();
+        ShowStopped("Do Not Call List refused");
         return;
     }
     ShowStatus("Do Not Call List", "Load Finished", std::to_string(dncCount));
 
-    strRejectedNumbers.clear();
-    dialList_.Clear();
-    lNumberCount.fill(0);
-    pending_.fill(0);
-    batchRows_ = 0;
-    lastRejectedFile_.clear();
-
     const std::string fileName = TrimBlanks(Text(txtPhoneNumberFile));
     txtPhoneNumberFile->setText(Q(fileName));
+    bool numberFileMissing = false;
     if (!fileName.empty()) {
         const std::string filePath = FsPathOf(fileName);
         if (!fs::is_regular_file(filePath, ec)) {
             (void)CommitPending();
+            numberFileMissing = true;
             hvcommon::MsgBox("File not found:\r\n" + fileName, hvcommon::vbOKOnly, "");
         } else {
             dialList_.ReadFile(filePath, hooks);
@@ -700,7 +719,13 @@ void frmHVDialerMain::cmdStart_Click() {
     Trace(2, "db    database closed");
 
     if (RejectedTotal() > 0) WriteRejectedFile();
-    ShowStatus("Finished", "queued:" + std::to_string(QueuedTotal()), "rejected:" + std::to_string(RejectedTotal()));
+    // The text box is loaded without the number file, but the run did not
+    // load what it was asked to: it does not end as finished.
+    if (numberFileMissing)
+        ShowStopped("file not found");
+    else
+        ShowStatus("Finished", "queued:" + std::to_string(QueuedTotal()),
+                   "rejected:" + std::to_string(RejectedTotal()));
     for (int c = 0; c < kCounters; ++c)
         Trace(2,
               std::string(c < 6 ? "info  file  : " : "info  text  : ") +

@@ -137,6 +137,9 @@ private:
     bool CommitPending();
     void WriteRejectedFile();
     void Trace(int level, const std::string& text);
+    // The status of a run that ended before it loaded all it was asked to:
+    // "Stopped: " and why, with what it queued and rejected so far.
+    void ShowStopped(const std::string& why);
     numberloader::Hooks MakeHooks();
     std::mt19937_64 ShuffleGenerator();
 
