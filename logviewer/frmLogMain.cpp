@@ -225,7 +225,11 @@ void frmLogMain::mnuFile_Click(int index) {
     }
     case 2: {
         QTreeWidgetItem* item = lvRv_->currentItem();
-        if (!item) return;
+        if (!item) {
+            hvcommon::MsgBox("Select the row of a sound file (.wav) among the variables first.", hvcommon::vbOKOnly,
+                             kCaption);
+            return;
+        }
         std::string file;
         for (int i = lvRv_->indexOfTopLevelItem(item); i >= 0 && i < lvRv_->topLevelItemCount(); ++i) {
             const std::string value = Trim(lvRv_->topLevelItem(i)->text(1).toStdString());
@@ -234,7 +238,11 @@ void frmLogMain::mnuFile_Click(int index) {
                 break;
             }
         }
-        if (file.empty()) return;
+        if (file.empty()) {
+            hvcommon::MsgBox("No sound file (.wav) among the variables from the selected row down.",
+                             hvcommon::vbOKOnly, kCaption);
+            return;
+        }
         std::string editor = Trim(settings_.GetIniString("PlayRecordConfig", "RecEditor"));
         if (editor.empty()) editor = "SNDREC32.EXE";
         // The editor's own command line, then the switch and the file as
@@ -243,8 +251,13 @@ void frmLogMain::mnuFile_Click(int index) {
         argv.push_back("/play");
         argv.push_back(hvcommon::ToFsPath(file));
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        if (startProgram) startProgram(argv); // a failure to start is passed over
+        const int pid = startProgram ? startProgram(argv) : 0;
         QApplication::restoreOverrideCursor();
+        // An editor that is not there would leave the menu doing nothing.
+        if (pid <= 0)
+            hvcommon::MsgBox("Could not find " + editor +
+                                 "\r\nPlease edit HV.INI section: [PlayRecordConfig] entry: RecEditor",
+                             hvcommon::vbOKOnly, kCaption);
         break;
     }
     case 4: close(); break;
