@@ -3,6 +3,7 @@
 #include <hvcommon/CRegistry.h>
 #include <hvcommon/HvDialogs.h>
 #include <hvcommon/HvPaths.h>
+#include <hvcommon/WindowPlace.h>
 
 #include <hvwin/Process.h>
 
@@ -26,9 +27,10 @@ namespace logviewer {
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
+using hvcommon::kTwipsPerPixel;
 constexpr const char* kCaption = "Halvern Log Viewer";
-constexpr const char* kScreenPosKey = "Software\\Osterby\\Halvern\\ScreenPos";
+// The window's stored place: 6500 twips square at first, never under 2000.
+const hvcommon::WindowPlaceKeys kWindowPlace{"LvLeft", "LvTop", "LvWidth", "LvHeight", 6500, 2000};
 
 int Px(double twips) { return static_cast<int>(twips / kTwipsPerPixel); }
 
@@ -136,26 +138,9 @@ QAction* frmLogMain::MenuAction(int index) const {
 }
 
 void frmLogMain::Form_Load(const std::string& commandLine) {
-    try {
-        hvcommon::CRegistry reg(true);
-        std::string key = kScreenPosKey;
-        bool create = true;
-        reg.OpenKey(hvwin::RegRoot::CurrentUser, key, create);
-        auto edge = [&](const char* name) {
-            const std::int32_t v = hvcommon::modSettings::GetRegValueWithDefault(reg, name, 1000);
-            return v < 0 || v > 30000 ? 0 : v;
-        };
-        auto size = [&](const char* name) {
-            return std::max<std::int32_t>(2000, hvcommon::modSettings::GetRegValueWithDefault(reg, name, 6500));
-        };
-        const int left = edge("LvLeft"), top = edge("LvTop");
-        const int width = size("LvWidth"), height = size("LvHeight");
-        move(Px(left), Px(top));
-        resize(std::max(Px(width), minimumWidth()), Px(height));
-        reg.CloseKey();
-    } catch (const hvcommon::CRegistryError&) {
-        // A registry that cannot be opened leaves the window where Qt puts it.
-    }
+    // A registry that cannot be opened leaves the window where Qt puts it;
+    // the window's minimum width holds against a narrower stored width.
+    (void)hvcommon::RestoreWindowPlace(*this, kWindowPlace);
     settings_.SetIniPath();
     LoadNewLog(commandLine);
 }
@@ -163,17 +148,7 @@ void frmLogMain::Form_Load(const std::string& commandLine) {
 void frmLogMain::Form_Unload() {
     if (unloaded_) return;
     unloaded_ = true;
-    try {
-        hvcommon::CRegistry reg(true);
-        std::string key = kScreenPosKey;
-        bool create = true;
-        reg.OpenKey(hvwin::RegRoot::CurrentUser, key, create);
-        reg.WriteValue("LvLeft", std::to_string(x() * kTwipsPerPixel));
-        reg.WriteValue("LvTop", std::to_string(y() * kTwipsPerPixel));
-        reg.WriteValue("LvWidth", std::to_string(width() * kTwipsPerPixel));
-        reg.WriteValue("LvHeight", std::to_string(height() * kTwipsPerPixel));
-        reg.CloseKey();
-    } catch (const hvcommon::CRegistryError&) {}
+    (void)hvcommon::StoreWindowPlace(*this, kWindowPlace);
 }
 
 void frmLogMain::closeEvent(QCloseEvent* event) {
@@ -239,8 +214,8 @@ void frmLogMain::mnuFile_Click(int index) {
             }
         }
         if (file.empty()) {
-            hvcommon::MsgBox("No sound file (.wav) among the variables from the selected row down.",
-                             hvcommon::vbOKOnly, kCaption);
+            hvcommon::MsgBox("No sound file (.wav) among the variables from the selected row down.", hvcommon::vbOKOnly,
+                             kCaption);
             return;
         }
         std::string editor = Trim(settings_.GetIniString("PlayRecordConfig", "RecEditor"));

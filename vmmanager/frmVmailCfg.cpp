@@ -18,6 +18,7 @@
 #include <hvcommon/Prompts.h>
 #include <hvcommon/TraceWindow.h>
 #include <hvcommon/VmTagText.h>
+#include <hvcommon/WindowPlace.h>
 #include <hvcommon/frmDebug.h>
 #include <hvwin/Process.h>
 #include <vbrt/Convert.h>
@@ -67,7 +68,10 @@ constexpr int kMsgStatusNone = 4;
 // 11025 bytes of sound per second, whatever the file's format.
 constexpr double kBytesPerSecond = 11025.0;
 
-int Px(int twips) { return twips / frmVmailCfg::kTwipsPerPixel; }
+int Px(int twips) { return hvcommon::PxFromTwips(twips); }
+
+// The window's stored place: its position only.
+const hvcommon::WindowPlaceKeys kWindowPlace{"VmLeft", "VmTop"};
 
 QString Q(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<int>(s.size())); }
 std::string S(const QString& s) { return s.toLatin1().toStdString(); }
@@ -572,20 +576,11 @@ void frmVmailCfg::SetUpGrids() {
 void frmVmailCfg::Form_Load() {
     // 1-2: the window's place.
     registry_ = std::make_unique<hvcommon::CRegistry>();
-    int left = 1000, top = 1000;
+    hvcommon::WindowPlace place; // without the key the window opens at its default place
     try {
-        std::string key = "Software\\Osterby\\Halvern\\ScreenPos";
-        bool create = true;
-        registry_->OpenKey(hvwin::RegRoot::CurrentUser, key, create);
-        left = hvcommon::modSettings::GetRegValueWithDefault(*registry_, "VmLeft", 1000);
-        top = hvcommon::modSettings::GetRegValueWithDefault(*registry_, "VmTop", 1000);
-        registry_->CloseKey();
-    } catch (const hvcommon::CRegistryError&) {
-        // Without the key the window opens at its default place.
-    }
-    if (left < 0 || left > 30000) left = 0;
-    if (top < 0 || top > 30000) top = 0;
-    move(Px(left), Px(top));
+        place = hvcommon::ReadWindowPlace(*registry_, kWindowPlace);
+    } catch (const hvcommon::CRegistryError&) {}
+    hvcommon::PutAt(*this, place, kWindowPlace);
     // 3-5: trace window, settings path, logging.
     traceWindow_ = hvcommon::TraceWindow::Attach(log);
     settings.SetIniPath();
@@ -764,13 +759,8 @@ void frmVmailCfg::Form_Unload() {
         traceWindow_.reset();
     }
     try {
-        std::string key = "Software\\Osterby\\Halvern\\ScreenPos";
-        bool create = true;
         if (!registry_) registry_ = std::make_unique<hvcommon::CRegistry>();
-        registry_->OpenKey(hvwin::RegRoot::CurrentUser, key, create);
-        registry_->WriteValue("VmLeft", std::to_string(x() * kTwipsPerPixel));
-        registry_->WriteValue("VmTop", std::to_string(y() * kTwipsPerPixel));
-        registry_->CloseKey();
+        hvcommon::WriteWindowPlace(*registry_, kWindowPlace, hvcommon::PlaceOf(*this));
     } catch (const hvcommon::CRegistryError& e) {
         Trace(0, std::string("vm    window position not stored: ") + e.what());
     }

@@ -48,7 +48,6 @@ struct MessageStats {
 
 class frmVmailCfg : public QWidget {
 public:
-    static constexpr int kTwipsPerPixel = 15;
     static constexpr const char* kTitle = "Halvern Voicemail Manager";
 
     explicit frmVmailCfg(VmServices services = VmServices::Platform(), QWidget* parent = nullptr);

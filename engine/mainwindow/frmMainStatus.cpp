@@ -1,8 +1,6 @@
 #include "dispatch/ProcGuard.h"
 #include <engine/frmMainStatus.h>
 
-#include "mainwindow/Twips.h"
-
 #include <QAbstractTableModel>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -41,6 +39,7 @@
 #include <hvcommon/HvEvents.h>
 #include <hvcommon/HvPaths.h>
 #include <hvcommon/HvsLogHooks.h>
+#include <hvcommon/WindowPlace.h>
 #include <hvcommon/frmAbout.h>
 #include <hvcommon/modCommon.h>
 #include <hvdb/Dao.h>
@@ -58,10 +57,15 @@
 
 namespace engine {
 
+using hvcommon::kTwipsPerPixel;
+using hvcommon::RectFromTwips;
+
 namespace {
 
 const char* const kDashes = "      ---------------------------------------------------";
 constexpr int kGridCellHeight = 240; // twips
+// The window's stored place: its position only (its size follows the view).
+const hvcommon::WindowPlaceKeys kWindowPlace{"HvLeft", "HvTop"};
 
 } // namespace
 
@@ -213,7 +217,7 @@ void frmMainStatus::BuildControls() {
     };
     for (const ButtonDef& b : buttons) {
         auto* button = new QPushButton(client_);
-        button->setGeometry(Twips(b.left, 120, 720, 735));
+        button->setGeometry(RectFromTwips(b.left, 120, 720, 735));
         button->setToolTip(b.tip);
         // The picture is all the button shows: its tool-tip's words name it.
         button->setAccessibleName(b.tip);
@@ -260,16 +264,16 @@ void frmMainStatus::BuildControls() {
 
     frameConfig = new QGroupBox(client_);
     txtScriptFname = new QLineEdit(frameConfig);
-    txtScriptFname->setGeometry(Twips(120, 480, 6375, 285));
+    txtScriptFname->setGeometry(RectFromTwips(120, 480, 6375, 285));
     txtScriptFname->setReadOnly(true);
     cmbRingsBeforeAnswer = new QComboBox(frameConfig);
-    cmbRingsBeforeAnswer->setGeometry(Twips(120, 840, 735, 315));
+    cmbRingsBeforeAnswer->setGeometry(RectFromTwips(120, 840, 735, 315));
     lblRingsBeforeAnswer = new QLabel("Rings before answering inbound call", frameConfig);
-    lblRingsBeforeAnswer->setGeometry(Twips(960, 885, 4695, 255));
+    lblRingsBeforeAnswer->setGeometry(RectFromTwips(960, 885, 4695, 255));
     cmbCidPopupOption = new QComboBox(frameConfig);
-    cmbCidPopupOption->setGeometry(Twips(120, 1200, 4335, 315));
+    cmbCidPopupOption->setGeometry(RectFromTwips(120, 1200, 4335, 315));
     chkDialoutOK = new QCheckBox("Allow Halvern to dialout on this line.", frameConfig);
-    chkDialoutOK->setGeometry(Twips(120, 1640, 5295, 255));
+    chkDialoutOK->setGeometry(RectFromTwips(120, 1640, 5295, 255));
     QObject::connect(cmbRingsBeforeAnswer, qOverload<int>(&QComboBox::activated),
                      [this](int) { cmbRingsBeforeAnswer_Click(); });
     QObject::connect(cmbCidPopupOption, qOverload<int>(&QComboBox::activated),
@@ -284,8 +288,9 @@ void frmMainStatus::BuildControls() {
 
 void frmMainStatus::ApplyGeometry() {
     setWindowTitle(QString::fromStdString(Caption));
-    gridView->setGeometry(Twips(gridMainStatus.Left, gridMainStatus.Top, gridMainStatus.Width, gridMainStatus.Height));
-    frameConfig->setGeometry(Twips(120, frameConfigTop, 6615, frameConfigHeight));
+    gridView->setGeometry(
+        RectFromTwips(gridMainStatus.Left, gridMainStatus.Top, gridMainStatus.Width, gridMainStatus.Height));
+    frameConfig->setGeometry(RectFromTwips(120, frameConfigTop, 6615, frameConfigHeight));
     frameConfig->setTitle(QString::fromStdString(frameConfigCaption));
     const int menuHeight = menuBar->sizeHint().height();
     const int width = std::max(1, Width / kTwipsPerPixel);
@@ -346,19 +351,14 @@ void frmMainStatus::CheckSingleInstance() {
 
 void frmMainStatus::InitMainWindowLayout() {
     e_.registry = std::make_unique<hvcommon::CRegistry>();
-    std::int32_t left = 1000, top = 1000;
+    hvcommon::WindowPlace place;
     try {
-        std::string key = "Software\\Osterby\\Halvern\\ScreenPos";
-        bool create = true;
-        e_.registry->OpenKey(hvwin::RegRoot::CurrentUser, key, create);
-        left = hvcommon::modSettings::GetRegValueWithDefault(*e_.registry, "HvLeft", 1000);
-        top = hvcommon::modSettings::GetRegValueWithDefault(*e_.registry, "HvTop", 1000);
-        e_.registry->CloseKey();
+        place = hvcommon::ReadWindowPlace(*e_.registry, kWindowPlace);
     } catch (const std::exception& ex) {
         e_.TraceLogError(0, std::string("InitMainWindowLayout: window position not read, defaults used: ") + ex.what());
     }
-    Left = (left < 0 || left > 30000) ? 0 : left;
-    Top = (top < 0 || top > 30000) ? 0 : top;
+    Left = place.left;
+    Top = place.top;
 
     gridMainStatus.Row = 0;
     gridMainStatus.SetTextMatrix(0, 0, "Line Device");
@@ -646,12 +646,7 @@ void frmMainStatus::Form_QueryUnload(int&, int) {
     });
     RunStep(p, 10, "ScreenPos", [&] {
         if (!e_.registry) e_.registry = std::make_unique<hvcommon::CRegistry>();
-        std::string key = "Software\\Osterby\\Halvern\\ScreenPos";
-        bool create = true;
-        e_.registry->OpenKey(hvwin::RegRoot::CurrentUser, key, create);
-        e_.registry->WriteValue("HvLeft", std::to_string(Left));
-        e_.registry->WriteValue("HvTop", std::to_string(Top));
-        e_.registry->CloseKey();
+        hvcommon::WriteWindowPlace(*e_.registry, kWindowPlace, {Left, Top});
     });
     RunStep(p, 10, "ReleaseRegistry", [&] {
         e_.registry.reset();

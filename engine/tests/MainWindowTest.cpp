@@ -6,7 +6,6 @@
 
 #include <QAbstractItemModel>
 #include <QAccessible>
-#include <QKeyEvent>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -14,6 +13,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -294,8 +294,8 @@ TEST(MainWindowAsANewUserMeetsIt, ButtonsAreNamedTabReachesTheFrameAndTheCutOffF
     // Left to right: Help, wizard, voicemail, call log, editor, loader,
     // hang up, exit; then the grid once, the script box and the check box
     // (the two lists are out of the tab order in the all-lines view).
-    const std::vector<QWidget*> expected = {frm.btnTop[1], frm.btnTop[5], frm.btnTop[3],       frm.btnTop[6],
-                                            frm.btnTop[7], frm.btnTop[2], frm.btnTop[4],       frm.gridView,
+    const std::vector<QWidget*> expected = {frm.btnTop[1],      frm.btnTop[5],    frm.btnTop[3], frm.btnTop[6],
+                                            frm.btnTop[7],      frm.btnTop[2],    frm.btnTop[4], frm.gridView,
                                             frm.txtScriptFname, frm.chkDialoutOK, frm.btnTop[0], frm.btnTop[1]};
     EXPECT_EQ(visited, expected);
 

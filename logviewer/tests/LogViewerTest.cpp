@@ -255,8 +255,9 @@ TEST_F(ViewerFixture, PlaySoundFileStartsTheEditorFromAnArgumentList) {
         hvtesting::ScriptedDialogs dialogs({hvcommon::DialogAnswer::Button(hvcommon::vbOK)});
         w->mnuFile_Click(2);
         ASSERT_EQ(dialogs.Asked().size(), 1u);
-        EXPECT_EQ(dialogs.Asked()[0].prompt,
-                  "Could not find /nonexistent/editor\r\nPlease edit HV.INI section: [PlayRecordConfig] entry: RecEditor");
+        EXPECT_EQ(
+            dialogs.Asked()[0].prompt,
+            "Could not find /nonexistent/editor\r\nPlease edit HV.INI section: [PlayRecordConfig] entry: RecEditor");
     }
 }
 

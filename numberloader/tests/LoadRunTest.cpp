@@ -409,8 +409,8 @@ TEST_F(LoadRun, TheWindowsControlsAreReachableByKeyboardAndNamedByTheirLabels) {
     EXPECT_EQ(frm->cmdStart->text().toStdString(), "&Load Numbers");
     EXPECT_EQ(frm->SSTab1->count(), 6);
     EXPECT_EQ(frm->SSTab1->tabText(5).toStdString(), "Options && RV");
-    EXPECT_TRUE(std::regex_match(frm->windowTitle().toStdString(),
-                                 std::regex(R"(Telephone Numbers Loader v\d+\.\d+\.\d+)")))
+    EXPECT_TRUE(
+        std::regex_match(frm->windowTitle().toStdString(), std::regex(R"(Telephone Numbers Loader v\d+\.\d+\.\d+)")))
         << frm->windowTitle().toStdString();
     int buddies = 0;
     for (QLabel* l : frm->findChildren<QLabel*>())

@@ -52,7 +52,7 @@ bool Exists(const std::string& path) {
 struct StandIns {
     std::vector<std::string> played;
     std::vector<std::string> players; // the player command each play was given
-    std::string playerMissing;        // when set, every play fails with this
+    std::string playerMissing; // when set, every play fails with this
     std::vector<std::vector<std::string>> edited;
     bool editorStarts = true;
     std::optional<std::uint64_t> freeBytes;
@@ -751,9 +751,10 @@ TEST(VmManagerGreetings, APlayWithoutAPlayerSaysWhatIsMissingAndWhichEntryNamesI
         hvtesting::ScriptedDialogs dialogs({DialogAnswer::Button(hvcommon::vbOK)});
         c.click();
         ASSERT_EQ(dialogs.Asked().size(), 1u) << c.button;
-        EXPECT_EQ(dialogs.Asked()[0].prompt, "Could not play " + c.file +
-                                                 "\r\nNo sound player was found (paplay, aplay or play)."
-                                                 "\r\nPlease edit HV.INI section: [PlayRecordConfig] entry: Player")
+        EXPECT_EQ(dialogs.Asked()[0].prompt,
+                  "Could not play " + c.file +
+                      "\r\nNo sound player was found (paplay, aplay or play)."
+                      "\r\nPlease edit HV.INI section: [PlayRecordConfig] entry: Player")
             << c.button;
         EXPECT_EQ(dialogs.Asked()[0].title, "Halvern Voicemail Manager") << c.button;
     }
