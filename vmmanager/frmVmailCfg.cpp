@@ -214,300 +214,309 @@ void frmVmailCfg::BuildPages() {
     connect(&cmdVmCfgExit, &QPushButton::clicked, this, [this] { cmdVmCfgExit_Click(); });
     connect(&cmdVmCfgHelp, &QPushButton::clicked, this, [this] { cmdVmCfgHelp_Click(); });
 
-    // "VMBs"
-    {
-        auto* page = new QWidget;
-        auto* g = new QGridLayout(page);
-        auto* boxesLabel = new QLabel("Voicemail Boxes:");
-        boxesLabel->setBuddy(&gridVmbList);
-        g->addWidget(boxesLabel, 0, 0);
-        auto* countRow = new QHBoxLayout;
-        countRow->addWidget(BuddyLabel("Count :", &lblMsgCount[2]));
-        countRow->addWidget(&lblMsgCount[2]);
-        countRow->addStretch();
-        g->addLayout(countRow, 0, 1);
-        g->addWidget(&gridVmbList, 1, 0, 1, 2);
-        auto* boxButtons = new QVBoxLayout;
-        for (QPushButton* b : {&cmdVmbModify, &cmdDeleteVmb, &cmdPlayIntro, &cmdRecIntro, &cmdStopPlay[0], &cmdPlayName,
-                               &cmdRecName, &cmdStopPlay[2]})
-            boxButtons->addWidget(b);
-        boxButtons->addStretch();
-        g->addLayout(boxButtons, 1, 2);
-        auto* msgLabel = new QLabel("Voicemail Messages:");
-        msgLabel->setBuddy(&gridMsgList);
-        g->addWidget(msgLabel, 2, 0);
-        auto* counts = new QHBoxLayout;
-        counts->addWidget(BuddyLabel("New :", &lblMsgCount[0]));
-        counts->addWidget(&lblMsgCount[0]);
-        counts->addWidget(BuddyLabel("Saved :", &lblMsgCount[1]));
-        counts->addWidget(&lblMsgCount[1]);
-        counts->addStretch();
-        g->addLayout(counts, 2, 1);
-        g->addWidget(&gridMsgList, 3, 0, 1, 2);
-        auto* msgButtons = new QVBoxLayout;
-        for (QPushButton* b : {&cmdPlayMsg, &cmdStopPlay[1], &cmdRecMsg, &cmdDeleteMsg}) msgButtons->addWidget(b);
-        msgButtons->addStretch();
-        g->addLayout(msgButtons, 3, 2);
-        SSTab1.addTab(page, "VMBs");
-
-        cmdDeleteVmb.setToolTip("Delete voicemail box");
-        cmdPlayIntro.setToolTip("Play the current welcoming message");
-        cmdRecIntro.setToolTip("Record welcoming message");
-        for (QPushButton& b : cmdStopPlay) {
-            b.setText("Stop");
-            b.setToolTip("Stop playing");
-        }
-        cmdPlayName.setToolTip("Play mailbox name");
-        cmdRecName.setToolTip("Record mailbox name");
-        cmdPlayMsg.setToolTip("Play message");
-        cmdRecMsg.setToolTip("Record new message");
-        cmdDeleteMsg.setToolTip("Delete message");
-        for (QPushButton* b : {&cmdDeleteVmb, &cmdPlayIntro, &cmdRecIntro, &cmdStopPlay[0], &cmdStopPlay[1],
-                               &cmdStopPlay[2], &cmdPlayName, &cmdRecName, &cmdPlayMsg, &cmdRecMsg, &cmdDeleteMsg})
-            b->setAccessibleName(b->toolTip());
-
-        connect(&cmdVmbModify, &QPushButton::clicked, this, [this] { cmdVmbModify_Click(); });
-        connect(&cmdDeleteVmb, &QPushButton::clicked, this, [this] { cmdDeleteVmb_Click(); });
-        connect(&cmdPlayIntro, &QPushButton::clicked, this, [this] { cmdPlayIntro_Click(); });
-        connect(&cmdRecIntro, &QPushButton::clicked, this, [this] { cmdRecIntro_Click(); });
-        connect(&cmdPlayName, &QPushButton::clicked, this, [this] { cmdPlayName_Click(); });
-        connect(&cmdRecName, &QPushButton::clicked, this, [this] { cmdRecName_Click(); });
-        for (int i = 0; i < 3; ++i)
-            connect(&cmdStopPlay[i], &QPushButton::clicked, this, [this, i] { cmdStopPlay_Click(i); });
-        connect(&cmdPlayMsg, &QPushButton::clicked, this, [this] { cmdPlayMsg_Click(); });
-        connect(&cmdRecMsg, &QPushButton::clicked, this, [this] { cmdRecMsg_Click(); });
-        connect(&cmdDeleteMsg, &QPushButton::clicked, this, [this] { cmdDeleteMsg_Click(); });
-        connect(&gridVmbList, &QTableWidget::currentCellChanged, this, [this](int row, int, int previousRow, int) {
-            if (!filling_ && row != previousRow && row >= 0) gridVmbList_SelChange();
-        });
-        connect(&gridVmbList, &QTableWidget::cellDoubleClicked, this, [this](int, int) { gridVmbList_DblClick(); });
-        connect(&gridMsgList, &QTableWidget::cellPressed, this, [this](int, int) { gridMsgList_MouseDown(); });
-    }
-
-    // "Change "
-    {
-        auto* page = new QWidget;
-        auto* f = new QGridLayout(page);
-        txtNewVmb[kPin].setEchoMode(QLineEdit::Password);
-        txtNewVmb[kComments].hide(); // the Comments field is the multi-line txtComments
-        txtComments.setTabChangesFocus(true);
-        txtComments.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        int row = 0;
-        f->addWidget(BuddyLabel("Number :", &txtNewVmb[kNumber]), row, 0);
-        f->addWidget(&txtNewVmb[kNumber], row, 1);
-        f->addWidget(&cmdAddThisVmbId, row, 2);
-        f->addWidget(&cmdPrev, row, 3);
-        f->addWidget(&cmdNext, row, 4);
-        ++row;
-        const std::pair<const char*, int> fields[] = {{"PIN :", kPin},
-                                                      {"Name :", kName},
-                                                      {"Ext :", kExt},
-                                                      {"Groups  :", kGroups},
-                                                      {"Forward tel :", kForwardTel},
-                                                      {"Email :", kEmail},
-                                                      {"Copy to :", kCopyTo},
-                                                      {"Pager tel :", kPagerTel},
-                                                      {"Pager msg :", kPagerMsg},
-                                                      {"Run  :", kRun}};
-        for (const auto& [label, index] : fields) {
-            f->addWidget(BuddyLabel(label, &txtNewVmb[index]), row, 0);
-            f->addWidget(&txtNewVmb[index], row, 1, 1, 4);
-            ++row;
-            if (index == kExt) {
-                f->addWidget(BuddyLabel("Comments :", &txtComments), row, 0);
-                f->addWidget(&txtComments, row, 1, 1, 4);
-                ++row;
-            }
-        }
-        f->addWidget(&chkDeleteAfterForward, row++, 1, 1, 4);
-        f->addWidget(&chkUploadToFtp, row++, 1, 1, 4);
-        SSTab1.addTab(page, "Change ");
-        for (int i = 0; i < 12; ++i) txtNewVmb[i].installEventFilter(this);
-        txtComments.installEventFilter(this);
-        chkDeleteAfterForward.installEventFilter(this);
-        chkUploadToFtp.installEventFilter(this);
-        connect(&cmdAddThisVmbId, &QPushButton::clicked, this, [this] { cmdAddThisVmbId_Click(); });
-        connect(&cmdPrev, &QPushButton::clicked, this, [this] { cmdPrev_Click(); });
-        connect(&cmdNext, &QPushButton::clicked, this, [this] { cmdNext_Click(); });
-        cmdPrev.setAccessibleName("Previous mailbox");
-        cmdNext.setAccessibleName("Next mailbox");
-        cmdAddThisVmbId.setAccessibleName("Add mailbox");
-    }
-
-    // "Global "
-    {
-        auto* page = new QWidget;
-        auto* g = new QGridLayout(page);
-        const char* labels[] = {
-            "Minimum message length :", "Maximum message length :", "Default mailbox max store size :"};
-        const char* units[] = {"seconds", "seconds", "minutes"};
-        for (int i = 0; i < 3; ++i) {
-            g->addWidget(BuddyLabel(labels[i], &Text1[i]), i, 0);
-            g->addWidget(&Text1[i], i, 1);
-            g->addWidget(new QLabel(units[i]), i, 2);
-            Text1[i].installEventFilter(this);
-        }
-        g->addWidget(&cmdResetAllVmbToMinMaxSettings, 3, 1, 1, 2);
-        const char* stats[] = {"New Messages :", "Saved Messages :", "Total Message Time :", "Space Remaining :"};
-        for (int i = 0; i < 4; ++i) {
-            txtStats[i].setReadOnly(true);
-            g->addWidget(BuddyLabel(stats[i], &txtStats[i]), 4 + i, 0);
-            g->addWidget(&txtStats[i], 4 + i, 1);
-            if (i >= 2) g->addWidget(new QLabel("hours"), 4 + i, 2);
-        }
-        g->setRowStretch(8, 1);
-        SSTab1.addTab(page, "Global ");
-        // The button has no action of its own: taking the focus from a limit
-        // box applies the limits to every box.
-        cmdResetAllVmbToMinMaxSettings.setFocusPolicy(Qt::StrongFocus);
-    }
-
-    // "Email "
-    {
-        auto* page = new QWidget;
-        auto* v = new QVBoxLayout(page);
-        auto* from = new QGroupBox("From");
-        auto* ff = new QFormLayout(from);
-        ff->addRow(BuddyLabel("Email :", &txtFromEmailAddress), &txtFromEmailAddress);
-        ff->addRow(BuddyLabel("Name :", &txtFromEmailName), &txtFromEmailName);
-        v->addWidget(from);
-        auto* tmpl = new QGroupBox(" Email Forward Message Template");
-        auto* tf = new QFormLayout(tmpl);
-        tf->addRow(BuddyLabel("Subject :", &txtEmailSubject), &txtEmailSubject);
-        txtEmailBody.setTabChangesFocus(true);
-        tf->addRow(BuddyLabel("Body :", &txtEmailBody), &txtEmailBody);
-        v->addWidget(tmpl);
-        struct Gw {
-            QComboBox* combo;
-            QLineEdit *host, *port, *login, *password;
-            int labels[4];
-            const char* caption;
-        };
-        const Gw gws[] = {
-            {&cmbVmForwardMethod_1,
-             &txtSmtpMailHost_1,
-             &txtSmtpMailHostPort_1,
-             &txtSmtpLoginName_1,
-             &txtSmtpLoginPassword_1,
-             {2, 6, 7, 8},
-             "Email send method - Primary"},
-            {&cmbVmForwardMethod_2,
-             &txtSmtpMailHost_2,
-             &txtSmtpMailHostPort_2,
-             &txtSmtpLoginName_2,
-             &txtSmtpLoginPassword_2,
-             {0, 9, 10, 11},
-             "Email send method - Backup"},
-        };
-        for (const Gw& gw : gws) {
-            auto* p = new QWidget;
-            auto* gf = new QFormLayout(p);
-            gw.combo->setAccessibleName("Send method");
-            gf->addRow(BuddyLabel("Method :", gw.combo), gw.combo);
-            QLineEdit* edits[] = {gw.host, gw.port, gw.login, gw.password};
-            const char* texts[] = {"Server :", "Port ( blank=default ) :", "Login :", "Password :"};
-            for (int i = 0; i < 4; ++i) {
-                QLabel& l = lblSmtpDesc[gw.labels[i]];
-                l.setText(texts[i]);
-                l.setBuddy(edits[i]);
-                gf->addRow(&l, edits[i]);
-            }
-            gw.password->setEchoMode(QLineEdit::Password);
-            SSTab2.addTab(p, gw.caption);
-        }
-        v->addWidget(&SSTab2);
-        auto* rf = new QFormLayout;
-        rf->addRow(BuddyLabel("Send retries :", &txtEmailSendRetries), &txtEmailSendRetries);
-        rf->addRow(BuddyLabel("Retries delay (min) :", &txtEmailRetriesDelay), &txtEmailRetriesDelay);
-        v->addLayout(rf);
-        SSTab1.addTab(page, "Email ");
-        connect(&cmbVmForwardMethod_1, qOverload<int>(&QComboBox::currentIndexChanged), this,
-                [this](int) { cmbVmForwardMethod_1_Click(); });
-        connect(&cmbVmForwardMethod_2, qOverload<int>(&QComboBox::currentIndexChanged), this,
-                [this](int) { cmbVmForwardMethod_2_Click(); });
-    }
-
-    // "Ftp "
-    {
-        auto* page = new QWidget;
-        auto* v = new QVBoxLayout(page);
-        auto* box = new QGroupBox(" FTP Upload Destination");
-        auto* f = new QFormLayout(box);
-        auto* note = new QLabel("Recorded voicemail messages will be uploaded by FTP to the location specified below:");
-        note->setWordWrap(true);
-        f->addRow(note);
-        f->addRow(BuddyLabel("Server :", &txtFtpServer), &txtFtpServer);
-        f->addRow(BuddyLabel("Directory :", &txtFtpDir), &txtFtpDir);
-        f->addRow(BuddyLabel("User :", &txtFtpUser), &txtFtpUser);
-        txtFtpPassword.setEchoMode(QLineEdit::Password);
-        f->addRow(BuddyLabel("Password :", &txtFtpPassword), &txtFtpPassword);
-        v->addWidget(box);
-        v->addStretch();
-        SSTab1.addTab(page, "Ftp ");
-    }
-
-    // "Lists "
-    {
-        auto* page = new QWidget;
-        auto* v = new QVBoxLayout(page);
-        v->addWidget(BuddyLabel("Distribution Lists :", &gridDistList));
-        v->addWidget(&gridDistList);
-        auto* box = new QGroupBox(" Edit Distribution List");
-        auto* f = new QFormLayout(box);
-        f->addRow(BuddyLabel("ID Number :", &txtDistListId), &txtDistListId);
-        f->addRow(BuddyLabel("Owner :", &txtDistListOwner), &txtDistListOwner);
-        f->addRow(BuddyLabel("Members (comma delimited) :", &txtDistListMembers), &txtDistListMembers);
-        auto* b = new QHBoxLayout;
-        b->addStretch();
-        b->addWidget(&cmdAddThisDistList);
-        b->addWidget(&cmdDeleteDistList);
-        f->addRow(b);
-        v->addWidget(box);
-        SSTab1.addTab(page, "Lists ");
-        cmdDeleteDistList.setToolTip("Delete Highlighted Distribution List");
-        cmdDeleteDistList.setAccessibleName(cmdDeleteDistList.toolTip());
-        cmdAddThisDistList.setAccessibleName("Add distribution list");
-        connect(&gridDistList, &QTableWidget::currentCellChanged, this, [this](int row, int, int previousRow, int) {
-            if (!filling_ && row != previousRow && row >= 0) gridDistList_SelChange();
-        });
-        connect(&txtDistListOwner, &QLineEdit::textChanged, this, [this] { txtDistListOwner_Change(); });
-        connect(&txtDistListMembers, &QLineEdit::textChanged, this, [this] { txtDistListMembers_Change(); });
-        connect(&cmdAddThisDistList, &QPushButton::clicked, this, [this] { cmdAddThisDistList_Click(); });
-        connect(&cmdDeleteDistList, &QPushButton::clicked, this, [this] { cmdDeleteDistList_Click(); });
-    }
-
-    // "Misc"
-    {
-        auto* page = new QWidget;
-        auto* v = new QVBoxLayout(page);
-        auto* l1 =
-            BuddyLabel("Lines on which Halvern is allowed to dial out to send pager alerts and deliver Voicemail "
-                       "messages. Leaving this setting blank allows dialing on any available line.",
-                       &txtLineSelection);
-        l1->setWordWrap(true);
-        v->addWidget(l1);
-        v->addWidget(&txtLineSelection);
-        auto* l2 = BuddyLabel("Command to run immediately after voicemail message recording is finished (for all "
-                              "voicemail recordings) :",
-                              &txtRunCommand);
-        l2->setWordWrap(true);
-        v->addWidget(l2);
-        v->addWidget(&txtRunCommand);
-        auto* b = new QHBoxLayout;
-        b->addWidget(&cmdTraceLog);
-        b->addStretch();
-        v->addLayout(b);
-        v->addStretch();
-        SSTab1.addTab(page, "Misc");
-        connect(&txtLineSelection, &QLineEdit::textChanged, this, [this] { txtLineSelection_Change(); });
-        connect(&cmdTraceLog, &QPushButton::clicked, this, [this] { cmdTraceLog_Click(); });
-    }
+    // The pages in tab order: "VMBs" (0) to "Misc" (6).
+    BuildBoxesPage();
+    BuildChangePage();
+    BuildGlobalPage();
+    BuildEmailPage();
+    BuildFtpPage();
+    BuildListsPage();
+    BuildMiscPage();
 
     connect(&SSTab1, &QTabWidget::currentChanged, this, [this](int page) {
         const int left = previousPage_;
         previousPage_ = page;
         SSTab1_Click(left);
     });
+}
+
+// The boxes and the listed box's messages, with their buttons.
+void frmVmailCfg::BuildBoxesPage() {
+    auto* page = new QWidget;
+    auto* g = new QGridLayout(page);
+    auto* boxesLabel = new QLabel("Voicemail Boxes:");
+    boxesLabel->setBuddy(&gridVmbList);
+    g->addWidget(boxesLabel, 0, 0);
+    auto* countRow = new QHBoxLayout;
+    countRow->addWidget(BuddyLabel("Count :", &lblMsgCount[2]));
+    countRow->addWidget(&lblMsgCount[2]);
+    countRow->addStretch();
+    g->addLayout(countRow, 0, 1);
+    g->addWidget(&gridVmbList, 1, 0, 1, 2);
+    auto* boxButtons = new QVBoxLayout;
+    for (QPushButton* b : {&cmdVmbModify, &cmdDeleteVmb, &cmdPlayIntro, &cmdRecIntro, &cmdStopPlay[0], &cmdPlayName,
+                           &cmdRecName, &cmdStopPlay[2]})
+        boxButtons->addWidget(b);
+    boxButtons->addStretch();
+    g->addLayout(boxButtons, 1, 2);
+    auto* msgLabel = new QLabel("Voicemail Messages:");
+    msgLabel->setBuddy(&gridMsgList);
+    g->addWidget(msgLabel, 2, 0);
+    auto* counts = new QHBoxLayout;
+    counts->addWidget(BuddyLabel("New :", &lblMsgCount[0]));
+    counts->addWidget(&lblMsgCount[0]);
+    counts->addWidget(BuddyLabel("Saved :", &lblMsgCount[1]));
+    counts->addWidget(&lblMsgCount[1]);
+    counts->addStretch();
+    g->addLayout(counts, 2, 1);
+    g->addWidget(&gridMsgList, 3, 0, 1, 2);
+    auto* msgButtons = new QVBoxLayout;
+    for (QPushButton* b : {&cmdPlayMsg, &cmdStopPlay[1], &cmdRecMsg, &cmdDeleteMsg}) msgButtons->addWidget(b);
+    msgButtons->addStretch();
+    g->addLayout(msgButtons, 3, 2);
+    SSTab1.addTab(page, "VMBs");
+
+    cmdDeleteVmb.setToolTip("Delete voicemail box");
+    cmdPlayIntro.setToolTip("Play the current welcoming message");
+    cmdRecIntro.setToolTip("Record welcoming message");
+    for (QPushButton& b : cmdStopPlay) {
+        b.setText("Stop");
+        b.setToolTip("Stop playing");
+    }
+    cmdPlayName.setToolTip("Play mailbox name");
+    cmdRecName.setToolTip("Record mailbox name");
+    cmdPlayMsg.setToolTip("Play message");
+    cmdRecMsg.setToolTip("Record new message");
+    cmdDeleteMsg.setToolTip("Delete message");
+    for (QPushButton* b : {&cmdDeleteVmb, &cmdPlayIntro, &cmdRecIntro, &cmdStopPlay[0], &cmdStopPlay[1],
+                           &cmdStopPlay[2], &cmdPlayName, &cmdRecName, &cmdPlayMsg, &cmdRecMsg, &cmdDeleteMsg})
+        b->setAccessibleName(b->toolTip());
+
+    connect(&cmdVmbModify, &QPushButton::clicked, this, [this] { cmdVmbModify_Click(); });
+    connect(&cmdDeleteVmb, &QPushButton::clicked, this, [this] { cmdDeleteVmb_Click(); });
+    connect(&cmdPlayIntro, &QPushButton::clicked, this, [this] { cmdPlayIntro_Click(); });
+    connect(&cmdRecIntro, &QPushButton::clicked, this, [this] { cmdRecIntro_Click(); });
+    connect(&cmdPlayName, &QPushButton::clicked, this, [this] { cmdPlayName_Click(); });
+    connect(&cmdRecName, &QPushButton::clicked, this, [this] { cmdRecName_Click(); });
+    for (int i = 0; i < 3; ++i)
+        connect(&cmdStopPlay[i], &QPushButton::clicked, this, [this, i] { cmdStopPlay_Click(i); });
+    connect(&cmdPlayMsg, &QPushButton::clicked, this, [this] { cmdPlayMsg_Click(); });
+    connect(&cmdRecMsg, &QPushButton::clicked, this, [this] { cmdRecMsg_Click(); });
+    connect(&cmdDeleteMsg, &QPushButton::clicked, this, [this] { cmdDeleteMsg_Click(); });
+    connect(&gridVmbList, &QTableWidget::currentCellChanged, this, [this](int row, int, int previousRow, int) {
+        if (!filling_ && row != previousRow && row >= 0) gridVmbList_SelChange();
+    });
+    connect(&gridVmbList, &QTableWidget::cellDoubleClicked, this, [this](int, int) { gridVmbList_DblClick(); });
+    connect(&gridMsgList, &QTableWidget::cellPressed, this, [this](int, int) { gridMsgList_MouseDown(); });
+}
+
+// The box edit page; leaving any of its fields stores the page.
+void frmVmailCfg::BuildChangePage() {
+    auto* page = new QWidget;
+    auto* f = new QGridLayout(page);
+    txtNewVmb[kPin].setEchoMode(QLineEdit::Password);
+    txtNewVmb[kComments].hide(); // the Comments field is the multi-line txtComments
+    txtComments.setTabChangesFocus(true);
+    txtComments.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    int row = 0;
+    f->addWidget(BuddyLabel("Number :", &txtNewVmb[kNumber]), row, 0);
+    f->addWidget(&txtNewVmb[kNumber], row, 1);
+    f->addWidget(&cmdAddThisVmbId, row, 2);
+    f->addWidget(&cmdPrev, row, 3);
+    f->addWidget(&cmdNext, row, 4);
+    ++row;
+    const std::pair<const char*, int> fields[] = {{"PIN :", kPin},
+                                                  {"Name :", kName},
+                                                  {"Ext :", kExt},
+                                                  {"Groups  :", kGroups},
+                                                  {"Forward tel :", kForwardTel},
+                                                  {"Email :", kEmail},
+                                                  {"Copy to :", kCopyTo},
+                                                  {"Pager tel :", kPagerTel},
+                                                  {"Pager msg :", kPagerMsg},
+                                                  {"Run  :", kRun}};
+    for (const auto& [label, index] : fields) {
+        f->addWidget(BuddyLabel(label, &txtNewVmb[index]), row, 0);
+        f->addWidget(&txtNewVmb[index], row, 1, 1, 4);
+        ++row;
+        if (index == kExt) {
+            f->addWidget(BuddyLabel("Comments :", &txtComments), row, 0);
+            f->addWidget(&txtComments, row, 1, 1, 4);
+            ++row;
+        }
+    }
+    f->addWidget(&chkDeleteAfterForward, row++, 1, 1, 4);
+    f->addWidget(&chkUploadToFtp, row++, 1, 1, 4);
+    SSTab1.addTab(page, "Change ");
+    for (int i = 0; i < 12; ++i) txtNewVmb[i].installEventFilter(this);
+    txtComments.installEventFilter(this);
+    chkDeleteAfterForward.installEventFilter(this);
+    chkUploadToFtp.installEventFilter(this);
+    connect(&cmdAddThisVmbId, &QPushButton::clicked, this, [this] { cmdAddThisVmbId_Click(); });
+    connect(&cmdPrev, &QPushButton::clicked, this, [this] { cmdPrev_Click(); });
+    connect(&cmdNext, &QPushButton::clicked, this, [this] { cmdNext_Click(); });
+    cmdPrev.setAccessibleName("Previous mailbox");
+    cmdNext.setAccessibleName("Next mailbox");
+    cmdAddThisVmbId.setAccessibleName("Add mailbox");
+}
+
+// The message limits and the message statistics.
+void frmVmailCfg::BuildGlobalPage() {
+    auto* page = new QWidget;
+    auto* g = new QGridLayout(page);
+    const char* labels[] = {
+        "Minimum message length :", "Maximum message length :", "Default mailbox max store size :"};
+    const char* units[] = {"seconds", "seconds", "minutes"};
+    for (int i = 0; i < 3; ++i) {
+        g->addWidget(BuddyLabel(labels[i], &Text1[i]), i, 0);
+        g->addWidget(&Text1[i], i, 1);
+        g->addWidget(new QLabel(units[i]), i, 2);
+        Text1[i].installEventFilter(this);
+    }
+    g->addWidget(&cmdResetAllVmbToMinMaxSettings, 3, 1, 1, 2);
+    const char* stats[] = {"New Messages :", "Saved Messages :", "Total Message Time :", "Space Remaining :"};
+    for (int i = 0; i < 4; ++i) {
+        txtStats[i].setReadOnly(true);
+        g->addWidget(BuddyLabel(stats[i], &txtStats[i]), 4 + i, 0);
+        g->addWidget(&txtStats[i], 4 + i, 1);
+        if (i >= 2) g->addWidget(new QLabel("hours"), 4 + i, 2);
+    }
+    g->setRowStretch(8, 1);
+    SSTab1.addTab(page, "Global ");
+    // The button has no action of its own: taking the focus from a limit
+    // box applies the limits to every box.
+    cmdResetAllVmbToMinMaxSettings.setFocusPolicy(Qt::StrongFocus);
+}
+
+// The sender, the forward template and the two send gateways.
+void frmVmailCfg::BuildEmailPage() {
+    auto* page = new QWidget;
+    auto* v = new QVBoxLayout(page);
+    auto* from = new QGroupBox("From");
+    auto* ff = new QFormLayout(from);
+    ff->addRow(BuddyLabel("Email :", &txtFromEmailAddress), &txtFromEmailAddress);
+    ff->addRow(BuddyLabel("Name :", &txtFromEmailName), &txtFromEmailName);
+    v->addWidget(from);
+    auto* tmpl = new QGroupBox(" Email Forward Message Template");
+    auto* tf = new QFormLayout(tmpl);
+    tf->addRow(BuddyLabel("Subject :", &txtEmailSubject), &txtEmailSubject);
+    txtEmailBody.setTabChangesFocus(true);
+    tf->addRow(BuddyLabel("Body :", &txtEmailBody), &txtEmailBody);
+    v->addWidget(tmpl);
+    struct Gw {
+        QComboBox* combo;
+        QLineEdit *host, *port, *login, *password;
+        int labels[4];
+        const char* caption;
+    };
+    const Gw gws[] = {
+        {&cmbVmForwardMethod_1,
+         &txtSmtpMailHost_1,
+         &txtSmtpMailHostPort_1,
+         &txtSmtpLoginName_1,
+         &txtSmtpLoginPassword_1,
+         {2, 6, 7, 8},
+         "Email send method - Primary"},
+        {&cmbVmForwardMethod_2,
+         &txtSmtpMailHost_2,
+         &txtSmtpMailHostPort_2,
+         &txtSmtpLoginName_2,
+         &txtSmtpLoginPassword_2,
+         {0, 9, 10, 11},
+         "Email send method - Backup"},
+    };
+    for (const Gw& gw : gws) {
+        auto* p = new QWidget;
+        auto* gf = new QFormLayout(p);
+        gw.combo->setAccessibleName("Send method");
+        gf->addRow(BuddyLabel("Method :", gw.combo), gw.combo);
+        QLineEdit* edits[] = {gw.host, gw.port, gw.login, gw.password};
+        const char* texts[] = {"Server :", "Port ( blank=default ) :", "Login :", "Password :"};
+        for (int i = 0; i < 4; ++i) {
+            QLabel& l = lblSmtpDesc[gw.labels[i]];
+            l.setText(texts[i]);
+            l.setBuddy(edits[i]);
+            gf->addRow(&l, edits[i]);
+        }
+        gw.password->setEchoMode(QLineEdit::Password);
+        SSTab2.addTab(p, gw.caption);
+    }
+    v->addWidget(&SSTab2);
+    auto* rf = new QFormLayout;
+    rf->addRow(BuddyLabel("Send retries :", &txtEmailSendRetries), &txtEmailSendRetries);
+    rf->addRow(BuddyLabel("Retries delay (min) :", &txtEmailRetriesDelay), &txtEmailRetriesDelay);
+    v->addLayout(rf);
+    SSTab1.addTab(page, "Email ");
+    connect(&cmbVmForwardMethod_1, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this](int) { cmbVmForwardMethod_1_Click(); });
+    connect(&cmbVmForwardMethod_2, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this](int) { cmbVmForwardMethod_2_Click(); });
+}
+
+// The upload destination of recorded messages.
+void frmVmailCfg::BuildFtpPage() {
+    auto* page = new QWidget;
+    auto* v = new QVBoxLayout(page);
+    auto* box = new QGroupBox(" FTP Upload Destination");
+    auto* f = new QFormLayout(box);
+    auto* note = new QLabel("Recorded voicemail messages will be uploaded by FTP to the location specified below:");
+    note->setWordWrap(true);
+    f->addRow(note);
+    f->addRow(BuddyLabel("Server :", &txtFtpServer), &txtFtpServer);
+    f->addRow(BuddyLabel("Directory :", &txtFtpDir), &txtFtpDir);
+    f->addRow(BuddyLabel("User :", &txtFtpUser), &txtFtpUser);
+    txtFtpPassword.setEchoMode(QLineEdit::Password);
+    f->addRow(BuddyLabel("Password :", &txtFtpPassword), &txtFtpPassword);
+    v->addWidget(box);
+    v->addStretch();
+    SSTab1.addTab(page, "Ftp ");
+}
+
+// The distribution lists and the list edit fields.
+void frmVmailCfg::BuildListsPage() {
+    auto* page = new QWidget;
+    auto* v = new QVBoxLayout(page);
+    v->addWidget(BuddyLabel("Distribution Lists :", &gridDistList));
+    v->addWidget(&gridDistList);
+    auto* box = new QGroupBox(" Edit Distribution List");
+    auto* f = new QFormLayout(box);
+    f->addRow(BuddyLabel("ID Number :", &txtDistListId), &txtDistListId);
+    f->addRow(BuddyLabel("Owner :", &txtDistListOwner), &txtDistListOwner);
+    f->addRow(BuddyLabel("Members (comma delimited) :", &txtDistListMembers), &txtDistListMembers);
+    auto* b = new QHBoxLayout;
+    b->addStretch();
+    b->addWidget(&cmdAddThisDistList);
+    b->addWidget(&cmdDeleteDistList);
+    f->addRow(b);
+    v->addWidget(box);
+    SSTab1.addTab(page, "Lists ");
+    cmdDeleteDistList.setToolTip("Delete Highlighted Distribution List");
+    cmdDeleteDistList.setAccessibleName(cmdDeleteDistList.toolTip());
+    cmdAddThisDistList.setAccessibleName("Add distribution list");
+    connect(&gridDistList, &QTableWidget::currentCellChanged, this, [this](int row, int, int previousRow, int) {
+        if (!filling_ && row != previousRow && row >= 0) gridDistList_SelChange();
+    });
+    connect(&txtDistListOwner, &QLineEdit::textChanged, this, [this] { txtDistListOwner_Change(); });
+    connect(&txtDistListMembers, &QLineEdit::textChanged, this, [this] { txtDistListMembers_Change(); });
+    connect(&cmdAddThisDistList, &QPushButton::clicked, this, [this] { cmdAddThisDistList_Click(); });
+    connect(&cmdDeleteDistList, &QPushButton::clicked, this, [this] { cmdDeleteDistList_Click(); });
+}
+
+// The dial-out lines, the command after a recording and the trace window.
+void frmVmailCfg::BuildMiscPage() {
+    auto* page = new QWidget;
+    auto* v = new QVBoxLayout(page);
+    auto* l1 =
+        BuddyLabel("Lines on which Halvern is allowed to dial out to send pager alerts and deliver Voicemail "
+                   "messages. Leaving this setting blank allows dialing on any available line.",
+                   &txtLineSelection);
+    l1->setWordWrap(true);
+    v->addWidget(l1);
+    v->addWidget(&txtLineSelection);
+    auto* l2 = BuddyLabel("Command to run immediately after voicemail message recording is finished (for all "
+                          "voicemail recordings) :",
+                          &txtRunCommand);
+    l2->setWordWrap(true);
+    v->addWidget(l2);
+    v->addWidget(&txtRunCommand);
+    auto* b = new QHBoxLayout;
+    b->addWidget(&cmdTraceLog);
+    b->addStretch();
+    v->addLayout(b);
+    v->addStretch();
+    SSTab1.addTab(page, "Misc");
+    connect(&txtLineSelection, &QLineEdit::textChanged, this, [this] { txtLineSelection_Change(); });
+    connect(&cmdTraceLog, &QPushButton::clicked, this, [this] { cmdTraceLog_Click(); });
 }
 
 bool frmVmailCfg::eventFilter(QObject* watched, QEvent* event) {

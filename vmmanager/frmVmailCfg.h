@@ -215,6 +215,13 @@ private:
     // Plays a sound file, or says what is missing to play it.
     void PlaySoundFile(const std::string& path);
     void BuildPages();
+    void BuildBoxesPage();
+    void BuildChangePage();
+    void BuildGlobalPage();
+    void BuildEmailPage();
+    void BuildFtpPage();
+    void BuildListsPage();
+    void BuildMiscPage();
     void SetUpGrids();
     void LoadIniSettings_General();
     void LoadIniSettings_Voicemail();
