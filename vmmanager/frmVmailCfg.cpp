@@ -354,8 +354,7 @@ void frmVmailCfg::BuildChangePage() {
 void frmVmailCfg::BuildGlobalPage() {
     auto* page = new QWidget;
     auto* g = new QGridLayout(page);
-    const char* labels[] = {
-        "Minimum message length :", "Maximum message length :", "Default mailbox max store size :"};
+    const char* labels[] = {"Minimum message length :", "Maximum message length :", "Default mailbox max store size :"};
     const char* units[] = {"seconds", "seconds", "minutes"};
     for (int i = 0; i < 3; ++i) {
         g->addWidget(BuddyLabel(labels[i], &Text1[i]), i, 0);
@@ -496,10 +495,9 @@ void frmVmailCfg::BuildListsPage() {
 void frmVmailCfg::BuildMiscPage() {
     auto* page = new QWidget;
     auto* v = new QVBoxLayout(page);
-    auto* l1 =
-        BuddyLabel("Lines on which Halvern is allowed to dial out to send pager alerts and deliver Voicemail "
-                   "messages. Leaving this setting blank allows dialing on any available line.",
-                   &txtLineSelection);
+    auto* l1 = BuddyLabel("Lines on which Halvern is allowed to dial out to send pager alerts and deliver Voicemail "
+                          "messages. Leaving this setting blank allows dialing on any available line.",
+                          &txtLineSelection);
     l1->setWordWrap(true);
     v->addWidget(l1);
     v->addWidget(&txtLineSelection);

@@ -38,19 +38,19 @@ void Store(const char* name, const char* value) {
 
 TEST(WindowPlace, StoredValuesReadWithTheirDefaultsAndLimits) {
     struct Case {
-        const char* edge;   // stored left and top, nullptr for none
-        const char* size;   // stored width and height, nullptr for none
+        const char* edge; // stored left and top, nullptr for none
+        const char* size; // stored width and height, nullptr for none
         int expectedEdge;
         int expectedSize;
     };
     const Case cases[] = {
         {nullptr, nullptr, 1000, 6500}, // nothing stored yet
-        {"2400", "9000", 2400, 9000},   // as stored
-        {"0", "2000", 0, 2000},         // the limits themselves
+        {"2400", "9000", 2400, 9000}, // as stored
+        {"0", "2000", 0, 2000}, // the limits themselves
         {"30000", "1999", 30000, 2000}, // a size below the least is raised
-        {"30001", "100", 0, 2000},      // an edge far off the screen
-        {"-48000", "-5", 0, 2000},      // a window stored while minimised
-        {"abc", "abc", 0, 2000},        // no number: 0, then the limits
+        {"30001", "100", 0, 2000}, // an edge far off the screen
+        {"-48000", "-5", 0, 2000}, // a window stored while minimised
+        {"abc", "abc", 0, 2000}, // no number: 0, then the limits
     };
     for (const Case& c : cases) {
         hvtesting::TempHome home;

@@ -150,6 +150,25 @@ void frmMainStatus::BuildControls() {
                    Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
     setWindowIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
 
+    BuildMenus();
+
+    // Everything below the menu bar sits on one client widget, so that the
+    // design's positions hold.
+    client_ = new QWidget(this);
+    client_->move(0, menuBar->sizeHint().height());
+
+    BuildButtons();
+    BuildGrid();
+    BuildFrame();
+    // Tab goes from the last button to the grid, then through the frame from
+    // top to bottom.
+    QWidget* chain[] = {btnTop[4], gridView, txtScriptFname, cmbRingsBeforeAnswer, cmbCidPopupOption, chkDialoutOK};
+    for (size_t i = 1; i < std::size(chain); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
+    ApplyGeometry();
+}
+
+// The four menus, their shortcuts and handlers, and the tray icon's menu.
+void frmMainStatus::BuildMenus() {
     menuBar = new QMenuBar(this);
     QMenu* file = menuBar->addMenu("&File");
     mnufile[0] = AddItem(file, "Select &Script", QKeySequence("Ctrl+S"));
@@ -194,12 +213,10 @@ void frmMainStatus::BuildControls() {
         QObject::connect(mnuHelp[i], &QAction::triggered, [this, i] { mnuHelp_Click(static_cast<std::int16_t>(i)); });
     QObject::connect(restore, &QAction::triggered, [this] { zmnuSysTray_Item_Click(0); });
     QObject::connect(trayExit, &QAction::triggered, [this] { zmnuSysTray_Item_Click(2); });
+}
 
-    // Everything below the menu bar sits on one client widget, so that the
-    // design's positions hold.
-    client_ = new QWidget(this);
-    client_->move(0, menuBar->sizeHint().height());
-
+// The eight picture buttons, in their left-to-right order.
+void frmMainStatus::BuildButtons() {
     struct ButtonDef {
         int index, left;
         const char* tip;
@@ -230,7 +247,10 @@ void frmMainStatus::BuildControls() {
     for (size_t i = 1; i < std::size(buttons); ++i) // tab order from left to right
         QWidget::setTabOrder(btnTop[static_cast<size_t>(buttons[i - 1].index)],
                              btnTop[static_cast<size_t>(buttons[i].index)]);
+}
 
+// The line grid: a view of gridMainStatus, one row a device.
+void frmMainStatus::BuildGrid() {
     gridModel_ = std::make_unique<MainStatusGridModel>(gridMainStatus);
     gridView = new QTableView(client_);
     gridView->setObjectName("gridMainStatus");
@@ -261,7 +281,10 @@ void frmMainStatus::BuildControls() {
                          gridMainStatus_SelChange();
                      });
     QObject::connect(gridView, &QTableView::clicked, [this](const QModelIndex&) { gridMainStatus_Click(); });
+}
 
+// The configuration frame of the selected line.
+void frmMainStatus::BuildFrame() {
     frameConfig = new QGroupBox(client_);
     txtScriptFname = new QLineEdit(frameConfig);
     txtScriptFname->setGeometry(RectFromTwips(120, 480, 6375, 285));
@@ -279,11 +302,6 @@ void frmMainStatus::BuildControls() {
     QObject::connect(cmbCidPopupOption, qOverload<int>(&QComboBox::activated),
                      [this](int) { cmbCidPopupOption_Click(); });
     QObject::connect(chkDialoutOK, &QCheckBox::clicked, [this](bool) { chkDialoutOK_Click(); });
-    // Tab goes from the last button to the grid, then through the frame from
-    // top to bottom.
-    QWidget* chain[] = {btnTop[4], gridView, txtScriptFname, cmbRingsBeforeAnswer, cmbCidPopupOption, chkDialoutOK};
-    for (size_t i = 1; i < std::size(chain); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
-    ApplyGeometry();
 }
 
 void frmMainStatus::ApplyGeometry() {
@@ -513,6 +531,27 @@ void frmMainStatus::CloseAllChannelDevices() {
 void frmMainStatus::Form_Load() {
     const char* const p = "Form_Load";
     dLoadStartTime = hvcommon::Clock::Now();
+    LoadSettingsSteps(p);
+    if (e_.Ending()) return;
+    StartHardwareSteps(p);
+    StartServicesSteps(p);
+    if (e_.Ending()) return;
+    e_.TraceLog(2, 0, "init  iLineDevicesControlled=" + std::to_string(e_.iLineDevicesControlled));
+    if (e_.iLineDevicesControlled == 0) {
+        hvcommon::MsgBox("Halvern has not yet been configured,\r\nstarting the Setup Wizard.", hvcommon::vbOKOnly,
+                         e_.ini.strIni_Brand_Name);
+        hvcommon::ShowConfigWizardNotice(hvcommon::AppTitle());
+        Unload();
+        return;
+    }
+    RunStep(p, 30, "PostLoadSetup", [&] { PostLoadSetup(); });
+    if (e_.Ending()) return;
+    e_.TraceLog(2, 0, "init  main form load end");
+}
+
+// Steps 1 to 7 of start-up: the log, the version, the brand, the banner, the
+// settings, the voicemail and temp folders, and the single-instance test.
+void frmMainStatus::LoadSettingsSteps(const char* p) {
     RunStep(p, 1, "LoadLogSettings", [&] { LoadLogSettings(); });
     RunStep(p, 2, "SetVersionText", [&] {
         SetVersionText();
@@ -548,7 +587,10 @@ void frmMainStatus::Form_Load() {
         }
     });
     RunStep(p, 7, "CheckSingleInstance", [&] { CheckSingleInstance(); });
-    if (e_.Ending()) return;
+}
+
+// Steps 8 to 14: the window, the DDE topic, the board and its line names.
+void frmMainStatus::StartHardwareSteps(const char* p) {
     RunStep(p, 8, "InitMainWindowLayout", [&] { InitMainWindowLayout(); });
     RunStep(p, 8, "DdeTopic", [&] { StartDdeTopic(); });
     // The outside dial-out queue's connection opens with each query
@@ -568,6 +610,11 @@ void frmMainStatus::Form_Load() {
     });
     RunStep(p, 13, "TtsStart", [&] { e_.ReduVoda1->Start(0, ""); });
     RunStep(p, 14, "LoadLineNames", [&] { LoadLineNames(); });
+}
+
+// Steps 15 to 27: the scripts, voicemail, dial-out, timers, queues and
+// workspaces, the About box, the view, the channels and the links.
+void frmMainStatus::StartServicesSteps(const char* p) {
     RunStep(p, 15, "MemStruct_Init", [&] {
         e_.scripts.log = hvcommon::TraceLogHooksFor(e_.log);
         e_.scripts.strBrandName = e_.ini.strIni_Brand_Name;
@@ -598,18 +645,6 @@ void frmMainStatus::Form_Load() {
         std::string result;
         sockStatusLink_init(e_, result);
     });
-    if (e_.Ending()) return;
-    e_.TraceLog(2, 0, "init  iLineDevicesControlled=" + std::to_string(e_.iLineDevicesControlled));
-    if (e_.iLineDevicesControlled == 0) {
-        hvcommon::MsgBox("Halvern has not yet been configured,\r\nstarting the Setup Wizard.", hvcommon::vbOKOnly,
-                         e_.ini.strIni_Brand_Name);
-        hvcommon::ShowConfigWizardNotice(hvcommon::AppTitle());
-        Unload();
-        return;
-    }
-    RunStep(p, 30, "PostLoadSetup", [&] { PostLoadSetup(); });
-    if (e_.Ending()) return;
-    e_.TraceLog(2, 0, "init  main form load end");
 }
 
 // The first shutdown handler: each step is skipped when it fails.

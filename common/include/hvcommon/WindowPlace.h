@@ -31,7 +31,7 @@ struct WindowPlaceKeys {
     const char* width = nullptr;
     const char* height = nullptr;
     int defaultSize = 6500; // twips, for a missing or empty width or height
-    int minSize = 0;        // twips; a smaller stored width or height is raised to it
+    int minSize = 0; // twips; a smaller stored width or height is raised to it
 };
 
 // Twips: the window's outer left and top edge, its width and height.

@@ -202,6 +202,10 @@ protected:
 
 private:
     void BuildControls();
+    void BuildMenus();
+    void BuildButtons();
+    void BuildGrid();
+    void BuildFrame();
     void ApplyGeometry();
     void ApplyMenus();
     void OpenAboutBox();
@@ -212,6 +216,10 @@ private:
     // name and what went wrong, and the procedure goes on with its next step.
     // Once the engine is ending no step runs. True when the step ran through.
     bool RunStep(const char* procedure, int step, const char* name, const std::function<void()>& body);
+    // The start-up steps in three runs, each under the procedure name given.
+    void LoadSettingsSteps(const char* procedure);
+    void StartHardwareSteps(const char* procedure);
+    void StartServicesSteps(const char* procedure);
     HvEngine& e_;
     bool unloading_ = false;
     int lockFd_ = -1; // the single-instance lock, held for the life of the process
