@@ -830,6 +830,11 @@ TEST(VmManagerPlatform, ThePlayerIsTheOneNamedOrTheFirstFoundOnPath) {
     EXPECT_TRUE(platform.playSound("", wav, &error)) << error;
     for (int i = 0; i < 200 && ReadAll(out).empty(); ++i) ::usleep(10000);
     EXPECT_EQ(ReadAll(out), "-q " + wav + "\n");
+    // The starter folder's entry, "play -q", names the same player on PATH.
+    std::filesystem::remove(out);
+    EXPECT_TRUE(platform.playSound("play -q --no-show-progress", wav, &error)) << error;
+    for (int i = 0; i < 200 && ReadAll(out).empty(); ++i) ::usleep(10000);
+    EXPECT_EQ(ReadAll(out), "-q --no-show-progress " + wav + "\n");
     ::setenv("PATH", oldPath.c_str(), 1);
 }
 
