@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMoveEvent>
 #include <QPushButton>
 #include <QStyle>
 #include <QSystemTrayIcon>
@@ -692,6 +693,14 @@ void frmMainStatus::Form_QueryUnload(int&, int) {
 void frmMainStatus::closeEvent(QCloseEvent* event) {
     event->ignore();
     Unload();
+}
+
+void frmMainStatus::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (!isVisible() || isMinimized()) return;
+    // Where the window was put from Left and Top keeps them to the twip.
+    if (x() != hvcommon::PxFromTwips(Left)) Left = hvcommon::TwipsFromPx(x());
+    if (y() != hvcommon::PxFromTwips(Top)) Top = hvcommon::TwipsFromPx(y());
 }
 
 void frmMainStatus::Form_Unload(int& cancel) {

@@ -27,7 +27,9 @@
 #include "MainWindowFixture.h"
 #include "mainwindow/frmCidPopup.h"
 #include <engine/zkTel1Events.h>
+#include <hvcommon/CRegistry.h>
 #include <hvcommon/HvPaths.h>
+#include <hvcommon/WindowPlace.h>
 #include <hvcommon/frmAbout.h>
 #include <hvdde/Dde.h>
 #include <hvtesting/EventLoop.h>
@@ -311,6 +313,35 @@ TEST(MainWindowAsANewUserMeetsIt, ButtonsAreNamedTabReachesTheFrameAndTheCutOffF
     frm.mnuTools_Click(1);
     EXPECT_LE(frameBottom(), frm.height()) << "short list, frame shown";
     EXPECT_GT(frameTop(), frm.gridView->mapTo(&frm, QPoint(0, frm.gridView->height())).y());
+}
+
+// A window the user moved stays where it was put through a view switch,
+// and the exit stores that place; a window never moved keeps the stored
+// place to the twip.
+TEST(MainWindowAsANewUserMeetsIt, AMovedWindowKeepsItsPlaceAndTheExitStoresIt) {
+    const auto stored = [](const char* name) {
+        hvcommon::CRegistry reg;
+        std::string key = hvcommon::kScreenPosKey;
+        bool create = true;
+        reg.OpenKey(hvwin::RegRoot::CurrentUser, key, create);
+        return reg.ReadValue(name);
+    };
+    StartedWindow w("");
+    frmMainStatus& frm = *w.frm;
+    ASSERT_TRUE(frm.isVisible());
+    EXPECT_EQ(frm.Left, 1000); // nothing stored: the default, kept to the twip
+    EXPECT_EQ(frm.pos(), QPoint(1000 / 15, 1000 / 15));
+    frm.move(200, 100);
+    QApplication::processEvents();
+    frm.mnuTools_Click(2);
+    frm.mnuTools_Click(1);
+    EXPECT_EQ(frm.pos(), QPoint(200, 100));
+    EXPECT_EQ(frm.Left, 3000);
+    EXPECT_EQ(frm.Top, 1500);
+    int cancel = 0;
+    frm.Form_QueryUnload(cancel, 0);
+    EXPECT_EQ(stored("HvLeft"), "3000");
+    EXPECT_EQ(stored("HvTop"), "1500");
 }
 
 // Select Script asks for the selected line's script in the script open

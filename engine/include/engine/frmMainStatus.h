@@ -199,6 +199,9 @@ public:
 protected:
     // Closing the window unloads it, as the unload of the design does.
     void closeEvent(QCloseEvent* event) override;
+    // A window the user moved keeps its new place in Left and Top: a view
+    // switch leaves it there and the shutdown stores it.
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void BuildControls();
