@@ -30,11 +30,20 @@
 # (hv_fuzz_target PRIVATE_INCLUDES: the internals it feeds).
 #
 #   hv_component(NAME target LAYER layer
-#                [STATIC | SHARED | INTERFACE_LIBRARY | EXECUTABLE]
+#                [STATIC | SHARED | OBJECT | INTERFACE_LIBRARY | EXECUTABLE]
 #                [SOURCES file...]
 #                [PUBLIC dep...] [PRIVATE dep...] [INTERFACE dep...])
 #   hv_link(target PUBLIC|PRIVATE|INTERFACE dep...)   later links, same check
 #   hv_test_links(target dep...)   the links of a test, checked at the end
+#
+# Floors: the components of one program may be floors of it, each an
+# object library in its own folder below a common root, whose sources
+# include each other's private headers by their path below that root
+# ("line/LineContext.h"). hv_floor(target ROOT dir) marks one; at the end of
+# the configuration every quoted include of a floor's files that names a
+# file below the root must be its own, or of a component the floor links
+# (directly or through what it links): a lower floor never includes a
+# higher one, since the higher one links it and links run one way.
 #
 # moc runs only for a target that needs it: hv_component and hv_add_test turn
 # AUTOMOC on when one of the target's sources, or a header in its folder,
@@ -117,7 +126,7 @@ function(hv_enable_moc_if_needed target folder recurse)
 endfunction()
 
 function(hv_component)
-  cmake_parse_arguments(C "STATIC;SHARED;INTERFACE_LIBRARY;EXECUTABLE;MOC" "NAME;LAYER"
+  cmake_parse_arguments(C "STATIC;SHARED;OBJECT;INTERFACE_LIBRARY;EXECUTABLE;MOC" "NAME;LAYER"
                         "SOURCES;PUBLIC;PRIVATE;INTERFACE" ${ARGN})
   if(NOT DEFINED HV_LAYER_RANK_${C_LAYER})
     message(FATAL_ERROR "hv_component ${C_NAME}: unknown layer '${C_LAYER}'")
@@ -126,6 +135,8 @@ function(hv_component)
     add_executable(${C_NAME} ${C_SOURCES})
   elseif(C_SHARED)
     add_library(${C_NAME} SHARED ${C_SOURCES})
+  elseif(C_OBJECT)
+    add_library(${C_NAME} OBJECT ${C_SOURCES})
   elseif(C_INTERFACE_LIBRARY)
     add_library(${C_NAME} INTERFACE)
   else()
@@ -149,6 +160,11 @@ endfunction()
 function(hv_test_links target)
   set_property(TARGET ${target} APPEND PROPERTY HV_TEST_LIBS ${ARGN})
   target_link_libraries(${target} PRIVATE ${ARGN})
+endfunction()
+
+function(hv_floor target)
+  cmake_parse_arguments(F "" "ROOT" "" ${ARGN})
+  set_target_properties(${target} PROPERTIES HV_FLOOR_ROOT "${F_ROOT}")
 endfunction()
 
 # --- the checks at the end of the configuration ------------------------------
@@ -300,6 +316,28 @@ function(_hv_check_include_dirs target)
   endforeach()
 endfunction()
 
+# Whether the components of `dir` and those of `folder` are floors of one
+# root: their includes of each other are the floor check's (_hv_check_floor).
+function(_hv_same_floors dir folder out)
+  set(${out} FALSE PARENT_SCOPE)
+  _hv_owner("${dir}" dir_folder dir_private)
+  if(NOT dir_folder)
+    return()
+  endif()
+  get_property(mine GLOBAL PROPERTY _HV_FOLDER_COMPONENTS_${dir_folder})
+  get_property(theirs GLOBAL PROPERTY _HV_FOLDER_COMPONENTS_${folder})
+  foreach(a IN LISTS mine)
+    get_target_property(ra ${a} HV_FLOOR_ROOT)
+    foreach(b IN LISTS theirs)
+      get_target_property(rb ${b} HV_FLOOR_ROOT)
+      if(ra AND rb AND ra STREQUAL rb)
+        set(${out} TRUE PARENT_SCOPE)
+        return()
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
 # The quoted includes with a folder part in the C++ files of `dir`: each must
 # not reach a private file of a component that does not own `dir`.
 function(_hv_check_include_lines dir)
@@ -322,11 +360,81 @@ function(_hv_check_include_lines dir)
         continue()
       endif()
       _hv_under("${dir}" "${folder}" own)
-      if(NOT own)
+      _hv_same_floors("${dir}" "${folder}" floors)
+      if(NOT own AND NOT floors)
         _hv_rel("${f}" f_rel)
         _hv_rel("${p}" p_rel)
         get_property(comp GLOBAL PROPERTY _HV_FOLDER_COMPONENT_${folder})
         message(SEND_ERROR "${f_rel} includes ${p_rel}, a private file of ${comp}: ${_HV_PRIVATE_RULE}")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+# The components a target links, directly or through what those link.
+function(_hv_linked_closure target out)
+  set(queue "")
+  foreach(prop LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+    get_target_property(l ${target} ${prop})
+    if(l)
+      list(APPEND queue ${l})
+    endif()
+  endforeach()
+  set(seen "")
+  while(queue)
+    list(POP_FRONT queue dep)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" dep "${dep}")
+    if(NOT TARGET "${dep}" OR dep IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${dep})
+    foreach(prop LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+      get_target_property(imported ${dep} IMPORTED)
+      if(imported AND prop STREQUAL "LINK_LIBRARIES")
+        continue()
+      endif()
+      get_target_property(l ${dep} ${prop})
+      if(l)
+        list(APPEND queue ${l})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# A floor's quoted includes below its root: its own files, or those of a
+# component it links.
+function(_hv_check_floor target)
+  get_target_property(root ${target} HV_FLOOR_ROOT)
+  get_target_property(folder ${target} HV_FOLDER)
+  _hv_linked_closure(${target} linked)
+  file(GLOB files LIST_DIRECTORIES false ${folder}/*.cpp ${folder}/*.cc ${folder}/*.h ${folder}/*.hpp)
+  foreach(f IN LISTS files)
+    file(STRINGS "${f}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]*/[^\"]*\"")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" name "${line}")
+      set(p "${root}/${name}")
+      cmake_path(NORMAL_PATH p)
+      if(NOT EXISTS "${p}")
+        continue()
+      endif()
+      _hv_owner("${p}" owner private)
+      if(NOT owner OR owner STREQUAL folder)
+        continue()
+      endif()
+      get_property(comps GLOBAL PROPERTY _HV_FOLDER_COMPONENTS_${owner})
+      set(reached FALSE)
+      foreach(c IN LISTS comps)
+        if(c IN_LIST linked)
+          set(reached TRUE)
+        endif()
+      endforeach()
+      if(NOT reached)
+        _hv_rel("${f}" f_rel)
+        _hv_rel("${p}" p_rel)
+        list(GET comps 0 comp)
+        message(SEND_ERROR "${f_rel} includes ${p_rel} of ${comp}, which ${target} does not link: "
+                           "a lower floor never includes a higher one")
       endif()
     endforeach()
   endforeach()
@@ -402,6 +510,12 @@ function(_hv_check_tree)
       continue()
     endif()
     _hv_check_include_dirs(${t})
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(floor_root ${t} HV_FLOOR_ROOT)
+      if(floor_root)
+        _hv_check_floor(${t})
+      endif()
+    endif()
     get_target_property(test_libs ${t} HV_TEST_LIBS)
     get_target_property(links ${t} LINK_LIBRARIES)
     if(test_libs)

@@ -15,7 +15,7 @@
 #include <zktel/DzkTel.h>
 
 #include "dialout/DialListDb.h"
-#include "dispatch/ModuleRegistry.h"
+#include "line/ModuleRegistry.h"
 #include "links/modCtiLink.h"
 #include "links/modPbxCti.h"
 #include "links/modScriptSerial.h"
@@ -24,11 +24,21 @@
 
 namespace engine {
 
+void RegisterEngineCallFlow(ModuleRegistry& r) {
+    // In floor order: the dispatcher, the modules, the subsystems, the links.
+    RegisterLineStates(r);
+    RegisterBuiltInModules(r);
+    RegisterDialout(r);
+    RegisterVoicemail(r);
+    RegisterTransfer(r);
+    RegisterStartup(r);
+    RegisterLinks(r);
+}
+
 HvEngine::HvEngine(std::unique_ptr<zktel::DzkTel> zkTel, std::unique_ptr<hvtts::ReduVoda> tts)
     : dbEngine(std::make_unique<hvdb::DBEngine>()), zkTel1(std::move(zkTel)), ReduVoda1(std::move(tts)),
       modules_(std::make_unique<ModuleRegistry>()), events_(std::make_unique<zkTel1Events>(*this)) {
-    RegisterBuiltInModules(*modules_);
-    RegisterLineStates(*modules_);
+    RegisterEngineCallFlow(*modules_);
     if (!ReduVoda1) throw std::invalid_argument("HvEngine needs a speech control");
     if (!zkTel1) throw std::invalid_argument("HvEngine needs a telephony control");
     zkTel1->SetListener(events_.get());

@@ -92,8 +92,8 @@
 #include <sys/stat.h>
 
 #include "dispatch/modTimers.h"
+#include "line/modBusBridge.h"
 #include "startup/zkTelLibrary.h"
-#include "transfer/modBusBridge.h"
 #include <hvtesting/BridgedPairs.h>
 #include <hvtesting/EngineOnSwitch.h>
 #include <hvtesting/SwitchLayout.h>

@@ -18,7 +18,7 @@
 #include <hvcommon/HvClock.h>
 #include <vbrt/Strings.h>
 
-#include "dispatch/CallFlowSupport.h"
+#include "line/CallFlowSupport.h"
 
 namespace engine {
 

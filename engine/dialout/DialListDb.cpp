@@ -5,15 +5,15 @@
 #include <cmath>
 #include <cstring>
 
-#include "dispatch/modRvReplace.h"
+#include "line/modRvReplace.h"
 #include <engine/HvEngine.h>
 #include <hvcommon/HvClock.h>
 #include <vbrt/Convert.h>
 #include <vbrt/Format.h>
 #include <vbrt/Strings.h>
 
-#include "dispatch/CallFlowSupport.h"
-#include "dispatch/ProcGuard.h"
+#include "line/CallFlowSupport.h"
+#include "line/ProcGuard.h"
 
 namespace engine {
 

@@ -7,9 +7,6 @@
 #include <sstream>
 #include <system_error>
 
-#include "dialout/srLibDialout.h"
-#include "dispatch/modAnswer.h"
-#include "dispatch/modCallState.h"
 #include <engine/HvEngine.h>
 #include <hvcommon/HvClock.h>
 #include <hvcommon/HvEvents.h>
@@ -20,7 +17,10 @@
 #include <vbrt/Format.h>
 #include <vbrt/Strings.h>
 
-#include "dispatch/ProcGuard.h"
+#include "dialout/srLibDialout.h"
+#include "dispatch/modAnswer.h"
+#include "line/LineCall.h"
+#include "line/ProcGuard.h"
 
 namespace engine {
 

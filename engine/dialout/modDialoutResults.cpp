@@ -6,12 +6,9 @@
 #include <fstream>
 
 #include "dialout/DialListDb.h"
-#include "dialout/DialListLib.h"
-#include "dialout/srLibDialout.h"
-#include "dispatch/modResultVars.h"
-#include "dispatch/modRvReplace.h"
 #include "dispatch/modTimers.h"
-#include "modules/modModuleText.h"
+#include "line/modModuleText.h"
+#include "line/modResultVars.h"
 #include "modules/modRunProgram.h"
 #include <engine/HvEngine.h>
 #include <hvbase/Paths.h>
@@ -21,7 +18,10 @@
 #include <vbrt/Format.h>
 #include <vbrt/Strings.h>
 
-#include "dispatch/ProcGuard.h"
+#include "dialout/DialListLib.h"
+#include "dialout/srLibDialout.h"
+#include "line/ProcGuard.h"
+#include "line/modRvReplace.h"
 
 namespace engine {
 

@@ -8,24 +8,24 @@
 #include "dispatch/modHangup.h"
 #include "dispatch/modIdleStates.h"
 #include "dispatch/modReinit.h"
-#include "dispatch/modRvReplace.h"
 #include "dispatch/modScriptEventCode.h"
 #include "dispatch/modTimers.h"
-#include "modules/modPlay.h"
+#include "line/modRvReplace.h"
 #include "modules/modRecordModule.h"
 #include <engine/HvEngine.h>
-#include <engine/zkTel1Events.h>
 #include <hvcommon/HvClock.h>
 #include <hvcommon/HvPaths.h>
 #include <vbrt/Convert.h>
 #include <vbrt/Strings.h>
 #include <zktel/DzkTel.h>
 
-#include "dispatch/CallFlowSupport.h"
-#include "dispatch/LineCodes.h"
-#include "dispatch/LineContext.h"
-#include "dispatch/ModuleRegistry.h"
-#include "dispatch/ProcGuard.h"
+#include "line/CallFlowSupport.h"
+#include "line/LineCall.h"
+#include "line/LineCodes.h"
+#include "line/LineContext.h"
+#include "line/LineMedia.h"
+#include "line/ModuleRegistry.h"
+#include "line/ProcGuard.h"
 
 namespace engine {
 
@@ -53,9 +53,7 @@ void PassOn(LineContext& c, const LineEvent& ev, const char* word) {
     ScriptEventCode(c.e, other, 0, word, ev.lParam1, ev.lParam2, ev.lParam3, ev.sParam1, ev.sParam2, ev.sParam3);
 }
 
-void Hangup(LineContext& c, const LineEvent& ev) {
-    HangupCall(c.e, c.lineId, ev.sParam1 + " in LsWaitAfterDialingOut");
-}
+void Hangup(LineContext& c, const LineEvent& ev) { c.Hangup(ev.sParam1 + " in LsWaitAfterDialingOut"); }
 
 void OnCallProgress(LineContext& c, const LineEvent& ev) {
     HvEngine& e = c.e;
@@ -149,12 +147,12 @@ void LsWaitAfterDialingOut(LineContext& c, const LineEvent& in) {
     if (Is(ev.name, "RLS_LCSENSE")) {
         const std::int32_t required = e.settings.GetIniInt("HVDialer", "LoopCurrentReqBeforeDialing");
         if (required != 0) {
-            SetLineStateDisplay(c, "Dialogic reports Loop Current not present (RLS_LCSENSE). Dial Failed.");
+            c.ShowStatus("Dialogic reports Loop Current not present (RLS_LCSENSE). Dial Failed.");
             e.TraceLog(
                 3, c.lineId,
                 "      to turn off Loop Current Sensing set in HV.INI, [HVDialer] LoopCurrentReqBeforeDialing=0");
             Fail(c, "Uncontactable_Error", "LsWaitAfterDialingOut-RLS_LCSENSE");
-            HangupCall(e, c.lineId, ev.sParam1 + " in LsWaitAfterDialingOut (RLS_LCSENSE)");
+            c.Hangup(ev.sParam1 + " in LsWaitAfterDialingOut (RLS_LCSENSE)");
         } else {
             e.TraceLog(3, c.lineId,
                        "      Loop Current Sensing reported LC=OFF. Ignored as LoopCurrentReqBeforeDialing=" +
@@ -168,14 +166,14 @@ void LsWaitAfterDialingOut(LineContext& c, const LineEvent& in) {
     switch (ev.code) {
     case ev::TIMEOUT_MAKECALL_NORESPONSE:
         Fail(c, "Uncontactable_Timeout", "LsWaitAfterDialingOut-EV_TIMEOUT_MAKECALL_NORESPONSE");
-        HangupCall(e, c.lineId, "EV_TIMEOUT_MAKECALL_NORESPONSE");
+        c.Hangup("EV_TIMEOUT_MAKECALL_NORESPONSE");
         break;
     case ev::REMOTEPARTY_DISCONNECT:
         Fail(c, "Uncontactable_Error", "LsWaitAfterDialingOut-EV_REMOTEPARTY_DISCONNECT");
-        HangupCall(e, c.lineId, "Disconnect in LsWaitAfterDialingOut");
+        c.Hangup("Disconnect in LsWaitAfterDialingOut");
         break;
     case ev::TIMEOUT_TIMETOREINITLINE: ReinitTelephonyAtIDLE(e, c.lineId); break;
-    case ev::TIMEOUT_HANGUP: HangupCall(e, c.lineId, "LsWaitAfterDialingOut"); break;
+    case ev::TIMEOUT_HANGUP: c.Hangup("LsWaitAfterDialingOut"); break;
     default: break;
     }
 }
@@ -190,7 +188,7 @@ void StartPlayingAnsweringMachineMessage(LineContext& c, std::int32_t hDevice, s
     const std::string word = vbrt::LCase(vbrt::Trim(line.strDialoutOnAnswerMachine));
     if (word == "retry") {
         Fail(c, "Uncontactable_AnswerMachineAnswer", "IfAnswMachineThenRetry");
-        HangupCall(e, c.lineId, "AM msg RETRY");
+        c.Hangup("AM msg RETRY");
         return;
     }
     if (word == "ignore") {
@@ -202,14 +200,14 @@ void StartPlayingAnsweringMachineMessage(LineContext& c, std::int32_t hDevice, s
     line.hCall = hDevice;
     e.TraceLog(8, c.lineId, "      set LineState().hCall = " + N(hDevice) + " in StartPlayingAnsweringMachineMessage");
     if (word == "none" || word == "hangup") {
-        HangupCall(e, c.lineId, "AM msg NONE");
+        c.Hangup("AM msg NONE");
         return;
     }
     if (line.strDialoutOnAnswerMachine.empty()) {
         e.TraceLog(3, c.lineId, "AM msg not specified, using " + line.strDialoutScript);
         line.strDialoutOnAnswerMachine = line.strDialoutScript;
     }
-    SetLineStateDisplay(c, "AM - wait for end of welcome message...");
+    c.ShowStatus("AM - wait for end of welcome message...");
     e.TraceLog(3, c.lineId,
                "dial  awaiting end of answering machine message (lvl:" + N(e.ini.iIni_HvDialer_AM_SilenceDetectLevel) +
                    " for " + N(e.ini.iIni_HvDialer_AM_SilenceDetectLength) + ")");
@@ -226,7 +224,7 @@ void LsDialoutRecAnswerMachineWelcMsg(LineContext& c, const LineEvent& ev) {
     e.TraceLog(3, c.lineId,
                "      LsDialoutRecAnswerMachineWelcMsg " + EventCodeName(static_cast<std::int16_t>(ev.code)));
     if (ev.code == ev::SILENCE_DETECTED) {
-        RecSoundStop(e, c.lineId);
+        c.StopRecord();
         float end = 0;
         SetRecordingLengthRv(e, c.lineId, "AmWelcMsg", end, 0);
         TimerSet(e, c.lineId, 1.0f, ev::REC_FINISHED);
@@ -243,18 +241,18 @@ void LsDialoutRecAnswerMachineWelcMsg(LineContext& c, const LineEvent& ev) {
         const double length = vbrt::Val(len);
         const std::int32_t minimum = e.settings.GetIniInt("HVDialer", "AM_WelcMsgMinLen");
         if (length > 0 && length < minimum) {
-            SetLineStateDisplay(c, "Answer Machine welcome msg too short. Start live answer script.");
+            c.ShowStatus("Answer Machine welcome msg too short. Start live answer script.");
             LineEvCallState_OutgoingCallWasAnswered(e, static_cast<std::int16_t>(c.lineId), 0, 0, 0, 0);
             return;
         }
         const std::string& target = line.strDialoutOnAnswerMachine;
         if (vbrt::LCase(vbrt::Right(target, 3)) == "wav") {
-            SetLineStateDisplay(c, "Play Answer Machine message [" + target + "]");
+            c.ShowStatus("Play Answer Machine message [" + target + "]");
             line.iState = static_cast<std::int16_t>(st::DIALOUT_PLAY_ON_ANSWER_MACHINE);
-            PlaySoundStart(e, c.lineId, target);
+            c.Play(target);
             line.iReplayCount = 0;
         } else {
-            SetLineStateDisplay(c, "Run Answer Machine script [" + target + "]");
+            c.ShowStatus("Run Answer Machine script [" + target + "]");
             ProcGuard g("LsDialoutRecAnswerMachineWelcMsg"); // errors of the script start are ignored
             g.Run(
                 [&] {
@@ -278,10 +276,10 @@ void LsDialoutPlayOnAnswerMachine(LineContext& c, const LineEvent& ev) {
     c.e.TraceLog(3, c.lineId,
                  "      LsDialoutPlayOnAnswerMachine " + EventCodeName(static_cast<std::int16_t>(ev.code)));
     if (ev::IsKey(ev.code)) {
-        PlaySoundStop(c.e, c.lineId);
-        HangupCall(c.e, c.lineId, "LsDialoutPlayOnAnswerMachine ");
+        c.StopPlay();
+        c.Hangup("LsDialoutPlayOnAnswerMachine ");
     } else if (ev.code == ev::PLAY_FINISHED) {
-        HangupCall(c.e, c.lineId, "LsDialoutPlayOnAnswerMachine 2 ");
+        c.Hangup("LsDialoutPlayOnAnswerMachine 2 ");
     } else {
         LsDefaultHandlers(c, ev);
     }
@@ -290,11 +288,11 @@ void LsDialoutPlayOnAnswerMachine(LineContext& c, const LineEvent& ev) {
 void LsDialoutPlayHumanMsg(LineContext& c, const LineEvent& ev) {
     c.e.TraceLog(3, c.lineId, "      LsDialoutPlayHumanMsg " + EventCodeName(static_cast<std::int16_t>(ev.code)));
     if (ev::IsKey(ev.code)) {
-        PlaySoundStop(c.e, c.lineId);
+        c.StopPlay();
         c.e.TraceLog(5, c.lineId, "dial  by default hangup on any DTMF while playing a .WAV file on outgoing call");
-        HangupCall(c.e, c.lineId, "dial  live answer: DTMF while playing outgoing .WAV message");
+        c.Hangup("dial  live answer: DTMF while playing outgoing .WAV message");
     } else if (ev.code == ev::PLAY_FINISHED) {
-        HangupCall(c.e, c.lineId, "dial  live answer: outgoing sound file completed.");
+        c.Hangup("dial  live answer: outgoing sound file completed.");
     } else {
         LsDefaultHandlers(c, ev);
     }

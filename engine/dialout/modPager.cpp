@@ -8,10 +8,10 @@
 #include "dispatch/modScriptEventCode.h"
 #include "dispatch/modTimers.h"
 #include <engine/HvEngine.h>
-#include <engine/zkTel1Events.h>
 
-#include "dispatch/LineCodes.h"
-#include "dispatch/LineContext.h"
+#include "line/LineCall.h"
+#include "line/LineCodes.h"
+#include "line/LineContext.h"
 
 namespace engine {
 
@@ -36,7 +36,7 @@ void LsOutboundCall_NumericPager(LineContext& c, const LineEvent& ev) {
     HvEngine& e = c.e;
     e.TraceLog(3, c.lineId, "      LsOutboundCall_NumericPager " + EventCodeName(static_cast<std::int16_t>(ev.code)));
     if (ev.code == ev::TIMEOUT_WAITBEFORESENDINGPAGERMESSAGE) {
-        SetLineStateDisplay(c, "Playing numeric pager message:" + c.line.strDialoutAnnounceMessage);
+        c.ShowStatus("Playing numeric pager message:" + c.line.strDialoutAnnounceMessage);
         // The digits' start clears the line's timer, so the hang-up 30 s on
         // is armed after it (an empty string has armed its 5 s by then).
         zkTel_GenerateDigits(e, c.lineId, c.line.strDialoutAnnounceMessage);
@@ -48,7 +48,7 @@ void LsOutboundCall_NumericPager(LineContext& c, const LineEvent& ev) {
         TimerSet(e, c.lineId, 5.0f, ev::TIMEOUT_HANGUP);
         return;
     }
-    if (ev.code == ev::TIMEOUT_HANGUP) HangupCall(e, c.lineId, "pager");
+    if (ev.code == ev::TIMEOUT_HANGUP) c.Hangup("pager");
     LsDefaultHandlers(c, ev);
 }
 

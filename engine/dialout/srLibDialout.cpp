@@ -7,21 +7,19 @@
 
 #include "dialout/DialListDb.h"
 #include "dialout/modDialoutResults.h"
-#include "dispatch/modAnswer.h"
-#include "dispatch/modCallState.h"
 #include "dispatch/modHangup.h"
-#include "dispatch/modResultVars.h"
-#include "dispatch/modRvReplace.h"
 #include "dispatch/modTimers.h"
+#include "line/modResultVars.h"
+#include "line/modRvReplace.h"
 #include <engine/HvEngine.h>
-#include <engine/zkTel1Events.h>
 #include <hvcommon/HvClock.h>
 #include <hvcommon/HvPaths.h>
 #include <vbrt/Strings.h>
 #include <zktel/DzkTel.h>
 
-#include "dispatch/LineCodes.h"
-#include "dispatch/ProcGuard.h"
+#include "line/LineCall.h"
+#include "line/LineCodes.h"
+#include "line/ProcGuard.h"
 
 namespace engine {
 

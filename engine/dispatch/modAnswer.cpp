@@ -1,29 +1,25 @@
 #include "dispatch/modAnswer.h"
-#include "dispatch/ProcGuard.h"
+#include "line/ProcGuard.h"
 
 #include <cmath>
 #include <exception>
 #include <filesystem>
 
-#include "dialout/modDialoutResults.h"
-#include "dialout/modPager.h"
-#include "dispatch/CallFlowSupport.h"
-#include "dispatch/modCallState.h"
 #include "dispatch/modGosub.h"
 #include "dispatch/modHangup.h"
 #include "dispatch/modIdleStates.h"
-#include "dispatch/modPaths.h"
-#include "dispatch/modResultLogs.h"
-#include "dispatch/modResultVars.h"
 #include "dispatch/modRunModule.h"
-#include "dispatch/modRvReplace.h"
-#include "dispatch/modScriptEventCode.h"
 #include "dispatch/modScriptStart.h"
 #include "dispatch/modTimers.h"
-#include "modules/modPlay.h"
+#include "line/CallFlowSupport.h"
+#include "line/LineCall.h"
+#include "line/LineCodes.h"
+#include "line/LineContext.h"
+#include "line/LineMedia.h"
+#include "line/ModuleRegistry.h"
+#include "line/modResultVars.h"
 #include <engine/HvEngine.h>
-#include <engine/frmMainStatus.h>
-#include <engine/zkTel1Events.h>
+#include <engine/LineDisplay.h>
 #include <hvcommon/HvClock.h>
 #include <hvcommon/HvPaths.h>
 #include <hvwin/Process.h>
@@ -102,7 +98,7 @@ void EndPreviousCallsProgram(HvEngine& e, std::int32_t lineId, LineState& line) 
 
 } // namespace
 
-bool EngineExiting(HvEngine& e) { return e.frmMain && e.frmMain->Caption == "Exiting..."; }
+bool EngineExiting(HvEngine& e) { return e.display && e.display->Exiting(); }
 
 std::string AnswerCall(HvEngine& e, std::int32_t lineId) {
     LineState& line = e.lineState[lineId];
@@ -144,64 +140,119 @@ void ResetAtStartOfNewCall(HvEngine& e, std::int32_t lineId) {
     line.strDirSysVoice = SystemVoiceFolder();
 }
 
+namespace {
+
+// Why the line may not answer its ringing call now (the guard time after an
+// idle, a script already run before the answer or after the hang-up, a
+// re-initialisation awaited, the engine ending); 0 when it may.
+std::int16_t AnswerRefused(LineContext& c, ProcGuard& g, const std::string& lineType, std::int16_t pendingCode) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
+    if (lineType == "dlgc analog" && pendingCode == ev::TIMEOUT_AFTERIDLE_ALLOWOUT) {
+        e.TraceLog(8, lineId,
+                   "      do not answer call - still in EV_TIMEOUT_AFTERIDLE_ALLOWOUT guard time. This could be a "
+                   "phantom ring.");
+        return -20;
+    }
+    g.At();
+    if (c.line.strWorkingModeScript == "BeforeAnswerRun") {
+        e.TraceLog(8, lineId, "      do not answer call - already in BeforeAnswerRun mode");
+        return -4;
+    }
+    g.At();
+    if (c.line.strWorkingModeScript == "AfterHangupRun") {
+        e.TraceLog(5, lineId, "      do not answer call - still in AfterHangupRun mode");
+        return -5;
+    }
+    g.At();
+    if (pendingCode == ev::TIMEOUT_TIMETOREINITLINE || pendingCode == ev::TIMEOUT_DOLINEDROP ||
+        pendingCode == ev::TIMEOUT_WAITFORIDLEAFTERLINEDROP) {
+        e.TraceLog(8, lineId,
+                   "      do not answer call - still awaiting re-init after last call (timeoutcode=" + N(pendingCode) +
+                       ")");
+        return -6;
+    }
+    g.At();
+    if (EngineExiting(e)) {
+        e.TraceLog(5, lineId, "      do not answer call - HV is stopping");
+        return -10;
+    }
+    return 0;
+}
+
+// True when the call is to be answered: its rings reached the device's
+// count, a digital line's caller ID arrived, or in-band signals are expected.
+bool AnswerDue(LineContext& c, const IvrDevState& dev, const std::string& lineType) {
+    HvEngine& e = c.e;
+    if (dev.iRingsThisCall > 0 && dev.iRingsThisCall >= dev.iRingsBeforeAnswer) {
+        e.TraceLog(5, c.lineId, "      should answer as number of rings reached");
+        return true;
+    }
+    if (lineType == "dlgc digital" && c.line.iCallerIdReceived == 1) {
+        e.TraceLog(5, c.lineId, "      should answer as sLineType=[" + lineType + "] and CallerID has arrived");
+        return true;
+    }
+    if (e.ini.iInbandPatternCount > 0) {
+        e.TraceLog(5, c.lineId, "      should answer as inband signaling expected");
+        return true;
+    }
+    return false;
+}
+
+// The new call's line made ready, then answered (or its script started
+// without the answer); 0, or the failure's code.
+std::int16_t AnswerNewCall(LineContext& c, ProcGuard& g, const IvrDevState& dev) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
+    LineState& line = c.line;
+    LineRV_Clear(e, lineId);
+    ResetAtStartOfNewCall(e, lineId);
+    g.At();
+    EndPreviousCallsProgram(e, lineId, line);
+    g.At();
+    if (line.lProcessHandle != 0) {
+        e.TraceLog(1, lineId, "WARN  lProcessHandle= " + N(line.lProcessHandle) + ", closing handle how.");
+        line.lProcessHandle = 0;
+    }
+    g.At();
+    if (e.scripts.Hvs(dev.iDevHvsIdx).StartWithoutAnswer != 0) {
+        e.TraceLog(1, lineId, "      starting without answering the call (link pickup is not made)");
+        line.strWorkingModeScript = "BeforeAnswerRun";
+        if (StartLoadedHvs(e, lineId) < 0) return -3;
+    } else {
+        const std::string result = AnswerCall(e, lineId);
+        if (!result.empty()) {
+            e.TraceLog(2, lineId, "      AnswerTheCall()=>" + result);
+            return -2;
+        }
+    }
+    g.At();
+    line.LogEntryWritten = 0;
+    line.strWorkingModeTAPI.clear();
+    line.lVbsFileSeq = 0;
+    line.lTtsFileSeq = 0;
+    line.strDirSysVoice = SystemVoiceFolder();
+    return 0;
+}
+
+} // namespace
+
 std::int16_t AnswerTheCallIfAllowed(HvEngine& e, std::int32_t lineId) {
     ProcGuard g("AnswerTheCallIfAllowed");
     return g.Run(
         [&]() -> std::int16_t {
             g.At();
-            LineState& line = e.lineState[lineId];
-            IvrDevState& dev = e.ivrDevState[line.iIvrDev - 1];
+            LineContext c(e, e.lineState[lineId], lineId);
+            IvrDevState& dev = e.ivrDevState[c.line.iIvrDev - 1];
             const std::string lineType = LineType(dev);
             const std::int16_t pendingCode = e.timerLib.LineTimer.at(static_cast<std::size_t>(lineId)).eventCode;
-            if (lineType == "dlgc analog" && pendingCode == ev::TIMEOUT_AFTERIDLE_ALLOWOUT) {
-                e.TraceLog(
-                    8, lineId,
-                    "      do not answer call - still in EV_TIMEOUT_AFTERIDLE_ALLOWOUT guard time. This could be a "
-                    "phantom ring.");
-                return -20;
-            }
-            g.At();
-            if (line.strWorkingModeScript == "BeforeAnswerRun") {
-                e.TraceLog(8, lineId, "      do not answer call - already in BeforeAnswerRun mode");
-                return -4;
-            }
-            g.At();
-            if (line.strWorkingModeScript == "AfterHangupRun") {
-                e.TraceLog(5, lineId, "      do not answer call - still in AfterHangupRun mode");
-                return -5;
-            }
-            g.At();
-            if (pendingCode == ev::TIMEOUT_TIMETOREINITLINE || pendingCode == ev::TIMEOUT_DOLINEDROP ||
-                pendingCode == ev::TIMEOUT_WAITFORIDLEAFTERLINEDROP) {
-                e.TraceLog(8, lineId,
-                           "      do not answer call - still awaiting re-init after last call (timeoutcode=" +
-                               N(pendingCode) + ")");
-                return -6;
-            }
-            g.At();
-            if (EngineExiting(e)) {
-                e.TraceLog(5, lineId, "      do not answer call - HV is stopping");
-                return -10;
-            }
+            if (const std::int16_t refused = AnswerRefused(c, g, lineType, pendingCode)) return refused;
             g.At();
             e.TraceLog(3, lineId,
                        "      rings=" + N(dev.iRingsThisCall) + ", min rings before answer=" +
-                           N(dev.iRingsBeforeAnswer) + " (iCallerIdHasArrived=" + N(line.iCallerIdReceived) + ")");
+                           N(dev.iRingsBeforeAnswer) + " (iCallerIdHasArrived=" + N(c.line.iCallerIdReceived) + ")");
             g.At();
-            bool answer = false;
-            if (dev.iRingsThisCall > 0 && dev.iRingsThisCall >= dev.iRingsBeforeAnswer) {
-                e.TraceLog(5, lineId, "      should answer as number of rings reached");
-                answer = true;
-            }
-            if (!answer && lineType == "dlgc digital" && line.iCallerIdReceived == 1) {
-                e.TraceLog(5, lineId, "      should answer as sLineType=[" + lineType + "] and CallerID has arrived");
-                answer = true;
-            }
-            if (!answer && e.ini.iInbandPatternCount > 0) {
-                e.TraceLog(5, lineId, "      should answer as inband signaling expected");
-                answer = true;
-            }
-            if (!answer) return 0;
+            if (!AnswerDue(c, dev, lineType)) return 0;
             g.At();
             // A script that could not be loaded leaves the device with no index
             // (0) or the loader's failure (below 0): neither answers.
@@ -211,34 +262,7 @@ std::int16_t AnswerTheCallIfAllowed(HvEngine& e, std::int32_t lineId) {
                 return -10;
             }
             g.At();
-            LineRV_Clear(e, lineId);
-            ResetAtStartOfNewCall(e, lineId);
-            g.At();
-            EndPreviousCallsProgram(e, lineId, line);
-            g.At();
-            if (line.lProcessHandle != 0) {
-                e.TraceLog(1, lineId, "WARN  lProcessHandle= " + N(line.lProcessHandle) + ", closing handle how.");
-                line.lProcessHandle = 0;
-            }
-            g.At();
-            if (e.scripts.Hvs(dev.iDevHvsIdx).StartWithoutAnswer != 0) {
-                e.TraceLog(1, lineId, "      starting without answering the call (link pickup is not made)");
-                line.strWorkingModeScript = "BeforeAnswerRun";
-                if (StartLoadedHvs(e, lineId) < 0) return -3;
-            } else {
-                const std::string result = AnswerCall(e, lineId);
-                if (!result.empty()) {
-                    e.TraceLog(2, lineId, "      AnswerTheCall()=>" + result);
-                    return -2;
-                }
-            }
-            g.At();
-            line.LogEntryWritten = 0;
-            line.strWorkingModeTAPI.clear();
-            line.lVbsFileSeq = 0;
-            line.lTtsFileSeq = 0;
-            line.strDirSysVoice = SystemVoiceFolder();
-            return 0;
+            return AnswerNewCall(c, g, dev);
         },
         [&](const std::exception& ex) -> std::int16_t {
             e.TraceLogError(lineId, "EH_AnswerTheCallIfAllowed " + g.LineText() + ":" + ex.what());
@@ -273,11 +297,11 @@ void OnCallAnswered_StartScript(HvEngine& e, std::int32_t lineId, std::int32_t h
         e.TraceLog(8, lineId, "      set LineState().hCall = " + N(line.hCall) + " in OnCallAnswered_StartScript 2");
     }
     if (lParam2 == 16) {
-        engine::MoveToFile_LineStateDialout(e, lineId, "Contacted_Fax");
+        e.modules().RunDialResultHooks(e, lineId, "Contacted_Fax");
         HangupCall(e, lineId, "Fax Answer");
         return;
     }
-    engine::MoveToFile_LineStateDialout(e, lineId, "Contacted_Human");
+    e.modules().RunDialResultHooks(e, lineId, "Contacted_Human");
     ResetOnStartOfFirstScriptOffCall(e, lineId);
     const std::string target = line.strDialoutScript;
     if (vbrt::LCase(vbrt::Right(target, 3)) == "wav") {
@@ -293,8 +317,8 @@ void OnCallAnswered_StartScript(HvEngine& e, std::int32_t lineId, std::int32_t h
             const std::string result = NewHvsHvm_GotoTarget(e, lineId, target);
             if (!result.empty()) {
                 e.TraceLog(2, lineId, "NewHvsHvm_Goto=>" + result);
-                DialoutProcessFailedDial(e, lineId, "Uncontactable_Error",
-                                         "OnCallAnswered_StartScript-NewHvsHvm_Goto failed");
+                e.modules().RunFailedDialHooks(e, lineId, "Uncontactable_Error",
+                                               "OnCallAnswered_StartScript-NewHvsHvm_Goto failed");
                 TimerSet(e, lineId, 1.0f, ev::TIMEOUT_HANGUP);
             }
         },

@@ -1,28 +1,23 @@
 #include "dispatch/modCallState.h"
-#include "dispatch/ProcGuard.h"
+#include "line/ProcGuard.h"
 
 #include <exception>
 
-#include "dialout/modDialoutResults.h"
-#include "dialout/modPager.h"
-#include "dispatch/CallFlowSupport.h"
 #include "dispatch/modAnswer.h"
 #include "dispatch/modGosub.h"
 #include "dispatch/modHangup.h"
 #include "dispatch/modIdleStates.h"
-#include "dispatch/modPaths.h"
 #include "dispatch/modResultLogs.h"
-#include "dispatch/modResultVars.h"
-#include "dispatch/modRunModule.h"
-#include "dispatch/modRvReplace.h"
 #include "dispatch/modScriptEventCode.h"
-#include "dispatch/modScriptStart.h"
 #include "dispatch/modTimers.h"
-#include "modules/modPlay.h"
-#include "modules/modRecordModule.h"
-#include <engine/CommandLink.h>
+#include "line/CallFlowSupport.h"
+#include "line/LineCall.h"
+#include "line/LineCodes.h"
+#include "line/LineContext.h"
+#include "line/LineMedia.h"
+#include "line/ModuleRegistry.h"
+#include "line/modResultVars.h"
 #include <engine/HvEngine.h>
-#include <engine/zkTel1Events.h>
 #include <hvcommon/HvClock.h>
 #include <hvcommon/HvPaths.h>
 #include <vbrt/Format.h>
@@ -38,7 +33,7 @@ namespace {
 constexpr std::int32_t kIdle = 0x1, kOffering = 0x2, kConnected = 0x100, kDisconnected = 0x4000;
 
 void Fire(HvEngine& e, std::int16_t lineId, const std::string& stateName, std::int32_t hDevice) {
-    if (e.bEventNotifierCreated) fireLineEvent(e, lineId, stateName, hDevice, "");
+    if (e.bEventNotifierCreated) e.modules().FireLineEvent(e, lineId, stateName, hDevice, "");
 }
 
 void Offering(HvEngine& e, std::int16_t lineId, LineState& line, std::int32_t hDevice, const std::string& name) {
@@ -117,7 +112,7 @@ void Idle(HvEngine& e, std::int16_t lineId, LineState& line) {
     e.TraceLog(8, lineId, "      set LineState().hCall = 0 LineEvCallState-LINECALLSTATE_IDLE");
     line.hCall = 0;
     if (line.iState == st::WAIT_AFTER_DIALING_OUT)
-        engine::DialoutProcessFailedDial(e, lineId, "Uncontactable_Error", "LineEvCallState-LINECALLSTATE_IDLE");
+        e.modules().RunFailedDialHooks(e, lineId, "Uncontactable_Error", "LineEvCallState-LINECALLSTATE_IDLE");
     TimerClear(e, lineId, true);
     line.iRingCount = 0;
     line.strDialoutScript.clear();
@@ -148,34 +143,6 @@ void Idle(HvEngine& e, std::int16_t lineId, LineState& line) {
 }
 
 } // namespace
-
-std::string CallStateName(std::int32_t callState) {
-    switch (callState) {
-    case 1: return "IDLE";
-    case 2: return "OFFERING";
-    case 4: return "ACCEPTED";
-    case 8: return "DIALTONE";
-    case 16: return "DIALING";
-    case 32: return "RINGBACK";
-    case 64: return "BUSY";
-    case 128: return "SPECIALINFO";
-    case 256: return "CONNECTED";
-    case 512: return "PROCEEDING";
-    case 1024: return "ONHOLD";
-    case 2048: return "CONFERENCED";
-    case 4096: return "ONHOLDPENDCONF";
-    case 8192: return "ONHOLDPENDTRANSFER";
-    case 16384: return "DISCONNECTED";
-    case 32768: return "UNKNOWN";
-    case 10001: return "HANGUP";
-    default: return "UNKNOWN2";
-    }
-}
-
-bool LineHasActiveCall(HvEngine& e, std::int32_t lineId) {
-    const LineState* line = e.Line(lineId);
-    return line && line->hCall != 0;
-}
 
 void TW__LineEvCallState(HvEngine& e, std::int16_t lineId, std::int32_t hDevice, std::int32_t callState,
                          std::int32_t lParam2, std::int32_t lParam3) {
@@ -293,12 +260,9 @@ void LineEvCallState_OutgoingCallWasAnswered(HvEngine& e, std::int16_t lineId, s
             e.TraceLog(3, lineId,
                        "      LineEvCallState_OutgoingCallWasAnswered " + N(callState) + "," + N(lParam2) + "," +
                            N(lParam3));
-            const std::string& script = e.lineState[lineId].strDialoutScript;
-            if (script == "DIAL_PAGER_NUMERIC")
-                SendPagerNumericMessage(e, lineId);
-            else if (script == "DIAL_PAGER_PET")
-                SendPagerPetMessage(e, lineId);
-            else
+            LineContext c(e, e.lineState[lineId], lineId);
+            std::string taken;
+            if (!e.modules().TakeEntry(EntryPoint::AnsweredDialout, c, c.line.strDialoutScript, "", taken))
                 OnCallAnswered_StartScript(e, lineId, hDevice, callState, lParam2, lParam3);
         },
         [&](const std::exception& ex) {

@@ -10,11 +10,6 @@ namespace engine {
 
 class HvEngine;
 
-// The telephony call states a line's lCallState is tested against.
-constexpr std::int32_t kCallIdle = 1;
-constexpr std::int32_t kCallDialing = 16;
-constexpr std::int32_t kCallConnected = 256;
-
 void TW__LineEvCallState(HvEngine& e, std::int16_t lineId, std::int32_t hDevice, std::int32_t callState,
                          std::int32_t lParam2, std::int32_t lParam3);
 void LineEvCallState_Connected(HvEngine& e, std::int16_t lineId, std::int32_t hDevice, std::int32_t callState,
@@ -22,12 +17,5 @@ void LineEvCallState_Connected(HvEngine& e, std::int16_t lineId, std::int32_t hD
 // An outbound call was answered.
 void LineEvCallState_OutgoingCallWasAnswered(HvEngine& e, std::int16_t lineId, std::int32_t hDevice,
                                              std::int32_t callState, std::int32_t lParam2, std::int32_t lParam3);
-
-// The name of a call state: the telephony call-state names, "HANGUP" for
-// this engine's 10001, "UNKNOWN2" for any other value.
-std::string CallStateName(std::int32_t callState);
-
-// True while the line has a call handle.
-bool LineHasActiveCall(HvEngine& e, std::int32_t lineId);
 
 } // namespace engine

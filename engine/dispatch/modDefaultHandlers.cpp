@@ -1,16 +1,16 @@
 #include "dispatch/modDefaultHandlers.h"
 
-#include "dialout/modDialoutStates.h"
 #include "dispatch/modHangup.h"
 #include "dispatch/modIdleStates.h"
 #include "dispatch/modReinit.h"
 #include "dispatch/modScriptEventCode.h"
+#include "dispatch/modTimers.h"
 #include <engine/HvEngine.h>
 #include <vbrt/Strings.h>
 
-#include "dispatch/LineCodes.h"
-#include "dispatch/LineContext.h"
-#include "dispatch/ModuleRegistry.h"
+#include "line/LineCodes.h"
+#include "line/LineContext.h"
+#include "line/ModuleRegistry.h"
 
 namespace engine {
 
@@ -44,14 +44,23 @@ void LsModuleTransition(LineContext& c, const LineEvent& ev) {
         c.line.strTypeAheadDtmf += static_cast<char>(ev.code);
 }
 
+namespace {
+
+void RaiseLineEvent(HvEngine& e, std::int32_t lineId, std::int32_t code, const std::string& name) {
+    ScriptEventCode(e, lineId, code, name);
+}
+
+void ClearLineTimer(HvEngine& e, std::int32_t lineId) { TimerClear(e, lineId, false); }
+
+} // namespace
+
 void RegisterLineStates(ModuleRegistry& r) {
     r.RegisterLineState(st::AWAITING_CALLS, LsAwaitingCalls);
     r.RegisterLineState(st::END_OF_CALL, LsEndOfCall);
     r.RegisterLineState(st::INDIAL_SIGNAL_CAPTURE, LsIndialSignalCapture);
     r.RegisterLineState(st::HANDED_OFF, LsHandedOff);
     r.RegisterLineState(st::MODULE_TRANSITION, LsModuleTransition);
-    // Outbound calls.
-    RegisterDialoutStates(r);
+    r.SetCallFlow({RaiseLineEvent, HangupCall, ClearLineTimer});
 }
 
 } // namespace engine

@@ -1,6 +1,5 @@
 #pragma once
-// The handling that every line state shares, the module change (6001) and
-// the handler of the states whose subsystem is not built yet.
+// The handling that every line state shares and the module change (6001).
 #include <cstdint>
 #include <string>
 

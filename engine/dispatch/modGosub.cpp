@@ -1,27 +1,20 @@
 #include "dispatch/modGosub.h"
-#include "dispatch/ProcGuard.h"
+#include "line/ProcGuard.h"
 
 #include <optional>
 #include <utility>
 
 #include "dispatch/modResultLogs.h"
-#include "dispatch/modResultVars.h"
 #include "dispatch/modRunModule.h"
-#include "voicemail/modVmModules.h"
+#include "line/modResultVars.h"
 #include <engine/HvEngine.h>
 #include <hvcommon/modCommon.h>
 #include <vbrt/Strings.h>
 
-#include "dispatch/CallFlowSupport.h"
-#include "dispatch/modAnswer.h"
-#include "dispatch/modCallState.h"
 #include "dispatch/modHangup.h"
-#include "dispatch/modPaths.h"
-#include "dispatch/modRvReplace.h"
-#include "dispatch/modScriptEventCode.h"
-#include "dispatch/modScriptStart.h"
-#include "dispatch/modTimers.h"
-#include <engine/zkTel1Events.h>
+#include "line/CallFlowSupport.h"
+#include "line/LineContext.h"
+#include "line/ModuleRegistry.h"
 
 namespace engine {
 
@@ -244,7 +237,9 @@ std::string NewHvsHvm_Goto(HvEngine& e, std::int32_t lineId, std::string script,
                        "tr    NewHvsHvm_Goto (" + script + "," + module + "," + rvList + "," + returnScript + "," +
                            returnModule + "," + std::to_string(gosubFlag) + ")");
             g.At();
-            if (callflow::StartsWith(script, "NEWEST_VOICEMAIL_MESSAGE")) return VmEntryModuleForLine(e, lineId);
+            if (LineContext c(e, e.lineState[lineId], lineId);
+                e.modules().TakeEntry(EntryPoint::GotoTarget, c, script, "", status))
+                return status;
             g.At();
             if (const auto bar = script.find('|'); bar != std::string::npos) {
                 module = script.substr(bar + 1);

@@ -1,29 +1,22 @@
 #include "dispatch/modHangup.h"
-#include "startup/modScriptReload.h"
 
 #include <exception>
 #include <stdexcept>
 #include <utility>
 
-#include "dispatch/CallFlowSupport.h"
-#include "dispatch/ProcGuard.h"
 #include "dispatch/modAnswer.h"
-#include "dispatch/modCallState.h"
-#include "dispatch/modGosub.h"
-#include "dispatch/modPaths.h"
 #include "dispatch/modReinit.h"
-#include "dispatch/modResultLogs.h"
-#include "dispatch/modResultVars.h"
-#include "dispatch/modRunModule.h"
-#include "dispatch/modRvReplace.h"
-#include "dispatch/modScriptEventCode.h"
-#include "dispatch/modScriptStart.h"
 #include "dispatch/modTimers.h"
-#include "modules/modPlay.h"
-#include "modules/modRecordModule.h"
-#include "transfer/modBusBridge.h"
+#include "line/CallFlowSupport.h"
+#include "line/LineCall.h"
+#include "line/LineCodes.h"
+#include "line/LineContext.h"
+#include "line/LineMedia.h"
+#include "line/ModuleRegistry.h"
+#include "line/ProcGuard.h"
+#include "line/modBusBridge.h"
+#include "line/modResultVars.h"
 #include <engine/HvEngine.h>
-#include <engine/zkTel1Events.h>
 #include <hvcommon/HvClock.h>
 #include <hvcommon/modLineText.h>
 #include <vbrt/Error.h>
@@ -149,14 +142,8 @@ void HangupCall_Common(HvEngine& e, std::int32_t lineId, std::int16_t) {
     });
     Step([&] { TimerSet(e, lineId, 1.0f, ev::TIMEOUT_DOLINEDROP); });
     Step([&] {
-        if (line.iIvrDev == -1) return; // the channel was closed
-        IvrDevState& dev = DeviceOf(e, line);
-        std::int16_t ask = 0;
-        const std::int16_t result = LoadHvsForIvrDev(e, dev.strScriptFile, line.iIvrDev, ask);
-        if (result < 0)
-            e.TraceLogError(lineId,
-                            "      Loading Hvs err=" + N(result) + ", file=[" + dev.strScriptFile +
-                                "], device=" + N(line.iIvrDev));
+        LineContext c(e, line, lineId);
+        e.modules().RunHangupHooks(c);
     });
     Step([&] {
         if (line.iHvsIdx == 0) {

@@ -4,13 +4,14 @@
 
 #include "dispatch/modScriptEventCode.h"
 #include "dispatch/modTimers.h"
-#include "modules/modPlay.h"
 #include <engine/HvEngine.h>
-#include <engine/zkTel1Events.h>
 #include <zktel/DzkTel.h>
 
-#include "dispatch/CallFlowSupport.h"
-#include "dispatch/ProcGuard.h"
+#include "line/CallFlowSupport.h"
+#include "line/LineCall.h"
+#include "line/LineCodes.h"
+#include "line/LineMedia.h"
+#include "line/ProcGuard.h"
 
 namespace engine {
 

@@ -1,24 +1,18 @@
 #include "dispatch/modPaths.h"
-#include "dispatch/ProcGuard.h"
+#include "line/ProcGuard.h"
 
 #include "dispatch/modGosub.h"
-#include "dispatch/modResultVars.h"
 #include "dispatch/modRunModule.h"
-#include "dispatch/modRvReplace.h"
-#include "modules/modPlay.h"
+#include "line/modResultVars.h"
+#include "line/modRvReplace.h"
 #include <engine/HvEngine.h>
 #include <hvcommon/modHvsStore.h>
 
-#include "dispatch/CallFlowSupport.h"
-#include "dispatch/LineContext.h"
-#include "dispatch/modAnswer.h"
-#include "dispatch/modCallState.h"
 #include "dispatch/modHangup.h"
-#include "dispatch/modResultLogs.h"
-#include "dispatch/modScriptEventCode.h"
-#include "dispatch/modScriptStart.h"
-#include "dispatch/modTimers.h"
-#include <engine/zkTel1Events.h>
+#include "line/CallFlowSupport.h"
+#include "line/LineCodes.h"
+#include "line/LineContext.h"
+#include "line/LineMedia.h"
 
 namespace engine {
 
@@ -319,7 +313,7 @@ std::int16_t ActOnKeyPath(LineContext& c, std::int32_t keyCode) {
     const std::int16_t r = FindNextHvm_Key(c, static_cast<std::int16_t>(keyCode), scriptWord, moduleWord);
     if (r > 0) {
         PlaySoundStop(e, lineId);
-        if (line.iState != st::REC_PLAY_BEEP) AppendRV(c, title, KeyText(keyCode));
+        if (line.iState != st::REC_PLAY_BEEP) c.StoreResult(title, KeyText(keyCode));
         RunModule(c, r, scriptWord, moduleWord);
     }
     return r;
@@ -339,7 +333,7 @@ std::int16_t GoDownCodePath(LineContext& c, std::int32_t keyCode) {
             r = FindNextHvm_Key(c, static_cast<std::int16_t>(keyCode), scriptWord, moduleWord);
             g.At();
             if (r > 0) {
-                AppendRV(c, title, KeyText(keyCode));
+                c.StoreResult(title, KeyText(keyCode));
                 RunModule(c, r, scriptWord, moduleWord);
             }
             return r;

@@ -1,6 +1,6 @@
 #include "dispatch/modProgramCommandLine.h"
 
-#include "dispatch/CallFlowSupport.h"
+#include "line/CallFlowSupport.h"
 
 namespace engine {
 

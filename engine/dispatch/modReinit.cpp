@@ -1,26 +1,19 @@
 #include "dispatch/modReinit.h"
-#include "dispatch/ProcGuard.h"
+#include "line/ProcGuard.h"
 
 #include <exception>
 
-#include "dispatch/CallFlowSupport.h"
 #include "dispatch/modAnswer.h"
-#include "dispatch/modCallState.h"
-#include "dispatch/modGosub.h"
-#include "dispatch/modHangup.h"
-#include "dispatch/modPaths.h"
-#include "dispatch/modResultLogs.h"
-#include "dispatch/modResultVars.h"
 #include "dispatch/modRunModule.h"
-#include "dispatch/modRvReplace.h"
-#include "dispatch/modScriptEventCode.h"
-#include "dispatch/modScriptStart.h"
 #include "dispatch/modTimers.h"
-#include "modules/modPlay.h"
-#include "transfer/modBusBridge.h"
+#include "line/CallFlowSupport.h"
+#include "line/LineCall.h"
+#include "line/LineCodes.h"
+#include "line/LineContext.h"
+#include "line/ModuleRegistry.h"
+#include "line/modBusBridge.h"
 #include <engine/HvEngine.h>
-#include <engine/frmMainStatus.h>
-#include <engine/zkTel1Events.h>
+#include <engine/LineDisplay.h>
 #include <hvcommon/HvClock.h>
 #include <hvcommon/HvPaths.h>
 #include <vbrt/Error.h>
@@ -34,22 +27,6 @@ using callflow::N;
 namespace {
 
 bool DialogicMode(HvEngine& e) { return vbrt::LCase(e.strApiMode) == "dialogicgc"; }
-
-// The other leg of a bridge goes on on its HANGUP or else its IDLE path;
-// true when it took one.
-bool OtherLegTakesPath(HvEngine& e, std::int32_t otherId) {
-    LineState& other = e.lineState[otherId];
-    for (const char* trigger : {"HANGUP", "IDLE"}) {
-        std::string word, arg;
-        const std::int16_t next = FindNextHvm_TriggerString(e, otherId, trigger, word, arg);
-        if (next <= 0) continue;
-        PlaySoundStop(e, otherId);
-        if (other.iHvmIdx > 0) AppendRV(e, otherId, e.scripts.Hvm(other.iHvmIdx).Title, "HANGUP");
-        RunModule(e, otherId, next, word, arg);
-        return true;
-    }
-    return false;
-}
 
 } // namespace
 
@@ -82,19 +59,11 @@ void ReinitTelephonyAtIDLE(HvEngine& e, std::int32_t lineId) {
                 e.TraceLog(5, lineId, "init  atidle reinit iConferenceOtherLegLid=" + N(line.iConferenceOtherLegLid));
                 g.At();
                 // The bridge is taken down on the bus before the line is made
-                // ready, whatever became of the links.
+                // ready, whatever became of the links; then the hooks (the
+                // other leg of a conference).
                 TwoCalls_Unbridge(e, lineId, "reinit @ IDLE");
-                const std::int32_t otherId = line.iConferenceOtherLegLid;
-                if (otherId > 0) { // line 0 names no line
-                    LineState& other = e.lineState[otherId];
-                    const bool linked = other.iConferenceOtherLegLid == lineId;
-                    line.iConferenceOtherLegLid = -1;
-                    if (linked) other.iConferenceOtherLegLid = -1;
-                    // When the other leg goes on on a path, this idle line is
-                    // still made ready below, so that it takes calls again. A
-                    // partner that names another line has moved on and is left alone.
-                    if (linked && !OtherLegTakesPath(e, otherId)) HangupCall(e, otherId, "2nd leg (reinit @ IDLE)");
-                }
+                LineContext c(e, line, lineId);
+                e.modules().RunReinitHooks(c);
             }
             g.At();
             e.TraceLog(5, lineId, "init  atidle reinit : reset all LineState variables");
@@ -150,10 +119,7 @@ void OnError_Unavailable(HvEngine& e) {
     } else if (value == "RESTART_HALVERN") {
         e.TraceLog(2, 0, "OnError_Unavailable:RESTART_HALVERN selected");
         e.bRestartRequested = true;
-        if (e.frmMain) { // the staged exit, as the window's exit starts it
-            e.frmMain->timerUnloadMe.SetInterval(100);
-            e.frmMain->timerUnloadMe.SetEnabled(true);
-        }
+        if (e.display) e.display->StartStagedExit();
     } else if (value == "RESTART_PC") {
         e.TraceLog(2, 0, "OnError_Unavailable:RESTART_PC not implemented");
     } else {

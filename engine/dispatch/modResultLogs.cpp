@@ -7,8 +7,8 @@
 
 #include <engine/HvEngine.h>
 
-#include "dispatch/CallFlowSupport.h"
-#include "dispatch/ProcGuard.h"
+#include "line/CallFlowSupport.h"
+#include "line/ProcGuard.h"
 
 namespace engine {
 

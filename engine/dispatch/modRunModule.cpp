@@ -1,31 +1,18 @@
 #include "dispatch/modRunModule.h"
-#include "dispatch/ProcGuard.h"
+#include "line/ProcGuard.h"
 
 #include <hvcommon/HvEvents.h>
 
 #include "dispatch/modGosub.h"
 #include "dispatch/modTimers.h"
-#include "modules/modGetNumbers.h"
-#include "modules/modSayNumbers.h"
-#include "voicemail/modVmModules.h"
 #include <engine/HvEngine.h>
 
-#include "dispatch/CallFlowSupport.h"
-#include "dispatch/LineCodes.h"
-#include "dispatch/LineContext.h"
-#include "dispatch/ModuleRegistry.h"
 #include "dispatch/modAnswer.h"
-#include "dispatch/modCallState.h"
-#include "dispatch/modDefaultHandlers.h"
 #include "dispatch/modHangup.h"
-#include "dispatch/modPaths.h"
-#include "dispatch/modResultLogs.h"
-#include "dispatch/modResultVars.h"
-#include "dispatch/modRvReplace.h"
-#include "dispatch/modScriptEventCode.h"
-#include "dispatch/modScriptStart.h"
-#include "modules/modRecordModule.h"
-#include <engine/zkTel1Events.h>
+#include "line/CallFlowSupport.h"
+#include "line/LineCodes.h"
+#include "line/LineContext.h"
+#include "line/ModuleRegistry.h"
 
 namespace engine {
 
@@ -116,11 +103,11 @@ std::int16_t RunModule(LineContext& c, std::int16_t iModuleIdx, const std::strin
             g.At();
             TimerClear(e, lineId, false);
             g.At();
-            if (Same(sDestKind, "Voicemail Box") || Same(sDestKind, "Voicemail Box Menu") ||
-                Same(sDestKind, "Voicemail Retrieve")) {
+            if (e.modules().IsEntryDestination(sDestKind)) {
                 g.At();
                 if (!Same(line.strWorkingModeScript, kBeforeAnswerRun)) {
-                    RunVmModule(e, lineId, sDestKind, sDestParam, "");
+                    std::string taken;
+                    e.modules().TakeEntry(EntryPoint::Destination, c, sDestKind, sDestParam, taken);
                     return 0;
                 }
                 line.strBeforeAnswerScript = sDestKind;

@@ -1,36 +1,18 @@
 #include "dispatch/modScriptEventCode.h"
-#include "dispatch/ProcGuard.h"
+#include "line/ProcGuard.h"
 
 #include <exception>
 
-#include "dialout/modDialoutResults.h"
-#include "dispatch/CallFlowSupport.h"
-#include "dispatch/LineCodes.h"
-#include "dispatch/LineContext.h"
-#include "dispatch/ModuleRegistry.h"
-#include "dispatch/modAnswer.h"
-#include "dispatch/modCallState.h"
 #include "dispatch/modDefaultHandlers.h"
-#include "dispatch/modGosub.h"
 #include "dispatch/modHangup.h"
-#include "dispatch/modIdleStates.h"
-#include "dispatch/modPaths.h"
 #include "dispatch/modReinit.h"
-#include "dispatch/modResultLogs.h"
-#include "dispatch/modResultVars.h"
 #include "dispatch/modRunModule.h"
-#include "dispatch/modRvReplace.h"
-#include "dispatch/modScriptStart.h"
 #include "dispatch/modTimers.h"
-#include "modules/modDatabaseQuery.h"
-#include "modules/modGetNumbers.h"
-#include "modules/modPlayModule.h"
-#include "modules/modRecordModule.h"
-#include "modules/modRunProgram.h"
-#include "modules/modSayNumbers.h"
-#include <engine/CommandLink.h>
+#include "line/CallFlowSupport.h"
+#include "line/LineCodes.h"
+#include "line/LineContext.h"
+#include "line/ModuleRegistry.h"
 #include <engine/HvEngine.h>
-#include <engine/zkTel1Events.h>
 #include <vbrt/Error.h>
 #include <vbrt/Strings.h>
 
@@ -75,7 +57,7 @@ void ScriptEventCode(LineContext& c, const LineEvent& ev) {
             g.At();
             if (e.bEventNotifierCreated) {
                 const std::string type = ev.name.empty() ? EventCodeName(static_cast<std::int16_t>(ev.code)) : ev.name;
-                const std::string status = fireLineEvent(e, lid, type, ev.lParam1, ev.sParam1);
+                const std::string status = e.modules().FireLineEvent(e, lid, type, ev.lParam1, ev.sParam1);
                 if (!status.empty()) throw std::runtime_error("fireLineEvent: " + status);
             }
             g.At();
@@ -108,8 +90,8 @@ void ScriptEventCode(LineContext& c, const LineEvent& ev) {
                     if (state == st::REC_RECORDING) {
                         e.TraceLog(1, lid, "Global End-of-Call DTMF (" + k + ") during recording.");
                     } else if (state == st::WAIT_AFTER_DIALING_OUT) {
-                        DialoutProcessFailedDial(e, lid, "Uncontactable_Error",
-                                                 "ScriptEventCode-strIni_Pbx_HangupOnDtmf=sDtmfKey");
+                        e.modules().RunFailedDialHooks(e, lid, "Uncontactable_Error",
+                                                       "ScriptEventCode-strIni_Pbx_HangupOnDtmf=sDtmfKey");
                         HangupCall(e, lid, "Global End-of-Call DTMF (" + k + ") while dialing out");
                         return;
                     } else {

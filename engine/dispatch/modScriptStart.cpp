@@ -1,13 +1,14 @@
 #include "dispatch/modScriptStart.h"
 
-#include "dispatch/modResultVars.h"
 #include "dispatch/modRunModule.h"
-#include "voicemail/modVmModules.h"
+#include "line/modResultVars.h"
 #include <engine/HvEngine.h>
 #include <zktel/DzkTel.h>
 
-#include "dispatch/CallFlowSupport.h"
-#include "dispatch/ProcGuard.h"
+#include "line/CallFlowSupport.h"
+#include "line/LineContext.h"
+#include "line/ModuleRegistry.h"
+#include "line/ProcGuard.h"
 
 namespace engine {
 
@@ -21,9 +22,10 @@ std::int16_t StartLoadedHvs(HvEngine& e, std::int32_t lineId) {
         e.TraceLogError(lineId, "StartLoadedHvs: No Device for this line");
         return -1;
     }
-    if (callflow::StartsWith(line.strDialoutScript, "NEWEST_VOICEMAIL_MESSAGE")) {
-        // The voicemail entry takes the call; the device's script does not start.
-        return VmEntryModuleForLine(e, lineId).empty() ? 0 : -4;
+    LineContext c(e, line, lineId);
+    if (std::string taken; e.modules().TakeEntry(EntryPoint::ScriptStart, c, line.strDialoutScript, "", taken)) {
+        // An entry hook takes the call; the device's script does not start.
+        return taken.empty() ? 0 : -4;
     }
     const IvrDevState& dev = e.ivrDevState[line.iIvrDev - 1];
     const std::int16_t hvs = dev.iDevHvsIdx;

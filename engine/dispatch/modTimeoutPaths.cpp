@@ -2,13 +2,14 @@
 
 #include <cmath>
 
-#include "dispatch/modRvReplace.h"
 #include "dispatch/modTimers.h"
+#include "line/modRvReplace.h"
 #include <engine/HvEngine.h>
 #include <vbrt/Convert.h>
 
-#include "dispatch/CallFlowSupport.h"
-#include "dispatch/LineContext.h"
+#include "line/CallFlowSupport.h"
+#include "line/LineCodes.h"
+#include "line/LineContext.h"
 
 namespace engine {
 

@@ -3,20 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "dispatch/modAnswer.h"
-#include "dispatch/modCallState.h"
-#include "dispatch/modGosub.h"
-#include "dispatch/modHangup.h"
-#include "dispatch/modPaths.h"
-#include "dispatch/modResultLogs.h"
-#include "dispatch/modResultVars.h"
-#include "dispatch/modRunModule.h"
-#include "dispatch/modRvReplace.h"
 #include "dispatch/modScriptEventCode.h"
-#include "dispatch/modScriptStart.h"
-#include "voicemail/modVmHousekeeping.h"
+#include "line/LineCodes.h"
+#include "line/ModuleRegistry.h"
 #include <engine/HvEngine.h>
-#include <engine/zkTel1Events.h>
 #include <vbrt/Convert.h>
 #include <vbrt/Format.h>
 
@@ -72,7 +62,7 @@ void TimerTick(HvEngine& e) {
     }
 }
 
-void VmForwardTimerTick(HvEngine& e) { VmForwardActionTableTick(e); }
+void ForwardTimerTick(HvEngine& e) { e.modules().RunTickHooks(e); }
 
 void TimerSet(HvEngine& e, std::int32_t lineId, float seconds, std::int16_t eventCode) {
     if (!InRange(lineId)) throw vbrt::VbError(vbrt::errSubscript);

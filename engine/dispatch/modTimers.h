@@ -7,10 +7,6 @@
 #include <cstdint>
 #include <string>
 
-#include <engine/LineTables.h>
-
-#include "dispatch/LineCodes.h"
-
 namespace engine {
 
 class HvEngine;
@@ -20,8 +16,8 @@ class HvEngine;
 void TimerLib_Init(HvEngine& e);
 // One tick of the 96 ms line timer.
 void TimerTick(HvEngine& e);
-// One tick of the voicemail-forward timer.
-void VmForwardTimerTick(HvEngine& e);
+// One tick of the forward timer: the registered timer-tick hooks.
+void ForwardTimerTick(HvEngine& e);
 // Starts the line's timer, replacing a pending one (see the guards in the
 // source). 0 seconds raises the event at once, except for the poll event
 // (9007), which is armed for one tick instead, so that a poll never re-arms

@@ -1,7 +1,7 @@
 #include "links/modBridge.h"
 
-#include "dispatch/ProcGuard.h"
-#include "transfer/modBusBridge.h"
+#include "line/ProcGuard.h"
+#include "line/modBusBridge.h"
 #include <engine/HvEngine.h>
 #include <vbrt/Convert.h>
 #include <vbrt/Error.h>

@@ -4,7 +4,7 @@
 // board device name (one holding "dxx" or "dti") or a line id, whose
 // device gives its network interface, or its voice device when it has none.
 // Two channels that are lines' devices are bridged as the transfers bridge
-// two lines (transfer/modBusBridge.h): both marked bridged with each other,
+// two lines (line/modBusBridge.h): both marked bridged with each other,
 // so that the hang-up or re-initialisation of either takes the bridge down.
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "links/modCtiLink.h"
-#include "dispatch/CallFlowSupport.h"
-#include "dispatch/ProcGuard.h"
+#include "line/CallFlowSupport.h"
+#include "line/ProcGuard.h"
 
 #include <QTcpSocket>
 

@@ -2,8 +2,8 @@
 
 #include <cctype>
 
-#include "dispatch/CallFlowSupport.h"
-#include "dispatch/ProcGuard.h"
+#include "line/CallFlowSupport.h"
+#include "line/ProcGuard.h"
 #include "links/modCtiLink.h"
 #include "links/modSerialSetup.h"
 #include <engine/HvEngine.h>

@@ -4,8 +4,8 @@
 
 #include <vbrt/Error.h>
 
-#include "dispatch/CallFlowSupport.h"
-#include "dispatch/ProcGuard.h"
+#include "line/CallFlowSupport.h"
+#include "line/ProcGuard.h"
 #include <engine/HvEngine.h>
 #include <hvserial/MSComm.h>
 #include <vbrt/Convert.h>

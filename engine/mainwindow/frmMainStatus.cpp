@@ -1,4 +1,4 @@
-#include "dispatch/ProcGuard.h"
+#include "line/ProcGuard.h"
 #include <engine/frmMainStatus.h>
 
 #include <QAbstractTableModel>
@@ -27,6 +27,7 @@
 #include "dispatch/modHangup.h"
 #include "dispatch/modScriptEventCode.h"
 #include "dispatch/modTimers.h"
+#include "line/LineCodes.h"
 #include "links/modPbxCti.h"
 #include "links/modStatusLink.h"
 #include "startup/modScriptReload.h"
@@ -114,6 +115,7 @@ frmMainStatus::frmMainStatus(HvEngine& engine)
       timerUnloadMe(4000, false, [this] { timerUnloadMe_Timer(); }),
       timerAlivePing(0, false, [this] { timerAlivePing_Timer(); }), e_(engine) {
     e_.frmMain = this;
+    e_.display = this;
     htmlHelp = [](const std::string& helpFile, int, int) -> std::int32_t {
         int pid = 0;
         hvwin::ShellExecuteOpen(hvcommon::ToFsPath(helpFile), {}, 1, &pid);
@@ -128,8 +130,20 @@ frmMainStatus::frmMainStatus(HvEngine& engine)
     BuildControls();
 }
 
+void frmMainStatus::ShowLineStatus(std::int32_t row, const std::string& text) {
+    gridMainStatus.SetTextMatrix(row, 1, text);
+}
+
+bool frmMainStatus::Exiting() const { return Caption == "Exiting..."; }
+
+void frmMainStatus::StartStagedExit() {
+    timerUnloadMe.SetInterval(100);
+    timerUnloadMe.SetEnabled(true);
+}
+
 frmMainStatus::~frmMainStatus() {
     if (e_.frmMain == this) e_.frmMain = nullptr;
+    if (e_.display == this) e_.display = nullptr;
     gridMainStatus.onChanged = nullptr;
     ddeTopic_.reset();
     trayIcon_.reset();

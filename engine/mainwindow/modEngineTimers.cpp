@@ -13,9 +13,11 @@
 
 #include "dialout/DialListAdo.h"
 #include "dialout/DialListLib.h"
-#include "dispatch/ProcGuard.h"
 #include "dispatch/modHangup.h"
 #include "dispatch/modTimers.h"
+#include "line/LineCall.h"
+#include "line/LineCodes.h"
+#include "line/ProcGuard.h"
 #include "links/modPbxCti.h"
 #include "startup/modScriptReload.h"
 #include "voicemail/modEmailDbQue.h"
@@ -33,7 +35,7 @@ namespace engine {
 
 void frmMainStatus::timer200ms_Timer() { TimerTick(e_); }
 
-void frmMainStatus::timerVoicemailForwards_Timer() { VmForwardTimerTick(e_); }
+void frmMainStatus::timerVoicemailForwards_Timer() { ForwardTimerTick(e_); }
 
 void frmMainStatus::timerClkBoy_Timer() {
     ReloadChangedScripts(e_);

@@ -1,4 +1,4 @@
-#include "dispatch/ProcGuard.h"
+#include "line/ProcGuard.h"
 #include <engine/zkTel1Events.h>
 
 #include <cmath>
@@ -7,20 +7,13 @@
 
 #include "dispatch/modAnswer.h"
 #include "dispatch/modCallState.h"
-#include "dispatch/modGosub.h"
 #include "dispatch/modHangup.h"
-#include "dispatch/modPaths.h"
 #include "dispatch/modReinit.h"
-#include "dispatch/modResultLogs.h"
-#include "dispatch/modResultVars.h"
-#include "dispatch/modRunModule.h"
-#include "dispatch/modRvReplace.h"
 #include "dispatch/modScriptEventCode.h"
-#include "dispatch/modScriptStart.h"
 #include "dispatch/modTimers.h"
+#include "line/modModuleText.h"
+#include "line/modResultVars.h"
 #include "mainwindow/frmCidPopup.h"
-#include "modules/modModuleText.h"
-#include "modules/modPlay.h"
 #include <engine/CommandLink.h>
 #include <engine/HvEngine.h>
 #include <engine/frmMainStatus.h>
@@ -29,8 +22,11 @@
 #include <vbrt/Format.h>
 #include <vbrt/Strings.h>
 
-#include "dispatch/CallFlowSupport.h"
-#include "dispatch/LineContext.h"
+#include "line/CallFlowSupport.h"
+#include "line/LineCall.h"
+#include "line/LineCodes.h"
+#include "line/LineContext.h"
+#include "line/LineMedia.h"
 
 namespace engine {
 
@@ -93,28 +89,6 @@ void Guarded(HvEngine& e, std::int32_t lineId, const char* handler, F&& body) {
 }
 
 } // namespace
-
-namespace {
-
-void ShowLineState(HvEngine& e, std::int32_t lineId, std::int32_t d, const std::string& text) {
-    if (d < 0) e.TraceLog(1, lineId, "state not set as iIvrDev=" + N(d) + ", " + text);
-    if (d >= 1 && d <= kMaxIvrDevices) {
-        e.ivrDevState[d - 1].sStateDisplayed = text;
-        if (e.iLineDevicesControlled <= 8 && e.frmMain) e.frmMain->gridMainStatus.SetTextMatrix(d, 1, text);
-    }
-    e.TraceLog(3, lineId, "state " + text);
-}
-
-} // namespace
-
-void SetLineStateDisplay(HvEngine& e, std::int32_t lineId, const std::string& text) {
-    const LineState* line = e.Line(lineId);
-    ShowLineState(e, lineId, line ? line->iIvrDev : 0, text);
-}
-
-void SetLineStateDisplay(LineContext& c, const std::string& text) {
-    ShowLineState(c.e, c.lineId, c.line.iIvrDev, text);
-}
 
 void zkTel1Events::NotExpected(std::int32_t lineId, const std::string& call) {
     e_.TraceLog(1, lineId, "tw    " + call + " not handled: the control does not raise this event");

@@ -1,8 +1,10 @@
 #pragma once
-// The module types built into the engine, one function each (defined in the
-// type's own file), and their list. A new type: its file with its start,
-// its states and its ModuleType function, and one line in the list below.
-#include "dispatch/ModuleRegistry.h"
+// The module types of this folder, one function each (defined in the type's
+// own file), and their list. A new type: its file with its start, its states
+// and its ModuleType function, and one line in the list below. The types of
+// a subsystem (Transfer Call, Phone and Pager Message, Send Email) are listed
+// in its own folder's registration.
+#include "line/ModuleRegistry.h"
 
 namespace engine {
 
@@ -16,10 +18,6 @@ namespace engine {
     X(DatabaseQueryModuleType)                                                                                         \
     X(TimeSwitchModuleType)                                                                                            \
     X(EvaluateModuleType)                                                                                              \
-    X(SendEmailModuleType)                                                                                             \
-    X(TransferCallModuleType)                                                                                          \
-    X(PhoneMessageModuleType)                                                                                          \
-    X(PagerMessageModuleType)                                                                                          \
     X(HangupModuleType)                                                                                                \
     X(DdeModuleType)
 

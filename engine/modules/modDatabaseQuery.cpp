@@ -3,23 +3,22 @@
 #include <hvcommon/HvEvents.h>
 #include <hvdb/Dao.h>
 
-#include "dispatch/modHangup.h"
 #include "dispatch/modPaths.h"
-#include "dispatch/modResultVars.h"
 #include "dispatch/modRunModule.h"
-#include "dispatch/modRvReplace.h"
 #include "dispatch/modScriptEventCode.h"
 #include "dispatch/modTimers.h"
-#include "modules/modModuleText.h"
-#include "modules/modPlay.h"
+#include "line/modModuleText.h"
+#include "line/modResultVars.h"
+#include "line/modRvReplace.h"
 #include <engine/HvEngine.h>
-#include <engine/zkTel1Events.h>
 
-#include "dispatch/CallFlowSupport.h"
+#include "line/CallFlowSupport.h"
 
-#include "dispatch/LineCodes.h"
-#include "dispatch/LineContext.h"
 #include "dispatch/modDefaultHandlers.h"
+#include "line/LineCall.h"
+#include "line/LineCodes.h"
+#include "line/LineContext.h"
+#include "line/LineMedia.h"
 #include "modules/BuiltInModules.h"
 
 namespace engine {
@@ -62,7 +61,7 @@ void StartModule_DatabaseQuery(LineContext& c, std::int16_t hvmIdx) {
     const hvcommon::HvmRecord& m = e.scripts.Hvm(hvmIdx);
     const std::string title = m.Title;
     line.iState = st::DB_QUERY;
-    SetLineStateDisplay(c, "[" + title + "] DB Query");
+    c.ShowStatus("[" + title + "] DB Query");
     if (!m.strPlayFile[1].empty()) {
         line.iWaitPlayEndThenPath = 0;
         line.iPendingPathSet = -1;
@@ -140,7 +139,7 @@ void StartModule_DatabaseQuery(LineContext& c, std::int16_t hvmIdx) {
                 e.TraceLog(2, lineId,
                            "db    possible error cause: table names or field names are not present in the "
                            "database/table.");
-            AppendRV(c, rowCount, "0");
+            c.StoreResult(rowCount, "0");
             for (const hvdb::ErrorInfo& info : e.dbEngine->Errors())
                 e.TraceLog(2, lineId,
                            "db    DBEngine.Error " + N(info.number) + ":" + info.description + ":" + info.source);
@@ -149,7 +148,7 @@ void StartModule_DatabaseQuery(LineContext& c, std::int16_t hvmIdx) {
             return;
         }
         e.TraceLog(2, lineId, "db    Modify operation returned OK");
-        AppendRV(c, rowCount, "1");
+        c.StoreResult(rowCount, "1");
         CloseQuietly(db);
         GoDownSuccessFailPath(c, 1);
         return;
@@ -169,7 +168,7 @@ void StartModule_DatabaseQuery(LineContext& c, std::int16_t hvmIdx) {
     try {
         rs.MoveLast();
     } catch (const hvdb::DbError& ex) {
-        AppendRV(c, rowCount, "0");
+        c.StoreResult(rowCount, "0");
         if (vbrt::LCase(ex.description()).find("no current record") != std::string::npos)
             e.TraceLog(2, lineId, "db    [" + title + "] no records found.");
         else
@@ -180,7 +179,7 @@ void StartModule_DatabaseQuery(LineContext& c, std::int16_t hvmIdx) {
     }
     const long r = rs.RecordCount();
     e.TraceLog(2, lineId, "db    [" + title + "] row count=" + N(r));
-    AppendRV(c, rowCount, N(r));
+    c.StoreResult(rowCount, N(r));
     if (r < 1) {
         CloseQuietly(db);
         GoDownSuccessFailPath(c, 0);

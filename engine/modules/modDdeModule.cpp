@@ -4,18 +4,14 @@
 #include <hvdde/Dde.h>
 #include <hvipc/Value.h>
 
-#include "dispatch/modHangup.h"
 #include "dispatch/modPaths.h"
-#include "dispatch/modRunModule.h"
-#include "dispatch/modRvReplace.h"
+#include "line/modRvReplace.h"
 #include <engine/HvEngine.h>
-#include <engine/zkTel1Events.h>
 
-#include "dispatch/CallFlowSupport.h"
+#include "line/CallFlowSupport.h"
 
-#include "dispatch/LineCodes.h"
-#include "dispatch/LineContext.h"
-#include "dispatch/modDefaultHandlers.h"
+#include "line/LineCall.h"
+#include "line/LineContext.h"
 #include "modules/BuiltInModules.h"
 
 namespace engine {
@@ -24,7 +20,7 @@ void RunDdeModule(LineContext& c, std::int16_t hvmIdx) {
     HvEngine& e = c.e;
     const std::int32_t lineId = c.lineId;
     const hvcommon::HvmRecord& m = e.scripts.Hvm(hvmIdx);
-    SetLineStateDisplay(c, "[" + m.Title + "] DDE ");
+    c.ShowStatus("[" + m.Title + "] DDE ");
     try {
         std::string topic = m.strDdeLinkTopic, item = m.strDdeLinkItem, data = m.strDdeCommand;
         RvReplace(c, topic);

@@ -4,23 +4,22 @@
 // path whose trigger is the result, else True or False by its truth.
 #include <algorithm>
 
-#include "dispatch/ProcGuard.h"
 #include "dispatch/modHangup.h"
 #include "dispatch/modPaths.h"
-#include "dispatch/modResultVars.h"
 #include "dispatch/modRunModule.h"
-#include "dispatch/modRvReplace.h"
-#include "modules/modModuleText.h"
+#include "line/ProcGuard.h"
+#include "line/modModuleText.h"
+#include "line/modResultVars.h"
+#include "line/modRvReplace.h"
 #include <engine/HvEngine.h>
-#include <engine/zkTel1Events.h>
 #include <vbrt/Convert.h>
 #include <vbscript/ScriptControl.h>
 
-#include "dispatch/CallFlowSupport.h"
+#include "line/CallFlowSupport.h"
 
-#include "dispatch/LineCodes.h"
-#include "dispatch/LineContext.h"
-#include "dispatch/modDefaultHandlers.h"
+#include "line/LineCall.h"
+#include "line/LineCodes.h"
+#include "line/LineContext.h"
 #include "modules/BuiltInModules.h"
 
 namespace engine {
@@ -62,7 +61,7 @@ void StartModule_Evaluate(LineContext& c, std::int16_t hvmIdx) {
     const std::int32_t lineId = c.lineId;
     const hvcommon::HvmRecord& m = e.scripts.Hvm(hvmIdx);
     const std::string title = m.Title;
-    SetLineStateDisplay(c, "[" + title + "] Evaluate [" + m.strPlayFile[1] + "]");
+    c.ShowStatus("[" + title + "] Evaluate [" + m.strPlayFile[1] + "]");
     // x: the expression as substituted, for the results; v: what is
     // evaluated, where every value is a string or a number, never code.
     std::string x;
@@ -104,7 +103,7 @@ void StartModule_Evaluate(LineContext& c, std::int16_t hvmIdx) {
         if (m.ExprStoreRV == 0)
             AppendRV_NotSavedOnly(c, name, value);
         else
-            AppendRV(c, name, value);
+            c.StoreResult(name, value);
     };
     store(title + "_Input", x);
     store(title, r);

@@ -1,9 +1,9 @@
 // The Hangup the Call module: shows it and hangs the call up.
 #include "dispatch/modHangup.h"
 #include <engine/HvEngine.h>
-#include <engine/zkTel1Events.h>
 
-#include "dispatch/LineContext.h"
+#include "line/LineCall.h"
+#include "line/LineContext.h"
 #include "modules/BuiltInModules.h"
 
 namespace engine {
@@ -11,8 +11,8 @@ namespace engine {
 namespace {
 
 void StartModule_Hangup(LineContext& c, std::int16_t hvmIdx) {
-    SetLineStateDisplay(c, "[" + c.e.scripts.Hvm(hvmIdx).Title + "] Hangup Call");
-    HangupCall(c.e, c.lineId, "Hangup Module");
+    c.ShowStatus("[" + c.e.scripts.Hvm(hvmIdx).Title + "] Hangup Call");
+    c.Hangup("Hangup Module");
 }
 
 } // namespace

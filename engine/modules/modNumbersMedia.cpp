@@ -3,12 +3,12 @@
 #include <filesystem>
 #include <vector>
 
-#include "dispatch/CallFlowSupport.h"
-#include "dispatch/LineCodes.h"
 #include "dispatch/modHangup.h"
-#include "dispatch/modRvReplace.h"
 #include "dispatch/modScriptEventCode.h"
-#include "modules/modModuleText.h"
+#include "line/CallFlowSupport.h"
+#include "line/LineCodes.h"
+#include "line/modModuleText.h"
+#include "line/modRvReplace.h"
 #include <engine/HvEngine.h>
 #include <hvcommon/HvClock.h>
 #include <hvcommon/HvPaths.h>

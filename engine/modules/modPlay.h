@@ -8,7 +8,7 @@
 // line as DTMF; a text-to-speech item (it ends in ".txt", or the module has a
 // text-to-speech text), whose speech is generated into temp\tts_<line>_<n>.wav
 // and played once the speech control reports the file ready; anything else is
-// a sound list, played by PlaySoundStart.
+// a sound list, played by PlaySoundStart (the line floor's, line/LineMedia.h).
 #include <cstdint>
 #include <string>
 
@@ -33,23 +33,5 @@ std::string DialCharacters(const std::string& item);
 // Fail path is taken, or the call hung up), else 0.
 std::int32_t PrepareAndPlayWavAndTts(HvEngine& e, std::int32_t lineId, std::int16_t& moduleIdx, std::int16_t slot,
                                      bool newTts, const std::string& item);
-
-// Plays a list of sound names (separated by "," or ";"; empty items and
-// "none" are skipped), each resolved by FindSoundFile, with the line's in-play
-// keys. The list is substituted once; one whose value brings in a folder is
-// refused (SubstituteSoundName) with a warning. An empty or refused list, or a
-// play the control refuses, raises 8001 at once. Starting a play clears the
-// line's timer. Returns 0; an unexpected error hangs the call up and is
-// raised again to the caller.
-std::int32_t PlaySoundStart(HvEngine& e, std::int32_t lineId, const std::string& list);
-// The same for a list substituted already: its text is not read for tokens.
-std::int32_t PlaySubstitutedList(HvEngine& e, std::int32_t lineId, const std::string& list);
-
-// Stops whatever the line plays; a failure is only traced. Returns 0.
-std::int32_t PlaySoundStop(HvEngine& e, std::int32_t lineId);
-
-// A new play id: the tick count modulo 1000000, never 0 (0 means "no play",
-// whose end would never be matched).
-std::int32_t NewPlayId();
 
 } // namespace engine

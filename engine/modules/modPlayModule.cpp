@@ -1,25 +1,26 @@
 #include "modules/modPlayModule.h"
-#include "dispatch/ProcGuard.h"
+#include "line/ProcGuard.h"
 
 #include <exception>
 
 #include "dispatch/modHangup.h"
 #include "dispatch/modPaths.h"
-#include "dispatch/modResultVars.h"
 #include "dispatch/modRunModule.h"
 #include "dispatch/modScriptEventCode.h"
 #include "dispatch/modTimeoutPaths.h"
 #include "dispatch/modTimers.h"
+#include "line/modResultVars.h"
 #include "modules/modPlay.h"
 #include "modules/modTypeAhead.h"
 #include <engine/HvEngine.h>
-#include <engine/zkTel1Events.h>
 
-#include "dispatch/CallFlowSupport.h"
+#include "line/CallFlowSupport.h"
 
-#include "dispatch/LineCodes.h"
-#include "dispatch/LineContext.h"
 #include "dispatch/modDefaultHandlers.h"
+#include "line/LineCall.h"
+#include "line/LineCodes.h"
+#include "line/LineContext.h"
+#include "line/LineMedia.h"
 #include "modules/BuiltInModules.h"
 
 namespace engine {
@@ -37,8 +38,8 @@ bool TookNamedPath(LineContext& c, const LineEvent& ev, bool stopPlay) {
     std::string scriptWord, moduleWord;
     const std::int16_t r = FindNextHvm_TriggerString(c, ev.name, scriptWord, moduleWord);
     if (r <= 0) return false;
-    if (stopPlay) PlaySoundStop(c.e, c.lineId);
-    if (HasModule(c.line)) AppendRV(c, c.e.scripts.Hvm(c.line.iHvmIdx).Title, ev.name);
+    if (stopPlay) c.StopPlay();
+    if (HasModule(c.line)) c.StoreResult(c.e.scripts.Hvm(c.line.iHvmIdx).Title, ev.name);
     RunModule(c, r, scriptWord, moduleWord);
     return true;
 }
@@ -56,7 +57,7 @@ void StartModule_Play(LineContext& c, std::int16_t hvmIdx) {
     const std::int32_t lineId = c.lineId;
     LineState& line = c.line;
     e.TraceLog(5, lineId, "      Play Module start");
-    SetLineStateDisplay(c, "[" + e.scripts.Hvm(hvmIdx).Title + "] Playing");
+    c.ShowStatus("[" + e.scripts.Hvm(hvmIdx).Title + "] Playing");
     line.iImmediateModulesInRow = 0;
     if (ActOnDtmfReceivedInTransition(c) != 0) return; // a typed key took the module's path
     line.iState = st::PLAY_MSG;

@@ -6,23 +6,23 @@
 
 #include "dispatch/modHangup.h"
 #include "dispatch/modPaths.h"
-#include "dispatch/modResultVars.h"
 #include "dispatch/modRunModule.h"
-#include "dispatch/modRvReplace.h"
 #include "dispatch/modScriptEventCode.h"
 #include "dispatch/modTimeoutPaths.h"
 #include "dispatch/modTimers.h"
-#include "modules/modPlay.h"
+#include "line/modResultVars.h"
+#include "line/modRvReplace.h"
 #include <engine/HvEngine.h>
-#include <engine/zkTel1Events.h>
 #include <hvcommon/HvClock.h>
 #include <vbrt/Strings.h>
 #include <zktel/DzkTel.h>
 
-#include "dispatch/CallFlowSupport.h"
-#include "dispatch/LineCodes.h"
-#include "dispatch/LineContext.h"
 #include "dispatch/modDefaultHandlers.h"
+#include "line/CallFlowSupport.h"
+#include "line/LineCall.h"
+#include "line/LineCodes.h"
+#include "line/LineContext.h"
+#include "line/LineMedia.h"
 #include "modules/BuiltInModules.h"
 
 namespace engine {
@@ -127,7 +127,7 @@ void StartModule_Record(LineContext& c, std::int16_t hvmIdx) {
     const std::int32_t lineId = c.lineId;
     LineState& line = c.line;
     const auto& m = e.scripts.Hvm(hvmIdx);
-    SetLineStateDisplay(c, "[" + m.Title + "] Recording");
+    c.ShowStatus("[" + m.Title + "] Recording");
     line.iImmediateModulesInRow = 0;
     std::string refusal;
     const std::string f = RecordingFileName(e, lineId, refusal);
@@ -137,16 +137,16 @@ void StartModule_Record(LineContext& c, std::int16_t hvmIdx) {
     }
     if (vbrt::LCase(e.strApiMode) != "dialogicgc" && m.PlayTone != 0) {
         line.iState = st::REC_PLAY_BEEP;
-        SetLineStateDisplay(c, "[" + m.Title + "] Recording (beep)");
+        c.ShowStatus("[" + m.Title + "] Recording (beep)");
         PlaySoundStart(e, lineId, line.strDirSysVoice + "beep1.wav");
         return;
     }
-    AppendRV(c, m.Title, f);
+    c.StoreResult(m.Title, f);
     line.iState = st::REC_RECORDING;
     line.iRecEndCausePending = 1;
     line.iRecNextHvmIdx = -1;
     e.TraceLog(1, lineId, "      RecSoundStart [" + f + "] call");
-    SetLineStateDisplay(c, "[" + m.Title + "] Recording " + f);
+    c.ShowStatus("[" + m.Title + "] Recording " + f);
     if (!RecSoundStart(e, lineId, f, m.PlayTone != 0 ? 1 : 0).empty()) return; // hung up
     ArmTimeoutPathTimer_RecMax(e, lineId);
 }
@@ -161,7 +161,7 @@ void LsRecPlayBeep(LineContext& c, const LineEvent& ev) {
     if (ev.name.size() > 1) {
         const std::int16_t r = FindNextHvm_TriggerString(c, ev.name, scriptWord, moduleWord);
         if (r > 0) {
-            AppendRV(c, title, ev.name);
+            c.StoreResult(title, ev.name);
             RunModule(c, r, scriptWord, moduleWord);
             return;
         }
@@ -173,8 +173,8 @@ void LsRecPlayBeep(LineContext& c, const LineEvent& ev) {
             RefuseRecording(e, lineId, refusal);
             return;
         }
-        AppendRV(c, title, f);
-        SetLineStateDisplay(c, "[" + title + "] Recording " + f);
+        c.StoreResult(title, f);
+        c.ShowStatus("[" + title + "] Recording " + f);
         line.iRecNextHvmIdx = -1;
         if (!RecSoundStart(e, lineId, f, 0).empty()) return;
         line.iState = st::REC_RECORDING;
@@ -209,7 +209,7 @@ void EndRecordingAndHangUp(LineContext& c, const std::string& title, float& endT
     const std::int32_t cut = c.e.ini.*why.cut;
     RecSoundStopTruncate(c.e, c.lineId, cut);
     RecordEnd(c.e, c.lineId, title, endTime, cut, why.cause);
-    HangupCall(c.e, c.lineId, why.hangupReason);
+    c.Hangup(why.hangupReason);
 }
 
 } // namespace
@@ -345,17 +345,6 @@ std::int32_t RecStart(HvEngine& e, std::int32_t lineId, const std::string& file,
     line.lRecIdRunning = 0;
     HangupCall(e, lineId, "RecStart 90");
     return -1;
-}
-
-std::int32_t RecSoundStop(HvEngine& e, std::int32_t lineId) {
-    LineState& line = *e.Line(lineId);
-    const std::string result = e.zkTel1->RecStop(lineId, line.lRecIdRunning, 0, 0, "", "");
-    line.lRecIdRunning = 0;
-    if (result.empty() || result == "0")
-        e.TraceLog(6, lineId, "rec   RecSoundStop ok");
-    else
-        e.TraceLog(1, lineId, "rec   RecSoundStop err[" + result + "]");
-    return 0;
 }
 
 std::int32_t RecSoundStopTruncate(HvEngine& e, std::int32_t lineId, std::int32_t cut100ms) {

@@ -25,8 +25,6 @@ void LsRecRecording(LineContext& c, const LineEvent& ev);
 std::string RecSoundStart(HvEngine& e, std::int32_t lineId, const std::string& file, std::int32_t beep);
 // Starts recording the line into the file: 0, or -1 after the call was hung up.
 std::int32_t RecStart(HvEngine& e, std::int32_t lineId, const std::string& file, std::int32_t beep);
-// Stops the line's recording (or whatever its voice channel does). 0.
-std::int32_t RecSoundStop(HvEngine& e, std::int32_t lineId);
 // Stops the recording with the last `cut100ms` tenths of a second cut off. 0.
 std::int32_t RecSoundStopTruncate(HvEngine& e, std::int32_t lineId, std::int32_t cut100ms);
 // The same with the cut for a key or an event name.

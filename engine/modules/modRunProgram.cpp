@@ -1,5 +1,5 @@
 #include "modules/modRunProgram.h"
-#include "dispatch/ProcGuard.h"
+#include "line/ProcGuard.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,31 +9,30 @@
 #include <filesystem>
 #include <fstream>
 
-#include "dispatch/modAnswer.h"
 #include "dispatch/modHangup.h"
 #include "dispatch/modPaths.h"
-#include "dispatch/modProgramCommandLine.h"
-#include "dispatch/modResultVars.h"
 #include "dispatch/modRunModule.h"
-#include "dispatch/modRvReplace.h"
-#include "dispatch/modScriptEventCode.h"
 #include "dispatch/modTimeoutPaths.h"
 #include "dispatch/modTimers.h"
-#include "modules/modModuleText.h"
-#include "modules/modPlay.h"
+#include "line/modModuleText.h"
+#include "line/modResultVars.h"
+#include "line/modRvReplace.h"
 #include <engine/HvEngine.h>
-#include <engine/zkTel1Events.h>
 #include <hvbase/Paths.h>
 #include <hvcommon/modCommon.h>
 #include <hvwin/Process.h>
 #include <vbrt/Convert.h>
 
-#include "dispatch/CallFlowSupport.h"
+#include "line/CallFlowSupport.h"
 
-#include "dispatch/LineCodes.h"
-#include "dispatch/LineContext.h"
+#include "dispatch/modAnswer.h"
 #include "dispatch/modDefaultHandlers.h"
-#include "modules/BuiltInModules.h"
+#include "dispatch/modScriptEventCode.h"
+#include "line/LineCall.h"
+#include "line/LineCodes.h"
+#include "line/LineContext.h"
+#include "line/LineMedia.h"
+#include "line/ModuleRegistry.h"
 
 namespace engine {
 
@@ -423,7 +422,7 @@ void StartModule_RunProgram(LineContext& c, std::int16_t hvmIdx) {
     const std::int32_t lineId = c.lineId;
     LineState& line = c.line;
     const hvcommon::HvmRecord& m = Module(e, hvmIdx);
-    SetLineStateDisplay(c, "[" + m.Title + "] Run Program");
+    c.ShowStatus("[" + m.Title + "] Run Program");
     hvwin::ReapChildren();
     const std::string text = vbrt::Trim(m.strPlayFile[1]);
     PrepareRunWait(line, hvmIdx);
@@ -480,7 +479,7 @@ void StartModule_RunVbScript(LineContext& c, std::int16_t hvmIdx) {
     const std::int32_t lineId = c.lineId;
     LineState& line = c.line;
     const hvcommon::HvmRecord& m = Module(e, hvmIdx);
-    SetLineStateDisplay(c, "[" + m.Title + "] Running VB Script...");
+    c.ShowStatus("[" + m.Title + "] Running VB Script...");
     hvwin::ReapChildren();
     const std::int16_t t = FindTimeoutPath(e, lineId);
     std::string s = vbrt::Trim(m.VbScript);
@@ -550,121 +549,145 @@ void LsRun(LineContext& c, const LineEvent& ev) {
     LsDefaultHandlers(c, ev);
 }
 
-void LsRunWaitTillFinished(LineContext& c, const LineEvent& ev) {
+namespace {
+
+// A path the event takes out of the wait: its name's trigger path, or its
+// key's (which ends the task first). True when taken.
+bool LeaveWaitOnPath(LineContext& c, const LineEvent& ev, ProcGuard& g, const hvcommon::HvmRecord& m) {
+    std::string word, dest;
+    if (ev.name.size() > 1) {
+        const std::int16_t next = FindNextHvm_TriggerString(c, ev.name, word, dest);
+        if (next > 0) {
+            c.StoreResult(m.Title, ev.name);
+            RunModule(c, next, word, dest);
+            return true;
+        }
+    }
+    g.At();
+    if (ev.code >= 0 && ev.code < 128) {
+        const std::int16_t next = FindNextHvm_Key(c, static_cast<std::int16_t>(ev.code), word, dest);
+        if (next > 0) {
+            StopTask(c.e, c.lineId, c.line, true);
+            c.StoreResult(m.Title, std::string(1, static_cast<char>(ev.code)));
+            RunModule(c, next, word, dest);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The sound played while the task ran has ended: wait on for the task, read
+// the result of one that ended meanwhile, or go on to the module it chose.
+void WaitSoundEnded(LineContext& c) {
+    HvEngine& e = c.e;
+    LineState& line = c.line;
+    line.iRunWait_WavPlayHasNowFinished = 1;
+    if (line.iRunWait_ExeHasFinished == 0) {
+        e.TraceLog(5, c.lineId, "      script or program still running - waiting till it completes");
+        TimerSet(e, c.lineId, e.ini.sngIni_VBScript_CheckOnState_Timeout, ev::TIMEOUT_CHECKONSTATE);
+        return;
+    }
+    if (line.iRunWait_ExeHasFinished == kTaskDoneResultUnread) {
+        // The task ended while the sound played and reported nothing:
+        // its result file is read now, so that no later run reads it.
+        line.iRunWait_ExeHasFinished = 1;
+        ChooseByResult(e, c.lineId, line);
+        return;
+    }
+    if (line.iRunWait_ExeResult_NextHvm < 1)
+        c.Hangup("      PlayEnded and no next module was set");
+    else
+        RunModule(c, line.iRunWait_ExeResult_NextHvm, "", "");
+}
+
+// The task still runs at a poll: poll again, or past the limit (the module's
+// time-out, else 60 polls) end it and take the time-out path.
+void TaskStillRunning(LineContext& c, const LineEvent& ev) {
     HvEngine& e = c.e;
     const std::int32_t lineId = c.lineId;
     LineState& line = c.line;
+    e.TraceLog(1, lineId,
+               "      task still running (shellid=" + D(line.dShellId) + ", process=" + N(line.lProcessHandle) + ")");
+    ++line.lRunWaitCheckCount;
+    const std::int16_t t = FindTimeoutPath(e, lineId);
+    const bool limit = t >= 0 ? line.lRunWaitCheckCount > t : line.lRunWaitCheckCount > 60;
+    auto pollAgain = [&] {
+        if (line.iState == st::RUN_WAIT_TILL_FINISHED) {
+            TimerSet(e, lineId, e.ini.sngIni_VBScript_CheckOnState_Timeout, ev::TIMEOUT_CHECKONSTATE);
+            LsDefaultHandlers(c, ev);
+        } else {
+            e.TraceLog(1, lineId,
+                       "      lsRunWaitTillFinished - not setting EV_TIMEOUT_CHECKONSTATE timer as LineState.iState=" +
+                           N(line.iState));
+        }
+    };
+    if (!limit) {
+        pollAgain();
+        return;
+    }
+    StopTask(e, lineId, line, false);
+    std::string word, dest;
+    const std::int16_t next = FindNextHvm_Timeout(c, word, dest);
+    if (next > 0) {
+        if (line.iState == st::RUN_WAIT_TILL_FINISHED)
+            RunModule(c, next, word, dest);
+        else
+            e.TraceLog(1, lineId,
+                       "      lsRunWaitTillFinished - not taking timeout path as LineState.iState=" + N(line.iState));
+        return;
+    }
+    pollAgain();
+}
+
+// The task has ended: the module it chose runs, or, while the module's sound
+// still plays (RunWait 2), once the sound has ended.
+void TaskCompleted(LineContext& c, const hvcommon::HvmRecord& m) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
+    LineState& line = c.line;
+    e.TraceLog(4, lineId,
+               "      task completed (shellid=" + D(line.dShellId) + ", process=" + N(line.lProcessHandle) +
+                   ") hvm=" + N(line.iHvmIdx) + ", iRunWait=" + N(m.RunWait) +
+                   ", iRunWait_ExeResult_NextHvm=" + N(line.iRunWait_ExeResult_NextHvm));
+    if (line.lProcessHandle != 0) hvwin::ForgetProcess(line.lProcessHandle);
+    line.lProcessHandle = 0;
+    line.dShellId = 0;
+    line.iRunWait_ExeHasFinished = 1;
+    if (m.RunWait == 2 && line.iRunWait_WavPlayHasNowFinished == 0 && line.iRunWait_WavPlaying == 1) {
+        line.iRunWait_ExeHasFinished = kTaskDoneResultUnread;
+        const std::int16_t n = line.iRunWait_ExeResult_NextHvm;
+        e.TraceLog(4, lineId,
+                   "      wait till WAV finished (runwait=" + N(m.RunWait) + ") then goto [" +
+                       (n > 0 ? Module(e, n).Title : std::string()) + "] (idx=" + N(n) + ")");
+        return;
+    }
+    ChooseByResult(e, lineId, line);
+}
+
+} // namespace
+
+void LsRunWaitTillFinished(LineContext& c, const LineEvent& ev) {
     ProcGuard g("LsRunWaitTillFinished");
     g.Run(
         [&] {
-            e.TraceLog(7, lineId,
-                       "      LsRunWaitTillFinished " + ev.name + "," +
-                           EventCodeName(static_cast<std::int16_t>(ev.code)));
-            const hvcommon::HvmRecord& m = Module(e, line.iHvmIdx);
-            std::string word, dest;
+            c.e.TraceLog(7, c.lineId,
+                         "      LsRunWaitTillFinished " + ev.name + "," +
+                             EventCodeName(static_cast<std::int16_t>(ev.code)));
+            const hvcommon::HvmRecord& m = Module(c.e, c.line.iHvmIdx);
             g.At();
-            if (ev.name.size() > 1) {
-                const std::int16_t next = FindNextHvm_TriggerString(c, ev.name, word, dest);
-                if (next > 0) {
-                    AppendRV(c, m.Title, ev.name);
-                    RunModule(c, next, word, dest);
-                    return;
-                }
-            }
+            if (LeaveWaitOnPath(c, ev, g, m)) return;
             g.At();
-            if (ev.code >= 0 && ev.code < 128) {
-                const std::int16_t next = FindNextHvm_Key(c, static_cast<std::int16_t>(ev.code), word, dest);
-                if (next > 0) {
-                    StopTask(e, lineId, line, true);
-                    AppendRV(c, m.Title, std::string(1, static_cast<char>(ev.code)));
-                    RunModule(c, next, word, dest);
-                    return;
-                }
-            }
+            if (ev.code == ev::PLAY_FINISHED) return WaitSoundEnded(c);
             g.At();
-            if (ev.code == ev::PLAY_FINISHED) {
-                line.iRunWait_WavPlayHasNowFinished = 1;
-                if (line.iRunWait_ExeHasFinished == 0) {
-                    e.TraceLog(5, lineId, "      script or program still running - waiting till it completes");
-                    TimerSet(e, lineId, e.ini.sngIni_VBScript_CheckOnState_Timeout, ev::TIMEOUT_CHECKONSTATE);
-                    return;
-                }
-                if (line.iRunWait_ExeHasFinished == kTaskDoneResultUnread) {
-                    // The task ended while the sound played and reported nothing:
-                    // its result file is read now, so that no later run reads it.
-                    line.iRunWait_ExeHasFinished = 1;
-                    ChooseByResult(e, lineId, line);
-                    return;
-                }
-                if (line.iRunWait_ExeResult_NextHvm < 1)
-                    HangupCall(e, lineId, "      PlayEnded and no next module was set");
-                else
-                    RunModule(c, line.iRunWait_ExeResult_NextHvm, "", "");
-                return;
-            }
+            if (ev.code != ev::TIMEOUT_CHECKONSTATE) return LsDefaultHandlers(c, ev);
             g.At();
-            if (ev.code != ev::TIMEOUT_CHECKONSTATE) {
-                LsDefaultHandlers(c, ev);
-                return;
-            }
+            if (hvwin::IsProcessRunning(c.line.lProcessHandle)) return TaskStillRunning(c, ev);
             g.At();
-            if (hvwin::IsProcessRunning(line.lProcessHandle)) {
-                e.TraceLog(1, lineId,
-                           "      task still running (shellid=" + D(line.dShellId) +
-                               ", process=" + N(line.lProcessHandle) + ")");
-                ++line.lRunWaitCheckCount;
-                const std::int16_t t = FindTimeoutPath(e, lineId);
-                const bool limit = t >= 0 ? line.lRunWaitCheckCount > t : line.lRunWaitCheckCount > 60;
-                auto pollAgain = [&] {
-                    if (line.iState == st::RUN_WAIT_TILL_FINISHED) {
-                        TimerSet(e, lineId, e.ini.sngIni_VBScript_CheckOnState_Timeout, ev::TIMEOUT_CHECKONSTATE);
-                        LsDefaultHandlers(c, ev);
-                    } else {
-                        e.TraceLog(1, lineId,
-                                   "      lsRunWaitTillFinished - not setting EV_TIMEOUT_CHECKONSTATE timer as "
-                                   "LineState.iState=" +
-                                       N(line.iState));
-                    }
-                };
-                if (!limit) {
-                    pollAgain();
-                    return;
-                }
-                StopTask(e, lineId, line, false);
-                const std::int16_t next = FindNextHvm_Timeout(c, word, dest);
-                if (next > 0) {
-                    if (line.iState == st::RUN_WAIT_TILL_FINISHED)
-                        RunModule(c, next, word, dest);
-                    else
-                        e.TraceLog(1, lineId,
-                                   "      lsRunWaitTillFinished - not taking timeout path as LineState.iState=" +
-                                       N(line.iState));
-                    return;
-                }
-                pollAgain();
-                return;
-            }
-            g.At();
-            e.TraceLog(4, lineId,
-                       "      task completed (shellid=" + D(line.dShellId) + ", process=" + N(line.lProcessHandle) +
-                           ") hvm=" + N(line.iHvmIdx) + ", iRunWait=" + N(m.RunWait) +
-                           ", iRunWait_ExeResult_NextHvm=" + N(line.iRunWait_ExeResult_NextHvm));
-            if (line.lProcessHandle != 0) hvwin::ForgetProcess(line.lProcessHandle);
-            line.lProcessHandle = 0;
-            line.dShellId = 0;
-            line.iRunWait_ExeHasFinished = 1;
-            if (m.RunWait == 2 && line.iRunWait_WavPlayHasNowFinished == 0 && line.iRunWait_WavPlaying == 1) {
-                line.iRunWait_ExeHasFinished = kTaskDoneResultUnread;
-                const std::int16_t n = line.iRunWait_ExeResult_NextHvm;
-                e.TraceLog(4, lineId,
-                           "      wait till WAV finished (runwait=" + N(m.RunWait) + ") then goto [" +
-                               (n > 0 ? Module(e, n).Title : std::string()) + "] (idx=" + N(n) + ")");
-                return;
-            }
-            ChooseByResult(e, lineId, line);
+            TaskCompleted(c, m);
         },
         [&](const std::string& err) {
-            e.TraceLogError(lineId, "in LsRunWaitTillFinished Module ScriptRuns on line " + g.LineText() + ", " + err);
+            c.e.TraceLogError(c.lineId,
+                              "in LsRunWaitTillFinished Module ScriptRuns on line " + g.LineText() + ", " + err);
         });
 }
 
@@ -675,8 +698,7 @@ namespace {
 bool VbScriptMayStart(LineContext& c, const hvcommon::ScriptStore::Module& m) {
     const bool holdPrompt = !m.VbsHoldPlay.empty() || !m.strPlayFile[2].empty();
     if (m.RunWait != 0 && holdPrompt && callflow::Same(c.line.strWorkingModeScript, "BeforeAnswerRun")) {
-        if (!AnswerCall(c.e, c.lineId).empty())
-            HangupCall(c.e, c.lineId, "HVMTYPE_VBS but strWorkingModeScript=BeforeAnswerRun");
+        if (!AnswerCall(c.e, c.lineId).empty()) c.Hangup("HVMTYPE_VBS but strWorkingModeScript=BeforeAnswerRun");
         return false;
     }
     return true;

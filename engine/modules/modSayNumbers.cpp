@@ -1,5 +1,5 @@
 #include "modules/modSayNumbers.h"
-#include "dispatch/ProcGuard.h"
+#include "line/ProcGuard.h"
 
 #include <filesystem>
 #include <fstream>
@@ -8,26 +8,26 @@
 
 #include "dispatch/modHangup.h"
 #include "dispatch/modPaths.h"
-#include "dispatch/modResultVars.h"
 #include "dispatch/modRunModule.h"
-#include "dispatch/modRvReplace.h"
 #include "dispatch/modScriptEventCode.h"
 #include "dispatch/modTimeoutPaths.h"
 #include "dispatch/modTimers.h"
+#include "line/modModuleText.h"
+#include "line/modResultVars.h"
+#include "line/modRvReplace.h"
 #include "modules/NumbersMedia.h"
-#include "modules/modModuleText.h"
 #include <engine/HvEngine.h>
-#include <engine/zkTel1Events.h>
 #include <hvcommon/HvClock.h>
 #include <hvcommon/HvPaths.h>
 #include <hvcommon/modHvsStore.h>
 #include <vbrt/Format.h>
 #include <vbrt/Strings.h>
 
-#include "dispatch/CallFlowSupport.h"
-#include "dispatch/LineCodes.h"
-#include "dispatch/LineContext.h"
 #include "dispatch/modDefaultHandlers.h"
+#include "line/CallFlowSupport.h"
+#include "line/LineCall.h"
+#include "line/LineCodes.h"
+#include "line/LineContext.h"
 #include "modules/BuiltInModules.h"
 
 namespace engine {
@@ -150,7 +150,7 @@ void StartModule_SayNumbers(LineContext& c, std::int16_t hvmIdx) {
     // The value may name a file whose first line is said: only a file the
     // template names (a value may not bring in its folder).
     const bool mayNameFile = SubstituteSoundName(e, lineId, m.strPlayFile[2], value, why);
-    SetLineStateDisplay(c, "[" + m.Title + "] Say numbers: " + value + " as " + m.SayNbrType);
+    c.ShowStatus("[" + m.Title + "] Say numbers: " + value + " as " + m.SayNbrType);
     try {
         if (!mayNameFile && callflow::IsFile(value)) {
             e.TraceLog(1, lineId, "WARN  [" + m.Title + "] value not read as a number file: " + why);
@@ -312,7 +312,7 @@ void LsSayNbrPlay(LineContext& c, const LineEvent& ev) {
     if (ev.name.size() > 1) {
         const std::int16_t r = FindNextHvm_TriggerString(c, ev.name, scriptWord, moduleWord);
         if (r > 0) {
-            AppendRV(c, TitleOf(e, lineId), ev.name);
+            c.StoreResult(TitleOf(e, lineId), ev.name);
             RunModule(c, r, scriptWord, moduleWord);
             return;
         }

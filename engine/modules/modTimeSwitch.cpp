@@ -6,16 +6,14 @@
 #include "dispatch/modHangup.h"
 #include "dispatch/modPaths.h"
 #include "dispatch/modRunModule.h"
-#include "dispatch/modRvReplace.h"
+#include "line/modRvReplace.h"
 #include <engine/HvEngine.h>
-#include <engine/zkTel1Events.h>
 #include <vbrt/Dates.h>
 
-#include "dispatch/CallFlowSupport.h"
+#include "line/CallFlowSupport.h"
 
-#include "dispatch/LineCodes.h"
-#include "dispatch/LineContext.h"
-#include "dispatch/modDefaultHandlers.h"
+#include "line/LineCall.h"
+#include "line/LineContext.h"
 #include "modules/BuiltInModules.h"
 
 namespace engine {
@@ -41,7 +39,7 @@ void StartModule_TimeSwitch(LineContext& c, std::int16_t hvmIdx) {
     HvEngine& e = c.e;
     const std::int32_t lineId = c.lineId;
     const hvcommon::HvmRecord& m = e.scripts.Hvm(hvmIdx);
-    SetLineStateDisplay(c, "[" + m.Title + "] Time Switch [" + m.sTimeSwitch_DateTimeToTest + "]");
+    c.ShowStatus("[" + m.Title + "] Time Switch [" + m.sTimeSwitch_DateTimeToTest + "]");
     const double now = hvcommon::Clock::Now();
     bool haveDate = true;
     double t = now;

@@ -1,20 +1,20 @@
 #include "modules/modTypeAhead.h"
-#include "dispatch/ProcGuard.h"
+#include "line/ProcGuard.h"
 
 #include <cmath>
 #include <exception>
 
 #include "dispatch/modHangup.h"
 #include "dispatch/modPaths.h"
-#include "dispatch/modResultVars.h"
 #include "dispatch/modRunModule.h"
-#include "dispatch/modRvReplace.h"
 #include "dispatch/modTimers.h"
+#include "line/modResultVars.h"
+#include "line/modRvReplace.h"
 #include <engine/HvEngine.h>
 #include <vbrt/Convert.h>
 
-#include "dispatch/CallFlowSupport.h"
-#include "dispatch/LineContext.h"
+#include "line/CallFlowSupport.h"
+#include "line/LineContext.h"
 
 namespace engine {
 

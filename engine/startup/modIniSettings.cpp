@@ -11,7 +11,7 @@
 #include <vbrt/Error.h>
 #include <vbrt/Strings.h>
 
-#include "dispatch/CallFlowSupport.h"
+#include "line/CallFlowSupport.h"
 
 namespace engine {
 

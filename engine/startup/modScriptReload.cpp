@@ -11,8 +11,8 @@
 
 #include <sys/stat.h>
 
-#include "dispatch/CallFlowSupport.h"
-#include "dispatch/ProcGuard.h"
+#include "line/CallFlowSupport.h"
+#include "line/ProcGuard.h"
 
 namespace engine {
 

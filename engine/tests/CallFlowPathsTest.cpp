@@ -4,8 +4,8 @@
 
 #include "dispatch/modGosub.h"
 #include "dispatch/modPaths.h"
-#include "dispatch/modResultVars.h"
 #include "dispatch/modRunModule.h"
+#include "line/modResultVars.h"
 
 using namespace engine;
 

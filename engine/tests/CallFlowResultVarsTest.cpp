@@ -1,8 +1,8 @@
 // Result variables: the store, the special variables and the substitution.
 #include "EngineOnFake.h"
 
-#include "dispatch/modResultVars.h"
-#include "dispatch/modRvReplace.h"
+#include "line/modResultVars.h"
+#include "line/modRvReplace.h"
 #include <hvcommon/HvPaths.h>
 #include <hvtesting/ScopedFixedClock.h>
 

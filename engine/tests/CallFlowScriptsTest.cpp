@@ -6,11 +6,11 @@
 #include "dispatch/modGosub.h"
 #include "dispatch/modPaths.h"
 #include "dispatch/modResultLogs.h"
-#include "dispatch/modResultVars.h"
 #include "dispatch/modRunModule.h"
-#include "dispatch/modRvReplace.h"
 #include "dispatch/modScriptStart.h"
 #include "dispatch/modTimers.h"
+#include "line/modResultVars.h"
+#include "line/modRvReplace.h"
 #include "startup/modScriptReload.h"
 #include <hvtesting/ScopedFixedClock.h>
 

@@ -3,8 +3,9 @@
 // values only, whatever quotes or brackets they hold.
 #include "EngineOnFake.h"
 
+#include "line/LineCodes.h"
+#include "line/modModuleText.h"
 #include "modules/modDatabaseQuery.h"
-#include "modules/modModuleText.h"
 
 using namespace engine;
 

@@ -13,8 +13,8 @@
 #include "dialout/DialListDb.h"
 #include "dialout/DialListLib.h"
 #include "dialout/modDialoutResults.h"
-#include "dispatch/LineCodes.h"
 #include "dispatch/modScriptEventCode.h"
+#include "line/LineCodes.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "dialout/DialListDb.h"
 #include "dialout/srLibDialout.h"
-#include "dispatch/LineCodes.h"
+#include "line/LineCodes.h"
 #include <engine/CommandLink.h>
 #include <hvipc/Value.h>
 

@@ -5,8 +5,8 @@
 
 #include "dispatch/modScriptEventCode.h"
 
-#include "dispatch/LineContext.h"
 #include "dispatch/modDefaultHandlers.h"
+#include "line/LineContext.h"
 #include <vbrt/Error.h>
 
 using namespace engine;

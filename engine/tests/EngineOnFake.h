@@ -28,12 +28,13 @@
 #include <thread>
 #include <vector>
 
-#include "dispatch/LineContext.h"
-#include "dispatch/modResultVars.h"
 #include "dispatch/modRunModule.h"
-#include "dispatch/modRvReplace.h"
 #include "dispatch/modScriptEventCode.h"
 #include "dispatch/modTimers.h"
+#include "line/LineCodes.h"
+#include "line/LineContext.h"
+#include "line/modResultVars.h"
+#include "line/modRvReplace.h"
 #include "modules/modGetNumbers.h"
 #include "startup/modScriptReload.h"
 #include <engine/CommandLink.h>

@@ -7,6 +7,7 @@
 #include "dispatch/modHangup.h"
 #include "dispatch/modReinit.h"
 #include "dispatch/modScriptEventCode.h"
+#include "line/LineCall.h"
 #include <hvcommon/HvPaths.h>
 
 using namespace engine;

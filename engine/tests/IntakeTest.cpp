@@ -2,6 +2,7 @@
 // rings and their timing, caller ID, plays, and the line's status text.
 #include "EngineOnFake.h"
 
+#include "line/LineCall.h"
 #include "startup/modXmlConfig.h"
 #include <engine/frmMainStatus.h>
 #include <engine/zkTel1Events.h>

@@ -4,8 +4,8 @@
 // CTI link told about it.
 #include "CallOnSwitchFixture.h"
 #include "LinksFixture.h"
+#include "line/modBusBridge.h"
 #include "links/modPbxCti.h"
-#include "transfer/modBusBridge.h"
 #include <engine/CommandLink.h>
 
 using namespace engine;

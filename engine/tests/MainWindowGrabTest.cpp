@@ -17,7 +17,7 @@
 #include <hvtesting/ScreenGrab.h>
 
 #include "MainWindowFixture.h"
-#include <engine/zkTel1Events.h>
+#include "line/LineCall.h"
 
 using namespace engine;
 

@@ -25,6 +25,7 @@
 #include <thread>
 
 #include "MainWindowFixture.h"
+#include "line/LineCall.h"
 #include "mainwindow/frmCidPopup.h"
 #include <engine/zkTel1Events.h>
 #include <hvcommon/CRegistry.h>

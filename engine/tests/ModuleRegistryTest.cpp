@@ -8,10 +8,13 @@
 #include "dispatch/modPaths.h"
 #include "dispatch/modRunModule.h"
 
-#include "dispatch/LineCodes.h"
-#include "dispatch/LineContext.h"
-#include "dispatch/ModuleRegistry.h"
 #include "dispatch/modDefaultHandlers.h"
+#include "dispatch/modGosub.h"
+#include "dispatch/modHangup.h"
+#include "dispatch/modTimers.h"
+#include "line/LineCodes.h"
+#include "line/LineContext.h"
+#include "line/ModuleRegistry.h"
 
 using namespace engine;
 
@@ -106,8 +109,7 @@ TEST_F(RegisteredModule, OneTooManyInARowIsDeferredByTheRunnerNotStarted) {
 
 TEST(ModuleRegistryRules, ATypeNameOrAStateIsRegisteredOnce) {
     ModuleRegistry r;
-    RegisterBuiltInModules(r);
-    RegisterLineStates(r);
+    RegisterEngineCallFlow(r);
     EXPECT_THROW(r.Register({.name = "PLAY", .start = StartKnock}), std::logic_error);
     EXPECT_THROW(r.Register({.name = "Other", .start = StartKnock, .states = {{st::PLAY_MSG, LsKnockWaiting}}}),
                  std::logic_error);
@@ -119,11 +121,76 @@ TEST(ModuleRegistryRules, ATypeNameOrAStateIsRegisteredOnce) {
 
 TEST(ModuleRegistryRules, EveryTypeNameOfTheScriptsHasAnEntry) {
     ModuleRegistry r;
-    RegisterBuiltInModules(r);
+    RegisterEngineCallFlow(r);
     for (const char* name : {"Play", "Record", "Get Numbers", "Say Numbers", "Run Program", "Run VB Script",
                              "Database Query", "Time Switch", "Evaluate", "Send Email", "Transfer Call",
                              "Phone Message", "Pager Message", "Hangup the Call", "DDE"})
         EXPECT_NE(r.FindType(name), nullptr) << name;
+}
+
+TEST(ModuleRegistryRules, AnEmptyHookOrASecondSetOfFlowEntriesIsRefused) {
+    ModuleRegistry r;
+    RegisterEngineCallFlow(r);
+    EXPECT_THROW(r.AddHangupHook(nullptr), std::logic_error);
+    EXPECT_THROW(r.AddTickHook(nullptr), std::logic_error);
+    EXPECT_THROW(r.AddEntryHook(EntryPoint::GotoTarget, nullptr), std::logic_error);
+    EXPECT_THROW(
+        r.AddDestinationKind("voicemail box",
+                             [](LineContext&, std::string_view, std::string_view, std::string&) { return true; }),
+        std::logic_error)
+        << "a destination kind is registered once, without regard to case";
+    EXPECT_THROW(r.SetCallFlow(r.Flow()), std::logic_error);
+    EXPECT_TRUE(r.IsEntryDestination("VOICEMAIL RETRIEVE"));
+    EXPECT_FALSE(r.IsEntryDestination("Knock Knock"));
+}
+
+// Made-up call hooks, registered on a running engine's registry as a
+// subsystem registers its own: the dispatcher reaches them at the hang-up,
+// the forward-timer tick and a goto's target, and names none of them.
+struct HookLog {
+    std::vector<std::int32_t> hangups;
+    int ticks = 0;
+    std::vector<std::string> gotoTargets;
+};
+HookLog* hookLog = nullptr;
+
+class MadeUpHooks : public PlayLineTest {
+protected:
+    HookLog hooks;
+    MadeUpHooks() {
+        hookLog = &hooks;
+        e.modules().AddHangupHook([](LineContext& c) { hookLog->hangups.push_back(c.lineId); });
+        e.modules().AddTickHook([](HvEngine&) { ++hookLog->ticks; });
+        e.modules().AddEntryHook(EntryPoint::GotoTarget,
+                                 [](LineContext&, std::string_view target, std::string_view, std::string& result) {
+                                     hookLog->gotoTargets.emplace_back(target);
+                                     if (target != "KNOCK_ENTRY") return false;
+                                     result = "taken by the knock entry";
+                                     return true;
+                                 });
+        LoadScript("Door.hvs", kScript);
+        for (const char* f : {"Scripts\\open.wav", "Scripts\\shut.wav"}) Touch(f);
+    }
+    ~MadeUpHooks() override { hookLog = nullptr; }
+};
+
+TEST_F(MadeUpHooks, TheHangupRunsTheHangupHooksOnceForItsLine) {
+    HangupCall(e, kLine, "test hang-up");
+    EXPECT_EQ(hooks.hangups, std::vector<std::int32_t>{kLine});
+}
+
+TEST_F(MadeUpHooks, TheForwardTimerTickRunsTheTickHooks) {
+    ForwardTimerTick(e);
+    ForwardTimerTick(e);
+    EXPECT_EQ(hooks.ticks, 2);
+}
+
+TEST_F(MadeUpHooks, AGotoTargetAnEntryHookTakesNeverReachesTheScripts) {
+    EXPECT_EQ(NewHvsHvm_Goto(e, kLine, "KNOCK_ENTRY", "", "", "", "", 0), "taken by the knock entry");
+    // A target no hook takes is a script name as before: each hook was asked once.
+    NewHvsHvm_Goto(e, kLine, "Door.hvs", "Open", "", "", "", 0);
+    EXPECT_EQ(hooks.gotoTargets, (std::vector<std::string>{"KNOCK_ENTRY", "Door.hvs"}));
+    EXPECT_EQ(Current(), "Open");
 }
 
 } // namespace

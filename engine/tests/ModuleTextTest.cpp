@@ -2,7 +2,7 @@
 // a table of templates with values that try to break out of their place.
 #include "EngineOnFake.h"
 
-#include "modules/modModuleText.h"
+#include "line/modModuleText.h"
 
 using namespace engine;
 

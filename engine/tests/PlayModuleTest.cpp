@@ -4,8 +4,9 @@
 #include "EngineOnFake.h"
 
 #include "dispatch/modLineEv.h"
-#include "dispatch/modResultVars.h"
 #include "dispatch/modRunModule.h"
+#include "line/LineMedia.h"
+#include "line/modResultVars.h"
 #include "modules/modPlay.h"
 #include "modules/modPlayModule.h"
 #include "modules/modTypeAhead.h"

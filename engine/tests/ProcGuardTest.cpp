@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "dispatch/ProcGuard.h"
+#include "line/ProcGuard.h"
 #include <vbrt/Error.h>
 
 using namespace engine;

@@ -7,10 +7,10 @@
 #include <functional>
 
 #include "dispatch/modHangup.h"
-#include "dispatch/modResultVars.h"
 #include "dispatch/modRunModule.h"
 #include "dispatch/modScriptEventCode.h"
 #include "dispatch/modScriptStart.h"
+#include "line/modResultVars.h"
 #include "modules/modRecordModule.h"
 #include "startup/modScriptReload.h"
 #include <hvcommon/HvClock.h>

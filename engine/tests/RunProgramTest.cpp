@@ -4,6 +4,7 @@
 #include "EngineOnFake.h"
 
 #include "dispatch/modTimers.h"
+#include "line/LineCodes.h"
 #include "modules/modRunProgram.h"
 
 using namespace engine;

@@ -3,8 +3,8 @@
 // defines a variable nor hides the real one.
 #include "EngineOnFake.h"
 
-#include "dispatch/modResultVars.h"
-#include "dispatch/modRvReplace.h"
+#include "line/modResultVars.h"
+#include "line/modRvReplace.h"
 #include <engine/zkTel1Events.h>
 #include <hvcommon/HvPaths.h>
 

@@ -11,7 +11,7 @@
 
 #include "LinksFixture.h"
 #include "MainWindowFixture.h"
-#include "dispatch/modRvReplace.h"
+#include "line/modRvReplace.h"
 #include "links/modPbxCti.h"
 #include "links/modScriptSerial.h"
 #include <engine/CommandLink.h>

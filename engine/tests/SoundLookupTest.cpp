@@ -2,8 +2,8 @@
 // variant, the .vox retry and the not-found prompt.
 #include "EngineOnFake.h"
 
-#include "dispatch/modResultVars.h"
-#include "modules/modSoundFiles.h"
+#include "line/modResultVars.h"
+#include "line/modSoundFiles.h"
 
 using namespace engine;
 

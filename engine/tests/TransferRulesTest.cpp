@@ -5,13 +5,13 @@
 // taken down once, without touching a line that has moved on.
 #include "EngineOnFake.h"
 
-#include "dispatch/LineCodes.h"
 #include "dispatch/modHangup.h"
 #include "dispatch/modReinit.h"
-#include "dispatch/modResultVars.h"
 #include "dispatch/modScriptEventCode.h"
+#include "line/LineCodes.h"
+#include "line/modBusBridge.h"
+#include "line/modResultVars.h"
 #include "transfer/XferCommon.h"
-#include "transfer/modBusBridge.h"
 #include "transfer/modConference.h"
 #include "transfer/modDialAndConference.h"
 #include "transfer/modHookFlashTransfer.h"

@@ -25,8 +25,8 @@
 #include <thread>
 
 #include "MainWindowFixture.h"
-#include "dispatch/modResultVars.h"
 #include "dispatch/modRunModule.h"
+#include "line/modResultVars.h"
 #include "voicemail/VmailLib.h"
 #include "voicemail/modEmailDbQue.h"
 #include "voicemail/modVmForward.h"

@@ -1,11 +1,11 @@
 #include "transfer/XferCommon.h"
 
-#include "dispatch/CallFlowSupport.h"
 #include "dispatch/modPaths.h"
-#include "dispatch/modResultVars.h"
 #include "dispatch/modRunModule.h"
-#include "dispatch/modRvReplace.h"
 #include "dispatch/modTimers.h"
+#include "line/CallFlowSupport.h"
+#include "line/modResultVars.h"
+#include "line/modRvReplace.h"
 #include <engine/HvEngine.h>
 #include <hvcommon/HvClock.h>
 #include <zktel/DzkTel.h>
@@ -103,7 +103,7 @@ bool RunSuccessFailPath(LineContext& c, bool success) {
 }
 
 void StoreTitleRv(LineContext& c, const std::string& value) {
-    if (const auto* m = XferModule(c.e, c.line)) AppendRV(c, m->Title, value);
+    if (const auto* m = XferModule(c.e, c.line)) c.StoreResult(m->Title, value);
 }
 
 LineEvent EventFor(std::int32_t lineId, std::int32_t code, const std::string& name, const LineEvent* from) {

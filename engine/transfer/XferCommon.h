@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "dispatch/LineContext.h"
 #include "dispatch/modScriptEventCode.h"
+#include "line/LineContext.h"
 
 namespace engine {
 

@@ -1,14 +1,14 @@
 #include "transfer/modAnnouncedTransfer.h"
 
-#include "dispatch/CallFlowSupport.h"
-#include "dispatch/LineCodes.h"
-#include "dispatch/ProcGuard.h"
 #include "dispatch/modDefaultHandlers.h"
 #include "dispatch/modHangup.h"
 #include "dispatch/modPaths.h"
 #include "dispatch/modRunModule.h"
-#include "dispatch/modRvReplace.h"
 #include "dispatch/modTimers.h"
+#include "line/CallFlowSupport.h"
+#include "line/LineCodes.h"
+#include "line/ProcGuard.h"
+#include "line/modRvReplace.h"
 #include "modules/modPlay.h"
 #include "modules/modSayNumbers.h"
 #include "transfer/XferCommon.h"
@@ -34,7 +34,7 @@ void PlayWhoIsCalling(HvEngine& e, std::int32_t lineId, const std::string& calle
 // The answer is acted on once the prompt has stopped and a moment passed.
 void AnswerGiven(LineContext& c, float seconds) {
     TimerSet(c.e, c.lineId, seconds, ev::PLAY_FINISHED);
-    PlaySoundStop(c.e, c.lineId);
+    c.StopPlay();
 }
 
 // The outgoing leg tells the caller's line what the called party said.
@@ -149,116 +149,143 @@ void LsXfer_4_PlayAnn(LineContext& c, const LineEvent& ev) {
         });
 }
 
+namespace {
+
+// One event on the announcing second leg: what the steps read (the caller's
+// line and module, the trigger key of the signal message) and the steps.
+struct AnnouncingLeg {
+    LineContext& c;
+    const LineEvent& ev;
+    ProcGuard& g;
+    HvEngine& e = c.e;
+    LineState& line = c.line;
+    const std::int32_t caller = LinkedLeg(e, line, c.lineId);
+    const LineState* callerLine = caller > 0 ? &e.lineState[caller] : nullptr;
+    const hvcommon::ScriptStore::Module* m = callerLine ? XferModule(e, *callerLine) : nullptr;
+    const std::string options = m ? m->strPlayFile[4] : std::string();
+    const bool hasTrigger = callflow::Find(options, "<AnnMsgTrigger><dtmf>") > 0;
+    const std::string trigger = hasTrigger ? TextBetween(options, "<dtmf>", "</dtmf>") : std::string();
+    const std::string callerNumber = callerLine ? callerLine->strCallerIdNbr : std::string();
+
+    AnnouncingLeg(LineContext& context, const LineEvent& event, ProcGuard& guard) : c(context), ev(event), g(guard) {}
+
+    bool HasSignalMessage() const { return m && !m->strPlayFile[3].empty(); }
+
+    // The module's message with the caller's line's values.
+    void PlaySignalMessage(bool flag) {
+        if (flag) line.iSignalMsgPlaying = 1;
+        std::string text = m ? m->strPlayFile[3] : std::string();
+        RvReplace(e, caller, text);
+        std::int16_t none = -1;
+        PrepareAndPlayWavAndTts(e, c.lineId, none, 3, true, text);
+    }
+
+    // The called party's key: the trigger plays the signal message (or who
+    // is calling); 1 accepts, "a" is ignored, any other declines.
+    void Key() {
+        if (line.iSignalMsgPlaying == 1) {
+            e.TraceLog(3, c.lineId, "      ignore dtmfs while playing signal msg.");
+            return;
+        }
+        const std::string key(1, static_cast<char>(ev.code));
+        line.strDialoutReceivedDtmfsAfterDialing += key;
+        if (hasTrigger) {
+            e.TraceLog(3, c.lineId, "      <AnnMsgTrigger><dtmf> is [" + trigger + "]");
+            if (Same(key, trigger)) {
+                if (HasSignalMessage())
+                    PlaySignalMessage(true);
+                else
+                    PlayWhoIsCalling(e, c.lineId, callerNumber);
+                return;
+            }
+            e.TraceLog(3, c.lineId, "      this dtmf is not the AnnMsgTrigger.");
+        }
+        if (key == "1") {
+            line.sXferDialResult_SuccOrFail = kGoAhead;
+        } else if (Same(key, "a")) {
+            return;
+        } else {
+            line.sXferDialResult_SuccOrFail = kAborted;
+            line.sXferCallProgResult = "rejected";
+        }
+        AnswerGiven(c, 0.1f);
+    }
+
+    // A play ended: a monitored transfer or an accepted one completes the
+    // conference, a declined one is reported and hung up, else the message
+    // plays again.
+    void PlayFinished() {
+        const std::int16_t type = m ? m->iXferType : std::int16_t{0};
+        line.iSignalMsgPlaying = 0;
+        if (IsMonitoredType(type)) {
+            e.TraceLog(3, c.lineId, "      Signal message play complete. Complete conference now.");
+            line.iState = st::XFER_8_WAIT_END_CALL_OUT_LEG;
+            ReportToCallerLine(e, caller, "XFER_ANN_ACCEPTED");
+        } else if (line.sXferDialResult_SuccOrFail == kGoAhead) {
+            line.iState = st::XFER_8_WAIT_END_CALL_OUT_LEG;
+            ReportToCallerLine(e, caller, "XFER_ANN_ACCEPTED");
+        } else if (line.sXferDialResult_SuccOrFail == kAborted) {
+            line.iConferenceOtherLegLid = -1;
+            ReportToCallerLine(e, caller, "XFER_ANN_DECLINED");
+            c.Hangup("LsXfer_4_PlayAnn_DC_OutLeg 1");
+        } else {
+            LsXfer_4_PlayAnn_DC_OutLeg(c, EventFor(c.lineId, ev::TIMEOUT_REPLAYMSG, "EV_TIMEOUT_REPLAYMSG"));
+        }
+    }
+
+    // The message is due (again): the signal message once its trigger came
+    // (or at once without one), else who is calling.
+    void ReplayMessage() {
+        if (!HasSignalMessage()) {
+            PlayWhoIsCalling(e, c.lineId, callerNumber);
+            return;
+        }
+        if (!hasTrigger) {
+            e.TraceLog(2, c.lineId, "      play signal msg as trigger not specified.");
+            PlaySignalMessage(false);
+            return;
+        }
+        e.TraceLog(3, c.lineId,
+                   "      <AnnMsgTrigger><dtmf> is [" + trigger +
+                       "], strDialoutReceivedDtmfsAfterDialing=" + line.strDialoutReceivedDtmfsAfterDialing);
+        if (!trigger.empty() && callflow::Find(line.strDialoutReceivedDtmfsAfterDialing, trigger) > 0) {
+            e.TraceLog(2, c.lineId, "      trigger was suplied already, play signal msg.");
+            PlaySignalMessage(true);
+        } else {
+            e.TraceLog(2, c.lineId, "      wait till trigger as opt=[" + options + "]");
+        }
+    }
+
+    void Handle() {
+        e.TraceLog(3, c.lineId,
+                   "      LsXfer_4_PlayAnn_DC_OutLeg : iConferenceOtherLegLid=" + N(line.iConferenceOtherLegLid) +
+                       " iModuleIdx_InLeg=" + N(callerLine ? callerLine->iHvmIdx : 0) + ", opt=[" + options + "]");
+        g.At();
+        if (ev::IsKey(ev.code)) return Key();
+        g.At();
+        if (ev.code == ev::PLAY_FINISHED) return PlayFinished();
+        g.At();
+        if (ev.code == ev::TIMEOUT_REPLAYMSG) return ReplayMessage();
+        g.At();
+        if (CalledPartyGone(ev)) {
+            line.iConferenceOtherLegLid = -1;
+            ReportToCallerLine(e, caller, "XFER_ANN_DECLINED");
+            c.Hangup("LsXfer_4_PlayAnn_DC_OutLeg 2");
+            return;
+        }
+        g.At();
+        LsDefaultHandlers(c, ev);
+    }
+};
+
+} // namespace
+
 void LsXfer_4_PlayAnn_DC_OutLeg(LineContext& c, const LineEvent& ev) {
     ProcGuard g("LsXfer_4_PlayAnn_DC_OutLeg");
     g.Run(
         [&] {
-            HvEngine& e = c.e;
-            LineState& line = c.line;
             TraceEventFormA(c, "      LsXfer_4_PlayAnn_DC_OutLeg : ", ev);
-            const std::int32_t caller = LinkedLeg(e, line, c.lineId);
-            const LineState* callerLine = caller > 0 ? &e.lineState[caller] : nullptr;
-            const auto* m = callerLine ? XferModule(e, *callerLine) : nullptr;
-            const std::string options = m ? m->strPlayFile[4] : std::string();
-            e.TraceLog(3, c.lineId,
-                       "      LsXfer_4_PlayAnn_DC_OutLeg : iConferenceOtherLegLid=" + N(line.iConferenceOtherLegLid) +
-                           " iModuleIdx_InLeg=" + N(callerLine ? callerLine->iHvmIdx : 0) + ", opt=[" + options + "]");
-            const bool hasTrigger = callflow::Find(options, "<AnnMsgTrigger><dtmf>") > 0;
-            const std::string trigger = hasTrigger ? TextBetween(options, "<dtmf>", "</dtmf>") : std::string();
-            const std::string callerNumber = callerLine ? callerLine->strCallerIdNbr : std::string();
-            // The module's message with the caller's line's values.
-            auto signalMessage = [&] {
-                std::string text = m ? m->strPlayFile[3] : std::string();
-                RvReplace(e, caller, text);
-                return text;
-            };
-            auto playSignalMessage = [&](bool flag) {
-                if (flag) line.iSignalMsgPlaying = 1;
-                std::int16_t none = -1;
-                PrepareAndPlayWavAndTts(e, c.lineId, none, 3, true, signalMessage());
-            };
-            g.At();
-            if (ev::IsKey(ev.code)) {
-                if (line.iSignalMsgPlaying == 1) {
-                    e.TraceLog(3, c.lineId, "      ignore dtmfs while playing signal msg.");
-                    return;
-                }
-                const std::string key(1, static_cast<char>(ev.code));
-                line.strDialoutReceivedDtmfsAfterDialing += key;
-                if (hasTrigger) {
-                    e.TraceLog(3, c.lineId, "      <AnnMsgTrigger><dtmf> is [" + trigger + "]");
-                    if (Same(key, trigger)) {
-                        if (m && !m->strPlayFile[3].empty())
-                            playSignalMessage(true);
-                        else
-                            PlayWhoIsCalling(e, c.lineId, callerNumber);
-                        return;
-                    }
-                    e.TraceLog(3, c.lineId, "      this dtmf is not the AnnMsgTrigger.");
-                }
-                if (key == "1") {
-                    line.sXferDialResult_SuccOrFail = kGoAhead;
-                } else if (Same(key, "a")) {
-                    return;
-                } else {
-                    line.sXferDialResult_SuccOrFail = kAborted;
-                    line.sXferCallProgResult = "rejected";
-                }
-                AnswerGiven(c, 0.1f);
-                return;
-            }
-            g.At();
-            if (ev.code == ev::PLAY_FINISHED) {
-                const std::int16_t type = m ? m->iXferType : std::int16_t{0};
-                line.iSignalMsgPlaying = 0;
-                if (IsMonitoredType(type)) {
-                    e.TraceLog(3, c.lineId, "      Signal message play complete. Complete conference now.");
-                    line.iState = st::XFER_8_WAIT_END_CALL_OUT_LEG;
-                    ReportToCallerLine(e, caller, "XFER_ANN_ACCEPTED");
-                } else if (line.sXferDialResult_SuccOrFail == kGoAhead) {
-                    line.iState = st::XFER_8_WAIT_END_CALL_OUT_LEG;
-                    ReportToCallerLine(e, caller, "XFER_ANN_ACCEPTED");
-                } else if (line.sXferDialResult_SuccOrFail == kAborted) {
-                    line.iConferenceOtherLegLid = -1;
-                    ReportToCallerLine(e, caller, "XFER_ANN_DECLINED");
-                    HangupCall(e, c.lineId, "LsXfer_4_PlayAnn_DC_OutLeg 1");
-                } else {
-                    LsXfer_4_PlayAnn_DC_OutLeg(c, EventFor(c.lineId, ev::TIMEOUT_REPLAYMSG, "EV_TIMEOUT_REPLAYMSG"));
-                }
-                return;
-            }
-            g.At();
-            if (ev.code == ev::TIMEOUT_REPLAYMSG) {
-                if (m && !m->strPlayFile[3].empty()) {
-                    if (hasTrigger) {
-                        e.TraceLog(
-                            3, c.lineId,
-                            "      <AnnMsgTrigger><dtmf> is [" + trigger +
-                                "], strDialoutReceivedDtmfsAfterDialing=" + line.strDialoutReceivedDtmfsAfterDialing);
-                        if (!trigger.empty() && callflow::Find(line.strDialoutReceivedDtmfsAfterDialing, trigger) > 0) {
-                            e.TraceLog(2, c.lineId, "      trigger was suplied already, play signal msg.");
-                            playSignalMessage(true);
-                        } else {
-                            e.TraceLog(2, c.lineId, "      wait till trigger as opt=[" + options + "]");
-                        }
-                    } else {
-                        e.TraceLog(2, c.lineId, "      play signal msg as trigger not specified.");
-                        playSignalMessage(false);
-                    }
-                } else {
-                    PlayWhoIsCalling(e, c.lineId, callerNumber);
-                }
-                return;
-            }
-            g.At();
-            if (CalledPartyGone(ev)) {
-                line.iConferenceOtherLegLid = -1;
-                ReportToCallerLine(e, caller, "XFER_ANN_DECLINED");
-                HangupCall(e, c.lineId, "LsXfer_4_PlayAnn_DC_OutLeg 2");
-                return;
-            }
-            g.At();
-            LsDefaultHandlers(c, ev);
+            AnnouncingLeg(c, ev, g).Handle();
         },
         [&](const std::string& err) {
             c.e.TraceLogError(c.lineId, "in " + g.Name() + " Module ScriptRuns on line " + g.LineText() + ", " + err);

@@ -5,8 +5,8 @@
 // (state 1907), where a monitored type plays the module's message as a
 // signal message, held back until the called party's trigger key when the
 // options name one.
-#include "dispatch/LineContext.h"
 #include "dispatch/modScriptEventCode.h"
+#include "line/LineContext.h"
 
 namespace engine {
 

@@ -1,15 +1,15 @@
 #include "transfer/modConference.h"
 
-#include "dispatch/CallFlowSupport.h"
-#include "dispatch/LineCodes.h"
-#include "dispatch/ProcGuard.h"
 #include "dispatch/modDefaultHandlers.h"
 #include "dispatch/modHangup.h"
 #include "dispatch/modPaths.h"
 #include "dispatch/modRunModule.h"
 #include "dispatch/modTimers.h"
+#include "line/CallFlowSupport.h"
+#include "line/LineCodes.h"
+#include "line/ProcGuard.h"
+#include "line/modBusBridge.h"
 #include "transfer/XferCommon.h"
-#include "transfer/modBusBridge.h"
 #include "transfer/modDialAndConference.h"
 #include "transfer/modHookFlashTransfer.h"
 #include <engine/HvEngine.h>
@@ -37,7 +37,7 @@ bool OtherPartyGone(const std::string& lowerName, bool outgoingLeg) {
 void EndOutgoingLeg(LineContext& c, std::int32_t out, const char* traceReset, const char* reason) {
     HvEngine& e = c.e;
     e.TraceLog(5, c.lineId, traceReset);
-    TwoCalls_Unbridge(e, c.lineId, reason);
+    c.Unbridge(reason);
     if (e.lineState[out].iConferenceOtherLegLid == c.lineId) e.lineState[out].iConferenceOtherLegLid = -1;
     c.line.iConferenceOtherLegLid = -1;
     HangupCall(e, out, reason);
@@ -146,7 +146,7 @@ void LsXfer_8_WaitEndCall_InLeg(LineContext& c, const LineEvent& ev) {
                     else
                         e.TraceLog(5, c.lineId, "      TsReset not called in LsXfer_8_WaitEndCall_InLeg line 190");
                     if (!PathForWord(c, ev.name, scriptWord, moduleWord)) {
-                        HangupCall(e, c.lineId, "LsXfer_8_WaitEndCall_InLeg No_Path_Matched");
+                        c.Hangup("LsXfer_8_WaitEndCall_InLeg No_Path_Matched");
                         return;
                     }
                     SetPathWords(line, ev.name, "", "", -1);
@@ -173,7 +173,7 @@ void LsXfer_8_WaitEndCall_InLeg(LineContext& c, const LineEvent& ev) {
                     return;
                 }
                 if (key == "*") {
-                    HangupCall(e, c.lineId, "* pressed");
+                    c.Hangup("* pressed");
                     return;
                 }
             }

@@ -4,8 +4,8 @@
 // a party hangs up, a key with a path is pressed or the time limit runs out;
 // then the bridge is taken down and the caller's line leaves the module by
 // the path of what ended it.
-#include "dispatch/LineContext.h"
 #include "dispatch/modScriptEventCode.h"
+#include "line/LineContext.h"
 
 namespace engine {
 

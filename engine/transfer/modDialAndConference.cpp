@@ -4,22 +4,23 @@
 
 #include "dialout/modDialoutResults.h"
 #include "dialout/srLibDialout.h"
-#include "dispatch/CallFlowSupport.h"
-#include "dispatch/LineCodes.h"
-#include "dispatch/ProcGuard.h"
 #include "dispatch/modDefaultHandlers.h"
 #include "dispatch/modHangup.h"
 #include "dispatch/modPaths.h"
 #include "dispatch/modRunModule.h"
-#include "dispatch/modRvReplace.h"
 #include "dispatch/modTimeoutPaths.h"
 #include "dispatch/modTimers.h"
+#include "line/CallFlowSupport.h"
+#include "line/LineCall.h"
+#include "line/LineCodes.h"
+#include "line/LineMedia.h"
+#include "line/ProcGuard.h"
+#include "line/modBusBridge.h"
+#include "line/modRvReplace.h"
 #include "modules/modPlay.h"
 #include "transfer/XferCommon.h"
 #include "transfer/modAnnouncedTransfer.h"
-#include "transfer/modBusBridge.h"
 #include <engine/HvEngine.h>
-#include <engine/zkTel1Events.h>
 #include <hvcommon/HvPaths.h>
 #include <vbrt/Convert.h>
 #include <vbrt/Strings.h>
@@ -113,198 +114,266 @@ std::string SecondLegLineList(const std::string& field) {
     return list;
 }
 
-void XferDialAndConference(LineContext& c, const std::string& destination, const std::string& options) {
-    ProcGuard g("XferDialAndConference");
+namespace {
+
+// The second leg of a dial-and-conference transfer, placed from the caller's
+// line in named steps. A step run through Step that fails is logged and
+// skipped; the next one runs.
+struct SecondLegCall {
+    LineContext& c;
+    const std::string& destination;
+    ProcGuard g{"XferDialAndConference"};
     HvEngine& e = c.e;
     const std::int32_t caller = c.lineId;
-    // A step that fails is logged and skipped; the next one runs.
-    auto step = [&](auto&& body) {
+    const hvcommon::ScriptStore::Module& m = e.scripts.Hvm(c.line.iHvmIdx);
+    std::int16_t module = c.line.iHvmIdx;
+    const std::int16_t type = m.iXferType;
+    std::int32_t out = -1;
+    BridgeWhen when{};
+
+    SecondLegCall(LineContext& context, const std::string& dest) : c(context), destination(dest) {}
+
+    template <typename Body>
+    void Step(Body&& body) {
         g.Run(body, [&](const std::string& err) {
             e.TraceLogError(caller, "in " + g.Name() + " Module ScriptRuns on line " + g.LineText() + ", " + err);
         });
-    };
-    const auto& m = e.scripts.Hvm(c.line.iHvmIdx);
-    std::int16_t module = c.line.iHvmIdx;
-    const std::int16_t type = m.iXferType;
-    std::string lineList;
-    step([&] { g.At(), lineList = LineIdListToTags(SecondLegLineList(m.sXfer2ndLegLinesListFile)); });
-    const std::int32_t out = DialoutFindFreeLine(e, caller, lineList);
-    if (out < 0) {
-        e.TraceLog(2, caller, "Could not find free line to place outgoing call.");
-        if (!RunSuccessFailPath(c, false)) HangupCall(e, caller, "No free line for 2nd leg of call");
-        return;
     }
-    LineState& leg = e.lineState[out];
-    e.TraceLog(6, caller,
-               "dial  found free dev=" + N(leg.iIvrDev) + " (LineId=" + N(out) + ") in XferDialAndConference");
-    std::string callerId;
-    step([&] { g.At(), callerId = CallerIdToSend(e, caller, leg, options); });
-    step([&] {
-        g.At();
-        if (!m.strPlayFile[2].empty()) {
-            e.TraceLog(2, caller, "      play on-hold sound file");
-            PrepareAndPlayWavAndTts(e, caller, module, 2, true, "");
-        } else {
-            e.TraceLog(2, caller, "      no on-hold file specified to play");
-        }
-    });
-    step([&] { g.At(), DialoutDialedFileAppend(e, destination); });
-    leg.lCallState = 16;
-    BridgeWhen when = BridgeCallsWhen(m.iXferBridgeCallsWhen);
-    step([&] {
-        g.At();
-        SetLineStateDisplay(e, out,
-                            "dialing " + destination + "   (for conference with " +
-                                e.ivrDevState[c.line.iIvrDev - 1].strDlgcDevName_NetworkResource + ") " +
-                                "iXferBridgeCallsWhen=" + N(m.iXferBridgeCallsWhen) +
-                                ", sCallProgressOption=" + when.option + " (" + when.description + ")");
-    });
-    if (type == XT_DC_BLIND) {
-        e.TraceLog(5, caller, "      setting CONNECT_IMMEDIATELY as iXferType = XT_DC_BLIND");
-        when = {"CONNECT_IMMEDIATELY", "Immediately after dialing."};
-    }
-    leg.sCallProgressOption = when.option;
-    leg.strDialoutReceivedDtmfsAfterDialing.clear();
-    leg.iSignalMsgPlaying = 0;
-    c.line.iSignalMsgPlaying = 0;
-    g.At();
-    const std::string result = e.zkTel1->LineMakeCall(out, 0, destination, when.option, 60, 0, 0, callerId,
-                                                      std::string("<calltype>") + CallTypeName(type) + "</calltype>");
-    e.TraceLog(3, out,
-               "      lineMakeCall(" + destination + "," + when.option + ") (in XferDialAndConference) => " + result);
-    if (type != XT_DC_BLIND)
-        e.TraceLog(3, out, "      call progress option selected: " + std::string(when.description));
-    if (Refused(result)) {
-        DialoutProcessFailedDial(e, caller, "Uncontactable_Error", "XferDialAndConference");
-        // The line the call was to be placed on is free again at once.
-        DialoutReleaseLine(e, out);
-        e.TraceLog(3, out, "      2nd leg released: the call was not placed");
-        HangupCall(e, caller, "xferdialandconf 830");
-        return;
-    }
-    c.line.iConferenceOtherLegLid = static_cast<std::int16_t>(out);
-    leg.iConferenceOtherLegLid = static_cast<std::int16_t>(caller);
 
-    const bool dti = Find(e.ivrDevState[leg.iIvrDev - 1].strDlgcDevName_NetworkResource, "dti") > 0;
-    bool bridgeLater = false;
-    if (type == XT_DC_BLIND && dti) {
-        c.line.iState = st::XFER_8_WAIT_END_CALL_IN_LEG;
-        leg.iState = st::XFER_8_WAIT_END_CALL_OUT_LEG;
-        e.TraceLog(5, caller, "dial  2nd leg on dti and iXferType = XT_DC_BLIND");
-        const std::string protocol = e.ivrDevState[leg.iIvrDev - 1].strProtocol;
-        if (!Same(protocol, "ISDN")) {
-            e.TraceLog(7, out, "      wait before bridge as sCommsProtocol=[" + protocol + "]");
-            step([&] { g.At(), PlayOnHoldWhenThere(e, caller); });
-            bridgeLater = true;
-        } else {
-            TwoCalls_Bridge(e, caller, out);
-            if (RunSuccessFailPath(c, true)) return;
+    // A free line for the second leg from the module's line list; false (the
+    // Fail path taken, or the call hung up) when there is none.
+    bool FindFreeLine() {
+        std::string lineList;
+        Step([&] { g.At(), lineList = LineIdListToTags(SecondLegLineList(m.sXfer2ndLegLinesListFile)); });
+        out = DialoutFindFreeLine(e, caller, lineList);
+        if (out < 0) {
+            e.TraceLog(2, caller, "Could not find free line to place outgoing call.");
+            if (!RunSuccessFailPath(c, false)) HangupCall(e, caller, "No free line for 2nd leg of call");
+            return false;
         }
-    } else {
-        c.line.iState = st::XFER_6_DC_WAIT_OUTCOME_IN_LEG;
-        leg.iState = st::XFER_6_DC_WAIT_OUTCOME_OUT_LEG;
-        step([&] { g.At(), PlayOnHoldWhenThere(e, caller); });
+        e.TraceLog(6, caller,
+                   "dial  found free dev=" + N(e.lineState[out].iIvrDev) + " (LineId=" + N(out) +
+                       ") in XferDialAndConference");
+        return true;
+    }
+
+    // The caller hears the on-hold sound; the dialled number is noted and the
+    // leg shows what it dials and how it will be bridged.
+    void PrepareLegs() {
+        LineState& leg = e.lineState[out];
+        Step([&] {
+            g.At();
+            if (!m.strPlayFile[2].empty()) {
+                e.TraceLog(2, caller, "      play on-hold sound file");
+                PrepareAndPlayWavAndTts(e, caller, module, 2, true, "");
+            } else {
+                e.TraceLog(2, caller, "      no on-hold file specified to play");
+            }
+        });
+        Step([&] { g.At(), DialoutDialedFileAppend(e, destination); });
+        leg.lCallState = 16;
+        when = BridgeCallsWhen(m.iXferBridgeCallsWhen);
+        Step([&] {
+            g.At();
+            SetLineStateDisplay(e, out,
+                                "dialing " + destination + "   (for conference with " +
+                                    e.ivrDevState[c.line.iIvrDev - 1].strDlgcDevName_NetworkResource + ") " +
+                                    "iXferBridgeCallsWhen=" + N(m.iXferBridgeCallsWhen) +
+                                    ", sCallProgressOption=" + when.option + " (" + when.description + ")");
+        });
+        if (type == XT_DC_BLIND) {
+            e.TraceLog(5, caller, "      setting CONNECT_IMMEDIATELY as iXferType = XT_DC_BLIND");
+            when = {"CONNECT_IMMEDIATELY", "Immediately after dialing."};
+        }
+        leg.sCallProgressOption = when.option;
+        leg.strDialoutReceivedDtmfsAfterDialing.clear();
+        leg.iSignalMsgPlaying = 0;
+        c.line.iSignalMsgPlaying = 0;
+    }
+
+    // Places the call; false (the attempt failed, the leg released, the
+    // caller hung up) when the control refuses it. Placed, the legs name
+    // each other.
+    bool PlaceCall(const std::string& callerId) {
+        LineState& leg = e.lineState[out];
+        g.At();
+        const std::string result =
+            e.zkTel1->LineMakeCall(out, 0, destination, when.option, 60, 0, 0, callerId,
+                                   std::string("<calltype>") + CallTypeName(type) + "</calltype>");
+        e.TraceLog(3, out,
+                   "      lineMakeCall(" + destination + "," + when.option + ") (in XferDialAndConference) => " +
+                       result);
+        if (type != XT_DC_BLIND)
+            e.TraceLog(3, out, "      call progress option selected: " + std::string(when.description));
+        if (Refused(result)) {
+            DialoutProcessFailedDial(e, caller, "Uncontactable_Error", "XferDialAndConference");
+            // The line the call was to be placed on is free again at once.
+            DialoutReleaseLine(e, out);
+            e.TraceLog(3, out, "      2nd leg released: the call was not placed");
+            HangupCall(e, caller, "xferdialandconf 830");
+            return false;
+        }
+        c.line.iConferenceOtherLegLid = static_cast<std::int16_t>(out);
+        leg.iConferenceOtherLegLid = static_cast<std::int16_t>(caller);
+        return true;
+    }
+
+    // The legs' states while the outcome is awaited; a blind transfer on a
+    // digital line bridges at once (ISDN) or a little later. Sets bridgeLater;
+    // false when the Success path already ran.
+    bool AwaitOutcome(bool& bridgeLater) {
+        LineState& leg = e.lineState[out];
+        const bool dti = Find(e.ivrDevState[leg.iIvrDev - 1].strDlgcDevName_NetworkResource, "dti") > 0;
+        bridgeLater = false;
+        if (type == XT_DC_BLIND && dti) {
+            c.line.iState = st::XFER_8_WAIT_END_CALL_IN_LEG;
+            leg.iState = st::XFER_8_WAIT_END_CALL_OUT_LEG;
+            e.TraceLog(5, caller, "dial  2nd leg on dti and iXferType = XT_DC_BLIND");
+            const std::string protocol = e.ivrDevState[leg.iIvrDev - 1].strProtocol;
+            if (!Same(protocol, "ISDN")) {
+                e.TraceLog(7, out, "      wait before bridge as sCommsProtocol=[" + protocol + "]");
+                Step([&] { g.At(), PlayOnHoldWhenThere(e, caller); });
+                bridgeLater = true;
+            } else {
+                TwoCalls_Bridge(e, caller, out);
+                if (RunSuccessFailPath(c, true)) return false;
+            }
+        } else {
+            c.line.iState = st::XFER_6_DC_WAIT_OUTCOME_IN_LEG;
+            leg.iState = st::XFER_6_DC_WAIT_OUTCOME_OUT_LEG;
+            Step([&] { g.At(), PlayOnHoldWhenThere(e, caller); });
+        }
+        return true;
     }
 
     // The time limits, armed after the sounds (a play clears its line's timer).
-    g.At();
-    if (type == XT_DC_BLIND) {
-        e.TraceLog(3, caller, "      blind DC transfer (" + N(type) + ")");
-        if (ArmTimeoutPathTimer(e, caller, ev::TIMEOUT_GOTOMODULE, 1) < 0) {
-            const std::int32_t seconds =
-                e.settings.GetIniInt_WithDefault("PBX", "DialAndConf_MaxTalkTime_Default", 3600);
-            e.TraceLog(3, out, "      using hv.ini [PBX] DialAndConf_MaxTalkTime_Default=" + N(seconds));
-            TimerSet(e, caller, static_cast<float>(seconds), ev::TIMEOUT_HANGUP);
-            TimerSet(e, out, static_cast<float>(seconds), ev::TIMEOUT_HANGUP);
+    void ArmTimeLimits(bool bridgeLater) {
+        g.At();
+        if (type == XT_DC_BLIND) {
+            e.TraceLog(3, caller, "      blind DC transfer (" + N(type) + ")");
+            if (ArmTimeoutPathTimer(e, caller, ev::TIMEOUT_GOTOMODULE, 1) < 0) {
+                const std::int32_t seconds =
+                    e.settings.GetIniInt_WithDefault("PBX", "DialAndConf_MaxTalkTime_Default", 3600);
+                e.TraceLog(3, out, "      using hv.ini [PBX] DialAndConf_MaxTalkTime_Default=" + N(seconds));
+                TimerSet(e, caller, static_cast<float>(seconds), ev::TIMEOUT_HANGUP);
+                TimerSet(e, out, static_cast<float>(seconds), ev::TIMEOUT_HANGUP);
+            }
+        } else if (type == XT_DC_MONITORED || type == XT_DC_ANNOUNCED) {
+            e.TraceLog(3, caller,
+                       std::string(type == XT_DC_MONITORED ? "      monitored DC transfer ("
+                                                           : "      announced DC transfer (") +
+                           N(type) + ")");
+            if (ArmTimeoutPathTimer(e, caller, ev::TIMEOUT_ANNOUNCED_TRANSFER_ATTEMPT_TOOK_TOO_LONG, 1) < 0)
+                TimerSet(e, caller, static_cast<float>(c.line.lXferTimeoutSecs),
+                         ev::TIMEOUT_ANNOUNCED_TRANSFER_ATTEMPT_TOOK_TOO_LONG);
+        } else {
+            e.TraceLog(3, caller, "      unknown DC transfer (" + N(type) + ")");
         }
-    } else if (type == XT_DC_MONITORED || type == XT_DC_ANNOUNCED) {
-        e.TraceLog(
-            3, caller,
-            std::string(type == XT_DC_MONITORED ? "      monitored DC transfer (" : "      announced DC transfer (") +
-                N(type) + ")");
-        if (ArmTimeoutPathTimer(e, caller, ev::TIMEOUT_ANNOUNCED_TRANSFER_ATTEMPT_TOOK_TOO_LONG, 1) < 0)
-            TimerSet(e, caller, static_cast<float>(c.line.lXferTimeoutSecs),
-                     ev::TIMEOUT_ANNOUNCED_TRANSFER_ATTEMPT_TOOK_TOO_LONG);
-    } else {
-        e.TraceLog(3, caller, "      unknown DC transfer (" + N(type) + ")");
+        if (bridgeLater) {
+            const std::int32_t delay = e.settings.GetIniInt_WithDefault("PBX", "DialAndConf_DelayBeforeConf", 3);
+            TimerSet(e, out, static_cast<float>(delay), ev::TIMEOUT_BRIDGEAFTERDIALING);
+        }
     }
-    if (bridgeLater) {
-        const std::int32_t delay = e.settings.GetIniInt_WithDefault("PBX", "DialAndConf_DelayBeforeConf", 3);
-        TimerSet(e, out, static_cast<float>(delay), ev::TIMEOUT_BRIDGEAFTERDIALING);
-    }
+};
+
+} // namespace
+
+void XferDialAndConference(LineContext& c, const std::string& destination, const std::string& options) {
+    SecondLegCall call(c, destination);
+    if (!call.FindFreeLine()) return;
+    std::string callerId;
+    call.Step([&] { call.g.At(), callerId = CallerIdToSend(c.e, c.lineId, c.e.lineState[call.out], options); });
+    call.PrepareLegs();
+    if (!call.PlaceCall(callerId)) return;
+    bool bridgeLater = false;
+    if (!call.AwaitOutcome(bridgeLater)) return;
+    call.ArmTimeLimits(bridgeLater);
 }
 
-void LsXfer_6_dc_WaitOutcomeOutgoingCall_OutLeg(LineContext& c, const LineEvent& ev) {
-    ProcGuard g("LsXfer_6_dc_WaitOutcomeOutgoingCall_OutLeg");
+namespace {
+
+// One event on the second leg while its outcome is awaited: what every step
+// reads, and the steps. A step's error is ignored and the next one runs.
+struct OutLegOutcome {
+    LineContext& c;
+    const LineEvent& ev;
+    ProcGuard g{"LsXfer_6_dc_WaitOutcomeOutgoingCall_OutLeg"};
     HvEngine& e = c.e;
     LineState& line = c.line;
-    // Errors are ignored here: the next step runs.
-    auto step = [&](auto&& body) { return g.Run(body, [](const std::string&) { return false; }); };
     const std::int32_t caller = LinkedLeg(e, line, c.lineId);
-    const auto* m = caller > 0 ? XferModule(e, e.lineState[caller]) : nullptr;
+    const hvcommon::ScriptStore::Module* m = caller > 0 ? XferModule(e, e.lineState[caller]) : nullptr;
     const std::string options = m ? m->strPlayFile[4] : std::string();
-    e.TraceLog(1, c.lineId,
-               "      LsXfer_6_dc_WaitOutcomeOutgoingCall_OutLeg : " + N(ev.code) + ",[" + ev.name + "]" +
-                   EventParams(ev));
-    e.TraceLog(
-        3, c.lineId,
-        "      LsXfer_6_dc_WaitOutcomeOutgoingCall_OutLeg : iConferenceOtherLegLid=" + N(line.iConferenceOtherLegLid) +
-            " iModuleIdx_InLeg=" + N(caller > 0 ? e.lineState[caller].iHvmIdx : 0) + ", opt=[" + options + "]");
-    if (ev::IsKey(ev.code)) {
-        step([&] {
-            g.At();
-            const std::string key(1, static_cast<char>(ev.code));
-            line.strDialoutReceivedDtmfsAfterDialing += key;
-            if (Find(options, "<AnnMsgTrigger><dtmf>") > 0) {
-                const std::string trigger = TextBetween(options, "<dtmf>", "</dtmf>");
-                e.TraceLog(3, c.lineId,
-                           "      <AnnMsgTrigger><dtmf> is [" + trigger + "], strPlayFile(3)=[" + m->strPlayFile[3] +
-                               "]");
-                if (Same(key, trigger) && !m->strPlayFile[3].empty()) {
-                    std::string text = m->strPlayFile[3];
-                    RvReplace(e, caller, text);
-                    line.iSignalMsgPlaying = 1;
-                    std::int16_t none = -1;
-                    PrepareAndPlayWavAndTts(e, c.lineId, none, 3, true, text);
-                }
-            }
-            return true;
-        });
-        return;
+
+    OutLegOutcome(LineContext& context, const LineEvent& event) : c(context), ev(event) {}
+
+    void Run(void (OutLegOutcome::*step)()) {
+        g.Run(
+            [&] {
+                (this->*step)();
+                return true;
+            },
+            [](const std::string&) { return false; });
     }
-    if (ev.code == ev::PLAY_FINISHED) {
-        step([&] {
-            g.At();
-            e.TraceLog(3, c.lineId,
-                       m && IsMonitoredType(m->iXferType)
-                           ? "      Signal message play complete. Complete conference now."
-                           : "      non-monitored trasnfer. Complete conference now.");
-            line.iState = st::XFER_8_WAIT_END_CALL_OUT_LEG;
-            if (caller > 0) {
-                LineContext in(e, e.lineState[caller], caller);
-                LsXfer_6_dc_WaitOutcomeOutgoingCall_InLeg(in, EventFor(caller, 0, "XFER_ANN_ACCEPTED"));
-            }
-            return true;
-        });
+
+    void TraceEvent() {
+        e.TraceLog(1, c.lineId,
+                   "      LsXfer_6_dc_WaitOutcomeOutgoingCall_OutLeg : " + N(ev.code) + ",[" + ev.name + "]" +
+                       EventParams(ev));
+        e.TraceLog(3, c.lineId,
+                   "      LsXfer_6_dc_WaitOutcomeOutgoingCall_OutLeg : iConferenceOtherLegLid=" +
+                       N(line.iConferenceOtherLegLid) + " iModuleIdx_InLeg=" +
+                       N(caller > 0 ? e.lineState[caller].iHvmIdx : 0) + ", opt=[" + options + "]");
     }
-    if (Same(ev.name, "TDX_DIAL")) {
-        step([&] {
-            g.At();
-            if (Same(line.sCallProgressOption, "CONNECT_IMMEDIATELY") && caller > 0) {
-                e.TraceLog(5, c.lineId, "      bridging two lines as sCallProgressOption=" + line.sCallProgressOption);
-                e.lineState[caller].iState = st::XFER_8_WAIT_END_CALL_IN_LEG;
-                line.iState = st::XFER_8_WAIT_END_CALL_OUT_LEG;
-                TwoCalls_Bridge(e, caller, c.lineId);
-                LineContext in(e, e.lineState[caller], caller);
-                RunSuccessFailPath(in, true);
-            }
-            return true;
-        });
-        return;
-    }
-    step([&] {
+
+    // A key the called party presses is kept; the announcement's trigger key
+    // plays the signal message.
+    void Key() {
         g.At();
-        if (caller < 1) return true;
+        const std::string key(1, static_cast<char>(ev.code));
+        line.strDialoutReceivedDtmfsAfterDialing += key;
+        if (Find(options, "<AnnMsgTrigger><dtmf>") <= 0) return;
+        const std::string trigger = TextBetween(options, "<dtmf>", "</dtmf>");
+        e.TraceLog(3, c.lineId,
+                   "      <AnnMsgTrigger><dtmf> is [" + trigger + "], strPlayFile(3)=[" + m->strPlayFile[3] + "]");
+        if (Same(key, trigger) && !m->strPlayFile[3].empty()) {
+            std::string text = m->strPlayFile[3];
+            RvReplace(e, caller, text);
+            line.iSignalMsgPlaying = 1;
+            std::int16_t none = -1;
+            PrepareAndPlayWavAndTts(e, c.lineId, none, 3, true, text);
+        }
+    }
+
+    // The signal message has played: the conference is completed.
+    void MessagePlayed() {
+        g.At();
+        e.TraceLog(3, c.lineId,
+                   m && IsMonitoredType(m->iXferType) ? "      Signal message play complete. Complete conference now."
+                                                      : "      non-monitored trasnfer. Complete conference now.");
+        line.iState = st::XFER_8_WAIT_END_CALL_OUT_LEG;
+        if (caller > 0) {
+            LineContext in(e, e.lineState[caller], caller);
+            LsXfer_6_dc_WaitOutcomeOutgoingCall_InLeg(in, EventFor(caller, 0, "XFER_ANN_ACCEPTED"));
+        }
+    }
+
+    // Dialled: a leg to be connected at once is bridged with the caller's.
+    void Dialled() {
+        g.At();
+        if (!Same(line.sCallProgressOption, "CONNECT_IMMEDIATELY") || caller <= 0) return;
+        e.TraceLog(5, c.lineId, "      bridging two lines as sCallProgressOption=" + line.sCallProgressOption);
+        e.lineState[caller].iState = st::XFER_8_WAIT_END_CALL_IN_LEG;
+        line.iState = st::XFER_8_WAIT_END_CALL_OUT_LEG;
+        TwoCalls_Bridge(e, caller, c.lineId);
+        LineContext in(e, e.lineState[caller], caller);
+        RunSuccessFailPath(in, true);
+    }
+
+    // The event goes on to the caller's line (a busy or a disconnect named as
+    // the caller's line takes them).
+    void HandToCaller() {
+        g.At();
+        if (caller < 1) return;
         std::string name = ev.name;
         if (Same(ev.sParam1, "GCRV_BUSY"))
             name = "BUSY";
@@ -312,12 +381,15 @@ void LsXfer_6_dc_WaitOutcomeOutgoingCall_OutLeg(LineContext& c, const LineEvent&
             name = "outleg_disconnect";
         LineContext in(e, e.lineState[caller], caller);
         LsXfer_6_dc_WaitOutcomeOutgoingCall_InLeg(in, EventFor(caller, ev.code, name, &ev));
-        return true;
-    });
-    step([&] {
+    }
+
+    // What is left of the event for this leg: a failed call progress, a
+    // disconnect or busy, or an idle line hang it up; the rest gets the
+    // default handling.
+    void OwnOutcome() {
         g.At();
         // The caller's line may have moved this leg on meanwhile.
-        if (line.iState != st::XFER_6_DC_WAIT_OUTCOME_OUT_LEG && line.iConferenceOtherLegLid > 0) return true;
+        if (line.iState != st::XFER_6_DC_WAIT_OUTCOME_OUT_LEG && line.iConferenceOtherLegLid > 0) return;
         const std::int32_t named = NamedLeg(line);
         auto unlinkBoth = [&] {
             line.iConferenceOtherLegLid = -1;
@@ -327,41 +399,66 @@ void LsXfer_6_dc_WaitOutcomeOutgoingCall_OutLeg(LineContext& c, const LineEvent&
         if (Same(ev.name, "TDX_CALLP") && !Same(ev.sParam1, "CR_CNCT")) {
             e.TraceLog(5, c.lineId, "      hanging up this line as TDX_CALLP's sParam1=[" + ev.sParam1 + "]");
             line.iConferenceOtherLegLid = -1;
-            HangupCall(e, c.lineId, "xfer_6 310");
+            c.Hangup("xfer_6 310");
         } else if (Find(ev.name, "disconnect") > 0 || Find(ev.name, "busy") > 0 || Find(ev.sParam1, "BUSY") > 0 ||
                    callflow::StartsWith(ev.name, "DE_LCOF")) {
             e.TraceLog(5, c.lineId, "      hanging up this line as event is of disconnect or busy type");
             unlinkBoth();
-            HangupCall(e, c.lineId, "NoConnectOutLeg");
+            c.Hangup("NoConnectOutLeg");
         } else if (Same(ev.name, "IDLE")) {
             e.TraceLog(5, c.lineId, "      hanging up this line as recieved IDLE (probalby from other leg of call)");
             unlinkBoth();
-            HangupCall(e, c.lineId, "InLegGotIdle");
+            c.Hangup("InLegGotIdle");
             LsDefaultHandlers(c, ev);
         } else {
             LsDefaultHandlers(c, ev);
         }
-        return true;
-    });
+    }
+};
+
+} // namespace
+
+void LsXfer_6_dc_WaitOutcomeOutgoingCall_OutLeg(LineContext& c, const LineEvent& ev) {
+    OutLegOutcome o(c, ev);
+    o.TraceEvent();
+    if (ev::IsKey(ev.code)) return o.Run(&OutLegOutcome::Key);
+    if (ev.code == ev::PLAY_FINISHED) o.Run(&OutLegOutcome::MessagePlayed);
+    if (Same(ev.name, "TDX_DIAL")) return o.Run(&OutLegOutcome::Dialled);
+    o.Run(&OutLegOutcome::HandToCaller);
+    o.Run(&OutLegOutcome::OwnOutcome);
 }
 
-void LsXfer_6_dc_WaitOutcomeOutgoingCall_InLeg(LineContext& c, const LineEvent& ev) {
-    ProcGuard g("LsXfer_6_dc_WaitOutcomeOutgoingCall_InLeg");
+namespace {
+
+// One event on the first leg while the second leg's outcome is awaited: what
+// every step reads, and the steps in their order. A step that dealt with the
+// event sets done, and the steps after it are skipped; a step's error is
+// logged and the next step runs.
+struct InLegOutcome {
+    LineContext& c;
+    const LineEvent& ev;
+    ProcGuard g{"LsXfer_6_dc_WaitOutcomeOutgoingCall_InLeg"};
     HvEngine& e = c.e;
     LineState& line = c.line;
     const std::string name = LowerName(ev);
-    bool done = false;
-    // An error is logged and the next step runs.
-    auto step = [&](auto&& body) {
-        if (done) return;
-        g.Run(body, [&](const std::string& err) {
-            e.TraceLogError(c.lineId, "eh_" + g.Name() + " line=" + g.LineText() + ", err=" + err);
-        });
-    };
     const std::int32_t out = NamedLeg(line);
-    const auto* m = XferModule(e, line);
+    const hvcommon::ScriptStore::Module* m = XferModule(e, line);
     const std::int16_t type = m ? m->iXferType : std::int16_t{0};
-    auto runPathForName = [&](const char* traceText) {
+    bool done = false;
+
+    InLegOutcome(LineContext& context, const LineEvent& event) : c(context), ev(event) {}
+
+    template <typename Step>
+    void Run(Step step) {
+        if (done) return;
+        g.Run([&] { (this->*step)(); },
+              [&](const std::string& err) {
+                  e.TraceLogError(c.lineId, "eh_" + g.Name() + " line=" + g.LineText() + ", err=" + err);
+              });
+    }
+
+    // The path the event's name names, when there is one: taken.
+    bool RunPathForName(const char* traceText) {
         if (ev.name.size() <= 1) return false;
         std::string scriptWord, moduleWord;
         const std::int16_t next = PathForWord(c, ev.name, scriptWord, moduleWord);
@@ -370,8 +467,9 @@ void LsXfer_6_dc_WaitOutcomeOutgoingCall_InLeg(LineContext& c, const LineEvent& 
         e.TraceLog(5, c.lineId, std::string(traceText) + ev.name + "}");
         RunModule(c, next, scriptWord, moduleWord);
         return true;
-    };
-    step([&] {
+    }
+
+    void TraceEvent() {
         g.At();
         e.TraceLog(3, c.lineId,
                    "      LsXfer_6_dc_WaitOutcomeOutgoingCall_InLeg : [" + name + "], " + N(ev.code) + "(" +
@@ -381,8 +479,11 @@ void LsXfer_6_dc_WaitOutcomeOutgoingCall_InLeg(LineContext& c, const LineEvent& 
             e.TraceLog(5, c.lineId,
                        "WARN  iConferenceOtherLegLid setting was cleared (most likely do to race between cleanup of "
                        "last confernce and start of current one)");
-    });
-    step([&] {
+    }
+
+    // The second leg did not connect: the legs are parted and the first goes
+    // on on the event's path, its Fail path, or hangs up.
+    void SecondLegNotConnected() {
         g.At();
         const bool failed = (name == "tdx_callp" && !Same(ev.sParam1, "CR_CNCT")) ||
             callflow::StartsWith(name, "disconnect") || name == "busy" || name == "noanswer" || name == "idle" ||
@@ -393,7 +494,7 @@ void LsXfer_6_dc_WaitOutcomeOutgoingCall_InLeg(LineContext& c, const LineEvent& 
         if (out >= 1) {
             e.TraceLog(5, c.lineId, "      TsReset as DC not successful 100");
             e.TraceLog(5, c.lineId, "      TsReset call from LsXfer_6_dc_WaitOutcomeOutgoingCall_InLeg");
-            TwoCalls_Unbridge(e, c.lineId, "2nd call not connected");
+            c.Unbridge("2nd call not connected");
             if (ev.code == ev::TIMEOUT_ANNOUNCED_TRANSFER_ATTEMPT_TOOK_TOO_LONG) {
                 e.lineState[out].iConferenceOtherLegLid = -1;
                 HangupCall(e, out, "LsXfer_6_dc_WaitOutcomeOutgoingCall_InLeg line 170");
@@ -404,7 +505,7 @@ void LsXfer_6_dc_WaitOutcomeOutgoingCall_InLeg(LineContext& c, const LineEvent& 
         line.iConferenceOtherLegLid = -1;
         if (out >= 1 && e.lineState[out].iConferenceOtherLegLid == c.lineId)
             e.lineState[out].iConferenceOtherLegLid = -1;
-        if (runPathForName("      going down path for trigger string  {")) return;
+        if (RunPathForName("      going down path for trigger string  {")) return;
         std::string scriptWord, moduleWord;
         const std::int16_t next = FindNextHvm_SuccessFail(c, 0, scriptWord, moduleWord);
         if (next > 0) {
@@ -412,16 +513,21 @@ void LsXfer_6_dc_WaitOutcomeOutgoingCall_InLeg(LineContext& c, const LineEvent& 
             RunModule(c, next, scriptWord, moduleWord);
         } else {
             e.TraceLog(5, c.lineId, "      busy or fail path not defined");
-            HangupCall(e, c.lineId, "2nd leg BUSY or IDLE");
+            c.Hangup("2nd leg BUSY or IDLE");
         }
-    });
-    auto bridgeAndGoOn = [&] {
+    }
+
+    void BridgeAndGoOn() {
         line.iState = st::XFER_8_WAIT_END_CALL_IN_LEG;
         e.lineState[out].iState = st::XFER_8_WAIT_END_CALL_OUT_LEG;
         TwoCalls_Bridge(e, out, c.lineId);
         RunSuccessFailPath(c, true);
-    };
-    step([&] {
+    }
+
+    // The second leg connected: an announced transfer announces on it, a
+    // monitored one plays its signal message or waits to bridge, any other
+    // bridges the legs.
+    void SecondLegConnected() {
         g.At();
         const bool gcevConnected = name == "gcev_connected" || Same(ev.sParam1, "gcev_connected");
         if (!(Same(ev.sParam1, "CR_CNCT") || name == "cr_cnct" || gcevConnected) || out < 1) return;
@@ -457,18 +563,21 @@ void LsXfer_6_dc_WaitOutcomeOutgoingCall_InLeg(LineContext& c, const LineEvent& 
         } else {
             e.TraceLog(5, c.lineId, "      TwoCalls_Bridge as non-announced transfer type");
         }
-        bridgeAndGoOn();
-    });
-    step([&] {
+        BridgeAndGoOn();
+    }
+
+    void AnnouncementAccepted() {
         g.At();
         if (name != "xfer_ann_accepted" || out < 1) return;
-        bridgeAndGoOn();
-    });
-    step([&] {
+        BridgeAndGoOn();
+    }
+
+    void PathOfTheEventsName() {
         g.At();
-        if (runPathForName("      going down path for trigger string  {")) done = true;
-    });
-    step([&] {
+        if (RunPathForName("      going down path for trigger string  {")) done = true;
+    }
+
+    void SecondLegDisconnected() {
         g.At();
         if (name != "outleg_disconnect") return;
         done = true;
@@ -479,10 +588,12 @@ void LsXfer_6_dc_WaitOutcomeOutgoingCall_InLeg(LineContext& c, const LineEvent& 
             e.TraceLog(5, c.lineId, "      going down fail path as trigger string is  {" + ev.name + "}");
             RunModule(c, next, scriptWord, moduleWord);
         } else {
-            HangupCall(e, c.lineId, "LSXfer_6 outleg_disconnect");
+            c.Hangup("LSXfer_6 outleg_disconnect");
         }
-    });
-    step([&] {
+    }
+
+    // A key takes its path; "*" without one hangs up.
+    void Key() {
         g.At();
         if (!ev::IsKey(ev.code)) return;
         std::string scriptWord, moduleWord;
@@ -495,10 +606,11 @@ void LsXfer_6_dc_WaitOutcomeOutgoingCall_InLeg(LineContext& c, const LineEvent& 
             RunModule(c, next, scriptWord, moduleWord);
         } else if (key == "*") {
             done = true;
-            HangupCall(e, c.lineId, "* pressed");
+            c.Hangup("* pressed");
         }
-    });
-    step([&] {
+    }
+
+    void BridgeTimeout() {
         g.At();
         if (ev.code != ev::TIMEOUT_BRIDGEAFTERDIALING) return;
         if (out >= 1) {
@@ -507,8 +619,9 @@ void LsXfer_6_dc_WaitOutcomeOutgoingCall_InLeg(LineContext& c, const LineEvent& 
         } else {
             e.TraceLog(4, c.lineId, "dlgc  EV_TIMEOUT_BRIDGEAFTERDIALING when iConferenceOtherLegLid < 0");
         }
-    });
-    step([&] {
+    }
+
+    void ModuleTimeout() {
         g.At();
         if (ev.code != ev::TIMEOUT_GOTOMODULE) return;
         std::string scriptWord, moduleWord;
@@ -523,11 +636,23 @@ void LsXfer_6_dc_WaitOutcomeOutgoingCall_InLeg(LineContext& c, const LineEvent& 
                        "******************\n" +
                            (m ? m->PathBlock : std::string()) + "\n******************");
         }
-    });
-    step([&] {
+    }
+
+    void DefaultHandling() {
         g.At();
         LsDefaultHandlers(c, ev);
-    });
+    }
+};
+
+} // namespace
+
+void LsXfer_6_dc_WaitOutcomeOutgoingCall_InLeg(LineContext& c, const LineEvent& ev) {
+    InLegOutcome o(c, ev);
+    for (auto step : {&InLegOutcome::TraceEvent, &InLegOutcome::SecondLegNotConnected,
+                      &InLegOutcome::SecondLegConnected, &InLegOutcome::AnnouncementAccepted,
+                      &InLegOutcome::PathOfTheEventsName, &InLegOutcome::SecondLegDisconnected, &InLegOutcome::Key,
+                      &InLegOutcome::BridgeTimeout, &InLegOutcome::ModuleTimeout, &InLegOutcome::DefaultHandling})
+        o.Run(step);
 }
 
 } // namespace engine

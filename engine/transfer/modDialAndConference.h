@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "dispatch/LineContext.h"
 #include "dispatch/modScriptEventCode.h"
+#include "line/LineContext.h"
 
 namespace engine {
 

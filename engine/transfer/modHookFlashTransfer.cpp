@@ -3,20 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dispatch/CallFlowSupport.h"
-#include "dispatch/LineCodes.h"
 #include "dispatch/modDefaultHandlers.h"
 #include "dispatch/modHangup.h"
 #include "dispatch/modPaths.h"
 #include "dispatch/modRunModule.h"
 #include "dispatch/modTimeoutPaths.h"
 #include "dispatch/modTimers.h"
+#include "line/CallFlowSupport.h"
+#include "line/LineCall.h"
+#include "line/LineCodes.h"
 #include "transfer/XferCommon.h"
 #include "transfer/modAnnouncedTransfer.h"
-#include "transfer/modConference.h"
 #include "transfer/modDialAndConference.h"
 #include <engine/HvEngine.h>
-#include <engine/zkTel1Events.h>
 #include <hvcommon/HvEvents.h>
 #include <vbrt/Strings.h>
 
@@ -68,7 +67,7 @@ void BeginTransfer(LineContext& c) {
     line.iXferCallProgressAwaited = 0;
     const char* words = XferTypeDisplayWords(m.iXferType);
     if (*words) {
-        SetLineStateDisplay(c, "[" + m.Title + words + line.sXferDest);
+        c.ShowStatus("[" + m.Title + words + line.sXferDest);
     } else {
         SetLineStateDisplay(c,
                             "[" + m.Title + "] current XferType=" + N(m.iXferType) +
@@ -115,7 +114,7 @@ void LsXfer_1_Start(LineContext& c, const LineEvent& ev) {
     SetPathWords(line, "", "", "", 0);
     line.sXferDialResult_SuccOrFail.clear();
     if (Same(line.strWorkingModeScript, "AfterHangupRun")) {
-        HangupCall(c.e, c.lineId, "xfer after hangup");
+        c.Hangup("xfer after hangup");
         return;
     }
     if (ev.name.size() > 1) {
@@ -200,7 +199,7 @@ void LsXfer_3_AfterDialDestNbrWaitForCallProgInfo(LineContext& c, const LineEven
             e.TraceLog(2, c.lineId, "      LsXfer_3 taking Success path (iXferType=" + N(type) + ")");
             RunModule(c, next, scriptWord, moduleWord);
         } else {
-            HangupCall(e, c.lineId, "LsXfer_3");
+            c.Hangup("LsXfer_3");
         }
         return;
     }
@@ -302,7 +301,7 @@ void LsXfer_5A(LineContext& c, const LineEvent& ev) {
             e.TraceLog(2, c.lineId, "      LsXfer_5A taking Success path (iXferType=" + N(type) + ")");
             RunModule(c, next, scriptWord, moduleWord);
         } else {
-            HangupCall(e, c.lineId, "LsXfer_5A");
+            c.Hangup("LsXfer_5A");
         }
     } else if (IsThreeWayType(type)) {
         const std::int16_t next = FindNextHvm_SuccessFail(c, -1, scriptWord, moduleWord);

@@ -1,6 +1,6 @@
 #include "voicemail/VmailLib.h"
 
-#include "dispatch/ProcGuard.h"
+#include "line/ProcGuard.h"
 #include <hvcommon/HvPaths.h>
 
 namespace engine {

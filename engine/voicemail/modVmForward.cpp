@@ -7,9 +7,9 @@
 #include <set>
 
 #include "dialout/DialListDb.h"
-#include "dispatch/CallFlowSupport.h"
-#include "dispatch/modResultVars.h"
-#include "dispatch/modRvReplace.h"
+#include "line/CallFlowSupport.h"
+#include "line/modResultVars.h"
+#include "line/modRvReplace.h"
 #include "modules/NumbersMedia.h"
 #include "modules/modRunProgram.h"
 #include "voicemail/VmailLib.h"

@@ -11,10 +11,10 @@
 #include <iterator>
 
 #include "dialout/DialListDb.h"
-#include "dispatch/CallFlowSupport.h"
-#include "dispatch/ProcGuard.h"
+#include "line/CallFlowSupport.h"
+#include "line/ProcGuard.h"
+#include "line/modModuleText.h"
 #include "modules/NumbersMedia.h"
-#include "modules/modModuleText.h"
 #include "voicemail/VmailLib.h"
 #include <hvcommon/HvEvents.h>
 #include <hvcommon/VmTagText.h>

@@ -1,7 +1,7 @@
 #include "voicemail/modVmLinkMembers.h"
 
-#include "dispatch/CallFlowSupport.h"
-#include "dispatch/ProcGuard.h"
+#include "line/CallFlowSupport.h"
+#include "line/ProcGuard.h"
 #include "voicemail/VmailLib.h"
 #include "voicemail/modVmForward.h"
 #include "voicemail/modVmHousekeeping.h"

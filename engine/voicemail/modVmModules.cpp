@@ -1,9 +1,9 @@
 #include "voicemail/modVmModules.h"
 
-#include "dispatch/CallFlowSupport.h"
 #include "dispatch/modGosub.h"
 #include "dispatch/modHangup.h"
 #include "dispatch/modTimers.h"
+#include "line/CallFlowSupport.h"
 #include <hvcommon/HvPaths.h>
 
 namespace engine {

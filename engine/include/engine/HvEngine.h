@@ -50,6 +50,7 @@ namespace engine {
 
 class zkTel1Events;
 class frmMainStatus;
+class LineDisplay;
 class IHalvernEventNotify;
 class CommandLinkService;
 class ModuleRegistry;
@@ -147,6 +148,9 @@ public:
     // The main window while it exists (it sets and clears this itself): its
     // grid, timers and handlers for the rest of the engine.
     frmMainStatus* frmMain = nullptr;
+    // The display the call flow shows its lines' status on (the main window
+    // while it exists, which sets and clears this with frmMain).
+    LineDisplay* display = nullptr;
 
     // --- the end of the process ----------------------------------------------
     // Ends the process: marks the engine as ending (start-up and shutdown

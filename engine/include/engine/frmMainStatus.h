@@ -19,6 +19,7 @@
 #include <vector>
 
 #include <engine/FormTimer.h>
+#include <engine/LineDisplay.h>
 #include <engine/MainStatusGrid.h>
 
 class QAction;
@@ -44,8 +45,14 @@ namespace engine {
 class HvEngine;
 class MainStatusGridModel;
 
-class frmMainStatus : public QWidget {
+class frmMainStatus : public QWidget, public LineDisplay {
 public:
+    // The call flow's display: a status text in column 1 of its device row,
+    // the exit begun ("Exiting..." caption), the staged exit (timerUnloadMe).
+    void ShowLineStatus(std::int32_t row, const std::string& text) override;
+    bool Exiting() const override;
+    void StartStagedExit() override;
+
     explicit frmMainStatus(HvEngine& engine);
     ~frmMainStatus() override;
 

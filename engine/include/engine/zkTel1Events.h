@@ -19,12 +19,6 @@
 namespace engine {
 
 class HvEngine;
-struct LineContext;
-
-// The one way to set a line's status text: kept in the device record and
-// shown in the main window's grid while 8 or fewer channels are open.
-void SetLineStateDisplay(HvEngine& e, std::int32_t lineId, const std::string& text);
-void SetLineStateDisplay(LineContext& c, const std::string& text);
 
 class zkTel1Events final : public zktel::DzkTelEvents {
 public:

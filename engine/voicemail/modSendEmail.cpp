@@ -3,22 +3,22 @@
 // reports an error.
 #include <filesystem>
 
-#include "dispatch/CallFlowSupport.h"
 #include "dispatch/modDefaultHandlers.h"
 #include "dispatch/modPaths.h"
-#include "dispatch/modResultVars.h"
-#include "dispatch/modRvReplace.h"
 #include "dispatch/modScriptEventCode.h"
 #include "dispatch/modTimers.h"
+#include "line/CallFlowSupport.h"
+#include "line/modResultVars.h"
+#include "line/modRvReplace.h"
 #include "modules/NumbersMedia.h"
 #include "voicemail/modEmailDbQue.h"
 #include <engine/HvEngine.h>
-#include <engine/zkTel1Events.h>
 
-#include "dispatch/LineCodes.h"
-#include "dispatch/LineContext.h"
 #include "dispatch/modDefaultHandlers.h"
-#include "modules/BuiltInModules.h"
+#include "line/LineCall.h"
+#include "line/LineCodes.h"
+#include "line/LineContext.h"
+#include "voicemail/VoicemailRegistry.h"
 
 namespace engine {
 
@@ -31,7 +31,7 @@ std::int16_t Int16Of(std::int32_t value) {
 void StartModule_SendEmail(LineContext& c, std::int16_t hvmIdx) {
     HvEngine& e = c.e;
     const auto& m = e.scripts.Hvm(hvmIdx);
-    SetLineStateDisplay(c, "[" + m.Title + "] Send Email");
+    c.ShowStatus("[" + m.Title + "] Send Email");
     c.line.iState = st::EMAIL;
     std::string to = m.strEmailAddrTo, subject = m.strEmailSubject, text = m.strEmailMessageText,
                 attachment = m.strEmailAttachmentFileName;
@@ -52,12 +52,12 @@ void StartModule_SendEmail(LineContext& c, std::int16_t hvmIdx) {
     }
     std::string flat = text;
     flat.erase(std::remove_if(flat.begin(), flat.end(), [](char ch) { return ch == '\r' || ch == '\n'; }), flat.end());
-    AppendRV(c, m.Title, to);
-    AppendRV(c, m.Title + "_Subject", subject);
-    AppendRV(c, m.Title + "_Message", flat);
-    AppendRV(c, m.Title + "_Attachment", attachment);
-    AppendRV(c, m.Title + "_Cc", cc);
-    AppendRV(c, m.Title + "_Bcc", bcc);
+    c.StoreResult(m.Title, to);
+    c.StoreResult(m.Title + "_Subject", subject);
+    c.StoreResult(m.Title + "_Message", flat);
+    c.StoreResult(m.Title + "_Attachment", attachment);
+    c.StoreResult(m.Title + "_Cc", cc);
+    c.StoreResult(m.Title + "_Bcc", bcc);
 
     hvcommon::EmailMsgRecord row;
     row.ToAddress = to;
@@ -88,7 +88,7 @@ void StartModule_SendEmail(LineContext& c, std::int16_t hvmIdx) {
     e.TraceLog(1, c.lineId, "email que new email to: " + to);
     // A row without a recipient could never be sent: the script hears so.
     const std::string failed = to.empty() ? "ERROR no recipient address" : EmailDbQueue_Insert(e, row);
-    AppendRV(c, m.Title + "_SendResult", failed.empty() ? "OK" : failed);
+    c.StoreResult(m.Title + "_SendResult", failed.empty() ? "OK" : failed);
     TakeSuccessFailPath(c, failed.empty() ? 1 : 0, "No path found from Send Email module.");
 }
 

@@ -2,18 +2,15 @@
 // numeric pager now; then the Success path (the Fail path when the row could
 // not be queued and the module has one).
 #include "dialout/DialListDb.h"
-#include "dispatch/CallFlowSupport.h"
 #include "dispatch/modPaths.h"
-#include "dispatch/modRunModule.h"
-#include "dispatch/modRvReplace.h"
+#include "line/CallFlowSupport.h"
+#include "line/modRvReplace.h"
 #include <engine/HvEngine.h>
-#include <engine/zkTel1Events.h>
 #include <hvcommon/HvClock.h>
 
-#include "dispatch/LineCodes.h"
-#include "dispatch/LineContext.h"
-#include "dispatch/modDefaultHandlers.h"
-#include "modules/BuiltInModules.h"
+#include "dialout/DialoutRegistry.h"
+#include "line/LineCall.h"
+#include "line/LineContext.h"
 
 namespace engine {
 
@@ -22,7 +19,7 @@ namespace {
 void StartModule_PagerMessage(LineContext& c, std::int16_t hvmIdx) {
     HvEngine& e = c.e;
     const auto& m = e.scripts.Hvm(hvmIdx);
-    SetLineStateDisplay(c, "[" + m.Title + "] Send Pager Message");
+    c.ShowStatus("[" + m.Title + "] Send Pager Message");
     auto substituted = [&](std::string text) {
         RvReplace(c, text);
         return text;

@@ -4,10 +4,10 @@
 #include "dispatch/modTimers.h"
 #include <engine/HvEngine.h>
 
-#include "dispatch/CallFlowSupport.h"
-#include "dispatch/LineCodes.h"
-#include "dispatch/LineContext.h"
-#include "modules/BuiltInModules.h"
+#include "line/CallFlowSupport.h"
+#include "line/LineCodes.h"
+#include "line/LineContext.h"
+#include "transfer/TransferRegistry.h"
 #include "transfer/modAnnouncedTransfer.h"
 #include "transfer/modConference.h"
 #include "transfer/modDialAndConference.h"

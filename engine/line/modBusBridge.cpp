@@ -1,12 +1,12 @@
-#include "transfer/modBusBridge.h"
+#include "line/modBusBridge.h"
 
-#include "dispatch/CallFlowSupport.h"
-#include "dispatch/LineContext.h"
-#include "dispatch/ProcGuard.h"
-#include "dispatch/modResultVars.h"
-#include "modules/modPlay.h"
+#include "line/CallFlowSupport.h"
+#include "line/LineCall.h"
+#include "line/LineContext.h"
+#include "line/LineMedia.h"
+#include "line/ProcGuard.h"
+#include "line/modResultVars.h"
 #include <engine/HvEngine.h>
-#include <engine/zkTel1Events.h>
 #include <zktel/DzkTel.h>
 
 namespace engine {

@@ -1,11 +1,11 @@
-#include "modules/modModuleText.h"
+#include "line/modModuleText.h"
 
-#include "dispatch/modRvReplace.h"
+#include "line/modRvReplace.h"
 #include <engine/HvEngine.h>
 #include <hvcommon/HvPaths.h>
 #include <vbscript/Lexing.h>
 
-#include "dispatch/CallFlowSupport.h"
+#include "line/CallFlowSupport.h"
 
 namespace engine {
 

@@ -3,17 +3,14 @@
 // escalation; then the Success path (the Fail path when the row could not be
 // queued and the module has one).
 #include "dialout/DialListDb.h"
-#include "dispatch/CallFlowSupport.h"
 #include "dispatch/modPaths.h"
-#include "dispatch/modRunModule.h"
-#include "dispatch/modRvReplace.h"
+#include "line/CallFlowSupport.h"
+#include "line/modRvReplace.h"
 #include <engine/HvEngine.h>
-#include <engine/zkTel1Events.h>
 
-#include "dispatch/LineCodes.h"
-#include "dispatch/LineContext.h"
-#include "dispatch/modDefaultHandlers.h"
-#include "modules/BuiltInModules.h"
+#include "dialout/DialoutRegistry.h"
+#include "line/LineCall.h"
+#include "line/LineContext.h"
 
 namespace engine {
 
@@ -44,7 +41,7 @@ std::string Substituted(LineContext& c, std::string text) {
 void StartModule_PhoneMessage(LineContext& c, std::int16_t hvmIdx) {
     HvEngine& e = c.e;
     const auto& m = e.scripts.Hvm(hvmIdx);
-    SetLineStateDisplay(c, "[" + m.Title + "] Send Voice Message");
+    c.ShowStatus("[" + m.Title + "] Send Voice Message");
     const IvrDevState* dev = c.Device();
     const std::string queuedFrom = "[QueuedFrom]{" + (dev ? dev->strScriptLoaded : std::string()) + "}";
     // Each value is substituted on its own before the entries are built; the

@@ -1,5 +1,5 @@
-#include "modules/modSoundFiles.h"
-#include "dispatch/ProcGuard.h"
+#include "line/modSoundFiles.h"
+#include "line/ProcGuard.h"
 
 #include <exception>
 #include <vector>
@@ -8,7 +8,7 @@
 #include <hvcommon/HvPaths.h>
 #include <hvcommon/modCommon.h>
 
-#include "dispatch/CallFlowSupport.h"
+#include "line/CallFlowSupport.h"
 
 namespace engine {
 

@@ -1,14 +1,14 @@
-#include "dispatch/modResultVars.h"
-#include "dispatch/ProcGuard.h"
+#include "line/modResultVars.h"
+#include "line/ProcGuard.h"
 
-#include "dispatch/modRvReplace.h"
+#include "line/modRvReplace.h"
 #include <engine/HvEngine.h>
 #include <hvcommon/modLog.h>
 #include <vbrt/Convert.h>
 #include <zktel/DzkTel.h>
 
-#include "dispatch/CallFlowSupport.h"
-#include "dispatch/LineContext.h"
+#include "line/CallFlowSupport.h"
+#include "line/LineContext.h"
 
 namespace engine {
 

@@ -1,34 +1,31 @@
-#include "dispatch/modRvReplace.h"
+#include "line/modRvReplace.h"
 
 #include <algorithm>
 
-#include "links/modPbxCti.h"
 #include <engine/HvEngine.h>
 #include <hvcommon/modCommon.h>
 #include <vbrt/Convert.h>
 #include <vbrt/Dates.h>
 #include <zktel/DzkTel.h>
 
-#include "dispatch/CallFlowSupport.h"
-#include "dispatch/LineContext.h"
-#include "dispatch/modAnswer.h"
-#include "dispatch/modCallState.h"
-#include "dispatch/modGosub.h"
-#include "dispatch/modHangup.h"
-#include "dispatch/modPaths.h"
-#include "dispatch/modResultLogs.h"
-#include "dispatch/modResultVars.h"
-#include "dispatch/modRunModule.h"
-#include "dispatch/modScriptEventCode.h"
-#include "dispatch/modScriptStart.h"
-#include "dispatch/modTimers.h"
-#include <engine/zkTel1Events.h>
+#include "line/CallFlowSupport.h"
+#include "line/LineCall.h"
+#include "line/LineContext.h"
+#include "line/ModuleRegistry.h"
+#include "line/modResultVars.h"
 
 namespace engine {
 
 using callflow::Find;
 
 namespace {
+
+// A $RV_CTI_ token's value, from the provider that owns the family ("" when none does).
+std::string ProvidedRv(HvEngine& e, const std::string& store, const std::string& key, const std::string& field) {
+    std::string value;
+    e.modules().ProvideRv(e, "CTI", store, key, field, value);
+    return value;
+}
 
 enum class Lookup { Found, Removed, Kept };
 
@@ -301,7 +298,7 @@ void ReplaceCti(HvEngine& e, Marked& m, const std::string& kind) {
             p = m.Find(p + 1, prefix);
             continue;
         }
-        const std::string value = CtiGetRv(e, kind, key, suffix);
+        const std::string value = ProvidedRv(e, kind, key, suffix);
         const std::int32_t end = u + static_cast<std::int32_t>(suffix.size());
         m.Splice(p, end, value);
         p = m.Find(p + static_cast<std::int32_t>(value.size()), prefix);
@@ -484,7 +481,7 @@ std::string RvTokenValue(HvEngine& e, std::int32_t lineId, const std::string& to
     if (StartsWithAt(token, 0, "$RV_CTI_")) {
         const std::size_t u = token.find('_', 11);
         if (u == std::string::npos) return token;
-        return CtiGetRv(e, token.substr(8, 1), token.substr(10, u - 10), token.substr(u + 1));
+        return ProvidedRv(e, token.substr(8, 1), token.substr(10, u - 10), token.substr(u + 1));
     }
     int index = 0;
     for (const char* t : kSystemTokens) {

@@ -16,7 +16,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "dispatch/CallFlowSupport.h"
+#include "line/CallFlowSupport.h"
 
 namespace engine {
 
