@@ -762,7 +762,7 @@ std::int16_t HvsStore<V>::HvsScriptLoad([[maybe_unused]] QWidget* owner, const s
         stepNo = 11;
         HvsRecord& s = Hvs(idx);
         if (s.iFirstHvm < 0) {
-            log.TraceLog(5, 0, "load  no module definitions detected in script. script load failed.");
+            log.TraceLog(5, 0, "load  no module specifications detected in script. script load failed.");
             ReleaseScript(idx);
             return -8;
         }

@@ -7,6 +7,7 @@
 #include <designer/modHvsSave.h>
 
 #include <hvcommon/CRegistry.h>
+#include <hvcommon/Help.h>
 #include <hvcommon/HvDialogs.h>
 #include <hvcommon/HvPaths.h>
 #include <hvcommon/HvsText.h>
@@ -71,8 +72,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), settings("HvGsd") {
         return hvwin::StartProcess(argv, hvwin::kNormalFocus).value_or(0);
     };
     showHelp = [this](int context) {
-        if (hvwin::ShellExecuteOpen(ProgramPath("hv.chm")) <= 32)
-            SetStatusText("Help topic " + std::to_string(context) + ": the help file hv.chm was not found");
+        if (!hvcommon::ShowHelp(hvcommon::HelpBook::Designer, context))
+            SetStatusText("Help topic " + std::to_string(context) + ": the manual could not be opened");
     };
     mdi = new QMdiArea(this);
     mdi->setAccessibleName("Scripts");

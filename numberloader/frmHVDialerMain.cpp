@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <hvcommon/Help.h>
 #include <hvcommon/HvClock.h>
 #include <hvcommon/HvDialogs.h>
 #include <hvcommon/HvEvents.h>
@@ -113,7 +114,7 @@ struct frmHVDialerMain::RunValues {
 };
 
 frmHVDialerMain::frmHVDialerMain(hvcommon::Logger& log) : log_(log) {
-    openHelp = [](const std::string& file, int) { hvwin::ShellExecuteOpen(file); };
+    openHelp = [](const std::string&, int context) { hvcommon::ShowHelp(hvcommon::HelpBook::NumberLoader, context); };
     BuildControls();
 }
 

@@ -7,6 +7,8 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-serialport-dev
   libexpat1-dev libpugixml-dev libsqlite3-dev
+  # the spreadsheet reader of the database layer, and the writer of its test files
+  libfreexl-dev python3-xlwt
   unixodbc-dev libsqliteodbc
   libcurl4-openssl-dev libespeak-ng-dev libsoxr-dev
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev

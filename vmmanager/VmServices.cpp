@@ -1,5 +1,6 @@
 #include "VmServices.h"
 
+#include <hvcommon/Help.h>
 #include <hvcommon/HvTraceSink.h>
 #include <hvwin/Disk.h>
 #include <hvwin/Process.h>
@@ -77,10 +78,9 @@ VmServices VmServices::Platform() {
         if (!started && error) *error = started.error();
         return started.value_or(0);
     };
-    s.openHelp = [](const std::string& file, int context) {
-        hvcommon::TraceToSink("help  " + file + " context " + std::to_string(context));
-        struct stat st {};
-        if (::stat(file.c_str(), &st) == 0) hvwin::ShellExecuteOpen(file);
+    s.openHelp = [](const std::string&, int context) {
+        hvcommon::TraceToSink("help  " + hvcommon::HelpUrl(hvcommon::HelpBook::VoicemailManager, context));
+        hvcommon::ShowHelp(hvcommon::HelpBook::VoicemailManager, context);
     };
     s.freeBytes = [](const std::string& path) -> std::optional<std::uint64_t> {
         const hvbase::Result<hvwin::DiskSpace> space = hvwin::GetDiskFreeSpaceEx(path);

@@ -54,7 +54,7 @@ TEST(HvsLoader, TextWithoutModuleGivesMinusEight) {
     for (const std::string text : {"", "Version=5.0\nStartModule=Main\n"}) {
         LoaderFixture<> f;
         EXPECT_EQ(f.Load(text), -8) << text;
-        EXPECT_TRUE(f.HasTrace(5, 0, "load  no module definitions detected in script. script load failed."));
+        EXPECT_TRUE(f.HasTrace(5, 0, "load  no module specifications detected in script. script load failed."));
         EXPECT_EQ(f.FreeScripts(), hvcommon::ScriptStore::kMaxHvs);
     }
 }

@@ -26,8 +26,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <fstream>
 #include <sstream>
+
+#include <hvcommon/Help.h>
 
 namespace {
 
@@ -983,6 +986,36 @@ TEST(DesignerPlayDialog, EditSavedAndReadBack) {
         EXPECT_EQ(S(back->txtReplayCount->text()), "1");
         EXPECT_EQ(S(back->frmPaths->txtPaths->toPlainText()), "on {1} goto [Again]\n");
     }
+}
+
+// F1 in the main window and a module dialog's Help button hand the manual's
+// designer page, at their sections, to the desktop's opener.
+TEST(DesignerHelp, F1AndADialogsHelpButtonOpenTheirSectionsOfTheManual) {
+    std::vector<std::string> opened;
+    hvcommon::SetHelpOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    Designer d;
+    d.main = std::make_unique<designer::frmMain>(); // with its own help, not the fixture's
+    QAction* f1 = nullptr;
+    for (QAction* a : d.main->findChildren<QAction*>())
+        if (a->shortcut() == QKeySequence(Qt::Key_F1)) f1 = a;
+    ASSERT_NE(f1, nullptr);
+    f1->trigger();
+    d.Open(kMenu);
+    auto* play = d.Dialog<designer::frmDbiPlay>(1);
+    ASSERT_NE(play, nullptr);
+    play->cmdHelp->click();
+    hvcommon::SetHelpOpener(nullptr);
+
+    const std::string page = "file://" + d.folder.Root() + "/help/designer.html";
+    EXPECT_EQ(opened, (std::vector<std::string>{page + "#help-1501", page + "#help-2010"}));
+    std::ifstream manual(std::string(HELP_PAGES) + "/designer.html");
+    const std::string text((std::istreambuf_iterator<char>(manual)), std::istreambuf_iterator<char>());
+    for (const char* id : {"id=\"help-1501\"", "id=\"help-2010\"", "id=\"help-1508\"", "id=\"help-1509\"",
+                           "id=\"help-2090\"", "id=\"help-2150\""})
+        EXPECT_NE(text.find(id), std::string::npos) << id;
 }
 
 } // namespace

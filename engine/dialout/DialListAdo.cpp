@@ -238,6 +238,7 @@ void rsCallQueADO_FetchComplete(HvEngine& e, int status, long count, const DialL
     } else if (status == 1) {
         e.TraceLog(11, p.line,
                    "dial  ado   rsCallQueADO_FetchComplete (no error) recordcount=" + N(count) + " status=1 state=1");
+        e.TraceLog(7, p.line, "dial  ado   pRecordset.State =1");
         if (count > 0) {
             e.TraceLog(7, p.line, "dial  ado pRecordset.Fields read start RecordCount=" + N(count) + " Status =0");
             d.entries[2] = first;

@@ -212,14 +212,14 @@ void DialListDb_AddRow(HvEngine& e, hvcommon::CallQueRow row, const CallQueDefau
     if (auto done = Dialout(e).queue.Insert(row); !done) throw std::runtime_error(done.error());
 }
 
-std::string DialListDb_QueueCall(HvEngine& e, std::int32_t lineId, hvcommon::CallQueRow row) {
+std::string DialListDb_QueueCall(HvEngine& e, std::int32_t /*lineId*/, hvcommon::CallQueRow row) {
     e.TraceLog(1, 0,
                "dial  DialListDB_AddCall '" + row.PhoneNumber + "', " + N(row.ActivateTime) + ", " +
                    N(row.DayTimeStart) + ", " + N(row.DayTimeStop) + ", " + row.DaysCallAllowed + ", " +
                    row.LineSelection + ", " + N(row.Priority) + ", " + row.AnnounceMessage + ", " + row.Script + ", " +
-                   row.OnAnswerMachine + ", " + N(row.AnswerTimeout) + ", " + N(row.CallRetriesLeft) + ", " +
-                   N(row.DelayBetweenRetries) + ", " + row.OnNotConnected + ", " + row.Options +
-                   (lineId >= 0 ? ", from line " + N(lineId) : std::string()));
+                   row.OnAnswerMachine + ", " + row.RV + ", " + N(row.AnswerTimeout) + ", " + N(row.CallRetriesLeft) +
+                   ", " + N(row.DelayBetweenRetries) + ", " + row.OnNotConnected + ", " + row.Options +
+                   " ESCALATION: " + row.EscalationCalls);
     ProcGuard g("DialListDb_QueueCall");
     return g.Run(
         [&]() -> std::string {

@@ -105,9 +105,9 @@ void DialListDb_AddRow(HvEngine& e, hvcommon::CallQueRow row, const CallQueDefau
 // Queues a call the engine makes for itself: the row's values are put in
 // as given (the callers substitute a line's values into each one before, so
 // nothing in a value is read as a token again), by kQueuedCallDefaults.
-// Writes the trace line "dial  DialListDB_AddCall '<number>', ..." (the RV
-// column left out: it may hold a caller's values) for line 0. "" when the
-// row was stored, else the error line written.
+// Writes the trace line "dial  DialListDB_AddCall '<number>', ..., <Options>
+// ESCALATION: <EscalationCalls>" for line 0, as the automation's queued calls
+// write it. "" when the row was stored, else the error line written.
 std::string DialListDb_QueueCall(HvEngine& e, std::int32_t lineId, hvcommon::CallQueRow row);
 // A numeric text of a queue column (retries, delay, priority) as the 16-bit
 // number the column holds; false when it is no whole number in range.

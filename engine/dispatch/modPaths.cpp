@@ -195,7 +195,8 @@ std::int16_t FindNextHvm(LineContext& c, std::string& text, std::int16_t p, std:
             if (r > 0 && (r < s || s == 0)) return kReturnFromSubscript;
             g.At();
             if (destination.empty()) {
-                e.TraceLog(4, lineId, "WARN  path block error: matching path found but next module not specified.");
+                e.TraceLog(4, lineId,
+                           "WARN  path specification error: matching path found but next module not specified.");
                 HangupCall(e, lineId, "FindNextHvm next module not specified.");
                 return 0;
             }
@@ -240,7 +241,8 @@ std::int16_t FindNextHvm(LineContext& c, std::string& text, std::int16_t p, std:
                 }
             }
             e.TraceLog(4, lineId,
-                       "WARN  path block error: matching path found but next module not found [" + destination + "]");
+                       "WARN  path specification error: matching path found but next module not found [" + destination +
+                           "]");
             return -1;
         },
         [&](const std::string& err) -> std::int16_t {

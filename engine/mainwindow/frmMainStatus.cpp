@@ -37,6 +37,7 @@
 #include <engine/CommandLink.h>
 #include <engine/HvEngine.h>
 #include <hvcommon/CRegistry.h>
+#include <hvcommon/Help.h>
 #include <hvcommon/HvDialogs.h>
 #include <hvcommon/HvEvents.h>
 #include <hvcommon/HvPaths.h>
@@ -116,10 +117,10 @@ frmMainStatus::frmMainStatus(HvEngine& engine)
       timerAlivePing(0, false, [this] { timerAlivePing_Timer(); }), e_(engine) {
     e_.frmMain = this;
     e_.display = this;
-    htmlHelp = [](const std::string& helpFile, int, int) -> std::int32_t {
-        int pid = 0;
-        hvwin::ShellExecuteOpen(hvcommon::ToFsPath(helpFile), {}, 1, &pid);
-        return pid;
+    // The manual's engine page: at the topic's section for a topic command
+    // (15), at its top for the contents and the index.
+    htmlHelp = [](const std::string&, int command, int topic) -> std::int32_t {
+        return hvcommon::ShowHelp(hvcommon::HelpBook::Engine, command == 15 ? topic : 0) ? 1 : 0;
     };
     startProgram = [](const std::vector<std::string>& argv, int windowStyle) {
         return hvwin::StartProcess(argv, windowStyle).value_or(0);

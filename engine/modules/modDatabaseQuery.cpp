@@ -52,67 +52,77 @@ std::string ParameterList(const std::vector<hvdb::Value>& params) {
     return out;
 }
 
-} // namespace
+// The prompt that plays while the query runs.
+void StartQueryPrompt(LineContext& c, const hvcommon::HvmRecord& m) {
+    if (m.strPlayFile[1].empty()) return;
+    c.line.iWaitPlayEndThenPath = 0;
+    c.line.iPendingPathSet = -1;
+    c.line.iState = st::DB_QUERY;
+    // A prompt that cannot start never ends: the query does not wait for it.
+    if (PlaySoundStart(c.e, c.lineId, m.strPlayFile[1]) != 0) c.line.iWaitPlayEndThenPath = 1;
+}
 
-void StartModule_DatabaseQuery(LineContext& c, std::int16_t hvmIdx) {
+// The database name and connect text after substitution; a file whose name
+// ends in .xls with no connect text is a spreadsheet without a header row.
+// False when the Fail path was taken.
+bool ResolveDatabase(LineContext& c, const hvcommon::HvmRecord& m, std::string& database, std::string& connect,
+                     bool& odbc) {
     HvEngine& e = c.e;
-    const std::int32_t lineId = c.lineId;
-    LineState& line = c.line;
-    const hvcommon::HvmRecord& m = e.scripts.Hvm(hvmIdx);
-    const std::string title = m.Title;
-    line.iState = st::DB_QUERY;
-    c.ShowStatus("[" + title + "] DB Query");
-    if (!m.strPlayFile[1].empty()) {
-        line.iWaitPlayEndThenPath = 0;
-        line.iPendingPathSet = -1;
-        line.iState = st::DB_QUERY;
-        // A prompt that cannot start never ends: the query does not wait for it.
-        if (PlaySoundStart(e, lineId, m.strPlayFile[1]) != 0) line.iWaitPlayEndThenPath = 1;
-    }
-    std::string connect, database, why;
-    if (!SubstituteConnect(e, lineId, m.DbConnectString, connect, why)) {
-        e.TraceLogError(lineId, "Database connect text refused: " + why);
+    std::string why;
+    if (!SubstituteConnect(e, c.lineId, m.DbConnectString, connect, why)) {
+        e.TraceLogError(c.lineId, "Database connect text refused: " + why);
         GoDownSuccessFailPath(c, 0);
-        return;
+        return false;
     }
-    const bool odbc = callflow::Find(connect, "ODBC") > 0;
-    if (!SubstitutePath(e, lineId, m.DbDatabase, database, why) && !odbc) {
-        e.TraceLogError(lineId, "Database file name refused: " + why);
+    odbc = callflow::Find(connect, "ODBC") > 0;
+    if (!SubstitutePath(e, c.lineId, m.DbDatabase, database, why) && !odbc) {
+        e.TraceLogError(c.lineId, "Database file name refused: " + why);
         GoDownSuccessFailPath(c, 0);
-        return;
+        return false;
     }
     if (connect.empty() && database.size() >= 4 && vbrt::LCase(database.substr(database.size() - 4)) == ".xls")
         connect = "Excel 8.0;HDR=NO";
+    return true;
+}
 
-    hvcommon::DoEvents();
-    hvdb::Database db;
+// A database file named without its folder is looked for in the script's
+// folder. False when the Fail path was taken.
+bool FindDatabaseFile(LineContext& c, std::string& database) {
+    HvEngine& e = c.e;
+    if (database.empty()) {
+        e.TraceLogError(c.lineId, "Database file not specified");
+        GoDownSuccessFailPath(c, 0);
+        return false;
+    }
+    if (callflow::IsFile(database)) return true;
+    const std::string inFolder = c.line.iHvsIdx > 0 ? e.scripts.Hvs(c.line.iHvsIdx).sFolder + database : std::string();
+    if (!inFolder.empty() && callflow::IsFile(inFolder)) {
+        database = inFolder;
+        return true;
+    }
+    e.TraceLogError(c.lineId, "Database file not found: " + database);
+    GoDownSuccessFailPath(c, 0);
+    return false;
+}
+
+// Opens the data source or the file. False when a path was taken.
+bool OpenQueryDatabase(LineContext& c, bool odbc, std::string& database, const std::string& connect,
+                       hvdb::Database& db) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
     try {
         if (odbc) {
             e.TraceLog(2, lineId,
                        "db    ODBC mode used name:[" + database + "] connect:[" + hvdb::MaskConnect(connect) + "]");
             if (!e.wsODBC) throw hvdb::DbError(hvdb::kErrObjectClosed, "Object invalid or no longer set.", "DAO");
             db = e.wsODBC->OpenDatabase(database, hvdb::dbDriverCompleteRequired, false, connect);
-        } else {
-            e.TraceLog(2, lineId, "db    Jet mode used (To use ODBC mode specify ODBC Connect string)");
-            if (database.empty()) {
-                e.TraceLogError(lineId, "Database file not specified");
-                GoDownSuccessFailPath(c, 0);
-                return;
-            }
-            if (!callflow::IsFile(database)) {
-                const std::string inFolder =
-                    line.iHvsIdx > 0 ? e.scripts.Hvs(line.iHvsIdx).sFolder + database : std::string();
-                if (!inFolder.empty() && callflow::IsFile(inFolder)) {
-                    database = inFolder;
-                } else {
-                    e.TraceLogError(lineId, "Database file not found: " + database);
-                    GoDownSuccessFailPath(c, 0);
-                    return;
-                }
-            }
-            if (!e.wsJet) throw hvdb::DbError(hvdb::kErrObjectClosed, "Object invalid or no longer set.", "DAO");
-            db = e.wsJet->OpenDatabase(hvcommon::ToFsPath(database), 0, false, connect);
+            return true;
         }
+        e.TraceLog(2, lineId, "db    Jet mode used (To use ODBC mode specify ODBC Connect string)");
+        if (!FindDatabaseFile(c, database)) return false;
+        if (!e.wsJet) throw hvdb::DbError(hvdb::kErrObjectClosed, "Object invalid or no longer set.", "DAO");
+        db = e.wsJet->OpenDatabase(hvcommon::ToFsPath(database), 0, false, connect);
+        return true;
     } catch (const hvdb::DbError& ex) {
         const std::string what = N(ex.number()) + ":" + ex.description();
         if (ex.number() == hvdb::kErrNotValidPassword)
@@ -120,50 +130,55 @@ void StartModule_DatabaseQuery(LineContext& c, std::int16_t hvmIdx) {
         else
             e.TraceLogError(lineId, "OpenDatabase [" + what + "]");
         PathByError(e, lineId, ex.number(), ex.description());
-        return;
+        return false;
     }
+}
 
-    hvcommon::DoEvents();
-    const bool modify = IsModifyStatement(m.DbSql);
-    const BoundSql q = BindSqlTemplate(e, lineId, m.DbSql);
+// A statement that changes the database: its count is 1 when it ran.
+void RunModifyStatement(LineContext& c, const std::string& title, hvdb::Database& db, const BoundSql& q, bool odbc) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
     const std::string rowCount = title + "_RowCount";
-    if (modify) {
-        e.TraceLog(2, lineId, "db    About to execute a Modify type operation [" + q.sql + "]");
-        if (!q.params.empty()) e.TraceLog(8, lineId, "db    parameters " + ParameterList(q.params));
-        try {
-            if (!odbc) hvcommon::DoEvents();
-            db.Execute(q.sql, q.params, odbc ? 0 : hvdb::dbFailOnError);
-        } catch (const hvdb::DbError& ex) {
-            e.TraceLogError(lineId, "DB Execute: " + N(ex.number()) + "," + ex.description());
-            if (ex.number() == hvdb::kErrTooFewParameters)
-                e.TraceLog(2, lineId,
-                           "db    possible error cause: table names or field names are not present in the "
-                           "database/table.");
-            c.StoreResult(rowCount, "0");
-            for (const hvdb::ErrorInfo& info : e.dbEngine->Errors())
-                e.TraceLog(2, lineId,
-                           "db    DBEngine.Error " + N(info.number) + ":" + info.description + ":" + info.source);
-            CloseQuietly(db);
-            PathByError(e, lineId, ex.number(), ex.description());
-            return;
-        }
-        e.TraceLog(2, lineId, "db    Modify operation returned OK");
-        c.StoreResult(rowCount, "1");
+    e.TraceLog(2, lineId, "db    About to execute a Modify type operation [" + q.sql + "]");
+    if (!q.params.empty()) e.TraceLog(8, lineId, "db    parameters " + ParameterList(q.params));
+    try {
+        if (!odbc) hvcommon::DoEvents();
+        db.Execute(q.sql, q.params, odbc ? 0 : hvdb::dbFailOnError);
+    } catch (const hvdb::DbError& ex) {
+        e.TraceLogError(lineId, "DB Execute: " + N(ex.number()) + "," + ex.description());
+        if (ex.number() == hvdb::kErrTooFewParameters)
+            e.TraceLog(2, lineId,
+                       "db    possible error cause: table names or field names are not present in the "
+                       "database/table.");
+        c.StoreResult(rowCount, "0");
+        for (const hvdb::ErrorInfo& info : e.dbEngine->Errors())
+            e.TraceLog(2, lineId,
+                       "db    DBEngine.Error " + N(info.number) + ":" + info.description + ":" + info.source);
         CloseQuietly(db);
-        GoDownSuccessFailPath(c, 1);
+        PathByError(e, lineId, ex.number(), ex.description());
         return;
     }
+    e.TraceLog(2, lineId, "db    Modify operation returned OK");
+    c.StoreResult(rowCount, "1");
+    CloseQuietly(db);
+    GoDownSuccessFailPath(c, 1);
+}
 
+// Opens the statement's rows and counts them. False when a path was taken.
+bool OpenRows(LineContext& c, const std::string& title, hvdb::Database& db, const BoundSql& q, hvdb::Recordset& rs,
+              long& count) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
+    const std::string rowCount = title + "_RowCount";
     e.TraceLog(2, lineId, "db    About to execute a Retrieve type operation [" + q.sql + "]");
     if (!q.params.empty()) e.TraceLog(8, lineId, "db    parameters " + ParameterList(q.params));
-    hvdb::Recordset rs;
     try {
         rs = db.OpenRecordset(q.sql, q.params, hvdb::dbOpenSnapshot);
     } catch (const hvdb::DbError& ex) {
         e.TraceLog(2, lineId, "OpenRecordset: " + N(ex.number()) + ":" + ex.description());
         CloseQuietly(db);
         PathByError(e, lineId, ex.number(), ex.description());
-        return;
+        return false;
     }
     try {
         rs.MoveLast();
@@ -175,34 +190,44 @@ void StartModule_DatabaseQuery(LineContext& c, std::int16_t hvmIdx) {
             e.TraceLog(2, lineId, "db    [" + title + "] movelast err : " + ex.description());
         CloseQuietly(db);
         GoDownSuccessFailPath(c, 0);
-        return;
+        return false;
     }
-    const long r = rs.RecordCount();
-    e.TraceLog(2, lineId, "db    [" + title + "] row count=" + N(r));
-    c.StoreResult(rowCount, N(r));
-    if (r < 1) {
+    count = rs.RecordCount();
+    e.TraceLog(2, lineId, "db    [" + title + "] row count=" + N(count));
+    c.StoreResult(rowCount, N(count));
+    if (count < 1) {
         CloseQuietly(db);
         GoDownSuccessFailPath(c, 0);
-        return;
+        return false;
     }
-    hvcommon::DoEvents();
-    hvdb::RowArray rows;
+    return true;
+}
+
+// The first rows, as many as [moduleDBQuery] RecordsetGetRowsMax allows.
+hvdb::RowArray FetchRows(LineContext& c, hvdb::Recordset& rs, long count) {
+    HvEngine& e = c.e;
+    const std::int32_t lineId = c.lineId;
     try {
         rs.MoveFirst();
         e.TraceLog(6, lineId, "db    get RecordsetGetRowsMax");
         long max = e.settings.GetIniInt_WithDefault("moduleDBQuery", "RecordsetGetRowsMax", 99);
         if (max < 1) {
-            e.TraceLog(6, lineId, "db    set retrieve count  to " + N(r) + " as RecordsetGetRowsMax<=0");
-            max = r;
+            e.TraceLog(6, lineId, "db    set retrieve count  to " + N(count) + " as RecordsetGetRowsMax<=0");
+            max = count;
         }
-        e.TraceLog(6, lineId, "db    get " + N(max) + " records. (row count=" + N(r) + ")");
-        rows = rs.GetRows(max);
+        e.TraceLog(6, lineId, "db    get " + N(max) + " records. (row count=" + N(count) + ")");
+        return rs.GetRows(max);
     } catch (const hvdb::DbError& ex) {
         e.TraceLogError(lineId, "Runmodule eh_DBQuerySaveDataToRV line 1, " + N(ex.number()) + ":" + ex.description());
     }
-    e.TraceLog(6, lineId, "db    update RVs");
-    // Each value is kept whole: its braces and brackets are stored as
-    // entities, so that it can neither end its entry nor make another one.
+    return {};
+}
+
+// Each value becomes the look-up variable <title>_<field>_<row>. Each value
+// is kept whole: its braces and brackets are stored as entities, so that it
+// can neither end its entry nor make another one.
+void StoreRows(LineContext& c, const std::string& title, const hvdb::RowArray& rows) {
+    c.e.TraceLog(6, c.lineId, "db    update RVs");
     std::string list;
     const std::size_t nRows = rows.empty() ? 0 : rows[0].size();
     for (std::size_t row = 0; row < nRows; ++row)
@@ -211,19 +236,54 @@ void StartModule_DatabaseQuery(LineContext& c, std::int16_t hvmIdx) {
                 list += "[" + title + "_" + N(static_cast<std::int64_t>(field + 1)) + "_" +
                     N(static_cast<std::int64_t>(row + 1)) + "]{" + EscapeLookupValue(rows[field][row].toText()) + "}";
             } catch (const std::exception& ex) {
-                e.TraceLogError(lineId, "Runmodule eh_DBQuerySaveDataToRV line 2, " + callflow::ErrText(ex));
+                c.e.TraceLogError(c.lineId, "Runmodule eh_DBQuerySaveDataToRV line 2, " + callflow::ErrText(ex));
             }
         }
-    line.sRvListLookup += list;
-    e.TraceLog(6, lineId, "db    about to close dbDbqDatabase");
-    CloseQuietly(db);
+    c.line.sRvListLookup += list;
+}
+
+// The Success path, held while the prompt still plays.
+void TakeRetrieveSuccess(LineContext& c, const hvcommon::HvmRecord& m) {
+    LineState& line = c.line;
     if (!m.strPlayFile[1].empty() && line.iWaitPlayEndThenPath == 0) {
-        e.TraceLog(1, lineId, "      wait till sound file finishes playing");
+        c.e.TraceLog(1, c.lineId, "      wait till sound file finishes playing");
         line.iPendingPathSet = FindNextHvm_SuccessFail(c, 1, line.strPendingPathWord, line.strPendingPathDest);
         return;
     }
-    e.TraceLog(6, lineId, "db    going down path [True]");
+    c.e.TraceLog(6, c.lineId, "db    going down path [True]");
     GoDownSuccessFailPath(c, 1);
+}
+
+} // namespace
+
+void StartModule_DatabaseQuery(LineContext& c, std::int16_t hvmIdx) {
+    HvEngine& e = c.e;
+    const hvcommon::HvmRecord& m = e.scripts.Hvm(hvmIdx);
+    const std::string title = m.Title;
+    c.line.iState = st::DB_QUERY;
+    c.ShowStatus("[" + title + "] DB Query");
+    StartQueryPrompt(c, m);
+    std::string database, connect;
+    bool odbc = false;
+    if (!ResolveDatabase(c, m, database, connect, odbc)) return;
+    hvcommon::DoEvents();
+    hvdb::Database db;
+    if (!OpenQueryDatabase(c, odbc, database, connect, db)) return;
+
+    hvcommon::DoEvents();
+    const BoundSql q = BindSqlTemplate(e, c.lineId, m.DbSql);
+    if (IsModifyStatement(m.DbSql)) {
+        RunModifyStatement(c, title, db, q, odbc);
+        return;
+    }
+    hvdb::Recordset rs;
+    long count = 0;
+    if (!OpenRows(c, title, db, q, rs, count)) return;
+    hvcommon::DoEvents();
+    StoreRows(c, title, FetchRows(c, rs, count));
+    e.TraceLog(6, c.lineId, "db    about to close dbDbqDatabase");
+    CloseQuietly(db);
+    TakeRetrieveSuccess(c, m);
 }
 
 void LsDbQuery(LineContext& c, const LineEvent& ev) {

@@ -93,7 +93,8 @@ TEST_F(Paths, LookupsByTrigger) {
     }
     EXPECT_TRUE(Logged("      path {3} not found"));
     EXPECT_TRUE(Logged("FindNextHvm next module not specified."));
-    EXPECT_TRUE(Logged("WARN  path block error: matching path found but next module not found [Nowhere]"));
+    EXPECT_TRUE(Logged("WARN  path specification error: matching path found but next module not specified."));
+    EXPECT_TRUE(Logged("WARN  path specification error: matching path found but next module not found [Nowhere]"));
 }
 
 TEST_F(Paths, VoicemailDestinations) {

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <hvtesting/ScopedFixedClock.h>
 #include <hvwin/Process.h>
 
 using namespace engine;
@@ -126,6 +127,38 @@ TEST_F(CommandLinkMembers, MediaMembersTestTheCallFirst) {
     }
     fake.zkTel.Answer("RecTwoLinesStart", "ERROR no such device");
     EXPECT_EQ(Call("Record_2Lines_Start", "1,1,2,\"f.wav\",\"\""), Result("ERROR no such device"));
+}
+
+TEST_F(CommandLinkMembers, ConversionAndControlParametersGoToTheControlAndAnswerItsAnswer) {
+    // The task id is the time of day in whole seconds, rounded: 10:00:30.6 is 36031.
+    hvtesting::ScopedFixedClock clock(45000.0 + 36030.6 / 86400.0);
+    fake.zkTel.Answer("ConvertWav2Vox", "7");
+    EXPECT_EQ(Call("Convert_WavToVox", "\"a.wav|b.wav\""), Result("7"));
+    const std::vector<std::string> conversions = fake.zkTel.CallTexts("ConvertWav2Vox");
+    ASSERT_EQ(conversions.size(), 1u);
+    const auto& convert = fake.zkTel.Calls().back();
+    ASSERT_EQ(convert.args.size(), 8u);
+    const std::vector<std::string> wanted = {"-1", "36031", "a.wav|b.wav", "", "1", "0", "", ""};
+    for (std::size_t i = 0; i < wanted.size(); ++i) EXPECT_EQ(convert.args[i], wanted[i]) << "argument " << i;
+    EXPECT_TRUE(Logged("cl    Convert_WavToVox a.wav|b.wav"));
+    fake.zkTel.Answer("ConvertWav2Vox", "ERROR file not found");
+    EXPECT_EQ(Call("Convert_WavToVox", "\"none.wav\""), Result("ERROR file not found"));
+
+    // A parameter for the control: passed as given, any line id, no trace
+    // line, the control's answer (its error texts too) unchanged.
+    const std::size_t before = lines.size();
+    for (const auto& [args, answer] :
+         {std::pair{std::string("3,\"VOLUME\",\"up\",2"), std::string("")},
+          std::pair{std::string("-5,\"NoSuch\",\"\",0"), std::string("ERROR unknown parameter NoSuch")}}) {
+        fake.zkTel.ClearCalls();
+        fake.zkTel.Answer("SetParam", answer);
+        EXPECT_EQ(Call("zkTel_SetParam", args), Result(answer)) << args;
+        ASSERT_EQ(fake.zkTel.Calls().size(), 1u) << args;
+        EXPECT_EQ(fake.zkTel.Calls().back().method, "SetParam");
+    }
+    const auto& set = fake.zkTel.Calls().back();
+    EXPECT_EQ(set.args, (std::vector<std::string>{"-5", "NoSuch", "", "0"}));
+    EXPECT_EQ(lines.size(), before) << "zkTel_SetParam writes no trace line";
 }
 
 TEST_F(CommandLinkMembers, ScriptMembersAndResults) {

@@ -7,6 +7,8 @@
 #include "line/modModuleText.h"
 #include "modules/modDatabaseQuery.h"
 
+#include <hvtesting/Spreadsheet.h>
+
 using namespace engine;
 
 namespace {
@@ -182,6 +184,51 @@ TEST_F(DatabaseQuery, AHeldSuccessPathIsTakenWhenThePromptEnds) {
     Line().iPendingPathSet = Module(hvs, "Yes");
     Event(ev::PLAY_FINISHED);
     EXPECT_EQ(Current(), "Yes");
+}
+
+TEST_F(DatabaseQuery, ASpreadsheetIsReadWithoutAHeaderRowAndNeverChanged) {
+    // Named .XLS in any case, with no connect text, found in the script's folder.
+    const std::string book = folder.Path("Scripts\\Prices.XLS");
+    ASSERT_TRUE(hvtesting::WriteXls(book, {{"Sheet1", {{"Tea", 2.5}, {"Cake", 4.0}, {"Bun", {}}}}}));
+    folder.WriteFile("HV.INI", "[moduleDBQuery]\nRecordsetGetRowsMax=2\n");
+    e.settings.SetIniPath();
+    LoadQuery("SELECT * FROM [Sheet1$]", "Prices.XLS");
+    Run("Q");
+    EXPECT_EQ(Current(), "Yes") << AllLines();
+    EXPECT_TRUE(Logged("db    Jet mode used (To use ODBC mode specify ODBC Connect string)"));
+    EXPECT_TRUE(Logged("db    About to execute a Retrieve type operation [SELECT * FROM [Sheet1$]]")) << AllLines();
+    EXPECT_TRUE(Logged("db    [Q] row count=3"));
+    EXPECT_EQ(Rv("Q_RowCount"), "3");
+    EXPECT_EQ(Rv("Q_1_1"), "Tea");
+    EXPECT_EQ(Rv("Q_2_1"), "2.5");
+    EXPECT_EQ(Rv("Q_1_2"), "Cake");
+    EXPECT_EQ(Rv("Q_2_2"), "4");
+    EXPECT_EQ(Rv("Q_1_3"), "") << "beyond RecordsetGetRowsMax";
+
+    // A value is bound, as on a database file.
+    LoadQuery("SELECT F2 FROM [Sheet1$] WHERE F1 = '$RV[item]'", "Prices.XLS");
+    AppendRV(e, kLine, "item", "Cake");
+    Run("Q");
+    EXPECT_EQ(Current(), "Yes") << AllLines();
+    EXPECT_EQ(Rv("Q_1_1"), "4");
+
+    // A statement that would change it fails with its error and the Fail path.
+    LoadQuery("UPDATE [Sheet1$] SET F2 = 0", "Prices.XLS");
+    Run("Q");
+    EXPECT_EQ(Current(), "No") << AllLines();
+    EXPECT_EQ(Rv("Q_RowCount"), "0");
+    EXPECT_TRUE(Logged("DB Execute: 3027,Cannot update. The spreadsheet '")) << AllLines();
+    LoadQuery("SELECT F2 FROM [Sheet1$] WHERE F1 = 'Tea'", "Prices.XLS");
+    Run("Q");
+    EXPECT_EQ(Rv("Q_1_1"), "2.5");
+
+    // A file named .xls that is no spreadsheet: the open fails and its
+    // number can choose the path.
+    folder.WriteFile("Scripts\\notes.xls", "Tea,2.5\n");
+    LoadQuery("SELECT * FROM [Sheet1$]", "notes.xls", "", "on {3274} goto [Err]\r\n");
+    Run("Q");
+    EXPECT_EQ(Current(), "Err") << AllLines();
+    EXPECT_TRUE(Logged("OpenDatabase [3274:External table is not in the expected format.]"));
 }
 
 } // namespace

@@ -231,6 +231,12 @@ TEST_F(DialoutEndToEnd, OutsideQueueIsSearchedAndUpdatedThere) {
         EXPECT_EQ(sw->CallLog().back().number, "8888");
         ASSERT_TRUE(RunDialling([&] { return Logged("callque delete id=", mark); }, 20));
         EXPECT_TRUE(Logged("(ADO)", mark));
+        EXPECT_TRUE(Logged("dial  ado   CheckNextLine rsCallQueADO.open not completed. Now wait for "
+                           "rsCallQueADO_FetchComplete",
+                           mark));
+        EXPECT_TRUE(Logged("dial  ado   pRecordset.State =1", mark));
+        EXPECT_TRUE(Logged("dial  ado pRecordset.Fields read start RecordCount=1 Status =0", mark));
+        EXPECT_TRUE(Logged("dial  ado   pRecordset.Fields read end", mark));
         EXPECT_FALSE(Logged("hidden", 0));
         hvcommon::DialQueue outside(hvcommon::DialQueue::Flavor::Engine);
         ASSERT_TRUE(outside.Open(file).ok());

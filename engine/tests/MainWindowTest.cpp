@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QThread>
+#include <fstream>
 #include <set>
 #include <thread>
 
@@ -29,6 +30,7 @@
 #include "mainwindow/frmCidPopup.h"
 #include <engine/zkTel1Events.h>
 #include <hvcommon/CRegistry.h>
+#include <hvcommon/Help.h>
 #include <hvcommon/HvPaths.h>
 #include <hvcommon/WindowPlace.h>
 #include <hvcommon/frmAbout.h>
@@ -230,6 +232,25 @@ TEST_F(MainWindow, HelpCallsAndButtonsOutsideTheArrayDoNothingElse) {
     EXPECT_EQ(frm.hHelpWindow, 104);
     EXPECT_TRUE(dialogs.Asked().empty());
     EXPECT_EQ(frm.Caption, "Acme");
+}
+
+// F1 (Help, Contents) and the Help button hand the manual's engine page to
+// the desktop's opener: its top, and the main window's section.
+TEST_F(MainWindow, F1AndTheHelpButtonOpenTheManualsEnginePage) {
+    std::vector<std::string> opened;
+    hvcommon::SetHelpOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    ASSERT_EQ(frm.mnuHelp[0]->shortcut(), QKeySequence(Qt::Key_F1));
+    frm.mnuHelp[0]->trigger();
+    frm.btnTop_Click(0);
+    hvcommon::SetHelpOpener(nullptr);
+    const std::string page = "file://" + hvcommon::ProgramFolder() + "/help/engine.html";
+    EXPECT_EQ(opened, (std::vector<std::string>{page, page + "#help-1502"}));
+    std::ifstream manual(std::string(HELP_PAGES) + "/engine.html");
+    const std::string text((std::istreambuf_iterator<char>(manual)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("id=\"help-1502\""), std::string::npos);
 }
 
 TEST_F(MainWindow, ViewMenuSwitchesTheViewAndTheFrame) {

@@ -201,6 +201,16 @@ TEST_F(Voicemail, ABoxThatAsksForEveryStepGetsEachOfThem) {
     EXPECT_NE(mails[0].at("MsgMessage").find("n1"), std::string::npos) << mails[0].at("MsgMessage");
     EXPECT_EQ(mails[0].at("SendTime"), "0");
 
+    // Each queued call writes the queue's trace line: its values in column
+    // order, the RV among them, then its escalation calls.
+    const auto queued = Lines("dial  DialListDB_AddCall '5550100', ");
+    ASSERT_EQ(queued.size(), 1u) << Joined(Log());
+    EXPECT_NE(queued[0].find(", NEWEST_VOICEMAIL_MESSAGE:100, [VmbId]{100}[VmFileToPlay]{" + msg + "}, "),
+              std::string::npos)
+        << queued[0];
+    EXPECT_EQ(queued[0].substr(queued[0].size() - std::string(" ESCALATION: ").size()), " ESCALATION: ") << queued[0];
+    EXPECT_EQ(Lines("dial  DialListDB_AddCall '5550199', ").size(), 1u);
+
     const auto trace = Lines("vm    ");
     const std::vector<std::string> inOrder = {"vm    frwrd vmb start",
                                               "vm    frwrd vmb 100",

@@ -1,6 +1,7 @@
 #include <hvscript/CommandLink.h>
 
 #include <hvipc/Link.h>
+#include <vbrt/Strings.h>
 
 namespace hvscript {
 
@@ -54,6 +55,13 @@ Variant FromLinkValue(const hvipc::Value& v) {
     }
     }
     return {};
+}
+
+vbscript::Ref<vbscript::Object> NewMemberlessClass(const std::string& progId) {
+    for (const char* name : {"classDialOutQueADO", "CtiTsapi", "classCtiMessages"})
+        if (vbrt::LCase(progId) == vbrt::LCase(std::string("Halvern.") + name))
+            return vbscript::Ref<vbscript::Object>(new MemberlessClass(name));
+    return nullptr;
 }
 
 CommandLinkProxy::CommandLinkProxy() {

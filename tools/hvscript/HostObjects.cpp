@@ -630,167 +630,240 @@ void CopyTree(const std::string& from, const std::string& target, bool overwrite
     }
 }
 
+// The members of Scripting.FileSystemObject, one function each, found by
+// their lower-case name.
+using FsoMember = Variant (*)(ArgList& args);
+
+std::string PathArg(ArgList& args, size_t i) {
+    Need(args, i + 1, 10);
+    return ScriptPath(vbscript::ToString(*args[i]));
+}
+
+std::string TextArg(ArgList& args) {
+    Need(args, 1, 1);
+    return vbscript::ToString(*args[0]);
+}
+
+Variant FsoFileExists(ArgList& args) {
+    std::error_code ec;
+    return Variant::Bool(fs::is_regular_file(PathArg(args, 0), ec));
+}
+
+Variant FsoFolderExists(ArgList& args) {
+    std::error_code ec;
+    return Variant::Bool(fs::is_directory(PathArg(args, 0), ec));
+}
+
+Variant FsoDriveExists(ArgList& args) { return Variant::Bool(IsRootSpec(TextArg(args))); }
+
+Variant FsoCreateTextFile(ArgList& args) {
+    std::string p = PathArg(args, 0);
+    Need(args, 1, 3);
+    return Variant::Obj(
+        Ref<vbscript::Object>(new TextStream(p, ForWriting, true, BoolArg(args, 1, true), BoolArg(args, 2, false))));
+}
+
+Variant FsoOpenTextFile(ArgList& args) {
+    std::string p = PathArg(args, 0);
+    Need(args, 1, 4);
+    int mode = LongArg(args, 1, ForReading);
+    if (mode != ForReading && mode != ForWriting && mode != ForAppending) vbscript::Raise(5);
+    bool unicode = UnicodeFormat(args, 3);
+    return Variant::Obj(Ref<vbscript::Object>(new TextStream(p, mode, BoolArg(args, 2, false), true, unicode)));
+}
+
+Variant FsoDeleteFile(ArgList& args) {
+    std::error_code ec;
+    std::string p = PathArg(args, 0);
+    if (!fs::is_regular_file(p, ec)) Fail(53, p);
+    if (!fs::remove(p, ec) || ec) FileError(p, ec.value());
+    return {};
+}
+
+Variant FsoDeleteFolder(ArgList& args) {
+    std::error_code ec;
+    std::string p = PathArg(args, 0);
+    if (!fs::is_directory(p, ec)) Fail(76, p);
+    fs::remove_all(p, ec);
+    if (ec) FileError(p, ec.value());
+    return {};
+}
+
+Variant FsoCreateFolder(ArgList& args) {
+    std::error_code ec;
+    std::string p = PathArg(args, 0);
+    if (fs::exists(p, ec)) Fail(58, p);
+    if (!fs::create_directory(p, ec) || ec) FileError(p, ec ? ec.value() : ENOENT);
+    return Variant::Obj(Ref<vbscript::Object>(new FileItem(p, true)));
+}
+
+// CopyFile (overwriting unless told not to) and MoveFile (never over a file).
+Variant CopyOrMoveFile(ArgList& args, bool move) {
+    std::error_code ec;
+    std::string from = PathArg(args, 0), to = PathArg(args, 1);
+    if (!fs::is_regular_file(from, ec)) Fail(53, from);
+    if (fs::is_directory(to, ec)) to = hvcommon::JoinPath(to, fs::path(from).filename().string());
+    if (!move) {
+        bool overwrite = BoolArg(args, 2, true);
+        if (fs::exists(to, ec) && !overwrite) Fail(58, to);
+        fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+    } else {
+        if (fs::exists(to, ec)) Fail(58, to);
+        fs::rename(from, to, ec);
+    }
+    if (ec) FileError(to, ec.value());
+    return {};
+}
+
+Variant FsoCopyFile(ArgList& args) { return CopyOrMoveFile(args, false); }
+Variant FsoMoveFile(ArgList& args) { return CopyOrMoveFile(args, true); }
+
+// CopyFolder and MoveFolder. A final separator of the target names a folder
+// to put the source in; wildcards in the source's last part copy each
+// matching folder into the target.
+Variant CopyOrMoveFolder(ArgList& args, bool move) {
+    std::error_code ec;
+    Need(args, 2, move ? 2 : 3);
+    std::string fromText = vbscript::ToString(*args[0]), toText = vbscript::ToString(*args[1]);
+    bool overwrite = BoolArg(args, 2, true);
+    bool into = !toText.empty() && (toText.back() == '\\' || toText.back() == '/');
+    std::string to = ScriptPath(toText);
+    std::vector<std::string> sources = MatchingFolders(fromText);
+    bool wild = fromText.find_first_of("*?") != std::string::npos;
+    for (const std::string& from : sources) {
+        std::string target = into || wild ? hvcommon::JoinPath(to, fs::path(from).filename().string()) : to;
+        if (Within(target, from)) Fail(70, target);
+        if (move) {
+            if ((into || wild) && !fs::is_directory(to, ec)) Fail(76, to);
+            if (fs::exists(target, ec)) Fail(58, target);
+            fs::rename(from, target, ec);
+            if (ec == std::errc::cross_device_link) {
+                ec.clear();
+                CopyTree(from, target, true);
+                fs::remove_all(from, ec);
+            }
+            if (ec) FileError(target, ec.value());
+        } else {
+            if (into && !fs::is_directory(to, ec)) Fail(76, to);
+            CopyTree(from, target, overwrite);
+        }
+    }
+    return {};
+}
+
+Variant FsoCopyFolder(ArgList& args) { return CopyOrMoveFolder(args, false); }
+Variant FsoMoveFolder(ArgList& args) { return CopyOrMoveFolder(args, true); }
+
+Variant FsoDrives(ArgList& args) {
+    Ref<vbscript::Object> all(new Drives);
+    if (args.empty()) return Variant::Obj(all);
+    return all->Invoke(MemberName{"", ""}, InvokeKind::Get, args);
+}
+
+Variant FsoGetDrive(ArgList& args) { return Variant::Obj(Ref<vbscript::Object>(new Drive(DriveSpec(TextArg(args))))); }
+
+Variant FsoGetDriveName(ArgList& args) {
+    std::string t = TextArg(args);
+    return Variant::String(!t.empty() && (t[0] == '/' || t[0] == '\\') ? "/" : "");
+}
+
+Variant FsoGetFile(ArgList& args) {
+    std::error_code ec;
+    std::string p = PathArg(args, 0);
+    if (!fs::is_regular_file(p, ec)) Fail(53, p);
+    return Variant::Obj(Ref<vbscript::Object>(new FileItem(p, false)));
+}
+
+Variant FsoGetFolder(ArgList& args) {
+    std::error_code ec;
+    std::string p = PathArg(args, 0);
+    if (!fs::is_directory(p, ec)) Fail(76, p);
+    return Variant::Obj(Ref<vbscript::Object>(new FileItem(p, true)));
+}
+
+Variant FsoGetSpecialFolder(ArgList& args) {
+    Need(args, 1, 1);
+    int32_t which = vbscript::ToLong(*args[0]);
+    std::string p = which == 2 ? hvcommon::TempFolder() : hvcommon::SystemFolder();
+    return Variant::Obj(Ref<vbscript::Object>(new FileItem(p, true)));
+}
+
+Variant FsoGetTempName(ArgList&) {
+    static std::mt19937 rng(static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "rad%05X.tmp", static_cast<unsigned>(rng() & 0xFFFFF));
+    return Variant::String(buf);
+}
+
+Variant FsoBuildPath(ArgList& args) {
+    Need(args, 2, 2);
+    std::string a = vbscript::ToString(*args[0]), b = vbscript::ToString(*args[1]);
+    if (a.empty()) return Variant::String(b);
+    bool sep = a.back() == '\\' || a.back() == '/';
+    bool bsep = !b.empty() && (b[0] == '\\' || b[0] == '/');
+    char use = a.find('/') != std::string::npos && a.find('\\') == std::string::npos ? '/' : '\\';
+    if (sep || bsep) return Variant::String(a + b);
+    return Variant::String(a + use + b);
+}
+
+Variant FsoGetAbsolutePathName(ArgList& args) { return Variant::String(PathArg(args, 0)); }
+Variant FsoGetFileName(ArgList& args) { return Variant::String(LastPart(TextArg(args))); }
+
+Variant FsoGetBaseName(ArgList& args) {
+    std::string leaf = LastPart(TextArg(args));
+    size_t dot = leaf.rfind('.');
+    return Variant::String(dot == std::string::npos ? leaf : leaf.substr(0, dot));
+}
+
+Variant FsoGetExtensionName(ArgList& args) {
+    std::string leaf = LastPart(TextArg(args));
+    size_t dot = leaf.rfind('.');
+    return Variant::String(dot == std::string::npos ? "" : leaf.substr(dot + 1));
+}
+
+Variant FsoGetParentFolderName(ArgList& args) { return Variant::String(Parent(TextArg(args))); }
+
+const std::unordered_map<std::string_view, FsoMember>& FsoMembers() {
+    static const std::unordered_map<std::string_view, FsoMember> members = {
+        {"fileexists", FsoFileExists},
+        {"folderexists", FsoFolderExists},
+        {"driveexists", FsoDriveExists},
+        {"createtextfile", FsoCreateTextFile},
+        {"opentextfile", FsoOpenTextFile},
+        {"deletefile", FsoDeleteFile},
+        {"deletefolder", FsoDeleteFolder},
+        {"createfolder", FsoCreateFolder},
+        {"copyfile", FsoCopyFile},
+        {"movefile", FsoMoveFile},
+        {"copyfolder", FsoCopyFolder},
+        {"movefolder", FsoMoveFolder},
+        {"drives", FsoDrives},
+        {"getdrive", FsoGetDrive},
+        {"getdrivename", FsoGetDriveName},
+        {"getfile", FsoGetFile},
+        {"getfolder", FsoGetFolder},
+        {"getspecialfolder", FsoGetSpecialFolder},
+        {"gettempname", FsoGetTempName},
+        {"buildpath", FsoBuildPath},
+        {"getabsolutepathname", FsoGetAbsolutePathName},
+        {"getfilename", FsoGetFileName},
+        {"getbasename", FsoGetBaseName},
+        {"getextensionname", FsoGetExtensionName},
+        {"getparentfoldername", FsoGetParentFolderName},
+    };
+    return members;
+}
+
 class FileSystemObject : public vbscript::Object {
 public:
     std::string TypeName() const override { return "FileSystemObject"; }
-    Variant Invoke(const MemberName& name, InvokeKind kind, ArgList& args) override;
+    Variant Invoke(const MemberName& name, InvokeKind, ArgList& args) override {
+        const auto& members = FsoMembers();
+        const auto it = members.find(name.lower);
+        if (it == members.end()) vbscript::Raise(438);
+        return it->second(args);
+    }
 };
-
-Variant FileSystemObject::Invoke(const MemberName& name, InvokeKind, ArgList& args) {
-    std::error_code ec;
-    auto path = [&](size_t i) {
-        Need(args, i + 1, 10);
-        return ScriptPath(vbscript::ToString(*args[i]));
-    };
-    if (Is(name, "fileexists")) return Variant::Bool(fs::is_regular_file(path(0), ec));
-    if (Is(name, "folderexists")) return Variant::Bool(fs::is_directory(path(0), ec));
-    if (Is(name, "driveexists")) {
-        Need(args, 1, 1);
-        return Variant::Bool(IsRootSpec(vbscript::ToString(*args[0])));
-    }
-    if (Is(name, "createtextfile")) {
-        std::string p = path(0);
-        Need(args, 1, 3);
-        return Variant::Obj(Ref<vbscript::Object>(
-            new TextStream(p, ForWriting, true, BoolArg(args, 1, true), BoolArg(args, 2, false))));
-    }
-    if (Is(name, "opentextfile")) {
-        std::string p = path(0);
-        Need(args, 1, 4);
-        int mode = LongArg(args, 1, ForReading);
-        if (mode != ForReading && mode != ForWriting && mode != ForAppending) vbscript::Raise(5);
-        bool unicode = UnicodeFormat(args, 3);
-        return Variant::Obj(Ref<vbscript::Object>(new TextStream(p, mode, BoolArg(args, 2, false), true, unicode)));
-    }
-    if (Is(name, "deletefile")) {
-        std::string p = path(0);
-        if (!fs::is_regular_file(p, ec)) Fail(53, p);
-        if (!fs::remove(p, ec) || ec) FileError(p, ec.value());
-        return {};
-    }
-    if (Is(name, "deletefolder")) {
-        std::string p = path(0);
-        if (!fs::is_directory(p, ec)) Fail(76, p);
-        fs::remove_all(p, ec);
-        if (ec) FileError(p, ec.value());
-        return {};
-    }
-    if (Is(name, "createfolder")) {
-        std::string p = path(0);
-        if (fs::exists(p, ec)) Fail(58, p);
-        if (!fs::create_directory(p, ec) || ec) FileError(p, ec ? ec.value() : ENOENT);
-        return Variant::Obj(Ref<vbscript::Object>(new FileItem(p, true)));
-    }
-    if (Is(name, "copyfile") || Is(name, "movefile")) {
-        std::string from = path(0), to = path(1);
-        if (!fs::is_regular_file(from, ec)) Fail(53, from);
-        if (fs::is_directory(to, ec)) to = hvcommon::JoinPath(to, fs::path(from).filename().string());
-        if (Is(name, "copyfile")) {
-            bool overwrite = BoolArg(args, 2, true);
-            if (fs::exists(to, ec) && !overwrite) Fail(58, to);
-            fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-        } else {
-            if (fs::exists(to, ec)) Fail(58, to);
-            fs::rename(from, to, ec);
-        }
-        if (ec) FileError(to, ec.value());
-        return {};
-    }
-    if (Is(name, "copyfolder") || Is(name, "movefolder")) {
-        bool move = Is(name, "movefolder");
-        Need(args, 2, move ? 2 : 3);
-        std::string fromText = vbscript::ToString(*args[0]), toText = vbscript::ToString(*args[1]);
-        bool overwrite = BoolArg(args, 2, true);
-        // A final separator names a folder to put the source in; wildcards in
-        // the source's last part copy each matching folder into the target.
-        bool into = !toText.empty() && (toText.back() == '\\' || toText.back() == '/');
-        std::string to = ScriptPath(toText);
-        std::vector<std::string> sources = MatchingFolders(fromText);
-        bool wild = fromText.find_first_of("*?") != std::string::npos;
-        for (const std::string& from : sources) {
-            std::string target = into || wild ? hvcommon::JoinPath(to, fs::path(from).filename().string()) : to;
-            if (Within(target, from)) Fail(70, target);
-            if (move) {
-                if ((into || wild) && !fs::is_directory(to, ec)) Fail(76, to);
-                if (fs::exists(target, ec)) Fail(58, target);
-                fs::rename(from, target, ec);
-                if (ec == std::errc::cross_device_link) {
-                    ec.clear();
-                    CopyTree(from, target, true);
-                    fs::remove_all(from, ec);
-                }
-                if (ec) FileError(target, ec.value());
-            } else {
-                if (into && !fs::is_directory(to, ec)) Fail(76, to);
-                CopyTree(from, target, overwrite);
-            }
-        }
-        return {};
-    }
-    if (Is(name, "drives")) {
-        Ref<vbscript::Object> all(new Drives);
-        if (args.empty()) return Variant::Obj(all);
-        return all->Invoke(MemberName{"", ""}, InvokeKind::Get, args);
-    }
-    if (Is(name, "getdrive")) {
-        Need(args, 1, 1);
-        return Variant::Obj(Ref<vbscript::Object>(new Drive(DriveSpec(vbscript::ToString(*args[0])))));
-    }
-    if (Is(name, "getdrivename")) {
-        Need(args, 1, 1);
-        std::string t = vbscript::ToString(*args[0]);
-        return Variant::String(!t.empty() && (t[0] == '/' || t[0] == '\\') ? "/" : "");
-    }
-    if (Is(name, "getfile")) {
-        std::string p = path(0);
-        if (!fs::is_regular_file(p, ec)) Fail(53, p);
-        return Variant::Obj(Ref<vbscript::Object>(new FileItem(p, false)));
-    }
-    if (Is(name, "getfolder")) {
-        std::string p = path(0);
-        if (!fs::is_directory(p, ec)) Fail(76, p);
-        return Variant::Obj(Ref<vbscript::Object>(new FileItem(p, true)));
-    }
-    if (Is(name, "getspecialfolder")) {
-        Need(args, 1, 1);
-        int32_t which = vbscript::ToLong(*args[0]);
-        std::string p = which == 2 ? hvcommon::TempFolder() : hvcommon::SystemFolder();
-        return Variant::Obj(Ref<vbscript::Object>(new FileItem(p, true)));
-    }
-    if (Is(name, "gettempname")) {
-        static std::mt19937 rng(static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "rad%05X.tmp", static_cast<unsigned>(rng() & 0xFFFFF));
-        return Variant::String(buf);
-    }
-    if (Is(name, "buildpath")) {
-        Need(args, 2, 2);
-        std::string a = vbscript::ToString(*args[0]), b = vbscript::ToString(*args[1]);
-        if (a.empty()) return Variant::String(b);
-        bool sep = a.back() == '\\' || a.back() == '/';
-        bool bsep = !b.empty() && (b[0] == '\\' || b[0] == '/');
-        char use = a.find('/') != std::string::npos && a.find('\\') == std::string::npos ? '/' : '\\';
-        if (sep || bsep) return Variant::String(a + b);
-        return Variant::String(a + use + b);
-    }
-    if (Is(name, "getabsolutepathname")) return Variant::String(path(0));
-    if (Is(name, "getfilename")) {
-        Need(args, 1, 1);
-        return Variant::String(LastPart(vbscript::ToString(*args[0])));
-    }
-    if (Is(name, "getbasename") || Is(name, "getextensionname")) {
-        Need(args, 1, 1);
-        std::string leaf = LastPart(vbscript::ToString(*args[0]));
-        size_t dot = leaf.rfind('.');
-        if (Is(name, "getbasename")) return Variant::String(dot == std::string::npos ? leaf : leaf.substr(0, dot));
-        return Variant::String(dot == std::string::npos ? "" : leaf.substr(dot + 1));
-    }
-    if (Is(name, "getparentfoldername")) {
-        Need(args, 1, 1);
-        return Variant::String(Parent(vbscript::ToString(*args[0])));
-    }
-    vbscript::Raise(438);
-}
 
 // ------------------------------------------------------------ shell
 

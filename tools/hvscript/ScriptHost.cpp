@@ -240,6 +240,7 @@ Ref<vbscript::Object> CreateHostObject(const std::string& progId) {
     if (id == "scripting.filesystemobject") return NewFileSystemObject();
     if (id == "wscript.shell") return NewShell();
     if (id == "halvern.commandlink") return Ref<vbscript::Object>(new CommandLinkProxy);
+    if (Ref<vbscript::Object> o = NewMemberlessClass(progId)) return o;
     return vbscript::CreateRegisteredObject(progId);
 }
 

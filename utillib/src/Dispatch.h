@@ -87,7 +87,7 @@ Variant CallMember(Object* o, const char* name, std::vector<Variant> args = {});
 std::string FsPath(const std::string& text);
 // Whether the text ends with a folder separator ('\' or '/').
 bool EndsWithSeparator(const std::string& text);
-// The separator a path text uses last ('/' when it has none).
+// The separator a path text uses last ('\' when it has none, as on Windows).
 char SeparatorOf(const std::string& text);
 
 // The utility class's own checks, which other methods use.

@@ -183,7 +183,7 @@ bool EndsWithSeparator(const std::string& text) { return !text.empty() && (text.
 
 char SeparatorOf(const std::string& text) {
     const size_t i = text.find_last_of("\\/");
-    return i != std::string::npos && text[i] == '\\' ? '\\' : '/';
+    return i != std::string::npos && text[i] == '/' ? '/' : '\\';
 }
 
 } // namespace sidekit

@@ -7,7 +7,11 @@
 
 #include <chrono>
 
+#include <cctype>
+#include <optional>
+
 #include "Dispatch.h"
+#include "Windows.h"
 #include <hvwin/Process.h>
 #include <hvwin/Registry.h>
 #include <hvwin/Shell.h>
@@ -66,8 +70,14 @@ Variant SendMail(Call& c) {
 
 Variant ShowAddPrinterDialog(Call&) { return Unavailable("ShowAddPrinterDialog", "there is no Add Printer wizard"); }
 
-Variant ShowOpenFileDialog(Call&) {
-    return Unavailable("ShowOpenFileDialog", "scripts have no Open dialog here; the result is that of a cancel",
+// The Open dialog starts in RootDir ("C:\\" is the root); without a display
+// the answer is that of a cancel.
+Variant ShowOpenFileDialog(Call& c) {
+    std::string root = c.S(0);
+    if (root.size() >= 2 && root[1] == ':' && std::isalpha(static_cast<unsigned char>(root[0]))) root = root.substr(2);
+    if (root.empty()) root = "/";
+    if (std::optional<std::string> chosen = ShowOpenFile(FsPath(root), c.S(1))) return Variant::String(*chosen);
+    return Unavailable("ShowOpenFileDialog", "there is no display for the Open dialog; the result is that of a cancel",
                        Variant::String(""));
 }
 

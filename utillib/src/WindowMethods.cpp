@@ -2,10 +2,12 @@
 // the methods that need one read the object's "hwnd" as the caller's form
 // would give it and then give their failure result; the methods that only
 // set or call properties do so late-bound on the caller's object; the
-// message dialog goes through the dialog seam.
+// message dialog is the library's own window when the host has a display,
+// else it goes through the headless dialog seam.
 #include <cctype>
 
 #include "Dispatch.h"
+#include "Windows.h"
 #include <hvcommon/Prompts.h>
 
 namespace sidekit {
@@ -75,6 +77,8 @@ Variant BoxMsg(Call& c) {
     try {
         const std::string message = c.S(0);
         const bool second = !c.S(2).empty();
+        if (std::optional<std::string> shown = ShowBoxMsg(message, c.S(1), c.S(2), c.B(3), c.L(4), c.Y(5)))
+            return Variant::String(*shown);
         if (c.B(3)) {
             std::optional<std::string> text = hvcommon::InputBoxOrCancel(message);
             if (text) return Variant::String(*text);

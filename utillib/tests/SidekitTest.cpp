@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -254,6 +255,15 @@ TEST_F(SidekitControl, WritesBackIntoTheCallersVariables) {
     // A path with a final separator and blanks after it is left as it is.
     Run("p = \"" + base + "/gone/  \": o.KillDir p");
     EXPECT_EQ(Eval("p"), base + "/gone/  ");
+    // A path without a separator gains a "\", as on Windows; the folder is the
+    // same one.
+    const std::string cwd = fs::current_path().string();
+    fs::current_path(Root());
+    Run("p = \"data\": r = o.DirExist(p): q = \"\": s = o.DirExist(q)");
+    EXPECT_EQ(Eval("r & \"|\" & p & \"|\" & s & \"|\" & q"), "True|data\\|True|\\");
+    Run("p = \"newdir\": r = o.KillDir(p)");
+    EXPECT_EQ(Eval("p"), "newdir\\");
+    fs::current_path(cwd);
     // Windows-style separators are kept in the texts written back.
     Run("p = \"" + base + "\\w\\x\": r = o.CheckDir(p)");
     EXPECT_EQ(Eval("r & \"|\" & p"), "True|" + base + "\\w\\x\\");
@@ -451,6 +461,78 @@ TEST_F(SidekitControl, BoxMsgAnswersThroughTheDialogSeam) {
     EXPECT_EQ(hvtesting::FindLines(log, "inpbox [").size(), 1u);
 }
 
+// The desktop's opener is a stand-in on PATH that writes down each argument
+// it was started with, one a line.
+class DesktopOpener {
+public:
+    explicit DesktopOpener(const std::string& root) : bin_(root + "/opener-bin"), record_(root + "/opened.txt") {
+        fs::create_directories(bin_);
+        const std::string script = bin_ + "/xdg-open";
+        std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" << record_ << "'; done\n";
+        fs::permissions(script, fs::perms::owner_all);
+        fs::remove(record_);
+        const char* path = std::getenv("PATH");
+        path_.emplace("PATH", bin_ + ":" + (path ? path : ""));
+    }
+    // The arguments of the starts so far, waiting up to five seconds for `n`.
+    std::vector<std::string> Arguments(size_t n) const {
+        std::vector<std::string> got;
+        for (int i = 0; i < 500; ++i) {
+            got = fs::exists(record_) ? hvtesting::ReadLines(record_) : std::vector<std::string>();
+            if (got.size() >= n) break;
+            usleep(10000);
+        }
+        return got;
+    }
+
+private:
+    std::string bin_, record_;
+    std::optional<ScopedEnv> path_;
+};
+
+TEST_F(SidekitControl, OpenBrowserAndSendMailHandTheirTextToTheDesktopOpenerAsOneArgument) {
+    DesktopOpener opener(Root());
+    const std::string file = Root() + "/page.html";
+    MakeFile(file, "<p>x</p>");
+    Check({
+        {"o.OpenBrowser(\"http://example.com/a b?x=1&y=$(id)\")", "True"},
+        {("o.OpenBrowser(\"" + file + "\")").c_str(), "True"},
+        {"IsEmpty(o.SendMail(\"ann@example.com?subject=Hi; there\"))", "True"},
+        // Refused before anything starts: empty, an option, a missing file.
+        {"o.OpenBrowser(\"\")", "False"},
+        {"o.OpenBrowser(\"--help\")", "False"},
+        {"o.OpenBrowser(\"/no/such/page.html\")", "False"},
+    });
+    std::vector<std::string> got = opener.Arguments(3);
+    std::sort(got.begin(), got.end()); // the starts run side by side
+    EXPECT_EQ(got,
+              (std::vector<std::string>{file, "http://example.com/a b?x=1&y=$(id)",
+                                        "mailto:ann@example.com?subject=Hi; there"}));
+    usleep(200000);
+    EXPECT_EQ(opener.Arguments(3).size(), 3u) << "nothing else was started";
+}
+
+TEST_F(SidekitControl, OpenBrowserWithoutADesktopOpenerGivesFalse) {
+    ScopedEnv path("PATH", Root() + "/no-such-bin");
+    Check({
+        {"o.OpenBrowser(\"http://example.com/\")", "False"},
+        {"IsEmpty(o.SendMail(\"ann@example.com\"))", "True"},
+    });
+}
+
+TEST_F(SidekitControl, WaveSoundcardInstalledAgreesWithTheSoundSystemsPlaybackDevices) {
+    // The sound system makes one device node per playback device:
+    // /dev/snd/pcmC<card>D<device>p.
+    bool playback = false;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/dev/snd", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("pcmC", 0) == 0 && name.back() == 'p') playback = true;
+    }
+    EXPECT_EQ(Eval("o.WaveSoundcardInstalled()"), playback ? "True" : "False");
+    EXPECT_EQ(Eval("TypeName(o.WaveSoundcardInstalled())"), "Boolean");
+}
+
 TEST_F(SidekitControl, SettingsLiveInTheMachinesPartOfTheRegistry) {
     Check({
         {"o.GetSettingS(\"Acme\", \"App\", \"Colour\", \"blue\")", "blue"},
@@ -586,6 +668,7 @@ TEST_F(SidekitControl, RegistrationAndLoading) {
         sc_.Error().Clear();
     }
     fs::remove_all(outsideFolder);
+    fs::remove(Root() + "/linked.so");
     // A registered library that is missing.
     outside.libraryPath = Root() + "/gone.so";
     ASSERT_EQ(vbscript::RegisterClassEntries(outside), 0);
@@ -595,6 +678,29 @@ TEST_F(SidekitControl, RegistrationAndLoading) {
     sc_.Error().Clear();
     ASSERT_TRUE(vbscript::RunLibraryRegistration(library_, false, &error)) << error;
     EXPECT_EQ(Eval("TypeName(CreateObject(\"Sidekit_Library.Sidekit\"))"), "Sidekit");
+}
+
+TEST_F(SidekitControl, TheRegistrationHoldsInACopyOfTheProgramFolder) {
+    // Stored by its path from the program folder, not the folder's own path.
+    std::ifstream machine(Root() + "/data/registry.json");
+    const std::string text((std::istreambuf_iterator<char>(machine)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("\"libSidekit.so\""), std::string::npos) << text;
+    EXPECT_EQ(text.find(Root()), std::string::npos) << text;
+
+    const std::string copy = Root() + "-copy";
+    fs::copy(Root(), copy, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    {
+        ScopedEnv home("HV_HOME", copy);
+        EXPECT_EQ(vbscript::RegisteredLibraryOf("Sidekit_Library.Sidekit"), fs::canonical(copy + "/libSidekit.so"));
+        vbscript::ScriptControl sc;
+        ASSERT_TRUE(sc.AddCode("Set o = CreateObject(\"Sidekit_Library.Sidekit\")")) << sc.Error().Description;
+        EXPECT_EQ(vbscript::DisplayString(sc.Eval("TypeName(o)")), "Sidekit");
+        // The copy's library, not the original's, is the one registered: gone, it is missing.
+        fs::remove(copy + "/libSidekit.so");
+        EXPECT_FALSE(sc.ExecuteStatement("Set p = CreateObject(\"Sidekit_Library.Sidekit\")"));
+        EXPECT_NE(sc.Error().Description.find("missing"), std::string::npos) << sc.Error().Description;
+    }
+    fs::remove_all(copy);
 }
 
 // ---- hvscript as a program

@@ -40,6 +40,22 @@ public:
 std::unique_ptr<Connection> openSqlite(const std::string& name, bool create, bool readOnly, bool exclusive,
                                        int lockWaitMs);
 
+// A table read from another kind of file, held in memory.
+struct Table {
+    std::string name;
+    std::vector<std::string> columns;
+    std::vector<std::vector<Value>> rows; // [row][field]
+};
+
+// `tables` in a database of their own that takes no statement changing it:
+// such a statement raises 3027 naming `name`.
+std::unique_ptr<Connection> openReadOnlyTables(const std::string& name, const std::vector<Table>& tables);
+
+// A spreadsheet file; `connect` is the connect text ("Excel 8.0;HDR=NO":
+// without a header row the columns are F1, F2, ...). 3274 when the file is
+// not a spreadsheet this reader knows.
+std::unique_ptr<Connection> openSpreadsheet(const std::string& name, const std::string& connect);
+
 // `connect` without its "ODBC;" prefix; `secrets` are masked in every text.
 std::unique_ptr<Connection> openOdbc(const std::string& connect, const std::string& dsnLabel, bool readOnly,
                                      const std::vector<std::string>& secrets);

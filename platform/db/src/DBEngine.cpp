@@ -82,7 +82,8 @@ Database Workspace::OpenDatabase(const std::string& name, int options, bool read
                                                       detail::connectAttribute(rest, "PASSWORD"), w.password};
             db->conn = detail::openOdbc(rest, detail::maskSecrets(label, secrets), readOnly, secrets);
         } else {
-            if (!connect.empty() && connect[0] != ';') {
+            const bool spreadsheet = startsWithNoCase(connect, "Excel ");
+            if (!connect.empty() && connect[0] != ';' && !spreadsheet) {
                 throw DbError(kErrInstallableIsam, "Could not find installable ISAM.", "DAO.Workspace");
             }
             std::error_code ec;
@@ -92,7 +93,8 @@ Database Workspace::OpenDatabase(const std::string& name, int options, bool read
             if (std::filesystem::is_directory(name, ec)) {
                 throw DbError(kErrCannotOpenFile, "Cannot open the file '" + name + "'.", "DAO.Workspace");
             }
-            db->conn = detail::openSqlite(name, false, readOnly, options != 0, w.engine->lockWaitMs);
+            db->conn = spreadsheet ? detail::openSpreadsheet(name, connect)
+                                   : detail::openSqlite(name, false, readOnly, options != 0, w.engine->lockWaitMs);
         }
         w.databases.erase(std::remove_if(w.databases.begin(), w.databases.end(),
                                          [](const std::weak_ptr<DatabaseImpl>& d) { return d.expired(); }),

@@ -239,6 +239,8 @@ private:
 class SqliteConnection : public Connection {
 public:
     SqliteConnection(sqlite3* db, std::string name) : db_(db), name_(std::move(name)) {}
+    // Refuses every statement that would change the database.
+    void setReadOnly(std::string refusal) { refusal_ = std::move(refusal); }
     ~SqliteConnection() override { close(); }
 
     bool isOdbc() const override { return false; }
@@ -254,6 +256,9 @@ public:
             throw DbError(kErrInvalidSqlStatement, "Invalid SQL statement.", kSource);
         }
         auto stmt = std::make_unique<SqliteStatement>(db_, st, sql, name_);
+        if (!refusal_.empty() && !sqlite3_stmt_readonly(st)) {
+            throw DbError(kErrReadOnly, refusal_, kSource);
+        }
         // One statement per text: whatever follows must be blank or comment.
         if (tail != nullptr && *tail != '\0') {
             sqlite3_stmt* more = nullptr;
@@ -297,7 +302,19 @@ public:
 private:
     sqlite3* db_;
     std::string name_;
+    std::string refusal_;
 };
+
+std::string quotedName(const std::string& n) {
+    std::string out = "\"";
+    for (char ch : n) {
+        out += ch;
+        if (ch == '"') {
+            out += '"';
+        }
+    }
+    return out + "\"";
+}
 
 } // namespace
 
@@ -341,6 +358,39 @@ std::unique_ptr<Connection> openSqlite(const std::string& name, bool create, boo
         }
         throw;
     }
+    return conn;
+}
+
+std::unique_ptr<Connection> openReadOnlyTables(const std::string& name, const std::vector<Table>& tables) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        throw DbError(kErrEngine, "Database engine error: out of memory", kSource);
+    }
+    auto conn = std::make_unique<SqliteConnection>(db, name);
+    sqlite3_extended_result_codes(db, 1);
+    // No other file can be reached from here, to read or to write.
+    sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
+    conn->exec("BEGIN");
+    for (const Table& t : tables) {
+        if (t.columns.empty()) {
+            continue; // an empty sheet has no columns to make a table of
+        }
+        std::string create = "CREATE TABLE " + quotedName(t.name) + " (";
+        std::string insert = "INSERT INTO " + quotedName(t.name) + " VALUES (";
+        for (std::size_t c = 0; c < t.columns.size(); ++c) {
+            create += (c ? ", " : "") + quotedName(t.columns[c]);
+            insert += c ? ", ?" : "?";
+        }
+        conn->exec((create + ")").c_str());
+        const auto st = conn->prepare(insert + ")");
+        for (const auto& row : t.rows) {
+            st->execute(row);
+        }
+    }
+    conn->exec("COMMIT");
+    conn->exec("PRAGMA query_only = 1");
+    conn->setReadOnly("Cannot update. The spreadsheet '" + name + "' is read-only.");
     return conn;
 }
 

@@ -85,7 +85,10 @@ TEST_F(JetTest, OpensOnlyExistingDatabaseFiles) {
     makeDb().Close();
     EXPECT_EQ(expectDbError([&] { ws.CreateDatabase(file); }).number(), hvdb::kErrDatabaseExists);
     EXPECT_NO_THROW(ws.OpenDatabase(file, 0, false, ";PWD=anything").Close());
+    // A database file is no spreadsheet; a file type without a reader is unknown.
     EXPECT_EQ(expectDbError([&] { ws.OpenDatabase(file, 0, false, "Excel 8.0;HDR=NO"); }).number(),
+              hvdb::kErrExternalTableFormat);
+    EXPECT_EQ(expectDbError([&] { ws.OpenDatabase(file, 0, false, "Paradox 5.x;"); }).number(),
               hvdb::kErrInstallableIsam);
 
     const std::string text = dir.path("notes.mdb");

@@ -101,18 +101,40 @@ bool validYmd(int64_t y, int64_t m, int64_t d) {
         d <= daysInMonth(static_cast<int>(y), static_cast<int>(m));
 }
 
-} // namespace
-
-std::optional<double> parseDate(std::string_view text, int currentYear) {
-    std::vector<Token> tokens;
-    if (!tokenize(text, tokens) || tokens.empty()) return std::nullopt;
-
-    std::vector<DateNumber> numbers;
-    int monthName = 0;
+// What the words and numbers of a date text say, before they are read as one.
+struct TextParts {
+    std::vector<DateNumber> numbers; // of the date
+    int monthName = 0; // 1..12 when a month is named
     bool haveTime = false;
     int64_t hour = 0, minute = 0, second = 0;
-    int ampm = 0;
+    int ampm = 0; // 1 AM, 2 PM
+};
 
+// The time at tokens[i] (a number before a colon or AM/PM): hour, minutes,
+// seconds and AM/PM; i is left at its last token. False when a time was
+// already read or the minutes are missing.
+bool readTime(const std::vector<Token>& tokens, std::size_t& i, bool colonNext, TextParts& p) {
+    if (p.haveTime) return false;
+    p.haveTime = true;
+    p.hour = tokens[i].value;
+    if (colonNext) {
+        if (i + 2 >= tokens.size() || tokens[i + 2].kind != Token::Number) return false;
+        p.minute = tokens[i + 2].value;
+        i += 2;
+        if (i + 2 < tokens.size() && tokens[i + 1].kind == Token::Colon && tokens[i + 2].kind == Token::Number) {
+            p.second = tokens[i + 2].value;
+            i += 2;
+        }
+    }
+    if (i + 1 < tokens.size() && tokens[i + 1].kind == Token::Word) {
+        p.ampm = ampmOfWord(tokens[i + 1].word);
+        if (p.ampm != 0) ++i;
+    }
+    return true;
+}
+
+// Sorts the tokens into the parts; false for a text that is no date.
+bool collectParts(const std::vector<Token>& tokens, TextParts& p) {
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         const Token& t = tokens[i];
         if (t.kind == Token::Number) {
@@ -120,100 +142,111 @@ std::optional<double> parseDate(std::string_view text, int currentYear) {
             bool ampmNext =
                 i + 1 < tokens.size() && tokens[i + 1].kind == Token::Word && ampmOfWord(tokens[i + 1].word) != 0;
             if (colonNext || ampmNext) {
-                if (haveTime) return std::nullopt;
-                haveTime = true;
-                hour = t.value;
-                if (colonNext) {
-                    if (i + 2 >= tokens.size() || tokens[i + 2].kind != Token::Number) return std::nullopt;
-                    minute = tokens[i + 2].value;
-                    i += 2;
-                    if (i + 2 < tokens.size() && tokens[i + 1].kind == Token::Colon &&
-                        tokens[i + 2].kind == Token::Number) {
-                        second = tokens[i + 2].value;
-                        i += 2;
-                    }
-                }
-                if (i + 1 < tokens.size() && tokens[i + 1].kind == Token::Word) {
-                    ampm = ampmOfWord(tokens[i + 1].word);
-                    if (ampm != 0) ++i;
-                }
+                if (!readTime(tokens, i, colonNext, p)) return false;
                 continue;
             }
-            numbers.push_back({t.value, t.digits});
+            p.numbers.push_back({t.value, t.digits});
         } else if (t.kind == Token::Word) {
             if (int m = monthOfWord(t.word)) {
-                if (monthName != 0) return std::nullopt;
-                monthName = m;
+                if (p.monthName != 0) return false;
+                p.monthName = m;
             } else if (!isWeekdayWord(t.word)) {
-                return std::nullopt;
+                return false;
             }
         } else if (t.kind == Token::Colon) {
-            return std::nullopt;
+            return false;
         }
     }
+    return true;
+}
 
-    if (haveTime) {
-        if (ampm != 0) {
-            if (hour > 23) return std::nullopt;
-            if (hour == 12) hour = 0;
-            if (ampm == 2 && hour < 12) hour += 12;
+// The time as a fraction of a day (0 without one); none when out of range.
+std::optional<double> timeOf(TextParts p) {
+    if (p.haveTime) {
+        if (p.ampm != 0) {
+            if (p.hour > 23) return std::nullopt;
+            if (p.hour == 12) p.hour = 0;
+            if (p.ampm == 2 && p.hour < 12) p.hour += 12;
         }
-        if (hour > 23 || minute > 59 || second > 59) return std::nullopt;
+        if (p.hour > 23 || p.minute > 59 || p.second > 59) return std::nullopt;
     }
-    double timeFraction = static_cast<double>(hour * 3600 + minute * 60 + second) / 86400.0;
+    return static_cast<double>(p.hour * 3600 + p.minute * 60 + p.second) / 86400.0;
+}
 
-    if (numbers.empty() && monthName == 0) return haveTime ? std::optional<double>(timeFraction) : std::nullopt;
-
+// The first reading of the numbers that is a valid day.
+struct DayReading {
     int64_t y = 0, m = 0, d = 0;
     bool found = false;
-    auto tryYmd = [&](int64_t yy, int64_t mm, int64_t dd) {
+    void Try(int64_t yy, int64_t mm, int64_t dd) {
         if (!found && validYmd(yy, mm, dd)) {
             y = yy;
             m = mm;
             d = dd;
             found = true;
         }
-    };
+    }
+};
 
-    if (monthName != 0) {
+// The day the numbers (and month name) give: with a month name, the other
+// numbers are a day and a year; three numbers are month/day/year,
+// day/month/year or year/month/day, the first that is valid; two are a day
+// and month of this year or a month and year.
+DayReading dayOf(const TextParts& p, int currentYear) {
+    DayReading r;
+    const std::vector<DateNumber>& numbers = p.numbers;
+    if (p.monthName != 0) {
         if (numbers.size() == 1) {
             if (numbers[0].yearLike())
-                tryYmd(numbers[0].value, monthName, 1);
+                r.Try(numbers[0].value, p.monthName, 1);
             else if (currentYear != 0)
-                tryYmd(currentYear, monthName, numbers[0].value);
+                r.Try(currentYear, p.monthName, numbers[0].value);
         } else if (numbers.size() == 2) {
             if (numbers[0].yearLike())
-                tryYmd(numbers[0].value, monthName, numbers[1].value);
+                r.Try(numbers[0].value, p.monthName, numbers[1].value);
             else
-                tryYmd(expandYear(numbers[1]), monthName, numbers[0].value);
+                r.Try(expandYear(numbers[1]), p.monthName, numbers[0].value);
         }
     } else if (numbers.size() == 3) {
         const DateNumber &a = numbers[0], &b = numbers[1], &c = numbers[2];
         if (a.yearLike()) {
-            tryYmd(a.value, b.value, c.value);
+            r.Try(a.value, b.value, c.value);
         } else {
-            tryYmd(expandYear(c), a.value, b.value); // month/day/year
-            tryYmd(expandYear(c), b.value, a.value); // day/month/year
-            tryYmd(expandYear(a), b.value, c.value); // year/month/day
+            r.Try(expandYear(c), a.value, b.value); // month/day/year
+            r.Try(expandYear(c), b.value, a.value); // day/month/year
+            r.Try(expandYear(a), b.value, c.value); // year/month/day
         }
     } else if (numbers.size() == 2) {
         const DateNumber &a = numbers[0], &b = numbers[1];
         if (a.yearLike()) {
-            tryYmd(a.value, b.value, 1);
+            r.Try(a.value, b.value, 1);
         } else {
             bool dayMonthPossible = validYmd(2000, a.value, b.value) || validYmd(2000, b.value, a.value);
             if (dayMonthPossible && !b.yearLike()) {
                 if (currentYear != 0) {
-                    tryYmd(currentYear, a.value, b.value);
-                    tryYmd(currentYear, b.value, a.value);
+                    r.Try(currentYear, a.value, b.value);
+                    r.Try(currentYear, b.value, a.value);
                 }
             } else {
-                tryYmd(expandYear(b), a.value, 1); // month/year
+                r.Try(expandYear(b), a.value, 1); // month/year
             }
         }
     }
-    if (!found) return std::nullopt;
-    return joinDate(dayNumber(y, static_cast<int>(m), static_cast<int>(d)), timeFraction);
+    return r;
+}
+
+} // namespace
+
+std::optional<double> parseDate(std::string_view text, int currentYear) {
+    std::vector<Token> tokens;
+    if (!tokenize(text, tokens) || tokens.empty()) return std::nullopt;
+    TextParts parts;
+    if (!collectParts(tokens, parts)) return std::nullopt;
+    std::optional<double> time = timeOf(parts);
+    if (!time) return std::nullopt;
+    if (parts.numbers.empty() && parts.monthName == 0) return parts.haveTime ? time : std::nullopt;
+    DayReading day = dayOf(parts, currentYear);
+    if (!day.found) return std::nullopt;
+    return joinDate(dayNumber(day.y, static_cast<int>(day.m), static_cast<int>(day.d)), *time);
 }
 
 double CDate(std::string_view text, int currentYear) {

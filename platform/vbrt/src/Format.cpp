@@ -346,163 +346,197 @@ std::string groupThousands(const std::string& digits) {
     return out;
 }
 
-// Formats the absolute value of `value` by one number section (no sign is written).
-std::string formatNumberSection(double value, std::string_view section) {
-    std::vector<NumItem> items = tokenizeNumber(section);
-    // Where the parts are.
-    std::size_t pointAt = items.size(), expAt = items.size();
+// Where the parts of a number section are and what its integer part asks for.
+struct NumLayout {
+    std::vector<NumItem> items;
+    std::size_t pointAt = 0; // the decimal point (or expAt when none)
+    std::size_t expAt = 0; // the exponent (items.size() when none)
+    int intPlaces = 0; // digit placeholders before the point
+    std::size_t firstDigit = 0, lastDigit = 0; // of those (items.size() when none)
+    bool group = false; // a comma between them: thousands separators
+    int scale = 0; // commas right after them: divide by 1000 each
+    int fracPlaces = 0;
+    int percents = 0;
+    bool hasExponent() const { return expAt < items.size(); }
+};
+
+NumLayout layoutOf(std::string_view section) {
+    NumLayout l;
+    l.items = tokenizeNumber(section);
+    const std::vector<NumItem>& items = l.items;
+    const std::size_t none = items.size();
+    l.pointAt = l.expAt = none;
     for (std::size_t i = 0; i < items.size(); ++i) {
-        if (items[i].kind == NumItem::Point && pointAt == items.size()) pointAt = i;
-        if (items[i].kind == NumItem::Exponent && expAt == items.size()) {
-            expAt = i;
+        if (items[i].kind == NumItem::Point && l.pointAt == none) l.pointAt = i;
+        if (items[i].kind == NumItem::Exponent && l.expAt == none) {
+            l.expAt = i;
             break;
         }
     }
-    if (pointAt > expAt) pointAt = expAt;
-    const std::size_t intEnd = pointAt;
-    const std::size_t fracEnd = expAt;
-
-    // Integer part: placeholders, grouping and scaling commas.
-    int intPlaces = 0;
-    std::size_t firstDigit = items.size(), lastDigit = items.size();
-    for (std::size_t i = 0; i < intEnd; ++i)
+    if (l.pointAt > l.expAt) l.pointAt = l.expAt;
+    l.firstDigit = l.lastDigit = none;
+    for (std::size_t i = 0; i < l.pointAt; ++i)
         if (isDigitItem(items[i])) {
-            ++intPlaces;
-            if (firstDigit == items.size()) firstDigit = i;
-            lastDigit = i;
+            ++l.intPlaces;
+            if (l.firstDigit == none) l.firstDigit = i;
+            l.lastDigit = i;
         }
-    bool group = false;
-    int scale = 0;
-    for (std::size_t i = 0; i < intEnd; ++i) {
-        if (items[i].kind != NumItem::Comma || firstDigit == items.size()) continue;
-        if (i > firstDigit && i < lastDigit)
-            group = true;
-        else if (i > lastDigit)
-            ++scale;
+    for (std::size_t i = 0; i < l.pointAt; ++i) {
+        if (items[i].kind != NumItem::Comma || l.firstDigit == none) continue;
+        if (i > l.firstDigit && i < l.lastDigit)
+            l.group = true;
+        else if (i > l.lastDigit)
+            ++l.scale;
     }
-    int fracPlaces = 0;
-    for (std::size_t i = pointAt; i < fracEnd; ++i)
-        if (isDigitItem(items[i])) ++fracPlaces;
-    int percents = 0;
+    for (std::size_t i = l.pointAt; i < l.expAt; ++i)
+        if (isDigitItem(items[i])) ++l.fracPlaces;
     for (const NumItem& it : items)
-        if (it.kind == NumItem::Percent) ++percents;
+        if (it.kind == NumItem::Percent) ++l.percents;
+    return l;
+}
 
+// The digits to show: the value scaled by the section's percents and
+// commas, rounded to its places; with an exponent, as many whole digits as
+// the section has placeholders (at least one) and the exponent that takes.
+Decimal sectionDigits(const NumLayout& l, double value, int& exponent) {
     double v = std::fabs(value);
-    for (int k = 0; k < percents; ++k) v *= 100;
-    for (int k = 0; k < scale; ++k) v /= 1000;
-
+    for (int k = 0; k < l.percents; ++k) v *= 100;
+    for (int k = 0; k < l.scale; ++k) v /= 1000;
     Decimal d = toDecimal(v);
-    int exponent = 0;
-    if (expAt < items.size()) {
-        int lead = intPlaces > 0 ? intPlaces : 1;
-        if (!d.isZero()) {
-            exponent = d.intDigits - lead;
+    exponent = 0;
+    if (!l.hasExponent()) {
+        d.roundTo(l.fracPlaces, false);
+        return d;
+    }
+    int lead = l.intPlaces > 0 ? l.intPlaces : 1;
+    if (!d.isZero()) {
+        exponent = d.intDigits - lead;
+        d.intDigits = lead;
+        d.roundTo(l.fracPlaces, false);
+        if (d.intDigits > lead) {
             d.intDigits = lead;
-            d.roundTo(fracPlaces, false);
-            if (d.intDigits > lead) {
-                d.intDigits = lead;
-                ++exponent;
-            }
+            ++exponent;
         }
-    } else {
-        d.roundTo(fracPlaces, false);
     }
+    return d;
+}
 
-    std::string intDigits = d.integerDigits();
-    std::string fracDigits = d.fractionDigits(fracPlaces);
+// The integer part with thousands separators: the digits, padded to the
+// placeholders from the first 0 on, where the first placeholder stands.
+std::string groupedIntegerPart(const NumLayout& l, const std::string& intDigits) {
+    const std::vector<NumItem>& items = l.items;
+    int minWidth = 0;
+    bool zeroSeen = false;
+    for (std::size_t i = 0; i < l.pointAt; ++i) {
+        if (items[i].kind == NumItem::Zero) zeroSeen = true;
+        if (zeroSeen && isDigitItem(items[i])) ++minWidth;
+    }
+    std::string digits = intDigits;
+    while (static_cast<int>(digits.size()) < minWidth) digits.insert(digits.begin(), '0');
     std::string out;
-
-    // Integer part.
-    if (group) {
-        int minWidth = 0;
-        bool zeroSeen = false;
-        for (std::size_t i = 0; i < intEnd; ++i) {
-            if (items[i].kind == NumItem::Zero) zeroSeen = true;
-            if (zeroSeen && isDigitItem(items[i])) ++minWidth;
-        }
-        std::string digits = intDigits;
-        while (static_cast<int>(digits.size()) < minWidth) digits.insert(digits.begin(), '0');
-        for (std::size_t i = 0; i < intEnd; ++i) {
-            if (i == firstDigit)
-                out += groupThousands(digits);
-            else if (items[i].kind == NumItem::Literal)
-                out += items[i].text;
-            else if (items[i].kind == NumItem::Percent)
-                out += '%';
-        }
-    } else {
-        int placeholder = 0;
-        const int n = static_cast<int>(intDigits.size());
-        for (std::size_t i = 0; i < intEnd; ++i) {
-            const NumItem& it = items[i];
-            if (isDigitItem(it)) {
-                int idx = n - intPlaces + placeholder; // the digit this placeholder shows
-                if (placeholder == 0 && idx > 0) out += intDigits.substr(0, static_cast<std::size_t>(idx));
-                if (idx >= 0)
-                    out.push_back(intDigits[static_cast<std::size_t>(idx)]);
-                else if (it.kind == NumItem::Zero)
-                    out.push_back('0');
-                ++placeholder;
-            } else if (it.kind == NumItem::Literal) {
-                out += it.text;
-            } else if (it.kind == NumItem::Percent) {
-                out += '%';
-            }
-        }
-        if (intPlaces == 0 && n > 0 && pointAt < items.size())
-            out += intDigits; // "." or ".00" alone still shows the whole part
+    for (std::size_t i = 0; i < l.pointAt; ++i) {
+        if (i == l.firstDigit)
+            out += groupThousands(digits);
+        else if (items[i].kind == NumItem::Literal)
+            out += items[i].text;
+        else if (items[i].kind == NumItem::Percent)
+            out += '%';
     }
+    return out;
+}
 
-    // Fraction part.
-    if (pointAt < fracEnd) {
-        int lastShown = -1; // last fraction place that must be shown
-        int place = 0;
-        for (std::size_t i = pointAt + 1; i < fracEnd; ++i) {
-            if (isDigitItem(items[i])) {
-                if (items[i].kind == NumItem::Zero || fracDigits[static_cast<std::size_t>(place)] != '0')
-                    lastShown = place;
-                ++place;
-            }
-        }
-        out.push_back('.');
-        place = 0;
-        for (std::size_t i = pointAt + 1; i < fracEnd; ++i) {
-            const NumItem& it = items[i];
-            if (isDigitItem(it)) {
-                if (place <= lastShown) out.push_back(fracDigits[static_cast<std::size_t>(place)]);
-                ++place;
-            } else if (it.kind == NumItem::Literal) {
-                out += it.text;
-            } else if (it.kind == NumItem::Percent) {
-                out += '%';
-            } else if (it.kind == NumItem::Comma) {
-                // a comma after the point has no meaning
-            }
+// The integer part digit by placeholder: the first placeholder also shows
+// the digits beyond the placeholders, a 0 shows where no digit is.
+std::string plainIntegerPart(const NumLayout& l, const std::string& intDigits) {
+    const std::vector<NumItem>& items = l.items;
+    std::string out;
+    int placeholder = 0;
+    const int n = static_cast<int>(intDigits.size());
+    for (std::size_t i = 0; i < l.pointAt; ++i) {
+        const NumItem& it = items[i];
+        if (isDigitItem(it)) {
+            int idx = n - l.intPlaces + placeholder; // the digit this placeholder shows
+            if (placeholder == 0 && idx > 0) out += intDigits.substr(0, static_cast<std::size_t>(idx));
+            if (idx >= 0)
+                out.push_back(intDigits[static_cast<std::size_t>(idx)]);
+            else if (it.kind == NumItem::Zero)
+                out.push_back('0');
+            ++placeholder;
+        } else if (it.kind == NumItem::Literal) {
+            out += it.text;
+        } else if (it.kind == NumItem::Percent) {
+            out += '%';
         }
     }
+    if (l.intPlaces == 0 && n > 0 && l.pointAt < items.size())
+        out += intDigits; // "." or ".00" alone still shows the whole part
+    return out;
+}
 
-    // Exponent part.
-    if (expAt < items.size()) {
-        const std::string& e = items[expAt].text;
-        out.push_back(e[0]);
-        if (exponent < 0)
-            out.push_back('-');
-        else if (e[1] == '+')
-            out.push_back('+');
-        int minDigits = 0;
-        std::size_t i = expAt + 1;
-        for (; i < items.size() && isDigitItem(items[i]); ++i)
-            if (items[i].kind == NumItem::Zero) ++minDigits;
-        std::string ed = std::to_string(exponent < 0 ? -exponent : exponent);
-        while (static_cast<int>(ed.size()) < minDigits) ed.insert(ed.begin(), '0');
-        out += ed;
-        for (; i < items.size(); ++i) {
-            if (items[i].kind == NumItem::Literal)
-                out += items[i].text;
-            else if (items[i].kind == NumItem::Percent)
-                out += '%';
+// The point and the fraction: a # place shows its digit only when a later
+// place is shown or it is not 0.
+std::string fractionPart(const NumLayout& l, const std::string& fracDigits) {
+    const std::vector<NumItem>& items = l.items;
+    int lastShown = -1; // last fraction place that must be shown
+    int place = 0;
+    for (std::size_t i = l.pointAt + 1; i < l.expAt; ++i) {
+        if (isDigitItem(items[i])) {
+            if (items[i].kind == NumItem::Zero || fracDigits[static_cast<std::size_t>(place)] != '0') lastShown = place;
+            ++place;
         }
     }
+    std::string out(1, '.');
+    place = 0;
+    for (std::size_t i = l.pointAt + 1; i < l.expAt; ++i) {
+        const NumItem& it = items[i];
+        if (isDigitItem(it)) {
+            if (place <= lastShown) out.push_back(fracDigits[static_cast<std::size_t>(place)]);
+            ++place;
+        } else if (it.kind == NumItem::Literal) {
+            out += it.text;
+        } else if (it.kind == NumItem::Percent) {
+            out += '%';
+        }
+        // a comma after the point has no meaning
+    }
+    return out;
+}
+
+// E+ / E- with the exponent's digits (as many as its 0 placeholders at least)
+// and what follows them.
+std::string exponentPart(const NumLayout& l, int exponent) {
+    const std::vector<NumItem>& items = l.items;
+    const std::string& e = items[l.expAt].text;
+    std::string out(1, e[0]);
+    if (exponent < 0)
+        out.push_back('-');
+    else if (e[1] == '+')
+        out.push_back('+');
+    int minDigits = 0;
+    std::size_t i = l.expAt + 1;
+    for (; i < items.size() && isDigitItem(items[i]); ++i)
+        if (items[i].kind == NumItem::Zero) ++minDigits;
+    std::string ed = std::to_string(exponent < 0 ? -exponent : exponent);
+    while (static_cast<int>(ed.size()) < minDigits) ed.insert(ed.begin(), '0');
+    out += ed;
+    for (; i < items.size(); ++i) {
+        if (items[i].kind == NumItem::Literal)
+            out += items[i].text;
+        else if (items[i].kind == NumItem::Percent)
+            out += '%';
+    }
+    return out;
+}
+
+// Formats the absolute value of `value` by one number section (no sign is written).
+std::string formatNumberSection(double value, std::string_view section) {
+    NumLayout l = layoutOf(section);
+    int exponent = 0;
+    Decimal d = sectionDigits(l, value, exponent);
+    std::string intDigits = d.integerDigits();
+    std::string out = l.group ? groupedIntegerPart(l, intDigits) : plainIntegerPart(l, intDigits);
+    if (l.pointAt < l.expAt) out += fractionPart(l, d.fractionDigits(l.fracPlaces));
+    if (l.hasExponent()) out += exponentPart(l, exponent);
     return out;
 }
 

@@ -100,6 +100,9 @@ struct IdentExpr : Expr {
     IdentExpr() { kind = ExprKind::Ident; }
     std::string name, lower;
     int slot = -1; // local slot in the enclosing procedure
+    // The slot of a name the procedure uses without declaring it, a
+    // variable of the call once made one (Frame::IsLive).
+    int implicitSlot = -1;
     const Proc* owner = nullptr; // that procedure
     bool isResult = false; // the function's own name (its return value)
     bool optionExplicit = false;
@@ -137,6 +140,7 @@ struct CallExpr : Expr {
     ExprP target;
     std::vector<ExprP> args;
     Variant Eval(Interp& in) override;
+    const Variant& EvalRef(Interp& in, Variant& tmp) override;
     Variant* Address(Interp& in, ArgHold* hold) override;
 };
 
@@ -148,6 +152,9 @@ struct BinaryExpr : Expr {
     Variant Eval(Interp& in) override;
     const Variant& EvalRef(Interp& in, Variant& tmp) override;
 };
+
+// A BinaryExpr for op (a node specialised for the frequent operators).
+std::unique_ptr<BinaryExpr> NewBinaryExpr(BinOp op);
 
 struct IsExpr : Expr {
     ExprP l, r;
@@ -198,7 +205,11 @@ using Block = std::vector<StmtP>;
 struct AssignStmt : Stmt {
     ExprP target, value;
     bool isSet = false;
+    // For "name = name & x": x (within value), so that the text can grow in
+    // place when nothing else holds it.
+    Expr* appendOperand = nullptr;
     Flow Exec(Interp& in) override;
+    Flow AssignElement(Interp& in, Variant& v);
 };
 
 struct CallStmt : Stmt {
@@ -323,8 +334,12 @@ struct Proc {
     std::string name, lower;
     ProcType type = ProcType::Sub;
     std::vector<Param> params;
-    std::vector<std::string> slotNames; // params, then Dim'd names, then the result
-    std::unordered_map<std::string, int> slotOf;
+    // Params, then Dim'd names, then the result, then (from firstImplicit on)
+    // the names used without a declaration that may become variables.
+    std::vector<std::string> slotNames;
+    std::unordered_map<std::string, int> slotOf; // the declared ones
+    std::unordered_map<std::string, int> implicitOf; // the others
+    size_t firstImplicit = 0;
     int resultSlot = -1;
     bool isPublic = true;
     bool isDefault = false;
@@ -366,8 +381,8 @@ struct Unit {
     Block main;
     bool optionExplicit = false;
     // Declarations at global scope, wherever they stand: declared before the
-    // code runs (arrays with literal bounds made, constants with literal
-    // values set), as the language hoists them.
+    // code runs (Empty until their Dim runs; constants with literal values
+    // set), as the language hoists them.
     std::vector<DimItem*> globalDims;
     std::vector<ConstStmt::Item*> globalConsts;
 };

@@ -243,12 +243,17 @@ Variant fSplit(Interp&, ArgList& a) {
 Variant fJoin(Interp&, ArgList& a) {
     if (AnyNull(a, a.size())) Raise(94);
     std::string delim = Has(a, 1) ? Str(a, 1) : " ";
-    // A list of one dimension; one with more is refused (5), one without
-    // dimensions (Dim a()) has no elements to join.
+    // A list of one dimension: an object is refused as having no such member
+    // (438), any other value or an array of more dimensions is no list (13),
+    // and one without dimensions (Dim a()) has no elements to join. A Null
+    // element is no text (13).
+    if (a[0]->object()) Raise(438);
     if (!a[0]->IsArray()) Raise(13);
     const Array& arr = *a[0]->array();
-    if (arr.count.size() > 1) Raise(5);
+    if (arr.count.size() > 1) Raise(13);
     if (arr.count.empty()) return S("");
+    for (const Variant& e : arr.data)
+        if (e.IsNull()) Raise(13);
     return S(vbrt::Join(StringsOf(*a[0]), delim));
 }
 Variant fFilter(Interp&, ArgList& a) {

@@ -67,6 +67,8 @@ struct FrameGuard {
     ~FrameGuard() { in.frame = saved; }
 };
 
+} // namespace
+
 // Reads an element of an array value (no copy of the array).
 Variant IndexValue(const Variant& v, ArgList& args, const std::string& name) {
     if (v.IsArray()) {
@@ -81,273 +83,11 @@ Variant IndexValue(const Variant& v, ArgList& args, const std::string& name) {
     RaiseNamed(13, name);
 }
 
-} // namespace
-
 ArgHold::~ArgHold() {
     for (auto& a : keep) {
         --a->pins;
         --a->locks;
     }
-}
-
-// ------------------------------------------------------------ arrays
-
-Ref<Array> NewArray(const std::vector<int32_t>& upper, bool fixed) {
-    Ref<Array> a(new Array);
-    a->fixed = fixed;
-    // At most this many elements in all; each dimension is checked before it
-    // is multiplied in, so neither the count nor the total can overflow.
-    constexpr int64_t kMaxElements = 50'000'000;
-    int64_t total = 1;
-    for (int32_t u : upper) {
-        if (u < -1) Raise(9);
-        int64_t n = static_cast<int64_t>(u) + 1;
-        if (n > kMaxElements) Raise(7);
-        total *= n;
-        if (total > kMaxElements) Raise(7);
-        a->lbound.push_back(0);
-        a->count.push_back(static_cast<int32_t>(n));
-    }
-    if (upper.empty()) total = 0;
-    a->data.resize(static_cast<size_t>(total));
-    return a;
-}
-
-std::vector<int32_t> Indexes(ArgList& args, size_t count) {
-    std::vector<int32_t> idx(count);
-    for (size_t i = 0; i < count; ++i) idx[i] = ToLong(*args[i]);
-    return idx;
-}
-
-Variant& ElementOf(Array& a, ArgList& idx, size_t count) {
-    if (count == 1 && a.count.size() == 1) {
-        int32_t i = ToLong(*idx[0]);
-        if (i < 0 || i >= a.count[0]) Raise(9);
-        return a.data[static_cast<size_t>(i)];
-    }
-    return a.data[a.Offset(Indexes(idx, count))];
-}
-
-// ------------------------------------------------------------ Err
-
-namespace {
-
-// The run-time error an HRESULT stands for: the code of a run-time error
-// HRESULT (0x800A....), or the error of a system or automation HRESULT that
-// the language reports as its own; any other number stays as it is.
-int32_t ErrorOfHresult(int32_t n) {
-    auto h = static_cast<uint32_t>(n);
-    if ((h & 0xFFFF0000u) == 0x800A0000u) return static_cast<int32_t>(h & 0xFFFF);
-    struct Map {
-        uint32_t hresult;
-        int32_t error;
-    };
-    static constexpr Map kMap[] = {
-        {0x80004001u, 445}, // not implemented
-        {0x80004002u, 430}, // no such interface
-        {0x80020003u, 438}, // member not found
-        {0x80020004u, 448}, // parameter not found
-        {0x80020005u, 13}, // type mismatch
-        {0x80020006u, 438}, // unknown name
-        {0x80020007u, 446}, // no named arguments
-        {0x8002000Au, 6}, // overflow
-        {0x8002000Bu, 9}, // bad index
-        {0x8002000Du, 10}, // array locked
-        {0x8002000Eu, 450}, // bad parameter count
-        {0x8002000Fu, 449}, // parameter not optional
-        {0x80020011u, 451}, // not a collection
-        {0x80020012u, 11}, // division by zero
-        {0x80030002u, 53}, // storage: file not found
-        {0x80030003u, 76}, // storage: path not found
-        {0x80030004u, 67}, // storage: too many open files
-        {0x80030005u, 70}, // storage: access denied
-        {0x80030008u, 7}, // storage: insufficient memory
-        {0x80030050u, 58}, // storage: file already exists
-        {0x80030070u, 61}, // storage: medium full
-        {0x80040154u, 429}, // class not registered
-        {0x800401F3u, 429}, // invalid class string
-        {0x80070002u, 53}, // file not found
-        {0x80070003u, 76}, // path not found
-        {0x80070004u, 67}, // too many open files
-        {0x80070005u, 70}, // access denied
-        {0x8007000Eu, 7}, // out of memory
-        {0x80070015u, 71}, // device not ready
-        {0x80070050u, 58}, // file exists
-        {0x80070057u, 5}, // invalid argument
-        {0x80070070u, 61}, // disk full
-    };
-    for (const Map& m : kMap)
-        if (m.hresult == h) return m.error;
-    return n;
-}
-
-} // namespace
-
-void ErrObject::Set(const ScriptError& e) {
-    number = e.number;
-    description = e.description;
-    source = e.source.empty() ? "VBScript runtime error" : e.source;
-    if (!e.keepHelp) {
-        helpFile.clear();
-        helpContext = 0;
-    }
-    line = e.line;
-    column = e.column;
-}
-
-void ErrObject::Clear() {
-    number = 0;
-    description.clear();
-    source.clear();
-    helpFile.clear();
-    helpContext = 0;
-    line = column = 0;
-}
-
-Variant ErrObject::Invoke(const MemberName& name, InvokeKind kind, ArgList& args) {
-    std::string_view n = name.lower;
-    bool let = kind == InvokeKind::Let;
-    if (n.empty() || n == "number") {
-        if (let) {
-            number = ToLong(*args.back());
-            if (description.empty()) description = ErrorText(number);
-            return {};
-        }
-        return Variant::Long(number);
-    }
-    if (n == "description") {
-        if (let) {
-            description = ToString(*args.back());
-            return {};
-        }
-        return Variant::String(description);
-    }
-    if (n == "source") {
-        if (let) {
-            source = ToString(*args.back());
-            return {};
-        }
-        return Variant::String(source);
-    }
-    if (n == "helpfile") {
-        if (let) {
-            helpFile = ToString(*args.back());
-            return {};
-        }
-        return Variant::String(helpFile);
-    }
-    if (n == "helpcontext") {
-        if (let) {
-            helpContext = ToLong(*args.back());
-            return {};
-        }
-        return Variant::Long(helpContext);
-    }
-    if (n == "clear") {
-        Clear();
-        return {};
-    }
-    if (n == "raise") {
-        if (args.empty()) Raise(450);
-        // An HRESULT that stands for one of the language's errors is that error.
-        int32_t num = ErrorOfHresult(ToLong(*args[0]));
-        if (num == 0 || num > 65535) Raise(5);
-        auto given = [&](size_t i) { return args.size() > i && !args[i]->IsEmpty() && args[i]->type() != vbError; };
-        // What is not given is kept from an earlier raise that set it.
-        std::string src = given(1) ? ToString(*args[1]) : source;
-        std::string desc = given(2) ? ToString(*args[2]) : description;
-        if (given(3)) helpFile = ToString(*args[3]);
-        if (given(4)) helpContext = ToLong(*args[4]);
-        if (desc.empty() || (!given(2) && number != num && desc == ErrorText(number))) desc = ErrorText(num);
-        ScriptError e(num, desc, src);
-        e.keepHelp = true;
-        throw e;
-    }
-    Raise(438);
-}
-
-// ------------------------------------------------------------ classes
-
-ClassInstance::ClassInstance(Interp* in, ClassDef* d) : def(d), in_(in), alive_(in->life), name_(d->name) {
-    fields.resize(d->fields.size());
-    for (size_t i = 0; i < d->fields.size(); ++i) {
-        const FieldDef& f = d->fields[i];
-        if (f.isArray) fields[i] = Variant::MakeArray(NewArray(f.bounds, !f.bounds.empty()));
-    }
-}
-
-void ClassInstance::OnFinalRelease() {
-    if (!terminated_ && !alive_.expired() && def->term) {
-        terminated_ = true;
-        refs_ = 1;
-        try {
-            ArgList none;
-            in_->CallProc(def->term, this, none);
-        } catch (...) {
-            // An error in Class_Terminate cannot reach anyone.
-        }
-        if (--refs_ > 0) return;
-    }
-    delete this;
-}
-
-Variant ClassInstance::Invoke(const MemberName& name, InvokeKind kind, ArgList& args) {
-    if (alive_.expired()) Raise(424);
-    std::string lower(name.lower);
-    if (lower.empty()) {
-        if (def->defaultMember.empty()) Raise(438);
-        lower = def->defaultMember;
-    }
-    bool inside = in_->frame && in_->frame->me == this;
-    Ref<Object> keep(this);
-    auto fit = def->fieldIndex.find(lower);
-    if (fit != def->fieldIndex.end() && (inside || def->fields[fit->second].isPublic)) {
-        Variant& f = fields[fit->second];
-        switch (kind) {
-        case InvokeKind::Get:
-        case InvokeKind::Method:
-            if (args.empty()) return f;
-            return IndexValue(f, args, std::string(name.text));
-        case InvokeKind::Let:
-        case InvokeKind::Set: {
-            Variant v = *args.back();
-            if (kind == InvokeKind::Set && !v.IsObject()) Raise(424);
-            if (kind == InvokeKind::Let && v.IsObject()) v = ScalarOf(v);
-            if (args.size() == 1) {
-                f = std::move(v);
-                return {};
-            }
-            if (f.IsArray()) {
-                ElementOf(f.mutableArray(), args, args.size() - 1) = std::move(v);
-                return {};
-            }
-            if (f.IsObject() && f.object()) {
-                return f.object()->Invoke(MemberName{"", ""}, kind, args);
-            }
-            Raise(13);
-        }
-        }
-    }
-    auto mit = def->members.find(lower);
-    if (mit != def->members.end()) {
-        const ClassMember& m = mit->second;
-        Proc* any = m.method ? m.method : m.get ? m.get : m.let ? m.let : m.set;
-        if (!inside && any && !any->isPublic) Raise(438);
-        switch (kind) {
-        case InvokeKind::Get:
-        case InvokeKind::Method:
-            if (m.method) return in_->CallProc(m.method, this, args);
-            if (m.get) return in_->CallProc(m.get, this, args);
-            Raise(450);
-        case InvokeKind::Let:
-            if (m.let) return in_->CallProc(m.let, this, args);
-            Raise(450);
-        case InvokeKind::Set:
-            if (m.set) return in_->CallProc(m.set, this, args);
-            Raise(450);
-        }
-    }
-    Raise(438);
 }
 
 // ------------------------------------------------------------ interpreter
@@ -372,7 +112,9 @@ void Interp::ClearState() {
     for (auto& [k, v] : globals_) doomed.push_back(std::move(v->value));
     doomed.clear();
     globals_.clear();
-    global = Frame();
+    global.implicit.reset();
+    global.resumeNext = false;
+    global.with.clear();
     global.key = &global;
     life = std::make_shared<int>(0);
     procs_.clear();
@@ -417,7 +159,17 @@ Variant* Interp::DeclareLocal(const std::string& lower) {
     if (frame == &global || !frame->proc) return &DeclareGlobal(lower).value;
     auto it = frame->proc->slotOf.find(lower);
     if (it != frame->proc->slotOf.end()) return frame->slots[it->second];
-    auto& v = frame->implicit[lower];
+    // A name of the procedure's own text: its slot becomes the variable. Its
+    // own uses of the name look at that slot first; uses in the text of an
+    // Execute never keep a meaning of such a name (ResolveSlow).
+    auto im = frame->proc->implicitOf.find(lower);
+    if (im != frame->proc->implicitOf.end()) {
+        frame->MakeLive(im->second);
+        return frame->slots[static_cast<size_t>(im->second)];
+    }
+    if (!frame->implicit)
+        frame->implicit = std::make_unique<std::unordered_map<std::string, std::unique_ptr<Variant>>>();
+    auto& v = (*frame->implicit)[lower];
     if (!v) {
         v = std::make_unique<Variant>();
         frame->key = nullptr; // names may mean the new variable now
@@ -436,26 +188,10 @@ void Interp::Load(std::unique_ptr<Unit> unit) {
     for (auto& p : unit->procs) procs_[p->lower] = p.get();
     ++epoch;
     if (frame == &global || !frame->proc) {
-        for (DimItem* d : unit->globalDims) {
-            if (FindGlobal(d->lower)) continue;
-            Variant& v = DeclareGlobal(d->lower).value;
-            if (!d->isArray) continue;
-            std::vector<int32_t> up;
-            bool literal = true;
-            for (auto& b : d->bounds) {
-                if (b->kind != ExprKind::Literal) {
-                    literal = false;
-                    break;
-                }
-                up.push_back(ToLong(static_cast<LiteralExpr&>(*b).value));
-            }
-            if (!literal) continue;
-            try {
-                v = Variant::MakeArray(NewArray(up, !up.empty()));
-            } catch (const ScriptError&) {
-                // Bounds out of range: the Dim statement raises it where it stands.
-            }
-        }
+        // The names exist from the start; each stays Empty until its Dim
+        // runs (which makes the array of an array declaration).
+        for (DimItem* d : unit->globalDims)
+            if (!FindGlobal(d->lower)) DeclareGlobal(d->lower);
         for (ConstStmt::Item* c : unit->globalConsts) {
             if (c->value->kind != ExprKind::Literal || FindGlobal(c->lower)) continue;
             GlobalVar& g = DeclareGlobal(c->lower);
@@ -535,10 +271,7 @@ Variant Interp::CallProc(Proc* p, ClassInstance* me, ArgList& args) {
     f.key = p;
     f.proc = p;
     f.me = me;
-    size_t n = p->slotNames.size();
-    f.own.resize(n);
-    f.slots.resize(n);
-    for (size_t i = 0; i < n; ++i) f.slots[i] = &f.own[i];
+    f.SetSlots(p->slotNames.size(), p->firstImplicit);
     for (size_t i = 0; i < p->params.size(); ++i) {
         if (p->params[i].byVal || args[i]->type() == vbError)
             f.own[i] = *args[i];
@@ -559,6 +292,7 @@ Variant Interp::CallProc(Proc* p, ClassInstance* me, ArgList& args) {
 
 NameKind Interp::ResolveSlow(IdentExpr& id) {
     Frame* fr = frame;
+    bool keep = true; // whether the meaning found may be kept
     const ClassDef* cls = fr->me ? fr->me->def : nullptr;
     if (fr->proc) {
         auto it = fr->proc->slotOf.find(id.lower);
@@ -567,11 +301,25 @@ NameKind Interp::ResolveSlow(IdentExpr& id) {
             id.cacheEpoch = 0;
             return NameKind::Implicit;
         }
-        auto im = fr->implicit.find(id.lower);
-        if (im != fr->implicit.end()) {
-            id.cacheVar = im->second.get();
-            id.cacheEpoch = 0;
-            return NameKind::Implicit;
+        auto pit = fr->proc->implicitOf.find(id.lower);
+        if (pit != fr->proc->implicitOf.end()) {
+            if (fr->IsLive(pit->second)) {
+                id.cacheVar = fr->slots[static_cast<size_t>(pit->second)];
+                id.cacheEpoch = 0;
+                return NameKind::Implicit;
+            }
+            // A name that may become a variable of this call at any time:
+            // only the procedure's own uses, which look at the slot first,
+            // keep another meaning.
+            if (id.owner != fr->proc) keep = false;
+        }
+        if (fr->implicit) {
+            auto im = fr->implicit->find(id.lower);
+            if (im != fr->implicit->end()) {
+                id.cacheVar = im->second.get();
+                id.cacheEpoch = 0;
+                return NameKind::Implicit;
+            }
         }
     }
     NameKind k = NameKind::Undefined;
@@ -610,7 +358,7 @@ NameKind Interp::ResolveSlow(IdentExpr& id) {
             id.cacheBuiltin = b;
         }
     }
-    if (fr->key) {
+    if (fr->key && keep) {
         id.cacheEpoch = epoch;
         id.cacheKey = fr->key;
         id.cacheKind = k;
@@ -691,25 +439,31 @@ Variant IdentExpr::Eval(Interp& in) {
     }
 }
 
-const Variant& IdentExpr::EvalRef(Interp& in, Variant& tmp) {
-    switch (in.Resolve(*this)) {
-    case NameKind::Local: return *in.frame->slots[static_cast<size_t>(slot)];
+namespace {
+// A name's variable in place; what else it names evaluated into tmp.
+[[gnu::always_inline]] inline const Variant& NameRef(Interp& in, IdentExpr& id, Variant& tmp) {
+    switch (in.Resolve(id)) {
+    case NameKind::Local: return *in.frame->slots[static_cast<size_t>(id.slot)];
     case NameKind::Implicit:
     case NameKind::Global:
-    case NameKind::BuiltinConst: return *cacheVar;
-    case NameKind::Field: return in.frame->me->fields[static_cast<size_t>(cacheIndex)];
-    default: tmp = Eval(in); return tmp;
+    case NameKind::BuiltinConst: return *id.cacheVar;
+    case NameKind::Field: return in.frame->me->fields[static_cast<size_t>(id.cacheIndex)];
+    default: tmp = id.Eval(in); return tmp;
     }
 }
+} // namespace
+
+const Variant& IdentExpr::EvalRef(Interp& in, Variant& tmp) { return NameRef(in, *this, tmp); }
 
 Variant* IdentExpr::Address(Interp& in, ArgHold*) {
-    NameKind k = in.Resolve(*this);
-    if (IsVarKind(k)) {
-        if (k == NameKind::Global && cacheGlobal->isConst) return nullptr;
-        return in.VarOf(*this);
+    switch (in.Resolve(*this)) {
+    case NameKind::Local: return in.frame->slots[static_cast<size_t>(slot)];
+    case NameKind::Implicit: return cacheVar;
+    case NameKind::Global: return cacheGlobal->isConst ? nullptr : cacheVar;
+    case NameKind::Field: return &in.frame->me->fields[static_cast<size_t>(cacheIndex)];
+    case NameKind::Undefined: return in.CreateVar(*this);
+    default: return nullptr;
     }
-    if (k == NameKind::Undefined) return in.CreateVar(*this);
-    return nullptr;
 }
 
 Variant MeExpr::Eval(Interp& in) {
@@ -736,8 +490,44 @@ namespace {
 // EvalRef with a literal's value taken in place, without the virtual call.
 [[gnu::always_inline]] inline const Variant& OperandRef(Interp& in, Expr& e, Variant& tmp) {
     if (e.kind == ExprKind::Literal) return static_cast<LiteralExpr&>(e).value;
-    if (e.kind == ExprKind::Ident) return static_cast<IdentExpr&>(e).IdentExpr::EvalRef(in, tmp);
+    if (e.kind == ExprKind::Ident) return NameRef(in, static_cast<IdentExpr&>(e), tmp);
     return e.EvalRef(in, tmp);
+}
+} // namespace
+
+namespace {
+constexpr size_t kDirectArgs = 4;
+
+// Whether the arguments can be passed without an ArgHold: none is an array
+// element (which would pin its array) and there are few.
+bool DirectArgs(const std::vector<ExprP>& exprs) {
+    if (exprs.size() > kDirectArgs) return false;
+    for (const ExprP& e : exprs)
+        if (e->kind == ExprKind::Call) return false;
+    return true;
+}
+
+// A call of a script procedure with such arguments: names by reference,
+// other values in temporaries here.
+Variant CallDirect(Interp& in, Proc* p, ClassInstance* me, const std::vector<ExprP>& exprs) {
+    // Temporaries made only for the arguments that need one.
+    struct Temps {
+        alignas(Variant) unsigned char bytes[kDirectArgs * sizeof(Variant)];
+        size_t made = 0;
+        Variant* Add(Variant&& v) { return new (bytes + sizeof(Variant) * made++) Variant(std::move(v)); }
+        ~Temps() {
+            for (size_t i = 0; i < made; ++i) reinterpret_cast<Variant*>(bytes + sizeof(Variant) * i)->~Variant();
+        }
+    } temps;
+    ArgList ptrs;
+    for (const ExprP& arg : exprs) {
+        Expr* e = arg.get();
+        Variant* v = e->kind == ExprKind::Ident ? static_cast<IdentExpr*>(e)->IdentExpr::Address(in, nullptr) : nullptr;
+        if (!v)
+            v = temps.Add(e->kind == ExprKind::Literal ? Variant(static_cast<LiteralExpr*>(e)->value) : e->Eval(in));
+        ptrs.push_back(v);
+    }
+    return in.CallProc(p, me, ptrs);
 }
 } // namespace
 
@@ -759,6 +549,7 @@ Variant CallExpr::Eval(Interp& in) {
                 ptrs.push_back(const_cast<Variant*>(&OperandRef(in, *args[i], temps[i])));
             return in.CallBuiltin(id->cacheBuiltin, ptrs);
         }
+        if (k == NameKind::GlobalProc && DirectArgs(args)) return CallDirect(in, id->cacheProc, nullptr, args);
         ArgHold hold;
         switch (k) {
         case NameKind::Local:
@@ -794,6 +585,11 @@ Variant CallExpr::Eval(Interp& in) {
     Variant v = target->Eval(in);
     in.BuildArgs(args, hold);
     return IndexValue(v, hold.ptrs, "");
+}
+
+const Variant& CallExpr::EvalRef(Interp& in, Variant& tmp) {
+    tmp = CallExpr::Eval(in);
+    return tmp;
 }
 
 Variant* CallExpr::Address(Interp& in, ArgHold* hold) {
@@ -847,10 +643,14 @@ inline int64_t IntValue(const Variant& v) { return v.type() == vbInteger ? v.int
         case BinOp::Mul: return IntOrLong(x * y, small);
         case BinOp::Mod:
             if (y == 0) Raise(11);
-            return IntOrLong(x % y, small);
+            // Both are 32-bit: divided as such (the shorter division), but
+            // for -1, whose quotient of the lowest Long needs more.
+            if (y == -1) return IntOrLong(0, small);
+            return IntOrLong(static_cast<int32_t>(x) % static_cast<int32_t>(y), small);
         case BinOp::IntDiv:
             if (y == 0) Raise(11);
-            return IntOrLong(x / y, small);
+            if (y == -1) return IntOrLong(-x, small);
+            return IntOrLong(static_cast<int32_t>(x) / static_cast<int32_t>(y), small);
         case BinOp::Lt: return Variant::Bool(x < y);
         case BinOp::Gt: return Variant::Bool(x > y);
         case BinOp::Le: return Variant::Bool(x <= y);
@@ -890,29 +690,61 @@ Variant ApplyIs(const Variant& a, const Variant& b) {
 
 } // namespace
 
-Variant BinaryExpr::Eval(Interp& in) {
-    if (rightLiteral) {
-        Variant ta;
-        return ApplyBinary(op, OperandRef(in, *l, ta), *rightLiteral);
+namespace {
+// A binary operator: the left operand is taken without a copy only when
+// evaluating the right one cannot run code that changes it.
+[[gnu::always_inline]] inline Variant EvalBinary(BinOp op, BinaryExpr& e, Interp& in) {
+    Variant ta;
+    if (e.rightLiteral) return ApplyBinary(op, OperandRef(in, *e.l, ta), *e.rightLiteral);
+    const Variant* a = &OperandRef(in, *e.l, ta);
+    if (a != &ta && !PlainOperand(in, *e.r)) {
+        ta = *a;
+        a = &ta;
     }
-    // The left operand is taken without a copy only when evaluating the right
-    // one cannot run code that changes it.
-    Variant ta, tb;
-    const Variant& a = PlainOperand(in, *r) ? OperandRef(in, *l, ta) : (ta = l->Eval(in), ta);
-    const Variant& b = OperandRef(in, *r, tb);
-    return ApplyBinary(op, a, b);
+    Variant tb;
+    const Variant& b = OperandRef(in, *e.r, tb);
+    return ApplyBinary(op, *a, b);
 }
 
-const Variant& BinaryExpr::EvalRef(Interp& in, Variant& tmp) {
-    if (rightLiteral) {
-        Variant ta;
-        tmp = ApplyBinary(op, OperandRef(in, *l, ta), *rightLiteral);
+// The same for an operator known when the tree is made, so that its rules
+// are chosen once, not at each evaluation.
+template <BinOp Op>
+struct BinaryOpExpr final : BinaryExpr {
+    BinaryOpExpr() { op = Op; }
+    Variant Eval(Interp& in) override { return EvalBinary(Op, *this, in); }
+    const Variant& EvalRef(Interp& in, Variant& tmp) override {
+        tmp = EvalBinary(Op, *this, in);
         return tmp;
     }
-    Variant ta, tb;
-    const Variant& a = PlainOperand(in, *r) ? OperandRef(in, *l, ta) : (ta = l->Eval(in), ta);
-    const Variant& b = OperandRef(in, *r, tb);
-    tmp = ApplyBinary(op, a, b);
+};
+} // namespace
+
+std::unique_ptr<BinaryExpr> NewBinaryExpr(BinOp op) {
+    switch (op) {
+    case BinOp::Add: return std::make_unique<BinaryOpExpr<BinOp::Add>>();
+    case BinOp::Sub: return std::make_unique<BinaryOpExpr<BinOp::Sub>>();
+    case BinOp::Mul: return std::make_unique<BinaryOpExpr<BinOp::Mul>>();
+    case BinOp::Mod: return std::make_unique<BinaryOpExpr<BinOp::Mod>>();
+    case BinOp::IntDiv: return std::make_unique<BinaryOpExpr<BinOp::IntDiv>>();
+    case BinOp::Concat: return std::make_unique<BinaryOpExpr<BinOp::Concat>>();
+    case BinOp::Eq: return std::make_unique<BinaryOpExpr<BinOp::Eq>>();
+    case BinOp::Ne: return std::make_unique<BinaryOpExpr<BinOp::Ne>>();
+    case BinOp::Lt: return std::make_unique<BinaryOpExpr<BinOp::Lt>>();
+    case BinOp::Gt: return std::make_unique<BinaryOpExpr<BinOp::Gt>>();
+    case BinOp::Le: return std::make_unique<BinaryOpExpr<BinOp::Le>>();
+    case BinOp::Ge: return std::make_unique<BinaryOpExpr<BinOp::Ge>>();
+    default: {
+        auto e = std::make_unique<BinaryExpr>();
+        e->op = op;
+        return e;
+    }
+    }
+}
+
+Variant BinaryExpr::Eval(Interp& in) { return EvalBinary(op, *this, in); }
+
+const Variant& BinaryExpr::EvalRef(Interp& in, Variant& tmp) {
+    tmp = EvalBinary(op, *this, in);
     return tmp;
 }
 
@@ -1001,7 +833,31 @@ void MidStatement(Interp& in, CallExpr& c, const Variant& value) {
 
 } // namespace
 
+namespace {
+// "name = name & x" with both texts, when reading x cannot run code: x is
+// appended to the variable's own text (copied first only when shared), which
+// grows in place instead of being copied whole on every pass of a loop.
+bool AppendInPlace(Interp& in, IdentExpr& id, Expr& operand) {
+    NameKind k = in.Resolve(id);
+    if (!IsVarKind(k) || (k == NameKind::Global && id.cacheGlobal->isConst)) return false;
+    if (!PlainOperand(in, operand)) return false;
+    Variant* var = in.VarOf(id);
+    if (!var->IsString()) return false;
+    Variant tb;
+    const Variant& b = OperandRef(in, operand, tb);
+    if (!b.IsString()) return false;
+    if (&b == var) {
+        std::string twice = b.str();
+        var->mutableStr() += twice;
+    } else {
+        var->mutableStr() += b.str();
+    }
+    return true;
+}
+} // namespace
+
 Flow AssignStmt::Exec(Interp& in) {
+    if (appendOperand && AppendInPlace(in, *static_cast<IdentExpr*>(target.get()), *appendOperand)) return Flow::Normal;
     Variant v = value->Eval(in);
     InvokeKind kind = isSet ? InvokeKind::Set : InvokeKind::Let;
     if (isSet && !v.IsObject()) Raise(424);
@@ -1009,8 +865,12 @@ Flow AssignStmt::Exec(Interp& in) {
         NameKind k = in.Resolve(*id);
         switch (k) {
         case NameKind::Local:
-        case NameKind::Implicit:
-        case NameKind::Field: AssignValue(*in.VarOf(*id), std::move(v), isSet); return Flow::Normal;
+            AssignValue(*in.frame->slots[static_cast<size_t>(id->slot)], std::move(v), isSet);
+            return Flow::Normal;
+        case NameKind::Implicit: AssignValue(*id->cacheVar, std::move(v), isSet); return Flow::Normal;
+        case NameKind::Field:
+            AssignValue(in.frame->me->fields[static_cast<size_t>(id->cacheIndex)], std::move(v), isSet);
+            return Flow::Normal;
         case NameKind::Global: {
             GlobalVar* g = id->cacheGlobal;
             if (g->isConst) Raise(501);
@@ -1026,6 +886,12 @@ Flow AssignStmt::Exec(Interp& in) {
         default: Raise(501);
         }
     }
+    return AssignElement(in, v);
+}
+
+// The assignment to obj.member, name(args) or a default member.
+[[gnu::noinline]] Flow AssignStmt::AssignElement(Interp& in, Variant& v) {
+    InvokeKind kind = isSet ? InvokeKind::Set : InvokeKind::Let;
     if (auto* m = AsMember(target.get())) {
         Variant o = m->obj ? m->obj->Eval(in) : in.WithObject();
         Object* p = ObjectOf(o);
@@ -1094,7 +960,6 @@ bool IsConversion(const std::string& lower) {
 } // namespace
 
 Flow CallStmt::Exec(Interp& in) {
-    ArgHold hold;
     Expr* calleeExpr = callee.get();
     const std::vector<ExprP>* argExprs = &args;
     if (hasArgs) {
@@ -1103,7 +968,13 @@ Flow CallStmt::Exec(Interp& in) {
             argExprs = &c->args;
         }
     }
-    if (auto* id = AsIdent(calleeExpr)) {
+    auto* id = AsIdent(calleeExpr);
+    if (id && in.Resolve(*id) == NameKind::GlobalProc && DirectArgs(*argExprs)) {
+        CallDirect(in, id->cacheProc, nullptr, *argExprs);
+        return Flow::Normal;
+    }
+    ArgHold hold;
+    if (id) {
         NameKind k = in.Resolve(*id);
         switch (k) {
         case NameKind::GlobalProc:

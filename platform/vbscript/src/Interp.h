@@ -28,15 +28,80 @@ class ClassInstance;
 struct Frame {
     // What cached name meanings are valid for: the procedure (which also
     // fixes the class of Me), the global frame itself, or null while the
-    // frame has implicit variables (nothing cached then).
+    // frame has variables made by name at run time (nothing cached then).
     const void* key = nullptr;
     Proc* proc = nullptr;
     ClassInstance* me = nullptr;
-    std::vector<Variant> own;
-    std::vector<Variant*> slots;
-    std::unordered_map<std::string, std::unique_ptr<Variant>> implicit;
+    // The procedure's variables (own) and where each slot's variable is: its
+    // own, or the caller's for a by-reference parameter. A few are kept in
+    // the frame itself, so that a call of a small procedure does not allocate.
+    // The slots from proc->firstImplicit on are the names the procedure uses
+    // without declaring them: each is a variable of this call only once it
+    // is made one (assigned while no other meaning exists, Execute "x = 1").
+    Variant* own = nullptr;
+    Variant** slots = nullptr;
+    // Variables of names the procedure's own text does not use, made inside
+    // Execute; null while there are none.
+    std::unique_ptr<std::unordered_map<std::string, std::unique_ptr<Variant>>> implicit;
     bool resumeNext = false;
     std::vector<Variant> with;
+
+    Frame() = default;
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
+    ~Frame() {
+        for (size_t i = 0; i < n_; ++i) own[i].~Variant();
+    }
+    // n slots, each pointing at its own Empty variable; the slots from
+    // firstImplicit on not made variables yet.
+    void SetSlots(size_t n, size_t firstImplicit) {
+        if (n > kInline) {
+            if (!spill_) spill_ = std::make_unique<Spill>();
+            spill_->own = std::make_unique<Storage[]>(n);
+            spill_->slots = std::make_unique<Variant*[]>(n);
+            own = reinterpret_cast<Variant*>(spill_->own.get());
+            slots = spill_->slots.get();
+        } else {
+            own = reinterpret_cast<Variant*>(ownInline_);
+            slots = slotsInline_;
+        }
+        for (size_t i = 0; i < n; ++i) slots[i] = new (&own[i]) Variant();
+        n_ = n;
+        firstImplicit_ = firstImplicit;
+    }
+    bool IsLive(int slot) const {
+        size_t bit = static_cast<size_t>(slot) - firstImplicit_;
+        if (bit < 64) return (live_ >> bit) & 1u;
+        return spill_ && bit - 64 < spill_->live.size() && spill_->live[bit - 64];
+    }
+    void MakeLive(int slot) {
+        size_t bit = static_cast<size_t>(slot) - firstImplicit_;
+        if (bit < 64) {
+            live_ |= uint64_t{1} << bit;
+            return;
+        }
+        if (!spill_) spill_ = std::make_unique<Spill>();
+        if (spill_->live.size() <= bit - 64) spill_->live.resize(bit - 64 + 1);
+        spill_->live[bit - 64] = true;
+    }
+
+private:
+    struct alignas(Variant) Storage {
+        unsigned char bytes[sizeof(Variant)];
+    };
+    static constexpr size_t kInline = 8;
+    size_t n_ = 0;
+    size_t firstImplicit_ = 0;
+    uint64_t live_ = 0; // the first 64 slots from firstImplicit_ made variables
+    Storage ownInline_[kInline];
+    Variant* slotsInline_[kInline];
+    // What a frame of many slots needs besides.
+    struct Spill {
+        std::unique_ptr<Storage[]> own;
+        std::unique_ptr<Variant*[]> slots;
+        std::vector<bool> live; // the implicit slots after the first 64
+    };
+    std::unique_ptr<Spill> spill_;
 };
 
 struct GlobalVar {
@@ -119,7 +184,13 @@ public:
     // while no declaration changed the scope.
     [[gnu::always_inline]] NameKind Resolve(IdentExpr& id) {
         Frame* fr = frame;
-        if (id.slot >= 0 && fr->proc == id.owner && fr->proc) return NameKind::Local;
+        if (fr->proc == id.owner && fr->proc) {
+            if (id.slot >= 0) return NameKind::Local;
+            if (id.implicitSlot >= 0 && fr->IsLive(id.implicitSlot)) {
+                id.cacheVar = fr->slots[static_cast<size_t>(id.implicitSlot)];
+                return NameKind::Implicit;
+            }
+        }
         if (id.cacheEpoch == epoch && id.cacheKey == fr->key) return id.cacheKind;
         return ResolveSlow(id);
     }
@@ -157,5 +228,8 @@ Ref<Object> NewRegExp();
 Ref<Array> NewArray(const std::vector<int32_t>& upper, bool fixed);
 Variant& ElementOf(Array& a, ArgList& idx, size_t count);
 std::vector<int32_t> Indexes(ArgList& args, size_t count);
+// Reads an element of an array value (no copy of the array), or calls the
+// default member of an object; 13 (naming name) for other values with indexes.
+Variant IndexValue(const Variant& v, ArgList& args, const std::string& name);
 
 } // namespace vbscript

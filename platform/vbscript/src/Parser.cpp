@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "Ast.h"
+#include "Interp.h"
 #include "Lexer.h"
 #include "Text.h"
 
@@ -313,6 +314,7 @@ private:
                 s->target = ParseTarget();
                 ExpectOp("=", 1011);
                 s->value = ParseExpr();
+                MarkAppend(*s);
                 return s;
             }
             case Kw::Sub:
@@ -690,6 +692,15 @@ private:
         return false;
     }
 
+    // "name = name & x": the statement may append x to the text in place.
+    static void MarkAppend(AssignStmt& s) {
+        auto* id = AsIdent(s.target.get());
+        auto* b = dynamic_cast<BinaryExpr*>(s.value.get());
+        if (!id || !b || b->op != BinOp::Concat) return;
+        auto* left = AsIdent(b->l.get());
+        if (left && left->lower == id->lower) s.appendOperand = b->r.get();
+    }
+
     StmtP ParseAssignOrCall() {
         const Token& at = Cur();
         ExprP target = ParseTarget();
@@ -699,6 +710,7 @@ private:
             auto s = Node<AssignStmt>(at);
             s->target = std::move(target);
             s->value = ParseExpr();
+            MarkAppend(*s);
             return s;
         }
         auto s = Node<CallStmt>(at);
@@ -920,8 +932,9 @@ private:
                 Below(*n, *n->r);
                 return n;
             }
-            auto n = Node<BinaryExpr>(*firstAt);
-            n->op = k.op;
+            std::unique_ptr<BinaryExpr> n = NewBinaryExpr(k.op);
+            n->line = firstAt->line;
+            n->col = firstAt->column;
             n->l = Unparen(std::move(lhs));
             n->r = Unparen(std::move(k.operand));
             if (n->r->kind == ExprKind::Literal) n->rightLiteral = &static_cast<LiteralExpr*>(n->r.get())->value;
@@ -1143,7 +1156,18 @@ private:
         if (!Is(endKw)) Fail(endErr);
         Next();
 
-        // Slots: parameters, then declared names, then the result.
+        AssignSlots(*p, idents, dims, consts);
+        if (class_)
+            AddMember(std::move(p), isDefault);
+        else
+            unit_->procs.push_back(std::move(p)); // a procedure defined again replaces the earlier one
+    }
+
+    // Slots: parameters, then declared names, then the result; each name of
+    // the body that is one of them reads its slot.
+    static void AssignSlots(Proc& proc, const std::vector<IdentExpr*>& idents, const std::vector<DimItem*>& dims,
+                            const std::vector<ConstStmt::Item*>& consts) {
+        Proc* p = &proc;
         auto addSlot = [&](const std::string& lower) {
             auto it = p->slotOf.find(lower);
             if (it != p->slotOf.end()) return it->second;
@@ -1156,54 +1180,61 @@ private:
         for (auto* d : dims) d->slot = addSlot(d->lower);
         for (auto* c : consts) c->slot = addSlot(c->lower);
         if (p->type == ProcType::Function || p->type == ProcType::PropGet) p->resultSlot = addSlot(p->lower);
+        // Names not declared get a slot of their own, which becomes a
+        // variable of the call when the name is made one at run time; names
+        // of built-ins and constants always mean those, never a variable.
+        p->firstImplicit = p->slotNames.size();
         for (auto* id : idents) {
             auto it = p->slotOf.find(id->lower);
             if (it != p->slotOf.end()) {
                 id->slot = it->second;
                 id->isResult = it->second == p->resultSlot;
+                continue;
             }
+            if (id->lower == "err" || FindBuiltin(id->lower) || FindConstant(id->lower)) continue;
+            auto [im, fresh] = p->implicitOf.emplace(id->lower, static_cast<int>(p->slotNames.size()));
+            if (fresh) p->slotNames.push_back(id->lower);
+            id->implicitSlot = im->second;
         }
+    }
 
-        if (class_) {
-            ClassMember& m = class_->members[p->lower];
-            Proc* raw = p.get();
-            switch (p->type) {
-            case ProcType::Sub:
-            case ProcType::Function:
-                if (m.method || m.get || m.let || m.set) Fail(1041);
-                m.method = raw;
-                break;
-            case ProcType::PropGet:
-                if (m.method || m.get) Fail(1041);
-                m.get = raw;
-                break;
-            case ProcType::PropLet:
-                if (m.method || m.let) Fail(1041);
-                m.let = raw;
-                break;
-            case ProcType::PropSet:
-                if (m.method || m.set) Fail(1041);
-                m.set = raw;
-                break;
-            }
-            if (class_->fieldIndex.count(p->lower)) Fail(1041);
-            if (p->lower == "class_initialize" && p->type == ProcType::Sub) {
-                if (!p->params.empty()) Fail(1053);
-                class_->init = raw;
-            }
-            if (p->lower == "class_terminate" && p->type == ProcType::Sub) {
-                if (!p->params.empty()) Fail(1053);
-                class_->term = raw;
-            }
-            if (isDefault) {
-                if (!class_->defaultMember.empty() && class_->defaultMember != p->lower) Fail(1052);
-                class_->defaultMember = p->lower;
-            }
-            class_->procs.push_back(std::move(p));
-        } else {
-            // A procedure defined again replaces the earlier one.
-            unit_->procs.push_back(std::move(p));
+    // Registers a procedure of the class being parsed as its member.
+    void AddMember(std::unique_ptr<Proc> p, bool isDefault) {
+        ClassMember& m = class_->members[p->lower];
+        Proc* raw = p.get();
+        switch (p->type) {
+        case ProcType::Sub:
+        case ProcType::Function:
+            if (m.method || m.get || m.let || m.set) Fail(1041);
+            m.method = raw;
+            break;
+        case ProcType::PropGet:
+            if (m.method || m.get) Fail(1041);
+            m.get = raw;
+            break;
+        case ProcType::PropLet:
+            if (m.method || m.let) Fail(1041);
+            m.let = raw;
+            break;
+        case ProcType::PropSet:
+            if (m.method || m.set) Fail(1041);
+            m.set = raw;
+            break;
         }
+        if (class_->fieldIndex.count(p->lower)) Fail(1041);
+        if (p->lower == "class_initialize" && p->type == ProcType::Sub) {
+            if (!p->params.empty()) Fail(1053);
+            class_->init = raw;
+        }
+        if (p->lower == "class_terminate" && p->type == ProcType::Sub) {
+            if (!p->params.empty()) Fail(1053);
+            class_->term = raw;
+        }
+        if (isDefault) {
+            if (!class_->defaultMember.empty() && class_->defaultMember != p->lower) Fail(1052);
+            class_->defaultMember = p->lower;
+        }
+        class_->procs.push_back(std::move(p));
     }
 
     void ParseClass() {

@@ -463,38 +463,80 @@ struct ThreadList {
 
 } // namespace
 
-bool Regex::Search(std::string_view text, size_t from, Match& out) const {
-    const size_t ncap = 2 * (static_cast<size_t>(groups_) + 1);
-    const size_t n = text.size();
-    ThreadList a, b;
-    a.mark.assign(prog_.size(), 0);
-    b.mark.assign(prog_.size(), 0);
-    ThreadList* cur = &a;
-    ThreadList* next = &b;
-    std::vector<int64_t> caps(ncap, -1), best;
-    bool matched = false;
+namespace {
+
+// One search of a program over a text: every thread of the program advanced
+// together over each character, the leftmost match with the captures of the
+// preferred alternative kept.
+class Simulation {
+public:
+    Simulation(const std::vector<Regex::Inst>& prog, size_t groups, Regex::Options opt, std::string_view text)
+        : prog_(prog), groups_(groups), opt_(opt), text_(text), ncap_(2 * (groups + 1)), caps_(ncap_, -1), th_(ncap_) {
+        a_.mark.assign(prog_.size(), 0);
+        b_.mark.assign(prog_.size(), 0);
+    }
+    Simulation(const Simulation&) = delete;
+    Simulation& operator=(const Simulation&) = delete;
+
+    // Whether a match starts at or after from.
+    bool Run(size_t from) {
+        const size_t n = text_.size();
+        for (size_t pos = from;; ++pos) {
+            uint64_t gen = pos + 1;
+            if (!matched_) {
+                // A new thread starts here while nothing has matched yet.
+                std::fill(caps_.begin(), caps_.end(), -1);
+                Add(*cur_, 0, caps_, pos, gen);
+            }
+            next_->Clear();
+            if (cur_->pcs.empty()) {
+                if (matched_ || pos >= n) break;
+                continue; // nothing can start here: try the next position
+            }
+            Advance(pos, gen);
+            std::swap(cur_, next_);
+            if (pos >= n) break;
+        }
+        return matched_;
+    }
+
+    // The groups of the match Run found.
+    void Result(Regex::Match& out) const {
+        out.groups.clear();
+        for (size_t g = 0; g <= groups_; ++g) {
+            int64_t s = best_[2 * g], e = best_[2 * g + 1];
+            if (s < 0 || e < 0)
+                out.groups.emplace_back(-1, 0);
+            else
+                out.groups.emplace_back(s, e - s);
+        }
+    }
+
+private:
     struct Entry {
         int pc;
         int slot; // >= 0: restore caps[slot] to old
         int64_t old;
     };
-    std::vector<Entry> stack;
 
-    auto atBol = [&](size_t pos) { return pos == 0 || (opt_.multiline && text[pos - 1] == '\n'); };
-    auto atEol = [&](size_t pos) { return pos == n || (opt_.multiline && (text[pos] == '\n' || text[pos] == '\r')); };
-    auto atWordB = [&](size_t pos) {
-        bool l = pos > 0 && IsWord(static_cast<unsigned char>(text[pos - 1]));
-        bool r = pos < n && IsWord(static_cast<unsigned char>(text[pos]));
+    bool AtBol(size_t pos) const { return pos == 0 || (opt_.multiline && text_[pos - 1] == '\n'); }
+    bool AtEol(size_t pos) const {
+        return pos == text_.size() || (opt_.multiline && (text_[pos] == '\n' || text_[pos] == '\r'));
+    }
+    bool AtWordBoundary(size_t pos) const {
+        bool l = pos > 0 && IsWord(static_cast<unsigned char>(text_[pos - 1]));
+        bool r = pos < text_.size() && IsWord(static_cast<unsigned char>(text_[pos]));
         return l != r;
-    };
-    // Follows the steps that take no character from pc, adding the threads
+    }
+
+    // Follows the steps that take no character from pc0, adding the threads
     // that wait for one (or for the end) to list, with captures th.
-    auto add = [&](ThreadList& list, int pc0, std::vector<int64_t>& th, size_t pos, uint64_t gen) {
-        stack.clear();
-        stack.push_back({pc0, -1, 0});
-        while (!stack.empty()) {
-            Entry e = stack.back();
-            stack.pop_back();
+    void Add(ThreadList& list, int pc0, std::vector<int64_t>& th, size_t pos, uint64_t gen) {
+        stack_.clear();
+        stack_.push_back({pc0, -1, 0});
+        while (!stack_.empty()) {
+            Entry e = stack_.back();
+            stack_.pop_back();
             if (e.slot >= 0) {
                 th[static_cast<size_t>(e.slot)] = e.old;
                 continue;
@@ -502,29 +544,29 @@ bool Regex::Search(std::string_view text, size_t from, Match& out) const {
             auto pc = static_cast<size_t>(e.pc);
             if (list.mark[pc] == gen) continue;
             list.mark[pc] = gen;
-            const Inst& in = prog_[pc];
+            const Regex::Inst& in = prog_[pc];
             switch (in.op) {
-            case Op::Jmp: stack.push_back({in.x, -1, 0}); break;
+            case Op::Jmp: stack_.push_back({in.x, -1, 0}); break;
             case Op::Split:
-                stack.push_back({in.y, -1, 0});
-                stack.push_back({in.x, -1, 0});
+                stack_.push_back({in.y, -1, 0});
+                stack_.push_back({in.x, -1, 0});
                 break;
             case Op::Save:
-                stack.push_back({0, in.x, th[static_cast<size_t>(in.x)]});
+                stack_.push_back({0, in.x, th[static_cast<size_t>(in.x)]});
                 th[static_cast<size_t>(in.x)] = static_cast<int64_t>(pos);
-                stack.push_back({e.pc + 1, -1, 0});
+                stack_.push_back({e.pc + 1, -1, 0});
                 break;
             case Op::Bol:
-                if (atBol(pos)) stack.push_back({e.pc + 1, -1, 0});
+                if (AtBol(pos)) stack_.push_back({e.pc + 1, -1, 0});
                 break;
             case Op::Eol:
-                if (atEol(pos)) stack.push_back({e.pc + 1, -1, 0});
+                if (AtEol(pos)) stack_.push_back({e.pc + 1, -1, 0});
                 break;
             case Op::WordB:
-                if (atWordB(pos)) stack.push_back({e.pc + 1, -1, 0});
+                if (AtWordBoundary(pos)) stack_.push_back({e.pc + 1, -1, 0});
                 break;
             case Op::NotWordB:
-                if (!atWordB(pos)) stack.push_back({e.pc + 1, -1, 0});
+                if (!AtWordBoundary(pos)) stack_.push_back({e.pc + 1, -1, 0});
                 break;
             default:
                 list.pcs.push_back(e.pc);
@@ -532,48 +574,48 @@ bool Regex::Search(std::string_view text, size_t from, Match& out) const {
                 break;
             }
         }
-    };
+    }
 
-    std::vector<int64_t> th(ncap);
-    for (size_t pos = from;; ++pos) {
-        uint64_t gen = pos + 1;
-        if (!matched) {
-            std::fill(caps.begin(), caps.end(), -1);
-            add(*cur, 0, caps, pos, gen);
-        }
-        next->Clear();
-        if (cur->pcs.empty()) {
-            if (matched || pos >= n) break;
-            continue; // nothing can start here: try the next position
-        }
-        for (size_t t = 0; t < cur->pcs.size(); ++t) {
-            const Inst& in = prog_[static_cast<size_t>(cur->pcs[t])];
-            const int64_t* tc = &cur->caps[t * ncap];
+    // Each thread of the current list takes the character at pos (or
+    // matches), in order of preference, into the next list.
+    void Advance(size_t pos, uint64_t gen) {
+        for (size_t t = 0; t < cur_->pcs.size(); ++t) {
+            const Regex::Inst& in = prog_[static_cast<size_t>(cur_->pcs[t])];
+            const int64_t* tc = &cur_->caps[t * ncap_];
             if (in.op == Op::Match) {
-                matched = true;
-                best.assign(tc, tc + ncap);
+                matched_ = true;
+                best_.assign(tc, tc + ncap_);
                 break; // the threads after this one have lower priority
             }
-            if (pos >= n) continue;
-            auto ch = static_cast<unsigned char>(text[pos]);
+            if (pos >= text_.size()) continue;
+            auto ch = static_cast<unsigned char>(text_[pos]);
             bool ok = (in.op == Op::Char && ch == in.c) || (in.op == Op::Any && ch != '\n') ||
                 (in.op == Op::Class && in.set->test(ch));
             if (!ok) continue;
-            th.assign(tc, tc + ncap);
-            add(*next, cur->pcs[t] + 1, th, pos + 1, gen + 1);
+            th_.assign(tc, tc + ncap_);
+            Add(*next_, cur_->pcs[t] + 1, th_, pos + 1, gen + 1);
         }
-        std::swap(cur, next);
-        if (pos >= n) break;
     }
-    if (!matched) return false;
-    out.groups.clear();
-    for (size_t g = 0; g <= static_cast<size_t>(groups_); ++g) {
-        int64_t s = best[2 * g], e = best[2 * g + 1];
-        if (s < 0 || e < 0)
-            out.groups.emplace_back(-1, 0);
-        else
-            out.groups.emplace_back(s, e - s);
-    }
+
+    const std::vector<Regex::Inst>& prog_;
+    size_t groups_;
+    Regex::Options opt_;
+    std::string_view text_;
+    size_t ncap_;
+    ThreadList a_, b_;
+    ThreadList* cur_ = &a_;
+    ThreadList* next_ = &b_;
+    std::vector<int64_t> caps_, best_, th_;
+    bool matched_ = false;
+    std::vector<Entry> stack_;
+};
+
+} // namespace
+
+bool Regex::Search(std::string_view text, size_t from, Match& out) const {
+    Simulation sim(prog_, static_cast<size_t>(groups_), opt_, text);
+    if (!sim.Run(from)) return false;
+    sim.Result(out);
     return true;
 }
 

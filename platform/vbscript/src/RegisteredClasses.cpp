@@ -77,9 +77,21 @@ std::map<std::string, void*>& Loaded() {
     return m;
 }
 
+// A library inside the program folder is registered by its path from that
+// folder, so that the registration holds when the folder is moved or copied;
+// any other library by its absolute path.
+std::string StoredLibraryPath(const std::string& libraryPath) {
+    const std::string real = Canonical(libraryPath);
+    const std::string folder = Canonical(hvbase::ProgramFolder());
+    if (real.empty() || !Inside(real, folder) || folder == "/") return libraryPath;
+    return real.substr(folder.size() + 1);
+}
+
 } // namespace
 
-long RegisterClassEntries(const ClassRegistration& r) {
+long RegisterClassEntries(const ClassRegistration& given) {
+    ClassRegistration r = given;
+    r.libraryPath = StoredLibraryPath(given.libraryPath);
     hvwin::RegistryStore store;
     const std::string clsid = kClasses + "CLSID\\" + r.classId;
     long s = 0;
@@ -116,7 +128,11 @@ std::string RegisteredLibraryOf(const std::string& progId, std::string* classId)
     const std::string clsid = ReadDefault(store, kClasses + progId + "\\CLSID");
     if (clsid.empty() || clsid.find('\\') != std::string::npos) return {};
     if (classId) *classId = clsid;
-    return ReadDefault(store, kClasses + "CLSID\\" + clsid + "\\InprocServer32");
+    const std::string stored = ReadDefault(store, kClasses + "CLSID\\" + clsid + "\\InprocServer32");
+    if (stored.empty() || stored[0] == '/') return stored;
+    const std::string inFolder = hvbase::ProgramFolder() + "/" + stored;
+    const std::string real = Canonical(inFolder);
+    return real.empty() ? inFolder : real;
 }
 
 Ref<Object> CreateRegisteredObject(const std::string& progId) {

@@ -5,6 +5,8 @@
 #include <hvbase/Clock.h>
 #include <vbscript/ScriptControl.h>
 
+#include "Interp.h"
+
 namespace {
 
 using vbscript::ArgList;
@@ -77,6 +79,8 @@ INSTANTIATE_TEST_SUITE_P(Values, Language, ::testing::ValuesIn(kValues),
 
 const Case kOperators[] = {
     {"NegationBindsTighterThanPower", "Out.Echo -3^2, 2^3^2, 2^-1", "9 64 0.5\n"},
+    {"WholeDivisionSigns", "Out.Echo 7 Mod -1, -7 \\ -1, &H80000000 Mod -1, -7 Mod 3, 7 \\ -2, TypeName(-32768 \\ -1)",
+     "0 7 0 -1 -3 Long\n"},
     {"IntDivAfterDivide", "Out.Echo 5\\4/2, 7 \\ 2, -7 \\ 2, 7.5 \\ 2", "2 3 -3 4\n"},
     {"Mod", "Out.Echo 7 Mod 3, -7 Mod 3, 7.6 Mod 3, 5 Mod 2.5", "1 -1 2 1\n"},
     {"Precedence", "Out.Echo 1 + 2 * 3, (1 + 2) * 3, 2 * 3 Mod 4, 1 + 2 & 3", "7 9 2 33\n"},
@@ -180,6 +184,75 @@ const Case kProcedures[] = {
     {"EchoWithParenthesisedFirstArgument", "Out.Echo (1) + 2, \"x\"", "3 x\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Procedures, Language, ::testing::ValuesIn(kProcedures),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// Names of procedures: declared ones, names used without a declaration that
+// become variables of one call, globals and names made by Execute.
+const Case kNames[] = {
+    {"NameFirstAssignedInsideExecute",
+     "Sub P\nExecute \"For k = 1 To 3: Out.Echo TypeName(q): q = k: Next\"\nOut.Echo q, k\nEnd Sub\nP\nP\n"
+     "Out.Echo IsEmpty(q), IsEmpty(k)",
+     "Empty\nInteger\nInteger\n3 4\nEmpty\nInteger\nInteger\n3 4\nTrue True\n"},
+    {"NameOnlyInsideExecute",
+     "Sub P\nExecute \"For k = 1 To 2: Out.Echo TypeName(z): z = k: Next\"\nExecute \"Out.Echo z\"\nEnd Sub\nP\nP",
+     "Empty\nInteger\n2\nEmpty\nInteger\n2\n"},
+    {"NameReadThenAssignedByExecute",
+     "Sub P\nOut.Echo IsEmpty(w)\nExecute \"w = 7\"\nOut.Echo w\nEnd Sub\nP\nP\nOut.Echo IsEmpty(w)",
+     "True\n7\nTrue\n7\nTrue\n"},
+    {"DimInsideExecute", "Sub P\nExecute \"Dim d: d = 2\"\nOut.Echo d\nEnd Sub\nP\nOut.Echo IsEmpty(d)", "2\nTrue\n"},
+    {"ExecuteGlobalInsideProcedure", "Sub P\nExecuteGlobal \"gz = 3\"\nOut.Echo gz\nEnd Sub\nP\nOut.Echo gz", "3\n3\n"},
+    {"EvalReadsUndeclaredLocal", "Function E(n)\nv = n * 2\nE = Eval(\"v + 1\")\nEnd Function\nOut.Echo E(4), E(5)",
+     "9 11\n"},
+    // A name that was a variable of one call means the global made since.
+    {"GlobalMadeAfterAnImplicitLocal",
+     "Sub S\nt = 5\nOut.Echo t\nEnd Sub\nS\nOut.Echo IsEmpty(t)\nt = 10\nS\nOut.Echo t", "5\nTrue\n5\n5\n"},
+    {"RecursionKeepsEachCallsVariables",
+     "Function F(n)\nt = n * 10\nIf n > 1 Then F = F(n - 1) + t Else F = t\nOut.Echo n, t\nEnd Function\nOut.Echo F(3)",
+     "1 10\n2 20\n3 30\n60\n"},
+    {"RecursionInnerCallStartsEmpty",
+     "Function G(n)\nIf n = 0 Then\nG = IsEmpty(u)\nExit Function\nEnd If\nu = n\nG = G(n - 1)\nOut.Echo u\nEnd "
+     "Function\nOut.Echo G(2)",
+     "1\n2\nTrue\n"},
+    {"ReDimOfByRefArgument",
+     "Sub Grow(a, n)\nReDim Preserve a(n)\na(n) = n\nEnd Sub\nSub Fresh(b)\nReDim b(2)\nb(0) = \"new\"\nEnd Sub\n"
+     "Sub Local(ByVal c)\nReDim c(4)\nEnd Sub\nDim arr()\nReDim arr(1)\narr(1) = \"x\"\nGrow arr, 3\n"
+     "Out.Echo UBound(arr), arr(1), arr(3)\nv = 5\nFresh v\nOut.Echo UBound(v), v(0)\nLocal arr\nOut.Echo UBound(arr)",
+     "3 x 3\n2 new\n3\n"},
+    {"GlobalReachedFromClass",
+     "count = 0\nClass Counter\nPrivate n\nSub Hit: n = n + 1: count = count + 1: last = n: End Sub\n"
+     "Sub Touch: Out.Echo TypeName(late): End Sub\nProperty Get Value: Value = n: End Property\nEnd Class\n"
+     "Set c = New Counter\nc.Hit\nc.Hit\nOut.Echo c.Value, count, IsEmpty(last)\nc.Touch\nlate = \"x\"\nc.Touch",
+     "2 2 True\nEmpty\nString\n"},
+    {"ErrorInCalleeResumesInCaller",
+     "Sub Inner\nx = 1 / 0\nOut.Echo \"not here\"\nEnd Sub\nSub Outer\nOn Error Resume Next\nInner\nOut.Echo "
+     "Err.Number\nEnd Sub\nOuter\nOn Error Resume Next\nInner\nOut.Echo Err.Number",
+     "11\n11\n"},
+    {"UndeclaredLocalUnderOptionExplicit",
+     "Option Explicit\nSub P\nOn Error Resume Next\ny = 1\nOut.Echo Err.Number\nEnd Sub\nP", "500\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Names, Language, ::testing::ValuesIn(kNames),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// s = s & x grows the text in place only when nothing else holds it.
+const Case kAppends[] = {
+    {"CopiesKeepTheirText", "s = \"a\"\nt = s\ns = s & \"b\"\nu = Array(s)\ns = s & \"c\"\nOut.Echo s, t, u(0)",
+     "abc a ab\n"},
+    {"AppendItself", "s = \"ab\"\ns = s & s\ns = s & s\nOut.Echo s", "abababab\n"},
+    {"ByRefArgument", "Sub Add(x)\nx = x & \"!\"\nEnd Sub\ns = \"hi\"\nAdd s\nAdd s\nOut.Echo s", "hi!!\n"},
+    {"OtherTypes",
+     "n = 5\nn = n & \"x\"\ne = Empty\ne = e & \"y\"\nz = Null\nz = z & \"z\"\nq = \"q\"\nq = q & 1\nOut.Echo n, e, z, "
+     "q, TypeName(q)",
+     "5x y z q1 String\n"},
+    {"RightSideChangesTheText", "Function F()\ns = \"zz\"\nF = \"!\"\nEnd Function\ns = \"a\"\ns = s & F()\nOut.Echo s",
+     "a!\n"},
+    {"ClassField",
+     "Class B\nPrivate t\nSub Add(x): t = t & x: End Sub\nProperty Get Text: Text = t: End Property\nEnd Class\n"
+     "Set b = New B\nFor i = 1 To 3: b.Add i: Next\nOut.Echo b.Text",
+     "123\n"},
+    {"Constant", "Const c = \"a\"\nOn Error Resume Next\nc = c & \"b\"\nOut.Echo Err.Number, c", "501 a\n"},
+    {"LongText", "s = \"\"\nFor i = 1 To 100000: s = s & \"ab\": Next\nOut.Echo Len(s), Mid(s, 199999)", "200000 ab\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Appends, Language, ::testing::ValuesIn(kAppends),
                          [](const auto& i) { return std::string(i.param.name); });
 
 const Case kClasses[] = {
@@ -392,7 +465,11 @@ TEST(LanguageLimits, DeepChainsAndNestingAreOutOfStackSpace) {
 const Case kSyntax[] = {
     {"SubInsideFalseIf", "If False Then\nSub X\nOut.Echo \"x\"\nEnd Sub\nEnd If\nX", "x\n"},
     {"FunctionInsideLoop", "Do While False\nFunction F(): F = 4: End Function\nLoop\nOut.Echo F()", "4\n"},
-    {"GlobalArrayBelowItsUse", "a(2) = 5\nOut.Echo a(2), UBound(a)\nDim a(3)", "5 3\n"},
+    // A name declared further down exists from the start, Empty until its Dim runs.
+    {"GlobalArrayMadeByItsDim",
+     "Out.Echo TypeName(a), TypeName(x)\nDim a(3), x\na(2) = 5\nOut.Echo a(2), UBound(a)\nSub P: Out.Echo "
+     "TypeName(b): End Sub\nP\nDim b(1)\nP",
+     "Empty Empty\n5 3\nEmpty\nVariant()\n"},
     {"ConstInOneLineIf", "If False Then Const K = 7\nOut.Echo K", "7\n"},
     {"LaterProcedureWins", "Function G(): G = 1: End Function\nFunction G(): G = 2: End Function\nOut.Echo G()", "2\n"},
     {"OneLineSub", "Sub F() Out.Echo \"one\" End Sub\nF", "one\n"},
@@ -536,7 +613,12 @@ const Outcome kLanguageRules[] = {
     {"ConversionStatementThatSucceeds", "x = \"12\"\nCall CLng(x)", 458,
      "Variable uses an Automation type not supported in VBScript: 'CLng'", kRuntime, ""},
     // Err.Raise with an HRESULT.
-    {"RaiseSystemHresult", "Err.Raise &h8007000E&", 7, "Out of memory", kRuntime, ""},
+    // The system's out-of-memory HRESULT is none of the language's errors.
+    {"RaiseSystemHresult", "Err.Raise &h8007000E", -2147024882, "Unknown runtime error", kRuntime, ""},
+    {"RaiseOutOfMemoryHresultCaught",
+     "On Error Resume Next\nErr.Raise &h8007000E&\nOut.Echo Err.Number, Err.Description\nErr.Raise 7\nOut.Echo "
+     "Err.Number, Err.Description",
+     0, "", "", "-2147024882 Unknown runtime error\n7 Out of memory\n"},
     {"RaiseHresults",
      "On Error Resume Next\nFor Each h In Array(&h80070057, &h80020005, &h8002000B, &h80070005, &h800A0009, "
      "&h80004005)\nErr.Clear\nErr.Raise h\nOut.Echo Err.Number, Err.Description\nNext",
@@ -544,9 +626,9 @@ const Outcome kLanguageRules[] = {
      "5 Invalid procedure call or argument\n13 Type mismatch\n9 Subscript out of range\n70 Permission denied\n"
      "9 Subscript out of range\n-2147467259 Unknown runtime error\n"},
     {"RaiseHresultKeepsEarlierSource",
-     "On Error Resume Next\nErr.Raise 1, \"test\"\nErr.Raise &h8007000E&\nOut.Echo Err.Number, Err.Source, "
-     "Err.Description\nErr.Clear\nErr.Raise &h8007000E&\nOut.Echo Err.Source",
-     0, "", "", "7 test Out of memory\nVBScript runtime error\n"},
+     "On Error Resume Next\nErr.Raise 1, \"test\"\nErr.Raise &h80070005&\nOut.Echo Err.Number, Err.Source, "
+     "Err.Description\nErr.Clear\nErr.Raise &h80070005&\nOut.Echo Err.Source",
+     0, "", "", "70 test Permission denied\nVBScript runtime error\n"},
     {"RaiseBeyondSixteenBits", "Err.Raise &h10000&", 5, "Invalid procedure call or argument", kRuntime, ""},
     // Arguments the built-ins refuse.
     {"RightNegativeLength", "x = Right(\"abc\", -1)", 5, "Invalid procedure call or argument", kRuntime, ""},
@@ -563,7 +645,18 @@ const Outcome kLanguageRules[] = {
     {"MidStartNotANumber", "x = Mid(\"abc\", \"x\")", 13, "Type mismatch", kRuntime, ""},
     {"MidNullTextValidArguments", "Out.Echo IsNull(Mid(Null, 2)), Mid(\"abc\", 4) = \"\"", 0, "", "", "True True\n"},
     {"JoinOfNoArray", "x = Join(\"a b\")", 13, "Type mismatch", kRuntime, ""},
-    {"JoinOfTwoDimensions", "Dim m(1, 1)\nx = Join(m)", 5, "Invalid procedure call or argument", kRuntime, ""},
+    {"JoinOfTwoDimensions", "Dim m(1, 1)\nx = Join(m)", 13, "Type mismatch", kRuntime, ""},
+    {"JoinOfObject", "Set r = New RegExp\nx = Join(r)", 438, "Object doesn't support this property or method", kRuntime,
+     ""},
+    {"JoinOfArrayHoldingNull", "x = Join(Array(\"a\", Null, \"b\"), \",\")", 13, "Type mismatch", kRuntime, ""},
+    {"UBoundOfNoArray", "x = UBound(5)", 13, "Type mismatch", kRuntime, ""},
+    {"LBoundOfNull", "x = LBound(Null)", 13, "Type mismatch", kRuntime, ""},
+    {"UBoundDimensionBeyondTheArray", "Dim a(2)\nx = UBound(a, 2)", 9, "Subscript out of range", kRuntime, ""},
+    {"LBoundDimensionZero", "Dim a(2)\nx = LBound(a, 0)", 9, "Subscript out of range", kRuntime, ""},
+    {"UBoundWithoutDimensions", "Dim a()\nx = UBound(a)", 9, "Subscript out of range", kRuntime, ""},
+    {"MidNullLength", "x = Mid(\"abc\", 1, Null)", 94, "Invalid use of Null", kRuntime, ""},
+    {"WeekdayFirstDayNegative", "x = Weekday(Now, -1)", 5, "Invalid procedure call or argument", kRuntime, ""},
+    {"WeekdayFirstDayText", "x = Weekday(Now, \"x\")", 13, "Type mismatch", kRuntime, ""},
     {"JoinNullDelimiter", "x = Join(Array(1), Null)", 94, "Invalid use of Null", kRuntime, ""},
     {"JoinOfArrayWithoutDimensions", "Dim a()\nOut.Echo \"[\" & Join(a, \",\") & \"]\", Join(Array(1, \"b\"), 0)", 0,
      "", "", "[] 10b\n"},
@@ -603,6 +696,10 @@ const Outcome kLanguageRules[] = {
      "Dim a(1)\nFor Each e In a: t = VarType(e): Next\nFor i = 0 To 1: v = a(i): Next\nOut.Echo t, VarType(e), "
      "VarType(v), TypeName(v)",
      0, "", "", "0 0 0 Empty\n"},
+    {"ReDimPreserveOfFixedArray",
+     "Dim a(3)\na(1) = 7\nOn Error Resume Next\nReDim Preserve a(5)\nOut.Echo Err.Number, UBound(a), a(1)\nErr.Clear\n"
+     "ReDim Preserve a(3)\nOut.Echo Err.Number\nOn Error GoTo 0\nReDim Preserve a(5)",
+     10, "This array is fixed or temporarily locked", kRuntime, "10 3 7\n10\n"},
     {"ReDimOfFixedArrayBeforeItsBounds",
      "Function F(): Out.Echo \"bounds\": F = 3: End Function\nDim a(2)\nReDim a(F())", 10,
      "This array is fixed or temporarily locked", kRuntime, ""},
@@ -715,6 +812,34 @@ TEST(LanguageLifetime, ObjectsLeftAtTheEndAreTerminatedWhileNamedObjectsRemain) 
         EXPECT_EQ(p->text, "end\n");
     }
     EXPECT_EQ(p->text, "end\nbye\n");
+}
+
+// A procedure with more undeclared names than a frame keeps in place: each
+// is a variable of its call, also when first made by Execute.
+TEST(LanguageNames, ManyUndeclaredNamesInOneProcedure) {
+    std::string code = "Function P(k)\n";
+    for (int i = 0; i < 70; ++i) code += "If k = 2 Then v" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+    code += "Execute \"v69 = v69 + k: w = 1\"\nOut.Echo IsEmpty(v0), v68, v69\nP = v1 + v69\nEnd Function\n"
+            "Out.Echo P(1), P(2), IsEmpty(v69)";
+    EXPECT_EQ(RunScript(code.c_str()), "True  1\nFalse 68 71\n1 72 True\n");
+}
+
+// A value assigned to itself (as the interpreter does with a temporary that
+// already holds the operand) keeps its text, array or object.
+TEST(LanguageValues, AssignedToItselfKeepsItsValue) {
+    Variant s = Variant::String(std::string("text"));
+    Variant a = Variant::MakeArray(vbscript::NewArray({1}, false));
+    vbscript::Ref<Printer> p(new Printer);
+    Variant o = Variant::Obj(p);
+    for (Variant* v : {&s, &a, &o}) {
+        const Variant& same = *v;
+        *v = same;
+    }
+    EXPECT_EQ(s.str(), "text");
+    ASSERT_TRUE(a.IsArray());
+    EXPECT_EQ(a.array()->refs, 1);
+    EXPECT_EQ(o.object(), p.get());
+    EXPECT_EQ(p->RefCount(), 2);
 }
 
 TEST(LanguageClock, NowDateTimeFollowTheClock) {

@@ -8,6 +8,7 @@
 #include <hvscript/ScriptHost.h>
 #include <hvtesting/ScriptedDialogs.h>
 #include <hvtesting/TempProgramFolder.h>
+#include <vbrt/Strings.h>
 #include <vbscript/ScriptControl.h>
 
 namespace {
@@ -51,6 +52,26 @@ TEST_F(HostObjects, SafeSubsetRefusesEveryHostObject) {
         sc_.Error().Clear();
     }
     EXPECT_FALSE(sc_.ExecuteStatement("CreateObject(\"WScript.Shell\").Popup \"x\""));
+    EXPECT_EQ(sc_.Error().Number, 429);
+}
+
+TEST_F(HostObjects, TheEnginesMemberlessClassesAreCreatedWithoutAnEngine) {
+    // No engine serves this program folder: CommandLink cannot be made, these can.
+    EXPECT_FALSE(sc_.ExecuteStatement("Set link = CreateObject(\"Halvern.CommandLink\")"));
+    EXPECT_EQ(sc_.Error().Number, 429);
+    sc_.Error().Clear();
+    for (const char* id : {"Halvern.classDialOutQueADO", "HALVERN.CTITSAPI", "halvern.classctimessages"}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(sc_.ExecuteStatement(std::string("Set o = CreateObject(\"") + id + "\")"))
+            << sc_.Error().Description;
+        const std::string name = vbscript::DisplayString(sc_.Eval("TypeName(o)"));
+        EXPECT_EQ(vbrt::LCase("Halvern." + name), vbrt::LCase(id));
+        EXPECT_FALSE(sc_.ExecuteStatement("o.Anything 1"));
+        EXPECT_EQ(sc_.Error().Number, 438);
+        sc_.Error().Clear();
+    }
+    EXPECT_EQ(vbscript::DisplayString(sc_.Eval("TypeName(CreateObject(\"Halvern.CtiTsapi\"))")), "CtiTsapi");
+    EXPECT_FALSE(sc_.ExecuteStatement("Set o = CreateObject(\"Halvern.NoSuchClass\")"));
     EXPECT_EQ(sc_.Error().Number, 429);
 }
 

@@ -29,4 +29,4 @@ inline bool EqualsNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-}  // namespace hvbase
+} // namespace hvbase

@@ -53,6 +53,7 @@ enum ErrorNumber : long {
     kErrInvalidOperation = 3219,
     kErrNotSupported = 3251,
     kErrItemNotFound = 3265,
+    kErrExternalTableFormat = 3274, // a spreadsheet file this reader cannot read
     kErrSyntaxInCreateTable = 3290,
     kErrNullNotAllowed = 3314,
     kErrValidationRule = 3317,

@@ -44,14 +44,15 @@ struct ClassRegistration {
     std::string classId; // "{...}"
     std::string typeLibId; // "{...}", may be empty
     std::string description;
-    std::string libraryPath; // absolute
+    std::string libraryPath; // absolute; stored from the program folder when inside it
 };
 
 // Writes or removes a class's entries. Win32-style status: 0 on success.
 long RegisterClassEntries(const ClassRegistration& r);
 long UnregisterClassEntries(const ClassRegistration& r);
 
-// The registered library path of a ProgID, empty when it is not registered.
+// The registered library path of a ProgID (one stored from the program
+// folder taken from today's program folder), empty when it is not registered.
 std::string RegisteredLibraryOf(const std::string& progId, std::string* classId = nullptr);
 
 // Makes an object of a registered class. Null when the ProgID is not

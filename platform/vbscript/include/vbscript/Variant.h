@@ -244,10 +244,14 @@ public:
     }
     Variant(Variant&& o) noexcept : t_(o.t_), n_(o.n_) { o.t_ = vbEmpty; }
     [[gnu::always_inline]] Variant& operator=(const Variant& o) {
-        if (Heavy(o.t_)) o.AddRefHeavy();
+        // o is read before this is dropped: assigning a variant to itself
+        // keeps its value.
+        VarType t = o.t_;
+        auto n = o.n_;
+        if (Heavy(t)) o.AddRefHeavy();
         if (Heavy(t_)) DropHeavy();
-        t_ = o.t_;
-        n_ = o.n_;
+        t_ = t;
+        n_ = n;
         return *this;
     }
     [[gnu::always_inline]] Variant& operator=(Variant&& o) noexcept {

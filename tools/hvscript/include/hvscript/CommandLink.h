@@ -26,6 +26,21 @@ private:
     hvipc::Client client_;
 };
 
+// The other creatable classes of the engine's library, "Halvern.classDialOutQueADO",
+// "Halvern.CtiTsapi" and "Halvern.classCtiMessages": they have no members, so
+// creating one does nothing and needs no engine; any member call raises 438.
+class MemberlessClass : public vbscript::Object {
+public:
+    explicit MemberlessClass(std::string name) : name_(std::move(name)) {}
+    std::string TypeName() const override { return name_; }
+
+private:
+    std::string name_;
+};
+
+// One of those classes by its ProgID (any case); null for any other ProgID.
+vbscript::Ref<vbscript::Object> NewMemberlessClass(const std::string& progId);
+
 // A script's value as the link carries it (type mismatch, error 13, for an
 // object or an array of more than one dimension), and back.
 hvipc::Value ToLinkValue(const vbscript::Variant& v);

@@ -1,0 +1,3 @@
+let n = 0;
+for (let i = 1; i <= 10000000; i++) n = (n + i * 3) % 1000003;
+console.log(n);

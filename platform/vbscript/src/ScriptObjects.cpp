@@ -1,0 +1,270 @@
+// The script's own objects: arrays, the Err object and instances of script
+// classes.
+#include <cstdint>
+#include <string>
+
+#include "Interp.h"
+
+namespace vbscript {
+
+// ------------------------------------------------------------ arrays
+
+Ref<Array> NewArray(const std::vector<int32_t>& upper, bool fixed) {
+    Ref<Array> a(new Array);
+    a->fixed = fixed;
+    // At most this many elements in all; each dimension is checked before it
+    // is multiplied in, so neither the count nor the total can overflow.
+    constexpr int64_t kMaxElements = 50'000'000;
+    int64_t total = 1;
+    for (int32_t u : upper) {
+        if (u < -1) Raise(9);
+        int64_t n = static_cast<int64_t>(u) + 1;
+        if (n > kMaxElements) Raise(7);
+        total *= n;
+        if (total > kMaxElements) Raise(7);
+        a->lbound.push_back(0);
+        a->count.push_back(static_cast<int32_t>(n));
+    }
+    if (upper.empty()) total = 0;
+    a->data.resize(static_cast<size_t>(total));
+    return a;
+}
+
+std::vector<int32_t> Indexes(ArgList& args, size_t count) {
+    std::vector<int32_t> idx(count);
+    for (size_t i = 0; i < count; ++i) idx[i] = ToLong(*args[i]);
+    return idx;
+}
+
+Variant& ElementOf(Array& a, ArgList& idx, size_t count) {
+    if (count == 1 && a.count.size() == 1) {
+        int32_t i = ToLong(*idx[0]);
+        if (i < 0 || i >= a.count[0]) Raise(9);
+        return a.data[static_cast<size_t>(i)];
+    }
+    return a.data[a.Offset(Indexes(idx, count))];
+}
+
+// ------------------------------------------------------------ Err
+
+namespace {
+
+// The run-time error an HRESULT stands for: the code of a run-time error
+// HRESULT (0x800A....), or the error of a system or automation HRESULT that
+// the language reports as its own; any other number stays as it is (so the
+// system's out-of-memory HRESULT stays an unknown run-time error).
+int32_t ErrorOfHresult(int32_t n) {
+    auto h = static_cast<uint32_t>(n);
+    if ((h & 0xFFFF0000u) == 0x800A0000u) return static_cast<int32_t>(h & 0xFFFF);
+    struct Map {
+        uint32_t hresult;
+        int32_t error;
+    };
+    static constexpr Map kMap[] = {
+        {0x80004001u, 445}, // not implemented
+        {0x80004002u, 430}, // no such interface
+        {0x80020003u, 438}, // member not found
+        {0x80020004u, 448}, // parameter not found
+        {0x80020005u, 13}, // type mismatch
+        {0x80020006u, 438}, // unknown name
+        {0x80020007u, 446}, // no named arguments
+        {0x8002000Au, 6}, // overflow
+        {0x8002000Bu, 9}, // bad index
+        {0x8002000Du, 10}, // array locked
+        {0x8002000Eu, 450}, // bad parameter count
+        {0x8002000Fu, 449}, // parameter not optional
+        {0x80020011u, 451}, // not a collection
+        {0x80020012u, 11}, // division by zero
+        {0x80030002u, 53}, // storage: file not found
+        {0x80030003u, 76}, // storage: path not found
+        {0x80030004u, 67}, // storage: too many open files
+        {0x80030005u, 70}, // storage: access denied
+        {0x80030008u, 7}, // storage: insufficient memory
+        {0x80030050u, 58}, // storage: file already exists
+        {0x80030070u, 61}, // storage: medium full
+        {0x80040154u, 429}, // class not registered
+        {0x800401F3u, 429}, // invalid class string
+        {0x80070002u, 53}, // file not found
+        {0x80070003u, 76}, // path not found
+        {0x80070004u, 67}, // too many open files
+        {0x80070005u, 70}, // access denied
+        {0x80070015u, 71}, // device not ready
+        {0x80070050u, 58}, // file exists
+        {0x80070057u, 5}, // invalid argument
+        {0x80070070u, 61}, // disk full
+    };
+    for (const Map& m : kMap)
+        if (m.hresult == h) return m.error;
+    return n;
+}
+
+} // namespace
+
+void ErrObject::Set(const ScriptError& e) {
+    number = e.number;
+    description = e.description;
+    source = e.source.empty() ? "VBScript runtime error" : e.source;
+    if (!e.keepHelp) {
+        helpFile.clear();
+        helpContext = 0;
+    }
+    line = e.line;
+    column = e.column;
+}
+
+void ErrObject::Clear() {
+    number = 0;
+    description.clear();
+    source.clear();
+    helpFile.clear();
+    helpContext = 0;
+    line = column = 0;
+}
+
+Variant ErrObject::Invoke(const MemberName& name, InvokeKind kind, ArgList& args) {
+    std::string_view n = name.lower;
+    bool let = kind == InvokeKind::Let;
+    if (n.empty() || n == "number") {
+        if (let) {
+            number = ToLong(*args.back());
+            if (description.empty()) description = ErrorText(number);
+            return {};
+        }
+        return Variant::Long(number);
+    }
+    if (n == "description") {
+        if (let) {
+            description = ToString(*args.back());
+            return {};
+        }
+        return Variant::String(description);
+    }
+    if (n == "source") {
+        if (let) {
+            source = ToString(*args.back());
+            return {};
+        }
+        return Variant::String(source);
+    }
+    if (n == "helpfile") {
+        if (let) {
+            helpFile = ToString(*args.back());
+            return {};
+        }
+        return Variant::String(helpFile);
+    }
+    if (n == "helpcontext") {
+        if (let) {
+            helpContext = ToLong(*args.back());
+            return {};
+        }
+        return Variant::Long(helpContext);
+    }
+    if (n == "clear") {
+        Clear();
+        return {};
+    }
+    if (n == "raise") {
+        if (args.empty()) Raise(450);
+        // An HRESULT that stands for one of the language's errors is that error.
+        int32_t num = ErrorOfHresult(ToLong(*args[0]));
+        if (num == 0 || num > 65535) Raise(5);
+        auto given = [&](size_t i) { return args.size() > i && !args[i]->IsEmpty() && args[i]->type() != vbError; };
+        // What is not given is kept from an earlier raise that set it.
+        std::string src = given(1) ? ToString(*args[1]) : source;
+        std::string desc = given(2) ? ToString(*args[2]) : description;
+        if (given(3)) helpFile = ToString(*args[3]);
+        if (given(4)) helpContext = ToLong(*args[4]);
+        if (desc.empty() || (!given(2) && number != num && desc == ErrorText(number))) desc = ErrorText(num);
+        ScriptError e(num, desc, src);
+        e.keepHelp = true;
+        throw e;
+    }
+    Raise(438);
+}
+
+// ------------------------------------------------------------ classes
+
+ClassInstance::ClassInstance(Interp* in, ClassDef* d) : def(d), in_(in), alive_(in->life), name_(d->name) {
+    fields.resize(d->fields.size());
+    for (size_t i = 0; i < d->fields.size(); ++i) {
+        const FieldDef& f = d->fields[i];
+        if (f.isArray) fields[i] = Variant::MakeArray(NewArray(f.bounds, !f.bounds.empty()));
+    }
+}
+
+void ClassInstance::OnFinalRelease() {
+    if (!terminated_ && !alive_.expired() && def->term) {
+        terminated_ = true;
+        refs_ = 1;
+        try {
+            ArgList none;
+            in_->CallProc(def->term, this, none);
+        } catch (...) {
+            // An error in Class_Terminate cannot reach anyone.
+        }
+        if (--refs_ > 0) return;
+    }
+    delete this;
+}
+
+Variant ClassInstance::Invoke(const MemberName& name, InvokeKind kind, ArgList& args) {
+    if (alive_.expired()) Raise(424);
+    std::string lower(name.lower);
+    if (lower.empty()) {
+        if (def->defaultMember.empty()) Raise(438);
+        lower = def->defaultMember;
+    }
+    bool inside = in_->frame && in_->frame->me == this;
+    Ref<Object> keep(this);
+    auto fit = def->fieldIndex.find(lower);
+    if (fit != def->fieldIndex.end() && (inside || def->fields[fit->second].isPublic)) {
+        Variant& f = fields[fit->second];
+        switch (kind) {
+        case InvokeKind::Get:
+        case InvokeKind::Method:
+            if (args.empty()) return f;
+            return IndexValue(f, args, std::string(name.text));
+        case InvokeKind::Let:
+        case InvokeKind::Set: {
+            Variant v = *args.back();
+            if (kind == InvokeKind::Set && !v.IsObject()) Raise(424);
+            if (kind == InvokeKind::Let && v.IsObject()) v = ScalarOf(v);
+            if (args.size() == 1) {
+                f = std::move(v);
+                return {};
+            }
+            if (f.IsArray()) {
+                ElementOf(f.mutableArray(), args, args.size() - 1) = std::move(v);
+                return {};
+            }
+            if (f.IsObject() && f.object()) {
+                return f.object()->Invoke(MemberName{"", ""}, kind, args);
+            }
+            Raise(13);
+        }
+        }
+    }
+    auto mit = def->members.find(lower);
+    if (mit != def->members.end()) {
+        const ClassMember& m = mit->second;
+        Proc* any = m.method ? m.method : m.get ? m.get : m.let ? m.let : m.set;
+        if (!inside && any && !any->isPublic) Raise(438);
+        switch (kind) {
+        case InvokeKind::Get:
+        case InvokeKind::Method:
+            if (m.method) return in_->CallProc(m.method, this, args);
+            if (m.get) return in_->CallProc(m.get, this, args);
+            Raise(450);
+        case InvokeKind::Let:
+            if (m.let) return in_->CallProc(m.let, this, args);
+            Raise(450);
+        case InvokeKind::Set:
+            if (m.set) return in_->CallProc(m.set, this, args);
+            Raise(450);
+        }
+    }
+    Raise(438);
+}
+
+} // namespace vbscript
