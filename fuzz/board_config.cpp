@@ -7,6 +7,7 @@
 // (when there is no 0x00, the one text is used for both).
 #include "startup/modXmlConfig.h"
 #include <engine/HvEngine.h>
+#include <hvbase/Text.h>
 #include <hvbase/TraceSink.h>
 #include <hvcommon/HvDialogs.h>
 #include <hvtesting/FakeZkTel.h>
@@ -19,16 +20,6 @@
 #include "FuzzUtil.h"
 
 using namespace engine;
-
-namespace {
-
-std::string Lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     ::setenv("HV_HOME", hvfuzz::TempFolder().c_str(), 1);
@@ -61,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (engine->iLineDevicesControlled != kept) hvfuzz::Fail("iLineDevicesControlled differs from the count");
     for (int i = 0; i < kept; ++i) {
         const ChannelConfig& c = engine->channelConfig[i];
-        if (Lower(c.Name).find("dxxxb") == std::string::npos) hvfuzz::Fail("a kept channel is no voice channel");
+        if (hvbase::Lower(c.Name).find("dxxxb") == std::string::npos)
+            hvfuzz::Fail("a kept channel is no voice channel");
         for (int k = 0; k < i; ++k)
             if (engine->channelConfig[k].Name == c.Name) hvfuzz::Fail("a channel kept twice");
         if (c.NetworkIf.empty() || c.RingsBeforeAnswer.empty() || c.AllowDialOut.empty())

@@ -78,16 +78,36 @@ CauseTag GcCauseFromTag(const std::string& options) {
 
 std::size_t CauseTagCount() { return sizeof kCauses / sizeof kCauses[0]; }
 
-std::string Control::LineAnswerDigital(LineInfo& record, std::int32_t lineId) {
-    const std::int32_t chdev = record.chdev.load();
+void ResetPlayAdjustments(TraceLog& log, std::int32_t lineId, int chdev) {
     if (const int rc = dx_adjsv(chdev, SV_SPEEDTBL, SV_ABSPOS, 0); rc != 0)
-        log_.MsgLine(lineId, Fmt("dlgc  dx_adjsv(%i, speed, reset) => %i", chdev, rc));
+        log.MsgLine(lineId, Fmt("dlgc  dx_adjsv(%i, speed, reset) => %i", chdev, rc));
     if (const int rc = dx_adjsv(chdev, SV_VOLUMETBL, SV_ABSPOS, 2); rc != 0)
-        log_.MsgLine(lineId, Fmt("dlgc  dx_adjsv(%i, volume, +4db) => %i", chdev, rc));
+        log.MsgLine(lineId, Fmt("dlgc  dx_adjsv(%i, volume, +4db) => %i", chdev, rc));
+}
+
+bool ClearMediaFields(TraceLog& log, LineInfo& record) {
+    const int chdev = record.chdev.load();
+    // A play or recording that still runs keeps its transfer entries (the
+    // recording's file is closed through them) and its ids (its end is
+    // reported with them).
+    if (const long state = ATDX_STATE(chdev); state != CS_IDLE) {
+        log.MsgLevel(4, chdev, Fmt("      media fields kept: channel %i still busy (state %li)", chdev, state));
+        return false;
+    }
+    {
+        std::lock_guard lock(record.mutex);
+        record.hPlayRec_IottChainStart = nullptr;
+        record.hPlay_IottChainInitial = nullptr;
+    }
     record.dwPlayId.store(0);
     record.dwRecId.store(0);
+    record.dwRecTaskId.store(0);
     record.dwRecIdForResume.store(0);
     record.lRecordingOrPausedStatus.store(0);
+    return true;
+}
+
+std::string Control::LineAnswerDigital(LineInfo& record, std::int32_t lineId) {
     const CRN crn = record.crn.load();
     if (gc_AcceptCall(crn, 0, EV_ASYNC) != 0) {
         LogGcError(log_, record.linedev.load(), "gc    gc_AcceptCall", nullptr);

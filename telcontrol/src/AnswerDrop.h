@@ -18,6 +18,17 @@ struct CauseTag {
 // clearing) with "GC_NORMAL_CLEARING (nocausetag)" when the text holds no
 // "<cause>", and with "GC_NORMAL_CLEARING (nomatch)" (not known) when no tag matches.
 CauseTag GcCauseFromTag(const std::string& options);
+
+class TraceLog;
+struct LineInfo;
+
+// An answered call plays at normal speed and the volume the control starts
+// every call with; a failure is logged.
+void ResetPlayAdjustments(TraceLog& log, std::int32_t lineId, int chdev);
+// A new call's play and record bookkeeping: the transfer chain, the play and
+// record ids and the record state, cleared while the channel is idle; false
+// (and kept) while a play or recording still runs on it.
+bool ClearMediaFields(TraceLog& log, LineInfo& record);
 std::size_t CauseTagCount();
 
 } // namespace zktel

@@ -11,6 +11,7 @@
 #include <expat.h>
 
 #include <hvbase/Paths.h>
+#include <hvbase/Text.h>
 #include <voiceboard/board.h>
 
 #include "TraceLog.h"
@@ -113,12 +114,6 @@ const ParmName kParms[] = {
 };
 #undef ZKTEL_PARM
 
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return out;
-}
-
 void XMLCALL OnStart(void* user, const XML_Char* name, const XML_Char**) {
     static_cast<BoardConfig*>(user)->StartElement(name);
 }
@@ -201,7 +196,7 @@ void BoardConfig::StartElement(const char* name) {
         value_.clear();
     }
     if (branch) {
-        const std::string last2 = Lower(last2_);
+        const std::string last2 = hvbase::Lower(last2_);
         if (last2 == "<parms><setparm>" || last2 == "<parameters_dxbd><parameter>" || last2 == "<rules><rule>") {
             if (SameWordNoCase(element, "key"))
                 target_ = Target::Key;

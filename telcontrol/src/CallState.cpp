@@ -99,7 +99,7 @@ void Control::GCConfirmSeizure(LineInfo& record, METAEVENT& event) {
         GC_CALLACK_BLK ack{};
         ack.type = GCACK_SERVICE_PROC;
         if (gc_CallAck(crn, &ack, EV_ASYNC) != 0) GcLogError(log_, __LINE__, "EvHandlers");
-        pump_.PostWindow(WM_FIRE_CALLERIDARRIVED, record.chdev.load(), record.index);
+        pump_.PostCallerId(record);
         return;
     }
     log_.MsgLevel(2, line, "      gc_GetCRN did not return CRN. Look at pMetaevt direct.");
@@ -133,7 +133,7 @@ void Control::GCConfirmSeizure(LineInfo& record, METAEVENT& event) {
     }
     log_.MsgLevel(2, line, Fmt("      gc_AcceptCall(crn=%li(0x%lx), 0, EV_ASYNC) call", crn, crn));
     if (gc_AcceptCall(crn, 0, EV_ASYNC) != 0) GcLogError(log_, __LINE__, "EvHandlers");
-    pump_.PostWindow(WM_FIRE_CALLERIDARRIVED, record.chdev.load(), record.index);
+    pump_.PostCallerId(record);
 }
 
 } // namespace zktel

@@ -5,6 +5,8 @@
 #include <exception>
 
 #include <hvbase/Paths.h>
+#include <hvbase/RealTime.h>
+#include <hvwin/Profile.h>
 
 #include "BoardCall.h"
 #include "CodeTables.h"
@@ -104,7 +106,18 @@ std::string Control::HvIniFilename() const {
 void Control::StartEventThread() {
     if (eventThread_.joinable()) return;
     stopEvents_.store(false);
+    eventThreadStarted_.store(false);
     eventThread_ = std::thread([this] { EventThreadLoop(); });
+}
+
+bool Control::EventThreadRealTimeWanted() {
+    const std::string ini = hvbase::ResolveCase(hvbase::JoinPath(hvbase::ProgramFolder(), "HV.INI"));
+    return hvwin::GetPrivateProfileInt("zkTel", "RealTimePriority", 1, ini) != 0;
+}
+
+bool Control::EventThreadRealTime() {
+    while (eventThread_.joinable() && !eventThreadStarted_.load()) std::this_thread::yield();
+    return hvbase::RunsInRealTime(eventThread_);
 }
 
 void Control::StopEventThread() {
@@ -213,12 +226,7 @@ std::int32_t Control::AppCleanup() {
     for (std::size_t i = 0; i < chain_.Size(); ++i) {
         LineInfo* record = chain_.At(i);
         if (record->iRecordKind.load() == 1) {
-            if (log_.TraceSelectHas("isdn_trace")) gc_StopTrace(record->linedev.load());
-            const std::int32_t linedev = record->linedev.exchange(0);
-            if (linedev > 0) {
-                log_.Msg(Fmt("gc    gc_Close(%i) call (signaling)", linedev));
-                gc_Close(linedev);
-            }
+            CloseSignalingChannel(*record);
             continue;
         }
         if (record->Dxxx().empty()) continue;
@@ -243,6 +251,28 @@ std::int32_t Control::AppCleanup() {
     hardwareStarted_ = false;
     log_.Msg("init  AppCleanup : completed.");
     return result;
+}
+
+// A D channel opened to watch the signalling: its trace stops, its line device closes.
+void Control::CloseSignalingChannel(LineInfo& record) {
+    const std::int32_t linedev = record.linedev.exchange(0);
+    if (log_.TraceSelectHas("isdn_trace")) {
+        if (gc_StopTrace(linedev) == 0) {
+            log_.Msg(Fmt("gc    gc_StopTrace(%i) ok", linedev));
+        } else {
+            log_.Msg(Fmt("gc    gc_StopTrace(%i) error", linedev));
+            LogGcError(log_, linedev, Fmt("gc    gc_StopTrace(%i) error", linedev));
+        }
+    }
+    if (linedev <= 0) {
+        log_.Msg(Fmt("gc    not calling gc_Close for %s as hli->linedev=%i", record.Dti().c_str(), linedev));
+        return;
+    }
+    log_.Msg(Fmt("gc    gc_Close(%i) call (signaling)", linedev));
+    if (gc_Close(linedev) == 0)
+        log_.Msg(Fmt("gc    gc_Close(%i) ok (signaling)", linedev));
+    else
+        LogGcError(log_, linedev, Fmt("gc    gc_Close(%i) error (signaling)", linedev));
 }
 
 std::string Control::SetParam(std::int32_t hLine, const std::string& sParamName, const std::string& sParamValue,
@@ -352,6 +382,7 @@ std::int32_t Control::GetLineHandle(std::int16_t sLineId) {
 
 std::int32_t Control::InitialiseStructOnly(std::int32_t lNbrLines) {
     chain_.lineCount.store(lNbrLines);
+    log_.Msg(Fmt("ocxfn InitialiseStructOnly(lNbrLines=%i)", lNbrLines));
     return 0;
 }
 
@@ -370,7 +401,11 @@ std::string Control::GetProviderInfo(std::int16_t sLineId) {
 }
 std::string Control::ApiMode(std::int32_t, const std::string&) { return "DialogicGC"; }
 
-std::string Control::RingsBeforeAnswer(std::int32_t lLineId, std::int32_t lRings, std::int32_t, const std::string&) {
+std::string Control::RingsBeforeAnswer(std::int32_t lLineId, std::int32_t lRings, std::int32_t lParam1,
+                                       const std::string& strParam2) {
+    log_.MsgLevel(3, lLineId,
+                  Fmt("ocxfn RingsBeforeAnswer(lLineId=%i, lRings=%i, lParam1=%i, strParam2=%s)", lLineId, lRings,
+                      lParam1, strParam2.c_str()));
     LineInfo* record = chain_.FindLineStruct(lLineId, "RingsBeforeAnswer", &log_);
     if (!record) return "Could not find Line Struct";
     record->lRingsBeforeAnswer.store(lRings);

@@ -159,6 +159,8 @@ public:
     LineInfoChain& Chain() { return chain_; }
     PeriodicTimer& Timer() { return timer_; }
     bool EventThreadRunning() const { return eventThread_.joinable(); }
+    // The event thread runs in the real-time scheduling class.
+    bool EventThreadRealTime();
 
     std::int32_t AliveTestCountdown() const { return aliveCountdown_.load(); }
     std::int32_t AliveTestInterval() const { return aliveInterval_.load(); }
@@ -173,9 +175,13 @@ private:
     std::int32_t AppCleanup();
     // Stops the channels that still play or record, then frees the records.
     void FreeRecords();
+    void CloseSignalingChannel(LineInfo& record);
     void StartEventThread();
     void StopEventThread();
     void EventThreadLoop();
+    // [zkTel] RealTimePriority of HV.INI in the program folder: 0 keeps the
+    // event thread out of the real-time class even where the process may have it.
+    static bool EventThreadRealTimeWanted();
     // Hardware start-up of the voice boards, their board parameters from the
     // configuration file (HardwareStart.cpp, BoardConfig.cpp). "" or the failure.
     std::string TestVoiceBoards(const std::string& boardConfigFile);
@@ -184,6 +190,8 @@ private:
     void OnChannelStatus(LineInfo& record, long dev, unsigned short change, unsigned short datum);
     void OnRing(LineInfo& record, long dev);
     void ParseCallerId(LineInfo& record, long dev);
+    CallerIdFields ReadFrame(LineInfo& record, int chdev, int frameType, CallerIdFields& fields);
+    void ReadPbxOnRing(LineInfo& record);
     void PostDialogic(LineInfo& record, std::int32_t code, const char* name, std::int32_t p1, std::string_view s1,
                       std::string_view s2 = "", std::string_view s3 = "");
 
@@ -191,7 +199,14 @@ private:
     void DispatchGcEvent(LineInfo& hli, METAEVENT& meta, long iDev);
     void DispatchDChannelEvent(LineInfo& hli, METAEVENT& meta, long iDev);
     void OnGcLineDeviceEvent(LineInfo& record, METAEVENT& meta, long iDev, long type);
+    void OnGcUnblocked(LineInfo& record, int dev);
+    void OnGcOpenEx(LineInfo& record, int dev);
+    void OnGcAlarm(LineInfo& record, METAEVENT& meta, int dev);
     void OnGcCallEvent(LineInfo& record, METAEVENT& meta, long iDev, long type);
+    void OnGcAnswered(LineInfo& record, int dev);
+    void OnGcConnected(LineInfo& record, METAEVENT& meta, int dev);
+    void OnGcDisconnected(LineInfo& record, METAEVENT& meta, int dev);
+    void OnGcCallStatus(LineInfo& record, METAEVENT& meta, int dev);
     void OnGcResetLineDev(LineInfo& record);
     void OnGcFatalError(LineInfo& record, METAEVENT& meta);
     void PostCallState(LineInfo& record, const char* name, std::int32_t state);
@@ -222,6 +237,7 @@ private:
     std::atomic<int> eventExitCode_{-1};
     std::thread eventThread_;
     std::atomic<bool> stopEvents_{false};
+    std::atomic<bool> eventThreadStarted_{false}; // it has set its scheduling class
     bool hardwareStarted_ = false;
 
     std::thread convertThread_;

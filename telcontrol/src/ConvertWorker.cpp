@@ -299,6 +299,40 @@ void WavVoxTaskStore::Release(int index) {
 
 // ------------------------------------------------------- one task's files
 
+namespace {
+
+// The first output name of `first`, base_1 .. base_99 (with the suffix) that
+// is not the input and can be opened; "" when none can.
+std::string FreeOutputName(TraceLog& log, const std::string& first, const std::string& token, const std::string& base,
+                           const std::string& suffix) {
+    for (int n = 0; n < 100; ++n) {
+        const std::string name = n == 0 ? first : base + Fmt("_%i", n) + suffix;
+        if (!SameFile(name, token) && TestOpen(name)) return name;
+        log.Msg(Fmt("conv  can't open output file: %s", name.c_str()));
+    }
+    return "";
+}
+
+// One input converted into `output` as the task asks: WAV to VOX, or VOX
+// (PCM, or ADPCM first cut by the task's length into `cut`) to WAV. The
+// converter's result.
+int ConvertOne(TraceLog& log, const WavVoxTaskInfo& task, const std::string& token, const std::string& output,
+               std::string& cut) {
+    if (task.lParam1 == 1) {
+        const int result = wav2vox(log, token, output, "");
+        if (result < 0) log.Msg(Fmt("conv  wav2vox returned error %i", result));
+        return result;
+    }
+    if (task.wFormatCode == 8) return voxPcm2wav(log, token, output, "PCM", "8K", "8");
+    std::string source = token;
+    CutOutcome outcome = CutOutcome::Uncut;
+    if (task.lParam2 != 0) outcome = CutInput(log, token, task.lParam2, cut);
+    if (outcome == CutOutcome::Cut) source = cut;
+    return outcome == CutOutcome::Failed ? kV2wInputOpen : voxAdpcm2wav(log, source, output, "ADPCM", "8K", "8");
+}
+
+} // namespace
+
 void ConvertTaskFiles(TraceLog& log, WavVoxTaskInfo& task, int index) {
     const bool mode1 = task.lParam1 == 1;
     log.MsgLevel(6, -1, Fmt("conv  start on idx %i [%s]", index, task.strWavFilesIn.c_str()));
@@ -351,34 +385,14 @@ void ConvertTaskFiles(TraceLog& log, WavVoxTaskInfo& task, int index) {
         if (search == kConvertNew) log.MsgLevel(6, -1, "conv  ms search no up-to-date vox, converting");
 
         log.MsgLevel(6, -1, "conv  test opening output file");
-        std::string output;
-        for (int n = 0; n < 100 && output.empty(); ++n) {
-            const std::string name = n == 0 ? (mode1 ? base + suffix : task.strParam1) : base + Fmt("_%i", n) + suffix;
-            if (!SameFile(name, token) && TestOpen(name))
-                output = name;
-            else
-                log.Msg(Fmt("conv  can't open output file: %s", name.c_str()));
-        }
+        const std::string output = FreeOutputName(log, mode1 ? base + suffix : task.strParam1, token, base, suffix);
         if (output.empty()) {
             log.Msg("conv  iSuffix = 100");
             continue;
         }
 
-        int result = 0;
         std::string cut;
-        if (mode1) {
-            result = wav2vox(log, token, output, "");
-            if (result < 0) log.Msg(Fmt("conv  wav2vox returned error %i", result));
-        } else if (task.wFormatCode == 8) {
-            result = voxPcm2wav(log, token, output, "PCM", "8K", "8");
-        } else {
-            std::string source = token;
-            CutOutcome outcome = CutOutcome::Uncut;
-            if (task.lParam2 != 0) outcome = CutInput(log, token, task.lParam2, cut);
-            if (outcome == CutOutcome::Cut) source = cut;
-            result =
-                outcome == CutOutcome::Failed ? kV2wInputOpen : voxAdpcm2wav(log, source, output, "ADPCM", "8K", "8");
-        }
+        const int result = ConvertOne(log, task, token, output, cut);
         bool listed = false;
         if (result > 0) {
             listed = listOutput(output);

@@ -127,18 +127,15 @@ int OpenPair(TraceLog& log, const std::string& in, const std::string& out, File&
     return 1;
 }
 
-} // namespace
+// The PCM format and the data size of a WAV file, read up to the first byte
+// of its samples: 0, or the failure's wav2vox result (logged).
+struct WavHeader {
+    std::uint32_t rate = 0;
+    std::uint16_t blockAlign = 0;
+    std::uint32_t dataSize = 0;
+};
 
-int wav2vox(TraceLog& log, const std::string& wavIn, const std::string& voxOut, const std::string& format) {
-    log.Msg(Fmt("conv  wav2vox(%s, %s, %s)", wavIn.c_str(), voxOut.c_str(), format.c_str()));
-    const VoxCoding coding = CodingOf(format);
-    log.Msg(Fmt("conv  WAV -> %s", CodingName(coding)));
-
-    File in(wavIn, "rb");
-    if (!in) {
-        log.MsgLevel(5, -1, Fmt("conv  w2v   can't open input file: %s", wavIn.c_str()));
-        return kW2vInputOpen;
-    }
+int ReadWavHeader(TraceLog& log, File& in, const std::string& wavIn, WavHeader& h) {
     const std::string invalid = Fmt("conv  w2v   Invalid input file format for %s.", wavIn.c_str());
     unsigned char b[16];
     if (!in.Read(b, 4)) {
@@ -170,9 +167,9 @@ int wav2vox(TraceLog& log, const std::string& wavIn, const std::string& voxOut, 
         log.Msg(Fmt("conv  w2v   Invalid input file format. Input WAV file must be PCM. [%s]", wavIn.c_str()));
         return kW2vNotPcm;
     }
-    const std::uint32_t rate = U32(b + 4);
-    const std::uint16_t blockAlign = U16(b + 12);
-    if (blockAlign == 0) {
+    h.rate = U32(b + 4);
+    h.blockAlign = U16(b + 12);
+    if (h.blockAlign == 0) {
         log.Msg(Fmt("conv  w2v   block alignment 0 in %s. not converting", wavIn.c_str()));
         return kW2vBadBlockAlign;
     }
@@ -198,21 +195,17 @@ int wav2vox(TraceLog& log, const std::string& wavIn, const std::string& voxOut, 
         log.Msg(Fmt("conv  fread fail when reading data_size [%s]", wavIn.c_str()));
         return kW2vNoDataSize;
     }
-    const std::uint32_t dataSize = U32(b);
+    h.dataSize = U32(b);
+    return 0;
+}
 
-    File out(voxOut, "wb");
-    if (!out) {
-        log.Msg(Fmt("conv  Can't open output file: %s", voxOut.c_str()));
-        return kW2vOutputOpen;
-    }
-    log.Msg(Fmt("conv  %s (%dHz, %dbit, len=%d) -> %s (mono assumed)", wavIn.c_str(), int(rate), 8 * blockAlign,
-                int(dataSize), voxOut.c_str()));
-
-    std::vector<unsigned char> frame(blockAlign);
+// The samples of the WAV file coded into the VOX file: 0, or the failure's
+// wav2vox result (logged). The bytes read and written are counted.
+int EncodeWavData(TraceLog& log, File& in, File& out, const std::string& wavIn, const std::string& voxOut,
+                  VoxCoding coding, const WavHeader& h, std::int64_t& bytesRead, std::int64_t& bytesWritten) {
+    std::vector<unsigned char> frame(h.blockAlign);
     std::vector<unsigned char> coded;
     coded.reserve(4096);
-    std::int64_t bytesRead = 0;
-    std::int64_t bytesWritten = 0;
     int predictor = 0, step = hvaudio::AdpcmStepSize(0), index = 0;
     bool haveHigh = false;
     std::uint8_t high = 0;
@@ -222,8 +215,8 @@ int wav2vox(TraceLog& log, const std::string& wavIn, const std::string& voxOut, 
         coded.clear();
         return true;
     };
-    while (bytesRead + blockAlign <= static_cast<std::int64_t>(dataSize)) {
-        if (!in.Read(frame.data(), blockAlign)) {
+    while (bytesRead + h.blockAlign <= static_cast<std::int64_t>(h.dataSize)) {
+        if (!in.Read(frame.data(), h.blockAlign)) {
             if (std::ferror(in.get())) {
                 log.Msg(Fmt("conv  w2v   read error in %s after %lld bytes", wavIn.c_str(),
                             static_cast<long long>(bytesRead)));
@@ -231,10 +224,10 @@ int wav2vox(TraceLog& log, const std::string& wavIn, const std::string& voxOut, 
             }
             break; // the file ends before its data size
         }
-        bytesRead += blockAlign;
-        const int s16 = blockAlign == 1 ? (frame[0] - 128) * 256 : static_cast<std::int16_t>(U16(frame.data()));
+        bytesRead += h.blockAlign;
+        const int s16 = h.blockAlign == 1 ? (frame[0] - 128) * 256 : static_cast<std::int16_t>(U16(frame.data()));
         if (coding == VoxCoding::Adpcm) {
-            const int s12 = blockAlign == 1 ? (frame[0] - 128) * 16 : s16 / 16;
+            const int s12 = h.blockAlign == 1 ? (frame[0] - 128) * 16 : s16 / 16;
             const std::uint8_t code = hvaudio::AdpcmEncodeSample(s12, predictor, step, index);
             if (!haveHigh) {
                 high = code;
@@ -256,6 +249,35 @@ int wav2vox(TraceLog& log, const std::string& wavIn, const std::string& voxOut, 
         log.Msg(Fmt("conv  w2v   write to output file failed: %s", voxOut.c_str()));
         return kW2vWriteFailed;
     }
+    return 0;
+}
+
+} // namespace
+
+int wav2vox(TraceLog& log, const std::string& wavIn, const std::string& voxOut, const std::string& format) {
+    log.Msg(Fmt("conv  wav2vox(%s, %s, %s)", wavIn.c_str(), voxOut.c_str(), format.c_str()));
+    const VoxCoding coding = CodingOf(format);
+    log.Msg(Fmt("conv  WAV -> %s", CodingName(coding)));
+
+    File in(wavIn, "rb");
+    if (!in) {
+        log.MsgLevel(5, -1, Fmt("conv  w2v   can't open input file: %s", wavIn.c_str()));
+        return kW2vInputOpen;
+    }
+    WavHeader h;
+    if (const int failed = ReadWavHeader(log, in, wavIn, h); failed != 0) return failed;
+    File out(voxOut, "wb");
+    if (!out) {
+        log.Msg(Fmt("conv  Can't open output file: %s", voxOut.c_str()));
+        return kW2vOutputOpen;
+    }
+    log.Msg(Fmt("conv  %s (%dHz, %dbit, len=%d) -> %s (mono assumed)", wavIn.c_str(), int(h.rate), 8 * h.blockAlign,
+                int(h.dataSize), voxOut.c_str()));
+
+    std::int64_t bytesRead = 0;
+    std::int64_t bytesWritten = 0;
+    if (const int failed = EncodeWavData(log, in, out, wavIn, voxOut, coding, h, bytesRead, bytesWritten); failed != 0)
+        return failed;
     if (!out.Close()) {
         log.Msg(Fmt("conv  w2v   flush or close of output file failed: %s", voxOut.c_str()));
         return kW2vCloseFailed;

@@ -51,6 +51,11 @@ public:
     bool StartPendingDial(LineInfo& record);
 
 private:
+    void OnTdxDial(LineInfo& record);
+    void OnTdxCallp(LineInfo& record);
+    void OnTdxSetHook(LineInfo& record, long dev, long type, const void* data, long length);
+    void DialAfterSeizure(LineInfo& record, long type);
+    void OnTdxError(LineInfo& record);
     void PostDialogic(LineInfo& record, std::int32_t code, const char* name, std::int32_t p1, std::int32_t p2,
                       std::string_view s1 = "", std::string_view s2 = "", std::string_view s3 = "");
     void PostCallState(LineInfo& record, const char* name, std::int32_t state);

@@ -509,155 +509,174 @@ std::string Dialler::PbxHandsetDisplayGet(std::int32_t hLine, std::int32_t lPara
 
 // -------------------------------------------------------- voice completions
 
-void Dialler::OnVoiceCompletion(LineInfo& record, long dev, long type, const void* data, long length) {
+// A dial ended: the host hears of it (a dial of a call request that needs
+// no analysis connects the call), and what waited for the channel starts.
+void Dialler::OnTdxDial(LineInfo& record) {
+    const std::int32_t playId = record.dwPlayId.exchange(0);
+    record.dwRecId.store(0);
+    record.dwRecTaskId.store(0);
+    record.lRecordingOrPausedStatus.store(0);
+    PostDialogic(record, TDX_DIAL, "TDX_DIAL", 0, 0);
+    if (record.iMakeCallDialPending.exchange(0) == 1) {
+        std::string options;
+        {
+            std::lock_guard lock(record.mutex);
+            options = record.strCallProgressOptions;
+        }
+        if (options.empty() || options == "CONNECT_IMMEDIATELY") {
+            record.gc_call_state.store(GCST_CONNECTED);
+            PostCallState(record, "LINE_CALLSTATE-LINECALLSTATE_CONNECTED", kCallStateConnected);
+        }
+    } else {
+        events_.PostWindow(WM_FIRE_PLAYEND, record.linedev.load(), playId);
+    }
+    player_.StartAnyQueuedPlayOrRecOrDial(&record);
+}
+
+// The call analysis of a dial ended: its result reported with its names.
+void Dialler::OnTdxCallp(LineInfo& record) {
     TraceLog& log = log_;
     const int chdev = record.chdev.load();
-    switch (type) {
-    case TDX_DIAL: {
-        const std::int32_t playId = record.dwPlayId.exchange(0);
-        record.dwRecId.store(0);
-        record.dwRecTaskId.store(0);
-        record.lRecordingOrPausedStatus.store(0);
-        PostDialogic(record, TDX_DIAL, "TDX_DIAL", 0, 0);
-        if (record.iMakeCallDialPending.exchange(0) == 1) {
-            std::string options;
-            {
-                std::lock_guard lock(record.mutex);
-                options = record.strCallProgressOptions;
-            }
-            if (options.empty() || options == "CONNECT_IMMEDIATELY") {
-                record.gc_call_state.store(GCST_CONNECTED);
-                PostCallState(record, "LINE_CALLSTATE-LINECALLSTATE_CONNECTED", kCallStateConnected);
-            }
-        } else {
-            events_.PostWindow(WM_FIRE_PLAYEND, record.linedev.load(), playId);
-        }
+    // The dial of an outgoing call ends here when it was analysed.
+    record.iMakeCallDialPending.store(0);
+    const std::int32_t result = static_cast<std::int32_t>(ATDX_CPTERM(chdev));
+    std::string name, text;
+    CallAnalysisNameAndText(result, name, text);
+    log.MsgLevel(4, chdev, Fmt("      TDX_CALLP %s (%s)", name.c_str(), text.c_str()));
+    if (result == CR_ERROR) {
+        const std::int32_t error = static_cast<std::int32_t>(ATDX_CPERROR(chdev));
+        std::string errorName, errorText;
+        SitErrorNameAndText(error, errorName, errorText);
+        log.MsgLine(chdev, Fmt("      TDX_CALLP CR_ERROR %s (%s)", errorName.c_str(), errorText.c_str()));
+        PostDialogic(record, TDX_CALLP, "TDX_CALLP", CR_ERROR, error, name, errorName);
+    } else if (result == CR_CNCT) {
+        const std::int32_t connection = static_cast<std::int32_t>(ATDX_CONNTYPE(chdev));
+        std::string connName, connText, eventName, eventText;
+        ConnTypeNameAndText(connection, connName, connText);
+        TdxEventNameAndText(TDX_CALLP, eventName, eventText);
+        log.MsgLevel(4, chdev, Fmt("      TDX_CALLP CR_CNCT %s (%s)", connName.c_str(), connText.c_str()));
+        record.gc_call_state.store(GCST_CONNECTED);
+        PostDialogic(record, TDX_CALLP, "TDX_CALLP", CR_CNCT, connection, eventName, name, connName);
+    } else if (result == CR_STOPD) {
         player_.StartAnyQueuedPlayOrRecOrDial(&record);
-        return;
+    } else {
+        PostDialogic(record, TDX_CALLP, "TDX_CALLP", result, 0, name);
     }
-    case TDX_CALLP: {
-        // The dial of an outgoing call ends here when it was analysed.
+}
+
+// The line of an outgoing call is off hook: its loop current noted, the
+// number dialled (with call progress when the request asked for it).
+void Dialler::DialAfterSeizure(LineInfo& record, long type) {
+    TraceLog& log = log_;
+    const int chdev = record.chdev.load();
+    PostDialogic(record, TDX_SETHOOK, "TDX_SETHOOK", 0, 0, "DX_OFFHOOK", "CALL_OUTBOUND");
+    const long lineStatus = ATDX_LINEST(chdev);
+    const long channelState = ATDX_STATE(chdev);
+    record.lAtdx_LineSt.store(static_cast<std::int32_t>(lineStatus));
+    record.lAtdx_State.store(static_cast<std::int32_t>(channelState));
+    log.MsgLine(-1,
+                Fmt("      lAtdx_LineSt=0x%lx:%s lAtdx_State=0x%lx:%s ", lineStatus,
+                    LineStatusBitsText(static_cast<std::int32_t>(lineStatus)), channelState,
+                    ChannelStateName(static_cast<std::int32_t>(channelState))));
+    if (lineStatus & RLS_LCSENSE) {
+        log.MsgLine(chdev,
+                    "      RLS_LCSENSE - loop current not reported present yet. Raise RLS_LCSENSE "
+                    "event but continue with dialing.");
+        PostDialogic(record, static_cast<std::int32_t>(type), "RLS_LCSENSE", 0, 0, "DX_OFFHOOK", "CALL_OUTBOUND");
+    } else {
+        log.MsgLine(chdev, "      loop current is present. RLS_LCSENSE flag not set.");
+    }
+    std::string number, options;
+    DX_CAP cap{};
+    {
+        std::lock_guard lock(record.mutex);
+        DialStringBangToAmpersand(record.strDialString);
+        number = record.strDialString;
+        options = record.strCallProgressOptions;
+        cap = record.zDial_DxCap;
+    }
+    record.iMakeCallDialPending.store(1);
+    if (!options.empty() && options != "CONNECT_IMMEDIATELY") {
+        DelTones_SetTones_InitCallProgress(record);
+        if (const int rc = dx_dial(chdev, number.c_str(), &cap, DX_CALLP | EV_ASYNC); rc < 0)
+            log.MsgLine(chdev,
+                        Fmt("      dx_dial([%s], with call progress) => %i %s", number.c_str(), rc,
+                            BoardErrorText(chdev).c_str()));
+        else
+            log.MsgLine(chdev, Fmt("      dx_dial([%s], with call progress) ok", number.c_str()));
+    } else {
+        if (const int rc = dx_dial(chdev, number.c_str(), &cap, EV_ASYNC); rc < 0)
+            log.MsgLine(chdev,
+                        Fmt("      dx_dial([%s], no call progress) => %i %s", number.c_str(), rc,
+                            BoardErrorText(chdev).c_str()));
+        else
+            log.MsgLine(chdev, Fmt("      dx_dial([%s], no call progress) ok", number.c_str()));
+    }
+    record.iDialPending.store(0);
+}
+
+// The hook changed: on hook ends the call; off hook connects an inbound
+// call or dials an outbound one.
+void Dialler::OnTdxSetHook(LineInfo& record, long dev, long type, const void* data, long length) {
+    TraceLog& log = log_;
+    const int chdev = record.chdev.load();
+    unsigned short hook = DX_ONHOOK;
+    if (data && length >= static_cast<long>(sizeof hook)) std::memcpy(&hook, data, sizeof hook);
+    const char* hookName = hook == DX_OFFHOOK ? "DX_OFFHOOK" : "DX_ONHOOK";
+    log.MsgLevel(4, chdev, Fmt("ev    TDX_SETHOOK %s", hookName));
+    if (hook != DX_OFFHOOK) {
+        record.iCallDirection.store(kNoCall);
+        record.lRingCount.store(0);
         record.iMakeCallDialPending.store(0);
-        const std::int32_t result = static_cast<std::int32_t>(ATDX_CPTERM(chdev));
-        std::string name, text;
-        CallAnalysisNameAndText(result, name, text);
-        log.MsgLevel(4, chdev, Fmt("      TDX_CALLP %s (%s)", name.c_str(), text.c_str()));
-        if (result == CR_ERROR) {
-            const std::int32_t error = static_cast<std::int32_t>(ATDX_CPERROR(chdev));
-            std::string errorName, errorText;
-            SitErrorNameAndText(error, errorName, errorText);
-            log.MsgLine(chdev, Fmt("      TDX_CALLP CR_ERROR %s (%s)", errorName.c_str(), errorText.c_str()));
-            PostDialogic(record, TDX_CALLP, "TDX_CALLP", CR_ERROR, error, name, errorName);
-        } else if (result == CR_CNCT) {
-            const std::int32_t connection = static_cast<std::int32_t>(ATDX_CONNTYPE(chdev));
-            std::string connName, connText, eventName, eventText;
-            ConnTypeNameAndText(connection, connName, connText);
-            TdxEventNameAndText(TDX_CALLP, eventName, eventText);
-            log.MsgLevel(4, chdev, Fmt("      TDX_CALLP CR_CNCT %s (%s)", connName.c_str(), connText.c_str()));
-            record.gc_call_state.store(GCST_CONNECTED);
-            PostDialogic(record, TDX_CALLP, "TDX_CALLP", CR_CNCT, connection, eventName, name, connName);
-        } else if (result == CR_STOPD) {
-            player_.StartAnyQueuedPlayOrRecOrDial(&record);
-        } else {
-            PostDialogic(record, TDX_CALLP, "TDX_CALLP", result, 0, name);
-        }
+        dx_setevtmsk(static_cast<int>(dev), 0xB9);
+        PostDialogic(record, TDX_SETHOOK, "TDX_SETHOOK", 0, 0, "DX_ONHOOK");
+        PostCallState(record, "LINE_CALLSTATE-LINECALLSTATE_IDLE", kCallStateIdle);
+        // The line's opening waits for this flag: set last.
+        record.iOnHookArrived.store(1);
         return;
     }
-    case TDX_SETHOOK: {
-        unsigned short hook = DX_ONHOOK;
-        if (data && length >= static_cast<long>(sizeof hook)) std::memcpy(&hook, data, sizeof hook);
-        const char* hookName = hook == DX_OFFHOOK ? "DX_OFFHOOK" : "DX_ONHOOK";
-        log.MsgLevel(4, chdev, Fmt("ev    TDX_SETHOOK %s", hookName));
-        if (hook != DX_OFFHOOK) {
-            record.iCallDirection.store(kNoCall);
-            record.lRingCount.store(0);
-            record.iMakeCallDialPending.store(0);
-            dx_setevtmsk(static_cast<int>(dev), 0xB9);
-            PostDialogic(record, TDX_SETHOOK, "TDX_SETHOOK", 0, 0, "DX_ONHOOK");
-            PostCallState(record, "LINE_CALLSTATE-LINECALLSTATE_IDLE", kCallStateIdle);
-            // The line's opening waits for this flag: set last.
-            record.iOnHookArrived.store(1);
-            return;
-        }
-        switch (record.iCallDirection.load()) {
-        case kCallInbound:
-            DelTones_SetTones_InitCallProgress(record);
-            record.gc_call_state.store(GCST_CONNECTED);
-            PostDialogic(record, TDX_SETHOOK, "TDX_SETHOOK", 0, 0, "DX_OFFHOOK", "CALL_INBOUND");
-            PostCallState(record, "LINE_CALLSTATE-LINECALLSTATE_CONNECTED", kCallStateConnected);
-            return;
-        case kCallOutbound: {
-            PostDialogic(record, TDX_SETHOOK, "TDX_SETHOOK", 0, 0, "DX_OFFHOOK", "CALL_OUTBOUND");
-            const long lineStatus = ATDX_LINEST(chdev);
-            const long channelState = ATDX_STATE(chdev);
-            record.lAtdx_LineSt.store(static_cast<std::int32_t>(lineStatus));
-            record.lAtdx_State.store(static_cast<std::int32_t>(channelState));
-            log.MsgLine(-1,
-                        Fmt("      lAtdx_LineSt=0x%lx:%s lAtdx_State=0x%lx:%s ", lineStatus,
-                            LineStatusBitsText(static_cast<std::int32_t>(lineStatus)), channelState,
-                            ChannelStateName(static_cast<std::int32_t>(channelState))));
-            if (lineStatus & RLS_LCSENSE) {
-                log.MsgLine(chdev,
-                            "      RLS_LCSENSE - loop current not reported present yet. Raise RLS_LCSENSE "
-                            "event but continue with dialing.");
-                PostDialogic(record, static_cast<std::int32_t>(type), "RLS_LCSENSE", 0, 0, "DX_OFFHOOK",
-                             "CALL_OUTBOUND");
-            } else {
-                log.MsgLine(chdev, "      loop current is present. RLS_LCSENSE flag not set.");
-            }
-            std::string number, options;
-            DX_CAP cap{};
-            {
-                std::lock_guard lock(record.mutex);
-                DialStringBangToAmpersand(record.strDialString);
-                number = record.strDialString;
-                options = record.strCallProgressOptions;
-                cap = record.zDial_DxCap;
-            }
-            record.iMakeCallDialPending.store(1);
-            if (!options.empty() && options != "CONNECT_IMMEDIATELY") {
-                DelTones_SetTones_InitCallProgress(record);
-                if (const int rc = dx_dial(chdev, number.c_str(), &cap, DX_CALLP | EV_ASYNC); rc < 0)
-                    log.MsgLine(chdev,
-                                Fmt("      dx_dial([%s], with call progress) => %i %s", number.c_str(), rc,
-                                    BoardErrorText(chdev).c_str()));
-                else
-                    log.MsgLine(chdev, Fmt("      dx_dial([%s], with call progress) ok", number.c_str()));
-            } else {
-                if (const int rc = dx_dial(chdev, number.c_str(), &cap, EV_ASYNC); rc < 0)
-                    log.MsgLine(chdev,
-                                Fmt("      dx_dial([%s], no call progress) => %i %s", number.c_str(), rc,
-                                    BoardErrorText(chdev).c_str()));
-                else
-                    log.MsgLine(chdev, Fmt("      dx_dial([%s], no call progress) ok", number.c_str()));
-            }
-            record.iDialPending.store(0);
-            return;
-        }
-        default: log.Msg("ERROR iCallDirection not set."); return;
-        }
+    switch (record.iCallDirection.load()) {
+    case kCallInbound:
+        DelTones_SetTones_InitCallProgress(record);
+        record.gc_call_state.store(GCST_CONNECTED);
+        PostDialogic(record, TDX_SETHOOK, "TDX_SETHOOK", 0, 0, "DX_OFFHOOK", "CALL_INBOUND");
+        PostCallState(record, "LINE_CALLSTATE-LINECALLSTATE_CONNECTED", kCallStateConnected);
+        return;
+    case kCallOutbound: DialAfterSeizure(record, type); return;
+    default: log.Msg("ERROR iCallDirection not set."); return;
     }
+}
+
+// A channel error: reported, the channel stopped once, its media ids cleared.
+void Dialler::OnTdxError(LineInfo& record) {
+    TraceLog& log = log_;
+    const int chdev = record.chdev.load();
+    log.Msg(Fmt("ev    TDX_ERROR   hli=%i chdev=%i %s", record.index, chdev, BoardErrorText(chdev).c_str()));
+    PostDialogic(record, TDX_ERROR, "TDX_ERROR", 0, 0);
+    std::int32_t stopped = 0;
+    if (!record.iStopIssuedAfterError.compare_exchange_strong(stopped, 1)) {
+        log.MsgLevel(7, chdev, Fmt("      dx_stopch %i from within TDX_ERROR handler issued already", chdev));
+        return;
+    }
+    StopChannel(log, chdev, chdev, "      dx_stopch call in TDX_ERROR", 7,
+                Fmt("      dx_stopch %i ok (issued from within TDX_ERROR handler)", chdev));
+    log.MsgLevel(7, chdev, "      clearing dwPlayId and dwRecId");
+    record.dwPlayId.store(0);
+    record.dwRecId.store(0);
+    record.dwRecTaskId.store(0);
+    record.lRecordingOrPausedStatus.store(0);
+}
+
+void Dialler::OnVoiceCompletion(LineInfo& record, long dev, long type, const void* data, long length) {
+    switch (type) {
+    case TDX_DIAL: OnTdxDial(record); return;
+    case TDX_CALLP: OnTdxCallp(record); return;
+    case TDX_SETHOOK: OnTdxSetHook(record, dev, type, data, length); return;
     case TDX_WINK:
         PostDialogic(record, TDX_WINK, "TDX_WINK", 0, 0);
         player_.StartAnyQueuedPlayOrRecOrDial(&record);
         return;
-    case TDX_ERROR: {
-        log.Msg(Fmt("ev    TDX_ERROR   hli=%i chdev=%i %s", record.index, chdev, BoardErrorText(chdev).c_str()));
-        PostDialogic(record, TDX_ERROR, "TDX_ERROR", 0, 0);
-        std::int32_t stopped = 0;
-        if (!record.iStopIssuedAfterError.compare_exchange_strong(stopped, 1)) {
-            log.MsgLevel(7, chdev, Fmt("      dx_stopch %i from within TDX_ERROR handler issued already", chdev));
-            return;
-        }
-        StopChannel(log, chdev, chdev, "      dx_stopch call in TDX_ERROR", 7,
-                    Fmt("      dx_stopch %i ok (issued from within TDX_ERROR handler)", chdev));
-        log.MsgLevel(7, chdev, "      clearing dwPlayId and dwRecId");
-        record.dwPlayId.store(0);
-        record.dwRecId.store(0);
-        record.dwRecTaskId.store(0);
-        record.lRecordingOrPausedStatus.store(0);
-        return;
-    }
+    case TDX_ERROR: OnTdxError(record); return;
     default: {
         // Reported only: the event's name, its type as the code, no values.
         std::string name, text;

@@ -4,6 +4,8 @@
 // (AnalogEvents.cpp). Everything here runs on the board event thread.
 #include <exception>
 
+#include <hvbase/RealTime.h>
+
 #include "BoardCall.h"
 #include "CodeTables.h"
 #include "Control.h"
@@ -43,6 +45,11 @@ bool KnownVoiceEvent(long type) {
 void Control::EventThreadLoop() {
     eventExitCode_.store(-1);
     log_.Msg("eng   CtEventPolling thread start");
+    // Below the switch's media thread, whose frames bring the events.
+    constexpr int kEventPriority = 18;
+    if (EventThreadRealTimeWanted() && hvbase::RaiseThreadToRealTime(kEventPriority))
+        log_.MsgLevel(3, -1, "eng   CtEventPolling thread runs in the real-time class");
+    eventThreadStarted_.store(true);
     try {
         for (;;) {
             if (sr_waitevt(200) == SR_TMOUT) {

@@ -64,7 +64,7 @@ void EventPump::OnWindowMessage(std::uint32_t message, std::intptr_t wParam, std
             listener_->SilenceDetected(static_cast<std::int16_t>(wParam), 0, static_cast<std::int32_t>(lParam));
         break;
     case WM_FIRE_TIMER_RINGGOESAWAY: OnFireTimerRingGoesAway(wParam, lParam); break;
-    case WM_FIRE_CALLERIDARRIVED: OnFireCallerIdArrived(lParam); break;
+    case WM_FIRE_CALLERIDARRIVED: OnFireCallerIdArrived(wParam, lParam); break;
     default:
         if (others_)
             others_(message, wParam, lParam);
@@ -201,21 +201,47 @@ void EventPump::OnFireTimerRingGoesAway(std::intptr_t chdev, std::intptr_t recor
                          LINE_CALLSTATE, "LINE_CALLSTATE-LINECALLSTATE_IDLE", 1, 0, 0, "", "", "");
 }
 
-void EventPump::OnFireCallerIdArrived(std::intptr_t recordIndex) {
-    LineInfo* record = chain_.At(static_cast<std::size_t>(recordIndex));
-    if (!record) return;
-    std::string number, name, dialled;
+void EventPump::PostCallerId(LineInfo& record) {
+    CallerIdCopy copy;
     {
+        std::lock_guard lock(record.mutex);
+        copy.number = record.strCallerID;
+        copy.name = record.strName;
+        copy.dialled = record.strDialed;
+    }
+    std::intptr_t serial = 0;
+    {
+        std::lock_guard lock(callerIdsMutex_);
+        serial = ++callerIdSerial_;
+        callerIds_.emplace(serial, std::move(copy));
+    }
+    PostWindow(WM_FIRE_CALLERIDARRIVED, serial, record.index);
+}
+
+void EventPump::OnFireCallerIdArrived(std::intptr_t serial, std::intptr_t recordIndex) {
+    LineInfo* record = chain_.At(static_cast<std::size_t>(recordIndex));
+    CallerIdCopy copy;
+    bool posted = false;
+    {
+        std::lock_guard lock(callerIdsMutex_);
+        if (auto it = callerIds_.find(serial); it != callerIds_.end()) {
+            copy = std::move(it->second);
+            callerIds_.erase(it);
+            posted = true;
+        }
+    }
+    if (!record) return;
+    if (!posted) {
         std::lock_guard lock(record->mutex);
-        number = record->strCallerID;
-        name = record->strName;
-        dialled = record->strDialed;
+        copy.number = record->strCallerID;
+        copy.name = record->strName;
+        copy.dialled = record->strDialed;
     }
     const auto line = static_cast<std::int16_t>(record->linedev.load());
     log_.MsgLevel(8, line,
-                  Fmt("ev    OnFireCallerIdArrived (hli=0x%x) (%s,%s,%s)", int(recordIndex), number.c_str(),
-                      name.c_str(), dialled.c_str()));
-    if (listener_) listener_->LevCallerId(line, 0, number, name, dialled);
+                  Fmt("ev    OnFireCallerIdArrived (hli=0x%x) (%s,%s,%s)", int(recordIndex), copy.number.c_str(),
+                      copy.name.c_str(), copy.dialled.c_str()));
+    if (listener_) listener_->LevCallerId(line, 0, copy.number, copy.name, copy.dialled);
 }
 
 } // namespace zktel

@@ -8,7 +8,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <string_view>
 
 #include "EventRing.h"
@@ -20,6 +23,7 @@ class DzkTelEvents;
 class EventWindow;
 class LineInfoChain;
 class TraceLog;
+struct LineInfo;
 
 class EventPump final : public EventSink {
 public:
@@ -41,6 +45,10 @@ public:
                               std::string_view name, std::int32_t p1, std::int32_t p2, std::int32_t p3,
                               std::string_view s1, std::string_view s2, std::string_view s3) override;
     void PostWindow(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam) override;
+    // The line's caller number, name and dialled number as they are now, for
+    // LevCallerId: a later ring may fill the record again before the host's
+    // thread fires the event.
+    void PostCallerId(LineInfo& record);
 
     // The window goes; only once no thread posts any more.
     void Close();
@@ -55,7 +63,7 @@ private:
     void DoFireLineEvent(std::uint32_t index);
     void DoFireDialogic(std::uint32_t index);
     void OnFireTimerRingGoesAway(std::intptr_t chdev, std::intptr_t recordIndex);
-    void OnFireCallerIdArrived(std::intptr_t recordIndex);
+    void OnFireCallerIdArrived(std::intptr_t serial, std::intptr_t recordIndex);
 
     TraceLog& log_;
     LineInfoChain& chain_;
@@ -63,6 +71,13 @@ private:
     std::unique_ptr<EventWindow> window_;
     DzkTelEvents* listener_ = nullptr;
     Handler others_;
+    // The caller ids posted and not yet fired, by their serial number.
+    struct CallerIdCopy {
+        std::string number, name, dialled;
+    };
+    std::mutex callerIdsMutex_;
+    std::map<std::intptr_t, CallerIdCopy> callerIds_;
+    std::intptr_t callerIdSerial_ = 0;
 };
 
 } // namespace zktel

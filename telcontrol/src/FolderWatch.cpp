@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include <hvbase/Paths.h>
+#include <hvbase/Text.h>
 
 namespace zktel {
 
@@ -39,13 +40,6 @@ bool LocalFileSystem(const std::string& folder) {
     case OVERLAYFS_SUPER_MAGIC: return true;
     default: return false;
     }
-}
-
-std::string Lower(const char* text, std::size_t size) {
-    std::string out(text, size);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
 }
 
 } // namespace
@@ -78,7 +72,7 @@ std::uint64_t FolderWatch::Changes() {
                 continue;
             }
             if (event->len == 0) continue; // the folder's own status
-            const std::string name = Lower(event->name, ::strnlen(event->name, event->len));
+            const std::string name = hvbase::Lower(std::string_view(event->name, ::strnlen(event->name, event->len)));
             if (folder->second.names.count(name) != 0) ++changes_;
         }
     }
@@ -111,7 +105,7 @@ bool FolderWatch::Watch(const std::string& designPath, Holds& holds) {
         const int wd = WatchFolder(folder, last);
         if (wd < 0) return refuse();
         Folder& watched = folders_[wd];
-        Hold hold{wd, watched.serial, Lower(part.data(), part.size())};
+        Hold hold{wd, watched.serial, hvbase::Lower(std::string_view(part.data(), part.size()))};
         ++watched.holds;
         ++watched.names[hold.name];
         holds.push_back(std::move(hold));

@@ -24,6 +24,21 @@ RuleWords Rules(const LineInfo& record) {
             record.routetonetwork, record.Dial_strParam2, record.zDial_DxCap};
 }
 
+// A failed Global Call request: its error line and the details Global Call keeps.
+void GcFailure(TraceLog& log, std::int32_t linedev, const std::string& title) {
+    LogGcError(log, linedev, title, nullptr);
+    LogGcErrorInfo(log, linedev);
+}
+
+// A connected call starts with no play or recording of its own.
+void ClearCallMedia(LineInfo& record) {
+    record.dwPlayId.store(0);
+    record.dwRecId.store(0);
+    record.dwRecTaskId.store(0);
+    record.dwRecIdForResume.store(0);
+    record.lRecordingOrPausedStatus.store(0);
+}
+
 } // namespace
 
 void Control::PostCallState(LineInfo& record, const char* name, std::int32_t state) {
@@ -77,120 +92,127 @@ void Control::OnGcResetLineDev(LineInfo& record) {
     log_.MsgLevel(7, linedev, Fmt("gc    gc_WaitCall(%i) ok (called in GCEV_RESETLINEDEV handler)", linedev));
 }
 
+// A line device unblocked: the device is reset (a line opened with its
+// voice device) or armed for calls again and then handled as reset.
+void Control::OnGcUnblocked(LineInfo& record, int dev) {
+    const std::int32_t linedev = record.linedev.load();
+    log_.MsgLevel(4, dev, "ev    GCEV_UNBLOCKED");
+    PostDialogic(record, GCEV_UNBLOCKED, "GCEV_UNBLOCKED", GCEV_UNBLOCKED, "");
+    if (record.iVoiceAttachedAtOpen.load() != 0) {
+        if (gc_ResetLineDev(linedev, EV_ASYNC) != 0)
+            LogGcError(log_, linedev, Fmt("gc    gc_ResetLineDev(linedev=%i) Failed", linedev), nullptr);
+        else
+            log_.MsgLevel(7, linedev,
+                          Fmt("gc    gc_ResetLineDev(linedev=%i) ok (called from GCEV_UNBLOCKED handler)", linedev));
+        return;
+    }
+    const RuleWords rules = Rules(record);
+    if (ContainsNoCase(rules.protocol, "pdk_")) {
+        log_.MsgLevel(
+            7, linedev,
+            Fmt("      not calling gc_WaitCall in GCEV_UNBLOCKED as ProtocolName=%s", rules.protocol.c_str()));
+    } else {
+        if (record.iWaitCallArmed.load() != 0) return;
+        log_.MsgLevel(7, linedev, Fmt("gc    gc_WaitCall(%i) call (in gcev_unblocked)", linedev));
+        if (gc_WaitCall(linedev, nullptr, nullptr, -1, EV_ASYNC) == 0) {
+            record.iWaitCallArmed.store(1);
+            log_.MsgLevel(7, linedev, Fmt("gc    gc_WaitCall(%i) ok (in gcev_unblocked)", linedev));
+        } else {
+            GcFailure(log_, linedev, Fmt("gc    gc_WaitCall(%i) error (called in GCEV_UNBLOCKED handler)", linedev));
+        }
+    }
+    log_.MsgLevel(6, dev, "      note: falling through to GCEV_RESETLINEDEV on purpose");
+    OnGcResetLineDev(record);
+    return;
+}
+
+// The line device opened: set in service where the rules say so, armed
+// for calls, routed where the rules route on open.
+void Control::OnGcOpenEx(LineInfo& record, int dev) {
+    const std::int32_t linedev = record.linedev.load();
+    log_.MsgLevel(4, dev, "ev    GCEV_OPENEX");
+    record.iWaitCallArmed.store(0);
+    record.gc_call_state.store(GCST_NULL);
+    const RuleWords rules = Rules(record);
+    if (rules.network.find("dti") != std::string::npos) {
+        if (ContainsNoCase(rules.setState, "on_GCEV_OPENEX")) {
+            log_.MsgLevel(5, linedev, "      setting chan state In Service");
+            if (gc_SetChanState(linedev, GCLS_INSERVICE, EV_ASYNC) != 0) {
+                GcFailure(log_, linedev, Fmt("gc    gc_setchanstate(%i) error", linedev));
+                return;
+            }
+            log_.MsgLevel(10, linedev, Fmt("gc    gc_setchanstate(%i) ok (called in GCEV_OPENEX handler)", linedev));
+        } else {
+            log_.MsgLevel(5, linedev, Fmt("      not setting chan state. configline=[%s]", rules.setState.c_str()));
+        }
+    } else {
+        log_.MsgLevel(5, linedev, Fmt("gc    not setting chan state. dti=[%s]", rules.network.c_str()));
+    }
+    if (gc_WaitCall(linedev, nullptr, nullptr, -1, EV_ASYNC) != 0) {
+        GcFailure(log_, linedev, Fmt("gc    gc_WaitCall(%i) error (called in GCEV_OPENEX handler)", linedev));
+        return;
+    }
+    record.iWaitCallArmed.store(1);
+    log_.MsgLevel(7, linedev, Fmt("gc    gc_WaitCall(%i) ok (called in GCEV_OPENEX handler)", linedev));
+    if (ContainsNoCase(rules.route, "onopen")) {
+        log_.MsgLevel(7, linedev, Fmt("      route voice to network as onopen in [%s]", rules.route.c_str()));
+        RouteForCall(record, "onopen");
+    }
+    record.iGc_OpenExCompleted.store(1);
+    return;
+}
+
+// An alarm of the line's network side, reported with its name.
+void Control::OnGcAlarm(LineInfo& record, METAEVENT& meta, int dev) {
+    const std::int32_t linedev = record.linedev.load();
+    log_.MsgLevel(4, dev, "ev    GCEV_ALARM");
+    std::string alarmName;
+    long number = 0;
+    long source = 0;
+    if (gc_AlarmNumber(&meta, &number) != 0)
+        GcFailure(log_, linedev, Fmt("gc    gc_AlarmNumber(%i) error", linedev));
+    else
+        log_.MsgLevel(7, dev, Fmt("      gc_AlarmNumber ok => %li", number));
+    if (gc_AlarmSourceObjectID(&meta, &source) != 0)
+        GcFailure(log_, linedev, Fmt("gc    gc_AlarmSourceObjectID(%i) error", linedev));
+    else
+        log_.MsgLevel(7, dev, Fmt("      gc_AlarmSourceObjectID ok => %li", source));
+    char* name = nullptr;
+    if (gc_AlarmNumberToName(source, number, &name) != 0) {
+        GcFailure(log_, linedev, Fmt("gc    gc_AlarmNumberToName(%i) error", linedev));
+    } else {
+        alarmName = Text(name);
+        log_.MsgLevel(7, dev, Fmt("      gc_AlarmNumberToName ok => [%s]", alarmName.c_str()));
+    }
+    name = nullptr;
+    if (gc_AlarmName(&meta, &name) != 0)
+        GcFailure(log_, linedev, Fmt("gc    gc_AlarmName(%i) error", linedev));
+    else if (name)
+        alarmName = name;
+    const RuleWords rules = Rules(record);
+    log_.MsgLevel(4, dev,
+                  Fmt("      %li:%s %s %s %i", number, alarmName.c_str(), rules.network.c_str(), rules.voice.c_str(),
+                      record.iRecordKind.load()));
+    PostDialogic(record, GCEV_ALARM, "GCEV_ALARM", GCEV_ALARM, alarmName);
+    return;
+}
+
 void Control::OnGcLineDeviceEvent(LineInfo& record, METAEVENT& meta, long iDev, long type) {
     const int dev = static_cast<int>(iDev);
-    const std::int32_t linedev = record.linedev.load();
-    auto failure = [&](const std::string& title) {
-        LogGcError(log_, linedev, title, nullptr);
-        LogGcErrorInfo(log_, linedev);
-    };
     switch (type) {
     case GCEV_BLOCKED:
         log_.MsgLevel(4, dev, "ev    GCEV_BLOCKED");
         PostDialogic(record, GCEV_BLOCKED, "GCEV_BLOCKED", GCEV_BLOCKED, "");
         return;
-    case GCEV_UNBLOCKED: {
-        log_.MsgLevel(4, dev, "ev    GCEV_UNBLOCKED");
-        PostDialogic(record, GCEV_UNBLOCKED, "GCEV_UNBLOCKED", GCEV_UNBLOCKED, "");
-        if (record.iVoiceAttachedAtOpen.load() != 0) {
-            if (gc_ResetLineDev(linedev, EV_ASYNC) != 0)
-                LogGcError(log_, linedev, Fmt("gc    gc_ResetLineDev(linedev=%i) Failed", linedev), nullptr);
-            else
-                log_.MsgLevel(
-                    7, linedev,
-                    Fmt("gc    gc_ResetLineDev(linedev=%i) ok (called from GCEV_UNBLOCKED handler)", linedev));
-            return;
-        }
-        const RuleWords rules = Rules(record);
-        if (ContainsNoCase(rules.protocol, "pdk_")) {
-            log_.MsgLevel(
-                7, linedev,
-                Fmt("      not calling gc_WaitCall in GCEV_UNBLOCKED as ProtocolName=%s", rules.protocol.c_str()));
-        } else {
-            if (record.iWaitCallArmed.load() != 0) return;
-            log_.MsgLevel(7, linedev, Fmt("gc    gc_WaitCall(%i) call (in gcev_unblocked)", linedev));
-            if (gc_WaitCall(linedev, nullptr, nullptr, -1, EV_ASYNC) == 0) {
-                record.iWaitCallArmed.store(1);
-                log_.MsgLevel(7, linedev, Fmt("gc    gc_WaitCall(%i) ok (in gcev_unblocked)", linedev));
-            } else {
-                failure(Fmt("gc    gc_WaitCall(%i) error (called in GCEV_UNBLOCKED handler)", linedev));
-            }
-        }
-        log_.MsgLevel(6, dev, "      note: falling through to GCEV_RESETLINEDEV on purpose");
-        OnGcResetLineDev(record);
-        return;
-    }
+    case GCEV_UNBLOCKED: OnGcUnblocked(record, dev); return;
     case GCEV_RESETLINEDEV: OnGcResetLineDev(record); return;
-    case GCEV_OPENEX: {
-        log_.MsgLevel(4, dev, "ev    GCEV_OPENEX");
-        record.iWaitCallArmed.store(0);
-        record.gc_call_state.store(GCST_NULL);
-        const RuleWords rules = Rules(record);
-        if (rules.network.find("dti") != std::string::npos) {
-            if (ContainsNoCase(rules.setState, "on_GCEV_OPENEX")) {
-                log_.MsgLevel(5, linedev, "      setting chan state In Service");
-                if (gc_SetChanState(linedev, GCLS_INSERVICE, EV_ASYNC) != 0) {
-                    failure(Fmt("gc    gc_setchanstate(%i) error", linedev));
-                    return;
-                }
-                log_.MsgLevel(10, linedev,
-                              Fmt("gc    gc_setchanstate(%i) ok (called in GCEV_OPENEX handler)", linedev));
-            } else {
-                log_.MsgLevel(5, linedev, Fmt("      not setting chan state. configline=[%s]", rules.setState.c_str()));
-            }
-        } else {
-            log_.MsgLevel(5, linedev, Fmt("gc    not setting chan state. dti=[%s]", rules.network.c_str()));
-        }
-        if (gc_WaitCall(linedev, nullptr, nullptr, -1, EV_ASYNC) != 0) {
-            failure(Fmt("gc    gc_WaitCall(%i) error (called in GCEV_OPENEX handler)", linedev));
-            return;
-        }
-        record.iWaitCallArmed.store(1);
-        log_.MsgLevel(7, linedev, Fmt("gc    gc_WaitCall(%i) ok (called in GCEV_OPENEX handler)", linedev));
-        if (ContainsNoCase(rules.route, "onopen")) {
-            log_.MsgLevel(7, linedev, Fmt("      route voice to network as onopen in [%s]", rules.route.c_str()));
-            RouteForCall(record, "onopen");
-        }
-        record.iGc_OpenExCompleted.store(1);
-        return;
-    }
+    case GCEV_OPENEX: OnGcOpenEx(record, dev); return;
     case GCEV_SETCHANSTATE: log_.MsgLevel(4, dev, "ev    GCEV_SETCHANSTATE"); return;
     case GCEV_ATTACH:
         log_.MsgLevel(4, dev, "ev    GCEV_ATTACH");
         LogGcResultInfo(log_, dev, &meta, nullptr, nullptr, nullptr, nullptr);
         return;
-    case GCEV_ALARM: {
-        log_.MsgLevel(4, dev, "ev    GCEV_ALARM");
-        std::string alarmName;
-        long number = 0;
-        long source = 0;
-        if (gc_AlarmNumber(&meta, &number) != 0)
-            failure(Fmt("gc    gc_AlarmNumber(%i) error", linedev));
-        else
-            log_.MsgLevel(7, dev, Fmt("      gc_AlarmNumber ok => %li", number));
-        if (gc_AlarmSourceObjectID(&meta, &source) != 0)
-            failure(Fmt("gc    gc_AlarmSourceObjectID(%i) error", linedev));
-        else
-            log_.MsgLevel(7, dev, Fmt("      gc_AlarmSourceObjectID ok => %li", source));
-        char* name = nullptr;
-        if (gc_AlarmNumberToName(source, number, &name) != 0) {
-            failure(Fmt("gc    gc_AlarmNumberToName(%i) error", linedev));
-        } else {
-            alarmName = Text(name);
-            log_.MsgLevel(7, dev, Fmt("      gc_AlarmNumberToName ok => [%s]", alarmName.c_str()));
-        }
-        name = nullptr;
-        if (gc_AlarmName(&meta, &name) != 0)
-            failure(Fmt("gc    gc_AlarmName(%i) error", linedev));
-        else if (name)
-            alarmName = name;
-        const RuleWords rules = Rules(record);
-        log_.MsgLevel(4, dev,
-                      Fmt("      %li:%s %s %s %i", number, alarmName.c_str(), rules.network.c_str(),
-                          rules.voice.c_str(), record.iRecordKind.load()));
-        PostDialogic(record, GCEV_ALARM, "GCEV_ALARM", GCEV_ALARM, alarmName);
-        return;
-    }
+    case GCEV_ALARM: OnGcAlarm(record, meta, dev); return;
     case GCEV_TASKFAIL:
         log_.MsgLevel(4, dev, "ev    GCEV_TASKFAIL");
         GcLogCallState(record);
@@ -253,18 +275,120 @@ void Control::OnGcFatalError(LineInfo& record, METAEVENT& meta) {
     }
 }
 
-void Control::OnGcCallEvent(LineInfo& record, METAEVENT& meta, long iDev, long type) {
-    const int dev = static_cast<int>(iDev);
+// The inbound call answered: the channel set for keys, routed where the
+// rules say, its media bookkeeping cleared, the host told it is connected.
+void Control::OnGcAnswered(LineInfo& record, int dev) {
+    const std::int32_t linedev = record.linedev.load();
+    const std::int32_t chdev = record.chdev.load();
+    log_.MsgLevel(4, dev, Fmt("ev    GCEV_ANSWERED (zkTelControl v%s, %s %s)", kVersion, __DATE__, __TIME__));
+    record.gc_call_state.store(GCST_CONNECTED);
+    log_.MsgLevel(10, linedev, Fmt("dlgc  dx_setevtmsk(%i, [MASK]) => %i", chdev, dx_setevtmsk(chdev, 0xB9)));
+    log_.MsgLevel(10, linedev, Fmt("dlgc  dx_setdigtyp(%i, DM_DTMF) => %i", chdev, dx_setdigtyp(chdev, DM_DTMF)));
+    log_.MsgLevel(10, linedev, Fmt("dlgc  dx_clrdigbuf(%i) => %i", chdev, dx_clrdigbuf(chdev)));
+    const RuleWords rules = Rules(record);
+    if (rules.route.empty() || ContainsNoCase(rules.route, "onanswer")) RouteForCall(record, "onanswer");
+    ClearCallMedia(record);
+    PostDialogic(record, GCEV_ANSWERED, "GCEV_ANSWERED", GCEV_ANSWERED, "");
+    PostCallState(record, "LINE_CALLSTATE-LINECALLSTATE_CONNECTED", kCallStateConnected);
+    return;
+}
+
+// The outbound call connected: routed and given call progress as its
+// request asked, then reported connected.
+void Control::OnGcConnected(LineInfo& record, METAEVENT& meta, int dev) {
     const std::int32_t linedev = record.linedev.load();
     const std::int32_t chdev = record.chdev.load();
     const CRN crn = record.crn.load();
-    auto clearMedia = [&record] {
-        record.dwPlayId.store(0);
-        record.dwRecId.store(0);
-        record.dwRecTaskId.store(0);
-        record.dwRecIdForResume.store(0);
-        record.lRecordingOrPausedStatus.store(0);
-    };
+    log_.MsgLevel(4, dev, Fmt("ev    GCEV_CONNECTED (zkTelControl v%s, %s %s)", kVersion, __DATE__, __TIME__));
+    record.gc_call_state.store(GCST_CONNECTED);
+    ClearCallMedia(record);
+    char info[1024] = {};
+    const int infoResult = gc_GetCallInfo(crn, CONNECT_TYPE, info);
+    info[sizeof info - 1] = 0;
+    const RuleWords rules = Rules(record);
+    const bool dialAndConf = ContainsNoCase(rules.dialParam2, "<calltype>DialAndConf</calltype>");
+    if (dialAndConf || ContainsNoCase(rules.dialParam2, "<calltype>XT_DC_BLIND</calltype>")) {
+        log_.MsgLevel(5, linedev,
+                      Fmt("      not routing voice to network as Dial_strParam2=[%s]", rules.dialParam2.c_str()));
+    } else if (!rules.route.empty() && !ContainsNoCase(rules.route, "onconnected")) {
+        log_.MsgLevel(5, linedev, Fmt("      not routing voice to network as config is [%s]", rules.route.c_str()));
+    } else {
+        log_.MsgLevel(5, linedev,
+                      Fmt("      routing voice to network as Dial_strParam2=[%s]", rules.dialParam2.c_str()));
+        RouteForCall(record, "onconnected");
+    }
+    if (rules.cap.ca_intflg == DX_OPTDIS) {
+        log_.MsgLevel(4, linedev, "      call progress detection was not enabled as zDial_DxCap.ca_intflg=DX_OPTDIS");
+    } else if (dialAndConf) {
+        log_.MsgLevel(4, linedev, "      call progress not enabled upon GCEV_CONNECTED as call is leg2 of DialAndConf");
+    } else {
+        DX_CAP cap = rules.cap;
+        const int rc = dx_dial(chdev, "", &cap, DX_CALLP | EV_ASYNC);
+        if (rc < 0)
+            log_.MsgLevel(4, linedev,
+                          Fmt("      cp function call (%i) => %i %s", chdev, rc, BoardErrorText(chdev).c_str()));
+    }
+    std::string connectName;
+    GcConnectTypeName(infoResult, connectName);
+    log_.MsgLevel(4, linedev,
+                  Fmt("      GCEV_CONNECTED gc_GetCallInfo >> [%li,%i,%s,%s]", ATDX_CONNTYPE(chdev), infoResult,
+                      connectName.c_str(), info));
+    LogGcResultInfo(log_, dev, &meta, nullptr, nullptr, nullptr, nullptr);
+    GcLogCallState(record);
+    PostDialogic(record, GCEV_CONNECTED, "GCEV_CONNECTED", GCEV_CONNECTED, "");
+    PostCallState(record, "LINE_CALLSTATE-LINECALLSTATE_CONNECTED", kCallStateConnected);
+    return;
+}
+
+// The far end is gone: the channel stops, the call is dropped, the host
+// hears the reason.
+void Control::OnGcDisconnected(LineInfo& record, METAEVENT& meta, int dev) {
+    const std::int32_t linedev = record.linedev.load();
+    const std::int32_t chdev = record.chdev.load();
+    const CRN crn = record.crn.load();
+    log_.MsgLevel(4, dev, "ev    GCEV_DISCONNECTED");
+    record.gc_call_state.store(GCST_DISCONNECTED);
+    GcLogStatus(log_, dev, "GCST_DISCONNECTED");
+    std::string resultName, resultText, ccMessage, additional;
+    LogGcResultInfo(log_, dev, &meta, &resultName, &resultText, &ccMessage, &additional);
+    StopChannel(log_, chdev, chdev, "      dx_stopch call in GCEV_DISCONNECTED");
+    if (record.crn_used.load() == 1) {
+        log_.MsgLevel(10, dev, Fmt("gc    gc_DropCall (crn=%li, GC_NORMAL_CLEARING) (on Disconnected event)", crn));
+        if (gc_DropCall(crn, GC_NORMAL_CLEARING, EV_ASYNC) != 0)
+            GcLogError(log_, __LINE__, "EvHandlers");
+        else
+            log_.MsgLevel(10, dev, "gc    gc_DropCall ok");
+        record.crn_used.store(0);
+    }
+    record.iCallDirection.store(kNoCall);
+    pump_.PostLineEventMessage(static_cast<std::int16_t>(linedev), linedev, WM_FIRE_DIALOGICEVENT, GCEV_DISCONNECTED,
+                               "GCEV_DISCONNECTED", GCEV_DISCONNECTED, 0, 0, resultName, resultText, ccMessage);
+    return;
+}
+
+// The status of a call request that ended without a call.
+void Control::OnGcCallStatus(LineInfo& record, METAEVENT& meta, int dev) {
+    const CRN crn = record.crn.load();
+    log_.MsgLevel(4, dev, "ev    GCEV_CALLSTATUS");
+    GcLogStatus(log_, dev, "GCEV_CALLSTATUS");
+    LogGcResultInfo(log_, dev, &meta, nullptr, nullptr, nullptr, nullptr);
+    // The call request ended without a call: the control drops and
+    // releases it on the board itself, and the host hears nothing new.
+    if (record.crn_used.exchange(0) == 1 && crn != 0) {
+        record.iReleaseUnreported.store(1);
+        log_.MsgLevel(7, dev, Fmt("gc    gc_DropCall (crn=%li, GC_NORMAL_CLEARING) (on GCEV_CALLSTATUS)", crn));
+        if (gc_DropCall(crn, GC_NORMAL_CLEARING, EV_ASYNC) != 0) {
+            GcLogError(log_, __LINE__, "EvHandlers");
+            record.iReleaseUnreported.store(0);
+        } else {
+            log_.MsgLevel(10, dev, "gc    gc_DropCall ok");
+        }
+    }
+}
+
+void Control::OnGcCallEvent(LineInfo& record, METAEVENT& meta, long iDev, long type) {
+    const int dev = static_cast<int>(iDev);
+    const CRN crn = record.crn.load();
     switch (type) {
     case GCEV_OFFERED:
         log_.MsgLevel(4, dev, Fmt("ev    GCEV_OFFERED (zkTelControl v%s, %s %s)", kVersion, __DATE__, __TIME__));
@@ -280,19 +404,7 @@ void Control::OnGcCallEvent(LineInfo& record, METAEVENT& meta, long iDev, long t
         record.gc_call_state.store(GCST_ACCEPTED);
         if (gc_AnswerCall(crn, 0, EV_ASYNC) < 0) GcLogError(log_, __LINE__, "EvHandlers");
         return;
-    case GCEV_ANSWERED: {
-        log_.MsgLevel(4, dev, Fmt("ev    GCEV_ANSWERED (zkTelControl v%s, %s %s)", kVersion, __DATE__, __TIME__));
-        record.gc_call_state.store(GCST_CONNECTED);
-        log_.MsgLevel(10, linedev, Fmt("dlgc  dx_setevtmsk(%i, [MASK]) => %i", chdev, dx_setevtmsk(chdev, 0xB9)));
-        log_.MsgLevel(10, linedev, Fmt("dlgc  dx_setdigtyp(%i, DM_DTMF) => %i", chdev, dx_setdigtyp(chdev, DM_DTMF)));
-        log_.MsgLevel(10, linedev, Fmt("dlgc  dx_clrdigbuf(%i) => %i", chdev, dx_clrdigbuf(chdev)));
-        const RuleWords rules = Rules(record);
-        if (rules.route.empty() || ContainsNoCase(rules.route, "onanswer")) RouteForCall(record, "onanswer");
-        clearMedia();
-        PostDialogic(record, GCEV_ANSWERED, "GCEV_ANSWERED", GCEV_ANSWERED, "");
-        PostCallState(record, "LINE_CALLSTATE-LINECALLSTATE_CONNECTED", kCallStateConnected);
-        return;
-    }
+    case GCEV_ANSWERED: OnGcAnswered(record, dev); return;
     case GCEV_ALERTING:
         log_.MsgLevel(4, dev, Fmt("ev    GCEV_ALERTING (zkTelControl v%s, %s %s)", kVersion, __DATE__, __TIME__));
         record.gc_call_state.store(GCST_ALERTING);
@@ -303,49 +415,7 @@ void Control::OnGcCallEvent(LineInfo& record, METAEVENT& meta, long iDev, long t
         LogGcResultInfo(log_, dev, &meta, nullptr, nullptr, nullptr, nullptr);
         return;
     case GCEV_PROGRESSING: log_.MsgLevel(4, dev, "ev    GCEV_PROGRESSING"); return;
-    case GCEV_CONNECTED: {
-        log_.MsgLevel(4, dev, Fmt("ev    GCEV_CONNECTED (zkTelControl v%s, %s %s)", kVersion, __DATE__, __TIME__));
-        record.gc_call_state.store(GCST_CONNECTED);
-        clearMedia();
-        char info[1024] = {};
-        const int infoResult = gc_GetCallInfo(crn, CONNECT_TYPE, info);
-        info[sizeof info - 1] = 0;
-        const RuleWords rules = Rules(record);
-        const bool dialAndConf = ContainsNoCase(rules.dialParam2, "<calltype>DialAndConf</calltype>");
-        if (dialAndConf || ContainsNoCase(rules.dialParam2, "<calltype>XT_DC_BLIND</calltype>")) {
-            log_.MsgLevel(5, linedev,
-                          Fmt("      not routing voice to network as Dial_strParam2=[%s]", rules.dialParam2.c_str()));
-        } else if (!rules.route.empty() && !ContainsNoCase(rules.route, "onconnected")) {
-            log_.MsgLevel(5, linedev, Fmt("      not routing voice to network as config is [%s]", rules.route.c_str()));
-        } else {
-            log_.MsgLevel(5, linedev,
-                          Fmt("      routing voice to network as Dial_strParam2=[%s]", rules.dialParam2.c_str()));
-            RouteForCall(record, "onconnected");
-        }
-        if (rules.cap.ca_intflg == DX_OPTDIS) {
-            log_.MsgLevel(4, linedev,
-                          "      call progress detection was not enabled as zDial_DxCap.ca_intflg=DX_OPTDIS");
-        } else if (dialAndConf) {
-            log_.MsgLevel(4, linedev,
-                          "      call progress not enabled upon GCEV_CONNECTED as call is leg2 of DialAndConf");
-        } else {
-            DX_CAP cap = rules.cap;
-            const int rc = dx_dial(chdev, "", &cap, DX_CALLP | EV_ASYNC);
-            if (rc < 0)
-                log_.MsgLevel(4, linedev,
-                              Fmt("      cp function call (%i) => %i %s", chdev, rc, BoardErrorText(chdev).c_str()));
-        }
-        std::string connectName;
-        GcConnectTypeName(infoResult, connectName);
-        log_.MsgLevel(4, linedev,
-                      Fmt("      GCEV_CONNECTED gc_GetCallInfo >> [%li,%i,%s,%s]", ATDX_CONNTYPE(chdev), infoResult,
-                          connectName.c_str(), info));
-        LogGcResultInfo(log_, dev, &meta, nullptr, nullptr, nullptr, nullptr);
-        GcLogCallState(record);
-        PostDialogic(record, GCEV_CONNECTED, "GCEV_CONNECTED", GCEV_CONNECTED, "");
-        PostCallState(record, "LINE_CALLSTATE-LINECALLSTATE_CONNECTED", kCallStateConnected);
-        return;
-    }
+    case GCEV_CONNECTED: OnGcConnected(record, meta, dev); return;
     case GCEV_MEDIADETECTED: {
         log_.MsgLevel(4, dev, "ev    GCEV_MEDIADETECTED");
         char info[1024] = {};
@@ -363,27 +433,7 @@ void Control::OnGcCallEvent(LineInfo& record, METAEVENT& meta, long iDev, long t
         record.gc_call_state.store(GCST_DISCONNECTED);
         PostDialogic(record, GCEV_CONGESTION, "GCEV_CONGESTION", GCEV_CONGESTION, "");
         return;
-    case GCEV_DISCONNECTED: {
-        log_.MsgLevel(4, dev, "ev    GCEV_DISCONNECTED");
-        record.gc_call_state.store(GCST_DISCONNECTED);
-        GcLogStatus(log_, dev, "GCST_DISCONNECTED");
-        std::string resultName, resultText, ccMessage, additional;
-        LogGcResultInfo(log_, dev, &meta, &resultName, &resultText, &ccMessage, &additional);
-        StopChannel(log_, chdev, chdev, "      dx_stopch call in GCEV_DISCONNECTED");
-        if (record.crn_used.load() == 1) {
-            log_.MsgLevel(10, dev, Fmt("gc    gc_DropCall (crn=%li, GC_NORMAL_CLEARING) (on Disconnected event)", crn));
-            if (gc_DropCall(crn, GC_NORMAL_CLEARING, EV_ASYNC) != 0)
-                GcLogError(log_, __LINE__, "EvHandlers");
-            else
-                log_.MsgLevel(10, dev, "gc    gc_DropCall ok");
-            record.crn_used.store(0);
-        }
-        record.iCallDirection.store(kNoCall);
-        pump_.PostLineEventMessage(static_cast<std::int16_t>(linedev), linedev, WM_FIRE_DIALOGICEVENT,
-                                   GCEV_DISCONNECTED, "GCEV_DISCONNECTED", GCEV_DISCONNECTED, 0, 0, resultName,
-                                   resultText, ccMessage);
-        return;
-    }
+    case GCEV_DISCONNECTED: OnGcDisconnected(record, meta, dev); return;
     case GCEV_DROPCALL:
     case GCEV_BLINDTRANSFER: {
         const char* name = type == GCEV_DROPCALL ? "GCEV_DROPCALL" : "GCEV_BLINDTRANSFER";
@@ -412,23 +462,7 @@ void Control::OnGcCallEvent(LineInfo& record, METAEVENT& meta, long iDev, long t
         PostDialogic(record, GCEV_RELEASECALL, "GCEV_RELEASECALL", GCEV_RELEASECALL, "");
         PostCallState(record, "LINE_CALLSTATE-LINECALLSTATE_IDLE", kCallStateIdle);
         return;
-    case GCEV_CALLSTATUS:
-        log_.MsgLevel(4, dev, "ev    GCEV_CALLSTATUS");
-        GcLogStatus(log_, dev, "GCEV_CALLSTATUS");
-        LogGcResultInfo(log_, dev, &meta, nullptr, nullptr, nullptr, nullptr);
-        // The call request ended without a call: the control drops and
-        // releases it on the board itself, and the host hears nothing new.
-        if (record.crn_used.exchange(0) == 1 && crn != 0) {
-            record.iReleaseUnreported.store(1);
-            log_.MsgLevel(7, dev, Fmt("gc    gc_DropCall (crn=%li, GC_NORMAL_CLEARING) (on GCEV_CALLSTATUS)", crn));
-            if (gc_DropCall(crn, GC_NORMAL_CLEARING, EV_ASYNC) != 0) {
-                GcLogError(log_, __LINE__, "EvHandlers");
-                record.iReleaseUnreported.store(0);
-            } else {
-                log_.MsgLevel(10, dev, "gc    gc_DropCall ok");
-            }
-        }
-        return;
+    case GCEV_CALLSTATUS: OnGcCallStatus(record, meta, dev); return;
     default: return;
     }
 }

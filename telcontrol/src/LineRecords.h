@@ -17,6 +17,8 @@
 
 #include <voiceboard/board.h>
 
+#include "CallerId.h"
+
 namespace zktel {
 
 class TraceLog;
@@ -206,8 +208,9 @@ struct LineInfo {
     std::string setstateinservice;
     std::string Dial_strParam2;
     DX_CAP zDial_DxCap{};
-    // Analog caller-id items as the board gives them.
-    std::string strCLIDINFO_CMPLT, strCLIDINFO_GENERAL, strCLIDINFO_CALLID, strCallerIdFrameType;
+    // Analog caller-id items of the last ring, as the board gave them (each
+    // cut to its field, CallerId.h), refilled at every ring.
+    CallerIdFields callerIdItems;
 
     // ---- Line configuration and placing calls (LineConfig.cpp, Tones.cpp,
     // SetupBlocks.cpp, Dialling.cpp), under `mutex`. The tone table holds one

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include <hvbase/Paths.h>
+#include <hvbase/Text.h>
 #include <hvbase/TraceSink.h>
 #include <hvwin/Registry.h>
 
@@ -45,12 +46,6 @@ void LocalNow(std::tm& local, int& millis) {
     localtime_r(&secs, &local);
     millis =
         static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
-}
-
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return out;
 }
 
 } // namespace
@@ -217,7 +212,7 @@ std::string TraceLog::TraceSelect() const {
 }
 
 bool TraceLog::TraceSelectHas(std::string_view word) const {
-    return Lower(TraceSelect()).find(Lower(word)) != std::string::npos;
+    return hvbase::Lower(TraceSelect()).find(hvbase::Lower(word)) != std::string::npos;
 }
 
 namespace {

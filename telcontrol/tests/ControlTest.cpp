@@ -4,6 +4,9 @@
 
 #include <fstream>
 #include <sstream>
+#include <thread>
+
+#include <hvbase/RealTime.h>
 
 #include <hvtesting/SwitchLayout.h>
 #include <hvtesting/TempProgramFolder.h>
@@ -174,6 +177,26 @@ TEST_F(ControlTest, StartsTheBoardsAndShutsDownWithEveryThreadJoined) {
         ASSERT_NE(found, std::string::npos) << line << "\n" << log;
         at = found;
     }
+}
+
+// The event thread takes the real-time class where the process may have it,
+// unless the program folder's HV.INI says no.
+TEST_F(ControlTest, TheEventThreadRunsInTheRealTimeClassWhereAllowedUnlessSetOff) {
+    bool allowed = false;
+    std::thread probe([&] { allowed = hvbase::RaiseThreadToRealTime(1); });
+    probe.join();
+    ASSERT_EQ(control->InitHardware(0, 0, 0, "", "", ""), "");
+    EXPECT_EQ(control->EventThreadRealTime(), allowed);
+    EXPECT_EQ(control->Shutdown(), 0);
+    EXPECT_FALSE(control->EventThreadRealTime());
+
+    folder.WriteFile("HV.INI", "[zkTel]\nRealTimePriority=0\n");
+    auto off = std::make_unique<zktel::Control>();
+    off->LogLevels(10, folder.Root() + "/zk2", ".log", 0, "");
+    ASSERT_EQ(off->InitHardware(0, 0, 0, "", "", ""), "");
+    EXPECT_TRUE(off->EventThreadRunning());
+    EXPECT_FALSE(off->EventThreadRealTime());
+    EXPECT_EQ(off->Shutdown(), 0);
 }
 
 TEST_F(ControlTest, AFailedBoardStopStillJoinsTheThreadsAndReportsTheFailure) {

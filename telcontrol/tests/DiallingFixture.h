@@ -22,50 +22,20 @@
 
 #include "Control.h"
 #include "ControlLog.h"
+#include "ControlOnSwitch.h"
 #include "RecordingHost.h"
 
 namespace zkteltest {
 
-class DiallingOnSwitch : public ::testing::Test {
+class DiallingOnSwitch : public ControlOnSwitch {
 protected:
     void Start(bool dm3DigitalBoards = true, bool pbxDisplay = false) {
-        sw = &voiceboard::sim::Switch::Restart(hvtesting::ManualSwitch(
-            {.voiceBoards = 3, .pbxDisplay = pbxDisplay, .dm3DigitalBoards = dm3DigitalBoards}));
-        control = std::make_unique<zktel::Control>();
-        control->SetListener(&host);
-        control->LogLevels(10, folder.Root() + "/zk", ".log", 0, "");
-        ASSERT_EQ(control->InitHardware(0, 0, 0, "", "", ""), "");
-    }
-    void TearDown() override {
-        if (control) control->Shutdown();
-        control.reset();
-        voiceboard::sim::Switch::Shutdown();
+        StartOnSwitch({.voiceBoards = 3, .pbxDisplay = pbxDisplay, .dm3DigitalBoards = dm3DigitalBoards}, 10);
     }
 
-    // Moves the switch's time on in small steps, letting the board event
-    // thread and the host's loop take what fell due, until `done` holds.
+    // Moves the switch's time on in small steps until `done` holds.
     bool RunUntil(const std::function<bool()>& done, double simSeconds = 10, double step = 0.05) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        for (double t = 0; t <= simSeconds && std::chrono::steady_clock::now() < deadline;) {
-            for (int i = 0; i < 20; ++i) {
-                RecordingHost::RunPosted();
-                if (done()) return true;
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-            }
-            // The board's event thread handles what the last step brought
-            // before the time moves on, however slow the machine.
-            sw->WaitEventsTaken(std::chrono::seconds(5));
-            sw->Advance(step);
-            t += step;
-        }
-        // The board event thread may lag behind the switch's time (a slow build): a grace in real time.
-        const auto grace = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (std::chrono::steady_clock::now() < grace) {
-            RecordingHost::RunPosted();
-            if (done()) return true;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-        return done();
+        return RunSwitchUntil(done, simSeconds, step, 30);
     }
     bool HostHas(const std::string& event) const {
         return std::find(host.events.begin(), host.events.end(), event) != host.events.end();
@@ -125,11 +95,6 @@ protected:
             if (e.event == event) out.push_back(e);
         return out;
     }
-
-    hvtesting::TempProgramFolder folder;
-    RecordingHost host;
-    std::unique_ptr<zktel::Control> control;
-    voiceboard::sim::Switch* sw = nullptr;
 };
 
 } // namespace zkteltest

@@ -321,6 +321,43 @@ TEST_F(Routing, EachIsdnBoardWatchesItsSignallingChannelOnARecordOfItsOwn) {
     EXPECT_NE(log.find("gc    gc_OpenEx(:N_dtiB2:P_ISDN) completed ok (opened signaling channel)"), std::string::npos);
 }
 
+// At shutdown each signalling record stops its trace and closes its line
+// device, with a line for the call and one for its outcome; a record without
+// a device closes nothing, and a device the board refuses is logged with the
+// board's error.
+TEST_F(Routing, ShutdownClosesEachSignallingChannelAndSaysHowItWent) {
+    control->Log().SetTraceSelect("isdn_trace_dtiB2");
+    ASSERT_TRUE(Opened(Open("dxxxB2C1", "dtiB1T1", "ISDN")));
+    ASSERT_TRUE(Opened(Open("dxxxB2C2", "dtiB2T1", "ISDN")));
+    ASSERT_TRUE(Opened(Open("dxxxB2C3", "dtiB3T1", "ISDN")));
+    EXPECT_EQ(control->LineOpenDialogic("", "", "", "signaling", 0), "");
+    std::vector<zktel::LineInfo*> signalling;
+    for (std::size_t i = 0; i < control->Chain().Size(); ++i)
+        if (control->Chain().At(i)->iRecordKind.load() == 1) signalling.push_back(control->Chain().At(i));
+    ASSERT_EQ(signalling.size(), 3u);
+    const int good = signalling[0]->linedev.load();
+    const std::string noDeviceDti = signalling[1]->Dti();
+    signalling[1]->linedev.store(0);
+    const int refused = signalling[2]->linedev.load();
+    ASSERT_EQ(gc_Close(refused), 0); // the board no longer knows this device
+    EXPECT_EQ(control->Shutdown(), 0);
+
+    const std::string log = LogText();
+    auto has = [&](const std::string& line) { return log.find(line) != std::string::npos; };
+    auto at = [&](const std::string& line) { return log.find(line); };
+    const std::string g = std::to_string(good), r = std::to_string(refused);
+    EXPECT_TRUE(has("gc    gc_StopTrace(" + g + ") ok")) << log;
+    EXPECT_LT(at("gc    gc_Close(" + g + ") call (signaling)"), at("gc    gc_Close(" + g + ") ok (signaling)"));
+    EXPECT_TRUE(has("gc    gc_Close(" + g + ") ok (signaling)"));
+    EXPECT_TRUE(has("gc    not calling gc_Close for " + noDeviceDti + " as hli->linedev=0")) << log;
+    EXPECT_TRUE(has("gc    gc_StopTrace(" + r + ") error"));
+    EXPECT_TRUE(has("gc    gc_Close(" + r + ") call (signaling)"));
+    EXPECT_TRUE(has("gc    gc_Close(" + r + ") error (signaling)")) << log;
+    EXPECT_FALSE(has("gc    gc_Close(" + r + ") ok (signaling)"));
+    EXPECT_LT(at("gc    gc_Close(" + r + ") call (signaling)"), at("init  AppCleanup : stopping helper threads"));
+    control.reset();
+}
+
 TEST_F(Routing, AFullChainRefusesEveryOpenAndEveryPass) {
     ASSERT_TRUE(Opened(Open("dxxxB2C1", "dtiB1T1", "ISDN")));
     for (std::size_t i = 1; i < control->Chain().Size(); ++i) control->Chain().At(i)->strDxxx = "dxxxB9C9";

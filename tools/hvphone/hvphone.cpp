@@ -3,6 +3,9 @@
 //
 //   hvphone [--home DIR] lines
 //   hvphone [--home DIR] call CHANNEL [--ani N] [--name T] [--dnis N] [--rings N] [--keep-heard]
+//           [--withheld notavailable|private|outofarea|publicphone|unknownplan]
+//           [--cid-frame mdm|sdm|jclip|none] [--cid-datetime T] [--cid-general T] [--cid-redirect T]
+//           [--cid-qualifier T] [--cid-calltype T] [--cid-netmsg T]
 //   hvphone [--home DIR] digits CHANNEL KEYS
 //   hvphone [--home DIR] hangup CHANNEL
 //   hvphone [--home DIR] answer-next CHANNEL person|machine|busy|noanswer|sit [--after S]
@@ -10,6 +13,9 @@
 //   hvphone [--home DIR] watch CHANNEL [--seconds S] [--save FILE.wav]
 //   hvphone [--home DIR] run FILE
 //
+// call rings an analog line with a caller-id message after the first ring:
+// the number (none: withheld, for the reason given), name and dialled number,
+// in the frame given (mdm by default), with the other items given.
 // lines prints each channel with its state and who it hears on the bus:
 // "hears" the transmitter its line side listens to ("voice dxxxB1C1" its own
 // voice channel, "line dxxxB1C2" another line: a bridge), "voiceHears" the
@@ -172,7 +178,9 @@ std::string Absolute(const std::string& path) {
 
 int Usage() {
     std::cerr << "usage: hvphone [--home DIR] lines | call CHANNEL [--ani N] [--name T] [--dnis N] [--rings N] "
-                 "[--keep-heard] |\n"
+                 "[--keep-heard]\n"
+                 "       [--withheld REASON] [--cid-frame mdm|sdm|jclip|none] [--cid-datetime T] [--cid-general T]\n"
+                 "       [--cid-redirect T] [--cid-qualifier T] [--cid-calltype T] [--cid-netmsg T] |\n"
                  "       digits CHANNEL KEYS | hangup CHANNEL | answer-next CHANNEL person|machine|busy|noanswer|sit"
                  " [--after S] |\n       send CHANNEL FILE | watch CHANNEL [--seconds S] [--save FILE.wav] |"
                  " run FILE\n";
@@ -302,6 +310,16 @@ int Command(const std::vector<std::string>& a) {
                  {"name", Text(Opt(a, "--name"))},
                  {"dnis", Text(Opt(a, "--dnis"))},
                  {"rings", static_cast<int>(*rings)}};
+        // The caller-id items: only those given travel.
+        for (const auto& [option, field] : {std::pair{"--withheld", "withheld"},
+                                            {"--cid-frame", "frame"},
+                                            {"--cid-datetime", "datetime"},
+                                            {"--cid-general", "general"},
+                                            {"--cid-redirect", "redirect"},
+                                            {"--cid-qualifier", "qualifier"},
+                                            {"--cid-calltype", "calltype"},
+                                            {"--cid-netmsg", "netmsg"}})
+            if (std::find(a.begin(), a.end(), option) != a.end()) req[field] = Text(Opt(a, option));
         if (std::find(a.begin(), a.end(), "--keep-heard") != a.end()) req["keep"] = 1;
         return Simple(req, ch, "call");
     }

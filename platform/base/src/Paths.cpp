@@ -215,39 +215,16 @@ bool IsOrdinaryFile(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-} // namespace
-
-std::string JoinPath(const std::string& base, const std::string& name) {
-    if (base.empty()) {
-        return name;
-    }
-    if (name.empty()) {
-        return base;
-    }
-    std::string out = base;
-    while (out.size() > 1 && out.back() == '/') {
-        out.pop_back();
-    }
-    std::size_t start = 0;
-    while (start < name.size() && name[start] == '/') {
-        ++start;
-    }
-    if (out.back() != '/') {
-        out += '/';
-    }
-    out.append(name, start, std::string::npos);
-    return out;
-}
-
-std::string ResolveCase(const std::string& fsPath) {
-    // The cleaned path: no empty and no "." components, no trailing separator.
+// The path without empty and "." components and without a trailing
+// separator; `count` is the number of its components.
+std::string CleanPath(const std::string& fsPath, std::size_t& count) {
     const bool absolute = !fsPath.empty() && fsPath.front() == '/';
     std::string clean;
     clean.reserve(fsPath.size() + 1);
     if (absolute) {
         clean += '/';
     }
-    std::size_t count = 0;
+    count = 0;
     for (std::size_t pos = 0; pos <= fsPath.size();) {
         std::size_t next = fsPath.find('/', pos);
         if (next == std::string::npos) {
@@ -263,38 +240,34 @@ std::string ResolveCase(const std::string& fsPath) {
         }
         pos = next + 1;
     }
-    if (count == 0) {
-        return clean;
-    }
-    const bool trailing = fsPath.back() == '/';
-    auto finish = [trailing](std::string path) {
-        if (trailing && path.back() != '/') {
-            path += '/';
-        }
-        return path;
-    };
+    return clean;
+}
 
-    // Mostly the path is spelt as it is on the disk.
+// Mostly a path's folder is spelt as it is on the disk, and only the last
+// name is missing or spelt in another case: every component before it then
+// exists as given. True when that is so, with the path in `out` (the last
+// name as the disk spells it, or as given when it is not there).
+bool ResolveLastName(const std::string& clean, std::size_t count, std::string& out) {
     struct stat st {};
-    if (::lstat(clean.c_str(), &st) == 0) {
-        return finish(std::move(clean));
-    }
-    // Else mostly its folder is, and only the last name is missing or spelt
-    // in another case: every component before it then exists as given.
     const std::size_t lastSlash = clean.rfind('/');
     const std::string_view last = std::string_view(clean).substr(lastSlash == std::string::npos ? 0 : lastSlash + 1);
     if (count > 1 && last != "..") {
         std::string parent = clean.substr(0, lastSlash == 0 ? 1 : lastSlash);
         if (::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
             const std::string found = FindNoCase(parent, &st, last, false);
-            if (found.empty()) {
-                return finish(std::move(clean));
-            }
-            return finish(JoinPath(parent, found));
+            out = found.empty() ? clean : JoinPath(parent, found);
+            return true;
         }
     }
 
-    // One component at a time from the root.
+    return false;
+}
+
+// The path resolved one component at a time from the root; once a
+// component is not found, the rest stays as given.
+std::string ResolveEachComponent(const std::string& clean, std::size_t count) {
+    const bool absolute = !clean.empty() && clean.front() == '/';
+    struct stat st {};
     std::string out = absolute ? "/" : "";
     out.reserve(clean.size() + 1);
     bool lost = false; // once a component is not found, the rest stays as given
@@ -339,7 +312,59 @@ std::string ResolveCase(const std::string& fsPath) {
             lost = true;
         }
     }
-    return finish(std::move(out));
+    return out;
+}
+
+} // namespace
+
+std::string JoinPath(const std::string& base, const std::string& name) {
+    if (base.empty()) {
+        return name;
+    }
+    if (name.empty()) {
+        return base;
+    }
+    std::string out = base;
+    while (out.size() > 1 && out.back() == '/') {
+        out.pop_back();
+    }
+    std::size_t start = 0;
+    while (start < name.size() && name[start] == '/') {
+        ++start;
+    }
+    if (out.back() != '/') {
+        out += '/';
+    }
+    out.append(name, start, std::string::npos);
+    return out;
+}
+
+std::string ResolveCase(const std::string& fsPath) {
+    std::size_t count = 0;
+    std::string clean = CleanPath(fsPath, count);
+    if (count == 0) {
+        return clean;
+    }
+    const bool trailing = fsPath.back() == '/';
+    auto finish = [trailing](std::string path) {
+        if (trailing && path.back() != '/') {
+            path += '/';
+        }
+        return path;
+    };
+
+    // Mostly the path is spelt as it is on the disk.
+    struct stat st {};
+    if (::lstat(clean.c_str(), &st) == 0) {
+        return finish(std::move(clean));
+    }
+    // Else mostly only its last name is missing or spelt in another case.
+    if (std::string out; ResolveLastName(clean, count, out)) {
+        return finish(std::move(out));
+    }
+
+    // One component at a time from the root.
+    return finish(ResolveEachComponent(clean, count));
 }
 
 std::string ToFsPath(const std::string& designPath) {

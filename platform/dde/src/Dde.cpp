@@ -2,18 +2,13 @@
 
 #include <hvbase/LocalSocket.h>
 #include <hvbase/Paths.h>
+#include <hvbase/Text.h>
 
 namespace hvdde {
 
 namespace {
 
 const char* const kObject = "DdeTopic";
-
-std::string Lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
 
 std::string TextArg(const hvipc::Values& args, size_t i) {
     if (i >= args.size() || args[i].kind() != hvipc::Value::Kind::String)
@@ -37,7 +32,7 @@ std::string TopicSocketPath(const std::string& application, const std::string& t
 std::string TopicSocketPath(const std::string& application, const std::string& topic,
                             const std::string& programFolder) {
     if (!IsValidName(application) || !IsValidName(topic)) return "";
-    return hvipc::SocketPathFor("dde-" + Lower(application) + "-" + Lower(topic), programFolder);
+    return hvipc::SocketPathFor("dde-" + hvbase::Lower(application) + "-" + hvbase::Lower(topic), programFolder);
 }
 
 // --- source ------------------------------------------------------------------
@@ -60,7 +55,7 @@ hvbase::Result<void> Topic::Listen(const std::string& application, const std::st
 void Topic::Close() { server_.Close(); }
 
 hvipc::Value Topic::Handle(const std::string& member, hvipc::Values& args) {
-    const std::string m = Lower(member);
+    const std::string m = hvbase::Lower(member);
     if (m == "execute") {
         const std::string command = TextArg(args, 0);
         return execute_ ? execute_(command) : false;

@@ -11,18 +11,9 @@
 
 #include "Wire.h"
 #include <hvbase/LocalSocket.h>
+#include <hvbase/Text.h>
 
 namespace hvipc {
-
-namespace {
-
-std::string Lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
-} // namespace
 
 struct Server::Conn {
     QLocalSocket* sock = nullptr;
@@ -62,7 +53,7 @@ void Server::Close() {
     path_.clear();
 }
 
-void Server::AddObject(const std::string& name, Handler handler) { objects_[Lower(name)] = std::move(handler); }
+void Server::AddObject(const std::string& name, Handler handler) { objects_[hvbase::Lower(name)] = std::move(handler); }
 
 int Server::ConnectionCount() const { return static_cast<int>(conns_.size()); }
 
@@ -140,10 +131,10 @@ std::string Server::Respond(const std::string& line, uint64_t connId) {
     std::string text;
     if (!wire::ParseRequest(line, req, number, text)) return wire::ErrorLine(req.id, number, text);
     if (req.subscribe) {
-        if (auto it = conns_.find(connId); it != conns_.end()) it->second->subscribed.insert(Lower(req.object));
+        if (auto it = conns_.find(connId); it != conns_.end()) it->second->subscribed.insert(hvbase::Lower(req.object));
         return wire::ResultLine(req.id, true, {});
     }
-    auto obj = objects_.find(Lower(req.object));
+    auto obj = objects_.find(hvbase::Lower(req.object));
     if (obj == objects_.end()) return wire::ErrorLine(req.id, kErrNoObject, "Object required: '" + req.object + "'");
     // The handler may pump events: it runs on a copy, and nothing of the
     // connection is touched until it returns.
@@ -170,13 +161,13 @@ std::string Server::Respond(const std::string& line, uint64_t connId) {
 
 void Server::PushEventTo(uint64_t connId, const std::string& object, const std::string& event, const Values& args) {
     auto it = conns_.find(connId);
-    if (it == conns_.end() || !it->second->subscribed.count(Lower(object))) return;
+    if (it == conns_.end() || !it->second->subscribed.count(hvbase::Lower(object))) return;
     std::string line = wire::EventLine(object, event, args) + "\n";
     it->second->sock->write(line.data(), static_cast<qint64>(line.size()));
 }
 
 void Server::PushEvent(const std::string& object, const std::string& event, const Values& args) {
-    std::string key = Lower(object);
+    std::string key = hvbase::Lower(object);
     std::string line = wire::EventLine(object, event, args) + "\n";
     for (auto& [id, c] : conns_)
         if (c->subscribed.count(key)) c->sock->write(line.data(), static_cast<qint64>(line.size()));

@@ -34,6 +34,9 @@
 //   voiceboard_bench [--channels=N[,N...]] [Google Benchmark options]
 //
 // N defaults to 300 and is rounded up to a multiple of 4 (four channels a board).
+// The switch's media thread and the event thread run in the real-time
+// scheduling class where the process may have it (root or CAP_SYS_NICE), as
+// in the engine; HV_BENCH_REALTIME=0 keeps them out of it, to compare.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -52,6 +55,7 @@
 
 #include <time.h>
 
+#include <hvbase/RealTime.h>
 #include <voiceboard/Switch.h>
 #include <voiceboard/board.h>
 
@@ -90,6 +94,7 @@ struct Bench {
         c.analogBoards = c.voiceBoards;
         c.channelsPerBoard = 4;
         c.socketName = "";
+        if (const char* rt = std::getenv("HV_BENCH_REALTIME")) c.realTimePriority = std::strcmp(rt, "0") != 0;
         sw = &voiceboard::sim::Switch::Restart(c);
         for (int i = 0; i < c.voiceBoards * 4; ++i) {
             names.push_back("dxxxB" + std::to_string(i / 4 + 1) + "C" + std::to_string(i % 4 + 1));
@@ -138,6 +143,8 @@ struct Bench {
     // The control's event thread: answers rings, keeps every line playing and
     // notes each digit.
     void EventThread() {
+        // In the real-time class where the process may have it, as the control's is.
+        if (sw->config().realTimePriority) hvbase::RaiseThreadToRealTime(18);
         while (!stop) {
             if (sr_waitevt(100) != 0) continue;
             Clock::time_point taken = Clock::now();

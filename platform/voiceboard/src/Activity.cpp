@@ -74,74 +74,58 @@ Voice* SwitchImpl::IdleVoiceFor(int h, const char* fn, DX_IOTT* iott) {
     return v;
 }
 
-// dx_playiottdata in three steps: with mu_ it checks the channel and notes
-// the table's entries; without it, it reads the prompt (files may be large or
-// slow) and its WAV header; with mu_ again it starts the play if the channel
-// is still idle.
-int SwitchImpl::PlayIott(int h, DX_IOTT* iott, DV_TPT* tpt, DX_XPB* xpb, unsigned short) {
-    struct Piece {
-        const char* mem = nullptr; // memory entry, else a file
-        int fd = -1;
-        long offset = 0;
-        long length = 0; // -1: a file to its end
-    };
-    std::vector<Piece> pieces;
-    hvaudio::Format fmt;
-    fmt.coding = hvaudio::Coding::Adpcm;
-    fmt.rate = 8000;
-    bool wave = xpb && xpb->wFileFormat == FILE_FORMAT_WAVE;
-    std::string file;
-    {
-        std::lock_guard<std::mutex> lk(mu_);
-        Voice* v = IdleVoiceFor(h, "dx_playiottdata", iott);
-        if (!v) return -1;
-        if (xpb && !wave && !audio::FormatFromXpb(xpb->wDataFormat, xpb->nSamplesPerSec, xpb->wBitsPerSample, fmt)) {
-            SetErr(h, EDX_BADPARM, "Invalid parameter: data format");
-            return -1;
-        }
-        int entries = 0;
-        for (DX_IOTT* e = iott; e; e = NextIott(e)) {
-            if (++entries > 256) {
-                SetErr(h, EDX_BADPARM, "Invalid parameter: transfer table without end");
-                return -1;
-            }
-            Piece p;
-            p.offset = e->io_offset;
-            p.length = e->io_length;
-            if (e->io_type & IO_MEM) {
-                if (!e->io_bufp || e->io_length < 0) {
-                    SetErr(h, EDX_BADPARM, "Invalid parameter: memory entry");
-                    return -1;
-                }
-                p.mem = e->io_bufp;
-            } else {
-                auto f = files_.find(e->io_fhandle);
-                if (f == files_.end()) {
-                    SetErr(h, EDX_BADPARM, "Invalid parameter: file handle");
-                    return -1;
-                }
-                file = f->second;
-                p.fd = e->io_fhandle;
-            }
-            pieces.push_back(p);
-        }
+// The entries of a play's transfer table, noted with mu_ held: the memory
+// and file pieces in order, the format the caller gave. False (the error
+// set) when the channel or the table is refused.
+bool SwitchImpl::NotePlayPieces(int h, DX_IOTT* iott, DX_XPB* xpb, PlayRequest& rq) {
+    Voice* v = IdleVoiceFor(h, "dx_playiottdata", iott);
+    if (!v) return false;
+    if (xpb && !rq.wave && !audio::FormatFromXpb(xpb->wDataFormat, xpb->nSamplesPerSec, xpb->wBitsPerSample, rq.fmt)) {
+        SetErr(h, EDX_BADPARM, "Invalid parameter: data format");
+        return false;
     }
+    int entries = 0;
+    for (DX_IOTT* e = iott; e; e = NextIott(e)) {
+        if (++entries > 256) {
+            SetErr(h, EDX_BADPARM, "Invalid parameter: transfer table without end");
+            return false;
+        }
+        PlayPiece p;
+        p.offset = e->io_offset;
+        p.length = e->io_length;
+        if (e->io_type & IO_MEM) {
+            if (!e->io_bufp || e->io_length < 0) {
+                SetErr(h, EDX_BADPARM, "Invalid parameter: memory entry");
+                return false;
+            }
+            p.mem = e->io_bufp;
+        } else {
+            auto f = files_.find(e->io_fhandle);
+            if (f == files_.end()) {
+                SetErr(h, EDX_BADPARM, "Invalid parameter: file handle");
+                return false;
+            }
+            rq.file = f->second;
+            p.fd = e->io_fhandle;
+        }
+        rq.pieces.push_back(p);
+    }
+    return true;
+}
 
-    // The caller's table, memory and files stay as they are during the call;
-    // the memory of a play of one memory entry is read as it plays.
-    long err = 0;
-    std::string msg;
-    std::vector<uint8_t> bytes;
-    const uint8_t* shared = nullptr;
-    size_t sharedSize = 0;
-    if (!wave && pieces.size() == 1 && pieces[0].mem) {
-        shared = reinterpret_cast<const uint8_t*>(pieces[0].mem) + pieces[0].offset;
-        sharedSize = static_cast<size_t>(pieces[0].length);
-        pieces.clear();
+// The prompt's bytes, read without mu_ (files may be large or slow), and the
+// format of a WAV prompt from its header. The caller's table, memory and
+// files stay as they are during the call; the memory of a play of one memory
+// entry is read as it plays.
+void SwitchImpl::ReadPlayPieces(PlayRequest& rq) {
+    if (!rq.wave && rq.pieces.size() == 1 && rq.pieces[0].mem) {
+        rq.shared = reinterpret_cast<const uint8_t*>(rq.pieces[0].mem) + rq.pieces[0].offset;
+        rq.sharedSize = static_cast<size_t>(rq.pieces[0].length);
+        rq.pieces.clear();
     }
-    for (const Piece& p : pieces) {
+    for (const PlayPiece& p : rq.pieces) {
         if (p.mem) {
-            bytes.insert(bytes.end(), p.mem + p.offset, p.mem + p.offset + p.length);
+            rq.bytes.insert(rq.bytes.end(), p.mem + p.offset, p.mem + p.offset + p.length);
             continue;
         }
         off_t pos = static_cast<off_t>(p.offset);
@@ -151,40 +135,37 @@ int SwitchImpl::PlayIott(int h, DX_IOTT* iott, DV_TPT* tpt, DX_XPB* xpb, unsigne
             size_t want = left < 0 ? sizeof buf : std::min<size_t>(sizeof buf, static_cast<size_t>(left));
             ssize_t n = ::pread(p.fd, buf, want, pos);
             if (n < 0) {
-                err = EDX_SYSTEM;
-                msg = "System error: cannot read the file";
+                rq.err = EDX_SYSTEM;
+                rq.msg = "System error: cannot read the file";
                 break;
             }
             if (n == 0) break;
-            bytes.insert(bytes.end(), buf, buf + n);
+            rq.bytes.insert(rq.bytes.end(), buf, buf + n);
             pos += n;
             if (left > 0) left -= n;
         }
-        if (err) break;
+        if (rq.err) break;
     }
-    if (!err && wave) {
+    if (!rq.err && rq.wave) {
         hvaudio::WavInfo info;
         std::string why;
-        if (!audio::ParseBoardWav(bytes, info, why)) {
-            err = EDX_BADPARM;
-            msg = "Invalid WAV data: " + why;
+        if (!audio::ParseBoardWav(rq.bytes, info, why)) {
+            rq.err = EDX_BADPARM;
+            rq.msg = "Invalid WAV data: " + why;
         } else {
-            fmt = info.format;
-            bytes = std::vector<uint8_t>(bytes.begin() + static_cast<long>(info.dataOffset),
-                                         bytes.begin() + static_cast<long>(info.dataOffset + info.dataLength));
+            rq.fmt = info.format;
+            rq.bytes = std::vector<uint8_t>(rq.bytes.begin() + static_cast<long>(info.dataOffset),
+                                            rq.bytes.begin() + static_cast<long>(info.dataOffset + info.dataLength));
         }
     }
-    Term term;
-    if (!err && !ParseTerm(tpt, term)) {
-        err = EDX_BADPARM;
-        msg = "Invalid parameter: termination table without end";
-    }
+}
 
-    std::lock_guard<std::mutex> lk(mu_);
+// The play starts, with mu_ held, if the channel is still there and idle.
+int SwitchImpl::StartPlay(int h, PlayRequest& rq) {
     Dev* d = DevOf(h);
     if (!d || d->kind != Kind::Voice) return -1; // closed meanwhile
-    if (err) {
-        SetErr(h, err, msg);
+    if (rq.err) {
+        SetErr(h, rq.err, rq.msg);
         return -1;
     }
     Voice* v = &voices_[static_cast<size_t>(d->idx)];
@@ -192,9 +173,9 @@ int SwitchImpl::PlayIott(int h, DX_IOTT* iott, DV_TPT* tpt, DX_XPB* xpb, unsigne
         SetErr(h, EDX_BUSY, "Device busy");
         return -1;
     }
-    v->term = term;
+    v->term = rq.term;
     // A play from memory is named by what the host said it plays.
-    if (file.empty()) file = v->playNames;
+    std::string file = rq.file.empty() ? v->playNames : rq.file;
     v->playNames.clear();
     v->playFile = file;
     v->act = Act::Play;
@@ -202,10 +183,10 @@ int SwitchImpl::PlayIott(int h, DX_IOTT* iott, DV_TPT* tpt, DX_XPB* xpb, unsigne
     uint64_t seq = ++v->actSeq;
     v->digitsThisAct = 0;
     v->termmsk = 0;
-    const size_t size = shared ? sharedSize : bytes.size();
+    const size_t size = rq.shared ? rq.sharedSize : rq.bytes.size();
     std::map<std::string, std::string> far{
         {"bytes", Num(static_cast<long>(size))},
-        {"seconds", std::to_string(static_cast<double>(size) / fmt.BytesPerSecond())}};
+        {"seconds", std::to_string(static_cast<double>(size) / rq.fmt.BytesPerSecond())}};
     if (!file.empty()) far["file"] = file;
     bool empty = size == 0;
     v->startFrame = MediaStarts(); // media time: the frame that plays first
@@ -215,12 +196,12 @@ int SwitchImpl::PlayIott(int h, DX_IOTT* iott, DV_TPT* tpt, DX_XPB* xpb, unsigne
         m.act = Act::Play;
         m.seq = seq;
         m.startFrame = v->startFrame;
-        m.maxTime = term.maxTime;
-        m.playOwned = std::move(bytes);
-        m.playData = shared ? shared : m.playOwned.data();
+        m.maxTime = rq.term.maxTime;
+        m.playOwned = std::move(rq.bytes);
+        m.playData = rq.shared ? rq.shared : m.playOwned.data();
         m.playSize = size;
         m.playPos = 0;
-        m.playFmt = fmt;
+        m.playFmt = rq.fmt;
         m.playDec = hvaudio::AdpcmState{};
         m.playAcc = 0;
     }
@@ -231,6 +212,28 @@ int SwitchImpl::PlayIott(int h, DX_IOTT* iott, DV_TPT* tpt, DX_XPB* xpb, unsigne
         });
     }
     return 0;
+}
+
+// dx_playiottdata in three steps: with mu_ it checks the channel and notes
+// the table's entries; without it, it reads the prompt (files may be large or
+// slow) and its WAV header; with mu_ again it starts the play if the channel
+// is still idle.
+int SwitchImpl::PlayIott(int h, DX_IOTT* iott, DV_TPT* tpt, DX_XPB* xpb, unsigned short) {
+    PlayRequest rq;
+    rq.fmt.coding = hvaudio::Coding::Adpcm;
+    rq.fmt.rate = 8000;
+    rq.wave = xpb && xpb->wFileFormat == FILE_FORMAT_WAVE;
+    {
+        std::lock_guard<std::mutex> lk(mu_);
+        if (!NotePlayPieces(h, iott, xpb, rq)) return -1;
+    }
+    ReadPlayPieces(rq);
+    if (!rq.err && !ParseTerm(tpt, rq.term)) {
+        rq.err = EDX_BADPARM;
+        rq.msg = "Invalid parameter: termination table without end";
+    }
+    std::lock_guard<std::mutex> lk(mu_);
+    return StartPlay(h, rq);
 }
 
 int SwitchImpl::StartRecord(int h, DX_IOTT* iott, DV_TPT* tpt, DX_XPB* xpb, unsigned short mode, SC_TSINFO* slots) {

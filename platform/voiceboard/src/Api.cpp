@@ -391,6 +391,69 @@ int dx_setchxfercnt(int chdev, int bufsize_code) {
     return 0;
 }
 
+// The switch's clock as a caller-id date and time: month, day, hour, minute.
+static std::string CallerIdClock() {
+    time_t now = time(nullptr);
+    struct tm tmv;
+    localtime_r(&now, &tmv);
+    char b[48];
+    std::snprintf(b, sizeof b, "%02d%02d%02d%02d", tmv.tm_mon + 1, tmv.tm_mday, tmv.tm_hour, tmv.tm_min);
+    return b;
+}
+
+// One item of the caller-id message of an offer; false (and `err`) when the
+// message does not hold it.
+static bool CallerIdItem(const Offer& o, int infotype, std::string& text, long& err) {
+    const bool withheld = o.ani.empty();
+    const bool mdm = o.cidFrame == "mdm", jclip = o.cidFrame == "jclip", sdm = o.cidFrame == "sdm";
+    const std::string dateTime = o.cidDateTime.empty() ? CallerIdClock() : o.cidDateTime;
+    err = EDX_CLIDINFO;
+    auto item = [&](const std::string& value) {
+        text = value;
+        return !value.empty();
+    };
+    switch (infotype) {
+    case CLIDINFO_FRAMETYPE:
+        if (o.cidFrame == "none") return false;
+        text = std::string(1, static_cast<char>(mdm ? CLASSFRAME_MDM : jclip ? JCLIPFRAME_MDM : CLASSFRAME_SDM));
+        return true;
+    case CLIDINFO_CMPLT:
+        text = "NMBR=" + (withheld ? std::string("P") : o.ani) + " NAME=" + o.name + " DDN=" + o.dnis;
+        return true;
+    case CLIDINFO_GENERAL:
+        if (sdm && o.cidGeneral.empty()) return item(dateTime + o.ani);
+        return item(o.cidGeneral);
+    case CLIDINFO_CALLID:
+        if (withheld) err = o.withheldReason;
+        return item(o.ani);
+    default: break;
+    }
+    // The frame's own items: the multiple data frames share the ids of the
+    // number and the absence reasons; the Japanese frame has its own id for
+    // the dialled number and none for the others.
+    if (!mdm && !jclip) return false;
+    switch (infotype) {
+    case MCLASS_DN:
+        if (withheld) err = o.withheldReason;
+        return item(o.ani);
+    case MCLASS_ABSENCE1: return withheld && item(o.withheldReason == EDX_CLIDOUTOFAREA ? "O" : "P");
+    case MCLASS_ABSENCE2: return o.name.empty() && item("P");
+    case JCLIP_DDN: return jclip && item(o.dnis);
+    default: break;
+    }
+    if (!mdm) return false;
+    switch (infotype) {
+    case MCLASS_DATETIME: return item(dateTime);
+    case MCLASS_DDN: return item(o.dnis);
+    case MCLASS_NAME: return item(o.name);
+    case MCLASS_REDIRECT: return item(o.cidRedirect);
+    case MCLASS_QUALIFIER: return item(o.cidQualifier);
+    case CLIP_CALLTYPE: return item(o.cidCallType);
+    case CLIP_NETMSG: return item(o.cidNetMessage);
+    default: return false;
+    }
+}
+
 int dx_gtextcallid(int chdev, int infotype, unsigned char* bufp) {
     WITH_VOICE("dx_gtextcallid");
     if (!bufp) return -1;
@@ -399,57 +462,11 @@ int dx_gtextcallid(int chdev, int infotype, unsigned char* bufp) {
         s->SetErr(chdev, EDX_CLIDINFO, "Caller ID information not available");
         return -1;
     }
-    const Line& l = s->lines_[static_cast<size_t>(v->line)];
-    const Offer& o = l.offer;
     std::string text;
-    bool withheld = o.ani.empty();
-    auto fail = [&](long err, const char* msg) {
-        s->SetErr(chdev, err, msg);
+    long err = EDX_CLIDINFO;
+    if (!CallerIdItem(s->lines_[static_cast<size_t>(v->line)].offer, infotype, text, err)) {
+        s->SetErr(chdev, err, err == EDX_CLIDINFO ? "Caller ID item not available" : "Caller ID number withheld");
         return -1;
-    };
-    switch (infotype) {
-    case CLIDINFO_FRAMETYPE:
-        bufp[0] = CLASSFRAME_MDM;
-        bufp[1] = 0;
-        return 0;
-    case CLIDINFO_CMPLT:
-        text = "NMBR=" + (withheld ? std::string("P") : o.ani) + " NAME=" + o.name + " DDN=" + o.dnis;
-        break;
-    case CLIDINFO_GENERAL: return fail(EDX_CLIDINFO, "Caller ID item not available");
-    case CLIDINFO_CALLID:
-        if (withheld) return fail(o.withheldReason, "Caller ID number withheld");
-        text = o.ani;
-        break;
-    case MCLASS_DATETIME: {
-        time_t now = time(nullptr);
-        struct tm tmv;
-        localtime_r(&now, &tmv);
-        char b[48];
-        std::snprintf(b, sizeof b, "%02d%02d%02d%02d", tmv.tm_mon + 1, tmv.tm_mday, tmv.tm_hour, tmv.tm_min);
-        text = b;
-        break;
-    }
-    case MCLASS_DN:
-        if (withheld) return fail(o.withheldReason, "Caller ID number withheld");
-        text = o.ani;
-        break;
-    case MCLASS_DDN:
-        if (o.dnis.empty()) return fail(EDX_CLIDINFO, "Caller ID item not available");
-        text = o.dnis;
-        break;
-    case MCLASS_ABSENCE1:
-        if (!withheld) return fail(EDX_CLIDINFO, "Caller ID item not available");
-        text = o.withheldReason == EDX_CLIDOUTOFAREA ? "O" : "P";
-        break;
-    case MCLASS_NAME:
-        if (o.name.empty()) return fail(EDX_CLIDINFO, "Caller ID item not available");
-        text = o.name;
-        break;
-    case MCLASS_ABSENCE2:
-        if (!o.name.empty()) return fail(EDX_CLIDINFO, "Caller ID item not available");
-        text = "P";
-        break;
-    default: return fail(EDX_CLIDINFO, "Caller ID item not available");
     }
     size_t n = std::min<size_t>(text.size(), 255);
     std::memcpy(bufp, text.data(), n);

@@ -219,6 +219,95 @@ struct Outcome {
 Outcome Replied(const std::string& why) { return {Reply(why).dump(), std::nullopt}; }
 
 // One command. stopping, when given, ends a wait early.
+// "lines": each line with its state and who it hears.
+Outcome LinesCommand(Switch& sw) {
+    json r = Reply("");
+    r["lines"] = json::array();
+    for (const LineInfo& l : sw.Lines())
+        r["lines"].push_back({{"channel", Text(l.channel)},
+                              {"analog", l.analog},
+                              {"open", l.open},
+                              {"hook", Text(l.hook)},
+                              {"state", Text(l.state)},
+                              {"hears", Text(l.hears)},
+                              {"voiceHears", Text(l.voiceHears)}});
+    return {r.dump(), std::nullopt};
+}
+
+// "call": a call rings the line with the caller-id message asked for.
+Outcome CallCommand(Switch& sw, Fields& f, const std::string& ch) {
+    Offer o;
+    long long rings = o.rings;
+    long long keep = 0;
+    std::string withheld;
+    if (!f.Text("ani", o.ani) || !f.Text("name", o.name) || !f.Text("dnis", o.dnis) ||
+        !f.Whole("rings", rings, 1, 1000) || !f.Whole("keep", keep, 0, 1) || !f.Text("withheld", withheld) ||
+        !f.Text("frame", o.cidFrame) || !f.Text("datetime", o.cidDateTime) || !f.Text("general", o.cidGeneral) ||
+        !f.Text("redirect", o.cidRedirect) || !f.Text("qualifier", o.cidQualifier) ||
+        !f.Text("calltype", o.cidCallType) || !f.Text("netmsg", o.cidNetMessage))
+        return Replied(f.Error());
+    if (!KnownCallerIdFrame(o.cidFrame)) return Replied("unknown caller-id frame " + o.cidFrame);
+    if (!withheld.empty()) {
+        o.withheldReason = WithheldReasonFromName(withheld);
+        if (o.withheldReason == 0) return Replied("unknown reason for a withheld number " + withheld);
+    }
+    o.rings = static_cast<int>(rings);
+    // keep 1: what the line hears stays past the end of the call, for a later "save".
+    if (keep == 1) {
+        const std::string why = sw.KeepHeard(ch, true);
+        if (!why.empty()) return Replied(why);
+    }
+    return Replied(sw.OfferCall(ch, o));
+}
+
+// "calls": the calls the control placed, and how they ended.
+Outcome CallsCommand(Switch& sw) {
+    json r = Reply("");
+    r["calls"] = json::array();
+    for (const CallRecord& c : sw.CallLog())
+        r["calls"].push_back({{"channel", Text(c.channel)},
+                              {"number", Text(c.number)},
+                              {"callprogress", c.callProgress},
+                              {"digital", c.digital},
+                              {"outcome", Text(c.outcome)},
+                              {"setup", Text(c.setupBlock)},
+                              {"calling", Text(c.callingNumber)}});
+    return {r.dump(), std::nullopt};
+}
+
+// "wait": the next far-end event of the kind (and text) asked for, within the time given.
+Outcome WaitCommand(Switch& sw, Fields& f, const std::string& ch, const FarEndOptions& opt,
+                    const std::atomic<bool>* stopping) {
+    uint64_t after = 0;
+    std::string event, text;
+    double within = 5.0;
+    if (!f.Seq("after", after) || !f.Text("event", event) || !f.Text("text", text) ||
+        !f.Number("within", within, 0, kMaxSeconds))
+        return Replied(f.Error());
+    auto wanted = std::chrono::milliseconds(static_cast<long long>(within * 1000));
+    auto deadline = std::chrono::steady_clock::now() + std::min(wanted, opt.waitCap);
+    while (!(stopping && *stopping)) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() < 0) left = std::chrono::milliseconds(0);
+        // In slices, so that a stopping switch is not held up by a long wait.
+        auto slice = std::min(left, std::chrono::milliseconds(stopping ? 100 : left.count()));
+        auto ev = sw.WaitFarEvent(after, ch, event, slice);
+        if (ev) {
+            after = ev->seq;
+            if (Matches(*ev, text)) {
+                json r = EventJson(*ev);
+                r["ok"] = true;
+                return {r.dump(), std::nullopt};
+            }
+            continue;
+        }
+        if (slice == left) break;
+    }
+    json r = Reply("timeout");
+    r["seq"] = after;
+    return {r.dump(), std::nullopt};
+}
+
 Outcome Run(Switch& sw, const std::string& line, const FarEndOptions& opt, const std::atomic<bool>* stopping) {
     json req = json::parse(line, nullptr, false);
     if (req.is_discarded() || !req.is_object()) return Replied("not a JSON object");
@@ -228,34 +317,8 @@ Outcome Run(Switch& sw, const std::string& line, const FarEndOptions& opt, const
     std::string cmd, ch;
     if (!f.Text("cmd", cmd) || !f.Text("channel", ch)) return Replied(f.Error());
 
-    if (cmd == "lines") {
-        json r = Reply("");
-        r["lines"] = json::array();
-        for (const LineInfo& l : sw.Lines())
-            r["lines"].push_back({{"channel", Text(l.channel)},
-                                  {"analog", l.analog},
-                                  {"open", l.open},
-                                  {"hook", Text(l.hook)},
-                                  {"state", Text(l.state)},
-                                  {"hears", Text(l.hears)},
-                                  {"voiceHears", Text(l.voiceHears)}});
-        return {r.dump(), std::nullopt};
-    }
-    if (cmd == "call") {
-        Offer o;
-        long long rings = o.rings;
-        long long keep = 0;
-        if (!f.Text("ani", o.ani) || !f.Text("name", o.name) || !f.Text("dnis", o.dnis) ||
-            !f.Whole("rings", rings, 1, 1000) || !f.Whole("keep", keep, 0, 1))
-            return Replied(f.Error());
-        o.rings = static_cast<int>(rings);
-        // keep 1: what the line hears stays past the end of the call, for a later "save".
-        if (keep == 1) {
-            const std::string why = sw.KeepHeard(ch, true);
-            if (!why.empty()) return Replied(why);
-        }
-        return Replied(sw.OfferCall(ch, o));
-    }
+    if (cmd == "lines") return LinesCommand(sw);
+    if (cmd == "call") return CallCommand(sw, f, ch);
     if (cmd == "digits") {
         std::string keys;
         if (!f.Text("keys", keys)) return Replied(f.Error());
@@ -295,50 +358,8 @@ Outcome Run(Switch& sw, const std::string& line, const FarEndOptions& opt, const
         r["seq"] = sw.LastFarSeq();
         return {r.dump(), std::nullopt};
     }
-    if (cmd == "calls") {
-        json r = Reply("");
-        r["calls"] = json::array();
-        for (const CallRecord& c : sw.CallLog())
-            r["calls"].push_back({{"channel", Text(c.channel)},
-                                  {"number", Text(c.number)},
-                                  {"callprogress", c.callProgress},
-                                  {"digital", c.digital},
-                                  {"outcome", Text(c.outcome)},
-                                  {"setup", Text(c.setupBlock)},
-                                  {"calling", Text(c.callingNumber)}});
-        return {r.dump(), std::nullopt};
-    }
-    if (cmd == "wait") {
-        uint64_t after = 0;
-        std::string event, text;
-        double within = 5.0;
-        if (!f.Seq("after", after) || !f.Text("event", event) || !f.Text("text", text) ||
-            !f.Number("within", within, 0, kMaxSeconds))
-            return Replied(f.Error());
-        auto wanted = std::chrono::milliseconds(static_cast<long long>(within * 1000));
-        auto deadline = std::chrono::steady_clock::now() + std::min(wanted, opt.waitCap);
-        while (!(stopping && *stopping)) {
-            auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (left.count() < 0) left = std::chrono::milliseconds(0);
-            // In slices, so that a stopping switch is not held up by a long wait.
-            auto slice = std::min(left, std::chrono::milliseconds(stopping ? 100 : left.count()));
-            auto ev = sw.WaitFarEvent(after, ch, event, slice);
-            if (ev) {
-                after = ev->seq;
-                if (Matches(*ev, text)) {
-                    json r = EventJson(*ev);
-                    r["ok"] = true;
-                    return {r.dump(), std::nullopt};
-                }
-                continue;
-            }
-            if (slice == left) break;
-        }
-        json r = Reply("timeout");
-        r["seq"] = after;
-        return {r.dump(), std::nullopt};
-    }
+    if (cmd == "calls") return CallsCommand(sw);
+    if (cmd == "wait") return WaitCommand(sw, f, ch, opt, stopping);
     if (cmd == "watch") {
         Watch w{ch, sw.LastFarSeq()};
         long long keep = 0;

@@ -81,6 +81,9 @@ Config LoadConfig(const std::string& programFolder) {
     int dm3 = c.dm3DigitalBoards ? 1 : 0;
     intKey("DM3DigitalBoards", dm3, 0, 1);
     c.dm3DigitalBoards = dm3 != 0;
+    int realTime = c.realTimePriority ? 1 : 0;
+    intKey("RealTimePriority", realTime, 0, 1);
+    c.realTimePriority = realTime != 0;
     int manual = c.manualTime ? 1 : 0;
     intKey("ManualTime", manual, 0, 1);
     c.manualTime = manual != 0;

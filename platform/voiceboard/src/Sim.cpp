@@ -10,6 +10,8 @@
 
 #include "SimImpl.h"
 
+#include <hvbase/RealTime.h>
+
 namespace voiceboard::sim {
 
 namespace {
@@ -81,6 +83,20 @@ const char* AnswerName(Answer a) {
     return "?";
 }
 
+bool KnownCallerIdFrame(const std::string& frame) {
+    return frame == "mdm" || frame == "sdm" || frame == "jclip" || frame == "none";
+}
+
+int WithheldReasonFromName(const std::string& name) {
+    static const std::map<std::string, int> k = {{"notavailable", EDX_CLIDINFO},
+                                                 {"private", EDX_CLIDPRIVATE},
+                                                 {"outofarea", EDX_CLIDOUTOFAREA},
+                                                 {"publicphone", EDX_CLIDPUBLICPHONE},
+                                                 {"unknownplan", EDX_CLIDUNKNOWNPLAN}};
+    auto it = k.find(name);
+    return it == k.end() ? 0 : it->second;
+}
+
 // ------------------------------------------------------------ construction
 
 SwitchImpl::SwitchImpl(const Config& c) : cfg_(c), start_(std::chrono::steady_clock::now()) {
@@ -137,6 +153,15 @@ SwitchImpl::SwitchImpl(const Config& c) : cfg_(c), start_(std::chrono::steady_cl
     plan_.lineListen.resize(lines_.size());
     if (!cfg_.socketName.empty() && !cfg_.programFolder.empty())
         socketPath_ = TempPath(cfg_.programFolder, cfg_.socketName);
+    // An ordinary thread (a far end's, the host's) that holds one of these
+    // must not keep the real-time media and event threads waiting behind
+    // the machine's other work.
+    if (cfg_.realTimePriority && !cfg_.manualTime) {
+        hvbase::InheritPriority(mu_);
+        hvbase::InheritPriority(evMu_);
+        for (Voice& v : voices_) hvbase::InheritPriority(v.media->mu);
+        for (Line& l : lines_) hvbase::InheritPriority(l.media->mu);
+    }
     // On manual time the frames and timers run in Advance, on its caller's thread.
     if (!cfg_.manualTime) engine_ = std::thread([this] { EngineLoop(); });
     StartServer();
@@ -323,6 +348,10 @@ bool SwitchImpl::RunDue(std::unique_lock<std::mutex>& lk, double until) {
 }
 
 void SwitchImpl::EngineLoop() {
+    // Above the control's event thread, which takes what the frames bring.
+    constexpr int kMediaPriority = 20;
+    if (cfg_.realTimePriority) hvbase::RaiseThreadToRealTime(kMediaPriority);
+    engineStarted_.store(true);
     std::unique_lock<std::mutex> lk(mu_);
     while (!stopping_) {
         if (RunDue(lk, Now())) continue;
@@ -348,6 +377,11 @@ void SwitchImpl::EngineLoop() {
         }
         engineSleepsUntil_ = -1;
     }
+}
+
+bool SwitchImpl::MediaThreadRealTime() {
+    while (engine_.joinable() && !engineStarted_.load()) std::this_thread::yield();
+    return hvbase::RunsInRealTime(engine_);
 }
 
 std::string SwitchImpl::Advance(double seconds) {
@@ -927,15 +961,9 @@ SwitchImpl::SlotAudio& SwitchImpl::ClaimSlot(long slot) {
     return a;
 }
 
-// One 20 ms frame of every line's audio. Under mu_ it notes who plays, who
-// records and what each line listens to; then, holding only the lock of the
-// channel or line at hand, it moves the audio: transmitters put theirs on
-// their slots, lines hear the slot they listen to, recorders take theirs.
-// What the frame ends (plays and recordings run out, recordings end on
-// silence or time) and starts (a recorder hears sound) is handed over with
-// mu_ as a timer at the frame's end, when its audio has gone out.
-void SwitchImpl::RunFrame(std::unique_lock<std::mutex>& lk, int64_t index) {
-    const double frameEnd = FrameTime(index + 1);
+// What the frame will run, taken with mu_ held: the players and recorders
+// whose activity has started, and what each line listens to.
+void SwitchImpl::PlanFrame(int64_t index) {
     FramePlan& plan = plan_;
     plan.players.clear();
     plan.recorders.clear();
@@ -947,46 +975,45 @@ void SwitchImpl::RunFrame(std::unique_lock<std::mutex>& lk, int64_t index) {
             plan.recorders.push_back({static_cast<int>(i), v.actSeq, v.startFrame, v.listen, v.recSlots});
     }
     for (size_t i = 0; i < lines_.size(); ++i) plan.lineListen[i] = lines_[i].listen;
-    lk.unlock();
-    // The events the last frame's ends posted go out before this frame's
-    // audio, and the pass gives way to the event taker now and then.
-    constexpr size_t kPassPart = 64; // channels or lines between two checks
-    size_t done = 0;
-    auto part = [&] {
-        if (++done % kPassPart == 0) LetTakerRun();
-    };
-    LetTakerRun();
+}
 
-    FrameResult res;
-    ++frameNo_;
-    // What each transmitter puts on its slot during this frame.
-    for (const FramePlan::Player& p : plan.players) {
-        part();
-        const Voice& v = voices_[static_cast<size_t>(p.voice)];
-        VoiceMedia& m = *v.media;
-        std::lock_guard<std::mutex> ml(m.mu);
-        if (m.act != Act::Play || m.seq != p.seq) continue; // stopped meanwhile
-        m.playAcc += m.playFmt.BytesPerSecond() * kFrame;
-        size_t n = static_cast<size_t>(m.playAcc);
-        if (m.playFmt.coding == hvaudio::Coding::Pcm16) n &= ~static_cast<size_t>(1);
-        m.playAcc -= static_cast<double>(n);
-        n = std::min(n, m.playSize - m.playPos);
-        decoded_.clear();
-        hvaudio::Decode(m.playFmt, m.playData + m.playPos, n, decoded_, m.playDec);
-        if (m.playFmt.rate != 8000) decoded_ = hvaudio::Resample(decoded_, m.playFmt.rate, 8000);
-        SlotAudio& a = ClaimSlot(v.txSlot);
-        size_t got = std::min(decoded_.size(), kFrameSamples);
-        std::copy(decoded_.begin(), decoded_.begin() + static_cast<long>(got), a.lin);
-        std::fill(a.lin + got, a.lin + kFrameSamples, int16_t{0});
-        a.played = true;
-        a.fmt = m.playFmt;
-        a.raw.assign(m.playData + m.playPos, m.playData + m.playPos + n);
-        m.playPos += n;
-        if (m.playPos >= m.playSize)
-            res.ends.push_back({p.voice, p.seq, TM_EOD});
-        else if (m.maxTime > 0 && static_cast<double>(index + 1 - p.startFrame) * kFrame >= m.maxTime - 1e-9)
-            res.ends.push_back({p.voice, p.seq, TM_MAXTIME});
-    }
+// The events the last frame's ends posted go out before the frame's audio,
+// and the pass gives way to the event taker now and then.
+void SwitchImpl::PassPart() {
+    constexpr size_t kPassPart = 64; // channels or lines between two checks
+    if (++passDone_ % kPassPart == 0) LetTakerRun();
+}
+
+// What one transmitter puts on its slot during the frame.
+void SwitchImpl::PlayFrame(const FramePlan::Player& p, int64_t index, FrameResult& res) {
+    const Voice& v = voices_[static_cast<size_t>(p.voice)];
+    VoiceMedia& m = *v.media;
+    std::lock_guard<std::mutex> ml(m.mu);
+    if (m.act != Act::Play || m.seq != p.seq) return; // stopped meanwhile
+    m.playAcc += m.playFmt.BytesPerSecond() * kFrame;
+    size_t n = static_cast<size_t>(m.playAcc);
+    if (m.playFmt.coding == hvaudio::Coding::Pcm16) n &= ~static_cast<size_t>(1);
+    m.playAcc -= static_cast<double>(n);
+    n = std::min(n, m.playSize - m.playPos);
+    decoded_.clear();
+    hvaudio::Decode(m.playFmt, m.playData + m.playPos, n, decoded_, m.playDec);
+    if (m.playFmt.rate != 8000) decoded_ = hvaudio::Resample(decoded_, m.playFmt.rate, 8000);
+    SlotAudio& a = ClaimSlot(v.txSlot);
+    size_t got = std::min(decoded_.size(), kFrameSamples);
+    std::copy(decoded_.begin(), decoded_.begin() + static_cast<long>(got), a.lin);
+    std::fill(a.lin + got, a.lin + kFrameSamples, int16_t{0});
+    a.played = true;
+    a.fmt = m.playFmt;
+    a.raw.assign(m.playData + m.playPos, m.playData + m.playPos + n);
+    m.playPos += n;
+    if (m.playPos >= m.playSize)
+        res.ends.push_back({p.voice, p.seq, TM_EOD});
+    else if (m.maxTime > 0 && static_cast<double>(index + 1 - p.startFrame) * kFrame >= m.maxTime - 1e-9)
+        res.ends.push_back({p.voice, p.seq, TM_MAXTIME});
+}
+
+// The far end's audio of each line goes on its slot.
+void SwitchImpl::UplinkFrame(FrameResult& res) {
     for (size_t i = 0; i < lines_.size(); ++i) {
         const Line& l = lines_[i];
         LineMedia& m = *l.media;
@@ -1002,12 +1029,16 @@ void SwitchImpl::RunFrame(std::unique_lock<std::mutex>& lk, int64_t index) {
             res.sent.push_back(static_cast<int>(i));
         }
     }
-    // Lines hear the slot they listen to.
+}
+
+// Lines hear the slot they listen to; the count of hearing lines.
+size_t SwitchImpl::HearFrame() {
+    const FramePlan& plan = plan_;
     size_t hearing = 0;
     for (size_t i = 0; i < lines_.size(); ++i) {
         const SlotAudio* a = OnSlot(plan.lineListen[i]);
         if (!a) continue;
-        part();
+        PassPart();
         ++hearing;
         LineMedia& m = *lines_[i].media;
         std::lock_guard<std::mutex> ml(m.mu);
@@ -1035,69 +1066,72 @@ void SwitchImpl::RunFrame(std::unique_lock<std::mutex>& lk, int64_t index) {
     // Every hearing line may start a block of each kind in one frame (lines
     // that began together fill their blocks together).
     pool_.Want(2 * hearing);
-    // Recorders take what their channel hears.
-    for (const FramePlan::Recorder& r : plan.recorders) {
-        part();
-        const Voice& v = voices_[static_cast<size_t>(r.voice)];
-        VoiceMedia& m = *v.media;
-        std::lock_guard<std::mutex> ml(m.mu);
-        if (m.act != Act::Record || m.seq != r.seq) continue;
-        int16_t in[kFrameSamples] = {};
-        auto addSlot = [&](long slot) {
-            const SlotAudio* a = OnSlot(slot);
-            if (!a) return;
-            for (size_t i = 0; i < kFrameSamples; ++i)
-                in[i] = static_cast<int16_t>(std::clamp(in[i] + a->lin[i], -32768, 32767));
-        };
-        if (r.slots.empty()) addSlot(r.listen);
-        for (long s : r.slots) addSlot(s);
-        bool silent = audio::Level(in, kFrameSamples) < kSilenceLevel;
-        if (!silent) {
-            if (!m.heardSound) res.sounds.push_back({r.voice, r.seq});
-            m.heardSound = true;
-            m.silenceSince = frameEnd;
-        }
-        encoded_.clear();
-        if (m.recFmt.rate == 8000) {
-            hvaudio::Encode(m.recFmt, in, kFrameSamples, encoded_, m.recEnc);
-        } else {
-            std::vector<int16_t> atRate =
-                hvaudio::Resample(std::vector<int16_t>(in, in + kFrameSamples), 8000, m.recFmt.rate);
-            hvaudio::Encode(m.recFmt, atRate.data(), atRate.size(), encoded_, m.recEnc);
-        }
-        Sink& k = m.sink;
-        size_t n = encoded_.size();
-        if (k.limit >= 0)
-            n = std::min<size_t>(n, static_cast<size_t>(std::max<long>(0, k.limit - static_cast<long>(k.dataBytes))));
-        if (k.fd >= 0) {
-            if (n && ::write(k.fd, encoded_.data(), n) < 0) {
-                res.ends.push_back({r.voice, r.seq, TM_ERROR});
-                continue;
-            }
-        } else if (k.mem) {
-            n = std::min<size_t>(n, static_cast<size_t>(k.memCap - k.memUsed));
-            std::memcpy(k.mem + k.memUsed, encoded_.data(), n);
-            k.memUsed += static_cast<long>(n);
-        }
-        k.dataBytes += static_cast<uint32_t>(n);
-        const double start = FrameTime(r.startFrame);
-        double quiet = frameEnd - m.silenceSince;
-        const Term& term = m.term;
-        long why = 0;
-        if (term.maxTime > 0 && frameEnd - start >= term.maxTime - 1e-9)
-            why = TM_MAXTIME;
-        else if (m.heardSound && term.maxSil > 0 && quiet >= term.maxSil - 1e-9)
-            why = TM_MAXSIL;
-        else if (!m.heardSound && term.initSil > 0 && quiet >= term.initSil - 1e-9)
-            why = TM_MAXSIL;
-        else if (term.maxNoSil > 0 && !silent && frameEnd - start >= term.maxNoSil - 1e-9)
-            why = TM_MAXNOSIL;
-        else if ((k.limit >= 0 && static_cast<long>(k.dataBytes) >= k.limit) || (k.mem && k.memUsed >= k.memCap))
-            why = TM_EOD;
-        if (why) res.ends.push_back({r.voice, r.seq, why});
-    }
+    return hearing;
+}
 
-    lk.lock();
+// One recorder takes what its channel hears, and ends on time, silence or size.
+void SwitchImpl::RecordFrame(const FramePlan::Recorder& r, double frameEnd, FrameResult& res) {
+    const Voice& v = voices_[static_cast<size_t>(r.voice)];
+    VoiceMedia& m = *v.media;
+    std::lock_guard<std::mutex> ml(m.mu);
+    if (m.act != Act::Record || m.seq != r.seq) return; // stopped meanwhile
+    int16_t in[kFrameSamples] = {};
+    auto addSlot = [&](long slot) {
+        const SlotAudio* a = OnSlot(slot);
+        if (!a) return;
+        for (size_t i = 0; i < kFrameSamples; ++i)
+            in[i] = static_cast<int16_t>(std::clamp(in[i] + a->lin[i], -32768, 32767));
+    };
+    if (r.slots.empty()) addSlot(r.listen);
+    for (long s : r.slots) addSlot(s);
+    bool silent = audio::Level(in, kFrameSamples) < kSilenceLevel;
+    if (!silent) {
+        if (!m.heardSound) res.sounds.push_back({r.voice, r.seq});
+        m.heardSound = true;
+        m.silenceSince = frameEnd;
+    }
+    encoded_.clear();
+    if (m.recFmt.rate == 8000) {
+        hvaudio::Encode(m.recFmt, in, kFrameSamples, encoded_, m.recEnc);
+    } else {
+        std::vector<int16_t> atRate =
+            hvaudio::Resample(std::vector<int16_t>(in, in + kFrameSamples), 8000, m.recFmt.rate);
+        hvaudio::Encode(m.recFmt, atRate.data(), atRate.size(), encoded_, m.recEnc);
+    }
+    Sink& k = m.sink;
+    size_t n = encoded_.size();
+    if (k.limit >= 0)
+        n = std::min<size_t>(n, static_cast<size_t>(std::max<long>(0, k.limit - static_cast<long>(k.dataBytes))));
+    if (k.fd >= 0) {
+        if (n && ::write(k.fd, encoded_.data(), n) < 0) {
+            res.ends.push_back({r.voice, r.seq, TM_ERROR});
+            return;
+        }
+    } else if (k.mem) {
+        n = std::min<size_t>(n, static_cast<size_t>(k.memCap - k.memUsed));
+        std::memcpy(k.mem + k.memUsed, encoded_.data(), n);
+        k.memUsed += static_cast<long>(n);
+    }
+    k.dataBytes += static_cast<uint32_t>(n);
+    const double start = FrameTime(r.startFrame);
+    double quiet = frameEnd - m.silenceSince;
+    const Term& term = m.term;
+    long why = 0;
+    if (term.maxTime > 0 && frameEnd - start >= term.maxTime - 1e-9)
+        why = TM_MAXTIME;
+    else if (m.heardSound && term.maxSil > 0 && quiet >= term.maxSil - 1e-9)
+        why = TM_MAXSIL;
+    else if (!m.heardSound && term.initSil > 0 && quiet >= term.initSil - 1e-9)
+        why = TM_MAXSIL;
+    else if (term.maxNoSil > 0 && !silent && frameEnd - start >= term.maxNoSil - 1e-9)
+        why = TM_MAXNOSIL;
+    else if ((k.limit >= 0 && static_cast<long>(k.dataBytes) >= k.limit) || (k.mem && k.memUsed >= k.memCap))
+        why = TM_EOD;
+    if (why) res.ends.push_back({r.voice, r.seq, why});
+}
+
+// The frame's ends and starts, handed over as timers at the frame's end. mu_ held.
+void SwitchImpl::HandOverFrame(FrameResult& res, double frameEnd) {
     // Handed over in parts of a few ends each, so that a frame that ends many
     // plays at once does not hold the lock for all of them at a stretch.
     constexpr size_t kPart = 32;
@@ -1110,6 +1144,39 @@ void SwitchImpl::RunFrame(std::unique_lock<std::mutex>& lk, int64_t index) {
         if (to == res.ends.size()) part.sent = std::move(res.sent);
         if (!part.empty()) At(frameEnd, [this, part = std::move(part)] { ApplyFrame(part); });
     }
+}
+
+// One 20 ms frame of every line's audio. Under mu_ it notes who plays, who
+// records and what each line listens to; then, holding only the lock of the
+// channel or line at hand, it moves the audio: transmitters put theirs on
+// their slots, lines hear the slot they listen to, recorders take theirs.
+// What the frame ends (plays and recordings run out, recordings end on
+// silence or time) and starts (a recorder hears sound) is handed over with
+// mu_ as a timer at the frame's end, when its audio has gone out.
+void SwitchImpl::RunFrame(std::unique_lock<std::mutex>& lk, int64_t index) {
+    const double frameEnd = FrameTime(index + 1);
+    PlanFrame(index);
+    lk.unlock();
+    passDone_ = 0;
+    LetTakerRun();
+
+    FrameResult res;
+    ++frameNo_;
+    for (const FramePlan::Player& p : plan_.players) {
+        PassPart();
+        PlayFrame(p, index, res);
+    }
+    UplinkFrame(res);
+    // Every hearing line may start a block of each kind in one frame (lines
+    // that began together fill their blocks together).
+    pool_.Want(2 * HearFrame());
+    for (const FramePlan::Recorder& r : plan_.recorders) {
+        PassPart();
+        RecordFrame(r, frameEnd, res);
+    }
+
+    lk.lock();
+    HandOverFrame(res, frameEnd);
 }
 
 void SwitchImpl::ApplyFrame(const FrameResult& r) {

@@ -284,6 +284,7 @@ public:
     // ---- Switch
     const Config& config() const override { return cfg_; }
     double Now() const override;
+    bool MediaThreadRealTime() override;
     bool ManualTime() const override { return cfg_.manualTime; }
     std::string Advance(double seconds) override;
     std::string OfferCall(const std::string& channel, const Offer& offer) override;
@@ -359,6 +360,28 @@ public:
     Voice* IdleVoiceFor(int h, const char* fn, DX_IOTT* iott);
     // dx_playiottdata: takes mu_ itself, and reads the prompt without it.
     int PlayIott(int h, DX_IOTT* iott, DV_TPT* tpt, DX_XPB* xpb, unsigned short mode);
+    // A play request on its way through PlayIott's steps.
+    struct PlayPiece {
+        const char* mem = nullptr; // memory entry, else a file
+        int fd = -1;
+        long offset = 0;
+        long length = 0; // -1: a file to its end
+    };
+    struct PlayRequest {
+        std::vector<PlayPiece> pieces;
+        hvaudio::Format fmt;
+        bool wave = false;
+        std::string file;
+        std::vector<uint8_t> bytes;
+        const uint8_t* shared = nullptr; // a play of one memory entry: read as it plays
+        size_t sharedSize = 0;
+        Term term;
+        long err = 0;
+        std::string msg;
+    };
+    bool NotePlayPieces(int h, DX_IOTT* iott, DX_XPB* xpb, PlayRequest& rq); // mu_ held
+    static void ReadPlayPieces(PlayRequest& rq);
+    int StartPlay(int h, PlayRequest& rq); // mu_ held
     int StartRecord(int h, DX_IOTT* iott, DV_TPT* tpt, DX_XPB* xpb, unsigned short mode, SC_TSINFO* slots);
     int StartDial(int h, const char* digits, DX_CAP* cap, unsigned short mode);
     int NamePlay(int h, const char* names);
@@ -438,6 +461,7 @@ private:
     int64_t frameIndex_ = 0;
     std::atomic<int> uplinkBusy_{0}; // lines with far-end audio to send
     std::thread engine_;
+    std::atomic<bool> engineStarted_{false}; // the media thread has set its scheduling class
     void EngineLoop();
     // Runs the timers and media frames due by `until` in time order (a timer
     // before a frame of the same time). mu_ held; frames release it.
@@ -483,6 +507,15 @@ private:
         bool empty() const { return ends.empty() && sounds.empty() && sent.empty(); }
     };
     void ApplyFrame(const FrameResult& r); // mu_ held
+    // The steps of a frame (RunFrame).
+    void PlanFrame(int64_t index);
+    void PassPart();
+    void PlayFrame(const FramePlan::Player& p, int64_t index, FrameResult& res);
+    void UplinkFrame(FrameResult& res);
+    size_t HearFrame();
+    void RecordFrame(const FramePlan::Recorder& r, double frameEnd, FrameResult& res);
+    void HandOverFrame(FrameResult& res, double frameEnd);
+    size_t passDone_ = 0; // channels and lines the frame's pass has done
     std::vector<SlotAudio> slotAudio_;
     uint64_t frameNo_ = 0;
     FramePlan plan_;

@@ -4,7 +4,10 @@
 // things happen to the frame; a few run on the paced media thread as well.
 #include <fcntl.h>
 
+#include <fstream>
 #include <thread>
+
+#include <hvbase/RealTime.h>
 
 #include <hvaudio/Codec.h>
 #include <hvaudio/Wav.h>
@@ -173,6 +176,74 @@ TEST_F(SwitchTest, WithheldNumberFailsWithTheReasonAndUnansweredCallGivesUp) {
     EXPECT_EQ(gone->details["reason"], "noanswer");
     EXPECT_NEAR(gone->time, 12.1, kExact); // when the third ring would have come
     EXPECT_EQ(sw->OfferCall("dxxxB1C2", offer), ""); // the line is free again
+}
+
+// The caller-id message as the far end's call command (hvphone's) gives it:
+// each frame offers its own items and refuses the others.
+TEST_F(SwitchTest, TheFarEndsCallCarriesTheCallerIdMessageOfEachFrame) {
+    int ch = dx_open("dxxxB1C3", 0);
+    ASSERT_GT(ch, 0);
+    const std::string notThere = "<fail " + std::to_string(EDX_CLIDINFO) + ">";
+    struct Case {
+        std::string request; // fields of the call command besides cmd and channel
+        std::vector<std::pair<int, std::string>> items; // item id, its text or its failure
+    } cases[] = {
+        {R"("ani":"5551234","name":"JONES","dnis":"8001","datetime":"12150930","redirect":"1","qualifier":"L",)"
+         R"("calltype":"2","netmsg":"MSG","general":"GEN")",
+         {{CLIDINFO_FRAMETYPE, "frame 0x80"},
+          {MCLASS_DATETIME, "12150930"},
+          {MCLASS_REDIRECT, "1"},
+          {MCLASS_QUALIFIER, "L"},
+          {CLIP_CALLTYPE, "2"},
+          {CLIP_NETMSG, "MSG"},
+          {CLIDINFO_GENERAL, "GEN"},
+          {MCLASS_ABSENCE1, notThere},
+          {MCLASS_ABSENCE2, notThere},
+          {JCLIP_DDN, notThere}}},
+        {R"("withheld":"outofarea","dnis":"8001")",
+         {{CLIDINFO_CALLID, "<fail " + std::to_string(EDX_CLIDOUTOFAREA) + ">"},
+          {MCLASS_DN, "<fail " + std::to_string(EDX_CLIDOUTOFAREA) + ">"},
+          {MCLASS_ABSENCE1, "O"},
+          {MCLASS_ABSENCE2, "P"},
+          {MCLASS_REDIRECT, notThere}}},
+        {R"("frame":"sdm","ani":"5551234","datetime":"12150930")",
+         {{CLIDINFO_FRAMETYPE, "frame 0x04"},
+          {CLIDINFO_GENERAL, "121509305551234"},
+          {CLIDINFO_CALLID, "5551234"},
+          {MCLASS_DN, notThere},
+          {MCLASS_DATETIME, notThere}}},
+        {R"("frame":"jclip","ani":"0312","name":"TANAKA","dnis":"99")",
+         {{CLIDINFO_FRAMETYPE, "frame 0x40"},
+          {JCLIP_DN, "0312"},
+          {JCLIP_DDN, "99"},
+          {MCLASS_NAME, notThere},
+          {MCLASS_DDN, notThere}}},
+        {R"("frame":"none","ani":"5551234")", {{CLIDINFO_FRAMETYPE, notThere}, {CLIDINFO_CALLID, "5551234"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request);
+        const std::string reply = voiceboard::sim::HandleFarEndLine(
+            *sw, R"({"cmd":"call","channel":"dxxxB1C3","rings":3,)" + c.request + "}");
+        ASSERT_EQ(reply, R"({"ok":true})");
+        Evt e;
+        ASSERT_TRUE(UntilCst(ch, DE_RINGS, e));
+        ASSERT_TRUE(UntilCst(ch, DE_RINGS, e));
+        for (const auto& [id, text] : c.items) {
+            std::string got = CallId(ch, id);
+            if (id == CLIDINFO_FRAMETYPE && got.size() == 1) {
+                char b[16];
+                std::snprintf(b, sizeof b, "frame 0x%02x", static_cast<unsigned char>(got[0]));
+                got = b;
+            }
+            EXPECT_EQ(got, text) << "item " << id;
+        }
+        ASSERT_EQ(sw->HangUp("dxxxB1C3"), "");
+    }
+    for (const char* bad : {R"("frame":"mdmx")", R"("withheld":"nobody")", R"("netmsg":7)"}) {
+        const std::string reply =
+            voiceboard::sim::HandleFarEndLine(*sw, R"({"cmd":"call","channel":"dxxxB1C3",)" + std::string(bad) + "}");
+        EXPECT_NE(reply.find(R"("ok":false)"), std::string::npos) << bad << " => " << reply;
+    }
 }
 
 struct WavCase {
@@ -565,6 +636,29 @@ TEST_F(RealTime, WorkDueBeforeTheNextTimerIsNotHeldUntilThatTimer) {
     ASSERT_TRUE(Until(ch, TDX_PLAY, e));
     EXPECT_LT(sw->Now() - t0, kLate) << "the play";
     dx_close(ch);
+}
+
+// The media thread takes the real-time class where the process may have it,
+// unless the settings say no; a switch on manual time has no media thread.
+TEST_F(RealTime, TheMediaThreadRunsInTheRealTimeClassWhereAllowedUnlessSetOff) {
+    bool allowed = false;
+    std::thread probe([&] { allowed = hvbase::RaiseThreadToRealTime(1); });
+    probe.join();
+    voiceboard::sim::Config config = hvtesting::PacedSwitch({}, 1.0);
+    EXPECT_TRUE(config.realTimePriority) << "on unless set off";
+    sw = &voiceboard::sim::Switch::Restart(config);
+    EXPECT_EQ(sw->MediaThreadRealTime(), allowed);
+    config.realTimePriority = false;
+    sw = &voiceboard::sim::Switch::Restart(config);
+    EXPECT_FALSE(sw->MediaThreadRealTime());
+    sw = &voiceboard::sim::Switch::Restart(hvtesting::ManualSwitch({}));
+    EXPECT_FALSE(sw->MediaThreadRealTime());
+
+    const std::string folder = dir;
+    std::ofstream(folder + "/hv.ini") << "[SimulatedBoard]\r\nRealTimePriority=0\r\n";
+    EXPECT_FALSE(voiceboard::sim::LoadConfig(folder).realTimePriority);
+    std::ofstream(folder + "/hv.ini") << "[SimulatedBoard]\r\nRealTimePriority=1\r\n";
+    EXPECT_TRUE(voiceboard::sim::LoadConfig(folder).realTimePriority);
 }
 
 // ------------------------------------------------------------ outbound

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 
 #include <atomic>
+#include <chrono>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -221,6 +222,66 @@ TEST_F(FarEnd, WrongFieldsAreAnsweredWithAnErrorAndTheConnectionKeepsServing) {
     EXPECT_EQ(json::parse(link.Ask(R"({"cmd":"mark"})"), nullptr, false).value("ok", false), true);
     hvtesting::LineLink other(sw->SocketPath());
     EXPECT_EQ(json::parse(other.Ask(R"({"cmd":"lines"})"), nullptr, false).value("ok", false), true);
+}
+
+// hvphone's call sends the caller-id message it is given: the line reads
+// the frame and its items after the first ring; a frame it does not know
+// is refused.
+TEST_F(FarEnd, HvphoneCallsWithTheCallerIdMessageItIsGiven) {
+    const int ch = dx_open("dxxxB1C1", 0);
+    ASSERT_GT(ch, 0);
+    const std::string out = home + "/out.txt";
+    ASSERT_EQ(RunPhone({"--home",
+                        home,
+                        "call",
+                        "dxxxB1C1",
+                        "--ani",
+                        "5551234",
+                        "--name",
+                        "JONES",
+                        "--rings",
+                        "3",
+                        "--cid-datetime",
+                        "12150930",
+                        "--cid-redirect",
+                        "1",
+                        "--cid-qualifier",
+                        "L",
+                        "--cid-calltype",
+                        "2",
+                        "--cid-netmsg",
+                        "MSG WAITING"},
+                       out),
+              0)
+        << Slurp(out);
+    int rings = 0;
+    for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+         rings < 2 && std::chrono::steady_clock::now() < deadline;) {
+        if (sr_waitevt(50) != 0 || sr_getevtdev(0) != ch || sr_getevttype(0) != TDX_CST) continue;
+        if (static_cast<DX_CST*>(sr_getevtdatap(0))->cst_event == DE_RINGS) ++rings;
+    }
+    ASSERT_EQ(rings, 2);
+    auto item = [&](int id) {
+        unsigned char buf[1000] = {0};
+        if (dx_gtextcallid(ch, id, buf) != 0) return std::string("<fail>");
+        return std::string(reinterpret_cast<char*>(buf));
+    };
+    EXPECT_EQ(static_cast<unsigned char>(item(CLIDINFO_FRAMETYPE)[0]), CLASSFRAME_MDM);
+    EXPECT_EQ(item(MCLASS_DATETIME), "12150930");
+    EXPECT_EQ(item(MCLASS_DN), "5551234");
+    EXPECT_EQ(item(MCLASS_NAME), "JONES");
+    EXPECT_EQ(item(MCLASS_REDIRECT), "1");
+    EXPECT_EQ(item(MCLASS_QUALIFIER), "L");
+    EXPECT_EQ(item(CLIP_CALLTYPE), "2");
+    EXPECT_EQ(item(CLIP_NETMSG), "MSG WAITING");
+    EXPECT_EQ(item(MCLASS_ABSENCE1), "<fail>");
+    ASSERT_EQ(sw->HangUp("dxxxB1C1"), "");
+
+    EXPECT_EQ(RunPhone({"--home", home, "call", "dxxxB1C2", "--cid-frame", "fsk"}, out), 1);
+    EXPECT_NE(Slurp(out).find("unknown caller-id frame fsk"), std::string::npos) << Slurp(out);
+    EXPECT_EQ(RunPhone({"--home", home, "call", "dxxxB1C2", "--withheld", "secret"}, out), 1);
+    EXPECT_NE(Slurp(out).find("unknown reason for a withheld number secret"), std::string::npos) << Slurp(out);
+    dx_close(ch);
 }
 
 TEST_F(FarEnd, ConnectionsAreClosedAndTheirThreadsEndWhenClientsLeave) {

@@ -37,6 +37,11 @@ struct Config {
     // most), as when its far end asked for it (WantHeard); else a line keeps
     // the last two seconds of it unless asked. For tests that read it.
     bool heardWhole = false;
+    // The media thread (real time only) asks for the real-time scheduling
+    // class, which the process has when it may (root or CAP_SYS_NICE), so
+    // that a loaded machine does not hold back its frames; otherwise it runs
+    // as any thread. False: it never asks.
+    bool realTimePriority = true;
 };
 
 // Reads [SimulatedBoard] of HV.INI in the program folder (HV_HOME, else the
@@ -62,7 +67,22 @@ struct Offer {
     int rings = 10; // rings before the caller gives up
     int withheldReason = 0x81; // caller-id error when the number is withheld
     std::string pbxDisplay; // PBX display text (boards with PBX integration)
+    // The caller-id message an analog line receives after the first ring:
+    // its frame ("mdm" multiple data, "sdm" single data, "jclip" the
+    // Japanese multiple data frame, "none" a message whose frame type the
+    // board cannot read) and the items beside number, name and dialled
+    // number. An empty date and time is the switch's clock (MMDDhhmm); an
+    // empty general text is no general item (a single data frame makes its
+    // own from the date and time and the number). The other items, empty,
+    // are not in the message.
+    std::string cidFrame = "mdm";
+    std::string cidDateTime, cidGeneral, cidRedirect, cidQualifier, cidCallType, cidNetMessage;
 };
+// The caller-id frames of Offer::cidFrame; false for any other word.
+bool KnownCallerIdFrame(const std::string& frame);
+// The caller-id error of a withheld number by its word ("notavailable",
+// "private", "outofarea", "publicphone", "unknownplan"); 0 for any other word.
+int WithheldReasonFromName(const std::string& name);
 
 // What the far end saw: "ringing", "offhook", "onhook", "connected",
 // "disconnected", "play-start", "play-end", "record-start", "record-end",
@@ -127,6 +147,8 @@ public:
     virtual const Config& config() const = 0;
     // Simulated seconds since the switch started.
     virtual double Now() const = 0;
+    // The media thread runs in the real-time scheduling class (never on manual time).
+    virtual bool MediaThreadRealTime() = 0;
 
     // ---- manual time
     virtual bool ManualTime() const = 0;
