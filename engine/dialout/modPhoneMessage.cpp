@@ -9,7 +9,6 @@
 #include <engine/HvEngine.h>
 
 #include "dialout/DialoutRegistry.h"
-#include "line/LineCall.h"
 #include "line/LineContext.h"
 
 namespace engine {
@@ -94,7 +93,9 @@ void StartModule_PhoneMessage(LineContext& c, std::int16_t hvmIdx) {
 } // namespace
 
 ModuleType PhoneMessageModuleType() {
-    return {.name = "Phone Message", .frame = ModuleFrame::Immediate, .start = StartModule_PhoneMessage};
+    return {.name = hvcommon::ModuleTypeName(hvcommon::ModuleKind::PhoneMessage),
+            .frame = ModuleFrame::Immediate,
+            .start = StartModule_PhoneMessage};
 }
 
 } // namespace engine

@@ -25,8 +25,12 @@
 // by the engine in floor order (HvEngine.cpp): lists of calls, so that no
 // entry depends on the linker keeping an object nobody refers to. A new
 // module type is one file with its start and state handlers and one line in
-// its folder's list. Registering a type name or a state a second time, or an
-// empty hook, is a programming error and throws std::logic_error.
+// its folder's list. The names of the script types and the line states each
+// owns come from the module-type table (hvcommon/ModuleTypes.h): a type of
+// the table registers only states of its range there, and a type outside the
+// table none of those ranges. Registering a type name or a state a second
+// time, a state outside those rules, or an empty hook, is a programming
+// error and throws std::logic_error.
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -35,6 +39,7 @@
 #include <utility>
 #include <vector>
 
+#include <hvcommon/ModuleTypes.h>
 #include <hvcommon/modHvsStore.h>
 
 namespace engine {
@@ -84,11 +89,12 @@ struct ModuleType {
 };
 
 // The dispatcher's entries the line floor calls back: the event entry, the
-// hang-up and the clearing of a line's timer (not forced).
+// hang-up, the setting and the clearing (not forced) of a line's timer.
 struct CallFlowEntries {
     void (*raise)(HvEngine& e, std::int32_t lineId, std::int32_t code, const std::string& name) = nullptr;
     void (*hangup)(HvEngine& e, std::int32_t lineId, const std::string& cause) = nullptr;
     void (*clearTimer)(HvEngine& e, std::int32_t lineId) = nullptr;
+    void (*setTimer)(HvEngine& e, std::int32_t lineId, float seconds, std::int16_t eventCode) = nullptr;
 };
 
 // Where a line's call may start elsewhere than at its script's start module.
@@ -104,7 +110,9 @@ enum class EntryPoint {
     Destination,
 };
 
-// A line's hang-up or re-initialisation, as the dispatcher reaches it.
+// A line's hang-up (after its play or recording is stopped and the drop
+// timer set) or its re-initialisation at idle (in the Global Call mode,
+// after its bus bridge is taken down), as the dispatcher reaches them.
 using LineHook = void (*)(LineContext& c);
 // A failed dial-out attempt: its result code and where it failed.
 using FailedDialHook = void (*)(HvEngine& e, std::int32_t lineId, const std::string& code, const std::string& from);

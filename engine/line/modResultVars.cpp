@@ -89,13 +89,12 @@ std::int32_t RvLookupEntryRev(const std::string& lookup, const std::string& brac
     return 0;
 }
 
-void ScanRvsForSpecialSystemSettingRvsAndSetSystemSettingsIfNecessary(HvEngine& e, std::int32_t lineId,
-                                                                      const std::string& entry) {
+void ScanRvsForSpecialSystemSettingRvsAndSetSystemSettingsIfNecessary(LineContext& c, const std::string& entry) {
     ProcGuard g("ScanRvsForSpecialSystemSettingRvsAndSetSystemSettingsIfNecessary");
     g.Run(
         [&] {
             if (entry.empty()) return;
-            LineState& line = *e.Line(lineId);
+            LineState& line = c.line;
             // The name part: from the first "[" to the first "]" after it.
             const std::int32_t open = Find(entry, "[");
             if (open <= 0) return;
@@ -111,19 +110,19 @@ void ScanRvsForSpecialSystemSettingRvsAndSetSystemSettingsIfNecessary(HvEngine& 
                 std::string folder = vbrt::Trim(value);
                 if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += "\\";
                 line.strDirSysVoice = folder;
-                e.TraceLog(1, lineId, "      $RV[DIRSYSTEMVOICE] = [" + folder + "]");
+                c.e.TraceLog(1, c.lineId, "      $RV[DIRSYSTEMVOICE] = [" + folder + "]");
             }
             g.At();
             if (named("RUNAFTERHANGUP")) {
                 line.sScriptToRunOnHangup = vbrt::Trim(value);
-                e.TraceLog(1, lineId, "      $RV[RUNAFTERHANGUP] = [" + line.sScriptToRunOnHangup + "]");
+                c.e.TraceLog(1, c.lineId, "      $RV[RUNAFTERHANGUP] = [" + line.sScriptToRunOnHangup + "]");
             }
             auto applySilence = [&] {
-                e.TraceLog(1, lineId,
-                           "      SilenceDetectSet(len=" + std::to_string(line.iSilenceDetectLen) +
-                               ", lvl=" + std::to_string(line.iSilenceDetectLvl) + ")");
-                e.zkTel1->SilenceDetectSet(static_cast<std::int16_t>(lineId), line.iSilenceDetectLen,
-                                           line.iSilenceDetectLvl);
+                c.e.TraceLog(1, c.lineId,
+                             "      SilenceDetectSet(len=" + std::to_string(line.iSilenceDetectLen) +
+                                 ", lvl=" + std::to_string(line.iSilenceDetectLvl) + ")");
+                c.e.zkTel1->SilenceDetectSet(static_cast<std::int16_t>(c.lineId), line.iSilenceDetectLen,
+                                             line.iSilenceDetectLvl);
             };
             g.At();
             if (named("silencedetectlen")) {
@@ -138,24 +137,72 @@ void ScanRvsForSpecialSystemSettingRvsAndSetSystemSettingsIfNecessary(HvEngine& 
             g.At();
             if (named("DropCall_CauseValue")) {
                 line.strDropCauseValue = value;
-                e.TraceLog(1, lineId, "      RvSet DropCall_CauseValue=" + value);
+                c.e.TraceLog(1, c.lineId, "      RvSet DropCall_CauseValue=" + value);
             }
         },
-        [&](const std::string& err) { ErrorLine(e, lineId, g, err); });
+        [&](const std::string& err) { ErrorLine(c.e, c.lineId, g, err); });
 }
 
 namespace {
 
+bool SecretName(const std::string& name) {
+    const std::string lower = vbrt::LCase(name);
+    return lower.find("password") != std::string::npos ||
+        (lower.size() >= 3 && lower.compare(lower.size() - 3, 3, "pin") == 0);
+}
+
 // An entry as the trace shows it: the value of a password or a PIN (a name
 // holding "password" or ending in "pin", any case) masked.
 std::string TracedEntry(const std::string& name, const std::string& entry) {
-    const std::string lower = vbrt::LCase(name);
-    const bool secret = lower.find("password") != std::string::npos ||
-        (lower.size() >= 3 && lower.compare(lower.size() - 3, 3, "pin") == 0);
-    return secret ? "[" + name + "]{*****}" : entry;
+    return SecretName(name) ? "[" + name + "]{*****}" : entry;
+}
+
+// Calls `each` with the name and the [start, end) of every entry of a lookup
+// copy, in order; what does not read as an entry ends the walk.
+template <typename F>
+void ForEachEntry(const std::string& lookup, F each) {
+    std::size_t pos = 0;
+    while (pos < lookup.size() && lookup[pos] == '[') {
+        const std::size_t close = lookup.find(']', pos);
+        if (close == std::string::npos || close + 1 >= lookup.size() || lookup[close + 1] != '{') return;
+        const std::size_t end = lookup.find('}', close + 1);
+        if (end == std::string::npos) return;
+        each(lookup.substr(pos + 1, close - pos - 1), pos, end + 1);
+        pos = end + 1;
+    }
 }
 
 } // namespace
+
+std::string TracedRvList(const std::string& lookup) {
+    std::string out;
+    std::size_t copied = 0;
+    ForEachEntry(lookup, [&](const std::string& name, std::size_t start, std::size_t end) {
+        if (!SecretName(name)) return;
+        out.append(lookup, copied, start - copied);
+        out += "[" + name + "]{*****}";
+        copied = end;
+    });
+    out.append(lookup, copied, std::string::npos);
+    return out;
+}
+
+void ForgetRV_NotSaved(HvEngine& e, std::int32_t lineId, const std::string& name) {
+    LineState* line = e.Line(lineId);
+    if (!line) return;
+    e.TraceLog(8, lineId, "rvns  forget [" + name + "]");
+    if (DictionaryMode(e) && line->dictRVsNotSaved) line->dictRVsNotSaved->erase("[" + name + "]");
+    std::string kept;
+    std::size_t copied = 0;
+    const std::string& lookup = line->sRvListLookup;
+    ForEachEntry(lookup, [&](const std::string& entryName, std::size_t start, std::size_t end) {
+        if (!callflow::Same(entryName, name)) return;
+        kept.append(lookup, copied, start - copied);
+        copied = end;
+    });
+    kept.append(lookup, copied, std::string::npos);
+    line->sRvListLookup = kept;
+}
 
 void AppendRV(LineContext& c, const std::string& name, const std::string& value) {
     HvEngine& e = c.e;
@@ -168,7 +215,7 @@ void AppendRV(LineContext& c, const std::string& name, const std::string& value)
             const std::string escaped = "[" + name + "]{" + EscapeBraces(value) + "}";
             e.TraceLog(8, lineId, "rv    add " + TracedEntry(name, entry));
             g.At();
-            ScanRvsForSpecialSystemSettingRvsAndSetSystemSettingsIfNecessary(e, lineId, entry);
+            ScanRvsForSpecialSystemSettingRvsAndSetSystemSettingsIfNecessary(c, entry);
             g.At();
             if (DictionaryMode(e)) {
                 DictSet(line, name, value);
@@ -202,7 +249,7 @@ void AppendRV_NotSavedOnly(LineContext& c, const std::string& name, const std::s
             const std::string escaped = "[" + name + "]{" + EscapeBraces(value) + "}";
             e.TraceLog(8, lineId, "rvns  add " + TracedEntry(name, escaped));
             g.At();
-            ScanRvsForSpecialSystemSettingRvsAndSetSystemSettingsIfNecessary(e, lineId, escaped);
+            ScanRvsForSpecialSystemSettingRvsAndSetSystemSettingsIfNecessary(c, escaped);
             g.At();
             if (DictionaryMode(e)) {
                 DictSet(line, name, value);

@@ -1,8 +1,6 @@
 // The Hangup the Call module: shows it and hangs the call up.
-#include "dispatch/modHangup.h"
 #include <engine/HvEngine.h>
 
-#include "line/LineCall.h"
 #include "line/LineContext.h"
 #include "modules/BuiltInModules.h"
 
@@ -18,7 +16,9 @@ void StartModule_Hangup(LineContext& c, std::int16_t hvmIdx) {
 } // namespace
 
 ModuleType HangupModuleType() {
-    return {.name = "Hangup the Call", .frame = ModuleFrame::Plain, .start = StartModule_Hangup};
+    return {.name = hvcommon::ModuleTypeName(hvcommon::ModuleKind::HangupCall),
+            .frame = ModuleFrame::Plain,
+            .start = StartModule_Hangup};
 }
 
 } // namespace engine

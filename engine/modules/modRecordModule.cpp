@@ -21,7 +21,6 @@
 
 #include "dispatch/modDefaultHandlers.h"
 #include "line/CallFlowSupport.h"
-#include "line/LineCall.h"
 #include "line/LineCodes.h"
 #include "line/LineContext.h"
 #include "line/LineMedia.h"
@@ -164,7 +163,7 @@ void StartModule_Record(LineContext& c, std::int16_t hvmIdx) {
     e.TraceLog(1, lineId, "      RecSoundStart [" + f + "] call");
     c.ShowStatus("[" + m.Title + "] Recording " + f);
     if (!RecSoundStart(e, lineId, f, m.PlayTone != 0 ? 1 : 0).empty()) return; // hung up
-    ArmTimeoutPathTimer_RecMax(e, lineId);
+    ArmTimeoutPathTimer_RecMax(c);
 }
 
 void LsRecPlayBeep(LineContext& c, const LineEvent& ev) {
@@ -194,7 +193,7 @@ void LsRecPlayBeep(LineContext& c, const LineEvent& ev) {
         line.iRecNextHvmIdx = -1;
         if (!RecSoundStart(e, lineId, f, 0).empty()) return;
         line.iState = st::REC_RECORDING;
-        ArmTimeoutPathTimer_RecMax(e, lineId);
+        ArmTimeoutPathTimer_RecMax(c);
         return;
     }
     if (ev.code >= 128) {
@@ -391,7 +390,7 @@ void SetRecordingLengthRv(HvEngine& e, std::int32_t lineId, const std::string& t
 }
 
 ModuleType RecordModuleType() {
-    return {.name = "Record",
+    return {.name = hvcommon::ModuleTypeName(hvcommon::ModuleKind::Record),
             .frame = ModuleFrame::Media,
             .afterHangupReason = "Record module start but strWorkingModeScript=AfterHangupRun",
             .answerFailedReason = "Answer and Rec failed",
