@@ -8,7 +8,7 @@
 // (Skipped where a value may rightly steer the result: a reference whose
 // name the template builds from another token, or input holding the
 // markers' byte.)
-#include "dispatch/modRvReplace.h"
+#include "line/modRvReplace.h"
 
 #include "LineValuesTarget.h"
 

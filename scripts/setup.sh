@@ -12,7 +12,7 @@ packages=(
   unixodbc-dev libsqliteodbc
   libcurl4-openssl-dev libespeak-ng-dev libsoxr-dev
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth socat python3-aiosmtpd msmtp sox
+  xvfb xauth socat python3-aiosmtpd msmtp
   # an FTP server on the loopback: the voicemail upload's tests
   python3-pyftpdlib
   # the format check of .ci/run (scripts/format.sh), the style of clang-format 14
