@@ -31,6 +31,7 @@
 #include <ctime>
 #include <fstream>
 #include <sstream>
+#include <unordered_map>
 
 namespace hvcommon {
 
@@ -268,6 +269,9 @@ bool VmBoxList::VmbLoadArrayLoadXML() {
     DistListArray.assign(1, DistListRecord{});
     std::int32_t nextFree = 1;
     std::int32_t count = 0;
+    // The slot of each id read so far (ids compare without regard to ASCII
+    // case), so that a large list loads in time linear in its size.
+    std::unordered_map<std::string, std::int32_t> slotOfId;
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t eol = text.find('\n', pos);
@@ -288,8 +292,10 @@ bool VmBoxList::VmbLoadArrayLoadXML() {
             Error("VmbLoadArrayLoadXML: box " + box.Id + ": not a whole number in " + bad + ", read as 0");
         ++count;
         if (count % 1000 == 0) Trace("vm    loading VMB data - loaded " + std::to_string(count) + " entries");
-        std::int32_t slot = VmbFind(box.Id);
-        if (slot < 1 || VmbLoadArray[static_cast<std::size_t>(slot)].Id.empty()) {
+        std::string key = box.Id;
+        for (char& c : key) c = Lower(c);
+        std::int32_t& slot = slotOfId[key];
+        if (slot < 1) {
             if (nextFree >= UBound()) SetUBound(UBound() + kGrowStep);
             slot = nextFree++;
         }

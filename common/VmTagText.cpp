@@ -2,6 +2,8 @@
 
 #include <hvcommon/HvTraceSink.h>
 
+#include <algorithm>
+
 namespace hvcommon {
 
 namespace {
@@ -22,6 +24,26 @@ std::int32_t InStrNoCase(std::int32_t start, std::string_view text, std::string_
         if (k == what.size()) return static_cast<std::int32_t>(i + 1);
     }
     return 0;
+}
+
+std::int32_t MarkerFinder::From(std::int32_t start) {
+    if (start < 1) start = 1;
+    if (asked_ > 0 && start >= asked_) {
+        // Nothing stands between the last start and its answer.
+        if (found_ == 0 || start <= found_) return found_;
+    } else if (asked_ > 0) {
+        // Only the stretch before the last start is new: an occurrence that
+        // begins there, else the answer known.
+        const std::size_t end =
+            std::min(text_.size(), static_cast<std::size_t>(asked_ - 1) + marker_.size() - (marker_.empty() ? 0 : 1));
+        const std::int32_t early = InStrNoCase(start, text_.substr(0, end), marker_);
+        asked_ = start;
+        if (early > 0) found_ = early;
+        return found_;
+    }
+    asked_ = start;
+    found_ = InStrNoCase(start, text_, marker_);
+    return found_;
 }
 
 std::string GetTextBetweenFrom(std::int32_t start, std::string_view text, std::string_view startMarker,
@@ -50,16 +72,25 @@ std::string GetXmlSection(std::string_view text, std::int32_t& position, std::st
     const std::string open = "<" + t + ">";
     const std::string close = "</" + t + ">";
     const std::int32_t from = position < 1 ? 1 : position;
-    const std::int32_t pOpen = InStrNoCase(from, text, open);
+    // The scan only moves forward: each marker's next occurrence is looked
+    // for once, so deep nesting costs no more than the text's length.
+    MarkerFinder opens(text, open), closes(text, close);
+    const std::int32_t pOpen = opens.From(from);
     if (pOpen == 0) return {};
     const std::int32_t content = pOpen + static_cast<std::int32_t>(open.size());
     std::int32_t depth = 1;
     std::int32_t scan = content;
     for (;;) {
-        const std::int32_t nextOpen = InStrNoCase(scan, text, open);
-        const std::int32_t nextClose = InStrNoCase(scan, text, close);
+        const std::int32_t nextOpen = opens.From(scan);
+        const std::int32_t nextClose = closes.From(scan);
         if (nextClose == 0) {
-            TraceToSink("XML section <" + t + "> not closed : " + std::string(text));
+            // A long text is shown by its beginning: the trace line stays
+            // readable whatever a file holds.
+            constexpr std::size_t kShown = 256;
+            TraceToSink("XML section <" + t + "> not closed : " +
+                        (text.size() <= kShown ? std::string(text)
+                                               : std::string(text.substr(0, kShown)) + "... (" +
+                                 std::to_string(text.size()) + " characters)"));
             return {};
         }
         if (nextOpen != 0 && nextOpen < nextClose) {

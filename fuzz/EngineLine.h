@@ -4,7 +4,7 @@
 // substitutions of one template see the same time.
 #pragma once
 
-#include "dispatch/modResultVars.h"
+#include "line/modResultVars.h"
 #include <engine/HvEngine.h>
 #include <hvbase/TraceSink.h>
 #include <hvcommon/HvClock.h>

@@ -7,8 +7,8 @@
 // of its own ("?", ":", "@" or "$" outside its tokens), SQLite reads every
 // marker of a statement it prepares as an anonymous "?" and counts as many as
 // there are values.
-#include "dispatch/modRvReplace.h"
-#include "modules/modModuleText.h"
+#include "line/modModuleText.h"
+#include "line/modRvReplace.h"
 
 #include <sqlite3.h>
 

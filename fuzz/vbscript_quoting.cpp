@@ -10,7 +10,7 @@
 // their contents, and when the harmless output reads as a script so does the
 // real one (unless a #date# holds a value: its text decides whether it is a
 // date).
-#include "modules/modModuleText.h"
+#include "line/modModuleText.h"
 
 #include "Lexer.h"
 #include "LineValuesTarget.h"

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -42,6 +43,27 @@ std::string DecodeLogValue(std::string_view value) {
     return out;
 }
 
+namespace {
+
+// A text as shown: decoded when asked, and cut after kMaxShownValue
+// characters (not in the middle of a UTF-8 character) with "..." added.
+std::string Shown(std::string_view text, bool decode) {
+    // Entities are at most 20 characters: a cut of the raw text this much
+    // longer decodes the shown part whole.
+    constexpr std::size_t kEntitySlack = 20;
+    const std::string_view head = text.substr(0, kMaxShownValue + kEntitySlack);
+    std::string out = decode ? DecodeLogValue(head) : std::string(head);
+    if (head.size() == text.size() && out.size() <= kMaxShownValue) return out;
+    std::size_t cut = std::min(out.size(), kMaxShownValue);
+    while (cut > 0 && cut < out.size() && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80) --cut;
+    out.resize(cut);
+    return out + "...";
+}
+
+} // namespace
+
+std::string ShownValue(std::string_view value) { return Shown(value, true); }
+
 std::string GetRvValueFromList(std::string_view name, std::string_view line) {
     const std::string key = "[" + std::string(name) + "]";
     const std::size_t at = line.find(key);
@@ -50,7 +72,7 @@ std::string GetRvValueFromList(std::string_view name, std::string_view line) {
     if (open == std::string_view::npos) return "";
     const std::size_t close = line.find('}', open);
     if (close == std::string_view::npos) return "";
-    return DecodeLogValue(line.substr(open + 1, close - open - 1));
+    return ShownValue(line.substr(open + 1, close - open - 1));
 }
 
 std::vector<std::pair<std::string, std::string>> CallVariables(std::string_view line) {
@@ -69,8 +91,8 @@ std::vector<std::pair<std::string, std::string>> CallVariables(std::string_view 
         if (open == std::string_view::npos) break;
         const std::size_t close = line.find('}', open);
         if (close == std::string_view::npos) break;
-        out.emplace_back(std::string(line.substr(start + 1, nameEnd - start - 1)),
-                         DecodeLogValue(line.substr(open + 1, close - open - 1)));
+        out.emplace_back(Shown(line.substr(start + 1, nameEnd - start - 1), false),
+                         ShownValue(line.substr(open + 1, close - open - 1)));
         start = line.find('[', close);
     }
     return out;
@@ -109,23 +131,32 @@ bool LogModel::Load(const std::string& fsPath) {
         map = static_cast<const char*>(m);
     }
 
-    std::vector<std::pair<std::size_t, std::size_t>> lines;
-    lines.reserve(size / 256 + 16);
-    std::size_t start = 0;
-    while (start < size) {
+    // Only every kBlock-th line start is kept: a log of tiny lines (bare
+    // line feeds) takes an index a small part of its size, and a row's line
+    // is found from its block's start.
+    // A list view keeps a record for each of its rows: beyond kMaxRows lines
+    // the rest of the log is counted, not listed.
+    std::vector<std::size_t> blocks;
+    std::size_t rows = 0, leftOut = 0;
+    for (std::size_t start = 0; start < size;) {
+        if (rows == kMaxRows) {
+            ++leftOut;
+        } else {
+            if (rows % kBlock == 0) blocks.push_back(start);
+            ++rows;
+        }
         const void* nl = std::memchr(map + start, '\n', size - start);
-        const std::size_t end = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - map) : size;
-        std::size_t len = end - start;
-        if (len > 0 && map[start + len - 1] == '\r') --len;
-        lines.emplace_back(start, len);
-        start = end + 1;
+        start = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - map) + 1 : size;
     }
     beginResetModel();
     Unmap();
     fd_ = fd;
     map_ = map;
     mapSize_ = size;
-    lines_ = std::move(lines);
+    blocks_ = std::move(blocks);
+    rows_ = rows;
+    leftOut_ = leftOut;
+    lastRow_ = -1;
     endResetModel();
     return true;
 }
@@ -138,8 +169,28 @@ bool LogModel::Intact() const {
 }
 
 std::string_view LogModel::Line(int row) const {
-    if (row < 0 || static_cast<std::size_t>(row) >= lines_.size() || !Intact()) return {};
-    const auto& [start, len] = lines_[static_cast<std::size_t>(row)];
+    if (row < 0 || static_cast<std::size_t>(row) >= rows_ || !Intact()) return {};
+    const auto r = static_cast<std::size_t>(row);
+    // From the row asked last when this one is at or after it in its block
+    // (a view asks for its rows in turn), else from the block's start.
+    std::size_t at = 0, start = 0;
+    if (lastRow_ >= 0 && static_cast<std::size_t>(lastRow_) <= r &&
+        static_cast<std::size_t>(lastRow_) / kBlock == r / kBlock) {
+        at = static_cast<std::size_t>(lastRow_);
+        start = lastStart_;
+    } else {
+        at = r / kBlock * kBlock;
+        start = blocks_[r / kBlock];
+    }
+    auto endOf = [&](std::size_t from) {
+        const void* nl = std::memchr(map_ + from, '\n', mapSize_ - from);
+        return nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - map_) : mapSize_;
+    };
+    for (; at < r; ++at) start = endOf(start) + 1;
+    lastRow_ = row;
+    lastStart_ = start;
+    std::size_t len = endOf(start) - start;
+    if (len > 0 && map_[start + len - 1] == '\r') --len;
     return std::string_view(map_ + start, len);
 }
 
@@ -158,9 +209,7 @@ std::string LogModel::Cell(int row, int column) const {
     }
 }
 
-int LogModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(lines_.size());
-}
+int LogModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : static_cast<int>(rows_); }
 
 int LogModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 3; }
 

@@ -107,9 +107,35 @@ std::int32_t DialList::ReadFile(const std::string& fsPath, const Hooks& hooks) {
     return static_cast<std::int32_t>(lines_.size());
 }
 
+std::size_t CountNumberTemplate(const std::string& templ, std::size_t limit) {
+    // Each X gives ten numbers of the same form as its first one.
+    std::string t = UpperCase(templ);
+    std::size_t count = 1;
+    for (std::size_t x = t.find('X'); x != std::string::npos; x = t.find('X')) {
+        if (count > limit / 10) return limit + 1;
+        count *= 10;
+        t = t.substr(0, x) + '0' + t.substr(x + 1, 100);
+    }
+    return count;
+}
+
 std::string GenerateRandomList(std::string& list, std::mt19937_64& rng, const Hooks& hooks) {
     hooks.Status("Random List", "Generating...", "");
+    // Counted before any number is made: a template of many X's stands for
+    // more numbers than memory holds.
+    std::size_t total = 0;
+    for (std::string rest = list; !rest.empty() && total <= kMaxShuffled;) {
+        const std::string line = TrimBlanks(GetFirstLine(rest));
+        if (!line.empty()) total += CountNumberTemplate(line, kMaxShuffled);
+    }
+    if (total > kMaxShuffled) {
+        list.clear();
+        hooks.Message("Can only generate up to 100,000 numbers per batch.\r\n"
+                      "Please use multiple batches to create more then 100,0000 entries.");
+        return "";
+    }
     std::vector<std::string> numbers;
+    numbers.reserve(total);
     while (!list.empty()) {
         const std::string line = TrimBlanks(GetFirstLine(list));
         if (!line.empty()) ExpandNumberTemplate(line, [&](const std::string& n) { numbers.push_back(n); });
@@ -117,11 +143,6 @@ std::string GenerateRandomList(std::string& list, std::mt19937_64& rng, const Ho
     hooks.Status("Random List", "Randomizing...", "");
     RandomizeArray(numbers, rng, &hooks);
     hooks.Status("Random List", "Collecting...", "");
-    if (numbers.size() > kMaxShuffled) {
-        hooks.Message("Can only generate up to 100,000 numbers per batch.\r\n"
-                      "Please use multiple batches to create more then 100,0000 entries.");
-        return "";
-    }
     std::string out;
     std::size_t bytes = 0;
     for (const auto& n : numbers) bytes += n.size() + 2;

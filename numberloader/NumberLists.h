@@ -74,9 +74,13 @@ void RandomizeArray(std::vector<T>& items, std::mt19937_64& rng, const Hooks* ho
     }
 }
 
+// How many numbers a template stands for (limit + 1 for any count beyond
+// the limit), without making them.
+std::size_t CountNumberTemplate(const std::string& templ, std::size_t limit);
+
 // Every number of every line of a CR LF list, shuffled, each followed by
 // CR LF; consumes the list. Empty (after a message) when there are more than
-// kMaxShuffled numbers.
+// kMaxShuffled numbers, which are counted before any is made.
 std::string GenerateRandomList(std::string& list, std::mt19937_64& rng, const Hooks& hooks);
 
 // The do-not-call list: numbers compared by value, other entries (a leading

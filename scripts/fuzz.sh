@@ -19,7 +19,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 all_targets=(hvs_loader profile board_config vbscript_parser script_control vbrt_values switch_commands link_requests
-  rv_substitution vbscript_quoting sql_binding spreadsheet)
+  rv_substitution vbscript_quoting sql_binding outside_text spreadsheet)
 targets=()
 seconds=""
 while [ $# -gt 0 ]; do
@@ -67,7 +67,7 @@ cmake --build "$build" -j "${HV_BUILD_JOBS:-$(nproc)}" --target "${build_targets
 # Reproducers too large to keep in the tree.
 gen="$out/generated"
 rm -rf "$gen"
-mkdir -p "$gen"/{script_control,link_requests,board_config}
+mkdir -p "$gen"/{script_control,link_requests,board_config,outside_text}
 python3 - "$gen" <<'PY'
 import sys
 gen = sys.argv[1]
@@ -81,6 +81,13 @@ put("link_requests/crash-args-nested-100000-deep", '{"id":1,"args":' + "[" * 100
 # Channels nested 10,000 deep inside their names.
 put("board_config/timeout-channels-nested-in-names",
     "<Config><Channels>" + "<Channel><Name>dxxxB1C1" * 10000 + "</Name></Channel>" * 10000 + "</Channels></Config>")
+# A CTI arrival of a megabyte of caller-id start tags without their end tags.
+put("outside_text/timeout-cti-callerid-start-tags-1mb", "c" + "<callerId>" * 104858)
+# A drop file's entry of 16,000 nested entries, and the scanners over 40,000
+# unclosed sections.
+put("outside_text/timeout-nested-outdialentry-16000",
+    "x" + "<OutDialEntry>" * 16000 + "<PhoneNumber>1</PhoneNumber>" + "</OutDialEntry>" * 16000)
+put("outside_text/timeout-unclosed-sections-40000", "s<e>\n" + "<e><f>" * 40000 + "</f>")
 PY
 
 # The folder the targets make their files in, emptied before each run.

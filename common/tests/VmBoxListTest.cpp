@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <mutex>
@@ -139,6 +140,56 @@ TEST(VmTagText, SectionsAreFoundInTurnWithNestingCounted) {
     }
 }
 
+// A finder answers what a search from each position answers, the positions
+// going forward and back.
+TEST(VmTagText, AMarkerFinderAnswersAsASearchFromEachPosition) {
+    const std::string text = "<ab>x<AB><ab>yy<aB>z<ab";
+    struct Case {
+        const char* marker;
+        std::vector<std::int32_t> starts;
+    } cases[] = {
+        {"<ab>", {1, 2, 6, 3, 10, 11, 24, 1, 30, -4, 15, 14}},
+        {"<ab", {0, 21, 22, 5, 23, 1, 21}},
+        {"zz", {1, 5, 2}},
+        {"", {1, 7, 3}},
+    };
+    for (const Case& c : cases) {
+        MarkerFinder finder(text, c.marker);
+        for (std::int32_t start : c.starts)
+            EXPECT_EQ(finder.From(start), InStrNoCase(start, text, c.marker)) << c.marker << " from " << start;
+    }
+}
+
+// Tens of thousands of nested sections, or of start tags without their end
+// tags, are read in one pass (a search per tag to the end of the text took
+// minutes): the generous bound only catches that.
+TEST(VmTagText, DeepNestingAndUnclosedTagsAreReadInOnePass) {
+    constexpr int kDepth = 64000;
+    std::string nested;
+    for (int i = 0; i < kDepth; ++i) nested += "<OutDialEntry>";
+    nested += "<PhoneNumber>1</PhoneNumber>";
+    for (int i = 0; i < kDepth; ++i) nested += "</OutDialEntry>";
+    std::string unclosed;
+    for (int i = 0; i < kDepth; ++i) unclosed += "<OutDialEntry><e>";
+    const auto began = std::chrono::steady_clock::now();
+    std::int32_t pos = 1;
+    const std::string entry = GetXmlSection(nested, pos, "OutDialEntry");
+    EXPECT_EQ(entry.size(), nested.size() - 14 - 15);
+    EXPECT_EQ(pos, static_cast<std::int32_t>(nested.size()) - 14);
+    // Not closed: nothing, and the position stays.
+    pos = 1;
+    EXPECT_EQ(GetXmlSection(unclosed, pos, "e"), "");
+    EXPECT_EQ(pos, 1);
+    MarkerFinder opens(unclosed, "<OutDialEntry>"), closes(unclosed, "</OutDialEntry>");
+    int found = 0;
+    for (std::int32_t p = opens.From(1); p > 0; p = opens.From(p + 1)) {
+        ++found;
+        EXPECT_EQ(closes.From(p), 0);
+    }
+    EXPECT_EQ(found, kDepth);
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(20));
+}
+
 TEST(VmBoxList, LoadAndSaveKeepTheFileByteForByte) {
     hvtesting::TempProgramFolder home;
     const std::string path = home.WriteFile("data\\VmBoxList.xml", kFixture, hvtesting::LineEnds::AsGiven);
@@ -209,6 +260,30 @@ TEST(VmBoxList, LinesAreReadAsTheirFormSays) {
     // An empty id finds a free slot.
     EXPECT_GT(list.VmbFind(""), 0);
     EXPECT_EQ(list.DistListFind("nine"), -1);
+}
+
+// A list of eighty thousand boxes loads in one pass (a search of the table
+// for each box took half a minute), a repeated id in any case still filling
+// the earlier box's slot.
+TEST(VmBoxList, ALargeListLoadsInOnePass) {
+    constexpr int kBoxes = 80000;
+    std::string text = "<?xml version=\"1.0\"?>\r\n<VmSystem>\r\n<VoicemailBoxes>\r\n";
+    for (int i = 1; i <= kBoxes; ++i)
+        text += "<VoicemailBox Id=\"B" + std::to_string(i) + "\"><Name>n" + std::to_string(i) +
+            "</Name></VoicemailBox>\r\n";
+    text += "<VoicemailBox Id=\"b7\"><Name>again</Name></VoicemailBox>\r\n</VoicemailBoxes>\r\n</VmSystem>\r\n";
+    hvtesting::TempProgramFolder home;
+    home.WriteFile("data\\VmBoxList.xml", text, hvtesting::LineEnds::AsGiven);
+    VmBoxList list(nullptr);
+    const auto began = std::chrono::steady_clock::now();
+    list.VmailLibInit();
+    const auto took = std::chrono::steady_clock::now() - began;
+    EXPECT_EQ(list.VmbLoadArray[1].Id, "B1");
+    EXPECT_EQ(list.VmbLoadArray[kBoxes].Id, "B" + std::to_string(kBoxes));
+    EXPECT_EQ(list.VmbLoadArray[7].Id, "b7");
+    EXPECT_EQ(list.VmbLoadArray[7].Name, "again");
+    EXPECT_TRUE(list.VmbLoadArray[kBoxes + 1].Id.empty());
+    EXPECT_LT(took, std::chrono::seconds(20));
 }
 
 TEST(VmBoxList, GroupsAndMembersAreWrittenAsTheirElements) {

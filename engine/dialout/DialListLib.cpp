@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,8 +13,10 @@
 #include <hvcommon/HvEvents.h>
 #include <hvcommon/HvPaths.h>
 #include <hvcommon/VmTagText.h>
+#include <hvdb/DbError.h>
 #include <vbrt/Convert.h>
 #include <vbrt/Dates.h>
+#include <vbrt/Error.h>
 #include <vbrt/Format.h>
 #include <vbrt/Strings.h>
 
@@ -70,14 +73,29 @@ bool StillBeingWritten(const std::string& fsPath) {
 
 std::string WorkName(const std::string& fsPath) { return fsPath + ".import"; }
 
+// A drop file is a plain file: a folder (or anything else) of that name is
+// no drop file and is left where it is.
+bool PlainFile(const std::string& fsPath) {
+    std::error_code ec;
+    return fs::is_regular_file(fs::symlink_status(fsPath, ec));
+}
+
 // Claims a drop file for import: the work file left by an earlier import
 // that did not finish, else the drop file renamed to the work name. "" when
 // there is nothing to import now.
 std::string ClaimDropFile(HvEngine& e, const std::string& fsPath) {
     std::error_code ec;
     const std::string work = WorkName(fsPath);
-    if (fs::exists(work, ec)) return work;
-    if (!fs::exists(fsPath, ec)) return "";
+    if (PlainFile(work)) return work;
+    if (fs::exists(fs::symlink_status(work, ec))) {
+        e.TraceLog(11, -1, "dial  " + work + " is no plain file, skipped");
+        return "";
+    }
+    if (!fs::exists(fs::symlink_status(fsPath, ec))) return "";
+    if (!PlainFile(fsPath)) {
+        e.TraceLog(11, -1, "dial  " + fsPath + " is no plain file, skipped");
+        return "";
+    }
     if (StillBeingWritten(fsPath)) {
         e.TraceLog(11, -1, "dial  " + fsPath + " changed in the last second, left for the next pick-up");
         return "";
@@ -90,16 +108,61 @@ std::string ClaimDropFile(HvEngine& e, const std::string& fsPath) {
     return work;
 }
 
-// The entries of a claimed file stored in one transaction; the work file
-// goes only when they all are.
+// A claimed file whose import failed as a whole is renamed to
+// "<drop file>.failed-<yyyymmddhhnnss>", where the site finds it, so that it
+// never stands in the way of the next drop file of that name.
+void SetAside(HvEngine& e, const std::string& work) {
+    const std::string drop = work.substr(0, work.size() - 7);
+    const hvcommon::VbDateParts t = hvcommon::VbDateToParts(hvcommon::Clock::Now());
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
+    std::string aside = drop + ".failed-" + stamp;
+    std::error_code ec;
+    for (int n = 2; fs::exists(fs::symlink_status(aside, ec)); ++n)
+        aside = drop + ".failed-" + stamp + "-" + std::to_string(n);
+    fs::rename(work, aside, ec);
+    if (ec)
+        e.TraceLogError(0, "dial  " + work + " could not be set aside (" + ec.message() + ")");
+    else
+        e.TraceLogError(0, "dial  drop file import failed, nothing of it stored; the file is kept as " + aside);
+}
+
+// How the queue took one entry.
+enum class Stored { Yes, Refused, Later, Failed };
+
+// What an insert's error number says: the entry's values were refused, the
+// queue is held by another writer for now, or the store fails as a whole.
+Stored StoreFailure(long number) {
+    switch (number) {
+    case hvdb::kErrValidationRule:
+    case hvdb::kErrValueTooLarge:
+    case hvdb::kErrDuplicateValue:
+    case hvdb::kErrNullNotAllowed:
+    case hvdb::kErrTypeMismatch:
+    case hvdb::kErrRelatedRecordRequired: return Stored::Refused;
+    case hvdb::kErrCurrentlyLocked:
+    case hvdb::kErrFileInUse: return Stored::Later;
+    default: return Stored::Failed;
+    }
+}
+
+// The entries of a claimed file stored in one transaction. An entry the
+// queue refuses is skipped with its error line; a failure of the store
+// itself stores nothing of the file, which then waits for the next pick-up
+// when another writer holds the queue, and is set aside otherwise. The work
+// file goes once its entries are stored.
 template <typename Each>
 std::int32_t ImportClaimed(HvEngine& e, const std::string& work, Each&& eachEntry) {
     DialoutState& d = Dialout(e);
     e.TraceLog(1, 0, "Loading from " + work.substr(0, work.size() - 7));
     std::ifstream in(work, std::ios::binary);
-    if (!in) return -2;
     std::stringstream buf;
-    buf << in.rdbuf();
+    if (in) buf << in.rdbuf();
+    if (!in || in.bad()) {
+        e.TraceLogError(0, "dial  " + work + " could not be read");
+        SetAside(e, work);
+        return -2;
+    }
     in.close();
     const bool ownBatch = !d.queue.InBatch();
     if (ownBatch) {
@@ -109,17 +172,20 @@ std::int32_t ImportClaimed(HvEngine& e, const std::string& work, Each&& eachEntr
         }
     }
     std::int32_t count = 0;
-    bool failed = false;
+    Stored failed = Stored::Yes;
     eachEntry(buf.str(), count, failed);
-    if (!failed && ownBatch) {
+    if (failed == Stored::Yes && ownBatch) {
         if (auto c = d.queue.CommitBatch(); !c) {
             e.TraceLogError(0, "dial  drop file import could not be stored [" + c.error() + "]");
-            failed = true;
+            failed = Stored::Failed;
         }
     }
-    if (failed) {
+    if (failed != Stored::Yes) {
         if (ownBatch) d.queue.RollbackBatch();
-        e.TraceLog(1, 0, "dial  drop file import failed, nothing of it stored; kept for the next pick-up");
+        if (failed == Stored::Later)
+            e.TraceLog(1, 0, "dial  drop file import failed, nothing of it stored; kept for the next pick-up");
+        else
+            SetAside(e, work);
         return -2;
     }
     e.TraceLog(1, 0, "Loaded " + N(count) + " entries.");
@@ -129,18 +195,26 @@ std::int32_t ImportClaimed(HvEngine& e, const std::string& work, Each&& eachEntr
     return count;
 }
 
-// Inserts staging record 1; false after a database error (the import then
-// stores nothing).
-bool InsertStaged(HvEngine& e, const char* loader) {
+// Inserts staging record 1: stored, refused for its values (the entry is
+// skipped), or a failure of the store (the import then stores nothing).
+Stored InsertStaged(HvEngine& e, const char* loader) {
     ProcGuard g(loader);
+    bool converted = true;
     return g.Run(
         [&] {
-            DialListDb_InsertEntry(e, 1);
-            return true;
+            try {
+                DialListDb_InsertEntry(e, 1);
+            } catch (const vbrt::VbError&) {
+                converted = false; // a value out of its column's range
+                throw;
+            }
+            return Stored::Yes;
         },
         [&](const std::string& err) {
             e.TraceLogError(0, g.Name() + " " + err);
-            return false;
+            const Stored how = converted ? StoreFailure(Dialout(e).queue.LastErrorNumber()) : Stored::Refused;
+            if (how == Stored::Refused) e.TraceLog(2, 0, "dial  drop file entry refused by the queue, skipped");
+            return how;
         });
 }
 
@@ -196,9 +270,9 @@ std::int16_t DialListLoadNewFiles(HvEngine& e) {
 std::int32_t DialListLoadFileTXT(HvEngine& e, const std::string& fsPath) {
     const std::string work = ClaimDropFile(e, fsPath);
     if (work.empty()) return -1;
-    return ImportClaimed(e, work, [&](const std::string& text, std::int32_t& count, bool& failed) {
+    return ImportClaimed(e, work, [&](const std::string& text, std::int32_t& count, Stored& failed) {
         std::size_t i = 0;
-        while (i < text.size() && !failed) {
+        while (i < text.size() && failed == Stored::Yes) {
             std::size_t end = text.find_first_of("\r\n", i);
             if (end == std::string::npos) end = text.size();
             std::string line = text.substr(i, end - i);
@@ -210,10 +284,11 @@ std::int32_t DialListLoadFileTXT(HvEngine& e, const std::string& fsPath) {
                 e.TraceLog(2, 0, "dial  drop file line skipped [" + line + "]");
                 continue;
             }
-            if (!InsertStaged(e, "DialListLoadFileTXT"))
-                failed = true;
-            else
+            const Stored how = InsertStaged(e, "DialListLoadFileTXT");
+            if (how == Stored::Yes)
                 ++count;
+            else if (how != Stored::Refused)
+                failed = how;
         }
     });
 }
@@ -221,23 +296,30 @@ std::int32_t DialListLoadFileTXT(HvEngine& e, const std::string& fsPath) {
 std::int32_t DialListLoadFileXML(HvEngine& e, const std::string& fsPath) {
     const std::string work = ClaimDropFile(e, fsPath);
     if (work.empty()) return -1;
-    return ImportClaimed(e, work, [&](const std::string& text, std::int32_t& count, bool& failed) {
+    return ImportClaimed(e, work, [&](const std::string& text, std::int32_t& count, Stored& failed) {
         std::int32_t pos = 1;
-        while (!failed) {
+        while (failed == Stored::Yes) {
             const std::int32_t before = pos;
             const std::string entry = hvcommon::GetXmlSection(text, pos, "OutDialEntry");
             if (pos == before) break; // no entry left, or one not closed
             if (DialListParseInputXML(e, entry) > 0) {
-                if (!InsertStaged(e, "DialListLoadFileXML"))
-                    failed = true;
-                else
+                const Stored how = InsertStaged(e, "DialListLoadFileXML");
+                if (how == Stored::Yes)
                     ++count;
+                else if (how != Stored::Refused)
+                    failed = how;
             } else {
                 e.TraceLog(2, 0, "dial  drop file entry skipped [" + entry + "]");
             }
             ++pos;
         }
     });
+}
+
+bool PhoneNumberAcceptable(const std::string& number) {
+    for (const unsigned char c : number)
+        if (c < 0x20 || c == 0x7F) return false;
+    return true;
 }
 
 std::int16_t DialListParseInputTXT(HvEngine& e, std::string& line) {
@@ -266,6 +348,10 @@ std::int16_t DialListParseInputTXT(HvEngine& e, std::string& line) {
         script.find("NEWEST_VOICEMAIL_MESSAGE") != std::string::npos ||
         script.find("DIAL_PAGER_PET") != std::string::npos || script.find("DIAL_PAGER_NUMERIC") != std::string::npos;
     if (!ok) return -1;
+    if (!PhoneNumberAcceptable(f[1])) {
+        e.TraceLog(2, 0, "dial  drop file number refused: it holds control characters");
+        return -1;
+    }
     DialListEntryClear(e, 1);
     DialListEntry& r = Dialout(e).entries[1];
     r.DayTimeStart = 0;
@@ -306,6 +392,10 @@ std::int16_t DialListParseInputXML(HvEngine& e, const std::string& xml) {
     r.PhoneNumber = Child(main, "PhoneNumber");
     if (r.PhoneNumber.empty()) {
         e.TraceLog(5, 0, "dial  DialListParseInputXML no <PhoneNumber> in [" + xml + "]");
+        return -1;
+    }
+    if (!PhoneNumberAcceptable(r.PhoneNumber)) {
+        e.TraceLog(2, 0, "dial  drop file number refused: it holds control characters");
         return -1;
     }
     r.CallerId = Child(main, "CallerId");

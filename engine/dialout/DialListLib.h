@@ -27,13 +27,19 @@ void DialListInit(HvEngine& e);
 // Picks up the four drop files in their order. 0.
 std::int16_t DialListLoadNewFiles(HvEngine& e);
 // Imports one drop file (a file-system path); the number of entries stored,
-// -1 when there is no such file, -2 when storing failed (the file is kept
-// for the next pick-up).
+// -1 when there is no such file (or no plain file), -2 when storing failed:
+// the file is kept for the next pick-up while another writer holds the
+// queue, else set aside as "<file>.failed-<yyyymmddhhnnss>". An entry the
+// queue refuses for its values is skipped; the others are stored.
 std::int32_t DialListLoadFileTXT(HvEngine& e, const std::string& fsPath);
 std::int32_t DialListLoadFileXML(HvEngine& e, const std::string& fsPath);
 // The parsers fill staging record 1: 1 when it holds the entry; -1 when the
 // text is rejected (TXT: the line is changed in place, quoted commas
 // protected as "P"); 0 when an error ended the XML parse.
+// Whether a number may be queued: it holds no control character (a line
+// break in a number would forge lines of the result files).
+bool PhoneNumberAcceptable(const std::string& number);
+
 std::int16_t DialListParseInputTXT(HvEngine& e, std::string& line);
 std::int16_t DialListParseInputXML(HvEngine& e, const std::string& xml);
 

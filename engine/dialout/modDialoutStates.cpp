@@ -5,7 +5,6 @@
 #include "dispatch/modCallState.h"
 #include "dispatch/modDefaultHandlers.h"
 #include "dispatch/modGosub.h"
-#include "dispatch/modHangup.h"
 #include "dispatch/modIdleStates.h"
 #include "dispatch/modReinit.h"
 #include "dispatch/modScriptEventCode.h"
@@ -23,7 +22,6 @@
 #include "line/LineCall.h"
 #include "line/LineCodes.h"
 #include "line/LineContext.h"
-#include "line/LineMedia.h"
 #include "line/ModuleRegistry.h"
 #include "line/ProcGuard.h"
 
@@ -77,7 +75,7 @@ void OnCallProgress(LineContext& c, const LineEvent& ev) {
             otherwise();
     };
     if (Is(r, "CR_CNCT")) {
-        ResetOnStartOfFirstScriptOffCall(e, c.lineId);
+        ResetOnStartOfFirstScriptOffCall(c);
         const std::string& type = ev.sParam2;
         if (Is(type, "CON_CAD")) {
             Answered(c, ev);
@@ -172,7 +170,7 @@ void LsWaitAfterDialingOut(LineContext& c, const LineEvent& in) {
         Fail(c, "Uncontactable_Error", "LsWaitAfterDialingOut-EV_REMOTEPARTY_DISCONNECT");
         c.Hangup("Disconnect in LsWaitAfterDialingOut");
         break;
-    case ev::TIMEOUT_TIMETOREINITLINE: ReinitTelephonyAtIDLE(e, c.lineId); break;
+    case ev::TIMEOUT_TIMETOREINITLINE: ReinitTelephonyAtIDLE(c); break;
     case ev::TIMEOUT_HANGUP: c.Hangup("LsWaitAfterDialingOut"); break;
     default: break;
     }
@@ -256,7 +254,7 @@ void LsDialoutRecAnswerMachineWelcMsg(LineContext& c, const LineEvent& ev) {
             ProcGuard g("LsDialoutRecAnswerMachineWelcMsg"); // errors of the script start are ignored
             g.Run(
                 [&] {
-                    const std::string result = NewHvsHvm_GotoTarget(e, c.lineId, target);
+                    const std::string result = NewHvsHvm_GotoTarget(c, target);
                     if (!result.empty()) {
                         e.TraceLogError(c.lineId, "NewHvsHvm_Goto=>" + result);
                         Fail(c, "Uncontactable_Error", "LsDialoutRecAnswerMachineWelcMsg NewHvsHvm_Goto fail");

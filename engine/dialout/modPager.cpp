@@ -2,7 +2,6 @@
 
 #include "dialout/modDialoutResults.h"
 #include "dispatch/modDefaultHandlers.h"
-#include "dispatch/modHangup.h"
 #include "dispatch/modIdleStates.h"
 #include "dispatch/modLineEv.h"
 #include "dispatch/modScriptEventCode.h"

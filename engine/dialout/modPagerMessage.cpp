@@ -9,7 +9,6 @@
 #include <hvcommon/HvClock.h>
 
 #include "dialout/DialoutRegistry.h"
-#include "line/LineCall.h"
 #include "line/LineContext.h"
 
 namespace engine {

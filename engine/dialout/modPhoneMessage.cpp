@@ -9,7 +9,6 @@
 #include <engine/HvEngine.h>
 
 #include "dialout/DialoutRegistry.h"
-#include "line/LineCall.h"
 #include "line/LineContext.h"
 
 namespace engine {

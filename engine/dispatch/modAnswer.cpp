@@ -123,17 +123,17 @@ std::string AnswerCall(HvEngine& e, std::int32_t lineId) {
     return "";
 }
 
-void ResetAtStartOfNewCall(HvEngine& e, std::int32_t lineId) {
-    LineState& line = e.lineState[lineId];
-    e.TraceLog(2, lineId, "init  LineState ResetAtStartOfNewCall.");
+void ResetAtStartOfNewCall(LineContext& c) {
+    LineState& line = c.line;
+    c.e.TraceLog(2, c.lineId, "init  LineState ResetAtStartOfNewCall.");
     line.iState = st::MODULE_TRANSITION;
     line.iDialoutReadyToDialout = 0;
     line.strWorkingModeTAPI = "Offered";
     line.strDialoutPhoneNumber.clear();
     line.strTypeAheadDtmf.clear();
     line.iHangupCalledForThisLine = 0;
-    line.iSilenceDetectLen = e.ini.iIni_PlayRecordConfig_SilenceDetectLength;
-    line.iSilenceDetectLvl = e.ini.iIni_PlayRecordConfig_SilenceDetectLevel;
+    line.iSilenceDetectLen = c.e.ini.iIni_PlayRecordConfig_SilenceDetectLength;
+    line.iSilenceDetectLvl = c.e.ini.iIni_PlayRecordConfig_SilenceDetectLevel;
     line.strWorkingModeScript.clear();
     line.strBeforeAnswerScript.clear();
     line.strBeforeAnswerModule.clear();
@@ -206,7 +206,7 @@ std::int16_t AnswerNewCall(LineContext& c, ProcGuard& g, const IvrDevState& dev)
     const std::int32_t lineId = c.lineId;
     LineState& line = c.line;
     LineRV_Clear(e, lineId);
-    ResetAtStartOfNewCall(e, lineId);
+    ResetAtStartOfNewCall(c);
     g.At();
     EndPreviousCallsProgram(e, lineId, line);
     g.At();
@@ -270,15 +270,15 @@ std::int16_t AnswerTheCallIfAllowed(HvEngine& e, std::int32_t lineId) {
         });
 }
 
-void StartHvsOrAnswerModule(HvEngine& e, std::int32_t lineId) {
-    LineState& line = e.lineState[lineId];
+void StartHvsOrAnswerModule(LineContext& c) {
+    LineState& line = c.line;
     if (line.strWorkingModeScript != "BeforeAnswerRun") {
-        const std::int16_t result = StartLoadedHvs(e, lineId);
-        if (result != 0) HangupCall(e, lineId, "StartHvsOrAnswerModule StartHvs=>" + N(result));
+        const std::int16_t result = StartLoadedHvs(c.e, c.lineId);
+        if (result != 0) HangupCall(c.e, c.lineId, "StartHvsOrAnswerModule StartHvs=>" + N(result));
         return;
     }
     line.strWorkingModeScript.clear();
-    RunModule(e, lineId, line.iHvmIdx, line.strBeforeAnswerScript, line.strBeforeAnswerModule);
+    RunModule(c.e, c.lineId, line.iHvmIdx, line.strBeforeAnswerScript, line.strBeforeAnswerModule);
 }
 
 void OnCallAnswered_StartScript(HvEngine& e, std::int32_t lineId, std::int32_t hDevice, std::int32_t,
@@ -287,8 +287,9 @@ void OnCallAnswered_StartScript(HvEngine& e, std::int32_t lineId, std::int32_t h
     const double now = hvcommon::Clock::Now();
     const std::string startTime =
         vbrt::FormatDateTime(now, vbrt::vbShortDate) + " " + vbrt::FormatDateTime(now, vbrt::vbLongTime);
+    LineContext c(e, line, lineId);
     e.TraceLog(6, lineId, "init  OnCallAnswered_StartScript start");
-    StartLoadedHvs_InitLineState(e, lineId, startTime);
+    StartLoadedHvs_InitLineState(c, startTime);
     line.LogEntryWritten = 0;
     line.hCall = hDevice;
     e.TraceLog(8, lineId, "      set LineState().hCall = " + N(hDevice) + " in OnCallAnswered_StartScript");
@@ -302,7 +303,7 @@ void OnCallAnswered_StartScript(HvEngine& e, std::int32_t lineId, std::int32_t h
         return;
     }
     e.modules().RunDialResultHooks(e, lineId, "Contacted_Human");
-    ResetOnStartOfFirstScriptOffCall(e, lineId);
+    ResetOnStartOfFirstScriptOffCall(c);
     const std::string target = line.strDialoutScript;
     if (vbrt::LCase(vbrt::Right(target, 3)) == "wav") {
         SetLineStateDisplay(e, lineId, "Live person answered, playing " + target);
@@ -314,7 +315,7 @@ void OnCallAnswered_StartScript(HvEngine& e, std::int32_t lineId, std::int32_t h
     ProcGuard g("OnCallAnswered_StartScript"); // its run-time errors are ignored
     g.Run(
         [&] {
-            const std::string result = NewHvsHvm_GotoTarget(e, lineId, target);
+            const std::string result = NewHvsHvm_GotoTarget(c, target);
             if (!result.empty()) {
                 e.TraceLog(2, lineId, "NewHvsHvm_Goto=>" + result);
                 e.modules().RunFailedDialHooks(e, lineId, "Uncontactable_Error",

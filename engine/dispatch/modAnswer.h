@@ -8,6 +8,7 @@
 namespace engine {
 
 class HvEngine;
+struct LineContext;
 
 // Asks the control to answer the offered call, once per call. "" when the
 // answer was requested (or is pending already); "-2" when the control
@@ -25,11 +26,11 @@ std::string AnswerCall(HvEngine& e, std::int32_t lineId);
 // answer failed; -9 run-time error.
 std::int16_t AnswerTheCallIfAllowed(HvEngine& e, std::int32_t lineId);
 
-void ResetAtStartOfNewCall(HvEngine& e, std::int32_t lineId);
+void ResetAtStartOfNewCall(LineContext& c);
 
 // The call is connected: starts the line's script, or resumes the module
 // that had the call answered while the script ran before the answer.
-void StartHvsOrAnswerModule(HvEngine& e, std::int32_t lineId);
+void StartHvsOrAnswerModule(LineContext& c);
 
 // An outbound call was answered by a person or a fax: records the result,
 // then plays the call's sound file or goes to its script ("script|module").

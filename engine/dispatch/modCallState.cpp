@@ -187,6 +187,7 @@ void LineEvCallState_Connected(HvEngine& e, std::int16_t lineId, std::int32_t hD
     g.Run(
         [&] {
             LineState& line = e.lineState[lineId];
+            LineContext c(e, line, lineId);
             e.TraceLog(3, lineId,
                        "      LineEvCallState_Connected hDevice=" + N(hDevice) + " params=" + N(callState) + "," +
                            N(lParam2) + "," + N(lParam3));
@@ -226,7 +227,7 @@ void LineEvCallState_Connected(HvEngine& e, std::int16_t lineId, std::int32_t hD
             default: break;
             }
             e.zkTel1->VolOutSet(lineId, e.ini.iIni_PlayRecordConfig_PlayVolume);
-            ResetOnStartOfFirstScriptOffCall(e, lineId);
+            ResetOnStartOfFirstScriptOffCall(c);
             if (!line.strDialoutPhoneNumber.empty()) {
                 if (line.sCallProgressOption != "CONNECT_IMMEDIATELY") {
                     e.TraceLog(2, lineId,
@@ -238,7 +239,7 @@ void LineEvCallState_Connected(HvEngine& e, std::int16_t lineId, std::int32_t hD
             }
             if (e.ini.iInbandPatternCount <= 0) {
                 e.TraceLog(3, lineId, "      Inband detection not enabled");
-                StartHvsOrAnswerModule(e, lineId);
+                StartHvsOrAnswerModule(c);
                 return;
             }
             e.TraceLog(3, lineId, "Inband detection start (" + N(e.ini.iInbandPatternCount) + " patterns loaded)");

@@ -29,7 +29,7 @@ void LsDefaultHandlers(LineContext& c, const LineEvent& ev) {
     } else if (ev.code == ev::TAPI_GENERATE) {
         HangupCall(e, c.lineId, "late EV_TAPI_GENERATE - hangup btn probably presses while generating DTMF");
     } else {
-        if (ev.code == ev::TIMEOUT_TIMETOREINITLINE) ReinitTelephonyAtIDLE(e, c.lineId);
+        if (ev.code == ev::TIMEOUT_TIMETOREINITLINE) ReinitTelephonyAtIDLE(c);
         if (ev::IsKey(ev.code) && IsEndOfCallKey(c, static_cast<char>(ev.code)))
             HangupCall(e, c.lineId,
                        "Global End-of-Call DTMF (" + std::string(1, static_cast<char>(ev.code)) +
@@ -60,7 +60,7 @@ void RegisterLineStates(ModuleRegistry& r) {
     r.RegisterLineState(st::INDIAL_SIGNAL_CAPTURE, LsIndialSignalCapture);
     r.RegisterLineState(st::HANDED_OFF, LsHandedOff);
     r.RegisterLineState(st::MODULE_TRANSITION, LsModuleTransition);
-    r.SetCallFlow({RaiseLineEvent, HangupCall, ClearLineTimer});
+    r.SetCallFlow({RaiseLineEvent, HangupCall, ClearLineTimer, TimerSet});
 }
 
 } // namespace engine

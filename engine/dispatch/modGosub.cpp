@@ -218,13 +218,13 @@ std::int16_t NewHvsHvm_Goto_Setup(HvEngine& e, std::int32_t lineId, std::string&
     return NewHvsHvm_SetHvsHvm(e, lineId, script, module, returnScript, returnModule, rvList, gosubFlag);
 }
 
-std::string NewHvsHvm_GotoTarget(HvEngine& e, std::int32_t lineId, const std::string& target) {
+std::string NewHvsHvm_GotoTarget(LineContext& c, const std::string& target) {
     std::string script = target, module;
     if (const auto bar = target.find('|'); bar != std::string::npos) {
         script = vbrt::Trim(target.substr(0, bar));
         module = vbrt::Trim(target.substr(bar + 1));
     }
-    return NewHvsHvm_Goto(e, lineId, script, module, "", "", "", 0);
+    return NewHvsHvm_Goto(c.e, c.lineId, script, module, "", "", "", 0);
 }
 
 std::string NewHvsHvm_Goto(HvEngine& e, std::int32_t lineId, std::string script, std::string module, std::string rvList,

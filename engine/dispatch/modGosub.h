@@ -8,6 +8,7 @@
 namespace engine {
 
 class HvEngine;
+struct LineContext;
 
 constexpr std::int16_t kGosubMaxDepth = 100;
 
@@ -32,7 +33,7 @@ std::string NewHvsHvm_Goto(HvEngine& e, std::int32_t lineId, std::string script,
 // A goto to a script named "script|module", each part trimmed (no "|": the
 // whole text is the script, run from its start module), as the outbound
 // call's answer scripts are named; empty on success, else an error text.
-std::string NewHvsHvm_GotoTarget(HvEngine& e, std::int32_t lineId, const std::string& target);
+std::string NewHvsHvm_GotoTarget(LineContext& c, const std::string& target);
 // Pushes a gosub frame (each push starts from an empty frame); empty, or the
 // overflow text.
 std::string PutStuffOnReturnCallStack(HvEngine& e, std::int32_t lineId, const std::string& gosubScript,

@@ -71,6 +71,7 @@ void HangupCall(HvEngine& e, std::int32_t lineId, const std::string& cause) {
         e.TraceLogError(0, "in HangupCall Module ScriptRuns on line 0, 9:Subscript out of range");
         return;
     }
+    LineContext c(e, *line, lineId);
     ProcGuard g("HangupCall");
     g.Run(
         [&] {
@@ -82,7 +83,7 @@ void HangupCall(HvEngine& e, std::int32_t lineId, const std::string& cause) {
             }
             if (vbrt::LCase(cause) != "btntop" && line->lCallState == 1) {
                 e.TraceLog(3, lineId, "      already IDLE. HangupCall ignored.");
-                Step([&] { ReinitTelephonyAtIDLE(e, lineId); });
+                Step([&] { ReinitTelephonyAtIDLE(c); });
                 return;
             }
             line->lCallState = 10001;
@@ -116,12 +117,13 @@ void HangupCall(HvEngine& e, std::int32_t lineId, const std::string& cause) {
 
 void HangupCall_Common(HvEngine& e, std::int32_t lineId, std::int16_t) {
     LineState& line = e.lineState[lineId];
+    LineContext c(e, line, lineId);
     Step([&] { e.TraceLog(5, lineId, "      HangupCall_Common hCall=" + N(line.hCall)); });
     const std::string mode = vbrt::LCase(line.strWorkingModeScript);
     if (mode == "afterhanguprun") {
         e.TraceLog(3, lineId, "HangupCall_Common Mode=AfterHangupRun");
         Step([&] {
-            ReinitTelephonyAtIDLE(e, lineId);
+            ReinitTelephonyAtIDLE(c);
             if (line.lCallState == 2) AnswerTheCallIfAllowed(e, lineId);
         });
         return;
@@ -141,10 +143,7 @@ void HangupCall_Common(HvEngine& e, std::int32_t lineId, std::int16_t) {
             PlaySoundStop(e, lineId);
     });
     Step([&] { TimerSet(e, lineId, 1.0f, ev::TIMEOUT_DOLINEDROP); });
-    Step([&] {
-        LineContext c(e, line, lineId);
-        e.modules().RunHangupHooks(c);
-    });
+    Step([&] { e.modules().RunHangupHooks(c); });
     Step([&] {
         if (line.iHvsIdx == 0) {
             SetLineStateDisplay(e, lineId, "Waiting for a call...");
@@ -154,36 +153,36 @@ void HangupCall_Common(HvEngine& e, std::int32_t lineId, std::int16_t) {
     });
 }
 
-void HangupCallStage2(HvEngine& e, std::int32_t lineId) {
-    LineState& line = e.lineState[lineId];
+void HangupCallStage2(LineContext& c) {
+    LineState& line = c.line;
     ProcGuard g("HangupCall");
     g.Run(
         [&] {
-            Step([&] { SetLineStateDisplay(e, lineId, "Hanging up call...(2)"); });
+            Step([&] { SetLineStateDisplay(c.e, c.lineId, "Hanging up call...(2)"); });
             line.iHangupCalledForThisLine = 2;
-            Step([&] { HangupCall_Common(e, lineId, 2); });
+            Step([&] { HangupCall_Common(c.e, c.lineId, 2); });
         },
-        [&](const std::exception& ex) { HangupErrorLine(e, lineId, g, ex); });
+        [&](const std::exception& ex) { HangupErrorLine(c.e, c.lineId, g, ex); });
 }
 
-void HangupCallLineDrop(HvEngine& e, std::int32_t lineId, std::string& cause) {
-    LineState& line = e.lineState[lineId];
-    TimerSet(e, lineId, 2.0f, ev::TIMEOUT_WAITFORIDLEAFTERLINEDROP);
+void HangupCallLineDrop(LineContext& c, std::string& cause) {
+    LineState& line = c.line;
+    TimerSet(c.e, c.lineId, 2.0f, ev::TIMEOUT_WAITFORIDLEAFTERLINEDROP);
     // From here a failing step is only skipped.
     ProcGuard g("HangupCallLineDrop");
     const auto skip = [&](auto&& body) {
         g.Run(body, [&](const std::exception& ex) {
-            e.TraceLog(3, lineId, "      " + g.Name() + " step skipped: " + ex.what());
+            c.e.TraceLog(3, c.lineId, "      " + g.Name() + " step skipped: " + ex.what());
         });
     };
     if (!cause.empty()) cause = "<cause>" + cause + "</cause>";
     std::int32_t result = 0;
-    skip([&] { result = e.zkTel1->LineDrop(lineId, 0, 0, cause, "0"); });
+    skip([&] { result = c.e.zkTel1->LineDrop(c.lineId, 0, 0, cause, "0"); });
     if (result != 0) {
         skip([&] {
-            e.TraceLog(3, lineId,
-                       "      HangupCall lineDrop(" + N(lineId) + ", 0) =>" + N(result) + " (" +
-                           hvcommon::TapiErrorName(result) + ")");
+            c.e.TraceLog(3, c.lineId,
+                         "      HangupCall lineDrop(" + N(c.lineId) + ", 0) =>" + N(result) + " (" +
+                             hvcommon::TapiErrorName(result) + ")");
         });
     }
     if (result > 0) {

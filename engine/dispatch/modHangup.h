@@ -11,15 +11,16 @@
 namespace engine {
 
 class HvEngine;
+struct LineContext;
 
 // Never raises an error to its caller.
 void HangupCall(HvEngine& e, std::int32_t lineId, const std::string& cause);
 // The share of the first stage and stage 2 (stage has no effect).
 void HangupCall_Common(HvEngine& e, std::int32_t lineId, std::int16_t stage);
 // Event 9101: the line has not gone idle two seconds after the drop.
-void HangupCallStage2(HvEngine& e, std::int32_t lineId);
+void HangupCallStage2(LineContext& c);
 // Event 9102: drops the call on the control; a non-empty cause is passed
 // as "<cause>" + cause + "</cause>" (and rewritten so).
-void HangupCallLineDrop(HvEngine& e, std::int32_t lineId, std::string& cause);
+void HangupCallLineDrop(LineContext& c, std::string& cause);
 
 } // namespace engine

@@ -6,7 +6,6 @@
 #include "dispatch/modDefaultHandlers.h"
 #include "dispatch/modHangup.h"
 #include "dispatch/modScriptEventCode.h"
-#include "dispatch/modTimers.h"
 #include "line/CallFlowSupport.h"
 #include "line/LineCodes.h"
 #include "line/LineContext.h"
@@ -86,7 +85,7 @@ void LsAwaitingCalls(LineContext& c, const LineEvent& ev) {
         const std::string shown = e.ivrDevState[line.iIvrDev - 1].sStateDisplayed;
         if (vbrt::LCase(shown) != vbrt::LCase("Waiting for a call...")) {
             e.TraceLog(3, lineId, "      hangup call again as sStateDisplayed=" + shown);
-            TimerSet(e, lineId, 1.0f, ev::TIMEOUT_DOLINEDROP);
+            c.SetTimer(1.0f, ev::TIMEOUT_DOLINEDROP);
         }
     }
     LsDefaultHandlers(c, ev);
@@ -116,7 +115,7 @@ void LsIndialSignalCapture(LineContext& c, const LineEvent& ev) {
     e.TraceLog(3, lineId, "      LsIndialSignalCapture event[" + ev.name + "] inband[" + line.strInbandDigits + "]");
     if (ev.code >= 35 && ev.code <= 57) {
         line.strInbandDigits += vbrt::Trim(std::string(1, static_cast<char>(ev.code)));
-        TimerSet(e, lineId, 0.5f, ev::TIMEOUT_INBANDSIGNAL_INTERDIGIT);
+        c.SetTimer(0.5f, ev::TIMEOUT_INBANDSIGNAL_INTERDIGIT);
         return;
     }
     if (ev.code != ev::TIMEOUT_INBANDSIGNAL_INTERDIGIT) {
@@ -136,17 +135,17 @@ void LsIndialSignalCapture(LineContext& c, const LineEvent& ev) {
         }
         if (!matched) e.TraceLog(1, lineId, "Inband " + digits + " not matched by any patterns");
     }
-    StartHvsOrAnswerModule(e, lineId);
+    StartHvsOrAnswerModule(c);
 }
 
-void ResetOnStartOfFirstScriptOffCall(HvEngine& e, std::int32_t lineId) {
-    LineState& line = e.lineState[lineId];
+void ResetOnStartOfFirstScriptOffCall(LineContext& c) {
+    LineState& line = c.line;
     line.dRunWaitTiming = 0;
     if (line.lProcessHandle != 0) {
         // The handle names one of our own children; letting it go ends nothing.
-        e.TraceLog(1, lineId,
-                   "      lProcessHandle= " + N(line.lProcessHandle) +
-                       ", closing handle how. (in ResetOnStartOfFirstScriptOffCall)");
+        c.e.TraceLog(1, c.lineId,
+                     "      lProcessHandle= " + N(line.lProcessHandle) +
+                         ", closing handle how. (in ResetOnStartOfFirstScriptOffCall)");
         line.lProcessHandle = 0;
     }
     const double now = hvcommon::Clock::Now();

@@ -18,7 +18,7 @@ void LsEndOfCall(LineContext& c, const LineEvent& ev);
 void LsHandedOff(LineContext& c, const LineEvent& ev);
 void LsIndialSignalCapture(LineContext& c, const LineEvent& ev);
 
-void ResetOnStartOfFirstScriptOffCall(HvEngine& e, std::int32_t lineId);
+void ResetOnStartOfFirstScriptOffCall(LineContext& c);
 
 void TapiCbTrigSet(HvEngine& e, std::int32_t lineId, std::int32_t requestId, std::int32_t eventCode);
 void TapiCbTrigClear(HvEngine& e, std::int32_t lineId);

@@ -3,7 +3,6 @@
 
 #include "dispatch/modGosub.h"
 #include "dispatch/modRunModule.h"
-#include "line/modResultVars.h"
 #include "line/modRvReplace.h"
 #include <engine/HvEngine.h>
 #include <hvcommon/modHvsStore.h>
@@ -12,7 +11,6 @@
 #include "line/CallFlowSupport.h"
 #include "line/LineCodes.h"
 #include "line/LineContext.h"
-#include "line/LineMedia.h"
 
 namespace engine {
 
@@ -207,7 +205,7 @@ std::int16_t FindNextHvm(LineContext& c, std::string& text, std::int16_t p, std:
             RvReplace(c, destination);
             g.At();
             if (callflow::StartsWith(destination, "Voicemail"))
-                return FindVoicemailSysEntryPoint(e, lineId, destination, rest, scriptWord, moduleWord);
+                return FindVoicemailSysEntryPoint(c, destination, rest, scriptWord, moduleWord);
             g.At();
             const std::int32_t gosub = Find(b, text, "gosub");
             std::string script, module, noList;
@@ -252,15 +250,15 @@ std::int16_t FindNextHvm(LineContext& c, std::string& text, std::int16_t p, std:
         });
 }
 
-std::int16_t FindVoicemailSysEntryPoint(HvEngine& e, std::int32_t lineId, const std::string& destination,
-                                        const std::string& rest, std::string& scriptWord, std::string& moduleWord) {
+std::int16_t FindVoicemailSysEntryPoint(LineContext& c, const std::string& destination, const std::string& rest,
+                                        std::string& scriptWord, std::string& moduleWord) {
     std::int16_t result = 0;
     ProcGuard g("FindVoicemailSysEntryPoint");
     return g.Run(
         [&]() -> std::int16_t {
-            e.TraceLog(3, lineId,
-                       "      FindVoicemailSysEntryPoint(" + destination + "," + vbrt::Left(rest, 10) + "...," +
-                           scriptWord + "," + moduleWord + ")");
+            c.e.TraceLog(3, c.lineId,
+                         "      FindVoicemailSysEntryPoint(" + destination + "," + vbrt::Left(rest, 10) + "...," +
+                             scriptWord + "," + moduleWord + ")");
             g.At();
             using callflow::StartsWith;
             if (StartsWith(destination, "Voicemail Box Menu")) {
@@ -293,28 +291,27 @@ std::int16_t FindVoicemailSysEntryPoint(HvEngine& e, std::int32_t lineId, const 
                     inside = rest.substr(static_cast<std::size_t>(a), static_cast<std::size_t>(z - a - 1));
                 std::string returnScript, returnModule;
                 SplitDestination(inside, returnScript, returnModule);
-                PutStuffOnReturnCallStack(e, lineId, "Voicemail", scriptWord, returnScript, returnModule);
+                PutStuffOnReturnCallStack(c.e, c.lineId, "Voicemail", scriptWord, returnScript, returnModule);
             }
             g.At();
             if (scriptWord.empty()) result = -1;
             return result;
         },
         [&](const std::string& err) -> std::int16_t {
-            e.TraceLogError(lineId,
-                            "in FindVoicemailSysEntryPoint Module ScriptRunsLib on line " + g.LineText() + ", " + err);
+            c.e.TraceLogError(
+                c.lineId, "in FindVoicemailSysEntryPoint Module ScriptRunsLib on line " + g.LineText() + ", " + err);
             return result;
         });
 }
 
 std::int16_t ActOnKeyPath(LineContext& c, std::int32_t keyCode) {
     HvEngine& e = c.e;
-    const std::int32_t lineId = c.lineId;
     LineState& line = c.line;
     const std::string title = HasModule(line) ? e.scripts.Hvm(line.iHvmIdx).Title : std::string();
     std::string scriptWord, moduleWord;
     const std::int16_t r = FindNextHvm_Key(c, static_cast<std::int16_t>(keyCode), scriptWord, moduleWord);
     if (r > 0) {
-        PlaySoundStop(e, lineId);
+        c.StopPlay();
         if (line.iState != st::REC_PLAY_BEEP) c.StoreResult(title, KeyText(keyCode));
         RunModule(c, r, scriptWord, moduleWord);
     }

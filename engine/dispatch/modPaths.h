@@ -43,8 +43,8 @@ void GoDownSuccessFailPath(LineContext& c, std::int16_t success);
 // trigger's opening brace in text.
 std::int16_t FindNextHvm(LineContext& c, std::string& text, std::int16_t p, std::string& scriptWord,
                          std::string& moduleWord);
-std::int16_t FindVoicemailSysEntryPoint(HvEngine& e, std::int32_t lineId, const std::string& destination,
-                                        const std::string& rest, std::string& scriptWord, std::string& moduleWord);
+std::int16_t FindVoicemailSysEntryPoint(LineContext& c, const std::string& destination, const std::string& rest,
+                                        std::string& scriptWord, std::string& moduleWord);
 
 // Key paths: the key is recorded as the saved variable named after the module
 // it was pressed in, and its path is run. ActOnKeyPath stops the play first.

@@ -30,43 +30,43 @@ bool DialogicMode(HvEngine& e) { return vbrt::LCase(e.strApiMode) == "dialogicgc
 
 } // namespace
 
-void ReinitTelephonyAtIDLE(HvEngine& e, std::int32_t lineId) {
+void ReinitTelephonyAtIDLE(LineContext& c) {
     ProcGuard g("ReinitTelephonyAtIDLE");
     g.Run(
         [&] {
-            LineState& line = e.lineState[lineId];
-            e.TraceLog(5, lineId, "init  atidle reinit : start");
+            LineState& line = c.line;
+            c.e.TraceLog(5, c.lineId, "init  atidle reinit : start");
             g.At();
             if (line.iHvmIdx_AfterHangupRun > 0) {
-                e.TraceLog(1, lineId, "      starting AfterHangup script");
+                c.e.TraceLog(1, c.lineId, "      starting AfterHangup script");
                 const std::int16_t module = line.iHvmIdx_AfterHangupRun;
                 line.strWorkingModeScript = "AfterHangupRun";
                 line.iHvsIdx = line.iHvsIdx_AfterHangupRun;
                 line.iHvsIdx_AfterHangupRun = -1;
                 line.iHvmIdx_AfterHangupRun = -1;
                 line.iAfterHangupRunStarted = 1;
-                RunModule(e, lineId, module, "", "");
+                RunModule(c.e, c.lineId, module, "", "");
                 return;
             }
             g.At();
-            IvrDevState& dev = e.ivrDevState[line.iIvrDev - 1];
+            IvrDevState& dev = c.e.ivrDevState[line.iIvrDev - 1];
             dev.iRingsThisCall = 0;
             line.iDialoutReadyToDialout = 0;
-            if (DialogicMode(e)) {
+            if (DialogicMode(c.e)) {
                 g.At();
-                e.zkTel1->RingsBeforeAnswer(lineId, dev.iRingsBeforeAnswer, 0, "");
+                c.e.zkTel1->RingsBeforeAnswer(c.lineId, dev.iRingsBeforeAnswer, 0, "");
                 g.At();
-                e.TraceLog(5, lineId, "init  atidle reinit iConferenceOtherLegLid=" + N(line.iConferenceOtherLegLid));
+                c.e.TraceLog(5, c.lineId,
+                             "init  atidle reinit iConferenceOtherLegLid=" + N(line.iConferenceOtherLegLid));
                 g.At();
                 // The bridge is taken down on the bus before the line is made
                 // ready, whatever became of the links; then the hooks (the
                 // other leg of a conference).
-                TwoCalls_Unbridge(e, lineId, "reinit @ IDLE");
-                LineContext c(e, line, lineId);
-                e.modules().RunReinitHooks(c);
+                TwoCalls_Unbridge(c.e, c.lineId, "reinit @ IDLE");
+                c.e.modules().RunReinitHooks(c);
             }
             g.At();
-            e.TraceLog(5, lineId, "init  atidle reinit : reset all LineState variables");
+            c.e.TraceLog(5, c.lineId, "init  atidle reinit : reset all LineState variables");
             g.At();
             line.iHvsIdx = 0;
             line.iState = st::AWAITING_CALLS;
@@ -97,16 +97,16 @@ void ReinitTelephonyAtIDLE(HvEngine& e, std::int32_t lineId) {
             line.strDirSysVoice = hvcommon::ProgramFolder() + "\\system\\voice\\";
             line.iDialoutReadyToDialout = 0;
             g.At();
-            TimerSet(e, lineId, e.ini.sngIni_HvDialer_AfterIdleWait, ev::TIMEOUT_AFTERIDLE_ALLOWOUT);
+            TimerSet(c.e, c.lineId, c.e.ini.sngIni_HvDialer_AfterIdleWait, ev::TIMEOUT_AFTERIDLE_ALLOWOUT);
             g.At();
-            if (DialogicMode(e))
-                SetLineStateDisplay(e, lineId, EngineExiting(e) ? "Exiting..." : "Waiting for a call...");
+            if (DialogicMode(c.e))
+                SetLineStateDisplay(c.e, c.lineId, EngineExiting(c.e) ? "Exiting..." : "Waiting for a call...");
         },
         [&](const std::exception& ex) {
             const auto* vb = dynamic_cast<const vbrt::VbError*>(&ex);
-            e.TraceLogError(lineId,
-                            "in ReinitTelephonyAtIDLE Module ScriptRunsLib on line " + g.LineText() + ", " +
-                                N(vb ? vb->number() : 0) + ":" + ex.what());
+            c.e.TraceLogError(c.lineId,
+                              "in ReinitTelephonyAtIDLE Module ScriptRunsLib on line " + g.LineText() + ", " +
+                                  N(vb ? vb->number() : 0) + ":" + ex.what());
         });
 }
 

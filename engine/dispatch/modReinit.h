@@ -6,13 +6,14 @@
 namespace engine {
 
 class HvEngine;
+struct LineContext;
 
 // Starts the after-hang-up script when one is pending; otherwise takes a
 // bridge to another line down (the other leg goes on on its HANGUP or IDLE
 // path, or is hung up), resets the line's per-call fields, puts it in state
 // 900, arms the after-call guard (9013) and shows "Waiting for a call...".
 // Errors are logged; the steps done stay done.
-void ReinitTelephonyAtIDLE(HvEngine& e, std::int32_t lineId);
+void ReinitTelephonyAtIDLE(LineContext& c);
 
 // Acts on [OnError] OnError_Unavailable: a log line, or with RESTART_HALVERN
 // the engine's restart.

@@ -28,7 +28,7 @@ constexpr const char* kBeforeAnswerRun = "BeforeAnswerRun";
 bool CountInRow(LineContext& c) {
     ++c.line.iImmediateModulesInRow;
     if (c.line.iImmediateModulesInRow > kImmediateModulesInRowMax) {
-        TimerSet(c.e, c.lineId, 0.1f, ev::CMD_RUN_SAME_MODULE_AGAIN);
+        c.SetTimer(0.1f, ev::CMD_RUN_SAME_MODULE_AGAIN);
         return false;
     }
     return true;

@@ -66,11 +66,11 @@ void ScriptEventCode(LineContext& c, const LineEvent& ev) {
                 e.TraceLog(8, lid, "      setting iDialoutReadyToDialout = 1");
                 line.iDialoutReadyToDialout = 1;
                 return;
-            case ev::TIMEOUT_TIMETOREINITLINE: ReinitTelephonyAtIDLE(e, lid); return;
-            case ev::TIMEOUT_WAITFORIDLEAFTERLINEDROP: HangupCallStage2(e, lid); return;
+            case ev::TIMEOUT_TIMETOREINITLINE: ReinitTelephonyAtIDLE(c); return;
+            case ev::TIMEOUT_WAITFORIDLEAFTERLINEDROP: HangupCallStage2(c); return;
             case ev::TIMEOUT_DOLINEDROP: {
                 std::string cause = line.strDropCauseValue;
-                HangupCallLineDrop(e, lid, cause);
+                HangupCallLineDrop(c, cause);
                 line.strDropCauseValue.clear();
                 return;
             }

@@ -52,56 +52,56 @@ std::int16_t StartLoadedHvs(HvEngine& e, std::int32_t lineId) {
     line.iHvsIdx = hvs;
     e.TraceLog(5, lineId, "      set sScriptToRunOnHangup=[" + script.RunAtHangup + "] in StartLoadedHvs");
     line.sScriptToRunOnHangup = script.RunAtHangup;
-    StartLoadedHvs_InitLineState(e, lineId, startTime);
+    StartLoadedHvs_InitLineState(c, startTime);
     return RunModule(e, lineId, start, "", "");
 }
 
-void StartLoadedHvs_InitLineState(HvEngine& e, std::int32_t lineId, const std::string& startTime) {
+void StartLoadedHvs_InitLineState(LineContext& c, const std::string& startTime) {
     // Each step logs its own failure and the next one runs.
     ProcGuard g("StartLoadedHvs_InitLineState");
     auto step = [&](auto&& body) {
-        g.Run(body, [&](const std::string&) { e.TraceLogError(lineId, g.Name() + "_Error"); });
+        g.Run(body, [&](const std::string&) { c.e.TraceLogError(c.lineId, g.Name() + "_Error"); });
     };
-    e.TraceLog(6, lineId, "init  StartLoadedHvs_InitLineState start");
-    LineState& line = *e.Line(lineId);
+    c.e.TraceLog(6, c.lineId, "init  StartLoadedHvs_InitLineState start");
+    LineState& line = c.line;
     step([&] { line.strCallStartTime = callflow::NowText(); });
-    step([&] { AppendRV(e, lineId, "$RV_STARTTIME", startTime); });
-    step([&] { AppendRV(e, lineId, "$RV_DEVICEID", vbrt::Trim(std::to_string(lineId))); });
+    step([&] { AppendRV(c.e, c.lineId, "$RV_STARTTIME", startTime); });
+    step([&] { AppendRV(c.e, c.lineId, "$RV_DEVICEID", vbrt::Trim(std::to_string(c.lineId))); });
     const IvrDevState* dev =
-        line.iIvrDev >= 1 && line.iIvrDev <= kMaxIvrDevices ? &e.ivrDevState[line.iIvrDev - 1] : nullptr;
+        line.iIvrDev >= 1 && line.iIvrDev <= kMaxIvrDevices ? &c.e.ivrDevState[line.iIvrDev - 1] : nullptr;
     step([&] {
         if (!dev) throw vbrt::VbError(vbrt::errSubscript);
-        AppendRV(e, lineId, "DlgcNetworkResource", vbrt::Trim(dev->strDlgcDevName_NetworkResource));
+        AppendRV(c.e, c.lineId, "DlgcNetworkResource", vbrt::Trim(dev->strDlgcDevName_NetworkResource));
     });
     step([&] {
         if (!dev) throw vbrt::VbError(vbrt::errSubscript);
-        AppendRV(e, lineId, "DlgcVoiceResource", vbrt::Trim(dev->strDlgcDevName_VoiceResource));
+        AppendRV(c.e, c.lineId, "DlgcVoiceResource", vbrt::Trim(dev->strDlgcDevName_VoiceResource));
     });
-    step([&] { AppendRV(e, lineId, "$RV_CIDNAME", line.strCallerIdName); });
+    step([&] { AppendRV(c.e, c.lineId, "$RV_CIDNAME", line.strCallerIdName); });
     step([&] {
         if (line.strCallerIdDnis.empty()) return;
-        AppendRV(e, lineId, "$RV_DNIS", line.strCallerIdDnis);
-        AppendRV(e, lineId, "DNIS", line.strCallerIdDnis);
+        AppendRV(c.e, c.lineId, "$RV_DNIS", line.strCallerIdDnis);
+        AppendRV(c.e, c.lineId, "DNIS", line.strCallerIdDnis);
     });
-    step([&] { AppendRV_NotSavedOnly(e, lineId, "PathApp", hvcommon::ProgramFolder() + "\\"); });
+    step([&] { AppendRV_NotSavedOnly(c.e, c.lineId, "PathApp", hvcommon::ProgramFolder() + "\\"); });
     step([&] {
         if (line.iHvsIdx > 0) {
-            const std::string folder = e.scripts.Hvs(line.iHvsIdx).sFolder;
-            AppendRV_NotSavedOnly(e, lineId, "ScriptsPath", folder);
-            AppendRV_NotSavedOnly(e, lineId, "ScriptPath", folder);
+            const std::string folder = c.e.scripts.Hvs(line.iHvsIdx).sFolder;
+            AppendRV_NotSavedOnly(c.e, c.lineId, "ScriptsPath", folder);
+            AppendRV_NotSavedOnly(c.e, c.lineId, "ScriptPath", folder);
         } else {
-            e.TraceLog(5, lineId,
-                       "WARN  rv ScriptsPath could not be set as LineState(iLineId).iHvsIdx = 0 in "
-                       "StartLoadedHvs_InitLineState");
+            c.e.TraceLog(5, c.lineId,
+                         "WARN  rv ScriptsPath could not be set as LineState(iLineId).iHvsIdx = 0 in "
+                         "StartLoadedHvs_InitLineState");
         }
     });
     step([&] {
         if (!line.strDialoutPhoneNumber.empty())
-            AppendRV(e, lineId, "$RV_CALLEDNUMBER", line.strDialoutPhoneNumber);
+            AppendRV(c.e, c.lineId, "$RV_CALLEDNUMBER", line.strDialoutPhoneNumber);
         else
-            AppendRV(e, lineId, "$RV_CIDNUMBER", line.strCallerIdNbr);
+            AppendRV(c.e, c.lineId, "$RV_CIDNUMBER", line.strCallerIdNbr);
     });
-    step([&] { AppendRV_RvList(e, lineId, line.strDistinctRingRv, true); });
+    step([&] { AppendRV_RvList(c.e, c.lineId, line.strDistinctRingRv, true); });
     step([&] {
         line.sRvList_AtCallStart = line.sRvList;
         line.sRvCsv_AtCallStart = line.sRvCsv;

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "dispatch/modTimers.h"
 #include "line/modRvReplace.h"
 #include <engine/HvEngine.h>
 #include <vbrt/Convert.h>
@@ -15,14 +14,14 @@ namespace engine {
 
 using callflow::Find;
 
-std::int16_t FindTimeoutPath(HvEngine& e, std::int32_t lineId) {
-    const LineState& line = *e.Line(lineId);
+std::int16_t FindTimeoutPath(LineContext& c) {
+    const LineState& line = c.line;
     if (line.iHvmIdx > 29999) {
-        e.TraceLogError(lineId, "ERROR: Big Index in FindTimeoutPath");
+        c.e.TraceLogError(c.lineId, "ERROR: Big Index in FindTimeoutPath");
         return -1;
     }
     if (line.iHvmIdx < 1) return -1;
-    const std::string& block = e.scripts.Hvm(line.iHvmIdx).PathBlock;
+    const std::string& block = c.e.scripts.Hvm(line.iHvmIdx).PathBlock;
     const std::int32_t p = Find(block, "{timeout");
     if (p <= 0) return -1;
     const std::int32_t start = p + 8;
@@ -30,60 +29,55 @@ std::int16_t FindTimeoutPath(HvEngine& e, std::int32_t lineId) {
     // A time-out line that cannot be read counts as none, so that the wait
     // still gets its default time-out.
     if (close <= 0) {
-        e.TraceLog(1, lineId, "WARN  time-out path without \"}\": the default time-out is used");
+        c.e.TraceLog(1, c.lineId, "WARN  time-out path without \"}\": the default time-out is used");
         return -1;
     }
     std::string seconds = block.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(close - start));
-    RvReplace(e, lineId, seconds);
+    RvReplace(c, seconds);
     const double value = vbrt::roundHalfEven(vbrt::Val(seconds));
     if (!std::isfinite(value) || value < -32768 || value > 32767) {
-        e.TraceLog(1, lineId, "WARN  time-out [" + seconds + "] out of range: the default time-out is used");
+        c.e.TraceLog(1, c.lineId, "WARN  time-out [" + seconds + "] out of range: the default time-out is used");
         return -1;
     }
     return static_cast<std::int16_t>(value);
 }
 
-std::int16_t ArmTimeoutPathTimer(HvEngine& e, std::int32_t lineId, std::int16_t eventCode,
-                                 std::int16_t minimumSeconds) {
-    std::int16_t s = FindTimeoutPath(e, lineId);
+std::int16_t ArmTimeoutPathTimer(LineContext& c, std::int16_t eventCode, std::int16_t minimumSeconds) {
+    std::int16_t s = FindTimeoutPath(c);
     if (s < 0) return -1;
     if (s < minimumSeconds) s = minimumSeconds;
-    TimerSet(e, lineId, static_cast<float>(s), eventCode);
+    c.SetTimer(static_cast<float>(s), eventCode);
     return s;
 }
 
 namespace {
-std::int16_t ArmOrDefault(HvEngine& e, std::int32_t lineId, std::int16_t minimum, std::int16_t defaultCode,
-                          std::int16_t defaultSeconds) {
-    const std::int16_t s = ArmTimeoutPathTimer(e, lineId, ev::TIMEOUT_GOTOMODULE, minimum);
+std::int16_t ArmOrDefault(LineContext& c, std::int16_t minimum, std::int16_t defaultCode, std::int16_t defaultSeconds) {
+    const std::int16_t s = ArmTimeoutPathTimer(c, ev::TIMEOUT_GOTOMODULE, minimum);
     if (s >= 0) return s;
-    TimerSet(e, lineId, static_cast<float>(defaultSeconds), defaultCode);
+    c.SetTimer(static_cast<float>(defaultSeconds), defaultCode);
     return defaultSeconds;
 }
 } // namespace
 
-std::int16_t ArmTimeoutPathTimer_Hangup(HvEngine& e, std::int32_t lineId) {
-    return ArmOrDefault(e, lineId, 0, ev::TIMEOUT_HANGUP, 10);
+std::int16_t ArmTimeoutPathTimer_Hangup(LineContext& c) { return ArmOrDefault(c, 0, ev::TIMEOUT_HANGUP, 10); }
+
+std::int16_t ArmTimeoutPathTimer_RecMax(LineContext& c) {
+    return ArmOrDefault(c, 1, ev::TIMEOUT_RECMAXTIME, c.e.ini.iIni_PlayRecordConfig_RecLengthMax);
 }
 
-std::int16_t ArmTimeoutPathTimer_RecMax(HvEngine& e, std::int32_t lineId) {
-    return ArmOrDefault(e, lineId, 1, ev::TIMEOUT_RECMAXTIME, e.ini.iIni_PlayRecordConfig_RecLengthMax);
+std::int16_t ArmTimeoutPathTimer_AwaitAnswer(LineContext& c) {
+    return ArmOrDefault(c, 0, ev::TIMEOUT_AWAITANSWER, c.e.ini.iIni_ModuleGetNbrs_Timeout_Confirm);
 }
 
-std::int16_t ArmTimeoutPathTimer_AwaitAnswer(HvEngine& e, std::int32_t lineId) {
-    return ArmOrDefault(e, lineId, 0, ev::TIMEOUT_AWAITANSWER, e.ini.iIni_ModuleGetNbrs_Timeout_Confirm);
-}
-
-std::int16_t ArmTimeoutPathTimer_EnterData(HvEngine& e, std::int32_t lineId) {
-    const LineState& line = *e.Line(lineId);
-    const std::int16_t wait = line.strEnteredNumber.empty() ? e.ini.iIni_ModuleGetNbrs_Timeout_1stDigit
-                                                            : e.ini.iIni_ModuleGetNbrs_Timeout_Interdigit;
-    return ArmOrDefault(e, lineId, 1, ev::TIMEOUT_ENTERDATA, wait);
+std::int16_t ArmTimeoutPathTimer_EnterData(LineContext& c) {
+    const LineState& line = c.line;
+    const std::int16_t wait = line.strEnteredNumber.empty() ? c.e.ini.iIni_ModuleGetNbrs_Timeout_1stDigit
+                                                            : c.e.ini.iIni_ModuleGetNbrs_Timeout_Interdigit;
+    return ArmOrDefault(c, 1, ev::TIMEOUT_ENTERDATA, wait);
 }
 
 std::int16_t ReplaySettings_Get(LineContext& c) {
     HvEngine& e = c.e;
-    const std::int32_t lineId = c.lineId;
     const LineState& line = c.line;
     std::int16_t count = 1, pause = 5;
     if (line.iHvmIdx >= 1 && line.iHvmIdx <= hvcommon::ScriptStore::kMaxHvm) {
@@ -92,19 +86,19 @@ std::int16_t ReplaySettings_Get(LineContext& c) {
         pause = m.ReplayPause;
     }
     if (line.iReplayCount < count) {
-        TimerSet(e, lineId, static_cast<float>(pause), ev::TIMEOUT_REPLAYMSG);
+        c.SetTimer(static_cast<float>(pause), ev::TIMEOUT_REPLAYMSG);
         return pause;
     }
-    TimerSet(e, lineId, 10.0f, ev::TIMEOUT_HANGUP);
+    c.SetTimer(10.0f, ev::TIMEOUT_HANGUP);
     return -1;
 }
 
-std::int16_t Set3WayMaxTalkTimeTimer(HvEngine& e, std::int32_t lineId) {
-    const std::int16_t seconds = e.ini.iIni_Pbx_3WayMaxTalkTime;
-    e.TraceLog(2, lineId,
-               "      As no timeout path specified, setting max talk time to " + std::to_string(seconds) +
-                   " seconds. (HV.INI [Pbx] 3WayMaxTalkTime)");
-    TimerSet(e, lineId, static_cast<float>(seconds), ev::TIMEOUT_HANGUP);
+std::int16_t Set3WayMaxTalkTimeTimer(LineContext& c) {
+    const std::int16_t seconds = c.e.ini.iIni_Pbx_3WayMaxTalkTime;
+    c.e.TraceLog(2, c.lineId,
+                 "      As no timeout path specified, setting max talk time to " + std::to_string(seconds) +
+                     " seconds. (HV.INI [Pbx] 3WayMaxTalkTime)");
+    c.SetTimer(static_cast<float>(seconds), ev::TIMEOUT_HANGUP);
     return seconds;
 }
 

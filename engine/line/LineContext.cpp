@@ -23,6 +23,9 @@ std::string LineContext::Substitute(std::string text) {
 void LineContext::StoreResult(const std::string& name, const std::string& value) { AppendRV(*this, name, value); }
 void LineContext::Raise(std::int32_t code, const std::string& name) { e.modules().Flow().raise(e, lineId, code, name); }
 void LineContext::Hangup(const std::string& cause) { e.modules().Flow().hangup(e, lineId, cause); }
+void LineContext::SetTimer(float seconds, std::int16_t eventCode) {
+    e.modules().Flow().setTimer(e, lineId, seconds, eventCode);
+}
 void LineContext::ClearTimer() { e.modules().Flow().clearTimer(e, lineId); }
 
 } // namespace engine

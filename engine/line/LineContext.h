@@ -46,9 +46,11 @@ struct LineContext {
     // Stores a result variable of the line (AppendRV).
     void StoreResult(const std::string& name, const std::string& value);
     // The dispatcher's entries: an event for the line (ScriptEventCode), the
-    // hang-up (HangupCall), the line's timer cleared unless forced (TimerClear).
+    // hang-up (HangupCall), the line's timer set (TimerSet) or cleared unless
+    // forced (TimerClear).
     void Raise(std::int32_t code, const std::string& name);
     void Hangup(const std::string& cause);
+    void SetTimer(float seconds, std::int16_t eventCode);
     void ClearTimer();
 
     // The line's device record; nullptr while the line has none.

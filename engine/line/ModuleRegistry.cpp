@@ -40,7 +40,7 @@ void AddHook(std::vector<Hook>& hooks, Hook hook, const char* what) {
 } // namespace
 
 void ModuleRegistry::SetCallFlow(CallFlowEntries entries) {
-    if (!entries.raise || !entries.hangup || !entries.clearTimer)
+    if (!entries.raise || !entries.hangup || !entries.clearTimer || !entries.setTimer)
         throw std::logic_error("the call flow's entries are incomplete");
     if (flow_.raise) throw std::logic_error("the call flow's entries registered twice");
     flow_ = entries;

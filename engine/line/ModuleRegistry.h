@@ -84,11 +84,12 @@ struct ModuleType {
 };
 
 // The dispatcher's entries the line floor calls back: the event entry, the
-// hang-up and the clearing of a line's timer (not forced).
+// hang-up, the setting and the clearing (not forced) of a line's timer.
 struct CallFlowEntries {
     void (*raise)(HvEngine& e, std::int32_t lineId, std::int32_t code, const std::string& name) = nullptr;
     void (*hangup)(HvEngine& e, std::int32_t lineId, const std::string& cause) = nullptr;
     void (*clearTimer)(HvEngine& e, std::int32_t lineId) = nullptr;
+    void (*setTimer)(HvEngine& e, std::int32_t lineId, float seconds, std::int16_t eventCode) = nullptr;
 };
 
 // Where a line's call may start elsewhere than at its script's start module.
@@ -104,7 +105,9 @@ enum class EntryPoint {
     Destination,
 };
 
-// A line's hang-up or re-initialisation, as the dispatcher reaches it.
+// A line's hang-up (after its play or recording is stopped and the drop
+// timer set) or its re-initialisation at idle (in the Global Call mode,
+// after its bus bridge is taken down), as the dispatcher reaches them.
 using LineHook = void (*)(LineContext& c);
 // A failed dial-out attempt: its result code and where it failed.
 using FailedDialHook = void (*)(HvEngine& e, std::int32_t lineId, const std::string& code, const std::string& from);

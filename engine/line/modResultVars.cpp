@@ -89,13 +89,12 @@ std::int32_t RvLookupEntryRev(const std::string& lookup, const std::string& brac
     return 0;
 }
 
-void ScanRvsForSpecialSystemSettingRvsAndSetSystemSettingsIfNecessary(HvEngine& e, std::int32_t lineId,
-                                                                      const std::string& entry) {
+void ScanRvsForSpecialSystemSettingRvsAndSetSystemSettingsIfNecessary(LineContext& c, const std::string& entry) {
     ProcGuard g("ScanRvsForSpecialSystemSettingRvsAndSetSystemSettingsIfNecessary");
     g.Run(
         [&] {
             if (entry.empty()) return;
-            LineState& line = *e.Line(lineId);
+            LineState& line = c.line;
             // The name part: from the first "[" to the first "]" after it.
             const std::int32_t open = Find(entry, "[");
             if (open <= 0) return;
@@ -111,19 +110,19 @@ void ScanRvsForSpecialSystemSettingRvsAndSetSystemSettingsIfNecessary(HvEngine& 
                 std::string folder = vbrt::Trim(value);
                 if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += "\\";
                 line.strDirSysVoice = folder;
-                e.TraceLog(1, lineId, "      $RV[DIRSYSTEMVOICE] = [" + folder + "]");
+                c.e.TraceLog(1, c.lineId, "      $RV[DIRSYSTEMVOICE] = [" + folder + "]");
             }
             g.At();
             if (named("RUNAFTERHANGUP")) {
                 line.sScriptToRunOnHangup = vbrt::Trim(value);
-                e.TraceLog(1, lineId, "      $RV[RUNAFTERHANGUP] = [" + line.sScriptToRunOnHangup + "]");
+                c.e.TraceLog(1, c.lineId, "      $RV[RUNAFTERHANGUP] = [" + line.sScriptToRunOnHangup + "]");
             }
             auto applySilence = [&] {
-                e.TraceLog(1, lineId,
-                           "      SilenceDetectSet(len=" + std::to_string(line.iSilenceDetectLen) +
-                               ", lvl=" + std::to_string(line.iSilenceDetectLvl) + ")");
-                e.zkTel1->SilenceDetectSet(static_cast<std::int16_t>(lineId), line.iSilenceDetectLen,
-                                           line.iSilenceDetectLvl);
+                c.e.TraceLog(1, c.lineId,
+                             "      SilenceDetectSet(len=" + std::to_string(line.iSilenceDetectLen) +
+                                 ", lvl=" + std::to_string(line.iSilenceDetectLvl) + ")");
+                c.e.zkTel1->SilenceDetectSet(static_cast<std::int16_t>(c.lineId), line.iSilenceDetectLen,
+                                             line.iSilenceDetectLvl);
             };
             g.At();
             if (named("silencedetectlen")) {
@@ -138,10 +137,10 @@ void ScanRvsForSpecialSystemSettingRvsAndSetSystemSettingsIfNecessary(HvEngine& 
             g.At();
             if (named("DropCall_CauseValue")) {
                 line.strDropCauseValue = value;
-                e.TraceLog(1, lineId, "      RvSet DropCall_CauseValue=" + value);
+                c.e.TraceLog(1, c.lineId, "      RvSet DropCall_CauseValue=" + value);
             }
         },
-        [&](const std::string& err) { ErrorLine(e, lineId, g, err); });
+        [&](const std::string& err) { ErrorLine(c.e, c.lineId, g, err); });
 }
 
 namespace {
@@ -168,7 +167,7 @@ void AppendRV(LineContext& c, const std::string& name, const std::string& value)
             const std::string escaped = "[" + name + "]{" + EscapeBraces(value) + "}";
             e.TraceLog(8, lineId, "rv    add " + TracedEntry(name, entry));
             g.At();
-            ScanRvsForSpecialSystemSettingRvsAndSetSystemSettingsIfNecessary(e, lineId, entry);
+            ScanRvsForSpecialSystemSettingRvsAndSetSystemSettingsIfNecessary(c, entry);
             g.At();
             if (DictionaryMode(e)) {
                 DictSet(line, name, value);
@@ -202,7 +201,7 @@ void AppendRV_NotSavedOnly(LineContext& c, const std::string& name, const std::s
             const std::string escaped = "[" + name + "]{" + EscapeBraces(value) + "}";
             e.TraceLog(8, lineId, "rvns  add " + TracedEntry(name, escaped));
             g.At();
-            ScanRvsForSpecialSystemSettingRvsAndSetSystemSettingsIfNecessary(e, lineId, escaped);
+            ScanRvsForSpecialSystemSettingRvsAndSetSystemSettingsIfNecessary(c, escaped);
             g.At();
             if (DictionaryMode(e)) {
                 DictSet(line, name, value);

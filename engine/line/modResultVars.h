@@ -36,7 +36,6 @@ std::int32_t RvLookupEntryRev(const std::string& lookup, const std::string& brac
 // Applies the special variables of one [name]{value} entry. Only the name
 // part (between "[" and "]") is searched for the special words, so a value
 // can never change a line setting.
-void ScanRvsForSpecialSystemSettingRvsAndSetSystemSettingsIfNecessary(HvEngine& e, std::int32_t lineId,
-                                                                      const std::string& entry);
+void ScanRvsForSpecialSystemSettingRvsAndSetSystemSettingsIfNecessary(LineContext& c, const std::string& entry);
 
 } // namespace engine

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "dialout/DialListDb.h"
+#include "dialout/DialListLib.h"
 #include "dialout/modDialoutResults.h"
 #include "dialout/srLibDialout.h"
 #include "dispatch/modAnswer.h"
@@ -191,15 +193,21 @@ Value DialerOutDialQueAdd(HvEngine& e, Values& args) {
     auto t = [&](size_t i) { return Text(Arg(args, i)); };
     auto l = [&](size_t i) { return Long(Arg(args, i)); };
     std::string days = t(4), options = t(15);
-    // The activation time is YYMMDDHHNN, ten digits: read as 64 bits.
+    // The activation time is YYMMDDHHNN, ten digits: read as 64 bits; a
+    // value beyond them overflows rather than wrapping round to a time long
+    // past (which would be due at once).
     std::int64_t activate = 0;
     const Value& at = Arg(args, 1);
-    if (at.kind() == Value::Kind::Integer)
+    if (at.kind() == Value::Kind::Integer) {
         activate = at.AsInteger();
-    else if (at.kind() == Value::Kind::Double)
-        activate = static_cast<std::int64_t>(std::llround(at.AsDouble()));
-    else
-        activate = static_cast<std::int64_t>(std::llround(vbrt::Val(Text(at))));
+    } else {
+        const double v = at.kind() == Value::Kind::Double ? at.AsDouble() : vbrt::Val(Text(at));
+        if (!(std::fabs(v) < 9.2e18)) throw CallError(vbrt::errOverflow, "Overflow");
+        activate = static_cast<std::int64_t>(std::llround(v));
+    }
+    // A number with a line break (or another control character) would
+    // forge lines of the result files.
+    if (!PhoneNumberAcceptable(t(0))) throw CallError(vbrt::errInvalidCall, "Invalid procedure call or argument");
     e.TraceLog(1, 0,
                "cl    Dialer_OutDialQueAdd " + t(0) + ", " + N(activate) + ", " + N(l(2)) + ", " + N(l(3)) + ", " +
                    days + ", [" + t(5) + "], " + N(l(6)) + ", " + t(7) + ", " + t(8) + ", " + t(9) + ", " + t(10) +
@@ -218,85 +226,399 @@ Value DialerOutDialQueAdd(HvEngine& e, Values& args) {
 }
 
 // The dialer members and the line members; false for another member.
-bool DialerMember(HvEngine& e, const std::string& m, Values& args, Value& answer) {
-    auto is = [&](const char* name) { return m == vbrt::LCase(name); };
-    if (is("Dialer_MakeCall")) {
-        answer = DialerMakeCall(e, args);
-        return true;
-    }
-    if (is("Dialer_OutDialQueAdd")) {
-        answer = DialerOutDialQueAdd(e, args);
-        return true;
-    }
-    if (is("Line_State_CallState") || is("Line_State")) {
-        // Every failing step is passed over: the answer stays "".
-        answer = Value("");
-        ProcGuard g("Line_State");
-        g.Run(
-            [&] {
-                const std::int32_t id = Long(Arg(args, 0));
-                if (!InRange(id)) return;
-                const std::string name = CallStateName(e.lineState[id].lCallState);
-                e.TraceLog(1, 0,
-                           std::string(is("Line_State") ? "cl    Line_State " : "cl    Line_State_CallState ") + N(id) +
-                               " = [" + name + "]");
-                answer = Value(name);
-            },
-            [](const std::string&) {});
-        return true;
-    }
-    if (is("Line_State_CurrentModule")) {
-        answer = Value("");
-        ProcGuard g("Line_State_CurrentModule");
-        g.Run(
-            [&] {
-                const std::int32_t id = Long(Arg(args, 0));
-                if (!InRange(id) || e.lineState[id].iHvmIdx == 0) return;
-                const std::string title = e.scripts.Hvm(e.lineState[id].iHvmIdx).Title;
-                e.TraceLog(1, 0, "cl    Line_State_CurrentModule " + N(id) + " = [" + title + "]");
-                answer = Value(title);
-            },
-            [](const std::string&) {});
-        return true;
-    }
-    if (is("Line_Hangup")) {
-        e.TraceLog(1, 0, "cl    Line_Hangup " + Text(Arg(args, 0)));
-        const std::int32_t id = DeviceOneFor(e, Long(Arg(args, 0)));
-        if (id == -1) {
-            for (std::int16_t d = 1; d <= e.iLineDevicesControlled; ++d)
-                HangupCall_Common(e, e.ivrDevState[d - 1].iDevLineId, 1);
-        } else {
-            if (!InRange(id)) Subscript();
-            HangupCall_Common(e, id, 1);
-        }
-        answer = Value("");
-        return true;
-    }
-    if (is("Line_Pickup")) {
-        e.TraceLog(1, 0, "cl    Line_Pickup " + Text(Arg(args, 0)));
-        const std::int32_t id = DeviceOneFor(e, Long(Arg(args, 0)));
-        const std::string script = Text(Arg(args, 1));
-        if (id == -1) {
-            for (std::int16_t d = 1; d <= e.iLineDevicesControlled; ++d) {
-                const std::int32_t lid = e.ivrDevState[d - 1].iDevLineId;
-                if (!InRange(lid) || e.lineState[lid].hCall == 0) continue;
-                (void)LoadHvsForIvrDev(e, script, d, 0);
-                (void)AnswerCall(e, lid);
-            }
-            answer = Value("");
-            return true;
-        }
+// --- the members' shared steps ----------------------------------------------
+
+void Trace(HvEngine& e, std::int32_t level, std::int32_t line, const std::string& text) {
+    e.TraceLog(level, line, text);
+}
+
+// The line id of argument i with its text form; the range test of the
+// members that answer it in their text.
+void LineArg(const Values& args, size_t i, std::int32_t& id, std::string& idText) {
+    idText = Text(Arg(args, i));
+    id = Long(Arg(args, i));
+}
+
+Value Invalid(const std::string& idText) { return Value("Error: invalid iLineId" + idText); }
+
+// The call tests of the media members; "" when they pass.
+std::string HangupTest(HvEngine& e, std::int32_t id, const std::string& name) {
+    if (!HangingUp(e, id)) return "";
+    Trace(e, 8, id, "cl    " + name + " ignored as callstate=hangup");
+    return "<callstate>HANGUP</callstate>";
+}
+
+std::string CallTest(HvEngine& e, std::int32_t id, const std::string& idText) {
+    if (e.lineState[id].hCall != 0) return "";
+    Trace(e, 5, id, "cl    no active call on line.");
+    return "No active call on line " + idText + ".";
+}
+
+// --- the members ---------------------------------------------------------------
+
+// Line_State_CallState and Line_State: every failing step is passed over,
+// the answer then "".
+Value LineStateMember(HvEngine& e, Values& args, bool lineState) {
+    // Every failing step is passed over: the answer stays "".
+    Value answer("");
+    ProcGuard g("Line_State");
+    g.Run(
+        [&] {
+            const std::int32_t id = Long(Arg(args, 0));
+            if (!InRange(id)) return;
+            const std::string name = CallStateName(e.lineState[id].lCallState);
+            e.TraceLog(1, 0,
+                       std::string(lineState ? "cl    Line_State " : "cl    Line_State_CallState ") + N(id) + " = [" +
+                           name + "]");
+            answer = Value(name);
+        },
+        [](const std::string&) {});
+    return answer;
+}
+
+Value LineStateCurrentModule(HvEngine& e, Values& args) {
+    Value answer("");
+    ProcGuard g("Line_State_CurrentModule");
+    g.Run(
+        [&] {
+            const std::int32_t id = Long(Arg(args, 0));
+            if (!InRange(id) || e.lineState[id].iHvmIdx == 0) return;
+            const std::string title = e.scripts.Hvm(e.lineState[id].iHvmIdx).Title;
+            e.TraceLog(1, 0, "cl    Line_State_CurrentModule " + N(id) + " = [" + title + "]");
+            answer = Value(title);
+        },
+        [](const std::string&) {});
+    return answer;
+}
+
+Value LineHangup(HvEngine& e, Values& args) {
+    e.TraceLog(1, 0, "cl    Line_Hangup " + Text(Arg(args, 0)));
+    const std::int32_t id = DeviceOneFor(e, Long(Arg(args, 0)));
+    if (id == -1) {
+        for (std::int16_t d = 1; d <= e.iLineDevicesControlled; ++d)
+            HangupCall_Common(e, e.ivrDevState[d - 1].iDevLineId, 1);
+    } else {
         if (!InRange(id)) Subscript();
-        (void)LoadHvsForIvrDev(e, script, e.lineState[id].iIvrDev, 0);
-        if (e.lineState[id].hCall != 0) {
-            (void)AnswerCall(e, id);
-            answer = Value("");
-            return true;
-        }
-        // The control has no operation that picks up an idle line.
-        throw CallError(hvipc::kErrNoMember, "Object doesn't support this property or method: 'MakeCallEx'");
+        HangupCall_Common(e, id, 1);
     }
-    return false;
+    return Value("");
+}
+
+Value LinePickup(HvEngine& e, Values& args) {
+    e.TraceLog(1, 0, "cl    Line_Pickup " + Text(Arg(args, 0)));
+    const std::int32_t id = DeviceOneFor(e, Long(Arg(args, 0)));
+    const std::string script = Text(Arg(args, 1));
+    if (id == -1) {
+        for (std::int16_t d = 1; d <= e.iLineDevicesControlled; ++d) {
+            const std::int32_t lid = e.ivrDevState[d - 1].iDevLineId;
+            if (!InRange(lid) || e.lineState[lid].hCall == 0) continue;
+            (void)LoadHvsForIvrDev(e, script, d, 0);
+            (void)AnswerCall(e, lid);
+        }
+        return Value("");
+    }
+    if (!InRange(id)) Subscript();
+    (void)LoadHvsForIvrDev(e, script, e.lineState[id].iIvrDev, 0);
+    if (e.lineState[id].hCall != 0) {
+        (void)AnswerCall(e, id);
+        return Value("");
+    }
+    // The control has no operation that picks up an idle line.
+    throw CallError(hvipc::kErrNoMember, "Object doesn't support this property or method: 'MakeCallEx'");
+}
+
+Value EventsLastEvent(HvEngine& e, Values& args) {
+    const std::int32_t id = Long(Arg(args, 0));
+    if (!InRange(id)) Subscript();
+    const LineState* line = e.lineState.Find(id);
+    const std::string value = line ? line->strLastEventFired : "";
+    Trace(e, 5, id, "cl    Events_LastEvent = [" + value + "]");
+    return Value(value);
+}
+
+Value AdminTraceLogAdd(HvEngine& e, Values& args) {
+    const std::int32_t id = Long(Arg(args, 0));
+    const std::int32_t level = Long(Arg(args, 1));
+    if (level < INT16_MIN || level > INT16_MAX) throw CallError(vbrt::errOverflow, "Overflow");
+    Trace(e, level, id, "comlg " + Text(Arg(args, 2)));
+    return Value("");
+}
+
+// RvGet_All and RvGet_AllXml.
+Value RvGetAll(HvEngine& e, Values& args, bool xml) {
+    std::int32_t id;
+    std::string idText;
+    LineArg(args, 0, id, idText);
+    Trace(e, 5, InRange(id) ? id : 0, xml ? "cl    RvGet_AllXml " : "cl    RvGet_All ");
+    if (!InRange(id)) return Invalid(idText);
+    return Value(xml ? e.lineState[id].sRvXml : e.lineState[id].sRvListLookup);
+}
+
+Value RvGetMember(HvEngine& e, Values& args) {
+    const std::string rv = Text(Arg(args, 1));
+    std::int32_t id;
+    std::string idText;
+    LineArg(args, 0, id, idText);
+    Trace(e, 5, InRange(id) ? id : 0, "cl    RvGet " + rv);
+    if (!InRange(id)) return Invalid(idText);
+    std::string text = vbrt::Trim(rv);
+    if (text.empty() || text[0] != '$') text = "$" + text;
+    RvReplace(e, id, text);
+    return Value(text);
+}
+
+Value RvSetMember(HvEngine& e, Values& args) {
+    const std::string rv = Text(Arg(args, 1));
+    const std::string value = Text(Arg(args, 2));
+    std::int32_t id;
+    std::string idText;
+    LineArg(args, 0, id, idText);
+    Trace(e, 5, InRange(id) ? id : 0, "cl    RvSet " + rv + ", " + value);
+    if (!InRange(id)) return Invalid(idText);
+    AppendRV(e, id, rv, value);
+    return Value("");
+}
+
+Value RvSetRvList(HvEngine& e, Values& args) {
+    const std::string list = Text(Arg(args, 1));
+    std::int32_t id;
+    std::string idText;
+    LineArg(args, 0, id, idText);
+    Trace(e, 5, InRange(id) ? id : 0, "cl    RvSet_RvList " + list);
+    if (!InRange(id)) return Invalid(idText);
+    AppendRV_RvList(e, id, list, false);
+    return Value("");
+}
+
+Value RunResultReturn(HvEngine& e, Values& args) {
+    const std::string result = Text(Arg(args, 1));
+    std::int32_t id;
+    std::string idText;
+    LineArg(args, 0, id, idText);
+    Trace(e, 5, InRange(id) ? id : 0, "cl    Run_ResultReturn [" + result + "]");
+    if (!InRange(id)) return Invalid(idText);
+    LineState& line = e.lineState[id];
+    if (line.iHvsIdx == 0) {
+        Trace(e, 5, id, "cl    Run_ResultReturn iHvsIdx=0. Ignoring returned information");
+        return Value("No script running on line " + idText + ".");
+    }
+    const std::string lower = vbrt::LCase(result);
+    if (lower == "verify_passed" || lower == "verify_pass") {
+        ScriptEventCode(e, id, ev::VERIFY_PASS, "EV_MODGETNBRS_VERIFY_PASS");
+        return Value("");
+    }
+    if (lower == "verify_failed" || lower == "verify_fail") {
+        ScriptEventCode(e, id, ev::VERIFY_FAIL, "EV_MODGETNBRS_VERIFY_FAIL");
+        return Value("");
+    }
+    std::string scriptWord, moduleWord;
+    std::int16_t next = -1;
+    const std::string trimmed = vbrt::Trim(result);
+    if (!trimmed.empty() && trimmed[0] == '[') {
+        AppendRV_RvList(e, id, result, false);
+        if (line.iState == st::GETNBRS_RX_DIGITS) {
+            ScriptEventCode(e, id, ev::VERIFY_PASS, "EV_MODGETNBRS_VERIFY_PASS");
+            return Value("");
+        }
+        next = FindNextHvm_SuccessFail(e, id, 1, scriptWord, moduleWord);
+    } else {
+        const std::string title = line.iHvmIdx > 0 ? e.scripts.Hvm(line.iHvmIdx).Title : "";
+        AppendRV(e, id, title + "_ResultReturn", result);
+        next = FindNextHvm_TriggerString(e, id, result, scriptWord, moduleWord);
+        if (next < 1) {
+            const bool ok = lower == "ok" || lower == "yes" || lower == "true" || lower == "success";
+            next = FindNextHvm_SuccessFail(e, id, ok ? 1 : 0, scriptWord, moduleWord);
+        }
+    }
+    line.iRunWait_ExeResult_NextHvm = next;
+    if (line.iRunWait_HvmIdx == line.iHvmIdx) {
+        const std::int16_t runWait = line.iHvmIdx > 0 ? e.scripts.Hvm(line.iHvmIdx).RunWait : 0;
+        Trace(e, 4, id,
+              "cl    Run_ResultReturn module's runwait=" + N(runWait) + ", WavPlayHasNowFinished=" +
+                  N(line.iRunWait_WavPlayHasNowFinished) + ", iRunWait_ExeResult_NextHvm=" + N(next));
+        line.iRunWait_ExeHasFinished = 1;
+        if (runWait == 2 && line.iRunWait_WavPlayHasNowFinished == 0) {
+            if (next < 1)
+                Trace(e, 4, id, "cl    Run_ResultReturn wait till WAV finished and then what? (idx=" + N(next) + ")");
+            else
+                Trace(e, 4, id,
+                      "cl    Run_ResultReturn wait till WAV finished then goto [" + e.scripts.Hvm(next).Title +
+                          "] (idx=" + N(next) + ")");
+            return Value("");
+        }
+        if (next < 1)
+            HangupCall(e, id, "Run_ResultReturn - no path match (same hvm)");
+        else
+            RunModule(e, id, next, scriptWord, moduleWord);
+        return Value("");
+    }
+    Trace(e, 4, id,
+          "cl    Run_ResultReturn iRunWait_HvmIdx=" + N(line.iRunWait_HvmIdx) + ", iHvmIdx_Curr=" + N(line.iHvmIdx));
+    if (next < 1)
+        HangupCall(e, id, "Run_ResultReturn - no path match (diff hvm)");
+    else
+        RunModule(e, id, next, scriptWord, moduleWord);
+    return Value("");
+}
+
+Value ConvertWavToVox(HvEngine& e, Values& args) {
+    const std::string files = Text(Arg(args, 0));
+    Trace(e, 5, 0, "cl    Convert_WavToVox " + files);
+    const auto task = static_cast<std::int32_t>(std::nearbyint(hvcommon::Clock::SecondsSinceMidnight()));
+    return Value(e.zkTel1->ConvertWav2Vox(-1, task, files, "", 1, 0, "", ""));
+}
+
+// Play_Start, Play_Stop and Record_Stop.
+Value PlayOrStop(HvEngine& e, Values& args, const std::string& name) {
+    const std::string files = name == "Play_Start" ? Text(Arg(args, 1)) : "";
+    std::int32_t id;
+    std::string idText;
+    LineArg(args, 0, id, idText);
+    const std::string entry = name == "Play_Start" ? "cl    Play_Start " + files
+        : name == "Play_Stop"                      ? "cl    Play_Stop "
+                                                   : "cl    Record_Stop";
+    Trace(e, 5, InRange(id) ? id : 0, entry);
+    if (!InRange(id)) return Invalid(idText);
+    if (name == "Record_Stop") { // active call, then hang-up
+        if (std::string t = CallTest(e, id, idText); !t.empty()) return Value(t);
+        if (std::string t = HangupTest(e, id, name); !t.empty()) return Value(t);
+        return Value(N(numbers::RecordStop(e, id)));
+    }
+    if (std::string t = HangupTest(e, id, name); !t.empty()) return Value(t);
+    if (std::string t = CallTest(e, id, idText); !t.empty()) return Value(t);
+    if (name == "Play_Start") {
+        // A say-number script hands back its list as its last act: its
+        // generated files go.
+        if (e.lineState[id].iSayNbrVbsRunning == 1) RemoveSayNumberScripts(e, id);
+        e.lineState[id].iSayNbrVbsRunning = 0;
+        return Value(N(numbers::PlayList(e, id, files)));
+    }
+    return Value(N(numbers::PlayStop(e, id)));
+}
+
+Value RecordStartMember(HvEngine& e, Values& args) {
+    const std::string file = Text(Arg(args, 1));
+    std::int32_t beep = 0;
+    if (!Missing(args, 2)) {
+        try {
+            beep = Long(Arg(args, 2));
+        } catch (const CallError&) {
+            beep = 0;
+        }
+    }
+    std::int32_t id;
+    std::string idText;
+    LineArg(args, 0, id, idText);
+    Trace(e, 5, InRange(id) ? id : 0, "cl    Record_Start [" + file + "] beep=[" + N(beep) + "]");
+    if (!InRange(id)) return Invalid(idText);
+    if (std::string t = CallTest(e, id, idText); !t.empty()) return Value(t);
+    if (std::string t = HangupTest(e, id, "Record_Start"); !t.empty()) return Value(t);
+    return Value(N(numbers::RecordStart(e, id, file, beep)));
+}
+
+Value Record2LinesStart(HvEngine& e, Values& args) {
+    const std::int32_t id = Long(Arg(args, 0)), id1 = Long(Arg(args, 1)), id2 = Long(Arg(args, 2));
+    std::string file = Text(Arg(args, 3));
+    const std::string options = Text(Arg(args, 4));
+    const std::int32_t tl = InRange(id) ? id : 0;
+    Trace(e, 5, tl, "cl    Record_2Lines_Start iLineId1=[" + Text(Arg(args, 1)) + "]");
+    Trace(e, 5, tl, "cl    Record_2Lines_Start iLineId2=[" + Text(Arg(args, 2)) + "]");
+    Trace(e, 5, tl, "cl    Record_2Lines_Start sSoundFile$=[" + file + "]");
+    Trace(e, 5, tl, "cl    Record_2Lines_Start strOptions=[" + options + "]");
+    if (!InRange(id) || !InRange(id1) || !InRange(id2)) return Value("Error: invalid LineId.");
+    // Each of the three lines needs a device of its own to name.
+    auto device = [&](std::int32_t lid) -> IvrDevState* {
+        const std::int16_t dev = e.lineState[lid].iIvrDev;
+        return dev >= 1 && dev <= kMaxIvrDevices ? &e.ivrDevState[dev - 1] : nullptr;
+    };
+    IvrDevState* rec = device(id);
+    IvrDevState* src1 = device(id1);
+    IvrDevState* src2 = device(id2);
+    if (!rec || !src1 || !src2) return Value("Error: invalid LineId.");
+    Trace(e, 5, id, "cl    Record_2Lines_Start A");
+    if (std::string t = HangupTest(e, id, "Record_2Lines_Start"); !t.empty()) return Value(t);
+    Trace(e, 5, id, "cl    Record_2Lines_Start B");
+    Trace(e, 5, id, "cl    Record_2Lines_Start C");
+    const std::int32_t beep = options.find("PLAY_REC_BEEP") != std::string::npos ? 1 : 0;
+    std::string answer;
+    ProcGuard g("Record_2Lines_Start");
+    g.Run(
+        [&] {
+            e.zkTel1->SilenceDetectSet(static_cast<std::int16_t>(id), 1000, 0);
+            g.At();
+            RvReplace(e, id, file);
+            g.At();
+            LineState& line = e.lineState[id];
+            line.lRecStartTime = static_cast<std::int32_t>(hvcommon::Clock::SecondsSinceMidnight());
+            line.lRecIdRunning = hvcommon::Clock::TickCount() % 1000000;
+            g.At();
+            Trace(e, 5, id, "cl    Record_2Lines_Start zkTel call");
+            answer = e.zkTel1->RecTwoLinesStart(
+                id, id1, id2, rec->strDlgcDevName_VoiceResource, src1->strDlgcDevName_NetworkResource,
+                src2->strDlgcDevName_NetworkResource, file, line.lRecIdRunning, beep, 0, 0, "", "", "");
+            g.At();
+            if (answer.empty() || answer == "0") {
+                Trace(e, 1, id, "      Record_2Lines_Start [" + file + "] ok");
+                answer.clear();
+            } else {
+                Trace(e, 1, id, "      Record_2Lines_Start err[" + answer + "]");
+            }
+        },
+        [&](const std::exception& ex) {
+            e.TraceLogError(
+                id, "in " + g.Name() + " Class Module CommandLink on line " + g.LineText() + ", 0:" + ex.what());
+        });
+    Trace(e, 5, id, "cl    Record_2Lines_Start zkTel returned");
+    return Value(answer);
+}
+
+// Script_Goto, Script_Gosub and Script_Return.
+Value ScriptMove(HvEngine& e, Values& args, const std::string& name) {
+    std::int32_t id;
+    std::string idText;
+    LineArg(args, 0, id, idText);
+    const std::int32_t tl = InRange(id) ? id : 0;
+    std::string answer;
+    if (name == "Script_Return") {
+        std::string list = Text(Arg(args, 1));
+        Trace(e, 5, tl, "cl    Script_Return " + list);
+        if (!InRange(id)) return Invalid(idText);
+        if (e.lineState[id].iHvsIdx == 0) {
+            Trace(e, 5, id, "cl    no script running on line.");
+            return Value("No script running on line " + idText + ".");
+        }
+        return Value(ReturnFromCallStack(e, id, list));
+    }
+    const bool gosub = name == "Script_Gosub";
+    const std::string script = Text(Arg(args, 1)), module = Text(Arg(args, 2)), list = Text(Arg(args, 3));
+    const std::string retScript = gosub ? Text(Arg(args, 4)) : "", retModule = gosub ? Text(Arg(args, 5)) : "";
+    if (gosub)
+        Trace(e, 5, tl, "cl    Script_Gosub " + script + ", " + module + ", " + list + ", " + retModule);
+    else
+        Trace(e, 5, tl, "cl    Script_Goto " + idText + ", " + script + ", " + module + ", " + list);
+    if (!InRange(id)) return Invalid(idText);
+    if (e.lineState[id].iHvsIdx == 0) {
+        Trace(e, 5, id, "cl    no script running on line.");
+        return Value(std::string(gosub ? "No script" : "No sript") + " running on line " + idText + ".");
+    }
+    return Value(NewHvsHvm_Goto(e, id, script, module, list, retScript, retModule, gosub ? 1 : 0));
+}
+
+Value ReplaceXmlValue(HvEngine& e, Values& args) {
+    replace_XmlValue(e, Long(Arg(args, 0)), Text(Arg(args, 1)), Text(Arg(args, 2)), Text(Arg(args, 3)),
+                     Text(Arg(args, 4)));
+    return Value();
+}
+
+Value VmEvent(HvEngine& e, Values& args) {
+    Vm_Event(e, Long(Arg(args, 0)), Text(Arg(args, 1)), Text(Arg(args, 2)), Text(Arg(args, 3)), Text(Arg(args, 4)),
+             Text(Arg(args, 5)));
+    return Value();
+}
+
+Value SerialTx(HvEngine& e, Values& args) {
+    Serial_Tx(e, Text(Arg(args, 0)), Text(Arg(args, 1)));
+    return Value();
 }
 
 } // namespace
@@ -379,357 +701,114 @@ void CommandLink::SourceOfAllEventsLocal_LineEvent(std::int32_t lineId, const st
     if (iListenToLine[static_cast<size_t>(lineId)] > 0 && raise_) raise_(lineId, type, lData, sData);
 }
 
-Value CommandLink::Invoke(const std::string& member, Values& args) {
-    HvEngine& e = e_;
-    const std::string m = vbrt::LCase(member);
-    auto is = [&](const char* name) { return m == vbrt::LCase(name); };
-    auto trace = [&](std::int32_t level, std::int32_t line, const std::string& text) { e.TraceLog(level, line, text); };
+const std::vector<CommandLink::Member>& CommandLink::Members() {
+    using M = CommandLink::Member;
+    // In interface order: the name, the number of arguments, the handler.
+    static const std::vector<M> members = {
+        {"Events_ListenStart", 1, [](CommandLink& self, Values& args) { return self.Listen(args, true); }},
+        {"Events_ListenStop", 1, [](CommandLink& self, Values& args) { return self.Listen(args, false); }},
+        {"Events_LastEvent", 1, [](CommandLink& self, Values& args) { return EventsLastEvent(self.e_, args); }},
+        {"SourceOfAllEventsLocal_LineEvent", 4,
+         [](CommandLink& self, Values& args) {
+             self.SourceOfAllEventsLocal_LineEvent(Long(Arg(args, 0)), Text(Arg(args, 1)), Long(Arg(args, 2)),
+                                                   Text(Arg(args, 3)));
+             return Value();
+         }},
+        {"Class_Initialize", 0,
+         [](CommandLink& self, Values&) {
+             self.Class_Initialize();
+             return Value();
+         }},
+        {"zkTel_SetParam", 4,
+         [](CommandLink& self, Values& args) {
+             return Value(self.e_.zkTel1->SetParam(Long(Arg(args, 0)), Text(Arg(args, 1)), Text(Arg(args, 2)),
+                                                   Long(Arg(args, 3))));
+         }},
+        {"RvGet_All", 1, [](CommandLink& self, Values& args) { return RvGetAll(self.e_, args, false); }},
+        {"RvGet_AllXml", 1, [](CommandLink& self, Values& args) { return RvGetAll(self.e_, args, true); }},
+        {"RvGet", 2, [](CommandLink& self, Values& args) { return RvGetMember(self.e_, args); }},
+        {"RvSet", 3, [](CommandLink& self, Values& args) { return RvSetMember(self.e_, args); }},
+        {"RvSet_RvList", 2, [](CommandLink& self, Values& args) { return RvSetRvList(self.e_, args); }},
+        {"Run_ResultReturn", 2, [](CommandLink& self, Values& args) { return RunResultReturn(self.e_, args); }},
+        {"Convert_WavToVox", 1, [](CommandLink& self, Values& args) { return ConvertWavToVox(self.e_, args); }},
+        {"Play_Start", 2, [](CommandLink& self, Values& args) { return PlayOrStop(self.e_, args, "Play_Start"); }},
+        {"Play_Stop", 1, [](CommandLink& self, Values& args) { return PlayOrStop(self.e_, args, "Play_Stop"); }},
+        {"Record_Start", 3, [](CommandLink& self, Values& args) { return RecordStartMember(self.e_, args); }},
+        {"Record_2Lines_Start", 5, [](CommandLink& self, Values& args) { return Record2LinesStart(self.e_, args); }},
+        {"Record_Stop", 1, [](CommandLink& self, Values& args) { return PlayOrStop(self.e_, args, "Record_Stop"); }},
+        {"Script_Goto", 4, [](CommandLink& self, Values& args) { return ScriptMove(self.e_, args, "Script_Goto"); }},
+        {"Script_Gosub", 6, [](CommandLink& self, Values& args) { return ScriptMove(self.e_, args, "Script_Gosub"); }},
+        {"Script_Return", 2,
+         [](CommandLink& self, Values& args) { return ScriptMove(self.e_, args, "Script_Return"); }},
+        {"Admin_TraceLogAdd", 3, [](CommandLink& self, Values& args) { return AdminTraceLogAdd(self.e_, args); }},
+        {"Serial_Tx", 2, [](CommandLink& self, Values& args) { return SerialTx(self.e_, args); }},
+        {"Bridge_Connect", 2,
+         [](CommandLink& self, Values& args) {
+             return Value(Bridge_Connect(self.e_, Text(Arg(args, 0)), Text(Arg(args, 1))));
+         }},
+        {"Bridge_Disconnect", 2,
+         [](CommandLink& self, Values& args) {
+             return Value(Bridge_Disconnect(self.e_, Text(Arg(args, 0)), Text(Arg(args, 1))));
+         }},
+        {"Vm_VmbConfig_Get", 2,
+         [](CommandLink& self, Values& args) {
+             return Value(Vm_VmbConfig_Get(self.e_, Text(Arg(args, 0)), Text(Arg(args, 1))));
+         }},
+        {"replace_XmlValue", 5, [](CommandLink& self, Values& args) { return ReplaceXmlValue(self.e_, args); }},
+        {"Vm_VmbConfig_Set", 3,
+         [](CommandLink& self, Values& args) {
+             return Value(Vm_VmbConfig_Set(self.e_, Text(Arg(args, 0)), Text(Arg(args, 1)), Text(Arg(args, 2))));
+         }},
+        {"Vm_DistListConfig_Get", 2,
+         [](CommandLink& self, Values& args) {
+             return Value(Vm_DistListConfig_Get(self.e_, Text(Arg(args, 0)), Text(Arg(args, 1))));
+         }},
+        {"Vm_DistListConfig_Set", 3,
+         [](CommandLink& self, Values& args) {
+             return Value(Vm_DistListConfig_Set(self.e_, Text(Arg(args, 0)), Text(Arg(args, 1)), Text(Arg(args, 2))));
+         }},
+        {"Vm_Event", 6, [](CommandLink& self, Values& args) { return VmEvent(self.e_, args); }},
+        {"Vm_PinCheck", 3,
+         [](CommandLink& self, Values& args) {
+             return Value(Vm_PinCheck(self.e_, Long(Arg(args, 0)), Text(Arg(args, 1)), Text(Arg(args, 2))));
+         }},
+        {"Dialer_MakeCall", 4, [](CommandLink& self, Values& args) { return DialerMakeCall(self.e_, args); }},
+        {"Dialer_OutDialQueAdd", 17,
+         [](CommandLink& self, Values& args) { return DialerOutDialQueAdd(self.e_, args); }},
+        {"Line_State_CallState", 1,
+         [](CommandLink& self, Values& args) { return LineStateMember(self.e_, args, false); }},
+        {"Line_State", 1, [](CommandLink& self, Values& args) { return LineStateMember(self.e_, args, true); }},
+        {"Line_State_CurrentModule", 1,
+         [](CommandLink& self, Values& args) { return LineStateCurrentModule(self.e_, args); }},
+        {"Line_Hangup", 1, [](CommandLink& self, Values& args) { return LineHangup(self.e_, args); }},
+        {"Line_Pickup", 2, [](CommandLink& self, Values& args) { return LinePickup(self.e_, args); }},
+    };
+    return members;
+}
 
-    // The line id of argument i with its text form; the range test of the
-    // members that answer it in their text.
-    auto lineArg = [&](size_t i, std::int32_t& id, std::string& idText) {
-        idText = Text(Arg(args, i));
-        id = Long(Arg(args, i));
-    };
-    auto invalid = [](const std::string& idText) { return Value("Error: invalid iLineId" + idText); };
-    // The call tests of the media members; "" when they pass.
-    auto hangupTest = [&](std::int32_t id, const std::string& name) -> std::string {
-        if (!HangingUp(e, id)) return "";
-        trace(8, id, "cl    " + name + " ignored as callstate=hangup");
-        return "<callstate>HANGUP</callstate>";
-    };
-    auto callTest = [&](std::int32_t id, const std::string& idText) -> std::string {
-        if (e.lineState[id].hCall != 0) return "";
-        trace(5, id, "cl    no active call on line.");
-        return "No active call on line " + idText + ".";
-    };
-
-    // --- events and administration ---
-    if (is("Events_ListenStart") || is("Events_ListenStop")) {
-        const std::int16_t flag = is("Events_ListenStart") ? 1 : 0;
-        const std::int32_t id = Long(Arg(args, 0));
-        if (id == -1) {
-            std::fill(iListenToLine.begin(), iListenToLine.end(), flag);
-        } else {
-            if (!InRange(id)) Subscript();
-            iListenToLine[static_cast<size_t>(id)] = flag;
-        }
-        return Value("");
-    }
-    if (is("Events_LastEvent")) {
-        const std::int32_t id = Long(Arg(args, 0));
+Value CommandLink::Listen(Values& args, bool start) {
+    const std::int16_t flag = start ? 1 : 0;
+    const std::int32_t id = Long(Arg(args, 0));
+    if (id == -1) {
+        std::fill(iListenToLine.begin(), iListenToLine.end(), flag);
+    } else {
         if (!InRange(id)) Subscript();
-        const LineState* line = e.lineState.Find(id);
-        const std::string value = line ? line->strLastEventFired : "";
-        trace(5, id, "cl    Events_LastEvent = [" + value + "]");
-        return Value(value);
+        iListenToLine[static_cast<size_t>(id)] = flag;
     }
-    if (is("SourceOfAllEventsLocal_LineEvent")) {
-        SourceOfAllEventsLocal_LineEvent(Long(Arg(args, 0)), Text(Arg(args, 1)), Long(Arg(args, 2)),
-                                         Text(Arg(args, 3)));
-        return Value();
-    }
-    if (is("Class_Initialize")) {
-        Class_Initialize();
-        return Value();
-    }
-    if (is("zkTel_SetParam"))
-        return Value(
-            e.zkTel1->SetParam(Long(Arg(args, 0)), Text(Arg(args, 1)), Text(Arg(args, 2)), Long(Arg(args, 3))));
-    if (is("Admin_TraceLogAdd")) {
-        const std::int32_t id = Long(Arg(args, 0));
-        const std::int32_t level = Long(Arg(args, 1));
-        if (level < INT16_MIN || level > INT16_MAX) throw CallError(vbrt::errOverflow, "Overflow");
-        trace(level, id, "comlg " + Text(Arg(args, 2)));
-        return Value("");
-    }
+    return Value("");
+}
 
-    // --- result variables ---
-    if (is("RvGet_All") || is("RvGet_AllXml")) {
-        const bool xml = is("RvGet_AllXml");
-        std::int32_t id;
-        std::string idText;
-        lineArg(0, id, idText);
-        trace(5, InRange(id) ? id : 0, xml ? "cl    RvGet_AllXml " : "cl    RvGet_All ");
-        if (!InRange(id)) return invalid(idText);
-        return Value(xml ? e.lineState[id].sRvXml : e.lineState[id].sRvListLookup);
-    }
-    if (is("RvGet")) {
-        const std::string rv = Text(Arg(args, 1));
-        std::int32_t id;
-        std::string idText;
-        lineArg(0, id, idText);
-        trace(5, InRange(id) ? id : 0, "cl    RvGet " + rv);
-        if (!InRange(id)) return invalid(idText);
-        std::string text = vbrt::Trim(rv);
-        if (text.empty() || text[0] != '$') text = "$" + text;
-        RvReplace(e, id, text);
-        return Value(text);
-    }
-    if (is("RvSet")) {
-        const std::string rv = Text(Arg(args, 1));
-        const std::string value = Text(Arg(args, 2));
-        std::int32_t id;
-        std::string idText;
-        lineArg(0, id, idText);
-        trace(5, InRange(id) ? id : 0, "cl    RvSet " + rv + ", " + value);
-        if (!InRange(id)) return invalid(idText);
-        AppendRV(e, id, rv, value);
-        return Value("");
-    }
-    if (is("RvSet_RvList")) {
-        const std::string list = Text(Arg(args, 1));
-        std::int32_t id;
-        std::string idText;
-        lineArg(0, id, idText);
-        trace(5, InRange(id) ? id : 0, "cl    RvSet_RvList " + list);
-        if (!InRange(id)) return invalid(idText);
-        AppendRV_RvList(e, id, list, false);
-        return Value("");
-    }
-    if (is("Run_ResultReturn")) {
-        const std::string result = Text(Arg(args, 1));
-        std::int32_t id;
-        std::string idText;
-        lineArg(0, id, idText);
-        trace(5, InRange(id) ? id : 0, "cl    Run_ResultReturn [" + result + "]");
-        if (!InRange(id)) return invalid(idText);
-        LineState& line = e.lineState[id];
-        if (line.iHvsIdx == 0) {
-            trace(5, id, "cl    Run_ResultReturn iHvsIdx=0. Ignoring returned information");
-            return Value("No script running on line " + idText + ".");
-        }
-        const std::string lower = vbrt::LCase(result);
-        if (lower == "verify_passed" || lower == "verify_pass") {
-            ScriptEventCode(e, id, ev::VERIFY_PASS, "EV_MODGETNBRS_VERIFY_PASS");
-            return Value("");
-        }
-        if (lower == "verify_failed" || lower == "verify_fail") {
-            ScriptEventCode(e, id, ev::VERIFY_FAIL, "EV_MODGETNBRS_VERIFY_FAIL");
-            return Value("");
-        }
-        std::string scriptWord, moduleWord;
-        std::int16_t next = -1;
-        const std::string trimmed = vbrt::Trim(result);
-        if (!trimmed.empty() && trimmed[0] == '[') {
-            AppendRV_RvList(e, id, result, false);
-            if (line.iState == st::GETNBRS_RX_DIGITS) {
-                ScriptEventCode(e, id, ev::VERIFY_PASS, "EV_MODGETNBRS_VERIFY_PASS");
-                return Value("");
-            }
-            next = FindNextHvm_SuccessFail(e, id, 1, scriptWord, moduleWord);
-        } else {
-            const std::string title = line.iHvmIdx > 0 ? e.scripts.Hvm(line.iHvmIdx).Title : "";
-            AppendRV(e, id, title + "_ResultReturn", result);
-            next = FindNextHvm_TriggerString(e, id, result, scriptWord, moduleWord);
-            if (next < 1) {
-                const bool ok = lower == "ok" || lower == "yes" || lower == "true" || lower == "success";
-                next = FindNextHvm_SuccessFail(e, id, ok ? 1 : 0, scriptWord, moduleWord);
-            }
-        }
-        line.iRunWait_ExeResult_NextHvm = next;
-        if (line.iRunWait_HvmIdx == line.iHvmIdx) {
-            const std::int16_t runWait = line.iHvmIdx > 0 ? e.scripts.Hvm(line.iHvmIdx).RunWait : 0;
-            trace(4, id,
-                  "cl    Run_ResultReturn module's runwait=" + N(runWait) + ", WavPlayHasNowFinished=" +
-                      N(line.iRunWait_WavPlayHasNowFinished) + ", iRunWait_ExeResult_NextHvm=" + N(next));
-            line.iRunWait_ExeHasFinished = 1;
-            if (runWait == 2 && line.iRunWait_WavPlayHasNowFinished == 0) {
-                if (next < 1)
-                    trace(4, id, "cl    Run_ResultReturn wait till WAV finished and then what? (idx=" + N(next) + ")");
-                else
-                    trace(4, id,
-                          "cl    Run_ResultReturn wait till WAV finished then goto [" + e.scripts.Hvm(next).Title +
-                              "] (idx=" + N(next) + ")");
-                return Value("");
-            }
-            if (next < 1)
-                HangupCall(e, id, "Run_ResultReturn - no path match (same hvm)");
-            else
-                RunModule(e, id, next, scriptWord, moduleWord);
-            return Value("");
-        }
-        trace(4, id,
-              "cl    Run_ResultReturn iRunWait_HvmIdx=" + N(line.iRunWait_HvmIdx) +
-                  ", iHvmIdx_Curr=" + N(line.iHvmIdx));
-        if (next < 1)
-            HangupCall(e, id, "Run_ResultReturn - no path match (diff hvm)");
-        else
-            RunModule(e, id, next, scriptWord, moduleWord);
-        return Value("");
-    }
-
-    // --- media ---
-    if (is("Convert_WavToVox")) {
-        const std::string files = Text(Arg(args, 0));
-        trace(5, 0, "cl    Convert_WavToVox " + files);
-        const auto task = static_cast<std::int32_t>(std::nearbyint(hvcommon::Clock::SecondsSinceMidnight()));
-        return Value(e.zkTel1->ConvertWav2Vox(-1, task, files, "", 1, 0, "", ""));
-    }
-    if (is("Play_Start") || is("Play_Stop") || is("Record_Stop")) {
-        const std::string name = is("Play_Start") ? "Play_Start" : is("Play_Stop") ? "Play_Stop" : "Record_Stop";
-        const std::string files = name == "Play_Start" ? Text(Arg(args, 1)) : "";
-        std::int32_t id;
-        std::string idText;
-        lineArg(0, id, idText);
-        const std::string entry = name == "Play_Start" ? "cl    Play_Start " + files
-            : name == "Play_Stop"                      ? "cl    Play_Stop "
-                                                       : "cl    Record_Stop";
-        trace(5, InRange(id) ? id : 0, entry);
-        if (!InRange(id)) return invalid(idText);
-        if (name == "Record_Stop") { // active call, then hang-up
-            if (std::string t = callTest(id, idText); !t.empty()) return Value(t);
-            if (std::string t = hangupTest(id, name); !t.empty()) return Value(t);
-            return Value(N(numbers::RecordStop(e, id)));
-        }
-        if (std::string t = hangupTest(id, name); !t.empty()) return Value(t);
-        if (std::string t = callTest(id, idText); !t.empty()) return Value(t);
-        if (name == "Play_Start") {
-            // A say-number script hands back its list as its last act: its
-            // generated files go.
-            if (e.lineState[id].iSayNbrVbsRunning == 1) RemoveSayNumberScripts(e, id);
-            e.lineState[id].iSayNbrVbsRunning = 0;
-            return Value(N(numbers::PlayList(e, id, files)));
-        }
-        return Value(N(numbers::PlayStop(e, id)));
-    }
-    if (is("Record_Start")) {
-        const std::string file = Text(Arg(args, 1));
-        std::int32_t beep = 0;
-        if (!Missing(args, 2)) {
-            try {
-                beep = Long(Arg(args, 2));
-            } catch (const CallError&) {
-                beep = 0;
-            }
-        }
-        std::int32_t id;
-        std::string idText;
-        lineArg(0, id, idText);
-        trace(5, InRange(id) ? id : 0, "cl    Record_Start [" + file + "] beep=[" + N(beep) + "]");
-        if (!InRange(id)) return invalid(idText);
-        if (std::string t = callTest(id, idText); !t.empty()) return Value(t);
-        if (std::string t = hangupTest(id, "Record_Start"); !t.empty()) return Value(t);
-        return Value(N(numbers::RecordStart(e, id, file, beep)));
-    }
-    if (is("Record_2Lines_Start")) {
-        const std::int32_t id = Long(Arg(args, 0)), id1 = Long(Arg(args, 1)), id2 = Long(Arg(args, 2));
-        std::string file = Text(Arg(args, 3));
-        const std::string options = Text(Arg(args, 4));
-        const std::int32_t tl = InRange(id) ? id : 0;
-        trace(5, tl, "cl    Record_2Lines_Start iLineId1=[" + Text(Arg(args, 1)) + "]");
-        trace(5, tl, "cl    Record_2Lines_Start iLineId2=[" + Text(Arg(args, 2)) + "]");
-        trace(5, tl, "cl    Record_2Lines_Start sSoundFile$=[" + file + "]");
-        trace(5, tl, "cl    Record_2Lines_Start strOptions=[" + options + "]");
-        if (!InRange(id) || !InRange(id1) || !InRange(id2)) return Value("Error: invalid LineId.");
-        // Each of the three lines needs a device of its own to name.
-        auto device = [&](std::int32_t lid) -> IvrDevState* {
-            const std::int16_t dev = e.lineState[lid].iIvrDev;
-            return dev >= 1 && dev <= kMaxIvrDevices ? &e.ivrDevState[dev - 1] : nullptr;
-        };
-        IvrDevState* rec = device(id);
-        IvrDevState* src1 = device(id1);
-        IvrDevState* src2 = device(id2);
-        if (!rec || !src1 || !src2) return Value("Error: invalid LineId.");
-        trace(5, id, "cl    Record_2Lines_Start A");
-        if (std::string t = hangupTest(id, "Record_2Lines_Start"); !t.empty()) return Value(t);
-        trace(5, id, "cl    Record_2Lines_Start B");
-        trace(5, id, "cl    Record_2Lines_Start C");
-        const std::int32_t beep = options.find("PLAY_REC_BEEP") != std::string::npos ? 1 : 0;
-        std::string answer;
-        ProcGuard g("Record_2Lines_Start");
-        g.Run(
-            [&] {
-                e.zkTel1->SilenceDetectSet(static_cast<std::int16_t>(id), 1000, 0);
-                g.At();
-                RvReplace(e, id, file);
-                g.At();
-                LineState& line = e.lineState[id];
-                line.lRecStartTime = static_cast<std::int32_t>(hvcommon::Clock::SecondsSinceMidnight());
-                line.lRecIdRunning = hvcommon::Clock::TickCount() % 1000000;
-                g.At();
-                trace(5, id, "cl    Record_2Lines_Start zkTel call");
-                answer = e.zkTel1->RecTwoLinesStart(
-                    id, id1, id2, rec->strDlgcDevName_VoiceResource, src1->strDlgcDevName_NetworkResource,
-                    src2->strDlgcDevName_NetworkResource, file, line.lRecIdRunning, beep, 0, 0, "", "", "");
-                g.At();
-                if (answer.empty() || answer == "0") {
-                    trace(1, id, "      Record_2Lines_Start [" + file + "] ok");
-                    answer.clear();
-                } else {
-                    trace(1, id, "      Record_2Lines_Start err[" + answer + "]");
-                }
-            },
-            [&](const std::exception& ex) {
-                e.TraceLogError(
-                    id, "in " + g.Name() + " Class Module CommandLink on line " + g.LineText() + ", 0:" + ex.what());
-            });
-        trace(5, id, "cl    Record_2Lines_Start zkTel returned");
-        return Value(answer);
-    }
-
-    // --- script flow ---
-    if (is("Script_Goto") || is("Script_Gosub") || is("Script_Return")) {
-        std::int32_t id;
-        std::string idText;
-        lineArg(0, id, idText);
-        const std::int32_t tl = InRange(id) ? id : 0;
-        std::string answer;
-        if (is("Script_Return")) {
-            std::string list = Text(Arg(args, 1));
-            trace(5, tl, "cl    Script_Return " + list);
-            if (!InRange(id)) return invalid(idText);
-            if (e.lineState[id].iHvsIdx == 0) {
-                trace(5, id, "cl    no script running on line.");
-                return Value("No script running on line " + idText + ".");
-            }
-            return Value(ReturnFromCallStack(e, id, list));
-        }
-        const bool gosub = is("Script_Gosub");
-        const std::string script = Text(Arg(args, 1)), module = Text(Arg(args, 2)), list = Text(Arg(args, 3));
-        const std::string retScript = gosub ? Text(Arg(args, 4)) : "", retModule = gosub ? Text(Arg(args, 5)) : "";
-        if (gosub)
-            trace(5, tl, "cl    Script_Gosub " + script + ", " + module + ", " + list + ", " + retModule);
-        else
-            trace(5, tl, "cl    Script_Goto " + idText + ", " + script + ", " + module + ", " + list);
-        if (!InRange(id)) return invalid(idText);
-        if (e.lineState[id].iHvsIdx == 0) {
-            trace(5, id, "cl    no script running on line.");
-            return Value(std::string(gosub ? "No script" : "No sript") + " running on line " + idText + ".");
-        }
-        return Value(NewHvsHvm_Goto(e, id, script, module, list, retScript, retModule, gosub ? 1 : 0));
-    }
-
-    // --- voicemail configuration and events ---
-    if (is("Vm_VmbConfig_Get")) return Value(Vm_VmbConfig_Get(e, Text(Arg(args, 0)), Text(Arg(args, 1))));
-    if (is("replace_XmlValue")) {
-        replace_XmlValue(e, Long(Arg(args, 0)), Text(Arg(args, 1)), Text(Arg(args, 2)), Text(Arg(args, 3)),
-                         Text(Arg(args, 4)));
-        return Value();
-    }
-    if (is("Vm_VmbConfig_Set"))
-        return Value(Vm_VmbConfig_Set(e, Text(Arg(args, 0)), Text(Arg(args, 1)), Text(Arg(args, 2))));
-    if (is("Vm_DistListConfig_Get")) return Value(Vm_DistListConfig_Get(e, Text(Arg(args, 0)), Text(Arg(args, 1))));
-    if (is("Vm_DistListConfig_Set"))
-        return Value(Vm_DistListConfig_Set(e, Text(Arg(args, 0)), Text(Arg(args, 1)), Text(Arg(args, 2))));
-    if (is("Vm_Event")) {
-        Vm_Event(e, Long(Arg(args, 0)), Text(Arg(args, 1)), Text(Arg(args, 2)), Text(Arg(args, 3)), Text(Arg(args, 4)),
-                 Text(Arg(args, 5)));
-        return Value();
-    }
-    if (is("Vm_PinCheck")) return Value(Vm_PinCheck(e, Long(Arg(args, 0)), Text(Arg(args, 1)), Text(Arg(args, 2))));
-
-    // --- the dialer and line members ---
-    if (Value answer; DialerMember(e, m, args, answer)) return answer;
-    // --- the script serial port and the bus bridge ---
-    if (is("Serial_Tx")) {
-        Serial_Tx(e, Text(Arg(args, 0)), Text(Arg(args, 1)));
-        return Value();
-    }
-    if (is("Bridge_Connect")) return Value(Bridge_Connect(e, Text(Arg(args, 0)), Text(Arg(args, 1))));
-    if (is("Bridge_Disconnect")) return Value(Bridge_Disconnect(e, Text(Arg(args, 0)), Text(Arg(args, 1))));
-
-    throw CallError(hvipc::kErrNoMember, "Object doesn't support this property or method: '" + member + "'");
+Value CommandLink::Invoke(const std::string& member, Values& args) {
+    // Members are found by name without regard to case.
+    static const std::unordered_map<std::string, const Member*> byName = [] {
+        std::unordered_map<std::string, const Member*> map;
+        for (const Member& m : Members()) map.emplace(vbrt::LCase(m.name), &m);
+        return map;
+    }();
+    const auto it = byName.find(vbrt::LCase(member));
+    if (it == byName.end())
+        throw CallError(hvipc::kErrNoMember, "Object doesn't support this property or method: '" + member + "'");
+    return it->second->handler(*this, args);
 }
 
 // --- the link ----------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "line/ProcGuard.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <cctype>
 #include <cmath>
@@ -23,6 +24,23 @@ using callflow::N;
 
 // The board's caller-id fields hold at most 99 characters.
 constexpr std::size_t kMaxCallerItem = 99;
+
+// The caller-id tags of one arrival traced one by one.
+constexpr std::int32_t kTagsTraced = 100;
+
+// The text between the start marker found from `start` (below 1 counts as
+// 1) and the end marker after it; empty when either is missing.
+std::string Between(const std::string& text, std::int32_t size, std::int32_t start, hvcommon::MarkerFinder& open,
+                    hvcommon::MarkerFinder& close) {
+    if (start < 1) start = 1;
+    if (start > size) return {};
+    const std::int32_t p1 = open.From(start);
+    if (p1 == 0) return {};
+    const std::int32_t content = p1 + open.Size();
+    const std::int32_t p2 = close.From(content);
+    if (p2 == 0) return {};
+    return text.substr(static_cast<std::size_t>(content - 1), static_cast<std::size_t>(p2 - content));
+}
 
 } // namespace
 
@@ -59,22 +77,28 @@ std::string sockCtiLink_DataArrival(HvEngine& e, const std::string& text) {
                 if (vbrt::LCase(hvcommon::GetTextBetween(request, "<type>", "</type>")) == "linestatus")
                     reply = CtiLinkStatusReply(e);
             }
-            for (std::int32_t p = hvcommon::InStrNoCase(1, text, "<callerId>"); p >= 1;
-                 p = hvcommon::InStrNoCase(p + 10, text, "<callerId>")) {
-                e.TraceLog(3, 0, "tcpct <callerId> found at pos=" + N(p));
-                const std::string caller = hvcommon::GetTextBetweenFrom(p - 10, text, "<callerId>", "</callerId>");
-                const std::string called = hvcommon::GetTextBetweenFrom(p, text, "<calledId>", "</calledId>");
+            // Each marker is looked for once along the text, so an arrival
+            // of many start tags without their end tags costs no more than
+            // its length.
+            hvcommon::MarkerFinder callerOpen(text, "<callerId>"), callerClose(text, "</callerId>");
+            hvcommon::MarkerFinder calledOpen(text, "<calledId>"), calledClose(text, "</calledId>");
+            hvcommon::MarkerFinder deviceOpen(text, "<deviceName>"), deviceClose(text, "</deviceName>");
+            const auto size = static_cast<std::int32_t>(text.size());
+            std::int32_t tags = 0;
+            for (std::int32_t p = callerOpen.From(1); p >= 1; p = callerOpen.From(p + 10)) {
+                // The first tags of an arrival are each traced; a flood of
+                // them is counted, so that the trace stays readable.
+                if (++tags <= kTagsTraced) e.TraceLog(3, 0, "tcpct <callerId> found at pos=" + N(p));
+                const std::string caller = Between(text, size, p - 10, callerOpen, callerClose);
+                const std::string called = Between(text, size, p, calledOpen, calledClose);
                 if (caller.empty() && called.empty()) continue;
                 // The message's device name: the nearest one before its caller id
                 // (within 200 characters), else the first one after that start,
                 // so that a message never takes the device of the one before it.
                 const std::int32_t from = std::max(1, p - 200);
                 std::int32_t nearest = 0;
-                for (std::int32_t q = hvcommon::InStrNoCase(from, text, "<deviceName>"); q > 0 && q < p;
-                     q = hvcommon::InStrNoCase(q + 1, text, "<deviceName>"))
-                    nearest = q;
-                const std::string device =
-                    hvcommon::GetTextBetweenFrom(nearest > 0 ? nearest : from, text, "<deviceName>", "</deviceName>");
+                for (std::int32_t q = deviceOpen.From(from); q > 0 && q < p; q = deviceOpen.From(q + 1)) nearest = q;
+                const std::string device = Between(text, size, nearest > 0 ? nearest : from, deviceOpen, deviceClose);
                 const std::string prefix = vbrt::UCase(device.substr(0, 5));
                 if (prefix != "EXT20" && prefix != "VPS20") continue;
                 const std::string digits = device.size() >= 7 ? device.substr(device.size() - 2) : "";
@@ -102,6 +126,10 @@ std::string sockCtiLink_DataArrival(HvEngine& e, const std::string& text) {
                 e.TraceLog(3, lineId, "tcpct call to LevCallerId(" + N(lineId) + "," + caller + "," + called + ")");
                 e.events().LevCallerId(lineId, lineId, caller, "", called);
             }
+            if (tags > kTagsTraced)
+                e.TraceLog(3, 0,
+                           "tcpct <callerId> found " + N(tags - kTagsTraced) +
+                               " more times in this arrival, not traced");
         },
         [&](const std::exception& ex) { e.TraceLog(3, 0, g.Name() + "_Error: " + ex.what()); });
     return reply;
@@ -113,16 +141,29 @@ CtiTcpLink::CtiTcpLink(HvEngine& e) : e_(e), socket_(std::make_unique<QTcpSocket
         const std::string reg = CtiLinkRegistration(e_);
         socket_->write(reg.data(), static_cast<qint64>(reg.size()));
     });
-    QObject::connect(socket_.get(), &QTcpSocket::readyRead, [this] {
-        const QByteArray got = socket_->readAll();
-        const std::string reply =
-            sockCtiLink_DataArrival(e_, std::string(got.constData(), static_cast<std::size_t>(got.size())));
-        if (!reply.empty()) socket_->write(reply.data(), static_cast<qint64>(reply.size()));
-    });
+    // The socket holds at most one arrival's worth of what the server sent:
+    // a server that sends faster than the engine reads waits, and the
+    // engine's other events come between two arrivals.
+    socket_->setReadBufferSize(kMaxArrival);
+    QObject::connect(socket_.get(), &QTcpSocket::readyRead, [this] { Arrival(); });
     QObject::connect(socket_.get(), &QTcpSocket::errorOccurred, [this](QAbstractSocket::SocketError error) {
         e_.TraceLog(
             3, 0, "TcpError on socket 0, " + N(static_cast<long>(error)) + ", " + socket_->errorString().toStdString());
     });
+}
+
+void CtiTcpLink::Arrival() {
+    const QByteArray got = socket_->read(kMaxArrival);
+    if (got.isEmpty()) return;
+    const std::string reply =
+        sockCtiLink_DataArrival(e_, std::string(got.constData(), static_cast<std::size_t>(got.size())));
+    if (!reply.empty()) socket_->write(reply.data(), static_cast<qint64>(reply.size()));
+    // More than one arrival's worth waiting: the rest comes on a later turn
+    // of the event loop.
+    if (socket_->bytesAvailable() > 0)
+        QTimer::singleShot(0, socket_.get(), [this] {
+            if (socket_->bytesAvailable() > 0) Arrival();
+        });
 }
 
 CtiTcpLink::~CtiTcpLink() {

@@ -8,10 +8,15 @@
 // line id) as if the board had reported them. A message for a line the
 // engine does not control, or whose numbers the board would refuse (longer
 // than 99 characters, or holding control characters), is skipped and the
-// scan goes on.
+// scan goes on. One arrival is at most kMaxArrival bytes and is scanned once
+// along its length; the socket buffers no more than that, so a server that
+// floods the link is slowed down by TCP and never stops the engine's other
+// events.
 #include <cstdint>
 #include <memory>
 #include <string>
+
+#include <QtGlobal>
 
 class QTcpSocket;
 
@@ -21,6 +26,8 @@ class HvEngine;
 
 class CtiTcpLink {
 public:
+    static constexpr qint64 kMaxArrival = 64 * 1024;
+
     explicit CtiTcpLink(HvEngine& e);
     ~CtiTcpLink();
     CtiTcpLink(const CtiTcpLink&) = delete;
@@ -30,6 +37,8 @@ public:
     bool Connected() const;
 
 private:
+    // Takes one arrival of what the server sent.
+    void Arrival();
     HvEngine& e_;
     std::unique_ptr<QTcpSocket> socket_;
 };

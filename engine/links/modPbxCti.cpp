@@ -1,6 +1,8 @@
 #include "links/modPbxCti.h"
 
 #include <cctype>
+#include <cmath>
+#include <cstdio>
 
 #include "line/CallFlowSupport.h"
 #include "line/ProcGuard.h"
@@ -8,6 +10,7 @@
 #include "links/modSerialSetup.h"
 #include <engine/HvEngine.h>
 #include <engine/frmMainStatus.h>
+#include <hvcommon/HvClock.h>
 #include <hvserial/MSComm.h>
 #include <vbrt/Convert.h>
 
@@ -227,70 +230,105 @@ void MSComm1_OnComm(HvEngine& e) {
     if ((lf || dropped > 0) && e.frmMain) e.frmMain->iCtiSerialRxFlag = 1;
 }
 
-std::string CtiSerial_Parse_byteRxBufAppStore(HvEngine& e) {
-    PbxCtiLink* link = e.pbxCti.get();
-    if (!link) return "NoData";
-    std::int16_t& read = link->iRxBuf_LastReadIndex;
-    const std::int16_t write = link->iRxBuf_LastWriteIndex;
-    const auto& buf = link->byteRxBuf;
-    auto at = [&](std::int16_t pos) { return buf[static_cast<std::size_t>(pos)]; };
-    e.TraceLog(9, 0,
-               "cti   CtiSerial_Parse_byteRxBufAppStore start iRxBuf_LastReadIndex=" + N(read) +
-                   ", iRxBuf_LastWriteIndex=" + N(write));
-    const std::int16_t r0 = read;
-    const bool full = link->Unread() == PbxCtiLink::kRingSize - 1;
-    const std::size_t vmLen = Length(link->vmPortLen), dirLen = Length(link->dirLen), pubLen = Length(link->pubLen);
-    if (read == write) return "NoData";
+namespace {
 
-    read = Advance(read);
-    while (at(read) != STX && read != write) read = Advance(read);
-    if (at(read) != STX) {
-        e.TraceLog(5, 0,
-                   "cti    WARN  CtiSerial_Parse_byteRxBufAppStore could not find STX and have reached "
-                   "iRxBuf_LastReadIndex = iRxBuf_LastWriteIndex");
+// The fields of one message, cut out of its body by the message type.
+struct MsgFields {
+    std::string ext, vmb, dir, cli;
+};
+
+// The receipt time of a message: the time of day as hhnnss.hh (hundredths).
+std::string ReceiptTime() {
+    const auto hundredths = static_cast<long>(std::floor(hvcommon::Clock::SecondsSinceMidnight() * 100.0 + 1e-6));
+    char text[16];
+    std::snprintf(text, sizeof text, "%02ld%02ld%02ld.%02ld", hundredths / 360000 % 100, hundredths / 6000 % 60,
+                  hundredths / 100 % 60, hundredths % 100);
+    return text;
+}
+
+// Reading one message out of the receive ring, from the last read position.
+class RingReader {
+public:
+    RingReader(HvEngine& e, PbxCtiLink& link)
+        : e_(e), link_(link), read_(link.iRxBuf_LastReadIndex), write_(link.iRxBuf_LastWriteIndex), start_(read_),
+          full_(link.Unread() == PbxCtiLink::kRingSize - 1) {}
+
+    bool Empty() const { return read_ == write_; }
+
+    // Moves onto the next message start; false (the noise consumed) when
+    // the ring holds none.
+    bool FindStart() {
+        read_ = Advance(read_);
+        while (At(read_) != STX && read_ != write_) read_ = Advance(read_);
+        if (At(read_) == STX) return true;
+        e_.TraceLog(5, 0,
+                    "cti    WARN  CtiSerial_Parse_byteRxBufAppStore could not find STX and have reached "
+                    "iRxBuf_LastReadIndex = iRxBuf_LastWriteIndex");
         // Noise without a message start is consumed: it never becomes one.
-        read = write;
-        return "NoStx";
+        read_ = write_;
+        return false;
     }
-    auto noCrLf = [&]() -> std::string {
-        e.TraceLog(5, 0,
-                   "cti    WARN  CtiSerial_Parse_byteRxBufAppStore could not find LF and have reached "
-                   "iRxBuf_LastReadIndex = iRxBuf_LastWriteIndex (" +
-                       N(read) + ")");
-        if (full) {
+
+    // The two characters of the message type; false when the ring ends first.
+    bool ReadType(std::string& type) {
+        for (int i = 0; i < 2; ++i) {
+            if (read_ == write_) return false;
+            read_ = Advance(read_);
+            type += static_cast<char>(At(read_));
+        }
+        return true;
+    }
+
+    // The rest of the message up to its LF, CR and LF left out; false when
+    // the ring ends before the LF.
+    bool ReadBody(std::string& body) {
+        std::string byteList, raw;
+        while (At(read_) != LF && read_ != write_) {
+            read_ = Advance(read_);
+            byteList += N(At(read_)) + ",";
+            raw += static_cast<char>(At(read_));
+        }
+        e_.TraceLog(9, 0, "cti   buff byte [" + byteList + "]");
+        if (At(read_) != LF) return false;
+        for (char c : raw)
+            if (c != static_cast<char>(CR) && c != static_cast<char>(LF)) body += c;
+        e_.TraceLog(9, 0, "cti   buff char [" + body + "] (crlf removed)");
+        return true;
+    }
+
+    // A message whose end has not come: it is read again once more bytes
+    // came, unless the ring is full (then what it holds is no message).
+    std::string NoEnd() {
+        e_.TraceLog(5, 0,
+                    "cti    WARN  CtiSerial_Parse_byteRxBufAppStore could not find LF and have reached "
+                    "iRxBuf_LastReadIndex = iRxBuf_LastWriteIndex (" +
+                        N(read_) + ")");
+        if (full_) {
             // A full ring without a message end holds no message and
             // takes no more bytes: what it holds is discarded.
-            e.TraceLog(1, 0,
-                       "cti    WARN  receive ring full without a message end, " + N(PbxCtiLink::kRingSize - 1) +
-                           " bytes discarded");
-            read = write;
+            e_.TraceLog(1, 0,
+                        "cti    WARN  receive ring full without a message end, " + N(PbxCtiLink::kRingSize - 1) +
+                            " bytes discarded");
+            read_ = write_;
         } else {
-            read = r0;
+            read_ = start_;
         }
         return "NoCrLf";
-    };
-    std::string type;
-    for (int i = 0; i < 2; ++i) {
-        if (read == write) return noCrLf();
-        read = Advance(read);
-        type += static_cast<char>(at(read));
     }
-    e.TraceLog(5, 0, "cti   msg [" + type + "] " + Description(type));
-    std::string byteList, body;
-    while (at(read) != LF && read != write) {
-        read = Advance(read);
-        byteList += N(at(read)) + ",";
-        body += static_cast<char>(at(read));
-    }
-    e.TraceLog(9, 0, "cti   buff byte [" + byteList + "]");
-    if (at(read) != LF) return noCrLf();
-    std::string clean;
-    for (char c : body)
-        if (c != static_cast<char>(CR) && c != static_cast<char>(LF)) clean += c;
-    body = clean;
-    e.TraceLog(9, 0, "cti   buff char [" + body + "] (crlf removed)");
 
-    std::string ext, vmb, dir, cli;
+private:
+    std::uint8_t At(std::int16_t pos) const { return link_.byteRxBuf[static_cast<std::size_t>(pos)]; }
+    HvEngine& e_;
+    PbxCtiLink& link_;
+    std::int16_t& read_;
+    const std::int16_t write_, start_;
+    const bool full_;
+};
+
+// Cuts the fields out of a message's body as its type lays them out; false
+// for a type that stores nothing.
+bool SplitFields(HvEngine& e, const PbxCtiLink& link, const std::string& type, const std::string& body, MsgFields& f) {
+    const std::size_t vmLen = Length(link.vmPortLen), dirLen = Length(link.dirLen), pubLen = Length(link.pubLen);
     const int t = type.size() == 2 && std::isdigit(static_cast<unsigned char>(type[0])) &&
             std::isdigit(static_cast<unsigned char>(type[1]))
         ? std::stoi(type)
@@ -299,51 +337,76 @@ std::string CtiSerial_Parse_byteRxBufAppStore(HvEngine& e) {
     case 80:
     case 85:
     case 86:
-        ext = Left(body, dirLen);
-        vmb = Right(body, vmLen);
-        break;
+        f.ext = Left(body, dirLen);
+        f.vmb = Right(body, vmLen);
+        return true;
     case 81:
     case 82:
-        dir = Left(body, dirLen);
-        vmb = Right(body, vmLen);
-        break;
+        f.dir = Left(body, dirLen);
+        f.vmb = Right(body, vmLen);
+        return true;
     case 83:
     case 91:
     case 92:
-        dir = Left(body, dirLen);
-        ext = Mid(body, dirLen + 1, dirLen);
-        vmb = Right(body, vmLen);
-        break;
+        f.dir = Left(body, dirLen);
+        f.ext = Mid(body, dirLen + 1, dirLen);
+        f.vmb = Right(body, vmLen);
+        return true;
     case 84:
-    case 89: vmb = Right(body, vmLen); break;
+    case 89: f.vmb = Right(body, vmLen); return true;
     case 87:
-        cli = Left(body, pubLen);
-        vmb = Right(body, vmLen);
-        break;
+        f.cli = Left(body, pubLen);
+        f.vmb = Right(body, vmLen);
+        return true;
     case 88:
     case 96:
     case 97:
-        cli = Left(body, pubLen);
-        ext = Mid(body, pubLen + 1, dirLen);
-        vmb = Right(body, vmLen);
-        break;
+        f.cli = Left(body, pubLen);
+        f.ext = Mid(body, pubLen + 1, dirLen);
+        f.vmb = Right(body, vmLen);
+        return true;
     case 94:
     case 95:
-        ext = Left(body, dirLen);
-        vmb = Mid(body, dirLen + 1, vmLen);
-        break;
+        f.ext = Left(body, dirLen);
+        f.vmb = Mid(body, dirLen + 1, vmLen);
+        return true;
     case 93:
-    case 99: break;
-    case 98: CtiSerial_SendHeartbeatResponse(e); break;
-    default: return ""; // consumed, nothing stored
+    case 99: return true;
+    case 98: CtiSerial_SendHeartbeatResponse(e); return true;
+    default: return false;
     }
-    const std::string stamp = callflow::NowText();
+}
+
+// Both stores take the message's fields with its receipt time.
+void StoreMessage(HvEngine& e, PbxCtiLink& link, const std::string& type, const MsgFields& f) {
+    const std::string stamp = ReceiptTime();
     e.TraceLog(7, 0,
-               "cti   msg values _MSG=" + type + ", _EXT=" + ext + ", _VMB=" + vmb + ", _DIR=" + dir + ", _CLI=" + cli +
-                   ", _TimeLastMsg=" + stamp);
+               "cti   msg values _MSG=" + type + ", _EXT=" + f.ext + ", _VMB=" + f.vmb + ", _DIR=" + f.dir +
+                   ", _CLI=" + f.cli + ", _TimeLastMsg=" + stamp);
     const std::string description = Description(type);
-    Store(e, link->V, "V", "vmb", vmb, "_EXT", ext, type, description, dir, cli, stamp);
-    Store(e, link->T, "T", "ext", ext, "_VMB", vmb, type, description, dir, cli, stamp);
+    Store(e, link.V, "V", "vmb", f.vmb, "_EXT", f.ext, type, description, f.dir, f.cli, stamp);
+    Store(e, link.T, "T", "ext", f.ext, "_VMB", f.vmb, type, description, f.dir, f.cli, stamp);
+}
+
+} // namespace
+
+std::string CtiSerial_Parse_byteRxBufAppStore(HvEngine& e) {
+    PbxCtiLink* link = e.pbxCti.get();
+    if (!link) return "NoData";
+    e.TraceLog(9, 0,
+               "cti   CtiSerial_Parse_byteRxBufAppStore start iRxBuf_LastReadIndex=" + N(link->iRxBuf_LastReadIndex) +
+                   ", iRxBuf_LastWriteIndex=" + N(link->iRxBuf_LastWriteIndex));
+    RingReader ring(e, *link);
+    if (ring.Empty()) return "NoData";
+    if (!ring.FindStart()) return "NoStx";
+    std::string type;
+    if (!ring.ReadType(type)) return ring.NoEnd();
+    e.TraceLog(5, 0, "cti   msg [" + type + "] " + Description(type));
+    std::string body;
+    if (!ring.ReadBody(body)) return ring.NoEnd();
+    MsgFields fields;
+    if (!SplitFields(e, *link, type, body, fields)) return ""; // consumed, nothing stored
+    StoreMessage(e, *link, type, fields);
     return "";
 }
 

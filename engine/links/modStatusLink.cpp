@@ -128,7 +128,7 @@ void StatusLink::ConnectionRequest() {
                 }
                 g.At();
                 socket->setParent(nullptr);
-                connections_[n] = Connection{socket, "", 0};
+                connections_[n] = Connection{socket, "", true, hvcommon::Clock::TickCount()};
                 sStatusLinkSlots[n] = "In use";
                 QObject::connect(socket, &QTcpSocket::readyRead, [this, n, socket] {
                     if (n < connections_.size() && connections_[n].socket == socket) DataArrival(n);
@@ -164,7 +164,10 @@ void StatusLink::DataArrival(std::size_t slot) {
             const QByteArray got = socket->readAll();
             const std::string text(got.constData(), static_cast<std::size_t>(got.size()));
             e_.TraceLog(11, -1, "tcpsl StatusLink rx [" + text + "]");
-            if (c.pending.empty() || OnlyBlanks(c.pending)) c.since = hvcommon::Clock::TickCount();
+            if (!c.waiting && !OnlyBlanks(text)) {
+                c.waiting = true;
+                c.since = hvcommon::Clock::TickCount();
+            }
             c.pending += text;
             if (c.pending.size() > kMaxRequest) {
                 e_.TraceLog(1, 0,
@@ -180,9 +183,14 @@ void StatusLink::DataArrival(std::size_t slot) {
                 const std::string type = hvcommon::GetTextBetween(request, "<type>", "</type>");
                 // One reply for what has come; nothing carries over.
                 c.pending.clear();
+                c.waiting = false;
                 if (vbrt::LCase(type) == "linestatus") {
                     const std::string reply = StatusLinkReply(e_);
                     socket->write(reply.data(), static_cast<qint64>(reply.size()));
+                    // Handed to the system at once: a client that has ended
+                    // its writing side is about to be closed, and what is
+                    // still buffered here would go with the socket.
+                    socket->flush();
                 }
             } else if (OnlyBlanks(c.pending)) {
                 c.pending.clear();
@@ -196,11 +204,16 @@ void StatusLink::CloseStalled() {
     const std::int32_t now = hvcommon::Clock::TickCount();
     for (std::size_t n = 1; n < connections_.size(); ++n) {
         Connection& c = connections_[n];
-        if (!c.socket || c.pending.empty()) continue;
+        if (!c.socket || !c.waiting) continue;
         if (now - c.since < kStallMs) continue;
-        e_.TraceLog(1, 0,
-                    "tcpsl StatusLink request unfinished after " + N(kStallMs / 1000) + " seconds on socket " +
-                        N(static_cast<long>(n)) + ", closing the connection");
+        if (OnlyBlanks(c.pending))
+            e_.TraceLog(1, 0,
+                        "tcpsl StatusLink no request within " + N(kStallMs / 1000) + " seconds on socket " +
+                            N(static_cast<long>(n)) + ", closing the connection");
+        else
+            e_.TraceLog(1, 0,
+                        "tcpsl StatusLink request unfinished after " + N(kStallMs / 1000) + " seconds on socket " +
+                            N(static_cast<long>(n)) + ", closing the connection");
         QTcpSocket* socket = c.socket;
         socket->abort();
         if (connections_[n].socket == socket) Closed(n, "");

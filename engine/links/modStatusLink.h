@@ -8,10 +8,15 @@
 // another (a console on another machine is the site's choice).
 //
 // Each connection takes the lowest free slot (the table grows by ten). A
-// request is gathered until it is whole; one longer than kMaxRequest, or
-// one left unfinished for kStallMs, closes its connection. At most
-// kMaxConnections are open; a further one is closed at once. A connection
-// that closes or fails frees its slot and its socket.
+// request is gathered until it is whole; one longer than kMaxRequest closes
+// its connection, and so does a connection that brings no whole request
+// within kStallMs of its opening (or of the first byte after its last
+// reply): a client that connects and never sends holds no slot for good. A
+// console that stays connected is not closed while it waits between its
+// requests. A whole request is answered whatever the client does with its
+// writing side afterwards. At most kMaxConnections are open; a further one
+// is closed at once. A connection that closes or fails frees its slot and
+// its socket.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -46,15 +51,18 @@ public:
     int ConnectionsOpen() const;
     // The open connections that hold part of a request not yet answered.
     int RequestsUnfinished() const;
-    // Closes the connections whose unfinished request is older than kStallMs
-    // (a timer of the link runs it every second).
+    // Closes the connections that wait longer than kStallMs for a whole
+    // request (a timer of the link runs it every second).
     void CloseStalled();
 
 private:
     struct Connection {
         QTcpSocket* socket = nullptr;
         std::string pending;
-        std::int32_t since = 0; // tick count of the first unanswered byte
+        // Whether a whole request is awaited, and since when (tick count of
+        // the opening, or of the first byte after the last reply).
+        bool waiting = true;
+        std::int32_t since = 0;
     };
     void ConnectionRequest();
     void DataArrival(std::size_t slot);

@@ -8,14 +8,12 @@
 #include "dispatch/modScriptEventCode.h"
 #include "dispatch/modTimers.h"
 #include "line/modModuleText.h"
-#include "line/modResultVars.h"
 #include "line/modRvReplace.h"
 #include <engine/HvEngine.h>
 
 #include "line/CallFlowSupport.h"
 
 #include "dispatch/modDefaultHandlers.h"
-#include "line/LineCall.h"
 #include "line/LineCodes.h"
 #include "line/LineContext.h"
 #include "line/LineMedia.h"

@@ -10,7 +10,6 @@
 
 #include "line/CallFlowSupport.h"
 
-#include "line/LineCall.h"
 #include "line/LineContext.h"
 #include "modules/BuiltInModules.h"
 

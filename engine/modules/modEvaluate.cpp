@@ -4,7 +4,6 @@
 // path whose trigger is the result, else True or False by its truth.
 #include <algorithm>
 
-#include "dispatch/modHangup.h"
 #include "dispatch/modPaths.h"
 #include "dispatch/modRunModule.h"
 #include "line/ProcGuard.h"
@@ -17,7 +16,6 @@
 
 #include "line/CallFlowSupport.h"
 
-#include "line/LineCall.h"
 #include "line/LineCodes.h"
 #include "line/LineContext.h"
 #include "modules/BuiltInModules.h"
@@ -125,7 +123,7 @@ void StartModule_Evaluate(LineContext& c, std::int16_t hvmIdx) {
         next = FindNextHvm_SuccessFail(c, truth ? 1 : 0, word, dest);
     }
     if (next < 1) {
-        HangupCall(e, lineId, "No path (" + p + ") to next module defined.");
+        c.Hangup("No path (" + p + ") to next module defined.");
         return;
     }
     e.TraceLog(8, lineId, "      matching path was found");

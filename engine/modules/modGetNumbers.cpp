@@ -286,7 +286,7 @@ void LsGetNbrsPlayWelcMsg(LineContext& lc, const LineEvent& ev) {
             ScriptEventCode(e, lineId, kHash, "#");
             return;
         }
-        ArmTimeoutPathTimer_EnterData(e, lineId);
+        ArmTimeoutPathTimer_EnterData(lc);
     } else if (ev.code == kHash) {
         if (c.min >= 1) {
             c.line.iState = st::GETNBRS_PLAY_WELC; // ignored: the prompt goes on
@@ -304,7 +304,7 @@ void LsGetNbrsPlayWelcMsg(LineContext& lc, const LineEvent& ev) {
         numbers::PlayModuleSlot(e, lineId, c.line.iHvmIdx, 1);
     } else if (ev.code == ev::PLAY_FINISHED || ev.code == ev::TAPI_GENERATE) {
         c.line.iState = st::GETNBRS_RX_DIGITS;
-        if (ReplaySettings_Get(lc) < 0) ArmTimeoutPathTimer_EnterData(e, lineId);
+        if (ReplaySettings_Get(lc) < 0) ArmTimeoutPathTimer_EnterData(lc);
         return;
     } else if (ev.code == ev::TIMEOUT_GOTOMODULE) {
         c.Store(c.Number());
@@ -352,7 +352,7 @@ void LsGetNbrsRxDigits(LineContext& lc, const LineEvent& entered) {
             c.Number() += static_cast<char>(ev.code);
             c.Show();
             if (c.NumberPath()) return;
-            ArmTimeoutPathTimer_EnterData(e, lineId);
+            ArmTimeoutPathTimer_EnterData(lc);
             if (c.max >= 1 && static_cast<std::int32_t>(c.Number().size()) == c.max) ev.code = kHash;
         }
         if (ev.code == kHash) {
@@ -388,7 +388,7 @@ void LsGetNbrsRxDigits(LineContext& lc, const LineEvent& entered) {
             e.TraceLog(8, lineId, "      awaiting further dtmf input");
         } else {
             c.line.iState = st::GETNBRS_RX_DIGITS;
-            if (ReplaySettings_Get(lc) < 0) ArmTimeoutPathTimer_EnterData(e, lineId);
+            if (ReplaySettings_Get(lc) < 0) ArmTimeoutPathTimer_EnterData(lc);
         }
         return;
     } else if (ev.code == ev::TIMEOUT_REPLAYMSG) {
@@ -411,7 +411,7 @@ void LsGetNbrsPlayConfirm(LineContext& lc, const LineEvent& ev) {
     std::string sw, mw;
     switch (ev.code) {
     case ev::PLAY_FINISHED:
-        if (ReplaySettings_Get(lc) < 0) ArmTimeoutPathTimer_AwaitAnswer(e, lineId);
+        if (ReplaySettings_Get(lc) < 0) ArmTimeoutPathTimer_AwaitAnswer(lc);
         return;
     case ev::TIMEOUT_REPLAYMSG:
         ++c.line.iReplayCount;

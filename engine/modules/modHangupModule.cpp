@@ -1,8 +1,6 @@
 // The Hangup the Call module: shows it and hangs the call up.
-#include "dispatch/modHangup.h"
 #include <engine/HvEngine.h>
 
-#include "line/LineCall.h"
 #include "line/LineContext.h"
 #include "modules/BuiltInModules.h"
 

@@ -3,13 +3,11 @@
 
 #include <exception>
 
-#include "dispatch/modHangup.h"
 #include "dispatch/modPaths.h"
 #include "dispatch/modRunModule.h"
 #include "dispatch/modScriptEventCode.h"
 #include "dispatch/modTimeoutPaths.h"
 #include "dispatch/modTimers.h"
-#include "line/modResultVars.h"
 #include "modules/modPlay.h"
 #include "modules/modTypeAhead.h"
 #include <engine/HvEngine.h>
@@ -17,10 +15,8 @@
 #include "line/CallFlowSupport.h"
 
 #include "dispatch/modDefaultHandlers.h"
-#include "line/LineCall.h"
 #include "line/LineCodes.h"
 #include "line/LineContext.h"
-#include "line/LineMedia.h"
 #include "modules/BuiltInModules.h"
 
 namespace engine {
@@ -81,9 +77,9 @@ void LsPlayMsg(LineContext& c, const LineEvent& ev) {
         if (ReplaySettings_Get(c) == -1) {
             const auto& m = e.scripts.Hvm(line.iHvmIdx);
             if (!m.PathBlock.empty())
-                ArmTimeoutPathTimer_Hangup(e, lineId);
+                ArmTimeoutPathTimer_Hangup(c);
             else
-                HangupCall(e, lineId, "no paths leaving play module [" + m.Title + "]");
+                c.Hangup("no paths leaving play module [" + m.Title + "]");
         }
         return;
     }

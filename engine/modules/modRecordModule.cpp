@@ -1,5 +1,6 @@
 #include "modules/modRecordModule.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -14,12 +15,12 @@
 #include "line/modRvReplace.h"
 #include <engine/HvEngine.h>
 #include <hvcommon/HvClock.h>
+#include <hvcommon/VmBoxList.h>
 #include <vbrt/Strings.h>
 #include <zktel/DzkTel.h>
 
 #include "dispatch/modDefaultHandlers.h"
 #include "line/CallFlowSupport.h"
-#include "line/LineCall.h"
 #include "line/LineCodes.h"
 #include "line/LineContext.h"
 #include "line/LineMedia.h"
@@ -43,14 +44,19 @@ std::size_t CountSeparators(const std::string& text) {
     return n;
 }
 
-// A new time-stamped recording name: month, day, hour, minute, second, then
-// the line id.
-std::string NewRecordingFileName(std::int32_t lineId) {
-    const hvcommon::VbDateParts t = hvcommon::VbDateToParts(hvcommon::Clock::Now());
-    char text[64];
-    std::snprintf(text, sizeof text, "%02d%02d%02d%02d%02d_L%03d.wav", t.month, t.day, t.hour, t.minute, t.second,
-                  static_cast<int>(lineId));
-    return text;
+// A new time-stamped recording name, <mmddhhnnss>_<line id>_<other party>.wav:
+// the other party is the number the line called, else its caller's number.
+// That number comes from outside: only the characters a number is written
+// with stay, any other becomes "_", so that it never names another folder.
+std::string NewRecordingFileName(HvEngine& e, std::int32_t lineId) {
+    const LineState& line = *e.Line(lineId);
+    std::string party = !line.strDialoutPhoneNumber.empty() ? line.strDialoutPhoneNumber : line.strCallerIdNbr;
+    for (char& c : party) {
+        const bool numberChar = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+            c == '+' || c == '-' || c == '#' || c == '*';
+        if (!numberChar) c = '_';
+    }
+    return hvcommon::VmMsgFileNameNew("", lineId, "", party);
 }
 
 std::string ScriptFolder(HvEngine& e, const LineState& line) {
@@ -66,12 +72,12 @@ std::string RecordingFileName(HvEngine& e, std::int32_t lineId, std::string& ref
     std::string f = e.scripts.Hvm(line.iHvmIdx).RecFile;
     // An empty name is a new name in the script's folder, which is complete.
     const bool inFolder = f.empty();
-    if (inFolder) f = folder + NewRecordingFileName(lineId);
+    if (inFolder) f = folder + NewRecordingFileName(e, lineId);
     const std::string unsubstituted = f;
     RvReplace(e, lineId, f);
     refusal = RecordFileNameRefusal(unsubstituted, f);
     if (!refusal.empty()) return "";
-    if (!f.empty() && IsSeparator(f.back())) f += NewRecordingFileName(lineId);
+    if (!f.empty() && IsSeparator(f.back())) f += NewRecordingFileName(e, lineId);
     // A relative name (no drive, not from the root) is taken in the script's folder.
     if (!inFolder && f.find(':') == std::string::npos && (f.empty() || !IsSeparator(f.front()))) f = folder + f;
     return f;
@@ -119,6 +125,15 @@ std::string RecordFileNameRefusal(const std::string& template_, const std::strin
     ReplaceAllInString(expected, "$RV_HvPath", hvcommon::ProgramFolder());
     if (CountSeparators(substituted) > CountSeparators(expected))
         return "file name [" + substituted + "] refused: a substituted value holds a path separator";
+    // A caller's name may hold line breaks and quotes: neither belongs in a
+    // file name (a line break forges lines of the lists that name the file).
+    auto count = [](const std::string& text, auto&& is) {
+        return std::count_if(text.begin(), text.end(), [&](char c) { return is(static_cast<unsigned char>(c)); });
+    };
+    auto control = [](unsigned char c) { return c < 0x20 || c == 0x7F; };
+    auto quote = [](unsigned char c) { return c == '"'; };
+    if (count(substituted, control) > count(expected, control) || count(substituted, quote) > count(expected, quote))
+        return "file name refused: a substituted value holds a control character or a quote";
     return "";
 }
 
@@ -148,7 +163,7 @@ void StartModule_Record(LineContext& c, std::int16_t hvmIdx) {
     e.TraceLog(1, lineId, "      RecSoundStart [" + f + "] call");
     c.ShowStatus("[" + m.Title + "] Recording " + f);
     if (!RecSoundStart(e, lineId, f, m.PlayTone != 0 ? 1 : 0).empty()) return; // hung up
-    ArmTimeoutPathTimer_RecMax(e, lineId);
+    ArmTimeoutPathTimer_RecMax(c);
 }
 
 void LsRecPlayBeep(LineContext& c, const LineEvent& ev) {
@@ -178,7 +193,7 @@ void LsRecPlayBeep(LineContext& c, const LineEvent& ev) {
         line.iRecNextHvmIdx = -1;
         if (!RecSoundStart(e, lineId, f, 0).empty()) return;
         line.iState = st::REC_RECORDING;
-        ArmTimeoutPathTimer_RecMax(e, lineId);
+        ArmTimeoutPathTimer_RecMax(c);
         return;
     }
     if (ev.code >= 128) {

@@ -13,7 +13,6 @@
 #include "dispatch/modPaths.h"
 #include "dispatch/modRunModule.h"
 #include "dispatch/modTimeoutPaths.h"
-#include "dispatch/modTimers.h"
 #include "line/modModuleText.h"
 #include "line/modResultVars.h"
 #include "line/modRvReplace.h"
@@ -28,7 +27,7 @@
 #include "dispatch/modAnswer.h"
 #include "dispatch/modDefaultHandlers.h"
 #include "dispatch/modScriptEventCode.h"
-#include "line/LineCall.h"
+#include "dispatch/modTimers.h"
 #include "line/LineCodes.h"
 #include "line/LineContext.h"
 #include "line/LineMedia.h"
@@ -455,7 +454,7 @@ void StartModule_RunProgram(LineContext& c, std::int16_t hvmIdx) {
         const std::int16_t next = FindNextHvm_SuccessFail(c, 1, word, dest);
         if (next < 1) {
             e.TraceLog(1, lineId, "On Success path not defined.");
-            HangupCall(e, lineId, "Run module 2392");
+            c.Hangup("Run module 2392");
             return;
         }
         e.TraceLog(1, lineId, "Going down Success path.");
@@ -471,7 +470,7 @@ void StartModule_RunProgram(LineContext& c, std::int16_t hvmIdx) {
     line.iState = st::RUN_WAIT_TILL_FINISHED;
     line.lRunWaitCheckCount = 0;
     StartHoldPrompt(e, lineId, line, m.strPlayFile[2]);
-    TimerSet(e, lineId, e.ini.sngIni_VBScript_CheckOnState_Timeout, ev::TIMEOUT_CHECKONSTATE);
+    c.SetTimer(e.ini.sngIni_VBScript_CheckOnState_Timeout, ev::TIMEOUT_CHECKONSTATE);
 }
 
 void StartModule_RunVbScript(LineContext& c, std::int16_t hvmIdx) {
@@ -481,7 +480,7 @@ void StartModule_RunVbScript(LineContext& c, std::int16_t hvmIdx) {
     const hvcommon::HvmRecord& m = Module(e, hvmIdx);
     c.ShowStatus("[" + m.Title + "] Running VB Script...");
     hvwin::ReapChildren();
-    const std::int16_t t = FindTimeoutPath(e, lineId);
+    const std::int16_t t = FindTimeoutPath(c);
     std::string s = vbrt::Trim(m.VbScript);
     while (s.compare(0, 2, "\r\n") == 0) s = vbrt::Trim(s.substr(2));
     s = SubstituteIntoVbScript(e, lineId, s) + "\r\n\r\n";
@@ -539,7 +538,7 @@ void StartModule_RunVbScript(LineContext& c, std::int16_t hvmIdx) {
     line.iState = st::RUN_WAIT_TILL_FINISHED;
     line.lRunWaitCheckCount = 0;
     StartHoldPrompt(e, lineId, line, vbrt::Trim(m.VbsHoldPlay).empty() ? m.strPlayFile[2] : m.VbsHoldPlay);
-    TimerSet(e, lineId, e.ini.sngIni_VBScript_CheckOnState_Timeout, ev::TIMEOUT_CHECKONSTATE);
+    c.SetTimer(e.ini.sngIni_VBScript_CheckOnState_Timeout, ev::TIMEOUT_CHECKONSTATE);
 }
 
 void LsRun(LineContext& c, const LineEvent& ev) {
@@ -584,7 +583,7 @@ void WaitSoundEnded(LineContext& c) {
     line.iRunWait_WavPlayHasNowFinished = 1;
     if (line.iRunWait_ExeHasFinished == 0) {
         e.TraceLog(5, c.lineId, "      script or program still running - waiting till it completes");
-        TimerSet(e, c.lineId, e.ini.sngIni_VBScript_CheckOnState_Timeout, ev::TIMEOUT_CHECKONSTATE);
+        c.SetTimer(e.ini.sngIni_VBScript_CheckOnState_Timeout, ev::TIMEOUT_CHECKONSTATE);
         return;
     }
     if (line.iRunWait_ExeHasFinished == kTaskDoneResultUnread) {
@@ -609,11 +608,11 @@ void TaskStillRunning(LineContext& c, const LineEvent& ev) {
     e.TraceLog(1, lineId,
                "      task still running (shellid=" + D(line.dShellId) + ", process=" + N(line.lProcessHandle) + ")");
     ++line.lRunWaitCheckCount;
-    const std::int16_t t = FindTimeoutPath(e, lineId);
+    const std::int16_t t = FindTimeoutPath(c);
     const bool limit = t >= 0 ? line.lRunWaitCheckCount > t : line.lRunWaitCheckCount > 60;
     auto pollAgain = [&] {
         if (line.iState == st::RUN_WAIT_TILL_FINISHED) {
-            TimerSet(e, lineId, e.ini.sngIni_VBScript_CheckOnState_Timeout, ev::TIMEOUT_CHECKONSTATE);
+            c.SetTimer(e.ini.sngIni_VBScript_CheckOnState_Timeout, ev::TIMEOUT_CHECKONSTATE);
             LsDefaultHandlers(c, ev);
         } else {
             e.TraceLog(1, lineId,

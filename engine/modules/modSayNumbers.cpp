@@ -13,7 +13,6 @@
 #include "dispatch/modTimeoutPaths.h"
 #include "dispatch/modTimers.h"
 #include "line/modModuleText.h"
-#include "line/modResultVars.h"
 #include "line/modRvReplace.h"
 #include "modules/NumbersMedia.h"
 #include <engine/HvEngine.h>
@@ -25,7 +24,6 @@
 
 #include "dispatch/modDefaultHandlers.h"
 #include "line/CallFlowSupport.h"
-#include "line/LineCall.h"
 #include "line/LineCodes.h"
 #include "line/LineContext.h"
 #include "modules/BuiltInModules.h"
@@ -323,7 +321,7 @@ void LsSayNbrPlay(LineContext& c, const LineEvent& ev) {
     }
     switch (ev.code) {
     case ev::PLAY_FINISHED:
-        if (ReplaySettings_Get(c) < 0) ArmTimeoutPathTimer_Hangup(e, lineId);
+        if (ReplaySettings_Get(c) < 0) ArmTimeoutPathTimer_Hangup(c);
         return;
     case ev::TIMEOUT_REPLAYMSG: {
         ++line.iReplayCount;

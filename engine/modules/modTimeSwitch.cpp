@@ -3,7 +3,6 @@
 // against a range of dates, and the True or False path.
 #include <cmath>
 
-#include "dispatch/modHangup.h"
 #include "dispatch/modPaths.h"
 #include "dispatch/modRunModule.h"
 #include "line/modRvReplace.h"
@@ -12,7 +11,6 @@
 
 #include "line/CallFlowSupport.h"
 
-#include "line/LineCall.h"
 #include "line/LineContext.h"
 #include "modules/BuiltInModules.h"
 
@@ -84,7 +82,7 @@ void StartModule_TimeSwitch(LineContext& c, std::int16_t hvmIdx) {
     std::string word, dest;
     const std::int16_t next = FindNextHvm_SuccessFail(c, result ? 1 : 0, word, dest);
     if (next < 1)
-        HangupCall(e, lineId, "No path to next module defined.");
+        c.Hangup("No path to next module defined.");
     else
         RunModule(c, next, word, dest);
 }

@@ -10,6 +10,7 @@
 #include "startup/modScriptReload.h"
 #include <engine/HvEngine.h>
 #include <engine/MainStatusGrid.h>
+#include <hvbase/Text.h>
 #include <hvcommon/HvEvents.h>
 #include <hvcommon/HvPaths.h>
 #include <hvxml/XmlDocument.h>
@@ -233,10 +234,10 @@ int ReadXmlConfigChannels(HvEngine& e) {
     return e.iChannelConfigCount;
 }
 
-int LoadXmlConfigAndOpenChannels(HvEngine& e, MainStatusGrid& grid) {
-    ReadXmlConfigChannels(e);
-    const int devices = e.iLineDevicesControlled;
+namespace {
 
+// The grid gets a row per device, emptied, and its column widths.
+void PrepareStatusGrid(MainStatusGrid& grid, int devices) {
     grid.SetRows(devices + 1);
     for (int n = 1; n <= devices; ++n) {
         grid.SetTextMatrix(n, 0, "");
@@ -246,7 +247,128 @@ int LoadXmlConfigAndOpenChannels(HvEngine& e, MainStatusGrid& grid) {
     grid.SetColWidth(1, 30000);
     grid.SetColWidth(2, 0);
     hvcommon::DoEvents();
+}
 
+// The line id the control answered for device n, or 0 when the device
+// opened no usable line (the grid then shows why).
+std::int16_t OpenedLineId(HvEngine& e, MainStatusGrid& grid, int n, const std::string& answer) {
+    if (answer.size() > 4) {
+        if (answer.size() >= 7 && answer.compare(answer.size() - 7, 7, "error 2") == 0) {
+            grid.SetTextMatrix(n, 1, answer + " (Check if Dialogic Service is started)");
+            e.TraceLog(1, n, "      Check if Dialogic Service is started.");
+        } else if (answer.find("Invalid Device Descriptor") != std::string::npos) {
+            grid.SetTextMatrix(n, 1, "Check if ISDN protocol is set: " + answer);
+            e.TraceLog(1, n, "      Check if ISDN protocol is set for the trunk.");
+        } else {
+            grid.SetTextMatrix(n, 1, answer);
+        }
+        return 0;
+    }
+    std::int16_t id16 = 0;
+    if (!ReadInteger(answer, id16)) {
+        // A short answer that is no number: that channel failed.
+        grid.SetTextMatrix(n, 1, answer);
+        return 0;
+    }
+    const long lineId = id16;
+    if (lineId <= 0) return 0;
+    if (lineId > kMaxLineId) {
+        e.TraceLog(4, 0, "init  chdev too high (" + std::to_string(lineId) + ")");
+        grid.SetTextMatrix(n, 1, "chdev too high (" + std::to_string(lineId) + ")");
+        return 0;
+    }
+    return static_cast<std::int16_t>(lineId);
+}
+
+// The rings before a device answers: the configured number within 1 to
+// kMaxRingsBeforeAnswer, 2 for a text that is no number.
+std::int16_t RingsBeforeAnswer(HvEngine& e, std::int16_t lid, const std::string& configured) {
+    std::int16_t rings = 2;
+    if (!ReadInteger(configured, rings)) {
+        e.TraceLog(1, lid, "WARN  RingsBeforeAnswer [" + configured + "] is not a number; 2 used");
+        return 2;
+    }
+    if (rings > kMaxRingsBeforeAnswer) {
+        // Rings past the 20th are not timed; the settings list ends at 20 too.
+        e.TraceLog(1, lid,
+                   "WARN  RingsBeforeAnswer [" + configured + "] is above " + std::to_string(kMaxRingsBeforeAnswer) +
+                       "; " + std::to_string(kMaxRingsBeforeAnswer) + " used");
+        return kMaxRingsBeforeAnswer;
+    }
+    if (rings < 1) {
+        // A call is answered at its first ring at the earliest.
+        e.TraceLog(1, lid, "WARN  RingsBeforeAnswer [" + configured + "] is below 1; 1 used");
+        return 1;
+    }
+    return rings;
+}
+
+// Device n, opened as line lid: its record filled from the channel entry,
+// its script loaded, and the line made ready for its first call.
+void SetUpOpenedDevice(HvEngine& e, int n, std::int16_t lid, const ChannelConfig& cfg, const std::string& protocol) {
+    IvrDevState& dev = e.ivrDevState[n - 1];
+    LineState& line = e.lineState[lid];
+    e.TraceLog(8, lid, "      iIvrDev=" + std::to_string(n));
+    line.iIvrDev = static_cast<std::int16_t>(n);
+    dev.strConfigLineFile =
+        cfg.ConfigLine.empty() ? hvcommon::ProgramFolder() + "\\data\\ConfigLine.xml" : cfg.ConfigLine;
+    e.zkTel1->SetParam(lid, "ConfigLine_Filename", dev.strConfigLineFile, 0);
+    LoadDistinctRingDefinitionsIntoIvrDevState(e, n, dev.strConfigLineFile);
+    dev.strDisplayName = "Dialogic " + cfg.Name;
+    dev.strDlgcDevName_VoiceResource = cfg.Name;
+    dev.strDlgcDevName_NetworkResource = cfg.NetworkIf;
+    dev.strProtocol = protocol;
+    dev.strCallerIdToSend = cfg.CallerIdToSend;
+    e.TraceLog(6, 0, "init  strDlgcDevName_VoiceResource=[" + cfg.Name + "] (LoadXMLConfig)");
+    dev.iDevLineId = lid;
+    dev.strScriptFile = cfg.Script;
+    dev.iDevHvsIdx = LoadHvsForIvrDev(e, cfg.Script, static_cast<std::int16_t>(n), 0);
+    if (dev.iDevHvsIdx <= 0) e.TraceLog(2, 0, "init  could not load " + dev.strScriptLoaded);
+    dev.strProviderName = dev.strProviderKind = e.strApiMode;
+    dev.iRingsBeforeAnswer = RingsBeforeAnswer(e, lid, cfg.RingsBeforeAnswer);
+    dev.iRingsThisCall = 0;
+    dev.iPopupCallerId = cfg.PopupCallerId;
+    dev.strProtocolConfigured = cfg.Protocol;
+    dev.strInitialRvList = cfg.RV;
+    line.dCallStartTime = 0;
+    line.dCallEndTime = 0;
+    line.dictRVsNotSaved = std::make_unique<std::map<std::string, std::string>>();
+    line.iConferenceOtherLegLid = -1;
+    SetLineStateDisplay(e, lid, "Waiting for a call...");
+    line.lCallState = 1;
+    hvcommon::DoEvents();
+    line.iDialoutOkOnThisLine = DialOutAllowed(cfg.AllowDialOut) ? 1 : 0;
+    TimerSet(e, lid, 2.0f, ev::TIMEOUT_AFTERIDLE_ALLOWOUT);
+    if (e.iLineIdLowest == -1 || lid < e.iLineIdLowest) e.iLineIdLowest = lid;
+    if (e.iLineIdHighest == -1 || lid > e.iLineIdHighest) e.iLineIdHighest = lid;
+}
+
+// After the devices: the channels routed, and the signaling channel opened
+// when a digital interface was among them.
+void RouteAndOpenSignaling(HvEngine& e, int digital) {
+    e.TraceLog(3, 0,
+               "init  lineids in use: " + std::to_string(e.iLineIdLowest) + "-" + std::to_string(e.iLineIdHighest));
+    e.TraceLog(4, 0, "init  route channels start");
+    e.TraceLog(4, 0, "init  route channels => [" + e.zkTel1->LineOpenDialogic("", "", "", "route", 0) + "]");
+    if (digital == 0) {
+        e.TraceLog(4, 0, "init  no dti channels opened. Not opening signaling channel.");
+    } else {
+        e.TraceLog(4, 0, "init  open signaling start");
+        e.TraceLog(4, 0, "init  open signaling => [" + e.zkTel1->LineOpenDialogic("", "", "", "signaling", 0) + "]");
+    }
+}
+
+} // namespace
+
+bool DialOutAllowed(const std::string& allowDialOut) {
+    const std::string word = vbrt::Trim(allowDialOut);
+    return !(hvbase::EqualsNoCase(word, "false") || word == "0" || hvbase::EqualsNoCase(word, "no"));
+}
+
+int LoadXmlConfigAndOpenChannels(HvEngine& e, MainStatusGrid& grid) {
+    ReadXmlConfigChannels(e);
+    const int devices = e.iLineDevicesControlled;
+    PrepareStatusGrid(grid, devices);
     e.iLineIdLowest = -1;
     e.iLineIdHighest = -1;
     int digital = 0;
@@ -261,95 +383,12 @@ int LoadXmlConfigAndOpenChannels(HvEngine& e, MainStatusGrid& grid) {
         const std::string answer = e.zkTel1->LineOpenDialogic(cfg.Name, cfg.NetworkIf, protocol, "", 0);
         e.TraceLog(4, 0, "init  LineOpenDialogic " + cfg.Name + " => [" + answer + "]");
         if (vbrt::InStr(cfg.NetworkIf, "dti", vbrt::Compare::Text) > 0) ++digital;
-
-        if (answer.size() > 4) {
-            if (answer.size() >= 7 && answer.compare(answer.size() - 7, 7, "error 2") == 0) {
-                grid.SetTextMatrix(n, 1, answer + " (Check if Dialogic Service is started)");
-                e.TraceLog(1, n, "      Check if Dialogic Service is started.");
-            } else if (answer.find("Invalid Device Descriptor") != std::string::npos) {
-                grid.SetTextMatrix(n, 1, "Check if ISDN protocol is set: " + answer);
-                e.TraceLog(1, n, "      Check if ISDN protocol is set for the trunk.");
-            } else {
-                grid.SetTextMatrix(n, 1, answer);
-            }
-            continue;
-        }
-        std::int16_t id16 = 0;
-        if (!ReadInteger(answer, id16)) {
-            // A short answer that is no number: that channel failed.
-            grid.SetTextMatrix(n, 1, answer);
-            continue;
-        }
-        const long lineId = id16;
-        if (lineId <= 0) continue;
-        if (lineId > kMaxLineId) {
-            e.TraceLog(4, 0, "init  chdev too high (" + std::to_string(lineId) + ")");
-            grid.SetTextMatrix(n, 1, "chdev too high (" + std::to_string(lineId) + ")");
-            continue;
-        }
-        const auto lid = static_cast<std::int16_t>(lineId);
-        LineState& line = e.lineState[lid];
-        e.TraceLog(8, lid, "      iIvrDev=" + std::to_string(n));
-        line.iIvrDev = static_cast<std::int16_t>(n);
-        dev.strConfigLineFile =
-            cfg.ConfigLine.empty() ? hvcommon::ProgramFolder() + "\\data\\ConfigLine.xml" : cfg.ConfigLine;
-        e.zkTel1->SetParam(lid, "ConfigLine_Filename", dev.strConfigLineFile, 0);
-        LoadDistinctRingDefinitionsIntoIvrDevState(e, n, dev.strConfigLineFile);
-        dev.strDisplayName = "Dialogic " + cfg.Name;
-        dev.strDlgcDevName_VoiceResource = cfg.Name;
-        dev.strDlgcDevName_NetworkResource = cfg.NetworkIf;
-        dev.strProtocol = protocol;
-        dev.strCallerIdToSend = cfg.CallerIdToSend;
-        e.TraceLog(6, 0, "init  strDlgcDevName_VoiceResource=[" + cfg.Name + "] (LoadXMLConfig)");
-        dev.iDevLineId = lid;
-        dev.strScriptFile = cfg.Script;
-        dev.iDevHvsIdx = LoadHvsForIvrDev(e, cfg.Script, static_cast<std::int16_t>(n), 0);
-        if (dev.iDevHvsIdx <= 0) e.TraceLog(2, 0, "init  could not load " + dev.strScriptLoaded);
-        dev.strProviderName = dev.strProviderKind = e.strApiMode;
-        std::int16_t rings = 2;
-        if (!ReadInteger(cfg.RingsBeforeAnswer, rings)) {
-            e.TraceLog(1, lid, "WARN  RingsBeforeAnswer [" + cfg.RingsBeforeAnswer + "] is not a number; 2 used");
-            rings = 2;
-        } else if (rings > kMaxRingsBeforeAnswer) {
-            // Rings past the 20th are not timed; the settings list ends at 20 too.
-            e.TraceLog(1, lid,
-                       "WARN  RingsBeforeAnswer [" + cfg.RingsBeforeAnswer + "] is above " +
-                           std::to_string(kMaxRingsBeforeAnswer) + "; " + std::to_string(kMaxRingsBeforeAnswer) +
-                           " used");
-            rings = kMaxRingsBeforeAnswer;
-        } else if (rings < 1) {
-            // A call is answered at its first ring at the earliest.
-            e.TraceLog(1, lid, "WARN  RingsBeforeAnswer [" + cfg.RingsBeforeAnswer + "] is below 1; 1 used");
-            rings = 1;
-        }
-        dev.iRingsBeforeAnswer = rings;
-        dev.iRingsThisCall = 0;
-        dev.iPopupCallerId = cfg.PopupCallerId;
-        dev.strProtocolConfigured = cfg.Protocol;
-        dev.strInitialRvList = cfg.RV;
-        line.dCallStartTime = 0;
-        line.dCallEndTime = 0;
-        line.dictRVsNotSaved = std::make_unique<std::map<std::string, std::string>>();
-        line.iConferenceOtherLegLid = -1;
-        SetLineStateDisplay(e, lid, "Waiting for a call...");
-        line.lCallState = 1;
-        hvcommon::DoEvents();
-        line.iDialoutOkOnThisLine = (cfg.AllowDialOut == "false" || cfg.AllowDialOut == "0") ? 0 : 1;
-        TimerSet(e, lid, 2.0f, ev::TIMEOUT_AFTERIDLE_ALLOWOUT);
-        if (e.iLineIdLowest == -1 || lid < e.iLineIdLowest) e.iLineIdLowest = lid;
-        if (e.iLineIdHighest == -1 || lid > e.iLineIdHighest) e.iLineIdHighest = lid;
+        const std::int16_t lid = OpenedLineId(e, grid, n, answer);
+        if (lid <= 0) continue;
+        SetUpOpenedDevice(e, n, lid, cfg, protocol);
         ++opened;
     }
-    e.TraceLog(3, 0,
-               "init  lineids in use: " + std::to_string(e.iLineIdLowest) + "-" + std::to_string(e.iLineIdHighest));
-    e.TraceLog(4, 0, "init  route channels start");
-    e.TraceLog(4, 0, "init  route channels => [" + e.zkTel1->LineOpenDialogic("", "", "", "route", 0) + "]");
-    if (digital == 0) {
-        e.TraceLog(4, 0, "init  no dti channels opened. Not opening signaling channel.");
-    } else {
-        e.TraceLog(4, 0, "init  open signaling start");
-        e.TraceLog(4, 0, "init  open signaling => [" + e.zkTel1->LineOpenDialogic("", "", "", "signaling", 0) + "]");
-    }
+    RouteAndOpenSignaling(e, digital);
     return opened;
 }
 

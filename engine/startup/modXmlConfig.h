@@ -25,6 +25,11 @@ int LoadXmlConfigAndOpenChannels(HvEngine& e, MainStatusGrid& grid);
 // definition, only loses patterns; the answer is always empty.
 std::string LoadDistinctRingDefinitionsIntoIvrDevState(HvEngine& e, int n, const std::string& configLineFile);
 
+// Whether a channel's AllowDialOut word lets the line dial out: "false",
+// "0" and "no", in any letter case and with blanks around, forbid it;
+// anything else (the default "True" included) allows it.
+bool DialOutAllowed(const std::string& allowDialOut);
+
 void CloseAllChannels(HvEngine& e, MainStatusGrid& grid);
 
 } // namespace engine

@@ -108,7 +108,7 @@ TEST_F(AnswerDecision, NothingIsAnsweredWhileTheEngineStops) {
     EXPECT_TRUE(Logged("      do not answer call - HV is stopping"));
     EXPECT_TRUE(Calls("LineAnswer").empty());
     // A line made ready meanwhile says so.
-    ReinitTelephonyAtIDLE(e, 14);
+    ReinitTelephonyAtIDLE(Ctx(14));
     EXPECT_EQ(Device(1).sStateDisplayed, "Exiting...");
 }
 

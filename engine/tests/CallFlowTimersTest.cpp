@@ -215,7 +215,8 @@ TEST_F(TimeoutPaths, SecondsOfTheTimeoutLine) {
     };
     for (const Case& c : cases) {
         Block(c.block);
-        EXPECT_EQ(FindTimeoutPath(e, kLine), c.seconds) << c.block;
+        LineContext lc(e, Line(), kLine);
+        EXPECT_EQ(FindTimeoutPath(lc), c.seconds) << c.block;
     }
 }
 
@@ -243,11 +244,12 @@ TEST_F(TimeoutPaths, ArmingByKindOfWait) {
         Block(c.block);
         Line().strEnteredNumber = c.entered;
         std::int16_t s = 0;
+        LineContext lc(e, Line(), kLine);
         switch (c.kind) {
-        case 0: s = ArmTimeoutPathTimer_Hangup(e, kLine); break;
-        case 1: s = ArmTimeoutPathTimer_RecMax(e, kLine); break;
-        case 2: s = ArmTimeoutPathTimer_AwaitAnswer(e, kLine); break;
-        default: s = ArmTimeoutPathTimer_EnterData(e, kLine); break;
+        case 0: s = ArmTimeoutPathTimer_Hangup(lc); break;
+        case 1: s = ArmTimeoutPathTimer_RecMax(lc); break;
+        case 2: s = ArmTimeoutPathTimer_AwaitAnswer(lc); break;
+        default: s = ArmTimeoutPathTimer_EnterData(lc); break;
         }
         EXPECT_EQ(s, c.seconds) << c.block << " kind " << c.kind;
         EXPECT_EQ(T().eventCode, c.code) << c.block << " kind " << c.kind;
@@ -256,7 +258,8 @@ TEST_F(TimeoutPaths, ArmingByKindOfWait) {
     // Zero seconds with the hang-up variant raises 9002 at once: no timer is left.
     TimerClear(e, kLine, true);
     Block("on {timeout 0} goto [Menu]");
-    EXPECT_EQ(ArmTimeoutPathTimer_Hangup(e, kLine), 0);
+    LineContext lc(e, Line(), kLine);
+    EXPECT_EQ(ArmTimeoutPathTimer_Hangup(lc), 0);
     EXPECT_EQ(T().eventCode, -1);
 }
 

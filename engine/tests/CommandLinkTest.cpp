@@ -26,6 +26,60 @@ protected:
     static std::string Result(const std::string& text) { return "{\"id\":1,\"result\":\"" + text + "\"}"; }
 };
 
+// The class's members as its interface lists them, each with its number of
+// arguments, and each found by its name in any letter case; another name is
+// no member.
+TEST_F(CommandLinkMembers, TheMemberTableIsTheInterface) {
+    const std::vector<std::pair<std::string, int>> interface = {
+        {"Events_ListenStart", 1},
+        {"Events_ListenStop", 1},
+        {"Events_LastEvent", 1},
+        {"SourceOfAllEventsLocal_LineEvent", 4},
+        {"Class_Initialize", 0},
+        {"zkTel_SetParam", 4},
+        {"RvGet_All", 1},
+        {"RvGet_AllXml", 1},
+        {"RvGet", 2},
+        {"RvSet", 3},
+        {"RvSet_RvList", 2},
+        {"Run_ResultReturn", 2},
+        {"Convert_WavToVox", 1},
+        {"Play_Start", 2},
+        {"Play_Stop", 1},
+        {"Record_Start", 3},
+        {"Record_2Lines_Start", 5},
+        {"Record_Stop", 1},
+        {"Script_Goto", 4},
+        {"Script_Gosub", 6},
+        {"Script_Return", 2},
+        {"Admin_TraceLogAdd", 3},
+        {"Serial_Tx", 2},
+        {"Bridge_Connect", 2},
+        {"Bridge_Disconnect", 2},
+        {"Vm_VmbConfig_Get", 2},
+        {"replace_XmlValue", 5},
+        {"Vm_VmbConfig_Set", 3},
+        {"Vm_DistListConfig_Get", 2},
+        {"Vm_DistListConfig_Set", 3},
+        {"Vm_Event", 6},
+        {"Vm_PinCheck", 3},
+        {"Dialer_MakeCall", 4},
+        {"Dialer_OutDialQueAdd", 17},
+        {"Line_State_CallState", 1},
+        {"Line_State", 1},
+        {"Line_State_CurrentModule", 1},
+        {"Line_Hangup", 1},
+        {"Line_Pickup", 2},
+    };
+    std::vector<std::pair<std::string, int>> table;
+    for (const CommandLink::Member& m : CommandLink::Members()) table.emplace_back(m.name, m.arity);
+    EXPECT_EQ(table, interface);
+    EXPECT_EQ(Call("rvget_all", "1"), Call("RVGET_ALL", "1"));
+    EXPECT_EQ(Call("Events_LASTEVENT", "1"), Result(""));
+    EXPECT_NE(Call("RvGet_Everything", "1").find("Object doesn't support this property or method: 'RvGet_Everything'"),
+              std::string::npos);
+}
+
 TEST_F(CommandLinkMembers, ResultVariables) {
     AppendRV(e, kLine, "Caller", "Ann");
     EXPECT_EQ(Call("RvGet", "1,\" RV[Caller] \""), Result("Ann"));

@@ -107,6 +107,44 @@ TEST_F(DialoutEndToEnd, DropFileBecomesAnAnsweredCallThatRunsItsScript) {
     ASSERT_TRUE(BackToReady());
 }
 
+// A drop file with entries the queue refuses (a number of 300 digits) or the
+// engine refuses (a number holding a line break) still has its other entries
+// called, and the next drop file of the same name is taken: neither file
+// blocks the pick-up, and no line of the dialled list is forged.
+TEST_F(DialoutEndToEnd, RefusedEntriesNeitherBlockTheirFileNorTheNextOne) {
+    Start();
+    ASSERT_EQ(sw->SetNextAnswer("dxxxB1C1", {Answer::Person, 2.0}), "");
+    const std::size_t mark = Mark();
+    // A folder named like a drop file is passed over.
+    fs::create_directories(folder.Path("data\\DialListNew.txt"));
+    Drop("data\\OutDial_New.txt",
+         "0," + std::string(300, '5') + ",0,1,a,Scripts\\Out.hvs\r\n" + "0,5551111,0,1,a,Scripts\\Out.hvs\r\n");
+    Drop("data\\OutDial_New.xml",
+         "<OutDialEntry><PhoneNumber>5550000\r\n0314 09:30  5559999</PhoneNumber>"
+         "<OnAnswer>Scripts\\Out.hvs</OnAnswer></OutDialEntry>");
+    ASSERT_TRUE(RunDialling([&] { return Calls() == 1; }, 5)) << "no call placed";
+    EXPECT_EQ(sw->CallLog().at(0).number, "5551111");
+    for (const char* f : {"data\\OutDial_New.txt", "data\\OutDial_New.xml"}) {
+        EXPECT_FALSE(fs::exists(folder.Path(f))) << f;
+        EXPECT_FALSE(fs::exists(folder.Path(f) + ".import")) << f;
+    }
+    EXPECT_TRUE(Logged("dial  drop file entry refused by the queue, skipped", mark));
+    EXPECT_TRUE(Logged("dial  drop file number refused: it holds control characters", mark));
+    ASSERT_TRUE(RunDialling([&] { return Logged("Live person answered, start [Scripts\\Out.hvs]", mark); }, 20));
+    ASSERT_TRUE(BackToReady());
+
+    ASSERT_EQ(sw->SetNextAnswer("dxxxB1C1", {Answer::Person, 2.0}), "");
+    Drop("data\\OutDial_New.txt", "0,5552222,0,1,a,Scripts\\Out.hvs\r\n");
+    ASSERT_TRUE(RunDialling([&] { return Calls() == 2; }, 5)) << "the next drop file was not taken";
+    EXPECT_EQ(sw->CallLog().at(1).number, "5552222");
+    EXPECT_EQ(Rows("PhoneNumber LIKE '%5559999%'"), 0);
+    for (const std::string& l : FileLines("data\\OutDial_Dialed.txt"))
+        EXPECT_EQ(l.find("5559999"), std::string::npos) << l;
+    EXPECT_TRUE(fs::is_directory(folder.Path("data\\DialListNew.txt")));
+    ASSERT_TRUE(RunDialling([&] { return Rows() == 0; }, 30));
+    ASSERT_TRUE(BackToReady());
+}
+
 TEST_F(DialoutEndToEnd, EachOutcomeTakesItsNextStep) {
     Start("[HVDialer]\nAM_DetectionMode=enabled\n");
     struct Case {

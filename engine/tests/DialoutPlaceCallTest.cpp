@@ -292,4 +292,53 @@ TEST_F(DialerMembers, QueueAddFillsTheClientsDefaultsAndKeepsTenDigitTimes) {
     EXPECT_EQ(rs.Field(5).toText(), ",,");
 }
 
+// What a client may not queue fails the call with nothing queued: a time
+// beyond 64 bits overflows (it was stored as the smallest number, due at
+// once), and a number holding a line break or another control character is
+// refused (it would forge lines of the result files).
+TEST_F(DialerMembers, QueueAddRefusesAnOverflowingTimeAndControlCharactersInTheNumber) {
+    struct Case {
+        hvipc::Value number, activate;
+        int error; // 0: queued
+    } cases[] = {
+        {hvipc::Value("4444"), hvipc::Value(1e30), vbrt::errOverflow},
+        {hvipc::Value("4444"), hvipc::Value(-1e30), vbrt::errOverflow},
+        {hvipc::Value("4444"), hvipc::Value("1E+30"), vbrt::errOverflow},
+        {hvipc::Value("4444"), hvipc::Value(std::nan("")), vbrt::errOverflow},
+        {hvipc::Value("4444\r\n0314 09:30  forged"), hvipc::Value(0), vbrt::errInvalidCall},
+        {hvipc::Value("44\n44"), hvipc::Value(0), vbrt::errInvalidCall},
+        {hvipc::Value("44\t44"), hvipc::Value(0), vbrt::errInvalidCall},
+        {hvipc::Value("44\x7f"), hvipc::Value(0), vbrt::errInvalidCall},
+        {hvipc::Value("9,555 1234"), hvipc::Value(3001010000.0), 0},
+        {hvipc::Value("4444"), hvipc::Value("3001010000"), 0},
+    };
+    long queued = 0;
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string what = "case " + std::to_string(++n);
+        hvipc::Values args = {
+            c.number,         c.activate,       hvipc::Value(0),  hvipc::Value(2359),    hvipc::Value(""),
+            hvipc::Value(""), hvipc::Value(1),  hvipc::Value(""), hvipc::Value("x.hvs"), hvipc::Value(""),
+            hvipc::Value(""), hvipc::Value(30), hvipc::Value(0),  hvipc::Value(5),       hvipc::Value(""),
+            hvipc::Value(""), hvipc::Value("")};
+        if (c.error == 0) {
+            EXPECT_EQ(link.Invoke("Dialer_OutDialQueAdd", args).AsString(), "") << what;
+            ++queued;
+        } else {
+            try {
+                link.Invoke("Dialer_OutDialQueAdd", args);
+                ADD_FAILURE() << what << " was queued";
+            } catch (const hvipc::CallError& err) {
+                EXPECT_EQ(err.number, c.error) << what;
+            }
+        }
+        hvdb::Recordset rs =
+            Dialout(e).queue.Database().OpenRecordset("SELECT COUNT(*), MIN(ActivateTime) FROM CallQue");
+        EXPECT_EQ(rs.Field(0).toInt64(), queued) << what;
+        if (queued > 0) {
+            EXPECT_EQ(rs.Field(1).toInt64(), 3001010000) << what;
+        }
+    }
+}
+
 } // namespace

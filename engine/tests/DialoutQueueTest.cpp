@@ -136,27 +136,92 @@ TEST_F(DropFiles, ImportStoresEveryGoodEntryAndRemovesTheFileAfterwards) {
     EXPECT_TRUE(Logged("dial  drop file line skipped [0,bad]"));
 }
 
-TEST_F(DropFiles, FileBeingWrittenOrNotStorableIsKept) {
+TEST_F(DropFiles, FileBeingWrittenIsKeptAndAFolderOfThatNameSkipped) {
     // Changed this very moment: left for the next pick-up.
     folder.WriteFile("data\\OutDial_New.txt", "0,555,1,1,a,x.hvs\r\n");
+    // A folder named like a drop file (or like its work file) is no drop file.
+    fs::create_directories(folder.Path("data\\DialListNew.txt"));
+    fs::create_directories(folder.Path("data\\OutDial_New.xml.import"));
+    Drop("data\\OutDial_New.xml", "<OutDialEntry><PhoneNumber>666</PhoneNumber></OutDialEntry>");
     DialListLoadNewFiles(e);
     EXPECT_EQ(RowCount(), 0);
     EXPECT_TRUE(fs::exists(folder.Path("data\\OutDial_New.txt")));
-    // A database that refuses the rows: nothing of the file is stored and the
-    // file waits for the next pick-up; once the database takes rows, it goes.
+    EXPECT_TRUE(fs::is_directory(folder.Path("data\\DialListNew.txt")));
+    EXPECT_FALSE(fs::exists(folder.Path("data\\DialListNew.txt.import")));
+    EXPECT_TRUE(fs::exists(folder.Path("data\\OutDial_New.xml")));
+    fs::remove(folder.Path("data\\OutDial_New.xml.import"));
     fs::last_write_time(folder.Path("data\\OutDial_New.txt"),
                         fs::file_time_type::clock::now() - std::chrono::seconds(5));
+    DialListLoadNewFiles(e);
+    EXPECT_EQ(RowCount(), 2);
+    EXPECT_TRUE(fs::is_directory(folder.Path("data\\DialListNew.txt")));
+}
+
+// Entries the queue refuses for their values are skipped, each with its
+// error line; the file's other entries are stored and the file goes, so the
+// next drop file of that name is taken at the next pick-up.
+TEST_F(DropFiles, EntriesTheQueueRefusesAreSkippedAndTheRestStored) {
     Dialout(e).queue.Database().Execute("CREATE TRIGGER refuse BEFORE INSERT ON CallQue WHEN NEW.PhoneNumber = '555' "
-                                        "BEGIN SELECT RAISE(ABORT, 'full'); END");
-    Drop("data\\DialListNew.txt", "0,111,1,1,a,x.hvs\r\n0,555,1,1,a,x.hvs\r\n");
+                                        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    const std::string longNumber(300, '7');
+    Drop("data\\DialListNew.txt",
+         "0,111,1,1,a,x.hvs\r\n0," + longNumber + ",1,1,a,x.hvs\r\n0,555,1,1,a,x.hvs\r\n" + "0,222,1,1,a,x.hvs\r\n");
+    Drop("data\\DialListNew.xml",
+         "<OutDialEntry><PhoneNumber>" + longNumber +
+             "</PhoneNumber></OutDialEntry>"
+             "<OutDialEntry><PhoneNumber>333</PhoneNumber><Priority>70000</Priority></OutDialEntry>"
+             "<OutDialEntry><PhoneNumber>444</PhoneNumber></OutDialEntry>");
+    Mark();
     DialListLoadNewFiles(e);
+    hvdb::Recordset rs = Dialout(e).queue.Database().OpenRecordset("SELECT PhoneNumber FROM CallQue ORDER BY ID");
+    std::vector<std::string> rows;
+    for (; !rs.Eof(); rs.MoveNext()) rows.push_back(rs.Field(0).toText());
+    EXPECT_EQ(rows, (std::vector<std::string>{"111", "222", "444"}));
+    EXPECT_TRUE(Logged("Loaded 2 entries."));
+    EXPECT_TRUE(Logged("Loaded 1 entries."));
+    EXPECT_EQ(hvtesting::FindLines(LogSince(), "dial  drop file entry refused by the queue, skipped").size(), 4u);
+    for (const char* f : {"data\\DialListNew.txt", "data\\DialListNew.xml"}) {
+        EXPECT_FALSE(fs::exists(folder.Path(f))) << f;
+        EXPECT_FALSE(fs::exists(folder.Path(f) + ".import")) << f;
+    }
+    Drop("data\\DialListNew.txt", "0,999,1,1,a,x.hvs\r\n");
+    DialListLoadNewFiles(e);
+    EXPECT_EQ(RowCount(), 4);
+}
+
+// A store that takes no rows at all fails the whole file: nothing of it is
+// stored and it is set aside under a name that says so, out of the way of
+// the next drop file; a queue locked by another writer keeps the file for
+// the next pick-up.
+TEST_F(DropFiles, AFileTheStoreCannotTakeIsSetAsideOrKeptWhileTheQueueIsLocked) {
+    Dialout(e).queue.Database().Execute("PRAGMA query_only = ON");
+    Drop("data\\OutDial_New.txt", "0,111,1,1,a,x.hvs\r\n0,222,1,1,a,x.hvs\r\n");
+    DialListLoadNewFiles(e);
+    Dialout(e).queue.Database().Execute("PRAGMA query_only = OFF");
     EXPECT_EQ(RowCount(), 0);
-    EXPECT_TRUE(fs::exists(folder.Path("data\\DialListNew.txt") + ".import"));
-    Dialout(e).queue.Database().Execute("DROP TRIGGER refuse");
+    EXPECT_FALSE(fs::exists(folder.Path("data\\OutDial_New.txt.import")));
+    const std::string aside = folder.Path("data\\OutDial_New.txt") + ".failed-20250314093000";
+    ASSERT_TRUE(fs::exists(aside));
+    EXPECT_EQ(FileLines("data\\OutDial_New.txt.failed-20250314093000"),
+              (std::vector<std::string>{"0,111,1,1,a,x.hvs", "0,222,1,1,a,x.hvs"}));
+    EXPECT_TRUE(Logged("dial  drop file import failed, nothing of it stored; the file is kept as " + aside));
+    Drop("data\\OutDial_New.txt", "0,333,1,1,a,x.hvs\r\n");
     DialListLoadNewFiles(e);
-    EXPECT_EQ(RowCount(), 3);
-    EXPECT_FALSE(fs::exists(folder.Path("data\\DialListNew.txt") + ".import"));
-    EXPECT_FALSE(fs::exists(folder.Path("data\\OutDial_New.txt")));
+    EXPECT_EQ(RowCount(), 1);
+
+    // Another writer holds the queue: the file waits, then goes in whole.
+    hvdb::DBEngine other;
+    hvdb::Database writer =
+        other.CreateWorkspace("", "admin", "", hvdb::dbUseJet).OpenDatabase(Dialout(e).queue.Database().Name());
+    writer.Execute("BEGIN IMMEDIATE");
+    Drop("data\\OutDial_New.txt", "0,444,1,1,a,x.hvs\r\n");
+    DialListLoadNewFiles(e);
+    EXPECT_TRUE(fs::exists(folder.Path("data\\OutDial_New.txt.import")));
+    writer.Execute("COMMIT");
+    writer.Close();
+    DialListLoadNewFiles(e);
+    EXPECT_EQ(RowCount(), 2);
+    EXPECT_FALSE(fs::exists(folder.Path("data\\OutDial_New.txt.import")));
 }
 
 class DueCalls : public DialoutTest {};

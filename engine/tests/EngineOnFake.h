@@ -87,6 +87,14 @@ protected:
         e.ini.sngIni_HvDialer_AfterIdleWait = 5;
     }
 
+    // The call's handle of a line, resolved as an entry into the call flow
+    // resolves it (made again at each call).
+    LineContext& Ctx(std::int32_t lineId) {
+        ctx_.emplace(e, e.lineState[lineId], lineId);
+        return *ctx_;
+    }
+    std::optional<LineContext> ctx_;
+
     // A line as channel opening leaves it, waiting for a call.
     LineState& OpenLine(std::int16_t lineId, std::int16_t device, const std::string& name, const std::string& network,
                         std::int16_t ringsBeforeAnswer = 2, std::int16_t script = 0) {
@@ -173,6 +181,14 @@ protected:
     std::vector<std::string> lines;
     std::shared_ptr<hvcommon::LogListener> listener =
         hvcommon::MakeLogListener([this](const std::string& l) { lines.push_back(l); });
+
+    // The call's handle of a line, resolved as an entry into the call flow
+    // resolves it (made again at each call).
+    LineContext& Ctx(std::int32_t lineId = kLine) {
+        ctx_.emplace(e, e.lineState[lineId], lineId);
+        return *ctx_;
+    }
+    std::optional<LineContext> ctx_;
 
     CallFlowTest() {
         // The trace log's daily file goes to the program folder's log folder.

@@ -251,7 +251,8 @@ TEST_F(EngineStart, ChannelsAreReadIntoTheTablesAndOpened) {
     EXPECT_EQ(engine.ivrDevState[1].iRingsBeforeAnswer, 4);
     EXPECT_EQ(engine.ivrDevState[1].strProtocol, "R2");
     EXPECT_EQ(engine.ivrDevState[1].strDisplayName, "Dialogic dxxxB1C2");
-    EXPECT_EQ(engine.lineState[9].iDialoutOkOnThisLine, 1); // "False" is no "false"
+    EXPECT_EQ(engine.lineState[9].iDialoutOkOnThisLine, 0); // "False" forbids it as "false" does
+    EXPECT_EQ(engine.lineState[14].iDialoutOkOnThisLine, 1);
     EXPECT_EQ(engine.lineState[14].lCallState, 1);
     EXPECT_EQ(engine.iLineIdLowest, 9);
     EXPECT_EQ(engine.iLineIdHighest, 14);
@@ -311,6 +312,27 @@ TEST_F(EngineStart, AFailedOpeningShowsItsAnswer) {
         if (c.log) {
             EXPECT_EQ(Count(log, c.log), 1) << c.answer;
         }
+    }
+}
+
+// A site's AllowDialOut word forbids dialling out in any letter case; only
+// the words that say no do.
+TEST_F(EngineStart, AllowDialOutIsReadWithoutRegardToCase) {
+    struct Case {
+        const char* word;
+        std::int16_t ok;
+    } cases[] = {
+        {"false", 0}, {"False", 0}, {"FALSE", 0}, {" false ", 0}, {"0", 0}, {"No", 0},   {"no", 0}, {"NO", 0},
+        {"True", 1},  {"true", 1},  {"1", 1},     {"Yes", 1},     {"", 1},  {"none", 1}, {"00", 1},
+    };
+    for (const auto& c : cases) {
+        folder.WriteBoardConfig(std::string("<Config><Channel><Name>dxxxB1C1</Name><AllowDialOut>") + c.word +
+                                "</AllowDialOut></Channel></Config>");
+        enginetest::EngineOnFake fresh;
+        fresh.zkTel.Answer("LineOpenDialogic", "3");
+        MainStatusGrid grid;
+        ASSERT_EQ(LoadXmlConfigAndOpenChannels(fresh.engine, grid), 1) << c.word;
+        EXPECT_EQ(fresh.engine.lineState[3].iDialoutOkOnThisLine, c.ok) << "[" << c.word << "]";
     }
 }
 

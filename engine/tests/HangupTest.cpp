@@ -282,7 +282,7 @@ TEST_F(Reinit, ResetsTheCallAndShowsWaitingForACall) {
     line.iHvsIdx_AfterHangupRun = 0;
     line.iHvmIdx_AfterHangupRun = 0;
     Device(1).iRingsThisCall = 3;
-    ReinitTelephonyAtIDLE(e, 14);
+    ReinitTelephonyAtIDLE(Ctx(14));
     EXPECT_EQ(line.iHvsIdx, 0);
     EXPECT_EQ(line.iState, 900);
     EXPECT_EQ(line.strAnswerPendingSince, "");
@@ -308,7 +308,7 @@ TEST_F(Reinit, APendingAfterHangupModuleRunsInsteadOfTheReset) {
     // line's timer, so the line is seen as the run leaves it.
     line.iImmediateModulesInRow = 10;
     Mark();
-    ReinitTelephonyAtIDLE(e, 14);
+    ReinitTelephonyAtIDLE(Ctx(14));
     EXPECT_EQ(line.strWorkingModeScript, "AfterHangupRun");
     EXPECT_EQ(line.iHvsIdx, script);
     EXPECT_EQ(line.iAfterHangupRunStarted, 1);
@@ -328,7 +328,7 @@ TEST_F(Reinit, ABridgedLegWithoutAPathIsHungUpAndTheIdleLineIsStillMadeReady) {
     a.iTsRouted = b.iTsRouted = 1;
     b.lCallState = 0x100;
     Mark();
-    ReinitTelephonyAtIDLE(e, 3);
+    ReinitTelephonyAtIDLE(Ctx(3));
     EXPECT_EQ(Calls("TsReset").size(), 1u);
     EXPECT_EQ(a.iConferenceOtherLegLid, -1);
     EXPECT_EQ(b.iConferenceOtherLegLid, -1);

@@ -153,6 +153,10 @@ public:
         while ((n = ::recv(fd_, buf, sizeof buf, 0)) > 0) {}
         return n == 0 || (n < 0 && errno == ECONNRESET);
     }
+    // Ends the writing side only (what comes back can still be read).
+    void ShutdownWrite() const {
+        if (fd_ >= 0) ::shutdown(fd_, SHUT_WR);
+    }
     void Close() {
         if (fd_ >= 0) ::close(fd_);
         fd_ = -1;

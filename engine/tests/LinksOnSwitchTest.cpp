@@ -1,11 +1,19 @@
 // The outside links on the simulated switch through the real control:
 // CommandLink's bus bridge checked by the switch's routes (also when a
-// bridged call ends), and a call whose script speaks what the PBX's serial
-// CTI link told about it.
+// bridged call ends), a call whose script speaks what the PBX's serial
+// CTI link told about it, and a call answered (and the engine stopped)
+// while a CTI server floods the TCP CTI link; the status link's slots
+// against clients that never send or half-close.
 #include "CallOnSwitchFixture.h"
 #include "LinksFixture.h"
 #include "line/modBusBridge.h"
+#include "links/modCtiLink.h"
 #include "links/modPbxCti.h"
+#include "links/modStatusLink.h"
+
+#include <QSocketNotifier>
+
+#include <atomic>
 #include <engine/CommandLink.h>
 
 using namespace engine;
@@ -32,11 +40,87 @@ const char* kHoldScript =
     "Version=5.0\nStartModule=Hold\n\n[Hold]\nType=Play\nstrTtsText=Hello.\n"
     "on {timeout 600} goto [Bye]\nPosition=10,10\n\n[Bye]\nType=Hangup the Call\nPosition=10,100\n";
 
+// A CTI server on a thread of its own: it takes the engine's connection,
+// reads the registration, and then sends as many bytes of caller-id start
+// tags without their end tags as it is asked for, each send waiting for the
+// engine to read (as a server that floods the link does).
+class FloodingCtiServer {
+public:
+    FloodingCtiServer() : listen_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(listen_, 1) == 0 &&
+            ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+            port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~FloodingCtiServer() {
+        stop_ = true;
+        if (const int fd = peer_.load(); fd >= 0) ::shutdown(fd, SHUT_RDWR);
+        thread_.join();
+        if (peer_ >= 0) ::close(peer_);
+        ::close(listen_);
+    }
+    FloodingCtiServer(const FloodingCtiServer&) = delete;
+    FloodingCtiServer& operator=(const FloodingCtiServer&) = delete;
+
+    std::uint16_t Port() const { return port_; }
+    bool Registered() const { return registered_; }
+    // Asks for `bytes` more of the flood; what the engine has read so far.
+    void Flood(std::size_t bytes) { asked_ += bytes; }
+    std::size_t Sent() const { return sent_; }
+    bool PeerGone() const { return gone_; }
+
+private:
+    bool Wait(int fd) {
+        pollfd p{fd, POLLIN, 0};
+        while (!stop_)
+            if (::poll(&p, 1, 20) > 0) return true;
+        return false;
+    }
+    void Run() {
+        if (!Wait(listen_)) return;
+        peer_ = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+        std::string got;
+        char buf[512];
+        while (got.find("</init>") == std::string::npos && Wait(peer_)) {
+            const ssize_t n = ::recv(peer_, buf, sizeof buf, 0);
+            if (n <= 0) return;
+            got.append(buf, static_cast<std::size_t>(n));
+        }
+        registered_ = true;
+        std::string piece;
+        while (piece.size() < 64 * 1024) piece += "<callerId>";
+        while (!stop_) {
+            const std::size_t want = asked_ - sent_;
+            if (want == 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            const ssize_t n = ::send(peer_, piece.data() + sent_ % 10, std::min(want, piece.size() - 10), MSG_NOSIGNAL);
+            if (n <= 0) {
+                gone_ = true;
+                return;
+            }
+            sent_ += static_cast<std::size_t>(n);
+        }
+    }
+    int listen_;
+    std::atomic<int> peer_{-1};
+    std::uint16_t port_ = 0;
+    std::atomic<bool> stop_{false}, registered_{false}, gone_{false};
+    std::atomic<std::size_t> asked_{0}, sent_{0};
+    std::thread thread_;
+};
+
 class LinksOnSwitch : public CallOnSwitchTest {
 protected:
-    void Start(const std::string& extraIni = "", const char* script = kCtiScript) {
+    void Start(const std::string& extraIni = "", const char* script = kCtiScript,
+               const std::string& config = kTwoLines) {
         folder.WriteFile("Scripts\\Cti.hvs", script);
-        StartEngine(kTwoLines, extraIni);
+        StartEngine(config, extraIni);
         line1 = LineOf("dxxxB1C1");
         line2 = LineOf("dxxxB1C2");
         ASSERT_GT(line1, 0);
@@ -192,6 +276,168 @@ TEST_F(LinksOnSwitch, ACallSpeaksWhatThePbxToldAboutIt) {
         << SwitchState("dxxxB1C1");
     ASSERT_TRUE(RunUntilLogged("state [Bye] Hangup Call", 60, mark));
     std::filesystem::remove_all(dir);
+}
+
+// A CTI server that sends megabytes of caller-id start tags without their
+// end tags while a call rings: the engine reads it all a bounded piece at a
+// time, answers the call between the pieces, and stops when asked to (as
+// the signal handler of the program asks it) in the middle of another flood.
+TEST_F(LinksOnSwitch, ACallIsAnsweredAndTheEngineStopsWhileTheCtiServerFloodsTheLink) {
+    FloodingCtiServer server;
+    ASSERT_NE(server.Port(), 0);
+    std::string config = kTwoLines;
+    config.insert(config.find("<Channels>"),
+                  "<devicesCTI><ctiLink><serveraddress>127.0.0.1</serveraddress><serverport>" +
+                      std::to_string(server.Port()) + "</serverport></ctiLink></devicesCTI>");
+    Start("", kHoldScript, config);
+    ASSERT_TRUE(engine->ctiLink);
+    ASSERT_TRUE(RunUntil([&] { return server.Registered(); }, 10));
+    ASSERT_TRUE(RunUntil([&] { return Waiting(line2); }, 10));
+
+    // A megabyte at once, then a quarter of one every half second of the
+    // switch while the call rings (the line answers at the second ring).
+    constexpr std::size_t kMegabyte = 1024 * 1024;
+    const auto began = std::chrono::steady_clock::now();
+    const std::size_t mark = Mark();
+    server.Flood(kMegabyte);
+    PhoneOk({"call", "dxxxB1C2", "--rings", "3"});
+    std::size_t asked = kMegabyte;
+    auto answered = [&] {
+        for (const auto& l : LineTrace(line2, mark))
+            if (l.find("RunModule start [Play,[Hold]") != std::string::npos) return true;
+        return false;
+    };
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (Steps() % 50 == 0 && asked < 12 * kMegabyte) {
+                server.Flood(kMegabyte / 4);
+                asked += kMegabyte / 4;
+            }
+            return answered();
+        },
+        30))
+        << SwitchState("dxxxB1C2") << ", " << server.Sent() << " bytes read of " << asked;
+    EXPECT_EQ(SwitchState("dxxxB1C2"), "connected");
+    // The server was sending while the call rang: pieces of the flood were
+    // taken between the first ring and the answer.
+    const long ring = IndexOf("tw    ring 1", mark);
+    const long answer = IndexOf("RunModule start [Play,[Hold]", mark);
+    ASSERT_GT(ring, -1);
+    const long between = IndexOf("tcpct rx [<callerId><callerId>", static_cast<std::size_t>(ring));
+    EXPECT_GT(between, ring);
+    EXPECT_LT(between, answer);
+    // A piece's first hundred tags are traced (none lies beyond its first
+    // thousand bytes), the rest counted.
+    EXPECT_TRUE(Logged("tcpct <callerId> found at pos=", mark));
+    for (const auto& l : Trace()) {
+        const std::size_t at = l.find("tcpct <callerId> found at pos=");
+        if (at != std::string::npos) {
+            ASSERT_LE(std::stol(l.substr(at + 30)), 1000) << l;
+        }
+    }
+    EXPECT_TRUE(Logged(" more times in this arrival, not traced", mark));
+    // All of it is read, and in bounded time.
+    ASSERT_TRUE(RunUntil([&] { return server.Sent() == asked; }, 30)) << server.Sent() << " of " << asked;
+    EXPECT_GT(asked, kMegabyte);
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(60));
+    // No piece ever held more than the link takes at once.
+    for (const auto& l : Trace()) {
+        const std::size_t at = l.find("tcpct rx [");
+        if (at != std::string::npos) {
+            ASSERT_LE(l.size() - at - 11, static_cast<std::size_t>(CtiTcpLink::kMaxArrival));
+        }
+    }
+
+    // Another flood, and the request to stop as the program's signal handler
+    // makes it: through the event loop.
+    int pipe[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pipe), 0);
+    QSocketNotifier notifier(pipe[0], QSocketNotifier::Read);
+    bool stopped = false;
+    QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
+        char c;
+        [[maybe_unused]] ssize_t n = ::read(pipe[0], &c, 1);
+        notifier.setEnabled(false);
+        StopEngine();
+        stopped = true;
+    });
+    server.Flood(8 * kMegabyte);
+    ASSERT_TRUE(hvtesting::RunLoopUntil([&] { return server.Sent() > asked; }, std::chrono::seconds(30)));
+    const auto asking = std::chrono::steady_clock::now();
+    ASSERT_EQ(::write(pipe[1], "x", 1), 1);
+    EXPECT_TRUE(hvtesting::RunLoopUntil([&] { return stopped; }, std::chrono::seconds(60)));
+    EXPECT_LT(std::chrono::steady_clock::now() - asking, std::chrono::seconds(60));
+    EXPECT_TRUE(Logged("      Stopping Halvern (Dialogic) start"));
+    // The engine's side of the link went with it.
+    EXPECT_TRUE(hvtesting::RunLoopUntil([&] { return server.PeerGone() || server.Sent() == asked + 8 * kMegabyte; },
+                                        std::chrono::seconds(30)));
+    ::close(pipe[0]);
+    ::close(pipe[1]);
+}
+
+// Clients that connect and never send hold no slot for good: the stall
+// time-out counts from the connection, so once the switch's clock has moved
+// past it every such connection is closed and a console gets its reply
+// again. A request followed at once by the end of the client's writing side
+// is answered in full, every time.
+TEST_F(LinksOnSwitch, SilentClientsLoseTheirSlotsAndAHalfClosedRequestIsAnswered) {
+    using enginetest::TcpClient;
+    Start();
+    ASSERT_TRUE(engine->statusLink);
+    StatusLink& link = *engine->statusLink;
+    const std::uint16_t port = link.Port();
+    const std::string request = "<request><type>linestatus</type></request>";
+    const std::string reply = StatusLinkReply(*engine);
+    ASSERT_GT(reply.size(), 60u);
+
+    std::vector<std::unique_ptr<TcpClient>> silent;
+    // (connected while the engine's loop runs: it accepts as they come)
+    hvtesting::WithClient([&] {
+        for (int i = 0; i < StatusLink::kMaxConnections; ++i) silent.push_back(std::make_unique<TcpClient>(port));
+    });
+    ASSERT_TRUE(RunUntil([&] { return link.ConnectionsOpen() == StatusLink::kMaxConnections; }, 5));
+    // Every slot is held: a console is turned away.
+    hvtesting::WithClient([&] {
+        TcpClient console(port);
+        EXPECT_TRUE(console.PeerCloses());
+    });
+    // Past the stall time on the switch's clock (the link looks every second).
+    auto allClosed = [&] { return link.ConnectionsOpen() == 0; };
+    ASSERT_TRUE(RunUntil(allClosed, StatusLink::kStallMs / 1000 + 5) ||
+                hvtesting::RunLoopUntil(allClosed, std::chrono::seconds(5)))
+        << link.ConnectionsOpen() << " still open";
+    EXPECT_TRUE(Logged("tcpsl StatusLink no request within 10 seconds on socket 64, closing the connection"));
+    hvtesting::WithClient([&] {
+        for (auto& c : silent) EXPECT_TRUE(c->PeerCloses());
+        TcpClient console(port);
+        console.Send(request);
+        EXPECT_EQ(console.Receive(reply.size()), reply);
+    });
+
+    // A console that ends its writing side right after its request.
+    int answered = 0;
+    hvtesting::WithClient([&] {
+        for (int i = 0; i < 100; ++i) {
+            TcpClient console(port);
+            console.Send(request);
+            console.ShutdownWrite();
+            answered += console.Receive(reply.size() + 1) == reply ? 1 : 0;
+        }
+    });
+    EXPECT_EQ(answered, 100);
+    // And a console that stays, answered more than once, is not closed for
+    // being quiet between its requests.
+    TcpClient stays(port);
+    for (int round = 0; round < 2; ++round) {
+        hvtesting::WithClient([&] {
+            stays.Send(request);
+            EXPECT_EQ(stays.Receive(reply.size()), reply);
+        });
+        RunFor(StatusLink::kStallMs / 1000 + 2);
+        // (the link looks once a second of real time)
+        hvtesting::RunLoopUntil([] { return false; }, std::chrono::milliseconds(1200));
+        EXPECT_EQ(link.ConnectionsOpen(), 1);
+    }
 }
 
 } // namespace

@@ -93,18 +93,26 @@ TEST_F(RecordModuleFlow, RecordsIntoTheScriptFolderAndKeepsThePathAsTheModulesVa
     EXPECT_TRUE(Logged("      RecSoundStart [" + file + "] call"));
 }
 
+// An empty name or a folder gets <mmddhhnnss>_<line id>_<other party>.wav,
+// the other party the number the line called, else the caller's number
+// (only a number's characters: a hostile caller id names no other folder).
 TEST_F(RecordModuleFlow, AnEmptyNameOrAFolderGetsATimeStampedNameAndASubstitutedNameIsUsed) {
     struct Case {
-        std::string recFile, expected;
+        std::string recFile, called, caller, expected;
     } cases[] = {
-        {"", "<folder>0501100000_L001.wav"},
-        {"Greetings\\", "<folder>Greetings\\0501100000_L001.wav"},
-        {"C:\\Rec\\$RV[caller].wav", "C:\\Rec\\Bob.wav"},
-        {"$RV[caller]_x.wav", "<folder>Bob_x.wav"},
+        {"", "", "", "<folder>0501100000_1_.wav"},
+        {"", "", "5551234", "<folder>0501100000_1_5551234.wav"},
+        {"", "9,555 1234", "5551234", "<folder>0501100000_1_9_555_1234.wav"},
+        {"", "", "..\\..\\x\"\r\n", "<folder>0501100000_1_" + std::string(6, '_') + "x___.wav"},
+        {"Greetings\\", "", "+44-20#7", "<folder>Greetings\\0501100000_1_+44-20#7.wav"},
+        {"C:\\Rec\\$RV[caller].wav", "", "", "C:\\Rec\\Bob.wav"},
+        {"$RV[caller]_x.wav", "", "", "<folder>Bob_x.wav"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.recFile);
+        SCOPED_TRACE(c.recFile + " " + c.called + " " + c.caller);
         StartWith("RecFile=" + c.recFile + "\r\n");
+        Line().strDialoutPhoneNumber = c.called;
+        Line().strCallerIdNbr = c.caller;
         AppendRV_NotSavedOnly(e, kLine, "caller", "Bob");
         fake.zkTel.ClearCalls();
         RunModule(e, kLine, M("Rec"), "", "");
@@ -216,8 +224,9 @@ TEST_F(RecordModuleFlow, TheControlRefusingToRecordHangsUp) {
 }
 
 // A file name whose substituted values would move the recording to another
-// folder is refused: the module's Fail path, or a hang-up without one.
-TEST_F(RecordModuleFlow, ANameWithDotDotOrASeparatorFromASubstitutedValueIsRefused) {
+// folder, or put a line break, another control character or a quote into
+// it, is refused: the module's Fail path, or a hang-up without one.
+TEST_F(RecordModuleFlow, ANameWithDotDotASeparatorOrAControlCharacterFromASubstitutedValueIsRefused) {
     struct Case {
         std::string recFile, value;
         bool refused;
@@ -229,6 +238,11 @@ TEST_F(RecordModuleFlow, ANameWithDotDotOrASeparatorFromASubstitutedValueIsRefus
         {"Rec\\..\\$RV[name].wav", "x", true},
         {"$RV[name].wav", "..", false}, // "...wav": no ".." component
         {"Rec\\$RV[name].wav", "caller_5551234", false},
+        {"$RV[name].wav", "Bob\r\n120000.00   1 forged line", true},
+        {"$RV[name].wav", "Bob\n", true},
+        {"$RV[name].wav", "say \"hi\"", true},
+        {"$RV[name].wav", "tab\there", true},
+        {"$RV[name].wav", "O'Hara - Bob", false},
     };
     for (const bool withFailPath : {true, false}) {
         for (const Case& c : cases) {

@@ -84,6 +84,8 @@ TEST_F(PbxCtiTest, TheMessageFormsFillBothStoresAndScriptsReadThem) {
         STX + "8801234567890123456789" + "22225555\r\n" + STX + "9444446666\r\n" + STX + "9099999999\r\n";
     FromPbx(bytes, static_cast<std::int16_t>(bytes.size()));
     EXPECT_EQ(w.frm->iCtiSerialRxFlag, 1);
+    // Received at 14:25:01.38 by the clock.
+    w.clock.Advance((4 * 3600 + 55 * 60 + 1) * 1000 + 389);
     Tick();
     EXPECT_EQ(e.pbxCti->Unread(), 0);
     EXPECT_EQ(w.frm->iCtiSerialRxFlag, 0);
@@ -110,6 +112,9 @@ TEST_F(PbxCtiTest, TheMessageFormsFillBothStoresAndScriptsReadThem) {
         // 94: the port right after the extension.
         {"V", "6666", "EXT", "4444"},
         {"T", "4444", "INF", "diverted external (no answer)"},
+        // The receipt time of day, hhnnss.hh, in both stores.
+        {"V", "5678", "TimeStamp", "142501.38"},
+        {"T", "4444", "TimeStamp", "142501.38"},
         // 90 and keys never received.
         {"V", "9999", "MSG", "DoesNotExist"},
         {"V", "0000", "EXT", "DoesNotExist"},
@@ -121,6 +126,8 @@ TEST_F(PbxCtiTest, TheMessageFormsFillBothStoresAndScriptsReadThem) {
     EXPECT_EQ(e.pbxCti->V.count("5678"), 1u);
     EXPECT_EQ(e.pbxCti->V.at("5678"), "Exists");
     EXPECT_TRUE(w.LoggedAnywhere("cti   msg [90] unknown"));
+    EXPECT_TRUE(
+        w.LoggedAnywhere("cti   msg values _MSG=80, _EXT=1234, _VMB=5678, _DIR=, _CLI=, _TimeLastMsg=142501.38"));
     // The tokens of a module's text.
     std::string text = "extension $RV_CTI_V_5678_EXT, port $RV_CTI_T_1234_VMB, $RV_CTI_V_0000_EXT";
     RvReplace(e, 1, text);

@@ -182,7 +182,7 @@ TEST_F(TransferRules, ALateCallProgressReportIsIgnoredAndTheAwaitedOneTakesTheCa
 
     // A call's end forgets a report still to come.
     caller->iXferCallProgressAwaited = 1;
-    ReinitTelephonyAtIDLE(e, 1);
+    ReinitTelephonyAtIDLE(Ctx(1));
     EXPECT_EQ(caller->iXferCallProgressAwaited, 0);
 }
 
@@ -300,7 +300,7 @@ TEST_F(TransferRules, EndingALineLeavesTheBridgeAndCallOfAPartnerThatMovedOn) {
     EXPECT_EQ(BridgedWith(e, 2), 3);
     zkTel.ClearCalls();
     HangupCall(e, 1, "caller left");
-    ReinitTelephonyAtIDLE(e, 1);
+    ReinitTelephonyAtIDLE(Ctx(1));
     EXPECT_TRUE(zkTel.CallTexts("TsReset").empty());
     EXPECT_EQ(BridgedWith(e, 2), 3);
     EXPECT_EQ(BridgedWith(e, 3), 2);

@@ -4,7 +4,6 @@
 #include "dispatch/modRunModule.h"
 #include "dispatch/modTimers.h"
 #include "line/CallFlowSupport.h"
-#include "line/modResultVars.h"
 #include "line/modRvReplace.h"
 #include <engine/HvEngine.h>
 #include <hvcommon/HvClock.h>

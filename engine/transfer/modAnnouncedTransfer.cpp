@@ -1,10 +1,8 @@
 #include "transfer/modAnnouncedTransfer.h"
 
 #include "dispatch/modDefaultHandlers.h"
-#include "dispatch/modHangup.h"
 #include "dispatch/modPaths.h"
 #include "dispatch/modRunModule.h"
-#include "dispatch/modTimers.h"
 #include "line/CallFlowSupport.h"
 #include "line/LineCodes.h"
 #include "line/ProcGuard.h"
@@ -33,7 +31,7 @@ void PlayWhoIsCalling(HvEngine& e, std::int32_t lineId, const std::string& calle
 
 // The answer is acted on once the prompt has stopped and a moment passed.
 void AnswerGiven(LineContext& c, float seconds) {
-    TimerSet(c.e, c.lineId, seconds, ev::PLAY_FINISHED);
+    c.SetTimer(seconds, ev::PLAY_FINISHED);
     c.StopPlay();
 }
 

@@ -251,7 +251,7 @@ struct SecondLegCall {
         g.At();
         if (type == XT_DC_BLIND) {
             e.TraceLog(3, caller, "      blind DC transfer (" + N(type) + ")");
-            if (ArmTimeoutPathTimer(e, caller, ev::TIMEOUT_GOTOMODULE, 1) < 0) {
+            if (ArmTimeoutPathTimer(c, ev::TIMEOUT_GOTOMODULE, 1) < 0) {
                 const std::int32_t seconds =
                     e.settings.GetIniInt_WithDefault("PBX", "DialAndConf_MaxTalkTime_Default", 3600);
                 e.TraceLog(3, out, "      using hv.ini [PBX] DialAndConf_MaxTalkTime_Default=" + N(seconds));
@@ -263,7 +263,7 @@ struct SecondLegCall {
                        std::string(type == XT_DC_MONITORED ? "      monitored DC transfer ("
                                                            : "      announced DC transfer (") +
                            N(type) + ")");
-            if (ArmTimeoutPathTimer(e, caller, ev::TIMEOUT_ANNOUNCED_TRANSFER_ATTEMPT_TOOK_TOO_LONG, 1) < 0)
+            if (ArmTimeoutPathTimer(c, ev::TIMEOUT_ANNOUNCED_TRANSFER_ATTEMPT_TOOK_TOO_LONG, 1) < 0)
                 TimerSet(e, caller, static_cast<float>(c.line.lXferTimeoutSecs),
                          ev::TIMEOUT_ANNOUNCED_TRANSFER_ATTEMPT_TOOK_TOO_LONG);
         } else {

@@ -4,11 +4,9 @@
 #include <cmath>
 
 #include "dispatch/modDefaultHandlers.h"
-#include "dispatch/modHangup.h"
 #include "dispatch/modPaths.h"
 #include "dispatch/modRunModule.h"
 #include "dispatch/modTimeoutPaths.h"
-#include "dispatch/modTimers.h"
 #include "line/CallFlowSupport.h"
 #include "line/LineCall.h"
 #include "line/LineCodes.h"
@@ -49,7 +47,7 @@ void BeginTransfer(LineContext& c) {
     LineState& line = c.line;
     const std::int16_t module = line.iHvmIdx;
     auto& m = e.scripts.Hvm(module);
-    std::int32_t seconds = FindTimeoutPath(e, c.lineId);
+    std::int32_t seconds = FindTimeoutPath(c);
     if (seconds < 1) {
         seconds = e.ini.iIni_Pbx_AnnouncedTransfersMaxWaitTime;
         e.TraceLog(4, c.lineId,
@@ -60,7 +58,7 @@ void BeginTransfer(LineContext& c) {
     }
     line.lXferGiveUpTick = XferMonotonicMs() + std::int64_t{seconds} * 1000;
     line.lXferTimeoutSecs = seconds;
-    TimerSet(e, c.lineId, static_cast<float>(seconds), ev::TIMEOUT_ANNOUNCED_TRANSFER_ATTEMPT_TOOK_TOO_LONG);
+    c.SetTimer(static_cast<float>(seconds), ev::TIMEOUT_ANNOUNCED_TRANSFER_ATTEMPT_TOOK_TOO_LONG);
     line.sXferDest = XferDestinationDigits(c, m.strPlayFile[1]);
     line.sXferDialResult_SuccOrFail.clear();
     line.iSignalMsgPlaying = 0;
@@ -141,7 +139,7 @@ void LsXfer_2_OnEndHook1PlayDestNbr(LineContext& c, const LineEvent& ev) {
         const double ms = e.settings.GetIniInt_WithDefault("PBX", "Transfer_Prefix_PauseAfter", 2000);
         const double seconds = std::clamp(ms / 1000.0, 0.0, 100.0);
         e.TraceLog(6, c.lineId, "      HV.INI [PBX] Transfer_Prefix_PauseAfter = " + SecondsText(seconds) + " sec");
-        TimerSet(e, c.lineId, static_cast<float>(seconds), ev::TIMEOUT_TRANSFER_PREFIX_PAUSEAFTER);
+        c.SetTimer(static_cast<float>(seconds), ev::TIMEOUT_TRANSFER_PREFIX_PAUSEAFTER);
         return;
     }
     if (ev.code == ev::TIMEOUT_TRANSFER_PREFIX_PAUSEAFTER) {
@@ -162,8 +160,7 @@ void LsXfer_2_OnEndHook1PlayDestNbr(LineContext& c, const LineEvent& ev) {
         } else {
             e.TraceLog(3, c.lineId, "      Dial(" + line.sXferDest + ") ok");
         }
-        TimerSet(e, c.lineId, static_cast<float>(line.lXferTimeoutSecs),
-                 ev::TIMEOUT_ANNOUNCED_TRANSFER_ATTEMPT_TOOK_TOO_LONG);
+        c.SetTimer(static_cast<float>(line.lXferTimeoutSecs), ev::TIMEOUT_ANNOUNCED_TRANSFER_ATTEMPT_TOOK_TOO_LONG);
         return;
     }
     LsDefaultHandlers(c, ev);
@@ -314,7 +311,7 @@ void LsXfer_5A(LineContext& c, const LineEvent& ev) {
                        "      LsXfer_5A->LS_XFER_8_WAITENDCALL and wait till 'end conference' conditon detected");
             SetLineStateDisplay(c,
                                 "[" + e.scripts.Hvm(line.iHvmIdx).Title + "] 3-Way Conference with " + line.sXferDest);
-            Set3WayMaxTalkTimeTimer(e, c.lineId);
+            Set3WayMaxTalkTimeTimer(c);
         }
     }
 }
@@ -409,7 +406,7 @@ void XferGoDownSpecifiedPath(LineContext& c, std::int16_t moduleIdx) {
         RunModule(c, next, scriptWord, moduleWord);
     } else {
         e.TraceLog(2, c.lineId, "      " + flag + "  path not defined - hangup call (iXferType=" + N(type) + ")");
-        TimerSet(e, c.lineId, 1.0f, ev::TIMEOUT_HANGUP);
+        c.SetTimer(1.0f, ev::TIMEOUT_HANGUP);
     }
 }
 

@@ -1,7 +1,6 @@
 // The Transfer Call module: its start waits for the line to be ready to
 // begin the transfer (0.4 s, or 2 s after another Transfer Call module) in
 // state 1901; the transfer's states are in transfer/.
-#include "dispatch/modTimers.h"
 #include <engine/HvEngine.h>
 
 #include "line/CallFlowSupport.h"
@@ -18,8 +17,8 @@ namespace engine {
 namespace {
 
 void StartModule_TransferCall(LineContext& c, std::int16_t) {
-    TimerSet(c.e, c.lineId, callflow::Same(c.line.strPreviousModuleType, "Transfer Call") ? 2.0f : 0.4f,
-             ev::TIMEOUT_READYTOBEGINTRANSFER);
+    c.SetTimer(callflow::Same(c.line.strPreviousModuleType, "Transfer Call") ? 2.0f : 0.4f,
+               ev::TIMEOUT_READYTOBEGINTRANSFER);
     c.line.iState = st::XFER_1_START;
 }
 

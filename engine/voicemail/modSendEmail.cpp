@@ -8,14 +8,12 @@
 #include "dispatch/modScriptEventCode.h"
 #include "dispatch/modTimers.h"
 #include "line/CallFlowSupport.h"
-#include "line/modResultVars.h"
 #include "line/modRvReplace.h"
 #include "modules/NumbersMedia.h"
 #include "voicemail/modEmailDbQue.h"
 #include <engine/HvEngine.h>
 
 #include "dispatch/modDefaultHandlers.h"
-#include "line/LineCall.h"
 #include "line/LineCodes.h"
 #include "line/LineContext.h"
 #include "voicemail/VoicemailRegistry.h"

@@ -334,6 +334,61 @@ TEST_F(ViewerFixture, LogOfAHundredThousandCalls) {
     EXPECT_EQ(ColumnTexts(w->VariableList(), 1), (std::vector<std::string>{"800", "9", "done"}));
 }
 
+// The most memory this process has held (kB), after forgetting the peak
+// so far when asked to.
+long PeakKb(bool reset) {
+    if (reset) std::ofstream("/proc/self/clear_refs") << "5";
+    std::ifstream status("/proc/self/status");
+    for (std::string l; std::getline(status, l);)
+        if (l.rfind("VmHWM:", 0) == 0) return std::stol(l.substr(6));
+    return -1;
+}
+
+// Hostile logs open in the window without taking memory in proportion to
+// their lines or to a value's length: fifty megabytes of bare line feeds
+// (every one a row, up to the list's million), and one call whose value is
+// fifty megabytes long, shown cut, in the list and among the variables.
+TEST_F(ViewerFixture, HugeLogsOpenWithoutTakingMemoryInProportion) {
+    constexpr std::size_t kSize = 50u << 20;
+    struct Case {
+        const char* name;
+        std::string text;
+        int rows;
+    } cases[] = {
+        {"Scripts\\Feeds.hvl", std::string(kSize, '\n'), static_cast<int>(logviewer::LogModel::kMaxRows)},
+        {"Scripts\\Value.hvl",
+         "[$RV_STARTTIME]{" + std::string(kSize, '7') + "}[$RV_CIDNUMBER]{5551234}[Long]{" + std::string(kSize, 'v') +
+             "}[Key]{1}\r\n",
+         1},
+    };
+    w->show();
+    for (Case& c : cases) {
+        const std::string log = folder.WriteFile(c.name, c.text, hvtesting::LineEnds::AsGiven);
+        c.text = std::string();
+        const long before = PeakKb(true);
+        ASSERT_GT(before, 0);
+        w->LoadNewLog(log);
+        QApplication::processEvents();
+        ASSERT_EQ(Rows(), c.rows) << c.name;
+        EXPECT_EQ(w->Calls().LinesLeftOut(), c.rows == 1 ? 0u : kSize - logviewer::LogModel::kMaxRows) << c.name;
+        w->CallList()->scrollToBottom();
+        QApplication::processEvents();
+        w->lvTime_ItemClick(c.rows - 1);
+        QApplication::processEvents();
+        // The file itself is mapped; what the window adds stays far below it.
+        EXPECT_LT(PeakKb(false) - before, 200 * 1024) << c.name;
+    }
+    const std::string shown = Cell(0, 0);
+    EXPECT_LT(shown.size(), 2000u);
+    EXPECT_EQ(shown.substr(0, 10), "7777777777");
+    EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+    const auto vars = ColumnTexts(w->VariableList(), 1);
+    ASSERT_EQ(vars.size(), 2u);
+    EXPECT_LT(vars[0].size(), 2000u);
+    EXPECT_EQ(vars[0].substr(vars[0].size() - 3), "...");
+    EXPECT_EQ(vars[1], "1");
+}
+
 // The window after a demo call. With HV_SCREENSHOT set the grab is saved
 // there (scripts/screenshot.sh, under xvfb-run, makes the README's picture).
 TEST_F(ViewerFixture, GrabAfterADemoCall) {

@@ -11,6 +11,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace numberloader;
 
 namespace {
@@ -139,6 +143,48 @@ TEST(Shuffle, HoldsAtMostAHundredThousandNumbers) {
     EXPECT_EQ(messages[0],
               "Can only generate up to 100,000 numbers per batch.\r\n"
               "Please use multiple batches to create more then 100,0000 entries.");
+}
+
+// A template of many X's stands for more numbers than memory holds: it is
+// refused by its count before a number is made. The shuffle runs in a child
+// process whose memory is bounded far below what the numbers would take.
+TEST(Shuffle, ATemplateOfTooManyNumbersIsRefusedBeforeAnyIsMade) {
+    struct Case {
+        const char* templ;
+        std::size_t count;
+    } cases[] = {
+        {"XXXXX-XXX", 100000000},
+        {"XXXXX-XXXX", 100000001},
+        {"12XXXXX", 100000},
+        {"5x-x", 100},
+        {"555", 1},
+        {"XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX", 100000001},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CountNumberTemplate(c.templ, 100000000), c.count) << c.templ;
+    for (const char* list : {"XXXXX-XXX", "1XXXX\r\n2XXXX\r\nXXXXXXXXXXXXXXXXXXXX"}) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // What the process maps now, and a quarter of a gigabyte more.
+            std::ifstream statm("/proc/self/statm");
+            unsigned long pages = 0;
+            statm >> pages;
+            const rlim_t bound =
+                static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (256u << 20);
+            rlimit limit{bound, bound};
+            ::setrlimit(RLIMIT_AS, &limit);
+            std::vector<std::string> messages;
+            Hooks hooks;
+            hooks.message = [&](const std::string& m) { messages.push_back(m); };
+            std::mt19937_64 rng(5);
+            std::string text = list;
+            const bool refused = GenerateRandomList(text, rng, hooks).empty() && text.empty() && messages.size() == 1;
+            ::_exit(refused ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << list << " (status " << status << ")";
+    }
 }
 
 TEST_F(Files, DoNotCallEntriesAreNumbersByValueOrTextsAsWritten) {

@@ -15,6 +15,25 @@ namespace hvcommon {
 // after `start` (below 1 counts as 1), ignoring ASCII case; 0 when none.
 std::int32_t InStrNoCase(std::int32_t start, std::string_view text, std::string_view what);
 
+// A marker's occurrences in one text, for a scan that asks again and again
+// from positions that mostly move forward: each stretch of the text is
+// searched once, so a whole scan stays linear in the text's length however
+// many markers it holds (a question from a position before the last one
+// searches only the stretch between them). The text must outlive it.
+class MarkerFinder {
+public:
+    MarkerFinder(std::string_view text, std::string_view marker) : text_(text), marker_(marker) {}
+    // The 1-based position of the first occurrence at or after `start`
+    // (below 1 counts as 1), ignoring ASCII case; 0 when none.
+    std::int32_t From(std::int32_t start);
+    std::int32_t Size() const { return static_cast<std::int32_t>(marker_.size()); }
+
+private:
+    std::string_view text_, marker_;
+    std::int32_t asked_ = 0; // the position last searched from (0: none yet)
+    std::int32_t found_ = 0; // the first occurrence at or after it (0: none)
+};
+
 // The text between the first start marker and the first end marker after it;
 // empty when either is missing.
 std::string GetTextBetween(std::string_view text, std::string_view startMarker, std::string_view endMarker);

@@ -70,7 +70,19 @@ public:
                                           const std::string& sData);
     bool ListensTo(std::int32_t lineId) const;
 
+    // One member of the class: its name, the number of arguments it takes
+    // (the optional ones counted), and what it does.
+    struct Member {
+        const char* name;
+        int arity;
+        hvipc::Value (*handler)(CommandLink& self, hvipc::Values& args);
+    };
+    // The members, in interface order.
+    static const std::vector<Member>& Members();
+
 private:
+    // Events_ListenStart and Events_ListenStop.
+    hvipc::Value Listen(hvipc::Values& args, bool start);
     HvEngine& e_;
     Raise raise_;
     IHalvernEventNotify* source_ = nullptr;

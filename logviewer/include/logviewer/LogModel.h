@@ -19,14 +19,22 @@ namespace logviewer {
 // into the characters; a value of an older log, which has none, as it is.
 std::string DecodeLogValue(std::string_view value);
 
+// The longest value shown whole; a longer one is shown by its first
+// kMaxShownValue characters followed by "...".
+constexpr std::size_t kMaxShownValue = 1000;
+
+// A value decoded as shown: cut after kMaxShownValue characters.
+std::string ShownValue(std::string_view value);
+
 // The value of the first pair of that name in the line: the text between
-// the first "{" after "[name]" and the first "}" after it, decoded; empty
-// when any of the three is missing.
+// the first "{" after "[name]" and the first "}" after it, decoded and cut
+// as shown; empty when any of the three is missing.
 std::string GetRvValueFromList(std::string_view name, std::string_view line);
 
 // The pairs listed for a call: from the pair after the one of
 // $RV_CIDNUMBER (or else $RV_CALLEDNUMBER, or else $RV_CIDNAME) to the end
-// of the line or the first damaged pair, the values decoded. Empty when none
+// of the line or the first damaged pair, the values decoded, names and
+// values cut as shown. Empty when none
 // of the three names occurs.
 std::vector<std::pair<std::string, std::string>> CallVariables(std::string_view line);
 
@@ -46,6 +54,11 @@ public:
     // the model keeps what it held.
     bool Load(const std::string& fsPath);
 
+    // The most lines listed: a longer log shows its first kMaxRows lines.
+    static constexpr std::size_t kMaxRows = 1000000;
+    // The lines of the log beyond kMaxRows, not listed.
+    std::size_t LinesLeftOut() const { return leftOut_; }
+
     std::string_view Line(int row) const;
     // A column's text of a row, as the list shows it.
     std::string Cell(int row, int column) const;
@@ -62,7 +75,14 @@ private:
     int fd_ = -1;
     const char* map_ = nullptr;
     std::size_t mapSize_ = 0;
-    std::vector<std::pair<std::size_t, std::size_t>> lines_; // start and length, without the line end
+    // The start of every kBlock-th line, the number of lines, and the line
+    // asked for last with its start.
+    static constexpr std::size_t kBlock = 64;
+    std::vector<std::size_t> blocks_;
+    std::size_t rows_ = 0;
+    std::size_t leftOut_ = 0;
+    mutable int lastRow_ = -1;
+    mutable std::size_t lastStart_ = 0;
 };
 
 } // namespace logviewer
