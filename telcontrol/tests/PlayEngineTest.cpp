@@ -534,7 +534,7 @@ TEST_F(PlayOnSwitch, AKeptDialGoesWithOrWithoutCallProgressByItsOptionsAndLetter
         EXPECT_EQ(log.find(c.analysis ? off : on), std::string::npos);
         // Ends the dial (or its call progress) before the next case.
         control->PlayStop(id, 0, 0, 0, "", "");
-        RunSwitchFor(0.2, 0.01);
+        RunUntil([] { return false; }, 0.2);
         std::lock_guard lock(record->mutex);
         record->strDialString.clear();
     }
