@@ -271,16 +271,24 @@ namespace {
 
 // A value naming a file of the voicemail folders (a message or greeting the
 // engine's voicemail set it to): a sound place of its own.
-bool InVoicemailFolder(HvEngine& e, const std::string& value) {
+bool InFolders(const std::string& value, std::initializer_list<std::string> folders) {
     if (HasParentComponent(value)) return false;
     const std::string fs = hvcommon::ToFsPath(value);
-    for (const std::string& folder : {e.sPathVmSave, e.sPathVmWelc}) {
+    for (const std::string& folder : folders) {
         if (folder.empty()) continue;
         std::string f = hvcommon::ToFsPath(folder);
         if (!f.empty() && f.back() != '/') f += '/';
         if (fs.size() > f.size() && fs.compare(0, f.size(), f) == 0) return true;
     }
     return false;
+}
+
+bool InVoicemailFolder(HvEngine& e, const std::string& value) {
+    return InFolders(value, {e.sPathVmSave, e.sPathVmWelc});
+}
+
+bool NamesOtherFolder(const std::string& v) {
+    return v.find_first_of("\\/:") != std::string::npos || v.find("..") != std::string::npos;
 }
 
 } // namespace
@@ -291,12 +299,34 @@ bool SubstituteSoundName(HvEngine& e, std::int32_t lineId, const std::string& na
     why.clear();
     for (const RvPiece& p : RvTokenPieces(nameTemplate)) {
         const std::string v = Piece(e, lineId, p);
-        if (p.token && !IsFolderToken(p.text) && why.empty() && !InVoicemailFolder(e, v) &&
-            (v.find_first_of("\\/:") != std::string::npos || v.find("..") != std::string::npos))
+        if (p.token && !IsFolderToken(p.text) && why.empty() && !InVoicemailFolder(e, v) && NamesOtherFolder(v))
             why = "a substituted value holds a path separator, a drive or \"..\" (" + p.text + "=[" + v + "])";
         name += v;
     }
     return why.empty();
+}
+
+bool SubstituteAttachmentName(HvEngine& e, std::int32_t lineId, const std::string& nameTemplate,
+                              const std::string& ownFolder, std::string& name, std::string& why) {
+    name.clear();
+    why.clear();
+    for (const RvPiece& p : RvTokenPieces(nameTemplate)) {
+        const std::string v = Piece(e, lineId, p);
+        if (p.token && !IsFolderToken(p.text) && why.empty() && NamesOtherFolder(v) &&
+            !InFolders(v, {e.sPathVmSave, e.sPathVmWelc, ownFolder}))
+            why = "a substituted value holds a path separator, a drive or \"..\" (" + p.text + "=[" + v + "])";
+        name += v;
+    }
+    // Two values side by side ("." and ".") can make a ".." of their own.
+    if (why.empty() && HasParentComponent(name) && !HasParentComponent(nameTemplate))
+        why = "the substituted name has a \"..\" component";
+    return why.empty();
+}
+
+std::string SubstituteOnce(HvEngine& e, std::int32_t lineId, const std::string& textTemplate) {
+    std::string out;
+    for (const RvPiece& p : RvTokenPieces(textTemplate)) out += Piece(e, lineId, p);
+    return out;
 }
 
 bool SubstituteConnect(HvEngine& e, std::int32_t lineId, const std::string& connectTemplate, std::string& connect,

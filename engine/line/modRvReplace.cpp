@@ -337,7 +337,7 @@ void RvReplace(LineContext& c, std::string& textInOut) {
         e.TraceLog(8, lineId, "      rv replace start: [" + textInOut + "]");
     else
         e.TraceLog(8, lineId, "      rv replace start (strlen>1000)");
-    e.TraceLog(8, lineId, "rvns  " + line.sRvListLookup);
+    e.TraceLog(8, lineId, "rvns  " + TracedRvList(line.sRvListLookup));
 
     Marked m(std::move(textInOut));
     const std::string& text = m.text;
