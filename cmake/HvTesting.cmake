@@ -3,7 +3,7 @@
 # cases with CTest. Its LIBS are checked by the component rule
 # (hv_test_links): its own component, what that may link, and testing. Discovery runs when ctest runs, not at build time.
 # Every test binary is a dependency of the target hv_tests, which builds what
-# the tests need and nothing else (the sanitizer runs build it, not `all`): a
+# the tests need and nothing else (scripts/test.sh --sanitize builds it, not `all`): a
 # program or library a test runs or opens at run time is added to the test
 # with add_dependencies, as its own folder's CMakeLists.txt does.
 #

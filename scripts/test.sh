@@ -8,6 +8,7 @@
 #   scripts/test.sh --sanitize --configure-only
 #                                configures build-sanitize/ and stops (the
 #                                fuzz regression run builds its targets there)
+# HV_TEST_JOBS=N: tests run at once (default: one a core, two under CI=true).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
