@@ -1,7 +1,18 @@
-# hv_add_test(NAME name SOURCES a.cpp b.cpp LIBS lib1 lib2)
+# hv_add_test(NAME name SOURCES a.cpp b.cpp LIBS lib1 lib2 [SHARDS n] [COST seconds])
 # Builds one GoogleTest binary with the shared test main and registers its
 # cases with CTest. Its LIBS are checked by the component rule
 # (hv_test_links): its own component, what that may link, and testing. Discovery runs when ctest runs, not at build time.
+# Every test binary is a dependency of the target hv_tests, which builds what
+# the tests need and nothing else (scripts/test.sh --sanitize builds it, not `all`): a
+# program or library a test runs or opens at run time is added to the test
+# with add_dependencies, as its own folder's CMakeLists.txt does.
+#
+# SHARDS and COST serve the whole-binary runs (below): a binary whose cases
+# wait on real processes for a long time is SHARDS CTest tests, NAME.1 to
+# NAME.n, each running its share of the cases (GoogleTest's sharding), so
+# that they run side by side; COST, its seconds as a sanitized run takes
+# them, starts the slowest tests first (CTest runs the costliest first when
+# it has no timings of an earlier run, as on a fresh clone).
 #
 # With HV_TEST_WHOLE_BINARIES (the default of the sanitizer builds) each
 # binary is one CTest test that runs all its cases in one process: a
@@ -23,9 +34,12 @@ else()
 endif()
 option(HV_TEST_WHOLE_BINARIES "One CTest test per test binary" ${hv_whole_default})
 
+add_custom_target(hv_tests)
+
 function(hv_add_test)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;SHARDS;COST" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
+  add_dependencies(hv_tests ${T_NAME})
   hv_enable_moc_if_needed(${T_NAME} ${CMAKE_CURRENT_SOURCE_DIR} FALSE ${T_SOURCES})
   hv_test_links(${T_NAME} ${T_LIBS})
   target_link_libraries(${T_NAME} PRIVATE hvtesting_main GTest::gtest GTest::gmock)
@@ -36,8 +50,28 @@ function(hv_add_test)
                                                UNITY_BUILD_UNIQUE_ID HV_UNITY_ID)
   endif()
   if(HV_TEST_WHOLE_BINARIES)
-    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
-    set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 1200 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    if(NOT T_SHARDS OR T_SHARDS LESS_EQUAL 1)
+      add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+      set(tests ${T_NAME})
+      set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    else()
+      set(tests "")
+      math(EXPR last "${T_SHARDS} - 1")
+      foreach(i RANGE ${last})
+        math(EXPR n "${i} + 1")
+        add_test(NAME ${T_NAME}.${n} COMMAND ${T_NAME})
+        set_tests_properties(${T_NAME}.${n} PROPERTIES ENVIRONMENT
+          "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${i}")
+        list(APPEND tests ${T_NAME}.${n})
+      endforeach()
+    endif()
+    set_tests_properties(${tests} PROPERTIES TIMEOUT 1200)
+    if(T_COST)
+      if(T_SHARDS GREATER 1)
+        math(EXPR T_COST "${T_COST} / ${T_SHARDS}")
+      endif()
+      set_tests_properties(${tests} PROPERTIES COST ${T_COST})
+    endif()
   else()
     gtest_discover_tests(${T_NAME}
       DISCOVERY_MODE PRE_TEST

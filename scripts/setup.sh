@@ -12,7 +12,9 @@ packages=(
   unixodbc-dev libsqliteodbc
   libcurl4-openssl-dev libespeak-ng-dev libsoxr-dev
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth socat python3-aiosmtpd msmtp sox
+  xvfb xauth socat python3-aiosmtpd msmtp
+  # sox: its `play` is the starter folder's voicemail manager player ([PlayRecordConfig] Player)
+  sox
   # an FTP server on the loopback: the voicemail upload's tests
   python3-pyftpdlib
   # the voicemail upload script (dist/system/vm/vm_ftp.vbs) runs curl

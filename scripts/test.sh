@@ -8,6 +8,7 @@
 #   scripts/test.sh --sanitize --configure-only
 #                                configures build-sanitize/ and stops (the
 #                                fuzz regression run builds its targets there)
+# HV_TEST_JOBS=N: tests run at once (default: one a core, two under CI=true).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -32,6 +33,12 @@ if [ "${CI:-}" = "true" ]; then
   whole=ON
 fi
 [ "$build_type" = "RelWithDebInfo" ] || whole=ON
+# Tests run side by side: most of a run's test time is waiting (on calls of
+# the simulated switch, on the engine's own timers, on programs it starts),
+# so CI runs two tests a core; HV_TEST_JOBS says otherwise.
+test_jobs="$(nproc)"
+[ "${CI:-}" = "true" ] && test_jobs=$((2 * $(nproc)))
+test_jobs="${HV_TEST_JOBS:-$test_jobs}"
 
 bash scripts/setup.sh
 # Let ccache share results between checkouts in different folders.
@@ -57,14 +64,20 @@ if [ "$build_type" = "Tsan" ]; then
   cmake --build "$build_dir" -j "$(nproc)" --target zktel_tests zktel_gc_tests zktel_library_tests zktel_play_tests zktel_dialling_tests voiceboard_tests zkTel
   export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
   for dir in telcontrol platform/voiceboard; do
-    ctest --test-dir "$build_dir/$dir" --output-on-failure -j "$(nproc)" --no-tests=error
+    ctest --test-dir "$build_dir/$dir" --output-on-failure -j "$test_jobs" --no-tests=error
   done
   exit 0
 fi
-cmake --build "$build_dir" -j "$(nproc)"
+if [ "$build_type" = "Sanitize" ]; then
+  # What the tests need only: the programs no test runs (the windows'
+  # programs), the benchmarks and the window grabs stay out.
+  cmake --build "$build_dir" -j "$(nproc)" --target hv_tests
+else
+  cmake --build "$build_dir" -j "$(nproc)"
+fi
 if [ "$build_type" = "Sanitize" ]; then
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
   export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 fi
-ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" --no-tests=error
+ctest --test-dir "$build_dir" --output-on-failure -j "$test_jobs" --no-tests=error

@@ -62,6 +62,24 @@ protected:
         }
         return done();
     }
+    // Moves the switch's time on by `simSeconds` in steps as RunSwitchUntil
+    // does, with nothing to wait for: at the end the board event thread takes
+    // what the last step brought and the host's loop runs what it posted.
+    void RunSwitchFor(double simSeconds, double step) {
+        for (double t = 0; t <= simSeconds; t += step) {
+            for (int i = 0; i < 20; ++i) {
+                RecordingHost::RunPosted();
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            }
+            sw->WaitEventsTaken(std::chrono::seconds(5));
+            sw->Advance(step);
+        }
+        sw->WaitEventsTaken(std::chrono::seconds(5));
+        for (int i = 0; i < 20; ++i) {
+            RecordingHost::RunPosted();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        }
+    }
     void TearDown() override {
         if (control) control->Shutdown();
         control.reset();

@@ -10,11 +10,13 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <hvtesting/SwitchLayout.h>
 #include <hvtesting/TempProgramFolder.h>
@@ -59,7 +61,19 @@ protected:
     }
     // An analog line of the first board; its id as text.
     std::string OpenAnalog(const std::string& channel, const std::string& protocol = "") {
+        // The opening waits for its on-hook: the switch's time moves meanwhile
+        // until it has come.
+        zktel::LineInfo* opened = control->Chain().FindFreeLineStruct();
+        std::atomic<bool> returned{false};
+        std::thread clock([&] {
+            while (!returned.load() && opened != nullptr && opened->iOnHookArrived.load() == 0) {
+                sw->Advance(0.01);
+                std::this_thread::yield();
+            }
+        });
         const std::string id = control->LineOpenDialogic(channel, channel, protocol, "", 0);
+        returned = true;
+        clock.join();
         EXPECT_TRUE(!id.empty() && std::all_of(id.begin(), id.end(), ::isdigit)) << id;
         // The on-hook of the opening completes when the switch's time moves.
         zktel::LineInfo* record = Record(id);

@@ -48,9 +48,7 @@ protected:
         return RunUntil([&] { return HostSaw(prefix); }, simSeconds);
     }
     // Moves time on by `seconds` (the far end's audio plays meanwhile).
-    void Run(double seconds) {
-        RunUntil([] { return false; }, seconds);
-    }
+    void Run(double seconds) { RunSwitchFor(seconds, 0.01); }
     // Lets what is queued drain without moving the switch's time.
     void Settle() {
         for (int i = 0; i < 50; ++i) {
