@@ -205,7 +205,7 @@ std::int16_t AnswerNewCall(LineContext& c, ProcGuard& g, const IvrDevState& dev)
     HvEngine& e = c.e;
     const std::int32_t lineId = c.lineId;
     LineState& line = c.line;
-    LineRV_Clear(e, lineId);
+    LineRV_Clear(c);
     ResetAtStartOfNewCall(c);
     g.At();
     EndPreviousCallsProgram(e, lineId, line);
@@ -307,7 +307,7 @@ void OnCallAnswered_StartScript(HvEngine& e, std::int32_t lineId, std::int32_t h
     const std::string target = line.strDialoutScript;
     if (vbrt::LCase(vbrt::Right(target, 3)) == "wav") {
         SetLineStateDisplay(e, lineId, "Live person answered, playing " + target);
-        PlaySoundStart(e, lineId, target);
+        PlaySoundStart(c, target);
         line.iState = st::DIALOUT_PLAY_HUMAN_MSG;
         return;
     }

@@ -107,39 +107,39 @@ void PrepareAfterHangupScript(HvEngine& e, std::int16_t lineId, LineState& line)
     line.iHvsIdx_AfterHangupRun = idx;
 }
 
-void Idle(HvEngine& e, std::int16_t lineId, LineState& line) {
-    e.TraceLog(5, lineId, "      WorkingMode@Idle=" + line.strWorkingModeTAPI);
-    e.TraceLog(8, lineId, "      set LineState().hCall = 0 LineEvCallState-LINECALLSTATE_IDLE");
-    line.hCall = 0;
-    if (line.iState == st::WAIT_AFTER_DIALING_OUT)
-        e.modules().RunFailedDialHooks(e, lineId, "Uncontactable_Error", "LineEvCallState-LINECALLSTATE_IDLE");
-    TimerClear(e, lineId, true);
-    line.iRingCount = 0;
-    line.strDialoutScript.clear();
-    if (line.iHvsIdx != 0) {
-        RecSoundStop(e, lineId);
-        PlaySoundStop(e, lineId);
+void Idle(LineContext& c) {
+    c.e.TraceLog(5, c.lineId, "      WorkingMode@Idle=" + c.line.strWorkingModeTAPI);
+    c.e.TraceLog(8, c.lineId, "      set LineState().hCall = 0 LineEvCallState-LINECALLSTATE_IDLE");
+    c.line.hCall = 0;
+    if (c.line.iState == st::WAIT_AFTER_DIALING_OUT)
+        c.e.modules().RunFailedDialHooks(c.e, c.lineId, "Uncontactable_Error", "LineEvCallState-LINECALLSTATE_IDLE");
+    TimerClear(c.e, c.lineId, true);
+    c.line.iRingCount = 0;
+    c.line.strDialoutScript.clear();
+    if (c.line.iHvsIdx != 0) {
+        RecSoundStop(c);
+        PlaySoundStop(c);
         const double now = hvcommon::Clock::Now();
-        AppendRV(e, lineId, "CallEndTime",
+        AppendRV(c, "CallEndTime",
                  vbrt::FormatDateTime(now, vbrt::vbShortDate) + " " + vbrt::FormatDateTime(now, vbrt::vbLongTime));
-        if (line.LogEntryWritten == 0)
-            WriteToLogFiles(e, lineId);
+        if (c.line.LogEntryWritten == 0)
+            WriteToLogFiles(c.e, c.lineId);
         else
-            e.TraceLog(1, lineId,
-                       "      WriteToLogFiles not called in LineEvCallState LogEntryWritten=" +
-                           N(line.LogEntryWritten));
-        e.TraceLog(1, lineId, "      on-hangup script:[" + line.sScriptToRunOnHangup + "]");
-        if (line.sScriptToRunOnHangup.empty()) {
-            line.strWorkingModeScript.clear();
-            line.iHvsIdx = 0;
-            line.iState = st::AWAITING_CALLS;
+            c.e.TraceLog(1, c.lineId,
+                         "      WriteToLogFiles not called in LineEvCallState LogEntryWritten=" +
+                             N(c.line.LogEntryWritten));
+        c.e.TraceLog(1, c.lineId, "      on-hangup script:[" + c.line.sScriptToRunOnHangup + "]");
+        if (c.line.sScriptToRunOnHangup.empty()) {
+            c.line.strWorkingModeScript.clear();
+            c.line.iHvsIdx = 0;
+            c.line.iState = st::AWAITING_CALLS;
         } else {
-            PrepareAfterHangupScript(e, lineId, line);
+            PrepareAfterHangupScript(c.e, c.lineId, c.line);
         }
     } else {
-        e.TraceLog(1, lineId, "      LineState(iLineId).iHvsIdx = 0");
+        c.e.TraceLog(1, c.lineId, "      LineState(iLineId).iHvsIdx = 0");
     }
-    TimerSet(e, lineId, 0.3f, ev::TIMEOUT_TIMETOREINITLINE);
+    TimerSet(c.e, c.lineId, 0.3f, ev::TIMEOUT_TIMETOREINITLINE);
 }
 
 } // namespace
@@ -151,6 +151,7 @@ void TW__LineEvCallState(HvEngine& e, std::int16_t lineId, std::int32_t hDevice,
         [&] {
             LineState* line = e.Line(lineId);
             if (!line) throw std::out_of_range("Subscript out of range");
+            LineContext c(e, *line, lineId);
             line->lCallState = callState;
             const std::string name = CallStateName(callState);
             e.TraceLog(4, lineId,
@@ -171,7 +172,7 @@ void TW__LineEvCallState(HvEngine& e, std::int16_t lineId, std::int32_t hDevice,
                 break;
             case kIdle:
                 Fire(e, lineId, name, hDevice);
-                Idle(e, lineId, *line);
+                Idle(c);
                 break;
             default: Fire(e, lineId, name, hDevice); break;
             }

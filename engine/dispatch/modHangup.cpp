@@ -138,9 +138,9 @@ void HangupCall_Common(HvEngine& e, std::int32_t lineId, std::int16_t) {
     }
     Step([&] {
         if (line.lRecIdRunning != 0)
-            RecSoundStop(e, lineId);
+            RecSoundStop(c);
         else
-            PlaySoundStop(e, lineId);
+            PlaySoundStop(c);
     });
     Step([&] { TimerSet(e, lineId, 1.0f, ev::TIMEOUT_DOLINEDROP); });
     Step([&] { e.modules().RunHangupHooks(c); });

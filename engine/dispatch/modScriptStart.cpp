@@ -101,7 +101,7 @@ void StartLoadedHvs_InitLineState(LineContext& c, const std::string& startTime) 
         else
             AppendRV(c.e, c.lineId, "$RV_CIDNUMBER", line.strCallerIdNbr);
     });
-    step([&] { AppendRV_RvList(c.e, c.lineId, line.strDistinctRingRv, true); });
+    step([&] { AppendRV_RvList(c, line.strDistinctRingRv, true); });
     step([&] {
         line.sRvList_AtCallStart = line.sRvList;
         line.sRvCsv_AtCallStart = line.sRvCsv;

@@ -20,9 +20,11 @@ void AppendRV(LineContext& c, const std::string& name, const std::string& value)
 void AppendRV_NotSavedOnly(HvEngine& e, std::int32_t lineId, const std::string& name, const std::string& value);
 void AppendRV_NotSavedOnly(LineContext& c, const std::string& name, const std::string& value);
 // Sets every entry of an RvList text; stops at the first entry it cannot read.
+void AppendRV_RvList(LineContext& c, const std::string& rvList, bool saved);
 void AppendRV_RvList(HvEngine& e, std::int32_t lineId, const std::string& rvList, bool saved);
 // Empties the line's variables at the start of a call and seeds the path
 // variables and the device's preset variables.
+void LineRV_Clear(LineContext& c);
 void LineRV_Clear(HvEngine& e, std::int32_t lineId);
 // The text between the first "{" at or after the 1-based position and the
 // next "}"; empty when there is no such pair.

@@ -57,7 +57,7 @@ void StartQueryPrompt(LineContext& c, const hvcommon::HvmRecord& m) {
     c.line.iPendingPathSet = -1;
     c.line.iState = st::DB_QUERY;
     // A prompt that cannot start never ends: the query does not wait for it.
-    if (PlaySoundStart(c.e, c.lineId, m.strPlayFile[1]) != 0) c.line.iWaitPlayEndThenPath = 1;
+    if (PlaySoundStart(c, m.strPlayFile[1]) != 0) c.line.iWaitPlayEndThenPath = 1;
 }
 
 // The database name and connect text after substitution; a file whose name
@@ -67,13 +67,13 @@ bool ResolveDatabase(LineContext& c, const hvcommon::HvmRecord& m, std::string& 
                      bool& odbc) {
     HvEngine& e = c.e;
     std::string why;
-    if (!SubstituteConnect(e, c.lineId, m.DbConnectString, connect, why)) {
+    if (!SubstituteConnect(c, m.DbConnectString, connect, why)) {
         e.TraceLogError(c.lineId, "Database connect text refused: " + why);
         GoDownSuccessFailPath(c, 0);
         return false;
     }
     odbc = callflow::Find(connect, "ODBC") > 0;
-    if (!SubstitutePath(e, c.lineId, m.DbDatabase, database, why) && !odbc) {
+    if (!SubstitutePath(c, m.DbDatabase, database, why) && !odbc) {
         e.TraceLogError(c.lineId, "Database file name refused: " + why);
         GoDownSuccessFailPath(c, 0);
         return false;
@@ -269,7 +269,7 @@ void StartModule_DatabaseQuery(LineContext& c, std::int16_t hvmIdx) {
     if (!OpenQueryDatabase(c, odbc, database, connect, db)) return;
 
     hvcommon::DoEvents();
-    const BoundSql q = BindSqlTemplate(e, c.lineId, m.DbSql);
+    const BoundSql q = BindSqlTemplate(c, m.DbSql);
     if (IsModifyStatement(m.DbSql)) {
         RunModifyStatement(c, title, db, q, odbc);
         return;

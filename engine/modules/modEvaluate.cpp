@@ -63,7 +63,7 @@ void StartModule_Evaluate(LineContext& c, std::int16_t hvmIdx) {
     // x: the expression as substituted, for the results; v: what is
     // evaluated, where every value is a string or a number, never code.
     std::string x;
-    std::string v = SubstituteIntoVbScript(e, lineId, m.strPlayFile[1], &x);
+    std::string v = SubstituteIntoVbScript(c, m.strPlayFile[1], &x);
     std::string r;
     ProcGuard g("StartModule_Evaluate");
     g.Run(

@@ -153,7 +153,7 @@ void StartModule_Record(LineContext& c, std::int16_t hvmIdx) {
     if (vbrt::LCase(e.strApiMode) != "dialogicgc" && m.PlayTone != 0) {
         line.iState = st::REC_PLAY_BEEP;
         c.ShowStatus("[" + m.Title + "] Recording (beep)");
-        PlaySoundStart(e, lineId, line.strDirSysVoice + "beep1.wav");
+        PlaySoundStart(c, line.strDirSysVoice + "beep1.wav");
         return;
     }
     c.StoreResult(m.Title, f);
@@ -273,7 +273,7 @@ void LsRecRecording(LineContext& c, const LineEvent& ev) {
         return;
     }
     if (ev.code == ev::TIMEOUT_GOTOMODULE) {
-        RecSoundStop(e, lineId);
+        RecSoundStop(c);
         RecordEnd(e, lineId, title, endTime, 0, "timeout");
         const std::int16_t r = FindNextHvm_Timeout(c, scriptWord, moduleWord);
         if (r > 0)
@@ -287,7 +287,7 @@ void LsRecRecording(LineContext& c, const LineEvent& ev) {
         return;
     }
     if (ev.code == ev::TIMEOUT_RECMAXTIME) {
-        RecSoundStop(e, lineId);
+        RecSoundStop(c);
         RecordEnd(e, lineId, title, endTime, 0, "maxrectime");
         HangupCall(e, lineId, "lsrec4");
         return;

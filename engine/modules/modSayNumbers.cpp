@@ -147,7 +147,7 @@ void StartModule_SayNumbers(LineContext& c, std::int16_t hvmIdx) {
     std::string value, why;
     // The value may name a file whose first line is said: only a file the
     // template names (a value may not bring in its folder).
-    const bool mayNameFile = SubstituteSoundName(e, lineId, m.strPlayFile[2], value, why);
+    const bool mayNameFile = SubstituteSoundName(c, m.strPlayFile[2], value, why);
     c.ShowStatus("[" + m.Title + "] Say numbers: " + value + " as " + m.SayNbrType);
     try {
         if (!mayNameFile && callflow::IsFile(value)) {

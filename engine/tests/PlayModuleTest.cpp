@@ -171,7 +171,7 @@ TEST_F(PlayLists, ToneStringsEndAsAPlayAndAnEmptyOneAtOnce) {
 
 TEST_F(PlayLists, StopAsksTheControlAndOnlyTracesAFailure) {
     fake.zkTel.Answer("PlayStop", "ERROR no play");
-    EXPECT_EQ(PlaySoundStop(e, kLine), 0);
+    EXPECT_EQ(PlaySoundStop(Ctx(kLine)), 0);
     EXPECT_EQ(Calls("PlayStop"), std::vector<std::string>{"PlayStop(1, 0, 0, 0, \"\", \"\")"});
     EXPECT_TRUE(Logged("play  PlayStop err=ERROR no play"));
 }

@@ -56,11 +56,10 @@ std::string CallerIdToSend(HvEngine& e, std::int32_t callerLine, const LineState
 }
 
 // "OnHold.wav" in the folder of the caller's script, played to the caller.
-void PlayOnHoldWhenThere(HvEngine& e, std::int32_t callerLine) {
-    const LineState& line = e.lineState[callerLine];
-    if (line.iHvsIdx < 1) return;
-    const std::string file = e.scripts.Hvs(line.iHvsIdx).sFolder + "OnHold.wav";
-    if (callflow::IsFile(file)) PlaySoundStart(e, callerLine, file);
+void PlayOnHoldWhenThere(LineContext& c) {
+    if (c.line.iHvsIdx < 1) return;
+    const std::string file = c.e.scripts.Hvs(c.line.iHvsIdx).sFolder + "OnHold.wav";
+    if (callflow::IsFile(file)) PlaySoundStart(c, file);
 }
 
 // A control answer counts as a refusal when it holds "error", is negative,
@@ -232,7 +231,7 @@ struct SecondLegCall {
             const std::string protocol = e.ivrDevState[leg.iIvrDev - 1].strProtocol;
             if (!Same(protocol, "ISDN")) {
                 e.TraceLog(7, out, "      wait before bridge as sCommsProtocol=[" + protocol + "]");
-                Step([&] { g.At(), PlayOnHoldWhenThere(e, caller); });
+                Step([&] { g.At(), PlayOnHoldWhenThere(c); });
                 bridgeLater = true;
             } else {
                 TwoCalls_Bridge(e, caller, out);
@@ -241,7 +240,7 @@ struct SecondLegCall {
         } else {
             c.line.iState = st::XFER_6_DC_WAIT_OUTCOME_IN_LEG;
             leg.iState = st::XFER_6_DC_WAIT_OUTCOME_OUT_LEG;
-            Step([&] { g.At(), PlayOnHoldWhenThere(e, caller); });
+            Step([&] { g.At(), PlayOnHoldWhenThere(c); });
         }
         return true;
     }
