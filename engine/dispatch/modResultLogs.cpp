@@ -96,23 +96,23 @@ void WriteScriptLogFiles(HvEngine& e, const std::string& base, const std::string
         [](const std::string&) {});
 }
 
-void WriteToLogFiles_CurrentScript(HvEngine& e, std::int32_t lineId) {
+void WriteToLogFiles_CurrentScript(LineContext& c) {
     ProcGuard g("WriteToLogFiles_CurrentScript"); // an error ends it unreported
     g.Run(
         [&] {
-            LineState& line = *e.Line(lineId);
+            LineState& line = c.line;
             if (line.iHvsIdx < 1) return;
-            const std::string path = e.scripts.Hvs(line.iHvsIdx).sPath;
+            const std::string path = c.e.scripts.Hvs(line.iHvsIdx).sPath;
             if (path.empty()) return;
-            WriteScriptLogFiles(e, BaseOf(path), line.sRvList, line.sRvCsv, line.sRvXml);
+            WriteScriptLogFiles(c.e, BaseOf(path), line.sRvList, line.sRvCsv, line.sRvXml);
         },
         [](const std::string&) {});
 }
 
-void WriteToLogFiles(HvEngine& e, std::int32_t lineId) {
-    LineState& line = *e.Line(lineId);
+void WriteToLogFiles(LineContext& c) {
+    LineState& line = c.line;
     line.LogEntryWritten = 1;
-    WriteToLogFiles_CurrentScript(e, lineId);
+    WriteToLogFiles_CurrentScript(c);
     for (int i = 1; i <= line.iGosubDepth && i < GosubFrames::kSlots; ++i) {
         GosubFrame& f = line.GosubStack[i];
         // Only lists saved by this call's push are written: every push and
@@ -122,7 +122,7 @@ void WriteToLogFiles(HvEngine& e, std::int32_t lineId) {
             f.sRvList += "[Hangup in Subscript]{" + now + "}";
             f.sRvCsv += "," + now;
             f.sRvXml += "<Hangup in Subscript>" + now + "</Hangup in Subscript>";
-            WriteScriptLogFiles(e, BaseOf(f.strReturnHvsPath), f.sRvList, f.sRvCsv, f.sRvXml);
+            WriteScriptLogFiles(c.e, BaseOf(f.strReturnHvsPath), f.sRvList, f.sRvCsv, f.sRvXml);
         }
         f = GosubFrame{};
     }

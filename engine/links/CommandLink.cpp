@@ -18,6 +18,7 @@
 #include "line/CallFlowSupport.h"
 #include "line/LineCall.h"
 #include "line/LineCodes.h"
+#include "line/LineContext.h"
 #include "line/ProcGuard.h"
 #include "line/modResultVars.h"
 #include "line/modRvReplace.h"
@@ -295,11 +296,15 @@ Value LineHangup(HvEngine& e, Values& args) {
     e.TraceLog(1, 0, "cl    Line_Hangup " + Text(Arg(args, 0)));
     const std::int32_t id = DeviceOneFor(e, Long(Arg(args, 0)));
     if (id == -1) {
-        for (std::int16_t d = 1; d <= e.iLineDevicesControlled; ++d)
-            HangupCall_Common(e, e.ivrDevState[d - 1].iDevLineId, 1);
+        for (std::int16_t d = 1; d <= e.iLineDevicesControlled; ++d) {
+            const std::int32_t lid = e.ivrDevState[d - 1].iDevLineId;
+            LineContext c(e, e.lineState[lid], lid);
+            HangupCall_Common(c, 1);
+        }
     } else {
         if (!InRange(id)) Subscript();
-        HangupCall_Common(e, id, 1);
+        LineContext c(e, e.lineState[id], id);
+        HangupCall_Common(c, 1);
     }
     return Value("");
 }
@@ -313,14 +318,16 @@ Value LinePickup(HvEngine& e, Values& args) {
             const std::int32_t lid = e.ivrDevState[d - 1].iDevLineId;
             if (!InRange(lid) || e.lineState[lid].hCall == 0) continue;
             (void)LoadHvsForIvrDev(e, script, d, 0);
-            (void)AnswerCall(e, lid);
+            LineContext c(e, e.lineState[lid], lid);
+            (void)AnswerCall(c);
         }
         return Value("");
     }
     if (!InRange(id)) Subscript();
     (void)LoadHvsForIvrDev(e, script, e.lineState[id].iIvrDev, 0);
     if (e.lineState[id].hCall != 0) {
-        (void)AnswerCall(e, id);
+        LineContext c(e, e.lineState[id], id);
+        (void)AnswerCall(c);
         return Value("");
     }
     // The control has no operation that picks up an idle line.
@@ -587,7 +594,8 @@ Value ScriptMove(HvEngine& e, Values& args, const std::string& name) {
             Trace(e, 5, id, "cl    no script running on line.");
             return Value("No script running on line " + idText + ".");
         }
-        return Value(ReturnFromCallStack(e, id, list));
+        LineContext c(e, e.lineState[id], id);
+        return Value(ReturnFromCallStack(c, list));
     }
     const bool gosub = name == "Script_Gosub";
     const std::string script = Text(Arg(args, 1)), module = Text(Arg(args, 2)), list = Text(Arg(args, 3));

@@ -345,10 +345,10 @@ void ChooseByResult(LineContext& ctx) {
     if (!vbrt::Trim(m.strPlayFile[2]).empty()) guarded([&] { PlaySoundStop(ctx); });
     g.At();
     std::string word, dest;
-    const std::int16_t next = FindNextHvm_SuccessFail(ctx.e, ctx.lineId, success ? 1 : 0, word, dest);
+    const std::int16_t next = FindNextHvm_SuccessFail(ctx, success ? 1 : 0, word, dest);
     ctx.e.TraceLog(4, ctx.lineId, "      task completed LsRunWaitChooseNext iNextHvm=" + N(next));
     if (next > 0)
-        RunModule(ctx.e, ctx.lineId, next, word, dest);
+        RunModule(ctx, next, word, dest);
     else
         HangupCall(ctx.e, ctx.lineId, "WaitTillFinished - next module not specified");
 }
@@ -694,7 +694,7 @@ namespace {
 bool VbScriptMayStart(LineContext& c, const hvcommon::ScriptStore::Module& m) {
     const bool holdPrompt = !m.VbsHoldPlay.empty() || !m.strPlayFile[2].empty();
     if (m.RunWait != 0 && holdPrompt && callflow::Same(c.line.strWorkingModeScript, "BeforeAnswerRun")) {
-        if (!AnswerCall(c.e, c.lineId).empty()) c.Hangup("HVMTYPE_VBS but strWorkingModeScript=BeforeAnswerRun");
+        if (!AnswerCall(c).empty()) c.Hangup("HVMTYPE_VBS but strWorkingModeScript=BeforeAnswerRun");
         return false;
     }
     return true;

@@ -163,7 +163,7 @@ TEST_F(PlayLists, InPlayKeysGoToTheControlInTheirOrder) {
 
 TEST_F(PlayLists, ToneStringsEndAsAPlayAndAnEmptyOneAtOnce) {
     fake.zkTel.ClearCalls();
-    EXPECT_EQ(zkTel_GenerateDigits(e, kLine, ""), 0);
+    EXPECT_EQ(zkTel_GenerateDigits(Ctx(kLine), ""), 0);
     EXPECT_TRUE(Logged("event EV_TAPI_GENERATE"));
     EXPECT_EQ(Line().iState, 1101);
     EXPECT_TRUE(Calls("PlayStart").empty());
