@@ -1,16 +1,26 @@
 // The designer's rules that need no window.
 #include <designer/DiagramRules.h>
 
+#include <hvbase/Text.h>
 #include <hvcommon/HvsText.h>
-
-#include <map>
+#include <hvcommon/ModuleTypes.h>
 
 namespace designer {
 
-const std::array<const char*, 16> kPaletteKeys = {"Arrow",       "Play",           "Record",        "Get Numbers",
-                                                  "Say Numbers", "Transfer Call",  "Phone Message", "Pager Message",
-                                                  "Send Email",  "Database Query", "Run Program",   "Time Switch",
-                                                  "Evaluate",    "Run VB Script",  "DDE",           "Hangup the Call"};
+namespace {
+
+using hvcommon::FindModuleType;
+using hvcommon::TriggerSet;
+
+std::array<const char*, 16> PaletteKeysOfTable() {
+    std::array<const char*, 16> keys{"Arrow"};
+    for (int b = 2; b <= 16; ++b) keys[static_cast<std::size_t>(b - 1)] = hvcommon::ModuleTypeOnPalette(b)->name;
+    return keys;
+}
+
+} // namespace
+
+const std::array<const char*, 16> kPaletteKeys = PaletteKeysOfTable();
 
 double SnapBoxHeight(double height, double shortHeight, double longHeight) {
     return height < (shortHeight + longHeight) / 2 ? shortHeight : longHeight;
@@ -32,71 +42,43 @@ std::string CleanTitle(const std::string& typed) {
 }
 
 std::string ModuleDefaultDescription(const std::string& t) {
-    static const std::map<std::string, std::string> texts = {
-        {"Play", "Play a sound file, then await a response..."},
-        {"Record",
-         "Record a sound file, and go down different paths depending on what digit was pressed to "
-         "terminate recording..."},
-        {"Get Numbers",
-         "Play a prompt asking the caller to enter a sequence of numbers, speak the sequence back "
-         "to the caller and ask them to confirm it. Go down different paths depending on the "
-         "numbers entered..."},
-        {"Say Numbers",
-         "Say the number, amount, date or the digits. See the list o options to see how the number "
-         "supplied can be interpreted and spoken out..."},
-        {"Run Program",
-         "Run the program, and read in the results file created. The results supplied can then be "
-         "used in other parts of the script (see Result Variables)."},
-        {"Time Switch",
-         "If current time is within the time range specifed in this module then the \"True\" path "
-         "is taken, otherwise the \"False\" path is taken."},
-        {"Database Query",
-         "Search the database for data. You can then use the returned results later in your "
-         "script (see Result Variables), eg: in the Say Number module or as parameters to the "
-         "program calles in a Run Program module."},
-        {"Evaluate",
-         "Evaluate the Result Variable specified, and select the path which matches the current value "
-         "of the Result Variable"},
-        {"Send Email", "Send email message and attachments."},
-        {"Transfer Call", "Transfer call to the selected extension."},
-        {"Phone Message",
-         "Schedule a call to be made to a telephone number and run a HV script when the phone is "
-         "answered."},
-        {"Dial and Conference", "Dial a telephone number and connect (conference) the current call to the new call."},
-        {"Run VB Script", "Run a VB Script."},
-        {"DDE", "Execute a DDE command or Poke data using DDE."},
-        {"Hangup the Call", "Hangup the call."},
-        {"Pager Message", "Send a message to a pager or mobile phone."},
-    };
-    const auto it = texts.find(t);
-    return it == texts.end() ? std::string() : it->second;
+    const hvcommon::ModuleTypeInfo* type = FindModuleType(t);
+    return type ? type->description : std::string();
 }
 
 std::int16_t ModuleTypeIconIndex(const std::string& t) {
-    static const std::map<std::string, std::int16_t> icons = {
-        {"Play", 0},           {"Record", 1},         {"Get Numbers", 2},
-        {"Database Query", 3}, {"Run Program", 4},    {"Say Numbers", 5},
-        {"Evaluate", 6},       {"Send Email", 7},     {"Transfer Call", 8},
-        {"Phone Message", 9},  {"Run VB Script", 10}, {"Hangup the Call", 11},
-        {"Pager Message", 12}, {"DDE", 13},           {"Dial and Conference", 14},
-        {"Time Switch", 15},
-    };
-    const auto it = icons.find(t);
-    return it == icons.end() ? std::int16_t{0} : it->second;
+    const hvcommon::ModuleTypeInfo* type = FindModuleType(t);
+    return type ? type->icon : std::int16_t{0};
+}
+
+std::string ModuleTypeLabel(const std::string& t) {
+    if (const hvcommon::ModuleTypeInfo* type = FindModuleType(t)) return type->label;
+    std::string initials;
+    bool wordStart = true;
+    for (char c : t) {
+        if (c == ' ') {
+            wordStart = true;
+        } else if (wordStart) {
+            initials += hvbase::UpperChar(c);
+            wordStart = false;
+        }
+    }
+    return initials.substr(0, 3);
 }
 
 std::vector<std::string> TriggerListByType(const std::string& t) {
-    if (t == "Play" || t == "Record" || t == "Say Numbers")
+    const hvcommon::ModuleTypeInfo* type = FindModuleType(t);
+    switch (type ? type->triggers : TriggerSet::None) {
+    case TriggerSet::Digits:
         return {"Digit 1", "Digit 2", "Digit 3", "Digit 4", "Digit 5", "Digit 6", "Digit 7",
                 "Digit 8", "Digit 9", "Digit 0", "Digit *", "Digit #", "Timeout"};
-    if (t == "Get Numbers") return {"Success", "Fail", "Timeout", "Digit *", "exact_number"};
-    if (t == "Run Program" || t == "Database Query" || t == "Send Email" || t == "Transfer Call" ||
-        t == "Run VB Script" || t == "DDE")
-        return {"Success", "Fail", "Timeout"};
-    if (t == "Phone Message" || t == "Pager Message") return {"Success", "Fail"};
-    if (t == "Dial and Conference")
-        return {"Call End", "Busy", "Timeout", "Error", "No Line", "No Ring Tone", "Fast Busy"};
-    if (t == "Evaluate" || t == "Time Switch") return {"True", "False", "Insert Result Here"};
+    case TriggerSet::Numbers: return {"Success", "Fail", "Timeout", "Digit *", "exact_number"};
+    case TriggerSet::Outcome: return {"Success", "Fail", "Timeout"};
+    case TriggerSet::SuccessFail: return {"Success", "Fail"};
+    case TriggerSet::CallEnd: return {"Call End", "Busy", "Timeout", "Error", "No Line", "No Ring Tone", "Fast Busy"};
+    case TriggerSet::TrueFalse: return {"True", "False", "Insert Result Here"};
+    case TriggerSet::None: break;
+    }
     return {};
 }
 
@@ -174,6 +156,13 @@ void RenameModuleTitle(hvcommon::DesignerScriptStore& store, const std::string& 
         m = next;
     }
     store.Hvm(moduleIdx).Title = newTitle;
+}
+
+std::string TimeoutSecondsText(const std::string& typed) {
+    std::string out;
+    for (char c : typed)
+        if (c != '{' && c != '}' && c != '\r' && c != '\n') out += c;
+    return out.empty() ? std::string("0") : out;
 }
 
 std::string ClampNumericText(const std::string& text, int minimum, int maximum) {

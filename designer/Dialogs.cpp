@@ -6,6 +6,7 @@
 #include <hvcommon/HvDialogs.h>
 #include <hvcommon/HvPaths.h>
 #include <hvcommon/HvsText.h>
+#include <hvcommon/ModuleTypes.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,8 +22,6 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-#include <map>
 
 #include "DesignerText.h"
 
@@ -395,26 +394,8 @@ void frmPbxConfig::cmdSetGenerate_Click() {
 // --- module dialogs -------------------------------------------------------------------------
 
 std::string ModuleTypeDialog(const std::string& type) {
-    static const std::map<std::string, std::string> forms = {
-        {"Play", "frmDbiPlay"},
-        {"Record", "frmDbiRec"},
-        {"Get Numbers", "frmDbiGetNbrs"},
-        {"Say Numbers", "frmDbiSayNbrs"},
-        {"Run Program", "frmDbiRun"},
-        {"Time Switch", "frmDbiTimeSwitch"},
-        {"Evaluate", "frmDbiEvalExpr"},
-        {"Database Query", "frmDbiDbQuery"},
-        {"Send Email", "frmDbiEmail"},
-        {"Transfer Call", "frmDbiXfer"},
-        {"Phone Message", "frmDbiDialout"},
-        {"Dial and Conference", "frmDbiDialAndConferece"},
-        {"Run VB Script", "frmDbiVbScript"},
-        {"Hangup the Call", "frmDbiHangupCall"},
-        {"Pager Message", "frmDbiPage"},
-        {"DDE", "frmDbiDde"},
-    };
-    const auto it = forms.find(type);
-    return it == forms.end() ? std::string() : it->second;
+    const hvcommon::ModuleTypeInfo* t = hvcommon::FindModuleType(type);
+    return t ? t->dialogForm : std::string();
 }
 
 // --- file selection ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -32,10 +33,13 @@ namespace {
 
 constexpr int kTemplateLeft = 16;
 constexpr int kTemplateTop = 16;
+// The module menu's path items, by path command 1 to 15.
+const char* const kPathCommandKeys[15] = {"on1", "on2", "on3",    "on4",    "on5",       "on6",    "on7",      "on8",
+                                          "on9", "on0", "onStar", "onHash", "onSuccess", "onFail", "onTimeout"};
 
 } // namespace
 
-// The picture of a module type: a coloured tile with the type's initials.
+// The picture of a module type: a coloured tile with the type's label.
 QIcon TypeIcon(std::int16_t index, const std::string& type) {
     static const QColor colours[16] = {{0, 102, 204}, {204, 0, 0},   {0, 153, 76},  {153, 102, 0},
                                        {102, 0, 153}, {0, 153, 153}, {204, 102, 0}, {51, 102, 153},
@@ -45,9 +49,7 @@ QIcon TypeIcon(std::int16_t index, const std::string& type) {
     pix.fill(colours[index & 15]);
     QPainter p(&pix);
     p.setPen(Qt::white);
-    QString initials;
-    for (const QString& w : Q(type).split(' ', Qt::SkipEmptyParts)) initials += w.left(1).toUpper();
-    p.drawText(pix.rect(), Qt::AlignCenter, initials.left(3));
+    p.drawText(pix.rect(), Qt::AlignCenter, Q(ModuleTypeLabel(type)));
     return QIcon(pix);
 }
 
@@ -129,8 +131,19 @@ void ModuleBox::mouseReleaseEvent(QMouseEvent* event) {
     if (!moved) doc_->SelectModuleBox(index);
 }
 
+void ModuleBox::contextMenuEvent(QContextMenuEvent* event) { event->accept(); }
+
 bool ModuleBox::eventFilter(QObject* watched, QEvent* event) {
     const auto type = event->type();
+    // One right-click is one menu, the module's: the title and description
+    // fields show no menu of their own (their press opened the module menu;
+    // Shift+F10 and the menu key open it from the keyboard).
+    if (type == QEvent::ContextMenu &&
+        (watched == DoBoxTitle || watched == DoBoxText || watched == DoBoxText->viewport()))
+        return true;
+    if (type == QEvent::KeyPress && (watched == DoBoxTitle || watched == DoBoxText || watched == DoBoxInfo) &&
+        doc_->CanvasKey(index, *static_cast<QKeyEvent*>(event)))
+        return true;
     if (watched == DoBoxTitle) {
         if (type == QEvent::MouseButtonPress) {
             auto* me = static_cast<QMouseEvent*>(event);
@@ -148,27 +161,22 @@ bool ModuleBox::eventFilter(QObject* watched, QEvent* event) {
         } else if (type == QEvent::KeyPress) {
             auto* ke = static_cast<QKeyEvent*>(event);
             // Enter on a box's title completes a waiting path command there,
-            // as a press on the box does; Alt with an arrow key moves the
-            // selected boxes.
+            // as a press on the box does.
             if ((ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) && doc_->iMousePointerImageIdx > 0) {
                 doc_->FinishAnyPathCommands(index, Qt::LeftButton);
                 return true;
             }
-            if (ke->modifiers() & Qt::AltModifier) {
-                const int step = 8;
-                const int dx = ke->key() == Qt::Key_Left ? -step : ke->key() == Qt::Key_Right ? step : 0;
-                const int dy = ke->key() == Qt::Key_Up ? -step : ke->key() == Qt::Key_Down ? step : 0;
-                if (dx != 0 || dy != 0) {
-                    if (moduleIdx > 0 && !doc_->IsSelected(moduleIdx)) doc_->SelectModuleBox(index);
-                    doc_->MoveSelectedBoxes(dx, dy);
-                    return true;
-                }
-            }
         }
     } else if (watched == DoBoxText->viewport()) {
         if (type == QEvent::MouseButtonPress) {
-            doc_->FinishAnyPathCommands(index, static_cast<QMouseEvent*>(event)->buttons());
+            auto* me = static_cast<QMouseEvent*>(event);
+            doc_->FinishAnyPathCommands(index, me->buttons());
             doc_->SelectModuleBox(index);
+            if (me->button() == Qt::RightButton && moduleIdx > 0) {
+                doc_->iDoBoxIdxCurr = index;
+                doc_->moduleMenu->popup(me->globalPosition().toPoint());
+                return true;
+            }
         }
     } else if (watched == DoBoxText) {
         if (type == QEvent::FocusIn) {
@@ -237,6 +245,7 @@ void Canvas::paintEvent(QPaintEvent*) {
 void Canvas::mousePressEvent(QMouseEvent* event) { doc_->ShowTop_MouseDown(event->button(), event->pos()); }
 void Canvas::mouseMoveEvent(QMouseEvent* event) { doc_->ShowTop_MouseMove(event->pos()); }
 void Canvas::mouseReleaseEvent(QMouseEvent*) { doc_->ShowTop_MouseUp(); }
+void Canvas::contextMenuEvent(QContextMenuEvent* event) { event->accept(); }
 
 // --- frmDocument -------------------------------------------------------------------
 
@@ -285,10 +294,9 @@ void frmDocument::BuildPopups() {
     moduleMenu->addSeparator();
     item(moduleMenu, "Delete", "Delete");
     moduleMenu->addSeparator();
-    static const char* onKeys[] = {"on1", "on2", "on3", "on4", "on5", "on6", "on7", "on8", "on9"};
     static const char* onCaptions[] = {"On 1 goto...", "On 2 goto...", "On 3 goto...", "On 4 goto...", "On 5 goto...",
                                        "On 6 goto...", "On 7 goto...", "On 8 goto...", "On 9 goto..."};
-    for (int i = 0; i < 9; ++i) item(moduleMenu, onKeys[i], onCaptions[i]);
+    for (int i = 0; i < 9; ++i) item(moduleMenu, kPathCommandKeys[i], onCaptions[i]);
     item(moduleMenu, "on0", "On 0 goto...");
     item(moduleMenu, "onStar", "On * goto...");
     item(moduleMenu, "onHash", "On # goto...");
@@ -670,7 +678,7 @@ int frmDocument::FinishAnyPathCommands(std::int16_t b, Qt::MouseButtons buttons)
             SetMousePointerForDoc(arrowTool ? 1 : 2, 0);
             return 1;
         }
-        trigger = "timeout " + (seconds->empty() ? std::string("0") : ClampNumericText(*seconds, 0, 3600));
+        trigger = "timeout " + TimeoutSecondsText(*seconds);
     }
     auto& store = frmParentForm->store;
     std::string& path = store.Hvm(PopupModuleIdx).PathBlock;
@@ -685,8 +693,8 @@ int frmDocument::FinishAnyPathCommands(std::int16_t b, Qt::MouseButtons buttons)
 }
 
 void frmDocument::SetMousePointerForDoc(int pointer, int image) {
-    static int dummy = 0;
-    (void)dummy;
+    const bool wasWaiting = iMousePointerImageIdx > 0;
+    ShowPathCommandStatus(pointer == 99 ? image : 0, wasWaiting);
     const QVariant current = ShowTop->property("pointer");
     if (current.isValid() && current.toInt() == pointer && pointer != 99) {
         iMousePointerImageIdx = 0;
@@ -709,6 +717,16 @@ void frmDocument::SetMousePointerForDoc(int pointer, int image) {
         box->DoBoxTitle->setCursor(boxCursor);
         box->DoBoxInfo->setCursor(boxCursor);
         box->DoBoxText->viewport()->setCursor(boxCursor);
+    }
+}
+
+void frmDocument::ShowPathCommandStatus(int command, bool wasWaiting) {
+    if (command > 0) {
+        const QAction* item = command <= 15 ? moduleMenu->findChild<QAction*>(kPathCommandKeys[command - 1]) : nullptr;
+        const std::string caption = item ? S(item->text()) : std::string("Path");
+        frmParentForm->SetStatusText(caption + " click the destination; Esc cancels");
+    } else if (wasWaiting) {
+        frmParentForm->SetStatusText("");
     }
 }
 
@@ -811,6 +829,7 @@ void frmDocument::focusInEvent(QFocusEvent* event) { QWidget::focusInEvent(event
 
 bool frmDocument::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ShowTop && event->type() == QEvent::KeyPress) {
+        if (CanvasKey(0, *static_cast<QKeyEvent*>(event))) return true;
         const int key = static_cast<QKeyEvent*>(event)->key();
         // Insert or Enter on the canvas: what a click with the current tool does.
         if (key == Qt::Key_Insert || key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -823,6 +842,23 @@ bool frmDocument::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool frmDocument::CanvasKey(std::int16_t b, const QKeyEvent& ke) {
+    if (ke.key() == Qt::Key_Escape && iMousePointerImageIdx > 0) {
+        FinishAnyPathCommands(-1, Qt::NoButton);
+        return true;
+    }
+    if (!(ke.modifiers() & Qt::AltModifier)) return false;
+    const int step = 8;
+    const int dx = ke.key() == Qt::Key_Left ? -step : ke.key() == Qt::Key_Right ? step : 0;
+    const int dy = ke.key() == Qt::Key_Up ? -step : ke.key() == Qt::Key_Down ? step : 0;
+    if (dx == 0 && dy == 0) return false;
+    // From a box the box itself joins the selection it moves.
+    const std::int16_t m = b > 0 ? ModuleOfBox(b) : std::int16_t{0};
+    if (m > 0 && !IsSelected(m)) SelectModuleBox(b);
+    MoveSelectedBoxes(dx, dy);
+    return true;
 }
 
 std::int16_t frmDocument::AddModuleAtViewCentre() {

@@ -11,6 +11,7 @@
 #include <hvcommon/HvDialogs.h>
 #include <hvcommon/HvPaths.h>
 #include <hvcommon/HvsText.h>
+#include <hvcommon/ModuleTypes.h>
 #include <hvcommon/Prompts.h>
 #include <hvcommon/frmAbout.h>
 #include <hvcommon/modCommon.h>
@@ -70,6 +71,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), settings("HvGsd") {
     startProgram = [](const std::vector<std::string>& argv) {
         return hvwin::StartProcess(argv, hvwin::kNormalFocus).value_or(0);
     };
+    findProgram = FirstProgramOnPath;
     showHelp = [this](int context) {
         if (!hvcommon::ShowHelp(hvcommon::HelpBook::Designer, context))
             SetStatusText("Help topic " + std::to_string(context) + ": the manual could not be opened");
@@ -253,6 +255,9 @@ void frmMain::BuildToolbars() {
         a->setCheckable(true);
         a->setToolTip(Q(key));
         group->addAction(a);
+        // The button's name for a reader is the tool's whole name, not the
+        // label of its picture.
+        if (QWidget* button = asxToolbarModules->widgetForAction(a)) button->setAccessibleName(Q(key));
         connect(a, &QAction::triggered, this, [this, i, key] { asxToolbarModules_Click(i + 1, key); });
         palette[static_cast<std::size_t>(i)] = a;
     }
@@ -356,63 +361,45 @@ frmDocument* frmMain::NewDocumentWindow(std::int16_t slot) {
     return doc;
 }
 
-std::int16_t frmMain::OpenScriptDocument(const std::string& pathIn) {
-    const std::string path(hvcommon::hvstext::TrimBlanks(pathIn));
-    if (!path.empty()) {
-        for (std::int16_t k = 1; k <= DocumentFormsCount(); ++k) {
-            if (frmDocument* d = Doc(k); d && d->Caption() == path) {
-                if (auto* sub = qobject_cast<QMdiSubWindow*>(d->parentWidget())) mdi->setActiveSubWindow(sub);
-                return k;
-            }
+std::int16_t frmMain::ActivateOpenDocument(const std::string& path) {
+    for (std::int16_t k = 1; k <= DocumentFormsCount(); ++k) {
+        if (frmDocument* d = Doc(k); d && d->Caption() == path) {
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(d->parentWidget())) mdi->setActiveSubWindow(sub);
+            return k;
         }
-        PushRecentFile(RecentFiles, path);
-        StoreRecentFiles();
-        RecentFilesToMenu();
     }
-    const std::string failed = "File: " + path + "\r\nCould not be loaded.";
-    std::int16_t hvs = store.MemStructHvs_Get();
-    if (hvs < 0) {
-        hvcommon::MsgBox(failed, hvcommon::vbOKOnly, AppTitle);
-        return 0;
-    }
-    std::int16_t m = store.MemStructHvm_Get();
+    return 0;
+}
+
+bool frmMain::NewScriptRecords(std::int16_t& hvs, std::int16_t& m) {
+    hvs = store.MemStructHvs_Get();
+    if (hvs < 0) return false;
+    m = store.MemStructHvm_Get();
     if (m < 0) {
         store.MemStructHvs_Free(hvs);
-        hvcommon::MsgBox(failed, hvcommon::vbOKOnly, AppTitle);
-        return 0;
+        return false;
     }
-    {
-        auto& mod = store.Hvm(m);
-        mod.Type = "Play";
-        mod.Title = "Play " + std::to_string(m);
-        mod.Txt = ModuleDefaultDescription("Play");
-        mod.iBoxIdx = 1;
-        mod.iOwnerHvsIdx = hvs;
-        auto& s = store.Hvs(hvs);
-        s.iFirstHvm = s.iLastHvm = m;
-        s.iHvmCount = 1;
-        s.StartModule = mod.Title;
-    }
-    std::int16_t loaded = 0;
-    if (!path.empty()) {
-        loaded = store.HvsScriptLoad(this, path, hvcommon::kCallerDesigner);
-        if (loaded < 0) {
-            store.MemStructHvm_Free(m);
-            store.MemStructHvs_Free(hvs);
-            hvcommon::MsgBox(failed, hvcommon::vbOKOnly, AppTitle);
-            return 0;
-        }
-    }
-    std::int16_t slot = 0;
+    auto& mod = store.Hvm(m);
+    mod.Type = hvcommon::ModuleTypeName(hvcommon::ModuleKind::Play);
+    mod.Title = mod.Type + " " + std::to_string(m);
+    mod.Txt = ModuleDefaultDescription(mod.Type);
+    mod.iBoxIdx = 1;
+    mod.iOwnerHvsIdx = hvs;
+    auto& s = store.Hvs(hvs);
+    s.iFirstHvm = s.iLastHvm = m;
+    s.iHvmCount = 1;
+    s.StartModule = mod.Title;
+    return true;
+}
+
+std::int16_t frmMain::FreeDocumentSlot() {
     for (std::int16_t k = 1; k <= DocumentFormsCount(); ++k)
-        if (!Doc(k)) {
-            slot = k;
-            break;
-        }
-    if (slot == 0) {
-        DocumentForms.emplace_back(nullptr);
-        slot = DocumentFormsCount();
-    }
+        if (!Doc(k)) return k;
+    DocumentForms.emplace_back(nullptr);
+    return DocumentFormsCount();
+}
+
+frmDocument* frmMain::ShowNewScriptDocument(std::int16_t slot, std::int16_t hvs, std::int16_t m) {
     CurrentDocIdx = slot;
     frmDocument* doc = NewDocumentWindow(slot);
     doc->iThisFrmD = slot;
@@ -431,12 +418,10 @@ std::int16_t frmMain::OpenScriptDocument(const std::string& pathIn) {
     doc->parentWidget()->show();
     doc->show();
     doc->SelectModuleBox(1);
-    if (path.empty()) {
-        RebuildWindowListMenu();
-        return slot;
-    }
-    store.MemStructHvs_Free(hvs);
-    store.MemStructHvm_Free(m);
+    return doc;
+}
+
+void frmMain::ShowLoadedScript(frmDocument* doc, std::int16_t slot, const std::string& path, std::int16_t loaded) {
     doc->SetCaption(path);
     doc->iAssociatedHvs = loaded;
     store.Hvs(loaded).iDocIdx = slot;
@@ -459,6 +444,41 @@ std::int16_t frmMain::OpenScriptDocument(const std::string& pathIn) {
     doc->DeselectAllBoxes();
     doc->iDoBoxIdxCurr = 1;
     doc->DrawScriptPaths();
+}
+
+std::int16_t frmMain::OpenScriptDocument(const std::string& pathIn) {
+    const std::string path(hvcommon::hvstext::TrimBlanks(pathIn));
+    if (!path.empty()) {
+        if (const std::int16_t open = ActivateOpenDocument(path)) return open;
+        PushRecentFile(RecentFiles, path);
+        StoreRecentFiles();
+        RecentFilesToMenu();
+    }
+    const std::string failed = "File: " + path + "\r\nCould not be loaded.";
+    std::int16_t hvs = 0;
+    std::int16_t m = 0;
+    if (!NewScriptRecords(hvs, m)) {
+        hvcommon::MsgBox(failed, hvcommon::vbOKOnly, AppTitle);
+        return 0;
+    }
+    std::int16_t loaded = 0;
+    if (!path.empty()) {
+        loaded = store.HvsScriptLoad(this, path, hvcommon::kCallerDesigner);
+        if (loaded < 0) {
+            store.MemStructHvm_Free(m);
+            store.MemStructHvs_Free(hvs);
+            hvcommon::MsgBox(failed, hvcommon::vbOKOnly, AppTitle);
+            return 0;
+        }
+    }
+    const std::int16_t slot = FreeDocumentSlot();
+    frmDocument* doc = ShowNewScriptDocument(slot, hvs, m);
+    if (!path.empty()) {
+        // The loaded script takes the place of the starter records.
+        store.MemStructHvs_Free(hvs);
+        store.MemStructHvm_Free(m);
+        ShowLoadedScript(doc, slot, path, loaded);
+    }
     RebuildWindowListMenu();
     return slot;
 }

@@ -3,6 +3,7 @@
 
 #include <hvcommon/HvPaths.h>
 #include <hvcommon/HvsText.h>
+#include <hvcommon/ModuleTypes.h>
 #include <hvcommon/Prompts.h>
 #include <hvwin/SafeSave.h>
 #include <vbrt/Format.h>
@@ -96,118 +97,183 @@ void PlayFiles(Lines& out, const DesignerHvmRecord& m) {
         if (!m.strPlayFile[n].empty()) out.Key("PlayFile" + std::to_string(n), m.strPlayFile[n]);
 }
 
+// Each group of keys a module type uses (hvcommon/ModuleTypes.h), one step
+// each. Argument slot n of the design is strPlayFile[n + 1] of the record.
+
+void PromptKeys(Lines& out, const DesignerHvmRecord& m) {
+    PlayFiles(out, m);
+    out.Add("Replay=" + std::to_string(m.ReplayCount) + "," + std::to_string(m.ReplayPause));
+}
+
+void TtsTextKeys(Lines& out, const DesignerHvmRecord& m) { out.Key("strTtsText", m.strTtsText); }
+
+void RecordingKeys(Lines& out, const DesignerHvmRecord& m) {
+    out.Key("RecFile", m.RecFile);
+    out.Flag("PlayTone", m.PlayTone);
+}
+
+void NumberEntryKeys(Lines& out, const DesignerHvmRecord& m) {
+    out.Key("GetNbrLen_Min", m.GetNbrLen_Min);
+    out.Key("GetNbrLen_Max", m.GetNbrLen_Max);
+    out.Flag("Confirm", m.Confirm);
+}
+
+void SayAsKeys(Lines& out, const DesignerHvmRecord& m) { out.Key("SayNbrType", m.SayNbrType); }
+
+void ProgramKeys(Lines& out, const DesignerHvmRecord& m) {
+    out.Key("ProgramToRun", m.strPlayFile[1]);
+    out.Key("RunHoldPlay", m.strPlayFile[2]);
+    out.Key("RunMode", m.RunMode);
+    out.Key("RunWait", m.RunWait);
+}
+
+void QueryKeys(Lines& out, const DesignerHvmRecord& m) {
+    // The sound played during the query (slot 0) is kept under the key the
+    // reader takes into that slot, so that it survives a save.
+    if (!m.strPlayFile[1].empty()) out.Key("PlayFile1", m.strPlayFile[1]);
+    out.Key("DbDatabase", m.DbDatabase);
+    out.Key("DbUser", m.DbUser);
+    out.Key("DbConnectString", m.DbConnectString);
+    out.Key("DbSql", m.DbSql);
+}
+
+void ExpressionKeys(Lines& out, const DesignerHvmRecord& m) {
+    out.Key("Expression", m.strPlayFile[1].substr(0, m.strPlayFile[1].find(kCrLf)));
+    out.Key("ExprNewRV", m.ExprNewRV);
+    out.Key("ExprStoreRV", m.ExprStoreRV);
+    out.Key("ExprStoreInGlobalRV", m.ExprStoreInGlobalRV);
+}
+
+void EmailMethodKeys(Lines& out, const std::string& n, const std::string& method, const std::string& server, long port,
+                     long useAuth, const std::string& user, const std::string& password) {
+    out.Key("strEmailSendMethod_" + n, method);
+    out.Key("strEmailSmtpServ_" + n, server);
+    out.Key("lEmailSmtpPort_" + n, port);
+    out.Key("iEmailSmtpUseAuth_" + n, useAuth);
+    out.Key("strEmailSmtpAuthUser_" + n, user);
+    out.Key("strEmailSmtpAuthPassword_" + n, password);
+}
+
+void EmailKeys(Lines& out, const DesignerHvmRecord& m) {
+    out.Key("strEmailAddrTo", m.strEmailAddrTo);
+    out.Key("strEmailSubject", m.strEmailSubject);
+    out.Continued("strEmailMessageText", m.strEmailMessageText);
+    out.Key("strEmailAttachmentFileName", m.strEmailAttachmentFileName);
+    out.Key("iEmailAttachmentDeleteAfterSend", m.iEmailAttachmentDeleteAfterSend);
+    out.Key("strEmailReturnAddress", m.strEmailReturnAddress);
+    out.Key("strEmailReturnName", m.strEmailReturnName);
+    out.Key("strEmailCC", m.strEmailCC);
+    out.Key("strEmailBCC", m.strEmailBCC);
+    out.Key("lEmailSendRetries", m.lEmailSendRetries);
+    out.Key("lEmailRetriesDelay", m.lEmailRetriesDelay);
+    EmailMethodKeys(out, "1", m.strEmailSendMethod_1, m.strEmailSmtpServ_1, m.lEmailSmtpPort_1, m.iEmailSmtpUseAuth_1,
+                    m.strEmailSmtpAuthUser_1, m.strEmailSmtpAuthPassword_1);
+    EmailMethodKeys(out, "2", m.strEmailSendMethod_2, m.strEmailSmtpServ_2, m.lEmailSmtpPort_2, m.iEmailSmtpUseAuth_2,
+                    m.strEmailSmtpAuthUser_2, m.strEmailSmtpAuthPassword_2);
+}
+
+void TimeWindowKeys(Lines& out, const DesignerHvmRecord& m) {
+    out.Key("iTimeSwitch_Type", m.iTimeSwitch_Type);
+    out.Key("sTimeSwitch_DateTimeToTest", m.sTimeSwitch_DateTimeToTest);
+    out.Key("dTimeSwitch_DateStart", DateText(m.dTimeSwitch_DateStart));
+    out.Key("dTimeSwitch_DateEnd", DateText(m.dTimeSwitch_DateEnd));
+    out.Key("sTimeSwitch_DaysSelected", m.sTimeSwitch_DaysSelected);
+}
+
+void TransferKeys(Lines& out, const DesignerHvmRecord& m) {
+    out.Key("strXferDestExt", m.strPlayFile[1]);
+    out.Key("iXferType", m.iXferType);
+    out.Key("sXfer2ndLegLinesListFile", m.sXfer2ndLegLinesListFile);
+    out.Key("iXferBridgeCallsWhen", m.iXferBridgeCallsWhen);
+    out.Key("sXferPlayWhileDialing", m.strPlayFile[2]);
+    out.Key("sXferAnnounceMsg", m.strPlayFile[3]);
+    out.Key("sXferOptions", m.strPlayFile[4]);
+}
+
+void DialoutKeys(Lines& out, const DesignerHvmRecord& m) {
+    for (std::size_t d = 0; d <= 2; ++d) {
+        const std::string n = std::to_string(d);
+        out.Key("sDialPhone" + n, m.sDialPhone[d]);
+        out.Key("sDialWelc" + n, m.sDialWelc[d]);
+        out.Key("sDialScript" + n, m.sDialScript[d]);
+        out.Key("sDialVariables" + n, m.sDialVariables[d]);
+        out.Key("sDialLineSelection" + n, m.sDialLineSelection[d]);
+        out.Key("sDialRetry" + n, m.sDialRetry[d]);
+        out.Key("sDialDelay " + n, m.sDialDelay[d]);
+    }
+}
+
+void ConferenceKeys(Lines& out, const DesignerHvmRecord& m) {
+    // One value each; no reader takes them back, the digit is 0.
+    out.Key("sDncPhoneNumber0", m.sDncPhoneNumber);
+    out.Key("sDncMaxConnectTime0", m.sDncMaxConnectTime);
+    out.Key("sDncEndConnectCode0", m.sDncEndConnectCode);
+    out.Key("sDncPlayWhileConnecting0", m.sDncPlayWhileConnecting);
+}
+
+void ScriptFileKeys(Lines& out, const DesignerHvmRecord& m) {
+    out.Key("VbsFileToRun", m.strPlayFile[3]);
+    out.Key("VbsWait", m.RunWait);
+}
+
+void ScriptBlockKeys(Lines& out, const DesignerHvmRecord& m) { out.VbBlock(m.VbScript, m.VbsHoldPlay); }
+
+void DdeKeys(Lines& out, const DesignerHvmRecord& m) {
+    out.Key("strDdeType", m.strDdeType);
+    out.Key("strDdeLinkTopic", m.strDdeLinkTopic);
+    out.Key("strDdeLinkItem", m.strDdeLinkItem);
+    out.Key("strDdeCommand", m.strDdeCommand);
+}
+
+void PagerKeys(Lines& out, const DesignerHvmRecord& m) {
+    out.Key("PagerType", m.PagerType);
+    out.Key("PagerTelNbr", m.PagerTelNbr);
+    out.Key("PagerId", m.PagerId);
+    out.Key("PagerPassword", m.PagerPassword);
+    out.Key("PagerMessage", m.PagerMessage);
+    out.Key("PagerLineSelection", m.PagerLineSelection);
+}
+
+// The groups in the order the file holds them.
+struct KeyGroup {
+    std::uint32_t group;
+    void (*write)(Lines& out, const DesignerHvmRecord& m);
+};
+constexpr KeyGroup kKeyGroups[] = {
+    {hvcommon::keys::Prompts, PromptKeys},
+    {hvcommon::keys::TtsText, TtsTextKeys},
+    {hvcommon::keys::Recording, RecordingKeys},
+    {hvcommon::keys::NumberEntry, NumberEntryKeys},
+    {hvcommon::keys::SayAs, SayAsKeys},
+    {hvcommon::keys::Program, ProgramKeys},
+    {hvcommon::keys::Query, QueryKeys},
+    {hvcommon::keys::Expression, ExpressionKeys},
+    {hvcommon::keys::Email, EmailKeys},
+    {hvcommon::keys::TimeWindow, TimeWindowKeys},
+    {hvcommon::keys::Transfer, TransferKeys},
+    {hvcommon::keys::Dialout, DialoutKeys},
+    {hvcommon::keys::Conference, ConferenceKeys},
+    {hvcommon::keys::ScriptFile, ScriptFileKeys},
+    {hvcommon::keys::ScriptBlock, ScriptBlockKeys},
+    {hvcommon::keys::Dde, DdeKeys},
+    {hvcommon::keys::Pager, PagerKeys},
+};
+
+// The path text on the lines after the type's keys, Position on the next:
+// a path text whose last line ends with CR LF (as the dialogs and the path
+// commands store it) gets no further line end, so that no empty line stands
+// before Position; an empty path text is one empty line.
+void PathText(Lines& out, const std::string& path) {
+    const bool ended = path.size() >= 2 && path.compare(path.size() - 2, 2, kCrLf) == 0;
+    out.Add(ended ? path.substr(0, path.size() - 2) : path);
+}
+
+// The keys of the module's type; none for a name of no type.
 void TypeKeys(Lines& out, const DesignerHvmRecord& m) {
-    const std::string& t = m.Type;
-    // Argument slot n of the design is strPlayFile[n + 1] of the record.
-    const auto& slot = m.strPlayFile;
-    if (t == "Play" || t == "Get Numbers" || t == "Say Numbers") {
-        PlayFiles(out, m);
-        out.Add("Replay=" + std::to_string(m.ReplayCount) + "," + std::to_string(m.ReplayPause));
-    }
-    if (t == "Play") {
-        out.Key("strTtsText", m.strTtsText);
-    } else if (t == "Record") {
-        out.Key("RecFile", m.RecFile);
-        out.Flag("PlayTone", m.PlayTone);
-    } else if (t == "Get Numbers") {
-        out.Key("GetNbrLen_Min", m.GetNbrLen_Min);
-        out.Key("GetNbrLen_Max", m.GetNbrLen_Max);
-        out.Flag("Confirm", m.Confirm);
-        out.VbBlock(m.VbScript, m.VbsHoldPlay);
-    } else if (t == "Say Numbers") {
-        out.Key("SayNbrType", m.SayNbrType);
-    } else if (t == "Run Program") {
-        out.Key("ProgramToRun", slot[1]);
-        out.Key("RunHoldPlay", slot[2]);
-        out.Key("RunMode", m.RunMode);
-        out.Key("RunWait", m.RunWait);
-    } else if (t == "Database Query") {
-        // The sound played during the query (slot 0) is kept under the key
-        // the reader takes into that slot, so that it survives a save.
-        if (!slot[1].empty()) out.Key("PlayFile1", slot[1]);
-        out.Key("DbDatabase", m.DbDatabase);
-        out.Key("DbUser", m.DbUser);
-        out.Key("DbConnectString", m.DbConnectString);
-        out.Key("DbSql", m.DbSql);
-    } else if (t == "Evaluate") {
-        out.Key("Expression", slot[1].substr(0, slot[1].find(kCrLf)));
-        out.Key("ExprNewRV", m.ExprNewRV);
-        out.Key("ExprStoreRV", m.ExprStoreRV);
-        out.Key("ExprStoreInGlobalRV", m.ExprStoreInGlobalRV);
-    } else if (t == "Send Email") {
-        out.Key("strEmailAddrTo", m.strEmailAddrTo);
-        out.Key("strEmailSubject", m.strEmailSubject);
-        out.Continued("strEmailMessageText", m.strEmailMessageText);
-        out.Key("strEmailAttachmentFileName", m.strEmailAttachmentFileName);
-        out.Key("iEmailAttachmentDeleteAfterSend", m.iEmailAttachmentDeleteAfterSend);
-        out.Key("strEmailReturnAddress", m.strEmailReturnAddress);
-        out.Key("strEmailReturnName", m.strEmailReturnName);
-        out.Key("strEmailCC", m.strEmailCC);
-        out.Key("strEmailBCC", m.strEmailBCC);
-        out.Key("lEmailSendRetries", m.lEmailSendRetries);
-        out.Key("lEmailRetriesDelay", m.lEmailRetriesDelay);
-        out.Key("strEmailSendMethod_1", m.strEmailSendMethod_1);
-        out.Key("strEmailSmtpServ_1", m.strEmailSmtpServ_1);
-        out.Key("lEmailSmtpPort_1", m.lEmailSmtpPort_1);
-        out.Key("iEmailSmtpUseAuth_1", m.iEmailSmtpUseAuth_1);
-        out.Key("strEmailSmtpAuthUser_1", m.strEmailSmtpAuthUser_1);
-        out.Key("strEmailSmtpAuthPassword_1", m.strEmailSmtpAuthPassword_1);
-        out.Key("strEmailSendMethod_2", m.strEmailSendMethod_2);
-        out.Key("strEmailSmtpServ_2", m.strEmailSmtpServ_2);
-        out.Key("lEmailSmtpPort_2", m.lEmailSmtpPort_2);
-        out.Key("iEmailSmtpUseAuth_2", m.iEmailSmtpUseAuth_2);
-        out.Key("strEmailSmtpAuthUser_2", m.strEmailSmtpAuthUser_2);
-        out.Key("strEmailSmtpAuthPassword_2", m.strEmailSmtpAuthPassword_2);
-    } else if (t == "Time Switch") {
-        out.Key("iTimeSwitch_Type", m.iTimeSwitch_Type);
-        out.Key("sTimeSwitch_DateTimeToTest", m.sTimeSwitch_DateTimeToTest);
-        out.Key("dTimeSwitch_DateStart", DateText(m.dTimeSwitch_DateStart));
-        out.Key("dTimeSwitch_DateEnd", DateText(m.dTimeSwitch_DateEnd));
-        out.Key("sTimeSwitch_DaysSelected", m.sTimeSwitch_DaysSelected);
-    } else if (t == "TTS") {
-        out.Key("strTtsText", m.strTtsText);
-    } else if (t == "Transfer Call") {
-        out.Key("strXferDestExt", slot[1]);
-        out.Key("iXferType", m.iXferType);
-        out.Key("sXfer2ndLegLinesListFile", m.sXfer2ndLegLinesListFile);
-        out.Key("iXferBridgeCallsWhen", m.iXferBridgeCallsWhen);
-        out.Key("sXferPlayWhileDialing", slot[2]);
-        out.Key("sXferAnnounceMsg", slot[3]);
-        out.Key("sXferOptions", slot[4]);
-    } else if (t == "Phone Message") {
-        for (std::size_t d = 0; d <= 2; ++d) {
-            const std::string n = std::to_string(d);
-            out.Key("sDialPhone" + n, m.sDialPhone[d]);
-            out.Key("sDialWelc" + n, m.sDialWelc[d]);
-            out.Key("sDialScript" + n, m.sDialScript[d]);
-            out.Key("sDialVariables" + n, m.sDialVariables[d]);
-            out.Key("sDialLineSelection" + n, m.sDialLineSelection[d]);
-            out.Key("sDialRetry" + n, m.sDialRetry[d]);
-            out.Key("sDialDelay " + n, m.sDialDelay[d]);
-        }
-    } else if (t == "Dial and Conference") {
-        // One value each; no reader takes them back, the digit is 0.
-        out.Key("sDncPhoneNumber0", m.sDncPhoneNumber);
-        out.Key("sDncMaxConnectTime0", m.sDncMaxConnectTime);
-        out.Key("sDncEndConnectCode0", m.sDncEndConnectCode);
-        out.Key("sDncPlayWhileConnecting0", m.sDncPlayWhileConnecting);
-    } else if (t == "Run VB Script") {
-        out.Key("VbsFileToRun", slot[3]);
-        out.Key("VbsWait", m.RunWait);
-        out.VbBlock(m.VbScript, m.VbsHoldPlay);
-    } else if (t == "DDE") {
-        out.Key("strDdeType", m.strDdeType);
-        out.Key("strDdeLinkTopic", m.strDdeLinkTopic);
-        out.Key("strDdeLinkItem", m.strDdeLinkItem);
-        out.Key("strDdeCommand", m.strDdeCommand);
-    } else if (t == "Pager Message") {
-        out.Key("PagerType", m.PagerType);
-        out.Key("PagerTelNbr", m.PagerTelNbr);
-        out.Key("PagerId", m.PagerId);
-        out.Key("PagerPassword", m.PagerPassword);
-        out.Key("PagerMessage", m.PagerMessage);
-        out.Key("PagerLineSelection", m.PagerLineSelection);
-    }
+    const hvcommon::ModuleTypeInfo* type = hvcommon::FindModuleType(m.Type);
+    if (!type) return;
+    for (const KeyGroup& g : kKeyGroups)
+        if (type->keyGroups & g.group) g.write(out, m);
 }
 
 } // namespace
@@ -241,7 +307,7 @@ std::string BuildScriptText(const hvcommon::DesignerScriptStore& store, std::int
         }
         out.Continued("Txt", m.Txt);
         TypeKeys(out, m);
-        out.Add(m.PathBlock);
+        PathText(out, m.PathBlock);
         out.Add("Position=" + std::to_string(m.lPosX) + "," + std::to_string(m.lPosY));
         if (m.iNextHvm == i) break;
         i = m.iNextHvm;

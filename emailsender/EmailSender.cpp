@@ -14,6 +14,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #ifndef HV_VERSION_TEXT
@@ -74,6 +75,19 @@ bool IsPlainFile(const std::string& fsPath) {
 std::string LastComponent(const std::string& path) {
     const std::size_t p = path.find_last_of("/\\");
     return p == std::string::npos ? path : path.substr(p + 1);
+}
+
+// True when the file, its links and ".." resolved, lies inside the program
+// folder: the only files the sender may delete after a send.
+bool InsideProgramFolder(const std::string& designPath) {
+    std::error_code ec;
+    const std::filesystem::path root =
+        std::filesystem::weakly_canonical(hvcommon::ToFsPath(hvcommon::ProgramFolder()), ec);
+    if (ec || root.empty()) return false;
+    const std::filesystem::path file = std::filesystem::weakly_canonical(hvcommon::ToFsPath(designPath), ec);
+    if (ec) return false;
+    const std::string r = root.string(), f = file.string();
+    return f.size() > r.size() + 1 && f.compare(0, r.size(), r) == 0 && (r.back() == '/' || f[r.size()] == '/');
 }
 
 // Deletes a regular file (never a folder); failures are passed over.
@@ -238,6 +252,11 @@ std::string EmailSender::EmailSmtpQueueSend(hvcommon::EmailMsgRecord& r, int gat
     gw.user = user;
     gw.password = password;
     gw.pop3Host = Trim(pop3);
+    // The CA file of a gateway whose server's certificate the system's store
+    // does not vouch for (a site's own CA); relative names are taken in the
+    // program folder.
+    const std::string caFile = Trim(settings_.GetIniString("EmailSender", g1 ? "SmtpCaFile_1" : "SmtpCaFile_2"));
+    if (!caFile.empty()) gw.caFile = hvcommon::ToFsPath(caFile);
 
     smtpResult_.clear();
     log_.TraceLog(1, 0, "NOTE   smtp  explicit .Connect removed");
@@ -284,6 +303,12 @@ void EmailSender::SendSuccesful() {
 void EmailSender::SentMessageCleanup() {
     if (record_.MsgAttachmentDeleteAfterSend != 0) {
         const std::string& a = record_.MsgAttachment;
+        if (!InsideProgramFolder(a)) {
+            // A row may name any file; the sender deletes only its own.
+            log_.TraceLog(0, 0, "eng   attachment not deleted: [" + a + "] is outside the program folder");
+            queue_.EmailDbQueue_Delete(record_.ID);
+            return;
+        }
         log_.TraceLog(2, 0, "eng   Delete attachment: " + a);
         DeleteFileQuietly(a);
         // The twin is the same name with its final ".wav" (any case) made
@@ -316,6 +341,10 @@ std::string EmailSender::SendEmailMapi(const std::string& recipients, const std:
     if (recipients.empty()) return "";
 
     hvmail::Message m;
+    // The row's sender, or the site's address standing for the mail profile:
+    // without one the mailer would send as the local user. Only the address:
+    // the profile path carries no display names, copies or reply-to.
+    m.from.address = Trim(record_.ReturnAddress).empty() ? DefaultFromAddress() : Trim(record_.ReturnAddress);
     for (const std::string& n : names) m.to.push_back({Trim(n), ""});
     m.subject = subject;
     m.body = body + "\r\n    ";

@@ -19,7 +19,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 all_targets=(hvs_loader profile board_config vbscript_parser script_control vbrt_values switch_commands link_requests
-  rv_substitution vbscript_quoting sql_binding outside_text spreadsheet)
+  rv_substitution vbscript_quoting sql_binding attachment_names outside_text spreadsheet)
 targets=()
 seconds=""
 while [ $# -gt 0 ]; do

@@ -15,6 +15,13 @@ packages=(
   xvfb xauth socat python3-aiosmtpd msmtp sox
   # an FTP server on the loopback: the voicemail upload's tests
   python3-pyftpdlib
+  # the voicemail upload script (dist/system/vm/vm_ftp.vbs) runs curl
+  curl
+  # a real database server and its ODBC driver: the outside dial-out queue's
+  # tests start a PostgreSQL server in a temporary folder
+  postgresql odbc-postgresql
+  # the test certificates of the mail tests (STARTTLS with a CA file)
+  openssl
   # the format check of .ci/run (scripts/format.sh), the style of clang-format 14
   clang-format
   # clang with its runtime (libFuzzer, ASan, UBSan): the fuzz build, scripts/fuzz.sh

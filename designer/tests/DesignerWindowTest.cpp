@@ -1,6 +1,7 @@
 // The designer's windows driven offscreen through their commands: open and
 // save (byte for byte), modified state, edits of the diagram, path commands,
 // the properties dialog, and the programs it starts.
+#include <designer/DiagramRules.h>
 #include <designer/Dialogs.h>
 #include <designer/ModuleDialogs.h>
 #include <designer/frmMain.h>
@@ -14,21 +15,28 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -266,6 +274,18 @@ TEST(DesignerEdits, PathCommandsRenameAndTheRubberBand) {
         doc->DoBox_MouseDown(1, Qt::LeftButton, QPoint(1, 1), QPoint(1, 1));
     }
     EXPECT_EQ(d.Module(2).PathBlock, "on {timeout 15} goto [Main]\r\n");
+    // The seconds are taken as typed; only what would end the line early goes.
+    const std::pair<const char*, const char*> answers[] = {
+        {"", "0"}, {" 12 ", " 12 "}, {"4000", "4000"}, {"[RV sec]", "[RV sec]"}, {"9}x\r\ny", "9xy"}};
+    for (const auto& [typed, written] : answers) {
+        d.Module(2).PathBlock.clear();
+        doc->SelectModuleBox(2);
+        doc->menu_RightClickPopup_Click("onTimeout");
+        hvtesting::ScriptedDialogs dialogs({DialogAnswer::Text(typed)});
+        doc->DoBox_MouseDown(1, Qt::LeftButton, QPoint(1, 1), QPoint(1, 1));
+        EXPECT_EQ(d.Module(2).PathBlock, "on {timeout " + std::string(written) + "} goto [Main]\r\n") << typed;
+    }
+    d.Module(2).PathBlock = "on {timeout 15} goto [Main]\r\n";
 
     // A waiting command whose module is deleted meanwhile writes nothing.
     d.main->asxToolbarModules_Click(2, "Play");
@@ -582,6 +602,280 @@ TEST(DesignerEdits, PressesOnTheBoxWidgetsCompletePathCommands) {
     EXPECT_EQ(doc->Box(2)->pos(), before);
     EXPECT_EQ(doc->iDoBoxIdxCurr, 2);
     EXPECT_FALSE(doc->BoxDragArmed);
+}
+
+// The popup menus shown now.
+std::vector<QMenu*> OpenMenus() {
+    std::vector<QMenu*> open;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* menu = qobject_cast<QMenu*>(w); menu && menu->isVisible()) open.push_back(menu);
+    return open;
+}
+
+void CloseMenus() {
+    for (QMenu* m : OpenMenus()) m->close();
+    QCoreApplication::processEvents();
+}
+
+// A right-click as the window system delivers it: the press and release,
+// then the context-menu event to the widget under the pointer.
+void RightClick(QWidget* w, QPoint at) {
+    Press(w, at, Qt::RightButton);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
+    QCoreApplication::sendEvent(w, &menu);
+}
+
+TEST(DesignerMenus, ARightClickAnywhereOnABoxOpensTheModuleMenuAlone) {
+    Designer d;
+    d.main->OpenScriptDocument(d.Write("Scripts\\Two.hvs", kTwo));
+    auto* doc = d.Doc();
+    designer::ModuleBox* box = doc->Box(2);
+    const std::pair<const char*, QWidget*> places[] = {{"title", box->DoBoxTitle},
+                                                       {"description", box->DoBoxText->viewport()},
+                                                       {"panel", box},
+                                                       {"icon", box->DoBoxInfo}};
+    for (const auto& [name, widget] : places) {
+        CloseMenus();
+        doc->SelectModuleBox(1);
+        RightClick(widget, QPoint(3, 3));
+        EXPECT_EQ(OpenMenus(), std::vector<QMenu*>{doc->moduleMenu}) << name;
+        EXPECT_EQ(doc->iDoBoxIdxCurr, 2) << name << ": the menu acts on the box clicked";
+    }
+    CloseMenus();
+    RightClick(doc->ShowTop, QPoint(600, 600));
+    EXPECT_EQ(OpenMenus(), std::vector<QMenu*>{doc->canvasMenu});
+    CloseMenus();
+    // The menu key on a title opens the module menu alone as well.
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(3, 3), box->DoBoxTitle->mapToGlobal(QPoint(3, 3)));
+    QCoreApplication::sendEvent(box->DoBoxTitle, &key);
+    EXPECT_TRUE(OpenMenus().empty()) << "the field's own menu stays shut";
+    CloseMenus();
+}
+
+TEST(DesignerMenus, TheStatusBarSaysThatAPathCommandWaits) {
+    Designer d;
+    d.main->OpenScriptDocument(d.Write("Scripts\\Two.hvs", kTwo));
+    auto* doc = d.Doc();
+    const std::string waiting5 = "On 5 goto... click the destination; Esc cancels";
+
+    // Esc with the focus on a title, on the canvas: the command ends, the text goes.
+    for (QWidget* focus : {static_cast<QWidget*>(doc->Box(2)->DoBoxTitle), static_cast<QWidget*>(doc->ShowTop)}) {
+        doc->SelectModuleBox(1);
+        doc->menu_RightClickPopup_Click("on5");
+        EXPECT_EQ(d.main->StatusText(), waiting5);
+        Key(focus, Qt::Key_Escape);
+        EXPECT_EQ(doc->iMousePointerImageIdx, 0);
+        EXPECT_EQ(d.main->StatusText(), "");
+    }
+    // Another item replaces the command and its text; completing it clears the text.
+    doc->SelectModuleBox(1);
+    doc->menu_RightClickPopup_Click("on5");
+    doc->menu_RightClickPopup_Click("onSuccess");
+    EXPECT_EQ(d.main->StatusText(), "On Success goto... click the destination; Esc cancels");
+    Press(doc->Box(2)->DoBoxText->viewport(), QPoint(5, 5));
+    EXPECT_EQ(d.Module(1).PathBlock, "on {1} goto [Billing]\r\non {success} goto [Billing]\r\n");
+    EXPECT_EQ(d.main->StatusText(), "");
+    // A press on the canvas cancels it the same way.
+    doc->SelectModuleBox(1);
+    doc->menu_RightClickPopup_Click("onFail");
+    doc->ShowTop_MouseDown(Qt::LeftButton, QPoint(600, 600));
+    EXPECT_EQ(d.main->StatusText(), "");
+    EXPECT_EQ(d.Module(1).PathBlock, "on {1} goto [Billing]\r\non {success} goto [Billing]\r\n");
+}
+
+TEST(DesignerKeyboard, AltArrowsMoveTheSelectionWhereverTheFocusIsOnTheCanvas) {
+    Designer d;
+    d.main->OpenScriptDocument(d.Write("Scripts\\Two.hvs", kTwo));
+    auto* doc = d.Doc();
+    d.main->show();
+    d.main->activateWindow();
+    QCoreApplication::processEvents();
+    designer::ModuleBox* box = doc->Box(2);
+    const std::pair<const char*, QWidget*> holders[] = {{"title", box->DoBoxTitle},
+                                                        {"description", box->DoBoxText},
+                                                        {"icon", box->DoBoxInfo},
+                                                        {"canvas", doc->ShowTop}};
+    for (const auto& [name, holder] : holders) {
+        doc->SelectModuleBox(2);
+        holder->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_EQ(focus, holder) << name;
+        const int x = d.Module(2).lPosX, y = d.Module(2).lPosY;
+        Key(focus, Qt::Key_Right, Qt::AltModifier);
+        Key(focus, Qt::Key_Down, Qt::AltModifier);
+        EXPECT_EQ(d.Module(2).lPosX, x + 8) << name;
+        EXPECT_EQ(d.Module(2).lPosY, y + 8) << name;
+        EXPECT_EQ(box->pos(), QPoint(x + 8, y + 8)) << name;
+        EXPECT_EQ(d.Module(1).lPosX, 10) << name << ": a box not selected stays";
+    }
+    // A plain arrow key in the title still moves the text cursor, not the box.
+    box->DoBoxTitle->setFocus();
+    box->DoBoxTitle->setCursorPosition(0);
+    const int x = d.Module(2).lPosX;
+    Key(box->DoBoxTitle, Qt::Key_Right);
+    EXPECT_EQ(d.Module(2).lPosX, x);
+    EXPECT_EQ(box->DoBoxTitle->cursorPosition(), 1);
+    d.main->hide();
+}
+
+TEST(DesignerPalette, EveryButtonHasANameAndALabelOfItsOwn) {
+    Designer d;
+    std::set<std::string> names, labels;
+    for (int i = 0; i < 16; ++i) {
+        QWidget* button = d.main->asxToolbarModules->widgetForAction(d.main->palette[static_cast<std::size_t>(i)]);
+        ASSERT_NE(button, nullptr) << i;
+        const std::string name = button->accessibleName().toStdString();
+        EXPECT_FALSE(name.empty()) << i;
+        EXPECT_TRUE(names.insert(name).second) << "two buttons named " << name;
+        EXPECT_EQ(name, designer::kPaletteKeys[static_cast<std::size_t>(i)]);
+        if (i > 0) {
+            EXPECT_TRUE(labels.insert(designer::ModuleTypeLabel(name)).second) << name;
+        }
+    }
+    EXPECT_NE(designer::ModuleTypeLabel("Phone Message"), designer::ModuleTypeLabel("Pager Message"));
+    // A type of no table row gets the initials of its words.
+    EXPECT_EQ(designer::ModuleTypeLabel("knock knock door"), "KKD");
+}
+
+// The Window menu names each open document, "&" + number + blank + caption,
+// nine at most, numbered without gaps; an item brings its document forward.
+TEST(DesignerWindows, TheWindowListNamesTheOpenDocumentsAndBringsOneForward) {
+    Designer d;
+    d.main->show();
+    const std::string a = d.Write("Scripts\\Alpha.hvs", kTwo), b = d.Write("Scripts\\Beta.hvs", kTwo),
+                      c = d.Write("Scripts\\Gamma.hvs", kTwo);
+    for (const std::string& path : {a, b, c}) ASSERT_GT(d.main->OpenScriptDocument(path), 0);
+    auto items = [&] {
+        std::vector<std::string> shown;
+        for (QAction* item : d.main->mnuWindList)
+            if (item->isVisible()) shown.push_back(item->text().toStdString());
+        return shown;
+    };
+    EXPECT_EQ(items(), (std::vector<std::string>{"&1 " + a, "&2 " + b, "&3 " + c}));
+    // The first item brings Alpha forward.
+    d.main->mnuWindList[0]->trigger();
+    ASSERT_NE(d.Doc(), nullptr);
+    EXPECT_EQ(d.Doc()->Caption(), a);
+    // Beta closed: Gamma moves up to the second item.
+    d.main->mnuWindList[1]->trigger();
+    EXPECT_EQ(d.Doc()->Caption(), b);
+    d.main->CloseScriptDocument();
+    EXPECT_EQ(items(), (std::vector<std::string>{"&1 " + a, "&2 " + c}));
+    // Eleven documents, listed by slot: the first new one took Beta's slot;
+    // the nine of the first slots are listed.
+    for (int n = 0; n < 9; ++n) d.main->OpenScriptDocument("");
+    const std::vector<std::string> shown = items();
+    ASSERT_EQ(shown.size(), 9u);
+    EXPECT_EQ(shown[0], "&1 " + a);
+    EXPECT_EQ(shown[1], "&2 " + d.main->AppTitle + " Script 2");
+    EXPECT_EQ(shown[2], "&3 " + c);
+    EXPECT_EQ(shown[8], "&9 " + d.main->AppTitle + " Script 9");
+    d.main->hide();
+}
+
+// Find Module: every title of the current script, sorted (a title given twice
+// shows twice); Go To brings the first module of that title, in the order of
+// the script, to the window's top-left corner, and closes the list.
+TEST(DesignerFind, TheTitlesSortedAndGoToTheFirstOfATitle) {
+    Designer d;
+    const std::string text = "Version=5.0\r\nStartModule=Zed\r\n\r\n[Zed]\r\nType=Play\r\nPosition=10,10\r\n\r\n"
+                             "[Alpha]\r\nType=Play\r\nPosition=700,900\r\n\r\n[Alpha]\r\nType=Play\r\n"
+                             "Position=50,60\r\n\r\n[mid]\r\nType=Play\r\nPosition=300,40\r\n";
+    d.main->OpenScriptDocument(d.Write("Scripts\\Find.hvs", text));
+    auto* doc = d.Doc();
+    designer::frmFindModule find(d.main.get());
+    EXPECT_EQ(find.windowTitle().toStdString(), "Find Module");
+    std::vector<std::string> titles;
+    for (int i = 0; i < find.listAllModulesInScript->count(); ++i)
+        titles.push_back(find.listAllModulesInScript->item(i)->text().toStdString());
+    EXPECT_EQ(titles, (std::vector<std::string>{"Alpha", "Alpha", "Zed", "mid"}));
+    find.listAllModulesInScript->setCurrentRow(1);
+    find.cmdGoTo_Click();
+    EXPECT_EQ(doc->scroll->horizontalScrollBar()->value(), 700);
+    EXPECT_EQ(doc->scroll->verticalScrollBar()->value(), 900);
+    EXPECT_EQ(find.result(), QDialog::Accepted);
+    // A chain longer than 1000 modules lists its first 1000.
+    {
+        auto& store = d.main->store;
+        auto& script = store.Hvs(doc->iAssociatedHvs);
+        std::int16_t last = script.iLastHvm;
+        const std::int16_t end = store.Hvm(last).iNextHvm;
+        for (int n = 0; n < 1000; ++n) {
+            const std::int16_t m = store.MemStructHvm_Get();
+            ASSERT_GT(m, 0);
+            store.Hvm(m).Title = "Extra " + std::to_string(n);
+            store.Hvm(m).iOwnerHvsIdx = doc->iAssociatedHvs;
+            store.Hvm(m).iNextHvm = end;
+            store.Hvm(last).iNextHvm = m;
+            last = m;
+        }
+        designer::frmFindModule many(d.main.get());
+        EXPECT_EQ(many.listAllModulesInScript->count(), 1000);
+        EXPECT_EQ(many.listAllModulesInScript->findItems("Extra 995", Qt::MatchExactly).size(), 1);
+        EXPECT_TRUE(many.listAllModulesInScript->findItems("Extra 996", Qt::MatchExactly).isEmpty());
+        store.Hvm(script.iLastHvm).iNextHvm = end;
+    }
+    // A title that no longer names a module only closes the list.
+    designer::frmFindModule again(d.main.get());
+    again.listAllModulesInScript->setCurrentRow(3);
+    d.main->store.Hvm(doc->ModuleOfBox(4)).Title = "renamed";
+    again.cmdGoTo_Click();
+    EXPECT_EQ(doc->scroll->horizontalScrollBar()->value(), 700);
+    EXPECT_EQ(again.result(), QDialog::Accepted);
+}
+
+// Print: a picture of the document into the file chosen; a cancelled choice
+// writes nothing; without a document nothing is asked.
+TEST(DesignerPrint, ThePictureOfTheDocumentGoesToTheChosenFile) {
+    Designer d;
+    d.main->OpenScriptDocument(d.Write("Scripts\\Two.hvs", kTwo));
+    const std::string pdf = d.folder.Path("out.pdf");
+    {
+        hvtesting::ScriptedDialogs dialogs({DialogAnswer::Text(pdf)});
+        d.main->PrintCurrentDocument();
+        ASSERT_EQ(dialogs.Asked().size(), 1u);
+        EXPECT_EQ(dialogs.Asked()[0].title, "Print");
+    }
+    const std::string bytes = ReadBytes(pdf);
+    EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+    EXPECT_GT(bytes.size(), 1000u) << "the page holds the picture";
+    {
+        hvtesting::ScriptedDialogs dialogs({DialogAnswer::Cancel()});
+        d.main->PrintCurrentDocument();
+        EXPECT_EQ(dialogs.Asked().size(), 1u);
+    }
+    d.main->CloseScriptDocument();
+    hvtesting::ScriptedDialogs none(std::vector<DialogAnswer>{});
+    d.main->PrintCurrentDocument();
+    EXPECT_TRUE(none.Asked().empty());
+}
+
+// The call log: the viewer with the script's path; a viewer that cannot be
+// started says so; without a document nothing happens.
+TEST(DesignerPrograms, TheCallLogOfTheCurrentScript) {
+    Designer d;
+    const std::string path = d.Write("Scripts\\With blank.hvs", kTwo);
+    d.main->OpenScriptDocument(path);
+    d.main->OpenCallLog();
+    ASSERT_EQ(d.started.size(), 1u);
+    EXPECT_EQ(d.started[0], (std::vector<std::string>{d.main->ProgramPath("HvLv"), path}));
+    d.main->startProgram = [](const std::vector<std::string>&) { return 0; };
+    {
+        hvtesting::ScriptedDialogs dialogs({DialogAnswer::Button(hvcommon::vbOK)});
+        d.main->OpenCallLog();
+        ASSERT_EQ(dialogs.Asked().size(), 1u);
+        EXPECT_EQ(dialogs.Asked()[0].prompt, d.main->ProgramPath("HvLv") + "\r\nCould not be found.");
+    }
+    int calls = 0;
+    d.main->startProgram = [&calls](const std::vector<std::string>&) { return ++calls; };
+    // A new script never saved: the viewer starts without a path.
+    d.main->OpenScriptDocument("");
+    d.main->OpenCallLog();
+    EXPECT_EQ(calls, 1);
+    while (d.Doc()) d.main->CloseScriptDocument();
+    d.main->OpenCallLog();
+    EXPECT_EQ(calls, 1);
 }
 
 } // namespace

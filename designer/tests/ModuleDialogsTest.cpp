@@ -6,12 +6,15 @@
 #include <designer/Dialogs.h>
 #include <designer/ModuleDialogs.h>
 #include <designer/frmMain.h>
+#include <designer/modHvsSave.h>
 
+#include <hvcommon/Help.h>
 #include <hvcommon/HvDialogs.h>
 #include <hvcommon/HvPaths.h>
 #include <hvtesting/ScriptedDialogs.h>
 #include <hvtesting/TempProgramFolder.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -26,11 +29,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QAction>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
-
-#include <hvcommon/Help.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -100,20 +103,21 @@ TEST(DesignerModuleDialogPaths, TriggerWords) {
 
 TEST(DesignerModuleDialogPaths, NormalisedText) {
     const std::pair<const char*, const char*> cases[] = {
-        // Keywords in any case and runs of blanks give single blanks and lower case.
-        {"ON {1}   GOTO   [Main]\r\n", "on {1} goto [Main]"},
+        // Keywords in any case and runs of blanks give single blanks and lower case;
+        // every line ends with CR LF.
+        {"ON {1}   GOTO   [Main]\r\n", "on {1} goto [Main]\r\n"},
         // Indented lines, comments, blank lines and a goto without destination go.
-        {"  on {1} goto [Main]\r\n' note\r\n\r\non {2} goto\r\non {3} goto [B]", "on {3} goto [B]"},
+        {"  on {1} goto [Main]\r\n' note\r\n\r\non {2} goto\r\non {3} goto [B]", "on {3} goto [B]\r\n"},
         // A destination naming "return" or "gosub" stays a goto.
-        {"on {1} goto [Return gosub]", "on {1} goto [Return gosub]"},
+        {"on {1} goto [Return gosub]", "on {1} goto [Return gosub]\r\n"},
         // The return destination on the next line joins its gosub.
-        {"on {1} gosub [Sub]\r\n  return [Back]", "on {1} gosub [Sub] return [Back]"},
+        {"on {1} gosub [Sub]\r\n  return [Back]", "on {1} gosub [Sub] return [Back]\r\n"},
         // rvset pairs on the path line go one per line below it.
-        {"on {2} goto [A] rvset [x] {1} [y] {two}", "on {2} goto [A] rvset\r\n[x]{1}\r\n[y]{two}"},
-        {"on {success} return rvset [r] {5}", "on {success} return rvset\r\n[r]{5}"},
-        {"on {fail} return [Top]", "on {fail} return [Top]"},
+        {"on {2} goto [A] rvset [x] {1} [y] {two}", "on {2} goto [A] rvset\r\n[x]{1}\r\n[y]{two}\r\n"},
+        {"on {success} return rvset [r] {5}", "on {success} return rvset\r\n[r]{5}\r\n"},
+        {"on {fail} return [Top]", "on {fail} return [Top]\r\n"},
         // A destination holding brackets reaches the next closing bracket.
-        {"on {1} goto [Voicemail [x]]", "on {1} goto [Voicemail [x]]"},
+        {"on {1} goto [Voicemail [x]]", "on {1} goto [Voicemail [x]]\r\n"},
         // Lines without trigger are dropped.
         {"on 1 goto [A]\r\nrandom", ""},
     };
@@ -189,13 +193,16 @@ TEST(DesignerModuleDialogPaths, EditorComposesLinesAndChecksThem) {
     ed->cmdAddPath_Click();
     ed->cmdAddPath_Click();
     play->cmdApply_Click();
-    EXPECT_EQ(d.Module(1).PathBlock, "on {3} goto [Take]\r\non {3} goto [Take]");
+    EXPECT_EQ(d.Module(1).PathBlock, "on {3} goto [Take]\r\non {3} goto [Take]\r\n");
     // A destination chosen but not added is kept by Apply, once.
     ed->cmbTrig->setEditText("Digit 4");
     ed->cmbDest->setEditText("Again");
     play->cmdApply_Click();
     play->cmdApply_Click();
-    EXPECT_EQ(d.Module(1).PathBlock, "on {3} goto [Take]\r\non {3} goto [Take]\r\non {4} goto [Again]");
+    EXPECT_EQ(d.Module(1).PathBlock, "on {3} goto [Take]\r\non {3} goto [Take]\r\non {4} goto [Again]\r\n");
+    // Saved, the last path line is followed by the position, no empty line between.
+    const std::string text = designer::BuildScriptText(d.main->store, d.Doc()->iAssociatedHvs, nullptr);
+    EXPECT_NE(text.find("on {4} goto [Again]\r\nPosition="), std::string::npos) << text;
 }
 
 TEST(DesignerPlayDialog, FieldsFromTheModuleAndBackWithClamps) {
@@ -268,7 +275,7 @@ TEST(DesignerModuleDialogFrame, CancelAndTheSaveQuestion) {
         ASSERT_NE(again, nullptr);
         again->cmdCancel_Click();
         EXPECT_TRUE(none.Asked().empty());
-        EXPECT_EQ(d.Module(2).PathBlock, "on {timeout 5} goto [Main]\r\non {2} gosub [Main] return [Again]");
+        EXPECT_EQ(d.Module(2).PathBlock, "on {timeout 5} goto [Main]\r\non {2} gosub [Main] return [Again]\r\n");
     }
     struct Case {
         int answer;
@@ -324,8 +331,9 @@ TEST(DesignerModuleDialogFrame, RenameReachesEveryOpenDialogAndPath) {
     EXPECT_EQ(S(main->txtModTitle->text()), "Start menu");
     EXPECT_EQ(S(d.Doc()->Box(1)->DoBoxTitle->text()), "Start menu");
     EXPECT_EQ(d.main->store.Hvs(d.Doc()->iAssociatedHvs).StartModule, "Start menu");
-    EXPECT_EQ(d.Module(2).PathBlock, "on {timeout 5} goto [Start menu]\r\non {2} gosub [Start menu] return [Again]");
-    EXPECT_EQ(again->frmPaths->PathText(), d.Module(2).PathBlock + "\r\n");
+    EXPECT_EQ(d.Module(2).PathBlock,
+              "on {timeout 5} goto [Start menu]\r\non {2} gosub [Start menu] return [Again]\r\n");
+    EXPECT_EQ(again->frmPaths->PathText(), d.Module(2).PathBlock);
     EXPECT_TRUE(again->cmdApply->isEnabled());
     EXPECT_GE(again->frmPaths->cmbDest->findText("Start menu"), 0);
     EXPECT_EQ(again->frmPaths->cmbDest->findText("Main"), -1);
@@ -363,6 +371,7 @@ TEST(DesignerModuleDialogFrame, SoundButtonsStartPrograms) {
         EXPECT_EQ(dialogs.Asked()[1].prompt, "Sound file: missing.wav\r\nCould not be found");
     }
     EXPECT_TRUE(d.started.empty());
+    d.main->findProgram = [](const std::vector<std::string>&) { return std::string("/usr/bin/aplay"); };
     // A file in the script's voice folder is found by its name.
     d.folder.WriteFile("Scripts\\voice\\hi.wav", "RIFF");
     designer::cmdPlayStart_Click(play, "hi.wav");
@@ -373,6 +382,134 @@ TEST(DesignerModuleDialogFrame, SoundButtonsStartPrograms) {
     designer::RecordSoundFile(play, "");
     ASSERT_EQ(d.started.size(), 1u);
     EXPECT_EQ(d.started[0], std::vector<std::string>{"SNDREC32.EXE"});
+}
+
+// The preview: the file where it is looked for, played by the first player
+// installed; what it says when it cannot play.
+TEST(DesignerModuleDialogFrame, PreviewFindsTheFileAndThePlayer) {
+    Designer d;
+    d.Open(kMenu);
+    auto* play = d.Dialog<designer::frmDbiPlay>(1);
+    d.folder.WriteFile("Scripts\\voice\\hi.wav", "RIFF");
+    d.folder.WriteFile("Scripts\\sub\\deep\\low.wav", "RIFF");
+    d.folder.WriteFile("Scripts\\top.wav", "RIFF");
+    struct Case {
+        std::string file;
+        std::vector<std::string> installed; // what the player lookup finds, in order
+        const char* message; // "" when it plays
+        std::vector<std::string> argv; // the player's command, the file's tail only
+    } cases[] = {
+        {"hi.wav", {"/usr/bin/paplay", "/usr/bin/aplay"}, "", {"/usr/bin/paplay", "voice/hi.wav"}},
+        {"x\\top.wav", {"/usr/bin/aplay"}, "", {"/usr/bin/aplay", "-q", "Scripts/top.wav"}},
+        // The third place: the text as typed below the script's folder.
+        {"sub\\deep\\low.wav", {"/usr/bin/aplay"}, "", {"/usr/bin/aplay", "-q", "sub/deep/low.wav"}},
+        {"hi.wav", {}, "Sound file: hi.wav\r\nCould not be played: no sound player (paplay or aplay) is installed", {}},
+        {"what?.wav", {"/usr/bin/aplay"}, "Invalid Filename", {}},
+        {"a|b.wav", {"/usr/bin/aplay"}, "Invalid Filename", {}},
+        {std::string(300, 'n') + ".wav", {"/usr/bin/aplay"}, "Invalid Filename", {}},
+    };
+    for (const Case& c : cases) {
+        d.started.clear();
+        const std::vector<std::string> installed = c.installed;
+        d.main->findProgram = [&installed](const std::vector<std::string>& names) {
+            EXPECT_EQ(names, (std::vector<std::string>{"paplay", "aplay"}));
+            return installed.empty() ? std::string() : installed.front();
+        };
+        hvtesting::ScriptedDialogs dialogs(*c.message ? std::vector{DialogAnswer::Button(hvcommon::vbOK)}
+                                                      : std::vector<DialogAnswer>{});
+        designer::cmdPlayStart_Click(play, c.file);
+        if (*c.message) {
+            ASSERT_EQ(dialogs.Asked().size(), 1u) << c.file;
+            EXPECT_EQ(dialogs.Asked()[0].prompt, c.message);
+            EXPECT_TRUE(d.started.empty()) << c.file;
+            continue;
+        }
+        EXPECT_TRUE(dialogs.Asked().empty()) << c.file;
+        ASSERT_EQ(d.started.size(), 1u) << c.file;
+        const std::vector<std::string>& argv = d.started[0];
+        ASSERT_EQ(argv.size(), c.argv.size()) << c.file;
+        for (std::size_t i = 0; i + 1 < argv.size(); ++i) EXPECT_EQ(argv[i], c.argv[i]) << c.file;
+        const std::string& tail = c.argv.back();
+        EXPECT_EQ(argv.back().substr(argv.back().size() - tail.size()), tail) << c.file;
+    }
+}
+
+// The player lookup on PATH: the first name that is an executable file, in
+// the order of the names, not of the folders.
+TEST(DesignerModuleDialogFrame, TheFirstProgramOnThePath) {
+    hvtesting::TempProgramFolder folder;
+    const std::string one = folder.Path("one"), two = folder.Path("two");
+    for (const std::string& f :
+         {folder.WriteFile("one\\aplay", "#!/bin/sh\n"), folder.WriteFile("two\\paplay", "#!/bin/sh\n"),
+          folder.WriteFile("one\\paplay", "not executable\n")})
+        ASSERT_FALSE(f.empty());
+    ::chmod((one + "/aplay").c_str(), 0755);
+    ::chmod((two + "/paplay").c_str(), 0755);
+    ::chmod((one + "/paplay").c_str(), 0644);
+    const char* old = std::getenv("PATH");
+    const std::string saved = old ? old : "";
+    ::setenv("PATH", (one + ":" + two).c_str(), 1);
+    const std::string both = designer::FirstProgramOnPath({"paplay", "aplay"});
+    const std::string onlyA = designer::FirstProgramOnPath({"aplay"});
+    const std::string none = designer::FirstProgramOnPath({"sox"});
+    ::setenv("PATH", saved.c_str(), 1);
+    EXPECT_EQ(both, two + "/paplay");
+    EXPECT_EQ(onlyA, one + "/aplay");
+    EXPECT_EQ(none, "");
+}
+
+// A new recording: the file is made from the program folder's empty sound,
+// then the editor opens it; when it cannot be made, the editor does not start.
+TEST(DesignerModuleDialogFrame, ANewRecordingStartsFromTheSeedFile) {
+    Designer d;
+    d.Open(kMenu);
+    auto* play = d.Dialog<designer::frmDbiPlay>(1);
+    d.main->settings.SetIniString("PlayRecordConfig", "RecEditor", "audacity --quiet");
+    const std::string target = d.folder.Path("Scripts\\new.wav");
+    {
+        hvtesting::ScriptedDialogs dialogs({DialogAnswer::Button(hvcommon::vbOK)});
+        designer::RecordSoundFile(play, target);
+        ASSERT_EQ(dialogs.Asked().size(), 1u);
+        EXPECT_EQ(dialogs.Asked()[0].prompt.rfind("Sound file: " + target + "\r\nCould not be created from ", 0), 0u)
+            << dialogs.Asked()[0].prompt;
+        EXPECT_TRUE(d.started.empty()) << "no editor on a file that is not there";
+    }
+    const std::string seed = "RIFF seed";
+    d.folder.WriteFile("system\\8pcm16m.wav", seed, hvtesting::LineEnds::AsGiven);
+    designer::RecordSoundFile(play, target);
+    ASSERT_EQ(d.started.size(), 1u);
+    EXPECT_EQ(d.started[0], (std::vector<std::string>{"audacity", "--quiet", hvcommon::ToFsPath(target)}));
+    std::ifstream in(hvcommon::ToFsPath(target), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), seed);
+    // A name no file may have is refused before anything is made or started.
+    d.started.clear();
+    hvtesting::ScriptedDialogs dialogs({DialogAnswer::Button(hvcommon::vbOK)});
+    designer::RecordSoundFile(play, d.folder.Path("Scripts\\a*b.wav"));
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_EQ(dialogs.Asked()[0].prompt, "Invalid Filename");
+    EXPECT_TRUE(d.started.empty());
+}
+
+// The seed of a new recording is made with the build: 8 kHz, 16-bit, mono.
+TEST(DesignerModuleDialogFrame, TheBuildShipsTheSeedOfANewRecording) {
+    std::ifstream in(std::string(HV_BIN_DIR_PATH) + "/system/8pcm16m.wav", std::ios::binary);
+    ASSERT_TRUE(in) << "system/8pcm16m.wav is not in the program folder";
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GE(bytes.size(), 44u);
+    auto u16 = [&](std::size_t at) {
+        return static_cast<unsigned>(static_cast<unsigned char>(bytes[at])) |
+            static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 1])) << 8;
+    };
+    auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+    EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+    EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(u16(20), 1u); // PCM
+    EXPECT_EQ(u16(22), 1u); // mono
+    EXPECT_EQ(u32(24), 8000u);
+    EXPECT_EQ(u16(34), 16u);
+    EXPECT_EQ(bytes.substr(36, 4), "data");
+    EXPECT_EQ(u32(40), bytes.size() - 44);
+    EXPECT_GT(u32(40), 0u);
 }
 
 TEST(DesignerRecordDialog, FileAndBeep) {

@@ -194,6 +194,37 @@ TEST(Writer, ValueForms) {
     EXPECT_NE(text.find("[B]\r\nType=Other\r\nDispSize=46.5\r\nTxt=\r\n\r\nPosition=0,0"), std::string::npos) << text;
 }
 
+// The path text as the dialogs and the path commands store it (every line
+// ended) and as the reader gives it (the last line without its end): the
+// file holds the lines, then Position on the next line, with no empty line
+// between them; an empty path text is one empty line.
+TEST(Writer, PathLinesAreFollowedDirectlyByThePosition) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "Txt=\r\n\r\nPosition=0,0"},
+        {"on {1} goto [A]", "Txt=\r\non {1} goto [A]\r\nPosition=0,0"},
+        {"on {1} goto [A]\r\n", "Txt=\r\non {1} goto [A]\r\nPosition=0,0"},
+        {"on {1} goto [A]\r\non {2} goto [A] rvset\r\n[x]{1}\r\n",
+         "Txt=\r\non {1} goto [A]\r\non {2} goto [A] rvset\r\n[x]{1}\r\nPosition=0,0"},
+    };
+    for (const auto& [path, expected] : cases) {
+        Fixture f;
+        const std::int16_t s = f.Load(kHeader + "\r\n[A]\r\nType=Other\r\nPosition=0,0\r\n");
+        ASSERT_GT(s, 0);
+        const std::int16_t m = f.store.Hvs(s).iFirstHvm;
+        f.store.Hvm(m).PathBlock = path;
+        const std::string text = designer::BuildScriptText(f.store, s, kStoredHeights);
+        EXPECT_NE(text.find(expected), std::string::npos) << path << "\n" << text;
+        // Read back, the paths are the same lines.
+        const std::string file = f.folder.Path("Scripts\\Back.hvs");
+        ASSERT_EQ(designer::HvsScriptSave(f.store, file, s, "", kStoredHeights), 0);
+        const std::int16_t back = f.store.HvsScriptLoad(nullptr, file, hvcommon::kCallerDesigner);
+        ASSERT_GT(back, 0);
+        std::string want = path;
+        if (want.size() >= 2 && want.compare(want.size() - 2, 2, "\r\n") == 0) want.resize(want.size() - 2);
+        EXPECT_EQ(f.store.Hvm(f.store.Hvs(back).iFirstHvm).PathBlock, want) << path;
+    }
+}
+
 TEST(Writer, AScriptWithoutModulesIsTheHeaderAlone) {
     Fixture f;
     const std::int16_t s = f.store.MemStructHvs_Get();

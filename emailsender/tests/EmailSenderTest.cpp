@@ -3,14 +3,13 @@
 // arrives and what is left in the queue; and the program itself.
 #include <emailsender/EmailSender.h>
 
-#include "SmtpServer.h"
-
 #include <hvcommon/HvClock.h>
 #include <hvcommon/HvPaths.h>
 
 #include <hvtesting/LogFiles.h>
 #include <hvtesting/Processes.h>
 #include <hvtesting/ScopedFixedClock.h>
+#include <hvtesting/SmtpServer.h>
 #include <hvtesting/TempProgramFolder.h>
 
 #include <hvdb/Dao.h>
@@ -23,6 +22,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <optional>
@@ -311,6 +311,50 @@ TEST_F(SenderFixture, SentAttachmentAndItsVoxTwinAreDeleted) {
     EXPECT_TRUE(Rows().empty());
 }
 
+// Delete-after-send deletes only files of the program folder: a row naming
+// a file elsewhere (by its path, by "..", through a link) is sent with it and
+// the file stays.
+TEST_F(SenderFixture, DeleteAfterSendKeepsFilesOutsideTheProgramFolder) {
+    mailtest::SmtpServer server(folder.Root() + "/inbox");
+    ASSERT_TRUE(server.Ready());
+    WriteIni();
+    const std::filesystem::path outside = std::filesystem::path(folder.Root()).parent_path() /
+        ("hv-outside-" + std::to_string(::getpid()) + "-" + std::to_string(::rand()));
+    std::filesystem::create_directories(outside);
+    struct RemoveAtEnd {
+        std::filesystem::path p;
+        ~RemoveAtEnd() { std::filesystem::remove_all(p); }
+    } cleanup{outside};
+    const std::string secret = (outside / "secret.wav").string();
+    std::ofstream(secret) << "RIFFsecret";
+    std::filesystem::create_symlink(secret, folder.Path("data\\link.wav"));
+    const std::string outsideName = outside.filename().string();
+    struct Case {
+        const char* name;
+        std::string attachment;
+    };
+    const Case cases[] = {
+        {"an absolute path", secret},
+        {"a relative path with \"..\"", "..\\" + outsideName + "\\secret.wav"},
+        {"a link in the program folder", "data\\link.wav"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearQueue();
+        EmailMsgRecord row = Row("127.0.0.1", server.Port());
+        row.MsgAttachment = c.attachment;
+        row.MsgAttachmentDeleteAfterSend = 1;
+        ASSERT_EQ(Insert(row), "");
+        RunSender();
+        const auto arrived = server.Take();
+        ASSERT_EQ(arrived.size(), 1u);
+        EXPECT_EQ(arrived[0]["attachments"].size(), 1u);
+        EXPECT_TRUE(std::filesystem::exists(secret)) << "a file outside the program folder was deleted";
+        EXPECT_TRUE(Logged("is outside the program folder"));
+        EXPECT_TRUE(Rows().empty()) << "the sent row is still removed";
+    }
+}
+
 TEST_F(SenderFixture, RetriesSpentAndFiveRowsARun) {
     // Rows that fail: a row with no retries left is tried once and never
     // again; a row with no delay is due again within the same run.
@@ -421,6 +465,92 @@ TEST_F(SenderFixture, MapiRowsThroughTheLocalMailer) {
             EXPECT_EQ(Decode64(m["attachments"][0]["data"]), "RIFFvoice");
         }
         EXPECT_TRUE(Rows().empty());
+    }
+}
+
+// A server that requires STARTTLS with a certificate the system's store does
+// not know: without a CA file every send fails, with the certificate's reason
+// in the log and the row kept; the gateway's CA file makes it go through,
+// with the check still on (another CA's file fails as before).
+TEST_F(SenderFixture, StartTlsWithTheGatewaysCaFile) {
+    const std::string certs = folder.Root() + "/certs";
+    ASSERT_TRUE(mailtest::MakeSelfSignedCertificate(certs, "server"));
+    ASSERT_TRUE(mailtest::MakeSelfSignedCertificate(certs, "other"));
+    mailtest::SmtpServer server(folder.Root() + "/inbox", "accept",
+                                {"--tlscert", certs + "/server-cert.pem", "--tlskey", certs + "/server-key.pem"});
+    ASSERT_TRUE(server.Ready());
+    struct Case {
+        const char* name;
+        std::string settings;
+        bool sent;
+        const char* logLine;
+    };
+    const Case cases[] = {
+        {"the system's store only", "", false, "the server's certificate is not trusted"},
+        {"another CA", "SmtpCaFile_1=" + certs + "/other-cert.pem\n", false, "certificate"},
+        {"the gateway's CA file", "SmtpCaFile_1=" + certs + "/server-cert.pem\n", true, "smtp  SendSuccesful"},
+        {"gateway 2's file is gateway 2's", "SmtpCaFile_2=" + certs + "/server-cert.pem\n", false,
+         "the server's certificate is not trusted"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearQueue();
+        WriteIni("[EmailSender]\n" + c.settings);
+        ASSERT_EQ(Insert(Row("127.0.0.1", server.Port())), "");
+        const auto before = LogLines().size();
+        RunSender();
+        const auto lines = LogLines();
+        const std::vector<std::string> run(lines.begin() + static_cast<long>(before), lines.end());
+        EXPECT_FALSE(hvtesting::FindLines(run, c.logLine).empty()) << c.logLine;
+        const auto arrived = server.Take();
+        if (c.sent) {
+            ASSERT_EQ(arrived.size(), 1u);
+            EXPECT_TRUE(Has(arrived[0]["rcpt_tos"], "ann@example.test"));
+            EXPECT_TRUE(Rows().empty());
+        } else {
+            EXPECT_TRUE(arrived.empty());
+            EXPECT_FALSE(hvtesting::FindLines(run, "smtp  SendFailed").empty());
+            EXPECT_EQ(Rows().size(), 1u) << "the row waits for its next attempt";
+        }
+    }
+}
+
+// The local mailer's message carries the row's sender, or the site's
+// default address for a row without one, as a bare address: no display
+// name, no copies, no reply-to.
+TEST_F(SenderFixture, LocalMailerMessagesHaveTheSender) {
+    mailtest::SmtpServer server(folder.Root() + "/inbox");
+    ASSERT_TRUE(server.Ready());
+    const std::string rc = folder.WriteFile("msmtprc",
+                                            "account default\nhost 127.0.0.1\nport " + std::to_string(server.Port()) +
+                                                "\nfrom envelope@example.test\nauth off\ntls off\n",
+                                            hvtesting::LineEnds::AsGiven);
+    ::chmod(rc.c_str(), 0600);
+    struct Case {
+        const char* name;
+        const char* returnAddress;
+        const char* defaultFrom;
+        const char* from;
+    };
+    const Case cases[] = {
+        {"the row's sender", "ivr@example.test", "", "ivr@example.test"},
+        {"the site's default", "", "voicemail@example.test", "voicemail@example.test"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearQueue();
+        WriteIni("[EmailSender]\nMapiMailer=msmtp -C \"" + rc + "\" -t -i\nDefaultFromAddress=" + c.defaultFrom + "\n");
+        EmailMsgRecord row = Row("MAPI", 0);
+        row.ReturnAddress = c.returnAddress;
+        row.ReplyAddress = "reply@example.test";
+        row.CcAddress = "carl@example.test";
+        ASSERT_EQ(Insert(row), "");
+        RunSender();
+        const auto arrived = server.Take();
+        ASSERT_EQ(arrived.size(), 1u);
+        EXPECT_EQ(arrived[0]["headers"]["From"], c.from);
+        EXPECT_FALSE(arrived[0]["headers"].contains("Reply-To"));
+        EXPECT_FALSE(arrived[0]["headers"].contains("Cc"));
     }
 }
 

@@ -121,7 +121,7 @@ std::int32_t DoStartAnyPossibleOutDials_ADO(HvEngine& e) {
     d.ado.iAdoNextLine = e.iLineIdLowest;
     Arm(ConnectTimer(e), true);
     const std::string connect = d.sDbConnectString_ADO;
-    e.TraceLog(11, p.line, "dial  ado   cnCallQueADO.open call start[" + MaskedConnectString(connect) + "]");
+    e.TraceLog(11, p.line, "dial  ado   cnCallQueADO.open call start[" + hvdb::MaskConnect(connect) + "]");
     OutsideQueueWorker& w = Worker(e);
     const std::uint64_t gen = ++w.connGen;
     HvEngine* engine = &e;
@@ -138,8 +138,9 @@ std::int32_t DoStartAnyPossibleOutDials_ADO(HvEngine& e) {
         } catch (const std::exception& ex) {
             db.reset();
             status = 2;
-            // The driver's text can repeat the connect text: its password goes.
-            error = MaskedConnectString(ex.what());
+            // The driver's own reports (a refused login and a stopped server
+            // read apart), its passwords masked.
+            error = OutsideQueueReason(ex);
         }
         w.Deliver([&w, engine, gen, status, error] {
             if (gen == w.connGen) cnCallQueADO_ConnectComplete(*engine, status, error);
@@ -154,11 +155,16 @@ void cnCallQueADO_ConnectComplete(HvEngine& e, int status, const std::string& er
     e.TraceLog(11, p.line, "dial  ado   cnCallQueADO_ConnectComplete start");
     Arm(ConnectTimer(e), false);
     if (status == 2) {
-        e.TraceLog(2, 0, "dial  cnCallQueADO connect fail: " + error + " source:ADODB.Connection errnbr:0 native:0");
+        // Every pass while the server is down fails here: the outage is
+        // one error, the passes' lines are for the detailed trace.
+        NoteOutsideQueueDown(e, error);
+        e.TraceLog(8, 0, "dial  cnCallQueADO connect fail: " + error + " source:ADODB.Connection errnbr:0 native:0");
         cnCallQueADO_Close(e);
         EndPass(e);
         return;
     }
+    NoteOutsideQueueUp(e);
+    OutsideQueueRetryDeletes(e);
     CheckNextLine(e);
 }
 
@@ -258,7 +264,11 @@ void rsCallQueADO_FetchComplete(HvEngine& e, int status, long count, const DialL
             }
             // Events ran while the query was out: the line must still be free.
             const std::int32_t line = d.ado.iAdoLine;
-            if (LineFreeForDialout(e, line)) {
+            if (OutsideQueueRowContacted(e, first.ID)) {
+                // The search leaves contacted rows out; a site's own query
+                // may not.
+                e.TraceLog(2, line, "dial  callque id=" + N(first.ID) + " was contacted already, not called again");
+            } else if (LineFreeForDialout(e, line)) {
                 e.lineState[line].iDialoutReadyToDialout = 2;
                 DialOnLine(e, line, 2, "");
             }

@@ -4,10 +4,13 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 
 #include "line/modRvReplace.h"
 #include <engine/HvEngine.h>
 #include <hvcommon/HvClock.h>
+#include <hvcommon/HvPaths.h>
+#include <hvwin/SafeSave.h>
 #include <vbrt/Convert.h>
 #include <vbrt/Format.h>
 #include <vbrt/Strings.h>
@@ -40,27 +43,140 @@ std::int16_t ToInt16(const std::string& text) { return vbrt::CInt(text); }
 const char* const kUpdateSql = "UPDATE CallQue SET ActivateTime = ?, CallRetriesLeft = ? WHERE ID = ?";
 const char* const kDeleteSql = "DELETE FROM CallQue WHERE ID = ?";
 
-// Runs one statement on the outside queue; false when it cannot be reached.
-bool RunOnOutside(HvEngine& e, const std::string& sql, const std::vector<hvdb::Value>& params) {
+// Runs one statement on the outside queue; false (with the driver's reason)
+// when it cannot be reached or refuses the statement.
+bool RunOnOutside(HvEngine& e, const std::string& sql, const std::vector<hvdb::Value>& params, std::string& reason) {
     const std::string connect = Dialout(e).sDbConnectString_ADO;
-    std::unique_ptr<OutsideDb> db;
     try {
-        db = OpenOutsideQueue(connect);
-    } catch (const hvdb::DbError&) {
-        db.reset();
-    }
-    if (!db) {
-        e.TraceLog(10, 0, "dial  ADODB.Connection could not be made [" + MaskedConnectString(connect) + "]");
+        std::unique_ptr<OutsideDb> db = OpenOutsideQueue(connect);
+        if (!db) {
+            reason = "no connection string";
+            return false;
+        }
+        db->db.Execute(sql, params, hvdb::dbFailOnError);
+    } catch (const std::exception& ex) {
+        reason = OutsideQueueReason(ex);
+        e.TraceLog(10, 0, "dial  ADODB.Connection could not be made [" + hvdb::MaskConnect(connect) + "]");
+        NoteOutsideQueueDown(e, reason);
         return false;
     }
-    db->db.Execute(sql, params, hvdb::dbFailOnError);
-    db.reset();
+    NoteOutsideQueueUp(e);
     e.TraceLog(11, 0, "dial  callque DB update returned (ADO)");
     return true;
 }
 
+// A stable key of a connection string (FNV-1a, 64 bits, as hex): the
+// contacted rows of one queue are never taken for another's.
+std::string QueueKey(const std::string& connect) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : connect) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+    return text;
+}
+
+bool AllDigits(const std::string& t) {
+    return !t.empty() && t.size() <= 9 && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+void LoadContacted(HvEngine& e) {
+    DialoutState& d = Dialout(e);
+    if (d.outsideContactedLoaded) return;
+    d.outsideContactedLoaded = true;
+    const std::string key = QueueKey(d.sDbConnectString_ADO);
+    std::ifstream in(OutsideQueueContactedFile());
+    for (std::string l; std::getline(in, l);) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        if (l.empty()) continue;
+        const std::size_t blank = l.find(' ');
+        std::int64_t id = 0;
+        if (blank != std::string::npos && l.compare(0, blank, key) == 0 && AllDigits(l.substr(blank + 1)) &&
+            (id = std::atoll(l.c_str() + blank + 1)) > 0)
+            d.outsideContacted.insert(static_cast<std::int32_t>(id));
+        else
+            d.outsideContactedOther.push_back(l);
+    }
+}
+
+bool SaveContacted(HvEngine& e) {
+    DialoutState& d = Dialout(e);
+    const std::string key = QueueKey(d.sDbConnectString_ADO);
+    std::string text;
+    for (const std::string& l : d.outsideContactedOther) text += l + "\n";
+    for (std::int32_t id : d.outsideContacted) text += key + " " + N(id) + "\n";
+    const int err = hvwin::WriteFileAtomically(OutsideQueueContactedFile(), text);
+    if (err != 0)
+        e.TraceLogError(0, "dial  could not write " + OutsideQueueContactedFile() + ": " + std::strerror(err));
+    return err == 0;
+}
+
 } // namespace
 
+std::string OutsideQueueReason(const std::exception& ex) {
+    std::string text;
+    if (const auto* db = dynamic_cast<const hvdb::DbError*>(&ex)) {
+        for (const hvdb::ErrorInfo& i : db->errors()) {
+            std::string one = vbrt::Trim(i.description);
+            RemoveChars(one, "\r\n");
+            if (one.empty()) continue;
+            text += (text.empty() ? "" : " / ") + one;
+        }
+    }
+    if (text.empty()) text = ex.what();
+    return hvdb::MaskSecretsInText(text);
+}
+
+void NoteOutsideQueueDown(HvEngine& e, const std::string& reason) {
+    DialoutState& d = Dialout(e);
+    if (!d.outsideDown) {
+        e.TraceLogError(0, "dial  outside queue cannot be reached: " + reason);
+    } else if (reason != d.outsideDownReason) {
+        e.TraceLog(2, 0, "dial  outside queue still cannot be reached: " + reason);
+    }
+    d.outsideDown = true;
+    d.outsideDownReason = reason;
+}
+
+void NoteOutsideQueueUp(HvEngine& e) {
+    DialoutState& d = Dialout(e);
+    if (!d.outsideDown) return;
+    d.outsideDown = false;
+    d.outsideDownReason.clear();
+    e.TraceLog(0, 0, "dial  outside queue reached again");
+}
+
+std::string OutsideQueueContactedFile() {
+    return hvcommon::ToFsPath(hvcommon::ProgramFolder() + "\\data\\OutDialQueContacted.txt");
+}
+
+bool OutsideQueueRowContacted(HvEngine& e, std::int32_t id) {
+    LoadContacted(e);
+    return Dialout(e).outsideContacted.count(id) != 0;
+}
+
+std::vector<std::int32_t> OutsideQueueContactedRows(HvEngine& e) {
+    LoadContacted(e);
+    const auto& rows = Dialout(e).outsideContacted;
+    return {rows.begin(), rows.end()};
+}
+
+void OutsideQueueRetryDeletes(HvEngine& e) {
+    DialoutState& d = Dialout(e);
+    LoadContacted(e);
+    if (d.outsideContacted.empty()) return;
+    bool changed = false;
+    for (const std::int32_t id : std::vector<std::int32_t>(d.outsideContacted.begin(), d.outsideContacted.end())) {
+        std::string reason;
+        if (!RunOnOutside(e, kDeleteSql, {static_cast<int>(id)}, reason)) break;
+        e.TraceLog(1, 0, "dial  callque delete id=" + N(id) + " (ADO) taken by the server at last");
+        d.outsideContacted.erase(id);
+        changed = true;
+    }
+    if (changed) SaveContacted(e);
+}
 OutsideDb::~OutsideDb() {
     try {
         db.Close();
@@ -80,24 +196,6 @@ std::int64_t QueueTimeOf(double vbDate) {
     // 0.00069444 of a day per minute lands on the minute it means.
     const hvcommon::VbDateParts d = hvcommon::VbDateToParts(std::round(vbDate * 86400.0) / 86400.0);
     return hvcommon::QueueTimeFromParts(d.year, d.month, d.day, d.hour, d.minute);
-}
-
-std::string MaskedConnectString(const std::string& connect) {
-    std::string out;
-    std::size_t i = 0;
-    while (i < connect.size()) {
-        const std::size_t end = std::min(connect.find(';', i), connect.size());
-        std::string attr = connect.substr(i, end - i);
-        const std::size_t eq = attr.find('=');
-        if (eq != std::string::npos) {
-            const std::string key = vbrt::LCase(vbrt::Trim(attr.substr(0, eq)));
-            if (key == "password" || key == "pwd") attr = attr.substr(0, eq + 1) + "***";
-        }
-        out += attr;
-        if (end < connect.size()) out += ';';
-        i = end + 1;
-    }
-    return out;
 }
 
 std::unique_ptr<OutsideDb> OpenOutsideQueue(const std::string& connect) {
@@ -312,7 +410,9 @@ void DialListDbUpdateDateAndRetries(HvEngine& e, const DialListEntry& entry, dou
                 e.TraceLog(11, 0, "dial  callque DB update returned (MSAccess)");
             } else {
                 g.At();
-                RunOnOutside(e, kUpdateSql, params);
+                std::string reason;
+                if (!RunOnOutside(e, kUpdateSql, params, reason))
+                    e.TraceLogError(0, "dial  callque update id=" + N(entry.ID) + " (ADO) failed: " + reason);
             }
         },
         [&](const std::string& err) {
@@ -335,7 +435,18 @@ void DialListDbDelete(HvEngine& e, std::int32_t id, const std::string& dbType) {
             } else {
                 e.TraceLog(4, 0, "dial  callque delete id=" + N(id) + " (ADO)");
                 g.At();
-                RunOnOutside(e, kDeleteSql, params);
+                std::string reason;
+                if (RunOnOutside(e, kDeleteSql, params, reason)) return;
+                // The row's call is over: it is kept here until the server
+                // takes the delete, and never called again meanwhile.
+                LoadContacted(e);
+                Dialout(e).outsideContacted.insert(id);
+                const bool kept = SaveContacted(e);
+                e.TraceLogError(0,
+                                "dial  callque delete id=" + N(id) + " (ADO) failed: " + reason +
+                                    (kept ? "; kept as contacted in " + OutsideQueueContactedFile() +
+                                             ", not called again, deleted once the server is back"
+                                          : std::string()));
             }
         },
         [&](const std::string& err) { e.TraceLogError(0, "DialListDbDelete: line=" + g.LineText() + ", err=" + err); });

@@ -12,7 +12,9 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include <hvcommon/DialQueue.h>
 #include <hvdb/Dao.h>
@@ -57,15 +59,20 @@ struct DialoutState {
     bool loadingDropFiles = false;
     // The outside queue's worker (made at the first pass; DialListAdo.h).
     OutsideQueueWorkerPtr adoWorker;
+    // Rows of the outside queue that were called to their end but whose
+    // delete the server has not taken yet (kept in the contacted-rows file).
+    std::set<std::int32_t> outsideContacted;
+    bool outsideContactedLoaded = false;
+    std::vector<std::string> outsideContactedOther; // lines of other queues
+    // While the outside queue cannot be reached: its outage is logged once.
+    bool outsideDown = false;
+    std::string outsideDownReason;
 };
 
 DialoutState& Dialout(HvEngine& e);
 
 // The date and time (a day number) as YYMMDDHHNN, and the current time so.
 std::int64_t QueueTimeOf(double vbDate);
-// The connection string with the value of every Password= or Pwd= attribute
-// (any case) hidden.
-std::string MaskedConnectString(const std::string& connect);
 
 // Start-up: reads the connection string, opens (or creates) the local file.
 // 0 open, 1 workspace failed, 2 open failed, 3 create failed.
@@ -141,5 +148,25 @@ struct OutsideDb {
     ~OutsideDb();
 };
 std::unique_ptr<OutsideDb> OpenOutsideQueue(const std::string& connect);
+
+// What the driver said when the outside queue failed (its own reports, the
+// library's error last), with every password masked.
+std::string OutsideQueueReason(const std::exception& ex);
+// The outside queue's outage: the first failure is an error with the
+// driver's reason, the later ones are quiet until it is reached again, which
+// is logged once.
+void NoteOutsideQueueDown(HvEngine& e, const std::string& reason);
+void NoteOutsideQueueUp(HvEngine& e);
+
+// The contacted rows of the outside queue whose delete is owed: kept in
+// data\OutDialQueContacted.txt (one "<queue key> <ID>" a line, the key a
+// hash of the connection string) until the server takes the delete, so that
+// a row is never called again, across restarts too.
+bool OutsideQueueRowContacted(HvEngine& e, std::int32_t id);
+std::vector<std::int32_t> OutsideQueueContactedRows(HvEngine& e);
+// Deletes the owed rows (at the start of a pass that reached the server).
+void OutsideQueueRetryDeletes(HvEngine& e);
+// The contacted-rows file (its file-system path).
+std::string OutsideQueueContactedFile();
 
 } // namespace engine

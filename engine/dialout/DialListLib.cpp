@@ -481,6 +481,18 @@ DueCallQuery DialListDbFindDueCallForLine_BuildSQL(HvEngine& e, std::int16_t& de
         }
         q.sql += ")";
     }
+    if (ado) {
+        // Rows called to their end whose delete the server still owes.
+        const std::vector<std::int32_t> contacted = OutsideQueueContactedRows(e);
+        if (!contacted.empty()) {
+            q.sql += " AND ID NOT IN (";
+            for (std::size_t i = 0; i < contacted.size(); ++i) {
+                q.sql += i ? ", ?" : "?";
+                q.params.emplace_back(static_cast<int>(contacted[i]));
+            }
+            q.sql += ")";
+        }
+    }
     q.sql += ado || bulk ? " ORDER BY Priority, ID" : " ORDER BY +Priority, ID";
     if (!suffix.empty()) q.sql += " " + suffix;
     if (!top.empty()) q.sql += " LIMIT " + top;

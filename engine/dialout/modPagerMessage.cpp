@@ -51,7 +51,9 @@ void StartModule_PagerMessage(LineContext& c, std::int16_t hvmIdx) {
 } // namespace
 
 ModuleType PagerMessageModuleType() {
-    return {.name = "Pager Message", .frame = ModuleFrame::Immediate, .start = StartModule_PagerMessage};
+    return {.name = hvcommon::ModuleTypeName(hvcommon::ModuleKind::PagerMessage),
+            .frame = ModuleFrame::Immediate,
+            .start = StartModule_PagerMessage};
 }
 
 } // namespace engine

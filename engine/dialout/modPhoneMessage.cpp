@@ -93,7 +93,9 @@ void StartModule_PhoneMessage(LineContext& c, std::int16_t hvmIdx) {
 } // namespace
 
 ModuleType PhoneMessageModuleType() {
-    return {.name = "Phone Message", .frame = ModuleFrame::Immediate, .start = StartModule_PhoneMessage};
+    return {.name = hvcommon::ModuleTypeName(hvcommon::ModuleKind::PhoneMessage),
+            .frame = ModuleFrame::Immediate,
+            .start = StartModule_PhoneMessage};
 }
 
 } // namespace engine

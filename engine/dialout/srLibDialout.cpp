@@ -1,5 +1,6 @@
 #include "dialout/srLibDialout.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -76,6 +77,110 @@ std::string CallerIdToSend(const IvrDevState* dev, const std::string& rowCallerI
     return DigitsOnly(setting);
 }
 
+// The row is counted as tried before its call: its next time after its
+// delay (2 minutes to a week) and one retry less, so that a call the engine
+// never sees the end of is not placed again at once.
+void MarkRowTried(HvEngine& e, DialListEntry& r) {
+    if (r.DelayBetweenRetries < 2) r.DelayBetweenRetries = 2;
+    if (r.DelayBetweenRetries > 10080) r.DelayBetweenRetries = 10080;
+    DialListDbUpdateDateAndRetries(e, r, hvcommon::Clock::Now() + r.DelayBetweenRetries * kMinute,
+                                   static_cast<std::int16_t>(r.CallRetriesLeft - 1), r.sQueueSource);
+}
+
+// The line takes the row: its dial-out texts, the row's variables and the
+// call's own settings.
+void TakeRowOnLine(HvEngine& e, std::int32_t lineId, LineState& line, const DialListEntry& r, ProcGuard& g) {
+    // The variables go first: clearing them also empties the line's
+    // dial-out texts.
+    LineRV_Clear(e, lineId);
+    line.iDialoutReadyToDialout = 0;
+    line.lDialoutQueueId = r.ID;
+    line.lDialoutActivateTime = r.ActivateTime;
+    line.strDialoutPhoneNumber = r.PhoneNumber;
+    for (char& c : line.strDialoutPhoneNumber)
+        if (c == 'P') c = ',';
+    line.strDialoutCallerId = r.CallerId;
+    line.iDialoutRetriesLeft = r.CallRetriesLeft;
+    line.iDialoutRetryDelay = r.DelayBetweenRetries;
+    line.strDialoutAnnounceMessage = r.AnnounceMessage;
+    line.strDialoutScript = r.Script;
+    line.strDialoutOnAnswerMachine = r.OnAnswerMachine;
+    line.strDialoutLineSelection = r.LineSelection;
+    line.strDialoutOnNotConnected = r.OnNotConnected;
+    line.strDialoutEscalationCalls = r.EscalationCalls;
+    line.strDialoutQueueSource = r.sQueueSource;
+    line.iDialoutFinalRecorded = 0;
+    line.strCallStartTime.clear();
+    line.dCallStartTime = 0;
+    g.At();
+    line.strDialoutRvList = r.RV + "[OutDial_ID]{" + N(r.ID) + "}" + "[OutDial_OnNotConnected]{" + r.OnNotConnected +
+        "}" + "[OutDial_AnswerTimeout]{" + N(r.AnswerTimeout) + "}" + "[OutDial_RetriesLeft]{" + N(r.CallRetriesLeft) +
+        "}" + "[OutDial_PauseBetweenRetries]{" + N(r.DelayBetweenRetries) + "}";
+    AppendRV_RvList(e, lineId, line.strDialoutRvList, true);
+    g.At();
+    line.strDirSysVoice = hvcommon::ProgramFolder() + "\\system\\voice\\";
+    line.LogEntryWritten = 0;
+    line.strCallerIdNbr = r.PhoneNumber;
+    line.strWorkingModeTAPI.clear();
+    line.iSilenceDetectLen = e.ini.iIni_PlayRecordConfig_SilenceDetectLength;
+    line.iSilenceDetectLvl = e.ini.iIni_PlayRecordConfig_SilenceDetectLevel;
+    line.lVbsFileSeq = 0;
+    line.lTtsFileSeq = 0;
+    e.TraceLog(3, lineId,
+               "dial  making call tel[" + line.strDialoutPhoneNumber + "] ann[" + r.AnnounceMessage + "] hvs[" +
+                   r.Script + "] am[" + r.OnAnswerMachine + "] OnHangup[" + line.sScriptToRunOnHangup + "] rv[" +
+                   line.strDialoutRvList + "]");
+    e.TraceLog(5, lineId, "      script interpretor: " + hvcommon::ExecutableName() + " v" + e.strVersionText);
+}
+
+// The row's answer time-out in seconds, 5 to 300 (60 when it has none).
+std::int32_t AnswerTimeoutOf(const DialListEntry& r) {
+    std::int32_t timeout = r.AnswerTimeout;
+    if (timeout == 0) timeout = 60;
+    return std::clamp<std::int32_t>(timeout, 5, 300);
+}
+
+// Answering machine detection when the settings enable it and the row does
+// not disable it.
+void ChooseCallProgress(HvEngine& e, std::int32_t lineId, LineState& line, const DialListEntry& r) {
+    const bool amDetect = vbrt::LCase(e.ini.strIni_HvDialer_AM_DetectionMode) == "enabled" &&
+        vbrt::LCase(r.OnAnswerMachine.substr(0, 7)) != "disable";
+    if (amDetect) {
+        line.sCallProgressOption = "DX_PAMDOPTEN";
+        return;
+    }
+    e.TraceLog(2, lineId,
+               "dial  answering machine detection disabled (see HV.INI file section [HVDialer] entry "
+               "AM_DetectionMode to enable it)");
+    line.sCallProgressOption = "CONNECT_IMMEDIATELY";
+}
+
+// Asks the control for the call and takes its answer: the wait for the call
+// progress, the line given back to an arriving call, or a failed dial.
+void PlaceCall(HvEngine& e, std::int32_t lineId, LineState& line, const std::string& number,
+               const std::string& callerId, std::int32_t timeout, std::int32_t callStateBefore,
+               std::int16_t stateBefore) {
+    const std::string result =
+        e.zkTel1->LineMakeCall(lineId, 0, number, line.sCallProgressOption, timeout, 0, 0, callerId, "");
+    line.iState = static_cast<std::int16_t>(st::WAIT_AFTER_DIALING_OUT);
+    e.TraceLog(5, lineId, "      lineMakeCall=>[" + result + "]");
+    if (result.empty()) {
+        TimerSet(e, lineId, static_cast<float>(timeout + 10), ev::TIMEOUT_MAKECALL_NORESPONSE);
+    } else if (result == kInboundArriving) {
+        // The arriving call has the line: it is neither hung up nor counted
+        // as a failed attempt; the row is due again later.
+        e.TraceLog(3, lineId, "dial  call not placed, the line is taken by an arriving call");
+        LineStateDialoutClear(e, lineId);
+        line.lDialoutQueueId = 0;
+        line.sCallProgressOption.clear();
+        line.iState = stateBefore;
+        line.lCallState = callStateBefore;
+    } else {
+        DialoutProcessFailedDial(e, lineId, "Uncontactable_Error", "DialOnLine lineMakeCall=>[" + result + "]");
+        HangupCall(e, lineId, "lineMakeCall=>[" + result + "]");
+    }
+}
+
 } // namespace
 
 std::int32_t DialOnLine(HvEngine& e, std::int32_t lineId, int idx, const std::string&) {
@@ -100,97 +205,23 @@ std::int32_t DialOnLine(HvEngine& e, std::int32_t lineId, int idx, const std::st
                 return 0;
             }
             g.At();
-            if (r.DelayBetweenRetries < 2) r.DelayBetweenRetries = 2;
-            if (r.DelayBetweenRetries > 10080) r.DelayBetweenRetries = 10080;
-            DialListDbUpdateDateAndRetries(e, r, hvcommon::Clock::Now() + r.DelayBetweenRetries * kMinute,
-                                           static_cast<std::int16_t>(r.CallRetriesLeft - 1), r.sQueueSource);
+            MarkRowTried(e, r);
             g.At();
-            // The variables go first: clearing them also empties the line's
-            // dial-out texts.
-            LineRV_Clear(e, lineId);
-            line.iDialoutReadyToDialout = 0;
-            line.lDialoutQueueId = r.ID;
-            line.lDialoutActivateTime = r.ActivateTime;
-            line.strDialoutPhoneNumber = r.PhoneNumber;
-            for (char& c : line.strDialoutPhoneNumber)
-                if (c == 'P') c = ',';
-            line.strDialoutCallerId = r.CallerId;
-            line.iDialoutRetriesLeft = r.CallRetriesLeft;
-            line.iDialoutRetryDelay = r.DelayBetweenRetries;
-            line.strDialoutAnnounceMessage = r.AnnounceMessage;
-            line.strDialoutScript = r.Script;
-            line.strDialoutOnAnswerMachine = r.OnAnswerMachine;
-            line.strDialoutLineSelection = r.LineSelection;
-            line.strDialoutOnNotConnected = r.OnNotConnected;
-            line.strDialoutEscalationCalls = r.EscalationCalls;
-            line.strDialoutQueueSource = r.sQueueSource;
-            line.iDialoutFinalRecorded = 0;
-            line.strCallStartTime.clear();
-            line.dCallStartTime = 0;
-            g.At();
-            line.strDialoutRvList = r.RV + "[OutDial_ID]{" + N(r.ID) + "}" + "[OutDial_OnNotConnected]{" +
-                r.OnNotConnected + "}" + "[OutDial_AnswerTimeout]{" + N(r.AnswerTimeout) + "}" +
-                "[OutDial_RetriesLeft]{" + N(r.CallRetriesLeft) + "}" + "[OutDial_PauseBetweenRetries]{" +
-                N(r.DelayBetweenRetries) + "}";
-            AppendRV_RvList(e, lineId, line.strDialoutRvList, true);
-            g.At();
-            line.strDirSysVoice = hvcommon::ProgramFolder() + "\\system\\voice\\";
-            line.LogEntryWritten = 0;
-            line.strCallerIdNbr = r.PhoneNumber;
-            line.strWorkingModeTAPI.clear();
-            line.iSilenceDetectLen = e.ini.iIni_PlayRecordConfig_SilenceDetectLength;
-            line.iSilenceDetectLvl = e.ini.iIni_PlayRecordConfig_SilenceDetectLevel;
-            line.lVbsFileSeq = 0;
-            line.lTtsFileSeq = 0;
-            e.TraceLog(3, lineId,
-                       "dial  making call tel[" + line.strDialoutPhoneNumber + "] ann[" + r.AnnounceMessage + "] hvs[" +
-                           r.Script + "] am[" + r.OnAnswerMachine + "] OnHangup[" + line.sScriptToRunOnHangup +
-                           "] rv[" + line.strDialoutRvList + "]");
-            e.TraceLog(5, lineId, "      script interpretor: " + hvcommon::ExecutableName() + " v" + e.strVersionText);
+            TakeRowOnLine(e, lineId, line, r, g);
             g.At();
             const std::string number = Without(line.strDialoutPhoneNumber, "\"'- ");
             DialoutDialedFileAppend(e, number);
             const IvrDevState* dev =
                 line.iIvrDev >= 1 && line.iIvrDev <= kMaxIvrDevices ? &e.ivrDevState[line.iIvrDev - 1] : nullptr;
             const std::string callerId = CallerIdToSend(dev, r.CallerId);
-            std::int32_t timeout = r.AnswerTimeout;
-            if (timeout == 0) timeout = 60;
-            if (timeout < 5) timeout = 5;
-            if (timeout > 300) timeout = 300;
+            const std::int32_t timeout = AnswerTimeoutOf(r);
             const std::int32_t callStateBefore = line.lCallState;
             const std::int16_t stateBefore = line.iState;
             line.lCallState = kCallDialing;
-            const bool amDetect = vbrt::LCase(e.ini.strIni_HvDialer_AM_DetectionMode) == "enabled" &&
-                vbrt::LCase(r.OnAnswerMachine.substr(0, 7)) != "disable";
             SetLineStateDisplay(e, lineId, "Dialing " + number);
-            if (amDetect) {
-                line.sCallProgressOption = "DX_PAMDOPTEN";
-            } else {
-                e.TraceLog(2, lineId,
-                           "dial  answering machine detection disabled (see HV.INI file section [HVDialer] entry "
-                           "AM_DetectionMode to enable it)");
-                line.sCallProgressOption = "CONNECT_IMMEDIATELY";
-            }
+            ChooseCallProgress(e, lineId, line, r);
             g.At();
-            const std::string result =
-                e.zkTel1->LineMakeCall(lineId, 0, number, line.sCallProgressOption, timeout, 0, 0, callerId, "");
-            line.iState = static_cast<std::int16_t>(st::WAIT_AFTER_DIALING_OUT);
-            e.TraceLog(5, lineId, "      lineMakeCall=>[" + result + "]");
-            if (result.empty()) {
-                TimerSet(e, lineId, static_cast<float>(timeout + 10), ev::TIMEOUT_MAKECALL_NORESPONSE);
-            } else if (result == kInboundArriving) {
-                // The arriving call has the line: it is neither hung up nor
-                // counted as a failed attempt; the row is due again later.
-                e.TraceLog(3, lineId, "dial  call not placed, the line is taken by an arriving call");
-                LineStateDialoutClear(e, lineId);
-                line.lDialoutQueueId = 0;
-                line.sCallProgressOption.clear();
-                line.iState = stateBefore;
-                line.lCallState = callStateBefore;
-            } else {
-                DialoutProcessFailedDial(e, lineId, "Uncontactable_Error", "DialOnLine lineMakeCall=>[" + result + "]");
-                HangupCall(e, lineId, "lineMakeCall=>[" + result + "]");
-            }
+            PlaceCall(e, lineId, line, number, callerId, timeout, callStateBefore, stateBefore);
             return 0;
         },
         [&](const std::string& err) -> std::int32_t {

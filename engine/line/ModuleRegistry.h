@@ -25,8 +25,12 @@
 // by the engine in floor order (HvEngine.cpp): lists of calls, so that no
 // entry depends on the linker keeping an object nobody refers to. A new
 // module type is one file with its start and state handlers and one line in
-// its folder's list. Registering a type name or a state a second time, or an
-// empty hook, is a programming error and throws std::logic_error.
+// its folder's list. The names of the script types and the line states each
+// owns come from the module-type table (hvcommon/ModuleTypes.h): a type of
+// the table registers only states of its range there, and a type outside the
+// table none of those ranges. Registering a type name or a state a second
+// time, a state outside those rules, or an empty hook, is a programming
+// error and throws std::logic_error.
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -35,6 +39,7 @@
 #include <utility>
 #include <vector>
 
+#include <hvcommon/ModuleTypes.h>
 #include <hvcommon/modHvsStore.h>
 
 namespace engine {

@@ -269,16 +269,24 @@ namespace {
 
 // A value naming a file of the voicemail folders (a message or greeting the
 // engine's voicemail set it to): a sound place of its own.
-bool InVoicemailFolder(HvEngine& e, const std::string& value) {
+bool InFolders(const std::string& value, std::initializer_list<std::string> folders) {
     if (HasParentComponent(value)) return false;
     const std::string fs = hvcommon::ToFsPath(value);
-    for (const std::string& folder : {e.sPathVmSave, e.sPathVmWelc}) {
+    for (const std::string& folder : folders) {
         if (folder.empty()) continue;
         std::string f = hvcommon::ToFsPath(folder);
         if (!f.empty() && f.back() != '/') f += '/';
         if (fs.size() > f.size() && fs.compare(0, f.size(), f) == 0) return true;
     }
     return false;
+}
+
+bool InVoicemailFolder(HvEngine& e, const std::string& value) {
+    return InFolders(value, {e.sPathVmSave, e.sPathVmWelc});
+}
+
+bool NamesOtherFolder(const std::string& v) {
+    return v.find_first_of("\\/:") != std::string::npos || v.find("..") != std::string::npos;
 }
 
 } // namespace
@@ -288,12 +296,34 @@ bool SubstituteSoundName(LineContext& c, const std::string& nameTemplate, std::s
     why.clear();
     for (const RvPiece& p : RvTokenPieces(nameTemplate)) {
         const std::string v = Piece(c, p);
-        if (p.token && !IsFolderToken(p.text) && why.empty() && !InVoicemailFolder(c.e, v) &&
-            (v.find_first_of("\\/:") != std::string::npos || v.find("..") != std::string::npos))
+        if (p.token && !IsFolderToken(p.text) && why.empty() && !InVoicemailFolder(c.e, v) && NamesOtherFolder(v))
             why = "a substituted value holds a path separator, a drive or \"..\" (" + p.text + "=[" + v + "])";
         name += v;
     }
     return why.empty();
+}
+
+bool SubstituteAttachmentName(LineContext& c, const std::string& nameTemplate, const std::string& ownFolder,
+                              std::string& name, std::string& why) {
+    name.clear();
+    why.clear();
+    for (const RvPiece& p : RvTokenPieces(nameTemplate)) {
+        const std::string v = Piece(c, p);
+        if (p.token && !IsFolderToken(p.text) && why.empty() && NamesOtherFolder(v) &&
+            !InFolders(v, {c.e.sPathVmSave, c.e.sPathVmWelc, ownFolder}))
+            why = "a substituted value holds a path separator, a drive or \"..\" (" + p.text + "=[" + v + "])";
+        name += v;
+    }
+    // Two values side by side ("." and ".") can make a ".." of their own.
+    if (why.empty() && HasParentComponent(name) && !HasParentComponent(nameTemplate))
+        why = "the substituted name has a \"..\" component";
+    return why.empty();
+}
+
+std::string SubstituteOnce(LineContext& c, const std::string& textTemplate) {
+    std::string out;
+    for (const RvPiece& p : RvTokenPieces(textTemplate)) out += Piece(c, p);
+    return out;
 }
 
 bool SubstituteConnect(LineContext& c, const std::string& connectTemplate, std::string& connect, std::string& why) {
@@ -317,6 +347,17 @@ bool SubstituteSoundName(HvEngine& e, std::int32_t lineId, const std::string& na
                          std::string& why) {
     LineContext c(e, e.lineState[lineId], lineId);
     return SubstituteSoundName(c, nameTemplate, name, why);
+}
+
+bool SubstituteAttachmentName(HvEngine& e, std::int32_t lineId, const std::string& nameTemplate,
+                              const std::string& ownFolder, std::string& name, std::string& why) {
+    LineContext c(e, e.lineState[lineId], lineId);
+    return SubstituteAttachmentName(c, nameTemplate, ownFolder, name, why);
+}
+
+std::string SubstituteOnce(HvEngine& e, std::int32_t lineId, const std::string& textTemplate) {
+    LineContext c(e, e.lineState[lineId], lineId);
+    return SubstituteOnce(c, textTemplate);
 }
 
 } // namespace engine

@@ -144,16 +144,64 @@ void ScanRvsForSpecialSystemSettingRvsAndSetSystemSettingsIfNecessary(LineContex
 
 namespace {
 
+bool SecretName(const std::string& name) {
+    const std::string lower = vbrt::LCase(name);
+    return lower.find("password") != std::string::npos ||
+        (lower.size() >= 3 && lower.compare(lower.size() - 3, 3, "pin") == 0);
+}
+
 // An entry as the trace shows it: the value of a password or a PIN (a name
 // holding "password" or ending in "pin", any case) masked.
 std::string TracedEntry(const std::string& name, const std::string& entry) {
-    const std::string lower = vbrt::LCase(name);
-    const bool secret = lower.find("password") != std::string::npos ||
-        (lower.size() >= 3 && lower.compare(lower.size() - 3, 3, "pin") == 0);
-    return secret ? "[" + name + "]{*****}" : entry;
+    return SecretName(name) ? "[" + name + "]{*****}" : entry;
+}
+
+// Calls `each` with the name and the [start, end) of every entry of a lookup
+// copy, in order; what does not read as an entry ends the walk.
+template <typename F>
+void ForEachEntry(const std::string& lookup, F each) {
+    std::size_t pos = 0;
+    while (pos < lookup.size() && lookup[pos] == '[') {
+        const std::size_t close = lookup.find(']', pos);
+        if (close == std::string::npos || close + 1 >= lookup.size() || lookup[close + 1] != '{') return;
+        const std::size_t end = lookup.find('}', close + 1);
+        if (end == std::string::npos) return;
+        each(lookup.substr(pos + 1, close - pos - 1), pos, end + 1);
+        pos = end + 1;
+    }
 }
 
 } // namespace
+
+std::string TracedRvList(const std::string& lookup) {
+    std::string out;
+    std::size_t copied = 0;
+    ForEachEntry(lookup, [&](const std::string& name, std::size_t start, std::size_t end) {
+        if (!SecretName(name)) return;
+        out.append(lookup, copied, start - copied);
+        out += "[" + name + "]{*****}";
+        copied = end;
+    });
+    out.append(lookup, copied, std::string::npos);
+    return out;
+}
+
+void ForgetRV_NotSaved(HvEngine& e, std::int32_t lineId, const std::string& name) {
+    LineState* line = e.Line(lineId);
+    if (!line) return;
+    e.TraceLog(8, lineId, "rvns  forget [" + name + "]");
+    if (DictionaryMode(e) && line->dictRVsNotSaved) line->dictRVsNotSaved->erase("[" + name + "]");
+    std::string kept;
+    std::size_t copied = 0;
+    const std::string& lookup = line->sRvListLookup;
+    ForEachEntry(lookup, [&](const std::string& entryName, std::size_t start, std::size_t end) {
+        if (!callflow::Same(entryName, name)) return;
+        kept.append(lookup, copied, start - copied);
+        copied = end;
+    });
+    kept.append(lookup, copied, std::string::npos);
+    line->sRvListLookup = kept;
+}
 
 void AppendRV(LineContext& c, const std::string& name, const std::string& value) {
     ProcGuard g("AppendRV");

@@ -19,6 +19,13 @@ void AppendRV(LineContext& c, const std::string& name, const std::string& value)
 // Sets a variable that substitution sees but the result logs do not.
 void AppendRV_NotSavedOnly(HvEngine& e, std::int32_t lineId, const std::string& name, const std::string& value);
 void AppendRV_NotSavedOnly(LineContext& c, const std::string& name, const std::string& value);
+// Removes a not-saved variable from the lookup copy (every entry of the
+// name, any case) or the dictionary: a secret the line no longer needs
+// leaves no trace in the line's values.
+void ForgetRV_NotSaved(HvEngine& e, std::int32_t lineId, const std::string& name);
+// A lookup copy as the trace shows it: the value of every password or PIN
+// entry (a name holding "password" or ending in "pin", any case) masked.
+std::string TracedRvList(const std::string& lookup);
 // Sets every entry of an RvList text; stops at the first entry it cannot read.
 void AppendRV_RvList(LineContext& c, const std::string& rvList, bool saved);
 void AppendRV_RvList(HvEngine& e, std::int32_t lineId, const std::string& rvList, bool saved);

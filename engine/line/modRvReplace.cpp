@@ -333,7 +333,7 @@ void RvReplace(LineContext& c, std::string& textInOut) {
         c.e.TraceLog(8, c.lineId, "      rv replace start: [" + textInOut + "]");
     else
         c.e.TraceLog(8, c.lineId, "      rv replace start (strlen>1000)");
-    c.e.TraceLog(8, c.lineId, "rvns  " + c.line.sRvListLookup);
+    c.e.TraceLog(8, c.lineId, "rvns  " + TracedRvList(c.line.sRvListLookup));
 
     Marked m(std::move(textInOut));
     const std::string& text = m.text;

@@ -302,7 +302,7 @@ void LsDbQuery(LineContext& c, const LineEvent& ev) {
 }
 
 ModuleType DatabaseQueryModuleType() {
-    return {.name = "Database Query",
+    return {.name = hvcommon::ModuleTypeName(hvcommon::ModuleKind::DatabaseQuery),
             .frame = ModuleFrame::Immediate,
             .enterState = st::DB_QUERY,
             .start = StartModule_DatabaseQuery,

@@ -50,6 +50,10 @@ void RunDdeModule(LineContext& c, std::int16_t hvmIdx) {
     TakeSuccessFailPath(c, 1, "DdeSuccessPathNotFound");
 }
 
-ModuleType DdeModuleType() { return {.name = "DDE", .frame = ModuleFrame::Immediate, .start = RunDdeModule}; }
+ModuleType DdeModuleType() {
+    return {.name = hvcommon::ModuleTypeName(hvcommon::ModuleKind::Dde),
+            .frame = ModuleFrame::Immediate,
+            .start = RunDdeModule};
+}
 
 } // namespace engine

@@ -131,7 +131,9 @@ void StartModule_Evaluate(LineContext& c, std::int16_t hvmIdx) {
 }
 
 ModuleType EvaluateModuleType() {
-    return {.name = "Evaluate", .frame = ModuleFrame::Immediate, .start = StartModule_Evaluate};
+    return {.name = hvcommon::ModuleTypeName(hvcommon::ModuleKind::Evaluate),
+            .frame = ModuleFrame::Immediate,
+            .start = StartModule_Evaluate};
 }
 
 } // namespace engine

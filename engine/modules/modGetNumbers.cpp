@@ -475,7 +475,7 @@ std::string GetNbrsVerificationText(HvEngine& e, std::int32_t lineId, const std:
 }
 
 ModuleType GetNumbersModuleType() {
-    return {.name = "Get Numbers",
+    return {.name = hvcommon::ModuleTypeName(hvcommon::ModuleKind::GetNumbers),
             .frame = ModuleFrame::Media,
             .afterHangupReason = "Get Numbers module start but strWorkingModeScript=AfterHangupRun",
             .answerFailedReason = "Answer Call failed",

@@ -16,7 +16,9 @@ void StartModule_Hangup(LineContext& c, std::int16_t hvmIdx) {
 } // namespace
 
 ModuleType HangupModuleType() {
-    return {.name = "Hangup the Call", .frame = ModuleFrame::Plain, .start = StartModule_Hangup};
+    return {.name = hvcommon::ModuleTypeName(hvcommon::ModuleKind::HangupCall),
+            .frame = ModuleFrame::Plain,
+            .start = StartModule_Hangup};
 }
 
 } // namespace engine

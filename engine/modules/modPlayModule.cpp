@@ -173,7 +173,7 @@ std::int32_t CheckForAnyPlayActionsAndSetkeysIfNecessary(HvEngine& e, std::int32
 }
 
 ModuleType PlayModuleType() {
-    return {.name = "Play",
+    return {.name = hvcommon::ModuleTypeName(hvcommon::ModuleKind::Play),
             .frame = ModuleFrame::Media,
             .afterHangupReason = "Play module start but strWorkingModeScript=AfterHangupRun",
             .answerFailedReason = "Answer call failed when starting Play module while BeforeAnswerRun",

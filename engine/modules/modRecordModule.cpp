@@ -390,7 +390,7 @@ void SetRecordingLengthRv(HvEngine& e, std::int32_t lineId, const std::string& t
 }
 
 ModuleType RecordModuleType() {
-    return {.name = "Record",
+    return {.name = hvcommon::ModuleTypeName(hvcommon::ModuleKind::Record),
             .frame = ModuleFrame::Media,
             .afterHangupReason = "Record module start but strWorkingModeScript=AfterHangupRun",
             .answerFailedReason = "Answer and Rec failed",

@@ -703,7 +703,7 @@ bool VbScriptMayStart(LineContext& c, const hvcommon::ScriptStore::Module& m) {
 } // namespace
 
 ModuleType RunProgramModuleType() {
-    return {.name = "Run Program",
+    return {.name = hvcommon::ModuleTypeName(hvcommon::ModuleKind::RunProgram),
             .frame = ModuleFrame::Immediate,
             .enterState = st::RUN,
             .start = StartModule_RunProgram,
@@ -712,7 +712,7 @@ ModuleType RunProgramModuleType() {
 
 // Run VB Script waits in the states of Run Program.
 ModuleType RunVbScriptModuleType() {
-    return {.name = "Run VB Script",
+    return {.name = hvcommon::ModuleTypeName(hvcommon::ModuleKind::RunVbScript),
             .frame = ModuleFrame::Immediate,
             .gate = VbScriptMayStart,
             .start = StartModule_RunVbScript};

@@ -343,7 +343,7 @@ void LsSayNbrPlay(LineContext& c, const LineEvent& ev) {
 }
 
 ModuleType SayNumbersModuleType() {
-    return {.name = "Say Numbers",
+    return {.name = hvcommon::ModuleTypeName(hvcommon::ModuleKind::SayNumbers),
             .frame = ModuleFrame::Media,
             .afterHangupReason = "Say Numbers module start but strWorkingModeScript=AfterHangupRun",
             .answerFailedReason = "Run module 2281",

@@ -88,7 +88,9 @@ void StartModule_TimeSwitch(LineContext& c, std::int16_t hvmIdx) {
 }
 
 ModuleType TimeSwitchModuleType() {
-    return {.name = "Time Switch", .frame = ModuleFrame::Immediate, .start = StartModule_TimeSwitch};
+    return {.name = hvcommon::ModuleTypeName(hvcommon::ModuleKind::TimeSwitch),
+            .frame = ModuleFrame::Immediate,
+            .start = StartModule_TimeSwitch};
 }
 
 } // namespace engine

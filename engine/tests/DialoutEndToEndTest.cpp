@@ -3,8 +3,10 @@
 // far end answers and the row's script runs; each call-progress outcome
 // takes its next step; retries run down to the final result and its
 // escalation row; a machine and a numeric pager; a CommandLink client
-// queues and places calls.
+// queues and places calls; the outside queue on a PostgreSQL server that
+// goes down during a call.
 #include "CallOnSwitchFixture.h"
+#include "PgServer.h"
 
 #include <filesystem>
 #include <fstream>
@@ -288,6 +290,175 @@ TEST_F(DialoutEndToEnd, OutsideQueueIsSearchedAndUpdatedThere) {
     const std::size_t mark = Mark();
     ASSERT_TRUE(RunDialling([&] { return Logged("dial  cnCallQueADO connect fail: ", mark); }, 3));
     EXPECT_EQ(frm->iAdoSearchInProgress, 0);
+}
+
+// The outside queue on a PostgreSQL server (unixODBC, psqlODBC) that stops
+// while a queued call is answered: the delete it cannot take is an error,
+// the row is kept as contacted in a local file and never called again (not
+// after its retry delay, not after a restart of the engine), and it is
+// deleted once the server is back. The outage is one error with the
+// driver's reason and its end one line; the braced password is never
+// written.
+class OutsideQueueServer : public DialoutEndToEnd {
+protected:
+    void SetUp() override {
+        if (const std::string missing = enginetest::PgServer::Missing(); !missing.empty()) GTEST_SKIP() << missing;
+        pg = std::make_unique<enginetest::PgServer>();
+        ASSERT_TRUE(pg->Ready()) << pg->Output();
+        ASSERT_TRUE(pg->CreateCallQue());
+    }
+    void AddRow(const std::string& number) {
+        int code = -1;
+        pg->Sql("INSERT INTO CallQue (PhoneNumber, ActivateTime, DayTimeStart, DayTimeStop, DaysCallAllowed, "
+                "LineSelection, Priority, AnnounceMessage, Script, OnAnswerMachine, RV, AnswerTimeout, "
+                "CallRetriesLeft, DelayBetweenRetries, OnNotConnected, Options, EscalationCalls) VALUES ('" +
+                    number + "', 0, 0, 2359, '', ',,', 1, '', 'Scripts\\Out.hvs', 'hangup', '', 30, 2, 2, '', '', '')",
+                &code);
+        ASSERT_EQ(code, 0);
+    }
+    long Remote(const std::string& where = "TRUE") {
+        const std::string n = pg->Sql("SELECT COUNT(*) FROM CallQue WHERE " + where);
+        return n.empty() ? -1 : std::stol(n);
+    }
+    std::size_t Count(const std::string& text, std::size_t mark = 0) {
+        std::size_t n = 0;
+        const auto t = Trace();
+        for (std::size_t i = mark; i < t.size(); ++i) n += t[i].find(text) != std::string::npos;
+        return n;
+    }
+    void StartOnServer() {
+        Start("[HVDialer]\nAM_DetectionMode=disabled\nDbConnectString_ADO=" + pg->Connect() + "\n");
+    }
+    // A call placed and answered while the server is stopped under it.
+    void CallAnsweredWhileTheServerStops(const std::string& number) {
+        ASSERT_EQ(sw->SetNextAnswer("dxxxB1C1", {Answer::Person, 3.0}), "");
+        const std::size_t before = Calls();
+        const std::size_t mark = Mark();
+        ASSERT_TRUE(RunDialling([&] { return Calls() == before + 1; }, 5)) << "no call placed";
+        EXPECT_EQ(sw->CallLog().back().number, number);
+        ASSERT_TRUE(pg->Stop()) << pg->Output();
+        ASSERT_TRUE(RunDialling([&] { return Logged("(ADO) failed:", mark); }, 20));
+        EXPECT_EQ(Results("Contacted_Human").size(), before + 1);
+        ASSERT_TRUE(BackToReady());
+    }
+    std::string ContactedFile() {
+        std::ifstream in(OutsideQueueContactedFile());
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    std::unique_ptr<enginetest::PgServer> pg;
+};
+
+TEST_F(OutsideQueueServer, AContactedRowIsNeverCalledAgainWhileTheServerIsDown) {
+    AddRow("8888");
+    StartOnServer();
+    CallAnsweredWhileTheServerStops("8888");
+    EXPECT_TRUE(Logged("dial  callque delete id=1 (ADO) failed:", 0));
+    EXPECT_NE(ContactedFile().find(" 1\n"), std::string::npos) << ContactedFile();
+
+    // Passes while the server is down, past the row's retry delay: no call,
+    // one error for the outage with the driver's reason.
+    hvcommon::Clock::Advance(3 * 60 * 1000);
+    RunDialling([] { return false; }, 5);
+    EXPECT_EQ(Calls(), 1u);
+    EXPECT_EQ(Count("outside queue cannot be reached"), 1u);
+    EXPECT_EQ(Count("ERROR"), 2u) << "the failed delete and the outage, not one error a pass";
+    EXPECT_TRUE(Logged("No such file or directory", 0) || Logged("could not connect", 0)) << "the driver's reason";
+
+    // Back: the owed delete first, then no call of the row.
+    ASSERT_TRUE(pg->Start()) << pg->Output();
+    const std::size_t mark = Mark();
+    ASSERT_TRUE(RunDialling([&] { return Logged("taken by the server at last", mark); }, 5));
+    RunDialling([] { return false; }, 3);
+    EXPECT_EQ(Calls(), 1u) << "the person was called twice";
+    EXPECT_EQ(Remote(), 0);
+    EXPECT_EQ(Count("outside queue reached again"), 1u);
+    EXPECT_EQ(ContactedFile().find(" 1\n"), std::string::npos) << ContactedFile();
+    for (const std::string& l : Trace()) EXPECT_EQ(l.find("ss_tail9"), std::string::npos) << l;
+}
+
+TEST_F(OutsideQueueServer, TheContactedRowOutlivesARestart) {
+    AddRow("7777");
+    StartOnServer();
+    CallAnsweredWhileTheServerStops("7777");
+    hvcommon::Clock::Advance(3 * 60 * 1000);
+    StopEngine();
+    ASSERT_TRUE(pg->Start()) << pg->Output();
+    StartOnServer();
+    const std::size_t calls = Calls();
+    const std::size_t mark = Mark();
+    ASSERT_TRUE(RunDialling([&] { return Logged("taken by the server at last", mark); }, 5));
+    RunDialling([] { return false; }, 3);
+    EXPECT_EQ(Calls(), calls) << "the person was called twice";
+    EXPECT_EQ(Remote(), 0);
+}
+
+// The site guide's example: a DSN in unixODBC's file (here the one ODBCINI
+// names), the connect text with the braced password, the guide's row, and
+// the call it describes, answered and deleted from the server.
+TEST_F(OutsideQueueServer, TheGuidesExampleOnADsn) {
+    const std::string ini = pg->SocketFolder() + "/odbc.ini";
+    std::ofstream(ini) << "[hvqueue]\nDriver = PostgreSQL Unicode\nServername = " << pg->SocketFolder()
+                       << "\nPort = 5432\nDatabase = postgres\n";
+    const char* old = std::getenv("ODBCINI");
+    const std::string oldValue = old ? old : "";
+    ::setenv("ODBCINI", ini.c_str(), 1);
+    struct Restore {
+        bool had;
+        std::string value;
+        ~Restore() {
+            if (had)
+                ::setenv("ODBCINI", value.c_str(), 1);
+            else
+                ::unsetenv("ODBCINI");
+        }
+    } restore{old != nullptr, oldValue};
+    int code = -1;
+    pg->Sql("INSERT INTO CallQue (PhoneNumber, ActivateTime, DayTimeStart, DayTimeStop, DaysCallAllowed, "
+            "LineSelection, Priority, AnnounceMessage, Script, OnAnswerMachine, RV, AnswerTimeout, CallRetriesLeft, "
+            "DelayBetweenRetries, OnNotConnected, Options, EscalationCalls) VALUES ('5550100', 0, 0, 2359, '', ',,', "
+            "1, '', 'Scripts\\Out.hvs', 'hangup', '', 30, 2, 2, '', '', '')",
+            &code);
+    ASSERT_EQ(code, 0);
+    Start(std::string("[HVDialer]\nDbConnectString_ADO=ODBC;DSN=hvqueue;UID=hvq;PWD={") +
+          enginetest::PgServer::kPassword + "}\n");
+    ASSERT_EQ(sw->SetNextAnswer("dxxxB1C1", {Answer::Person, 1.0}), "");
+    const std::size_t mark = Mark();
+    ASSERT_TRUE(RunDialling([&] { return Calls() == 1; }, 5)) << "no call placed";
+    EXPECT_EQ(sw->CallLog().back().number, "5550100");
+    ASSERT_TRUE(RunDialling([&] { return Logged("callque delete id=1 (ADO)", mark); }, 20));
+    EXPECT_EQ(Remote(), 0);
+    EXPECT_EQ(Results("Contacted_Human").size(), 1u);
+    for (const std::string& l : Trace()) EXPECT_EQ(l.find("ss_tail9"), std::string::npos) << l;
+}
+
+// What the driver says reaches the log: a refused login and a stopped server
+// read apart, and neither shows the password.
+TEST_F(OutsideQueueServer, TheDriversReasonIsLogged) {
+    struct Case {
+        const char* name;
+        bool stopServer;
+        std::string password;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a refused login", false, "Wr;ong_tail9", "password authentication failed"},
+        {"a stopped server", true, enginetest::PgServer::kPassword, "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.stopServer) {
+            ASSERT_TRUE(pg->Stop());
+        }
+        std::string reason;
+        try {
+            OpenOutsideQueue(pg->Connect(c.password));
+        } catch (const std::exception& ex) {
+            reason = OutsideQueueReason(ex);
+        }
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+        EXPECT_EQ(reason.find("tail9"), std::string::npos) << reason;
+    }
 }
 
 } // namespace

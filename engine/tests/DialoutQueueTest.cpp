@@ -333,9 +333,14 @@ TEST_F(DueCalls, OnlyAConfirmedLayoutMismatchMarksTheFileOutdated) {
     EXPECT_EQ(e.iOutDialQueOutdated, 1);
 }
 
+// The queue's connect texts and driver messages are masked by the database
+// library's one helper, braced passwords whole.
 TEST(QueueConnect, PasswordsMasked) {
-    EXPECT_EQ(MaskedConnectString("ODBC;DSN=q;UID=me;PWD=s3cret;Password = two;pwdx=kept"),
+    EXPECT_EQ(hvdb::MaskConnect("ODBC;DSN=q;UID=me;PWD=s3cret;Password = two;pwdx=kept"),
               "ODBC;DSN=q;UID=me;PWD=***;Password =***;pwdx=kept");
+    EXPECT_EQ(hvdb::MaskConnect("ODBC;DSN=q;PWD={Pa;ss_tail9};UID=me"), "ODBC;DSN=q;PWD=***;UID=me");
+    EXPECT_EQ(hvdb::MaskSecretsInText("login with PWD={Pa;ss_tail9}; the server said no"),
+              "login with PWD=***; the server said no");
 }
 
 } // namespace

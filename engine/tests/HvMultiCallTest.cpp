@@ -99,4 +99,39 @@ TEST(HvMultiCall, TheEngineAnswersAtItsRingRunsTheScriptHangsUpAndWaitsForTheNex
     EXPECT_EQ(code, 0);
 }
 
+// A line runs the script its channel in data\Config.xml names; the keys
+// that the designer's "Set and Run Current Script" writes into HV.INI
+// ([RARoduv] DefaultScript, [TapiDevice<n>] Script) do not choose it.
+TEST(HvMultiCall, ALineRunsItsChannelsScriptWhateverDefaultScriptSays) {
+    hvtesting::TempProgramFolder folder;
+    folder.CopyStarter();
+    const std::string other = folder.WriteFile(
+        "Scripts\\Other.hvs", "Version=5.0\nStartModule=Other\n\n[Other]\nType=Hangup the Call\nPosition=10,10\n");
+    folder.WriteFile("HV.INI",
+                     "[Log]\nHalvern=10\nzkTel=1\nScripts=on\n[SimulatedBoard]\nTimeScale=0.05\n"
+                     "[RARoduv]\nDefaultScript=" +
+                         other + "\n[LineConfig]\nTapiDeviceCount=1\n[TapiDevice1]\nScript=" + other + "\n");
+    folder.WriteBoardConfig("<Config><Channels><Channel><Name>dxxxB1C1</Name><Script>Scripts\\Demo.hvs</Script>"
+                            "<RingsBeforeAnswer>2</RingsBeforeAnswer></Channel></Channels></Config>");
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const pid_t pid = StartProgram({HV_MULTI_PATH, "-hide"});
+    ASSERT_GT(pid, 0);
+    hvtesting::KillAtEnd endEngine{pid};
+    ASSERT_GE(WaitForTraceLine("init  main form load end", 60), 0);
+    const long ready = WaitForTraceLine("event EV_TIMEOUT_AFTERIDLE_ALLOWOUT, iCode=9013", 30);
+    ASSERT_GE(ready, 0);
+
+    ASSERT_EQ(Phone(folder.Root(), {"call", "dxxxB1C1", "--rings", "3"}), 0);
+    const long greeting = WaitForTraceLine("      RunModule start [Play,[Greeting],", 30, ready);
+    ASSERT_GE(greeting, 0) << "the channel's script, Scripts\\Demo.hvs, runs";
+    ASSERT_EQ(Phone(folder.Root(), {"hangup", "dxxxB1C1"}), 0);
+    ASSERT_GE(WaitForTraceLine("state Waiting for a call...", 30, greeting), 0);
+    EXPECT_EQ(IndexOfLine(Trace(), "[Other]", ready), -1) << "the script of DefaultScript never runs";
+
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    const int code = WaitForExit(pid, 60);
+    endEngine.reaped = code != -1;
+    EXPECT_EQ(code, 0);
+}
+
 } // namespace

@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <netinet/in.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -279,6 +282,108 @@ TEST(HvMultiEndToEnd, SupervisorPingsAndShutsTheEngineDownOverDde) {
     EXPECT_EQ(hvtesting::FindLines(log, "btn   Exit (4 lines)").size(), 1u);
     ASSERT_GE(log.size(), kStopBanner.size());
     EXPECT_EQ(std::vector<std::string>(log.end() - static_cast<long>(kStopBanner.size()), log.end()), kStopBanner);
+}
+
+// The status link's reply on a loopback port ("" when nothing answers
+// within five seconds).
+std::string StatusReply(std::uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return "";
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    timeval tv{5, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    std::string got;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+        const std::string request = "<request><type>linestatus</type></request>";
+        (void)::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+        char buf[4096];
+        ssize_t n;
+        while (got.find("</halvernMsg>") == std::string::npos && (n = ::recv(fd, buf, sizeof buf, 0)) > 0)
+            got.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return got;
+}
+
+// Waits for a line of the engine's log of that program folder.
+bool WaitForLineIn(const hvtesting::TempProgramFolder& folder, const std::string& text, int seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+        const auto lines = hvtesting::ReadTraceLog(hvcommon::Clock::Now(), "hvm.txt", folder.Path("log"));
+        if (IndexOfLine(lines, text) >= 0) return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// Two program folders on one machine, each with its status-link port in
+// data\Config.xml: each engine answers on its own port. A third engine on a
+// port that is taken logs the failure, opens its lines and answers a call,
+// and the port stays with the engine that holds it.
+TEST(HvMultiEndToEnd, TwoProgramFoldersNeedTwoStatusPorts) {
+    const std::string ini = "[Log]\nHalvern=10\n[SimulatedBoard]\nTimeScale=0.05\n";
+    // (each folder sets HV_HOME when it is made: its engine starts at once)
+    hvtesting::TempProgramFolder first;
+    first.CopyStarter();
+    first.WriteFile("HV.INI", ini);
+    const pid_t one = Start({"-hide"});
+    ASSERT_GT(one, 0);
+    hvtesting::KillAtEnd endOne{one};
+
+    hvtesting::TempProgramFolder second;
+    second.CopyStarter();
+    second.WriteFile("HV.INI", ini);
+    second.WriteBoardConfig("<Config><Channels><Channel><Name>dxxxB1C1</Name><Script>Scripts\\Demo.hvs</Script>"
+                            "</Channel><Channel><Name>dxxxB1C2</Name><Script>Scripts\\Demo.hvs</Script></Channel>"
+                            "</Channels></Config>");
+    ASSERT_NE(first.StatusPort(), second.StatusPort());
+    const pid_t two = Start({"-hide"});
+    ASSERT_GT(two, 0);
+    hvtesting::KillAtEnd endTwo{two};
+
+    for (const auto* f : {&first, &second}) {
+        ASSERT_TRUE(WaitForLineIn(*f, "init  main form load end", 60)) << f->Root();
+        EXPECT_TRUE(WaitForLineIn(*f, "tcpsl listening on 127.0.0.1 port " + std::to_string(f->StatusPort()), 10));
+    }
+    const std::string fromFirst = StatusReply(first.StatusPort());
+    EXPECT_NE(fromFirst.find("<linecount>4</linecount>"), std::string::npos) << fromFirst;
+    const std::string fromSecond = StatusReply(second.StatusPort());
+    EXPECT_NE(fromSecond.find("<linecount>2</linecount>"), std::string::npos) << fromSecond;
+    EXPECT_NE(fromSecond.find("<devices>dxxxB1C2"), std::string::npos) << fromSecond;
+
+    // The third folder names the first one's port.
+    hvtesting::TempProgramFolder third;
+    third.CopyStarter();
+    third.WriteFile("HV.INI", ini);
+    const std::string port = std::to_string(first.StatusPort());
+    third.WriteBoardConfig("<Config><Channels><Channel><Name>dxxxB1C1</Name><Script>Scripts\\Demo.hvs</Script>"
+                           "</Channel></Channels><devicesSysManagers><StatusLink><localport>" +
+                           port + "</localport></StatusLink></devicesSysManagers></Config>");
+    const pid_t three = Start({"-hide"});
+    ASSERT_GT(three, 0);
+    hvtesting::KillAtEnd endThree{three};
+    EXPECT_TRUE(WaitForLineIn(third,
+                              "ERROR " HV_VERSION_TEXT " tcpsl listen on 127.0.0.1 port " + port +
+                                  " failed: The bound address is already in use",
+                              60));
+    ASSERT_TRUE(WaitForLineIn(third, "init  main form load end", 60));
+    ASSERT_TRUE(WaitForLineIn(third, "event EV_TIMEOUT_AFTERIDLE_ALLOWOUT, iCode=9013", 30));
+    int code = -1;
+    const std::string phone =
+        third.WriteFile("phone.txt", "call dxxxB1C1 --rings 3\nexpect connected --within 30\nhangup dxxxB1C1\n",
+                        hvtesting::LineEnds::AsGiven);
+    const std::string heard = RunToEnd({HVPHONE_PATH, "--home", third.Root(), "run", phone}, code);
+    EXPECT_EQ(code, 0) << heard;
+    EXPECT_TRUE(WaitForLineIn(third, "      HangupCall start (", 30));
+    // The port still answers with the first engine's lines.
+    const std::string fromTaken = StatusReply(first.StatusPort());
+    EXPECT_NE(fromTaken.find("<linecount>4</linecount>"), std::string::npos) << fromTaken;
+
+    for (const pid_t pid : {three, two, one}) ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    for (auto* end : {&endThree, &endTwo, &endOne}) end->reaped = WaitForExit(end->pid, 60) != -1;
 }
 
 } // namespace

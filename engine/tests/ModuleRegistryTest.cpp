@@ -128,6 +128,49 @@ TEST(ModuleRegistryRules, EveryTypeNameOfTheScriptsHasAnEntry) {
         EXPECT_NE(r.FindType(name), nullptr) << name;
 }
 
+TEST(ModuleRegistryRules, TheTableNamesEveryTypeTheEngineRunsAndNoOther) {
+    ModuleRegistry r;
+    RegisterEngineCallFlow(r);
+    for (const hvcommon::ModuleTypeInfo& t : hvcommon::ModuleTypes()) {
+        const ModuleType* found = r.FindType(t.name);
+        EXPECT_EQ(found != nullptr, t.engineRuns) << t.name;
+        if (!found) continue;
+        EXPECT_EQ(found->name, t.name);
+        for (const StateEntry& s : found->states) {
+            EXPECT_GE(s.state, t.firstState) << t.name;
+            EXPECT_LE(s.state, t.lastState) << t.name;
+        }
+    }
+}
+
+TEST(ModuleRegistryRules, AStateOutsideItsTypesRangeIsRefused) {
+    const auto& play = hvcommon::ModuleTypeOf(hvcommon::ModuleKind::Play);
+    struct Case {
+        const char* name;
+        std::int32_t state;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"Play", play.lastState + 1, true}, // a table type beyond its range
+        {"PLAY", play.firstState - 1, true}, // the name without regard to case
+        {"Time Switch", 1700, true}, // a table type that owns no states
+        {"Knock Knock", play.firstState, true}, // another type inside a table range
+        {"Knock Knock", kKnockWaiting, false}, // another type outside every range
+        {"Play", play.firstState, false},
+    };
+    for (const Case& c : cases) {
+        ModuleRegistry r;
+        const ModuleType t{.name = c.name, .start = StartKnock, .states = {{c.state, LsKnockWaiting}}};
+        if (c.refused) {
+            EXPECT_THROW(r.Register(t), std::logic_error) << c.name << " " << c.state;
+            EXPECT_EQ(r.HandlerOf(c.state), nullptr) << c.name << " " << c.state;
+        } else {
+            EXPECT_NO_THROW(r.Register(t)) << c.name << " " << c.state;
+            EXPECT_EQ(r.HandlerOf(c.state), LsKnockWaiting) << c.name << " " << c.state;
+        }
+    }
+}
+
 TEST(ModuleRegistryRules, AnEmptyHookOrASecondSetOfFlowEntriesIsRefused) {
     ModuleRegistry r;
     RegisterEngineCallFlow(r);

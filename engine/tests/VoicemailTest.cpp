@@ -35,11 +35,13 @@
 #include <QCoreApplication>
 #include <atomic>
 #include <engine/CommandLink.h>
+#include <engine/modIniSettings.h>
 #include <functional>
 #include <hvcommon/HvPaths.h>
 #include <hvcommon/VmBoxList.h>
 #include <hvipc/Link.h>
 #include <hvtesting/Processes.h>
+#include <hvtesting/SmtpServer.h>
 #include <hvwin/Process.h>
 
 using namespace engine;
@@ -312,18 +314,62 @@ TEST_F(Voicemail, TheSenderIsStartedWhileMailIsDue) {
     EXPECT_EQ(fs::path(started[0][0]).filename(), "HvEmailSender");
 }
 
+// The site guide's voicemail by e-mail: the [Voicemail] and [EmailSender]
+// settings as the guide writes them (the test SMTP server for the mail
+// server, requiring STARTTLS with a certificate of the site's own CA), a new
+// message of box 100 queued and the e-mail sender run: the message arrives
+// with the recording attached, sent over TLS checked against the CA file.
+TEST_F(Voicemail, TheGuidesVoicemailByEmail) {
+    const std::string certs = folder.Root() + "/certs";
+    ASSERT_TRUE(mailtest::MakeSelfSignedCertificate(certs, "site"));
+    mailtest::SmtpServer server(folder.Root() + "/inbox", "accept",
+                                {"--tlscert", certs + "/site-cert.pem", "--tlskey", certs + "/site-key.pem"});
+    ASSERT_TRUE(server.Ready());
+    folder.WriteFile("HV.INI",
+                     "[Log]\nHalvern=20\nEmailSender=10\n[Voicemail]\n"
+                     "ForwardVmEmailFromAddress=voicemail@example.com\n"
+                     "ForwardVmEmailServer_1=127.0.0.1\nForwardVmEmailSmtpPort_1=" +
+                         std::to_string(server.Port()) +
+                         "\nForwardVmEmailSendRetries=5\nForwardVmEmailRetriesDelay=10\n"
+                         "[EmailSender]\nSmtpCaFile_1=" +
+                         certs + "/site-cert.pem\n");
+    LoadIniSettings(engine.settings, engine.log, engine.ini);
+    hvcommon::VmbRecord b = Box("100");
+    b.EmailForward = "owner@example.com";
+    WriteBoxList(folder, {b});
+    Reload();
+    const std::string msg = Message("100", 2);
+    VmbForwardNewMsg(engine, kLine, {.boxId = "100", .file = msg, .recStart = 0, .note = ""});
+    ASSERT_EQ(MsgQue().size(), 1u);
+    EmailDbQueue_Close(engine); // the sender has the queue to itself
+    int code = -1;
+    hvtesting::RunToEnd({HVEMAILSENDER_PATH, "nodupchk"}, code);
+    EXPECT_EQ(code, 0);
+    const auto arrived = server.Take();
+    ASSERT_EQ(arrived.size(), 1u);
+    EXPECT_EQ(arrived[0]["mail_from"], "voicemail@example.com");
+    EXPECT_EQ(arrived[0]["rcpt_tos"][0], "owner@example.com");
+    EXPECT_EQ(arrived[0]["headers"]["Subject"], "Halvern Voicemail");
+    ASSERT_EQ(arrived[0]["attachments"].size(), 1u);
+    EXPECT_EQ(arrived[0]["attachments"][0]["filename"], "100_0314093000_1_1_5551234_.wav");
+    EXPECT_TRUE(MsgQue().empty()) << "the sent row is still queued";
+}
+
 // --- the modules that queue ---------------------------------------------------
 
 class QueueModules : public Voicemail {
 protected:
-    // Loads a script of one module (and the Ok and Failed ends) and runs it.
-    void Run(const std::string& moduleLines) {
-        const std::string path =
+    // Loads a script of one module (and the Ok and Failed ends) and runs it;
+    // by its path in the system's form when asked (the script then has its
+    // folder).
+    void Run(const std::string& moduleLines, bool systemPath = false) {
+        std::string path =
             folder.WriteFile("Scripts\\Q.hvs",
                              "Version=5.0\r\nStartModule=M\r\n\r\n[M]\r\n" + moduleLines +
                                  "on {success} goto [Ok]\r\non {fail} goto [Failed]\r\nPosition=1,1\r\n\r\n"
                                  "[Ok]\r\nType=Hangup the Call\r\nPosition=1,2\r\n\r\n"
                                  "[Failed]\r\nType=Hangup the Call\r\nPosition=1,3\r\n");
+        if (systemPath) path = hvcommon::ProgramFolder() + "\\Scripts\\Q.hvs";
         const std::int16_t hvs = engine.scripts.HvsScriptLoad(nullptr, path, hvcommon::kCallerEngine);
         ASSERT_GT(hvs, 0);
         LineState& l = engine.lineState[kLine];
@@ -338,8 +384,8 @@ protected:
     }
 };
 
-// Send Email: the row as the module gives it, values substituted twice in
-// the address, subject, text and attachment; CR and LF of a caller's value
+// Send Email: the row as the module gives it, values substituted once (a
+// value that holds a token keeps it as text); CR and LF of a caller's value
 // never reach a header; "mapi" on gateway 2 only; the text keeps its line
 // break while the variable runs it together; an empty recipient fails.
 TEST_F(QueueModules, SendEmailQueuesItsRowAndTakesItsPath) {
@@ -353,7 +399,7 @@ TEST_F(QueueModules, SendEmailQueuesItsRowAndTakesItsPath) {
         "strEmailSendMethod_2=mapi\r\nstrEmailSmtpServ_2=other.example.com\r\n");
     const auto mails = MsgQue();
     ASSERT_EQ(mails.size(), 1u);
-    EXPECT_EQ(mails[0].at("ToAddress"), "eve@example.com");
+    EXPECT_EQ(mails[0].at("ToAddress"), "$RV[user]@example.com");
     EXPECT_EQ(mails[0].at("MsgSubject"), "HiBcc: x@example.com");
     EXPECT_EQ(mails[0].at("MsgMessage"), "line one\r\nline two");
     EXPECT_EQ(mails[0].at("ReplyAddress"), "ivr@example.com");
@@ -370,6 +416,56 @@ TEST_F(QueueModules, SendEmailQueuesItsRowAndTakesItsPath) {
     Run("Type=Send Email\r\nstrEmailAddrTo=$RV[nobody]\r\n");
     EXPECT_EQ(MsgQue().size(), 1u);
     EXPECT_EQ(Current(), "Failed");
+}
+
+// Send Email with caller-made texts: a value may name an attachment file,
+// never the folder it is taken from (a voicemail message and a file of the
+// script's own folder, where recordings are made, excepted); a refused
+// attachment queues nothing and takes the Fail path. A value is never read
+// as a template: the program folder a value names stays text.
+TEST_F(QueueModules, SendEmailRefusesValueMadeAttachmentPaths) {
+    const std::string scriptFolder = hvcommon::ProgramFolder() + "\\Scripts\\";
+    struct Case {
+        const char* name;
+        std::string callerName; // $RV_CIDNAME
+        std::string attachment; // the module's template
+        bool queued;
+        std::string queuedAttachment;
+    };
+    const Case cases[] = {
+        {"an absolute path", "/etc/passwd", "$RV_CIDNAME", false, ""},
+        {"a back-slashed path", "C:\\HV.INI", "$RV_CIDNAME", false, ""},
+        {"a parent folder", "..", "$RV_HvPath\\data\\$RV_CIDNAME\\HV.INI", false, ""},
+        {"a drive", "c:HV.INI", "$RV_CIDNAME", false, ""},
+        {"a name in the template's folder", "msg7", "data\\VmSave\\$RV_CIDNAME.wav", true, "data\\VmSave\\msg7.wav"},
+        {"a recording of the script's folder", scriptFolder + "1214093000_L001.wav", "$RV_CIDNAME", true,
+         scriptFolder + "1214093000_L001.wav"},
+        {"the script's folder left by \"..\"", scriptFolder + "..\\HV.INI", "$RV_CIDNAME", false, ""},
+        {"a token in a value stays text", "$RV_HvPath", "x$RV_CIDNAME", true, "x$RV_HvPath"},
+        {"two values side by side make \"..\"", ".", "data\\$RV_CIDNAME$RV[dot]\\HV.INI", false, ""},
+    };
+    AppendRV(engine, kLine, "dot", ".");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = MsgQue().size();
+        engine.lineState[kLine].strCallerIdName = c.callerName;
+        Run("Type=Send Email\r\nstrEmailAddrTo=ann@example.com\r\nstrEmailSubject=x$RV_CIDNAME\r\n"
+            "strEmailAttachmentFileName=" +
+                c.attachment + "\r\niEmailAttachmentDeleteAfterSend=1\r\n",
+            true);
+        const auto mails = MsgQue();
+        if (!c.queued) {
+            EXPECT_EQ(mails.size(), before);
+            EXPECT_EQ(Current(), "Failed");
+            EXPECT_NE(engine.lineState[kLine].sRvList.find("[M_SendResult]{ERROR attachment refused}"),
+                      std::string::npos);
+            continue;
+        }
+        ASSERT_EQ(mails.size(), before + 1);
+        EXPECT_EQ(mails.back().at("MsgAttachment"), c.queuedAttachment);
+        EXPECT_EQ(mails.back().at("MsgSubject"), "x" + c.callerName);
+        EXPECT_EQ(Current(), "Ok");
+    }
 }
 
 // Phone Message: one row with the call's values and its escalation entries
@@ -662,6 +758,9 @@ TEST_F(FtpUpload, TheMessageIsUploadedByTheShippedScript) {
                   folder.Path("system\\vm\\vm_ftp.vbs"));
     hvcommon::VmbRecord b = Box("100");
     b.FtpUpload = 1;
+    // Forwarded by e-mail too: its substitution traces the line's values
+    // after the upload has started.
+    b.EmailForward = "owner@example.com";
     WriteBoxList(folder, {b});
     Reload();
     engine.ini.strIni_VBScript_ShellHandler = HVSCRIPT_PATH;
@@ -690,6 +789,84 @@ TEST_F(FtpUpload, TheMessageIsUploadedByTheShippedScript) {
     EXPECT_FALSE(Exists("data\\VmSave\\ftp_100_0314093000_1_1_5551234_.wav"));
     for (const std::string& l : Log()) EXPECT_EQ(l.find("p\"w&d"), std::string::npos) << l;
     EXPECT_FALSE(Lines("rvns  add [ftp_remote_login_password]{*****}").empty());
+    EXPECT_EQ(engine.lineState[kLine].sRvListLookup.find("ftp_remote_login_password"), std::string::npos)
+        << "the password's entry stays in the line's values";
+    EXPECT_FALSE(Lines("vm    ftp upload done {").empty());
+}
+
+// An upload that fails (a refused login, a server that is down) is an error
+// in the log, its local copy stays and it is tried again after its delay
+// until it succeeds or its tries are spent; then the script that holds the
+// password goes and the copy stays.
+TEST_F(FtpUpload, AFailedUploadIsLoggedAndTriedAgain) {
+    ASSERT_TRUE(WaitFor([&] { return Accepts(port); })) << "no FTP server on " << port;
+    fs::create_directories(folder.Path("system\\vm"));
+    fs::copy_file(hvtesting::TempProgramFolder::SourceDir() + "/dist/system/vm/vm_ftp.vbs",
+                  folder.Path("system\\vm\\vm_ftp.vbs"));
+    hvcommon::VmbRecord b = Box("100");
+    b.FtpUpload = 1;
+    WriteBoxList(folder, {b});
+    Reload();
+    folder.WriteFile("HV.INI", "[Log]\nHalvern=20\n[Voicemail]\nFtpUploadTries=2\nFtpUploadRetryDelay=60\n");
+    engine.ini.strIni_VBScript_ShellHandler = HVSCRIPT_PATH;
+    engine.ini.strIni_Voicemail_FtpDir = "/in/";
+    engine.ini.strIni_Voicemail_FtpUser = "vm";
+    const std::string copy = "data\\VmSave\\ftp_100_0314093000_1_1_5551234_.wav";
+    auto settled = [&] {
+        return WaitFor([&] {
+            VmForwardActionTableTick(engine);
+            return engine::Voicemail(engine).uploads.empty();
+        });
+    };
+    auto scripts = [&] {
+        int n = 0;
+        for (const auto& f : fs::directory_iterator(folder.Path("temp")))
+            n += f.path().filename().string().find("_ftp_") != std::string::npos;
+        return n;
+    };
+
+    // A refused login: the error, the copy kept, a second attempt after the
+    // delay, then given up.
+    engine.ini.strIni_Voicemail_FtpServer = "127.0.0.1:" + std::to_string(port);
+    engine.ini.strIni_Voicemail_FtpPassword = "wrong";
+    const std::string msg = Message("100", 1);
+    VmbForwardNewMsg(engine, kLine, {.boxId = "100", .file = msg, .recStart = 0, .note = ""});
+    ASSERT_TRUE(settled());
+    EXPECT_FALSE(Lines("vm    ftp upload failed (exit code 67, attempt 1 of 2)").empty()) << Joined(Log());
+    EXPECT_TRUE(Lines("vm    ftp upload done").empty());
+    EXPECT_TRUE(Exists(copy)) << "the local copy is kept for the next attempt";
+    EXPECT_EQ(scripts(), 1);
+    VmForwardActionTableTick(engine);
+    EXPECT_TRUE(Lines("vm    ftp upload attempt 2").empty()) << "tried again before its delay";
+    clock.Advance(61 * 1000);
+    VmForwardActionTableTick(engine);
+    EXPECT_FALSE(Lines("vm    ftp upload attempt 2 started").empty());
+    ASSERT_TRUE(settled());
+    EXPECT_FALSE(Lines("given up, the local copy is kept").empty()) << Joined(Log());
+    EXPECT_TRUE(Exists(copy));
+    EXPECT_EQ(scripts(), 0) << "the script holding the password outlives its upload";
+    fs::remove(hvcommon::ToFsPath(copy));
+
+    // A server that is down at first: the retry after it came back uploads.
+    const int down = FreePort();
+    engine.ini.strIni_Voicemail_FtpServer = "127.0.0.1:" + std::to_string(down);
+    engine.ini.strIni_Voicemail_FtpPassword = password;
+    VmbForwardNewMsg(engine, kLine, {.boxId = "100", .file = msg, .recStart = 0, .note = ""});
+    ASSERT_TRUE(settled());
+    EXPECT_FALSE(Lines("vm    ftp upload failed (exit code 7, attempt 1 of 2)").empty()) << Joined(Log());
+    const pid_t again = hvtesting::StartProgram({"/usr/bin/python3", "-m", "pyftpdlib", "-i", "127.0.0.1", "-p",
+                                                 std::to_string(down), "-w", "-d", root, "-u", "vm", "-P", password});
+    hvtesting::KillAtEnd stop{again};
+    ASSERT_TRUE(WaitFor([&] { return Accepts(down); }));
+    clock.Advance(61 * 1000);
+    ASSERT_TRUE(WaitFor([&] {
+        VmForwardActionTableTick(engine);
+        return engine::Voicemail(engine).uploads.empty() && engine::Voicemail(engine).uploadRetries.empty();
+    }));
+    EXPECT_FALSE(Lines("vm    ftp upload done {").empty()) << Joined(Log());
+    EXPECT_TRUE(fs::exists(root + "/in/100_0314093000_1_1_5551234_.wav"));
+    EXPECT_FALSE(Exists(copy));
+    EXPECT_EQ(scripts(), 0);
 }
 
 } // namespace

@@ -25,7 +25,7 @@ void StartModule_TransferCall(LineContext& c, std::int16_t) {
 } // namespace
 
 ModuleType TransferCallModuleType() {
-    ModuleType t{.name = "Transfer Call",
+    ModuleType t{.name = hvcommon::ModuleTypeName(hvcommon::ModuleKind::TransferCall),
                  .frame = ModuleFrame::Media,
                  .afterHangupReason = "Transfer module start but strWorkingModeScript=AfterHangupRun",
                  .answerFailedReason = "Run module 9080",

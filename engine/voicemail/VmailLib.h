@@ -28,6 +28,15 @@ struct VmForwardAction {
     std::int32_t iVmbSlot = 0;
 };
 
+// One FTP upload of a message: its generated script, the local copy it
+// uploads, the attempts made and, while it waits, when it is tried again.
+struct VmFtpUpload {
+    std::string script;
+    std::string localCopy;
+    int attempts = 1;
+    double nextTry = 0; // a date of the engine's clock
+};
+
 // Failed PIN tries of one box.
 struct VmPinTries {
     int failures = 0;
@@ -43,9 +52,11 @@ struct VoicemailState {
     // Each line's pending actions, oldest first; several may be pending at
     // once, each with its own countdown.
     std::map<std::int32_t, std::vector<VmForwardAction>> actions;
-    // Generated upload scripts (they hold the FTP password) by the process id
-    // of the script host that runs them; each is deleted once its host ended.
-    std::map<int, std::string> uploadScripts;
+    // FTP uploads by the process id of the script host that runs them; the
+    // generated script (it holds the FTP password) is deleted once the
+    // upload is done or given up; a failed one waits in uploadRetries.
+    std::map<int, VmFtpUpload> uploads;
+    std::vector<VmFtpUpload> uploadRetries;
     std::map<std::string, VmPinTries> pinTries; // by box id in upper case
     // [Voicemail] keys read at start-up that the settings record lacks.
     std::int32_t lVmDeliverToPhone_AnswerTimeout = 60;

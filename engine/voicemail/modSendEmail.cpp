@@ -8,6 +8,8 @@
 #include "dispatch/modScriptEventCode.h"
 #include "dispatch/modTimers.h"
 #include "line/CallFlowSupport.h"
+#include "line/modModuleText.h"
+#include "line/modResultVars.h"
 #include "line/modRvReplace.h"
 #include "modules/NumbersMedia.h"
 #include "voicemail/modEmailDbQue.h"
@@ -31,16 +33,29 @@ void StartModule_SendEmail(LineContext& c, std::int16_t hvmIdx) {
     const auto& m = e.scripts.Hvm(hvmIdx);
     c.ShowStatus("[" + m.Title + "] Send Email");
     c.line.iState = st::EMAIL;
-    std::string to = m.strEmailAddrTo, subject = m.strEmailSubject, text = m.strEmailMessageText,
-                attachment = m.strEmailAttachmentFileName;
-    // Twice, so that a value brought in by the first pass is filled in too.
-    for (int pass = 0; pass < 2; ++pass)
-        for (std::string* s : {&to, &subject, &text, &attachment}) RvReplace(c, *s);
-    std::string from = m.strEmailReturnAddress, fromName = m.strEmailReturnName, cc = m.strEmailCC, bcc = m.strEmailBCC;
-    for (std::string* s : {&from, &fromName, &cc, &bcc}) RvReplace(c, *s);
+    // Each text is substituted once: a value is never read as a template,
+    // so that a caller's text cannot bring a token (a folder, another
+    // caller's value) in.
+    std::string to = SubstituteOnce(e, c.lineId, m.strEmailAddrTo),
+                subject = SubstituteOnce(e, c.lineId, m.strEmailSubject),
+                text = SubstituteOnce(e, c.lineId, m.strEmailMessageText);
+    std::string from = SubstituteOnce(e, c.lineId, m.strEmailReturnAddress),
+                fromName = SubstituteOnce(e, c.lineId, m.strEmailReturnName),
+                cc = SubstituteOnce(e, c.lineId, m.strEmailCC), bcc = SubstituteOnce(e, c.lineId, m.strEmailBCC);
     // Header values lose CR, LF and control characters: a caller's value can
     // add no header and no recipient.
     for (std::string* s : {&to, &subject, &from, &fromName, &cc, &bcc}) *s = numbers::WithoutControlCharacters(*s);
+    // The sender mails the attachment and may delete it: a value may name a
+    // file, never the folder it is taken from.
+    std::string attachment, refusal;
+    const std::string ownFolder = c.line.iHvsIdx > 0 ? e.scripts.Hvs(c.line.iHvsIdx).sFolder : std::string();
+    if (!SubstituteAttachmentName(e, c.lineId, m.strEmailAttachmentFileName, ownFolder, attachment, refusal)) {
+        e.TraceLogError(c.lineId, "email attachment [" + m.strEmailAttachmentFileName + "] refused: " + refusal);
+        AppendRV(c, m.Title, to);
+        AppendRV(c, m.Title + "_SendResult", "ERROR attachment refused");
+        TakeSuccessFailPath(c, 0, "No path found from Send Email module.");
+        return;
+    }
     if (!attachment.empty()) {
         if (attachment.find_first_of(";,") != std::string::npos) {
             e.TraceLog(1, c.lineId, "email Multiple attachments specified");
@@ -100,7 +115,7 @@ void LsEmail(LineContext& c, const LineEvent& ev) {
 } // namespace
 
 ModuleType SendEmailModuleType() {
-    return {.name = "Send Email",
+    return {.name = hvcommon::ModuleTypeName(hvcommon::ModuleKind::SendEmail),
             .frame = ModuleFrame::Immediate,
             .start = StartModule_SendEmail,
             .states = {{st::EMAIL, LsEmail}}};

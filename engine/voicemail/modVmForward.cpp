@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 
@@ -102,6 +103,265 @@ std::string CopyRefused(const std::string& item, const std::string& boxId, const
     return "";
 }
 
+// One delivery of a message: the engine, the line, the box as it is now,
+// the message and its file. A step's failure is logged and the next step runs.
+struct Delivery {
+    HvEngine& e;
+    std::int32_t lineId;
+    const hvcommon::VmbRecord& box;
+    const VmNewMessage& msg;
+    const std::string& id;
+    const std::string& file;
+
+    void Step(const char* what, const std::function<void()>& body) const {
+        try {
+            body();
+        } catch (const std::exception& ex) {
+            e.TraceLog(1, lineId,
+                       std::string("ERROR VmbForwardNewMsg_Error ") + what + ", err=" + callflow::ErrText(ex));
+        }
+    }
+};
+
+// The message's length in seconds: from its size at 8000 bytes a second, or
+// from the time its recording began.
+std::int64_t MessageSeconds(const std::string& file, std::int32_t recStart) {
+    std::error_code ec;
+    const auto bytes = fs::file_size(hvcommon::ToFsPath(file), ec);
+    double seconds = 0;
+    if (!ec && bytes > 0) {
+        seconds = vbrt::roundHalfEven(static_cast<double>(bytes) / 8000.0);
+    } else {
+        double since = hvcommon::Clock::SecondsSinceMidnight() - recStart;
+        if (since < 0) since += 86400; // the recording began before midnight
+        seconds = vbrt::roundHalfEven(since);
+    }
+    return static_cast<std::int64_t>(seconds);
+}
+
+// A copy into every box of the CopyTo list (lists by their members), each
+// delivered in turn as a copy.
+void DeliverCopies(const Delivery& d) {
+    HvEngine& e = d.e;
+    const std::int32_t lineId = d.lineId;
+    VoicemailState& vm = Voicemail(e);
+    e.TraceLog(2, lineId, "vm    frwrd " + d.id + "->" + d.box.CopyTo);
+    std::vector<std::string> items = SplitAt(d.box.CopyTo, ',');
+    for (std::string& item : items) {
+        // A list is named as a box is, blanks around it left out.
+        item = vbrt::Trim(item);
+        for (std::int32_t l = 1; l <= vm.boxes.DistListCount(); ++l) {
+            const hvcommon::DistListRecord& list = vm.boxes.DistListArray[static_cast<std::size_t>(l)];
+            if (!list.Id.empty() && Same(list.Id, item)) {
+                item = list.Members;
+                break;
+            }
+        }
+    }
+    std::string joined;
+    for (std::size_t i = 0; i < items.size(); ++i) joined += (i ? "," : "") + items[i];
+    std::string fileName;
+    const std::string folder = hvcommon::SplitPath(d.file, fileName);
+    const std::size_t underscore = fileName.find('_');
+    std::set<std::string> done;
+    for (const std::string& raw : SplitAt(joined, ',')) {
+        if (raw.empty()) continue;
+        const std::string item = vbrt::Trim(raw);
+        if (item.empty()) continue;
+        if (underscore == std::string::npos) {
+            e.TraceLog(2, lineId, "vm    copy to " + item + " skipped: the message name has no box part");
+            continue;
+        }
+        const std::string copyPath = folder + item + fileName.substr(underscore, 1000);
+        const std::string refused = CopyRefused(item, d.id, copyPath, d.file, done);
+        if (!refused.empty()) {
+            e.TraceLog(2, lineId, "vm    copy to " + item + " skipped: it " + refused);
+            continue;
+        }
+        done.insert(vbrt::UCase(item));
+        e.TraceLog(2, lineId, "vm    copy " + d.file + " -> " + copyPath);
+        if (!CopyFile(d.file, copyPath)) {
+            e.TraceLog(1, lineId, "vm    copy failed: " + copyPath);
+            continue;
+        }
+        VmbForwardNewMsg(e, lineId, {.boxId = item, .file = copyPath, .recStart = d.msg.recStart, .note = d.msg.note},
+                         true);
+    }
+}
+
+// A call that plays the message to the box's forwarding number.
+void DeliverByPhone(const Delivery& d) {
+    HvEngine& e = d.e;
+    const std::string& id = d.id;
+    const std::string& setting = e.ini.strIni_Voicemail_VmDeliverToPhone_AcceptCallPrompt;
+    const std::string sysVoice = e.lineState[d.lineId].strDirSysVoice;
+    std::string prompt = sysVoice + "VmbForwardAskAccept.wav";
+    if (callflow::IsFile(setting))
+        prompt = setting;
+    else if (callflow::IsFile(sysVoice + setting))
+        prompt = sysVoice + setting;
+    std::string machine = e.settings.GetIniString("Voicemail", "VmForwardTel_AM_VMB" + id);
+    if (machine.empty()) machine = e.settings.GetIniString("Voicemail", "VmForwardTel_AM");
+    if (machine.empty()) machine = "NEWEST_VOICEMAIL_MESSAGE:" + id;
+    e.TraceLog(1, d.lineId, "vm    frwrd phone: " + d.box.PhoneForward + " (builtin system)");
+    hvcommon::CallQueRow row;
+    row.PhoneNumber = d.box.PhoneForward;
+    row.DayTimeStart = 1;
+    row.DayTimeStop = 2359;
+    row.DaysCallAllowed = "MoTuWeThFrSaSu";
+    row.LineSelection = e.ini.strIni_Voicemail_ForwardVmLineSelection;
+    row.Priority = 1;
+    row.AnnounceMessage = prompt;
+    row.Script = "NEWEST_VOICEMAIL_MESSAGE:" + id;
+    row.OnAnswerMachine = machine;
+    row.RV = "[VmbId]{" + id + "}[VmFileToPlay]{" + d.file + "}";
+    row.AnswerTimeout =
+        static_cast<std::int16_t>(std::clamp<std::int32_t>(Voicemail(e).lVmDeliverToPhone_AnswerTimeout, 0, INT16_MAX));
+    row.CallRetriesLeft = e.ini.iIni_Voicemail_VmDeliverToPhone_Retries;
+    row.DelayBetweenRetries = e.ini.iIni_Voicemail_VmDeliverToPhone_WaitBetweenRetries;
+    (void)DialListDb_QueueCall(e, d.lineId, row);
+}
+
+// A numeric pager call with the box's pager message.
+void DeliverToPager(const Delivery& d) {
+    HvEngine& e = d.e;
+    e.TraceLog(1, d.lineId, "Send pager message to number: " + d.box.PagerNumber);
+    hvcommon::CallQueRow row;
+    row.PhoneNumber = d.box.PagerNumber;
+    row.DayTimeStart = 1;
+    row.DayTimeStop = 2359;
+    row.DaysCallAllowed = "MoTuWeThFrSaSu";
+    row.LineSelection = e.ini.strIni_Voicemail_ForwardVmLineSelection;
+    row.Priority = 1;
+    row.AnnounceMessage = d.box.PagerMessage;
+    row.Script = "DIAL_PAGER_NUMERIC";
+    row.OnAnswerMachine = "DIAL_PAGER_NUMERIC";
+    row.AnswerTimeout = 30;
+    row.CallRetriesLeft = 2;
+    row.DelayBetweenRetries = 5;
+    (void)DialListDb_QueueCall(e, d.lineId, row);
+}
+
+// The upload of a copy of the message by the site's upload script
+// (system\vm\vm_ftp.vbs, curl by default); the forward timer's tick reads
+// its result.
+void DeliverByFtp(const Delivery& d) {
+    HvEngine& e = d.e;
+    const std::int32_t lineId = d.lineId;
+    e.TraceLog(1, lineId, "vm    ftp upload start");
+    std::string fileName;
+    const std::string folder = hvcommon::SplitPath(d.file, fileName);
+    const std::string ftpCopy = folder + "ftp_" + fileName;
+    if (callflow::IsFile(ftpCopy)) {
+        e.TraceLog(2, lineId, "already exists: " + ftpCopy);
+        return;
+    }
+    CopyFile(d.file, ftpCopy);
+    AppendRV_NotSavedOnly(e, lineId, "ftp_local_filename", ftpCopy);
+    AppendRV_NotSavedOnly(e, lineId, "ftp_remote_server", e.ini.strIni_Voicemail_FtpServer);
+    AppendRV_NotSavedOnly(e, lineId, "ftp_remote_dir", e.ini.strIni_Voicemail_FtpDir);
+    AppendRV_NotSavedOnly(e, lineId, "ftp_remote_login_username", e.ini.strIni_Voicemail_FtpUser);
+    AppendRV_NotSavedOnly(e, lineId, "ftp_remote_login_password", e.ini.strIni_Voicemail_FtpPassword);
+    std::string scriptName = fileName;
+    for (char& c : scriptName)
+        if (c == '.') c = '_';
+    const std::string app = hvcommon::ProgramFolder();
+    const std::string output = app + "\\temp\\vbs_" + N(lineId) + "_ftp_" + scriptName + ".vbs";
+    const std::int32_t r = RunVbsFileWithRvs(e, lineId, app + "\\system\\vm\\vm_ftp.vbs", output, "");
+    // The password leaves the line's values once it is in the script.
+    ForgetRV_NotSaved(e, lineId, "ftp_remote_login_password");
+    if (r == 0) {
+        // Started only: the tick reads the upload's result.
+        e.TraceLog(1, lineId, "vm    ftp started ok {" + ftpCopy + "}");
+        Voicemail(e).uploads[static_cast<int>(e.lineState[lineId].dShellId)] = {.script = output, .localCopy = ftpCopy};
+    } else {
+        e.TraceLogError(lineId, "vm    ftp failed {" + ftpCopy + "}");
+    }
+}
+
+// One gateway of the forwarding e-mail from the [Voicemail] settings.
+void SetGateway(const std::string& mechanism, const std::string& server, std::int32_t port, const std::string& user,
+                const std::string& password, std::string& outServer, std::int16_t& outAuth, std::string& outUser,
+                std::string& outPassword, std::int16_t& outPort) {
+    outServer = Same(mechanism, "MAPI") ? "MAPI" : server;
+    outAuth = user.empty() ? 0 : 1;
+    outUser = user;
+    outPassword = password;
+    outPort = vbrt::CInt(static_cast<double>(port));
+}
+
+// The forwarding e-mail, queued with the message attached (unless the
+// settings leave it out); the sender deletes the message after it when
+// deleteAfter.
+void DeliverByEmail(const Delivery& d, bool deleteAfter) {
+    HvEngine& e = d.e;
+    const std::int32_t lineId = d.lineId;
+    const std::string& id = d.id;
+    const std::string defaultText =
+        "Voicemail recieved from $RV_CIDNAME, $RV_CIDNUMBER at $RV_HOUR:$RV_MINUTE, $RV_DATE $RV_MONTHNAME";
+    const std::string app = hvcommon::ProgramFolder();
+    hvcommon::EmailMsgRecord row;
+    row.ToAddress = HeaderValue(e, lineId, d.box.EmailForward);
+    row.ToName = row.ToAddress;
+    bool found = false;
+    std::string subject = ReadWhole(app + "\\system\\vm\\EmailForwardTemplate_" + id + "_subject.txt", found);
+    if (!found) subject = e.ini.strIni_Voicemail_ForwardVmEmailSubject;
+    if (subject.empty()) subject = defaultText;
+    row.MsgSubject = HeaderValue(e, lineId, subject);
+    const std::string bodyFile = app + "\\system\\vm\\EmailForwardTemplate_" + id + "_body.txt";
+    std::string body = ReadWhole(bodyFile, found);
+    if (found) {
+        e.TraceLog(2, lineId, "vm    email body text retrieved from " + bodyFile);
+    } else {
+        body = e.ini.strIni_Voicemail_ForwardVmEmailBody;
+        e.TraceLog(2, lineId,
+                   "vm    email body text retrieved from global \\system\\vm\\EmailForwardTemplate_body.txt len=" +
+                       N(static_cast<std::int64_t>(body.size())));
+    }
+    body = vbrt::Trim(body);
+    RemoveAll(body, "\r\n\r\n\r\n\r\n");
+    if (!d.msg.note.empty()) body += "\r\n\r\n" + d.msg.note;
+    if (body.empty()) body = defaultText;
+    row.MsgMessage = Substituted(e, lineId, body);
+    row.ReturnAddress = HeaderValue(e, lineId, e.ini.strIni_Voicemail_ForwardVmEmailFromAddress);
+    row.ReturnName = HeaderValue(e, lineId, e.ini.strIni_Voicemail_ForwardVmEmailFromName);
+    row.ReplyAddress = numbers::WithoutControlCharacters(e.ini.strIni_Voicemail_ForwardVmEmailFromAddress);
+    const IniSettings& ini = e.ini;
+    SetGateway(ini.strIni_Voicemail_ForwardVmEmailMechanism_1, ini.strIni_Voicemail_ForwardVmEmailServer_1,
+               ini.lIni_Voicemail_ForwardVmEmailSmtpPort_1, ini.strIni_Voicemail_ForwardVmEmailSmtpLoginUsername_1,
+               ini.strIni_Voicemail_ForwardVmEmailSmtpLoginPassword_1, row.gw1_SmtpServ, row.gw1_UseAuthentication,
+               row.gw1_AuthUserName, row.gw1_AuthUserPassword, row.gw1_SMTPPort);
+    SetGateway(ini.strIni_Voicemail_ForwardVmEmailMechanism_2, ini.strIni_Voicemail_ForwardVmEmailServer_2,
+               ini.lIni_Voicemail_ForwardVmEmailSmtpPort_2, ini.strIni_Voicemail_ForwardVmEmailSmtpLoginUsername_2,
+               ini.strIni_Voicemail_ForwardVmEmailSmtpLoginPassword_2, row.gw2_SmtpServ, row.gw2_UseAuthentication,
+               row.gw2_AuthUserName, row.gw2_AuthUserPassword, row.gw2_SMTPPort);
+    row.MsgAttachmentDeleteAfterSend = deleteAfter ? 1 : 0;
+    const bool attach = e.settings.GetIniInt_WithDefault("Voicemail", "ForwardVmEmail_IncludeWavFile", 1) > 0;
+    row.MsgAttachment = attach ? d.file : "";
+    e.TraceLog(2, lineId,
+               "vm    frwrd vmb " + id + " email to " + row.ToAddress +
+                   (attach ? " (wav attached)" : " (wav not attached)") +
+                   " delete local msg after email: " + N(deleteAfter ? 1 : 0));
+    row.SendTime = 0;
+    row.SendRetriesLeft = vbrt::CInt(static_cast<double>(ini.lIni_Voicemail_ForwardVmEmailSendRetries));
+    row.SendDelayBetweenRetries = vbrt::CInt(static_cast<double>(ini.lIni_Voicemail_ForwardVmEmailRetriesDelay));
+    row.bHtml = false;
+    (void)EmailDbQueue_Insert(e, row);
+}
+
+// The message (and its ".vox" companion) deleted once forwarded, when no
+// e-mail takes it along.
+void DeleteForwarded(const Delivery& d) {
+    d.e.TraceLog(2, d.lineId, "vm    delete " + d.file);
+    std::error_code rm;
+    fs::remove(hvcommon::ToFsPath(d.file), rm);
+    if (EndsWithWav(d.file)) {
+        const std::string companion = VoxCompanion(d.file);
+        d.e.TraceLog(2, d.lineId, "vm    delete " + companion);
+        fs::remove(hvcommon::ToFsPath(companion), rm);
+    }
+}
+
 } // namespace
 
 bool VmbForwardNewMsg(HvEngine& e, std::int32_t lineId, const VmNewMessage& msg, bool isCopy) {
@@ -124,29 +384,11 @@ bool VmbForwardNewMsg(HvEngine& e, std::int32_t lineId, const VmNewMessage& msg,
     }
     const hvcommon::VmbRecord box = vm.boxes.VmbLoadArray[static_cast<std::size_t>(slot)];
     if (file.empty() || !callflow::IsFile(file)) return false;
+    const Delivery d{e, lineId, box, msg, id, file};
 
-    auto step = [&](const char* what, const std::function<void()>& body) {
-        try {
-            body();
-        } catch (const std::exception& ex) {
-            e.TraceLog(1, lineId,
-                       std::string("ERROR VmbForwardNewMsg_Error ") + what + ", err=" + callflow::ErrText(ex));
-        }
-    };
-
-    // --- the length, and a message too short ---
-    std::error_code ec;
-    const auto bytes = fs::file_size(hvcommon::ToFsPath(file), ec);
-    double seconds = 0;
-    if (!ec && bytes > 0) {
-        seconds = vbrt::roundHalfEven(static_cast<double>(bytes) / 8000.0);
-    } else {
-        double since = hvcommon::Clock::SecondsSinceMidnight() - msg.recStart;
-        if (since < 0) since += 86400; // the recording began before midnight
-        seconds = vbrt::roundHalfEven(since);
-    }
+    // A message too short is thrown away.
     const std::int32_t minimum = std::clamp<std::int32_t>(box.MsgLenMin, INT16_MIN, INT16_MAX);
-    const std::int64_t length = static_cast<std::int64_t>(seconds);
+    const std::int64_t length = MessageSeconds(file, msg.recStart);
     if (length < minimum) {
         const std::string text = "Recording Deleted (too short: " + N(length) + "<" + N(minimum) + " seconds)";
         AppendRV(e, lineId, "VoicemailMessage" + id, text);
@@ -156,231 +398,22 @@ bool VmbForwardNewMsg(HvEngine& e, std::int32_t lineId, const VmNewMessage& msg,
         return true;
     }
 
-    // --- copies into other boxes and lists ---
-    if (!isCopy && !box.CopyTo.empty()) {
-        step("copies", [&] {
-            e.TraceLog(2, lineId, "vm    frwrd " + id + "->" + box.CopyTo);
-            std::vector<std::string> items = SplitAt(box.CopyTo, ',');
-            for (std::string& item : items) {
-                // A list is named as a box is, blanks around it left out.
-                item = vbrt::Trim(item);
-                for (std::int32_t l = 1; l <= vm.boxes.DistListCount(); ++l) {
-                    const hvcommon::DistListRecord& list = vm.boxes.DistListArray[static_cast<std::size_t>(l)];
-                    if (!list.Id.empty() && Same(list.Id, item)) {
-                        item = list.Members;
-                        break;
-                    }
-                }
-            }
-            std::string joined;
-            for (std::size_t i = 0; i < items.size(); ++i) joined += (i ? "," : "") + items[i];
-            std::string fileName;
-            const std::string folder = hvcommon::SplitPath(file, fileName);
-            const std::size_t underscore = fileName.find('_');
-            std::set<std::string> done;
-            for (const std::string& raw : SplitAt(joined, ',')) {
-                if (raw.empty()) continue;
-                const std::string item = vbrt::Trim(raw);
-                if (item.empty()) continue;
-                if (underscore == std::string::npos) {
-                    e.TraceLog(2, lineId, "vm    copy to " + item + " skipped: the message name has no box part");
-                    continue;
-                }
-                const std::string copyPath = folder + item + fileName.substr(underscore, 1000);
-                const std::string refused = CopyRefused(item, id, copyPath, file, done);
-                if (!refused.empty()) {
-                    e.TraceLog(2, lineId, "vm    copy to " + item + " skipped: it " + refused);
-                    continue;
-                }
-                done.insert(vbrt::UCase(item));
-                e.TraceLog(2, lineId, "vm    copy " + file + " -> " + copyPath);
-                if (!CopyFile(file, copyPath)) {
-                    e.TraceLog(1, lineId, "vm    copy failed: " + copyPath);
-                    continue;
-                }
-                VmbForwardNewMsg(e, lineId,
-                                 {.boxId = item, .file = copyPath, .recStart = msg.recStart, .note = msg.note}, true);
-            }
-        });
-    }
-
+    if (!isCopy && !box.CopyTo.empty()) d.Step("copies", [&] { DeliverCopies(d); });
     AppendRV(e, lineId, "VoicemailMessage" + id, file);
     AppendRV_NotSavedOnly(e, lineId, "VoicemailMessage", file);
-
-    // --- commands ---
     if (box.OnReceive.size() >= 2)
-        step("OnReceive", [&] { RunCommand(e, lineId, box.OnReceive, "Run (VMB specific):"); });
+        d.Step("OnReceive", [&] { RunCommand(e, lineId, box.OnReceive, "Run (VMB specific):"); });
     const std::string& global = e.ini.strIni_Voicemail_RunCommandAfterRec;
-    if (global.size() >= 2) step("RunCommandAfterRec", [&] { RunCommand(e, lineId, global, "Run (global):"); });
-
-    // --- a call that plays the message to a telephone ---
-    if (!box.PhoneForward.empty()) {
-        step("phone forward", [&] {
-            const std::string& setting = e.ini.strIni_Voicemail_VmDeliverToPhone_AcceptCallPrompt;
-            const std::string sysVoice = e.lineState[lineId].strDirSysVoice;
-            std::string prompt = sysVoice + "VmbForwardAskAccept.wav";
-            if (callflow::IsFile(setting))
-                prompt = setting;
-            else if (callflow::IsFile(sysVoice + setting))
-                prompt = sysVoice + setting;
-            std::string machine = e.settings.GetIniString("Voicemail", "VmForwardTel_AM_VMB" + id);
-            if (machine.empty()) machine = e.settings.GetIniString("Voicemail", "VmForwardTel_AM");
-            if (machine.empty()) machine = "NEWEST_VOICEMAIL_MESSAGE:" + id;
-            e.TraceLog(1, lineId, "vm    frwrd phone: " + box.PhoneForward + " (builtin system)");
-            hvcommon::CallQueRow row;
-            row.PhoneNumber = box.PhoneForward;
-            row.DayTimeStart = 1;
-            row.DayTimeStop = 2359;
-            row.DaysCallAllowed = "MoTuWeThFrSaSu";
-            row.LineSelection = e.ini.strIni_Voicemail_ForwardVmLineSelection;
-            row.Priority = 1;
-            row.AnnounceMessage = prompt;
-            row.Script = "NEWEST_VOICEMAIL_MESSAGE:" + id;
-            row.OnAnswerMachine = machine;
-            row.RV = "[VmbId]{" + id + "}[VmFileToPlay]{" + file + "}";
-            row.AnswerTimeout =
-                static_cast<std::int16_t>(std::clamp<std::int32_t>(vm.lVmDeliverToPhone_AnswerTimeout, 0, INT16_MAX));
-            row.CallRetriesLeft = e.ini.iIni_Voicemail_VmDeliverToPhone_Retries;
-            row.DelayBetweenRetries = e.ini.iIni_Voicemail_VmDeliverToPhone_WaitBetweenRetries;
-            (void)DialListDb_QueueCall(e, lineId, row);
-        });
-    }
-
-    // --- a numeric pager ---
-    if (!box.PagerNumber.empty()) {
-        step("pager", [&] {
-            e.TraceLog(1, lineId, "Send pager message to number: " + box.PagerNumber);
-            hvcommon::CallQueRow row;
-            row.PhoneNumber = box.PagerNumber;
-            row.DayTimeStart = 1;
-            row.DayTimeStop = 2359;
-            row.DaysCallAllowed = "MoTuWeThFrSaSu";
-            row.LineSelection = e.ini.strIni_Voicemail_ForwardVmLineSelection;
-            row.Priority = 1;
-            row.AnnounceMessage = box.PagerMessage;
-            row.Script = "DIAL_PAGER_NUMERIC";
-            row.OnAnswerMachine = "DIAL_PAGER_NUMERIC";
-            row.AnswerTimeout = 30;
-            row.CallRetriesLeft = 2;
-            row.DelayBetweenRetries = 5;
-            (void)DialListDb_QueueCall(e, lineId, row);
-        });
-    }
-
-    // --- the FTP upload ---
-    if (box.FtpUpload != 0) {
-        step("ftp", [&] {
-            e.TraceLog(1, lineId, "vm    ftp upload start");
-            std::string fileName;
-            const std::string folder = hvcommon::SplitPath(file, fileName);
-            const std::string ftpCopy = folder + "ftp_" + fileName;
-            if (callflow::IsFile(ftpCopy)) {
-                e.TraceLog(2, lineId, "already exists: " + ftpCopy);
-                return;
-            }
-            CopyFile(file, ftpCopy);
-            AppendRV_NotSavedOnly(e, lineId, "ftp_local_filename", ftpCopy);
-            AppendRV_NotSavedOnly(e, lineId, "ftp_remote_server", e.ini.strIni_Voicemail_FtpServer);
-            AppendRV_NotSavedOnly(e, lineId, "ftp_remote_dir", e.ini.strIni_Voicemail_FtpDir);
-            AppendRV_NotSavedOnly(e, lineId, "ftp_remote_login_username", e.ini.strIni_Voicemail_FtpUser);
-            AppendRV_NotSavedOnly(e, lineId, "ftp_remote_login_password", e.ini.strIni_Voicemail_FtpPassword);
-            std::string scriptName = fileName;
-            for (char& c : scriptName)
-                if (c == '.') c = '_';
-            const std::string app = hvcommon::ProgramFolder();
-            const std::string output = app + "\\temp\\vbs_" + N(lineId) + "_ftp_" + scriptName + ".vbs";
-            const std::int32_t r = RunVbsFileWithRvs(e, lineId, app + "\\system\\vm\\vm_ftp.vbs", output, "");
-            // The password leaves the line's values once it is in the script.
-            AppendRV_NotSavedOnly(e, lineId, "ftp_remote_login_password", "");
-            if (r == 0) {
-                e.TraceLog(1, lineId, "vm    ftp started ok {" + ftpCopy + "}");
-                vm.uploadScripts[static_cast<int>(e.lineState[lineId].dShellId)] = output;
-            } else {
-                e.TraceLog(1, lineId, "vm    ftp failed");
-            }
-        });
-    }
-
-    // --- the forwarding e-mail ---
+    if (global.size() >= 2) d.Step("RunCommandAfterRec", [&] { RunCommand(e, lineId, global, "Run (global):"); });
+    if (!box.PhoneForward.empty()) d.Step("phone forward", [&] { DeliverByPhone(d); });
+    if (!box.PagerNumber.empty()) d.Step("pager", [&] { DeliverToPager(d); });
+    if (box.FtpUpload != 0) d.Step("ftp", [&] { DeliverByFtp(d); });
+    // The call that plays the message still needs it.
     const bool deleteAfter = box.DeleteAfterForward != 0 && box.PhoneForward.empty();
-    if (box.EmailForward.size() >= 5) {
-        step("email", [&] {
-            const std::string defaultText =
-                "Voicemail recieved from $RV_CIDNAME, $RV_CIDNUMBER at $RV_HOUR:$RV_MINUTE, $RV_DATE $RV_MONTHNAME";
-            const std::string app = hvcommon::ProgramFolder();
-            hvcommon::EmailMsgRecord row;
-            row.ToAddress = HeaderValue(e, lineId, box.EmailForward);
-            row.ToName = row.ToAddress;
-            bool found = false;
-            std::string subject = ReadWhole(app + "\\system\\vm\\EmailForwardTemplate_" + id + "_subject.txt", found);
-            if (!found) subject = e.ini.strIni_Voicemail_ForwardVmEmailSubject;
-            if (subject.empty()) subject = defaultText;
-            row.MsgSubject = HeaderValue(e, lineId, subject);
-            const std::string bodyFile = app + "\\system\\vm\\EmailForwardTemplate_" + id + "_body.txt";
-            std::string body = ReadWhole(bodyFile, found);
-            if (found) {
-                e.TraceLog(2, lineId, "vm    email body text retrieved from " + bodyFile);
-            } else {
-                body = e.ini.strIni_Voicemail_ForwardVmEmailBody;
-                e.TraceLog(
-                    2, lineId,
-                    "vm    email body text retrieved from global \\system\\vm\\EmailForwardTemplate_body.txt len=" +
-                        N(static_cast<std::int64_t>(body.size())));
-            }
-            body = vbrt::Trim(body);
-            RemoveAll(body, "\r\n\r\n\r\n\r\n");
-            if (!msg.note.empty()) body += "\r\n\r\n" + msg.note;
-            if (body.empty()) body = defaultText;
-            row.MsgMessage = Substituted(e, lineId, body);
-            row.ReturnAddress = HeaderValue(e, lineId, e.ini.strIni_Voicemail_ForwardVmEmailFromAddress);
-            row.ReturnName = HeaderValue(e, lineId, e.ini.strIni_Voicemail_ForwardVmEmailFromName);
-            row.ReplyAddress = numbers::WithoutControlCharacters(e.ini.strIni_Voicemail_ForwardVmEmailFromAddress);
-            auto gateway = [&](const std::string& mechanism, const std::string& server, std::int32_t port,
-                               const std::string& user, const std::string& password, std::string& outServer,
-                               std::int16_t& outAuth, std::string& outUser, std::string& outPassword,
-                               std::int16_t& outPort) {
-                outServer = Same(mechanism, "MAPI") ? "MAPI" : server;
-                outAuth = user.empty() ? 0 : 1;
-                outUser = user;
-                outPassword = password;
-                outPort = vbrt::CInt(static_cast<double>(port));
-            };
-            const IniSettings& ini = e.ini;
-            gateway(ini.strIni_Voicemail_ForwardVmEmailMechanism_1, ini.strIni_Voicemail_ForwardVmEmailServer_1,
-                    ini.lIni_Voicemail_ForwardVmEmailSmtpPort_1, ini.strIni_Voicemail_ForwardVmEmailSmtpLoginUsername_1,
-                    ini.strIni_Voicemail_ForwardVmEmailSmtpLoginPassword_1, row.gw1_SmtpServ, row.gw1_UseAuthentication,
-                    row.gw1_AuthUserName, row.gw1_AuthUserPassword, row.gw1_SMTPPort);
-            gateway(ini.strIni_Voicemail_ForwardVmEmailMechanism_2, ini.strIni_Voicemail_ForwardVmEmailServer_2,
-                    ini.lIni_Voicemail_ForwardVmEmailSmtpPort_2, ini.strIni_Voicemail_ForwardVmEmailSmtpLoginUsername_2,
-                    ini.strIni_Voicemail_ForwardVmEmailSmtpLoginPassword_2, row.gw2_SmtpServ, row.gw2_UseAuthentication,
-                    row.gw2_AuthUserName, row.gw2_AuthUserPassword, row.gw2_SMTPPort);
-            row.MsgAttachmentDeleteAfterSend = deleteAfter ? 1 : 0;
-            const bool attach = e.settings.GetIniInt_WithDefault("Voicemail", "ForwardVmEmail_IncludeWavFile", 1) > 0;
-            row.MsgAttachment = attach ? file : "";
-            e.TraceLog(2, lineId,
-                       "vm    frwrd vmb " + id + " email to " + row.ToAddress +
-                           (attach ? " (wav attached)" : " (wav not attached)") +
-                           " delete local msg after email: " + N(deleteAfter ? 1 : 0));
-            row.SendTime = 0;
-            row.SendRetriesLeft = vbrt::CInt(static_cast<double>(ini.lIni_Voicemail_ForwardVmEmailSendRetries));
-            row.SendDelayBetweenRetries =
-                vbrt::CInt(static_cast<double>(ini.lIni_Voicemail_ForwardVmEmailRetriesDelay));
-            row.bHtml = false;
-            (void)EmailDbQueue_Insert(e, row);
-        });
-    } else if (deleteAfter) {
-        // --- deleted once forwarded, when no e-mail takes it along ---
-        step("delete", [&] {
-            e.TraceLog(2, lineId, "vm    delete " + file);
-            std::error_code rm;
-            fs::remove(hvcommon::ToFsPath(file), rm);
-            if (EndsWithWav(file)) {
-                const std::string companion = VoxCompanion(file);
-                e.TraceLog(2, lineId, "vm    delete " + companion);
-                fs::remove(hvcommon::ToFsPath(companion), rm);
-            }
-        });
-    }
+    if (box.EmailForward.size() >= 5)
+        d.Step("email", [&] { DeliverByEmail(d, deleteAfter); });
+    else if (deleteAfter)
+        d.Step("delete", [&] { DeleteForwarded(d); });
     e.TraceLog(2, lineId, "vm    frwrd vmb " + id + " end");
     return false;
 }

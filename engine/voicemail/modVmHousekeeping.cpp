@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "dialout/DialListDb.h"
 #include "line/CallFlowSupport.h"
@@ -16,6 +18,7 @@
 #include "line/modModuleText.h"
 #include "modules/NumbersMedia.h"
 #include "voicemail/VmailLib.h"
+#include <hvcommon/HvClock.h>
 #include <hvcommon/HvEvents.h>
 #include <hvcommon/VmTagText.h>
 #include <hvwin/Process.h>
@@ -24,6 +27,7 @@ namespace engine {
 
 namespace {
 
+using callflow::N;
 using callflow::Same;
 
 bool ReadWhole(const std::string& designPath, std::string& text) {
@@ -220,13 +224,58 @@ void VmForwardActionTableTick(HvEngine& e) {
                   e.TraceLog(1, lineId, "ERROR VmMsgDelete_Error line=" + g.LineText() + ", err=" + err);
               });
     }
-    for (auto it = vm.uploadScripts.begin(); it != vm.uploadScripts.end();) {
+    VmFtpUploadsTick(e);
+}
+
+void VmFtpUploadsTick(HvEngine& e) {
+    VoicemailState& vm = Voicemail(e);
+    if (vm.uploads.empty() && vm.uploadRetries.empty()) return;
+    for (auto it = vm.uploads.begin(); it != vm.uploads.end();) {
         if (ProcessStillRunning(it->first)) {
             ++it;
             continue;
         }
-        DeleteFile(it->second);
-        it = vm.uploadScripts.erase(it);
+        VmFtpUpload up = it->second;
+        const std::optional<int> code = hvwin::GetProcessExitCode(it->first);
+        it = vm.uploads.erase(it);
+        if (code && *code == 0) {
+            e.TraceLog(1, 0, "vm    ftp upload done {" + up.localCopy + "}");
+            DeleteFile(up.script);
+            continue;
+        }
+        // Read when an upload failed only: the tick comes ten times a second.
+        const int tries = std::max(1, e.settings.GetIniInt_WithDefault("Voicemail", "FtpUploadTries", 5));
+        const int delay = std::max(0, e.settings.GetIniInt_WithDefault("Voicemail", "FtpUploadRetryDelay", 300));
+        const std::string failed = "vm    ftp upload failed (exit code " + (code ? N(*code) : std::string("unknown")) +
+            ", attempt " + N(up.attempts) + " of " + N(tries) + ") {" + up.localCopy + "}";
+        if (up.attempts >= tries) {
+            // The copy stays in the voicemail folder for the site to send.
+            e.TraceLogError(0, failed + ": given up, the local copy is kept");
+            DeleteFile(up.script);
+            continue;
+        }
+        e.TraceLogError(0, failed + ": tried again in " + N(delay) + " s");
+        up.nextTry = hvcommon::Clock::Now() + delay / 86400.0;
+        vm.uploadRetries.push_back(up);
+    }
+    const double now = hvcommon::Clock::Now();
+    for (auto it = vm.uploadRetries.begin(); it != vm.uploadRetries.end();) {
+        if (it->nextTry > now) {
+            ++it;
+            continue;
+        }
+        VmFtpUpload up = *it;
+        it = vm.uploadRetries.erase(it);
+        ++up.attempts;
+        std::string why;
+        const int pid = numbers::StartScriptHost(e, up.script, 3600, why);
+        if (pid > 0) {
+            e.TraceLog(1, 0, "vm    ftp upload attempt " + N(up.attempts) + " started {" + up.localCopy + "}");
+            vm.uploads[pid] = up;
+        } else {
+            e.TraceLogError(0, "vm    ftp upload could not start (" + why + ") {" + up.localCopy + "}");
+            DeleteFile(up.script);
+        }
     }
 }
 

@@ -33,9 +33,14 @@ void VmQueueMsgDeletion(HvEngine& e, std::int32_t lineId, const std::string& fil
 // Carries out the line's oldest pending action now and clears it.
 void VmMsgDelete(HvEngine& e, std::int32_t lineId);
 // One tick of the voicemail-forward timer: every pending action counted down
-// and carried out at its end; the upload scripts whose host has ended are
-// deleted (they hold the FTP password).
+// and carried out at its end, then the FTP uploads' tick.
 void VmForwardActionTableTick(HvEngine& e);
+// The FTP uploads whose script host has ended: a success deletes the
+// generated script (it holds the FTP password); a failure (the host's exit
+// code, curl's own) is logged as an error and the upload tried again after
+// [Voicemail] FtpUploadRetryDelay seconds (300), up to FtpUploadTries
+// attempts (5), after which the script goes and the local copy stays.
+void VmFtpUploadsTick(HvEngine& e);
 // Whether the line has a pending deletion of this file.
 bool VmDeletionPending(HvEngine& e, std::int32_t lineId, const std::string& file);
 

@@ -1,7 +1,9 @@
 // hvprompts: makes the spoken prompts of a program folder from their texts.
 //
-//   hvprompts --out DIR LIST...
+//   hvprompts --out DIR [--silence NAME]... LIST...
 //
+// --silence makes DIR/NAME (a relative name as in the lists) a short silent
+// sound in the same form: the empty file a new recording starts from.
 // Each LIST holds one prompt a line, "relative\path\Name.wav|text" (blank
 // lines and lines beginning with "#" are skipped; CR LF or LF line ends). The
 // speech control speaks each text into DIR/relative/path/Name.wav, as the
@@ -18,6 +20,7 @@
 
 #include <hvbase/Paths.h>
 #include <hvtts/ReduVoda.h>
+#include <hvtts/WavFile.h>
 
 namespace {
 
@@ -66,26 +69,51 @@ bool ReadList(const std::string& list, const std::string& out, std::vector<Promp
     return ok;
 }
 
+// A tenth of a second of silence at the speech files' rate.
+bool WriteSilence(const std::string& out, const std::string& name) {
+    const std::string file = Below(out, name);
+    if (file.empty()) {
+        std::fprintf(stderr, "hvprompts: --silence %s: not a relative name\n", name.c_str());
+        return false;
+    }
+    const std::string folder = file.substr(0, file.rfind('/'));
+    if (!hvbase::EnsureFolder(folder)) {
+        std::fprintf(stderr, "hvprompts: cannot make %s\n", folder.c_str());
+        return false;
+    }
+    constexpr int kRate = 8000;
+    const auto written = hvtts::WriteWavFile(file, kRate, std::vector<int16_t>(kRate / 10, 0));
+    if (!written) {
+        std::fprintf(stderr, "hvprompts: %s: %s\n", file.c_str(), written.error().c_str());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     std::string out;
     std::vector<std::string> lists;
+    std::vector<std::string> silences;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--out" && i + 1 < argc)
             out = argv[++i];
+        else if (a == "--silence" && i + 1 < argc)
+            silences.push_back(argv[++i]);
         else
             lists.push_back(a);
     }
     if (out.empty() || lists.empty()) {
-        std::fprintf(stderr, "usage: hvprompts --out DIR LIST...\n");
+        std::fprintf(stderr, "usage: hvprompts --out DIR [--silence NAME]... LIST...\n");
         return 2;
     }
     std::vector<Prompt> prompts;
     bool ok = true;
     for (const std::string& list : lists) ok = ReadList(list, out, prompts) && ok;
+    for (const std::string& name : silences) ok = WriteSilence(out, name) && ok;
 
     hvtts::ReduVoda tts;
     std::size_t pending = 0;

@@ -10,7 +10,8 @@
 
 namespace designer {
 
-// The sixteen palette tools, button 1 to 16.
+// The sixteen palette tools, button 1 to 16: the arrow, then the module
+// types of the palette (hvcommon/ModuleTypes.h).
 extern const std::array<const char*, 16> kPaletteKeys;
 
 // A height snapped to the short or the long box: below the midpoint short,
@@ -27,6 +28,9 @@ std::string CleanTitle(const std::string& typed);
 
 std::string ModuleDefaultDescription(const std::string& typeName);
 std::int16_t ModuleTypeIconIndex(const std::string& typeName);
+// The short label of a type's picture: the table's, or for a name of no
+// type the initials of its words (at most three).
+std::string ModuleTypeLabel(const std::string& typeName);
 // The trigger items of a module type's path editor, in order; empty for a
 // type without a path editor.
 std::vector<std::string> TriggerListByType(const std::string& typeName);
@@ -56,6 +60,12 @@ namespace designer {
 // texts of the script's modules becomes "[new]".
 void RenameModuleTitle(hvcommon::DesignerScriptStore& store, const std::string& oldTitle, const std::string& newTitle,
                        std::int16_t moduleIdx, std::int16_t hvsIdx);
+
+// The seconds of a timeout path command as typed (a number, a result
+// variable, blanks and all, as the engine reads them): only the braces and
+// line breaks that would end the path line early are taken out; an empty
+// answer is "0".
+std::string TimeoutSecondsText(const std::string& typed);
 
 // The check of a numeric text box: a text holding "RV" is kept as it is;
 // otherwise the 16-bit number of the trimmed text, held to min..max; a text

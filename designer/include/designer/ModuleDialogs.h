@@ -3,7 +3,9 @@
 // tabs, Apply / OK / Cancel / Help, the question on unsaved changes, the
 // rename that reaches the whole script), the path editor embedded in their
 // last tab, and the dialog of each module type. Every handler is public, so
-// that tests drive a dialog as a user does.
+// that tests drive a dialog as a user does. The frame and the factory are in
+// ModuleDialogs.cpp, the path editor in PathEditor.cpp, the sound buttons in
+// SoundButtons.cpp and each type's dialog in dialogs/<its class>.cpp.
 #include <QDialog>
 #include <QWidget>
 
@@ -43,7 +45,7 @@ std::string SplitVariablePairs(const std::string& text);
 // A path text rebuilt from what the user typed: one "on {…} goto|gosub|return"
 // line per path, keywords in lower case and single blanks, "return" and
 // "rvset" continuations joined to their path, everything else dropped.
-// Lines are joined by CR LF, without a line end after the last.
+// Every line ends with CR LF, as a path command's line does.
 std::string NormalisePathText(const std::string& typed);
 
 // --- the path editor -----------------------------------------------------------
@@ -152,7 +154,15 @@ private:
     QWidget* pathsPage_ = nullptr;
 };
 
-// The frame's sound buttons (a box's text: the file).
+// The full path of the first of the programs found on PATH (an executable
+// file); "" when none is.
+std::string FirstProgramOnPath(const std::vector<std::string>& names);
+
+// The frame's sound buttons (a box's text: the file). The preview plays with
+// the first of paplay and aplay that is installed; a name that no file may
+// have is refused ("Invalid Filename"); a new recording is first made from
+// the program folder's system/8pcm16m.wav, and when that copy fails the
+// editor is not started.
 void cmdSoundFileSelect_Click(ModuleDialog* dlg, QLineEdit* box);
 void cmdPlayStart_Click(ModuleDialog* dlg, const std::string& file);
 void cmdPlayStop_Click(ModuleDialog* dlg);

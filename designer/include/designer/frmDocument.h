@@ -15,6 +15,8 @@
 #include <map>
 #include <string>
 
+class QContextMenuEvent;
+class QKeyEvent;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
@@ -49,6 +51,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Taken here: the right press opened the module menu already.
+    void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -66,6 +70,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Taken here: the right press opened the canvas menu already.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     frmDocument* doc_;
@@ -141,6 +147,11 @@ public:
     // tool in the middle of the visible canvas, the selected boxes moved.
     std::int16_t AddModuleAtViewCentre();
     void MoveSelectedBoxes(int dx, int dy);
+    // A key pressed with the focus anywhere on the canvas (b: the box whose
+    // field has it, 0 for the canvas): Alt with an arrow key moves the
+    // selected boxes (from a box, that box joins the selection); Esc ends a
+    // waiting path command. False when the key is not one of these.
+    bool CanvasKey(std::int16_t b, const QKeyEvent& key);
 
     // Commits the in-place edits of the title and description fields.
     void CommitEdits();
@@ -155,6 +166,9 @@ protected:
 
 private:
     void BuildPopups();
+    // The status bar while a path command waits (command 1..15), cleared
+    // when one that waited ends (command 0).
+    void ShowPathCommandStatus(int command, bool wasWaiting);
     bool InChain(std::int16_t moduleIdx) const;
     bool unloaded_ = false;
 };

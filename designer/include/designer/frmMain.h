@@ -108,6 +108,9 @@ public:
     // How programs are started (tests may record instead): argv, the result
     // is the process id or 0.
     std::function<int(const std::vector<std::string>&)> startProgram;
+    // How a program is looked for (tests may answer instead): the path of the
+    // first of the names that is installed, "" for none.
+    std::function<std::string(const std::vector<std::string>&)> findProgram;
     // How help is shown (context number).
     std::function<void(int)> showHelp;
 
@@ -143,6 +146,16 @@ private:
     void LoadRecentFiles();
     void StoreRecentFiles();
     frmDocument* NewDocumentWindow(std::int16_t slot);
+    // The steps of OpenScriptDocument: the slot of a document already showing
+    // the path (brought to the front), or 0; a new script's records with its
+    // starter module (false when the store is full); a free document slot;
+    // the new document showing the starter module; a loaded script put in
+    // its place.
+    std::int16_t ActivateOpenDocument(const std::string& path);
+    bool NewScriptRecords(std::int16_t& hvs, std::int16_t& m);
+    std::int16_t FreeDocumentSlot();
+    frmDocument* ShowNewScriptDocument(std::int16_t slot, std::int16_t hvs, std::int16_t m);
+    void ShowLoadedScript(frmDocument* doc, std::int16_t slot, const std::string& path, std::int16_t loaded);
 
     QMenu* menuWindow_ = nullptr;
     bool unloading_ = false;

@@ -48,4 +48,8 @@ Loop
 If ex.ExitCode = 0 Then
     ' The local copy made for the upload has done its work.
     fso.DeleteFile localFile
+Else
+    ' curl's exit code tells the engine the upload failed (a refused login,
+    ' no server): the copy stays for the next attempt.
+    WScript.Quit ex.ExitCode
 End If

@@ -89,6 +89,8 @@ std::string MaskConnect(const std::string& connect) {
     return out;
 }
 
+std::string MaskSecretsInText(const std::string& text) { return detail::maskSecrets(text, {}); }
+
 namespace detail {
 
 std::string connectAttribute(const std::string& connect, const std::string& key) {

@@ -94,6 +94,9 @@ std::string Explain(CURLcode rc, const char* errbuf, const std::string& host, co
     if (errbuf[0]) text += ": " + std::string(errbuf);
     if (!refusal.empty()) text += " (server: " + refusal + ")";
     if (rc == CURLE_USE_SSL_FAILED) text += " (the server offers no TLS, which a login requires)";
+    if (rc == CURLE_PEER_FAILED_VERIFICATION)
+        text += " (the server's certificate is not trusted: name the CA that signed it in the gateway's CA file)";
+    if (rc == CURLE_SSL_CACERT_BADFILE) text += " (the CA file could not be read)";
     return CleanHeaderValue(text);
 }
 
@@ -112,6 +115,7 @@ bool PopLogin(const SmtpGateway& g, std::string& why) {
     const std::string url = "pop3://" + UrlHost(g.pop3Host) + "/";
     curl_easy_setopt(c.get(), CURLOPT_URL, url.c_str());
     curl_easy_setopt(c.get(), CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    if (!g.caFile.empty()) curl_easy_setopt(c.get(), CURLOPT_CAINFO, g.caFile.c_str());
     curl_easy_setopt(c.get(), CURLOPT_USERNAME, g.user.c_str());
     curl_easy_setopt(c.get(), CURLOPT_PASSWORD, g.password.c_str());
     curl_easy_setopt(c.get(), CURLOPT_NOBODY, 1L);
@@ -173,6 +177,7 @@ void SendSmtp(const SmtpGateway& g, const Message& m, SmtpEvents& events) {
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
     // STARTTLS whenever the server offers it; a login never goes in the clear.
     curl_easy_setopt(h, CURLOPT_USE_SSL, static_cast<long>(g.authenticate ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    if (!g.caFile.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, g.caFile.c_str());
     if (g.authenticate) {
         curl_easy_setopt(h, CURLOPT_USERNAME, g.user.c_str());
         curl_easy_setopt(h, CURLOPT_PASSWORD, g.password.c_str());

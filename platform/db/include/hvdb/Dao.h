@@ -199,5 +199,8 @@ private:
 // A connect text with the value of every PWD= or PASSWORD= attribute
 // replaced by "***".
 std::string MaskConnect(const std::string& connect);
+// A free text (a driver's message, a log line) with every connect password
+// in it masked: its PWD= and PASSWORD= attributes, braced values whole.
+std::string MaskSecretsInText(const std::string& text);
 
 } // namespace hvdb

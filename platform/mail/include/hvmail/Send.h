@@ -18,6 +18,9 @@ struct SmtpGateway {
     std::string password; // never written to a status text
     bool popBeforeSmtp = false; // log in to the POP3 host first
     std::string pop3Host;
+    // A file of CA certificates (PEM) the server's certificate is checked
+    // against instead of the system's store; the check itself stays on.
+    std::string caFile;
     long connectTimeoutSeconds = 30;
     long timeoutSeconds = 300;
 };

@@ -1,6 +1,6 @@
 #pragma once
 // The aiosmtpd test server on a free loopback port, recording what it
-// accepts (smtp_recorder.py), for the life of the object.
+// accepts (testing/smtp/smtp_recorder.py), for the life of the object.
 #include <hvtesting/Processes.h>
 
 #include <nlohmann/json.hpp>
@@ -57,15 +57,20 @@ inline bool Accepts(int port) {
 class SmtpServer {
 public:
     // mode "accept" or "refuse"; `folder` receives one JSON file a message.
-    SmtpServer(const std::string& folder, const std::string& mode = "accept") : folder_(folder) {
+    // `serverOptions` go to aiosmtpd before the handler's own (--tlscert and
+    // --tlskey: STARTTLS, then required).
+    SmtpServer(const std::string& folder, const std::string& mode = "accept",
+               const std::vector<std::string>& serverOptions = {})
+        : folder_(folder) {
         std::filesystem::create_directories(folder_);
         port_ = FreePort();
-        ::setenv("PYTHONPATH", EMAILSENDER_TEST_DIR, 1);
+        ::setenv("PYTHONPATH", HV_SMTP_RECORDER_DIR, 1);
         const int devnull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        const pid_t pid = hvtesting::StartProgram({"/usr/bin/python3", "-m", "aiosmtpd", "-n", "-l",
-                                                   "127.0.0.1:" + std::to_string(port_), "-c", "smtp_recorder.Recorder",
-                                                   folder_, mode},
-                                                  devnull);
+        std::vector<std::string> argv{
+            "/usr/bin/python3", "-m", "aiosmtpd", "-n", "-l", "127.0.0.1:" + std::to_string(port_)};
+        argv.insert(argv.end(), serverOptions.begin(), serverOptions.end());
+        argv.insert(argv.end(), {"-c", "smtp_recorder.Recorder", folder_, mode});
+        const pid_t pid = hvtesting::StartProgram(argv, devnull);
         ::close(devnull);
         guard_.reset(new hvtesting::KillAtEnd{pid}); // made in place: a copy would kill it
         // The server is ready when it takes a connection (Python's start-up).
@@ -99,5 +104,17 @@ private:
     bool ready_ = false;
     std::unique_ptr<hvtesting::KillAtEnd> guard_;
 };
+
+// A self-signed certificate for 127.0.0.1 with its key, made by openssl in
+// `folder` (<name>-cert.pem, <name>-key.pem); it is its own CA. False when openssl fails.
+inline bool MakeSelfSignedCertificate(const std::string& folder, const std::string& name = "server") {
+    std::filesystem::create_directories(folder);
+    int code = -1;
+    hvtesting::RunToEnd({"/usr/bin/openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                         "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout",
+                         folder + "/" + name + "-key.pem", "-out", folder + "/" + name + "-cert.pem"},
+                        code);
+    return code == 0;
+}
 
 } // namespace mailtest
