@@ -496,7 +496,10 @@ Value PlayOrStop(HvEngine& e, Values& args, const std::string& name) {
     if (name == "Play_Start") {
         // A say-number script hands back its list as its last act: its
         // generated files go.
-        if (e.lineState[id].iSayNbrVbsRunning == 1) RemoveSayNumberScripts(e, id);
+        if (e.lineState[id].iSayNbrVbsRunning == 1) {
+            LineContext c(e, e.lineState[id], id);
+            RemoveSayNumberScripts(c);
+        }
         e.lineState[id].iSayNbrVbsRunning = 0;
         return Value(N(numbers::PlayList(e, id, files)));
     }

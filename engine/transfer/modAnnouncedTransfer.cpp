@@ -25,8 +25,8 @@ namespace {
 constexpr const char* kGoAhead = "XferToGoAhead";
 constexpr const char* kAborted = "XferToBeAborted";
 
-void PlayWhoIsCalling(HvEngine& e, std::int32_t lineId, const std::string& callerNumber) {
-    PlaySoundStartNumbers(e, lineId, "TsfrCallFrom.wav", callerNumber, "TsfrAskAccept.wav", "Digits");
+void PlayWhoIsCalling(LineContext& c, const std::string& callerNumber) {
+    PlaySoundStartNumbers(c, "TsfrCallFrom.wav", callerNumber, "TsfrAskAccept.wav", "Digits");
 }
 
 // The answer is acted on once the prompt has stopped and a moment passed.
@@ -109,9 +109,9 @@ void LsXfer_4_PlayAnn(LineContext& c, const LineEvent& ev) {
                 std::int16_t module = line.iHvmIdx;
                 const auto* m = XferModule(e, line);
                 if (m && !m->strPlayFile[3].empty())
-                    PrepareAndPlayWavAndTts(e, c.lineId, module, 3, true, "");
+                    PrepareAndPlayWavAndTts(c, module, 3, true, "");
                 else
-                    PlayWhoIsCalling(e, c.lineId, line.strCallerIdNbr);
+                    PlayWhoIsCalling(c, line.strCallerIdNbr);
             }
             g.At();
             if (ev.code == ev::TIMEOUT_GOTOMODULE) {
@@ -175,7 +175,7 @@ struct AnnouncingLeg {
         std::string text = m ? m->strPlayFile[3] : std::string();
         RvReplace(e, caller, text);
         std::int16_t none = -1;
-        PrepareAndPlayWavAndTts(e, c.lineId, none, 3, true, text);
+        PrepareAndPlayWavAndTts(c, none, 3, true, text);
     }
 
     // The called party's key: the trigger plays the signal message (or who
@@ -193,7 +193,7 @@ struct AnnouncingLeg {
                 if (HasSignalMessage())
                     PlaySignalMessage(true);
                 else
-                    PlayWhoIsCalling(e, c.lineId, callerNumber);
+                    PlayWhoIsCalling(c, callerNumber);
                 return;
             }
             e.TraceLog(3, c.lineId, "      this dtmf is not the AnnMsgTrigger.");
@@ -235,7 +235,7 @@ struct AnnouncingLeg {
     // (or at once without one), else who is calling.
     void ReplayMessage() {
         if (!HasSignalMessage()) {
-            PlayWhoIsCalling(e, c.lineId, callerNumber);
+            PlayWhoIsCalling(c, callerNumber);
             return;
         }
         if (!hasTrigger) {

@@ -164,7 +164,7 @@ struct SecondLegCall {
             g.At();
             if (!m.strPlayFile[2].empty()) {
                 e.TraceLog(2, caller, "      play on-hold sound file");
-                PrepareAndPlayWavAndTts(e, caller, module, 2, true, "");
+                PrepareAndPlayWavAndTts(c, module, 2, true, "");
             } else {
                 e.TraceLog(2, caller, "      no on-hold file specified to play");
             }
@@ -339,7 +339,7 @@ struct OutLegOutcome {
             RvReplace(e, caller, text);
             line.iSignalMsgPlaying = 1;
             std::int16_t none = -1;
-            PrepareAndPlayWavAndTts(e, c.lineId, none, 3, true, text);
+            PrepareAndPlayWavAndTts(c, none, 3, true, text);
         }
     }
 
