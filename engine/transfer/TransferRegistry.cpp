@@ -31,19 +31,17 @@ bool OtherLegTakesPath(LineContext& leg) {
 // At a line's re-initialisation: the other leg of its conference, when it
 // still names this line, is let go of and goes on on a path or is hung up.
 void ConferenceLegAtReinit(LineContext& c) {
-    HvEngine& e = c.e;
-    LineState& line = c.line;
-    const std::int32_t otherId = line.iConferenceOtherLegLid;
+    const std::int32_t otherId = c.line.iConferenceOtherLegLid;
     if (otherId <= 0) return; // line 0 names no line
-    LineState& other = e.lineState[otherId];
+    LineState& other = c.e.lineState[otherId];
     const bool linked = other.iConferenceOtherLegLid == c.lineId;
-    line.iConferenceOtherLegLid = -1;
+    c.line.iConferenceOtherLegLid = -1;
     if (linked) other.iConferenceOtherLegLid = -1;
     // When the other leg goes on on a path, this idle line is still made
     // ready by the re-initialisation, so that it takes calls again. A partner
     // that names another line has moved on and is left alone.
-    LineContext leg(e, other, otherId);
-    if (linked && !OtherLegTakesPath(leg)) HangupCall(e, otherId, "2nd leg (reinit @ IDLE)");
+    LineContext leg(c.e, other, otherId);
+    if (linked && !OtherLegTakesPath(leg)) HangupCall(c.e, otherId, "2nd leg (reinit @ IDLE)");
 }
 
 } // namespace
