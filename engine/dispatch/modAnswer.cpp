@@ -102,23 +102,22 @@ void EndPreviousCallsProgram(LineContext& c) {
 bool EngineExiting(HvEngine& e) { return e.display && e.display->Exiting(); }
 
 std::string AnswerCall(LineContext& c) {
-    LineState& line = c.line;
     c.e.TraceLog(1, c.lineId,
-                 "      answering the call (" + line.strCallerIdNbr + "," + line.strCallerIdName + "," +
-                     line.strCallerIdDnis + "," + N(line.iCallerIdReceived) + ")");
+                 "      answering the call (" + c.line.strCallerIdNbr + "," + c.line.strCallerIdName + "," +
+                     c.line.strCallerIdDnis + "," + N(c.line.iCallerIdReceived) + ")");
     const std::string now = AnswerTimeText();
-    if (!line.strAnswerPendingSince.empty()) {
-        c.e.TraceLog(4, c.lineId, "      AnswerTheCall pending (called at " + line.strAnswerPendingSince + ")");
+    if (!c.line.strAnswerPendingSince.empty()) {
+        c.e.TraceLog(4, c.lineId, "      AnswerTheCall pending (called at " + c.line.strAnswerPendingSince + ")");
         return "";
     }
-    line.strAnswerPendingSince = now;
+    c.line.strAnswerPendingSince = now;
     TimerClear(c.e, c.lineId, true);
     const std::string result = c.e.zkTel1->LineAnswer(c.lineId, 0, "");
     if (!result.empty()) {
         // The control refused: no connected event will come. The mark is
         // cleared so that the next ring or caller-ID event asks again.
         c.e.TraceLogError(c.lineId, "LineAnswer => [" + result + "]");
-        line.strAnswerPendingSince.clear();
+        c.line.strAnswerPendingSince.clear();
         return "-2";
     }
     return "";
@@ -275,19 +274,18 @@ void StartHvsOrAnswerModule(LineContext& c) {
 
 void OnCallAnswered_StartScript(LineContext& c, std::int32_t hDevice, std::int32_t, std::int32_t lParam2,
                                 std::int32_t) {
-    LineState& line = c.line;
     const double now = hvcommon::Clock::Now();
     const std::string startTime =
         vbrt::FormatDateTime(now, vbrt::vbShortDate) + " " + vbrt::FormatDateTime(now, vbrt::vbLongTime);
     c.e.TraceLog(6, c.lineId, "init  OnCallAnswered_StartScript start");
     StartLoadedHvs_InitLineState(c, startTime);
-    line.LogEntryWritten = 0;
-    line.hCall = hDevice;
+    c.line.LogEntryWritten = 0;
+    c.line.hCall = hDevice;
     c.e.TraceLog(8, c.lineId, "      set LineState().hCall = " + N(hDevice) + " in OnCallAnswered_StartScript");
     if (!LineHasActiveCall(c.e, c.lineId)) {
-        line.hCall = 1; // an answered outbound call always counts as active
+        c.line.hCall = 1; // an answered outbound call always counts as active
         c.e.TraceLog(8, c.lineId,
-                     "      set LineState().hCall = " + N(line.hCall) + " in OnCallAnswered_StartScript 2");
+                     "      set LineState().hCall = " + N(c.line.hCall) + " in OnCallAnswered_StartScript 2");
     }
     if (lParam2 == 16) {
         c.e.modules().RunDialResultHooks(c.e, c.lineId, "Contacted_Fax");
@@ -296,11 +294,11 @@ void OnCallAnswered_StartScript(LineContext& c, std::int32_t hDevice, std::int32
     }
     c.e.modules().RunDialResultHooks(c.e, c.lineId, "Contacted_Human");
     ResetOnStartOfFirstScriptOffCall(c);
-    const std::string target = line.strDialoutScript;
+    const std::string target = c.line.strDialoutScript;
     if (vbrt::LCase(vbrt::Right(target, 3)) == "wav") {
         SetLineStateDisplay(c, "Live person answered, playing " + target);
         PlaySoundStart(c, target);
-        line.iState = st::DIALOUT_PLAY_HUMAN_MSG;
+        c.line.iState = st::DIALOUT_PLAY_HUMAN_MSG;
         return;
     }
     SetLineStateDisplay(c, "Live person answered, start [" + target + "]");

@@ -188,14 +188,13 @@ void LineEvCallState_Connected(LineContext& c, std::int32_t hDevice, std::int32_
     ProcGuard g("LineEvCallState_Connected");
     g.Run(
         [&] {
-            LineState& line = c.line;
             c.e.TraceLog(3, c.lineId,
                          "      LineEvCallState_Connected hDevice=" + N(hDevice) + " params=" + N(callState) + "," +
                              N(lParam2) + "," + N(lParam3));
             c.e.TraceLog(3, c.lineId,
-                         "      WorkingModes tapi=" + line.strWorkingModeTAPI + " script=" + line.strWorkingModeScript +
-                             " LineState().iState=" + N(line.iState));
-            switch (line.iState) {
+                         "      WorkingModes tapi=" + c.line.strWorkingModeTAPI +
+                             " script=" + c.line.strWorkingModeScript + " LineState().iState=" + N(c.line.iState));
+            switch (c.line.iState) {
             case st::XFER_6_DC_WAIT_OUTCOME_IN_LEG:
                 c.e.TraceLog(
                     3, c.lineId,
@@ -223,7 +222,7 @@ void LineEvCallState_Connected(LineContext& c, std::int32_t hDevice, std::int32_
                 c.e.TraceLog(3, c.lineId,
                              "      connected event no action as:  outgoing leg of call now awaits end of call "
                              "(state=waitendcall)");
-                line.hCall = hDevice;
+                c.line.hCall = hDevice;
                 c.e.TraceLog(8, c.lineId,
                              "      set LineState().hCall = " + N(hDevice) + " in LineEvCallState_Connected 3");
                 return;
@@ -231,10 +230,10 @@ void LineEvCallState_Connected(LineContext& c, std::int32_t hDevice, std::int32_
             }
             c.e.zkTel1->VolOutSet(c.lineId, c.e.ini.iIni_PlayRecordConfig_PlayVolume);
             ResetOnStartOfFirstScriptOffCall(c);
-            if (!line.strDialoutPhoneNumber.empty()) {
-                if (line.sCallProgressOption != "CONNECT_IMMEDIATELY") {
+            if (!c.line.strDialoutPhoneNumber.empty()) {
+                if (c.line.sCallProgressOption != "CONNECT_IMMEDIATELY") {
                     c.e.TraceLog(2, c.lineId,
-                                 "dial  wait as LineState().sCallProgressOption=[" + line.sCallProgressOption + "]");
+                                 "dial  wait as LineState().sCallProgressOption=[" + c.line.sCallProgressOption + "]");
                     return;
                 }
                 LineEvCallState_OutgoingCallWasAnswered(c, hDevice, callState, lParam2, lParam3);
@@ -247,8 +246,8 @@ void LineEvCallState_Connected(LineContext& c, std::int32_t hDevice, std::int32_
             }
             c.e.TraceLog(3, c.lineId,
                          "Inband detection start (" + N(c.e.ini.iInbandPatternCount) + " patterns loaded)");
-            line.strInbandDigits.clear();
-            line.iState = st::INDIAL_SIGNAL_CAPTURE;
+            c.line.strInbandDigits.clear();
+            c.line.iState = st::INDIAL_SIGNAL_CAPTURE;
             TimerSet(c.e, c.lineId, 3.0f, ev::TIMEOUT_INBANDSIGNAL_INTERDIGIT);
         },
         [&](const std::exception& ex) {

@@ -71,9 +71,8 @@ std::string FindFullPathToScript_HvsOrHvp(LineContext& c, const std::string& nam
     ProcGuard g("FindFullPathToScript_HvsOrHvp");
     const std::optional<std::string> found = g.Run(
         [&]() -> std::optional<std::string> {
-            const LineState& line = c.line;
             g.At();
-            if (line.iHvsIdx > 0) folder = c.e.scripts.Hvs(line.iHvsIdx).sFolder;
+            if (c.line.iHvsIdx > 0) folder = c.e.scripts.Hvs(c.line.iHvsIdx).sFolder;
             g.At();
             const std::string tail = vbrt::Right(name, 4);
             if (Same(tail, ".hvs"))
@@ -102,9 +101,8 @@ std::string FindFullPathToScript_HvsOrHvp(LineContext& c, const std::string& nam
 
 std::int16_t NewHvsHvm_SetHvsHvm(LineContext& c, std::string script, std::string module, std::string& returnScript,
                                  std::string& returnModule, std::string& rvList, std::int16_t& gosubFlag) {
-    LineState& line = c.line;
     std::string path;
-    std::int16_t index = line.iHvsIdx;
+    std::int16_t index = c.line.iHvsIdx;
     if (!script.empty()) {
         path = FindFullPathToScript_HvsOrHvp(c, script);
         if (path.empty()) {
@@ -113,18 +111,18 @@ std::int16_t NewHvsHvm_SetHvsHvm(LineContext& c, std::string script, std::string
         }
         // The call's own copy of its current script stays in use, even when a
         // newer copy of the file has been loaded meanwhile.
-        if (line.iHvsIdx > 0 && Same(c.e.scripts.Hvs(line.iHvsIdx).sPath, path))
-            index = line.iHvsIdx;
+        if (c.line.iHvsIdx > 0 && Same(c.e.scripts.Hvs(c.line.iHvsIdx).sPath, path))
+            index = c.line.iHvsIdx;
         else
             index = LoadedHvs_Find(c.e, path);
         if (index < 1) {
             index = c.e.scripts.HvsScriptLoad(nullptr, path, hvcommon::kCallerEngine);
             c.e.TraceLog(1, c.lineId, "      loaded     [" + path + "] into:" + std::to_string(index));
         }
-        line.iHvsIdx = index;
+        c.line.iHvsIdx = index;
         if (index > 0) {
             const hvcommon::HvsRecord& s = c.e.scripts.Hvs(index);
-            line.sScriptToRunOnHangup = s.RunAtHangup;
+            c.line.sScriptToRunOnHangup = s.RunAtHangup;
             AppendRV_NotSavedOnly(c, "ScriptsPath", s.sFolder);
             AppendRV_NotSavedOnly(c, "ScriptPath", s.sFolder);
         }
@@ -170,19 +168,19 @@ std::int16_t NewHvsHvm_SetHvsHvm(LineContext& c, std::string script, std::string
     }
     // The module that ran before is recorded now, as the module runner
     // would: the caller runs the chosen module, which is current from here.
-    if (line.iHvmIdx > 0 && line.iHvmIdx <= hvcommon::ScriptStore::kMaxHvm && line.iHvmIdx != chosen) {
-        const auto& old = c.e.scripts.Hvm(line.iHvmIdx);
+    if (c.line.iHvmIdx > 0 && c.line.iHvmIdx <= hvcommon::ScriptStore::kMaxHvm && c.line.iHvmIdx != chosen) {
+        const auto& old = c.e.scripts.Hvm(c.line.iHvmIdx);
         const auto& next = c.e.scripts.Hvm(chosen);
-        line.strPreviousModule = old.iOwnerHvsIdx == next.iOwnerHvsIdx || old.iOwnerHvsIdx < 1
+        c.line.strPreviousModule = old.iOwnerHvsIdx == next.iOwnerHvsIdx || old.iOwnerHvsIdx < 1
             ? old.Title
             : c.e.scripts.Hvs(old.iOwnerHvsIdx).sPath + "|" + old.Title;
-        line.strPreviousModuleType = old.Type;
+        c.line.strPreviousModuleType = old.Type;
     }
-    line.iHvsIdx = index;
-    line.iHvmIdx = chosen;
-    line.sScriptToRunOnHangup = s.RunAtHangup;
+    c.line.iHvsIdx = index;
+    c.line.iHvmIdx = chosen;
+    c.line.sScriptToRunOnHangup = s.RunAtHangup;
     AppendRV_RvList(c, rvList, true);
-    return line.iHvmIdx;
+    return c.line.iHvmIdx;
 }
 
 std::int16_t NewHvsHvm_Goto_Setup(LineContext& c, std::string& script, std::string& module, std::string& rvList,
@@ -191,11 +189,10 @@ std::int16_t NewHvsHvm_Goto_Setup(LineContext& c, std::string& script, std::stri
         c.e.TraceLogError(0, "invalid iLineId");
         return -1;
     }
-    LineState& line = c.line;
     ProcGuard g("NewHvsHvm_Goto_Setup");
     g.Run(
         [&] {
-            const std::string currentPath = CurrentPath(c.e, line);
+            const std::string currentPath = CurrentPath(c.e, c.line);
             const std::string currentFile = FileNamePart(currentPath).substr(0, 1000);
             if (gosubFlag == 1) {
                 PutStuffOnReturnCallStack(c, script, module, returnScript, returnModule);
@@ -204,10 +201,10 @@ std::int16_t NewHvsHvm_Goto_Setup(LineContext& c, std::string& script, std::stri
                 AppendRV(c, "ScriptEnd_Goto_Script", script);
                 AppendRV(c, "ScriptEnd_Goto_Module", module);
                 WriteToLogFiles_CurrentScript(c);
-                RestoreCallStartLists(line);
+                RestoreCallStartLists(c.line);
                 AppendRV(c, "ScriptStart_Time", callflow::NowText());
                 AppendRV(c, "ScriptStart_CalledFrom_Script", currentPath);
-                AppendRV(c, "ScriptStart_CalledFrom_Module", CurrentTitle(c.e, line));
+                AppendRV(c, "ScriptStart_CalledFrom_Module", CurrentTitle(c.e, c.line));
             }
         },
         [&](const std::string& err) {
@@ -251,10 +248,9 @@ std::string NewHvsHvm_Goto(LineContext& c, std::string script, std::string modul
                 NewHvsHvm_Goto_Setup(c, script, module, rvList, returnScript, returnModule, gosubFlag);
             if (r == -1) return "Error: NewHvsHvm_Goto_Setup failed";
             g.At();
-            LineState& line = c.line;
-            if (r == line.iHvmIdx) {
-                if (RunModule(c, line.iHvmIdx, "", "") != 0)
-                    return "error running Hvm(" + std::to_string(line.iHvmIdx) + ")";
+            if (r == c.line.iHvmIdx) {
+                if (RunModule(c, c.line.iHvmIdx, "", "") != 0)
+                    return "error running Hvm(" + std::to_string(c.line.iHvmIdx) + ")";
                 c.e.TraceLog(2, c.lineId, "tr    NewHvsHvm_Goto end");
                 return "";
             }
@@ -276,42 +272,41 @@ std::string PutStuffOnReturnCallStack(LineContext& c, const std::string& gosubSc
             c.e.TraceLog(3, c.lineId,
                          "      PutStuffOnReturnCallStack(" + gosubScript + "," + gosubModule + "," + returnScript +
                              "," + returnModule + ")");
-            LineState& line = c.line;
             g.At();
-            if (line.iGosubDepth >= kGosubMaxDepth) {
+            if (c.line.iGosubDepth >= kGosubMaxDepth) {
                 const std::string text = "Gosub stack exceeded " + std::to_string(kGosubMaxDepth);
                 c.e.TraceLogError(c.lineId, text);
                 HangupCall(c.e, c.lineId, text);
                 return text;
             }
             g.At();
-            const std::string currentPath = CurrentPath(c.e, line);
+            const std::string currentPath = CurrentPath(c.e, c.line);
             const std::string currentFile = FileNamePart(currentPath);
             g.At();
-            ++line.iGosubDepth;
-            c.e.TraceLog(5, c.lineId, "stack idx=" + std::to_string(line.iGosubDepth));
-            GosubFrame& f = line.GosubStack[line.iGosubDepth];
+            ++c.line.iGosubDepth;
+            c.e.TraceLog(5, c.lineId, "stack idx=" + std::to_string(c.line.iGosubDepth));
+            GosubFrame& f = c.line.GosubStack[c.line.iGosubDepth];
             // Each push starts from an empty frame: nothing of an earlier use of
             // the slot (this call's or an earlier call's) can come back.
             f = GosubFrame{};
             g.At();
-            f.iCallingHvsIdx = line.iHvsIdx;
+            f.iCallingHvsIdx = c.line.iHvsIdx;
             f.strCallingHvsPath = currentPath;
-            f.iCallingHvmIdx = line.iHvmIdx;
-            f.strCallingHvmTitle = CurrentTitle(c.e, line);
+            f.iCallingHvmIdx = c.line.iHvmIdx;
+            f.strCallingHvmTitle = CurrentTitle(c.e, c.line);
             g.At();
             if (!returnScript.empty()) {
                 if (returnScript.find(':') == std::string::npos) {
                     std::string folder =
-                        line.iHvsIdx > 0 ? vbrt::Trim(c.e.scripts.Hvs(line.iHvsIdx).sFolder) : std::string();
+                        c.line.iHvsIdx > 0 ? vbrt::Trim(c.e.scripts.Hvs(c.line.iHvsIdx).sFolder) : std::string();
                     if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += "\\";
                     returnScript = folder + returnScript;
                 }
                 f.strReturnHvsPath = returnScript;
-                if (Same(returnScript, currentPath)) f.iReturnHvsIdx = line.iHvsIdx;
+                if (Same(returnScript, currentPath)) f.iReturnHvsIdx = c.line.iHvsIdx;
             } else {
                 f.strReturnHvsPath = currentPath;
-                f.iReturnHvsIdx = line.iHvsIdx;
+                f.iReturnHvsIdx = c.line.iHvsIdx;
                 returnScript = currentPath;
             }
             g.At();
@@ -324,14 +319,14 @@ std::string PutStuffOnReturnCallStack(LineContext& c, const std::string& gosubSc
                     AppendRV(c, "ScriptEnd_Gosub_Module", gosubModule);
                     WriteToLogFiles_CurrentScript(c);
                 } else {
-                    f.sRvList = line.sRvList;
-                    f.sRvCsv = line.sRvCsv;
-                    f.sRvXml = line.sRvXml;
+                    f.sRvList = c.line.sRvList;
+                    f.sRvCsv = c.line.sRvCsv;
+                    f.sRvXml = c.line.sRvXml;
                 }
-                RestoreCallStartLists(line);
+                RestoreCallStartLists(c.line);
                 AppendRV(c, "ScriptStart_Time", callflow::NowText());
                 AppendRV(c, "ScriptStart_CalledFrom_Script", currentPath);
-                AppendRV(c, "ScriptStart_CalledFrom_Module", CurrentTitle(c.e, line));
+                AppendRV(c, "ScriptStart_CalledFrom_Module", CurrentTitle(c.e, c.line));
             }
             return "";
         },
@@ -343,30 +338,29 @@ std::string PutStuffOnReturnCallStack(LineContext& c, const std::string& gosubSc
 }
 
 std::string ReturnFromCallStack(LineContext& c, std::string& rvList) {
-    LineState& line = c.line;
-    if (line.iGosubDepth <= 0) {
+    if (c.line.iGosubDepth <= 0) {
         const std::string status = "Error: Cannot return, stack empty";
-        HangupCall(c.e, c.lineId, "scr   return from [" + CurrentTitle(c.e, line) + "] failed - stack empty.");
+        HangupCall(c.e, c.lineId, "scr   return from [" + CurrentTitle(c.e, c.line) + "] failed - stack empty.");
         return status;
     }
-    const int top = line.iGosubDepth;
-    --line.iGosubDepth;
-    c.e.TraceLog(5, c.lineId, "stack idx=" + std::to_string(line.iGosubDepth));
+    const int top = c.line.iGosubDepth;
+    --c.line.iGosubDepth;
+    c.e.TraceLog(5, c.lineId, "stack idx=" + std::to_string(c.line.iGosubDepth));
     // Take the frame and empty its slot.
-    const GosubFrame f = std::exchange(line.GosubStack[top], GosubFrame{});
-    if (f.iReturnHvsIdx != line.iHvsIdx) {
+    const GosubFrame f = std::exchange(c.line.GosubStack[top], GosubFrame{});
+    if (f.iReturnHvsIdx != c.line.iHvsIdx) {
         AppendRV(c, "ScriptEnd_Time", callflow::NowText());
         AppendRV(c, "ScriptEnd_ReturnDest_Script", f.strReturnHvsPath);
         AppendRV(c, "ScriptEnd_ReturnDest_Module", f.strReturnHvmTitle);
         WriteToLogFiles_CurrentScript(c);
         if (f.iReturnHvsIdx > 0) {
-            line.sRvList = f.sRvList;
-            line.sRvCsv = f.sRvCsv;
-            line.sRvXml = f.sRvXml;
+            c.line.sRvList = f.sRvList;
+            c.line.sRvCsv = f.sRvCsv;
+            c.line.sRvXml = f.sRvXml;
         } else {
             // A return point in a third script: its lists were not saved by
             // the push; that script starts again from the call's start.
-            RestoreCallStartLists(line);
+            RestoreCallStartLists(c.line);
         }
         AppendRV_RvList(c, rvList, true);
     }
@@ -374,7 +368,8 @@ std::string ReturnFromCallStack(LineContext& c, std::string& rvList) {
     std::int16_t flag = 0;
     std::string status;
     if (NewHvsHvm_SetHvsHvm(c, f.strReturnHvsPath, f.strReturnHvmTitle, noScript, noModule, noList, flag) >= 0) {
-        if (RunModule(c, line.iHvmIdx, "", "") != 0) status = "error running Hvm(" + std::to_string(line.iHvmIdx) + ")";
+        if (RunModule(c, c.line.iHvmIdx, "", "") != 0)
+            status = "error running Hvm(" + std::to_string(c.line.iHvmIdx) + ")";
     }
     return status;
 }

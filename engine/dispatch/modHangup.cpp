@@ -116,27 +116,26 @@ void HangupCall(HvEngine& e, std::int32_t lineId, const std::string& cause) {
 }
 
 void HangupCall_Common(LineContext& c, std::int16_t) {
-    LineState& line = c.line;
-    Step([&] { c.e.TraceLog(5, c.lineId, "      HangupCall_Common hCall=" + N(line.hCall)); });
-    const std::string mode = vbrt::LCase(line.strWorkingModeScript);
+    Step([&] { c.e.TraceLog(5, c.lineId, "      HangupCall_Common hCall=" + N(c.line.hCall)); });
+    const std::string mode = vbrt::LCase(c.line.strWorkingModeScript);
     if (mode == "afterhanguprun") {
         c.e.TraceLog(3, c.lineId, "HangupCall_Common Mode=AfterHangupRun");
         Step([&] {
             ReinitTelephonyAtIDLE(c);
-            if (line.lCallState == 2) AnswerTheCallIfAllowed(c);
+            if (c.line.lCallState == 2) AnswerTheCallIfAllowed(c);
         });
         return;
     }
     if (mode == "beforeanswerrun") {
         c.e.TraceLog(3, c.lineId, "HangupCall_Common Mode=BeforeAnswerRun");
         Step([&] {
-            if (vbrt::InStr(DeviceOf(c.e, line).strDlgcDevName_NetworkResource, "dtiB", vbrt::Compare::Text) > 0)
+            if (vbrt::InStr(DeviceOf(c.e, c.line).strDlgcDevName_NetworkResource, "dtiB", vbrt::Compare::Text) > 0)
                 TimerSet(c.e, c.lineId, 0.4f, ev::TIMEOUT_DOLINEDROP);
         });
         return;
     }
     Step([&] {
-        if (line.lRecIdRunning != 0)
+        if (c.line.lRecIdRunning != 0)
             RecSoundStop(c);
         else
             PlaySoundStop(c);
@@ -144,9 +143,9 @@ void HangupCall_Common(LineContext& c, std::int16_t) {
     Step([&] { TimerSet(c.e, c.lineId, 1.0f, ev::TIMEOUT_DOLINEDROP); });
     Step([&] { c.e.modules().RunHangupHooks(c); });
     Step([&] {
-        if (line.iHvsIdx == 0) {
+        if (c.line.iHvsIdx == 0) {
             SetLineStateDisplay(c, "Waiting for a call...");
-            line.iState = st::AWAITING_CALLS;
+            c.line.iState = st::AWAITING_CALLS;
         }
         c.e.TraceLog(6, c.lineId, "      fnHangupCall end");
     });

@@ -148,16 +148,14 @@ void ResetOnStartOfFirstScriptOffCall(LineContext& c) {
 
 void TapiCbTrigSet(LineContext& c, std::int32_t requestId, std::int32_t eventCode) {
     c.e.TraceLog(3, c.lineId, "TapiCbTrigSet " + N(requestId) + " " + N(eventCode));
-    LineState& line = c.line;
-    line.lTapiCbTrigRequestId = requestId;
-    line.lTapiCbTrigEventCode = eventCode;
+    c.line.lTapiCbTrigRequestId = requestId;
+    c.line.lTapiCbTrigEventCode = eventCode;
 }
 
 void TapiCbTrigClear(LineContext& c) {
     c.e.TraceLog(3, c.lineId, "TapiCbTrigClear");
-    LineState& line = c.line;
-    line.lTapiCbTrigRequestId = -1;
-    line.lTapiCbTrigEventCode = -1;
+    c.line.lTapiCbTrigRequestId = -1;
+    c.line.lTapiCbTrigEventCode = -1;
 }
 
 void TapiCbTrigClear(HvEngine& e, std::int32_t lineId) {

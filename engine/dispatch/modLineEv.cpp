@@ -34,9 +34,8 @@ std::int32_t zkTel_GenerateDigits(LineContext& c, const std::string& digits) {
         return 0;
     }
     run([&] {
-        const LineState& line = c.line;
-        if (line.iHvmIdx > 0)
-            SetLineStateDisplay(c, "[" + c.e.scripts.Hvm(line.iHvmIdx).Title + "] Playing (" + digits + ")");
+        if (c.line.iHvmIdx > 0)
+            SetLineStateDisplay(c, "[" + c.e.scripts.Hvm(c.line.iHvmIdx).Title + "] Playing (" + digits + ")");
         else
             SetLineStateDisplay(c, "Playing (" + digits + ")");
     });

@@ -100,21 +100,19 @@ void WriteToLogFiles_CurrentScript(LineContext& c) {
     ProcGuard g("WriteToLogFiles_CurrentScript"); // an error ends it unreported
     g.Run(
         [&] {
-            LineState& line = c.line;
-            if (line.iHvsIdx < 1) return;
-            const std::string path = c.e.scripts.Hvs(line.iHvsIdx).sPath;
+            if (c.line.iHvsIdx < 1) return;
+            const std::string path = c.e.scripts.Hvs(c.line.iHvsIdx).sPath;
             if (path.empty()) return;
-            WriteScriptLogFiles(c.e, BaseOf(path), line.sRvList, line.sRvCsv, line.sRvXml);
+            WriteScriptLogFiles(c.e, BaseOf(path), c.line.sRvList, c.line.sRvCsv, c.line.sRvXml);
         },
         [](const std::string&) {});
 }
 
 void WriteToLogFiles(LineContext& c) {
-    LineState& line = c.line;
-    line.LogEntryWritten = 1;
+    c.line.LogEntryWritten = 1;
     WriteToLogFiles_CurrentScript(c);
-    for (int i = 1; i <= line.iGosubDepth && i < GosubFrames::kSlots; ++i) {
-        GosubFrame& f = line.GosubStack[i];
+    for (int i = 1; i <= c.line.iGosubDepth && i < GosubFrames::kSlots; ++i) {
+        GosubFrame& f = c.line.GosubStack[i];
         // Only lists saved by this call's push are written: every push and
         // pop empties its frame, so nothing of an earlier call is left here.
         if (!f.sRvList.empty()) {
@@ -126,7 +124,7 @@ void WriteToLogFiles(LineContext& c) {
         }
         f = GosubFrame{};
     }
-    line.iGosubDepth = 0;
+    c.line.iGosubDepth = 0;
 }
 
 } // namespace engine

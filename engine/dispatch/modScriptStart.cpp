@@ -17,16 +17,15 @@ std::int16_t StartLoadedHvs(LineContext& c) {
     c.e.TraceLog(3, c.lineId,
                  "      StartLoadedHvs at " + startTime + " (" + hvcommon::ExecutableName() + " v" +
                      c.e.strVersionText + ")");
-    LineState& line = c.line;
-    if (line.iIvrDev < 1 || line.iIvrDev > kMaxIvrDevices) {
+    if (c.line.iIvrDev < 1 || c.line.iIvrDev > kMaxIvrDevices) {
         c.e.TraceLogError(c.lineId, "StartLoadedHvs: No Device for this line");
         return -1;
     }
-    if (std::string taken; c.e.modules().TakeEntry(EntryPoint::ScriptStart, c, line.strDialoutScript, "", taken)) {
+    if (std::string taken; c.e.modules().TakeEntry(EntryPoint::ScriptStart, c, c.line.strDialoutScript, "", taken)) {
         // An entry hook takes the call; the device's script does not start.
         return taken.empty() ? 0 : -4;
     }
-    const IvrDevState& dev = c.e.ivrDevState[line.iIvrDev - 1];
+    const IvrDevState& dev = c.e.ivrDevState[c.line.iIvrDev - 1];
     const std::int16_t hvs = dev.iDevHvsIdx;
     if (hvs < 0) {
         c.e.TraceLogError(c.lineId, "StartLoadedHvs: No script loaded for this line");
@@ -49,9 +48,9 @@ std::int16_t StartLoadedHvs(LineContext& c) {
         // The walk ends at its first error; the first module is taken.
     }
     c.e.TraceLog(5, c.lineId, "      set LineState().iHvsIdx=" + std::to_string(hvs));
-    line.iHvsIdx = hvs;
+    c.line.iHvsIdx = hvs;
     c.e.TraceLog(5, c.lineId, "      set sScriptToRunOnHangup=[" + script.RunAtHangup + "] in StartLoadedHvs");
-    line.sScriptToRunOnHangup = script.RunAtHangup;
+    c.line.sScriptToRunOnHangup = script.RunAtHangup;
     StartLoadedHvs_InitLineState(c, startTime);
     return RunModule(c, start, "", "");
 }

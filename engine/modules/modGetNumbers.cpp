@@ -435,30 +435,28 @@ void LsGetNbrsPlayConfirm(LineContext& lc, const LineEvent& ev) {
 }
 
 std::string GetNbrsConfirmPlay(LineContext& c, int slot) {
-    LineState& line = c.line;
     const std::string text =
-        line.iHvmIdx > 0 ? c.e.scripts.Hvm(line.iHvmIdx).strPlayFile[static_cast<size_t>(slot)] : std::string();
+        c.line.iHvmIdx > 0 ? c.e.scripts.Hvm(c.line.iHvmIdx).strPlayFile[static_cast<size_t>(slot)] : std::string();
     if (!text.empty()) {
         std::error_code ec;
         const std::string file = numbers::ResolveSound(c.e, c.lineId, text);
         if (std::filesystem::is_regular_file(hvcommon::ToFsPath(file), ec)) return text;
     }
-    if (slot == 2) return text.empty() ? line.strDirSysVoice + "GetNbrsConfirmIntro.wav" : text;
-    if (slot == 3) return text.empty() ? line.strDirSysVoice + "GetNbrsConfirmMenu.wav" : text;
-    return line.strDirSysVoice + "SoundFileNotFound.wav";
+    if (slot == 2) return text.empty() ? c.line.strDirSysVoice + "GetNbrsConfirmIntro.wav" : text;
+    if (slot == 3) return text.empty() ? c.line.strDirSysVoice + "GetNbrsConfirmMenu.wav" : text;
+    return c.line.strDirSysVoice + "SoundFileNotFound.wav";
 }
 
 std::string GetNbrsVerificationText(LineContext& c, const std::string& script) {
     // The values from the network stand in the line record escaped while the
     // script is substituted, so that each of their tokens inserts a value
     // that cannot end the author's string literal or line.
-    LineState& line = c.line;
     struct Swap {
         std::string& field;
         std::string saved;
         Swap(std::string& f) : field(f), saved(f) { field = numbers::VbsStringEscaped(saved); }
         ~Swap() { field = saved; }
-    } number(line.strCallerIdNbr), name(line.strCallerIdName), dnis(line.strCallerIdDnis);
+    } number(c.line.strCallerIdNbr), name(c.line.strCallerIdName), dnis(c.line.strCallerIdDnis);
     std::string text = script;
     RvReplace(c, text);
     return text;

@@ -96,7 +96,6 @@ std::int32_t PrepareAndPlayWavAndTts(LineContext& c, std::int16_t& moduleIdx, st
     ProcGuard g("PrepareAndPlayWavAndTts");
     return g.Run(
         [&]() -> std::int32_t {
-            LineState& line = c.line;
             // The module is read only when it is needed: without an item, and for
             // the text-to-speech text of a speech item.
             const auto module = [&]() -> const hvcommon::HvmRecord& { return c.e.scripts.Hvm(moduleIdx); };
@@ -112,7 +111,7 @@ std::int32_t PrepareAndPlayWavAndTts(LineContext& c, std::int16_t& moduleIdx, st
                 ttsText = module().strTtsText;
             }
             g.At();
-            if (line.iHangupCalledForThisLine > 0) {
+            if (c.line.iHangupCalledForThisLine > 0) {
                 c.e.TraceLog(2, c.lineId, "ERROR PrepareAndPlayWavAndTts called while iHangupCalledForThisLine>0");
                 return -1;
             }
@@ -137,12 +136,12 @@ std::int32_t PrepareAndPlayWavAndTts(LineContext& c, std::int16_t& moduleIdx, st
             std::string speechFile;
             if (speech && !newTts) {
                 g.At();
-                speechFile = line.strTtsWavFile.empty() ? TtsName(c.lineId, "") : line.strTtsWavFile;
+                speechFile = c.line.strTtsWavFile.empty() ? TtsName(c.lineId, "") : c.line.strTtsWavFile;
                 c.e.TraceLog(1, c.lineId, "tts   generate reuse");
             } else if (speech) {
                 g.At();
-                ++line.lTtsFileSeq;
-                speechFile = TtsName(c.lineId, "_" + N(line.lTtsFileSeq));
+                ++c.line.lTtsFileSeq;
+                speechFile = TtsName(c.lineId, "_" + N(c.line.lTtsFileSeq));
                 g.At();
                 if (callflow::IsFile(speechFile)) {
                     if (RemoveFile(speechFile)) {
@@ -150,7 +149,7 @@ std::int32_t PrepareAndPlayWavAndTts(LineContext& c, std::int16_t& moduleIdx, st
                     } else {
                         const std::string stamped =
                             TtsName(c.lineId,
-                                    "_" + N(line.lTtsFileSeq) + "_" +
+                                    "_" + N(c.line.lTtsFileSeq) + "_" +
                                         vbrt::FormatDate(hvcommon::Clock::Now(), "yyyymmddhhnnss"));
                         c.e.TraceLog(1, c.lineId,
                                      "tts   could not delete previous " + speechFile + ", new filename is " + stamped);
@@ -166,7 +165,7 @@ std::int32_t PrepareAndPlayWavAndTts(LineContext& c, std::int16_t& moduleIdx, st
                 std::string text = module().strTtsText;
                 if (text.empty()) {
                     std::string scriptFolder;
-                    if (line.iHvsIdx > 0) scriptFolder = c.e.scripts.Hvs(line.iHvsIdx).sFolder;
+                    if (c.line.iHvsIdx > 0) scriptFolder = c.e.scripts.Hvs(c.line.iHvsIdx).sFolder;
                     if (callflow::IsFile(item))
                         text = ReadTextFileLines(item);
                     else if (!scriptFolder.empty() && callflow::IsFile(scriptFolder + item))
@@ -180,15 +179,15 @@ std::int32_t PrepareAndPlayWavAndTts(LineContext& c, std::int16_t& moduleIdx, st
                 const std::int16_t volume =
                     Clamp16(c.e.settings.GetIniInt_WithDefault("SAPI", "TTSvolume", 100), 0, 100);
                 std::int16_t format = 1;
-                if (line.iIvrDev >= 1 && line.iIvrDev <= kMaxIvrDevices &&
-                    Same(c.e.ivrDevState[line.iIvrDev - 1].strProviderName, "DIALOGIC"))
+                if (c.line.iIvrDev >= 1 && c.line.iIvrDev <= kMaxIvrDevices &&
+                    Same(c.e.ivrDevState[c.line.iIvrDev - 1].strProviderName, "DIALOGIC"))
                     format = 2;
                 g.At();
                 c.e.TraceLog(1, c.lineId, "tts   generate start[" + text + "]");
                 g.At();
-                line.strTtsWavFile = speechFile;
-                line.iTtsHvmIdx = moduleIdx;
-                line.iTtsSlot = slot;
+                c.line.strTtsWavFile = speechFile;
+                c.line.iTtsHvmIdx = moduleIdx;
+                c.line.iTtsSlot = slot;
                 g.At();
                 c.e.ReduVoda1->TtsGenerate(c.lineId, text, speechFile, format, speed, volume, 0, "");
                 c.e.TraceLog(1, c.lineId, "tts   generate wait");

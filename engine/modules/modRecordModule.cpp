@@ -49,8 +49,8 @@ std::size_t CountSeparators(const std::string& text) {
 // That number comes from outside: only the characters a number is written
 // with stay, any other becomes "_", so that it never names another folder.
 std::string NewRecordingFileName(LineContext& ctx) {
-    const LineState& line = ctx.line;
-    std::string party = !line.strDialoutPhoneNumber.empty() ? line.strDialoutPhoneNumber : line.strCallerIdNbr;
+    std::string party =
+        !ctx.line.strDialoutPhoneNumber.empty() ? ctx.line.strDialoutPhoneNumber : ctx.line.strCallerIdNbr;
     for (char& c : party) {
         const bool numberChar = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
             c == '+' || c == '-' || c == '#' || c == '*';
@@ -67,9 +67,8 @@ std::string ScriptFolder(HvEngine& e, const LineState& line) {
 // or an empty name completed by a new file name, a relative name put in the
 // script's folder. "" (with `refusal` set) when the substituted name is refused.
 std::string RecordingFileName(LineContext& c, std::string& refusal) {
-    LineState& line = c.line;
-    const std::string folder = ScriptFolder(c.e, line);
-    std::string f = c.e.scripts.Hvm(line.iHvmIdx).RecFile;
+    const std::string folder = ScriptFolder(c.e, c.line);
+    std::string f = c.e.scripts.Hvm(c.line.iHvmIdx).RecFile;
     // An empty name is a new name in the script's folder, which is complete.
     const bool inFolder = f.empty();
     if (inFolder) f = folder + NewRecordingFileName(c);
@@ -323,13 +322,12 @@ void LsRecRecording(LineContext& c, const LineEvent& ev) {
 }
 
 std::string RecSoundStart(LineContext& c, const std::string& file, std::int32_t beep) {
-    LineState& line = c.line;
-    c.e.zkTel1->SilenceDetectSet(static_cast<std::int16_t>(c.lineId), line.iSilenceDetectLen, line.iSilenceDetectLvl);
+    c.e.zkTel1->SilenceDetectSet(static_cast<std::int16_t>(c.lineId), c.line.iSilenceDetectLen,
+                                 c.line.iSilenceDetectLvl);
     return RecStart(c, file, beep) == 0 ? "" : "RecStart failed";
 }
 
 std::int32_t RecStart(LineContext& c, const std::string& file, std::int32_t beep) {
-    LineState& line = c.line;
     std::string f = file;
     RvReplace(c, f);
     const std::string refusal = RecordFileNameRefusal(file, f);
@@ -338,18 +336,18 @@ std::int32_t RecStart(LineContext& c, const std::string& file, std::int32_t beep
         HangupCall(c.e, c.lineId, "RecStart 90");
         return -1;
     }
-    line.RecStartTime = static_cast<float>(hvcommon::Clock::SecondsSinceMidnight());
+    c.line.RecStartTime = static_cast<float>(hvcommon::Clock::SecondsSinceMidnight());
     const std::int32_t recId =
         static_cast<std::int32_t>(static_cast<std::uint32_t>(hvcommon::Clock::TickCount()) % 1000000u);
-    line.lRecIdRunning = recId;
+    c.line.lRecIdRunning = recId;
     const std::string result =
-        c.e.zkTel1->RecStart(c.lineId, f, recId, beep, 0, line.strPlayActionKeys[13], line.strPlayActionKeys[14]);
+        c.e.zkTel1->RecStart(c.lineId, f, recId, beep, 0, c.line.strPlayActionKeys[13], c.line.strPlayActionKeys[14]);
     if (result.empty() || result == "0") {
-        c.e.TraceLog(1, c.lineId, "      RecStart [" + f + "] ok, RecStartTime=" + std::to_string(line.RecStartTime));
+        c.e.TraceLog(1, c.lineId, "      RecStart [" + f + "] ok, RecStartTime=" + std::to_string(c.line.RecStartTime));
         return 0;
     }
     c.e.TraceLog(1, c.lineId, "      RecStart err[" + result + "]");
-    line.lRecIdRunning = 0;
+    c.line.lRecIdRunning = 0;
     HangupCall(c.e, c.lineId, "RecStart 90");
     return -1;
 }
@@ -364,9 +362,8 @@ std::int32_t RecSoundStopTruncate_Dtmf(LineContext& c) {
 }
 
 void SetRecordingLengthRv(LineContext& c, const std::string& title, float& endTime, std::int32_t adjustment) {
-    LineState& line = c.line;
     if (endTime == 0) endTime = static_cast<float>(hvcommon::Clock::SecondsSinceMidnight());
-    const double start = line.RecStartTime;
+    const double start = c.line.RecStartTime;
     const double end = endTime;
     const double elapsed = end >= start ? end - start : end + 86400.0 - start;
     // Tenths, halves to even, as the VB rounding does.

@@ -249,8 +249,7 @@ std::int16_t PlaySoundStartNumbers(LineContext& ctx, std::string before, std::st
             // The B file that runs: the library with its result variables
             // substituted, then the lines above, whose values were substituted
             // once already and are not substituted again.
-            LineState& line = ctx.line;
-            line.dShellId = 0;
+            ctx.line.dShellId = 0;
             std::string libraryB = libraryText;
             RvReplace(ctx, libraryB);
             if (callflow::IsFile(fileB)) {
@@ -258,7 +257,7 @@ std::int16_t PlaySoundStartNumbers(LineContext& ctx, std::string before, std::st
                 std::filesystem::remove(hvcommon::ToFsPath(fileB), ec);
             }
             if (!WriteWhole(fileB, libraryB + appended)) throw std::runtime_error("cannot write " + fileB);
-            line.sLastVbsScriptRan = fileB;
+            ctx.line.sLastVbsScriptRan = fileB;
             const std::string command = numbers::ScriptCommandText(ctx.e, fileB, "//I //T:3600");
             ctx.e.TraceLog(3, ctx.lineId, "      vbs replaced rv and ran shell[" + command + "]");
             std::string why;
@@ -267,16 +266,16 @@ std::int16_t PlaySoundStartNumbers(LineContext& ctx, std::string before, std::st
                 ctx.e.TraceLogError(ctx.lineId,
                                     "Shell run Failed (say numbers), err[" + why + "] shell[" + command + "]");
             } else {
-                line.dShellId = pid;
+                ctx.line.dShellId = pid;
                 ctx.e.TraceLog(1, ctx.lineId, "      VBScript started [" + command + "]");
             }
             g.At();
-            if (line.dShellId == 0) {
+            if (ctx.line.dShellId == 0) {
                 ctx.e.TraceLog(1, ctx.lineId,
                                "ERROR VBScript run Failed, dShellId=0, Shell parameter = [" + shown + "]");
                 return FailPath(ctx, "Say Number could not start VBScript");
             }
-            line.iSayNbrVbsRunning = 1;
+            ctx.line.iSayNbrVbsRunning = 1;
             ctx.e.TraceLog(3, ctx.lineId, "      started SayNumber VBScript (" + fileA + ")");
             return 0;
         },
@@ -289,8 +288,7 @@ std::int16_t PlaySoundStartNumbers(LineContext& ctx, std::string before, std::st
 }
 
 void RemoveSayNumberScripts(LineContext& c) {
-    LineState& line = c.line;
-    const std::string fileB = line.sLastVbsScriptRan;
+    const std::string fileB = c.line.sLastVbsScriptRan;
     const std::string tail = "_SayNumberB.vbs";
     if (fileB.size() <= tail.size() || fileB.compare(fileB.size() - tail.size(), tail.size(), tail) != 0) return;
     const std::string fileA = fileB.substr(0, fileB.size() - tail.size()) + "_SayNumberA.vbs";
@@ -298,7 +296,7 @@ void RemoveSayNumberScripts(LineContext& c) {
         std::error_code ec;
         if (std::filesystem::remove(hvcommon::ToFsPath(f), ec)) c.e.TraceLog(5, c.lineId, "      deleted " + f);
     }
-    line.sLastVbsScriptRan.clear();
+    c.line.sLastVbsScriptRan.clear();
 }
 
 void LsSayNbrPlay(LineContext& c, const LineEvent& ev) {

@@ -51,16 +51,15 @@ std::int16_t ActOnDtmfReceivedInTransitionState_GetNbrsModule(LineContext& c) {
     ProcGuard g("ActOnDtmfReceivedInTransitionState_GetNbrsModule");
     return g.Run(
         [&]() -> std::int16_t {
-            LineState& line = c.line;
-            const auto& m = c.e.scripts.Hvm(line.iHvmIdx);
+            const auto& m = c.e.scripts.Hvm(c.line.iHvmIdx);
             const std::string title = m.Title;
             std::string minText = m.GetNbrLen_Min, maxText = m.GetNbrLen_Max;
             RvReplace(c, minText);
             RvReplace(c, maxText);
             g.At();
-            std::string& buffer = line.strTypeAheadDtmf;
+            std::string& buffer = c.line.strTypeAheadDtmf;
             if (buffer.empty()) {
-                line.strEnteredNumber.clear();
+                c.line.strEnteredNumber.clear();
                 return 0;
             }
             g.At();
@@ -74,10 +73,10 @@ std::int16_t ActOnDtmfReceivedInTransitionState_GetNbrsModule(LineContext& c) {
             g.At();
             if ((m.GetNbrLenEnforce == 1 || m.GetNbrLenEnforce == 2) && maxLen > 0 &&
                 buffer.size() >= static_cast<std::size_t>(maxLen)) {
-                line.strEnteredNumber = buffer.substr(0, static_cast<std::size_t>(maxLen));
-                AppendRV(c, title, line.strEnteredNumber);
+                c.line.strEnteredNumber = buffer.substr(0, static_cast<std::size_t>(maxLen));
+                AppendRV(c, title, c.line.strEnteredNumber);
                 buffer = buffer.substr(static_cast<std::size_t>(maxLen));
-                std::int16_t r = FindNextHvm_TriggerString(c, line.strEnteredNumber, scriptWord, moduleWord);
+                std::int16_t r = FindNextHvm_TriggerString(c, c.line.strEnteredNumber, scriptWord, moduleWord);
                 if (r > 0) return result = run(r);
                 r = FindNextHvm_SuccessFail(c, 1, scriptWord, moduleWord);
                 if (r > 0) return result = run(r);
@@ -85,13 +84,13 @@ std::int16_t ActOnDtmfReceivedInTransitionState_GetNbrsModule(LineContext& c) {
                 return result = kTypeAheadHungUp;
             }
             g.At();
-            line.strEnteredNumber.clear();
+            c.line.strEnteredNumber.clear();
             while (!buffer.empty()) {
                 const char key = TakeKey(buffer);
                 if (key == '*') {
                     const std::int16_t r = FindNextHvm_TriggerString(c, "*", scriptWord, moduleWord);
                     if (r > 0) {
-                        AppendRV(c, title, line.strEnteredNumber);
+                        AppendRV(c, title, c.line.strEnteredNumber);
                         AppendRV_NotSavedOnly(c, title + "_PathTaken", "*");
                         return result = run(r);
                     }
@@ -99,17 +98,17 @@ std::int16_t ActOnDtmfReceivedInTransitionState_GetNbrsModule(LineContext& c) {
                 if (key == '*' || key == '#') {
                     g.At();
                     TimerClear(c.e, c.lineId, false);
-                    AppendRV(c, title, line.strEnteredNumber);
-                    if (line.strEnteredNumber.empty()) {
+                    AppendRV(c, title, c.line.strEnteredNumber);
+                    if (c.line.strEnteredNumber.empty()) {
                         AppendRV_NotSavedOnly(c, title + "_PathTaken", "fail");
                         const std::int16_t r = FindNextHvm_SuccessFail(c, 0, scriptWord, moduleWord);
                         if (r > 0) return result = run(r);
                         HangupCall(c.e, c.lineId, "trans state handler - get nbrs module");
                         return result = kTypeAheadHungUpNoFailPath;
                     }
-                    std::int16_t r = FindNextHvm_TriggerString(c, line.strEnteredNumber, scriptWord, moduleWord);
+                    std::int16_t r = FindNextHvm_TriggerString(c, c.line.strEnteredNumber, scriptWord, moduleWord);
                     if (r > 0) {
-                        AppendRV_NotSavedOnly(c, title + "_PathTaken", line.strEnteredNumber);
+                        AppendRV_NotSavedOnly(c, title + "_PathTaken", c.line.strEnteredNumber);
                         return result = run(r);
                     }
                     r = FindNextHvm_SuccessFail(c, 1, scriptWord, moduleWord);
@@ -122,17 +121,17 @@ std::int16_t ActOnDtmfReceivedInTransitionState_GetNbrsModule(LineContext& c) {
                     return result = kTypeAheadHungUp;
                 }
                 g.At();
-                line.strEnteredNumber += key;
-                const std::int16_t r = FindNextHvm_TriggerString(c, line.strEnteredNumber, scriptWord, moduleWord);
+                c.line.strEnteredNumber += key;
+                const std::int16_t r = FindNextHvm_TriggerString(c, c.line.strEnteredNumber, scriptWord, moduleWord);
                 if (r > 0) {
-                    AppendRV(c, title, line.strEnteredNumber);
+                    AppendRV(c, title, c.line.strEnteredNumber);
                     return result = run(r);
                 }
                 g.At();
             }
             g.At();
             c.e.TraceLog(5, c.lineId,
-                         "      ActOnDtmfReceivedInTransition (GetNbrs) strCaptured=[" + line.strEnteredNumber + "]");
+                         "      ActOnDtmfReceivedInTransition (GetNbrs) strCaptured=[" + c.line.strEnteredNumber + "]");
             return result;
         },
         [&](const std::string& err) -> std::int16_t {
