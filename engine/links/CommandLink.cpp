@@ -489,7 +489,8 @@ Value PlayOrStop(HvEngine& e, Values& args, const std::string& name) {
     if (name == "Record_Stop") { // active call, then hang-up
         if (std::string t = CallTest(e, id, idText); !t.empty()) return Value(t);
         if (std::string t = HangupTest(e, id, name); !t.empty()) return Value(t);
-        return Value(N(numbers::RecordStop(e, id)));
+        LineContext c(e, e.lineState[id], id);
+        return Value(N(numbers::RecordStop(c)));
     }
     if (std::string t = HangupTest(e, id, name); !t.empty()) return Value(t);
     if (std::string t = CallTest(e, id, idText); !t.empty()) return Value(t);
@@ -501,9 +502,11 @@ Value PlayOrStop(HvEngine& e, Values& args, const std::string& name) {
             RemoveSayNumberScripts(c);
         }
         e.lineState[id].iSayNbrVbsRunning = 0;
-        return Value(N(numbers::PlayList(e, id, files)));
+        LineContext c(e, e.lineState[id], id);
+        return Value(N(numbers::PlayList(c, files)));
     }
-    return Value(N(numbers::PlayStop(e, id)));
+    LineContext c(e, e.lineState[id], id);
+    return Value(N(numbers::PlayStop(c)));
 }
 
 Value RecordStartMember(HvEngine& e, Values& args) {
@@ -523,7 +526,8 @@ Value RecordStartMember(HvEngine& e, Values& args) {
     if (!InRange(id)) return Invalid(idText);
     if (std::string t = CallTest(e, id, idText); !t.empty()) return Value(t);
     if (std::string t = HangupTest(e, id, "Record_Start"); !t.empty()) return Value(t);
-    return Value(N(numbers::RecordStart(e, id, file, beep)));
+    LineContext c(e, e.lineState[id], id);
+    return Value(N(numbers::RecordStart(c, file, beep)));
 }
 
 Value Record2LinesStart(HvEngine& e, Values& args) {

@@ -93,7 +93,7 @@ struct Ctx {
     bool PlayRetryPrompt() {
         const int slot = !m.strPlayFile[4].empty() ? 4 : !m.strPlayFile[1].empty() ? 1 : 0;
         if (slot == 0) return false;
-        numbers::PlayModuleSlot(e, id, line.iHvmIdx, slot);
+        numbers::PlayModuleSlot(lc, line.iHvmIdx, slot);
         return true;
     }
     bool EventNamePath(const std::string& name, bool stopPrompt) {
@@ -101,7 +101,7 @@ struct Ctx {
         std::string sw, mw;
         const std::int16_t r = FindNextHvm_TriggerString(lc, name, sw, mw);
         if (r < 1) return false;
-        if (stopPrompt) numbers::PlayStop(e, id);
+        if (stopPrompt) numbers::PlayStop(lc);
         Store(name);
         return Take(r, sw, mw);
     }
@@ -248,7 +248,7 @@ void StartModule_GetNumbers(LineContext& lc, std::int16_t hvmIdx) {
     lc.line.strEnteredNumber.clear();
     lc.line.iReplayCount = 0;
     lc.line.iState = st::GETNBRS_PLAY_WELC;
-    numbers::PlayModuleSlot(lc.e, lc.lineId, hvmIdx, 1);
+    numbers::PlayModuleSlot(lc, hvmIdx, 1);
 }
 
 void LsGetNbrsPlayWelcMsg(LineContext& lc, const LineEvent& ev) {
@@ -261,7 +261,7 @@ void LsGetNbrsPlayWelcMsg(LineContext& lc, const LineEvent& ev) {
     if (ev.code == kStar) {
         const std::int16_t r = c.StarPath(sw, mw);
         if (r >= 1) {
-            numbers::PlayStop(lc.e, lc.lineId);
+            numbers::PlayStop(lc);
             c.Store("");
             c.PathTaken("*");
             c.Take(r, sw, mw);
@@ -273,7 +273,7 @@ void LsGetNbrsPlayWelcMsg(LineContext& lc, const LineEvent& ev) {
         if (vbrt::LCase(setting).find("playstop_false") != std::string::npos)
             lc.e.TraceLog(4, lc.lineId, "      not stopping play as OnGetNumbersRxDigit=[" + setting + "]");
         else
-            numbers::PlayStop(lc.e, lc.lineId);
+            numbers::PlayStop(lc);
         c.Number() += static_cast<char>(ev.code);
         c.Show();
         if (c.NumberPath()) return;
@@ -286,7 +286,7 @@ void LsGetNbrsPlayWelcMsg(LineContext& lc, const LineEvent& ev) {
         if (c.min >= 1) {
             c.line.iState = st::GETNBRS_PLAY_WELC; // ignored: the prompt goes on
         } else {
-            numbers::PlayStop(lc.e, lc.lineId);
+            numbers::PlayStop(lc);
             c.Store("");
             c.FailPathOr("*# in LSGetNbrsPlayWelcMsg");
             return;
@@ -296,7 +296,7 @@ void LsGetNbrsPlayWelcMsg(LineContext& lc, const LineEvent& ev) {
         return;
     } else if (ev.code == ev::TIMEOUT_REPLAYMSG) {
         ++c.line.iReplayCount;
-        numbers::PlayModuleSlot(lc.e, lc.lineId, c.line.iHvmIdx, 1);
+        numbers::PlayModuleSlot(lc, c.line.iHvmIdx, 1);
     } else if (ev.code == ev::PLAY_FINISHED || ev.code == ev::TAPI_GENERATE) {
         c.line.iState = st::GETNBRS_RX_DIGITS;
         if (ReplaySettings_Get(lc) < 0) ArmTimeoutPathTimer_EnterData(lc);
@@ -387,7 +387,7 @@ void LsGetNbrsRxDigits(LineContext& lc, const LineEvent& entered) {
     } else if (ev.code == ev::TIMEOUT_REPLAYMSG) {
         c.line.iState = st::GETNBRS_PLAY_WELC;
         ++c.line.iReplayCount;
-        numbers::PlayModuleSlot(lc.e, lc.lineId, c.line.iHvmIdx, 1);
+        numbers::PlayModuleSlot(lc, c.line.iHvmIdx, 1);
         return;
     } else if (ev.code == ev::REMOTEPARTY_DISCONNECT) {
         c.Store(c.Number());
@@ -417,7 +417,7 @@ void LsGetNbrsPlayConfirm(LineContext& lc, const LineEvent& ev) {
     if (ev.code == kStar) {
         c.Take(c.StarPath(sw, mw), sw, mw);
     } else if (ev.code == '1') {
-        numbers::PlayStop(lc.e, lc.lineId);
+        numbers::PlayStop(lc);
         std::int16_t r = FindNextHvm_TriggerString(lc, c.Number(), sw, mw);
         if (r < 0) r = FindNextHvm_SuccessFail(lc, 1, sw, mw);
         if (r < 1) {
@@ -426,7 +426,7 @@ void LsGetNbrsPlayConfirm(LineContext& lc, const LineEvent& ev) {
         }
         c.Take(r, sw, mw);
     } else if (ev.code >= '2' && ev.code <= '9') {
-        numbers::PlayStop(lc.e, lc.lineId);
+        numbers::PlayStop(lc);
         c.Number().clear();
         RunModule(lc, c.line.iHvmIdx, "", "");
         return;
@@ -439,7 +439,7 @@ std::string GetNbrsConfirmPlay(LineContext& c, int slot) {
         c.line.iHvmIdx > 0 ? c.e.scripts.Hvm(c.line.iHvmIdx).strPlayFile[static_cast<size_t>(slot)] : std::string();
     if (!text.empty()) {
         std::error_code ec;
-        const std::string file = numbers::ResolveSound(c.e, c.lineId, text);
+        const std::string file = numbers::ResolveSound(c, text);
         if (std::filesystem::is_regular_file(hvcommon::ToFsPath(file), ec)) return text;
     }
     if (slot == 2) return text.empty() ? c.line.strDirSysVoice + "GetNbrsConfirmIntro.wav" : text;

@@ -66,7 +66,7 @@ std::vector<std::string> Lines(const std::string& text) {
 // One sound of a before or after list: its file, or the system voice
 // folder's SoundFileNotFound.wav when there is none.
 std::string ResolveOne(LineContext& c, const std::string& name, const char* notFoundTrace) {
-    const std::string file = numbers::ResolveSound(c.e, c.lineId, name);
+    const std::string file = numbers::ResolveSound(c, name);
     if (!file.empty() && callflow::IsFile(file)) return file;
     c.e.TraceLog(1, c.lineId, std::string(notFoundTrace) + file + "]");
     return c.line.strDirSysVoice + "SoundFileNotFound.wav";
