@@ -10,18 +10,13 @@
 
 #include <hvcommon/HvPaths.h>
 #include <hvcommon/Prompts.h>
+#include <hvcommon/WindowPlace.h>
 #include <hvwin/Process.h>
 #include <hvwin/Shell.h>
 
 namespace hvcommon {
 
 namespace {
-
-constexpr int kTwipsPerPixel = 15;
-
-QRect Twips(int left, int top, int width, int height) {
-    return {left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel, height / kTwipsPerPixel};
-}
 
 void CentreOnScreen(QWidget& w) {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -38,30 +33,30 @@ frmAbout::frmAbout(std::string caption, std::string brandName, std::string versi
       http_(std::move(http)) {
     resize(5730 / kTwipsPerPixel, 3720 / kTwipsPerPixel);
     Image1 = new QLabel(this);
-    Image1->setGeometry(Twips(240, 240, 540, 540));
+    Image1->setGeometry(RectFromTwips(240, 240, 540, 540));
     Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
     lblMisc[0] = new QLabel(this);
-    lblMisc[0]->setGeometry(Twips(1050, 240, 4320, 330));
+    lblMisc[0]->setGeometry(RectFromTwips(1050, 240, 4320, 330));
     QFont big = lblMisc[0]->font();
     big.setBold(true);
     big.setPointSize(big.pointSize() + 2);
     lblMisc[0]->setFont(big);
     lblVersion = new QLabel(this);
-    lblVersion->setGeometry(Twips(1050, 660, 4320, 255));
+    lblVersion->setGeometry(RectFromTwips(1050, 660, 4320, 255));
     Label1 = new QLabel(this);
-    Label1->setGeometry(Twips(1050, 1020, 4320, 255));
+    Label1->setGeometry(RectFromTwips(1050, 1020, 4320, 255));
     Label1->setCursor(Qt::PointingHandCursor);
     Label1->setTextFormat(Qt::RichText);
     lblDisclaimer = new QLabel(this);
-    lblDisclaimer->setGeometry(Twips(240, 1500, 5250, 1200));
+    lblDisclaimer->setGeometry(RectFromTwips(240, 1500, 5250, 1200));
     lblDisclaimer->setWordWrap(true);
     lblDisclaimer->setText("Warning: this computer program is protected by copyright law. Unauthorized copying "
                            "or distribution of this program, or any portion of it, is not permitted.");
     cmdOK = new QPushButton("OK", this);
-    cmdOK->setGeometry(Twips(4200, 2760, 1260, 345));
+    cmdOK->setGeometry(RectFromTwips(4200, 2760, 1260, 345));
     cmdOK->setDefault(true);
     cmdSysInfo = new QPushButton("&System Info...", this);
-    cmdSysInfo->setGeometry(Twips(4200, 3180, 1260, 345));
+    cmdSysInfo->setGeometry(RectFromTwips(4200, 3180, 1260, 345));
     QObject::connect(cmdOK, &QPushButton::clicked, [this] { cmdOK_Click(); });
     QObject::connect(cmdSysInfo, &QPushButton::clicked, [this] { cmdSysInfo_Click(); });
     QObject::connect(Label1, &QLabel::linkActivated, [this](const QString&) { Label1_Click(); });
@@ -137,14 +132,14 @@ frmSplash::frmSplash(const std::string& brandName, const std::string& versionTex
     : QWidget(owner, Qt::SplashScreen | Qt::FramelessWindowHint) {
     resize(6000 / kTwipsPerPixel, 2400 / kTwipsPerPixel);
     lblProductName = new QLabel(QString::fromStdString(brandName), this);
-    lblProductName->setGeometry(Twips(360, 480, 5280, 600));
+    lblProductName->setGeometry(RectFromTwips(360, 480, 5280, 600));
     QFont big = lblProductName->font();
     big.setBold(true);
     big.setPointSize(big.pointSize() + 6);
     lblProductName->setFont(big);
     lblProductName->setAlignment(Qt::AlignCenter);
     lblVersion = new QLabel(QString::fromStdString("Version " + versionText), this);
-    lblVersion->setGeometry(Twips(360, 1320, 5280, 300));
+    lblVersion->setGeometry(RectFromTwips(360, 1320, 5280, 300));
     lblVersion->setAlignment(Qt::AlignCenter);
     Form_Load();
 }

@@ -18,7 +18,7 @@ namespace {
 const char* const kLevelKeys[] = {"Halvern",          "NumberLoader", "EmailSender",
                                   "VoicemailManager", "ReruDuvuOcx",  "ReduVodaOcx"};
 
-int ToPixels(int twips) { return static_cast<int>(std::lround(static_cast<double>(twips) / frmDebug::kTwipsPerPixel)); }
+int ToPixels(int twips) { return static_cast<int>(std::lround(static_cast<double>(twips) / kTwipsPerPixel)); }
 
 } // namespace
 

@@ -13,6 +13,7 @@
 #include <hvcommon/HvsText.h>
 #include <hvcommon/ModuleTypes.h>
 #include <hvcommon/Prompts.h>
+#include <hvcommon/WindowPlace.h>
 #include <hvcommon/frmAbout.h>
 #include <hvcommon/modCommon.h>
 #include <hvwin/Process.h>
@@ -45,9 +46,9 @@ namespace designer {
 
 namespace {
 
-constexpr const char* kScreenPosKey = "Software\\Osterby\\Halvern\\ScreenPos";
 constexpr const char* kRecentKey = "Software\\Osterby\\Halvern\\Recent File List";
-constexpr int kTwipsPerPixel = 15;
+// The window's stored place: 6500 twips square at first, never under 5000.
+const hvcommon::WindowPlaceKeys kWindowPlace{"GsdLeft", "GsdTop", "GsdWidth", "GsdHeight", 6500, 5000};
 
 bool FileExists(const std::string& path) {
     std::error_code ec;
@@ -282,37 +283,9 @@ void frmMain::MDIForm_Load(const std::string& commandLine) {
     }
 }
 
-void frmMain::LoadWindowPosition() {
-    try {
-        hvcommon::CRegistry reg;
-        std::string key = kScreenPosKey;
-        bool create = true;
-        reg.OpenKey(hvwin::RegRoot::CurrentUser, key, create);
-        auto clampPos = [](std::int32_t v) { return v < 0 || v > 30000 ? 0 : v; };
-        auto clampSize = [](std::int32_t v) { return v < 5000 ? 5000 : v; };
-        const std::int32_t left = clampPos(hvcommon::modSettings::GetRegValueWithDefault(reg, "GsdLeft", 1000));
-        const std::int32_t top = clampPos(hvcommon::modSettings::GetRegValueWithDefault(reg, "GsdTop", 1000));
-        const std::int32_t w = clampSize(hvcommon::modSettings::GetRegValueWithDefault(reg, "GsdWidth", 6500));
-        const std::int32_t h = clampSize(hvcommon::modSettings::GetRegValueWithDefault(reg, "GsdHeight", 6500));
-        reg.CloseKey();
-        setGeometry(left / kTwipsPerPixel, top / kTwipsPerPixel, w / kTwipsPerPixel, h / kTwipsPerPixel);
-    } catch (const std::exception&) {}
-}
+void frmMain::LoadWindowPosition() { (void)hvcommon::RestoreWindowPlace(*this, kWindowPlace); }
 
-void frmMain::SaveWindowPosition() {
-    try {
-        hvcommon::CRegistry reg;
-        std::string key = kScreenPosKey;
-        bool create = true;
-        reg.OpenKey(hvwin::RegRoot::CurrentUser, key, create);
-        const QRect g = geometry();
-        reg.WriteValue("GsdLeft", std::to_string(g.x() * kTwipsPerPixel));
-        reg.WriteValue("GsdTop", std::to_string(g.y() * kTwipsPerPixel));
-        reg.WriteValue("GsdWidth", std::to_string(g.width() * kTwipsPerPixel));
-        reg.WriteValue("GsdHeight", std::to_string(g.height() * kTwipsPerPixel));
-        reg.CloseKey();
-    } catch (const std::exception&) {}
-}
+void frmMain::SaveWindowPosition() { (void)hvcommon::StoreWindowPlace(*this, kWindowPlace); }
 
 void frmMain::LoadRecentFiles() {
     try {

@@ -3,6 +3,7 @@
 #include <hvcommon/CRegistry.h>
 #include <hvcommon/HvDialogs.h>
 #include <hvcommon/HvPaths.h>
+#include <hvcommon/WindowPlace.h>
 
 #include <hvwin/Process.h>
 
@@ -26,9 +27,10 @@ namespace logviewer {
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
+using hvcommon::kTwipsPerPixel;
 constexpr const char* kCaption = "Halvern Log Viewer";
-constexpr const char* kScreenPosKey = "Software\\Osterby\\Halvern\\ScreenPos";
+// The window's stored place: 6500 twips square at first, never under 2000.
+const hvcommon::WindowPlaceKeys kWindowPlace{"LvLeft", "LvTop", "LvWidth", "LvHeight", 6500, 2000};
 
 int Px(double twips) { return static_cast<int>(twips / kTwipsPerPixel); }
 
@@ -136,26 +138,9 @@ QAction* frmLogMain::MenuAction(int index) const {
 }
 
 void frmLogMain::Form_Load(const std::string& commandLine) {
-    try {
-        hvcommon::CRegistry reg(true);
-        std::string key = kScreenPosKey;
-        bool create = true;
-        reg.OpenKey(hvwin::RegRoot::CurrentUser, key, create);
-        auto edge = [&](const char* name) {
-            const std::int32_t v = hvcommon::modSettings::GetRegValueWithDefault(reg, name, 1000);
-            return v < 0 || v > 30000 ? 0 : v;
-        };
-        auto size = [&](const char* name) {
-            return std::max<std::int32_t>(2000, hvcommon::modSettings::GetRegValueWithDefault(reg, name, 6500));
-        };
-        const int left = edge("LvLeft"), top = edge("LvTop");
-        const int width = size("LvWidth"), height = size("LvHeight");
-        move(Px(left), Px(top));
-        resize(std::max(Px(width), minimumWidth()), Px(height));
-        reg.CloseKey();
-    } catch (const hvcommon::CRegistryError&) {
-        // A registry that cannot be opened leaves the window where Qt puts it.
-    }
+    // A registry that cannot be opened leaves the window where Qt puts it;
+    // the window's minimum width holds against a narrower stored width.
+    (void)hvcommon::RestoreWindowPlace(*this, kWindowPlace);
     settings_.SetIniPath();
     LoadNewLog(commandLine);
 }
@@ -163,17 +148,7 @@ void frmLogMain::Form_Load(const std::string& commandLine) {
 void frmLogMain::Form_Unload() {
     if (unloaded_) return;
     unloaded_ = true;
-    try {
-        hvcommon::CRegistry reg(true);
-        std::string key = kScreenPosKey;
-        bool create = true;
-        reg.OpenKey(hvwin::RegRoot::CurrentUser, key, create);
-        reg.WriteValue("LvLeft", std::to_string(x() * kTwipsPerPixel));
-        reg.WriteValue("LvTop", std::to_string(y() * kTwipsPerPixel));
-        reg.WriteValue("LvWidth", std::to_string(width() * kTwipsPerPixel));
-        reg.WriteValue("LvHeight", std::to_string(height() * kTwipsPerPixel));
-        reg.CloseKey();
-    } catch (const hvcommon::CRegistryError&) {}
+    (void)hvcommon::StoreWindowPlace(*this, kWindowPlace);
 }
 
 void frmLogMain::closeEvent(QCloseEvent* event) {
@@ -225,7 +200,11 @@ void frmLogMain::mnuFile_Click(int index) {
     }
     case 2: {
         QTreeWidgetItem* item = lvRv_->currentItem();
-        if (!item) return;
+        if (!item) {
+            hvcommon::MsgBox("Select the row of a sound file (.wav) among the variables first.", hvcommon::vbOKOnly,
+                             kCaption);
+            return;
+        }
         std::string file;
         for (int i = lvRv_->indexOfTopLevelItem(item); i >= 0 && i < lvRv_->topLevelItemCount(); ++i) {
             const std::string value = Trim(lvRv_->topLevelItem(i)->text(1).toStdString());
@@ -234,7 +213,11 @@ void frmLogMain::mnuFile_Click(int index) {
                 break;
             }
         }
-        if (file.empty()) return;
+        if (file.empty()) {
+            hvcommon::MsgBox("No sound file (.wav) among the variables from the selected row down.", hvcommon::vbOKOnly,
+                             kCaption);
+            return;
+        }
         std::string editor = Trim(settings_.GetIniString("PlayRecordConfig", "RecEditor"));
         if (editor.empty()) editor = "SNDREC32.EXE";
         // The editor's own command line, then the switch and the file as
@@ -243,8 +226,13 @@ void frmLogMain::mnuFile_Click(int index) {
         argv.push_back("/play");
         argv.push_back(hvcommon::ToFsPath(file));
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        if (startProgram) startProgram(argv); // a failure to start is passed over
+        const int pid = startProgram ? startProgram(argv) : 0;
         QApplication::restoreOverrideCursor();
+        // An editor that is not there would leave the menu doing nothing.
+        if (pid <= 0)
+            hvcommon::MsgBox("Could not find " + editor +
+                                 "\r\nPlease edit HV.INI section: [PlayRecordConfig] entry: RecEditor",
+                             hvcommon::vbOKOnly, kCaption);
         break;
     }
     case 4: close(); break;

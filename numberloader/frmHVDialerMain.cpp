@@ -28,8 +28,9 @@
 #include <filesystem>
 #include <fstream>
 
+// The version shown comes from the build (HV_VERSION_TEXT, major.minor.revision).
 #ifndef HV_VERSION_TEXT
-#define HV_VERSION_TEXT "0.0.0"
+#error "HV_VERSION_TEXT is not defined for this program"
 #endif
 
 using numberloader::TrimBlanks;
@@ -99,6 +100,11 @@ const char* const kCounterNames[frmHVDialerMain::kCounters] = {
 
 bool IsLoaded(int c) { return c % 3 == 0; }
 
+// The accessible names of the five "Select" buttons, by cmdSelect index.
+const char* const kSelectNames[5] = {"Select script or message for a person", "Select voice modem prompt",
+                                     "Select answering machine message", "Select phone number file",
+                                     "Select Do Not Call List file"};
+
 } // namespace
 
 struct frmHVDialerMain::RunValues {
@@ -126,6 +132,8 @@ void frmHVDialerMain::BuildControls() {
         edit = new QLineEdit(this);
         l->setBuddy(edit);
         cmdSelect[static_cast<std::size_t>(select)] = new QPushButton(QStringLiteral("Select"), this);
+        // Five buttons read "Select": each is named by what it fills.
+        cmdSelect[static_cast<std::size_t>(select)]->setAccessibleName(kSelectNames[select]);
         boxes->addWidget(l, row * 2, 0, 1, 2);
         boxes->addWidget(edit, row * 2 + 1, 0);
         boxes->addWidget(cmdSelect[static_cast<std::size_t>(select)], row * 2 + 1, 1);
@@ -137,149 +145,12 @@ void frmHVDialerMain::BuildControls() {
     SSTab1 = new QTabWidget(this);
     left->addWidget(SSTab1, 1);
 
-    // Phone Numbers
-    {
-        auto* page = new QWidget;
-        auto* g = new QGridLayout(page);
-        auto* l1 = new QLabel(QStringLiteral("File containing phone numbers to be called:"), page);
-        txtPhoneNumberFile = new QLineEdit(page);
-        l1->setBuddy(txtPhoneNumberFile);
-        cmdSelect[3] = new QPushButton(QStringLiteral("Select"), page);
-        auto* l2 = new QLabel(QStringLiteral("Phone numbers :"), page);
-        txtPhoneList = new QPlainTextEdit(page);
-        txtPhoneList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        txtPhoneList->setTabChangesFocus(true);
-        l2->setBuddy(txtPhoneList);
-        auto* l3 = new QLabel(QStringLiteral("Prefix to add :"), page);
-        txtPhonePrefix = new QLineEdit(page);
-        l3->setBuddy(txtPhonePrefix);
-        chkRandomizeWithinRange = new QCheckBox(QStringLiteral("Randomize order within ranges"), page);
-        g->addWidget(l1, 0, 0, 1, 2);
-        g->addWidget(txtPhoneNumberFile, 1, 0);
-        g->addWidget(cmdSelect[3], 1, 1);
-        g->addWidget(l2, 2, 0, 1, 2);
-        g->addWidget(txtPhoneList, 3, 0, 1, 2);
-        auto* h = new QHBoxLayout;
-        h->addWidget(l3);
-        h->addWidget(txtPhonePrefix);
-        h->addWidget(chkRandomizeWithinRange);
-        g->addLayout(h, 4, 0, 1, 2);
-        SSTab1->addTab(page, QStringLiteral("Phone Numbers "));
-    }
-    // Dialing Times
-    {
-        auto* page = new QWidget;
-        auto* g = new QGridLayout(page);
-        const char* labels[3] = {"Start dialing list at :", "Do not call before :", "Do not call after :"};
-        for (int i = 0; i < 3; ++i) {
-            auto* l = new QLabel(QString::fromLatin1(labels[i]), page);
-            QDateTimeEdit* e = i == 0 ? new QDateTimeEdit(page) : new QTimeEdit(page);
-            e->setDisplayFormat(i == 0 ? QStringLiteral("h:mm AP d-MMM-yy") : QStringLiteral("h:mm AP"));
-            if (i == 0) e->setCalendarPopup(true);
-            l->setBuddy(e);
-            dtp[static_cast<std::size_t>(i)] = e;
-            g->addWidget(l, i, 0);
-            g->addWidget(e, i, 1);
-        }
-        dtp[1]->setTime(QTime(8, 0));
-        dtp[2]->setTime(QTime(21, 0));
-        auto* lp = new QLabel(QStringLiteral("Priority :"), page);
-        cmbPriority = new QComboBox(page);
-        lp->setBuddy(cmbPriority);
-        g->addWidget(lp, 3, 0);
-        g->addWidget(cmbPriority, 3, 1);
-        auto* days = new QGroupBox(QStringLiteral("Allow dialing on these days:"), page);
-        auto* dh = new QHBoxLayout(days);
-        for (int d = 1; d <= 7; ++d) {
-            chkDay[static_cast<std::size_t>(d)] = new QCheckBox(QString::fromLatin1(kDayCodes[d]), days);
-            dh->addWidget(chkDay[static_cast<std::size_t>(d)]);
-            connect(chkDay[static_cast<std::size_t>(d)], &QCheckBox::clicked, this, [this] { ShowStatus("", "", ""); });
-        }
-        g->addWidget(days, 4, 0, 1, 2);
-        auto* ll = new QLabel(QStringLiteral("Line Selection :"), page);
-        txtLineSelection = new QLineEdit(page);
-        ll->setBuddy(txtLineSelection);
-        g->addWidget(ll, 5, 0);
-        g->addWidget(txtLineSelection, 5, 1);
-        g->setRowStretch(6, 1);
-        SSTab1->addTab(page, QStringLiteral("Dialing Times "));
-    }
-    // Redial
-    {
-        auto* page = new QWidget;
-        auto* g = new QGridLayout(page);
-        auto row = [&](int r, const char* label, QLineEdit*& edit, const char* unit) {
-            auto* l = new QLabel(QString::fromLatin1(label), page);
-            edit = new QLineEdit(page);
-            l->setBuddy(edit);
-            g->addWidget(l, r, 0);
-            g->addWidget(edit, r, 1);
-            if (unit) g->addWidget(new QLabel(QString::fromLatin1(unit), page), r, 2);
-        };
-        row(0, "Answer timeout :", txtAnswerTimeout, "seconds");
-        row(1, "Call retries :", txtInfo[3], nullptr);
-        row(2, "Delay between retries :", txtInfo[4], "minutes");
-        auto* l = new QLabel(QStringLiteral("VBScript to run if call was not connected:"), page);
-        txtOnNotConnected = new QLineEdit(page);
-        l->setBuddy(txtOnNotConnected);
-        g->addWidget(l, 3, 0, 1, 3);
-        g->addWidget(txtOnNotConnected, 4, 0, 1, 3);
-        g->setRowStretch(5, 1);
-        for (QLineEdit* e : {txtInfo[3], txtInfo[4]})
-            connect(e, &QLineEdit::textChanged, this, [this] { ShowStatus("", "", ""); });
-        SSTab1->addTab(page, QStringLiteral("Redial"));
-    }
-    // Do Not Call List
-    {
-        auto* page = new QWidget;
-        auto* g = new QGridLayout(page);
-        auto* l = new QLabel(QStringLiteral("File containing phone numbers which should not be called:"), page);
-        txtDncListFile = new QLineEdit(page);
-        l->setBuddy(txtDncListFile);
-        cmdSelect[4] = new QPushButton(QStringLiteral("Select"), page);
-        g->addWidget(l, 0, 0, 1, 2);
-        g->addWidget(txtDncListFile, 1, 0);
-        g->addWidget(cmdSelect[4], 1, 1);
-        g->setRowStretch(2, 1);
-        SSTab1->addTab(page, QStringLiteral(" Do Not Call List"));
-    }
-    // Misc
-    {
-        auto* page = new QWidget;
-        auto* g = new QGridLayout(page);
-        Command1 = new QPushButton(QStringLiteral("Delete DialList DB"), page);
-        auto* n1 = new QLabel(QStringLiteral("Will delete the database which holds all scheduled outgoing calls, "
-                                             "allowing to start afresh."),
-                              page);
-        Command3 = new QPushButton(QStringLiteral("Show Log"), page);
-        auto* n3 = new QLabel(QStringLiteral("Show a log trace window which displays the log messages as they occur. "
-                                             "Must be opened before 'Start Dialing' is pressed."),
-                              page);
-        for (QLabel* n : {n1, n3}) n->setWordWrap(true);
-        g->addWidget(Command1, 0, 0);
-        g->addWidget(n1, 0, 1);
-        g->addWidget(Command3, 1, 0);
-        g->addWidget(n3, 1, 1);
-        g->setRowStretch(2, 1);
-        SSTab1->addTab(page, QStringLiteral("Misc"));
-    }
-    // Options & RV
-    {
-        auto* page = new QWidget;
-        auto* g = new QGridLayout(page);
-        auto* l1 = new QLabel(QStringLiteral("Result Variables to pass to the Script"), page);
-        txtRvsToPassToScript = new QLineEdit(page);
-        l1->setBuddy(txtRvsToPassToScript);
-        auto* l2 = new QLabel(QStringLiteral("Options - specified using XML format"), page);
-        txtOptionsAppliedToCalls = new QPlainTextEdit(page);
-        txtOptionsAppliedToCalls->setTabChangesFocus(true);
-        l2->setBuddy(txtOptionsAppliedToCalls);
-        g->addWidget(l1, 0, 0);
-        g->addWidget(txtRvsToPassToScript, 1, 0);
-        g->addWidget(l2, 2, 0);
-        g->addWidget(txtOptionsAppliedToCalls, 3, 0);
-        SSTab1->addTab(page, QStringLiteral("Options && RV"));
-    }
+    BuildPhoneNumbersPage();
+    BuildDialingTimesPage();
+    BuildRedialPage();
+    BuildDncPage();
+    BuildMiscPage();
+    BuildOptionsPage();
 
     auto* right = new QVBoxLayout;
     top->addLayout(right);
@@ -304,6 +175,157 @@ void frmHVDialerMain::BuildControls() {
     connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+}
+
+// The number file, the numbers typed in, the prefix and the shuffle.
+void frmHVDialerMain::BuildPhoneNumbersPage() {
+    auto* page = new QWidget;
+    auto* g = new QGridLayout(page);
+    auto* l1 = new QLabel(QStringLiteral("File containing phone numbers to be called:"), page);
+    txtPhoneNumberFile = new QLineEdit(page);
+    l1->setBuddy(txtPhoneNumberFile);
+    cmdSelect[3] = new QPushButton(QStringLiteral("Select"), page);
+    cmdSelect[3]->setAccessibleName(kSelectNames[3]);
+    auto* l2 = new QLabel(QStringLiteral("Phone numbers :"), page);
+    txtPhoneList = new QPlainTextEdit(page);
+    txtPhoneList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtPhoneList->setTabChangesFocus(true);
+    l2->setBuddy(txtPhoneList);
+    auto* l3 = new QLabel(QStringLiteral("Prefix to add :"), page);
+    txtPhonePrefix = new QLineEdit(page);
+    l3->setBuddy(txtPhonePrefix);
+    chkRandomizeWithinRange = new QCheckBox(QStringLiteral("Randomize order within ranges"), page);
+    g->addWidget(l1, 0, 0, 1, 2);
+    g->addWidget(txtPhoneNumberFile, 1, 0);
+    g->addWidget(cmdSelect[3], 1, 1);
+    g->addWidget(l2, 2, 0, 1, 2);
+    g->addWidget(txtPhoneList, 3, 0, 1, 2);
+    auto* h = new QHBoxLayout;
+    h->addWidget(l3);
+    h->addWidget(txtPhonePrefix);
+    h->addWidget(chkRandomizeWithinRange);
+    g->addLayout(h, 4, 0, 1, 2);
+    SSTab1->addTab(page, QStringLiteral("Phone Numbers "));
+}
+
+// When the calls may be placed, their priority and lines.
+void frmHVDialerMain::BuildDialingTimesPage() {
+    auto* page = new QWidget;
+    auto* g = new QGridLayout(page);
+    const char* labels[3] = {"Start dialing list at :", "Do not call before :", "Do not call after :"};
+    for (int i = 0; i < 3; ++i) {
+        auto* l = new QLabel(QString::fromLatin1(labels[i]), page);
+        QDateTimeEdit* e = i == 0 ? new QDateTimeEdit(page) : new QTimeEdit(page);
+        e->setDisplayFormat(i == 0 ? QStringLiteral("h:mm AP d-MMM-yy") : QStringLiteral("h:mm AP"));
+        if (i == 0) e->setCalendarPopup(true);
+        l->setBuddy(e);
+        dtp[static_cast<std::size_t>(i)] = e;
+        g->addWidget(l, i, 0);
+        g->addWidget(e, i, 1);
+    }
+    dtp[1]->setTime(QTime(8, 0));
+    dtp[2]->setTime(QTime(21, 0));
+    auto* lp = new QLabel(QStringLiteral("Priority :"), page);
+    cmbPriority = new QComboBox(page);
+    lp->setBuddy(cmbPriority);
+    g->addWidget(lp, 3, 0);
+    g->addWidget(cmbPriority, 3, 1);
+    auto* days = new QGroupBox(QStringLiteral("Allow dialing on these days:"), page);
+    auto* dh = new QHBoxLayout(days);
+    for (int d = 1; d <= 7; ++d) {
+        chkDay[static_cast<std::size_t>(d)] = new QCheckBox(QString::fromLatin1(kDayCodes[d]), days);
+        dh->addWidget(chkDay[static_cast<std::size_t>(d)]);
+        connect(chkDay[static_cast<std::size_t>(d)], &QCheckBox::clicked, this, [this] { ShowStatus("", "", ""); });
+    }
+    g->addWidget(days, 4, 0, 1, 2);
+    auto* ll = new QLabel(QStringLiteral("Line Selection :"), page);
+    txtLineSelection = new QLineEdit(page);
+    ll->setBuddy(txtLineSelection);
+    g->addWidget(ll, 5, 0);
+    g->addWidget(txtLineSelection, 5, 1);
+    g->setRowStretch(6, 1);
+    SSTab1->addTab(page, QStringLiteral("Dialing Times "));
+}
+
+// The answer time-out, the retries and the script for a call not connected.
+void frmHVDialerMain::BuildRedialPage() {
+    auto* page = new QWidget;
+    auto* g = new QGridLayout(page);
+    auto row = [&](int r, const char* label, QLineEdit*& edit, const char* unit) {
+        auto* l = new QLabel(QString::fromLatin1(label), page);
+        edit = new QLineEdit(page);
+        l->setBuddy(edit);
+        g->addWidget(l, r, 0);
+        g->addWidget(edit, r, 1);
+        if (unit) g->addWidget(new QLabel(QString::fromLatin1(unit), page), r, 2);
+    };
+    row(0, "Answer timeout :", txtAnswerTimeout, "seconds");
+    row(1, "Call retries :", txtInfo[3], nullptr);
+    row(2, "Delay between retries :", txtInfo[4], "minutes");
+    auto* l = new QLabel(QStringLiteral("VBScript to run if call was not connected:"), page);
+    txtOnNotConnected = new QLineEdit(page);
+    l->setBuddy(txtOnNotConnected);
+    g->addWidget(l, 3, 0, 1, 3);
+    g->addWidget(txtOnNotConnected, 4, 0, 1, 3);
+    g->setRowStretch(5, 1);
+    for (QLineEdit* e : {txtInfo[3], txtInfo[4]})
+        connect(e, &QLineEdit::textChanged, this, [this] { ShowStatus("", "", ""); });
+    SSTab1->addTab(page, QStringLiteral("Redial"));
+}
+
+// The file of numbers never to call.
+void frmHVDialerMain::BuildDncPage() {
+    auto* page = new QWidget;
+    auto* g = new QGridLayout(page);
+    auto* l = new QLabel(QStringLiteral("File containing phone numbers which should not be called:"), page);
+    txtDncListFile = new QLineEdit(page);
+    l->setBuddy(txtDncListFile);
+    cmdSelect[4] = new QPushButton(QStringLiteral("Select"), page);
+    cmdSelect[4]->setAccessibleName(kSelectNames[4]);
+    g->addWidget(l, 0, 0, 1, 2);
+    g->addWidget(txtDncListFile, 1, 0);
+    g->addWidget(cmdSelect[4], 1, 1);
+    g->setRowStretch(2, 1);
+    SSTab1->addTab(page, QStringLiteral(" Do Not Call List"));
+}
+
+// The queue delete and the trace window.
+void frmHVDialerMain::BuildMiscPage() {
+    auto* page = new QWidget;
+    auto* g = new QGridLayout(page);
+    Command1 = new QPushButton(QStringLiteral("Delete DialList DB"), page);
+    auto* n1 = new QLabel(QStringLiteral("Will delete the database which holds all scheduled outgoing calls, "
+                                         "allowing to start afresh."),
+                          page);
+    Command3 = new QPushButton(QStringLiteral("Show Log"), page);
+    auto* n3 = new QLabel(QStringLiteral("Show a log trace window which displays the log messages as they occur. "
+                                         "Must be opened before 'Start Dialing' is pressed."),
+                          page);
+    for (QLabel* n : {n1, n3}) n->setWordWrap(true);
+    g->addWidget(Command1, 0, 0);
+    g->addWidget(n1, 0, 1);
+    g->addWidget(Command3, 1, 0);
+    g->addWidget(n3, 1, 1);
+    g->setRowStretch(2, 1);
+    SSTab1->addTab(page, QStringLiteral("Misc"));
+}
+
+// The result variables and the options passed with each call.
+void frmHVDialerMain::BuildOptionsPage() {
+    auto* page = new QWidget;
+    auto* g = new QGridLayout(page);
+    auto* l1 = new QLabel(QStringLiteral("Result Variables to pass to the Script"), page);
+    txtRvsToPassToScript = new QLineEdit(page);
+    l1->setBuddy(txtRvsToPassToScript);
+    auto* l2 = new QLabel(QStringLiteral("Options - specified using XML format"), page);
+    txtOptionsAppliedToCalls = new QPlainTextEdit(page);
+    txtOptionsAppliedToCalls->setTabChangesFocus(true);
+    l2->setBuddy(txtOptionsAppliedToCalls);
+    g->addWidget(l1, 0, 0);
+    g->addWidget(txtRvsToPassToScript, 1, 0);
+    g->addWidget(l2, 2, 0);
+    g->addWidget(txtOptionsAppliedToCalls, 3, 0);
+    SSTab1->addTab(page, QStringLiteral("Options && RV"));
 }
 
 // --- start and end -----------------------------------------------------------
@@ -494,6 +516,11 @@ void frmHVDialerMain::ShowStatus(const std::string& title, const std::string& st
     hvcommon::DoEvents();
 }
 
+void frmHVDialerMain::ShowStopped(const std::string& why) {
+    ShowStatus("Stopped: " + why, "queued:" + std::to_string(QueuedTotal()),
+               "rejected:" + std::to_string(RejectedTotal()));
+}
+
 void frmHVDialerMain::Trace(int level, const std::string& text) {
     log_.TraceLog(static_cast<std::int32_t>(level), 0, text);
 }
@@ -601,6 +628,9 @@ bool frmHVDialerMain::RunChecks() {
     return true;
 }
 
+// A load run: the settings saved, the checks, the queue opened, the
+// do-not-call list, the number file, the text box, the summary. Each step
+// that stops the run has said why.
 void frmHVDialerMain::cmdStart_Click() {
     if (running_) return;
     running_ = true;
@@ -617,7 +647,26 @@ void frmHVDialerMain::cmdStart_Click() {
     SetHvIni_HVDialerSettings();
     if (!RunChecks()) return;
     if (!ReadRunValues()) return;
+    // A run counts from nothing, also one that stops before its first number.
+    strRejectedNumbers.clear();
+    dialList_.Clear();
+    lNumberCount.fill(0);
+    pending_.fill(0);
+    batchRows_ = 0;
+    lastRejectedFile_.clear();
 
+    if (!OpenQueueForRun()) return;
+    if (!LoadDncListForRun()) return;
+    const bool numberFileFound = LoadNumberFileForRun();
+    if (!unloading_) LoadTextBoxForRun();
+    (void)CommitPending();
+    if (unloading_) return;
+    queue_.Close();
+    Trace(2, "db    database closed");
+    FinishRun(numberFileFound);
+}
+
+bool frmHVDialerMain::OpenQueueForRun() {
     const std::string queuePath = hvcommon::DialQueue::DefaultPath();
     if (auto opened = queue_.Open(queuePath); !opened) {
         if (queue_.LastOpenFailure() == hvcommon::DialQueue::OpenFailure::Create)
@@ -625,12 +674,16 @@ void frmHVDialerMain::cmdStart_Click() {
         else
             log_.TraceLogError(0, "DialList_Open OpenDatabase [" + opened.error() + "]");
         hvcommon::MsgBox("Error loading numbers to dial\r\nCould not open OutDialQue.mdb", hvcommon::vbOKOnly, "");
-        return;
+        ShowStopped("queue not opened");
+        return false;
     }
     if (!queue_.ReplacedLayoutBackup().empty())
         log_.TraceLogError(0, "DialList_Open older queue layout set aside as " + queue_.ReplacedLayoutBackup());
     Trace(2, "db    database opened");
+    return true;
+}
 
+bool frmHVDialerMain::LoadDncListForRun() {
     ShowStatus("Do Not Call List", "Loading...", "");
     const std::string dncName = TrimBlanks(Text(txtDncListFile));
     const std::string dncPath = dncName.empty() ? std::string() : FsPathOf(dncName);
@@ -641,66 +694,69 @@ void frmHVDialerMain::cmdStart_Click() {
         queue_.Close();
         hvcommon::MsgBox("Do Not Call List file not found:\r\n" + dncName + "\r\nNo numbers will be loaded.",
                          hvcommon::vbOKOnly, "");
-        return;
+        ShowStopped("no Do Not Call List");
+        return false;
     }
-    const numberloader::Hooks hooks = MakeHooks();
-    const std::int32_t dncCount = dnc_.Load(dncPath, hooks);
+    const std::int32_t dncCount = dnc_.Load(dncPath, MakeHooks());
     if (dncCount < 0) {
         queue_.Close();
-        return;
+        ShowStopped("Do Not Call List refused");
+        return false;
     }
     ShowStatus("Do Not Call List", "Load Finished", std::to_string(dncCount));
+    return true;
+}
 
-    strRejectedNumbers.clear();
-    dialList_.Clear();
-    lNumberCount.fill(0);
-    pending_.fill(0);
-    batchRows_ = 0;
-    lastRejectedFile_.clear();
-
+bool frmHVDialerMain::LoadNumberFileForRun() {
     const std::string fileName = TrimBlanks(Text(txtPhoneNumberFile));
     txtPhoneNumberFile->setText(Q(fileName));
-    if (!fileName.empty()) {
-        const std::string filePath = FsPathOf(fileName);
-        if (!fs::is_regular_file(filePath, ec)) {
-            (void)CommitPending();
-            hvcommon::MsgBox("File not found:\r\n" + fileName, hvcommon::vbOKOnly, "");
-        } else {
-            dialList_.ReadFile(filePath, hooks);
-            Trace(2, "load  dial list array save to db start");
-            ShowStatus("Loading File", "Database Insert", "");
-            RunFilePass();
-            Trace(2, "load  dial list array save to db end");
-        }
+    if (fileName.empty()) return true;
+    const std::string filePath = FsPathOf(fileName);
+    std::error_code ec;
+    if (!fs::is_regular_file(filePath, ec)) {
+        (void)CommitPending();
+        hvcommon::MsgBox("File not found:\r\n" + fileName, hvcommon::vbOKOnly, "");
+        return false;
     }
-    if (!unloading_) {
-        Trace(2, "load  text box numbers start");
-        ShowStatus("Text Box Numbers", "Loading...", "");
-        std::string list = S(txtPhoneList->toPlainText());
-        // The box's lines end with CR LF, as the list writer splits them.
-        std::string crlf;
-        for (char c : list) {
-            if (c == '\r') continue;
-            if (c == '\n') crlf += '\r';
-            crlf += c;
-        }
-        if (run_->randomize) {
-            (void)CommitPending();
-            std::mt19937_64 rng = ShuffleGenerator();
-            std::string shuffled = numberloader::GenerateRandomList(crlf, rng, hooks);
-            WriteToDatabasePhoneList_String(shuffled, Source::TextBox);
-        } else {
-            WriteToDatabasePhoneList_String(crlf, Source::TextBox);
-        }
-        Trace(2, "load  text box numbers end");
-    }
-    (void)CommitPending();
-    if (unloading_) return;
-    queue_.Close();
-    Trace(2, "db    database closed");
+    dialList_.ReadFile(filePath, MakeHooks());
+    Trace(2, "load  dial list array save to db start");
+    ShowStatus("Loading File", "Database Insert", "");
+    RunFilePass();
+    Trace(2, "load  dial list array save to db end");
+    return true;
+}
 
+void frmHVDialerMain::LoadTextBoxForRun() {
+    Trace(2, "load  text box numbers start");
+    ShowStatus("Text Box Numbers", "Loading...", "");
+    std::string list = S(txtPhoneList->toPlainText());
+    // The box's lines end with CR LF, as the list writer splits them.
+    std::string crlf;
+    for (char c : list) {
+        if (c == '\r') continue;
+        if (c == '\n') crlf += '\r';
+        crlf += c;
+    }
+    if (run_->randomize) {
+        (void)CommitPending();
+        std::mt19937_64 rng = ShuffleGenerator();
+        std::string shuffled = numberloader::GenerateRandomList(crlf, rng, MakeHooks());
+        WriteToDatabasePhoneList_String(shuffled, Source::TextBox);
+    } else {
+        WriteToDatabasePhoneList_String(crlf, Source::TextBox);
+    }
+    Trace(2, "load  text box numbers end");
+}
+
+void frmHVDialerMain::FinishRun(bool numberFileFound) {
     if (RejectedTotal() > 0) WriteRejectedFile();
-    ShowStatus("Finished", "queued:" + std::to_string(QueuedTotal()), "rejected:" + std::to_string(RejectedTotal()));
+    // The text box is loaded without the number file, but the run did not
+    // load what it was asked to: it does not end as finished.
+    if (!numberFileFound)
+        ShowStopped("file not found");
+    else
+        ShowStatus("Finished", "queued:" + std::to_string(QueuedTotal()),
+                   "rejected:" + std::to_string(RejectedTotal()));
     for (int c = 0; c < kCounters; ++c)
         Trace(2,
               std::string(c < 6 ? "info  file  : " : "info  text  : ") +

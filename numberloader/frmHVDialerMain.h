@@ -126,9 +126,23 @@ private:
     enum class Source { File = 1, TextBox = 2 };
 
     void BuildControls();
+    void BuildPhoneNumbersPage();
+    void BuildDialingTimesPage();
+    void BuildRedialPage();
+    void BuildDncPage();
+    void BuildMiscPage();
+    void BuildOptionsPage();
     std::string SelectFile(int picker, const std::string& current);
     bool RunChecks();
     bool ReadRunValues();
+    // The steps of a load run; a step that answers false has stopped the run
+    // and said why.
+    bool OpenQueueForRun();
+    bool LoadDncListForRun();
+    // False when the number file named is not there (the run goes on).
+    bool LoadNumberFileForRun();
+    void LoadTextBoxForRun();
+    void FinishRun(bool numberFileFound);
     void RunFilePass();
     void WriteToDatabasePhoneList_String(std::string& list, Source source);
     std::int16_t WriteToDatabasePhoneNumber(const std::string& number, Source source);
@@ -137,6 +151,9 @@ private:
     bool CommitPending();
     void WriteRejectedFile();
     void Trace(int level, const std::string& text);
+    // The status of a run that ended before it loaded all it was asked to:
+    // "Stopped: " and why, with what it queued and rejected so far.
+    void ShowStopped(const std::string& why);
     numberloader::Hooks MakeHooks();
     std::mt19937_64 ShuffleGenerator();
 

@@ -36,20 +36,28 @@ std::string FindOnPath(const std::vector<std::string>& names) {
 // One sound at a time: a new play ends the player still running.
 struct SoundPlayer {
     int pid = 0;
-    bool Play(const std::string& file) {
+    bool Play(const std::string& command, const std::string& file, std::string* error) {
         if (pid > 0 && hvwin::IsProcessRunning(pid)) (void)hvwin::TerminateProcess(pid);
         pid = 0;
-        const std::string player = FindOnPath({"paplay", "aplay"});
-        if (player.empty()) {
-            hvcommon::TraceToSink("sound no player (paplay or aplay) found for " + file);
-            return false;
+        std::vector<std::string> argv = hvwin::SplitCommandLine(command);
+        if (argv.empty()) {
+            const std::string player = FindOnPath({"paplay", "aplay", "play"});
+            if (player.empty()) {
+                const std::string what = "No sound player was found (paplay, aplay or play).";
+                hvcommon::TraceToSink("sound " + what + " " + file);
+                if (error) *error = what;
+                return false;
+            }
+            argv.push_back(player);
+            const std::string name = player.substr(player.rfind('/') + 1);
+            if (name == "aplay" || name == "play") argv.push_back("-q");
         }
-        std::vector<std::string> argv{player};
-        if (player.substr(player.rfind('/') + 1) == "aplay") argv.push_back("-q");
         argv.push_back(file);
         const hvbase::Result<int> started = hvwin::StartProcess(argv, hvwin::kHide, {});
         if (!started) {
-            hvcommon::TraceToSink("sound " + player + " not started: " + started.error());
+            const std::string what = "The sound player " + argv.front() + " could not be started: " + started.error();
+            hvcommon::TraceToSink("sound " + what);
+            if (error) *error = what;
             return false;
         }
         pid = started.value();
@@ -62,7 +70,9 @@ struct SoundPlayer {
 VmServices VmServices::Platform() {
     VmServices s;
     auto player = std::make_shared<SoundPlayer>();
-    s.playSound = [player](const std::string& file) { return player->Play(file); };
+    s.playSound = [player](const std::string& command, const std::string& file, std::string* error) {
+        return player->Play(command, file, error);
+    };
     s.startEditor = [](const std::vector<std::string>& argv, std::string* error) {
         const hvbase::Result<int> started = hvwin::StartProcess(argv, hvwin::kNormalFocus, {});
         if (!started && error) *error = started.error();

@@ -18,6 +18,7 @@
 #include <hvcommon/Prompts.h>
 #include <hvcommon/TraceWindow.h>
 #include <hvcommon/VmTagText.h>
+#include <hvcommon/WindowPlace.h>
 #include <hvcommon/frmDebug.h>
 #include <hvwin/Process.h>
 #include <vbrt/Convert.h>
@@ -30,8 +31,9 @@
 #include <fstream>
 #include <sstream>
 
+// The version shown comes from the build (HV_VERSION_TEXT, major.minor.revision).
 #ifndef HV_VERSION_TEXT
-#define HV_VERSION_TEXT "0.0.0"
+#error "HV_VERSION_TEXT is not defined for this program"
 #endif
 
 namespace vmmgr {
@@ -66,7 +68,10 @@ constexpr int kMsgStatusNone = 4;
 // 11025 bytes of sound per second, whatever the file's format.
 constexpr double kBytesPerSecond = 11025.0;
 
-int Px(int twips) { return twips / frmVmailCfg::kTwipsPerPixel; }
+int Px(int twips) { return hvcommon::PxFromTwips(twips); }
+
+// The window's stored place: its position only.
+const hvcommon::WindowPlaceKeys kWindowPlace{"VmLeft", "VmTop"};
 
 QString Q(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<int>(s.size())); }
 std::string S(const QString& s) { return s.toLatin1().toStdString(); }
@@ -155,7 +160,11 @@ QTableWidgetItem* Cell(const std::string& text) {
 } // namespace
 
 frmVmailCfg::frmVmailCfg(VmServices services, QWidget* parent) : QWidget(parent), services_(std::move(services)) {
-    if (!services_.playSound) services_.playSound = [](const std::string&) { return false; };
+    if (!services_.playSound)
+        services_.playSound = [](const std::string&, const std::string&, std::string* e) {
+            if (e) *e = "No sound player was given.";
+            return false;
+        };
     if (!services_.startEditor)
         services_.startEditor = [](const std::vector<std::string>&, std::string* e) {
             if (e) *e = "no editor";
@@ -205,300 +214,307 @@ void frmVmailCfg::BuildPages() {
     connect(&cmdVmCfgExit, &QPushButton::clicked, this, [this] { cmdVmCfgExit_Click(); });
     connect(&cmdVmCfgHelp, &QPushButton::clicked, this, [this] { cmdVmCfgHelp_Click(); });
 
-    // "VMBs"
-    {
-        auto* page = new QWidget;
-        auto* g = new QGridLayout(page);
-        auto* boxesLabel = new QLabel("Voicemail Boxes:");
-        boxesLabel->setBuddy(&gridVmbList);
-        g->addWidget(boxesLabel, 0, 0);
-        auto* countRow = new QHBoxLayout;
-        countRow->addWidget(BuddyLabel("Count :", &lblMsgCount[2]));
-        countRow->addWidget(&lblMsgCount[2]);
-        countRow->addStretch();
-        g->addLayout(countRow, 0, 1);
-        g->addWidget(&gridVmbList, 1, 0, 1, 2);
-        auto* boxButtons = new QVBoxLayout;
-        for (QPushButton* b : {&cmdVmbModify, &cmdDeleteVmb, &cmdPlayIntro, &cmdRecIntro, &cmdStopPlay[0], &cmdPlayName,
-                               &cmdRecName, &cmdStopPlay[2]})
-            boxButtons->addWidget(b);
-        boxButtons->addStretch();
-        g->addLayout(boxButtons, 1, 2);
-        auto* msgLabel = new QLabel("Voicemail Messages:");
-        msgLabel->setBuddy(&gridMsgList);
-        g->addWidget(msgLabel, 2, 0);
-        auto* counts = new QHBoxLayout;
-        counts->addWidget(BuddyLabel("New :", &lblMsgCount[0]));
-        counts->addWidget(&lblMsgCount[0]);
-        counts->addWidget(BuddyLabel("Saved :", &lblMsgCount[1]));
-        counts->addWidget(&lblMsgCount[1]);
-        counts->addStretch();
-        g->addLayout(counts, 2, 1);
-        g->addWidget(&gridMsgList, 3, 0, 1, 2);
-        auto* msgButtons = new QVBoxLayout;
-        for (QPushButton* b : {&cmdPlayMsg, &cmdStopPlay[1], &cmdRecMsg, &cmdDeleteMsg}) msgButtons->addWidget(b);
-        msgButtons->addStretch();
-        g->addLayout(msgButtons, 3, 2);
-        SSTab1.addTab(page, "VMBs");
-
-        cmdDeleteVmb.setToolTip("Delete voicemail box");
-        cmdPlayIntro.setToolTip("Play the current welcoming message");
-        cmdRecIntro.setToolTip("Record welcoming message");
-        for (QPushButton& b : cmdStopPlay) {
-            b.setText("Stop");
-            b.setToolTip("Stop playing");
-        }
-        cmdPlayName.setToolTip("Play mailbox name");
-        cmdRecName.setToolTip("Record mailbox name");
-        cmdPlayMsg.setToolTip("Play message");
-        cmdRecMsg.setToolTip("Record new message");
-        cmdDeleteMsg.setToolTip("Delete message");
-        for (QPushButton* b : {&cmdDeleteVmb, &cmdPlayIntro, &cmdRecIntro, &cmdStopPlay[0], &cmdStopPlay[1],
-                               &cmdStopPlay[2], &cmdPlayName, &cmdRecName, &cmdPlayMsg, &cmdRecMsg, &cmdDeleteMsg})
-            b->setAccessibleName(b->toolTip());
-
-        connect(&cmdVmbModify, &QPushButton::clicked, this, [this] { cmdVmbModify_Click(); });
-        connect(&cmdDeleteVmb, &QPushButton::clicked, this, [this] { cmdDeleteVmb_Click(); });
-        connect(&cmdPlayIntro, &QPushButton::clicked, this, [this] { cmdPlayIntro_Click(); });
-        connect(&cmdRecIntro, &QPushButton::clicked, this, [this] { cmdRecIntro_Click(); });
-        connect(&cmdPlayName, &QPushButton::clicked, this, [this] { cmdPlayName_Click(); });
-        connect(&cmdRecName, &QPushButton::clicked, this, [this] { cmdRecName_Click(); });
-        for (int i = 0; i < 3; ++i)
-            connect(&cmdStopPlay[i], &QPushButton::clicked, this, [this, i] { cmdStopPlay_Click(i); });
-        connect(&cmdPlayMsg, &QPushButton::clicked, this, [this] { cmdPlayMsg_Click(); });
-        connect(&cmdRecMsg, &QPushButton::clicked, this, [this] { cmdRecMsg_Click(); });
-        connect(&cmdDeleteMsg, &QPushButton::clicked, this, [this] { cmdDeleteMsg_Click(); });
-        connect(&gridVmbList, &QTableWidget::currentCellChanged, this, [this](int row, int, int previousRow, int) {
-            if (!filling_ && row != previousRow && row >= 0) gridVmbList_SelChange();
-        });
-        connect(&gridVmbList, &QTableWidget::cellDoubleClicked, this, [this](int, int) { gridVmbList_DblClick(); });
-        connect(&gridMsgList, &QTableWidget::cellPressed, this, [this](int, int) { gridMsgList_MouseDown(); });
-    }
-
-    // "Change "
-    {
-        auto* page = new QWidget;
-        auto* f = new QGridLayout(page);
-        txtNewVmb[kPin].setEchoMode(QLineEdit::Password);
-        txtNewVmb[kComments].hide(); // the Comments field is the multi-line txtComments
-        txtComments.setTabChangesFocus(true);
-        txtComments.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        int row = 0;
-        f->addWidget(BuddyLabel("Number :", &txtNewVmb[kNumber]), row, 0);
-        f->addWidget(&txtNewVmb[kNumber], row, 1);
-        f->addWidget(&cmdAddThisVmbId, row, 2);
-        f->addWidget(&cmdPrev, row, 3);
-        f->addWidget(&cmdNext, row, 4);
-        ++row;
-        const std::pair<const char*, int> fields[] = {{"PIN :", kPin},
-                                                      {"Name :", kName},
-                                                      {"Ext :", kExt},
-                                                      {"Groups  :", kGroups},
-                                                      {"Forward tel :", kForwardTel},
-                                                      {"Email :", kEmail},
-                                                      {"Copy to :", kCopyTo},
-                                                      {"Pager tel :", kPagerTel},
-                                                      {"Pager msg :", kPagerMsg},
-                                                      {"Run  :", kRun}};
-        for (const auto& [label, index] : fields) {
-            f->addWidget(BuddyLabel(label, &txtNewVmb[index]), row, 0);
-            f->addWidget(&txtNewVmb[index], row, 1, 1, 4);
-            ++row;
-            if (index == kExt) {
-                f->addWidget(BuddyLabel("Comments :", &txtComments), row, 0);
-                f->addWidget(&txtComments, row, 1, 1, 4);
-                ++row;
-            }
-        }
-        f->addWidget(&chkDeleteAfterForward, row++, 1, 1, 4);
-        f->addWidget(&chkUploadToFtp, row++, 1, 1, 4);
-        SSTab1.addTab(page, "Change ");
-        for (int i = 0; i < 12; ++i) txtNewVmb[i].installEventFilter(this);
-        txtComments.installEventFilter(this);
-        chkDeleteAfterForward.installEventFilter(this);
-        chkUploadToFtp.installEventFilter(this);
-        connect(&cmdAddThisVmbId, &QPushButton::clicked, this, [this] { cmdAddThisVmbId_Click(); });
-        connect(&cmdPrev, &QPushButton::clicked, this, [this] { cmdPrev_Click(); });
-        connect(&cmdNext, &QPushButton::clicked, this, [this] { cmdNext_Click(); });
-        cmdPrev.setAccessibleName("Previous mailbox");
-        cmdNext.setAccessibleName("Next mailbox");
-        cmdAddThisVmbId.setAccessibleName("Add mailbox");
-    }
-
-    // "Global "
-    {
-        auto* page = new QWidget;
-        auto* g = new QGridLayout(page);
-        const char* labels[] = {
-            "Minimum message length :", "Maximum message length :", "Default mailbox max store size :"};
-        const char* units[] = {"seconds", "seconds", "minutes"};
-        for (int i = 0; i < 3; ++i) {
-            g->addWidget(BuddyLabel(labels[i], &Text1[i]), i, 0);
-            g->addWidget(&Text1[i], i, 1);
-            g->addWidget(new QLabel(units[i]), i, 2);
-            Text1[i].installEventFilter(this);
-        }
-        g->addWidget(&cmdResetAllVmbToMinMaxSettings, 3, 1, 1, 2);
-        const char* stats[] = {"New Messages :", "Saved Messages :", "Total Message Time :", "Space Remaining :"};
-        for (int i = 0; i < 4; ++i) {
-            txtStats[i].setReadOnly(true);
-            g->addWidget(BuddyLabel(stats[i], &txtStats[i]), 4 + i, 0);
-            g->addWidget(&txtStats[i], 4 + i, 1);
-            if (i >= 2) g->addWidget(new QLabel("hours"), 4 + i, 2);
-        }
-        g->setRowStretch(8, 1);
-        SSTab1.addTab(page, "Global ");
-        // The button has no action of its own: taking the focus from a limit
-        // box applies the limits to every box.
-        cmdResetAllVmbToMinMaxSettings.setFocusPolicy(Qt::StrongFocus);
-    }
-
-    // "Email "
-    {
-        auto* page = new QWidget;
-        auto* v = new QVBoxLayout(page);
-        auto* from = new QGroupBox("From");
-        auto* ff = new QFormLayout(from);
-        ff->addRow(BuddyLabel("Email :", &txtFromEmailAddress), &txtFromEmailAddress);
-        ff->addRow(BuddyLabel("Name :", &txtFromEmailName), &txtFromEmailName);
-        v->addWidget(from);
-        auto* tmpl = new QGroupBox(" Email Forward Message Template");
-        auto* tf = new QFormLayout(tmpl);
-        tf->addRow(BuddyLabel("Subject :", &txtEmailSubject), &txtEmailSubject);
-        txtEmailBody.setTabChangesFocus(true);
-        tf->addRow(BuddyLabel("Body :", &txtEmailBody), &txtEmailBody);
-        v->addWidget(tmpl);
-        struct Gw {
-            QComboBox* combo;
-            QLineEdit *host, *port, *login, *password;
-            int labels[4];
-            const char* caption;
-        };
-        const Gw gws[] = {
-            {&cmbVmForwardMethod_1,
-             &txtSmtpMailHost_1,
-             &txtSmtpMailHostPort_1,
-             &txtSmtpLoginName_1,
-             &txtSmtpLoginPassword_1,
-             {2, 6, 7, 8},
-             "Email send method - Primary"},
-            {&cmbVmForwardMethod_2,
-             &txtSmtpMailHost_2,
-             &txtSmtpMailHostPort_2,
-             &txtSmtpLoginName_2,
-             &txtSmtpLoginPassword_2,
-             {0, 9, 10, 11},
-             "Email send method - Backup"},
-        };
-        for (const Gw& gw : gws) {
-            auto* p = new QWidget;
-            auto* gf = new QFormLayout(p);
-            gw.combo->setAccessibleName("Send method");
-            gf->addRow(BuddyLabel("Method :", gw.combo), gw.combo);
-            QLineEdit* edits[] = {gw.host, gw.port, gw.login, gw.password};
-            const char* texts[] = {"Server :", "Port ( blank=default ) :", "Login :", "Password :"};
-            for (int i = 0; i < 4; ++i) {
-                QLabel& l = lblSmtpDesc[gw.labels[i]];
-                l.setText(texts[i]);
-                l.setBuddy(edits[i]);
-                gf->addRow(&l, edits[i]);
-            }
-            gw.password->setEchoMode(QLineEdit::Password);
-            SSTab2.addTab(p, gw.caption);
-        }
-        v->addWidget(&SSTab2);
-        auto* rf = new QFormLayout;
-        rf->addRow(BuddyLabel("Send retries :", &txtEmailSendRetries), &txtEmailSendRetries);
-        rf->addRow(BuddyLabel("Retries delay (min) :", &txtEmailRetriesDelay), &txtEmailRetriesDelay);
-        v->addLayout(rf);
-        SSTab1.addTab(page, "Email ");
-        connect(&cmbVmForwardMethod_1, qOverload<int>(&QComboBox::currentIndexChanged), this,
-                [this](int) { cmbVmForwardMethod_1_Click(); });
-        connect(&cmbVmForwardMethod_2, qOverload<int>(&QComboBox::currentIndexChanged), this,
-                [this](int) { cmbVmForwardMethod_2_Click(); });
-    }
-
-    // "Ftp "
-    {
-        auto* page = new QWidget;
-        auto* v = new QVBoxLayout(page);
-        auto* box = new QGroupBox(" FTP Upload Destination");
-        auto* f = new QFormLayout(box);
-        auto* note = new QLabel("Recorded voicemail messages will be uploaded by FTP to the location specified below:");
-        note->setWordWrap(true);
-        f->addRow(note);
-        f->addRow(BuddyLabel("Server :", &txtFtpServer), &txtFtpServer);
-        f->addRow(BuddyLabel("Directory :", &txtFtpDir), &txtFtpDir);
-        f->addRow(BuddyLabel("User :", &txtFtpUser), &txtFtpUser);
-        txtFtpPassword.setEchoMode(QLineEdit::Password);
-        f->addRow(BuddyLabel("Password :", &txtFtpPassword), &txtFtpPassword);
-        v->addWidget(box);
-        v->addStretch();
-        SSTab1.addTab(page, "Ftp ");
-    }
-
-    // "Lists "
-    {
-        auto* page = new QWidget;
-        auto* v = new QVBoxLayout(page);
-        v->addWidget(BuddyLabel("Distribution Lists :", &gridDistList));
-        v->addWidget(&gridDistList);
-        auto* box = new QGroupBox(" Edit Distribution List");
-        auto* f = new QFormLayout(box);
-        f->addRow(BuddyLabel("ID Number :", &txtDistListId), &txtDistListId);
-        f->addRow(BuddyLabel("Owner :", &txtDistListOwner), &txtDistListOwner);
-        f->addRow(BuddyLabel("Members (comma delimited) :", &txtDistListMembers), &txtDistListMembers);
-        auto* b = new QHBoxLayout;
-        b->addStretch();
-        b->addWidget(&cmdAddThisDistList);
-        b->addWidget(&cmdDeleteDistList);
-        f->addRow(b);
-        v->addWidget(box);
-        SSTab1.addTab(page, "Lists ");
-        cmdDeleteDistList.setToolTip("Delete Highlighted Distribution List");
-        cmdDeleteDistList.setAccessibleName(cmdDeleteDistList.toolTip());
-        cmdAddThisDistList.setAccessibleName("Add distribution list");
-        connect(&gridDistList, &QTableWidget::currentCellChanged, this, [this](int row, int, int previousRow, int) {
-            if (!filling_ && row != previousRow && row >= 0) gridDistList_SelChange();
-        });
-        connect(&txtDistListOwner, &QLineEdit::textChanged, this, [this] { txtDistListOwner_Change(); });
-        connect(&txtDistListMembers, &QLineEdit::textChanged, this, [this] { txtDistListMembers_Change(); });
-        connect(&cmdAddThisDistList, &QPushButton::clicked, this, [this] { cmdAddThisDistList_Click(); });
-        connect(&cmdDeleteDistList, &QPushButton::clicked, this, [this] { cmdDeleteDistList_Click(); });
-    }
-
-    // "Misc"
-    {
-        auto* page = new QWidget;
-        auto* v = new QVBoxLayout(page);
-        auto* l1 =
-            BuddyLabel("Lines on which Halvern is allowed to dial out to send pager alerts and deliver Voicemail "
-                       "messages. Leaving this setting blank allows dialing on any available line.",
-                       &txtLineSelection);
-        l1->setWordWrap(true);
-        v->addWidget(l1);
-        v->addWidget(&txtLineSelection);
-        auto* l2 = BuddyLabel("Command to run immediately after voicemail message recording is finished (for all "
-                              "voicemail recordings) :",
-                              &txtRunCommand);
-        l2->setWordWrap(true);
-        v->addWidget(l2);
-        v->addWidget(&txtRunCommand);
-        auto* b = new QHBoxLayout;
-        b->addWidget(&cmdTraceLog);
-        b->addStretch();
-        v->addLayout(b);
-        v->addStretch();
-        SSTab1.addTab(page, "Misc");
-        connect(&txtLineSelection, &QLineEdit::textChanged, this, [this] { txtLineSelection_Change(); });
-        connect(&cmdTraceLog, &QPushButton::clicked, this, [this] { cmdTraceLog_Click(); });
-    }
+    // The pages in tab order: "VMBs" (0) to "Misc" (6).
+    BuildBoxesPage();
+    BuildChangePage();
+    BuildGlobalPage();
+    BuildEmailPage();
+    BuildFtpPage();
+    BuildListsPage();
+    BuildMiscPage();
 
     connect(&SSTab1, &QTabWidget::currentChanged, this, [this](int page) {
         const int left = previousPage_;
         previousPage_ = page;
         SSTab1_Click(left);
     });
+}
+
+// The boxes and the listed box's messages, with their buttons.
+void frmVmailCfg::BuildBoxesPage() {
+    auto* page = new QWidget;
+    auto* g = new QGridLayout(page);
+    auto* boxesLabel = new QLabel("Voicemail Boxes:");
+    boxesLabel->setBuddy(&gridVmbList);
+    g->addWidget(boxesLabel, 0, 0);
+    auto* countRow = new QHBoxLayout;
+    countRow->addWidget(BuddyLabel("Count :", &lblMsgCount[2]));
+    countRow->addWidget(&lblMsgCount[2]);
+    countRow->addStretch();
+    g->addLayout(countRow, 0, 1);
+    g->addWidget(&gridVmbList, 1, 0, 1, 2);
+    auto* boxButtons = new QVBoxLayout;
+    for (QPushButton* b : {&cmdVmbModify, &cmdDeleteVmb, &cmdPlayIntro, &cmdRecIntro, &cmdStopPlay[0], &cmdPlayName,
+                           &cmdRecName, &cmdStopPlay[2]})
+        boxButtons->addWidget(b);
+    boxButtons->addStretch();
+    g->addLayout(boxButtons, 1, 2);
+    auto* msgLabel = new QLabel("Voicemail Messages:");
+    msgLabel->setBuddy(&gridMsgList);
+    g->addWidget(msgLabel, 2, 0);
+    auto* counts = new QHBoxLayout;
+    counts->addWidget(BuddyLabel("New :", &lblMsgCount[0]));
+    counts->addWidget(&lblMsgCount[0]);
+    counts->addWidget(BuddyLabel("Saved :", &lblMsgCount[1]));
+    counts->addWidget(&lblMsgCount[1]);
+    counts->addStretch();
+    g->addLayout(counts, 2, 1);
+    g->addWidget(&gridMsgList, 3, 0, 1, 2);
+    auto* msgButtons = new QVBoxLayout;
+    for (QPushButton* b : {&cmdPlayMsg, &cmdStopPlay[1], &cmdRecMsg, &cmdDeleteMsg}) msgButtons->addWidget(b);
+    msgButtons->addStretch();
+    g->addLayout(msgButtons, 3, 2);
+    SSTab1.addTab(page, "VMBs");
+
+    cmdDeleteVmb.setToolTip("Delete voicemail box");
+    cmdPlayIntro.setToolTip("Play the current welcoming message");
+    cmdRecIntro.setToolTip("Record welcoming message");
+    for (QPushButton& b : cmdStopPlay) {
+        b.setText("Stop");
+        b.setToolTip("Stop playing");
+    }
+    cmdPlayName.setToolTip("Play mailbox name");
+    cmdRecName.setToolTip("Record mailbox name");
+    cmdPlayMsg.setToolTip("Play message");
+    cmdRecMsg.setToolTip("Record new message");
+    cmdDeleteMsg.setToolTip("Delete message");
+    for (QPushButton* b : {&cmdDeleteVmb, &cmdPlayIntro, &cmdRecIntro, &cmdStopPlay[0], &cmdStopPlay[1],
+                           &cmdStopPlay[2], &cmdPlayName, &cmdRecName, &cmdPlayMsg, &cmdRecMsg, &cmdDeleteMsg})
+        b->setAccessibleName(b->toolTip());
+
+    connect(&cmdVmbModify, &QPushButton::clicked, this, [this] { cmdVmbModify_Click(); });
+    connect(&cmdDeleteVmb, &QPushButton::clicked, this, [this] { cmdDeleteVmb_Click(); });
+    connect(&cmdPlayIntro, &QPushButton::clicked, this, [this] { cmdPlayIntro_Click(); });
+    connect(&cmdRecIntro, &QPushButton::clicked, this, [this] { cmdRecIntro_Click(); });
+    connect(&cmdPlayName, &QPushButton::clicked, this, [this] { cmdPlayName_Click(); });
+    connect(&cmdRecName, &QPushButton::clicked, this, [this] { cmdRecName_Click(); });
+    for (int i = 0; i < 3; ++i)
+        connect(&cmdStopPlay[i], &QPushButton::clicked, this, [this, i] { cmdStopPlay_Click(i); });
+    connect(&cmdPlayMsg, &QPushButton::clicked, this, [this] { cmdPlayMsg_Click(); });
+    connect(&cmdRecMsg, &QPushButton::clicked, this, [this] { cmdRecMsg_Click(); });
+    connect(&cmdDeleteMsg, &QPushButton::clicked, this, [this] { cmdDeleteMsg_Click(); });
+    connect(&gridVmbList, &QTableWidget::currentCellChanged, this, [this](int row, int, int previousRow, int) {
+        if (!filling_ && row != previousRow && row >= 0) gridVmbList_SelChange();
+    });
+    connect(&gridVmbList, &QTableWidget::cellDoubleClicked, this, [this](int, int) { gridVmbList_DblClick(); });
+    connect(&gridMsgList, &QTableWidget::cellPressed, this, [this](int, int) { gridMsgList_MouseDown(); });
+}
+
+// The box edit page; leaving any of its fields stores the page.
+void frmVmailCfg::BuildChangePage() {
+    auto* page = new QWidget;
+    auto* f = new QGridLayout(page);
+    txtNewVmb[kPin].setEchoMode(QLineEdit::Password);
+    txtNewVmb[kComments].hide(); // the Comments field is the multi-line txtComments
+    txtComments.setTabChangesFocus(true);
+    txtComments.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    int row = 0;
+    f->addWidget(BuddyLabel("Number :", &txtNewVmb[kNumber]), row, 0);
+    f->addWidget(&txtNewVmb[kNumber], row, 1);
+    f->addWidget(&cmdAddThisVmbId, row, 2);
+    f->addWidget(&cmdPrev, row, 3);
+    f->addWidget(&cmdNext, row, 4);
+    ++row;
+    const std::pair<const char*, int> fields[] = {{"PIN :", kPin},
+                                                  {"Name :", kName},
+                                                  {"Ext :", kExt},
+                                                  {"Groups  :", kGroups},
+                                                  {"Forward tel :", kForwardTel},
+                                                  {"Email :", kEmail},
+                                                  {"Copy to :", kCopyTo},
+                                                  {"Pager tel :", kPagerTel},
+                                                  {"Pager msg :", kPagerMsg},
+                                                  {"Run  :", kRun}};
+    for (const auto& [label, index] : fields) {
+        f->addWidget(BuddyLabel(label, &txtNewVmb[index]), row, 0);
+        f->addWidget(&txtNewVmb[index], row, 1, 1, 4);
+        ++row;
+        if (index == kExt) {
+            f->addWidget(BuddyLabel("Comments :", &txtComments), row, 0);
+            f->addWidget(&txtComments, row, 1, 1, 4);
+            ++row;
+        }
+    }
+    f->addWidget(&chkDeleteAfterForward, row++, 1, 1, 4);
+    f->addWidget(&chkUploadToFtp, row++, 1, 1, 4);
+    SSTab1.addTab(page, "Change ");
+    for (int i = 0; i < 12; ++i) txtNewVmb[i].installEventFilter(this);
+    txtComments.installEventFilter(this);
+    chkDeleteAfterForward.installEventFilter(this);
+    chkUploadToFtp.installEventFilter(this);
+    connect(&cmdAddThisVmbId, &QPushButton::clicked, this, [this] { cmdAddThisVmbId_Click(); });
+    connect(&cmdPrev, &QPushButton::clicked, this, [this] { cmdPrev_Click(); });
+    connect(&cmdNext, &QPushButton::clicked, this, [this] { cmdNext_Click(); });
+    cmdPrev.setAccessibleName("Previous mailbox");
+    cmdNext.setAccessibleName("Next mailbox");
+    cmdAddThisVmbId.setAccessibleName("Add mailbox");
+}
+
+// The message limits and the message statistics.
+void frmVmailCfg::BuildGlobalPage() {
+    auto* page = new QWidget;
+    auto* g = new QGridLayout(page);
+    const char* labels[] = {"Minimum message length :", "Maximum message length :", "Default mailbox max store size :"};
+    const char* units[] = {"seconds", "seconds", "minutes"};
+    for (int i = 0; i < 3; ++i) {
+        g->addWidget(BuddyLabel(labels[i], &Text1[i]), i, 0);
+        g->addWidget(&Text1[i], i, 1);
+        g->addWidget(new QLabel(units[i]), i, 2);
+        Text1[i].installEventFilter(this);
+    }
+    g->addWidget(&cmdResetAllVmbToMinMaxSettings, 3, 1, 1, 2);
+    const char* stats[] = {"New Messages :", "Saved Messages :", "Total Message Time :", "Space Remaining :"};
+    for (int i = 0; i < 4; ++i) {
+        txtStats[i].setReadOnly(true);
+        g->addWidget(BuddyLabel(stats[i], &txtStats[i]), 4 + i, 0);
+        g->addWidget(&txtStats[i], 4 + i, 1);
+        if (i >= 2) g->addWidget(new QLabel("hours"), 4 + i, 2);
+    }
+    g->setRowStretch(8, 1);
+    SSTab1.addTab(page, "Global ");
+    // The button has no action of its own: taking the focus from a limit
+    // box applies the limits to every box.
+    cmdResetAllVmbToMinMaxSettings.setFocusPolicy(Qt::StrongFocus);
+}
+
+// The sender, the forward template and the two send gateways.
+void frmVmailCfg::BuildEmailPage() {
+    auto* page = new QWidget;
+    auto* v = new QVBoxLayout(page);
+    auto* from = new QGroupBox("From");
+    auto* ff = new QFormLayout(from);
+    ff->addRow(BuddyLabel("Email :", &txtFromEmailAddress), &txtFromEmailAddress);
+    ff->addRow(BuddyLabel("Name :", &txtFromEmailName), &txtFromEmailName);
+    v->addWidget(from);
+    auto* tmpl = new QGroupBox(" Email Forward Message Template");
+    auto* tf = new QFormLayout(tmpl);
+    tf->addRow(BuddyLabel("Subject :", &txtEmailSubject), &txtEmailSubject);
+    txtEmailBody.setTabChangesFocus(true);
+    tf->addRow(BuddyLabel("Body :", &txtEmailBody), &txtEmailBody);
+    v->addWidget(tmpl);
+    struct Gw {
+        QComboBox* combo;
+        QLineEdit *host, *port, *login, *password;
+        int labels[4];
+        const char* caption;
+    };
+    const Gw gws[] = {
+        {&cmbVmForwardMethod_1,
+         &txtSmtpMailHost_1,
+         &txtSmtpMailHostPort_1,
+         &txtSmtpLoginName_1,
+         &txtSmtpLoginPassword_1,
+         {2, 6, 7, 8},
+         "Email send method - Primary"},
+        {&cmbVmForwardMethod_2,
+         &txtSmtpMailHost_2,
+         &txtSmtpMailHostPort_2,
+         &txtSmtpLoginName_2,
+         &txtSmtpLoginPassword_2,
+         {0, 9, 10, 11},
+         "Email send method - Backup"},
+    };
+    for (const Gw& gw : gws) {
+        auto* p = new QWidget;
+        auto* gf = new QFormLayout(p);
+        gw.combo->setAccessibleName("Send method");
+        gf->addRow(BuddyLabel("Method :", gw.combo), gw.combo);
+        QLineEdit* edits[] = {gw.host, gw.port, gw.login, gw.password};
+        const char* texts[] = {"Server :", "Port ( blank=default ) :", "Login :", "Password :"};
+        for (int i = 0; i < 4; ++i) {
+            QLabel& l = lblSmtpDesc[gw.labels[i]];
+            l.setText(texts[i]);
+            l.setBuddy(edits[i]);
+            gf->addRow(&l, edits[i]);
+        }
+        gw.password->setEchoMode(QLineEdit::Password);
+        SSTab2.addTab(p, gw.caption);
+    }
+    v->addWidget(&SSTab2);
+    auto* rf = new QFormLayout;
+    rf->addRow(BuddyLabel("Send retries :", &txtEmailSendRetries), &txtEmailSendRetries);
+    rf->addRow(BuddyLabel("Retries delay (min) :", &txtEmailRetriesDelay), &txtEmailRetriesDelay);
+    v->addLayout(rf);
+    SSTab1.addTab(page, "Email ");
+    connect(&cmbVmForwardMethod_1, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this](int) { cmbVmForwardMethod_1_Click(); });
+    connect(&cmbVmForwardMethod_2, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this](int) { cmbVmForwardMethod_2_Click(); });
+}
+
+// The upload destination of recorded messages.
+void frmVmailCfg::BuildFtpPage() {
+    auto* page = new QWidget;
+    auto* v = new QVBoxLayout(page);
+    auto* box = new QGroupBox(" FTP Upload Destination");
+    auto* f = new QFormLayout(box);
+    auto* note = new QLabel("Recorded voicemail messages will be uploaded by FTP to the location specified below:");
+    note->setWordWrap(true);
+    f->addRow(note);
+    f->addRow(BuddyLabel("Server :", &txtFtpServer), &txtFtpServer);
+    f->addRow(BuddyLabel("Directory :", &txtFtpDir), &txtFtpDir);
+    f->addRow(BuddyLabel("User :", &txtFtpUser), &txtFtpUser);
+    txtFtpPassword.setEchoMode(QLineEdit::Password);
+    f->addRow(BuddyLabel("Password :", &txtFtpPassword), &txtFtpPassword);
+    v->addWidget(box);
+    v->addStretch();
+    SSTab1.addTab(page, "Ftp ");
+}
+
+// The distribution lists and the list edit fields.
+void frmVmailCfg::BuildListsPage() {
+    auto* page = new QWidget;
+    auto* v = new QVBoxLayout(page);
+    v->addWidget(BuddyLabel("Distribution Lists :", &gridDistList));
+    v->addWidget(&gridDistList);
+    auto* box = new QGroupBox(" Edit Distribution List");
+    auto* f = new QFormLayout(box);
+    f->addRow(BuddyLabel("ID Number :", &txtDistListId), &txtDistListId);
+    f->addRow(BuddyLabel("Owner :", &txtDistListOwner), &txtDistListOwner);
+    f->addRow(BuddyLabel("Members (comma delimited) :", &txtDistListMembers), &txtDistListMembers);
+    auto* b = new QHBoxLayout;
+    b->addStretch();
+    b->addWidget(&cmdAddThisDistList);
+    b->addWidget(&cmdDeleteDistList);
+    f->addRow(b);
+    v->addWidget(box);
+    SSTab1.addTab(page, "Lists ");
+    cmdDeleteDistList.setToolTip("Delete Highlighted Distribution List");
+    cmdDeleteDistList.setAccessibleName(cmdDeleteDistList.toolTip());
+    cmdAddThisDistList.setAccessibleName("Add distribution list");
+    connect(&gridDistList, &QTableWidget::currentCellChanged, this, [this](int row, int, int previousRow, int) {
+        if (!filling_ && row != previousRow && row >= 0) gridDistList_SelChange();
+    });
+    connect(&txtDistListOwner, &QLineEdit::textChanged, this, [this] { txtDistListOwner_Change(); });
+    connect(&txtDistListMembers, &QLineEdit::textChanged, this, [this] { txtDistListMembers_Change(); });
+    connect(&cmdAddThisDistList, &QPushButton::clicked, this, [this] { cmdAddThisDistList_Click(); });
+    connect(&cmdDeleteDistList, &QPushButton::clicked, this, [this] { cmdDeleteDistList_Click(); });
+}
+
+// The dial-out lines, the command after a recording and the trace window.
+void frmVmailCfg::BuildMiscPage() {
+    auto* page = new QWidget;
+    auto* v = new QVBoxLayout(page);
+    auto* l1 = BuddyLabel("Lines on which Halvern is allowed to dial out to send pager alerts and deliver Voicemail "
+                          "messages. Leaving this setting blank allows dialing on any available line.",
+                          &txtLineSelection);
+    l1->setWordWrap(true);
+    v->addWidget(l1);
+    v->addWidget(&txtLineSelection);
+    auto* l2 = BuddyLabel("Command to run immediately after voicemail message recording is finished (for all "
+                          "voicemail recordings) :",
+                          &txtRunCommand);
+    l2->setWordWrap(true);
+    v->addWidget(l2);
+    v->addWidget(&txtRunCommand);
+    auto* b = new QHBoxLayout;
+    b->addWidget(&cmdTraceLog);
+    b->addStretch();
+    v->addLayout(b);
+    v->addStretch();
+    SSTab1.addTab(page, "Misc");
+    connect(&txtLineSelection, &QLineEdit::textChanged, this, [this] { txtLineSelection_Change(); });
+    connect(&cmdTraceLog, &QPushButton::clicked, this, [this] { cmdTraceLog_Click(); });
 }
 
 bool frmVmailCfg::eventFilter(QObject* watched, QEvent* event) {
@@ -567,20 +583,11 @@ void frmVmailCfg::SetUpGrids() {
 void frmVmailCfg::Form_Load() {
     // 1-2: the window's place.
     registry_ = std::make_unique<hvcommon::CRegistry>();
-    int left = 1000, top = 1000;
+    hvcommon::WindowPlace place; // without the key the window opens at its default place
     try {
-        std::string key = "Software\\Osterby\\Halvern\\ScreenPos";
-        bool create = true;
-        registry_->OpenKey(hvwin::RegRoot::CurrentUser, key, create);
-        left = hvcommon::modSettings::GetRegValueWithDefault(*registry_, "VmLeft", 1000);
-        top = hvcommon::modSettings::GetRegValueWithDefault(*registry_, "VmTop", 1000);
-        registry_->CloseKey();
-    } catch (const hvcommon::CRegistryError&) {
-        // Without the key the window opens at its default place.
-    }
-    if (left < 0 || left > 30000) left = 0;
-    if (top < 0 || top > 30000) top = 0;
-    move(Px(left), Px(top));
+        place = hvcommon::ReadWindowPlace(*registry_, kWindowPlace);
+    } catch (const hvcommon::CRegistryError&) {}
+    hvcommon::PutAt(*this, place, kWindowPlace);
     // 3-5: trace window, settings path, logging.
     traceWindow_ = hvcommon::TraceWindow::Attach(log);
     settings.SetIniPath();
@@ -639,7 +646,9 @@ void frmVmailCfg::Form_Load() {
 void frmVmailCfg::LoadIniSettings_General() {
     settings.SetIniPath();
     recEditor = settings.GetIniString("PlayRecordConfig", "RecEditor");
+    recEditorNamed_ = !recEditor.empty();
     if (recEditor.empty()) recEditor = "SNDREC32.EXE ";
+    soundPlayer = settings.GetIniString("PlayRecordConfig", "Player");
     // A value that is not a 16-bit whole number keeps the built-in default.
     auto limit = [&](const char* key, std::int32_t def) {
         const std::string text = settings.GetIniString("Voicemail", key);
@@ -757,13 +766,8 @@ void frmVmailCfg::Form_Unload() {
         traceWindow_.reset();
     }
     try {
-        std::string key = "Software\\Osterby\\Halvern\\ScreenPos";
-        bool create = true;
         if (!registry_) registry_ = std::make_unique<hvcommon::CRegistry>();
-        registry_->OpenKey(hvwin::RegRoot::CurrentUser, key, create);
-        registry_->WriteValue("VmLeft", std::to_string(x() * kTwipsPerPixel));
-        registry_->WriteValue("VmTop", std::to_string(y() * kTwipsPerPixel));
-        registry_->CloseKey();
+        hvcommon::WriteWindowPlace(*registry_, kWindowPlace, hvcommon::PlaceOf(*this));
     } catch (const hvcommon::CRegistryError& e) {
         Trace(0, std::string("vm    window position not stored: ") + e.what());
     }
@@ -1014,7 +1018,13 @@ void frmVmailCfg::txtNewVmb_LostFocus(int index) {
 
 void frmVmailCfg::cmdVmbModify_Click() {
     const std::int32_t idx = boxes.VmbFind(sSelectedVmbId);
-    if (idx <= 0 || sSelectedVmbId.empty()) return;
+    if (idx <= 0 || sSelectedVmbId.empty()) {
+        // An empty box list, or a box deleted since it was selected.
+        hvcommon::MsgBox("Select a mailbox in the list to modify it.\r\n"
+                         "A new mailbox is added on the \"Change \" page.",
+                         vbOKOnly, kTitle);
+        return;
+    }
     const hvcommon::VmbRecord& b = boxes.VmbLoadArray[static_cast<std::size_t>(idx)];
     // The page's own focus-loss saves must not store into the box it held
     // before while its fields are filled.
@@ -1324,12 +1334,25 @@ void frmVmailCfg::cmdPlayMsg_Click() {
     const std::string file = row >= 1 ? MsgCell(row, 4) : std::string();
     const std::string path = SavePath(file);
     if (!file.empty() && IsFile(path))
-        services_.playSound(path);
+        PlaySoundFile(path);
     else
         hvcommon::MsgBox("Message could not be found " + file, vbOKOnly);
 }
 
-void frmVmailCfg::cmdStopPlay_Click(int) { services_.playSound(AppPath("system\\pcm8kHz16m.wav")); }
+void frmVmailCfg::PlaySoundFile(const std::string& path) {
+    std::string error;
+    if (services_.playSound(soundPlayer, path, &error)) return;
+    hvcommon::MsgBox("Could not play " + path + "\r\n" + error +
+                         "\r\nPlease edit HV.INI section: [PlayRecordConfig] entry: Player",
+                     vbOKOnly, kTitle);
+}
+
+// Stopping plays a short silence over what plays; without a player nothing
+// plays, so there is nothing to say.
+void frmVmailCfg::cmdStopPlay_Click(int) {
+    std::string error;
+    (void)services_.playSound(soundPlayer, AppPath("system\\pcm8kHz16m.wav"), &error);
+}
 
 void frmVmailCfg::cmdDeleteMsg_Click() {
     const int current = gridMsgList.currentRow() + 1;
@@ -1379,7 +1402,7 @@ void frmVmailCfg::cmdPlayName_Click() { PlayGreeting(sSelectedVmbId + "_name.wav
 void frmVmailCfg::PlayGreeting(const std::string& fileName) {
     const std::string path = WelcPath(fileName);
     if (!sSelectedVmbId.empty() && IsFile(path))
-        services_.playSound(path);
+        PlaySoundFile(path);
     else
         hvcommon::MsgBox("No welcome message recorded for mailbox " + sSelectedVmbId, vbOKOnly);
 }
@@ -1418,10 +1441,15 @@ void frmVmailCfg::SeedWavAndEdit(const std::string& wavToEdit) {
         argv.push_back(wavToEdit);
         pid = services_.startEditor(argv, &error);
     }
-    if (pid <= 0)
-        hvcommon::MsgBox("Could not find " + recEditor +
-                             "\r\nPlease edit HV.INI section: [PlayRecordConfig] entry: RecEditor",
-                         vbOKOnly);
+    if (pid <= 0) {
+        std::string text =
+            "Could not find " + recEditor + "\r\nPlease edit HV.INI section: [PlayRecordConfig] entry: RecEditor";
+        // Without the entry the editor is the built-in name, which is not a
+        // program of this system.
+        if (!recEditorNamed_)
+            text += "\r\nNo recording editor is named there yet: name a sound recording program installed here.";
+        hvcommon::MsgBox(text, vbOKOnly);
+    }
 }
 
 MessageStats frmVmailCfg::GetMessageStats() {

@@ -48,7 +48,6 @@ struct MessageStats {
 
 class frmVmailCfg : public QWidget {
 public:
-    static constexpr int kTwipsPerPixel = 15;
     static constexpr const char* kTitle = "Halvern Voicemail Manager";
 
     explicit frmVmailCfg(VmServices services = VmServices::Platform(), QWidget* parent = nullptr);
@@ -129,6 +128,9 @@ public:
     std::int32_t iCurDistListIdx = 0;
     std::int32_t iCurDistListRow = 0;
     std::string recEditor;
+    // [PlayRecordConfig] Player: the sound player's command line; empty for
+    // the first player found on PATH.
+    std::string soundPlayer;
     std::int32_t recLengthMin = 3, recLengthMax = 300, vmbMaxSize = 60;
     std::string heldLineSelection;
     // True once a box or a list was changed in memory: only then is the box
@@ -210,7 +212,16 @@ private:
     void EditDistListField(int column, const QLineEdit& box, std::string hvcommon::DistListRecord::*field);
     // Plays a greeting file of the selected box, or says there is none.
     void PlayGreeting(const std::string& fileName);
+    // Plays a sound file, or says what is missing to play it.
+    void PlaySoundFile(const std::string& path);
     void BuildPages();
+    void BuildBoxesPage();
+    void BuildChangePage();
+    void BuildGlobalPage();
+    void BuildEmailPage();
+    void BuildFtpPage();
+    void BuildListsPage();
+    void BuildMiscPage();
     void SetUpGrids();
     void LoadIniSettings_General();
     void LoadIniSettings_Voicemail();
@@ -236,6 +247,7 @@ private:
     bool loaded_ = false;
     bool unloaded_ = false;
     bool helpShown_ = false;
+    bool recEditorNamed_ = false; // HV.INI names the recording editor
     bool filling_ = false; // the program, not the user, is filling a grid
 };
 

@@ -9,10 +9,12 @@
 
 #include <engine/HvEngine.h>
 #include <engine/frmMainStatus.h>
-
-#include "mainwindow/Twips.h"
+#include <hvcommon/WindowPlace.h>
 
 namespace engine {
+
+using hvcommon::kTwipsPerPixel;
+using hvcommon::RectFromTwips;
 
 frmCidPopup::frmCidPopup(QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
@@ -21,20 +23,20 @@ frmCidPopup::frmCidPopup(QWidget* owner)
     setWindowTitle("Caller ID");
     setFixedSize(2205 / kTwipsPerPixel, 1095 / kTwipsPerPixel);
     Text1[0] = new QLineEdit(this);
-    Text1[0]->setGeometry(Twips(0, 0, 2175, 315));
+    Text1[0]->setGeometry(RectFromTwips(0, 0, 2175, 315));
     Text1[1] = new QLineEdit(this);
-    Text1[1]->setGeometry(Twips(0, 360, 2175, 315));
+    Text1[1]->setGeometry(RectFromTwips(0, 360, 2175, 315));
     Command1 = new QPushButton("E&xit", this);
-    Command1->setGeometry(Twips(0, 720, 1695, 360));
+    Command1->setGeometry(RectFromTwips(0, 720, 1695, 360));
     cmdPin = new QPushButton(this);
-    cmdPin->setGeometry(Twips(1800, 720, 375, 360));
+    cmdPin->setGeometry(RectFromTwips(1800, 720, 375, 360));
     cmdPin->setIcon(style()->standardIcon(QStyle::SP_TitleBarUnshadeButton));
     // The pin's two looks, outside the visible area.
     Image1[0] = new QLabel(this);
-    Image1[0]->setGeometry(Twips(2880, 600, 240, 240));
+    Image1[0]->setGeometry(RectFromTwips(2880, 600, 240, 240));
     Image1[0]->setPixmap(style()->standardIcon(QStyle::SP_TitleBarUnshadeButton).pixmap(16, 16));
     Image1[1] = new QLabel(this);
-    Image1[1]->setGeometry(Twips(2520, 600, 240, 240));
+    Image1[1]->setGeometry(RectFromTwips(2520, 600, 240, 240));
     Image1[1]->setPixmap(style()->standardIcon(QStyle::SP_TitleBarShadeButton).pixmap(16, 16));
     QObject::connect(Command1, &QPushButton::clicked, [this] { Command1_Click(); });
     QObject::connect(cmdPin, &QPushButton::clicked, [this] { cmdPin_Click(); });

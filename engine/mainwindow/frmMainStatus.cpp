@@ -1,8 +1,6 @@
 #include "line/ProcGuard.h"
 #include <engine/frmMainStatus.h>
 
-#include "mainwindow/Twips.h"
-
 #include <QAbstractTableModel>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -13,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMoveEvent>
 #include <QPushButton>
 #include <QStyle>
 #include <QSystemTrayIcon>
@@ -43,6 +42,7 @@
 #include <hvcommon/HvEvents.h>
 #include <hvcommon/HvPaths.h>
 #include <hvcommon/HvsLogHooks.h>
+#include <hvcommon/WindowPlace.h>
 #include <hvcommon/frmAbout.h>
 #include <hvcommon/modCommon.h>
 #include <hvdb/Dao.h>
@@ -53,16 +53,22 @@
 #include <vbrt/Strings.h>
 #include <zktel/DzkTel.h>
 
+// The version shown comes from the build (HV_VERSION_TEXT, major.minor.revision).
 #ifndef HV_VERSION_TEXT
-#define HV_VERSION_TEXT "0.0.0"
+#error "HV_VERSION_TEXT is not defined for this program"
 #endif
 
 namespace engine {
+
+using hvcommon::kTwipsPerPixel;
+using hvcommon::RectFromTwips;
 
 namespace {
 
 const char* const kDashes = "      ---------------------------------------------------";
 constexpr int kGridCellHeight = 240; // twips
+// The window's stored place: its position only (its size follows the view).
+const hvcommon::WindowPlaceKeys kWindowPlace{"HvLeft", "HvTop"};
 
 } // namespace
 
@@ -160,6 +166,25 @@ void frmMainStatus::BuildControls() {
                    Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
     setWindowIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
 
+    BuildMenus();
+
+    // Everything below the menu bar sits on one client widget, so that the
+    // design's positions hold.
+    client_ = new QWidget(this);
+    client_->move(0, menuBar->sizeHint().height());
+
+    BuildButtons();
+    BuildGrid();
+    BuildFrame();
+    // Tab goes from the last button to the grid, then through the frame from
+    // top to bottom.
+    QWidget* chain[] = {btnTop[4], gridView, txtScriptFname, cmbRingsBeforeAnswer, cmbCidPopupOption, chkDialoutOK};
+    for (size_t i = 1; i < std::size(chain); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
+    ApplyGeometry();
+}
+
+// The four menus, their shortcuts and handlers, and the tray icon's menu.
+void frmMainStatus::BuildMenus() {
     menuBar = new QMenuBar(this);
     QMenu* file = menuBar->addMenu("&File");
     mnufile[0] = AddItem(file, "Select &Script", QKeySequence("Ctrl+S"));
@@ -204,12 +229,10 @@ void frmMainStatus::BuildControls() {
         QObject::connect(mnuHelp[i], &QAction::triggered, [this, i] { mnuHelp_Click(static_cast<std::int16_t>(i)); });
     QObject::connect(restore, &QAction::triggered, [this] { zmnuSysTray_Item_Click(0); });
     QObject::connect(trayExit, &QAction::triggered, [this] { zmnuSysTray_Item_Click(2); });
+}
 
-    // Everything below the menu bar sits on one client widget, so that the
-    // design's positions hold.
-    client_ = new QWidget(this);
-    client_->move(0, menuBar->sizeHint().height());
-
+// The eight picture buttons, in their left-to-right order.
+void frmMainStatus::BuildButtons() {
     struct ButtonDef {
         int index, left;
         const char* tip;
@@ -227,8 +250,10 @@ void frmMainStatus::BuildControls() {
     };
     for (const ButtonDef& b : buttons) {
         auto* button = new QPushButton(client_);
-        button->setGeometry(Twips(b.left, 120, 720, 735));
+        button->setGeometry(RectFromTwips(b.left, 120, 720, 735));
         button->setToolTip(b.tip);
+        // The picture is all the button shows: its tool-tip's words name it.
+        button->setAccessibleName(b.tip);
         button->setIcon(style()->standardIcon(b.icon));
         button->setIconSize(QSize(28, 28));
         const auto index = static_cast<std::int16_t>(b.index);
@@ -238,7 +263,10 @@ void frmMainStatus::BuildControls() {
     for (size_t i = 1; i < std::size(buttons); ++i) // tab order from left to right
         QWidget::setTabOrder(btnTop[static_cast<size_t>(buttons[i - 1].index)],
                              btnTop[static_cast<size_t>(buttons[i].index)]);
+}
 
+// The line grid: a view of gridMainStatus, one row a device.
+void frmMainStatus::BuildGrid() {
     gridModel_ = std::make_unique<MainStatusGridModel>(gridMainStatus);
     gridView = new QTableView(client_);
     gridView->setObjectName("gridMainStatus");
@@ -246,6 +274,8 @@ void frmMainStatus::BuildControls() {
     gridView->setSelectionBehavior(QAbstractItemView::SelectRows);
     gridView->setSelectionMode(QAbstractItemView::SingleSelection);
     gridView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // One Tab stop: the arrow keys walk the grid, Tab goes on to the frame.
+    gridView->setTabKeyNavigation(false);
     gridView->verticalHeader()->setVisible(false);
     gridView->verticalHeader()->setDefaultSectionSize(kGridCellHeight / kTwipsPerPixel + 2);
     gridView->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -267,37 +297,42 @@ void frmMainStatus::BuildControls() {
                          gridMainStatus_SelChange();
                      });
     QObject::connect(gridView, &QTableView::clicked, [this](const QModelIndex&) { gridMainStatus_Click(); });
+}
 
+// The configuration frame of the selected line.
+void frmMainStatus::BuildFrame() {
     frameConfig = new QGroupBox(client_);
     txtScriptFname = new QLineEdit(frameConfig);
-    txtScriptFname->setGeometry(Twips(120, 480, 6375, 285));
+    txtScriptFname->setGeometry(RectFromTwips(120, 480, 6375, 285));
     txtScriptFname->setReadOnly(true);
     cmbRingsBeforeAnswer = new QComboBox(frameConfig);
-    cmbRingsBeforeAnswer->setGeometry(Twips(120, 840, 735, 315));
+    cmbRingsBeforeAnswer->setGeometry(RectFromTwips(120, 840, 735, 315));
     lblRingsBeforeAnswer = new QLabel("Rings before answering inbound call", frameConfig);
-    lblRingsBeforeAnswer->setGeometry(Twips(960, 885, 4695, 255));
+    lblRingsBeforeAnswer->setGeometry(RectFromTwips(960, 885, 4695, 255));
     cmbCidPopupOption = new QComboBox(frameConfig);
-    cmbCidPopupOption->setGeometry(Twips(120, 1200, 4335, 315));
+    cmbCidPopupOption->setGeometry(RectFromTwips(120, 1200, 4335, 315));
     chkDialoutOK = new QCheckBox("Allow Halvern to dialout on this line.", frameConfig);
-    chkDialoutOK->setGeometry(Twips(120, 1640, 5295, 255));
+    chkDialoutOK->setGeometry(RectFromTwips(120, 1640, 5295, 255));
     QObject::connect(cmbRingsBeforeAnswer, qOverload<int>(&QComboBox::activated),
                      [this](int) { cmbRingsBeforeAnswer_Click(); });
     QObject::connect(cmbCidPopupOption, qOverload<int>(&QComboBox::activated),
                      [this](int) { cmbCidPopupOption_Click(); });
     QObject::connect(chkDialoutOK, &QCheckBox::clicked, [this](bool) { chkDialoutOK_Click(); });
-    ApplyGeometry();
 }
 
 void frmMainStatus::ApplyGeometry() {
     setWindowTitle(QString::fromStdString(Caption));
-    gridView->setGeometry(Twips(gridMainStatus.Left, gridMainStatus.Top, gridMainStatus.Width, gridMainStatus.Height));
-    frameConfig->setGeometry(Twips(120, frameConfigTop, 6615, frameConfigHeight));
+    gridView->setGeometry(
+        RectFromTwips(gridMainStatus.Left, gridMainStatus.Top, gridMainStatus.Width, gridMainStatus.Height));
+    frameConfig->setGeometry(RectFromTwips(120, frameConfigTop, 6615, frameConfigHeight));
     frameConfig->setTitle(QString::fromStdString(frameConfigCaption));
     const int menuHeight = menuBar->sizeHint().height();
     const int width = std::max(1, Width / kTwipsPerPixel);
-    // The window's height in twips holds the caption and the menu bar (about 760 twips
-    // beyond the grid); the client gets the rest.
-    const int clientHeight = std::max(1, (Height - 760 + 200) / kTwipsPerPixel);
+    // The window's height in twips holds the caption, the menu bar and the
+    // borders (760 twips); the client gets the rest and a margin of 100 twips
+    // below the grid. With the frame cut off the client thus ends exactly
+    // where the frame begins, 100 twips below the grid.
+    const int clientHeight = std::max(1, (Height - 760 + 100) / kTwipsPerPixel);
     menuBar->setGeometry(0, 0, width, menuHeight);
     client_->setGeometry(0, menuHeight, width, clientHeight);
     move(Left / kTwipsPerPixel, Top / kTwipsPerPixel);
@@ -350,19 +385,14 @@ void frmMainStatus::CheckSingleInstance() {
 
 void frmMainStatus::InitMainWindowLayout() {
     e_.registry = std::make_unique<hvcommon::CRegistry>();
-    std::int32_t left = 1000, top = 1000;
+    hvcommon::WindowPlace place;
     try {
-        std::string key = "Software\\Osterby\\Halvern\\ScreenPos";
-        bool create = true;
-        e_.registry->OpenKey(hvwin::RegRoot::CurrentUser, key, create);
-        left = hvcommon::modSettings::GetRegValueWithDefault(*e_.registry, "HvLeft", 1000);
-        top = hvcommon::modSettings::GetRegValueWithDefault(*e_.registry, "HvTop", 1000);
-        e_.registry->CloseKey();
+        place = hvcommon::ReadWindowPlace(*e_.registry, kWindowPlace);
     } catch (const std::exception& ex) {
         e_.TraceLogError(0, std::string("InitMainWindowLayout: window position not read, defaults used: ") + ex.what());
     }
-    Left = (left < 0 || left > 30000) ? 0 : left;
-    Top = (top < 0 || top > 30000) ? 0 : top;
+    Left = place.left;
+    Top = place.top;
 
     gridMainStatus.Row = 0;
     gridMainStatus.SetTextMatrix(0, 0, "Line Device");
@@ -517,6 +547,27 @@ void frmMainStatus::CloseAllChannelDevices() {
 void frmMainStatus::Form_Load() {
     const char* const p = "Form_Load";
     dLoadStartTime = hvcommon::Clock::Now();
+    LoadSettingsSteps(p);
+    if (e_.Ending()) return;
+    StartHardwareSteps(p);
+    StartServicesSteps(p);
+    if (e_.Ending()) return;
+    e_.TraceLog(2, 0, "init  iLineDevicesControlled=" + std::to_string(e_.iLineDevicesControlled));
+    if (e_.iLineDevicesControlled == 0) {
+        hvcommon::MsgBox("Halvern has not yet been configured,\r\nstarting the Setup Wizard.", hvcommon::vbOKOnly,
+                         e_.ini.strIni_Brand_Name);
+        hvcommon::ShowConfigWizardNotice(hvcommon::AppTitle());
+        Unload();
+        return;
+    }
+    RunStep(p, 30, "PostLoadSetup", [&] { PostLoadSetup(); });
+    if (e_.Ending()) return;
+    e_.TraceLog(2, 0, "init  main form load end");
+}
+
+// Steps 1 to 7 of start-up: the log, the version, the brand, the banner, the
+// settings, the voicemail and temp folders, and the single-instance test.
+void frmMainStatus::LoadSettingsSteps(const char* p) {
     RunStep(p, 1, "LoadLogSettings", [&] { LoadLogSettings(); });
     RunStep(p, 2, "SetVersionText", [&] {
         SetVersionText();
@@ -552,7 +603,10 @@ void frmMainStatus::Form_Load() {
         }
     });
     RunStep(p, 7, "CheckSingleInstance", [&] { CheckSingleInstance(); });
-    if (e_.Ending()) return;
+}
+
+// Steps 8 to 14: the window, the DDE topic, the board and its line names.
+void frmMainStatus::StartHardwareSteps(const char* p) {
     RunStep(p, 8, "InitMainWindowLayout", [&] { InitMainWindowLayout(); });
     RunStep(p, 8, "DdeTopic", [&] { StartDdeTopic(); });
     // The outside dial-out queue's connection opens with each query
@@ -572,6 +626,11 @@ void frmMainStatus::Form_Load() {
     });
     RunStep(p, 13, "TtsStart", [&] { e_.ReduVoda1->Start(0, ""); });
     RunStep(p, 14, "LoadLineNames", [&] { LoadLineNames(); });
+}
+
+// Steps 15 to 27: the scripts, voicemail, dial-out, timers, queues and
+// workspaces, the About box, the view, the channels and the links.
+void frmMainStatus::StartServicesSteps(const char* p) {
     RunStep(p, 15, "MemStruct_Init", [&] {
         e_.scripts.log = hvcommon::TraceLogHooksFor(e_.log);
         e_.scripts.strBrandName = e_.ini.strIni_Brand_Name;
@@ -602,18 +661,6 @@ void frmMainStatus::Form_Load() {
         std::string result;
         sockStatusLink_init(e_, result);
     });
-    if (e_.Ending()) return;
-    e_.TraceLog(2, 0, "init  iLineDevicesControlled=" + std::to_string(e_.iLineDevicesControlled));
-    if (e_.iLineDevicesControlled == 0) {
-        hvcommon::MsgBox("Halvern has not yet been configured,\r\nstarting the Setup Wizard.", hvcommon::vbOKOnly,
-                         e_.ini.strIni_Brand_Name);
-        hvcommon::ShowConfigWizardNotice(hvcommon::AppTitle());
-        Unload();
-        return;
-    }
-    RunStep(p, 30, "PostLoadSetup", [&] { PostLoadSetup(); });
-    if (e_.Ending()) return;
-    e_.TraceLog(2, 0, "init  main form load end");
 }
 
 // The first shutdown handler: each step is skipped when it fails.
@@ -650,12 +697,7 @@ void frmMainStatus::Form_QueryUnload(int&, int) {
     });
     RunStep(p, 10, "ScreenPos", [&] {
         if (!e_.registry) e_.registry = std::make_unique<hvcommon::CRegistry>();
-        std::string key = "Software\\Osterby\\Halvern\\ScreenPos";
-        bool create = true;
-        e_.registry->OpenKey(hvwin::RegRoot::CurrentUser, key, create);
-        e_.registry->WriteValue("HvLeft", std::to_string(Left));
-        e_.registry->WriteValue("HvTop", std::to_string(Top));
-        e_.registry->CloseKey();
+        hvcommon::WriteWindowPlace(*e_.registry, kWindowPlace, {Left, Top});
     });
     RunStep(p, 10, "ReleaseRegistry", [&] {
         e_.registry.reset();
@@ -666,6 +708,14 @@ void frmMainStatus::Form_QueryUnload(int&, int) {
 void frmMainStatus::closeEvent(QCloseEvent* event) {
     event->ignore();
     Unload();
+}
+
+void frmMainStatus::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (!isVisible() || isMinimized()) return;
+    // Where the window was put from Left and Top keeps them to the twip.
+    if (x() != hvcommon::PxFromTwips(Left)) Left = hvcommon::TwipsFromPx(x());
+    if (y() != hvcommon::PxFromTwips(Top)) Top = hvcommon::TwipsFromPx(y());
 }
 
 void frmMainStatus::Form_Unload(int& cancel) {

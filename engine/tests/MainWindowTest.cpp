@@ -5,12 +5,15 @@
 #include <unistd.h>
 
 #include <QAbstractItemModel>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -19,14 +22,17 @@
 #include <QTableView>
 #include <QThread>
 #include <fstream>
+#include <set>
 #include <thread>
 
 #include "MainWindowFixture.h"
 #include "line/LineCall.h"
 #include "mainwindow/frmCidPopup.h"
 #include <engine/zkTel1Events.h>
+#include <hvcommon/CRegistry.h>
 #include <hvcommon/Help.h>
 #include <hvcommon/HvPaths.h>
+#include <hvcommon/WindowPlace.h>
 #include <hvcommon/frmAbout.h>
 #include <hvdde/Dde.h>
 #include <hvtesting/EventLoop.h>
@@ -273,6 +279,91 @@ TEST_F(MainWindow, ViewMenuSwitchesTheViewAndTheFrame) {
     ASSERT_EQ(dialogs.Asked().size(), 1u);
     EXPECT_EQ(dialogs.Asked()[0].prompt.substr(0, 66),
               "Enable logging by setting the log levels to 10 in HV.INI as below:");
+}
+
+// The window as a new user meets it, by the accessibility tree and the
+// keyboard: the picture-only buttons are named by their tool-tips' words,
+// Tab walks the buttons from left to right, stops once on the grid (whose
+// cells the arrow keys walk) and goes on into the frame; the frame cut off
+// shows nothing of itself, shown it shows whole.
+TEST(MainWindowAsANewUserMeetsIt, ButtonsAreNamedTabReachesTheFrameAndTheCutOffFrameIsHidden) {
+    StartedWindow w("");
+    frmMainStatus& frm = *w.frm;
+    ASSERT_TRUE(frm.isVisible());
+
+    std::set<std::string> names;
+    for (QPushButton* b : frm.btnTop) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(b);
+        ASSERT_NE(a, nullptr);
+        const std::string name = a->text(QAccessible::Name).toStdString();
+        EXPECT_EQ(name, b->toolTip().toStdString());
+        EXPECT_FALSE(name.empty());
+        names.insert(name);
+    }
+    EXPECT_EQ(names.size(), frm.btnTop.size());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(frm.btnTop[7])->text(QAccessible::Name).toStdString(),
+              "Que telephone numbers to call");
+
+    frm.activateWindow();
+    QApplication::processEvents();
+    frm.btnTop[0]->setFocus(Qt::TabFocusReason);
+    std::vector<QWidget*> visited;
+    for (int i = 0; i < 12; ++i) {
+        QWidget* focus = frm.focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(focus, &tab);
+        visited.push_back(frm.focusWidget());
+    }
+    // Left to right: Help, wizard, voicemail, call log, editor, loader,
+    // hang up, exit; then the grid once, the script box and the check box
+    // (the two lists are out of the tab order in the all-lines view).
+    const std::vector<QWidget*> expected = {frm.btnTop[1],      frm.btnTop[5],    frm.btnTop[3], frm.btnTop[6],
+                                            frm.btnTop[7],      frm.btnTop[2],    frm.btnTop[4], frm.gridView,
+                                            frm.txtScriptFname, frm.chkDialoutOK, frm.btnTop[0], frm.btnTop[1]};
+    EXPECT_EQ(visited, expected);
+
+    // The frame's place in the window: wholly below its bottom edge while cut
+    // off, wholly inside while shown, in both views.
+    const auto frameTop = [&] { return frm.frameConfig->mapTo(&frm, QPoint(0, 0)).y(); };
+    const auto frameBottom = [&] { return frameTop() + frm.frameConfig->height(); };
+    EXPECT_GE(frameTop(), frm.height()) << "all lines, frame cut off";
+    frm.mnuTools_Click(1);
+    EXPECT_LE(frameBottom(), frm.height()) << "all lines, frame shown";
+    frm.mnuTools_Click(2);
+    EXPECT_GE(frameTop(), frm.height()) << "short list, frame cut off";
+    frm.mnuTools_Click(1);
+    EXPECT_LE(frameBottom(), frm.height()) << "short list, frame shown";
+    EXPECT_GT(frameTop(), frm.gridView->mapTo(&frm, QPoint(0, frm.gridView->height())).y());
+}
+
+// A window the user moved stays where it was put through a view switch,
+// and the exit stores that place; a window never moved keeps the stored
+// place to the twip.
+TEST(MainWindowAsANewUserMeetsIt, AMovedWindowKeepsItsPlaceAndTheExitStoresIt) {
+    const auto stored = [](const char* name) {
+        hvcommon::CRegistry reg;
+        std::string key = hvcommon::kScreenPosKey;
+        bool create = true;
+        reg.OpenKey(hvwin::RegRoot::CurrentUser, key, create);
+        return reg.ReadValue(name);
+    };
+    StartedWindow w("");
+    frmMainStatus& frm = *w.frm;
+    ASSERT_TRUE(frm.isVisible());
+    EXPECT_EQ(frm.Left, 1000); // nothing stored: the default, kept to the twip
+    EXPECT_EQ(frm.pos(), QPoint(1000 / 15, 1000 / 15));
+    frm.move(200, 100);
+    QApplication::processEvents();
+    frm.mnuTools_Click(2);
+    frm.mnuTools_Click(1);
+    EXPECT_EQ(frm.pos(), QPoint(200, 100));
+    EXPECT_EQ(frm.Left, 3000);
+    EXPECT_EQ(frm.Top, 1500);
+    int cancel = 0;
+    frm.Form_QueryUnload(cancel, 0);
+    EXPECT_EQ(stored("HvLeft"), "3000");
+    EXPECT_EQ(stored("HvTop"), "1500");
 }
 
 // Select Script asks for the selected line's script in the script open

@@ -208,8 +208,13 @@ TEST_F(ViewerFixture, PlaySoundFileStartsTheEditorFromAnArgumentList) {
     w->lvTime_ItemClick(0);
     QTreeWidget* vars = w->VariableList();
 
-    w->mnuFile_Click(2);
-    EXPECT_TRUE(started.empty()) << "no variable picked: nothing starts";
+    {
+        hvtesting::ScriptedDialogs dialogs({hvcommon::DialogAnswer::Button(hvcommon::vbOK)});
+        w->mnuFile_Click(2);
+        EXPECT_TRUE(started.empty()) << "no variable picked: nothing starts";
+        ASSERT_EQ(dialogs.Asked().size(), 1u);
+        EXPECT_EQ(dialogs.Asked()[0].prompt, "Select the row of a sound file (.wav) among the variables first.");
+    }
 
     vars->setCurrentItem(vars->topLevelItem(0));
     w->mnuFile_Click(2);
@@ -224,21 +229,36 @@ TEST_F(ViewerFixture, PlaySoundFileStartsTheEditorFromAnArgumentList) {
     ASSERT_EQ(started.size(), 2u);
     EXPECT_EQ(started[1], (std::vector<std::string>{"SNDREC32.EXE", "/play", folder.Path("data\\b.wav")}));
 
-    // No recording at or below the picked row: nothing starts.
+    // No recording at or below the picked row: nothing starts, and the
+    // viewer says so.
     const std::string noWav = folder.WriteFile("Scripts\\NoWav.hvl", "[$RV_CIDNUMBER]{1}[A]{a.wav}[B]{b.txt}\n");
     w->LoadNewLog(noWav);
     w->lvTime_ItemClick(0);
     vars->setCurrentItem(vars->topLevelItem(1));
-    w->mnuFile_Click(2);
-    EXPECT_EQ(started.size(), 2u);
+    {
+        hvtesting::ScriptedDialogs dialogs({hvcommon::DialogAnswer::Button(hvcommon::vbOK)});
+        w->MenuAction(2)->trigger();
+        EXPECT_EQ(started.size(), 2u);
+        ASSERT_EQ(dialogs.Asked().size(), 1u);
+        EXPECT_EQ(dialogs.Asked()[0].prompt, "No sound file (.wav) among the variables from the selected row down.");
+        EXPECT_EQ(dialogs.Asked()[0].title, "Halvern Log Viewer");
+    }
 
-    // The real start of a program that does not exist is passed over.
+    // The real start of a program that does not exist names the program and
+    // the entry that chooses it.
     w->startProgram = [](const std::vector<std::string>& argv) {
         return hvwin::StartProcess(argv, hvwin::kNormalFocus).value_or(0);
     };
     folder.WriteFile("HV.INI", "[PlayRecordConfig]\nRecEditor=/nonexistent/editor\n");
     vars->setCurrentItem(vars->topLevelItem(0));
-    w->mnuFile_Click(2);
+    {
+        hvtesting::ScriptedDialogs dialogs({hvcommon::DialogAnswer::Button(hvcommon::vbOK)});
+        w->mnuFile_Click(2);
+        ASSERT_EQ(dialogs.Asked().size(), 1u);
+        EXPECT_EQ(
+            dialogs.Asked()[0].prompt,
+            "Could not find /nonexistent/editor\r\nPlease edit HV.INI section: [PlayRecordConfig] entry: RecEditor");
+    }
 }
 
 TEST_F(ViewerFixture, OpenThroughTheFileDialogAndExit) {

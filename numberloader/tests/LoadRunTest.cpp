@@ -15,11 +15,13 @@
 #include <hvwin/Profile.h>
 #include <sqlite3.h>
 
+#include <QAccessible>
 #include <QDateTime>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -217,12 +219,13 @@ TEST_F(LoadRun, RefusedRunsQueueNothingAndLeaveLoadNumbersEnabled) {
         std::function<void(frmHVDialerMain&)> set;
         std::string message;
         bool queueOpened;
+        std::string status; // a run refused before it starts shows nothing
     };
     const Case cases[] = {
         {"six x", [](frmHVDialerMain& f) { f.txtPhoneList->setPlainText("5\n12xxxxxx"); },
          "Can only generate up to 100,000 numbers per batch.\r\n"
          "Please use multiple batches to create more then 100,000 entries.",
-         false},
+         false, ""},
         {"nothing to play",
          [](frmHVDialerMain& f) {
              f.txtScriptToRun->setText("  ");
@@ -230,13 +233,14 @@ TEST_F(LoadRun, RefusedRunsQueueNothingAndLeaveLoadNumbersEnabled) {
          },
          "Need to specify the Script/Message to use when call is answered \r\n"
          "or the Announce Message to play asking caller to accept call.",
-         false},
+         false, ""},
         {"bad number", [](frmHVDialerMain& f) { f.txtInfo[4]->setText("ten"); },
-         "\"Delay between retries :\" needs a whole number from -32768 to 32767.", false},
+         "\"Delay between retries :\" needs a whole number from -32768 to 32767.", false, ""},
         {"empty number", [](frmHVDialerMain& f) { f.txtAnswerTimeout->setText(""); },
-         "\"Answer timeout :\" needs a whole number from -32768 to 32767.", false},
+         "\"Answer timeout :\" needs a whole number from -32768 to 32767.", false, ""},
         {"missing do-not-call list", [](frmHVDialerMain& f) { f.txtDncListFile->setText("data\\gone.txt"); },
-         "Do Not Call List file not found:\r\ndata\\gone.txt\r\nNo numbers will be loaded.", true},
+         "Do Not Call List file not found:\r\ndata\\gone.txt\r\nNo numbers will be loaded.", true,
+         "Stopped: no Do Not Call List|queued:0|rejected:0"},
     };
     for (const Case& c : cases) {
         fs::remove(queue);
@@ -252,18 +256,34 @@ TEST_F(LoadRun, RefusedRunsQueueNothingAndLeaveLoadNumbersEnabled) {
         EXPECT_TRUE(frm->cmdStart->isEnabled()) << c.name;
         EXPECT_EQ(fs::exists(queue), c.queueOpened) << c.name;
         EXPECT_TRUE(Numbers().empty()) << c.name;
+        EXPECT_EQ(Status(), c.status.empty() ? "||" : c.status) << c.name;
     }
 }
 
+// A missing number file is reported, the text box is still loaded, and the
+// run does not end as "Finished": the status says that it stopped and why,
+// with what the text box queued.
 TEST_F(LoadRun, AMissingNumberFileIsReportedAndTheTextBoxStillLoaded) {
-    hvtesting::ScriptedDialogs dialogs({DialogAnswer::Button(hvcommon::vbOK)});
-    frm->txtScriptToRun->setText("Scripts\\Demo.hvs");
-    frm->txtPhoneNumberFile->setText(" data\\none.txt ");
-    frm->txtPhoneList->setPlainText("5551234");
-    frm->cmdStart_Click();
-    ASSERT_EQ(dialogs.Asked().size(), 1u);
-    EXPECT_EQ(dialogs.Asked()[0].prompt, "File not found:\r\ndata\\none.txt");
-    EXPECT_EQ(Numbers(), std::vector<std::string>{"5551234"});
+    struct Case {
+        const char* textBox;
+        std::vector<std::string> numbers;
+        const char* status;
+    };
+    const Case cases[] = {{"5551234", {"5551234"}, "Stopped: file not found|queued:1|rejected:0"},
+                          {"", {}, "Stopped: file not found|queued:0|rejected:0"}};
+    for (const Case& c : cases) {
+        fs::remove(queue);
+        hvtesting::ScriptedDialogs dialogs({DialogAnswer::Button(hvcommon::vbOK)});
+        frm->txtScriptToRun->setText("Scripts\\Demo.hvs");
+        frm->txtPhoneNumberFile->setText(" data\\none.txt ");
+        frm->txtPhoneList->setPlainText(c.textBox);
+        frm->cmdStart_Click();
+        ASSERT_EQ(dialogs.Asked().size(), 1u) << c.textBox;
+        EXPECT_EQ(dialogs.Asked()[0].prompt, "File not found:\r\ndata\\none.txt");
+        EXPECT_EQ(Numbers(), c.numbers) << c.textBox;
+        EXPECT_EQ(Status(), c.status) << c.textBox;
+        EXPECT_TRUE(frm->cmdStart->isEnabled());
+    }
 }
 
 TEST_F(LoadRun, AnInsertThatFailsCountsAsRejectedAndTheRunGoesOn) {
@@ -389,11 +409,28 @@ TEST_F(LoadRun, TheWindowsControlsAreReachableByKeyboardAndNamedByTheirLabels) {
     EXPECT_EQ(frm->cmdStart->text().toStdString(), "&Load Numbers");
     EXPECT_EQ(frm->SSTab1->count(), 6);
     EXPECT_EQ(frm->SSTab1->tabText(5).toStdString(), "Options && RV");
-    EXPECT_EQ(frm->windowTitle().toStdString().rfind("Telephone Numbers Loader v", 0), 0u);
+    EXPECT_TRUE(
+        std::regex_match(frm->windowTitle().toStdString(), std::regex(R"(Telephone Numbers Loader v\d+\.\d+\.\d+)")))
+        << frm->windowTitle().toStdString();
     int buddies = 0;
     for (QLabel* l : frm->findChildren<QLabel*>())
         if (l->buddy() == frm->txtPhonePrefix || l->buddy() == frm->txtDncListFile) ++buddies;
     EXPECT_EQ(buddies, 2);
+    // The five "Select" buttons keep their caption; the accessibility tree
+    // names each by what it selects.
+    std::set<std::string> names;
+    for (QPushButton* b : frm->cmdSelect) {
+        EXPECT_EQ(b->text().toStdString(), "Select");
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(b);
+        ASSERT_NE(a, nullptr);
+        const std::string name = a->text(QAccessible::Name).toStdString();
+        EXPECT_EQ(name.rfind("Select ", 0), 0u) << name;
+        EXPECT_GT(name.size(), std::string("Select ").size()) << name;
+        names.insert(name);
+    }
+    EXPECT_EQ(names.size(), frm->cmdSelect.size());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(frm->cmdSelect[4])->text(QAccessible::Name).toStdString(),
+              "Select Do Not Call List file");
 }
 
 } // namespace

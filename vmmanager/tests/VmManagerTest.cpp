@@ -19,9 +19,12 @@
 
 #include <QDateTime>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <regex>
 #include <sstream>
 
 #include "frmVmailCfg.h"
@@ -48,13 +51,20 @@ bool Exists(const std::string& path) {
 // it is started on.
 struct StandIns {
     std::vector<std::string> played;
+    std::vector<std::string> players; // the player command each play was given
+    std::string playerMissing; // when set, every play fails with this
     std::vector<std::vector<std::string>> edited;
     bool editorStarts = true;
     std::optional<std::uint64_t> freeBytes;
 
     vmmgr::VmServices Services() {
         vmmgr::VmServices s;
-        s.playSound = [this](const std::string& p) {
+        s.playSound = [this](const std::string& player, const std::string& p, std::string* error) {
+            players.push_back(player);
+            if (!playerMissing.empty()) {
+                if (error) *error = playerMissing;
+                return false;
+            }
             played.push_back(p);
             return true;
         };
@@ -146,6 +156,9 @@ TEST(VmManagerBoxes, StartUpShowsTheBoxesWithTheLastSelectedAndAnUnchangedListIs
     ASSERT_EQ(::stat(f.list.c_str(), &before), 0);
     auto w = Open(s);
     EXPECT_EQ(w->windowTitle().toStdString(), "Voicemail Manager v" HV_VERSION_TEXT);
+    // The version is the build's major.minor.revision, never left empty.
+    EXPECT_TRUE(std::regex_match(w->windowTitle().toStdString(), std::regex(R"(Voicemail Manager v\d+\.\d+\.\d+)")))
+        << w->windowTitle().toStdString();
     ASSERT_EQ(w->gridVmbList.rowCount(), 3);
     EXPECT_EQ(w->BoxCell(1, 0), "10");
     EXPECT_EQ(w->BoxCell(1, 1), "Sales");
@@ -706,3 +719,123 @@ TEST(VmManagerGreetings, TheSeedFollowsTheBoardAndAMissingEditorIsReported) {
               "Could not find \"/opt/sound tools/rec\" --mono\r\nPlease edit HV.INI section: "
               "[PlayRecordConfig] entry: RecEditor");
 }
+
+namespace {
+
+// Without a sound player every play says what is missing and which HV.INI
+// entry names the player; stopping, which only plays a silence, says
+// nothing. The player named in HV.INI is the one each play is given.
+TEST(VmManagerGreetings, APlayWithoutAPlayerSaysWhatIsMissingAndWhichEntryNamesIt) {
+    Folder f;
+    f.SetIni("PlayRecordConfig", "Player", "/opt/bin/wavplay --quiet");
+    const std::string message = f.Message("10_0305140312_1_3_123_.wav", 11025);
+    const std::string greeting =
+        f.home.WriteFile("data\\VmWelc\\10.wav", std::string(100, 'x'), hvtesting::LineEnds::AsGiven);
+    const std::string name =
+        f.home.WriteFile("data\\VmWelc\\10_name.wav", std::string(100, 'x'), hvtesting::LineEnds::AsGiven);
+    StandIns s;
+    s.playerMissing = "No sound player was found (paplay, aplay or play).";
+    auto w = Open(s);
+    w->SelectBoxRow(1);
+    ASSERT_EQ(w->sSelectedVmbId, "10");
+    w->SelectMessageRows(1, 1);
+    struct Case {
+        const char* button;
+        std::function<void()> click;
+        std::string file;
+    };
+    const Case cases[] = {{"Play", [&] { w->cmdPlayMsg_Click(); }, message},
+                          {"Play greeting", [&] { w->cmdPlayIntro_Click(); }, greeting},
+                          {"Play name", [&] { w->cmdPlayName_Click(); }, name}};
+    for (const Case& c : cases) {
+        hvtesting::ScriptedDialogs dialogs({DialogAnswer::Button(hvcommon::vbOK)});
+        c.click();
+        ASSERT_EQ(dialogs.Asked().size(), 1u) << c.button;
+        EXPECT_EQ(dialogs.Asked()[0].prompt,
+                  "Could not play " + c.file +
+                      "\r\nNo sound player was found (paplay, aplay or play)."
+                      "\r\nPlease edit HV.INI section: [PlayRecordConfig] entry: Player")
+            << c.button;
+        EXPECT_EQ(dialogs.Asked()[0].title, "Halvern Voicemail Manager") << c.button;
+    }
+    hvtesting::ScriptedDialogs none;
+    for (int i = 0; i < 3; ++i) w->cmdStopPlay_Click(i);
+    EXPECT_TRUE(none.Asked().empty());
+    ASSERT_EQ(s.players.size(), 6u);
+    for (const std::string& player : s.players) EXPECT_EQ(player, "/opt/bin/wavplay --quiet");
+    EXPECT_TRUE(s.played.empty());
+}
+
+// The recording editor's entry missing from HV.INI: the built-in name is a
+// program of another system, and the message says that the entry names none.
+TEST(VmManagerGreetings, RecordingWithoutAnEditorEntrySaysNoneIsNamed) {
+    Folder f;
+    StandIns s;
+    s.editorStarts = false;
+    hvtesting::ScriptedDialogs dialogs({DialogAnswer::Button(hvcommon::vbOK)});
+    auto w = Open(s);
+    w->SelectBoxRow(1);
+    w->cmdRecIntro_Click();
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_EQ(dialogs.Asked()[0].prompt,
+              "Could not find SNDREC32.EXE \r\nPlease edit HV.INI section: [PlayRecordConfig] entry: RecEditor"
+              "\r\nNo recording editor is named there yet: name a sound recording program installed here.");
+}
+
+// Modify with an empty box list says that there is nothing to modify and
+// leaves the page where it is.
+TEST(VmManagerBoxes, ModifyWithoutABoxSaysSo) {
+    Folder f("<?xml version=\"1.0\"?>\r\n<VmSystem>\r\n<VoicemailBoxes>\r\n</VoicemailBoxes>\r\n"
+             "<DistributionLists>\r\n</DistributionLists>\r\n</VmSystem>\r\n");
+    StandIns s;
+    hvtesting::ScriptedDialogs dialogs({DialogAnswer::Button(hvcommon::vbOK)});
+    auto w = Open(s);
+    EXPECT_EQ(w->gridVmbList.rowCount(), 0);
+    const int page = w->SSTab1.currentIndex();
+    w->cmdVmbModify_Click();
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_EQ(dialogs.Asked()[0].prompt,
+              "Select a mailbox in the list to modify it.\r\nA new mailbox is added on the \"Change \" page.");
+    EXPECT_EQ(dialogs.Asked()[0].title, "Halvern Voicemail Manager");
+    EXPECT_EQ(w->SSTab1.currentIndex(), page);
+    EXPECT_EQ(w->iCurVmbIdx, 0);
+}
+
+// The platform's player: without a player on PATH it says which players it
+// looked for; a player named that does not exist is named back; one found
+// on PATH is started with the file.
+TEST(VmManagerPlatform, ThePlayerIsTheOneNamedOrTheFirstFoundOnPath) {
+    hvtesting::TempProgramFolder home;
+    const std::string bin = home.Root() + "/bin";
+    std::filesystem::create_directories(bin);
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", bin.c_str(), 1);
+    vmmgr::VmServices platform = vmmgr::VmServices::Platform();
+    const std::string wav = home.WriteFile("a.wav", "RIFF", hvtesting::LineEnds::AsGiven);
+    std::string error;
+    EXPECT_FALSE(platform.playSound("", wav, &error));
+    EXPECT_EQ(error, "No sound player was found (paplay, aplay or play).");
+    error.clear();
+    EXPECT_FALSE(platform.playSound("\"/nowhere/wav player\" -x", wav, &error));
+    EXPECT_EQ(error.rfind("The sound player /nowhere/wav player could not be started: ", 0), 0u) << error;
+
+    // A "play" on PATH that writes down its arguments.
+    const std::string out = home.Root() + "/args.txt";
+    {
+        std::ofstream script(bin + "/play");
+        script << "#!/bin/sh\necho \"$@\" > '" << out << "'\n";
+    }
+    ::chmod((bin + "/play").c_str(), 0755);
+    error.clear();
+    EXPECT_TRUE(platform.playSound("", wav, &error)) << error;
+    for (int i = 0; i < 200 && ReadAll(out).empty(); ++i) ::usleep(10000);
+    EXPECT_EQ(ReadAll(out), "-q " + wav + "\n");
+    // The starter folder's entry, "play -q", names the same player on PATH.
+    std::filesystem::remove(out);
+    EXPECT_TRUE(platform.playSound("play -q --no-show-progress", wav, &error)) << error;
+    for (int i = 0; i < 200 && ReadAll(out).empty(); ++i) ::usleep(10000);
+    EXPECT_EQ(ReadAll(out), "-q --no-show-progress " + wav + "\n");
+    ::setenv("PATH", oldPath.c_str(), 1);
+}
+
+} // namespace

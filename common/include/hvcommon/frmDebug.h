@@ -13,6 +13,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <hvcommon/Twips.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -32,7 +34,6 @@ struct TwipsRect {
 
 class frmDebug : public QWidget {
 public:
-    static constexpr int kTwipsPerPixel = 15;
     // The window text is cut back to its last kTrimTo characters once it
     // holds more than kTrimAbove; lines of kLongLine characters or more are
     // never put into it.

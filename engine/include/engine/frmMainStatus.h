@@ -206,9 +206,16 @@ public:
 protected:
     // Closing the window unloads it, as the unload of the design does.
     void closeEvent(QCloseEvent* event) override;
+    // A window the user moved keeps its new place in Left and Top: a view
+    // switch leaves it there and the shutdown stores it.
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void BuildControls();
+    void BuildMenus();
+    void BuildButtons();
+    void BuildGrid();
+    void BuildFrame();
     void ApplyGeometry();
     void ApplyMenus();
     void OpenAboutBox();
@@ -219,6 +226,10 @@ private:
     // name and what went wrong, and the procedure goes on with its next step.
     // Once the engine is ending no step runs. True when the step ran through.
     bool RunStep(const char* procedure, int step, const char* name, const std::function<void()>& body);
+    // The start-up steps in three runs, each under the procedure name given.
+    void LoadSettingsSteps(const char* procedure);
+    void StartHardwareSteps(const char* procedure);
+    void StartServicesSteps(const char* procedure);
     HvEngine& e_;
     bool unloading_ = false;
     int lockFd_ = -1; // the single-instance lock, held for the life of the process

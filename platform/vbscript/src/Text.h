@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include <hvbase/Text.h>
+
 namespace vbscript::text {
 
 // A numeric string as CDbl reads it: blanks around, sign, digits with a
@@ -19,7 +21,7 @@ std::string CurrencyText(int64_t scaled);
 std::string DateText(double serial);
 
 // Case-insensitive equality of ASCII letters.
-bool IEquals(std::string_view a, std::string_view b);
-std::string Lower(std::string_view s);
+inline bool IEquals(std::string_view a, std::string_view b) { return hvbase::EqualsNoCase(a, b); }
+using hvbase::Lower;
 
 } // namespace vbscript::text
