@@ -7,6 +7,7 @@
 // of its own ("?", ":", "@" or "$" outside its tokens), SQLite reads every
 // marker of a statement it prepares as an anonymous "?" and counts as many as
 // there are values.
+#include "line/LineContext.h"
 #include "line/modModuleText.h"
 #include "line/modRvReplace.h"
 
@@ -26,8 +27,10 @@ bool TemplateHasMarkers(const std::string& tmpl) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const hvfuzz::LineValues in = hvfuzz::ReadLineValues(data, size);
-    const auto [real, harmless] = hvfuzz::ReadRealAndHarmless(
-        in, nullptr, [&](HvEngine& e) { return BindSqlTemplate(e, hvfuzz::kLine, in.tmpl); });
+    const auto [real, harmless] = hvfuzz::ReadRealAndHarmless(in, nullptr, [&](HvEngine& e) {
+        LineContext c(e, e.lineState[hvfuzz::kLine], hvfuzz::kLine);
+        return BindSqlTemplate(c, in.tmpl);
+    });
     if (hvfuzz::Verbose()) std::cerr << "sql [" << real.sql << "] " << real.params.size() << " values\n";
     if (real.sql != harmless.sql || real.params.size() != harmless.params.size())
         hvfuzz::Fail("a value changed the statement");

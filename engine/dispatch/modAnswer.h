@@ -14,7 +14,7 @@ struct LineContext;
 // answer was requested (or is pending already); "-2" when the control
 // refused it: the refusal is logged and the pending mark cleared, so that
 // the next ring asks again.
-std::string AnswerCall(HvEngine& e, std::int32_t lineId);
+std::string AnswerCall(LineContext& c);
 
 // Decides whether the offered call is answered now (guard times, working
 // modes, rings counted against the rings before answer, caller ID on a
@@ -24,6 +24,7 @@ std::string AnswerCall(HvEngine& e, std::int32_t lineId);
 // answer; -5 after-hang-up script running; -6 awaiting re-initialisation;
 // -10 engine stopping or no script; -3 start without answer failed; -2 the
 // answer failed; -9 run-time error.
+std::int16_t AnswerTheCallIfAllowed(LineContext& c);
 std::int16_t AnswerTheCallIfAllowed(HvEngine& e, std::int32_t lineId);
 
 void ResetAtStartOfNewCall(LineContext& c);
@@ -34,8 +35,8 @@ void StartHvsOrAnswerModule(LineContext& c);
 
 // An outbound call was answered by a person or a fax: records the result,
 // then plays the call's sound file or goes to its script ("script|module").
-void OnCallAnswered_StartScript(HvEngine& e, std::int32_t lineId, std::int32_t hDevice, std::int32_t callState,
-                                std::int32_t lParam2, std::int32_t lParam3);
+void OnCallAnswered_StartScript(LineContext& c, std::int32_t hDevice, std::int32_t callState, std::int32_t lParam2,
+                                std::int32_t lParam3);
 
 // True while the engine shuts down (the main window's caption reads
 // "Exiting...").

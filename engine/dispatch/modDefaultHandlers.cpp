@@ -20,18 +20,17 @@ bool IsEndOfCallKey(const LineContext& c, char key) {
 }
 
 void LsDefaultHandlers(LineContext& c, const LineEvent& ev) {
-    HvEngine& e = c.e;
     const std::string lower = vbrt::LCase(ev.name);
     if (lower.rfind("disconnect", 0) == 0 || lower == "busy") {
-        HangupCall(e, c.lineId, "Default Handler 20: " + ev.name);
+        HangupCall(c.e, c.lineId, "Default Handler 20: " + ev.name);
     } else if (ev.code == ev::TIMEOUT_HANGUP || ev.code == ev::REMOTEPARTY_DISCONNECT) {
-        HangupCall(e, c.lineId, "Default Handler 60: " + std::to_string(ev.code));
+        HangupCall(c.e, c.lineId, "Default Handler 60: " + std::to_string(ev.code));
     } else if (ev.code == ev::TAPI_GENERATE) {
-        HangupCall(e, c.lineId, "late EV_TAPI_GENERATE - hangup btn probably presses while generating DTMF");
+        HangupCall(c.e, c.lineId, "late EV_TAPI_GENERATE - hangup btn probably presses while generating DTMF");
     } else {
         if (ev.code == ev::TIMEOUT_TIMETOREINITLINE) ReinitTelephonyAtIDLE(c);
         if (ev::IsKey(ev.code) && IsEndOfCallKey(c, static_cast<char>(ev.code)))
-            HangupCall(e, c.lineId,
+            HangupCall(c.e, c.lineId,
                        "Global End-of-Call DTMF (" + std::string(1, static_cast<char>(ev.code)) +
                            ") in LsDefaultHandlers");
     }

@@ -65,15 +65,14 @@ std::int16_t LoadedHvs_Find(HvEngine& e, const std::string& path) {
     return -1;
 }
 
-std::string FindFullPathToScript_HvsOrHvp(HvEngine& e, std::int32_t lineId, const std::string& name) {
-    e.TraceLog(4, lineId, "      FindFullPathToScript_HvsOrHvp start [" + name + "]");
+std::string FindFullPathToScript_HvsOrHvp(LineContext& c, const std::string& name) {
+    c.e.TraceLog(4, c.lineId, "      FindFullPathToScript_HvsOrHvp start [" + name + "]");
     std::string folder, other, alternative, base, baseAlternative;
     ProcGuard g("FindFullPathToScript_HvsOrHvp");
     const std::optional<std::string> found = g.Run(
         [&]() -> std::optional<std::string> {
-            const LineState& line = *e.Line(lineId);
             g.At();
-            if (line.iHvsIdx > 0) folder = e.scripts.Hvs(line.iHvsIdx).sFolder;
+            if (c.line.iHvsIdx > 0) folder = c.e.scripts.Hvs(c.line.iHvsIdx).sFolder;
             g.At();
             const std::string tail = vbrt::Right(name, 4);
             if (Same(tail, ".hvs"))
@@ -89,133 +88,130 @@ std::string FindFullPathToScript_HvsOrHvp(HvEngine& e, std::int32_t lineId, cons
             return std::nullopt;
         },
         [&](const std::string& err) -> std::optional<std::string> {
-            e.TraceLog(1, lineId, "ERROR FindFullPathToScript_HvsOrHvp_Error line=" + g.LineText() + ", err=" + err);
+            c.e.TraceLog(1, c.lineId,
+                         "ERROR FindFullPathToScript_HvsOrHvp_Error line=" + g.LineText() + ", err=" + err);
             return std::nullopt;
         });
     if (found) return *found;
-    e.TraceLog(1, lineId,
-               "cannot find full path to script [" + name + "] or [" + alternative + "] or [" + folder + base +
-                   "] or [" + folder + baseAlternative + "]");
+    c.e.TraceLog(1, c.lineId,
+                 "cannot find full path to script [" + name + "] or [" + alternative + "] or [" + folder + base +
+                     "] or [" + folder + baseAlternative + "]");
     return "";
 }
 
-std::int16_t NewHvsHvm_SetHvsHvm(HvEngine& e, std::int32_t lineId, std::string script, std::string module,
-                                 std::string& returnScript, std::string& returnModule, std::string& rvList,
-                                 std::int16_t& gosubFlag) {
-    LineState& line = *e.Line(lineId);
+std::int16_t NewHvsHvm_SetHvsHvm(LineContext& c, std::string script, std::string module, std::string& returnScript,
+                                 std::string& returnModule, std::string& rvList, std::int16_t& gosubFlag) {
     std::string path;
-    std::int16_t index = line.iHvsIdx;
+    std::int16_t index = c.line.iHvsIdx;
     if (!script.empty()) {
-        path = FindFullPathToScript_HvsOrHvp(e, lineId, script);
+        path = FindFullPathToScript_HvsOrHvp(c, script);
         if (path.empty()) {
-            e.TraceLog(1, lineId, "      NewHvsHvm_SetHvsHvm could not find [" + script + "]");
+            c.e.TraceLog(1, c.lineId, "      NewHvsHvm_SetHvsHvm could not find [" + script + "]");
             return -1;
         }
         // The call's own copy of its current script stays in use, even when a
         // newer copy of the file has been loaded meanwhile.
-        if (line.iHvsIdx > 0 && Same(e.scripts.Hvs(line.iHvsIdx).sPath, path))
-            index = line.iHvsIdx;
+        if (c.line.iHvsIdx > 0 && Same(c.e.scripts.Hvs(c.line.iHvsIdx).sPath, path))
+            index = c.line.iHvsIdx;
         else
-            index = LoadedHvs_Find(e, path);
+            index = LoadedHvs_Find(c.e, path);
         if (index < 1) {
-            index = e.scripts.HvsScriptLoad(nullptr, path, hvcommon::kCallerEngine);
-            e.TraceLog(1, lineId, "      loaded     [" + path + "] into:" + std::to_string(index));
+            index = c.e.scripts.HvsScriptLoad(nullptr, path, hvcommon::kCallerEngine);
+            c.e.TraceLog(1, c.lineId, "      loaded     [" + path + "] into:" + std::to_string(index));
         }
-        line.iHvsIdx = index;
+        c.line.iHvsIdx = index;
         if (index > 0) {
-            const hvcommon::HvsRecord& s = e.scripts.Hvs(index);
-            line.sScriptToRunOnHangup = s.RunAtHangup;
-            AppendRV_NotSavedOnly(e, lineId, "ScriptsPath", s.sFolder);
-            AppendRV_NotSavedOnly(e, lineId, "ScriptPath", s.sFolder);
+            const hvcommon::HvsRecord& s = c.e.scripts.Hvs(index);
+            c.line.sScriptToRunOnHangup = s.RunAtHangup;
+            AppendRV_NotSavedOnly(c, "ScriptsPath", s.sFolder);
+            AppendRV_NotSavedOnly(c, "ScriptPath", s.sFolder);
         }
     }
     if (index <= 0) {
-        e.TraceLogError(lineId, "Could not load script " + path);
+        c.e.TraceLogError(c.lineId, "Could not load script " + path);
         return -1;
     }
-    const hvcommon::HvsRecord& s = e.scripts.Hvs(index);
+    const hvcommon::HvsRecord& s = c.e.scripts.Hvs(index);
     if (s.iFirstHvm < 1) {
-        e.TraceLog(1, lineId, "Error: no modules in script " + script);
+        c.e.TraceLog(1, c.lineId, "Error: no modules in script " + script);
         return -1;
     }
     if (module.empty()) {
-        e.TraceLog(5, lineId, "      StartModuleDefault=[" + s.StartModule + "]");
+        c.e.TraceLog(5, c.lineId, "      StartModuleDefault=[" + s.StartModule + "]");
         module = s.StartModule;
     }
-    std::int16_t chosen = FindInChain(e, index, module);
+    std::int16_t chosen = FindInChain(c.e, index, module);
     if (chosen == 0) {
-        e.TraceLog(1, lineId, "cl    NewHvsHvm_RunModule module not found: " + module);
-        chosen = FindInChain(e, index, s.StartModule);
+        c.e.TraceLog(1, c.lineId, "cl    NewHvsHvm_RunModule module not found: " + module);
+        chosen = FindInChain(c.e, index, s.StartModule);
     }
     if (chosen == 0) {
-        e.TraceLog(1, lineId, "cl    NewHvsHvm_RunModule module not found: [" + module + "]");
+        c.e.TraceLog(1, c.lineId, "cl    NewHvsHvm_RunModule module not found: [" + module + "]");
         if (!returnModule.empty()) {
             if (gosubFlag == 1) {
-                if (ReturnFromCallStack(e, lineId, rvList).empty()) return -1;
+                if (ReturnFromCallStack(c, rvList).empty()) return -1;
             } else {
                 std::string noScript, noModule;
                 std::int16_t flag = 0;
                 const std::int16_t r =
-                    NewHvsHvm_Goto_Setup(e, lineId, returnScript, returnModule, rvList, noScript, noModule, flag);
+                    NewHvsHvm_Goto_Setup(c, returnScript, returnModule, rvList, noScript, noModule, flag);
                 if (r > 0) return r;
             }
         }
-        chosen = FindInChain(e, index, s.StartModule);
+        chosen = FindInChain(c.e, index, s.StartModule);
         if (chosen == 0) {
-            e.TraceLog(1, lineId,
-                       "cl    NewHvsHvm_RunModule module not found: " + s.StartModule +
-                           ", starting at lowest index module.");
+            c.e.TraceLog(1, c.lineId,
+                         "cl    NewHvsHvm_RunModule module not found: " + s.StartModule +
+                             ", starting at lowest index module.");
             chosen = s.iFirstHvm;
         }
     }
     // The module that ran before is recorded now, as the module runner
     // would: the caller runs the chosen module, which is current from here.
-    if (line.iHvmIdx > 0 && line.iHvmIdx <= hvcommon::ScriptStore::kMaxHvm && line.iHvmIdx != chosen) {
-        const auto& old = e.scripts.Hvm(line.iHvmIdx);
-        const auto& next = e.scripts.Hvm(chosen);
-        line.strPreviousModule = old.iOwnerHvsIdx == next.iOwnerHvsIdx || old.iOwnerHvsIdx < 1
+    if (c.line.iHvmIdx > 0 && c.line.iHvmIdx <= hvcommon::ScriptStore::kMaxHvm && c.line.iHvmIdx != chosen) {
+        const auto& old = c.e.scripts.Hvm(c.line.iHvmIdx);
+        const auto& next = c.e.scripts.Hvm(chosen);
+        c.line.strPreviousModule = old.iOwnerHvsIdx == next.iOwnerHvsIdx || old.iOwnerHvsIdx < 1
             ? old.Title
-            : e.scripts.Hvs(old.iOwnerHvsIdx).sPath + "|" + old.Title;
-        line.strPreviousModuleType = old.Type;
+            : c.e.scripts.Hvs(old.iOwnerHvsIdx).sPath + "|" + old.Title;
+        c.line.strPreviousModuleType = old.Type;
     }
-    line.iHvsIdx = index;
-    line.iHvmIdx = chosen;
-    line.sScriptToRunOnHangup = s.RunAtHangup;
-    AppendRV_RvList(e, lineId, rvList, true);
-    return line.iHvmIdx;
+    c.line.iHvsIdx = index;
+    c.line.iHvmIdx = chosen;
+    c.line.sScriptToRunOnHangup = s.RunAtHangup;
+    AppendRV_RvList(c, rvList, true);
+    return c.line.iHvmIdx;
 }
 
-std::int16_t NewHvsHvm_Goto_Setup(HvEngine& e, std::int32_t lineId, std::string& script, std::string& module,
-                                  std::string& rvList, std::string& returnScript, std::string& returnModule,
-                                  std::int16_t& gosubFlag) {
-    if (lineId < 0 || lineId > kMaxLineId) {
-        e.TraceLogError(0, "invalid iLineId");
+std::int16_t NewHvsHvm_Goto_Setup(LineContext& c, std::string& script, std::string& module, std::string& rvList,
+                                  std::string& returnScript, std::string& returnModule, std::int16_t& gosubFlag) {
+    if (c.lineId < 0 || c.lineId > kMaxLineId) {
+        c.e.TraceLogError(0, "invalid iLineId");
         return -1;
     }
-    LineState& line = *e.Line(lineId);
     ProcGuard g("NewHvsHvm_Goto_Setup");
     g.Run(
         [&] {
-            const std::string currentPath = CurrentPath(e, line);
+            const std::string currentPath = CurrentPath(c.e, c.line);
             const std::string currentFile = FileNamePart(currentPath).substr(0, 1000);
             if (gosubFlag == 1) {
-                PutStuffOnReturnCallStack(e, lineId, script, module, returnScript, returnModule);
+                PutStuffOnReturnCallStack(c, script, module, returnScript, returnModule);
             } else if (!script.empty() && !Same(script, currentPath) && !Same(script, currentFile)) {
-                AppendRV(e, lineId, "ScriptEnd_Time", callflow::NowText());
-                AppendRV(e, lineId, "ScriptEnd_Goto_Script", script);
-                AppendRV(e, lineId, "ScriptEnd_Goto_Module", module);
-                WriteToLogFiles_CurrentScript(e, lineId);
-                RestoreCallStartLists(line);
-                AppendRV(e, lineId, "ScriptStart_Time", callflow::NowText());
-                AppendRV(e, lineId, "ScriptStart_CalledFrom_Script", currentPath);
-                AppendRV(e, lineId, "ScriptStart_CalledFrom_Module", CurrentTitle(e, line));
+                AppendRV(c, "ScriptEnd_Time", callflow::NowText());
+                AppendRV(c, "ScriptEnd_Goto_Script", script);
+                AppendRV(c, "ScriptEnd_Goto_Module", module);
+                WriteToLogFiles_CurrentScript(c);
+                RestoreCallStartLists(c.line);
+                AppendRV(c, "ScriptStart_Time", callflow::NowText());
+                AppendRV(c, "ScriptStart_CalledFrom_Script", currentPath);
+                AppendRV(c, "ScriptStart_CalledFrom_Module", CurrentTitle(c.e, c.line));
             }
         },
         [&](const std::string& err) {
-            e.TraceLogError(lineId,
-                            "in NewHvsHvm_Goto_Setup Module ScriptRunsLib on line " + g.LineText() + ", " + err);
+            c.e.TraceLogError(c.lineId,
+                              "in NewHvsHvm_Goto_Setup Module ScriptRunsLib on line " + g.LineText() + ", " + err);
         });
-    return NewHvsHvm_SetHvsHvm(e, lineId, script, module, returnScript, returnModule, rvList, gosubFlag);
+    return NewHvsHvm_SetHvsHvm(c, script, module, returnScript, returnModule, rvList, gosubFlag);
 }
 
 std::string NewHvsHvm_GotoTarget(LineContext& c, const std::string& target) {
@@ -224,22 +220,20 @@ std::string NewHvsHvm_GotoTarget(LineContext& c, const std::string& target) {
         script = vbrt::Trim(target.substr(0, bar));
         module = vbrt::Trim(target.substr(bar + 1));
     }
-    return NewHvsHvm_Goto(c.e, c.lineId, script, module, "", "", "", 0);
+    return NewHvsHvm_Goto(c, script, module, "", "", "", 0);
 }
 
-std::string NewHvsHvm_Goto(HvEngine& e, std::int32_t lineId, std::string script, std::string module, std::string rvList,
+std::string NewHvsHvm_Goto(LineContext& c, std::string script, std::string module, std::string rvList,
                            std::string returnScript, std::string returnModule, std::int16_t gosubFlag) {
     std::string status;
     ProcGuard g("NewHvsHvm_Goto");
     return g.Run(
         [&]() -> std::string {
-            e.TraceLog(3, lineId,
-                       "tr    NewHvsHvm_Goto (" + script + "," + module + "," + rvList + "," + returnScript + "," +
-                           returnModule + "," + std::to_string(gosubFlag) + ")");
+            c.e.TraceLog(3, c.lineId,
+                         "tr    NewHvsHvm_Goto (" + script + "," + module + "," + rvList + "," + returnScript + "," +
+                             returnModule + "," + std::to_string(gosubFlag) + ")");
             g.At();
-            if (LineContext c(e, e.lineState[lineId], lineId);
-                e.modules().TakeEntry(EntryPoint::GotoTarget, c, script, "", status))
-                return status;
+            if (c.e.modules().TakeEntry(EntryPoint::GotoTarget, c, script, "", status)) return status;
             g.At();
             if (const auto bar = script.find('|'); bar != std::string::npos) {
                 module = script.substr(bar + 1);
@@ -251,71 +245,68 @@ std::string NewHvsHvm_Goto(HvEngine& e, std::int32_t lineId, std::string script,
             }
             g.At();
             const std::int16_t r =
-                NewHvsHvm_Goto_Setup(e, lineId, script, module, rvList, returnScript, returnModule, gosubFlag);
+                NewHvsHvm_Goto_Setup(c, script, module, rvList, returnScript, returnModule, gosubFlag);
             if (r == -1) return "Error: NewHvsHvm_Goto_Setup failed";
             g.At();
-            LineState& line = *e.Line(lineId);
-            if (r == line.iHvmIdx) {
-                if (RunModule(e, lineId, line.iHvmIdx, "", "") != 0)
-                    return "error running Hvm(" + std::to_string(line.iHvmIdx) + ")";
-                e.TraceLog(2, lineId, "tr    NewHvsHvm_Goto end");
+            if (r == c.line.iHvmIdx) {
+                if (RunModule(c, c.line.iHvmIdx, "", "") != 0)
+                    return "error running Hvm(" + std::to_string(c.line.iHvmIdx) + ")";
+                c.e.TraceLog(2, c.lineId, "tr    NewHvsHvm_Goto end");
                 return "";
             }
             status = "iHvmIdxToRun% <> LineState(iLineId).iHvmIdx";
-            e.TraceLogError(lineId, status);
+            c.e.TraceLogError(c.lineId, status);
             return status;
         },
         [&](const std::string& err) -> std::string {
-            e.TraceLogError(lineId, "in NewHvsHvm_Goto Module ScriptRunsLib on line " + g.LineText() + ", " + err);
+            c.e.TraceLogError(c.lineId, "in NewHvsHvm_Goto Module ScriptRunsLib on line " + g.LineText() + ", " + err);
             return status;
         });
 }
 
-std::string PutStuffOnReturnCallStack(HvEngine& e, std::int32_t lineId, const std::string& gosubScript,
-                                      const std::string& gosubModule, std::string& returnScript,
-                                      std::string& returnModule) {
+std::string PutStuffOnReturnCallStack(LineContext& c, const std::string& gosubScript, const std::string& gosubModule,
+                                      std::string& returnScript, std::string& returnModule) {
     ProcGuard g("PutStuffOnReturnCallStack");
     return g.Run(
         [&]() -> std::string {
-            e.TraceLog(3, lineId,
-                       "      PutStuffOnReturnCallStack(" + gosubScript + "," + gosubModule + "," + returnScript + "," +
-                           returnModule + ")");
-            LineState& line = *e.Line(lineId);
+            c.e.TraceLog(3, c.lineId,
+                         "      PutStuffOnReturnCallStack(" + gosubScript + "," + gosubModule + "," + returnScript +
+                             "," + returnModule + ")");
             g.At();
-            if (line.iGosubDepth >= kGosubMaxDepth) {
+            if (c.line.iGosubDepth >= kGosubMaxDepth) {
                 const std::string text = "Gosub stack exceeded " + std::to_string(kGosubMaxDepth);
-                e.TraceLogError(lineId, text);
-                HangupCall(e, lineId, text);
+                c.e.TraceLogError(c.lineId, text);
+                HangupCall(c.e, c.lineId, text);
                 return text;
             }
             g.At();
-            const std::string currentPath = CurrentPath(e, line);
+            const std::string currentPath = CurrentPath(c.e, c.line);
             const std::string currentFile = FileNamePart(currentPath);
             g.At();
-            ++line.iGosubDepth;
-            e.TraceLog(5, lineId, "stack idx=" + std::to_string(line.iGosubDepth));
-            GosubFrame& f = line.GosubStack[line.iGosubDepth];
+            ++c.line.iGosubDepth;
+            c.e.TraceLog(5, c.lineId, "stack idx=" + std::to_string(c.line.iGosubDepth));
+            GosubFrame& f = c.line.GosubStack[c.line.iGosubDepth];
             // Each push starts from an empty frame: nothing of an earlier use of
             // the slot (this call's or an earlier call's) can come back.
             f = GosubFrame{};
             g.At();
-            f.iCallingHvsIdx = line.iHvsIdx;
+            f.iCallingHvsIdx = c.line.iHvsIdx;
             f.strCallingHvsPath = currentPath;
-            f.iCallingHvmIdx = line.iHvmIdx;
-            f.strCallingHvmTitle = CurrentTitle(e, line);
+            f.iCallingHvmIdx = c.line.iHvmIdx;
+            f.strCallingHvmTitle = CurrentTitle(c.e, c.line);
             g.At();
             if (!returnScript.empty()) {
                 if (returnScript.find(':') == std::string::npos) {
                     std::string folder =
-                        line.iHvsIdx > 0 ? vbrt::Trim(e.scripts.Hvs(line.iHvsIdx).sFolder) : std::string();
+                        c.line.iHvsIdx > 0 ? vbrt::Trim(c.e.scripts.Hvs(c.line.iHvsIdx).sFolder) : std::string();
                     if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += "\\";
                     returnScript = folder + returnScript;
                 }
                 f.strReturnHvsPath = returnScript;
-                if (Same(returnScript, currentPath)) f.iReturnHvsIdx = line.iHvsIdx;
+                if (Same(returnScript, currentPath)) f.iReturnHvsIdx = c.line.iHvsIdx;
             } else {
                 f.strReturnHvsPath = currentPath;
-                f.iReturnHvsIdx = line.iHvsIdx;
+                f.iReturnHvsIdx = c.line.iHvsIdx;
                 returnScript = currentPath;
             }
             g.At();
@@ -323,66 +314,71 @@ std::string PutStuffOnReturnCallStack(HvEngine& e, std::int32_t lineId, const st
             g.At();
             if (!gosubScript.empty() && !Same(gosubScript, currentPath) && !Same(gosubScript, currentFile)) {
                 if (!returnScript.empty() && !Same(returnScript, currentPath)) {
-                    AppendRV(e, lineId, "ScriptEnd_Time", callflow::NowText());
-                    AppendRV(e, lineId, "ScriptEnd_Gosub_Script", gosubScript);
-                    AppendRV(e, lineId, "ScriptEnd_Gosub_Module", gosubModule);
-                    WriteToLogFiles_CurrentScript(e, lineId);
+                    AppendRV(c, "ScriptEnd_Time", callflow::NowText());
+                    AppendRV(c, "ScriptEnd_Gosub_Script", gosubScript);
+                    AppendRV(c, "ScriptEnd_Gosub_Module", gosubModule);
+                    WriteToLogFiles_CurrentScript(c);
                 } else {
-                    f.sRvList = line.sRvList;
-                    f.sRvCsv = line.sRvCsv;
-                    f.sRvXml = line.sRvXml;
+                    f.sRvList = c.line.sRvList;
+                    f.sRvCsv = c.line.sRvCsv;
+                    f.sRvXml = c.line.sRvXml;
                 }
-                RestoreCallStartLists(line);
-                AppendRV(e, lineId, "ScriptStart_Time", callflow::NowText());
-                AppendRV(e, lineId, "ScriptStart_CalledFrom_Script", currentPath);
-                AppendRV(e, lineId, "ScriptStart_CalledFrom_Module", CurrentTitle(e, line));
+                RestoreCallStartLists(c.line);
+                AppendRV(c, "ScriptStart_Time", callflow::NowText());
+                AppendRV(c, "ScriptStart_CalledFrom_Script", currentPath);
+                AppendRV(c, "ScriptStart_CalledFrom_Module", CurrentTitle(c.e, c.line));
             }
             return "";
         },
         [&](const std::string& err) -> std::string {
-            e.TraceLogError(lineId,
-                            "in PutStuffOnReturnCallStack Module ScriptRunsLib on line " + g.LineText() + ", " + err);
+            c.e.TraceLogError(c.lineId,
+                              "in PutStuffOnReturnCallStack Module ScriptRunsLib on line " + g.LineText() + ", " + err);
             return "";
         });
 }
 
-std::string ReturnFromCallStack(HvEngine& e, std::int32_t lineId, std::string& rvList) {
-    LineState& line = *e.Line(lineId);
-    if (line.iGosubDepth <= 0) {
+std::string ReturnFromCallStack(LineContext& c, std::string& rvList) {
+    if (c.line.iGosubDepth <= 0) {
         const std::string status = "Error: Cannot return, stack empty";
-        HangupCall(e, lineId, "scr   return from [" + CurrentTitle(e, line) + "] failed - stack empty.");
+        HangupCall(c.e, c.lineId, "scr   return from [" + CurrentTitle(c.e, c.line) + "] failed - stack empty.");
         return status;
     }
-    const int top = line.iGosubDepth;
-    --line.iGosubDepth;
-    e.TraceLog(5, lineId, "stack idx=" + std::to_string(line.iGosubDepth));
+    const int top = c.line.iGosubDepth;
+    --c.line.iGosubDepth;
+    c.e.TraceLog(5, c.lineId, "stack idx=" + std::to_string(c.line.iGosubDepth));
     // Take the frame and empty its slot.
-    const GosubFrame f = std::exchange(line.GosubStack[top], GosubFrame{});
-    if (f.iReturnHvsIdx != line.iHvsIdx) {
-        AppendRV(e, lineId, "ScriptEnd_Time", callflow::NowText());
-        AppendRV(e, lineId, "ScriptEnd_ReturnDest_Script", f.strReturnHvsPath);
-        AppendRV(e, lineId, "ScriptEnd_ReturnDest_Module", f.strReturnHvmTitle);
-        WriteToLogFiles_CurrentScript(e, lineId);
+    const GosubFrame f = std::exchange(c.line.GosubStack[top], GosubFrame{});
+    if (f.iReturnHvsIdx != c.line.iHvsIdx) {
+        AppendRV(c, "ScriptEnd_Time", callflow::NowText());
+        AppendRV(c, "ScriptEnd_ReturnDest_Script", f.strReturnHvsPath);
+        AppendRV(c, "ScriptEnd_ReturnDest_Module", f.strReturnHvmTitle);
+        WriteToLogFiles_CurrentScript(c);
         if (f.iReturnHvsIdx > 0) {
-            line.sRvList = f.sRvList;
-            line.sRvCsv = f.sRvCsv;
-            line.sRvXml = f.sRvXml;
+            c.line.sRvList = f.sRvList;
+            c.line.sRvCsv = f.sRvCsv;
+            c.line.sRvXml = f.sRvXml;
         } else {
             // A return point in a third script: its lists were not saved by
             // the push; that script starts again from the call's start.
-            RestoreCallStartLists(line);
+            RestoreCallStartLists(c.line);
         }
-        AppendRV_RvList(e, lineId, rvList, true);
+        AppendRV_RvList(c, rvList, true);
     }
     std::string noScript, noModule, noList;
     std::int16_t flag = 0;
     std::string status;
-    if (NewHvsHvm_SetHvsHvm(e, lineId, f.strReturnHvsPath, f.strReturnHvmTitle, noScript, noModule, noList, flag) >=
-        0) {
-        if (RunModule(e, lineId, line.iHvmIdx, "", "") != 0)
-            status = "error running Hvm(" + std::to_string(line.iHvmIdx) + ")";
+    if (NewHvsHvm_SetHvsHvm(c, f.strReturnHvsPath, f.strReturnHvmTitle, noScript, noModule, noList, flag) >= 0) {
+        if (RunModule(c, c.line.iHvmIdx, "", "") != 0)
+            status = "error running Hvm(" + std::to_string(c.line.iHvmIdx) + ")";
     }
     return status;
+}
+
+std::string NewHvsHvm_Goto(HvEngine& e, std::int32_t lineId, std::string script, std::string module, std::string rvList,
+                           std::string returnScript, std::string returnModule, std::int16_t gosubFlag) {
+    LineContext c(e, e.lineState[lineId], lineId);
+    return NewHvsHvm_Goto(c, std::move(script), std::move(module), std::move(rvList), std::move(returnScript),
+                          std::move(returnModule), gosubFlag);
 }
 
 } // namespace engine

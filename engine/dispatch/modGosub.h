@@ -17,17 +17,17 @@ constexpr std::int16_t kGosubMaxDepth = 100;
 std::int16_t LoadedHvs_Find(HvEngine& e, const std::string& path);
 // Where the named script's file is: as written, with the other of .hvs/.hvp,
 // then in the folder of the line's current script. Empty when not found.
-std::string FindFullPathToScript_HvsOrHvp(HvEngine& e, std::int32_t lineId, const std::string& name);
+std::string FindFullPathToScript_HvsOrHvp(LineContext& c, const std::string& name);
 // Makes the script and module current (loading the script when needed) and
 // returns the module, or -1.
-std::int16_t NewHvsHvm_SetHvsHvm(HvEngine& e, std::int32_t lineId, std::string script, std::string module,
-                                 std::string& returnScript, std::string& returnModule, std::string& rvList,
-                                 std::int16_t& gosubFlag);
+std::int16_t NewHvsHvm_SetHvsHvm(LineContext& c, std::string script, std::string module, std::string& returnScript,
+                                 std::string& returnModule, std::string& rvList, std::int16_t& gosubFlag);
 // The leaving steps of a goto (gosubFlag 0) or gosub (1), then the selection.
-std::int16_t NewHvsHvm_Goto_Setup(HvEngine& e, std::int32_t lineId, std::string& script, std::string& module,
-                                  std::string& rvList, std::string& returnScript, std::string& returnModule,
-                                  std::int16_t& gosubFlag);
+std::int16_t NewHvsHvm_Goto_Setup(LineContext& c, std::string& script, std::string& module, std::string& rvList,
+                                  std::string& returnScript, std::string& returnModule, std::int16_t& gosubFlag);
 // Selects and runs; empty on success, else an error text.
+std::string NewHvsHvm_Goto(LineContext& c, std::string script, std::string module, std::string rvList,
+                           std::string returnScript, std::string returnModule, std::int16_t gosubFlag);
 std::string NewHvsHvm_Goto(HvEngine& e, std::int32_t lineId, std::string script, std::string module, std::string rvList,
                            std::string returnScript, std::string returnModule, std::int16_t gosubFlag);
 // A goto to a script named "script|module", each part trimmed (no "|": the
@@ -36,10 +36,9 @@ std::string NewHvsHvm_Goto(HvEngine& e, std::int32_t lineId, std::string script,
 std::string NewHvsHvm_GotoTarget(LineContext& c, const std::string& target);
 // Pushes a gosub frame (each push starts from an empty frame); empty, or the
 // overflow text.
-std::string PutStuffOnReturnCallStack(HvEngine& e, std::int32_t lineId, const std::string& gosubScript,
-                                      const std::string& gosubModule, std::string& returnScript,
-                                      std::string& returnModule);
+std::string PutStuffOnReturnCallStack(LineContext& c, const std::string& gosubScript, const std::string& gosubModule,
+                                      std::string& returnScript, std::string& returnModule);
 // Pops the top frame (and empties it) and runs its return point.
-std::string ReturnFromCallStack(HvEngine& e, std::int32_t lineId, std::string& rvList);
+std::string ReturnFromCallStack(LineContext& c, std::string& rvList);
 
 } // namespace engine

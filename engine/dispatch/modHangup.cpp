@@ -87,11 +87,11 @@ void HangupCall(HvEngine& e, std::int32_t lineId, const std::string& cause) {
                 return;
             }
             line->lCallState = 10001;
-            Step([&] { AppendRV(e, lineId, "Hangup Time", NowText()); });
+            Step([&] { AppendRV(c, "Hangup Time", NowText()); });
             line->strWorkingModeTAPI.clear();
             Step([&] {
                 SetLineStateDisplay(
-                    e, lineId, vbrt::Trim(cause).empty() ? "Hanging up call..." : "Hanging up call... [" + cause + "]");
+                    c, vbrt::Trim(cause).empty() ? "Hanging up call..." : "Hanging up call... [" + cause + "]");
             });
             line->iHangupCalledForThisLine = 1;
             line->iDialoutReadyToDialout = 0;
@@ -110,63 +110,59 @@ void HangupCall(HvEngine& e, std::int32_t lineId, const std::string& cause) {
                 // A partner that names another line has moved on: its call is not ours to end.
                 if (linked) HangupCall(e, otherId, "2nd leg (Hangup Call)");
             });
-            Step([&] { HangupCall_Common(e, lineId, 1); });
+            Step([&] { HangupCall_Common(c, 1); });
         },
         [&](const std::exception& ex) { HangupErrorLine(e, lineId, g, ex); });
 }
 
-void HangupCall_Common(HvEngine& e, std::int32_t lineId, std::int16_t) {
-    LineState& line = e.lineState[lineId];
-    LineContext c(e, line, lineId);
-    Step([&] { e.TraceLog(5, lineId, "      HangupCall_Common hCall=" + N(line.hCall)); });
-    const std::string mode = vbrt::LCase(line.strWorkingModeScript);
+void HangupCall_Common(LineContext& c, std::int16_t) {
+    Step([&] { c.e.TraceLog(5, c.lineId, "      HangupCall_Common hCall=" + N(c.line.hCall)); });
+    const std::string mode = vbrt::LCase(c.line.strWorkingModeScript);
     if (mode == "afterhanguprun") {
-        e.TraceLog(3, lineId, "HangupCall_Common Mode=AfterHangupRun");
+        c.e.TraceLog(3, c.lineId, "HangupCall_Common Mode=AfterHangupRun");
         Step([&] {
             ReinitTelephonyAtIDLE(c);
-            if (line.lCallState == 2) AnswerTheCallIfAllowed(e, lineId);
+            if (c.line.lCallState == 2) AnswerTheCallIfAllowed(c);
         });
         return;
     }
     if (mode == "beforeanswerrun") {
-        e.TraceLog(3, lineId, "HangupCall_Common Mode=BeforeAnswerRun");
+        c.e.TraceLog(3, c.lineId, "HangupCall_Common Mode=BeforeAnswerRun");
         Step([&] {
-            if (vbrt::InStr(DeviceOf(e, line).strDlgcDevName_NetworkResource, "dtiB", vbrt::Compare::Text) > 0)
-                TimerSet(e, lineId, 0.4f, ev::TIMEOUT_DOLINEDROP);
+            if (vbrt::InStr(DeviceOf(c.e, c.line).strDlgcDevName_NetworkResource, "dtiB", vbrt::Compare::Text) > 0)
+                TimerSet(c.e, c.lineId, 0.4f, ev::TIMEOUT_DOLINEDROP);
         });
         return;
     }
     Step([&] {
-        if (line.lRecIdRunning != 0)
-            RecSoundStop(e, lineId);
+        if (c.line.lRecIdRunning != 0)
+            RecSoundStop(c);
         else
-            PlaySoundStop(e, lineId);
+            PlaySoundStop(c);
     });
-    Step([&] { TimerSet(e, lineId, 1.0f, ev::TIMEOUT_DOLINEDROP); });
-    Step([&] { e.modules().RunHangupHooks(c); });
+    Step([&] { TimerSet(c.e, c.lineId, 1.0f, ev::TIMEOUT_DOLINEDROP); });
+    Step([&] { c.e.modules().RunHangupHooks(c); });
     Step([&] {
-        if (line.iHvsIdx == 0) {
-            SetLineStateDisplay(e, lineId, "Waiting for a call...");
-            line.iState = st::AWAITING_CALLS;
+        if (c.line.iHvsIdx == 0) {
+            SetLineStateDisplay(c, "Waiting for a call...");
+            c.line.iState = st::AWAITING_CALLS;
         }
-        e.TraceLog(6, lineId, "      fnHangupCall end");
+        c.e.TraceLog(6, c.lineId, "      fnHangupCall end");
     });
 }
 
 void HangupCallStage2(LineContext& c) {
-    LineState& line = c.line;
     ProcGuard g("HangupCall");
     g.Run(
         [&] {
-            Step([&] { SetLineStateDisplay(c.e, c.lineId, "Hanging up call...(2)"); });
-            line.iHangupCalledForThisLine = 2;
-            Step([&] { HangupCall_Common(c.e, c.lineId, 2); });
+            Step([&] { SetLineStateDisplay(c, "Hanging up call...(2)"); });
+            c.line.iHangupCalledForThisLine = 2;
+            Step([&] { HangupCall_Common(c, 2); });
         },
         [&](const std::exception& ex) { HangupErrorLine(c.e, c.lineId, g, ex); });
 }
 
 void HangupCallLineDrop(LineContext& c, std::string& cause) {
-    LineState& line = c.line;
     TimerSet(c.e, c.lineId, 2.0f, ev::TIMEOUT_WAITFORIDLEAFTERLINEDROP);
     // From here a failing step is only skipped.
     ProcGuard g("HangupCallLineDrop");
@@ -186,8 +182,8 @@ void HangupCallLineDrop(LineContext& c, std::string& cause) {
         });
     }
     if (result > 0) {
-        line.lLineDropRequestId = result;
-        line.strLineDropBy = "HangupCall";
+        c.line.lLineDropRequestId = result;
+        c.line.strLineDropBy = "HangupCall";
     }
 }
 

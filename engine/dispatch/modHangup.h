@@ -16,7 +16,7 @@ struct LineContext;
 // Never raises an error to its caller.
 void HangupCall(HvEngine& e, std::int32_t lineId, const std::string& cause);
 // The share of the first stage and stage 2 (stage has no effect).
-void HangupCall_Common(HvEngine& e, std::int32_t lineId, std::int16_t stage);
+void HangupCall_Common(LineContext& c, std::int16_t stage);
 // Event 9101: the line has not gone idle two seconds after the drop.
 void HangupCallStage2(LineContext& c);
 // Event 9102: drops the call on the control; a non-empty cause is passed

@@ -49,42 +49,39 @@ bool WholeNumber(const std::string& text, std::int32_t& out) {
 // triples of name, 1-based start and length within the captured digits. A
 // trailing incomplete triple is ignored; a triple whose start or length is
 // no number, or whose start is below 1, is skipped with a warning.
-void SetInbandVariables(HvEngine& e, std::int32_t lineId, const std::string& digits, const std::string& definition) {
+void SetInbandVariables(LineContext& c, const std::string& digits, const std::string& definition) {
     const std::vector<std::string> parts = SplitAtComma(definition);
     for (std::size_t i = 0; i + 2 < parts.size(); i += 3) {
         const std::string name = vbrt::Trim(parts[i]);
         std::int32_t start = 0, length = 0;
         if (!WholeNumber(parts[i + 1], start) || !WholeNumber(parts[i + 2], length) || start < 1 || length < 0) {
-            e.TraceLog(1, lineId,
-                       "WARN  Inband [" + name + "] skipped: start [" + parts[i + 1] + "] or length [" + parts[i + 2] +
-                           "] is not usable");
+            c.e.TraceLog(1, c.lineId,
+                         "WARN  Inband [" + name + "] skipped: start [" + parts[i + 1] + "] or length [" +
+                             parts[i + 2] + "] is not usable");
             continue;
         }
         const std::string value = static_cast<std::size_t>(start) > digits.size()
             ? std::string()
             : digits.substr(static_cast<std::size_t>(start) - 1, static_cast<std::size_t>(length));
-        e.TraceLog(1, lineId, "Inband [" + name + "] = [" + value + "]");
-        AppendRV(e, lineId, name, value);
+        c.e.TraceLog(1, c.lineId, "Inband [" + name + "] = [" + value + "]");
+        AppendRV(c, name, value);
     }
 }
 
 } // namespace
 
 void LsAwaitingCalls(LineContext& c, const LineEvent& ev) {
-    HvEngine& e = c.e;
-    const std::int32_t lineId = c.lineId;
-    LineState& line = c.line;
-    e.TraceLog(3, lineId, "      LsAwaitingCalls " + ev.name);
+    c.e.TraceLog(3, c.lineId, "      LsAwaitingCalls " + ev.name);
     if (ev.code >= 47 && ev.code <= 57) {
-        line.strIdleDigits += vbrt::Trim(std::string(1, static_cast<char>(ev.code)));
-        line.iIdleDigitsReceived = 1;
+        c.line.strIdleDigits += vbrt::Trim(std::string(1, static_cast<char>(ev.code)));
+        c.line.iIdleDigitsReceived = 1;
     }
     if (ev.code == ev::TIMEOUT_CHECKONSTATE) {
-        e.TraceLog(3, lineId,
-                   "      EV_TIMEOUT_CHECKONSTATE arrived after end of call. Check if need to hangup call again.");
-        const std::string shown = e.ivrDevState[line.iIvrDev - 1].sStateDisplayed;
+        c.e.TraceLog(3, c.lineId,
+                     "      EV_TIMEOUT_CHECKONSTATE arrived after end of call. Check if need to hangup call again.");
+        const std::string shown = c.e.ivrDevState[c.line.iIvrDev - 1].sStateDisplayed;
         if (vbrt::LCase(shown) != vbrt::LCase("Waiting for a call...")) {
-            e.TraceLog(3, lineId, "      hangup call again as sStateDisplayed=" + shown);
+            c.e.TraceLog(3, c.lineId, "      hangup call again as sStateDisplayed=" + shown);
             c.SetTimer(1.0f, ev::TIMEOUT_DOLINEDROP);
         }
     }
@@ -92,29 +89,23 @@ void LsAwaitingCalls(LineContext& c, const LineEvent& ev) {
 }
 
 void LsEndOfCall(LineContext& c, const LineEvent& ev) {
-    HvEngine& e = c.e;
-    const std::int32_t lineId = c.lineId;
-    e.TraceLog(3, lineId, "      LsEndOfCall " + ev.name);
+    c.e.TraceLog(3, c.lineId, "      LsEndOfCall " + ev.name);
     if (ev.code == ev::PLAY_FINISHED)
-        HangupCall(e, lineId, "LsEndOfCall");
+        HangupCall(c.e, c.lineId, "LsEndOfCall");
     else
         LsDefaultHandlers(c, ev);
 }
 
 void LsHandedOff(LineContext& c, const LineEvent& ev) {
-    HvEngine& e = c.e;
-    const std::int32_t lineId = c.lineId;
-    e.TraceLog(3, lineId, "      LsHandedOff " + ev.name);
+    c.e.TraceLog(3, c.lineId, "      LsHandedOff " + ev.name);
     LsDefaultHandlers(c, ev);
 }
 
 void LsIndialSignalCapture(LineContext& c, const LineEvent& ev) {
-    HvEngine& e = c.e;
-    const std::int32_t lineId = c.lineId;
-    LineState& line = c.line;
-    e.TraceLog(3, lineId, "      LsIndialSignalCapture event[" + ev.name + "] inband[" + line.strInbandDigits + "]");
+    c.e.TraceLog(3, c.lineId,
+                 "      LsIndialSignalCapture event[" + ev.name + "] inband[" + c.line.strInbandDigits + "]");
     if (ev.code >= 35 && ev.code <= 57) {
-        line.strInbandDigits += vbrt::Trim(std::string(1, static_cast<char>(ev.code)));
+        c.line.strInbandDigits += vbrt::Trim(std::string(1, static_cast<char>(ev.code)));
         c.SetTimer(0.5f, ev::TIMEOUT_INBANDSIGNAL_INTERDIGIT);
         return;
     }
@@ -122,52 +113,54 @@ void LsIndialSignalCapture(LineContext& c, const LineEvent& ev) {
         LsDefaultHandlers(c, ev);
         return;
     }
-    const std::string digits = line.strInbandDigits;
+    const std::string digits = c.line.strInbandDigits;
     if (!digits.empty()) {
         bool matched = false;
-        for (int k = 1; k <= e.ini.iInbandPatternCount && k < static_cast<int>(e.ini.InbandPatterns.size()); ++k) {
-            const InbandPattern& p = e.ini.InbandPatterns[static_cast<std::size_t>(k)];
+        for (int k = 1; k <= c.e.ini.iInbandPatternCount && k < static_cast<int>(c.e.ini.InbandPatterns.size()); ++k) {
+            const InbandPattern& p = c.e.ini.InbandPatterns[static_cast<std::size_t>(k)];
             if (!vbrt::Like(digits, p.Pattern, vbrt::Compare::Text)) continue;
-            e.TraceLog(1, lineId, "Inband [" + digits + "] matched by pattern [" + p.Pattern + "]");
-            SetInbandVariables(e, lineId, digits, p.RV);
+            c.e.TraceLog(1, c.lineId, "Inband [" + digits + "] matched by pattern [" + p.Pattern + "]");
+            SetInbandVariables(c, digits, p.RV);
             matched = true;
             break;
         }
-        if (!matched) e.TraceLog(1, lineId, "Inband " + digits + " not matched by any patterns");
+        if (!matched) c.e.TraceLog(1, c.lineId, "Inband " + digits + " not matched by any patterns");
     }
     StartHvsOrAnswerModule(c);
 }
 
 void ResetOnStartOfFirstScriptOffCall(LineContext& c) {
-    LineState& line = c.line;
-    line.dRunWaitTiming = 0;
-    if (line.lProcessHandle != 0) {
+    c.line.dRunWaitTiming = 0;
+    if (c.line.lProcessHandle != 0) {
         // The handle names one of our own children; letting it go ends nothing.
         c.e.TraceLog(1, c.lineId,
-                     "      lProcessHandle= " + N(line.lProcessHandle) +
+                     "      lProcessHandle= " + N(c.line.lProcessHandle) +
                          ", closing handle how. (in ResetOnStartOfFirstScriptOffCall)");
-        line.lProcessHandle = 0;
+        c.line.lProcessHandle = 0;
     }
     const double now = hvcommon::Clock::Now();
-    line.dCallStartTime = now;
-    line.dCallEndTime = -1;
-    line.strCallStartTime =
+    c.line.dCallStartTime = now;
+    c.line.dCallEndTime = -1;
+    c.line.strCallStartTime =
         vbrt::FormatDateTime(now, vbrt::vbShortDate) + " " + vbrt::FormatDateTime(now, vbrt::vbLongTime);
-    line.strTypeAheadDtmf.clear();
+    c.line.strTypeAheadDtmf.clear();
 }
 
-void TapiCbTrigSet(HvEngine& e, std::int32_t lineId, std::int32_t requestId, std::int32_t eventCode) {
-    e.TraceLog(3, lineId, "TapiCbTrigSet " + N(requestId) + " " + N(eventCode));
-    LineState& line = e.lineState[lineId];
-    line.lTapiCbTrigRequestId = requestId;
-    line.lTapiCbTrigEventCode = eventCode;
+void TapiCbTrigSet(LineContext& c, std::int32_t requestId, std::int32_t eventCode) {
+    c.e.TraceLog(3, c.lineId, "TapiCbTrigSet " + N(requestId) + " " + N(eventCode));
+    c.line.lTapiCbTrigRequestId = requestId;
+    c.line.lTapiCbTrigEventCode = eventCode;
+}
+
+void TapiCbTrigClear(LineContext& c) {
+    c.e.TraceLog(3, c.lineId, "TapiCbTrigClear");
+    c.line.lTapiCbTrigRequestId = -1;
+    c.line.lTapiCbTrigEventCode = -1;
 }
 
 void TapiCbTrigClear(HvEngine& e, std::int32_t lineId) {
-    e.TraceLog(3, lineId, "TapiCbTrigClear");
-    LineState& line = e.lineState[lineId];
-    line.lTapiCbTrigRequestId = -1;
-    line.lTapiCbTrigEventCode = -1;
+    LineContext c(e, e.lineState[lineId], lineId);
+    TapiCbTrigClear(c);
 }
 
 } // namespace engine

@@ -20,7 +20,8 @@ void LsIndialSignalCapture(LineContext& c, const LineEvent& ev);
 
 void ResetOnStartOfFirstScriptOffCall(LineContext& c);
 
-void TapiCbTrigSet(HvEngine& e, std::int32_t lineId, std::int32_t requestId, std::int32_t eventCode);
+void TapiCbTrigSet(LineContext& c, std::int32_t requestId, std::int32_t eventCode);
+void TapiCbTrigClear(LineContext& c);
 void TapiCbTrigClear(HvEngine& e, std::int32_t lineId);
 
 } // namespace engine

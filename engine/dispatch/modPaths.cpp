@@ -45,22 +45,19 @@ std::string KeyText(std::int32_t code) { return vbrt::Chr(code); }
 
 std::int16_t FindNextHvm_TriggerString(LineContext& c, const std::string& trigger, std::string& scriptWord,
                                        std::string& moduleWord) {
-    HvEngine& e = c.e;
-    const std::int32_t lineId = c.lineId;
     std::int16_t result = 0;
     ProcGuard g("FindNextHvm_TriggerString");
     return g.Run(
         [&]() -> std::int16_t {
-            const LineState& line = c.line;
-            if (!HasModule(line)) return -1;
+            if (!HasModule(c.line)) return -1;
             g.At();
-            std::string copy = e.scripts.Hvm(line.iHvmIdx).PathBlock;
+            std::string copy = c.e.scripts.Hvm(c.line.iHvmIdx).PathBlock;
             RvReplace(c, copy);
             g.At();
             const std::string token = "{" + trigger + "}";
             const std::int32_t p = Find(copy, token);
             if (p <= 0) {
-                e.TraceLog(5, lineId, "      path " + token + " not found");
+                c.e.TraceLog(5, c.lineId, "      path " + token + " not found");
                 return -1;
             }
             g.At();
@@ -68,8 +65,8 @@ std::int16_t FindNextHvm_TriggerString(LineContext& c, const std::string& trigge
             return result;
         },
         [&](const std::string& err) -> std::int16_t {
-            e.TraceLogError(
-                lineId, "in FindNextHvm_TriggerString Module ScriptRunsLib on line=" + g.LineText() + ", err=" + err);
+            c.e.TraceLogError(
+                c.lineId, "in FindNextHvm_TriggerString Module ScriptRunsLib on line=" + g.LineText() + ", err=" + err);
             return result;
         });
 }
@@ -81,8 +78,6 @@ std::int16_t FindNextHvm_TriggerString(HvEngine& e, std::int32_t lineId, const s
 }
 
 std::int16_t FindNextHvm_Key(LineContext& c, std::int16_t keyCode, std::string& scriptWord, std::string& moduleWord) {
-    HvEngine& e = c.e;
-    const std::int32_t lineId = c.lineId;
     std::string trigger;
     ProcGuard g("FindNextHvm_Key");
     const bool read = g.Run(
@@ -91,7 +86,7 @@ std::int16_t FindNextHvm_Key(LineContext& c, std::int16_t keyCode, std::string& 
             return true;
         },
         [&](const std::string& err) {
-            e.TraceLogError(lineId, "in FindNextHvm_Key Module ScriptRunsLib on line " + g.LineText() + ", " + err);
+            c.e.TraceLogError(c.lineId, "in FindNextHvm_Key Module ScriptRunsLib on line " + g.LineText() + ", " + err);
             return false;
         });
     if (!read) return 0;
@@ -99,14 +94,11 @@ std::int16_t FindNextHvm_Key(LineContext& c, std::int16_t keyCode, std::string& 
 }
 
 std::int16_t FindNextHvm_Timeout(LineContext& c, std::string& scriptWord, std::string& moduleWord) {
-    HvEngine& e = c.e;
-    const std::int32_t lineId = c.lineId;
-    const LineState& line = c.line;
-    if (!HasModule(line)) return -1;
-    std::string text = e.scripts.Hvm(line.iHvmIdx).PathBlock;
+    if (!HasModule(c.line)) return -1;
+    std::string text = c.e.scripts.Hvm(c.line.iHvmIdx).PathBlock;
     const std::int32_t p = Find(text, "{timeout");
     if (p <= 0) {
-        e.TraceLog(5, lineId, "      path 'timeout' not found");
+        c.e.TraceLog(5, c.lineId, "      path 'timeout' not found");
         return -1;
     }
     return FindNextHvm(c, text, static_cast<std::int16_t>(p), scriptWord, moduleWord);
@@ -114,10 +106,8 @@ std::int16_t FindNextHvm_Timeout(LineContext& c, std::string& scriptWord, std::s
 
 std::int16_t FindNextHvm_SuccessFail(LineContext& c, std::int16_t success, std::string& scriptWord,
                                      std::string& moduleWord) {
-    HvEngine& e = c.e;
-    const LineState& line = c.line;
-    if (!HasModule(line)) return -1;
-    std::string text = e.scripts.Hvm(line.iHvmIdx).PathBlock;
+    if (!HasModule(c.line)) return -1;
+    std::string text = c.e.scripts.Hvm(c.line.iHvmIdx).PathBlock;
     static const char* const kSuccess[] = {"{SUCCESS}", "{TRUE}"};
     static const char* const kFail[] = {"{FAIL}", "{NONUMBERS}", "{FALSE}"};
     std::int32_t p = 0;
@@ -171,15 +161,12 @@ void GoDownSuccessFailPath(HvEngine& e, std::int32_t lineId, std::int16_t succes
 
 std::int16_t FindNextHvm(LineContext& c, std::string& text, std::int16_t p, std::string& scriptWord,
                          std::string& moduleWord) {
-    HvEngine& e = c.e;
-    const std::int32_t lineId = c.lineId;
     std::int16_t result = 0;
     ProcGuard g("FindNextHvm");
     return g.Run(
         [&]() -> std::int16_t {
-            LineState& line = c.line;
-            if (line.iHvsIdx < 1) {
-                e.TraceLog(3, lineId, "      FindNextHvm exiting as iHvsIdx=" + std::to_string(line.iHvsIdx));
+            if (c.line.iHvsIdx < 1) {
+                c.e.TraceLog(3, c.lineId, "      FindNextHvm exiting as iHvsIdx=" + std::to_string(c.line.iHvsIdx));
                 return -1;
             }
             g.At();
@@ -193,9 +180,9 @@ std::int16_t FindNextHvm(LineContext& c, std::string& text, std::int16_t p, std:
             if (r > 0 && (r < s || s == 0)) return kReturnFromSubscript;
             g.At();
             if (destination.empty()) {
-                e.TraceLog(4, lineId,
-                           "WARN  path specification error: matching path found but next module not specified.");
-                HangupCall(e, lineId, "FindNextHvm next module not specified.");
+                c.e.TraceLog(4, c.lineId,
+                             "WARN  path specification error: matching path found but next module not specified.");
+                HangupCall(c.e, c.lineId, "FindNextHvm next module not specified.");
                 return 0;
             }
             g.At();
@@ -221,31 +208,32 @@ std::int16_t FindNextHvm(LineContext& c, std::string& text, std::int16_t p, std:
                 }
                 SplitDestination(destination, script, module);
                 std::int16_t flag = 1;
-                return NewHvsHvm_Goto_Setup(e, lineId, script, module, noList, returnScript, returnModule, flag);
+                return NewHvsHvm_Goto_Setup(c, script, module, noList, returnScript, returnModule, flag);
             }
             g.At();
             if (destination.find('|') != std::string::npos) {
                 SplitDestination(destination, script, module);
                 std::string noScript, noModule;
                 std::int16_t flag = 0;
-                return NewHvsHvm_Goto_Setup(e, lineId, script, module, noList, noScript, noModule, flag);
+                return NewHvsHvm_Goto_Setup(c, script, module, noList, noScript, noModule, flag);
             }
             g.At();
-            for (std::int16_t m = e.scripts.Hvs(line.iHvsIdx).iFirstHvm; m > 0; m = e.scripts.Hvm(m).iNextHvm) {
-                if (callflow::Same(e.scripts.Hvm(m).Title, destination)) {
-                    e.TraceLog(4, lineId,
-                               "      next module is [" + e.scripts.Hvm(m).Title + "] (idx=" + std::to_string(m) + ")");
+            for (std::int16_t m = c.e.scripts.Hvs(c.line.iHvsIdx).iFirstHvm; m > 0; m = c.e.scripts.Hvm(m).iNextHvm) {
+                if (callflow::Same(c.e.scripts.Hvm(m).Title, destination)) {
+                    c.e.TraceLog(4, c.lineId,
+                                 "      next module is [" + c.e.scripts.Hvm(m).Title + "] (idx=" + std::to_string(m) +
+                                     ")");
                     return m;
                 }
             }
-            e.TraceLog(4, lineId,
-                       "WARN  path specification error: matching path found but next module not found [" + destination +
-                           "]");
+            c.e.TraceLog(4, c.lineId,
+                         "WARN  path specification error: matching path found but next module not found [" +
+                             destination + "]");
             return -1;
         },
         [&](const std::string& err) -> std::int16_t {
-            e.TraceLogError(lineId, "FindNextHvm error line=" + g.LineText() + ", err=" + err);
-            HangupCall(e, lineId, "sr FindNextHvm_Error");
+            c.e.TraceLogError(c.lineId, "FindNextHvm error line=" + g.LineText() + ", err=" + err);
+            HangupCall(c.e, c.lineId, "sr FindNextHvm_Error");
             return result;
         });
 }
@@ -291,7 +279,7 @@ std::int16_t FindVoicemailSysEntryPoint(LineContext& c, const std::string& desti
                     inside = rest.substr(static_cast<std::size_t>(a), static_cast<std::size_t>(z - a - 1));
                 std::string returnScript, returnModule;
                 SplitDestination(inside, returnScript, returnModule);
-                PutStuffOnReturnCallStack(c.e, c.lineId, "Voicemail", scriptWord, returnScript, returnModule);
+                PutStuffOnReturnCallStack(c, "Voicemail", scriptWord, returnScript, returnModule);
             }
             g.At();
             if (scriptWord.empty()) result = -1;
@@ -305,28 +293,23 @@ std::int16_t FindVoicemailSysEntryPoint(LineContext& c, const std::string& desti
 }
 
 std::int16_t ActOnKeyPath(LineContext& c, std::int32_t keyCode) {
-    HvEngine& e = c.e;
-    LineState& line = c.line;
-    const std::string title = HasModule(line) ? e.scripts.Hvm(line.iHvmIdx).Title : std::string();
+    const std::string title = HasModule(c.line) ? c.e.scripts.Hvm(c.line.iHvmIdx).Title : std::string();
     std::string scriptWord, moduleWord;
     const std::int16_t r = FindNextHvm_Key(c, static_cast<std::int16_t>(keyCode), scriptWord, moduleWord);
     if (r > 0) {
         c.StopPlay();
-        if (line.iState != st::REC_PLAY_BEEP) c.StoreResult(title, KeyText(keyCode));
+        if (c.line.iState != st::REC_PLAY_BEEP) c.StoreResult(title, KeyText(keyCode));
         RunModule(c, r, scriptWord, moduleWord);
     }
     return r;
 }
 
 std::int16_t GoDownCodePath(LineContext& c, std::int32_t keyCode) {
-    HvEngine& e = c.e;
-    const std::int32_t lineId = c.lineId;
     std::int16_t r = 0;
     ProcGuard g("GoDownCodePath");
     return g.Run(
         [&]() -> std::int16_t {
-            LineState& line = c.line;
-            const std::string title = HasModule(line) ? e.scripts.Hvm(line.iHvmIdx).Title : std::string();
+            const std::string title = HasModule(c.line) ? c.e.scripts.Hvm(c.line.iHvmIdx).Title : std::string();
             g.At();
             std::string scriptWord, moduleWord;
             r = FindNextHvm_Key(c, static_cast<std::int16_t>(keyCode), scriptWord, moduleWord);
@@ -338,7 +321,7 @@ std::int16_t GoDownCodePath(LineContext& c, std::int32_t keyCode) {
             return r;
         },
         [&](const std::string& err) -> std::int16_t {
-            e.TraceLogError(lineId, "in GoDownCodePath Module ScriptRunsLib on line " + g.LineText() + ", " + err);
+            c.e.TraceLogError(c.lineId, "in GoDownCodePath Module ScriptRunsLib on line " + g.LineText() + ", " + err);
             return r;
         });
 }

@@ -34,30 +34,29 @@ void ReinitTelephonyAtIDLE(LineContext& c) {
     ProcGuard g("ReinitTelephonyAtIDLE");
     g.Run(
         [&] {
-            LineState& line = c.line;
             c.e.TraceLog(5, c.lineId, "init  atidle reinit : start");
             g.At();
-            if (line.iHvmIdx_AfterHangupRun > 0) {
+            if (c.line.iHvmIdx_AfterHangupRun > 0) {
                 c.e.TraceLog(1, c.lineId, "      starting AfterHangup script");
-                const std::int16_t module = line.iHvmIdx_AfterHangupRun;
-                line.strWorkingModeScript = "AfterHangupRun";
-                line.iHvsIdx = line.iHvsIdx_AfterHangupRun;
-                line.iHvsIdx_AfterHangupRun = -1;
-                line.iHvmIdx_AfterHangupRun = -1;
-                line.iAfterHangupRunStarted = 1;
-                RunModule(c.e, c.lineId, module, "", "");
+                const std::int16_t module = c.line.iHvmIdx_AfterHangupRun;
+                c.line.strWorkingModeScript = "AfterHangupRun";
+                c.line.iHvsIdx = c.line.iHvsIdx_AfterHangupRun;
+                c.line.iHvsIdx_AfterHangupRun = -1;
+                c.line.iHvmIdx_AfterHangupRun = -1;
+                c.line.iAfterHangupRunStarted = 1;
+                RunModule(c, module, "", "");
                 return;
             }
             g.At();
-            IvrDevState& dev = c.e.ivrDevState[line.iIvrDev - 1];
+            IvrDevState& dev = c.e.ivrDevState[c.line.iIvrDev - 1];
             dev.iRingsThisCall = 0;
-            line.iDialoutReadyToDialout = 0;
+            c.line.iDialoutReadyToDialout = 0;
             if (DialogicMode(c.e)) {
                 g.At();
                 c.e.zkTel1->RingsBeforeAnswer(c.lineId, dev.iRingsBeforeAnswer, 0, "");
                 g.At();
                 c.e.TraceLog(5, c.lineId,
-                             "init  atidle reinit iConferenceOtherLegLid=" + N(line.iConferenceOtherLegLid));
+                             "init  atidle reinit iConferenceOtherLegLid=" + N(c.line.iConferenceOtherLegLid));
                 g.At();
                 // The bridge is taken down on the bus before the line is made
                 // ready, whatever became of the links; then the hooks (the
@@ -68,39 +67,38 @@ void ReinitTelephonyAtIDLE(LineContext& c) {
             g.At();
             c.e.TraceLog(5, c.lineId, "init  atidle reinit : reset all LineState variables");
             g.At();
-            line.iHvsIdx = 0;
-            line.iState = st::AWAITING_CALLS;
-            line.iRingCount = 0;
-            line.strWorkingModeScript.clear();
-            line.strBeforeAnswerScript.clear();
-            line.strBeforeAnswerModule.clear();
-            line.iHangupCalledForThisLine = 0;
-            line.strDropCauseValue.clear();
-            line.dCallEndTime = hvcommon::Clock::Now();
-            line.iHvsIdx_AfterHangupRun = -1;
-            line.iHvmIdx_AfterHangupRun = -1;
-            line.strIdleDigits.clear();
-            line.strCallerIdNbr_LastCidMessage.clear();
-            line.strCallerIdName_LastCidMessage.clear();
-            line.strCallerIdDnis_LastCidMessage.clear();
-            line.iIdleDigitsReceived = 0;
-            line.iCallerIdReceived = 0;
-            line.iCallerIdReceived_LastCidMessage = 0;
-            line.strAnswerPendingSince.clear();
-            line.strPreviousModuleType = "0";
-            line.lPlayId = 0;
-            line.strXferDestNumber.clear();
-            line.sXferDialResult_SuccOrFail.clear();
-            line.iXferCallProgressAwaited = 0;
-            line.strDialoutReceivedDtmfsAfterDialing.clear();
-            line.iSignalMsgPlaying = 0;
-            line.strDirSysVoice = hvcommon::ProgramFolder() + "\\system\\voice\\";
-            line.iDialoutReadyToDialout = 0;
+            c.line.iHvsIdx = 0;
+            c.line.iState = st::AWAITING_CALLS;
+            c.line.iRingCount = 0;
+            c.line.strWorkingModeScript.clear();
+            c.line.strBeforeAnswerScript.clear();
+            c.line.strBeforeAnswerModule.clear();
+            c.line.iHangupCalledForThisLine = 0;
+            c.line.strDropCauseValue.clear();
+            c.line.dCallEndTime = hvcommon::Clock::Now();
+            c.line.iHvsIdx_AfterHangupRun = -1;
+            c.line.iHvmIdx_AfterHangupRun = -1;
+            c.line.strIdleDigits.clear();
+            c.line.strCallerIdNbr_LastCidMessage.clear();
+            c.line.strCallerIdName_LastCidMessage.clear();
+            c.line.strCallerIdDnis_LastCidMessage.clear();
+            c.line.iIdleDigitsReceived = 0;
+            c.line.iCallerIdReceived = 0;
+            c.line.iCallerIdReceived_LastCidMessage = 0;
+            c.line.strAnswerPendingSince.clear();
+            c.line.strPreviousModuleType = "0";
+            c.line.lPlayId = 0;
+            c.line.strXferDestNumber.clear();
+            c.line.sXferDialResult_SuccOrFail.clear();
+            c.line.iXferCallProgressAwaited = 0;
+            c.line.strDialoutReceivedDtmfsAfterDialing.clear();
+            c.line.iSignalMsgPlaying = 0;
+            c.line.strDirSysVoice = hvcommon::ProgramFolder() + "\\system\\voice\\";
+            c.line.iDialoutReadyToDialout = 0;
             g.At();
             TimerSet(c.e, c.lineId, c.e.ini.sngIni_HvDialer_AfterIdleWait, ev::TIMEOUT_AFTERIDLE_ALLOWOUT);
             g.At();
-            if (DialogicMode(c.e))
-                SetLineStateDisplay(c.e, c.lineId, EngineExiting(c.e) ? "Exiting..." : "Waiting for a call...");
+            if (DialogicMode(c.e)) SetLineStateDisplay(c, EngineExiting(c.e) ? "Exiting..." : "Waiting for a call...");
         },
         [&](const std::exception& ex) {
             const auto* vb = dynamic_cast<const vbrt::VbError*>(&ex);

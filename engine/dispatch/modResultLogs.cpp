@@ -96,25 +96,23 @@ void WriteScriptLogFiles(HvEngine& e, const std::string& base, const std::string
         [](const std::string&) {});
 }
 
-void WriteToLogFiles_CurrentScript(HvEngine& e, std::int32_t lineId) {
+void WriteToLogFiles_CurrentScript(LineContext& c) {
     ProcGuard g("WriteToLogFiles_CurrentScript"); // an error ends it unreported
     g.Run(
         [&] {
-            LineState& line = *e.Line(lineId);
-            if (line.iHvsIdx < 1) return;
-            const std::string path = e.scripts.Hvs(line.iHvsIdx).sPath;
+            if (c.line.iHvsIdx < 1) return;
+            const std::string path = c.e.scripts.Hvs(c.line.iHvsIdx).sPath;
             if (path.empty()) return;
-            WriteScriptLogFiles(e, BaseOf(path), line.sRvList, line.sRvCsv, line.sRvXml);
+            WriteScriptLogFiles(c.e, BaseOf(path), c.line.sRvList, c.line.sRvCsv, c.line.sRvXml);
         },
         [](const std::string&) {});
 }
 
-void WriteToLogFiles(HvEngine& e, std::int32_t lineId) {
-    LineState& line = *e.Line(lineId);
-    line.LogEntryWritten = 1;
-    WriteToLogFiles_CurrentScript(e, lineId);
-    for (int i = 1; i <= line.iGosubDepth && i < GosubFrames::kSlots; ++i) {
-        GosubFrame& f = line.GosubStack[i];
+void WriteToLogFiles(LineContext& c) {
+    c.line.LogEntryWritten = 1;
+    WriteToLogFiles_CurrentScript(c);
+    for (int i = 1; i <= c.line.iGosubDepth && i < GosubFrames::kSlots; ++i) {
+        GosubFrame& f = c.line.GosubStack[i];
         // Only lists saved by this call's push are written: every push and
         // pop empties its frame, so nothing of an earlier call is left here.
         if (!f.sRvList.empty()) {
@@ -122,11 +120,11 @@ void WriteToLogFiles(HvEngine& e, std::int32_t lineId) {
             f.sRvList += "[Hangup in Subscript]{" + now + "}";
             f.sRvCsv += "," + now;
             f.sRvXml += "<Hangup in Subscript>" + now + "</Hangup in Subscript>";
-            WriteScriptLogFiles(e, BaseOf(f.strReturnHvsPath), f.sRvList, f.sRvCsv, f.sRvXml);
+            WriteScriptLogFiles(c.e, BaseOf(f.strReturnHvsPath), f.sRvList, f.sRvCsv, f.sRvXml);
         }
         f = GosubFrame{};
     }
-    line.iGosubDepth = 0;
+    c.line.iGosubDepth = 0;
 }
 
 } // namespace engine

@@ -14,13 +14,14 @@
 namespace engine {
 
 class HvEngine;
+struct LineContext;
 
 // The call's final logs: the current script's, then those of the scripts
 // still waiting on the gosub stack (each with its "Hangup in Subscript"
 // entry); the stack is empty afterwards.
-void WriteToLogFiles(HvEngine& e, std::int32_t lineId);
+void WriteToLogFiles(LineContext& c);
 // The logs of the script the line runs now.
-void WriteToLogFiles_CurrentScript(HvEngine& e, std::int32_t lineId);
+void WriteToLogFiles_CurrentScript(LineContext& c);
 // Appends the texts (those not empty) to <base>.hvl, .csv and .xml.
 void WriteScriptLogFiles(HvEngine& e, const std::string& base, const std::string& hvl, const std::string& csv,
                          const std::string& xml);

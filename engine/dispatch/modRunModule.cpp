@@ -43,7 +43,7 @@ bool MediaMayStart(LineContext& c, const ModuleType& type) {
     }
     if (Same(c.line.strWorkingModeScript, kBeforeAnswerRun)) {
         // The start work runs when the call is connected.
-        if (!AnswerCall(c.e, c.lineId).empty()) HangupCall(c.e, c.lineId, type.answerFailedReason);
+        if (!AnswerCall(c).empty()) HangupCall(c.e, c.lineId, type.answerFailedReason);
         return false;
     }
     return true;
@@ -65,87 +65,86 @@ std::int16_t RunModule(HvEngine& e, std::int32_t lineId, std::int16_t iModuleIdx
 
 std::int16_t RunModule(LineContext& c, std::int16_t iModuleIdx, const std::string& sDestKind,
                        const std::string& sDestParam) {
-    HvEngine& e = c.e;
-    LineState& line = c.line;
-    const std::int32_t lineId = c.lineId;
     ProcGuard g("RunModule");
     return g.Run(
         [&]() -> std::int16_t {
-            line.iState = st::MODULE_TRANSITION;
-            line.lPlayId = 0;
+            c.line.iState = st::MODULE_TRANSITION;
+            c.line.lPlayId = 0;
             g.At();
             const bool ordinary = iModuleIdx >= 1 && iModuleIdx <= hvcommon::ScriptStore::kMaxHvm;
             if (!ordinary) {
-                e.TraceLog(7, lineId,
-                           "      RunModule start [voicemail," + std::to_string(iModuleIdx) + "," + sDestKind + "," +
-                               sDestParam + "]");
+                c.e.TraceLog(7, c.lineId,
+                             "      RunModule start [voicemail," + std::to_string(iModuleIdx) + "," + sDestKind + "," +
+                                 sDestParam + "]");
             } else {
-                const auto& m = e.scripts.Hvm(iModuleIdx);
-                e.TraceLog(7, lineId,
-                           "      RunModule start [" + m.Type + ",[" + m.Title + "]," + std::to_string(iModuleIdx) +
-                               "," + sDestKind + "," + sDestParam + "]");
+                const auto& m = c.e.scripts.Hvm(iModuleIdx);
+                c.e.TraceLog(7, c.lineId,
+                             "      RunModule start [" + m.Type + ",[" + m.Title + "]," + std::to_string(iModuleIdx) +
+                                 "," + sDestKind + "," + sDestParam + "]");
             }
             g.At();
             hvcommon::DoEvents();
             g.At();
-            if (!Same(line.strWorkingModeScript, kAfterHangupRun) && line.iHangupCalledForThisLine != 0) {
-                e.TraceLog(2, lineId,
-                           "ERROR RunModule called while iHangupCalledForThisLine>0 (strWorkingModeScript=" +
-                               line.strWorkingModeScript + ")");
+            if (!Same(c.line.strWorkingModeScript, kAfterHangupRun) && c.line.iHangupCalledForThisLine != 0) {
+                c.e.TraceLog(2, c.lineId,
+                             "ERROR RunModule called while iHangupCalledForThisLine>0 (strWorkingModeScript=" +
+                                 c.line.strWorkingModeScript + ")");
                 return -1;
             }
             g.At();
             if (iModuleIdx == kReturnFromSubscript) {
                 std::string noList;
-                ReturnFromCallStack(e, lineId, noList);
+                ReturnFromCallStack(c, noList);
                 return 0;
             }
             g.At();
-            TimerClear(e, lineId, false);
+            TimerClear(c.e, c.lineId, false);
             g.At();
-            if (e.modules().IsEntryDestination(sDestKind)) {
+            if (c.e.modules().IsEntryDestination(sDestKind)) {
                 g.At();
-                if (!Same(line.strWorkingModeScript, kBeforeAnswerRun)) {
+                if (!Same(c.line.strWorkingModeScript, kBeforeAnswerRun)) {
                     std::string taken;
-                    e.modules().TakeEntry(EntryPoint::Destination, c, sDestKind, sDestParam, taken);
+                    c.e.modules().TakeEntry(EntryPoint::Destination, c, sDestKind, sDestParam, taken);
                     return 0;
                 }
-                line.strBeforeAnswerScript = sDestKind;
-                line.strBeforeAnswerModule = sDestParam;
-                const std::string answered = AnswerCall(e, lineId);
-                if (!answered.empty()) HangupCall(e, lineId, answered);
+                c.line.strBeforeAnswerScript = sDestKind;
+                c.line.strBeforeAnswerModule = sDestParam;
+                const std::string answered = AnswerCall(c);
+                if (!answered.empty()) HangupCall(c.e, c.lineId, answered);
                 return 0;
             }
             g.At();
             if (iModuleIdx <= 0) {
-                e.TraceLogError(lineId, "iModuleIdx<=0 in RunModule (iModuleIdx=" + std::to_string(iModuleIdx) + ")");
-                HangupCall(e, lineId, "iModuleIdx<=0 in RunModule");
+                c.e.TraceLogError(c.lineId,
+                                  "iModuleIdx<=0 in RunModule (iModuleIdx=" + std::to_string(iModuleIdx) + ")");
+                HangupCall(c.e, c.lineId, "iModuleIdx<=0 in RunModule");
                 return 0;
             }
             g.At();
             // A module number above the pool cannot be read: the error path.
-            const auto& m = e.scripts.Hvm(iModuleIdx);
+            const auto& m = c.e.scripts.Hvm(iModuleIdx);
             // (A module made current by a change of script has recorded the
             // module before it already.)
-            if (line.iHvmIdx > 0 && line.iHvmIdx <= hvcommon::ScriptStore::kMaxHvm && line.iHvmIdx != iModuleIdx) {
-                const auto& old = e.scripts.Hvm(line.iHvmIdx);
+            if (c.line.iHvmIdx > 0 && c.line.iHvmIdx <= hvcommon::ScriptStore::kMaxHvm &&
+                c.line.iHvmIdx != iModuleIdx) {
+                const auto& old = c.e.scripts.Hvm(c.line.iHvmIdx);
                 if (old.iOwnerHvsIdx == m.iOwnerHvsIdx || old.iOwnerHvsIdx < 1)
-                    line.strPreviousModule = old.Title;
+                    c.line.strPreviousModule = old.Title;
                 else
-                    line.strPreviousModule = e.scripts.Hvs(old.iOwnerHvsIdx).sPath + "|" + old.Title;
-                line.strPreviousModuleType = old.Type;
+                    c.line.strPreviousModule = c.e.scripts.Hvs(old.iOwnerHvsIdx).sPath + "|" + old.Title;
+                c.line.strPreviousModuleType = old.Type;
             }
             g.At();
-            line.iHvmIdx = iModuleIdx;
+            c.line.iHvmIdx = iModuleIdx;
             g.At();
-            const ModuleType* type = e.modules().FindType(m.Type);
+            const ModuleType* type = c.e.modules().FindType(m.Type);
             if (type) {
-                if (type->enterState != 0) line.iState = type->enterState;
+                if (type->enterState != 0) c.line.iState = type->enterState;
                 if (type->gate && !type->gate(c, m)) return 0;
                 switch (type->frame) {
                 case ModuleFrame::Media:
                     if (!MediaMayStart(c, *type)) return 0;
-                    line.iImmediateModulesInRow = 0;
+                    c.line.iImmediateModulesInRow = 0;
                     break;
                 case ModuleFrame::Immediate:
                     if (!CountInRow(c)) return 0;
@@ -155,14 +154,15 @@ std::int16_t RunModule(LineContext& c, std::int16_t iModuleIdx, const std::strin
                 type->start(c, iModuleIdx);
                 return 0;
             }
-            e.TraceLog(1, lineId,
-                       "Bad Module Type [" + m.Type + "] (HvmIdx=" + std::to_string(iModuleIdx) + ") Stopping Script");
-            HangupCall(e, lineId, "UnknownModuleType");
+            c.e.TraceLog(1, c.lineId,
+                         "Bad Module Type [" + m.Type + "] (HvmIdx=" + std::to_string(iModuleIdx) +
+                             ") Stopping Script");
+            HangupCall(c.e, c.lineId, "UnknownModuleType");
             return -1;
         },
         [&](const std::string& err) -> std::int16_t {
-            e.TraceLogError(lineId, "RunModule line=" + g.LineText() + ", " + err + ":RunModule");
-            HangupCall(e, lineId, "RunModule Error line=" + g.LineText());
+            c.e.TraceLogError(c.lineId, "RunModule line=" + g.LineText() + ", " + err + ":RunModule");
+            HangupCall(c.e, c.lineId, "RunModule Error line=" + g.LineText());
             return -1;
         });
 }

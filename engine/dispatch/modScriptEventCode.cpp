@@ -34,9 +34,6 @@ void ScriptEventCode(HvEngine& e, LineEvent ev) {
 }
 
 void ScriptEventCode(LineContext& c, const LineEvent& ev) {
-    HvEngine& e = c.e;
-    LineState& line = c.line;
-    const std::int32_t lid = c.lineId;
     // The dispatch uses the state of the entry; a nested entry on the same
     // context gives the outer one its state back.
     struct KeepEntryState {
@@ -44,83 +41,84 @@ void ScriptEventCode(LineContext& c, const LineEvent& ev) {
         std::int32_t outer;
         ~KeepEntryState() { c.entryState = outer; }
     } keep{c, c.entryState};
-    const std::int32_t state = c.entryState = line.iState;
-    e.TraceLog(3, lid, "event " + ev.name + ", iCode=" + N(ev.code) + " state=" + N(state));
+    const std::int32_t state = c.entryState = c.line.iState;
+    c.e.TraceLog(3, c.lineId, "event " + ev.name + ", iCode=" + N(ev.code) + " state=" + N(state));
     ProcGuard g("ScriptEventCode");
     g.Run(
         [&] {
             g.At();
-            if (line.iIvrDev < 1) {
-                e.TraceLogError(lid, "LineState(iLineId).iIvrDev=" + N(line.iIvrDev));
+            if (c.line.iIvrDev < 1) {
+                c.e.TraceLogError(c.lineId, "LineState(iLineId).iIvrDev=" + N(c.line.iIvrDev));
                 throw std::runtime_error("the line has no device");
             }
             g.At();
-            if (e.bEventNotifierCreated) {
+            if (c.e.bEventNotifierCreated) {
                 const std::string type = ev.name.empty() ? EventCodeName(static_cast<std::int16_t>(ev.code)) : ev.name;
-                const std::string status = e.modules().FireLineEvent(e, lid, type, ev.lParam1, ev.sParam1);
+                const std::string status = c.e.modules().FireLineEvent(c.e, c.lineId, type, ev.lParam1, ev.sParam1);
                 if (!status.empty()) throw std::runtime_error("fireLineEvent: " + status);
             }
             g.At();
             switch (ev.code) {
             case ev::TIMEOUT_AFTERIDLE_ALLOWOUT:
-                e.TraceLog(8, lid, "      setting iDialoutReadyToDialout = 1");
-                line.iDialoutReadyToDialout = 1;
+                c.e.TraceLog(8, c.lineId, "      setting iDialoutReadyToDialout = 1");
+                c.line.iDialoutReadyToDialout = 1;
                 return;
             case ev::TIMEOUT_TIMETOREINITLINE: ReinitTelephonyAtIDLE(c); return;
             case ev::TIMEOUT_WAITFORIDLEAFTERLINEDROP: HangupCallStage2(c); return;
             case ev::TIMEOUT_DOLINEDROP: {
-                std::string cause = line.strDropCauseValue;
+                std::string cause = c.line.strDropCauseValue;
                 HangupCallLineDrop(c, cause);
-                line.strDropCauseValue.clear();
+                c.line.strDropCauseValue.clear();
                 return;
             }
             case ev::CMD_RUN_SAME_MODULE_AGAIN:
-                line.iImmediateModulesInRow = 0;
-                RunModule(c, line.iHvmIdx, "", "");
+                c.line.iImmediateModulesInRow = 0;
+                RunModule(c, c.line.iHvmIdx, "", "");
                 return;
             default: break;
             }
             g.At();
-            if (ev.code == ev::TIMEOUT_RINGWENTAWAY) e.TraceLog(4, lid, "ring  went away (hvm timeout) - (not used)");
+            if (ev.code == ev::TIMEOUT_RINGWENTAWAY)
+                c.e.TraceLog(4, c.lineId, "ring  went away (hvm timeout) - (not used)");
             g.At();
             if (ev::IsKey(ev.code)) {
                 const char key = static_cast<char>(ev.code);
                 if (IsEndOfCallKey(c, key)) {
                     const std::string k(1, key);
                     if (state == st::REC_RECORDING) {
-                        e.TraceLog(1, lid, "Global End-of-Call DTMF (" + k + ") during recording.");
+                        c.e.TraceLog(1, c.lineId, "Global End-of-Call DTMF (" + k + ") during recording.");
                     } else if (state == st::WAIT_AFTER_DIALING_OUT) {
-                        e.modules().RunFailedDialHooks(e, lid, "Uncontactable_Error",
-                                                       "ScriptEventCode-strIni_Pbx_HangupOnDtmf=sDtmfKey");
-                        HangupCall(e, lid, "Global End-of-Call DTMF (" + k + ") while dialing out");
+                        c.e.modules().RunFailedDialHooks(c.e, c.lineId, "Uncontactable_Error",
+                                                         "ScriptEventCode-strIni_Pbx_HangupOnDtmf=sDtmfKey");
+                        HangupCall(c.e, c.lineId, "Global End-of-Call DTMF (" + k + ") while dialing out");
                         return;
                     } else {
-                        HangupCall(e, lid, "Global End-of-Call DTMF (" + k + ")");
+                        HangupCall(c.e, c.lineId, "Global End-of-Call DTMF (" + k + ")");
                         return;
                     }
                 } else {
-                    line.strLastTrigger = std::string(1, key);
-                    line.strDtmfDigits += key;
+                    c.line.strLastTrigger = std::string(1, key);
+                    c.line.strDtmfDigits += key;
                 }
             }
             g.At();
-            if (ev.code >= ev::TIMEOUT_FIRST && ev.code <= ev::TIMEOUT_LAST) line.strLastTrigger = "timeout";
-            if (ev.code == ev::SILENCE_DETECTED) line.strLastTrigger = "silence";
+            if (ev.code >= ev::TIMEOUT_FIRST && ev.code <= ev::TIMEOUT_LAST) c.line.strLastTrigger = "timeout";
+            if (ev.code == ev::SILENCE_DETECTED) c.line.strLastTrigger = "silence";
             g.At();
             if (state == st::NONE) return;
-            if (const StateHandler handler = e.modules().HandlerOf(state)) {
+            if (const StateHandler handler = c.e.modules().HandlerOf(state)) {
                 handler(c, ev);
                 return;
             }
-            e.TraceLogError(lid, "Unknown State [" + N(state) + "]");
+            c.e.TraceLogError(c.lineId, "Unknown State [" + N(state) + "]");
             LsDefaultHandlers(c, ev);
         },
         [&](const std::exception& ex) {
             const auto* vb = dynamic_cast<const vbrt::VbError*>(&ex);
-            e.TraceLogError(lid,
-                            "Error_ScriptEventCode line=" + g.LineText() + ", err=" + N(vb ? vb->number() : 0) + ": " +
-                                ex.what() + " state:" + N(state) + " event:" + N(ev.code));
-            HangupCall(e, lid, "Error_ScriptEventCode");
+            c.e.TraceLogError(c.lineId,
+                              "Error_ScriptEventCode line=" + g.LineText() + ", err=" + N(vb ? vb->number() : 0) +
+                                  ": " + ex.what() + " state:" + N(state) + " event:" + N(ev.code));
+            HangupCall(c.e, c.lineId, "Error_ScriptEventCode");
         });
 }
 

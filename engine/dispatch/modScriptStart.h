@@ -12,7 +12,7 @@ struct LineContext;
 // 0 after the start module was handed to the module runner (its result);
 // -1 no device, -2 the device's script failed to load (the call is dropped),
 // -3 no script selected for the device.
-std::int16_t StartLoadedHvs(HvEngine& e, std::int32_t lineId);
+std::int16_t StartLoadedHvs(LineContext& c);
 // Seeds the call-start variables and takes the call-start copies of the lists.
 void StartLoadedHvs_InitLineState(LineContext& c, const std::string& startTime);
 

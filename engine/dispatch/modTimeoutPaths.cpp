@@ -15,13 +15,12 @@ namespace engine {
 using callflow::Find;
 
 std::int16_t FindTimeoutPath(LineContext& c) {
-    const LineState& line = c.line;
-    if (line.iHvmIdx > 29999) {
+    if (c.line.iHvmIdx > 29999) {
         c.e.TraceLogError(c.lineId, "ERROR: Big Index in FindTimeoutPath");
         return -1;
     }
-    if (line.iHvmIdx < 1) return -1;
-    const std::string& block = c.e.scripts.Hvm(line.iHvmIdx).PathBlock;
+    if (c.line.iHvmIdx < 1) return -1;
+    const std::string& block = c.e.scripts.Hvm(c.line.iHvmIdx).PathBlock;
     const std::int32_t p = Find(block, "{timeout");
     if (p <= 0) return -1;
     const std::int32_t start = p + 8;
@@ -70,22 +69,19 @@ std::int16_t ArmTimeoutPathTimer_AwaitAnswer(LineContext& c) {
 }
 
 std::int16_t ArmTimeoutPathTimer_EnterData(LineContext& c) {
-    const LineState& line = c.line;
-    const std::int16_t wait = line.strEnteredNumber.empty() ? c.e.ini.iIni_ModuleGetNbrs_Timeout_1stDigit
-                                                            : c.e.ini.iIni_ModuleGetNbrs_Timeout_Interdigit;
+    const std::int16_t wait = c.line.strEnteredNumber.empty() ? c.e.ini.iIni_ModuleGetNbrs_Timeout_1stDigit
+                                                              : c.e.ini.iIni_ModuleGetNbrs_Timeout_Interdigit;
     return ArmOrDefault(c, 1, ev::TIMEOUT_ENTERDATA, wait);
 }
 
 std::int16_t ReplaySettings_Get(LineContext& c) {
-    HvEngine& e = c.e;
-    const LineState& line = c.line;
     std::int16_t count = 1, pause = 5;
-    if (line.iHvmIdx >= 1 && line.iHvmIdx <= hvcommon::ScriptStore::kMaxHvm) {
-        const auto& m = e.scripts.Hvm(line.iHvmIdx);
+    if (c.line.iHvmIdx >= 1 && c.line.iHvmIdx <= hvcommon::ScriptStore::kMaxHvm) {
+        const auto& m = c.e.scripts.Hvm(c.line.iHvmIdx);
         count = m.ReplayCount;
         pause = m.ReplayPause;
     }
-    if (line.iReplayCount < count) {
+    if (c.line.iReplayCount < count) {
         c.SetTimer(static_cast<float>(pause), ev::TIMEOUT_REPLAYMSG);
         return pause;
     }

@@ -9,9 +9,9 @@
 
 namespace engine {
 
-void LineContext::Play(const std::string& list) { PlaySoundStart(e, lineId, list); }
-void LineContext::StopPlay() { PlaySoundStop(e, lineId); }
-void LineContext::StopRecord() { RecSoundStop(e, lineId); }
+void LineContext::Play(const std::string& list) { PlaySoundStart(*this, list); }
+void LineContext::StopPlay() { PlaySoundStop(*this); }
+void LineContext::StopRecord() { RecSoundStop(*this); }
 bool LineContext::Unbridge(const std::string& why) { return TwoCalls_Unbridge(e, lineId, why); }
 void LineContext::ShowStatus(const std::string& text) { SetLineStateDisplay(*this, text); }
 

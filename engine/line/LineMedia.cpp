@@ -9,6 +9,7 @@
 
 #include "line/CallFlowSupport.h"
 #include "line/LineCodes.h"
+#include "line/LineContext.h"
 #include "line/ModuleRegistry.h"
 #include "line/ProcGuard.h"
 #include "line/modModuleText.h"
@@ -33,26 +34,25 @@ std::int32_t NewPlayId() {
     return id;
 }
 
-std::int32_t PlaySoundStart(HvEngine& e, std::int32_t lineId, const std::string& listTemplate) {
+std::int32_t PlaySoundStart(LineContext& c, const std::string& listTemplate) {
     std::string list, why;
-    if (e.Line(lineId) && !SubstituteSoundName(e, lineId, listTemplate, list, why)) {
+    if (!SubstituteSoundName(c, listTemplate, list, why)) {
         // Refused as a play the control refuses: its end comes at once.
-        e.TraceLog(1, lineId, "WARN  sound list [" + listTemplate + "] refused: " + why);
-        e.modules().Flow().raise(e, lineId, ev::PLAY_FINISHED, "EV_PLAY_FINISHED");
+        c.e.TraceLog(1, c.lineId, "WARN  sound list [" + listTemplate + "] refused: " + why);
+        c.e.modules().Flow().raise(c.e, c.lineId, ev::PLAY_FINISHED, "EV_PLAY_FINISHED");
         return 0;
     }
-    return PlaySubstitutedList(e, lineId, e.Line(lineId) ? list : listTemplate);
+    return PlaySubstitutedList(c, list);
 }
 
-std::int32_t PlaySubstitutedList(HvEngine& e, std::int32_t lineId, const std::string& listIn) {
+std::int32_t PlaySubstitutedList(LineContext& c, const std::string& listIn) {
     ProcGuard g("PlaySoundStart");
     return g.Run(
         [&]() -> std::int32_t {
-            LineState& line = e.lineState[lineId];
             std::string list = listIn;
             g.At();
             if (Same(list, "none") || OnlyBlanksAndCommas(list)) {
-                e.modules().Flow().raise(e, lineId, ev::PLAY_FINISHED, "EV_PLAY_FINISHED");
+                c.e.modules().Flow().raise(c.e, c.lineId, ev::PLAY_FINISHED, "EV_PLAY_FINISHED");
                 return 0;
             }
             g.At();
@@ -66,68 +66,72 @@ std::int32_t PlaySubstitutedList(HvEngine& e, std::int32_t lineId, const std::st
                 start = comma + 1;
                 if (item.empty() || Same(item, "none")) continue;
                 if (!files.empty()) files += ",";
-                files += FindSoundFile(e, lineId, item);
+                files += FindSoundFile(c.e, c.lineId, item);
             }
             g.At();
             if (files.empty()) {
-                e.modules().Flow().raise(e, lineId, ev::PLAY_FINISHED, "EV_PLAY_FINISHED");
+                c.e.modules().Flow().raise(c.e, c.lineId, ev::PLAY_FINISHED, "EV_PLAY_FINISHED");
                 return 0;
             }
             g.At();
             const std::int32_t playId = NewPlayId();
-            line.iWavPlayStarted = 1;
-            line.lPlayId = playId;
+            c.line.iWavPlayStarted = 1;
+            c.line.lPlayId = playId;
             g.At();
-            if (e.ini.iIni_Scripts_ConvertWav2VoxBeforePlay == 1) {
-                e.TraceLog(5, lineId, "tw    ConvertWav2Vox " + files);
-                if (e.timerLib.LineTimer.at(static_cast<std::size_t>(lineId)).eventCode == ev::TIMEOUT_REPLAYMSG) {
-                    e.TraceLog(5, lineId, "      clearing timer as it was set to fire EV_TIMEOUT_REPLAYMSG");
-                    e.modules().Flow().clearTimer(e, lineId);
+            if (c.e.ini.iIni_Scripts_ConvertWav2VoxBeforePlay == 1) {
+                c.e.TraceLog(5, c.lineId, "tw    ConvertWav2Vox " + files);
+                if (c.e.timerLib.LineTimer.at(static_cast<std::size_t>(c.lineId)).eventCode == ev::TIMEOUT_REPLAYMSG) {
+                    c.e.TraceLog(5, c.lineId, "      clearing timer as it was set to fire EV_TIMEOUT_REPLAYMSG");
+                    c.e.modules().Flow().clearTimer(c.e, c.lineId);
                 }
-                e.zkTel1->ConvertWav2Vox(lineId, playId, files, "", 1, 0, "", "");
+                c.e.zkTel1->ConvertWav2Vox(c.lineId, playId, files, "", 1, 0, "", "");
                 return 0;
             }
             g.At();
-            e.modules().Flow().clearTimer(e, lineId);
-            const auto& k = line.strPlayActionKeys;
+            c.e.modules().Flow().clearTimer(c.e, c.lineId);
+            const auto& k = c.line.strPlayActionKeys;
             const std::string result =
-                e.zkTel1->PlayStart(lineId, files, playId, 0, 0, "", "", line.iPlayActionKeysEnabled, k[1], k[2], k[3],
-                                    k[4], k[5], k[6], k[7], k[8], k[9], k[10]);
+                c.e.zkTel1->PlayStart(c.lineId, files, playId, 0, 0, "", "", c.line.iPlayActionKeysEnabled, k[1], k[2],
+                                      k[3], k[4], k[5], k[6], k[7], k[8], k[9], k[10]);
             if (!result.empty()) {
-                e.TraceLog(3, lineId, "play  start error=[" + result + "]");
-                e.modules().Flow().raise(e, lineId, ev::PLAY_FINISHED, "EV_PLAY_FINISHED");
+                c.e.TraceLog(3, c.lineId, "play  start error=[" + result + "]");
+                c.e.modules().Flow().raise(c.e, c.lineId, ev::PLAY_FINISHED, "EV_PLAY_FINISHED");
             } else {
-                e.TraceLog(3, lineId, "play  start ok, lPlayId=" + N(playId));
+                c.e.TraceLog(3, c.lineId, "play  start ok, lPlayId=" + N(playId));
             }
             return 0;
         },
         [&](const std::string& err) -> std::int32_t {
             const std::string text = "PlaySoundStart line=" + g.LineText() + ", " + err + ":PlaySoundStart";
-            const std::int32_t logLine = lineId >= 0 && lineId <= kMaxLineId ? lineId : 0;
-            e.TraceLogError(logLine, text);
-            if (logLine == lineId) e.modules().Flow().hangup(e, lineId, text);
+            const std::int32_t logLine = c.lineId >= 0 && c.lineId <= kMaxLineId ? c.lineId : 0;
+            c.e.TraceLogError(logLine, text);
+            if (logLine == c.lineId) c.e.modules().Flow().hangup(c.e, c.lineId, text);
             throw;
         });
 }
 
-std::int32_t PlaySoundStop(HvEngine& e, std::int32_t lineId) {
-    const std::string result = e.zkTel1->PlayStop(lineId, 0, 0, 0, "", "");
+std::int32_t PlaySoundStop(LineContext& c) {
+    const std::string result = c.e.zkTel1->PlayStop(c.lineId, 0, 0, 0, "", "");
     if (!result.empty())
-        e.TraceLog(1, lineId, "play  PlayStop err=" + result);
+        c.e.TraceLog(1, c.lineId, "play  PlayStop err=" + result);
     else
-        e.TraceLog(7, lineId, "play  PlayStop ok");
+        c.e.TraceLog(7, c.lineId, "play  PlayStop ok");
     return 0;
 }
 
-std::int32_t RecSoundStop(HvEngine& e, std::int32_t lineId) {
-    LineState& line = *e.Line(lineId);
-    const std::string result = e.zkTel1->RecStop(lineId, line.lRecIdRunning, 0, 0, "", "");
-    line.lRecIdRunning = 0;
+std::int32_t RecSoundStop(LineContext& c) {
+    const std::string result = c.e.zkTel1->RecStop(c.lineId, c.line.lRecIdRunning, 0, 0, "", "");
+    c.line.lRecIdRunning = 0;
     if (result.empty() || result == "0")
-        e.TraceLog(6, lineId, "rec   RecSoundStop ok");
+        c.e.TraceLog(6, c.lineId, "rec   RecSoundStop ok");
     else
-        e.TraceLog(1, lineId, "rec   RecSoundStop err[" + result + "]");
+        c.e.TraceLog(1, c.lineId, "rec   RecSoundStop err[" + result + "]");
     return 0;
+}
+
+std::int32_t PlaySubstitutedList(HvEngine& e, std::int32_t lineId, const std::string& list) {
+    LineContext c(e, e.lineState[lineId], lineId);
+    return PlaySubstitutedList(c, list);
 }
 
 } // namespace engine

@@ -90,8 +90,9 @@ std::string TwoCalls_Bridge(HvEngine& e, std::int32_t first, std::int32_t second
             const std::string dev2 = BusDevice(e, b);
             e.TraceLog(3, first,
                        "conf  TwoCalls_Bridge " + N(first) + "<=>" + N(second) + "  (" + dev1 + "<=>" + dev2 + ")");
-            PlaySoundStop(e, first);
-            PlaySoundStop(e, second);
+            LineContext firstLine(e, a, first), secondLine(e, b, second);
+            PlaySoundStop(firstLine);
+            PlaySoundStop(secondLine);
             a.iTsRouted = 1;
             b.iTsRouted = 1;
             a.iBridgedTo = static_cast<std::int16_t>(second);

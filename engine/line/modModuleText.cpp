@@ -6,6 +6,7 @@
 #include <vbscript/Lexing.h>
 
 #include "line/CallFlowSupport.h"
+#include "line/LineContext.h"
 
 namespace engine {
 
@@ -31,13 +32,11 @@ bool IsWordChar(char c) {
 
 bool IsFolderToken(const std::string& token) { return callflow::Same(token, "$RV_HvPath"); }
 
-std::string Piece(HvEngine& e, std::int32_t lineId, const RvPiece& p) {
-    return p.token ? RvTokenValue(e, lineId, p.text) : p.text;
-}
+std::string Piece(LineContext& c, const RvPiece& p) { return p.token ? RvTokenValue(c, p.text) : p.text; }
 
 } // namespace
 
-BoundSql BindSqlTemplate(HvEngine& e, std::int32_t lineId, const std::string& sqlTemplate) {
+BoundSql BindSqlTemplate(LineContext& ctx, const std::string& sqlTemplate) {
     enum class S { Normal, Quoted, LineComment, BlockComment };
     BoundSql out;
     S state = S::Normal;
@@ -57,11 +56,11 @@ BoundSql BindSqlTemplate(HvEngine& e, std::int32_t lineId, const std::string& sq
     for (const RvPiece& piece : RvTokenPieces(sqlTemplate)) {
         if (piece.token) {
             switch (state) {
-            case S::Normal: marker(BareValue(RvTokenValue(e, lineId, piece.text))); break;
+            case S::Normal: marker(BareValue(RvTokenValue(ctx, piece.text))); break;
             case S::Quoted:
                 literalHasToken = true;
                 raw += piece.text;
-                value += RvTokenValue(e, lineId, piece.text);
+                value += RvTokenValue(ctx, piece.text);
                 break;
             default: out.sql += piece.text; break;
             }
@@ -204,7 +203,7 @@ std::string Without(const std::string& v, std::string_view drop) {
 
 } // namespace
 
-std::string SubstituteIntoVbScript(HvEngine& e, std::int32_t lineId, const std::string& source, std::string* plain) {
+std::string SubstituteIntoVbScript(LineContext& ctx, const std::string& source, std::string* plain) {
     std::string out;
     if (plain) plain->clear();
     const std::vector<RvPiece> pieces = RvTokenPieces(source);
@@ -215,7 +214,7 @@ std::string SubstituteIntoVbScript(HvEngine& e, std::int32_t lineId, const std::
             if (plain) *plain += piece.text;
             continue;
         }
-        const std::string v = RvTokenValue(e, lineId, piece.text);
+        const std::string v = RvTokenValue(ctx, piece.text);
         if (plain) *plain += v;
         const char next = k + 1 < pieces.size() && !pieces[k + 1].token ? pieces[k + 1].text[0] : '\0';
         // Where the script's own lexer reads the value decides its form.
@@ -249,12 +248,11 @@ bool HasParentComponent(const std::string& path) {
     return false;
 }
 
-bool SubstitutePath(HvEngine& e, std::int32_t lineId, const std::string& pathTemplate, std::string& path,
-                    std::string& why) {
+bool SubstitutePath(LineContext& c, const std::string& pathTemplate, std::string& path, std::string& why) {
     path.clear();
     why.clear();
     for (const RvPiece& p : RvTokenPieces(pathTemplate)) {
-        const std::string v = Piece(e, lineId, p);
+        const std::string v = Piece(c, p);
         if (p.token && !IsFolderToken(p.text) &&
             (v.find('\\') != std::string::npos || v.find('/') != std::string::npos ||
              v.find("..") != std::string::npos) &&
@@ -293,27 +291,26 @@ bool NamesOtherFolder(const std::string& v) {
 
 } // namespace
 
-bool SubstituteSoundName(HvEngine& e, std::int32_t lineId, const std::string& nameTemplate, std::string& name,
-                         std::string& why) {
+bool SubstituteSoundName(LineContext& c, const std::string& nameTemplate, std::string& name, std::string& why) {
     name.clear();
     why.clear();
     for (const RvPiece& p : RvTokenPieces(nameTemplate)) {
-        const std::string v = Piece(e, lineId, p);
-        if (p.token && !IsFolderToken(p.text) && why.empty() && !InVoicemailFolder(e, v) && NamesOtherFolder(v))
+        const std::string v = Piece(c, p);
+        if (p.token && !IsFolderToken(p.text) && why.empty() && !InVoicemailFolder(c.e, v) && NamesOtherFolder(v))
             why = "a substituted value holds a path separator, a drive or \"..\" (" + p.text + "=[" + v + "])";
         name += v;
     }
     return why.empty();
 }
 
-bool SubstituteAttachmentName(HvEngine& e, std::int32_t lineId, const std::string& nameTemplate,
-                              const std::string& ownFolder, std::string& name, std::string& why) {
+bool SubstituteAttachmentName(LineContext& c, const std::string& nameTemplate, const std::string& ownFolder,
+                              std::string& name, std::string& why) {
     name.clear();
     why.clear();
     for (const RvPiece& p : RvTokenPieces(nameTemplate)) {
-        const std::string v = Piece(e, lineId, p);
+        const std::string v = Piece(c, p);
         if (p.token && !IsFolderToken(p.text) && why.empty() && NamesOtherFolder(v) &&
-            !InFolders(v, {e.sPathVmSave, e.sPathVmWelc, ownFolder}))
+            !InFolders(v, {c.e.sPathVmSave, c.e.sPathVmWelc, ownFolder}))
             why = "a substituted value holds a path separator, a drive or \"..\" (" + p.text + "=[" + v + "])";
         name += v;
     }
@@ -323,23 +320,44 @@ bool SubstituteAttachmentName(HvEngine& e, std::int32_t lineId, const std::strin
     return why.empty();
 }
 
-std::string SubstituteOnce(HvEngine& e, std::int32_t lineId, const std::string& textTemplate) {
+std::string SubstituteOnce(LineContext& c, const std::string& textTemplate) {
     std::string out;
-    for (const RvPiece& p : RvTokenPieces(textTemplate)) out += Piece(e, lineId, p);
+    for (const RvPiece& p : RvTokenPieces(textTemplate)) out += Piece(c, p);
     return out;
 }
 
-bool SubstituteConnect(HvEngine& e, std::int32_t lineId, const std::string& connectTemplate, std::string& connect,
-                       std::string& why) {
+bool SubstituteConnect(LineContext& c, const std::string& connectTemplate, std::string& connect, std::string& why) {
     connect.clear();
     why.clear();
     for (const RvPiece& p : RvTokenPieces(connectTemplate)) {
-        const std::string v = Piece(e, lineId, p);
+        const std::string v = Piece(c, p);
         if (p.token && v.find(';') != std::string::npos && why.empty())
             why = "a substituted value holds \";\" (" + p.text + ")";
         connect += v;
     }
     return why.empty();
+}
+
+std::string SubstituteIntoVbScript(HvEngine& e, std::int32_t lineId, const std::string& source, std::string* plain) {
+    LineContext c(e, e.lineState[lineId], lineId);
+    return SubstituteIntoVbScript(c, source, plain);
+}
+
+bool SubstituteSoundName(HvEngine& e, std::int32_t lineId, const std::string& nameTemplate, std::string& name,
+                         std::string& why) {
+    LineContext c(e, e.lineState[lineId], lineId);
+    return SubstituteSoundName(c, nameTemplate, name, why);
+}
+
+bool SubstituteAttachmentName(HvEngine& e, std::int32_t lineId, const std::string& nameTemplate,
+                              const std::string& ownFolder, std::string& name, std::string& why) {
+    LineContext c(e, e.lineState[lineId], lineId);
+    return SubstituteAttachmentName(c, nameTemplate, ownFolder, name, why);
+}
+
+std::string SubstituteOnce(HvEngine& e, std::int32_t lineId, const std::string& textTemplate) {
+    LineContext c(e, e.lineState[lineId], lineId);
+    return SubstituteOnce(c, textTemplate);
 }
 
 } // namespace engine

@@ -14,6 +14,7 @@
 namespace engine {
 
 class HvEngine;
+struct LineContext;
 
 // --- SQL ------------------------------------------------------------------
 // A statement template with its tokens turned into "?" markers: a quoted
@@ -27,7 +28,7 @@ struct BoundSql {
     std::string sql;
     std::vector<hvdb::Value> params;
 };
-BoundSql BindSqlTemplate(HvEngine& e, std::int32_t lineId, const std::string& sqlTemplate);
+BoundSql BindSqlTemplate(LineContext& c, const std::string& sqlTemplate);
 // The kind of a statement by its first characters (blanks trimmed, any case):
 // true for the statements that change a database.
 bool IsModifyStatement(const std::string& sql);
@@ -43,6 +44,7 @@ bool IsModifyStatement(const std::string& sql);
 // would end it or a line break. A value can never become code. `plain`, when
 // given, receives the text with the values inserted as they are (for logs and
 // results that show what the author's text became).
+std::string SubstituteIntoVbScript(LineContext& c, const std::string& source, std::string* plain = nullptr);
 std::string SubstituteIntoVbScript(HvEngine& e, std::int32_t lineId, const std::string& source,
                                    std::string* plain = nullptr);
 // A VBScript string literal holding the value.
@@ -54,30 +56,32 @@ bool IsPlainNumber(const std::string& value);
 // A path template substituted. False (with `why` set) when a value other than
 // the program folder's ($RV_HvPath) holds a path separator or "..", or when
 // the result has a ".." component that the template itself does not have.
-bool SubstitutePath(HvEngine& e, std::int32_t lineId, const std::string& pathTemplate, std::string& path,
-                    std::string& why);
+bool SubstitutePath(LineContext& c, const std::string& pathTemplate, std::string& path, std::string& why);
 // A sound name or list template substituted once (its values are not read
 // for tokens again). False (with `why` set) when a value other than the
 // program folder's ($RV_HvPath) holds a path separator, ":" (a drive) or
 // "..", unless it names a file of the voicemail folders (a message the
 // voicemail set): a value may pick a sound by its name, never the folder it
 // is read from, so that look-ups stay inside the sound places.
+bool SubstituteSoundName(LineContext& c, const std::string& nameTemplate, std::string& name, std::string& why);
 bool SubstituteSoundName(HvEngine& e, std::int32_t lineId, const std::string& nameTemplate, std::string& name,
                          std::string& why);
 // An attachment name template substituted once, by the rule of sound names,
 // where a value may also name a file of `ownFolder` (the script's folder,
 // where the call's recordings are made) without a ".." component; a name
 // whose ".." component the template does not have is refused too.
+bool SubstituteAttachmentName(LineContext& c, const std::string& nameTemplate, const std::string& ownFolder,
+                              std::string& name, std::string& why);
 bool SubstituteAttachmentName(HvEngine& e, std::int32_t lineId, const std::string& nameTemplate,
                               const std::string& ownFolder, std::string& name, std::string& why);
 // A text with its tokens substituted once: a value is never read for tokens
 // again, so that a caller's text cannot bring a token of its own in.
+std::string SubstituteOnce(LineContext& c, const std::string& textTemplate);
 std::string SubstituteOnce(HvEngine& e, std::int32_t lineId, const std::string& textTemplate);
 // True when one of the path's components (split at "\" and "/") is "..".
 bool HasParentComponent(const std::string& path);
 // A connect text template substituted; false (with `why`) when a value holds
 // ";", which would add or change an attribute.
-bool SubstituteConnect(HvEngine& e, std::int32_t lineId, const std::string& connectTemplate, std::string& connect,
-                       std::string& why);
+bool SubstituteConnect(LineContext& c, const std::string& connectTemplate, std::string& connect, std::string& why);
 
 } // namespace engine

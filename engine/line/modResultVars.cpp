@@ -58,8 +58,8 @@ std::string XmlText(const std::string& value) {
 
 bool DictionaryMode(const HvEngine& e) { return e.ini.iIni_Log_RvSaveNoHistory == 1; }
 
-void ErrorLine(HvEngine& e, std::int32_t lineId, const ProcGuard& g, const std::string& err) {
-    e.TraceLogError(lineId, "in " + g.Name() + " Module ScriptRunsLib on line " + g.LineText() + ", " + err);
+void ErrorLine(LineContext& c, const ProcGuard& g, const std::string& err) {
+    c.e.TraceLogError(c.lineId, "in " + g.Name() + " Module ScriptRunsLib on line " + g.LineText() + ", " + err);
 }
 
 void DictSet(LineState& line, const std::string& name, const std::string& value) {
@@ -94,7 +94,6 @@ void ScanRvsForSpecialSystemSettingRvsAndSetSystemSettingsIfNecessary(LineContex
     g.Run(
         [&] {
             if (entry.empty()) return;
-            LineState& line = c.line;
             // The name part: from the first "[" to the first "]" after it.
             const std::int32_t open = Find(entry, "[");
             if (open <= 0) return;
@@ -109,38 +108,38 @@ void ScanRvsForSpecialSystemSettingRvsAndSetSystemSettingsIfNecessary(LineContex
             if (named("DIRSYSTEMVOICE")) {
                 std::string folder = vbrt::Trim(value);
                 if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += "\\";
-                line.strDirSysVoice = folder;
+                c.line.strDirSysVoice = folder;
                 c.e.TraceLog(1, c.lineId, "      $RV[DIRSYSTEMVOICE] = [" + folder + "]");
             }
             g.At();
             if (named("RUNAFTERHANGUP")) {
-                line.sScriptToRunOnHangup = vbrt::Trim(value);
-                c.e.TraceLog(1, c.lineId, "      $RV[RUNAFTERHANGUP] = [" + line.sScriptToRunOnHangup + "]");
+                c.line.sScriptToRunOnHangup = vbrt::Trim(value);
+                c.e.TraceLog(1, c.lineId, "      $RV[RUNAFTERHANGUP] = [" + c.line.sScriptToRunOnHangup + "]");
             }
             auto applySilence = [&] {
                 c.e.TraceLog(1, c.lineId,
-                             "      SilenceDetectSet(len=" + std::to_string(line.iSilenceDetectLen) +
-                                 ", lvl=" + std::to_string(line.iSilenceDetectLvl) + ")");
-                c.e.zkTel1->SilenceDetectSet(static_cast<std::int16_t>(c.lineId), line.iSilenceDetectLen,
-                                             line.iSilenceDetectLvl);
+                             "      SilenceDetectSet(len=" + std::to_string(c.line.iSilenceDetectLen) +
+                                 ", lvl=" + std::to_string(c.line.iSilenceDetectLvl) + ")");
+                c.e.zkTel1->SilenceDetectSet(static_cast<std::int16_t>(c.lineId), c.line.iSilenceDetectLen,
+                                             c.line.iSilenceDetectLvl);
             };
             g.At();
             if (named("silencedetectlen")) {
-                line.iSilenceDetectLen = vbrt::CInt(value);
+                c.line.iSilenceDetectLen = vbrt::CInt(value);
                 applySilence();
             }
             g.At();
             if (named("silencedetectlvl") || named("silencedetectlevel")) {
-                line.iSilenceDetectLvl = vbrt::CInt(value);
+                c.line.iSilenceDetectLvl = vbrt::CInt(value);
                 applySilence();
             }
             g.At();
             if (named("DropCall_CauseValue")) {
-                line.strDropCauseValue = value;
+                c.line.strDropCauseValue = value;
                 c.e.TraceLog(1, c.lineId, "      RvSet DropCall_CauseValue=" + value);
             }
         },
-        [&](const std::string& err) { ErrorLine(c.e, c.lineId, g, err); });
+        [&](const std::string& err) { ErrorLine(c, g, err); });
 }
 
 namespace {
@@ -205,20 +204,17 @@ void ForgetRV_NotSaved(HvEngine& e, std::int32_t lineId, const std::string& name
 }
 
 void AppendRV(LineContext& c, const std::string& name, const std::string& value) {
-    HvEngine& e = c.e;
-    const std::int32_t lineId = c.lineId;
     ProcGuard g("AppendRV");
     g.Run(
         [&] {
-            LineState& line = c.line;
             const std::string entry = "[" + name + "]{" + value + "}";
             const std::string escaped = "[" + name + "]{" + EscapeBraces(value) + "}";
-            e.TraceLog(8, lineId, "rv    add " + TracedEntry(name, entry));
+            c.e.TraceLog(8, c.lineId, "rv    add " + TracedEntry(name, entry));
             g.At();
             ScanRvsForSpecialSystemSettingRvsAndSetSystemSettingsIfNecessary(c, entry);
             g.At();
-            if (DictionaryMode(e)) {
-                DictSet(line, name, value);
+            if (DictionaryMode(c.e)) {
+                DictSet(c.line, name, value);
                 return;
             }
             // The result logs keep one value one field: control characters
@@ -226,12 +222,12 @@ void AppendRV(LineContext& c, const std::string& name, const std::string& value)
             // as the entities the look-up list uses; a CSV field quoted as
             // RFC 4180 has it; XML text with its markup characters escaped.
             const std::string visible = hvcommon::VisibleControlCharacters(value);
-            line.sRvList += "[" + name + "]{" + EscapeLookupValue(visible) + "}";
-            line.sRvCsv += CsvField(visible) + ",";
-            line.sRvXml += "<" + name + ">" + XmlText(visible) + "</" + name + ">";
-            line.sRvListLookup += escaped;
+            c.line.sRvList += "[" + name + "]{" + EscapeLookupValue(visible) + "}";
+            c.line.sRvCsv += CsvField(visible) + ",";
+            c.line.sRvXml += "<" + name + ">" + XmlText(visible) + "</" + name + ">";
+            c.line.sRvListLookup += escaped;
         },
-        [&](const std::string& err) { ErrorLine(e, lineId, g, err); });
+        [&](const std::string& err) { ErrorLine(c, g, err); });
 }
 
 void AppendRV(HvEngine& e, std::int32_t lineId, const std::string& name, const std::string& value) {
@@ -240,24 +236,21 @@ void AppendRV(HvEngine& e, std::int32_t lineId, const std::string& name, const s
 }
 
 void AppendRV_NotSavedOnly(LineContext& c, const std::string& name, const std::string& value) {
-    HvEngine& e = c.e;
-    const std::int32_t lineId = c.lineId;
     ProcGuard g("AppendRV_NotSavedOnly");
     g.Run(
         [&] {
-            LineState& line = c.line;
             const std::string escaped = "[" + name + "]{" + EscapeBraces(value) + "}";
-            e.TraceLog(8, lineId, "rvns  add " + TracedEntry(name, escaped));
+            c.e.TraceLog(8, c.lineId, "rvns  add " + TracedEntry(name, escaped));
             g.At();
             ScanRvsForSpecialSystemSettingRvsAndSetSystemSettingsIfNecessary(c, escaped);
             g.At();
-            if (DictionaryMode(e)) {
-                DictSet(line, name, value);
+            if (DictionaryMode(c.e)) {
+                DictSet(c.line, name, value);
                 return;
             }
-            line.sRvListLookup += escaped;
+            c.line.sRvListLookup += escaped;
         },
-        [&](const std::string& err) { ErrorLine(e, lineId, g, err); });
+        [&](const std::string& err) { ErrorLine(c, g, err); });
 }
 
 void AppendRV_NotSavedOnly(HvEngine& e, std::int32_t lineId, const std::string& name, const std::string& value) {
@@ -265,7 +258,7 @@ void AppendRV_NotSavedOnly(HvEngine& e, std::int32_t lineId, const std::string& 
     AppendRV_NotSavedOnly(c, name, value);
 }
 
-void AppendRV_RvList(HvEngine& e, std::int32_t lineId, const std::string& rvList, bool saved) {
+void AppendRV_RvList(LineContext& ctx, const std::string& rvList, bool saved) {
     ProcGuard g("AppendRV_RvList");
     g.Run(
         [&] {
@@ -285,54 +278,63 @@ void AppendRV_RvList(HvEngine& e, std::int32_t lineId, const std::string& rvList
                 const std::string value =
                     rvList.substr(static_cast<std::size_t>(c), static_cast<std::size_t>(d - c - 1));
                 if (saved)
-                    AppendRV(e, lineId, name, value);
+                    AppendRV(ctx, name, value);
                 else
-                    AppendRV_NotSavedOnly(e, lineId, name, value);
+                    AppendRV_NotSavedOnly(ctx, name, value);
                 pos = d;
             }
         },
-        [&](const std::string& err) { ErrorLine(e, lineId, g, err); });
+        [&](const std::string& err) { ErrorLine(ctx, g, err); });
 }
 
-void LineRV_Clear(HvEngine& e, std::int32_t lineId) {
+void LineRV_Clear(LineContext& c) {
     ProcGuard g("LineRV_Clear");
     g.Run(
         [&] {
-            LineState& line = *e.Line(lineId);
-            e.TraceLog(4, lineId, "rv    clear all");
-            line.sRvList.clear();
-            line.sRvCsv.clear();
-            line.sRvXml.clear();
+            c.e.TraceLog(4, c.lineId, "rv    clear all");
+            c.line.sRvList.clear();
+            c.line.sRvCsv.clear();
+            c.line.sRvXml.clear();
             g.At();
-            if (line.dictRVsNotSaved)
-                line.dictRVsNotSaved->clear();
+            if (c.line.dictRVsNotSaved)
+                c.line.dictRVsNotSaved->clear();
             else
-                e.TraceLog(1, 0,
-                           "ERROR   Dictionary object (dictRVsNotSaved) does not exist in LineRV_Clear. Check if "
-                           "scrrun.dll is installed on system.");
+                c.e.TraceLog(1, 0,
+                             "ERROR   Dictionary object (dictRVsNotSaved) does not exist in LineRV_Clear. Check if "
+                             "scrrun.dll is installed on system.");
             g.At();
             const std::string app = hvcommon::ProgramFolder();
-            const std::pair<const char*, std::string> seeds[] = {{"PathSysVoice", line.strDirSysVoice},
+            const std::pair<const char*, std::string> seeds[] = {{"PathSysVoice", c.line.strDirSysVoice},
                                                                  {"PathApp", app + "\\"},
                                                                  {"PathDataVm", app + "\\data\\"},
                                                                  {"PathHvSys", app + "\\system\\"}};
-            line.sRvListLookup.clear();
+            c.line.sRvListLookup.clear();
             for (const auto& [name, value] : seeds) {
-                line.sRvListLookup += std::string("[") + name + "]{" + EscapeBraces(value) + "}";
-                if (DictionaryMode(e)) DictSet(line, name, value);
+                c.line.sRvListLookup += std::string("[") + name + "]{" + EscapeBraces(value) + "}";
+                if (DictionaryMode(c.e)) DictSet(c.line, name, value);
             }
             g.At();
-            if (line.iIvrDev >= 1 && line.iIvrDev <= kMaxIvrDevices)
-                AppendRV_RvList(e, lineId, e.ivrDevState[line.iIvrDev - 1].strInitialRvList, false);
+            if (c.line.iIvrDev >= 1 && c.line.iIvrDev <= kMaxIvrDevices)
+                AppendRV_RvList(c, c.e.ivrDevState[c.line.iIvrDev - 1].strInitialRvList, false);
             g.At();
-            line.strDialoutRvList.clear();
-            line.strDialoutScript.clear();
-            line.strPreviousModule.clear();
-            line.strPreviousModuleType.clear();
-            line.strLastTrigger.clear();
-            line.strEventList.clear();
+            c.line.strDialoutRvList.clear();
+            c.line.strDialoutScript.clear();
+            c.line.strPreviousModule.clear();
+            c.line.strPreviousModuleType.clear();
+            c.line.strLastTrigger.clear();
+            c.line.strEventList.clear();
         },
-        [&](const std::string& err) { ErrorLine(e, lineId, g, err); });
+        [&](const std::string& err) { ErrorLine(c, g, err); });
+}
+
+void AppendRV_RvList(HvEngine& e, std::int32_t lineId, const std::string& rvList, bool saved) {
+    LineContext c(e, e.lineState[lineId], lineId);
+    AppendRV_RvList(c, rvList, saved);
+}
+
+void LineRV_Clear(HvEngine& e, std::int32_t lineId) {
+    LineContext c(e, e.lineState[lineId], lineId);
+    LineRV_Clear(c);
 }
 
 } // namespace engine

@@ -27,9 +27,11 @@ void ForgetRV_NotSaved(HvEngine& e, std::int32_t lineId, const std::string& name
 // entry (a name holding "password" or ending in "pin", any case) masked.
 std::string TracedRvList(const std::string& lookup);
 // Sets every entry of an RvList text; stops at the first entry it cannot read.
+void AppendRV_RvList(LineContext& c, const std::string& rvList, bool saved);
 void AppendRV_RvList(HvEngine& e, std::int32_t lineId, const std::string& rvList, bool saved);
 // Empties the line's variables at the start of a call and seeds the path
 // variables and the device's preset variables.
+void LineRV_Clear(LineContext& c);
 void LineRV_Clear(HvEngine& e, std::int32_t lineId);
 // The text between the first "{" at or after the 1-based position and the
 // next "}"; empty when there is no such pair.

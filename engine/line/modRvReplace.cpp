@@ -54,15 +54,15 @@ std::string CallLength(const LineState& line) {
 }
 
 // The value of one system token, computed afresh for each occurrence.
-std::string TokenValue(HvEngine& e, std::int32_t lineId, LineState& line, int token) {
+std::string TokenValue(LineContext& c, int token) {
     const double now = hvcommon::Clock::Now();
     switch (token) {
-    case 0: return line.strCallerIdNbr; // $CID_NBRS
-    case 1: return line.strCallerIdName; // $CID_NAME
-    case 2: return line.strCallerIdNbr; // $RV_CIDNUMBER
-    case 3: return line.strDialoutPhoneNumber; // $RV_CALLEDNUMBER
-    case 4: return line.strCallerIdName; // $RV_CIDNAME
-    case 5: return line.strCallerIdDnis; // $RV_DNIS
+    case 0: return c.line.strCallerIdNbr; // $CID_NBRS
+    case 1: return c.line.strCallerIdName; // $CID_NAME
+    case 2: return c.line.strCallerIdNbr; // $RV_CIDNUMBER
+    case 3: return c.line.strDialoutPhoneNumber; // $RV_CALLEDNUMBER
+    case 4: return c.line.strCallerIdName; // $RV_CIDNAME
+    case 5: return c.line.strCallerIdDnis; // $RV_DNIS
     case 6: return std::to_string(vbrt::Hour(now));
     case 7: return std::to_string(vbrt::Minute(now));
     case 8: return std::to_string(vbrt::Second(now));
@@ -73,9 +73,9 @@ std::string TokenValue(HvEngine& e, std::int32_t lineId, LineState& line, int to
     case 13: return Two(vbrt::Minute(now));
     case 14: return Two(vbrt::Second(now));
     case 15: return vbrt::Right(vbrt::Format(hvcommon::Clock::SecondsSinceMidnight(), ".000"), 3);
-    case 16: return std::to_string(LinesInUse(e));
-    case 17: return CallLength(line);
-    case 18: return line.strCallStartTime;
+    case 16: return std::to_string(LinesInUse(c.e));
+    case 17: return CallLength(c.line);
+    case 18: return c.line.strCallStartTime;
     case 19:
     case 20: return std::to_string(vbrt::Weekday(now, vbrt::vbMonday));
     case 21: return std::to_string(vbrt::Day(now));
@@ -83,22 +83,22 @@ std::string TokenValue(HvEngine& e, std::int32_t lineId, LineState& line, int to
     case 23: return std::to_string(vbrt::Month(now));
     case 24: return std::to_string(vbrt::Year(now));
     case 25:
-    case 26: return std::to_string(lineId);
+    case 26: return std::to_string(c.lineId);
     case 27:
-    case 28: return std::to_string(line.iIvrDev);
-    case 29: return std::to_string(line.iRingCount);
-    case 30: return line.strLastTrigger;
+    case 28: return std::to_string(c.line.iIvrDev);
+    case 29: return std::to_string(c.line.iRingCount);
+    case 30: return c.line.strLastTrigger;
     case 31: return ""; // $RV_EventListXml: nothing fills it
-    case 32: return line.strEventList;
-    case 33: return line.strPreviousModule;
+    case 32: return c.line.strEventList;
+    case 33: return c.line.strPreviousModule;
     case 34: return hvcommon::ProgramFolder();
-    case 35: return line.strEnteredNumber;
-    case 36: return CallStateName(line.lCallState);
+    case 35: return c.line.strEnteredNumber;
+    case 36: return CallStateName(c.line.lCallState);
     case 37: {
-        const IvrDevState* dev = Device(e, line);
+        const IvrDevState* dev = Device(c.e, c.line);
         return dev ? dev->sStateDisplayed : "";
     }
-    case 38: return e.zkTel1->PbxHandsetDisplayGet(lineId, 0, 0, "", "");
+    case 38: return c.e.zkTel1->PbxHandsetDisplayGet(c.lineId, 0, 0, "", "");
     default: return "";
     }
 }
@@ -209,10 +209,9 @@ std::string Unescape(const std::string& value) {
 // Looks up the reference at text[start..end] ("$RV[" .. "]", name with its
 // brackets) and splices its value in. A name that still holds a reference of
 // the template's own is kept for a later pass.
-Lookup LookupOne(HvEngine& e, std::int32_t lineId, Marked& m, const std::string& name, std::int32_t start,
-                 std::int32_t end, std::size_t& inserted) {
-    LineState& line = *e.Line(lineId);
-    const std::string& global = e.ini.sGlobalRvList;
+Lookup LookupOne(LineContext& c, Marked& m, const std::string& name, std::int32_t start, std::int32_t end,
+                 std::size_t& inserted) {
+    const std::string& global = c.e.ini.sGlobalRvList;
     std::string value;
     bool found = false;
     const std::int32_t g = global.empty() ? 0 : vbrt::InStrRev(global, name, -1, vbrt::Compare::Text);
@@ -224,21 +223,21 @@ Lookup LookupOne(HvEngine& e, std::int32_t lineId, Marked& m, const std::string&
             found = true;
         }
     }
-    if (!found && e.ini.iIni_Log_RvSaveNoHistory == 1 && line.dictRVsNotSaved) {
-        auto it = line.dictRVsNotSaved->find(name);
-        if (it != line.dictRVsNotSaved->end()) {
+    if (!found && c.e.ini.iIni_Log_RvSaveNoHistory == 1 && c.line.dictRVsNotSaved) {
+        auto it = c.line.dictRVsNotSaved->find(name);
+        if (it != c.line.dictRVsNotSaved->end()) {
             value = it->second;
             found = true;
         }
     }
-    if (!found && e.ini.iIni_Log_RvSaveNoHistory != 1 && !line.sRvListLookup.empty()) {
-        const std::int32_t l = RvLookupEntryRev(line.sRvListLookup, name);
+    if (!found && c.e.ini.iIni_Log_RvSaveNoHistory != 1 && !c.line.sRvListLookup.empty()) {
+        const std::int32_t l = RvLookupEntryRev(c.line.sRvListLookup, name);
         if (l > 0) {
             const std::int32_t open = l + static_cast<std::int32_t>(name.size());
-            const std::int32_t close = Find(open + 1, line.sRvListLookup, "}");
+            const std::int32_t close = Find(open + 1, c.line.sRvListLookup, "}");
             if (close > open) {
-                value = Unescape(line.sRvListLookup.substr(static_cast<std::size_t>(open),
-                                                           static_cast<std::size_t>(close - open - 1)));
+                value = Unescape(c.line.sRvListLookup.substr(static_cast<std::size_t>(open),
+                                                             static_cast<std::size_t>(close - open - 1)));
                 found = true;
             }
         }
@@ -257,7 +256,7 @@ Lookup LookupOne(HvEngine& e, std::int32_t lineId, Marked& m, const std::string&
 
 bool SameText(const std::string& a, const std::string& b) { return callflow::Same(a, b); }
 
-void ReplaceBrackets(HvEngine& e, std::int32_t lineId, Marked& m) {
+void ReplaceBrackets(LineContext& c, Marked& m) {
     std::int32_t p = m.Find(1, "$RV[");
     while (p > 0) {
         const std::int32_t q = m.Find(p + 4, "]");
@@ -267,7 +266,7 @@ void ReplaceBrackets(HvEngine& e, std::int32_t lineId, Marked& m) {
         }
         const std::string name = m.text.substr(static_cast<std::size_t>(p + 2), static_cast<std::size_t>(q - p - 2));
         std::size_t inserted = 0;
-        const Lookup r = LookupOne(e, lineId, m, name, p, q, inserted);
+        const Lookup r = LookupOne(c, m, name, p, q, inserted);
         if (r == Lookup::Kept)
             p = m.Find(p + 1, "$RV[");
         else
@@ -307,18 +306,18 @@ void ReplaceCti(HvEngine& e, Marked& m, const std::string& kind) {
 
 } // namespace
 
-bool RvLookupReplaceOne(HvEngine& e, std::int32_t lineId, std::string& text, const std::string& bracketedName,
-                        std::int32_t start, std::int32_t end) {
+bool RvLookupReplaceOne(LineContext& c, std::string& text, const std::string& bracketedName, std::int32_t start,
+                        std::int32_t end) {
     Marked m(std::move(text));
     std::size_t inserted = 0;
-    const bool found = LookupOne(e, lineId, m, bracketedName, start, end, inserted) == Lookup::Found;
+    const bool found = LookupOne(c, m, bracketedName, start, end, inserted) == Lookup::Found;
     text = std::move(m.text);
     return found;
 }
 
-void RvReplace_Brackets(HvEngine& e, std::int32_t lineId, std::string& text) {
+void RvReplace_Brackets(LineContext& c, std::string& text) {
     Marked m(std::move(text));
-    ReplaceBrackets(e, lineId, m);
+    ReplaceBrackets(c, m);
     text = std::move(m.text);
 }
 
@@ -329,15 +328,12 @@ void RvReplace_Cti(HvEngine& e, std::string& text, const std::string& kind) {
 }
 
 void RvReplace(LineContext& c, std::string& textInOut) {
-    HvEngine& e = c.e;
-    const std::int32_t lineId = c.lineId;
     if (Find(textInOut, "$RV") == 0) return;
-    LineState& line = c.line;
     if (textInOut.size() < 1000)
-        e.TraceLog(8, lineId, "      rv replace start: [" + textInOut + "]");
+        c.e.TraceLog(8, c.lineId, "      rv replace start: [" + textInOut + "]");
     else
-        e.TraceLog(8, lineId, "      rv replace start (strlen>1000)");
-    e.TraceLog(8, lineId, "rvns  " + TracedRvList(line.sRvListLookup));
+        c.e.TraceLog(8, c.lineId, "      rv replace start (strlen>1000)");
+    c.e.TraceLog(8, c.lineId, "rvns  " + TracedRvList(c.line.sRvListLookup));
 
     Marked m(std::move(textInOut));
     const std::string& text = m.text;
@@ -345,7 +341,7 @@ void RvReplace(LineContext& c, std::string& textInOut) {
     for (const char* t : kSystemTokens) {
         const auto tlen = static_cast<std::int32_t>(std::char_traits<char>::length(t));
         for (std::int32_t p = m.Find(1, t); p > 0; p = m.Find(p, t)) {
-            const std::string value = TokenValue(e, lineId, line, token);
+            const std::string value = TokenValue(c, token);
             m.Splice(p, p + tlen - 1, value);
         }
         ++token;
@@ -367,9 +363,9 @@ void RvReplace(LineContext& c, std::string& textInOut) {
     int passes = 0;
     for (;;) {
         const std::string copy = text;
-        untilStable([&] { ReplaceCti(e, m, "T"); });
-        if (!stopped) untilStable([&] { ReplaceCti(e, m, "V"); });
-        if (!stopped) untilStable([&] { ReplaceBrackets(e, lineId, m); });
+        untilStable([&] { ReplaceCti(c.e, m, "T"); });
+        if (!stopped) untilStable([&] { ReplaceCti(c.e, m, "V"); });
+        if (!stopped) untilStable([&] { ReplaceBrackets(c, m); });
         if (stopped || SameText(copy, text)) break;
         if (++passes >= kRvReplaceMaxPasses || tooLong()) {
             stopped = true;
@@ -377,9 +373,9 @@ void RvReplace(LineContext& c, std::string& textInOut) {
         }
     }
     if (stopped)
-        e.TraceLog(1, lineId,
-                   "WARN  rv replace stopped: the text keeps changing, length=" + std::to_string(text.size()));
-    if (text.size() < 100) e.TraceLog(8, lineId, "      rv replace end: [" + text + "]");
+        c.e.TraceLog(1, c.lineId,
+                     "WARN  rv replace stopped: the text keeps changing, length=" + std::to_string(text.size()));
+    if (text.size() < 100) c.e.TraceLog(8, c.lineId, "      rv replace end: [" + text + "]");
     textInOut = std::move(m.text);
 }
 
@@ -462,12 +458,11 @@ std::vector<RvPiece> RvTokenPieces(const std::string& text) {
     return pieces;
 }
 
-std::string RvTokenValue(HvEngine& e, std::int32_t lineId, const std::string& token) {
-    LineState& line = *e.Line(lineId);
+std::string RvTokenValue(LineContext& c, const std::string& token) {
     if (StartsWithAt(token, 0, "$RV[")) {
         std::string name = "[";
         for (const RvPiece& p : RvTokenPieces(token.substr(4, token.size() - 5)))
-            name += p.token ? RvTokenValue(e, lineId, p.text) : p.text;
+            name += p.token ? RvTokenValue(c, p.text) : p.text;
         name += "]";
         // The name's tokens were substituted above: what it holds now is
         // never read as a reference again.
@@ -475,17 +470,17 @@ std::string RvTokenValue(HvEngine& e, std::int32_t lineId, const std::string& to
         std::fill(m.marks.begin() + 4, m.marks.begin() + static_cast<std::ptrdiff_t>(m.text.size()) - 1,
                   Marked::kValue);
         std::size_t inserted = 0;
-        LookupOne(e, lineId, m, name, 1, static_cast<std::int32_t>(m.text.size()), inserted);
+        LookupOne(c, m, name, 1, static_cast<std::int32_t>(m.text.size()), inserted);
         return m.text;
     }
     if (StartsWithAt(token, 0, "$RV_CTI_")) {
         const std::size_t u = token.find('_', 11);
         if (u == std::string::npos) return token;
-        return ProvidedRv(e, token.substr(8, 1), token.substr(10, u - 10), token.substr(u + 1));
+        return ProvidedRv(c.e, token.substr(8, 1), token.substr(10, u - 10), token.substr(u + 1));
     }
     int index = 0;
     for (const char* t : kSystemTokens) {
-        if (callflow::Same(token, t)) return TokenValue(e, lineId, line, index);
+        if (callflow::Same(token, t)) return TokenValue(c, index);
         ++index;
     }
     return token;

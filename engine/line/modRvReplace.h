@@ -23,11 +23,11 @@ void RvReplace(LineContext& c, std::string& text);
 // Replaces the CTI tokens of one kind ("T" or "V").
 void RvReplace_Cti(HvEngine& e, std::string& text, const std::string& kind);
 // Replaces every $RV[name] reference.
-void RvReplace_Brackets(HvEngine& e, std::int32_t lineId, std::string& text);
+void RvReplace_Brackets(LineContext& c, std::string& text);
 // Looks up the reference at 1-based positions start..end ("$RV[" .. "]") and
 // replaces it; true when a value was found.
-bool RvLookupReplaceOne(HvEngine& e, std::int32_t lineId, std::string& text, const std::string& bracketedName,
-                        std::int32_t start, std::int32_t end);
+bool RvLookupReplaceOne(LineContext& c, std::string& text, const std::string& bracketedName, std::int32_t start,
+                        std::int32_t end);
 // Replaces every occurrence of find (ignoring case); the search goes on after
 // each inserted replacement.
 void ReplaceAllInString(std::string& text, const std::string& find, const std::string& replacement);
@@ -43,7 +43,7 @@ struct RvPiece {
 std::vector<RvPiece> RvTokenPieces(const std::string& text);
 // The value of one token of RvTokenPieces, substituted once: a value is never
 // searched for tokens again. An unknown $RV[name] gives "", as RvReplace does.
-std::string RvTokenValue(HvEngine& e, std::int32_t lineId, const std::string& token);
+std::string RvTokenValue(LineContext& c, const std::string& token);
 // A value stored in a lookup list (the line's or the global one) with its
 // braces and brackets written as entities, so that it can neither end its
 // entry nor look like another one; lookups give the value back unchanged.

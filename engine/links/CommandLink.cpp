@@ -18,6 +18,7 @@
 #include "line/CallFlowSupport.h"
 #include "line/LineCall.h"
 #include "line/LineCodes.h"
+#include "line/LineContext.h"
 #include "line/ProcGuard.h"
 #include "line/modResultVars.h"
 #include "line/modRvReplace.h"
@@ -295,11 +296,15 @@ Value LineHangup(HvEngine& e, Values& args) {
     e.TraceLog(1, 0, "cl    Line_Hangup " + Text(Arg(args, 0)));
     const std::int32_t id = DeviceOneFor(e, Long(Arg(args, 0)));
     if (id == -1) {
-        for (std::int16_t d = 1; d <= e.iLineDevicesControlled; ++d)
-            HangupCall_Common(e, e.ivrDevState[d - 1].iDevLineId, 1);
+        for (std::int16_t d = 1; d <= e.iLineDevicesControlled; ++d) {
+            const std::int32_t lid = e.ivrDevState[d - 1].iDevLineId;
+            LineContext c(e, e.lineState[lid], lid);
+            HangupCall_Common(c, 1);
+        }
     } else {
         if (!InRange(id)) Subscript();
-        HangupCall_Common(e, id, 1);
+        LineContext c(e, e.lineState[id], id);
+        HangupCall_Common(c, 1);
     }
     return Value("");
 }
@@ -313,14 +318,16 @@ Value LinePickup(HvEngine& e, Values& args) {
             const std::int32_t lid = e.ivrDevState[d - 1].iDevLineId;
             if (!InRange(lid) || e.lineState[lid].hCall == 0) continue;
             (void)LoadHvsForIvrDev(e, script, d, 0);
-            (void)AnswerCall(e, lid);
+            LineContext c(e, e.lineState[lid], lid);
+            (void)AnswerCall(c);
         }
         return Value("");
     }
     if (!InRange(id)) Subscript();
     (void)LoadHvsForIvrDev(e, script, e.lineState[id].iIvrDev, 0);
     if (e.lineState[id].hCall != 0) {
-        (void)AnswerCall(e, id);
+        LineContext c(e, e.lineState[id], id);
+        (void)AnswerCall(c);
         return Value("");
     }
     // The control has no operation that picks up an idle line.
@@ -482,18 +489,24 @@ Value PlayOrStop(HvEngine& e, Values& args, const std::string& name) {
     if (name == "Record_Stop") { // active call, then hang-up
         if (std::string t = CallTest(e, id, idText); !t.empty()) return Value(t);
         if (std::string t = HangupTest(e, id, name); !t.empty()) return Value(t);
-        return Value(N(numbers::RecordStop(e, id)));
+        LineContext c(e, e.lineState[id], id);
+        return Value(N(numbers::RecordStop(c)));
     }
     if (std::string t = HangupTest(e, id, name); !t.empty()) return Value(t);
     if (std::string t = CallTest(e, id, idText); !t.empty()) return Value(t);
     if (name == "Play_Start") {
         // A say-number script hands back its list as its last act: its
         // generated files go.
-        if (e.lineState[id].iSayNbrVbsRunning == 1) RemoveSayNumberScripts(e, id);
+        if (e.lineState[id].iSayNbrVbsRunning == 1) {
+            LineContext c(e, e.lineState[id], id);
+            RemoveSayNumberScripts(c);
+        }
         e.lineState[id].iSayNbrVbsRunning = 0;
-        return Value(N(numbers::PlayList(e, id, files)));
+        LineContext c(e, e.lineState[id], id);
+        return Value(N(numbers::PlayList(c, files)));
     }
-    return Value(N(numbers::PlayStop(e, id)));
+    LineContext c(e, e.lineState[id], id);
+    return Value(N(numbers::PlayStop(c)));
 }
 
 Value RecordStartMember(HvEngine& e, Values& args) {
@@ -513,7 +526,8 @@ Value RecordStartMember(HvEngine& e, Values& args) {
     if (!InRange(id)) return Invalid(idText);
     if (std::string t = CallTest(e, id, idText); !t.empty()) return Value(t);
     if (std::string t = HangupTest(e, id, "Record_Start"); !t.empty()) return Value(t);
-    return Value(N(numbers::RecordStart(e, id, file, beep)));
+    LineContext c(e, e.lineState[id], id);
+    return Value(N(numbers::RecordStart(c, file, beep)));
 }
 
 Value Record2LinesStart(HvEngine& e, Values& args) {
@@ -587,7 +601,8 @@ Value ScriptMove(HvEngine& e, Values& args, const std::string& name) {
             Trace(e, 5, id, "cl    no script running on line.");
             return Value("No script running on line " + idText + ".");
         }
-        return Value(ReturnFromCallStack(e, id, list));
+        LineContext c(e, e.lineState[id], id);
+        return Value(ReturnFromCallStack(c, list));
     }
     const bool gosub = name == "Script_Gosub";
     const std::string script = Text(Arg(args, 1)), module = Text(Arg(args, 2)), list = Text(Arg(args, 3));

@@ -10,6 +10,7 @@
 namespace engine {
 
 class HvEngine;
+struct LineContext;
 
 namespace numbers {
 
@@ -17,24 +18,24 @@ namespace numbers {
 // path, as it is; a path relative to the program folder when that file
 // exists; else the script's folder when the file is there, else the line's
 // system voice folder.
-std::string ResolveSound(HvEngine& e, std::int32_t lineId, const std::string& name);
+std::string ResolveSound(LineContext& c, const std::string& name);
 
 // Plays a list of sound names separated by "," or ";", as it stands: the list
 // a generated script hands back holds values substituted already, which are
 // never read for tokens again. An empty list or "none" raises
 // EV_PLAY_FINISHED at once, as does a play the control refuses. 0.
-std::int16_t PlayList(HvEngine& e, std::int32_t lineId, const std::string& list);
+std::int16_t PlayList(LineContext& c, const std::string& list);
 // Plays one sound slot of a module, substituted once; a slot whose value
 // picks a folder is refused with a warning and raises EV_PLAY_FINISHED.
-std::int16_t PlayModuleSlot(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx, int slot);
+std::int16_t PlayModuleSlot(LineContext& c, std::int16_t hvmIdx, int slot);
 // Stops the line's running play (its end still arrives as EV_PLAY_FINISHED). 0.
-std::int16_t PlayStop(HvEngine& e, std::int32_t lineId);
+std::int16_t PlayStop(LineContext& c);
 
 // Starts recording into the file (result variables substituted): 0, or -1
 // when the control refused it (the call is then hung up).
-std::int16_t RecordStart(HvEngine& e, std::int32_t lineId, const std::string& file, std::int32_t beep);
+std::int16_t RecordStart(LineContext& c, const std::string& file, std::int32_t beep);
 // Stops the line's running recording. 0.
-std::int16_t RecordStop(HvEngine& e, std::int32_t lineId);
+std::int16_t RecordStop(LineContext& c);
 
 // The program a [VBScript] ShellHandler names: "wscript", "cscript" and an
 // empty value stand for our script host beside the engine (hvscript).

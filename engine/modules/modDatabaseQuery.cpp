@@ -27,14 +27,14 @@ namespace {
 
 // The path whose trigger is the error number, else the one whose trigger is
 // its description, else the Fail path.
-void PathByError(HvEngine& e, std::int32_t lineId, long number, const std::string& description) {
+void PathByError(LineContext& c, long number, const std::string& description) {
     std::string word, dest;
-    std::int16_t next = FindNextHvm_TriggerString(e, lineId, N(number), word, dest);
-    if (next < 1 && !description.empty()) next = FindNextHvm_TriggerString(e, lineId, description, word, dest);
+    std::int16_t next = FindNextHvm_TriggerString(c, N(number), word, dest);
+    if (next < 1 && !description.empty()) next = FindNextHvm_TriggerString(c, description, word, dest);
     if (next > 0)
-        RunModule(e, lineId, next, word, dest);
+        RunModule(c, next, word, dest);
     else
-        GoDownSuccessFailPath(e, lineId, 0);
+        GoDownSuccessFailPath(c, 0);
 }
 
 void CloseQuietly(hvdb::Database& db) {
@@ -57,7 +57,7 @@ void StartQueryPrompt(LineContext& c, const hvcommon::HvmRecord& m) {
     c.line.iPendingPathSet = -1;
     c.line.iState = st::DB_QUERY;
     // A prompt that cannot start never ends: the query does not wait for it.
-    if (PlaySoundStart(c.e, c.lineId, m.strPlayFile[1]) != 0) c.line.iWaitPlayEndThenPath = 1;
+    if (PlaySoundStart(c, m.strPlayFile[1]) != 0) c.line.iWaitPlayEndThenPath = 1;
 }
 
 // The database name and connect text after substitution; a file whose name
@@ -65,16 +65,15 @@ void StartQueryPrompt(LineContext& c, const hvcommon::HvmRecord& m) {
 // False when the Fail path was taken.
 bool ResolveDatabase(LineContext& c, const hvcommon::HvmRecord& m, std::string& database, std::string& connect,
                      bool& odbc) {
-    HvEngine& e = c.e;
     std::string why;
-    if (!SubstituteConnect(e, c.lineId, m.DbConnectString, connect, why)) {
-        e.TraceLogError(c.lineId, "Database connect text refused: " + why);
+    if (!SubstituteConnect(c, m.DbConnectString, connect, why)) {
+        c.e.TraceLogError(c.lineId, "Database connect text refused: " + why);
         GoDownSuccessFailPath(c, 0);
         return false;
     }
     odbc = callflow::Find(connect, "ODBC") > 0;
-    if (!SubstitutePath(e, c.lineId, m.DbDatabase, database, why) && !odbc) {
-        e.TraceLogError(c.lineId, "Database file name refused: " + why);
+    if (!SubstitutePath(c, m.DbDatabase, database, why) && !odbc) {
+        c.e.TraceLogError(c.lineId, "Database file name refused: " + why);
         GoDownSuccessFailPath(c, 0);
         return false;
     }
@@ -86,19 +85,19 @@ bool ResolveDatabase(LineContext& c, const hvcommon::HvmRecord& m, std::string& 
 // A database file named without its folder is looked for in the script's
 // folder. False when the Fail path was taken.
 bool FindDatabaseFile(LineContext& c, std::string& database) {
-    HvEngine& e = c.e;
     if (database.empty()) {
-        e.TraceLogError(c.lineId, "Database file not specified");
+        c.e.TraceLogError(c.lineId, "Database file not specified");
         GoDownSuccessFailPath(c, 0);
         return false;
     }
     if (callflow::IsFile(database)) return true;
-    const std::string inFolder = c.line.iHvsIdx > 0 ? e.scripts.Hvs(c.line.iHvsIdx).sFolder + database : std::string();
+    const std::string inFolder =
+        c.line.iHvsIdx > 0 ? c.e.scripts.Hvs(c.line.iHvsIdx).sFolder + database : std::string();
     if (!inFolder.empty() && callflow::IsFile(inFolder)) {
         database = inFolder;
         return true;
     }
-    e.TraceLogError(c.lineId, "Database file not found: " + database);
+    c.e.TraceLogError(c.lineId, "Database file not found: " + database);
     GoDownSuccessFailPath(c, 0);
     return false;
 }
@@ -106,57 +105,53 @@ bool FindDatabaseFile(LineContext& c, std::string& database) {
 // Opens the data source or the file. False when a path was taken.
 bool OpenQueryDatabase(LineContext& c, bool odbc, std::string& database, const std::string& connect,
                        hvdb::Database& db) {
-    HvEngine& e = c.e;
-    const std::int32_t lineId = c.lineId;
     try {
         if (odbc) {
-            e.TraceLog(2, lineId,
-                       "db    ODBC mode used name:[" + database + "] connect:[" + hvdb::MaskConnect(connect) + "]");
-            if (!e.wsODBC) throw hvdb::DbError(hvdb::kErrObjectClosed, "Object invalid or no longer set.", "DAO");
-            db = e.wsODBC->OpenDatabase(database, hvdb::dbDriverCompleteRequired, false, connect);
+            c.e.TraceLog(2, c.lineId,
+                         "db    ODBC mode used name:[" + database + "] connect:[" + hvdb::MaskConnect(connect) + "]");
+            if (!c.e.wsODBC) throw hvdb::DbError(hvdb::kErrObjectClosed, "Object invalid or no longer set.", "DAO");
+            db = c.e.wsODBC->OpenDatabase(database, hvdb::dbDriverCompleteRequired, false, connect);
             return true;
         }
-        e.TraceLog(2, lineId, "db    Jet mode used (To use ODBC mode specify ODBC Connect string)");
+        c.e.TraceLog(2, c.lineId, "db    Jet mode used (To use ODBC mode specify ODBC Connect string)");
         if (!FindDatabaseFile(c, database)) return false;
-        if (!e.wsJet) throw hvdb::DbError(hvdb::kErrObjectClosed, "Object invalid or no longer set.", "DAO");
-        db = e.wsJet->OpenDatabase(hvcommon::ToFsPath(database), 0, false, connect);
+        if (!c.e.wsJet) throw hvdb::DbError(hvdb::kErrObjectClosed, "Object invalid or no longer set.", "DAO");
+        db = c.e.wsJet->OpenDatabase(hvcommon::ToFsPath(database), 0, false, connect);
         return true;
     } catch (const hvdb::DbError& ex) {
         const std::string what = N(ex.number()) + ":" + ex.description();
         if (ex.number() == hvdb::kErrNotValidPassword)
-            e.TraceLogError(lineId, "OpenDatabase Bad Password [" + what + "]");
+            c.e.TraceLogError(c.lineId, "OpenDatabase Bad Password [" + what + "]");
         else
-            e.TraceLogError(lineId, "OpenDatabase [" + what + "]");
-        PathByError(e, lineId, ex.number(), ex.description());
+            c.e.TraceLogError(c.lineId, "OpenDatabase [" + what + "]");
+        PathByError(c, ex.number(), ex.description());
         return false;
     }
 }
 
 // A statement that changes the database: its count is 1 when it ran.
 void RunModifyStatement(LineContext& c, const std::string& title, hvdb::Database& db, const BoundSql& q, bool odbc) {
-    HvEngine& e = c.e;
-    const std::int32_t lineId = c.lineId;
     const std::string rowCount = title + "_RowCount";
-    e.TraceLog(2, lineId, "db    About to execute a Modify type operation [" + q.sql + "]");
-    if (!q.params.empty()) e.TraceLog(8, lineId, "db    parameters " + ParameterList(q.params));
+    c.e.TraceLog(2, c.lineId, "db    About to execute a Modify type operation [" + q.sql + "]");
+    if (!q.params.empty()) c.e.TraceLog(8, c.lineId, "db    parameters " + ParameterList(q.params));
     try {
         if (!odbc) hvcommon::DoEvents();
         db.Execute(q.sql, q.params, odbc ? 0 : hvdb::dbFailOnError);
     } catch (const hvdb::DbError& ex) {
-        e.TraceLogError(lineId, "DB Execute: " + N(ex.number()) + "," + ex.description());
+        c.e.TraceLogError(c.lineId, "DB Execute: " + N(ex.number()) + "," + ex.description());
         if (ex.number() == hvdb::kErrTooFewParameters)
-            e.TraceLog(2, lineId,
-                       "db    possible error cause: table names or field names are not present in the "
-                       "database/table.");
+            c.e.TraceLog(2, c.lineId,
+                         "db    possible error cause: table names or field names are not present in the "
+                         "database/table.");
         c.StoreResult(rowCount, "0");
-        for (const hvdb::ErrorInfo& info : e.dbEngine->Errors())
-            e.TraceLog(2, lineId,
-                       "db    DBEngine.Error " + N(info.number) + ":" + info.description + ":" + info.source);
+        for (const hvdb::ErrorInfo& info : c.e.dbEngine->Errors())
+            c.e.TraceLog(2, c.lineId,
+                         "db    DBEngine.Error " + N(info.number) + ":" + info.description + ":" + info.source);
         CloseQuietly(db);
-        PathByError(e, lineId, ex.number(), ex.description());
+        PathByError(c, ex.number(), ex.description());
         return;
     }
-    e.TraceLog(2, lineId, "db    Modify operation returned OK");
+    c.e.TraceLog(2, c.lineId, "db    Modify operation returned OK");
     c.StoreResult(rowCount, "1");
     CloseQuietly(db);
     GoDownSuccessFailPath(c, 1);
@@ -165,17 +160,15 @@ void RunModifyStatement(LineContext& c, const std::string& title, hvdb::Database
 // Opens the statement's rows and counts them. False when a path was taken.
 bool OpenRows(LineContext& c, const std::string& title, hvdb::Database& db, const BoundSql& q, hvdb::Recordset& rs,
               long& count) {
-    HvEngine& e = c.e;
-    const std::int32_t lineId = c.lineId;
     const std::string rowCount = title + "_RowCount";
-    e.TraceLog(2, lineId, "db    About to execute a Retrieve type operation [" + q.sql + "]");
-    if (!q.params.empty()) e.TraceLog(8, lineId, "db    parameters " + ParameterList(q.params));
+    c.e.TraceLog(2, c.lineId, "db    About to execute a Retrieve type operation [" + q.sql + "]");
+    if (!q.params.empty()) c.e.TraceLog(8, c.lineId, "db    parameters " + ParameterList(q.params));
     try {
         rs = db.OpenRecordset(q.sql, q.params, hvdb::dbOpenSnapshot);
     } catch (const hvdb::DbError& ex) {
-        e.TraceLog(2, lineId, "OpenRecordset: " + N(ex.number()) + ":" + ex.description());
+        c.e.TraceLog(2, c.lineId, "OpenRecordset: " + N(ex.number()) + ":" + ex.description());
         CloseQuietly(db);
-        PathByError(e, lineId, ex.number(), ex.description());
+        PathByError(c, ex.number(), ex.description());
         return false;
     }
     try {
@@ -183,15 +176,15 @@ bool OpenRows(LineContext& c, const std::string& title, hvdb::Database& db, cons
     } catch (const hvdb::DbError& ex) {
         c.StoreResult(rowCount, "0");
         if (vbrt::LCase(ex.description()).find("no current record") != std::string::npos)
-            e.TraceLog(2, lineId, "db    [" + title + "] no records found.");
+            c.e.TraceLog(2, c.lineId, "db    [" + title + "] no records found.");
         else
-            e.TraceLog(2, lineId, "db    [" + title + "] movelast err : " + ex.description());
+            c.e.TraceLog(2, c.lineId, "db    [" + title + "] movelast err : " + ex.description());
         CloseQuietly(db);
         GoDownSuccessFailPath(c, 0);
         return false;
     }
     count = rs.RecordCount();
-    e.TraceLog(2, lineId, "db    [" + title + "] row count=" + N(count));
+    c.e.TraceLog(2, c.lineId, "db    [" + title + "] row count=" + N(count));
     c.StoreResult(rowCount, N(count));
     if (count < 1) {
         CloseQuietly(db);
@@ -203,20 +196,19 @@ bool OpenRows(LineContext& c, const std::string& title, hvdb::Database& db, cons
 
 // The first rows, as many as [moduleDBQuery] RecordsetGetRowsMax allows.
 hvdb::RowArray FetchRows(LineContext& c, hvdb::Recordset& rs, long count) {
-    HvEngine& e = c.e;
-    const std::int32_t lineId = c.lineId;
     try {
         rs.MoveFirst();
-        e.TraceLog(6, lineId, "db    get RecordsetGetRowsMax");
-        long max = e.settings.GetIniInt_WithDefault("moduleDBQuery", "RecordsetGetRowsMax", 99);
+        c.e.TraceLog(6, c.lineId, "db    get RecordsetGetRowsMax");
+        long max = c.e.settings.GetIniInt_WithDefault("moduleDBQuery", "RecordsetGetRowsMax", 99);
         if (max < 1) {
-            e.TraceLog(6, lineId, "db    set retrieve count  to " + N(count) + " as RecordsetGetRowsMax<=0");
+            c.e.TraceLog(6, c.lineId, "db    set retrieve count  to " + N(count) + " as RecordsetGetRowsMax<=0");
             max = count;
         }
-        e.TraceLog(6, lineId, "db    get " + N(max) + " records. (row count=" + N(count) + ")");
+        c.e.TraceLog(6, c.lineId, "db    get " + N(max) + " records. (row count=" + N(count) + ")");
         return rs.GetRows(max);
     } catch (const hvdb::DbError& ex) {
-        e.TraceLogError(lineId, "Runmodule eh_DBQuerySaveDataToRV line 1, " + N(ex.number()) + ":" + ex.description());
+        c.e.TraceLogError(c.lineId,
+                          "Runmodule eh_DBQuerySaveDataToRV line 1, " + N(ex.number()) + ":" + ex.description());
     }
     return {};
 }
@@ -242,10 +234,9 @@ void StoreRows(LineContext& c, const std::string& title, const hvdb::RowArray& r
 
 // The Success path, held while the prompt still plays.
 void TakeRetrieveSuccess(LineContext& c, const hvcommon::HvmRecord& m) {
-    LineState& line = c.line;
-    if (!m.strPlayFile[1].empty() && line.iWaitPlayEndThenPath == 0) {
+    if (!m.strPlayFile[1].empty() && c.line.iWaitPlayEndThenPath == 0) {
         c.e.TraceLog(1, c.lineId, "      wait till sound file finishes playing");
-        line.iPendingPathSet = FindNextHvm_SuccessFail(c, 1, line.strPendingPathWord, line.strPendingPathDest);
+        c.line.iPendingPathSet = FindNextHvm_SuccessFail(c, 1, c.line.strPendingPathWord, c.line.strPendingPathDest);
         return;
     }
     c.e.TraceLog(6, c.lineId, "db    going down path [True]");
@@ -255,8 +246,7 @@ void TakeRetrieveSuccess(LineContext& c, const hvcommon::HvmRecord& m) {
 } // namespace
 
 void StartModule_DatabaseQuery(LineContext& c, std::int16_t hvmIdx) {
-    HvEngine& e = c.e;
-    const hvcommon::HvmRecord& m = e.scripts.Hvm(hvmIdx);
+    const hvcommon::HvmRecord& m = c.e.scripts.Hvm(hvmIdx);
     const std::string title = m.Title;
     c.line.iState = st::DB_QUERY;
     c.ShowStatus("[" + title + "] DB Query");
@@ -269,7 +259,7 @@ void StartModule_DatabaseQuery(LineContext& c, std::int16_t hvmIdx) {
     if (!OpenQueryDatabase(c, odbc, database, connect, db)) return;
 
     hvcommon::DoEvents();
-    const BoundSql q = BindSqlTemplate(e, c.lineId, m.DbSql);
+    const BoundSql q = BindSqlTemplate(c, m.DbSql);
     if (IsModifyStatement(m.DbSql)) {
         RunModifyStatement(c, title, db, q, odbc);
         return;
@@ -279,22 +269,19 @@ void StartModule_DatabaseQuery(LineContext& c, std::int16_t hvmIdx) {
     if (!OpenRows(c, title, db, q, rs, count)) return;
     hvcommon::DoEvents();
     StoreRows(c, title, FetchRows(c, rs, count));
-    e.TraceLog(6, c.lineId, "db    about to close dbDbqDatabase");
+    c.e.TraceLog(6, c.lineId, "db    about to close dbDbqDatabase");
     CloseQuietly(db);
     TakeRetrieveSuccess(c, m);
 }
 
 void LsDbQuery(LineContext& c, const LineEvent& ev) {
-    HvEngine& e = c.e;
-    const std::int32_t lineId = c.lineId;
-    LineState& line = c.line;
-    e.TraceLog(3, lineId, "      LsDbQuery " + EventCodeName(static_cast<std::int16_t>(ev.code)));
+    c.e.TraceLog(3, c.lineId, "      LsDbQuery " + EventCodeName(static_cast<std::int16_t>(ev.code)));
     if (ev.code == ev::PLAY_FINISHED) {
-        line.iWaitPlayEndThenPath = 1;
-        if (line.iPendingPathSet >= 1) {
-            const std::int16_t next = line.iPendingPathSet;
-            line.iPendingPathSet = -1;
-            RunModule(c, next, line.strPendingPathWord, line.strPendingPathDest);
+        c.line.iWaitPlayEndThenPath = 1;
+        if (c.line.iPendingPathSet >= 1) {
+            const std::int16_t next = c.line.iPendingPathSet;
+            c.line.iPendingPathSet = -1;
+            RunModule(c, next, c.line.strPendingPathWord, c.line.strPendingPathDest);
             return;
         }
     }

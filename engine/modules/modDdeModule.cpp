@@ -16,9 +16,7 @@
 namespace engine {
 
 void RunDdeModule(LineContext& c, std::int16_t hvmIdx) {
-    HvEngine& e = c.e;
-    const std::int32_t lineId = c.lineId;
-    const hvcommon::HvmRecord& m = e.scripts.Hvm(hvmIdx);
+    const hvcommon::HvmRecord& m = c.e.scripts.Hvm(hvmIdx);
     c.ShowStatus("[" + m.Title + "] DDE ");
     try {
         std::string topic = m.strDdeLinkTopic, item = m.strDdeLinkItem, data = m.strDdeCommand;
@@ -26,7 +24,7 @@ void RunDdeModule(LineContext& c, std::int16_t hvmIdx) {
         RvReplace(c, item);
         RvReplace(c, data);
         // The time-out is kept in tenths of a second (30 to 300).
-        const int timeoutMs = e.ini.iIni_HvConfig_DDEtimeout * 100;
+        const int timeoutMs = c.e.ini.iIni_HvConfig_DDEtimeout * 100;
         const std::size_t bar = topic.find('|');
         const std::string application = topic.substr(0, bar);
         const std::string topicName = bar == std::string::npos ? std::string() : topic.substr(bar + 1);
@@ -39,11 +37,11 @@ void RunDdeModule(LineContext& c, std::int16_t hvmIdx) {
         }
         link.Close();
     } catch (const hvipc::CallError& ex) {
-        e.TraceLog(3, lineId, "DDE error " + std::to_string(ex.number) + ":" + ex.what());
+        c.e.TraceLog(3, c.lineId, "DDE error " + std::to_string(ex.number) + ":" + ex.what());
         TakeSuccessFailPath(c, 0, "DdeFailPathNotFound");
         return;
     } catch (const std::exception& ex) {
-        e.TraceLog(3, lineId, "DDE error " + callflow::ErrText(ex));
+        c.e.TraceLog(3, c.lineId, "DDE error " + callflow::ErrText(ex));
         TakeSuccessFailPath(c, 0, "DdeFailPathNotFound");
         return;
     }

@@ -55,15 +55,13 @@ vbscript::ScriptControl& ScriptControlOf(HvEngine& e) {
 } // namespace
 
 void StartModule_Evaluate(LineContext& c, std::int16_t hvmIdx) {
-    HvEngine& e = c.e;
-    const std::int32_t lineId = c.lineId;
-    const hvcommon::HvmRecord& m = e.scripts.Hvm(hvmIdx);
+    const hvcommon::HvmRecord& m = c.e.scripts.Hvm(hvmIdx);
     const std::string title = m.Title;
     c.ShowStatus("[" + title + "] Evaluate [" + m.strPlayFile[1] + "]");
     // x: the expression as substituted, for the results; v: what is
     // evaluated, where every value is a string or a number, never code.
     std::string x;
-    std::string v = SubstituteIntoVbScript(e, lineId, m.strPlayFile[1], &x);
+    std::string v = SubstituteIntoVbScript(c, m.strPlayFile[1], &x);
     std::string r;
     ProcGuard g("StartModule_Evaluate");
     g.Run(
@@ -73,15 +71,15 @@ void StartModule_Evaluate(LineContext& c, std::int16_t hvmIdx) {
             for (const char* token : {"$RV_CIDNAME", "$RV_CALLEDNUMBER", "$RV_DNIS"})
                 ReplaceAllInString(v, token, std::string("Cstr(") + token + ")");
             v.erase(std::remove(v.begin(), v.end(), '$'), v.end());
-            vbscript::ScriptControl& sc = ScriptControlOf(e);
+            vbscript::ScriptControl& sc = ScriptControlOf(c.e);
             sc.SetLanguage("VBScript");
-            if (!e.ini.bIni_VBScript_UseSafeSubset)
-                e.TraceLog(8, lineId, "      eval in the safe subset (UseSafeSubset=False is not honoured)");
+            if (!c.e.ini.bIni_VBScript_UseSafeSubset)
+                c.e.TraceLog(8, c.lineId, "      eval in the safe subset (UseSafeSubset=False is not honoured)");
             sc.SetUseSafeSubset(true);
-            e.TraceLog(2, lineId, "      eval[" + v + "]");
+            c.e.TraceLog(2, c.lineId, "      eval[" + v + "]");
             const vbscript::Variant value = sc.Eval(v);
             if (sc.Error().Number != 0) {
-                e.TraceLog(1, lineId, "Error: " + N(sc.Error().Number));
+                c.e.TraceLog(1, c.lineId, "Error: " + N(sc.Error().Number));
                 sc.Error().Clear();
             } else {
                 try {
@@ -93,7 +91,7 @@ void StartModule_Evaluate(LineContext& c, std::int16_t hvmIdx) {
             sc.Reset();
         },
         [&](const std::string& err) {
-            e.TraceLogError(lineId, "Could not create ScriptControl object " + err);
+            c.e.TraceLogError(c.lineId, "Could not create ScriptControl object " + err);
             r = "Could not create ScriptControl object";
         });
     if (r.empty()) r = x;
@@ -108,16 +106,16 @@ void StartModule_Evaluate(LineContext& c, std::int16_t hvmIdx) {
     if (!m.ExprNewRV.empty()) {
         std::string n = m.ExprNewRV;
         RvReplace(c, n);
-        if (m.ExprStoreInGlobalRV != 0) SetGlobalRv(e.ini.sGlobalRvList, n, r);
+        if (m.ExprStoreInGlobalRV != 0) SetGlobalRv(c.e.ini.sGlobalRvList, n, r);
         store(n, r);
-        e.TraceLog(3, lineId, "      Eval Expr result:[" + r + "] stored in $RV[" + n + "]");
+        c.e.TraceLog(3, c.lineId, "      Eval Expr result:[" + r + "] stored in $RV[" + n + "]");
     } else {
-        e.TraceLog(3, lineId, "      Eval Expr result:[" + r + "]");
+        c.e.TraceLog(3, c.lineId, "      Eval Expr result:[" + r + "]");
     }
     std::string p = r, word, dest;
     std::int16_t next = FindNextHvm_TriggerString(c, r, word, dest);
     if (next == -1) {
-        e.TraceLog(8, lineId, "      matching path not found");
+        c.e.TraceLog(8, c.lineId, "      matching path not found");
         const bool truth = ReadsAsTrue(r);
         p = truth ? "True" : "False";
         next = FindNextHvm_SuccessFail(c, truth ? 1 : 0, word, dest);
@@ -126,7 +124,7 @@ void StartModule_Evaluate(LineContext& c, std::int16_t hvmIdx) {
         c.Hangup("No path (" + p + ") to next module defined.");
         return;
     }
-    e.TraceLog(8, lineId, "      matching path was found");
+    c.e.TraceLog(8, c.lineId, "      matching path was found");
     RunModule(c, next, word, dest);
 }
 

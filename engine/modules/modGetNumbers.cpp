@@ -93,7 +93,7 @@ struct Ctx {
     bool PlayRetryPrompt() {
         const int slot = !m.strPlayFile[4].empty() ? 4 : !m.strPlayFile[1].empty() ? 1 : 0;
         if (slot == 0) return false;
-        numbers::PlayModuleSlot(e, id, line.iHvmIdx, slot);
+        numbers::PlayModuleSlot(lc, line.iHvmIdx, slot);
         return true;
     }
     bool EventNamePath(const std::string& name, bool stopPrompt) {
@@ -101,7 +101,7 @@ struct Ctx {
         std::string sw, mw;
         const std::int16_t r = FindNextHvm_TriggerString(lc, name, sw, mw);
         if (r < 1) return false;
-        if (stopPrompt) numbers::PlayStop(e, id);
+        if (stopPrompt) numbers::PlayStop(lc);
         Store(name);
         return Take(r, sw, mw);
     }
@@ -117,9 +117,9 @@ bool HasVerification(const std::string& script) {
 void ReadBack(Ctx& c, bool showStatus) {
     c.line.iState = st::GETNBRS_PLAY_CONFIRM;
     c.line.iReplayCount = 0;
-    const std::string intro = GetNbrsConfirmPlay(c.e, c.id, 2), menu = GetNbrsConfirmPlay(c.e, c.id, 3);
+    const std::string intro = GetNbrsConfirmPlay(c.lc, 2), menu = GetNbrsConfirmPlay(c.lc, 3);
     if (showStatus) c.Show(" - confirming...");
-    PlaySoundStartNumbers(c.e, c.id, intro, c.line.strEnteredNumber, menu, "Digits");
+    PlaySoundStartNumbers(c.lc, intro, c.line.strEnteredNumber, menu, "Digits");
 }
 
 // Leaving with an accepted number.
@@ -139,7 +139,7 @@ void StartVerification(Ctx& c) {
     HvEngine& e = c.e;
     LineState& line = c.line;
     e.TraceLog(3, c.id, "      run verification");
-    const std::string text = GetNbrsVerificationText(e, c.id, c.m.VbScript) + "\r\n\r\n";
+    const std::string text = GetNbrsVerificationText(c.lc, c.m.VbScript) + "\r\n\r\n";
     ++line.lVbsFileSeq;
     const std::string file = hvcommon::ProgramFolder() + "\\temp\\vbs_" + N(c.id) + "_" + N(line.lVbsFileSeq) + ".vbs";
     const std::string fsFile = hvcommon::ToFsPath(file);
@@ -241,23 +241,18 @@ std::string Trace(std::int32_t code, const std::string& name) {
 } // namespace
 
 void StartModule_GetNumbers(LineContext& lc, std::int16_t hvmIdx) {
-    HvEngine& e = lc.e;
-    const std::int32_t lineId = lc.lineId;
-    LineState& line = lc.line;
-    const auto& m = e.scripts.Hvm(hvmIdx);
+    const auto& m = lc.e.scripts.Hvm(hvmIdx);
     SetLineStateDisplay(lc, "[" + m.Title + "] Number Input");
     // (Keys typed during the module change are not applied to the entry yet;
     // the entry starts empty.)
-    line.strEnteredNumber.clear();
-    line.iReplayCount = 0;
-    line.iState = st::GETNBRS_PLAY_WELC;
-    numbers::PlayModuleSlot(e, lineId, hvmIdx, 1);
+    lc.line.strEnteredNumber.clear();
+    lc.line.iReplayCount = 0;
+    lc.line.iState = st::GETNBRS_PLAY_WELC;
+    numbers::PlayModuleSlot(lc, hvmIdx, 1);
 }
 
 void LsGetNbrsPlayWelcMsg(LineContext& lc, const LineEvent& ev) {
-    HvEngine& e = lc.e;
-    const std::int32_t lineId = lc.lineId;
-    e.TraceLog(3, lineId, "      LsGetNbrsPlayWelcMsg " + Trace(ev.code, ev.name));
+    lc.e.TraceLog(3, lc.lineId, "      LsGetNbrsPlayWelcMsg " + Trace(ev.code, ev.name));
     Ctx c(lc);
     c.ReadLimits();
     if (c.EventNamePath(ev.name, true)) return;
@@ -266,7 +261,7 @@ void LsGetNbrsPlayWelcMsg(LineContext& lc, const LineEvent& ev) {
     if (ev.code == kStar) {
         const std::int16_t r = c.StarPath(sw, mw);
         if (r >= 1) {
-            numbers::PlayStop(e, lineId);
+            numbers::PlayStop(lc);
             c.Store("");
             c.PathTaken("*");
             c.Take(r, sw, mw);
@@ -274,16 +269,16 @@ void LsGetNbrsPlayWelcMsg(LineContext& lc, const LineEvent& ev) {
         }
     }
     if (IsCollected(ev.code)) {
-        const std::string setting = e.ini.strIni_ModuleGetNbrs_OnGetNumbersRxDigit;
+        const std::string setting = lc.e.ini.strIni_ModuleGetNbrs_OnGetNumbersRxDigit;
         if (vbrt::LCase(setting).find("playstop_false") != std::string::npos)
-            e.TraceLog(4, lineId, "      not stopping play as OnGetNumbersRxDigit=[" + setting + "]");
+            lc.e.TraceLog(4, lc.lineId, "      not stopping play as OnGetNumbersRxDigit=[" + setting + "]");
         else
-            numbers::PlayStop(e, lineId);
+            numbers::PlayStop(lc);
         c.Number() += static_cast<char>(ev.code);
         c.Show();
         if (c.NumberPath()) return;
         if (c.max >= 1 && static_cast<std::int32_t>(c.Number().size()) == c.max) {
-            ScriptEventCode(e, lineId, kHash, "#");
+            ScriptEventCode(lc.e, lc.lineId, kHash, "#");
             return;
         }
         ArmTimeoutPathTimer_EnterData(lc);
@@ -291,7 +286,7 @@ void LsGetNbrsPlayWelcMsg(LineContext& lc, const LineEvent& ev) {
         if (c.min >= 1) {
             c.line.iState = st::GETNBRS_PLAY_WELC; // ignored: the prompt goes on
         } else {
-            numbers::PlayStop(e, lineId);
+            numbers::PlayStop(lc);
             c.Store("");
             c.FailPathOr("*# in LSGetNbrsPlayWelcMsg");
             return;
@@ -301,7 +296,7 @@ void LsGetNbrsPlayWelcMsg(LineContext& lc, const LineEvent& ev) {
         return;
     } else if (ev.code == ev::TIMEOUT_REPLAYMSG) {
         ++c.line.iReplayCount;
-        numbers::PlayModuleSlot(e, lineId, c.line.iHvmIdx, 1);
+        numbers::PlayModuleSlot(lc, c.line.iHvmIdx, 1);
     } else if (ev.code == ev::PLAY_FINISHED || ev.code == ev::TAPI_GENERATE) {
         c.line.iState = st::GETNBRS_RX_DIGITS;
         if (ReplaySettings_Get(lc) < 0) ArmTimeoutPathTimer_EnterData(lc);
@@ -316,9 +311,7 @@ void LsGetNbrsPlayWelcMsg(LineContext& lc, const LineEvent& ev) {
 
 void LsGetNbrsRxDigits(LineContext& lc, const LineEvent& entered) {
     LineEvent ev = entered; // a time-out or the last allowed key stands for # below
-    HvEngine& e = lc.e;
-    const std::int32_t lineId = lc.lineId;
-    e.TraceLog(3, lineId, "      LsGetNbrsRxDigits " + Trace(ev.code, ev.name));
+    lc.e.TraceLog(3, lc.lineId, "      LsGetNbrsRxDigits " + Trace(ev.code, ev.name));
     Ctx c(lc);
     c.ReadLimits();
     if (c.EventNamePath(ev.name, false)) return;
@@ -356,21 +349,21 @@ void LsGetNbrsRxDigits(LineContext& lc, const LineEvent& entered) {
             if (c.max >= 1 && static_cast<std::int32_t>(c.Number().size()) == c.max) ev.code = kHash;
         }
         if (ev.code == kHash) {
-            TimerClear(e, lineId, false);
+            TimerClear(lc.e, lc.lineId, false);
             c.Store(c.Number());
             if (Accept(c)) return;
         }
     } else if (ev.code == ev::VERIFY_PASS) {
-        e.TraceLog(5, lineId, "      GetNbr EV_MODGETNBRS_VERIFY_PASS");
+        lc.e.TraceLog(5, lc.lineId, "      GetNbr EV_MODGETNBRS_VERIFY_PASS");
         if (c.m.Confirm == 0) {
             Leave(c);
             return;
         }
         ReadBack(c, false);
     } else if (ev.code == ev::VERIFY_FAIL) {
-        e.TraceLog(5, lineId,
-                   "      LsGetNbrsRxDigits EV_MODGETNBRS_VERIFY_FAIL, replay " + N(c.line.iReplayCount) + "/" +
-                       N(c.m.ReplayCount));
+        lc.e.TraceLog(5, lc.lineId,
+                      "      LsGetNbrsRxDigits EV_MODGETNBRS_VERIFY_FAIL, replay " + N(c.line.iReplayCount) + "/" +
+                          N(c.m.ReplayCount));
         if (c.line.iReplayCount >= c.m.ReplayCount) {
             c.FailPathOr("GetNbrs max replays verify");
             return;
@@ -378,14 +371,14 @@ void LsGetNbrsRxDigits(LineContext& lc, const LineEvent& entered) {
         ++c.line.iReplayCount;
         c.Number().clear();
         c.line.iState = st::GETNBRS_PLAY_WELC;
-        e.TraceLog(5, lineId, "      LsGetNbrsRxDigits lPlayId=" + N(c.line.lPlayId));
+        lc.e.TraceLog(5, lc.lineId, "      LsGetNbrsRxDigits lPlayId=" + N(c.line.lPlayId));
         if (c.line.lPlayId == 0) c.PlayRetryPrompt();
     } else if (ev.code == ev::TIMEOUT_CHECKONSTATE) {
         PollVerification(c);
         return;
     } else if (ev.code == ev::PLAY_FINISHED || ev.code == ev::TAPI_GENERATE) {
         if (!c.Number().empty()) {
-            e.TraceLog(8, lineId, "      awaiting further dtmf input");
+            lc.e.TraceLog(8, lc.lineId, "      awaiting further dtmf input");
         } else {
             c.line.iState = st::GETNBRS_RX_DIGITS;
             if (ReplaySettings_Get(lc) < 0) ArmTimeoutPathTimer_EnterData(lc);
@@ -394,7 +387,7 @@ void LsGetNbrsRxDigits(LineContext& lc, const LineEvent& entered) {
     } else if (ev.code == ev::TIMEOUT_REPLAYMSG) {
         c.line.iState = st::GETNBRS_PLAY_WELC;
         ++c.line.iReplayCount;
-        numbers::PlayModuleSlot(e, lineId, c.line.iHvmIdx, 1);
+        numbers::PlayModuleSlot(lc, c.line.iHvmIdx, 1);
         return;
     } else if (ev.code == ev::REMOTEPARTY_DISCONNECT) {
         c.Store(c.Number());
@@ -403,9 +396,7 @@ void LsGetNbrsRxDigits(LineContext& lc, const LineEvent& entered) {
 }
 
 void LsGetNbrsPlayConfirm(LineContext& lc, const LineEvent& ev) {
-    HvEngine& e = lc.e;
-    const std::int32_t lineId = lc.lineId;
-    e.TraceLog(1, lineId, "      LsGetNbrsPlayConfirm " + Trace(ev.code, ev.name));
+    lc.e.TraceLog(1, lc.lineId, "      LsGetNbrsPlayConfirm " + Trace(ev.code, ev.name));
     Ctx c(lc);
     if (c.EventNamePath(ev.name, false)) return;
     std::string sw, mw;
@@ -415,10 +406,9 @@ void LsGetNbrsPlayConfirm(LineContext& lc, const LineEvent& ev) {
         return;
     case ev::TIMEOUT_REPLAYMSG:
         ++c.line.iReplayCount;
-        PlaySoundStartNumbers(e, lineId, GetNbrsConfirmPlay(e, lineId, 2), c.Number(), GetNbrsConfirmPlay(e, lineId, 3),
-                              "Digits");
+        PlaySoundStartNumbers(lc, GetNbrsConfirmPlay(lc, 2), c.Number(), GetNbrsConfirmPlay(lc, 3), "Digits");
         return;
-    case ev::TIMEOUT_AWAITANSWER: HangupCall(e, lineId, "EV_TIMEOUT_AWAITANSWER"); return;
+    case ev::TIMEOUT_AWAITANSWER: HangupCall(lc.e, lc.lineId, "EV_TIMEOUT_AWAITANSWER"); return;
     case ev::TIMEOUT_GOTOMODULE:
         if (c.Take(FindNextHvm_Timeout(lc, sw, mw), sw, mw)) return;
         break;
@@ -427,16 +417,16 @@ void LsGetNbrsPlayConfirm(LineContext& lc, const LineEvent& ev) {
     if (ev.code == kStar) {
         c.Take(c.StarPath(sw, mw), sw, mw);
     } else if (ev.code == '1') {
-        numbers::PlayStop(e, lineId);
+        numbers::PlayStop(lc);
         std::int16_t r = FindNextHvm_TriggerString(lc, c.Number(), sw, mw);
         if (r < 0) r = FindNextHvm_SuccessFail(lc, 1, sw, mw);
         if (r < 1) {
-            HangupCall(e, lineId, "getnbrsconfirm 510");
+            HangupCall(lc.e, lc.lineId, "getnbrsconfirm 510");
             return;
         }
         c.Take(r, sw, mw);
     } else if (ev.code >= '2' && ev.code <= '9') {
-        numbers::PlayStop(e, lineId);
+        numbers::PlayStop(lc);
         c.Number().clear();
         RunModule(lc, c.line.iHvmIdx, "", "");
         return;
@@ -444,33 +434,31 @@ void LsGetNbrsPlayConfirm(LineContext& lc, const LineEvent& ev) {
     LsDefaultHandlers(lc, ev);
 }
 
-std::string GetNbrsConfirmPlay(HvEngine& e, std::int32_t lineId, int slot) {
-    LineState& line = e.lineState[lineId];
+std::string GetNbrsConfirmPlay(LineContext& c, int slot) {
     const std::string text =
-        line.iHvmIdx > 0 ? e.scripts.Hvm(line.iHvmIdx).strPlayFile[static_cast<size_t>(slot)] : std::string();
+        c.line.iHvmIdx > 0 ? c.e.scripts.Hvm(c.line.iHvmIdx).strPlayFile[static_cast<size_t>(slot)] : std::string();
     if (!text.empty()) {
         std::error_code ec;
-        const std::string file = numbers::ResolveSound(e, lineId, text);
+        const std::string file = numbers::ResolveSound(c, text);
         if (std::filesystem::is_regular_file(hvcommon::ToFsPath(file), ec)) return text;
     }
-    if (slot == 2) return text.empty() ? line.strDirSysVoice + "GetNbrsConfirmIntro.wav" : text;
-    if (slot == 3) return text.empty() ? line.strDirSysVoice + "GetNbrsConfirmMenu.wav" : text;
-    return line.strDirSysVoice + "SoundFileNotFound.wav";
+    if (slot == 2) return text.empty() ? c.line.strDirSysVoice + "GetNbrsConfirmIntro.wav" : text;
+    if (slot == 3) return text.empty() ? c.line.strDirSysVoice + "GetNbrsConfirmMenu.wav" : text;
+    return c.line.strDirSysVoice + "SoundFileNotFound.wav";
 }
 
-std::string GetNbrsVerificationText(HvEngine& e, std::int32_t lineId, const std::string& script) {
+std::string GetNbrsVerificationText(LineContext& c, const std::string& script) {
     // The values from the network stand in the line record escaped while the
     // script is substituted, so that each of their tokens inserts a value
     // that cannot end the author's string literal or line.
-    LineState& line = e.lineState[lineId];
     struct Swap {
         std::string& field;
         std::string saved;
         Swap(std::string& f) : field(f), saved(f) { field = numbers::VbsStringEscaped(saved); }
         ~Swap() { field = saved; }
-    } number(line.strCallerIdNbr), name(line.strCallerIdName), dnis(line.strCallerIdDnis);
+    } number(c.line.strCallerIdNbr), name(c.line.strCallerIdName), dnis(c.line.strCallerIdDnis);
     std::string text = script;
-    RvReplace(e, lineId, text);
+    RvReplace(c, text);
     return text;
 }
 

@@ -21,10 +21,10 @@ void LsGetNbrsRxDigits(LineContext& c, const LineEvent& ev);
 void LsGetNbrsPlayConfirm(LineContext& c, const LineEvent& ev);
 // The sound of read-back slot 2 (intro) or 3 (menu), with the system prompts
 // for an empty slot.
-std::string GetNbrsConfirmPlay(HvEngine& e, std::int32_t lineId, int slot);
+std::string GetNbrsConfirmPlay(LineContext& c, int slot);
 // The verification script's text as it is written: the module's script with
 // result variables substituted, where the caller's number and name and the
 // dialled number (which come from the network) are inserted VBScript-escaped.
-std::string GetNbrsVerificationText(HvEngine& e, std::int32_t lineId, const std::string& script);
+std::string GetNbrsVerificationText(LineContext& c, const std::string& script);
 
 } // namespace engine

@@ -52,19 +52,18 @@ std::vector<std::string> SplitList(const std::string& list) {
 
 } // namespace
 
-std::string ResolveSound(HvEngine& e, std::int32_t lineId, const std::string& name) {
+std::string ResolveSound(LineContext& c, const std::string& name) {
     if (name.empty() || name.find(':') != std::string::npos || name[0] == '/' || name[0] == '\\') return name;
     // A path relative to the program folder that names a file.
     if (name.find_first_of("\\/") != std::string::npos && Exists(name)) return name;
-    LineState& line = e.lineState[lineId];
-    if (line.iHvsIdx > 0) {
-        const std::string inScript = e.scripts.Hvs(line.iHvsIdx).sFolder + name;
+    if (c.line.iHvsIdx > 0) {
+        const std::string inScript = c.e.scripts.Hvs(c.line.iHvsIdx).sFolder + name;
         if (Exists(inScript)) return inScript;
     }
-    return line.strDirSysVoice + name;
+    return c.line.strDirSysVoice + name;
 }
 
-std::int16_t PlayList(HvEngine& e, std::int32_t lineId, const std::string& list) {
+std::int16_t PlayList(LineContext& c, const std::string& list) {
     const std::string text = vbrt::Trim(list);
     std::string files;
     if (!text.empty() && vbrt::LCase(text) != "none") {
@@ -72,72 +71,70 @@ std::int16_t PlayList(HvEngine& e, std::int32_t lineId, const std::string& list)
             const std::string item = vbrt::Trim(raw);
             if (item.empty() || vbrt::LCase(item) == "none") continue;
             if (!files.empty()) files += ",";
-            files += ResolveSound(e, lineId, item);
+            files += ResolveSound(c, item);
         }
     }
-    e.TraceLog(3, lineId, "play  list [" + files + "]");
+    c.e.TraceLog(3, c.lineId, "play  list [" + files + "]");
     if (files.empty()) {
-        ScriptEventCode(e, lineId, ev::PLAY_FINISHED, "EV_PLAY_FINISHED");
+        ScriptEventCode(c.e, c.lineId, ev::PLAY_FINISHED, "EV_PLAY_FINISHED");
         return 0;
     }
-    LineState& line = e.lineState[lineId];
     const std::int32_t playId = NewMediaId();
-    line.lPlayId = playId;
-    const auto& k = line.strPlayActionKeys;
-    const std::string result = e.zkTel1->PlayStart(lineId, files, playId, 0, 0, "", "", line.iPlayActionKeysEnabled,
-                                                   k[1], k[2], k[3], k[4], k[5], k[6], k[7], k[8], k[9], k[10]);
+    c.line.lPlayId = playId;
+    const auto& k = c.line.strPlayActionKeys;
+    const std::string result =
+        c.e.zkTel1->PlayStart(c.lineId, files, playId, 0, 0, "", "", c.line.iPlayActionKeysEnabled, k[1], k[2], k[3],
+                              k[4], k[5], k[6], k[7], k[8], k[9], k[10]);
     if (!result.empty()) {
-        e.TraceLog(3, lineId, "play  start error=[" + result + "]");
-        line.lPlayId = 0;
-        ScriptEventCode(e, lineId, ev::PLAY_FINISHED, "EV_PLAY_FINISHED");
+        c.e.TraceLog(3, c.lineId, "play  start error=[" + result + "]");
+        c.line.lPlayId = 0;
+        ScriptEventCode(c.e, c.lineId, ev::PLAY_FINISHED, "EV_PLAY_FINISHED");
     } else {
-        e.TraceLog(3, lineId, "play  start ok, lPlayId=" + N(playId));
+        c.e.TraceLog(3, c.lineId, "play  start ok, lPlayId=" + N(playId));
     }
     return 0;
 }
 
-std::int16_t PlayModuleSlot(HvEngine& e, std::int32_t lineId, std::int16_t hvmIdx, int slot) {
-    const auto& m = e.scripts.Hvm(hvmIdx);
+std::int16_t PlayModuleSlot(LineContext& c, std::int16_t hvmIdx, int slot) {
+    const auto& m = c.e.scripts.Hvm(hvmIdx);
     std::string list, why;
-    if (!SubstituteSoundName(e, lineId, m.strPlayFile[static_cast<std::size_t>(slot)], list, why)) {
-        e.TraceLog(1, lineId, "WARN  [" + m.Title + "] sound list refused: " + why);
-        ScriptEventCode(e, lineId, ev::PLAY_FINISHED, "EV_PLAY_FINISHED");
+    if (!SubstituteSoundName(c, m.strPlayFile[static_cast<std::size_t>(slot)], list, why)) {
+        c.e.TraceLog(1, c.lineId, "WARN  [" + m.Title + "] sound list refused: " + why);
+        ScriptEventCode(c.e, c.lineId, ev::PLAY_FINISHED, "EV_PLAY_FINISHED");
         return 0;
     }
-    return PlayList(e, lineId, list);
+    return PlayList(c, list);
 }
 
-std::int16_t PlayStop(HvEngine& e, std::int32_t lineId) {
-    LineState& line = e.lineState[lineId];
-    if (line.lPlayId != 0) {
-        const std::string result = e.zkTel1->PlayStop(lineId, line.lPlayId, 0, 0, "", "");
-        e.TraceLog(7, lineId, "play  stop id=" + N(line.lPlayId) + (result.empty() ? "" : " [" + result + "]"));
+std::int16_t PlayStop(LineContext& c) {
+    if (c.line.lPlayId != 0) {
+        const std::string result = c.e.zkTel1->PlayStop(c.lineId, c.line.lPlayId, 0, 0, "", "");
+        c.e.TraceLog(7, c.lineId, "play  stop id=" + N(c.line.lPlayId) + (result.empty() ? "" : " [" + result + "]"));
     }
     return 0;
 }
 
-std::int16_t RecordStart(HvEngine& e, std::int32_t lineId, const std::string& file, std::int32_t beep) {
+std::int16_t RecordStart(LineContext& c, const std::string& file, std::int32_t beep) {
     std::string name = file;
-    RvReplace(e, lineId, name);
-    LineState& line = e.lineState[lineId];
-    e.zkTel1->SilenceDetectSet(static_cast<std::int16_t>(lineId), line.iSilenceDetectLen, line.iSilenceDetectLvl);
+    RvReplace(c, name);
+    c.e.zkTel1->SilenceDetectSet(static_cast<std::int16_t>(c.lineId), c.line.iSilenceDetectLen,
+                                 c.line.iSilenceDetectLvl);
     const std::int32_t recId = NewMediaId();
-    line.lRecIdRunning = recId;
-    line.lRecStartTime = static_cast<std::int32_t>(hvcommon::Clock::SecondsSinceMidnight());
-    const std::string result = e.zkTel1->RecStart(lineId, name, recId, beep, 0, "", "");
+    c.line.lRecIdRunning = recId;
+    c.line.lRecStartTime = static_cast<std::int32_t>(hvcommon::Clock::SecondsSinceMidnight());
+    const std::string result = c.e.zkTel1->RecStart(c.lineId, name, recId, beep, 0, "", "");
     if (!result.empty()) {
-        e.TraceLog(1, lineId, "rec   start error=[" + result + "] [" + name + "]");
-        line.lRecIdRunning = 0;
-        HangupCall(e, lineId, "RecSoundStart failed");
+        c.e.TraceLog(1, c.lineId, "rec   start error=[" + result + "] [" + name + "]");
+        c.line.lRecIdRunning = 0;
+        HangupCall(c.e, c.lineId, "RecSoundStart failed");
         return -1;
     }
     return 0;
 }
 
-std::int16_t RecordStop(HvEngine& e, std::int32_t lineId) {
-    LineState& line = e.lineState[lineId];
-    e.zkTel1->RecStop(lineId, line.lRecIdRunning, 0, 0, "", "");
-    line.lRecIdRunning = 0;
+std::int16_t RecordStop(LineContext& c) {
+    c.e.zkTel1->RecStop(c.lineId, c.line.lRecIdRunning, 0, 0, "", "");
+    c.line.lRecIdRunning = 0;
     return 0;
 }
 

@@ -60,14 +60,14 @@ std::string ReadTextFileLines(const std::string& designPath) {
 
 // A sound name refused after substitution: logged, then the module's Fail
 // path, or a hang-up when it has none.
-void RefuseSoundName(HvEngine& e, std::int32_t lineId, const std::string& title, const std::string& why) {
-    e.TraceLog(1, lineId, "WARN  [" + title + "] sound name refused: " + why);
+void RefuseSoundName(LineContext& c, const std::string& title, const std::string& why) {
+    c.e.TraceLog(1, c.lineId, "WARN  [" + title + "] sound name refused: " + why);
     std::string scriptWord, moduleWord;
-    const std::int16_t next = FindNextHvm_SuccessFail(e, lineId, 0, scriptWord, moduleWord);
+    const std::int16_t next = FindNextHvm_SuccessFail(c, 0, scriptWord, moduleWord);
     if (next > 0)
-        RunModule(e, lineId, next, scriptWord, moduleWord);
+        RunModule(c, next, scriptWord, moduleWord);
     else
-        HangupCall(e, lineId, "sound name refused");
+        HangupCall(c.e, c.lineId, "sound name refused");
 }
 
 std::int16_t Clamp16(std::int32_t v, std::int32_t lo, std::int32_t hi) {
@@ -91,29 +91,28 @@ std::string DialCharacters(const std::string& item) {
     return out;
 }
 
-std::int32_t PrepareAndPlayWavAndTts(HvEngine& e, std::int32_t lineId, std::int16_t& moduleIdx, std::int16_t slot,
-                                     bool newTts, const std::string& itemText) {
+std::int32_t PrepareAndPlayWavAndTts(LineContext& c, std::int16_t& moduleIdx, std::int16_t slot, bool newTts,
+                                     const std::string& itemText) {
     ProcGuard g("PrepareAndPlayWavAndTts");
     return g.Run(
         [&]() -> std::int32_t {
-            LineState& line = e.lineState[lineId];
             // The module is read only when it is needed: without an item, and for
             // the text-to-speech text of a speech item.
-            const auto module = [&]() -> const hvcommon::HvmRecord& { return e.scripts.Hvm(moduleIdx); };
+            const auto module = [&]() -> const hvcommon::HvmRecord& { return c.e.scripts.Hvm(moduleIdx); };
             std::string title, ttsText;
             if (!itemText.empty()) {
                 title = "WAV_SPECIFIED";
             } else {
                 if (moduleIdx <= 0) {
-                    HangupCall(e, lineId, "ERROR: PrepareAndPlayWavAndTts iModuleIdx:" + N(moduleIdx));
+                    HangupCall(c.e, c.lineId, "ERROR: PrepareAndPlayWavAndTts iModuleIdx:" + N(moduleIdx));
                     return -1;
                 }
                 title = module().Title;
                 ttsText = module().strTtsText;
             }
             g.At();
-            if (line.iHangupCalledForThisLine > 0) {
-                e.TraceLog(2, lineId, "ERROR PrepareAndPlayWavAndTts called while iHangupCalledForThisLine>0");
+            if (c.line.iHangupCalledForThisLine > 0) {
+                c.e.TraceLog(2, c.lineId, "ERROR PrepareAndPlayWavAndTts called while iHangupCalledForThisLine>0");
                 return -1;
             }
             g.At();
@@ -123,42 +122,42 @@ std::int32_t PrepareAndPlayWavAndTts(HvEngine& e, std::int32_t lineId, std::int1
                 itemTemplate = module().strPlayFile[static_cast<std::size_t>(slot)];
             }
             std::string item, why;
-            if (!SubstituteSoundName(e, lineId, itemTemplate, item, why)) {
-                RefuseSoundName(e, lineId, title, why);
+            if (!SubstituteSoundName(c, itemTemplate, item, why)) {
+                RefuseSoundName(c, title, why);
                 return -1;
             }
             g.At();
             if (IsToneString(item)) {
-                e.TraceLog(6, lineId, "      treat as dtmf string");
-                return zkTel_GenerateDigits(e, lineId, DialCharacters(item)) >= 0 ? 0 : -1;
+                c.e.TraceLog(6, c.lineId, "      treat as dtmf string");
+                return zkTel_GenerateDigits(c, DialCharacters(item)) >= 0 ? 0 : -1;
             }
             g.At();
             const bool speech = EndsWithTxt(item) || (itemText.empty() && !ttsText.empty());
             std::string speechFile;
             if (speech && !newTts) {
                 g.At();
-                speechFile = line.strTtsWavFile.empty() ? TtsName(lineId, "") : line.strTtsWavFile;
-                e.TraceLog(1, lineId, "tts   generate reuse");
+                speechFile = c.line.strTtsWavFile.empty() ? TtsName(c.lineId, "") : c.line.strTtsWavFile;
+                c.e.TraceLog(1, c.lineId, "tts   generate reuse");
             } else if (speech) {
                 g.At();
-                ++line.lTtsFileSeq;
-                speechFile = TtsName(lineId, "_" + N(line.lTtsFileSeq));
+                ++c.line.lTtsFileSeq;
+                speechFile = TtsName(c.lineId, "_" + N(c.line.lTtsFileSeq));
                 g.At();
                 if (callflow::IsFile(speechFile)) {
                     if (RemoveFile(speechFile)) {
-                        e.TraceLog(1, lineId, "tts   deleted previous " + speechFile);
+                        c.e.TraceLog(1, c.lineId, "tts   deleted previous " + speechFile);
                     } else {
                         const std::string stamped =
-                            TtsName(lineId,
-                                    "_" + N(line.lTtsFileSeq) + "_" +
+                            TtsName(c.lineId,
+                                    "_" + N(c.line.lTtsFileSeq) + "_" +
                                         vbrt::FormatDate(hvcommon::Clock::Now(), "yyyymmddhhnnss"));
-                        e.TraceLog(1, lineId,
-                                   "tts   could not delete previous " + speechFile + ", new filename is " + stamped);
+                        c.e.TraceLog(1, c.lineId,
+                                     "tts   could not delete previous " + speechFile + ", new filename is " + stamped);
                         speechFile = stamped;
                     }
                     hvcommon::DoEvents();
                 } else {
-                    e.TraceLog(1, lineId, "tts   no previous " + speechFile);
+                    c.e.TraceLog(1, c.lineId, "tts   no previous " + speechFile);
                 }
                 g.At();
                 // The module's text, else the text file the item names (beside
@@ -166,7 +165,7 @@ std::int32_t PrepareAndPlayWavAndTts(HvEngine& e, std::int32_t lineId, std::int1
                 std::string text = module().strTtsText;
                 if (text.empty()) {
                     std::string scriptFolder;
-                    if (line.iHvsIdx > 0) scriptFolder = e.scripts.Hvs(line.iHvsIdx).sFolder;
+                    if (c.line.iHvsIdx > 0) scriptFolder = c.e.scripts.Hvs(c.line.iHvsIdx).sFolder;
                     if (callflow::IsFile(item))
                         text = ReadTextFileLines(item);
                     else if (!scriptFolder.empty() && callflow::IsFile(scriptFolder + item))
@@ -174,41 +173,42 @@ std::int32_t PrepareAndPlayWavAndTts(HvEngine& e, std::int32_t lineId, std::int1
                     else
                         text = "Text to Speech file cound not be found";
                 }
-                RvReplace(e, lineId, text);
+                RvReplace(c, text);
                 g.At();
-                const std::int16_t speed = Clamp16(e.settings.GetIniInt_WithDefault("SAPI", "TTSspeed", 0), -10, 10);
-                const std::int16_t volume = Clamp16(e.settings.GetIniInt_WithDefault("SAPI", "TTSvolume", 100), 0, 100);
+                const std::int16_t speed = Clamp16(c.e.settings.GetIniInt_WithDefault("SAPI", "TTSspeed", 0), -10, 10);
+                const std::int16_t volume =
+                    Clamp16(c.e.settings.GetIniInt_WithDefault("SAPI", "TTSvolume", 100), 0, 100);
                 std::int16_t format = 1;
-                if (line.iIvrDev >= 1 && line.iIvrDev <= kMaxIvrDevices &&
-                    Same(e.ivrDevState[line.iIvrDev - 1].strProviderName, "DIALOGIC"))
+                if (c.line.iIvrDev >= 1 && c.line.iIvrDev <= kMaxIvrDevices &&
+                    Same(c.e.ivrDevState[c.line.iIvrDev - 1].strProviderName, "DIALOGIC"))
                     format = 2;
                 g.At();
-                e.TraceLog(1, lineId, "tts   generate start[" + text + "]");
+                c.e.TraceLog(1, c.lineId, "tts   generate start[" + text + "]");
                 g.At();
-                line.strTtsWavFile = speechFile;
-                line.iTtsHvmIdx = moduleIdx;
-                line.iTtsSlot = slot;
+                c.line.strTtsWavFile = speechFile;
+                c.line.iTtsHvmIdx = moduleIdx;
+                c.line.iTtsSlot = slot;
                 g.At();
-                e.ReduVoda1->TtsGenerate(lineId, text, speechFile, format, speed, volume, 0, "");
-                e.TraceLog(1, lineId, "tts   generate wait");
+                c.e.ReduVoda1->TtsGenerate(c.lineId, text, speechFile, format, speed, volume, 0, "");
+                c.e.TraceLog(1, c.lineId, "tts   generate wait");
                 return 0;
             }
             g.At();
             if (speechFile.empty()) {
-                SetLineStateDisplay(e, lineId, "[" + title + "] Playing (" + item + ")");
-                PlaySubstitutedList(e, lineId, item);
+                SetLineStateDisplay(c, "[" + title + "] Playing (" + item + ")");
+                PlaySubstitutedList(c, item);
             } else if (!item.empty() && !EndsWithTxt(item)) {
-                SetLineStateDisplay(e, lineId, "[" + title + "] Playing (" + item + ", " + speechFile + ")");
-                PlaySubstitutedList(e, lineId, speechFile + "," + item);
+                SetLineStateDisplay(c, "[" + title + "] Playing (" + item + ", " + speechFile + ")");
+                PlaySubstitutedList(c, speechFile + "," + item);
             } else {
-                SetLineStateDisplay(e, lineId, "[" + title + "] Playing (" + speechFile + ")");
-                PlaySubstitutedList(e, lineId, speechFile);
+                SetLineStateDisplay(c, "[" + title + "] Playing (" + speechFile + ")");
+                PlaySubstitutedList(c, speechFile);
             }
             return 0;
         },
         [&](const std::string& err) -> std::int32_t {
-            e.TraceLogError(lineId >= 0 && lineId <= kMaxLineId ? lineId : 0,
-                            "in PrepareAndPlayWavAndTts Module ScriptRunsLib on line " + g.LineText() + ", " + err);
+            c.e.TraceLogError(c.lineId >= 0 && c.lineId <= kMaxLineId ? c.lineId : 0,
+                              "in PrepareAndPlayWavAndTts Module ScriptRunsLib on line " + g.LineText() + ", " + err);
             return 0;
         });
 }

@@ -15,6 +15,7 @@
 namespace engine {
 
 class HvEngine;
+struct LineContext;
 
 // True when the item is sent as DTMF tones.
 bool IsToneString(const std::string& item);
@@ -31,7 +32,7 @@ std::string DialCharacters(const std::string& item);
 // refused (no module without an item: the call is hung up; a hang-up under
 // way; a sound name whose folder a substituted value picked: the module's
 // Fail path is taken, or the call hung up), else 0.
-std::int32_t PrepareAndPlayWavAndTts(HvEngine& e, std::int32_t lineId, std::int16_t& moduleIdx, std::int16_t slot,
-                                     bool newTts, const std::string& item);
+std::int32_t PrepareAndPlayWavAndTts(LineContext& c, std::int16_t& moduleIdx, std::int16_t slot, bool newTts,
+                                     const std::string& item);
 
 } // namespace engine

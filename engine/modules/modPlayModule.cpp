@@ -43,39 +43,33 @@ bool TookNamedPath(LineContext& c, const LineEvent& ev, bool stopPlay) {
 void Replay(LineContext& c) {
     ++c.line.iReplayCount;
     std::int16_t module = c.line.iHvmIdx;
-    PrepareAndPlayWavAndTts(c.e, c.lineId, module, 1, false, "");
+    PrepareAndPlayWavAndTts(c, module, 1, false, "");
 }
 
 } // namespace
 
 void StartModule_Play(LineContext& c, std::int16_t hvmIdx) {
-    HvEngine& e = c.e;
-    const std::int32_t lineId = c.lineId;
-    LineState& line = c.line;
-    e.TraceLog(5, lineId, "      Play Module start");
-    c.ShowStatus("[" + e.scripts.Hvm(hvmIdx).Title + "] Playing");
-    line.iImmediateModulesInRow = 0;
+    c.e.TraceLog(5, c.lineId, "      Play Module start");
+    c.ShowStatus("[" + c.e.scripts.Hvm(hvmIdx).Title + "] Playing");
+    c.line.iImmediateModulesInRow = 0;
     if (ActOnDtmfReceivedInTransition(c) != 0) return; // a typed key took the module's path
-    line.iState = st::PLAY_MSG;
-    line.iReplayCount = 0;
-    CheckForAnyPlayActionsAndSetkeysIfNecessary(e, lineId);
+    c.line.iState = st::PLAY_MSG;
+    c.line.iReplayCount = 0;
+    CheckForAnyPlayActionsAndSetkeysIfNecessary(c);
     std::int16_t module = hvmIdx;
-    PrepareAndPlayWavAndTts(e, lineId, module, 1, true, "");
+    PrepareAndPlayWavAndTts(c, module, 1, true, "");
 }
 
 void LsPlayMsg(LineContext& c, const LineEvent& ev) {
-    HvEngine& e = c.e;
-    const std::int32_t lineId = c.lineId;
-    e.TraceLog(3, lineId, "      LsPlayMsg " + EventCodeName(static_cast<std::int16_t>(ev.code)) + "," + ev.name);
+    c.e.TraceLog(3, c.lineId, "      LsPlayMsg " + EventCodeName(static_cast<std::int16_t>(ev.code)) + "," + ev.name);
     if (TookNamedPath(c, ev, true)) return;
     if (ev::IsKey(ev.code) && ActOnKeyPath(c, ev.code) > 0) return; // the play was stopped there
-    LineState& line = c.line;
     if (ev.code == ev::TIMEOUT_REPLAYMSG) {
         Replay(c);
     } else if (ev.code == ev::PLAY_FINISHED || ev.code == ev::TAPI_GENERATE) {
-        line.iState = st::PLAY_MSG_FINISHED;
+        c.line.iState = st::PLAY_MSG_FINISHED;
         if (ReplaySettings_Get(c) == -1) {
-            const auto& m = e.scripts.Hvm(line.iHvmIdx);
+            const auto& m = c.e.scripts.Hvm(c.line.iHvmIdx);
             if (!m.PathBlock.empty())
                 ArmTimeoutPathTimer_Hangup(c);
             else
@@ -87,13 +81,12 @@ void LsPlayMsg(LineContext& c, const LineEvent& ev) {
 }
 
 void LsPlayMsgFinished(LineContext& c, const LineEvent& ev) {
-    HvEngine& e = c.e;
-    const std::int32_t lineId = c.lineId;
     ProcGuard g("LsPlayMsgFinished");
     g.Run(
         [&] {
-            e.TraceLog(3, lineId,
-                       "      LsPlayMsgFinished " + EventCodeName(static_cast<std::int16_t>(ev.code)) + "," + ev.name);
+            c.e.TraceLog(3, c.lineId,
+                         "      LsPlayMsgFinished " + EventCodeName(static_cast<std::int16_t>(ev.code)) + "," +
+                             ev.name);
             g.At();
             if (TookNamedPath(c, ev, false)) return;
             g.At();
@@ -120,13 +113,13 @@ void LsPlayMsgFinished(LineContext& c, const LineEvent& ev) {
             LsDefaultHandlers(c, ev);
         },
         [&](const std::string& err) {
-            e.TraceLogError(lineId, "in LsPlayMsgFinished Module ScriptRuns on line " + g.LineText() + ", " + err);
+            c.e.TraceLogError(c.lineId, "in LsPlayMsgFinished Module ScriptRuns on line " + g.LineText() + ", " + err);
         });
 }
 
-std::int32_t CheckForAnyPlayActionsAndSetkeysIfNecessary(HvEngine& e, std::int32_t lineId) {
+std::int32_t CheckForAnyPlayActionsAndSetkeysIfNecessary(LineContext& c) {
     std::int32_t count = 0;
-    LineState* line = e.Line(lineId);
+    LineState* line = c.e.Line(c.lineId);
     ProcGuard g("CheckForAnyPlayActionsAndSetkeysIfNecessary");
     return g.Run(
         [&]() -> std::int32_t {
@@ -135,16 +128,16 @@ std::int32_t CheckForAnyPlayActionsAndSetkeysIfNecessary(HvEngine& e, std::int32
             line->iPlayActionKeysEnabled = 0;
             g.At();
             if (line->iHvmIdx <= 0) {
-                e.TraceLog(7, lineId,
-                           "      no hvm assigned to line at this stage. Exit CheckForAnyPlayActions function");
+                c.e.TraceLog(7, c.lineId,
+                             "      no hvm assigned to line at this stage. Exit CheckForAnyPlayActions function");
                 return 0;
             }
             g.At();
-            const std::string& block = e.scripts.Hvm(line->iHvmIdx).PathBlock;
+            const std::string& block = c.e.scripts.Hvm(line->iHvmIdx).PathBlock;
             if (callflow::Find(block, "[PLAY ACTION - ") <= 0 && callflow::Find(block, "[RECORD ACTION - ") <= 0)
                 return 0;
             g.At();
-            const auto& names = e.scripts.KeyActionNames;
+            const auto& names = c.e.scripts.KeyActionNames;
             for (std::size_t i = 1; i <= 25; ++i) {
                 if (names[i].empty()) continue;
                 const std::int32_t p = callflow::Find(block, names[i]);
@@ -165,9 +158,9 @@ std::int32_t CheckForAnyPlayActionsAndSetkeysIfNecessary(HvEngine& e, std::int32
             return count;
         },
         [&](const std::string& err) -> std::int32_t {
-            e.TraceLogError(lineId >= 0 && lineId <= kMaxLineId ? lineId : 0,
-                            "in CheckForAnyPlayActionsAndSetkeysIfNecessary Module ScriptRunsLib on line=" +
-                                g.LineText() + ", err=" + err);
+            c.e.TraceLogError(c.lineId >= 0 && c.lineId <= kMaxLineId ? c.lineId : 0,
+                              "in CheckForAnyPlayActionsAndSetkeysIfNecessary Module ScriptRunsLib on line=" +
+                                  g.LineText() + ", err=" + err);
             return count;
         });
 }

@@ -26,6 +26,6 @@ void LsPlayMsgFinished(LineContext& c, const LineEvent& ev);
 // Reads the key-action paths of the line's module into the line's key table
 // (entries 1 to 25, in the order of the key-action names); returns the number
 // of keys found, also kept as the count of keys enabled for the control.
-std::int32_t CheckForAnyPlayActionsAndSetkeysIfNecessary(HvEngine& e, std::int32_t lineId);
+std::int32_t CheckForAnyPlayActionsAndSetkeysIfNecessary(LineContext& c);
 
 } // namespace engine

@@ -48,15 +48,15 @@ std::size_t CountSeparators(const std::string& text) {
 // the other party is the number the line called, else its caller's number.
 // That number comes from outside: only the characters a number is written
 // with stay, any other becomes "_", so that it never names another folder.
-std::string NewRecordingFileName(HvEngine& e, std::int32_t lineId) {
-    const LineState& line = *e.Line(lineId);
-    std::string party = !line.strDialoutPhoneNumber.empty() ? line.strDialoutPhoneNumber : line.strCallerIdNbr;
+std::string NewRecordingFileName(LineContext& ctx) {
+    std::string party =
+        !ctx.line.strDialoutPhoneNumber.empty() ? ctx.line.strDialoutPhoneNumber : ctx.line.strCallerIdNbr;
     for (char& c : party) {
         const bool numberChar = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
             c == '+' || c == '-' || c == '#' || c == '*';
         if (!numberChar) c = '_';
     }
-    return hvcommon::VmMsgFileNameNew("", lineId, "", party);
+    return hvcommon::VmMsgFileNameNew("", ctx.lineId, "", party);
 }
 
 std::string ScriptFolder(HvEngine& e, const LineState& line) {
@@ -66,32 +66,31 @@ std::string ScriptFolder(HvEngine& e, const LineState& line) {
 // The file a Record module records into: its RecFile substituted, a folder
 // or an empty name completed by a new file name, a relative name put in the
 // script's folder. "" (with `refusal` set) when the substituted name is refused.
-std::string RecordingFileName(HvEngine& e, std::int32_t lineId, std::string& refusal) {
-    LineState& line = *e.Line(lineId);
-    const std::string folder = ScriptFolder(e, line);
-    std::string f = e.scripts.Hvm(line.iHvmIdx).RecFile;
+std::string RecordingFileName(LineContext& c, std::string& refusal) {
+    const std::string folder = ScriptFolder(c.e, c.line);
+    std::string f = c.e.scripts.Hvm(c.line.iHvmIdx).RecFile;
     // An empty name is a new name in the script's folder, which is complete.
     const bool inFolder = f.empty();
-    if (inFolder) f = folder + NewRecordingFileName(e, lineId);
+    if (inFolder) f = folder + NewRecordingFileName(c);
     const std::string unsubstituted = f;
-    RvReplace(e, lineId, f);
+    RvReplace(c, f);
     refusal = RecordFileNameRefusal(unsubstituted, f);
     if (!refusal.empty()) return "";
-    if (!f.empty() && IsSeparator(f.back())) f += NewRecordingFileName(e, lineId);
+    if (!f.empty() && IsSeparator(f.back())) f += NewRecordingFileName(c);
     // A relative name (no drive, not from the root) is taken in the script's folder.
     if (!inFolder && f.find(':') == std::string::npos && (f.empty() || !IsSeparator(f.front()))) f = folder + f;
     return f;
 }
 
 // A refused file name: logged, then the module's Fail path, or a hang-up.
-void RefuseRecording(HvEngine& e, std::int32_t lineId, const std::string& why) {
-    e.TraceLog(1, lineId, "WARN  Record module [" + Title(e, *e.Line(lineId)) + "]: " + why);
+void RefuseRecording(LineContext& c, const std::string& why) {
+    c.e.TraceLog(1, c.lineId, "WARN  Record module [" + Title(c.e, c.line) + "]: " + why);
     std::string scriptWord, moduleWord;
-    const std::int16_t next = FindNextHvm_SuccessFail(e, lineId, 0, scriptWord, moduleWord);
+    const std::int16_t next = FindNextHvm_SuccessFail(c, 0, scriptWord, moduleWord);
     if (next > 0)
-        RunModule(e, lineId, next, scriptWord, moduleWord);
+        RunModule(c, next, scriptWord, moduleWord);
     else
-        HangupCall(e, lineId, "Record module file name refused");
+        HangupCall(c.e, c.lineId, "Record module file name refused");
 }
 
 // Remembers the path to take once the control reports the recording finished.
@@ -102,10 +101,9 @@ void SetPendingNext(LineState& line, std::int16_t next, const std::string& scrip
 }
 
 // The length and the cause of the end of a recording, after its stop.
-void RecordEnd(HvEngine& e, std::int32_t lineId, const std::string& title, float& endTime, std::int32_t cut,
-               const std::string& cause) {
-    SetRecordingLengthRv(e, lineId, title, endTime, -cut);
-    AppendRV(e, lineId, title + "_EndRecCause", cause);
+void RecordEnd(LineContext& c, const std::string& title, float& endTime, std::int32_t cut, const std::string& cause) {
+    SetRecordingLengthRv(c, title, endTime, -cut);
+    AppendRV(c, title + "_EndRecCause", cause);
 }
 
 } // namespace
@@ -138,40 +136,35 @@ std::string RecordFileNameRefusal(const std::string& template_, const std::strin
 }
 
 void StartModule_Record(LineContext& c, std::int16_t hvmIdx) {
-    HvEngine& e = c.e;
-    const std::int32_t lineId = c.lineId;
-    LineState& line = c.line;
-    const auto& m = e.scripts.Hvm(hvmIdx);
+    const auto& m = c.e.scripts.Hvm(hvmIdx);
     c.ShowStatus("[" + m.Title + "] Recording");
-    line.iImmediateModulesInRow = 0;
+    c.line.iImmediateModulesInRow = 0;
     std::string refusal;
-    const std::string f = RecordingFileName(e, lineId, refusal);
+    const std::string f = RecordingFileName(c, refusal);
     if (!refusal.empty()) {
-        RefuseRecording(e, lineId, refusal);
+        RefuseRecording(c, refusal);
         return;
     }
-    if (vbrt::LCase(e.strApiMode) != "dialogicgc" && m.PlayTone != 0) {
-        line.iState = st::REC_PLAY_BEEP;
+    if (vbrt::LCase(c.e.strApiMode) != "dialogicgc" && m.PlayTone != 0) {
+        c.line.iState = st::REC_PLAY_BEEP;
         c.ShowStatus("[" + m.Title + "] Recording (beep)");
-        PlaySoundStart(e, lineId, line.strDirSysVoice + "beep1.wav");
+        PlaySoundStart(c, c.line.strDirSysVoice + "beep1.wav");
         return;
     }
     c.StoreResult(m.Title, f);
-    line.iState = st::REC_RECORDING;
-    line.iRecEndCausePending = 1;
-    line.iRecNextHvmIdx = -1;
-    e.TraceLog(1, lineId, "      RecSoundStart [" + f + "] call");
+    c.line.iState = st::REC_RECORDING;
+    c.line.iRecEndCausePending = 1;
+    c.line.iRecNextHvmIdx = -1;
+    c.e.TraceLog(1, c.lineId, "      RecSoundStart [" + f + "] call");
     c.ShowStatus("[" + m.Title + "] Recording " + f);
-    if (!RecSoundStart(e, lineId, f, m.PlayTone != 0 ? 1 : 0).empty()) return; // hung up
+    if (!RecSoundStart(c, f, m.PlayTone != 0 ? 1 : 0).empty()) return; // hung up
     ArmTimeoutPathTimer_RecMax(c);
 }
 
 void LsRecPlayBeep(LineContext& c, const LineEvent& ev) {
-    HvEngine& e = c.e;
-    const std::int32_t lineId = c.lineId;
-    LineState& line = c.line;
-    e.TraceLog(3, lineId, "      LsRecPlayBeep " + EventCodeName(static_cast<std::int16_t>(ev.code)) + "," + ev.name);
-    const std::string title = Title(e, line);
+    c.e.TraceLog(3, c.lineId,
+                 "      LsRecPlayBeep " + EventCodeName(static_cast<std::int16_t>(ev.code)) + "," + ev.name);
+    const std::string title = Title(c.e, c.line);
     std::string scriptWord, moduleWord;
     if (ev.name.size() > 1) {
         const std::int16_t r = FindNextHvm_TriggerString(c, ev.name, scriptWord, moduleWord);
@@ -183,16 +176,16 @@ void LsRecPlayBeep(LineContext& c, const LineEvent& ev) {
     }
     if (ev.code == ev::PLAY_FINISHED) {
         std::string refusal;
-        const std::string f = RecordingFileName(e, lineId, refusal);
+        const std::string f = RecordingFileName(c, refusal);
         if (!refusal.empty()) {
-            RefuseRecording(e, lineId, refusal);
+            RefuseRecording(c, refusal);
             return;
         }
         c.StoreResult(title, f);
         c.ShowStatus("[" + title + "] Recording " + f);
-        line.iRecNextHvmIdx = -1;
-        if (!RecSoundStart(e, lineId, f, 0).empty()) return;
-        line.iState = st::REC_RECORDING;
+        c.line.iRecNextHvmIdx = -1;
+        if (!RecSoundStart(c, f, 0).empty()) return;
+        c.line.iState = st::REC_RECORDING;
         ArmTimeoutPathTimer_RecMax(c);
         return;
     }
@@ -222,31 +215,29 @@ constexpr RecordingEndCause kEndForLoopCurrentDrop{"LoopCurrentDrop",
 
 void EndRecordingAndHangUp(LineContext& c, const std::string& title, float& endTime, const RecordingEndCause& why) {
     const std::int32_t cut = c.e.ini.*why.cut;
-    RecSoundStopTruncate(c.e, c.lineId, cut);
-    RecordEnd(c.e, c.lineId, title, endTime, cut, why.cause);
+    RecSoundStopTruncate(c, cut);
+    RecordEnd(c, title, endTime, cut, why.cause);
     c.Hangup(why.hangupReason);
 }
 
 } // namespace
 
 void LsRecRecording(LineContext& c, const LineEvent& ev) {
-    HvEngine& e = c.e;
-    const std::int32_t lineId = c.lineId;
-    LineState& line = c.line;
-    e.TraceLog(3, lineId, "      LsRecRecording " + EventCodeName(static_cast<std::int16_t>(ev.code)) + "," + ev.name);
+    c.e.TraceLog(3, c.lineId,
+                 "      LsRecRecording " + EventCodeName(static_cast<std::int16_t>(ev.code)) + "," + ev.name);
     float endTime = static_cast<float>(hvcommon::Clock::SecondsSinceMidnight());
-    const std::string title = Title(e, line);
-    const std::int32_t cutDtmf = e.ini.lIni_PlayRecordConfig_RecCut_EndRecDueTo_ToneDtmf;
+    const std::string title = Title(c.e, c.line);
+    const std::int32_t cutDtmf = c.e.ini.lIni_PlayRecordConfig_RecCut_EndRecDueTo_ToneDtmf;
     std::string scriptWord, moduleWord;
 
     // 1: an event ev.name with a path of its own.
     if (ev.name.size() > 1) {
         const std::int16_t r = FindNextHvm_TriggerString(c, ev.name, scriptWord, moduleWord);
         if (r > 0) {
-            RecSoundStopTruncate_Dtmf(e, lineId);
-            RecordEnd(e, lineId, title, endTime, cutDtmf, ev.name);
-            e.TraceLog(5, lineId, "eng   path found:{" + ev.name + "}");
-            SetPendingNext(line, r, scriptWord, moduleWord);
+            RecSoundStopTruncate_Dtmf(c);
+            RecordEnd(c, title, endTime, cutDtmf, ev.name);
+            c.e.TraceLog(5, c.lineId, "eng   path found:{" + ev.name + "}");
+            SetPendingNext(c.line, r, scriptWord, moduleWord);
             return;
         }
     }
@@ -255,17 +246,17 @@ void LsRecRecording(LineContext& c, const LineEvent& ev) {
         // 2: a key with a path.
         const std::int16_t r = FindNextHvm_Key(c, static_cast<std::int16_t>(ev.code), scriptWord, moduleWord);
         if (r > 0) {
-            RecSoundStopTruncate_Dtmf(e, lineId);
-            RecordEnd(e, lineId, title, endTime, cutDtmf, key);
-            SetPendingNext(line, r, scriptWord, moduleWord);
+            RecSoundStopTruncate_Dtmf(c);
+            RecordEnd(c, title, endTime, cutDtmf, key);
+            SetPendingNext(c.line, r, scriptWord, moduleWord);
             return;
         }
         // 3: the global end-of-call key.
-        const std::string& endKey = e.ini.strIni_Pbx_HangupOnDtmf;
+        const std::string& endKey = c.e.ini.strIni_Pbx_HangupOnDtmf;
         if (!endKey.empty() && vbrt::UCase(key) == vbrt::UCase(endKey)) {
-            RecSoundStopTruncate_Dtmf(e, lineId);
-            RecordEnd(e, lineId, title, endTime, cutDtmf, key);
-            HangupCall(e, lineId, "Global End-of-Call DTMF (" + key + ") - recording stopped.");
+            RecSoundStopTruncate_Dtmf(c);
+            RecordEnd(c, title, endTime, cutDtmf, key);
+            HangupCall(c.e, c.lineId, "Global End-of-Call DTMF (" + key + ") - recording stopped.");
             return;
         }
         // 4: any other key: recording goes on.
@@ -273,13 +264,13 @@ void LsRecRecording(LineContext& c, const LineEvent& ev) {
         return;
     }
     if (ev.code == ev::TIMEOUT_GOTOMODULE) {
-        RecSoundStop(e, lineId);
-        RecordEnd(e, lineId, title, endTime, 0, "timeout");
+        RecSoundStop(c);
+        RecordEnd(c, title, endTime, 0, "timeout");
         const std::int16_t r = FindNextHvm_Timeout(c, scriptWord, moduleWord);
         if (r > 0)
-            SetPendingNext(line, r, scriptWord, moduleWord);
+            SetPendingNext(c.line, r, scriptWord, moduleWord);
         else
-            HangupCall(e, lineId, "RecRecording Timeout destination module not found");
+            HangupCall(c.e, c.lineId, "RecRecording Timeout destination module not found");
         return;
     }
     if (ev.code == ev::REMOTEPARTY_DISCONNECT || vbrt::LCase(ev.name.substr(0, 10)) == "disconnect") {
@@ -287,20 +278,20 @@ void LsRecRecording(LineContext& c, const LineEvent& ev) {
         return;
     }
     if (ev.code == ev::TIMEOUT_RECMAXTIME) {
-        RecSoundStop(e, lineId);
-        RecordEnd(e, lineId, title, endTime, 0, "maxrectime");
-        HangupCall(e, lineId, "lsrec4");
+        RecSoundStop(c);
+        RecordEnd(c, title, endTime, 0, "maxrectime");
+        HangupCall(c.e, c.lineId, "lsrec4");
         return;
     }
     if (ev.code == ev::SILENCE_DETECTED) {
-        const std::int32_t cut = line.iSilenceDetectLen;
-        RecSoundStopTruncate(e, lineId, cut);
-        RecordEnd(e, lineId, title, endTime, cut, "silence");
+        const std::int32_t cut = c.line.iSilenceDetectLen;
+        RecSoundStopTruncate(c, cut);
+        RecordEnd(c, title, endTime, cut, "silence");
         const std::int16_t r = FindNextHvm_TriggerString(c, "silence", scriptWord, moduleWord);
         if (r > 0)
-            SetPendingNext(line, r, scriptWord, moduleWord);
+            SetPendingNext(c.line, r, scriptWord, moduleWord);
         else
-            HangupCall(e, lineId, "{silence} path not defined");
+            HangupCall(c.e, c.lineId, "{silence} path not defined");
         return;
     }
     if (vbrt::LCase(ev.name) == "de_lcof") {
@@ -308,84 +299,81 @@ void LsRecRecording(LineContext& c, const LineEvent& ev) {
         return;
     }
     if (ev.code == ev::REC_FINISHED) {
-        line.iRecEndCausePending = 0;
-        if (line.iRecNextHvmIdx > 0) {
-            e.TraceLog(5, lineId, "      rec complete event arrived. going to previously selected next module.");
-            const std::int16_t next = line.iRecNextHvmIdx;
-            const std::string s = line.sRecNextScript, m = line.sRecNextModule;
-            SetPendingNext(line, -1, "", "");
+        c.line.iRecEndCausePending = 0;
+        if (c.line.iRecNextHvmIdx > 0) {
+            c.e.TraceLog(5, c.lineId, "      rec complete event arrived. going to previously selected next module.");
+            const std::int16_t next = c.line.iRecNextHvmIdx;
+            const std::string s = c.line.sRecNextScript, m = c.line.sRecNextModule;
+            SetPendingNext(c.line, -1, "", "");
             RunModule(c, next, s, m);
             return;
         }
-        e.TraceLog(5, lineId,
-                   "WARN  rec complete event without rec reason being recieved first. Assume silence as the cause.");
-        RecordEnd(e, lineId, title, endTime, line.iSilenceDetectLen, "silence");
+        c.e.TraceLog(5, c.lineId,
+                     "WARN  rec complete event without rec reason being recieved first. Assume silence as the cause.");
+        RecordEnd(c, title, endTime, c.line.iSilenceDetectLen, "silence");
         const std::int16_t r = FindNextHvm_TriggerString(c, "silence", scriptWord, moduleWord);
         if (r > 0)
             RunModule(c, r, scriptWord, moduleWord);
         else
-            HangupCall(e, lineId, "{silence} path not defined");
+            HangupCall(c.e, c.lineId, "{silence} path not defined");
         return;
     }
     LsDefaultHandlers(c, ev);
 }
 
-std::string RecSoundStart(HvEngine& e, std::int32_t lineId, const std::string& file, std::int32_t beep) {
-    LineState& line = *e.Line(lineId);
-    e.zkTel1->SilenceDetectSet(static_cast<std::int16_t>(lineId), line.iSilenceDetectLen, line.iSilenceDetectLvl);
-    return RecStart(e, lineId, file, beep) == 0 ? "" : "RecStart failed";
+std::string RecSoundStart(LineContext& c, const std::string& file, std::int32_t beep) {
+    c.e.zkTel1->SilenceDetectSet(static_cast<std::int16_t>(c.lineId), c.line.iSilenceDetectLen,
+                                 c.line.iSilenceDetectLvl);
+    return RecStart(c, file, beep) == 0 ? "" : "RecStart failed";
 }
 
-std::int32_t RecStart(HvEngine& e, std::int32_t lineId, const std::string& file, std::int32_t beep) {
-    LineState& line = *e.Line(lineId);
+std::int32_t RecStart(LineContext& c, const std::string& file, std::int32_t beep) {
     std::string f = file;
-    RvReplace(e, lineId, f);
+    RvReplace(c, f);
     const std::string refusal = RecordFileNameRefusal(file, f);
     if (!refusal.empty()) {
-        e.TraceLog(1, lineId, "      RecStart err[" + refusal + "]");
-        HangupCall(e, lineId, "RecStart 90");
+        c.e.TraceLog(1, c.lineId, "      RecStart err[" + refusal + "]");
+        HangupCall(c.e, c.lineId, "RecStart 90");
         return -1;
     }
-    line.RecStartTime = static_cast<float>(hvcommon::Clock::SecondsSinceMidnight());
+    c.line.RecStartTime = static_cast<float>(hvcommon::Clock::SecondsSinceMidnight());
     const std::int32_t recId =
         static_cast<std::int32_t>(static_cast<std::uint32_t>(hvcommon::Clock::TickCount()) % 1000000u);
-    line.lRecIdRunning = recId;
+    c.line.lRecIdRunning = recId;
     const std::string result =
-        e.zkTel1->RecStart(lineId, f, recId, beep, 0, line.strPlayActionKeys[13], line.strPlayActionKeys[14]);
+        c.e.zkTel1->RecStart(c.lineId, f, recId, beep, 0, c.line.strPlayActionKeys[13], c.line.strPlayActionKeys[14]);
     if (result.empty() || result == "0") {
-        e.TraceLog(1, lineId, "      RecStart [" + f + "] ok, RecStartTime=" + std::to_string(line.RecStartTime));
+        c.e.TraceLog(1, c.lineId, "      RecStart [" + f + "] ok, RecStartTime=" + std::to_string(c.line.RecStartTime));
         return 0;
     }
-    e.TraceLog(1, lineId, "      RecStart err[" + result + "]");
-    line.lRecIdRunning = 0;
-    HangupCall(e, lineId, "RecStart 90");
+    c.e.TraceLog(1, c.lineId, "      RecStart err[" + result + "]");
+    c.line.lRecIdRunning = 0;
+    HangupCall(c.e, c.lineId, "RecStart 90");
     return -1;
 }
 
-std::int32_t RecSoundStopTruncate(HvEngine& e, std::int32_t lineId, std::int32_t cut100ms) {
-    e.zkTel1->RecStopTruncate(static_cast<std::int16_t>(lineId), "", cut100ms * 100, 0);
+std::int32_t RecSoundStopTruncate(LineContext& c, std::int32_t cut100ms) {
+    c.e.zkTel1->RecStopTruncate(static_cast<std::int16_t>(c.lineId), "", cut100ms * 100, 0);
     return 0;
 }
 
-std::int32_t RecSoundStopTruncate_Dtmf(HvEngine& e, std::int32_t lineId) {
-    return RecSoundStopTruncate(e, lineId, e.ini.lIni_PlayRecordConfig_RecCut_EndRecDueTo_ToneDtmf);
+std::int32_t RecSoundStopTruncate_Dtmf(LineContext& c) {
+    return RecSoundStopTruncate(c, c.e.ini.lIni_PlayRecordConfig_RecCut_EndRecDueTo_ToneDtmf);
 }
 
-void SetRecordingLengthRv(HvEngine& e, std::int32_t lineId, const std::string& title, float& endTime,
-                          std::int32_t adjustment) {
-    LineState& line = *e.Line(lineId);
+void SetRecordingLengthRv(LineContext& c, const std::string& title, float& endTime, std::int32_t adjustment) {
     if (endTime == 0) endTime = static_cast<float>(hvcommon::Clock::SecondsSinceMidnight());
-    const double start = line.RecStartTime;
+    const double start = c.line.RecStartTime;
     const double end = endTime;
     const double elapsed = end >= start ? end - start : end + 86400.0 - start;
     // Tenths, halves to even, as the VB rounding does.
     std::int64_t length = static_cast<std::int64_t>(std::nearbyint(elapsed * 10.0)) + adjustment;
     if (length < 0) length = 0;
-    e.TraceLog(7, lineId,
-               "      RecEndTime=" + std::to_string(end) + ", RecStartTime=" + std::to_string(start) +
-                   ", Diff=" + std::to_string(elapsed));
-    e.TraceLog(1, lineId, "rv    rec length: " + title + "_RecLen100ms = " + N(length));
-    AppendRV(e, lineId, title + "_RecLen100ms", N(length));
+    c.e.TraceLog(7, c.lineId,
+                 "      RecEndTime=" + std::to_string(end) + ", RecStartTime=" + std::to_string(start) +
+                     ", Diff=" + std::to_string(elapsed));
+    c.e.TraceLog(1, c.lineId, "rv    rec length: " + title + "_RecLen100ms = " + N(length));
+    AppendRV(c, title + "_RecLen100ms", N(length));
     endTime = 0;
 }
 
@@ -396,6 +384,17 @@ ModuleType RecordModuleType() {
             .answerFailedReason = "Answer and Rec failed",
             .start = StartModule_Record,
             .states = {{st::REC_PLAY_BEEP, LsRecPlayBeep}, {st::REC_RECORDING, LsRecRecording}}};
+}
+
+std::int32_t RecStart(HvEngine& e, std::int32_t lineId, const std::string& file, std::int32_t beep) {
+    LineContext c(e, e.lineState[lineId], lineId);
+    return RecStart(c, file, beep);
+}
+
+void SetRecordingLengthRv(HvEngine& e, std::int32_t lineId, const std::string& title, float& endTime,
+                          std::int32_t adjustment) {
+    LineContext c(e, e.lineState[lineId], lineId);
+    SetRecordingLengthRv(c, title, endTime, adjustment);
 }
 
 } // namespace engine

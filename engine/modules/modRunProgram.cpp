@@ -54,17 +54,18 @@ void PrepareRunWait(LineState& line, std::int16_t hvmIdx) {
 }
 
 // A handle left open by an earlier start is closed with a warning.
-void CloseLeftHandle(HvEngine& e, std::int32_t lineId, LineState& line, const char* which) {
-    if (line.lProcessHandle == 0) return;
-    e.TraceLog(1, lineId,
-               "WARN  ProcessHandle (" + N(line.lProcessHandle) + ") still not closed, closing now. (" + which + ")");
-    line.lProcessHandle = 0;
+void CloseLeftHandle(LineContext& c, const char* which) {
+    if (c.line.lProcessHandle == 0) return;
+    c.e.TraceLog(1, c.lineId,
+                 "WARN  ProcessHandle (" + N(c.line.lProcessHandle) + ") still not closed, closing now. (" + which +
+                     ")");
+    c.line.lProcessHandle = 0;
 }
 
 // The hold prompt while the task runs; the flag says it was started.
-void StartHoldPrompt(HvEngine& e, std::int32_t lineId, LineState& line, const std::string& list) {
+void StartHoldPrompt(LineContext& c, const std::string& list) {
     if (vbrt::Trim(list).empty()) return;
-    if (PlaySoundStart(e, lineId, vbrt::Trim(list)) == 0) line.iRunWait_WavPlaying = 1;
+    if (PlaySoundStart(c, vbrt::Trim(list)) == 0) c.line.iRunWait_WavPlaying = 1;
 }
 
 struct WindowMode {
@@ -149,9 +150,9 @@ std::vector<std::string> SplitTemplateWords(const std::string& text, bool firstI
     return words;
 }
 
-std::string Substituted(HvEngine& e, std::int32_t lineId, const std::string& wordTemplate) {
+std::string Substituted(LineContext& c, const std::string& wordTemplate) {
     std::string out;
-    for (const RvPiece& p : RvTokenPieces(wordTemplate)) out += p.token ? RvTokenValue(e, lineId, p.text) : p.text;
+    for (const RvPiece& p : RvTokenPieces(wordTemplate)) out += p.token ? RvTokenValue(c, p.text) : p.text;
     return out;
 }
 
@@ -177,14 +178,14 @@ struct Command {
 // The program rule on a template: the shortest blank-ended prefix that,
 // substituted, names an existing file. A prefix whose values would change a
 // path is no program (nor is any longer one, which holds it too).
-bool FindProgramByRule(HvEngine& e, std::int32_t lineId, const std::string& text, Command& cmd) {
+bool FindProgramByRule(LineContext& c, const std::string& text, Command& cmd) {
     for (std::size_t blank : SplitBlanks(text)) {
         std::string program, why;
-        if (!SubstitutePath(e, lineId, text.substr(0, blank), program, why)) return false;
+        if (!SubstitutePath(c, text.substr(0, blank), program, why)) return false;
         if (callflow::IsFile(program)) {
             cmd.argv = {program};
             for (const std::string& w : SplitTemplateWords(text.substr(blank + 1), false))
-                cmd.argv.push_back(Substituted(e, lineId, w));
+                cmd.argv.push_back(Substituted(c, w));
             return true;
         }
     }
@@ -197,16 +198,16 @@ std::string FolderOf(const std::string& path) {
 }
 
 // The command of a Run Program module; false with `why` when it must not run.
-bool BuildCommand(HvEngine& e, std::int32_t lineId, const std::string& text, const std::string& scriptFolder,
-                  Command& cmd, std::string& why) {
+bool BuildCommand(LineContext& c, const std::string& text, const std::string& scriptFolder, Command& cmd,
+                  std::string& why) {
     why.clear();
-    if (FindProgramByRule(e, lineId, text, cmd)) {
+    if (FindProgramByRule(c, text, cmd)) {
         cmd.folder = FolderOf(cmd.argv[0]);
         return true;
     }
     std::string file;
     hvcommon::SplitPath(text, file);
-    if (!scriptFolder.empty() && FindProgramByRule(e, lineId, scriptFolder + file, cmd)) {
+    if (!scriptFolder.empty() && FindProgramByRule(c, scriptFolder + file, cmd)) {
         cmd.folder = scriptFolder;
         return true;
     }
@@ -217,9 +218,9 @@ bool BuildCommand(HvEngine& e, std::int32_t lineId, const std::string& text, con
         return false;
     }
     std::string program;
-    if (!SubstitutePath(e, lineId, words[0], program, why)) return false;
+    if (!SubstitutePath(c, words[0], program, why)) return false;
     cmd.argv = {program};
-    for (std::size_t i = 1; i < words.size(); ++i) cmd.argv.push_back(Substituted(e, lineId, words[i]));
+    for (std::size_t i = 1; i < words.size(); ++i) cmd.argv.push_back(Substituted(c, words[i]));
     cmd.folder = FolderOf(program);
     return true;
 }
@@ -240,22 +241,22 @@ int Start(std::vector<std::string> argv, int style, std::string& error) {
 
 // Ends the task on a key or time-out: only our own child that has not been
 // reaped is terminated, so the id cannot have been reused.
-void StopTask(HvEngine& e, std::int32_t lineId, LineState& line, bool onKey) {
+void StopTask(LineContext& c, bool onKey) {
     const char* why = onKey ? "(DTMF keypress)." : "(timeout reached).";
-    const int pid = static_cast<int>(line.dShellId != 0 ? line.dShellId : line.lProcessHandle);
+    const int pid = static_cast<int>(c.line.dShellId != 0 ? c.line.dShellId : c.line.lProcessHandle);
     if (pid > 0 && hvwin::TerminateProcess(pid, 0).ok())
-        e.TraceLog(1, lineId, std::string("      Terminating process ") + why);
+        c.e.TraceLog(1, c.lineId, std::string("      Terminating process ") + why);
     else
-        e.TraceLog(1, lineId, "     Could not obtain handle to kill process.");
-    line.dShellId = 0;
-    if (line.lProcessHandle != 0) {
+        c.e.TraceLog(1, c.lineId, "     Could not obtain handle to kill process.");
+    c.line.dShellId = 0;
+    if (c.line.lProcessHandle != 0) {
         if (onKey)
-            e.TraceLog(1, lineId,
-                       "WARN  ProcessHandle (" + N(line.lProcessHandle) + ") - terminating and closing now.");
+            c.e.TraceLog(1, c.lineId,
+                         "WARN  ProcessHandle (" + N(c.line.lProcessHandle) + ") - terminating and closing now.");
         else
-            e.TraceLog(1, lineId, "      ProcessHandle (" + N(line.lProcessHandle) + ") closing now.");
-        hvwin::ForgetProcess(line.lProcessHandle);
-        line.lProcessHandle = 0;
+            c.e.TraceLog(1, c.lineId, "      ProcessHandle (" + N(c.line.lProcessHandle) + ") closing now.");
+        hvwin::ForgetProcess(c.line.lProcessHandle);
+        c.line.lProcessHandle = 0;
     }
 }
 
@@ -266,14 +267,14 @@ std::string ResultFileName(const std::string& folder, const std::string& name) {
 }
 
 // The first of the result files that exists; "" when none.
-std::string FindResultFile(HvEngine& e, std::int32_t lineId, const LineState& line, const hvcommon::HvmRecord& m) {
+std::string FindResultFile(LineContext& c, const hvcommon::HvmRecord& m) {
     std::string scriptFolder;
-    if (line.iHvsIdx > 0) scriptFolder = e.scripts.Hvs(line.iHvsIdx).sFolder;
-    std::string programFolder = line.strRunWaitResult;
+    if (c.line.iHvsIdx > 0) scriptFolder = c.e.scripts.Hvs(c.line.iHvsIdx).sFolder;
+    std::string programFolder = c.line.strRunWaitResult;
     if (!programFolder.empty() && programFolder[0] == '"') programFolder.erase(0, 1);
     if (m.strPlayFile[1].find_first_of("\r\n") != std::string::npos) programFolder.clear();
     const std::string engineFolder = hvcommon::ProgramFolder() + "\\";
-    for (const std::string& name : {"HVRUNRESULT_" + N(lineId) + ".TXT", std::string("SHLRESLT.TXT")}) {
+    for (const std::string& name : {"HVRUNRESULT_" + N(c.lineId) + ".TXT", std::string("SHLRESLT.TXT")}) {
         const std::string* folders[] = {&scriptFolder, &programFolder, &engineFolder};
         for (const std::string* folder : folders) {
             if (folder == &scriptFolder && folder->empty()) continue;
@@ -298,26 +299,28 @@ void ReadResultLines(const std::string& fsPath, std::string& l1, std::string& l2
 }
 
 // Reads the task's result and takes its path.
-void ChooseByResult(HvEngine& e, std::int32_t lineId, LineState& line) {
-    const std::int16_t hvm = line.iHvmIdx;
-    const hvcommon::HvmRecord& m = Module(e, hvm);
+void ChooseByResult(LineContext& ctx) {
+    const std::int16_t hvm = ctx.line.iHvmIdx;
+    const hvcommon::HvmRecord& m = Module(ctx.e, hvm);
     bool success = false;
     // The rest of the wait's handling: each part ends on its own at an
     // error, and the path is still taken.
     ProcGuard g("LsRunWaitTillFinished");
     auto guarded = [&](auto&& f) {
         g.Run(f, [&](const std::string& err) {
-            e.TraceLogError(lineId, "in " + g.Name() + " Module ScriptRuns on line " + g.LineText() + ", " + err);
+            ctx.e.TraceLogError(ctx.lineId,
+                                "in " + g.Name() + " Module ScriptRuns on line " + g.LineText() + ", " + err);
         });
     };
     std::string file;
-    guarded([&] { file = FindResultFile(e, lineId, line, m); });
+    guarded([&] { file = FindResultFile(ctx, m); });
     if (file.empty()) {
-        e.TraceLog(4, lineId,
-                   "      no result file returned from program (HVRUNRESULT_" + N(lineId) + ".TXT or SHLRESLT.TXT)");
+        ctx.e.TraceLog(4, ctx.lineId,
+                       "      no result file returned from program (HVRUNRESULT_" + N(ctx.lineId) +
+                           ".TXT or SHLRESLT.TXT)");
     } else {
         g.At();
-        e.TraceLog(1, lineId, "      Found result file: " + file);
+        ctx.e.TraceLog(1, ctx.lineId, "      Found result file: " + file);
         std::string l1, l2;
         const std::string fsFile = hvcommon::ToFsPath(file);
         guarded([&] { ReadResultLines(fsFile, l1, l2); });
@@ -325,29 +328,29 @@ void ChooseByResult(HvEngine& e, std::int32_t lineId, LineState& line) {
             std::error_code ec;
             fs::remove(fsFile + ".last", ec);
             fs::rename(fsFile, fsFile + ".last", ec);
-            if (ec) e.TraceLog(1, lineId, "WARN  result file not moved to .last: " + ec.message());
+            if (ec) ctx.e.TraceLog(1, ctx.lineId, "WARN  result file not moved to .last: " + ec.message());
         });
         if (!l1.empty() && l1[0] == '[') {
-            e.TraceLog(1, lineId, "      Run Results >>>" + l1 + "<<<");
-            guarded([&] { AppendRV_RvList(e, lineId, l1, true); });
+            ctx.e.TraceLog(1, ctx.lineId, "      Run Results >>>" + l1 + "<<<");
+            guarded([&] { AppendRV_RvList(ctx, l1, true); });
             success = true;
         } else {
-            guarded([&] { AppendRV(e, lineId, m.Title, l2); });
-            e.TraceLog(1, lineId, "      Run Result [" + l1 + ", " + l2 + "]");
+            guarded([&] { AppendRV(ctx, m.Title, l2); });
+            ctx.e.TraceLog(1, ctx.lineId, "      Run Result [" + l1 + ", " + l2 + "]");
             const char c = l1.empty() ? '\0' : static_cast<char>(std::toupper(static_cast<unsigned char>(l1[0])));
             success = c == 'S' || c == 'O' || c == 'Y';
         }
     }
     g.At();
-    if (!vbrt::Trim(m.strPlayFile[2]).empty()) guarded([&] { PlaySoundStop(e, lineId); });
+    if (!vbrt::Trim(m.strPlayFile[2]).empty()) guarded([&] { PlaySoundStop(ctx); });
     g.At();
     std::string word, dest;
-    const std::int16_t next = FindNextHvm_SuccessFail(e, lineId, success ? 1 : 0, word, dest);
-    e.TraceLog(4, lineId, "      task completed LsRunWaitChooseNext iNextHvm=" + N(next));
+    const std::int16_t next = FindNextHvm_SuccessFail(ctx, success ? 1 : 0, word, dest);
+    ctx.e.TraceLog(4, ctx.lineId, "      task completed LsRunWaitChooseNext iNextHvm=" + N(next));
     if (next > 0)
-        RunModule(e, lineId, next, word, dest);
+        RunModule(ctx, next, word, dest);
     else
-        HangupCall(e, lineId, "WaitTillFinished - next module not specified");
+        HangupCall(ctx.e, ctx.lineId, "WaitTillFinished - next module not specified");
 }
 
 // Set in iRunWait_ExeHasFinished when the task ended while the hold sound
@@ -394,12 +397,18 @@ std::string CommandText(const std::vector<std::string>& argv) {
     return out;
 }
 
-bool CommandArgvFromTemplate(HvEngine& e, std::int32_t lineId, const std::string& commandTemplate,
-                             std::vector<std::string>& argv, std::string& why) {
+bool CommandArgvFromTemplate(LineContext& c, const std::string& commandTemplate, std::vector<std::string>& argv,
+                             std::string& why) {
     Command cmd;
-    if (!BuildCommand(e, lineId, commandTemplate, "", cmd, why)) return false;
+    if (!BuildCommand(c, commandTemplate, "", cmd, why)) return false;
     argv = std::move(cmd.argv);
     return true;
+}
+
+bool CommandArgvFromTemplate(HvEngine& e, std::int32_t lineId, const std::string& commandTemplate,
+                             std::vector<std::string>& argv, std::string& why) {
+    LineContext c(e, e.lineState[lineId], lineId);
+    return CommandArgvFromTemplate(c, commandTemplate, argv, why);
 }
 
 std::string CommandArgvText(const std::vector<std::string>& argv) { return CommandText(argv); }
@@ -417,76 +426,71 @@ std::string ScriptHostProgram(HvEngine& e) {
 }
 
 void StartModule_RunProgram(LineContext& c, std::int16_t hvmIdx) {
-    HvEngine& e = c.e;
-    const std::int32_t lineId = c.lineId;
-    LineState& line = c.line;
-    const hvcommon::HvmRecord& m = Module(e, hvmIdx);
+    const hvcommon::HvmRecord& m = Module(c.e, hvmIdx);
     c.ShowStatus("[" + m.Title + "] Run Program");
     hvwin::ReapChildren();
     const std::string text = vbrt::Trim(m.strPlayFile[1]);
-    PrepareRunWait(line, hvmIdx);
+    PrepareRunWait(c.line, hvmIdx);
     std::string scriptFolder;
-    if (m.iOwnerHvsIdx > 0) scriptFolder = e.scripts.Hvs(m.iOwnerHvsIdx).sFolder;
+    if (m.iOwnerHvsIdx > 0) scriptFolder = c.e.scripts.Hvs(m.iOwnerHvsIdx).sFolder;
     Command cmd;
     std::string why;
-    line.dShellId = 0;
+    c.line.dShellId = 0;
     const WindowMode mode = WindowModeOf(m.RunMode);
-    if (!BuildCommand(e, lineId, text, scriptFolder, cmd, why)) {
-        e.TraceLog(1, lineId, "Run Program refused: " + why + " [" + text + "]");
+    if (!BuildCommand(c, text, scriptFolder, cmd, why)) {
+        c.e.TraceLog(1, c.lineId, "Run Program refused: " + why + " [" + text + "]");
     } else {
-        line.strRunWaitResult = cmd.folder;
-        const std::string c = CommandText(cmd.argv);
-        e.TraceLog(1, lineId, "      run=[" + c + "], window=" + mode.name + ", wait=" + N(m.RunWait));
-        line.sLastShellCommandRan_NotVbs = c;
+        c.line.strRunWaitResult = cmd.folder;
+        const std::string commandText = CommandText(cmd.argv);
+        c.e.TraceLog(1, c.lineId, "      run=[" + commandText + "], window=" + mode.name + ", wait=" + N(m.RunWait));
+        c.line.sLastShellCommandRan_NotVbs = commandText;
         std::string err;
-        line.dShellId = Start(cmd.argv, mode.style, err);
-        if (line.dShellId == 0)
-            e.TraceLog(1, lineId,
-                       "Run Program Failed, err[53:" + err + "] running[" + c + "] returned .dShellId=" + D(0));
+        c.line.dShellId = Start(cmd.argv, mode.style, err);
+        if (c.line.dShellId == 0)
+            c.e.TraceLog(1, c.lineId,
+                         "Run Program Failed, err[53:" + err + "] running[" + commandText +
+                             "] returned .dShellId=" + D(0));
     }
-    if (line.dShellId == 0) {
+    if (c.line.dShellId == 0) {
         TakeSuccessFailPath(c, 0, "Run module Shell() fail 2620 ");
         return;
     }
     if (m.RunWait == 0) {
-        e.TraceLog(1, lineId, "Run Program continuing...");
+        c.e.TraceLog(1, c.lineId, "Run Program continuing...");
         std::string word, dest;
         const std::int16_t next = FindNextHvm_SuccessFail(c, 1, word, dest);
         if (next < 1) {
-            e.TraceLog(1, lineId, "On Success path not defined.");
+            c.e.TraceLog(1, c.lineId, "On Success path not defined.");
             c.Hangup("Run module 2392");
             return;
         }
-        e.TraceLog(1, lineId, "Going down Success path.");
+        c.e.TraceLog(1, c.lineId, "Going down Success path.");
         RunModule(c, next, word, dest);
         return;
     }
-    line.iImmediateModulesInRow = 0;
-    CloseLeftHandle(e, lineId, line, "RunProg module");
-    line.lProcessHandle = static_cast<std::int32_t>(line.dShellId);
-    e.TraceLog(1, lineId,
-               "      Run Program waiting... (shellid=" + D(line.dShellId) + ", process=" + N(line.lProcessHandle) +
-                   ")");
-    line.iState = st::RUN_WAIT_TILL_FINISHED;
-    line.lRunWaitCheckCount = 0;
-    StartHoldPrompt(e, lineId, line, m.strPlayFile[2]);
-    c.SetTimer(e.ini.sngIni_VBScript_CheckOnState_Timeout, ev::TIMEOUT_CHECKONSTATE);
+    c.line.iImmediateModulesInRow = 0;
+    CloseLeftHandle(c, "RunProg module");
+    c.line.lProcessHandle = static_cast<std::int32_t>(c.line.dShellId);
+    c.e.TraceLog(1, c.lineId,
+                 "      Run Program waiting... (shellid=" + D(c.line.dShellId) +
+                     ", process=" + N(c.line.lProcessHandle) + ")");
+    c.line.iState = st::RUN_WAIT_TILL_FINISHED;
+    c.line.lRunWaitCheckCount = 0;
+    StartHoldPrompt(c, m.strPlayFile[2]);
+    c.SetTimer(c.e.ini.sngIni_VBScript_CheckOnState_Timeout, ev::TIMEOUT_CHECKONSTATE);
 }
 
 void StartModule_RunVbScript(LineContext& c, std::int16_t hvmIdx) {
-    HvEngine& e = c.e;
-    const std::int32_t lineId = c.lineId;
-    LineState& line = c.line;
-    const hvcommon::HvmRecord& m = Module(e, hvmIdx);
+    const hvcommon::HvmRecord& m = Module(c.e, hvmIdx);
     c.ShowStatus("[" + m.Title + "] Running VB Script...");
     hvwin::ReapChildren();
     const std::int16_t t = FindTimeoutPath(c);
     std::string s = vbrt::Trim(m.VbScript);
     while (s.compare(0, 2, "\r\n") == 0) s = vbrt::Trim(s.substr(2));
-    s = SubstituteIntoVbScript(e, lineId, s) + "\r\n\r\n";
-    ++line.lVbsFileSeq;
-    PrepareRunWait(line, hvmIdx);
-    const std::string name = "vbs_" + N(lineId) + "_" + N(line.lVbsFileSeq) + ".vbs";
+    s = SubstituteIntoVbScript(c, s) + "\r\n\r\n";
+    ++c.line.lVbsFileSeq;
+    PrepareRunWait(c.line, hvmIdx);
+    const std::string name = "vbs_" + N(c.lineId) + "_" + N(c.line.lVbsFileSeq) + ".vbs";
     const std::string file = hvcommon::ProgramFolder() + "\\temp\\" + name;
     const std::string fsFile = hvcommon::ToFsPath(file);
     std::error_code ec;
@@ -507,44 +511,42 @@ void StartModule_RunVbScript(LineContext& c, std::int16_t hvmIdx) {
             done += n > 0 ? static_cast<std::size_t>(n) : 0;
         }
         if (fd >= 0) ::close(fd);
-        if (!written) e.TraceLog(1, lineId, "WARN  could not write " + file);
+        if (!written) c.e.TraceLog(1, c.lineId, "WARN  could not write " + file);
     }
-    std::string k = e.ini.strIni_VBScript_ShellHandler + " \"" + file + "\" //I";
+    std::string k = c.e.ini.strIni_VBScript_ShellHandler + " \"" + file + "\" //I";
     const std::string limit = t < 1 ? "60" : N(t > 3599 ? 3600 : t);
     k += " //T:" + limit;
-    e.TraceLog(3, lineId, "      vbs run [" + name + "], cmd [" + k + "]");
-    line.sLastVbsScriptRan = name;
-    const auto started = hvwin::StartProcess({ScriptHostProgram(e), fsFile, "//I", "//T:" + limit}, hvwin::kHide, "");
+    c.e.TraceLog(3, c.lineId, "      vbs run [" + name + "], cmd [" + k + "]");
+    c.line.sLastVbsScriptRan = name;
+    const auto started = hvwin::StartProcess({ScriptHostProgram(c.e), fsFile, "//I", "//T:" + limit}, hvwin::kHide, "");
     const std::string err = started.error();
-    line.dShellId = started.value_or(0);
-    if (line.dShellId == 0) {
-        e.TraceLog(1, lineId, "Shell run Failed, err[53:" + err + "] Shell parameter = [" + k + "]");
-        e.TraceLog(1, lineId, "VBScript run Failed, dShellId=0, Shell parameter = [" + k + "]");
+    c.line.dShellId = started.value_or(0);
+    if (c.line.dShellId == 0) {
+        c.e.TraceLog(1, c.lineId, "Shell run Failed, err[53:" + err + "] Shell parameter = [" + k + "]");
+        c.e.TraceLog(1, c.lineId, "VBScript run Failed, dShellId=0, Shell parameter = [" + k + "]");
         TakeSuccessFailPath(c, 0, "Run module 2459");
         return;
     }
-    CloseLeftHandle(e, lineId, line, "VBS module");
+    CloseLeftHandle(c, "VBS module");
     if (m.RunWait < 1) {
-        e.TraceLog(1, lineId, "VBScript Run continuing...");
-        line.dShellId = 0;
+        c.e.TraceLog(1, c.lineId, "VBScript Run continuing...");
+        c.line.dShellId = 0;
         TakeSuccessFailPath(c, 1, "Run module : no success path defined");
         return;
     }
-    line.lProcessHandle = static_cast<std::int32_t>(line.dShellId);
-    e.TraceLog(4, lineId,
-               "      Run Script waiting. iRunWait=" + N(m.RunWait) + " (shellid=" + D(line.dShellId) +
-                   ", process=" + N(line.lProcessHandle) + ")");
-    line.iImmediateModulesInRow = 0;
-    line.iState = st::RUN_WAIT_TILL_FINISHED;
-    line.lRunWaitCheckCount = 0;
-    StartHoldPrompt(e, lineId, line, vbrt::Trim(m.VbsHoldPlay).empty() ? m.strPlayFile[2] : m.VbsHoldPlay);
-    c.SetTimer(e.ini.sngIni_VBScript_CheckOnState_Timeout, ev::TIMEOUT_CHECKONSTATE);
+    c.line.lProcessHandle = static_cast<std::int32_t>(c.line.dShellId);
+    c.e.TraceLog(4, c.lineId,
+                 "      Run Script waiting. iRunWait=" + N(m.RunWait) + " (shellid=" + D(c.line.dShellId) +
+                     ", process=" + N(c.line.lProcessHandle) + ")");
+    c.line.iImmediateModulesInRow = 0;
+    c.line.iState = st::RUN_WAIT_TILL_FINISHED;
+    c.line.lRunWaitCheckCount = 0;
+    StartHoldPrompt(c, vbrt::Trim(m.VbsHoldPlay).empty() ? m.strPlayFile[2] : m.VbsHoldPlay);
+    c.SetTimer(c.e.ini.sngIni_VBScript_CheckOnState_Timeout, ev::TIMEOUT_CHECKONSTATE);
 }
 
 void LsRun(LineContext& c, const LineEvent& ev) {
-    HvEngine& e = c.e;
-    const std::int32_t lineId = c.lineId;
-    e.TraceLog(3, lineId, "      LsRun " + EventCodeName(static_cast<std::int16_t>(ev.code)));
+    c.e.TraceLog(3, c.lineId, "      LsRun " + EventCodeName(static_cast<std::int16_t>(ev.code)));
     LsDefaultHandlers(c, ev);
 }
 
@@ -566,7 +568,7 @@ bool LeaveWaitOnPath(LineContext& c, const LineEvent& ev, ProcGuard& g, const hv
     if (ev.code >= 0 && ev.code < 128) {
         const std::int16_t next = FindNextHvm_Key(c, static_cast<std::int16_t>(ev.code), word, dest);
         if (next > 0) {
-            StopTask(c.e, c.lineId, c.line, true);
+            StopTask(c, true);
             c.StoreResult(m.Title, std::string(1, static_cast<char>(ev.code)));
             RunModule(c, next, word, dest);
             return true;
@@ -578,61 +580,59 @@ bool LeaveWaitOnPath(LineContext& c, const LineEvent& ev, ProcGuard& g, const hv
 // The sound played while the task ran has ended: wait on for the task, read
 // the result of one that ended meanwhile, or go on to the module it chose.
 void WaitSoundEnded(LineContext& c) {
-    HvEngine& e = c.e;
-    LineState& line = c.line;
-    line.iRunWait_WavPlayHasNowFinished = 1;
-    if (line.iRunWait_ExeHasFinished == 0) {
-        e.TraceLog(5, c.lineId, "      script or program still running - waiting till it completes");
-        c.SetTimer(e.ini.sngIni_VBScript_CheckOnState_Timeout, ev::TIMEOUT_CHECKONSTATE);
+    c.line.iRunWait_WavPlayHasNowFinished = 1;
+    if (c.line.iRunWait_ExeHasFinished == 0) {
+        c.e.TraceLog(5, c.lineId, "      script or program still running - waiting till it completes");
+        c.SetTimer(c.e.ini.sngIni_VBScript_CheckOnState_Timeout, ev::TIMEOUT_CHECKONSTATE);
         return;
     }
-    if (line.iRunWait_ExeHasFinished == kTaskDoneResultUnread) {
+    if (c.line.iRunWait_ExeHasFinished == kTaskDoneResultUnread) {
         // The task ended while the sound played and reported nothing:
         // its result file is read now, so that no later run reads it.
-        line.iRunWait_ExeHasFinished = 1;
-        ChooseByResult(e, c.lineId, line);
+        c.line.iRunWait_ExeHasFinished = 1;
+        ChooseByResult(c);
         return;
     }
-    if (line.iRunWait_ExeResult_NextHvm < 1)
+    if (c.line.iRunWait_ExeResult_NextHvm < 1)
         c.Hangup("      PlayEnded and no next module was set");
     else
-        RunModule(c, line.iRunWait_ExeResult_NextHvm, "", "");
+        RunModule(c, c.line.iRunWait_ExeResult_NextHvm, "", "");
 }
 
 // The task still runs at a poll: poll again, or past the limit (the module's
 // time-out, else 60 polls) end it and take the time-out path.
 void TaskStillRunning(LineContext& c, const LineEvent& ev) {
-    HvEngine& e = c.e;
-    const std::int32_t lineId = c.lineId;
-    LineState& line = c.line;
-    e.TraceLog(1, lineId,
-               "      task still running (shellid=" + D(line.dShellId) + ", process=" + N(line.lProcessHandle) + ")");
-    ++line.lRunWaitCheckCount;
+    c.e.TraceLog(1, c.lineId,
+                 "      task still running (shellid=" + D(c.line.dShellId) + ", process=" + N(c.line.lProcessHandle) +
+                     ")");
+    ++c.line.lRunWaitCheckCount;
     const std::int16_t t = FindTimeoutPath(c);
-    const bool limit = t >= 0 ? line.lRunWaitCheckCount > t : line.lRunWaitCheckCount > 60;
+    const bool limit = t >= 0 ? c.line.lRunWaitCheckCount > t : c.line.lRunWaitCheckCount > 60;
     auto pollAgain = [&] {
-        if (line.iState == st::RUN_WAIT_TILL_FINISHED) {
-            c.SetTimer(e.ini.sngIni_VBScript_CheckOnState_Timeout, ev::TIMEOUT_CHECKONSTATE);
+        if (c.line.iState == st::RUN_WAIT_TILL_FINISHED) {
+            c.SetTimer(c.e.ini.sngIni_VBScript_CheckOnState_Timeout, ev::TIMEOUT_CHECKONSTATE);
             LsDefaultHandlers(c, ev);
         } else {
-            e.TraceLog(1, lineId,
-                       "      lsRunWaitTillFinished - not setting EV_TIMEOUT_CHECKONSTATE timer as LineState.iState=" +
-                           N(line.iState));
+            c.e.TraceLog(
+                1, c.lineId,
+                "      lsRunWaitTillFinished - not setting EV_TIMEOUT_CHECKONSTATE timer as LineState.iState=" +
+                    N(c.line.iState));
         }
     };
     if (!limit) {
         pollAgain();
         return;
     }
-    StopTask(e, lineId, line, false);
+    StopTask(c, false);
     std::string word, dest;
     const std::int16_t next = FindNextHvm_Timeout(c, word, dest);
     if (next > 0) {
-        if (line.iState == st::RUN_WAIT_TILL_FINISHED)
+        if (c.line.iState == st::RUN_WAIT_TILL_FINISHED)
             RunModule(c, next, word, dest);
         else
-            e.TraceLog(1, lineId,
-                       "      lsRunWaitTillFinished - not taking timeout path as LineState.iState=" + N(line.iState));
+            c.e.TraceLog(1, c.lineId,
+                         "      lsRunWaitTillFinished - not taking timeout path as LineState.iState=" +
+                             N(c.line.iState));
         return;
     }
     pollAgain();
@@ -641,26 +641,23 @@ void TaskStillRunning(LineContext& c, const LineEvent& ev) {
 // The task has ended: the module it chose runs, or, while the module's sound
 // still plays (RunWait 2), once the sound has ended.
 void TaskCompleted(LineContext& c, const hvcommon::HvmRecord& m) {
-    HvEngine& e = c.e;
-    const std::int32_t lineId = c.lineId;
-    LineState& line = c.line;
-    e.TraceLog(4, lineId,
-               "      task completed (shellid=" + D(line.dShellId) + ", process=" + N(line.lProcessHandle) +
-                   ") hvm=" + N(line.iHvmIdx) + ", iRunWait=" + N(m.RunWait) +
-                   ", iRunWait_ExeResult_NextHvm=" + N(line.iRunWait_ExeResult_NextHvm));
-    if (line.lProcessHandle != 0) hvwin::ForgetProcess(line.lProcessHandle);
-    line.lProcessHandle = 0;
-    line.dShellId = 0;
-    line.iRunWait_ExeHasFinished = 1;
-    if (m.RunWait == 2 && line.iRunWait_WavPlayHasNowFinished == 0 && line.iRunWait_WavPlaying == 1) {
-        line.iRunWait_ExeHasFinished = kTaskDoneResultUnread;
-        const std::int16_t n = line.iRunWait_ExeResult_NextHvm;
-        e.TraceLog(4, lineId,
-                   "      wait till WAV finished (runwait=" + N(m.RunWait) + ") then goto [" +
-                       (n > 0 ? Module(e, n).Title : std::string()) + "] (idx=" + N(n) + ")");
+    c.e.TraceLog(4, c.lineId,
+                 "      task completed (shellid=" + D(c.line.dShellId) + ", process=" + N(c.line.lProcessHandle) +
+                     ") hvm=" + N(c.line.iHvmIdx) + ", iRunWait=" + N(m.RunWait) +
+                     ", iRunWait_ExeResult_NextHvm=" + N(c.line.iRunWait_ExeResult_NextHvm));
+    if (c.line.lProcessHandle != 0) hvwin::ForgetProcess(c.line.lProcessHandle);
+    c.line.lProcessHandle = 0;
+    c.line.dShellId = 0;
+    c.line.iRunWait_ExeHasFinished = 1;
+    if (m.RunWait == 2 && c.line.iRunWait_WavPlayHasNowFinished == 0 && c.line.iRunWait_WavPlaying == 1) {
+        c.line.iRunWait_ExeHasFinished = kTaskDoneResultUnread;
+        const std::int16_t n = c.line.iRunWait_ExeResult_NextHvm;
+        c.e.TraceLog(4, c.lineId,
+                     "      wait till WAV finished (runwait=" + N(m.RunWait) + ") then goto [" +
+                         (n > 0 ? Module(c.e, n).Title : std::string()) + "] (idx=" + N(n) + ")");
         return;
     }
-    ChooseByResult(e, lineId, line);
+    ChooseByResult(c);
 }
 
 } // namespace
@@ -697,7 +694,7 @@ namespace {
 bool VbScriptMayStart(LineContext& c, const hvcommon::ScriptStore::Module& m) {
     const bool holdPrompt = !m.VbsHoldPlay.empty() || !m.strPlayFile[2].empty();
     if (m.RunWait != 0 && holdPrompt && callflow::Same(c.line.strWorkingModeScript, "BeforeAnswerRun")) {
-        if (!AnswerCall(c.e, c.lineId).empty()) c.Hangup("HVMTYPE_VBS but strWorkingModeScript=BeforeAnswerRun");
+        if (!AnswerCall(c).empty()) c.Hangup("HVMTYPE_VBS but strWorkingModeScript=BeforeAnswerRun");
         return false;
     }
     return true;

@@ -35,6 +35,8 @@ std::string CommandText(const std::vector<std::string>& argv);
 // argument list it stands for: split into program and arguments first, then
 // each token's value put into the argument it stands in, so that a value can
 // add no argument and no command. False (with why) when it must not run.
+bool CommandArgvFromTemplate(LineContext& c, const std::string& commandTemplate, std::vector<std::string>& argv,
+                             std::string& why);
 bool CommandArgvFromTemplate(HvEngine& e, std::int32_t lineId, const std::string& commandTemplate,
                              std::vector<std::string>& argv, std::string& why);
 // The argument list as a trace shows it (blanks and quotes quoted).

@@ -65,17 +65,17 @@ std::vector<std::string> Lines(const std::string& text) {
 
 // One sound of a before or after list: its file, or the system voice
 // folder's SoundFileNotFound.wav when there is none.
-std::string ResolveOne(HvEngine& e, std::int32_t lineId, const std::string& name, const char* notFoundTrace) {
-    const std::string file = numbers::ResolveSound(e, lineId, name);
+std::string ResolveOne(LineContext& c, const std::string& name, const char* notFoundTrace) {
+    const std::string file = numbers::ResolveSound(c, name);
     if (!file.empty() && callflow::IsFile(file)) return file;
-    e.TraceLog(1, lineId, std::string(notFoundTrace) + file + "]");
-    return e.lineState[lineId].strDirSysVoice + "SoundFileNotFound.wav";
+    c.e.TraceLog(1, c.lineId, std::string(notFoundTrace) + file + "]");
+    return c.line.strDirSysVoice + "SoundFileNotFound.wav";
 }
 
-std::string ResolveSoundList(HvEngine& e, std::int32_t lineId, const std::string& list) {
+std::string ResolveSoundList(LineContext& c, const std::string& list) {
     if (list.empty()) return "";
     if (list.find(',') == std::string::npos && list.find(';') == std::string::npos)
-        return ResolveOne(e, lineId, list, "File not found [");
+        return ResolveOne(c, list, "File not found [");
     std::string text = list;
     ReplaceAllInString(text, ";", ",");
     std::string out;
@@ -85,7 +85,7 @@ std::string ResolveSoundList(HvEngine& e, std::int32_t lineId, const std::string
         const std::string item = vbrt::Trim(text.substr(start, comma == std::string::npos ? comma : comma - start));
         if (!item.empty() && vbrt::LCase(item) != "none") {
             if (!out.empty()) out += ",";
-            out += ResolveOne(e, lineId, item, "File not found[");
+            out += ResolveOne(c, item, "File not found[");
         }
         if (comma == std::string::npos) break;
         start = comma + 1;
@@ -94,17 +94,17 @@ std::string ResolveSoundList(HvEngine& e, std::int32_t lineId, const std::string
 }
 
 // The module's fail path, else a hang-up with the reason.
-std::int16_t FailPath(HvEngine& e, std::int32_t lineId, const std::string& reason) {
+std::int16_t FailPath(LineContext& c, const std::string& reason) {
     std::string scriptWord, moduleWord;
-    const std::int16_t r = FindNextHvm_SuccessFail(e, lineId, 0, scriptWord, moduleWord);
-    if (r > 0) return RunModule(e, lineId, r, scriptWord, moduleWord);
-    HangupCall(e, lineId, reason);
+    const std::int16_t r = FindNextHvm_SuccessFail(c, 0, scriptWord, moduleWord);
+    if (r > 0) return RunModule(c, r, scriptWord, moduleWord);
+    HangupCall(c.e, c.lineId, reason);
     return 0;
 }
 
-std::string TitleOf(HvEngine& e, std::int32_t lineId) {
-    const std::int16_t m = e.lineState[lineId].iHvmIdx;
-    return m > 0 ? e.scripts.Hvm(m).Title : std::string();
+std::string TitleOf(LineContext& c) {
+    const std::int16_t m = c.line.iHvmIdx;
+    return m > 0 ? c.e.scripts.Hvm(m).Title : std::string();
 }
 
 } // namespace
@@ -140,24 +140,21 @@ std::string SayNumberFunction(const std::vector<SayNumberType>& types, const std
 }
 
 void StartModule_SayNumbers(LineContext& c, std::int16_t hvmIdx) {
-    HvEngine& e = c.e;
-    const std::int32_t lineId = c.lineId;
-    LineState& line = c.line;
-    const auto& m = e.scripts.Hvm(hvmIdx);
+    const auto& m = c.e.scripts.Hvm(hvmIdx);
     std::string value, why;
     // The value may name a file whose first line is said: only a file the
     // template names (a value may not bring in its folder).
-    const bool mayNameFile = SubstituteSoundName(e, lineId, m.strPlayFile[2], value, why);
+    const bool mayNameFile = SubstituteSoundName(c, m.strPlayFile[2], value, why);
     c.ShowStatus("[" + m.Title + "] Say numbers: " + value + " as " + m.SayNbrType);
     try {
         if (!mayNameFile && callflow::IsFile(value)) {
-            e.TraceLog(1, lineId, "WARN  [" + m.Title + "] value not read as a number file: " + why);
+            c.e.TraceLog(1, c.lineId, "WARN  [" + m.Title + "] value not read as a number file: " + why);
         } else if (callflow::IsFile(value)) {
             std::string text;
             if (ReadWhole(value, text)) {
                 const std::vector<std::string> lines = Lines(text);
                 const std::string first = lines.empty() ? std::string() : lines[0];
-                e.TraceLog(3, lineId, "read 1st line from [" + value + "] => [" + first + "]");
+                c.e.TraceLog(3, c.lineId, "read 1st line from [" + value + "] => [" + first + "]");
                 value = first;
                 RvReplace(c, value);
             }
@@ -165,23 +162,23 @@ void StartModule_SayNumbers(LineContext& c, std::int16_t hvmIdx) {
     } catch (const std::exception&) {
         // a number file that cannot be read leaves the value as it was
     }
-    line.strSayNbrValue = value;
-    line.iState = st::SAYNBR_PLAY;
-    const std::int16_t r = PlaySoundStartNumbers(e, lineId, m.strPlayFile[1], value, m.strPlayFile[3], m.SayNbrType);
+    c.line.strSayNbrValue = value;
+    c.line.iState = st::SAYNBR_PLAY;
+    const std::int16_t r = PlaySoundStartNumbers(c, m.strPlayFile[1], value, m.strPlayFile[3], m.SayNbrType);
     if (r != -99) {
-        line.iReplayCount = 0;
+        c.line.iReplayCount = 0;
         return;
     }
     TakeFailPathElseSuccess(c, true, "No Fail or Success Path");
 }
 
-std::int16_t PlaySoundStartNumbers(HvEngine& e, std::int32_t lineId, std::string before, std::string value,
-                                   std::string after, const std::string& type) {
+std::int16_t PlaySoundStartNumbers(LineContext& ctx, std::string before, std::string value, std::string after,
+                                   const std::string& type) {
     ProcGuard g("PlaySoundStartNumbers");
     return g.Run(
         [&]() -> std::int16_t {
-            e.TraceLog(2, lineId,
-                       "fn    PlaySoundStartNumbers [" + before + "],[" + after + "],[" + value + "]," + type);
+            ctx.e.TraceLog(2, ctx.lineId,
+                           "fn    PlaySoundStartNumbers [" + before + "],[" + after + "],[" + value + "]," + type);
             g.At();
             if (vbrt::LCase(before) == "none") before.clear();
             if (vbrt::LCase(after) == "none") after.clear();
@@ -189,15 +186,15 @@ std::int16_t PlaySoundStartNumbers(HvEngine& e, std::int32_t lineId, std::string
             // picks a folder; the value to say comes substituted.
             for (std::string* list : {&before, &after}) {
                 std::string substituted, why;
-                if (!SubstituteSoundName(e, lineId, *list, substituted, why)) {
-                    e.TraceLog(1, lineId, "WARN  [" + TitleOf(e, lineId) + "] sound name refused: " + why);
-                    return FailPath(e, lineId, "Say Number sound name refused");
+                if (!SubstituteSoundName(ctx, *list, substituted, why)) {
+                    ctx.e.TraceLog(1, ctx.lineId, "WARN  [" + TitleOf(ctx) + "] sound name refused: " + why);
+                    return FailPath(ctx, "Say Number sound name refused");
                 }
                 *list = substituted;
             }
             g.At();
-            before = ResolveSoundList(e, lineId, before);
-            after = ResolveSoundList(e, lineId, after);
+            before = ResolveSoundList(ctx, before);
+            after = ResolveSoundList(ctx, after);
             g.At();
             // The value becomes the text of a string literal in the script: it
             // keeps no quote, no apostrophe and no line break or other control
@@ -213,21 +210,21 @@ std::int16_t PlaySoundStartNumbers(HvEngine& e, std::int32_t lineId, std::string
             const std::vector<SayNumberType> types = ReadSayNumberTypes(libraryText);
             g.At();
             const std::string function = SayNumberFunction(types, type);
-            e.TraceLog(3, lineId, "      sVbsFunctionToUse=" + function);
+            ctx.e.TraceLog(3, ctx.lineId, "      sVbsFunctionToUse=" + function);
             g.At();
             const std::string stamp = vbrt::FormatDate(hvcommon::Clock::Now(), "yymmddhhnnss");
-            const std::string base = hvcommon::ProgramFolder() + "\\temp\\vbs_" + N(lineId) + "_" + stamp;
+            const std::string base = hvcommon::ProgramFolder() + "\\temp\\vbs_" + N(ctx.lineId) + "_" + stamp;
             const std::string fileA = base + "_SayNumberA.vbs";
             const std::string fileB = base + "_SayNumberB.vbs";
             g.At();
             std::error_code ec;
             // What an earlier say-number script of the line left (one that
             // never handed back its list).
-            RemoveSayNumberScripts(e, lineId);
+            RemoveSayNumberScripts(ctx);
             if (callflow::IsFile(fileA)) std::filesystem::remove(hvcommon::ToFsPath(fileA), ec);
             if (callflow::IsFile(fileA)) {
-                e.TraceLog(2, lineId, "Could not delete " + fileA);
-                return FailPath(e, lineId, "Say Number could not delete " + fileA);
+                ctx.e.TraceLog(2, ctx.lineId, "Could not delete " + fileA);
+                return FailPath(ctx, "Say Number could not delete " + fileA);
             }
             g.At();
             const std::string crlf = "\r\n";
@@ -238,79 +235,78 @@ std::int16_t PlaySoundStartNumbers(HvEngine& e, std::int32_t lineId, std::string
             if (!before.empty())
                 appended += "sWavList=\"" + numbers::VbsStringEscaped(before) + ",\" & sWavList" + crlf;
             if (!after.empty()) appended += "sWavList=sWavList & \"," + numbers::VbsStringEscaped(after) + "\"" + crlf;
-            appended += "hv.Play_Start " + N(lineId) + ", sWavList" + crlf + "Set hv = Nothing" + crlf +
+            appended += "hv.Play_Start " + N(ctx.lineId) + ", sWavList" + crlf + "Set hv = Nothing" + crlf +
                 "'*********************************************" + crlf;
             g.At();
             if (!WriteWhole(fileA, libraryText + appended)) {
-                e.TraceLog(2, lineId, "Could not write " + fileA + " when copying " + library);
-                return FailPath(e, lineId, "Say Number could not copy " + library);
+                ctx.e.TraceLog(2, ctx.lineId, "Could not write " + fileA + " when copying " + library);
+                return FailPath(ctx, "Say Number could not copy " + library);
             }
             g.At();
-            const std::string shown = numbers::ScriptCommandText(e, fileA, "//I //T:60");
-            e.TraceLog(3, lineId, "      say numbers vbs ran shell[" + shown + "]");
+            const std::string shown = numbers::ScriptCommandText(ctx.e, fileA, "//I //T:60");
+            ctx.e.TraceLog(3, ctx.lineId, "      say numbers vbs ran shell[" + shown + "]");
             g.At();
             // The B file that runs: the library with its result variables
             // substituted, then the lines above, whose values were substituted
             // once already and are not substituted again.
-            LineState& line = e.lineState[lineId];
-            line.dShellId = 0;
+            ctx.line.dShellId = 0;
             std::string libraryB = libraryText;
-            RvReplace(e, lineId, libraryB);
+            RvReplace(ctx, libraryB);
             if (callflow::IsFile(fileB)) {
-                e.TraceLog(5, lineId, "deleting currently existing : " + fileB);
+                ctx.e.TraceLog(5, ctx.lineId, "deleting currently existing : " + fileB);
                 std::filesystem::remove(hvcommon::ToFsPath(fileB), ec);
             }
             if (!WriteWhole(fileB, libraryB + appended)) throw std::runtime_error("cannot write " + fileB);
-            line.sLastVbsScriptRan = fileB;
-            const std::string command = numbers::ScriptCommandText(e, fileB, "//I //T:3600");
-            e.TraceLog(3, lineId, "      vbs replaced rv and ran shell[" + command + "]");
+            ctx.line.sLastVbsScriptRan = fileB;
+            const std::string command = numbers::ScriptCommandText(ctx.e, fileB, "//I //T:3600");
+            ctx.e.TraceLog(3, ctx.lineId, "      vbs replaced rv and ran shell[" + command + "]");
             std::string why;
-            const int pid = numbers::StartScriptHost(e, fileB, 3600, why);
+            const int pid = numbers::StartScriptHost(ctx.e, fileB, 3600, why);
             if (pid <= 0) {
-                e.TraceLogError(lineId, "Shell run Failed (say numbers), err[" + why + "] shell[" + command + "]");
+                ctx.e.TraceLogError(ctx.lineId,
+                                    "Shell run Failed (say numbers), err[" + why + "] shell[" + command + "]");
             } else {
-                line.dShellId = pid;
-                e.TraceLog(1, lineId, "      VBScript started [" + command + "]");
+                ctx.line.dShellId = pid;
+                ctx.e.TraceLog(1, ctx.lineId, "      VBScript started [" + command + "]");
             }
             g.At();
-            if (line.dShellId == 0) {
-                e.TraceLog(1, lineId, "ERROR VBScript run Failed, dShellId=0, Shell parameter = [" + shown + "]");
-                return FailPath(e, lineId, "Say Number could not start VBScript");
+            if (ctx.line.dShellId == 0) {
+                ctx.e.TraceLog(1, ctx.lineId,
+                               "ERROR VBScript run Failed, dShellId=0, Shell parameter = [" + shown + "]");
+                return FailPath(ctx, "Say Number could not start VBScript");
             }
-            line.iSayNbrVbsRunning = 1;
-            e.TraceLog(3, lineId, "      started SayNumber VBScript (" + fileA + ")");
+            ctx.line.iSayNbrVbsRunning = 1;
+            ctx.e.TraceLog(3, ctx.lineId, "      started SayNumber VBScript (" + fileA + ")");
             return 0;
         },
         [&](const std::exception& ex) -> std::int16_t {
-            e.TraceLogError(lineId, "PlaySoundStartNumbers line=" + g.LineText() + ", 0:" + ex.what() + ":engine");
-            HangupCall(e, lineId, "PlaySoundStartNumbers Error @ line " + g.LineText());
+            ctx.e.TraceLogError(ctx.lineId,
+                                "PlaySoundStartNumbers line=" + g.LineText() + ", 0:" + ex.what() + ":engine");
+            HangupCall(ctx.e, ctx.lineId, "PlaySoundStartNumbers Error @ line " + g.LineText());
             return -1;
         });
 }
 
-void RemoveSayNumberScripts(HvEngine& e, std::int32_t lineId) {
-    LineState& line = e.lineState[lineId];
-    const std::string fileB = line.sLastVbsScriptRan;
+void RemoveSayNumberScripts(LineContext& c) {
+    const std::string fileB = c.line.sLastVbsScriptRan;
     const std::string tail = "_SayNumberB.vbs";
     if (fileB.size() <= tail.size() || fileB.compare(fileB.size() - tail.size(), tail.size(), tail) != 0) return;
     const std::string fileA = fileB.substr(0, fileB.size() - tail.size()) + "_SayNumberA.vbs";
     for (const std::string& f : {fileA, fileB}) {
         std::error_code ec;
-        if (std::filesystem::remove(hvcommon::ToFsPath(f), ec)) e.TraceLog(5, lineId, "      deleted " + f);
+        if (std::filesystem::remove(hvcommon::ToFsPath(f), ec)) c.e.TraceLog(5, c.lineId, "      deleted " + f);
     }
-    line.sLastVbsScriptRan.clear();
+    c.line.sLastVbsScriptRan.clear();
 }
 
 void LsSayNbrPlay(LineContext& c, const LineEvent& ev) {
-    HvEngine& e = c.e;
-    const std::int32_t lineId = c.lineId;
-    e.TraceLog(1, lineId, "      LsSayNbrPlay " + EventCodeName(static_cast<std::int16_t>(ev.code)) + "," + ev.name);
-    LineState& line = c.line;
+    c.e.TraceLog(1, c.lineId,
+                 "      LsSayNbrPlay " + EventCodeName(static_cast<std::int16_t>(ev.code)) + "," + ev.name);
     std::string scriptWord, moduleWord;
     if (ev.name.size() > 1) {
         const std::int16_t r = FindNextHvm_TriggerString(c, ev.name, scriptWord, moduleWord);
         if (r > 0) {
-            c.StoreResult(TitleOf(e, lineId), ev.name);
+            c.StoreResult(TitleOf(c), ev.name);
             RunModule(c, r, scriptWord, moduleWord);
             return;
         }
@@ -324,9 +320,9 @@ void LsSayNbrPlay(LineContext& c, const LineEvent& ev) {
         if (ReplaySettings_Get(c) < 0) ArmTimeoutPathTimer_Hangup(c);
         return;
     case ev::TIMEOUT_REPLAYMSG: {
-        ++line.iReplayCount;
-        const auto& m = e.scripts.Hvm(line.iHvmIdx);
-        PlaySoundStartNumbers(e, lineId, m.strPlayFile[1], line.strSayNbrValue, m.strPlayFile[3], m.SayNbrType);
+        ++c.line.iReplayCount;
+        const auto& m = c.e.scripts.Hvm(c.line.iHvmIdx);
+        PlaySoundStartNumbers(c, m.strPlayFile[1], c.line.strSayNbrValue, m.strPlayFile[3], m.SayNbrType);
         LsDefaultHandlers(c, ev);
         return;
     }

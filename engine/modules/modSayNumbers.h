@@ -35,11 +35,11 @@ void StartModule_SayNumbers(LineContext& c, std::int16_t hvmIdx);
 // picks a folder is refused: a warning and the fail path): 0, -1 after an
 // unexpected error, or the module runner's answer when a failure took the
 // fail path.
-std::int16_t PlaySoundStartNumbers(HvEngine& e, std::int32_t lineId, std::string before, std::string value,
-                                   std::string after, const std::string& type);
+std::int16_t PlaySoundStartNumbers(LineContext& c, std::string before, std::string value, std::string after,
+                                   const std::string& type);
 // Removes the two scripts the line's last say-number run generated (once its
 // script has handed back its play list, and before the line's next run).
-void RemoveSayNumberScripts(HvEngine& e, std::int32_t lineId);
+void RemoveSayNumberScripts(LineContext& c);
 // State 1600.
 void LsSayNbrPlay(LineContext& c, const LineEvent& ev);
 

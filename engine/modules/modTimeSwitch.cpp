@@ -34,9 +34,7 @@ const char* DayWord(int weekday) {
 } // namespace
 
 void StartModule_TimeSwitch(LineContext& c, std::int16_t hvmIdx) {
-    HvEngine& e = c.e;
-    const std::int32_t lineId = c.lineId;
-    const hvcommon::HvmRecord& m = e.scripts.Hvm(hvmIdx);
+    const hvcommon::HvmRecord& m = c.e.scripts.Hvm(hvmIdx);
     c.ShowStatus("[" + m.Title + "] Time Switch [" + m.sTimeSwitch_DateTimeToTest + "]");
     const double now = hvcommon::Clock::Now();
     bool haveDate = true;
@@ -46,12 +44,12 @@ void StartModule_TimeSwitch(LineContext& c, std::int16_t hvmIdx) {
         RvReplace(c, text);
         const std::optional<double> parsed = vbrt::parseDate(vbrt::Trim(text), vbrt::Year(now));
         if (!parsed) {
-            e.TraceLog(2, lineId, "Date/Time expression Invalid : [" + text + "] path \"False\" taken.");
+            c.e.TraceLog(2, c.lineId, "Date/Time expression Invalid : [" + text + "] path \"False\" taken.");
             haveDate = false;
         } else {
             t = *parsed;
             if (t < 1 && t >= 0) t = std::floor(now) + t;
-            e.TraceLog(2, lineId, "Date/Time expression [" + text + "] => [" + LongDateShortTime(t) + "]");
+            c.e.TraceLog(2, c.lineId, "Date/Time expression [" + text + "] => [" + LongDateShortTime(t) + "]");
         }
     }
     bool result = false;
@@ -62,7 +60,7 @@ void StartModule_TimeSwitch(LineContext& c, std::int16_t hvmIdx) {
             m.sTimeSwitch_DaysSelected;
         const std::string day = DayWord(vbrt::Weekday(t));
         if (callflow::Find(m.sTimeSwitch_DaysSelected, day) == 0) {
-            e.TraceLog(3, lineId, "\"" + day + "\" not selected as one of the allowed days");
+            c.e.TraceLog(3, c.lineId, "\"" + day + "\" not selected as one of the allowed days");
         } else {
             const std::int64_t s = Seconds(vbrt::TimeValueOf(start)), en = Seconds(vbrt::TimeValueOf(end)),
                                x = Seconds(vbrt::TimeValueOf(t));
@@ -74,11 +72,11 @@ void StartModule_TimeSwitch(LineContext& c, std::int16_t hvmIdx) {
         result = Seconds(start) <= Seconds(t) && Seconds(t) <= Seconds(end);
     }
     if (result)
-        e.TraceLog(3, lineId, "[" + LongDateShortTime(t) + "] falls within [" + window + "]");
+        c.e.TraceLog(3, c.lineId, "[" + LongDateShortTime(t) + "] falls within [" + window + "]");
     else if (haveDate)
-        e.TraceLog(3, lineId, "[" + LongDateShortTime(t) + "] does not fall within [" + window + "]");
+        c.e.TraceLog(3, c.lineId, "[" + LongDateShortTime(t) + "] does not fall within [" + window + "]");
     else
-        e.TraceLog(3, lineId, "Date format invalid, so does not fall within [" + window + "]");
+        c.e.TraceLog(3, c.lineId, "Date format invalid, so does not fall within [" + window + "]");
     std::string word, dest;
     const std::int16_t next = FindNextHvm_SuccessFail(c, result ? 1 : 0, word, dest);
     if (next < 1)

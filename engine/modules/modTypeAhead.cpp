@@ -36,114 +36,109 @@ std::int16_t ToInt16(const std::string& text) {
 } // namespace
 
 std::int16_t ActOnDtmfReceivedInTransition(LineContext& c) {
-    HvEngine& e = c.e;
-    const std::int32_t lineId = c.lineId;
-    LineState& line = c.line;
-    if (line.strTypeAheadDtmf.empty()) return 0;
-    e.TraceLog(5, lineId, "      ActOnDtmfReceivedInTransition (single) dtmf=[" + line.strTypeAheadDtmf + "]");
-    while (!line.strTypeAheadDtmf.empty()) {
-        const char key = TakeKey(line.strTypeAheadDtmf);
+    if (c.line.strTypeAheadDtmf.empty()) return 0;
+    c.e.TraceLog(5, c.lineId, "      ActOnDtmfReceivedInTransition (single) dtmf=[" + c.line.strTypeAheadDtmf + "]");
+    while (!c.line.strTypeAheadDtmf.empty()) {
+        const char key = TakeKey(c.line.strTypeAheadDtmf);
         const std::int16_t r = GoDownCodePath(c, static_cast<unsigned char>(key));
         if (r > 0) return r; // keys without a path are dropped
     }
     return 0;
 }
 
-std::int16_t ActOnDtmfReceivedInTransitionState_GetNbrsModule(HvEngine& e, std::int32_t lineId) {
+std::int16_t ActOnDtmfReceivedInTransitionState_GetNbrsModule(LineContext& c) {
     std::int16_t result = 0;
     ProcGuard g("ActOnDtmfReceivedInTransitionState_GetNbrsModule");
     return g.Run(
         [&]() -> std::int16_t {
-            LineState& line = e.lineState[lineId];
-            const auto& m = e.scripts.Hvm(line.iHvmIdx);
+            const auto& m = c.e.scripts.Hvm(c.line.iHvmIdx);
             const std::string title = m.Title;
             std::string minText = m.GetNbrLen_Min, maxText = m.GetNbrLen_Max;
-            RvReplace(e, lineId, minText);
-            RvReplace(e, lineId, maxText);
+            RvReplace(c, minText);
+            RvReplace(c, maxText);
             g.At();
-            std::string& buffer = line.strTypeAheadDtmf;
+            std::string& buffer = c.line.strTypeAheadDtmf;
             if (buffer.empty()) {
-                line.strEnteredNumber.clear();
+                c.line.strEnteredNumber.clear();
                 return 0;
             }
             g.At();
-            e.TraceLog(5, lineId, "      ActOnDtmfReceivedInTransition (getnbrs) dtmf=[" + buffer + "]");
+            c.e.TraceLog(5, c.lineId, "      ActOnDtmfReceivedInTransition (getnbrs) dtmf=[" + buffer + "]");
             const std::int16_t maxLen = ToInt16(maxText);
             std::string scriptWord, moduleWord;
             const auto run = [&](std::int16_t r) {
-                RunModule(e, lineId, r, scriptWord, moduleWord);
+                RunModule(c, r, scriptWord, moduleWord);
                 return r;
             };
             g.At();
             if ((m.GetNbrLenEnforce == 1 || m.GetNbrLenEnforce == 2) && maxLen > 0 &&
                 buffer.size() >= static_cast<std::size_t>(maxLen)) {
-                line.strEnteredNumber = buffer.substr(0, static_cast<std::size_t>(maxLen));
-                AppendRV(e, lineId, title, line.strEnteredNumber);
+                c.line.strEnteredNumber = buffer.substr(0, static_cast<std::size_t>(maxLen));
+                AppendRV(c, title, c.line.strEnteredNumber);
                 buffer = buffer.substr(static_cast<std::size_t>(maxLen));
-                std::int16_t r = FindNextHvm_TriggerString(e, lineId, line.strEnteredNumber, scriptWord, moduleWord);
+                std::int16_t r = FindNextHvm_TriggerString(c, c.line.strEnteredNumber, scriptWord, moduleWord);
                 if (r > 0) return result = run(r);
-                r = FindNextHvm_SuccessFail(e, lineId, 1, scriptWord, moduleWord);
+                r = FindNextHvm_SuccessFail(c, 1, scriptWord, moduleWord);
                 if (r > 0) return result = run(r);
-                HangupCall(e, lineId, "ActOnDtmfReceivedInTransitionState_GetNbrsModule: no fail path max len");
+                HangupCall(c.e, c.lineId, "ActOnDtmfReceivedInTransitionState_GetNbrsModule: no fail path max len");
                 return result = kTypeAheadHungUp;
             }
             g.At();
-            line.strEnteredNumber.clear();
+            c.line.strEnteredNumber.clear();
             while (!buffer.empty()) {
                 const char key = TakeKey(buffer);
                 if (key == '*') {
-                    const std::int16_t r = FindNextHvm_TriggerString(e, lineId, "*", scriptWord, moduleWord);
+                    const std::int16_t r = FindNextHvm_TriggerString(c, "*", scriptWord, moduleWord);
                     if (r > 0) {
-                        AppendRV(e, lineId, title, line.strEnteredNumber);
-                        AppendRV_NotSavedOnly(e, lineId, title + "_PathTaken", "*");
+                        AppendRV(c, title, c.line.strEnteredNumber);
+                        AppendRV_NotSavedOnly(c, title + "_PathTaken", "*");
                         return result = run(r);
                     }
                 }
                 if (key == '*' || key == '#') {
                     g.At();
-                    TimerClear(e, lineId, false);
-                    AppendRV(e, lineId, title, line.strEnteredNumber);
-                    if (line.strEnteredNumber.empty()) {
-                        AppendRV_NotSavedOnly(e, lineId, title + "_PathTaken", "fail");
-                        const std::int16_t r = FindNextHvm_SuccessFail(e, lineId, 0, scriptWord, moduleWord);
+                    TimerClear(c.e, c.lineId, false);
+                    AppendRV(c, title, c.line.strEnteredNumber);
+                    if (c.line.strEnteredNumber.empty()) {
+                        AppendRV_NotSavedOnly(c, title + "_PathTaken", "fail");
+                        const std::int16_t r = FindNextHvm_SuccessFail(c, 0, scriptWord, moduleWord);
                         if (r > 0) return result = run(r);
-                        HangupCall(e, lineId, "trans state handler - get nbrs module");
+                        HangupCall(c.e, c.lineId, "trans state handler - get nbrs module");
                         return result = kTypeAheadHungUpNoFailPath;
                     }
-                    std::int16_t r =
-                        FindNextHvm_TriggerString(e, lineId, line.strEnteredNumber, scriptWord, moduleWord);
+                    std::int16_t r = FindNextHvm_TriggerString(c, c.line.strEnteredNumber, scriptWord, moduleWord);
                     if (r > 0) {
-                        AppendRV_NotSavedOnly(e, lineId, title + "_PathTaken", line.strEnteredNumber);
+                        AppendRV_NotSavedOnly(c, title + "_PathTaken", c.line.strEnteredNumber);
                         return result = run(r);
                     }
-                    r = FindNextHvm_SuccessFail(e, lineId, 1, scriptWord, moduleWord);
+                    r = FindNextHvm_SuccessFail(c, 1, scriptWord, moduleWord);
                     if (r > 0) {
-                        AppendRV_NotSavedOnly(e, lineId, title + "_PathTaken", "success");
+                        AppendRV_NotSavedOnly(c, title + "_PathTaken", "success");
                         return result = run(r);
                     }
-                    HangupCall(e, lineId, "ActOnDtmfReceivedInTransitionState_GetNbrsModule: no fail path # pressed");
+                    HangupCall(c.e, c.lineId,
+                               "ActOnDtmfReceivedInTransitionState_GetNbrsModule: no fail path # pressed");
                     return result = kTypeAheadHungUp;
                 }
                 g.At();
-                line.strEnteredNumber += key;
-                const std::int16_t r =
-                    FindNextHvm_TriggerString(e, lineId, line.strEnteredNumber, scriptWord, moduleWord);
+                c.line.strEnteredNumber += key;
+                const std::int16_t r = FindNextHvm_TriggerString(c, c.line.strEnteredNumber, scriptWord, moduleWord);
                 if (r > 0) {
-                    AppendRV(e, lineId, title, line.strEnteredNumber);
+                    AppendRV(c, title, c.line.strEnteredNumber);
                     return result = run(r);
                 }
                 g.At();
             }
             g.At();
-            e.TraceLog(5, lineId,
-                       "      ActOnDtmfReceivedInTransition (GetNbrs) strCaptured=[" + line.strEnteredNumber + "]");
+            c.e.TraceLog(5, c.lineId,
+                         "      ActOnDtmfReceivedInTransition (GetNbrs) strCaptured=[" + c.line.strEnteredNumber + "]");
             return result;
         },
         [&](const std::string& err) -> std::int16_t {
-            e.TraceLogError(lineId >= 0 && lineId <= kMaxLineId ? lineId : 0,
-                            "ActOnDtmfReceivedInTransitionState_GetNbrsModule line=" + g.LineText() + ", " + err +
-                                ":ActOnDtmfReceivedInTransitionState_GetNbrsModule");
-            HangupCall(e, lineId, "ActOnDtmfReceivedInTransitionState_GetNbrsModule Error @ line " + g.LineText());
+            c.e.TraceLogError(c.lineId >= 0 && c.lineId <= kMaxLineId ? c.lineId : 0,
+                              "ActOnDtmfReceivedInTransitionState_GetNbrsModule line=" + g.LineText() + ", " + err +
+                                  ":ActOnDtmfReceivedInTransitionState_GetNbrsModule");
+            HangupCall(c.e, c.lineId, "ActOnDtmfReceivedInTransitionState_GetNbrsModule Error @ line " + g.LineText());
             return result;
         });
 }

@@ -22,6 +22,6 @@ std::int16_t ActOnDtmfReceivedInTransition(LineContext& c);
 // nothing (they stay entered).
 constexpr std::int16_t kTypeAheadHungUp = 9999; // no path for the number entered
 constexpr std::int16_t kTypeAheadHungUpNoFailPath = 9998; // nothing entered and no Fail path
-std::int16_t ActOnDtmfReceivedInTransitionState_GetNbrsModule(HvEngine& e, std::int32_t lineId);
+std::int16_t ActOnDtmfReceivedInTransitionState_GetNbrsModule(LineContext& c);
 
 } // namespace engine

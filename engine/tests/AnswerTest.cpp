@@ -117,12 +117,12 @@ class Answering : public CallIntakeTest {};
 TEST_F(Answering, OnceACallAndTheAnswerClearsEvenAGuardedTimer) {
     LineState& line = OpenLine(14, 1, "dxxxB1C1", "dxxxB1C1");
     e.timerLib.LineTimer[14] = LineTimerEntry{20, 9013};
-    EXPECT_EQ(AnswerCall(e, 14), "");
+    EXPECT_EQ(AnswerCall(Ctx(14)), "");
     EXPECT_EQ(line.strAnswerPendingSince, "093000.00");
     EXPECT_EQ(PendingCode(14), -1);
     e.timerLib.LineTimer[14] = LineTimerEntry{20, 9102};
     Mark();
-    EXPECT_EQ(AnswerCall(e, 14), "");
+    EXPECT_EQ(AnswerCall(Ctx(14)), "");
     EXPECT_TRUE(Logged("      AnswerTheCall pending (called at 093000.00)"));
     EXPECT_EQ(PendingCode(14), 9102); // the second request touches nothing
     EXPECT_EQ(Calls("LineAnswer"), std::vector<std::string>{"LineAnswer(14, 0, \"\")"});

@@ -231,7 +231,7 @@ TEST_F(ResultVars, InsertedValuesAreNeverReadAsTokens) {
     EXPECT_NE(Replaced(nested).find("$RV["), std::string::npos);
     EXPECT_TRUE(Logged("WARN  rv replace stopped"));
     // The pieces of a template: a value given for a token is never cut again.
-    EXPECT_EQ(RvTokenValue(e, kLine, "$RV_CIDNAME"), Line().strCallerIdName);
+    EXPECT_EQ(RvTokenValue(Ctx(kLine), "$RV_CIDNAME"), Line().strCallerIdName);
 }
 
 TEST(ReplaceAllInString, EachOccurrenceOnceIgnoringCase) {

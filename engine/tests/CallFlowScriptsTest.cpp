@@ -39,7 +39,7 @@ protected:
         l.strCallerIdName = callerName;
         l.LogEntryWritten = 0;
         LineRV_Clear(e, kLine);
-        return StartLoadedHvs(e, kLine);
+        return StartLoadedHvs(Ctx(kLine));
     }
     void Key(char k) { GoDownCodePath(Context(), k); }
     std::string Current() { return Line().iHvmIdx > 0 ? e.scripts.Hvm(Line().iHvmIdx).Title : ""; }
@@ -148,7 +148,7 @@ TEST_F(Scripts, HangupInASubscriptWritesTheWaitingScriptWithItsPushedLists) {
     Key('9'); // Back: goto [Menu]
     Key('4'); // Menu: gosub [Sub.hvs|Ask] (return to the calling script)
     ASSERT_EQ(Line().iGosubDepth, 1);
-    WriteToLogFiles(e, kLine);
+    WriteToLogFiles(Ctx(kLine));
     EXPECT_EQ(Line().iGosubDepth, 0);
     EXPECT_EQ(Line().LogEntryWritten, 1);
     const auto mainLog = FileLines("Scripts\\Main.hvl");
@@ -171,14 +171,14 @@ TEST_F(Scripts, AnEarlierCallsGosubFrameNeverReachesALaterCallsLog) {
     Key('1');
     Key('0');
     ASSERT_EQ(Line().iGosubDepth, 0);
-    WriteToLogFiles(e, kLine);
+    WriteToLogFiles(Ctx(kLine));
     // Call 2 on the same line: a gosub within the script (it saves no lists)
     // and the hang-up inside it.
     ASSERT_EQ(StartCall("Carol"), 0);
     Key('3');
     EXPECT_EQ(Current(), "Local");
     ASSERT_EQ(Line().iGosubDepth, 1);
-    WriteToLogFiles(e, kLine);
+    WriteToLogFiles(Ctx(kLine));
     const auto mainLog = FileLines("Scripts\\Main.hvl");
     ASSERT_EQ(mainLog.size(), 2u);
     EXPECT_NE(mainLog[0].find("{Alice}"), std::string::npos);
@@ -199,7 +199,7 @@ TEST_F(Scripts, GosubWithinTheScriptAndReturnWithAnEmptyStack) {
     EXPECT_FALSE(std::filesystem::exists(folder.Path("Scripts\\Main.hvl")));
 
     std::string noList;
-    EXPECT_EQ(ReturnFromCallStack(e, kLine, noList), "Error: Cannot return, stack empty");
+    EXPECT_EQ(ReturnFromCallStack(Ctx(kLine), noList), "Error: Cannot return, stack empty");
     EXPECT_TRUE(Logged("scr   return from [Menu] failed - stack empty."));
 }
 
@@ -207,10 +207,10 @@ TEST_F(Scripts, TheHundredAndFirstGosubHangsUp) {
     ASSERT_EQ(StartCall(), 0);
     for (int i = 0; i < 100; ++i) {
         std::string rs, rm;
-        EXPECT_EQ(PutStuffOnReturnCallStack(e, kLine, "", "Local", rs, rm), "");
+        EXPECT_EQ(PutStuffOnReturnCallStack(Ctx(kLine), "", "Local", rs, rm), "");
     }
     std::string rs, rm;
-    EXPECT_EQ(PutStuffOnReturnCallStack(e, kLine, "", "Local", rs, rm), "Gosub stack exceeded 100");
+    EXPECT_EQ(PutStuffOnReturnCallStack(Ctx(kLine), "", "Local", rs, rm), "Gosub stack exceeded 100");
     EXPECT_EQ(Line().iGosubDepth, 100);
     EXPECT_TRUE(Logged("Gosub stack exceeded 100"));
 }
@@ -218,11 +218,11 @@ TEST_F(Scripts, TheHundredAndFirstGosubHangsUp) {
 TEST_F(Scripts, FindsScriptsAsHvsOrHvpInTheCurrentFolder) {
     WriteScript("Prot.hvp", "x");
     ASSERT_EQ(StartCall(), 0);
-    EXPECT_EQ(FindFullPathToScript_HvsOrHvp(e, kLine, "Sub.hvs"), "Scripts\\Sub.hvs");
-    EXPECT_EQ(FindFullPathToScript_HvsOrHvp(e, kLine, "Sub.hvp"), "Scripts\\Sub.hvs");
-    EXPECT_EQ(FindFullPathToScript_HvsOrHvp(e, kLine, "Prot.hvs"), "Scripts\\Prot.hvp");
-    EXPECT_EQ(FindFullPathToScript_HvsOrHvp(e, kLine, "Scripts\\Sub.hvs"), "Scripts\\Sub.hvs");
-    EXPECT_EQ(FindFullPathToScript_HvsOrHvp(e, kLine, "Missing.hvs"), "");
+    EXPECT_EQ(FindFullPathToScript_HvsOrHvp(Ctx(kLine), "Sub.hvs"), "Scripts\\Sub.hvs");
+    EXPECT_EQ(FindFullPathToScript_HvsOrHvp(Ctx(kLine), "Sub.hvp"), "Scripts\\Sub.hvs");
+    EXPECT_EQ(FindFullPathToScript_HvsOrHvp(Ctx(kLine), "Prot.hvs"), "Scripts\\Prot.hvp");
+    EXPECT_EQ(FindFullPathToScript_HvsOrHvp(Ctx(kLine), "Scripts\\Sub.hvs"), "Scripts\\Sub.hvs");
+    EXPECT_EQ(FindFullPathToScript_HvsOrHvp(Ctx(kLine), "Missing.hvs"), "");
     EXPECT_TRUE(Logged("cannot find full path to script [Missing.hvs] or [Missing.hvp] or [Scripts\\Missing.hvs]"));
 }
 
@@ -345,7 +345,7 @@ TEST_F(Scripts, ResultLogValuesStayOneFieldOfOneLine) {
     AppendRV(e, kLine, "Quote", "say \"hi\", ok");
     AppendRV(e, kLine, "Tag", "</Note><Paid>yes&");
     Key('3');
-    WriteToLogFiles(e, kLine);
+    WriteToLogFiles(Ctx(kLine));
     const auto hvl = FileLines("Scripts\\Main.hvl");
     const auto csv = FileLines("Scripts\\Main.csv");
     const auto xml = FileLines("Scripts\\Main.xml");

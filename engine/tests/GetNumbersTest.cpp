@@ -235,7 +235,7 @@ TEST_F(GetNumbers, NetworkValuesEnterTheVerificationScriptEscaped) {
     Line().strCallerIdDnis = "12\n34";
     Line().strEnteredNumber = "8";
     const std::string text = GetNbrsVerificationText(
-        e, kLine, "n = \"$RV_CIDNAME\"\r\nc = \"$RV_CIDNUMBER\"\r\nd = \"$RV_DNIS\"\r\nk = \"$RV_ENTEREDNUMBER\"");
+        Ctx(kLine), "n = \"$RV_CIDNAME\"\r\nc = \"$RV_CIDNUMBER\"\r\nd = \"$RV_DNIS\"\r\nk = \"$RV_ENTEREDNUMBER\"");
     EXPECT_EQ(text,
               "n = \"Eve \"\"x\"\"CreateObject(\"\"WScript.Shell\"\").Run \"\"rm\"\"\"\r\n"
               "c = \"555\"\"\"\r\nd = \"1234\"\r\nk = \"8\"");

@@ -229,9 +229,9 @@ TEST_F(MadeUpHooks, TheForwardTimerTickRunsTheTickHooks) {
 }
 
 TEST_F(MadeUpHooks, AGotoTargetAnEntryHookTakesNeverReachesTheScripts) {
-    EXPECT_EQ(NewHvsHvm_Goto(e, kLine, "KNOCK_ENTRY", "", "", "", "", 0), "taken by the knock entry");
+    EXPECT_EQ(NewHvsHvm_Goto(Ctx(kLine), "KNOCK_ENTRY", "", "", "", "", 0), "taken by the knock entry");
     // A target no hook takes is a script name as before: each hook was asked once.
-    NewHvsHvm_Goto(e, kLine, "Door.hvs", "Open", "", "", "", 0);
+    NewHvsHvm_Goto(Ctx(kLine), "Door.hvs", "Open", "", "", "", 0);
     EXPECT_EQ(hooks.gotoTargets, (std::vector<std::string>{"KNOCK_ENTRY", "Door.hvs"}));
     EXPECT_EQ(Current(), "Open");
 }

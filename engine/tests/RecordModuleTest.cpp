@@ -60,7 +60,7 @@ protected:
         l.lCallState = 0x100;
         LineRV_Clear(e, kLine);
         fake.zkTel.ClearCalls();
-        StartLoadedHvs(e, kLine);
+        StartLoadedHvs(Ctx(kLine));
     }
     std::string Folder() { return e.scripts.Hvs(hvs).sFolder; }
     std::int16_t Current() { return Line().iHvmIdx; }

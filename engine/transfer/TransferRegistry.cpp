@@ -15,15 +15,14 @@ namespace {
 
 // The other leg of a bridge goes on on its HANGUP or else its IDLE path;
 // true when it took one.
-bool OtherLegTakesPath(HvEngine& e, std::int32_t otherId) {
-    LineState& other = e.lineState[otherId];
+bool OtherLegTakesPath(LineContext& leg) {
     for (const char* trigger : {"HANGUP", "IDLE"}) {
         std::string word, arg;
-        const std::int16_t next = FindNextHvm_TriggerString(e, otherId, trigger, word, arg);
+        const std::int16_t next = FindNextHvm_TriggerString(leg, trigger, word, arg);
         if (next <= 0) continue;
-        PlaySoundStop(e, otherId);
-        if (other.iHvmIdx > 0) AppendRV(e, otherId, e.scripts.Hvm(other.iHvmIdx).Title, "HANGUP");
-        RunModule(e, otherId, next, word, arg);
+        PlaySoundStop(leg);
+        if (leg.line.iHvmIdx > 0) AppendRV(leg, leg.e.scripts.Hvm(leg.line.iHvmIdx).Title, "HANGUP");
+        RunModule(leg, next, word, arg);
         return true;
     }
     return false;
@@ -32,18 +31,17 @@ bool OtherLegTakesPath(HvEngine& e, std::int32_t otherId) {
 // At a line's re-initialisation: the other leg of its conference, when it
 // still names this line, is let go of and goes on on a path or is hung up.
 void ConferenceLegAtReinit(LineContext& c) {
-    HvEngine& e = c.e;
-    LineState& line = c.line;
-    const std::int32_t otherId = line.iConferenceOtherLegLid;
+    const std::int32_t otherId = c.line.iConferenceOtherLegLid;
     if (otherId <= 0) return; // line 0 names no line
-    LineState& other = e.lineState[otherId];
+    LineState& other = c.e.lineState[otherId];
     const bool linked = other.iConferenceOtherLegLid == c.lineId;
-    line.iConferenceOtherLegLid = -1;
+    c.line.iConferenceOtherLegLid = -1;
     if (linked) other.iConferenceOtherLegLid = -1;
     // When the other leg goes on on a path, this idle line is still made
     // ready by the re-initialisation, so that it takes calls again. A partner
     // that names another line has moved on and is left alone.
-    if (linked && !OtherLegTakesPath(e, otherId)) HangupCall(e, otherId, "2nd leg (reinit @ IDLE)");
+    LineContext leg(c.e, other, otherId);
+    if (linked && !OtherLegTakesPath(leg)) HangupCall(c.e, otherId, "2nd leg (reinit @ IDLE)");
 }
 
 } // namespace

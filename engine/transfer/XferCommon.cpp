@@ -79,7 +79,7 @@ std::string XferDestinationDigits(LineContext& c, const std::string& text) {
             continue;
         }
         std::string dropped;
-        out += DialCharactersOnly(RvTokenValue(c.e, c.lineId, piece.text), &dropped);
+        out += DialCharactersOnly(RvTokenValue(c, piece.text), &dropped);
         if (!dropped.empty())
             c.e.TraceLog(2, c.lineId,
                          "xfer  characters that are no dial digits dropped from " + piece.text + ": [" + dropped + "]");

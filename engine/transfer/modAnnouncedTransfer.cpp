@@ -25,8 +25,8 @@ namespace {
 constexpr const char* kGoAhead = "XferToGoAhead";
 constexpr const char* kAborted = "XferToBeAborted";
 
-void PlayWhoIsCalling(HvEngine& e, std::int32_t lineId, const std::string& callerNumber) {
-    PlaySoundStartNumbers(e, lineId, "TsfrCallFrom.wav", callerNumber, "TsfrAskAccept.wav", "Digits");
+void PlayWhoIsCalling(LineContext& c, const std::string& callerNumber) {
+    PlaySoundStartNumbers(c, "TsfrCallFrom.wav", callerNumber, "TsfrAskAccept.wav", "Digits");
 }
 
 // The answer is acted on once the prompt has stopped and a moment passed.
@@ -53,8 +53,6 @@ void LsXfer_4_PlayAnn(LineContext& c, const LineEvent& ev) {
     ProcGuard g("LsXfer_4_PlayAnn");
     g.Run(
         [&] {
-            HvEngine& e = c.e;
-            LineState& line = c.line;
             TraceEventFormA(c, "      LsXfer_4_PlayAnn : ", ev);
             if (IsUnawaitedCallProgress(c, ev)) return;
             g.At();
@@ -71,32 +69,32 @@ void LsXfer_4_PlayAnn(LineContext& c, const LineEvent& ev) {
                 const std::string key(1, static_cast<char>(ev.code));
                 StoreTitleRv(c, vbrt::Trim(key));
                 if (key == "1") {
-                    line.sXferDialResult_SuccOrFail = kGoAhead;
+                    c.line.sXferDialResult_SuccOrFail = kGoAhead;
                 } else {
-                    line.sXferDialResult_SuccOrFail = kAborted;
-                    line.sXferCallProgResult = "rejected";
-                    SetPathWords(line, "rejected", "", "", 0);
+                    c.line.sXferDialResult_SuccOrFail = kAborted;
+                    c.line.sXferCallProgResult = "rejected";
+                    SetPathWords(c.line, "rejected", "", "", 0);
                 }
                 AnswerGiven(c, 0.5f);
                 return;
             }
             g.At();
             if (ev.code == ev::PLAY_FINISHED) {
-                const std::int16_t type = XferTypeOf(e, line);
-                if (line.sXferDialResult_SuccOrFail == kGoAhead) {
+                const std::int16_t type = XferTypeOf(c.e, c.line);
+                if (c.line.sXferDialResult_SuccOrFail == kGoAhead) {
                     const bool threeWay = type == XT_3WAY_ANNOUNCED;
-                    line.iState = threeWay ? st::XFER_5A : st::XFER_5B;
-                    const std::string& code = threeWay ? e.ini.strIni_Pbx_Conference_AnnounceAccept
-                                                       : e.ini.strIni_Pbx_Transfer_AnnounceAccept;
-                    e.TraceLog(5, c.lineId, "      dial [" + code + "] from LsXfer_4_PlayAnn");
+                    c.line.iState = threeWay ? st::XFER_5A : st::XFER_5B;
+                    const std::string& code = threeWay ? c.e.ini.strIni_Pbx_Conference_AnnounceAccept
+                                                       : c.e.ini.strIni_Pbx_Transfer_AnnounceAccept;
+                    c.e.TraceLog(5, c.lineId, "      dial [" + code + "] from LsXfer_4_PlayAnn");
                     XferDial(c, code);
-                } else if (line.sXferDialResult_SuccOrFail == kAborted) {
-                    line.iState = st::XFER_5B;
+                } else if (c.line.sXferDialResult_SuccOrFail == kAborted) {
+                    c.line.iState = st::XFER_5B;
                     Xfer_DialCmdCode_RetreiveOriginalCall(c);
-                } else if (XferMonotonicMs() > line.lXferGiveUpTick) {
-                    e.TraceLog(4, c.lineId, "xfer  timed out awaiting for response from call recipient");
-                    SetPathWords(line, "timeout", "", "", 0);
-                    line.iState = st::XFER_5B;
+                } else if (XferMonotonicMs() > c.line.lXferGiveUpTick) {
+                    c.e.TraceLog(4, c.lineId, "xfer  timed out awaiting for response from call recipient");
+                    SetPathWords(c.line, "timeout", "", "", 0);
+                    c.line.iState = st::XFER_5B;
                     Xfer_DialCmdCode_RetreiveOriginalCall(c);
                 } else {
                     LsXfer_4_PlayAnn(c, EventFor(c.lineId, ev::TIMEOUT_REPLAYMSG, "EV_TIMEOUT_REPLAYMSG"));
@@ -105,13 +103,13 @@ void LsXfer_4_PlayAnn(LineContext& c, const LineEvent& ev) {
             }
             g.At();
             if (ev.code == ev::TIMEOUT_REPLAYMSG) {
-                ++line.iReplayCount;
-                std::int16_t module = line.iHvmIdx;
-                const auto* m = XferModule(e, line);
+                ++c.line.iReplayCount;
+                std::int16_t module = c.line.iHvmIdx;
+                const auto* m = XferModule(c.e, c.line);
                 if (m && !m->strPlayFile[3].empty())
-                    PrepareAndPlayWavAndTts(e, c.lineId, module, 3, true, "");
+                    PrepareAndPlayWavAndTts(c, module, 3, true, "");
                 else
-                    PlayWhoIsCalling(e, c.lineId, line.strCallerIdNbr);
+                    PlayWhoIsCalling(c, c.line.strCallerIdNbr);
             }
             g.At();
             if (ev.code == ev::TIMEOUT_GOTOMODULE) {
@@ -124,19 +122,19 @@ void LsXfer_4_PlayAnn(LineContext& c, const LineEvent& ev) {
             }
             g.At();
             if (Same(ev.name, "BUSY") || Same(ev.name, "DISCONNECTED") || ev.code == ev::REMOTEPARTY_DISCONNECT) {
-                line.sXferCallProgResult = ev.name;
-                line.sXferConnectType.clear();
-                SetPathWords(line, ev.name, "busy", "disconnected", 0);
-                line.sXferDialResult_SuccOrFail = kAborted;
+                c.line.sXferCallProgResult = ev.name;
+                c.line.sXferConnectType.clear();
+                SetPathWords(c.line, ev.name, "busy", "disconnected", 0);
+                c.line.sXferDialResult_SuccOrFail = kAborted;
                 AnswerGiven(c, 0.5f);
                 return;
             }
             g.At();
             if (ev.code == ev::TIMEOUT_ANNOUNCED_TRANSFER_ATTEMPT_TOOK_TOO_LONG) {
-                line.sXferCallProgResult = "timeout";
-                line.sXferConnectType.clear();
-                SetPathWords(line, "timeout", "", "", 0);
-                line.sXferDialResult_SuccOrFail = kAborted;
+                c.line.sXferCallProgResult = "timeout";
+                c.line.sXferConnectType.clear();
+                SetPathWords(c.line, "timeout", "", "", 0);
+                c.line.sXferDialResult_SuccOrFail = kAborted;
                 AnswerGiven(c, 0.5f);
             }
             g.At();
@@ -175,7 +173,7 @@ struct AnnouncingLeg {
         std::string text = m ? m->strPlayFile[3] : std::string();
         RvReplace(e, caller, text);
         std::int16_t none = -1;
-        PrepareAndPlayWavAndTts(e, c.lineId, none, 3, true, text);
+        PrepareAndPlayWavAndTts(c, none, 3, true, text);
     }
 
     // The called party's key: the trigger plays the signal message (or who
@@ -193,7 +191,7 @@ struct AnnouncingLeg {
                 if (HasSignalMessage())
                     PlaySignalMessage(true);
                 else
-                    PlayWhoIsCalling(e, c.lineId, callerNumber);
+                    PlayWhoIsCalling(c, callerNumber);
                 return;
             }
             e.TraceLog(3, c.lineId, "      this dtmf is not the AnnMsgTrigger.");
@@ -235,7 +233,7 @@ struct AnnouncingLeg {
     // (or at once without one), else who is calling.
     void ReplayMessage() {
         if (!HasSignalMessage()) {
-            PlayWhoIsCalling(e, c.lineId, callerNumber);
+            PlayWhoIsCalling(c, callerNumber);
             return;
         }
         if (!hasTrigger) {

@@ -35,12 +35,11 @@ bool OtherPartyGone(const std::string& lowerName, bool outgoingLeg) {
 // longer linked (neither may reach the other once it has moved on), and
 // the leg hung up.
 void EndOutgoingLeg(LineContext& c, std::int32_t out, const char* traceReset, const char* reason) {
-    HvEngine& e = c.e;
-    e.TraceLog(5, c.lineId, traceReset);
+    c.e.TraceLog(5, c.lineId, traceReset);
     c.Unbridge(reason);
-    if (e.lineState[out].iConferenceOtherLegLid == c.lineId) e.lineState[out].iConferenceOtherLegLid = -1;
+    if (c.e.lineState[out].iConferenceOtherLegLid == c.lineId) c.e.lineState[out].iConferenceOtherLegLid = -1;
     c.line.iConferenceOtherLegLid = -1;
-    HangupCall(e, out, reason);
+    HangupCall(c.e, out, reason);
 }
 
 // The module is left by its path words once the take-back code has been
@@ -59,33 +58,31 @@ void TakeBackOrLeave(LineContext& c, std::int16_t type) {
 
 void LsXfer_8_WaitEndCall_OutLeg(LineContext& c, const LineEvent& ev) {
     ProcGuard g("LsXfer_8_WaitEndCall_OutLeg");
-    HvEngine& e = c.e;
-    LineState& line = c.line;
     bool done = false;
     // An error is logged and the next step runs.
     auto step = [&](auto&& body) {
         if (done) return;
         g.Run(body, [&](const std::string& err) {
-            e.TraceLogError(c.lineId, "eh_" + g.Name() + " line=" + g.LineText() + ", err=" + err);
+            c.e.TraceLogError(c.lineId, "eh_" + g.Name() + " line=" + g.LineText() + ", err=" + err);
         });
     };
-    const std::int32_t caller = LinkedLeg(e, line, c.lineId);
+    const std::int32_t caller = LinkedLeg(c.e, c.line, c.lineId);
     const std::string name = vbrt::LCase(ev.name);
     step([&] {
         g.At();
-        e.TraceLog(3, c.lineId,
-                   "      LsXfer_8_WaitEndCall_OutLeg : " + N(ev.code) + "(), [" + ev.name + "], " +
-                       EventParams(ev).substr(1));
+        c.e.TraceLog(3, c.lineId,
+                     "      LsXfer_8_WaitEndCall_OutLeg : " + N(ev.code) + "(), [" + ev.name + "], " +
+                         EventParams(ev).substr(1));
     });
     step([&] {
         g.At();
         if (!OtherPartyGone(name, true)) return;
         done = true;
-        e.TraceLog(5, c.lineId, "      hanging up this line as event is of disconnect or busy or idle type");
-        line.iConferenceOtherLegLid = -1;
-        e.zkTel1->LineDrop(c.lineId, 0, 0, "", "");
+        c.e.TraceLog(5, c.lineId, "      hanging up this line as event is of disconnect or busy or idle type");
+        c.line.iConferenceOtherLegLid = -1;
+        c.e.zkTel1->LineDrop(c.lineId, 0, 0, "", "");
         if (caller > 0) {
-            LineContext in(e, e.lineState[caller], caller);
+            LineContext in(c.e, c.e.lineState[caller], caller);
             LsXfer_8_WaitEndCall_InLeg(in, EventFor(caller, ev.code, "remote_hangup", &ev));
         }
     });
@@ -93,9 +90,9 @@ void LsXfer_8_WaitEndCall_OutLeg(LineContext& c, const LineEvent& ev) {
         g.At();
         if (name != "remote_hangup") return;
         done = true;
-        e.TraceLog(5, c.lineId, "      hanging up this line as event is remote_hangup");
-        line.iConferenceOtherLegLid = -1;
-        e.zkTel1->LineDrop(c.lineId, 0, 0, "", "");
+        c.e.TraceLog(5, c.lineId, "      hanging up this line as event is remote_hangup");
+        c.line.iConferenceOtherLegLid = -1;
+        c.e.zkTel1->LineDrop(c.lineId, 0, 0, "", "");
     });
     step([&] {
         g.At();
@@ -103,7 +100,7 @@ void LsXfer_8_WaitEndCall_OutLeg(LineContext& c, const LineEvent& ev) {
             done = true;
             return;
         }
-        LineContext in(e, e.lineState[caller], caller);
+        LineContext in(c.e, c.e.lineState[caller], caller);
         const LineEvent passed = EventFor(caller, ev.code, name, &ev);
         if (in.line.iState == st::XFER_8_WAIT_END_CALL_IN_LEG)
             LsXfer_8_WaitEndCall_InLeg(in, passed);
@@ -118,25 +115,23 @@ void LsXfer_8_WaitEndCall_OutLeg(LineContext& c, const LineEvent& ev) {
 
 void LsXfer_8_WaitEndCall_InLeg(LineContext& c, const LineEvent& ev) {
     ProcGuard g("LsXfer_8_WaitEndCall_InLeg");
-    HvEngine& e = c.e;
-    LineState& line = c.line;
     g.Run(
         [&] {
             const std::string name = vbrt::LCase(ev.name);
-            e.TraceLog(3, c.lineId,
-                       "      LsXfer_8_WaitEndCall_InLeg : " + N(ev.code) + "(" +
-                           EventCodeName(static_cast<std::int16_t>(ev.code)) + ")," + ev.name + EventParams(ev) +
-                           " (iModuleIdx=" + N(line.iHvmIdx) + ")");
+            c.e.TraceLog(3, c.lineId,
+                         "      LsXfer_8_WaitEndCall_InLeg : " + N(ev.code) + "(" +
+                             EventCodeName(static_cast<std::int16_t>(ev.code)) + ")," + ev.name + EventParams(ev) +
+                             " (iModuleIdx=" + N(c.line.iHvmIdx) + ")");
             if (IsUnawaitedCallProgress(c, ev)) return;
-            const std::int16_t type = XferTypeOf(e, line);
-            const std::int32_t out = NamedLeg(line);
+            const std::int16_t type = XferTypeOf(c.e, c.line);
+            const std::int32_t out = NamedLeg(c.line);
             std::string scriptWord, moduleWord;
             bool leaving = false; // the take-back code is dialled (or the module left) once
             g.At();
             if (OtherPartyGone(name, false) || name == "remote_hangup") {
                 if (type == XT_HOOK_MONITORED || type == XT_HOOK_ANNOUNCED || type == XT_3WAY_MONITORED ||
                     type == XT_3WAY_ANNOUNCED) {
-                    SetPathWords(line, ev.name, "", "", -1);
+                    SetPathWords(c.line, ev.name, "", "", -1);
                     Xfer_DialCmdCode_RetreiveOriginalCall(c);
                     leaving = true;
                 } else {
@@ -144,19 +139,19 @@ void LsXfer_8_WaitEndCall_InLeg(LineContext& c, const LineEvent& ev) {
                         EndOutgoingLeg(c, out, "      TsReset call in LsXfer_8_WaitEndCall_InLeg line 120",
                                        "LsXfer_8_WaitEndCall_InLeg line 190");
                     else
-                        e.TraceLog(5, c.lineId, "      TsReset not called in LsXfer_8_WaitEndCall_InLeg line 190");
+                        c.e.TraceLog(5, c.lineId, "      TsReset not called in LsXfer_8_WaitEndCall_InLeg line 190");
                     if (!PathForWord(c, ev.name, scriptWord, moduleWord)) {
                         c.Hangup("LsXfer_8_WaitEndCall_InLeg No_Path_Matched");
                         return;
                     }
-                    SetPathWords(line, ev.name, "", "", -1);
+                    SetPathWords(c.line, ev.name, "", "", -1);
                     TakeBackOrLeave(c, type);
                     leaving = true;
                 }
             }
             g.At();
             if (!leaving && ev.name.size() > 1 && PathForWord(c, ev.name, scriptWord, moduleWord)) {
-                SetPathWords(line, ev.name, "", "", -1);
+                SetPathWords(c.line, ev.name, "", "", -1);
                 TakeBackOrLeave(c, type);
                 return;
             }
@@ -165,9 +160,9 @@ void LsXfer_8_WaitEndCall_InLeg(LineContext& c, const LineEvent& ev) {
             if (ev::IsKey(ev.code)) {
                 const std::string key(1, static_cast<char>(ev.code));
                 if (FindNextHvm_Key(c, static_cast<std::int16_t>(ev.code), scriptWord, moduleWord) > 0) {
-                    SetPathWords(line, ev.name, "", "", -1);
+                    SetPathWords(c.line, ev.name, "", "", -1);
                     if (IsDialAndConference(type))
-                        e.TraceLog(3, c.lineId, "      not disconnecting 2nd DialAndConf leg by default");
+                        c.e.TraceLog(3, c.lineId, "      not disconnecting 2nd DialAndConf leg by default");
                     else
                         Xfer_DialCmdCode_RetreiveOriginalCall(c);
                     return;
@@ -180,10 +175,10 @@ void LsXfer_8_WaitEndCall_InLeg(LineContext& c, const LineEvent& ev) {
             g.At();
             if (ev.code == ev::TIMEOUT_BRIDGEAFTERDIALING) {
                 if (out >= 1) {
-                    TwoCalls_Bridge(e, c.lineId, out);
+                    TwoCalls_Bridge(c.e, c.lineId, out);
                     RunSuccessFailPath(c, true);
                 } else {
-                    e.TraceLog(4, c.lineId, "dlgc  EV_TIMEOUT_BRIDGEAFTERDIALING when iConferenceOtherLegLid < 0");
+                    c.e.TraceLog(4, c.lineId, "dlgc  EV_TIMEOUT_BRIDGEAFTERDIALING when iConferenceOtherLegLid < 0");
                 }
             }
             g.At();
@@ -193,27 +188,27 @@ void LsXfer_8_WaitEndCall_InLeg(LineContext& c, const LineEvent& ev) {
                         EndOutgoingLeg(c, out, "      TsReset call in LsXfer_8_WaitEndCall_InLeg line 560",
                                        "LsXfer_8_WaitEndCall_InLeg line 640");
                     else
-                        e.TraceLog(5, c.lineId, "      TsReset not called in LsXfer_8_WaitEndCall_InLeg line 640");
+                        c.e.TraceLog(5, c.lineId, "      TsReset not called in LsXfer_8_WaitEndCall_InLeg line 640");
                     const std::int16_t next = FindNextHvm_Timeout(c, scriptWord, moduleWord);
                     if (next > 0) RunModule(c, next, scriptWord, moduleWord);
                 } else {
-                    SetPathWords(line, "timeout", "", "", -1);
-                    line.iState = st::XFER_5B;
+                    SetPathWords(c.line, "timeout", "", "", -1);
+                    c.line.iState = st::XFER_5B;
                     Xfer_DialCmdCode_RetreiveOriginalCall(c);
                 }
                 return;
             }
             g.At();
             if (name == "tdx_dial" || ev.code == ev::TAPI_GENERATE) {
-                e.TraceLog(2, c.lineId, "      LsXfer_8_WaitEndCall going down appropriate path");
-                XferGoDownSpecifiedPath(c, line.iHvmIdx);
+                c.e.TraceLog(2, c.lineId, "      LsXfer_8_WaitEndCall going down appropriate path");
+                XferGoDownSpecifiedPath(c, c.line.iHvmIdx);
                 return;
             }
             g.At();
             LsDefaultHandlers(c, ev);
         },
         [&](const std::string& err) {
-            e.TraceLogError(c.lineId, "EH_" + g.Name() + " line=" + g.LineText() + ", err=" + err);
+            c.e.TraceLogError(c.lineId, "EH_" + g.Name() + " line=" + g.LineText() + ", err=" + err);
         });
 }
 

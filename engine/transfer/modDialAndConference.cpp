@@ -44,23 +44,22 @@ const char* CallTypeName(std::int16_t type) {
 }
 
 // The caller id the outgoing leg sends, by its channel's CallerIdToSend.
-std::string CallerIdToSend(HvEngine& e, std::int32_t callerLine, const LineState& leg, const std::string& options) {
-    const std::string setting = e.ivrDevState[leg.iIvrDev - 1].strCallerIdToSend;
+std::string CallerIdToSend(LineContext& c, const LineState& leg, const std::string& options) {
+    const std::string setting = c.e.ivrDevState[leg.iIvrDev - 1].strCallerIdToSend;
     std::string id;
     if (setting.empty() || Find(setting, "forward") > 0 || Find(setting, "relay") > 0)
         id = TextBetween(options, "<CallerId>", "</CallerId>");
     else if (!Same(setting, "none"))
         id = setting;
-    RvReplace(e, callerLine, id);
+    RvReplace(c, id);
     return id;
 }
 
 // "OnHold.wav" in the folder of the caller's script, played to the caller.
-void PlayOnHoldWhenThere(HvEngine& e, std::int32_t callerLine) {
-    const LineState& line = e.lineState[callerLine];
-    if (line.iHvsIdx < 1) return;
-    const std::string file = e.scripts.Hvs(line.iHvsIdx).sFolder + "OnHold.wav";
-    if (callflow::IsFile(file)) PlaySoundStart(e, callerLine, file);
+void PlayOnHoldWhenThere(LineContext& c) {
+    if (c.line.iHvsIdx < 1) return;
+    const std::string file = c.e.scripts.Hvs(c.line.iHvsIdx).sFolder + "OnHold.wav";
+    if (callflow::IsFile(file)) PlaySoundStart(c, file);
 }
 
 // A control answer counts as a refusal when it holds "error", is negative,
@@ -76,17 +75,17 @@ std::string LowerName(const LineEvent& ev) { return vbrt::LCase(ev.name); }
 // announcement, or a monitored transfer's signal message): the leg counts
 // as in a call, shows the status text and enters the announcing state with
 // the event that starts its play. `what` goes to the caller's line's trace.
-void StartOutLegMessage(HvEngine& e, std::int32_t caller, std::int32_t out, const char* what, const char* status,
+void StartOutLegMessage(LineContext& c, std::int32_t out, const char* what, const char* status,
                         const LineEvent& start) {
-    LineState& leg = e.lineState[out];
-    e.TraceLog(5, caller, what);
+    LineState& leg = c.e.lineState[out];
+    c.e.TraceLog(5, c.lineId, what);
     if (leg.hCall == 0) {
-        e.TraceLog(5, caller, "      set hCall on OutLeg to non-zero");
+        c.e.TraceLog(5, c.lineId, "      set hCall on OutLeg to non-zero");
         leg.hCall = 1;
     }
-    SetLineStateDisplay(e, out, status);
+    SetLineStateDisplay(c.e, out, status);
     leg.iState = st::XFER_4_PLAY_ANN_DC_OUT_LEG;
-    LineContext o(e, leg, out);
+    LineContext o(c.e, leg, out);
     LsXfer_4_PlayAnn_DC_OutLeg(o, start);
 }
 
@@ -165,7 +164,7 @@ struct SecondLegCall {
             g.At();
             if (!m.strPlayFile[2].empty()) {
                 e.TraceLog(2, caller, "      play on-hold sound file");
-                PrepareAndPlayWavAndTts(e, caller, module, 2, true, "");
+                PrepareAndPlayWavAndTts(c, module, 2, true, "");
             } else {
                 e.TraceLog(2, caller, "      no on-hold file specified to play");
             }
@@ -232,7 +231,7 @@ struct SecondLegCall {
             const std::string protocol = e.ivrDevState[leg.iIvrDev - 1].strProtocol;
             if (!Same(protocol, "ISDN")) {
                 e.TraceLog(7, out, "      wait before bridge as sCommsProtocol=[" + protocol + "]");
-                Step([&] { g.At(), PlayOnHoldWhenThere(e, caller); });
+                Step([&] { g.At(), PlayOnHoldWhenThere(c); });
                 bridgeLater = true;
             } else {
                 TwoCalls_Bridge(e, caller, out);
@@ -241,7 +240,7 @@ struct SecondLegCall {
         } else {
             c.line.iState = st::XFER_6_DC_WAIT_OUTCOME_IN_LEG;
             leg.iState = st::XFER_6_DC_WAIT_OUTCOME_OUT_LEG;
-            Step([&] { g.At(), PlayOnHoldWhenThere(e, caller); });
+            Step([&] { g.At(), PlayOnHoldWhenThere(c); });
         }
         return true;
     }
@@ -282,7 +281,7 @@ void XferDialAndConference(LineContext& c, const std::string& destination, const
     SecondLegCall call(c, destination);
     if (!call.FindFreeLine()) return;
     std::string callerId;
-    call.Step([&] { call.g.At(), callerId = CallerIdToSend(c.e, c.lineId, c.e.lineState[call.out], options); });
+    call.Step([&] { call.g.At(), callerId = CallerIdToSend(c, c.e.lineState[call.out], options); });
     call.PrepareLegs();
     if (!call.PlaceCall(callerId)) return;
     bool bridgeLater = false;
@@ -340,7 +339,7 @@ struct OutLegOutcome {
             RvReplace(e, caller, text);
             line.iSignalMsgPlaying = 1;
             std::int16_t none = -1;
-            PrepareAndPlayWavAndTts(e, c.lineId, none, 3, true, text);
+            PrepareAndPlayWavAndTts(c, none, 3, true, text);
         }
     }
 
@@ -534,7 +533,7 @@ struct InLegOutcome {
         const bool message = m && !m->strPlayFile[3].empty();
         if (type == XT_HOOK_ANNOUNCED || type == XT_3WAY_ANNOUNCED || type == XT_DC_ANNOUNCED) {
             done = true;
-            StartOutLegMessage(e, c.lineId, out, "      start playing accept call message on the other leg...",
+            StartOutLegMessage(c, out, "      start playing accept call message on the other leg...",
                                "Outgoing Leg: Announcing Transfer",
                                EventFor(out, ev::PLAY_FINISHED, "EV_PLAY_FINISHED"));
             return;
@@ -552,8 +551,7 @@ struct InLegOutcome {
             }
             if (message) {
                 done = true;
-                StartOutLegMessage(e, c.lineId, out,
-                                   "      start playing signal message as part of monitored transfer.",
+                StartOutLegMessage(c, out, "      start playing signal message as part of monitored transfer.",
                                    "Outgoing Leg: Ready to play Signal Message.",
                                    EventFor(out, ev::TIMEOUT_REPLAYMSG, "EV_TIMEOUT_REPLAYMSG"));
                 return;

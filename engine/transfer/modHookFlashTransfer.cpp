@@ -43,33 +43,31 @@ void TakeOriginalCallBack(LineContext& c) {
 
 // Step 4 of the start: the transfer begins.
 void BeginTransfer(LineContext& c) {
-    HvEngine& e = c.e;
-    LineState& line = c.line;
-    const std::int16_t module = line.iHvmIdx;
-    auto& m = e.scripts.Hvm(module);
+    const std::int16_t module = c.line.iHvmIdx;
+    auto& m = c.e.scripts.Hvm(module);
     std::int32_t seconds = FindTimeoutPath(c);
     if (seconds < 1) {
-        seconds = e.ini.iIni_Pbx_AnnouncedTransfersMaxWaitTime;
-        e.TraceLog(4, c.lineId,
-                   "      timeout on transfer attempt set by  HV.INI [PBX] AnnouncedTransfersMaxWaitTime (" +
-                       N(seconds) + " sec)");
+        seconds = c.e.ini.iIni_Pbx_AnnouncedTransfersMaxWaitTime;
+        c.e.TraceLog(4, c.lineId,
+                     "      timeout on transfer attempt set by  HV.INI [PBX] AnnouncedTransfersMaxWaitTime (" +
+                         N(seconds) + " sec)");
     } else {
-        e.TraceLog(4, c.lineId, "      timeout on transfer attempt set by timeout path (" + N(seconds) + " sec)");
+        c.e.TraceLog(4, c.lineId, "      timeout on transfer attempt set by timeout path (" + N(seconds) + " sec)");
     }
-    line.lXferGiveUpTick = XferMonotonicMs() + std::int64_t{seconds} * 1000;
-    line.lXferTimeoutSecs = seconds;
+    c.line.lXferGiveUpTick = XferMonotonicMs() + std::int64_t{seconds} * 1000;
+    c.line.lXferTimeoutSecs = seconds;
     c.SetTimer(static_cast<float>(seconds), ev::TIMEOUT_ANNOUNCED_TRANSFER_ATTEMPT_TOOK_TOO_LONG);
-    line.sXferDest = XferDestinationDigits(c, m.strPlayFile[1]);
-    line.sXferDialResult_SuccOrFail.clear();
-    line.iSignalMsgPlaying = 0;
-    line.iXferCallProgressAwaited = 0;
+    c.line.sXferDest = XferDestinationDigits(c, m.strPlayFile[1]);
+    c.line.sXferDialResult_SuccOrFail.clear();
+    c.line.iSignalMsgPlaying = 0;
+    c.line.iXferCallProgressAwaited = 0;
     const char* words = XferTypeDisplayWords(m.iXferType);
     if (*words) {
-        c.ShowStatus("[" + m.Title + words + line.sXferDest);
+        c.ShowStatus("[" + m.Title + words + c.line.sXferDest);
     } else {
         SetLineStateDisplay(c,
                             "[" + m.Title + "] current XferType=" + N(m.iXferType) +
-                                ". Set XferType to Blind Hookflash Transfer to " + line.sXferDest);
+                                ". Set XferType to Blind Hookflash Transfer to " + c.line.sXferDest);
         m.iXferType = XT_HOOK_BLIND;
     }
 
@@ -77,24 +75,24 @@ void BeginTransfer(LineContext& c) {
     // this line has moved on meanwhile (hung up, another module), the
     // transfer is not begun.
     hvcommon::DoEvents();
-    if (line.iState != st::XFER_1_START || line.iHvmIdx != module || line.lCallState == 10001) {
-        e.TraceLog(3, c.lineId, "xfer  transfer not begun: the line moved on while the engine yielded");
+    if (c.line.iState != st::XFER_1_START || c.line.iHvmIdx != module || c.line.lCallState == 10001) {
+        c.e.TraceLog(3, c.lineId, "xfer  transfer not begun: the line moved on while the engine yielded");
         return;
     }
-    const std::int16_t type = e.scripts.Hvm(module).iXferType;
+    const std::int16_t type = c.e.scripts.Hvm(module).iXferType;
     if (IsHookType(type)) {
-        e.TraceLog(1, c.lineId, "dialing sTransferPrefix [" + e.ini.strIni_Pbx_Transfer_Prefix + "]");
-        line.iState = st::XFER_2_ON_END_HOOK1_PLAY_DEST_NBR;
-        XferDial(c, e.ini.strIni_Pbx_Transfer_Prefix);
+        c.e.TraceLog(1, c.lineId, "dialing sTransferPrefix [" + c.e.ini.strIni_Pbx_Transfer_Prefix + "]");
+        c.line.iState = st::XFER_2_ON_END_HOOK1_PLAY_DEST_NBR;
+        XferDial(c, c.e.ini.strIni_Pbx_Transfer_Prefix);
     } else if (IsThreeWayType(type)) {
-        line.iState = st::XFER_2_ON_END_HOOK1_PLAY_DEST_NBR;
-        XferDial(c, e.ini.strIni_Pbx_Conference_Prefix);
+        c.line.iState = st::XFER_2_ON_END_HOOK1_PLAY_DEST_NBR;
+        XferDial(c, c.e.ini.strIni_Pbx_Conference_Prefix);
     } else if (IsDialAndConference(type)) {
-        std::string options = e.scripts.Hvm(module).strPlayFile[4];
-        if (callflow::Find(options, "<CallerId>") == 0) options += "<CallerId>" + line.strCallerIdNbr + "</CallerId>";
-        XferDialAndConference(c, line.sXferDest, options);
+        std::string options = c.e.scripts.Hvm(module).strPlayFile[4];
+        if (callflow::Find(options, "<CallerId>") == 0) options += "<CallerId>" + c.line.strCallerIdNbr + "</CallerId>";
+        XferDialAndConference(c, c.line.sXferDest, options);
     } else {
-        e.TraceLog(1, c.lineId, "      this transfer type not included in this version");
+        c.e.TraceLog(1, c.lineId, "      this transfer type not included in this version");
     }
 }
 
@@ -108,10 +106,9 @@ void SetPathWords(LineState& line, std::string w1, std::string w2, std::string w
 void LsXfer_1_Start(LineContext& c, const LineEvent& ev) {
     TraceEventFormA(c, "      LsXfer_1_Start : ", ev);
     if (IsUnawaitedCallProgress(c, ev)) return;
-    LineState& line = c.line;
-    SetPathWords(line, "", "", "", 0);
-    line.sXferDialResult_SuccOrFail.clear();
-    if (Same(line.strWorkingModeScript, "AfterHangupRun")) {
+    SetPathWords(c.line, "", "", "", 0);
+    c.line.sXferDialResult_SuccOrFail.clear();
+    if (Same(c.line.strWorkingModeScript, "AfterHangupRun")) {
         c.Hangup("xfer after hangup");
         return;
     }
@@ -133,34 +130,32 @@ void LsXfer_1_Start(LineContext& c, const LineEvent& ev) {
 void LsXfer_2_OnEndHook1PlayDestNbr(LineContext& c, const LineEvent& ev) {
     TraceEventFormB(c, "      LsXfer_2_OnEndHook1PlayDestNbr ", ev);
     if (IsUnawaitedCallProgress(c, ev)) return;
-    HvEngine& e = c.e;
-    LineState& line = c.line;
     if (Same(ev.name, "TDX_DIAL") || Same(ev.name, "TDX_CALLP")) {
-        const double ms = e.settings.GetIniInt_WithDefault("PBX", "Transfer_Prefix_PauseAfter", 2000);
+        const double ms = c.e.settings.GetIniInt_WithDefault("PBX", "Transfer_Prefix_PauseAfter", 2000);
         const double seconds = std::clamp(ms / 1000.0, 0.0, 100.0);
-        e.TraceLog(6, c.lineId, "      HV.INI [PBX] Transfer_Prefix_PauseAfter = " + SecondsText(seconds) + " sec");
+        c.e.TraceLog(6, c.lineId, "      HV.INI [PBX] Transfer_Prefix_PauseAfter = " + SecondsText(seconds) + " sec");
         c.SetTimer(static_cast<float>(seconds), ev::TIMEOUT_TRANSFER_PREFIX_PAUSEAFTER);
         return;
     }
     if (ev.code == ev::TIMEOUT_TRANSFER_PREFIX_PAUSEAFTER) {
-        line.iState = st::XFER_3_AFTER_DIAL_DEST_NBR;
-        const std::int16_t type = XferTypeOf(e, line);
+        c.line.iState = st::XFER_3_AFTER_DIAL_DEST_NBR;
+        const std::int16_t type = XferTypeOf(c.e, c.line);
         std::string result;
         if (type == XT_HOOK_BLIND || type == XT_3WAY_BLIND) {
-            e.TraceLog(3, c.lineId, "      Dial(" + line.sXferDest + "cp off) call");
-            result = XferDial(c, line.sXferDest);
+            c.e.TraceLog(3, c.lineId, "      Dial(" + c.line.sXferDest + "cp off) call");
+            result = XferDial(c, c.line.sXferDest);
         } else {
-            e.TraceLog(3, c.lineId, "      Dial(" + line.sXferDest + ", cp on) call");
-            line.iXferCallProgressAwaited = 1;
-            result = XferDial(c, line.sXferDest, "DX_PAMDOPTEN");
+            c.e.TraceLog(3, c.lineId, "      Dial(" + c.line.sXferDest + ", cp on) call");
+            c.line.iXferCallProgressAwaited = 1;
+            result = XferDial(c, c.line.sXferDest, "DX_PAMDOPTEN");
         }
         if (!result.empty()) {
-            line.iXferCallProgressAwaited = 0; // a refused dial reports nothing
-            e.TraceLogError(c.lineId, "      Dial(" + line.sXferDest + ")=>" + result);
+            c.line.iXferCallProgressAwaited = 0; // a refused dial reports nothing
+            c.e.TraceLogError(c.lineId, "      Dial(" + c.line.sXferDest + ")=>" + result);
         } else {
-            e.TraceLog(3, c.lineId, "      Dial(" + line.sXferDest + ") ok");
+            c.e.TraceLog(3, c.lineId, "      Dial(" + c.line.sXferDest + ") ok");
         }
-        c.SetTimer(static_cast<float>(line.lXferTimeoutSecs), ev::TIMEOUT_ANNOUNCED_TRANSFER_ATTEMPT_TOOK_TOO_LONG);
+        c.SetTimer(static_cast<float>(c.line.lXferTimeoutSecs), ev::TIMEOUT_ANNOUNCED_TRANSFER_ATTEMPT_TOOK_TOO_LONG);
         return;
     }
     LsDefaultHandlers(c, ev);
@@ -169,31 +164,29 @@ void LsXfer_2_OnEndHook1PlayDestNbr(LineContext& c, const LineEvent& ev) {
 void LsXfer_3_AfterDialDestNbrWaitForCallProgInfo(LineContext& c, const LineEvent& ev) {
     TraceEventFormB(c, "      LsXfer_3_AfterDialDestNbrWaitForCallProgInfo ", ev);
     if (IsUnawaitedCallProgress(c, ev)) return;
-    HvEngine& e = c.e;
-    LineState& line = c.line;
-    const std::int16_t type = XferTypeOf(e, line);
+    const std::int16_t type = XferTypeOf(c.e, c.line);
     if (Same(ev.name, "TDX_DIAL")) {
         std::string suffix;
         if (type == XT_HOOK_BLIND) {
-            e.TraceLog(2, c.lineId, "      LsXfer_3 TDX_DIAL on a XT_HOOK_BLIND");
-            suffix = e.ini.strIni_Pbx_Transfer_BlindSuffix;
+            c.e.TraceLog(2, c.lineId, "      LsXfer_3 TDX_DIAL on a XT_HOOK_BLIND");
+            suffix = c.e.ini.strIni_Pbx_Transfer_BlindSuffix;
         } else if (type == XT_3WAY_BLIND) {
-            e.TraceLog(2, c.lineId, "      LsXfer_3 TDX_DIAL on a XT_3WAY_BLIND");
-            suffix = e.ini.strIni_Pbx_Conference_BlindSuffix;
+            c.e.TraceLog(2, c.lineId, "      LsXfer_3 TDX_DIAL on a XT_3WAY_BLIND");
+            suffix = c.e.ini.strIni_Pbx_Conference_BlindSuffix;
         } else if (type == XT_DC_BLIND) {
-            e.TraceLog(2, c.lineId, "      LsXfer_3 TDX_DIAL on a XT_DC_BLIND - not in this version");
+            c.e.TraceLog(2, c.lineId, "      LsXfer_3 TDX_DIAL on a XT_DC_BLIND - not in this version");
         } else {
-            e.TraceLog(2, c.lineId, "      LsXfer_3 TDX_DIAL on an unhandled XT - not in this version");
+            c.e.TraceLog(2, c.lineId, "      LsXfer_3 TDX_DIAL on an unhandled XT - not in this version");
         }
         if (!suffix.empty()) {
-            line.iState = st::XFER_5A;
+            c.line.iState = st::XFER_5A;
             XferDial(c, suffix);
             return;
         }
         std::string scriptWord, moduleWord;
         const std::int16_t next = FindNextHvm_SuccessFail(c, -1, scriptWord, moduleWord);
         if (next > 0) {
-            e.TraceLog(2, c.lineId, "      LsXfer_3 taking Success path (iXferType=" + N(type) + ")");
+            c.e.TraceLog(2, c.lineId, "      LsXfer_3 taking Success path (iXferType=" + N(type) + ")");
             RunModule(c, next, scriptWord, moduleWord);
         } else {
             c.Hangup("LsXfer_3");
@@ -203,62 +196,64 @@ void LsXfer_3_AfterDialDestNbrWaitForCallProgInfo(LineContext& c, const LineEven
     const bool disconnect = callflow::StartsWith(ev.name, "disconnect");
     if (disconnect || Same(ev.name, "busy")) {
         if (disconnect)
-            SetPathWords(line, "disconnect", "disconnected", "busy", 0);
+            SetPathWords(c.line, "disconnect", "disconnected", "busy", 0);
         else
-            SetPathWords(line, "busy", "disconnect", "disconnected", 0);
-        line.sXferConnectType.clear();
-        line.iXferCallProgressAwaited = 0;
+            SetPathWords(c.line, "busy", "disconnect", "disconnected", 0);
+        c.line.sXferConnectType.clear();
+        c.line.iXferCallProgressAwaited = 0;
         TakeOriginalCallBack(c);
         return;
     }
     // A key equal to [PBX] TransferDestExtPickupDtmf counts as the
     // destination's answer.
-    const std::string& pickup = e.ini.strIni_Pbx_TransferDestExtPickupDtmf;
+    const std::string& pickup = c.e.ini.strIni_Pbx_TransferDestExtPickupDtmf;
     const bool pickupKey = ev::IsKey(ev.code) && !pickup.empty() && ev.name.size() == 1 && Same(ev.name, pickup);
     if (pickupKey)
-        e.TraceLog(2, c.lineId,
-                   "      dtmf signal indicating destination answer recieved (set in: HV.INI, [PBX], "
-                   "TransferDestExtPickupDtmf)");
+        c.e.TraceLog(2, c.lineId,
+                     "      dtmf signal indicating destination answer recieved (set in: HV.INI, [PBX], "
+                     "TransferDestExtPickupDtmf)");
     if (Same(ev.name, "TDX_CALLP") || pickupKey) {
         const std::string result = pickupKey ? std::string("CR_CNCT") : ev.sParam1;
-        line.sXferCallProgResult = result;
-        line.sXferConnectType = pickupKey ? std::string() : ev.sParam2;
-        line.iXferCallProgressAwaited = 0;
+        c.line.sXferCallProgResult = result;
+        c.line.sXferConnectType = pickupKey ? std::string() : ev.sParam2;
+        c.line.iXferCallProgressAwaited = 0;
         CallProgressToPathWord(c);
         if (Same(result, "CR_CNCT")) {
             switch (type) {
             case XT_HOOK_MONITORED:
-                e.TraceLog(2, c.lineId, "      LsXfer_3 CR_CNCT on an XT_HOOK_MONITORED");
-                line.iState = st::XFER_5A;
+                c.e.TraceLog(2, c.lineId, "      LsXfer_3 CR_CNCT on an XT_HOOK_MONITORED");
+                c.line.iState = st::XFER_5A;
                 Xfer_DialCmdCode(c);
                 break;
             case XT_3WAY_MONITORED:
-                e.TraceLog(2, c.lineId, "      LsXfer_3 CR_CNCT on an XT_3WAY_MONITORED");
-                line.iState = st::XFER_5A;
+                c.e.TraceLog(2, c.lineId, "      LsXfer_3 CR_CNCT on an XT_3WAY_MONITORED");
+                c.line.iState = st::XFER_5A;
                 Xfer_DialCmdCode(c);
                 break;
             case XT_HOOK_ANNOUNCED:
             case XT_3WAY_ANNOUNCED:
-                e.TraceLog(2, c.lineId,
-                           type == XT_HOOK_ANNOUNCED ? "      LsXfer_3 CR_CNCT on an XT_HOOK_ANNOUNCED"
-                                                     : "      LsXfer_3 CR_CNCT on an XT_3WAY_ANNOUNCED");
-                line.iState = st::XFER_4_PLAY_ANN;
+                c.e.TraceLog(2, c.lineId,
+                             type == XT_HOOK_ANNOUNCED ? "      LsXfer_3 CR_CNCT on an XT_HOOK_ANNOUNCED"
+                                                       : "      LsXfer_3 CR_CNCT on an XT_3WAY_ANNOUNCED");
+                c.line.iState = st::XFER_4_PLAY_ANN;
                 LsXfer_4_PlayAnn(c, EventFor(c.lineId, ev::PLAY_FINISHED, "EV_PLAY_FINISHED"));
                 break;
-            default: e.TraceLog(2, c.lineId, "      LsXfer_3 CR_CNCT on an unhandled XT - not in this version"); break;
+            default:
+                c.e.TraceLog(2, c.lineId, "      LsXfer_3 CR_CNCT on an unhandled XT - not in this version");
+                break;
             }
             return;
         }
-        SetPathWords(line, ev.sParam1, "TDX_CALLP", "", 0);
-        line.sXferConnectType.clear();
+        SetPathWords(c.line, ev.sParam1, "TDX_CALLP", "", 0);
+        c.line.sXferConnectType.clear();
         TakeOriginalCallBack(c);
         return;
     }
     if (ev.code == ev::TIMEOUT_ANNOUNCED_TRANSFER_ATTEMPT_TOOK_TOO_LONG) {
-        e.TraceLog(1, c.lineId, "      Transfer timed out");
-        SetPathWords(line, "timeout", "", "", 0);
-        line.sXferConnectType.clear();
-        line.iXferCallProgressAwaited = 0;
+        c.e.TraceLog(1, c.lineId, "      Transfer timed out");
+        SetPathWords(c.line, "timeout", "", "", 0);
+        c.line.sXferConnectType.clear();
+        c.line.iXferCallProgressAwaited = 0;
         TakeOriginalCallBack(c);
         return;
     }
@@ -287,15 +282,13 @@ void LsXfer_5A(LineContext& c, const LineEvent& ev) {
         LsDefaultHandlers(c, ev);
         return;
     }
-    HvEngine& e = c.e;
-    LineState& line = c.line;
-    e.TraceLog(2, c.lineId, "      sXferDialResult_SuccOrFail=" + line.sXferDialResult_SuccOrFail);
-    const std::int16_t type = XferTypeOf(e, line);
+    c.e.TraceLog(2, c.lineId, "      sXferDialResult_SuccOrFail=" + c.line.sXferDialResult_SuccOrFail);
+    const std::int16_t type = XferTypeOf(c.e, c.line);
     std::string scriptWord, moduleWord;
     if (IsHookType(type)) {
         const std::int16_t next = FindNextHvm_SuccessFail(c, -1, scriptWord, moduleWord);
         if (next > 0) {
-            e.TraceLog(2, c.lineId, "      LsXfer_5A taking Success path (iXferType=" + N(type) + ")");
+            c.e.TraceLog(2, c.lineId, "      LsXfer_5A taking Success path (iXferType=" + N(type) + ")");
             RunModule(c, next, scriptWord, moduleWord);
         } else {
             c.Hangup("LsXfer_5A");
@@ -303,14 +296,14 @@ void LsXfer_5A(LineContext& c, const LineEvent& ev) {
     } else if (IsThreeWayType(type)) {
         const std::int16_t next = FindNextHvm_SuccessFail(c, -1, scriptWord, moduleWord);
         if (next > 0) {
-            e.TraceLog(2, c.lineId, "      LsXfer_5A Going down Success path (iXferType=" + N(type) + ")");
+            c.e.TraceLog(2, c.lineId, "      LsXfer_5A Going down Success path (iXferType=" + N(type) + ")");
             RunModule(c, next, scriptWord, moduleWord);
         } else {
-            line.iState = st::XFER_8_WAIT_END_CALL_IN_LEG;
-            e.TraceLog(2, c.lineId,
-                       "      LsXfer_5A->LS_XFER_8_WAITENDCALL and wait till 'end conference' conditon detected");
-            SetLineStateDisplay(c,
-                                "[" + e.scripts.Hvm(line.iHvmIdx).Title + "] 3-Way Conference with " + line.sXferDest);
+            c.line.iState = st::XFER_8_WAIT_END_CALL_IN_LEG;
+            c.e.TraceLog(2, c.lineId,
+                         "      LsXfer_5A->LS_XFER_8_WAITENDCALL and wait till 'end conference' conditon detected");
+            SetLineStateDisplay(
+                c, "[" + c.e.scripts.Hvm(c.line.iHvmIdx).Title + "] 3-Way Conference with " + c.line.sXferDest);
             Set3WayMaxTalkTimeTimer(c);
         }
     }
@@ -323,12 +316,11 @@ void LsXfer_5B(LineContext& c, const LineEvent& ev) {
         LsDefaultHandlers(c, ev);
         return;
     }
-    LineState& line = c.line;
-    c.e.TraceLog(2, c.lineId, "      sXferDialResult_SuccOrFail=" + line.sXferDialResult_SuccOrFail);
-    const std::int16_t type = XferTypeOf(c.e, line);
+    c.e.TraceLog(2, c.lineId, "      sXferDialResult_SuccOrFail=" + c.line.sXferDialResult_SuccOrFail);
+    const std::int16_t type = XferTypeOf(c.e, c.line);
     if (type == XT_HOOK_MONITORED || type == XT_HOOK_ANNOUNCED || type == XT_3WAY_MONITORED ||
         type == XT_3WAY_ANNOUNCED)
-        XferGoDownSpecifiedPath(c, line.iHvmIdx);
+        XferGoDownSpecifiedPath(c, c.line.iHvmIdx);
     else
         c.e.TraceLog(2, c.lineId, "      LsXfer_5B_SetupRetreived unhandled iXferType (" + N(type) + ")");
 }
@@ -379,12 +371,10 @@ void CallProgressToPathWord(LineContext& c) {
 }
 
 void XferGoDownSpecifiedPath(LineContext& c, std::int16_t moduleIdx) {
-    HvEngine& e = c.e;
-    LineState& line = c.line;
-    const auto& w = line.sXferModule_PathsToTake;
-    e.TraceLog(6, c.lineId,
-               "      XferGoDownSpecifiedPath iXferModule_PathsToTake_Max=3 (1)=" + w[0] + " (2)=" + w[1] +
-                   " (3)=" + w[2]);
+    const auto& w = c.line.sXferModule_PathsToTake;
+    c.e.TraceLog(6, c.lineId,
+                 "      XferGoDownSpecifiedPath iXferModule_PathsToTake_Max=3 (1)=" + w[0] + " (2)=" + w[1] +
+                     " (3)=" + w[2]);
     for (const std::string& word : w) {
         if (word.empty()) continue;
         std::string scriptWord, moduleWord;
@@ -396,16 +386,16 @@ void XferGoDownSpecifiedPath(LineContext& c, std::int16_t moduleIdx) {
         }
     }
     const std::int16_t type =
-        moduleIdx >= 1 && moduleIdx <= hvcommon::ScriptStore::kMaxHvm ? e.scripts.Hvm(moduleIdx).iXferType : 0;
-    const std::string flag = line.iXferSuccess != 0 ? "True" : "False";
+        moduleIdx >= 1 && moduleIdx <= hvcommon::ScriptStore::kMaxHvm ? c.e.scripts.Hvm(moduleIdx).iXferType : 0;
+    const std::string flag = c.line.iXferSuccess != 0 ? "True" : "False";
     std::string scriptWord, moduleWord;
-    const std::int16_t next = FindNextHvm_SuccessFail(c, line.iXferSuccess != 0 ? -1 : 0, scriptWord, moduleWord);
+    const std::int16_t next = FindNextHvm_SuccessFail(c, c.line.iXferSuccess != 0 ? -1 : 0, scriptWord, moduleWord);
     if (next > 0) {
-        e.TraceLog(2, c.lineId,
-                   "      XferGoDownSpecifiedPath: going down " + flag + " path (iXferType=" + N(type) + ")");
+        c.e.TraceLog(2, c.lineId,
+                     "      XferGoDownSpecifiedPath: going down " + flag + " path (iXferType=" + N(type) + ")");
         RunModule(c, next, scriptWord, moduleWord);
     } else {
-        e.TraceLog(2, c.lineId, "      " + flag + "  path not defined - hangup call (iXferType=" + N(type) + ")");
+        c.e.TraceLog(2, c.lineId, "      " + flag + "  path not defined - hangup call (iXferType=" + N(type) + ")");
         c.SetTimer(1.0f, ev::TIMEOUT_HANGUP);
     }
 }
