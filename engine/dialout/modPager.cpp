@@ -32,19 +32,18 @@ void SendPagerNumericMessage(HvEngine& e, std::int32_t lineId) {
 }
 
 void LsOutboundCall_NumericPager(LineContext& c, const LineEvent& ev) {
-    HvEngine& e = c.e;
-    e.TraceLog(3, c.lineId, "      LsOutboundCall_NumericPager " + EventCodeName(static_cast<std::int16_t>(ev.code)));
+    c.e.TraceLog(3, c.lineId, "      LsOutboundCall_NumericPager " + EventCodeName(static_cast<std::int16_t>(ev.code)));
     if (ev.code == ev::TIMEOUT_WAITBEFORESENDINGPAGERMESSAGE) {
         c.ShowStatus("Playing numeric pager message:" + c.line.strDialoutAnnounceMessage);
         // The digits' start clears the line's timer, so the hang-up 30 s on
         // is armed after it (an empty string has armed its 5 s by then).
-        zkTel_GenerateDigits(e, c.lineId, c.line.strDialoutAnnounceMessage);
-        if (e.timerLib.LineTimer[static_cast<std::size_t>(c.lineId)].eventCode != ev::TIMEOUT_HANGUP)
-            TimerSet(e, c.lineId, 30.0f, ev::TIMEOUT_HANGUP);
+        zkTel_GenerateDigits(c.e, c.lineId, c.line.strDialoutAnnounceMessage);
+        if (c.e.timerLib.LineTimer[static_cast<std::size_t>(c.lineId)].eventCode != ev::TIMEOUT_HANGUP)
+            TimerSet(c.e, c.lineId, 30.0f, ev::TIMEOUT_HANGUP);
         return;
     }
     if (ev.code == ev::TAPI_GENERATE) {
-        TimerSet(e, c.lineId, 5.0f, ev::TIMEOUT_HANGUP);
+        TimerSet(c.e, c.lineId, 5.0f, ev::TIMEOUT_HANGUP);
         return;
     }
     if (ev.code == ev::TIMEOUT_HANGUP) c.Hangup("pager");
