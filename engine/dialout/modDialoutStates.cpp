@@ -66,9 +66,9 @@ void OnCallProgress(LineContext& c, const LineEvent& ev) {
     const std::string& script = c.line.strDialoutScript;
     auto pagerOr = [&](auto&& otherwise) {
         if (script == "DIAL_PAGER_NUMERIC")
-            SendPagerNumericMessage(c.e, c.lineId);
+            SendPagerNumericMessage(c);
         else if (script == "DIAL_PAGER_PET")
-            SendPagerPetMessage(c.e, c.lineId);
+            SendPagerPetMessage(c);
         else
             otherwise();
     };
