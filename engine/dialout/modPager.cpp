@@ -36,7 +36,7 @@ void LsOutboundCall_NumericPager(LineContext& c, const LineEvent& ev) {
         c.ShowStatus("Playing numeric pager message:" + c.line.strDialoutAnnounceMessage);
         // The digits' start clears the line's timer, so the hang-up 30 s on
         // is armed after it (an empty string has armed its 5 s by then).
-        zkTel_GenerateDigits(c.e, c.lineId, c.line.strDialoutAnnounceMessage);
+        zkTel_GenerateDigits(c, c.line.strDialoutAnnounceMessage);
         if (c.e.timerLib.LineTimer[static_cast<std::size_t>(c.lineId)].eventCode != ev::TIMEOUT_HANGUP)
             TimerSet(c.e, c.lineId, 30.0f, ev::TIMEOUT_HANGUP);
         return;
@@ -51,7 +51,7 @@ void LsOutboundCall_NumericPager(LineContext& c, const LineEvent& ev) {
 
 void SendPagerPetMessage(LineContext& c) {
     SetLineStateDisplay(c, "Transmitting Alphanumeric (PET) Pager Message.");
-    TapiCbTrigClear(c.e, c.lineId);
+    TapiCbTrigClear(c);
     c.e.timerLib.LineTimer[static_cast<std::size_t>(c.lineId)].ticks = 0;
     // No line of this system is opened through the telephony interface, so
     // the line has no modem to ask for and no command is written.
