@@ -16,11 +16,11 @@ void RecordDialResult(HvEngine& e, std::int32_t lineId, const std::string& code)
 // An answered pager call sends its message instead of starting a script.
 bool PagerCallAnswered(LineContext& c, std::string_view target, std::string_view, std::string&) {
     if (target == "DIAL_PAGER_NUMERIC") {
-        SendPagerNumericMessage(c.e, c.lineId);
+        SendPagerNumericMessage(c);
         return true;
     }
     if (target == "DIAL_PAGER_PET") {
-        SendPagerPetMessage(c.e, c.lineId);
+        SendPagerPetMessage(c);
         return true;
     }
     return false;

@@ -40,8 +40,7 @@ void Fail(LineContext& c, const char* code, const std::string& from) {
 }
 
 void Answered(LineContext& c, const LineEvent& ev) {
-    LineEvCallState_OutgoingCallWasAnswered(c.e, static_cast<std::int16_t>(c.lineId), PseudoHandle(), ev.lParam1,
-                                            ev.lParam2, ev.lParam3);
+    LineEvCallState_OutgoingCallWasAnswered(c, PseudoHandle(), ev.lParam1, ev.lParam2, ev.lParam3);
 }
 
 // Hands an outcome word on to the line linked to this one.
@@ -54,23 +53,22 @@ void PassOn(LineContext& c, const LineEvent& ev, const char* word) {
 void Hangup(LineContext& c, const LineEvent& ev) { c.Hangup(ev.sParam1 + " in LsWaitAfterDialingOut"); }
 
 void OnCallProgress(LineContext& c, const LineEvent& ev) {
-    HvEngine& e = c.e;
     const IvrDevState* dev = c.Device();
     if (dev && dev->strDisplayName.find("dtiB") != std::string::npos && Is(dev->strProtocolConfigured, "ISDN") &&
         c.line.lCallState != kCallConnected) {
-        e.TraceLog(3, c.lineId, "      ignoring this CallProg info as it arrived before CONNECT");
+        c.e.TraceLog(3, c.lineId, "      ignoring this CallProg info as it arrived before CONNECT");
         return;
     }
     if (c.line.iConferenceOtherLegLid > 0)
-        ScriptEventCode(e, c.line.iConferenceOtherLegLid, ev.code, ev.name, ev.lParam1, ev.lParam2, ev.lParam3,
+        ScriptEventCode(c.e, c.line.iConferenceOtherLegLid, ev.code, ev.name, ev.lParam1, ev.lParam2, ev.lParam3,
                         ev.sParam1, ev.sParam2, ev.sParam3);
     const std::string& r = ev.sParam1;
     const std::string& script = c.line.strDialoutScript;
     auto pagerOr = [&](auto&& otherwise) {
         if (script == "DIAL_PAGER_NUMERIC")
-            SendPagerNumericMessage(e, c.lineId);
+            SendPagerNumericMessage(c);
         else if (script == "DIAL_PAGER_PET")
-            SendPagerPetMessage(e, c.lineId);
+            SendPagerPetMessage(c);
         else
             otherwise();
     };
@@ -114,7 +112,7 @@ void OnCallProgress(LineContext& c, const LineEvent& ev) {
     } else if (Is(r, "CR_NORB")) {
         Answered(c, ev);
     } else if (Is(r, "CR_CEPT")) {
-        MoveToFile_LineStateDialout(e, c.lineId, "SIT_Unavailable");
+        MoveToFile_LineStateDialout(c.e, c.lineId, "SIT_Unavailable");
         Hangup(c, ev);
     } else if (Is(r, "CR_ERROR")) {
         Fail(c, "Uncontactable_Error", "LsWaitAfterDialingOut-CR_ERROR");
@@ -132,31 +130,31 @@ void OnCallProgress(LineContext& c, const LineEvent& ev) {
 } // namespace
 
 void LsWaitAfterDialingOut(LineContext& c, const LineEvent& in) {
-    HvEngine& e = c.e;
     LineEvent ev = in;
     if (Is(ev.sParam1, ev.name.c_str()) && !ev.name.empty()) {
         ev.sParam1 = ev.sParam2;
         ev.sParam2 = ev.sParam3;
         ev.sParam3.clear();
     }
-    e.TraceLog(4, c.lineId,
-               "      LsWaitAfterDialingOut : " + N(ev.code) + "," + ev.name + "," + N(ev.lParam1) + "," +
-                   N(ev.lParam2) + "," + N(ev.lParam3) + "," + ev.sParam1 + "," + ev.sParam2 + "," + ev.sParam3);
+    c.e.TraceLog(4, c.lineId,
+                 "      LsWaitAfterDialingOut : " + N(ev.code) + "," + ev.name + "," + N(ev.lParam1) + "," +
+                     N(ev.lParam2) + "," + N(ev.lParam3) + "," + ev.sParam1 + "," + ev.sParam2 + "," + ev.sParam3);
     if (Is(ev.name, "RLS_LCSENSE")) {
-        const std::int32_t required = e.settings.GetIniInt("HVDialer", "LoopCurrentReqBeforeDialing");
+        const std::int32_t required = c.e.settings.GetIniInt("HVDialer", "LoopCurrentReqBeforeDialing");
         if (required != 0) {
             c.ShowStatus("Dialogic reports Loop Current not present (RLS_LCSENSE). Dial Failed.");
-            e.TraceLog(
+            c.e.TraceLog(
                 3, c.lineId,
                 "      to turn off Loop Current Sensing set in HV.INI, [HVDialer] LoopCurrentReqBeforeDialing=0");
             Fail(c, "Uncontactable_Error", "LsWaitAfterDialingOut-RLS_LCSENSE");
             c.Hangup(ev.sParam1 + " in LsWaitAfterDialingOut (RLS_LCSENSE)");
         } else {
-            e.TraceLog(3, c.lineId,
-                       "      Loop Current Sensing reported LC=OFF. Ignored as LoopCurrentReqBeforeDialing=" +
-                           N(required));
-            e.TraceLog(3, c.lineId,
-                       "      to turn on Loop Current Sensing set in HV.INI, [HVDialer] LoopCurrentReqBeforeDialing=1");
+            c.e.TraceLog(3, c.lineId,
+                         "      Loop Current Sensing reported LC=OFF. Ignored as LoopCurrentReqBeforeDialing=" +
+                             N(required));
+            c.e.TraceLog(
+                3, c.lineId,
+                "      to turn on Loop Current Sensing set in HV.INI, [HVDialer] LoopCurrentReqBeforeDialing=1");
         }
     } else if (Is(ev.name, "TDX_CALLP")) {
         OnCallProgress(c, ev);
@@ -178,77 +176,75 @@ void LsWaitAfterDialingOut(LineContext& c, const LineEvent& in) {
 
 void StartPlayingAnsweringMachineMessage(LineContext& c, std::int32_t hDevice, std::int32_t p1, std::int32_t p2,
                                          std::int32_t p3) {
-    HvEngine& e = c.e;
-    LineState& line = c.line;
-    e.TraceLog(3, c.lineId,
-               "      StartPlayingAnsweringMachineMessage hCall=" + N(hDevice) + ", params=" + N(p1) + "," + N(p2) +
-                   "," + N(p3));
-    const std::string word = vbrt::LCase(vbrt::Trim(line.strDialoutOnAnswerMachine));
+    c.e.TraceLog(3, c.lineId,
+                 "      StartPlayingAnsweringMachineMessage hCall=" + N(hDevice) + ", params=" + N(p1) + "," + N(p2) +
+                     "," + N(p3));
+    const std::string word = vbrt::LCase(vbrt::Trim(c.line.strDialoutOnAnswerMachine));
     if (word == "retry") {
         Fail(c, "Uncontactable_AnswerMachineAnswer", "IfAnswMachineThenRetry");
         c.Hangup("AM msg RETRY");
         return;
     }
     if (word == "ignore") {
-        LineEvCallState_OutgoingCallWasAnswered(e, static_cast<std::int16_t>(c.lineId), 0, 0, 0, 0);
+        LineEvCallState_OutgoingCallWasAnswered(c, 0, 0, 0, 0);
         return;
     }
-    MoveToFile_LineStateDialout(e, c.lineId, "Contacted_AM");
-    line.LogEntryWritten = 0;
-    line.hCall = hDevice;
-    e.TraceLog(8, c.lineId, "      set LineState().hCall = " + N(hDevice) + " in StartPlayingAnsweringMachineMessage");
+    MoveToFile_LineStateDialout(c.e, c.lineId, "Contacted_AM");
+    c.line.LogEntryWritten = 0;
+    c.line.hCall = hDevice;
+    c.e.TraceLog(8, c.lineId,
+                 "      set LineState().hCall = " + N(hDevice) + " in StartPlayingAnsweringMachineMessage");
     if (word == "none" || word == "hangup") {
         c.Hangup("AM msg NONE");
         return;
     }
-    if (line.strDialoutOnAnswerMachine.empty()) {
-        e.TraceLog(3, c.lineId, "AM msg not specified, using " + line.strDialoutScript);
-        line.strDialoutOnAnswerMachine = line.strDialoutScript;
+    if (c.line.strDialoutOnAnswerMachine.empty()) {
+        c.e.TraceLog(3, c.lineId, "AM msg not specified, using " + c.line.strDialoutScript);
+        c.line.strDialoutOnAnswerMachine = c.line.strDialoutScript;
     }
     c.ShowStatus("AM - wait for end of welcome message...");
-    e.TraceLog(3, c.lineId,
-               "dial  awaiting end of answering machine message (lvl:" + N(e.ini.iIni_HvDialer_AM_SilenceDetectLevel) +
-                   " for " + N(e.ini.iIni_HvDialer_AM_SilenceDetectLength) + ")");
-    e.zkTel1->SilenceDetectSet(static_cast<std::int16_t>(c.lineId), e.ini.iIni_HvDialer_AM_SilenceDetectLength,
-                               e.ini.iIni_HvDialer_AM_SilenceDetectLevel);
-    RecStart(e, c.lineId, hvcommon::ProgramFolder() + "\\temp\\RecAm_" + N(c.lineId) + ".wav", 0);
-    line.iState = static_cast<std::int16_t>(st::DIALOUT_REC_ANSWER_MACHINE_WELC_MSG);
-    TimerSet(e, c.lineId, 120.0f, ev::TIMEOUT_HANGUP);
+    c.e.TraceLog(
+        3, c.lineId,
+        "dial  awaiting end of answering machine message (lvl:" + N(c.e.ini.iIni_HvDialer_AM_SilenceDetectLevel) +
+            " for " + N(c.e.ini.iIni_HvDialer_AM_SilenceDetectLength) + ")");
+    c.e.zkTel1->SilenceDetectSet(static_cast<std::int16_t>(c.lineId), c.e.ini.iIni_HvDialer_AM_SilenceDetectLength,
+                                 c.e.ini.iIni_HvDialer_AM_SilenceDetectLevel);
+    RecStart(c, hvcommon::ProgramFolder() + "\\temp\\RecAm_" + N(c.lineId) + ".wav", 0);
+    c.line.iState = static_cast<std::int16_t>(st::DIALOUT_REC_ANSWER_MACHINE_WELC_MSG);
+    TimerSet(c.e, c.lineId, 120.0f, ev::TIMEOUT_HANGUP);
 }
 
 void LsDialoutRecAnswerMachineWelcMsg(LineContext& c, const LineEvent& ev) {
-    HvEngine& e = c.e;
-    LineState& line = c.line;
-    e.TraceLog(3, c.lineId,
-               "      LsDialoutRecAnswerMachineWelcMsg " + EventCodeName(static_cast<std::int16_t>(ev.code)));
+    c.e.TraceLog(3, c.lineId,
+                 "      LsDialoutRecAnswerMachineWelcMsg " + EventCodeName(static_cast<std::int16_t>(ev.code)));
     if (ev.code == ev::SILENCE_DETECTED) {
         c.StopRecord();
         float end = 0;
-        SetRecordingLengthRv(e, c.lineId, "AmWelcMsg", end, 0);
-        TimerSet(e, c.lineId, 1.0f, ev::REC_FINISHED);
+        SetRecordingLengthRv(c, "AmWelcMsg", end, 0);
+        TimerSet(c.e, c.lineId, 1.0f, ev::REC_FINISHED);
     } else if (ev.code == ev::REC_FINISHED) {
-        if (line.lCallState == kCallIdle) {
+        if (c.line.lCallState == kCallIdle) {
             // The call is over: nothing is played or started on the idle line.
-            e.TraceLog(1, c.lineId, "      call ended while awaiting AM msg to end");
+            c.e.TraceLog(1, c.lineId, "      call ended while awaiting AM msg to end");
             Fail(c, "Uncontactable_Busy", "Hangup while awaiting AM msg to end");
             LsDefaultHandlers(c, ev);
             return;
         }
         std::string len = "$RV[AmWelcMsg_RecLen100ms]";
-        RvReplace(e, c.lineId, len);
+        RvReplace(c, len);
         const double length = vbrt::Val(len);
-        const std::int32_t minimum = e.settings.GetIniInt("HVDialer", "AM_WelcMsgMinLen");
+        const std::int32_t minimum = c.e.settings.GetIniInt("HVDialer", "AM_WelcMsgMinLen");
         if (length > 0 && length < minimum) {
             c.ShowStatus("Answer Machine welcome msg too short. Start live answer script.");
-            LineEvCallState_OutgoingCallWasAnswered(e, static_cast<std::int16_t>(c.lineId), 0, 0, 0, 0);
+            LineEvCallState_OutgoingCallWasAnswered(c, 0, 0, 0, 0);
             return;
         }
-        const std::string& target = line.strDialoutOnAnswerMachine;
+        const std::string& target = c.line.strDialoutOnAnswerMachine;
         if (vbrt::LCase(vbrt::Right(target, 3)) == "wav") {
             c.ShowStatus("Play Answer Machine message [" + target + "]");
-            line.iState = static_cast<std::int16_t>(st::DIALOUT_PLAY_ON_ANSWER_MACHINE);
+            c.line.iState = static_cast<std::int16_t>(st::DIALOUT_PLAY_ON_ANSWER_MACHINE);
             c.Play(target);
-            line.iReplayCount = 0;
+            c.line.iReplayCount = 0;
         } else {
             c.ShowStatus("Run Answer Machine script [" + target + "]");
             ProcGuard g("LsDialoutRecAnswerMachineWelcMsg"); // errors of the script start are ignored
@@ -256,15 +252,15 @@ void LsDialoutRecAnswerMachineWelcMsg(LineContext& c, const LineEvent& ev) {
                 [&] {
                     const std::string result = NewHvsHvm_GotoTarget(c, target);
                     if (!result.empty()) {
-                        e.TraceLogError(c.lineId, "NewHvsHvm_Goto=>" + result);
+                        c.e.TraceLogError(c.lineId, "NewHvsHvm_Goto=>" + result);
                         Fail(c, "Uncontactable_Error", "LsDialoutRecAnswerMachineWelcMsg NewHvsHvm_Goto fail");
-                        TimerSet(e, c.lineId, 1.0f, ev::TIMEOUT_HANGUP);
+                        TimerSet(c.e, c.lineId, 1.0f, ev::TIMEOUT_HANGUP);
                     }
                 },
                 [](const std::string&) {});
         }
     } else if (ev.code == ev::TIMEOUT_HANGUP) {
-        e.TraceLog(1, c.lineId, "      AM message is longer then 120 seconds - hanging up.");
+        c.e.TraceLog(1, c.lineId, "      AM message is longer then 120 seconds - hanging up.");
         Fail(c, "Uncontactable_Error", "LsDialoutRecAnswerMachineWelcMsg AM Msg longer then 120 seconds ");
     }
     LsDefaultHandlers(c, ev);

@@ -14,54 +14,52 @@
 
 namespace engine {
 
-void SendPagerNumericMessage(HvEngine& e, std::int32_t lineId) {
-    LineState& line = e.lineState[lineId];
-    SetLineStateDisplay(e, lineId, "Sending Numeric Pager Message");
-    line.iState = static_cast<std::int16_t>(st::OUTBOUND_NUMERIC_PAGER);
+void SendPagerNumericMessage(LineContext& c) {
+    SetLineStateDisplay(c, "Sending Numeric Pager Message");
+    c.line.iState = static_cast<std::int16_t>(st::OUTBOUND_NUMERIC_PAGER);
     int pauses = 0;
     std::string digits;
-    for (char c : line.strDialoutAnnounceMessage) {
-        if (c == ',')
+    for (char ch : c.line.strDialoutAnnounceMessage) {
+        if (ch == ',')
             ++pauses;
         else
-            digits += c;
+            digits += ch;
     }
-    line.strDialoutAnnounceMessage = digits;
-    TimerSet(e, lineId, static_cast<float>(pauses + 5), ev::TIMEOUT_WAITBEFORESENDINGPAGERMESSAGE);
-    MoveToFile_LineStateDialout(e, lineId, "Contacted_Pager");
+    c.line.strDialoutAnnounceMessage = digits;
+    TimerSet(c.e, c.lineId, static_cast<float>(pauses + 5), ev::TIMEOUT_WAITBEFORESENDINGPAGERMESSAGE);
+    MoveToFile_LineStateDialout(c.e, c.lineId, "Contacted_Pager");
 }
 
 void LsOutboundCall_NumericPager(LineContext& c, const LineEvent& ev) {
-    HvEngine& e = c.e;
-    e.TraceLog(3, c.lineId, "      LsOutboundCall_NumericPager " + EventCodeName(static_cast<std::int16_t>(ev.code)));
+    c.e.TraceLog(3, c.lineId, "      LsOutboundCall_NumericPager " + EventCodeName(static_cast<std::int16_t>(ev.code)));
     if (ev.code == ev::TIMEOUT_WAITBEFORESENDINGPAGERMESSAGE) {
         c.ShowStatus("Playing numeric pager message:" + c.line.strDialoutAnnounceMessage);
         // The digits' start clears the line's timer, so the hang-up 30 s on
         // is armed after it (an empty string has armed its 5 s by then).
-        zkTel_GenerateDigits(e, c.lineId, c.line.strDialoutAnnounceMessage);
-        if (e.timerLib.LineTimer[static_cast<std::size_t>(c.lineId)].eventCode != ev::TIMEOUT_HANGUP)
-            TimerSet(e, c.lineId, 30.0f, ev::TIMEOUT_HANGUP);
+        zkTel_GenerateDigits(c, c.line.strDialoutAnnounceMessage);
+        if (c.e.timerLib.LineTimer[static_cast<std::size_t>(c.lineId)].eventCode != ev::TIMEOUT_HANGUP)
+            TimerSet(c.e, c.lineId, 30.0f, ev::TIMEOUT_HANGUP);
         return;
     }
     if (ev.code == ev::TAPI_GENERATE) {
-        TimerSet(e, c.lineId, 5.0f, ev::TIMEOUT_HANGUP);
+        TimerSet(c.e, c.lineId, 5.0f, ev::TIMEOUT_HANGUP);
         return;
     }
     if (ev.code == ev::TIMEOUT_HANGUP) c.Hangup("pager");
     LsDefaultHandlers(c, ev);
 }
 
-void SendPagerPetMessage(HvEngine& e, std::int32_t lineId) {
-    SetLineStateDisplay(e, lineId, "Transmitting Alphanumeric (PET) Pager Message.");
-    TapiCbTrigClear(e, lineId);
-    e.timerLib.LineTimer[static_cast<std::size_t>(lineId)].ticks = 0;
+void SendPagerPetMessage(LineContext& c) {
+    SetLineStateDisplay(c, "Transmitting Alphanumeric (PET) Pager Message.");
+    TapiCbTrigClear(c);
+    c.e.timerLib.LineTimer[static_cast<std::size_t>(c.lineId)].ticks = 0;
     // No line of this system is opened through the telephony interface, so
     // the line has no modem to ask for and no command is written.
-    e.TraceLogError(lineId, "lineGetID LINEERR_INVALCALLHANDLE");
-    std::string command = e.settings.GetIniString("PBX", "ModemTransferInit1");
+    c.e.TraceLogError(c.lineId, "lineGetID LINEERR_INVALCALLHANDLE");
+    std::string command = c.e.settings.GetIniString("PBX", "ModemTransferInit1");
     if (command.empty()) command = "AT#VBT=1";
-    e.TraceLog(1, lineId, "      SendPagerPetMessage : [" + command + "] lWriteResult=0");
-    TimerSet(e, lineId, 2.0f, ev::PLAY_FINISHED);
+    c.e.TraceLog(1, c.lineId, "      SendPagerPetMessage : [" + command + "] lWriteResult=0");
+    TimerSet(c.e, c.lineId, 2.0f, ev::PLAY_FINISHED);
 }
 
 } // namespace engine

@@ -11,8 +11,8 @@ class HvEngine;
 struct LineContext;
 struct LineEvent;
 
-void SendPagerNumericMessage(HvEngine& e, std::int32_t lineId);
-void SendPagerPetMessage(HvEngine& e, std::int32_t lineId);
+void SendPagerNumericMessage(LineContext& c);
+void SendPagerPetMessage(LineContext& c);
 void LsOutboundCall_NumericPager(LineContext& c, const LineEvent& ev);
 
 } // namespace engine

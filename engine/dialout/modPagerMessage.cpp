@@ -16,8 +16,7 @@ namespace engine {
 namespace {
 
 void StartModule_PagerMessage(LineContext& c, std::int16_t hvmIdx) {
-    HvEngine& e = c.e;
-    const auto& m = e.scripts.Hvm(hvmIdx);
+    const auto& m = c.e.scripts.Hvm(hvmIdx);
     c.ShowStatus("[" + m.Title + "] Send Pager Message");
     auto substituted = [&](std::string text) {
         RvReplace(c, text);
@@ -40,9 +39,9 @@ void StartModule_PagerMessage(LineContext& c, std::int16_t hvmIdx) {
     std::string failed;
     if (row.PhoneNumber.empty()) {
         failed = "no number to call";
-        e.TraceLogError(c.lineId, "Pager Message [" + m.Title + "]: " + failed);
+        c.e.TraceLogError(c.lineId, "Pager Message [" + m.Title + "]: " + failed);
     } else {
-        failed = DialListDb_QueueCall(e, c.lineId, row);
+        failed = DialListDb_QueueCall(c.e, c.lineId, row);
     }
     // A call that was not queued takes the Fail path when there is one.
     TakeFailPathElseSuccess(c, !failed.empty(), "Success path from Send Voice Message not defined.");

@@ -38,8 +38,7 @@ std::string Substituted(LineContext& c, std::string text) {
 }
 
 void StartModule_PhoneMessage(LineContext& c, std::int16_t hvmIdx) {
-    HvEngine& e = c.e;
-    const auto& m = e.scripts.Hvm(hvmIdx);
+    const auto& m = c.e.scripts.Hvm(hvmIdx);
     c.ShowStatus("[" + m.Title + "] Send Voice Message");
     const IvrDevState* dev = c.Device();
     const std::string queuedFrom = "[QueuedFrom]{" + (dev ? dev->strScriptLoaded : std::string()) + "}";
@@ -78,13 +77,13 @@ void StartModule_PhoneMessage(LineContext& c, std::int16_t hvmIdx) {
     std::string failed;
     if (row.PhoneNumber.empty()) {
         failed = "no number to call";
-        e.TraceLogError(c.lineId, "Phone Message [" + m.Title + "]: " + failed);
+        c.e.TraceLogError(c.lineId, "Phone Message [" + m.Title + "]: " + failed);
     } else if (!QueueNumber(Substituted(c, m.sDialRetry[0]), row.CallRetriesLeft) ||
                !QueueNumber(Substituted(c, m.sDialDelay[0]), row.DelayBetweenRetries)) {
         failed = "the retries or the delay of the call is no number";
-        e.TraceLogError(c.lineId, "Phone Message [" + m.Title + "]: " + failed);
+        c.e.TraceLogError(c.lineId, "Phone Message [" + m.Title + "]: " + failed);
     } else {
-        failed = DialListDb_QueueCall(e, c.lineId, row);
+        failed = DialListDb_QueueCall(c.e, c.lineId, row);
     }
     // A call that was not queued takes the Fail path when there is one.
     TakeFailPathElseSuccess(c, !failed.empty(), "Send Voice Messag : Success path not defined");

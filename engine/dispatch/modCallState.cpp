@@ -274,10 +274,4 @@ void LineEvCallState_OutgoingCallWasAnswered(LineContext& c, std::int32_t hDevic
         });
 }
 
-void LineEvCallState_OutgoingCallWasAnswered(HvEngine& e, std::int16_t lineId, std::int32_t hDevice,
-                                             std::int32_t callState, std::int32_t lParam2, std::int32_t lParam3) {
-    LineContext c(e, e.lineState[lineId], lineId);
-    LineEvCallState_OutgoingCallWasAnswered(c, hDevice, callState, lParam2, lParam3);
-}
-
 } // namespace engine

@@ -18,7 +18,5 @@ void LineEvCallState_Connected(LineContext& c, std::int32_t hDevice, std::int32_
 // An outbound call was answered.
 void LineEvCallState_OutgoingCallWasAnswered(LineContext& c, std::int32_t hDevice, std::int32_t callState,
                                              std::int32_t lParam2, std::int32_t lParam3);
-void LineEvCallState_OutgoingCallWasAnswered(HvEngine& e, std::int16_t lineId, std::int32_t hDevice,
-                                             std::int32_t callState, std::int32_t lParam2, std::int32_t lParam3);
 
 } // namespace engine

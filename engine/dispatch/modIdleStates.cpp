@@ -158,9 +158,4 @@ void TapiCbTrigClear(LineContext& c) {
     c.line.lTapiCbTrigEventCode = -1;
 }
 
-void TapiCbTrigClear(HvEngine& e, std::int32_t lineId) {
-    LineContext c(e, e.lineState[lineId], lineId);
-    TapiCbTrigClear(c);
-}
-
 } // namespace engine

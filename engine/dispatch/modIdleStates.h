@@ -22,6 +22,5 @@ void ResetOnStartOfFirstScriptOffCall(LineContext& c);
 
 void TapiCbTrigSet(LineContext& c, std::int32_t requestId, std::int32_t eventCode);
 void TapiCbTrigClear(LineContext& c);
-void TapiCbTrigClear(HvEngine& e, std::int32_t lineId);
 
 } // namespace engine

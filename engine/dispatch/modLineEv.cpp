@@ -59,9 +59,4 @@ std::int32_t zkTel_GenerateDigits(LineContext& c, const std::string& digits) {
     return 0;
 }
 
-std::int32_t zkTel_GenerateDigits(HvEngine& e, std::int32_t lineId, const std::string& digits) {
-    LineContext c(e, e.lineState[lineId], lineId);
-    return zkTel_GenerateDigits(c, digits);
-}
-
 } // namespace engine

@@ -11,6 +11,5 @@ struct LineContext;
 // The end comes back as a play end (8001); an empty string raises 9602
 // (EV_TAPI_GENERATE) at once, a refused play 8001 at once. Returns 0.
 std::int32_t zkTel_GenerateDigits(LineContext& c, const std::string& digits);
-std::int32_t zkTel_GenerateDigits(HvEngine& e, std::int32_t lineId, const std::string& digits);
 
 } // namespace engine

@@ -386,15 +386,4 @@ ModuleType RecordModuleType() {
             .states = {{st::REC_PLAY_BEEP, LsRecPlayBeep}, {st::REC_RECORDING, LsRecRecording}}};
 }
 
-std::int32_t RecStart(HvEngine& e, std::int32_t lineId, const std::string& file, std::int32_t beep) {
-    LineContext c(e, e.lineState[lineId], lineId);
-    return RecStart(c, file, beep);
-}
-
-void SetRecordingLengthRv(HvEngine& e, std::int32_t lineId, const std::string& title, float& endTime,
-                          std::int32_t adjustment) {
-    LineContext c(e, e.lineState[lineId], lineId);
-    SetRecordingLengthRv(c, title, endTime, adjustment);
-}
-
 } // namespace engine

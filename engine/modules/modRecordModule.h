@@ -25,7 +25,6 @@ void LsRecRecording(LineContext& c, const LineEvent& ev);
 std::string RecSoundStart(LineContext& c, const std::string& file, std::int32_t beep);
 // Starts recording the line into the file: 0, or -1 after the call was hung up.
 std::int32_t RecStart(LineContext& c, const std::string& file, std::int32_t beep);
-std::int32_t RecStart(HvEngine& e, std::int32_t lineId, const std::string& file, std::int32_t beep);
 // Stops the recording with the last `cut100ms` tenths of a second cut off. 0.
 std::int32_t RecSoundStopTruncate(LineContext& c, std::int32_t cut100ms);
 // The same with the cut for a key or an event name.
@@ -34,8 +33,6 @@ std::int32_t RecSoundStopTruncate_Dtmf(LineContext& c);
 // (up to `endTime` seconds since midnight, 0 = now; set to 0 on return) in
 // tenths, plus `adjustment` tenths, never below 0.
 void SetRecordingLengthRv(LineContext& c, const std::string& title, float& endTime, std::int32_t adjustment);
-void SetRecordingLengthRv(HvEngine& e, std::int32_t lineId, const std::string& title, float& endTime,
-                          std::int32_t adjustment);
 
 // A record file name after substitution is refused when it holds a ".."
 // component, or when the substitution brought in a path separator (a value

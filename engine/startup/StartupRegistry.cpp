@@ -11,16 +11,14 @@ namespace {
 
 // At a hang-up the line's device loads its script again when it changed.
 void ReloadScriptAtHangup(LineContext& c) {
-    HvEngine& e = c.e;
-    LineState& line = c.line;
-    if (line.iIvrDev == -1) return; // the channel was closed
-    IvrDevState* dev = &e.ivrDevState[line.iIvrDev - 1];
+    if (c.line.iIvrDev == -1) return; // the channel was closed
+    IvrDevState* dev = &c.e.ivrDevState[c.line.iIvrDev - 1];
     std::int16_t ask = 0;
-    const std::int16_t result = LoadHvsForIvrDev(e, dev->strScriptFile, line.iIvrDev, ask);
+    const std::int16_t result = LoadHvsForIvrDev(c.e, dev->strScriptFile, c.line.iIvrDev, ask);
     if (result < 0)
-        e.TraceLogError(c.lineId,
-                        "      Loading Hvs err=" + callflow::N(result) + ", file=[" + dev->strScriptFile +
-                            "], device=" + callflow::N(line.iIvrDev));
+        c.e.TraceLogError(c.lineId,
+                          "      Loading Hvs err=" + callflow::N(result) + ", file=[" + dev->strScriptFile +
+                              "], device=" + callflow::N(c.line.iIvrDev));
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <regex>
 #include <thread>
 
@@ -119,6 +120,14 @@ class Voicemail : public ::testing::Test, protected enginetest::StartedWindow {
 protected:
     static constexpr std::int32_t kLine = 1;
 
+    // The call's handle of a line, resolved as an entry into the call flow
+    // resolves it (made again at each call).
+    LineContext& Ctx(std::int32_t lineId = kLine) {
+        ctx_.emplace(engine, engine.lineState[lineId], lineId);
+        return *ctx_;
+    }
+    std::optional<LineContext> ctx_;
+
     // The engine's box list read again from the file as it is now.
     void Reload() { VmbLoadArrayLoadXML(engine); }
     // A message file in data\VmSave of `seconds` length at 8000 bytes a second.
@@ -163,7 +172,7 @@ TEST_F(Voicemail, ABoxThatAsksForEveryStepGetsEachOfThem) {
     line.strCallerIdName = "Eve\r\nBcc: all@example.com; rm -rf x";
     AppendRV(engine, kLine, "$RV_CIDNAME", line.strCallerIdName);
     const std::string msg = Message("100", 3);
-    const bool discarded = VmbForwardNewMsg(engine, kLine, {.boxId = "100", .file = msg, .recStart = 0, .note = "n1"});
+    const bool discarded = VmbForwardNewMsg(Ctx(), {.boxId = "100", .file = msg, .recStart = 0, .note = "n1"});
     EXPECT_FALSE(discarded);
 
     // Copies keep the message's time stamp and the rest of its name.
@@ -240,7 +249,7 @@ TEST_F(Voicemail, CopiesThatWouldLeaveTheFolderOrRepeatAreSkipped) {
     WriteBoxList(folder, {b, Box("101")}, {{"Team", "100", "100,101"}});
     Reload();
     const std::string msg = Message("100", 3);
-    VmbForwardNewMsg(engine, kLine, {.boxId = "100", .file = msg, .recStart = 0, .note = ""});
+    VmbForwardNewMsg(Ctx(), {.boxId = "100", .file = msg, .recStart = 0, .note = ""});
     std::vector<std::string> made;
     for (const auto& f : fs::directory_iterator(folder.Path("data\\VmSave"))) made.push_back(f.path().filename());
     std::sort(made.begin(), made.end());
@@ -265,7 +274,7 @@ TEST_F(Voicemail, AMessageShorterThanTheMinimumIsDeletedLater) {
     // The test counts the ticks itself: the window's own timer must not add any.
     frm->timerVoicemailForwards.SetEnabled(false);
     const std::string shortOne = Message("100", 2);
-    ASSERT_TRUE(VmbForwardNewMsg(engine, kLine, {.boxId = "100", .file = shortOne, .recStart = 0, .note = ""}));
+    ASSERT_TRUE(VmbForwardNewMsg(Ctx(), {.boxId = "100", .file = shortOne, .recStart = 0, .note = ""}));
     EXPECT_TRUE(MsgQue().empty());
     EXPECT_FALSE(Lines("vm    queue msg deletion (too short: 2<3) : " + shortOne).empty());
     EXPECT_NE(engine.lineState[kLine].sRvList.find("[VoicemailMessage100]{Recording Deleted (too short: 2<3 seconds)}"),
@@ -274,7 +283,7 @@ TEST_F(Voicemail, AMessageShorterThanTheMinimumIsDeletedLater) {
     folder.WriteFile("data\\VmSave\\100_0314093100_1_1_5551234_.wav", std::string(8000, 'x'),
                      hvtesting::LineEnds::AsGiven);
     const std::string second = hvcommon::ProgramFolder() + "\\data\\VmSave\\100_0314093100_1_1_5551234_.wav";
-    ASSERT_TRUE(VmbForwardNewMsg(engine, kLine, {.boxId = "100", .file = second, .recStart = 0, .note = ""}));
+    ASSERT_TRUE(VmbForwardNewMsg(Ctx(), {.boxId = "100", .file = second, .recStart = 0, .note = ""}));
     for (int i = 0; i < 14; ++i) VmForwardActionTableTick(engine);
     EXPECT_TRUE(Exists(shortOne));
     VmForwardActionTableTick(engine);
@@ -285,7 +294,7 @@ TEST_F(Voicemail, AMessageShorterThanTheMinimumIsDeletedLater) {
     EXPECT_EQ(Lines("Voicemail recording deleted: ").size(), 2u);
 
     const std::string enough = Message("100", 3);
-    EXPECT_FALSE(VmbForwardNewMsg(engine, kLine, {.boxId = "100", .file = enough, .recStart = 0, .note = ""}));
+    EXPECT_FALSE(VmbForwardNewMsg(Ctx(), {.boxId = "100", .file = enough, .recStart = 0, .note = ""}));
     EXPECT_EQ(MsgQue().size(), 1u);
 }
 
@@ -339,7 +348,7 @@ TEST_F(Voicemail, TheGuidesVoicemailByEmail) {
     WriteBoxList(folder, {b});
     Reload();
     const std::string msg = Message("100", 2);
-    VmbForwardNewMsg(engine, kLine, {.boxId = "100", .file = msg, .recStart = 0, .note = ""});
+    VmbForwardNewMsg(Ctx(), {.boxId = "100", .file = msg, .recStart = 0, .note = ""});
     ASSERT_EQ(MsgQue().size(), 1u);
     EmailDbQueue_Close(engine); // the sender has the queue to itself
     int code = -1;
@@ -769,7 +778,7 @@ TEST_F(FtpUpload, TheMessageIsUploadedByTheShippedScript) {
     engine.ini.strIni_Voicemail_FtpUser = "vm";
     engine.ini.strIni_Voicemail_FtpPassword = password;
     const std::string msg = Message("100", 2);
-    VmbForwardNewMsg(engine, kLine, {.boxId = "100", .file = msg, .recStart = 0, .note = ""});
+    VmbForwardNewMsg(Ctx(), {.boxId = "100", .file = msg, .recStart = 0, .note = ""});
     EXPECT_FALSE(Lines("vm    ftp started ok {").empty()) << Joined(Log());
     const std::string uploaded = root + "/in/vm/100_0314093000_1_1_5551234_.wav";
     ASSERT_TRUE(WaitFor([&] { return fs::exists(uploaded) && fs::file_size(uploaded) == 16000; })) << Joined(Log());
@@ -830,7 +839,7 @@ TEST_F(FtpUpload, AFailedUploadIsLoggedAndTriedAgain) {
     engine.ini.strIni_Voicemail_FtpServer = "127.0.0.1:" + std::to_string(port);
     engine.ini.strIni_Voicemail_FtpPassword = "wrong";
     const std::string msg = Message("100", 1);
-    VmbForwardNewMsg(engine, kLine, {.boxId = "100", .file = msg, .recStart = 0, .note = ""});
+    VmbForwardNewMsg(Ctx(), {.boxId = "100", .file = msg, .recStart = 0, .note = ""});
     ASSERT_TRUE(settled());
     EXPECT_FALSE(Lines("vm    ftp upload failed (exit code 67, attempt 1 of 2)").empty()) << Joined(Log());
     EXPECT_TRUE(Lines("vm    ftp upload done").empty());
@@ -851,7 +860,7 @@ TEST_F(FtpUpload, AFailedUploadIsLoggedAndTriedAgain) {
     const int down = FreePort();
     engine.ini.strIni_Voicemail_FtpServer = "127.0.0.1:" + std::to_string(down);
     engine.ini.strIni_Voicemail_FtpPassword = password;
-    VmbForwardNewMsg(engine, kLine, {.boxId = "100", .file = msg, .recStart = 0, .note = ""});
+    VmbForwardNewMsg(Ctx(), {.boxId = "100", .file = msg, .recStart = 0, .note = ""});
     ASSERT_TRUE(settled());
     EXPECT_FALSE(Lines("vm    ftp upload failed (exit code 7, attempt 1 of 2)").empty()) << Joined(Log());
     const pid_t again = hvtesting::StartProgram({"/usr/bin/python3", "-m", "pyftpdlib", "-i", "127.0.0.1", "-p",

@@ -12,12 +12,12 @@ namespace {
 // A call whose target is the newest voicemail message enters the voicemail.
 bool NewestMessageEntry(LineContext& c, std::string_view target, std::string_view, std::string& result) {
     if (!callflow::StartsWith(target, "NEWEST_VOICEMAIL_MESSAGE")) return false;
-    result = VmEntryModuleForLine(c.e, c.lineId);
+    result = VmEntryModuleForLine(c);
     return true;
 }
 
 bool VoicemailDestination(LineContext& c, std::string_view kind, std::string_view param, std::string& result) {
-    result = RunVmModule(c.e, c.lineId, std::string(kind), std::string(param), "");
+    result = RunVmModule(c, std::string(kind), std::string(param), "");
     return true;
 }
 

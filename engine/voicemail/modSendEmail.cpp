@@ -29,28 +29,27 @@ std::int16_t Int16Of(std::int32_t value) {
 }
 
 void StartModule_SendEmail(LineContext& c, std::int16_t hvmIdx) {
-    HvEngine& e = c.e;
-    const auto& m = e.scripts.Hvm(hvmIdx);
+    const auto& m = c.e.scripts.Hvm(hvmIdx);
     c.ShowStatus("[" + m.Title + "] Send Email");
     c.line.iState = st::EMAIL;
     // Each text is substituted once: a value is never read as a template,
     // so that a caller's text cannot bring a token (a folder, another
     // caller's value) in.
-    std::string to = SubstituteOnce(e, c.lineId, m.strEmailAddrTo),
-                subject = SubstituteOnce(e, c.lineId, m.strEmailSubject),
-                text = SubstituteOnce(e, c.lineId, m.strEmailMessageText);
-    std::string from = SubstituteOnce(e, c.lineId, m.strEmailReturnAddress),
-                fromName = SubstituteOnce(e, c.lineId, m.strEmailReturnName),
-                cc = SubstituteOnce(e, c.lineId, m.strEmailCC), bcc = SubstituteOnce(e, c.lineId, m.strEmailBCC);
+    std::string to = SubstituteOnce(c.e, c.lineId, m.strEmailAddrTo),
+                subject = SubstituteOnce(c.e, c.lineId, m.strEmailSubject),
+                text = SubstituteOnce(c.e, c.lineId, m.strEmailMessageText);
+    std::string from = SubstituteOnce(c.e, c.lineId, m.strEmailReturnAddress),
+                fromName = SubstituteOnce(c.e, c.lineId, m.strEmailReturnName),
+                cc = SubstituteOnce(c.e, c.lineId, m.strEmailCC), bcc = SubstituteOnce(c.e, c.lineId, m.strEmailBCC);
     // Header values lose CR, LF and control characters: a caller's value can
     // add no header and no recipient.
     for (std::string* s : {&to, &subject, &from, &fromName, &cc, &bcc}) *s = numbers::WithoutControlCharacters(*s);
     // The sender mails the attachment and may delete it: a value may name a
     // file, never the folder it is taken from.
     std::string attachment, refusal;
-    const std::string ownFolder = c.line.iHvsIdx > 0 ? e.scripts.Hvs(c.line.iHvsIdx).sFolder : std::string();
-    if (!SubstituteAttachmentName(e, c.lineId, m.strEmailAttachmentFileName, ownFolder, attachment, refusal)) {
-        e.TraceLogError(c.lineId, "email attachment [" + m.strEmailAttachmentFileName + "] refused: " + refusal);
+    const std::string ownFolder = c.line.iHvsIdx > 0 ? c.e.scripts.Hvs(c.line.iHvsIdx).sFolder : std::string();
+    if (!SubstituteAttachmentName(c.e, c.lineId, m.strEmailAttachmentFileName, ownFolder, attachment, refusal)) {
+        c.e.TraceLogError(c.lineId, "email attachment [" + m.strEmailAttachmentFileName + "] refused: " + refusal);
         AppendRV(c, m.Title, to);
         AppendRV(c, m.Title + "_SendResult", "ERROR attachment refused");
         TakeSuccessFailPath(c, 0, "No path found from Send Email module.");
@@ -58,9 +57,9 @@ void StartModule_SendEmail(LineContext& c, std::int16_t hvmIdx) {
     }
     if (!attachment.empty()) {
         if (attachment.find_first_of(";,") != std::string::npos) {
-            e.TraceLog(1, c.lineId, "email Multiple attachments specified");
+            c.e.TraceLog(1, c.lineId, "email Multiple attachments specified");
         } else if (!callflow::IsFile(attachment)) {
-            e.TraceLog(1, c.lineId, "email attach file not found [" + attachment + "]");
+            c.e.TraceLog(1, c.lineId, "email attach file not found [" + attachment + "]");
         }
     }
     std::string flat = text;
@@ -98,9 +97,9 @@ void StartModule_SendEmail(LineContext& c, std::int16_t hvmIdx) {
     row.SendRetriesLeft = Int16Of(m.lEmailSendRetries);
     row.SendDelayBetweenRetries = Int16Of(m.lEmailRetriesDelay);
     row.bHtml = false;
-    e.TraceLog(1, c.lineId, "email que new email to: " + to);
+    c.e.TraceLog(1, c.lineId, "email que new email to: " + to);
     // A row without a recipient could never be sent: the script hears so.
-    const std::string failed = to.empty() ? "ERROR no recipient address" : EmailDbQueue_Insert(e, row);
+    const std::string failed = to.empty() ? "ERROR no recipient address" : EmailDbQueue_Insert(c.e, row);
     c.StoreResult(m.Title + "_SendResult", failed.empty() ? "OK" : failed);
     TakeSuccessFailPath(c, failed.empty() ? 1 : 0, "No path found from Send Email module.");
 }

@@ -70,27 +70,27 @@ bool CopyFile(const std::string& from, const std::string& to) {
 
 // Runs a command line the box or the settings give: split into its program
 // and arguments first, each value substituted inside its own argument.
-void RunCommand(HvEngine& e, std::int32_t lineId, const std::string& commandTemplate, const std::string& label) {
+void RunCommand(LineContext& c, const std::string& commandTemplate, const std::string& label) {
     std::vector<std::string> argv;
     std::string why;
-    if (!CommandArgvFromTemplate(e, lineId, commandTemplate, argv, why)) {
-        e.TraceLog(2, lineId, label + commandTemplate + " not run: " + why);
+    if (!CommandArgvFromTemplate(c, commandTemplate, argv, why)) {
+        c.e.TraceLog(2, c.lineId, label + commandTemplate + " not run: " + why);
         return;
     }
-    e.TraceLog(2, lineId, label + CommandArgvText(argv));
+    c.e.TraceLog(2, c.lineId, label + CommandArgvText(argv));
     if (StartCommandArgv(argv, hvwin::kNormalNoFocus, why) <= 0)
-        e.TraceLogError(lineId, "vm    " + label + " could not start: " + why);
+        c.e.TraceLogError(c.lineId, "vm    " + label + " could not start: " + why);
 }
 
-std::string Substituted(HvEngine& e, std::int32_t lineId, std::string text) {
-    RvReplace(e, lineId, text);
+std::string Substituted(LineContext& c, std::string text) {
+    RvReplace(c, text);
     return text;
 }
 
 // A header value (recipient, sender, subject): what substitution brought in
 // loses CR, LF and every other control character.
-std::string HeaderValue(HvEngine& e, std::int32_t lineId, const std::string& text) {
-    return numbers::WithoutControlCharacters(Substituted(e, lineId, text));
+std::string HeaderValue(LineContext& c, const std::string& text) {
+    return numbers::WithoutControlCharacters(Substituted(c, text));
 }
 
 // Why a CopyTo item gets no copy ("" when it does).
@@ -106,8 +106,7 @@ std::string CopyRefused(const std::string& item, const std::string& boxId, const
 // One delivery of a message: the engine, the line, the box as it is now,
 // the message and its file. A step's failure is logged and the next step runs.
 struct Delivery {
-    HvEngine& e;
-    std::int32_t lineId;
+    LineContext& c;
     const hvcommon::VmbRecord& box;
     const VmNewMessage& msg;
     const std::string& id;
@@ -117,8 +116,8 @@ struct Delivery {
         try {
             body();
         } catch (const std::exception& ex) {
-            e.TraceLog(1, lineId,
-                       std::string("ERROR VmbForwardNewMsg_Error ") + what + ", err=" + callflow::ErrText(ex));
+            c.e.TraceLog(1, c.lineId,
+                         std::string("ERROR VmbForwardNewMsg_Error ") + what + ", err=" + callflow::ErrText(ex));
         }
     }
 };
@@ -142,8 +141,8 @@ std::int64_t MessageSeconds(const std::string& file, std::int32_t recStart) {
 // A copy into every box of the CopyTo list (lists by their members), each
 // delivered in turn as a copy.
 void DeliverCopies(const Delivery& d) {
-    HvEngine& e = d.e;
-    const std::int32_t lineId = d.lineId;
+    HvEngine& e = d.c.e;
+    const std::int32_t lineId = d.c.lineId;
     VoicemailState& vm = Voicemail(e);
     e.TraceLog(2, lineId, "vm    frwrd " + d.id + "->" + d.box.CopyTo);
     std::vector<std::string> items = SplitAt(d.box.CopyTo, ',');
@@ -184,17 +183,16 @@ void DeliverCopies(const Delivery& d) {
             e.TraceLog(1, lineId, "vm    copy failed: " + copyPath);
             continue;
         }
-        VmbForwardNewMsg(e, lineId, {.boxId = item, .file = copyPath, .recStart = d.msg.recStart, .note = d.msg.note},
-                         true);
+        VmbForwardNewMsg(d.c, {.boxId = item, .file = copyPath, .recStart = d.msg.recStart, .note = d.msg.note}, true);
     }
 }
 
 // A call that plays the message to the box's forwarding number.
 void DeliverByPhone(const Delivery& d) {
-    HvEngine& e = d.e;
+    HvEngine& e = d.c.e;
     const std::string& id = d.id;
     const std::string& setting = e.ini.strIni_Voicemail_VmDeliverToPhone_AcceptCallPrompt;
-    const std::string sysVoice = e.lineState[d.lineId].strDirSysVoice;
+    const std::string sysVoice = e.lineState[d.c.lineId].strDirSysVoice;
     std::string prompt = sysVoice + "VmbForwardAskAccept.wav";
     if (callflow::IsFile(setting))
         prompt = setting;
@@ -203,7 +201,7 @@ void DeliverByPhone(const Delivery& d) {
     std::string machine = e.settings.GetIniString("Voicemail", "VmForwardTel_AM_VMB" + id);
     if (machine.empty()) machine = e.settings.GetIniString("Voicemail", "VmForwardTel_AM");
     if (machine.empty()) machine = "NEWEST_VOICEMAIL_MESSAGE:" + id;
-    e.TraceLog(1, d.lineId, "vm    frwrd phone: " + d.box.PhoneForward + " (builtin system)");
+    e.TraceLog(1, d.c.lineId, "vm    frwrd phone: " + d.box.PhoneForward + " (builtin system)");
     hvcommon::CallQueRow row;
     row.PhoneNumber = d.box.PhoneForward;
     row.DayTimeStart = 1;
@@ -219,13 +217,13 @@ void DeliverByPhone(const Delivery& d) {
         static_cast<std::int16_t>(std::clamp<std::int32_t>(Voicemail(e).lVmDeliverToPhone_AnswerTimeout, 0, INT16_MAX));
     row.CallRetriesLeft = e.ini.iIni_Voicemail_VmDeliverToPhone_Retries;
     row.DelayBetweenRetries = e.ini.iIni_Voicemail_VmDeliverToPhone_WaitBetweenRetries;
-    (void)DialListDb_QueueCall(e, d.lineId, row);
+    (void)DialListDb_QueueCall(e, d.c.lineId, row);
 }
 
 // A numeric pager call with the box's pager message.
 void DeliverToPager(const Delivery& d) {
-    HvEngine& e = d.e;
-    e.TraceLog(1, d.lineId, "Send pager message to number: " + d.box.PagerNumber);
+    HvEngine& e = d.c.e;
+    e.TraceLog(1, d.c.lineId, "Send pager message to number: " + d.box.PagerNumber);
     hvcommon::CallQueRow row;
     row.PhoneNumber = d.box.PagerNumber;
     row.DayTimeStart = 1;
@@ -239,15 +237,15 @@ void DeliverToPager(const Delivery& d) {
     row.AnswerTimeout = 30;
     row.CallRetriesLeft = 2;
     row.DelayBetweenRetries = 5;
-    (void)DialListDb_QueueCall(e, d.lineId, row);
+    (void)DialListDb_QueueCall(e, d.c.lineId, row);
 }
 
 // The upload of a copy of the message by the site's upload script
 // (system\vm\vm_ftp.vbs, curl by default); the forward timer's tick reads
 // its result.
 void DeliverByFtp(const Delivery& d) {
-    HvEngine& e = d.e;
-    const std::int32_t lineId = d.lineId;
+    HvEngine& e = d.c.e;
+    const std::int32_t lineId = d.c.lineId;
     e.TraceLog(1, lineId, "vm    ftp upload start");
     std::string fileName;
     const std::string folder = hvcommon::SplitPath(d.file, fileName);
@@ -257,11 +255,11 @@ void DeliverByFtp(const Delivery& d) {
         return;
     }
     CopyFile(d.file, ftpCopy);
-    AppendRV_NotSavedOnly(e, lineId, "ftp_local_filename", ftpCopy);
-    AppendRV_NotSavedOnly(e, lineId, "ftp_remote_server", e.ini.strIni_Voicemail_FtpServer);
-    AppendRV_NotSavedOnly(e, lineId, "ftp_remote_dir", e.ini.strIni_Voicemail_FtpDir);
-    AppendRV_NotSavedOnly(e, lineId, "ftp_remote_login_username", e.ini.strIni_Voicemail_FtpUser);
-    AppendRV_NotSavedOnly(e, lineId, "ftp_remote_login_password", e.ini.strIni_Voicemail_FtpPassword);
+    AppendRV_NotSavedOnly(d.c, "ftp_local_filename", ftpCopy);
+    AppendRV_NotSavedOnly(d.c, "ftp_remote_server", e.ini.strIni_Voicemail_FtpServer);
+    AppendRV_NotSavedOnly(d.c, "ftp_remote_dir", e.ini.strIni_Voicemail_FtpDir);
+    AppendRV_NotSavedOnly(d.c, "ftp_remote_login_username", e.ini.strIni_Voicemail_FtpUser);
+    AppendRV_NotSavedOnly(d.c, "ftp_remote_login_password", e.ini.strIni_Voicemail_FtpPassword);
     std::string scriptName = fileName;
     for (char& c : scriptName)
         if (c == '.') c = '_';
@@ -294,20 +292,20 @@ void SetGateway(const std::string& mechanism, const std::string& server, std::in
 // settings leave it out); the sender deletes the message after it when
 // deleteAfter.
 void DeliverByEmail(const Delivery& d, bool deleteAfter) {
-    HvEngine& e = d.e;
-    const std::int32_t lineId = d.lineId;
+    HvEngine& e = d.c.e;
+    const std::int32_t lineId = d.c.lineId;
     const std::string& id = d.id;
     const std::string defaultText =
         "Voicemail recieved from $RV_CIDNAME, $RV_CIDNUMBER at $RV_HOUR:$RV_MINUTE, $RV_DATE $RV_MONTHNAME";
     const std::string app = hvcommon::ProgramFolder();
     hvcommon::EmailMsgRecord row;
-    row.ToAddress = HeaderValue(e, lineId, d.box.EmailForward);
+    row.ToAddress = HeaderValue(d.c, d.box.EmailForward);
     row.ToName = row.ToAddress;
     bool found = false;
     std::string subject = ReadWhole(app + "\\system\\vm\\EmailForwardTemplate_" + id + "_subject.txt", found);
     if (!found) subject = e.ini.strIni_Voicemail_ForwardVmEmailSubject;
     if (subject.empty()) subject = defaultText;
-    row.MsgSubject = HeaderValue(e, lineId, subject);
+    row.MsgSubject = HeaderValue(d.c, subject);
     const std::string bodyFile = app + "\\system\\vm\\EmailForwardTemplate_" + id + "_body.txt";
     std::string body = ReadWhole(bodyFile, found);
     if (found) {
@@ -322,9 +320,9 @@ void DeliverByEmail(const Delivery& d, bool deleteAfter) {
     RemoveAll(body, "\r\n\r\n\r\n\r\n");
     if (!d.msg.note.empty()) body += "\r\n\r\n" + d.msg.note;
     if (body.empty()) body = defaultText;
-    row.MsgMessage = Substituted(e, lineId, body);
-    row.ReturnAddress = HeaderValue(e, lineId, e.ini.strIni_Voicemail_ForwardVmEmailFromAddress);
-    row.ReturnName = HeaderValue(e, lineId, e.ini.strIni_Voicemail_ForwardVmEmailFromName);
+    row.MsgMessage = Substituted(d.c, body);
+    row.ReturnAddress = HeaderValue(d.c, e.ini.strIni_Voicemail_ForwardVmEmailFromAddress);
+    row.ReturnName = HeaderValue(d.c, e.ini.strIni_Voicemail_ForwardVmEmailFromName);
     row.ReplyAddress = numbers::WithoutControlCharacters(e.ini.strIni_Voicemail_ForwardVmEmailFromAddress);
     const IniSettings& ini = e.ini;
     SetGateway(ini.strIni_Voicemail_ForwardVmEmailMechanism_1, ini.strIni_Voicemail_ForwardVmEmailServer_1,
@@ -352,59 +350,59 @@ void DeliverByEmail(const Delivery& d, bool deleteAfter) {
 // The message (and its ".vox" companion) deleted once forwarded, when no
 // e-mail takes it along.
 void DeleteForwarded(const Delivery& d) {
-    d.e.TraceLog(2, d.lineId, "vm    delete " + d.file);
+    d.c.e.TraceLog(2, d.c.lineId, "vm    delete " + d.file);
     std::error_code rm;
     fs::remove(hvcommon::ToFsPath(d.file), rm);
     if (EndsWithWav(d.file)) {
         const std::string companion = VoxCompanion(d.file);
-        d.e.TraceLog(2, d.lineId, "vm    delete " + companion);
+        d.c.e.TraceLog(2, d.c.lineId, "vm    delete " + companion);
         fs::remove(hvcommon::ToFsPath(companion), rm);
     }
 }
 
 } // namespace
 
-bool VmbForwardNewMsg(HvEngine& e, std::int32_t lineId, const VmNewMessage& msg, bool isCopy) {
-    VoicemailState& vm = Voicemail(e);
+bool VmbForwardNewMsg(LineContext& c, const VmNewMessage& msg, bool isCopy) {
+    VoicemailState& vm = Voicemail(c.e);
     const std::string& id = msg.boxId;
     const std::string& file = msg.file;
-    e.TraceLog(2, lineId, "vm    frwrd vmb start");
-    if (VmbFindBox(e, id) < 0) {
-        e.TraceLog(2, lineId, "vm    frwrd vmb " + id + " << unknown vmb");
+    c.e.TraceLog(2, c.lineId, "vm    frwrd vmb start");
+    if (VmbFindBox(c.e, id) < 0) {
+        c.e.TraceLog(2, c.lineId, "vm    frwrd vmb " + id + " << unknown vmb");
         return false;
     }
-    e.TraceLog(2, lineId, "vm    frwrd vmb " + id);
+    c.e.TraceLog(2, c.lineId, "vm    frwrd vmb " + id);
     hvcommon::DoEvents();
     // Events that ran meanwhile may have reloaded the list: the box is found
     // again and its settings taken as they are now.
-    const std::int32_t slot = VmbFindBox(e, id);
+    const std::int32_t slot = VmbFindBox(c.e, id);
     if (slot < 0) {
-        e.TraceLog(2, lineId, "vm    frwrd vmb " + id + " << unknown vmb");
+        c.e.TraceLog(2, c.lineId, "vm    frwrd vmb " + id + " << unknown vmb");
         return false;
     }
     const hvcommon::VmbRecord box = vm.boxes.VmbLoadArray[static_cast<std::size_t>(slot)];
     if (file.empty() || !callflow::IsFile(file)) return false;
-    const Delivery d{e, lineId, box, msg, id, file};
+    const Delivery d{c, box, msg, id, file};
 
     // A message too short is thrown away.
     const std::int32_t minimum = std::clamp<std::int32_t>(box.MsgLenMin, INT16_MIN, INT16_MAX);
     const std::int64_t length = MessageSeconds(file, msg.recStart);
     if (length < minimum) {
         const std::string text = "Recording Deleted (too short: " + N(length) + "<" + N(minimum) + " seconds)";
-        AppendRV(e, lineId, "VoicemailMessage" + id, text);
-        AppendRV_NotSavedOnly(e, lineId, "VoicemailMessage", text);
-        e.TraceLog(1, lineId, "vm    queue msg deletion (too short: " + N(length) + "<" + N(minimum) + ") : " + file);
-        VmQueueMsgDeletion(e, lineId, file, slot);
+        AppendRV(c, "VoicemailMessage" + id, text);
+        AppendRV_NotSavedOnly(c, "VoicemailMessage", text);
+        c.e.TraceLog(1, c.lineId,
+                     "vm    queue msg deletion (too short: " + N(length) + "<" + N(minimum) + ") : " + file);
+        VmQueueMsgDeletion(c, file, slot);
         return true;
     }
 
     if (!isCopy && !box.CopyTo.empty()) d.Step("copies", [&] { DeliverCopies(d); });
-    AppendRV(e, lineId, "VoicemailMessage" + id, file);
-    AppendRV_NotSavedOnly(e, lineId, "VoicemailMessage", file);
-    if (box.OnReceive.size() >= 2)
-        d.Step("OnReceive", [&] { RunCommand(e, lineId, box.OnReceive, "Run (VMB specific):"); });
-    const std::string& global = e.ini.strIni_Voicemail_RunCommandAfterRec;
-    if (global.size() >= 2) d.Step("RunCommandAfterRec", [&] { RunCommand(e, lineId, global, "Run (global):"); });
+    AppendRV(c, "VoicemailMessage" + id, file);
+    AppendRV_NotSavedOnly(c, "VoicemailMessage", file);
+    if (box.OnReceive.size() >= 2) d.Step("OnReceive", [&] { RunCommand(c, box.OnReceive, "Run (VMB specific):"); });
+    const std::string& global = c.e.ini.strIni_Voicemail_RunCommandAfterRec;
+    if (global.size() >= 2) d.Step("RunCommandAfterRec", [&] { RunCommand(c, global, "Run (global):"); });
     if (!box.PhoneForward.empty()) d.Step("phone forward", [&] { DeliverByPhone(d); });
     if (!box.PagerNumber.empty()) d.Step("pager", [&] { DeliverToPager(d); });
     if (box.FtpUpload != 0) d.Step("ftp", [&] { DeliverByFtp(d); });
@@ -414,7 +412,7 @@ bool VmbForwardNewMsg(HvEngine& e, std::int32_t lineId, const VmNewMessage& msg,
         d.Step("email", [&] { DeliverByEmail(d, deleteAfter); });
     else if (deleteAfter)
         d.Step("delete", [&] { DeleteForwarded(d); });
-    e.TraceLog(2, lineId, "vm    frwrd vmb " + id + " end");
+    c.e.TraceLog(2, c.lineId, "vm    frwrd vmb " + id + " end");
     return false;
 }
 

@@ -11,6 +11,8 @@
 
 #include <engine/HvEngine.h>
 
+#include "line/LineContext.h"
+
 namespace engine {
 
 struct VmNewMessage {
@@ -23,6 +25,6 @@ struct VmNewMessage {
 // Delivers the message (isCopy: a copy made by the delivery itself, which
 // makes no further copies). True when this message was thrown away as too
 // short (its deletion is then pending on the line).
-bool VmbForwardNewMsg(HvEngine& e, std::int32_t lineId, const VmNewMessage& msg, bool isCopy = false);
+bool VmbForwardNewMsg(LineContext& c, const VmNewMessage& msg, bool isCopy = false);
 
 } // namespace engine

@@ -167,8 +167,9 @@ std::int32_t RunVbsFileWithRvs(HvEngine& e, std::int32_t lineId, const std::stri
 void VmMsgLamp_On(HvEngine& e, std::int32_t lineId, const std::string& boxId) { Lamp(e, lineId, boxId, true); }
 void VmMsgLamp_Off(HvEngine& e, std::int32_t lineId, const std::string& boxId) { Lamp(e, lineId, boxId, false); }
 
-void VmQueueMsgDeletion(HvEngine& e, std::int32_t lineId, const std::string& file, std::int32_t slot) {
-    Voicemail(e).actions[lineId].push_back({.lTicksLeft = 30, .sAction = "DELETE", .sFile = file, .iVmbSlot = slot});
+void VmQueueMsgDeletion(LineContext& c, const std::string& file, std::int32_t slot) {
+    Voicemail(c.e).actions[c.lineId].push_back(
+        {.lTicksLeft = 30, .sAction = "DELETE", .sFile = file, .iVmbSlot = slot});
 }
 
 bool VmDeletionPending(HvEngine& e, std::int32_t lineId, const std::string& file) {

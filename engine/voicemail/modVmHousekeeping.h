@@ -8,6 +8,8 @@
 
 #include <engine/HvEngine.h>
 
+#include "line/LineContext.h"
+
 namespace engine {
 
 // Writes `output` from the template with the line's values filled in (each
@@ -29,7 +31,7 @@ void VmMsgLamp_Off(HvEngine& e, std::int32_t lineId, const std::string& boxId);
 // Queues the deletion of a message file for the line, carried out about 2.9
 // seconds later (30 ticks of the voicemail-forward timer). Another message's
 // pending deletion on the same line stays pending with its own countdown.
-void VmQueueMsgDeletion(HvEngine& e, std::int32_t lineId, const std::string& file, std::int32_t slot);
+void VmQueueMsgDeletion(LineContext& c, const std::string& file, std::int32_t slot);
 // Carries out the line's oldest pending action now and clears it.
 void VmMsgDelete(HvEngine& e, std::int32_t lineId);
 // One tick of the voicemail-forward timer: every pending action counted down

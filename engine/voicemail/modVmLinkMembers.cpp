@@ -211,8 +211,8 @@ void Vm_Event(HvEngine& e, std::int32_t lineId, const std::string& event, const 
                 }
                 g.At();
                 if (lineId < 0 || lineId > kMaxLineId) throw vbrt::VbError(vbrt::errSubscript);
-                const LineState& line = e.lineState[lineId];
-                if (line.iIvrDev <= 0) throw vbrt::VbError(vbrt::errSubscript);
+                LineContext call(e, e.lineState[lineId], lineId);
+                if (call.line.iIvrDev <= 0) throw vbrt::VbError(vbrt::errSubscript);
                 std::error_code ec;
                 const auto bytes = std::filesystem::file_size(hvcommon::ToFsPath(p1), ec);
                 const double perSecond = e.strApiMode == "DIALOGIC" ? 11025.0 : 16000.0;
@@ -221,7 +221,7 @@ void Vm_Event(HvEngine& e, std::int32_t lineId, const std::string& event, const 
                     static_cast<std::int32_t>(vbrt::roundHalfEven(hvcommon::Clock::SecondsSinceMidnight() - length));
                 g.At();
                 const bool discarded =
-                    VmbForwardNewMsg(e, lineId, {.boxId = boxId, .file = p1, .recStart = recStart, .note = p2});
+                    VmbForwardNewMsg(call, {.boxId = boxId, .file = p1, .recStart = recStart, .note = p2});
                 g.At();
                 if (!discarded && boxRecord().DeleteAfterForward == 0) {
                     hvcommon::DoEvents();

@@ -10,56 +10,56 @@ namespace engine {
 
 using callflow::Same;
 
-std::string RunVmModule(HvEngine& e, std::int32_t lineId, const std::string& destKind, const std::string& destParam,
+std::string RunVmModule(LineContext& c, const std::string& destKind, const std::string& destParam,
                         const std::string& extra) {
-    e.TraceLog(0, lineId, "      RunVmModule [" + destKind + "," + destParam + "," + extra + "]");
+    c.e.TraceLog(0, c.lineId, "      RunVmModule [" + destKind + "," + destParam + "," + extra + "]");
     std::string kind = destKind;
     if ((Same(kind, "Voicemail Box") && destParam.empty()) || Same(destParam, "Menu")) kind = "Voicemail Box Menu";
-    TimerClear(e, lineId, false);
-    e.lineState[lineId].iReplayCount = 0;
-    const IniSettings& ini = e.ini;
+    TimerClear(c.e, c.lineId, false);
+    c.line.iReplayCount = 0;
+    const IniSettings& ini = c.e.ini;
     if (Same(kind, "Voicemail Box"))
-        (void)VmSystemSelect(e, lineId, ini.strIni_Voicemail_VmScript_LeaveMsg_Script,
+        (void)VmSystemSelect(c, ini.strIni_Voicemail_VmScript_LeaveMsg_Script,
                              ini.strIni_Voicemail_VmScript_LeaveMsg_Module, "[VmbId]{" + destParam + "}");
     else if (Same(kind, "Voicemail Box Menu"))
-        (void)VmSystemSelect(e, lineId, ini.strIni_Voicemail_VmScript_SelectVmb_Script,
+        (void)VmSystemSelect(c, ini.strIni_Voicemail_VmScript_SelectVmb_Script,
                              ini.strIni_Voicemail_VmScript_SelectVmb_Module, "");
     else if (Same(kind, "Voicemail Retrieve"))
-        (void)VmSystemSelect(e, lineId, ini.strIni_Voicemail_VmScript_LoginVmb_Script,
+        (void)VmSystemSelect(c, ini.strIni_Voicemail_VmScript_LoginVmb_Script,
                              ini.strIni_Voicemail_VmScript_LoginVmb_Module, "");
     return "";
 }
 
-std::string VmSystemSelect(HvEngine& e, std::int32_t lineId, const std::string& script, const std::string& module,
+std::string VmSystemSelect(LineContext& c, const std::string& script, const std::string& module,
                            const std::string& rvList) {
     const std::string path = hvcommon::ProgramFolder() + "\\system\\vm\\" + script;
-    const std::string used = e.settings.GetIniStringEx("Voicemail", "VmSystemUsed", "Scripted");
+    const std::string used = c.e.settings.GetIniStringEx("Voicemail", "VmSystemUsed", "Scripted");
     if (vbrt::LCase(used) == "protected") {
-        e.TraceLog(2, lineId, "voicemail used: Builtin (hvp)");
-        if (!VmScriptLoad(e, lineId, path)) {
-            HangupCall(e, lineId, "voicemail script is not a built-in voicemail script: " + path);
+        c.e.TraceLog(2, c.lineId, "voicemail used: Builtin (hvp)");
+        if (!VmScriptLoad(c, path)) {
+            HangupCall(c.e, c.lineId, "voicemail script is not a built-in voicemail script: " + path);
             return "";
         }
     } else {
-        e.TraceLog(2, lineId, "      voicemail used: Scripted");
+        c.e.TraceLog(2, c.lineId, "      voicemail used: Scripted");
     }
-    return NewHvsHvm_Goto(e, lineId, path, module, rvList, "", "", 0);
+    return NewHvsHvm_Goto(c, path, module, rvList, "", "", 0);
 }
 
-std::string VmEntryModuleForLine(HvEngine& e, std::int32_t lineId) {
-    return VmSystemSelect(e, lineId, e.ini.strIni_Voicemail_VmScript_VmDeliver_Script,
-                          e.ini.strIni_Voicemail_VmScript_VmDeliver_Module, "");
+std::string VmEntryModuleForLine(LineContext& c) {
+    return VmSystemSelect(c, c.e.ini.strIni_Voicemail_VmScript_VmDeliver_Script,
+                          c.e.ini.strIni_Voicemail_VmScript_VmDeliver_Module, "");
 }
 
-bool VmScriptLoad(HvEngine& e, std::int32_t lineId, const std::string& path) {
-    std::int16_t idx = LoadedHvs_Find(e, path);
+bool VmScriptLoad(LineContext& c, const std::string& path) {
+    std::int16_t idx = LoadedHvs_Find(c.e, path);
     if (idx <= 0) {
-        idx = e.scripts.HvsScriptLoad(nullptr, path, hvcommon::kCallerEngine);
-        e.TraceLog(1, lineId, "Loaded " + path + " into:" + callflow::N(idx));
+        idx = c.e.scripts.HvsScriptLoad(nullptr, path, hvcommon::kCallerEngine);
+        c.e.TraceLog(1, c.lineId, "Loaded " + path + " into:" + callflow::N(idx));
     }
     if (idx <= 0) return false;
-    for (std::int16_t m = e.scripts.Hvs(idx).iFirstHvm; m > 0; m = e.scripts.Hvm(m).iNextHvm) {
-        const auto& mod = e.scripts.Hvm(m);
+    for (std::int16_t m = c.e.scripts.Hvs(idx).iFirstHvm; m > 0; m = c.e.scripts.Hvm(m).iNextHvm) {
+        const auto& mod = c.e.scripts.Hvm(m);
         if (mod.Title == kVmMarkerTitle) return callflow::Find(mod.Txt, kVmMarkerText) > 0;
     }
     return false;

@@ -8,22 +8,24 @@
 
 #include <engine/HvEngine.h>
 
+#include "line/LineContext.h"
+
 namespace engine {
 
 // A voicemail destination reached on the line. Always "" (the jump reports
 // its own errors).
-std::string RunVmModule(HvEngine& e, std::int32_t lineId, const std::string& destKind, const std::string& destParam,
+std::string RunVmModule(LineContext& c, const std::string& destKind, const std::string& destParam,
                         const std::string& extra);
 // Jumps the line into the role's script and module with the result variables
 // given; "" when the jump succeeded, else the jump's error text (also "" after
 // a failed built-in check, when the call has been hung up).
-std::string VmSystemSelect(HvEngine& e, std::int32_t lineId, const std::string& script, const std::string& module,
+std::string VmSystemSelect(LineContext& c, const std::string& script, const std::string& module,
                            const std::string& rvList);
 // The delivery role, for an answered phone-forward call.
-std::string VmEntryModuleForLine(HvEngine& e, std::int32_t lineId);
+std::string VmEntryModuleForLine(LineContext& c);
 // The script at the path loaded (when it is not yet) and carrying the marker
 // of the built-in voicemail system.
-bool VmScriptLoad(HvEngine& e, std::int32_t lineId, const std::string& path);
+bool VmScriptLoad(LineContext& c, const std::string& path);
 
 // The module title and the description text that mark a built-in voicemail
 // script.
