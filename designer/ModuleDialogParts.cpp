@@ -21,8 +21,8 @@ QLabel* RowLabel(const char* text, QWidget* field, QWidget* page) {
     return l;
 }
 
-QFont Courier() {
-    QFont courier("Courier New", 8);
+QFont Courier(int pointSize) {
+    QFont courier("Courier New", pointSize);
     courier.setStyleHint(QFont::Monospace);
     return courier;
 }

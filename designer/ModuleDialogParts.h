@@ -19,7 +19,8 @@ class ModuleDialog;
 
 // The label of a form row, its buddy the field.
 QLabel* RowLabel(const char* text, QWidget* field, QWidget* page);
-QFont Courier();
+// The fixed-width face of the script and path texts; -1 keeps the default size.
+QFont Courier(int pointSize = 8);
 // Blanks and tabs removed at both ends.
 std::string Trim(const std::string& s);
 // A script text as the box shows it: blanks at both ends and blank lines at

@@ -159,8 +159,7 @@ std::string NormalisePathText(const std::string& typed) {
 frmDbiPathsSet::frmDbiPathsSet(QWidget* parent) : QWidget(parent) {
     setObjectName("frmDbiPathsSet");
     txtPaths = new QPlainTextEdit(this);
-    QFont courier("Courier New");
-    courier.setStyleHint(QFont::Monospace);
+    const QFont courier = Courier(-1);
     txtPaths->setFont(courier);
     txtPaths->setAccessibleName("Paths");
     cmbTrig = new QComboBox(this);

@@ -20,8 +20,7 @@ frmDbiEvalExpr::frmDbiEvalExpr(frmMain* m, frmDocument* doc, std::int16_t module
     : ModuleDialog(m, doc, moduleIdx, boxIdx, "frmDbiEvalExpr", 2110, true) {
     QWidget* page = AddPage("Evaluate Expression");
     auto* form = static_cast<QFormLayout*>(page->layout());
-    QFont courier("Courier New");
-    courier.setStyleHint(QFont::Monospace);
+    const QFont courier = Courier(-1);
     txtSoundFile = new QPlainTextEdit(page);
     txtSoundFile->setFont(courier);
     txtSoundFile->setTabChangesFocus(true);

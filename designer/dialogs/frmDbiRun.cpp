@@ -21,8 +21,7 @@ frmDbiRun::frmDbiRun(frmMain* m, frmDocument* doc, std::int16_t moduleIdx, std::
     : ModuleDialog(m, doc, moduleIdx, boxIdx, "frmDbiRun", 2100, true) {
     QWidget* page = AddPage("Run Program");
     auto* form = static_cast<QFormLayout*>(page->layout());
-    QFont courier("Courier New");
-    courier.setStyleHint(QFont::Monospace);
+    const QFont courier = Courier(-1);
     txtSoundFile[0] = TextBox(page);
     txtSoundFile[0]->setFont(courier);
     txtSoundFile[0]->setToolTip("Program to run");
