@@ -4,6 +4,7 @@
 // substitutions of one template see the same time.
 #pragma once
 
+#include "line/LineContext.h"
 #include "line/modResultVars.h"
 #include <engine/HvEngine.h>
 #include <hvbase/TraceSink.h>
@@ -52,7 +53,8 @@ inline void SetValues(HvEngine& e, const std::string& callerName, const std::str
     line.sRvCsv.clear();
     line.sRvXml.clear();
     line.strCallerIdName = callerName;
-    AppendRV(e, kLine, "a", a);
+    LineContext c(e, line, kLine);
+    AppendRV(c, "a", a);
 }
 
 // The same shape of value with harmless characters: line breaks kept, a

@@ -10,6 +10,7 @@
 // mark and ".." component of the real name stands where the harmless one
 // has it too, so that each came from the template. The voicemail folders, whose files a
 // value may name, are left unset here.
+#include "line/LineContext.h"
 #include "line/modModuleText.h"
 
 #include "LineValuesTarget.h"
@@ -32,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         e.sPathVmWelc.clear();
         Named n;
         std::string why;
-        n.taken = SubstituteAttachmentName(e, hvfuzz::kLine, in.tmpl, "", n.name, why);
+        LineContext c(e, e.lineState[hvfuzz::kLine], hvfuzz::kLine);
+        n.taken = SubstituteAttachmentName(c, in.tmpl, "", n.name, why);
         return n;
     });
     if (hvfuzz::Verbose())

@@ -265,7 +265,7 @@ std::int16_t AnswerTheCallIfAllowed(LineContext& c) {
 void StartHvsOrAnswerModule(LineContext& c) {
     if (c.line.strWorkingModeScript != "BeforeAnswerRun") {
         const std::int16_t result = StartLoadedHvs(c);
-        if (result != 0) HangupCall(c.e, c.lineId, "StartHvsOrAnswerModule StartHvs=>" + N(result));
+        if (result != 0) HangupCall(c, "StartHvsOrAnswerModule StartHvs=>" + N(result));
         return;
     }
     c.line.strWorkingModeScript.clear();
@@ -289,7 +289,7 @@ void OnCallAnswered_StartScript(LineContext& c, std::int32_t hDevice, std::int32
     }
     if (lParam2 == 16) {
         c.e.modules().RunDialResultHooks(c.e, c.lineId, "Contacted_Fax");
-        HangupCall(c.e, c.lineId, "Fax Answer");
+        HangupCall(c, "Fax Answer");
         return;
     }
     c.e.modules().RunDialResultHooks(c.e, c.lineId, "Contacted_Human");
@@ -314,11 +314,6 @@ void OnCallAnswered_StartScript(LineContext& c, std::int32_t hDevice, std::int32
             }
         },
         [](const std::string&) {});
-}
-
-std::int16_t AnswerTheCallIfAllowed(HvEngine& e, std::int32_t lineId) {
-    LineContext c(e, e.lineState[lineId], lineId);
-    return AnswerTheCallIfAllowed(c);
 }
 
 } // namespace engine

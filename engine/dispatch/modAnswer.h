@@ -25,7 +25,6 @@ std::string AnswerCall(LineContext& c);
 // -10 engine stopping or no script; -3 start without answer failed; -2 the
 // answer failed; -9 run-time error.
 std::int16_t AnswerTheCallIfAllowed(LineContext& c);
-std::int16_t AnswerTheCallIfAllowed(HvEngine& e, std::int32_t lineId);
 
 void ResetAtStartOfNewCall(LineContext& c);
 

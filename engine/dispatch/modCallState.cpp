@@ -168,8 +168,8 @@ void TW__LineEvCallState(HvEngine& e, std::int16_t lineId, std::int32_t hDevice,
                 break;
             case kDisconnected:
                 Fire(c, name, hDevice);
-                ScriptEventCode(e, lineId, ev::REMOTEPARTY_DISCONNECT, "EV_REMOTEPARTY_DISCONNECT", lParam2, lParam3,
-                                0);
+                ScriptEventCode(
+                    c, LineEvent{lineId, ev::REMOTEPARTY_DISCONNECT, "EV_REMOTEPARTY_DISCONNECT", lParam2, lParam3, 0});
                 break;
             case kIdle:
                 Fire(c, name, hDevice);
@@ -252,7 +252,7 @@ void LineEvCallState_Connected(LineContext& c, std::int32_t hDevice, std::int32_
         },
         [&](const std::exception& ex) {
             c.e.TraceLogError(c.lineId, std::string("LineEvCallState_Connected_Error:") + ex.what());
-            HangupCall(c.e, c.lineId, "LineEvCallState_Connected_Error");
+            HangupCall(c, "LineEvCallState_Connected_Error");
         });
 }
 
@@ -270,7 +270,7 @@ void LineEvCallState_OutgoingCallWasAnswered(LineContext& c, std::int32_t hDevic
         },
         [&](const std::exception& ex) {
             c.e.TraceLogError(c.lineId, std::string("LineEvCallState_OutgoingCallWasAnswered_Error:") + ex.what());
-            HangupCall(c.e, c.lineId, "LineEvCallState_OutgoingCallWasAnswered_Error");
+            HangupCall(c, "LineEvCallState_OutgoingCallWasAnswered_Error");
         });
 }
 

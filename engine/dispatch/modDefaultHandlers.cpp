@@ -22,17 +22,16 @@ bool IsEndOfCallKey(const LineContext& c, char key) {
 void LsDefaultHandlers(LineContext& c, const LineEvent& ev) {
     const std::string lower = vbrt::LCase(ev.name);
     if (lower.rfind("disconnect", 0) == 0 || lower == "busy") {
-        HangupCall(c.e, c.lineId, "Default Handler 20: " + ev.name);
+        HangupCall(c, "Default Handler 20: " + ev.name);
     } else if (ev.code == ev::TIMEOUT_HANGUP || ev.code == ev::REMOTEPARTY_DISCONNECT) {
-        HangupCall(c.e, c.lineId, "Default Handler 60: " + std::to_string(ev.code));
+        HangupCall(c, "Default Handler 60: " + std::to_string(ev.code));
     } else if (ev.code == ev::TAPI_GENERATE) {
-        HangupCall(c.e, c.lineId, "late EV_TAPI_GENERATE - hangup btn probably presses while generating DTMF");
+        HangupCall(c, "late EV_TAPI_GENERATE - hangup btn probably presses while generating DTMF");
     } else {
         if (ev.code == ev::TIMEOUT_TIMETOREINITLINE) ReinitTelephonyAtIDLE(c);
         if (ev::IsKey(ev.code) && IsEndOfCallKey(c, static_cast<char>(ev.code)))
-            HangupCall(c.e, c.lineId,
-                       "Global End-of-Call DTMF (" + std::string(1, static_cast<char>(ev.code)) +
-                           ") in LsDefaultHandlers");
+            HangupCall(
+                c, "Global End-of-Call DTMF (" + std::string(1, static_cast<char>(ev.code)) + ") in LsDefaultHandlers");
     }
 }
 

@@ -276,7 +276,7 @@ std::string PutStuffOnReturnCallStack(LineContext& c, const std::string& gosubSc
             if (c.line.iGosubDepth >= kGosubMaxDepth) {
                 const std::string text = "Gosub stack exceeded " + std::to_string(kGosubMaxDepth);
                 c.e.TraceLogError(c.lineId, text);
-                HangupCall(c.e, c.lineId, text);
+                HangupCall(c, text);
                 return text;
             }
             g.At();
@@ -340,7 +340,7 @@ std::string PutStuffOnReturnCallStack(LineContext& c, const std::string& gosubSc
 std::string ReturnFromCallStack(LineContext& c, std::string& rvList) {
     if (c.line.iGosubDepth <= 0) {
         const std::string status = "Error: Cannot return, stack empty";
-        HangupCall(c.e, c.lineId, "scr   return from [" + CurrentTitle(c.e, c.line) + "] failed - stack empty.");
+        HangupCall(c, "scr   return from [" + CurrentTitle(c.e, c.line) + "] failed - stack empty.");
         return status;
     }
     const int top = c.line.iGosubDepth;
@@ -372,13 +372,6 @@ std::string ReturnFromCallStack(LineContext& c, std::string& rvList) {
             status = "error running Hvm(" + std::to_string(c.line.iHvmIdx) + ")";
     }
     return status;
-}
-
-std::string NewHvsHvm_Goto(HvEngine& e, std::int32_t lineId, std::string script, std::string module, std::string rvList,
-                           std::string returnScript, std::string returnModule, std::int16_t gosubFlag) {
-    LineContext c(e, e.lineState[lineId], lineId);
-    return NewHvsHvm_Goto(c, std::move(script), std::move(module), std::move(rvList), std::move(returnScript),
-                          std::move(returnModule), gosubFlag);
 }
 
 } // namespace engine

@@ -28,8 +28,6 @@ std::int16_t NewHvsHvm_Goto_Setup(LineContext& c, std::string& script, std::stri
 // Selects and runs; empty on success, else an error text.
 std::string NewHvsHvm_Goto(LineContext& c, std::string script, std::string module, std::string rvList,
                            std::string returnScript, std::string returnModule, std::int16_t gosubFlag);
-std::string NewHvsHvm_Goto(HvEngine& e, std::int32_t lineId, std::string script, std::string module, std::string rvList,
-                           std::string returnScript, std::string returnModule, std::int16_t gosubFlag);
 // A goto to a script named "script|module", each part trimmed (no "|": the
 // whole text is the script, run from its start module), as the outbound
 // call's answer scripts are named; empty on success, else an error text.

@@ -49,11 +49,11 @@ void Step(F&& body, int where = __builtin_LINE()) {
 
 // The error line of the hang-up: the step's line and error when a step
 // failed, else the line the procedure itself reached.
-void HangupErrorLine(HvEngine& e, std::int32_t lineId, const ProcGuard& g, const std::exception& ex) {
+void HangupErrorLine(const LineContext& c, const ProcGuard& g, const std::exception& ex) {
     const auto* step = dynamic_cast<const HangupStepError*>(&ex);
-    e.TraceLogError(lineId,
-                    "in " + g.Name() + " Module ScriptRuns on line " + (step ? N(step->line) : g.LineText()) + ", " +
-                        (step ? std::string(step->what()) : callflow::ErrText(ex)));
+    c.e.TraceLogError(c.lineId,
+                      "in " + g.Name() + " Module ScriptRuns on line " + (step ? N(step->line) : g.LineText()) + ", " +
+                          (step ? std::string(step->what()) : callflow::ErrText(ex)));
 }
 
 std::string NowText() {
@@ -72,47 +72,54 @@ void HangupCall(HvEngine& e, std::int32_t lineId, const std::string& cause) {
         return;
     }
     LineContext c(e, *line, lineId);
+    HangupCall(c, cause);
+}
+
+void HangupCall(LineContext& c, const std::string& cause) {
     ProcGuard g("HangupCall");
     g.Run(
         [&] {
-            Step([&] { e.TraceLog(3, lineId, "      HangupCall start (" + cause + ")"); });
-            line->iState = st::AWAITING_CALLS;
-            if (line->lCallState == 10001) {
-                e.TraceLog(3, lineId, "      already hanging up call. This HangupCall ignored.");
+            Step([&] { c.e.TraceLog(3, c.lineId, "      HangupCall start (" + cause + ")"); });
+            c.line.iState = st::AWAITING_CALLS;
+            if (c.line.lCallState == 10001) {
+                c.e.TraceLog(3, c.lineId, "      already hanging up call. This HangupCall ignored.");
                 return;
             }
-            if (vbrt::LCase(cause) != "btntop" && line->lCallState == 1) {
-                e.TraceLog(3, lineId, "      already IDLE. HangupCall ignored.");
+            if (vbrt::LCase(cause) != "btntop" && c.line.lCallState == 1) {
+                c.e.TraceLog(3, c.lineId, "      already IDLE. HangupCall ignored.");
                 Step([&] { ReinitTelephonyAtIDLE(c); });
                 return;
             }
-            line->lCallState = 10001;
+            c.line.lCallState = 10001;
             Step([&] { AppendRV(c, "Hangup Time", NowText()); });
-            line->strWorkingModeTAPI.clear();
+            c.line.strWorkingModeTAPI.clear();
             Step([&] {
                 SetLineStateDisplay(
                     c, vbrt::Trim(cause).empty() ? "Hanging up call..." : "Hanging up call... [" + cause + "]");
             });
-            line->iHangupCalledForThisLine = 1;
-            line->iDialoutReadyToDialout = 0;
+            c.line.iHangupCalledForThisLine = 1;
+            c.line.iDialoutReadyToDialout = 0;
             Step([&] {
                 // A bridge is taken down on the bus first, whatever became of
                 // the links; then the other leg, while the two still name each other.
-                TwoCalls_Unbridge(e, lineId, "HangupCall");
-                const std::int32_t otherId = line->iConferenceOtherLegLid;
+                c.Unbridge("HangupCall");
+                const std::int32_t otherId = c.line.iConferenceOtherLegLid;
                 // Line 0 names no line: only a partner above 0 is a leg.
                 if (otherId <= 0) return;
-                LineState& other = e.lineState[otherId];
-                const bool linked = other.iConferenceOtherLegLid == lineId;
+                LineState& other = c.e.lineState[otherId];
+                const bool linked = other.iConferenceOtherLegLid == c.lineId;
                 // Both links are cut first, so the partner's hang-up does not come back here.
                 if (linked) other.iConferenceOtherLegLid = -1;
-                line->iConferenceOtherLegLid = -1;
+                c.line.iConferenceOtherLegLid = -1;
                 // A partner that names another line has moved on: its call is not ours to end.
-                if (linked) HangupCall(e, otherId, "2nd leg (Hangup Call)");
+                if (linked) {
+                    LineContext otherLeg(c.e, other, otherId);
+                    HangupCall(otherLeg, "2nd leg (Hangup Call)");
+                }
             });
             Step([&] { HangupCall_Common(c, 1); });
         },
-        [&](const std::exception& ex) { HangupErrorLine(e, lineId, g, ex); });
+        [&](const std::exception& ex) { HangupErrorLine(c, g, ex); });
 }
 
 void HangupCall_Common(LineContext& c, std::int16_t) {
@@ -159,7 +166,7 @@ void HangupCallStage2(LineContext& c) {
             c.line.iHangupCalledForThisLine = 2;
             Step([&] { HangupCall_Common(c, 2); });
         },
-        [&](const std::exception& ex) { HangupErrorLine(c.e, c.lineId, g, ex); });
+        [&](const std::exception& ex) { HangupErrorLine(c, g, ex); });
 }
 
 void HangupCallLineDrop(LineContext& c, std::string& cause) {

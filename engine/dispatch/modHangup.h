@@ -13,8 +13,11 @@ namespace engine {
 class HvEngine;
 struct LineContext;
 
-// Never raises an error to its caller.
+// Never raises an error to its caller. The id form is the entry from outside
+// the call flow (the registry's hang-up, events, CommandLink, the timers): a
+// line id outside 0..2000 writes the procedure's error line and does nothing.
 void HangupCall(HvEngine& e, std::int32_t lineId, const std::string& cause);
+void HangupCall(LineContext& c, const std::string& cause);
 // The share of the first stage and stage 2 (stage has no effect).
 void HangupCall_Common(LineContext& c, std::int16_t stage);
 // Event 9101: the line has not gone idle two seconds after the drop.

@@ -91,7 +91,7 @@ void LsAwaitingCalls(LineContext& c, const LineEvent& ev) {
 void LsEndOfCall(LineContext& c, const LineEvent& ev) {
     c.e.TraceLog(3, c.lineId, "      LsEndOfCall " + ev.name);
     if (ev.code == ev::PLAY_FINISHED)
-        HangupCall(c.e, c.lineId, "LsEndOfCall");
+        HangupCall(c, "LsEndOfCall");
     else
         LsDefaultHandlers(c, ev);
 }

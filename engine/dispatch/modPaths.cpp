@@ -71,12 +71,6 @@ std::int16_t FindNextHvm_TriggerString(LineContext& c, const std::string& trigge
         });
 }
 
-std::int16_t FindNextHvm_TriggerString(HvEngine& e, std::int32_t lineId, const std::string& trigger,
-                                       std::string& scriptWord, std::string& moduleWord) {
-    LineContext c(e, e.lineState[lineId], lineId);
-    return FindNextHvm_TriggerString(c, trigger, scriptWord, moduleWord);
-}
-
 std::int16_t FindNextHvm_Key(LineContext& c, std::int16_t keyCode, std::string& scriptWord, std::string& moduleWord) {
     std::string trigger;
     ProcGuard g("FindNextHvm_Key");
@@ -122,19 +116,13 @@ std::int16_t FindNextHvm_SuccessFail(LineContext& c, std::int16_t success, std::
     return FindNextHvm(c, text, static_cast<std::int16_t>(p), scriptWord, moduleWord);
 }
 
-std::int16_t FindNextHvm_SuccessFail(HvEngine& e, std::int32_t lineId, std::int16_t success, std::string& scriptWord,
-                                     std::string& moduleWord) {
-    LineContext c(e, e.lineState[lineId], lineId);
-    return FindNextHvm_SuccessFail(c, success, scriptWord, moduleWord);
-}
-
 void TakeSuccessFailPath(LineContext& c, std::int16_t success, const std::string& reasonWhenMissing) {
     std::string scriptWord, moduleWord;
     const std::int16_t r = FindNextHvm_SuccessFail(c, success, scriptWord, moduleWord);
     if (r > 0)
         RunModule(c, r, scriptWord, moduleWord);
     else
-        HangupCall(c.e, c.lineId, reasonWhenMissing);
+        HangupCall(c, reasonWhenMissing);
 }
 
 void TakeFailPathElseSuccess(LineContext& c, bool failed, const std::string& reasonWhenMissing) {
@@ -152,11 +140,6 @@ void TakeFailPathElseSuccess(LineContext& c, bool failed, const std::string& rea
 
 void GoDownSuccessFailPath(LineContext& c, std::int16_t success) {
     TakeSuccessFailPath(c, success, success != 0 ? "Success/True path not defined" : "Fail/False path not defined");
-}
-
-void GoDownSuccessFailPath(HvEngine& e, std::int32_t lineId, std::int16_t success) {
-    LineContext c(e, e.lineState[lineId], lineId);
-    GoDownSuccessFailPath(c, success);
 }
 
 std::int16_t FindNextHvm(LineContext& c, std::string& text, std::int16_t p, std::string& scriptWord,
@@ -182,7 +165,7 @@ std::int16_t FindNextHvm(LineContext& c, std::string& text, std::int16_t p, std:
             if (destination.empty()) {
                 c.e.TraceLog(4, c.lineId,
                              "WARN  path specification error: matching path found but next module not specified.");
-                HangupCall(c.e, c.lineId, "FindNextHvm next module not specified.");
+                HangupCall(c, "FindNextHvm next module not specified.");
                 return 0;
             }
             g.At();
@@ -233,7 +216,7 @@ std::int16_t FindNextHvm(LineContext& c, std::string& text, std::int16_t p, std:
         },
         [&](const std::string& err) -> std::int16_t {
             c.e.TraceLogError(c.lineId, "FindNextHvm error line=" + g.LineText() + ", err=" + err);
-            HangupCall(c.e, c.lineId, "sr FindNextHvm_Error");
+            HangupCall(c, "sr FindNextHvm_Error");
             return result;
         });
 }

@@ -16,21 +16,14 @@
 
 namespace engine {
 
-class HvEngine;
 struct LineContext;
 
-std::int16_t FindNextHvm_TriggerString(HvEngine& e, std::int32_t lineId, const std::string& trigger,
-                                       std::string& scriptWord, std::string& moduleWord);
 std::int16_t FindNextHvm_TriggerString(LineContext& c, const std::string& trigger, std::string& scriptWord,
                                        std::string& moduleWord);
 std::int16_t FindNextHvm_Key(LineContext& c, std::int16_t keyCode, std::string& scriptWord, std::string& moduleWord);
 std::int16_t FindNextHvm_Timeout(LineContext& c, std::string& scriptWord, std::string& moduleWord);
-std::int16_t FindNextHvm_SuccessFail(HvEngine& e, std::int32_t lineId, std::int16_t success, std::string& scriptWord,
-                                     std::string& moduleWord);
 std::int16_t FindNextHvm_SuccessFail(LineContext& c, std::int16_t success, std::string& scriptWord,
                                      std::string& moduleWord);
-// Follows the success or failure path at once, or hangs up.
-void GoDownSuccessFailPath(HvEngine& e, std::int32_t lineId, std::int16_t success);
 // Takes the module's Success (success != 0) or Fail path; when the module
 // has none, hangs the call up for the reason given.
 void TakeSuccessFailPath(LineContext& c, std::int16_t success, const std::string& reasonWhenMissing);
@@ -38,6 +31,7 @@ void TakeSuccessFailPath(LineContext& c, std::int16_t success, const std::string
 // Success path (or the hang-up with the reason); after work that succeeded:
 // its Success path.
 void TakeFailPathElseSuccess(LineContext& c, bool failed, const std::string& reasonWhenMissing);
+// Follows the success or failure path at once, or hangs up.
 void GoDownSuccessFailPath(LineContext& c, std::int16_t success);
 // The resolver the four lookups share; p is the 1-based position of the
 // trigger's opening brace in text.

@@ -38,30 +38,18 @@ bool CountInRow(LineContext& c) {
 // start work may run now.
 bool MediaMayStart(LineContext& c, const ModuleType& type) {
     if (Same(c.line.strWorkingModeScript, kAfterHangupRun)) {
-        HangupCall(c.e, c.lineId, type.afterHangupReason);
+        HangupCall(c, type.afterHangupReason);
         return false;
     }
     if (Same(c.line.strWorkingModeScript, kBeforeAnswerRun)) {
         // The start work runs when the call is connected.
-        if (!AnswerCall(c).empty()) HangupCall(c.e, c.lineId, type.answerFailedReason);
+        if (!AnswerCall(c).empty()) HangupCall(c, type.answerFailedReason);
         return false;
     }
     return true;
 }
 
 } // namespace
-
-std::int16_t RunModule(HvEngine& e, std::int32_t lineId, std::int16_t iModuleIdx, const std::string& sDestKind,
-                       const std::string& sDestParam) {
-    LineState* lp = e.Line(lineId);
-    if (!lp) {
-        e.TraceLogError(
-            0, "RunModule line=0, 9:Subscript out of range:RunModule (line id " + std::to_string(lineId) + ")");
-        return -1;
-    }
-    LineContext c(e, *lp, lineId);
-    return RunModule(c, iModuleIdx, sDestKind, sDestParam);
-}
 
 std::int16_t RunModule(LineContext& c, std::int16_t iModuleIdx, const std::string& sDestKind,
                        const std::string& sDestParam) {
@@ -110,14 +98,14 @@ std::int16_t RunModule(LineContext& c, std::int16_t iModuleIdx, const std::strin
                 c.line.strBeforeAnswerScript = sDestKind;
                 c.line.strBeforeAnswerModule = sDestParam;
                 const std::string answered = AnswerCall(c);
-                if (!answered.empty()) HangupCall(c.e, c.lineId, answered);
+                if (!answered.empty()) HangupCall(c, answered);
                 return 0;
             }
             g.At();
             if (iModuleIdx <= 0) {
                 c.e.TraceLogError(c.lineId,
                                   "iModuleIdx<=0 in RunModule (iModuleIdx=" + std::to_string(iModuleIdx) + ")");
-                HangupCall(c.e, c.lineId, "iModuleIdx<=0 in RunModule");
+                HangupCall(c, "iModuleIdx<=0 in RunModule");
                 return 0;
             }
             g.At();
@@ -157,12 +145,12 @@ std::int16_t RunModule(LineContext& c, std::int16_t iModuleIdx, const std::strin
             c.e.TraceLog(1, c.lineId,
                          "Bad Module Type [" + m.Type + "] (HvmIdx=" + std::to_string(iModuleIdx) +
                              ") Stopping Script");
-            HangupCall(c.e, c.lineId, "UnknownModuleType");
+            HangupCall(c, "UnknownModuleType");
             return -1;
         },
         [&](const std::string& err) -> std::int16_t {
             c.e.TraceLogError(c.lineId, "RunModule line=" + g.LineText() + ", " + err + ":RunModule");
-            HangupCall(c.e, c.lineId, "RunModule Error line=" + g.LineText());
+            HangupCall(c, "RunModule Error line=" + g.LineText());
             return -1;
         });
 }

@@ -9,7 +9,6 @@
 
 namespace engine {
 
-class HvEngine;
 struct LineContext;
 
 // Module number that returns from the current sub-script.
@@ -19,9 +18,6 @@ constexpr std::int16_t kImmediateModulesInRowMax = 10;
 
 // 0 when the module was started or handed on; -1 when refused, not a known
 // type, or the start failed.
-std::int16_t RunModule(HvEngine& e, std::int32_t lineId, std::int16_t iModuleIdx, const std::string& sDestKind,
-                       const std::string& sDestParam);
-// The same for a line already resolved.
 std::int16_t RunModule(LineContext& c, std::int16_t iModuleIdx, const std::string& sDestKind,
                        const std::string& sDestParam);
 

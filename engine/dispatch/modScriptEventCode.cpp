@@ -90,10 +90,10 @@ void ScriptEventCode(LineContext& c, const LineEvent& ev) {
                     } else if (state == st::WAIT_AFTER_DIALING_OUT) {
                         c.e.modules().RunFailedDialHooks(c.e, c.lineId, "Uncontactable_Error",
                                                          "ScriptEventCode-strIni_Pbx_HangupOnDtmf=sDtmfKey");
-                        HangupCall(c.e, c.lineId, "Global End-of-Call DTMF (" + k + ") while dialing out");
+                        HangupCall(c, "Global End-of-Call DTMF (" + k + ") while dialing out");
                         return;
                     } else {
-                        HangupCall(c.e, c.lineId, "Global End-of-Call DTMF (" + k + ")");
+                        HangupCall(c, "Global End-of-Call DTMF (" + k + ")");
                         return;
                     }
                 } else {
@@ -118,7 +118,7 @@ void ScriptEventCode(LineContext& c, const LineEvent& ev) {
             c.e.TraceLogError(c.lineId,
                               "Error_ScriptEventCode line=" + g.LineText() + ", err=" + N(vb ? vb->number() : 0) +
                                   ": " + ex.what() + " state:" + N(state) + " event:" + N(ev.code));
-            HangupCall(c.e, c.lineId, "Error_ScriptEventCode");
+            HangupCall(c, "Error_ScriptEventCode");
         });
 }
 

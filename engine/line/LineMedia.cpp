@@ -129,9 +129,4 @@ std::int32_t RecSoundStop(LineContext& c) {
     return 0;
 }
 
-std::int32_t PlaySubstitutedList(HvEngine& e, std::int32_t lineId, const std::string& list) {
-    LineContext c(e, e.lineState[lineId], lineId);
-    return PlaySubstitutedList(c, list);
-}
-
 } // namespace engine

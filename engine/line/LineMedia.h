@@ -6,7 +6,6 @@
 
 namespace engine {
 
-class HvEngine;
 struct LineContext;
 
 // Plays a list of sound names (separated by "," or ";"; empty items and
@@ -19,8 +18,6 @@ struct LineContext;
 std::int32_t PlaySoundStart(LineContext& c, const std::string& list);
 // The same for a list substituted already: its text is not read for tokens.
 std::int32_t PlaySubstitutedList(LineContext& c, const std::string& list);
-// The same entered from outside the call flow: the line resolved first.
-std::int32_t PlaySubstitutedList(HvEngine& e, std::int32_t lineId, const std::string& list);
 
 // Stops whatever the line plays; a failure is only traced. Returns 0.
 std::int32_t PlaySoundStop(LineContext& c);

@@ -54,11 +54,13 @@ bool TwoCalls_Unbridge(HvEngine& e, std::int32_t lineId, const std::string& why,
             const std::string dev2 = pair ? BusDevice(e, *other) : std::string();
             line->iTsRouted = 0;
             line->iBridgedTo = -1;
-            AppendRV_NotSavedOnly(e, lineId, "TsRoutedTo", "");
+            LineContext c(e, *line, lineId);
+            AppendRV_NotSavedOnly(c, "TsRoutedTo", "");
             if (pair) {
                 other->iTsRouted = 0;
                 other->iBridgedTo = -1;
-                AppendRV_NotSavedOnly(e, otherId, "TsRoutedTo", "");
+                LineContext otherLine(e, *other, otherId);
+                AppendRV_NotSavedOnly(otherLine, "TsRoutedTo", "");
             }
             g.At();
             e.TraceLog(5, lineId, "conf  bridge taken down (" + why + ")");
@@ -98,18 +100,18 @@ std::string TwoCalls_Bridge(HvEngine& e, std::int32_t first, std::int32_t second
             a.iBridgedTo = static_cast<std::int16_t>(second);
             b.iBridgedTo = static_cast<std::int16_t>(first);
             g.At();
-            AppendRV_NotSavedOnly(e, first, "TsRoutedTo", N(second));
+            AppendRV_NotSavedOnly(firstLine, "TsRoutedTo", N(second));
             if (a.iConferenceOtherLegLid > 0)
                 AppendRV_NotSavedOnly(e, a.iConferenceOtherLegLid, "TsRoutedTo", N(first));
             b.iConferenceOtherLegLid = static_cast<std::int16_t>(first);
             g.At();
-            for (const std::int32_t id : {second, first}) {
-                AppendRV_NotSavedOnly(e, id, "Conf_DevName_1", dev1);
-                AppendRV_NotSavedOnly(e, id, "Conf_LineId_1", N(first));
-                AppendRV_NotSavedOnly(e, id, "Conf_LineNbr_1", N(DeviceNumber(a)));
-                AppendRV(e, id, "Conf_DevName_2", dev2);
-                AppendRV(e, id, "Conf_LineId_2", N(second));
-                AppendRV(e, id, "Conf_LineNbr_2", N(DeviceNumber(b)));
+            for (LineContext* leg : {&secondLine, &firstLine}) {
+                AppendRV_NotSavedOnly(*leg, "Conf_DevName_1", dev1);
+                AppendRV_NotSavedOnly(*leg, "Conf_LineId_1", N(first));
+                AppendRV_NotSavedOnly(*leg, "Conf_LineNbr_1", N(DeviceNumber(a)));
+                AppendRV(*leg, "Conf_DevName_2", dev2);
+                AppendRV(*leg, "Conf_LineId_2", N(second));
+                AppendRV(*leg, "Conf_LineNbr_2", N(DeviceNumber(b)));
             }
             g.At();
             e.TraceLog(4, first, "TsRoute " + dev1 + "<=>" + dev2 + " call");
@@ -120,9 +122,9 @@ std::string TwoCalls_Bridge(HvEngine& e, std::int32_t first, std::int32_t second
             if (titled) {
                 const std::string title = e.scripts.Hvm(titled->iHvmIdx).Title;
                 const bool firstTitled = titled == &a;
-                SetLineStateDisplay(e, firstTitled ? first : second,
+                SetLineStateDisplay(firstTitled ? firstLine : secondLine,
                                     "[" + title + "] bridged with " + (firstTitled ? dev2 : dev1) + " (incoming leg)");
-                SetLineStateDisplay(e, firstTitled ? second : first,
+                SetLineStateDisplay(firstTitled ? secondLine : firstLine,
                                     "[" + title + "] bridged with " + (firstTitled ? dev1 : dev2) + " (outgoing leg)");
             }
             return result;

@@ -343,21 +343,4 @@ std::string SubstituteIntoVbScript(HvEngine& e, std::int32_t lineId, const std::
     return SubstituteIntoVbScript(c, source, plain);
 }
 
-bool SubstituteSoundName(HvEngine& e, std::int32_t lineId, const std::string& nameTemplate, std::string& name,
-                         std::string& why) {
-    LineContext c(e, e.lineState[lineId], lineId);
-    return SubstituteSoundName(c, nameTemplate, name, why);
-}
-
-bool SubstituteAttachmentName(HvEngine& e, std::int32_t lineId, const std::string& nameTemplate,
-                              const std::string& ownFolder, std::string& name, std::string& why) {
-    LineContext c(e, e.lineState[lineId], lineId);
-    return SubstituteAttachmentName(c, nameTemplate, ownFolder, name, why);
-}
-
-std::string SubstituteOnce(HvEngine& e, std::int32_t lineId, const std::string& textTemplate) {
-    LineContext c(e, e.lineState[lineId], lineId);
-    return SubstituteOnce(c, textTemplate);
-}
-
 } // namespace engine

@@ -64,20 +64,15 @@ bool SubstitutePath(LineContext& c, const std::string& pathTemplate, std::string
 // voicemail set): a value may pick a sound by its name, never the folder it
 // is read from, so that look-ups stay inside the sound places.
 bool SubstituteSoundName(LineContext& c, const std::string& nameTemplate, std::string& name, std::string& why);
-bool SubstituteSoundName(HvEngine& e, std::int32_t lineId, const std::string& nameTemplate, std::string& name,
-                         std::string& why);
 // An attachment name template substituted once, by the rule of sound names,
 // where a value may also name a file of `ownFolder` (the script's folder,
 // where the call's recordings are made) without a ".." component; a name
 // whose ".." component the template does not have is refused too.
 bool SubstituteAttachmentName(LineContext& c, const std::string& nameTemplate, const std::string& ownFolder,
                               std::string& name, std::string& why);
-bool SubstituteAttachmentName(HvEngine& e, std::int32_t lineId, const std::string& nameTemplate,
-                              const std::string& ownFolder, std::string& name, std::string& why);
 // A text with its tokens substituted once: a value is never read for tokens
 // again, so that a caller's text cannot bring a token of its own in.
 std::string SubstituteOnce(LineContext& c, const std::string& textTemplate);
-std::string SubstituteOnce(HvEngine& e, std::int32_t lineId, const std::string& textTemplate);
 // True when one of the path's components (split at "\" and "/") is "..".
 bool HasParentComponent(const std::string& path);
 // A connect text template substituted; false (with `why`) when a value holds

@@ -186,21 +186,19 @@ std::string TracedRvList(const std::string& lookup) {
     return out;
 }
 
-void ForgetRV_NotSaved(HvEngine& e, std::int32_t lineId, const std::string& name) {
-    LineState* line = e.Line(lineId);
-    if (!line) return;
-    e.TraceLog(8, lineId, "rvns  forget [" + name + "]");
-    if (DictionaryMode(e) && line->dictRVsNotSaved) line->dictRVsNotSaved->erase("[" + name + "]");
+void ForgetRV_NotSaved(LineContext& c, const std::string& name) {
+    c.e.TraceLog(8, c.lineId, "rvns  forget [" + name + "]");
+    if (DictionaryMode(c.e) && c.line.dictRVsNotSaved) c.line.dictRVsNotSaved->erase("[" + name + "]");
     std::string kept;
     std::size_t copied = 0;
-    const std::string& lookup = line->sRvListLookup;
+    const std::string& lookup = c.line.sRvListLookup;
     ForEachEntry(lookup, [&](const std::string& entryName, std::size_t start, std::size_t end) {
         if (!callflow::Same(entryName, name)) return;
         kept.append(lookup, copied, start - copied);
         copied = end;
     });
     kept.append(lookup, copied, std::string::npos);
-    line->sRvListLookup = kept;
+    c.line.sRvListLookup = kept;
 }
 
 void AppendRV(LineContext& c, const std::string& name, const std::string& value) {
@@ -228,11 +226,6 @@ void AppendRV(LineContext& c, const std::string& name, const std::string& value)
             c.line.sRvListLookup += escaped;
         },
         [&](const std::string& err) { ErrorLine(c, g, err); });
-}
-
-void AppendRV(HvEngine& e, std::int32_t lineId, const std::string& name, const std::string& value) {
-    LineContext c(e, e.lineState[lineId], lineId);
-    AppendRV(c, name, value);
 }
 
 void AppendRV_NotSavedOnly(LineContext& c, const std::string& name, const std::string& value) {

@@ -14,7 +14,6 @@ class HvEngine;
 struct LineContext;
 
 // Sets a saved variable.
-void AppendRV(HvEngine& e, std::int32_t lineId, const std::string& name, const std::string& value);
 void AppendRV(LineContext& c, const std::string& name, const std::string& value);
 // Sets a variable that substitution sees but the result logs do not.
 void AppendRV_NotSavedOnly(HvEngine& e, std::int32_t lineId, const std::string& name, const std::string& value);
@@ -22,7 +21,7 @@ void AppendRV_NotSavedOnly(LineContext& c, const std::string& name, const std::s
 // Removes a not-saved variable from the lookup copy (every entry of the
 // name, any case) or the dictionary: a secret the line no longer needs
 // leaves no trace in the line's values.
-void ForgetRV_NotSaved(HvEngine& e, std::int32_t lineId, const std::string& name);
+void ForgetRV_NotSaved(LineContext& c, const std::string& name);
 // A lookup copy as the trace shows it: the value of every password or PIN
 // entry (a name holding "password" or ending in "pin", any case) masked.
 std::string TracedRvList(const std::string& lookup);

@@ -141,12 +141,13 @@ Value DialerMakeCall(HvEngine& e, Values& args) {
                 return Value("ERROR: no free line. selection=[" + LineSelectionFromText(e, -1, selectionText) + "]");
             g.At();
             DialoutDialedFileAppend(e, number);
-            SetLineStateDisplay(e, id, "Calling " + number);
-            LineState& line = e.lineState[id];
+            LineContext c(e, e.lineState[id], id);
+            LineState& line = c.line;
+            c.ShowStatus("Calling " + number);
             if (LoadHvsForIvrDev(e, script, line.iIvrDev, 0) < 0)
                 e.TraceLog(1, 0, "cl    Dialer_MakeCall script not loaded");
             g.At();
-            LineRV_Clear(e, id);
+            LineRV_Clear(c);
             line.iHvmIdx = 0;
             line.dCallStartTime = 0;
             line.strDialoutPhoneNumber = number;
@@ -162,7 +163,7 @@ Value DialerMakeCall(HvEngine& e, Values& args) {
             g.At();
             const std::string made = e.zkTel1->LineMakeCall(id, 0, number, "", 0, 0, 0, "", "");
             if (!made.empty()) {
-                HangupCall(e, id, "");
+                HangupCall(c, "");
                 // A line with no call to hang up goes back to the dialler's pool.
                 if (line.iHangupCalledForThisLine == 0) {
                     LineStateDialoutClear(e, id);
@@ -170,7 +171,7 @@ Value DialerMakeCall(HvEngine& e, Values& args) {
                 }
                 return Value("ERROR: MakeCallEx returned " + made);
             }
-            TimerSet(e, id, 3600.0f, ev::TIMEOUT_HANGUP);
+            c.SetTimer(3600.0f, ev::TIMEOUT_HANGUP);
             answer = N(id);
             g.At();
             if (otherLeg < 0) {
@@ -249,9 +250,9 @@ std::string HangupTest(HvEngine& e, std::int32_t id, const std::string& name) {
     return "<callstate>HANGUP</callstate>";
 }
 
-std::string CallTest(HvEngine& e, std::int32_t id, const std::string& idText) {
-    if (e.lineState[id].hCall != 0) return "";
-    Trace(e, 5, id, "cl    no active call on line.");
+std::string CallTest(const LineContext& c, const std::string& idText) {
+    if (c.line.hCall != 0) return "";
+    Trace(c.e, 5, c.lineId, "cl    no active call on line.");
     return "No active call on line " + idText + ".";
 }
 
@@ -370,8 +371,8 @@ Value RvGetMember(HvEngine& e, Values& args) {
     if (!InRange(id)) return Invalid(idText);
     std::string text = vbrt::Trim(rv);
     if (text.empty() || text[0] != '$') text = "$" + text;
-    RvReplace(e, id, text);
-    return Value(text);
+    LineContext c(e, e.lineState[id], id);
+    return Value(c.Substitute(text));
 }
 
 Value RvSetMember(HvEngine& e, Values& args) {
@@ -382,7 +383,8 @@ Value RvSetMember(HvEngine& e, Values& args) {
     LineArg(args, 0, id, idText);
     Trace(e, 5, InRange(id) ? id : 0, "cl    RvSet " + rv + ", " + value);
     if (!InRange(id)) return Invalid(idText);
-    AppendRV(e, id, rv, value);
+    LineContext c(e, e.lineState[id], id);
+    c.StoreResult(rv, value);
     return Value("");
 }
 
@@ -393,7 +395,8 @@ Value RvSetRvList(HvEngine& e, Values& args) {
     LineArg(args, 0, id, idText);
     Trace(e, 5, InRange(id) ? id : 0, "cl    RvSet_RvList " + list);
     if (!InRange(id)) return Invalid(idText);
-    AppendRV_RvList(e, id, list, false);
+    LineContext c(e, e.lineState[id], id);
+    AppendRV_RvList(c, list, false);
     return Value("");
 }
 
@@ -404,37 +407,38 @@ Value RunResultReturn(HvEngine& e, Values& args) {
     LineArg(args, 0, id, idText);
     Trace(e, 5, InRange(id) ? id : 0, "cl    Run_ResultReturn [" + result + "]");
     if (!InRange(id)) return Invalid(idText);
-    LineState& line = e.lineState[id];
+    LineContext c(e, e.lineState[id], id);
+    LineState& line = c.line;
     if (line.iHvsIdx == 0) {
         Trace(e, 5, id, "cl    Run_ResultReturn iHvsIdx=0. Ignoring returned information");
         return Value("No script running on line " + idText + ".");
     }
     const std::string lower = vbrt::LCase(result);
     if (lower == "verify_passed" || lower == "verify_pass") {
-        ScriptEventCode(e, id, ev::VERIFY_PASS, "EV_MODGETNBRS_VERIFY_PASS");
+        c.Raise(ev::VERIFY_PASS, "EV_MODGETNBRS_VERIFY_PASS");
         return Value("");
     }
     if (lower == "verify_failed" || lower == "verify_fail") {
-        ScriptEventCode(e, id, ev::VERIFY_FAIL, "EV_MODGETNBRS_VERIFY_FAIL");
+        c.Raise(ev::VERIFY_FAIL, "EV_MODGETNBRS_VERIFY_FAIL");
         return Value("");
     }
     std::string scriptWord, moduleWord;
     std::int16_t next = -1;
     const std::string trimmed = vbrt::Trim(result);
     if (!trimmed.empty() && trimmed[0] == '[') {
-        AppendRV_RvList(e, id, result, false);
+        AppendRV_RvList(c, result, false);
         if (line.iState == st::GETNBRS_RX_DIGITS) {
-            ScriptEventCode(e, id, ev::VERIFY_PASS, "EV_MODGETNBRS_VERIFY_PASS");
+            c.Raise(ev::VERIFY_PASS, "EV_MODGETNBRS_VERIFY_PASS");
             return Value("");
         }
-        next = FindNextHvm_SuccessFail(e, id, 1, scriptWord, moduleWord);
+        next = FindNextHvm_SuccessFail(c, 1, scriptWord, moduleWord);
     } else {
         const std::string title = line.iHvmIdx > 0 ? e.scripts.Hvm(line.iHvmIdx).Title : "";
-        AppendRV(e, id, title + "_ResultReturn", result);
-        next = FindNextHvm_TriggerString(e, id, result, scriptWord, moduleWord);
+        c.StoreResult(title + "_ResultReturn", result);
+        next = FindNextHvm_TriggerString(c, result, scriptWord, moduleWord);
         if (next < 1) {
             const bool ok = lower == "ok" || lower == "yes" || lower == "true" || lower == "success";
-            next = FindNextHvm_SuccessFail(e, id, ok ? 1 : 0, scriptWord, moduleWord);
+            next = FindNextHvm_SuccessFail(c, ok ? 1 : 0, scriptWord, moduleWord);
         }
     }
     line.iRunWait_ExeResult_NextHvm = next;
@@ -454,17 +458,17 @@ Value RunResultReturn(HvEngine& e, Values& args) {
             return Value("");
         }
         if (next < 1)
-            HangupCall(e, id, "Run_ResultReturn - no path match (same hvm)");
+            HangupCall(c, "Run_ResultReturn - no path match (same hvm)");
         else
-            RunModule(e, id, next, scriptWord, moduleWord);
+            RunModule(c, next, scriptWord, moduleWord);
         return Value("");
     }
     Trace(e, 4, id,
           "cl    Run_ResultReturn iRunWait_HvmIdx=" + N(line.iRunWait_HvmIdx) + ", iHvmIdx_Curr=" + N(line.iHvmIdx));
     if (next < 1)
-        HangupCall(e, id, "Run_ResultReturn - no path match (diff hvm)");
+        HangupCall(c, "Run_ResultReturn - no path match (diff hvm)");
     else
-        RunModule(e, id, next, scriptWord, moduleWord);
+        RunModule(c, next, scriptWord, moduleWord);
     return Value("");
 }
 
@@ -487,25 +491,23 @@ Value PlayOrStop(HvEngine& e, Values& args, const std::string& name) {
     Trace(e, 5, InRange(id) ? id : 0, entry);
     if (!InRange(id)) return Invalid(idText);
     if (name == "Record_Stop") { // active call, then hang-up
-        if (std::string t = CallTest(e, id, idText); !t.empty()) return Value(t);
-        if (std::string t = HangupTest(e, id, name); !t.empty()) return Value(t);
         LineContext c(e, e.lineState[id], id);
+        if (std::string t = CallTest(c, idText); !t.empty()) return Value(t);
+        if (std::string t = HangupTest(e, id, name); !t.empty()) return Value(t);
         return Value(N(numbers::RecordStop(c)));
     }
+    // The hang-up test reads the line's timer only: a line it stops keeps
+    // no record made for it.
     if (std::string t = HangupTest(e, id, name); !t.empty()) return Value(t);
-    if (std::string t = CallTest(e, id, idText); !t.empty()) return Value(t);
+    LineContext c(e, e.lineState[id], id);
+    if (std::string t = CallTest(c, idText); !t.empty()) return Value(t);
     if (name == "Play_Start") {
         // A say-number script hands back its list as its last act: its
         // generated files go.
-        if (e.lineState[id].iSayNbrVbsRunning == 1) {
-            LineContext c(e, e.lineState[id], id);
-            RemoveSayNumberScripts(c);
-        }
-        e.lineState[id].iSayNbrVbsRunning = 0;
-        LineContext c(e, e.lineState[id], id);
+        if (c.line.iSayNbrVbsRunning == 1) RemoveSayNumberScripts(c);
+        c.line.iSayNbrVbsRunning = 0;
         return Value(N(numbers::PlayList(c, files)));
     }
-    LineContext c(e, e.lineState[id], id);
     return Value(N(numbers::PlayStop(c)));
 }
 
@@ -524,9 +526,9 @@ Value RecordStartMember(HvEngine& e, Values& args) {
     LineArg(args, 0, id, idText);
     Trace(e, 5, InRange(id) ? id : 0, "cl    Record_Start [" + file + "] beep=[" + N(beep) + "]");
     if (!InRange(id)) return Invalid(idText);
-    if (std::string t = CallTest(e, id, idText); !t.empty()) return Value(t);
-    if (std::string t = HangupTest(e, id, "Record_Start"); !t.empty()) return Value(t);
     LineContext c(e, e.lineState[id], id);
+    if (std::string t = CallTest(c, idText); !t.empty()) return Value(t);
+    if (std::string t = HangupTest(e, id, "Record_Start"); !t.empty()) return Value(t);
     return Value(N(numbers::RecordStart(c, file, beep)));
 }
 
@@ -560,9 +562,10 @@ Value Record2LinesStart(HvEngine& e, Values& args) {
         [&] {
             e.zkTel1->SilenceDetectSet(static_cast<std::int16_t>(id), 1000, 0);
             g.At();
-            RvReplace(e, id, file);
+            LineContext c(e, e.lineState[id], id);
+            file = c.Substitute(file);
             g.At();
-            LineState& line = e.lineState[id];
+            LineState& line = c.line;
             line.lRecStartTime = static_cast<std::int32_t>(hvcommon::Clock::SecondsSinceMidnight());
             line.lRecIdRunning = hvcommon::Clock::TickCount() % 1000000;
             g.At();
@@ -612,11 +615,12 @@ Value ScriptMove(HvEngine& e, Values& args, const std::string& name) {
     else
         Trace(e, 5, tl, "cl    Script_Goto " + idText + ", " + script + ", " + module + ", " + list);
     if (!InRange(id)) return Invalid(idText);
-    if (e.lineState[id].iHvsIdx == 0) {
+    LineContext c(e, e.lineState[id], id);
+    if (c.line.iHvsIdx == 0) {
         Trace(e, 5, id, "cl    no script running on line.");
         return Value(std::string(gosub ? "No script" : "No sript") + " running on line " + idText + ".");
     }
-    return Value(NewHvsHvm_Goto(e, id, script, module, list, retScript, retModule, gosub ? 1 : 0));
+    return Value(NewHvsHvm_Goto(c, script, module, list, retScript, retModule, gosub ? 1 : 0));
 }
 
 Value ReplaceXmlValue(HvEngine& e, Values& args) {

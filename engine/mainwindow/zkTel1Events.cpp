@@ -88,6 +88,36 @@ void Guarded(HvEngine& e, std::int32_t lineId, const char* handler, F&& body) {
           [&](const std::exception& ex) { e.TraceLog(1, lineId, "tw    " + g.Name() + " dropped: " + ex.what()); });
 }
 
+// Ring n (2 to 20) against the line's distinctive-ring definitions.
+void MatchDistinctRings(LineContext& c, std::int32_t n) {
+    LineState& line = c.line;
+    IvrDevState& dev = c.e.ivrDevState[line.iIvrDev - 1];
+    for (int k = 1; k <= 20; ++k) {
+        const DistinctRingDef& def = dev.DistinctRings[static_cast<std::size_t>(k)];
+        const auto P = [&](int j) { return def.Cadences[static_cast<std::size_t>(j)].Period; };
+        const auto T = [&](int j) { return def.Cadences[static_cast<std::size_t>(j)].Tolerance; };
+        if (!(P(1) > 0 && P(n - 1) > 0)) continue;
+        c.e.TraceLog(3, c.lineId, "ring  match against pattern " + N(k) + ", cadences=" + N(n - 1));
+        for (int j = 1; j <= n - 1; ++j) {
+            const float m = line.sngRingInterval[static_cast<std::size_t>(j + 1)] * 100.0f;
+            c.e.TraceLog(3, c.lineId,
+                         "ring  template " + N(k) + ", cadence " + N(j) + " = [" + N(P(j)) + "|" + N(T(j)) +
+                             "] edge time=" + vbrt::Format(m, "0.0"));
+            if (m < static_cast<float>(P(j) - T(j)) || m > static_cast<float>(P(j) + T(j))) {
+                c.e.TraceLog(3, c.lineId, "ring  match distinct ring pattern " + N(k) + " cycle " + N(j) + " fail");
+                break;
+            }
+            c.e.TraceLog(3, c.lineId, "ring  match distinct ring pattern " + N(k) + " cycle " + N(j) + " ok");
+            if (j + 1 > 20 || P(j + 1) == 0) {
+                c.e.TraceLog(3, c.lineId, "ring  full match ring pattern " + N(k) + " (" + N(j) + " cadences)");
+                line.strDistinctRingRv = "[DISTINCT_RING]{" + def.Name + "}";
+                AppendRV(c, "DISTINCT_RING", def.Name);
+                break;
+            }
+        }
+    }
+}
+
 } // namespace
 
 void zkTel1Events::NotExpected(std::int32_t lineId, const std::string& call) {
@@ -235,6 +265,7 @@ void zkTel1Events::LevCallerId(std::int16_t sLineId, std::int32_t, const std::st
         },
         [&](const std::string&) { return false; });
     if (!read) return;
+    LineContext c(e_, *line, sLineId);
     g.Run(
         [&] {
             IvrDevState* dev = DeviceOf(e_, *line);
@@ -271,7 +302,7 @@ void zkTel1Events::LevCallerId(std::int16_t sLineId, std::int32_t, const std::st
                     e_.TraceLog(5, sLineId, "      dnis not defined in rv set");
                     if (!line->strCallerIdDnis.empty()) {
                         e_.TraceLog(5, sLineId, "      adding dnis to rv set");
-                        AppendRV(e_, sLineId, "DNIS", line->strCallerIdDnis);
+                        AppendRV(c, "DNIS", line->strCallerIdDnis);
                     } else {
                         e_.TraceLog(5, sLineId, "      not adding dnis to rv set");
                     }
@@ -281,7 +312,7 @@ void zkTel1Events::LevCallerId(std::int16_t sLineId, std::int32_t, const std::st
                 e_.TraceLog(5, sLineId, "      showing CallerID notice");
                 ShowCidPopup(e_, sLineId);
             }
-            AnswerTheCallIfAllowed(e_, sLineId);
+            AnswerTheCallIfAllowed(c);
         },
         [&](const std::string&) { e_.TraceLogError(sLineId, "TW_LevCallerId_Error"); });
 }
@@ -299,6 +330,7 @@ void zkTel1Events::LevRing(std::int16_t sLineId, std::int32_t, std::int16_t sRin
             }
             Fire(e_, sLineId, "RING", n, "");
             LineState& line = e_.lineState[sLineId];
+            LineContext c(e_, line, sLineId);
             IvrDevState& dev = e_.ivrDevState[line.iIvrDev - 1];
             line.iRingCount = static_cast<std::int16_t>(n);
             ++dev.iRingsThisCall;
@@ -323,40 +355,11 @@ void zkTel1Events::LevRing(std::int16_t sLineId, std::int32_t, std::int16_t sRin
             }
             if (timed) {
                 e_.TraceLog(3, sLineId, "ring  time since last ring event (sec): " + vbrt::Format(interval, "0.00"));
-                if (n >= 2) MatchDistinctRings(sLineId, n);
+                if (n >= 2) MatchDistinctRings(c, n);
             }
-            AnswerTheCallIfAllowed(e_, sLineId);
+            AnswerTheCallIfAllowed(c);
         },
         [&](const std::string&) { e_.TraceLogError(sLineId, "TW_LevRing_Error"); });
-}
-
-void zkTel1Events::MatchDistinctRings(std::int32_t lineId, std::int32_t n) {
-    LineState& line = e_.lineState[lineId];
-    IvrDevState& dev = e_.ivrDevState[line.iIvrDev - 1];
-    for (int k = 1; k <= 20; ++k) {
-        const DistinctRingDef& def = dev.DistinctRings[static_cast<std::size_t>(k)];
-        const auto P = [&](int j) { return def.Cadences[static_cast<std::size_t>(j)].Period; };
-        const auto T = [&](int j) { return def.Cadences[static_cast<std::size_t>(j)].Tolerance; };
-        if (!(P(1) > 0 && P(n - 1) > 0)) continue;
-        e_.TraceLog(3, lineId, "ring  match against pattern " + N(k) + ", cadences=" + N(n - 1));
-        for (int j = 1; j <= n - 1; ++j) {
-            const float m = line.sngRingInterval[static_cast<std::size_t>(j + 1)] * 100.0f;
-            e_.TraceLog(3, lineId,
-                        "ring  template " + N(k) + ", cadence " + N(j) + " = [" + N(P(j)) + "|" + N(T(j)) +
-                            "] edge time=" + vbrt::Format(m, "0.0"));
-            if (m < static_cast<float>(P(j) - T(j)) || m > static_cast<float>(P(j) + T(j))) {
-                e_.TraceLog(3, lineId, "ring  match distinct ring pattern " + N(k) + " cycle " + N(j) + " fail");
-                break;
-            }
-            e_.TraceLog(3, lineId, "ring  match distinct ring pattern " + N(k) + " cycle " + N(j) + " ok");
-            if (j + 1 > 20 || P(j + 1) == 0) {
-                e_.TraceLog(3, lineId, "ring  full match ring pattern " + N(k) + " (" + N(j) + " cadences)");
-                line.strDistinctRingRv = "[DISTINCT_RING]{" + def.Name + "}";
-                AppendRV(e_, lineId, "DISTINCT_RING", def.Name);
-                break;
-            }
-        }
-    }
 }
 
 void zkTel1Events::ConvertWavVoxFinished(std::int32_t hLine, std::int32_t lTaskID, const std::string& strFilesOut,
@@ -393,21 +396,20 @@ void zkTel1Events::TtsGenerateEnd(std::int32_t lineId) {
             e_.TraceLog(1, lineId, "tts   play abort as no call on line");
             return;
         }
-        LineState& line = e_.lineState[lineId];
-        const auto& module = e_.scripts.Hvm(line.iTtsHvmIdx);
+        LineContext c(e_, e_.lineState[lineId], lineId);
+        const auto& module = e_.scripts.Hvm(c.line.iTtsHvmIdx);
         std::string text, why;
         // A slot whose value picks a folder was refused before the speech
         // began; what it holds now plays only the speech.
-        if (!SubstituteSoundName(e_, lineId, module.strPlayFile.at(static_cast<std::size_t>(line.iTtsSlot)), text, why))
+        if (!SubstituteSoundName(c, module.strPlayFile.at(static_cast<std::size_t>(c.line.iTtsSlot)), text, why))
             text.clear();
         text = vbrt::Trim(text);
         if (!text.empty() && vbrt::LCase(vbrt::Right(text, 4)) != ".txt") {
-            SetLineStateDisplay(e_, lineId,
-                                "[" + module.Title + "] Playing (" + text + ", " + line.strTtsWavFile + ")");
-            PlaySubstitutedList(e_, lineId, line.strTtsWavFile + "," + text);
+            c.ShowStatus("[" + module.Title + "] Playing (" + text + ", " + c.line.strTtsWavFile + ")");
+            PlaySubstitutedList(c, c.line.strTtsWavFile + "," + text);
         } else {
-            SetLineStateDisplay(e_, lineId, "[" + module.Title + "] Playing (" + line.strTtsWavFile + ")");
-            PlaySubstitutedList(e_, lineId, line.strTtsWavFile);
+            c.ShowStatus("[" + module.Title + "] Playing (" + c.line.strTtsWavFile + ")");
+            PlaySubstitutedList(c, c.line.strTtsWavFile);
         }
     });
 }

@@ -71,7 +71,7 @@ TEST_F(AnswerDecision, RulesInTheirOrder) {
         line.strWorkingModeScript = r.mode;
         Device(1).iRingsThisCall = r.ringsCounted;
         zkTel.ClearCalls();
-        EXPECT_EQ(AnswerTheCallIfAllowed(e, 14), r.result) << r.what;
+        EXPECT_EQ(AnswerTheCallIfAllowed(Ctx(14)), r.result) << r.what;
         EXPECT_EQ(Calls("LineAnswer").size(), r.answered ? 1u : 0u) << r.what;
         if (r.answered) {
             EXPECT_EQ(line.iState, 6001) << r.what;
@@ -89,12 +89,12 @@ TEST_F(AnswerDecision, ARefusedAnswerIsLoggedAndTheNextRingTriesAgain) {
     Device(1).iRingsThisCall = 2;
     zkTel.Answer("LineAnswer", "LineAnswer failed: no call offered");
     Mark();
-    EXPECT_EQ(AnswerTheCallIfAllowed(e, 14), -2);
+    EXPECT_EQ(AnswerTheCallIfAllowed(Ctx(14)), -2);
     EXPECT_EQ(line.strAnswerPendingSince, "");
     EXPECT_TRUE(Logged("LineAnswer => [LineAnswer failed: no call offered]"));
     EXPECT_TRUE(Logged("      AnswerTheCall()=>-2"));
     Device(1).iRingsThisCall = 3;
-    EXPECT_EQ(AnswerTheCallIfAllowed(e, 14), 0);
+    EXPECT_EQ(AnswerTheCallIfAllowed(Ctx(14)), 0);
     EXPECT_EQ(Calls("LineAnswer").size(), 2u);
 }
 
@@ -104,7 +104,7 @@ TEST_F(AnswerDecision, NothingIsAnsweredWhileTheEngineStops) {
     OpenLine(14, 1, "dxxxB1C1", "dxxxB1C1", 1, script);
     Device(1).iRingsThisCall = 3;
     Mark();
-    EXPECT_EQ(AnswerTheCallIfAllowed(e, 14), -10);
+    EXPECT_EQ(AnswerTheCallIfAllowed(Ctx(14)), -10);
     EXPECT_TRUE(Logged("      do not answer call - HV is stopping"));
     EXPECT_TRUE(Calls("LineAnswer").empty());
     // A line made ready meanwhile says so.
@@ -144,7 +144,7 @@ TEST_F(PreviousCallsProgram, OurOwnChildStillRunningIsEnded) {
     LineState& line = Ringing();
     line.dShellId = pid;
     Mark();
-    EXPECT_EQ(AnswerTheCallIfAllowed(e, 14), 0);
+    EXPECT_EQ(AnswerTheCallIfAllowed(Ctx(14)), 0);
     EXPECT_EQ(line.dShellId, 0);
     EXPECT_TRUE(Logged("      terminating process dShellId=" + std::to_string(pid)));
     EXPECT_EQ(hvwin::WaitForProcess(pid, std::chrono::seconds(10)), hvwin::WaitResult::Ended);
@@ -162,7 +162,7 @@ TEST_F(PreviousCallsProgram, AProcessTheEngineDidNotStartIsLeftAlone) {
     line.dShellId = other;
     line.lProcessHandle = other;
     Mark();
-    EXPECT_EQ(AnswerTheCallIfAllowed(e, 14), 0);
+    EXPECT_EQ(AnswerTheCallIfAllowed(Ctx(14)), 0);
     EXPECT_TRUE(Logged("      no old processes from last call (shellId:" + std::to_string(other)));
     EXPECT_EQ(line.dShellId, 0);
     EXPECT_EQ(line.lProcessHandle, 0);

@@ -230,7 +230,7 @@ TEST_F(Scripts, ModuleRunnerFrame) {
     ASSERT_EQ(StartCall(), 0);
     const std::int16_t back = Module(main, "Back");
     // A transfer reached from a transfer waits 2 s, else 0.4 s.
-    EXPECT_EQ(RunModule(e, kLine, back, "", ""), 0);
+    EXPECT_EQ(RunModule(Ctx(kLine), back, "", ""), 0);
     EXPECT_EQ(Line().strPreviousModule, "Menu");
     EXPECT_EQ(Line().strPreviousModuleType, "Transfer Call");
     EXPECT_EQ(e.timerLib.LineTimer[kLine].ticks, 20);
@@ -238,17 +238,17 @@ TEST_F(Scripts, ModuleRunnerFrame) {
     // Return (31000) clears no timer: with an empty stack the call is hung
     // up, whose first stage replaces the transfer's timer by the line drop.
     Line().iGosubDepth = 0;
-    RunModule(e, kLine, kReturnFromSubscript, "", "");
+    RunModule(Ctx(kLine), kReturnFromSubscript, "", "");
     EXPECT_TRUE(Logged("failed - stack empty."));
     EXPECT_EQ(e.timerLib.LineTimer[kLine].eventCode, 9102);
     EXPECT_EQ(e.timerLib.LineTimer[kLine].ticks, 10);
 
     // Refused once the hang-up has begun, unless the script runs after the hang-up.
     Line().iHangupCalledForThisLine = 1;
-    EXPECT_EQ(RunModule(e, kLine, back, "", ""), -1);
+    EXPECT_EQ(RunModule(Ctx(kLine), back, "", ""), -1);
     EXPECT_TRUE(Logged("ERROR RunModule called while iHangupCalledForThisLine>0 (strWorkingModeScript=)"));
     Line().strWorkingModeScript = "AfterHangupRun";
-    EXPECT_EQ(RunModule(e, kLine, back, "", ""), 0);
+    EXPECT_EQ(RunModule(Ctx(kLine), back, "", ""), 0);
     EXPECT_TRUE(Logged("Transfer module start but strWorkingModeScript=AfterHangupRun"));
     Line().iHangupCalledForThisLine = 0;
     Line().strWorkingModeScript.clear();
@@ -256,16 +256,16 @@ TEST_F(Scripts, ModuleRunnerFrame) {
     // Unknown type, index 0, an index beyond the pool.
     const std::int16_t local = Module(main, "Local");
     e.scripts.Hvm(local).Type = "Dial and Conference";
-    EXPECT_EQ(RunModule(e, kLine, local, "", ""), -1);
+    EXPECT_EQ(RunModule(Ctx(kLine), local, "", ""), -1);
     EXPECT_TRUE(Logged("Bad Module Type [Dial and Conference] (HvmIdx=" + std::to_string(local) + ") Stopping Script"));
     EXPECT_TRUE(Logged("UnknownModuleType"));
-    EXPECT_EQ(RunModule(e, kLine, 0, "", ""), 0);
+    EXPECT_EQ(RunModule(Ctx(kLine), 0, "", ""), 0);
     EXPECT_TRUE(Logged("iModuleIdx<=0 in RunModule (iModuleIdx=0)"));
-    EXPECT_EQ(RunModule(e, kLine, 30500, "", ""), -1);
+    EXPECT_EQ(RunModule(Ctx(kLine), 30500, "", ""), -1);
     EXPECT_TRUE(Logged("RunModule Error line="));
     // A type written in another case is the same type.
     e.scripts.Hvm(local).Type = "TRANSFER call";
-    EXPECT_EQ(RunModule(e, kLine, local, "", ""), 0);
+    EXPECT_EQ(RunModule(Ctx(kLine), local, "", ""), 0);
     EXPECT_EQ(Line().iState, 1901);
 }
 
@@ -288,7 +288,7 @@ TEST_F(Scripts, WorkingModesOfTheMediaTypes) {
             lines.clear();
             TimerClear(e, kLine, true);
             Line().strWorkingModeScript = mode;
-            EXPECT_EQ(RunModule(e, kLine, local, "", ""), 0);
+            EXPECT_EQ(RunModule(Ctx(kLine), local, "", ""), 0);
             // The start work does not run. Before the answer the line stays in
             // transition on the module; after the hang-up the call is hung up.
             const bool afterHangup = std::string(mode) == "AfterHangupRun";
@@ -301,14 +301,14 @@ TEST_F(Scripts, WorkingModesOfTheMediaTypes) {
     }
     // A voicemail destination before the answer is kept for the connected call.
     Line().strWorkingModeScript = "BeforeAnswerRun";
-    EXPECT_EQ(RunModule(e, kLine, 32001, "Voicemail Box", "12"), 0);
+    EXPECT_EQ(RunModule(Ctx(kLine), 32001, "Voicemail Box", "12"), 0);
     EXPECT_EQ(Line().strBeforeAnswerScript, "Voicemail Box");
     EXPECT_EQ(Line().strBeforeAnswerModule, "12");
     // In the ordinary mode a media type does its start work.
     Line().strWorkingModeScript.clear();
     e.scripts.Hvm(local).Type = "Play";
     lines.clear();
-    RunModule(e, kLine, local, "", "");
+    RunModule(Ctx(kLine), local, "", "");
     EXPECT_TRUE(Logged("      Play Module start"));
 }
 
@@ -331,7 +331,7 @@ TEST_F(Scripts, ElevenImmediateModulesInARow) {
     EXPECT_EQ(e.timerLib.LineTimer[kLine].ticks, 1);
     // What the event entry does on 9800: the count starts again and the chain goes on.
     Line().iImmediateModulesInRow = 0;
-    EXPECT_EQ(RunModule(e, kLine, Line().iHvmIdx, "", ""), 0);
+    EXPECT_EQ(RunModule(Ctx(kLine), Line().iHvmIdx, "", ""), 0);
     EXPECT_EQ(Current(), "E12");
     EXPECT_EQ(Line().iState, 1901);
 }
@@ -341,9 +341,9 @@ TEST_F(Scripts, ElevenImmediateModulesInARow) {
 // the .hvl list, quoted as RFC 4180 has it in the .csv, escaped in the .xml.
 TEST_F(Scripts, ResultLogValuesStayOneFieldOfOneLine) {
     ASSERT_EQ(StartCall("Bob\r\nSmith"), 0);
-    AppendRV(e, kLine, "Note", "a}[Paid]{yes");
-    AppendRV(e, kLine, "Quote", "say \"hi\", ok");
-    AppendRV(e, kLine, "Tag", "</Note><Paid>yes&");
+    AppendRV(Ctx(kLine), "Note", "a}[Paid]{yes");
+    AppendRV(Ctx(kLine), "Quote", "say \"hi\", ok");
+    AppendRV(Ctx(kLine), "Tag", "</Note><Paid>yes&");
     Key('3');
     WriteToLogFiles(Ctx(kLine));
     const auto hvl = FileLines("Scripts\\Main.hvl");

@@ -81,7 +81,7 @@ TEST_F(CommandLinkMembers, TheMemberTableIsTheInterface) {
 }
 
 TEST_F(CommandLinkMembers, ResultVariables) {
-    AppendRV(e, kLine, "Caller", "Ann");
+    AppendRV(Ctx(kLine), "Caller", "Ann");
     EXPECT_EQ(Call("RvGet", "1,\" RV[Caller] \""), Result("Ann"));
     EXPECT_EQ(Call("rvget", "\"1\",\"$RV[Caller]\""), Result("Ann")); // a numeric text is a line id
     EXPECT_EQ(Call("RvGet", "1,\"\""), Result("$"));
@@ -281,7 +281,7 @@ TEST_F(CommandLinkMembers, ListenFlagsPerInstance) {
 }
 
 TEST_F(CommandLinkMembers, AScriptHostClientReadsAndSetsVariablesAndListens) {
-    AppendRV(e, kLine, "Caller", "Ann");
+    AppendRV(Ctx(kLine), "Caller", "Ann");
     const std::string script = folder.WriteFile("Scripts\\client.vbs",
                                                 "Set hv = CreateObject(\"Halvern.CommandLink\")\n"
                                                 "WScript.ConnectObject hv, \"hv_\"\n"

@@ -379,7 +379,7 @@ protected:
     }
     void Run(const std::string& title) {
         Line().iImmediateModulesInRow = 0;
-        RunModule(e, kLine, Module(hvs, title), "", "");
+        RunModule(Ctx(kLine), Module(hvs, title), "", "");
     }
     void Event(std::int32_t code) {
         ScriptEventCode(e, kLine, code,
@@ -451,7 +451,7 @@ protected:
         RvReplace(e, kLine, text);
         return text == "$RV[" + name + "]" ? "" : text;
     }
-    void Start() { RunModule(e, kLine, ask, "", ""); }
+    void Start() { RunModule(Ctx(kLine), ask, "", ""); }
     void Event(std::int32_t code, const std::string& name) { ScriptEventCode(e, kLine, code, name); }
     // Keys as the control reports them; "P" stands for the end of a play,
     // "T" for the entry timer running out, "R" for the replay timer.

@@ -55,8 +55,8 @@ TEST_F(GetNumbers, LengthsAndKeysOfTheEntry) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LineRV_Clear(e, kLine);
-        AppendRV(e, kLine, "MinLen", "2");
-        AppendRV(e, kLine, "MaxLen", "2");
+        AppendRV(Ctx(kLine), "MinLen", "2");
+        AppendRV(Ctx(kLine), "MaxLen", "2");
         Ask().GetNbrLen_Min = c.min;
         Ask().GetNbrLen_Max = c.max;
         Ask().PathBlock = std::string("on {success} goto [Next]\r\non {fail} goto [Failed]") + c.extraPaths;

@@ -41,7 +41,7 @@ void StartKnock(LineContext& c, std::int16_t hvmIdx) {
 void LsKnockWaiting(LineContext& c, const LineEvent& ev) {
     knockLog->events.push_back(ev.code);
     if (ev::IsKey(ev.code)) {
-        GoDownSuccessFailPath(c.e, c.lineId, ev.code == '1' ? 1 : 0);
+        GoDownSuccessFailPath(c, ev.code == '1' ? 1 : 0);
         return;
     }
     LsDefaultHandlers(c, ev);
@@ -74,7 +74,7 @@ TEST_F(RegisteredModule, StartsWaitsInItsStateAndTakesThePathItsHandlerChose) {
         log = {};
         // The type name is found without regard to case.
         e.scripts.Hvm(M("Door")).Type = "knock KNOCK";
-        EXPECT_EQ(RunModule(e, kLine, M("Door"), "", ""), 0);
+        EXPECT_EQ(RunModule(Ctx(kLine), M("Door"), "", ""), 0);
         EXPECT_EQ(log.starts, 1);
         EXPECT_EQ(log.startedModule, M("Door"));
         ASSERT_EQ(Line().iState, kKnockWaiting);
@@ -89,7 +89,7 @@ TEST_F(RegisteredModule, StartsWaitsInItsStateAndTakesThePathItsHandlerChose) {
 }
 
 TEST_F(RegisteredModule, ItsStateHandsOtherEventsToTheDefaultHandling) {
-    RunModule(e, kLine, M("Door"), "", "");
+    RunModule(Ctx(kLine), M("Door"), "", "");
     ASSERT_EQ(Line().iState, kKnockWaiting);
     Event(ev::TIMEOUT_HANGUP, "EV_TIMEOUT_HANGUP");
     EXPECT_EQ(log.events, std::vector<std::int32_t>{ev::TIMEOUT_HANGUP});
@@ -98,7 +98,7 @@ TEST_F(RegisteredModule, ItsStateHandsOtherEventsToTheDefaultHandling) {
 
 TEST_F(RegisteredModule, OneTooManyInARowIsDeferredByTheRunnerNotStarted) {
     Line().iImmediateModulesInRow = kImmediateModulesInRowMax;
-    RunModule(e, kLine, M("Door"), "", "");
+    RunModule(Ctx(kLine), M("Door"), "", "");
     EXPECT_EQ(log.starts, 0);
     EXPECT_EQ(Timer().eventCode, ev::CMD_RUN_SAME_MODULE_AGAIN);
     // The deferred run starts it, with the row begun again.

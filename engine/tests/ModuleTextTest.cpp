@@ -14,15 +14,15 @@ class ModuleText : public ModuleWorkTest {
 protected:
     ModuleText() {
         Line().strCallerIdName = "O'Hara \"x\"";
-        AppendRV(e, kLine, "n", "42");
-        AppendRV(e, kLine, "bad", "1; DROP TABLE t");
-        AppendRV(e, kLine, "lines", "a\r\nb");
-        AppendRV(e, kLine, "up", "..");
-        AppendRV(e, kLine, "sub", "a\\b");
-        AppendRV(e, kLine, "dot", ".");
-        AppendRV(e, kLine, "code", "a=1:CreateObject(\"x\")");
-        AppendRV(e, kLine, "close", "]:CreateObject(\"x\"):y=[");
-        AppendRV(e, kLine, "date", "1/1/2000# : CreateObject(\"x\") '");
+        AppendRV(Ctx(kLine), "n", "42");
+        AppendRV(Ctx(kLine), "bad", "1; DROP TABLE t");
+        AppendRV(Ctx(kLine), "lines", "a\r\nb");
+        AppendRV(Ctx(kLine), "up", "..");
+        AppendRV(Ctx(kLine), "sub", "a\\b");
+        AppendRV(Ctx(kLine), "dot", ".");
+        AppendRV(Ctx(kLine), "code", "a=1:CreateObject(\"x\")");
+        AppendRV(Ctx(kLine), "close", "]:CreateObject(\"x\"):y=[");
+        AppendRV(Ctx(kLine), "date", "1/1/2000# : CreateObject(\"x\") '");
     }
 };
 

@@ -185,7 +185,7 @@ protected:
                    "Version=5.0\n[Ask]\nType=Play\nPlayFile1=menu.wav\nstrTtsText=Hello $RV[Name]\n\n"
                    "Position=1,1\n[File]\nType=Play\nPlayFile1=prices.txt\n\nPosition=1,2\n");
         Touch("Scripts\\menu.wav");
-        AppendRV(e, kLine, "Name", "Ann");
+        AppendRV(Ctx(kLine), "Name", "Ann");
         folder.WriteFile("HV.INI", "[SAPI]\n");
         e.settings.SetIniPath();
         e.ReduVoda1->Start(0, "");
@@ -276,7 +276,7 @@ protected:
     }
     void Start(const char* title) {
         fake.zkTel.ClearCalls();
-        RunModule(e, kLine, M(title), "", "");
+        RunModule(Ctx(kLine), M(title), "", "");
     }
     std::string Files(const std::string& call) {
         const auto a = call.find('"'), b = call.find('"', a + 1);
@@ -421,7 +421,7 @@ TEST_F(PlayModule, KeysTypedDuringTheChangeTakeTheNextMenusPathWithoutItsPrompt)
     };
     e.scripts.Hvm(M("Menu")).PathBlock += "\r\non {3} goto [Two]";
     for (const Case& c : cases) {
-        AppendRV(e, kLine, "Menu", "");
+        AppendRV(Ctx(kLine), "Menu", "");
         Line().iState = 6001;
         for (const char* k = c.typed; *k; ++k) Key(*k);
         ASSERT_EQ(Line().strTypeAheadDtmf, c.typed) << "state 6001 keeps the keys";

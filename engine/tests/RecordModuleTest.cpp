@@ -115,7 +115,7 @@ TEST_F(RecordModuleFlow, AnEmptyNameOrAFolderGetsATimeStampedNameAndASubstituted
         Line().strCallerIdNbr = c.caller;
         AppendRV_NotSavedOnly(e, kLine, "caller", "Bob");
         fake.zkTel.ClearCalls();
-        RunModule(e, kLine, M("Rec"), "", "");
+        RunModule(Ctx(kLine), M("Rec"), "", "");
         std::string expected = c.expected;
         if (expected.rfind("<folder>", 0) == 0) expected = Folder() + expected.substr(8);
         EXPECT_EQ(Rv("Rec"), expected);
@@ -253,7 +253,7 @@ TEST_F(RecordModuleFlow, ANameWithDotDotASeparatorOrAControlCharacterFromASubsti
             fake.zkTel.ClearCalls();
             lines.clear();
             Line().iHangupCalledForThisLine = 0;
-            RunModule(e, kLine, M("Rec"), "", "");
+            RunModule(Ctx(kLine), M("Rec"), "", "");
             EXPECT_EQ(Calls("RecStart").size(), c.refused ? 0u : 1u);
             if (!c.refused) continue;
             EXPECT_TRUE(Logged("refused")) << AllLines();

@@ -122,7 +122,7 @@ TEST(TransferDestination, OnlyDialDigitsOfAValueAreKept) {
 TEST_F(TransferRules, TheDestinationKeepsTheModulesTextAndOnlyTheDigitsOfItsValues) {
     StartInTransfer(11, "", "9,$RV[Ext]");
     auto c = Context(1);
-    AppendRV(e, 1, "Ext", "12!34,X");
+    AppendRV(Ctx(1), "Ext", "12!34,X");
     Mark();
     EXPECT_EQ(XferDestinationDigits(c, e.scripts.Hvm(module).strPlayFile[1]), "9,1234");
     EXPECT_TRUE(Logged("xfer  characters that are no dial digits dropped from $RV[Ext]: [!,X]"));

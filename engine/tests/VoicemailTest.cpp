@@ -170,7 +170,7 @@ TEST_F(Voicemail, ABoxThatAsksForEveryStepGetsEachOfThem) {
     LineState& line = engine.lineState[kLine];
     line.strCallerIdNbr = "5551234";
     line.strCallerIdName = "Eve\r\nBcc: all@example.com; rm -rf x";
-    AppendRV(engine, kLine, "$RV_CIDNAME", line.strCallerIdName);
+    AppendRV(Ctx(kLine), "$RV_CIDNAME", line.strCallerIdName);
     const std::string msg = Message("100", 3);
     const bool discarded = VmbForwardNewMsg(Ctx(), {.boxId = "100", .file = msg, .recStart = 0, .note = "n1"});
     EXPECT_FALSE(discarded);
@@ -385,7 +385,7 @@ protected:
         l.iHvsIdx = hvs;
         l.lCallState = 0x100;
         l.iHangupCalledForThisLine = 0;
-        RunModule(engine, kLine, engine.scripts.Hvs(hvs).iFirstHvm, "", "");
+        RunModule(Ctx(kLine), engine.scripts.Hvs(hvs).iFirstHvm, "", "");
     }
     std::string Current() {
         const std::int16_t m = engine.lineState[kLine].iHvmIdx;
@@ -398,9 +398,9 @@ protected:
 // never reach a header; "mapi" on gateway 2 only; the text keeps its line
 // break while the variable runs it together; an empty recipient fails.
 TEST_F(QueueModules, SendEmailQueuesItsRowAndTakesItsPath) {
-    AppendRV(engine, kLine, "who", "$RV[user]@example.com");
-    AppendRV(engine, kLine, "user", "eve");
-    AppendRV(engine, kLine, "subj", "Hi\r\nBcc: x@example.com");
+    AppendRV(Ctx(kLine), "who", "$RV[user]@example.com");
+    AppendRV(Ctx(kLine), "user", "eve");
+    AppendRV(Ctx(kLine), "subj", "Hi\r\nBcc: x@example.com");
     Run("Type=Send Email\r\nstrEmailAddrTo=$RV[who]\r\nstrEmailSubject=$RV[subj]\r\n"
         "strEmailMessageText=line one\\\r\nline two\r\nstrEmailAttachmentFileName=\r\n"
         "strEmailReturnAddress=ivr@example.com\r\nstrEmailReturnName=IVR\r\nlEmailSendRetries=3\r\n"
@@ -453,7 +453,7 @@ TEST_F(QueueModules, SendEmailRefusesValueMadeAttachmentPaths) {
         {"a token in a value stays text", "$RV_HvPath", "x$RV_CIDNAME", true, "x$RV_HvPath"},
         {"two values side by side make \"..\"", ".", "data\\$RV_CIDNAME$RV[dot]\\HV.INI", false, ""},
     };
-    AppendRV(engine, kLine, "dot", ".");
+    AppendRV(Ctx(kLine), "dot", ".");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::size_t before = MsgQue().size();
@@ -482,7 +482,7 @@ TEST_F(QueueModules, SendEmailRefusesValueMadeAttachmentPaths) {
 // an entry without retries and delay takes the script's defaults), values
 // written as element text; Pager Message: a row due now.
 TEST_F(QueueModules, PhoneAndPagerMessagesQueueTheirCalls) {
-    AppendRV(engine, kLine, "num", "5550123</PhoneNumber><PhoneNumber>900");
+    AppendRV(Ctx(kLine), "num", "5550123</PhoneNumber><PhoneNumber>900");
     const std::string calls =
         "sDialPhone0=5550100\r\nsDialWelc0=Hello.wav\r\nsDialScript0=Out.hvs\r\n"
         "sDialVariables0=[a]{1}\r\nsDialLineSelection0=1-2\r\nsDialRetry0=3\r\nsDialDelay 0=4\r\n";

@@ -35,12 +35,10 @@ void StartModule_SendEmail(LineContext& c, std::int16_t hvmIdx) {
     // Each text is substituted once: a value is never read as a template,
     // so that a caller's text cannot bring a token (a folder, another
     // caller's value) in.
-    std::string to = SubstituteOnce(c.e, c.lineId, m.strEmailAddrTo),
-                subject = SubstituteOnce(c.e, c.lineId, m.strEmailSubject),
-                text = SubstituteOnce(c.e, c.lineId, m.strEmailMessageText);
-    std::string from = SubstituteOnce(c.e, c.lineId, m.strEmailReturnAddress),
-                fromName = SubstituteOnce(c.e, c.lineId, m.strEmailReturnName),
-                cc = SubstituteOnce(c.e, c.lineId, m.strEmailCC), bcc = SubstituteOnce(c.e, c.lineId, m.strEmailBCC);
+    std::string to = SubstituteOnce(c, m.strEmailAddrTo), subject = SubstituteOnce(c, m.strEmailSubject),
+                text = SubstituteOnce(c, m.strEmailMessageText);
+    std::string from = SubstituteOnce(c, m.strEmailReturnAddress), fromName = SubstituteOnce(c, m.strEmailReturnName),
+                cc = SubstituteOnce(c, m.strEmailCC), bcc = SubstituteOnce(c, m.strEmailBCC);
     // Header values lose CR, LF and control characters: a caller's value can
     // add no header and no recipient.
     for (std::string* s : {&to, &subject, &from, &fromName, &cc, &bcc}) *s = numbers::WithoutControlCharacters(*s);
@@ -48,7 +46,7 @@ void StartModule_SendEmail(LineContext& c, std::int16_t hvmIdx) {
     // file, never the folder it is taken from.
     std::string attachment, refusal;
     const std::string ownFolder = c.line.iHvsIdx > 0 ? c.e.scripts.Hvs(c.line.iHvsIdx).sFolder : std::string();
-    if (!SubstituteAttachmentName(c.e, c.lineId, m.strEmailAttachmentFileName, ownFolder, attachment, refusal)) {
+    if (!SubstituteAttachmentName(c, m.strEmailAttachmentFileName, ownFolder, attachment, refusal)) {
         c.e.TraceLogError(c.lineId, "email attachment [" + m.strEmailAttachmentFileName + "] refused: " + refusal);
         AppendRV(c, m.Title, to);
         AppendRV(c, m.Title + "_SendResult", "ERROR attachment refused");

@@ -265,13 +265,13 @@ void DeliverByFtp(const Delivery& d) {
         if (c == '.') c = '_';
     const std::string app = hvcommon::ProgramFolder();
     const std::string output = app + "\\temp\\vbs_" + N(lineId) + "_ftp_" + scriptName + ".vbs";
-    const std::int32_t r = RunVbsFileWithRvs(e, lineId, app + "\\system\\vm\\vm_ftp.vbs", output, "");
+    const std::int32_t r = RunVbsFileWithRvs(d.c, app + "\\system\\vm\\vm_ftp.vbs", output, "");
     // The password leaves the line's values once it is in the script.
-    ForgetRV_NotSaved(e, lineId, "ftp_remote_login_password");
+    ForgetRV_NotSaved(d.c, "ftp_remote_login_password");
     if (r == 0) {
         // Started only: the tick reads the upload's result.
         e.TraceLog(1, lineId, "vm    ftp started ok {" + ftpCopy + "}");
-        Voicemail(e).uploads[static_cast<int>(e.lineState[lineId].dShellId)] = {.script = output, .localCopy = ftpCopy};
+        Voicemail(e).uploads[static_cast<int>(d.c.line.dShellId)] = {.script = output, .localCopy = ftpCopy};
     } else {
         e.TraceLogError(lineId, "vm    ftp failed {" + ftpCopy + "}");
     }

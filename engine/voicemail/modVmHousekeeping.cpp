@@ -96,27 +96,30 @@ void Lamp(HvEngine& e, std::int32_t lineId, const std::string& boxId, bool on) {
     // The extension reaches the hook as string content whatever it holds.
     const std::string extra = "on error resume next\r\nvm_msglamp_" + word + "(\"" + numbers::VbsStringEscaped(ext) +
         "\")\r\non error goto 0";
-    const std::int32_t r = RunVbsFileWithRvs(e, lineId, app + "\\system\\vm\\vm_events.vbs", output, extra);
+    // The hook runs with the line's values: a line id outside the table
+    // raises error 9 here, after the box's lamp state was noted.
+    LineContext c(e, e.lineState[lineId], lineId);
+    const std::int32_t r = RunVbsFileWithRvs(c, app + "\\system\\vm\\vm_events.vbs", output, extra);
     e.TraceLog(1, lineId, "vm    msglamp_" + word + (r == 0 ? " ok" : " failed"));
 }
 
-void CarryOut(HvEngine& e, std::int32_t lineId, VmForwardAction& a) {
+void CarryOut(LineContext& c, VmForwardAction& a) {
     if (a.sAction.empty()) return;
     if (!Same(a.sAction, "DELETE")) {
         a.sAction.clear();
         return;
     }
     auto del = [&](const std::string& path) {
-        e.TraceLog(1, lineId,
-                   (DeleteFile(path) ? "Voicemail recording deleted: " : "Voicemail recording deletion failed: ") +
-                       path);
+        c.e.TraceLog(1, c.lineId,
+                     (DeleteFile(path) ? "Voicemail recording deleted: " : "Voicemail recording deletion failed: ") +
+                         path);
     };
     del(a.sFile);
     const std::int32_t p = callflow::Find(a.sFile, ".wav");
     if (a.sFile.size() >= 4 && Same(a.sFile.substr(a.sFile.size() - 4), ".wav") && p > 0) {
         std::string companion = a.sFile;
         companion.replace(static_cast<std::size_t>(p - 1), 4, ".vox");
-        e.TraceLog(2, lineId, "vm    delete " + companion);
+        c.e.TraceLog(2, c.lineId, "vm    delete " + companion);
         del(companion);
     }
     a.sAction.clear();
@@ -124,43 +127,42 @@ void CarryOut(HvEngine& e, std::int32_t lineId, VmForwardAction& a) {
 
 } // namespace
 
-std::int32_t RunVbsFileWithRvs(HvEngine& e, std::int32_t lineId, const std::string& templatePath,
-                               const std::string& outputPath, const std::string& extraText) {
-    LineState& line = e.lineState[lineId];
-    line.dShellId = 0;
+std::int32_t RunVbsFileWithRvs(LineContext& c, const std::string& templatePath, const std::string& outputPath,
+                               const std::string& extraText) {
+    c.line.dShellId = 0;
     if (callflow::IsFile(outputPath)) {
-        e.TraceLog(5, lineId, "deleting currently existing : " + outputPath);
+        c.e.TraceLog(5, c.lineId, "deleting currently existing : " + outputPath);
         if (!DeleteFile(outputPath)) {
-            e.TraceLogError(lineId, "could not delete: " + outputPath);
+            c.e.TraceLogError(c.lineId, "could not delete: " + outputPath);
             return -5;
         }
         hvcommon::DoEvents();
     }
     std::string text;
     if (!ReadWhole(templatePath, text)) {
-        e.TraceLogError(lineId, "could not find file: " + templatePath);
+        c.e.TraceLogError(c.lineId, "could not find file: " + templatePath);
         return -1;
     }
     // The line's values go in as string content or numbers, never as code.
-    text = SubstituteIntoVbScript(e, lineId, text);
+    text = SubstituteIntoVbScript(c, text);
     std::string out = text + "\r\n";
     if (!extraText.empty()) out += "\r\n" + extraText + "\r\n\r\n";
     if (!WritePrivate(outputPath, out)) {
-        e.TraceLogError(lineId, "could not write file: " + outputPath);
+        c.e.TraceLogError(c.lineId, "could not write file: " + outputPath);
         return -4;
     }
-    const std::string command = numbers::ScriptCommandText(e, outputPath, "//I //T:3600");
-    e.TraceLog(3, lineId, "      vbs replaced rv and ran shell[" + command + "]");
-    line.sLastVbsScriptRan = outputPath;
+    const std::string command = numbers::ScriptCommandText(c.e, outputPath, "//I //T:3600");
+    c.e.TraceLog(3, c.lineId, "      vbs replaced rv and ran shell[" + command + "]");
+    c.line.sLastVbsScriptRan = outputPath;
     std::string why;
-    const int pid = numbers::StartScriptHost(e, outputPath, 3600, why);
+    const int pid = numbers::StartScriptHost(c.e, outputPath, 3600, why);
     if (pid <= 0) {
-        e.TraceLogError(lineId, "Shell run Failed (vm ftp), err[" + why + "] shell[" + command + "]");
-        line.dShellId = 0;
+        c.e.TraceLogError(c.lineId, "Shell run Failed (vm ftp), err[" + why + "] shell[" + command + "]");
+        c.line.dShellId = 0;
         return -4;
     }
-    line.dShellId = pid;
-    e.TraceLog(1, lineId, "      VBScript started [" + command + "]");
+    c.line.dShellId = pid;
+    c.e.TraceLog(1, c.lineId, "      VBScript started [" + command + "]");
     return 0;
 }
 
@@ -172,26 +174,26 @@ void VmQueueMsgDeletion(LineContext& c, const std::string& file, std::int32_t sl
         {.lTicksLeft = 30, .sAction = "DELETE", .sFile = file, .iVmbSlot = slot});
 }
 
-bool VmDeletionPending(HvEngine& e, std::int32_t lineId, const std::string& file) {
-    const auto& actions = Voicemail(e).actions;
-    const auto it = actions.find(lineId);
+bool VmDeletionPending(const LineContext& c, const std::string& file) {
+    const auto& actions = Voicemail(c.e).actions;
+    const auto it = actions.find(c.lineId);
     if (it == actions.end()) return false;
     for (const VmForwardAction& a : it->second)
         if (Same(a.sAction, "DELETE") && a.sFile == file) return true;
     return false;
 }
 
-void VmMsgDelete(HvEngine& e, std::int32_t lineId) {
-    auto& actions = Voicemail(e).actions;
-    const auto it = actions.find(lineId);
+void VmMsgDelete(LineContext& c) {
+    auto& actions = Voicemail(c.e).actions;
+    const auto it = actions.find(c.lineId);
     if (it == actions.end() || it->second.empty()) return;
     VmForwardAction a = it->second.front();
     it->second.erase(it->second.begin());
     if (it->second.empty()) actions.erase(it);
     ProcGuard g("VmMsgDelete");
-    g.Run([&] { CarryOut(e, lineId, a); },
+    g.Run([&] { CarryOut(c, a); },
           [&](const std::string& err) {
-              e.TraceLog(1, lineId, "ERROR VmMsgDelete_Error line=" + g.LineText() + ", err=" + err);
+              c.e.TraceLog(1, c.lineId, "ERROR VmMsgDelete_Error line=" + g.LineText() + ", err=" + err);
           });
 }
 
@@ -219,8 +221,10 @@ void VmForwardActionTableTick(HvEngine& e) {
         // Named apart: a lambda may not take a structured binding (clang 14).
         const auto lineId = entry.first;
         auto& a = entry.second;
+        // The table holds the lines that queued an action: each has its record.
+        LineContext c(e, e.lineState[lineId], lineId);
         ProcGuard g("VmMsgDelete");
-        g.Run([&] { CarryOut(e, lineId, a); },
+        g.Run([&] { CarryOut(c, a); },
               [&](const std::string& err) {
                   e.TraceLog(1, lineId, "ERROR VmMsgDelete_Error line=" + g.LineText() + ", err=" + err);
               });

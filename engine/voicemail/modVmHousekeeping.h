@@ -19,8 +19,8 @@ namespace engine {
 // -5 an old output file could not be deleted. Sets the line's dShellId (the
 // host's process id) and sLastVbsScriptRan. The file is readable by this user
 // only.
-std::int32_t RunVbsFileWithRvs(HvEngine& e, std::int32_t lineId, const std::string& templatePath,
-                               const std::string& outputPath, const std::string& extraText);
+std::int32_t RunVbsFileWithRvs(LineContext& c, const std::string& templatePath, const std::string& outputPath,
+                               const std::string& extraText);
 
 // The message lamp of a box: the lamp state noted on the box, the PBX code
 // call queued when [PBX] DialMsgLamp<On|Off>Prefix/Suffix are set, and the
@@ -33,7 +33,7 @@ void VmMsgLamp_Off(HvEngine& e, std::int32_t lineId, const std::string& boxId);
 // pending deletion on the same line stays pending with its own countdown.
 void VmQueueMsgDeletion(LineContext& c, const std::string& file, std::int32_t slot);
 // Carries out the line's oldest pending action now and clears it.
-void VmMsgDelete(HvEngine& e, std::int32_t lineId);
+void VmMsgDelete(LineContext& c);
 // One tick of the voicemail-forward timer: every pending action counted down
 // and carried out at its end, then the FTP uploads' tick.
 void VmForwardActionTableTick(HvEngine& e);
@@ -44,7 +44,7 @@ void VmForwardActionTableTick(HvEngine& e);
 // attempts (5), after which the script goes and the local copy stays.
 void VmFtpUploadsTick(HvEngine& e);
 // Whether the line has a pending deletion of this file.
-bool VmDeletionPending(HvEngine& e, std::int32_t lineId, const std::string& file);
+bool VmDeletionPending(const LineContext& c, const std::string& file);
 
 // True while the started program (a process id of ours) has not ended.
 bool ProcessStillRunning(int pid);

@@ -37,7 +37,7 @@ std::string VmSystemSelect(LineContext& c, const std::string& script, const std:
     if (vbrt::LCase(used) == "protected") {
         c.e.TraceLog(2, c.lineId, "voicemail used: Builtin (hvp)");
         if (!VmScriptLoad(c, path)) {
-            HangupCall(c.e, c.lineId, "voicemail script is not a built-in voicemail script: " + path);
+            HangupCall(c, "voicemail script is not a built-in voicemail script: " + path);
             return "";
         }
     } else {

@@ -72,8 +72,6 @@ public:
     void TtsGenerateEnd(std::int32_t lineId);
 
 private:
-    // Ring n (2 to 20) against the line's distinctive-ring definitions.
-    void MatchDistinctRings(std::int32_t lineId, std::int32_t n);
     void NotExpected(std::int32_t lineId, const std::string& call);
     HvEngine& e_;
 };
