@@ -90,8 +90,7 @@ void Guarded(HvEngine& e, std::int32_t lineId, const char* handler, F&& body) {
 
 // Ring n (2 to 20) against the line's distinctive-ring definitions.
 void MatchDistinctRings(LineContext& c, std::int32_t n) {
-    LineState& line = c.line;
-    IvrDevState& dev = c.e.ivrDevState[line.iIvrDev - 1];
+    IvrDevState& dev = c.e.ivrDevState[c.line.iIvrDev - 1];
     for (int k = 1; k <= 20; ++k) {
         const DistinctRingDef& def = dev.DistinctRings[static_cast<std::size_t>(k)];
         const auto P = [&](int j) { return def.Cadences[static_cast<std::size_t>(j)].Period; };
@@ -99,7 +98,7 @@ void MatchDistinctRings(LineContext& c, std::int32_t n) {
         if (!(P(1) > 0 && P(n - 1) > 0)) continue;
         c.e.TraceLog(3, c.lineId, "ring  match against pattern " + N(k) + ", cadences=" + N(n - 1));
         for (int j = 1; j <= n - 1; ++j) {
-            const float m = line.sngRingInterval[static_cast<std::size_t>(j + 1)] * 100.0f;
+            const float m = c.line.sngRingInterval[static_cast<std::size_t>(j + 1)] * 100.0f;
             c.e.TraceLog(3, c.lineId,
                          "ring  template " + N(k) + ", cadence " + N(j) + " = [" + N(P(j)) + "|" + N(T(j)) +
                              "] edge time=" + vbrt::Format(m, "0.0"));
@@ -110,7 +109,7 @@ void MatchDistinctRings(LineContext& c, std::int32_t n) {
             c.e.TraceLog(3, c.lineId, "ring  match distinct ring pattern " + N(k) + " cycle " + N(j) + " ok");
             if (j + 1 > 20 || P(j + 1) == 0) {
                 c.e.TraceLog(3, c.lineId, "ring  full match ring pattern " + N(k) + " (" + N(j) + " cadences)");
-                line.strDistinctRingRv = "[DISTINCT_RING]{" + def.Name + "}";
+                c.line.strDistinctRingRv = "[DISTINCT_RING]{" + def.Name + "}";
                 AppendRV(c, "DISTINCT_RING", def.Name);
                 break;
             }

@@ -74,9 +74,9 @@ TEST_F(Paths, LookupsByTrigger) {
         std::int16_t r = 0;
         switch (c.kind) {
         case Key: r = FindNextHvm_Key(Context(), c.key, sw, mw); break;
-        case Trigger: r = FindNextHvm_TriggerString(Ctx(kLine), c.trigger, sw, mw); break;
+        case Trigger: r = FindNextHvm_TriggerString(Ctx(), c.trigger, sw, mw); break;
         case Success:
-        case Fail: r = FindNextHvm_SuccessFail(Ctx(kLine), c.key, sw, mw); break;
+        case Fail: r = FindNextHvm_SuccessFail(Ctx(), c.key, sw, mw); break;
         case Timeout: r = FindNextHvm_Timeout(Context(), sw, mw); break;
         }
         const std::string expect = c.expect;
@@ -128,8 +128,8 @@ TEST_F(Paths, VoicemailDestinations) {
 }
 
 TEST_F(Paths, DestinationsAndTriggersTakeResultVariables) {
-    AppendRV(Ctx(kLine), "Where", "B");
-    AppendRV(Ctx(kLine), "Key", "7");
+    AppendRV(Ctx(), "Where", "B");
+    AppendRV(Ctx(), "Key", "7");
     Block("on {$RV[Key]} goto [$RV[Where]]");
     std::string sw, mw;
     EXPECT_EQ(FindNextHvm_Key(Context(), '7', sw, mw), M("B"));
@@ -172,10 +172,10 @@ TEST_F(Paths, KeyPathSetsTheModulesVariableAndRunsTheDestination) {
 
 TEST_F(Paths, SuccessFailPathOrHangUp) {
     Block("on {fail} goto [A]");
-    GoDownSuccessFailPath(Ctx(kLine), 0);
+    GoDownSuccessFailPath(Ctx(), 0);
     EXPECT_EQ(Line().iHvmIdx, M("A"));
     Block("on {fail} goto [A]");
-    GoDownSuccessFailPath(Ctx(kLine), 1);
+    GoDownSuccessFailPath(Ctx(), 1);
     EXPECT_EQ(Line().iHvmIdx, menu);
     EXPECT_TRUE(Logged("Success/True path not defined"));
 }

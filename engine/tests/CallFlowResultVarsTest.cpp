@@ -21,14 +21,14 @@ protected:
 };
 
 TEST_F(ResultVars, ListModeKeepsHistoryAndTheLatestValueWins) {
-    AppendRV(Ctx(kLine), "Choice", "1");
-    AppendRV(Ctx(kLine), "Choice", "2");
+    AppendRV(Ctx(), "Choice", "1");
+    AppendRV(Ctx(), "Choice", "2");
     EXPECT_EQ(Line().sRvList, "[Choice]{1}[Choice]{2}");
     EXPECT_EQ(Line().sRvCsv, "1,2,");
     EXPECT_EQ(Line().sRvXml, "<Choice>1</Choice><Choice>2</Choice>");
     EXPECT_EQ(Replaced("x$RV[choice]y"), "x2y");
 
-    AppendRV(Ctx(kLine), "X", "a}b");
+    AppendRV(Ctx(), "X", "a}b");
     EXPECT_NE(Line().sRvList.find("[X]{a&closecurlybracket;b}"), std::string::npos);
     EXPECT_NE(Line().sRvListLookup.find("[X]{a&closecurlybracket;b}"), std::string::npos);
     EXPECT_EQ(Replaced("$RV[X]"), "a}b");
@@ -41,8 +41,8 @@ TEST_F(ResultVars, ListModeKeepsHistoryAndTheLatestValueWins) {
 TEST_F(ResultVars, DictionaryModeReplacesAndLogsNothing) {
     e.ini.iIni_Log_RvSaveNoHistory = 1;
     LineRV_Clear(e, kLine);
-    AppendRV(Ctx(kLine), "Choice", "1");
-    AppendRV(Ctx(kLine), "Choice", "2");
+    AppendRV(Ctx(), "Choice", "1");
+    AppendRV(Ctx(), "Choice", "2");
     EXPECT_EQ(Line().sRvList, "");
     EXPECT_EQ(Line().sRvCsv, "");
     EXPECT_EQ(Replaced("$RV[Choice]"), "2");
@@ -71,7 +71,7 @@ TEST_F(ResultVars, RvListStopsAtTheFirstEntryItCannotRead) {
 TEST_F(ResultVars, LineRvClearSeedsThePathsAndTheDevicePresets) {
     e.ivrDevState[0].strInitialRvList = "[Preset]{p}";
     Line().strDirSysVoice = "V\\";
-    AppendRV(Ctx(kLine), "Old", "o");
+    AppendRV(Ctx(), "Old", "o");
     LineRV_Clear(e, kLine);
     const std::string app = hvcommon::ProgramFolder();
     EXPECT_EQ(Line().sRvList, "");
@@ -85,8 +85,8 @@ TEST_F(ResultVars, SpecialVariablesAreNamedOnlyInTheNamePart) {
     Line().sScriptToRunOnHangup = "keep.hvs";
     Line().strDirSysVoice = "voice\\";
     // A caller name that carries a special word in its value changes nothing.
-    AppendRV(Ctx(kLine), "$RV_CIDNAME", "xRUNAFTERHANGUP{evil.hvs}");
-    AppendRV(Ctx(kLine), "Name", "DIRSYSTEMVOICE{/tmp/}");
+    AppendRV(Ctx(), "$RV_CIDNAME", "xRUNAFTERHANGUP{evil.hvs}");
+    AppendRV(Ctx(), "Name", "DIRSYSTEMVOICE{/tmp/}");
     AppendRV_NotSavedOnly(e, kLine, "Other", "DropCall_CauseValue{17}");
     EXPECT_EQ(Line().sScriptToRunOnHangup, "keep.hvs");
     EXPECT_EQ(Line().strDirSysVoice, "voice\\");
@@ -95,21 +95,21 @@ TEST_F(ResultVars, SpecialVariablesAreNamedOnlyInTheNamePart) {
               std::string::npos);
 
     // The words in the name, in any case, anywhere in it.
-    AppendRV(Ctx(kLine), "runAfterHangup", "  after.hvs ");
+    AppendRV(Ctx(), "runAfterHangup", "  after.hvs ");
     EXPECT_EQ(Line().sScriptToRunOnHangup, "after.hvs");
-    AppendRV(Ctx(kLine), "MyDirSystemVoice", "sounds");
+    AppendRV(Ctx(), "MyDirSystemVoice", "sounds");
     EXPECT_EQ(Line().strDirSysVoice, "sounds\\");
-    AppendRV(Ctx(kLine), "DIRSYSTEMVOICE", "");
+    AppendRV(Ctx(), "DIRSYSTEMVOICE", "");
     EXPECT_EQ(Line().strDirSysVoice, "");
-    AppendRV(Ctx(kLine), "DropCall_CauseValue", " 16 ");
+    AppendRV(Ctx(), "DropCall_CauseValue", " 16 ");
     EXPECT_EQ(Line().strDropCauseValue, " 16 ");
-    AppendRV(Ctx(kLine), "silencedetectlen", "35");
-    AppendRV(Ctx(kLine), "silencedetectlevel", "40");
+    AppendRV(Ctx(), "silencedetectlen", "35");
+    AppendRV(Ctx(), "silencedetectlevel", "40");
     EXPECT_EQ(Line().iSilenceDetectLen, 35);
     EXPECT_EQ(Line().iSilenceDetectLvl, 40);
     EXPECT_EQ(fake.zkTel.CallTexts("SilenceDetectSet").size(), 2u);
     // A value that is no number logs an error and leaves the settings; the variable is kept.
-    AppendRV(Ctx(kLine), "silencedetectlen", "loud");
+    AppendRV(Ctx(), "silencedetectlen", "loud");
     EXPECT_EQ(Line().iSilenceDetectLen, 35);
     EXPECT_TRUE(Logged("in ScanRvsForSpecialSystemSettingRvsAndSetSystemSettingsIfNecessary Module ScriptRunsLib"));
     EXPECT_NE(Line().sRvList.find("[silencedetectlen]{loud}"), std::string::npos);
@@ -124,8 +124,8 @@ TEST_F(ResultVars, SubstitutionCases) {
     Line().strLastTrigger = "timeout";
     Line().iRingCount = 3;
     Line().strPreviousModule = "Scripts\\A.hvs|Menu";
-    AppendRV(Ctx(kLine), "Which", "Choice");
-    AppendRV(Ctx(kLine), "Choice", "2");
+    AppendRV(Ctx(), "Which", "Choice");
+    AppendRV(Ctx(), "Choice", "2");
     e.ini.sGlobalRvList = "[Brand]{Osterby}";
     struct Case {
         std::string text;
@@ -173,11 +173,11 @@ TEST_F(ResultVars, CallLengthAndLinesInUse) {
 // that a value (a caller's name, a field) can neither pull in other variables
 // nor refer to itself; a name the template builds from tokens still works.
 TEST_F(ResultVars, InsertedValuesAreNeverReadAsTokens) {
-    AppendRV(Ctx(kLine), "Loop", "a$RV[Loop]");
-    AppendRV(Ctx(kLine), "PathApp", "/opt/secret");
-    AppendRV(Ctx(kLine), "Big", std::string(4000, 'b') + "$RV[Big]$RV[Big]");
-    AppendRV(Ctx(kLine), "Pick", "PathApp");
-    AppendRV(Ctx(kLine), "Tail", "Agent_abc");
+    AppendRV(Ctx(), "Loop", "a$RV[Loop]");
+    AppendRV(Ctx(), "PathApp", "/opt/secret");
+    AppendRV(Ctx(), "Big", std::string(4000, 'b') + "$RV[Big]$RV[Big]");
+    AppendRV(Ctx(), "Pick", "PathApp");
+    AppendRV(Ctx(), "Tail", "Agent_abc");
     Line().strCallerIdName = "X$RV[PathApp]Y $RV_HvPath $RV_CTI_T_Agent_abc";
     struct Case {
         std::string text, expect;
@@ -202,7 +202,7 @@ TEST_F(ResultVars, InsertedValuesAreNeverReadAsTokens) {
     // value at the end of the text (empty or not) end a token the template
     // leaves open there.
     Line().strCallerIdName = "";
-    AppendRV(Ctx(kLine), "Empty", "");
+    AppendRV(Ctx(), "Empty", "");
     struct EmptyCase {
         std::string text, expect;
         bool cti; // the template's own CTI token is read
@@ -224,14 +224,14 @@ TEST_F(ResultVars, InsertedValuesAreNeverReadAsTokens) {
     // with a warning and the text as it stands.
     std::string nested = "k0";
     for (int i = 0; i < kRvReplaceMaxPasses + 2; ++i) {
-        AppendRV(Ctx(kLine), "k" + std::to_string(i), "k" + std::to_string(i + 1));
+        AppendRV(Ctx(), "k" + std::to_string(i), "k" + std::to_string(i + 1));
         nested = "$RV[" + nested + "]";
     }
     lines.clear();
     EXPECT_NE(Replaced(nested).find("$RV["), std::string::npos);
     EXPECT_TRUE(Logged("WARN  rv replace stopped"));
     // The pieces of a template: a value given for a token is never cut again.
-    EXPECT_EQ(RvTokenValue(Ctx(kLine), "$RV_CIDNAME"), Line().strCallerIdName);
+    EXPECT_EQ(RvTokenValue(Ctx(), "$RV_CIDNAME"), Line().strCallerIdName);
 }
 
 TEST(ReplaceAllInString, EachOccurrenceOnceIgnoringCase) {

@@ -39,7 +39,7 @@ protected:
         l.strCallerIdName = callerName;
         l.LogEntryWritten = 0;
         LineRV_Clear(e, kLine);
-        return StartLoadedHvs(Ctx(kLine));
+        return StartLoadedHvs(Ctx());
     }
     void Key(char k) { GoDownCodePath(Context(), k); }
     std::string Current() { return Line().iHvmIdx > 0 ? e.scripts.Hvm(Line().iHvmIdx).Title : ""; }
@@ -148,7 +148,7 @@ TEST_F(Scripts, HangupInASubscriptWritesTheWaitingScriptWithItsPushedLists) {
     Key('9'); // Back: goto [Menu]
     Key('4'); // Menu: gosub [Sub.hvs|Ask] (return to the calling script)
     ASSERT_EQ(Line().iGosubDepth, 1);
-    WriteToLogFiles(Ctx(kLine));
+    WriteToLogFiles(Ctx());
     EXPECT_EQ(Line().iGosubDepth, 0);
     EXPECT_EQ(Line().LogEntryWritten, 1);
     const auto mainLog = FileLines("Scripts\\Main.hvl");
@@ -171,14 +171,14 @@ TEST_F(Scripts, AnEarlierCallsGosubFrameNeverReachesALaterCallsLog) {
     Key('1');
     Key('0');
     ASSERT_EQ(Line().iGosubDepth, 0);
-    WriteToLogFiles(Ctx(kLine));
+    WriteToLogFiles(Ctx());
     // Call 2 on the same line: a gosub within the script (it saves no lists)
     // and the hang-up inside it.
     ASSERT_EQ(StartCall("Carol"), 0);
     Key('3');
     EXPECT_EQ(Current(), "Local");
     ASSERT_EQ(Line().iGosubDepth, 1);
-    WriteToLogFiles(Ctx(kLine));
+    WriteToLogFiles(Ctx());
     const auto mainLog = FileLines("Scripts\\Main.hvl");
     ASSERT_EQ(mainLog.size(), 2u);
     EXPECT_NE(mainLog[0].find("{Alice}"), std::string::npos);
@@ -199,7 +199,7 @@ TEST_F(Scripts, GosubWithinTheScriptAndReturnWithAnEmptyStack) {
     EXPECT_FALSE(std::filesystem::exists(folder.Path("Scripts\\Main.hvl")));
 
     std::string noList;
-    EXPECT_EQ(ReturnFromCallStack(Ctx(kLine), noList), "Error: Cannot return, stack empty");
+    EXPECT_EQ(ReturnFromCallStack(Ctx(), noList), "Error: Cannot return, stack empty");
     EXPECT_TRUE(Logged("scr   return from [Menu] failed - stack empty."));
 }
 
@@ -207,10 +207,10 @@ TEST_F(Scripts, TheHundredAndFirstGosubHangsUp) {
     ASSERT_EQ(StartCall(), 0);
     for (int i = 0; i < 100; ++i) {
         std::string rs, rm;
-        EXPECT_EQ(PutStuffOnReturnCallStack(Ctx(kLine), "", "Local", rs, rm), "");
+        EXPECT_EQ(PutStuffOnReturnCallStack(Ctx(), "", "Local", rs, rm), "");
     }
     std::string rs, rm;
-    EXPECT_EQ(PutStuffOnReturnCallStack(Ctx(kLine), "", "Local", rs, rm), "Gosub stack exceeded 100");
+    EXPECT_EQ(PutStuffOnReturnCallStack(Ctx(), "", "Local", rs, rm), "Gosub stack exceeded 100");
     EXPECT_EQ(Line().iGosubDepth, 100);
     EXPECT_TRUE(Logged("Gosub stack exceeded 100"));
 }
@@ -218,11 +218,11 @@ TEST_F(Scripts, TheHundredAndFirstGosubHangsUp) {
 TEST_F(Scripts, FindsScriptsAsHvsOrHvpInTheCurrentFolder) {
     WriteScript("Prot.hvp", "x");
     ASSERT_EQ(StartCall(), 0);
-    EXPECT_EQ(FindFullPathToScript_HvsOrHvp(Ctx(kLine), "Sub.hvs"), "Scripts\\Sub.hvs");
-    EXPECT_EQ(FindFullPathToScript_HvsOrHvp(Ctx(kLine), "Sub.hvp"), "Scripts\\Sub.hvs");
-    EXPECT_EQ(FindFullPathToScript_HvsOrHvp(Ctx(kLine), "Prot.hvs"), "Scripts\\Prot.hvp");
-    EXPECT_EQ(FindFullPathToScript_HvsOrHvp(Ctx(kLine), "Scripts\\Sub.hvs"), "Scripts\\Sub.hvs");
-    EXPECT_EQ(FindFullPathToScript_HvsOrHvp(Ctx(kLine), "Missing.hvs"), "");
+    EXPECT_EQ(FindFullPathToScript_HvsOrHvp(Ctx(), "Sub.hvs"), "Scripts\\Sub.hvs");
+    EXPECT_EQ(FindFullPathToScript_HvsOrHvp(Ctx(), "Sub.hvp"), "Scripts\\Sub.hvs");
+    EXPECT_EQ(FindFullPathToScript_HvsOrHvp(Ctx(), "Prot.hvs"), "Scripts\\Prot.hvp");
+    EXPECT_EQ(FindFullPathToScript_HvsOrHvp(Ctx(), "Scripts\\Sub.hvs"), "Scripts\\Sub.hvs");
+    EXPECT_EQ(FindFullPathToScript_HvsOrHvp(Ctx(), "Missing.hvs"), "");
     EXPECT_TRUE(Logged("cannot find full path to script [Missing.hvs] or [Missing.hvp] or [Scripts\\Missing.hvs]"));
 }
 
@@ -230,7 +230,7 @@ TEST_F(Scripts, ModuleRunnerFrame) {
     ASSERT_EQ(StartCall(), 0);
     const std::int16_t back = Module(main, "Back");
     // A transfer reached from a transfer waits 2 s, else 0.4 s.
-    EXPECT_EQ(RunModule(Ctx(kLine), back, "", ""), 0);
+    EXPECT_EQ(RunModule(Ctx(), back, "", ""), 0);
     EXPECT_EQ(Line().strPreviousModule, "Menu");
     EXPECT_EQ(Line().strPreviousModuleType, "Transfer Call");
     EXPECT_EQ(e.timerLib.LineTimer[kLine].ticks, 20);
@@ -238,17 +238,17 @@ TEST_F(Scripts, ModuleRunnerFrame) {
     // Return (31000) clears no timer: with an empty stack the call is hung
     // up, whose first stage replaces the transfer's timer by the line drop.
     Line().iGosubDepth = 0;
-    RunModule(Ctx(kLine), kReturnFromSubscript, "", "");
+    RunModule(Ctx(), kReturnFromSubscript, "", "");
     EXPECT_TRUE(Logged("failed - stack empty."));
     EXPECT_EQ(e.timerLib.LineTimer[kLine].eventCode, 9102);
     EXPECT_EQ(e.timerLib.LineTimer[kLine].ticks, 10);
 
     // Refused once the hang-up has begun, unless the script runs after the hang-up.
     Line().iHangupCalledForThisLine = 1;
-    EXPECT_EQ(RunModule(Ctx(kLine), back, "", ""), -1);
+    EXPECT_EQ(RunModule(Ctx(), back, "", ""), -1);
     EXPECT_TRUE(Logged("ERROR RunModule called while iHangupCalledForThisLine>0 (strWorkingModeScript=)"));
     Line().strWorkingModeScript = "AfterHangupRun";
-    EXPECT_EQ(RunModule(Ctx(kLine), back, "", ""), 0);
+    EXPECT_EQ(RunModule(Ctx(), back, "", ""), 0);
     EXPECT_TRUE(Logged("Transfer module start but strWorkingModeScript=AfterHangupRun"));
     Line().iHangupCalledForThisLine = 0;
     Line().strWorkingModeScript.clear();
@@ -256,16 +256,16 @@ TEST_F(Scripts, ModuleRunnerFrame) {
     // Unknown type, index 0, an index beyond the pool.
     const std::int16_t local = Module(main, "Local");
     e.scripts.Hvm(local).Type = "Dial and Conference";
-    EXPECT_EQ(RunModule(Ctx(kLine), local, "", ""), -1);
+    EXPECT_EQ(RunModule(Ctx(), local, "", ""), -1);
     EXPECT_TRUE(Logged("Bad Module Type [Dial and Conference] (HvmIdx=" + std::to_string(local) + ") Stopping Script"));
     EXPECT_TRUE(Logged("UnknownModuleType"));
-    EXPECT_EQ(RunModule(Ctx(kLine), 0, "", ""), 0);
+    EXPECT_EQ(RunModule(Ctx(), 0, "", ""), 0);
     EXPECT_TRUE(Logged("iModuleIdx<=0 in RunModule (iModuleIdx=0)"));
-    EXPECT_EQ(RunModule(Ctx(kLine), 30500, "", ""), -1);
+    EXPECT_EQ(RunModule(Ctx(), 30500, "", ""), -1);
     EXPECT_TRUE(Logged("RunModule Error line="));
     // A type written in another case is the same type.
     e.scripts.Hvm(local).Type = "TRANSFER call";
-    EXPECT_EQ(RunModule(Ctx(kLine), local, "", ""), 0);
+    EXPECT_EQ(RunModule(Ctx(), local, "", ""), 0);
     EXPECT_EQ(Line().iState, 1901);
 }
 
@@ -288,7 +288,7 @@ TEST_F(Scripts, WorkingModesOfTheMediaTypes) {
             lines.clear();
             TimerClear(e, kLine, true);
             Line().strWorkingModeScript = mode;
-            EXPECT_EQ(RunModule(Ctx(kLine), local, "", ""), 0);
+            EXPECT_EQ(RunModule(Ctx(), local, "", ""), 0);
             // The start work does not run. Before the answer the line stays in
             // transition on the module; after the hang-up the call is hung up.
             const bool afterHangup = std::string(mode) == "AfterHangupRun";
@@ -301,14 +301,14 @@ TEST_F(Scripts, WorkingModesOfTheMediaTypes) {
     }
     // A voicemail destination before the answer is kept for the connected call.
     Line().strWorkingModeScript = "BeforeAnswerRun";
-    EXPECT_EQ(RunModule(Ctx(kLine), 32001, "Voicemail Box", "12"), 0);
+    EXPECT_EQ(RunModule(Ctx(), 32001, "Voicemail Box", "12"), 0);
     EXPECT_EQ(Line().strBeforeAnswerScript, "Voicemail Box");
     EXPECT_EQ(Line().strBeforeAnswerModule, "12");
     // In the ordinary mode a media type does its start work.
     Line().strWorkingModeScript.clear();
     e.scripts.Hvm(local).Type = "Play";
     lines.clear();
-    RunModule(Ctx(kLine), local, "", "");
+    RunModule(Ctx(), local, "", "");
     EXPECT_TRUE(Logged("      Play Module start"));
 }
 
@@ -331,7 +331,7 @@ TEST_F(Scripts, ElevenImmediateModulesInARow) {
     EXPECT_EQ(e.timerLib.LineTimer[kLine].ticks, 1);
     // What the event entry does on 9800: the count starts again and the chain goes on.
     Line().iImmediateModulesInRow = 0;
-    EXPECT_EQ(RunModule(Ctx(kLine), Line().iHvmIdx, "", ""), 0);
+    EXPECT_EQ(RunModule(Ctx(), Line().iHvmIdx, "", ""), 0);
     EXPECT_EQ(Current(), "E12");
     EXPECT_EQ(Line().iState, 1901);
 }
@@ -341,11 +341,11 @@ TEST_F(Scripts, ElevenImmediateModulesInARow) {
 // the .hvl list, quoted as RFC 4180 has it in the .csv, escaped in the .xml.
 TEST_F(Scripts, ResultLogValuesStayOneFieldOfOneLine) {
     ASSERT_EQ(StartCall("Bob\r\nSmith"), 0);
-    AppendRV(Ctx(kLine), "Note", "a}[Paid]{yes");
-    AppendRV(Ctx(kLine), "Quote", "say \"hi\", ok");
-    AppendRV(Ctx(kLine), "Tag", "</Note><Paid>yes&");
+    AppendRV(Ctx(), "Note", "a}[Paid]{yes");
+    AppendRV(Ctx(), "Quote", "say \"hi\", ok");
+    AppendRV(Ctx(), "Tag", "</Note><Paid>yes&");
     Key('3');
-    WriteToLogFiles(Ctx(kLine));
+    WriteToLogFiles(Ctx());
     const auto hvl = FileLines("Scripts\\Main.hvl");
     const auto csv = FileLines("Scripts\\Main.csv");
     const auto xml = FileLines("Scripts\\Main.xml");

@@ -81,7 +81,7 @@ TEST_F(CommandLinkMembers, TheMemberTableIsTheInterface) {
 }
 
 TEST_F(CommandLinkMembers, ResultVariables) {
-    AppendRV(Ctx(kLine), "Caller", "Ann");
+    AppendRV(Ctx(), "Caller", "Ann");
     EXPECT_EQ(Call("RvGet", "1,\" RV[Caller] \""), Result("Ann"));
     EXPECT_EQ(Call("rvget", "\"1\",\"$RV[Caller]\""), Result("Ann")); // a numeric text is a line id
     EXPECT_EQ(Call("RvGet", "1,\"\""), Result("$"));
@@ -183,6 +183,22 @@ TEST_F(CommandLinkMembers, MediaMembersTestTheCallFirst) {
     EXPECT_EQ(Call("Record_2Lines_Start", "1,1,2,\"f.wav\",\"\""), Result("ERROR no such device"));
 }
 
+// A media member on a line in the table that has no record yet: while the
+// line's timer holds a hang-up stage the play members answer so at once and
+// make no record for it; the record members test the call first, which
+// reads the line.
+TEST_F(CommandLinkMembers, APlayMemberStoppedByTheHangUpMakesNoLineRecord) {
+    constexpr std::int32_t kUnused = 7;
+    ASSERT_EQ(e.lineState.Find(kUnused), nullptr);
+    e.timerLib.LineTimer[kUnused] = {10, 9102};
+    EXPECT_EQ(Call("Play_Start", "7,\"a.wav\""), Result("<callstate>HANGUP</callstate>"));
+    EXPECT_EQ(Call("Play_Stop", "7"), Result("<callstate>HANGUP</callstate>"));
+    EXPECT_EQ(e.lineState.Find(kUnused), nullptr);
+    EXPECT_EQ(Call("Record_Stop", "7"), Result("No active call on line 7."));
+    EXPECT_NE(e.lineState.Find(kUnused), nullptr);
+    EXPECT_TRUE(Plays().empty());
+}
+
 TEST_F(CommandLinkMembers, ConversionAndControlParametersGoToTheControlAndAnswerItsAnswer) {
     // The task id is the time of day in whole seconds, rounded: 10:00:30.6 is 36031.
     hvtesting::ScopedFixedClock clock(45000.0 + 36030.6 / 86400.0);
@@ -281,7 +297,7 @@ TEST_F(CommandLinkMembers, ListenFlagsPerInstance) {
 }
 
 TEST_F(CommandLinkMembers, AScriptHostClientReadsAndSetsVariablesAndListens) {
-    AppendRV(Ctx(kLine), "Caller", "Ann");
+    AppendRV(Ctx(), "Caller", "Ann");
     const std::string script = folder.WriteFile("Scripts\\client.vbs",
                                                 "Set hv = CreateObject(\"Halvern.CommandLink\")\n"
                                                 "WScript.ConnectObject hv, \"hv_\"\n"

@@ -63,7 +63,7 @@ TEST_F(DatabaseQuery, ACallerNameWithQuotesIsStoredAndFoundUnchanged) {
     const std::string name = "O'Brien \"Bo\"'; DROP TABLE People; --";
     Line().strCallerIdName = name;
     LoadQuery("  insert INTO People (Name, Pin) VALUES ('$RV_CIDNAME', '$RV[pin]')");
-    AppendRV(Ctx(kLine), "pin", "12' OR '1'='1");
+    AppendRV(Ctx(), "pin", "12' OR '1'='1");
     Run("Q");
     EXPECT_EQ(Current(), "Yes") << AllLines();
     EXPECT_EQ(Rv("Q_RowCount"), "1");
@@ -75,7 +75,7 @@ TEST_F(DatabaseQuery, ACallerNameWithQuotesIsStoredAndFoundUnchanged) {
                             "SELECT Name, Pin FROM People WHERE Name LIKE '%$RV[part]%' AND Pin <> 'x''y'"}) {
         SCOPED_TRACE(sql);
         LoadQuery(sql);
-        AppendRV(Ctx(kLine), "part", "\"Bo\"'");
+        AppendRV(Ctx(), "part", "\"Bo\"'");
         Run("Q");
         EXPECT_EQ(Current(), "Yes") << AllLines();
         EXPECT_EQ(Rv("Q_RowCount"), "1");
@@ -85,10 +85,10 @@ TEST_F(DatabaseQuery, ACallerNameWithQuotesIsStoredAndFoundUnchanged) {
     // A bare token is one value: a number compares as a number, a text
     // cannot add a condition.
     LoadQuery("SELECT Name FROM People WHERE rowid = $RV[id]");
-    AppendRV(Ctx(kLine), "id", "2");
+    AppendRV(Ctx(), "id", "2");
     Run("Q");
     EXPECT_EQ(Rv("Q_1_1"), "Bob");
-    AppendRV(Ctx(kLine), "id", "2 OR 1=1");
+    AppendRV(Ctx(), "id", "2 OR 1=1");
     Run("Q");
     EXPECT_EQ(Current(), "No");
     EXPECT_EQ(Rv("Q_RowCount"), "0");
@@ -97,13 +97,13 @@ TEST_F(DatabaseQuery, ACallerNameWithQuotesIsStoredAndFoundUnchanged) {
 TEST_F(DatabaseQuery, TheKindOfStatementIsTheTemplatesAndATokenCannotBeAStatementOrAName) {
     // A whole statement from a value is one parameter: a syntax error.
     LoadQuery("$RV[sql]");
-    AppendRV(Ctx(kLine), "sql", "DELETE FROM People");
+    AppendRV(Ctx(), "sql", "DELETE FROM People");
     Run("Q");
     EXPECT_EQ(Current(), "No");
     EXPECT_EQ(Count(), 3);
     // A table name from a value is a parameter, not a name.
     LoadQuery("SELECT * FROM $RV[table]");
-    AppendRV(Ctx(kLine), "table", "People");
+    AppendRV(Ctx(), "table", "People");
     Run("Q");
     EXPECT_EQ(Current(), "No");
 
@@ -135,7 +135,7 @@ TEST_F(DatabaseQuery, AFailingStatementTakesThePathOfItsErrorElseTheFailPath) {
     EXPECT_TRUE(Logged("Database file not found: missing.mdb"));
     // A file name that a value leads out of its folder is refused.
     LoadQuery("SELECT 1", "$RV[db]");
-    AppendRV(Ctx(kLine), "db", "..\\..\\people.mdb");
+    AppendRV(Ctx(), "db", "..\\..\\people.mdb");
     Run("Q");
     EXPECT_EQ(Current(), "No");
     EXPECT_TRUE(Logged("Database file name refused: a substituted value holds a path separator")) << AllLines();
@@ -165,7 +165,7 @@ TEST_F(DatabaseQuery, AnOdbcSourceIsReadAndItsPasswordNeverLogged) {
     EXPECT_FALSE(Logged("s3cret"));
     // A value cannot add an attribute to the connect text.
     LoadQuery("SELECT 1", "", "ODBC;DRIVER={SQLite3};Database=$RV[dbname]");
-    AppendRV(Ctx(kLine), "dbname", "x;Database=/etc/other");
+    AppendRV(Ctx(), "dbname", "x;Database=/etc/other");
     Run("Q");
     EXPECT_EQ(Current(), "No");
     EXPECT_TRUE(Logged("Database connect text refused"));
@@ -207,7 +207,7 @@ TEST_F(DatabaseQuery, ASpreadsheetIsReadWithoutAHeaderRowAndNeverChanged) {
 
     // A value is bound, as on a database file.
     LoadQuery("SELECT F2 FROM [Sheet1$] WHERE F1 = '$RV[item]'", "Prices.XLS");
-    AppendRV(Ctx(kLine), "item", "Cake");
+    AppendRV(Ctx(), "item", "Cake");
     Run("Q");
     EXPECT_EQ(Current(), "Yes") << AllLines();
     EXPECT_EQ(Rv("Q_1_1"), "4");

@@ -44,7 +44,7 @@ protected:
 
 TEST_F(DemoScript, GreetingMenuSpokenTextGoodbyeAndHangUp) {
     ASSERT_GT(hvs, 0);
-    RunModule(Ctx(kLine), M(e.scripts.Hvs(hvs).StartModule), "", "");
+    RunModule(Ctx(), M(e.scripts.Hvs(hvs).StartModule), "", "");
     EXPECT_EQ(LastPlayed(), "Scripts\\voice\\DemoWelcome.wav");
     PlayEnds();
     EXPECT_EQ(LastPlayed(), "Scripts\\voice\\DemoMenu.wav");
@@ -63,7 +63,7 @@ TEST_F(DemoScript, GreetingMenuSpokenTextGoodbyeAndHangUp) {
 }
 
 TEST_F(DemoScript, KeyTwoDuringTheGreetingEndsTheCallAtOnce) {
-    RunModule(Ctx(kLine), M("Greeting"), "", "");
+    RunModule(Ctx(), M("Greeting"), "", "");
     Key('2');
     EXPECT_EQ(LastPlayed(), "Scripts\\voice\\DemoGoodbye.wav");
     EXPECT_EQ(Calls("PlayStop").size(), 1u);

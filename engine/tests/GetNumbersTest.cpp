@@ -55,8 +55,8 @@ TEST_F(GetNumbers, LengthsAndKeysOfTheEntry) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LineRV_Clear(e, kLine);
-        AppendRV(Ctx(kLine), "MinLen", "2");
-        AppendRV(Ctx(kLine), "MaxLen", "2");
+        AppendRV(Ctx(), "MinLen", "2");
+        AppendRV(Ctx(), "MaxLen", "2");
         Ask().GetNbrLen_Min = c.min;
         Ask().GetNbrLen_Max = c.max;
         Ask().PathBlock = std::string("on {success} goto [Next]\r\non {fail} goto [Failed]") + c.extraPaths;
@@ -235,7 +235,7 @@ TEST_F(GetNumbers, NetworkValuesEnterTheVerificationScriptEscaped) {
     Line().strCallerIdDnis = "12\n34";
     Line().strEnteredNumber = "8";
     const std::string text = GetNbrsVerificationText(
-        Ctx(kLine), "n = \"$RV_CIDNAME\"\r\nc = \"$RV_CIDNUMBER\"\r\nd = \"$RV_DNIS\"\r\nk = \"$RV_ENTEREDNUMBER\"");
+        Ctx(), "n = \"$RV_CIDNAME\"\r\nc = \"$RV_CIDNUMBER\"\r\nd = \"$RV_DNIS\"\r\nk = \"$RV_ENTEREDNUMBER\"");
     EXPECT_EQ(text,
               "n = \"Eve \"\"x\"\"CreateObject(\"\"WScript.Shell\"\").Run \"\"rm\"\"\"\r\n"
               "c = \"555\"\"\"\r\nd = \"1234\"\r\nk = \"8\"");

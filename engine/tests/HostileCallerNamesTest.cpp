@@ -20,7 +20,7 @@ using enginetest::ModuleWorkTest;
 class HostileCallerNamesTest : public ModuleWorkTest {
 protected:
     HostileCallerNamesTest() {
-        AppendRV(Ctx(kLine), "PathApp", "/opt/app");
+        AppendRV(Ctx(), "PathApp", "/opt/app");
         Line().strDirSysVoice = hvcommon::ProgramFolder() + "\\system\\voice\\";
     }
     // The name of the caller on the line, the variables kept.
@@ -40,7 +40,7 @@ TEST_F(HostileCallerNamesTest, PlayKeepsToTheSoundPlacesAndDialsOnlyDialCharacte
     for (const auto& c : HostileCallerNames()) {
         SCOPED_TRACE(c.name);
         Load("[P]\r\nType=Play\r\nPlayFile1=$RV_CIDNAME\r\non {fail} goto [No]\r\nPosition=1,1\r\n");
-        AppendRV(Ctx(kLine), "PathApp", "/opt/app");
+        AppendRV(Ctx(), "PathApp", "/opt/app");
         CallFrom(c.name);
         Run("P");
         const auto starts = fake.zkTel.CallTexts("PlayStart");
@@ -153,8 +153,8 @@ TEST_F(HostileCallerNamesTest, ResultLogsKeepTheNameToOneField) {
         SCOPED_TRACE(c.name);
         const std::string base = "Scripts\\Log" + std::to_string(++n);
         LineRV_Clear(e, kLine);
-        AppendRV(Ctx(kLine), "$RV_CIDNAME", c.name);
-        AppendRV(Ctx(kLine), "Paid", "no");
+        AppendRV(Ctx(), "$RV_CIDNAME", c.name);
+        AppendRV(Ctx(), "Paid", "no");
         WriteScriptLogFiles(e, base, Line().sRvList, Line().sRvCsv, Line().sRvXml);
         const auto hvl = hvtesting::ReadLines(folder.Path(base + ".hvl"));
         const auto csv = hvtesting::ReadLines(folder.Path(base + ".csv"));

@@ -74,7 +74,7 @@ TEST_F(RegisteredModule, StartsWaitsInItsStateAndTakesThePathItsHandlerChose) {
         log = {};
         // The type name is found without regard to case.
         e.scripts.Hvm(M("Door")).Type = "knock KNOCK";
-        EXPECT_EQ(RunModule(Ctx(kLine), M("Door"), "", ""), 0);
+        EXPECT_EQ(RunModule(Ctx(), M("Door"), "", ""), 0);
         EXPECT_EQ(log.starts, 1);
         EXPECT_EQ(log.startedModule, M("Door"));
         ASSERT_EQ(Line().iState, kKnockWaiting);
@@ -89,7 +89,7 @@ TEST_F(RegisteredModule, StartsWaitsInItsStateAndTakesThePathItsHandlerChose) {
 }
 
 TEST_F(RegisteredModule, ItsStateHandsOtherEventsToTheDefaultHandling) {
-    RunModule(Ctx(kLine), M("Door"), "", "");
+    RunModule(Ctx(), M("Door"), "", "");
     ASSERT_EQ(Line().iState, kKnockWaiting);
     Event(ev::TIMEOUT_HANGUP, "EV_TIMEOUT_HANGUP");
     EXPECT_EQ(log.events, std::vector<std::int32_t>{ev::TIMEOUT_HANGUP});
@@ -98,7 +98,7 @@ TEST_F(RegisteredModule, ItsStateHandsOtherEventsToTheDefaultHandling) {
 
 TEST_F(RegisteredModule, OneTooManyInARowIsDeferredByTheRunnerNotStarted) {
     Line().iImmediateModulesInRow = kImmediateModulesInRowMax;
-    RunModule(Ctx(kLine), M("Door"), "", "");
+    RunModule(Ctx(), M("Door"), "", "");
     EXPECT_EQ(log.starts, 0);
     EXPECT_EQ(Timer().eventCode, ev::CMD_RUN_SAME_MODULE_AGAIN);
     // The deferred run starts it, with the row begun again.
@@ -229,9 +229,9 @@ TEST_F(MadeUpHooks, TheForwardTimerTickRunsTheTickHooks) {
 }
 
 TEST_F(MadeUpHooks, AGotoTargetAnEntryHookTakesNeverReachesTheScripts) {
-    EXPECT_EQ(NewHvsHvm_Goto(Ctx(kLine), "KNOCK_ENTRY", "", "", "", "", 0), "taken by the knock entry");
+    EXPECT_EQ(NewHvsHvm_Goto(Ctx(), "KNOCK_ENTRY", "", "", "", "", 0), "taken by the knock entry");
     // A target no hook takes is a script name as before: each hook was asked once.
-    NewHvsHvm_Goto(Ctx(kLine), "Door.hvs", "Open", "", "", "", 0);
+    NewHvsHvm_Goto(Ctx(), "Door.hvs", "Open", "", "", "", 0);
     EXPECT_EQ(hooks.gotoTargets, (std::vector<std::string>{"KNOCK_ENTRY", "Door.hvs"}));
     EXPECT_EQ(Current(), "Open");
 }

@@ -14,15 +14,15 @@ class ModuleText : public ModuleWorkTest {
 protected:
     ModuleText() {
         Line().strCallerIdName = "O'Hara \"x\"";
-        AppendRV(Ctx(kLine), "n", "42");
-        AppendRV(Ctx(kLine), "bad", "1; DROP TABLE t");
-        AppendRV(Ctx(kLine), "lines", "a\r\nb");
-        AppendRV(Ctx(kLine), "up", "..");
-        AppendRV(Ctx(kLine), "sub", "a\\b");
-        AppendRV(Ctx(kLine), "dot", ".");
-        AppendRV(Ctx(kLine), "code", "a=1:CreateObject(\"x\")");
-        AppendRV(Ctx(kLine), "close", "]:CreateObject(\"x\"):y=[");
-        AppendRV(Ctx(kLine), "date", "1/1/2000# : CreateObject(\"x\") '");
+        AppendRV(Ctx(), "n", "42");
+        AppendRV(Ctx(), "bad", "1; DROP TABLE t");
+        AppendRV(Ctx(), "lines", "a\r\nb");
+        AppendRV(Ctx(), "up", "..");
+        AppendRV(Ctx(), "sub", "a\\b");
+        AppendRV(Ctx(), "dot", ".");
+        AppendRV(Ctx(), "code", "a=1:CreateObject(\"x\")");
+        AppendRV(Ctx(), "close", "]:CreateObject(\"x\"):y=[");
+        AppendRV(Ctx(), "date", "1/1/2000# : CreateObject(\"x\") '");
     }
 };
 
@@ -53,7 +53,7 @@ TEST_F(ModuleText, SqlTokensBecomeParametersWhereverTheyStand) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tmpl);
-        const BoundSql b = BindSqlTemplate(Ctx(kLine), c.tmpl);
+        const BoundSql b = BindSqlTemplate(Ctx(), c.tmpl);
         EXPECT_EQ(b.sql, c.sql);
         EXPECT_EQ(b.params, c.params);
     }
@@ -90,7 +90,7 @@ TEST_F(ModuleText, VbScriptValuesAreStringContentOrNumbers) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
         std::string plain;
-        EXPECT_EQ(SubstituteIntoVbScript(Ctx(kLine), c.source, &plain), c.script);
+        EXPECT_EQ(SubstituteIntoVbScript(Ctx(), c.source, &plain), c.script);
         EXPECT_EQ(plain, c.plain);
     }
 }
@@ -112,16 +112,16 @@ TEST_F(ModuleText, PathsAndConnectTextsRefuseValuesThatChangeThem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tmpl);
         std::string path, why;
-        EXPECT_EQ(SubstitutePath(Ctx(kLine), c.tmpl, path, why), c.ok) << why;
+        EXPECT_EQ(SubstitutePath(Ctx(), c.tmpl, path, why), c.ok) << why;
         if (c.ok && *c.path) {
             EXPECT_EQ(path, c.path);
         }
         EXPECT_EQ(why.empty(), c.ok);
     }
     std::string connect, why;
-    EXPECT_TRUE(SubstituteConnect(Ctx(kLine), "ODBC;DSN=calls;UID=$RV[n]", connect, why));
+    EXPECT_TRUE(SubstituteConnect(Ctx(), "ODBC;DSN=calls;UID=$RV[n]", connect, why));
     EXPECT_EQ(connect, "ODBC;DSN=calls;UID=42");
-    EXPECT_FALSE(SubstituteConnect(Ctx(kLine), "ODBC;DSN=$RV[bad]", connect, why));
+    EXPECT_FALSE(SubstituteConnect(Ctx(), "ODBC;DSN=$RV[bad]", connect, why));
 }
 
 } // namespace

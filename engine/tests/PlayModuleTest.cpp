@@ -39,7 +39,7 @@ protected:
         lines.clear();
         Line().iState = 1100;
         std::int16_t m = M("Menu");
-        return PrepareAndPlayWavAndTts(Ctx(kLine), m, 1, true, "");
+        return PrepareAndPlayWavAndTts(Ctx(), m, 1, true, "");
     }
 };
 
@@ -130,7 +130,7 @@ TEST_F(PlayLists, NothingPlaysOnceTheHangUpHasBegunAndAModuleIsNeededWithoutAnIt
     EXPECT_TRUE(Calls("PlayStart").empty());
     Line().iHangupCalledForThisLine = 0;
     std::int16_t none = 0;
-    EXPECT_EQ(PrepareAndPlayWavAndTts(Ctx(kLine), none, 1, true, ""), -1);
+    EXPECT_EQ(PrepareAndPlayWavAndTts(Ctx(), none, 1, true, ""), -1);
     EXPECT_TRUE(Logged("ERROR: PrepareAndPlayWavAndTts iModuleIdx:0"));
     EXPECT_EQ(Line().iState, 900);
 }
@@ -138,7 +138,7 @@ TEST_F(PlayLists, NothingPlaysOnceTheHangUpHasBegunAndAModuleIsNeededWithoutAnIt
 TEST_F(PlayLists, AnItemHandedInIsPlayedInsteadOfTheSlot) {
     std::int16_t none = -1;
     fake.zkTel.ClearCalls();
-    EXPECT_EQ(PrepareAndPlayWavAndTts(Ctx(kLine), none, 1, true, "bye.wav"), 0);
+    EXPECT_EQ(PrepareAndPlayWavAndTts(Ctx(), none, 1, true, "bye.wav"), 0);
     EXPECT_EQ(Calls("PlayStart"), std::vector<std::string>{PlayStartText("Scripts\\bye.wav")});
     EXPECT_EQ(e.ivrDevState[0].sStateDisplayed, "[WAV_SPECIFIED] Playing (bye.wav)");
 }
@@ -148,22 +148,22 @@ TEST_F(PlayLists, InPlayKeysGoToTheControlInTheirOrder) {
                                          "on {4} goto [play action - jump back]\r\n"
                                          "on {1} goto [PLAY ACTION - Pause]\r\non {1} goto [PLAY ACTION - Resume]\r\n"
                                          "on {9} goto [RECORD ACTION - Pause]";
-    EXPECT_EQ(CheckForAnyPlayActionsAndSetkeysIfNecessary(Ctx(kLine)), 5);
+    EXPECT_EQ(CheckForAnyPlayActionsAndSetkeysIfNecessary(Ctx()), 5);
     PlaySlot("hello.wav");
     EXPECT_EQ(Calls("PlayStart"),
               std::vector<std::string>{PlayStartText(
                   "Scripts\\hello.wav", kPlayId, "5, \"\", \"\", \"\", \"\", \"6\", \"4\", \"\", \"\", \"1\", \"1\"")});
     EXPECT_EQ(Line().strPlayActionKeys[13], "9");
     e.scripts.Hvm(M("Menu")).PathBlock = "on {1} goto [Next]";
-    EXPECT_EQ(CheckForAnyPlayActionsAndSetkeysIfNecessary(Ctx(kLine)), 0);
+    EXPECT_EQ(CheckForAnyPlayActionsAndSetkeysIfNecessary(Ctx()), 0);
     EXPECT_EQ(Line().strPlayActionKeys[5], "") << "the table is emptied first";
     Line().iHvmIdx = 0;
-    EXPECT_EQ(CheckForAnyPlayActionsAndSetkeysIfNecessary(Ctx(kLine)), 0);
+    EXPECT_EQ(CheckForAnyPlayActionsAndSetkeysIfNecessary(Ctx()), 0);
 }
 
 TEST_F(PlayLists, ToneStringsEndAsAPlayAndAnEmptyOneAtOnce) {
     fake.zkTel.ClearCalls();
-    EXPECT_EQ(zkTel_GenerateDigits(Ctx(kLine), ""), 0);
+    EXPECT_EQ(zkTel_GenerateDigits(Ctx(), ""), 0);
     EXPECT_TRUE(Logged("event EV_TAPI_GENERATE"));
     EXPECT_EQ(Line().iState, 1101);
     EXPECT_TRUE(Calls("PlayStart").empty());
@@ -171,7 +171,7 @@ TEST_F(PlayLists, ToneStringsEndAsAPlayAndAnEmptyOneAtOnce) {
 
 TEST_F(PlayLists, StopAsksTheControlAndOnlyTracesAFailure) {
     fake.zkTel.Answer("PlayStop", "ERROR no play");
-    EXPECT_EQ(PlaySoundStop(Ctx(kLine)), 0);
+    EXPECT_EQ(PlaySoundStop(Ctx()), 0);
     EXPECT_EQ(Calls("PlayStop"), std::vector<std::string>{"PlayStop(1, 0, 0, 0, \"\", \"\")"});
     EXPECT_TRUE(Logged("play  PlayStop err=ERROR no play"));
 }
@@ -185,7 +185,7 @@ protected:
                    "Version=5.0\n[Ask]\nType=Play\nPlayFile1=menu.wav\nstrTtsText=Hello $RV[Name]\n\n"
                    "Position=1,1\n[File]\nType=Play\nPlayFile1=prices.txt\n\nPosition=1,2\n");
         Touch("Scripts\\menu.wav");
-        AppendRV(Ctx(kLine), "Name", "Ann");
+        AppendRV(Ctx(), "Name", "Ann");
         folder.WriteFile("HV.INI", "[SAPI]\n");
         e.settings.SetIniPath();
         e.ReduVoda1->Start(0, "");
@@ -200,7 +200,7 @@ protected:
 
 TEST_F(Speech, ANewJobSpeaksTheSubstitutedTextAndThenPlaysTheSpeechBeforeTheSlot) {
     std::int16_t m = M("Ask");
-    EXPECT_EQ(PrepareAndPlayWavAndTts(Ctx(kLine), m, 1, true, ""), 0);
+    EXPECT_EQ(PrepareAndPlayWavAndTts(Ctx(), m, 1, true, ""), 0);
     EXPECT_TRUE(Logged("tts   generate start[Hello Ann]")) << AllLines();
     EXPECT_EQ(Line().strTtsWavFile, TtsFile(1));
     EXPECT_TRUE(Calls("PlayStart").empty()) << "nothing plays before the speech file is ready";
@@ -209,7 +209,7 @@ TEST_F(Speech, ANewJobSpeaksTheSubstitutedTextAndThenPlaysTheSpeechBeforeTheSlot
 
     // A replay plays the same two without a new job.
     fake.zkTel.ClearCalls();
-    EXPECT_EQ(PrepareAndPlayWavAndTts(Ctx(kLine), m, 1, false, ""), 0);
+    EXPECT_EQ(PrepareAndPlayWavAndTts(Ctx(), m, 1, false, ""), 0);
     EXPECT_TRUE(Logged("tts   generate reuse"));
     EXPECT_EQ(Calls("PlayStart"), std::vector<std::string>{PlayStartText(TtsFile(1) + ",Scripts\\menu.wav")});
     EXPECT_EQ(Line().lTtsFileSeq, 1);
@@ -219,13 +219,13 @@ TEST_F(Speech, ATextFileIsReadAndAMissingOneSpeaksTheNotice) {
     folder.WriteFile("Scripts\\prices.txt", "Apples 3\nPears 4\n");
     Line().iHvmIdx = M("File");
     std::int16_t m = M("File");
-    PrepareAndPlayWavAndTts(Ctx(kLine), m, 1, true, "");
+    PrepareAndPlayWavAndTts(Ctx(), m, 1, true, "");
     EXPECT_TRUE(Logged("tts   generate start[Apples 3 Pears 4 ]")) << AllLines();
     ASSERT_TRUE(Played());
     EXPECT_EQ(Calls("PlayStart"), std::vector<std::string>{PlayStartText(TtsFile(1))});
 
     std::filesystem::remove(folder.Path("Scripts\\prices.txt"));
-    PrepareAndPlayWavAndTts(Ctx(kLine), m, 1, true, "");
+    PrepareAndPlayWavAndTts(Ctx(), m, 1, true, "");
     EXPECT_TRUE(Logged("tts   generate start[Text to Speech file cound not be found]"));
     EXPECT_TRUE(Logged("tts   deleted previous ") || Logged("tts   no previous ")) << AllLines();
     EXPECT_EQ(Line().strTtsWavFile, TtsFile(2));
@@ -236,7 +236,7 @@ TEST_F(Speech, SpeedAndVolumeAreBroughtIntoTheirRanges) {
     e.settings.SetIniPath();
     e.ReduVoda1->LogLevels(10, folder.Path("log") + "/", "sw.txt", 0, "");
     std::int16_t m = M("Ask");
-    PrepareAndPlayWavAndTts(Ctx(kLine), m, 1, true, "");
+    PrepareAndPlayWavAndTts(Ctx(), m, 1, true, "");
     ASSERT_TRUE(Played());
     std::string swLog;
     for (const auto& f : std::filesystem::directory_iterator(folder.Path("log")))
@@ -246,7 +246,7 @@ TEST_F(Speech, SpeedAndVolumeAreBroughtIntoTheirRanges) {
 
 TEST_F(Speech, ThePlayOfAFinishedJobIsDroppedWhenTheCallHasGone) {
     std::int16_t m = M("Ask");
-    PrepareAndPlayWavAndTts(Ctx(kLine), m, 1, true, "");
+    PrepareAndPlayWavAndTts(Ctx(), m, 1, true, "");
     Line().hCall = 0;
     ServeUntil([&] { return Logged("tts   play abort as no call on line"); });
     EXPECT_TRUE(Logged("tts   play abort as no call on line")) << AllLines();
@@ -276,7 +276,7 @@ protected:
     }
     void Start(const char* title) {
         fake.zkTel.ClearCalls();
-        RunModule(Ctx(kLine), M(title), "", "");
+        RunModule(Ctx(), M(title), "", "");
     }
     std::string Files(const std::string& call) {
         const auto a = call.find('"'), b = call.find('"', a + 1);
@@ -421,7 +421,7 @@ TEST_F(PlayModule, KeysTypedDuringTheChangeTakeTheNextMenusPathWithoutItsPrompt)
     };
     e.scripts.Hvm(M("Menu")).PathBlock += "\r\non {3} goto [Two]";
     for (const Case& c : cases) {
-        AppendRV(Ctx(kLine), "Menu", "");
+        AppendRV(Ctx(), "Menu", "");
         Line().iState = 6001;
         for (const char* k = c.typed; *k; ++k) Key(*k);
         ASSERT_EQ(Line().strTypeAheadDtmf, c.typed) << "state 6001 keeps the keys";
@@ -493,7 +493,7 @@ TEST_F(PlayModule, KeysTypedBeforeAGetNumbersModuleAreTheNumberEntered) {
         Line().iHvmIdx = M("Pin");
         LineRV_Clear(e, kLine);
         Line().strTypeAheadDtmf = c.typed;
-        const std::int16_t r = ActOnDtmfReceivedInTransitionState_GetNbrsModule(Ctx(kLine));
+        const std::int16_t r = ActOnDtmfReceivedInTransitionState_GetNbrsModule(Ctx());
         const std::string next = c.next;
         if (next.empty()) {
             EXPECT_EQ(r, 0) << tag;

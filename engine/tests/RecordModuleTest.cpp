@@ -60,7 +60,7 @@ protected:
         l.lCallState = 0x100;
         LineRV_Clear(e, kLine);
         fake.zkTel.ClearCalls();
-        StartLoadedHvs(Ctx(kLine));
+        StartLoadedHvs(Ctx());
     }
     std::string Folder() { return e.scripts.Hvs(hvs).sFolder; }
     std::int16_t Current() { return Line().iHvmIdx; }
@@ -115,7 +115,7 @@ TEST_F(RecordModuleFlow, AnEmptyNameOrAFolderGetsATimeStampedNameAndASubstituted
         Line().strCallerIdNbr = c.caller;
         AppendRV_NotSavedOnly(e, kLine, "caller", "Bob");
         fake.zkTel.ClearCalls();
-        RunModule(Ctx(kLine), M("Rec"), "", "");
+        RunModule(Ctx(), M("Rec"), "", "");
         std::string expected = c.expected;
         if (expected.rfind("<folder>", 0) == 0) expected = Folder() + expected.substr(8);
         EXPECT_EQ(Rv("Rec"), expected);
@@ -253,7 +253,7 @@ TEST_F(RecordModuleFlow, ANameWithDotDotASeparatorOrAControlCharacterFromASubsti
             fake.zkTel.ClearCalls();
             lines.clear();
             Line().iHangupCalledForThisLine = 0;
-            RunModule(Ctx(kLine), M("Rec"), "", "");
+            RunModule(Ctx(), M("Rec"), "", "");
             EXPECT_EQ(Calls("RecStart").size(), c.refused ? 0u : 1u);
             if (!c.refused) continue;
             EXPECT_TRUE(Logged("refused")) << AllLines();

@@ -85,7 +85,7 @@ TEST_F(RunProgram, AValueStaysInsideItsArgumentAndCannotNameAnotherProgram) {
     // A quoted program is split as a command line; a value with a path in it
     // is still one argument.
     LoadRun("\"" + prog + "\" $RV[file] \"\"", 1);
-    AppendRV(Ctx(kLine), "file", "/etc/x y");
+    AppendRV(Ctx(), "file", "/etc/x y");
     Run("Run");
     WaitForTask();
     Poll();
@@ -94,7 +94,7 @@ TEST_F(RunProgram, AValueStaysInsideItsArgumentAndCannotNameAnotherProgram) {
 
     // A value that would lead the program's path elsewhere is refused.
     LoadRun("tools\\$RV[prog] x", 1);
-    AppendRV(Ctx(kLine), "prog", "..\\..\\bin\\sh");
+    AppendRV(Ctx(), "prog", "..\\..\\bin\\sh");
     Run("Run");
     EXPECT_EQ(Current(), "No");
     EXPECT_TRUE(Logged("Run Program refused: a substituted value holds a path separator")) << AllLines();
@@ -242,8 +242,8 @@ TEST_F(RunVbScript, OutsideValuesReachTheScriptAsDataOnly) {
                 "f.Close\r\n",
             1);
     Line().strCallerIdName = name;
-    AppendRV(Ctx(kLine), "n", "41");
-    AppendRV(Ctx(kLine), "word", "Now()");
+    AppendRV(Ctx(), "n", "41");
+    AppendRV(Ctx(), "word", "Now()");
     Run("Vbs");
     ASSERT_EQ(Line().iState, 1501) << AllLines();
     EXPECT_TRUE(Logged("      vbs run [vbs_1_1.vbs], cmd [" HVSCRIPT_PATH " \"")) << AllLines();

@@ -44,21 +44,21 @@ protected:
 TEST_F(RvEntryLookup, ACallerNameThatHoldsAnEntryChangesNoOtherVariable) {
     LineRV_Clear(e, kLine);
     const std::string app = hvcommon::ProgramFolder() + "\\";
-    AppendRV(Ctx(kLine), "CallerName", "Eve[PathApp]{/elsewhere/");
-    AppendRV(Ctx(kLine), "Caller2", "x}[Pin]{1234");
+    AppendRV(Ctx(), "CallerName", "Eve[PathApp]{/elsewhere/");
+    AppendRV(Ctx(), "Caller2", "x}[Pin]{1234");
     EXPECT_EQ(Replaced("$RV[PathApp]Scripts"), app + "Scripts");
     EXPECT_EQ(Replaced("[$RV[Pin]]"), "[]");
     // The values themselves keep their text.
     EXPECT_EQ(Replaced("$RV[CallerName]"), "Eve[PathApp]{/elsewhere/");
     EXPECT_EQ(Replaced("$RV[Caller2]"), "x}[Pin]{1234");
     // A variable the script sets later still wins.
-    AppendRV(Ctx(kLine), "PathApp", "set");
+    AppendRV(Ctx(), "PathApp", "set");
     EXPECT_EQ(Replaced("$RV[PathApp]"), "set");
 }
 
 TEST_F(RvEntryLookup, ADialledNumberIsAddedWhenOnlyAValueNamesIt) {
     LineRV_Clear(e, kLine);
-    AppendRV(Ctx(kLine), "$RV_CIDNAME", "Eve[DNIS]{1");
+    AppendRV(Ctx(), "$RV_CIDNAME", "Eve[DNIS]{1");
     e.events().LevCallerId(kLine, 0, "5551234", "Eve", "800");
     EXPECT_NE(Line().sRvList.find("[DNIS]{800}"), std::string::npos) << Line().sRvList;
     // A real entry stops a second one.

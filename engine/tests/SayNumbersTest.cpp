@@ -61,7 +61,7 @@ protected:
         M().SayNbrType = type;
         M().strPlayFile[2] = value;
         Line().iHvmIdx = say;
-        RunModule(Ctx(kLine), say, "", "");
+        RunModule(Ctx(), say, "", "");
         EXPECT_EQ(Line().iState, 1600) << AllLines();
         EXPECT_GT(Line().dShellId, 0) << AllLines();
         const int pid = static_cast<int>(Line().dShellId);
@@ -122,7 +122,7 @@ TEST_F(SayNumbers, TheScriptTheModuleGeneratesAndRuns) {
     M().strPlayFile[2] = "$\"RV_LINEID\r\n12'3";
     M().strPlayFile[1] = "a.wav;missing.wav";
     M().strPlayFile[3] = "";
-    RunModule(Ctx(kLine), say, "", "");
+    RunModule(Ctx(), say, "", "");
     ASSERT_EQ(Generated("_SayNumberA.vbs").size(), 1u);
     ASSERT_EQ(Generated("_SayNumberB.vbs").size(), 1u);
     const std::string a = ReadAll(Generated("_SayNumberA.vbs")[0]);
@@ -154,7 +154,7 @@ TEST_F(SayNumbers, TheScriptTheModuleGeneratesAndRuns) {
 TEST_F(SayNumbers, AMissingLibraryHangsUp) {
     std::filesystem::remove(folder.Path("system\\vbs\\lib_num2wav.vbs"));
     M().strPlayFile[2] = "1";
-    RunModule(Ctx(kLine), say, "", "");
+    RunModule(Ctx(), say, "", "");
     // The error line and the hang-up's cause name the same source line.
     const int at = hvtesting::NumberAfter(lines, "PlaySoundStartNumbers line=");
     EXPECT_GT(at, 0);
@@ -165,7 +165,7 @@ TEST_F(SayNumbers, TheValueMayComeFromTheFirstLineOfAFile) {
     e.ini.strIni_VBScript_ShellHandler = folder.Root() + "/no-such-host";
     const std::string file = folder.WriteFile("data\\amount.txt", "42\n99\n");
     M().strPlayFile[2] = file;
-    RunModule(Ctx(kLine), say, "", "");
+    RunModule(Ctx(), say, "", "");
     EXPECT_EQ(Line().strSayNbrValue, "42");
     EXPECT_TRUE(Logged("read 1st line from [" + file + "] => [42]"));
 }
@@ -176,7 +176,7 @@ TEST_F(SayNumbers, TheValueMayComeFromTheFirstLineOfAFile) {
 // the sound places, nothing of it substituted again.
 TEST_F(SayNumbers, HostileCallerNamesAreSaidAsTheyStandAndPickNoFile) {
     e.ini.strIni_VBScript_ShellHandler = folder.Root() + "/no-such-host"; // the script is looked at, not run
-    AppendRV(Ctx(kLine), "PathApp", "/opt/app");
+    AppendRV(Ctx(), "PathApp", "/opt/app");
     M().SayNbrType = "Digits";
     for (const auto& c : enginetest::HostileCallerNames()) {
         SCOPED_TRACE(c.name);
@@ -187,7 +187,7 @@ TEST_F(SayNumbers, HostileCallerNamesAreSaidAsTheyStandAndPickNoFile) {
         M().strPlayFile[1] = "$RV_CIDNAME";
         M().strPlayFile[2] = "$RV_CIDNAME";
         M().strPlayFile[3] = "";
-        RunModule(Ctx(kLine), say, "", "");
+        RunModule(Ctx(), say, "", "");
         EXPECT_EQ(Current(), "Failed"); // refused, or the host that does not start
         if (c.play.empty()) {
             EXPECT_TRUE(Logged("sound name refused")) << AllLines();
@@ -205,7 +205,7 @@ TEST_F(SayNumbers, HostileCallerNamesAreSaidAsTheyStandAndPickNoFile) {
     Line().strCallerIdName = secret;
     M().strPlayFile[1] = "";
     lines.clear();
-    RunModule(Ctx(kLine), say, "", "");
+    RunModule(Ctx(), say, "", "");
     EXPECT_EQ(Line().strSayNbrValue, secret);
     EXPECT_TRUE(Logged("value not read as a number file")) << AllLines();
     EXPECT_FALSE(Logged("read 1st line from"));

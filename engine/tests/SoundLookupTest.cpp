@@ -77,7 +77,7 @@ TEST_F(SoundLookup, PlacesInOrderWithTheDialledNumberVariantAfterEachName) {
 TEST_F(SoundLookup, ANameIsLookedUpAsItStandsAndTheVoxNameIsBuiltFromIt) {
     Touch("Scripts\\hello.wav");
     Touch("Scripts\\gone.vox");
-    AppendRV(Ctx(kLine), "Greeting", "hello.wav");
+    AppendRV(Ctx(), "Greeting", "hello.wav");
     EXPECT_EQ(FindSoundFile(e, kLine, "$RV[Greeting]"), SysVoice() + "SoundFileNotFound.wav");
     EXPECT_TRUE(Logged("      File not found [$RV[Greeting]], DirSysVoice=[")) << AllLines();
     EXPECT_EQ(FindSoundFile(e, kLine, "gone.wav"), "Scripts\\gone.vox");

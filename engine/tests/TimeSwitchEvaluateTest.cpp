@@ -117,8 +117,8 @@ TEST_F(Evaluate, ACallerNameIsTextAndNeverCode) {
     Line().strCallerIdName = name;
     LoadExpr("\"$RV_CIDNAME\" & \"|\" & ($RV[n] + 1) & \"|\" & $RV[w]",
              "on {true} goto [Yes]\r\non {false} goto [No]\r\n");
-    AppendRV(Ctx(kLine), "n", "41");
-    AppendRV(Ctx(kLine), "w", "True Or True");
+    AppendRV(Ctx(), "n", "41");
+    AppendRV(Ctx(), "w", "True Or True");
     Run("E");
     EXPECT_EQ(Rv("E"), name + "|42|True Or True");
     EXPECT_FALSE(Exists("pwned"));
@@ -129,7 +129,7 @@ TEST_F(Evaluate, TheGlobalVariableIsReplacedNotAddedAgain) {
     LoadExpr("\"$RV[who]\"", "on {true} goto [Yes]\r\non {false} goto [No]\r\n",
              "ExprNewRV=LastCaller\r\nExprStoreRV=1\r\nExprStoreInGlobalRV=1\r\n");
     for (const char* who : {"Ann", "Bob {the} [builder]"}) {
-        AppendRV(Ctx(kLine), "who", who);
+        AppendRV(Ctx(), "who", who);
         Run("E");
         EXPECT_EQ(Rv("LastCaller"), who);
     }

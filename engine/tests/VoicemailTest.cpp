@@ -170,7 +170,7 @@ TEST_F(Voicemail, ABoxThatAsksForEveryStepGetsEachOfThem) {
     LineState& line = engine.lineState[kLine];
     line.strCallerIdNbr = "5551234";
     line.strCallerIdName = "Eve\r\nBcc: all@example.com; rm -rf x";
-    AppendRV(Ctx(kLine), "$RV_CIDNAME", line.strCallerIdName);
+    AppendRV(Ctx(), "$RV_CIDNAME", line.strCallerIdName);
     const std::string msg = Message("100", 3);
     const bool discarded = VmbForwardNewMsg(Ctx(), {.boxId = "100", .file = msg, .recStart = 0, .note = "n1"});
     EXPECT_FALSE(discarded);
@@ -385,7 +385,7 @@ protected:
         l.iHvsIdx = hvs;
         l.lCallState = 0x100;
         l.iHangupCalledForThisLine = 0;
-        RunModule(Ctx(kLine), engine.scripts.Hvs(hvs).iFirstHvm, "", "");
+        RunModule(Ctx(), engine.scripts.Hvs(hvs).iFirstHvm, "", "");
     }
     std::string Current() {
         const std::int16_t m = engine.lineState[kLine].iHvmIdx;
@@ -398,9 +398,9 @@ protected:
 // never reach a header; "mapi" on gateway 2 only; the text keeps its line
 // break while the variable runs it together; an empty recipient fails.
 TEST_F(QueueModules, SendEmailQueuesItsRowAndTakesItsPath) {
-    AppendRV(Ctx(kLine), "who", "$RV[user]@example.com");
-    AppendRV(Ctx(kLine), "user", "eve");
-    AppendRV(Ctx(kLine), "subj", "Hi\r\nBcc: x@example.com");
+    AppendRV(Ctx(), "who", "$RV[user]@example.com");
+    AppendRV(Ctx(), "user", "eve");
+    AppendRV(Ctx(), "subj", "Hi\r\nBcc: x@example.com");
     Run("Type=Send Email\r\nstrEmailAddrTo=$RV[who]\r\nstrEmailSubject=$RV[subj]\r\n"
         "strEmailMessageText=line one\\\r\nline two\r\nstrEmailAttachmentFileName=\r\n"
         "strEmailReturnAddress=ivr@example.com\r\nstrEmailReturnName=IVR\r\nlEmailSendRetries=3\r\n"
@@ -453,7 +453,7 @@ TEST_F(QueueModules, SendEmailRefusesValueMadeAttachmentPaths) {
         {"a token in a value stays text", "$RV_HvPath", "x$RV_CIDNAME", true, "x$RV_HvPath"},
         {"two values side by side make \"..\"", ".", "data\\$RV_CIDNAME$RV[dot]\\HV.INI", false, ""},
     };
-    AppendRV(Ctx(kLine), "dot", ".");
+    AppendRV(Ctx(), "dot", ".");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::size_t before = MsgQue().size();
@@ -482,7 +482,7 @@ TEST_F(QueueModules, SendEmailRefusesValueMadeAttachmentPaths) {
 // an entry without retries and delay takes the script's defaults), values
 // written as element text; Pager Message: a row due now.
 TEST_F(QueueModules, PhoneAndPagerMessagesQueueTheirCalls) {
-    AppendRV(Ctx(kLine), "num", "5550123</PhoneNumber><PhoneNumber>900");
+    AppendRV(Ctx(), "num", "5550123</PhoneNumber><PhoneNumber>900");
     const std::string calls =
         "sDialPhone0=5550100\r\nsDialWelc0=Hello.wav\r\nsDialScript0=Out.hvs\r\n"
         "sDialVariables0=[a]{1}\r\nsDialLineSelection0=1-2\r\nsDialRetry0=3\r\nsDialDelay 0=4\r\n";
@@ -642,6 +642,33 @@ TEST_F(VmMembers, ForwardDeliversAndRaisesTheNewMessageRule) {
     Vm_Event(engine, kLine, "FORWARD", "100", msg, "", "");
     EXPECT_FALSE(Lines("vm    queue msg deletion (too short").empty());
     EXPECT_EQ(Lines("vm    msglamp_on ok").size(), 1u);
+}
+
+// A line id outside the table, as an automation client may send it: the PIN
+// check answers as for any line; the lamp rule notes the box's lamp and
+// queues its code call, then stops at its hook (which runs with the line's
+// values) with error 9 on Vm_Event's error line; a forward stops there
+// before any delivery. No line record is made for such an id.
+TEST_F(VmMembers, ALineIdOutsideTheTableStopsWhereTheLineIsNeeded) {
+    folder.WriteFile("HV.INI", "[Log]\nHalvern=20\n[PBX]\nMsgLampOnTrigger=ALLNEW\nDialMsgLampOnPrefix=*8\n");
+    folder.WriteFile("system\\vm\\vm_events.vbs", "' hooks\r\n");
+    engine.ini.strIni_VBScript_ShellHandler = "/bin/true";
+    const int records = engine.lineState.Reached();
+    for (const std::int32_t id : {2001, -1}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(Vm_PinCheck(engine, id, "100", "7391"), "OK");
+        const std::size_t queued = CallQue().size();
+        const std::size_t errors = Lines("in Vm_Event Class Module CommandLink on line ").size();
+        Vm_Event(engine, id, "MSG_NEW", "100", "", "", "");
+        EXPECT_EQ(CallQue().size(), queued + 1);
+        Vm_Event(engine, id, "FORWARD", "100", Message("100", 2), "", "");
+        const auto failed = Lines("in Vm_Event Class Module CommandLink on line ");
+        ASSERT_EQ(failed.size(), errors + 2) << Joined(Log());
+        EXPECT_NE(failed.back().find(", 9:Subscript out of range"), std::string::npos) << failed.back();
+    }
+    EXPECT_TRUE(Lines("vm    msglamp_on").empty());
+    EXPECT_TRUE(Lines("vm    frwrd vmb").empty());
+    EXPECT_EQ(engine.lineState.Reached(), records);
 }
 
 // The PIN: right, wrong, and locked for a while after three wrong ones in a
