@@ -14,7 +14,6 @@
 #include "line/LineMedia.h"
 #include "line/ModuleRegistry.h"
 #include "line/ProcGuard.h"
-#include "line/modBusBridge.h"
 #include "line/modResultVars.h"
 #include <engine/HvEngine.h>
 #include <hvcommon/HvClock.h>

@@ -29,7 +29,7 @@ std::int32_t zkTel_GenerateDigits(LineContext& c, const std::string& digits) {
     if (digits.empty()) {
         run([&] {
             c.e.TraceLog(6, c.lineId, "      GenerateDigits empty string supplied");
-            ScriptEventCode(c.e, c.lineId, ev::TAPI_GENERATE, "EV_TAPI_GENERATE");
+            ScriptEventCode(c, LineEvent{c.lineId, ev::TAPI_GENERATE, "EV_TAPI_GENERATE"});
         });
         return 0;
     }
@@ -53,7 +53,7 @@ std::int32_t zkTel_GenerateDigits(LineContext& c, const std::string& digits) {
             c.e.TraceLog(3, c.lineId, "play  start ok, lPlayId=" + std::to_string(c.line.lPlayId));
         } else {
             c.e.TraceLog(3, c.lineId, "play  start error=[" + result + "]");
-            ScriptEventCode(c.e, c.lineId, ev::PLAY_FINISHED, "EV_PLAY_FINISHED");
+            ScriptEventCode(c, LineEvent{c.lineId, ev::PLAY_FINISHED, "EV_PLAY_FINISHED"});
         }
     });
     return 0;

@@ -11,7 +11,6 @@
 #include "line/LineCodes.h"
 #include "line/LineContext.h"
 #include "line/ModuleRegistry.h"
-#include "line/modBusBridge.h"
 #include <engine/HvEngine.h>
 #include <engine/LineDisplay.h>
 #include <hvcommon/HvClock.h>
@@ -61,7 +60,7 @@ void ReinitTelephonyAtIDLE(LineContext& c) {
                 // The bridge is taken down on the bus before the line is made
                 // ready, whatever became of the links; then the hooks (the
                 // other leg of a conference).
-                TwoCalls_Unbridge(c.e, c.lineId, "reinit @ IDLE");
+                c.Unbridge("reinit @ IDLE");
                 c.e.modules().RunReinitHooks(c);
             }
             g.At();

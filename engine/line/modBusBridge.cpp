@@ -101,8 +101,10 @@ std::string TwoCalls_Bridge(HvEngine& e, std::int32_t first, std::int32_t second
             b.iBridgedTo = static_cast<std::int16_t>(first);
             g.At();
             AppendRV_NotSavedOnly(firstLine, "TsRoutedTo", N(second));
-            if (a.iConferenceOtherLegLid > 0)
-                AppendRV_NotSavedOnly(e, a.iConferenceOtherLegLid, "TsRoutedTo", N(first));
+            if (const std::int32_t linked = a.iConferenceOtherLegLid; linked > 0) {
+                LineContext linkedLine(e, e.lineState[linked], linked);
+                AppendRV_NotSavedOnly(linkedLine, "TsRoutedTo", N(first));
+            }
             b.iConferenceOtherLegLid = static_cast<std::int16_t>(first);
             g.At();
             for (LineContext* leg : {&secondLine, &firstLine}) {

@@ -2,7 +2,6 @@
 
 #include "dispatch/modGosub.h"
 #include "dispatch/modHangup.h"
-#include "dispatch/modTimers.h"
 #include "line/CallFlowSupport.h"
 #include <hvcommon/HvPaths.h>
 
@@ -15,7 +14,7 @@ std::string RunVmModule(LineContext& c, const std::string& destKind, const std::
     c.e.TraceLog(0, c.lineId, "      RunVmModule [" + destKind + "," + destParam + "," + extra + "]");
     std::string kind = destKind;
     if ((Same(kind, "Voicemail Box") && destParam.empty()) || Same(destParam, "Menu")) kind = "Voicemail Box Menu";
-    TimerClear(c.e, c.lineId, false);
+    c.ClearTimer();
     c.line.iReplayCount = 0;
     const IniSettings& ini = c.e.ini;
     if (Same(kind, "Voicemail Box"))
