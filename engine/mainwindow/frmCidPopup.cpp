@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QStyle>
 
+#include "line/LineContext.h"
 #include <engine/HvEngine.h>
 #include <engine/frmMainStatus.h>
 #include <hvcommon/WindowPlace.h>
@@ -60,17 +61,15 @@ void frmCidPopup::cmdPin_Click() {
 
 void frmCidPopup::Command1_Click() { close(); }
 
-frmCidPopup* ShowCidPopup(HvEngine& e, std::int32_t lineId) {
-    const LineState* line = e.Line(lineId);
-    if (!line) return nullptr;
+frmCidPopup* ShowCidPopup(const LineContext& c) {
     // Owned by the main window, so that none outlives it; each is a window
     // of its own all the same.
-    auto* popup = new frmCidPopup(e.frmMain);
-    popup->Text1[0]->setText(QString::fromStdString(line->strCallerIdName_LastCidMessage));
-    popup->Text1[1]->setText(QString::fromStdString(line->strCallerIdNbr_LastCidMessage));
+    auto* popup = new frmCidPopup(c.e.frmMain);
+    popup->Text1[0]->setText(QString::fromStdString(c.line.strCallerIdName_LastCidMessage));
+    popup->Text1[1]->setText(QString::fromStdString(c.line.strCallerIdNbr_LastCidMessage));
     std::string caption = "Caller ID";
-    if (line->iIvrDev >= 1 && line->iIvrDev <= kMaxIvrDevices)
-        caption = e.ivrDevState[line->iIvrDev - 1].strDisplayName;
+    if (c.line.iIvrDev >= 1 && c.line.iIvrDev <= kMaxIvrDevices)
+        caption = c.e.ivrDevState[c.line.iIvrDev - 1].strDisplayName;
     popup->setWindowTitle(QString::fromStdString(caption));
     popup->show();
     return popup;

@@ -16,7 +16,7 @@ class QLabel;
 
 namespace engine {
 
-class HvEngine;
+struct LineContext;
 
 class frmCidPopup : public QWidget {
 public:
@@ -39,8 +39,7 @@ private:
 };
 
 // Shows a new pop-up for a line's last caller-ID message: the name and the
-// number of that message, the device's display name as the caption. None for
-// a line id outside the table.
-frmCidPopup* ShowCidPopup(HvEngine& e, std::int32_t lineId);
+// number of that message, the device's display name as the caption.
+frmCidPopup* ShowCidPopup(const LineContext& c);
 
 } // namespace engine

@@ -309,7 +309,7 @@ void zkTel1Events::LevCallerId(std::int16_t sLineId, std::int32_t, const std::st
             }
             if (popup) {
                 e_.TraceLog(5, sLineId, "      showing CallerID notice");
-                ShowCidPopup(e_, sLineId);
+                ShowCidPopup(c);
             }
             AnswerTheCallIfAllowed(c);
         },

@@ -27,6 +27,7 @@
 
 #include "MainWindowFixture.h"
 #include "line/LineCall.h"
+#include "line/LineContext.h"
 #include "mainwindow/frmCidPopup.h"
 #include <engine/zkTel1Events.h>
 #include <hvcommon/CRegistry.h>
@@ -595,8 +596,10 @@ TEST_F(MainWindow, CallerIdPopUpsCloseAfterTheirTimeUnlessPinned) {
     line.strCallerIdName_LastCidMessage = "Ann Smith";
     line.strCallerIdNbr_LastCidMessage = "5551234";
     engine.ivrDevState[1].strDisplayName = "Line 2";
-    QPointer<frmCidPopup> first = ShowCidPopup(engine, engine.ivrDevState[1].iDevLineId);
-    QPointer<frmCidPopup> second = ShowCidPopup(engine, engine.ivrDevState[1].iDevLineId);
+    const std::int32_t lid = engine.ivrDevState[1].iDevLineId;
+    const LineContext c(engine, engine.lineState[lid], lid);
+    QPointer<frmCidPopup> first = ShowCidPopup(c);
+    QPointer<frmCidPopup> second = ShowCidPopup(c);
     ASSERT_TRUE(first && second);
     EXPECT_NE(first.data(), second.data());
     EXPECT_TRUE(first->isVisible());
@@ -615,7 +618,6 @@ TEST_F(MainWindow, CallerIdPopUpsCloseAfterTheirTimeUnlessPinned) {
     second->Command1->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(second.isNull());
-    EXPECT_EQ(ShowCidPopup(engine, 2001), nullptr);
 }
 
 } // namespace
@@ -624,7 +626,8 @@ namespace enginetest {
 namespace {
 
 // A caller id reported on a line whose device asks for the notice opens the
-// pop-up with the caller's name and number; without the setting none opens.
+// pop-up with the caller's name and number; without the setting none opens,
+// nor for a line id outside the table.
 TEST_F(MainWindow, CallerIdOfAnIncomingCallOpensThePopUpWhenTheLineAsksForIt) {
     const auto popups = [] {
         std::vector<frmCidPopup*> found;
@@ -646,6 +649,8 @@ TEST_F(MainWindow, CallerIdOfAnIncomingCallOpensThePopUpWhenTheLineAsksForIt) {
     for (frmCidPopup* p : after)
         if (p->Text1[0]->text() == "Ann Smith" && p->Text1[1]->text() == "5551234") shown = true;
     EXPECT_TRUE(shown);
+    w.zkTel.Events().LevCallerId(static_cast<std::int16_t>(kMaxLineId + 1), 0, "5559999", "Eve", "");
+    EXPECT_EQ(popups().size(), after.size());
 }
 
 } // namespace
