@@ -130,13 +130,13 @@ void zkTel1Events::PlayEnd(std::int16_t sLineId, std::int32_t lPlayId) {
     g.Run(
         [&] {
             e_.TraceLog(4, sLineId, "tw    PlayEnd " + N(sLineId) + " " + N(lPlayId));
-            LineState& line = e_.lineState[sLineId];
-            if (lPlayId == line.lPlayId) {
+            LineContext c(e_, e_.lineState[sLineId], sLineId);
+            if (lPlayId == c.line.lPlayId) {
                 e_.TraceLog(7, sLineId, "play  end id=" + N(lPlayId) + ", (current ID)");
-                line.lPlayId = 0;
-                ScriptEventCode(e_, sLineId, ev::PLAY_FINISHED, "EV_PLAY_FINISHED");
+                c.line.lPlayId = 0;
+                ScriptEventCode(c, LineEvent{sLineId, ev::PLAY_FINISHED, "EV_PLAY_FINISHED"});
             } else {
-                e_.TraceLog(3, sLineId, "play  end id=" + N(lPlayId) + ", (old ID) current id=" + N(line.lPlayId));
+                e_.TraceLog(3, sLineId, "play  end id=" + N(lPlayId) + ", (old ID) current id=" + N(c.line.lPlayId));
             }
         },
         [&](const std::string&) { e_.TraceLogError(sLineId, "TW_PlayEnd_Error"); });
@@ -204,15 +204,15 @@ void zkTel1Events::DialogicEvent(std::int32_t hLine, std::int32_t lEvent, const 
             g.At();
             if (Same(strEvent, "TDX_CST") && (Same(p1, "DE_LCOFF") || Same(p1, "DE_LCOF"))) {
                 pass(p1);
-                const LineState& line = e_.lineState[hLine];
+                LineContext c(e_, e_.lineState[hLine], hLine);
                 if (vbrt::LCase(e_.settings.GetIniString("CallControl", "LoopCurrentDrop")) == "ignore") {
                     e_.TraceLog(2, hLine, "      loop current drop ignored as in HV.INI LoopCurrentDrop = Ignore");
-                } else if (line.iHvmIdx < 1) {
-                    HangupCall(e_, hLine, "Loop Current Off (hvm unknown)");
-                } else if (!Same(e_.scripts.Hvm(line.iHvmIdx).Type, "Transfer Call")) {
-                    HangupCall(e_, hLine, "Loop Current Off (non-xfer hvm)");
+                } else if (c.line.iHvmIdx < 1) {
+                    HangupCall(c, "Loop Current Off (hvm unknown)");
+                } else if (!Same(e_.scripts.Hvm(c.line.iHvmIdx).Type, "Transfer Call")) {
+                    HangupCall(c, "Loop Current Off (non-xfer hvm)");
                 } else if (e_.settings.GetIniInt_WithDefault("PBX", "Transfer_HangupOnLCOFF", 0) == 1) {
-                    HangupCall(e_, hLine, "Loop Current Off (Transfer_HangupOnLCOFF=1)");
+                    HangupCall(c, "Loop Current Off (Transfer_HangupOnLCOFF=1)");
                 } else {
                     e_.TraceLog(3, hLine,
                                 "      loop current off ignored as current module is HVMTYPE_XFER "
@@ -225,10 +225,10 @@ void zkTel1Events::DialogicEvent(std::int32_t hLine, std::int32_t lEvent, const 
                 SetLineStateDisplay(e_, hLine, "Blocked");
             } else if (Same(strEvent, "GCEV_ALERTING")) {
                 if (e_.iLineDevicesControlled <= 8) {
-                    const LineState& line = e_.lineState[hLine];
+                    LineContext c(e_, e_.lineState[hLine], hLine);
                     const std::string cell =
-                        e_.frmMain ? e_.frmMain->gridMainStatus.TextMatrix(line.iIvrDev, 1) : std::string();
-                    SetLineStateDisplay(e_, hLine, cell + " Ringing...");
+                        e_.frmMain ? e_.frmMain->gridMainStatus.TextMatrix(c.line.iIvrDev, 1) : std::string();
+                    c.ShowStatus(cell + " Ringing...");
                 }
             } else if (Same(strEvent, "GCEV_UNBLOCKED")) {
                 SetLineStateDisplay(e_, hLine, "Waiting for a call...");
@@ -371,17 +371,17 @@ void zkTel1Events::ConvertWavVoxFinished(std::int32_t hLine, std::int32_t lTaskI
         if (hLine >= -10 && hLine <= -1) return;
         Fire(e_, hLine, "ConvertWavVoxFinished", lTaskID, "");
         if (hLine < 0 || hLine > kMaxLineId) return;
-        LineState& line = e_.lineState[hLine];
+        LineContext c(e_, e_.lineState[hLine], hLine);
         std::int32_t playId = hvcommon::Clock::TickCount() % 1000000;
         if (playId == 0) playId = 1; // 0 means "no play": its end would never match
-        line.lPlayId = playId;
-        const auto& k = line.strPlayActionKeys;
+        c.line.lPlayId = playId;
+        const auto& k = c.line.strPlayActionKeys;
         const std::string result =
-            e_.zkTel1->PlayStart(hLine, strFilesOut, playId, 0, 0, "", "", line.iPlayActionKeysEnabled, k[1], k[2],
+            e_.zkTel1->PlayStart(hLine, strFilesOut, playId, 0, 0, "", "", c.line.iPlayActionKeysEnabled, k[1], k[2],
                                  k[3], k[4], k[5], k[6], k[7], k[8], k[9], k[10]);
         if (!result.empty()) {
             e_.TraceLog(3, hLine, "play  start error=[" + result + "]");
-            ScriptEventCode(e_, hLine, ev::PLAY_FINISHED, "EV_PLAY_FINISHED");
+            ScriptEventCode(c, LineEvent{hLine, ev::PLAY_FINISHED, "EV_PLAY_FINISHED"});
         } else {
             e_.TraceLog(3, hLine, "play  start ok, lPlayId=" + N(playId));
         }
@@ -425,11 +425,12 @@ void zkTel1Events::LineCallback(std::int16_t sLineId, std::int32_t, std::int32_t
             // Only the loop-current-drop notice (9999, 1) acts.
             constexpr std::int32_t kLoopCurrentNotice = 9999, kLoopCurrentDropped = 1;
             if (lParam1 != kLoopCurrentNotice || lParam2 != kLoopCurrentDropped) return;
-            if (e_.lineState[sLineId].iHangupCalledForThisLine == 1) return;
+            LineContext c(e_, e_.lineState[sLineId], sLineId);
+            if (c.line.iHangupCalledForThisLine == 1) return;
             if (vbrt::LCase(e_.settings.GetIniString("CallControl", "LoopCurrentDrop")) == "ignore")
                 e_.TraceLog(2, sLineId, "Loop Current Drop detected - but in HV.INI LoopCurrentDrop = Ignore");
             else
-                HangupCall(e_, sLineId, "Loop Current Drop detected");
+                HangupCall(c, "Loop Current Drop detected");
         },
         [&](const std::string&) { e_.TraceLogError(sLineId, "TW_LineCallback_Error"); });
 }
@@ -502,8 +503,8 @@ void zkTel1Events::LineEvMonitorTone(std::int16_t sLineId, std::int32_t hDevice,
         Fire(e_, sLineId, "MONITORTONE", hDevice, N(lParam1));
         if (vbrt::LCase(e_.settings.GetIniString("PlayRecordConfig", "SilenceDetectDialogic")) == "off")
             e_.TraceLog(4, sLineId, "Not reacting to Dialogic silence detect as SilenceDetectDialogic=off");
-        else if (e_.lineState[sLineId].iSilenceDetectLvl > 0)
-            ScriptEventCode(e_, sLineId, ev::SILENCE_DETECTED, "EV_SILENCE_DETECTED", lParam1);
+        else if (LineContext c(e_, e_.lineState[sLineId], sLineId); c.line.iSilenceDetectLvl > 0)
+            ScriptEventCode(c, LineEvent{sLineId, ev::SILENCE_DETECTED, "EV_SILENCE_DETECTED", lParam1});
         else
             e_.TraceLog(4, sLineId, "Not reacting to Dialogic silence detect as iSilenceDetectLvl<=0");
     });
