@@ -14,8 +14,9 @@ class HvEngine;
 struct LineContext;
 
 // Never raises an error to its caller. The id form is the entry from outside
-// the call flow (the registry's hang-up, events, CommandLink, the timers): a
-// line id outside 0..2000 writes the procedure's error line and does nothing.
+// the call flow (the registry's hang-up, the main window's events and timers,
+// the dialler): a line id outside 0..2000 writes the procedure's error line
+// and does nothing.
 void HangupCall(HvEngine& e, std::int32_t lineId, const std::string& cause);
 void HangupCall(LineContext& c, const std::string& cause);
 // The share of the first stage and stage 2 (stage has no effect).

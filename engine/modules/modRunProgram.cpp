@@ -350,7 +350,7 @@ void ChooseByResult(LineContext& ctx) {
     if (next > 0)
         RunModule(ctx, next, word, dest);
     else
-        HangupCall(ctx.e, ctx.lineId, "WaitTillFinished - next module not specified");
+        HangupCall(ctx, "WaitTillFinished - next module not specified");
 }
 
 // Set in iRunWait_ExeHasFinished when the task ended while the hold sound
