@@ -95,8 +95,8 @@ void TakeRowOnLine(LineContext& c, const DialListEntry& r, ProcGuard& g) {
     c.line.lDialoutQueueId = r.ID;
     c.line.lDialoutActivateTime = r.ActivateTime;
     c.line.strDialoutPhoneNumber = r.PhoneNumber;
-    for (char& c : c.line.strDialoutPhoneNumber)
-        if (c == 'P') c = ',';
+    for (char& ch : c.line.strDialoutPhoneNumber)
+        if (ch == 'P') ch = ',';
     c.line.strDialoutCallerId = r.CallerId;
     c.line.iDialoutRetriesLeft = r.CallRetriesLeft;
     c.line.iDialoutRetryDelay = r.DelayBetweenRetries;

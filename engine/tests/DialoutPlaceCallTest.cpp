@@ -197,6 +197,26 @@ TEST_F(FreeLineSearch, FindsAndReservesTheLowestAllowedLine) {
     EXPECT_EQ(e.lineState[11].iDialoutReadyToDialout, 1);
 }
 
+// A calling line's values are put into the selection before the search;
+// without a calling line (the automation class) the selection is taken as
+// given.
+TEST_F(FreeLineSearch, TheCallingLinesValuesChooseTheLine) {
+    FreeLine(10, 1);
+    FreeLine(12, 3);
+    LineContext caller(e, e.lineState[1], 1);
+    caller.StoreResult("Lines", "3");
+    std::string sel = "$RV[Lines]";
+    EXPECT_EQ(DialoutFindFreeLine(caller, sel), 12);
+    EXPECT_EQ(sel, ",3,");
+    EXPECT_EQ(e.lineState[12].iDialoutReadyToDialout, 2);
+    EXPECT_EQ(e.lineState[10].iDialoutReadyToDialout, 1);
+
+    std::string asGiven = "$RV[Lines]";
+    EXPECT_EQ(DialoutFindFreeLine(e, asGiven), -1);
+    EXPECT_EQ(asGiven, ",$RV[Lines],");
+    EXPECT_EQ(e.lineState[10].iDialoutReadyToDialout, 1);
+}
+
 TEST_F(FreeLineSearch, SelectionFilesOnlyFromTheProgramFolder) {
     folder.WriteFile("data\\lines.txt", "1,2\r\n<LineId>5</LineId>\r\n");
     EXPECT_EQ(LineSelectionFromText(e, "data\\lines.txt"), "<1><2><5>");
