@@ -19,6 +19,7 @@
 #include <vbrt/Strings.h>
 
 #include "line/CallFlowSupport.h"
+#include "line/LineContext.h"
 
 namespace engine {
 
@@ -269,8 +270,9 @@ void rsCallQueADO_FetchComplete(HvEngine& e, int status, long count, const DialL
                 // may not.
                 e.TraceLog(2, line, "dial  callque id=" + N(first.ID) + " was contacted already, not called again");
             } else if (LineFreeForDialout(e, line)) {
-                e.lineState[line].iDialoutReadyToDialout = 2;
-                DialOnLine(e, line, 2, "");
+                LineContext c(e, e.lineState[line], line);
+                c.line.iDialoutReadyToDialout = 2;
+                DialOnLine(c, 2);
             }
         }
         e.TraceLog(11, p.line, "dial  ado   pRecordset.Close returned");

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <fstream>
 
-#include "line/modRvReplace.h"
 #include <engine/HvEngine.h>
 #include <hvcommon/HvClock.h>
 #include <hvcommon/HvPaths.h>
@@ -152,9 +151,9 @@ std::string OutsideQueueContactedFile() {
     return hvcommon::ToFsPath(hvcommon::ProgramFolder() + "\\data\\OutDialQueContacted.txt");
 }
 
-bool OutsideQueueRowContacted(HvEngine& e, std::int32_t id) {
+bool OutsideQueueRowContacted(HvEngine& e, std::int32_t rowId) {
     LoadContacted(e);
-    return Dialout(e).outsideContacted.count(id) != 0;
+    return Dialout(e).outsideContacted.count(rowId) != 0;
 }
 
 std::vector<std::int32_t> OutsideQueueContactedRows(HvEngine& e) {
@@ -310,7 +309,7 @@ void DialListDb_AddRow(HvEngine& e, hvcommon::CallQueRow row, const CallQueDefau
     if (auto done = Dialout(e).queue.Insert(row); !done) throw std::runtime_error(done.error());
 }
 
-std::string DialListDb_QueueCall(HvEngine& e, std::int32_t /*lineId*/, hvcommon::CallQueRow row) {
+std::string DialListDb_QueueCall(HvEngine& e, hvcommon::CallQueRow row) {
     e.TraceLog(1, 0,
                "dial  DialListDB_AddCall '" + row.PhoneNumber + "', " + N(row.ActivateTime) + ", " +
                    N(row.DayTimeStart) + ", " + N(row.DayTimeStop) + ", " + row.DaysCallAllowed + ", " +
@@ -345,7 +344,7 @@ bool QueueNumber(const std::string& text, std::int16_t& out) {
     }
 }
 
-std::string DialListDB_AddCall(HvEngine& e, std::int32_t lineId, std::string PhoneNumber, std::int64_t ActivateTime,
+std::string DialListDB_AddCall(HvEngine& e, std::string PhoneNumber, std::int64_t ActivateTime,
                                std::int32_t DayTimeStart, std::int32_t DayTimeStop, std::string DaysCallAllowed,
                                std::string LineSelection, std::string Priority, std::string AnnounceMessage,
                                std::string Script, std::string OnAnswerMachine, std::string RV,
@@ -357,12 +356,6 @@ std::string DialListDB_AddCall(HvEngine& e, std::int32_t lineId, std::string Pho
                    AnnounceMessage + ", " + Script + ", " + OnAnswerMachine + ", " + RV + ", " + N(AnswerTimeout) +
                    ", " + CallRetriesLeft + ", " + DelayBetweenRetries + ", " + OnNotConnected + ", " + Options +
                    " ESCALATION: " + EscalationCalls);
-    if (lineId >= 0) {
-        for (std::string* t :
-             {&PhoneNumber, &DaysCallAllowed, &LineSelection, &Priority, &AnnounceMessage, &Script, &OnAnswerMachine,
-              &RV, &CallRetriesLeft, &DelayBetweenRetries, &OnNotConnected, &Options, &EscalationCalls})
-            RvReplace(e, lineId, *t);
-    }
     // The 16-bit columns: a stop of 0 and a time-out of 0 get their defaults
     // before the range is checked.
     if (DayTimeStop == 0) DayTimeStop = 2359;
@@ -422,28 +415,28 @@ void DialListDbUpdateDateAndRetries(HvEngine& e, const DialListEntry& entry, dou
         });
 }
 
-void DialListDbDelete(HvEngine& e, std::int32_t id, const std::string& dbType) {
-    if (id <= 0) return;
+void DialListDbDelete(HvEngine& e, std::int32_t rowId, const std::string& dbType) {
+    if (rowId <= 0) return;
     ProcGuard g("DialListDbDelete");
     g.Run(
         [&] {
-            const std::vector<hvdb::Value> params{static_cast<int>(id)};
+            const std::vector<hvdb::Value> params{static_cast<int>(rowId)};
             if (dbType != "ADO") {
-                e.TraceLog(4, 0, "dial  callque delete id=" + N(id) + " (MSAccess)");
+                e.TraceLog(4, 0, "dial  callque delete id=" + N(rowId) + " (MSAccess)");
                 g.At();
                 Dialout(e).queue.Database().Execute(kDeleteSql, params, hvdb::dbFailOnError);
             } else {
-                e.TraceLog(4, 0, "dial  callque delete id=" + N(id) + " (ADO)");
+                e.TraceLog(4, 0, "dial  callque delete id=" + N(rowId) + " (ADO)");
                 g.At();
                 std::string reason;
                 if (RunOnOutside(e, kDeleteSql, params, reason)) return;
                 // The row's call is over: it is kept here until the server
                 // takes the delete, and never called again meanwhile.
                 LoadContacted(e);
-                Dialout(e).outsideContacted.insert(id);
+                Dialout(e).outsideContacted.insert(rowId);
                 const bool kept = SaveContacted(e);
                 e.TraceLogError(0,
-                                "dial  callque delete id=" + N(id) + " (ADO) failed: " + reason +
+                                "dial  callque delete id=" + N(rowId) + " (ADO) failed: " + reason +
                                     (kept ? "; kept as contacted in " + OutsideQueueContactedFile() +
                                              ", not called again, deleted once the server is back"
                                           : std::string()));

@@ -115,14 +115,14 @@ void DialListDb_AddRow(HvEngine& e, hvcommon::CallQueRow row, const CallQueDefau
 // Writes the trace line "dial  DialListDB_AddCall '<number>', ..., <Options>
 // ESCALATION: <EscalationCalls>" for line 0, as the automation's queued calls
 // write it. "" when the row was stored, else the error line written.
-std::string DialListDb_QueueCall(HvEngine& e, std::int32_t lineId, hvcommon::CallQueRow row);
+std::string DialListDb_QueueCall(HvEngine& e, hvcommon::CallQueRow row);
 // A numeric text of a queue column (retries, delay, priority) as the 16-bit
 // number the column holds; false when it is no whole number in range.
 bool QueueNumber(const std::string& text, std::int16_t& out);
-// Adds a call from its column values (result variables of the line replaced
-// when lineId >= 0) by kAddCallDefaults; throws on a conversion or database
-// error. Always "".
-std::string DialListDB_AddCall(HvEngine& e, std::int32_t lineId, std::string PhoneNumber, std::int64_t ActivateTime,
+// Adds a client's call from its column values, as given (no line calls, so
+// nothing is substituted), by kAddCallDefaults; throws on a conversion or
+// database error. Always "".
+std::string DialListDB_AddCall(HvEngine& e, std::string PhoneNumber, std::int64_t ActivateTime,
                                std::int32_t DayTimeStart, std::int32_t DayTimeStop, std::string DaysCallAllowed,
                                std::string LineSelection, std::string Priority, std::string AnnounceMessage,
                                std::string Script, std::string OnAnswerMachine, std::string RV,
@@ -131,8 +131,8 @@ std::string DialListDB_AddCall(HvEngine& e, std::int32_t lineId, std::string Pho
 // Sets the row's ActivateTime (from the date-time) and CallRetriesLeft.
 void DialListDbUpdateDateAndRetries(HvEngine& e, const DialListEntry& entry, double nextCallTime,
                                     std::int16_t retriesLeft, const std::string& dbType);
-// Deletes the row (nothing for an id of 0 or less).
-void DialListDbDelete(HvEngine& e, std::int32_t id, const std::string& dbType);
+// Deletes the row (nothing for a row id of 0 or less).
+void DialListDbDelete(HvEngine& e, std::int32_t rowId, const std::string& dbType);
 // The number of rows of the local file, counted and listed only while the
 // trace level is above 10 (0 otherwise).
 std::int16_t DialListDb_GetCount(HvEngine& e, const std::string& dbType);
@@ -162,7 +162,7 @@ void NoteOutsideQueueUp(HvEngine& e);
 // data\OutDialQueContacted.txt (one "<queue key> <ID>" a line, the key a
 // hash of the connection string) until the server takes the delete, so that
 // a row is never called again, across restarts too.
-bool OutsideQueueRowContacted(HvEngine& e, std::int32_t id);
+bool OutsideQueueRowContacted(HvEngine& e, std::int32_t rowId);
 std::vector<std::int32_t> OutsideQueueContactedRows(HvEngine& e);
 // Deletes the owed rows (at the start of a pass that reached the server).
 void OutsideQueueRetryDeletes(HvEngine& e);

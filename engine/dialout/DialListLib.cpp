@@ -23,6 +23,7 @@
 #include "dialout/srLibDialout.h"
 #include "dispatch/modAnswer.h"
 #include "line/LineCall.h"
+#include "line/LineContext.h"
 #include "line/ProcGuard.h"
 
 namespace engine {
@@ -623,8 +624,9 @@ std::int32_t StartAnyPossibleOutDials_MSAccess(HvEngine& e) {
         if (!LineFreeForDialout(e, id)) continue;
         if (DialListDbFindDueCallForLine_MSAccess(e, id) >= 0) {
             // Handed over before any event runs, so the row is the one found.
-            e.lineState[id].iDialoutReadyToDialout = 2;
-            DialOnLine(e, id, 2, "");
+            LineContext c(e, e.lineState[id], id);
+            c.line.iDialoutReadyToDialout = 2;
+            DialOnLine(c, 2);
             ++started;
         }
         hvcommon::DoEvents();

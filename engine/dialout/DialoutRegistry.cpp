@@ -9,9 +9,7 @@ namespace engine {
 
 namespace {
 
-void RecordDialResult(HvEngine& e, std::int32_t lineId, const std::string& code) {
-    MoveToFile_LineStateDialout(e, lineId, code);
-}
+void RecordDialResult(LineContext& c, const std::string& code) { MoveToFile_LineStateDialout(c, code); }
 
 // An answered pager call sends its message instead of starting a script.
 bool PagerCallAnswered(LineContext& c, std::string_view target, std::string_view, std::string&) {

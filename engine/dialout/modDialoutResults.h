@@ -18,13 +18,17 @@
 namespace engine {
 
 class HvEngine;
+struct LineContext;
 
-void DialoutProcessFailedDial(HvEngine& e, std::int32_t lineId, const std::string& code, const std::string& from);
-std::int16_t MoveToFile_LineStateDialout(HvEngine& e, std::int32_t lineId, const std::string& code);
+// A failed attempt of the line's call (the registry's failed-dial hook).
+void DialoutProcessFailedDial(LineContext& c, const std::string& code, const std::string& from);
+// The final result of the line's attempt: recorded, the row deleted when
+// contacted, else the row's OnNotConnected run. 0.
+std::int16_t MoveToFile_LineStateDialout(LineContext& c, const std::string& code);
 // Appends one line to the result file of the code; -1 when it cannot be opened.
 std::int16_t DialoutResultFileAppend(HvEngine& e, const std::string& text, const std::string& code);
 void DialoutDialedFileAppend(HvEngine& e, const std::string& number);
 // The eight fields of a result line for the line's attempt, joined by ", ".
-std::string DialoutResultLine(HvEngine& e, std::int32_t lineId);
+std::string DialoutResultLine(const LineContext& c);
 
 } // namespace engine

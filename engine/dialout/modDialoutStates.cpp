@@ -9,7 +9,6 @@
 #include "dispatch/modReinit.h"
 #include "dispatch/modScriptEventCode.h"
 #include "dispatch/modTimers.h"
-#include "line/modRvReplace.h"
 #include "modules/modRecordModule.h"
 #include <engine/HvEngine.h>
 #include <hvcommon/HvClock.h>
@@ -35,9 +34,7 @@ bool Is(const std::string& a, const char* b) { return vbrt::UCase(a) == vbrt::UC
 
 std::int32_t PseudoHandle() { return static_cast<std::int32_t>(hvcommon::Clock::TickCount() % 1000000); }
 
-void Fail(LineContext& c, const char* code, const std::string& from) {
-    DialoutProcessFailedDial(c.e, c.lineId, code, from);
-}
+void Fail(LineContext& c, const char* code, const std::string& from) { DialoutProcessFailedDial(c, code, from); }
 
 void Answered(LineContext& c, const LineEvent& ev) {
     LineEvCallState_OutgoingCallWasAnswered(c, PseudoHandle(), ev.lParam1, ev.lParam2, ev.lParam3);
@@ -112,7 +109,7 @@ void OnCallProgress(LineContext& c, const LineEvent& ev) {
     } else if (Is(r, "CR_NORB")) {
         Answered(c, ev);
     } else if (Is(r, "CR_CEPT")) {
-        MoveToFile_LineStateDialout(c.e, c.lineId, "SIT_Unavailable");
+        MoveToFile_LineStateDialout(c, "SIT_Unavailable");
         Hangup(c, ev);
     } else if (Is(r, "CR_ERROR")) {
         Fail(c, "Uncontactable_Error", "LsWaitAfterDialingOut-CR_ERROR");
@@ -189,7 +186,7 @@ void StartPlayingAnsweringMachineMessage(LineContext& c, std::int32_t hDevice, s
         LineEvCallState_OutgoingCallWasAnswered(c, 0, 0, 0, 0);
         return;
     }
-    MoveToFile_LineStateDialout(c.e, c.lineId, "Contacted_AM");
+    MoveToFile_LineStateDialout(c, "Contacted_AM");
     c.line.LogEntryWritten = 0;
     c.line.hCall = hDevice;
     c.e.TraceLog(8, c.lineId,
@@ -211,7 +208,7 @@ void StartPlayingAnsweringMachineMessage(LineContext& c, std::int32_t hDevice, s
                                  c.e.ini.iIni_HvDialer_AM_SilenceDetectLevel);
     RecStart(c, hvcommon::ProgramFolder() + "\\temp\\RecAm_" + N(c.lineId) + ".wav", 0);
     c.line.iState = static_cast<std::int16_t>(st::DIALOUT_REC_ANSWER_MACHINE_WELC_MSG);
-    TimerSet(c.e, c.lineId, 120.0f, ev::TIMEOUT_HANGUP);
+    c.SetTimer(120.0f, ev::TIMEOUT_HANGUP);
 }
 
 void LsDialoutRecAnswerMachineWelcMsg(LineContext& c, const LineEvent& ev) {
@@ -221,7 +218,7 @@ void LsDialoutRecAnswerMachineWelcMsg(LineContext& c, const LineEvent& ev) {
         c.StopRecord();
         float end = 0;
         SetRecordingLengthRv(c, "AmWelcMsg", end, 0);
-        TimerSet(c.e, c.lineId, 1.0f, ev::REC_FINISHED);
+        c.SetTimer(1.0f, ev::REC_FINISHED);
     } else if (ev.code == ev::REC_FINISHED) {
         if (c.line.lCallState == kCallIdle) {
             // The call is over: nothing is played or started on the idle line.
@@ -230,8 +227,7 @@ void LsDialoutRecAnswerMachineWelcMsg(LineContext& c, const LineEvent& ev) {
             LsDefaultHandlers(c, ev);
             return;
         }
-        std::string len = "$RV[AmWelcMsg_RecLen100ms]";
-        RvReplace(c, len);
+        const std::string len = c.Substitute("$RV[AmWelcMsg_RecLen100ms]");
         const double length = vbrt::Val(len);
         const std::int32_t minimum = c.e.settings.GetIniInt("HVDialer", "AM_WelcMsgMinLen");
         if (length > 0 && length < minimum) {
@@ -254,7 +250,7 @@ void LsDialoutRecAnswerMachineWelcMsg(LineContext& c, const LineEvent& ev) {
                     if (!result.empty()) {
                         c.e.TraceLogError(c.lineId, "NewHvsHvm_Goto=>" + result);
                         Fail(c, "Uncontactable_Error", "LsDialoutRecAnswerMachineWelcMsg NewHvsHvm_Goto fail");
-                        TimerSet(c.e, c.lineId, 1.0f, ev::TIMEOUT_HANGUP);
+                        c.SetTimer(1.0f, ev::TIMEOUT_HANGUP);
                     }
                 },
                 [](const std::string&) {});

@@ -15,7 +15,7 @@
 namespace engine {
 
 void SendPagerNumericMessage(LineContext& c) {
-    SetLineStateDisplay(c, "Sending Numeric Pager Message");
+    c.ShowStatus("Sending Numeric Pager Message");
     c.line.iState = static_cast<std::int16_t>(st::OUTBOUND_NUMERIC_PAGER);
     int pauses = 0;
     std::string digits;
@@ -26,8 +26,8 @@ void SendPagerNumericMessage(LineContext& c) {
             digits += ch;
     }
     c.line.strDialoutAnnounceMessage = digits;
-    TimerSet(c.e, c.lineId, static_cast<float>(pauses + 5), ev::TIMEOUT_WAITBEFORESENDINGPAGERMESSAGE);
-    MoveToFile_LineStateDialout(c.e, c.lineId, "Contacted_Pager");
+    c.SetTimer(static_cast<float>(pauses + 5), ev::TIMEOUT_WAITBEFORESENDINGPAGERMESSAGE);
+    MoveToFile_LineStateDialout(c, "Contacted_Pager");
 }
 
 void LsOutboundCall_NumericPager(LineContext& c, const LineEvent& ev) {
@@ -38,11 +38,11 @@ void LsOutboundCall_NumericPager(LineContext& c, const LineEvent& ev) {
         // is armed after it (an empty string has armed its 5 s by then).
         zkTel_GenerateDigits(c, c.line.strDialoutAnnounceMessage);
         if (c.e.timerLib.LineTimer[static_cast<std::size_t>(c.lineId)].eventCode != ev::TIMEOUT_HANGUP)
-            TimerSet(c.e, c.lineId, 30.0f, ev::TIMEOUT_HANGUP);
+            c.SetTimer(30.0f, ev::TIMEOUT_HANGUP);
         return;
     }
     if (ev.code == ev::TAPI_GENERATE) {
-        TimerSet(c.e, c.lineId, 5.0f, ev::TIMEOUT_HANGUP);
+        c.SetTimer(5.0f, ev::TIMEOUT_HANGUP);
         return;
     }
     if (ev.code == ev::TIMEOUT_HANGUP) c.Hangup("pager");
@@ -50,7 +50,7 @@ void LsOutboundCall_NumericPager(LineContext& c, const LineEvent& ev) {
 }
 
 void SendPagerPetMessage(LineContext& c) {
-    SetLineStateDisplay(c, "Transmitting Alphanumeric (PET) Pager Message.");
+    c.ShowStatus("Transmitting Alphanumeric (PET) Pager Message.");
     TapiCbTrigClear(c);
     c.e.timerLib.LineTimer[static_cast<std::size_t>(c.lineId)].ticks = 0;
     // No line of this system is opened through the telephony interface, so
@@ -59,7 +59,7 @@ void SendPagerPetMessage(LineContext& c) {
     std::string command = c.e.settings.GetIniString("PBX", "ModemTransferInit1");
     if (command.empty()) command = "AT#VBT=1";
     c.e.TraceLog(1, c.lineId, "      SendPagerPetMessage : [" + command + "] lWriteResult=0");
-    TimerSet(c.e, c.lineId, 2.0f, ev::PLAY_FINISHED);
+    c.SetTimer(2.0f, ev::PLAY_FINISHED);
 }
 
 } // namespace engine

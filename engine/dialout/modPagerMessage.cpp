@@ -4,7 +4,6 @@
 #include "dialout/DialListDb.h"
 #include "dispatch/modPaths.h"
 #include "line/CallFlowSupport.h"
-#include "line/modRvReplace.h"
 #include <engine/HvEngine.h>
 #include <hvcommon/HvClock.h>
 
@@ -18,19 +17,15 @@ namespace {
 void StartModule_PagerMessage(LineContext& c, std::int16_t hvmIdx) {
     const auto& m = c.e.scripts.Hvm(hvmIdx);
     c.ShowStatus("[" + m.Title + "] Send Pager Message");
-    auto substituted = [&](std::string text) {
-        RvReplace(c, text);
-        return text;
-    };
     hvcommon::CallQueRow row;
-    row.PhoneNumber = substituted(m.PagerTelNbr);
+    row.PhoneNumber = c.Substitute(m.PagerTelNbr);
     row.ActivateTime = QueueTimeOf(hvcommon::Clock::Now());
     row.DayTimeStart = 1;
     row.DayTimeStop = 2359;
     row.DaysCallAllowed = "MoTuWeThFrSaSu";
-    row.LineSelection = substituted(m.PagerLineSelection);
+    row.LineSelection = c.Substitute(m.PagerLineSelection);
     row.Priority = 1;
-    row.AnnounceMessage = substituted(m.PagerMessage);
+    row.AnnounceMessage = c.Substitute(m.PagerMessage);
     row.Script = "DIAL_PAGER_NUMERIC";
     row.OnAnswerMachine = "DIAL_PAGER_NUMERIC";
     row.AnswerTimeout = 60;
@@ -41,7 +36,7 @@ void StartModule_PagerMessage(LineContext& c, std::int16_t hvmIdx) {
         failed = "no number to call";
         c.e.TraceLogError(c.lineId, "Pager Message [" + m.Title + "]: " + failed);
     } else {
-        failed = DialListDb_QueueCall(c.e, c.lineId, row);
+        failed = DialListDb_QueueCall(c.e, row);
     }
     // A call that was not queued takes the Fail path when there is one.
     TakeFailPathElseSuccess(c, !failed.empty(), "Success path from Send Voice Message not defined.");

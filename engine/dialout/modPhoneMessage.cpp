@@ -5,7 +5,6 @@
 #include "dialout/DialListDb.h"
 #include "dispatch/modPaths.h"
 #include "line/CallFlowSupport.h"
-#include "line/modRvReplace.h"
 #include <engine/HvEngine.h>
 
 #include "dialout/DialoutRegistry.h"
@@ -32,11 +31,6 @@ std::string XmlText(const std::string& value) {
     return out;
 }
 
-std::string Substituted(LineContext& c, std::string text) {
-    RvReplace(c, text);
-    return text;
-}
-
 void StartModule_PhoneMessage(LineContext& c, std::int16_t hvmIdx) {
     const auto& m = c.e.scripts.Hvm(hvmIdx);
     c.ShowStatus("[" + m.Title + "] Send Voice Message");
@@ -49,41 +43,41 @@ void StartModule_PhoneMessage(LineContext& c, std::int16_t hvmIdx) {
         auto el = [](const char* tag, const std::string& v) {
             return std::string("<") + tag + ">" + XmlText(v) + "</" + tag + ">";
         };
-        const std::string script = Substituted(c, m.sDialScript[d]);
-        return "<OutDialEntry>" + el("PhoneNumber", Substituted(c, m.sDialPhone[d])) +
-            el("CallRetries", Substituted(c, m.sDialRetry[d])) + el("RetryDelay", Substituted(c, m.sDialDelay[d])) +
-            el("AnnounceMessage", Substituted(c, m.sDialWelc[d])) + el("OnAnswer", script) +
-            el("OnAnswerMachine", script) + el("RV", Substituted(c, m.sDialVariables[d]) + queuedFrom) +
-            el("LineSelection", Substituted(c, m.sDialLineSelection[d])) + "</OutDialEntry>";
+        const std::string script = c.Substitute(m.sDialScript[d]);
+        return "<OutDialEntry>" + el("PhoneNumber", c.Substitute(m.sDialPhone[d])) +
+            el("CallRetries", c.Substitute(m.sDialRetry[d])) + el("RetryDelay", c.Substitute(m.sDialDelay[d])) +
+            el("AnnounceMessage", c.Substitute(m.sDialWelc[d])) + el("OnAnswer", script) +
+            el("OnAnswerMachine", script) + el("RV", c.Substitute(m.sDialVariables[d]) + queuedFrom) +
+            el("LineSelection", c.Substitute(m.sDialLineSelection[d])) + "</OutDialEntry>";
     };
     const std::string e1 = entry(1), e2 = entry(2);
     const std::string escalation = !e1.empty() && !e2.empty() ? e1 + "<Escalation>" + e2 + "</Escalation>" : e1 + e2;
 
     hvcommon::CallQueRow row;
-    row.PhoneNumber = Substituted(c, m.sDialPhone[0]);
+    row.PhoneNumber = c.Substitute(m.sDialPhone[0]);
     row.ActivateTime = 0;
     row.DayTimeStart = 1;
     row.DayTimeStop = 2359;
     row.DaysCallAllowed = "MoTuWeThFrSaSu";
-    row.LineSelection = Substituted(c, m.sDialLineSelection[0]);
+    row.LineSelection = c.Substitute(m.sDialLineSelection[0]);
     row.Priority = 1;
-    row.AnnounceMessage = Substituted(c, m.sDialWelc[0]);
-    row.Script = Substituted(c, m.sDialScript[0]);
+    row.AnnounceMessage = c.Substitute(m.sDialWelc[0]);
+    row.Script = c.Substitute(m.sDialScript[0]);
     row.OnAnswerMachine = row.Script;
-    row.RV = Substituted(c, m.sDialVariables[0]) + queuedFrom;
+    row.RV = c.Substitute(m.sDialVariables[0]) + queuedFrom;
     row.AnswerTimeout = 60;
-    row.Options = Substituted(c, m.sDialLineOptions[0]);
+    row.Options = c.Substitute(m.sDialLineOptions[0]);
     row.EscalationCalls = escalation;
     std::string failed;
     if (row.PhoneNumber.empty()) {
         failed = "no number to call";
         c.e.TraceLogError(c.lineId, "Phone Message [" + m.Title + "]: " + failed);
-    } else if (!QueueNumber(Substituted(c, m.sDialRetry[0]), row.CallRetriesLeft) ||
-               !QueueNumber(Substituted(c, m.sDialDelay[0]), row.DelayBetweenRetries)) {
+    } else if (!QueueNumber(c.Substitute(m.sDialRetry[0]), row.CallRetriesLeft) ||
+               !QueueNumber(c.Substitute(m.sDialDelay[0]), row.DelayBetweenRetries)) {
         failed = "the retries or the delay of the call is no number";
         c.e.TraceLogError(c.lineId, "Phone Message [" + m.Title + "]: " + failed);
     } else {
-        failed = DialListDb_QueueCall(c.e, c.lineId, row);
+        failed = DialListDb_QueueCall(c.e, row);
     }
     // A call that was not queued takes the Fail path when there is one.
     TakeFailPathElseSuccess(c, !failed.empty(), "Send Voice Messag : Success path not defined");

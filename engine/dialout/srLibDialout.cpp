@@ -8,10 +8,7 @@
 
 #include "dialout/DialListDb.h"
 #include "dialout/modDialoutResults.h"
-#include "dispatch/modHangup.h"
-#include "dispatch/modTimers.h"
 #include "line/modResultVars.h"
-#include "line/modRvReplace.h"
 #include <engine/HvEngine.h>
 #include <hvcommon/HvClock.h>
 #include <hvcommon/HvPaths.h>
@@ -20,6 +17,7 @@
 
 #include "line/LineCall.h"
 #include "line/LineCodes.h"
+#include "line/LineContext.h"
 #include "line/ProcGuard.h"
 
 namespace engine {
@@ -61,9 +59,9 @@ bool HasToken(const std::vector<std::string>& tokens, const std::string& name) {
 }
 
 // A line that took a call of its own since it was reserved.
-bool LineTakenSinceReserved(HvEngine& e, std::int32_t lineId, const LineState& line) {
-    return line.iDialoutReadyToDialout != 2 || LineHasActiveCall(e, lineId) ||
-        (line.lCallState != 0 && line.lCallState != kCallIdle);
+bool LineTakenSinceReserved(LineContext& c) {
+    return c.line.iDialoutReadyToDialout != 2 || LineHasActiveCall(c.e, c.lineId) ||
+        (c.line.lCallState != 0 && c.line.lCallState != kCallIdle);
 }
 
 // The caller id a device sends for a queued call.
@@ -89,48 +87,48 @@ void MarkRowTried(HvEngine& e, DialListEntry& r) {
 
 // The line takes the row: its dial-out texts, the row's variables and the
 // call's own settings.
-void TakeRowOnLine(HvEngine& e, std::int32_t lineId, LineState& line, const DialListEntry& r, ProcGuard& g) {
+void TakeRowOnLine(LineContext& c, const DialListEntry& r, ProcGuard& g) {
     // The variables go first: clearing them also empties the line's
     // dial-out texts.
-    LineRV_Clear(e, lineId);
-    line.iDialoutReadyToDialout = 0;
-    line.lDialoutQueueId = r.ID;
-    line.lDialoutActivateTime = r.ActivateTime;
-    line.strDialoutPhoneNumber = r.PhoneNumber;
-    for (char& c : line.strDialoutPhoneNumber)
-        if (c == 'P') c = ',';
-    line.strDialoutCallerId = r.CallerId;
-    line.iDialoutRetriesLeft = r.CallRetriesLeft;
-    line.iDialoutRetryDelay = r.DelayBetweenRetries;
-    line.strDialoutAnnounceMessage = r.AnnounceMessage;
-    line.strDialoutScript = r.Script;
-    line.strDialoutOnAnswerMachine = r.OnAnswerMachine;
-    line.strDialoutLineSelection = r.LineSelection;
-    line.strDialoutOnNotConnected = r.OnNotConnected;
-    line.strDialoutEscalationCalls = r.EscalationCalls;
-    line.strDialoutQueueSource = r.sQueueSource;
-    line.iDialoutFinalRecorded = 0;
-    line.strCallStartTime.clear();
-    line.dCallStartTime = 0;
+    LineRV_Clear(c);
+    c.line.iDialoutReadyToDialout = 0;
+    c.line.lDialoutQueueId = r.ID;
+    c.line.lDialoutActivateTime = r.ActivateTime;
+    c.line.strDialoutPhoneNumber = r.PhoneNumber;
+    for (char& ch : c.line.strDialoutPhoneNumber)
+        if (ch == 'P') ch = ',';
+    c.line.strDialoutCallerId = r.CallerId;
+    c.line.iDialoutRetriesLeft = r.CallRetriesLeft;
+    c.line.iDialoutRetryDelay = r.DelayBetweenRetries;
+    c.line.strDialoutAnnounceMessage = r.AnnounceMessage;
+    c.line.strDialoutScript = r.Script;
+    c.line.strDialoutOnAnswerMachine = r.OnAnswerMachine;
+    c.line.strDialoutLineSelection = r.LineSelection;
+    c.line.strDialoutOnNotConnected = r.OnNotConnected;
+    c.line.strDialoutEscalationCalls = r.EscalationCalls;
+    c.line.strDialoutQueueSource = r.sQueueSource;
+    c.line.iDialoutFinalRecorded = 0;
+    c.line.strCallStartTime.clear();
+    c.line.dCallStartTime = 0;
     g.At();
-    line.strDialoutRvList = r.RV + "[OutDial_ID]{" + N(r.ID) + "}" + "[OutDial_OnNotConnected]{" + r.OnNotConnected +
+    c.line.strDialoutRvList = r.RV + "[OutDial_ID]{" + N(r.ID) + "}" + "[OutDial_OnNotConnected]{" + r.OnNotConnected +
         "}" + "[OutDial_AnswerTimeout]{" + N(r.AnswerTimeout) + "}" + "[OutDial_RetriesLeft]{" + N(r.CallRetriesLeft) +
         "}" + "[OutDial_PauseBetweenRetries]{" + N(r.DelayBetweenRetries) + "}";
-    AppendRV_RvList(e, lineId, line.strDialoutRvList, true);
+    AppendRV_RvList(c, c.line.strDialoutRvList, true);
     g.At();
-    line.strDirSysVoice = hvcommon::ProgramFolder() + "\\system\\voice\\";
-    line.LogEntryWritten = 0;
-    line.strCallerIdNbr = r.PhoneNumber;
-    line.strWorkingModeTAPI.clear();
-    line.iSilenceDetectLen = e.ini.iIni_PlayRecordConfig_SilenceDetectLength;
-    line.iSilenceDetectLvl = e.ini.iIni_PlayRecordConfig_SilenceDetectLevel;
-    line.lVbsFileSeq = 0;
-    line.lTtsFileSeq = 0;
-    e.TraceLog(3, lineId,
-               "dial  making call tel[" + line.strDialoutPhoneNumber + "] ann[" + r.AnnounceMessage + "] hvs[" +
-                   r.Script + "] am[" + r.OnAnswerMachine + "] OnHangup[" + line.sScriptToRunOnHangup + "] rv[" +
-                   line.strDialoutRvList + "]");
-    e.TraceLog(5, lineId, "      script interpretor: " + hvcommon::ExecutableName() + " v" + e.strVersionText);
+    c.line.strDirSysVoice = hvcommon::ProgramFolder() + "\\system\\voice\\";
+    c.line.LogEntryWritten = 0;
+    c.line.strCallerIdNbr = r.PhoneNumber;
+    c.line.strWorkingModeTAPI.clear();
+    c.line.iSilenceDetectLen = c.e.ini.iIni_PlayRecordConfig_SilenceDetectLength;
+    c.line.iSilenceDetectLvl = c.e.ini.iIni_PlayRecordConfig_SilenceDetectLevel;
+    c.line.lVbsFileSeq = 0;
+    c.line.lTtsFileSeq = 0;
+    c.e.TraceLog(3, c.lineId,
+                 "dial  making call tel[" + c.line.strDialoutPhoneNumber + "] ann[" + r.AnnounceMessage + "] hvs[" +
+                     r.Script + "] am[" + r.OnAnswerMachine + "] OnHangup[" + c.line.sScriptToRunOnHangup + "] rv[" +
+                     c.line.strDialoutRvList + "]");
+    c.e.TraceLog(5, c.lineId, "      script interpretor: " + hvcommon::ExecutableName() + " v" + c.e.strVersionText);
 }
 
 // The row's answer time-out in seconds, 5 to 300 (60 when it has none).
@@ -142,108 +140,110 @@ std::int32_t AnswerTimeoutOf(const DialListEntry& r) {
 
 // Answering machine detection when the settings enable it and the row does
 // not disable it.
-void ChooseCallProgress(HvEngine& e, std::int32_t lineId, LineState& line, const DialListEntry& r) {
-    const bool amDetect = vbrt::LCase(e.ini.strIni_HvDialer_AM_DetectionMode) == "enabled" &&
+void ChooseCallProgress(LineContext& c, const DialListEntry& r) {
+    const bool amDetect = vbrt::LCase(c.e.ini.strIni_HvDialer_AM_DetectionMode) == "enabled" &&
         vbrt::LCase(r.OnAnswerMachine.substr(0, 7)) != "disable";
     if (amDetect) {
-        line.sCallProgressOption = "DX_PAMDOPTEN";
+        c.line.sCallProgressOption = "DX_PAMDOPTEN";
         return;
     }
-    e.TraceLog(2, lineId,
-               "dial  answering machine detection disabled (see HV.INI file section [HVDialer] entry "
-               "AM_DetectionMode to enable it)");
-    line.sCallProgressOption = "CONNECT_IMMEDIATELY";
+    c.e.TraceLog(2, c.lineId,
+                 "dial  answering machine detection disabled (see HV.INI file section [HVDialer] entry "
+                 "AM_DetectionMode to enable it)");
+    c.line.sCallProgressOption = "CONNECT_IMMEDIATELY";
 }
 
 // Asks the control for the call and takes its answer: the wait for the call
 // progress, the line given back to an arriving call, or a failed dial.
-void PlaceCall(HvEngine& e, std::int32_t lineId, LineState& line, const std::string& number,
-               const std::string& callerId, std::int32_t timeout, std::int32_t callStateBefore,
-               std::int16_t stateBefore) {
+void PlaceCall(LineContext& c, const std::string& number, const std::string& callerId, std::int32_t timeout,
+               std::int32_t callStateBefore, std::int16_t stateBefore) {
     const std::string result =
-        e.zkTel1->LineMakeCall(lineId, 0, number, line.sCallProgressOption, timeout, 0, 0, callerId, "");
-    line.iState = static_cast<std::int16_t>(st::WAIT_AFTER_DIALING_OUT);
-    e.TraceLog(5, lineId, "      lineMakeCall=>[" + result + "]");
+        c.e.zkTel1->LineMakeCall(c.lineId, 0, number, c.line.sCallProgressOption, timeout, 0, 0, callerId, "");
+    c.line.iState = static_cast<std::int16_t>(st::WAIT_AFTER_DIALING_OUT);
+    c.e.TraceLog(5, c.lineId, "      lineMakeCall=>[" + result + "]");
     if (result.empty()) {
-        TimerSet(e, lineId, static_cast<float>(timeout + 10), ev::TIMEOUT_MAKECALL_NORESPONSE);
+        c.SetTimer(static_cast<float>(timeout + 10), ev::TIMEOUT_MAKECALL_NORESPONSE);
     } else if (result == kInboundArriving) {
         // The arriving call has the line: it is neither hung up nor counted
         // as a failed attempt; the row is due again later.
-        e.TraceLog(3, lineId, "dial  call not placed, the line is taken by an arriving call");
-        LineStateDialoutClear(e, lineId);
-        line.lDialoutQueueId = 0;
-        line.sCallProgressOption.clear();
-        line.iState = stateBefore;
-        line.lCallState = callStateBefore;
+        c.e.TraceLog(3, c.lineId, "dial  call not placed, the line is taken by an arriving call");
+        LineStateDialoutClear(c.line);
+        c.line.lDialoutQueueId = 0;
+        c.line.sCallProgressOption.clear();
+        c.line.iState = stateBefore;
+        c.line.lCallState = callStateBefore;
     } else {
-        DialoutProcessFailedDial(e, lineId, "Uncontactable_Error", "DialOnLine lineMakeCall=>[" + result + "]");
-        HangupCall(e, lineId, "lineMakeCall=>[" + result + "]");
+        DialoutProcessFailedDial(c, "Uncontactable_Error", "DialOnLine lineMakeCall=>[" + result + "]");
+        c.Hangup("lineMakeCall=>[" + result + "]");
     }
 }
 
 } // namespace
 
-std::int32_t DialOnLine(HvEngine& e, std::int32_t lineId, int idx, const std::string&) {
+std::int32_t DialOnLine(LineContext& c, int idx) {
     ProcGuard g("DialOnLine");
     return g.Run(
         [&]() -> std::int32_t {
             if (idx <= 0) {
-                e.TraceLog(3, lineId, "dial  DialOnLine iIdxToDial<0, not dialing");
+                c.e.TraceLog(3, c.lineId, "dial  DialOnLine iIdxToDial<0, not dialing");
                 throw vbrt::VbError(vbrt::errSubscript);
             }
             g.At();
-            DialListEntry& r = Dialout(e).entries.at(static_cast<std::size_t>(idx));
-            LineState& line = e.lineState[lineId];
-            e.TraceLog(3, lineId,
-                       "dial  DialOnLine start tel[" + r.PhoneNumber + "] ann[" + r.AnnounceMessage + "] hvs[" +
-                           r.Script + "] am[" + r.OnAnswerMachine + "] rv[" + r.RV + "] cid[" + r.CallerId + "]");
+            DialListEntry& r = Dialout(c.e).entries.at(static_cast<std::size_t>(idx));
+            c.e.TraceLog(3, c.lineId,
+                         "dial  DialOnLine start tel[" + r.PhoneNumber + "] ann[" + r.AnnounceMessage + "] hvs[" +
+                             r.Script + "] am[" + r.OnAnswerMachine + "] rv[" + r.RV + "] cid[" + r.CallerId + "]");
             // The search let events run after it reserved the line: an
             // arriving call keeps the line, and the row stays due.
-            if (LineTakenSinceReserved(e, lineId, line)) {
-                e.TraceLog(3, lineId, "dial  DialOnLine line no longer free, row left due, not dialing");
-                if (line.iDialoutReadyToDialout == 2) line.iDialoutReadyToDialout = 0;
+            if (LineTakenSinceReserved(c)) {
+                c.e.TraceLog(3, c.lineId, "dial  DialOnLine line no longer free, row left due, not dialing");
+                if (c.line.iDialoutReadyToDialout == 2) c.line.iDialoutReadyToDialout = 0;
                 return 0;
             }
             g.At();
-            MarkRowTried(e, r);
+            MarkRowTried(c.e, r);
             g.At();
-            TakeRowOnLine(e, lineId, line, r, g);
+            TakeRowOnLine(c, r, g);
             g.At();
-            const std::string number = Without(line.strDialoutPhoneNumber, "\"'- ");
-            DialoutDialedFileAppend(e, number);
-            const IvrDevState* dev =
-                line.iIvrDev >= 1 && line.iIvrDev <= kMaxIvrDevices ? &e.ivrDevState[line.iIvrDev - 1] : nullptr;
-            const std::string callerId = CallerIdToSend(dev, r.CallerId);
+            const std::string number = Without(c.line.strDialoutPhoneNumber, "\"'- ");
+            DialoutDialedFileAppend(c.e, number);
+            const std::string callerId = CallerIdToSend(c.Device(), r.CallerId);
             const std::int32_t timeout = AnswerTimeoutOf(r);
-            const std::int32_t callStateBefore = line.lCallState;
-            const std::int16_t stateBefore = line.iState;
-            line.lCallState = kCallDialing;
-            SetLineStateDisplay(e, lineId, "Dialing " + number);
-            ChooseCallProgress(e, lineId, line, r);
+            const std::int32_t callStateBefore = c.line.lCallState;
+            const std::int16_t stateBefore = c.line.iState;
+            c.line.lCallState = kCallDialing;
+            c.ShowStatus("Dialing " + number);
+            ChooseCallProgress(c, r);
             g.At();
-            PlaceCall(e, lineId, line, number, callerId, timeout, callStateBefore, stateBefore);
+            PlaceCall(c, number, callerId, timeout, callStateBefore, stateBefore);
             return 0;
         },
         [&](const std::string& err) -> std::int32_t {
-            e.TraceLogError(lineId, "in DialOnLine Module srLibDialout on line " + g.LineText() + ", " + err);
+            c.e.TraceLogError(c.lineId, "in DialOnLine Module srLibDialout on line " + g.LineText() + ", " + err);
             return 0;
         });
 }
 
-std::int16_t DialoutFindFreeLine(HvEngine& e, std::int32_t lineId, std::string& selection) {
+namespace {
+
+// The search of DialoutFindFreeLine; the calling line, when there is one,
+// substitutes its result variables into the selection first.
+std::int16_t FindFreeLine(HvEngine& e, LineContext* caller, std::string& selection) {
     const std::string range = "[" + N(e.iLineIdLowest) + "-" + N(e.iLineIdHighest) + "]";
     if (selection.empty())
         e.TraceLog(3, -1, "dial  search for free lines in LineID range " + range);
     else
         e.TraceLog(3, -1, "dial  search for free lines in list [" + selection + "] in LineID range " + range);
-    ProcGuard g("DialoutFindFreeLine"); // it never fails: a selection that cannot be replaced stays as given
-    g.Run(
-        [&] {
-            const std::string before = selection;
-            RvReplace(e, lineId, selection);
-            if (selection != before) e.TraceLog(3, 0, "dial  search list after RV replace [" + selection + "]");
-        },
-        [](const std::string&) {});
+    if (caller) {
+        ProcGuard g("DialoutFindFreeLine"); // it never fails: a selection that cannot be replaced stays as given
+        g.Run(
+            [&] {
+                const std::string before = selection;
+                selection = caller->Substitute(selection);
+                if (selection != before) e.TraceLog(3, 0, "dial  search list after RV replace [" + selection + "]");
+            },
+            [](const std::string&) {});
+    }
     selection = "," + selection + ",";
     if (e.iLineIdLowest < 0) return -1;
     const std::vector<std::string> tokens = SelectionTokens(selection);
@@ -303,11 +303,17 @@ std::int16_t DialoutFindFreeLine(HvEngine& e, std::int32_t lineId, std::string& 
     return -1;
 }
 
-void DialoutReleaseLine(HvEngine& e, std::int32_t lineId) {
-    LineState* line = e.Line(lineId);
-    if (!line) return;
-    if (line->iDialoutReadyToDialout == 2) line->iDialoutReadyToDialout = 1;
-    if (line->lCallState == kCallDialing) line->lCallState = kCallIdle;
+} // namespace
+
+std::int16_t DialoutFindFreeLine(LineContext& caller, std::string& selection) {
+    return FindFreeLine(caller.e, &caller, selection);
+}
+
+std::int16_t DialoutFindFreeLine(HvEngine& e, std::string& selection) { return FindFreeLine(e, nullptr, selection); }
+
+void DialoutReleaseLine(LineState& line) {
+    if (line.iDialoutReadyToDialout == 2) line.iDialoutReadyToDialout = 1;
+    if (line.lCallState == kCallDialing) line.lCallState = kCallIdle;
 }
 
 std::string LineIdListToTags(const std::string& text) {
@@ -335,7 +341,7 @@ std::string LineIdListToTags(const std::string& text) {
     return vbrt::Trim(out);
 }
 
-std::string LineSelectionFromText(HvEngine& e, std::int32_t lineId, const std::string& text) {
+std::string LineSelectionFromText(HvEngine& e, const std::string& text) {
     if (text.empty()) return "";
     std::string out;
     if (vbrt::LCase(text).find(".txt") != std::string::npos) {
@@ -353,12 +359,11 @@ std::string LineSelectionFromText(HvEngine& e, std::int32_t lineId, const std::s
                 out += LineIdListToTags(l);
             }
         } else {
-            e.TraceLog(2, lineId, "dial  line list file outside the program folder not read [" + text + "]");
+            e.TraceLog(2, -1, "dial  line list file outside the program folder not read [" + text + "]");
         }
     } else {
         out = LineIdListToTags(text);
     }
-    RvReplace(e, lineId, out);
     return out;
 }
 
@@ -369,18 +374,16 @@ std::string DigitsOnly(const std::string& text) {
     return out;
 }
 
-void LineStateDialoutClear(HvEngine& e, std::int32_t lineId) {
-    LineState* line = e.Line(lineId);
-    if (!line) return;
-    line->strDialoutPhoneNumber.clear();
-    line->strDialoutAnnounceMessage.clear();
-    line->strDialoutScript.clear();
-    line->strDialoutOnAnswerMachine.clear();
-    line->strDialoutRvList.clear();
-    line->strDialoutLineSelection.clear();
-    line->strDialoutEscalationCalls.clear();
-    line->iDialoutRetriesLeft = -1;
-    line->iDialoutRetryDelay = -1;
+void LineStateDialoutClear(LineState& line) {
+    line.strDialoutPhoneNumber.clear();
+    line.strDialoutAnnounceMessage.clear();
+    line.strDialoutScript.clear();
+    line.strDialoutOnAnswerMachine.clear();
+    line.strDialoutRvList.clear();
+    line.strDialoutLineSelection.clear();
+    line.strDialoutEscalationCalls.clear();
+    line.iDialoutRetriesLeft = -1;
+    line.iDialoutRetryDelay = -1;
 }
 
 } // namespace engine

@@ -288,11 +288,11 @@ void OnCallAnswered_StartScript(LineContext& c, std::int32_t hDevice, std::int32
                      "      set LineState().hCall = " + N(c.line.hCall) + " in OnCallAnswered_StartScript 2");
     }
     if (lParam2 == 16) {
-        c.e.modules().RunDialResultHooks(c.e, c.lineId, "Contacted_Fax");
+        c.e.modules().RunDialResultHooks(c, "Contacted_Fax");
         HangupCall(c, "Fax Answer");
         return;
     }
-    c.e.modules().RunDialResultHooks(c.e, c.lineId, "Contacted_Human");
+    c.e.modules().RunDialResultHooks(c, "Contacted_Human");
     ResetOnStartOfFirstScriptOffCall(c);
     const std::string target = c.line.strDialoutScript;
     if (vbrt::LCase(vbrt::Right(target, 3)) == "wav") {
@@ -308,7 +308,7 @@ void OnCallAnswered_StartScript(LineContext& c, std::int32_t hDevice, std::int32
             const std::string result = NewHvsHvm_GotoTarget(c, target);
             if (!result.empty()) {
                 c.e.TraceLog(2, c.lineId, "NewHvsHvm_Goto=>" + result);
-                c.e.modules().RunFailedDialHooks(c.e, c.lineId, "Uncontactable_Error",
+                c.e.modules().RunFailedDialHooks(c, "Uncontactable_Error",
                                                  "OnCallAnswered_StartScript-NewHvsHvm_Goto failed");
                 TimerSet(c.e, c.lineId, 1.0f, ev::TIMEOUT_HANGUP);
             }

@@ -113,7 +113,7 @@ void Idle(LineContext& c) {
     c.e.TraceLog(8, c.lineId, "      set LineState().hCall = 0 LineEvCallState-LINECALLSTATE_IDLE");
     c.line.hCall = 0;
     if (c.line.iState == st::WAIT_AFTER_DIALING_OUT)
-        c.e.modules().RunFailedDialHooks(c.e, c.lineId, "Uncontactable_Error", "LineEvCallState-LINECALLSTATE_IDLE");
+        c.e.modules().RunFailedDialHooks(c, "Uncontactable_Error", "LineEvCallState-LINECALLSTATE_IDLE");
     TimerClear(c.e, c.lineId, true);
     c.line.iRingCount = 0;
     c.line.strDialoutScript.clear();

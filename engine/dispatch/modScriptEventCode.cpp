@@ -88,7 +88,7 @@ void ScriptEventCode(LineContext& c, const LineEvent& ev) {
                     if (state == st::REC_RECORDING) {
                         c.e.TraceLog(1, c.lineId, "Global End-of-Call DTMF (" + k + ") during recording.");
                     } else if (state == st::WAIT_AFTER_DIALING_OUT) {
-                        c.e.modules().RunFailedDialHooks(c.e, c.lineId, "Uncontactable_Error",
+                        c.e.modules().RunFailedDialHooks(c, "Uncontactable_Error",
                                                          "ScriptEventCode-strIni_Pbx_HangupOnDtmf=sDtmfKey");
                         HangupCall(c, "Global End-of-Call DTMF (" + k + ") while dialing out");
                         return;

@@ -95,12 +95,11 @@ void ModuleRegistry::RunHangupHooks(LineContext& c) const {
 void ModuleRegistry::RunReinitHooks(LineContext& c) const {
     for (LineHook h : reinitHooks_) h(c);
 }
-void ModuleRegistry::RunFailedDialHooks(HvEngine& e, std::int32_t lineId, const std::string& code,
-                                        const std::string& from) const {
-    for (FailedDialHook h : failedDialHooks_) h(e, lineId, code, from);
+void ModuleRegistry::RunFailedDialHooks(LineContext& c, const std::string& code, const std::string& from) const {
+    for (FailedDialHook h : failedDialHooks_) h(c, code, from);
 }
-void ModuleRegistry::RunDialResultHooks(HvEngine& e, std::int32_t lineId, const std::string& code) const {
-    for (DialResultHook h : dialResultHooks_) h(e, lineId, code);
+void ModuleRegistry::RunDialResultHooks(LineContext& c, const std::string& code) const {
+    for (DialResultHook h : dialResultHooks_) h(c, code);
 }
 bool ModuleRegistry::IsEntryDestination(std::string_view kind) const {
     for (const auto& d : destinations_)

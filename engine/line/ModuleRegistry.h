@@ -114,10 +114,10 @@ enum class EntryPoint {
 // timer set) or its re-initialisation at idle (in the Global Call mode,
 // after its bus bridge is taken down), as the dispatcher reaches them.
 using LineHook = void (*)(LineContext& c);
-// A failed dial-out attempt: its result code and where it failed.
-using FailedDialHook = void (*)(HvEngine& e, std::int32_t lineId, const std::string& code, const std::string& from);
-// The final result of a dial-out attempt that reached someone ("Contacted_Human", ...).
-using DialResultHook = void (*)(HvEngine& e, std::int32_t lineId, const std::string& code);
+// A failed dial-out attempt on the line: its result code and where it failed.
+using FailedDialHook = void (*)(LineContext& c, const std::string& code, const std::string& from);
+// The final result of the line's dial-out attempt that reached someone ("Contacted_Human", ...).
+using DialResultHook = void (*)(LineContext& c, const std::string& code);
 // The engine's forward-timer tick.
 using TickHook = void (*)(HvEngine& e);
 // The value of a result-variable token of a family the provider owns ("CTI"
@@ -161,8 +161,8 @@ public:
     const CallFlowEntries& Flow() const { return flow_; }
     void RunHangupHooks(LineContext& c) const;
     void RunReinitHooks(LineContext& c) const;
-    void RunFailedDialHooks(HvEngine& e, std::int32_t lineId, const std::string& code, const std::string& from) const;
-    void RunDialResultHooks(HvEngine& e, std::int32_t lineId, const std::string& code) const;
+    void RunFailedDialHooks(LineContext& c, const std::string& code, const std::string& from) const;
+    void RunDialResultHooks(LineContext& c, const std::string& code) const;
     // True when a hook enters destinations of that kind.
     bool IsEntryDestination(std::string_view kind) const;
     void RunTickHooks(HvEngine& e) const;

@@ -132,11 +132,11 @@ Value DialerMakeCall(HvEngine& e, Values& args) {
     ProcGuard g("Dialer_MakeCall");
     return g.Run(
         [&]() -> Value {
-            std::string selection = LineSelectionFromText(e, -1, selectionText);
+            std::string selection = LineSelectionFromText(e, selectionText);
             g.At();
-            const std::int16_t id = DialoutFindFreeLine(e, -1, selection);
+            const std::int16_t id = DialoutFindFreeLine(e, selection);
             if (id < 0)
-                return Value("ERROR: no free line. selection=[" + LineSelectionFromText(e, -1, selectionText) + "]");
+                return Value("ERROR: no free line. selection=[" + LineSelectionFromText(e, selectionText) + "]");
             g.At();
             DialoutDialedFileAppend(e, number);
             LineContext c(e, e.lineState[id], id);
@@ -164,7 +164,7 @@ Value DialerMakeCall(HvEngine& e, Values& args) {
                 HangupCall(c, "");
                 // A line with no call to hang up goes back to the dialler's pool.
                 if (line.iHangupCalledForThisLine == 0) {
-                    LineStateDialoutClear(e, id);
+                    LineStateDialoutClear(line);
                     line.iDialoutReadyToDialout = 1;
                 }
                 return Value("ERROR: MakeCallEx returned " + made);
@@ -220,7 +220,7 @@ Value DialerOutDialQueAdd(HvEngine& e, Values& args) {
         options = "none";
         SetArg(args, 15, options);
     }
-    DialListDB_AddCall(e, -1, t(0), activate, l(2), l(3), days, t(5), N(l(6)), t(7), t(8), t(9), t(10), l(11), N(l(12)),
+    DialListDB_AddCall(e, t(0), activate, l(2), l(3), days, t(5), N(l(6)), t(7), t(8), t(9), t(10), l(11), N(l(12)),
                        N(l(13)), t(14), options, Missing(args, 16) ? "" : t(16));
     return Value("");
 }

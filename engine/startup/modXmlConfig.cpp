@@ -3,10 +3,9 @@
 #include <climits>
 #include <stdexcept>
 
-#include "dispatch/modTimers.h"
 #include "line/CallFlowSupport.h"
-#include "line/LineCall.h"
 #include "line/LineCodes.h"
+#include "line/LineContext.h"
 #include "startup/modScriptReload.h"
 #include <engine/HvEngine.h>
 #include <engine/MainStatusGrid.h>
@@ -282,22 +281,22 @@ std::int16_t OpenedLineId(HvEngine& e, MainStatusGrid& grid, int n, const std::s
 
 // The rings before a device answers: the configured number within 1 to
 // kMaxRingsBeforeAnswer, 2 for a text that is no number.
-std::int16_t RingsBeforeAnswer(HvEngine& e, std::int16_t lid, const std::string& configured) {
+std::int16_t RingsBeforeAnswer(LineContext& c, const std::string& configured) {
     std::int16_t rings = 2;
     if (!ReadInteger(configured, rings)) {
-        e.TraceLog(1, lid, "WARN  RingsBeforeAnswer [" + configured + "] is not a number; 2 used");
+        c.e.TraceLog(1, c.lineId, "WARN  RingsBeforeAnswer [" + configured + "] is not a number; 2 used");
         return 2;
     }
     if (rings > kMaxRingsBeforeAnswer) {
         // Rings past the 20th are not timed; the settings list ends at 20 too.
-        e.TraceLog(1, lid,
-                   "WARN  RingsBeforeAnswer [" + configured + "] is above " + std::to_string(kMaxRingsBeforeAnswer) +
-                       "; " + std::to_string(kMaxRingsBeforeAnswer) + " used");
+        c.e.TraceLog(1, c.lineId,
+                     "WARN  RingsBeforeAnswer [" + configured + "] is above " + std::to_string(kMaxRingsBeforeAnswer) +
+                         "; " + std::to_string(kMaxRingsBeforeAnswer) + " used");
         return kMaxRingsBeforeAnswer;
     }
     if (rings < 1) {
         // A call is answered at its first ring at the earliest.
-        e.TraceLog(1, lid, "WARN  RingsBeforeAnswer [" + configured + "] is below 1; 1 used");
+        c.e.TraceLog(1, c.lineId, "WARN  RingsBeforeAnswer [" + configured + "] is below 1; 1 used");
         return 1;
     }
     return rings;
@@ -308,6 +307,7 @@ std::int16_t RingsBeforeAnswer(HvEngine& e, std::int16_t lid, const std::string&
 void SetUpOpenedDevice(HvEngine& e, int n, std::int16_t lid, const ChannelConfig& cfg, const std::string& protocol) {
     IvrDevState& dev = e.ivrDevState[n - 1];
     LineState& line = e.lineState[lid];
+    LineContext c(e, line, lid);
     e.TraceLog(8, lid, "      iIvrDev=" + std::to_string(n));
     line.iIvrDev = static_cast<std::int16_t>(n);
     dev.strConfigLineFile =
@@ -325,7 +325,7 @@ void SetUpOpenedDevice(HvEngine& e, int n, std::int16_t lid, const ChannelConfig
     dev.iDevHvsIdx = LoadHvsForIvrDev(e, cfg.Script, static_cast<std::int16_t>(n), 0);
     if (dev.iDevHvsIdx <= 0) e.TraceLog(2, 0, "init  could not load " + dev.strScriptLoaded);
     dev.strProviderName = dev.strProviderKind = e.strApiMode;
-    dev.iRingsBeforeAnswer = RingsBeforeAnswer(e, lid, cfg.RingsBeforeAnswer);
+    dev.iRingsBeforeAnswer = RingsBeforeAnswer(c, cfg.RingsBeforeAnswer);
     dev.iRingsThisCall = 0;
     dev.iPopupCallerId = cfg.PopupCallerId;
     dev.strProtocolConfigured = cfg.Protocol;
@@ -334,11 +334,11 @@ void SetUpOpenedDevice(HvEngine& e, int n, std::int16_t lid, const ChannelConfig
     line.dCallEndTime = 0;
     line.dictRVsNotSaved = std::make_unique<std::map<std::string, std::string>>();
     line.iConferenceOtherLegLid = -1;
-    SetLineStateDisplay(e, lid, "Waiting for a call...");
+    c.ShowStatus("Waiting for a call...");
     line.lCallState = 1;
     hvcommon::DoEvents();
     line.iDialoutOkOnThisLine = DialOutAllowed(cfg.AllowDialOut) ? 1 : 0;
-    TimerSet(e, lid, 2.0f, ev::TIMEOUT_AFTERIDLE_ALLOWOUT);
+    c.SetTimer(2.0f, ev::TIMEOUT_AFTERIDLE_ALLOWOUT);
     if (e.iLineIdLowest == -1 || lid < e.iLineIdLowest) e.iLineIdLowest = lid;
     if (e.iLineIdHighest == -1 || lid > e.iLineIdHighest) e.iLineIdHighest = lid;
 }

@@ -10,6 +10,7 @@
 #include "dialout/DialListDb.h"
 #include "dialout/srLibDialout.h"
 #include "line/LineCodes.h"
+#include "line/LineContext.h"
 #include <engine/CommandLink.h>
 #include <hvipc/Value.h>
 
@@ -37,8 +38,9 @@ protected:
         r.CallerId = "5551234";
         r.RV = "[Who]{Ann}";
         r.sQueueSource = "MSAccess";
-        e.lineState[lineId].iDialoutReadyToDialout = 2;
-        EXPECT_EQ(DialOnLine(e, lineId, 2), 0);
+        LineContext c(e, e.lineState[lineId], lineId);
+        c.line.iDialoutReadyToDialout = 2;
+        EXPECT_EQ(DialOnLine(c, 2), 0);
     }
 };
 
@@ -180,7 +182,7 @@ TEST_F(FreeLineSearch, FindsAndReservesTheLowestAllowedLine) {
     for (const Case& c : cases) {
         for (std::int16_t id : {10, 11, 12}) e.lineState[id].iDialoutReadyToDialout = 1;
         std::string sel = c.selection;
-        EXPECT_EQ(DialoutFindFreeLine(e, 0, sel), c.found) << c.selection;
+        EXPECT_EQ(DialoutFindFreeLine(e, sel), c.found) << c.selection;
         EXPECT_EQ(sel, "," + std::string(c.selection) + ",");
         for (std::int16_t id : {10, 11, 12})
             EXPECT_EQ(e.lineState[id].iDialoutReadyToDialout, id == c.found ? 2 : 1) << c.selection << " " << id;
@@ -190,18 +192,38 @@ TEST_F(FreeLineSearch, FindsAndReservesTheLowestAllowedLine) {
     e.lineState[11].iDialoutReadyToDialout = 2;
     e.lineState[12].iDialoutOkOnThisLine = 0;
     std::string any;
-    EXPECT_EQ(DialoutFindFreeLine(e, 0, any), -1);
-    DialoutReleaseLine(e, 11);
+    EXPECT_EQ(DialoutFindFreeLine(e, any), -1);
+    DialoutReleaseLine(e.lineState[11]);
     EXPECT_EQ(e.lineState[11].iDialoutReadyToDialout, 1);
+}
+
+// A calling line's values are put into the selection before the search;
+// without a calling line (the automation class) the selection is taken as
+// given.
+TEST_F(FreeLineSearch, TheCallingLinesValuesChooseTheLine) {
+    FreeLine(10, 1);
+    FreeLine(12, 3);
+    LineContext caller(e, e.lineState[1], 1);
+    caller.StoreResult("Lines", "3");
+    std::string sel = "$RV[Lines]";
+    EXPECT_EQ(DialoutFindFreeLine(caller, sel), 12);
+    EXPECT_EQ(sel, ",3,");
+    EXPECT_EQ(e.lineState[12].iDialoutReadyToDialout, 2);
+    EXPECT_EQ(e.lineState[10].iDialoutReadyToDialout, 1);
+
+    std::string asGiven = "$RV[Lines]";
+    EXPECT_EQ(DialoutFindFreeLine(e, asGiven), -1);
+    EXPECT_EQ(asGiven, ",$RV[Lines],");
+    EXPECT_EQ(e.lineState[10].iDialoutReadyToDialout, 1);
 }
 
 TEST_F(FreeLineSearch, SelectionFilesOnlyFromTheProgramFolder) {
     folder.WriteFile("data\\lines.txt", "1,2\r\n<LineId>5</LineId>\r\n");
-    EXPECT_EQ(LineSelectionFromText(e, -1, "data\\lines.txt"), "<1><2><5>");
+    EXPECT_EQ(LineSelectionFromText(e, "data\\lines.txt"), "<1><2><5>");
     const std::string outside = fs::temp_directory_path() / ("dialout-lines-" + std::to_string(::getpid()) + ".txt");
     { std::ofstream(outside) << "7\n"; }
-    EXPECT_EQ(LineSelectionFromText(e, -1, outside), "");
-    EXPECT_EQ(LineSelectionFromText(e, -1, "data\\..\\..\\x.txt"), "");
+    EXPECT_EQ(LineSelectionFromText(e, outside), "");
+    EXPECT_EQ(LineSelectionFromText(e, "data\\..\\..\\x.txt"), "");
     fs::remove(outside);
 }
 

@@ -1,8 +1,9 @@
 // The transfer's rules on the recording control, event by event: the path
 // words of each call-progress result, the [PBX] code of each transfer type,
 // a destination made of dial digits only, a late call-progress report that
-// the transfer does not wait for, a refused second call, and the bridge
-// taken down once, without touching a line that has moved on.
+// the transfer does not wait for, a refused second call, the announcing
+// leg's message and answer, and the bridge taken down once, without touching
+// a line that has moved on.
 #include "EngineOnFake.h"
 
 #include "dispatch/modHangup.h"
@@ -239,6 +240,33 @@ TEST_F(TransferRules, ARefusedSecondCallGivesItsLineBack) {
             EXPECT_EQ(other->iState, st::XFER_6_DC_WAIT_OUTCOME_OUT_LEG) << c.answer;
         }
         zkTel.ClearCalls();
+    }
+}
+
+// The announcing leg of a dial-and-conference plays the module's signal
+// message with the caller's line's values, not its own, and hands the called
+// party's answer to the caller's line; a leg whose caller no longer names it
+// takes nothing of that line's and reports to no one.
+TEST_F(TransferRules, TheAnnouncingLegUsesTheCallersValuesAndReportsTheAnswerToTheCaller) {
+    for (const bool linked : {true, false}) {
+        SCOPED_TRACE(linked ? "linked" : "caller moved on");
+        StartInTransfer(XT_DC_ANNOUNCED, "sXferAnnounceMsg=$RV[Ann]\n");
+        caller->iConferenceOtherLegLid = linked ? 2 : -1;
+        other->iConferenceOtherLegLid = 1;
+        caller->iState = st::XFER_6_DC_WAIT_OUTCOME_IN_LEG;
+        other->iState = st::XFER_4_PLAY_ANN_DC_OUT_LEG;
+        Context(1).StoreResult("Ann", "caller.wav");
+        Context(2).StoreResult("Ann", "leg.wav");
+        Mark();
+        ScriptEventCode(e, 2, ev::TIMEOUT_REPLAYMSG, "EV_TIMEOUT_REPLAYMSG");
+        EXPECT_EQ(Logged("  2 state [WAV_SPECIFIED] Playing (caller.wav)"), linked);
+        EXPECT_EQ(Logged("caller.wav"), linked);
+        EXPECT_FALSE(Logged("leg.wav"));
+
+        // The called party declines and its leg is done.
+        ScriptEventCode(e, 2, '2', "2");
+        ScriptEventCode(e, 2, ev::PLAY_FINISHED, "EV_PLAY_FINISHED");
+        EXPECT_EQ(Logged("  1       LsXfer_6_dc_WaitOutcomeOutgoingCall_InLeg : [xfer_ann_declined]"), linked);
     }
 }
 

@@ -1,12 +1,14 @@
 #include "transfer/modAnnouncedTransfer.h"
 
+#include <optional>
+
 #include "dispatch/modDefaultHandlers.h"
 #include "dispatch/modPaths.h"
 #include "dispatch/modRunModule.h"
 #include "line/CallFlowSupport.h"
 #include "line/LineCodes.h"
+#include "line/LineContext.h"
 #include "line/ProcGuard.h"
-#include "line/modRvReplace.h"
 #include "modules/modPlay.h"
 #include "modules/modSayNumbers.h"
 #include "transfer/XferCommon.h"
@@ -33,13 +35,6 @@ void PlayWhoIsCalling(LineContext& c, const std::string& callerNumber) {
 void AnswerGiven(LineContext& c, float seconds) {
     c.SetTimer(seconds, ev::PLAY_FINISHED);
     c.StopPlay();
-}
-
-// The outgoing leg tells the caller's line what the called party said.
-void ReportToCallerLine(HvEngine& e, std::int32_t callerLine, const char* name) {
-    if (callerLine < 1) return;
-    LineContext other(e, e.lineState[callerLine], callerLine);
-    LsXfer_6_dc_WaitOutcomeOutgoingCall_InLeg(other, EventFor(callerLine, 0, name));
 }
 
 bool CalledPartyGone(const LineEvent& ev) {
@@ -156,7 +151,11 @@ struct AnnouncingLeg {
     HvEngine& e = c.e;
     LineState& line = c.line;
     const std::int32_t caller = LinkedLeg(e, line, c.lineId);
-    const LineState* callerLine = caller > 0 ? &e.lineState[caller] : nullptr;
+    // The caller's line, resolved once; none when the legs do not name each
+    // other.
+    std::optional<LineContext> callerLeg = caller > 0 ? std::make_optional<LineContext>(e, e.lineState[caller], caller)
+                                                      : std::nullopt;
+    const LineState* callerLine = callerLeg ? &callerLeg->line : nullptr;
     const hvcommon::ScriptStore::Module* m = callerLine ? XferModule(e, *callerLine) : nullptr;
     const std::string options = m ? m->strPlayFile[4] : std::string();
     const bool hasTrigger = callflow::Find(options, "<AnnMsgTrigger><dtmf>") > 0;
@@ -167,11 +166,16 @@ struct AnnouncingLeg {
 
     bool HasSignalMessage() const { return m && !m->strPlayFile[3].empty(); }
 
+    // The outgoing leg tells the caller's line what the called party said.
+    void ReportToCallerLine(const char* name) {
+        if (callerLeg) LsXfer_6_dc_WaitOutcomeOutgoingCall_InLeg(*callerLeg, EventFor(callerLeg->lineId, 0, name));
+    }
+
     // The module's message with the caller's line's values.
     void PlaySignalMessage(bool flag) {
         if (flag) line.iSignalMsgPlaying = 1;
         std::string text = m ? m->strPlayFile[3] : std::string();
-        RvReplace(e, caller, text);
+        if (callerLeg) text = callerLeg->Substitute(text);
         std::int16_t none = -1;
         PrepareAndPlayWavAndTts(c, none, 3, true, text);
     }
@@ -216,13 +220,13 @@ struct AnnouncingLeg {
         if (IsMonitoredType(type)) {
             e.TraceLog(3, c.lineId, "      Signal message play complete. Complete conference now.");
             line.iState = st::XFER_8_WAIT_END_CALL_OUT_LEG;
-            ReportToCallerLine(e, caller, "XFER_ANN_ACCEPTED");
+            ReportToCallerLine("XFER_ANN_ACCEPTED");
         } else if (line.sXferDialResult_SuccOrFail == kGoAhead) {
             line.iState = st::XFER_8_WAIT_END_CALL_OUT_LEG;
-            ReportToCallerLine(e, caller, "XFER_ANN_ACCEPTED");
+            ReportToCallerLine("XFER_ANN_ACCEPTED");
         } else if (line.sXferDialResult_SuccOrFail == kAborted) {
             line.iConferenceOtherLegLid = -1;
-            ReportToCallerLine(e, caller, "XFER_ANN_DECLINED");
+            ReportToCallerLine("XFER_ANN_DECLINED");
             c.Hangup("LsXfer_4_PlayAnn_DC_OutLeg 1");
         } else {
             LsXfer_4_PlayAnn_DC_OutLeg(c, EventFor(c.lineId, ev::TIMEOUT_REPLAYMSG, "EV_TIMEOUT_REPLAYMSG"));
@@ -265,7 +269,7 @@ struct AnnouncingLeg {
         g.At();
         if (CalledPartyGone(ev)) {
             line.iConferenceOtherLegLid = -1;
-            ReportToCallerLine(e, caller, "XFER_ANN_DECLINED");
+            ReportToCallerLine("XFER_ANN_DECLINED");
             c.Hangup("LsXfer_4_PlayAnn_DC_OutLeg 2");
             return;
         }

@@ -144,7 +144,7 @@ struct SecondLegCall {
     bool FindFreeLine() {
         std::string lineList;
         Step([&] { g.At(), lineList = LineIdListToTags(SecondLegLineList(m.sXfer2ndLegLinesListFile)); });
-        out = DialoutFindFreeLine(e, caller, lineList);
+        out = DialoutFindFreeLine(c, lineList);
         if (out < 0) {
             e.TraceLog(2, caller, "Could not find free line to place outgoing call.");
             if (!RunSuccessFailPath(c, false)) HangupCall(e, caller, "No free line for 2nd leg of call");
@@ -205,9 +205,9 @@ struct SecondLegCall {
         if (type != XT_DC_BLIND)
             e.TraceLog(3, out, "      call progress option selected: " + std::string(when.description));
         if (Refused(result)) {
-            DialoutProcessFailedDial(e, caller, "Uncontactable_Error", "XferDialAndConference");
+            DialoutProcessFailedDial(c, "Uncontactable_Error", "XferDialAndConference");
             // The line the call was to be placed on is free again at once.
-            DialoutReleaseLine(e, out);
+            DialoutReleaseLine(leg);
             e.TraceLog(3, out, "      2nd leg released: the call was not placed");
             HangupCall(e, caller, "xferdialandconf 830");
             return false;

@@ -217,7 +217,7 @@ void DeliverByPhone(const Delivery& d) {
         static_cast<std::int16_t>(std::clamp<std::int32_t>(Voicemail(e).lVmDeliverToPhone_AnswerTimeout, 0, INT16_MAX));
     row.CallRetriesLeft = e.ini.iIni_Voicemail_VmDeliverToPhone_Retries;
     row.DelayBetweenRetries = e.ini.iIni_Voicemail_VmDeliverToPhone_WaitBetweenRetries;
-    (void)DialListDb_QueueCall(e, d.c.lineId, row);
+    (void)DialListDb_QueueCall(e, row);
 }
 
 // A numeric pager call with the box's pager message.
@@ -237,7 +237,7 @@ void DeliverToPager(const Delivery& d) {
     row.AnswerTimeout = 30;
     row.CallRetriesLeft = 2;
     row.DelayBetweenRetries = 5;
-    (void)DialListDb_QueueCall(e, d.c.lineId, row);
+    (void)DialListDb_QueueCall(e, row);
 }
 
 // The upload of a copy of the message by the site's upload script

@@ -87,7 +87,7 @@ void Lamp(HvEngine& e, std::int32_t lineId, const std::string& boxId, bool on) {
         row.Priority = 1;
         row.Script = "MSGLAMP";
         row.AnswerTimeout = 2;
-        (void)DialListDb_QueueCall(e, -1, row);
+        (void)DialListDb_QueueCall(e, row);
     }
     const std::string stamp = vbrt::FormatDate(hvcommon::Clock::Now(), "yymmddhhnnss");
     const std::string app = hvcommon::ProgramFolder();
