@@ -10,6 +10,7 @@
 // their contents, and when the harmless output reads as a script so does the
 // real one (unless a #date# holds a value: its text decides whether it is a
 // date).
+#include "line/LineContext.h"
 #include "line/modModuleText.h"
 
 #include "Lexer.h"
@@ -48,8 +49,10 @@ bool Read(const std::string& source, std::string& reading) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const hvfuzz::LineValues in = hvfuzz::ReadLineValues(data, size);
-    const auto [real, harmless] = hvfuzz::ReadRealAndHarmless(
-        in, IsPlainNumber, [&](HvEngine& e) { return SubstituteIntoVbScript(e, hvfuzz::kLine, in.tmpl); });
+    const auto [real, harmless] = hvfuzz::ReadRealAndHarmless(in, IsPlainNumber, [&](HvEngine& e) {
+        LineContext c(e, e.lineState[hvfuzz::kLine], hvfuzz::kLine);
+        return SubstituteIntoVbScript(c, in.tmpl);
+    });
     if (hvfuzz::Verbose()) std::cerr << "real     [" << real << "]\nharmless [" << harmless << "]\n";
     std::string realReading, harmlessReading;
     if (!Read(harmless, harmlessReading)) return 0;

@@ -338,9 +338,4 @@ bool SubstituteConnect(LineContext& c, const std::string& connectTemplate, std::
     return why.empty();
 }
 
-std::string SubstituteIntoVbScript(HvEngine& e, std::int32_t lineId, const std::string& source, std::string* plain) {
-    LineContext c(e, e.lineState[lineId], lineId);
-    return SubstituteIntoVbScript(c, source, plain);
-}
-
 } // namespace engine

@@ -45,8 +45,6 @@ bool IsModifyStatement(const std::string& sql);
 // given, receives the text with the values inserted as they are (for logs and
 // results that show what the author's text became).
 std::string SubstituteIntoVbScript(LineContext& c, const std::string& source, std::string* plain = nullptr);
-std::string SubstituteIntoVbScript(HvEngine& e, std::int32_t lineId, const std::string& source,
-                                   std::string* plain = nullptr);
 // A VBScript string literal holding the value.
 std::string VbsQuoted(const std::string& value);
 // True for a plain decimal number: optional sign, digits, optional fraction.

@@ -246,11 +246,6 @@ void AppendRV_NotSavedOnly(LineContext& c, const std::string& name, const std::s
         [&](const std::string& err) { ErrorLine(c, g, err); });
 }
 
-void AppendRV_NotSavedOnly(HvEngine& e, std::int32_t lineId, const std::string& name, const std::string& value) {
-    LineContext c(e, e.lineState[lineId], lineId);
-    AppendRV_NotSavedOnly(c, name, value);
-}
-
 void AppendRV_RvList(LineContext& ctx, const std::string& rvList, bool saved) {
     ProcGuard g("AppendRV_RvList");
     g.Run(
@@ -318,16 +313,6 @@ void LineRV_Clear(LineContext& c) {
             c.line.strEventList.clear();
         },
         [&](const std::string& err) { ErrorLine(c, g, err); });
-}
-
-void AppendRV_RvList(HvEngine& e, std::int32_t lineId, const std::string& rvList, bool saved) {
-    LineContext c(e, e.lineState[lineId], lineId);
-    AppendRV_RvList(c, rvList, saved);
-}
-
-void LineRV_Clear(HvEngine& e, std::int32_t lineId) {
-    LineContext c(e, e.lineState[lineId], lineId);
-    LineRV_Clear(c);
 }
 
 } // namespace engine

@@ -16,7 +16,6 @@ struct LineContext;
 // Sets a saved variable.
 void AppendRV(LineContext& c, const std::string& name, const std::string& value);
 // Sets a variable that substitution sees but the result logs do not.
-void AppendRV_NotSavedOnly(HvEngine& e, std::int32_t lineId, const std::string& name, const std::string& value);
 void AppendRV_NotSavedOnly(LineContext& c, const std::string& name, const std::string& value);
 // Removes a not-saved variable from the lookup copy (every entry of the
 // name, any case) or the dictionary: a secret the line no longer needs
@@ -27,11 +26,9 @@ void ForgetRV_NotSaved(LineContext& c, const std::string& name);
 std::string TracedRvList(const std::string& lookup);
 // Sets every entry of an RvList text; stops at the first entry it cannot read.
 void AppendRV_RvList(LineContext& c, const std::string& rvList, bool saved);
-void AppendRV_RvList(HvEngine& e, std::int32_t lineId, const std::string& rvList, bool saved);
 // Empties the line's variables at the start of a call and seeds the path
 // variables and the device's preset variables.
 void LineRV_Clear(LineContext& c);
-void LineRV_Clear(HvEngine& e, std::int32_t lineId);
 // The text between the first "{" at or after the 1-based position and the
 // next "}"; empty when there is no such pair.
 std::string RvValueInBraces(const std::string& text, std::int32_t position);

@@ -68,7 +68,7 @@ struct Ctx {
     void Store(const std::string& value) { AppendRV(lc, Title(), value); }
     void PathTaken(const std::string& how) { AppendRV_NotSavedOnly(lc, Title() + "_PathTaken", how); }
     void Show(const std::string& tail = "") {
-        SetLineStateDisplay(e, id, "[" + Title() + "] Number Input " + line.strEnteredNumber + tail);
+        SetLineStateDisplay(lc, "[" + Title() + "] Number Input " + line.strEnteredNumber + tail);
     }
     bool Take(std::int16_t r, const std::string& sw, const std::string& mw) {
         if (r < 1) return false;
@@ -78,7 +78,7 @@ struct Ctx {
     std::int16_t FailLookup(std::string& sw, std::string& mw) { return FindNextHvm_SuccessFail(lc, 0, sw, mw); }
     void FailPathOr(const std::string& reason) {
         std::string sw, mw;
-        if (!Take(FailLookup(sw, mw), sw, mw)) HangupCall(e, id, reason);
+        if (!Take(FailLookup(sw, mw), sw, mw)) HangupCall(lc, reason);
     }
     bool NumberPath() {
         std::string sw, mw;
@@ -408,7 +408,7 @@ void LsGetNbrsPlayConfirm(LineContext& lc, const LineEvent& ev) {
         ++c.line.iReplayCount;
         PlaySoundStartNumbers(lc, GetNbrsConfirmPlay(lc, 2), c.Number(), GetNbrsConfirmPlay(lc, 3), "Digits");
         return;
-    case ev::TIMEOUT_AWAITANSWER: HangupCall(lc.e, lc.lineId, "EV_TIMEOUT_AWAITANSWER"); return;
+    case ev::TIMEOUT_AWAITANSWER: HangupCall(lc, "EV_TIMEOUT_AWAITANSWER"); return;
     case ev::TIMEOUT_GOTOMODULE:
         if (c.Take(FindNextHvm_Timeout(lc, sw, mw), sw, mw)) return;
         break;
@@ -421,7 +421,7 @@ void LsGetNbrsPlayConfirm(LineContext& lc, const LineEvent& ev) {
         std::int16_t r = FindNextHvm_TriggerString(lc, c.Number(), sw, mw);
         if (r < 0) r = FindNextHvm_SuccessFail(lc, 1, sw, mw);
         if (r < 1) {
-            HangupCall(lc.e, lc.lineId, "getnbrsconfirm 510");
+            HangupCall(lc, "getnbrsconfirm 510");
             return;
         }
         c.Take(r, sw, mw);

@@ -126,7 +126,7 @@ std::int16_t RecordStart(LineContext& c, const std::string& file, std::int32_t b
     if (!result.empty()) {
         c.e.TraceLog(1, c.lineId, "rec   start error=[" + result + "] [" + name + "]");
         c.line.lRecIdRunning = 0;
-        HangupCall(c.e, c.lineId, "RecSoundStart failed");
+        HangupCall(c, "RecSoundStart failed");
         return -1;
     }
     return 0;

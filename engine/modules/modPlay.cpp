@@ -67,7 +67,7 @@ void RefuseSoundName(LineContext& c, const std::string& title, const std::string
     if (next > 0)
         RunModule(c, next, scriptWord, moduleWord);
     else
-        HangupCall(c.e, c.lineId, "sound name refused");
+        HangupCall(c, "sound name refused");
 }
 
 std::int16_t Clamp16(std::int32_t v, std::int32_t lo, std::int32_t hi) {
@@ -104,7 +104,7 @@ std::int32_t PrepareAndPlayWavAndTts(LineContext& c, std::int16_t& moduleIdx, st
                 title = "WAV_SPECIFIED";
             } else {
                 if (moduleIdx <= 0) {
-                    HangupCall(c.e, c.lineId, "ERROR: PrepareAndPlayWavAndTts iModuleIdx:" + N(moduleIdx));
+                    HangupCall(c, "ERROR: PrepareAndPlayWavAndTts iModuleIdx:" + N(moduleIdx));
                     return -1;
                 }
                 title = module().Title;

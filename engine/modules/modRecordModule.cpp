@@ -90,7 +90,7 @@ void RefuseRecording(LineContext& c, const std::string& why) {
     if (next > 0)
         RunModule(c, next, scriptWord, moduleWord);
     else
-        HangupCall(c.e, c.lineId, "Record module file name refused");
+        HangupCall(c, "Record module file name refused");
 }
 
 // Remembers the path to take once the control reports the recording finished.
@@ -256,7 +256,7 @@ void LsRecRecording(LineContext& c, const LineEvent& ev) {
         if (!endKey.empty() && vbrt::UCase(key) == vbrt::UCase(endKey)) {
             RecSoundStopTruncate_Dtmf(c);
             RecordEnd(c, title, endTime, cutDtmf, key);
-            HangupCall(c.e, c.lineId, "Global End-of-Call DTMF (" + key + ") - recording stopped.");
+            HangupCall(c, "Global End-of-Call DTMF (" + key + ") - recording stopped.");
             return;
         }
         // 4: any other key: recording goes on.
@@ -270,7 +270,7 @@ void LsRecRecording(LineContext& c, const LineEvent& ev) {
         if (r > 0)
             SetPendingNext(c.line, r, scriptWord, moduleWord);
         else
-            HangupCall(c.e, c.lineId, "RecRecording Timeout destination module not found");
+            HangupCall(c, "RecRecording Timeout destination module not found");
         return;
     }
     if (ev.code == ev::REMOTEPARTY_DISCONNECT || vbrt::LCase(ev.name.substr(0, 10)) == "disconnect") {
@@ -280,7 +280,7 @@ void LsRecRecording(LineContext& c, const LineEvent& ev) {
     if (ev.code == ev::TIMEOUT_RECMAXTIME) {
         RecSoundStop(c);
         RecordEnd(c, title, endTime, 0, "maxrectime");
-        HangupCall(c.e, c.lineId, "lsrec4");
+        HangupCall(c, "lsrec4");
         return;
     }
     if (ev.code == ev::SILENCE_DETECTED) {
@@ -291,7 +291,7 @@ void LsRecRecording(LineContext& c, const LineEvent& ev) {
         if (r > 0)
             SetPendingNext(c.line, r, scriptWord, moduleWord);
         else
-            HangupCall(c.e, c.lineId, "{silence} path not defined");
+            HangupCall(c, "{silence} path not defined");
         return;
     }
     if (vbrt::LCase(ev.name) == "de_lcof") {
@@ -315,7 +315,7 @@ void LsRecRecording(LineContext& c, const LineEvent& ev) {
         if (r > 0)
             RunModule(c, r, scriptWord, moduleWord);
         else
-            HangupCall(c.e, c.lineId, "{silence} path not defined");
+            HangupCall(c, "{silence} path not defined");
         return;
     }
     LsDefaultHandlers(c, ev);
@@ -333,7 +333,7 @@ std::int32_t RecStart(LineContext& c, const std::string& file, std::int32_t beep
     const std::string refusal = RecordFileNameRefusal(file, f);
     if (!refusal.empty()) {
         c.e.TraceLog(1, c.lineId, "      RecStart err[" + refusal + "]");
-        HangupCall(c.e, c.lineId, "RecStart 90");
+        HangupCall(c, "RecStart 90");
         return -1;
     }
     c.line.RecStartTime = static_cast<float>(hvcommon::Clock::SecondsSinceMidnight());
@@ -348,7 +348,7 @@ std::int32_t RecStart(LineContext& c, const std::string& file, std::int32_t beep
     }
     c.e.TraceLog(1, c.lineId, "      RecStart err[" + result + "]");
     c.line.lRecIdRunning = 0;
-    HangupCall(c.e, c.lineId, "RecStart 90");
+    HangupCall(c, "RecStart 90");
     return -1;
 }
 

@@ -405,12 +405,6 @@ bool CommandArgvFromTemplate(LineContext& c, const std::string& commandTemplate,
     return true;
 }
 
-bool CommandArgvFromTemplate(HvEngine& e, std::int32_t lineId, const std::string& commandTemplate,
-                             std::vector<std::string>& argv, std::string& why) {
-    LineContext c(e, e.lineState[lineId], lineId);
-    return CommandArgvFromTemplate(c, commandTemplate, argv, why);
-}
-
 std::string CommandArgvText(const std::vector<std::string>& argv) { return CommandText(argv); }
 
 int StartCommandArgv(std::vector<std::string> argv, int windowStyle, std::string& why) {

@@ -37,8 +37,6 @@ std::string CommandText(const std::vector<std::string>& argv);
 // add no argument and no command. False (with why) when it must not run.
 bool CommandArgvFromTemplate(LineContext& c, const std::string& commandTemplate, std::vector<std::string>& argv,
                              std::string& why);
-bool CommandArgvFromTemplate(HvEngine& e, std::int32_t lineId, const std::string& commandTemplate,
-                             std::vector<std::string>& argv, std::string& why);
 // The argument list as a trace shows it (blanks and quotes quoted).
 std::string CommandArgvText(const std::vector<std::string>& argv);
 // Starts the argument list (argv[0] in the system's form) in the window mode

@@ -98,7 +98,7 @@ std::int16_t FailPath(LineContext& c, const std::string& reason) {
     std::string scriptWord, moduleWord;
     const std::int16_t r = FindNextHvm_SuccessFail(c, 0, scriptWord, moduleWord);
     if (r > 0) return RunModule(c, r, scriptWord, moduleWord);
-    HangupCall(c.e, c.lineId, reason);
+    HangupCall(c, reason);
     return 0;
 }
 
@@ -282,7 +282,7 @@ std::int16_t PlaySoundStartNumbers(LineContext& ctx, std::string before, std::st
         [&](const std::exception& ex) -> std::int16_t {
             ctx.e.TraceLogError(ctx.lineId,
                                 "PlaySoundStartNumbers line=" + g.LineText() + ", 0:" + ex.what() + ":engine");
-            HangupCall(ctx.e, ctx.lineId, "PlaySoundStartNumbers Error @ line " + g.LineText());
+            HangupCall(ctx, "PlaySoundStartNumbers Error @ line " + g.LineText());
             return -1;
         });
 }

@@ -80,7 +80,7 @@ std::int16_t ActOnDtmfReceivedInTransitionState_GetNbrsModule(LineContext& c) {
                 if (r > 0) return result = run(r);
                 r = FindNextHvm_SuccessFail(c, 1, scriptWord, moduleWord);
                 if (r > 0) return result = run(r);
-                HangupCall(c.e, c.lineId, "ActOnDtmfReceivedInTransitionState_GetNbrsModule: no fail path max len");
+                HangupCall(c, "ActOnDtmfReceivedInTransitionState_GetNbrsModule: no fail path max len");
                 return result = kTypeAheadHungUp;
             }
             g.At();
@@ -103,7 +103,7 @@ std::int16_t ActOnDtmfReceivedInTransitionState_GetNbrsModule(LineContext& c) {
                         AppendRV_NotSavedOnly(c, title + "_PathTaken", "fail");
                         const std::int16_t r = FindNextHvm_SuccessFail(c, 0, scriptWord, moduleWord);
                         if (r > 0) return result = run(r);
-                        HangupCall(c.e, c.lineId, "trans state handler - get nbrs module");
+                        HangupCall(c, "trans state handler - get nbrs module");
                         return result = kTypeAheadHungUpNoFailPath;
                     }
                     std::int16_t r = FindNextHvm_TriggerString(c, c.line.strEnteredNumber, scriptWord, moduleWord);
@@ -116,8 +116,7 @@ std::int16_t ActOnDtmfReceivedInTransitionState_GetNbrsModule(LineContext& c) {
                         AppendRV_NotSavedOnly(c, title + "_PathTaken", "success");
                         return result = run(r);
                     }
-                    HangupCall(c.e, c.lineId,
-                               "ActOnDtmfReceivedInTransitionState_GetNbrsModule: no fail path # pressed");
+                    HangupCall(c, "ActOnDtmfReceivedInTransitionState_GetNbrsModule: no fail path # pressed");
                     return result = kTypeAheadHungUp;
                 }
                 g.At();
@@ -138,7 +137,7 @@ std::int16_t ActOnDtmfReceivedInTransitionState_GetNbrsModule(LineContext& c) {
             c.e.TraceLogError(c.lineId >= 0 && c.lineId <= kMaxLineId ? c.lineId : 0,
                               "ActOnDtmfReceivedInTransitionState_GetNbrsModule line=" + g.LineText() + ", " + err +
                                   ":ActOnDtmfReceivedInTransitionState_GetNbrsModule");
-            HangupCall(c.e, c.lineId, "ActOnDtmfReceivedInTransitionState_GetNbrsModule Error @ line " + g.LineText());
+            HangupCall(c, "ActOnDtmfReceivedInTransitionState_GetNbrsModule Error @ line " + g.LineText());
             return result;
         });
 }

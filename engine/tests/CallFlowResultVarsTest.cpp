@@ -33,14 +33,14 @@ TEST_F(ResultVars, ListModeKeepsHistoryAndTheLatestValueWins) {
     EXPECT_NE(Line().sRvListLookup.find("[X]{a&closecurlybracket;b}"), std::string::npos);
     EXPECT_EQ(Replaced("$RV[X]"), "a}b");
 
-    AppendRV_NotSavedOnly(e, kLine, "Hidden", "h");
+    AppendRV_NotSavedOnly(Ctx(), "Hidden", "h");
     EXPECT_EQ(Line().sRvList.find("Hidden"), std::string::npos);
     EXPECT_EQ(Replaced("$RV[Hidden]"), "h");
 }
 
 TEST_F(ResultVars, DictionaryModeReplacesAndLogsNothing) {
     e.ini.iIni_Log_RvSaveNoHistory = 1;
-    LineRV_Clear(e, kLine);
+    LineRV_Clear(Ctx());
     AppendRV(Ctx(), "Choice", "1");
     AppendRV(Ctx(), "Choice", "2");
     EXPECT_EQ(Line().sRvList, "");
@@ -63,7 +63,7 @@ TEST_F(ResultVars, RvListStopsAtTheFirstEntryItCannotRead) {
     };
     for (const Case& c : cases) {
         Line().sRvList.clear();
-        AppendRV_RvList(e, kLine, c.list, true);
+        AppendRV_RvList(Ctx(), c.list, true);
         EXPECT_EQ(Line().sRvList, c.saved) << c.list;
     }
 }
@@ -72,7 +72,7 @@ TEST_F(ResultVars, LineRvClearSeedsThePathsAndTheDevicePresets) {
     e.ivrDevState[0].strInitialRvList = "[Preset]{p}";
     Line().strDirSysVoice = "V\\";
     AppendRV(Ctx(), "Old", "o");
-    LineRV_Clear(e, kLine);
+    LineRV_Clear(Ctx());
     const std::string app = hvcommon::ProgramFolder();
     EXPECT_EQ(Line().sRvList, "");
     EXPECT_EQ(Line().sRvListLookup,
@@ -87,7 +87,7 @@ TEST_F(ResultVars, SpecialVariablesAreNamedOnlyInTheNamePart) {
     // A caller name that carries a special word in its value changes nothing.
     AppendRV(Ctx(), "$RV_CIDNAME", "xRUNAFTERHANGUP{evil.hvs}");
     AppendRV(Ctx(), "Name", "DIRSYSTEMVOICE{/tmp/}");
-    AppendRV_NotSavedOnly(e, kLine, "Other", "DropCall_CauseValue{17}");
+    AppendRV_NotSavedOnly(Ctx(), "Other", "DropCall_CauseValue{17}");
     EXPECT_EQ(Line().sScriptToRunOnHangup, "keep.hvs");
     EXPECT_EQ(Line().strDirSysVoice, "voice\\");
     EXPECT_EQ(Line().strDropCauseValue, "");

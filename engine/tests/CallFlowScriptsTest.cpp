@@ -38,7 +38,7 @@ protected:
         l.strCallerIdNbr = "5551234";
         l.strCallerIdName = callerName;
         l.LogEntryWritten = 0;
-        LineRV_Clear(e, kLine);
+        LineRV_Clear(Ctx());
         return StartLoadedHvs(Ctx());
     }
     void Key(char k) { GoDownCodePath(Context(), k); }

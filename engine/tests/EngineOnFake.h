@@ -370,7 +370,7 @@ protected:
         e.ivrDevState[0].iDevHvsIdx = hvs;
         Line().iHvsIdx = hvs;
         Line().iHvmIdx = 0;
-        LineRV_Clear(e, kLine);
+        LineRV_Clear(Ctx());
     }
     hvcommon::HvmRecord& Hvm(const std::string& title) {
         const std::int16_t m = Module(hvs, title);

@@ -54,7 +54,7 @@ TEST_F(GetNumbers, LengthsAndKeysOfTheEntry) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LineRV_Clear(e, kLine);
+        LineRV_Clear(Ctx());
         AppendRV(Ctx(), "MinLen", "2");
         AppendRV(Ctx(), "MaxLen", "2");
         Ask().GetNbrLen_Min = c.min;

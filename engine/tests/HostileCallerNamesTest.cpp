@@ -152,7 +152,7 @@ TEST_F(HostileCallerNamesTest, ResultLogsKeepTheNameToOneField) {
     for (const auto& c : HostileCallerNames()) {
         SCOPED_TRACE(c.name);
         const std::string base = "Scripts\\Log" + std::to_string(++n);
-        LineRV_Clear(e, kLine);
+        LineRV_Clear(Ctx());
         AppendRV(Ctx(), "$RV_CIDNAME", c.name);
         AppendRV(Ctx(), "Paid", "no");
         WriteScriptLogFiles(e, base, Line().sRvList, Line().sRvCsv, Line().sRvXml);

@@ -491,7 +491,7 @@ TEST_F(PlayModule, KeysTypedBeforeAGetNumbersModuleAreTheNumberEntered) {
         Line().iHangupCalledForThisLine = 0;
         Line().iState = 6001;
         Line().iHvmIdx = M("Pin");
-        LineRV_Clear(e, kLine);
+        LineRV_Clear(Ctx());
         Line().strTypeAheadDtmf = c.typed;
         const std::int16_t r = ActOnDtmfReceivedInTransitionState_GetNbrsModule(Ctx());
         const std::string next = c.next;

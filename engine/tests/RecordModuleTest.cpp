@@ -58,7 +58,7 @@ protected:
         l.iSilenceDetectLen = 30;
         l.iSilenceDetectLvl = 10;
         l.lCallState = 0x100;
-        LineRV_Clear(e, kLine);
+        LineRV_Clear(Ctx());
         fake.zkTel.ClearCalls();
         StartLoadedHvs(Ctx());
     }
@@ -113,7 +113,7 @@ TEST_F(RecordModuleFlow, AnEmptyNameOrAFolderGetsATimeStampedNameAndASubstituted
         StartWith("RecFile=" + c.recFile + "\r\n");
         Line().strDialoutPhoneNumber = c.called;
         Line().strCallerIdNbr = c.caller;
-        AppendRV_NotSavedOnly(e, kLine, "caller", "Bob");
+        AppendRV_NotSavedOnly(Ctx(), "caller", "Bob");
         fake.zkTel.ClearCalls();
         RunModule(Ctx(), M("Rec"), "", "");
         std::string expected = c.expected;
@@ -249,7 +249,7 @@ TEST_F(RecordModuleFlow, ANameWithDotDotASeparatorOrAControlCharacterFromASubsti
             SCOPED_TRACE(c.recFile + " with " + c.value + (withFailPath ? " (fail path)" : ""));
             StartWith("RecFile=x.wav\r\n" + std::string(withFailPath ? "on {fail} goto [Failed]\r\n" : ""));
             e.scripts.Hvm(M("Rec")).RecFile = c.recFile;
-            AppendRV_NotSavedOnly(e, kLine, "name", c.value);
+            AppendRV_NotSavedOnly(Ctx(), "name", c.value);
             fake.zkTel.ClearCalls();
             lines.clear();
             Line().iHangupCalledForThisLine = 0;

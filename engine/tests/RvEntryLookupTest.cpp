@@ -42,7 +42,7 @@ protected:
 };
 
 TEST_F(RvEntryLookup, ACallerNameThatHoldsAnEntryChangesNoOtherVariable) {
-    LineRV_Clear(e, kLine);
+    LineRV_Clear(Ctx());
     const std::string app = hvcommon::ProgramFolder() + "\\";
     AppendRV(Ctx(), "CallerName", "Eve[PathApp]{/elsewhere/");
     AppendRV(Ctx(), "Caller2", "x}[Pin]{1234");
@@ -57,7 +57,7 @@ TEST_F(RvEntryLookup, ACallerNameThatHoldsAnEntryChangesNoOtherVariable) {
 }
 
 TEST_F(RvEntryLookup, ADialledNumberIsAddedWhenOnlyAValueNamesIt) {
-    LineRV_Clear(e, kLine);
+    LineRV_Clear(Ctx());
     AppendRV(Ctx(), "$RV_CIDNAME", "Eve[DNIS]{1");
     e.events().LevCallerId(kLine, 0, "5551234", "Eve", "800");
     EXPECT_NE(Line().sRvList.find("[DNIS]{800}"), std::string::npos) << Line().sRvList;

@@ -147,7 +147,7 @@ struct SecondLegCall {
         out = DialoutFindFreeLine(c, lineList);
         if (out < 0) {
             e.TraceLog(2, caller, "Could not find free line to place outgoing call.");
-            if (!RunSuccessFailPath(c, false)) HangupCall(e, caller, "No free line for 2nd leg of call");
+            if (!RunSuccessFailPath(c, false)) HangupCall(c, "No free line for 2nd leg of call");
             return false;
         }
         e.TraceLog(6, caller,
@@ -209,7 +209,7 @@ struct SecondLegCall {
             // The line the call was to be placed on is free again at once.
             DialoutReleaseLine(leg);
             e.TraceLog(3, out, "      2nd leg released: the call was not placed");
-            HangupCall(e, caller, "xferdialandconf 830");
+            HangupCall(c, "xferdialandconf 830");
             return false;
         }
         c.line.iConferenceOtherLegLid = static_cast<std::int16_t>(out);
