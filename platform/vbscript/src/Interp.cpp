@@ -407,6 +407,366 @@ Variant& Interp::WithObject() {
     return frame->with.back();
 }
 
+[[gnu::always_inline]] inline bool Interp::CallRoom() const {
+    if (depth_ >= kMaxDepth) return false;
+    const StackBounds& b = ThisThreadsStack();
+    auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    return b.low == 0 || here - b.low >= b.reserve;
+}
+
+// ------------------------------------------------------ fast integer path
+
+void BinaryExpr::PrepareDivisor() {
+    if (!rightLiteral || (op != BinOp::Mod && op != BinOp::IntDiv)) return;
+    VarType t = rightLiteral->type();
+    if (t != vbInteger && t != vbLong) return;
+    int64_t d = t == vbInteger ? rightLiteral->integerValue() : rightLiteral->longValue();
+    uint64_t m = static_cast<uint64_t>(d < 0 ? -d : d);
+    if (m < 2) return;
+    divisor = static_cast<uint32_t>(m);
+    divMagic = UINT64_MAX / m + 1;
+}
+
+namespace {
+
+[[gnu::always_inline]] inline FastR FastOf(const Variant& x) {
+    if (x.type() == vbInteger) return {x.integerValue(), vbInteger};
+    if (x.type() == vbLong) return {x.longValue(), vbLong};
+    return {0, 0};
+}
+
+// Integer when both operands were Integer and it fits, else Long; a Double
+// is left to the general rules.
+[[gnu::always_inline]] inline FastR FastIntOrLong(int64_t r, bool small) {
+    if (small && r >= -32768 && r <= 32767) return {r, vbInteger};
+    if (r >= INT32_MIN && r <= INT32_MAX) return {r, vbLong};
+    return {0, 0};
+}
+
+Variant FastValue(FastR r) {
+    return r.t == vbInteger ? Variant::Integer(static_cast<int16_t>(r.v)) : Variant::Long(static_cast<int32_t>(r.v));
+}
+
+// The variable a name stands for, null where it is not a variable (a
+// procedure, a built-in ...): reading it runs no code.
+[[gnu::always_inline]] inline const Variant* NameVar(Interp& in, IdentExpr& id) {
+    switch (in.Resolve(id)) {
+    case NameKind::Local: return in.frame->slots[static_cast<size_t>(id.slot)];
+    case NameKind::Implicit:
+    case NameKind::Global:
+    case NameKind::BuiltinConst: return id.cacheVar;
+    case NameKind::Field: return &in.frame->me->fields[static_cast<size_t>(id.cacheIndex)];
+    default: return nullptr;
+    }
+}
+
+// x op y of two Integer/Long values as ApplyBinary gives it; e, when set,
+// holds a literal divisor's reciprocal.
+[[gnu::always_inline]] inline FastR FastArith(BinOp op, FastR x, FastR y, const BinaryExpr* e) {
+    bool small = x.t == vbInteger && y.t == vbInteger;
+    switch (op) {
+    case BinOp::Add: return FastIntOrLong(x.v + y.v, small);
+    case BinOp::Sub: return FastIntOrLong(x.v - y.v, small);
+    case BinOp::Mul: return FastIntOrLong(x.v * y.v, small);
+    case BinOp::Mod:
+    case BinOp::IntDiv: {
+        if (e && e->divMagic) {
+            // Both magnitudes fit 32 bits: the quotient is exact.
+            uint64_t ux = static_cast<uint64_t>(x.v < 0 ? -x.v : x.v);
+            auto q = static_cast<uint64_t>((static_cast<unsigned __int128>(e->divMagic) * ux) >> 64);
+            if (op == BinOp::Mod) {
+                auto r = static_cast<int64_t>(ux - q * e->divisor);
+                return FastIntOrLong(x.v < 0 ? -r : r, small);
+            }
+            auto sq = static_cast<int64_t>(q);
+            return FastIntOrLong((x.v < 0) != (y.v < 0) ? -sq : sq, small);
+        }
+        if (y.v == 0) return {0, 0}; // 11, raised by the general path
+        if (op == BinOp::Mod) {
+            if (y.v == -1) return FastIntOrLong(0, small);
+            return FastIntOrLong(static_cast<int32_t>(x.v) % static_cast<int32_t>(y.v), small);
+        }
+        if (y.v == -1) return FastIntOrLong(-x.v, small);
+        return FastIntOrLong(static_cast<int32_t>(x.v) / static_cast<int32_t>(y.v), small);
+    }
+    default: return {0, 0};
+    }
+}
+
+constexpr size_t kLeafArgs = 4;
+
+[[gnu::always_inline]] inline FastR FastInt(Interp& in, Expr& e, const FastR* env);
+
+// Whether e uses only p's parameters, literals and integer arithmetic.
+bool LeafExpr(const Proc& p, Expr& e) {
+    switch (e.fast) {
+    case FastKind::Literal: return true;
+    case FastKind::Ident: {
+        auto& id = static_cast<IdentExpr&>(e);
+        return id.owner == &p && !id.isResult && id.slot >= 0 && static_cast<size_t>(id.slot) < p.params.size();
+    }
+    case FastKind::Arith: {
+        auto& b = static_cast<BinaryExpr&>(e);
+        return LeafExpr(p, *b.l) && LeafExpr(p, *b.r);
+    }
+    case FastKind::Chain: {
+        auto& c = static_cast<ChainExpr&>(e);
+        if (!LeafExpr(p, *c.first)) return false;
+        for (const ChainExpr::Link& k : c.links)
+            if (!LeafExpr(p, *k.operand)) return false;
+        return true;
+    }
+    default: return false;
+    }
+}
+
+// The expression of a function whose body is "Name = expression" over its
+// parameters, or null. Such a call runs no code but the expression, so its
+// value, where the fast path finds one, is the call's.
+[[gnu::noinline]] Expr* FindLeafValue(Proc& p) {
+    if (p.leafState == 0) {
+        p.leafState = 1;
+        if (p.type == ProcType::Function && !p.cls && p.params.size() <= kLeafArgs && p.body.size() == 1) {
+            auto* a = dynamic_cast<AssignStmt*>(p.body.front().get());
+            IdentExpr* t = a && !a->isSet ? AsIdent(a->target.get()) : nullptr;
+            if (t && t->isResult && t->owner == &p && t->slot == p.resultSlot && LeafExpr(p, *a->value)) {
+                p.leafValue = a->value.get();
+                p.leafState = 2;
+            }
+        }
+    }
+    return p.leafValue;
+}
+
+[[gnu::always_inline]] inline Expr* LeafValue(Proc& p) { return p.leafState == 2 ? p.leafValue : FindLeafValue(p); }
+
+// The value of e as an Integer or Long (a Boolean for a comparison),
+// without side effects; t = 0 where it takes the general path. env: the
+// arguments of the leaf function whose expression e is (its names are all
+// parameters), else null.
+[[gnu::always_inline]] inline FastR FastInt(Interp& in, Expr& e, const FastR* env) { return e.fastFn(in, e, env); }
+
+// The operands of the fast paths: a literal or a name read in place, any
+// other expression through its own fast path.
+enum class Opd { Literal, Ident, Node };
+
+template <Opd K>
+[[gnu::always_inline]] inline FastR FastOperand(Interp& in, Expr& e, const FastR* env) {
+    if constexpr (K == Opd::Literal) {
+        return FastOf(static_cast<LiteralExpr&>(e).value);
+    } else if constexpr (K == Opd::Ident) {
+        auto& id = static_cast<IdentExpr&>(e);
+        if (env) return env[id.slot];
+        const Variant* v = NameVar(in, id);
+        return v ? FastOf(*v) : FastR{0, 0};
+    } else {
+        return FastInt(in, e, env);
+    }
+}
+
+FastR FastNone(Interp&, Expr&, const FastR*) { return {0, 0}; }
+
+FastR FastLiteral(Interp& in, Expr& e, const FastR* env) { return FastOperand<Opd::Literal>(in, e, env); }
+
+FastR FastIdent(Interp& in, Expr& e, const FastR* env) { return FastOperand<Opd::Ident>(in, e, env); }
+
+template <BinOp Op, Opd L, Opd R>
+FastR FastBinary(Interp& in, Expr& e, const FastR* env) {
+    auto& b = static_cast<BinaryExpr&>(e);
+    FastR x = FastOperand<L>(in, *b.l, env);
+    if (!x.t) return x;
+    FastR y = FastOperand<R>(in, *b.r, env);
+    if (!y.t) return y;
+    switch (Op) {
+    case BinOp::Eq: return {x.v == y.v, vbBoolean};
+    case BinOp::Ne: return {x.v != y.v, vbBoolean};
+    case BinOp::Lt: return {x.v < y.v, vbBoolean};
+    case BinOp::Gt: return {x.v > y.v, vbBoolean};
+    case BinOp::Le: return {x.v <= y.v, vbBoolean};
+    case BinOp::Ge: return {x.v >= y.v, vbBoolean};
+    default: return FastArith(Op, x, y, &b);
+    }
+}
+
+FastR FastChain(Interp& in, Expr& e, const FastR* env) {
+    auto& c = static_cast<ChainExpr&>(e);
+    FastR acc = FastInt(in, *c.first, env);
+    for (const ChainExpr::Link& k : c.links) {
+        if (!acc.t) return acc;
+        FastR y = FastInt(in, *k.operand, env);
+        if (!y.t) return y;
+        acc = FastArith(k.op, acc, y, nullptr);
+    }
+    return acc;
+}
+
+Opd OperandShape(const Expr& e) {
+    if (e.fast == FastKind::Literal) return Opd::Literal;
+    if (e.fast == FastKind::Ident) return Opd::Ident;
+    return Opd::Node;
+}
+
+// Len of a variable (or literal) holding text.
+const Builtin* const kLen = FindBuiltin("len");
+
+template <Opd A>
+FastR FastLen(Interp& in, Expr& e, const FastR*) {
+    auto& c = static_cast<CallExpr&>(e);
+    auto& id = static_cast<IdentExpr&>(*c.target);
+    if (in.Resolve(id) != NameKind::Builtin || id.cacheBuiltin != kLen) return {0, 0};
+    const Variant* v;
+    if constexpr (A == Opd::Literal)
+        v = &static_cast<LiteralExpr&>(*c.args[0]).value;
+    else
+        v = NameVar(in, static_cast<IdentExpr&>(*c.args[0]));
+    if (!v || !v->IsString()) return {0, 0};
+    return {static_cast<int64_t>(v->str().size()), vbLong};
+}
+
+// A call of a leaf function (LeafValue) with Integer/Long arguments: its
+// expression with the parameters bound to them, where the call would start
+// (CallRoom). N arguments, the first two of the shapes A0 and A1.
+template <size_t N, Opd A0, Opd A1>
+FastR FastLeafCall(Interp& in, Expr& e, const FastR*) {
+    auto& c = static_cast<CallExpr&>(e);
+    auto& id = static_cast<IdentExpr&>(*c.target);
+    if (in.Resolve(id) != NameKind::GlobalProc) return {0, 0};
+    Proc* p = id.cacheProc;
+    Expr* body = LeafValue(*p);
+    if (!body || p->params.size() != N) return {0, 0};
+    FastR args[N > 0 ? N : 1];
+    for (size_t i = 0; i < N; ++i) {
+        Expr& a = *c.args[i];
+        if (i == 0)
+            args[i] = FastOperand<A0>(in, a, nullptr);
+        else if (i == 1)
+            args[i] = FastOperand<A1>(in, a, nullptr);
+        else
+            args[i] = FastInt(in, a, nullptr);
+        if (!args[i].t) return {0, 0};
+    }
+    if (!in.CallRoom()) return {0, 0};
+    return FastInt(in, *body, args);
+}
+
+template <size_t N, Opd A0>
+FastFn LeafCallFn(Opd a1) {
+    switch (a1) {
+    case Opd::Literal: return FastLeafCall<N, A0, Opd::Literal>;
+    case Opd::Ident: return FastLeafCall<N, A0, Opd::Ident>;
+    default: return FastLeafCall<N, A0, Opd::Node>;
+    }
+}
+
+template <size_t N>
+FastFn LeafCallFn(Opd a0, Opd a1) {
+    switch (a0) {
+    case Opd::Literal: return LeafCallFn<N, Opd::Literal>(a1);
+    case Opd::Ident: return LeafCallFn<N, Opd::Ident>(a1);
+    default: return LeafCallFn<N, Opd::Node>(a1);
+    }
+}
+
+// The fast path of a call: Len or a leaf function, by what its name means
+// when it runs; none for a call that is neither (an array element ...).
+FastFn CallFn(CallExpr& c) {
+    auto* id = AsIdent(c.target.get());
+    if (!id) return FastNone;
+    size_t n = c.args.size();
+    auto shape = [&](size_t i) { return i < n ? OperandShape(*c.args[i]) : Opd::Node; };
+    if (id->lower == "len" && n == 1) {
+        Opd a = shape(0);
+        if (a == Opd::Literal) return FastLen<Opd::Literal>;
+        if (a == Opd::Ident) return FastLen<Opd::Ident>;
+    }
+    switch (n) {
+    case 0: return FastLeafCall<0, Opd::Node, Opd::Node>;
+    case 1: return LeafCallFn<1>(shape(0), Opd::Node);
+    case 2: return LeafCallFn<2>(shape(0), shape(1));
+    case 3: return LeafCallFn<3>(shape(0), shape(1));
+    case 4: return LeafCallFn<4>(shape(0), shape(1));
+    default: return FastNone;
+    }
+}
+
+template <BinOp Op, Opd L>
+FastFn BinaryFn(Opd r) {
+    switch (r) {
+    case Opd::Literal: return FastBinary<Op, L, Opd::Literal>;
+    case Opd::Ident: return FastBinary<Op, L, Opd::Ident>;
+    default: return FastBinary<Op, L, Opd::Node>;
+    }
+}
+
+template <BinOp Op>
+FastFn BinaryFn(Opd l, Opd r) {
+    switch (l) {
+    case Opd::Literal: return BinaryFn<Op, Opd::Literal>(r);
+    case Opd::Ident: return BinaryFn<Op, Opd::Ident>(r);
+    default: return BinaryFn<Op, Opd::Node>(r);
+    }
+}
+
+FastFn ChooseFast(Expr& e) {
+    switch (e.fast) {
+    case FastKind::Literal: return FastLiteral;
+    case FastKind::Ident: return FastIdent;
+    case FastKind::Chain: return FastChain;
+    case FastKind::Call: return CallFn(static_cast<CallExpr&>(e));
+    case FastKind::Arith:
+    case FastKind::Compare: {
+        auto& b = static_cast<BinaryExpr&>(e);
+        Opd l = OperandShape(*b.l), r = OperandShape(*b.r);
+        switch (b.op) {
+        case BinOp::Add: return BinaryFn<BinOp::Add>(l, r);
+        case BinOp::Sub: return BinaryFn<BinOp::Sub>(l, r);
+        case BinOp::Mul: return BinaryFn<BinOp::Mul>(l, r);
+        case BinOp::Mod: return BinaryFn<BinOp::Mod>(l, r);
+        case BinOp::IntDiv: return BinaryFn<BinOp::IntDiv>(l, r);
+        case BinOp::Eq: return BinaryFn<BinOp::Eq>(l, r);
+        case BinOp::Ne: return BinaryFn<BinOp::Ne>(l, r);
+        case BinOp::Lt: return BinaryFn<BinOp::Lt>(l, r);
+        case BinOp::Gt: return BinaryFn<BinOp::Gt>(l, r);
+        case BinOp::Le: return BinaryFn<BinOp::Le>(l, r);
+        case BinOp::Ge: return BinaryFn<BinOp::Ge>(l, r);
+        default: return FastNone;
+        }
+    }
+    default: return FastNone;
+    }
+}
+
+// A statement's try of the fast path on e (counted, so that an expression
+// that keeps giving up stops being tried).
+[[gnu::always_inline]] inline bool TryFastInt(Interp& in, Expr& e, Variant& out) {
+    if (!(e.fast == FastKind::Arith || e.fast == FastKind::Chain || e.fast == FastKind::Call) ||
+        e.fastMisses >= Expr::kFastMisses)
+        return false;
+    FastR r = FastInt(in, e, nullptr);
+    if (r.t) {
+        out = FastValue(r);
+        return true;
+    }
+    ++e.fastMisses;
+    return false;
+}
+
+// The same for a condition: 1 true, 0 false, -1 evaluate it as usual.
+[[gnu::always_inline]] inline int TryFastCondition(Interp& in, Expr& e) {
+    if (e.fast != FastKind::Compare || e.fastMisses >= Expr::kFastMisses) return -1;
+    FastR r = FastInt(in, e, nullptr);
+    if (r.t) return r.v != 0;
+    ++e.fastMisses;
+    return -1;
+}
+
+} // namespace
+
+FastR FastChoose(Interp& in, Expr& e, const FastR* env) {
+    e.fastFn = ChooseFast(e);
+    return e.fastFn(in, e, env);
+}
+
 // ------------------------------------------------------------ expressions
 
 Variant IdentExpr::Eval(Interp& in) {
@@ -549,7 +909,13 @@ Variant CallExpr::Eval(Interp& in) {
                 ptrs.push_back(const_cast<Variant*>(&OperandRef(in, *args[i], temps[i])));
             return in.CallBuiltin(id->cacheBuiltin, ptrs);
         }
-        if (k == NameKind::GlobalProc && DirectArgs(args)) return CallDirect(in, id->cacheProc, nullptr, args);
+        if (k == NameKind::GlobalProc) {
+            if (LeafValue(*id->cacheProc)) {
+                FastR r = FastInt(in, *this, nullptr);
+                if (r.t) return FastValue(r);
+            }
+            if (DirectArgs(args)) return CallDirect(in, id->cacheProc, nullptr, args);
+        }
         ArgHold hold;
         switch (k) {
         case NameKind::Local:
@@ -710,7 +1076,15 @@ namespace {
 // are chosen once, not at each evaluation.
 template <BinOp Op>
 struct BinaryOpExpr final : BinaryExpr {
-    BinaryOpExpr() { op = Op; }
+    BinaryOpExpr() {
+        op = Op;
+        if constexpr (Op == BinOp::Add || Op == BinOp::Sub || Op == BinOp::Mul || Op == BinOp::Mod ||
+                      Op == BinOp::IntDiv)
+            fast = FastKind::Arith;
+        else if constexpr (Op == BinOp::Eq || Op == BinOp::Ne || Op == BinOp::Lt || Op == BinOp::Gt ||
+                           Op == BinOp::Le || Op == BinOp::Ge)
+            fast = FastKind::Compare;
+    }
     Variant Eval(Interp& in) override { return EvalBinary(Op, *this, in); }
     const Variant& EvalRef(Interp& in, Variant& tmp) override {
         tmp = EvalBinary(Op, *this, in);
@@ -858,7 +1232,8 @@ bool AppendInPlace(Interp& in, IdentExpr& id, Expr& operand) {
 
 Flow AssignStmt::Exec(Interp& in) {
     if (appendOperand && AppendInPlace(in, *static_cast<IdentExpr*>(target.get()), *appendOperand)) return Flow::Normal;
-    Variant v = value->Eval(in);
+    Variant v;
+    if (!TryFastInt(in, *value, v)) v = value->Eval(in);
     InvokeKind kind = isSet ? InvokeKind::Set : InvokeKind::Let;
     if (isSet && !v.IsObject()) Raise(424);
     if (auto* id = AsIdent(target.get())) {
@@ -1125,6 +1500,11 @@ Flow EraseStmt::Exec(Interp& in) {
 
 Flow IfStmt::Exec(Interp& in) {
     for (size_t i = 0; i < conds.size(); ++i) {
+        int fast = TryFastCondition(in, *conds[i]);
+        if (fast >= 0) {
+            if (fast) return in.ExecBlock(blocks[i]);
+            continue;
+        }
         Variant tmp;
         const Variant& c = conds[i]->EvalRef(in, tmp);
         if (c.type() == vbBoolean ? c.boolValue() : Truthy(c)) return in.ExecBlock(blocks[i]);
@@ -1248,14 +1628,16 @@ Flow ForEachStmt::Exec(Interp& in) {
 Flow DoStmt::Exec(Interp& in) {
     for (;;) {
         if (preCond) {
-            bool t = Truthy(preCond->Eval(in));
+            int fast = TryFastCondition(in, *preCond);
+            bool t = fast >= 0 ? fast != 0 : Truthy(preCond->Eval(in));
             if (t == preUntil) break;
         }
         Flow f = in.ExecBlock(body);
         if (f == Flow::ExitDo) break;
         if (f != Flow::Normal) return f;
         if (postCond) {
-            bool t = Truthy(postCond->Eval(in));
+            int fast = TryFastCondition(in, *postCond);
+            bool t = fast >= 0 ? fast != 0 : Truthy(postCond->Eval(in));
             if (t == postUntil) break;
         }
     }

@@ -209,6 +209,9 @@ public:
     Variant CallBuiltin(const Builtin* b, ArgList& args);
     Variant& WithObject();
     void Load(std::unique_ptr<Unit> unit);
+    // Whether a procedure called now would start: not out of stack space
+    // (28) by depth or by the thread's stack.
+    bool CallRoom() const;
 
 private:
     std::unordered_map<std::string, std::unique_ptr<GlobalVar>> globals_;
