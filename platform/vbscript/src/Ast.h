@@ -252,6 +252,7 @@ struct AssignStmt : Stmt {
     // place when nothing else holds it.
     Expr* appendOperand = nullptr;
     Flow Exec(Interp& in) override;
+    Flow Store(Interp& in, Variant v);
     Flow AssignElement(Interp& in, Variant& v);
 };
 

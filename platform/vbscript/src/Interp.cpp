@@ -242,18 +242,21 @@ Variant Interp::CallGlobalProc(const std::string& lower, ArgList& args) {
     return CallProc(it->second, nullptr, args);
 }
 
-Flow Interp::ExecBlock(const Block& b) {
+namespace {
+// The statements of b in turn; an error is given the line of its statement
+// and, under On Error Resume Next, set in Err and passed over.
+[[gnu::always_inline]] inline Flow RunBlock(Interp& in, const Block& b) {
     for (const StmtP& s : b) {
         Flow f;
         try {
-            f = s->Exec(*this);
+            f = s->Exec(in);
         } catch (ScriptError& e) {
             if (e.line == 0) {
                 e.line = s->line;
                 e.column = s->col;
             }
-            if (frame->resumeNext) {
-                err->Set(e);
+            if (in.frame->resumeNext) {
+                in.err->Set(e);
                 continue;
             }
             throw;
@@ -262,6 +265,9 @@ Flow Interp::ExecBlock(const Block& b) {
     }
     return Flow::Normal;
 }
+} // namespace
+
+Flow Interp::ExecBlock(const Block& b) { return RunBlock(*this, b); }
 
 Variant Interp::CallProc(Proc* p, ClassInstance* me, ArgList& args) {
     if (args.size() != p->params.size()) RaiseNamed(450, p->name);
@@ -449,15 +455,13 @@ Variant FastValue(FastR r) {
 
 // The variable a name stands for, null where it is not a variable (a
 // procedure, a built-in ...): reading it runs no code.
+// (Tests in place of a switch: no jump through a table on the way.)
 [[gnu::always_inline]] inline const Variant* NameVar(Interp& in, IdentExpr& id) {
-    switch (in.Resolve(id)) {
-    case NameKind::Local: return in.frame->slots[static_cast<size_t>(id.slot)];
-    case NameKind::Implicit:
-    case NameKind::Global:
-    case NameKind::BuiltinConst: return id.cacheVar;
-    case NameKind::Field: return &in.frame->me->fields[static_cast<size_t>(id.cacheIndex)];
-    default: return nullptr;
-    }
+    NameKind k = in.Resolve(id);
+    if (k == NameKind::Local) return in.frame->slots[static_cast<size_t>(id.slot)];
+    if (k == NameKind::Global || k == NameKind::Implicit || k == NameKind::BuiltinConst) return id.cacheVar;
+    if (k == NameKind::Field) return &in.frame->me->fields[static_cast<size_t>(id.cacheIndex)];
+    return nullptr;
 }
 
 // x op y of two Integer/Long values as ApplyBinary gives it; e, when set,
@@ -736,19 +740,23 @@ FastFn ChooseFast(Expr& e) {
     }
 }
 
-// A statement's try of the fast path on e (counted, so that an expression
-// that keeps giving up stops being tried).
-[[gnu::always_inline]] inline bool TryFastInt(Interp& in, Expr& e, Variant& out) {
-    if (!(e.fast == FastKind::Arith || e.fast == FastKind::Chain || e.fast == FastKind::Call) ||
-        e.fastMisses >= Expr::kFastMisses)
-        return false;
-    FastR r = FastInt(in, e, nullptr);
-    if (r.t) {
-        out = FastValue(r);
-        return true;
-    }
-    ++e.fastMisses;
-    return false;
+// Whether a statement assigning e tries its fast path: an expression that
+// has one, and has not given up on it too often.
+[[gnu::always_inline]] inline bool FastTry(const Expr& e) {
+    return (e.fast == FastKind::Arith || e.fast == FastKind::Chain || e.fast == FastKind::Call) &&
+        e.fastMisses < Expr::kFastMisses;
+}
+
+// The variable an assignment to id writes where writing it runs no code
+// and raises nothing; null for the others (constants, properties, names
+// not variables yet ...).
+[[gnu::always_inline]] inline Variant* PlainTarget(Interp& in, IdentExpr& id) {
+    NameKind k = in.Resolve(id);
+    if (k == NameKind::Local) return in.frame->slots[static_cast<size_t>(id.slot)];
+    if (k == NameKind::Global) return id.cacheGlobal->isConst ? nullptr : id.cacheVar;
+    if (k == NameKind::Implicit) return id.cacheVar;
+    if (k == NameKind::Field) return &in.frame->me->fields[static_cast<size_t>(id.cacheIndex)];
+    return nullptr;
 }
 
 // The same for a condition: 1 true, 0 false, -1 evaluate it as usual.
@@ -1212,19 +1220,19 @@ namespace {
 // appended to the variable's own text (copied first only when shared), which
 // grows in place instead of being copied whole on every pass of a loop.
 bool AppendInPlace(Interp& in, IdentExpr& id, Expr& operand) {
-    NameKind k = in.Resolve(id);
-    if (!IsVarKind(k) || (k == NameKind::Global && id.cacheGlobal->isConst)) return false;
-    if (!PlainOperand(in, operand)) return false;
-    Variant* var = in.VarOf(id);
-    if (!var->IsString()) return false;
-    Variant tb;
-    const Variant& b = OperandRef(in, operand, tb);
-    if (!b.IsString()) return false;
-    if (&b == var) {
-        std::string twice = b.str();
+    Variant* var = PlainTarget(in, id);
+    if (!var || !var->IsString()) return false;
+    const Variant* b = nullptr;
+    if (operand.kind == ExprKind::Literal)
+        b = &static_cast<LiteralExpr&>(operand).value;
+    else if (operand.kind == ExprKind::Ident)
+        b = NameVar(in, static_cast<IdentExpr&>(operand));
+    if (!b || !b->IsString()) return false;
+    if (b == var) {
+        std::string twice = b->str();
         var->mutableStr() += twice;
     } else {
-        var->mutableStr() += b.str();
+        var->mutableStr() += b->str();
     }
     return true;
 }
@@ -1232,8 +1240,24 @@ bool AppendInPlace(Interp& in, IdentExpr& id, Expr& operand) {
 
 Flow AssignStmt::Exec(Interp& in) {
     if (appendOperand && AppendInPlace(in, *static_cast<IdentExpr*>(target.get()), *appendOperand)) return Flow::Normal;
-    Variant v;
-    if (!TryFastInt(in, *value, v)) v = value->Eval(in);
+    if (!isSet && FastTry(*value)) {
+        FastR r = FastInt(in, *value, nullptr);
+        if (r.t) {
+            if (target->kind == ExprKind::Ident) {
+                if (Variant* dst = PlainTarget(in, static_cast<IdentExpr&>(*target))) {
+                    *dst = FastValue(r);
+                    return Flow::Normal;
+                }
+            }
+            return Store(in, FastValue(r));
+        }
+        ++value->fastMisses;
+    }
+    return Store(in, value->Eval(in));
+}
+
+// The assignment of v, evaluated.
+[[gnu::noinline]] Flow AssignStmt::Store(Interp& in, Variant v) {
     InvokeKind kind = isSet ? InvokeKind::Set : InvokeKind::Let;
     if (isSet && !v.IsObject()) Raise(424);
     if (auto* id = AsIdent(target.get())) {
@@ -1509,7 +1533,7 @@ Flow IfStmt::Exec(Interp& in) {
         const Variant& c = conds[i]->EvalRef(in, tmp);
         if (c.type() == vbBoolean ? c.boolValue() : Truthy(c)) return in.ExecBlock(blocks[i]);
     }
-    return in.ExecBlock(elseBlock);
+    return elseBlock.empty() ? Flow::Normal : in.ExecBlock(elseBlock);
 }
 
 Flow SelectStmt::Exec(Interp& in) {
@@ -1556,7 +1580,7 @@ Flow ForStmt::Exec(Interp& in) {
             else
                 c = ToLong(cur);
             if (st >= 0 ? c > hi : c < hi) break;
-            Flow f = in.ExecBlock(body);
+            Flow f = RunBlock(in, body);
             if (f == Flow::ExitFor) break;
             if (f != Flow::Normal) return f;
             Variant& now = *var;
