@@ -252,6 +252,8 @@ struct AssignStmt : Stmt {
     // place when nothing else holds it.
     Expr* appendOperand = nullptr;
     Flow Exec(Interp& in) override;
+    Flow ExecTried(Interp& in, FastR r);
+    Flow ExecGeneral(Interp& in);
     Flow Store(Interp& in, Variant v);
     Flow AssignElement(Interp& in, Variant& v);
 };

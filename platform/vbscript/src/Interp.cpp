@@ -604,6 +604,10 @@ FastR FastChain(Interp& in, Expr& e, const FastR* env) {
     return acc;
 }
 
+// Whether the fast value of e is an Integer or Long where it has one: not
+// a comparison's Boolean, whose arithmetic and order are the general rules'.
+bool IntOperand(const Expr& e) { return e.fast != FastKind::Compare; }
+
 Opd OperandShape(const Expr& e) {
     if (e.fast == FastKind::Literal) return Opd::Literal;
     if (e.fast == FastKind::Ident) return Opd::Ident;
@@ -677,6 +681,8 @@ FastFn CallFn(CallExpr& c) {
     auto* id = AsIdent(c.target.get());
     if (!id) return FastNone;
     size_t n = c.args.size();
+    for (const ExprP& a : c.args)
+        if (!IntOperand(*a)) return FastNone;
     auto shape = [&](size_t i) { return i < n ? OperandShape(*c.args[i]) : Opd::Node; };
     if (id->lower == "len" && n == 1) {
         Opd a = shape(0);
@@ -715,11 +721,18 @@ FastFn ChooseFast(Expr& e) {
     switch (e.fast) {
     case FastKind::Literal: return FastLiteral;
     case FastKind::Ident: return FastIdent;
-    case FastKind::Chain: return FastChain;
+    case FastKind::Chain: {
+        auto& c = static_cast<ChainExpr&>(e);
+        if (!IntOperand(*c.first)) return FastNone;
+        for (const ChainExpr::Link& k : c.links)
+            if (!IntOperand(*k.operand)) return FastNone;
+        return FastChain;
+    }
     case FastKind::Call: return CallFn(static_cast<CallExpr&>(e));
     case FastKind::Arith:
     case FastKind::Compare: {
         auto& b = static_cast<BinaryExpr&>(e);
+        if (!IntOperand(*b.l) || !IntOperand(*b.r)) return FastNone;
         Opd l = OperandShape(*b.l), r = OperandShape(*b.r);
         switch (b.op) {
         case BinOp::Add: return BinaryFn<BinOp::Add>(l, r);
@@ -1239,20 +1252,31 @@ bool AppendInPlace(Interp& in, IdentExpr& id, Expr& operand) {
 } // namespace
 
 Flow AssignStmt::Exec(Interp& in) {
-    if (appendOperand && AppendInPlace(in, *static_cast<IdentExpr*>(target.get()), *appendOperand)) return Flow::Normal;
-    if (!isSet && FastTry(*value)) {
+    // The fast path here, all else out of line (a short call for the
+    // frequent statements).
+    if (!appendOperand && !isSet && FastTry(*value)) {
         FastR r = FastInt(in, *value, nullptr);
-        if (r.t) {
-            if (target->kind == ExprKind::Ident) {
-                if (Variant* dst = PlainTarget(in, static_cast<IdentExpr&>(*target))) {
-                    *dst = FastValue(r);
-                    return Flow::Normal;
-                }
+        if (r.t && target->kind == ExprKind::Ident) {
+            if (Variant* dst = PlainTarget(in, static_cast<IdentExpr&>(*target))) {
+                *dst = FastValue(r);
+                return Flow::Normal;
             }
-            return Store(in, FastValue(r));
         }
-        ++value->fastMisses;
+        return ExecTried(in, r);
     }
+    return ExecGeneral(in);
+}
+
+// After the fast path: its value, or the value evaluated as usual where it
+// gave up.
+[[gnu::noinline]] Flow AssignStmt::ExecTried(Interp& in, FastR r) {
+    if (r.t) return Store(in, FastValue(r));
+    ++value->fastMisses;
+    return Store(in, value->Eval(in));
+}
+
+[[gnu::noinline]] Flow AssignStmt::ExecGeneral(Interp& in) {
+    if (appendOperand && AppendInPlace(in, *static_cast<IdentExpr*>(target.get()), *appendOperand)) return Flow::Normal;
     return Store(in, value->Eval(in));
 }
 

@@ -222,6 +222,11 @@ const Case kIntegerPaths[] = {
     {"NullInArithmetic", "n = Null: a = n + 1: b = 1 Mod n: Out.Echo IsNull(a), IsNull(b)", "True True\n"},
     {"OperandTurnsDoubleAfterManyIntegers",
      "x = 1\nFor i = 1 To 200\nIf i = 150 Then x = 0.5\ny = x * 2 + i\nNext\nOut.Echo TypeName(y), y", "Double 201\n"},
+    {"ComparisonsAsOperands",
+     "Function Add(a, b)\nAdd = a + b\nEnd Function\na = 1: b = 2\nn = (a < b) + 1: m = 1 + (a < b) - 2: k = Add(a < "
+     "b, 1)\n"
+     "If (a < b) < (b < a) Then Out.Echo \"true first\"\nOut.Echo TypeName(n), n, m, TypeName(k), k",
+     "true first\nInteger 0 -2 Integer 0\n"},
     {"RunsOfOperators", "a = 10: b = a - 3 + 2 * 4 - 1: c = 32767: d = c - 1 + 2: Out.Echo b, TypeName(d), d",
      "14 Long 32768\n"},
     {"ConstantsLocalsAndFields",
