@@ -552,7 +552,20 @@ bool LeafExpr(const Proc& p, Expr& e) {
 
 // The operands of the fast paths: a literal or a name read in place, any
 // other expression through its own fast path.
-enum class Opd { Literal, Ident, Node };
+// Len of a name (LenOfName) is read in place too.
+enum class Opd { Literal, Ident, LenOfName, Node };
+
+const Builtin* const kLen = FindBuiltin("len");
+
+// Len(name) of a call so written: the length of the variable's text where
+// the name Len means the built-in and the variable holds text.
+[[gnu::always_inline]] inline FastR LenOfName(Interp& in, CallExpr& c) {
+    auto& id = static_cast<IdentExpr&>(*c.target);
+    if (in.Resolve(id) != NameKind::Builtin || id.cacheBuiltin != kLen) return {0, 0};
+    const Variant* v = NameVar(in, static_cast<IdentExpr&>(*c.args[0]));
+    if (!v || !v->IsString()) return {0, 0};
+    return {static_cast<int64_t>(v->str().size()), vbLong};
+}
 
 template <Opd K>
 [[gnu::always_inline]] inline FastR FastOperand(Interp& in, Expr& e, const FastR* env) {
@@ -563,6 +576,8 @@ template <Opd K>
         if (env) return env[id.slot];
         const Variant* v = NameVar(in, id);
         return v ? FastOf(*v) : FastR{0, 0};
+    } else if constexpr (K == Opd::LenOfName) {
+        return LenOfName(in, static_cast<CallExpr&>(e));
     } else {
         return FastInt(in, e, env);
     }
@@ -611,24 +626,27 @@ bool IntOperand(const Expr& e) { return e.fast != FastKind::Compare; }
 Opd OperandShape(const Expr& e) {
     if (e.fast == FastKind::Literal) return Opd::Literal;
     if (e.fast == FastKind::Ident) return Opd::Ident;
+    if (e.fast == FastKind::Call) {
+        auto& c = static_cast<const CallExpr&>(e);
+        auto* id = c.target->kind == ExprKind::Ident ? static_cast<const IdentExpr*>(c.target.get()) : nullptr;
+        if (id && id->lower == "len" && c.args.size() == 1 && c.args[0]->fast == FastKind::Ident) return Opd::LenOfName;
+    }
     return Opd::Node;
 }
 
 // Len of a variable (or literal) holding text.
-const Builtin* const kLen = FindBuiltin("len");
-
 template <Opd A>
 FastR FastLen(Interp& in, Expr& e, const FastR*) {
     auto& c = static_cast<CallExpr&>(e);
-    auto& id = static_cast<IdentExpr&>(*c.target);
-    if (in.Resolve(id) != NameKind::Builtin || id.cacheBuiltin != kLen) return {0, 0};
-    const Variant* v;
-    if constexpr (A == Opd::Literal)
-        v = &static_cast<LiteralExpr&>(*c.args[0]).value;
-    else
-        v = NameVar(in, static_cast<IdentExpr&>(*c.args[0]));
-    if (!v || !v->IsString()) return {0, 0};
-    return {static_cast<int64_t>(v->str().size()), vbLong};
+    if constexpr (A == Opd::Ident) {
+        return LenOfName(in, c);
+    } else {
+        auto& id = static_cast<IdentExpr&>(*c.target);
+        if (in.Resolve(id) != NameKind::Builtin || id.cacheBuiltin != kLen) return {0, 0};
+        const Variant& v = static_cast<LiteralExpr&>(*c.args[0]).value;
+        if (!v.IsString()) return {0, 0};
+        return {static_cast<int64_t>(v.str().size()), vbLong};
+    }
 }
 
 // A call of a leaf function (LeafValue) with Integer/Long arguments: its
@@ -704,6 +722,7 @@ FastFn BinaryFn(Opd r) {
     switch (r) {
     case Opd::Literal: return FastBinary<Op, L, Opd::Literal>;
     case Opd::Ident: return FastBinary<Op, L, Opd::Ident>;
+    case Opd::LenOfName: return FastBinary<Op, L, Opd::LenOfName>;
     default: return FastBinary<Op, L, Opd::Node>;
     }
 }
@@ -713,6 +732,7 @@ FastFn BinaryFn(Opd l, Opd r) {
     switch (l) {
     case Opd::Literal: return BinaryFn<Op, Opd::Literal>(r);
     case Opd::Ident: return BinaryFn<Op, Opd::Ident>(r);
+    case Opd::LenOfName: return BinaryFn<Op, Opd::LenOfName>(r);
     default: return BinaryFn<Op, Opd::Node>(r);
     }
 }
