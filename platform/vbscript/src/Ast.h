@@ -393,6 +393,10 @@ struct Proc {
     // at yet, 1 not such a function, 2 leafValue set.
     uint8_t leafState = 0;
     Expr* leafValue = nullptr;
+    // Where that expression is one operator of two parameters: its
+    // parameters' indexes (leafA >= 0) and the operator.
+    int8_t leafA = -1, leafB = -1;
+    BinOp leafOp = BinOp::Add;
     bool isPublic = true;
     bool isDefault = false;
     ClassDef* cls = nullptr;

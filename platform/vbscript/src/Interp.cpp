@@ -536,6 +536,15 @@ bool LeafExpr(const Proc& p, Expr& e) {
             if (t && t->isResult && t->owner == &p && t->slot == p.resultSlot && LeafExpr(p, *a->value)) {
                 p.leafValue = a->value.get();
                 p.leafState = 2;
+                Expr& v = *a->value;
+                if (v.fast == FastKind::Arith) {
+                    auto& b = static_cast<BinaryExpr&>(v);
+                    if (b.l->fast == FastKind::Ident && b.r->fast == FastKind::Ident) {
+                        p.leafA = static_cast<int8_t>(static_cast<IdentExpr&>(*b.l).slot);
+                        p.leafB = static_cast<int8_t>(static_cast<IdentExpr&>(*b.r).slot);
+                        p.leafOp = b.op;
+                    }
+                }
             }
         }
     }
@@ -672,6 +681,7 @@ FastR FastLeafCall(Interp& in, Expr& e, const FastR*) {
         if (!args[i].t) return {0, 0};
     }
     if (!in.CallRoom()) return {0, 0};
+    if (p->leafA >= 0) return FastArith(p->leafOp, args[p->leafA], args[p->leafB], nullptr);
     return FastInt(in, *body, args);
 }
 
