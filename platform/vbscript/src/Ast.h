@@ -151,6 +151,10 @@ struct IdentExpr : Expr {
     const Builtin* cacheBuiltin = nullptr;
     const std::function<Variant(ArgList&)>* cacheHost = nullptr;
     int cacheIndex = -1;
+    // The variable the fast path last read the name from, while the
+    // interpreter's bindStamp is fastStamp.
+    uint64_t fastStamp = 0;
+    const Variant* fastVar = nullptr;
     Variant Eval(Interp& in) override;
     const Variant& EvalRef(Interp& in, Variant& tmp) override;
     Variant* Address(Interp& in, ArgHold* hold) override;

@@ -63,8 +63,14 @@ bool IsVarKind(NameKind k) {
 struct FrameGuard {
     Interp& in;
     Frame* saved;
-    FrameGuard(Interp& i, Frame* f) : in(i), saved(i.frame) { in.frame = f; }
-    ~FrameGuard() { in.frame = saved; }
+    FrameGuard(Interp& i, Frame* f) : in(i), saved(i.frame) {
+        in.frame = f;
+        ++in.bindStamp;
+    }
+    ~FrameGuard() {
+        in.frame = saved;
+        ++in.bindStamp;
+    }
 };
 
 } // namespace
@@ -122,11 +128,13 @@ void Interp::ClearState() {
     units_.clear();
     err->Clear();
     ++epoch;
+    ++bindStamp;
 }
 
 void Interp::Reset() {
     ClearState();
     frame = &global;
+    ++bindStamp;
     for (auto& [n, o] : named_) {
         GlobalVar& g = DeclareGlobal(text::Lower(n));
         g.value = Variant::Obj(o);
@@ -144,6 +152,7 @@ void Interp::AddNamedObject(const std::string& name, Ref<Object> obj) {
 void Interp::AddFunction(const std::string& name, std::function<Variant(ArgList&)> fn) {
     hostFns_[text::Lower(name)] = std::move(fn);
     ++epoch;
+    ++bindStamp;
 }
 
 GlobalVar& Interp::DeclareGlobal(const std::string& lower) {
@@ -151,6 +160,8 @@ GlobalVar& Interp::DeclareGlobal(const std::string& lower) {
     if (!slot) {
         slot = std::make_unique<GlobalVar>();
         ++epoch;
+        ++bindStamp;
+        ++bindStamp;
     }
     return *slot;
 }
@@ -165,6 +176,7 @@ Variant* Interp::DeclareLocal(const std::string& lower) {
     auto im = frame->proc->implicitOf.find(lower);
     if (im != frame->proc->implicitOf.end()) {
         frame->MakeLive(im->second);
+        ++bindStamp;
         return frame->slots[static_cast<size_t>(im->second)];
     }
     if (!frame->implicit)
@@ -174,6 +186,8 @@ Variant* Interp::DeclareLocal(const std::string& lower) {
         v = std::make_unique<Variant>();
         frame->key = nullptr; // names may mean the new variable now
         ++epoch;
+        ++bindStamp;
+        ++bindStamp;
     }
     return v.get();
 }
@@ -187,6 +201,7 @@ void Interp::Load(std::unique_ptr<Unit> unit) {
     for (auto& c : unit->classes) classes_[c->lower] = c.get();
     for (auto& p : unit->procs) procs_[p->lower] = p.get();
     ++epoch;
+    ++bindStamp;
     if (frame == &global || !frame->proc) {
         // The names exist from the start; each stays Empty until its Dim
         // runs (which makes the array of an array declaration).
@@ -456,12 +471,26 @@ Variant FastValue(FastR r) {
 // The variable a name stands for, null where it is not a variable (a
 // procedure, a built-in ...): reading it runs no code.
 // (Tests in place of a switch: no jump through a table on the way.)
-[[gnu::always_inline]] inline const Variant* NameVar(Interp& in, IdentExpr& id) {
+// The variable found is kept with the interpreter's bindStamp, which
+// changes with anything that may change it.
+[[gnu::noinline]] const Variant* BindNameVar(Interp& in, IdentExpr& id) {
     NameKind k = in.Resolve(id);
-    if (k == NameKind::Local) return in.frame->slots[static_cast<size_t>(id.slot)];
-    if (k == NameKind::Global || k == NameKind::Implicit || k == NameKind::BuiltinConst) return id.cacheVar;
-    if (k == NameKind::Field) return &in.frame->me->fields[static_cast<size_t>(id.cacheIndex)];
-    return nullptr;
+    const Variant* v = nullptr;
+    if (k == NameKind::Local)
+        v = in.frame->slots[static_cast<size_t>(id.slot)];
+    else if (k == NameKind::Global || k == NameKind::Implicit || k == NameKind::BuiltinConst)
+        v = id.cacheVar;
+    else if (k == NameKind::Field)
+        v = &in.frame->me->fields[static_cast<size_t>(id.cacheIndex)];
+    if (v) {
+        id.fastVar = v;
+        id.fastStamp = in.bindStamp;
+    }
+    return v;
+}
+
+[[gnu::always_inline]] inline const Variant* NameVar(Interp& in, IdentExpr& id) {
+    return id.fastStamp == in.bindStamp ? id.fastVar : BindNameVar(in, id);
 }
 
 // x op y of two Integer/Long values as ApplyBinary gives it; e, when set,

@@ -251,6 +251,30 @@ const Case kIntegerPaths[] = {
 INSTANTIATE_TEST_SUITE_P(IntegerPaths, Language, ::testing::ValuesIn(kIntegerPaths),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// The variable a name was last read from on the fast path is read again
+// only while nothing that may change the name's meaning has happened.
+const Case kFastNames[] = {
+    {"EachCallReadsItsOwnLocals",
+     "Function Sum(n)\nIf n <= 0 Then\nSum = 0\nElse\nr = Sum(n - 1)\nt = n * 1\nSum = r + t\nEnd If\nEnd Function\n"
+     "Out.Echo Sum(10)",
+     "55\n"},
+    {"ByRefParametersOfEachCall",
+     "Sub Twice(x, k)\nx = x * 2\nIf k > 0 Then\nTwice y, k - 1\nEnd If\nEnd Sub\na = 3: y = 5\nTwice a, 2\nOut.Echo "
+     "a, y",
+     "6 20\n"},
+    {"FieldsOfEachInstance",
+     "Class C\nPublic v\nFunction Twice\nTwice = v * 2\nEnd Function\nEnd Class\nSet a = New C: a.v = 1\n"
+     "Set b = New C: b.v = 10\nFor i = 1 To 2\nOut.Echo a.Twice, b.Twice\nNext",
+     "2 20\n2 20\n"},
+    {"ANameBecomesAVariableOfTheCall",
+     "x = 1\nSub T\ny = x + 0\nOut.Echo y\nExecute \"Dim x\": x = 5\ny = x + 0\nOut.Echo y\nEnd Sub\nT\nOut.Echo x",
+     "1\n5\n1\n"},
+    {"GlobalMadeAfterTheFirstRead",
+     "Sub T\nz = w + 1\nOut.Echo z\nEnd Sub\nOn Error Resume Next\nT\nExecuteGlobal \"w = 41\"\nT", "1\n42\n"},
+};
+INSTANTIATE_TEST_SUITE_P(FastNames, Language, ::testing::ValuesIn(kFastNames),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 // The For counter is read from its variable each round, whatever wrote it.
 const Case kForCounters[] = {
     {"ChangedByTheBody", "For i = 1 To 10\nOut.Echo i\ni = i + 3\nNext\nOut.Echo i", "1\n5\n9\n13\n"},
