@@ -151,10 +151,15 @@ struct IdentExpr : Expr {
     const Builtin* cacheBuiltin = nullptr;
     const std::function<Variant(ArgList&)>* cacheHost = nullptr;
     int cacheIndex = -1;
-    // The variable the fast path last read the name from, while the
-    // interpreter's bindStamp is fastStamp.
+    // What the fast path last found the name to be, while the interpreter's
+    // bindStamp is fastStamp: for fastRole Read a variable read, Write a
+    // variable written (fastGlobal its global, whose Const is checked each
+    // time), Proc a script procedure, Builtin a built-in.
+    enum class FastRole : uint8_t { None, Read, Write, Proc, Builtin };
     uint64_t fastStamp = 0;
-    const Variant* fastVar = nullptr;
+    const void* fastBound = nullptr;
+    struct GlobalVar* fastGlobal = nullptr;
+    FastRole fastRole = FastRole::None;
     Variant Eval(Interp& in) override;
     const Variant& EvalRef(Interp& in, Variant& tmp) override;
     Variant* Address(Interp& in, ArgHold* hold) override;

@@ -483,14 +483,37 @@ Variant FastValue(FastR r) {
     else if (k == NameKind::Field)
         v = &in.frame->me->fields[static_cast<size_t>(id.cacheIndex)];
     if (v) {
-        id.fastVar = v;
+        id.fastBound = v;
+        id.fastRole = IdentExpr::FastRole::Read;
         id.fastStamp = in.bindStamp;
     }
     return v;
 }
 
 [[gnu::always_inline]] inline const Variant* NameVar(Interp& in, IdentExpr& id) {
-    return id.fastStamp == in.bindStamp ? id.fastVar : BindNameVar(in, id);
+    if (id.fastStamp == in.bindStamp && id.fastRole == IdentExpr::FastRole::Read)
+        return static_cast<const Variant*>(id.fastBound);
+    return BindNameVar(in, id);
+}
+
+// The procedure or built-in a called name means (the role asked for), or
+// null; kept as NameVar keeps variables.
+[[gnu::noinline]] const void* BindCallee(Interp& in, IdentExpr& id, IdentExpr::FastRole role) {
+    NameKind k = in.Resolve(id);
+    const void* what = nullptr;
+    if (role == IdentExpr::FastRole::Proc && k == NameKind::GlobalProc) what = id.cacheProc;
+    if (role == IdentExpr::FastRole::Builtin && k == NameKind::Builtin) what = id.cacheBuiltin;
+    if (what) {
+        id.fastBound = what;
+        id.fastRole = role;
+        id.fastStamp = in.bindStamp;
+    }
+    return what;
+}
+
+[[gnu::always_inline]] inline const void* Callee(Interp& in, IdentExpr& id, IdentExpr::FastRole role) {
+    if (id.fastStamp == in.bindStamp && id.fastRole == role) return id.fastBound;
+    return BindCallee(in, id, role);
 }
 
 // x op y of two Integer/Long values as ApplyBinary gives it; e, when set,
@@ -599,7 +622,7 @@ const Builtin* const kLen = FindBuiltin("len");
 // the name Len means the built-in and the variable holds text.
 [[gnu::always_inline]] inline FastR LenOfName(Interp& in, CallExpr& c) {
     auto& id = static_cast<IdentExpr&>(*c.target);
-    if (in.Resolve(id) != NameKind::Builtin || id.cacheBuiltin != kLen) return {0, 0};
+    if (Callee(in, id, IdentExpr::FastRole::Builtin) != kLen) return {0, 0};
     const Variant* v = NameVar(in, static_cast<IdentExpr&>(*c.args[0]));
     if (!v || !v->IsString()) return {0, 0};
     return {static_cast<int64_t>(v->str().size()), vbLong};
@@ -680,7 +703,7 @@ FastR FastLen(Interp& in, Expr& e, const FastR*) {
         return LenOfName(in, c);
     } else {
         auto& id = static_cast<IdentExpr&>(*c.target);
-        if (in.Resolve(id) != NameKind::Builtin || id.cacheBuiltin != kLen) return {0, 0};
+        if (Callee(in, id, IdentExpr::FastRole::Builtin) != kLen) return {0, 0};
         const Variant& v = static_cast<LiteralExpr&>(*c.args[0]).value;
         if (!v.IsString()) return {0, 0};
         return {static_cast<int64_t>(v.str().size()), vbLong};
@@ -694,8 +717,8 @@ template <size_t N, Opd A0, Opd A1>
 FastR FastLeafCall(Interp& in, Expr& e, const FastR*) {
     auto& c = static_cast<CallExpr&>(e);
     auto& id = static_cast<IdentExpr&>(*c.target);
-    if (in.Resolve(id) != NameKind::GlobalProc) return {0, 0};
-    Proc* p = id.cacheProc;
+    auto* p = static_cast<Proc*>(const_cast<void*>(Callee(in, id, IdentExpr::FastRole::Proc)));
+    if (!p) return {0, 0};
     Expr* body = LeafValue(*p);
     if (!body || p->params.size() != N) return {0, 0};
     FastR args[N > 0 ? N : 1];
@@ -822,13 +845,36 @@ FastFn ChooseFast(Expr& e) {
 // The variable an assignment to id writes where writing it runs no code
 // and raises nothing; null for the others (constants, properties, names
 // not variables yet ...).
-[[gnu::always_inline]] inline Variant* PlainTarget(Interp& in, IdentExpr& id) {
+[[gnu::noinline]] Variant* BindPlainTarget(Interp& in, IdentExpr& id) {
     NameKind k = in.Resolve(id);
-    if (k == NameKind::Local) return in.frame->slots[static_cast<size_t>(id.slot)];
-    if (k == NameKind::Global) return id.cacheGlobal->isConst ? nullptr : id.cacheVar;
-    if (k == NameKind::Implicit) return id.cacheVar;
-    if (k == NameKind::Field) return &in.frame->me->fields[static_cast<size_t>(id.cacheIndex)];
-    return nullptr;
+    Variant* v = nullptr;
+    GlobalVar* g = nullptr;
+    if (k == NameKind::Local) {
+        v = in.frame->slots[static_cast<size_t>(id.slot)];
+    } else if (k == NameKind::Global) {
+        g = id.cacheGlobal;
+        if (g->isConst) return nullptr;
+        v = id.cacheVar;
+    } else if (k == NameKind::Implicit) {
+        v = id.cacheVar;
+    } else if (k == NameKind::Field) {
+        v = &in.frame->me->fields[static_cast<size_t>(id.cacheIndex)];
+    }
+    if (v) {
+        id.fastBound = v;
+        id.fastGlobal = g;
+        id.fastRole = IdentExpr::FastRole::Write;
+        id.fastStamp = in.bindStamp;
+    }
+    return v;
+}
+
+[[gnu::always_inline]] inline Variant* PlainTarget(Interp& in, IdentExpr& id) {
+    if (id.fastStamp == in.bindStamp && id.fastRole == IdentExpr::FastRole::Write) {
+        if (id.fastGlobal && id.fastGlobal->isConst) return nullptr;
+        return static_cast<Variant*>(const_cast<void*>(id.fastBound));
+    }
+    return BindPlainTarget(in, id);
 }
 
 // The same for a condition: 1 true, 0 false, -1 evaluate it as usual.

@@ -269,6 +269,10 @@ const Case kFastNames[] = {
     {"ANameBecomesAVariableOfTheCall",
      "x = 1\nSub T\ny = x + 0\nOut.Echo y\nExecute \"Dim x\": x = 5\ny = x + 0\nOut.Echo y\nEnd Sub\nT\nOut.Echo x",
      "1\n5\n1\n"},
+    {"VariableMadeConstantAfterItsAssignmentRan",
+     "On Error Resume Next\nFor i = 1 To 3\nx = i * 2\nOut.Echo x, Err.Number\nErr.Clear\nIf i = 2 Then Const x = 3 + "
+     "4\nNext",
+     "2 0\n4 0\n7 501\n"},
     {"GlobalMadeAfterTheFirstRead",
      "Sub T\nz = w + 1\nOut.Echo z\nEnd Sub\nOn Error Resume Next\nT\nExecuteGlobal \"w = 41\"\nT", "1\n42\n"},
 };
