@@ -48,12 +48,40 @@ struct ArgHold {
 
 enum class ExprKind : uint8_t { Other, Literal, Paren, Ident, Member, Call };
 
+// Which expressions the interpreter may evaluate as Integer or Long without
+// Variant temporaries (FastInt in Interp.cpp): a literal, a variable, integer
+// arithmetic and comparisons of such, Len of a variable and a call of a
+// one-line function of its parameters. The fast path only reads variables
+// and decides nothing it cannot: for any other value it gives up and the
+// expression is evaluated as usual.
+enum class FastKind : uint8_t { None, Literal, Ident, Arith, Chain, Compare, Call };
+
+// An Integer or Long value (a Boolean for a comparison): t is its type, 0
+// where the fast path cannot give the value (another type, an overflow to
+// Double, an error to raise).
+struct FastR {
+    int64_t v;
+    int32_t t;
+};
+struct Expr;
+// The fast path of one expression, chosen on its first use for the shape
+// of its operands (Interp.cpp). env: the arguments of the one-line function
+// whose expression it is, or null.
+using FastFn = FastR (*)(Interp&, Expr&, const FastR* env);
+FastR FastChoose(Interp& in, Expr& e, const FastR* env);
+
 struct Expr {
     int line = 0, col = 0;
     // Levels of the tree from here down (1 for a leaf), kept by the parser so
     // that no tree is deeper than evaluating and freeing it recursively allows.
     int depth = 1;
     ExprKind kind = ExprKind::Other;
+    FastKind fast = FastKind::None;
+    FastFn fastFn = FastChoose;
+    // Times the fast path gave up on this expression where a statement
+    // tried it; from kFastMisses on it is no longer tried there.
+    uint8_t fastMisses = 0;
+    static constexpr uint8_t kFastMisses = 64;
     virtual ~Expr() = default;
     virtual Variant Eval(Interp& in) = 0;
     // The value without a copy where one is at hand (literals, variables);
@@ -69,7 +97,10 @@ struct Expr {
 using ExprP = std::unique_ptr<Expr>;
 
 struct LiteralExpr : Expr {
-    LiteralExpr() { kind = ExprKind::Literal; }
+    LiteralExpr() {
+        kind = ExprKind::Literal;
+        fast = FastKind::Literal;
+    }
     Variant value;
     Variant Eval(Interp&) override { return value; }
     const Variant& EvalRef(Interp&, Variant&) override { return value; }
@@ -97,7 +128,10 @@ enum class NameKind {
 };
 
 struct IdentExpr : Expr {
-    IdentExpr() { kind = ExprKind::Ident; }
+    IdentExpr() {
+        kind = ExprKind::Ident;
+        fast = FastKind::Ident;
+    }
     std::string name, lower;
     int slot = -1; // local slot in the enclosing procedure
     // The slot of a name the procedure uses without declaring it, a
@@ -117,6 +151,15 @@ struct IdentExpr : Expr {
     const Builtin* cacheBuiltin = nullptr;
     const std::function<Variant(ArgList&)>* cacheHost = nullptr;
     int cacheIndex = -1;
+    // What the fast path last found the name to be, while the interpreter's
+    // bindStamp is fastStamp: for fastRole Read a variable read, Write a
+    // variable written (fastGlobal its global, whose Const is checked each
+    // time), Proc a script procedure, Builtin a built-in.
+    enum class FastRole : uint8_t { None, Read, Write, Proc, Builtin };
+    uint64_t fastStamp = 0;
+    const void* fastBound = nullptr;
+    struct GlobalVar* fastGlobal = nullptr;
+    FastRole fastRole = FastRole::None;
     Variant Eval(Interp& in) override;
     const Variant& EvalRef(Interp& in, Variant& tmp) override;
     Variant* Address(Interp& in, ArgHold* hold) override;
@@ -136,7 +179,10 @@ struct MemberExpr : Expr {
 
 // target(args): a call, an array element, a default member.
 struct CallExpr : Expr {
-    CallExpr() { kind = ExprKind::Call; }
+    CallExpr() {
+        kind = ExprKind::Call;
+        fast = FastKind::Call;
+    }
     ExprP target;
     std::vector<ExprP> args;
     Variant Eval(Interp& in) override;
@@ -149,6 +195,12 @@ struct BinaryExpr : Expr {
     ExprP l, r;
     // The right operand's value when it is a literal (set by the parser).
     const Variant* rightLiteral = nullptr;
+    // For Mod and \ by an Integer or Long literal of magnitude 2 or more:
+    // the magnitude and 2^64 divided by it, rounded up, with which the
+    // quotient of any 32-bit magnitude is one multiplication (exact).
+    uint32_t divisor = 0;
+    uint64_t divMagic = 0;
+    void PrepareDivisor();
     Variant Eval(Interp& in) override;
     const Variant& EvalRef(Interp& in, Variant& tmp) override;
 };
@@ -209,6 +261,9 @@ struct AssignStmt : Stmt {
     // place when nothing else holds it.
     Expr* appendOperand = nullptr;
     Flow Exec(Interp& in) override;
+    Flow ExecTried(Interp& in, FastR r);
+    Flow ExecGeneral(Interp& in);
+    Flow Store(Interp& in, Variant v);
     Flow AssignElement(Interp& in, Variant& v);
 };
 
@@ -341,6 +396,16 @@ struct Proc {
     std::unordered_map<std::string, int> implicitOf; // the others
     size_t firstImplicit = 0;
     int resultSlot = -1;
+    // A function whose whole body is "Name = expression" over its
+    // parameters and literals: that expression (found on its first call),
+    // which a call may evaluate in place (FastInt). leafState: 0 not looked
+    // at yet, 1 not such a function, 2 leafValue set.
+    uint8_t leafState = 0;
+    Expr* leafValue = nullptr;
+    // Where that expression is one operator of two parameters: its
+    // parameters' indexes (leafA >= 0) and the operator.
+    int8_t leafA = -1, leafB = -1;
+    BinOp leafOp = BinOp::Add;
     bool isPublic = true;
     bool isDefault = false;
     ClassDef* cls = nullptr;

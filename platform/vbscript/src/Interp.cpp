@@ -63,8 +63,14 @@ bool IsVarKind(NameKind k) {
 struct FrameGuard {
     Interp& in;
     Frame* saved;
-    FrameGuard(Interp& i, Frame* f) : in(i), saved(i.frame) { in.frame = f; }
-    ~FrameGuard() { in.frame = saved; }
+    FrameGuard(Interp& i, Frame* f) : in(i), saved(i.frame) {
+        in.frame = f;
+        ++in.bindStamp;
+    }
+    ~FrameGuard() {
+        in.frame = saved;
+        ++in.bindStamp;
+    }
 };
 
 } // namespace
@@ -122,11 +128,13 @@ void Interp::ClearState() {
     units_.clear();
     err->Clear();
     ++epoch;
+    ++bindStamp;
 }
 
 void Interp::Reset() {
     ClearState();
     frame = &global;
+    ++bindStamp;
     for (auto& [n, o] : named_) {
         GlobalVar& g = DeclareGlobal(text::Lower(n));
         g.value = Variant::Obj(o);
@@ -144,6 +152,7 @@ void Interp::AddNamedObject(const std::string& name, Ref<Object> obj) {
 void Interp::AddFunction(const std::string& name, std::function<Variant(ArgList&)> fn) {
     hostFns_[text::Lower(name)] = std::move(fn);
     ++epoch;
+    ++bindStamp;
 }
 
 GlobalVar& Interp::DeclareGlobal(const std::string& lower) {
@@ -151,6 +160,8 @@ GlobalVar& Interp::DeclareGlobal(const std::string& lower) {
     if (!slot) {
         slot = std::make_unique<GlobalVar>();
         ++epoch;
+        ++bindStamp;
+        ++bindStamp;
     }
     return *slot;
 }
@@ -165,6 +176,7 @@ Variant* Interp::DeclareLocal(const std::string& lower) {
     auto im = frame->proc->implicitOf.find(lower);
     if (im != frame->proc->implicitOf.end()) {
         frame->MakeLive(im->second);
+        ++bindStamp;
         return frame->slots[static_cast<size_t>(im->second)];
     }
     if (!frame->implicit)
@@ -174,6 +186,8 @@ Variant* Interp::DeclareLocal(const std::string& lower) {
         v = std::make_unique<Variant>();
         frame->key = nullptr; // names may mean the new variable now
         ++epoch;
+        ++bindStamp;
+        ++bindStamp;
     }
     return v.get();
 }
@@ -187,6 +201,7 @@ void Interp::Load(std::unique_ptr<Unit> unit) {
     for (auto& c : unit->classes) classes_[c->lower] = c.get();
     for (auto& p : unit->procs) procs_[p->lower] = p.get();
     ++epoch;
+    ++bindStamp;
     if (frame == &global || !frame->proc) {
         // The names exist from the start; each stays Empty until its Dim
         // runs (which makes the array of an array declaration).
@@ -242,18 +257,21 @@ Variant Interp::CallGlobalProc(const std::string& lower, ArgList& args) {
     return CallProc(it->second, nullptr, args);
 }
 
-Flow Interp::ExecBlock(const Block& b) {
+namespace {
+// The statements of b in turn; an error is given the line of its statement
+// and, under On Error Resume Next, set in Err and passed over.
+[[gnu::always_inline]] inline Flow RunBlock(Interp& in, const Block& b) {
     for (const StmtP& s : b) {
         Flow f;
         try {
-            f = s->Exec(*this);
+            f = s->Exec(in);
         } catch (ScriptError& e) {
             if (e.line == 0) {
                 e.line = s->line;
                 e.column = s->col;
             }
-            if (frame->resumeNext) {
-                err->Set(e);
+            if (in.frame->resumeNext) {
+                in.err->Set(e);
                 continue;
             }
             throw;
@@ -262,6 +280,9 @@ Flow Interp::ExecBlock(const Block& b) {
     }
     return Flow::Normal;
 }
+} // namespace
+
+Flow Interp::ExecBlock(const Block& b) { return RunBlock(*this, b); }
 
 Variant Interp::CallProc(Proc* p, ClassInstance* me, ArgList& args) {
     if (args.size() != p->params.size()) RaiseNamed(450, p->name);
@@ -407,6 +428,471 @@ Variant& Interp::WithObject() {
     return frame->with.back();
 }
 
+[[gnu::always_inline]] inline bool Interp::CallRoom() const {
+    if (depth_ >= kMaxDepth) return false;
+    const StackBounds& b = ThisThreadsStack();
+    auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    return b.low == 0 || here - b.low >= b.reserve;
+}
+
+// ------------------------------------------------------ fast integer path
+
+void BinaryExpr::PrepareDivisor() {
+    if (!rightLiteral || (op != BinOp::Mod && op != BinOp::IntDiv)) return;
+    VarType t = rightLiteral->type();
+    if (t != vbInteger && t != vbLong) return;
+    int64_t d = t == vbInteger ? rightLiteral->integerValue() : rightLiteral->longValue();
+    uint64_t m = static_cast<uint64_t>(d < 0 ? -d : d);
+    if (m < 2) return;
+    divisor = static_cast<uint32_t>(m);
+    divMagic = UINT64_MAX / m + 1;
+}
+
+namespace {
+
+[[gnu::always_inline]] inline FastR FastOf(const Variant& x) {
+    if (x.type() == vbInteger) return {x.integerValue(), vbInteger};
+    if (x.type() == vbLong) return {x.longValue(), vbLong};
+    return {0, 0};
+}
+
+// Integer when both operands were Integer and it fits, else Long; a Double
+// is left to the general rules.
+[[gnu::always_inline]] inline FastR FastIntOrLong(int64_t r, bool small) {
+    if (small && r >= -32768 && r <= 32767) return {r, vbInteger};
+    if (r >= INT32_MIN && r <= INT32_MAX) return {r, vbLong};
+    return {0, 0};
+}
+
+Variant FastValue(FastR r) {
+    return r.t == vbInteger ? Variant::Integer(static_cast<int16_t>(r.v)) : Variant::Long(static_cast<int32_t>(r.v));
+}
+
+// The variable a name stands for, null where it is not a variable (a
+// procedure, a built-in ...): reading it runs no code.
+// (Tests in place of a switch: no jump through a table on the way.)
+// The variable found is kept with the interpreter's bindStamp, which
+// changes with anything that may change it.
+[[gnu::noinline]] const Variant* BindNameVar(Interp& in, IdentExpr& id) {
+    NameKind k = in.Resolve(id);
+    const Variant* v = nullptr;
+    if (k == NameKind::Local)
+        v = in.frame->slots[static_cast<size_t>(id.slot)];
+    else if (k == NameKind::Global || k == NameKind::Implicit || k == NameKind::BuiltinConst)
+        v = id.cacheVar;
+    else if (k == NameKind::Field)
+        v = &in.frame->me->fields[static_cast<size_t>(id.cacheIndex)];
+    if (v) {
+        id.fastBound = v;
+        id.fastRole = IdentExpr::FastRole::Read;
+        id.fastStamp = in.bindStamp;
+    }
+    return v;
+}
+
+[[gnu::always_inline]] inline const Variant* NameVar(Interp& in, IdentExpr& id) {
+    if (id.fastStamp == in.bindStamp && id.fastRole == IdentExpr::FastRole::Read)
+        return static_cast<const Variant*>(id.fastBound);
+    return BindNameVar(in, id);
+}
+
+// The procedure or built-in a called name means (the role asked for), or
+// null; kept as NameVar keeps variables.
+[[gnu::noinline]] const void* BindCallee(Interp& in, IdentExpr& id, IdentExpr::FastRole role) {
+    NameKind k = in.Resolve(id);
+    const void* what = nullptr;
+    if (role == IdentExpr::FastRole::Proc && k == NameKind::GlobalProc) what = id.cacheProc;
+    if (role == IdentExpr::FastRole::Builtin && k == NameKind::Builtin) what = id.cacheBuiltin;
+    if (what) {
+        id.fastBound = what;
+        id.fastRole = role;
+        id.fastStamp = in.bindStamp;
+    }
+    return what;
+}
+
+[[gnu::always_inline]] inline const void* Callee(Interp& in, IdentExpr& id, IdentExpr::FastRole role) {
+    if (id.fastStamp == in.bindStamp && id.fastRole == role) return id.fastBound;
+    return BindCallee(in, id, role);
+}
+
+// x op y of two Integer/Long values as ApplyBinary gives it; e, when set,
+// holds a literal divisor's reciprocal.
+[[gnu::always_inline]] inline FastR FastArith(BinOp op, FastR x, FastR y, const BinaryExpr* e) {
+    bool small = x.t == vbInteger && y.t == vbInteger;
+    switch (op) {
+    case BinOp::Add: return FastIntOrLong(x.v + y.v, small);
+    case BinOp::Sub: return FastIntOrLong(x.v - y.v, small);
+    case BinOp::Mul: return FastIntOrLong(x.v * y.v, small);
+    case BinOp::Mod:
+    case BinOp::IntDiv: {
+        if (e && e->divMagic) {
+            // Both magnitudes fit 32 bits: the quotient is exact.
+            uint64_t ux = static_cast<uint64_t>(x.v < 0 ? -x.v : x.v);
+            auto q = static_cast<uint64_t>((static_cast<unsigned __int128>(e->divMagic) * ux) >> 64);
+            if (op == BinOp::Mod) {
+                auto r = static_cast<int64_t>(ux - q * e->divisor);
+                return FastIntOrLong(x.v < 0 ? -r : r, small);
+            }
+            auto sq = static_cast<int64_t>(q);
+            return FastIntOrLong((x.v < 0) != (y.v < 0) ? -sq : sq, small);
+        }
+        if (y.v == 0) return {0, 0}; // 11, raised by the general path
+        if (op == BinOp::Mod) {
+            if (y.v == -1) return FastIntOrLong(0, small);
+            return FastIntOrLong(static_cast<int32_t>(x.v) % static_cast<int32_t>(y.v), small);
+        }
+        if (y.v == -1) return FastIntOrLong(-x.v, small);
+        return FastIntOrLong(static_cast<int32_t>(x.v) / static_cast<int32_t>(y.v), small);
+    }
+    default: return {0, 0};
+    }
+}
+
+constexpr size_t kLeafArgs = 4;
+
+[[gnu::always_inline]] inline FastR FastInt(Interp& in, Expr& e, const FastR* env);
+
+// Whether e uses only p's parameters, literals and integer arithmetic.
+bool LeafExpr(const Proc& p, Expr& e) {
+    switch (e.fast) {
+    case FastKind::Literal: return true;
+    case FastKind::Ident: {
+        auto& id = static_cast<IdentExpr&>(e);
+        return id.owner == &p && !id.isResult && id.slot >= 0 && static_cast<size_t>(id.slot) < p.params.size();
+    }
+    case FastKind::Arith: {
+        auto& b = static_cast<BinaryExpr&>(e);
+        return LeafExpr(p, *b.l) && LeafExpr(p, *b.r);
+    }
+    case FastKind::Chain: {
+        auto& c = static_cast<ChainExpr&>(e);
+        if (!LeafExpr(p, *c.first)) return false;
+        for (const ChainExpr::Link& k : c.links)
+            if (!LeafExpr(p, *k.operand)) return false;
+        return true;
+    }
+    default: return false;
+    }
+}
+
+// The expression of a function whose body is "Name = expression" over its
+// parameters, or null. Such a call runs no code but the expression, so its
+// value, where the fast path finds one, is the call's.
+[[gnu::noinline]] Expr* FindLeafValue(Proc& p) {
+    if (p.leafState == 0) {
+        p.leafState = 1;
+        if (p.type == ProcType::Function && !p.cls && p.params.size() <= kLeafArgs && p.body.size() == 1) {
+            auto* a = dynamic_cast<AssignStmt*>(p.body.front().get());
+            IdentExpr* t = a && !a->isSet ? AsIdent(a->target.get()) : nullptr;
+            if (t && t->isResult && t->owner == &p && t->slot == p.resultSlot && LeafExpr(p, *a->value)) {
+                p.leafValue = a->value.get();
+                p.leafState = 2;
+                Expr& v = *a->value;
+                if (v.fast == FastKind::Arith) {
+                    auto& b = static_cast<BinaryExpr&>(v);
+                    if (b.l->fast == FastKind::Ident && b.r->fast == FastKind::Ident) {
+                        p.leafA = static_cast<int8_t>(static_cast<IdentExpr&>(*b.l).slot);
+                        p.leafB = static_cast<int8_t>(static_cast<IdentExpr&>(*b.r).slot);
+                        p.leafOp = b.op;
+                    }
+                }
+            }
+        }
+    }
+    return p.leafValue;
+}
+
+[[gnu::always_inline]] inline Expr* LeafValue(Proc& p) { return p.leafState == 2 ? p.leafValue : FindLeafValue(p); }
+
+// The value of e as an Integer or Long (a Boolean for a comparison),
+// without side effects; t = 0 where it takes the general path. env: the
+// arguments of the leaf function whose expression e is (its names are all
+// parameters), else null.
+[[gnu::always_inline]] inline FastR FastInt(Interp& in, Expr& e, const FastR* env) { return e.fastFn(in, e, env); }
+
+// The operands of the fast paths: a literal or a name read in place, any
+// other expression through its own fast path.
+// Len of a name (LenOfName) is read in place too.
+enum class Opd { Literal, Ident, LenOfName, Node };
+
+const Builtin* const kLen = FindBuiltin("len");
+
+// Len(name) of a call so written: the length of the variable's text where
+// the name Len means the built-in and the variable holds text.
+[[gnu::always_inline]] inline FastR LenOfName(Interp& in, CallExpr& c) {
+    auto& id = static_cast<IdentExpr&>(*c.target);
+    if (Callee(in, id, IdentExpr::FastRole::Builtin) != kLen) return {0, 0};
+    const Variant* v = NameVar(in, static_cast<IdentExpr&>(*c.args[0]));
+    if (!v || !v->IsString()) return {0, 0};
+    return {static_cast<int64_t>(v->str().size()), vbLong};
+}
+
+template <Opd K>
+[[gnu::always_inline]] inline FastR FastOperand(Interp& in, Expr& e, const FastR* env) {
+    if constexpr (K == Opd::Literal) {
+        return FastOf(static_cast<LiteralExpr&>(e).value);
+    } else if constexpr (K == Opd::Ident) {
+        auto& id = static_cast<IdentExpr&>(e);
+        if (env) return env[id.slot];
+        const Variant* v = NameVar(in, id);
+        return v ? FastOf(*v) : FastR{0, 0};
+    } else if constexpr (K == Opd::LenOfName) {
+        return LenOfName(in, static_cast<CallExpr&>(e));
+    } else {
+        return FastInt(in, e, env);
+    }
+}
+
+FastR FastNone(Interp&, Expr&, const FastR*) { return {0, 0}; }
+
+FastR FastLiteral(Interp& in, Expr& e, const FastR* env) { return FastOperand<Opd::Literal>(in, e, env); }
+
+FastR FastIdent(Interp& in, Expr& e, const FastR* env) { return FastOperand<Opd::Ident>(in, e, env); }
+
+template <BinOp Op, Opd L, Opd R>
+FastR FastBinary(Interp& in, Expr& e, const FastR* env) {
+    auto& b = static_cast<BinaryExpr&>(e);
+    FastR x = FastOperand<L>(in, *b.l, env);
+    if (!x.t) return x;
+    FastR y = FastOperand<R>(in, *b.r, env);
+    if (!y.t) return y;
+    switch (Op) {
+    case BinOp::Eq: return {x.v == y.v, vbBoolean};
+    case BinOp::Ne: return {x.v != y.v, vbBoolean};
+    case BinOp::Lt: return {x.v < y.v, vbBoolean};
+    case BinOp::Gt: return {x.v > y.v, vbBoolean};
+    case BinOp::Le: return {x.v <= y.v, vbBoolean};
+    case BinOp::Ge: return {x.v >= y.v, vbBoolean};
+    default: return FastArith(Op, x, y, &b);
+    }
+}
+
+FastR FastChain(Interp& in, Expr& e, const FastR* env) {
+    auto& c = static_cast<ChainExpr&>(e);
+    FastR acc = FastInt(in, *c.first, env);
+    for (const ChainExpr::Link& k : c.links) {
+        if (!acc.t) return acc;
+        FastR y = FastInt(in, *k.operand, env);
+        if (!y.t) return y;
+        acc = FastArith(k.op, acc, y, nullptr);
+    }
+    return acc;
+}
+
+// Whether the fast value of e is an Integer or Long where it has one: not
+// a comparison's Boolean, whose arithmetic and order are the general rules'.
+bool IntOperand(const Expr& e) { return e.fast != FastKind::Compare; }
+
+Opd OperandShape(const Expr& e) {
+    if (e.fast == FastKind::Literal) return Opd::Literal;
+    if (e.fast == FastKind::Ident) return Opd::Ident;
+    if (e.fast == FastKind::Call) {
+        auto& c = static_cast<const CallExpr&>(e);
+        auto* id = c.target->kind == ExprKind::Ident ? static_cast<const IdentExpr*>(c.target.get()) : nullptr;
+        if (id && id->lower == "len" && c.args.size() == 1 && c.args[0]->fast == FastKind::Ident) return Opd::LenOfName;
+    }
+    return Opd::Node;
+}
+
+// Len of a variable (or literal) holding text.
+template <Opd A>
+FastR FastLen(Interp& in, Expr& e, const FastR*) {
+    auto& c = static_cast<CallExpr&>(e);
+    if constexpr (A == Opd::Ident) {
+        return LenOfName(in, c);
+    } else {
+        auto& id = static_cast<IdentExpr&>(*c.target);
+        if (Callee(in, id, IdentExpr::FastRole::Builtin) != kLen) return {0, 0};
+        const Variant& v = static_cast<LiteralExpr&>(*c.args[0]).value;
+        if (!v.IsString()) return {0, 0};
+        return {static_cast<int64_t>(v.str().size()), vbLong};
+    }
+}
+
+// A call of a leaf function (LeafValue) with Integer/Long arguments: its
+// expression with the parameters bound to them, where the call would start
+// (CallRoom). N arguments, the first two of the shapes A0 and A1.
+template <size_t N, Opd A0, Opd A1>
+FastR FastLeafCall(Interp& in, Expr& e, const FastR*) {
+    auto& c = static_cast<CallExpr&>(e);
+    auto& id = static_cast<IdentExpr&>(*c.target);
+    auto* p = static_cast<Proc*>(const_cast<void*>(Callee(in, id, IdentExpr::FastRole::Proc)));
+    if (!p) return {0, 0};
+    Expr* body = LeafValue(*p);
+    if (!body || p->params.size() != N) return {0, 0};
+    FastR args[N > 0 ? N : 1];
+    for (size_t i = 0; i < N; ++i) {
+        Expr& a = *c.args[i];
+        if (i == 0)
+            args[i] = FastOperand<A0>(in, a, nullptr);
+        else if (i == 1)
+            args[i] = FastOperand<A1>(in, a, nullptr);
+        else
+            args[i] = FastInt(in, a, nullptr);
+        if (!args[i].t) return {0, 0};
+    }
+    if (!in.CallRoom()) return {0, 0};
+    if (p->leafA >= 0) return FastArith(p->leafOp, args[p->leafA], args[p->leafB], nullptr);
+    return FastInt(in, *body, args);
+}
+
+template <size_t N, Opd A0>
+FastFn LeafCallFn(Opd a1) {
+    switch (a1) {
+    case Opd::Literal: return FastLeafCall<N, A0, Opd::Literal>;
+    case Opd::Ident: return FastLeafCall<N, A0, Opd::Ident>;
+    default: return FastLeafCall<N, A0, Opd::Node>;
+    }
+}
+
+template <size_t N>
+FastFn LeafCallFn(Opd a0, Opd a1) {
+    switch (a0) {
+    case Opd::Literal: return LeafCallFn<N, Opd::Literal>(a1);
+    case Opd::Ident: return LeafCallFn<N, Opd::Ident>(a1);
+    default: return LeafCallFn<N, Opd::Node>(a1);
+    }
+}
+
+// The fast path of a call: Len or a leaf function, by what its name means
+// when it runs; none for a call that is neither (an array element ...).
+FastFn CallFn(CallExpr& c) {
+    auto* id = AsIdent(c.target.get());
+    if (!id) return FastNone;
+    size_t n = c.args.size();
+    for (const ExprP& a : c.args)
+        if (!IntOperand(*a)) return FastNone;
+    auto shape = [&](size_t i) { return i < n ? OperandShape(*c.args[i]) : Opd::Node; };
+    if (id->lower == "len" && n == 1) {
+        Opd a = shape(0);
+        if (a == Opd::Literal) return FastLen<Opd::Literal>;
+        if (a == Opd::Ident) return FastLen<Opd::Ident>;
+    }
+    switch (n) {
+    case 0: return FastLeafCall<0, Opd::Node, Opd::Node>;
+    case 1: return LeafCallFn<1>(shape(0), Opd::Node);
+    case 2: return LeafCallFn<2>(shape(0), shape(1));
+    case 3: return LeafCallFn<3>(shape(0), shape(1));
+    case 4: return LeafCallFn<4>(shape(0), shape(1));
+    default: return FastNone;
+    }
+}
+
+template <BinOp Op, Opd L>
+FastFn BinaryFn(Opd r) {
+    switch (r) {
+    case Opd::Literal: return FastBinary<Op, L, Opd::Literal>;
+    case Opd::Ident: return FastBinary<Op, L, Opd::Ident>;
+    case Opd::LenOfName: return FastBinary<Op, L, Opd::LenOfName>;
+    default: return FastBinary<Op, L, Opd::Node>;
+    }
+}
+
+template <BinOp Op>
+FastFn BinaryFn(Opd l, Opd r) {
+    switch (l) {
+    case Opd::Literal: return BinaryFn<Op, Opd::Literal>(r);
+    case Opd::Ident: return BinaryFn<Op, Opd::Ident>(r);
+    case Opd::LenOfName: return BinaryFn<Op, Opd::LenOfName>(r);
+    default: return BinaryFn<Op, Opd::Node>(r);
+    }
+}
+
+FastFn ChooseFast(Expr& e) {
+    switch (e.fast) {
+    case FastKind::Literal: return FastLiteral;
+    case FastKind::Ident: return FastIdent;
+    case FastKind::Chain: {
+        auto& c = static_cast<ChainExpr&>(e);
+        if (!IntOperand(*c.first)) return FastNone;
+        for (const ChainExpr::Link& k : c.links)
+            if (!IntOperand(*k.operand)) return FastNone;
+        return FastChain;
+    }
+    case FastKind::Call: return CallFn(static_cast<CallExpr&>(e));
+    case FastKind::Arith:
+    case FastKind::Compare: {
+        auto& b = static_cast<BinaryExpr&>(e);
+        if (!IntOperand(*b.l) || !IntOperand(*b.r)) return FastNone;
+        Opd l = OperandShape(*b.l), r = OperandShape(*b.r);
+        switch (b.op) {
+        case BinOp::Add: return BinaryFn<BinOp::Add>(l, r);
+        case BinOp::Sub: return BinaryFn<BinOp::Sub>(l, r);
+        case BinOp::Mul: return BinaryFn<BinOp::Mul>(l, r);
+        case BinOp::Mod: return BinaryFn<BinOp::Mod>(l, r);
+        case BinOp::IntDiv: return BinaryFn<BinOp::IntDiv>(l, r);
+        case BinOp::Eq: return BinaryFn<BinOp::Eq>(l, r);
+        case BinOp::Ne: return BinaryFn<BinOp::Ne>(l, r);
+        case BinOp::Lt: return BinaryFn<BinOp::Lt>(l, r);
+        case BinOp::Gt: return BinaryFn<BinOp::Gt>(l, r);
+        case BinOp::Le: return BinaryFn<BinOp::Le>(l, r);
+        case BinOp::Ge: return BinaryFn<BinOp::Ge>(l, r);
+        default: return FastNone;
+        }
+    }
+    default: return FastNone;
+    }
+}
+
+// Whether a statement assigning e tries its fast path: an expression that
+// has one, and has not given up on it too often.
+[[gnu::always_inline]] inline bool FastTry(const Expr& e) {
+    return (e.fast == FastKind::Arith || e.fast == FastKind::Chain || e.fast == FastKind::Call) &&
+        e.fastMisses < Expr::kFastMisses;
+}
+
+// The variable an assignment to id writes where writing it runs no code
+// and raises nothing; null for the others (constants, properties, names
+// not variables yet ...).
+[[gnu::noinline]] Variant* BindPlainTarget(Interp& in, IdentExpr& id) {
+    NameKind k = in.Resolve(id);
+    Variant* v = nullptr;
+    GlobalVar* g = nullptr;
+    if (k == NameKind::Local) {
+        v = in.frame->slots[static_cast<size_t>(id.slot)];
+    } else if (k == NameKind::Global) {
+        g = id.cacheGlobal;
+        if (g->isConst) return nullptr;
+        v = id.cacheVar;
+    } else if (k == NameKind::Implicit) {
+        v = id.cacheVar;
+    } else if (k == NameKind::Field) {
+        v = &in.frame->me->fields[static_cast<size_t>(id.cacheIndex)];
+    }
+    if (v) {
+        id.fastBound = v;
+        id.fastGlobal = g;
+        id.fastRole = IdentExpr::FastRole::Write;
+        id.fastStamp = in.bindStamp;
+    }
+    return v;
+}
+
+[[gnu::always_inline]] inline Variant* PlainTarget(Interp& in, IdentExpr& id) {
+    if (id.fastStamp == in.bindStamp && id.fastRole == IdentExpr::FastRole::Write) {
+        if (id.fastGlobal && id.fastGlobal->isConst) return nullptr;
+        return static_cast<Variant*>(const_cast<void*>(id.fastBound));
+    }
+    return BindPlainTarget(in, id);
+}
+
+// The same for a condition: 1 true, 0 false, -1 evaluate it as usual.
+[[gnu::always_inline]] inline int TryFastCondition(Interp& in, Expr& e) {
+    if (e.fast != FastKind::Compare || e.fastMisses >= Expr::kFastMisses) return -1;
+    FastR r = FastInt(in, e, nullptr);
+    if (r.t) return r.v != 0;
+    ++e.fastMisses;
+    return -1;
+}
+
+} // namespace
+
+FastR FastChoose(Interp& in, Expr& e, const FastR* env) {
+    e.fastFn = ChooseFast(e);
+    return e.fastFn(in, e, env);
+}
+
 // ------------------------------------------------------------ expressions
 
 Variant IdentExpr::Eval(Interp& in) {
@@ -549,7 +1035,13 @@ Variant CallExpr::Eval(Interp& in) {
                 ptrs.push_back(const_cast<Variant*>(&OperandRef(in, *args[i], temps[i])));
             return in.CallBuiltin(id->cacheBuiltin, ptrs);
         }
-        if (k == NameKind::GlobalProc && DirectArgs(args)) return CallDirect(in, id->cacheProc, nullptr, args);
+        if (k == NameKind::GlobalProc) {
+            if (LeafValue(*id->cacheProc)) {
+                FastR r = FastInt(in, *this, nullptr);
+                if (r.t) return FastValue(r);
+            }
+            if (DirectArgs(args)) return CallDirect(in, id->cacheProc, nullptr, args);
+        }
         ArgHold hold;
         switch (k) {
         case NameKind::Local:
@@ -710,7 +1202,15 @@ namespace {
 // are chosen once, not at each evaluation.
 template <BinOp Op>
 struct BinaryOpExpr final : BinaryExpr {
-    BinaryOpExpr() { op = Op; }
+    BinaryOpExpr() {
+        op = Op;
+        if constexpr (Op == BinOp::Add || Op == BinOp::Sub || Op == BinOp::Mul || Op == BinOp::Mod ||
+                      Op == BinOp::IntDiv)
+            fast = FastKind::Arith;
+        else if constexpr (Op == BinOp::Eq || Op == BinOp::Ne || Op == BinOp::Lt || Op == BinOp::Gt ||
+                           Op == BinOp::Le || Op == BinOp::Ge)
+            fast = FastKind::Compare;
+    }
     Variant Eval(Interp& in) override { return EvalBinary(Op, *this, in); }
     const Variant& EvalRef(Interp& in, Variant& tmp) override {
         tmp = EvalBinary(Op, *this, in);
@@ -838,27 +1338,55 @@ namespace {
 // appended to the variable's own text (copied first only when shared), which
 // grows in place instead of being copied whole on every pass of a loop.
 bool AppendInPlace(Interp& in, IdentExpr& id, Expr& operand) {
-    NameKind k = in.Resolve(id);
-    if (!IsVarKind(k) || (k == NameKind::Global && id.cacheGlobal->isConst)) return false;
-    if (!PlainOperand(in, operand)) return false;
-    Variant* var = in.VarOf(id);
-    if (!var->IsString()) return false;
-    Variant tb;
-    const Variant& b = OperandRef(in, operand, tb);
-    if (!b.IsString()) return false;
-    if (&b == var) {
-        std::string twice = b.str();
+    Variant* var = PlainTarget(in, id);
+    if (!var || !var->IsString()) return false;
+    const Variant* b = nullptr;
+    if (operand.kind == ExprKind::Literal)
+        b = &static_cast<LiteralExpr&>(operand).value;
+    else if (operand.kind == ExprKind::Ident)
+        b = NameVar(in, static_cast<IdentExpr&>(operand));
+    if (!b || !b->IsString()) return false;
+    if (b == var) {
+        std::string twice = b->str();
         var->mutableStr() += twice;
     } else {
-        var->mutableStr() += b.str();
+        var->mutableStr() += b->str();
     }
     return true;
 }
 } // namespace
 
 Flow AssignStmt::Exec(Interp& in) {
+    // The fast path here, all else out of line (a short call for the
+    // frequent statements).
+    if (!appendOperand && !isSet && FastTry(*value)) {
+        FastR r = FastInt(in, *value, nullptr);
+        if (r.t && target->kind == ExprKind::Ident) {
+            if (Variant* dst = PlainTarget(in, static_cast<IdentExpr&>(*target))) {
+                *dst = FastValue(r);
+                return Flow::Normal;
+            }
+        }
+        return ExecTried(in, r);
+    }
+    return ExecGeneral(in);
+}
+
+// After the fast path: its value, or the value evaluated as usual where it
+// gave up.
+[[gnu::noinline]] Flow AssignStmt::ExecTried(Interp& in, FastR r) {
+    if (r.t) return Store(in, FastValue(r));
+    ++value->fastMisses;
+    return Store(in, value->Eval(in));
+}
+
+[[gnu::noinline]] Flow AssignStmt::ExecGeneral(Interp& in) {
     if (appendOperand && AppendInPlace(in, *static_cast<IdentExpr*>(target.get()), *appendOperand)) return Flow::Normal;
-    Variant v = value->Eval(in);
+    return Store(in, value->Eval(in));
+}
+
+// The assignment of v, evaluated.
+[[gnu::noinline]] Flow AssignStmt::Store(Interp& in, Variant v) {
     InvokeKind kind = isSet ? InvokeKind::Set : InvokeKind::Let;
     if (isSet && !v.IsObject()) Raise(424);
     if (auto* id = AsIdent(target.get())) {
@@ -1125,11 +1653,16 @@ Flow EraseStmt::Exec(Interp& in) {
 
 Flow IfStmt::Exec(Interp& in) {
     for (size_t i = 0; i < conds.size(); ++i) {
+        int fast = TryFastCondition(in, *conds[i]);
+        if (fast >= 0) {
+            if (fast) return in.ExecBlock(blocks[i]);
+            continue;
+        }
         Variant tmp;
         const Variant& c = conds[i]->EvalRef(in, tmp);
         if (c.type() == vbBoolean ? c.boolValue() : Truthy(c)) return in.ExecBlock(blocks[i]);
     }
-    return in.ExecBlock(elseBlock);
+    return elseBlock.empty() ? Flow::Normal : in.ExecBlock(elseBlock);
 }
 
 Flow SelectStmt::Exec(Interp& in) {
@@ -1176,7 +1709,7 @@ Flow ForStmt::Exec(Interp& in) {
             else
                 c = ToLong(cur);
             if (st >= 0 ? c > hi : c < hi) break;
-            Flow f = in.ExecBlock(body);
+            Flow f = RunBlock(in, body);
             if (f == Flow::ExitFor) break;
             if (f != Flow::Normal) return f;
             Variant& now = *var;
@@ -1248,14 +1781,16 @@ Flow ForEachStmt::Exec(Interp& in) {
 Flow DoStmt::Exec(Interp& in) {
     for (;;) {
         if (preCond) {
-            bool t = Truthy(preCond->Eval(in));
+            int fast = TryFastCondition(in, *preCond);
+            bool t = fast >= 0 ? fast != 0 : Truthy(preCond->Eval(in));
             if (t == preUntil) break;
         }
         Flow f = in.ExecBlock(body);
         if (f == Flow::ExitDo) break;
         if (f != Flow::Normal) return f;
         if (postCond) {
-            bool t = Truthy(postCond->Eval(in));
+            int fast = TryFastCondition(in, *postCond);
+            bool t = fast >= 0 ? fast != 0 : Truthy(postCond->Eval(in));
             if (t == postUntil) break;
         }
     }

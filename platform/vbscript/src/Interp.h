@@ -174,6 +174,11 @@ public:
     Frame* frame = nullptr;
     Frame global;
     uint64_t epoch = 1;
+    // Changes whenever what a name means may change: with the epoch, with
+    // the current frame, and when a name of a procedure becomes a variable
+    // of its call. The fast path keeps the variable it read a name from for
+    // as long as it stays the same.
+    uint64_t bindStamp = 1;
     Ref<ErrObject> err;
     Variant errVar;
     std::shared_ptr<int> life;
@@ -209,6 +214,9 @@ public:
     Variant CallBuiltin(const Builtin* b, ArgList& args);
     Variant& WithObject();
     void Load(std::unique_ptr<Unit> unit);
+    // Whether a procedure called now would start: not out of stack space
+    // (28) by depth or by the thread's stack.
+    bool CallRoom() const;
 
 private:
     std::unordered_map<std::string, std::unique_ptr<GlobalVar>> globals_;

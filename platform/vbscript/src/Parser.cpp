@@ -937,7 +937,10 @@ private:
             n->col = firstAt->column;
             n->l = Unparen(std::move(lhs));
             n->r = Unparen(std::move(k.operand));
-            if (n->r->kind == ExprKind::Literal) n->rightLiteral = &static_cast<LiteralExpr*>(n->r.get())->value;
+            if (n->r->kind == ExprKind::Literal) {
+                n->rightLiteral = &static_cast<LiteralExpr*>(n->r.get())->value;
+                n->PrepareDivisor();
+            }
             Below(*n, *n->l);
             Below(*n, *n->r);
             return n;
@@ -950,6 +953,14 @@ private:
             Below(*n, *k.operand);
         }
         n->links = std::move(links);
+        // A run of integer arithmetic alone may take the fast path.
+        bool arith = true;
+        for (const ChainExpr::Link& k : n->links)
+            if (k.isIs ||
+                !(k.op == BinOp::Add || k.op == BinOp::Sub || k.op == BinOp::Mul || k.op == BinOp::Mod ||
+                  k.op == BinOp::IntDiv))
+                arith = false;
+        if (arith) n->fast = FastKind::Chain;
         return n;
     }
 

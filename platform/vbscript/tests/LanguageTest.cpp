@@ -186,6 +186,213 @@ const Case kProcedures[] = {
 INSTANTIATE_TEST_SUITE_P(Procedures, Language, ::testing::ValuesIn(kProcedures),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// Integer and Long arithmetic evaluated without Variant temporaries where
+// a statement assigns it or tests it: the types, overflows and errors of the
+// general rules, and the general rules for every other operand.
+const Case kIntegerPaths[] = {
+    {"IntegerStaysIntegerUntilItOverflows",
+     "a = 32766: b = a + 1: c = b + 1: d = 200 * a: e = -32768: f = e - 1\n"
+     "Out.Echo TypeName(b), b, TypeName(c), c, TypeName(d), d, TypeName(f), f",
+     "Integer 32767 Long 32768 Long 6553200 Long -32769\n"},
+    {"IntegerSumBecomesLongInALoop", "n = 32760\nFor i = 1 To 10\nn = n + 1\nNext\nOut.Echo TypeName(n), n",
+     "Long 32770\n"},
+    {"LongBecomesDoubleAtTwoToThe31",
+     "a = 2147483647: b = a + 1: c = -a - 2: d = 65536: e = d * d: f = a - 1\n"
+     "Out.Echo TypeName(b), b, TypeName(c), c, TypeName(e), e, TypeName(f), f",
+     "Double 2147483648 Double -2147483649 Double 4294967296 Long 2147483646\n"},
+    {"ModAndIntDivByLiteralsWithNegatives",
+     "a = -7: b = a Mod 3: c = a \\ 3: d = 7: e = d Mod -3: f = d \\ -3\n"
+     "Out.Echo TypeName(b), b, c, e, f, TypeName(f)",
+     "Integer -1 -2 1 -2 Integer\n"},
+    {"ModAndIntDivOfTheLowestLong",
+     "a = -2147483647 - 1: b = a Mod 1000003: c = a \\ 1000003: d = a \\ 2: e = a Mod -1: f = a \\ -1\n"
+     "g = -32767 - 1: h = g Mod 7: k = g \\ 7\n"
+     "Out.Echo b, TypeName(b), c, d, e, TypeName(e), TypeName(f), f, h, k, TypeName(k)",
+     "-477207 Long -2147 -1073741824 0 Long Double 2147483648 -1 -4681 Integer\n"},
+    {"ModAndIntDivByOne", "a = 5: b = a Mod 1: c = a \\ 1: d = a \\ -1: Out.Echo b, c, d, TypeName(d)",
+     "0 5 -5 Integer\n"},
+    {"ModAndIntDivByZero",
+     "On Error Resume Next\na = 5: z = 0\nb = a Mod 0: Out.Echo Err.Number, IsEmpty(b): Err.Clear\n"
+     "b = a \\ 0: Out.Echo Err.Number, IsEmpty(b): Err.Clear\nb = a Mod z: Out.Echo Err.Number, IsEmpty(b)",
+     "11 True\n11 True\n11 True\n"},
+    {"OtherOperandsTakeTheGeneralRules",
+     "a = CByte(200): b = a + a: t = True: c = t + t: d = e + 1: x = 1.5: f = x * 2: s = \"2\": g = s + 1\n"
+     "Out.Echo TypeName(b), b, TypeName(c), c, TypeName(d), d, TypeName(f), f, TypeName(g), g",
+     "Integer 400 Integer -2 Integer 1 Double 3 Double 3\n"},
+    {"NullInArithmetic", "n = Null: a = n + 1: b = 1 Mod n: Out.Echo IsNull(a), IsNull(b)", "True True\n"},
+    {"OperandTurnsDoubleAfterManyIntegers",
+     "x = 1\nFor i = 1 To 200\nIf i = 150 Then x = 0.5\ny = x * 2 + i\nNext\nOut.Echo TypeName(y), y", "Double 201\n"},
+    {"ComparisonsAsOperands",
+     "Function Add(a, b)\nAdd = a + b\nEnd Function\na = 1: b = 2\nn = (a < b) + 1: m = 1 + (a < b) - 2: k = Add(a < "
+     "b, 1)\n"
+     "If (a < b) < (b < a) Then Out.Echo \"true first\"\nOut.Echo TypeName(n), n, m, TypeName(k), k",
+     "true first\nInteger 0 -2 Integer 0\n"},
+    {"RunsOfOperators", "a = 10: b = a - 3 + 2 * 4 - 1: c = 32767: d = c - 1 + 2: Out.Echo b, TypeName(d), d",
+     "14 Long 32768\n"},
+    {"ConstantsLocalsAndFields",
+     "Const K = 7\nClass C\nPublic v\nFunction Twice\nTwice = v * 2 + K\nEnd Function\nEnd Class\n"
+     "Sub T\nDim x\nx = 4\ny = x * K\nOut.Echo y, TypeName(y)\nEnd Sub\nSet o = New C\no.v = 20\nT\n"
+     "Out.Echo o.Twice",
+     "28 Integer\n47\n"},
+    {"VariablesMadeByExecute",
+     "Sub T\nExecute \"q = 5\"\nr = q * 2\nOut.Echo r\nEnd Sub\nT\nExecute \"w = 3\"\nv = w * w\n"
+     "Out.Echo v",
+     "10\n9\n"},
+    {"AProcedureNamedLikeAVariableRuns",
+     "Function Seven\nOut.Echo \"called\"\nSeven = 7\nEnd Function\nx = Seven * 2\nOut.Echo x", "called\n14\n"},
+    {"Conditions",
+     "a = 5: b = 32768: n = Null: s = \"10\"\nIf a < b Then Out.Echo \"lt\"\nIf n < b Then Out.Echo \"no\" Else "
+     "Out.Echo "
+     "\"null\"\nIf s > a Then Out.Echo \"text\"\nIf a = 5 Then Out.Echo \"eq\"\ni = 0\nDo While i < 3\ni = i + "
+     "1\nLoop\n"
+     "Do\ni = i + 2\nLoop Until i >= 9\nOut.Echo i",
+     "lt\nnull\ntext\neq\n9\n"},
+};
+INSTANTIATE_TEST_SUITE_P(IntegerPaths, Language, ::testing::ValuesIn(kIntegerPaths),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// The variable a name was last read from on the fast path is read again
+// only while nothing that may change the name's meaning has happened.
+const Case kFastNames[] = {
+    {"EachCallReadsItsOwnLocals",
+     "Function Sum(n)\nIf n <= 0 Then\nSum = 0\nElse\nr = Sum(n - 1)\nt = n * 1\nSum = r + t\nEnd If\nEnd Function\n"
+     "Out.Echo Sum(10)",
+     "55\n"},
+    {"ByRefParametersOfEachCall",
+     "Sub Twice(x, k)\nx = x * 2\nIf k > 0 Then\nTwice y, k - 1\nEnd If\nEnd Sub\na = 3: y = 5\nTwice a, 2\nOut.Echo "
+     "a, y",
+     "6 20\n"},
+    {"FieldsOfEachInstance",
+     "Class C\nPublic v\nFunction Twice\nTwice = v * 2\nEnd Function\nEnd Class\nSet a = New C: a.v = 1\n"
+     "Set b = New C: b.v = 10\nFor i = 1 To 2\nOut.Echo a.Twice, b.Twice\nNext",
+     "2 20\n2 20\n"},
+    {"ANameBecomesAVariableOfTheCall",
+     "x = 1\nSub T\ny = x + 0\nOut.Echo y\nExecute \"Dim x\": x = 5\ny = x + 0\nOut.Echo y\nEnd Sub\nT\nOut.Echo x",
+     "1\n5\n1\n"},
+    {"VariableMadeConstantAfterItsAssignmentRan",
+     "On Error Resume Next\nFor i = 1 To 3\nx = i * 2\nOut.Echo x, Err.Number\nErr.Clear\nIf i = 2 Then Const x = 3 + "
+     "4\nNext",
+     "2 0\n4 0\n7 501\n"},
+    {"GlobalMadeAfterTheFirstRead",
+     "Sub T\nz = w + 1\nOut.Echo z\nEnd Sub\nOn Error Resume Next\nT\nExecuteGlobal \"w = 41\"\nT", "1\n42\n"},
+};
+INSTANTIATE_TEST_SUITE_P(FastNames, Language, ::testing::ValuesIn(kFastNames),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// The For counter is read from its variable each round, whatever wrote it.
+const Case kForCounters[] = {
+    {"ChangedByTheBody", "For i = 1 To 10\nOut.Echo i\ni = i + 3\nNext\nOut.Echo i", "1\n5\n9\n13\n"},
+    {"ChangedByAByRefCall", "Sub Bump(x)\nx = x + 4\nEnd Sub\nFor i = 1 To 10\nOut.Echo i\nBump i\nNext", "1\n6\n"},
+    {"ChangedByExecute", "For i = 1 To 10\nOut.Echo i\nExecute \"i = i + 4\"\nNext", "1\n6\n"},
+    {"LocalChangedByExecute", "Sub T\nDim i\nFor i = 1 To 10\nOut.Echo i\nExecute \"i = i * 3\"\nNext\nEnd Sub\nT",
+     "1\n4\n"},
+    {"IntegerCounterBecomesLong", "For i = 32765 To 32768\nk = i\nNext\nOut.Echo TypeName(k), k, TypeName(i), i",
+     "Long 32768 Long 32769\n"},
+};
+INSTANTIATE_TEST_SUITE_P(ForCounters, Language, ::testing::ValuesIn(kForCounters),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// Len read in place, by what the name means when it runs.
+const Case kLenPaths[] = {
+    {"OfNullEmptyAndNumbers",
+     "n = Null: a = Len(n) + 1: If Len(n) >= 0 Then Out.Echo \"no\" Else Out.Echo \"null\"\n"
+     "b = Len(e) + 1: x = 12345: c = Len(x) + 0: y = -1.5: d = Len(y) * 1: s = \"abc\": f = Len(s) + Len(\"de\")\n"
+     "Out.Echo IsNull(a), TypeName(b), b, c, d, f, TypeName(f)",
+     "null\nTrue Long 1 5 4 5 Long\n"},
+    {"OfAGrowingText",
+     "s = \"\": t = 0\nFor i = 1 To 1000\ns = s & \"ab\"\nIf Len(s) >= 100 Then t = t + Len(s): s = \"\"\nNext\n"
+     "Out.Echo t + Len(s), Len(s)",
+     "2000 0\n"},
+    {"AScriptFunctionNamedLen", "Function Len(s)\nLen = 99\nEnd Function\nt = Len(\"abc\") + 1\nOut.Echo t", "100\n"},
+};
+INSTANTIATE_TEST_SUITE_P(LenPaths, Language, ::testing::ValuesIn(kLenPaths),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// A function whose body is one assignment of an expression of its
+// parameters is evaluated at the call site; what a script sees is the call.
+const Case kLeafCalls[] = {
+    {"ResultTypes",
+     "Function Add(a, b)\nAdd = a + b\nEnd Function\nx = Add(1, 2): y = Add(32767, 1): z = Add(2147483647, 1)\n"
+     "w = Add(1.5, 1): v = Add(\"a\", \"b\")\nOut.Echo TypeName(x), x, TypeName(y), y, TypeName(z), z, w, v",
+     "Integer 3 Long 32768 Double 2147483648 2.5 ab\n"},
+    {"InALoop",
+     "Function Add(a, b)\nAdd = a + b\nEnd Function\nn = 0\nFor i = 1 To 1000\nn = Add(n, i)\nNext\nOut.Echo n",
+     "500500\n"},
+    {"RedefinedByExecuteGlobalAfterItsCallSiteRan",
+     "Function F(a, b)\nF = a + b\nEnd Function\nk = 1\nFor i = 1 To 4\nn = F(i, 10)\nOut.Echo n\n"
+     "If i = 1 Then ExecuteGlobal \"Function F(a, b): F = a * b: End Function\"\n"
+     "If i = 2 Then ExecuteGlobal \"Function F(a, b): Out.Echo \"\"called\"\": a = a + 100: F = a: End Function\"\n"
+     "Next\nm = F(k, 1)\nOut.Echo m, k",
+     "11\n20\ncalled\n103\ncalled\n101 101\n"}, // the ByRef a is the loop's i
+    {"ByRefArgumentsStay",
+     "Function Add(a, b)\nAdd = a + b\nEnd Function\nn = 5\nm = Add(n, n)\nDim arr(1)\narr(0) = 4\n"
+     "Out.Echo m, n, Add(arr(0), 1), Add(Add(n, 1), 1)",
+     "10 5 5 7\n"},
+    {"WrongArgumentCount",
+     "Function Add(a, b)\nAdd = a + b\nEnd Function\nOn Error Resume Next\nn = Add(1)\nOut.Echo Err.Number", "450\n"},
+    {"Recursion",
+     "Function Fib(n)\nIf n < 2 Then\nFib = n\nElse\nFib = Fib(n - 1) + Fib(n - 2)\nEnd If\nEnd Function\n"
+     "Function Half(n)\nHalf = n \\ 2\nEnd Function\nOut.Echo Fib(Half(30))",
+     "610\n"},
+};
+INSTANTIATE_TEST_SUITE_P(LeafCalls, Language, ::testing::ValuesIn(kLeafCalls),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// An error in a leaf function is the error of the call, as from the same
+// function written so that it is not evaluated in place ("Dim unused").
+TEST(LanguageLeafCalls, ErrorsAreTheCallsOwn) {
+    const char* kFunctions = "Function Leaf(a, b)\nLeaf = a + b\nEnd Function\n"
+                             "Function Full(a, b)\nDim unused\nFull = a + b\nEnd Function\n"
+                             "Function LeafMod(a, b)\nLeafMod = a Mod b\nEnd Function\n"
+                             "Function FullMod(a, b)\nDim unused\nFullMod = a Mod b\nEnd Function\n";
+    const char* kCalls[][2] = {
+        {"n = Leaf(n, \"x\")", "n = Full(n, \"x\")"},
+        {"n = LeafMod(n, 0)", "n = FullMod(n, 0)"},
+        {"n = Leaf(1)", "n = Full(1)"},
+    };
+    for (auto& call : kCalls) {
+        std::string out[2];
+        for (int k = 0; k < 2; ++k) {
+            std::string code = std::string(kFunctions) +
+                "On Error Resume Next\nn = 1\nFor i = 1 To 100\nn = " + (k ? "Full" : "Leaf") + "(n, 1)\nNext\n" +
+                call[k] + "\nOut.Echo Err.Number, Err.Source, Err.Description, n\n";
+            out[k] = RunScript(code.c_str());
+        }
+        // The messages of 450 name the function.
+        for (size_t at; (at = out[1].find("'Full'")) != std::string::npos;) out[1].replace(at, 6, "'Leaf'");
+        EXPECT_EQ(out[0], out[1]) << call[0];
+        EXPECT_NE(out[0].find("101\n"), std::string::npos) << out[0];
+        EXPECT_NE(out[0].rfind("0 ", 0), 0u) << out[0]; // an error was raised
+    }
+    // Uncaught, the error stops the script where the function's statement is.
+    vbscript::ScriptControlError errs[2];
+    std::string code[2] = {std::string(kFunctions) + "x = Leaf(1, 2)\ny = Leaf(\"a\", 1)\n",
+                           std::string(kFunctions) + "x = Full(1, 2)\ny = Full(\"a\", 1)\n"};
+    for (int k = 0; k < 2; ++k) RunScript(code[k].c_str(), &errs[k]);
+    EXPECT_EQ(errs[0].Number, 13);
+    EXPECT_EQ(errs[0].Number, errs[1].Number);
+    EXPECT_EQ(errs[0].Description, errs[1].Description);
+    EXPECT_EQ(errs[0].Source, errs[1].Source);
+    EXPECT_EQ(errs[0].Line, 2);
+    EXPECT_EQ(errs[1].Line, 6);
+}
+
+// Out of stack space at the same depth whether the innermost call is a leaf
+// function or not.
+TEST(LanguageLeafCalls, DepthLimitIsTheSame) {
+    const char* kCode = "Dim m\nFunction Leaf(a)\nLeaf = a + 1\nEnd Function\n"
+                        "Function Full(a)\nDim unused\nFull = a + 1\nEnd Function\n"
+                        "Sub R(n)\nm = n\nx = Leaf(n)\nR n + 1\nEnd Sub\n"
+                        "Sub S(n)\nm = n\nx = Full(n)\nS n + 1\nEnd Sub\n"
+                        "On Error Resume Next\nR 1\nOut.Echo Err.Number, m\nErr.Clear\nS 1\nOut.Echo Err.Number, m\n";
+    std::string out = RunScript(kCode);
+    size_t nl = out.find('\n');
+    ASSERT_NE(nl, std::string::npos) << out;
+    EXPECT_EQ(out.substr(0, nl + 1), out.substr(nl + 1)) << out;
+    EXPECT_EQ(out.rfind("28 ", 0), 0u) << out;
+    EXPECT_NE(out.substr(0, nl + 1), "28 \n") << out; // the depth reached
+}
+
 // Names of procedures: declared ones, names used without a declaration that
 // become variables of one call, globals and names made by Execute.
 const Case kNames[] = {
