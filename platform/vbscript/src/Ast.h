@@ -335,10 +335,17 @@ struct SelectStmt : Stmt {
     Flow Exec(Interp& in) override;
 };
 
+struct LoopCode;
+
 struct ForStmt : Stmt {
     ExprP var;
     ExprP from, to, step;
     Block body;
+    // The body compiled for the variables its names were bound to at one
+    // entry (Interp.cpp), and how often compiling or running it gave up.
+    std::shared_ptr<LoopCode> code;
+    uint8_t codeFails = 0;
+    bool noCode = false; // the body has a statement the compiler does not know
     Flow Exec(Interp& in) override;
 };
 

@@ -1686,6 +1686,633 @@ Flow SelectStmt::Exec(Interp& in) {
     return Flow::Normal;
 }
 
+// ------------------------------------------------------- compiled loops
+//
+// A For body whose statements are all integer assignments, appends to and
+// lengths of texts, and Ifs of integer comparisons is compiled when the loop
+// starts into register code: each name is bound to its variable once, the
+// Integer/Long values of the variables are held in registers, and the code
+// runs with direct-threaded dispatch. A statement whose operands are not
+// what its code handles (another type, an overflow, a zero divisor, a
+// variable that is not text) runs no part of its code: the registers are
+// written back to their variables, that statement runs as usual, and the
+// code goes on with the next one. Nothing the compiled statements run can
+// change what a name means or make a variable, so the bindings hold for the
+// whole loop.
+
+// One register: an Integer or Long value (t its type), t = 0 where the
+// variable holds another type (read it and the statement runs as usual).
+struct LoopReg {
+    int64_t v;
+    int32_t t;
+};
+
+struct LoopOp {
+    enum Code : uint8_t { Add, Sub, Mul, ModK, IDivK, Mod, IDiv, Mov, Len, Jeq, Jne, Jlt, Jgt, Jle, Jge, Jmp, Append, AppendVar, SetStr, Next };
+    const void* lbl = nullptr; // the code's label, once threaded
+    Code code = Mov;
+    int16_t d = 0, a = 0, b = 0; // registers, or text variables (Len, Append, SetStr)
+    int32_t deopt = 0; // the statement run as usual where this op cannot go on
+    int32_t jump = 0; // a branch's target
+    uint32_t divisor = 0; // ModK, IDivK: the literal divisor's magnitude and reciprocal
+    uint64_t magic = 0;
+    const Variant* lit = nullptr; // Append, SetStr: the text
+};
+
+struct LoopCode {
+    std::vector<LoopOp> ops;
+    std::vector<LoopReg> regs; // variables, then literals, then temporaries
+    std::vector<Variant*> intVars; // the variables of the first registers
+    std::vector<Variant*> textVars;
+    // The names bound to them (null for the loop's variable where the body
+    // does not name it), and the called names with what they meant: all
+    // bound again when the loop starts with other bindings.
+    std::vector<IdentExpr*> intNames, textNames;
+    struct Callee {
+        IdentExpr* id;
+        NameKind kind;
+        const void* what;
+    };
+    std::vector<Callee> callees;
+    bool leafCalls = false; // computes a procedure's call: only where a call would start
+    // For each statement: where its code goes on after it ran as usual.
+    struct Resume {
+        Stmt* stmt;
+        int32_t pc;
+    };
+    std::vector<Resume> resumes;
+    int counter = 0; // the register of the loop's variable
+    uint64_t stamp = 0; // the bindStamp the bindings were made for
+    bool threaded = false;
+    int active = 0; // runs under way (a loop entered again from inside runs as usual)
+};
+
+namespace {
+
+// The variable a name of the body stands for, written and read without
+// running code; null for anything else.
+Variant* LoopVar(Interp& in, IdentExpr& id) {
+    switch (in.Resolve(id)) {
+    case NameKind::Local: return in.frame->slots[static_cast<size_t>(id.slot)];
+    case NameKind::Implicit: return id.cacheVar;
+    case NameKind::Global: return id.cacheGlobal->isConst ? nullptr : id.cacheVar;
+    case NameKind::Field: return &in.frame->me->fields[static_cast<size_t>(id.cacheIndex)];
+    default: return nullptr;
+    }
+}
+
+// Whether each variable is in one register or one text slot only.
+bool Distinct(const LoopCode& c) {
+    size_t n = c.intVars.size(), m = c.textVars.size();
+    for (size_t i = 0; i < n + m; ++i) {
+        const Variant* v = i < n ? c.intVars[i] : c.textVars[i - n];
+        for (size_t j = i + 1; j < n + m; ++j)
+            if (v == (j < n ? c.intVars[j] : c.textVars[j - n])) return false;
+    }
+    return true;
+}
+
+// Binds the names of code compiled at another entry again: false where one
+// means something else now.
+bool Rebind(Interp& in, LoopCode& c, Variant* var) {
+    for (size_t i = 0; i < c.intNames.size(); ++i) {
+        Variant* v = c.intNames[i] ? LoopVar(in, *c.intNames[i]) : var;
+        if (!v) return false;
+        c.intVars[i] = v;
+    }
+    if (c.intVars[static_cast<size_t>(c.counter)] != var) return false;
+    for (size_t i = 0; i < c.textNames.size(); ++i) {
+        Variant* v = LoopVar(in, *c.textNames[i]);
+        if (!v) return false;
+        c.textVars[i] = v;
+    }
+    for (const LoopCode::Callee& k : c.callees) {
+        NameKind now = in.Resolve(*k.id);
+        if (now != k.kind) return false;
+        const void* what = now == NameKind::Builtin ? static_cast<const void*>(k.id->cacheBuiltin) : k.id->cacheProc;
+        if (what != k.what) return false;
+    }
+    if (c.leafCalls && !in.CallRoom()) return false;
+    if (!Distinct(c)) return false;
+    c.stamp = in.bindStamp;
+    return true;
+}
+
+struct LoopCompiler {
+    Interp& in;
+    LoopCode& c;
+    std::unordered_map<std::string, int> intIx, textIx;
+    int32_t deopt = 0;
+    // Literal registers are placed after the variables once all are known:
+    // until then each is kept here and named by -1 - its index.
+    std::vector<LoopReg> lits;
+    int temps = 0; // named by -100000 - its index until placed
+
+    int IntVar(IdentExpr& id) {
+        if (textIx.count(id.lower)) return INT32_MIN;
+        auto it = intIx.find(id.lower);
+        if (it != intIx.end()) return it->second;
+        Variant* v = LoopVar(in, id);
+        if (!v) return INT32_MIN;
+        int r = static_cast<int>(c.intVars.size());
+        c.intVars.push_back(v);
+        c.intNames.push_back(&id);
+        intIx.emplace(id.lower, r);
+        return r;
+    }
+    int TextVar(IdentExpr& id) {
+        if (intIx.count(id.lower)) return INT32_MIN;
+        auto it = textIx.find(id.lower);
+        if (it != textIx.end()) return it->second;
+        Variant* v = LoopVar(in, id);
+        if (!v) return INT32_MIN;
+        int r = static_cast<int>(c.textVars.size());
+        c.textVars.push_back(v);
+        c.textNames.push_back(&id);
+        textIx.emplace(id.lower, r);
+        return r;
+    }
+    int Lit(const Variant& v) {
+        if (v.type() == vbInteger) lits.push_back({v.integerValue(), vbInteger});
+        else if (v.type() == vbLong) lits.push_back({v.longValue(), vbLong});
+        else return INT32_MIN;
+        return -1 - static_cast<int>(lits.size() - 1);
+    }
+    int Temp() { return -100000 - temps++; }
+    LoopOp& Emit(LoopOp::Code code, int d, int a, int b) {
+        LoopOp op;
+        op.code = code;
+        op.d = 0;
+        c.ops.push_back(op);
+        LoopOp& o = c.ops.back();
+        o.deopt = deopt;
+        raw.push_back({d, a, b});
+        return o;
+    }
+    struct Raw {
+        int d, a, b;
+    };
+    std::vector<Raw> raw; // the operands of ops before placing
+
+    static bool ArithOp(BinOp op) {
+        return op == BinOp::Add || op == BinOp::Sub || op == BinOp::Mul || op == BinOp::Mod || op == BinOp::IntDiv;
+    }
+    static LoopOp::Code ArithCode(BinOp op) {
+        switch (op) {
+        case BinOp::Add: return LoopOp::Add;
+        case BinOp::Sub: return LoopOp::Sub;
+        case BinOp::Mul: return LoopOp::Mul;
+        case BinOp::Mod: return LoopOp::Mod;
+        default: return LoopOp::IDiv;
+        }
+    }
+
+    // The register holding e's value (dst when set and e is computed),
+    // INT32_MIN where e is not of a form compiled. env: the argument
+    // registers of the leaf function whose expression e is.
+    int Value(Expr& e, const std::vector<int>* env, int dst) {
+        if (e.kind == ExprKind::Paren) return Value(*static_cast<ParenExpr&>(e).inner, env, dst);
+        if (e.kind == ExprKind::Literal || e.kind == ExprKind::Ident) {
+            int r;
+            if (e.kind == ExprKind::Literal) {
+                r = Lit(static_cast<LiteralExpr&>(e).value);
+            } else {
+                auto& id = static_cast<IdentExpr&>(e);
+                r = env ? (*env)[static_cast<size_t>(id.slot)] : IntVar(id);
+            }
+            if (r == INT32_MIN || dst == INT32_MIN || r == dst) return r;
+            Emit(LoopOp::Mov, dst, r, 0);
+            return dst;
+        }
+        if (e.fast == FastKind::Arith) {
+            auto& b = static_cast<BinaryExpr&>(e);
+            int l = Value(*b.l, env, INT32_MIN);
+            if (l == INT32_MIN) return l;
+            int r = Value(*b.r, env, INT32_MIN);
+            if (r == INT32_MIN) return r;
+            int d = dst == INT32_MIN ? Temp() : dst;
+            if (b.divMagic) {
+                LoopOp& o = Emit(b.op == BinOp::Mod ? LoopOp::ModK : LoopOp::IDivK, d, l, r);
+                o.divisor = b.divisor;
+                o.magic = b.divMagic;
+            } else {
+                Emit(ArithCode(b.op), d, l, r);
+            }
+            return d;
+        }
+        if (e.fast == FastKind::Chain) {
+            auto& ch = static_cast<ChainExpr&>(e);
+            int acc = Value(*ch.first, env, INT32_MIN);
+            if (acc == INT32_MIN) return acc;
+            for (size_t i = 0; i < ch.links.size(); ++i) {
+                const ChainExpr::Link& k = ch.links[i];
+                if (k.isIs || !ArithOp(k.op)) return INT32_MIN;
+                int y = Value(*k.operand, env, INT32_MIN);
+                if (y == INT32_MIN) return y;
+                int d = i + 1 == ch.links.size() && dst != INT32_MIN ? dst : Temp();
+                Emit(ArithCode(k.op), d, acc, y);
+                acc = d;
+            }
+            return acc;
+        }
+        if (e.kind == ExprKind::Call && !env) {
+            auto& call = static_cast<CallExpr&>(e);
+            auto* id = AsIdent(call.target.get());
+            if (!id) return INT32_MIN;
+            NameKind k = in.Resolve(*id);
+            if (k == NameKind::Builtin && id->cacheBuiltin == kLen && call.args.size() == 1 &&
+                call.args[0]->kind == ExprKind::Ident) {
+                int t = TextVar(static_cast<IdentExpr&>(*call.args[0]));
+                if (t == INT32_MIN) return t;
+                c.callees.push_back({id, k, kLen});
+                int d = dst == INT32_MIN ? Temp() : dst;
+                Emit(LoopOp::Len, d, t, 0);
+                return d;
+            }
+            if (k != NameKind::GlobalProc) return INT32_MIN;
+            Proc* p = id->cacheProc;
+            Expr* body = LeafValue(*p);
+            if (!body || p->params.size() != call.args.size() || !in.CallRoom()) return INT32_MIN;
+            c.callees.push_back({id, k, p});
+            c.leafCalls = true;
+            std::vector<int> args;
+            for (const ExprP& a : call.args) {
+                int r = Value(*a, nullptr, INT32_MIN);
+                if (r == INT32_MIN) return r;
+                args.push_back(r);
+            }
+            return Value(*body, &args, dst);
+        }
+        return INT32_MIN;
+    }
+
+    bool Condition(Expr& e, int32_t& jumpAt) {
+        if (e.fast != FastKind::Compare) return false;
+        auto& b = static_cast<BinaryExpr&>(e);
+        int l = Value(*b.l, nullptr, INT32_MIN);
+        if (l == INT32_MIN) return false;
+        int r = Value(*b.r, nullptr, INT32_MIN);
+        if (r == INT32_MIN) return false;
+        LoopOp::Code code;
+        switch (b.op) {
+        case BinOp::Eq: code = LoopOp::Jeq; break;
+        case BinOp::Ne: code = LoopOp::Jne; break;
+        case BinOp::Lt: code = LoopOp::Jlt; break;
+        case BinOp::Gt: code = LoopOp::Jgt; break;
+        case BinOp::Le: code = LoopOp::Jle; break;
+        default: code = LoopOp::Jge; break;
+        }
+        Emit(code, 0, l, r);
+        jumpAt = static_cast<int32_t>(c.ops.size() - 1);
+        return true;
+    }
+
+    bool Statements(const Block& b) {
+        for (const StmtP& s : b)
+            if (!Statement(*s)) return false;
+        return true;
+    }
+
+    bool Statement(Stmt& s) {
+        if (dynamic_cast<NopStmt*>(&s)) return true;
+        int32_t mine = static_cast<int32_t>(c.resumes.size());
+        c.resumes.push_back({&s, 0});
+        if (auto* a = dynamic_cast<AssignStmt*>(&s)) {
+            auto* id = AsIdent(a->target.get());
+            if (a->isSet || !id) return false;
+            deopt = mine;
+            if (a->appendOperand) {
+                int t = TextVar(*id);
+                if (t == INT32_MIN) return false;
+                Expr& x = *a->appendOperand;
+                if (x.kind == ExprKind::Literal && static_cast<LiteralExpr&>(x).value.IsString()) {
+                    Emit(LoopOp::Append, t, 0, 0).lit = &static_cast<LiteralExpr&>(x).value;
+                } else if (x.kind == ExprKind::Ident) {
+                    int y = TextVar(static_cast<IdentExpr&>(x));
+                    if (y == INT32_MIN) return false;
+                    Emit(LoopOp::AppendVar, t, y, 0);
+                } else {
+                    return false;
+                }
+            } else if (a->value->kind == ExprKind::Literal && static_cast<LiteralExpr&>(*a->value).value.IsString()) {
+                int t = TextVar(*id);
+                if (t == INT32_MIN) return false;
+                Emit(LoopOp::SetStr, t, 0, 0).lit = &static_cast<LiteralExpr&>(*a->value).value;
+            } else {
+                int d = IntVar(*id);
+                if (d == INT32_MIN || Value(*a->value, nullptr, d) == INT32_MIN) return false;
+            }
+            c.resumes[static_cast<size_t>(mine)].pc = static_cast<int32_t>(c.ops.size());
+            return true;
+        }
+        if (auto* f = dynamic_cast<IfStmt*>(&s)) {
+            std::vector<int32_t> toEnd;
+            for (size_t i = 0; i < f->conds.size(); ++i) {
+                deopt = mine;
+                int32_t jumpAt = 0;
+                if (!Condition(*f->conds[i], jumpAt)) return false;
+                if (!Statements(f->blocks[i])) return false;
+                deopt = mine;
+                Emit(LoopOp::Jmp, 0, 0, 0);
+                toEnd.push_back(static_cast<int32_t>(c.ops.size() - 1));
+                c.ops[static_cast<size_t>(jumpAt)].jump = static_cast<int32_t>(c.ops.size());
+            }
+            if (!Statements(f->elseBlock)) return false;
+            for (int32_t j : toEnd) c.ops[static_cast<size_t>(j)].jump = static_cast<int32_t>(c.ops.size());
+            c.resumes[static_cast<size_t>(mine)].pc = static_cast<int32_t>(c.ops.size());
+            return true;
+        }
+        return false;
+    }
+
+    // Places the literals and temporaries after the variables.
+    void Place() {
+        int nv = static_cast<int>(c.intVars.size());
+        int nl = static_cast<int>(lits.size());
+        auto at = [&](int r) -> int16_t {
+            if (r >= 0) return static_cast<int16_t>(r);
+            if (r <= -100000) return static_cast<int16_t>(nv + nl + (-100000 - r));
+            return static_cast<int16_t>(nv + (-1 - r));
+        };
+        for (size_t i = 0; i < c.ops.size(); ++i) {
+            LoopOp& o = c.ops[i];
+            const Raw& w = raw[i];
+            bool textD = o.code == LoopOp::Append || o.code == LoopOp::AppendVar || o.code == LoopOp::SetStr;
+            o.d = textD ? static_cast<int16_t>(w.d) : at(w.d);
+            o.a = o.code == LoopOp::Len || o.code == LoopOp::AppendVar ? static_cast<int16_t>(w.a) : at(w.a);
+            o.b = at(w.b);
+        }
+        c.regs.assign(static_cast<size_t>(nv + nl + temps), LoopReg{0, 0});
+        for (int i = 0; i < nl; ++i) c.regs[static_cast<size_t>(nv + i)] = lits[static_cast<size_t>(i)];
+    }
+};
+
+// The code of a loop's body for the variables its names mean now, or null
+// where it has none. var: the loop's variable.
+std::shared_ptr<LoopCode> CompileLoop(Interp& in, ForStmt& f, Variant* var) {
+    auto code = std::make_shared<LoopCode>();
+    LoopCompiler lc{in, *code, {}, {}, 0, {}, 0, {}};
+    bool ok = lc.Statements(f.body);
+    if (ok) {
+        for (size_t i = 0; i < code->intVars.size(); ++i)
+            if (code->intVars[i] == var) code->counter = static_cast<int>(i) + 1;
+        if (code->counter == 0) {
+            code->intVars.push_back(var);
+            code->intNames.push_back(nullptr);
+            code->counter = static_cast<int>(code->intVars.size());
+        }
+        --code->counter;
+        ok = Distinct(*code) && code->ops.size() < 30000 &&
+            code->intVars.size() + lc.lits.size() + static_cast<size_t>(lc.temps) < 30000;
+    }
+    if (!ok) return nullptr;
+    lc.Emit(LoopOp::Next, 0, 0, 0);
+    lc.Place();
+    code->stamp = in.bindStamp;
+    return code;
+}
+
+// A statement of the body run as usual, as the body's block runs it.
+[[gnu::noinline]] void RunAsUsual(Interp& in, Stmt& s) {
+    try {
+        s.Exec(in);
+    } catch (ScriptError& e) {
+        if (e.line == 0) {
+            e.line = s.line;
+            e.column = s.col;
+        }
+        if (!in.frame->resumeNext) throw;
+        in.err->Set(e);
+    }
+}
+
+[[gnu::always_inline]] inline bool IntTag(int32_t t) { return static_cast<uint32_t>(t - vbInteger) <= 1; }
+
+[[gnu::always_inline]] inline bool PutInt(LoopReg& d, int64_t r, bool small) {
+    if (small && r >= -32768 && r <= 32767) {
+        d = {r, vbInteger};
+        return true;
+    }
+    if (r >= INT32_MIN && r <= INT32_MAX) {
+        d = {r, vbLong};
+        return true;
+    }
+    return false;
+}
+
+void WriteBack(LoopCode& c, const LoopReg* R) {
+    for (size_t i = 0; i < c.intVars.size(); ++i) {
+        if (R[i].t == vbInteger)
+            *c.intVars[i] = Variant::Integer(static_cast<int16_t>(R[i].v));
+        else if (R[i].t == vbLong)
+            *c.intVars[i] = Variant::Long(static_cast<int32_t>(R[i].v));
+    }
+}
+
+void Reload(LoopCode& c, LoopReg* R) {
+    for (size_t i = 0; i < c.intVars.size(); ++i) {
+        const Variant& x = *c.intVars[i];
+        if (x.type() == vbInteger)
+            R[i] = {x.integerValue(), vbInteger};
+        else if (x.type() == vbLong)
+            R[i] = {x.longValue(), vbLong};
+        else
+            R[i] = {0, 0};
+    }
+}
+
+enum class LoopEnd { Done, StepAsUsual, GaveUp };
+
+// Runs the loop from its body at the counter's present value (already
+// checked against the end) until it ends (Done), its counter is not an
+// Integer or Long after the body (StepAsUsual: the caller adds the step by
+// the general rules), or the code ran as usual too often to pay (GaveUp, at
+// the top of an iteration). The variables hold their values at each return
+// and before any statement runs as usual.
+LoopEnd RunLoop(Interp& in, LoopCode& c, int64_t hi, int64_t st, bool wide) {
+    static const void* const kLabels[] = {&&add, &&sub, &&mul, &&modk, &&idivk, &&mod, &&idiv, &&mov, &&len, &&jeq,
+                                          &&jne, &&jlt, &&jgt, &&jle, &&jge, &&jmp, &&append, &&appendvar, &&setstr,
+                                          &&next};
+    if (!c.threaded) {
+        for (LoopOp& o : c.ops) o.lbl = kLabels[o.code];
+        c.threaded = true;
+    }
+    LoopReg* R = c.regs.data();
+    Variant* const* T = c.textVars.data();
+    LoopOp* const base = c.ops.data();
+    LoopOp* op = base;
+    int64_t rounds = 0, usual = 0;
+    Reload(c, R);
+#define VB_NEXT goto*(++op)->lbl
+#define VB_GO(pc)                                                                                                      \
+    do {                                                                                                               \
+        op = base + (pc);                                                                                              \
+        goto* op->lbl;                                                                                                 \
+    } while (0)
+#define VB_ARITH(expr)                                                                                                 \
+    {                                                                                                                  \
+        const LoopReg& x = R[op->a];                                                                                   \
+        const LoopReg& y = R[op->b];                                                                                   \
+        if (!IntTag(x.t) || !IntTag(y.t)) goto deopt;                                                                  \
+        bool small = (x.t | y.t) == vbInteger;                                                                         \
+        if (!PutInt(R[op->d], (expr), small)) goto deopt;                                                              \
+        VB_NEXT;                                                                                                       \
+    }
+#define VB_JUMP(cmp)                                                                                                   \
+    {                                                                                                                  \
+        const LoopReg& x = R[op->a];                                                                                   \
+        const LoopReg& y = R[op->b];                                                                                   \
+        if (!IntTag(x.t) || !IntTag(y.t)) goto deopt;                                                                  \
+        if (x.v cmp y.v) VB_NEXT;                                                                                      \
+        VB_GO(op->jump);                                                                                               \
+    }
+    goto* op->lbl;
+add:
+    VB_ARITH(x.v + y.v)
+sub:
+    VB_ARITH(x.v - y.v)
+mul:
+    VB_ARITH(x.v * y.v)
+modk : {
+    const LoopReg& x = R[op->a];
+    const LoopReg& y = R[op->b];
+    if (!IntTag(x.t)) goto deopt;
+    uint64_t ux = static_cast<uint64_t>(x.v < 0 ? -x.v : x.v);
+    auto q = static_cast<uint64_t>((static_cast<unsigned __int128>(op->magic) * ux) >> 64);
+    auto r = static_cast<int64_t>(ux - q * op->divisor);
+    if (!PutInt(R[op->d], x.v < 0 ? -r : r, (x.t | y.t) == vbInteger)) goto deopt;
+    VB_NEXT;
+}
+idivk : {
+    const LoopReg& x = R[op->a];
+    const LoopReg& y = R[op->b];
+    if (!IntTag(x.t)) goto deopt;
+    uint64_t ux = static_cast<uint64_t>(x.v < 0 ? -x.v : x.v);
+    auto q = static_cast<int64_t>((static_cast<unsigned __int128>(op->magic) * ux) >> 64);
+    if (!PutInt(R[op->d], (x.v < 0) != (y.v < 0) ? -q : q, (x.t | y.t) == vbInteger)) goto deopt;
+    VB_NEXT;
+}
+mod : {
+    const LoopReg& x = R[op->a];
+    const LoopReg& y = R[op->b];
+    if (!IntTag(x.t) || !IntTag(y.t) || y.v == 0) goto deopt;
+    int64_t r = y.v == -1 ? 0 : static_cast<int32_t>(x.v) % static_cast<int32_t>(y.v);
+    if (!PutInt(R[op->d], r, (x.t | y.t) == vbInteger)) goto deopt;
+    VB_NEXT;
+}
+idiv : {
+    const LoopReg& x = R[op->a];
+    const LoopReg& y = R[op->b];
+    if (!IntTag(x.t) || !IntTag(y.t) || y.v == 0) goto deopt;
+    int64_t q = y.v == -1 ? -x.v : static_cast<int32_t>(x.v) / static_cast<int32_t>(y.v);
+    if (!PutInt(R[op->d], q, (x.t | y.t) == vbInteger)) goto deopt;
+    VB_NEXT;
+}
+mov:
+    if (!IntTag(R[op->a].t)) goto deopt;
+    R[op->d] = R[op->a];
+    VB_NEXT;
+len : {
+    const Variant& s = *T[op->a];
+    if (!s.IsString()) goto deopt;
+    R[op->d] = {static_cast<int64_t>(s.str().size()), vbLong};
+    VB_NEXT;
+}
+jeq:
+    VB_JUMP(==)
+jne:
+    VB_JUMP(!=)
+jlt:
+    VB_JUMP(<)
+jgt:
+    VB_JUMP(>)
+jle:
+    VB_JUMP(<=)
+jge:
+    VB_JUMP(>=)
+jmp:
+    VB_GO(op->jump);
+append : {
+    Variant& s = *T[op->d];
+    if (!s.IsString()) goto deopt;
+    s.mutableStr() += op->lit->str();
+    VB_NEXT;
+}
+appendvar : {
+    Variant& s = *T[op->d];
+    const Variant& x = *T[op->a];
+    if (!s.IsString() || !x.IsString()) goto deopt;
+    if (&s == &x) {
+        std::string twice = x.str();
+        s.mutableStr() += twice;
+    } else {
+        s.mutableStr() += x.str();
+    }
+    VB_NEXT;
+}
+setstr:
+    *T[op->d] = *op->lit;
+    VB_NEXT;
+next : {
+    LoopReg& k = R[c.counter];
+    if (!IntTag(k.t)) {
+        WriteBack(c, R);
+        return LoopEnd::StepAsUsual;
+    }
+    int64_t nx = k.v + st;
+    if (!wide && nx >= -32768 && nx <= 32767)
+        k = {nx, vbInteger};
+    else if (nx >= INT32_MIN && nx <= INT32_MAX)
+        k = {nx, vbLong};
+    else {
+        WriteBack(c, R);
+        Raise(6);
+    }
+    if (st >= 0 ? nx > hi : nx < hi) {
+        WriteBack(c, R);
+        return LoopEnd::Done;
+    }
+    // Statements run as usual in more than a quarter of the rounds: the
+    // loop goes on as usual.
+    if (usual && ++rounds >= 64 && usual * 4 > rounds) {
+        WriteBack(c, R);
+        return LoopEnd::GaveUp;
+    }
+    VB_GO(0);
+}
+deopt : {
+    WriteBack(c, R);
+    const LoopCode::Resume& rs = c.resumes[static_cast<size_t>(op->deopt)];
+    RunAsUsual(in, *rs.stmt);
+    Reload(c, R);
+    ++usual;
+    VB_GO(rs.pc);
+}
+#undef VB_NEXT
+#undef VB_GO
+#undef VB_ARITH
+#undef VB_JUMP
+}
+
+} // namespace
+
+namespace {
+// The compiled body for this entry of f's loop, or null: for a loop of
+// enough rounds to pay, where its code is not running already.
+std::shared_ptr<LoopCode> LoopCodeFor(Interp& in, ForStmt& f, Variant* var, int64_t c, int64_t hi, int64_t st) {
+    if (f.noCode || f.codeFails >= 8) return nullptr;
+    if (st > 0 ? (hi - c) / st < 15 : st < 0 ? (c - hi) / -st < 15 : false) return nullptr;
+    if (f.code && !f.code->active) {
+        if (f.code->stamp == in.bindStamp && f.code->intVars[static_cast<size_t>(f.code->counter)] == var) return f.code;
+        if (Rebind(in, *f.code, var)) return f.code;
+    }
+    if (f.code && f.code->active) return nullptr;
+    f.code = CompileLoop(in, f, var);
+    if (!f.code) ++f.codeFails;
+    return f.code;
+}
+} // namespace
+
 Flow ForStmt::Exec(Interp& in) {
     Variant start = ToNumber(from->Eval(in));
     Variant end = ToNumber(to->Eval(in));
@@ -1699,6 +2326,7 @@ Flow ForStmt::Exec(Interp& in) {
         int64_t hi = end.type() == vbInteger ? end.integerValue() : end.longValue();
         int64_t st = inc.type() == vbInteger ? inc.integerValue() : inc.longValue();
         bool wide = start.type() == vbLong || end.type() == vbLong || inc.type() == vbLong;
+        bool tryCode = true;
         for (;;) {
             Variant& cur = *var;
             int64_t c;
@@ -1709,6 +2337,24 @@ Flow ForStmt::Exec(Interp& in) {
             else
                 c = ToLong(cur);
             if (st >= 0 ? c > hi : c < hi) break;
+            if (tryCode) {
+                tryCode = false;
+                if (std::shared_ptr<LoopCode> lc = LoopCodeFor(in, *this, var, c, hi, st)) {
+                    struct Active {
+                        LoopCode& c;
+                        ~Active() { --c.active; }
+                    } active{*lc};
+                    ++lc->active;
+                    LoopEnd e = RunLoop(in, *lc, hi, st, wide);
+                    if (e == LoopEnd::Done) break;
+                    if (e == LoopEnd::GaveUp) {
+                        ++codeFails;
+                        continue;
+                    }
+                    *var = Binary(BinOp::Add, *var, inc);
+                    continue;
+                }
+            }
             Flow f = RunBlock(in, body);
             if (f == Flow::ExitFor) break;
             if (f != Flow::Normal) return f;
