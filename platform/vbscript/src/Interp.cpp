@@ -1700,12 +1700,18 @@ Flow SelectStmt::Exec(Interp& in) {
 // change what a name means or make a variable, so the bindings hold for the
 // whole loop.
 
-// One register: an Integer or Long value (t its type), t = 0 where the
-// variable holds another type (read it and the statement runs as usual).
-struct LoopReg {
-    int64_t v;
-    int32_t t;
-};
+// One register: an Integer or Long value in the low 32 bits and its type
+// above them, type 0 where the variable holds another type (read it and the
+// statement runs as usual). One word, so that an operand is one load.
+using LoopReg = uint64_t;
+constexpr LoopReg MakeReg(int64_t v, int32_t t) {
+    return static_cast<uint32_t>(v) | static_cast<uint64_t>(static_cast<uint32_t>(t)) << 32;
+}
+constexpr int32_t RegVal(LoopReg r) { return static_cast<int32_t>(static_cast<uint32_t>(r)); }
+constexpr int32_t RegType(LoopReg r) { return static_cast<int32_t>(r >> 32); }
+// Both Integer or Long (types 2 and 3 have bit 1, type 0 not); both Integer.
+constexpr bool BothInt(LoopReg x, LoopReg y) { return ((x & y) >> 33) == 1; }
+constexpr bool BothInteger(LoopReg x, LoopReg y) { return ((x | y) >> 32) == vbInteger; }
 
 struct LoopOp {
     enum Code : uint8_t { Add, Sub, Mul, ModK, IDivK, Mod, IDiv, Mov, Len, Jeq, Jne, Jlt, Jgt, Jle, Jge, Jmp, Append, AppendVar, SetStr, Next };
@@ -1717,6 +1723,9 @@ struct LoopOp {
     uint32_t divisor = 0; // ModK, IDivK: the literal divisor's magnitude and reciprocal
     uint64_t magic = 0;
     const Variant* lit = nullptr; // Append, SetStr: the text
+    // Operand a (b) is the result of the op before, which always runs just
+    // before this one.
+    bool accA = false, accB = false;
 };
 
 struct LoopCode {
@@ -1833,9 +1842,12 @@ struct LoopCompiler {
         return r;
     }
     int Lit(const Variant& v) {
-        if (v.type() == vbInteger) lits.push_back({v.integerValue(), vbInteger});
-        else if (v.type() == vbLong) lits.push_back({v.longValue(), vbLong});
-        else return INT32_MIN;
+        if (v.type() == vbInteger)
+            lits.push_back(MakeReg(v.integerValue(), vbInteger));
+        else if (v.type() == vbLong)
+            lits.push_back(MakeReg(v.longValue(), vbLong));
+        else
+            return INT32_MIN;
         return -1 - static_cast<int>(lits.size() - 1);
     }
     int Temp() { return -100000 - temps++; }
@@ -2042,7 +2054,24 @@ struct LoopCompiler {
             o.a = o.code == LoopOp::Len || o.code == LoopOp::AppendVar ? static_cast<int16_t>(w.a) : at(w.a);
             o.b = at(w.b);
         }
-        c.regs.assign(static_cast<size_t>(nv + nl + temps), LoopReg{0, 0});
+        c.regs.assign(static_cast<size_t>(nv + nl + temps), LoopReg{0});
+        // The ops reached only from the op before them, and which read its
+        // result: from the value it left (not a branch's or a resumed
+        // statement's target).
+        std::vector<bool> target(c.ops.size() + 1, false);
+        target[0] = true;
+        for (const LoopOp& o : c.ops)
+            if (o.code >= LoopOp::Jeq && o.code <= LoopOp::Jmp) target[static_cast<size_t>(o.jump)] = true;
+        for (const LoopCode::Resume& r : c.resumes) target[static_cast<size_t>(r.pc)] = true;
+        auto produces = [](LoopOp::Code k) { return k <= LoopOp::Len; };
+        auto reads = [](LoopOp::Code k) { return k <= LoopOp::Mov || (k >= LoopOp::Jeq && k <= LoopOp::Jge); };
+        for (size_t i = 1; i < c.ops.size(); ++i) {
+            LoopOp& o = c.ops[i];
+            const LoopOp& before = c.ops[i - 1];
+            if (target[i] || !produces(before.code) || !reads(o.code)) continue;
+            o.accA = o.a == before.d;
+            o.accB = o.code != LoopOp::Mov && o.b == before.d;
+        }
         for (int i = 0; i < nl; ++i) c.regs[static_cast<size_t>(nv + i)] = lits[static_cast<size_t>(i)];
     }
 };
@@ -2086,15 +2115,18 @@ std::shared_ptr<LoopCode> CompileLoop(Interp& in, ForStmt& f, Variant* var) {
     }
 }
 
-[[gnu::always_inline]] inline bool IntTag(int32_t t) { return static_cast<uint32_t>(t - vbInteger) <= 1; }
+[[gnu::always_inline]] inline bool IntReg(LoopReg r) { return (r >> 33) == 1; }
 
-[[gnu::always_inline]] inline bool PutInt(LoopReg& d, int64_t r, bool small) {
-    if (small && r >= -32768 && r <= 32767) {
-        d = {r, vbInteger};
+// Integer when both operands were Integer and it fits, else Long; false
+// where it is a Double (the general rules then).
+// acc: the value kept for the next op too.
+[[gnu::always_inline]] inline bool PutInt(LoopReg& acc, LoopReg& d, int64_t r, bool small) {
+    if (small && r == static_cast<int16_t>(r)) {
+        d = acc = MakeReg(r, vbInteger);
         return true;
     }
-    if (r >= INT32_MIN && r <= INT32_MAX) {
-        d = {r, vbLong};
+    if (r == static_cast<int32_t>(r)) {
+        d = acc = MakeReg(r, vbLong);
         return true;
     }
     return false;
@@ -2102,10 +2134,10 @@ std::shared_ptr<LoopCode> CompileLoop(Interp& in, ForStmt& f, Variant* var) {
 
 void WriteBack(LoopCode& c, const LoopReg* R) {
     for (size_t i = 0; i < c.intVars.size(); ++i) {
-        if (R[i].t == vbInteger)
-            *c.intVars[i] = Variant::Integer(static_cast<int16_t>(R[i].v));
-        else if (R[i].t == vbLong)
-            *c.intVars[i] = Variant::Long(static_cast<int32_t>(R[i].v));
+        if (RegType(R[i]) == vbInteger)
+            *c.intVars[i] = Variant::Integer(static_cast<int16_t>(RegVal(R[i])));
+        else if (RegType(R[i]) == vbLong)
+            *c.intVars[i] = Variant::Long(RegVal(R[i]));
     }
 }
 
@@ -2113,11 +2145,11 @@ void Reload(LoopCode& c, LoopReg* R) {
     for (size_t i = 0; i < c.intVars.size(); ++i) {
         const Variant& x = *c.intVars[i];
         if (x.type() == vbInteger)
-            R[i] = {x.integerValue(), vbInteger};
+            R[i] = MakeReg(x.integerValue(), vbInteger);
         else if (x.type() == vbLong)
-            R[i] = {x.longValue(), vbLong};
+            R[i] = MakeReg(x.longValue(), vbLong);
         else
-            R[i] = {0, 0};
+            R[i] = 0;
     }
 }
 
@@ -2142,7 +2174,12 @@ LoopEnd RunLoop(Interp& in, LoopCode& c, int64_t hi, int64_t st, bool wide) {
     LoopOp* const base = c.ops.data();
     LoopOp* op = base;
     int64_t rounds = 0, usual = 0;
+    // The value the last op computed (and stored): an operand that is that
+    // op's result is read from here, not from memory.
+    LoopReg acc = 0;
     Reload(c, R);
+#define OPA (op->accA ? acc : R[op->a])
+#define OPB (op->accB ? acc : R[op->b])
 #define VB_NEXT goto*(++op)->lbl
 #define VB_GO(pc)                                                                                                      \
     do {                                                                                                               \
@@ -2151,71 +2188,71 @@ LoopEnd RunLoop(Interp& in, LoopCode& c, int64_t hi, int64_t st, bool wide) {
     } while (0)
 #define VB_ARITH(expr)                                                                                                 \
     {                                                                                                                  \
-        const LoopReg& x = R[op->a];                                                                                   \
-        const LoopReg& y = R[op->b];                                                                                   \
-        if (!IntTag(x.t) || !IntTag(y.t)) goto deopt;                                                                  \
-        bool small = (x.t | y.t) == vbInteger;                                                                         \
-        if (!PutInt(R[op->d], (expr), small)) goto deopt;                                                              \
+        LoopReg x = OPA, y = OPB;                                                                            \
+        if (!BothInt(x, y)) goto deopt;                                                                                \
+        int64_t xv = RegVal(x), yv = RegVal(y);                                                                        \
+        if (!PutInt(acc, R[op->d], (expr), BothInteger(x, y))) goto deopt;                                                  \
         VB_NEXT;                                                                                                       \
     }
 #define VB_JUMP(cmp)                                                                                                   \
     {                                                                                                                  \
-        const LoopReg& x = R[op->a];                                                                                   \
-        const LoopReg& y = R[op->b];                                                                                   \
-        if (!IntTag(x.t) || !IntTag(y.t)) goto deopt;                                                                  \
-        if (x.v cmp y.v) VB_NEXT;                                                                                      \
+        LoopReg x = OPA, y = OPB;                                                                            \
+        if (!BothInt(x, y)) goto deopt;                                                                                \
+        if (RegVal(x) cmp RegVal(y)) VB_NEXT;                                                                          \
         VB_GO(op->jump);                                                                                               \
     }
     goto* op->lbl;
 add:
-    VB_ARITH(x.v + y.v)
+    VB_ARITH(xv + yv)
 sub:
-    VB_ARITH(x.v - y.v)
+    VB_ARITH(xv - yv)
 mul:
-    VB_ARITH(x.v * y.v)
+    VB_ARITH(xv * yv)
 modk : {
-    const LoopReg& x = R[op->a];
-    const LoopReg& y = R[op->b];
-    if (!IntTag(x.t)) goto deopt;
-    uint64_t ux = static_cast<uint64_t>(x.v < 0 ? -x.v : x.v);
+    LoopReg x = OPA, y = OPB;
+    if (!IntReg(x)) goto deopt;
+    int64_t xv = RegVal(x);
+    uint64_t ux = static_cast<uint64_t>(xv < 0 ? -xv : xv);
     auto q = static_cast<uint64_t>((static_cast<unsigned __int128>(op->magic) * ux) >> 64);
     auto r = static_cast<int64_t>(ux - q * op->divisor);
-    if (!PutInt(R[op->d], x.v < 0 ? -r : r, (x.t | y.t) == vbInteger)) goto deopt;
+    if (!PutInt(acc, R[op->d], xv < 0 ? -r : r, BothInteger(x, y))) goto deopt;
     VB_NEXT;
 }
 idivk : {
-    const LoopReg& x = R[op->a];
-    const LoopReg& y = R[op->b];
-    if (!IntTag(x.t)) goto deopt;
-    uint64_t ux = static_cast<uint64_t>(x.v < 0 ? -x.v : x.v);
+    LoopReg x = OPA, y = OPB;
+    if (!IntReg(x)) goto deopt;
+    int64_t xv = RegVal(x);
+    uint64_t ux = static_cast<uint64_t>(xv < 0 ? -xv : xv);
     auto q = static_cast<int64_t>((static_cast<unsigned __int128>(op->magic) * ux) >> 64);
-    if (!PutInt(R[op->d], (x.v < 0) != (y.v < 0) ? -q : q, (x.t | y.t) == vbInteger)) goto deopt;
+    if (!PutInt(acc, R[op->d], (xv < 0) != (RegVal(y) < 0) ? -q : q, BothInteger(x, y))) goto deopt;
     VB_NEXT;
 }
 mod : {
-    const LoopReg& x = R[op->a];
-    const LoopReg& y = R[op->b];
-    if (!IntTag(x.t) || !IntTag(y.t) || y.v == 0) goto deopt;
-    int64_t r = y.v == -1 ? 0 : static_cast<int32_t>(x.v) % static_cast<int32_t>(y.v);
-    if (!PutInt(R[op->d], r, (x.t | y.t) == vbInteger)) goto deopt;
+    LoopReg x = OPA, y = OPB;
+    if (!BothInt(x, y) || RegVal(y) == 0) goto deopt;
+    int64_t r = RegVal(y) == -1 ? 0 : RegVal(x) % RegVal(y);
+    if (!PutInt(acc, R[op->d], r, BothInteger(x, y))) goto deopt;
     VB_NEXT;
 }
 idiv : {
-    const LoopReg& x = R[op->a];
-    const LoopReg& y = R[op->b];
-    if (!IntTag(x.t) || !IntTag(y.t) || y.v == 0) goto deopt;
-    int64_t q = y.v == -1 ? -x.v : static_cast<int32_t>(x.v) / static_cast<int32_t>(y.v);
-    if (!PutInt(R[op->d], q, (x.t | y.t) == vbInteger)) goto deopt;
+    LoopReg x = OPA, y = OPB;
+    if (!BothInt(x, y) || RegVal(y) == 0) goto deopt;
+    int64_t q = RegVal(y) == -1 ? -static_cast<int64_t>(RegVal(x)) : RegVal(x) / RegVal(y);
+    if (!PutInt(acc, R[op->d], q, BothInteger(x, y))) goto deopt;
     VB_NEXT;
 }
 mov:
-    if (!IntTag(R[op->a].t)) goto deopt;
-    R[op->d] = R[op->a];
+    acc = OPA;
+    if (!IntReg(acc)) goto deopt;
+    R[op->d] = acc;
     VB_NEXT;
 len : {
     const Variant& s = *T[op->a];
     if (!s.IsString()) goto deopt;
-    R[op->d] = {static_cast<int64_t>(s.str().size()), vbLong};
+    size_t n = s.str().size();
+    if (n > INT32_MAX) goto deopt;
+    acc = MakeReg(static_cast<int64_t>(n), vbLong);
+    R[op->d] = acc;
     VB_NEXT;
 }
 jeq:
@@ -2255,15 +2292,15 @@ setstr:
     VB_NEXT;
 next : {
     LoopReg& k = R[c.counter];
-    if (!IntTag(k.t)) {
+    if (!IntReg(k)) {
         WriteBack(c, R);
         return LoopEnd::StepAsUsual;
     }
-    int64_t nx = k.v + st;
-    if (!wide && nx >= -32768 && nx <= 32767)
-        k = {nx, vbInteger};
-    else if (nx >= INT32_MIN && nx <= INT32_MAX)
-        k = {nx, vbLong};
+    int64_t nx = RegVal(k) + st;
+    if (!wide && nx == static_cast<int16_t>(nx))
+        k = MakeReg(nx, vbInteger);
+    else if (nx == static_cast<int32_t>(nx))
+        k = MakeReg(nx, vbLong);
     else {
         WriteBack(c, R);
         Raise(6);
@@ -2288,6 +2325,8 @@ deopt : {
     ++usual;
     VB_GO(rs.pc);
 }
+#undef OPA
+#undef OPB
 #undef VB_NEXT
 #undef VB_GO
 #undef VB_ARITH
