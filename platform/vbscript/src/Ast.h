@@ -345,7 +345,6 @@ struct ForStmt : Stmt {
     // entry (Interp.cpp), and how often compiling or running it gave up.
     std::shared_ptr<LoopCode> code;
     uint8_t codeFails = 0;
-    bool noCode = false; // the body has a statement the compiler does not know
     Flow Exec(Interp& in) override;
 };
 

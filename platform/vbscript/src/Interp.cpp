@@ -1714,7 +1714,28 @@ constexpr bool BothInt(LoopReg x, LoopReg y) { return ((x & y) >> 33) == 1; }
 constexpr bool BothInteger(LoopReg x, LoopReg y) { return ((x | y) >> 32) == vbInteger; }
 
 struct LoopOp {
-    enum Code : uint8_t { Add, Sub, Mul, ModK, IDivK, Mod, IDiv, Mov, Len, Jeq, Jne, Jlt, Jgt, Jle, Jge, Jmp, Append, AppendVar, SetStr, Next };
+    enum Code : uint8_t {
+        Add,
+        Sub,
+        Mul,
+        ModK,
+        IDivK,
+        Mod,
+        IDiv,
+        Mov,
+        Len,
+        Jeq,
+        Jne,
+        Jlt,
+        Jgt,
+        Jle,
+        Jge,
+        Jmp,
+        Append,
+        AppendVar,
+        SetStr,
+        Next
+    };
     const void* lbl = nullptr; // the code's label, once threaded
     Code code = Mov;
     int16_t d = 0, a = 0, b = 0; // registers, or text variables (Len, Append, SetStr)
@@ -1744,10 +1765,15 @@ struct LoopCode {
     };
     std::vector<Callee> callees;
     bool leafCalls = false; // computes a procedure's call: only where a call would start
-    // For each statement: where its code goes on after it ran as usual.
+    // For each statement: where its code goes on after it ran as usual,
+    // and where it stands (its block, its index there, the If whose block
+    // that is or -1), for running the rest of the body as usual.
     struct Resume {
         Stmt* stmt;
         int32_t pc;
+        const Block* block;
+        int32_t index;
+        int32_t parent;
     };
     std::vector<Resume> resumes;
     int counter = 0; // the register of the loop's variable
@@ -1958,15 +1984,43 @@ struct LoopCompiler {
         return INT32_MIN;
     }
 
+    static bool CompareOp(BinOp op) {
+        return op == BinOp::Eq || op == BinOp::Ne || op == BinOp::Lt || op == BinOp::Gt || op == BinOp::Le ||
+            op == BinOp::Ge;
+    }
+
+    // A comparison of two integer values, or a run "a + b * c = d" whose
+    // last operator alone compares.
     bool Condition(Expr& e, int32_t& jumpAt) {
-        if (e.fast != FastKind::Compare) return false;
-        auto& b = static_cast<BinaryExpr&>(e);
-        int l = Value(*b.l, nullptr, INT32_MIN);
-        if (l == INT32_MIN) return false;
-        int r = Value(*b.r, nullptr, INT32_MIN);
+        int l, r;
+        BinOp op;
+        if (e.fast == FastKind::Compare) {
+            auto& b = static_cast<BinaryExpr&>(e);
+            l = Value(*b.l, nullptr, INT32_MIN);
+            if (l == INT32_MIN) return false;
+            r = Value(*b.r, nullptr, INT32_MIN);
+            op = b.op;
+        } else if (auto* ch = dynamic_cast<ChainExpr*>(&e)) {
+            if (ch->links.empty() || ch->links.back().isIs || !CompareOp(ch->links.back().op)) return false;
+            l = Value(*ch->first, nullptr, INT32_MIN);
+            for (size_t i = 0; i + 1 < ch->links.size() && l != INT32_MIN; ++i) {
+                const ChainExpr::Link& k = ch->links[i];
+                if (k.isIs || !ArithOp(k.op)) return false;
+                int y = Value(*k.operand, nullptr, INT32_MIN);
+                if (y == INT32_MIN) return false;
+                int d = Temp();
+                Emit(ArithCode(k.op), d, l, y);
+                l = d;
+            }
+            if (l == INT32_MIN) return false;
+            r = Value(*ch->links.back().operand, nullptr, INT32_MIN);
+            op = ch->links.back().op;
+        } else {
+            return false;
+        }
         if (r == INT32_MIN) return false;
         LoopOp::Code code;
-        switch (b.op) {
+        switch (op) {
         case BinOp::Eq: code = LoopOp::Jeq; break;
         case BinOp::Ne: code = LoopOp::Jne; break;
         case BinOp::Lt: code = LoopOp::Jlt; break;
@@ -1979,16 +2033,16 @@ struct LoopCompiler {
         return true;
     }
 
-    bool Statements(const Block& b) {
-        for (const StmtP& s : b)
-            if (!Statement(*s)) return false;
+    bool Statements(const Block& b, int32_t parent) {
+        for (size_t i = 0; i < b.size(); ++i)
+            if (!Statement(*b[i], b, static_cast<int32_t>(i), parent)) return false;
         return true;
     }
 
-    bool Statement(Stmt& s) {
+    bool Statement(Stmt& s, const Block& in, int32_t index, int32_t parent) {
         if (dynamic_cast<NopStmt*>(&s)) return true;
         int32_t mine = static_cast<int32_t>(c.resumes.size());
-        c.resumes.push_back({&s, 0});
+        c.resumes.push_back({&s, 0, &in, index, parent});
         if (auto* a = dynamic_cast<AssignStmt*>(&s)) {
             auto* id = AsIdent(a->target.get());
             if (a->isSet || !id) return false;
@@ -2023,13 +2077,13 @@ struct LoopCompiler {
                 deopt = mine;
                 int32_t jumpAt = 0;
                 if (!Condition(*f->conds[i], jumpAt)) return false;
-                if (!Statements(f->blocks[i])) return false;
+                if (!Statements(f->blocks[i], mine)) return false;
                 deopt = mine;
                 Emit(LoopOp::Jmp, 0, 0, 0);
                 toEnd.push_back(static_cast<int32_t>(c.ops.size() - 1));
                 c.ops[static_cast<size_t>(jumpAt)].jump = static_cast<int32_t>(c.ops.size());
             }
-            if (!Statements(f->elseBlock)) return false;
+            if (!Statements(f->elseBlock, mine)) return false;
             for (int32_t j : toEnd) c.ops[static_cast<size_t>(j)].jump = static_cast<int32_t>(c.ops.size());
             c.resumes[static_cast<size_t>(mine)].pc = static_cast<int32_t>(c.ops.size());
             return true;
@@ -2081,7 +2135,7 @@ struct LoopCompiler {
 std::shared_ptr<LoopCode> CompileLoop(Interp& in, ForStmt& f, Variant* var) {
     auto code = std::make_shared<LoopCode>();
     LoopCompiler lc{in, *code, {}, {}, 0, {}, 0, {}};
-    bool ok = lc.Statements(f.body);
+    bool ok = lc.Statements(f.body, -1);
     if (ok) {
         for (size_t i = 0; i < code->intVars.size(); ++i)
             if (code->intVars[i] == var) code->counter = static_cast<int>(i) + 1;
@@ -2153,18 +2207,27 @@ void Reload(LoopCode& c, LoopReg* R) {
     }
 }
 
-enum class LoopEnd { Done, StepAsUsual, GaveUp };
+enum class LoopEnd { Done, AfterBody, GaveUp };
+
+// The statements of the body after the one of resume r, as usual: where
+// running that one as usual may have changed what the code was made for.
+[[gnu::noinline]] void FinishBody(Interp& in, const LoopCode& c, int32_t r) {
+    for (; r >= 0; r = c.resumes[static_cast<size_t>(r)].parent) {
+        const LoopCode::Resume& x = c.resumes[static_cast<size_t>(r)];
+        for (size_t j = static_cast<size_t>(x.index) + 1; j < x.block->size(); ++j) RunAsUsual(in, *(*x.block)[j]);
+    }
+}
 
 // Runs the loop from its body at the counter's present value (already
 // checked against the end) until it ends (Done), its counter is not an
-// Integer or Long after the body (StepAsUsual: the caller adds the step by
-// the general rules), or the code ran as usual too often to pay (GaveUp, at
-// the top of an iteration). The variables hold their values at each return
+// Integer or Long after the body or a statement run as usual declared names
+// or loaded code (AfterBody: the caller steps the counter as usual), or the
+// code ran as usual too often to pay (GaveUp, at the top of an iteration). The variables hold their values at each return
 // and before any statement runs as usual.
 LoopEnd RunLoop(Interp& in, LoopCode& c, int64_t hi, int64_t st, bool wide) {
-    static const void* const kLabels[] = {&&add, &&sub, &&mul, &&modk, &&idivk, &&mod, &&idiv, &&mov, &&len, &&jeq,
-                                          &&jne, &&jlt, &&jgt, &&jle, &&jge, &&jmp, &&append, &&appendvar, &&setstr,
-                                          &&next};
+    static const void* const kLabels[] = {&&add, &&sub, &&mul,    &&modk,      &&idivk,  &&mod, &&idiv,
+                                          &&mov, &&len, &&jeq,    &&jne,       &&jlt,    &&jgt, &&jle,
+                                          &&jge, &&jmp, &&append, &&appendvar, &&setstr, &&next};
     if (!c.threaded) {
         for (LoopOp& o : c.ops) o.lbl = kLabels[o.code];
         c.threaded = true;
@@ -2184,24 +2247,24 @@ LoopEnd RunLoop(Interp& in, LoopCode& c, int64_t hi, int64_t st, bool wide) {
 #define VB_GO(pc)                                                                                                      \
     do {                                                                                                               \
         op = base + (pc);                                                                                              \
-        goto* op->lbl;                                                                                                 \
+        goto * op->lbl;                                                                                                \
     } while (0)
 #define VB_ARITH(expr)                                                                                                 \
     {                                                                                                                  \
-        LoopReg x = OPA, y = OPB;                                                                            \
+        LoopReg x = OPA, y = OPB;                                                                                      \
         if (!BothInt(x, y)) goto deopt;                                                                                \
         int64_t xv = RegVal(x), yv = RegVal(y);                                                                        \
-        if (!PutInt(acc, R[op->d], (expr), BothInteger(x, y))) goto deopt;                                                  \
+        if (!PutInt(acc, R[op->d], (expr), BothInteger(x, y))) goto deopt;                                             \
         VB_NEXT;                                                                                                       \
     }
 #define VB_JUMP(cmp)                                                                                                   \
     {                                                                                                                  \
-        LoopReg x = OPA, y = OPB;                                                                            \
+        LoopReg x = OPA, y = OPB;                                                                                      \
         if (!BothInt(x, y)) goto deopt;                                                                                \
         if (RegVal(x) cmp RegVal(y)) VB_NEXT;                                                                          \
         VB_GO(op->jump);                                                                                               \
     }
-    goto* op->lbl;
+    goto * op->lbl;
 add:
     VB_ARITH(xv + yv)
 sub:
@@ -2294,7 +2357,7 @@ next : {
     LoopReg& k = R[c.counter];
     if (!IntReg(k)) {
         WriteBack(c, R);
-        return LoopEnd::StepAsUsual;
+        return LoopEnd::AfterBody;
     }
     int64_t nx = RegVal(k) + st;
     if (!wide && nx == static_cast<int16_t>(nx))
@@ -2320,7 +2383,12 @@ next : {
 deopt : {
     WriteBack(c, R);
     const LoopCode::Resume& rs = c.resumes[static_cast<size_t>(op->deopt)];
+    uint64_t epoch = in.epoch;
     RunAsUsual(in, *rs.stmt);
+    if (in.epoch != epoch) {
+        FinishBody(in, c, op->deopt);
+        return LoopEnd::AfterBody;
+    }
     Reload(c, R);
     ++usual;
     VB_GO(rs.pc);
@@ -2339,10 +2407,11 @@ namespace {
 // The compiled body for this entry of f's loop, or null: for a loop of
 // enough rounds to pay, where its code is not running already.
 std::shared_ptr<LoopCode> LoopCodeFor(Interp& in, ForStmt& f, Variant* var, int64_t c, int64_t hi, int64_t st) {
-    if (f.noCode || f.codeFails >= 8) return nullptr;
+    if (f.codeFails >= 8) return nullptr;
     if (st > 0 ? (hi - c) / st < 15 : st < 0 ? (c - hi) / -st < 15 : false) return nullptr;
     if (f.code && !f.code->active) {
-        if (f.code->stamp == in.bindStamp && f.code->intVars[static_cast<size_t>(f.code->counter)] == var) return f.code;
+        if (f.code->stamp == in.bindStamp && f.code->intVars[static_cast<size_t>(f.code->counter)] == var)
+            return f.code;
         if (Rebind(in, *f.code, var)) return f.code;
     }
     if (f.code && f.code->active) return nullptr;
@@ -2365,7 +2434,7 @@ Flow ForStmt::Exec(Interp& in) {
         int64_t hi = end.type() == vbInteger ? end.integerValue() : end.longValue();
         int64_t st = inc.type() == vbInteger ? inc.integerValue() : inc.longValue();
         bool wide = start.type() == vbLong || end.type() == vbLong || inc.type() == vbLong;
-        bool tryCode = true;
+        bool tryCode = true, ranBody = false;
         for (;;) {
             Variant& cur = *var;
             int64_t c;
@@ -2390,11 +2459,11 @@ Flow ForStmt::Exec(Interp& in) {
                         ++codeFails;
                         continue;
                     }
-                    *var = Binary(BinOp::Add, *var, inc);
-                    continue;
+                    ranBody = true;
                 }
             }
-            Flow f = RunBlock(in, body);
+            Flow f = ranBody ? Flow::Normal : RunBlock(in, body);
+            ranBody = false;
             if (f == Flow::ExitFor) break;
             if (f != Flow::Normal) return f;
             Variant& now = *var;

@@ -292,6 +292,88 @@ const Case kForCounters[] = {
 INSTANTIATE_TEST_SUITE_P(ForCounters, Language, ::testing::ValuesIn(kForCounters),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// Loops of enough rounds run their bodies as compiled code; what a script
+// sees is the same: types and overflows, errors and their numbers, the
+// counter's value, where each value is not what the code handles (the
+// statement then runs as usual).
+const Case kCompiledLoops[] = {
+    {"IntegerOverflowsToLong", "k = 32760\nFor i = 1 To 20\nk = k + 1\nNext\nOut.Echo TypeName(k), k, TypeName(i), i",
+     "Long 32780 Integer 21\n"},
+    {"ProductOverflowsToLongThenDouble",
+     "k = 1: m = 1\nFor i = 1 To 25\nk = k * 2\nm = m * 3\nNext\nOut.Echo TypeName(k), k, TypeName(m), m",
+     "Long 33554432 Double 847288609443\n"},
+    {"LongOverflowsToDoubleMidLoop",
+     "k = 2147483600: m = 0\nFor i = 1 To 30\nk = k + 10\nm = k - 1\nNext\nOut.Echo TypeName(k), k, TypeName(m), m",
+     "Double 2147483900 Double 2147483899\n"},
+    {"DivisorBecomesZero",
+     "On Error Resume Next\nd = 3: n = 0\nFor i = 1 To 20\nn = n + 100 Mod d\nIf i = 10 Then d = 0\nNext\n"
+     "Out.Echo n, Err.Number, i",
+     "10 11 21\n"},
+    {"IntegerDivisionByAVariableCrossingZero",
+     "On Error Resume Next\nd = 5: q = 0\nFor i = 1 To 30\nq = 100 \\ d\nd = d - 1\nNext\nOut.Echo i, d, q, Err.Number",
+     "31 -25 -4 11\n"},
+    {"ErrorLeavesTheLoopWithItsValues",
+     "Dim i, d, q\nSub Run\nd = 5\nFor i = 1 To 30\nq = 100 \\ d\nd = d - 1\nNext\nEnd Sub\n"
+     "On Error Resume Next\nRun\nOut.Echo Err.Number, i, d, q",
+     "11 6 0 100\n"},
+    {"OtherTypesAtEntry",
+     "x = 1.5: y = \"5\": Dim e: z = Null\nFor i = 1 To 20\nx = x + 1\ny = y + 1\ne = e + i\nz = z + i\nNext\n"
+     "Out.Echo TypeName(x), x, TypeName(y), y, TypeName(e), e, IsNull(z)",
+     "Double 21.5 Double 25 Integer 210 True\n"},
+    {"ValuesBecomingOtherTypes",
+     "f = 0.5: s = 12: Dim t: k = 0\nFor i = 1 To 30\nk = k + 1\nIf i = 15 Then k = k + f\ns = s & \"ab\"\n"
+     "If Len(s) >= 10 Then t = t + Len(s): s = \"\"\nNext\n"
+     "Out.Echo TypeName(k), k, TypeName(t), t, TypeName(s), s",
+     "Double 30.5 Long 60 String ab\n"},
+    {"CounterAssignedByTheBody", "n = 0\nFor i = 1 To 100\nn = n + 1\nIf i = 50 Then i = 90\nNext\nOut.Echo i, n",
+     "101 60\n"},
+    {"CounterBecomesADouble",
+     "f = 0.5: n = 0\nFor i = 1 To 30\nn = n + 1\nIf i = 20 Then i = i + f\nNext\nOut.Echo TypeName(i), i, n",
+     "Double 31.5 30\n"},
+    {"NegativeAndZeroSteps",
+     "k = 0\nFor i = 100 To 1 Step -3\nk = k + 1\nNext\nn = 0\nFor j = 1 To 50 Step 0\nj = j + 2\nn = n + 1\nNext\n"
+     "Out.Echo i, k, j, n",
+     "-2 34 51 25\n"},
+    {"CounterOverflowResumed",
+     "On Error Resume Next\nk = 0\nFor i = 2147483600 To 2147483647\nk = i\nNext\nOut.Echo Err.Number, TypeName(i), i, "
+     "k",
+     "6 Long 2147483647 2147483647\n"},
+    {"IntegerCounterBecomesLong",
+     "k = 0\nFor i = 32740 To 32767\nk = i + 0\nNext\nOut.Echo TypeName(i), i, TypeName(k), k",
+     "Long 32768 Integer 32767\n"},
+    {"ExitForLeftToTheGeneralPath", "k = 0\nFor i = 1 To 100\nIf i = 40 Then Exit For\nk = k + i\nNext\nOut.Echo i, k",
+     "40 780\n"},
+    {"NestedLoops", "t = 0\nFor i = 1 To 20\nFor j = i To 20\nt = t + j * i\nNext\nNext\nOut.Echo t, i, j",
+     "23485 21 21\n"},
+    {"ByRefParametersInTheBody",
+     "Sub Acc(total, count)\nFor i = 1 To count\ntotal = total + i\ncount = count - 0\nNext\nEnd Sub\n"
+     "t = 5: c = 30: Acc t, c: Out.Echo TypeName(t), t, c",
+     "Integer 470 30\n"},
+    {"OneVariableUnderTwoNames",
+     "Sub Twice(a, b)\nFor i = 1 To 20\na = a + 1\nb = b * 1 + 1\nNext\nEnd Sub\nx = 0: Twice x, x: Out.Echo x",
+     "40\n"},
+    {"LeafCallsOverflow",
+     "Function Add(a, b)\nAdd = a + b\nEnd Function\nn = 32700\nFor i = 1 To 100\nn = Add(n, 1)\nNext\n"
+     "Out.Echo TypeName(n), n",
+     "Long 32800\n"},
+    {"FunctionResultInTheBody",
+     "Function Sum(n)\nFor i = 1 To n\nSum = Sum + i\nNext\nEnd Function\n"
+     "Out.Echo Sum(100), TypeName(Sum(100))",
+     "5050 Integer\n"},
+    {"DeclarationsMadeByAStatementRunAsUsual",
+     "Class C\nPublic Default Property Get V\nExecuteGlobal \"Dim zz\" & cnt\ncnt = cnt + 1\nV = 1\nEnd Property\nEnd "
+     "Class\n"
+     "Set o = New C: cnt = 0: n = 0: k = 0\nFor i = 1 To 20\nIf i = 10 Then n = o: k = k + 100\nk = k + n\nNext\n"
+     "Out.Echo n, k, cnt, i, IsEmpty(zz0)",
+     "1 111 1 21 True\n"},
+    {"ElseIfChains",
+     "a = 0: b = 0: c = 0\nFor i = 1 To 30\nIf i Mod 3 = 0 Then\na = a + 1\nElseIf i Mod 3 = 1 Then\nb = b + i\n"
+     "Else\nc = c - i\nEnd If\nNext\nOut.Echo a, b, c",
+     "10 145 -155\n"},
+};
+INSTANTIATE_TEST_SUITE_P(CompiledLoops, Language, ::testing::ValuesIn(kCompiledLoops),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 // Len read in place, by what the name means when it runs.
 const Case kLenPaths[] = {
     {"OfNullEmptyAndNumbers",
