@@ -254,7 +254,7 @@ struct SecondLegCall {
                 const std::int32_t seconds =
                     e.settings.GetIniInt_WithDefault("PBX", "DialAndConf_MaxTalkTime_Default", 3600);
                 e.TraceLog(3, out, "      using hv.ini [PBX] DialAndConf_MaxTalkTime_Default=" + N(seconds));
-                TimerSet(e, caller, static_cast<float>(seconds), ev::TIMEOUT_HANGUP);
+                c.SetTimer(static_cast<float>(seconds), ev::TIMEOUT_HANGUP);
                 TimerSet(e, out, static_cast<float>(seconds), ev::TIMEOUT_HANGUP);
             }
         } else if (type == XT_DC_MONITORED || type == XT_DC_ANNOUNCED) {
@@ -263,8 +263,8 @@ struct SecondLegCall {
                                                            : "      announced DC transfer (") +
                            N(type) + ")");
             if (ArmTimeoutPathTimer(c, ev::TIMEOUT_ANNOUNCED_TRANSFER_ATTEMPT_TOOK_TOO_LONG, 1) < 0)
-                TimerSet(e, caller, static_cast<float>(c.line.lXferTimeoutSecs),
-                         ev::TIMEOUT_ANNOUNCED_TRANSFER_ATTEMPT_TOOK_TOO_LONG);
+                c.SetTimer(static_cast<float>(c.line.lXferTimeoutSecs),
+                           ev::TIMEOUT_ANNOUNCED_TRANSFER_ATTEMPT_TOOK_TOO_LONG);
         } else {
             e.TraceLog(3, caller, "      unknown DC transfer (" + N(type) + ")");
         }
