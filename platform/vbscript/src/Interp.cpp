@@ -1777,6 +1777,10 @@ struct LoopCode {
     };
     std::vector<Resume> resumes;
     int counter = 0; // the register of the loop's variable
+    // The register the body's last op writes where the first op may read it
+    // from the value left (from that op or, where the last statement ran as
+    // usual, from the register); -1 for none.
+    int loopAcc = -1;
     uint64_t stamp = 0; // the bindStamp the bindings were made for
     bool threaded = false;
     int active = 0; // runs under way (a loop entered again from inside runs as usual)
@@ -2116,6 +2120,8 @@ struct LoopCompiler {
         target[0] = true;
         for (const LoopOp& o : c.ops)
             if (o.code >= LoopOp::Jeq && o.code <= LoopOp::Jmp) target[static_cast<size_t>(o.jump)] = true;
+        size_t n = c.ops.size();
+        bool nextJumpedTo = target[n - 1];
         for (const LoopCode::Resume& r : c.resumes) target[static_cast<size_t>(r.pc)] = true;
         auto produces = [](LoopOp::Code k) { return k <= LoopOp::Len; };
         auto reads = [](LoopOp::Code k) { return k <= LoopOp::Mov || (k >= LoopOp::Jeq && k <= LoopOp::Jge); };
@@ -2125,6 +2131,16 @@ struct LoopCompiler {
             if (target[i] || !produces(before.code) || !reads(o.code)) continue;
             o.accA = o.a == before.d;
             o.accB = o.code != LoopOp::Mov && o.b == before.d;
+        }
+        // The first op comes after the step (Next, the last op), which
+        // leaves the value of the op before it.
+        if (n >= 3 && !nextJumpedTo && produces(c.ops[n - 2].code) && c.ops[n - 2].d != c.counter &&
+            reads(c.ops[0].code)) {
+            LoopOp& o = c.ops[0];
+            const LoopOp& last = c.ops[n - 2];
+            o.accA = o.a == last.d;
+            o.accB = o.code != LoopOp::Mov && o.b == last.d;
+            if (o.accA || o.accB) c.loopAcc = last.d;
         }
         for (int i = 0; i < nl; ++i) c.regs[static_cast<size_t>(nv + i)] = lits[static_cast<size_t>(i)];
     }
@@ -2224,7 +2240,14 @@ enum class LoopEnd { Done, AfterBody, GaveUp };
 // or loaded code (AfterBody: the caller steps the counter as usual), or the
 // code ran as usual too often to pay (GaveUp, at the top of an iteration). The variables hold their values at each return
 // and before any statement runs as usual.
-LoopEnd RunLoop(Interp& in, LoopCode& c, int64_t hi, int64_t st, bool wide) {
+// (Each op ends in its own jump to the next, which the processor predicts
+// op by op: GCC is told not to merge those ends into one.)
+#if defined(__GNUC__) && !defined(__clang__)
+#define VB_OWN_JUMPS [[gnu::optimize("no-crossjumping", "no-gcse")]]
+#else
+#define VB_OWN_JUMPS
+#endif
+VB_OWN_JUMPS LoopEnd RunLoop(Interp& in, LoopCode& c, int64_t hi, int64_t st, bool wide) {
     static const void* const kLabels[] = {&&add, &&sub, &&mul,    &&modk,      &&idivk,  &&mod, &&idiv,
                                           &&mov, &&len, &&jeq,    &&jne,       &&jlt,    &&jgt, &&jle,
                                           &&jge, &&jmp, &&append, &&appendvar, &&setstr, &&next};
@@ -2241,6 +2264,7 @@ LoopEnd RunLoop(Interp& in, LoopCode& c, int64_t hi, int64_t st, bool wide) {
     // op's result is read from here, not from memory.
     LoopReg acc = 0;
     Reload(c, R);
+    if (c.loopAcc >= 0) acc = R[c.loopAcc];
 #define OPA (op->accA ? acc : R[op->a])
 #define OPB (op->accB ? acc : R[op->b])
 #define VB_NEXT goto*(++op)->lbl
@@ -2274,11 +2298,18 @@ mul:
 modk : {
     LoopReg x = OPA, y = OPB;
     if (!IntReg(x)) goto deopt;
-    int64_t xv = RegVal(x);
-    uint64_t ux = static_cast<uint64_t>(xv < 0 ? -xv : xv);
-    auto q = static_cast<uint64_t>((static_cast<unsigned __int128>(op->magic) * ux) >> 64);
-    auto r = static_cast<int64_t>(ux - q * op->divisor);
-    if (!PutInt(acc, R[op->d], xv < 0 ? -r : r, BothInteger(x, y))) goto deopt;
+    int64_t xv = RegVal(x), r;
+    // The sign apart (a branch, not on the value's way).
+    if (xv >= 0) {
+        auto ux = static_cast<uint64_t>(xv);
+        auto q = static_cast<uint64_t>((static_cast<unsigned __int128>(op->magic) * ux) >> 64);
+        r = static_cast<int64_t>(ux - q * op->divisor);
+    } else {
+        auto ux = static_cast<uint64_t>(-xv);
+        auto q = static_cast<uint64_t>((static_cast<unsigned __int128>(op->magic) * ux) >> 64);
+        r = -static_cast<int64_t>(ux - q * op->divisor);
+    }
+    if (!PutInt(acc, R[op->d], r, BothInteger(x, y))) goto deopt;
     VB_NEXT;
 }
 idivk : {
@@ -2390,6 +2421,7 @@ deopt : {
         return LoopEnd::AfterBody;
     }
     Reload(c, R);
+    if (c.loopAcc >= 0) acc = R[c.loopAcc];
     ++usual;
     VB_GO(rs.pc);
 }
