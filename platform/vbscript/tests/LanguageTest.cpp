@@ -366,6 +366,10 @@ const Case kCompiledLoops[] = {
      "Set o = New C: cnt = 0: n = 0: k = 0\nFor i = 1 To 20\nIf i = 10 Then n = o: k = k + 100\nk = k + n\nNext\n"
      "Out.Echo n, k, cnt, i, IsEmpty(zz0)",
      "1 111 1 21 True\n"},
+    {"LastValueCarriedIntoTheNextRound",
+     "n = 0: m = 0\nFor i = 1 To 40\nm = n + i\nIf i = 20 Then m = m + 0.5\nn = m Mod 1000\nNext\n"
+     "Out.Echo TypeName(n), n, TypeName(m), m",
+     "Long 820 Long 820\n"},
     {"ElseIfChains",
      "a = 0: b = 0: c = 0\nFor i = 1 To 30\nIf i Mod 3 = 0 Then\na = a + 1\nElseIf i Mod 3 = 1 Then\nb = b + i\n"
      "Else\nc = c - i\nEnd If\nNext\nOut.Echo a, b, c",
