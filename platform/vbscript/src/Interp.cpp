@@ -2248,11 +2248,30 @@ enum class LoopEnd { Done, AfterBody, GaveUp };
 #define VB_OWN_JUMPS
 #endif
 VB_OWN_JUMPS LoopEnd RunLoop(Interp& in, LoopCode& c, int64_t hi, int64_t st, bool wide) {
-    static const void* const kLabels[] = {&&add, &&sub, &&mul,    &&modk,      &&idivk,  &&mod, &&idiv,
-                                          &&mov, &&len, &&jeq,    &&jne,       &&jlt,    &&jgt, &&jle,
-                                          &&jge, &&jmp, &&append, &&appendvar, &&setstr, &&next};
+    // By code, and by which operands are the value the op before left
+    // (none, a, b, both): each its own copy of the op.
+    static const void* const kLabels[][4] = {{&&add_rr, &&add_ar, &&add_ra, &&add_aa},
+                                             {&&sub_rr, &&sub_ar, &&sub_ra, &&sub_aa},
+                                             {&&mul_rr, &&mul_ar, &&mul_ra, &&mul_aa},
+                                             {&&modk_rr, &&modk_ar, &&modk_ra, &&modk_aa},
+                                             {&&idivk_rr, &&idivk_ar, &&idivk_ra, &&idivk_aa},
+                                             {&&mod_rr, &&mod_ar, &&mod_ra, &&mod_aa},
+                                             {&&idiv_rr, &&idiv_ar, &&idiv_ra, &&idiv_aa},
+                                             {&&mov_rr, &&mov_ar, &&mov_ra, &&mov_aa},
+                                             {&&len, &&len, &&len, &&len},
+                                             {&&jeq_rr, &&jeq_ar, &&jeq_ra, &&jeq_aa},
+                                             {&&jne_rr, &&jne_ar, &&jne_ra, &&jne_aa},
+                                             {&&jlt_rr, &&jlt_ar, &&jlt_ra, &&jlt_aa},
+                                             {&&jgt_rr, &&jgt_ar, &&jgt_ra, &&jgt_aa},
+                                             {&&jle_rr, &&jle_ar, &&jle_ra, &&jle_aa},
+                                             {&&jge_rr, &&jge_ar, &&jge_ra, &&jge_aa},
+                                             {&&jmp, &&jmp, &&jmp, &&jmp},
+                                             {&&append, &&append, &&append, &&append},
+                                             {&&appendvar, &&appendvar, &&appendvar, &&appendvar},
+                                             {&&setstr, &&setstr, &&setstr, &&setstr},
+                                             {&&next, &&next, &&next, &&next}};
     if (!c.threaded) {
-        for (LoopOp& o : c.ops) o.lbl = kLabels[o.code];
+        for (LoopOp& o : c.ops) o.lbl = kLabels[o.code][(o.accA ? 1 : 0) + (o.accB ? 2 : 0)];
         c.threaded = true;
     }
     LoopReg* R = c.regs.data();
@@ -2265,8 +2284,6 @@ VB_OWN_JUMPS LoopEnd RunLoop(Interp& in, LoopCode& c, int64_t hi, int64_t st, bo
     LoopReg acc = 0;
     Reload(c, R);
     if (c.loopAcc >= 0) acc = R[c.loopAcc];
-#define OPA (op->accA ? acc : R[op->a])
-#define OPB (op->accB ? acc : R[op->b])
 #define VB_NEXT goto*(++op)->lbl
 #define VB_GO(pc)                                                                                                      \
     do {                                                                                                               \
@@ -2289,13 +2306,15 @@ VB_OWN_JUMPS LoopEnd RunLoop(Interp& in, LoopCode& c, int64_t hi, int64_t st, bo
         VB_GO(op->jump);                                                                                               \
     }
     goto * op->lbl;
-add:
+#define OPA R[op->a]
+#define OPB R[op->b]
+add_rr:
     VB_ARITH(xv + yv)
-sub:
+sub_rr:
     VB_ARITH(xv - yv)
-mul:
+mul_rr:
     VB_ARITH(xv * yv)
-modk : {
+modk_rr : {
     LoopReg x = OPA, y = OPB;
     if (!IntReg(x)) goto deopt;
     int64_t xv = RegVal(x), r;
@@ -2312,7 +2331,7 @@ modk : {
     if (!PutInt(acc, R[op->d], r, BothInteger(x, y))) goto deopt;
     VB_NEXT;
 }
-idivk : {
+idivk_rr : {
     LoopReg x = OPA, y = OPB;
     if (!IntReg(x)) goto deopt;
     int64_t xv = RegVal(x);
@@ -2321,25 +2340,240 @@ idivk : {
     if (!PutInt(acc, R[op->d], (xv < 0) != (RegVal(y) < 0) ? -q : q, BothInteger(x, y))) goto deopt;
     VB_NEXT;
 }
-mod : {
+mod_rr : {
     LoopReg x = OPA, y = OPB;
     if (!BothInt(x, y) || RegVal(y) == 0) goto deopt;
     int64_t r = RegVal(y) == -1 ? 0 : RegVal(x) % RegVal(y);
     if (!PutInt(acc, R[op->d], r, BothInteger(x, y))) goto deopt;
     VB_NEXT;
 }
-idiv : {
+idiv_rr : {
     LoopReg x = OPA, y = OPB;
     if (!BothInt(x, y) || RegVal(y) == 0) goto deopt;
     int64_t q = RegVal(y) == -1 ? -static_cast<int64_t>(RegVal(x)) : RegVal(x) / RegVal(y);
     if (!PutInt(acc, R[op->d], q, BothInteger(x, y))) goto deopt;
     VB_NEXT;
 }
-mov:
+mov_rr:
     acc = OPA;
     if (!IntReg(acc)) goto deopt;
     R[op->d] = acc;
     VB_NEXT;
+jeq_rr:
+    VB_JUMP(==)
+jne_rr:
+    VB_JUMP(!=)
+jlt_rr:
+    VB_JUMP(<)
+jgt_rr:
+    VB_JUMP(>)
+jle_rr:
+    VB_JUMP(<=)
+jge_rr:
+    VB_JUMP(>=)
+#undef OPA
+#undef OPB
+#define OPA acc
+#define OPB R[op->b]
+add_ar:
+    VB_ARITH(xv + yv)
+sub_ar:
+    VB_ARITH(xv - yv)
+mul_ar:
+    VB_ARITH(xv * yv)
+modk_ar : {
+    LoopReg x = OPA, y = OPB;
+    if (!IntReg(x)) goto deopt;
+    int64_t xv = RegVal(x), r;
+    // The sign apart (a branch, not on the value's way).
+    if (xv >= 0) {
+        auto ux = static_cast<uint64_t>(xv);
+        auto q = static_cast<uint64_t>((static_cast<unsigned __int128>(op->magic) * ux) >> 64);
+        r = static_cast<int64_t>(ux - q * op->divisor);
+    } else {
+        auto ux = static_cast<uint64_t>(-xv);
+        auto q = static_cast<uint64_t>((static_cast<unsigned __int128>(op->magic) * ux) >> 64);
+        r = -static_cast<int64_t>(ux - q * op->divisor);
+    }
+    if (!PutInt(acc, R[op->d], r, BothInteger(x, y))) goto deopt;
+    VB_NEXT;
+}
+idivk_ar : {
+    LoopReg x = OPA, y = OPB;
+    if (!IntReg(x)) goto deopt;
+    int64_t xv = RegVal(x);
+    uint64_t ux = static_cast<uint64_t>(xv < 0 ? -xv : xv);
+    auto q = static_cast<int64_t>((static_cast<unsigned __int128>(op->magic) * ux) >> 64);
+    if (!PutInt(acc, R[op->d], (xv < 0) != (RegVal(y) < 0) ? -q : q, BothInteger(x, y))) goto deopt;
+    VB_NEXT;
+}
+mod_ar : {
+    LoopReg x = OPA, y = OPB;
+    if (!BothInt(x, y) || RegVal(y) == 0) goto deopt;
+    int64_t r = RegVal(y) == -1 ? 0 : RegVal(x) % RegVal(y);
+    if (!PutInt(acc, R[op->d], r, BothInteger(x, y))) goto deopt;
+    VB_NEXT;
+}
+idiv_ar : {
+    LoopReg x = OPA, y = OPB;
+    if (!BothInt(x, y) || RegVal(y) == 0) goto deopt;
+    int64_t q = RegVal(y) == -1 ? -static_cast<int64_t>(RegVal(x)) : RegVal(x) / RegVal(y);
+    if (!PutInt(acc, R[op->d], q, BothInteger(x, y))) goto deopt;
+    VB_NEXT;
+}
+mov_ar:
+    acc = OPA;
+    if (!IntReg(acc)) goto deopt;
+    R[op->d] = acc;
+    VB_NEXT;
+jeq_ar:
+    VB_JUMP(==)
+jne_ar:
+    VB_JUMP(!=)
+jlt_ar:
+    VB_JUMP(<)
+jgt_ar:
+    VB_JUMP(>)
+jle_ar:
+    VB_JUMP(<=)
+jge_ar:
+    VB_JUMP(>=)
+#undef OPA
+#undef OPB
+#define OPA R[op->a]
+#define OPB acc
+add_ra:
+    VB_ARITH(xv + yv)
+sub_ra:
+    VB_ARITH(xv - yv)
+mul_ra:
+    VB_ARITH(xv * yv)
+modk_ra : {
+    LoopReg x = OPA, y = OPB;
+    if (!IntReg(x)) goto deopt;
+    int64_t xv = RegVal(x), r;
+    // The sign apart (a branch, not on the value's way).
+    if (xv >= 0) {
+        auto ux = static_cast<uint64_t>(xv);
+        auto q = static_cast<uint64_t>((static_cast<unsigned __int128>(op->magic) * ux) >> 64);
+        r = static_cast<int64_t>(ux - q * op->divisor);
+    } else {
+        auto ux = static_cast<uint64_t>(-xv);
+        auto q = static_cast<uint64_t>((static_cast<unsigned __int128>(op->magic) * ux) >> 64);
+        r = -static_cast<int64_t>(ux - q * op->divisor);
+    }
+    if (!PutInt(acc, R[op->d], r, BothInteger(x, y))) goto deopt;
+    VB_NEXT;
+}
+idivk_ra : {
+    LoopReg x = OPA, y = OPB;
+    if (!IntReg(x)) goto deopt;
+    int64_t xv = RegVal(x);
+    uint64_t ux = static_cast<uint64_t>(xv < 0 ? -xv : xv);
+    auto q = static_cast<int64_t>((static_cast<unsigned __int128>(op->magic) * ux) >> 64);
+    if (!PutInt(acc, R[op->d], (xv < 0) != (RegVal(y) < 0) ? -q : q, BothInteger(x, y))) goto deopt;
+    VB_NEXT;
+}
+mod_ra : {
+    LoopReg x = OPA, y = OPB;
+    if (!BothInt(x, y) || RegVal(y) == 0) goto deopt;
+    int64_t r = RegVal(y) == -1 ? 0 : RegVal(x) % RegVal(y);
+    if (!PutInt(acc, R[op->d], r, BothInteger(x, y))) goto deopt;
+    VB_NEXT;
+}
+idiv_ra : {
+    LoopReg x = OPA, y = OPB;
+    if (!BothInt(x, y) || RegVal(y) == 0) goto deopt;
+    int64_t q = RegVal(y) == -1 ? -static_cast<int64_t>(RegVal(x)) : RegVal(x) / RegVal(y);
+    if (!PutInt(acc, R[op->d], q, BothInteger(x, y))) goto deopt;
+    VB_NEXT;
+}
+mov_ra:
+    acc = OPA;
+    if (!IntReg(acc)) goto deopt;
+    R[op->d] = acc;
+    VB_NEXT;
+jeq_ra:
+    VB_JUMP(==)
+jne_ra:
+    VB_JUMP(!=)
+jlt_ra:
+    VB_JUMP(<)
+jgt_ra:
+    VB_JUMP(>)
+jle_ra:
+    VB_JUMP(<=)
+jge_ra:
+    VB_JUMP(>=)
+#undef OPA
+#undef OPB
+#define OPA acc
+#define OPB acc
+add_aa:
+    VB_ARITH(xv + yv)
+sub_aa:
+    VB_ARITH(xv - yv)
+mul_aa:
+    VB_ARITH(xv * yv)
+modk_aa : {
+    LoopReg x = OPA, y = OPB;
+    if (!IntReg(x)) goto deopt;
+    int64_t xv = RegVal(x), r;
+    // The sign apart (a branch, not on the value's way).
+    if (xv >= 0) {
+        auto ux = static_cast<uint64_t>(xv);
+        auto q = static_cast<uint64_t>((static_cast<unsigned __int128>(op->magic) * ux) >> 64);
+        r = static_cast<int64_t>(ux - q * op->divisor);
+    } else {
+        auto ux = static_cast<uint64_t>(-xv);
+        auto q = static_cast<uint64_t>((static_cast<unsigned __int128>(op->magic) * ux) >> 64);
+        r = -static_cast<int64_t>(ux - q * op->divisor);
+    }
+    if (!PutInt(acc, R[op->d], r, BothInteger(x, y))) goto deopt;
+    VB_NEXT;
+}
+idivk_aa : {
+    LoopReg x = OPA, y = OPB;
+    if (!IntReg(x)) goto deopt;
+    int64_t xv = RegVal(x);
+    uint64_t ux = static_cast<uint64_t>(xv < 0 ? -xv : xv);
+    auto q = static_cast<int64_t>((static_cast<unsigned __int128>(op->magic) * ux) >> 64);
+    if (!PutInt(acc, R[op->d], (xv < 0) != (RegVal(y) < 0) ? -q : q, BothInteger(x, y))) goto deopt;
+    VB_NEXT;
+}
+mod_aa : {
+    LoopReg x = OPA, y = OPB;
+    if (!BothInt(x, y) || RegVal(y) == 0) goto deopt;
+    int64_t r = RegVal(y) == -1 ? 0 : RegVal(x) % RegVal(y);
+    if (!PutInt(acc, R[op->d], r, BothInteger(x, y))) goto deopt;
+    VB_NEXT;
+}
+idiv_aa : {
+    LoopReg x = OPA, y = OPB;
+    if (!BothInt(x, y) || RegVal(y) == 0) goto deopt;
+    int64_t q = RegVal(y) == -1 ? -static_cast<int64_t>(RegVal(x)) : RegVal(x) / RegVal(y);
+    if (!PutInt(acc, R[op->d], q, BothInteger(x, y))) goto deopt;
+    VB_NEXT;
+}
+mov_aa:
+    acc = OPA;
+    if (!IntReg(acc)) goto deopt;
+    R[op->d] = acc;
+    VB_NEXT;
+jeq_aa:
+    VB_JUMP(==)
+jne_aa:
+    VB_JUMP(!=)
+jlt_aa:
+    VB_JUMP(<)
+jgt_aa:
+    VB_JUMP(>)
+jle_aa:
+    VB_JUMP(<=)
+jge_aa:
+    VB_JUMP(>=)
+#undef OPA
+#undef OPB
 len : {
     const Variant& s = *T[op->a];
     if (!s.IsString()) goto deopt;
@@ -2349,18 +2583,6 @@ len : {
     R[op->d] = acc;
     VB_NEXT;
 }
-jeq:
-    VB_JUMP(==)
-jne:
-    VB_JUMP(!=)
-jlt:
-    VB_JUMP(<)
-jgt:
-    VB_JUMP(>)
-jle:
-    VB_JUMP(<=)
-jge:
-    VB_JUMP(>=)
 jmp:
     VB_GO(op->jump);
 append : {
@@ -2425,8 +2647,6 @@ deopt : {
     ++usual;
     VB_GO(rs.pc);
 }
-#undef OPA
-#undef OPB
 #undef VB_NEXT
 #undef VB_GO
 #undef VB_ARITH
