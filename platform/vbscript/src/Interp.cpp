@@ -2223,7 +2223,7 @@ void Reload(LoopCode& c, LoopReg* R) {
     }
 }
 
-enum class LoopEnd { Done, AfterBody, GaveUp };
+enum class LoopEnd { Done, AfterBody, AsUsual };
 
 // The statements of the body after the one of resume r, as usual: where
 // running that one as usual may have changed what the code was made for.
@@ -2238,7 +2238,7 @@ enum class LoopEnd { Done, AfterBody, GaveUp };
 // checked against the end) until it ends (Done), its counter is not an
 // Integer or Long after the body or a statement run as usual declared names
 // or loaded code (AfterBody: the caller steps the counter as usual), or the
-// code ran as usual too often to pay (GaveUp, at the top of an iteration). The variables hold their values at each return
+// code ran as usual too often to pay (AsUsual, at the top of an iteration). The variables hold their values at each return
 // and before any statement runs as usual.
 // (Each op ends in its own jump to the next, which the processor predicts
 // op by op: GCC is told not to merge those ends into one.)
@@ -2629,7 +2629,7 @@ next : {
     // loop goes on as usual.
     if (usual && ++rounds >= 64 && usual * 4 > rounds) {
         WriteBack(c, R);
-        return LoopEnd::GaveUp;
+        return LoopEnd::AsUsual;
     }
     VB_GO(0);
 }
@@ -2656,6 +2656,8 @@ deopt : {
 } // namespace
 
 namespace {
+[[gnu::noinline]] LoopEnd RunCompiled(Interp& in, ForStmt& f, Variant* var, int64_t hi, int64_t st, bool wide);
+
 // The compiled body for this entry of f's loop, or null: for a loop of
 // enough rounds to pay, where its code is not running already.
 std::shared_ptr<LoopCode> LoopCodeFor(Interp& in, ForStmt& f, Variant* var, int64_t c, int64_t hi, int64_t st) {
@@ -2673,6 +2675,27 @@ std::shared_ptr<LoopCode> LoopCodeFor(Interp& in, ForStmt& f, Variant* var, int6
 }
 } // namespace
 
+namespace {
+// The loop of f from its start value (an Integer or Long) run as compiled
+// code where it has some: Done, AfterBody (the first step as usual), or
+// AsUsual (the whole loop as usual from its check).
+LoopEnd RunCompiled(Interp& in, ForStmt& f, Variant* var, int64_t hi, int64_t st, bool wide) {
+    const Variant& cur = *var;
+    int64_t c = cur.type() == vbInteger ? cur.integerValue() : cur.longValue();
+    if (st >= 0 ? c > hi : c < hi) return LoopEnd::AsUsual;
+    std::shared_ptr<LoopCode> lc = LoopCodeFor(in, f, var, c, hi, st);
+    if (!lc) return LoopEnd::AsUsual;
+    struct Active {
+        LoopCode& c;
+        ~Active() { --c.active; }
+    } active{*lc};
+    ++lc->active;
+    LoopEnd e = RunLoop(in, *lc, hi, st, wide);
+    if (e == LoopEnd::AsUsual) ++f.codeFails;
+    return e;
+}
+} // namespace
+
 Flow ForStmt::Exec(Interp& in) {
     Variant start = ToNumber(from->Eval(in));
     Variant end = ToNumber(to->Eval(in));
@@ -2686,39 +2709,29 @@ Flow ForStmt::Exec(Interp& in) {
         int64_t hi = end.type() == vbInteger ? end.integerValue() : end.longValue();
         int64_t st = inc.type() == vbInteger ? inc.integerValue() : inc.longValue();
         bool wide = start.type() == vbLong || end.type() == vbLong || inc.type() == vbLong;
-        bool tryCode = true, ranBody = false;
+        switch (RunCompiled(in, *this, var, hi, st, wide)) {
+        case LoopEnd::Done: return Flow::Normal;
+        case LoopEnd::AfterBody: goto stepped;
+        case LoopEnd::AsUsual: break;
+        }
         for (;;) {
-            Variant& cur = *var;
-            int64_t c;
-            if (cur.type() == vbInteger)
-                c = cur.integerValue();
-            else if (cur.type() == vbLong)
-                c = cur.longValue();
-            else
-                c = ToLong(cur);
-            if (st >= 0 ? c > hi : c < hi) break;
-            if (tryCode) {
-                tryCode = false;
-                if (std::shared_ptr<LoopCode> lc = LoopCodeFor(in, *this, var, c, hi, st)) {
-                    struct Active {
-                        LoopCode& c;
-                        ~Active() { --c.active; }
-                    } active{*lc};
-                    ++lc->active;
-                    LoopEnd e = RunLoop(in, *lc, hi, st, wide);
-                    if (e == LoopEnd::Done) break;
-                    if (e == LoopEnd::GaveUp) {
-                        ++codeFails;
-                        continue;
-                    }
-                    ranBody = true;
-                }
+            {
+                Variant& cur = *var;
+                int64_t c;
+                if (cur.type() == vbInteger)
+                    c = cur.integerValue();
+                else if (cur.type() == vbLong)
+                    c = cur.longValue();
+                else
+                    c = ToLong(cur);
+                if (st >= 0 ? c > hi : c < hi) break;
+                Flow f = RunBlock(in, body);
+                if (f == Flow::ExitFor) break;
+                if (f != Flow::Normal) return f;
             }
-            Flow f = ranBody ? Flow::Normal : RunBlock(in, body);
-            ranBody = false;
-            if (f == Flow::ExitFor) break;
-            if (f != Flow::Normal) return f;
+        stepped:
             Variant& now = *var;
+            int64_t c;
             if (now.type() == vbInteger)
                 c = now.integerValue();
             else if (now.type() == vbLong)
