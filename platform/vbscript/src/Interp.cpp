@@ -2290,290 +2290,95 @@ VB_OWN_JUMPS LoopEnd RunLoop(Interp& in, LoopCode& c, int64_t hi, int64_t st, bo
         op = base + (pc);                                                                                              \
         goto * op->lbl;                                                                                                \
     } while (0)
-#define VB_ARITH(expr)                                                                                                 \
+#define VB_ARITH(XA, YB, expr)                                                                                         \
     {                                                                                                                  \
-        LoopReg x = OPA, y = OPB;                                                                                      \
+        LoopReg x = XA, y = YB;                                                                                        \
         if (!BothInt(x, y)) goto deopt;                                                                                \
         int64_t xv = RegVal(x), yv = RegVal(y);                                                                        \
         if (!PutInt(acc, R[op->d], (expr), BothInteger(x, y))) goto deopt;                                             \
         VB_NEXT;                                                                                                       \
     }
-#define VB_JUMP(cmp)                                                                                                   \
+#define VB_JUMP(XA, YB, cmp)                                                                                           \
     {                                                                                                                  \
-        LoopReg x = OPA, y = OPB;                                                                                      \
+        LoopReg x = XA, y = YB;                                                                                        \
         if (!BothInt(x, y)) goto deopt;                                                                                \
         if (RegVal(x) cmp RegVal(y)) VB_NEXT;                                                                          \
         VB_GO(op->jump);                                                                                               \
     }
     goto * op->lbl;
-#define OPA R[op->a]
-#define OPB R[op->b]
-add_rr:
-    VB_ARITH(xv + yv)
-sub_rr:
-    VB_ARITH(xv - yv)
-mul_rr:
-    VB_ARITH(xv * yv)
-modk_rr : {
-    LoopReg x = OPA, y = OPB;
-    if (!IntReg(x)) goto deopt;
-    int64_t xv = RegVal(x), r;
-    // The sign apart (a branch, not on the value's way).
-    if (xv >= 0) {
-        auto ux = static_cast<uint64_t>(xv);
-        auto q = static_cast<uint64_t>((static_cast<unsigned __int128>(op->magic) * ux) >> 64);
-        r = static_cast<int64_t>(ux - q * op->divisor);
-    } else {
-        auto ux = static_cast<uint64_t>(-xv);
-        auto q = static_cast<uint64_t>((static_cast<unsigned __int128>(op->magic) * ux) >> 64);
-        r = -static_cast<int64_t>(ux - q * op->divisor);
-    }
-    if (!PutInt(acc, R[op->d], r, BothInteger(x, y))) goto deopt;
-    VB_NEXT;
-}
-idivk_rr : {
-    LoopReg x = OPA, y = OPB;
-    if (!IntReg(x)) goto deopt;
-    int64_t xv = RegVal(x);
-    uint64_t ux = static_cast<uint64_t>(xv < 0 ? -xv : xv);
-    auto q = static_cast<int64_t>((static_cast<unsigned __int128>(op->magic) * ux) >> 64);
-    if (!PutInt(acc, R[op->d], (xv < 0) != (RegVal(y) < 0) ? -q : q, BothInteger(x, y))) goto deopt;
-    VB_NEXT;
-}
-mod_rr : {
-    LoopReg x = OPA, y = OPB;
-    if (!BothInt(x, y) || RegVal(y) == 0) goto deopt;
-    int64_t r = RegVal(y) == -1 ? 0 : RegVal(x) % RegVal(y);
-    if (!PutInt(acc, R[op->d], r, BothInteger(x, y))) goto deopt;
-    VB_NEXT;
-}
-idiv_rr : {
-    LoopReg x = OPA, y = OPB;
-    if (!BothInt(x, y) || RegVal(y) == 0) goto deopt;
-    int64_t q = RegVal(y) == -1 ? -static_cast<int64_t>(RegVal(x)) : RegVal(x) / RegVal(y);
-    if (!PutInt(acc, R[op->d], q, BothInteger(x, y))) goto deopt;
-    VB_NEXT;
-}
-mov_rr:
-    acc = OPA;
-    if (!IntReg(acc)) goto deopt;
-    R[op->d] = acc;
-    VB_NEXT;
-jeq_rr:
-    VB_JUMP(==)
-jne_rr:
-    VB_JUMP(!=)
-jlt_rr:
-    VB_JUMP(<)
-jgt_rr:
-    VB_JUMP(>)
-jle_rr:
-    VB_JUMP(<=)
-jge_rr:
-    VB_JUMP(>=)
-#undef OPA
-#undef OPB
-#define OPA acc
-#define OPB R[op->b]
-add_ar:
-    VB_ARITH(xv + yv)
-sub_ar:
-    VB_ARITH(xv - yv)
-mul_ar:
-    VB_ARITH(xv * yv)
-modk_ar : {
-    LoopReg x = OPA, y = OPB;
-    if (!IntReg(x)) goto deopt;
-    int64_t xv = RegVal(x), r;
-    // The sign apart (a branch, not on the value's way).
-    if (xv >= 0) {
-        auto ux = static_cast<uint64_t>(xv);
-        auto q = static_cast<uint64_t>((static_cast<unsigned __int128>(op->magic) * ux) >> 64);
-        r = static_cast<int64_t>(ux - q * op->divisor);
-    } else {
-        auto ux = static_cast<uint64_t>(-xv);
-        auto q = static_cast<uint64_t>((static_cast<unsigned __int128>(op->magic) * ux) >> 64);
-        r = -static_cast<int64_t>(ux - q * op->divisor);
-    }
-    if (!PutInt(acc, R[op->d], r, BothInteger(x, y))) goto deopt;
-    VB_NEXT;
-}
-idivk_ar : {
-    LoopReg x = OPA, y = OPB;
-    if (!IntReg(x)) goto deopt;
-    int64_t xv = RegVal(x);
-    uint64_t ux = static_cast<uint64_t>(xv < 0 ? -xv : xv);
-    auto q = static_cast<int64_t>((static_cast<unsigned __int128>(op->magic) * ux) >> 64);
-    if (!PutInt(acc, R[op->d], (xv < 0) != (RegVal(y) < 0) ? -q : q, BothInteger(x, y))) goto deopt;
-    VB_NEXT;
-}
-mod_ar : {
-    LoopReg x = OPA, y = OPB;
-    if (!BothInt(x, y) || RegVal(y) == 0) goto deopt;
-    int64_t r = RegVal(y) == -1 ? 0 : RegVal(x) % RegVal(y);
-    if (!PutInt(acc, R[op->d], r, BothInteger(x, y))) goto deopt;
-    VB_NEXT;
-}
-idiv_ar : {
-    LoopReg x = OPA, y = OPB;
-    if (!BothInt(x, y) || RegVal(y) == 0) goto deopt;
-    int64_t q = RegVal(y) == -1 ? -static_cast<int64_t>(RegVal(x)) : RegVal(x) / RegVal(y);
-    if (!PutInt(acc, R[op->d], q, BothInteger(x, y))) goto deopt;
-    VB_NEXT;
-}
-mov_ar:
-    acc = OPA;
-    if (!IntReg(acc)) goto deopt;
-    R[op->d] = acc;
-    VB_NEXT;
-jeq_ar:
-    VB_JUMP(==)
-jne_ar:
-    VB_JUMP(!=)
-jlt_ar:
-    VB_JUMP(<)
-jgt_ar:
-    VB_JUMP(>)
-jle_ar:
-    VB_JUMP(<=)
-jge_ar:
-    VB_JUMP(>=)
-#undef OPA
-#undef OPB
-#define OPA R[op->a]
-#define OPB acc
-add_ra:
-    VB_ARITH(xv + yv)
-sub_ra:
-    VB_ARITH(xv - yv)
-mul_ra:
-    VB_ARITH(xv * yv)
-modk_ra : {
-    LoopReg x = OPA, y = OPB;
-    if (!IntReg(x)) goto deopt;
-    int64_t xv = RegVal(x), r;
-    // The sign apart (a branch, not on the value's way).
-    if (xv >= 0) {
-        auto ux = static_cast<uint64_t>(xv);
-        auto q = static_cast<uint64_t>((static_cast<unsigned __int128>(op->magic) * ux) >> 64);
-        r = static_cast<int64_t>(ux - q * op->divisor);
-    } else {
-        auto ux = static_cast<uint64_t>(-xv);
-        auto q = static_cast<uint64_t>((static_cast<unsigned __int128>(op->magic) * ux) >> 64);
-        r = -static_cast<int64_t>(ux - q * op->divisor);
-    }
-    if (!PutInt(acc, R[op->d], r, BothInteger(x, y))) goto deopt;
-    VB_NEXT;
-}
-idivk_ra : {
-    LoopReg x = OPA, y = OPB;
-    if (!IntReg(x)) goto deopt;
-    int64_t xv = RegVal(x);
-    uint64_t ux = static_cast<uint64_t>(xv < 0 ? -xv : xv);
-    auto q = static_cast<int64_t>((static_cast<unsigned __int128>(op->magic) * ux) >> 64);
-    if (!PutInt(acc, R[op->d], (xv < 0) != (RegVal(y) < 0) ? -q : q, BothInteger(x, y))) goto deopt;
-    VB_NEXT;
-}
-mod_ra : {
-    LoopReg x = OPA, y = OPB;
-    if (!BothInt(x, y) || RegVal(y) == 0) goto deopt;
-    int64_t r = RegVal(y) == -1 ? 0 : RegVal(x) % RegVal(y);
-    if (!PutInt(acc, R[op->d], r, BothInteger(x, y))) goto deopt;
-    VB_NEXT;
-}
-idiv_ra : {
-    LoopReg x = OPA, y = OPB;
-    if (!BothInt(x, y) || RegVal(y) == 0) goto deopt;
-    int64_t q = RegVal(y) == -1 ? -static_cast<int64_t>(RegVal(x)) : RegVal(x) / RegVal(y);
-    if (!PutInt(acc, R[op->d], q, BothInteger(x, y))) goto deopt;
-    VB_NEXT;
-}
-mov_ra:
-    acc = OPA;
-    if (!IntReg(acc)) goto deopt;
-    R[op->d] = acc;
-    VB_NEXT;
-jeq_ra:
-    VB_JUMP(==)
-jne_ra:
-    VB_JUMP(!=)
-jlt_ra:
-    VB_JUMP(<)
-jgt_ra:
-    VB_JUMP(>)
-jle_ra:
-    VB_JUMP(<=)
-jge_ra:
-    VB_JUMP(>=)
-#undef OPA
-#undef OPB
-#define OPA acc
-#define OPB acc
-add_aa:
-    VB_ARITH(xv + yv)
-sub_aa:
-    VB_ARITH(xv - yv)
-mul_aa:
-    VB_ARITH(xv * yv)
-modk_aa : {
-    LoopReg x = OPA, y = OPB;
-    if (!IntReg(x)) goto deopt;
-    int64_t xv = RegVal(x), r;
-    // The sign apart (a branch, not on the value's way).
-    if (xv >= 0) {
-        auto ux = static_cast<uint64_t>(xv);
-        auto q = static_cast<uint64_t>((static_cast<unsigned __int128>(op->magic) * ux) >> 64);
-        r = static_cast<int64_t>(ux - q * op->divisor);
-    } else {
-        auto ux = static_cast<uint64_t>(-xv);
-        auto q = static_cast<uint64_t>((static_cast<unsigned __int128>(op->magic) * ux) >> 64);
-        r = -static_cast<int64_t>(ux - q * op->divisor);
-    }
-    if (!PutInt(acc, R[op->d], r, BothInteger(x, y))) goto deopt;
-    VB_NEXT;
-}
-idivk_aa : {
-    LoopReg x = OPA, y = OPB;
-    if (!IntReg(x)) goto deopt;
-    int64_t xv = RegVal(x);
-    uint64_t ux = static_cast<uint64_t>(xv < 0 ? -xv : xv);
-    auto q = static_cast<int64_t>((static_cast<unsigned __int128>(op->magic) * ux) >> 64);
-    if (!PutInt(acc, R[op->d], (xv < 0) != (RegVal(y) < 0) ? -q : q, BothInteger(x, y))) goto deopt;
-    VB_NEXT;
-}
-mod_aa : {
-    LoopReg x = OPA, y = OPB;
-    if (!BothInt(x, y) || RegVal(y) == 0) goto deopt;
-    int64_t r = RegVal(y) == -1 ? 0 : RegVal(x) % RegVal(y);
-    if (!PutInt(acc, R[op->d], r, BothInteger(x, y))) goto deopt;
-    VB_NEXT;
-}
-idiv_aa : {
-    LoopReg x = OPA, y = OPB;
-    if (!BothInt(x, y) || RegVal(y) == 0) goto deopt;
-    int64_t q = RegVal(y) == -1 ? -static_cast<int64_t>(RegVal(x)) : RegVal(x) / RegVal(y);
-    if (!PutInt(acc, R[op->d], q, BothInteger(x, y))) goto deopt;
-    VB_NEXT;
-}
-mov_aa:
-    acc = OPA;
-    if (!IntReg(acc)) goto deopt;
-    R[op->d] = acc;
-    VB_NEXT;
-jeq_aa:
-    VB_JUMP(==)
-jne_aa:
-    VB_JUMP(!=)
-jlt_aa:
-    VB_JUMP(<)
-jgt_aa:
-    VB_JUMP(>)
-jle_aa:
-    VB_JUMP(<=)
-jge_aa:
-    VB_JUMP(>=)
-#undef OPA
-#undef OPB
+// The ops that read registers, for one way of reading their operands
+// (labels name_V).
+// clang-format off
+#define VB_REGISTER_OPS(V, XA, YB) \
+add_##V: \
+    VB_ARITH(XA, YB, xv + yv) \
+sub_##V: \
+    VB_ARITH(XA, YB, xv - yv) \
+mul_##V: \
+    VB_ARITH(XA, YB, xv * yv) \
+modk_##V: { \
+    LoopReg x = XA, y = YB; \
+    if (!IntReg(x)) goto deopt; \
+    int64_t xv = RegVal(x), r; \
+    /* The sign apart (a branch, not on the value's way). */ \
+    if (xv >= 0) { \
+        auto ux = static_cast<uint64_t>(xv); \
+        auto q = static_cast<uint64_t>((static_cast<unsigned __int128>(op->magic) * ux) >> 64); \
+        r = static_cast<int64_t>(ux - q * op->divisor); \
+    } else { \
+        auto ux = static_cast<uint64_t>(-xv); \
+        auto q = static_cast<uint64_t>((static_cast<unsigned __int128>(op->magic) * ux) >> 64); \
+        r = -static_cast<int64_t>(ux - q * op->divisor); \
+    } \
+    if (!PutInt(acc, R[op->d], r, BothInteger(x, y))) goto deopt; \
+    VB_NEXT; \
+} \
+idivk_##V: { \
+    LoopReg x = XA, y = YB; \
+    if (!IntReg(x)) goto deopt; \
+    int64_t xv = RegVal(x); \
+    uint64_t ux = static_cast<uint64_t>(xv < 0 ? -xv : xv); \
+    auto q = static_cast<int64_t>((static_cast<unsigned __int128>(op->magic) * ux) >> 64); \
+    if (!PutInt(acc, R[op->d], (xv < 0) != (RegVal(y) < 0) ? -q : q, BothInteger(x, y))) goto deopt; \
+    VB_NEXT; \
+} \
+mod_##V: { \
+    LoopReg x = XA, y = YB; \
+    if (!BothInt(x, y) || RegVal(y) == 0) goto deopt; \
+    int64_t r = RegVal(y) == -1 ? 0 : RegVal(x) % RegVal(y); \
+    if (!PutInt(acc, R[op->d], r, BothInteger(x, y))) goto deopt; \
+    VB_NEXT; \
+} \
+idiv_##V: { \
+    LoopReg x = XA, y = YB; \
+    if (!BothInt(x, y) || RegVal(y) == 0) goto deopt; \
+    int64_t q = RegVal(y) == -1 ? -static_cast<int64_t>(RegVal(x)) : RegVal(x) / RegVal(y); \
+    if (!PutInt(acc, R[op->d], q, BothInteger(x, y))) goto deopt; \
+    VB_NEXT; \
+} \
+mov_##V: \
+    acc = XA; \
+    if (!IntReg(acc)) goto deopt; \
+    R[op->d] = acc; \
+    VB_NEXT; \
+jeq_##V: \
+    VB_JUMP(XA, YB, ==) \
+jne_##V: \
+    VB_JUMP(XA, YB, !=) \
+jlt_##V: \
+    VB_JUMP(XA, YB, <) \
+jgt_##V: \
+    VB_JUMP(XA, YB, >) \
+jle_##V: \
+    VB_JUMP(XA, YB, <=) \
+jge_##V: \
+    VB_JUMP(XA, YB, >=)
+    // clang-format on
+    VB_REGISTER_OPS(rr, R[op->a], R[op->b])
+    VB_REGISTER_OPS(ar, acc, R[op->b])
+    VB_REGISTER_OPS(ra, R[op->a], acc)
+    VB_REGISTER_OPS(aa, acc, acc)
+#undef VB_REGISTER_OPS
 len : {
     const Variant& s = *T[op->a];
     if (!s.IsString()) goto deopt;
