@@ -570,43 +570,7 @@ void Reload(LoopCode& c, LoopReg* R) {
 #else
 #define VB_OWN_JUMPS
 #endif
-VB_OWN_JUMPS LoopEnd RunLoop(Interp& in, LoopCode& c, int64_t hi, int64_t st, bool wide) {
-    // By code, and by which operands are the value the op before left
-    // (none, a, b, both): each its own copy of the op.
-    static const void* const kLabels[][4] = {{&&add_rr, &&add_ar, &&add_ra, &&add_aa},
-                                             {&&sub_rr, &&sub_ar, &&sub_ra, &&sub_aa},
-                                             {&&mul_rr, &&mul_ar, &&mul_ra, &&mul_aa},
-                                             {&&modk_rr, &&modk_ar, &&modk_ra, &&modk_aa},
-                                             {&&idivk_rr, &&idivk_ar, &&idivk_ra, &&idivk_aa},
-                                             {&&mod_rr, &&mod_ar, &&mod_ra, &&mod_aa},
-                                             {&&idiv_rr, &&idiv_ar, &&idiv_ra, &&idiv_aa},
-                                             {&&mov_rr, &&mov_ar, &&mov_ra, &&mov_aa},
-                                             {&&len, &&len, &&len, &&len},
-                                             {&&jeq_rr, &&jeq_ar, &&jeq_ra, &&jeq_aa},
-                                             {&&jne_rr, &&jne_ar, &&jne_ra, &&jne_aa},
-                                             {&&jlt_rr, &&jlt_ar, &&jlt_ra, &&jlt_aa},
-                                             {&&jgt_rr, &&jgt_ar, &&jgt_ra, &&jgt_aa},
-                                             {&&jle_rr, &&jle_ar, &&jle_ra, &&jle_aa},
-                                             {&&jge_rr, &&jge_ar, &&jge_ra, &&jge_aa},
-                                             {&&jmp, &&jmp, &&jmp, &&jmp},
-                                             {&&append, &&append, &&append, &&append},
-                                             {&&appendvar, &&appendvar, &&appendvar, &&appendvar},
-                                             {&&setstr, &&setstr, &&setstr, &&setstr},
-                                             {&&next, &&next, &&next, &&next}};
-    if (!c.threaded) {
-        for (LoopOp& o : c.ops) o.lbl = kLabels[o.code][(o.accA ? 1 : 0) + (o.accB ? 2 : 0)];
-        c.threaded = true;
-    }
-    LoopReg* R = c.regs.data();
-    Variant* const* T = c.textVars.data();
-    LoopOp* const base = c.ops.data();
-    LoopOp* op = base;
-    int64_t rounds = 0, usual = 0;
-    // The value the last op computed (and stored): an operand that is that
-    // op's result is read from here, not from memory.
-    LoopReg acc = 0;
-    Reload(c, R);
-    if (c.loopAcc >= 0) acc = R[c.loopAcc];
+// The ops' code, expanded in RunLoop (op, acc, R, base are its own).
 #define VB_NEXT goto*(++op)->lbl
 #define VB_GO(pc)                                                                                                      \
     do {                                                                                                               \
@@ -628,7 +592,6 @@ VB_OWN_JUMPS LoopEnd RunLoop(Interp& in, LoopCode& c, int64_t hi, int64_t st, bo
         if (RegVal(x) cmp RegVal(y)) VB_NEXT;                                                                          \
         VB_GO(op->jump);                                                                                               \
     }
-    goto * op->lbl;
 // The ops that read registers, for one way of reading their operands
 // (labels name_V).
 // clang-format off
@@ -696,7 +659,46 @@ jle_##V: \
     VB_JUMP(XA, YB, <=) \
 jge_##V: \
     VB_JUMP(XA, YB, >=)
-    // clang-format on
+// clang-format on
+
+VB_OWN_JUMPS LoopEnd RunLoop(Interp& in, LoopCode& c, int64_t hi, int64_t st, bool wide) {
+    // By code, and by which operands are the value the op before left
+    // (none, a, b, both): each its own copy of the op.
+    static const void* const kLabels[][4] = {{&&add_rr, &&add_ar, &&add_ra, &&add_aa},
+                                             {&&sub_rr, &&sub_ar, &&sub_ra, &&sub_aa},
+                                             {&&mul_rr, &&mul_ar, &&mul_ra, &&mul_aa},
+                                             {&&modk_rr, &&modk_ar, &&modk_ra, &&modk_aa},
+                                             {&&idivk_rr, &&idivk_ar, &&idivk_ra, &&idivk_aa},
+                                             {&&mod_rr, &&mod_ar, &&mod_ra, &&mod_aa},
+                                             {&&idiv_rr, &&idiv_ar, &&idiv_ra, &&idiv_aa},
+                                             {&&mov_rr, &&mov_ar, &&mov_ra, &&mov_aa},
+                                             {&&len, &&len, &&len, &&len},
+                                             {&&jeq_rr, &&jeq_ar, &&jeq_ra, &&jeq_aa},
+                                             {&&jne_rr, &&jne_ar, &&jne_ra, &&jne_aa},
+                                             {&&jlt_rr, &&jlt_ar, &&jlt_ra, &&jlt_aa},
+                                             {&&jgt_rr, &&jgt_ar, &&jgt_ra, &&jgt_aa},
+                                             {&&jle_rr, &&jle_ar, &&jle_ra, &&jle_aa},
+                                             {&&jge_rr, &&jge_ar, &&jge_ra, &&jge_aa},
+                                             {&&jmp, &&jmp, &&jmp, &&jmp},
+                                             {&&append, &&append, &&append, &&append},
+                                             {&&appendvar, &&appendvar, &&appendvar, &&appendvar},
+                                             {&&setstr, &&setstr, &&setstr, &&setstr},
+                                             {&&next, &&next, &&next, &&next}};
+    if (!c.threaded) {
+        for (LoopOp& o : c.ops) o.lbl = kLabels[o.code][(o.accA ? 1 : 0) + (o.accB ? 2 : 0)];
+        c.threaded = true;
+    }
+    LoopReg* R = c.regs.data();
+    Variant* const* T = c.textVars.data();
+    LoopOp* const base = c.ops.data();
+    LoopOp* op = base;
+    int64_t rounds = 0, usual = 0;
+    // The value the last op computed (and stored): an operand that is that
+    // op's result is read from here, not from memory.
+    LoopReg acc = 0;
+    Reload(c, R);
+    if (c.loopAcc >= 0) acc = R[c.loopAcc];
+    goto * op->lbl;
     VB_REGISTER_OPS(rr, R[op->a], R[op->b])
     VB_REGISTER_OPS(ar, acc, R[op->b])
     VB_REGISTER_OPS(ra, R[op->a], acc)
