@@ -338,11 +338,13 @@ TEST_F(Hvscript, PopupThroughTheDialogSeam) {
 
 TEST_F(Hvscript, FileSystemDrives) {
     RunTable({
+        // AvailableSpace and FreeSpace are the same figure, read twice: other
+        // programs may write between the two readings.
         {"the root is the one drive",
          "Set fso = CreateObject(\"Scripting.FileSystemObject\")\nWScript.Echo fso.Drives.Count\n"
          "For Each d In fso.Drives: WScript.Echo d.Path, d.IsReady, d.DriveType: Next\n"
          "Set d = fso.GetDrive(\"\\\")\nWScript.Echo d, TypeName(d.FreeSpace), d.FreeSpace > 0, "
-         "d.TotalSize >= d.FreeSpace, d.AvailableSpace = d.FreeSpace, d.RootFolder.Path\n"
+         "d.TotalSize >= d.FreeSpace, Abs(d.AvailableSpace - d.FreeSpace) < 67108864, d.RootFolder.Path\n"
          "WScript.Echo fso.DriveExists(\"/\"), fso.DriveExists(\"C:\"), fso.Drives(\"/\").Path, "
          "fso.GetDriveName(\"/tmp/x\") & \"|\" & fso.GetDriveName(\"a\\b\")",
          "1\n/ True 2\n/ Double True True True /\nTrue False / /|\n"},
