@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <thread>
 
 #include <hvtesting/TempProgramFolder.h>
 #include <voiceboard/Switch.h>
@@ -32,17 +33,26 @@ protected:
 
     // Moves the switch's time on in small steps, letting the board event
     // thread and the host's loop take what fell due, until `done` holds (or a
-    // bound of simulated time and of real time is reached).
+    // bound of simulated time and of real time is reached). The simulated
+    // time moves only once the board event thread has taken what the last
+    // step brought; what is still on its way when it has run out (a thread a
+    // loaded machine has not run yet) is waited for in real time, the
+    // switch's time standing.
     bool RunUntil(const std::function<bool()>& done, double simSeconds = 10) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        for (double t = 0; t <= simSeconds && std::chrono::steady_clock::now() < deadline;) {
+        for (double t = 0; std::chrono::steady_clock::now() < deadline;) {
             for (int i = 0; i < 20; ++i) {
                 RecordingHost::RunPosted();
                 if (done()) return true;
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
             }
-            Switch::Instance().Advance(0.01);
-            t += 0.01;
+            if (t <= simSeconds) {
+                Switch::Instance().WaitEventsTaken(std::chrono::seconds(5));
+                Switch::Instance().Advance(0.01);
+                t += 0.01;
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
         }
         RecordingHost::RunPosted();
         return done();
@@ -179,7 +189,7 @@ TEST_F(DigitalCall, ADropCarriesTheCauseOfItsTagAndANameOutsideTheTableIsRefused
     const std::uint64_t before = Switch::Instance().LastFarSeq();
     for (const char* refused : {"<cause>NO_ROUTE", "<cause>GC_NO_SUCH_CAUSE</cause>", "<CAUSE>"})
         EXPECT_EQ(control->LineDrop(std::stoi(id), 0, 0, refused, ""), -1) << refused;
-    RunUntil([] { return false; }, 0.2);
+    RunSwitchFor(0.2, 0.01);
     EXPECT_EQ(State("dtiB1T2"), "connected") << "a refused drop leaves the call up";
     EXPECT_TRUE(Switch::Instance().FarEvents(before, "dtiB1T2").empty());
     EXPECT_NE(LogText().find("ERROR LineDrop refused: the cause in [<cause>GC_NO_SUCH_CAUSE</cause>] is not in the "
@@ -364,7 +374,7 @@ TEST_F(DigitalCall, AnAnswerWithoutAnOfferedCallLogsTheGlobalCallError) {
     const std::string id = OpenDigital("dtiB1T4", "dxxxB2C4");
     EXPECT_EQ(control->LineAnswer(std::stoi(id), 0, ""), "") << "the host learns of it by the missing events";
     EXPECT_NE(LogText().find("err   gc    gc_AcceptCall failed, gc(0x"), std::string::npos);
-    RunUntil([] { return false; }, 0.2);
+    RunSwitchFor(0.2, 0.01);
     EXPECT_TRUE(host.events.empty());
 }
 
