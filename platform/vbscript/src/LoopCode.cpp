@@ -172,30 +172,24 @@ struct LoopCompiler {
     std::vector<LoopReg> lits;
     int temps = 0; // named by -100000 - its index until placed
 
-    int IntVar(IdentExpr& id) {
-        if (textIx.count(id.lower)) return INT32_MIN;
-        auto it = intIx.find(id.lower);
-        if (it != intIx.end()) return it->second;
+    // The register of an integer name (or the index of a text name): a name
+    // is one or the other in a body; INT32_MIN for a name that is neither.
+    int BindVar(IdentExpr& id, std::unordered_map<std::string, int>& own,
+                const std::unordered_map<std::string, int>& other, std::vector<Variant*>& vars,
+                std::vector<IdentExpr*>& names) {
+        if (other.count(id.lower)) return INT32_MIN;
+        auto it = own.find(id.lower);
+        if (it != own.end()) return it->second;
         Variant* v = LoopVar(in, id);
         if (!v) return INT32_MIN;
-        int r = static_cast<int>(c.intVars.size());
-        c.intVars.push_back(v);
-        c.intNames.push_back(&id);
-        intIx.emplace(id.lower, r);
+        int r = static_cast<int>(vars.size());
+        vars.push_back(v);
+        names.push_back(&id);
+        own.emplace(id.lower, r);
         return r;
     }
-    int TextVar(IdentExpr& id) {
-        if (intIx.count(id.lower)) return INT32_MIN;
-        auto it = textIx.find(id.lower);
-        if (it != textIx.end()) return it->second;
-        Variant* v = LoopVar(in, id);
-        if (!v) return INT32_MIN;
-        int r = static_cast<int>(c.textVars.size());
-        c.textVars.push_back(v);
-        c.textNames.push_back(&id);
-        textIx.emplace(id.lower, r);
-        return r;
-    }
+    int IntVar(IdentExpr& id) { return BindVar(id, intIx, textIx, c.intVars, c.intNames); }
+    int TextVar(IdentExpr& id) { return BindVar(id, textIx, intIx, c.textVars, c.textNames); }
     int Lit(const Variant& v) {
         if (v.type() == vbInteger)
             lits.push_back(MakeReg(v.integerValue(), vbInteger));
