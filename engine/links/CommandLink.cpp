@@ -241,6 +241,15 @@ void LineArg(const Values& args, size_t i, std::int32_t& id, std::string& idText
 
 Value Invalid(const std::string& idText) { return Value("Error: invalid iLineId" + idText); }
 
+// Argument 0 of a member that answers a bad line id in its text: its id and
+// text form, and the member's trace line (on line 0 for an id outside the
+// table); false for such an id.
+bool TracedLineArg(HvEngine& e, const Values& args, const std::string& entry, std::int32_t& id, std::string& idText) {
+    LineArg(args, 0, id, idText);
+    Trace(e, 5, InRange(id) ? id : 0, entry);
+    return InRange(id);
+}
+
 // The call tests of the media members; "" when they pass.
 std::string HangupTest(HvEngine& e, std::int32_t id, const std::string& name) {
     if (!HangingUp(e, id)) return "";
@@ -354,9 +363,7 @@ Value AdminTraceLogAdd(HvEngine& e, Values& args) {
 Value RvGetAll(HvEngine& e, Values& args, bool xml) {
     std::int32_t id;
     std::string idText;
-    LineArg(args, 0, id, idText);
-    Trace(e, 5, InRange(id) ? id : 0, xml ? "cl    RvGet_AllXml " : "cl    RvGet_All ");
-    if (!InRange(id)) return Invalid(idText);
+    if (!TracedLineArg(e, args, xml ? "cl    RvGet_AllXml " : "cl    RvGet_All ", id, idText)) return Invalid(idText);
     return Value(xml ? e.lineState[id].sRvXml : e.lineState[id].sRvListLookup);
 }
 
@@ -364,9 +371,7 @@ Value RvGetMember(HvEngine& e, Values& args) {
     const std::string rv = Text(Arg(args, 1));
     std::int32_t id;
     std::string idText;
-    LineArg(args, 0, id, idText);
-    Trace(e, 5, InRange(id) ? id : 0, "cl    RvGet " + rv);
-    if (!InRange(id)) return Invalid(idText);
+    if (!TracedLineArg(e, args, "cl    RvGet " + rv, id, idText)) return Invalid(idText);
     std::string text = vbrt::Trim(rv);
     if (text.empty() || text[0] != '$') text = "$" + text;
     LineContext c(e, e.lineState[id], id);
@@ -378,9 +383,7 @@ Value RvSetMember(HvEngine& e, Values& args) {
     const std::string value = Text(Arg(args, 2));
     std::int32_t id;
     std::string idText;
-    LineArg(args, 0, id, idText);
-    Trace(e, 5, InRange(id) ? id : 0, "cl    RvSet " + rv + ", " + value);
-    if (!InRange(id)) return Invalid(idText);
+    if (!TracedLineArg(e, args, "cl    RvSet " + rv + ", " + value, id, idText)) return Invalid(idText);
     LineContext c(e, e.lineState[id], id);
     c.StoreResult(rv, value);
     return Value("");
@@ -390,9 +393,7 @@ Value RvSetRvList(HvEngine& e, Values& args) {
     const std::string list = Text(Arg(args, 1));
     std::int32_t id;
     std::string idText;
-    LineArg(args, 0, id, idText);
-    Trace(e, 5, InRange(id) ? id : 0, "cl    RvSet_RvList " + list);
-    if (!InRange(id)) return Invalid(idText);
+    if (!TracedLineArg(e, args, "cl    RvSet_RvList " + list, id, idText)) return Invalid(idText);
     LineContext c(e, e.lineState[id], id);
     AppendRV_RvList(c, list, false);
     return Value("");
@@ -402,9 +403,7 @@ Value RunResultReturn(HvEngine& e, Values& args) {
     const std::string result = Text(Arg(args, 1));
     std::int32_t id;
     std::string idText;
-    LineArg(args, 0, id, idText);
-    Trace(e, 5, InRange(id) ? id : 0, "cl    Run_ResultReturn [" + result + "]");
-    if (!InRange(id)) return Invalid(idText);
+    if (!TracedLineArg(e, args, "cl    Run_ResultReturn [" + result + "]", id, idText)) return Invalid(idText);
     LineContext c(e, e.lineState[id], id);
     LineState& line = c.line;
     if (line.iHvsIdx == 0) {
@@ -482,12 +481,10 @@ Value PlayOrStop(HvEngine& e, Values& args, const std::string& name) {
     const std::string files = name == "Play_Start" ? Text(Arg(args, 1)) : "";
     std::int32_t id;
     std::string idText;
-    LineArg(args, 0, id, idText);
     const std::string entry = name == "Play_Start" ? "cl    Play_Start " + files
         : name == "Play_Stop"                      ? "cl    Play_Stop "
                                                    : "cl    Record_Stop";
-    Trace(e, 5, InRange(id) ? id : 0, entry);
-    if (!InRange(id)) return Invalid(idText);
+    if (!TracedLineArg(e, args, entry, id, idText)) return Invalid(idText);
     if (name == "Record_Stop") { // active call, then hang-up
         LineContext c(e, e.lineState[id], id);
         if (std::string t = CallTest(c, idText); !t.empty()) return Value(t);
@@ -521,9 +518,8 @@ Value RecordStartMember(HvEngine& e, Values& args) {
     }
     std::int32_t id;
     std::string idText;
-    LineArg(args, 0, id, idText);
-    Trace(e, 5, InRange(id) ? id : 0, "cl    Record_Start [" + file + "] beep=[" + N(beep) + "]");
-    if (!InRange(id)) return Invalid(idText);
+    if (!TracedLineArg(e, args, "cl    Record_Start [" + file + "] beep=[" + N(beep) + "]", id, idText))
+        return Invalid(idText);
     LineContext c(e, e.lineState[id], id);
     if (std::string t = CallTest(c, idText); !t.empty()) return Value(t);
     if (std::string t = HangupTest(e, id, "Record_Start"); !t.empty()) return Value(t);
