@@ -80,7 +80,7 @@ function(hv_add_test)
   endif()
 endfunction()
 
-# hv_add_grab_test(NAME name SOURCES a.cpp LIBS lib1 TEST CtestName)
+# hv_add_grab_test(NAME name SOURCES a.cpp LIBS lib1 TEST CtestName [FILTER gtest-filter])
 # A program with a window grabbed on a real X display: one CTest test run
 # under xvfb-run (the same program makes the README's picture,
 # scripts/screenshot.sh). Not in the sanitize build: the X keymap library's
@@ -88,17 +88,35 @@ endfunction()
 # window's logic runs offscreen under the sanitizers in the component's
 # other tests.
 function(hv_add_grab_test)
-  cmake_parse_arguments(T "" "NAME;TEST" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;TEST;FILTER" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} hvtesting hvtesting_main GTest::gtest GTest::gmock)
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_options(${T_NAME} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0 -g1>)
   if(NOT CMAKE_BUILD_TYPE STREQUAL "Sanitize")
-    add_test(NAME ${T_TEST} COMMAND xvfb-run -a -s "-screen 0 1024x768x24" $<TARGET_FILE:${T_NAME}>)
-    set_tests_properties(${T_TEST} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" TIMEOUT 120)
+    hv_add_grab_run(TARGET ${T_NAME} TEST ${T_TEST} FILTER "${T_FILTER}")
   else()
     set_target_properties(${T_NAME} PROPERTIES EXCLUDE_FROM_ALL ON) # built only by scripts/screenshot.sh
   endif()
+endfunction()
+
+# hv_add_grab_run(TARGET t TEST CtestName [SCREEN WxHxD] [FILTER gtest-filter] [ENV VAR=value...])
+# A run of a grab test's program under xvfb-run: on its own screen (1024x768x24
+# unless told), only the tests of the filter, with more environment.
+function(hv_add_grab_run)
+  cmake_parse_arguments(R "" "TARGET;TEST;SCREEN;FILTER" "ENV" ${ARGN})
+  if(CMAKE_BUILD_TYPE STREQUAL "Sanitize")
+    return()
+  endif()
+  if(NOT R_SCREEN)
+    set(R_SCREEN 1024x768x24)
+  endif()
+  set(args)
+  if(R_FILTER)
+    set(args --gtest_filter=${R_FILTER})
+  endif()
+  add_test(NAME ${R_TEST} COMMAND xvfb-run -a -s "-screen 0 ${R_SCREEN}" $<TARGET_FILE:${R_TARGET}> ${args})
+  set_tests_properties(${R_TEST} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb;${R_ENV}" TIMEOUT 120)
 endfunction()
 
 # With HV_CI_LEAN (CI's normal build, scripts/test.sh under CI=true) the code

@@ -1,5 +1,6 @@
 // libSidekit_dialogs.so: the utility library's own windows, the message
-// dialog of BoxMsg and the Open dialog of ShowOpenFileDialog. libSidekit.so
+// dialog of BoxMsg and the Open dialog of ShowOpenFileDialog (its screen and
+// window entries are in Screen.cpp). libSidekit.so
 // loads it only when the host has a display, so that the library starts
 // without the Qt libraries. It makes the application object if the host has
 // none. Each entry answers a text made with malloc (the caller frees it), or
@@ -16,17 +17,9 @@
 #include <QPushButton>
 #include <QThread>
 
-namespace {
+#include "App.h"
 
-// Forms are measured in twips; the screen has 15 twips to the pixel.
-int Px(int twips) { return twips / 15; }
-
-QColor FromVbColour(long colour) {
-    return QColor(static_cast<int>(colour & 0xff), static_cast<int>((colour >> 8) & 0xff),
-                  static_cast<int>((colour >> 16) & 0xff));
-}
-
-QString Css(const QColor& c) { return c.name(QColor::HexRgb); }
+namespace sidekitui {
 
 bool EnsureApplication() {
     if (QCoreApplication* app = QCoreApplication::instance())
@@ -44,6 +37,23 @@ char* Copy(const QString& text) {
     if (out) std::memcpy(out, utf8.constData(), static_cast<std::size_t>(utf8.size()) + 1);
     return out;
 }
+
+} // namespace sidekitui
+
+namespace {
+
+using sidekitui::Copy;
+using sidekitui::EnsureApplication;
+
+// Forms are measured in twips; the screen has 15 twips to the pixel.
+int Px(int twips) { return twips / 15; }
+
+QColor FromVbColour(long colour) {
+    return QColor(static_cast<int>(colour & 0xff), static_cast<int>((colour >> 8) & 0xff),
+                  static_cast<int>((colour >> 16) & 0xff));
+}
+
+QString Css(const QColor& c) { return c.name(QColor::HexRgb); }
 
 // The message dialog at its design values, changed as the call asks.
 class BoxMsgDialog : public QDialog {

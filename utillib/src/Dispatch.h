@@ -77,6 +77,10 @@ void Log(const std::string& text);
 // and process, and gives the method's failure result.
 Variant Unavailable(const char* method, const char* why, Variant result = {});
 
+// A setting of the library: the key's value in the [Sidekit] section of the
+// program folder's HV.INI, or `def` when it is missing or empty.
+std::string Setting(const char* key, const char* def);
+
 // Late-bound access to the caller's objects (error 91 for Nothing).
 Variant GetProp(Object* o, const char* name);
 void LetProp(Object* o, const char* name, const Variant& value);

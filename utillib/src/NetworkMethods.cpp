@@ -1,15 +1,22 @@
 // Network, dial-up, telephony and multimedia methods: the computer's own
-// addresses and the sound devices are real; dial-up, assisted telephony and
-// video playback have no counterpart here.
+// addresses and the sound devices are real; videos play through a player
+// program; dial-up and assisted telephony have no counterpart here.
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <mutex>
+#include <sstream>
+#include <utility>
+#include <vector>
 
 #include "Dispatch.h"
+#include "Windows.h"
+#include <hvwin/Process.h>
 #include <vbrt/Strings.h>
 
 namespace sidekit {
@@ -59,21 +66,138 @@ Variant WaveSoundcardInstalled(Call&) {
     return Variant::Bool(false);
 }
 
+// The players looked for on PATH, in this order, with their switches for
+// full screen and for playing inside a given X window.
+struct KnownPlayer {
+    const char* name;
+    const char* fullScreen;
+    const char* inWindow;
+};
+constexpr KnownPlayer kPlayers[] = {
+    {"mpv", "--fs", "--wid="}, {"ffplay", "-fs", nullptr}, {"vlc", "--fullscreen", "--drawable-xid="}};
+
+const KnownPlayer* Known(const std::string& program) {
+    const std::string name = program.substr(program.rfind('/') + 1);
+    for (const KnownPlayer& p : kPlayers)
+        if (name == p.name) return &p;
+    return nullptr;
+}
+
+std::string FindOnPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path ? path : "");
+    std::string folder;
+    while (std::getline(folders, folder, ':'))
+        if (!folder.empty() && ::access((folder + "/" + name).c_str(), X_OK) == 0) return folder + "/" + name;
+    return {};
+}
+
+// The player's command line ([Sidekit] VideoPlayer of HV.INI, else the
+// first known player on PATH); empty when there is none.
+std::vector<std::string> PlayerCommand() {
+    const std::string setting = Setting("VideoPlayer", "");
+    if (!setting.empty()) return hvwin::SplitCommandLine(setting);
+    for (const KnownPlayer& p : kPlayers)
+        if (std::string found = FindOnPath(p.name); !found.empty()) return {found};
+    return {};
+}
+
+// The players started here: every one for CloseAVI, and the one playing in
+// a form, which the next PlayAviOnForm replaces.
+struct Players {
+    std::mutex m;
+    std::vector<int> started;
+    int inForm = 0;
+};
+
+Players& Playing() {
+    static Players p;
+    return p;
+}
+
+void End(int pid) {
+    if (hvwin::IsProcessRunning(pid)) (void)hvwin::TerminateProcess(pid);
+    hvwin::ForgetProcess(pid);
+}
+
+// Starts the player on the file with the switch given (none when empty);
+// its pid, or 0 when there is no player or it could not start (logged).
+int StartPlayer(const char* method, const std::string& file, bool fullScreen, int32_t window) {
+    std::vector<std::string> argv = PlayerCommand();
+    if (argv.empty()) {
+        Unavailable(method,
+                    "there is no video player: name one in [Sidekit] VideoPlayer of HV.INI, or install mpv, "
+                    "ffplay or vlc");
+        return 0;
+    }
+    if (const KnownPlayer* k = Known(argv.front())) {
+        if (fullScreen) argv.push_back(k->fullScreen);
+        if (window != 0 && k->inWindow && HostHasDisplay()) argv.push_back(k->inWindow + std::to_string(window));
+    }
+    // A relative name is given from its folder, so that no player reads it
+    // as a switch.
+    argv.push_back(file.empty() || file[0] == '/' ? file : "./" + file);
+    const hvbase::Result<int> started = hvwin::StartProcess(argv, hvwin::kNormalFocus);
+    if (!started) {
+        Log(std::string("utlib ") + method + ": " + argv.front() + ": " + started.error());
+        return 0;
+    }
+    Players& p = Playing();
+    std::lock_guard<std::mutex> lock(p.m);
+    std::erase_if(p.started, [](int pid) {
+        if (hvwin::IsProcessRunning(pid)) return false;
+        hvwin::ForgetProcess(pid);
+        return true;
+    });
+    p.started.push_back(started.value());
+    return started.value();
+}
+
+bool IsFile(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Plays full screen; true for an existing file whose name ends in "AVI" (in
+// any case), whatever the player then does.
 Variant PlayAVI(Call& c) {
     const std::string p = c.S(0);
-    struct stat st {};
-    if (p.size() < 3 || vbrt::UCase(p.substr(p.size() - 3)) != "AVI" || stat(FsPath(p).c_str(), &st) != 0 ||
-        !S_ISREG(st.st_mode))
-        return Variant::Bool(false);
-    return Unavailable("PlayAVI", "there is no video playback", Variant::Bool(false));
+    if (p.size() < 3 || vbrt::UCase(p.substr(p.size() - 3)) != "AVI" || !IsFile(FsPath(p))) return Variant::Bool(false);
+    StartPlayer("PlayAVI", FsPath(p), true, 0);
+    return Variant::Bool(true);
 }
 
+// Ends the video playing in a form, then plays this one in the form's
+// window (where the player can be given one; else in its own window).
 Variant PlayAviOnForm(Call& c) {
-    GetProp(c.O(1), "hwnd");
-    return Unavailable("PlayAviOnForm", "there is no video playback");
+    const int32_t window = vbscript::ToLong(GetProp(c.O(1), "hwnd"));
+    Players& p = Playing();
+    int previous;
+    {
+        std::lock_guard<std::mutex> lock(p.m);
+        previous = std::exchange(p.inForm, 0);
+    }
+    if (previous) End(previous);
+    const std::string file = FsPath(c.S(0));
+    if (!IsFile(file)) return {};
+    const int pid = StartPlayer("PlayAviOnForm", file, false, window);
+    std::lock_guard<std::mutex> lock(p.m);
+    p.inForm = pid;
+    return {};
 }
 
-Variant CloseAVI(Call&) { return Unavailable("CloseAVI", "there is no video playback"); }
+// Ends every player started here.
+Variant CloseAVI(Call&) {
+    Players& p = Playing();
+    std::vector<int> all;
+    {
+        std::lock_guard<std::mutex> lock(p.m);
+        all.swap(p.started);
+        p.inForm = 0;
+    }
+    for (int pid : all) End(pid);
+    return {};
+}
 
 } // namespace
 

@@ -19,6 +19,7 @@
 #include <hvbase/Paths.h>
 #include <hvbase/TraceSink.h>
 #include <hvcommon/modLog.h>
+#include <hvwin/Profile.h>
 #include <vbrt/Error.h>
 #include <vbscript/RegisteredClasses.h>
 
@@ -144,6 +145,11 @@ Variant Unavailable(const char* method, const char* why, Variant result) {
     }
     if (first) Log(std::string("utlib ") + method + ": " + why);
     return result;
+}
+
+std::string Setting(const char* key, const char* def) {
+    const std::string value = hvwin::GetPrivateProfileString("Sidekit", key, "", hvbase::ToFsPath("HV.INI"));
+    return value.empty() ? std::string(def) : value;
 }
 
 Variant GetProp(Object* o, const char* name) {

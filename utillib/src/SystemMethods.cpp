@@ -1,7 +1,8 @@
 // System, shell and settings methods: names of the user and the computer,
-// the shell wait, the desktop's opener, the settings in the machine's part
-// of the registry store, and the Windows desktop changes this system has no
-// counterpart for.
+// the shell wait, the close request to a window of the display, the
+// desktop's opener, the power-off command, the settings in the machine's
+// part of the registry store, and the Windows desktop changes this system
+// has no counterpart for.
 #include <pwd.h>
 #include <unistd.h>
 
@@ -40,18 +41,31 @@ Variant GetMachineName(Call&) {
     return Variant::String(n.substr(0, 15));
 }
 
+// How long a window asked to close has to go before CloseApp answers that
+// it is still there.
+constexpr int kCloseGraceMs = 2000;
+
+// Waits for one of our children to end, the host's events running between
+// short waits, and gives its exit code.
+std::optional<int> WaitRunningEvents(int pid) {
+    while (hvwin::WaitForProcess(pid, std::chrono::milliseconds(20)) == hvwin::WaitResult::TimedOut) RunHostEvents();
+    const std::optional<int> code = hvwin::GetProcessExitCode(pid);
+    hvwin::ForgetProcess(pid);
+    return code;
+}
+
 // The command line is split into program and arguments; no shell runs it.
 Variant ShellWait(Call& c) {
     const auto started = hvwin::StartProcessFromCommandLine(c.S(0), hvwin::kNormalFocus);
     if (!started) throw vbscript::ScriptError(53, vbscript::ErrorText(53));
-    const int pid = started.value();
-    while (hvwin::WaitForProcess(pid, std::chrono::milliseconds(100)) == hvwin::WaitResult::TimedOut) {}
-    hvwin::ForgetProcess(pid);
+    WaitRunningEvents(started.value());
     return {};
 }
 
-// No top-level window has the title, so none is left to close.
-Variant CloseApp(Call&) {
+// Without an X display no top-level window has the title, so none is left
+// to close.
+Variant CloseApp(Call& c) {
+    if (std::optional<bool> gone = CloseTopLevelWindow(c.S(0), kCloseGraceMs)) return Variant::Bool(*gone);
     return Unavailable("CloseApp", "there are no top-level windows to close", Variant::Bool(true));
 }
 
@@ -81,8 +95,19 @@ Variant ShowOpenFileDialog(Call& c) {
                        Variant::String(""));
 }
 
+// Runs the power-off command of the settings ([Sidekit] ShutdownCommand of
+// HV.INI, "systemctl poweroff" by default; no shell) and waits for it; what
+// fails is logged and passed over.
 Variant ShutdownWindows(Call&) {
-    return Unavailable("ShutdownWindows", "the library does not shut this computer down");
+    const std::string command = Setting("ShutdownCommand", "systemctl poweroff");
+    const auto started = hvwin::StartProcessFromCommandLine(command, hvwin::kHide);
+    if (!started) {
+        Log("utlib ShutdownWindows: " + command + ": " + started.error());
+        return {};
+    }
+    const std::optional<int> code = WaitRunningEvents(started.value());
+    Log("utlib ShutdownWindows: " + command + " ended with " + (code ? std::to_string(*code) : std::string("?")));
+    return {};
 }
 
 std::string SettingsKey(Call& c) { return "Software\\" + c.S(0) + "\\" + c.S(1); }

@@ -3,8 +3,11 @@
 // would give it and then give their failure result; the methods that only
 // set or call properties do so late-bound on the caller's object; the
 // message dialog is the library's own window when the host has a display,
-// else it goes through the headless dialog seam.
+// else it goes through the headless dialog seam. The screen's size, its
+// capture and the mouse pointer are those of the host's display; without
+// one these methods give their failure results.
 #include <cctype>
+#include <fstream>
 
 #include "Dispatch.h"
 #include "Windows.h"
@@ -95,22 +98,58 @@ Variant BoxMsg(Call& c) {
     }
 }
 
+// The screen's width and height in twips, each compared with the pixels
+// given at a fixed 15 twips a pixel (the height only when the width matched).
 Variant CheckRez(Call& c) {
-    if (static_cast<int64_t>(c.L(0)) * 15 > INT32_MAX || static_cast<int64_t>(c.L(0)) * 15 < INT32_MIN ||
-        static_cast<int64_t>(c.L(1)) * 15 > INT32_MAX || static_cast<int64_t>(c.L(1)) * 15 < INT32_MIN)
-        vbscript::Raise(6);
-    return Unavailable("CheckRez", kNoScreen, Variant::Bool(false));
+    const int64_t width = static_cast<int64_t>(c.L(0)) * 15;
+    const int64_t height = static_cast<int64_t>(c.L(1)) * 15;
+    if (width > INT32_MAX || width < INT32_MIN || height > INT32_MAX || height < INT32_MIN) vbscript::Raise(6);
+    const std::optional<ScreenSize> s = Screen();
+    if (!s) return Unavailable("CheckRez", kNoScreen, Variant::Bool(false));
+    if (static_cast<int64_t>(s->width) * s->twipsX != width) return Variant::Bool(false);
+    return Variant::Bool(static_cast<int64_t>(s->height) * s->twipsY == height);
 }
 
 Variant MakeFormTransparent(Call&) { return Unavailable("MakeFormTransparent", kNoWindow); }
 
+// A band of 256 boxes drawn by the form's own Line method, each one pixel
+// high and as wide as the screen in twips, from full blue (or red) at the
+// top to black; the form keeps the drawing settings. The form's Line takes
+// the corners, the colour and "B" (a box), as the form's Line statement
+// does.
 Variant DitherFormBackground(Call& c) {
-    NeedWindow(c, 0);
-    return Unavailable("DitherFormBackground", kNoScreen);
+    const std::optional<ScreenSize> s = Screen();
+    if (!s) {
+        NeedWindow(c, 0);
+        return Unavailable("DitherFormBackground", kNoScreen);
+    }
+    Object* f = c.O(0);
+    LetProp(f, "DrawStyle", Variant::Integer(6));
+    LetProp(f, "DrawMode", Variant::Integer(13));
+    LetProp(f, "ScaleMode", Variant::Integer(3));
+    LetProp(f, "DrawWidth", Variant::Integer(2));
+    LetProp(f, "ScaleHeight", Variant::Single(256));
+    const int32_t screenWidth = s->width * s->twipsX;
+    const bool red = c.B(1);
+    for (int32_t i = 0; i <= 255; ++i) {
+        const int32_t colour = red ? 255 - i : (255 - i) << 16;
+        CallMember(f, "Line",
+                   {Variant::Single(0), Variant::Single(static_cast<float>(i)),
+                    Variant::Single(static_cast<float>(screenWidth)), Variant::Single(static_cast<float>(i - 1)),
+                    Variant::Long(colour), Variant::String("B")});
+    }
+    return {};
 }
 
-Variant HideMousePointer(Call&) { return Unavailable("HideMousePointer", "there is no mouse pointer"); }
-Variant ShowMousePointer(Call&) { return Unavailable("ShowMousePointer", "there is no mouse pointer"); }
+// The pointer's display count: hidden over the host's windows while it is
+// below 0.
+Variant MovePointer(const char* method, bool show) {
+    if (!MovePointerCount(show)) return Unavailable(method, "there is no mouse pointer");
+    return {};
+}
+
+Variant HideMousePointer(Call&) { return MovePointer("HideMousePointer", false); }
+Variant ShowMousePointer(Call&) { return MovePointer("ShowMousePointer", true); }
 
 Variant FlashForm(Call& c) {
     NeedWindow(c, 0);
@@ -133,9 +172,67 @@ Variant CaptureForm(Call& c) {
     return Unavailable("CaptureForm", kNoScreen, Variant::Nothing());
 }
 
+// A captured picture: its kind (1, a bitmap), its size in HIMETRIC units
+// (hundredths of a millimetre) and a handle of its own; the bytes are those
+// of its BMP file.
+class Picture : public Object {
+public:
+    Picture(ScreenShot shot, int twipsX, int twipsY) : shot_(std::move(shot)), twipsX_(twipsX), twipsY_(twipsY) {
+        static int32_t next = 0;
+        handle_ = ++next;
+    }
+    std::string TypeName() const override { return "Picture"; }
+    Variant Invoke(const vbscript::MemberName& name, vbscript::InvokeKind kind, ArgList& args) override {
+        if (kind == vbscript::InvokeKind::Let || kind == vbscript::InvokeKind::Set || !args.empty())
+            vbscript::Raise(438);
+        if (name.lower == "handle" || name.lower.empty()) return Variant::Long(handle_);
+        if (name.lower == "hpal") return Variant::Long(0);
+        if (name.lower == "type") return Variant::Integer(1);
+        if (name.lower == "width") return Variant::Long(Himetric(shot_.width, twipsX_));
+        if (name.lower == "height") return Variant::Long(Himetric(shot_.height, twipsY_));
+        vbscript::Raise(438);
+    }
+
+private:
+    static int32_t Himetric(int pixels, int twips) {
+        return static_cast<int32_t>((static_cast<int64_t>(pixels) * twips * 2540 + 720) / 1440);
+    }
+    ScreenShot shot_;
+    int twipsX_;
+    int twipsY_;
+    int32_t handle_ = 0;
+};
+
 Variant CaptureForm2File(Call&) { return Unavailable("CaptureForm2File", kNoScreen, Variant::Bool(false)); }
-Variant CaptureScreen(Call&) { return Unavailable("CaptureScreen", kNoScreen, Variant::Nothing()); }
-Variant CaptureScreen2File(Call&) { return Unavailable("CaptureScreen2File", kNoScreen, Variant::Bool(false)); }
+
+Variant CaptureScreen(Call&) {
+    std::optional<ScreenShot> shot = CaptureScreenShot();
+    if (!shot) return Unavailable("CaptureScreen", kNoScreen, Variant::Nothing());
+    const ScreenSize s = Screen().value_or(ScreenSize{});
+    return Variant::Obj(vbscript::MakeRef<Picture>(std::move(*shot), s.twipsX, s.twipsY));
+}
+
+// The path gains ".bmp" unless it ends in ".BMP" in any case; the caller's
+// variable holds it even when the file cannot be written.
+Variant CaptureScreen2File(Call& c) {
+    try {
+        std::optional<ScreenShot> shot = CaptureScreenShot();
+        if (!shot) return Unavailable("CaptureScreen2File", kNoScreen, Variant::Bool(false));
+        std::string path = c.S(0);
+        std::string end = path.size() >= 4 ? path.substr(path.size() - 4) : path;
+        for (char& ch : end) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        if (end != ".BMP") {
+            path += ".bmp";
+            c.WriteBack(0, Variant::String(path));
+        }
+        std::ofstream out(FsPath(path), std::ios::binary | std::ios::trunc);
+        out.write(shot->bmp.data(), static_cast<std::streamsize>(shot->bmp.size()));
+        out.close();
+        return Variant::Bool(static_cast<bool>(out));
+    } catch (...) {
+        return Variant::Bool(false);
+    }
+}
 
 // The form is left shown: with no notification area there would be no icon
 // to bring it back.

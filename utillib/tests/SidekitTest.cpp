@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -588,7 +589,6 @@ TEST_F(SidekitControl, MethodsWithoutACounterpartGiveTheirFailureResultAndLogOnc
                              "o.OpenCdTray()",
                              "o.CloseCdTray()",
                              "o.ShowAddPrinterDialog()",
-                             "o.ShutdownWindows()",
                              "o.HideDesktopIcons()",
                              "o.ShowDesktopIcons()",
                              "o.HideWin98TaskBar()",
@@ -608,8 +608,122 @@ TEST_F(SidekitControl, MethodsWithoutACounterpartGiveTheirFailureResultAndLogOnc
     Eval("o.Dial(\"1\")");
     auto log = LibraryLog(Root());
     EXPECT_EQ(hvtesting::FindLines(log, "utlib Dial: ").size(), 1u);
-    EXPECT_EQ(hvtesting::FindLines(log, "utlib ShutdownWindows: ").size(), 1u);
+    EXPECT_EQ(hvtesting::FindLines(log, "utlib HideMousePointer: ").size(), 1u);
     EXPECT_EQ(hvtesting::FindLines(log, "utlib PlayAVI").size(), 0u); // no AVI file: nothing was asked
+}
+
+// A stand-in program: appends its pid and arguments, one line a start, to
+// the file it is given in STANDIN_LOG, then runs `then`.
+std::string WriteStandIn(const std::string& path, const std::string& then) {
+    MakeFile(path,
+             "#!/bin/sh\nline=$(printf '%s|' \"$$\" \"$@\")\nprintf '%s\\n' \"$line\" >> \"$STANDIN_LOG\"\n" + then +
+                 "\n");
+    fs::permissions(path, fs::perms::owner_all);
+    return path;
+}
+
+// The stand-ins' lines once they have written `n` of them (at most ten
+// seconds on); each split at '|' into its pid and arguments.
+std::vector<std::vector<std::string>> StandInStarts(const std::string& log, size_t n) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 1000 && (lines = hvtesting::ReadLines(log)).size() < n; ++i) usleep(10000);
+    std::vector<std::vector<std::string>> starts;
+    for (const std::string& line : lines) {
+        std::vector<std::string> fields;
+        size_t from = 0;
+        for (size_t bar; (bar = line.find('|', from)) != std::string::npos; from = bar + 1)
+            fields.push_back(line.substr(from, bar - from));
+        starts.push_back(fields);
+    }
+    return starts;
+}
+
+bool Alive(const std::string& pid) { return ::kill(std::stoi(pid), 0) == 0; }
+
+TEST_F(SidekitControl, ShutdownWindowsRunsThePowerOffCommandOfTheSettings) {
+    const std::string log = Root() + "/standin.log";
+    ScopedEnv standInLog("STANDIN_LOG", log);
+    const std::string ini = Root() + "/HV.INI";
+    MakeFile(ini,
+             "[Sidekit]\r\nShutdownCommand=\"" + WriteStandIn(Root() + "/bin/power off", "exit 3") +
+                 "\" \"a b\" --now\r\n");
+    EXPECT_EQ(Eval("IsEmpty(o.ShutdownWindows())"), "True");
+    // Run without a shell, to its end: its arguments as given.
+    const auto starts = StandInStarts(log, 1);
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(std::vector<std::string>(starts[0].begin() + 1, starts[0].end()),
+              (std::vector<std::string>{"a b", "--now"}));
+    EXPECT_FALSE(Alive(starts[0][0]));
+    EXPECT_EQ(hvtesting::FindLines(LibraryLog(Root()), "power off\" \"a b\" --now ended with 3").size(), 1u);
+
+    // A command that cannot start is logged and passed over.
+    MakeFile(ini, "[Sidekit]\r\nShutdownCommand=" + Root() + "/bin/no-such-poweroff\r\n");
+    EXPECT_EQ(Eval("IsEmpty(o.ShutdownWindows())"), "True");
+    EXPECT_EQ(
+        hvtesting::FindLines(LibraryLog(Root()), "utlib ShutdownWindows: " + Root() + "/bin/no-such-poweroff: ").size(),
+        1u);
+    fs::remove(ini);
+}
+
+TEST_F(SidekitControl, VideosPlayThroughThePlayerAndCloseAviEndsThem) {
+    const std::string log = Root() + "/players.log";
+    ScopedEnv standInLog("STANDIN_LOG", log);
+    const std::string bin = Root() + "/players";
+    ScopedEnv path("PATH", bin);
+    const std::string video = Root() + "/My Clip.AVI";
+    MakeFile(video);
+    MakeFile(Root() + "/clip.mp4");
+    fs::create_directories(Root() + "/folder.avi");
+    // Found on PATH: the first of mpv, ffplay and vlc, with its own
+    // full-screen switch; the path with blanks is one argument.
+    WriteStandIn(bin + "/vlc", "exec /bin/sleep 60");
+    WriteStandIn(bin + "/ffplay", "exec /bin/sleep 60");
+    EXPECT_EQ(Eval("o.PlayAVI(\"" + video + "\")"), "True");
+    auto starts = StandInStarts(log, 1);
+    Check({
+        {("o.PlayAVI(\"" + Root() + "/clip.mp4\")").c_str(), "False"},
+        {("o.PlayAVI(\"" + Root() + "/gone.avi\")").c_str(), "False"},
+        {("o.PlayAVI(\"" + Root() + "/folder.avi\")").c_str(), "False"},
+    });
+    WriteStandIn(bin + "/mpv", "exec /bin/sleep 60");
+    EXPECT_EQ(Eval("o.PlayAVI(\"" + video + "\")"), "True");
+    starts = StandInStarts(log, 2);
+    // In a form's window: the form's handle goes to the player; the next one
+    // replaces it.
+    Run(kControls);
+    Run("Set f = New Form: f.hwnd = 4242");
+    EXPECT_EQ(Eval("IsEmpty(o.PlayAviOnForm(\"" + video + "\", f))"), "True");
+    starts = StandInStarts(log, 3);
+    ASSERT_EQ(starts.size(), 3u);
+    for (const auto& start : starts) ASSERT_GE(start.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(starts[0].begin() + 1, starts[0].end()),
+              (std::vector<std::string>{"-fs", video}));
+    EXPECT_EQ(std::vector<std::string>(starts[1].begin() + 1, starts[1].end()),
+              (std::vector<std::string>{"--fs", video}));
+    // No display here, so no window to play in.
+    EXPECT_EQ(std::vector<std::string>(starts[2].begin() + 1, starts[2].end()), (std::vector<std::string>{video}));
+    Run("o.PlayAviOnForm \"" + video + "\", f");
+    starts = StandInStarts(log, 4);
+    ASSERT_EQ(starts.size(), 4u);
+    EXPECT_FALSE(Alive(starts[2][0]));
+    for (size_t i : {0, 1, 3}) EXPECT_TRUE(Alive(starts[i][0])) << i;
+    EXPECT_EQ(Eval("IsEmpty(o.CloseAVI())"), "True");
+    for (const auto& start : starts) EXPECT_FALSE(Alive(start[0])) << start[0];
+
+    // The player of the settings, whatever it then does; with no player at
+    // all the answer is the same, and the reason is logged.
+    MakeFile(Root() + "/HV.INI",
+             "[Sidekit]\r\nVideoPlayer=\"" + WriteStandIn(bin + "/my player", "exit 1") + "\" --loop\r\n");
+    EXPECT_EQ(Eval("o.PlayAVI(\"" + video + "\")"), "True");
+    starts = StandInStarts(log, 5);
+    ASSERT_EQ(starts.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(starts[4].begin() + 1, starts[4].end()),
+              (std::vector<std::string>{"--loop", video}));
+    fs::remove(Root() + "/HV.INI");
+    fs::remove_all(bin);
+    EXPECT_EQ(Eval("o.PlayAVI(\"" + video + "\")"), "True");
+    EXPECT_EQ(hvtesting::FindLines(LibraryLog(Root()), "utlib PlayAVI: there is no video player").size(), 1u);
+    EXPECT_EQ(Eval("IsEmpty(o.CloseAVI())"), "True");
 }
 
 TEST_F(SidekitControl, CallsAreBoundByName) {
