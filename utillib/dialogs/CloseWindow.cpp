@@ -30,8 +30,8 @@ Reply<T> Own(T* reply) {
 }
 
 xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-    auto r = Own(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name),
-                                       nullptr));
+    auto r =
+        Own(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
     return r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
 }
 
@@ -46,8 +46,7 @@ std::vector<uint32_t> ListProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom
 struct XDisplay {
     xcb_connection_t* c = nullptr;
     xcb_window_t root = 0;
-    xcb_atom_t netWmName = 0, utf8 = 0, protocols = 0, deleteWindow = 0, netSupported = 0, netClose = 0,
-               netCheck = 0;
+    xcb_atom_t netWmName = 0, utf8 = 0, protocols = 0, deleteWindow = 0, netSupported = 0, netClose = 0, netCheck = 0;
 };
 
 // The window's title: its EWMH name, else its ICCCM name (Latin-1).

@@ -31,7 +31,7 @@ int pointerCount = 0;
 // The primary screen in device pixels and its twips per pixel (1440 twips to
 // the inch at the screen's logical resolution, as a whole number).
 extern "C" __attribute__((visibility("default"))) int sidekit_screen(int* width, int* height, int* twipsX,
-                                                                      int* twipsY) {
+                                                                     int* twipsY) {
     QScreen* s = Screen();
     if (!s) return 0;
     const double ratio = s->devicePixelRatio();
@@ -45,7 +45,7 @@ extern "C" __attribute__((visibility("default"))) int sidekit_screen(int* width,
 // The whole primary screen as the bytes of a BMP file (made with malloc, the
 // caller frees them); its size in pixels in width and height.
 extern "C" __attribute__((visibility("default"))) unsigned char* sidekit_capture_screen(int* width, int* height,
-                                                                                         long* size) {
+                                                                                        long* size) {
     QScreen* s = Screen();
     if (!s) return nullptr;
     const QRect area = s->geometry();

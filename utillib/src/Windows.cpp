@@ -49,7 +49,7 @@ const Entries& Load() {
             if (h) break;
         }
         if (!h) {
-            Log(std::string("windows: ") + ::dlerror() + "; boxes are answered without a window");
+            Log(std::string("windows: ") + ::dlerror() + "; the methods answer as without a display");
             return;
         }
         entries.boxMsg = reinterpret_cast<BoxMsgFn>(::dlsym(h, "sidekit_boxmsg"));

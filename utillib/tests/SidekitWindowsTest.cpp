@@ -1,9 +1,13 @@
 // The utility class's own windows on a real X display (run under xvfb-run):
 // the message dialog of BoxMsg and the Open dialog of ShowOpenFileDialog,
-// each driven by pressing its buttons from the test while the script waits.
+// each driven by pressing its buttons from the test while the script waits;
+// the screen's size and capture, the pointer, the close request to a window
+// and the host's events while a program runs.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -20,6 +24,7 @@
 #include <functional>
 #include <memory>
 
+#include <hvtesting/ScreenGrab.h>
 #include <hvtesting/TempProgramFolder.h>
 #include <vbscript/RegisteredClasses.h>
 #include <vbscript/ScriptControl.h>
@@ -81,12 +86,25 @@ protected:
         ASSERT_TRUE(sc_.AddCode("Set o = CreateObject(\"Sidekit_Library.Sidekit\")")) << sc_.Error().Description;
     }
 
+    void Check(const std::vector<std::pair<std::string, std::string>>& cases) {
+        for (const auto& [expression, expected] : cases) EXPECT_EQ(Eval(expression), expected) << expression;
+    }
+
+    void Run(const std::string& code) {
+        ASSERT_TRUE(sc_.ExecuteStatement(code)) << code << "\n" << sc_.Error().Description;
+    }
+
     std::string Eval(const std::string& expression) {
         vbscript::Variant v = sc_.Eval(expression);
         EXPECT_EQ(sc_.Error().Number, 0) << expression << ": " << sc_.Error().Description;
         return vbscript::DisplayString(v);
     }
 
+public:
+    void RunCode(const std::string& code) { Run(code); }
+    std::string EvalText(const std::string& expression) { return Eval(expression); }
+
+protected:
     hvtesting::TempProgramFolder folder_;
     std::string library_;
     vbscript::ScriptControl sc_;
@@ -200,6 +218,167 @@ TEST_F(SidekitWindows, ShowOpenFileDialogOpensInItsFolderAndGivesTheChosenPath) 
         dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
     });
     EXPECT_EQ(Eval("o.ShowOpenFileDialog()"), "");
+}
+
+// ---- the screen, the pointer, the close request and the host's events
+
+// A window of one colour at a place on the screen (no window manager moves
+// it), shown until the end of the scope.
+class Patch : public QWidget {
+public:
+    explicit Patch(QColor colour, QRect where = QRect(100, 100, 200, 100)) {
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+        setAutoFillBackground(true);
+        QPalette p = palette();
+        p.setColor(QPalette::Window, colour);
+        setPalette(p);
+        setGeometry(where);
+        show();
+        EXPECT_TRUE(hvtesting::WaitUntilExposed(*this));
+        repaint();
+    }
+};
+
+// The screen captured to a file by CaptureScreen2File: the path the
+// caller's variable then holds and the picture read back.
+std::pair<std::string, QImage> CaptureToFile(SidekitWindows& t, const std::string& path) {
+    t.RunCode("p = \"" + path + "\": r = o.CaptureScreen2File(p)");
+    EXPECT_EQ(t.EvalText("r"), "True");
+    const std::string saved = t.EvalText("p");
+    std::ifstream f(saved, std::ios::binary);
+    char magic[2] = {};
+    f.read(magic, 2);
+    EXPECT_EQ(std::string(magic, 2), "BM") << saved;
+    return {saved, QImage(QString::fromStdString(saved), "BMP")};
+}
+
+TEST_F(SidekitWindows, TheScreenIsMeasuredAt15TwipsAPixelAndCapturedWhole) {
+    Check({{"o.CheckRez(1024, 768)", "True"}, {"o.CheckRez(1024, 600)", "False"}, {"o.CheckRez(800, 768)", "False"}});
+
+    // The capture is the screen as shown: the patch is in it where it is.
+    const QColor colour(0x20, 0x80, 0xC0);
+    Patch patch(colour);
+    const auto [saved, shot] = CaptureToFile(*this, folder_.Root() + "/shot");
+    EXPECT_EQ(saved, folder_.Root() + "/shot.bmp");
+    EXPECT_EQ(shot.size(), QSize(1024, 768));
+    EXPECT_EQ(QColor(shot.pixel(150, 150)), colour);
+    EXPECT_EQ(QColor(shot.pixel(99, 150)), QColor(shot.pixel(99, 300))) << "only the patch has its colour";
+    EXPECT_NE(QColor(shot.pixel(99, 150)), colour);
+    // A name ending in ".BMP" in any case is kept; an unwritable path gives
+    // false, and the caller's variable has gained ".bmp" all the same.
+    EXPECT_EQ(CaptureToFile(*this, folder_.Root() + "/Upper.Bmp").first, folder_.Root() + "/Upper.Bmp");
+    Run("p = \"" + folder_.Root() + "/no/such/folder/shot\"");
+    Check({{"o.CaptureScreen2File(p) & \"|\" & p", "False|" + folder_.Root() + "/no/such/folder/shot.bmp"}});
+
+    // The picture: a bitmap of the screen's size in hundredths of a
+    // millimetre.
+    Run("Set pic = o.CaptureScreen()");
+    Check({{"TypeName(pic) & \"|\" & pic.Type & \"|\" & pic.Width & \"|\" & pic.Height & \"|\" & (pic.Handle <> 0)",
+            "Picture|1|27093|20320|True"}});
+}
+
+TEST_F(SidekitWindows, TheScreenMethodsFollowTheScreenOn800x600) {
+    ASSERT_EQ(QGuiApplication::primaryScreen()->size(), QSize(800, 600)) << "run with -screen 0 800x600x24";
+    Check({{"o.CheckRez(1024, 768)", "False"}, {"o.CheckRez(800, 600)", "True"}, {"o.CheckRez(800, 768)", "False"}});
+    EXPECT_EQ(CaptureToFile(*this, folder_.Root() + "/small").second.size(), QSize(800, 600));
+}
+
+TEST_F(SidekitWindows, CheckRezCountsTheScreensOwnTwipsAPixelAt120Dpi) {
+    ASSERT_EQ(qgetenv("QT_FONT_DPI"), "120");
+    Check({{"o.CheckRez(1024, 768)", "False"}});
+    EXPECT_EQ(CaptureToFile(*this, folder_.Root() + "/dense").second.size(), QSize(1024, 768));
+}
+
+TEST_F(SidekitWindows, ThePointerIsHiddenWhileItsDisplayCountIsBelowZero) {
+    auto hidden = [] {
+        return QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::BlankCursor;
+    };
+    EXPECT_FALSE(hidden());
+    // Each call moves the count by one; the pointer shows from 0 up.
+    const std::vector<std::pair<const char*, bool>> steps = {
+        {"Hide", true},  {"Hide", true},  {"Show", true}, {"Show", false},
+        {"Show", false}, {"Hide", false}, {"Hide", true}, {"Show", false},
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+        EXPECT_EQ(Eval(std::string("IsEmpty(o.") + steps[i].first + "MousePointer())"), "True");
+        EXPECT_EQ(hidden(), steps[i].second) << "after step " << i + 1;
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(SidekitWindows, DitherFormBackgroundDrawsItsBandWithTheFormsLine) {
+    Run(R"(
+Class Form
+    Public DrawStyle, DrawMode, ScaleMode, DrawWidth, ScaleHeight, Drawn, Count
+    Public Sub Line(x1, y1, x2, y2, colour, kind)
+        Count = Count + 1
+        If Count = 1 Or Count = 256 Then Drawn = Drawn & x1 & "," & y1 & "," & x2 & "," & y2 & "," & colour & "," & kind & ";"
+    End Sub
+End Class
+Class Bare
+End Class
+Set blue = New Form: Set red = New Form)");
+    // 256 one-pixel boxes as wide as the screen in twips, from full blue (or
+    // red) down to black; the form keeps the drawing settings.
+    Run("o.DitherFormBackground blue: o.DitherFormBackground red, True");
+    Check({
+        {"blue.DrawStyle & \",\" & blue.DrawMode & \",\" & blue.ScaleMode & \",\" & blue.DrawWidth & \",\" & "
+         "blue.ScaleHeight",
+         "6,13,3,2,256"},
+        {"blue.Count & \"|\" & blue.Drawn", "256|0,0,15360,-1,16711680,B;0,255,15360,254,0,B;"},
+        {"red.Count & \"|\" & red.Drawn", "256|0,0,15360,-1,255,B;0,255,15360,254,0,B;"},
+    });
+    // A form without the drawing properties raises the form's error.
+    sc_.Eval("o.DitherFormBackground(New Bare)");
+    EXPECT_EQ(sc_.Error().Number, 438);
+    sc_.Error().Clear();
+}
+
+// A window that asks before it closes and then stays.
+class Refuses : public QWidget {
+public:
+    int asked = 0;
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        ++asked;
+        e->ignore();
+    }
+};
+
+TEST_F(SidekitWindows, CloseAppAsksTheWindowOfTheTitleToCloseAndTellsWhetherItIsGone) {
+    QWidget closes;
+    closes.setWindowTitle(QString::fromUtf8("Ledger \u00e9t\u00e9"));
+    closes.setGeometry(50, 50, 200, 100);
+    closes.show();
+    ASSERT_TRUE(hvtesting::WaitUntilExposed(closes));
+    Refuses stays;
+    stays.setWindowTitle("Stays Open");
+    stays.setGeometry(300, 50, 200, 100);
+    stays.show();
+    ASSERT_TRUE(hvtesting::WaitUntilExposed(stays));
+
+    EXPECT_EQ(Eval("o.CloseApp(\"Ledger \u00e9t\u00e9\")"), "True");
+    EXPECT_FALSE(closes.isVisible());
+    // Asked, it refuses: still there.
+    EXPECT_EQ(Eval("o.CloseApp(\"Stays Open\")"), "False");
+    EXPECT_EQ(stays.asked, 1);
+    EXPECT_TRUE(stays.isVisible());
+    // A title no window has (a closed window's among them), and one that is
+    // only part of a title: nothing is left to close.
+    Check({{"o.CloseApp(\"Ledger \u00e9t\u00e9\")", "True"}, {"o.CloseApp(\"Stays\")", "True"}});
+    EXPECT_EQ(stays.asked, 1);
+}
+
+TEST_F(SidekitWindows, ShellWaitLetsTheHostsEventsRunUntilTheProgramEnds) {
+    // The program waits for a file that only a timer of this host makes.
+    const std::string flag = folder_.Root() + "/flag";
+    const std::string seen = folder_.Root() + "/seen";
+    QTimer::singleShot(0, [&] { std::ofstream(flag) << "x"; });
+    const std::string wait = "i=0; while [ ! -e '" + flag + "' ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done; " +
+        "[ -e '" + flag + "' ] && echo seen > '" + seen + "'";
+    EXPECT_EQ(Eval("IsEmpty(o.ShellWait(\"/bin/sh -c \"\"" + wait + "\"\"\"))"), "True");
+    EXPECT_TRUE(fs::exists(seen));
 }
 
 } // namespace
