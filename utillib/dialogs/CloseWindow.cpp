@@ -46,7 +46,8 @@ std::vector<uint32_t> ListProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom
 struct XDisplay {
     xcb_connection_t* c = nullptr;
     xcb_window_t root = 0;
-    xcb_atom_t netWmName = 0, utf8 = 0, protocols = 0, deleteWindow = 0, netSupported = 0, netClose = 0, netCheck = 0;
+    xcb_atom_t netWmName = 0, utf8 = 0, protocols = 0, deleteWindow = 0, netSupported = 0, netClose = 0, netCheck = 0,
+               netClientList = 0;
 };
 
 // The window's title: its EWMH name, else its ICCCM name (Latin-1).
@@ -74,9 +75,16 @@ bool Mapped(const XDisplay& d, xcb_window_t w) {
     return r && r->map_state != XCB_MAP_STATE_UNMAPPED;
 }
 
-// The first shown top-level window with the title: a child of the root, or
-// the client inside a window manager's frame (a child of such a child).
+// The first shown top-level window with the title: one of the window
+// manager's clients when it lists them, else a child of the root or the
+// client inside a frame (a child of such a child).
 xcb_window_t Find(const XDisplay& d, const std::string& title) {
+    const std::vector<uint32_t> clients = ListProperty(d.c, d.root, d.netClientList, XCB_ATOM_WINDOW);
+    if (!clients.empty()) {
+        for (xcb_window_t w : clients)
+            if (Mapped(d, w) && Title(d, w) == title) return w;
+        return 0;
+    }
     for (xcb_window_t top : Children(d, d.root)) {
         if (!Mapped(d, top)) continue;
         if (Title(d, top) == title) return top;
@@ -138,6 +146,7 @@ extern "C" __attribute__((visibility("default"))) int sidekit_close_window(const
     d.netSupported = Atom(d.c, "_NET_SUPPORTED");
     d.netClose = Atom(d.c, "_NET_CLOSE_WINDOW");
     d.netCheck = Atom(d.c, "_NET_SUPPORTING_WM_CHECK");
+    d.netClientList = Atom(d.c, "_NET_CLIENT_LIST");
     const std::string wanted = title;
     const xcb_window_t w = Find(d, wanted);
     if (!w) return 1;

@@ -19,6 +19,10 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -368,6 +372,98 @@ TEST_F(SidekitWindows, CloseAppAsksTheWindowOfTheTitleToCloseAndTellsWhetherItIs
     // only part of a title: nothing is left to close.
     Check({{"o.CloseApp(\"Ledger \u00e9t\u00e9\")", "True"}, {"o.CloseApp(\"Stays\")", "True"}});
     EXPECT_EQ(stays.asked, 1);
+}
+
+// A window manager's stand-in on a connection of its own to the display: it
+// says that it takes _NET_CLOSE_WINDOW, lists the windows given as its
+// clients and keeps the close requests sent to it, until it goes.
+class FakeWindowManager {
+public:
+    explicit FakeWindowManager(const std::vector<xcb_window_t>& clients) : c_(xcb_connect(nullptr, nullptr)) {
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+        check_ = xcb_generate_id(c_);
+        xcb_create_window(c_, XCB_COPY_FROM_PARENT, check_, root_, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, 0, nullptr);
+        close_ = Atom("_NET_CLOSE_WINDOW");
+        Set("_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW, {check_});
+        Set("_NET_SUPPORTED", XCB_ATOM_ATOM, {close_});
+        Set("_NET_CLIENT_LIST", XCB_ATOM_WINDOW, clients);
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, &mask);
+        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); // all of it done
+    }
+    ~FakeWindowManager() {
+        for (const char* name : {"_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED", "_NET_CLIENT_LIST"})
+            xcb_delete_property(c_, root_, Atom(name));
+        xcb_destroy_window(c_, check_);
+        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+        xcb_disconnect(c_);
+    }
+
+    // The windows named by the close requests that came since the last call.
+    std::vector<xcb_window_t> NewRequests() {
+        std::vector<xcb_window_t> asked;
+        while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
+            if ((e->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+                auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
+                if (m->type == close_) asked.push_back(m->window);
+            }
+            std::free(e);
+        }
+        return asked;
+    }
+
+private:
+    xcb_atom_t Atom(const char* name) {
+        xcb_intern_atom_reply_t* r =
+            xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+        const xcb_atom_t atom = r ? r->atom : 0;
+        std::free(r);
+        return atom;
+    }
+    void Set(const char* name, xcb_atom_t type, const std::vector<xcb_window_t>& values) {
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, root_, Atom(name), type, 32,
+                            static_cast<uint32_t>(values.size()), values.data());
+    }
+
+    xcb_connection_t* c_;
+    xcb_window_t root_ = 0;
+    xcb_window_t check_ = 0;
+    xcb_atom_t close_ = 0;
+};
+
+TEST_F(SidekitWindows, UnderAWindowManagerCloseAppAsksTheManager) {
+    QWidget closes;
+    closes.setWindowTitle("Managed Ledger");
+    closes.setGeometry(50, 50, 200, 100);
+    closes.show();
+    ASSERT_TRUE(hvtesting::WaitUntilExposed(closes));
+    Refuses stays;
+    stays.setWindowTitle("Managed Stays");
+    stays.setGeometry(300, 50, 200, 100);
+    stays.show();
+    ASSERT_TRUE(hvtesting::WaitUntilExposed(stays));
+    FakeWindowManager manager({static_cast<xcb_window_t>(stays.winId()), static_cast<xcb_window_t>(closes.winId())});
+    // The manager closes the first window when asked to, while the call
+    // waits; the second it leaves alone.
+    std::vector<xcb_window_t> asked;
+    QTimer serve;
+    QObject::connect(&serve, &QTimer::timeout, [&] {
+        for (xcb_window_t w : manager.NewRequests()) {
+            asked.push_back(w);
+            if (w == closes.winId()) closes.hide();
+        }
+    });
+    serve.start(10);
+
+    EXPECT_EQ(Eval("o.CloseApp(\"Managed Ledger\")"), "True");
+    EXPECT_EQ(Eval("o.CloseApp(\"Managed Stays\")"), "False");
+    EXPECT_EQ(asked,
+              (std::vector<xcb_window_t>{static_cast<xcb_window_t>(closes.winId()),
+                                         static_cast<xcb_window_t>(stays.winId())}));
+    // The window itself was not asked: the manager was.
+    EXPECT_EQ(stays.asked, 0);
+    EXPECT_TRUE(stays.isVisible());
 }
 
 TEST_F(SidekitWindows, ShellWaitLetsTheHostsEventsRunUntilTheProgramEnds) {
