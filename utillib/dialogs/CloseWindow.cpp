@@ -24,6 +24,17 @@ namespace {
 template <class T>
 using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
+// A reply, or null when the request failed: the error is dropped here (a
+// window may end while it is looked at) rather than reach the host's events.
+class Dropped {
+public:
+    ~Dropped() { std::free(error_); }
+    operator xcb_generic_error_t**() { return &error_; }
+
+private:
+    xcb_generic_error_t* error_ = nullptr;
+};
+
 template <class T>
 Reply<T> Own(T* reply) {
     return Reply<T>(reply, &std::free);
@@ -31,13 +42,13 @@ Reply<T> Own(T* reply) {
 
 xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
     auto r =
-        Own(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
+        Own(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), Dropped()));
     return r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
 }
 
 // The atoms (or windows) of a 32-bit list property; empty when it has none.
 std::vector<uint32_t> ListProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type) {
-    auto r = Own(xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, type, 0, 4096), nullptr));
+    auto r = Own(xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, type, 0, 4096), Dropped()));
     if (!r || r->format != 32) return {};
     const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r.get()));
     return std::vector<uint32_t>(v, v + xcb_get_property_value_length(r.get()) / 4);
@@ -52,26 +63,26 @@ struct XDisplay {
 
 // The window's title: its EWMH name, else its ICCCM name (Latin-1).
 std::string Title(const XDisplay& d, xcb_window_t w) {
-    auto r = Own(xcb_get_property_reply(d.c, xcb_get_property(d.c, 0, w, d.netWmName, d.utf8, 0, 1024), nullptr));
+    auto r = Own(xcb_get_property_reply(d.c, xcb_get_property(d.c, 0, w, d.netWmName, d.utf8, 0, 1024), Dropped()));
     if (r && r->format == 8 && xcb_get_property_value_length(r.get()) > 0)
         return std::string(static_cast<const char*>(xcb_get_property_value(r.get())),
                            static_cast<size_t>(xcb_get_property_value_length(r.get())));
     r = Own(xcb_get_property_reply(
-        d.c, xcb_get_property(d.c, 0, w, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr));
+        d.c, xcb_get_property(d.c, 0, w, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), Dropped()));
     if (!r || r->format != 8) return {};
     const char* latin1 = static_cast<const char*>(xcb_get_property_value(r.get()));
     return QString::fromLatin1(latin1, xcb_get_property_value_length(r.get())).toStdString();
 }
 
 std::vector<xcb_window_t> Children(const XDisplay& d, xcb_window_t w) {
-    auto r = Own(xcb_query_tree_reply(d.c, xcb_query_tree(d.c, w), nullptr));
+    auto r = Own(xcb_query_tree_reply(d.c, xcb_query_tree(d.c, w), Dropped()));
     if (!r) return {};
     const xcb_window_t* v = xcb_query_tree_children(r.get());
     return std::vector<xcb_window_t>(v, v + xcb_query_tree_children_length(r.get()));
 }
 
 bool Mapped(const XDisplay& d, xcb_window_t w) {
-    auto r = Own(xcb_get_window_attributes_reply(d.c, xcb_get_window_attributes(d.c, w), nullptr));
+    auto r = Own(xcb_get_window_attributes_reply(d.c, xcb_get_window_attributes(d.c, w), Dropped()));
     return r && r->map_state != XCB_MAP_STATE_UNMAPPED;
 }
 

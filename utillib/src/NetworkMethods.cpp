@@ -120,8 +120,9 @@ void End(int pid) {
     hvwin::ForgetProcess(pid);
 }
 
-// Starts the player on the file with the switch given (none when empty);
-// its pid, or 0 when there is no player or it could not start (logged).
+// Starts the player on the file, full screen or in the X window given (0:
+// none) where the player is one that takes such a switch; its pid, or 0
+// when there is no player or it could not start (logged).
 int StartPlayer(const char* method, const std::string& file, bool fullScreen, int32_t window) {
     std::vector<std::string> argv = PlayerCommand();
     if (argv.empty()) {
@@ -162,8 +163,9 @@ bool IsFile(const std::string& path) {
 // any case), whatever the player then does.
 Variant PlayAVI(Call& c) {
     const std::string p = c.S(0);
-    if (p.size() < 3 || vbrt::UCase(p.substr(p.size() - 3)) != "AVI" || !IsFile(FsPath(p))) return Variant::Bool(false);
-    StartPlayer("PlayAVI", FsPath(p), true, 0);
+    const std::string file = FsPath(p);
+    if (p.size() < 3 || vbrt::UCase(p.substr(p.size() - 3)) != "AVI" || !IsFile(file)) return Variant::Bool(false);
+    StartPlayer("PlayAVI", file, true, 0);
     return Variant::Bool(true);
 }
 

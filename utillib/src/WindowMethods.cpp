@@ -6,6 +6,7 @@
 // else it goes through the headless dialog seam. The screen's size, its
 // capture and the mouse pointer are those of the host's display; without
 // one these methods give their failure results.
+#include <atomic>
 #include <cctype>
 #include <fstream>
 
@@ -173,12 +174,13 @@ Variant CaptureForm(Call& c) {
 }
 
 // A captured picture: its kind (1, a bitmap), its size in HIMETRIC units
-// (hundredths of a millimetre) and a handle of its own; the bytes are those
-// of its BMP file.
+// (hundredths of a millimetre) and a handle of its own. Its pixels are not
+// kept: nothing here draws or saves a picture object.
 class Picture : public Object {
 public:
-    Picture(ScreenShot shot, int twipsX, int twipsY) : shot_(std::move(shot)), twipsX_(twipsX), twipsY_(twipsY) {
-        static int32_t next = 0;
+    Picture(const ScreenShot& shot, const ScreenSize& screen)
+        : width_(Himetric(shot.width, screen.twipsX)), height_(Himetric(shot.height, screen.twipsY)) {
+        static std::atomic<int32_t> next{0};
         handle_ = ++next;
     }
     std::string TypeName() const override { return "Picture"; }
@@ -188,8 +190,8 @@ public:
         if (name.lower == "handle" || name.lower.empty()) return Variant::Long(handle_);
         if (name.lower == "hpal") return Variant::Long(0);
         if (name.lower == "type") return Variant::Integer(1);
-        if (name.lower == "width") return Variant::Long(Himetric(shot_.width, twipsX_));
-        if (name.lower == "height") return Variant::Long(Himetric(shot_.height, twipsY_));
+        if (name.lower == "width") return Variant::Long(width_);
+        if (name.lower == "height") return Variant::Long(height_);
         vbscript::Raise(438);
     }
 
@@ -197,9 +199,8 @@ private:
     static int32_t Himetric(int pixels, int twips) {
         return static_cast<int32_t>((static_cast<int64_t>(pixels) * twips * 2540 + 720) / 1440);
     }
-    ScreenShot shot_;
-    int twipsX_;
-    int twipsY_;
+    int32_t width_;
+    int32_t height_;
     int32_t handle_ = 0;
 };
 
@@ -208,8 +209,7 @@ Variant CaptureForm2File(Call&) { return Unavailable("CaptureForm2File", kNoScre
 Variant CaptureScreen(Call&) {
     std::optional<ScreenShot> shot = CaptureScreenShot();
     if (!shot) return Unavailable("CaptureScreen", kNoScreen, Variant::Nothing());
-    const ScreenSize s = Screen().value_or(ScreenSize{});
-    return Variant::Obj(vbscript::MakeRef<Picture>(std::move(*shot), s.twipsX, s.twipsY));
+    return Variant::Obj(vbscript::MakeRef<Picture>(*shot, Screen().value_or(ScreenSize{})));
 }
 
 // The path gains ".bmp" unless it ends in ".BMP" in any case; the caller's
