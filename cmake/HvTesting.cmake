@@ -116,7 +116,8 @@ function(hv_add_grab_run)
     set(args --gtest_filter=${R_FILTER})
   endif()
   add_test(NAME ${R_TEST} COMMAND xvfb-run -a -s "-screen 0 ${R_SCREEN}" $<TARGET_FILE:${R_TARGET}> ${args})
-  set_tests_properties(${R_TEST} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb;${R_ENV}" TIMEOUT 120)
+  set(env QT_QPA_PLATFORM=xcb ${R_ENV})
+  set_tests_properties(${R_TEST} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 120)
 endfunction()
 
 # With HV_CI_LEAN (CI's normal build, scripts/test.sh under CI=true) the code
