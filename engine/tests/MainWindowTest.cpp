@@ -284,9 +284,9 @@ TEST_F(MainWindow, ViewMenuSwitchesTheViewAndTheFrame) {
 
 // The window as a new user meets it, by the accessibility tree and the
 // keyboard: the picture-only buttons are named by their tool-tips' words,
-// Tab walks the buttons from left to right, stops once on the grid (whose
-// cells the arrow keys walk) and goes on into the frame; the frame cut off
-// shows nothing of itself, shown it shows whole.
+// Tab walks the buttons from left to right and stops once on the grid (whose
+// cells the arrow keys walk); the frame cut off shows nothing of itself and
+// no key reaches it, shown it shows whole and Tab goes on into it.
 TEST(MainWindowAsANewUserMeetsIt, ButtonsAreNamedTabReachesTheFrameAndTheCutOffFrameIsHidden) {
     StartedWindow w("");
     frmMainStatus& frm = *w.frm;
@@ -307,22 +307,51 @@ TEST(MainWindowAsANewUserMeetsIt, ButtonsAreNamedTabReachesTheFrameAndTheCutOffF
 
     frm.activateWindow();
     QApplication::processEvents();
-    frm.btnTop[0]->setFocus(Qt::TabFocusReason);
-    std::vector<QWidget*> visited;
-    for (int i = 0; i < 12; ++i) {
+    const auto key = [&](Qt::Key k) {
         QWidget* focus = frm.focusWidget();
-        ASSERT_NE(focus, nullptr);
-        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-        QApplication::sendEvent(focus, &tab);
-        visited.push_back(frm.focusWidget());
-    }
+        if (focus == nullptr) return;
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, k == Qt::Key_Space ? " " : "");
+        QApplication::sendEvent(focus, &press);
+        QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier, k == Qt::Key_Space ? " " : "");
+        QApplication::sendEvent(focus, &release);
+    };
     // Left to right: Help, wizard, voicemail, call log, editor, loader,
-    // hang up, exit; then the grid once, the script box and the check box
-    // (the two lists are out of the tab order in the all-lines view).
-    const std::vector<QWidget*> expected = {frm.btnTop[1],      frm.btnTop[5],    frm.btnTop[3], frm.btnTop[6],
-                                            frm.btnTop[7],      frm.btnTop[2],    frm.btnTop[4], frm.gridView,
-                                            frm.txtScriptFname, frm.chkDialoutOK, frm.btnTop[0], frm.btnTop[1]};
-    EXPECT_EQ(visited, expected);
+    // hang up, exit; then the grid once and round again: nothing of the cut
+    // off frame, which cannot take the focus either, so no Space can switch
+    // a line's dial-out.
+    const bool dialout = frm.chkDialoutOK->isChecked();
+    std::vector<QWidget*> expected = {frm.btnTop[1], frm.btnTop[5], frm.btnTop[3], frm.btnTop[6], frm.btnTop[7],
+                                      frm.btnTop[2], frm.btnTop[4], frm.gridView,  frm.btnTop[0], frm.btnTop[1]};
+    EXPECT_FALSE(frm.frameConfig->isVisible());
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(frm.chkDialoutOK)->state().invisible);
+    frm.chkDialoutOK->setFocus(Qt::TabFocusReason);
+    EXPECT_NE(frm.focusWidget(), frm.chkDialoutOK);
+    std::vector<QWidget*> walked;
+    frm.btnTop[0]->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 10; ++i) {
+        key(Qt::Key_Tab);
+        walked.push_back(frm.focusWidget());
+    }
+    EXPECT_EQ(walked, expected);
+
+    // The frame shown: Tab goes from the grid through all of it, top to
+    // bottom, and Space on the check box switches the line's dial-out.
+    frm.mnuTools_Click(1);
+    EXPECT_TRUE(frm.frameConfig->isVisible());
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(frm.chkDialoutOK)->state().invisible);
+    walked.clear();
+    frm.gridView->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 5; ++i) {
+        key(Qt::Key_Tab);
+        walked.push_back(frm.focusWidget());
+    }
+    expected = {frm.txtScriptFname, frm.cmbRingsBeforeAnswer, frm.cmbCidPopupOption, frm.chkDialoutOK, frm.btnTop[0]};
+    EXPECT_EQ(walked, expected);
+    frm.chkDialoutOK->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_Space);
+    EXPECT_NE(frm.chkDialoutOK->isChecked(), dialout);
+    frm.mnuTools_Click(1);
+    EXPECT_FALSE(frm.frameConfig->isVisible());
 
     // The frame's place in the window: wholly below its bottom edge while cut
     // off, wholly inside while shown, in both views.
