@@ -2,6 +2,8 @@
 
 #include <hvtesting/EventLoop.h>
 
+#include <hvcommon/HelpWindow.h>
+
 #include <QAbstractButton>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -10,6 +12,7 @@
 #include <QListView>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextBrowser>
 
 #include <algorithm>
 #include <filesystem>
@@ -117,6 +120,16 @@ std::vector<std::string> MnemonicClashes(QWidget& window) {
         tabs->setCurrentIndex(was);
     }
     return clashes;
+}
+
+std::string HelpWindowShows() {
+    const hvcommon::HelpWindow* window = hvcommon::HelpWindow::Existing();
+    if (window == nullptr || !window->isVisible()) return {};
+    return window->Browser()->source().toString().toStdString();
+}
+
+void CloseHelpWindow() {
+    if (hvcommon::HelpWindow* window = hvcommon::HelpWindow::Existing()) window->close();
 }
 
 } // namespace hvtesting

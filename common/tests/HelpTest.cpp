@@ -57,8 +57,8 @@ protected:
     // `status`.
     std::string StandIn(int status) {
         const std::string path = folder.Path("opener" + std::to_string(status) + ".sh");
-        std::ofstream(path) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << folder.Path("opened.txt") << "'\nexit "
-                            << status << "\n";
+        std::ofstream(path) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << folder.Path("opened.txt") << "'\nexit " << status
+                            << "\n";
         fs::permissions(path, fs::perms::owner_all);
         return path;
     }
@@ -106,11 +106,9 @@ TEST_F(Help, WithoutAWorkingOpenerTheOwnWindowShowsTheSection) {
         ASSERT_TRUE(hvtesting::RunLoopUntil([] { return WindowShown() && hvcommon::HelpOpenersRunning() == 0; }))
             << c.how;
         const QTextBrowser* b = hvcommon::HelpWindow::Existing()->Browser();
-        EXPECT_EQ(b->source().toString().toStdString(), hvcommon::HelpUrl(hvcommon::HelpBook::Designer, 2100))
-            << c.how;
+        EXPECT_EQ(b->source().toString().toStdString(), hvcommon::HelpUrl(hvcommon::HelpBook::Designer, 2100)) << c.how;
         EXPECT_EQ(b->source().fragment().toStdString(), "help-2100") << c.how;
-        EXPECT_EQ(hvcommon::HelpWindow::Existing()->windowTitle().toStdString(), "HvGsd: the script designer")
-            << c.how;
+        EXPECT_EQ(hvcommon::HelpWindow::Existing()->windowTitle().toStdString(), "HvGsd: the script designer") << c.how;
         EXPECT_EQ(TopLine(), "Run Program") << c.how;
     }
     // Another section of the same page, back up, and the top of another page.

@@ -170,7 +170,7 @@ TEST(DesignerAsANewUser, F1WithoutAnOpenerShowsTheSectionInTheOwnHelpWindow) {
     ASSERT_NE(dialog, nullptr);
     dialog->show();
     dialog->activateWindow();
-    QApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
     QTest::keyClick(dialog->txtModTitle, Qt::Key_F1);
     hvcommon::SetHelpOpener(nullptr);
     ASSERT_EQ(offered.size(), 1u);

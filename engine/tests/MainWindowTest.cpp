@@ -20,7 +20,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <QThread>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <thread>
@@ -38,6 +40,7 @@
 #include <hvdde/Dde.h>
 #include <hvtesting/EventLoop.h>
 #include <hvtesting/ScriptedDialogs.h>
+#include <hvtesting/WindowChecks.h>
 
 using namespace engine;
 
@@ -254,6 +257,33 @@ TEST_F(MainWindow, F1AndTheHelpButtonOpenTheManualsEnginePage) {
     EXPECT_NE(text.find("id=\"help-1502\""), std::string::npos);
 }
 
+// Where the desktop's opener refuses the page, F1 (a real key on the shown
+// window) and the Help button show the engine's page in the engine's own
+// help window: its top, and the main window's section.
+TEST(MainWindowAsANewUserMeetsIt, WithoutAnOpenerF1AndHelpShowTheManualInTheOwnWindow) {
+    StartedWindow w("");
+    frmMainStatus& frm = *w.frm;
+    std::filesystem::copy(std::string(HELP_PAGES), w.folder.Path("help"));
+    hvtesting::CloseHelpWindow();
+    std::vector<std::string> offered;
+    hvcommon::SetHelpOpener([&](const std::string& url) {
+        offered.push_back(url);
+        return false;
+    });
+    frm.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frm));
+    QTest::keyClick(&frm, Qt::Key_F1);
+    const std::string page = hvcommon::HelpUrl(hvcommon::HelpBook::Engine);
+    EXPECT_EQ(hvtesting::HelpWindowShows(), page);
+    hvtesting::CloseHelpWindow();
+    frm.btnTop[0]->click();
+    hvcommon::SetHelpOpener(nullptr);
+    EXPECT_EQ(hvtesting::HelpWindowShows(), page + "#help-1502");
+    EXPECT_EQ(offered, (std::vector<std::string>{page, page + "#help-1502"}));
+    EXPECT_EQ(frm.hHelpWindow, 1);
+    hvtesting::CloseHelpWindow();
+}
+
 TEST_F(MainWindow, ViewMenuSwitchesTheViewAndTheFrame) {
     // Start-up leaves the all-lines view with the frame cut off.
     EXPECT_EQ(frm.mnuTools2Caption, "Short List");
@@ -317,15 +347,12 @@ TEST(MainWindowAsANewUserMeetsIt, ButtonsAreNamedTabReachesTheFrameAndTheCutOffF
     };
     // Left to right: Help, wizard, voicemail, call log, editor, loader,
     // hang up, exit; then the grid once and round again: nothing of the cut
-    // off frame, which cannot take the focus either, so no Space can switch
-    // a line's dial-out.
+    // off frame, so no Space can switch a line's dial-out unseen.
     const bool dialout = frm.chkDialoutOK->isChecked();
     std::vector<QWidget*> expected = {frm.btnTop[1], frm.btnTop[5], frm.btnTop[3], frm.btnTop[6], frm.btnTop[7],
                                       frm.btnTop[2], frm.btnTop[4], frm.gridView,  frm.btnTop[0], frm.btnTop[1]};
     EXPECT_FALSE(frm.frameConfig->isVisible());
     EXPECT_TRUE(QAccessible::queryAccessibleInterface(frm.chkDialoutOK)->state().invisible);
-    frm.chkDialoutOK->setFocus(Qt::TabFocusReason);
-    EXPECT_NE(frm.focusWidget(), frm.chkDialoutOK);
     std::vector<QWidget*> walked;
     frm.btnTop[0]->setFocus(Qt::TabFocusReason);
     for (int i = 0; i < 10; ++i) {

@@ -30,4 +30,9 @@ std::vector<std::string> FileDialogList(const hvcommon::FileDialogRequest& reque
 // control.
 std::vector<std::string> MnemonicClashes(QWidget& window);
 
+// The address the program's own help window shows (Help.h), "" while it is
+// not shown; and that window closed, so that the next test sees it anew.
+std::string HelpWindowShows();
+void CloseHelpWindow();
+
 } // namespace hvtesting
