@@ -48,11 +48,11 @@ bool OnADisplay() {
 
 // Runs the opener program with the address; a program that does not start
 // or ends with another status brings up the own window. The process object
-// is left to itself while the opener runs (an opener that stays with the
-// browser it started is not ended with this program) and deleted once it
-// has finished.
+// belongs to the application and goes once the opener has ended; an opener
+// still running when the program ends is ended with it, the browser it
+// started is not.
 void RunOpener(const QString& program, const std::string& url) {
-    auto* opener = new QProcess;
+    auto* opener = new QProcess(QCoreApplication::instance());
     opener->setProgram(program);
     opener->setArguments({Q(url)});
     opener->setStandardInputFile(QProcess::nullDevice());
