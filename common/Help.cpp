@@ -140,6 +140,7 @@ HelpWindow::HelpWindow() : QWidget(nullptr, Qt::Window) {
     QObject::connect(browser_, &QTextBrowser::sourceChanged, this, [this] {
         const QString title = browser_->documentTitle();
         setWindowTitle(title.isEmpty() ? QStringLiteral("Help") : title);
+        page_ = browser_->source().toString(QUrl::FullyEncoded).toStdString(); // a link followed
     });
     resize(760, 560);
 }
@@ -150,9 +151,11 @@ void HelpWindow::ShowPage(const std::string& url) {
         browser_->setHtml(
             QStringLiteral("<p>The manual's page %1 is not there.</p>").arg(page.toLocalFile().toHtmlEscaped()));
         setWindowTitle(QStringLiteral("Help"));
+        page_.clear();
         return;
     }
     browser_->setSource(page);
+    page_ = url;
     // The same page again keeps its place unless the section is looked for.
     if (!page.fragment().isEmpty()) browser_->scrollToAnchor(page.fragment());
 }

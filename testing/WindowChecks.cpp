@@ -12,7 +12,6 @@
 #include <QListView>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTextBrowser>
 
 #include <algorithm>
 #include <filesystem>
@@ -125,7 +124,7 @@ std::vector<std::string> MnemonicClashes(QWidget& window) {
 std::string HelpWindowShows() {
     const hvcommon::HelpWindow* window = hvcommon::HelpWindow::Existing();
     if (window == nullptr || !window->isVisible()) return {};
-    return window->Browser()->source().toString().toStdString();
+    return window->Page();
 }
 
 void CloseHelpWindow() {

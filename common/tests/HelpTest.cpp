@@ -134,12 +134,16 @@ TEST_F(Help, AWorkingOpenerGetsTheAddressAndNoWindowShows) {
     EXPECT_FALSE(WindowShown());
 }
 
-// A page that is not there is said so in the window.
+// A page that is not there is said so in the window, in place of the page it
+// showed before.
 TEST_F(Help, AMissingPageIsSaidSo) {
     fs::remove(folder.Path("help\\logviewer.html"));
     hvcommon::SetHelpOpener([](const std::string&) { return false; });
+    hvcommon::ShowHelp(hvcommon::HelpBook::Engine);
     hvcommon::ShowHelp(hvcommon::HelpBook::LogViewer);
     ASSERT_TRUE(WindowShown());
+    EXPECT_EQ(hvcommon::HelpWindow::Existing()->Page(), "");
+    EXPECT_EQ(hvcommon::HelpWindow::Existing()->windowTitle().toStdString(), "Help");
     const std::string text = hvcommon::HelpWindow::Existing()->Browser()->toPlainText().toStdString();
     EXPECT_NE(text.find("logviewer.html is not there"), std::string::npos) << text;
 }

@@ -18,6 +18,8 @@ public:
     // scrolls to its anchor; a page that is not there is said so.
     void ShowPage(const std::string& url);
     QTextBrowser* Browser() const { return browser_; }
+    // The address of the page shown; "" when it is not there.
+    const std::string& Page() const { return page_; }
 
     // The program's help window, made when there is none yet.
     static HelpWindow& Instance();
@@ -27,6 +29,7 @@ public:
 private:
     HelpWindow();
     QTextBrowser* browser_ = nullptr;
+    std::string page_;
 };
 
 // Makes F1 call `help` while `window` (or a child of it) is active.
