@@ -371,6 +371,8 @@ TEST(MainWindowAsANewUserMeetsIt, ButtonsAreNamedTabReachesTheFrameAndTheCutOffF
     for (int i = 0; i < 5; ++i) {
         key(Qt::Key_Tab);
         walked.push_back(frm.focusWidget());
+        // The accessibility tree says where the focus is.
+        EXPECT_TRUE(QAccessible::queryAccessibleInterface(frm.focusWidget())->state().focused) << i;
     }
     expected = {frm.txtScriptFname, frm.cmbRingsBeforeAnswer, frm.cmbCidPopupOption, frm.chkDialoutOK, frm.btnTop[0]};
     EXPECT_EQ(walked, expected);
