@@ -119,14 +119,33 @@ std::optional<std::string> ShowInputBox(const std::string& prompt, const std::st
 }
 
 std::string ShowFileDialog(const FileDialogRequest& request) {
-    QString start = Q(request.initialFolder);
-    if (!request.fileName.empty()) {
-        start = Q(FileDefault(request));
+    const std::unique_ptr<QFileDialog> dialog = MakeFileDialog(request);
+    if (dialog->exec() != QDialog::Accepted) return {};
+    const QStringList chosen = dialog->selectedFiles();
+    return chosen.isEmpty() ? std::string() : chosen.front().toStdString();
+}
+
+std::string Trimmed(const std::string& s) {
+    const std::size_t first = s.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+// "*.txt; *.*" as Qt's "*.txt *", and as given ("*.txt *.*").
+std::pair<std::string, std::string> QtPatterns(const std::string& vbPatterns) {
+    std::string qt;
+    std::string given;
+    std::size_t pos = 0;
+    while (pos <= vbPatterns.size()) {
+        std::size_t semi = vbPatterns.find(';', pos);
+        if (semi == std::string::npos) semi = vbPatterns.size();
+        const std::string pattern = Trimmed(vbPatterns.substr(pos, semi - pos));
+        pos = semi + 1;
+        if (pattern.empty()) continue;
+        given += (given.empty() ? "" : " ") + pattern;
+        qt += (qt.empty() ? "" : " ") + (pattern == "*.*" ? std::string("*") : pattern);
     }
-    const QString filter = Q(QtFilterFromVb(request.filter));
-    const QString chosen = request.save ? QFileDialog::getSaveFileName(nullptr, Q(request.title), start, filter)
-                                        : QFileDialog::getOpenFileName(nullptr, Q(request.title), start, filter);
-    return chosen.toStdString();
+    return {qt, given};
 }
 
 } // namespace
@@ -307,25 +326,32 @@ std::string QtFilterFromVb(const std::string& vbFilter) {
     }
     std::string out;
     for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
-        const std::string& description = parts[i];
-        std::string patterns = parts[i + 1];
-        for (char& c : patterns) {
-            if (c == ';') {
-                c = ' ';
-            }
+        std::string entry = parts[i];
+        const auto [patterns, given] = QtPatterns(parts[i + 1]);
+        const std::string shown = "(" + given + ")";
+        if (entry.size() >= shown.size() && entry.compare(entry.size() - shown.size(), shown.size(), shown) == 0) {
+            entry.erase(entry.size() - shown.size());
+        } else if (!entry.empty()) {
+            entry += " ";
         }
-        std::string entry = description;
-        const std::string shown = "(" + patterns + ")";
-        if (description.size() < shown.size() ||
-            description.compare(description.size() - shown.size(), shown.size(), shown) != 0) {
-            entry += (entry.empty() ? "" : " ") + shown;
-        }
+        entry += "(" + patterns + ")";
         if (!out.empty()) {
             out += ";;";
         }
         out += entry;
     }
     return out;
+}
+
+std::unique_ptr<QFileDialog> MakeFileDialog(const FileDialogRequest& request, QWidget* parent) {
+    QString start = Q(request.initialFolder);
+    if (!request.fileName.empty()) {
+        start = Q(FileDefault(request));
+    }
+    auto dialog = std::make_unique<QFileDialog>(parent, Q(request.title), start, Q(QtFilterFromVb(request.filter)));
+    dialog->setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    return dialog;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include <designer/frmMain.h>
 
+#include <hvcommon/HelpWindow.h>
 #include <hvcommon/HvDialogs.h>
 #include <hvcommon/HvPaths.h>
 #include <hvcommon/HvsText.h>
@@ -51,9 +52,11 @@ DialogButtons LayOutWithButtons(QDialog* dialog, QWidget* body, frmMain* main, i
     auto* layout = new QVBoxLayout(dialog);
     layout->addWidget(body);
     layout->addLayout(row);
-    QObject::connect(help, &QPushButton::clicked, dialog, [main, helpTopic] {
+    const auto showHelp = [main, helpTopic] {
         if (main->showHelp) main->showHelp(helpTopic);
-    });
+    };
+    QObject::connect(help, &QPushButton::clicked, dialog, showHelp);
+    hvcommon::AddHelpKey(*dialog, showHelp);
     return b;
 }
 } // namespace
@@ -74,7 +77,7 @@ frmDocProp::frmDocProp(frmMain* main) : QDialog(main), main_(main) {
                                        "call can be made inside the script.",
                                        page);
     auto* grid = new QVBoxLayout(page);
-    grid->addWidget(Buddy("Scripts &start module:", cmbStartModule, page));
+    grid->addWidget(Buddy("Scripts start module:", cmbStartModule, page));
     grid->addWidget(cmbStartModule);
     grid->addWidget(Buddy("Script to &run when call is finished:", txtScriptAfterCall, page));
     auto* row = new QHBoxLayout;
@@ -479,7 +482,9 @@ std::string SelectFile_Database(const std::string& current) {
                       "Access Database Files (*.mdb)|*.mdb|Excel Spreadsheet Files (*.xls)|*.xls|", current);
 }
 std::string SelectFile_Program(const std::string& current) {
-    return OpenDialog(4, "Select Program", "Programs|*.exe;*.com;*.pif;*.bat|All Files|*.*", current);
+    // A program here is any file: Linux programs carry no extension, so the
+    // Programs entry lists every file, as All Files does.
+    return OpenDialog(4, "Select Program", "Programs|*|All Files|*.*", current);
 }
 std::string SelectFile_Text(const std::string& current) {
     return OpenDialog(5, "Select Text File", "Text Files|*.txt|All Files|*.*", current);

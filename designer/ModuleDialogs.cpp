@@ -9,6 +9,7 @@
 #include <designer/Dialogs.h>
 #include <designer/frmMain.h>
 
+#include <hvcommon/HelpWindow.h>
 #include <hvcommon/HvDialogs.h>
 #include <hvcommon/HvPaths.h>
 #include <hvcommon/ModuleTypes.h>
@@ -82,6 +83,7 @@ ModuleDialog::ModuleDialog(frmMain* m, frmDocument* doc, std::int16_t moduleIdx,
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(cmdApply, &QPushButton::clicked, this, [this] { cmdApply_Click(); });
     connect(cmdHelp, &QPushButton::clicked, this, [this] { cmdHelp_Click(); });
+    hvcommon::AddHelpKey(*this, [this] { cmdHelp_Click(); });
     connect(txtModTitle, &QLineEdit::textChanged, this, [this] { Changed(); });
     connect(txtModTitle, &QLineEdit::editingFinished, this, [this] { txtModTitle_LostFocus(); });
 }
@@ -169,7 +171,11 @@ QWidget* ModuleDialog::SoundButtons(QWidget* page, QLineEdit* box) {
         layout->addWidget(b);
         connect(b, &QPushButton::clicked, this, fn);
     };
-    add("&Select", "Select sound file", [this, box] { cmdSoundFileSelect_Click(this, box); });
+    // Each Select button of a dialog has an Alt+letter of its own: the first
+    // is "&Select", the next ones take the word's later letters.
+    static const char* const kSelect[] = {"&Select", "S&elect", "Se&lect", "Sele&ct", "Selec&t"};
+    const int nth = soundSelects_++;
+    add(nth < 5 ? kSelect[nth] : "Select", "Select sound file", [this, box] { cmdSoundFileSelect_Click(this, box); });
     add("Play", "Play", [this, box] { cmdPlayStart_Click(this, S(box->text())); });
     add("Stop", "Stop", [this] { cmdPlayStop_Click(this); });
     add("Rec", "Record", [this, box] { RecordSoundFile(this, S(box->text())); });

@@ -100,6 +100,9 @@ ModuleBox::ModuleBox(frmDocument* doc, std::int16_t i, QWidget* canvas) : QFrame
     DoBoxInfo->installEventFilter(this);
     connect(DoBoxInfo, &QToolButton::clicked, this, [this] { doc_->DoBoxInfo_Click(index); });
     connect(DoBoxTitle, &QLineEdit::editingFinished, this, [this] { doc_->DoBoxTitle_LostFocus(index); });
+    // The box is named by the title it shows, whoever sets it: a newly
+    // placed module, a file read in, a rename in the box or in its dialog.
+    connect(DoBoxTitle, &QLineEdit::textChanged, this, [this](const QString& title) { setAccessibleName(title); });
 }
 
 void ModuleBox::paintEvent(QPaintEvent* event) {
@@ -375,6 +378,7 @@ std::int16_t frmDocument::AddModuleBox(double x, double y, std::int16_t m) {
     box->moduleIdx = m;
     box->DoBoxText->setPlainText(Q(mod.Txt));
     box->DoBoxTitle->setText(Q(mod.Title));
+    box->setAccessibleDescription(Q(mod.Type + " module"));
     box->DoBoxInfo->setIcon(
         TypeIcon(ModuleTypeIconIndex(frmParentForm->CurrentToolName), frmParentForm->CurrentToolName));
     box->show();
@@ -389,7 +393,7 @@ void frmDocument::ShowModuleInBox(std::int16_t b, std::int16_t m) {
     box->DoBoxTitle->setText(Q(mod.Title));
     box->DoBoxInfo->setIcon(TypeIcon(ModuleTypeIconIndex(mod.Type), mod.Type));
     box->DoBoxInfo->setToolTip(Q(mod.Type + " properties"));
-    box->setAccessibleName(Q(mod.Type + " module " + mod.Title));
+    box->setAccessibleDescription(Q(mod.Type + " module"));
     box->DoBoxText->setPlainText(Q(mod.Txt));
     box->moduleIdx = m;
     if (mod.DispSize < 1) mod.DispSize = static_cast<std::int16_t>(frmParentForm->lDoBoxHeightCurrent);

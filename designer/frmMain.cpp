@@ -73,10 +73,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), settings("HvGsd") {
         return hvwin::StartProcess(argv, hvwin::kNormalFocus).value_or(0);
     };
     findProgram = FirstProgramOnPath;
-    showHelp = [this](int context) {
-        if (!hvcommon::ShowHelp(hvcommon::HelpBook::Designer, context))
-            SetStatusText("Help topic " + std::to_string(context) + ": the manual could not be opened");
-    };
+    showHelp = [](int context) { hvcommon::ShowHelp(hvcommon::HelpBook::Designer, context); };
     mdi = new QMdiArea(this);
     mdi->setAccessibleName("Scripts");
     setCentralWidget(mdi);

@@ -1,6 +1,8 @@
 #include <logviewer/frmLogMain.h>
 
 #include <hvcommon/CRegistry.h>
+#include <hvcommon/Help.h>
+#include <hvcommon/HelpWindow.h>
 #include <hvcommon/HvDialogs.h>
 #include <hvcommon/HvPaths.h>
 #include <hvcommon/WindowPlace.h>
@@ -119,6 +121,8 @@ frmLogMain::frmLogMain(QWidget* parent) : QMainWindow(parent), settings_("HvLv")
         file->addAction("Play &Sound File", QKeySequence(Qt::CTRL | Qt::Key_S), [this] { mnuFile_Click(2); }));
     menu_.push_back(file->addSeparator());
     menu_.push_back(file->addAction("E&xit", [this] { mnuFile_Click(4); }));
+    // The viewer has no Help menu: F1 shows its page of the manual.
+    hvcommon::AddHelpKey(*this, [] { hvcommon::ShowHelp(hvcommon::HelpBook::LogViewer); });
 
     connect(lvTime_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include <hvcommon/Help.h>
+#include <hvcommon/HelpWindow.h>
 #include <hvcommon/HvClock.h>
 #include <hvcommon/HvDialogs.h>
 #include <hvcommon/HvEvents.h>
@@ -172,6 +173,7 @@ void frmHVDialerMain::BuildControls() {
     for (int i = 0; i < 5; ++i)
         connect(cmdSelect[static_cast<std::size_t>(i)], &QPushButton::clicked, this, [this, i] { cmdSelect_Click(i); });
     connect(cmdHelp, &QPushButton::clicked, this, [this] { cmdHelp_Click(); });
+    hvcommon::AddHelpKey(*this, [this] { cmdHelp_Click(); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });

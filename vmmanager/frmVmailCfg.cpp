@@ -14,6 +14,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <hvcommon/HelpWindow.h>
 #include <hvcommon/HvPaths.h>
 #include <hvcommon/Prompts.h>
 #include <hvcommon/TraceWindow.h>
@@ -213,6 +214,7 @@ void frmVmailCfg::BuildPages() {
     outer->addLayout(buttons);
     connect(&cmdVmCfgExit, &QPushButton::clicked, this, [this] { cmdVmCfgExit_Click(); });
     connect(&cmdVmCfgHelp, &QPushButton::clicked, this, [this] { cmdVmCfgHelp_Click(); });
+    hvcommon::AddHelpKey(*this, [this] { cmdVmCfgHelp_Click(); });
 
     // The pages in tab order: "VMBs" (0) to "Misc" (6).
     BuildBoxesPage();

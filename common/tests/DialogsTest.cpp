@@ -1,6 +1,8 @@
 #include <hvcommon/HvDialogs.h>
 #include <hvcommon/HvPaths.h>
 #include <hvcommon/HvTraceSink.h>
+#include <hvtesting/TempProgramFolder.h>
+#include <hvtesting/WindowChecks.h>
 
 #include <gtest/gtest.h>
 
@@ -109,13 +111,33 @@ TEST(DialogFilter, VbFilterBecomesQtFilter) {
         const char* qt;
     };
     const std::vector<Case> cases = {
-        {"Text (*.txt)|*.txt|All (*.*)|*.*", "Text (*.txt);;All (*.*)"},
+        {"Text (*.txt)|*.txt|All (*.*)|*.*", "Text (*.txt);;All (*)"},
         {"Scripts|*.hvs;*.hvp", "Scripts (*.hvs *.hvp)"},
+        {"Programs|*|All Files|*.*", "Programs (*);;All Files (*)"},
+        {"Sound Files & Scripts (.hvs .hvp .wav)|*.hvs; *.hvp; *.wav|",
+         "Sound Files & Scripts (.hvs .hvp .wav) (*.hvs *.hvp *.wav)"},
         {"Wave (*.wav)|*.wav|", "Wave (*.wav)"},
         {"", ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(hvcommon::QtFilterFromVb(c.vb), c.qt) << c.vb;
+    }
+}
+
+// The dialog the user gets, offscreen: "All Files" lists every file, a name
+// without a dot and a program without an extension among them; a filter of
+// one kind lists that kind; folders are not counted.
+TEST(DialogFilter, TheRealDialogListsEveryFileUnderAllFiles) {
+    hvtesting::TempProgramFolder folder;
+    const std::string dir = folder.Path("picks");
+    const std::vector<std::string> all = hvtesting::WriteMixedFiles(dir);
+    for (bool save : {false, true}) {
+        hvcommon::FileDialogRequest r;
+        r.save = save;
+        r.initialFolder = dir;
+        r.filter = "Text Files|*.txt|All Files (*.*)|*.*|";
+        EXPECT_EQ(hvtesting::FileDialogList(r, 1, all), all) << (save ? "save" : "open");
+        EXPECT_EQ(hvtesting::FileDialogList(r, 0, {"report.txt"}), std::vector<std::string>{"report.txt"});
     }
 }
 

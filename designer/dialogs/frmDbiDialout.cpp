@@ -57,7 +57,7 @@ frmDbiDialout::frmDbiDialout(frmMain* m, frmDocument* doc, std::int16_t moduleId
         row->addWidget(RowLabel("Pause between &redials :", txtPauseTime[i], page));
         row->addWidget(txtPauseTime[i]);
         row->addWidget(new QLabel("minutes", page));
-        form->addRow(RowLabel("Re&tries :", txtReplayCount[i], page), row);
+        form->addRow(RowLabel("Retries :", txtReplayCount[i], page), row);
     }
     Form_Load();
 }

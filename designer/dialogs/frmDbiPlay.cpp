@@ -26,7 +26,7 @@ frmDbiPlay::frmDbiPlay(frmMain* m, frmDocument* doc, std::int16_t moduleIdx, std
     txtSoundFile1 = new QPlainTextEdit(page);
     txtSoundFile1->setTabChangesFocus(true);
     connect(txtSoundFile1, &QPlainTextEdit::textChanged, this, [this] { Changed(); });
-    auto* l2 = new QLabel("Text to &speak :", page);
+    auto* l2 = new QLabel("Text to speak :", page);
     l2->setBuddy(txtSoundFile1);
     form->addRow(l2, txtSoundFile1);
     AddReplayRows(page, form, txtReplayCount, txtPauseTime);

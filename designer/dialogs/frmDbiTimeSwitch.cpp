@@ -56,7 +56,7 @@ frmDbiTimeSwitch::frmDbiTimeSwitch(frmMain* m, frmDocument* doc, std::int16_t mo
     dtp[2]->setAccessibleName("Start time");
     dtp[3]->setAccessibleName("End time");
     optSwitchType[0] = new QRadioButton("The date / time falls &between these two dates/times :", page);
-    optSwitchType[1] = new QRadioButton("The &time falls between these times on selected days of week :", page);
+    optSwitchType[1] = new QRadioButton("The time falls between these times on selected days of week :", page);
     for (int i = 0; i < 2; ++i)
         connect(optSwitchType[static_cast<std::size_t>(i)], &QRadioButton::clicked, this,
                 [this, i] { optSwitchType_Click(i); });

@@ -443,7 +443,8 @@ TEST(DesignerKeyboard, AddConnectAndMoveWithoutAMouse) {
         EXPECT_EQ(a->toolTip().toStdString(), tip);
     }
     EXPECT_EQ(doc->Box(2)->DoBoxTitle->accessibleName().toStdString(), "Module title");
-    EXPECT_EQ(doc->Box(2)->accessibleName().toStdString(), "Hangup the Call module Billing");
+    EXPECT_EQ(doc->Box(2)->accessibleName().toStdString(), "Billing");
+    EXPECT_EQ(doc->Box(2)->accessibleDescription().toStdString(), "Hangup the Call module");
 }
 
 // The demo script in the main window, as the README shows it: each box at

@@ -118,9 +118,11 @@ frmMainStatus::frmMainStatus(HvEngine& engine)
     e_.frmMain = this;
     e_.display = this;
     // The manual's engine page: at the topic's section for a topic command
-    // (15), at its top for the contents and the index.
+    // (15), at its top for the contents and the index; the page is always
+    // shown, by the desktop or in the program's own help window.
     htmlHelp = [](const std::string&, int command, int topic) -> std::int32_t {
-        return hvcommon::ShowHelp(hvcommon::HelpBook::Engine, command == 15 ? topic : 0) ? 1 : 0;
+        hvcommon::ShowHelp(hvcommon::HelpBook::Engine, command == 15 ? topic : 0);
+        return 1;
     };
     startProgram = [](const std::vector<std::string>& argv, int windowStyle) {
         return hvwin::StartProcess(argv, windowStyle).value_or(0);
@@ -335,6 +337,10 @@ void frmMainStatus::ApplyGeometry() {
     const int clientHeight = std::max(1, (Height - 760 + 100) / kTwipsPerPixel);
     menuBar->setGeometry(0, 0, width, menuHeight);
     client_->setGeometry(0, menuHeight, width, clientHeight);
+    // A frame cut off is hidden as well, so that neither Tab nor a key
+    // reaches its controls while nothing of it shows; shown, its controls
+    // are in the tab order again.
+    frameConfig->setVisible(hvcommon::PxFromTwips(frameConfigTop) < clientHeight);
     move(Left / kTwipsPerPixel, Top / kTwipsPerPixel);
     setFixedSize(width, menuHeight + clientHeight);
     ApplyMenus();

@@ -20,7 +20,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <QThread>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <thread>
@@ -38,6 +40,7 @@
 #include <hvdde/Dde.h>
 #include <hvtesting/EventLoop.h>
 #include <hvtesting/ScriptedDialogs.h>
+#include <hvtesting/WindowChecks.h>
 
 using namespace engine;
 
@@ -254,6 +257,33 @@ TEST_F(MainWindow, F1AndTheHelpButtonOpenTheManualsEnginePage) {
     EXPECT_NE(text.find("id=\"help-1502\""), std::string::npos);
 }
 
+// Where the desktop's opener refuses the page, F1 (a real key on the shown
+// window) and the Help button show the engine's page in the engine's own
+// help window: its top, and the main window's section.
+TEST(MainWindowAsANewUserMeetsIt, WithoutAnOpenerF1AndHelpShowTheManualInTheOwnWindow) {
+    StartedWindow w("");
+    frmMainStatus& frm = *w.frm;
+    std::filesystem::copy(std::string(HELP_PAGES), w.folder.Path("help"));
+    hvtesting::CloseHelpWindow();
+    std::vector<std::string> offered;
+    hvcommon::SetHelpOpener([&](const std::string& url) {
+        offered.push_back(url);
+        return false;
+    });
+    frm.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frm));
+    QTest::keyClick(&frm, Qt::Key_F1);
+    const std::string page = hvcommon::HelpUrl(hvcommon::HelpBook::Engine);
+    EXPECT_EQ(hvtesting::HelpWindowShows(), page);
+    hvtesting::CloseHelpWindow();
+    frm.btnTop[0]->click();
+    hvcommon::SetHelpOpener(nullptr);
+    EXPECT_EQ(hvtesting::HelpWindowShows(), page + "#help-1502");
+    EXPECT_EQ(offered, (std::vector<std::string>{page, page + "#help-1502"}));
+    EXPECT_EQ(frm.hHelpWindow, 1);
+    hvtesting::CloseHelpWindow();
+}
+
 TEST_F(MainWindow, ViewMenuSwitchesTheViewAndTheFrame) {
     // Start-up leaves the all-lines view with the frame cut off.
     EXPECT_EQ(frm.mnuTools2Caption, "Short List");
@@ -284,9 +314,9 @@ TEST_F(MainWindow, ViewMenuSwitchesTheViewAndTheFrame) {
 
 // The window as a new user meets it, by the accessibility tree and the
 // keyboard: the picture-only buttons are named by their tool-tips' words,
-// Tab walks the buttons from left to right, stops once on the grid (whose
-// cells the arrow keys walk) and goes on into the frame; the frame cut off
-// shows nothing of itself, shown it shows whole.
+// Tab walks the buttons from left to right and stops once on the grid (whose
+// cells the arrow keys walk); the frame cut off shows nothing of itself and
+// no key reaches it, shown it shows whole and Tab goes on into it.
 TEST(MainWindowAsANewUserMeetsIt, ButtonsAreNamedTabReachesTheFrameAndTheCutOffFrameIsHidden) {
     StartedWindow w("");
     frmMainStatus& frm = *w.frm;
@@ -307,22 +337,50 @@ TEST(MainWindowAsANewUserMeetsIt, ButtonsAreNamedTabReachesTheFrameAndTheCutOffF
 
     frm.activateWindow();
     QApplication::processEvents();
-    frm.btnTop[0]->setFocus(Qt::TabFocusReason);
-    std::vector<QWidget*> visited;
-    for (int i = 0; i < 12; ++i) {
+    const auto key = [&](Qt::Key k) {
         QWidget* focus = frm.focusWidget();
-        ASSERT_NE(focus, nullptr);
-        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-        QApplication::sendEvent(focus, &tab);
-        visited.push_back(frm.focusWidget());
-    }
+        if (focus == nullptr) return;
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, k == Qt::Key_Space ? " " : "");
+        QApplication::sendEvent(focus, &press);
+        QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier, k == Qt::Key_Space ? " " : "");
+        QApplication::sendEvent(focus, &release);
+    };
     // Left to right: Help, wizard, voicemail, call log, editor, loader,
-    // hang up, exit; then the grid once, the script box and the check box
-    // (the two lists are out of the tab order in the all-lines view).
-    const std::vector<QWidget*> expected = {frm.btnTop[1],      frm.btnTop[5],    frm.btnTop[3], frm.btnTop[6],
-                                            frm.btnTop[7],      frm.btnTop[2],    frm.btnTop[4], frm.gridView,
-                                            frm.txtScriptFname, frm.chkDialoutOK, frm.btnTop[0], frm.btnTop[1]};
-    EXPECT_EQ(visited, expected);
+    // hang up, exit; then the grid once and round again: nothing of the cut
+    // off frame, so no Space can switch a line's dial-out unseen.
+    const bool dialout = frm.chkDialoutOK->isChecked();
+    std::vector<QWidget*> expected = {frm.btnTop[1], frm.btnTop[5], frm.btnTop[3], frm.btnTop[6], frm.btnTop[7],
+                                      frm.btnTop[2], frm.btnTop[4], frm.gridView,  frm.btnTop[0], frm.btnTop[1]};
+    EXPECT_FALSE(frm.frameConfig->isVisible());
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(frm.chkDialoutOK)->state().invisible);
+    std::vector<QWidget*> walked;
+    frm.btnTop[0]->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 10; ++i) {
+        key(Qt::Key_Tab);
+        walked.push_back(frm.focusWidget());
+    }
+    EXPECT_EQ(walked, expected);
+
+    // The frame shown: Tab goes from the grid through all of it, top to
+    // bottom, and Space on the check box switches the line's dial-out.
+    frm.mnuTools_Click(1);
+    EXPECT_TRUE(frm.frameConfig->isVisible());
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(frm.chkDialoutOK)->state().invisible);
+    walked.clear();
+    frm.gridView->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 5; ++i) {
+        key(Qt::Key_Tab);
+        walked.push_back(frm.focusWidget());
+        // The accessibility tree says where the focus is.
+        EXPECT_TRUE(QAccessible::queryAccessibleInterface(frm.focusWidget())->state().focused) << i;
+    }
+    expected = {frm.txtScriptFname, frm.cmbRingsBeforeAnswer, frm.cmbCidPopupOption, frm.chkDialoutOK, frm.btnTop[0]};
+    EXPECT_EQ(walked, expected);
+    frm.chkDialoutOK->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_Space);
+    EXPECT_NE(frm.chkDialoutOK->isChecked(), dialout);
+    frm.mnuTools_Click(1);
+    EXPECT_FALSE(frm.frameConfig->isVisible());
 
     // The frame's place in the window: wholly below its bottom edge while cut
     // off, wholly inside while shown, in both views.

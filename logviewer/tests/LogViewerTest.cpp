@@ -5,8 +5,10 @@
 
 #include <hvtesting/ScriptedDialogs.h>
 #include <hvtesting/TempProgramFolder.h>
+#include <hvtesting/WindowChecks.h>
 
 #include <hvcommon/CRegistry.h>
+#include <hvcommon/Help.h>
 #include <hvcommon/modSettings.h>
 
 #include <hvwin/Process.h>
@@ -14,6 +16,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QSplitter>
+#include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -281,6 +284,29 @@ TEST_F(ViewerFixture, OpenThroughTheFileDialogAndExit) {
     w->show();
     w->mnuFile_Click(4);
     EXPECT_FALSE(w->isVisible());
+}
+
+// F1 shows the viewer's page of the manual: through the desktop's opener,
+// and in the viewer's own help window where the opener refuses it.
+TEST_F(ViewerFixture, F1ShowsTheViewersPageWithOrWithoutAnOpener) {
+    std::filesystem::copy(hvtesting::TempProgramFolder::SourceDir() + "/dist/help", folder.Path("help"));
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    const std::string page = hvcommon::HelpUrl(hvcommon::HelpBook::LogViewer);
+    for (bool opens : {true, false}) {
+        hvtesting::CloseHelpWindow();
+        std::vector<std::string> offered;
+        hvcommon::SetHelpOpener([&](const std::string& url) {
+            offered.push_back(url);
+            return opens;
+        });
+        QTest::keyClick(w.get(), Qt::Key_F1);
+        hvcommon::SetHelpOpener(nullptr);
+        EXPECT_EQ(offered, std::vector<std::string>{page}) << opens;
+        EXPECT_EQ(hvtesting::HelpWindowShows(), opens ? "" : page);
+    }
+    hvtesting::CloseHelpWindow();
 }
 
 TEST_F(ViewerFixture, WindowPlaceIsStoredAndCorrected) {

@@ -5,6 +5,7 @@
 
 #include "frmHVDialerMain.h"
 
+#include <hvcommon/Help.h>
 #include <hvcommon/HvDialogs.h>
 #include <hvcommon/Logger.h>
 #include <hvcommon/Prompts.h>
@@ -12,11 +13,13 @@
 #include <hvtesting/ScopedFixedClock.h>
 #include <hvtesting/ScriptedDialogs.h>
 #include <hvtesting/TempProgramFolder.h>
+#include <hvtesting/WindowChecks.h>
 #include <hvwin/Profile.h>
 #include <sqlite3.h>
 
 #include <QAccessible>
 #include <QDateTime>
+#include <QTest>
 
 #include <algorithm>
 #include <filesystem>
@@ -436,6 +439,39 @@ TEST_F(LoadRun, TheWindowsControlsAreReachableByKeyboardAndNamedByTheirLabels) {
 } // namespace
 
 namespace {
+
+// As a new user meets the window: "Select file" lists every file of a folder
+// in the real dialog (a program without an extension and a name without a
+// dot among them); each Alt+letter names one control on every tab; F1 and
+// Help show the manual's section without a desktop opener.
+TEST_F(LoadRun, AsANewUserThePickerListsEveryFileMnemonicsAreUniqueAndHelpShows) {
+    const std::vector<std::string> all = hvtesting::WriteMixedFiles(folder.Path("picks"));
+    hvcommon::FileDialogRequest request;
+    {
+        hvtesting::ScriptedDialogs dialogs({DialogAnswer::Cancel()});
+        frm->cmdSelect_Click(3);
+        ASSERT_EQ(dialogs.Asked().size(), 1u);
+        request.filter = dialogs.Asked()[0].filter;
+    }
+    request.initialFolder = folder.Path("picks");
+    EXPECT_EQ(hvtesting::FileDialogList(request, 0, all), all);
+
+    EXPECT_EQ(hvtesting::MnemonicClashes(*frm), std::vector<std::string>{});
+
+    fs::copy(hvtesting::TempProgramFolder::SourceDir() + "/dist/help", folder.Path("help"));
+    hvtesting::CloseHelpWindow();
+    hvcommon::SetHelpOpener([](const std::string&) { return false; });
+    frm->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frm.get()));
+    QTest::keyClick(frm->txtPhonePrefix, Qt::Key_F1);
+    const std::string section = hvcommon::HelpUrl(hvcommon::HelpBook::NumberLoader, 1505);
+    EXPECT_EQ(hvtesting::HelpWindowShows(), section);
+    hvtesting::CloseHelpWindow();
+    frm->cmdHelp->click();
+    hvcommon::SetHelpOpener(nullptr);
+    EXPECT_EQ(hvtesting::HelpWindowShows(), section);
+    hvtesting::CloseHelpWindow();
+}
 
 TEST_F(LoadRun, TheStarterFolderLoadsItsSampleListsAtOnce) {
     folder.CopyStarter();

@@ -6,18 +6,21 @@
 #include <gtest/gtest.h>
 
 #include <hvcommon/CRegistry.h>
+#include <hvcommon/Help.h>
 #include <hvcommon/Logger.h>
 #include <hvcommon/VmBoxList.h>
 #include <hvcommon/modSettings.h>
 #include <hvtesting/ScopedFixedClock.h>
 #include <hvtesting/ScriptedDialogs.h>
 #include <hvtesting/TempProgramFolder.h>
+#include <hvtesting/WindowChecks.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDateTime>
+#include <QTest>
 
 #include <cstdlib>
 #include <filesystem>
@@ -836,6 +839,33 @@ TEST(VmManagerPlatform, ThePlayerIsTheOneNamedOrTheFirstFoundOnPath) {
     for (int i = 0; i < 200 && ReadAll(out).empty(); ++i) ::usleep(10000);
     EXPECT_EQ(ReadAll(out), "-q --no-show-progress " + wav + "\n");
     ::setenv("PATH", oldPath.c_str(), 1);
+}
+
+// As a new user meets the window: each Alt+letter names one control on every
+// page, and F1 and Help show the manual's section in the manager's own help
+// window where the desktop has no opener for it.
+TEST(VmManagerAsANewUser, MnemonicsAreUniqueAndF1AndHelpShowTheSection) {
+    Folder f;
+    StandIns s;
+    vmmgr::VmServices services = s.Services();
+    services.openHelp = vmmgr::VmServices::Platform().openHelp;
+    auto w = std::make_unique<frmVmailCfg>(services);
+    w->Form_Load();
+    w->show();
+    EXPECT_EQ(hvtesting::MnemonicClashes(*w), std::vector<std::string>{});
+
+    hvtesting::CloseHelpWindow();
+    hvcommon::SetHelpOpener([](const std::string&) { return false; });
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QTest::keyClick(&w->gridVmbList, Qt::Key_F1);
+    const std::string section = hvcommon::HelpUrl(hvcommon::HelpBook::VoicemailManager, 1504);
+    EXPECT_EQ(hvtesting::HelpWindowShows(), section);
+    hvtesting::CloseHelpWindow();
+    w->cmdVmCfgHelp.click();
+    hvcommon::SetHelpOpener(nullptr);
+    EXPECT_EQ(hvtesting::HelpWindowShows(), section);
+    hvtesting::CloseHelpWindow();
 }
 
 } // namespace

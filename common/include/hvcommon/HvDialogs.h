@@ -28,6 +28,9 @@
 #include <string>
 #include <vector>
 
+class QFileDialog;
+class QWidget;
+
 namespace hvcommon {
 
 // Makes MsgBox, InputBox and InputBoxOrCancel show their boxes through this
@@ -45,6 +48,10 @@ struct FileDialogRequest {
 // Lets the user choose a file; the chosen path, or "" when cancelled.
 std::string FileDialog(const FileDialogRequest& request);
 
+// The Qt dialog that FileDialog shows for a request (its title, filter,
+// folder, preset name and mode), made but not shown.
+std::unique_ptr<QFileDialog> MakeFileDialog(const FileDialogRequest& request, QWidget* parent = nullptr);
+
 // The open dialog for scripts the programs share: titled "Select <appTitle>
 // Script", offering scripts (*.hvs) and protected scripts (*.hvp), starting
 // in the folder given.
@@ -57,7 +64,10 @@ void SetDialogsHeadless(bool headless);
 enum class DialogMode { Interactive, Headless, Scripted };
 DialogMode CurrentDialogMode();
 
-// The VB filter form turned into Qt's ("Text (*.txt);;All (*.*)").
+// The VB filter form turned into Qt's ("Text (*.txt);;All (*)"). A name here
+// need not carry a dot, so "*.*" becomes "*": every file, a program without
+// an extension included; a description that shows its patterns in brackets
+// shows them as Qt takes them.
 std::string QtFilterFromVb(const std::string& vbFilter);
 
 // --- scripted answers (tests) ---------------------------------------------

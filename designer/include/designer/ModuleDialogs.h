@@ -152,6 +152,7 @@ private:
     int helpContext_;
     std::string lastTitle_;
     QWidget* pathsPage_ = nullptr;
+    int soundSelects_ = 0; // the Select buttons SoundButtons has made
 };
 
 // The full path of the first of the programs found on PATH (an executable
