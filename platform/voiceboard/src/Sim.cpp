@@ -426,6 +426,24 @@ void SwitchImpl::PostCst(Voice& v, unsigned short event, unsigned short data) {
     PostVoice(v, TDX_CST, &cst, sizeof cst);
 }
 
+namespace {
+
+// The call-control library's own value of a disconnect: the network's
+// release cause (normal clearing, user busy, ...); else the result itself.
+long CallControlValue(long type, int result) {
+    if (type != GCEV_DISCONNECTED) return result;
+    switch (result) {
+    case GCRV_NORMAL: return 16;
+    case GCRV_BUSY: return 17;
+    case GCRV_NOANSWER: return 19;
+    case GCRV_REJECT: return 21;
+    case GCRV_CONGESTION: return 42;
+    default: return result;
+    }
+}
+
+} // namespace
+
 void SwitchImpl::PostGc(Line& l, long type, int result, const std::string& msg) {
     if (l.gcHandle == 0) return;
     Event e;
@@ -436,6 +454,7 @@ void SwitchImpl::PostGc(Line& l, long type, int result, const std::string& msg) 
     e.crn = l.crn;
     e.usrattr = l.usrattr;
     e.result = result;
+    e.ccValue = CallControlValue(type, result);
     e.resultMsg = msg;
     Post(std::move(e));
 }

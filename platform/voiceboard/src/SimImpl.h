@@ -49,7 +49,7 @@ struct Event {
     long crn = 0;
     void* usrattr = nullptr;
     int result = 0; // GCRV_ value for gc_ResultInfo
-    long ccValue = 0;
+    long ccValue = 0; // the call-control library's value; 0: the result's
     std::string resultMsg;
     long alarmNumber = 0;
     std::string alarmName;
