@@ -24,7 +24,11 @@
 // slowest digit's time went: worst_caller_cpu_us (the CPU time of the thread
 // that keys the digits, the far end's caller, over the same span),
 // worst_event_cpu_us (the event thread's), worst_other_cpu_us (the rest of
-// the process: the switch's media thread), worst_events_ahead (the other events
+// the process: the switch's media thread), worst_caller_wait_us and
+// worst_event_wait_us (the time each of those two waited, runnable, for a
+// processor: other programs, or threads of this process of a higher
+// priority, had it; what is neither CPU time nor such a wait, the machine's
+// host took from the processor itself), worst_events_ahead (the other events
 // the event thread took over the span: those the digit waited behind) and worst_faults
 // (the process's page faults over the span); lost (digits whose event never
 // came within 2 s; counted with the whole wait), events_per_s through
@@ -62,6 +66,7 @@
 #include <pthread.h>
 #include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <hvbase/RealTime.h>
 #include <voiceboard/Switch.h>
@@ -86,9 +91,21 @@ long Faults() {
     return u.ru_minflt + u.ru_majflt;
 }
 
+// The time a thread has waited, runnable, for a processor (the scheduler's
+// run delay, /proc/<pid>/task/<tid>/schedstat), in seconds; 0 where not kept.
+double RunDelay(pid_t tid) {
+    std::FILE* f = std::fopen(("/proc/self/task/" + std::to_string(tid) + "/schedstat").c_str(), "r");
+    if (!f) return 0;
+    unsigned long long running = 0, waiting = 0;
+    const int got = std::fscanf(f, "%llu %llu", &running, &waiting);
+    std::fclose(f);
+    return got == 2 ? static_cast<double>(waiting) * 1e-9 : 0;
+}
+
 // What the process, the caller and the event thread had used at one moment.
 struct Usage {
     double process = 0, caller = 0, event = 0;
+    double callerWait = 0, eventWait = 0; // run delays
     long events = 0, faults = 0;
 };
 
@@ -98,6 +115,7 @@ struct Bench {
     std::vector<uint8_t> audio; // the prompt, ADPCM
     std::atomic<bool> stop{false};
     std::atomic<long> events{0};
+    std::atomic<pid_t> eventTid{0};
     std::mutex mu;
     std::condition_variable cv;
     int digitFrom = -1; // channel whose digit arrived last
@@ -154,7 +172,12 @@ struct Bench {
     Usage Now() {
         clockid_t eventClock{};
         pthread_getcpuclockid(ev.native_handle(), &eventClock);
-        return {CpuOf(CLOCK_PROCESS_CPUTIME_ID), CpuOf(CLOCK_THREAD_CPUTIME_ID), CpuOf(eventClock), events.load(),
+        return {CpuOf(CLOCK_PROCESS_CPUTIME_ID),
+                CpuOf(CLOCK_THREAD_CPUTIME_ID),
+                CpuOf(eventClock),
+                RunDelay(static_cast<pid_t>(::gettid())),
+                RunDelay(eventTid.load()),
+                events.load(),
                 Faults()};
     }
 
@@ -171,6 +194,7 @@ struct Bench {
     // The control's event thread: answers rings, keeps every line playing and
     // notes each digit.
     void EventThread() {
+        eventTid.store(static_cast<pid_t>(::gettid()));
         // In the real-time class where the process may have it, as the control's is.
         if (sw->config().realTimePriority) hvbase::RaiseThreadToRealTime(18);
         while (!stop) {
@@ -219,8 +243,10 @@ void BM_DigitToEvent(benchmark::State& state) {
             const Usage after = b.Now();
             worst = d.count();
             worstOffCpu = std::max(0.0, d.count() - (after.process - before.process));
-            worstUse = {after.process - before.process, after.caller - before.caller, after.event - before.event,
-                        after.events - before.events - 1, after.faults - before.faults};
+            worstUse = {after.process - before.process,     after.caller - before.caller,
+                        after.event - before.event,         after.callerWait - before.callerWait,
+                        after.eventWait - before.eventWait, after.events - before.events - 1,
+                        after.faults - before.faults};
         }
         if (!got) ++lost;
         state.SetIterationTime(d.count());
@@ -238,6 +264,8 @@ void BM_DigitToEvent(benchmark::State& state) {
         state.counters["worst_caller_cpu_us"] = worstUse.caller * 1e6;
         state.counters["worst_event_cpu_us"] = worstUse.event * 1e6;
         state.counters["worst_other_cpu_us"] = (worstUse.process - worstUse.caller - worstUse.event) * 1e6;
+        state.counters["worst_caller_wait_us"] = worstUse.callerWait * 1e6;
+        state.counters["worst_event_wait_us"] = worstUse.eventWait * 1e6;
         state.counters["worst_events_ahead"] = static_cast<double>(worstUse.events);
         state.counters["worst_faults"] = static_cast<double>(worstUse.faults);
     }
