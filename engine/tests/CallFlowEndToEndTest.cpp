@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <regex>
 
 using namespace engine;
 
@@ -696,6 +697,53 @@ TEST_F(CallFlowEndToEnd, WithoutAKeyTheTimeOutPathIsTakenAfterItsSeconds) {
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].find("[Menu]{"), std::string::npos) << log[0];
     EXPECT_NE(log[0].find("[Hangup Time]{"), std::string::npos) << log[0];
+}
+
+// A digital call whose script sets the drop cause to a number: the first
+// line drop hands it to the control in its cause tag, which names no cause of
+// the table, and the call is dropped at once with normal clearing.
+TEST_F(CallOnSwitchTest, ADigitalCallWithANumberAsItsDropCauseIsDroppedAtTheFirstLineDrop) {
+    folder.WriteFile("Scripts\\Cause.hvs",
+                     "Version=5.0\nStartModule=Cause\n"
+                     "[Cause]\nType=Evaluate\nExpression=16\nExprNewRV=DropCall_CauseValue\n"
+                     "ExprStoreRV=1\non {true} goto [Bye]\nPosition=10,10\n"
+                     "[Bye]\nType=Hangup the Call\nPosition=10,100\n");
+    StartEngine("<Config><Channels><Channel><Name>dxxxB2C1</Name><NetworkIf>dtiB1T1</NetworkIf>"
+                "<Script>Scripts\\Cause.hvs</Script></Channel></Channels></Config>",
+                "", {.voiceBoards = 2, .channelsPerBoard = 2, .analogBoards = 1, .digitalBoards = 1, .timeSlots = 2},
+                10);
+    const std::int32_t line = LineOf("dxxxB2C1");
+    ASSERT_GT(line, 0);
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            return DeviceOf(line).sStateDisplayed == "Waiting for a call..." &&
+                engine->timerLib.LineTimer[line].eventCode <= 0;
+        },
+        10));
+    const std::size_t mark = Mark();
+    const std::uint64_t far = sw->LastFarSeq();
+    PhoneOk({"call", "dtiB1T1", "--ani", "5551234", "--rings", "10"});
+    ASSERT_TRUE(RunUntilLogged("      HangupCall start (Hangup Module)", 20, mark)) << SwitchState("dtiB1T1");
+    const double hangup = sw->Now();
+    ASSERT_TRUE(RunUntilLogged("event callstate IDLE", 10, mark)) << SwitchState("dtiB1T1");
+    EXPECT_TRUE(Logged("      RvSet DropCall_CauseValue=16", mark));
+    EXPECT_FALSE(Logged("EV_TIMEOUT_WAITFORIDLEAFTERLINEDROP, iCode=9101", mark)) << "no second stage";
+    std::vector<voiceboard::sim::FarEvent> drops;
+    for (const auto& ev : sw->FarEvents(far, "dtiB1T1"))
+        if (ev.event == "disconnected") drops.push_back(ev);
+    ASSERT_EQ(drops.size(), 1u);
+    EXPECT_EQ(drops[0].details["by"], "board");
+    EXPECT_EQ(drops[0].details["cause"], "16");
+    EXPECT_LT(drops[0].time - hangup, 1.2) << "dropped by the line drop a second after the hang-up";
+    ASSERT_TRUE(WaitForControlLine("strParam1=<cause>16</cause>, strParam2=0)", 10));
+    ASSERT_TRUE(WaitForControlLine(" (in LineDrop command)", 10));
+    const auto dropLines = hvtesting::FindLines(ControlLog(), " (in LineDrop command)");
+    ASSERT_EQ(dropLines.size(), 1u);
+    EXPECT_TRUE(
+        std::regex_search(dropLines[0],
+                          std::regex(R"(gc    gc_DropCall \(crn=\d+, cause=16:GC_NORMAL_CLEARING \(nomatch\)\) )"
+                                     R"(\(in LineDrop command\)$)")))
+        << dropLines[0];
 }
 
 } // namespace

@@ -44,15 +44,18 @@ protected:
     // The engine goes while the trace lines it may still write are kept.
     ~CallOnSwitchTest() override { StopEngine(); }
 
+    // One voice board of two analog channels.
+    static hvtesting::SwitchLayout AnalogBoard() {
+        return {.voiceBoards = 1, .channelsPerBoard = 2, .analogBoards = 1, .digitalBoards = 0, .timeSlots = 23};
+    }
     // Starts the engine on a program folder that holds these files: HV.INI
-    // (the switch's section added), data\Config.xml and the scripts.
-    void StartEngine(const std::string& configXml, const std::string& extraIni = "") {
-        // One voice board of two analog channels.
-        folder.WriteFile(
-            "HV.INI",
-            "[Log]\nHalvern=10\nzkTel=5\nScripts=on\n" + extraIni + "\n" +
-                hvtesting::SimulatedBoardSection(
-                    {.voiceBoards = 1, .channelsPerBoard = 2, .analogBoards = 1, .digitalBoards = 0, .timeSlots = 23}));
+    // (the switch's section of `layout` added, the control's log at
+    // `controlLogLevel`), data\Config.xml and the scripts.
+    void StartEngine(const std::string& configXml, const std::string& extraIni = "",
+                     const hvtesting::SwitchLayout& layout = AnalogBoard(), int controlLogLevel = 5) {
+        folder.WriteFile("HV.INI",
+                         "[Log]\nHalvern=10\nzkTel=" + std::to_string(controlLogLevel) + "\nScripts=on\n" + extraIni +
+                             "\n" + hvtesting::SimulatedBoardSection(layout));
         folder.WriteBoardConfig(configXml);
         ASSERT_EQ(EngineOnSwitch::StartEngine([this](int code) { ended.push_back(code); }), "");
         engine->log.AddListener(listener_);

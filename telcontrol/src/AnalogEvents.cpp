@@ -370,16 +370,11 @@ void Control::ParseCallerId(LineInfo& record, long dev) {
         log_.MsgLevel(10, chdev, Fmt("dlgc  CLIDINFO_FRAMETYPE=[0x%x]", frameType));
     else
         log_.MsgLevel(10, chdev, Fmt("      CLIDINFO_FRAMETYPE error [%li]:[%s]", frame.error, frame.message.c_str()));
-    // The choice is made on the items as the line keeps them; a reported
-    // value that its field would cut is refused rather than reported cut.
-    const CallerIdFields raw = ReadFrame(record, chdev, frameType, f);
+    // The choice is made on the items as the line keeps them, each cut to
+    // its field: a long name does not cost the call its number.
+    ReadFrame(record, chdev, frameType, f);
     const std::optional<CallerIdChoice> choice = ChooseCallerId(ChoiceItems(frameType, f));
     if (!choice) return;
-    const std::optional<CallerIdChoice> uncut = ChooseCallerId(ChoiceItems(frameType, raw));
-    if (!uncut || uncut->number != choice->number || uncut->name != choice->name || uncut->dialled != choice->dialled) {
-        log_.Msg(Fmt("ERROR caller id longer than %zu characters refused", CallerIdFields::kText - 1));
-        return;
-    }
     log_.MsgLevel(3, record.chdev.load(), "      " + choice->trigger);
     {
         std::lock_guard lock(record.mutex);
@@ -390,9 +385,9 @@ void Control::ParseCallerId(LineInfo& record, long dev) {
     pump_.PostCallerId(record);
 }
 
-// The items of the frame `frameType`, with its trace lines, into `f` (cut to
-// their fields) and the line's record; the items as read are returned.
-CallerIdFields Control::ReadFrame(LineInfo& record, int chdev, int frameType, CallerIdFields& f) {
+// The items of the frame `frameType`, with its trace lines, into `f` and the
+// line's record, each cut to its field.
+void Control::ReadFrame(LineInfo& record, int chdev, int frameType, CallerIdFields& f) {
     const int line = record.chdev.load();
     switch (frameType) {
     case CLASSFRAME_MDM:
@@ -413,7 +408,6 @@ CallerIdFields Control::ReadFrame(LineInfo& record, int chdev, int frameType, Ca
         break;
     default: f.frameTypeName = "UNKNOWN"; break;
     }
-    const CallerIdFields raw = f;
     CutFields(f);
     {
         std::lock_guard lock(record.mutex);
@@ -429,7 +423,6 @@ CallerIdFields Control::ReadFrame(LineInfo& record, int chdev, int frameType, Ca
         break;
     default: log_.MsgLevel(3, line, Fmt("dlgc  caller id frame type: UNKNOWN [0x%02x]", frameType)); break;
     }
-    return raw;
 }
 
 std::string Control::LineAnswer(std::int32_t lLineId, std::int32_t lParam2, const std::string& strParam1) {
@@ -465,8 +458,8 @@ std::int32_t Control::LineDrop(std::int32_t sLineId, std::int32_t lParam1, std::
     LineInfo* record = chain_.FindLineStruct(sLineId, "LineDrop", &log_);
     if (!record) return -1;
     if (!IsAnalogLine(*record)) return LineDropDigital(*record, sLineId, strParam1);
+    // The on-hook ends what the channel still plays or records.
     const std::int32_t chdev = record->chdev.load();
-    dx_stopch(chdev, EV_ASYNC);
     log_.MsgLevel(10, sLineId, Fmt("      dx_sethook(%i) call", chdev));
     record->lTimer_RingsIgnore_InGuardTimeAfterHangup.store(kGuardTicksAfterHangup);
     if (dx_sethook(chdev, DX_ONHOOK, EV_ASYNC) != 0)

@@ -70,10 +70,10 @@ constexpr std::int32_t kNormalClearing = 16;
 } // namespace
 
 CauseTag GcCauseFromTag(const std::string& options) {
-    if (!ContainsNoCase(options, "<cause>")) return {kNormalClearing, "GC_NORMAL_CLEARING (nocausetag)", true};
+    if (!ContainsNoCase(options, "<cause>")) return {kNormalClearing, "GC_NORMAL_CLEARING (nocausetag)"};
     for (const CauseRow& row : kCauses)
-        if (ContainsNoCase(options, row.tag)) return {row.value, row.name, true};
-    return {kNormalClearing, "GC_NORMAL_CLEARING (nomatch)", false};
+        if (ContainsNoCase(options, row.tag)) return {row.value, row.name};
+    return {kNormalClearing, "GC_NORMAL_CLEARING (nomatch)"};
 }
 
 std::size_t CauseTagCount() { return sizeof kCauses / sizeof kCauses[0]; }
@@ -119,16 +119,11 @@ std::string Control::LineAnswerDigital(LineInfo& record, std::int32_t lineId) {
 
 std::int32_t Control::LineDropDigital(LineInfo& record, std::int32_t lineId, const std::string& options) {
     const std::int32_t linedev = record.linedev.load();
-    // The cause first: a drop whose cause tag names no cause of the table is refused before anything is done.
-    CauseTag cause{kNormalClearing, "GC_NORMAL_CLEARING (default)", true};
-    if (!options.empty()) cause = GcCauseFromTag(options);
-    if (!cause.known) {
-        log_.MsgLine(lineId,
-                     Fmt("ERROR LineDrop refused: the cause in [%s] is not in the cause table", options.c_str()));
-        return -1;
-    }
     const std::int32_t chdev = record.chdev.load();
+    // The drop goes on whether the channel took the stop or not.
     StopChannel(log_, lineId, chdev, Fmt("      dx_stopch(%i) call in LineDrop", chdev), 10);
+    CauseTag cause{kNormalClearing, "GC_NORMAL_CLEARING (default)"};
+    if (!options.empty()) cause = GcCauseFromTag(options);
     if (record.crn_used.load() != 1) {
         log_.MsgLine(lineId, "gc    gc_DropCall not called as hli->crn_used = NO");
         return 0;

@@ -10,13 +10,12 @@ namespace zktel {
 struct CauseTag {
     std::int32_t value = 16;
     std::string name;
-    // False when the text holds "<cause>" but no tag of the table: the drop is refused.
-    bool known = true;
 };
 
 // The first tag of the table found in the text, ignoring case; 16 (normal
 // clearing) with "GC_NORMAL_CLEARING (nocausetag)" when the text holds no
-// "<cause>", and with "GC_NORMAL_CLEARING (nomatch)" (not known) when no tag matches.
+// "<cause>", and with "GC_NORMAL_CLEARING (nomatch)" when no tag matches (a
+// number, as the engine passes its drop cause, matches none).
 CauseTag GcCauseFromTag(const std::string& options);
 
 class TraceLog;

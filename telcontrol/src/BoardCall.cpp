@@ -120,8 +120,6 @@ std::int32_t LogGcResultInfo(TraceLog& log, int line, METAEVENT* event, std::str
     }
     std::string valueName, valueText;
     GcValueNameAndText(info.gcValue, valueName, valueText);
-    std::string ccName, ccText;
-    GcValueNameAndText(static_cast<std::int32_t>(info.ccValue), ccName, ccText);
     if (name) *name = Cut(valueName);
     if (text) *text = Cut(valueText);
     if (ccMessage) *ccMessage = Cut(Text(info.ccMsg));
@@ -130,7 +128,7 @@ std::int32_t LogGcResultInfo(TraceLog& log, int line, METAEVENT* event, std::str
                  Fmt("      ResultInfo gcValue=%i(0x%x) gcMsg=[%s] ccLibId=%i ccLibName=[%s] ccValue=[0x%lx|%s|%s] "
                      "ccMsg=[%s] additionalinfo=%s",
                      info.gcValue, unsigned(info.gcValue), Text(info.gcMsg), info.ccLibId, Text(info.ccLibName),
-                     info.ccValue, ccName.c_str(), ccText.c_str(), Text(info.ccMsg), Text(info.additionalInfo)));
+                     info.ccValue, valueName.c_str(), valueText.c_str(), Text(info.ccMsg), Text(info.additionalInfo)));
     return 0;
 }
 

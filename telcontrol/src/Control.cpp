@@ -346,7 +346,7 @@ std::int32_t Control::LineOpen(std::int16_t) { return -10; }
 
 std::string Control::GetLineName(std::int16_t sLineId) {
     if (sLineId >= 0) log_.MsgLevel(3, sLineId, Fmt("ocxfn GetLineName(sLineId=%i)", sLineId));
-    LineInfo* record = chain_.FindLineStruct(sLineId, "GetLineName", &log_);
+    LineInfo* record = chain_.FindLineStruct(sLineId, "__FILE__, GetLineName(), __LINE__", &log_);
     if (!record) return "Error getting device name";
     std::lock_guard lock(record->mutex);
     return record->strDisplayName;
@@ -366,14 +366,14 @@ std::int32_t Control::VolInSet(std::int16_t, std::int32_t) { return 0; }
 
 std::int32_t Control::LineClose(std::int16_t sLineId) {
     log_.MsgLevel(1, sLineId, Fmt("ocxfn LineClose(sLineId:%i)", sLineId));
-    LineInfo* record = chain_.FindLineStruct(sLineId, "LineClose", &log_);
+    LineInfo* record = chain_.FindLineStruct(sLineId, "__FILE__, LineClose(), __LINE__", &log_);
     if (!record) return -1;
     CloseVoice(*record, log_);
     return 0;
 }
 
 std::int32_t Control::GetLineHandle(std::int16_t sLineId) {
-    LineInfo* record = chain_.FindLineStruct(sLineId, "GetLineHandle", &log_);
+    LineInfo* record = chain_.FindLineStruct(sLineId, "__FILE__, GetLineHandle(), __LINE__", &log_);
     if (!record) return -1;
     const std::int32_t linedev = record->linedev.load();
     log_.MsgLevel(1, sLineId, Fmt("ocxfn GetLineHandle(LineId=%i) => %i", sLineId, linedev));

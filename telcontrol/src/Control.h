@@ -195,7 +195,7 @@ private:
     void OnChannelStatus(LineInfo& record, long dev, unsigned short change, unsigned short datum);
     void OnRing(LineInfo& record, long dev);
     void ParseCallerId(LineInfo& record, long dev);
-    CallerIdFields ReadFrame(LineInfo& record, int chdev, int frameType, CallerIdFields& fields);
+    void ReadFrame(LineInfo& record, int chdev, int frameType, CallerIdFields& fields);
     void ReadPbxOnRing(LineInfo& record);
     void PostDialogic(LineInfo& record, std::int32_t code, const char* name, std::int32_t p1, std::string_view s1,
                       std::string_view s2 = "", std::string_view s3 = "");

@@ -131,7 +131,8 @@ std::int32_t Control::CtEventProcess(unsigned long eventHandle, std::int32_t sto
     }
 
     // A voice event.
-    LineInfo* record = chain_.FindLineStruct(static_cast<std::int32_t>(iDev), "CtEventProcess (2nd)", &log_);
+    LineInfo* record =
+        chain_.FindLineStruct(static_cast<std::int32_t>(iDev), "CtEventProcess (2nd) line: __LINE__", &log_);
     if (!record) {
         log_.MsgLine(dev, Fmt("ev    ERROR hli not found for iDev=%li. Exiting to avoid access violation.", iDev));
         return 0;

@@ -14,6 +14,22 @@
 
 namespace zktel {
 
+namespace {
+
+// What the board says of a digital interface device, each field with its name.
+std::string DeviceInfoLine(int dtidev, const std::string& dti, const CT_DEVINFO& info) {
+    const unsigned char* rfu = info.ct_rfu;
+    return Fmt("dlgc  dt_getctinfo(%i[%s]) => %s id=0x%x, family=%d(%s) devmode=%d(%s), network=%d(%s), bus=%d(%s), "
+               "encode=%d(%s), rfu=[%x %x %x %x %x %x %x], prottype=(%s)",
+               dtidev, dti.c_str(), Text(ATDV_NAMEP(dtidev)), unsigned(info.ct_prodid), info.ct_devfamily,
+               CtDevFamilyName(info.ct_devfamily), info.ct_devmode, CtDevModeName(info.ct_devmode), info.ct_nettype,
+               CtNetTypeName(info.ct_nettype), info.ct_busmode, CtBusModeName(info.ct_busmode), info.ct_busencoding,
+               CtBusEncodingName(info.ct_busencoding), rfu[0], rfu[1], rfu[2], rfu[3], rfu[4], rfu[5], rfu[6],
+               CtProtocolTypeName(rfu[0]));
+}
+
+} // namespace
+
 std::string Lines::LineOpenDialogic(const std::string& strDxxx, const std::string& strDti,
                                     const std::string& strProtocol, const std::string& strOptions,
                                     std::int32_t lOptions) {
@@ -97,6 +113,8 @@ std::string Lines::OpenDigital(LineInfo& record, const std::string& dxxx, const 
     if (dt_getctinfo(dtidev, &info) == -1)
         log_.Msg(Fmt("dlgc  dt_getctinfo(%i) error %li %s (%s)", dtidev, ATDV_LASTERR(dtidev), ATDV_ERRMSGP(dtidev),
                      dti.c_str()));
+    else
+        log_.MsgLevel(5, dtidev, DeviceInfoLine(dtidev, dti, info));
     std::string device;
     {
         std::lock_guard lock(record.mutex);
@@ -133,18 +151,18 @@ std::string Lines::OpenDigital(LineInfo& record, const std::string& dxxx, const 
     record.iGc_OpenExCompleted.store(1);
     int network = -1;
     int voice = -1;
-    if (const int rc = gc_GetNetworkH(linedev, &network); rc != 0) {
-        log_.MsgLevel(7, int(linedev), Fmt("gc    gc_GetNetworkH => %i", rc));
-        network = -1;
-    } else {
-        log_.MsgLevel(7, int(linedev), Fmt("gc    gc_GetNetworkH = %i", network));
-    }
-    if (const int rc = gc_GetVoiceH(linedev, &voice); rc != 0) {
-        log_.MsgLevel(7, int(linedev), Fmt("gc    gc_GetVoiceH => %i", rc));
-        voice = -1;
-    } else {
-        log_.MsgLevel(7, int(linedev), Fmt("gc    gc_GetVoiceH = %i", voice));
-    }
+    // A handle Global Call does not give is logged with its error details and stays -1.
+    const auto handle = [&](const char* name, int rc, int& value) {
+        if (rc != 0) {
+            log_.MsgLevel(7, int(linedev), Fmt("gc    %s => %i", name, rc));
+            LogGcErrorInfo(log_, int(linedev));
+            value = -1;
+        } else {
+            log_.MsgLevel(7, int(linedev), Fmt("gc    %s = %i", name, value));
+        }
+    };
+    handle("gc_GetNetworkH", gc_GetNetworkH(linedev, &network), network);
+    handle("gc_GetVoiceH", gc_GetVoiceH(linedev, &voice), voice);
     record.dev_GetNetworkH.store(network);
     record.dev_GetVoiceH.store(voice);
     record.dtidev.store(network);
@@ -324,7 +342,7 @@ std::string Lines::LineCloseDialogic(std::int32_t lDevh, const std::string& strD
     log_.MsgLevel(1, lDevh,
                   Fmt("ocxfn LineCloseDialogic(lDevh=%i, strDxxx=%s, strDti=%s, strOptions=%s, lOptions=%i)", lDevh,
                       strDxxx.c_str(), strDti.c_str(), strOptions.c_str(), lOptions));
-    LineInfo* record = lDevh > 0 ? chain_.FindLineStruct(lDevh, "LineCloseDialogic", &log_)
+    LineInfo* record = lDevh > 0 ? chain_.FindLineStruct(lDevh, "__FILE__, LineCloseDialogic(), __LINE__", &log_)
                                  : chain_.FindLineStructByVoiceName(strDxxx);
     if (!record) {
         log_.Msg("dlgc  FindLineStruct could not find hli");

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -167,48 +168,113 @@ TEST_F(DigitalCall, AnInboundCallPassesEveryGlobalCallEventInOrderFromOfferedToR
     Offer("dtiB1T1", id);
 }
 
-TEST_F(DigitalCall, ADropCarriesTheCauseOfItsTagAndANameOutsideTheTableIsRefused) {
+// Each drop ends the call at once with the cause its text names: a tag of
+// the table, else normal clearing, whose name says why (a cause tag that
+// names nothing of the table, as the engine's number in its tag, no cause
+// tag, no text at all). The voice channel is stopped first.
+TEST_F(DigitalCall, ADropEndsTheCallWithTheCauseOfItsTagOrWithNormalClearing) {
     const std::string id = OpenDigital("dtiB1T2", "dxxxB2C2");
-    Offer("dtiB1T2", id);
-    AnswerAndConnect(id);
-    const std::uint64_t mark = Switch::Instance().LastFarSeq();
-
-    EXPECT_EQ(control->LineDrop(std::stoi(id), 0, 0, "<cause>NO_ROUTE</Cause>x", ""), 0) << "row 30 with its '<'";
-    ASSERT_TRUE(RunUntilHost("LineEvCallState " + id + " " + id + " 0x1 0 0"));
-    bool dropped = false;
-    for (const auto& e : Switch::Instance().FarEvents(mark, "dtiB1T2"))
-        if (e.event == "disconnected") {
-            dropped = true;
-            EXPECT_EQ(e.details.at("cause"), "2");
-        }
-    EXPECT_TRUE(dropped);
-
-    host.events.clear();
-    Offer("dtiB1T2", id);
-    AnswerAndConnect(id);
-    const std::uint64_t before = Switch::Instance().LastFarSeq();
-    for (const char* refused : {"<cause>NO_ROUTE", "<cause>GC_NO_SUCH_CAUSE</cause>", "<CAUSE>"})
-        EXPECT_EQ(control->LineDrop(std::stoi(id), 0, 0, refused, ""), -1) << refused;
-    RunSwitchFor(0.2, 0.01);
-    EXPECT_EQ(State("dtiB1T2"), "connected") << "a refused drop leaves the call up";
-    EXPECT_TRUE(Switch::Instance().FarEvents(before, "dtiB1T2").empty());
-    EXPECT_NE(LogText().find("ERROR LineDrop refused: the cause in [<cause>GC_NO_SUCH_CAUSE</cause>] is not in the "
-                             "cause table"),
-              std::string::npos);
-
-    EXPECT_EQ(control->LineDrop(std::stoi(id), 0, 0, "<options><cause>gc_user_busy</cause></options>", ""), 0);
-    ASSERT_TRUE(RunUntilHost("LineEvCallState " + id + " " + id + " 0x1 0 0"));
-    bool busy = false;
-    for (const auto& e : Switch::Instance().FarEvents(before, "dtiB1T2"))
-        if (e.event == "disconnected") {
-            busy = true;
-            EXPECT_EQ(e.details.at("cause"), "17");
-        }
-    EXPECT_TRUE(busy);
-    EXPECT_NE(LogText().find("gc    gc_DropCall (crn="), std::string::npos);
-    EXPECT_NE(LogText().find("cause=17:GC_USER_BUSY) (in LineDrop command)"), std::string::npos);
+    zktel::LineInfo* record = Record(id);
+    ASSERT_NE(record, nullptr);
+    const int chdev = record->chdev.load();
+    struct Case {
+        const char* text;
+        int cause;
+        const char* name;
+    } cases[] = {
+        {"<cause>NO_ROUTE</Cause>x", 2, "NO_ROUTE"}, // row 30 with its '<'
+        {"<options><cause>gc_user_busy</cause></options>", 17, "GC_USER_BUSY"},
+        {"<cause>16</cause>", 16, "GC_NORMAL_CLEARING (nomatch)"},
+        {"<cause>NO_ROUTE", 16, "GC_NORMAL_CLEARING (nomatch)"},
+        {"<CAUSE>", 16, "GC_NORMAL_CLEARING (nomatch)"},
+        {"GC_USER_BUSY", 16, "GC_NORMAL_CLEARING (nocausetag)"},
+        {"", 16, "GC_NORMAL_CLEARING (default)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        host.events.clear();
+        Offer("dtiB1T2", id);
+        AnswerAndConnect(id);
+        const std::uint64_t mark = Switch::Instance().LastFarSeq();
+        const long crn = record->crn.load();
+        EXPECT_EQ(control->LineDrop(std::stoi(id), 0, 0, c.text, ""), 0);
+        // The board has the drop before the switch's time moves.
+        std::string cause = "none";
+        for (const auto& e : Switch::Instance().FarEvents(mark, "dtiB1T2"))
+            if (e.event == "disconnected") cause = e.details.at("cause");
+        EXPECT_EQ(cause, std::to_string(c.cause));
+        ASSERT_TRUE(RunUntilHost("LineEvCallState " + id + " " + id + " 0x1 0 0"));
+        const std::string log = LogText();
+        const std::size_t stop = log.rfind(zktel::Fmt("      dx_stopch(%i) call in LineDrop", chdev));
+        const std::size_t drop = log.find(
+            zktel::Fmt("gc    gc_DropCall (crn=%li, cause=%i:%s) (in LineDrop command)", crn, c.cause, c.name));
+        ASSERT_NE(drop, std::string::npos) << log;
+        EXPECT_LT(stop, drop);
+        EXPECT_NE(log.find("gc    gc_DropCall ok", drop), std::string::npos);
+    }
     EXPECT_EQ(control->LineDrop(std::stoi(id), 0, 0, "", ""), 0) << "no call in use: nothing to drop";
+    EXPECT_NE(LogText().find("gc    gc_DropCall not called as hli->crn_used = NO"), std::string::npos);
     EXPECT_EQ(control->LineDrop(999, 0, 0, "", ""), -1);
+}
+
+// What the libraries answered, in the trace: the interface device's
+// information at a digital open, a Global Call handle refused with the
+// library's error details (the open goes on), the line search's misses named
+// by their callers, and an event's result details with the name and text of
+// its Global Call value (the call-control value is the network's cause).
+TEST_F(DigitalCall, TheTraceSaysWhatTheLibrariesAnsweredAndWhoseLineSearchMissed) {
+    sw->FailNext("dtiB1T3", "gc_GetNetworkH", EGC_DEVICE);
+    sw->FailNext("dtiB1T4", "gc_GetVoiceH", EGC_DEVICE);
+    const std::string id = OpenDigital("dtiB1T1", "dxxxB2C1");
+    const std::string noNetwork = OpenDigital("dtiB1T3", "dxxxB2C3");
+    const std::string noVoice = OpenDigital("dtiB1T4", "dxxxB2C4");
+    EXPECT_EQ(Record(noNetwork)->dtidev.load(), -1);
+    EXPECT_GT(Record(noVoice)->chdev.load(), 0) << "the voice channel opened by its name";
+    Offer("dtiB1T1", id);
+    AnswerAndConnect(id);
+    ASSERT_EQ(sw->HangUp("dtiB1T1"), "");
+    ASSERT_TRUE(RunUntilHost("LineEvCallState " + id + " " + id + " 0x1 0 0"));
+    EXPECT_EQ(control->GetLineName(999), "Error getting device name");
+    EXPECT_EQ(control->LineClose(999), -1);
+    EXPECT_EQ(control->GetLineHandle(999), -1);
+    EXPECT_EQ(control->LineCloseDialogic(999, "dxxxB2C1", "dtiB1T1", "", 0), "dlgc  FindLineStruct could not find hli");
+    EXPECT_EQ(control->VolOutGet(999), -1);
+
+    const std::string log = LogText();
+    const std::regex info(R"(dlgc  dt_getctinfo\(\d+\[dtiB1T1\]\) => dtiB1T1 id=0x5c1, family=5\(CT_DFDM3\) )"
+                          R"(devmode=0\(CT_DMNETWORK\), network=1\(CT_NTT1\), bus=6\(CT_BMH100\), )"
+                          R"(encode=0\(CT_BEULAW\), rfu=\[1 0 0 0 0 0 0\], prottype=\(CT_ISDN\)\r\n)");
+    EXPECT_TRUE(std::regex_search(log, info)) << log;
+    const auto lineOf = [this](const std::string& id) { return Record(id)->linedev.load(); };
+    const std::string refused = "], ccLibId=0, ccLibName=[GC_SIM_LIB], ccValue=0x4, ccMsg=[";
+    struct Case {
+        const char* what;
+        std::string line;
+    } cases[] = {
+        {"a refused network handle", zktel::Fmt(" %03d gc    gc_GetNetworkH => -1\r\n", lineOf(noNetwork))},
+        {"its error details",
+         zktel::Fmt(" %03d       error info gcValue=4(0x4), gcMsg=[gc_GetNetworkH failed", lineOf(noNetwork)) +
+             refused + "gc_GetNetworkH failed], additionalInfo=[]\r\n"},
+        {"a refused voice handle", zktel::Fmt(" %03d gc    gc_GetVoiceH => -1\r\n", lineOf(noVoice))},
+        {"its error details",
+         zktel::Fmt(" %03d       error info gcValue=4(0x4), gcMsg=[gc_GetVoiceH failed", lineOf(noVoice)) + refused +
+             "gc_GetVoiceH failed], additionalInfo=[]\r\n"},
+        {"a handle given",
+         zktel::Fmt(" %03d gc    gc_GetVoiceH = %i\r\n", lineOf(id), Record(id)->dev_GetVoiceH.load())},
+        {"GetLineName",
+         "eng   FindLineStruct: hli not found for id:999 (called from: __FILE__, GetLineName(), __LINE__)"},
+        {"LineClose", "eng   FindLineStruct: hli not found for id:999 (called from: __FILE__, LineClose(), __LINE__)"},
+        {"GetLineHandle",
+         "eng   FindLineStruct: hli not found for id:999 (called from: __FILE__, GetLineHandle(), __LINE__)"},
+        {"LineCloseDialogic",
+         "eng   FindLineStruct: hli not found for id:999 (called from: __FILE__, LineCloseDialogic(), __LINE__)"},
+        {"a volume stub", "eng   FindLineStruct: hli not found for id:999 (called from: )\r\n"},
+        {"the far end's hang-up",
+         "      ResultInfo gcValue=1280(0x500) gcMsg=[hangup] ccLibId=0 ccLibName=[GC_SIM_LIB] "
+         "ccValue=[0x10|GCRV_NORMAL|normal completion ] ccMsg=[hangup] additionalinfo=\r\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_NE(log.find(c.line), std::string::npos) << c.what << ": " << c.line << "\n" << log;
 }
 
 TEST_F(DigitalCall, ACallRequestEndingInCallStatusIsDroppedAndReleasedWithoutNewsToTheHost) {
@@ -392,30 +458,28 @@ TEST(CauseTags, TheFirstTagFoundGivesTheCause) {
         const char* text;
         std::int32_t value;
         const char* name;
-        bool known;
     } cases[] = {
-        {"<cause>GC_USER_BUSY</cause>", 17, "GC_USER_BUSY", true},
-        {"<CAUSE>gc_user_busy</CAUSE>", 17, "GC_USER_BUSY", true},
-        {"<cause>GC_USER_BUSYX", 17, "GC_USER_BUSY", true}, // the first 21 tags need no closing element
-        {"<cause>GC_CALL_REJECTED", 21, "GC_CALL_REJECTED", true},
-        {"<cause>GC_DEST_OUT_OF_ORDER", 25, "GC_DEST_OUT_OF_ORDER", true},
-        {"<cause>GC_SEND_SIT", 768, "GC_SEND_SIT", true},
-        {"<cause>INTERWORKING_UNSPEC", 127, "INTERWORKING_UNSPEC", true},
-        {"<cause>NO_ROUTE</cause>", 2, "NO_ROUTE", true},
-        {"<cause>INVALID_CALL_REF</cause>", 81, "INVALID_CALL_REF", true},
-        {"<cause>WRONG_MSG_FOR_STATE</cause>", 101, "WRONG_MSG_FOR_STATE", true},
-        {"<cause>WRONG_MESSAGE<", 98, "WRONG_MESSAGE", true},
-        {"x<cause>TIMER_EXPIRY</cause><cause>GC_USER_BUSY</cause>", 17, "GC_USER_BUSY", true}, // table order
-        {"<cause>NO_ROUTE", 16, "GC_NORMAL_CLEARING (nomatch)", false},
-        {"<cause>NO_SUCH_THING</cause>", 16, "GC_NORMAL_CLEARING (nomatch)", false},
-        {"GC_USER_BUSY", 16, "GC_NORMAL_CLEARING (nocausetag)", true},
-        {"", 16, "GC_NORMAL_CLEARING (nocausetag)", true},
+        {"<cause>GC_USER_BUSY</cause>", 17, "GC_USER_BUSY"},
+        {"<CAUSE>gc_user_busy</CAUSE>", 17, "GC_USER_BUSY"},
+        {"<cause>GC_USER_BUSYX", 17, "GC_USER_BUSY"}, // the first 21 tags need no closing element
+        {"<cause>GC_CALL_REJECTED", 21, "GC_CALL_REJECTED"},
+        {"<cause>GC_DEST_OUT_OF_ORDER", 25, "GC_DEST_OUT_OF_ORDER"},
+        {"<cause>GC_SEND_SIT", 768, "GC_SEND_SIT"},
+        {"<cause>INTERWORKING_UNSPEC", 127, "INTERWORKING_UNSPEC"},
+        {"<cause>NO_ROUTE</cause>", 2, "NO_ROUTE"},
+        {"<cause>INVALID_CALL_REF</cause>", 81, "INVALID_CALL_REF"},
+        {"<cause>WRONG_MSG_FOR_STATE</cause>", 101, "WRONG_MSG_FOR_STATE"},
+        {"<cause>WRONG_MESSAGE<", 98, "WRONG_MESSAGE"},
+        {"x<cause>TIMER_EXPIRY</cause><cause>GC_USER_BUSY</cause>", 17, "GC_USER_BUSY"}, // table order
+        {"<cause>NO_ROUTE", 16, "GC_NORMAL_CLEARING (nomatch)"},
+        {"<cause>NO_SUCH_THING</cause>", 16, "GC_NORMAL_CLEARING (nomatch)"},
+        {"GC_USER_BUSY", 16, "GC_NORMAL_CLEARING (nocausetag)"},
+        {"", 16, "GC_NORMAL_CLEARING (nocausetag)"},
     };
     for (const Case& c : cases) {
         const zktel::CauseTag cause = zktel::GcCauseFromTag(c.text);
         EXPECT_EQ(cause.value, c.value) << c.text;
         EXPECT_EQ(cause.name, c.name) << c.text;
-        EXPECT_EQ(cause.known, c.known) << c.text;
     }
     EXPECT_EQ(zktel::CauseTagCount(), 43u);
 }

@@ -243,8 +243,9 @@ TEST_F(Ringing, EachCallerIdMessageIsReadTracedAndReported) {
     EXPECT_EQ(Record(id)->callerIdItems.frameTypeName, "UNKNOWN");
 }
 
-// The single data message keeps the date and time from the general text,
-// and a 70-character general text is kept as its first 49 characters.
+// The single data message keeps the date and time from the general text;
+// a 70-character general text is kept as its first 49 characters, and a
+// 70-character name is reported cut to its field with the caller's number.
 TEST_F(Ringing, TheLineKeepsTheItemsCutToTheirFields) {
     Start(true, false);
     const std::string id = OpenAnalog("dxxxB1C1");
@@ -264,12 +265,22 @@ TEST_F(Ringing, TheLineKeepsTheItemsCutToTheirFields) {
     mdm.ani = "5551234";
     mdm.cidGeneral = std::string(70, 'x');
     mdm.cidRedirect = "REDIRECTED-LONG";
+    mdm.name = std::string(70, 'n');
+    mdm.dnis = "100";
+    const std::size_t from = host.events.size();
     RingFor("dxxxB1C1", id, mdm, 2);
+    const std::vector<std::string> reported = HostEvents(from, "LevCallerId ");
+    ASSERT_FALSE(reported.empty());
+    for (const std::string& e : reported)
+        EXPECT_EQ(e, "LevCallerId " + id + " 0 [5551234] [" + std::string(49, 'n') + "] [100]")
+            << "the number and the dialled number come with the cut name";
     std::lock_guard lock(Record(id)->mutex);
     const zktel::CallerIdFields& f = Record(id)->callerIdItems;
     EXPECT_EQ(f.general, std::string(49, 'x'));
+    EXPECT_EQ(f.name, std::string(49, 'n'));
     EXPECT_EQ(f.redirect, "REDIRECTE");
     EXPECT_EQ(f.frameTypeName, "CLASSFRAME_MDM");
+    EXPECT_EQ(Record(id)->strCallerID, "5551234");
 }
 
 // The answer on an analog line: its trace lines in their order, the ring
@@ -300,6 +311,7 @@ TEST_F(Ringing, AnswerAndDropTraceWhatTheyDo) {
     ASSERT_TRUE(RunUntilHost("LineEvCallState " + id + " " + id + " 0x1 0 0"));
 
     const std::string log = LogText();
+    EXPECT_EQ(log.find("dx_stopch"), std::string::npos) << "the on-hook alone ends the call's media";
     const std::vector<std::string> lines = {
         "ocxfn LineAnswer(lLineId=4242, lParam=3, strParam=nothing)",
         zktel::Fmt("ocxfn RingsBeforeAnswer(lLineId=%i, lRings=3, lParam1=1, strParam2=x)", line),
@@ -319,6 +331,27 @@ TEST_F(Ringing, AnswerAndDropTraceWhatTheyDo) {
         ASSERT_NE(found, std::string::npos) << "missing or out of order: " << l << "\n" << log;
         at = found + l.size();
     }
+}
+
+// An answer the board refuses (the off-hook) says so in the trace and to the
+// host, which asks again at the next ring; the next answer takes the call.
+TEST_F(Ringing, AnOffHookTheBoardRefusesIsTracedAndHandedBack) {
+    Start(true, false);
+    const std::string id = OpenAnalog("dxxxB1C1");
+    const int chdev = Record(id)->chdev.load();
+    Offer offer;
+    offer.ani = "5551234";
+    offer.rings = 4;
+    ASSERT_EQ(sw->OfferCall("dxxxB1C1", offer), "");
+    ASSERT_TRUE(RunUntilHost("LevRing " + id + " " + id + " 1"));
+    sw->FailNext("dxxxB1C1", "dx_sethook", EDX_BUSY);
+    const std::string refused = control->LineAnswer(std::stoi(id), 0, "");
+    const std::string line = zktel::Fmt(
+        "      dx_sethook(%i, DX_OFFHOOK, EV_ASYNC) error [%i]:[dx_sethook failed (injected)]", chdev, EDX_BUSY);
+    EXPECT_EQ(refused, "ERROR" + line.substr(5));
+    EXPECT_NE(LogText().find(zktel::Fmt(" %03d ", std::stoi(id)) + line + "\r\n"), std::string::npos) << LogText();
+    EXPECT_EQ(control->LineAnswer(std::stoi(id), 0, ""), "");
+    ASSERT_TRUE(RunUntilHost("LineEvCallState " + id + " " + id + " 0x100 0 0"));
 }
 
 // Without PBX integration the answer's two reads fail, and say why in the

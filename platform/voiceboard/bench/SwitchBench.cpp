@@ -20,9 +20,19 @@
 // time during which no thread of this process ran: its delay less the CPU
 // time the process used from just before the key until just after the event
 // was taken; on one pinned core that is the time other programs, not the
-// switch, held the core; on several cores a lower bound), lost (digits whose
-// event never came within 2 s; counted with the whole wait), events_per_s
-// through sr_waitevt, seconds of the run.
+// switch, held the core; on several cores a lower bound), and where the
+// slowest digit's time went: worst_caller_cpu_us (the CPU time of the thread
+// that keys the digits, the far end's caller, over the same span),
+// worst_event_cpu_us (the event thread's), worst_other_cpu_us (the rest of
+// the process: the switch's media thread), worst_caller_wait_us and
+// worst_event_wait_us (the time each of those two waited, runnable, for a
+// processor: other programs, or threads of this process of a higher
+// priority, had it; what is neither CPU time nor such a wait, the machine's
+// host took from the processor itself), worst_events_ahead (the other events
+// the event thread took over the span: those the digit waited behind) and worst_faults
+// (the process's page faults over the span); lost (digits whose event never
+// came within 2 s; counted with the whole wait), events_per_s through
+// sr_waitevt, seconds of the run.
 //
 // BM_UnpacedMedia/N, on manual time: the same calls with nothing waiting for
 // the clock, and prompts of a minute (so that none ends during the run); an
@@ -53,7 +63,10 @@
 #include <thread>
 #include <vector>
 
+#include <pthread.h>
+#include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <hvbase/RealTime.h>
 #include <voiceboard/Switch.h>
@@ -64,12 +77,37 @@ namespace {
 constexpr auto kDigitTimeout = std::chrono::seconds(2);
 using Clock = std::chrono::steady_clock;
 
-// CPU time all threads of this process have used, in seconds.
-double ProcessCpu() {
+// CPU time of a clock (the process's, a thread's), in seconds.
+double CpuOf(clockid_t clock) {
     timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
+
+// Page faults of this process so far.
+long Faults() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt + u.ru_majflt;
+}
+
+// The time a thread has waited, runnable, for a processor (the scheduler's
+// run delay, /proc/<pid>/task/<tid>/schedstat), in seconds; 0 where not kept.
+double RunDelay(pid_t tid) {
+    std::FILE* f = std::fopen(("/proc/self/task/" + std::to_string(tid) + "/schedstat").c_str(), "r");
+    if (!f) return 0;
+    unsigned long long running = 0, waiting = 0;
+    const int got = std::fscanf(f, "%llu %llu", &running, &waiting);
+    std::fclose(f);
+    return got == 2 ? static_cast<double>(waiting) * 1e-9 : 0;
+}
+
+// What the process, the caller and the event thread had used at one moment.
+struct Usage {
+    double process = 0, caller = 0, event = 0;
+    double callerWait = 0, eventWait = 0; // run delays
+    long events = 0, faults = 0;
+};
 
 struct Bench {
     std::vector<int> handles;
@@ -77,6 +115,7 @@ struct Bench {
     std::vector<uint8_t> audio; // the prompt, ADPCM
     std::atomic<bool> stop{false};
     std::atomic<long> events{0};
+    std::atomic<pid_t> eventTid{0};
     std::mutex mu;
     std::condition_variable cv;
     int digitFrom = -1; // channel whose digit arrived last
@@ -130,6 +169,18 @@ struct Bench {
         voiceboard::sim::Switch::Shutdown();
     }
 
+    Usage Now() {
+        clockid_t eventClock{};
+        pthread_getcpuclockid(ev.native_handle(), &eventClock);
+        return {CpuOf(CLOCK_PROCESS_CPUTIME_ID),
+                CpuOf(CLOCK_THREAD_CPUTIME_ID),
+                CpuOf(eventClock),
+                RunDelay(static_cast<pid_t>(::gettid())),
+                RunDelay(eventTid.load()),
+                events.load(),
+                Faults()};
+    }
+
     void Play(int ch) {
         static thread_local DX_IOTT iott;
         iott = DX_IOTT{};
@@ -143,6 +194,7 @@ struct Bench {
     // The control's event thread: answers rings, keeps every line playing and
     // notes each digit.
     void EventThread() {
+        eventTid.store(static_cast<pid_t>(::gettid()));
         // In the real-time class where the process may have it, as the control's is.
         if (sw->config().realTimePriority) hvbase::RaiseThreadToRealTime(18);
         while (!stop) {
@@ -167,6 +219,7 @@ void BM_DigitToEvent(benchmark::State& state) {
     Bench b(static_cast<int>(state.range(0)), false, 5);
     std::vector<double> delays;
     double worst = -1, worstOffCpu = 0; // seconds
+    Usage worstUse; // what the slowest digit's span used
     long lost = 0;
     std::mt19937 rng(5);
     std::uniform_int_distribution<int> pauseUs(0, 4000);
@@ -178,7 +231,7 @@ void BM_DigitToEvent(benchmark::State& state) {
         std::unique_lock<std::mutex> lk(b.mu);
         b.digitFrom = -1;
         lk.unlock();
-        double cpu = ProcessCpu();
+        const Usage before = b.Now();
         Clock::time_point sent = Clock::now();
         b.sw->SendDigits(b.names[k], "1");
         lk.lock();
@@ -186,10 +239,14 @@ void BM_DigitToEvent(benchmark::State& state) {
         // A digit that never came counts with the whole wait, not a stale time.
         std::chrono::duration<double> d = got ? b.digitAt - sent : Clock::now() - sent;
         lk.unlock();
-        cpu = ProcessCpu() - cpu;
         if (d.count() > worst) {
+            const Usage after = b.Now();
             worst = d.count();
-            worstOffCpu = std::max(0.0, d.count() - cpu);
+            worstOffCpu = std::max(0.0, d.count() - (after.process - before.process));
+            worstUse = {after.process - before.process,     after.caller - before.caller,
+                        after.event - before.event,         after.callerWait - before.callerWait,
+                        after.eventWait - before.eventWait, after.events - before.events - 1,
+                        after.faults - before.faults};
         }
         if (!got) ++lost;
         state.SetIterationTime(d.count());
@@ -204,6 +261,13 @@ void BM_DigitToEvent(benchmark::State& state) {
         state.counters["p999_us"] = delays[std::min(delays.size() - 1, delays.size() * 999 / 1000)];
         state.counters["max_us"] = delays.back();
         state.counters["max_offcpu_us"] = worstOffCpu * 1e6;
+        state.counters["worst_caller_cpu_us"] = worstUse.caller * 1e6;
+        state.counters["worst_event_cpu_us"] = worstUse.event * 1e6;
+        state.counters["worst_other_cpu_us"] = (worstUse.process - worstUse.caller - worstUse.event) * 1e6;
+        state.counters["worst_caller_wait_us"] = worstUse.callerWait * 1e6;
+        state.counters["worst_event_wait_us"] = worstUse.eventWait * 1e6;
+        state.counters["worst_events_ahead"] = static_cast<double>(worstUse.events);
+        state.counters["worst_faults"] = static_cast<double>(worstUse.faults);
     }
     state.counters["lost"] = static_cast<double>(lost);
     state.counters["events_per_s"] = static_cast<double>(b.events - before) / secs;

@@ -217,22 +217,24 @@ int SwitchImpl::StartPlay(int h, PlayRequest& rq) {
 // dx_playiottdata in three steps: with mu_ it checks the channel and notes
 // the table's entries; without it, it reads the prompt (files may be large or
 // slow) and its WAV header; with mu_ again it starts the play if the channel
-// is still idle.
+// is still idle. A play of one memory entry reads nothing in the middle step
+// (it plays from the caller's memory): its steps run under one hold of mu_,
+// which a burst of plays started again (every line's prompt ending in one
+// frame) would otherwise take twice each, against the media thread.
 int SwitchImpl::PlayIott(int h, DX_IOTT* iott, DV_TPT* tpt, DX_XPB* xpb, unsigned short) {
     PlayRequest rq;
     rq.fmt.coding = hvaudio::Coding::Adpcm;
     rq.fmt.rate = 8000;
     rq.wave = xpb && xpb->wFileFormat == FILE_FORMAT_WAVE;
-    {
-        std::lock_guard<std::mutex> lk(mu_);
-        if (!NotePlayPieces(h, iott, xpb, rq)) return -1;
-    }
+    std::unique_lock<std::mutex> lk(mu_);
+    if (!NotePlayPieces(h, iott, xpb, rq)) return -1;
+    if (rq.wave || rq.pieces.size() != 1 || !rq.pieces[0].mem) lk.unlock();
     ReadPlayPieces(rq);
     if (!rq.err && !ParseTerm(tpt, rq.term)) {
         rq.err = EDX_BADPARM;
         rq.msg = "Invalid parameter: termination table without end";
     }
-    std::lock_guard<std::mutex> lk(mu_);
+    if (!lk.owns_lock()) lk.lock();
     return StartPlay(h, rq);
 }
 

@@ -430,7 +430,7 @@ int gc_ResultInfo(METAEVENT* metap, GC_INFO* infop) {
     infop->gcMsg = msg.c_str();
     infop->ccLibId = 0;
     infop->ccLibName = "GC_SIM_LIB";
-    infop->ccValue = e->result;
+    infop->ccValue = e->ccValue != 0 ? e->ccValue : e->result;
     infop->ccMsg = msg.c_str();
     infop->additionalInfo = "";
     return Ok();

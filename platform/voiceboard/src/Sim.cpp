@@ -426,6 +426,24 @@ void SwitchImpl::PostCst(Voice& v, unsigned short event, unsigned short data) {
     PostVoice(v, TDX_CST, &cst, sizeof cst);
 }
 
+namespace {
+
+// The call-control library's own value of a disconnect: the network's
+// release cause (normal clearing, user busy, ...); else the result itself.
+long CallControlValue(long type, int result) {
+    if (type != GCEV_DISCONNECTED) return result;
+    switch (result) {
+    case GCRV_NORMAL: return 16;
+    case GCRV_BUSY: return 17;
+    case GCRV_NOANSWER: return 19;
+    case GCRV_REJECT: return 21;
+    case GCRV_CONGESTION: return 42;
+    default: return result;
+    }
+}
+
+} // namespace
+
 void SwitchImpl::PostGc(Line& l, long type, int result, const std::string& msg) {
     if (l.gcHandle == 0) return;
     Event e;
@@ -436,6 +454,7 @@ void SwitchImpl::PostGc(Line& l, long type, int result, const std::string& msg) 
     e.crn = l.crn;
     e.usrattr = l.usrattr;
     e.result = result;
+    e.ccValue = CallControlValue(type, result);
     e.resultMsg = msg;
     Post(std::move(e));
 }
@@ -625,19 +644,51 @@ void SwitchImpl::CallEnded(Line& l) {
     m.heardMixed = false;
 }
 
+void Uplink::Append(const int16_t* p, size_t n) {
+    // What was taken goes first: the rest moves to the front, in place.
+    if (at_ > 0) {
+        samples_.erase(samples_.begin(), samples_.begin() + static_cast<long>(at_));
+        at_ = 0;
+    }
+    samples_.insert(samples_.end(), p, p + n);
+}
+
+size_t Uplink::Take(int16_t* out, size_t n) {
+    n = std::min(n, size());
+    std::copy_n(samples_.data() + at_, n, out);
+    at_ += n;
+    // All taken: the buffer stays for what the far end sends next (the end
+    // of the call lets a long sound's go).
+    if (empty()) {
+        samples_.clear();
+        at_ = 0;
+    }
+    return n;
+}
+
+void Uplink::Clear() {
+    // A long sound's buffer goes; a few keys' stays for the next call's.
+    constexpr size_t kKept = 1 << 16;
+    if (samples_.capacity() > kKept)
+        std::vector<int16_t>().swap(samples_);
+    else
+        samples_.clear();
+    at_ = 0;
+}
+
 void SwitchImpl::AppendUplink(Line& l, const std::vector<int16_t>& samples) {
     if (samples.empty()) return;
     LineMedia& m = *l.media;
     std::lock_guard<std::mutex> lk(m.mu);
     if (m.uplink.empty()) ++uplinkBusy_;
-    m.uplink.insert(m.uplink.end(), samples.begin(), samples.end());
+    m.uplink.Append(samples.data(), samples.size());
 }
 
 void SwitchImpl::ClearUplink(Line& l) {
     LineMedia& m = *l.media;
     std::lock_guard<std::mutex> lk(m.mu);
     if (!m.uplink.empty()) --uplinkBusy_;
-    m.uplink.clear();
+    m.uplink.Clear();
 }
 
 void SwitchImpl::FarHangUpAnalog(Line& l) { LineGone(l, "hangup"); }
@@ -1020,10 +1071,8 @@ void SwitchImpl::UplinkFrame(FrameResult& res) {
         std::lock_guard<std::mutex> ml(m.mu);
         if (m.uplink.empty()) continue;
         SlotAudio& a = ClaimSlot(l.txSlot);
-        size_t n = std::min(kFrameSamples, m.uplink.size());
-        std::copy(m.uplink.begin(), m.uplink.begin() + static_cast<long>(n), a.lin);
+        const size_t n = m.uplink.Take(a.lin, kFrameSamples);
         std::fill(a.lin + n, a.lin + kFrameSamples, int16_t{0});
-        m.uplink.erase(m.uplink.begin(), m.uplink.begin() + static_cast<long>(n));
         if (m.uplink.empty()) {
             --uplinkBusy_;
             res.sent.push_back(static_cast<int>(i));

@@ -49,7 +49,7 @@ struct Event {
     long crn = 0;
     void* usrattr = nullptr;
     int result = 0; // GCRV_ value for gc_ResultInfo
-    long ccValue = 0;
+    long ccValue = 0; // the call-control library's value; 0: the result's
     std::string resultMsg;
     long alarmNumber = 0;
     std::string alarmName;
@@ -213,10 +213,31 @@ struct Voice {
     std::unique_ptr<VoiceMedia> media = std::make_unique<VoiceMedia>();
 };
 
+// What the far end sends on a line and the frames have not taken yet. Its
+// buffer stays with the line: the far end's keys and sounds are appended to
+// it, and the frames read it, without a memory request of their own (a key
+// was a few blocks of a deque, taken by the far end's thread and given back
+// by the media thread).
+class Uplink {
+public:
+    bool empty() const { return at_ == samples_.size(); }
+    size_t size() const { return samples_.size() - at_; }
+    void Append(const int16_t* p, size_t n);
+    // Takes up to n samples into out; the count taken.
+    size_t Take(int16_t* out, size_t n);
+    // At the end of a call: a long sound's buffer goes, a few keys' stays.
+    void Clear();
+    size_t Capacity() const { return samples_.capacity(); }
+
+private:
+    std::vector<int16_t> samples_;
+    size_t at_ = 0; // the first sample not yet taken
+};
+
 // The media side of a line: what the far end sends and what it heard.
 struct LineMedia {
     std::mutex mu;
-    std::deque<int16_t> uplink;
+    Uplink uplink;
     Heard heard; // the format of what was heard; the bytes are in heardBytes
     BlockStore heardBytes; // the bytes played to it, as played
     BlockStore heardLinear; // 8 kHz linear samples of all it heard

@@ -603,6 +603,49 @@ TEST(HeardBlocks, RingsAndClearedStoresReuseTheirBlocks) {
     ring.Clear(pool);
 }
 
+// What the far end sends goes out in order, frame by frame, whatever it adds
+// while the frames take it (a sound after a key half sent). The buffer it
+// goes through stays with the line: keys sent one after another take no new
+// memory, and only a long sound's buffer goes at the end of the call.
+TEST(UplinkBuffer, SamplesGoOutInOrderAndTheBufferStaysForTheNextKeys) {
+    voiceboard::sim::Uplink up;
+    std::vector<int16_t> sent, got;
+    auto append = [&](size_t n) {
+        std::vector<int16_t> more(n);
+        for (size_t i = 0; i < n; ++i) more[i] = static_cast<int16_t>(sent.size() + i);
+        sent.insert(sent.end(), more.begin(), more.end());
+        up.Append(more.data(), more.size());
+    };
+    auto take = [&] {
+        int16_t frame[160];
+        const size_t k = up.Take(frame, 160);
+        got.insert(got.end(), frame, frame + k);
+        return k;
+    };
+    append(1200); // a key
+    EXPECT_EQ(take(), 160u);
+    append(500); // a sound while the key is half sent
+    EXPECT_EQ(up.size(), 1200u + 500 - 160);
+    while (take() == 160) {}
+    EXPECT_TRUE(up.empty());
+    EXPECT_EQ(got, sent);
+    EXPECT_EQ(take(), 0u) << "nothing more to take";
+
+    const size_t capacity = up.Capacity();
+    for (int key = 0; key < 100; ++key) {
+        append(1200);
+        while (take() > 0) {}
+    }
+    EXPECT_EQ(got, sent);
+    EXPECT_EQ(up.Capacity(), capacity) << "the keys went through the same buffer";
+    up.Clear();
+    EXPECT_EQ(up.Capacity(), capacity) << "a few keys' buffer stays for the next call";
+    append(8000 * 10); // ten seconds of sound
+    up.Clear();
+    EXPECT_TRUE(up.empty());
+    EXPECT_EQ(up.Capacity(), 0u) << "a long sound's buffer goes at the end of the call";
+}
+
 class RealTime : public SwitchTest {
 protected:
     bool Manual() const override { return false; }
