@@ -2,8 +2,25 @@
 
 #include "line/ProcGuard.h"
 #include <hvcommon/HvPaths.h>
+#include <hvcommon/modCommon.h>
 
 namespace engine {
+
+namespace {
+
+// The folders of the greetings and the messages: a program folder without
+// them (a fresh install) gets them here, before the first caller records.
+void VmEnsureFolders(HvEngine& e) {
+    for (const std::string* folder : {&e.sPathVmWelc, &e.sPathVmSave}) {
+        if (folder->empty() || hvcommon::IsDirectory(*folder)) continue;
+        if (hvcommon::EnsureFolder(hvcommon::ToFsPath(*folder)))
+            e.TraceLog(1, 0, "vm    folder created [" + *folder + "]");
+        else
+            e.TraceLogError(0, "vm    folder could not be created [" + *folder + "]");
+    }
+}
+
+} // namespace
 
 VoicemailState::VoicemailState(HvEngine& e) : boxes(&e.log) {
     lVmDeliverToPhone_AnswerTimeout =
@@ -28,6 +45,8 @@ void VmailLibInit(HvEngine& e) {
     ProcGuard g("VmailLibInit");
     g.Run(
         [&] {
+            g.At();
+            VmEnsureFolders(e);
             g.At();
             e.sVmBoxListFileDate = hvcommon::VmBoxList::FileDateText(vm.boxes.FilePath());
         },
