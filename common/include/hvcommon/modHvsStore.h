@@ -197,6 +197,9 @@ public:
     std::int16_t MemStructHvm_Get();
     void MemStructHvm_ClearHvm(std::int16_t index);
     void MemStructHvm_Free(std::int16_t& index);
+    // The module records on the free list, walked from its head (0 when the
+    // pool is full).
+    std::int16_t MemStructHvm_CountFree() const;
 
     // --- loader -----------------------------------------------------------------
     // Loads a script file (path in the system's form; "path|module" loads the
