@@ -70,7 +70,7 @@ void VmbLoadArrayLoadXML(HvEngine& e) {
     e.sVmBoxListFileDate = vm.boxes.VmBoxListFileDate;
 }
 
-bool VmBoxListReloadIfChanged(HvEngine& e) {
+bool VmBoxListReloadIfChanged(HvEngine& e, const std::function<void()>& beforeLoad) {
     VoicemailState& vm = Voicemail(e);
     // The file's identity (device, inode, size, modification time to the
     // nanosecond), not only its date to the second: a second save within the
@@ -78,6 +78,7 @@ bool VmBoxListReloadIfChanged(HvEngine& e) {
     const bool changed = vm.boxes.FileChangedSinceNoted() ||
         hvcommon::VmBoxList::FileDateText(vm.boxes.FilePath()) != e.sVmBoxListFileDate;
     if (!changed || !vm.boxes.StampOf(vm.boxes.FilePath()).exists) return false;
+    if (beforeLoad) beforeLoad();
     VmbLoadArrayLoadXML(e);
     return true;
 }
