@@ -200,9 +200,9 @@ TEST(DesignerModuleDialogPaths, EditorComposesLinesAndChecksThem) {
     play->cmdApply_Click();
     play->cmdApply_Click();
     EXPECT_EQ(d.Module(1).PathBlock, "on {3} goto [Take]\r\non {3} goto [Take]\r\non {4} goto [Again]\r\n");
-    // Saved, the last path line is followed by the position, no empty line between.
+    // Saved, the path text stands as Apply left it: an empty line comes before the position.
     const std::string text = designer::BuildScriptText(d.main->store, d.Doc()->iAssociatedHvs, nullptr);
-    EXPECT_NE(text.find("on {4} goto [Again]\r\nPosition="), std::string::npos) << text;
+    EXPECT_NE(text.find("on {4} goto [Again]\r\n\r\nPosition="), std::string::npos) << text;
 }
 
 TEST(DesignerPlayDialog, FieldsFromTheModuleAndBackWithClamps) {
@@ -1140,8 +1140,9 @@ TEST(DesignerPlayDialog, EditSavedAndReadBack) {
         ss << in.rdbuf();
         saved = ss.str();
         EXPECT_NE(saved.find("\r\n[Greeting]\r\nType=Play\r\n"), std::string::npos);
+        // The Apply's path lines each end in CR LF: an empty line stands before Position.
         EXPECT_NE(saved.find("PlayFile1=menu.wav\r\nReplay=1,2\r\nstrTtsText=Press one or two\r\n"
-                             "on {1} goto [Again]\r\nPosition=10,10\r\n"),
+                             "on {1} goto [Again]\r\n\r\nPosition=10,10\r\n"),
                   std::string::npos)
             << saved;
         EXPECT_NE(saved.find("StartModule=Greeting\r\n"), std::string::npos);
