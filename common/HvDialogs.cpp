@@ -150,6 +150,25 @@ std::pair<std::string, std::string> QtPatterns(const std::string& vbPatterns) {
 
 } // namespace
 
+void ShowInputBoxModeless(const std::string& prompt, const std::string& title, const std::string& defaultText,
+                          bool masked, std::function<void(std::optional<std::string>)> done) {
+    auto* dialog = new QInputDialog;
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::NonModal);
+    dialog->setInputMode(QInputDialog::TextInput);
+    dialog->setWindowTitle(Q(title));
+    dialog->setLabelText(Q(prompt));
+    dialog->setTextValue(Q(defaultText));
+    dialog->setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, done = std::move(done)](int result) {
+        if (result == QDialog::Accepted)
+            done(dialog->textValue().toStdString());
+        else
+            done(std::nullopt);
+    });
+    dialog->show();
+}
+
 // --- answers -------------------------------------------------------------
 
 DialogAnswer DialogAnswer::Button(int button) {
@@ -391,6 +410,15 @@ public:
         case DialogMode::Headless: break;
         }
         return prompts::HeadlessInputBox(prompt, title, defaultText, options);
+    }
+
+    void InputBoxModeless(const std::string& prompt, const std::string& title, const std::string& defaultText,
+                          InputBoxOptions options, std::function<void(std::optional<std::string>)> done) override {
+        if (CurrentDialogMode() == DialogMode::Interactive) {
+            ShowInputBoxModeless(prompt, title, defaultText, options.masked, std::move(done));
+            return;
+        }
+        done(InputBox(prompt, title, defaultText, options));
     }
 };
 

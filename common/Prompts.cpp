@@ -135,6 +135,16 @@ std::optional<std::string> InputBoxOrCancel(const std::string& prompt, const std
     return prompts::HeadlessInputBox(prompt, shown, defaultText, options);
 }
 
+void InputBoxModeless(const std::string& prompt, const std::string& title, const std::string& defaultText,
+                      InputBoxOptions options, std::function<void(std::optional<std::string>)> done) {
+    const std::string shown = TitleOrApp(title);
+    if (auto p = CurrentPrompter()) {
+        p->InputBoxModeless(prompt, shown, defaultText, options, std::move(done));
+        return;
+    }
+    done(prompts::HeadlessInputBox(prompt, shown, defaultText, options));
+}
+
 void SetAppTitle(const std::string& title) {
     std::lock_guard<std::mutex> lock(g_promptMutex);
     g_appTitle = title;

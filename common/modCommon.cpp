@@ -180,10 +180,14 @@ void TerminateProgram(modLog& log, const std::string& programName) {
     log.TraceLog(3, 0, "TerminateProgram " + programName + " " + result);
 }
 
-std::string MonthNumberToName(const std::string& month) {
+std::string MonthNumberToName(const std::string& text) {
     static const char* const names[] = {"January", "February", "March",     "April",   "May",      "June",
                                         "July",    "August",   "September", "October", "November", "December"};
-    // Exactly one or two digits, the two-digit form with a leading zero below 10.
+    // Blanks around it left out, exactly one or two digits, the two-digit
+    // form with a leading zero below 10.
+    const std::size_t first = text.find_first_not_of(' ');
+    const std::string month =
+        first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(' ') - first + 1);
     if (month.empty() || month.size() > 2) return "?Month?";
     for (char c : month)
         if (c < '0' || c > '9') return "?Month?";

@@ -11,6 +11,7 @@
 #include <hvwin/SafeSave.h>
 
 #include <cerrno>
+#include <memory>
 
 namespace hvcommon {
 
@@ -83,17 +84,38 @@ void HvsStore<V>::frmPswdDecrypt_Show() {
 template <StoreVariant V>
 bool HvsStore<V>::frmPassword_Show() {
     sPasswordEntered.clear();
+    // The text waits with the prompt: it is written at the prompt's OK,
+    // whatever the designer does meanwhile.
+    pendingTextToSave_ = sScriptTextToSave;
+    pendingPathToSave_ = sScriptPathToSave;
+    if (passwordPromptOpen_) return false; // the open prompt saves it
+    passwordPromptOpen_ = true;
+    auto written = std::make_shared<bool>(false);
     InputBoxOptions options;
     options.masked = true; // a password is never shown as typed
-    const std::optional<std::string> answer = InputBoxOrCancel(kPrompt, kPromptTitle, "", options);
-    if (!answer) {
-        // Closed without OK: nothing is written, and the script still waits for its password.
-        return false;
-    }
+    InputBoxModeless(kPrompt, kPromptTitle, "", options,
+                     [this, written](std::optional<std::string> answer) { *written = PasswordPromptAnswered(answer); });
+    return *written;
+}
+
+template <StoreVariant V>
+bool HvsStore<V>::PasswordPromptAnswered(const std::optional<std::string>& answer) {
+    passwordPromptOpen_ = false;
+    // Closed without OK: nothing is written, and the script still waits for its password.
+    if (!answer) return false;
     const std::string typed = Upper(TrimBlanks(*answer));
+    sPasswordEntered = typed;
     std::int16_t idx = iPasswordHvsIdx;
+    if (idx < 1 || idx > kMaxHvs) return false;
+    const std::string text = std::move(sScriptTextToSave), path = std::move(sScriptPathToSave);
+    sScriptTextToSave = pendingTextToSave_;
+    sScriptPathToSave = pendingPathToSave_;
     const bool saved = SaveProtectedScript(idx, typed);
-    iPasswordHvsIdx = 0;
+    sScriptTextToSave = text;
+    sScriptPathToSave = path;
+    // The word NOTSET typed asks again: that prompt keeps the script's index.
+    if (!passwordPromptOpen_) iPasswordHvsIdx = 0;
+    if (saved) Hvs(idx).iModified = 0;
     return saved;
 }
 
@@ -132,6 +154,7 @@ bool HvsStore<V>::SaveProtectedScript(std::int16_t& hvsIdx, const std::string& p
     template void HvsStore<V>::LoadProtectedScriptKey(const std::string&);                                             \
     template void HvsStore<V>::frmPswdDecrypt_Show();                                                                  \
     template bool HvsStore<V>::frmPassword_Show();                                                                     \
+    template bool HvsStore<V>::PasswordPromptAnswered(const std::optional<std::string>&);                              \
     template bool HvsStore<V>::SaveProtectedScript(std::int16_t&, const std::string&);
 
 HV_PROTECT_MEMBERS(StoreVariant::Engine)

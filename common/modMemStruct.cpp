@@ -277,6 +277,19 @@ void HvsStore<V>::MemStructHvm_Free(std::int16_t& index) {
     iFirstFreeHvm = index;
 }
 
+template <StoreVariant V>
+std::int16_t HvsStore<V>::MemStructHvm_CountFree() const {
+    std::int32_t n = 0;
+    for (std::int16_t i = iFirstFreeHvm; i > 0 && n < kMaxHvm;) {
+        // The records never reached run on to the end of the pool, linked
+        // in order: they are counted without being built.
+        if (static_cast<std::size_t>(i) >= hvm_.built) return static_cast<std::int16_t>(n + kMaxHvm - i + 1);
+        ++n;
+        i = hvm_.records[i].iNextHvm;
+    }
+    return static_cast<std::int16_t>(n);
+}
+
 std::string SayNbrTypeName(const std::string& name) {
     static const std::pair<const char*, const char*> table[] = {
         {"Number", "Number"},

@@ -259,14 +259,12 @@ constexpr KeyGroup kKeyGroups[] = {
     {hvcommon::keys::Pager, PagerKeys},
 };
 
-// The path text on the lines after the type's keys, Position on the next:
-// a path text whose last line ends with CR LF (as the dialogs and the path
-// commands store it) gets no further line end, so that no empty line stands
-// before Position; an empty path text is one empty line.
-void PathText(Lines& out, const std::string& path) {
-    const bool ended = path.size() >= 2 && path.compare(path.size() - 2, 2, kCrLf) == 0;
-    out.Add(ended ? path.substr(0, path.size() - 2) : path);
-}
+// The path text unchanged on the lines after the type's keys, Position on
+// the next: a path text whose last line ends with CR LF (as a dialog's Apply
+// stores it) leaves an empty line before Position, which the reader keeps in
+// the path text, so that the file reads back and saves as it was; an empty
+// path text is one empty line.
+void PathText(Lines& out, const std::string& path) { out.Add(path); }
 
 // The keys of the module's type; none for a name of no type.
 void TypeKeys(Lines& out, const DesignerHvmRecord& m) {

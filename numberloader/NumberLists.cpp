@@ -265,10 +265,32 @@ std::int32_t DncList::Load(const std::string& fsPath, const Hooks& hooks) {
                       "No numbers will be loaded.");
         return -1;
     }
+    // The sorted lists are searched by halves, which bounds a look-up as the
+    // layered sample index of old did; its build's lines stay in the log.
+    auto indexLines = [&](std::size_t n, const char* kind) {
+        const int layers = DncIndexLayers(n);
+        if (layers < 1) return;
+        hooks.Trace(2, std::string("hash  start (") + kind + ")");
+        hooks.Trace(2, "hash  allocate hash table start");
+        for (int k = layers; k >= 1; --k) {
+            hooks.Trace(2, "hash  layer " + std::to_string(k) + " start");
+            hooks.Trace(2, "hash  layer " + std::to_string(k) + " end");
+        }
+        hooks.Trace(2, std::string("hash  end (") + kind + ")");
+    };
+    indexLines(numbers_.size(), "numbers");
+    indexLines(strings_.size(), "strings");
+    hooks.Trace(2, "hash  end");
     loadedPath_ = fsPath;
     loadedTime_ = mtime;
     loadedSize_ = size;
     return Count();
+}
+
+int DncIndexLayers(std::size_t n) {
+    int layers = 0;
+    for (std::size_t bound = 10; n > bound && layers < 7; bound *= 10) ++layers;
+    return layers;
 }
 
 std::int32_t DncList::Find(const std::string& key) const {

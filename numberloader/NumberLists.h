@@ -110,6 +110,10 @@ private:
     std::int64_t loadedSize_ = -1;
 };
 
+// The layers of a list's sample index by its entry count: 0 up to 10
+// entries, 1 up to 100, 2 up to 1,000, ... 7 above 10,000,000.
+int DncIndexLayers(std::size_t entries);
+
 // How an entry or a key is held: a number (value x 10000) or a text.
 bool DncNumberValue(const std::string& text, std::int64_t& value);
 

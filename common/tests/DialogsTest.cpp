@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -250,6 +254,47 @@ TEST_F(PromptSeamTest, AnInstalledPrompterGetsEveryBoxWithItsTitle) {
     EXPECT_EQ(hvcommon::InputBoxOrCancel("Pw", "T"), std::nullopt);
     EXPECT_EQ(recorder->seen, (std::vector<std::string>{"Halvern|Again?|5", "Halvern|Pw|masked", "T|Pw"}));
     EXPECT_TRUE(lines.empty());
+}
+
+// The box that does not block: shown, it leaves the call at once and is not
+// modal; its OK hands the typed text on (masked while typed) and its close
+// hands no value. Scripted, it is answered before the call returns.
+TEST_F(DialogsTest, AModelessInputBoxReturnsAtOnceAndAnswersLater) {
+    std::vector<std::optional<std::string>> answers;
+    auto shown = [&] {
+        hvcommon::ShowInputBoxModeless("Pw :", "Script Password", "", true,
+                                       [&](std::optional<std::string> a) { answers.push_back(a); });
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QInputDialog*>(w); box && box->isVisible()) return box;
+        return static_cast<QInputDialog*>(nullptr);
+    };
+    QInputDialog* box = shown();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(answers.empty());
+    EXPECT_FALSE(box->isModal());
+    EXPECT_EQ(box->windowModality(), Qt::NonModal);
+    EXPECT_EQ(box->textEchoMode(), QLineEdit::Password);
+    EXPECT_EQ(box->windowTitle().toStdString(), "Script Password");
+    box->setTextValue("secret");
+    box->accept();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0], std::optional<std::string>("secret"));
+
+    box = shown();
+    ASSERT_NE(box, nullptr);
+    box->close();
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[1], std::nullopt);
+
+    hvcommon::InstallDialogs();
+    auto script = std::make_shared<hvcommon::DialogScript>();
+    script->Add(hvcommon::DialogAnswer::Text("typed"));
+    hvcommon::SetDialogScript(script);
+    hvcommon::InputBoxModeless("Pw :", "", "", {true}, [&](std::optional<std::string> a) { answers.push_back(a); });
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_EQ(answers[2], std::optional<std::string>("typed"));
+    ASSERT_EQ(script->Asked().size(), 1u);
+    EXPECT_TRUE(script->Asked()[0].masked);
 }
 
 } // namespace

@@ -51,6 +51,29 @@ TEST(HvsPool, ExhaustedPoolsAnswerMinusOneAndChangeNothing) {
     EXPECT_EQ(s.store->iMaxHvsIdx, ScriptStore::kMaxHvs);
 }
 
+// The count of free module records is the length of the free list, whether
+// its records were ever taken or not.
+TEST(HvsPool, CountFreeIsTheLengthOfTheFreeList) {
+    StoreWithLog<> s;
+    EXPECT_EQ(s.store->MemStructHvm_CountFree(), ScriptStore::kMaxHvm);
+    std::int16_t a = s.store->MemStructHvm_Get();
+    s.store->MemStructHvm_Get();
+    s.store->MemStructHvm_Get();
+    EXPECT_EQ(s.store->MemStructHvm_CountFree(), ScriptStore::kMaxHvm - 3);
+    s.store->MemStructHvm_Free(a);
+    EXPECT_EQ(s.store->MemStructHvm_CountFree(), ScriptStore::kMaxHvm - 2);
+    EXPECT_EQ(s.store->MemStructHvm_CountFree(), s.FreeModules());
+    while (s.store->MemStructHvm_Get() > 0) {}
+    EXPECT_EQ(s.store->MemStructHvm_CountFree(), 0);
+    std::int16_t last = ScriptStore::kMaxHvm;
+    s.store->MemStructHvm_Free(last);
+    EXPECT_EQ(s.store->MemStructHvm_CountFree(), 1);
+
+    hvcommon::DesignerScriptStore designer;
+    designer.MemStructHvm_Get();
+    EXPECT_EQ(designer.MemStructHvm_CountFree(), hvcommon::DesignerScriptStore::kMaxHvm - 1);
+}
+
 TEST(HvsPool, HighestScriptIndexStaysAfterItsScriptIsFreed) {
     StoreWithLog<> s;
     s.store->MemStructHvs_Get();

@@ -186,6 +186,63 @@ TEST(HvsProtect, CancelledPasswordPromptWritesNothing) {
     EXPECT_EQ(f.store->iPasswordHvsIdx, idx); // still waiting for its password
 }
 
+// A prompter whose input boxes are answered later, by the test.
+struct LaterPrompter : hvcommon::Prompter {
+    int MsgBox(const std::string&, int, const std::string&) override { return hvcommon::vbOK; }
+    std::optional<std::string> InputBox(const std::string&, const std::string&, const std::string&,
+                                        hvcommon::InputBoxOptions) override {
+        ADD_FAILURE() << "a box that blocks was asked";
+        return std::nullopt;
+    }
+    void InputBoxModeless(const std::string&, const std::string& title, const std::string&,
+                          hvcommon::InputBoxOptions options,
+                          std::function<void(std::optional<std::string>)> answer) override {
+        titles.push_back(title);
+        masked = options.masked;
+        done = std::move(answer);
+    }
+    std::vector<std::string> titles;
+    bool masked = false;
+    std::function<void(std::optional<std::string>)> done;
+};
+
+// The new-password prompt leaves the designer free: the save returns at once
+// with nothing written; a second save while the prompt is open opens no
+// second one; the prompt's OK writes the latest text with the typed password,
+// after which a save writes at once.
+TEST(HvsProtect, TheNewPasswordPromptDoesNotBlockAndItsOkWrites) {
+    ProtectFixture f;
+    auto later = std::make_shared<LaterPrompter>();
+    struct Restore {
+        std::shared_ptr<hvcommon::Prompter> before;
+        ~Restore() { hvcommon::SetPrompter(before); }
+    } restore{hvcommon::SetPrompter(later)};
+    std::int16_t idx = f.Saveable(kBody);
+    EXPECT_FALSE(f.store->SaveProtectedScript(idx, f.store->Hvs(idx).Password));
+    EXPECT_FALSE(std::filesystem::exists(f.SavedPath()));
+    ASSERT_EQ(later->titles, std::vector<std::string>{"Script Password"});
+    EXPECT_TRUE(later->masked);
+    // The designer goes on: the writer clears its text, a second save comes.
+    f.store->sScriptTextToSave.clear();
+    const std::string second = f.Crlf(kBody + "[More]\nType=Play\nPlayFile1=b.wav\n\nPosition=1,2\n");
+    f.store->sScriptTextToSave = second;
+    EXPECT_FALSE(f.store->SaveProtectedScript(idx, f.store->Hvs(idx).Password));
+    EXPECT_EQ(later->titles.size(), 1u);
+    f.store->sScriptTextToSave.clear();
+    f.store->sScriptPathToSave.clear();
+
+    later->done(std::string(" typed "));
+    const std::string plain = hvcommon::DecipherText(ReadBytes(f.SavedPath()), hvcommon::kDefaultProtectedScriptKey);
+    EXPECT_EQ(plain.substr(0, 13) + plain.substr(13 + std::string("Password=TYPED\r\n").size()), second);
+    EXPECT_EQ(plain.substr(13, 16), "Password=TYPED\r\n");
+    EXPECT_EQ(f.store->Hvs(idx).Password, "TYPED");
+    EXPECT_EQ(f.store->iPasswordHvsIdx, 0);
+    f.store->sScriptTextToSave = f.Crlf(kBody);
+    f.store->sScriptPathToSave = "Scripts\\p.hvp";
+    EXPECT_TRUE(f.store->SaveProtectedScript(idx, f.store->Hvs(idx).Password));
+    EXPECT_EQ(later->titles.size(), 1u);
+}
+
 TEST(HvsProtect, EmptyPasswordIsAccepted) {
     ProtectFixture f;
     std::int16_t idx = f.Saveable(kBody);

@@ -67,15 +67,17 @@ TEST(TerminateProgram, EmptyTitleWritesNothing) {
 
 namespace {
 
+// Blanks around the number are left out; any other character is no month.
 TEST(MonthNumberToName, OneAndTwoDigitFormsAndEverythingElse) {
     struct Case {
         const char* month;
         const char* name;
     } cases[] = {
-        {"1", "January"},  {"01", "January"},  {"9", "September"}, {"09", "September"},
-        {"10", "October"}, {"12", "December"}, {"0", "?Month?"},   {"00", "?Month?"},
-        {"13", "?Month?"}, {"001", "?Month?"}, {" 1", "?Month?"},  {"1 ", "?Month?"},
-        {"", "?Month?"},   {"Jan", "?Month?"}, {"-1", "?Month?"},  {"1.0", "?Month?"},
+        {"1", "January"},    {"01", "January"},  {"9", "September"}, {"09", "September"}, {"10", "October"},
+        {"12", "December"},  {"0", "?Month?"},   {"00", "?Month?"},  {"13", "?Month?"},   {"001", "?Month?"},
+        {" 1", "January"},   {"1 ", "January"},  {" 7 ", "July"},    {" 07 ", "July"},    {"   ", "?Month?"},
+        {" 1 2", "?Month?"}, {"\t7", "?Month?"}, {"", "?Month?"},    {"Jan", "?Month?"},  {"-1", "?Month?"},
+        {"1.0", "?Month?"},
     };
     for (const Case& c : cases) EXPECT_EQ(hvcommon::MonthNumberToName(c.month), c.name) << "[" << c.month << "]";
 }

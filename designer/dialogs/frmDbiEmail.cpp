@@ -144,14 +144,16 @@ void frmDbiEmail::optEmailMechanism_Click(int index) {
     txtSmtpServer[k]->setEnabled(smtp);
     txtSmtpPort[k]->setEnabled(smtp);
     chkUseAutentication[k]->setEnabled(smtp);
-    // The login of an SMTP method follows its check box; MAPI needs none.
-    if (smtp)
+    // Method 1: SMTP's login follows its check box, MAPI's is off. Method 2:
+    // SMTP's login is on, MAPI's follows its check box.
+    const bool follows = k == 1 ? smtp : !smtp;
+    if (follows) {
         chkUseAutentication_Click(static_cast<int>(k));
-    else {
-        txtSmtpLogin[k]->setEnabled(false);
-        txtSmtpPassword[k]->setEnabled(false);
+    } else {
+        txtSmtpLogin[k]->setEnabled(smtp);
+        txtSmtpPassword[k]->setEnabled(smtp);
     }
-    for (QLabel* l : methodLabels[k]) l->setEnabled(smtp && (l != lblLogin[k] || txtSmtpLogin[k]->isEnabled()));
+    for (QLabel* l : methodLabels[k]) l->setEnabled(smtp);
 }
 
 void frmDbiEmail::LoadFields() {

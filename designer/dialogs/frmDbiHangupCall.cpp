@@ -12,7 +12,7 @@ namespace designer {
 
 frmDbiHangupCall::frmDbiHangupCall(frmMain* m, frmDocument* doc, std::int16_t moduleIdx, std::int16_t boxIdx)
     : ModuleDialog(m, doc, moduleIdx, boxIdx, "frmDbiHangupCall", 2140, false) {
-    AddPage("Hangup");
+    AddPage("Hangup Call");
     Form_Load();
 }
 

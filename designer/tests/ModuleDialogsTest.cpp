@@ -200,9 +200,9 @@ TEST(DesignerModuleDialogPaths, EditorComposesLinesAndChecksThem) {
     play->cmdApply_Click();
     play->cmdApply_Click();
     EXPECT_EQ(d.Module(1).PathBlock, "on {3} goto [Take]\r\non {3} goto [Take]\r\non {4} goto [Again]\r\n");
-    // Saved, the last path line is followed by the position, no empty line between.
+    // Saved, the path text stands as Apply left it: an empty line comes before the position.
     const std::string text = designer::BuildScriptText(d.main->store, d.Doc()->iAssociatedHvs, nullptr);
-    EXPECT_NE(text.find("on {4} goto [Again]\r\nPosition="), std::string::npos) << text;
+    EXPECT_NE(text.find("on {4} goto [Again]\r\n\r\nPosition="), std::string::npos) << text;
 }
 
 TEST(DesignerPlayDialog, FieldsFromTheModuleAndBackWithClamps) {
@@ -1016,6 +1016,28 @@ TEST(DesignerSendEmailDialog, MethodsNumbersAndTexts) {
         e->cmdApply_Click();
         EXPECT_EQ(m.lEmailSmtpPort_2, port) << typed;
     }
+    // Choosing a method afterwards: method 1's login follows its check box
+    // on SMTP and is off on MAPI; method 2's is on with SMTP and follows its
+    // check box on MAPI; each method's labels follow the method.
+    struct Choice {
+        int option;
+        bool checked; // the method's authentication box
+        bool login, labels;
+    };
+    for (const Choice& c :
+         {Choice{1, false, false, true}, Choice{1, true, true, true}, Choice{0, true, false, false},
+          Choice{3, false, true, true}, Choice{2, true, true, false}, Choice{2, false, false, false}}) {
+        const std::size_t k = c.option < 2 ? 1 : 2;
+        e->chkUseAutentication[k]->setCheckState(c.checked ? Qt::Checked : Qt::Unchecked);
+        e->optEmailMechanism[static_cast<std::size_t>(c.option)]->click();
+        SCOPED_TRACE(c.option * 2 + c.checked);
+        EXPECT_EQ(e->txtSmtpLogin[k]->isEnabled(), c.login);
+        EXPECT_EQ(e->txtSmtpPassword[k]->isEnabled(), c.login);
+        EXPECT_EQ(e->txtSmtpServer[k]->isEnabled(), c.option % 2 == 1);
+        for (QLabel* l : e->methodLabels[k]) EXPECT_EQ(l->isEnabled(), c.labels) << S(l->text());
+    }
+    e->optEmailMechanism[3]->click();
+    e->chkUseAutentication[2]->setCheckState(Qt::Unchecked);
     e->chkUseAutentication[2]->click();
     EXPECT_TRUE(e->txtSmtpLogin[2]->isEnabled());
     e->txtSmtpPassword[2]->setText(" secret ");
@@ -1026,6 +1048,16 @@ TEST(DesignerSendEmailDialog, MethodsNumbersAndTexts) {
     EXPECT_EQ(m.strEmailCC, "cc@example.org");
     EXPECT_EQ(m.iEmailSmtpUseAuth_2, 1);
     EXPECT_EQ(m.strEmailSmtpAuthPassword_2, "secret");
+}
+
+TEST(DesignerHangupDialog, OneTabCalledHangupCall) {
+    Designer d;
+    d.Open(OneModule("Hangup the Call"));
+    auto* h = d.Dialog<designer::frmDbiHangupCall>(1);
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(h->tbsOptions->count(), 1);
+    EXPECT_EQ(S(h->tbsOptions->tabText(0)), "Hangup Call");
+    EXPECT_EQ(S(h->tbsOptions->tabToolTip(0)), "");
 }
 
 TEST(DesignerPagerDialog, AlwaysNumericIdAndPasswordKept) {
@@ -1108,8 +1140,9 @@ TEST(DesignerPlayDialog, EditSavedAndReadBack) {
         ss << in.rdbuf();
         saved = ss.str();
         EXPECT_NE(saved.find("\r\n[Greeting]\r\nType=Play\r\n"), std::string::npos);
+        // The Apply's path lines each end in CR LF: an empty line stands before Position.
         EXPECT_NE(saved.find("PlayFile1=menu.wav\r\nReplay=1,2\r\nstrTtsText=Press one or two\r\n"
-                             "on {1} goto [Again]\r\nPosition=10,10\r\n"),
+                             "on {1} goto [Again]\r\n\r\nPosition=10,10\r\n"),
                   std::string::npos)
             << saved;
         EXPECT_NE(saved.find("StartModule=Greeting\r\n"), std::string::npos);

@@ -194,17 +194,18 @@ TEST(Writer, ValueForms) {
     EXPECT_NE(text.find("[B]\r\nType=Other\r\nDispSize=46.5\r\nTxt=\r\n\r\nPosition=0,0"), std::string::npos) << text;
 }
 
-// The path text as the dialogs and the path commands store it (every line
-// ended) and as the reader gives it (the last line without its end): the
-// file holds the lines, then Position on the next line, with no empty line
-// between them; an empty path text is one empty line.
-TEST(Writer, PathLinesAreFollowedDirectlyByThePosition) {
+// The path text is written as it stands, Position on the next line: a text
+// whose lines all end (as a dialog's Apply stores it) leaves an empty line
+// before Position, one as the reader gives it (the last line without its
+// end) none; an empty path text is one empty line. Read back, the path text
+// is what was written, and saved again the file keeps its bytes.
+TEST(Writer, ThePathTextIsWrittenAsItStands) {
     const std::pair<const char*, const char*> cases[] = {
         {"", "Txt=\r\n\r\nPosition=0,0"},
         {"on {1} goto [A]", "Txt=\r\non {1} goto [A]\r\nPosition=0,0"},
-        {"on {1} goto [A]\r\n", "Txt=\r\non {1} goto [A]\r\nPosition=0,0"},
+        {"on {1} goto [A]\r\n", "Txt=\r\non {1} goto [A]\r\n\r\nPosition=0,0"},
         {"on {1} goto [A]\r\non {2} goto [A] rvset\r\n[x]{1}\r\n",
-         "Txt=\r\non {1} goto [A]\r\non {2} goto [A] rvset\r\n[x]{1}\r\nPosition=0,0"},
+         "Txt=\r\non {1} goto [A]\r\non {2} goto [A] rvset\r\n[x]{1}\r\n\r\nPosition=0,0"},
     };
     for (const auto& [path, expected] : cases) {
         Fixture f;
@@ -214,14 +215,14 @@ TEST(Writer, PathLinesAreFollowedDirectlyByThePosition) {
         f.store.Hvm(m).PathBlock = path;
         const std::string text = designer::BuildScriptText(f.store, s, kStoredHeights);
         EXPECT_NE(text.find(expected), std::string::npos) << path << "\n" << text;
-        // Read back, the paths are the same lines.
         const std::string file = f.folder.Path("Scripts\\Back.hvs");
         ASSERT_EQ(designer::HvsScriptSave(f.store, file, s, "", kStoredHeights), 0);
+        const std::string first = ReadBytes(file);
         const std::int16_t back = f.store.HvsScriptLoad(nullptr, file, hvcommon::kCallerDesigner);
         ASSERT_GT(back, 0);
-        std::string want = path;
-        if (want.size() >= 2 && want.compare(want.size() - 2, 2, "\r\n") == 0) want.resize(want.size() - 2);
-        EXPECT_EQ(f.store.Hvm(f.store.Hvs(back).iFirstHvm).PathBlock, want) << path;
+        EXPECT_EQ(f.store.Hvm(f.store.Hvs(back).iFirstHvm).PathBlock, path);
+        ASSERT_EQ(designer::HvsScriptSave(f.store, file, back, "", kStoredHeights), 0);
+        EXPECT_EQ(ReadBytes(file), first) << path;
     }
 }
 

@@ -40,7 +40,11 @@ void frmMainStatus::timerVoicemailForwards_Timer() { ForwardTimerTick(e_); }
 void frmMainStatus::timerClkBoy_Timer() {
     ReloadChangedScripts(e_);
     hvcommon::DoEvents();
-    ReloadVmBoxListIfChanged(e_);
+    const std::string title = Caption;
+    ReloadVmBoxListIfChanged(e_, [&](bool loading) {
+        Caption = loading ? title + " - Loading VMB config..." : title;
+        setWindowTitle(QString::fromStdString(Caption));
+    });
     hvcommon::DoEvents();
     EraseReplacedScripts(e_);
     hvcommon::DoEvents();

@@ -18,6 +18,7 @@
 #include "line/LineContext.h"
 #include "line/LineMedia.h"
 #include "modules/BuiltInModules.h"
+#include "modules/modPlay.h"
 
 namespace engine {
 
@@ -50,14 +51,21 @@ std::string ParameterList(const std::vector<hvdb::Value>& params) {
     return out;
 }
 
-// The prompt that plays while the query runs.
-void StartQueryPrompt(LineContext& c, const hvcommon::HvmRecord& m) {
-    if (m.strPlayFile[1].empty()) return;
+// The prompt that plays while the query runs, as any module's slot plays: a
+// text file or the module's speech text spoken, a tone string dialled, sound
+// files played. False when the line has left the module (a refused sound
+// name took the Fail path, or the call is being hung up).
+bool StartQueryPrompt(LineContext& c, std::int16_t hvmIdx) {
+    if (c.e.scripts.Hvm(hvmIdx).strPlayFile[1].empty()) return true;
     c.line.iWaitPlayEndThenPath = 0;
     c.line.iPendingPathSet = -1;
     c.line.iState = st::DB_QUERY;
+    std::int16_t module = hvmIdx;
+    if (PrepareAndPlayWavAndTts(c, module, 1, true, "") == 0) return true;
+    if (c.line.iHangupCalledForThisLine > 0 || c.line.iHvmIdx != hvmIdx || c.line.iState != st::DB_QUERY) return false;
     // A prompt that cannot start never ends: the query does not wait for it.
-    if (PlaySoundStart(c, m.strPlayFile[1]) != 0) c.line.iWaitPlayEndThenPath = 1;
+    c.line.iWaitPlayEndThenPath = 1;
+    return true;
 }
 
 // The database name and connect text after substitution; a file whose name
@@ -250,7 +258,7 @@ void StartModule_DatabaseQuery(LineContext& c, std::int16_t hvmIdx) {
     const std::string title = m.Title;
     c.line.iState = st::DB_QUERY;
     c.ShowStatus("[" + title + "] DB Query");
-    StartQueryPrompt(c, m);
+    if (!StartQueryPrompt(c, hvmIdx)) return;
     std::string database, connect;
     bool odbc = false;
     if (!ResolveDatabase(c, m, database, connect, odbc)) return;

@@ -15,6 +15,7 @@
 #include "line/modRvReplace.h"
 #include <engine/HvEngine.h>
 #include <hvcommon/HvClock.h>
+#include <hvcommon/HvPaths.h>
 #include <hvcommon/VmBoxList.h>
 #include <vbrt/Strings.h>
 #include <zktel/DzkTel.h>
@@ -81,6 +82,10 @@ std::string RecordingFileName(LineContext& c, std::string& refusal) {
     if (!inFolder && f.find(':') == std::string::npos && (f.empty() || !IsSeparator(f.front()))) f = folder + f;
     return f;
 }
+
+// The module's value: the recording as this machine's programs open it (a
+// command or a script the value is handed to gets no "\" between folders).
+std::string RecordingValue(const std::string& file) { return hvcommon::ToFsPath(file); }
 
 // A refused file name: logged, then the module's Fail path, or a hang-up.
 void RefuseRecording(LineContext& c, const std::string& why) {
@@ -151,7 +156,7 @@ void StartModule_Record(LineContext& c, std::int16_t hvmIdx) {
         PlaySoundStart(c, c.line.strDirSysVoice + "beep1.wav");
         return;
     }
-    c.StoreResult(m.Title, f);
+    c.StoreResult(m.Title, RecordingValue(f));
     c.line.iState = st::REC_RECORDING;
     c.line.iRecEndCausePending = 1;
     c.line.iRecNextHvmIdx = -1;
@@ -181,7 +186,7 @@ void LsRecPlayBeep(LineContext& c, const LineEvent& ev) {
             RefuseRecording(c, refusal);
             return;
         }
-        c.StoreResult(title, f);
+        c.StoreResult(title, RecordingValue(f));
         c.ShowStatus("[" + title + "] Recording " + f);
         c.line.iRecNextHvmIdx = -1;
         if (!RecSoundStart(c, f, 0).empty()) return;
@@ -332,7 +337,7 @@ std::int32_t RecStart(LineContext& c, const std::string& file, std::int32_t beep
     RvReplace(c, f);
     const std::string refusal = RecordFileNameRefusal(file, f);
     if (!refusal.empty()) {
-        c.e.TraceLog(1, c.lineId, "      RecStart err[" + refusal + "]");
+        c.e.TraceLogError(c.lineId, "RecStart err[" + refusal + "]");
         HangupCall(c, "RecStart 90");
         return -1;
     }
@@ -346,7 +351,7 @@ std::int32_t RecStart(LineContext& c, const std::string& file, std::int32_t beep
         c.e.TraceLog(1, c.lineId, "      RecStart [" + f + "] ok, RecStartTime=" + std::to_string(c.line.RecStartTime));
         return 0;
     }
-    c.e.TraceLog(1, c.lineId, "      RecStart err[" + result + "]");
+    c.e.TraceLogError(c.lineId, "RecStart err[" + result + "]");
     c.line.lRecIdRunning = 0;
     HangupCall(c, "RecStart 90");
     return -1;

@@ -156,6 +156,17 @@ std::string Substituted(LineContext& c, const std::string& wordTemplate) {
     return out;
 }
 
+// An argument word substituted; one the author began with the program folder
+// ($RV_HvPath\...) names a file under it and is handed on as this machine's
+// programs open it, with "/" between its folders.
+std::string ArgumentValue(LineContext& c, const std::string& wordTemplate) {
+    const std::vector<RvPiece> pieces = RvTokenPieces(wordTemplate);
+    const std::string value = Substituted(c, wordTemplate);
+    if (!pieces.empty() && pieces[0].token && callflow::Same(pieces[0].text, "$RV_HvPath"))
+        return hvcommon::ToFsPath(value);
+    return value;
+}
+
 // The 1-based positions... here: 0-based offsets of the blanks of a template
 // that are not inside a token.
 std::vector<std::size_t> SplitBlanks(const std::string& text) {
@@ -185,7 +196,7 @@ bool FindProgramByRule(LineContext& c, const std::string& text, Command& cmd) {
         if (callflow::IsFile(program)) {
             cmd.argv = {program};
             for (const std::string& w : SplitTemplateWords(text.substr(blank + 1), false))
-                cmd.argv.push_back(Substituted(c, w));
+                cmd.argv.push_back(ArgumentValue(c, w));
             return true;
         }
     }
@@ -220,7 +231,7 @@ bool BuildCommand(LineContext& c, const std::string& text, const std::string& sc
     std::string program;
     if (!SubstitutePath(c, words[0], program, why)) return false;
     cmd.argv = {program};
-    for (std::size_t i = 1; i < words.size(); ++i) cmd.argv.push_back(Substituted(c, words[i]));
+    for (std::size_t i = 1; i < words.size(); ++i) cmd.argv.push_back(ArgumentValue(c, words[i]));
     cmd.folder = FolderOf(program);
     return true;
 }

@@ -161,11 +161,16 @@ void ReloadChangedScripts(HvEngine& e) {
     }
 }
 
-void ReloadVmBoxListIfChanged(HvEngine& e) {
-    bool loaded = false;
+void ReloadVmBoxListIfChanged(HvEngine& e, const std::function<void(bool loading)>& caption) {
+    bool loaded = false, shown = false;
     try {
-        loaded = VmBoxListReloadIfChanged(e);
+        loaded = VmBoxListReloadIfChanged(e, [&] {
+            if (!caption) return;
+            caption(true);
+            shown = true;
+        });
     } catch (const std::exception&) {}
+    if (shown) caption(false);
     if (loaded) e.TraceLog(1, 0, "      Loaded new voicemail configuration file (XML)");
 }
 

@@ -5,6 +5,7 @@
 // is freed once no call uses it. The voicemail box list is reloaded when its
 // date changes.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -27,7 +28,9 @@ std::int16_t LoadHvsForIvrDev(HvEngine& e, const std::string& scriptFile, std::i
 // A changed file that no longer loads keeps its devices on the loaded copy
 // and is tried again when its date changes again.
 void ReloadChangedScripts(HvEngine& e);
-void ReloadVmBoxListIfChanged(HvEngine& e);
+// `caption`, when given, is told when the box list starts loading (true) and
+// when it is done (false), so that the window says so meanwhile.
+void ReloadVmBoxListIfChanged(HvEngine& e, const std::function<void(bool loading)>& caption = {});
 void EraseReplacedScripts(HvEngine& e);
 // The three steps with pending events handled after each, as the clock
 // timer runs them.

@@ -186,6 +186,55 @@ TEST_F(DatabaseQuery, AHeldSuccessPathIsTakenWhenThePromptEnds) {
     EXPECT_EQ(Current(), "Yes");
 }
 
+// The prompt that plays while the query runs is a slot like any other: a
+// text file or the module's speech text is spoken (then played), a tone
+// string dialled, a sound file played; the Success path waits for its end.
+TEST_F(DatabaseQuery, ThePromptIsSpokenDialledOrPlayedAsItsSlotSays) {
+    const struct {
+        const char* slot;
+        const char* speech; // the module's speech text
+        const char* spoken; // nullptr: nothing spoken
+        std::string played; // the files of the play, "<tts>" for the speech file
+    } cases[] = {
+        {"hold.txt", "", "Please hold ", "<tts>"},
+        {"hold.wav", "One moment", "One moment", "<tts>,Scripts\\hold.wav"},
+        {"123#", "", nullptr, "123#"},
+        {"hold.wav", "", nullptr, "Scripts\\hold.wav"},
+    };
+    folder.WriteFile("Scripts\\hold.txt", "Please hold\n");
+    folder.WriteFile("Scripts\\hold.wav", "x", hvtesting::LineEnds::AsGiven);
+    e.ReduVoda1->Start(0, "");
+    Line().hCall = 7; // a call is in progress
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slot);
+        LoadQuery("SELECT Name FROM People");
+        Hvm("Q").strPlayFile[1] = c.slot;
+        Hvm("Q").strTtsText = c.speech;
+        fake.zkTel.ClearCalls();
+        const std::size_t mark = lines.size();
+        Run("Q");
+        EXPECT_EQ(Current(), "Q") << "the Success path waits for the prompt's end";
+        EXPECT_EQ(Line().iPendingPathSet, Module(hvs, "Yes"));
+        auto since = [&](const std::string& part) {
+            return std::any_of(lines.begin() + static_cast<std::ptrdiff_t>(mark), lines.end(),
+                               [&](const std::string& l) { return l.find(part) != std::string::npos; });
+        };
+        if (c.spoken) {
+            EXPECT_TRUE(since(std::string("tts   generate start[") + c.spoken + "]")) << AllLines();
+        }
+        ASSERT_TRUE(hvtesting::RunLoopUntil([&] { return !fake.zkTel.CallTexts("PlayStart").empty(); },
+                                            std::chrono::seconds(5)))
+            << AllLines();
+        const std::string call = fake.zkTel.CallTexts("PlayStart")[0];
+        std::string files = c.played;
+        if (files.rfind("<tts>", 0) == 0) files = Line().strTtsWavFile + files.substr(5);
+        EXPECT_EQ(call.substr(0, call.find("\", ") + 1), "PlayStart(1, \"" + files + "\"") << call;
+        EXPECT_FALSE(since("SoundFileNotFound")) << AllLines();
+        Event(ev::PLAY_FINISHED);
+        EXPECT_EQ(Current(), "Yes");
+    }
+}
+
 TEST_F(DatabaseQuery, ASpreadsheetIsReadWithoutAHeaderRowAndNeverChanged) {
     // Named .XLS in any case, with no connect text, found in the script's folder.
     const std::string book = folder.Path("Scripts\\Prices.XLS");

@@ -35,6 +35,7 @@
 #include <hvcommon/CRegistry.h>
 #include <hvcommon/Help.h>
 #include <hvcommon/HvPaths.h>
+#include <hvcommon/VmBoxList.h>
 #include <hvcommon/WindowPlace.h>
 #include <hvcommon/frmAbout.h>
 #include <hvdde/Dde.h>
@@ -610,6 +611,28 @@ TEST(MainWindowStart, IconSwitchWithoutATrayShowsTheWindow) {
     EXPECT_FALSE(w.frm->TrayIconShown());
     EXPECT_FALSE(w.frm->Minimized);
     EXPECT_TRUE(w.LoggedAnywhere("WARN  the tray icon could not be added"));
+}
+
+// A box list another program saved is loaded at the clock's next tick, the
+// caption saying so meanwhile and back to the title afterwards.
+TEST_F(MainWindow, TheBoxListReloadShowsItInTheCaption) {
+    const std::string title = frm.windowTitle().toStdString();
+    std::vector<std::string> titles;
+    QObject::connect(&frm, &QWidget::windowTitleChanged, [&](const QString& t) { titles.push_back(t.toStdString()); });
+    frm.timerClkBoy_Timer();
+    EXPECT_TRUE(titles.empty()) << "nothing to load";
+
+    hvcommon::VmBoxList other;
+    other.VmbLoadArrayLoadXML();
+    other.CompactBoxes();
+    hvcommon::VmbRecord box;
+    box.Id = "100";
+    other.VmbLoadArray.push_back(box);
+    ASSERT_EQ(other.VmbLoadArraySaveXML(), hvcommon::VmSaveResult::Saved);
+    frm.timerClkBoy_Timer();
+    EXPECT_EQ(titles, (std::vector<std::string>{title + " - Loading VMB config...", title}));
+    EXPECT_EQ(frm.Caption, title);
+    EXPECT_TRUE(w.Logged(0, "      Loaded new voicemail configuration file (XML)"));
 }
 
 TEST_F(MainWindow, TrayIconHookAndMenu) {

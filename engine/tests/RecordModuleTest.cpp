@@ -14,6 +14,7 @@
 #include "modules/modRecordModule.h"
 #include "startup/modScriptReload.h"
 #include <hvcommon/HvClock.h>
+#include <hvcommon/HvPaths.h>
 #include <hvtesting/ScopedFixedClock.h>
 
 using namespace engine;
@@ -78,12 +79,14 @@ protected:
     void RecEnd() { fake.zkTel.Events().RecEnd(kLine, "x.pcm", Line().lRecIdRunning, 0, 0, "", ""); }
 };
 
+// The module's variable is the recording as this machine's programs open it.
 TEST_F(RecordModuleFlow, RecordsIntoTheScriptFolderAndKeepsThePathAsTheModulesVariable) {
     StartWith("RecFile=msg.wav\r\non {1} goto [After]\r\n");
     ASSERT_EQ(Current(), M("Rec"));
     EXPECT_EQ(Line().iState, 1201);
     const std::string file = Folder() + "msg.wav";
-    EXPECT_EQ(Rv("Rec"), file);
+    EXPECT_EQ(Rv("Rec"), folder.Path(file));
+    EXPECT_EQ(Rv("Rec").find('\\'), std::string::npos);
     ASSERT_EQ(Calls("SilenceDetectSet").size(), 1u);
     EXPECT_EQ(Calls("SilenceDetectSet")[0], "SilenceDetectSet(1, 30, 10)");
     ASSERT_EQ(Calls("RecStart").size(), 1u);
@@ -118,7 +121,7 @@ TEST_F(RecordModuleFlow, AnEmptyNameOrAFolderGetsATimeStampedNameAndASubstituted
         RunModule(Ctx(), M("Rec"), "", "");
         std::string expected = c.expected;
         if (expected.rfind("<folder>", 0) == 0) expected = Folder() + expected.substr(8);
-        EXPECT_EQ(Rv("Rec"), expected);
+        EXPECT_EQ(Rv("Rec"), hvcommon::ToFsPath(expected));
         ASSERT_EQ(Calls("RecStart").size(), 1u);
         EXPECT_NE(Calls("RecStart")[0].find("\"" + expected + "\""), std::string::npos) << Calls("RecStart")[0];
     }
@@ -216,10 +219,13 @@ TEST_F(RecordModuleFlow, KeysWithoutAPathAreIgnoredAndAnEndWithoutACauseTakesThe
     EXPECT_TRUE(Logged("HangupCall start ({silence} path not defined)"));
 }
 
+// The refusal is an error line, not only a trace line.
 TEST_F(RecordModuleFlow, TheControlRefusingToRecordHangsUp) {
     fake.zkTel.Answer("RecStart", "hli not found");
     StartWith("RecFile=msg.wav\r\non {fail} goto [Failed]\r\n");
-    EXPECT_TRUE(Logged("      RecStart err[hli not found]"));
+    const auto refused = hvtesting::FindLines(lines, "RecStart err[hli not found]");
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_NE(refused[0].find("ERROR "), std::string::npos) << refused[0];
     EXPECT_TRUE(Logged("HangupCall start (RecStart 90)"));
 }
 

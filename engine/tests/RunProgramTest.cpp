@@ -92,6 +92,15 @@ TEST_F(RunProgram, AValueStaysInsideItsArgumentAndCannotNameAnotherProgram) {
     EXPECT_EQ(Current(), "Yes") << AllLines();
     EXPECT_EQ(Rv("Run"), "2|/etc/x y|");
 
+    // An argument the author began with the program folder names a file
+    // under it: the program gets it as this machine opens it; any other
+    // argument keeps its backslashes.
+    LoadRun(prog + " $RV_HvPath\\data\\VmSave\\m.wav a\\b", 1);
+    Run("Run");
+    WaitForTask();
+    Poll();
+    EXPECT_EQ(Rv("Run"), "2|" + folder.Path("data\\VmSave\\m.wav") + "|a\\b");
+
     // A value that would lead the program's path elsewhere is refused.
     LoadRun("tools\\$RV[prog] x", 1);
     AppendRV(Ctx(), "prog", "..\\..\\bin\\sh");

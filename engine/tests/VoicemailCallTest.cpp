@@ -97,7 +97,6 @@ protected:
         CopyTree(hvtesting::TempProgramFolder::SourceDir() + "/dist/system/vm", folder.Path("system\\vm"));
         CopyTree(std::string(HV_BIN_DIR_PATH) + "/system/vm/voice", folder.Path("system\\vm\\voice"));
         CopyTree(std::string(HV_BIN_DIR_PATH) + "/system/voice", folder.Path("system\\voice"));
-        fs::create_directories(folder.Path("data\\VmSave"));
         fs::create_directories(folder.Path("Scripts\\voice"));
         fs::copy_file(folder.Path("system\\vm\\voice\\VmGoodbye.wav"), folder.Path("Scripts\\voice\\Hello.wav"));
         folder.WriteFile("Scripts\\Main.hvs",
@@ -385,6 +384,48 @@ TEST_F(VoicemailCall, ABoxAddedInTheManagerTakesAMessage) {
     LeaveMessage(mark);
     ASSERT_TRUE(RunUntilLogged("vm    frwrd vmb 300 end", 60, mark)) << Joined(LineTrace(line, mark));
     EXPECT_EQ(Messages("300").size(), 1u);
+}
+
+// A fresh program folder has no folders for greetings and messages: the
+// engine makes them when it starts, so the first caller's message is kept,
+// and the box's command and the global one each open the file they are
+// given (a copy of it shows they did): the message as this machine names it,
+// and a file the command names under the program folder the same way.
+TEST_F(VoicemailCall, AFreshFolderKeepsTheFirstMessageAndItsCommandsOpenIt) {
+    ASSERT_FALSE(fs::exists(folder.Path("data\\VmSave")));
+    ASSERT_FALSE(fs::exists(folder.Path("data\\VmWelc")));
+    hvcommon::VmbRecord b = Box("100");
+    b.OnReceive = "/bin/cp $RV[VoicemailMessage] $RV_HvPath\\temp\\box.wav";
+    voicemailKeys = "RunCommandAfterRec=/bin/cp $RV[VoicemailMessage100] $RV_HvPath\\temp\\global.wav\n";
+    StartWith("Voicemail Box 100", {b});
+    EXPECT_TRUE(fs::is_directory(folder.Path("data\\VmSave")));
+    EXPECT_TRUE(fs::is_directory(folder.Path("data\\VmWelc")));
+
+    const std::size_t mark = Mark();
+    Call("5551234");
+    ASSERT_TRUE(UntilPlaying("VmLeaveMsgIntro.wav", mark)) << Joined(LineTrace(line, mark));
+    LeaveMessage(mark);
+    ASSERT_TRUE(RunUntilLogged("vm    frwrd vmb 100 end", 60, mark)) << Joined(LineTrace(line, mark));
+    const auto own = Messages("100");
+    ASSERT_EQ(own.size(), 1u);
+    const std::string message = folder.Path("data\\VmSave\\" + own[0]);
+    const auto trace = LineTrace(line, mark);
+    EXPECT_TRUE(hvtesting::FindLines(trace, "RecStart err[").empty()) << Joined(trace);
+    EXPECT_FALSE(hvtesting::FindLines(trace, "Run (VMB specific):/bin/cp " + message + " ").empty()) << Joined(trace);
+
+    auto sameBytes = [&](const std::string& copy) {
+        std::ifstream a(message, std::ios::binary), b(copy, std::ios::binary);
+        const std::string x((std::istreambuf_iterator<char>(a)), std::istreambuf_iterator<char>());
+        const std::string y((std::istreambuf_iterator<char>(b)), std::istreambuf_iterator<char>());
+        return !x.empty() && x == y;
+    };
+    // The commands are programs of their own: waited for in real time.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!(sameBytes(folder.Path("temp\\box.wav")) && sameBytes(folder.Path("temp\\global.wav"))) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(sameBytes(folder.Path("temp\\box.wav"))) << Joined(Trace());
+    EXPECT_TRUE(sameBytes(folder.Path("temp\\global.wav"))) << Joined(Trace());
 }
 
 } // namespace

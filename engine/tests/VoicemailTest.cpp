@@ -171,9 +171,13 @@ TEST_F(Voicemail, ABoxThatAsksForEveryStepGetsEachOfThem) {
     line.strCallerIdNbr = "5551234";
     line.strCallerIdName = "Eve\r\nBcc: all@example.com; rm -rf x";
     AppendRV(Ctx(), "$RV_CIDNAME", line.strCallerIdName);
-    const std::string msg = Message("100", 3);
-    const bool discarded = VmbForwardNewMsg(Ctx(), {.boxId = "100", .file = msg, .recStart = 0, .note = "n1"});
+    const std::string given = Message("100", 3);
+    const bool discarded = VmbForwardNewMsg(Ctx(), {.boxId = "100", .file = given, .recStart = 0, .note = "n1"});
     EXPECT_FALSE(discarded);
+    // Given in the system's form, the message goes on (to the queue, the
+    // e-mail and the trace) as this machine's programs open it.
+    const std::string msg = hvcommon::ToFsPath(given);
+    EXPECT_EQ(msg.find('\\'), std::string::npos) << msg;
 
     // Copies keep the message's time stamp and the rest of its name.
     EXPECT_TRUE(Exists("data\\VmSave\\101_0314093000_1_1_5551234_.wav"));
@@ -276,7 +280,7 @@ TEST_F(Voicemail, AMessageShorterThanTheMinimumIsDeletedLater) {
     const std::string shortOne = Message("100", 2);
     ASSERT_TRUE(VmbForwardNewMsg(Ctx(), {.boxId = "100", .file = shortOne, .recStart = 0, .note = ""}));
     EXPECT_TRUE(MsgQue().empty());
-    EXPECT_FALSE(Lines("vm    queue msg deletion (too short: 2<3) : " + shortOne).empty());
+    EXPECT_FALSE(Lines("vm    queue msg deletion (too short: 2<3) : " + hvcommon::ToFsPath(shortOne)).empty());
     EXPECT_NE(engine.lineState[kLine].sRvList.find("[VoicemailMessage100]{Recording Deleted (too short: 2<3 seconds)}"),
               std::string::npos);
     for (int i = 0; i < 15; ++i) VmForwardActionTableTick(engine);

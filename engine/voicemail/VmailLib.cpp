@@ -2,8 +2,25 @@
 
 #include "line/ProcGuard.h"
 #include <hvcommon/HvPaths.h>
+#include <hvcommon/modCommon.h>
 
 namespace engine {
+
+namespace {
+
+// The folders of the greetings and the messages: a program folder without
+// them (a fresh install) gets them here, before the first caller records.
+void VmEnsureFolders(HvEngine& e) {
+    for (const std::string* folder : {&e.sPathVmWelc, &e.sPathVmSave}) {
+        if (folder->empty() || hvcommon::IsDirectory(*folder)) continue;
+        if (hvcommon::EnsureFolder(hvcommon::ToFsPath(*folder)))
+            e.TraceLog(1, 0, "vm    folder created [" + *folder + "]");
+        else
+            e.TraceLogError(0, "vm    folder could not be created [" + *folder + "]");
+    }
+}
+
+} // namespace
 
 VoicemailState::VoicemailState(HvEngine& e) : boxes(&e.log) {
     lVmDeliverToPhone_AnswerTimeout =
@@ -29,6 +46,8 @@ void VmailLibInit(HvEngine& e) {
     g.Run(
         [&] {
             g.At();
+            VmEnsureFolders(e);
+            g.At();
             e.sVmBoxListFileDate = hvcommon::VmBoxList::FileDateText(vm.boxes.FilePath());
         },
         [&](const std::string& err) {
@@ -51,7 +70,7 @@ void VmbLoadArrayLoadXML(HvEngine& e) {
     e.sVmBoxListFileDate = vm.boxes.VmBoxListFileDate;
 }
 
-bool VmBoxListReloadIfChanged(HvEngine& e) {
+bool VmBoxListReloadIfChanged(HvEngine& e, const std::function<void()>& beforeLoad) {
     VoicemailState& vm = Voicemail(e);
     // The file's identity (device, inode, size, modification time to the
     // nanosecond), not only its date to the second: a second save within the
@@ -59,6 +78,7 @@ bool VmBoxListReloadIfChanged(HvEngine& e) {
     const bool changed = vm.boxes.FileChangedSinceNoted() ||
         hvcommon::VmBoxList::FileDateText(vm.boxes.FilePath()) != e.sVmBoxListFileDate;
     if (!changed || !vm.boxes.StampOf(vm.boxes.FilePath()).exists) return false;
+    if (beforeLoad) beforeLoad();
     VmbLoadArrayLoadXML(e);
     return true;
 }

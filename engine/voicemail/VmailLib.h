@@ -8,6 +8,7 @@
 //
 // Threads: the main thread only, like the rest of the engine.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -73,8 +74,9 @@ void VmailLibInit(HvEngine& e);
 // Rebuilds both tables from the file (the clock timer's reload).
 void VmbLoadArrayLoadXML(HvEngine& e);
 // The clock timer's reload check: reloads when the file was replaced or
-// rewritten since it was last read or written here; true when it reloaded.
-bool VmBoxListReloadIfChanged(HvEngine& e);
+// rewritten since it was last read or written here (beforeLoad, when given,
+// runs just before); true when it reloaded.
+bool VmBoxListReloadIfChanged(HvEngine& e, const std::function<void()>& beforeLoad = {});
 // Sorts the boxes and rewrites the file whole, noting its new date so that
 // the reload check does not load the engine's own write again. False when the
 // file could not be written (the old file is then untouched).

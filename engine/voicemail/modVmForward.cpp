@@ -62,6 +62,13 @@ std::string VoxCompanion(const std::string& path) {
     return out;
 }
 
+// The message's folder (with its trailing "/") and its file name.
+std::string SplitMessagePath(const std::string& path, std::string& fileName) {
+    const std::size_t p = path.find_last_of('/');
+    fileName = p == std::string::npos ? path : path.substr(p + 1);
+    return p == std::string::npos ? std::string() : path.substr(0, p + 1);
+}
+
 bool CopyFile(const std::string& from, const std::string& to) {
     std::error_code ec;
     return fs::copy_file(hvcommon::ToFsPath(from), hvcommon::ToFsPath(to), fs::copy_options::overwrite_existing, ec) &&
@@ -160,7 +167,7 @@ void DeliverCopies(const Delivery& d) {
     std::string joined;
     for (std::size_t i = 0; i < items.size(); ++i) joined += (i ? "," : "") + items[i];
     std::string fileName;
-    const std::string folder = hvcommon::SplitPath(d.file, fileName);
+    const std::string folder = SplitMessagePath(d.file, fileName);
     const std::size_t underscore = fileName.find('_');
     std::set<std::string> done;
     for (const std::string& raw : SplitAt(joined, ',')) {
@@ -248,7 +255,7 @@ void DeliverByFtp(const Delivery& d) {
     const std::int32_t lineId = d.c.lineId;
     e.TraceLog(1, lineId, "vm    ftp upload start");
     std::string fileName;
-    const std::string folder = hvcommon::SplitPath(d.file, fileName);
+    const std::string folder = SplitMessagePath(d.file, fileName);
     const std::string ftpCopy = folder + "ftp_" + fileName;
     if (callflow::IsFile(ftpCopy)) {
         e.TraceLog(2, lineId, "already exists: " + ftpCopy);
@@ -365,7 +372,9 @@ void DeleteForwarded(const Delivery& d) {
 bool VmbForwardNewMsg(LineContext& c, const VmNewMessage& msg, bool isCopy) {
     VoicemailState& vm = Voicemail(c.e);
     const std::string& id = msg.boxId;
-    const std::string& file = msg.file;
+    // The message as this machine's programs open it: the box's commands,
+    // the upload and the delivery call get it, and the copies are named after it.
+    const std::string file = msg.file.empty() ? std::string() : hvcommon::ToFsPath(msg.file);
     c.e.TraceLog(2, c.lineId, "vm    frwrd vmb start");
     if (VmbFindBox(c.e, id) < 0) {
         c.e.TraceLog(2, c.lineId, "vm    frwrd vmb " + id + " << unknown vmb");

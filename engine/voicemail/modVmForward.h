@@ -17,7 +17,7 @@ namespace engine {
 
 struct VmNewMessage {
     std::string boxId;
-    std::string file; // full path (the system's form), named as VmMsgFileNameNew names it
+    std::string file; // full path (either form; delivered in the file system's), named as VmMsgFileNameNew names it
     std::int32_t recStart = 0; // seconds since midnight at which its recording began
     std::string note; // appended to the e-mail's body
 };

@@ -243,6 +243,42 @@ TEST_F(Files, AnUnsortedListIsSortedUpToAHundredThousandEntriesAndRefusedAbove) 
     EXPECT_EQ(messages.size(), 2u);
 }
 
+// The lines of the index build: one layer for each tenfold of a kind's
+// entries above ten, the finest first; none for a kind of ten or fewer, and
+// the closing line always.
+TEST_F(Files, TheIndexLinesFollowEachKindsEntryCount) {
+    auto hashLines = [&] {
+        std::vector<std::string> out;
+        for (const std::string& t : traces)
+            if (t.rfind("hash  ", 0) == 0) out.push_back(t);
+        return out;
+    };
+    auto entries = [](int numbers, int strings) {
+        std::string s;
+        for (int i = 0; i < numbers; ++i) s += std::to_string(5550000 + i) + "\r\n";
+        for (int i = 0; i < strings; ++i) s += "0" + std::to_string(1000 + i) + "\r\n";
+        return s;
+    };
+    DncList dnc;
+    traces.clear();
+    ASSERT_EQ(dnc.Load(Write("a.txt", entries(10, 3)), hooks), 13);
+    EXPECT_EQ(hashLines(), std::vector<std::string>{"hash  end"});
+    traces.clear();
+    ASSERT_EQ(dnc.Load(Write("b.txt", entries(11, 101)), hooks), 112);
+    EXPECT_EQ(
+        hashLines(),
+        (std::vector<std::string>{"hash  start (numbers)", "hash  allocate hash table start", "hash  layer 1 start",
+                                  "hash  layer 1 end", "hash  end (numbers)", "hash  start (strings)",
+                                  "hash  allocate hash table start", "hash  layer 2 start", "hash  layer 2 end",
+                                  "hash  layer 1 start", "hash  layer 1 end", "hash  end (strings)", "hash  end"}));
+    const struct {
+        std::size_t n;
+        int layers;
+    } bounds[] = {{0, 0},     {10, 0},      {11, 1},      {100, 1},      {101, 2},      {1000, 2},
+                  {10001, 4}, {1000000, 5}, {1000001, 6}, {10000000, 6}, {10000001, 7}, {4000000000, 7}};
+    for (const auto& b : bounds) EXPECT_EQ(DncIndexLayers(b.n), b.layers) << b.n;
+}
+
 TEST_F(Files, AnUnchangedFileIsNotReadAgainButAChangedOneIs) {
     DncList dnc;
     const std::string path = Write("dnc.txt", "5551234\r\n");

@@ -64,6 +64,13 @@ void SetDialogsHeadless(bool headless);
 enum class DialogMode { Interactive, Headless, Scripted };
 DialogMode CurrentDialogMode();
 
+// The interactive form of InputBoxModeless: a box of its own, not modal, the
+// typed text masked when asked; the call returns once it is shown, and done
+// gets the answer when it is accepted (or no value when it is closed), after
+// which the box deletes itself.
+void ShowInputBoxModeless(const std::string& prompt, const std::string& title, const std::string& defaultText,
+                          bool masked, std::function<void(std::optional<std::string>)> done);
+
 // The VB filter form turned into Qt's ("Text (*.txt);;All (*)"). A name here
 // need not carry a dot, so "*.*" becomes "*": every file, a program without
 // an extension included; a description that shows its patterns in brackets

@@ -10,6 +10,7 @@
 //     inpbox [<title>] <prompt> => "<default text>"     (masked: => (masked))
 // Line breaks in the title or text are written as " | ". An empty title is
 // the program's title (AppTitle).
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +55,13 @@ public:
     // No value when the box was cancelled.
     virtual std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
                                                 const std::string& defaultText, InputBoxOptions options) = 0;
+    // A box that leaves its caller's window free: done gets the answer once
+    // the user has given it. By default the box is asked as InputBox is and
+    // answered before the call returns.
+    virtual void InputBoxModeless(const std::string& prompt, const std::string& title, const std::string& defaultText,
+                                  InputBoxOptions options, std::function<void(std::optional<std::string>)> done) {
+        done(InputBox(prompt, title, defaultText, options));
+    }
 };
 
 // Installs the program's prompter, or the headless default with nullptr;
@@ -71,6 +79,13 @@ std::string InputBox(const std::string& prompt, const std::string& title = "", c
 // when the box was cancelled.
 std::optional<std::string> InputBoxOrCancel(const std::string& prompt, const std::string& title = "",
                                             const std::string& defaultText = "", InputBoxOptions options = {});
+
+// An input box that does not block: the call returns once the box is shown,
+// and done is called on the box's thread with the answer (no value when the
+// box was cancelled or closed). Headless and scripted boxes are answered
+// before the call returns.
+void InputBoxModeless(const std::string& prompt, const std::string& title, const std::string& defaultText,
+                      InputBoxOptions options, std::function<void(std::optional<std::string>)> done);
 
 // The title of boxes asked with an empty title. Until set, and after it is
 // set to "": the executable's name.

@@ -25,8 +25,8 @@ std::string SplitPath(const std::string& path, std::string& fileName);
 
 void ShowConfigWizardNotice(const std::string& appTitle);
 
-// The English name of a month given as text: "1" or "01" to "12" give
-// "January" to "December"; any other text gives "?Month?".
+// The English name of a month given as text, blanks around it left out: "1"
+// or "01" to "12" give "January" to "December"; any other text gives "?Month?".
 std::string MonthNumberToName(const std::string& month);
 
 // Starts the voicemail manager from the program folder; a message box titled

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -197,6 +198,9 @@ public:
     std::int16_t MemStructHvm_Get();
     void MemStructHvm_ClearHvm(std::int16_t index);
     void MemStructHvm_Free(std::int16_t& index);
+    // The module records on the free list, walked from its head (0 when the
+    // pool is full).
+    std::int16_t MemStructHvm_CountFree() const;
 
     // --- loader -----------------------------------------------------------------
     // Loads a script file (path in the system's form; "path|module" loads the
@@ -225,11 +229,19 @@ public:
     bool SaveProtectedScript(std::int16_t& hvsIdx, const std::string& password);
     // The password prompt of the loader (masked); leaves the answer in sPasswordEntered.
     void frmPswdDecrypt_Show();
-    // The new-password prompt of the save (masked); its OK saves with the typed password.
+    // The new-password prompt of the save (masked, and not modal: the caller
+    // goes on while it is open); its OK saves the text and path set when it
+    // was asked for (the latest, when asked again while open) with the typed
+    // password. True when the file was written before the call returned (a
+    // box answered at once).
     bool frmPassword_Show();
 
 private:
     std::string KeyForCipher() const;
+    // The new-password prompt's OK (no value: closed without OK).
+    bool PasswordPromptAnswered(const std::optional<std::string>& answer);
+    bool passwordPromptOpen_ = false;
+    std::string pendingTextToSave_, pendingPathToSave_;
     void ReleaseScript(std::int16_t hvsIdx);
     void ClearModuleDates(Module& m);
 
