@@ -57,8 +57,9 @@ std::unique_ptr<Connection> openReadOnlyTables(const std::string& name, const st
 std::unique_ptr<Connection> openSpreadsheet(const std::string& name, const std::string& connect);
 
 // `connect` without its "ODBC;" prefix; `secrets` are masked in every text.
+// `timeoutSeconds` (0: none) bounds the login and each statement.
 std::unique_ptr<Connection> openOdbc(const std::string& connect, const std::string& dsnLabel, bool readOnly,
-                                     const std::vector<std::string>& secrets);
+                                     const std::vector<std::string>& secrets, int timeoutSeconds = 0);
 
 // Text helpers shared by both.
 std::string upperFirstWord(const std::string& sql);

@@ -191,6 +191,11 @@ public:
     // How long a statement waits for a database file that another program
     // holds locked before it fails with 3218 (default 2000 ms).
     void SetLockWaitMs(int ms);
+    // How long an ODBC connection may take to be made and a statement to run
+    // before either fails (0, the default: as long as the driver waits).
+    // The statement's time is kept by the server; a connection whose server
+    // stops answering mid-statement is the caller's to abandon.
+    void SetOdbcTimeoutSeconds(int seconds);
 
 private:
     std::shared_ptr<EngineState> s_;
