@@ -44,12 +44,14 @@ std::unique_ptr<Connection> openSqlite(const std::string& name, bool create, boo
 struct Table {
     std::string name;
     std::vector<std::string> columns;
-    std::vector<std::vector<Value>> rows; // [row][field]
+    std::vector<std::vector<Value>> rows; // [row][field]; a short row ends with empty fields
 };
 
 // `tables` in a database of their own that takes no statement changing it:
-// such a statement raises 3027 naming `name`.
-std::unique_ptr<Connection> openReadOnlyTables(const std::string& name, const std::vector<Table>& tables);
+// such a statement raises 3027 naming `name`. A query that would give more
+// than `maxCells` values (0: no bound) raises 3000.
+std::unique_ptr<Connection> openReadOnlyTables(const std::string& name, const std::vector<Table>& tables,
+                                               std::size_t maxCells = 0);
 
 // A spreadsheet file; `connect` is the connect text ("Excel 8.0;HDR=NO":
 // without a header row the columns are F1, F2, ...). 3274 when the file is

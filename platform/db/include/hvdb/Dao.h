@@ -15,6 +15,7 @@
 // and query definitions. Closing twice does nothing.
 #pragma once
 
+#include <functional>
 #include <hvdb/DbError.h>
 #include <hvdb/Value.h>
 
@@ -200,6 +201,12 @@ public:
 private:
     std::shared_ptr<EngineState> s_;
 };
+
+// While a statement waits for the spreadsheet reader's child, `hook` is
+// called now and then (and once before the first wait) on the thread that
+// set it, so that the caller's event loop goes on; other threads wait
+// without it. An empty hook: none.
+void SetWaitHook(std::function<void()> hook);
 
 // A connect text with the value of every PWD= or PASSWORD= attribute
 // replaced by "***".
