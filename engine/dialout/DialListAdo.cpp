@@ -136,6 +136,7 @@ void LeaveStuckWorker(HvEngine& e) {
                         " s: its statement is abandoned");
     d.adoWorker->Abandon();
     d.adoWorker.reset();
+    d.owedDeletesOut = false; // its answer never comes: the next pass asks again
 }
 
 OutsideQueueWorker& Worker(HvEngine& e) {

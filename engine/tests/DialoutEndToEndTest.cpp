@@ -489,6 +489,25 @@ TEST_F(OutsideQueueServer, AHungServerNeverHoldsTheEngine) {
     }
 }
 
+// A server that stops in the middle of a statement holds the worker past
+// every time-out its driver keeps (the statement's is the server's): the
+// engine's end leaves that worker to itself after the time-out and a second.
+TEST_F(OutsideQueueServer, TheEnginesEndDoesNotWaitForAStatementThatHangs) {
+    Start("[HVDialer]\nAM_DetectionMode=disabled\nDbTimeout_ADO=2\nDbConnectString_ADO=" + pg->Connect() + "\n");
+    OutsideQueueExecute(*engine, "SELECT pg_sleep(1.5)", {}, [](const std::string&) {});
+    // The statement is at the server: then everything of the server stops.
+    bool sleeping = false;
+    for (int i = 0; i < 200 && !sleeping; ++i) {
+        const std::string n = pg->Sql("SELECT count(*) FROM pg_stat_activity WHERE query LIKE 'SELECT pg_sleep%'");
+        sleeping = !n.empty() && std::stol(n) >= 1;
+    }
+    ASSERT_TRUE(sleeping);
+    pg->SignalAll(SIGSTOP);
+    LetGo letGo([&] { pg->SignalAll(SIGCONT); });
+    StopEngine();
+    EXPECT_FALSE(letGo.Happened()) << "the engine's end waited on the server";
+}
+
 // While a contacted row cannot be recorded (the file cannot be written),
 // no row of the server is dialled, and that is said once; the owed delete
 // still goes to the server. Once the file can be written, dialling goes on.

@@ -332,6 +332,9 @@ void enterChildBounds() {
     for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGALRM, SIGTERM, SIGPIPE}) {
         ::signal(sig, SIG_DFL);
     }
+    // First: what follows allocates, which a lock another thread of the
+    // caller held at the fork could stop.
+    ::alarm(10);
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     rlimit data{};
     if (::getrlimit(RLIMIT_DATA, &data) == 0) {
@@ -349,7 +352,6 @@ void enterChildBounds() {
         }
     }
 #endif
-    ::alarm(10);
 }
 
 void writeAll(int fd, const std::string& out, int& code) {
