@@ -130,6 +130,36 @@ std::string EmailQueueTimeText(double vbDate) {
     return buf;
 }
 
+namespace {
+
+std::filesystem::path Resolved(const std::string& designPath) {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::weakly_canonical(ToFsPath(designPath), ec);
+    return ec ? std::filesystem::path() : p;
+}
+
+// True when `file` lies below `root` (both resolved).
+bool Below(const std::filesystem::path& file, const std::filesystem::path& root) {
+    if (root.empty() || file.empty()) return false;
+    const std::string r = root.string(), f = file.string();
+    return f.size() > r.size() + 1 && f.compare(0, r.size(), r) == 0 && (r.back() == '/' || f[r.size()] == '/');
+}
+
+} // namespace
+
+bool InsideProgramFolder(const std::string& designPath) {
+    return Below(Resolved(designPath), Resolved(ProgramFolder()));
+}
+
+bool MadeForSending(const std::string& designPath) {
+    const std::filesystem::path file = Resolved(designPath);
+    if (!Below(file, Resolved(ProgramFolder()))) return false;
+    if (Below(file, Resolved(TempFolder()))) return true;
+    std::string ext = file.extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".wav" || ext == ".vox";
+}
+
 std::string NormaliseAddressList(const std::string& list) {
     std::string out;
     std::string piece;

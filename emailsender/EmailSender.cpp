@@ -77,19 +77,6 @@ std::string LastComponent(const std::string& path) {
     return p == std::string::npos ? path : path.substr(p + 1);
 }
 
-// True when the file, its links and ".." resolved, lies inside the program
-// folder: the only files the sender may delete after a send.
-bool InsideProgramFolder(const std::string& designPath) {
-    std::error_code ec;
-    const std::filesystem::path root =
-        std::filesystem::weakly_canonical(hvcommon::ToFsPath(hvcommon::ProgramFolder()), ec);
-    if (ec || root.empty()) return false;
-    const std::filesystem::path file = std::filesystem::weakly_canonical(hvcommon::ToFsPath(designPath), ec);
-    if (ec) return false;
-    const std::string r = root.string(), f = file.string();
-    return f.size() > r.size() + 1 && f.compare(0, r.size(), r) == 0 && (r.back() == '/' || f[r.size()] == '/');
-}
-
 // Deletes a regular file (never a folder); failures are passed over.
 void DeleteFileQuietly(const std::string& designPath) {
     const std::string fs = hvcommon::ToFsPath(designPath);
@@ -303,9 +290,15 @@ void EmailSender::SendSuccesful() {
 void EmailSender::SentMessageCleanup() {
     if (record_.MsgAttachmentDeleteAfterSend != 0) {
         const std::string& a = record_.MsgAttachment;
-        if (!InsideProgramFolder(a)) {
-            // A row may name any file; the sender deletes only its own.
-            log_.TraceLog(0, 0, "eng   attachment not deleted: [" + a + "] is outside the program folder");
+        // A row may name any file; the sender deletes only what the system
+        // made for sending (a recording, a voicemail message, a file of the
+        // temporary folder), never the program's own files, whatever folder
+        // it runs in.
+        const char* keep = !hvcommon::InsideProgramFolder(a) ? "is outside the program folder"
+            : !hvcommon::MadeForSending(a)                   ? "is no file made for sending"
+                                                             : nullptr;
+        if (keep) {
+            log_.TraceLog(0, 0, "eng   attachment not deleted: [" + a + "] " + keep);
             queue_.EmailDbQueue_Delete(record_.ID);
             return;
         }

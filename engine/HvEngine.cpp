@@ -9,6 +9,7 @@
 #include <engine/CommandLink.h>
 #include <engine/zkTel1Events.h>
 #include <hvcommon/CRegistry.h>
+#include <hvcommon/HvEvents.h>
 #include <hvdb/Dao.h>
 #include <hvtts/ReduVoda.h>
 #include <vbscript/ScriptControl.h>
@@ -51,9 +52,13 @@ HvEngine::HvEngine(std::unique_ptr<zktel::DzkTel> zkTel, std::unique_ptr<hvtts::
     endProcess = [](int code) {
         if (QCoreApplication::instance()) QCoreApplication::exit(code);
     };
+    // While a spreadsheet query runs in its reader's child, the other lines'
+    // events, the timers and the links go on.
+    hvdb::SetWaitHook([] { hvcommon::DoEvents(); });
 }
 
 HvEngine::~HvEngine() {
+    hvdb::SetWaitHook(nullptr);
     // The outside links close their ports and sockets while the engine they
     // report to is whole.
     ctiLink.reset();

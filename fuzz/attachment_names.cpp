@@ -8,10 +8,14 @@
 // (every character "x"); when both are taken, they have the same length (a
 // value is never read for tokens again), and every path separator, drive
 // mark and ".." component of the real name stands where the harmless one
-// has it too, so that each came from the template. The voicemail folders, whose files a
-// value may name, are left unset here.
+// has it too, so that each came from the template. A name the values changed
+// names, of the program folder, only files made for sending (never HV.INI, a
+// library or a script). The voicemail folders, whose files a value may name,
+// are left unset here.
 #include "line/LineContext.h"
 #include "line/modModuleText.h"
+
+#include <hvcommon/EmailQueue.h>
 
 #include "LineValuesTarget.h"
 
@@ -53,6 +57,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (i - start == 2 && real.name.compare(start, 2, "..") == 0 && harmless.name.compare(start, 2, "..") != 0)
             hvfuzz::Fail("values brought a \"..\" component");
         start = i + 1;
+    }
+    if (real.name == harmless.name) return 0;
+    start = 0;
+    for (std::size_t i = 0; i <= real.name.size(); ++i) {
+        if (i < real.name.size() && real.name[i] != ';' && real.name[i] != ',') continue;
+        std::string piece = real.name.substr(start, i - start);
+        start = i + 1;
+        const std::size_t b = piece.find_first_not_of(' ');
+        if (b == std::string::npos) continue;
+        piece = piece.substr(b, piece.find_last_not_of(' ') - b + 1);
+        if (hvcommon::InsideProgramFolder(piece) && !hvcommon::MadeForSending(piece))
+            hvfuzz::Fail("a value named a file of the program's own");
     }
     return 0;
 }

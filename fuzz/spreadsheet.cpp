@@ -4,8 +4,9 @@
 // Input: the bytes of the file.
 //
 // Checked: a file is either refused with the layer's error or read into its
-// sheets' tables; every table then answers a select of all its rows, and no
-// statement changes the spreadsheet.
+// sheets' tables; every table then answers a select of all its rows (or is
+// refused by the reader's bounds, as a sheet of 65,536 rows by 256 columns
+// whose one cell is its last), and no statement changes the spreadsheet.
 #include <hvdb/Dao.h>
 
 #include "FuzzUtil.h"
@@ -33,7 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     (void)rs.GetRows(rs.RecordCount());
                 }
             } catch (const hvdb::DbError& e) {
-                hvfuzz::Fail(("a sheet's table did not answer a select: " + e.description()).c_str());
+                // The reader's bounds (time, memory, the values a query
+                // gives) may refuse it, as an engine error; nothing else may.
+                if (e.number() != hvdb::kErrEngine)
+                    hvfuzz::Fail(("a sheet's table did not answer a select: " + e.description()).c_str());
             }
             try {
                 db.Execute("DELETE FROM " + quoted);

@@ -355,6 +355,53 @@ TEST_F(SenderFixture, DeleteAfterSendKeepsFilesOutsideTheProgramFolder) {
     }
 }
 
+// Delete-after-send deletes only what the system made for sending (a
+// recording, a voicemail message, a file of the temporary folder): the
+// program's own files stay, named bare or with their folder, whichever
+// folder the sender runs in.
+TEST_F(SenderFixture, DeleteAfterSendKeepsTheProgramsOwnFiles) {
+    mailtest::SmtpServer server(folder.Root() + "/inbox");
+    ASSERT_TRUE(server.Ready());
+    WriteIni();
+    struct Case {
+        const char* attachment;
+        bool deleted;
+    };
+    const Case cases[] = {
+        {"HV.INI", false},
+        {"libSidekit.so", false},
+        {"data\\VmBoxList.xml", false},
+        {"Scripts\\Main.hvs", false},
+        {"Scripts\\0314093000_L001.wav", true},
+        {"data\\VmSave\\100_1.vox", true},
+        {"temp\\fax.pdf", true},
+    };
+    struct Restore {
+        std::filesystem::path was = std::filesystem::current_path();
+        ~Restore() { std::filesystem::current_path(was); }
+    } restore;
+    for (const std::string& runIn : {folder.Root(), std::string("/")}) {
+        std::filesystem::current_path(runIn);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.attachment) + " run in " + runIn);
+            ClearQueue();
+            const std::string file = folder.WriteFile(c.attachment, "file", hvtesting::LineEnds::AsGiven);
+            if (std::string(c.attachment) == "HV.INI") WriteIni();
+            EmailMsgRecord row = Row("127.0.0.1", server.Port());
+            row.MsgAttachment = c.attachment;
+            row.MsgAttachmentDeleteAfterSend = 1;
+            ASSERT_EQ(Insert(row), "");
+            RunSender();
+            ASSERT_EQ(server.Take().size(), 1u);
+            EXPECT_EQ(std::filesystem::exists(file), !c.deleted);
+            if (!c.deleted) {
+                EXPECT_TRUE(Logged("is no file made for sending"));
+            }
+            EXPECT_TRUE(Rows().empty());
+        }
+    }
+}
+
 TEST_F(SenderFixture, RetriesSpentAndFiveRowsARun) {
     // Rows that fail: a row with no retries left is tried once and never
     // again; a row with no delay is due again within the same run.

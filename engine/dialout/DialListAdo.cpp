@@ -4,6 +4,7 @@
 #include <QMetaObject>
 #include <QObject>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -26,52 +27,95 @@ namespace engine {
 using callflow::N;
 
 // One worker thread; its tasks run in order. A result reaches the engine's
-// thread through the receiver, which lives as long as the worker.
+// thread through the receiver, which lives as long as the worker. What the
+// thread uses is shared with it, so that a worker stuck on a server that
+// never answers can be left to itself: its results are dropped once the
+// worker is gone.
 class OutsideQueueWorker {
 public:
-    OutsideQueueWorker() : thread_([this] { Run(); }) {}
+    using Deliverer = std::function<void(std::function<void()>)>;
+    using Task = std::function<void(std::unique_ptr<OutsideDb>& db, const Deliverer& deliver)>;
+
+    explicit OutsideQueueWorker(int shutdownWaitSeconds)
+        : s_(std::make_shared<Shared>()), waitSeconds_(shutdownWaitSeconds) {
+        s_->receiver = &receiver_;
+        thread_ = std::thread([s = s_] { Run(s); });
+    }
+    // Waits for the task at work at most the shut-down's wait, then leaves
+    // the thread to end by itself.
     ~OutsideQueueWorker() {
+        std::unique_lock<std::mutex> lock(s_->m);
+        s_->stop = true;
+        s_->receiver = nullptr;
+        s_->cv.notify_all();
+        const bool ended = s_->cv.wait_for(lock, std::chrono::seconds(waitSeconds_), [this] { return s_->ended; });
+        lock.unlock();
+        if (ended)
+            thread_.join();
+        else
+            thread_.detach();
+    }
+    void Post(Task task) {
         {
-            std::lock_guard<std::mutex> lock(m_);
-            stop_ = true;
+            std::lock_guard<std::mutex> lock(s_->m);
+            s_->tasks.push_back(std::move(task));
         }
-        cv_.notify_all();
-        thread_.join();
-        db_.reset();
+        s_->cv.notify_all();
     }
-    void Post(std::function<void(std::unique_ptr<OutsideDb>& db)> task) {
-        {
-            std::lock_guard<std::mutex> lock(m_);
-            tasks_.push_back(std::move(task));
-        }
-        cv_.notify_all();
+    // How long the task at work has run (0 when none is); true when no task
+    // waits or runs.
+    double BusySeconds() const {
+        std::lock_guard<std::mutex> lock(s_->m);
+        if (!s_->running) return 0;
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - s_->since).count();
     }
-    // Runs fn on the engine's thread (dropped when the worker is gone).
-    void Deliver(std::function<void()> fn) {
-        QMetaObject::invokeMethod(&receiver_, std::move(fn), Qt::QueuedConnection);
+    bool Idle() const {
+        std::lock_guard<std::mutex> lock(s_->m);
+        return !s_->running && s_->tasks.empty();
     }
+    // The destructor leaves a task at work at once.
+    void Abandon() { waitSeconds_ = 0; }
     std::uint64_t connGen = 0, fetchGen = 0;
 
 private:
-    void Run() {
+    struct Shared {
+        mutable std::mutex m;
+        std::condition_variable cv;
+        std::deque<Task> tasks;
+        bool stop = false, ended = false, running = false;
+        std::chrono::steady_clock::time_point since;
+        QObject* receiver = nullptr;
+        std::unique_ptr<OutsideDb> db; // used on the worker thread only
+    };
+    static void Run(const std::shared_ptr<Shared>& s) {
+        // Runs fn on the engine's thread (dropped when the worker is gone).
+        const Deliverer deliver = [s](std::function<void()> fn) {
+            std::lock_guard<std::mutex> lock(s->m);
+            if (s->receiver) QMetaObject::invokeMethod(s->receiver, std::move(fn), Qt::QueuedConnection);
+        };
         for (;;) {
-            std::function<void(std::unique_ptr<OutsideDb>&)> task;
+            Task task;
             {
-                std::unique_lock<std::mutex> lock(m_);
-                cv_.wait(lock, [this] { return stop_ || !tasks_.empty(); });
-                if (stop_) return;
-                task = std::move(tasks_.front());
-                tasks_.pop_front();
+                std::unique_lock<std::mutex> lock(s->m);
+                s->cv.wait(lock, [&] { return s->stop || !s->tasks.empty(); });
+                if (s->stop) break;
+                task = std::move(s->tasks.front());
+                s->tasks.pop_front();
+                s->running = true;
+                s->since = std::chrono::steady_clock::now();
             }
-            task(db_);
+            task(s->db, deliver);
+            std::lock_guard<std::mutex> lock(s->m);
+            s->running = false;
         }
+        s->db.reset();
+        std::lock_guard<std::mutex> lock(s->m);
+        s->ended = true;
+        s->cv.notify_all();
     }
+    std::shared_ptr<Shared> s_;
     QObject receiver_;
-    std::unique_ptr<OutsideDb> db_; // used on the worker thread only
-    std::mutex m_;
-    std::condition_variable cv_;
-    std::deque<std::function<void(std::unique_ptr<OutsideDb>&)>> tasks_;
-    bool stop_ = false;
+    int waitSeconds_;
     std::thread thread_;
 };
 
@@ -79,9 +123,26 @@ void OutsideQueueWorkerDeleter::operator()(OutsideQueueWorker* w) const { delete
 
 namespace {
 
-OutsideQueueWorker& Worker(HvEngine& e) {
+// A worker whose task has waited on the server past every time-out of its
+// driver (a server that stopped in the middle of a statement) is left to
+// itself, and the next task gets a new one.
+void LeaveStuckWorker(HvEngine& e) {
     DialoutState& d = Dialout(e);
-    if (!d.adoWorker) d.adoWorker.reset(new OutsideQueueWorker());
+    if (!d.adoWorker) return;
+    const double limit = 2.0 * d.adoTimeoutSeconds + 2.0;
+    if (d.adoWorker->BusySeconds() <= limit) return;
+    e.TraceLogError(0,
+                    "dial  outside queue did not answer within " + N(static_cast<std::int64_t>(limit)) +
+                        " s: its statement is abandoned");
+    d.adoWorker->Abandon();
+    d.adoWorker.reset();
+    d.owedDeletesOut = false; // its answer never comes: the next pass asks again
+}
+
+OutsideQueueWorker& Worker(HvEngine& e) {
+    LeaveStuckWorker(e);
+    DialoutState& d = Dialout(e);
+    if (!d.adoWorker) d.adoWorker.reset(new OutsideQueueWorker(d.adoTimeoutSeconds + 1));
     return *d.adoWorker;
 }
 
@@ -109,6 +170,35 @@ void EndPass(HvEngine& e) { PassOf(e).busy = 0; }
 
 } // namespace
 
+void OutsideQueueExecute(HvEngine& e, const std::string& sql, const std::vector<hvdb::Value>& params,
+                         std::function<void(const std::string& reason)> done) {
+    DialoutState& d = Dialout(e);
+    const std::string connect = d.sDbConnectString_ADO;
+    const int timeout = d.adoTimeoutSeconds;
+    Worker(e).Post([connect, timeout, sql, params, done = std::move(done)](
+                       std::unique_ptr<OutsideDb>& db, const OutsideQueueWorker::Deliverer& deliver) {
+        std::string reason;
+        try {
+            // The pass's connection when one is open, else one of its own.
+            std::unique_ptr<OutsideDb> own = db ? nullptr : OpenOutsideQueue(connect, timeout);
+            if (!db && !own) {
+                reason = "no connection string";
+            } else {
+                (own ? own : db)->db.Execute(sql, params, hvdb::dbFailOnError);
+            }
+        } catch (const std::exception& ex) {
+            reason = OutsideQueueReason(ex);
+            if (reason.empty()) reason = "the server refused the statement";
+        }
+        deliver([done, reason] { done(reason); });
+    });
+}
+
+bool OutsideQueueIdle(HvEngine& e) {
+    const DialoutState& d = Dialout(e);
+    return !d.adoWorker || d.adoWorker->Idle();
+}
+
 std::int32_t DoStartAnyPossibleOutDials_ADO(HvEngine& e) {
     DialoutState& d = Dialout(e);
     if (d.sDbConnectString_ADO.empty()) return -1;
@@ -118,6 +208,9 @@ std::int32_t DoStartAnyPossibleOutDials_ADO(HvEngine& e) {
         e.TraceLog(8, p.line, "dial  ado   connection active. LastUsedSQL=[" + p.lastSql + "]");
         return -1;
     }
+    // A contacted row that cannot be recorded would be called again after a
+    // restart: the file is tried again (its failure was said once).
+    if (d.outsideUnrecorded) OutsideQueueRecordContacted(e);
     p.busy = 1;
     d.ado.iAdoNextLine = e.iLineIdLowest;
     Arm(ConnectTimer(e), true);
@@ -126,12 +219,14 @@ std::int32_t DoStartAnyPossibleOutDials_ADO(HvEngine& e) {
     OutsideQueueWorker& w = Worker(e);
     const std::uint64_t gen = ++w.connGen;
     HvEngine* engine = &e;
-    w.Post([&w, engine, gen, connect](std::unique_ptr<OutsideDb>& db) {
+    const int timeout = d.adoTimeoutSeconds;
+    w.Post([&w, engine, gen, connect, timeout](std::unique_ptr<OutsideDb>& db,
+                                               const OutsideQueueWorker::Deliverer& deliver) {
         int status = 1;
         std::string error;
         db.reset();
         try {
-            db = OpenOutsideQueue(connect);
+            db = OpenOutsideQueue(connect, timeout);
             if (!db) {
                 status = 2;
                 error = "no connection string";
@@ -143,7 +238,7 @@ std::int32_t DoStartAnyPossibleOutDials_ADO(HvEngine& e) {
             // read apart), its passwords masked.
             error = OutsideQueueReason(ex);
         }
-        w.Deliver([&w, engine, gen, status, error] {
+        deliver([&w, engine, gen, status, error] {
             if (gen == w.connGen) cnCallQueADO_ConnectComplete(*engine, status, error);
         });
     });
@@ -166,6 +261,14 @@ void cnCallQueADO_ConnectComplete(HvEngine& e, int status, const std::string& er
     }
     NoteOutsideQueueUp(e);
     OutsideQueueRetryDeletes(e);
+    // While a contacted row cannot be recorded no row of this queue is
+    // dialled: the pass ends with the owed deletes.
+    if (Dialout(e).outsideUnrecorded) {
+        e.TraceLog(8, p.line, "dial  ado   no row dialled while the contacted rows cannot be recorded");
+        cnCallQueADO_Close(e);
+        EndPass(e);
+        return;
+    }
     CheckNextLine(e);
 }
 
@@ -190,7 +293,7 @@ void CheckNextLine(HvEngine& e) {
         OutsideQueueWorker& w = Worker(e);
         const std::uint64_t gen = ++w.fetchGen;
         HvEngine* engine = &e;
-        w.Post([&w, engine, gen, q](std::unique_ptr<OutsideDb>& db) {
+        w.Post([&w, engine, gen, q](std::unique_ptr<OutsideDb>& db, const OutsideQueueWorker::Deliverer& deliver) {
             int status = 1;
             long count = 0;
             DialListEntry first;
@@ -210,7 +313,7 @@ void CheckNextLine(HvEngine& e) {
                     error = ex.what();
                 }
             }
-            w.Deliver([&w, engine, gen, status, count, first, error, opened] {
+            deliver([&w, engine, gen, status, count, first, error, opened] {
                 if (gen != w.fetchGen) return;
                 if (!opened) {
                     HvEngine& e = *engine;
@@ -265,7 +368,9 @@ void rsCallQueADO_FetchComplete(HvEngine& e, int status, long count, const DialL
             }
             // Events ran while the query was out: the line must still be free.
             const std::int32_t line = d.ado.iAdoLine;
-            if (OutsideQueueRowContacted(e, first.ID)) {
+            if (d.outsideUnrecorded) {
+                e.TraceLog(8, line, "dial  callque id=" + N(first.ID) + " not called: contacted rows not recorded");
+            } else if (OutsideQueueRowContacted(e, first.ID)) {
                 // The search leaves contacted rows out; a site's own query
                 // may not.
                 e.TraceLog(2, line, "dial  callque id=" + N(first.ID) + " was contacted already, not called again");
@@ -288,7 +393,8 @@ void cnCallQueADO_Close(HvEngine& e) {
     DialoutState& d = Dialout(e);
     if (!d.adoWorker) return;
     ++d.adoWorker->connGen;
-    d.adoWorker->Post([](std::unique_ptr<OutsideDb>& db) { db.reset(); });
+    LeaveStuckWorker(e);
+    if (d.adoWorker) d.adoWorker->Post([](std::unique_ptr<OutsideDb>& db, const auto&) { db.reset(); });
 }
 
 } // namespace engine

@@ -8,8 +8,12 @@
 // long. Rows dialled from here carry the queue source "ADO", so that their
 // update and delete go back to the outside queue.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <hvdb/Value.h>
 
 namespace engine {
 
@@ -31,7 +35,21 @@ void rsCallQueADO_FetchComplete(HvEngine& e, int status, long count, const DialL
 void rsCallQueADO_Close(HvEngine& e);
 void cnCallQueADO_Close(HvEngine& e);
 
-// The worker that runs the outside queue's statements (one per engine).
+// Runs one statement of the outside queue on the worker (on the pass's
+// connection when one is open, else on one of its own) and hands `done` the
+// driver's reason, or "" when the server took it, on the engine's thread.
+// `done` is not called when the worker is left to itself (a server that
+// stopped answering) or ends first.
+void OutsideQueueExecute(HvEngine& e, const std::string& sql, const std::vector<hvdb::Value>& params,
+                         std::function<void(const std::string& reason)> done);
+// True when the worker has nothing to run or wait for.
+bool OutsideQueueIdle(HvEngine& e);
+
+// The worker that runs the outside queue's statements (one per engine). A
+// task waits on the server at most [HVDialer] DbTimeout_ADO seconds (5 by
+// default) to connect and for each statement; a worker whose task has
+// waited past twice that is left to itself and the next task gets a new
+// one; the engine's end waits for it at most that time and a second.
 class OutsideQueueWorker;
 struct OutsideQueueWorkerDeleter {
     void operator()(OutsideQueueWorker* w) const;

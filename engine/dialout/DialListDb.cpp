@@ -14,6 +14,7 @@
 #include <vbrt/Format.h>
 #include <vbrt/Strings.h>
 
+#include "dialout/DialListAdo.h"
 #include "line/CallFlowSupport.h"
 #include "line/ProcGuard.h"
 
@@ -41,28 +42,6 @@ std::int16_t ToInt16(const std::string& text) { return vbrt::CInt(text); }
 
 const char* const kUpdateSql = "UPDATE CallQue SET ActivateTime = ?, CallRetriesLeft = ? WHERE ID = ?";
 const char* const kDeleteSql = "DELETE FROM CallQue WHERE ID = ?";
-
-// Runs one statement on the outside queue; false (with the driver's reason)
-// when it cannot be reached or refuses the statement.
-bool RunOnOutside(HvEngine& e, const std::string& sql, const std::vector<hvdb::Value>& params, std::string& reason) {
-    const std::string connect = Dialout(e).sDbConnectString_ADO;
-    try {
-        std::unique_ptr<OutsideDb> db = OpenOutsideQueue(connect);
-        if (!db) {
-            reason = "no connection string";
-            return false;
-        }
-        db->db.Execute(sql, params, hvdb::dbFailOnError);
-    } catch (const std::exception& ex) {
-        reason = OutsideQueueReason(ex);
-        e.TraceLog(10, 0, "dial  ADODB.Connection could not be made [" + hvdb::MaskConnect(connect) + "]");
-        NoteOutsideQueueDown(e, reason);
-        return false;
-    }
-    NoteOutsideQueueUp(e);
-    e.TraceLog(11, 0, "dial  callque DB update returned (ADO)");
-    return true;
-}
 
 // A stable key of a connection string (FNV-1a, 64 bits, as hex): the
 // contacted rows of one queue are never taken for another's.
@@ -100,16 +79,14 @@ void LoadContacted(HvEngine& e) {
     }
 }
 
-bool SaveContacted(HvEngine& e) {
-    DialoutState& d = Dialout(e);
-    const std::string key = QueueKey(d.sDbConnectString_ADO);
-    std::string text;
-    for (const std::string& l : d.outsideContactedOther) text += l + "\n";
-    for (std::int32_t id : d.outsideContacted) text += key + " " + N(id) + "\n";
-    const int err = hvwin::WriteFileAtomically(OutsideQueueContactedFile(), text);
-    if (err != 0)
-        e.TraceLogError(0, "dial  could not write " + OutsideQueueContactedFile() + ": " + std::strerror(err));
-    return err == 0;
+// The statement's end: the server reached or not.
+void NoteStatementEnd(HvEngine& e, const std::string& reason) {
+    if (reason.empty()) {
+        NoteOutsideQueueUp(e);
+        e.TraceLog(11, 0, "dial  callque DB update returned (ADO)");
+    } else {
+        NoteOutsideQueueDown(e, reason);
+    }
 }
 
 } // namespace
@@ -162,19 +139,55 @@ std::vector<std::int32_t> OutsideQueueContactedRows(HvEngine& e) {
     return {rows.begin(), rows.end()};
 }
 
+bool OutsideQueueRecordContacted(HvEngine& e) {
+    DialoutState& d = Dialout(e);
+    LoadContacted(e);
+    const std::string key = QueueKey(d.sDbConnectString_ADO);
+    std::string text;
+    for (const std::string& l : d.outsideContactedOther) text += l + "\n";
+    for (std::int32_t id : d.outsideContacted) text += key + " " + N(id) + "\n";
+    const int err = hvwin::WriteFileAtomically(OutsideQueueContactedFile(), text);
+    if (err != 0 && !d.outsideUnrecorded)
+        e.TraceLogError(0,
+                        "dial  could not write " + OutsideQueueContactedFile() + ": " + std::strerror(err) +
+                            "; no row of the outside queue is dialled until its contacted rows can be recorded");
+    else if (err == 0 && d.outsideUnrecorded)
+        e.TraceLog(0, 0,
+                   "dial  contacted rows recorded in " + OutsideQueueContactedFile() +
+                       " again; the outside queue is dialled again");
+    d.outsideUnrecorded = err != 0;
+    return err == 0;
+}
+
 void OutsideQueueRetryDeletes(HvEngine& e) {
     DialoutState& d = Dialout(e);
     LoadContacted(e);
-    if (d.outsideContacted.empty()) return;
-    bool changed = false;
-    for (const std::int32_t id : std::vector<std::int32_t>(d.outsideContacted.begin(), d.outsideContacted.end())) {
-        std::string reason;
-        if (!RunOnOutside(e, kDeleteSql, {static_cast<int>(id)}, reason)) break;
-        e.TraceLog(1, 0, "dial  callque delete id=" + N(id) + " (ADO) taken by the server at last");
-        d.outsideContacted.erase(id);
-        changed = true;
+    if (d.outsideContacted.empty() || d.owedDeletesOut) return;
+    constexpr std::size_t kMaxOwedDeletes = 1000;
+    std::vector<std::int32_t> ids;
+    std::vector<hvdb::Value> params;
+    std::string sql = "DELETE FROM CallQue WHERE ID IN (";
+    for (const std::int32_t id : d.outsideContacted) {
+        if (ids.size() == kMaxOwedDeletes) break;
+        sql += ids.empty() ? "?" : ", ?";
+        ids.push_back(id);
+        params.emplace_back(static_cast<int>(id));
     }
-    if (changed) SaveContacted(e);
+    d.owedDeletesOut = true;
+    HvEngine* engine = &e;
+    OutsideQueueExecute(e, sql + ")", params, [engine, ids](const std::string& reason) {
+        HvEngine& e = *engine;
+        DialoutState& d = Dialout(e);
+        d.owedDeletesOut = false;
+        NoteStatementEnd(e, reason);
+        if (!reason.empty()) return;
+        const std::string which = ids.size() == 1
+            ? "id=" + N(ids[0])
+            : N(static_cast<std::int64_t>(ids.size())) + " owed rows, id=" + N(ids.front()) + " to " + N(ids.back());
+        e.TraceLog(1, 0, "dial  callque delete " + which + " (ADO) taken by the server at last");
+        for (const std::int32_t id : ids) d.outsideContacted.erase(id);
+        OutsideQueueRecordContacted(e);
+    });
 }
 OutsideDb::~OutsideDb() {
     try {
@@ -197,9 +210,10 @@ std::int64_t QueueTimeOf(double vbDate) {
     return hvcommon::QueueTimeFromParts(d.year, d.month, d.day, d.hour, d.minute);
 }
 
-std::unique_ptr<OutsideDb> OpenOutsideQueue(const std::string& connect) {
+std::unique_ptr<OutsideDb> OpenOutsideQueue(const std::string& connect, int timeoutSeconds) {
     if (vbrt::Trim(connect).empty()) return nullptr;
     auto db = std::make_unique<OutsideDb>();
+    db->engine.SetOdbcTimeoutSeconds(timeoutSeconds);
     if (vbrt::LCase(connect.substr(0, 5)) == "odbc;") {
         db->ws = db->engine.CreateWorkspace("", "", "", hvdb::dbUseODBC);
         db->db = db->ws.OpenDatabase("", hvdb::dbDriverCompleteRequired, false, connect);
@@ -210,7 +224,7 @@ std::unique_ptr<OutsideDb> OpenOutsideQueue(const std::string& connect) {
     if (const std::size_t at = lower.find("data source="); at != std::string::npos) path = path.substr(at + 12);
     // Attributes after the file (";PWD=...") mean nothing to a file.
     path = vbrt::Trim(path.substr(0, path.find(';')));
-    db->engine.SetLockWaitMs(2000);
+    db->engine.SetLockWaitMs(std::min(2000, std::max(1, timeoutSeconds) * 1000));
     db->ws = db->engine.CreateWorkspace("", "admin", "", hvdb::dbUseJet);
     db->db = db->ws.OpenDatabase(hvcommon::ToFsPath(path), 0, false);
     return db;
@@ -219,6 +233,8 @@ std::unique_ptr<OutsideDb> OpenOutsideQueue(const std::string& connect) {
 std::int16_t DialListDb_CreateWrkSpaceAndOpen(HvEngine& e) {
     DialoutState& d = Dialout(e);
     d.sDbConnectString_ADO = e.settings.GetIniString("HVDialer", "DbConnectString_ADO");
+    d.adoTimeoutSeconds =
+        std::clamp<std::int32_t>(e.settings.GetIniInt_WithDefault("HVDialer", "DbTimeout_ADO", 5), 1, 300);
     if (d.sDbConnectString_ADO.empty()) e.TraceLog(5, 0, "dial  DbConnectString_ADO is blank");
     d.queuePath = hvcommon::DialQueue::DefaultPath();
     if (auto opened = d.queue.Open(d.queuePath); !opened) {
@@ -403,9 +419,15 @@ void DialListDbUpdateDateAndRetries(HvEngine& e, const DialListEntry& entry, dou
                 e.TraceLog(11, 0, "dial  callque DB update returned (MSAccess)");
             } else {
                 g.At();
-                std::string reason;
-                if (!RunOnOutside(e, kUpdateSql, params, reason))
-                    e.TraceLogError(0, "dial  callque update id=" + N(entry.ID) + " (ADO) failed: " + reason);
+                // On the worker: a server that does not answer never holds
+                // up the engine.
+                HvEngine* engine = &e;
+                const std::int32_t id = entry.ID;
+                OutsideQueueExecute(e, kUpdateSql, params, [engine, id](const std::string& reason) {
+                    NoteStatementEnd(*engine, reason);
+                    if (!reason.empty())
+                        engine->TraceLogError(0, "dial  callque update id=" + N(id) + " (ADO) failed: " + reason);
+                });
             }
         },
         [&](const std::string& err) {
@@ -428,18 +450,29 @@ void DialListDbDelete(HvEngine& e, std::int32_t rowId, const std::string& dbType
             } else {
                 e.TraceLog(4, 0, "dial  callque delete id=" + N(rowId) + " (ADO)");
                 g.At();
-                std::string reason;
-                if (RunOnOutside(e, kDeleteSql, params, reason)) return;
-                // The row's call is over: it is kept here until the server
-                // takes the delete, and never called again meanwhile.
+                // The row's call is over: it is recorded as contacted before
+                // the delete goes to the server, and kept so until the server
+                // takes it, never called again meanwhile (across a restart
+                // too).
                 LoadContacted(e);
                 Dialout(e).outsideContacted.insert(rowId);
-                const bool kept = SaveContacted(e);
-                e.TraceLogError(0,
-                                "dial  callque delete id=" + N(rowId) + " (ADO) failed: " + reason +
-                                    (kept ? "; kept as contacted in " + OutsideQueueContactedFile() +
-                                             ", not called again, deleted once the server is back"
-                                          : std::string()));
+                OutsideQueueRecordContacted(e);
+                HvEngine* engine = &e;
+                OutsideQueueExecute(e, kDeleteSql, params, [engine, rowId](const std::string& reason) {
+                    HvEngine& e = *engine;
+                    NoteStatementEnd(e, reason);
+                    if (reason.empty()) {
+                        Dialout(e).outsideContacted.erase(rowId);
+                        OutsideQueueRecordContacted(e);
+                        return;
+                    }
+                    e.TraceLogError(0,
+                                    "dial  callque delete id=" + N(rowId) + " (ADO) failed: " + reason +
+                                        (Dialout(e).outsideUnrecorded
+                                             ? std::string()
+                                             : "; kept as contacted in " + OutsideQueueContactedFile() +
+                                                 ", not called again, deleted once the server is back"));
+                });
             }
         },
         [&](const std::string& err) { e.TraceLogError(0, "DialListDbDelete: line=" + g.LineText() + ", err=" + err); });

@@ -67,6 +67,14 @@ struct DialoutState {
     // While the outside queue cannot be reached: its outage is logged once.
     bool outsideDown = false;
     std::string outsideDownReason;
+    // While a contacted row cannot be recorded in the file: no row of the
+    // outside queue is dialled (said once).
+    bool outsideUnrecorded = false;
+    // The owed deletes' statement is at the server.
+    bool owedDeletesOut = false;
+    // [HVDialer] DbTimeout_ADO: seconds a connection or statement of the
+    // outside queue may wait on its server.
+    int adoTimeoutSeconds = 5;
 };
 
 DialoutState& Dialout(HvEngine& e);
@@ -147,7 +155,9 @@ struct OutsideDb {
     hvdb::Database db;
     ~OutsideDb();
 };
-std::unique_ptr<OutsideDb> OpenOutsideQueue(const std::string& connect);
+// `timeoutSeconds` bounds the login and each statement (the driver's wait
+// for a locked file of a SQLite queue too).
+std::unique_ptr<OutsideDb> OpenOutsideQueue(const std::string& connect, int timeoutSeconds = 5);
 
 // What the driver said when the outside queue failed (its own reports, the
 // library's error last), with every password masked.
@@ -164,8 +174,13 @@ void NoteOutsideQueueUp(HvEngine& e);
 // a row is never called again, across restarts too.
 bool OutsideQueueRowContacted(HvEngine& e, std::int32_t rowId);
 std::vector<std::int32_t> OutsideQueueContactedRows(HvEngine& e);
-// Deletes the owed rows (at the start of a pass that reached the server).
+// Deletes the owed rows (at the start of a pass that reached the server):
+// one statement of at most 1000 of them a pass, on the worker.
 void OutsideQueueRetryDeletes(HvEngine& e);
+// Writes the contacted rows to the file; false (said once, until it works
+// again) when it cannot be written, and meanwhile no row of the outside
+// queue is dialled.
+bool OutsideQueueRecordContacted(HvEngine& e);
 // The contacted-rows file (its file-system path).
 std::string OutsideQueueContactedFile();
 

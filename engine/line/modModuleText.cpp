@@ -2,6 +2,7 @@
 
 #include "line/modRvReplace.h"
 #include <engine/HvEngine.h>
+#include <hvcommon/EmailQueue.h>
 #include <hvcommon/HvPaths.h>
 #include <vbscript/Lexing.h>
 
@@ -285,6 +286,8 @@ bool InVoicemailFolder(HvEngine& e, const std::string& value) {
     return InFolders(value, {e.sPathVmSave, e.sPathVmWelc});
 }
 
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
 bool NamesOtherFolder(const std::string& v) {
     return v.find_first_of("\\/:") != std::string::npos || v.find("..") != std::string::npos;
 }
@@ -307,8 +310,10 @@ bool SubstituteAttachmentName(LineContext& c, const std::string& nameTemplate, c
                               std::string& name, std::string& why) {
     name.clear();
     why.clear();
+    bool valueMade = false;
     for (const RvPiece& p : RvTokenPieces(nameTemplate)) {
         const std::string v = Piece(c, p);
+        valueMade = valueMade || (p.token && !IsFolderToken(p.text));
         if (p.token && !IsFolderToken(p.text) && why.empty() && NamesOtherFolder(v) &&
             !InFolders(v, {c.e.sPathVmSave, c.e.sPathVmWelc, ownFolder}))
             why = "a substituted value holds a path separator, a drive or \"..\" (" + p.text + "=[" + v + "])";
@@ -317,6 +322,34 @@ bool SubstituteAttachmentName(LineContext& c, const std::string& nameTemplate, c
     // Two values side by side ("." and ".") can make a ".." of their own.
     if (why.empty() && HasParentComponent(name) && !HasParentComponent(nameTemplate))
         why = "the substituted name has a \"..\" component";
+    if (!why.empty()) return false;
+    // A name without a folder is the program folder's: there the module
+    // looks for it, and the row holds it with that folder, so that the sender
+    // takes the same file whatever folder it runs in. Of the program folder
+    // a value may name only what the system made for sending (a recording, a
+    // voicemail message, a file of the temporary folder), never the
+    // program's own files. Each name of a list is taken so.
+    std::string out;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= name.size(); ++i) {
+        if (i < name.size() && name[i] != ';' && name[i] != ',') continue;
+        std::string piece = name.substr(start, i - start);
+        const std::size_t first = piece.find_first_not_of(' ');
+        if (first != std::string::npos && !IsSeparator(piece[first]) && piece.find(':') == std::string::npos)
+            piece = piece.substr(0, first) + hvcommon::ProgramFolder() + "\\" + piece.substr(first);
+        // The sender takes a name without its blanks.
+        const std::string taken = first == std::string::npos
+            ? std::string()
+            : piece.substr(piece.find_first_not_of(' '),
+                           piece.find_last_not_of(' ') - piece.find_first_not_of(' ') + 1);
+        if (valueMade && why.empty() && !taken.empty() && hvcommon::InsideProgramFolder(taken) &&
+            !hvcommon::MadeForSending(taken))
+            why = "a substituted value names [" + taken + "], which the system did not make for sending";
+        out += piece;
+        if (i < name.size()) out += name[i];
+        start = i + 1;
+    }
+    name = out;
     return why.empty();
 }
 

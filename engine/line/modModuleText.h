@@ -65,7 +65,10 @@ bool SubstituteSoundName(LineContext& c, const std::string& nameTemplate, std::s
 // An attachment name template substituted once, by the rule of sound names,
 // where a value may also name a file of `ownFolder` (the script's folder,
 // where the call's recordings are made) without a ".." component; a name
-// whose ".." component the template does not have is refused too.
+// whose ".." component the template does not have is refused too. A single
+// name without a folder is completed with the program folder's. A name a
+// value helped to make that lies in the program folder must be a file the
+// system made for sending (hvcommon::MadeForSending), never its own.
 bool SubstituteAttachmentName(LineContext& c, const std::string& nameTemplate, const std::string& ownFolder,
                               std::string& name, std::string& why);
 // A text with its tokens substituted once: a value is never read for tokens

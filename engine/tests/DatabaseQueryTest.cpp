@@ -9,6 +9,8 @@
 
 #include <hvtesting/Spreadsheet.h>
 
+#include <QTimer>
+
 using namespace engine;
 
 namespace {
@@ -278,6 +280,31 @@ TEST_F(DatabaseQuery, ASpreadsheetIsReadWithoutAHeaderRowAndNeverChanged) {
     Run("Q");
     EXPECT_EQ(Current(), "Err") << AllLines();
     EXPECT_TRUE(Logged("OpenDatabase [3274:External table is not in the expected format.]"));
+}
+
+// While a spreadsheet query runs in its reader's child, the engine's event
+// loop goes on (the other lines, the timers, the links): a timer of the
+// engine ticks after the statement has started and before its rows are
+// counted; the sheet's one far cell costs the engine nothing.
+TEST_F(DatabaseQuery, TheEnginesLoopRunsWhileASpreadsheetQueryWaits) {
+    const std::string book = folder.Path("Scripts\\Far.xls");
+    ASSERT_TRUE(hvtesting::WriteSparseXls(book, {{"Sheet1", {{0, 0, "Tea"}, {65535, 255, "far"}}}}));
+    LoadQuery("SELECT F1, F256 FROM [Sheet1$] WHERE F1 IS NOT NULL OR F256 IS NOT NULL", "Far.xls");
+    bool ranDuring = false;
+    QTimer tick;
+    tick.setInterval(0);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        ranDuring =
+            ranDuring || (Logged("db    About to execute a Retrieve type operation") && Rv("Q_RowCount").empty());
+    });
+    tick.start();
+    Run("Q");
+    tick.stop();
+    EXPECT_EQ(Current(), "Yes") << AllLines();
+    EXPECT_EQ(Rv("Q_RowCount"), "2");
+    EXPECT_EQ(Rv("Q_1_1"), "Tea");
+    EXPECT_EQ(Rv("Q_2_2"), "far");
+    EXPECT_TRUE(ranDuring) << "the engine's loop stood still while the reader worked";
 }
 
 } // namespace

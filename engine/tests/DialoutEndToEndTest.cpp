@@ -8,9 +8,16 @@
 #include "CallOnSwitchFixture.h"
 #include "PgServer.h"
 
+#include <sys/socket.h>
+#include <sys/un.h>
+
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
+#include "dialout/DialListAdo.h"
 #include "dialout/DialListDb.h"
 #include <hvcommon/HvClock.h>
 #include <hvdb/Dao.h>
@@ -54,11 +61,12 @@ protected:
             if (Steps() % 100 == 0) {
                 frm->timerStartDueDials_Timer();
                 Settle();
-                // An outside queue's pass runs on its worker thread: the
-                // switch's time waits for it (a loaded machine may take a
-                // while), so its answer never comes after the engine's
-                // time-outs on simulated time.
-                hvtesting::RunLoopUntil([&] { return frm->iAdoSearchInProgress == 0; });
+                // An outside queue's pass and statements run on its worker
+                // thread: the switch's time waits for them (a loaded machine
+                // may take a while), so their answers never come after the
+                // engine's time-outs on simulated time.
+                hvtesting::RunLoopUntil([&] { return frm->iAdoSearchInProgress == 0 && OutsideQueueIdle(*engine); });
+                Settle();
             }
         }
         return done();
@@ -270,6 +278,7 @@ TEST_F(DialoutEndToEnd, OutsideQueueIsSearchedAndUpdatedThere) {
         ASSERT_TRUE(RunDialling([&] { return Calls() == before + 1; }, 5));
         EXPECT_EQ(sw->CallLog().back().number, "8888");
         ASSERT_TRUE(RunDialling([&] { return Logged("callque delete id=", mark); }, 20));
+        ASSERT_TRUE(hvtesting::RunLoopUntil([&] { return OutsideQueueIdle(*engine); }));
         EXPECT_TRUE(Logged("(ADO)", mark));
         EXPECT_TRUE(Logged("dial  ado   CheckNextLine rsCallQueADO.open not completed. Now wait for "
                            "rsCallQueADO_FetchComplete",
@@ -393,6 +402,160 @@ TEST_F(OutsideQueueServer, TheContactedRowOutlivesARestart) {
     EXPECT_EQ(Remote(), 0);
 }
 
+// Lets a hang go after 30 s, so that a thread that waits on it ends: a test
+// that needs this has failed (Happened). Now() lets it go at once.
+class LetGo {
+public:
+    explicit LetGo(std::function<void()> release) : release_(std::move(release)) {
+        thread_ = std::thread([this] {
+            std::unique_lock<std::mutex> lock(m_);
+            if (!cv_.wait_for(lock, std::chrono::seconds(30), [this] { return done_; })) happened_ = true;
+            done_ = true;
+            release_();
+        });
+    }
+    ~LetGo() { Now(); }
+    void Now() {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            done_ = true;
+        }
+        cv_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+    bool Happened() {
+        std::lock_guard<std::mutex> lock(m_);
+        return happened_;
+    }
+
+private:
+    std::function<void()> release_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool done_ = false, happened_ = false;
+    std::thread thread_;
+};
+
+// A server that hangs (stopped with SIGSTOP, or a socket that takes the
+// connection and never answers) never holds the engine's thread: a call's
+// update and delete and a pass go to the queue's worker and fail after
+// [HVDialer] DbTimeout_ADO, the row kept as contacted; the engine's end waits
+// for the worker no longer than that.
+TEST_F(OutsideQueueServer, AHungServerNeverHoldsTheEngine) {
+    struct Case {
+        const char* name;
+        bool stopServer;
+    };
+    for (const Case& c : {Case{"a stopped server", true}, Case{"a socket that never answers", false}}) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(OutsideQueueContactedFile());
+        std::string connect = pg->Connect();
+        int mute = -1;
+        if (!c.stopServer) {
+            const std::string dir = pg->SocketFolder() + "/mute";
+            std::filesystem::create_directories(dir);
+            mute = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_un addr{};
+            addr.sun_family = AF_UNIX;
+            std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s/.s.PGSQL.5432", dir.c_str());
+            ASSERT_EQ(::bind(mute, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+            ASSERT_EQ(::listen(mute, 16), 0); // never accepted, never answered
+            connect = pg->Connect(enginetest::PgServer::kPassword, dir);
+        }
+        Start("[HVDialer]\nAM_DetectionMode=disabled\nDbTimeout_ADO=2\nDbConnectString_ADO=" + connect + "\n");
+        if (c.stopServer) pg->SignalAll(SIGSTOP);
+        LetGo letGo([&] {
+            if (c.stopServer)
+                pg->SignalAll(SIGCONT);
+            else
+                ::shutdown(mute, SHUT_RDWR);
+        });
+        const std::size_t mark = Mark();
+        DialListEntry entry;
+        entry.ID = 1;
+        DialListDbUpdateDateAndRetries(*engine, entry, hvcommon::Clock::Now(), 1, "ADO");
+        DialListDbDelete(*engine, 1, "ADO");
+        frm->timerStartDueDials_Timer();
+        EXPECT_FALSE(letGo.Happened()) << "the engine's thread waited on the server";
+        ASSERT_TRUE(hvtesting::RunLoopUntil([&] { return Logged("dial  callque delete id=1 (ADO) failed:", mark); },
+                                            std::chrono::seconds(60)));
+        EXPECT_TRUE(Logged("dial  callque update id=1 (ADO) failed:", mark));
+        EXPECT_NE(ContactedFile().find(" 1\n"), std::string::npos) << ContactedFile();
+        EXPECT_FALSE(letGo.Happened()) << "the time-out did not end the wait";
+        StopEngine();
+        EXPECT_FALSE(letGo.Happened()) << "the engine's end waited on the server";
+        letGo.Now();
+        if (mute >= 0) ::close(mute);
+    }
+}
+
+// A server that stops in the middle of a statement holds the worker past
+// every time-out its driver keeps (the statement's is the server's): the
+// engine's end leaves that worker to itself after the time-out and a second.
+TEST_F(OutsideQueueServer, TheEnginesEndDoesNotWaitForAStatementThatHangs) {
+    Start("[HVDialer]\nAM_DetectionMode=disabled\nDbTimeout_ADO=2\nDbConnectString_ADO=" + pg->Connect() + "\n");
+    OutsideQueueExecute(*engine, "SELECT pg_sleep(1.5)", {}, [](const std::string&) {});
+    // The statement is at the server: then everything of the server stops.
+    bool sleeping = false;
+    for (int i = 0; i < 200 && !sleeping; ++i) {
+        const std::string n = pg->Sql("SELECT count(*) FROM pg_stat_activity WHERE query LIKE 'SELECT pg_sleep%'");
+        sleeping = !n.empty() && std::stol(n) >= 1;
+    }
+    ASSERT_TRUE(sleeping);
+    pg->SignalAll(SIGSTOP);
+    LetGo letGo([&] { pg->SignalAll(SIGCONT); });
+    StopEngine();
+    EXPECT_FALSE(letGo.Happened()) << "the engine's end waited on the server";
+}
+
+// While a contacted row cannot be recorded (the file cannot be written),
+// no row of the server is dialled, and that is said once; the owed delete
+// still goes to the server. Once the file can be written, dialling goes on.
+TEST_F(OutsideQueueServer, NoRowIsDialledWhileAContactedRowCannotBeRecorded) {
+    std::filesystem::create_directories(OutsideQueueContactedFile()); // a folder: no file can be written there
+    AddRow("6666");
+    StartOnServer();
+    CallAnsweredWhileTheServerStops("6666");
+    ASSERT_TRUE(pg->Start()) << pg->Output();
+    AddRow("5555");
+    hvcommon::Clock::Advance(3 * 60 * 1000);
+    const std::size_t calls = Calls();
+    RunDialling([] { return false; }, 5);
+    EXPECT_EQ(Calls(), calls) << "a row was dialled while its contacted row could not be recorded";
+    EXPECT_EQ(Remote("PhoneNumber = '6666'"), 0) << "the owed delete is still taken";
+    EXPECT_EQ(Count("could not write"), 1u);
+
+    std::filesystem::remove(OutsideQueueContactedFile());
+    ASSERT_TRUE(RunDialling([&] { return Calls() == calls + 1; }, 5));
+    EXPECT_EQ(sw->CallLog().back().number, "5555");
+    EXPECT_EQ(Count("recorded in"), 1u);
+}
+
+// 1,500 deletes owed at start-up go to the server in one statement a pass
+// (at most 1,000 a statement) on the pass's connection on the worker, not a
+// connection each on the engine's thread.
+TEST_F(OutsideQueueServer, OwedDeletesGoInOneStatementAPass) {
+    StartOnServer();
+    for (std::int32_t id = 1; id <= 1500; ++id) Dialout(*engine).outsideContacted.insert(id);
+    ASSERT_TRUE(OutsideQueueRecordContacted(*engine));
+    StopEngine();
+    int code = -1;
+    pg->Sql("INSERT INTO CallQue (PhoneNumber, ActivateTime, DayTimeStart, DayTimeStop, DaysCallAllowed, "
+            "LineSelection, Priority, Script, OnAnswerMachine, AnswerTimeout, CallRetriesLeft, DelayBetweenRetries) "
+            "SELECT '9' || n, 0, 0, 2359, '', ',,', 1, 'Scripts\\Out.hvs', 'hangup', 30, 2, 2 "
+            "FROM generate_series(1, 1500) AS n",
+            &code);
+    ASSERT_EQ(code, 0);
+    const long connections = pg->Connections();
+    StartOnServer();
+    const std::size_t calls = Calls();
+    ASSERT_TRUE(RunDialling([&] { return Count("taken by the server at last") == 2; }, 5));
+    EXPECT_LE(pg->Connections() - connections, 2) << "a connection for each owed delete";
+    EXPECT_EQ(Calls(), calls) << "an owed row was called";
+    EXPECT_EQ(Remote(), 0);
+    EXPECT_EQ(ContactedFile().find(" 1\n"), std::string::npos);
+}
+
 // The site guide's example: a DSN in unixODBC's file (here the one ODBCINI
 // names), the connect text with the braced password, the guide's row, and
 // the call it describes, answered and deleted from the server.
@@ -427,6 +590,7 @@ TEST_F(OutsideQueueServer, TheGuidesExampleOnADsn) {
     ASSERT_TRUE(RunDialling([&] { return Calls() == 1; }, 5)) << "no call placed";
     EXPECT_EQ(sw->CallLog().back().number, "5550100");
     ASSERT_TRUE(RunDialling([&] { return Logged("callque delete id=1 (ADO)", mark); }, 20));
+    ASSERT_TRUE(hvtesting::RunLoopUntil([&] { return OutsideQueueIdle(*engine); }));
     EXPECT_EQ(Remote(), 0);
     EXPECT_EQ(Results("Contacted_Human").size(), 1u);
     for (const std::string& l : Trace()) EXPECT_EQ(l.find("ss_tail9"), std::string::npos) << l;

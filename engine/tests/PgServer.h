@@ -7,6 +7,7 @@
 // text.
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -89,7 +90,7 @@ public:
                                       "-t",
                                       "30",
                                       "-o",
-                                      "-k " + dir_ + " -c listen_addresses= -p 5432",
+                                      "-k " + dir_ + " -c listen_addresses= -p 5432 -c log_connections=on",
                                       "start"};
         if (!runAs_.empty()) argv.insert(argv.begin(), {"/usr/sbin/runuser", "-u", runAs_, "--"});
         const int devnull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
@@ -106,9 +107,29 @@ public:
         return code == 0;
     }
 
+    // Sends a signal to the server and every process of it (SIGSTOP: a
+    // server that hangs, new connections and statements alike; SIGCONT).
+    void SignalAll(int sig) const {
+        std::ifstream in(dir_ + "/data/postmaster.pid");
+        pid_t main = 0;
+        if (!(in >> main) || main <= 0) return;
+        std::vector<pid_t> pids{main};
+        std::ifstream children("/proc/" + std::to_string(main) + "/task/" + std::to_string(main) + "/children");
+        for (pid_t p = 0; children >> p;) pids.push_back(p);
+        for (pid_t p : pids) ::kill(p, sig);
+    }
+
+    // The connections the server has taken so far (its log's lines).
+    long Connections() const {
+        std::ifstream in(dir_ + "/server.log");
+        long n = 0;
+        for (std::string l; std::getline(in, l);) n += l.find("connection authorized:") != std::string::npos;
+        return n;
+    }
+
     // A DSN-less connect text, the password braced (it holds ";").
-    std::string Connect(const std::string& password = kPassword) const {
-        return "ODBC;Driver=" + std::string(kDriver) + ";Servername=" + dir_ +
+    std::string Connect(const std::string& password = kPassword, const std::string& folder = "") const {
+        return "ODBC;Driver=" + std::string(kDriver) + ";Servername=" + (folder.empty() ? dir_ : folder) +
             ";Port=5432;Database=postgres;UID=" + kUser + ";PWD={" + password + "}";
     }
 

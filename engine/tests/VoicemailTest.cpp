@@ -389,6 +389,7 @@ protected:
         l.iHvsIdx = hvs;
         l.lCallState = 0x100;
         l.iHangupCalledForThisLine = 0;
+        l.iImmediateModulesInRow = 0; // each run is a call of its own
         RunModule(Ctx(), engine.scripts.Hvs(hvs).iFirstHvm, "", "");
     }
     std::string Current() {
@@ -433,11 +434,15 @@ TEST_F(QueueModules, SendEmailQueuesItsRowAndTakesItsPath) {
 
 // Send Email with caller-made texts: a value may name an attachment file,
 // never the folder it is taken from (a voicemail message and a file of the
-// script's own folder, where recordings are made, excepted); a refused
-// attachment queues nothing and takes the Fail path. A value is never read
-// as a template: the program folder a value names stays text.
+// script's own folder, where recordings are made, excepted), and of the
+// program folder only a file made for sending (a recording, a voicemail
+// message, a file of the temporary folder), never the program's own files
+// (a bare name is the program folder's); a refused attachment queues nothing
+// and takes the Fail path. The row holds a name with its folder. A value is
+// never read as a template: the program folder a value names stays text.
 TEST_F(QueueModules, SendEmailRefusesValueMadeAttachmentPaths) {
-    const std::string scriptFolder = hvcommon::ProgramFolder() + "\\Scripts\\";
+    const std::string program = hvcommon::ProgramFolder();
+    const std::string scriptFolder = program + "\\Scripts\\";
     struct Case {
         const char* name;
         std::string callerName; // $RV_CIDNAME
@@ -450,11 +455,19 @@ TEST_F(QueueModules, SendEmailRefusesValueMadeAttachmentPaths) {
         {"a back-slashed path", "C:\\HV.INI", "$RV_CIDNAME", false, ""},
         {"a parent folder", "..", "$RV_HvPath\\data\\$RV_CIDNAME\\HV.INI", false, ""},
         {"a drive", "c:HV.INI", "$RV_CIDNAME", false, ""},
-        {"a name in the template's folder", "msg7", "data\\VmSave\\$RV_CIDNAME.wav", true, "data\\VmSave\\msg7.wav"},
+        {"a name in the template's folder", "msg7", "data\\VmSave\\$RV_CIDNAME.wav", true,
+         program + "\\data\\VmSave\\msg7.wav"},
+        {"the program's settings by a bare name", "HV.INI", "$RV_CIDNAME", false, ""},
+        {"a library by a bare name", "libSidekit.so", "$RV_CIDNAME", false, ""},
+        {"a bare name in a list", "msg.wav; hv.ini ", "$RV_CIDNAME", false, ""},
+        {"a script of the script's folder", scriptFolder + "Q.hvs", "$RV_CIDNAME", false, ""},
+        {"a database in the template's folder", "EmailQue", "data\\$RV_CIDNAME.mdb", false, ""},
+        {"a file of the temporary folder", "fax.pdf", "temp\\$RV_CIDNAME", true, program + "\\temp\\fax.pdf"},
+        {"the author's own bare name", "", "Report.pdf", true, program + "\\Report.pdf"},
         {"a recording of the script's folder", scriptFolder + "1214093000_L001.wav", "$RV_CIDNAME", true,
          scriptFolder + "1214093000_L001.wav"},
         {"the script's folder left by \"..\"", scriptFolder + "..\\HV.INI", "$RV_CIDNAME", false, ""},
-        {"a token in a value stays text", "$RV_HvPath", "x$RV_CIDNAME", true, "x$RV_HvPath"},
+        {"a token in a value stays text", "$RV_HvPath", "x$RV_CIDNAME.wav", true, program + "\\x$RV_HvPath.wav"},
         {"two values side by side make \"..\"", ".", "data\\$RV_CIDNAME$RV[dot]\\HV.INI", false, ""},
     };
     AppendRV(Ctx(), "dot", ".");
@@ -474,7 +487,7 @@ TEST_F(QueueModules, SendEmailRefusesValueMadeAttachmentPaths) {
                       std::string::npos);
             continue;
         }
-        ASSERT_EQ(mails.size(), before + 1);
+        ASSERT_EQ(mails.size(), before + 1) << engine.lineState[kLine].sRvList;
         EXPECT_EQ(mails.back().at("MsgAttachment"), c.queuedAttachment);
         EXPECT_EQ(mails.back().at("MsgSubject"), "x" + c.callerName);
         EXPECT_EQ(Current(), "Ok");

@@ -48,6 +48,16 @@ std::string EmailQueueTimeText(double vbDate);
 // empty pieces are dropped, the rest joined with ";".
 std::string NormaliseAddressList(const std::string& list);
 
+// Attachments. A path in the system's form (a relative one is the program
+// folder's), its links and ".." resolved: true when it lies inside the
+// program folder.
+bool InsideProgramFolder(const std::string& designPath);
+// True for a file the system makes for sending: inside the program folder, a
+// recording or voicemail message (a sound file, ".wav" or ".vox" in any case)
+// or a file of the temporary folder. The program's own files (settings,
+// libraries, programs, databases, the box list, scripts) are none of these.
+bool MadeForSending(const std::string& designPath);
+
 class EmailQueue {
 public:
     // Error and trace lines go to `log` (line id 0).

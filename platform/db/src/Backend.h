@@ -44,12 +44,14 @@ std::unique_ptr<Connection> openSqlite(const std::string& name, bool create, boo
 struct Table {
     std::string name;
     std::vector<std::string> columns;
-    std::vector<std::vector<Value>> rows; // [row][field]
+    std::vector<std::vector<Value>> rows; // [row][field]; a short row ends with empty fields
 };
 
 // `tables` in a database of their own that takes no statement changing it:
-// such a statement raises 3027 naming `name`.
-std::unique_ptr<Connection> openReadOnlyTables(const std::string& name, const std::vector<Table>& tables);
+// such a statement raises 3027 naming `name`. A query that would give more
+// than `maxCells` values (0: no bound) raises 3000.
+std::unique_ptr<Connection> openReadOnlyTables(const std::string& name, const std::vector<Table>& tables,
+                                               std::size_t maxCells = 0);
 
 // A spreadsheet file; `connect` is the connect text ("Excel 8.0;HDR=NO":
 // without a header row the columns are F1, F2, ...). 3274 when the file is
@@ -57,8 +59,9 @@ std::unique_ptr<Connection> openReadOnlyTables(const std::string& name, const st
 std::unique_ptr<Connection> openSpreadsheet(const std::string& name, const std::string& connect);
 
 // `connect` without its "ODBC;" prefix; `secrets` are masked in every text.
+// `timeoutSeconds` (0: none) bounds the login and each statement.
 std::unique_ptr<Connection> openOdbc(const std::string& connect, const std::string& dsnLabel, bool readOnly,
-                                     const std::vector<std::string>& secrets);
+                                     const std::vector<std::string>& secrets, int timeoutSeconds = 0);
 
 // Text helpers shared by both.
 std::string upperFirstWord(const std::string& sql);

@@ -51,6 +51,8 @@ std::vector<ErrorInfo> DBEngine::Errors() const { return s_->errors; }
 
 void DBEngine::SetLockWaitMs(int ms) { s_->lockWaitMs = std::max(0, ms); }
 
+void DBEngine::SetOdbcTimeoutSeconds(int seconds) { s_->odbcTimeoutSeconds = std::max(0, seconds); }
+
 std::string Workspace::Name() const { return live(p_).name; }
 
 std::string Workspace::UserName() const { return live(p_).user; }
@@ -80,7 +82,8 @@ Database Workspace::OpenDatabase(const std::string& name, int options, bool read
             }
             const std::vector<std::string> secrets = {detail::connectAttribute(rest, "PWD"),
                                                       detail::connectAttribute(rest, "PASSWORD"), w.password};
-            db->conn = detail::openOdbc(rest, detail::maskSecrets(label, secrets), readOnly, secrets);
+            db->conn = detail::openOdbc(rest, detail::maskSecrets(label, secrets), readOnly, secrets,
+                                        w.engine->odbcTimeoutSeconds);
         } else {
             const bool spreadsheet = startsWithNoCase(connect, "Excel ");
             if (!connect.empty() && connect[0] != ';' && !spreadsheet) {

@@ -14,6 +14,7 @@ namespace hvdb {
 struct EngineState {
     std::vector<ErrorInfo> errors;
     int lockWaitMs = 2000;
+    int odbcTimeoutSeconds = 0;
 };
 
 struct RecordsetImpl {

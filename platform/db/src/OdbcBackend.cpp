@@ -239,8 +239,8 @@ private:
 
 class OdbcConnection : public Connection {
 public:
-    OdbcConnection(SQLHENV env, SQLHDBC dbc, std::vector<std::string> secrets)
-        : env_(env), dbc_(dbc), secrets_(std::move(secrets)) {}
+    OdbcConnection(SQLHENV env, SQLHDBC dbc, std::vector<std::string> secrets, int timeoutSeconds)
+        : env_(env), dbc_(dbc), secrets_(std::move(secrets)), timeoutSeconds_(timeoutSeconds) {}
     ~OdbcConnection() override { close(); }
 
     bool isOdbc() const override { return true; }
@@ -251,6 +251,10 @@ public:
             raise(SQL_HANDLE_DBC, dbc_, secrets_);
         }
         auto stmt = std::make_unique<OdbcStatement>(st, secrets_);
+        if (timeoutSeconds_ > 0) {
+            SQLSetStmtAttr(st, SQL_ATTR_QUERY_TIMEOUT,
+                           reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(timeoutSeconds_)), 0);
+        }
         std::string text = sql;
         if (!SQL_SUCCEEDED(
                 SQLPrepare(st, reinterpret_cast<SQLCHAR*>(text.data()), static_cast<SQLINTEGER>(text.size())))) {
@@ -296,12 +300,13 @@ private:
     SQLHENV env_;
     SQLHDBC dbc_;
     std::vector<std::string> secrets_;
+    int timeoutSeconds_ = 0;
 };
 
 } // namespace
 
 std::unique_ptr<Connection> openOdbc(const std::string& connect, const std::string& dsnLabel, bool readOnly,
-                                     const std::vector<std::string>& secrets) {
+                                     const std::vector<std::string>& secrets, int timeoutSeconds) {
     SQLHENV env = SQL_NULL_HENV;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env))) {
         throw DbError(kErrOdbcConnectionFailed, "ODBC--connection to '" + dsnLabel + "' failed.", kSource);
@@ -314,6 +319,11 @@ std::unique_ptr<Connection> openOdbc(const std::string& connect, const std::stri
     }
     if (readOnly) {
         SQLSetConnectAttr(dbc, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
+    }
+    if (timeoutSeconds > 0) {
+        const auto t = reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(timeoutSeconds));
+        SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, t, 0);
+        SQLSetConnectAttr(dbc, SQL_ATTR_CONNECTION_TIMEOUT, t, 0);
     }
     std::string text = connect;
     SQLCHAR out[1024];
@@ -331,7 +341,7 @@ std::unique_ptr<Connection> openOdbc(const std::string& connect, const std::stri
             ErrorInfo{kErrOdbcConnectionFailed, "ODBC--connection to '" + dsnLabel + "' failed.", kSource});
         throw DbError(std::move(d.reports));
     }
-    return std::make_unique<OdbcConnection>(env, dbc, secrets);
+    return std::make_unique<OdbcConnection>(env, dbc, secrets, timeoutSeconds);
 }
 
 } // namespace hvdb::detail

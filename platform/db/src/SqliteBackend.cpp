@@ -126,8 +126,8 @@ DbError mapError(int extended, const std::string& msg, const std::string& sql, c
 
 class SqliteStatement : public Statement {
 public:
-    SqliteStatement(sqlite3* db, sqlite3_stmt* st, std::string sql, std::string name)
-        : db_(db), st_(st), sql_(std::move(sql)), name_(std::move(name)) {}
+    SqliteStatement(sqlite3* db, sqlite3_stmt* st, std::string sql, std::string name, std::size_t maxCells)
+        : db_(db), st_(st), sql_(std::move(sql)), name_(std::move(name)), maxCells_(maxCells) {}
     ~SqliteStatement() override { close(); }
 
     int parameterCount() const override { return st_ ? sqlite3_bind_parameter_count(st_) : 0; }
@@ -156,6 +156,10 @@ public:
         }
         int rc;
         while ((rc = sqlite3_step(st_)) == SQLITE_ROW) {
+            if (maxCells_ > 0 && (snap.rows.size() + 1) * static_cast<std::size_t>(cols) > maxCells_) {
+                sqlite3_reset(st_);
+                throw DbError(kErrEngine, "Database engine error: the query's result is too large", kSource);
+            }
             std::vector<Value> row;
             row.reserve(static_cast<std::size_t>(cols));
             for (int c = 0; c < cols; ++c) {
@@ -234,6 +238,7 @@ private:
     sqlite3_stmt* st_;
     std::string sql_;
     std::string name_;
+    std::size_t maxCells_;
 };
 
 class SqliteConnection : public Connection {
@@ -241,6 +246,8 @@ public:
     SqliteConnection(sqlite3* db, std::string name) : db_(db), name_(std::move(name)) {}
     // Refuses every statement that would change the database.
     void setReadOnly(std::string refusal) { refusal_ = std::move(refusal); }
+    // A query that would give more values than this fails (0: no bound).
+    void setMaxCells(std::size_t maxCells) { maxCells_ = maxCells; }
     ~SqliteConnection() override { close(); }
 
     bool isOdbc() const override { return false; }
@@ -255,7 +262,7 @@ public:
         if (st == nullptr) {
             throw DbError(kErrInvalidSqlStatement, "Invalid SQL statement.", kSource);
         }
-        auto stmt = std::make_unique<SqliteStatement>(db_, st, sql, name_);
+        auto stmt = std::make_unique<SqliteStatement>(db_, st, sql, name_, maxCells_);
         if (!refusal_.empty() && !sqlite3_stmt_readonly(st)) {
             throw DbError(kErrReadOnly, refusal_, kSource);
         }
@@ -303,6 +310,7 @@ private:
     sqlite3* db_;
     std::string name_;
     std::string refusal_;
+    std::size_t maxCells_ = 0;
 };
 
 std::string quotedName(const std::string& n) {
@@ -361,7 +369,8 @@ std::unique_ptr<Connection> openSqlite(const std::string& name, bool create, boo
     return conn;
 }
 
-std::unique_ptr<Connection> openReadOnlyTables(const std::string& name, const std::vector<Table>& tables) {
+std::unique_ptr<Connection> openReadOnlyTables(const std::string& name, const std::vector<Table>& tables,
+                                               std::size_t maxCells) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr) != SQLITE_OK) {
         sqlite3_close_v2(db);
@@ -384,13 +393,30 @@ std::unique_ptr<Connection> openReadOnlyTables(const std::string& name, const st
         }
         conn->exec((create + ")").c_str());
         const auto st = conn->prepare(insert + ")");
+        // A run of empty rows (a sparse sheet's) goes in as one statement.
+        const auto empty = conn->prepare("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                                         "INSERT INTO " +
+                                         quotedName(t.name) + " (" + quotedName(t.columns[0]) + ") SELECT NULL FROM n");
+        long long emptyRun = 0;
         for (const auto& row : t.rows) {
+            if (row.empty()) {
+                ++emptyRun;
+                continue;
+            }
+            if (emptyRun > 0) {
+                empty->execute({Value(emptyRun)});
+                emptyRun = 0;
+            }
             st->execute(row);
+        }
+        if (emptyRun > 0) {
+            empty->execute({Value(emptyRun)});
         }
     }
     conn->exec("COMMIT");
     conn->exec("PRAGMA query_only = 1");
     conn->setReadOnly("Cannot update. The spreadsheet '" + name + "' is read-only.");
+    conn->setMaxCells(maxCells);
     return conn;
 }
 

@@ -4,8 +4,13 @@
 
 #include <hvtesting/Spreadsheet.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 namespace {
 
@@ -13,6 +18,15 @@ using hvdb::Database;
 using hvdb::DbError;
 using hvdbtest::expectDbError;
 using hvtesting::Sheet;
+
+// This process's peak memory since the last ResetPeak, in kB.
+long PeakKb() {
+    std::ifstream in("/proc/self/status");
+    for (std::string l; std::getline(in, l);)
+        if (l.rfind("VmHWM:", 0) == 0) return std::stol(l.substr(6));
+    return -1;
+}
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 std::string readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -106,6 +120,78 @@ TEST_F(SpreadsheetTest, AFileThatIsNoSpreadsheetIsRefused) {
     // Another file type named in the connect text is still unknown.
     EXPECT_EQ(expectDbError([&] { ws.OpenDatabase(file, 0, false, "Text;HDR=NO"); }).number(),
               hvdb::kErrInstallableIsam);
+}
+
+// Sheets whose one cell stands at the last row and column a sheet can have
+// are read by the cells they hold: the whole query runs in the reader's
+// child, within its time and memory, and this process grows by no more than
+// the rows it is given. A statement that would hand over every empty cell
+// is refused.
+TEST_F(SpreadsheetTest, SparseSheetsAreReadByTheCellsTheyHold) {
+    for (const int sheets : {1, 3}) {
+        SCOPED_TRACE(std::to_string(sheets) + " sheets");
+        std::vector<hvtesting::SparseSheet> book;
+        for (int i = 1; i <= sheets; ++i)
+            book.push_back({"S" + std::to_string(i), {{0, 0, "first"}, {65535, 255, "last"}}});
+        const std::string sparse = dir.path("Sparse" + std::to_string(sheets) + ".xls");
+        ASSERT_TRUE(hvtesting::WriteSparseXls(sparse, book));
+        ResetPeak();
+        const long before = PeakKb();
+        Database db = ws.OpenDatabase(sparse, 0, false, "Excel 8.0;HDR=NO");
+        const std::string last = "[S" + std::to_string(sheets) + "$]";
+        EXPECT_EQ(db.OpenRecordset("SELECT count(*) FROM " + last).Field(0).toInt64(), 65536);
+        hvdb::Recordset rs =
+            db.OpenRecordset("SELECT F1, F256 FROM " + last + " WHERE F1 IS NOT NULL OR F256 IS NOT NULL");
+        const hvdb::RowArray rows = rs.GetRows(10);
+        ASSERT_EQ(rows.size(), 2u);
+        ASSERT_EQ(rows[0].size(), 2u);
+        EXPECT_EQ(rows[0][0].toText(), "first");
+        EXPECT_EQ(rows[1][1].toText(), "last");
+        EXPECT_EQ(expectDbError([&] { db.OpenRecordset("SELECT * FROM [S1$]"); }).number(), hvdb::kErrEngine);
+        EXPECT_LT(PeakKb() - before, 64 * 1024) << "kB more at the peak";
+    }
+}
+
+// While the reader's child works, the wait hook runs on the thread that set
+// it (at least once before the answer is read), never on another thread.
+TEST_F(SpreadsheetTest, TheWaitHookRunsWhileTheReaderWorks) {
+    int calls = 0;
+    hvdb::SetWaitHook([&] { ++calls; });
+    struct Unset {
+        ~Unset() { hvdb::SetWaitHook(nullptr); }
+    } unset;
+    std::thread([&] {
+        hvdb::DBEngine other;
+        other.CreateWorkspace("", "admin", "", hvdb::dbUseJet).OpenDatabase(file, 0, false, "Excel 8.0");
+    }).join();
+    EXPECT_EQ(calls, 0) << "the hook ran on another thread";
+    Database db = ws.OpenDatabase(file, 0, false, "Excel 8.0");
+    const int opened = calls;
+    EXPECT_GE(opened, 1);
+    EXPECT_EQ(db.OpenRecordset("SELECT Pin FROM [Sheet1$] WHERE Name = 'Ann'").Field(0).toText(), "1234");
+    EXPECT_GT(calls, opened);
+}
+
+// The reader's child runs none of this process's crash handlers (which
+// write out its buffered trace lines): a workbook that crashes the reader
+// leaves only the refusal.
+TEST_F(SpreadsheetTest, TheReadersChildRunsNoneOfTheCallersCrashHandlers) {
+    static std::string marker;
+    marker = dir.path("handler-ran");
+    const int fatal[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+    struct sigaction previous[std::size(fatal)];
+    struct sigaction mine {};
+    mine.sa_handler = [](int) {
+        const int fd = ::open(marker.c_str(), O_WRONLY | O_CREAT, 0600);
+        if (fd >= 0) ::close(fd);
+        ::_exit(3);
+    };
+    for (std::size_t i = 0; i < std::size(fatal); ++i) ::sigaction(fatal[i], &mine, &previous[i]);
+    const std::string damaged = std::string(HVDB_TEST_DATA) + "/damaged.xls";
+    const long number = expectDbError([&] { ws.OpenDatabase(damaged, 0, false, "Excel 8.0;HDR=NO"); }).number();
+    for (std::size_t i = 0; i < std::size(fatal); ++i) ::sigaction(fatal[i], &previous[i], nullptr);
+    EXPECT_EQ(number, hvdb::kErrExternalTableFormat);
+    EXPECT_FALSE(std::filesystem::exists(marker)) << "the child ran the caller's crash handler";
 }
 
 } // namespace

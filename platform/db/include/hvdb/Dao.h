@@ -15,6 +15,7 @@
 // and query definitions. Closing twice does nothing.
 #pragma once
 
+#include <functional>
 #include <hvdb/DbError.h>
 #include <hvdb/Value.h>
 
@@ -191,10 +192,21 @@ public:
     // How long a statement waits for a database file that another program
     // holds locked before it fails with 3218 (default 2000 ms).
     void SetLockWaitMs(int ms);
+    // How long an ODBC connection may take to be made and a statement to run
+    // before either fails (0, the default: as long as the driver waits).
+    // The statement's time is kept by the server; a connection whose server
+    // stops answering mid-statement is the caller's to abandon.
+    void SetOdbcTimeoutSeconds(int seconds);
 
 private:
     std::shared_ptr<EngineState> s_;
 };
+
+// While a statement waits for the spreadsheet reader's child, `hook` is
+// called now and then (and once before the first wait) on the thread that
+// set it, so that the caller's event loop goes on; other threads wait
+// without it. An empty hook: none.
+void SetWaitHook(std::function<void()> hook);
 
 // A connect text with the value of every PWD= or PASSWORD= attribute
 // replaced by "***".
