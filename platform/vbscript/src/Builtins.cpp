@@ -156,13 +156,17 @@ Variant fLeft(Interp&, ArgList& a) {
     return S(vbrt::Left(View(a, 0, buf), n));
 }
 Variant fRight(Interp&, ArgList& a) {
-    int32_t n = Lng(a, 1); // a Null length is error 94 also for a Null text
+    // A Null or negative length is error 94 or 5 also for a Null text.
+    int32_t n = Lng(a, 1);
+    if (n < 0) Raise(5);
     if (a[0]->IsNull()) return Variant::Null();
     std::string buf;
     return S(vbrt::Right(View(a, 0, buf), n));
 }
 Variant fMid(Interp&, ArgList& a) {
-    // A Null start or length is error 94 also for a Null text.
+    // A Null start or length is error 94 also for a Null text, and before a
+    // start that is no number.
+    if (a[1]->IsNull() || (Has(a, 2) && a[2]->IsNull())) Raise(94);
     int32_t start = Lng(a, 1);
     int32_t len = Has(a, 2) ? Lng(a, 2) : INT32_MAX;
     if (start < 1 || len < 0) Raise(5); // also for a Null text
@@ -411,9 +415,12 @@ Variant fHour(Interp&, ArgList& a) { return DatePartOf(a, vbrt::Hour); }
 Variant fMinute(Interp&, ArgList& a) { return DatePartOf(a, vbrt::Minute); }
 Variant fSecond(Interp&, ArgList& a) { return DatePartOf(a, vbrt::Second); }
 Variant fWeekday(Interp&, ArgList& a) {
+    // The first day is checked (94, 13, 5) also for a Null date.
     if (a.size() > 1 && a[1]->IsNull()) Raise(94);
+    int32_t first = LngOr(a, 1, vbrt::vbSunday);
+    if (first < 0 || first > 7) Raise(5);
     if (a[0]->IsNull()) return Variant::Null();
-    return Variant::Integer(static_cast<int16_t>(vbrt::Weekday(DateArg(a, 0), LngOr(a, 1, vbrt::vbSunday))));
+    return Variant::Integer(static_cast<int16_t>(vbrt::Weekday(DateArg(a, 0), first)));
 }
 Variant fWeekdayName(Interp&, ArgList& a) {
     bool abbr = Has(a, 1) ? ToBool(V(a, 1)) : false;
@@ -670,7 +677,7 @@ const Builtin kBuiltins[] = {
     {"Tan", 1, 1, fTan},
     {"Atn", 1, 1, fAtn},
     {"Rnd", 0, 1, fRnd},
-    {"Randomize", 0, 1, fRandomize},
+    {"Randomize", 0, 1, fRandomize, Builtin::kStatement},
     {"Now", 0, 0, fNow},
     {"Date", 0, 0, fDate},
     {"Time", 0, 0, fTime},
@@ -692,8 +699,8 @@ const Builtin kBuiltins[] = {
     {"DateDiff", 3, 5, fDateDiff},
     {"DatePart", 2, 4, fDatePart},
     {"Array", 0, 1000, fArray},
-    {"LBound", 1, 2, fLBound},
-    {"UBound", 1, 2, fUBound},
+    {"LBound", 1, 2, fLBound, Builtin::kUnnamedCount},
+    {"UBound", 1, 2, fUBound, Builtin::kUnnamedCount},
     {"Eval", 1, 1, fEval},
     {"Execute", 1, 1, fExecute},
     {"ExecuteGlobal", 1, 1, fExecuteGlobal},

@@ -415,9 +415,13 @@ void Interp::BuildArgs(const std::vector<ExprP>& exprs, ArgHold& hold) {
     }
 }
 
-Variant Interp::CallBuiltin(const Builtin* b, ArgList& args) {
+Variant Interp::CallBuiltin(const Builtin* b, ArgList& args, bool asValue) {
+    if (asValue && (b->flags & Builtin::kStatement)) RaiseNamed(13, b->name);
     int n = static_cast<int>(args.size());
-    if (n < b->minArgs || n > b->maxArgs) RaiseNamed(450, b->name);
+    if (n < b->minArgs || n > b->maxArgs) {
+        if (b->flags & Builtin::kUnnamedCount) Raise(450);
+        RaiseNamed(450, b->name);
+    }
     try {
         return b->fn(*this, args);
     } catch (const vbrt::VbError& e) {
@@ -1055,7 +1059,7 @@ Flow CallStmt::Exec(Interp& in) {
             return Flow::Normal;
         case NameKind::Builtin:
             in.BuildArgs(*argExprs, hold);
-            in.CallBuiltin(id->cacheBuiltin, hold.ptrs);
+            in.CallBuiltin(id->cacheBuiltin, hold.ptrs, false);
             // A conversion called as a statement cannot take a variable by
             // reference ("CInt x", "Call CStr(x)"): 458, once the conversion
             // itself has succeeded (its own errors come first).
@@ -1141,10 +1145,12 @@ Flow ReDimStmt::Exec(Interp& in) {
         Variant* v =
             id && in.Resolve(*id) == NameKind::Undefined ? in.DeclareLocal(id->lower) : it.target->Address(in, nullptr);
         if (!v) Raise(501);
-        // A fixed or locked array is refused before its new bounds are read.
+        // A fixed or locked array is refused before its new bounds are read:
+        // a fixed one cannot be resized (5) nor take another array (13).
         if (v->IsArray()) {
             const Array& old = *v->array();
-            if (old.fixed || old.locks > 0) Raise(10);
+            if (old.fixed) Raise(preserve ? 5 : 13);
+            if (old.locks > 0) Raise(10);
         }
         std::vector<int32_t> up = Bounds(in, it.bounds);
         auto fresh = NewArray(up, false);

@@ -611,7 +611,7 @@ const Case kErrors[] = {
     {"NoSuchMember", "Class E\nEnd Class\nSet e = New E\ne.Nope", "error 438 at 4:1"},
     {"UndefinedCall", "Nope 1", "error 13 at 1:1"},
     {"WrongArgCount", "Sub S(a)\nEnd Sub\nS 1, 2", "error 450 at 3:1"},
-    {"FixedArrayReDim", "Dim a(2)\nReDim a(3)", "error 10 at 2:1"},
+    {"FixedArrayReDim", "Dim a(2)\nReDim a(3)", "error 13 at 2:1"},
     {"SyntaxError", "x = 1\nIf x Then\nOut.Echo 1\n", "error 1014 at 4:1"},
     {"SyntaxExpectedExpression", "x = (1 +\n", "error 1023 at 1:9"},
     {"UnterminatedString", "x = 1\n  y = \"abc", "error 1033 at 2:7"},
@@ -906,12 +906,12 @@ const Outcome kLanguageRules[] = {
     {"ConversionStatementThatSucceeds", "x = \"12\"\nCall CLng(x)", 458,
      "Variable uses an Automation type not supported in VBScript: 'CLng'", kRuntime, ""},
     // Err.Raise with an HRESULT.
-    // The system's out-of-memory HRESULT is none of the language's errors.
-    {"RaiseSystemHresult", "Err.Raise &h8007000E", -2147024882, "Unknown runtime error", kRuntime, ""},
-    {"RaiseOutOfMemoryHresultCaught",
-     "On Error Resume Next\nErr.Raise &h8007000E&\nOut.Echo Err.Number, Err.Description\nErr.Raise 7\nOut.Echo "
-     "Err.Number, Err.Description",
-     0, "", "", "-2147024882 Unknown runtime error\n7 Out of memory\n"},
+    // The system's error codes stand for the language's errors they match.
+    {"RaiseSystemHresult", "Err.Raise &h8007000E", 7, "Out of memory", kRuntime, ""},
+    {"RaiseSystemHresultsCaught",
+     "On Error Resume Next\nFor Each h In Array(&h8007000E&, &h80070008, &h80070002)\nErr.Clear\n"
+     "Err.Raise h\nOut.Echo Err.Number, Err.Description\nNext",
+     0, "", "", "7 Out of memory\n7 Out of memory\n53 File not found\n"},
     {"RaiseHresults",
      "On Error Resume Next\nFor Each h In Array(&h80070057, &h80020005, &h8002000B, &h80070005, &h800A0009, "
      "&h80004005)\nErr.Clear\nErr.Raise h\nOut.Echo Err.Number, Err.Description\nNext",
@@ -992,10 +992,27 @@ const Outcome kLanguageRules[] = {
     {"ReDimPreserveOfFixedArray",
      "Dim a(3)\na(1) = 7\nOn Error Resume Next\nReDim Preserve a(5)\nOut.Echo Err.Number, UBound(a), a(1)\nErr.Clear\n"
      "ReDim Preserve a(3)\nOut.Echo Err.Number\nOn Error GoTo 0\nReDim Preserve a(5)",
-     10, "This array is fixed or temporarily locked", kRuntime, "10 3 7\n10\n"},
+     5, "Invalid procedure call or argument", kRuntime, "5 3 7\n5\n"},
     {"ReDimOfFixedArrayBeforeItsBounds",
-     "Function F(): Out.Echo \"bounds\": F = 3: End Function\nDim a(2)\nReDim a(F())", 10,
+     "Function F(): Out.Echo \"bounds\": F = 3: End Function\nDim a(2)\nReDim a(F())", 13, "Type mismatch", kRuntime,
+     ""},
+    {"ReDimOfLockedArray", "Sub S(e): ReDim a(1): End Sub\nReDim a(2)\nS a(0)", 10,
      "This array is fixed or temporarily locked", kRuntime, ""},
+    // The outside suite's cases: the language's own answers.
+    {"RightNullTextNegativeLength", "x = Right(Null, -1)", 5, "Invalid procedure call or argument", kRuntime, ""},
+    {"MidNullLengthBeforeStartText", "x = Mid(\"test\", \"a\", Null)", 94, "Invalid use of Null", kRuntime, ""},
+    {"WeekdayNullDateFirstDayNegative", "x = Weekday(Null, -1)", 5, "Invalid procedure call or argument", kRuntime, ""},
+    {"WeekdayNullDateFirstDayText", "x = Weekday(Null, \"a\")", 13, "Type mismatch", kRuntime, ""},
+    {"WeekdayDateFirstDayText", "x = Weekday(Date, \"a\")", 13, "Type mismatch", kRuntime, ""},
+    {"WeekdayNullDate", "Out.Echo IsNull(Weekday(Null, 2))", 0, "", "", "True\n"},
+    {"RandomizeAsValue", "x = Randomize(0)", 13, "Type mismatch: 'Randomize'", kRuntime, ""},
+    {"RandomizeAsBareValue", "x = Randomize", 13, "Type mismatch: 'Randomize'", kRuntime, ""},
+    {"BoundsArgumentCounts",
+     "On Error Resume Next\nx = LBound()\nOut.Echo Err.Number, Err.Description\nErr.Clear\nx = UBound(Array(1), 1, 2)\n"
+     "Out.Echo Err.Number, Err.Description",
+     0, "", "",
+     "450 Wrong number of arguments or invalid property assignment\n450 Wrong number of arguments or invalid property "
+     "assignment\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Rules, LanguageRules, ::testing::ValuesIn(kLanguageRules),
                          [](const auto& i) { return std::string(i.param.name); });
