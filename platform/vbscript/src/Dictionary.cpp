@@ -1,0 +1,195 @@
+#include <vbscript/Dictionary.h>
+
+#include <cmath>
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <vbrt/Strings.h>
+
+namespace vbscript {
+
+namespace {
+
+// A key as it is compared: its kind, and its number or its text.
+struct KeyView {
+    char tag; // 's' text, 'n' number, 'd' date (whole seconds), 'o' object, 'e' Empty, 'z' Null
+    double num;
+    std::string_view text;
+};
+
+struct Key {
+    char tag;
+    double num;
+    std::string text;
+};
+
+struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(const KeyView& k) const {
+        size_t h = k.tag == 's' ? std::hash<std::string_view>{}(k.text) : std::hash<double>{}(k.num);
+        return h ^ static_cast<size_t>(k.tag);
+    }
+    size_t operator()(const Key& k) const { return (*this)(KeyView{k.tag, k.num, k.text}); }
+};
+
+struct KeyEq {
+    using is_transparent = void;
+    static bool Same(const KeyView& a, const KeyView& b) {
+        return a.tag == b.tag && (a.tag == 's' ? a.text == b.text : a.num == b.num);
+    }
+    bool operator()(const Key& a, const Key& b) const { return Same({a.tag, a.num, a.text}, {b.tag, b.num, b.text}); }
+    bool operator()(const KeyView& a, const Key& b) const { return Same(a, {b.tag, b.num, b.text}); }
+    bool operator()(const Key& a, const KeyView& b) const { return Same({a.tag, a.num, a.text}, b); }
+};
+
+bool Is(const MemberName& n, const char* lower) { return n.lower == lower; }
+
+void Need(const ArgList& a, size_t min, size_t max) {
+    if (a.size() < min || a.size() > max) Raise(450);
+}
+
+class Dictionary : public Object {
+public:
+    std::string TypeName() const override { return "Dictionary"; }
+
+    Variant Invoke(const MemberName& name, InvokeKind kind, ArgList& args) override {
+        if (name.lower.empty() || Is(name, "item")) {
+            if (kind == InvokeKind::Let || kind == InvokeKind::Set) {
+                Need(args, 2, 2);
+                Variant v = *args[1];
+                if (kind == InvokeKind::Let && v.IsObject()) v = ScalarOf(v);
+                size_t i = FindOrAdd(*args[0]);
+                values_[i] = std::move(v);
+                return {};
+            }
+            Need(args, 1, 1);
+            // Reading a missing key adds it, as scripts rely on.
+            return values_[FindOrAdd(*args[0])];
+        }
+        if (Is(name, "exists")) {
+            Need(args, 1, 1);
+            std::string buf;
+            return Variant::Bool(index_.find(View(*args[0], buf)) != index_.end());
+        }
+        if (Is(name, "add")) {
+            Need(args, 2, 2);
+            std::string buf;
+            KeyView k = View(*args[0], buf);
+            if (index_.find(k) != index_.end()) Raise(457);
+            Append(k, *args[0], *args[1]);
+            return {};
+        }
+        if (Is(name, "count")) return Variant::Long(static_cast<int32_t>(keys_.size()));
+        if (Is(name, "keys")) return ArrayOf(keys_);
+        if (Is(name, "items")) return ArrayOf(values_);
+        if (Is(name, "remove")) {
+            Need(args, 1, 1);
+            std::string buf;
+            auto it = index_.find(View(*args[0], buf));
+            if (it == index_.end()) Raise(32811);
+            size_t i = it->second;
+            keys_.erase(keys_.begin() + static_cast<long>(i));
+            values_.erase(values_.begin() + static_cast<long>(i));
+            Reindex();
+            return {};
+        }
+        if (Is(name, "removeall")) {
+            keys_.clear();
+            values_.clear();
+            index_.clear();
+            return {};
+        }
+        if (Is(name, "comparemode")) {
+            if (kind == InvokeKind::Let) {
+                if (!keys_.empty()) Raise(5);
+                int32_t m = ToLong(*args.back());
+                if (m < 0) Raise(5);
+                textMode_ = m == 1;
+                return {};
+            }
+            return Variant::Long(textMode_ ? 1 : 0);
+        }
+        if (Is(name, "key")) {
+            // d.Key(old) = new renames a key.
+            if (kind != InvokeKind::Let) Raise(438);
+            Need(args, 2, 2);
+            std::string buf, nbuf;
+            auto it = index_.find(View(*args[0], buf));
+            if (it == index_.end()) Raise(32811);
+            if (index_.find(View(*args[1], nbuf)) != index_.end()) Raise(457);
+            keys_[it->second] = *args[1];
+            Reindex();
+            return {};
+        }
+        Raise(438);
+    }
+
+    void Enumerate(std::vector<Variant>& out) override { out = keys_; }
+
+private:
+    std::vector<Variant> keys_, values_;
+    std::unordered_map<Key, size_t, KeyHash, KeyEq> index_;
+    bool textMode_ = false;
+
+    // The key of a value, its text in place where it needs no change (buf
+    // holds it otherwise).
+    KeyView View(const Variant& key, std::string& buf) const {
+        switch (key.type()) {
+        case vbString:
+            if (!textMode_) return {'s', 0, key.str()};
+            buf = vbrt::LCase(key.str());
+            return {'s', 0, buf};
+        case vbObject: {
+            auto p = reinterpret_cast<uintptr_t>(key.object());
+            double d;
+            static_assert(sizeof d == sizeof p);
+            std::memcpy(&d, &p, sizeof d);
+            return {'o', d, {}};
+        }
+        case vbEmpty: return {'e', 0, {}};
+        case vbNull: return {'z', 0, {}};
+        case vbArray: Raise(13);
+        case vbDate: return {'d', std::round(ToDate(key) * 86400.0), {}};
+        default: {
+            double d = ToDouble(key);
+            return {'n', d == 0 ? 0.0 : d, {}}; // -0 and 0 are one key
+        }
+        }
+    }
+    size_t FindOrAdd(const Variant& key) {
+        std::string buf;
+        KeyView k = View(key, buf);
+        auto it = index_.find(k);
+        if (it != index_.end()) return it->second;
+        Append(k, key, Variant());
+        return keys_.size() - 1;
+    }
+    void Append(const KeyView& k, const Variant& key, const Variant& value) {
+        index_.emplace(Key{k.tag, k.num, std::string(k.text)}, keys_.size());
+        keys_.push_back(key);
+        values_.push_back(value);
+    }
+    void Reindex() {
+        index_.clear();
+        std::string buf;
+        for (size_t i = 0; i < keys_.size(); ++i) {
+            KeyView k = View(keys_[i], buf);
+            index_.emplace(Key{k.tag, k.num, std::string(k.text)}, i);
+        }
+    }
+    static Variant ArrayOf(const std::vector<Variant>& items) {
+        Ref<Array> a(new Array);
+        a->lbound = {0};
+        a->count = {static_cast<int32_t>(items.size())};
+        a->data = items;
+        return Variant::MakeArray(a);
+    }
+};
+
+} // namespace
+
+Ref<Object> NewDictionary() { return Ref<Object>(new Dictionary); }
+
+} // namespace vbscript
