@@ -530,6 +530,53 @@ namespace {
 } // namespace
 
 namespace {
+// The indexes of an element of an array variable, read as values (an index
+// is never passed by reference): a few in place, without an argument holder.
+constexpr size_t kFastIndexes = 3;
+struct ElementIndexes {
+    int32_t at[kFastIndexes];
+    size_t n = 0;
+};
+
+[[gnu::always_inline]] inline bool FewIndexes(const std::vector<ExprP>& args) {
+    return !args.empty() && args.size() <= kFastIndexes;
+}
+
+void ReadIndexes(Interp& in, const std::vector<ExprP>& args, ElementIndexes& ix) {
+    for (const ExprP& e : args) {
+        Variant tmp;
+        const Variant& v = OperandRef(in, *e, tmp);
+        ix.at[ix.n++] = v.type() == vbLong ? v.longValue() : v.type() == vbInteger ? v.integerValue() : ToLong(v);
+    }
+}
+
+// The offset of the element at ix in a, or 9.
+size_t OffsetOf(const Array& a, const ElementIndexes& ix) {
+    if (ix.n != a.count.size() || a.data.empty()) Raise(9);
+    size_t off = 0, mul = 1;
+    for (size_t d = 0; d < ix.n; ++d) {
+        int64_t i = static_cast<int64_t>(ix.at[d]) - a.lbound[d];
+        if (i < 0 || i >= a.count[d]) Raise(9);
+        off += static_cast<size_t>(i) * mul;
+        mul *= static_cast<size_t>(a.count[d]);
+    }
+    return off;
+}
+
+// Where the indexes read made the variable something else than an array:
+// the general rules for it, with the indexes as values.
+Variant IndexedOther(Variant& var, const ElementIndexes& ix, const std::string& name) {
+    Variant vals[kFastIndexes];
+    ArgList ptrs;
+    for (size_t i = 0; i < ix.n; ++i) {
+        vals[i] = Variant::Long(ix.at[i]);
+        ptrs.push_back(&vals[i]);
+    }
+    return IndexValue(var, ptrs, name);
+}
+} // namespace
+
+namespace {
 constexpr size_t kDirectArgs = 4;
 
 // Whether the arguments can be passed without an ArgHold: none is an array
@@ -590,6 +637,16 @@ Variant CallExpr::Eval(Interp& in) {
             }
             if (DirectArgs(args)) return CallDirect(in, id->cacheProc, nullptr, args);
         }
+        if (IsVarKind(k) && !(k == NameKind::Local && id->isResult) && FewIndexes(args)) {
+            Variant* v = in.VarOf(*id);
+            if (v->IsArray()) {
+                ElementIndexes ix;
+                ReadIndexes(in, args, ix);
+                if (!v->IsArray()) return IndexedOther(*v, ix, id->name);
+                const Array& a = *v->array();
+                return a.data[OffsetOf(a, ix)];
+            }
+        }
         ArgHold hold;
         switch (k) {
         case NameKind::Local:
@@ -642,6 +699,8 @@ Variant* CallExpr::Address(Interp& in, ArgHold* hold) {
     if (!v->IsArray()) return nullptr;
     ArgHold idx;
     in.BuildArgs(args, idx);
+    // Reading the indexes may have made the variable something else.
+    if (!v->IsArray()) return hold->NewTemp(IndexValue(*v, idx.ptrs, id->name));
     Array& a = v->mutableArray();
     Variant* elem = &ElementOf(a, idx.ptrs, idx.ptrs.size());
     // Held (and kept from ReDim) while the call may write through it.
@@ -977,6 +1036,29 @@ Flow AssignStmt::Exec(Interp& in) {
     }
     auto* c = AsCall(target.get());
     if (!c) Raise(501);
+    if (auto* id = AsIdent(c->target.get()); id && FewIndexes(c->args)) {
+        NameKind k = in.Resolve(*id);
+        Variant* var = IsVarKind(k) ? in.VarOf(*id) : nullptr;
+        if (var && var->IsArray()) {
+            ElementIndexes ix;
+            ReadIndexes(in, c->args, ix);
+            if (var->IsArray()) {
+                Array& a = var->mutableArray();
+                AssignValue(a.data[OffsetOf(a, ix)], std::move(v), isSet);
+                return Flow::Normal;
+            }
+            if (!var->IsObject()) RaiseNamed(13, id->name);
+            Variant vals[kFastIndexes + 1];
+            ArgList ptrs;
+            for (size_t i = 0; i < ix.n; ++i) {
+                vals[i] = Variant::Long(ix.at[i]);
+                ptrs.push_back(&vals[i]);
+            }
+            ptrs.push_back(&v);
+            ObjectOf(*var)->Invoke(MemberName{"", ""}, kind, ptrs);
+            return Flow::Normal;
+        }
+    }
     ArgHold hold;
     if (auto* id = AsIdent(c->target.get())) {
         NameKind k = in.Resolve(*id);

@@ -379,6 +379,36 @@ INSTANTIATE_TEST_SUITE_P(CompiledLoops, Language, ::testing::ValuesIn(kCompiledL
                          [](const auto& i) { return std::string(i.param.name); });
 
 // Len read in place, by what the name means when it runs.
+// Elements of array variables read and written with their indexes as
+// values, and where reading the indexes changes the variable.
+const Case kElementPaths[] = {
+    {"IndexTypes",
+     "a = Array(10, 20, 30)\nOut.Echo a(\"1\"), a(1.5), a(True + 1), a(CByte(2))\na(\"0\") = 5: a(2.4) = 6\n"
+     "Out.Echo a(0), a(2)",
+     "20 30 10 30\n5 6\n"},
+    {"IndexErrors",
+     "a = Array(1)\nOn Error Resume Next\nx = a(Null)\nOut.Echo Err.Number\nErr.Clear\nx = a(1)\nOut.Echo "
+     "Err.Number\nErr.Clear\na(-1) = 2\nOut.Echo Err.Number\nErr.Clear\nx = a(0, 0)\nOut.Echo Err.Number",
+     "94\n9\n9\n9\n"},
+    {"ThreeDimensions",
+     "Dim m(1, 2, 3)\nm(1, 2, 3) = \"x\": m(0, 1, 2) = \"y\"\nOut.Echo m(1, 2, 3), m(0, 1, 2), IsEmpty(m(1, 1, 1))",
+     "x y True\n"},
+    {"IndexMakesTheArrayAnObject",
+     "Class D\nPublic Default Property Get V(i): V = i * 10: End Property\nEnd Class\n"
+     "Function F(): Set a = New D: F = 2: End Function\na = Array(1, 2, 3)\nx = a(F())\nOut.Echo x\n"
+     "a = Array(1, 2, 3)\nOut.Echo a(F())",
+     "20\n20\n"},
+    {"IndexReDimsTheArray",
+     "ReDim a(1)\nFunction G(): ReDim a(5): G = 4: End Function\na(G()) = 7\nOut.Echo a(4), UBound(a)", "7 5\n"},
+    {"SharedArrayWrittenApart", "a = Array(1, 2)\nb = a\nb(0) = 9\nOut.Echo a(0), b(0)", "1 9\n"},
+    {"ElementOfLocalsAndFields",
+     "Class C\nPublic f(2)\nFunction T(): Dim l(1): l(1) = 4: f(2) = l(1) + 1: T = f(2) * l(1): End Function\n"
+     "End Class\nSet c = New C\nOut.Echo c.T(), c.f(2)",
+     "20 5\n"},
+};
+INSTANTIATE_TEST_SUITE_P(ElementPaths, Language, ::testing::ValuesIn(kElementPaths),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 const Case kLenPaths[] = {
     {"OfNullEmptyAndNumbers",
      "n = Null: a = Len(n) + 1: If Len(n) >= 0 Then Out.Echo \"no\" Else Out.Echo \"null\"\n"
