@@ -756,8 +756,32 @@ inline int64_t IntValue(const Variant& v) { return v.type() == vbInteger ? v.int
         case BinOp::Ge: return Variant::Bool(x >= y);
         case BinOp::Eq: return Variant::Bool(x == y);
         case BinOp::Ne: return Variant::Bool(x != y);
+        case BinOp::Div:
+            if (y == 0) break; // 11 or, for 0 / 0, 6
+            return Variant::Double(static_cast<double>(x) / static_cast<double>(y));
         default: break;
         }
+    } else if ((a.type() == vbDouble || IntLike(a.type())) && (b.type() == vbDouble || IntLike(b.type()))) {
+        // A Double with a Double, an Integer or a Long: a Double, or a
+        // comparison; a result beyond the Double's range (6), division by
+        // zero and whole-number division take the general rules.
+        double x = a.type() == vbDouble ? a.doubleValue() : static_cast<double>(IntValue(a));
+        double y = b.type() == vbDouble ? b.doubleValue() : static_cast<double>(IntValue(b));
+        double r;
+        switch (op) {
+        case BinOp::Add: r = x + y; break;
+        case BinOp::Sub: r = x - y; break;
+        case BinOp::Mul: r = x * y; break;
+        case BinOp::Div: r = y == 0 ? HUGE_VAL : x / y; break;
+        case BinOp::Lt: return Variant::Bool(x < y);
+        case BinOp::Gt: return Variant::Bool(x > y);
+        case BinOp::Le: return Variant::Bool(x <= y);
+        case BinOp::Ge: return Variant::Bool(x >= y);
+        case BinOp::Eq: return Variant::Bool(x == y);
+        case BinOp::Ne: return Variant::Bool(x != y);
+        default: r = HUGE_VAL; break;
+        }
+        if (std::isfinite(r)) return Variant::Double(r);
     } else if (a.type() == vbString && b.type() == vbString) {
         switch (op) {
         case BinOp::Eq: return Variant::Bool(SameText(a.str(), b.str()));

@@ -409,6 +409,26 @@ const Case kElementPaths[] = {
 INSTANTIATE_TEST_SUITE_P(ElementPaths, Language, ::testing::ValuesIn(kElementPaths),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// Doubles with Doubles, Integers and Longs: the operators' results as the
+// general rules give them, and where those rules raise.
+const Case kDoublePaths[] = {
+    {"Results",
+     "x = 2.5: i = 2: l = 100000\nOut.Echo x + i, x - l, x * i, l / 4, 7 / 2, TypeName(7 / 2), TypeName(i * x), "
+     "TypeName(l + x)\nOut.Echo i < x, x > l, x = 2.5, 3 = 3.0, l <> x, i >= 2.0, x <= i",
+     "4.5 -99997.5 5 25000 3.5 Double Double Double\nTrue False True True True True False\n"},
+    {"Errors",
+     "On Error Resume Next\nx = 1.5 / 0\nOut.Echo Err.Number\nErr.Clear\nx = 0 / 0\nOut.Echo Err.Number\nErr.Clear\n"
+     "x = 1E+308 * 10\nOut.Echo Err.Number\nErr.Clear\nx = -1E+308 - 1E+308\nOut.Echo Err.Number\nErr.Clear\n"
+     "x = 5 / 0\nOut.Echo Err.Number",
+     "11\n6\n6\n6\n11\n"},
+    {"WholeNumberDivisionStaysItsOwn", "x = 7.5\nOut.Echo x \\ 2, x Mod 2, TypeName(x \\ 2)", "4 0 Long\n"},
+    {"WhileLoop",
+     "x = 0.0: i = 0\nWhile i < 10\n  x = x + (i * 0.5) / (i + 1.5)\n  i = i + 1\nWend\nOut.Echo Round(x, 6)",
+     "3.228688\n"},
+};
+INSTANTIATE_TEST_SUITE_P(DoublePaths, Language, ::testing::ValuesIn(kDoublePaths),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 const Case kLenPaths[] = {
     {"OfNullEmptyAndNumbers",
      "n = Null: a = Len(n) + 1: If Len(n) >= 0 Then Out.Echo \"no\" Else Out.Echo \"null\"\n"
