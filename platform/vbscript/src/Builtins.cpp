@@ -32,7 +32,29 @@ inline const Variant& V(ArgList& a, size_t i) {
     return t;
 }
 
-std::string Str(ArgList& a, size_t i) { return ToString(V(a, i)); }
+// Text of an argument: in place where it already is text, else converted;
+// valid while the built-in runs.
+class TextArg {
+public:
+    explicit TextArg(const Variant& v) {
+        if (v.IsString()) {
+            view_ = v.str();
+        } else {
+            own_ = ToString(v);
+            view_ = own_;
+        }
+    }
+    TextArg(const TextArg&) = delete;
+    TextArg& operator=(const TextArg&) = delete;
+    operator std::string_view() const { return view_; }
+    operator std::string() const { return std::string(view_); }
+    std::string_view view() const { return view_; }
+
+private:
+    std::string own_;
+    std::string_view view_;
+};
+TextArg Str(ArgList& a, size_t i) { return TextArg(V(a, i)); }
 // Text of an argument without a copy when it already is text.
 std::string_view View(ArgList& a, size_t i, std::string& buf) {
     const Variant& v = V(a, i);
@@ -61,9 +83,9 @@ Variant S(std::string s) { return Variant::String(std::move(s)); }
 
 double DateArg(ArgList& a, size_t i) { return ToDate(V(a, i)); }
 
-Variant MakeStringArray(const std::vector<std::string>& items) {
+Variant MakeStringArray(std::vector<std::string> items) {
     auto arr = NewArray({static_cast<int32_t>(items.size()) - 1}, false);
-    for (size_t i = 0; i < items.size(); ++i) arr->data[i] = Variant::String(items[i]);
+    for (size_t i = 0; i < items.size(); ++i) arr->data[i] = Variant::String(std::move(items[i]));
     return Variant::MakeArray(arr);
 }
 
@@ -241,12 +263,14 @@ Variant fOct(Interp&, ArgList& a) {
     }
 }
 Variant fSplit(Interp&, ArgList& a) {
-    std::string delim = Has(a, 1) ? Str(a, 1) : " ";
+    std::string buf;
+    std::string_view delim = Has(a, 1) ? View(a, 1, buf) : std::string_view(" ");
     return MakeStringArray(vbrt::Split(Str(a, 0), delim, LngOr(a, 2, -1), Cmp(a, 3)));
 }
 Variant fJoin(Interp&, ArgList& a) {
     if (AnyNull(a, a.size())) Raise(94);
-    std::string delim = Has(a, 1) ? Str(a, 1) : " ";
+    std::string dbuf;
+    std::string_view delim = Has(a, 1) ? View(a, 1, dbuf) : std::string_view(" ");
     // A list of one dimension: an object is refused as having no such member
     // (438), any other value or an array of more dimensions is no list (13),
     // and one without dimensions (Dim a()) has no elements to join. A Null
@@ -258,7 +282,19 @@ Variant fJoin(Interp&, ArgList& a) {
     if (arr.count.empty()) return S("");
     for (const Variant& e : arr.data)
         if (e.IsNull()) Raise(13);
-    return S(vbrt::Join(StringsOf(*a[0]), delim));
+    // Joined straight from the elements, text ones without a copy.
+    std::string joined, buf;
+    for (size_t i = 0; i < arr.data.size(); ++i) {
+        if (i) joined += delim;
+        const Variant& e = arr.data[i];
+        if (e.IsString()) {
+            joined += e.str();
+        } else {
+            buf = ToString(e);
+            joined += buf;
+        }
+    }
+    return S(std::move(joined));
 }
 Variant fFilter(Interp&, ArgList& a) {
     bool include = Has(a, 2) ? ToBool(V(a, 2)) : true;
@@ -498,8 +534,8 @@ Variant fCreateObject(Interp& in, ArgList& a) {
     return Variant::Obj(o);
 }
 Variant fGetObject(Interp& in, ArgList& a) {
-    std::string path = Has(a, 0) ? Str(a, 0) : "";
-    std::string progId = Has(a, 1) ? Str(a, 1) : "";
+    std::string path = Has(a, 0) ? std::string(Str(a, 0)) : "";
+    std::string progId = Has(a, 1) ? std::string(Str(a, 1)) : "";
     if (in.safeSubset || !in.getObject) throw ScriptError(429, ErrorText(429) + ": '" + progId + "'");
     Ref<Object> o = in.getObject(path, progId);
     if (!o) throw ScriptError(429, ErrorText(429) + ": '" + progId + "'");
@@ -590,7 +626,7 @@ Variant fGetRef(Interp& in, ArgList& a) {
 // The byte functions: the text is 8-bit, one byte a character.
 Variant fLenB(Interp&, ArgList& a) {
     if (a[0]->IsNull()) return Variant::Null();
-    return Variant::Long(static_cast<int32_t>(Str(a, 0).size()));
+    return Variant::Long(static_cast<int32_t>(Str(a, 0).view().size()));
 }
 Variant fAscB(Interp&, ArgList& a) {
     std::string s = Str(a, 0);

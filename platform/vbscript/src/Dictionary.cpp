@@ -1,9 +1,10 @@
 #include <vbscript/Dictionary.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include <vbrt/Strings.h>
@@ -25,23 +26,60 @@ struct Key {
     std::string text;
 };
 
-struct KeyHash {
-    using is_transparent = void;
-    size_t operator()(const KeyView& k) const {
-        size_t h = k.tag == 's' ? std::hash<std::string_view>{}(k.text) : std::hash<double>{}(k.num);
-        return h ^ static_cast<size_t>(k.tag);
-    }
-    size_t operator()(const Key& k) const { return (*this)(KeyView{k.tag, k.num, k.text}); }
-};
+size_t HashOf(const KeyView& k) {
+    size_t h = k.tag == 's' ? std::hash<std::string_view>{}(k.text) : std::hash<double>{}(k.num);
+    return h ^ static_cast<size_t>(k.tag);
+}
 
-struct KeyEq {
-    using is_transparent = void;
-    static bool Same(const KeyView& a, const KeyView& b) {
-        return a.tag == b.tag && (a.tag == 's' ? a.text == b.text : a.num == b.num);
+bool Same(const KeyView& a, const Key& b) {
+    return a.tag == b.tag && (a.tag == 's' ? a.text == b.text : a.num == b.num);
+}
+
+// Where each key is: the positions of keys by their hash, open addressing
+// over a power of two of places, at most half of them used.
+class KeyIndex {
+public:
+    static constexpr size_t kNone = SIZE_MAX;
+    size_t Find(const KeyView& k) const {
+        if (places_.empty()) return kNone;
+        size_t h = HashOf(k);
+        for (size_t i = h & mask_;; i = (i + 1) & mask_) {
+            uint32_t at = places_[i];
+            if (at == 0) return kNone;
+            size_t e = at - 1;
+            if (hashes_[e] == h && Same(k, keys_[e])) return e;
+        }
     }
-    bool operator()(const Key& a, const Key& b) const { return Same({a.tag, a.num, a.text}, {b.tag, b.num, b.text}); }
-    bool operator()(const KeyView& a, const Key& b) const { return Same(a, {b.tag, b.num, b.text}); }
-    bool operator()(const Key& a, const KeyView& b) const { return Same({a.tag, a.num, a.text}, b); }
+    // Adds k as the next position (not there yet).
+    void Add(const KeyView& k) {
+        keys_.push_back(Key{k.tag, k.num, std::string(k.text)});
+        hashes_.push_back(HashOf(k));
+        if (keys_.size() * 2 > places_.size())
+            Rehash(std::max<size_t>(16, places_.size() * 2));
+        else
+            Place(keys_.size() - 1);
+    }
+    void Clear() {
+        keys_.clear();
+        hashes_.clear();
+        places_.clear();
+    }
+
+private:
+    std::vector<Key> keys_;
+    std::vector<size_t> hashes_;
+    std::vector<uint32_t> places_; // position + 1, 0 for a free place
+    size_t mask_ = 0;
+    void Place(size_t e) {
+        size_t i = hashes_[e] & mask_;
+        while (places_[i] != 0) i = (i + 1) & mask_;
+        places_[i] = static_cast<uint32_t>(e + 1);
+    }
+    void Rehash(size_t n) {
+        places_.assign(n, 0);
+        mask_ = n - 1;
+        for (size_t e = 0; e < keys_.size(); ++e) Place(e);
+    }
 };
 
 bool Is(const MemberName& n, const char* lower) { return n.lower == lower; }
@@ -71,13 +109,13 @@ public:
         if (Is(name, "exists")) {
             Need(args, 1, 1);
             std::string buf;
-            return Variant::Bool(index_.find(View(*args[0], buf)) != index_.end());
+            return Variant::Bool(index_.Find(View(*args[0], buf)) != KeyIndex::kNone);
         }
         if (Is(name, "add")) {
             Need(args, 2, 2);
             std::string buf;
             KeyView k = View(*args[0], buf);
-            if (index_.find(k) != index_.end()) Raise(457);
+            if (index_.Find(k) != KeyIndex::kNone) Raise(457);
             Append(k, *args[0], *args[1]);
             return {};
         }
@@ -87,9 +125,8 @@ public:
         if (Is(name, "remove")) {
             Need(args, 1, 1);
             std::string buf;
-            auto it = index_.find(View(*args[0], buf));
-            if (it == index_.end()) Raise(32811);
-            size_t i = it->second;
+            size_t i = index_.Find(View(*args[0], buf));
+            if (i == KeyIndex::kNone) Raise(32811);
             keys_.erase(keys_.begin() + static_cast<long>(i));
             values_.erase(values_.begin() + static_cast<long>(i));
             Reindex();
@@ -98,7 +135,7 @@ public:
         if (Is(name, "removeall")) {
             keys_.clear();
             values_.clear();
-            index_.clear();
+            index_.Clear();
             return {};
         }
         if (Is(name, "comparemode")) {
@@ -116,10 +153,10 @@ public:
             if (kind != InvokeKind::Let) Raise(438);
             Need(args, 2, 2);
             std::string buf, nbuf;
-            auto it = index_.find(View(*args[0], buf));
-            if (it == index_.end()) Raise(32811);
-            if (index_.find(View(*args[1], nbuf)) != index_.end()) Raise(457);
-            keys_[it->second] = *args[1];
+            size_t i = index_.Find(View(*args[0], buf));
+            if (i == KeyIndex::kNone) Raise(32811);
+            if (index_.Find(View(*args[1], nbuf)) != KeyIndex::kNone) Raise(457);
+            keys_[i] = *args[1];
             Reindex();
             return {};
         }
@@ -130,7 +167,7 @@ public:
 
 private:
     std::vector<Variant> keys_, values_;
-    std::unordered_map<Key, size_t, KeyHash, KeyEq> index_;
+    KeyIndex index_;
     bool textMode_ = false;
 
     // The key of a value, its text in place where it needs no change (buf
@@ -161,23 +198,20 @@ private:
     size_t FindOrAdd(const Variant& key) {
         std::string buf;
         KeyView k = View(key, buf);
-        auto it = index_.find(k);
-        if (it != index_.end()) return it->second;
+        size_t i = index_.Find(k);
+        if (i != KeyIndex::kNone) return i;
         Append(k, key, Variant());
         return keys_.size() - 1;
     }
     void Append(const KeyView& k, const Variant& key, const Variant& value) {
-        index_.emplace(Key{k.tag, k.num, std::string(k.text)}, keys_.size());
+        index_.Add(k);
         keys_.push_back(key);
         values_.push_back(value);
     }
     void Reindex() {
-        index_.clear();
+        index_.Clear();
         std::string buf;
-        for (size_t i = 0; i < keys_.size(); ++i) {
-            KeyView k = View(keys_[i], buf);
-            index_.emplace(Key{k.tag, k.num, std::string(k.text)}, i);
-        }
+        for (const Variant& key : keys_) index_.Add(View(key, buf));
     }
     static Variant ArrayOf(const std::vector<Variant>& items) {
         Ref<Array> a(new Array);

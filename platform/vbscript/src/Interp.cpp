@@ -588,9 +588,10 @@ bool DirectArgs(const std::vector<ExprP>& exprs) {
     return true;
 }
 
-// A call of a script procedure with such arguments: names by reference,
-// other values in temporaries here.
-Variant CallDirect(Interp& in, Proc* p, ClassInstance* me, const std::vector<ExprP>& exprs) {
+// A call with such arguments: names by reference, other values in
+// temporaries here; call(ptrs) makes it.
+template <class Call>
+[[gnu::always_inline]] inline Variant WithDirectArgs(Interp& in, const std::vector<ExprP>& exprs, Call&& call) {
     // Temporaries made only for the arguments that need one.
     struct Temps {
         alignas(Variant) unsigned char bytes[kDirectArgs * sizeof(Variant)];
@@ -608,7 +609,11 @@ Variant CallDirect(Interp& in, Proc* p, ClassInstance* me, const std::vector<Exp
             v = temps.Add(e->kind == ExprKind::Literal ? Variant(static_cast<LiteralExpr*>(e)->value) : e->Eval(in));
         ptrs.push_back(v);
     }
-    return in.CallProc(p, me, ptrs);
+    return call(ptrs);
+}
+
+Variant CallDirect(Interp& in, Proc* p, ClassInstance* me, const std::vector<ExprP>& exprs) {
+    return WithDirectArgs(in, exprs, [&](ArgList& ptrs) { return in.CallProc(p, me, ptrs); });
 }
 } // namespace
 
@@ -646,6 +651,10 @@ Variant CallExpr::Eval(Interp& in) {
                 const Array& a = *v->array();
                 return a.data[OffsetOf(a, ix)];
             }
+            if (v->IsObject() && DirectArgs(args)) {
+                Variant o = *v; // held while its member runs
+                return WithDirectArgs(in, args, [&](ArgList& ptrs) { return IndexValue(o, ptrs, id->name); });
+            }
         }
         ArgHold hold;
         switch (k) {
@@ -671,6 +680,13 @@ Variant CallExpr::Eval(Interp& in) {
         // The function calling itself.
         in.BuildArgs(args, hold);
         return in.CallProc(in.frame->proc, in.frame->me, hold.ptrs);
+    }
+    if (auto* m = AsMember(target.get()); m && DirectArgs(args)) {
+        Variant o = m->obj ? m->obj->Eval(in) : in.WithObject();
+        Object* p = ObjectOf(o);
+        return WithDirectArgs(in, args, [&](ArgList& ptrs) {
+            return p->Invoke(MemberName{m->name, m->lower}, InvokeKind::Get, ptrs);
+        });
     }
     ArgHold hold;
     if (auto* m = AsMember(target.get())) {
