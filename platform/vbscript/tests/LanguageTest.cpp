@@ -429,6 +429,35 @@ const Case kDoublePaths[] = {
 INSTANTIATE_TEST_SUITE_P(DoublePaths, Language, ::testing::ValuesIn(kDoublePaths),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// Frames, by-reference arguments and members where the fast paths read
+// locals from their slots and pass arguments without a holder.
+const Case kFramePaths[] = {
+    {"RecursionAcrossExecute",
+     "Function Down(n): Down = F(n - 1): End Function\nFunction F(n)\n  Dim t\n  t = n * 2\n"
+     "  If n > 0 Then Execute \"u = n: t = t + Down(n)\"\n  F = t + u\nEnd Function\nOut.Echo F(3), IsEmpty(u)",
+     "18 True\n"},
+    {"ByReferenceIntoFrames",
+     "Sub Bump(a, ByVal b)\n  Dim t\n  t = a + 1\n  a = t\n  b = b + 1\nEnd Sub\nx = 1: y = 1\nBump x, y\nDim arr(1)\n"
+     "arr(1) = 5\nBump arr(1), arr(1)\nOut.Echo x, y, arr(1)",
+     "2 1 6\n"},
+    {"ByReferenceIntoObjectMembers",
+     "Class C\n  Sub Twice(v): v = v * 2: End Sub\n  Public Default Function Item(v): v = v + 1: Item = v: End "
+     "Function\n"
+     "End Class\nSet c = New C\nn = 3\nc.Twice n\nm = c(n)\nk = c.Item(n)\nOut.Echo n, m, k",
+     "8 7 8\n"},
+    {"ErrorInCallResumedByCaller",
+     "Function Half(n)\n  Dim t\n  t = n / 0\n  Half = 1\nEnd Function\nOn Error Resume Next\nx = Half(4)\n"
+     "Out.Echo Err.Number, IsEmpty(x)\nErr.Clear\nSet d = New RegExp\ny = d.Nope(1)\nOut.Echo Err.Number",
+     "11 True\n438\n"},
+    {"ClassMemberChangedByExecuteGlobal",
+     "Class K\n  Function V(): V = 1: End Function\nEnd Class\nSet k = New K\nFor i = 1 To 3\n  s = s & k.V()\n"
+     "  If i = 1 Then ExecuteGlobal \"Class K2: Function V(): V = 2: End Function: End Class: Set k = New K2\"\nNext\n"
+     "Out.Echo s",
+     "122\n"},
+};
+INSTANTIATE_TEST_SUITE_P(FramePaths, Language, ::testing::ValuesIn(kFramePaths),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 const Case kLenPaths[] = {
     {"OfNullEmptyAndNumbers",
      "n = Null: a = Len(n) + 1: If Len(n) >= 0 Then Out.Echo \"no\" Else Out.Echo \"null\"\n"
