@@ -436,8 +436,13 @@ struct ClassMember {
 struct ClassDef {
     std::string name, lower;
     std::vector<FieldDef> fields;
-    std::unordered_map<std::string, int> fieldIndex;
-    std::unordered_map<std::string, ClassMember> members;
+    // Found by any text of the name (a member's name at a call).
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view n) const { return std::hash<std::string_view>{}(n); }
+    };
+    std::unordered_map<std::string, int, NameHash, std::equal_to<>> fieldIndex;
+    std::unordered_map<std::string, ClassMember, NameHash, std::equal_to<>> members;
     std::vector<std::unique_ptr<Proc>> procs;
     Proc* init = nullptr;
     Proc* term = nullptr;

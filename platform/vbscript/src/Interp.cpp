@@ -642,6 +642,9 @@ Variant CallExpr::Eval(Interp& in) {
             }
             if (DirectArgs(args)) return CallDirect(in, id->cacheProc, nullptr, args);
         }
+        // The function calling itself by its name.
+        if (k == NameKind::Local && id->isResult && !args.empty() && DirectArgs(args))
+            return CallDirect(in, in.frame->proc, in.frame->me, args);
         if (IsVarKind(k) && !(k == NameKind::Local && id->isResult) && FewIndexes(args)) {
             Variant* v = in.VarOf(*id);
             if (v->IsArray()) {
@@ -1167,9 +1170,19 @@ Flow CallStmt::Exec(Interp& in) {
         }
     }
     auto* id = AsIdent(calleeExpr);
-    if (id && in.Resolve(*id) == NameKind::GlobalProc && DirectArgs(*argExprs)) {
-        CallDirect(in, id->cacheProc, nullptr, *argExprs);
-        return Flow::Normal;
+    if (DirectArgs(*argExprs)) {
+        if (id && in.Resolve(*id) == NameKind::GlobalProc) {
+            CallDirect(in, id->cacheProc, nullptr, *argExprs);
+            return Flow::Normal;
+        }
+        if (auto* m = AsMember(calleeExpr)) {
+            Variant o = m->obj ? m->obj->Eval(in) : in.WithObject();
+            Object* p = ObjectOf(o);
+            WithDirectArgs(in, *argExprs, [&](ArgList& ptrs) {
+                return p->Invoke(MemberName{m->name, m->lower}, InvokeKind::Method, ptrs);
+            });
+            return Flow::Normal;
+        }
     }
     ArgHold hold;
     if (id) {

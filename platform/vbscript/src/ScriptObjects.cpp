@@ -212,7 +212,7 @@ void ClassInstance::OnFinalRelease() {
 
 Variant ClassInstance::Invoke(const MemberName& name, InvokeKind kind, ArgList& args) {
     if (alive_.expired()) Raise(424);
-    std::string lower(name.lower);
+    std::string_view lower = name.lower;
     if (lower.empty()) {
         if (def->defaultMember.empty()) Raise(438);
         lower = def->defaultMember;
