@@ -1019,6 +1019,17 @@ Flow AssignStmt::Exec(Interp& in) {
         }
         return ExecTried(in, r);
     }
+    // A variable's value copied to another (an object's default value and
+    // names that are not plain variables take the general way).
+    if (value->kind == ExprKind::Ident && target->kind == ExprKind::Ident && !isSet && !appendOperand) {
+        const Variant* src = NameVar(in, static_cast<IdentExpr&>(*value));
+        if (src && !src->IsObject()) {
+            if (Variant* dst = PlainTarget(in, static_cast<IdentExpr&>(*target))) {
+                *dst = *src;
+                return Flow::Normal;
+            }
+        }
+    }
     return ExecGeneral(in);
 }
 
@@ -1254,6 +1265,8 @@ std::vector<int32_t> Bounds(Interp& in, const std::vector<ExprP>& exprs) {
 
 Flow DimStmt::Exec(Interp& in) {
     for (DimItem& it : items) {
+        // A procedure's own scalar: its slot, Empty since the call began.
+        if (it.slot >= 0 && !it.isArray && in.frame->proc) continue;
         Variant* v;
         bool fresh = false;
         if (it.slot >= 0 && in.frame->proc) {
