@@ -454,6 +454,14 @@ const Case kFramePaths[] = {
      "  If i = 1 Then ExecuteGlobal \"Class K2: Function V(): V = 2: End Function: End Class: Set k = New K2\"\nNext\n"
      "Out.Echo s",
      "122\n"},
+    {"NameCopies",
+     "Class D\nPublic Default Property Get V: V = 7: End Property\nEnd Class\nSet o = New D\nx = o\na = Array(1, 2)\n"
+     "b = a\nb(0) = 5\nConst K = 3\ny = K\nc = vbCrLf\nOut.Echo x, TypeName(x), a(0), b(0), y, Len(c)\n"
+     "On Error Resume Next\nK = y\nOut.Echo Err.Number",
+     "7 Integer 1 5 3 2\n501\n"},
+    {"NameCopyOfUndeclaredUnderOptionExplicit", "Option Explicit\nDim x\nx = nope", "error 500 at 3:1"},
+    {"DimInLoopKeepsTheValue",
+     "Function F()\n  For i = 1 To 3\n    Dim t\n    t = t & i\n  Next\n  F = t\nEnd Function\nOut.Echo F()", "123\n"},
 };
 INSTANTIATE_TEST_SUITE_P(FramePaths, Language, ::testing::ValuesIn(kFramePaths),
                          [](const auto& i) { return std::string(i.param.name); });
