@@ -605,6 +605,14 @@ template <class Call>
     for (const ExprP& arg : exprs) {
         Expr* e = arg.get();
         Variant* v = e->kind == ExprKind::Ident ? static_cast<IdentExpr*>(e)->IdentExpr::Address(in, nullptr) : nullptr;
+        if (!v && FastTry(*e)) {
+            // An Integer or Long operation (n - 1) without the general rules.
+            FastR r = FastInt(in, *e, nullptr);
+            if (r.t)
+                v = temps.Add(FastValue(r));
+            else
+                ++e->fastMisses;
+        }
         if (!v)
             v = temps.Add(e->kind == ExprKind::Literal ? Variant(static_cast<LiteralExpr*>(e)->value) : e->Eval(in));
         ptrs.push_back(v);
