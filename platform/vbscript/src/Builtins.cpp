@@ -32,12 +32,20 @@ inline const Variant& V(ArgList& a, size_t i) {
     return t;
 }
 
-// Text of an argument: in place where it already is text, else converted;
-// valid while the built-in runs.
+// Whether reading an argument may run script code (an object's default
+// member), which could change the text of another argument read in place.
+bool AnyObject(ArgList& a) {
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i]->IsObject()) return true;
+    return false;
+}
+
+// Text of an argument: in place where it already is text and no argument
+// is an object, else converted; valid while the built-in runs.
 class TextArg {
 public:
-    explicit TextArg(const Variant& v) {
-        if (v.IsString()) {
+    TextArg(const Variant& v, bool copy) {
+        if (v.IsString() && !copy) {
             view_ = v.str();
         } else {
             own_ = ToString(v);
@@ -54,11 +62,13 @@ private:
     std::string own_;
     std::string_view view_;
 };
-TextArg Str(ArgList& a, size_t i) { return TextArg(V(a, i)); }
-// Text of an argument without a copy when it already is text.
+TextArg Str(ArgList& a, size_t i) { return TextArg(V(a, i), AnyObject(a)); }
+// Text of an argument without a copy when it already is text and no argument
+// is an object (whose default member, read for another argument, could
+// change it).
 std::string_view View(ArgList& a, size_t i, std::string& buf) {
     const Variant& v = V(a, i);
-    if (v.IsString()) return v.str();
+    if (v.IsString() && !AnyObject(a)) return v.str();
     buf = ToString(v);
     return buf;
 }

@@ -460,6 +460,13 @@ const Case kFramePaths[] = {
      "On Error Resume Next\nK = y\nOut.Echo Err.Number",
      "7 Integer 1 5 3 2\n501\n"},
     {"NameCopyOfUndeclaredUnderOptionExplicit", "Option Explicit\nDim x\nx = nope", "error 500 at 3:1"},
+    // Text arguments read in place: an object argument's default member
+    // that writes another argument's variable again.
+    {"TextArgumentRewrittenByDefaultMember",
+     "Class O\nPublic Default Property Get V: s = Left(\"abcd\", 3): V = \"b\": End Property\nEnd Class\n"
+     "Set o = New O\ns = \"ab\" & \"c\"\nOut.Echo InStr(s, o), Replace(s, o, \"x\"), Join(Split(s, o), \"-\"), "
+     "StrComp(s, o)",
+     "2 axc a-c -1\n"},
     {"DimInLoopKeepsTheValue",
      "Function F()\n  For i = 1 To 3\n    Dim t\n    t = t & i\n  Next\n  F = t\nEnd Function\nOut.Echo F()", "123\n"},
 };
