@@ -26,9 +26,18 @@ struct Key {
     std::string text;
 };
 
+// FNV-1a of the text in place (keys are short), or of the number's bits.
 size_t HashOf(const KeyView& k) {
-    size_t h = k.tag == 's' ? std::hash<std::string_view>{}(k.text) : std::hash<double>{}(k.num);
-    return h ^ static_cast<size_t>(k.tag);
+    uint64_t h = 14695981039346656037u ^ static_cast<unsigned char>(k.tag);
+    if (k.tag == 's') {
+        for (char c : k.text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211u;
+    } else {
+        uint64_t bits;
+        std::memcpy(&bits, &k.num, sizeof bits);
+        h = (h ^ bits) * 1099511628211u;
+        h ^= h >> 29;
+    }
+    return static_cast<size_t>(h);
 }
 
 bool Same(const KeyView& a, const Key& b) {

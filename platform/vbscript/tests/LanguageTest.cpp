@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <hvbase/Clock.h>
+#include <vbscript/Dictionary.h>
 #include <vbscript/ScriptControl.h>
 
 #include "Interp.h"
@@ -1205,6 +1206,30 @@ const Case kRegExp[] = {
 };
 INSTANTIATE_TEST_SUITE_P(RegExp, Language, ::testing::ValuesIn(kRegExp),
                          [](const auto& i) { return std::string(i.param.name); });
+
+// Scripting.Dictionary's index: keys by value over growth, removal and
+// renaming.
+TEST(LanguageDictionary, KeysAreFoundByValueAcrossGrowthAndRemoval) {
+    vbscript::ScriptControl sc;
+    vbscript::Ref<Printer> p(new Printer);
+    sc.AddObject("Out", p);
+    sc.SetCreateObject([](const std::string& id) {
+        return id == "Scripting.Dictionary" ? vbscript::NewDictionary() : vbscript::Ref<vbscript::Object>();
+    });
+    ASSERT_TRUE(
+        sc.AddCode("Set d = CreateObject(\"Scripting.Dictionary\")\n"
+                   "For i = 0 To 99: d.Add \"k\" & i, i: Next\n"
+                   "d.Remove \"k50\"\nd.Key(\"k7\") = \"seven\"\n"
+                   "For i = 0 To 99\n  If d.Exists(\"k\" & i) Then t = t + d(\"k\" & i)\nNext\n"
+                   "Out.Echo d.Count, t, d(\"seven\"), d.Exists(\"k7\"), d.Exists(\"k99\")\n"
+                   "d.Add 1, \"one\"\nOut.Echo d(1.0), d(CLng(1)), d.Exists(\"1\"), d.Exists(True), d.Exists(-1)\n"
+                   "d(True) = \"t\"\nOut.Echo d(-1), d.Exists(0), d.Exists(-0), d.Exists(Empty), d.Exists(Null)\n"
+                   "d.Add #1/2/2026#, \"day\"\nOut.Echo d(CDate(\"1/2/2026\")), d.Exists(CDbl(#1/2/2026#))\n"
+                   "Out.Echo Join(d.Keys, \",\") = Join(d.Keys, \",\"), d.Count"))
+        << sc.Error().Description;
+    EXPECT_EQ(p->text,
+              "99 4893 7 False True\none one False False False\nt False False False False\nday False\nTrue 102\n");
+}
 
 TEST(LanguageLifetime, ObjectsLeftAtTheEndAreTerminatedWhileNamedObjectsRemain) {
     vbscript::Ref<Printer> p(new Printer);
