@@ -1051,7 +1051,15 @@ Flow AssignStmt::Exec(Interp& in) {
 
 [[gnu::noinline]] Flow AssignStmt::ExecGeneral(Interp& in) {
     if (appendOperand && AppendInPlace(in, *static_cast<IdentExpr*>(target.get()), *appendOperand)) return Flow::Normal;
-    return Store(in, value->Eval(in));
+    Variant v = value->Eval(in);
+    // A value (not an object) into a plain variable: stored where it is.
+    if (target->kind == ExprKind::Ident && !isSet && !v.IsObject()) {
+        if (Variant* dst = PlainTarget(in, static_cast<IdentExpr&>(*target))) {
+            *dst = std::move(v);
+            return Flow::Normal;
+        }
+    }
+    return Store(in, std::move(v));
 }
 
 // The assignment of v, evaluated.
