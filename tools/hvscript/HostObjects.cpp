@@ -22,6 +22,7 @@
 #include <hvwin/Disk.h>
 #include <hvwin/Process.h>
 #include <vbrt/Strings.h>
+#include <vbscript/Dictionary.h>
 
 extern char** environ;
 
@@ -63,129 +64,7 @@ Variant ValueList::Invoke(const MemberName& name, InvokeKind, ArgList& args) {
     vbscript::Raise(438);
 }
 
-// ------------------------------------------------------------ Dictionary
-
-namespace {
-
-class Dictionary : public vbscript::Object {
-public:
-    std::string TypeName() const override { return "Dictionary"; }
-
-    Variant Invoke(const MemberName& name, InvokeKind kind, ArgList& args) override {
-        if (name.lower.empty() || Is(name, "item")) {
-            if (kind == InvokeKind::Let || kind == InvokeKind::Set) {
-                Need(args, 2, 2);
-                Variant v = *args[1];
-                if (kind == InvokeKind::Let && v.IsObject()) v = vbscript::ScalarOf(v);
-                size_t i = FindOrAdd(*args[0]);
-                values_[i] = std::move(v);
-                return {};
-            }
-            Need(args, 1, 1);
-            // Reading a missing key adds it, as scripts rely on.
-            return values_[FindOrAdd(*args[0])];
-        }
-        if (Is(name, "add")) {
-            Need(args, 2, 2);
-            std::string k = Norm(*args[0]);
-            if (index_.count(k)) vbscript::Raise(457);
-            Append(k, *args[0], *args[1]);
-            return {};
-        }
-        if (Is(name, "exists")) {
-            Need(args, 1, 1);
-            return Variant::Bool(index_.count(Norm(*args[0])) != 0);
-        }
-        if (Is(name, "count")) return Variant::Long(static_cast<int32_t>(keys_.size()));
-        if (Is(name, "keys")) return ArrayOf(keys_);
-        if (Is(name, "items")) return ArrayOf(values_);
-        if (Is(name, "remove")) {
-            Need(args, 1, 1);
-            auto it = index_.find(Norm(*args[0]));
-            if (it == index_.end()) vbscript::Raise(32811);
-            size_t i = it->second;
-            keys_.erase(keys_.begin() + static_cast<long>(i));
-            values_.erase(values_.begin() + static_cast<long>(i));
-            Reindex();
-            return {};
-        }
-        if (Is(name, "removeall")) {
-            keys_.clear();
-            values_.clear();
-            index_.clear();
-            return {};
-        }
-        if (Is(name, "comparemode")) {
-            if (kind == InvokeKind::Let) {
-                if (!keys_.empty()) vbscript::Raise(5);
-                int32_t m = vbscript::ToLong(*args.back());
-                if (m < 0) vbscript::Raise(5);
-                textMode_ = m == 1;
-                return {};
-            }
-            return Variant::Long(textMode_ ? 1 : 0);
-        }
-        if (Is(name, "key")) {
-            // d.Key(old) = new renames a key.
-            if (kind != InvokeKind::Let) vbscript::Raise(438);
-            Need(args, 2, 2);
-            auto it = index_.find(Norm(*args[0]));
-            if (it == index_.end()) vbscript::Raise(32811);
-            std::string nk = Norm(*args[1]);
-            if (index_.count(nk)) vbscript::Raise(457);
-            keys_[it->second] = *args[1];
-            Reindex();
-            return {};
-        }
-        vbscript::Raise(438);
-    }
-
-    void Enumerate(std::vector<Variant>& out) override { out = keys_; }
-
-private:
-    std::vector<Variant> keys_, values_;
-    std::unordered_map<std::string, size_t> index_;
-    bool textMode_ = false;
-
-    std::string Norm(const Variant& key) const {
-        switch (key.type()) {
-        case vbscript::vbString: return "s" + (textMode_ ? vbrt::LCase(key.str()) : key.str());
-        case vbscript::vbObject: return "o" + std::to_string(reinterpret_cast<uintptr_t>(key.object()));
-        case vbscript::vbEmpty: return "e";
-        case vbscript::vbNull: return "z";
-        case vbscript::vbArray: vbscript::Raise(13);
-        case vbscript::vbDate: return "d" + vbscript::ToString(key);
-        default: return "n" + vbscript::ToString(Variant::Double(vbscript::ToDouble(key)));
-        }
-    }
-    size_t FindOrAdd(const Variant& key) {
-        std::string k = Norm(key);
-        auto it = index_.find(k);
-        if (it != index_.end()) return it->second;
-        Append(k, key, Variant());
-        return keys_.size() - 1;
-    }
-    void Append(const std::string& k, const Variant& key, const Variant& value) {
-        index_[k] = keys_.size();
-        keys_.push_back(key);
-        values_.push_back(value);
-    }
-    void Reindex() {
-        index_.clear();
-        for (size_t i = 0; i < keys_.size(); ++i) index_[Norm(keys_[i])] = i;
-    }
-    static Variant ArrayOf(const std::vector<Variant>& items) {
-        vbscript::Ref<vbscript::Array> a(new vbscript::Array);
-        a->lbound = {0};
-        a->count = {static_cast<int32_t>(items.size())};
-        a->data = items;
-        return Variant::MakeArray(a);
-    }
-};
-
-} // namespace
-
-Ref<vbscript::Object> NewDictionary() { return Ref<vbscript::Object>(new Dictionary); }
+Ref<vbscript::Object> NewDictionary() { return vbscript::NewDictionary(); }
 
 // ------------------------------------------------------------ files
 

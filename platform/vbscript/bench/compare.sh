@@ -1,23 +1,29 @@
 #!/usr/bin/env bash
-# The benchmark's three loops (IntegerLoop, StringBuilding, FunctionCalls in
-# VbscriptBench.cpp) written for other interpreters, each run under one pinned
-# core; prints the CPU time (user + system, start-up included) of each run.
-#   platform/vbscript/bench/compare.sh [runs] [core]
-# An interpreter that is not installed is left out. The script's own loops:
-#   taskset -c <core> build/bin/vbscript_bench --benchmark_filter='IntegerLoop|StringBuilding|FunctionCalls'
+# The loops of bench/loops (NAME.vbs, run by vbscript_bench; see
+# VbscriptBench.cpp for what each measures) run by the script host and by
+# other interpreters, each under one pinned core; prints the CPU time (user +
+# system, start-up included) of each run.
+#   platform/vbscript/bench/compare.sh [runs] [core] [loops...]
+# The script host is build/bin/hvscript, or $HVSCRIPT. An interpreter that is
+# not installed is left out.
 set -euo pipefail
-cd "$(dirname "$0")/loops"
+here=$(cd "$(dirname "$0")" && pwd)
+hvscript=${HVSCRIPT:-$here/../../../build/bin/hvscript}
+cd "$here/loops"
 runs=${1:-3}
 core=${2:-0}
+shift $(($# < 2 ? $# : 2))
+loops=${*:-int str call sort fib double class dict text local}
 run() { # name command file
   local name=$1 cmd=$2 file=$3
   command -v "${cmd%% *}" >/dev/null || return 0
   for _ in $(seq "$runs"); do
     /usr/bin/time -f "$name $file %U %S" taskset -c "$core" $cmd "$file" 2>&1 >/dev/null |
-      awk '{ printf "%-8s %-9s cpu %.2f s\n", $1, $2, $3 + $4 }'
+      awk '{ printf "%-8s %-10s cpu %.2f s\n", $1, $2, $3 + $4 }'
   done
 }
-for loop in int str call; do
+for loop in $loops; do
+  run vbscript "$hvscript" "$loop.vbs"
   run python3 python3 "$loop.py"
   run perl perl "$loop.pl"
   run mawk "mawk -f" "$loop.awk"

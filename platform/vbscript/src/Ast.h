@@ -436,8 +436,18 @@ struct ClassMember {
 struct ClassDef {
     std::string name, lower;
     std::vector<FieldDef> fields;
-    std::unordered_map<std::string, int> fieldIndex;
-    std::unordered_map<std::string, ClassMember> members;
+    // Found by any text of the name (a member's name at a call), hashed in
+    // place (FNV-1a: names are short).
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view n) const {
+            uint64_t h = 14695981039346656037u;
+            for (char c : n) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211u;
+            return static_cast<size_t>(h);
+        }
+    };
+    std::unordered_map<std::string, int, NameHash, std::equal_to<>> fieldIndex;
+    std::unordered_map<std::string, ClassMember, NameHash, std::equal_to<>> members;
     std::vector<std::unique_ptr<Proc>> procs;
     Proc* init = nullptr;
     Proc* term = nullptr;

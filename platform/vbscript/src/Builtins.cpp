@@ -32,11 +32,43 @@ inline const Variant& V(ArgList& a, size_t i) {
     return t;
 }
 
-std::string Str(ArgList& a, size_t i) { return ToString(V(a, i)); }
-// Text of an argument without a copy when it already is text.
+// Whether reading an argument may run script code (an object's default
+// member), which could change the text of another argument read in place.
+bool AnyObject(ArgList& a) {
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i]->IsObject()) return true;
+    return false;
+}
+
+// Text of an argument: in place where it already is text and no argument
+// is an object, else converted; valid while the built-in runs.
+class TextArg {
+public:
+    TextArg(const Variant& v, bool copy) {
+        if (v.IsString() && !copy) {
+            view_ = v.str();
+        } else {
+            own_ = ToString(v);
+            view_ = own_;
+        }
+    }
+    TextArg(const TextArg&) = delete;
+    TextArg& operator=(const TextArg&) = delete;
+    operator std::string_view() const { return view_; }
+    operator std::string() const { return std::string(view_); }
+    std::string_view view() const { return view_; }
+
+private:
+    std::string own_;
+    std::string_view view_;
+};
+TextArg Str(ArgList& a, size_t i) { return TextArg(V(a, i), AnyObject(a)); }
+// Text of an argument without a copy when it already is text and no argument
+// is an object (whose default member, read for another argument, could
+// change it).
 std::string_view View(ArgList& a, size_t i, std::string& buf) {
     const Variant& v = V(a, i);
-    if (v.IsString()) return v.str();
+    if (v.IsString() && !AnyObject(a)) return v.str();
     buf = ToString(v);
     return buf;
 }
@@ -61,9 +93,9 @@ Variant S(std::string s) { return Variant::String(std::move(s)); }
 
 double DateArg(ArgList& a, size_t i) { return ToDate(V(a, i)); }
 
-Variant MakeStringArray(const std::vector<std::string>& items) {
+Variant MakeStringArray(std::vector<std::string> items) {
     auto arr = NewArray({static_cast<int32_t>(items.size()) - 1}, false);
-    for (size_t i = 0; i < items.size(); ++i) arr->data[i] = Variant::String(items[i]);
+    for (size_t i = 0; i < items.size(); ++i) arr->data[i] = Variant::String(std::move(items[i]));
     return Variant::MakeArray(arr);
 }
 
@@ -156,13 +188,17 @@ Variant fLeft(Interp&, ArgList& a) {
     return S(vbrt::Left(View(a, 0, buf), n));
 }
 Variant fRight(Interp&, ArgList& a) {
-    int32_t n = Lng(a, 1); // a Null length is error 94 also for a Null text
+    // A Null or negative length is error 94 or 5 also for a Null text.
+    int32_t n = Lng(a, 1);
+    if (n < 0) Raise(5);
     if (a[0]->IsNull()) return Variant::Null();
     std::string buf;
     return S(vbrt::Right(View(a, 0, buf), n));
 }
 Variant fMid(Interp&, ArgList& a) {
-    // A Null start or length is error 94 also for a Null text.
+    // A Null start or length is error 94 also for a Null text, and before a
+    // start that is no number.
+    if (a[1]->IsNull() || (Has(a, 2) && a[2]->IsNull())) Raise(94);
     int32_t start = Lng(a, 1);
     int32_t len = Has(a, 2) ? Lng(a, 2) : INT32_MAX;
     if (start < 1 || len < 0) Raise(5); // also for a Null text
@@ -237,12 +273,14 @@ Variant fOct(Interp&, ArgList& a) {
     }
 }
 Variant fSplit(Interp&, ArgList& a) {
-    std::string delim = Has(a, 1) ? Str(a, 1) : " ";
+    std::string buf;
+    std::string_view delim = Has(a, 1) ? View(a, 1, buf) : std::string_view(" ");
     return MakeStringArray(vbrt::Split(Str(a, 0), delim, LngOr(a, 2, -1), Cmp(a, 3)));
 }
 Variant fJoin(Interp&, ArgList& a) {
     if (AnyNull(a, a.size())) Raise(94);
-    std::string delim = Has(a, 1) ? Str(a, 1) : " ";
+    std::string dbuf;
+    std::string_view delim = Has(a, 1) ? View(a, 1, dbuf) : std::string_view(" ");
     // A list of one dimension: an object is refused as having no such member
     // (438), any other value or an array of more dimensions is no list (13),
     // and one without dimensions (Dim a()) has no elements to join. A Null
@@ -254,7 +292,19 @@ Variant fJoin(Interp&, ArgList& a) {
     if (arr.count.empty()) return S("");
     for (const Variant& e : arr.data)
         if (e.IsNull()) Raise(13);
-    return S(vbrt::Join(StringsOf(*a[0]), delim));
+    // Joined straight from the elements, text ones without a copy.
+    std::string joined, buf;
+    for (size_t i = 0; i < arr.data.size(); ++i) {
+        if (i) joined += delim;
+        const Variant& e = arr.data[i];
+        if (e.IsString()) {
+            joined += e.str();
+        } else {
+            buf = ToString(e);
+            joined += buf;
+        }
+    }
+    return S(std::move(joined));
 }
 Variant fFilter(Interp&, ArgList& a) {
     bool include = Has(a, 2) ? ToBool(V(a, 2)) : true;
@@ -411,9 +461,12 @@ Variant fHour(Interp&, ArgList& a) { return DatePartOf(a, vbrt::Hour); }
 Variant fMinute(Interp&, ArgList& a) { return DatePartOf(a, vbrt::Minute); }
 Variant fSecond(Interp&, ArgList& a) { return DatePartOf(a, vbrt::Second); }
 Variant fWeekday(Interp&, ArgList& a) {
+    // The first day is checked (94, 13, 5) also for a Null date.
     if (a.size() > 1 && a[1]->IsNull()) Raise(94);
+    int32_t first = LngOr(a, 1, vbrt::vbSunday);
+    if (first < 0 || first > 7) Raise(5);
     if (a[0]->IsNull()) return Variant::Null();
-    return Variant::Integer(static_cast<int16_t>(vbrt::Weekday(DateArg(a, 0), LngOr(a, 1, vbrt::vbSunday))));
+    return Variant::Integer(static_cast<int16_t>(vbrt::Weekday(DateArg(a, 0), first)));
 }
 Variant fWeekdayName(Interp&, ArgList& a) {
     bool abbr = Has(a, 1) ? ToBool(V(a, 1)) : false;
@@ -491,8 +544,8 @@ Variant fCreateObject(Interp& in, ArgList& a) {
     return Variant::Obj(o);
 }
 Variant fGetObject(Interp& in, ArgList& a) {
-    std::string path = Has(a, 0) ? Str(a, 0) : "";
-    std::string progId = Has(a, 1) ? Str(a, 1) : "";
+    std::string path = Has(a, 0) ? std::string(Str(a, 0)) : "";
+    std::string progId = Has(a, 1) ? std::string(Str(a, 1)) : "";
     if (in.safeSubset || !in.getObject) throw ScriptError(429, ErrorText(429) + ": '" + progId + "'");
     Ref<Object> o = in.getObject(path, progId);
     if (!o) throw ScriptError(429, ErrorText(429) + ": '" + progId + "'");
@@ -583,7 +636,7 @@ Variant fGetRef(Interp& in, ArgList& a) {
 // The byte functions: the text is 8-bit, one byte a character.
 Variant fLenB(Interp&, ArgList& a) {
     if (a[0]->IsNull()) return Variant::Null();
-    return Variant::Long(static_cast<int32_t>(Str(a, 0).size()));
+    return Variant::Long(static_cast<int32_t>(Str(a, 0).view().size()));
 }
 Variant fAscB(Interp&, ArgList& a) {
     std::string s = Str(a, 0);
@@ -670,7 +723,7 @@ const Builtin kBuiltins[] = {
     {"Tan", 1, 1, fTan},
     {"Atn", 1, 1, fAtn},
     {"Rnd", 0, 1, fRnd},
-    {"Randomize", 0, 1, fRandomize},
+    {"Randomize", 0, 1, fRandomize, Builtin::kStatement},
     {"Now", 0, 0, fNow},
     {"Date", 0, 0, fDate},
     {"Time", 0, 0, fTime},
@@ -692,8 +745,8 @@ const Builtin kBuiltins[] = {
     {"DateDiff", 3, 5, fDateDiff},
     {"DatePart", 2, 4, fDatePart},
     {"Array", 0, 1000, fArray},
-    {"LBound", 1, 2, fLBound},
-    {"UBound", 1, 2, fUBound},
+    {"LBound", 1, 2, fLBound, Builtin::kUnnamedCount},
+    {"UBound", 1, 2, fUBound, Builtin::kUnnamedCount},
     {"Eval", 1, 1, fEval},
     {"Execute", 1, 1, fExecute},
     {"ExecuteGlobal", 1, 1, fExecuteGlobal},

@@ -415,9 +415,13 @@ void Interp::BuildArgs(const std::vector<ExprP>& exprs, ArgHold& hold) {
     }
 }
 
-Variant Interp::CallBuiltin(const Builtin* b, ArgList& args) {
+Variant Interp::CallBuiltin(const Builtin* b, ArgList& args, bool asValue) {
+    if (asValue && (b->flags & Builtin::kStatement)) RaiseNamed(13, b->name);
     int n = static_cast<int>(args.size());
-    if (n < b->minArgs || n > b->maxArgs) RaiseNamed(450, b->name);
+    if (n < b->minArgs || n > b->maxArgs) {
+        if (b->flags & Builtin::kUnnamedCount) Raise(450);
+        RaiseNamed(450, b->name);
+    }
     try {
         return b->fn(*this, args);
     } catch (const vbrt::VbError& e) {
@@ -526,6 +530,53 @@ namespace {
 } // namespace
 
 namespace {
+// The indexes of an element of an array variable, read as values (an index
+// is never passed by reference): a few in place, without an argument holder.
+constexpr size_t kFastIndexes = 3;
+struct ElementIndexes {
+    int32_t at[kFastIndexes];
+    size_t n = 0;
+};
+
+[[gnu::always_inline]] inline bool FewIndexes(const std::vector<ExprP>& args) {
+    return !args.empty() && args.size() <= kFastIndexes;
+}
+
+void ReadIndexes(Interp& in, const std::vector<ExprP>& args, ElementIndexes& ix) {
+    for (const ExprP& e : args) {
+        Variant tmp;
+        const Variant& v = OperandRef(in, *e, tmp);
+        ix.at[ix.n++] = v.type() == vbLong ? v.longValue() : v.type() == vbInteger ? v.integerValue() : ToLong(v);
+    }
+}
+
+// The offset of the element at ix in a, or 9.
+size_t OffsetOf(const Array& a, const ElementIndexes& ix) {
+    if (ix.n != a.count.size() || a.data.empty()) Raise(9);
+    size_t off = 0, mul = 1;
+    for (size_t d = 0; d < ix.n; ++d) {
+        int64_t i = static_cast<int64_t>(ix.at[d]) - a.lbound[d];
+        if (i < 0 || i >= a.count[d]) Raise(9);
+        off += static_cast<size_t>(i) * mul;
+        mul *= static_cast<size_t>(a.count[d]);
+    }
+    return off;
+}
+
+// Where the indexes read made the variable something else than an array:
+// the general rules for it, with the indexes as values.
+Variant IndexedOther(Variant& var, const ElementIndexes& ix, const std::string& name) {
+    Variant vals[kFastIndexes];
+    ArgList ptrs;
+    for (size_t i = 0; i < ix.n; ++i) {
+        vals[i] = Variant::Long(ix.at[i]);
+        ptrs.push_back(&vals[i]);
+    }
+    return IndexValue(var, ptrs, name);
+}
+} // namespace
+
+namespace {
 constexpr size_t kDirectArgs = 4;
 
 // Whether the arguments can be passed without an ArgHold: none is an array
@@ -537,9 +588,10 @@ bool DirectArgs(const std::vector<ExprP>& exprs) {
     return true;
 }
 
-// A call of a script procedure with such arguments: names by reference,
-// other values in temporaries here.
-Variant CallDirect(Interp& in, Proc* p, ClassInstance* me, const std::vector<ExprP>& exprs) {
+// A call with such arguments: names by reference, other values in
+// temporaries here; call(ptrs) makes it.
+template <class Call>
+[[gnu::always_inline]] inline Variant WithDirectArgs(Interp& in, const std::vector<ExprP>& exprs, Call&& call) {
     // Temporaries made only for the arguments that need one.
     struct Temps {
         alignas(Variant) unsigned char bytes[kDirectArgs * sizeof(Variant)];
@@ -553,11 +605,23 @@ Variant CallDirect(Interp& in, Proc* p, ClassInstance* me, const std::vector<Exp
     for (const ExprP& arg : exprs) {
         Expr* e = arg.get();
         Variant* v = e->kind == ExprKind::Ident ? static_cast<IdentExpr*>(e)->IdentExpr::Address(in, nullptr) : nullptr;
+        if (!v && FastTry(*e)) {
+            // An Integer or Long operation (n - 1) without the general rules.
+            FastR r = FastInt(in, *e, nullptr);
+            if (r.t)
+                v = temps.Add(FastValue(r));
+            else
+                ++e->fastMisses;
+        }
         if (!v)
             v = temps.Add(e->kind == ExprKind::Literal ? Variant(static_cast<LiteralExpr*>(e)->value) : e->Eval(in));
         ptrs.push_back(v);
     }
-    return in.CallProc(p, me, ptrs);
+    return call(ptrs);
+}
+
+Variant CallDirect(Interp& in, Proc* p, ClassInstance* me, const std::vector<ExprP>& exprs) {
+    return WithDirectArgs(in, exprs, [&](ArgList& ptrs) { return in.CallProc(p, me, ptrs); });
 }
 } // namespace
 
@@ -586,6 +650,23 @@ Variant CallExpr::Eval(Interp& in) {
             }
             if (DirectArgs(args)) return CallDirect(in, id->cacheProc, nullptr, args);
         }
+        // The function calling itself by its name.
+        if (k == NameKind::Local && id->isResult && !args.empty() && DirectArgs(args))
+            return CallDirect(in, in.frame->proc, in.frame->me, args);
+        if (IsVarKind(k) && !(k == NameKind::Local && id->isResult) && FewIndexes(args)) {
+            Variant* v = in.VarOf(*id);
+            if (v->IsArray()) {
+                ElementIndexes ix;
+                ReadIndexes(in, args, ix);
+                if (!v->IsArray()) return IndexedOther(*v, ix, id->name);
+                const Array& a = *v->array();
+                return a.data[OffsetOf(a, ix)];
+            }
+            if (v->IsObject() && DirectArgs(args)) {
+                Variant o = *v; // held while its member runs
+                return WithDirectArgs(in, args, [&](ArgList& ptrs) { return IndexValue(o, ptrs, id->name); });
+            }
+        }
         ArgHold hold;
         switch (k) {
         case NameKind::Local:
@@ -610,6 +691,13 @@ Variant CallExpr::Eval(Interp& in) {
         // The function calling itself.
         in.BuildArgs(args, hold);
         return in.CallProc(in.frame->proc, in.frame->me, hold.ptrs);
+    }
+    if (auto* m = AsMember(target.get()); m && DirectArgs(args)) {
+        Variant o = m->obj ? m->obj->Eval(in) : in.WithObject();
+        Object* p = ObjectOf(o);
+        return WithDirectArgs(in, args, [&](ArgList& ptrs) {
+            return p->Invoke(MemberName{m->name, m->lower}, InvokeKind::Get, ptrs);
+        });
     }
     ArgHold hold;
     if (auto* m = AsMember(target.get())) {
@@ -638,6 +726,8 @@ Variant* CallExpr::Address(Interp& in, ArgHold* hold) {
     if (!v->IsArray()) return nullptr;
     ArgHold idx;
     in.BuildArgs(args, idx);
+    // Reading the indexes may have made the variable something else.
+    if (!v->IsArray()) return hold->NewTemp(IndexValue(*v, idx.ptrs, id->name));
     Array& a = v->mutableArray();
     Variant* elem = &ElementOf(a, idx.ptrs, idx.ptrs.size());
     // Held (and kept from ReDim) while the call may write through it.
@@ -693,8 +783,32 @@ inline int64_t IntValue(const Variant& v) { return v.type() == vbInteger ? v.int
         case BinOp::Ge: return Variant::Bool(x >= y);
         case BinOp::Eq: return Variant::Bool(x == y);
         case BinOp::Ne: return Variant::Bool(x != y);
+        case BinOp::Div:
+            if (y == 0) break; // 11 or, for 0 / 0, 6
+            return Variant::Double(static_cast<double>(x) / static_cast<double>(y));
         default: break;
         }
+    } else if ((a.type() == vbDouble || IntLike(a.type())) && (b.type() == vbDouble || IntLike(b.type()))) {
+        // A Double with a Double, an Integer or a Long: a Double, or a
+        // comparison; a result beyond the Double's range (6), division by
+        // zero and whole-number division take the general rules.
+        double x = a.type() == vbDouble ? a.doubleValue() : static_cast<double>(IntValue(a));
+        double y = b.type() == vbDouble ? b.doubleValue() : static_cast<double>(IntValue(b));
+        double r;
+        switch (op) {
+        case BinOp::Add: r = x + y; break;
+        case BinOp::Sub: r = x - y; break;
+        case BinOp::Mul: r = x * y; break;
+        case BinOp::Div: r = y == 0 ? HUGE_VAL : x / y; break;
+        case BinOp::Lt: return Variant::Bool(x < y);
+        case BinOp::Gt: return Variant::Bool(x > y);
+        case BinOp::Le: return Variant::Bool(x <= y);
+        case BinOp::Ge: return Variant::Bool(x >= y);
+        case BinOp::Eq: return Variant::Bool(x == y);
+        case BinOp::Ne: return Variant::Bool(x != y);
+        default: r = HUGE_VAL; break;
+        }
+        if (std::isfinite(r)) return Variant::Double(r);
     } else if (a.type() == vbString && b.type() == vbString) {
         switch (op) {
         case BinOp::Eq: return Variant::Bool(SameText(a.str(), b.str()));
@@ -913,6 +1027,17 @@ Flow AssignStmt::Exec(Interp& in) {
         }
         return ExecTried(in, r);
     }
+    // A variable's value copied to another (an object's default value and
+    // names that are not plain variables take the general way).
+    if (value->kind == ExprKind::Ident && target->kind == ExprKind::Ident && !isSet && !appendOperand) {
+        const Variant* src = NameVar(in, static_cast<IdentExpr&>(*value));
+        if (src && !src->IsObject()) {
+            if (Variant* dst = PlainTarget(in, static_cast<IdentExpr&>(*target))) {
+                *dst = *src;
+                return Flow::Normal;
+            }
+        }
+    }
     return ExecGeneral(in);
 }
 
@@ -926,7 +1051,15 @@ Flow AssignStmt::Exec(Interp& in) {
 
 [[gnu::noinline]] Flow AssignStmt::ExecGeneral(Interp& in) {
     if (appendOperand && AppendInPlace(in, *static_cast<IdentExpr*>(target.get()), *appendOperand)) return Flow::Normal;
-    return Store(in, value->Eval(in));
+    Variant v = value->Eval(in);
+    // A value (not an object) into a plain variable: stored where it is.
+    if (target->kind == ExprKind::Ident && !isSet && !v.IsObject()) {
+        if (Variant* dst = PlainTarget(in, static_cast<IdentExpr&>(*target))) {
+            *dst = std::move(v);
+            return Flow::Normal;
+        }
+    }
+    return Store(in, std::move(v));
 }
 
 // The assignment of v, evaluated.
@@ -973,6 +1106,29 @@ Flow AssignStmt::Exec(Interp& in) {
     }
     auto* c = AsCall(target.get());
     if (!c) Raise(501);
+    if (auto* id = AsIdent(c->target.get()); id && FewIndexes(c->args)) {
+        NameKind k = in.Resolve(*id);
+        Variant* var = IsVarKind(k) ? in.VarOf(*id) : nullptr;
+        if (var && var->IsArray()) {
+            ElementIndexes ix;
+            ReadIndexes(in, c->args, ix);
+            if (var->IsArray()) {
+                Array& a = var->mutableArray();
+                AssignValue(a.data[OffsetOf(a, ix)], std::move(v), isSet);
+                return Flow::Normal;
+            }
+            if (!var->IsObject()) RaiseNamed(13, id->name);
+            Variant vals[kFastIndexes + 1];
+            ArgList ptrs;
+            for (size_t i = 0; i < ix.n; ++i) {
+                vals[i] = Variant::Long(ix.at[i]);
+                ptrs.push_back(&vals[i]);
+            }
+            ptrs.push_back(&v);
+            ObjectOf(*var)->Invoke(MemberName{"", ""}, kind, ptrs);
+            return Flow::Normal;
+        }
+    }
     ArgHold hold;
     if (auto* id = AsIdent(c->target.get())) {
         NameKind k = in.Resolve(*id);
@@ -1041,9 +1197,19 @@ Flow CallStmt::Exec(Interp& in) {
         }
     }
     auto* id = AsIdent(calleeExpr);
-    if (id && in.Resolve(*id) == NameKind::GlobalProc && DirectArgs(*argExprs)) {
-        CallDirect(in, id->cacheProc, nullptr, *argExprs);
-        return Flow::Normal;
+    if (DirectArgs(*argExprs)) {
+        if (id && in.Resolve(*id) == NameKind::GlobalProc) {
+            CallDirect(in, id->cacheProc, nullptr, *argExprs);
+            return Flow::Normal;
+        }
+        if (auto* m = AsMember(calleeExpr)) {
+            Variant o = m->obj ? m->obj->Eval(in) : in.WithObject();
+            Object* p = ObjectOf(o);
+            WithDirectArgs(in, *argExprs, [&](ArgList& ptrs) {
+                return p->Invoke(MemberName{m->name, m->lower}, InvokeKind::Method, ptrs);
+            });
+            return Flow::Normal;
+        }
     }
     ArgHold hold;
     if (id) {
@@ -1055,7 +1221,7 @@ Flow CallStmt::Exec(Interp& in) {
             return Flow::Normal;
         case NameKind::Builtin:
             in.BuildArgs(*argExprs, hold);
-            in.CallBuiltin(id->cacheBuiltin, hold.ptrs);
+            in.CallBuiltin(id->cacheBuiltin, hold.ptrs, false);
             // A conversion called as a statement cannot take a variable by
             // reference ("CInt x", "Call CStr(x)"): 458, once the conversion
             // itself has succeeded (its own errors come first).
@@ -1115,6 +1281,8 @@ std::vector<int32_t> Bounds(Interp& in, const std::vector<ExprP>& exprs) {
 
 Flow DimStmt::Exec(Interp& in) {
     for (DimItem& it : items) {
+        // A procedure's own scalar: its slot, Empty since the call began.
+        if (it.slot >= 0 && !it.isArray && in.frame->proc) continue;
         Variant* v;
         bool fresh = false;
         if (it.slot >= 0 && in.frame->proc) {
@@ -1141,10 +1309,12 @@ Flow ReDimStmt::Exec(Interp& in) {
         Variant* v =
             id && in.Resolve(*id) == NameKind::Undefined ? in.DeclareLocal(id->lower) : it.target->Address(in, nullptr);
         if (!v) Raise(501);
-        // A fixed or locked array is refused before its new bounds are read.
+        // A fixed or locked array is refused before its new bounds are read:
+        // a fixed one cannot be resized (5) nor take another array (13).
         if (v->IsArray()) {
             const Array& old = *v->array();
-            if (old.fixed || old.locks > 0) Raise(10);
+            if (old.fixed) Raise(preserve ? 5 : 13);
+            if (old.locks > 0) Raise(10);
         }
         std::vector<int32_t> up = Bounds(in, it.bounds);
         auto fresh = NewArray(up, false);

@@ -18,6 +18,10 @@ struct Builtin {
     int minArgs;
     int maxArgs;
     BuiltinFn fn;
+    // kStatement: only a statement (Randomize), a value of it is 13;
+    // kUnnamedCount: a wrong number of arguments is 450 without the name.
+    enum : uint8_t { kStatement = 1, kUnnamedCount = 2 };
+    uint8_t flags = 0;
 };
 
 const Builtin* FindBuiltin(const std::string& lower);
@@ -211,7 +215,8 @@ public:
     GlobalVar& DeclareGlobal(const std::string& lower);
     Variant* DeclareLocal(const std::string& lower); // in the current frame
     void BuildArgs(const std::vector<ExprP>& exprs, ArgHold& hold);
-    Variant CallBuiltin(const Builtin* b, ArgList& args);
+    // asValue: the call's value is used (not a statement).
+    Variant CallBuiltin(const Builtin* b, ArgList& args, bool asValue = true);
     Variant& WithObject();
     void Load(std::unique_ptr<Unit> unit);
     // Whether a procedure called now would start: not out of stack space

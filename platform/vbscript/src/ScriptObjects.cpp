@@ -51,8 +51,8 @@ namespace {
 
 // The run-time error an HRESULT stands for: the code of a run-time error
 // HRESULT (0x800A....), or the error of a system or automation HRESULT that
-// the language reports as its own; any other number stays as it is (so the
-// system's out-of-memory HRESULT stays an unknown run-time error).
+// the language reports as its own (the system's error codes, 0x8007....,
+// those of its errors that the language has); any other number stays as it is.
 int32_t ErrorOfHresult(int32_t n) {
     auto h = static_cast<uint32_t>(n);
     if ((h & 0xFFFF0000u) == 0x800A0000u) return static_cast<int32_t>(h & 0xFFFF);
@@ -88,6 +88,8 @@ int32_t ErrorOfHresult(int32_t n) {
         {0x80070003u, 76}, // path not found
         {0x80070004u, 67}, // too many open files
         {0x80070005u, 70}, // access denied
+        {0x80070008u, 7}, // not enough memory
+        {0x8007000Eu, 7}, // out of memory
         {0x80070015u, 71}, // device not ready
         {0x80070050u, 58}, // file exists
         {0x80070057u, 5}, // invalid argument
@@ -210,7 +212,7 @@ void ClassInstance::OnFinalRelease() {
 
 Variant ClassInstance::Invoke(const MemberName& name, InvokeKind kind, ArgList& args) {
     if (alive_.expired()) Raise(424);
-    std::string lower(name.lower);
+    std::string_view lower = name.lower;
     if (lower.empty()) {
         if (def->defaultMember.empty()) Raise(438);
         lower = def->defaultMember;

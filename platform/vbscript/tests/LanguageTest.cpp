@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <hvbase/Clock.h>
+#include <vbscript/Dictionary.h>
 #include <vbscript/ScriptControl.h>
 
 #include "Interp.h"
@@ -379,6 +380,100 @@ INSTANTIATE_TEST_SUITE_P(CompiledLoops, Language, ::testing::ValuesIn(kCompiledL
                          [](const auto& i) { return std::string(i.param.name); });
 
 // Len read in place, by what the name means when it runs.
+// Elements of array variables read and written with their indexes as
+// values, and where reading the indexes changes the variable.
+const Case kElementPaths[] = {
+    {"IndexTypes",
+     "a = Array(10, 20, 30)\nOut.Echo a(\"1\"), a(1.5), a(True + 1), a(CByte(2))\na(\"0\") = 5: a(2.4) = 6\n"
+     "Out.Echo a(0), a(2)",
+     "20 30 10 30\n5 6\n"},
+    {"IndexErrors",
+     "a = Array(1)\nOn Error Resume Next\nx = a(Null)\nOut.Echo Err.Number\nErr.Clear\nx = a(1)\nOut.Echo "
+     "Err.Number\nErr.Clear\na(-1) = 2\nOut.Echo Err.Number\nErr.Clear\nx = a(0, 0)\nOut.Echo Err.Number",
+     "94\n9\n9\n9\n"},
+    {"ThreeDimensions",
+     "Dim m(1, 2, 3)\nm(1, 2, 3) = \"x\": m(0, 1, 2) = \"y\"\nOut.Echo m(1, 2, 3), m(0, 1, 2), IsEmpty(m(1, 1, 1))",
+     "x y True\n"},
+    {"IndexMakesTheArrayAnObject",
+     "Class D\nPublic Default Property Get V(i): V = i * 10: End Property\nEnd Class\n"
+     "Function F(): Set a = New D: F = 2: End Function\na = Array(1, 2, 3)\nx = a(F())\nOut.Echo x\n"
+     "a = Array(1, 2, 3)\nOut.Echo a(F())",
+     "20\n20\n"},
+    {"IndexReDimsTheArray",
+     "ReDim a(1)\nFunction G(): ReDim a(5): G = 4: End Function\na(G()) = 7\nOut.Echo a(4), UBound(a)", "7 5\n"},
+    {"SharedArrayWrittenApart", "a = Array(1, 2)\nb = a\nb(0) = 9\nOut.Echo a(0), b(0)", "1 9\n"},
+    {"ElementOfLocalsAndFields",
+     "Class C\nPublic f(2)\nFunction T(): Dim l(1): l(1) = 4: f(2) = l(1) + 1: T = f(2) * l(1): End Function\n"
+     "End Class\nSet c = New C\nOut.Echo c.T(), c.f(2)",
+     "20 5\n"},
+};
+INSTANTIATE_TEST_SUITE_P(ElementPaths, Language, ::testing::ValuesIn(kElementPaths),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// Doubles with Doubles, Integers and Longs: the operators' results as the
+// general rules give them, and where those rules raise.
+const Case kDoublePaths[] = {
+    {"Results",
+     "x = 2.5: i = 2: l = 100000\nOut.Echo x + i, x - l, x * i, l / 4, 7 / 2, TypeName(7 / 2), TypeName(i * x), "
+     "TypeName(l + x)\nOut.Echo i < x, x > l, x = 2.5, 3 = 3.0, l <> x, i >= 2.0, x <= i",
+     "4.5 -99997.5 5 25000 3.5 Double Double Double\nTrue False True True True True False\n"},
+    {"Errors",
+     "On Error Resume Next\nx = 1.5 / 0\nOut.Echo Err.Number\nErr.Clear\nx = 0 / 0\nOut.Echo Err.Number\nErr.Clear\n"
+     "x = 1E+308 * 10\nOut.Echo Err.Number\nErr.Clear\nx = -1E+308 - 1E+308\nOut.Echo Err.Number\nErr.Clear\n"
+     "x = 5 / 0\nOut.Echo Err.Number",
+     "11\n6\n6\n6\n11\n"},
+    {"WholeNumberDivisionStaysItsOwn", "x = 7.5\nOut.Echo x \\ 2, x Mod 2, TypeName(x \\ 2)", "4 0 Long\n"},
+    {"WhileLoop",
+     "x = 0.0: i = 0\nWhile i < 10\n  x = x + (i * 0.5) / (i + 1.5)\n  i = i + 1\nWend\nOut.Echo Round(x, 6)",
+     "3.228688\n"},
+};
+INSTANTIATE_TEST_SUITE_P(DoublePaths, Language, ::testing::ValuesIn(kDoublePaths),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// Frames, by-reference arguments and members where the fast paths read
+// locals from their slots and pass arguments without a holder.
+const Case kFramePaths[] = {
+    {"RecursionAcrossExecute",
+     "Function Down(n): Down = F(n - 1): End Function\nFunction F(n)\n  Dim t\n  t = n * 2\n"
+     "  If n > 0 Then Execute \"u = n: t = t + Down(n)\"\n  F = t + u\nEnd Function\nOut.Echo F(3), IsEmpty(u)",
+     "18 True\n"},
+    {"ByReferenceIntoFrames",
+     "Sub Bump(a, ByVal b)\n  Dim t\n  t = a + 1\n  a = t\n  b = b + 1\nEnd Sub\nx = 1: y = 1\nBump x, y\nDim arr(1)\n"
+     "arr(1) = 5\nBump arr(1), arr(1)\nOut.Echo x, y, arr(1)",
+     "2 1 6\n"},
+    {"ByReferenceIntoObjectMembers",
+     "Class C\n  Sub Twice(v): v = v * 2: End Sub\n  Public Default Function Item(v): v = v + 1: Item = v: End "
+     "Function\n"
+     "End Class\nSet c = New C\nn = 3\nc.Twice n\nm = c(n)\nk = c.Item(n)\nOut.Echo n, m, k",
+     "8 7 8\n"},
+    {"ErrorInCallResumedByCaller",
+     "Function Half(n)\n  Dim t\n  t = n / 0\n  Half = 1\nEnd Function\nOn Error Resume Next\nx = Half(4)\n"
+     "Out.Echo Err.Number, IsEmpty(x)\nErr.Clear\nSet d = New RegExp\ny = d.Nope(1)\nOut.Echo Err.Number",
+     "11 True\n438\n"},
+    {"ClassMemberChangedByExecuteGlobal",
+     "Class K\n  Function V(): V = 1: End Function\nEnd Class\nSet k = New K\nFor i = 1 To 3\n  s = s & k.V()\n"
+     "  If i = 1 Then ExecuteGlobal \"Class K2: Function V(): V = 2: End Function: End Class: Set k = New K2\"\nNext\n"
+     "Out.Echo s",
+     "122\n"},
+    {"NameCopies",
+     "Class D\nPublic Default Property Get V: V = 7: End Property\nEnd Class\nSet o = New D\nx = o\na = Array(1, 2)\n"
+     "b = a\nb(0) = 5\nConst K = 3\ny = K\nc = vbCrLf\nOut.Echo x, TypeName(x), a(0), b(0), y, Len(c)\n"
+     "On Error Resume Next\nK = y\nOut.Echo Err.Number",
+     "7 Integer 1 5 3 2\n501\n"},
+    {"NameCopyOfUndeclaredUnderOptionExplicit", "Option Explicit\nDim x\nx = nope", "error 500 at 3:1"},
+    // Text arguments read in place: an object argument's default member
+    // that writes another argument's variable again.
+    {"TextArgumentRewrittenByDefaultMember",
+     "Class O\nPublic Default Property Get V: s = Left(\"abcd\", 3): V = \"b\": End Property\nEnd Class\n"
+     "Set o = New O\ns = \"ab\" & \"c\"\nOut.Echo InStr(s, o), Replace(s, o, \"x\"), Join(Split(s, o), \"-\"), "
+     "StrComp(s, o)",
+     "2 axc a-c -1\n"},
+    {"DimInLoopKeepsTheValue",
+     "Function F()\n  For i = 1 To 3\n    Dim t\n    t = t & i\n  Next\n  F = t\nEnd Function\nOut.Echo F()", "123\n"},
+};
+INSTANTIATE_TEST_SUITE_P(FramePaths, Language, ::testing::ValuesIn(kFramePaths),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 const Case kLenPaths[] = {
     {"OfNullEmptyAndNumbers",
      "n = Null: a = Len(n) + 1: If Len(n) >= 0 Then Out.Echo \"no\" Else Out.Echo \"null\"\n"
@@ -611,7 +706,7 @@ const Case kErrors[] = {
     {"NoSuchMember", "Class E\nEnd Class\nSet e = New E\ne.Nope", "error 438 at 4:1"},
     {"UndefinedCall", "Nope 1", "error 13 at 1:1"},
     {"WrongArgCount", "Sub S(a)\nEnd Sub\nS 1, 2", "error 450 at 3:1"},
-    {"FixedArrayReDim", "Dim a(2)\nReDim a(3)", "error 10 at 2:1"},
+    {"FixedArrayReDim", "Dim a(2)\nReDim a(3)", "error 13 at 2:1"},
     {"SyntaxError", "x = 1\nIf x Then\nOut.Echo 1\n", "error 1014 at 4:1"},
     {"SyntaxExpectedExpression", "x = (1 +\n", "error 1023 at 1:9"},
     {"UnterminatedString", "x = 1\n  y = \"abc", "error 1033 at 2:7"},
@@ -906,12 +1001,12 @@ const Outcome kLanguageRules[] = {
     {"ConversionStatementThatSucceeds", "x = \"12\"\nCall CLng(x)", 458,
      "Variable uses an Automation type not supported in VBScript: 'CLng'", kRuntime, ""},
     // Err.Raise with an HRESULT.
-    // The system's out-of-memory HRESULT is none of the language's errors.
-    {"RaiseSystemHresult", "Err.Raise &h8007000E", -2147024882, "Unknown runtime error", kRuntime, ""},
-    {"RaiseOutOfMemoryHresultCaught",
-     "On Error Resume Next\nErr.Raise &h8007000E&\nOut.Echo Err.Number, Err.Description\nErr.Raise 7\nOut.Echo "
-     "Err.Number, Err.Description",
-     0, "", "", "-2147024882 Unknown runtime error\n7 Out of memory\n"},
+    // The system's error codes stand for the language's errors they match.
+    {"RaiseSystemHresult", "Err.Raise &h8007000E", 7, "Out of memory", kRuntime, ""},
+    {"RaiseSystemHresultsCaught",
+     "On Error Resume Next\nFor Each h In Array(&h8007000E&, &h80070008, &h80070002)\nErr.Clear\n"
+     "Err.Raise h\nOut.Echo Err.Number, Err.Description\nNext",
+     0, "", "", "7 Out of memory\n7 Out of memory\n53 File not found\n"},
     {"RaiseHresults",
      "On Error Resume Next\nFor Each h In Array(&h80070057, &h80020005, &h8002000B, &h80070005, &h800A0009, "
      "&h80004005)\nErr.Clear\nErr.Raise h\nOut.Echo Err.Number, Err.Description\nNext",
@@ -992,10 +1087,27 @@ const Outcome kLanguageRules[] = {
     {"ReDimPreserveOfFixedArray",
      "Dim a(3)\na(1) = 7\nOn Error Resume Next\nReDim Preserve a(5)\nOut.Echo Err.Number, UBound(a), a(1)\nErr.Clear\n"
      "ReDim Preserve a(3)\nOut.Echo Err.Number\nOn Error GoTo 0\nReDim Preserve a(5)",
-     10, "This array is fixed or temporarily locked", kRuntime, "10 3 7\n10\n"},
+     5, "Invalid procedure call or argument", kRuntime, "5 3 7\n5\n"},
     {"ReDimOfFixedArrayBeforeItsBounds",
-     "Function F(): Out.Echo \"bounds\": F = 3: End Function\nDim a(2)\nReDim a(F())", 10,
+     "Function F(): Out.Echo \"bounds\": F = 3: End Function\nDim a(2)\nReDim a(F())", 13, "Type mismatch", kRuntime,
+     ""},
+    {"ReDimOfLockedArray", "Sub S(e): ReDim a(1): End Sub\nReDim a(2)\nS a(0)", 10,
      "This array is fixed or temporarily locked", kRuntime, ""},
+    // The outside suite's cases: the language's own answers.
+    {"RightNullTextNegativeLength", "x = Right(Null, -1)", 5, "Invalid procedure call or argument", kRuntime, ""},
+    {"MidNullLengthBeforeStartText", "x = Mid(\"test\", \"a\", Null)", 94, "Invalid use of Null", kRuntime, ""},
+    {"WeekdayNullDateFirstDayNegative", "x = Weekday(Null, -1)", 5, "Invalid procedure call or argument", kRuntime, ""},
+    {"WeekdayNullDateFirstDayText", "x = Weekday(Null, \"a\")", 13, "Type mismatch", kRuntime, ""},
+    {"WeekdayDateFirstDayText", "x = Weekday(Date, \"a\")", 13, "Type mismatch", kRuntime, ""},
+    {"WeekdayNullDate", "Out.Echo IsNull(Weekday(Null, 2))", 0, "", "", "True\n"},
+    {"RandomizeAsValue", "x = Randomize(0)", 13, "Type mismatch: 'Randomize'", kRuntime, ""},
+    {"RandomizeAsBareValue", "x = Randomize", 13, "Type mismatch: 'Randomize'", kRuntime, ""},
+    {"BoundsArgumentCounts",
+     "On Error Resume Next\nx = LBound()\nOut.Echo Err.Number, Err.Description\nErr.Clear\nx = UBound(Array(1), 1, 2)\n"
+     "Out.Echo Err.Number, Err.Description",
+     0, "", "",
+     "450 Wrong number of arguments or invalid property assignment\n450 Wrong number of arguments or invalid property "
+     "assignment\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Rules, LanguageRules, ::testing::ValuesIn(kLanguageRules),
                          [](const auto& i) { return std::string(i.param.name); });
@@ -1094,6 +1206,30 @@ const Case kRegExp[] = {
 };
 INSTANTIATE_TEST_SUITE_P(RegExp, Language, ::testing::ValuesIn(kRegExp),
                          [](const auto& i) { return std::string(i.param.name); });
+
+// Scripting.Dictionary's index: keys by value over growth, removal and
+// renaming.
+TEST(LanguageDictionary, KeysAreFoundByValueAcrossGrowthAndRemoval) {
+    vbscript::ScriptControl sc;
+    vbscript::Ref<Printer> p(new Printer);
+    sc.AddObject("Out", p);
+    sc.SetCreateObject([](const std::string& id) {
+        return id == "Scripting.Dictionary" ? vbscript::NewDictionary() : vbscript::Ref<vbscript::Object>();
+    });
+    ASSERT_TRUE(
+        sc.AddCode("Set d = CreateObject(\"Scripting.Dictionary\")\n"
+                   "For i = 0 To 99: d.Add \"k\" & i, i: Next\n"
+                   "d.Remove \"k50\"\nd.Key(\"k7\") = \"seven\"\n"
+                   "For i = 0 To 99\n  If d.Exists(\"k\" & i) Then t = t + d(\"k\" & i)\nNext\n"
+                   "Out.Echo d.Count, t, d(\"seven\"), d.Exists(\"k7\"), d.Exists(\"k99\")\n"
+                   "d.Add 1, \"one\"\nOut.Echo d(1.0), d(CLng(1)), d.Exists(\"1\"), d.Exists(True), d.Exists(-1)\n"
+                   "d(True) = \"t\"\nOut.Echo d(-1), d.Exists(0), d.Exists(-0), d.Exists(Empty), d.Exists(Null)\n"
+                   "d.Add #1/2/2026#, \"day\"\nOut.Echo d(CDate(\"1/2/2026\")), d.Exists(CDbl(#1/2/2026#))\n"
+                   "Out.Echo Join(d.Keys, \",\") = Join(d.Keys, \",\"), d.Count"))
+        << sc.Error().Description;
+    EXPECT_EQ(p->text,
+              "99 4893 7 False True\none one False False False\nt False False False False\nday False\nTrue 102\n");
+}
 
 TEST(LanguageLifetime, ObjectsLeftAtTheEndAreTerminatedWhileNamedObjectsRemain) {
     vbscript::Ref<Printer> p(new Printer);

@@ -1,0 +1,2 @@
+function fib(n) { if (n < 2) return n; else return fib(n - 1) + fib(n - 2) }
+BEGIN { print fib(30) }

@@ -1,0 +1,238 @@
+#include <vbscript/Dictionary.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include <vbrt/Strings.h>
+
+namespace vbscript {
+
+namespace {
+
+// A key as it is compared: its kind, and its number or its text.
+struct KeyView {
+    char tag; // 's' text, 'n' number, 'd' date (whole seconds), 'o' object, 'e' Empty, 'z' Null
+    double num;
+    std::string_view text;
+};
+
+struct Key {
+    char tag;
+    double num;
+    std::string text;
+};
+
+// FNV-1a of the text in place (keys are short), or of the number's bits.
+size_t HashOf(const KeyView& k) {
+    uint64_t h = 14695981039346656037u ^ static_cast<unsigned char>(k.tag);
+    if (k.tag == 's') {
+        for (char c : k.text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211u;
+    } else {
+        uint64_t bits;
+        std::memcpy(&bits, &k.num, sizeof bits);
+        h = (h ^ bits) * 1099511628211u;
+        h ^= h >> 29;
+    }
+    return static_cast<size_t>(h);
+}
+
+bool Same(const KeyView& a, const Key& b) {
+    return a.tag == b.tag && (a.tag == 's' ? a.text == b.text : a.num == b.num);
+}
+
+// Where each key is: the positions of keys by their hash, open addressing
+// over a power of two of places, at most half of them used.
+class KeyIndex {
+public:
+    static constexpr size_t kNone = SIZE_MAX;
+    size_t Find(const KeyView& k) const {
+        if (places_.empty()) return kNone;
+        size_t h = HashOf(k);
+        for (size_t i = h & mask_;; i = (i + 1) & mask_) {
+            uint32_t at = places_[i];
+            if (at == 0) return kNone;
+            size_t e = at - 1;
+            if (hashes_[e] == h && Same(k, keys_[e])) return e;
+        }
+    }
+    // Adds k as the next position (not there yet).
+    void Add(const KeyView& k) {
+        keys_.push_back(Key{k.tag, k.num, std::string(k.text)});
+        hashes_.push_back(HashOf(k));
+        if (keys_.size() * 2 > places_.size())
+            Rehash(std::max<size_t>(16, places_.size() * 2));
+        else
+            Place(keys_.size() - 1);
+    }
+    void Clear() {
+        keys_.clear();
+        hashes_.clear();
+        places_.clear();
+    }
+
+private:
+    std::vector<Key> keys_;
+    std::vector<size_t> hashes_;
+    std::vector<uint32_t> places_; // position + 1, 0 for a free place
+    size_t mask_ = 0;
+    void Place(size_t e) {
+        size_t i = hashes_[e] & mask_;
+        while (places_[i] != 0) i = (i + 1) & mask_;
+        places_[i] = static_cast<uint32_t>(e + 1);
+    }
+    void Rehash(size_t n) {
+        places_.assign(n, 0);
+        mask_ = n - 1;
+        for (size_t e = 0; e < keys_.size(); ++e) Place(e);
+    }
+};
+
+bool Is(const MemberName& n, const char* lower) { return n.lower == lower; }
+
+void Need(const ArgList& a, size_t min, size_t max) {
+    if (a.size() < min || a.size() > max) Raise(450);
+}
+
+class Dictionary : public Object {
+public:
+    std::string TypeName() const override { return "Dictionary"; }
+
+    Variant Invoke(const MemberName& name, InvokeKind kind, ArgList& args) override {
+        if (name.lower.empty() || Is(name, "item")) {
+            if (kind == InvokeKind::Let || kind == InvokeKind::Set) {
+                Need(args, 2, 2);
+                Variant v = *args[1];
+                if (kind == InvokeKind::Let && v.IsObject()) v = ScalarOf(v);
+                size_t i = FindOrAdd(*args[0]);
+                values_[i] = std::move(v);
+                return {};
+            }
+            Need(args, 1, 1);
+            // Reading a missing key adds it, as scripts rely on.
+            return values_[FindOrAdd(*args[0])];
+        }
+        if (Is(name, "exists")) {
+            Need(args, 1, 1);
+            std::string buf;
+            return Variant::Bool(index_.Find(View(*args[0], buf)) != KeyIndex::kNone);
+        }
+        if (Is(name, "add")) {
+            Need(args, 2, 2);
+            std::string buf;
+            KeyView k = View(*args[0], buf);
+            if (index_.Find(k) != KeyIndex::kNone) Raise(457);
+            Append(k, *args[0], *args[1]);
+            return {};
+        }
+        if (Is(name, "count")) return Variant::Long(static_cast<int32_t>(keys_.size()));
+        if (Is(name, "keys")) return ArrayOf(keys_);
+        if (Is(name, "items")) return ArrayOf(values_);
+        if (Is(name, "remove")) {
+            Need(args, 1, 1);
+            std::string buf;
+            size_t i = index_.Find(View(*args[0], buf));
+            if (i == KeyIndex::kNone) Raise(32811);
+            keys_.erase(keys_.begin() + static_cast<long>(i));
+            values_.erase(values_.begin() + static_cast<long>(i));
+            Reindex();
+            return {};
+        }
+        if (Is(name, "removeall")) {
+            keys_.clear();
+            values_.clear();
+            index_.Clear();
+            return {};
+        }
+        if (Is(name, "comparemode")) {
+            if (kind == InvokeKind::Let) {
+                if (!keys_.empty()) Raise(5);
+                int32_t m = ToLong(*args.back());
+                if (m < 0) Raise(5);
+                textMode_ = m == 1;
+                return {};
+            }
+            return Variant::Long(textMode_ ? 1 : 0);
+        }
+        if (Is(name, "key")) {
+            // d.Key(old) = new renames a key.
+            if (kind != InvokeKind::Let) Raise(438);
+            Need(args, 2, 2);
+            std::string buf, nbuf;
+            size_t i = index_.Find(View(*args[0], buf));
+            if (i == KeyIndex::kNone) Raise(32811);
+            if (index_.Find(View(*args[1], nbuf)) != KeyIndex::kNone) Raise(457);
+            keys_[i] = *args[1];
+            Reindex();
+            return {};
+        }
+        Raise(438);
+    }
+
+    void Enumerate(std::vector<Variant>& out) override { out = keys_; }
+
+private:
+    std::vector<Variant> keys_, values_;
+    KeyIndex index_;
+    bool textMode_ = false;
+
+    // The key of a value, its text in place where it needs no change (buf
+    // holds it otherwise).
+    KeyView View(const Variant& key, std::string& buf) const {
+        switch (key.type()) {
+        case vbString:
+            if (!textMode_) return {'s', 0, key.str()};
+            buf = vbrt::LCase(key.str());
+            return {'s', 0, buf};
+        case vbObject: {
+            auto p = reinterpret_cast<uintptr_t>(key.object());
+            double d;
+            static_assert(sizeof d == sizeof p);
+            std::memcpy(&d, &p, sizeof d);
+            return {'o', d, {}};
+        }
+        case vbEmpty: return {'e', 0, {}};
+        case vbNull: return {'z', 0, {}};
+        case vbArray: Raise(13);
+        case vbDate: return {'d', std::round(ToDate(key) * 86400.0), {}};
+        default: {
+            double d = ToDouble(key);
+            return {'n', d == 0 ? 0.0 : d, {}}; // -0 and 0 are one key
+        }
+        }
+    }
+    size_t FindOrAdd(const Variant& key) {
+        std::string buf;
+        KeyView k = View(key, buf);
+        size_t i = index_.Find(k);
+        if (i != KeyIndex::kNone) return i;
+        Append(k, key, Variant());
+        return keys_.size() - 1;
+    }
+    void Append(const KeyView& k, const Variant& key, const Variant& value) {
+        index_.Add(k);
+        keys_.push_back(key);
+        values_.push_back(value);
+    }
+    void Reindex() {
+        index_.Clear();
+        std::string buf;
+        for (const Variant& key : keys_) index_.Add(View(key, buf));
+    }
+    static Variant ArrayOf(const std::vector<Variant>& items) {
+        Ref<Array> a(new Array);
+        a->lbound = {0};
+        a->count = {static_cast<int32_t>(items.size())};
+        a->data = items;
+        return Variant::MakeArray(a);
+    }
+};
+
+} // namespace
+
+Ref<Object> NewDictionary() { return Ref<Object>(new Dictionary); }
+
+} // namespace vbscript
