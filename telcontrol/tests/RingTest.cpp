@@ -36,6 +36,18 @@ protected:
         Settle();
         ASSERT_EQ(sw->HangUp(channel), "");
     }
+    // A board without PBX integration, its first line open and rung once by
+    // a caller who stays on the line.
+    void RingOnceWithoutPbx(std::string& id, int& chdev) {
+        Start(true, false);
+        id = OpenAnalog("dxxxB1C1");
+        chdev = Record(id)->chdev.load();
+        Offer offer;
+        offer.ani = "5551234";
+        offer.rings = 4;
+        ASSERT_EQ(sw->OfferCall("dxxxB1C1", offer), "");
+        ASSERT_TRUE(RunUntilHost("LevRing " + id + " " + id + " 1"));
+    }
 };
 
 // With PBX integration the first ring already tells the engine the caller's
@@ -336,14 +348,9 @@ TEST_F(Ringing, AnswerAndDropTraceWhatTheyDo) {
 // An answer the board refuses (the off-hook) says so in the trace and to the
 // host, which asks again at the next ring; the next answer takes the call.
 TEST_F(Ringing, AnOffHookTheBoardRefusesIsTracedAndHandedBack) {
-    Start(true, false);
-    const std::string id = OpenAnalog("dxxxB1C1");
-    const int chdev = Record(id)->chdev.load();
-    Offer offer;
-    offer.ani = "5551234";
-    offer.rings = 4;
-    ASSERT_EQ(sw->OfferCall("dxxxB1C1", offer), "");
-    ASSERT_TRUE(RunUntilHost("LevRing " + id + " " + id + " 1"));
+    std::string id;
+    int chdev = 0;
+    ASSERT_NO_FATAL_FAILURE(RingOnceWithoutPbx(id, chdev));
     sw->FailNext("dxxxB1C1", "dx_sethook", EDX_BUSY);
     const std::string refused = control->LineAnswer(std::stoi(id), 0, "");
     const std::string line = zktel::Fmt(
@@ -357,14 +364,9 @@ TEST_F(Ringing, AnOffHookTheBoardRefusesIsTracedAndHandedBack) {
 // Without PBX integration the answer's two reads fail, and say why in the
 // trace; the answer goes on.
 TEST_F(Ringing, TheAnswerOnABoardWithoutPbxLogsTheFailedReads) {
-    Start(true, false);
-    const std::string id = OpenAnalog("dxxxB1C1");
-    const int chdev = Record(id)->chdev.load();
-    Offer offer;
-    offer.ani = "5551234";
-    offer.rings = 4;
-    ASSERT_EQ(sw->OfferCall("dxxxB1C1", offer), "");
-    ASSERT_TRUE(RunUntilHost("LevRing " + id + " " + id + " 1"));
+    std::string id;
+    int chdev = 0;
+    ASSERT_NO_FATAL_FAILURE(RingOnceWithoutPbx(id, chdev));
     EXPECT_EQ(control->LineAnswer(std::stoi(id), 0, ""), "");
     ASSERT_TRUE(RunUntilHost("LineEvCallState " + id + " " + id + " 0x100 0 0"));
     const std::string log = LogText();
