@@ -44,8 +44,9 @@ void DeleteScriptsOfAnEarlierRun(HvEngine& e) {
         if (!UploadScriptName(name) || !entry.is_regular_file(ec)) continue;
         std::error_code gone;
         fs::remove(entry.path(), gone);
-        e.TraceLog(2, 0, "vm    ftp upload script of an earlier run " + std::string(gone ? "not deleted: " : "deleted: ") +
-                             name);
+        e.TraceLog(2, 0,
+                   "vm    ftp upload script of an earlier run " + std::string(gone ? "not deleted: " : "deleted: ") +
+                       name);
     }
 }
 
