@@ -5,7 +5,7 @@
 // one call after another until --calls=C calls (100,000 unless given) have
 // ended; each call is answered on its first ring and runs one script: a Play
 // module (a 0.5 s 440 Hz prompt), a Record module (into rec_<line>.wav of
-// the script folder, ended by the far end's silence after 1 s), a Database
+// the script folder, ended by the far end's silence), a Database
 // Query that updates the line's row of an .mdb file, a Database Query that
 // reads a small .xls spreadsheet, and a Hang Up module. The far end says
 // nothing and puts its phone down after the engine's hang-up. The switch's time moves in
@@ -16,9 +16,13 @@
 // control ignores rings for 2 s of its own (real-time) 10 ms timer after a
 // hang-up, so a line's next call is offered 2.1 s of real time after its
 // last one ended, and the run takes at least C / N times 2.1 s. The
-// engine's and the control's trace levels are 0 (--trace=L sets both).
+// engine's and the control's trace levels are 0 (--trace=L sets both);
+// --progress writes the calls, the simulated seconds, the heap and the
+// resident memory to standard error every 1,000 calls.
 //
-// It reports, with warm-up the first tenth of the calls (at least 1,000):
+// It reports, with warm-up the first tenth of the calls (give 10,000 or more:
+// the switch's far-end log of the last 10,000 events fills in about the
+// first 1,000):
 //  - heap_warm_kb / heap_end_kb: the C library's heap in use (mallinfo2:
 //    the bytes of allocated chunks and of mapped blocks) after the warm-up
 //    and at the end, in KB; heap_growth_kb: end minus warm-up;
@@ -62,6 +66,9 @@ namespace {
 int g_lines = 240;
 bool g_progress = false; // --progress: a line on standard error each 1,000 calls
 int g_trace = 0; // --trace=N: the engine's trace level (0 unless given)
+// --exit-at-end: the process ends as the calls have ended, without taking
+// the engine down, so that a heap profiler lists what the run kept.
+bool g_exitAtEnd = false;
 long g_calls = 100000;
 constexpr int kChannelsPerBoard = 30;
 constexpr std::chrono::milliseconds kGuard{2100};
@@ -84,17 +91,18 @@ long HeapKb() {
     return static_cast<long>((m.uordblks + m.hblkhd) / 1024);
 }
 
-const char* const kScript = "Version=5.0\nStartModule=Hello\n"
-                            "[Hello]\nType=Play\nPlayFile1=hello.wav\nReplay=0,0\non {timeout 0} goto [Rec]\nPosition=10,10\n"
-                            "[Rec]\nType=Record\nRecFile=rec_$RV_LINEID.wav\non {silence} goto [Count]\n"
-                            "on {fail} goto [Count]\nPosition=10,100\n"
-                            "[Count]\nType=Database Query\nDbDatabase=soak.mdb\nDbConnectString=\n"
-                            "DbSql=UPDATE Lines SET Calls = Calls + 1 WHERE Id = '$RV_LINEID'\n"
-                            "on {success} goto [Sheet]\non {fail} goto [Sheet]\nPosition=10,200\n"
-                            "[Sheet]\nType=Database Query\nDbDatabase=Prices.xls\nDbConnectString=\n"
-                            "DbSql=SELECT * FROM [Sheet1$]\non {success} goto [Bye]\non {fail} goto [Bye]\n"
-                            "Position=10,300\n"
-                            "[Bye]\nType=Hangup the Call\nPosition=10,400\n";
+const char* const kScript =
+    "Version=5.0\nStartModule=Hello\n"
+    "[Hello]\nType=Play\nPlayFile1=hello.wav\nReplay=0,0\non {timeout 0} goto [Rec]\nPosition=10,10\n"
+    "[Rec]\nType=Record\nRecFile=rec_$RV_LINEID.wav\non {silence} goto [Count]\n"
+    "on {fail} goto [Count]\nPosition=10,100\n"
+    "[Count]\nType=Database Query\nDbDatabase=soak.mdb\nDbConnectString=\n"
+    "DbSql=UPDATE Lines SET Calls = Calls + 1 WHERE Id = '$RV_LINEID'\n"
+    "on {success} goto [Sheet]\non {fail} goto [Sheet]\nPosition=10,200\n"
+    "[Sheet]\nType=Database Query\nDbDatabase=Prices.xls\nDbConnectString=\n"
+    "DbSql=SELECT * FROM [Sheet1$]\non {success} goto [Bye]\non {fail} goto [Bye]\n"
+    "Position=10,300\n"
+    "[Bye]\nType=Hangup the Call\nPosition=10,400\n";
 
 class SoakRig : public hvtesting::EngineOnSwitch<engine::zkTelLibrary> {
 public:
@@ -102,8 +110,9 @@ public:
     std::string Start(int lines) {
         const int boards = (lines + kChannelsPerBoard - 1) / kChannelsPerBoard;
         folder.WriteFile("HV.INI",
-                         "[Log]\nHalvern=" + std::to_string(g_trace) + "\nzkTel=" + std::to_string(g_trace) + "\nScripts=off\n[PlayRecordConfig]\nSilenceDetectLength=10\n"
-                         "SilenceDetectLevel=10\n" +
+                         "[Log]\nHalvern=" + std::to_string(g_trace) + "\nzkTel=" + std::to_string(g_trace) +
+                             "\nScripts=off\n[PlayRecordConfig]\nSilenceDetectLength=10\n"
+                             "SilenceDetectLevel=10\n" +
                              hvtesting::SimulatedBoardSection({.voiceBoards = boards,
                                                                .channelsPerBoard = kChannelsPerBoard,
                                                                .analogBoards = boards,
@@ -121,8 +130,8 @@ public:
             return "the spreadsheet could not be made";
         {
             hvdb::DBEngine dbe;
-            hvdb::Database db = dbe.CreateWorkspace("", "admin", "", hvdb::dbUseJet)
-                                    .CreateDatabase(folder.Path("Scripts\\soak.mdb"));
+            hvdb::Database db =
+                dbe.CreateWorkspace("", "admin", "", hvdb::dbUseJet).CreateDatabase(folder.Path("Scripts\\soak.mdb"));
             db.Execute("CREATE TABLE Lines (Id TEXT, Calls INTEGER)");
             for (int i = 1; i <= lines; ++i) db.Execute("INSERT INTO Lines VALUES (?, 0)", {std::to_string(i)});
             db.Close();
@@ -230,8 +239,8 @@ void BM_SoakCalls(benchmark::State& state) {
                     endedAt[k] = now;
                     ++ended;
                     if (g_progress && ended % 1000 == 0)
-                        std::fprintf(stderr, "calls=%ld sim_s=%ld heap_kb=%ld rss_kb=%ld\n", ended,
-                                     rig.SimMs() / 1000, HeapKb(), RssKb());
+                        std::fprintf(stderr, "calls=%ld sim_s=%ld heap_kb=%ld rss_kb=%ld\n", ended, rig.SimMs() / 1000,
+                                     HeapKb(), RssKb());
                     if (ended == warmUp) {
                         heapWarm = lastSample = HeapKb();
                         rssWarm = RssKb();
@@ -254,6 +263,11 @@ void BM_SoakCalls(benchmark::State& state) {
         }
     }
     const long heapEnd = HeapKb();
+    if (g_exitAtEnd) {
+        std::fprintf(stderr, "calls=%ld heap_warm_kb=%ld heap_end_kb=%ld\n", ended, heapWarm, heapEnd);
+        std::fflush(nullptr);
+        ::_exit(0);
+    }
     state.counters["heap_warm_kb"] = static_cast<double>(heapWarm);
     state.counters["heap_end_kb"] = static_cast<double>(heapEnd);
     state.counters["heap_growth_kb"] = static_cast<double>(heapEnd - heapWarm);
@@ -280,6 +294,8 @@ int main(int argc, char** argv) {
             g_calls = std::clamp(std::atol(argv[i] + 8), 10L, 10000000L);
         else if (std::strncmp(argv[i], "--trace=", 8) == 0)
             g_trace = std::clamp(std::atoi(argv[i] + 8), 0, 20);
+        else if (std::strcmp(argv[i], "--exit-at-end") == 0)
+            g_exitAtEnd = true;
         else if (std::strcmp(argv[i], "--progress") == 0)
             g_progress = true;
         else
