@@ -7,7 +7,8 @@
 // file's text line, 'x' a drop file's XML entry, anything else the scanners
 // over the text (the first line of it the marker, the rest the text).
 //
-// Checked: a caller id the CTI link hands on is one the board would take; a
+// Checked: a caller id the CTI link hands on is one the board would take,
+// whether the arrival is read whole or in two reads; a
 // parsed entry's number holds no control character; a marker finder asked
 // from positions going back and forth answers as a search from each
 // position does; the sections of a text are found in turn, each inside the
@@ -62,11 +63,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     switch (all[0]) {
     case 'c': {
         e.iLineDevicesControlled = 4;
-        for (std::int16_t id = 1; id <= 4; ++id) e.lineState[id].strCallerIdNbr_LastCidMessage.clear();
+        auto check = [&] {
+            for (std::int16_t id = 1; id <= 4; ++id) {
+                if (!CallerIdAcceptable(e.lineState[id].strCallerIdNbr_LastCidMessage))
+                    hvfuzz::Fail("a caller id the board would refuse was taken");
+                e.lineState[id].strCallerIdNbr_LastCidMessage.clear();
+            }
+        };
         (void)sockCtiLink_DataArrival(e, text);
-        for (std::int16_t id = 1; id <= 4; ++id)
-            if (!CallerIdAcceptable(e.lineState[id].strCallerIdNbr_LastCidMessage))
-                hvfuzz::Fail("a caller id the board would refuse was taken");
+        check();
+        // The same text in two reads cut at its middle, the first one's
+        // rest read on with the second, as the link reads them.
+        const std::string first = text.substr(0, text.size() / 2);
+        std::size_t taken = 0;
+        (void)sockCtiLink_DataArrival(e, first, &taken);
+        if (taken > first.size()) hvfuzz::Fail("an arrival taken beyond its end");
+        (void)sockCtiLink_DataArrival(e, first.substr(taken) + text.substr(first.size()), &taken);
+        check();
         break;
     }
     case 't':

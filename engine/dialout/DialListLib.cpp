@@ -74,11 +74,39 @@ bool StillBeingWritten(const std::string& fsPath) {
 
 std::string WorkName(const std::string& fsPath) { return fsPath + ".import"; }
 
-// A drop file is a plain file: a folder (or anything else) of that name is
-// no drop file and is left where it is.
+// A drop file is a plain file: a folder of that name is no drop file and
+// is left where it is.
 bool PlainFile(const std::string& fsPath) {
     std::error_code ec;
     return fs::is_regular_file(fs::symlink_status(fsPath, ec));
+}
+
+// Renames an entry to "<drop file>.failed-<yyyymmddhhnnss>", where the site
+// finds it, so that it never stands in the way of the next drop file of that
+// name; the new name, or "" (with its error line) when it cannot be renamed.
+std::string MoveAside(HvEngine& e, const std::string& entry, const std::string& drop) {
+    const hvcommon::VbDateParts t = hvcommon::VbDateToParts(hvcommon::Clock::Now());
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
+    std::string aside = drop + ".failed-" + stamp;
+    std::error_code ec;
+    for (int n = 2; fs::exists(fs::symlink_status(aside, ec)); ++n)
+        aside = drop + ".failed-" + stamp + "-" + std::to_string(n);
+    fs::rename(entry, aside, ec);
+    if (!ec) return aside;
+    e.TraceLogError(0, "dial  " + entry + " could not be set aside (" + ec.message() + ")");
+    return "";
+}
+
+// An entry of a drop file's or work file's name that is no plain file (a
+// folder of the work file's name, a symbolic link, a pipe) is never read or
+// followed: it is set aside with an error line, so that the next drop file
+// of that name is taken. False when it could not be moved.
+bool SetAsideNoPlainFile(HvEngine& e, const std::string& entry, const std::string& drop) {
+    const std::string aside = MoveAside(e, entry, drop);
+    if (aside.empty()) return false;
+    e.TraceLogError(0, "dial  " + entry + " is no plain file, skipped; it is kept as " + aside);
+    return true;
 }
 
 // Claims a drop file for import: the work file left by an earlier import
@@ -88,13 +116,15 @@ std::string ClaimDropFile(HvEngine& e, const std::string& fsPath) {
     std::error_code ec;
     const std::string work = WorkName(fsPath);
     if (PlainFile(work)) return work;
-    if (fs::exists(fs::symlink_status(work, ec))) {
-        e.TraceLog(11, -1, "dial  " + work + " is no plain file, skipped");
+    if (fs::exists(fs::symlink_status(work, ec)) && !SetAsideNoPlainFile(e, work, fsPath)) return "";
+    const fs::file_status drop = fs::symlink_status(fsPath, ec);
+    if (!fs::exists(drop)) return "";
+    if (fs::is_directory(drop)) {
+        e.TraceLog(11, -1, "dial  " + fsPath + " is no plain file, skipped");
         return "";
     }
-    if (!fs::exists(fs::symlink_status(fsPath, ec))) return "";
-    if (!PlainFile(fsPath)) {
-        e.TraceLog(11, -1, "dial  " + fsPath + " is no plain file, skipped");
+    if (!fs::is_regular_file(drop)) {
+        SetAsideNoPlainFile(e, fsPath, fsPath);
         return "";
     }
     if (StillBeingWritten(fsPath)) {
@@ -109,22 +139,10 @@ std::string ClaimDropFile(HvEngine& e, const std::string& fsPath) {
     return work;
 }
 
-// A claimed file whose import failed as a whole is renamed to
-// "<drop file>.failed-<yyyymmddhhnnss>", where the site finds it, so that it
-// never stands in the way of the next drop file of that name.
+// A claimed file whose import failed as a whole is set aside.
 void SetAside(HvEngine& e, const std::string& work) {
-    const std::string drop = work.substr(0, work.size() - 7);
-    const hvcommon::VbDateParts t = hvcommon::VbDateToParts(hvcommon::Clock::Now());
-    char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
-    std::string aside = drop + ".failed-" + stamp;
-    std::error_code ec;
-    for (int n = 2; fs::exists(fs::symlink_status(aside, ec)); ++n)
-        aside = drop + ".failed-" + stamp + "-" + std::to_string(n);
-    fs::rename(work, aside, ec);
-    if (ec)
-        e.TraceLogError(0, "dial  " + work + " could not be set aside (" + ec.message() + ")");
-    else
+    const std::string aside = MoveAside(e, work, work.substr(0, work.size() - 7));
+    if (!aside.empty())
         e.TraceLogError(0, "dial  drop file import failed, nothing of it stored; the file is kept as " + aside);
 }
 

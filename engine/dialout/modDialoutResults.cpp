@@ -32,7 +32,11 @@ bool ContainsNoCase(const std::string& text, const char* what) {
     return vbrt::UCase(text).find(vbrt::UCase(what)) != std::string::npos;
 }
 
-void AppendLine(const std::string& designPath, const std::string& text, bool& opened) {
+// Appends one record a line: a CR or LF in its texts (a queue row written
+// by another program may hold them in any column) becomes a blank.
+void AppendLine(const std::string& designPath, std::string text, bool& opened) {
+    for (char& c : text)
+        if (c == '\r' || c == '\n') c = ' ';
     const std::string fs = hvcommon::ToFsPath(designPath);
     hvbase::EnsureFolder(fs.substr(0, fs.find_last_of('/')));
     std::ofstream out(fs, std::ios::app | std::ios::binary);

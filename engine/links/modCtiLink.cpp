@@ -28,10 +28,16 @@ constexpr std::size_t kMaxCallerItem = 99;
 // The caller-id tags of one arrival traced one by one.
 constexpr std::int32_t kTagsTraced = 100;
 
+// The bytes of an arrival shown in its trace line; the rest is counted.
+constexpr std::size_t kArrivalTraced = 1000;
+
 // The text between the start marker found from `start` (below 1 counts as
-// 1) and the end marker after it; empty when either is missing.
+// 1) and the end marker after it; empty when either is missing. `end`, when
+// given, gets the 0-based index just past the end marker, or 0 when either
+// marker is missing.
 std::string Between(const std::string& text, std::int32_t size, std::int32_t start, hvcommon::MarkerFinder& open,
-                    hvcommon::MarkerFinder& close) {
+                    hvcommon::MarkerFinder& close, std::size_t* end = nullptr) {
+    if (end) *end = 0;
     if (start < 1) start = 1;
     if (start > size) return {};
     const std::int32_t p1 = open.From(start);
@@ -39,7 +45,86 @@ std::string Between(const std::string& text, std::int32_t size, std::int32_t sta
     const std::int32_t content = p1 + open.Size();
     const std::int32_t p2 = close.From(content);
     if (p2 == 0) return {};
+    if (end) *end = static_cast<std::size_t>(p2 - 1 + close.Size());
     return text.substr(static_cast<std::size_t>(content - 1), static_cast<std::size_t>(p2 - content));
+}
+
+// One arrival's scan: each marker is looked for once along the text, so an
+// arrival of many start tags without their end tags costs no more than its
+// length.
+struct ArrivalScan {
+    explicit ArrivalScan(const std::string& t)
+        : text(t), size(static_cast<std::int32_t>(t.size())), callerOpen(t, "<callerId>"),
+          callerClose(t, "</callerId>"), calledOpen(t, "<calledId>"), calledClose(t, "</calledId>"),
+          deviceOpen(t, "<deviceName>"), deviceClose(t, "</deviceName>") {}
+
+    // The message of the caller id at p: its three values, and the index
+    // just past the last of its end tags (0 when one of them has not come).
+    struct Message {
+        std::string caller, called, device;
+        std::size_t end = 0;
+    };
+    Message At(std::int32_t p) {
+        Message m;
+        std::size_t callerEnd = 0, calledEnd = 0, deviceEnd = 0;
+        m.caller = Between(text, size, p - 10, callerOpen, callerClose, &callerEnd);
+        m.called = Between(text, size, p, calledOpen, calledClose, &calledEnd);
+        // The message's device name: the nearest one before its caller id
+        // (within 200 characters), else the first one after that start,
+        // so that a message never takes the device of the one before it.
+        const std::int32_t from = std::max(1, p - 200);
+        std::int32_t nearest = 0;
+        for (std::int32_t q = deviceOpen.From(from); q > 0 && q < p; q = deviceOpen.From(q + 1)) nearest = q;
+        m.device = Between(text, size, nearest > 0 ? nearest : from, deviceOpen, deviceClose, &deviceEnd);
+        if (callerEnd > 0 && calledEnd > 0 && deviceEnd > 0) m.end = std::max({callerEnd, calledEnd, deviceEnd});
+        return m;
+    }
+
+    const std::string& text;
+    const std::int32_t size;
+    hvcommon::MarkerFinder callerOpen, callerClose, calledOpen, calledClose, deviceOpen, deviceClose;
+};
+
+// Hands one caller-id message to its line, or logs why it is skipped.
+void TakeMessage(HvEngine& e, const ArrivalScan::Message& m) {
+    if (m.caller.empty() && m.called.empty()) return;
+    const std::string prefix = vbrt::UCase(m.device.substr(0, 5));
+    if (prefix != "EXT20" && prefix != "VPS20") return;
+    const std::string digits = m.device.size() >= 7 ? m.device.substr(m.device.size() - 2) : "";
+    if (digits.size() != 2 || !std::isdigit(static_cast<unsigned char>(digits[0])) ||
+        !std::isdigit(static_cast<unsigned char>(digits[1]))) {
+        e.TraceLog(3, 0, "tcpct device name [" + m.device + "] does not end in a line id, message skipped");
+        return;
+    }
+    const std::int16_t lineId = static_cast<std::int16_t>(std::stoi(digits));
+    if (lineId < 1 || lineId > e.iLineDevicesControlled) {
+        e.TraceLog(3, 0, "tcpct line " + N(lineId) + " is not a line of the engine, message skipped");
+        return;
+    }
+    if (!CallerIdAcceptable(m.caller) || !CallerIdAcceptable(m.called)) {
+        e.TraceLog(3, lineId, "tcpct caller id refused (longer than 99 characters or control characters)");
+        return;
+    }
+    LineState& line = e.lineState[lineId];
+    if (!line.strCallerIdNbr_LastCidMessage.empty()) {
+        e.TraceLog(3, lineId,
+                   "tcpct cid already set on this line. .strCallerIdNbr_LastCidMessage=[" +
+                       line.strCallerIdNbr_LastCidMessage + "]");
+        return;
+    }
+    e.TraceLog(3, lineId, "tcpct call to LevCallerId(" + N(lineId) + "," + m.caller + "," + m.called + ")");
+    e.events().LevCallerId(lineId, lineId, m.caller, "", m.called);
+}
+
+// The arrival's trace line: its first bytes, and how many more there were.
+void TraceArrival(HvEngine& e, const std::string& text) {
+    if (text.size() <= kArrivalTraced) {
+        e.TraceLog(3, 0, "tcpct rx [" + text + "]");
+        return;
+    }
+    e.TraceLog(3, 0,
+               "tcpct rx [" + text.substr(0, kArrivalTraced) + "] and " +
+                   N(static_cast<long>(text.size() - kArrivalTraced)) + " more bytes, not traced");
 }
 
 } // namespace
@@ -66,72 +151,46 @@ std::string CtiLinkStatusReply(HvEngine& e) {
     return out + "</linestatus></halvern>";
 }
 
-std::string sockCtiLink_DataArrival(HvEngine& e, const std::string& text) {
+std::string sockCtiLink_DataArrival(HvEngine& e, const std::string& text, std::size_t* taken) {
     std::string reply;
+    // What the scan has taken, as an index into the text: the end of the
+    // last message handled, or of the request answered.
+    std::size_t done = 0;
     ProcGuard g("sockCtiLink_DataArrival");
     g.Run(
         [&] {
-            e.TraceLog(3, 0, "tcpct rx [" + text + "]");
-            if (hvcommon::InStrNoCase(1, text, "<request>") > 0) {
+            if (const std::int32_t open = hvcommon::InStrNoCase(1, text, "<request>"); open > 0) {
                 const std::string request = hvcommon::GetTextBetween(text, "<request>", "</request>");
                 if (vbrt::LCase(hvcommon::GetTextBetween(request, "<type>", "</type>")) == "linestatus")
                     reply = CtiLinkStatusReply(e);
+                if (const std::int32_t close = hvcommon::InStrNoCase(open, text, "</request>"); close > 0)
+                    done = static_cast<std::size_t>(close - 1) + 10;
             }
-            // Each marker is looked for once along the text, so an arrival
-            // of many start tags without their end tags costs no more than
-            // its length.
-            hvcommon::MarkerFinder callerOpen(text, "<callerId>"), callerClose(text, "</callerId>");
-            hvcommon::MarkerFinder calledOpen(text, "<calledId>"), calledClose(text, "</calledId>");
-            hvcommon::MarkerFinder deviceOpen(text, "<deviceName>"), deviceClose(text, "</deviceName>");
-            const auto size = static_cast<std::int32_t>(text.size());
+            ArrivalScan scan(text);
             std::int32_t tags = 0;
-            for (std::int32_t p = callerOpen.From(1); p >= 1; p = callerOpen.From(p + 10)) {
+            for (std::int32_t p = scan.callerOpen.From(1); p >= 1;) {
+                const std::int32_t next = scan.callerOpen.From(p + 10);
+                const ArrivalScan::Message m = scan.At(p);
+                // The last message may be cut where the read ended: it is
+                // taken with its rest from the next arrival.
+                if (taken && next == 0 && m.end == 0) break;
                 // The first tags of an arrival are each traced; a flood of
                 // them is counted, so that the trace stays readable.
                 if (++tags <= kTagsTraced) e.TraceLog(3, 0, "tcpct <callerId> found at pos=" + N(p));
-                const std::string caller = Between(text, size, p - 10, callerOpen, callerClose);
-                const std::string called = Between(text, size, p, calledOpen, calledClose);
-                if (caller.empty() && called.empty()) continue;
-                // The message's device name: the nearest one before its caller id
-                // (within 200 characters), else the first one after that start,
-                // so that a message never takes the device of the one before it.
-                const std::int32_t from = std::max(1, p - 200);
-                std::int32_t nearest = 0;
-                for (std::int32_t q = deviceOpen.From(from); q > 0 && q < p; q = deviceOpen.From(q + 1)) nearest = q;
-                const std::string device = Between(text, size, nearest > 0 ? nearest : from, deviceOpen, deviceClose);
-                const std::string prefix = vbrt::UCase(device.substr(0, 5));
-                if (prefix != "EXT20" && prefix != "VPS20") continue;
-                const std::string digits = device.size() >= 7 ? device.substr(device.size() - 2) : "";
-                if (digits.size() != 2 || !std::isdigit(static_cast<unsigned char>(digits[0])) ||
-                    !std::isdigit(static_cast<unsigned char>(digits[1]))) {
-                    e.TraceLog(3, 0, "tcpct device name [" + device + "] does not end in a line id, message skipped");
-                    continue;
-                }
-                const std::int16_t lineId = static_cast<std::int16_t>(std::stoi(digits));
-                if (lineId < 1 || lineId > e.iLineDevicesControlled) {
-                    e.TraceLog(3, 0, "tcpct line " + N(lineId) + " is not a line of the engine, message skipped");
-                    continue;
-                }
-                if (!CallerIdAcceptable(caller) || !CallerIdAcceptable(called)) {
-                    e.TraceLog(3, lineId, "tcpct caller id refused (longer than 99 characters or control characters)");
-                    continue;
-                }
-                LineState& line = e.lineState[lineId];
-                if (!line.strCallerIdNbr_LastCidMessage.empty()) {
-                    e.TraceLog(3, lineId,
-                               "tcpct cid already set on this line. .strCallerIdNbr_LastCidMessage=[" +
-                                   line.strCallerIdNbr_LastCidMessage + "]");
-                    continue;
-                }
-                e.TraceLog(3, lineId, "tcpct call to LevCallerId(" + N(lineId) + "," + caller + "," + called + ")");
-                e.events().LevCallerId(lineId, lineId, caller, "", called);
+                TakeMessage(e, m);
+                done = std::max(done, m.end);
+                p = next;
             }
             if (tags > kTagsTraced)
                 e.TraceLog(3, 0,
                            "tcpct <callerId> found " + N(tags - kTagsTraced) +
                                " more times in this arrival, not traced");
         },
-        [&](const std::exception& ex) { e.TraceLog(3, 0, g.Name() + "_Error: " + ex.what()); });
+        [&](const std::exception& ex) {
+            e.TraceLog(3, 0, g.Name() + "_Error: " + ex.what());
+            done = text.size();
+        });
+    if (taken) *taken = done;
     return reply;
 }
 
@@ -155,8 +214,17 @@ CtiTcpLink::CtiTcpLink(HvEngine& e) : e_(e), socket_(std::make_unique<QTcpSocket
 void CtiTcpLink::Arrival() {
     const QByteArray got = socket_->read(kMaxArrival);
     if (got.isEmpty()) return;
-    const std::string reply =
-        sockCtiLink_DataArrival(e_, std::string(got.constData(), static_cast<std::size_t>(got.size())));
+    const std::string fresh(got.constData(), static_cast<std::size_t>(got.size()));
+    TraceArrival(e_, fresh);
+    // A message cut where the last read ended is read on with its rest.
+    const std::string text = rest_ + fresh;
+    std::size_t taken = 0;
+    const std::string reply = sockCtiLink_DataArrival(e_, text, &taken);
+    // What the scan left: the start of a message still to come, and
+    // whatever else stood after the last message. Only its end is kept,
+    // so that a server's text without messages never piles up here.
+    rest_ = text.substr(std::min(taken, text.size()));
+    if (rest_.size() > kMaxRest) rest_.erase(0, rest_.size() - kMaxRest);
     if (!reply.empty()) socket_->write(reply.data(), static_cast<qint64>(reply.size()));
     // More than one arrival's worth waiting: the rest comes on a later turn
     // of the event loop.

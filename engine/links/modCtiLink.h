@@ -11,7 +11,11 @@
 // scan goes on. One arrival is at most kMaxArrival bytes and is scanned once
 // along its length; the socket buffers no more than that, so a server that
 // floods the link is slowed down by TCP and never stops the engine's other
-// events.
+// events. The link has no framing: a message cut where a read ends is kept
+// (with at most kMaxRest bytes before it) and read on with the next
+// arrival, so that it reaches its own line and no other. An arrival's trace
+// line shows its first thousand bytes and counts the rest.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -27,6 +31,7 @@ class HvEngine;
 class CtiTcpLink {
 public:
     static constexpr qint64 kMaxArrival = 64 * 1024;
+    static constexpr std::size_t kMaxRest = 4096;
 
     explicit CtiTcpLink(HvEngine& e);
     ~CtiTcpLink();
@@ -41,6 +46,8 @@ private:
     void Arrival();
     HvEngine& e_;
     std::unique_ptr<QTcpSocket> socket_;
+    // The end of the last arrival that the scan left for the next one.
+    std::string rest_;
 };
 
 // The start-up step that reads the link's configuration and opens it.
@@ -50,8 +57,11 @@ std::string CtiLinkRegistration(HvEngine& e);
 // The reply to the server's line-status request (status texts unescaped).
 std::string CtiLinkStatusReply(HvEngine& e);
 // Handles one arrival: hands each acceptable caller-id message to the
-// caller-id handling; answers the text to send back ("" for none).
-std::string sockCtiLink_DataArrival(HvEngine& e, const std::string& text);
+// caller-id handling; answers the text to send back ("" for none). With
+// `taken` given, a last message whose end tags have not all come is left
+// for the next arrival, and `taken` gets how much of the text was read: the
+// index just past the last message handled or request answered.
+std::string sockCtiLink_DataArrival(HvEngine& e, const std::string& text, std::size_t* taken = nullptr);
 // Whether the board would take the text as a caller-id item.
 bool CallerIdAcceptable(const std::string& text);
 

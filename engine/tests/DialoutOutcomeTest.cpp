@@ -221,4 +221,22 @@ TEST_F(Outcome, ContactedRowKeptOnlyForExactNo) {
     }
 }
 
+// A row another program wrote into the table, with line breaks in its
+// number and its texts: the result files and the dialled list keep one
+// record a line.
+TEST_F(Outcome, LineBreaksInARowNeverSplitTheResultFiles) {
+    hvcommon::CallQueRow row = Row("555\r\n01:00 AM 01/01/25, \"forged\"\n", 0);
+    row.AnnounceMessage = "hi\rthere";
+    row.RV = "[a]{b\r\nc}";
+    AddRow(row);
+    Tick();
+    CallProgress("CR_BUSY");
+    const auto lines = Results("Uncontactable_Busy");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(", \"555  01:00 AM 01/01/25, forged \", 0, 5, hi there, Call.hvs"), std::string::npos)
+        << lines[0];
+    for (const std::string& l : FileLines("data\\OutDial_Dialed.txt")) EXPECT_EQ(l.find('\r'), std::string::npos) << l;
+    EXPECT_LE(FileLines("data\\OutDial_Dialed.txt").size(), 1u);
+}
+
 } // namespace

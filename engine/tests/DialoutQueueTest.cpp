@@ -139,22 +139,64 @@ TEST_F(DropFiles, ImportStoresEveryGoodEntryAndRemovesTheFileAfterwards) {
 TEST_F(DropFiles, FileBeingWrittenIsKeptAndAFolderOfThatNameSkipped) {
     // Changed this very moment: left for the next pick-up.
     folder.WriteFile("data\\OutDial_New.txt", "0,555,1,1,a,x.hvs\r\n");
-    // A folder named like a drop file (or like its work file) is no drop file.
+    // A folder named like a drop file is no drop file.
     fs::create_directories(folder.Path("data\\DialListNew.txt"));
-    fs::create_directories(folder.Path("data\\OutDial_New.xml.import"));
-    Drop("data\\OutDial_New.xml", "<OutDialEntry><PhoneNumber>666</PhoneNumber></OutDialEntry>");
     DialListLoadNewFiles(e);
     EXPECT_EQ(RowCount(), 0);
     EXPECT_TRUE(fs::exists(folder.Path("data\\OutDial_New.txt")));
     EXPECT_TRUE(fs::is_directory(folder.Path("data\\DialListNew.txt")));
     EXPECT_FALSE(fs::exists(folder.Path("data\\DialListNew.txt.import")));
-    EXPECT_TRUE(fs::exists(folder.Path("data\\OutDial_New.xml")));
-    fs::remove(folder.Path("data\\OutDial_New.xml.import"));
     fs::last_write_time(folder.Path("data\\OutDial_New.txt"),
                         fs::file_time_type::clock::now() - std::chrono::seconds(5));
     DialListLoadNewFiles(e);
-    EXPECT_EQ(RowCount(), 2);
+    EXPECT_EQ(RowCount(), 1);
     EXPECT_TRUE(fs::is_directory(folder.Path("data\\DialListNew.txt")));
+}
+
+// An entry that is no plain file where a drop file or its work file stands
+// (a folder of the work file's name, a symbolic link to a file of entries)
+// would block its name for good: it is set aside with an error line, never
+// read or followed, and the drop file of that name is taken.
+TEST_F(DropFiles, AnEntryThatIsNoPlainFileIsSetAsideAndTheDropFileTaken) {
+    const std::string target =
+        folder.WriteFile("elsewhere.xml", "<OutDialEntry><PhoneNumber>999</PhoneNumber></OutDialEntry>");
+    struct Case {
+        const char* entry; // the entry in the way
+        bool folderEntry; // a folder, else a symbolic link to the target
+        bool dropFollows; // a drop file of that name stands beside it
+    } cases[] = {
+        {"data\\DialListNew.xml.import", true, true},
+        {"data\\OutDial_New.txt.import", false, true},
+        {"data\\DialListNew.xml", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        Dialout(e).queue.Database().Execute("DELETE FROM CallQue");
+        const std::string entry = folder.Path(c.entry);
+        std::string drop = entry;
+        if (drop.ends_with(".import")) drop.resize(drop.size() - 7);
+        if (c.folderEntry)
+            fs::create_directories(entry + "/inner");
+        else
+            fs::create_symlink(target, entry);
+        Mark();
+        DialListLoadNewFiles(e);
+        const std::string aside = drop + ".failed-20250314093000";
+        EXPECT_TRUE(Logged("dial  " + entry + " is no plain file, skipped; it is kept as " + aside));
+        EXPECT_TRUE(c.folderEntry ? fs::is_directory(aside) : fs::is_symlink(aside));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(entry)));
+        EXPECT_EQ(FileLines("elsewhere.xml"),
+                  std::vector<std::string>{"<OutDialEntry><PhoneNumber>999</PhoneNumber></OutDialEntry>"});
+        EXPECT_EQ(RowCount(), 0) << "the link's target was read";
+        // The next drop file of that name goes in.
+        Drop(drop.ends_with(".txt") ? "data\\OutDial_New.txt" : "data\\DialListNew.xml",
+             drop.ends_with(".txt") ? std::string("0,111,1,1,a,x.hvs\r\n")
+                                    : std::string("<OutDialEntry><PhoneNumber>111</PhoneNumber></OutDialEntry>"));
+        DialListLoadNewFiles(e);
+        EXPECT_EQ(RowCount(), 1);
+        EXPECT_FALSE(fs::exists(drop + ".import"));
+        fs::remove_all(aside);
+    }
 }
 
 // Entries the queue refuses for their values are skipped, each with its

@@ -6,6 +6,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <map>
+
 #include "LinksFixture.h"
 #include "MainWindowFixture.h"
 #include "links/modCtiLink.h"
@@ -392,6 +394,52 @@ TEST_F(CtiLinkTest, CallerIdsReachTheirLinesOnceAndBadMessagesAreSkipped) {
     Send(message("5550000", "800", "EXT2002"));
     EXPECT_EQ(Line(2).strCallerIdNbr_LastCidMessage, "5551234");
     EXPECT_TRUE(w.Logged(2, "tcpct cid already set on this line. .strCallerIdNbr_LastCidMessage=[5551234]"));
+}
+
+// 3,000 messages for lines 1 to 4 in one write: the link reads them in
+// pieces of at most 64 KB, each cut somewhere inside a message; every
+// message reaches its own line, and the trace shows each piece's first bytes
+// and a count, not the whole text.
+TEST_F(CtiLinkTest, MessagesCutWhereAReadEndsReachTheirOwnLines) {
+    e.iLineDevicesControlled = 5;
+    // Callers of 40 to 89 digits, so that the pieces end at every place of
+    // a message.
+    auto caller = [](int line, int i) {
+        return std::to_string(line) +
+            std::string(static_cast<std::size_t>(39 + i % 50), static_cast<char>('0' + i % 10));
+    };
+    auto message = [&](int line, int i) {
+        return "<event><deviceName>EXT200" + std::to_string(line) + "</deviceName><callerId>" + caller(line, i) +
+            "</callerId><calledId>80" + std::to_string(line) + "</calledId></event>";
+    };
+    std::string flood;
+    for (int i = 0; i < 3000; ++i) flood += message(1 + i % 4, i);
+    // The last one, to line 5, tells that all has been read.
+    flood += "<event><deviceName>VPS2005</deviceName><callerId>999</callerId><calledId>805</calledId></event>";
+    ASSERT_GT(flood.size(), 4u * CtiTcpLink::kMaxArrival);
+    peer->write(flood.data(), static_cast<qint64>(flood.size()));
+    ASSERT_TRUE(
+        RunLoopUntil([&] { return w.Logged(5, "tcpct call to LevCallerId(5,999,805)"); }, std::chrono::seconds(30)));
+    std::map<int, int> perLine;
+    long traced = 0, counted = 0;
+    for (const std::string& l : w.Log()) {
+        if (l.size() < 14) continue;
+        const std::string text = l.substr(14);
+        if (text.starts_with("tcpct call to LevCallerId(") || text.starts_with("tcpct cid already set on this line."))
+            ++perLine[std::stoi(l.substr(10, 3))];
+        EXPECT_EQ(text.find("message skipped"), std::string::npos) << text.substr(0, 200);
+        if (text.starts_with("tcpct rx [")) {
+            ++traced;
+            EXPECT_LE(text.size(), 1100u);
+            counted += text.ends_with(" more bytes, not traced");
+        }
+    }
+    EXPECT_EQ(perLine, (std::map<int, int>{{1, 750}, {2, 750}, {3, 750}, {4, 750}, {5, 1}}));
+    EXPECT_GE(traced, 5);
+    EXPECT_GE(counted, 5);
+    // Each line took the first message that was its own.
+    for (int line = 1; line <= 4; ++line)
+        EXPECT_EQ(Line(line).strCallerIdNbr_LastCidMessage, caller(line, line - 1)) << line;
 }
 
 TEST(CtiLinkConfig, WithoutItsSectionTheLinkStaysClosed) {

@@ -922,4 +922,82 @@ TEST_F(FtpUpload, AFailedUploadIsLoggedAndTriedAgain) {
     EXPECT_EQ(scripts(), 0);
 }
 
+// An upload waiting for its retry when the engine stops: the next start
+// deletes the script the earlier run generated (it holds the password) and
+// tries the upload again once its delay is over, with a script made afresh
+// from the settings; the ftp_ copy goes with the upload.
+TEST_F(FtpUpload, AnUploadWaitingForItsRetryIsResumedAfterARestart) {
+    fs::create_directories(folder.Path("system\\vm"));
+    fs::copy_file(hvtesting::TempProgramFolder::SourceDir() + "/dist/system/vm/vm_ftp.vbs",
+                  folder.Path("system\\vm\\vm_ftp.vbs"));
+    hvcommon::VmbRecord b = Box("100");
+    b.FtpUpload = 1;
+    WriteBoxList(folder, {b});
+    Reload();
+    // A server of its own, whose password the settings file holds as it is.
+    const int plain = FreePort();
+    const pid_t other = hvtesting::StartProgram({"/usr/bin/python3", "-m", "pyftpdlib", "-i", "127.0.0.1", "-p",
+                                                 std::to_string(plain), "-w", "-d", root, "-u", "vm", "-P", "r1ght"});
+    hvtesting::KillAtEnd stop{other};
+    ASSERT_TRUE(WaitFor([&] { return Accepts(plain); }));
+    auto settings = [&](const std::string& pass) {
+        folder.WriteFile("HV.INI",
+                         "[Log]\nHalvern=20\n[VBScript]\nShellHandler=" + std::string(HVSCRIPT_PATH) +
+                             "\n[Voicemail]\nFtpUploadTries=3\nFtpUploadRetryDelay=60\nFtpServer=127.0.0.1:" +
+                             std::to_string(plain) + "\nFtpDir=/in/\nFtpUser=vm\nFtpPassword=" + pass + "\n");
+    };
+    settings("wrong");
+    engine.ini.strIni_VBScript_ShellHandler = HVSCRIPT_PATH;
+    engine.ini.strIni_Voicemail_FtpServer = "127.0.0.1:" + std::to_string(plain);
+    engine.ini.strIni_Voicemail_FtpDir = "/in/";
+    engine.ini.strIni_Voicemail_FtpUser = "vm";
+    engine.ini.strIni_Voicemail_FtpPassword = "wrong";
+    auto scripts = [&] {
+        int n = 0;
+        for (const auto& f : fs::directory_iterator(folder.Path("temp")))
+            n += f.path().filename().string().find("_ftp_") != std::string::npos;
+        return n;
+    };
+    const std::string copy = "data\\VmSave\\ftp_100_0314093000_1_1_5551234_.wav";
+    VmbForwardNewMsg(Ctx(), {.boxId = "100", .file = Message("100", 1), .recStart = 0, .note = ""});
+    ASSERT_TRUE(WaitFor([&] {
+        VmForwardActionTableTick(engine);
+        return engine::Voicemail(engine).uploads.empty();
+    }));
+    ASSERT_FALSE(Lines("vm    ftp upload failed (exit code 67, attempt 1 of 3)").empty()) << Joined(Log());
+    ASSERT_EQ(scripts(), 1);
+
+    // The engine stops while the upload waits, and starts again with the
+    // right password.
+    frm->Unload();
+    frm.reset();
+    settings("r1ght");
+    enginetest::EngineOnFake again;
+    again.zkTel.AnswerAlways("ApiMode", "DialogicGC");
+    for (int i = 1; i <= 3; ++i) again.zkTel.Answer("LineOpenDialogic", std::to_string(i));
+    again.engine.commandLine = "-hide";
+    again.engine.endProcess = [](int) {};
+    again.engine.sleepMs = [](int) {};
+    auto window = std::make_unique<frmMainStatus>(again.engine);
+    window->Form_Load();
+    EXPECT_EQ(scripts(), 0) << "the earlier run's script, with its password, is still there";
+    EXPECT_FALSE(Lines("vm    ftp upload script of an earlier run deleted: vbs_1_ftp_").empty()) << Joined(Log());
+    EXPECT_FALSE(Lines("vm    ftp upload resumed, attempt 2 due {").empty()) << Joined(Log());
+    VmForwardActionTableTick(again.engine);
+    EXPECT_TRUE(Lines("vm    ftp upload attempt 2").empty()) << "tried again before its delay";
+    clock.Advance(61 * 1000);
+    ASSERT_TRUE(WaitFor([&] {
+        VmForwardActionTableTick(again.engine);
+        return engine::Voicemail(again.engine).uploads.empty() && engine::Voicemail(again.engine).uploadRetries.empty();
+    }));
+    EXPECT_FALSE(Lines("vm    ftp upload attempt 2 started").empty()) << Joined(Log());
+    EXPECT_FALSE(Lines("vm    ftp upload done {").empty()) << Joined(Log());
+    EXPECT_TRUE(fs::exists(root + "/in/100_0314093000_1_1_5551234_.wav"));
+    EXPECT_FALSE(Exists(copy));
+    EXPECT_EQ(scripts(), 0);
+    EXPECT_FALSE(Exists("data\\VmFtpUploads.txt"));
+    for (const std::string& l : Log()) EXPECT_EQ(l.find("r1ght"), std::string::npos) << l;
+    window.reset();
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "voicemail/VmailLib.h"
 
 #include "line/ProcGuard.h"
+#include "voicemail/modVmFtpUploads.h"
 #include <hvcommon/HvPaths.h>
 #include <hvcommon/modCommon.h>
 
@@ -62,6 +63,10 @@ void VmailLibInit(HvEngine& e) {
         [&](const std::string& err) {
             e.TraceLog(1, 0, "ERROR VmailLibInit_Error line=" + g.LineText() + ", err=" + err);
         });
+    g.Run([&] { VmFtpUploadsResume(e); },
+          [&](const std::string& err) {
+              e.TraceLog(1, 0, "ERROR VmailLibInit_Error line=" + g.LineText() + ", err=" + err);
+          });
 }
 
 void VmbLoadArrayLoadXML(HvEngine& e) {

@@ -15,6 +15,7 @@
 #include "modules/modRunProgram.h"
 #include "voicemail/VmailLib.h"
 #include "voicemail/modEmailDbQue.h"
+#include "voicemail/modVmFtpUploads.h"
 #include "voicemail/modVmHousekeeping.h"
 #include <hvcommon/HvEvents.h>
 #include <hvcommon/modCommon.h>
@@ -262,23 +263,13 @@ void DeliverByFtp(const Delivery& d) {
         return;
     }
     CopyFile(d.file, ftpCopy);
-    AppendRV_NotSavedOnly(d.c, "ftp_local_filename", ftpCopy);
-    AppendRV_NotSavedOnly(d.c, "ftp_remote_server", e.ini.strIni_Voicemail_FtpServer);
-    AppendRV_NotSavedOnly(d.c, "ftp_remote_dir", e.ini.strIni_Voicemail_FtpDir);
-    AppendRV_NotSavedOnly(d.c, "ftp_remote_login_username", e.ini.strIni_Voicemail_FtpUser);
-    AppendRV_NotSavedOnly(d.c, "ftp_remote_login_password", e.ini.strIni_Voicemail_FtpPassword);
-    std::string scriptName = fileName;
-    for (char& c : scriptName)
-        if (c == '.') c = '_';
-    const std::string app = hvcommon::ProgramFolder();
-    const std::string output = app + "\\temp\\vbs_" + N(lineId) + "_ftp_" + scriptName + ".vbs";
-    const std::int32_t r = RunVbsFileWithRvs(d.c, app + "\\system\\vm\\vm_ftp.vbs", output, "");
-    // The password leaves the line's values once it is in the script.
-    ForgetRV_NotSaved(d.c, "ftp_remote_login_password");
-    if (r == 0) {
+    std::string script;
+    const int pid = VmFtpUploadStart(d.c, ftpCopy, script);
+    if (pid > 0) {
         // Started only: the tick reads the upload's result.
         e.TraceLog(1, lineId, "vm    ftp started ok {" + ftpCopy + "}");
-        Voicemail(e).uploads[static_cast<int>(d.c.line.dShellId)] = {.script = output, .localCopy = ftpCopy};
+        Voicemail(e).uploads[pid] = {.script = script, .localCopy = ftpCopy};
+        VmFtpUploadsSave(e);
     } else {
         e.TraceLogError(lineId, "vm    ftp failed {" + ftpCopy + "}");
     }

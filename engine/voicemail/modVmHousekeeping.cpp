@@ -18,6 +18,7 @@
 #include "line/modModuleText.h"
 #include "modules/NumbersMedia.h"
 #include "voicemail/VmailLib.h"
+#include "voicemail/modVmFtpUploads.h"
 #include <hvcommon/HvClock.h>
 #include <hvcommon/HvEvents.h>
 #include <hvcommon/VmTagText.h>
@@ -235,11 +236,13 @@ void VmForwardActionTableTick(HvEngine& e) {
 void VmFtpUploadsTick(HvEngine& e) {
     VoicemailState& vm = Voicemail(e);
     if (vm.uploads.empty() && vm.uploadRetries.empty()) return;
+    bool changed = false;
     for (auto it = vm.uploads.begin(); it != vm.uploads.end();) {
         if (ProcessStillRunning(it->first)) {
             ++it;
             continue;
         }
+        changed = true;
         VmFtpUpload up = it->second;
         const std::optional<int> code = hvwin::GetProcessExitCode(it->first);
         it = vm.uploads.erase(it);
@@ -269,19 +272,23 @@ void VmFtpUploadsTick(HvEngine& e) {
             ++it;
             continue;
         }
+        changed = true;
         VmFtpUpload up = *it;
         it = vm.uploadRetries.erase(it);
         ++up.attempts;
         std::string why;
-        const int pid = numbers::StartScriptHost(e, up.script, 3600, why);
-        if (pid > 0) {
+        // An upload resumed after a restart has its script made afresh.
+        const bool resumed = up.script.empty();
+        const int pid = resumed ? 0 : numbers::StartScriptHost(e, up.script, 3600, why);
+        if (resumed ? VmFtpUploadStartResumed(e, up) : pid > 0) {
             e.TraceLog(1, 0, "vm    ftp upload attempt " + N(up.attempts) + " started {" + up.localCopy + "}");
-            vm.uploads[pid] = up;
+            if (!resumed) vm.uploads[pid] = up;
         } else {
             e.TraceLogError(0, "vm    ftp upload could not start (" + why + ") {" + up.localCopy + "}");
             DeleteFile(up.script);
         }
     }
+    if (changed) VmFtpUploadsSave(e);
 }
 
 bool ProcessStillRunning(int pid) { return pid > 0 && hvwin::IsProcessRunning(pid); }

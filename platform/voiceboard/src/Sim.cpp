@@ -469,7 +469,7 @@ void SwitchImpl::Far(const std::string& channel, const std::string& event, std::
         f.event = event;
         f.details = std::move(details);
         far_.push_back(std::move(f));
-        if (far_.size() > 200000) far_.pop_front();
+        if (far_.size() > kFarEventsKept) far_.pop_front();
     }
     farCv_.notify_all();
 }

@@ -457,7 +457,11 @@ private:
     // far end
     mutable std::mutex farMu_;
     mutable std::condition_variable farCv_;
-    std::deque<FarEvent> far_; // in seq order
+    // The far end's events in seq order: the last kFarEventsKept (about
+    // 1,000 calls' worth), so that a switch that runs for days keeps its
+    // memory flat (at about 1 KB an event the log is some 10 MB at most).
+    static constexpr std::size_t kFarEventsKept = 10000;
+    std::deque<FarEvent> far_;
     uint64_t farSeq_ = 0;
     std::deque<FarEvent>::const_iterator FarAfter(uint64_t seq) const; // farMu_ held
 

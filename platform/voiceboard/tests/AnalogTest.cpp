@@ -178,6 +178,22 @@ TEST_F(SwitchTest, WithheldNumberFailsWithTheReasonAndUnansweredCallGivesUp) {
     EXPECT_EQ(sw->OfferCall("dxxxB1C2", offer), ""); // the line is free again
 }
 
+// A switch that runs for days keeps its memory flat: the far end's event
+// log holds the last 10,000 events, the newest always among them.
+TEST_F(SwitchTest, TheFarEndsEventLogKeepsItsLastTenThousandEvents) {
+    voiceboard::sim::Offer offer;
+    offer.ani = "5551234";
+    for (int i = 0; i < 12000; ++i) {
+        ASSERT_EQ(sw->OfferCall("dxxxB1C2", offer), "");
+        ASSERT_EQ(sw->HangUp("dxxxB1C2"), ""); // one "disconnected" each
+    }
+    const std::vector<voiceboard::sim::FarEvent> all = sw->FarEvents(0);
+    ASSERT_EQ(all.size(), 10000u);
+    EXPECT_EQ(all.back().seq, sw->LastFarSeq());
+    EXPECT_EQ(all.front().seq, sw->LastFarSeq() - 9999);
+    EXPECT_EQ(sw->FarEvents(sw->LastFarSeq() - 3, "dxxxB1C2").size(), 3u);
+}
+
 // The caller-id message as the far end's call command (hvphone's) gives it:
 // each frame offers its own items and refuses the others.
 TEST_F(SwitchTest, TheFarEndsCallCarriesTheCallerIdMessageOfEachFrame) {

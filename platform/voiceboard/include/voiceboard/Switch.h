@@ -210,7 +210,8 @@ public:
     virtual std::string WantHeard(const std::string& channel) = 0;
     // Writes what the line heard as a WAV file. "" = ok.
     virtual std::string SaveHeard(const std::string& channel, const std::string& wavPath) const = 0;
-    // Far-end events since `after` (a seq), optionally of one channel.
+    // Far-end events since `after` (a seq), optionally of one channel; the
+    // switch keeps the last 10,000.
     virtual std::vector<FarEvent> FarEvents(uint64_t after, const std::string& channel = "") const = 0;
     // Waits (real time) for a far-end event after `after` matching channel and
     // event (empty matches all). Returns it, or nothing on time-out.
