@@ -59,8 +59,10 @@ int VmFtpUploadStart(LineContext& c, const std::string& ftpCopy, std::string& sc
     AppendRV_NotSavedOnly(c, "ftp_remote_dir", e.ini.strIni_Voicemail_FtpDir);
     AppendRV_NotSavedOnly(c, "ftp_remote_login_username", e.ini.strIni_Voicemail_FtpUser);
     AppendRV_NotSavedOnly(c, "ftp_remote_login_password", e.ini.strIni_Voicemail_FtpPassword);
-    std::string copyName;
-    hvcommon::SplitPath(ftpCopy, copyName);
+    // The copy's path is the native one handed to the script: its name is
+    // what follows the last folder, whichever separator stands before it.
+    const std::size_t slash = ftpCopy.find_last_of("/\\");
+    const std::string copyName = slash == std::string::npos ? ftpCopy : ftpCopy.substr(slash + 1);
     std::string scriptName = copyName.rfind("ftp_", 0) == 0 ? copyName.substr(4) : copyName;
     for (char& ch : scriptName)
         if (ch == '.') ch = '_';
