@@ -108,7 +108,9 @@ TEST_F(LineEvents, LoopCurrentAndItsReversalEndTheCallAsTheLineIsConfigured) {
         }
         ASSERT_TRUE(RunUntil([&] { return LogText().find(c.logged, logFrom) != std::string::npos; }))
             << LogText().substr(logFrom);
-        if (!c.events.empty()) ASSERT_TRUE(RunUntilHostFrom(from, c.events.back()));
+        if (!c.events.empty()) {
+            ASSERT_TRUE(RunUntilHostFrom(from, c.events.back()));
+        }
         RunSwitchFor(0.2, 0.05);
         EXPECT_EQ(EventsFrom(from), c.events);
         // The host hangs up, as the engine does at the end of a call.
