@@ -262,10 +262,11 @@ TEST(VmBoxList, LinesAreReadAsTheirFormSays) {
     EXPECT_EQ(list.DistListFind("nine"), -1);
 }
 
-// A list of eighty thousand boxes loads in one pass (a search of the table
-// for each box took half a minute), a repeated id in any case still filling
-// the earlier box's slot.
-TEST(VmBoxList, ALargeListLoadsInOnePass) {
+// A list of eighty thousand boxes loads whole, a repeated id in any case
+// still filling the earlier box's slot. How the load's time grows with the
+// list (one pass, not a search of the table for each box) is the
+// benchmark's (BM_BoxListLoad).
+TEST(VmBoxList, ALargeListLoadsWhole) {
     constexpr int kBoxes = 80000;
     std::string text = "<?xml version=\"1.0\"?>\r\n<VmSystem>\r\n<VoicemailBoxes>\r\n";
     for (int i = 1; i <= kBoxes; ++i)
@@ -275,15 +276,12 @@ TEST(VmBoxList, ALargeListLoadsInOnePass) {
     hvtesting::TempProgramFolder home;
     home.WriteFile("data\\VmBoxList.xml", text, hvtesting::LineEnds::AsGiven);
     VmBoxList list(nullptr);
-    const auto began = std::chrono::steady_clock::now();
     list.VmailLibInit();
-    const auto took = std::chrono::steady_clock::now() - began;
     EXPECT_EQ(list.VmbLoadArray[1].Id, "B1");
     EXPECT_EQ(list.VmbLoadArray[kBoxes].Id, "B" + std::to_string(kBoxes));
     EXPECT_EQ(list.VmbLoadArray[7].Id, "b7");
     EXPECT_EQ(list.VmbLoadArray[7].Name, "again");
     EXPECT_TRUE(list.VmbLoadArray[kBoxes + 1].Id.empty());
-    EXPECT_LT(took, std::chrono::seconds(20));
 }
 
 TEST(VmBoxList, GroupsAndMembersAreWrittenAsTheirElements) {

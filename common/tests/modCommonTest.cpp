@@ -1,8 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include <hvcommon/HvDialogs.h>
 #include <hvcommon/modCommon.h>
 #include <hvcommon/modLog.h>
 #include <hvcommon/modSettings.h>
+#include <hvtesting/ScriptedDialogs.h>
 #include <hvtesting/TempHome.h>
 
 namespace {
@@ -61,6 +69,31 @@ TEST(TerminateProgram, EmptyTitleWritesNothing) {
     hvcommon::TerminateProgram(log, "ZiDedovar");
     EXPECT_NE(home.Read(log.DailyFilePath().substr(home.Home().size() + 1)).find("   0 TerminateProgram ZiDedovar\r\n"),
               std::string::npos);
+}
+
+// The voicemail manager is started from the program folder (whose name has
+// a blank); when it is not there the one message names the path tried.
+TEST(LaunchVoicemailManager, StartsTheProgramOrSaysItCouldNotBeFound) {
+    TempHome home;
+    {
+        hvtesting::ScriptedDialogs dialogs({hvcommon::DialogAnswer::Button(hvcommon::vbOK)});
+        hvcommon::LaunchVoicemailManager("Acme");
+        const auto asked = dialogs.Asked();
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].prompt, home.Path("HvVmMgr") + "\r\nCould not be found.");
+        EXPECT_EQ(asked[0].title, "Acme");
+        EXPECT_EQ(asked[0].buttons, hvcommon::vbOKOnly);
+    }
+    const std::string out = home.Path("started.txt");
+    home.Write("HvVmMgr", "#!/bin/sh\npwd > \"" + out + ".part\" && mv \"" + out + ".part\" \"" + out + "\"\n");
+    ::chmod(home.Path("HvVmMgr").c_str(), 0755);
+    hvtesting::ScriptedDialogs none; // a box asked now fails the test
+    hvcommon::LaunchVoicemailManager("Acme");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!std::filesystem::exists(out) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(std::filesystem::exists(out));
+    EXPECT_TRUE(none.Asked().empty());
 }
 
 } // namespace

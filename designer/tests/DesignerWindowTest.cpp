@@ -739,6 +739,116 @@ TEST(DesignerPalette, EveryButtonHasANameAndALabelOfItsOwn) {
     EXPECT_EQ(designer::ModuleTypeLabel("knock knock door"), "KKD");
 }
 
+// A module dropped from each palette tool gets the type's description and
+// icon and the title made of the tool's name and its record; the type names
+// are compared exactly, and a type of no row gets neither.
+TEST(DesignerPalette, ANewModuleGetsItsTypesDescriptionAndIcon) {
+    struct Row {
+        const char* type;
+        std::int16_t icon;
+        const char* description;
+    };
+    const Row rows[] = {
+        {"Play", 0, "Play a sound file, then await a response..."},
+        {"Record", 1,
+         "Record a sound file, and go down different paths depending on what digit was pressed to terminate "
+         "recording..."},
+        {"Get Numbers", 2,
+         "Play a prompt asking the caller to enter a sequence of numbers, speak the sequence back to the caller and "
+         "ask them to confirm it. Go down different paths depending on the numbers entered..."},
+        {"Say Numbers", 5,
+         "Say the number, amount, date or the digits. See the list o options to see how the number supplied can be "
+         "interpreted and spoken out..."},
+        {"Run Program", 4,
+         "Run the program, and read in the results file created. The results supplied can then be used in other "
+         "parts of the script (see Result Variables)."},
+        {"Time Switch", 15,
+         "If current time is within the time range specifed in this module then the \"True\" path is taken, "
+         "otherwise the \"False\" path is taken."},
+        {"Database Query", 3,
+         "Search the database for data. You can then use the returned results later in your script (see Result "
+         "Variables), eg: in the Say Number module or as parameters to the program calles in a Run Program module."},
+        {"Evaluate", 6,
+         "Evaluate the Result Variable specified, and select the path which matches the current value of the Result "
+         "Variable"},
+        {"Send Email", 7, "Send email message and attachments."},
+        {"Transfer Call", 8, "Transfer call to the selected extension."},
+        {"Phone Message", 9,
+         "Schedule a call to be made to a telephone number and run a HV script when the phone is answered."},
+        {"Dial and Conference", 14,
+         "Dial a telephone number and connect (conference) the current call to the new call."},
+        {"Run VB Script", 10, "Run a VB Script."},
+        {"DDE", 13, "Execute a DDE command or Poke data using DDE."},
+        {"Hangup the Call", 11, "Hangup the call."},
+        {"Pager Message", 12, "Send a message to a pager or mobile phone."},
+        {"Voicemail Box", 0, ""},
+        {"play", 0, ""},
+        {"TTS", 0, ""},
+    };
+    Designer d;
+    d.main->OpenScriptDocument(d.Write("Scripts\\Two.hvs", kTwo));
+    auto* doc = d.Doc();
+    auto image = [](const QIcon& icon) { return icon.pixmap(40, 16).toImage(); };
+    std::set<std::string> dropped;
+    for (int button = 2; button <= 16; ++button) {
+        const std::string tool = designer::kPaletteKeys[static_cast<std::size_t>(button - 1)];
+        SCOPED_TRACE(tool);
+        const Row* row = nullptr;
+        for (const Row& r : rows)
+            if (tool == r.type) row = &r;
+        ASSERT_NE(row, nullptr);
+        dropped.insert(tool);
+        d.main->asxToolbarModules_Click(button, tool);
+        const std::int16_t count = d.Script().iHvmCount;
+        Key(doc->ShowTop, Qt::Key_Insert);
+        ASSERT_EQ(d.Script().iHvmCount, count + 1);
+        const std::int16_t box = doc->iDoBoxIdxCurr;
+        const std::int16_t m = doc->ModuleOfBox(box);
+        EXPECT_EQ(d.Script().iLastHvm, m) << "the new tail of the chain";
+        EXPECT_EQ(d.Module(box).Type, tool);
+        EXPECT_EQ(d.Module(box).Title, tool + " " + std::to_string(m));
+        EXPECT_EQ(d.Module(box).Txt, row->description);
+        EXPECT_EQ(doc->Box(box)->DoBoxText->toPlainText().toStdString(), row->description);
+        EXPECT_EQ(image(doc->Box(box)->DoBoxInfo->icon()), image(designer::TypeIcon(row->icon, tool)));
+    }
+    EXPECT_EQ(dropped.size(), 15u);
+    for (const Row& r : rows) {
+        if (dropped.count(r.type)) continue;
+        EXPECT_EQ(designer::ModuleDefaultDescription(r.type), r.description) << r.type;
+        EXPECT_EQ(designer::ModuleTypeIconIndex(r.type), r.icon) << r.type;
+    }
+}
+
+// With every module record of the designer in use, a new module is refused
+// with the message of the limit; the script and its window stay as they were.
+TEST(DesignerPalette, TheThirtyThousandthModuleIsTheLast) {
+    Designer d;
+    d.main->OpenScriptDocument(d.Write("Scripts\\Two.hvs", kTwo));
+    auto* doc = d.Doc();
+    std::int16_t last = 0;
+    for (std::int16_t m = d.main->store.MemStructHvm_Get(); m >= 0; m = d.main->store.MemStructHvm_Get()) last = m;
+    EXPECT_EQ(last, 30000);
+    d.main->asxToolbarModules_Click(2, "Play");
+    const std::int16_t count = d.Script().iHvmCount, tail = d.Script().iLastHvm, current = doc->iDoBoxIdxCurr;
+    hvtesting::ScriptedDialogs dialogs({DialogAnswer::Button(hvcommon::vbOK)});
+    Key(doc->ShowTop, Qt::Key_Insert);
+    const auto asked = dialogs.Asked();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].prompt, "You have exceeded a limit of 30000 modules");
+    EXPECT_EQ(asked[0].buttons, hvcommon::vbOKOnly | hvcommon::vbExclamation);
+    EXPECT_EQ(asked[0].title, d.main->AppTitle);
+    EXPECT_EQ(d.Script().iHvmCount, count);
+    EXPECT_EQ(d.Script().iLastHvm, tail);
+    EXPECT_EQ(doc->iDoBoxIdxCurr, current);
+    EXPECT_EQ(doc->Box(3), nullptr);
+    // A record given back is the next module's.
+    std::int16_t given = last;
+    d.main->store.MemStructHvm_Free(given);
+    Key(doc->ShowTop, Qt::Key_Insert);
+    EXPECT_EQ(d.Script().iHvmCount, count + 1);
+    EXPECT_EQ(d.Script().iLastHvm, last);
+}
+
 // The Window menu names each open document, "&" + number + blank + caption,
 // nine at most, numbered without gaps; an item brings its document forward.
 TEST(DesignerWindows, TheWindowListNamesTheOpenDocumentsAndBringsOneForward) {

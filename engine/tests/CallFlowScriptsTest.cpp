@@ -14,6 +14,9 @@
 #include "startup/modScriptReload.h"
 #include <hvtesting/ScopedFixedClock.h>
 
+#include <cerrno>
+#include <cstring>
+
 using namespace engine;
 
 namespace {
@@ -391,6 +394,67 @@ TEST_F(Scripts, ResultLogsAreRotatedPastOneGibibyte) {
     EXPECT_TRUE(std::filesystem::exists(folder.Path(base + "_bak0307090504.csv")));
     EXPECT_EQ(ReadFile(base + ".hvl"), "[a]{2}\r\n");
     EXPECT_EQ(ReadFile(base + ".csv"), "2,\r\n");
+}
+
+// A log that cannot be opened is named in an error line and the call's line
+// goes to the fall-back name beside it (the first name, the time stamp and
+// the extension again); when that cannot be opened either, the files after
+// it get nothing.
+TEST_F(Scripts, AResultLogThatCannotBeOpenedGetsTheFallBackNameOnce) {
+    hvtesting::ScopedFixedClock clock(hvcommon::VbDateFromParts(2026, 3, 7, 9, 5, 4));
+    const std::string base = "Scripts\\Main";
+    const std::string stamp = ".0307090504";
+    // A folder in a file's place cannot be opened for appending.
+    auto block = [&](const std::string& name) { std::filesystem::create_directories(folder.Path(name)); };
+    struct Case {
+        const char* what;
+        std::vector<std::string> blocked;
+        std::vector<std::string> errors; // the file names of the error lines, in order
+        std::vector<std::pair<std::string, std::string>> written; // file, its one line
+        std::vector<std::string> notWritten;
+    } cases[] = {
+        {"the .hvl file",
+         {".hvl"},
+         {"Could not write to file [" + base + ".hvl] "},
+         {{".hvl" + stamp + ".hvl", "[a]{1}"}, {".csv", "1,"}, {".xml", "<a>1</a>"}},
+         {}},
+        {"the .csv file",
+         {".csv"},
+         {"Could not write to file: " + base + ".csv] "},
+         {{".hvl", "[a]{1}"}, {".csv" + stamp + ".csv", "1,"}, {".xml", "<a>1</a>"}},
+         {}},
+        {"the .hvl file and its fall-back name",
+         {".hvl", ".hvl" + stamp + ".hvl"},
+         {"Could not write to file [" + base + ".hvl] ",
+          "Could not write to file [" + base + ".hvl" + stamp + ".hvl] "},
+         {},
+         {".csv", ".xml"}},
+        {"the .csv file and its fall-back name",
+         {".csv", ".csv" + stamp + ".csv"},
+         {"Could not write to file: " + base + ".csv] ",
+          "Could not write to file: " + base + ".csv" + stamp + ".csv] "},
+         {{".hvl", "[a]{1}"}},
+         {".xml"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* ext : {".hvl", ".csv", ".xml"}) {
+            std::filesystem::remove_all(folder.Path(base + ext));
+            std::filesystem::remove_all(folder.Path(base + ext + stamp + ext));
+        }
+        for (const std::string& b : c.blocked) block(base + b);
+        lines.clear();
+        WriteScriptLogFiles(e, base, "[a]{1}", "1,", "<a>1</a>");
+        std::vector<std::string> errors;
+        for (const std::string& l : lines)
+            if (l.find("ERROR ") != std::string::npos) errors.push_back(l);
+        ASSERT_EQ(errors.size(), c.errors.size()) << AllLines();
+        for (std::size_t i = 0; i < errors.size(); ++i)
+            EXPECT_NE(errors[i].find(c.errors[i] + std::strerror(EISDIR)), std::string::npos) << errors[i];
+        for (const auto& [file, line] : c.written) EXPECT_EQ(ReadFile(base + file), line + "\r\n") << file;
+        for (const std::string& file : c.notWritten)
+            EXPECT_FALSE(std::filesystem::exists(folder.Path(base + file))) << file;
+    }
 }
 
 TEST_F(Scripts, AScriptRewrittenWhileACallUsesItIsFreedWhenTheCallEnds) {

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "EngineOnFake.h"
@@ -70,6 +73,24 @@ protected:
     }
     static long Count(const std::vector<std::string>& lines, const std::string& line) {
         return std::count(lines.begin(), lines.end(), line);
+    }
+    // A program `name` in the program folder that writes the path it was
+    // started by and its arguments, one a line, to `out` (whole or not at all).
+    std::string Recorder(const std::string& name, const std::string& out) const {
+        const std::string program =
+            folder.WriteFile(name,
+                             "#!/bin/sh\n{ echo \"$0\"; for a in \"$@\"; do echo \"[$a]\"; done; } > \"" + out +
+                                 ".part\" && mv \"" + out + ".part\" \"" + out + "\"\n",
+                             hvtesting::LineEnds::AsGiven);
+        ::chmod(program.c_str(), 0755);
+        return program;
+    }
+    // What a started Recorder wrote, once it has written it.
+    static std::vector<std::string> Recorded(const std::string& out) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!std::filesystem::exists(out) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return hvtesting::ReadLines(out);
     }
     hvtesting::TempProgramFolder folder;
     enginetest::EngineOnFake onFake;
@@ -469,6 +490,62 @@ TEST_F(EngineStart, SecondInstanceEndsAtOnceAndNodupchkWaitsAndSkipsTheTest) {
         EXPECT_EQ(slept, c.sleeps) << c.commandLine;
     }
     ::close(fd);
+}
+
+// The assisting program of [HVsys] starts once the channels are open, with
+// the arguments of its command line; one that cannot start is not reported
+// and start-up goes on to its end.
+TEST_F(EngineStart, TheAssistingProgramStartsAtTheEndOfStartUp) {
+    const std::string out = folder.Path("data\\assisted.txt");
+    const std::string program = Recorder("assist.sh", out);
+    struct Case {
+        std::string commandLine;
+        std::vector<std::string> recorded; // empty: nothing started
+    } cases[] = {
+        {program + " -watch \"two words\"", {program, "[-watch]", "[two words]"}},
+        {folder.Path("missing.exe") + " -watch", {}},
+    };
+    int day = 14; // each case writes the trace log of a day of its own
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.commandLine);
+        hvcommon::Clock::SetFixed(hvcommon::VbDateFromParts(2025, 3, day++, 9, 30, 0));
+        std::filesystem::remove(out);
+        folder.WriteFile("HV.INI", "[Log]\nHalvern=2\n[HVsys]\nAssistingApp=" + c.commandLine + "\n");
+        folder.WriteBoardConfig("<Config><Channel><Name>dxxxB1C1</Name></Channel></Config>");
+        enginetest::EngineOnFake fresh;
+        Prepare(fresh.engine);
+        fresh.zkTel.Answer("LineOpenDialogic", "3");
+        fresh.engine.commandLine = "-hide";
+        frmMainStatus frm(fresh.engine);
+        ASSERT_FALSE(Load(frm));
+        EXPECT_EQ(fresh.engine.strAssistingApp, c.commandLine);
+        const auto log = Texts(Log());
+        EXPECT_EQ(Count(log, "init  main form load end"), 1);
+        EXPECT_TRUE(hvtesting::FindLines(Log(), "ERROR").empty()) << ::testing::PrintToString(log);
+        if (!c.recorded.empty()) {
+            EXPECT_EQ(Recorded(out), c.recorded);
+        }
+        ASSERT_TRUE(Unload(frm));
+        EXPECT_FALSE(std::filesystem::exists(out + ".part"));
+    }
+}
+
+// A restart request (the [OnError] action's) starts the engine's own
+// program again from the program folder after the shutdown, with the one
+// argument "nodupchk" that has the new instance wait for this one to end.
+TEST_F(EngineStart, ARestartRequestStartsTheProgramAgainWithNodupchk) {
+    const std::string out = folder.Path("data\\restarted.txt");
+    const std::string program = Recorder(hvcommon::ExecutableName(), out);
+    folder.WriteFile("HV.INI", "[Log]\nHalvern=2\n");
+    folder.WriteBoardConfig("<Config><Channel><Name>dxxxB1C1</Name></Channel></Config>");
+    zkTel.Answer("LineOpenDialogic", "3");
+    engine.commandLine = "-hide";
+    frmMainStatus frm(engine);
+    ASSERT_FALSE(Load(frm));
+    EXPECT_FALSE(std::filesystem::exists(out));
+    engine.bRestartRequested = true;
+    ASSERT_TRUE(Unload(frm));
+    EXPECT_EQ(Recorded(out), (std::vector<std::string>{program, "[nodupchk]"}));
 }
 
 // When ending the process only marks the engine as ending (as the program

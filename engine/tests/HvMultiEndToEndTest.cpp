@@ -346,7 +346,8 @@ TEST(HvMultiEndToEnd, TwoProgramFoldersNeedTwoStatusPorts) {
 
     for (const auto* f : {&first, &second}) {
         ASSERT_TRUE(WaitForLineIn(*f, "init  main form load end", 60)) << f->Root();
-        EXPECT_TRUE(WaitForLineIn(*f, "tcpsl listening on 127.0.0.1 port " + std::to_string(f->StatusPort()), 10));
+        EXPECT_TRUE(WaitForLineIn(*f, "tcpsl listening on 127.0.0.1 port " + std::to_string(f->StatusPort()), 10))
+            << ::testing::PrintToString(hvtesting::ReadTraceLog(hvcommon::Clock::Now(), "hvm.txt", f->Path("log")));
     }
     const std::string fromFirst = StatusReply(first.StatusPort());
     EXPECT_NE(fromFirst.find("<linecount>4</linecount>"), std::string::npos) << fromFirst;
@@ -373,7 +374,9 @@ TEST(HvMultiEndToEnd, TwoProgramFoldersNeedTwoStatusPorts) {
     ASSERT_TRUE(WaitForLineIn(third, "event EV_TIMEOUT_AFTERIDLE_ALLOWOUT, iCode=9013", 30));
     int code = -1;
     const std::string phone =
-        third.WriteFile("phone.txt", "call dxxxB1C1 --rings 3\nexpect connected --within 30\nhangup dxxxB1C1\n",
+        // The caller rings on until the engine answers (at its second ring,
+        // however long a loaded machine takes to get there).
+        third.WriteFile("phone.txt", "call dxxxB1C1 --rings 100\nexpect connected --within 30\nhangup dxxxB1C1\n",
                         hvtesting::LineEnds::AsGiven);
     const std::string heard = RunToEnd({HVPHONE_PATH, "--home", third.Root(), "run", phone}, code);
     EXPECT_EQ(code, 0) << heard;

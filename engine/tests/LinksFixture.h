@@ -94,6 +94,16 @@ public:
             std::chrono::seconds(5));
         return got;
     }
+    // Waits until the far end holds bytes (five seconds at most) and reads
+    // at most `max` of them, in one read ("" when none came).
+    std::string ReadSome(std::size_t max) const {
+        pollfd p{far_, POLLIN, 0};
+        if (::poll(&p, 1, 5000) <= 0) return "";
+        std::string got(max, '\0');
+        const ssize_t n = ::read(far_, got.data(), max);
+        got.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+        return got;
+    }
     // What the far end holds now, without waiting.
     std::string Pending() const {
         std::string got;

@@ -289,13 +289,19 @@ TEST_F(LinksOnSwitch, ACallIsAnsweredAndTheEngineStopsWhileTheCtiServerFloodsThe
     config.insert(config.find("<Channels>"),
                   "<devicesCTI><ctiLink><serveraddress>127.0.0.1</serveraddress><serverport>" +
                       std::to_string(server.Port()) + "</serverport></ctiLink></devicesCTI>");
+    // The line answers at its first ring: the control forgets an unanswered
+    // call when eight seconds of real time pass without a ring, and a loaded
+    // machine that reads the flood may take longer than that between the
+    // switch's rings.
+    const std::string second = "<Channel><Name>dxxxB1C2</Name>";
+    config.insert(config.find(second) + second.size(), "<RingsBeforeAnswer>1</RingsBeforeAnswer>");
     Start("", kHoldScript, config);
     ASSERT_TRUE(engine->ctiLink);
     ASSERT_TRUE(RunUntil([&] { return server.Registered(); }, 10));
     ASSERT_TRUE(RunUntil([&] { return Waiting(line2); }, 10));
 
-    // A megabyte at once, then a quarter of one every half second of the
-    // switch while the call rings (the line answers at the second ring).
+    // A megabyte at once, then a quarter of one every twentieth of a second
+    // of the switch while the call rings and is answered.
     constexpr std::size_t kMegabyte = 1024 * 1024;
     const auto began = std::chrono::steady_clock::now();
     const std::size_t mark = Mark();
@@ -309,7 +315,7 @@ TEST_F(LinksOnSwitch, ACallIsAnsweredAndTheEngineStopsWhileTheCtiServerFloodsThe
     };
     ASSERT_TRUE(RunUntil(
         [&] {
-            if (Steps() % 50 == 0 && asked < 12 * kMegabyte) {
+            if (Steps() % 5 == 0 && asked < 12 * kMegabyte) {
                 server.Flood(kMegabyte / 4);
                 asked += kMegabyte / 4;
             }

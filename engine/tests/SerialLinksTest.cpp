@@ -7,7 +7,9 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include <algorithm>
 #include <cstdlib>
+#include <thread>
 
 #include "LinksFixture.h"
 #include "MainWindowFixture.h"
@@ -275,6 +277,60 @@ TEST_F(SerialTxTest, APortInUseFailsOpenClearAndWriteEachWithItsLine) {
     Ini("[Serial]\nDevice=" + pty.engineSide + "\n");
     EXPECT_TRUE(Tx(a, "", "found").IsEmpty());
     EXPECT_EQ(pty.Receive(5), "found");
+}
+
+// The port's events while a text goes out: each write the port takes below
+// the send threshold, and an answer of the device that comes before the
+// text is out (taken and counted, over the buffer's size dropped as an
+// overflow).
+TEST_F(SerialTxTest, ThePortsEventsWhileATextGoesOutAreTraced) {
+    // More than the pseudo-terminals and socat hold between them: the text
+    // is still going out when the device answers.
+    const std::string text(1 << 20, 'x');
+    struct Case {
+        const char* settings;
+        std::vector<std::string> traced;
+    } cases[] = {
+        {"RThreshold=5\n",
+         {"seril serial event comEvReceive. byteRxJustNow=[byteRxJustNow], InBufferCount=5",
+          "seril serial event comEvReceive. InBufferCount=5"}},
+        {"RThreshold=3\nInBufferSize=3\n",
+         {"seril serial event comRxOver - Receive buffer overflow.",
+          "seril serial event comEvReceive. byteRxJustNow=[byteRxJustNow], InBufferCount=3",
+          "seril serial event comEvReceive. InBufferCount=3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        Ini("[Serial]\nDevice=" + pty.engineSide + "\nSThreshold=1\n" + c.settings);
+        std::size_t received = 0;
+        std::thread device([&] {
+            // The first bytes of the text: the port is open and its buffer cleared.
+            std::string got = pty.ReadSome(64);
+            pty.Send("ABCDE");
+            while (got.size() < text.size()) {
+                const std::string more = pty.ReadSome(1 << 16);
+                if (more.empty()) break; // nothing for five seconds
+                got += more;
+            }
+            received = got.size();
+        });
+        const std::size_t from = w.Log().size();
+        EXPECT_TRUE(Tx(a, "", text).IsEmpty());
+        device.join();
+        EXPECT_EQ(received, text.size());
+        const std::vector<std::string> all = w.Log();
+        std::vector<std::string> events;
+        for (std::size_t i = from; i < all.size(); ++i)
+            if (all[i].find("seril serial event") != std::string::npos) events.push_back(all[i].substr(14));
+        std::vector<std::string> answered;
+        for (const std::string& l : events)
+            if (l.find("comEvSend") == std::string::npos) answered.push_back(l);
+        EXPECT_EQ(answered, c.traced);
+        EXPECT_NE(std::find(events.begin(), events.end(),
+                            "seril serial event comEvSend - SThreshold chars in the xmit buffer."),
+                  events.end());
+        EXPECT_FALSE(w.LoggedAnywhere("in Serial_Tx COM function"));
+    }
 }
 
 TEST_F(SerialTxTest, TwoClientsAtOnceNeverMixTheirTexts) {

@@ -65,8 +65,8 @@ TEST(LoadIntoRunningEngine, TheLoadedNumberIsDialledAndItsScriptRuns) {
 
     const long deleted = WaitForTraceLine("dial  callque delete id=", 60, ready);
     ASSERT_GE(deleted, 0) << "the answered row leaves the queue";
-    EXPECT_GE(hvtesting::IndexOfLine(hvtesting::ReadRecentTraceLog(), "      HangupCall start (Hangup Module)", ready),
-              0)
+    // The row leaves the queue once the call is answered; its script runs on after that.
+    EXPECT_GE(WaitForTraceLine("      HangupCall start (Hangup Module)", 30, ready), 0)
         << "the row's script ran on the answered call";
     std::ifstream dialled(folder.Path("data\\OutDial_Dialed.txt"), std::ios::binary);
     const std::string numbers((std::istreambuf_iterator<char>(dialled)), std::istreambuf_iterator<char>());

@@ -67,9 +67,6 @@ Result<LineSettings> ParseSettings(std::string_view text) {
 
 MSComm::MSComm() : port_(std::make_unique<QSerialPort>()) {
     QObject::connect(port_.get(), &QSerialPort::readyRead, [this] { TakeArrivals(true); });
-    QObject::connect(port_.get(), &QSerialPort::bytesWritten, [this](qint64) {
-        if (sThreshold_ > 0 && port_->bytesToWrite() < sThreshold_) Raise(comEvSend);
-    });
 }
 
 MSComm::~MSComm() {
@@ -206,13 +203,26 @@ Result<void> MSComm::Output(std::string_view bytes) {
         port_->clearError();
         return Err(8015, "Could not write to the port (" + text + ")");
     }
-    while (port_->bytesToWrite() > 0)
+    // The send event comes once, when fewer bytes than the threshold are left
+    // to write: the port's own report of a write that emptied its buffer
+    // would come only after the text is out (and a port closed at once
+    // would never see it).
+    bool sendRaised = false;
+    const auto sendEvent = [&] {
+        if (sendRaised || sThreshold_ <= 0 || port_->bytesToWrite() >= sThreshold_) return;
+        sendRaised = true;
+        Raise(comEvSend);
+    };
+    while (port_->bytesToWrite() > 0) {
         if (!port_->waitForBytesWritten(2000)) {
             const std::string text = port_->errorString().toStdString();
             port_->clearError();
             Raise(comTxFull);
             return Err(8015, "Could not write to the port (" + text + ")");
         }
+        sendEvent();
+    }
+    sendEvent();
     return {};
 }
 

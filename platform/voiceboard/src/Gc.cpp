@@ -472,7 +472,9 @@ int gc_CRN2LineDev(CRN crn, LINEDEV* linedevp) {
 
 int gc_GetCRN(CRN* crnp, METAEVENT* metap) {
     if (!crnp || !metap) return Fail(EGC_INVPARM, "Invalid parameter");
+    LOCKED();
     *crnp = metap->crn;
+    if (s->NoCrnTaken(metap->linedev)) *crnp = 0;
     return Ok();
 }
 

@@ -847,6 +847,26 @@ std::string SwitchImpl::RaiseFatalError(const std::string& timeslot, int resultV
     return "";
 }
 
+std::string SwitchImpl::RaiseChannelStatus(const std::string& line, unsigned short change, unsigned short datum) {
+    std::lock_guard<std::mutex> lk(mu_);
+    auto it = lineByName_.find(line);
+    if (it == lineByName_.end()) return "no such line " + line;
+    const Line& l = lines_[static_cast<size_t>(it->second)];
+    if (l.voice < 0) return "line " + line + " has no voice channel";
+    PostCst(voices_[static_cast<size_t>(l.voice)], change, datum);
+    return "";
+}
+
+void SwitchImpl::NoCrnNext(const std::string& timeslot) {
+    std::lock_guard<std::mutex> lk(mu_);
+    noCrnNext_.insert(timeslot);
+}
+
+bool SwitchImpl::NoCrnTaken(long linedev) {
+    const Line* l = GcLineOf(linedev);
+    return l && noCrnNext_.erase(l->name) > 0;
+}
+
 std::string SwitchImpl::SetDChannel(const std::string& board, bool up) {
     std::lock_guard<std::mutex> lk(mu_);
     auto it = boardByName_.find(board);

@@ -319,6 +319,8 @@ public:
     std::string SetBlocked(const std::string& timeslot, bool blocked) override;
     std::string SetDChannel(const std::string& board, bool up) override;
     std::string RaiseFatalError(const std::string& timeslot, int resultValue) override;
+    std::string RaiseChannelStatus(const std::string& line, unsigned short change, unsigned short datum) override;
+    void NoCrnNext(const std::string& timeslot) override;
     void FailNext(const std::string& device, const std::string& function, long error) override;
     std::vector<CallRecord> CallLog() const override;
     std::vector<LineInfo> Lines() const override;
@@ -361,6 +363,9 @@ public:
     Voice* VoiceOf(int h, const char* fn);
     void SetErr(int h, long err, const std::string& msg);
     bool Injected(int h, const std::string& device, const char* fn);
+    // Whether the time slot of the line device was to give no CRN at its
+    // next gc_GetCRN (taking the request).
+    bool NoCrnTaken(long linedev);
     int VoicePrimary(const Voice& v) const { return v.handles.empty() ? 0 : v.handles.front(); }
     Line* LineNamed(const std::string& name); // no lock needed: the lines are fixed
     const Line* LineNamed(const std::string& name) const;
@@ -467,6 +472,7 @@ private:
 
     // failures to inject: (device, function) -> error
     std::map<std::pair<std::string, std::string>, long> inject_;
+    std::set<std::string> noCrnNext_; // time slots whose next gc_GetCRN gives no CRN
 
     // engine
     struct Timer {

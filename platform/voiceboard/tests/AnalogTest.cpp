@@ -95,7 +95,11 @@ TEST_P(BothClocks, InboundCallRingsGivesCallerIdPlaysDigitsAndHangsUp) {
     DX_XPB xpb{FILE_FORMAT_VOX, DATA_FORMAT_PCM, DRT_8KHZ, 8};
     double t0 = sw->Now();
     ASSERT_EQ(dx_playiottdata(ch, &iott, nullptr, &xpb, EV_ASYNC), 0);
-    EXPECT_EQ(ATDX_STATE(ch), CS_PLAY);
+    // On paced time the half second may be over before a loaded machine
+    // looks; on manual time the channel plays until the clock moves.
+    if (Manual()) {
+        EXPECT_EQ(ATDX_STATE(ch), CS_PLAY);
+    }
     ASSERT_TRUE(Until(ch, TDX_PLAY, e));
     if (Manual()) {
         EXPECT_NEAR(sw->Now(), FrameStartOf(t0) + 0.5, kExact);
@@ -668,23 +672,21 @@ protected:
 };
 
 // On real time the media thread sleeps until what is due next: what a call
-// makes due sooner (a ring, a hook change, a play's frames) wakes it,
-// however far off its next timer is (after the ring: the caller id a second
-// on, the next ring six seconds on).
+// makes due sooner (a hook change, a play's frames, a ring) wakes it,
+// however far off its next timer is (here: a digital caller who gives up in
+// ten minutes). Work held until that timer would come minutes late, so the
+// bound leaves a loaded machine seconds.
 TEST_F(RealTime, WorkDueBeforeTheNextTimerIsNotHeldUntilThatTimer) {
     sw = &voiceboard::sim::Switch::Restart(hvtesting::PacedSwitch({}, 1.0));
-    constexpr double kLate = 0.5; // seconds: each is due within a tenth of that
+    constexpr double kLate = 2.5; // seconds: each is due within a tenth of one
+    voiceboard::sim::Offer far;
+    far.rings = 100;
+    ASSERT_EQ(sw->OfferCall("dtiB1T1", far), ""); // the switch's one timer: 600 seconds on
     int ch = dx_open("dxxxB1C1", 0);
     ASSERT_GT(ch, 0);
-    voiceboard::sim::Offer offer;
-    offer.rings = 4;
     double t0 = sw->Now();
-    ASSERT_EQ(sw->OfferCall("dxxxB1C1", offer), ""); // the switch had nothing due at all
-    Evt e;
-    ASSERT_TRUE(UntilCst(ch, DE_RINGS, e));
-    EXPECT_LT(sw->Now() - t0, kLate) << "the first ring";
-    t0 = sw->Now();
     ASSERT_EQ(dx_sethook(ch, DX_OFFHOOK, EV_ASYNC), 0);
+    Evt e;
     ASSERT_TRUE(Until(ch, TDX_SETHOOK, e));
     EXPECT_LT(sw->Now() - t0, kLate) << "the hook change";
     std::vector<uint8_t> audio = Pattern(800); // a tenth of a second of 8-bit audio
@@ -694,6 +696,15 @@ TEST_F(RealTime, WorkDueBeforeTheNextTimerIsNotHeldUntilThatTimer) {
     ASSERT_EQ(dx_playiottdata(ch, &iott, nullptr, &xpb, EV_ASYNC), 0);
     ASSERT_TRUE(Until(ch, TDX_PLAY, e));
     EXPECT_LT(sw->Now() - t0, kLate) << "the play";
+    int other = dx_open("dxxxB1C2", 0);
+    ASSERT_GT(other, 0);
+    voiceboard::sim::Offer offer;
+    offer.rings = 4;
+    t0 = sw->Now();
+    ASSERT_EQ(sw->OfferCall("dxxxB1C2", offer), "");
+    ASSERT_TRUE(UntilCst(other, DE_RINGS, e));
+    EXPECT_LT(sw->Now() - t0, kLate) << "the first ring";
+    dx_close(other);
     dx_close(ch);
 }
 

@@ -93,6 +93,12 @@ TEST_F(Concurrent, PlaysStopsDigitsAndHeardAudioFromManyThreadsKeepEveryEventOnc
         }
         if (i % 50 == 0) std::this_thread::yield();
     }
+    // The lines play on until the stopper has met a running play (a loaded
+    // machine may not have run it yet).
+    {
+        std::unique_lock<std::mutex> lk(mu);
+        EXPECT_TRUE(cv.wait_for(lk, std::chrono::seconds(30), [&] { return !stopped.empty(); }));
+    }
     keepPlaying = false;
     {
         std::unique_lock<std::mutex> lk(mu);

@@ -226,8 +226,13 @@ TEST_F(FarEnd, WrongFieldsAreAnsweredWithAnErrorAndTheConnectionKeepsServing) {
 
 // hvphone's call sends the caller-id message it is given: the line reads
 // the frame and its items after the first ring; a frame it does not know
-// is refused.
+// is refused. The switch's clock stands between the rings, so the unanswered
+// caller is still there when the items are read, however slow the machine.
 TEST_F(FarEnd, HvphoneCallsWithTheCallerIdMessageItIsGiven) {
+    voiceboard::sim::Config manual = sw->config();
+    manual.manualTime = true;
+    sw = &voiceboard::sim::Switch::Restart(manual);
+    ASSERT_NE(sw->SocketPath(), "");
     const int ch = dx_open("dxxxB1C1", 0);
     ASSERT_GT(ch, 0);
     const std::string out = home + "/out.txt";
@@ -254,11 +259,15 @@ TEST_F(FarEnd, HvphoneCallsWithTheCallerIdMessageItIsGiven) {
                        out),
               0)
         << Slurp(out);
+    // Each step of the clock queues its events before Advance returns: the
+    // first ring (and the message after it), then the second.
     int rings = 0;
-    for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-         rings < 2 && std::chrono::steady_clock::now() < deadline;) {
-        if (sr_waitevt(50) != 0 || sr_getevtdev(0) != ch || sr_getevttype(0) != TDX_CST) continue;
-        if (static_cast<DX_CST*>(sr_getevtdatap(0))->cst_event == DE_RINGS) ++rings;
+    for (double step : {0.1, 6.5}) {
+        ASSERT_EQ(sw->Advance(step), "");
+        while (sr_waitevt(0) == 0)
+            if (sr_getevtdev(0) == ch && sr_getevttype(0) == TDX_CST &&
+                static_cast<DX_CST*>(sr_getevtdatap(0))->cst_event == DE_RINGS)
+                ++rings;
     }
     ASSERT_EQ(rings, 2);
     auto item = [&](int id) {

@@ -104,7 +104,8 @@ public:
     // The code of the last event (CommEventCode); 0 before any.
     int CommEvent() const { return commEvent_; }
     // Raised for each event, CommEvent set; comEvReceive when at least
-    // RThreshold bytes wait after an arrival.
+    // RThreshold bytes wait after an arrival; comEvSend once in an Output,
+    // when fewer than SThreshold bytes are left to write.
     std::function<void()> OnComm;
 
 private:

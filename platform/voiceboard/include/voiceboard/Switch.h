@@ -187,9 +187,17 @@ public:
     // A Global Call fatal error on a digital time slot's line device, with its
     // result value (GCRV_RESETABLE_FATALERROR, GCRV_RECOVERABLE_FATALERROR, ...).
     virtual std::string RaiseFatalError(const std::string& timeslot, int resultValue) = 0;
+    // A channel status change (TDX_CST) with its datum on the voice channel
+    // of a line, of a kind the switch does not make itself: a loop reversal
+    // (DE_LCREV), a wink, a change code that only another board reports.
+    virtual std::string RaiseChannelStatus(const std::string& line, unsigned short change, unsigned short datum) = 0;
     // Makes the next call of function (e.g. "dx_playiottdata", "gc_MakeCall")
     // on the device fail with this last-error value ("" device: any device).
     virtual void FailNext(const std::string& device, const std::string& function, long error) = 0;
+    // The next gc_GetCRN of an event of the time slot succeeds and gives no
+    // CRN (0), as a library does that leaves the call's number in the event
+    // record alone.
+    virtual void NoCrnNext(const std::string& timeslot) = 0;
 
     // ---- what happened
     virtual std::vector<CallRecord> CallLog() const = 0;
