@@ -468,6 +468,12 @@ const Case kFramePaths[] = {
      "Set o = New O\ns = \"ab\" & \"c\"\nOut.Echo InStr(s, o), Replace(s, o, \"x\"), Join(Split(s, o), \"-\"), "
      "StrComp(s, o)",
      "2 axc a-c -1\n"},
+    {"DimAtTheTopOfEachCallIsEmpty",
+     "Option Explicit\nFunction R(n)\n  Dim t, u\n  Dim a(1)\n  t = n: a(1) = n\n  If n > 0 Then u = R(n - 1)\n  Dim "
+     "w\n"
+     "  Execute \"t = t & \"\"x\"\"\"\n  R = t & IsEmpty(w) & UBound(a) & a(1) & u\n  w = 1\nEnd Function\nOut.Echo "
+     "R(2)",
+     "2xTrue121xTrue110xTrue10\n"},
     {"DimInLoopKeepsTheValue",
      "Function F()\n  For i = 1 To 3\n    Dim t\n    t = t & i\n  Next\n  F = t\nEnd Function\nOut.Echo F()", "123\n"},
 };
