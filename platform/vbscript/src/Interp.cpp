@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kMaxDepth = 400;
 constexpr size_t kFastArgs = 6;
+constexpr size_t kDirectFrameArgs = 4;
 
 // The lowest address of this thread's stack and how much of it to keep free
 // at a procedure call or an Execute/Eval (half of it, at most 2 MB): room for
@@ -286,6 +287,38 @@ namespace {
 
 Flow Interp::ExecBlock(const Block& b) { return RunBlock(*this, b); }
 
+// p's body run in f, whose arguments are bound; its value.
+[[gnu::always_inline]] inline Variant Interp::RunFrame(Proc* p, ClassInstance* me, Frame& f) {
+    Ref<Object> keepMe(me);
+    ++depth_;
+    FrameGuard g(*this, &f);
+    struct DepthGuard {
+        int& d;
+        ~DepthGuard() { --d; }
+    } dg{depth_};
+    ExecBlock(p->body);
+    if (p->resultSlot >= 0) return std::move(f.own[static_cast<size_t>(p->resultSlot)]);
+    return {};
+}
+
+// The argument e: the variable of a name (by reference), else its value in
+// temp; where it is.
+[[gnu::always_inline]] inline Variant* Interp::BindArg(Expr& e, Variant& temp) {
+    if (e.kind == ExprKind::Ident)
+        if (Variant* v = static_cast<IdentExpr&>(e).IdentExpr::Address(*this, nullptr)) return v;
+    if (FastTry(e)) {
+        // An Integer or Long operation (n - 1) without the general rules.
+        FastR r = FastInt(*this, e, nullptr);
+        if (r.t) {
+            temp = FastValue(r);
+            return &temp;
+        }
+        ++e.fastMisses;
+    }
+    temp = e.kind == ExprKind::Literal ? Variant(static_cast<LiteralExpr&>(e).value) : e.Eval(*this);
+    return &temp;
+}
+
 Variant Interp::CallProc(Proc* p, ClassInstance* me, ArgList& args) {
     if (args.size() != p->params.size()) RaiseNamed(450, p->name);
     if (depth_ >= kMaxDepth) Raise(28);
@@ -301,16 +334,56 @@ Variant Interp::CallProc(Proc* p, ClassInstance* me, ArgList& args) {
         else
             f.slots[i] = args[i];
     }
-    Ref<Object> keepMe(me);
-    ++depth_;
-    FrameGuard g(*this, &f);
-    struct DepthGuard {
-        int& d;
-        ~DepthGuard() { --d; }
-    } dg{depth_};
-    ExecBlock(p->body);
-    if (p->resultSlot >= 0) return std::move(f.own[static_cast<size_t>(p->resultSlot)]);
-    return {};
+    return RunFrame(p, me, f);
+}
+
+// The arguments as an argument list (where the count is wrong: read before
+// 450 is raised, as usual).
+[[gnu::noinline]] Variant Interp::CallProcListed(Proc* p, ClassInstance* me, const std::vector<ExprP>& exprs) {
+    Variant temps[kDirectFrameArgs];
+    ArgList ptrs;
+    for (size_t i = 0; i < exprs.size() && i < kDirectFrameArgs; ++i) ptrs.push_back(BindArg(*exprs[i], temps[i]));
+    if (exprs.size() > kDirectFrameArgs) RaiseNamed(450, p->name);
+    return CallProc(p, me, ptrs);
+}
+
+Variant Interp::CallProcDirect(Proc* p, ClassInstance* me, const std::vector<ExprP>& exprs) {
+    const size_t n = exprs.size();
+    if (n != p->params.size() || n > kDirectFrameArgs) return CallProcListed(p, me, exprs);
+    // Objects and arrays made for an argument stay here, outside the frame,
+    // so that they end after its variables, as the temporaries of a call do.
+    struct Held {
+        alignas(Variant) unsigned char bytes[kDirectFrameArgs * sizeof(Variant)];
+        size_t made = 0;
+        Variant* Add(Variant&& v) { return new (bytes + sizeof(Variant) * made++) Variant(std::move(v)); }
+        ~Held() {
+            for (size_t i = 0; i < made; ++i) reinterpret_cast<Variant*>(bytes + sizeof(Variant) * i)->~Variant();
+        }
+    } held;
+    Frame f;
+    f.key = p;
+    f.proc = p;
+    f.me = me;
+    f.SetSlots(p->slotNames.size(), p->firstImplicit);
+    for (size_t i = 0; i < n; ++i) {
+        Variant* v = BindArg(*exprs[i], f.own[i]);
+        if (v == &f.own[i]) {
+            if (f.own[i].IsObject() || f.own[i].IsArray()) {
+                Variant* h = held.Add(std::move(f.own[i]));
+                if (p->params[i].byVal)
+                    f.own[i] = *h;
+                else
+                    f.slots[i] = h;
+            }
+        } else if (p->params[i].byVal || v->type() == vbError) {
+            f.own[i] = *v;
+        } else {
+            f.slots[i] = v;
+        }
+    }
+    if (depth_ >= kMaxDepth) Raise(28);
+    CheckStack();
+    return RunFrame(p, me, f);
 }
 
 NameKind Interp::ResolveSlow(IdentExpr& id) {
@@ -621,7 +694,7 @@ template <class Call>
 }
 
 Variant CallDirect(Interp& in, Proc* p, ClassInstance* me, const std::vector<ExprP>& exprs) {
-    return WithDirectArgs(in, exprs, [&](ArgList& ptrs) { return in.CallProc(p, me, ptrs); });
+    return in.CallProcDirect(p, me, exprs);
 }
 } // namespace
 

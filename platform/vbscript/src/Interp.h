@@ -58,7 +58,7 @@ struct Frame {
     }
     // n slots, each pointing at its own Empty variable; the slots from
     // firstImplicit on not made variables yet.
-    void SetSlots(size_t n, size_t firstImplicit) {
+    [[gnu::always_inline]] void SetSlots(size_t n, size_t firstImplicit) {
         if (n > kInline) {
             if (!spill_) spill_ = std::make_unique<Spill>();
             spill_->own = std::make_unique<Storage[]>(n);
@@ -189,6 +189,10 @@ public:
 
     Flow ExecBlock(const Block& b);
     Variant CallProc(Proc* p, ClassInstance* me, ArgList& args);
+    // The same with the arguments' expressions (at most four, none an array
+    // element): each is evaluated straight into the new frame's slot, or
+    // its name bound there by reference.
+    Variant CallProcDirect(Proc* p, ClassInstance* me, const std::vector<ExprP>& exprs);
     // What a name means here: a procedure's own slot, or the cached meaning
     // while no declaration changed the scope.
     [[gnu::always_inline]] NameKind Resolve(IdentExpr& id) {
@@ -232,6 +236,9 @@ private:
     std::unordered_map<std::string, std::function<Variant(ArgList&)>> hostFns_;
     int depth_ = 0;
     void ClearState();
+    Variant RunFrame(Proc* p, ClassInstance* me, Frame& f);
+    Variant* BindArg(Expr& e, Variant& temp);
+    Variant CallProcListed(Proc* p, ClassInstance* me, const std::vector<ExprP>& exprs);
 };
 
 // A new RegExp object (RegExpObject.cpp).

@@ -1,4 +1,5 @@
 // Recursive-descent parser from tokens to the syntax tree.
+#include <algorithm>
 #include <functional>
 
 #include "Ast.h"
@@ -1168,6 +1169,9 @@ private:
         Next();
 
         AssignSlots(*p, idents, dims, consts);
+        // A body that declared names is not evaluated in place at a call,
+        // as before the Dims were left out.
+        if (DropPlainDims(p->body)) p->leafState = 1;
         if (class_)
             AddMember(std::move(p), isDefault);
         else
@@ -1207,6 +1211,23 @@ private:
             if (fresh) p->slotNames.push_back(id->lower);
             id->implicitSlot = im->second;
         }
+    }
+
+    // A Dim of the procedure's own scalars at the top of its body does
+    // nothing at run time (the slots are Empty since the call began): the
+    // body leaves it out, so that a call does not run it.
+    static bool DropPlainDims(Block& body) {
+        auto plain = [](const StmtP& s) {
+            auto* d = dynamic_cast<const DimStmt*>(s.get());
+            if (!d) return false;
+            for (const DimItem& it : d->items)
+                if (it.slot < 0 || it.isArray) return false;
+            return true;
+        };
+        auto from = std::remove_if(body.begin(), body.end(), plain);
+        bool dropped = from != body.end();
+        body.erase(from, body.end());
+        return dropped;
     }
 
     // Registers a procedure of the class being parsed as its member.

@@ -468,6 +468,21 @@ const Case kFramePaths[] = {
      "Set o = New O\ns = \"ab\" & \"c\"\nOut.Echo InStr(s, o), Replace(s, o, \"x\"), Join(Split(s, o), \"-\"), "
      "StrComp(s, o)",
      "2 axc a-c -1\n"},
+    {"DimAtTheTopOfEachCallIsEmpty",
+     "Option Explicit\nFunction R(n)\n  Dim t, u\n  Dim a(1)\n  t = n: a(1) = n\n  If n > 0 Then u = R(n - 1)\n  Dim "
+     "w\n"
+     "  Execute \"t = t & \"\"x\"\"\"\n  R = t & IsEmpty(w) & UBound(a) & a(1) & u\n  w = 1\nEnd Function\nOut.Echo "
+     "R(2)",
+     "2xTrue121xTrue110xTrue10\n"},
+    {"ObjectsMadeForArgumentsEndAfterTheCallsVariables",
+     "Dim n\nClass C\nPublic nm\nSub Class_Initialize: n = n + 1: nm = \"o\" & n: End Sub\n"
+     "Sub Class_Terminate: Out.Echo \"end \" & nm: End Sub\nEnd Class\nSub Use(o, ByVal p)\nDim l: Set l = New C\n"
+     "o.nm = o.nm & \"!\"\nOut.Echo o.nm, p.nm, l.nm\nEnd Sub\nUse New C, New C\nOut.Echo \"after\"",
+     "o1! o2 o3\nend o3\nend o1!\nend o2\nafter\n"},
+    {"WrongArgumentCountOfADirectCall",
+     "Function Two(a, b): Two = a: End Function\nOn Error Resume Next\nk = 1\nx = Two(k + 1)\n"
+     "Out.Echo Err.Number, IsEmpty(x)\nErr.Clear\nTwo k, k, k\nOut.Echo Err.Number",
+     "450 True\n450\n"},
     {"DimInLoopKeepsTheValue",
      "Function F()\n  For i = 1 To 3\n    Dim t\n    t = t & i\n  Next\n  F = t\nEnd Function\nOut.Echo F()", "123\n"},
 };
