@@ -792,6 +792,15 @@ protected:
         server = hvtesting::StartProgram({"/usr/bin/python3", "-m", "pyftpdlib", "-i", "127.0.0.1", "-p",
                                           std::to_string(port), "-w", "-d", root, "-u", "vm", "-P", password});
     }
+    // Box 100 with its upload on, and the shipped upload script in place.
+    hvcommon::VmbRecord FtpBox() {
+        fs::create_directories(folder.Path("system\\vm"));
+        fs::copy_file(hvtesting::TempProgramFolder::SourceDir() + "/dist/system/vm/vm_ftp.vbs",
+                      folder.Path("system\\vm\\vm_ftp.vbs"));
+        hvcommon::VmbRecord b = Box("100");
+        b.FtpUpload = 1;
+        return b;
+    }
     ~FtpUpload() override {
         if (server > 0) {
             ::kill(server, SIGTERM);
@@ -806,11 +815,7 @@ protected:
 
 TEST_F(FtpUpload, TheMessageIsUploadedByTheShippedScript) {
     ASSERT_TRUE(WaitFor([&] { return Accepts(port); })) << "no FTP server on " << port;
-    fs::create_directories(folder.Path("system\\vm"));
-    fs::copy_file(hvtesting::TempProgramFolder::SourceDir() + "/dist/system/vm/vm_ftp.vbs",
-                  folder.Path("system\\vm\\vm_ftp.vbs"));
-    hvcommon::VmbRecord b = Box("100");
-    b.FtpUpload = 1;
+    hvcommon::VmbRecord b = FtpBox();
     // Forwarded by e-mail too: its substitution traces the line's values
     // after the upload has started.
     b.EmailForward = "owner@example.com";
@@ -853,11 +858,7 @@ TEST_F(FtpUpload, TheMessageIsUploadedByTheShippedScript) {
 // password goes and the copy stays.
 TEST_F(FtpUpload, AFailedUploadIsLoggedAndTriedAgain) {
     ASSERT_TRUE(WaitFor([&] { return Accepts(port); })) << "no FTP server on " << port;
-    fs::create_directories(folder.Path("system\\vm"));
-    fs::copy_file(hvtesting::TempProgramFolder::SourceDir() + "/dist/system/vm/vm_ftp.vbs",
-                  folder.Path("system\\vm\\vm_ftp.vbs"));
-    hvcommon::VmbRecord b = Box("100");
-    b.FtpUpload = 1;
+    hvcommon::VmbRecord b = FtpBox();
     WriteBoxList(folder, {b});
     Reload();
     folder.WriteFile("HV.INI", "[Log]\nHalvern=20\n[Voicemail]\nFtpUploadTries=2\nFtpUploadRetryDelay=60\n");
@@ -927,11 +928,7 @@ TEST_F(FtpUpload, AFailedUploadIsLoggedAndTriedAgain) {
 // tries the upload again once its delay is over, with a script made afresh
 // from the settings; the ftp_ copy goes with the upload.
 TEST_F(FtpUpload, AnUploadWaitingForItsRetryIsResumedAfterARestart) {
-    fs::create_directories(folder.Path("system\\vm"));
-    fs::copy_file(hvtesting::TempProgramFolder::SourceDir() + "/dist/system/vm/vm_ftp.vbs",
-                  folder.Path("system\\vm\\vm_ftp.vbs"));
-    hvcommon::VmbRecord b = Box("100");
-    b.FtpUpload = 1;
+    hvcommon::VmbRecord b = FtpBox();
     WriteBoxList(folder, {b});
     Reload();
     // A server of its own, whose password the settings file holds as it is.

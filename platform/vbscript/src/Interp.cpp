@@ -20,6 +20,18 @@ constexpr int kMaxDepth = 400;
 constexpr size_t kFastArgs = 6;
 constexpr size_t kDirectFrameArgs = 4;
 
+// Up to N values made in place, without a heap block, and ended (in the order
+// they were made) when the holder goes.
+template <size_t N>
+struct InPlaceVariants {
+    alignas(Variant) unsigned char bytes[N * sizeof(Variant)];
+    size_t made = 0;
+    Variant* Add(Variant&& v) { return new (bytes + sizeof(Variant) * made++) Variant(std::move(v)); }
+    ~InPlaceVariants() {
+        for (size_t i = 0; i < made; ++i) reinterpret_cast<Variant*>(bytes + sizeof(Variant) * i)->~Variant();
+    }
+};
+
 // The lowest address of this thread's stack and how much of it to keep free
 // at a procedure call or an Execute/Eval (half of it, at most 2 MB): room for
 // the deepest statements and expressions the parser lets one text hold, and
@@ -352,14 +364,7 @@ Variant Interp::CallProcDirect(Proc* p, ClassInstance* me, const std::vector<Exp
     if (n != p->params.size() || n > kDirectFrameArgs) return CallProcListed(p, me, exprs);
     // Objects and arrays made for an argument stay here, outside the frame,
     // so that they end after its variables, as the temporaries of a call do.
-    struct Held {
-        alignas(Variant) unsigned char bytes[kDirectFrameArgs * sizeof(Variant)];
-        size_t made = 0;
-        Variant* Add(Variant&& v) { return new (bytes + sizeof(Variant) * made++) Variant(std::move(v)); }
-        ~Held() {
-            for (size_t i = 0; i < made; ++i) reinterpret_cast<Variant*>(bytes + sizeof(Variant) * i)->~Variant();
-        }
-    } held;
+    InPlaceVariants<kDirectFrameArgs> held;
     Frame f;
     f.key = p;
     f.proc = p;
@@ -666,14 +671,7 @@ bool DirectArgs(const std::vector<ExprP>& exprs) {
 template <class Call>
 [[gnu::always_inline]] inline Variant WithDirectArgs(Interp& in, const std::vector<ExprP>& exprs, Call&& call) {
     // Temporaries made only for the arguments that need one.
-    struct Temps {
-        alignas(Variant) unsigned char bytes[kDirectArgs * sizeof(Variant)];
-        size_t made = 0;
-        Variant* Add(Variant&& v) { return new (bytes + sizeof(Variant) * made++) Variant(std::move(v)); }
-        ~Temps() {
-            for (size_t i = 0; i < made; ++i) reinterpret_cast<Variant*>(bytes + sizeof(Variant) * i)->~Variant();
-        }
-    } temps;
+    InPlaceVariants<kDirectArgs> temps;
     ArgList ptrs;
     for (const ExprP& arg : exprs) {
         Expr* e = arg.get();
