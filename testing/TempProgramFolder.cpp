@@ -61,18 +61,27 @@ std::string WithStatusPort(const std::string& xml, std::uint16_t port) {
 
 } // namespace
 
-std::uint16_t FreeLoopbackPort() {
+std::uint16_t FreeLoopbackPort(int* hold) {
     std::mt19937 pick(static_cast<unsigned>(::getpid()) ^
                       static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
     for (int i = 0; i < 200; ++i) {
         const auto port = static_cast<std::uint16_t>(20000 + pick() % 12000);
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (fd < 0) return 0;
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_port = htons(port);
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         const bool free = ::bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
+        if (free && hold != nullptr) {
+            // Bound without address reuse, the port is refused to every
+            // other probe; with it set now, a server that sets it too (as
+            // the engine's status link does) still binds and listens there.
+            const int on = 1;
+            ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+            *hold = fd;
+            return port;
+        }
         ::close(fd);
         if (free) return port;
     }
@@ -80,7 +89,8 @@ std::uint16_t FreeLoopbackPort() {
 }
 
 TempProgramFolder::TempProgramFolder()
-    : oldHome_(GetEnv("HV_HOME")), oldConfigHome_(GetEnv("XDG_CONFIG_HOME")), statusPort_(FreeLoopbackPort()) {
+    : oldHome_(GetEnv("HV_HOME")), oldConfigHome_(GetEnv("XDG_CONFIG_HOME")),
+      statusPort_(FreeLoopbackPort(&portHold_)) {
     std::string base = "/tmp";
     if (const char* tmp = std::getenv("TMPDIR"); tmp != nullptr && *tmp != '\0') {
         base = tmp;
@@ -102,6 +112,7 @@ TempProgramFolder::TempProgramFolder()
 }
 
 TempProgramFolder::~TempProgramFolder() {
+    if (portHold_ >= 0) ::close(portHold_);
     RestoreEnv("HV_HOME", oldHome_);
     RestoreEnv("XDG_CONFIG_HOME", oldConfigHome_);
     std::error_code ec;

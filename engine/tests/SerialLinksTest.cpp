@@ -65,6 +65,11 @@ protected:
         ASSERT_TRUE(e.pbxCti->MSComm1->PortOpen());
         // The link says it is there.
         ASSERT_EQ(pty.Receive(5), STX + "98\r\n");
+        // The message timer runs on the machine's clock: a tick between two
+        // pieces of what socat passes on would drain the ring half-way and
+        // change what is held and dropped. The tests tick it themselves.
+        EXPECT_TRUE(w.frm->timerCheckCtiMsgQue.Running());
+        w.frm->timerCheckCtiMsgQue.SetEnabled(false);
     }
     // Sends the bytes from the PBX and waits until the ring holds `unread` bytes.
     void FromPbx(const std::string& bytes, std::int16_t unread) {
@@ -81,7 +86,6 @@ protected:
 
 TEST_F(PbxCtiTest, TheMessageFormsFillBothStoresAndScriptsReadThem) {
     EXPECT_TRUE(w.LoggedAnywhere("      .RThreshold must be greater then 0, setting it to 1."));
-    EXPECT_TRUE(w.frm->timerCheckCtiMsgQue.Running());
     const std::string bytes = "noise" + STX + "8012345678\r\n" + STX + "83111122223333\r\n" + STX + "875551234\r\n" +
         STX + "8801234567890123456789" + "22225555\r\n" + STX + "9444446666\r\n" + STX + "9099999999\r\n";
     FromPbx(bytes, static_cast<std::int16_t>(bytes.size()));

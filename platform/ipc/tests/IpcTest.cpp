@@ -335,10 +335,14 @@ TEST_F(Link, ConnectionsAreClosedWhenClientsLeave) {
         }
     });
     EXPECT_EQ(answered, 1000);
-    for (int i = 0; i < 1000 && (server_.ConnectionCount() != 0 || hvtesting::CountEntries("/proc/self/fd") != fds);
-         ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The server sees each client leave when its loop reads the end of the
+    // stream, and the client thread, though joined, stays in /proc/self/task
+    // until the kernel has reaped it: wait for both, not for a count of turns.
+    hvtesting::RunLoopUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return server_.ConnectionCount() == 0 && hvtesting::CountEntries("/proc/self/fd") == fds &&
+            hvtesting::CountEntries("/proc/self/task") == tasks;
+    });
     EXPECT_EQ(server_.ConnectionCount(), 0);
     EXPECT_EQ(hvtesting::CountEntries("/proc/self/fd"), fds);
     EXPECT_EQ(hvtesting::CountEntries("/proc/self/task"), tasks);

@@ -36,7 +36,8 @@ public:
     // the default port. Returns its path.
     std::string WriteBoardConfig(const std::string& xml) const;
     // The status-link port of this folder's board configurations: free on
-    // the loopback when the folder was made.
+    // the loopback when the folder was made, and held for it while it lives
+    // (another folder's pick, in this process or another, never takes it).
     std::uint16_t StatusPort() const { return statusPort_; }
 
     // Copies the starter program folder of the source tree (dist/) in (its
@@ -51,11 +52,13 @@ private:
     std::string configHome_;
     std::optional<std::string> oldHome_;
     std::optional<std::string> oldConfigHome_;
+    int portHold_ = -1; // a socket bound to statusPort_, not listening
     std::uint16_t statusPort_ = 0;
 };
 
 // A TCP port in 20000..31999 that is free on the loopback at the moment of
-// the call (0 when none was found).
-std::uint16_t FreeLoopbackPort();
+// the call (0 when none was found). With `hold`, the port stays bound by the
+// socket put there (the caller closes it) so that no other pick takes it.
+std::uint16_t FreeLoopbackPort(int* hold = nullptr);
 
 } // namespace hvtesting
