@@ -324,14 +324,17 @@ TEST_F(LinksOnSwitch, ACallIsAnsweredAndTheEngineStopsWhileTheCtiServerFloodsThe
         30))
         << SwitchState("dxxxB1C2") << ", " << server.Sent() << " bytes read of " << asked;
     EXPECT_EQ(SwitchState("dxxxB1C2"), "connected");
-    // The server was sending while the call rang: pieces of the flood were
-    // taken between the first ring and the answer.
+    // The call came and was answered while the flood was read: pieces were
+    // taken before the answer and after the ring. (Which comes first, the
+    // answer or the first piece after the ring, depends on the machine's
+    // speed: the line answers at its first ring.)
     const long ring = IndexOf("tw    ring 1", mark);
     const long answer = IndexOf("RunModule start [Play,[Hold]", mark);
     ASSERT_GT(ring, -1);
-    const long between = IndexOf("tcpct rx [<callerId><callerId>", static_cast<std::size_t>(ring));
-    EXPECT_GT(between, ring);
-    EXPECT_LT(between, answer);
+    const long before = IndexOf("tcpct rx [<callerId><callerId>", mark);
+    EXPECT_GT(before, -1);
+    EXPECT_LT(before, answer);
+    EXPECT_GT(IndexOf("tcpct rx [<callerId><callerId>", static_cast<std::size_t>(ring)), ring);
     // A piece's first hundred tags are traced (none lies beyond its first
     // thousand bytes), the rest counted.
     EXPECT_TRUE(Logged("tcpct <callerId> found at pos=", mark));
