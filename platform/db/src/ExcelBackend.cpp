@@ -326,15 +326,27 @@ void runHook() {
 }
 
 // The child's bounds: the fatal signals back to their default (a crash
-// writes none of the caller's buffered trace lines), ten seconds, and a
-// gigabyte of data more than the caller held at the fork.
+// writes none of the caller's buffered trace lines), ten seconds of the
+// processor (a loaded machine's waits for one do not count; a sanitized
+// build, five times slower, gets five times as many), a minute in all for a
+// child that waits on its file, and a gigabyte of data more than the caller
+// held at the fork.
 void enterChildBounds() {
-    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGALRM, SIGTERM, SIGPIPE}) {
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGALRM, SIGTERM, SIGPIPE, SIGXCPU}) {
         ::signal(sig, SIG_DFL);
     }
     // First: what follows allocates, which a lock another thread of the
     // caller held at the fork could stop.
-    ::alarm(10);
+    ::alarm(60);
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr rlim_t kCpuSeconds = 50;
+#else
+    constexpr rlim_t kCpuSeconds = 10;
+#endif
+    rlimit cpu{};
+    cpu.rlim_cur = kCpuSeconds;
+    cpu.rlim_max = kCpuSeconds + 1;
+    ::setrlimit(RLIMIT_CPU, &cpu);
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     rlimit data{};
     if (::getrlimit(RLIMIT_DATA, &data) == 0) {
