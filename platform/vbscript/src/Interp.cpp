@@ -20,6 +20,19 @@ constexpr int kMaxDepth = 400;
 constexpr size_t kFastArgs = 6;
 constexpr size_t kDirectFrameArgs = 4;
 
+// A comparison of two numbers of one kind as the operator asks.
+template <class T>
+[[gnu::always_inline]] inline Variant Compared(BinOp op, T x, T y) {
+    switch (op) {
+    case BinOp::Lt: return Variant::Bool(x < y);
+    case BinOp::Gt: return Variant::Bool(x > y);
+    case BinOp::Le: return Variant::Bool(x <= y);
+    case BinOp::Ge: return Variant::Bool(x >= y);
+    case BinOp::Eq: return Variant::Bool(x == y);
+    default: return Variant::Bool(x != y);
+    }
+}
+
 // Up to N values made in place, without a heap block, and ended (in the order
 // they were made) when the holder goes.
 template <size_t N>
@@ -848,12 +861,12 @@ inline int64_t IntValue(const Variant& v) { return v.type() == vbInteger ? v.int
             if (y == 0) Raise(11);
             if (y == -1) return IntOrLong(-x, small);
             return IntOrLong(static_cast<int32_t>(x) / static_cast<int32_t>(y), small);
-        case BinOp::Lt: return Variant::Bool(x < y);
-        case BinOp::Gt: return Variant::Bool(x > y);
-        case BinOp::Le: return Variant::Bool(x <= y);
-        case BinOp::Ge: return Variant::Bool(x >= y);
-        case BinOp::Eq: return Variant::Bool(x == y);
-        case BinOp::Ne: return Variant::Bool(x != y);
+        case BinOp::Lt:
+        case BinOp::Gt:
+        case BinOp::Le:
+        case BinOp::Ge:
+        case BinOp::Eq:
+        case BinOp::Ne: return Compared(op, x, y);
         case BinOp::Div:
             if (y == 0) break; // 11 or, for 0 / 0, 6
             return Variant::Double(static_cast<double>(x) / static_cast<double>(y));
@@ -871,12 +884,12 @@ inline int64_t IntValue(const Variant& v) { return v.type() == vbInteger ? v.int
         case BinOp::Sub: r = x - y; break;
         case BinOp::Mul: r = x * y; break;
         case BinOp::Div: r = y == 0 ? HUGE_VAL : x / y; break;
-        case BinOp::Lt: return Variant::Bool(x < y);
-        case BinOp::Gt: return Variant::Bool(x > y);
-        case BinOp::Le: return Variant::Bool(x <= y);
-        case BinOp::Ge: return Variant::Bool(x >= y);
-        case BinOp::Eq: return Variant::Bool(x == y);
-        case BinOp::Ne: return Variant::Bool(x != y);
+        case BinOp::Lt:
+        case BinOp::Gt:
+        case BinOp::Le:
+        case BinOp::Ge:
+        case BinOp::Eq:
+        case BinOp::Ne: return Compared(op, x, y);
         default: r = HUGE_VAL; break;
         }
         if (std::isfinite(r)) return Variant::Double(r);
