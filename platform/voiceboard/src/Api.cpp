@@ -366,6 +366,12 @@ int sim_playnames(int chdev, const char* names) {
     return s->NamePlay(chdev, names);
 }
 
+int sim_settick(void* context, unsigned int period_ms, SIM_TICKFN tick) {
+    // Ending a tick starts no switch: one that has gone took its ticks with it.
+    auto s = tick && period_ms > 0 ? Current() : CurrentIfAny();
+    return s ? s->SetTick(context, period_ms, tick) : 0;
+}
+
 int dx_reciottdata(int chdev, DX_IOTT* iottp, DV_TPT* tptp, DX_XPB* xpbp, unsigned short mode) {
     auto s = Current();
     std::lock_guard<std::mutex> lk(s->mu_);

@@ -36,6 +36,11 @@ std::shared_ptr<SwitchImpl> Current() {
     return gCurrent;
 }
 
+std::shared_ptr<SwitchImpl> CurrentIfAny() {
+    std::lock_guard<std::mutex> lk(gCurrentMu);
+    return gCurrent;
+}
+
 Switch& Switch::Instance() { return *Current(); }
 
 Switch& Switch::Restart(const Config& config) {
@@ -324,7 +329,9 @@ bool SwitchImpl::RunDue(std::unique_lock<std::mutex>& lk, double until) {
         }
         double timer = timers_.empty() ? kNever : timers_.top().t;
         double frame = media ? FrameTime(frameIndex_) : kNever;
-        if (timer <= until + kTimeEps && timer <= frame + kTimeEps) {
+        const Ticker* ticker = NextTicker();
+        const double tick = ticker ? ticker->Due() : kNever;
+        if (timer <= until + kTimeEps && timer <= frame + kTimeEps && timer <= tick + kTimeEps) {
             Timer t = timers_.top();
             timers_.pop();
             if (cfg_.manualTime && t.t > simNow_.load()) simNow_ = t.t;
@@ -335,9 +342,12 @@ bool SwitchImpl::RunDue(std::unique_lock<std::mutex>& lk, double until) {
                 lk.lock();
                 heldSince = std::chrono::steady_clock::now();
             }
-        } else if (frame <= until + kTimeEps) {
+        } else if (frame <= until + kTimeEps && frame <= tick + kTimeEps) {
             if (cfg_.manualTime && frame > simNow_.load()) simNow_ = frame;
             RunFrame(lk, frameIndex_++);
+            heldSince = std::chrono::steady_clock::now();
+        } else if (tick <= until + kTimeEps) {
+            RunTick(lk);
             heldSince = std::chrono::steady_clock::now();
         } else {
             break;
@@ -345,6 +355,56 @@ bool SwitchImpl::RunDue(std::unique_lock<std::mutex>& lk, double until) {
         ran = true;
     }
     return ran;
+}
+
+SwitchImpl::Ticker* SwitchImpl::NextTicker() {
+    Ticker* first = nullptr;
+    for (Ticker& t : tickers_)
+        if (!first || t.Due() < first->Due()) first = &t;
+    return first;
+}
+
+void SwitchImpl::RunTick(std::unique_lock<std::mutex>& lk) {
+    Ticker* ticker = NextTicker();
+    const double due = ticker->Due();
+    if (due > simNow_.load()) simNow_ = due;
+    ++ticker->count;
+    const uint64_t id = ticker->id;
+    lk.unlock();
+    {
+        std::lock_guard<std::mutex> running(tickMu_);
+        // Ended or replaced while the lock was let go: it does not run.
+        SIM_TICKFN fn = nullptr;
+        void* context = nullptr;
+        {
+            std::lock_guard<std::mutex> still(mu_);
+            for (const Ticker& t : tickers_)
+                if (t.id == id) {
+                    fn = t.fn;
+                    context = t.context;
+                }
+        }
+        if (fn) {
+            tickThread_.store(std::this_thread::get_id());
+            fn(context);
+            tickThread_.store(std::thread::id());
+        }
+    }
+    lk.lock();
+}
+
+int SwitchImpl::SetTick(void* context, unsigned periodMs, SIM_TICKFN tick) {
+    if (!cfg_.manualTime) return -1;
+    // A change from within a tick runs on the ticking thread, which holds tickMu_ already.
+    std::unique_lock<std::mutex> running(tickMu_, std::defer_lock);
+    if (tickThread_.load() != std::this_thread::get_id()) running.lock();
+    std::lock_guard<std::mutex> lk(mu_);
+    std::erase_if(tickers_, [context](const Ticker& t) { return t.context == context; });
+    if (tick && periodMs > 0) {
+        const double period = periodMs / 1000.0;
+        tickers_.push_back(Ticker{context, tick, simNow_.load() + period, period, 0, ++tickerIds_});
+    }
+    return 0;
 }
 
 void SwitchImpl::EngineLoop() {

@@ -336,6 +336,9 @@ public:
     std::string SocketPath() const override { return socketPath_; }
     bool WaitEventsTaken(std::chrono::milliseconds timeout) const override;
 
+    // ---- the callers' ticks on manual time (sim_settick): takes tickMu_, then mu_
+    int SetTick(void* context, unsigned periodMs, SIM_TICKFN tick);
+
     // ---- events
     long WaitEvent(long timeoutMs);
     // Lets a woken event taker that has not run yet have the processor
@@ -494,9 +497,30 @@ private:
     std::thread engine_;
     std::atomic<bool> engineStarted_{false}; // the media thread has set its scheduling class
     void EngineLoop();
-    // Runs the timers and media frames due by `until` in time order (a timer
-    // before a frame of the same time). mu_ held; frames release it.
+    // Runs the timers, media frames and callers' ticks due by `until` in time
+    // order (of the same time a timer first, then a frame, then a tick). mu_
+    // held; frames and ticks release it.
     bool RunDue(std::unique_lock<std::mutex>& lk, double until);
+    // A caller's periodic tick (manual time only): due at base + count * period.
+    struct Ticker {
+        void* context;
+        SIM_TICKFN fn;
+        double base;
+        double period;
+        uint64_t count;
+        uint64_t id; // tells a replaced tick from its successor
+        double Due() const { return base + static_cast<double>(count) * period; }
+    };
+    std::vector<Ticker> tickers_; // mu_
+    uint64_t tickerIds_ = 0; // mu_
+    // Held while a tick runs and while the ticks change, so that a tick that
+    // has ended no longer runs once its caller has heard so. Before mu_.
+    std::mutex tickMu_;
+    std::atomic<std::thread::id> tickThread_{}; // the thread in a tick, if any
+    // The ticker due first, or null. mu_ held.
+    Ticker* NextTicker();
+    // Runs the first ticker's tick: releases mu_ meanwhile.
+    void RunTick(std::unique_lock<std::mutex>& lk);
     void RunFrame(std::unique_lock<std::mutex>& lk, int64_t index);
 
     // The media frames' own state: only the thread that runs the frames
@@ -569,5 +593,7 @@ public:
 };
 
 std::shared_ptr<SwitchImpl> Current();
+// The switch of this process if one runs, without starting one.
+std::shared_ptr<SwitchImpl> CurrentIfAny();
 
 } // namespace voiceboard::sim

@@ -163,6 +163,62 @@ TEST_F(SwitchTest, ManualTimeStandsStillUntilAdvancedAndRunsTimersInOrder) {
     EXPECT_EQ(paced.Advance(1), "the switch runs on real time");
 }
 
+// A caller's tick on manual time comes every period of the switch's time as
+// Advance moves it, after the switch's own work of the same time (a hook
+// change due then has completed) and without the switch's lock (the tick
+// makes a board call); a new period replaces the old, a tick ended from
+// within itself or from outside runs no more, and on real time none is taken.
+TEST_F(SwitchTest, ACallersTickComesAsManualTimeMovesAfterTheSwitchsOwnWork) {
+    struct Seen {
+        int ch = 0;
+        std::size_t endAt = 0; // the tick ends itself at this many ticks
+        std::vector<double> times;
+        std::vector<long> hooks;
+    } seen;
+    SIM_TICKFN tick = [](void* context) {
+        auto* s = static_cast<Seen*>(context);
+        s->times.push_back(voiceboard::sim::Switch::Instance().Now());
+        s->hooks.push_back(ATDX_HOOKST(s->ch));
+        if (s->times.size() == s->endAt) {
+            EXPECT_EQ(sim_settick(s, 0, nullptr), 0);
+        }
+    };
+    auto timesFrom = [&seen](std::size_t from) {
+        return std::vector<double>(seen.times.begin() + static_cast<std::ptrdiff_t>(from), seen.times.end());
+    };
+    auto near = [](const std::vector<double>& got, const std::vector<double>& want) {
+        if (got.size() != want.size()) return false;
+        for (std::size_t i = 0; i < got.size(); ++i)
+            if (std::abs(got[i] - want[i]) > kExact) return false;
+        return true;
+    };
+    seen.ch = dx_open("dxxxB1C1", 0);
+    ASSERT_GT(seen.ch, 0);
+    ASSERT_EQ(sim_settick(&seen, 10, tick), 0);
+    ASSERT_EQ(dx_sethook(seen.ch, DX_OFFHOOK, EV_ASYNC), 0); // completes 50 ms on
+    EXPECT_TRUE(seen.times.empty()) << "no tick before the time moves";
+    ASSERT_EQ(sw->Advance(0.05), "");
+    EXPECT_TRUE(near(timesFrom(0), {0.01, 0.02, 0.03, 0.04, 0.05})) << ::testing::PrintToString(seen.times);
+    EXPECT_EQ(seen.hooks, (std::vector<long>{DX_ONHOOK, DX_ONHOOK, DX_ONHOOK, DX_ONHOOK, DX_OFFHOOK}));
+
+    ASSERT_EQ(sim_settick(&seen, 20, tick), 0);
+    ASSERT_EQ(sw->Advance(0.05), "");
+    EXPECT_TRUE(near(timesFrom(5), {0.07, 0.09})) << ::testing::PrintToString(seen.times);
+
+    seen.endAt = 8;
+    ASSERT_EQ(sw->Advance(0.1), "");
+    EXPECT_TRUE(near(timesFrom(7), {0.11})) << ::testing::PrintToString(seen.times);
+
+    ASSERT_EQ(sim_settick(&seen, 10, tick), 0);
+    ASSERT_EQ(sw->Advance(0.01), "");
+    ASSERT_EQ(sim_settick(&seen, 0, nullptr), 0);
+    ASSERT_EQ(sw->Advance(0.1), "");
+    EXPECT_TRUE(near(timesFrom(8), {0.21})) << ::testing::PrintToString(seen.times);
+
+    sw = &voiceboard::sim::Switch::Restart(hvtesting::PacedSwitch());
+    EXPECT_EQ(sim_settick(&seen, 10, tick), -1) << "on real time the caller keeps its own clock";
+}
+
 TEST_F(SwitchTest, WithheldNumberFailsWithTheReasonAndUnansweredCallGivesUp) {
     int ch = dx_open("dxxxB1C2", 0);
     voiceboard::sim::Offer offer;

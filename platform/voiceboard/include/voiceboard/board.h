@@ -626,6 +626,17 @@ int dx_dial(int chdev, const char* dialstr, DX_CAP* capp, unsigned short mode);
  * far end's "play-start" event of a play from memory, which has no file of
  * its own. A play of a file is named by the file. */
 int sim_playnames(int chdev, const char* names);
+/* Not a board call: the simulated switch's own. Periodic work of the caller
+ * on the switch's time. On manual time the switch calls tick(context) every
+ * period_ms of its time from then on, on the thread that moves the time, each
+ * tick in its place among the switch's own timers and media frames (after
+ * those of the same time) and without the switch's lock held; 0 = ok. On
+ * real time the switch refuses (-1): the caller keeps its own clock. One
+ * tick per context: a new call replaces it; a null tick (or a period of 0)
+ * ends it, and once that call returns the tick no longer runs (a running
+ * tick is waited for, unless the call is made from within a tick). */
+typedef void (*SIM_TICKFN)(void* context);
+int sim_settick(void* context, unsigned int period_ms, SIM_TICKFN tick);
 void dx_clrcap(DX_CAP* capp);
 int dx_clrtpt(DV_TPT* tptp, int size);
 int dx_playiottdata(int chdev, DX_IOTT* iottp, DV_TPT* tptp, DX_XPB* xpbp, unsigned short mode);
