@@ -191,10 +191,7 @@ TEST_F(CallFlowEndToEnd, FarEndHangsUpTheAfterHangupScriptRunsAndTheLineTakesThe
     ASSERT_EQ(wait.size(), 1u);
     EXPECT_NE(wait[0].find("[$RV_CIDNAME]{Bob}"), std::string::npos) << wait[0];
 
-    // The control ignores rings for a moment of its own after a line drop;
-    // that moment is in real time (its log says when it is over).
-    ASSERT_TRUE(WaitForControlLine("      lTimer_RingsIgnore_InGuardTimeAfterHangup=0", 30));
-    RunFor(3);
+    RunPastTheRingGuard();
     mark = Mark();
     PhoneOk({"call", "dxxxB1C1", "--ani", "5550000", "--name", "Ann", "--rings", "3"});
     ASSERT_TRUE(RunUntilLogged("RunModule start [Transfer Call,[Hold],", 40, mark)) << Joined(LineTrace(line, mark));
@@ -287,8 +284,7 @@ TEST_F(CallFlowEndToEnd, AScriptSavedDuringACallIsUsedFromTheNextCallOn) {
     ASSERT_TRUE(RunUntilLogged("      Erasing Script (new loaded) Id " + std::to_string(first), 1.1, mark));
     EXPECT_EQ(DeviceOf(line).iDevHvsIdx, second);
 
-    ASSERT_TRUE(WaitForControlLine("      lTimer_RingsIgnore_InGuardTimeAfterHangup=0", 30));
-    RunFor(3);
+    RunPastTheRingGuard();
     mark = Mark();
     PhoneOk({"call", "dxxxB1C1", "--ani", "5551234", "--rings", "3"});
     ASSERT_TRUE(RunUntilLogged("RunModule start [Hangup the Call,[Hold],", 20, mark)) << Joined(LineTrace(line, mark));
@@ -313,8 +309,7 @@ TEST_F(CallFlowEndToEnd, CallsThatHangUpInASubScriptLogTheirOwnVariablesInBothSc
         ASSERT_TRUE(RunUntilLogged("state Waiting for a call...", 20, mark)) << Joined(LineTrace(line, mark));
         EXPECT_EQ(engine->lineState[line].iGosubDepth, 0);
         EXPECT_TRUE(engine->lineState[line].GosubStack[1].sRvList.empty());
-        ASSERT_TRUE(WaitForControlLine("      lTimer_RingsIgnore_InGuardTimeAfterHangup=0", 30));
-        RunFor(3);
+        RunPastTheRingGuard();
     }
     const auto main = FileLines("Scripts\\GosubMain.hvl");
     const auto sub = FileLines("Scripts\\GosubWait.hvl");
@@ -664,8 +659,7 @@ TEST_F(CallFlowEndToEnd, AKeyTakesItsPathWhileOrAfterThePromptPlays) {
         const auto log = FileLines("Scripts\\PlayKey.hvl");
         ASSERT_EQ(log.size(), calls);
         EXPECT_NE(log.back().find(std::string("[Menu]{") + c.key + "}"), std::string::npos) << log.back();
-        ASSERT_TRUE(WaitForControlLine("      lTimer_RingsIgnore_InGuardTimeAfterHangup=0", 30));
-        RunFor(3);
+        RunPastTheRingGuard();
     }
 }
 

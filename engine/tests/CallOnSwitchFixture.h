@@ -110,6 +110,9 @@ protected:
     void RunFor(double simSeconds) {
         for (int i = 0; i < static_cast<int>(simSeconds * 100); ++i) Step();
     }
+    // The control ignores rings for two seconds of the switch's time after a
+    // line drop: the switch's time moves on past them (with a second to spare).
+    void RunPastTheRingGuard() { RunFor(3); }
 
     // What the control's threads posted reaches the engine: the board event
     // thread has taken what the switch queued (what the engine's own calls

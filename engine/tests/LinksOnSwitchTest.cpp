@@ -242,12 +242,7 @@ TEST_F(LinksOnSwitch, ABridgeMadeByTheLinkIsTakenDownWhenEitherCallEnds) {
         EXPECT_EQ(BridgedWith(*engine, gone), -1);
         EXPECT_EQ(SwitchState(c.stays), "connected");
         EXPECT_NE(engine->lineState[other].iState, 900);
-        // The control ignores rings for a moment of its own (real time)
-        // after a line drop; its log says when that is over.
-        if (&c != &cases[1]) {
-            ASSERT_TRUE(WaitForControlLine("      lTimer_RingsIgnore_InGuardTimeAfterHangup=0", 30));
-            RunFor(3);
-        }
+        if (&c != &cases[1]) RunPastTheRingGuard();
     }
 }
 

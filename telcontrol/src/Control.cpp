@@ -21,7 +21,8 @@ const char* const kDashes = "---------------------------------------------------
 
 } // namespace
 
-Control::Control() : timer_([this] { return OnTimer(); }) {
+// The line timers count the boards' time: a switch's own clock where it keeps one.
+Control::Control() : timer_([this] { return OnTimer(); }, PeriodicTimer::Clock::Boards) {
     aliveTestFile_ = hvbase::JoinPath(hvbase::ProgramFolder(), "1.wav");
     pump_.SetOtherMessages(
         [this](std::uint32_t message, std::intptr_t w, std::intptr_t l) { OnOtherMessage(message, w, l); });

@@ -135,6 +135,8 @@ public:
     // user tone (AnalogEvents.cpp).
     void OnTone(LineInfo& record, bool on, unsigned short toneId);
     // One tick of the 10 ms timer: the per-line counters and the alive test.
+    // The timer counts the boards' time: on a switch on manual time its ticks
+    // come as the switch's time moves, on the thread that moves it.
     bool OnTimer();
 
     // ---- Global Call lines: the event dispatcher and its handlers and the

@@ -3,9 +3,11 @@
 #include <ctime>
 #include <system_error>
 
+#include <voiceboard/board.h>
+
 namespace zktel {
 
-PeriodicTimer::PeriodicTimer(Sink sink) : sink_(std::move(sink)) {}
+PeriodicTimer::PeriodicTimer(Sink sink, Clock clock) : sink_(std::move(sink)), clock_(clock) {}
 
 PeriodicTimer::~PeriodicTimer() { Stop(); }
 
@@ -22,6 +24,11 @@ bool PeriodicTimer::Start(std::uint32_t periodMs, int& error, std::uint32_t reso
     period_.store(Clamp(periodMs, kMinPeriodMs, kMaxPeriodMs));
     exit_.store(false);
     stopRequested_.store(false);
+    if (clock_ == Clock::Boards && sim_settick(this, period_.load(), &PeriodicTimer::BoardTick) == 0) {
+        boardTicks_.store(true);
+        running_.store(true);
+        return true;
+    }
     try {
         thread_ = std::thread([this] { Run(); });
     } catch (const std::system_error&) {
@@ -37,6 +44,7 @@ bool PeriodicTimer::Start(std::uint32_t periodMs, int& error, std::uint32_t reso
 void PeriodicTimer::Stop() {
     std::lock_guard lock(lock_);
     exit_.store(true);
+    if (boardTicks_.exchange(false)) sim_settick(this, 0, nullptr);
     if (thread_.joinable()) {
         if (thread_.get_id() == std::this_thread::get_id()) return; // the tick's own stop: Run ends by itself
         thread_.join();
@@ -53,6 +61,13 @@ void PeriodicTimer::Tick() {
         return;
     }
     if (sink_ && !sink_()) stopRequested_.store(true);
+}
+
+void PeriodicTimer::BoardTick(void* timer) {
+    auto* self = static_cast<PeriodicTimer*>(timer);
+    if (self->exit_.load()) return;
+    self->Tick();
+    if (self->exit_.load()) self->running_.store(false);
 }
 
 void PeriodicTimer::Run() {

@@ -2,13 +2,19 @@
 // the periodic timer and the line records.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <thread>
 
+#include <hvtesting/SwitchLayout.h>
 #include <hvtesting/TempProgramFolder.h>
 #include <hvwin/Registry.h>
+#include <voiceboard/Switch.h>
 
 #include "EventRing.h"
 #include "LineRecords.h"
@@ -249,6 +255,47 @@ TEST(PeriodicTimer, StartAndStopJoinTheThread) {
     timer.Stop();
     EXPECT_FALSE(timer.Running());
     EXPECT_EQ(timer.Period(), 0u);
+}
+
+// On the boards' clock the timer ticks as a switch on manual time moves its
+// time, and only then; stopped, it ticks no more. On a switch on real time it
+// runs its own thread.
+TEST(PeriodicTimer, OnTheBoardsClockItCountsTheTimeOfAManualSwitch) {
+    std::atomic<int> ticks{0};
+    std::mutex mutex;
+    std::condition_variable ticked;
+    zktel::PeriodicTimer timer(
+        [&] {
+            { std::lock_guard lock(mutex); }
+            ++ticks;
+            ticked.notify_all();
+            return true;
+        },
+        zktel::PeriodicTimer::Clock::Boards);
+    voiceboard::sim::Switch* sw = &voiceboard::sim::Switch::Restart(hvtesting::ManualSwitch());
+    int error = -1;
+    ASSERT_TRUE(timer.Start(10, error, 1));
+    EXPECT_EQ(error, 0);
+    EXPECT_TRUE(timer.Running());
+    EXPECT_TRUE(timer.OnBoardTime());
+    ASSERT_EQ(sw->Advance(1.0), "");
+    EXPECT_EQ(ticks.load(), 100) << "a tick for each 10 ms of the switch";
+    timer.Stop();
+    EXPECT_FALSE(timer.Running());
+    EXPECT_FALSE(timer.OnBoardTime());
+    ASSERT_EQ(sw->Advance(1.0), "");
+    EXPECT_EQ(ticks.load(), 100) << "a stopped timer does not tick";
+
+    voiceboard::sim::Switch::Restart(hvtesting::PacedSwitch());
+    ASSERT_TRUE(timer.Start(10, error, 1));
+    EXPECT_FALSE(timer.OnBoardTime());
+    {
+        std::unique_lock lock(mutex);
+        EXPECT_TRUE(ticked.wait_for(lock, std::chrono::seconds(10), [&] { return ticks.load() > 100; }))
+            << "its own thread ticks";
+    }
+    timer.Stop();
+    voiceboard::sim::Switch::Shutdown();
 }
 
 // ------------------------------------------------------------- line records

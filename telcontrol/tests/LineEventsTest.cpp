@@ -1,12 +1,15 @@
 // What the control makes of the line's own signals on the simulated switch's
 // time: loop current and its reversal, a ring in the guard time after a
-// hang-up, a change code the control does not know; the seizure of an
+// hang-up and the guard's end, an unanswered call forgotten, a change code
+// the control does not know; the seizure of an
 // offered digital call without a calling name or without a CRN from
 // gc_GetCRN; the hook state a line had before the control opened it, given
 // back at its close.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -49,6 +52,14 @@ protected:
         ASSERT_TRUE(RunUntilHostFrom(from, "LineEvCallState " + id + " " + id + " 0x1 0 0"));
         for (int tick = 0; tick < 200; ++tick) control->OnTimer();
         ASSERT_EQ(Record(id)->lTimer_RingsIgnore_InGuardTimeAfterHangup.load(), 0);
+    }
+    // Moves the switch's clock to `t` in one step; the board event thread
+    // and the host's loop then take what it brought.
+    void AdvanceTo(double t) {
+        ASSERT_GE(t, sw->Now());
+        ASSERT_EQ(sw->Advance(t - sw->Now()), "");
+        ASSERT_TRUE(sw->WaitEventsTaken(std::chrono::seconds(5)));
+        Settle();
     }
     std::string Hook(const std::string& channel) const {
         for (const auto& line : sw->Lines())
@@ -155,6 +166,95 @@ TEST_F(LineEvents, ARingInTheGuardTimeAfterAHangUpIsIgnored) {
     EXPECT_LT(offering - call.begin(),
               std::find(call.begin(), call.end(), "LevRing " + id + " " + id + " 1") - call.begin())
         << "offering before the ring";
+}
+
+// The guard time after a hang-up runs on the switch's time, whatever the
+// real time: a ring is ignored until two seconds of the switch have passed
+// since the hang-up (the counter shows the ticks left of it), and taken
+// after. Each case on a line of its own.
+TEST_F(LineEvents, TheGuardTimeAfterAHangUpEndsWithTheSwitchsTime) {
+    Start(true, false);
+    ASSERT_TRUE(control->Timer().OnBoardTime());
+    struct Case {
+        const char* channel;
+        double ringAt; // the switch's seconds from the hang-up to the ring
+        bool taken;
+        std::int32_t ticksLeft; // of the guard at an ignored ring
+    } cases[] = {
+        {"dxxxB1C1", 1.0, false, 100},
+        {"dxxxB1C2", 1.9, false, 10},
+        {"dxxxB1C3", 2.1, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.channel);
+        const std::string id = OpenAnalog(c.channel);
+        Connect(c.channel, id);
+        zktel::LineInfo* record = Record(id);
+        const std::size_t dropped = host.events.size();
+        const double hungUp = sw->Now();
+        EXPECT_EQ(control->LineDrop(std::stoi(id), 0, 0, "", ""), 0);
+        ASSERT_TRUE(RunUntilHostFrom(dropped, "LineEvCallState " + id + " " + id + " 0x1 0 0"));
+        // The caller's first ring comes a tenth of a second after the offer,
+        // between two of the control's ticks (they fall on the switch's
+        // hundredths of a second, from its start), so that no tick runs while
+        // the control takes the ring.
+        const double ring = std::round((hungUp + c.ringAt) * 100) / 100 + 0.005;
+        AdvanceTo(ring - 0.1);
+        const std::size_t from = host.events.size();
+        const std::size_t logFrom = LogText().size();
+        const std::size_t rings = Far(c.channel, "ringing").size();
+        Offer offer;
+        offer.ani = "5551234";
+        offer.rings = 1;
+        ASSERT_EQ(sw->OfferCall(c.channel, offer), "");
+        AdvanceTo(ring);
+        ASSERT_EQ(Far(c.channel, "ringing").size(), rings + 1) << "the ring has come";
+        const std::string log = LogText().substr(logFrom);
+        if (c.taken) {
+            ASSERT_TRUE(RunUntilHostFrom(from, "LevRing " + id + " " + id + " 1"));
+            EXPECT_EQ(record->lRingCount.load(), 1);
+            EXPECT_EQ(log.find("ring ignored"), std::string::npos) << log;
+        } else {
+            const std::int32_t left = record->lTimer_RingsIgnore_InGuardTimeAfterHangup.load();
+            EXPECT_NEAR(left, c.ticksLeft, 1);
+            EXPECT_NE(
+                log.find(zktel::Fmt(
+                    "ev    TDX_CST DE_RINGS -  ring ignored. lTimer_RingsIgnore_InGuardTimeAfterHangup=%i", left)),
+                std::string::npos)
+                << log;
+            EXPECT_EQ(EventsFrom(from), std::vector<std::string>{});
+            EXPECT_EQ(record->lRingCount.load(), 0);
+        }
+    }
+}
+
+// An unanswered call is forgotten eight seconds of the switch's time after
+// its last ring, and not before, whatever the real time: the host hears the
+// line idle once.
+TEST_F(LineEvents, AnUnansweredCallIsForgottenAfterTheSwitchsEightSeconds) {
+    Start(true, false);
+    ASSERT_TRUE(control->Timer().OnBoardTime());
+    const std::string id = OpenAnalog("dxxxB1C1");
+    zktel::LineInfo* record = Record(id);
+    const std::size_t from = host.events.size();
+    Offer offer;
+    offer.ani = "5551234";
+    offer.rings = 1; // the caller gives up at the time of a second ring
+    ASSERT_EQ(sw->OfferCall("dxxxB1C1", offer), "");
+    ASSERT_TRUE(RunUntilHostFrom(from, "LevRing " + id + " " + id + " 1"));
+    const double rang = Far("dxxxB1C1", "ringing").at(0).time;
+    const std::string idle = "LineEvCallState " + id + " " + id + " 0x1 0 0";
+    const std::string gone =
+        zktel::Fmt("      lTimer_RingsGoAway=0 => WM_FIRE_TIMER_RINGGOESAWAY (hli=0x%x)", record->index);
+    AdvanceTo(rang + 7.9);
+    EXPECT_EQ(std::count(host.events.begin() + static_cast<std::ptrdiff_t>(from), host.events.end(), idle), 0);
+    EXPECT_EQ(record->lRingCount.load(), 1);
+    EXPECT_GT(record->lTimer_RingsGoAway.load(), 0);
+    EXPECT_EQ(LogText().find(gone), std::string::npos);
+    AdvanceTo(rang + 8.2);
+    EXPECT_EQ(std::count(host.events.begin() + static_cast<std::ptrdiff_t>(from), host.events.end(), idle), 1);
+    EXPECT_EQ(record->lRingCount.load(), 0);
+    EXPECT_NE(LogText().find(gone), std::string::npos);
 }
 
 // The seizure of an offered digital call: a caller without a name is
