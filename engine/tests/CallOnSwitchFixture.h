@@ -181,8 +181,8 @@ protected:
         if (lines.empty()) lines = hvtesting::ReadTraceLog(today - 1, "tw.txt");
         return lines;
     }
-    // Waits (real time) until the control has written a line that holds the
-    // text; for what the control counts on its own clock.
+    // Waits (real time) until the control's log holds a line with the text
+    // (the log is saved on a thread of the control's own).
     bool WaitForControlLine(const std::string& text, int seconds) const {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         while (std::chrono::steady_clock::now() < deadline) {

@@ -284,10 +284,7 @@ TEST_F(LinksOnSwitch, ACallIsAnsweredAndTheEngineStopsWhileTheCtiServerFloodsThe
     config.insert(config.find("<Channels>"),
                   "<devicesCTI><ctiLink><serveraddress>127.0.0.1</serveraddress><serverport>" +
                       std::to_string(server.Port()) + "</serverport></ctiLink></devicesCTI>");
-    // The line answers at its first ring: the control forgets an unanswered
-    // call when eight seconds of real time pass without a ring, and a loaded
-    // machine that reads the flood may take longer than that between the
-    // switch's rings.
+    // The line answers at its first ring, while the flood goes on.
     const std::string second = "<Channel><Name>dxxxB1C2</Name>";
     config.insert(config.find(second) + second.size(), "<RingsBeforeAnswer>1</RingsBeforeAnswer>");
     Start("", kHoldScript, config);
