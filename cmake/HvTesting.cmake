@@ -120,16 +120,16 @@ function(hv_add_grab_run)
   set_tests_properties(${R_TEST} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 120)
 endfunction()
 
-# With HV_CI_LEAN (CI's normal build, scripts/test.sh under CI=true) the code
-# is built at -O1 with line tables only (-O1 -g1 in place of -O2 -g: about
-# half the compile time of the optimised code) and the benchmarks, which CI
-# builds but never runs, unoptimised (-O0 -g1); a developer's build keeps
-# -O2, full debug information and optimised benchmarks.
-option(HV_CI_LEAN "CI's normal build: -O1, line tables only, benchmarks unoptimised" OFF)
+# With HV_CI_LEAN (CI's normal build, scripts/test.sh under CI=true, which
+# compiles it with clang) all code is built unoptimised with line tables only
+# (-O0 -g1 in place of -O2 -g: about two fifths of g++'s -O1 compile time);
+# the sanitize build checks the code at run time besides, and a developer's
+# build keeps g++, -O2 and full debug information.
+option(HV_CI_LEAN "CI's normal build: -O0, line tables only" OFF)
 if(HV_CI_LEAN)
   foreach(lang C CXX)
     string(REGEX REPLACE "(^| )-g( |$)" "\\1-g1\\2" flags "${CMAKE_${lang}_FLAGS_RELWITHDEBINFO}")
-    string(REGEX REPLACE "(^| )-O2( |$)" "\\1-O1\\2" flags "${flags}")
+    string(REGEX REPLACE "(^| )-O2( |$)" "\\1-O0\\2" flags "${flags}")
     set(CMAKE_${lang}_FLAGS_RELWITHDEBINFO "${flags}")
   endforeach()
 endif()
@@ -158,17 +158,3 @@ function(hv_unity_batches)
     math(EXPR i "${i} + 1")
   endforeach()
 endfunction()
-function(_hv_program_flags)
-  _hv_all_targets(${PROJECT_SOURCE_DIR} targets)
-  foreach(t IN LISTS targets)
-    get_target_property(type ${t} TYPE)
-    if(NOT type STREQUAL "EXECUTABLE")
-      continue()
-    endif()
-    get_target_property(links ${t} LINK_LIBRARIES)
-    if(HV_CI_LEAN AND links AND links MATCHES "(^|;)benchmark::benchmark(_main)?(;|$)")
-      target_compile_options(${t} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0 -g1>)
-    endif()
-  endforeach()
-endfunction()
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _hv_program_flags)

@@ -22,7 +22,7 @@ elif [ "${1:-}" = "--tsan" ]; then
   build_type=Tsan
 fi
 werror=OFF
-lean=OFF # CI's normal build: -O1, line tables only, benchmarks unoptimised
+lean=OFF # CI's normal build: clang, -O0, line tables only
 # Each test binary one CTest test that runs all its cases in one process (a
 # process start costs more than most cases: the normal build's run takes a
 # fifth of the CPU); a developer's normal build keeps one CTest test a case.
@@ -47,11 +47,18 @@ export CCACHE_NOHASHDIR=true
 # Depend mode: no extra preprocessor run for each source the cache misses
 # (every one on a new machine).
 export CCACHE_DEPEND=true
-if [ "$build_type" != "RelWithDebInfo" ]; then
-  # clang: the sanitized builds in about three fifths of g++'s compile time.
+# clang: the sanitized builds in about three fifths of g++'s compile time,
+# CI's unoptimised normal build in about half; a developer's normal build
+# keeps the system's compiler (g++).
+compiler=g++
+if [ "$build_type" != "RelWithDebInfo" ] || [ "$lean" = ON ]; then
+  compiler=clang++
   export CC=clang CXX=clang++
-  # A tree configured with another compiler is configured afresh.
-  if [ -f "$build_dir/CMakeCache.txt" ] && ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++" "$build_dir/CMakeCache.txt"; then
+fi
+# A tree configured with another compiler is configured afresh.
+if [ -f "$build_dir/CMakeCache.txt" ]; then
+  configured=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build_dir/CMakeCache.txt")
+  if [ "$(basename "$configured")" != "$compiler" ] && ! { [ "$compiler" = g++ ] && [ "$(basename "$configured")" = c++ ]; }; then
     rm -rf "$build_dir/CMakeCache.txt" "$build_dir/CMakeFiles"
   fi
 fi

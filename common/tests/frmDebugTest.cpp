@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "LogDay.h"
 #include <hvcommon/HvClock.h>
 #include <hvcommon/TraceWindow.h>
 #include <hvcommon/frmDebug.h>
@@ -16,8 +17,6 @@
 namespace {
 
 using hvtesting::TempHome;
-
-const double k14March = hvcommon::VbDateFromParts(2025, 3, 14, 14, 23, 5);
 
 class DebugWindowTest : public ::testing::Test {
 protected:

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "LogDay.h"
 #include <hvcommon/HvClock.h>
 #include <hvcommon/Logger.h>
 #include <hvcommon/modLog.h>
@@ -22,8 +23,6 @@ extern char** environ;
 namespace {
 
 using hvtesting::TempHome;
-
-const double k14March = hvcommon::VbDateFromParts(2025, 3, 14, 14, 23, 5);
 
 std::string ReadRaw(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "LogDay.h"
 #include <hvcommon/HvClock.h>
 #include <hvcommon/modLog.h>
 #include <hvcommon/modSettings.h>
@@ -10,8 +11,6 @@
 namespace {
 
 using hvtesting::TempHome;
-
-const double k14March = hvcommon::VbDateFromParts(2025, 3, 14, 14, 23, 5);
 
 TEST(TraceLine, LineIdColumnAndTime) {
     struct Case {

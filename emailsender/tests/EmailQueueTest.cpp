@@ -5,6 +5,8 @@
 
 #include <hvtesting/LogFiles.h>
 #include <hvtesting/ScopedFixedClock.h>
+
+#include "TestDay.h"
 #include <hvtesting/TempProgramFolder.h>
 
 #include <hvdb/Dao.h>
@@ -20,7 +22,6 @@ using hvcommon::EmailMsgRecord;
 using hvcommon::EmailQueue;
 
 // 13 December 2026, 17:45:20.
-double Dec13() { return hvbase::VbDateFromParts(2026, 12, 13, 17, 45, 20); }
 
 struct QueueFixture : ::testing::Test {
     hvtesting::TempProgramFolder folder;

@@ -9,6 +9,8 @@
 #include <hvtesting/LogFiles.h>
 #include <hvtesting/Processes.h>
 #include <hvtesting/ScopedFixedClock.h>
+
+#include "TestDay.h"
 #include <hvtesting/SmtpServer.h>
 #include <hvtesting/TempProgramFolder.h>
 
@@ -31,8 +33,6 @@ namespace {
 
 using hvcommon::EmailMsgRecord;
 using nlohmann::json;
-
-double Dec13() { return hvbase::VbDateFromParts(2026, 12, 13, 17, 45, 20); }
 
 constexpr const char* kPassword = "Pa55-w0rd!";
 

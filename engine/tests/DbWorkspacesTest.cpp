@@ -16,7 +16,7 @@ using namespace engine;
 
 namespace {
 
-struct ProcessEnded {
+struct WorkspaceProcessEnded {
     int code;
 };
 
@@ -38,7 +38,7 @@ class DbWorkspaces : public ::testing::Test {
 protected:
     void SetUp() override {
         hvcommon::Clock::SetFixed(hvcommon::VbDateFromParts(2025, 3, 14, 9, 30, 0));
-        engine.endProcess = [](int code) { throw ProcessEnded{code}; };
+        engine.endProcess = [](int code) { throw WorkspaceProcessEnded{code}; };
         engine.sleepMs = [](int) {};
         folder.WriteFile("HV.INI", kAccounts);
         // Every workspace made is kept here too, to be looked at after the engine let go of it.
@@ -171,7 +171,7 @@ TEST_F(DbWorkspaces, StartUpMakesThemAndNoPasswordReachesTheLog) {
         {hvcommon::DialogAnswer::Button(hvcommon::vbOK), hvcommon::DialogAnswer::Button(hvcommon::vbOK)});
     engine.commandLine = "-hide";
     frmMainStatus frm(engine);
-    EXPECT_THROW(frm.Form_Load(), ProcessEnded); // not configured: start-up ends through the whole shutdown
+    EXPECT_THROW(frm.Form_Load(), WorkspaceProcessEnded); // not configured: start-up ends through the whole shutdown
     EXPECT_EQ(calls, (std::vector<std::string>{"|jetuser|s3cretJet|2", "|odbcuser|s3cretOdbc|1"}));
     ASSERT_EQ(made.size(), 2u);
     EXPECT_EQ(ErrorOf([&] { made[0].OpenDatabase(hvcommon::ToFsPath("temp\\None.mdb")); }), hvdb::kErrObjectClosed);

@@ -13,7 +13,8 @@ namespace {
 
 using enginetest::CallIntakeTest;
 
-const std::string kScript = "Version=5.0\nStartModule=Main\n[Main]\nType=Play\nPlayFile1=hello.wav\nPosition=10,10\n";
+const std::string kIntakeScript =
+    "Version=5.0\nStartModule=Main\n[Main]\nType=Play\nPlayFile1=hello.wav\nPosition=10,10\n";
 
 class Intake : public CallIntakeTest {
 protected:
@@ -100,7 +101,7 @@ TEST_F(Intake, AConvertedPlayListIsPlayedOrEndsAtOnce) {
 
 class Rings : public CallIntakeTest {
 protected:
-    std::int16_t script = LoadScript(kScript);
+    std::int16_t script = LoadScript(kIntakeScript);
     LineState& line = OpenLine(14, 1, "dxxxB1C1", "dxxxB1C1", 2, script);
     void Ring(std::int16_t n, std::int64_t afterMs = 4000) {
         hvcommon::Clock::Advance(afterMs);

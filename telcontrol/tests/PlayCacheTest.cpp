@@ -20,7 +20,7 @@
 
 namespace {
 
-using Bytes = std::vector<char>;
+using FileBytes = std::vector<char>;
 
 class PlayCacheTest : public ::testing::Test {
 protected:
@@ -29,14 +29,14 @@ protected:
         return Write(folder.Root() + "/" + name, fill, size, agoSeconds);
     }
     static std::string Write(const std::string& path, char fill, std::size_t size = 1000, int agoSeconds = 3600) {
-        const Bytes bytes(size, fill);
+        const FileBytes bytes(size, fill);
         std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), bytes.size());
         if (agoSeconds > 0) Age(path, agoSeconds);
         return path;
     }
     // Overwrites the file's bytes where it is, keeping its size.
     static void Rewrite(const std::string& path, char fill, std::size_t size = 1000) {
-        const Bytes bytes(size, fill);
+        const FileBytes bytes(size, fill);
         std::fstream(path, std::ios::binary | std::ios::in | std::ios::out).write(bytes.data(), bytes.size());
     }
     static void Age(const std::string& path, int agoSeconds) {

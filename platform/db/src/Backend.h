@@ -11,6 +11,9 @@
 
 namespace hvdb::detail {
 
+// The source of the errors a database and its back ends raise.
+inline constexpr const char* kDatabaseSource = "DAO.Database";
+
 struct Snapshot {
     std::vector<std::string> names;
     std::vector<std::vector<Value>> rows; // [row][field]

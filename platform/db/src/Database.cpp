@@ -7,11 +7,9 @@ namespace hvdb {
 
 namespace {
 
-const char* const kSource = "DAO.Database";
-
 DatabaseImpl& live(const std::shared_ptr<DatabaseImpl>& p) {
     if (!p || !p->open) {
-        raiseClosed(kSource);
+        raiseClosed(detail::kDatabaseSource);
     }
     return *p;
 }
@@ -53,10 +51,10 @@ void DatabaseImpl::checkParameters(const detail::Statement& st, std::size_t give
     }
     const long missing = std::max<long>(0, static_cast<long>(wanted) - static_cast<long>(given)) + missingNamed;
     if (missing > 0) {
-        throw DbError(kErrTooFewParameters, detail::tooFewParameters(missing), kSource);
+        throw DbError(kErrTooFewParameters, detail::tooFewParameters(missing), detail::kDatabaseSource);
     }
     if (given > static_cast<std::size_t>(wanted)) {
-        throw DbError(kErrInvalidArgument, "Invalid argument.", kSource);
+        throw DbError(kErrInvalidArgument, "Invalid argument.", detail::kDatabaseSource);
     }
 }
 
@@ -79,9 +77,9 @@ void Database::Execute(const std::string& sql, int options) { Execute(sql, std::
 
 void Database::Execute(const std::string& sql, const std::vector<Value>& params, int /*options*/) {
     if (!p_) {
-        raiseClosed(kSource);
+        raiseClosed(detail::kDatabaseSource);
     }
-    guarded(*p_->engine, kSource, [&] {
+    guarded(*p_->engine, detail::kDatabaseSource, [&] {
         DatabaseImpl& db = live(p_);
         const auto st = db.conn->prepare(sql);
         db.checkParameters(*st, params.size(), 0);
@@ -97,9 +95,9 @@ Recordset Database::OpenRecordset(const std::string& sql, int type) {
 
 Recordset Database::OpenRecordset(const std::string& sql, const std::vector<Value>& params, int /*type*/) {
     if (!p_) {
-        raiseClosed(kSource);
+        raiseClosed(detail::kDatabaseSource);
     }
-    return guarded(*p_->engine, kSource, [&] {
+    return guarded(*p_->engine, detail::kDatabaseSource, [&] {
         DatabaseImpl& db = live(p_);
         const auto st = db.conn->prepare(sql);
         db.checkParameters(*st, params.size(), 0);
@@ -109,9 +107,9 @@ Recordset Database::OpenRecordset(const std::string& sql, const std::vector<Valu
 
 QueryDef Database::CreateQueryDef(const std::string& name, const std::string& sql) {
     if (!p_) {
-        raiseClosed(kSource);
+        raiseClosed(detail::kDatabaseSource);
     }
-    return guarded(*p_->engine, kSource, [&] {
+    return guarded(*p_->engine, detail::kDatabaseSource, [&] {
         DatabaseImpl& db = live(p_);
         auto q = std::make_shared<QueryDefImpl>();
         q->db = p_;
@@ -135,14 +133,14 @@ QueryDef Database::CreateQueryDef(const std::string& name, const std::string& sq
 
 std::vector<std::string> Database::TableNames() const {
     if (!p_) {
-        raiseClosed(kSource);
+        raiseClosed(detail::kDatabaseSource);
     }
-    return guarded(*p_->engine, kSource, [&] { return live(p_).conn->tableNames(); });
+    return guarded(*p_->engine, detail::kDatabaseSource, [&] { return live(p_).conn->tableNames(); });
 }
 
 void Database::Close() {
     if (!p_) {
-        raiseClosed(kSource);
+        raiseClosed(detail::kDatabaseSource);
     }
     p_->close();
 }

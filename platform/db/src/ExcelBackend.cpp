@@ -38,8 +38,6 @@ namespace hvdb::detail {
 
 namespace {
 
-const char* const kSource = "DAO.Database";
-
 // freexl wants its handle closed even when opening failed.
 struct Workbook {
     const void* handle = nullptr;
@@ -56,7 +54,7 @@ std::string upperCase(std::string s) {
 }
 
 DbError notASpreadsheet() {
-    return DbError(kErrExternalTableFormat, "External table is not in the expected format.", kSource);
+    return DbError(kErrExternalTableFormat, "External table is not in the expected format.", kDatabaseSource);
 }
 
 Value cellValue(const FreeXL_CellValue& cell) {
@@ -411,13 +409,13 @@ std::string readAllWaiting(int fd) {
 std::string runApart(const std::function<std::string()>& work, const std::function<DbError()>& ended) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
-        throw DbError(kErrEngine, "Database engine error: no pipe for the spreadsheet reader", kSource);
+        throw DbError(kErrEngine, "Database engine error: no pipe for the spreadsheet reader", kDatabaseSource);
     }
     const pid_t pid = ::fork();
     if (pid < 0) {
         ::close(fds[0]);
         ::close(fds[1]);
-        throw DbError(kErrEngine, "Database engine error: the spreadsheet reader did not start", kSource);
+        throw DbError(kErrEngine, "Database engine error: the spreadsheet reader did not start", kDatabaseSource);
     }
     if (pid == 0) {
         ::close(fds[0]);
@@ -459,7 +457,7 @@ DbError queryEnded() {
     return DbError(kErrEngine,
                    "Database engine error: the spreadsheet reader stopped (10 s or its memory exceeded, or a "
                    "damaged file)",
-                   kSource);
+                   kDatabaseSource);
 }
 
 class SpreadsheetConnection;

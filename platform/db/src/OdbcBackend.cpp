@@ -11,7 +11,6 @@ namespace hvdb::detail {
 
 namespace {
 
-const char* const kSource = "DAO.Database";
 const char* const kDriverSource = "ODBC.Database";
 
 struct Diag {
@@ -44,16 +43,16 @@ Diag diagnostics(SQLSMALLINT type, SQLHANDLE h, const std::vector<std::string>& 
 // The library's own error for a failed call, after the driver's reports.
 [[noreturn]] void raise(SQLSMALLINT type, SQLHANDLE h, const std::vector<std::string>& secrets) {
     Diag d = diagnostics(type, h, secrets);
-    ErrorInfo top{kErrOdbcCallFailed, "ODBC--call failed.", kSource};
+    ErrorInfo top{kErrOdbcCallFailed, "ODBC--call failed.", kDatabaseSource};
     const std::string& s = d.firstState;
     if (s.compare(0, 2, "23") == 0) {
         top = {kErrDuplicateValue,
                "The changes were not made: they would give a duplicate value in an index, primary key or relationship.",
-               kSource};
+               kDatabaseSource};
     } else if (s == "07001" || s == "07002") {
-        top = {kErrTooFewParameters, "Too few parameters.", kSource};
+        top = {kErrTooFewParameters, "Too few parameters.", kDatabaseSource};
     } else if (s == "42S02") {
-        top = {kErrInputTableNotFound, "Cannot find the input table or query.", kSource};
+        top = {kErrInputTableNotFound, "Cannot find the input table or query.", kDatabaseSource};
     }
     d.reports.push_back(top);
     throw DbError(std::move(d.reports));
@@ -87,7 +86,7 @@ public:
         check(SQLNumResultCols(st_, &cols));
         if (cols == 0) {
             SQLFreeStmt(st_, SQL_CLOSE);
-            throw DbError(kErrInvalidOperation, "Invalid operation.", kSource);
+            throw DbError(kErrInvalidOperation, "Invalid operation.", kDatabaseSource);
         }
         std::vector<SQLSMALLINT> types;
         for (SQLSMALLINT c = 1; c <= cols; ++c) {
@@ -309,13 +308,13 @@ std::unique_ptr<Connection> openOdbc(const std::string& connect, const std::stri
                                      const std::vector<std::string>& secrets, int timeoutSeconds) {
     SQLHENV env = SQL_NULL_HENV;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env))) {
-        throw DbError(kErrOdbcConnectionFailed, "ODBC--connection to '" + dsnLabel + "' failed.", kSource);
+        throw DbError(kErrOdbcConnectionFailed, "ODBC--connection to '" + dsnLabel + "' failed.", kDatabaseSource);
     }
     SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
     SQLHDBC dbc = SQL_NULL_HDBC;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc))) {
         SQLFreeHandle(SQL_HANDLE_ENV, env);
-        throw DbError(kErrOdbcConnectionFailed, "ODBC--connection to '" + dsnLabel + "' failed.", kSource);
+        throw DbError(kErrOdbcConnectionFailed, "ODBC--connection to '" + dsnLabel + "' failed.", kDatabaseSource);
     }
     if (readOnly) {
         SQLSetConnectAttr(dbc, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
@@ -338,7 +337,7 @@ std::unique_ptr<Connection> openOdbc(const std::string& connect, const std::stri
         SQLFreeHandle(SQL_HANDLE_DBC, dbc);
         SQLFreeHandle(SQL_HANDLE_ENV, env);
         d.reports.push_back(
-            ErrorInfo{kErrOdbcConnectionFailed, "ODBC--connection to '" + dsnLabel + "' failed.", kSource});
+            ErrorInfo{kErrOdbcConnectionFailed, "ODBC--connection to '" + dsnLabel + "' failed.", kDatabaseSource});
         throw DbError(std::move(d.reports));
     }
     return std::make_unique<OdbcConnection>(env, dbc, secrets, timeoutSeconds);

@@ -7,11 +7,11 @@ namespace hvdb {
 
 namespace {
 
-const char* const kSource = "DAO.QueryDef";
+const char* const kQueryDefSource = "DAO.QueryDef";
 
 QueryDefImpl& live(const std::shared_ptr<QueryDefImpl>& p) {
     if (!p || !p->open) {
-        raiseClosed(kSource);
+        raiseClosed(kQueryDefSource);
     }
     return *p;
 }
@@ -50,14 +50,14 @@ std::vector<std::string> QueryDef::ParameterNames() const { return live(p_).name
 
 void QueryDef::SetParameter(const std::string& name, const Value& value) {
     if (!p_) {
-        raiseClosed(kSource);
+        raiseClosed(kQueryDefSource);
     }
-    guarded(*p_->db->engine, kSource, [&] {
+    guarded(*p_->db->engine, kQueryDefSource, [&] {
         QueryDefImpl& q = live(p_);
         const bool known = std::any_of(q.names.begin(), q.names.end(),
                                        [&](const std::string& n) { return upperCase(n) == upperCase(name); });
         if (!known) {
-            throw DbError(kErrItemNotFound, "Item not found in this collection.", kSource);
+            throw DbError(kErrItemNotFound, "Item not found in this collection.", kQueryDefSource);
         }
         q.values[upperCase(name)] = value;
     });
@@ -65,9 +65,9 @@ void QueryDef::SetParameter(const std::string& name, const Value& value) {
 
 void QueryDef::Execute(int /*options*/) {
     if (!p_) {
-        raiseClosed(kSource);
+        raiseClosed(kQueryDefSource);
     }
-    guarded(*p_->db->engine, kSource, [&] {
+    guarded(*p_->db->engine, kQueryDefSource, [&] {
         QueryDefImpl& q = live(p_);
         long missing = 0;
         const std::vector<Value> values = boundValues(q, missing);
@@ -79,16 +79,16 @@ void QueryDef::Execute(int /*options*/) {
 
 void QueryDef::Execute(const std::vector<Value>& values, int /*options*/) {
     if (!p_) {
-        raiseClosed(kSource);
+        raiseClosed(kQueryDefSource);
     }
-    guarded(*p_->db->engine, kSource, [&] {
+    guarded(*p_->db->engine, kQueryDefSource, [&] {
         QueryDefImpl& q = live(p_);
         if (values.size() < q.names.size()) {
             throw DbError(kErrTooFewParameters,
-                          detail::tooFewParameters(static_cast<long>(q.names.size() - values.size())), kSource);
+                          detail::tooFewParameters(static_cast<long>(q.names.size() - values.size())), kQueryDefSource);
         }
         if (values.size() > q.names.size()) {
-            throw DbError(kErrInvalidArgument, "Invalid argument.", kSource);
+            throw DbError(kErrInvalidArgument, "Invalid argument.", kQueryDefSource);
         }
         if (q.markerName.size() != q.markers.size()) {
             q.markerName.clear();
@@ -113,9 +113,9 @@ long QueryDef::RecordsAffected() const { return live(p_).recordsAffected; }
 
 Recordset QueryDef::OpenRecordset(int /*type*/) {
     if (!p_) {
-        raiseClosed(kSource);
+        raiseClosed(kQueryDefSource);
     }
-    return guarded(*p_->db->engine, kSource, [&] {
+    return guarded(*p_->db->engine, kQueryDefSource, [&] {
         QueryDefImpl& q = live(p_);
         long missing = 0;
         const std::vector<Value> values = boundValues(q, missing);
@@ -126,7 +126,7 @@ Recordset QueryDef::OpenRecordset(int /*type*/) {
 
 void QueryDef::Close() {
     if (!p_) {
-        raiseClosed(kSource);
+        raiseClosed(kQueryDefSource);
     }
     p_->close();
 }

@@ -7,22 +7,22 @@ namespace hvdb {
 
 namespace {
 
-const char* const kSource = "DAO.Recordset";
+const char* const kRecordsetSource = "DAO.Recordset";
 
 RecordsetImpl& live(const std::shared_ptr<RecordsetImpl>& p) {
     if (!p) {
-        raiseClosed(kSource);
+        raiseClosed(kRecordsetSource);
     }
     if (!p->open) {
-        p->engine->errors = {ErrorInfo{kErrObjectClosed, "Object invalid or no longer set.", kSource}};
-        raiseClosed(kSource);
+        p->engine->errors = {ErrorInfo{kErrObjectClosed, "Object invalid or no longer set.", kRecordsetSource}};
+        raiseClosed(kRecordsetSource);
     }
     return *p;
 }
 
 long count(const RecordsetImpl& r) { return static_cast<long>(r.snap.rows.size()); }
 
-[[noreturn]] void noCurrentRecord() { throw DbError(kErrNoCurrentRecord, "No current record.", kSource); }
+[[noreturn]] void noCurrentRecord() { throw DbError(kErrNoCurrentRecord, "No current record.", kRecordsetSource); }
 
 const std::vector<Value>& currentRow(const RecordsetImpl& r) {
     if (r.pos < 0 || r.pos >= count(r)) {
@@ -47,7 +47,7 @@ bool Recordset::Eof() const {
 
 void Recordset::MoveFirst() {
     RecordsetImpl& r = live(p_);
-    guarded(*r.engine, kSource, [&] {
+    guarded(*r.engine, kRecordsetSource, [&] {
         if (count(r) == 0) {
             noCurrentRecord();
         }
@@ -57,7 +57,7 @@ void Recordset::MoveFirst() {
 
 void Recordset::MoveLast() {
     RecordsetImpl& r = live(p_);
-    guarded(*r.engine, kSource, [&] {
+    guarded(*r.engine, kRecordsetSource, [&] {
         if (count(r) == 0) {
             noCurrentRecord();
         }
@@ -67,7 +67,7 @@ void Recordset::MoveLast() {
 
 void Recordset::MoveNext() {
     RecordsetImpl& r = live(p_);
-    guarded(*r.engine, kSource, [&] {
+    guarded(*r.engine, kRecordsetSource, [&] {
         if (r.pos >= count(r)) {
             noCurrentRecord();
         }
@@ -77,7 +77,7 @@ void Recordset::MoveNext() {
 
 void Recordset::MovePrevious() {
     RecordsetImpl& r = live(p_);
-    guarded(*r.engine, kSource, [&] {
+    guarded(*r.engine, kRecordsetSource, [&] {
         if (r.pos < 0 || count(r) == 0) {
             noCurrentRecord();
         }
@@ -89,9 +89,9 @@ int Recordset::FieldCount() const { return static_cast<int>(live(p_).snap.names.
 
 std::string Recordset::FieldName(int index) const {
     const RecordsetImpl& r = live(p_);
-    return guarded(*r.engine, kSource, [&] {
+    return guarded(*r.engine, kRecordsetSource, [&] {
         if (index < 0 || static_cast<std::size_t>(index) >= r.snap.names.size()) {
-            throw DbError(kErrItemNotFound, "Item not found in this collection.", kSource);
+            throw DbError(kErrItemNotFound, "Item not found in this collection.", kRecordsetSource);
         }
         return r.snap.names[static_cast<std::size_t>(index)];
     });
@@ -99,9 +99,9 @@ std::string Recordset::FieldName(int index) const {
 
 Value Recordset::Field(int index) const {
     const RecordsetImpl& r = live(p_);
-    return guarded(*r.engine, kSource, [&] {
+    return guarded(*r.engine, kRecordsetSource, [&] {
         if (index < 0 || static_cast<std::size_t>(index) >= r.snap.names.size()) {
-            throw DbError(kErrItemNotFound, "Item not found in this collection.", kSource);
+            throw DbError(kErrItemNotFound, "Item not found in this collection.", kRecordsetSource);
         }
         return currentRow(r)[static_cast<std::size_t>(index)];
     });
@@ -109,14 +109,14 @@ Value Recordset::Field(int index) const {
 
 Value Recordset::Field(const std::string& name) const {
     const RecordsetImpl& r = live(p_);
-    return guarded(*r.engine, kSource, [&] {
+    return guarded(*r.engine, kRecordsetSource, [&] {
         const std::string wanted = upperCase(name);
         for (std::size_t i = 0; i < r.snap.names.size(); ++i) {
             if (upperCase(r.snap.names[i]) == wanted) {
                 return currentRow(r)[i];
             }
         }
-        throw DbError(kErrItemNotFound, "Item not found in this collection.", kSource);
+        throw DbError(kErrItemNotFound, "Item not found in this collection.", kRecordsetSource);
     });
 }
 
@@ -138,7 +138,7 @@ RowArray Recordset::GetRows(long n) {
 
 void Recordset::Close() {
     if (!p_) {
-        raiseClosed(kSource);
+        raiseClosed(kRecordsetSource);
     }
     p_->open = false;
 }

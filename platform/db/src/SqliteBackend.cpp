@@ -12,8 +12,6 @@ namespace hvdb::detail {
 
 namespace {
 
-const char* const kSource = "DAO.Database";
-
 std::string afterPrefix(const std::string& msg, const std::string& prefix) {
     return msg.compare(0, prefix.size(), prefix) == 0 ? msg.substr(prefix.size()) : std::string();
 }
@@ -36,25 +34,25 @@ DbError syntaxError(const std::string& sql, const std::string& msg) {
                                                       "REINDEX", "SAVEPOINT", "RELEASE", "EXPLAIN", "VALUES"};
     const std::string kind = upperFirstWord(sql);
     if (kind == "INSERT") {
-        return DbError(kErrSyntaxInInsert, "Syntax error in INSERT INTO statement.", kSource);
+        return DbError(kErrSyntaxInInsert, "Syntax error in INSERT INTO statement.", kDatabaseSource);
     }
     if (kind == "UPDATE") {
-        return DbError(kErrSyntaxInUpdate, "Syntax error in UPDATE statement.", kSource);
+        return DbError(kErrSyntaxInUpdate, "Syntax error in UPDATE statement.", kDatabaseSource);
     }
     if (kind == "CREATE" && secondWord(sql) == "TABLE") {
-        return DbError(kErrSyntaxInCreateTable, "Syntax error in CREATE TABLE statement.", kSource);
+        return DbError(kErrSyntaxInCreateTable, "Syntax error in CREATE TABLE statement.", kDatabaseSource);
     }
     if (kStatements.count(kind) == 0) {
-        return DbError(kErrInvalidSqlStatement, "Invalid SQL statement.", kSource);
+        return DbError(kErrInvalidSqlStatement, "Invalid SQL statement.", kDatabaseSource);
     }
     // SQLite says: near "X": syntax error
     const std::string near = afterPrefix(msg, "near \"");
     const std::size_t q = near.find("\": syntax error");
     if (q != std::string::npos) {
         return DbError(kErrSyntaxInExpression, "Syntax error in query expression near '" + near.substr(0, q) + "'.",
-                       kSource);
+                       kDatabaseSource);
     }
-    return DbError(kErrSyntaxInExpression, "Syntax error in query expression.", kSource);
+    return DbError(kErrSyntaxInExpression, "Syntax error in query expression.", kDatabaseSource);
 }
 
 DbError mapError(int extended, const std::string& msg, const std::string& sql, const std::string& name) {
@@ -66,62 +64,67 @@ DbError mapError(int extended, const std::string& msg, const std::string& sql, c
             return DbError(kErrDuplicateValue,
                            "The changes were not made: they would give a duplicate value in an index, primary key "
                            "or relationship.",
-                           kSource);
+                           kDatabaseSource);
         case SQLITE_CONSTRAINT_NOTNULL:
             return DbError(kErrNullNotAllowed,
                            "The field '" + afterPrefix(msg, "NOT NULL constraint failed: ") +
                                "' cannot hold a null value.",
-                           kSource);
+                           kDatabaseSource);
         case SQLITE_CONSTRAINT_FOREIGNKEY:
-            return DbError(kErrRelatedRecordRequired, "The record needs a related record in another table.", kSource);
+            return DbError(kErrRelatedRecordRequired, "The record needs a related record in another table.",
+                           kDatabaseSource);
         default:
-            return DbError(kErrValidationRule, "One or more values break a validation rule of the table.", kSource);
+            return DbError(kErrValidationRule, "One or more values break a validation rule of the table.",
+                           kDatabaseSource);
         }
     case SQLITE_BUSY:
-    case SQLITE_LOCKED: return DbError(kErrCurrentlyLocked, "Could not update; currently locked.", kSource);
-    case SQLITE_READONLY: return DbError(kErrReadOnly, "Cannot update. Database or object is read-only.", kSource);
-    case SQLITE_NOTADB: return DbError(kErrUnrecognizedFormat, "Unrecognized database format '" + name + "'.", kSource);
-    case SQLITE_CORRUPT: return DbError(kErrDatabaseDamaged, "The database file '" + name + "' is damaged.", kSource);
-    case SQLITE_FULL: return DbError(kErrDiskFull, "Not enough space on disk.", kSource);
-    case SQLITE_TOOBIG: return DbError(kErrValueTooLarge, "The value is too large for the field.", kSource);
-    case SQLITE_MISMATCH: return DbError(kErrTypeMismatch, "Data type mismatch.", kSource);
-    case SQLITE_CANTOPEN: return DbError(kErrCannotOpenFile, "Cannot open the file '" + name + "'.", kSource);
+    case SQLITE_LOCKED: return DbError(kErrCurrentlyLocked, "Could not update; currently locked.", kDatabaseSource);
+    case SQLITE_READONLY:
+        return DbError(kErrReadOnly, "Cannot update. Database or object is read-only.", kDatabaseSource);
+    case SQLITE_NOTADB:
+        return DbError(kErrUnrecognizedFormat, "Unrecognized database format '" + name + "'.", kDatabaseSource);
+    case SQLITE_CORRUPT:
+        return DbError(kErrDatabaseDamaged, "The database file '" + name + "' is damaged.", kDatabaseSource);
+    case SQLITE_FULL: return DbError(kErrDiskFull, "Not enough space on disk.", kDatabaseSource);
+    case SQLITE_TOOBIG: return DbError(kErrValueTooLarge, "The value is too large for the field.", kDatabaseSource);
+    case SQLITE_MISMATCH: return DbError(kErrTypeMismatch, "Data type mismatch.", kDatabaseSource);
+    case SQLITE_CANTOPEN: return DbError(kErrCannotOpenFile, "Cannot open the file '" + name + "'.", kDatabaseSource);
     case SQLITE_ERROR: break;
-    default: return DbError(kErrEngine, "Database engine error: " + msg, kSource);
+    default: return DbError(kErrEngine, "Database engine error: " + msg, kDatabaseSource);
     }
     if (std::string t = afterPrefix(msg, "no such table: "); !t.empty()) {
         if (upperFirstWord(sql) == "DROP") {
-            return DbError(kErrTableDoesNotExist, "Table '" + t + "' does not exist.", kSource);
+            return DbError(kErrTableDoesNotExist, "Table '" + t + "' does not exist.", kDatabaseSource);
         }
-        return DbError(kErrInputTableNotFound, "Cannot find the input table or query '" + t + "'.", kSource);
+        return DbError(kErrInputTableNotFound, "Cannot find the input table or query '" + t + "'.", kDatabaseSource);
     }
     if (!afterPrefix(msg, "no such column: ").empty()) {
-        return DbError(kErrTooFewParameters, tooFewParameters(1), kSource);
+        return DbError(kErrTooFewParameters, tooFewParameters(1), kDatabaseSource);
     }
     if (msg.compare(0, 6, "table ") == 0) {
         const std::size_t col = msg.find(" has no column named ");
         if (col != std::string::npos) {
             return DbError(kErrUnknownFieldInInsert,
-                           "Unknown field name in INSERT INTO: '" + msg.substr(col + 21) + "'.", kSource);
+                           "Unknown field name in INSERT INTO: '" + msg.substr(col + 21) + "'.", kDatabaseSource);
         }
         const std::size_t ex = msg.find(" already exists");
         if (ex != std::string::npos) {
-            return DbError(kErrTableExists, "Table '" + msg.substr(6, ex - 6) + "' already exists.", kSource);
+            return DbError(kErrTableExists, "Table '" + msg.substr(6, ex - 6) + "' already exists.", kDatabaseSource);
         }
     }
     if (msg.compare(0, 6, "index ") == 0 && msg.find(" already exists") != std::string::npos) {
         return DbError(kErrIndexExists,
                        "An index named '" + msg.substr(6, msg.find(" already exists") - 6) + "' already exists.",
-                       kSource);
+                       kDatabaseSource);
     }
     if (std::string f = afterPrefix(msg, "no such function: "); !f.empty()) {
-        return DbError(kErrUndefinedFunction, "Undefined function '" + f + "' in expression.", kSource);
+        return DbError(kErrUndefinedFunction, "Undefined function '" + f + "' in expression.", kDatabaseSource);
     }
     if (msg.find("syntax error") != std::string::npos || msg.find("incomplete input") != std::string::npos ||
         msg.find("unrecognized token") != std::string::npos) {
         return syntaxError(sql, msg);
     }
-    return DbError(kErrEngine, "Database engine error: " + msg, kSource);
+    return DbError(kErrEngine, "Database engine error: " + msg, kDatabaseSource);
 }
 
 class SqliteStatement : public Statement {
@@ -134,7 +137,7 @@ public:
 
     long execute(const std::vector<Value>& params) override {
         if (sqlite3_column_count(st_) > 0) {
-            throw DbError(kErrCannotExecuteSelect, "Cannot execute a select query.", kSource);
+            throw DbError(kErrCannotExecuteSelect, "Cannot execute a select query.", kDatabaseSource);
         }
         bind(params);
         int rc;
@@ -146,7 +149,7 @@ public:
     Snapshot query(const std::vector<Value>& params) override {
         const int cols = sqlite3_column_count(st_);
         if (cols == 0) {
-            throw DbError(kErrInvalidOperation, "Invalid operation.", kSource);
+            throw DbError(kErrInvalidOperation, "Invalid operation.", kDatabaseSource);
         }
         bind(params);
         Snapshot snap;
@@ -158,7 +161,7 @@ public:
         while ((rc = sqlite3_step(st_)) == SQLITE_ROW) {
             if (maxCells_ > 0 && (snap.rows.size() + 1) * static_cast<std::size_t>(cols) > maxCells_) {
                 sqlite3_reset(st_);
-                throw DbError(kErrEngine, "Database engine error: the query's result is too large", kSource);
+                throw DbError(kErrEngine, "Database engine error: the query's result is too large", kDatabaseSource);
             }
             std::vector<Value> row;
             row.reserve(static_cast<std::size_t>(cols));
@@ -260,11 +263,11 @@ public:
             throw mapError(sqlite3_extended_errcode(db_), sqlite3_errmsg(db_), sql, name_);
         }
         if (st == nullptr) {
-            throw DbError(kErrInvalidSqlStatement, "Invalid SQL statement.", kSource);
+            throw DbError(kErrInvalidSqlStatement, "Invalid SQL statement.", kDatabaseSource);
         }
         auto stmt = std::make_unique<SqliteStatement>(db_, st, sql, name_, maxCells_);
         if (!refusal_.empty() && !sqlite3_stmt_readonly(st)) {
-            throw DbError(kErrReadOnly, refusal_, kSource);
+            throw DbError(kErrReadOnly, refusal_, kDatabaseSource);
         }
         // One statement per text: whatever follows must be blank or comment.
         if (tail != nullptr && *tail != '\0') {
@@ -274,7 +277,7 @@ public:
                 sqlite3_finalize(more);
             }
             if (rc2 != SQLITE_OK || more != nullptr) {
-                throw DbError(kErrCharactersAfterEnd, "Characters found after end of SQL statement.", kSource);
+                throw DbError(kErrCharactersAfterEnd, "Characters found after end of SQL statement.", kDatabaseSource);
             }
         }
         return stmt;
@@ -342,7 +345,8 @@ std::unique_ptr<Connection> openSqlite(const std::string& name, bool create, boo
         sqlite3_close_v2(db);
         if ((ext & 0xff) == SQLITE_CANTOPEN && create) {
             throw DbError(kErrInvalidPath,
-                          "'" + std::filesystem::path(name).parent_path().string() + "' is not a valid path.", kSource);
+                          "'" + std::filesystem::path(name).parent_path().string() + "' is not a valid path.",
+                          kDatabaseSource);
         }
         throw mapError(ext, "", "", name);
     }
@@ -362,7 +366,7 @@ std::unique_ptr<Connection> openSqlite(const std::string& name, bool create, boo
         conn->prepare("SELECT count(*) FROM sqlite_master")->query({});
     } catch (const DbError& e) {
         if (e.number() == kErrCurrentlyLocked) {
-            throw DbError(kErrFileInUse, "Could not use '" + name + "'; file already in use.", kSource);
+            throw DbError(kErrFileInUse, "Could not use '" + name + "'; file already in use.", kDatabaseSource);
         }
         throw;
     }
@@ -374,7 +378,7 @@ std::unique_ptr<Connection> openReadOnlyTables(const std::string& name, const st
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr) != SQLITE_OK) {
         sqlite3_close_v2(db);
-        throw DbError(kErrEngine, "Database engine error: out of memory", kSource);
+        throw DbError(kErrEngine, "Database engine error: out of memory", kDatabaseSource);
     }
     auto conn = std::make_unique<SqliteConnection>(db, name);
     sqlite3_extended_result_codes(db, 1);

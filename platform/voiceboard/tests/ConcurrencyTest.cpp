@@ -14,14 +14,10 @@
 
 using namespace vbtest;
 
-namespace {
-
 class Concurrent : public SwitchTest {
 protected:
     bool Manual() const override { return false; }
 };
-
-} // namespace
 
 TEST_F(Concurrent, PlaysStopsDigitsAndHeardAudioFromManyThreadsKeepEveryEventOnce) {
     voiceboard::sim::Config c = hvtesting::PacedSwitch();

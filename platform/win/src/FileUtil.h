@@ -11,6 +11,9 @@
 
 namespace hvwin::detail {
 
+// A space or a tab.
+inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
 bool EqualsNoCase(std::string_view a, std::string_view b);
 // Negative, zero or positive as a is before, equal to or after b, comparing
 // ASCII letters without regard to case.

@@ -23,6 +23,8 @@ namespace hvwin {
 
 namespace {
 
+using detail::IsBlank;
+
 struct Child {
     int style = kNormalFocus;
     bool ended = false;
@@ -81,8 +83,6 @@ void ReapLocked() {
         if (it != g_children.end()) PollLocked(pid, it->second);
     }
 }
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 bool OtherProcessAlive(int pid) {
     if (::kill(pid, 0) != 0 && errno != EPERM) return false;

@@ -17,8 +17,7 @@ namespace hvwin {
 namespace {
 
 using detail::EqualsNoCase;
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+using detail::IsBlank;
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
