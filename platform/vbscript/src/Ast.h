@@ -470,6 +470,9 @@ struct Unit {
     // set), as the language hoists them.
     std::vector<DimItem*> globalDims;
     std::vector<ConstStmt::Item*> globalConsts;
+    // The top level's compiled form (Code.h); codeState as for Proc.
+    std::shared_ptr<struct ProcCode> code;
+    uint8_t codeState = 0;
 };
 
 // Parsing (throws ScriptError with line and column).

@@ -24,8 +24,8 @@ class CodeRunner;
 
 // One node of a compiled expression. fn gives its value (in place where one
 // is at hand, else in tmp); ifn, where the node only reads variables and
-// literals, its value as an Integer, Long or Boolean without a Variant (t 0
-// where it is another, and fn then gives it).
+// literals, its value as an Integer, Long, Double (its bits in v) or Boolean
+// without a Variant (t 0 where it is another, and fn then gives it).
 struct CodeExpr {
     using Fn = const Variant& (*)(CodeRunner&, const CodeExpr&, Variant& tmp);
     using IntFn = FastR (*)(CodeRunner&, const CodeExpr&);
@@ -34,10 +34,11 @@ struct CodeExpr {
     const CodeExpr* pa = nullptr;
     const CodeExpr* pb = nullptr;
     const int32_t* argv = nullptr;
-    int64_t iv = 0; // a literal's Integer or Long value (it its type, else 0)
+    int64_t iv = 0; // a literal's number as ifn gives it (it its type, else 0)
     int32_t it = 0;
     enum Kind : uint8_t {
         Slot, // the frame's slot (a procedure's own variable)
+        Name, // any other name, read as the tree reads it
         Lit, // a literal value
         Bin, // a binary operator on a and b
         Neg, // unary minus of a
@@ -64,10 +65,11 @@ struct CodeOp {
     enum Kind : uint8_t {
         Stmt, // the tree's statement, its Flow handled here
         Store, // slot = value of x
+        StoreName, // the AssignStmt's name = value of x
         Jump, // to target
         JumpIfNot, // to target where x is false
         JumpIf, // to target where x is true
-        ForInit, // loop `loop`: counter in slot from x (to b, step c)
+        ForInit, // loop `loop`: counter in slot (or the ForStmt's name) from x (to b, step c)
         ForCheck, // to target where the counter is past its end
         ForStep, // the counter stepped, then to target (its check)
         Return
@@ -92,19 +94,24 @@ struct ProcCode {
     std::vector<CodeOp> ops;
     std::vector<CodeExpr> exprs;
     std::vector<int32_t> args;
-    int32_t loops = 0;
+    int32_t loops = 0; // For loops
+    bool hasLoop = false; // a For or Do loop compiled
 };
 
 // Chooses how n runs, once its nodes and arguments are in place.
 void BindNode(ProcCode& code, CodeExpr& n);
 
 // The compiled form of p's body (compiled on the first call), or null where
-// it keeps to the tree: a body with nothing the compiled form runs itself.
+// it keeps to the tree: a body without a loop of its own, which the tree
+// runs as fast.
 ProcCode* CompileCode(Proc& p);
 [[gnu::always_inline]] inline ProcCode* CodeOf(Proc& p) {
     if (p.codeState == 1) return p.code.get();
     return p.codeState == 0 ? CompileCode(p) : nullptr;
 }
+// The compiled form of a unit's top level where it has loops of its own
+// (compiled on its first run), else null.
+ProcCode* CompileMain(Unit& u);
 // p's body run as compiled code in the current frame (p's).
 void RunCode(Interp& in, ProcCode& code);
 

@@ -12,7 +12,8 @@ constexpr size_t kElemIndexes = 3;
 
 class Compiler {
 public:
-    Compiler(Proc& p, ProcCode& c) : p_(p), c_(c) {}
+    // p: the procedure whose body it is, null for the top level of a unit.
+    Compiler(const Proc* p, ProcCode& c) : p_(p), c_(c) {}
 
     void Body(const Block& b) {
         BlockOf(b);
@@ -27,7 +28,7 @@ private:
         std::vector<std::pair<int32_t, Field>> patches;
     };
 
-    Proc& p_;
+    const Proc* p_;
     ProcCode& c_;
     std::vector<Loop> loops_;
 
@@ -66,7 +67,7 @@ private:
         for (const StmtP& s : b) Statement(*s);
     }
 
-    bool OwnSlot(const IdentExpr& id) const { return id.slot >= 0 && id.owner == &p_; }
+    bool OwnSlot(const IdentExpr& id) const { return p_ && id.slot >= 0 && id.owner == p_; }
 
     void Statement(Stmt& s) {
         if (auto* a = dynamic_cast<AssignStmt*>(&s)) return Assign(*a);
@@ -86,8 +87,8 @@ private:
 
     void Assign(AssignStmt& a) {
         auto* id = AsIdent(a.target.get());
-        if (!id || !OwnSlot(*id) || a.isSet || a.appendOperand) return TreeStatement(a);
-        int32_t at = Emit(CodeOp::Store, &a);
+        if (!id || a.isSet || a.appendOperand) return TreeStatement(a);
+        int32_t at = Emit(OwnSlot(*id) ? CodeOp::Store : CodeOp::StoreName, &a);
         int32_t x = ExprOf(*a.value);
         CodeOp& op = c_.ops[static_cast<size_t>(at)];
         op.slot = id->slot;
@@ -114,9 +115,10 @@ private:
 
     void For(ForStmt& f) {
         auto* id = AsIdent(f.var.get());
-        if (!id || !OwnSlot(*id)) return TreeStatement(f);
+        if (!id) return TreeStatement(f);
         int32_t init = Emit(CodeOp::ForInit, &f);
         int32_t loop = c_.loops++;
+        c_.hasLoop = true;
         {
             int32_t x = ExprOf(*f.from), b = ExprOf(*f.to), c = f.step ? ExprOf(*f.step) : -1;
             CodeOp& op = c_.ops[static_cast<size_t>(init)];
@@ -130,7 +132,7 @@ private:
         int32_t step = Emit(CodeOp::ForStep, &f);
         for (int32_t at : {init, check, step}) {
             CodeOp& op = c_.ops[static_cast<size_t>(at)];
-            op.slot = id->slot;
+            op.slot = OwnSlot(*id) ? id->slot : -1;
             op.loop = loop;
         }
         c_.ops[static_cast<size_t>(init)].alt = step;
@@ -152,6 +154,7 @@ private:
 
     void Do(DoStmt& d) {
         int32_t top = Here();
+        c_.hasLoop = true;
         loops_.push_back(Loop{false, {}});
         int32_t pre = LoopCondition(d, d.preCond.get(), d.preUntil);
         BlockOf(d.body);
@@ -203,7 +206,12 @@ private:
         case ExprKind::Paren: return ExprOf(*static_cast<ParenExpr&>(e).inner);
         case ExprKind::Ident: {
             auto& id = static_cast<IdentExpr&>(e);
-            if (!OwnSlot(id)) return TreeNode(e);
+            if (!OwnSlot(id)) {
+                CodeExpr n;
+                n.kind = CodeExpr::Name;
+                n.tree = &e;
+                return Node(n);
+            }
             CodeExpr n;
             n.kind = CodeExpr::Slot;
             n.plain = true;
@@ -288,29 +296,47 @@ private:
     }
 };
 
+// The nodes are where they stay: linked and bound.
+void Link(ProcCode& code) {
+    for (CodeExpr& n : code.exprs) {
+        if (n.a >= 0) n.pa = &code.exprs[static_cast<size_t>(n.a)];
+        if (n.b >= 0) n.pb = &code.exprs[static_cast<size_t>(n.b)];
+        n.argv = code.args.data() + n.firstArg;
+    }
+    for (CodeExpr& n : code.exprs) BindNode(code, n);
+    for (CodeOp& op : code.ops)
+        if (op.x >= 0) op.px = &code.exprs[static_cast<size_t>(op.x)];
+}
+
 } // namespace
 
 ProcCode* CompileCode(Proc& p) {
     auto code = std::make_shared<ProcCode>();
-    Compiler(p, *code).Body(p.body);
-    bool own = false; // whether any op is more than the tree's statement
-    for (const CodeOp& op : code->ops) own = own || (op.kind != CodeOp::Stmt && op.kind != CodeOp::Return);
-    if (!own) {
+    Compiler(&p, *code).Body(p.body);
+    if (!code->hasLoop) {
         p.codeState = 2;
         return nullptr;
     }
-    // The nodes are where they stay: linked and bound.
-    for (CodeExpr& n : code->exprs) {
-        if (n.a >= 0) n.pa = &code->exprs[static_cast<size_t>(n.a)];
-        if (n.b >= 0) n.pb = &code->exprs[static_cast<size_t>(n.b)];
-        n.argv = code->args.data() + n.firstArg;
-    }
-    for (CodeExpr& n : code->exprs) BindNode(*code, n);
-    for (CodeOp& op : code->ops)
-        if (op.x >= 0) op.px = &code->exprs[static_cast<size_t>(op.x)];
+    Link(*code);
     p.code = std::move(code);
     p.codeState = 1;
     return p.code.get();
+}
+
+ProcCode* CompileMain(Unit& u) {
+    if (u.codeState == 1) return u.code.get();
+    if (u.codeState == 2) return nullptr;
+    // Only a top level with a loop of its own gains: other code runs once.
+    u.codeState = 2;
+    bool loops = false;
+    for (const StmtP& s : u.main) loops = loops || dynamic_cast<ForStmt*>(s.get()) || dynamic_cast<DoStmt*>(s.get());
+    if (!loops) return nullptr;
+    auto code = std::make_shared<ProcCode>();
+    Compiler(nullptr, *code).Body(u.main);
+    Link(*code);
+    u.code = std::move(code);
+    u.codeState = 1;
+    return u.code.get();
 }
 
 } // namespace vbscript

@@ -250,7 +250,10 @@ void Interp::Load(std::unique_ptr<Unit> unit) {
         units_.push_back(std::move(unit));
     else
         temp = std::move(unit);
-    ExecBlock(u->main);
+    if (ProcCode* code = CompileMain(*u))
+        RunCode(*this, *code);
+    else
+        ExecBlock(u->main);
 }
 
 void Interp::RunGlobal(std::string_view code) {

@@ -1,6 +1,7 @@
 // The loop that runs a compiled body (Code.h).
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "Code.h"
@@ -15,6 +16,7 @@ constexpr size_t kHeld = 4;
 
 // The state of one For loop while it runs.
 struct LoopState {
+    Variant* var = nullptr; // the counter
     Variant end, inc;
     int64_t hi = 0, st = 0;
     bool isInt = false, wide = false, down = false;
@@ -30,6 +32,19 @@ struct Held {
         for (size_t i = 0; i < made; ++i) reinterpret_cast<Variant*>(bytes + sizeof(Variant) * i)->~Variant();
     }
 };
+
+// A Double in a FastR: its bits in v, type vbDouble.
+[[gnu::always_inline]] inline FastR DoubleR(double d) {
+    FastR r;
+    std::memcpy(&r.v, &d, sizeof d);
+    r.t = vbDouble;
+    return r;
+}
+[[gnu::always_inline]] inline double DoubleOf(FastR r) {
+    double d;
+    std::memcpy(&d, &r.v, sizeof d);
+    return d;
+}
 
 inline bool IntLike(VarType t) { return t == vbInteger || t == vbLong; }
 inline int64_t IntValue(const Variant& v) { return v.type() == vbInteger ? v.integerValue() : v.longValue(); }
@@ -159,7 +174,14 @@ public:
                 pc = static_cast<size_t>(to);
                 break;
             }
-            case CodeOp::Store: Store(op); ++pc; break;
+            case CodeOp::Store:
+                Store(op);
+                ++pc;
+                break;
+            case CodeOp::StoreName:
+                StoreName(op);
+                ++pc;
+                break;
             case CodeOp::Jump: pc = static_cast<size_t>(op.target); break;
             case CodeOp::JumpIfNot: pc = Condition(*op.px) ? pc + 1 : static_cast<size_t>(op.target); break;
             case CodeOp::JumpIf: pc = Condition(*op.px) ? static_cast<size_t>(op.target) : pc + 1; break;
@@ -194,10 +216,37 @@ public:
             *dst = v;
     }
 
+    // A name assigned: a plain variable in place, anything else the tree's way.
+    void StoreName(const CodeOp& op) {
+        const CodeExpr& x = *op.px;
+        auto& a = static_cast<AssignStmt&>(*op.stmt);
+        auto& id = static_cast<IdentExpr&>(*a.target);
+        Variant v;
+        if (x.ifn) {
+            FastR f = x.ifn(*this, x);
+            if (f.t) {
+                if (Variant* dst = PlainTarget(in_, id)) {
+                    *dst = IntVariant(f);
+                    return;
+                }
+                a.Store(in_, IntVariant(f));
+                return;
+            }
+        }
+        if (const Variant& r = x.fn(*this, x, v); &r != &v) v = r;
+        if (!v.IsObject()) {
+            if (Variant* dst = PlainTarget(in_, id)) {
+                *dst = std::move(v);
+                return;
+            }
+        }
+        a.Store(in_, std::move(v));
+    }
+
     [[gnu::always_inline]] bool Condition(const CodeExpr& x) {
         if (x.ifn) {
             FastR f = x.ifn(*this, x);
-            if (f.t) return f.v != 0;
+            if (f.t) return f.t == vbDouble ? DoubleOf(f) != 0 : f.v != 0;
         }
         Variant t;
         const Variant& c = x.fn(*this, x, t);
@@ -206,7 +255,9 @@ public:
 
     static Variant IntVariant(FastR f) {
         if (f.t == vbBoolean) return Variant::Bool(f.v != 0);
-        return f.t == vbInteger ? Variant::Integer(static_cast<int16_t>(f.v)) : Variant::Long(static_cast<int32_t>(f.v));
+        if (f.t == vbDouble) return Variant::Double(DoubleOf(f));
+        return f.t == vbInteger ? Variant::Integer(static_cast<int16_t>(f.v))
+                                : Variant::Long(static_cast<int32_t>(f.v));
     }
 
     size_t ForInit(const CodeOp& op, size_t pc);
@@ -233,7 +284,9 @@ size_t CodeRunner::ForInit(const CodeOp& op, size_t pc) {
     } else {
         s.inc = Variant::Integer(1);
     }
-    Variant* var = slots_[op.slot];
+    Variant* var = op.slot >= 0 ? slots_[op.slot] : static_cast<ForStmt*>(op.stmt)->var->Address(in_, nullptr);
+    if (!var) Raise(1040);
+    s.var = var;
     *var = start;
     s.isInt = IntLike(start.type()) && IntLike(s.end.type()) && IntLike(s.inc.type());
     if (!s.isInt) {
@@ -253,7 +306,7 @@ size_t CodeRunner::ForInit(const CodeOp& op, size_t pc) {
 
 bool CodeRunner::ForPast(const CodeOp& op) {
     const LoopState& s = loops_[op.loop];
-    const Variant& cur = *slots_[op.slot];
+    const Variant& cur = *s.var;
     if (s.isInt) {
         int64_t c = IntLike(cur.type()) ? IntValue(cur) : ToLong(cur);
         return s.st >= 0 ? c > s.hi : c < s.hi;
@@ -264,7 +317,7 @@ bool CodeRunner::ForPast(const CodeOp& op) {
 
 void CodeRunner::ForStep(const CodeOp& op) {
     const LoopState& s = loops_[op.loop];
-    Variant& now = *slots_[op.slot];
+    Variant& now = *s.var;
     if (!s.isInt || !IntLike(now.type())) {
         now = Binary(BinOp::Add, now, s.inc);
         return;
@@ -283,6 +336,13 @@ namespace {
 // ----------------------------------------------------------- node values
 
 const Variant& SlotValue(Runner& r, const CodeExpr& n, Variant&) { return *r.slots_[n.slot]; }
+// A name: its variable where reading it runs no code, else as the tree reads it.
+const Variant& NameValue(Runner& r, const CodeExpr& n, Variant& tmp) {
+    auto& id = static_cast<IdentExpr&>(*n.tree);
+    if (const Variant* v = NameVar(r.in_, id)) return *v;
+    return id.IdentExpr::EvalRef(r.in_, tmp);
+}
+
 const Variant& LitValue(Runner&, const CodeExpr& n, Variant&) { return *n.lit; }
 const Variant& TreeValue(Runner& r, const CodeExpr& n, Variant& tmp) { return n.tree->EvalRef(r.in_, tmp); }
 
@@ -383,11 +443,18 @@ const Variant& SelfCallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
 
 // ------------------------------------------------- Integer and Long values
 
-FastR SlotInt(Runner& r, const CodeExpr& n) {
-    const Variant& v = *r.slots_[n.slot];
+[[gnu::always_inline]] inline FastR NumberOf(const Variant& v) {
     if (v.type() == vbInteger) return {v.integerValue(), vbInteger};
     if (v.type() == vbLong) return {v.longValue(), vbLong};
+    if (v.type() == vbDouble) return DoubleR(v.doubleValue());
     return {0, 0};
+}
+
+FastR SlotInt(Runner& r, const CodeExpr& n) { return NumberOf(*r.slots_[n.slot]); }
+
+FastR NameInt(Runner& r, const CodeExpr& n) {
+    const Variant* v = NameVar(r.in_, static_cast<IdentExpr&>(*n.tree));
+    return v ? NumberOf(*v) : FastR{0, 0};
 }
 
 FastR LitInt(Runner&, const CodeExpr& n) { return {n.iv, n.it}; }
@@ -400,13 +467,45 @@ FastR LitInt(Runner&, const CodeExpr& n) { return {n.iv, n.it}; }
     return {0, 0};
 }
 
+// A Double with a Double, an Integer or a Long: a Double or a comparison; a
+// result beyond the Double's range, a zero divisor and whole-number
+// division take the general rules.
+template <BinOp Op>
+[[gnu::always_inline]] inline FastR DoubleOp(FastR a, FastR b) {
+    double x = a.t == vbDouble ? DoubleOf(a) : static_cast<double>(a.v);
+    double y = b.t == vbDouble ? DoubleOf(b) : static_cast<double>(b.v);
+    double r;
+    switch (Op) {
+    case BinOp::Add: r = x + y; break;
+    case BinOp::Sub: r = x - y; break;
+    case BinOp::Mul: r = x * y; break;
+    case BinOp::Div:
+        if (y == 0) return {0, 0};
+        r = x / y;
+        break;
+    case BinOp::Mod:
+    case BinOp::IntDiv: return {0, 0};
+    default: return {Comparison(Op, x, y), vbBoolean};
+    }
+    if (!std::isfinite(r)) return {0, 0};
+    return DoubleR(r);
+}
+
+// An operand's number.
+[[gnu::always_inline]] inline FastR OperandNumber(Runner& r, const CodeExpr& n) { return n.ifn(r, n); }
+
 template <BinOp Op>
 FastR BinInt(Runner& r, const CodeExpr& n) {
-    FastR x = n.pa->ifn(r, *n.pa);
+    FastR x = OperandNumber(r, *n.pa);
     if (!x.t) return x;
-    FastR y = n.pb->ifn(r, *n.pb);
+    FastR y = OperandNumber(r, *n.pb);
     if (!y.t) return y;
-    if (x.t == vbBoolean || y.t == vbBoolean) return {0, 0};
+    static_assert(vbInteger == 2 && vbLong == 3);
+    if (((x.t | y.t) & ~1) != 2) {
+        // Not both Integer or Long.
+        if (x.t == vbBoolean || y.t == vbBoolean) return {0, 0};
+        return DoubleOp<Op>(x, y);
+    }
     bool small = x.t == vbInteger && y.t == vbInteger;
     switch (Op) {
     case BinOp::Add: return Fit(x.v + y.v, small);
@@ -420,6 +519,9 @@ FastR BinInt(Runner& r, const CodeExpr& n) {
         if (y.v == 0) return {0, 0};
         if (y.v == -1) return Fit(-x.v, small);
         return Fit(static_cast<int32_t>(x.v) / static_cast<int32_t>(y.v), small);
+    case BinOp::Div:
+        if (y.v == 0) return {0, 0};
+        return DoubleR(static_cast<double>(x.v) / static_cast<double>(y.v));
     default: return {Comparison(Op, x.v, y.v), vbBoolean};
     }
 }
@@ -431,6 +533,7 @@ CodeExpr::IntFn BinIntFor(BinOp op) {
     case BinOp::Mul: return BinInt<BinOp::Mul>;
     case BinOp::Mod: return BinInt<BinOp::Mod>;
     case BinOp::IntDiv: return BinInt<BinOp::IntDiv>;
+    case BinOp::Div: return BinInt<BinOp::Div>;
     case BinOp::Eq: return BinInt<BinOp::Eq>;
     case BinOp::Ne: return BinInt<BinOp::Ne>;
     case BinOp::Lt: return BinInt<BinOp::Lt>;
@@ -501,11 +604,15 @@ void BindNode(ProcCode&, CodeExpr& n) {
         n.fn = SlotValue;
         n.ifn = SlotInt;
         break;
+    case CodeExpr::Name:
+        n.fn = NameValue;
+        n.ifn = NameInt;
+        break;
     case CodeExpr::Lit:
         n.fn = LitValue;
-        if (n.lit->type() == vbInteger || n.lit->type() == vbLong) {
-            n.iv = n.lit->type() == vbInteger ? n.lit->integerValue() : n.lit->longValue();
-            n.it = n.lit->type();
+        if (FastR f = NumberOf(*n.lit); f.t) {
+            n.iv = f.v;
+            n.it = f.t;
             n.ifn = LitInt;
         }
         break;
