@@ -187,10 +187,13 @@ public:
             case CodeOp::JumpIf: pc = Condition(*op.px) ? static_cast<size_t>(op.target) : pc + 1; break;
             case CodeOp::ForInit: pc = ForInit(op, pc); break;
             case CodeOp::ForCheck: pc = ForPast(op) ? static_cast<size_t>(op.target) : pc + 1; break;
-            case CodeOp::ForStep:
+            case CodeOp::ForStep: {
+                // Stepped and checked at once (the check's error is the loop's, as the step's).
                 ForStep(op);
-                pc = static_cast<size_t>(op.target);
+                const CodeOp& check = code_.ops[static_cast<size_t>(op.target)];
+                pc = ForPast(check) ? static_cast<size_t>(check.target) : static_cast<size_t>(op.target) + 1;
                 break;
+            }
             case CodeOp::Return: return;
             }
         }
@@ -304,7 +307,7 @@ size_t CodeRunner::ForInit(const CodeOp& op, size_t pc) {
     return pc + 1;
 }
 
-bool CodeRunner::ForPast(const CodeOp& op) {
+[[gnu::always_inline]] inline bool CodeRunner::ForPast(const CodeOp& op) {
     const LoopState& s = loops_[op.loop];
     const Variant& cur = *s.var;
     if (s.isInt) {
@@ -315,7 +318,7 @@ bool CodeRunner::ForPast(const CodeOp& op) {
     return s.down ? c < 0 : c > 0;
 }
 
-void CodeRunner::ForStep(const CodeOp& op) {
+[[gnu::always_inline]] inline void CodeRunner::ForStep(const CodeOp& op) {
     const LoopState& s = loops_[op.loop];
     Variant& now = *s.var;
     if (!s.isInt || !IntLike(now.type())) {
