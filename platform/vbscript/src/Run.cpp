@@ -377,11 +377,8 @@ const Variant& UnaryValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     return tmp;
 }
 
-// An element of a local array, its indexes read as values; any other value
-// of the variable the tree's own way.
-const Variant& ElementValue(Runner& r, const CodeExpr& n, Variant& tmp) {
-    Variant* var = r.slots_[n.slot];
-    if (!var->IsArray()) return n.tree->EvalRef(r.in_, tmp);
+// An element of the array in var, its indexes (n's arguments) read as values.
+const Variant& ElementOf(Runner& r, const CodeExpr& n, const Variant* var, Variant& tmp) {
     int32_t at[3];
     const size_t count = static_cast<size_t>(n.argCount);
     for (size_t i = 0; i < count; ++i) {
@@ -419,12 +416,28 @@ const Variant& ElementValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     return a.data[off];
 }
 
-// A call of the procedure a name stands for where it is one (and not one the
-// tree computes in place); anything else the name means, the tree's way.
+// An element of a local array; any other value of the variable the tree's
+// own way.
+const Variant& ElementValue(Runner& r, const CodeExpr& n, Variant& tmp) {
+    const Variant* var = r.slots_[n.slot];
+    if (!var->IsArray()) return n.tree->EvalRef(r.in_, tmp);
+    return ElementOf(r, n, var, tmp);
+}
+
+// An element of the array variable a name stands for, or a call of the
+// procedure it stands for (where the tree does not compute it in place);
+// anything else the name means, the tree's way.
 const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     auto& ce = static_cast<CallExpr&>(*n.tree);
     auto& id = static_cast<IdentExpr&>(*ce.target);
-    if (r.in_.Resolve(id) == NameKind::GlobalProc) {
+    NameKind k = r.in_.Resolve(id);
+    if ((k == NameKind::Global || k == NameKind::Implicit || k == NameKind::Field) && n.argCount >= 1 &&
+        n.argCount <= 3) {
+        // An element of an array variable.
+        const Variant* var = NameVar(r.in_, id);
+        if (var && var->IsArray()) return ElementOf(r, n, var, tmp);
+    }
+    if (k == NameKind::GlobalProc) {
         Proc* p = id.cacheProc;
         if (static_cast<size_t>(n.argCount) == p->params.size() && !LeafValue(*p)) {
             tmp = r.CallOf(n, p, nullptr);

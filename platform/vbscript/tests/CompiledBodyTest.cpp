@@ -228,6 +228,11 @@ const Case kTopLevel[] = {
      "On Error Resume Next\nFor i = 1 To 3\n  x = 1 / (i - 2)\n  s = s & Err.Number\n  Err.Clear\nNext\nOut.Echo s, x",
      "0110 1\n"},
     {"ErrorLine", "x = 1\nFor i = 1 To 2\n  y = 1 / (i - 2)\nNext", "error 11 at 3:3"},
+    {"ElementsOfGlobalArrays",
+     "Dim a(3), m(1, 1)\nFor i = 0 To 3\n  a(i) = i * i\nNext\nm(1, 0) = \"x\"\nb = a\nFor i = 0 To 3\n"
+     "  s = s & a(i) & b(3 - i) & m(i Mod 2, 0)\n  If i = 1 Then b = Array(7, 7, 7, 7)\nNext\nOut.Echo s\nFor i = 0 To "
+     "4\n  t = a(i)\nNext",
+     "0914x4797x\nerror 9 at 13:3"},
     {"NamesMadeByExecute",
      "For i = 1 To 3\n  Execute \"n = n + i\"\nNext\nDo While n < 10\n  n = n * 2\nLoop\nOut.Echo n", "12\n"},
     {"ProcedureRedefinedInTheLoop",
