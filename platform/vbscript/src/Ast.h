@@ -416,6 +416,10 @@ struct Proc {
     bool isDefault = false;
     ClassDef* cls = nullptr;
     Block body;
+    // The body's compiled form (Code.h), made at the first call; codeState
+    // 0 not yet, 1 made, 2 the body is run as a tree.
+    std::shared_ptr<struct ProcCode> code;
+    uint8_t codeState = 0;
     int line = 0;
 };
 
@@ -466,6 +470,9 @@ struct Unit {
     // set), as the language hoists them.
     std::vector<DimItem*> globalDims;
     std::vector<ConstStmt::Item*> globalConsts;
+    // The top level's compiled form (Code.h); codeState as for Proc.
+    std::shared_ptr<struct ProcCode> code;
+    uint8_t codeState = 0;
 };
 
 // Parsing (throws ScriptError with line and column).

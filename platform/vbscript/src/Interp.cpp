@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "Code.h"
 #include "FastPath.h"
 #include "LoopCode.h"
 #include "Text.h"
@@ -249,7 +250,10 @@ void Interp::Load(std::unique_ptr<Unit> unit) {
         units_.push_back(std::move(unit));
     else
         temp = std::move(unit);
-    ExecBlock(u->main);
+    if (ProcCode* code = CompileMain(*u))
+        RunCode(*this, *code);
+    else
+        ExecBlock(u->main);
 }
 
 void Interp::RunGlobal(std::string_view code) {
@@ -321,7 +325,10 @@ Flow Interp::ExecBlock(const Block& b) { return RunBlock(*this, b); }
         int& d;
         ~DepthGuard() { --d; }
     } dg{depth_};
-    ExecBlock(p->body);
+    if (ProcCode* code = CodeOf(*p))
+        RunCode(*this, *code);
+    else
+        ExecBlock(p->body);
     if (p->resultSlot >= 0) return std::move(f.own[static_cast<size_t>(p->resultSlot)]);
     return {};
 }
@@ -399,6 +406,12 @@ Variant Interp::CallProcDirect(Proc* p, ClassInstance* me, const std::vector<Exp
             f.slots[i] = v;
         }
     }
+    if (depth_ >= kMaxDepth) Raise(28);
+    CheckStack();
+    return RunFrame(p, me, f);
+}
+
+Variant Interp::RunBound(Proc* p, ClassInstance* me, Frame& f) {
     if (depth_ >= kMaxDepth) Raise(28);
     CheckStack();
     return RunFrame(p, me, f);

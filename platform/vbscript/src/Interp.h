@@ -193,6 +193,9 @@ public:
     // element): each is evaluated straight into the new frame's slot, or
     // its name bound there by reference.
     Variant CallProcDirect(Proc* p, ClassInstance* me, const std::vector<ExprP>& exprs);
+    // p run in f, whose arguments are bound: out of stack space (28) where
+    // no call has room.
+    Variant RunBound(Proc* p, ClassInstance* me, Frame& f);
     // What a name means here: a procedure's own slot, or the cached meaning
     // while no declaration changed the scope.
     [[gnu::always_inline]] NameKind Resolve(IdentExpr& id) {

@@ -408,7 +408,8 @@ int32_t LongOperand(const Variant& v) {
 Variant IntResult(int64_t r, const Variant& a, const Variant& b) {
     if (a.type() == vbByte && b.type() == vbByte) return FromInt64(r, rByte);
     if (SmallInt(a) && SmallInt(b)) return FromInt64(r, rInteger);
-    return Variant::Long(static_cast<int32_t>(r));
+    // A Long, or (the lowest Long divided by -1) a Double, as computed in place.
+    return FromInt64(r, rLong);
 }
 
 int CompareNumbers(double x, double y) { return x < y ? -1 : (x > y ? 1 : 0); }

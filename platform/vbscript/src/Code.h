@@ -1,0 +1,118 @@
+// The compiled form of a procedure's body (Compile.cpp, Run.cpp).
+//
+// A body is compiled once, at the first call of its procedure, into a flat
+// list of operations run by one loop: Ifs, For loops of a local counter and
+// Do loops become jumps, assignments to the procedure's own variables store
+// straight into the frame's slots, and expressions over the frame's slots
+// and literals, calls of script procedures and elements of local arrays are
+// evaluated from a small tree of nodes chosen when compiling. Every other
+// statement and expression is run by the syntax tree itself, so a procedure
+// behaves exactly as the tree would run it: the names that are not the
+// procedure's own are resolved as the tree resolves them (and follow
+// ExecuteGlobal), and an error takes the line of the statement it came
+// from and, under On Error Resume Next, goes on where the tree would.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Interp.h"
+
+namespace vbscript {
+
+class CodeRunner;
+
+// One node of a compiled expression. fn gives its value (in place where one
+// is at hand, else in tmp); ifn, where the node only reads variables and
+// literals, its value as an Integer, Long, Double (its bits in v) or Boolean
+// without a Variant (t 0 where it is another, and fn then gives it).
+struct CodeExpr {
+    using Fn = const Variant& (*)(CodeRunner&, const CodeExpr&, Variant& tmp);
+    using IntFn = FastR (*)(CodeRunner&, const CodeExpr&);
+    Fn fn = nullptr;
+    IntFn ifn = nullptr;
+    const CodeExpr* pa = nullptr;
+    const CodeExpr* pb = nullptr;
+    const int32_t* argv = nullptr;
+    int64_t iv = 0; // a literal's number as ifn gives it (it its type, else 0)
+    int32_t it = 0;
+    enum Kind : uint8_t {
+        Slot, // the frame's slot (a procedure's own variable)
+        Name, // any other name, read as the tree reads it
+        Lit, // a literal value
+        Bin, // a binary operator on a and b
+        Neg, // unary minus of a
+        Not, // Not a
+        Elem, // element of the local array in slot, indexes in args
+        Call, // call of a script procedure named by the CallExpr tree
+        SelfCall, // the function calling itself by its name
+        Tree // the syntax tree's own evaluation of tree
+    };
+    Kind kind = Tree;
+    BinOp op = BinOp::Add;
+    // Evaluating it runs no code and cannot change a variable.
+    bool plain = false;
+    int32_t a = -1, b = -1;
+    int32_t slot = -1;
+    // Where the arguments' nodes are in ProcCode::args, and how many.
+    int32_t firstArg = 0, argCount = 0;
+    const Variant* lit = nullptr;
+    Expr* tree = nullptr;
+};
+
+// One operation of a compiled body.
+struct CodeOp {
+    enum Kind : uint8_t {
+        Stmt, // the tree's statement, its Flow handled here
+        Store, // slot = value of x
+        StoreName, // the AssignStmt's name = value of x
+        Jump, // to target
+        JumpIfNot, // to target where x is false
+        JumpIf, // to target where x is true
+        ForInit, // loop `loop`: counter in slot (or the ForStmt's name) from x (to b, step c)
+        ForCheck, // to target where the counter is past its end
+        ForStep, // the counter stepped, then to target (its check)
+        Return
+    };
+    Kind kind = Stmt;
+    int32_t x = -1, b = -1, c = -1;
+    const CodeExpr* px = nullptr;
+    int32_t slot = -1;
+    int32_t target = -1;
+    // Where to go on after an error under On Error Resume Next.
+    int32_t resume = -1;
+    // Where Exit For / Exit Do from a statement run by the tree go (-1: the
+    // procedure ends, as it does in the tree).
+    int32_t exitFor = -1, exitDo = -1;
+    int32_t loop = -1; // the For loop's index (its state in a run)
+    int32_t alt = -1; // ForInit: the loop's ForStep
+    int line = 0, col = 0;
+    vbscript::Stmt* stmt = nullptr;
+};
+
+struct ProcCode {
+    std::vector<CodeOp> ops;
+    std::vector<CodeExpr> exprs;
+    std::vector<int32_t> args;
+    int32_t loops = 0; // For loops
+    bool hasLoop = false; // a For or Do loop compiled
+};
+
+// Chooses how n runs, once its nodes and arguments are in place.
+void BindNode(ProcCode& code, CodeExpr& n);
+
+// The compiled form of p's body (compiled on the first call), or null where
+// it keeps to the tree: a body without a loop of its own, which the tree
+// runs as fast.
+ProcCode* CompileCode(Proc& p);
+[[gnu::always_inline]] inline ProcCode* CodeOf(Proc& p) {
+    if (p.codeState == 1) return p.code.get();
+    return p.codeState == 0 ? CompileCode(p) : nullptr;
+}
+// The compiled form of a unit's top level where it has loops of its own
+// (compiled on its first run), else null.
+ProcCode* CompileMain(Unit& u);
+// p's body run as compiled code in the current frame (p's).
+void RunCode(Interp& in, ProcCode& code);
+
+} // namespace vbscript

@@ -1,0 +1,342 @@
+// A procedure's body compiled into the flat form of Code.h.
+#include <utility>
+
+#include "Code.h"
+
+namespace vbscript {
+
+namespace {
+
+constexpr size_t kCallArgs = 4; // as many as a call binds into the new frame directly
+constexpr size_t kElemIndexes = 3;
+
+class Compiler {
+public:
+    // p: the procedure whose body it is, null for the top level of a unit.
+    Compiler(const Proc* p, ProcCode& c) : p_(p), c_(c) {}
+
+    void Body(const Block& b) {
+        BlockOf(b);
+        Emit(CodeOp::Return, nullptr);
+    }
+
+private:
+    // A field of an op to set to a loop's end once it is known.
+    enum class Field : uint8_t { Target, ExitFor, ExitDo };
+    struct Loop {
+        bool isFor;
+        std::vector<std::pair<int32_t, Field>> patches;
+    };
+
+    const Proc* p_;
+    ProcCode& c_;
+    std::vector<Loop> loops_;
+
+    int32_t Here() const { return static_cast<int32_t>(c_.ops.size()); }
+
+    int32_t Emit(CodeOp::Kind k, Stmt* s) {
+        CodeOp op;
+        op.kind = k;
+        op.stmt = s;
+        if (s) {
+            op.line = s->line;
+            op.col = s->col;
+        }
+        op.resume = Here() + 1;
+        c_.ops.push_back(op);
+        return Here() - 1;
+    }
+
+    Loop* Innermost(bool isFor) {
+        for (auto it = loops_.rbegin(); it != loops_.rend(); ++it)
+            if (it->isFor == isFor) return &*it;
+        return nullptr;
+    }
+
+    // Ends the innermost loop at the current position.
+    void CloseLoop() {
+        int32_t end = Here();
+        for (auto& [at, field] : loops_.back().patches) {
+            CodeOp& op = c_.ops[static_cast<size_t>(at)];
+            (field == Field::Target ? op.target : field == Field::ExitFor ? op.exitFor : op.exitDo) = end;
+        }
+        loops_.pop_back();
+    }
+
+    void BlockOf(const Block& b) {
+        for (const StmtP& s : b) Statement(*s);
+    }
+
+    bool OwnSlot(const IdentExpr& id) const { return p_ && id.slot >= 0 && id.owner == p_; }
+
+    void Statement(Stmt& s) {
+        if (auto* a = dynamic_cast<AssignStmt*>(&s)) return Assign(*a);
+        if (auto* i = dynamic_cast<IfStmt*>(&s)) return If(*i);
+        if (auto* f = dynamic_cast<ForStmt*>(&s)) return For(*f);
+        if (auto* d = dynamic_cast<DoStmt*>(&s)) return Do(*d);
+        if (auto* e = dynamic_cast<ExitStmt*>(&s)) return Exit(*e);
+        if (dynamic_cast<NopStmt*>(&s)) return;
+        TreeStatement(s);
+    }
+
+    void TreeStatement(Stmt& s) {
+        int32_t at = Emit(CodeOp::Stmt, &s);
+        if (Loop* l = Innermost(true)) l->patches.emplace_back(at, Field::ExitFor);
+        if (Loop* l = Innermost(false)) l->patches.emplace_back(at, Field::ExitDo);
+    }
+
+    void Assign(AssignStmt& a) {
+        auto* id = AsIdent(a.target.get());
+        if (!id || a.isSet || a.appendOperand) return TreeStatement(a);
+        int32_t at = Emit(OwnSlot(*id) ? CodeOp::Store : CodeOp::StoreName, &a);
+        int32_t x = ExprOf(*a.value);
+        CodeOp& op = c_.ops[static_cast<size_t>(at)];
+        op.slot = id->slot;
+        op.x = x;
+    }
+
+    void If(IfStmt& s) {
+        std::vector<int32_t> ends; // the ops after each block that leave the If
+        std::vector<int32_t> conds;
+        for (size_t i = 0; i < s.conds.size(); ++i) {
+            int32_t at = Emit(CodeOp::JumpIfNot, &s);
+            conds.push_back(at);
+            int32_t x = ExprOf(*s.conds[i]);
+            c_.ops[static_cast<size_t>(at)].x = x;
+            BlockOf(s.blocks[i]);
+            if (i + 1 < s.conds.size() || !s.elseBlock.empty()) ends.push_back(Emit(CodeOp::Jump, &s));
+            c_.ops[static_cast<size_t>(at)].target = Here();
+        }
+        BlockOf(s.elseBlock);
+        for (int32_t e : ends) c_.ops[static_cast<size_t>(e)].target = Here();
+        // An error in a condition goes on after the whole If.
+        for (int32_t at : conds) c_.ops[static_cast<size_t>(at)].resume = Here();
+    }
+
+    void For(ForStmt& f) {
+        auto* id = AsIdent(f.var.get());
+        if (!id) return TreeStatement(f);
+        int32_t init = Emit(CodeOp::ForInit, &f);
+        int32_t loop = c_.loops++;
+        c_.hasLoop = true;
+        {
+            int32_t x = ExprOf(*f.from), b = ExprOf(*f.to), c = f.step ? ExprOf(*f.step) : -1;
+            CodeOp& op = c_.ops[static_cast<size_t>(init)];
+            op.x = x;
+            op.b = b;
+            op.c = c;
+        }
+        int32_t check = Emit(CodeOp::ForCheck, &f);
+        loops_.push_back(Loop{true, {{init, Field::Target}, {check, Field::Target}}});
+        BlockOf(f.body);
+        int32_t step = Emit(CodeOp::ForStep, &f);
+        for (int32_t at : {init, check, step}) {
+            CodeOp& op = c_.ops[static_cast<size_t>(at)];
+            op.slot = OwnSlot(*id) ? id->slot : -1;
+            op.loop = loop;
+        }
+        c_.ops[static_cast<size_t>(init)].alt = step;
+        c_.ops[static_cast<size_t>(step)].target = check;
+        CloseLoop();
+        for (int32_t at : {init, check, step}) c_.ops[static_cast<size_t>(at)].resume = Here();
+    }
+
+    // A jump out of the loop where cond is until (true for Until, false for
+    // While); -1 where there is no condition.
+    int32_t LoopCondition(DoStmt& d, Expr* cond, bool until) {
+        if (!cond) return -1;
+        int32_t at = Emit(until ? CodeOp::JumpIf : CodeOp::JumpIfNot, &d);
+        int32_t x = ExprOf(*cond);
+        c_.ops[static_cast<size_t>(at)].x = x;
+        loops_.back().patches.emplace_back(at, Field::Target);
+        return at;
+    }
+
+    void Do(DoStmt& d) {
+        int32_t top = Here();
+        c_.hasLoop = true;
+        loops_.push_back(Loop{false, {}});
+        int32_t pre = LoopCondition(d, d.preCond.get(), d.preUntil);
+        BlockOf(d.body);
+        int32_t post = LoopCondition(d, d.postCond.get(), d.postUntil);
+        c_.ops[static_cast<size_t>(Emit(CodeOp::Jump, &d))].target = top;
+        CloseLoop();
+        for (int32_t at : {pre, post})
+            if (at >= 0) c_.ops[static_cast<size_t>(at)].resume = Here();
+    }
+
+    void Exit(ExitStmt& e) {
+        if (e.kind == Flow::ExitProc) {
+            Emit(CodeOp::Return, &e);
+            return;
+        }
+        Loop* l = Innermost(e.kind == Flow::ExitFor);
+        if (!l) {
+            // Out of no loop of this body: the procedure ends, as in the tree.
+            Emit(CodeOp::Return, &e);
+            return;
+        }
+        int32_t at = Emit(CodeOp::Jump, &e);
+        l->patches.emplace_back(at, Field::Target);
+    }
+
+    // ------------------------------------------------------- expressions
+
+    int32_t Node(CodeExpr n) {
+        c_.exprs.push_back(n);
+        return static_cast<int32_t>(c_.exprs.size() - 1);
+    }
+
+    int32_t TreeNode(Expr& e) {
+        CodeExpr n;
+        n.kind = CodeExpr::Tree;
+        n.tree = &e;
+        return Node(n);
+    }
+
+    int32_t ExprOf(Expr& e) {
+        switch (e.kind) {
+        case ExprKind::Literal: {
+            CodeExpr n;
+            n.kind = CodeExpr::Lit;
+            n.plain = true;
+            n.lit = &static_cast<LiteralExpr&>(e).value;
+            return Node(n);
+        }
+        case ExprKind::Paren: return ExprOf(*static_cast<ParenExpr&>(e).inner);
+        case ExprKind::Ident: {
+            auto& id = static_cast<IdentExpr&>(e);
+            if (!OwnSlot(id)) {
+                CodeExpr n;
+                n.kind = CodeExpr::Name;
+                n.tree = &e;
+                return Node(n);
+            }
+            CodeExpr n;
+            n.kind = CodeExpr::Slot;
+            n.plain = true;
+            n.slot = id.slot;
+            return Node(n);
+        }
+        case ExprKind::Call: return CallOf(static_cast<CallExpr&>(e));
+        default: break;
+        }
+        if (auto* b = dynamic_cast<BinaryExpr*>(&e)) return BinaryOf(b->op, *b->l, *b->r);
+        if (auto* u = dynamic_cast<UnaryExpr*>(&e)) {
+            CodeExpr n;
+            n.kind = u->isNot ? CodeExpr::Not : CodeExpr::Neg;
+            n.a = ExprOf(*u->operand);
+            return Node(n);
+        }
+        if (auto* ch = dynamic_cast<ChainExpr*>(&e)) return ChainOf(*ch);
+        return TreeNode(e);
+    }
+
+    int32_t BinaryOf(BinOp op, Expr& l, Expr& r) {
+        int32_t a = ExprOf(l);
+        int32_t b = ExprOf(r);
+        CodeExpr n;
+        n.kind = CodeExpr::Bin;
+        n.op = op;
+        n.a = a;
+        n.b = b;
+        return Node(n);
+    }
+
+    // The run left to right, as nested operators; with Is, the tree's own.
+    int32_t ChainOf(ChainExpr& ch) {
+        for (const auto& k : ch.links)
+            if (k.isIs) return TreeNode(ch);
+        int32_t acc = ExprOf(*ch.first);
+        for (const auto& k : ch.links) {
+            int32_t b = ExprOf(*k.operand);
+            CodeExpr n;
+            n.kind = CodeExpr::Bin;
+            n.op = k.op;
+            n.a = acc;
+            n.b = b;
+            acc = Node(n);
+        }
+        return acc;
+    }
+
+    int32_t CallOf(CallExpr& ce) {
+        auto* id = AsIdent(ce.target.get());
+        if (!id) return TreeNode(ce);
+        CodeExpr n;
+        n.tree = &ce;
+        if (OwnSlot(*id)) {
+            if (id->isResult) {
+                if (!DirectArgs(ce) || ce.args.empty()) return TreeNode(ce);
+                n.kind = CodeExpr::SelfCall;
+            } else {
+                if (ce.args.empty() || ce.args.size() > kElemIndexes) return TreeNode(ce);
+                n.kind = CodeExpr::Elem;
+                n.slot = id->slot;
+            }
+        } else {
+            if (!DirectArgs(ce)) return TreeNode(ce);
+            n.kind = CodeExpr::Call;
+        }
+        std::vector<int32_t> args;
+        for (const ExprP& a : ce.args) args.push_back(ExprOf(*a));
+        n.firstArg = static_cast<int32_t>(c_.args.size());
+        n.argCount = static_cast<int32_t>(args.size());
+        c_.args.insert(c_.args.end(), args.begin(), args.end());
+        return Node(n);
+    }
+
+    // Arguments a call binds straight into the new frame: a few, none an
+    // array element (which the tree pins while the call runs).
+    static bool DirectArgs(const CallExpr& ce) {
+        if (ce.args.size() > kCallArgs) return false;
+        for (const ExprP& a : ce.args)
+            if (a->kind == ExprKind::Call) return false;
+        return true;
+    }
+};
+
+// The nodes are where they stay: linked and bound.
+void Link(ProcCode& code) {
+    for (CodeExpr& n : code.exprs) {
+        if (n.a >= 0) n.pa = &code.exprs[static_cast<size_t>(n.a)];
+        if (n.b >= 0) n.pb = &code.exprs[static_cast<size_t>(n.b)];
+        n.argv = code.args.data() + n.firstArg;
+    }
+    for (CodeExpr& n : code.exprs) BindNode(code, n);
+    for (CodeOp& op : code.ops)
+        if (op.x >= 0) op.px = &code.exprs[static_cast<size_t>(op.x)];
+}
+
+} // namespace
+
+ProcCode* CompileCode(Proc& p) {
+    auto code = std::make_shared<ProcCode>();
+    Compiler(&p, *code).Body(p.body);
+    if (!code->hasLoop) {
+        p.codeState = 2;
+        return nullptr;
+    }
+    Link(*code);
+    p.code = std::move(code);
+    p.codeState = 1;
+    return p.code.get();
+}
+
+ProcCode* CompileMain(Unit& u) {
+    if (u.codeState == 1) return u.code.get();
+    if (u.codeState == 2) return nullptr;
+    // Only a top level with a loop of its own gains: other code runs once.
+    u.codeState = 2;
+    bool loops = false;
+    for (const StmtP& s : u.main) loops = loops || dynamic_cast<ForStmt*>(s.get()) || dynamic_cast<DoStmt*>(s.get());
+    if (!loops) return nullptr;
+    auto code = std::make_shared<ProcCode>();
+    Compiler(nullptr, *code).Body(u.main);
+    Link(*code);
+    u.code = std::move(code);
+    u.codeState = 1;
+    return u.code.get();
+}
+
+} // namespace vbscript
