@@ -169,11 +169,33 @@ struct MeExpr : Expr {
     Variant Eval(Interp& in) override;
 };
 
+// What a name is in a script class: a field (its index) and a member's
+// procedures, with whether each is public. Both are looked for, as a call
+// from outside passes over a private field to a member of its name.
+struct ClassSlot {
+    int field = -1;
+    bool fieldPublic = false;
+    bool memberPublic = false;
+    const struct ClassMember* member = nullptr;
+};
+
+// What a member's name was found to be for one kind of object
+// (Object::MemberKind) in one epoch: a host object's member id, or for an
+// instance of a script class (cls, which is then the kind) its slot.
+struct MemberCache {
+    const void* kind = nullptr;
+    uint64_t epoch = 0;
+    const ClassDef* cls = nullptr;
+    int id = -1;
+    ClassSlot slot;
+};
+
 // obj.name, or .name inside With when obj is null.
 struct MemberExpr : Expr {
     MemberExpr() { kind = ExprKind::Member; }
     ExprP obj;
     std::string name, lower;
+    MemberCache cache;
     Variant Eval(Interp& in) override;
 };
 

@@ -534,6 +534,12 @@ Variant& Interp::WithObject() {
 
 // ------------------------------------------------------------ expressions
 
+namespace {
+const std::vector<ExprP> kNoArgs;
+// The slot of a name resolved as a member of the running instance's class.
+inline ClassSlot OwnMember(const IdentExpr& id) { return ClassSlot{-1, false, true, id.cacheMember}; }
+} // namespace
+
 Variant IdentExpr::Eval(Interp& in) {
     NameKind k = in.Resolve(*this);
     switch (k) {
@@ -544,7 +550,7 @@ Variant IdentExpr::Eval(Interp& in) {
     case NameKind::Field: return in.frame->me->fields[static_cast<size_t>(cacheIndex)];
     case NameKind::Member: {
         ArgList none;
-        return in.frame->me->Invoke(MemberName{name, lower}, InvokeKind::Get, none);
+        return in.frame->me->InvokeSlot(OwnMember(*this), name, InvokeKind::Get, none);
     }
     case NameKind::GlobalProc: {
         ArgList none;
@@ -604,11 +610,14 @@ Object* ObjectOf(const Variant& v) {
 }
 } // namespace
 
+namespace {} // namespace
+
 Variant MemberExpr::Eval(Interp& in) {
     Variant o = obj ? obj->Eval(in) : in.WithObject();
     Object* p = ObjectOf(o);
+    if (Proc* d = DirectMember(in, *this, p)) return in.CallProcDirect(d, static_cast<ClassInstance*>(p), kNoArgs);
     ArgList none;
-    return p->Invoke(MemberName{name, lower}, InvokeKind::Get, none);
+    return InvokeMember(in, *this, p, InvokeKind::Get, none);
 }
 
 namespace {
@@ -766,7 +775,7 @@ Variant CallExpr::Eval(Interp& in) {
         }
         case NameKind::Member:
             in.BuildArgs(args, hold);
-            return in.frame->me->Invoke(MemberName{id->name, id->lower}, InvokeKind::Get, hold.ptrs);
+            return in.frame->me->InvokeSlot(OwnMember(*id), id->name, InvokeKind::Get, hold.ptrs);
         case NameKind::GlobalProc: in.BuildArgs(args, hold); return in.CallProc(id->cacheProc, nullptr, hold.ptrs);
         case NameKind::Builtin: in.BuildArgs(args, hold); return in.CallBuiltin(id->cacheBuiltin, hold.ptrs);
         case NameKind::HostFn: in.BuildArgs(args, hold); return (*id->cacheHost)(hold.ptrs);
@@ -779,16 +788,15 @@ Variant CallExpr::Eval(Interp& in) {
     if (auto* m = AsMember(target.get()); m && DirectArgs(args)) {
         Variant o = m->obj ? m->obj->Eval(in) : in.WithObject();
         Object* p = ObjectOf(o);
-        return WithDirectArgs(in, args, [&](ArgList& ptrs) {
-            return p->Invoke(MemberName{m->name, m->lower}, InvokeKind::Get, ptrs);
-        });
+        if (Proc* d = DirectMember(in, *m, p)) return in.CallProcDirect(d, static_cast<ClassInstance*>(p), args);
+        return WithDirectArgs(in, args, [&](ArgList& ptrs) { return InvokeMember(in, *m, p, InvokeKind::Get, ptrs); });
     }
     ArgHold hold;
     if (auto* m = AsMember(target.get())) {
         Variant o = m->obj ? m->obj->Eval(in) : in.WithObject();
         Object* p = ObjectOf(o);
         in.BuildArgs(args, hold);
-        return p->Invoke(MemberName{m->name, m->lower}, InvokeKind::Get, hold.ptrs);
+        return InvokeMember(in, *m, p, InvokeKind::Get, hold.ptrs);
     }
     Variant v = target->Eval(in);
     in.BuildArgs(args, hold);
@@ -1169,7 +1177,7 @@ Flow AssignStmt::Exec(Interp& in) {
         case NameKind::Undefined: AssignValue(*in.CreateVar(*id), std::move(v), isSet); return Flow::Normal;
         case NameKind::Member: {
             ArgList args{&v};
-            in.frame->me->Invoke(MemberName{id->name, id->lower}, kind, args);
+            in.frame->me->InvokeSlot(OwnMember(*id), id->name, kind, args);
             return Flow::Normal;
         }
         default: Raise(501);
@@ -1185,7 +1193,7 @@ Flow AssignStmt::Exec(Interp& in) {
         Variant o = m->obj ? m->obj->Eval(in) : in.WithObject();
         Object* p = ObjectOf(o);
         ArgList args{&v};
-        p->Invoke(MemberName{m->name, m->lower}, kind, args);
+        InvokeMember(in, *m, p, kind, args);
         return Flow::Normal;
     }
     auto* c = AsCall(target.get());
@@ -1219,7 +1227,7 @@ Flow AssignStmt::Exec(Interp& in) {
         if (k == NameKind::Member) {
             in.BuildArgs(c->args, hold);
             hold.ptrs.push_back(&v);
-            in.frame->me->Invoke(MemberName{id->name, id->lower}, kind, hold.ptrs);
+            in.frame->me->InvokeSlot(OwnMember(*id), id->name, kind, hold.ptrs);
             return Flow::Normal;
         }
         if (k == NameKind::Builtin && id->lower == "mid") {
@@ -1251,7 +1259,7 @@ Flow AssignStmt::Exec(Interp& in) {
         Object* p = ObjectOf(o);
         in.BuildArgs(c->args, hold);
         hold.ptrs.push_back(&v);
-        p->Invoke(MemberName{m->name, m->lower}, kind, hold.ptrs);
+        InvokeMember(in, *m, p, kind, hold.ptrs);
         return Flow::Normal;
     }
     Variant t = c->target->Eval(in);
@@ -1289,9 +1297,12 @@ Flow CallStmt::Exec(Interp& in) {
         if (auto* m = AsMember(calleeExpr)) {
             Variant o = m->obj ? m->obj->Eval(in) : in.WithObject();
             Object* p = ObjectOf(o);
-            WithDirectArgs(in, *argExprs, [&](ArgList& ptrs) {
-                return p->Invoke(MemberName{m->name, m->lower}, InvokeKind::Method, ptrs);
-            });
+            if (Proc* d = DirectMember(in, *m, p)) {
+                in.CallProcDirect(d, static_cast<ClassInstance*>(p), *argExprs);
+                return Flow::Normal;
+            }
+            WithDirectArgs(in, *argExprs,
+                           [&](ArgList& ptrs) { return InvokeMember(in, *m, p, InvokeKind::Method, ptrs); });
             return Flow::Normal;
         }
     }
@@ -1317,7 +1328,7 @@ Flow CallStmt::Exec(Interp& in) {
             return Flow::Normal;
         case NameKind::Member:
             in.BuildArgs(*argExprs, hold);
-            in.frame->me->Invoke(MemberName{id->name, id->lower}, InvokeKind::Method, hold.ptrs);
+            in.frame->me->InvokeSlot(OwnMember(*id), id->name, InvokeKind::Method, hold.ptrs);
             return Flow::Normal;
         case NameKind::Local:
             if (id->isResult) {
@@ -1344,7 +1355,7 @@ Flow CallStmt::Exec(Interp& in) {
         Variant o = m->obj ? m->obj->Eval(in) : in.WithObject();
         Object* p = ObjectOf(o);
         in.BuildArgs(*argExprs, hold);
-        p->Invoke(MemberName{m->name, m->lower}, InvokeKind::Method, hold.ptrs);
+        InvokeMember(in, *m, p, InvokeKind::Method, hold.ptrs);
         return Flow::Normal;
     }
     Variant v = calleeExpr->Eval(in);
