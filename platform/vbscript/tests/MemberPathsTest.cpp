@@ -111,7 +111,8 @@ const Case kClassMembers[] = {
      "peek h 0\n"
      "ask s 0\n"},
     {"ClassRedefinedByExecuteGlobalBetweenCalls",
-     "ExecuteGlobal \"Class K\" & vbLf & \"Public Function V(): V = \"\"one\"\": End Function\" & vbLf & \"End Class\"\n"
+     "ExecuteGlobal \"Class K\" & vbLf & \"Public Function V(): V = \"\"one\"\": End Function\" & vbLf & \"End "
+     "Class\"\n"
      "Set k1 = New K\n"
      "Sub Show(o): Out.Echo o.V: End Sub\n"
      "Show k1\n"
@@ -119,7 +120,8 @@ const Case kClassMembers[] = {
      "Set k2 = New K: k2.V = \"two\"\n"
      "Show k2\n"
      "Show k1\n"
-     "ExecuteGlobal \"Class K\" & vbLf & \"Public Property Get V(): V = \"\"three\"\": End Property\" & vbLf & \"End Class\"\n"
+     "ExecuteGlobal \"Class K\" & vbLf & \"Public Property Get V(): V = \"\"three\"\": End Property\" & vbLf & \"End "
+     "Class\"\n"
      "Show New K\n"
      "Show k2\n",
      "one\n"
@@ -251,6 +253,133 @@ const Case kClassMembers[] = {
      "30 30.5\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Classes, MemberPaths, ::testing::ValuesIn(kClassMembers),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// Dictionary members through their numbers; keys compared by value (text
+// without case in CompareMode 1), texts of every length hashed in place.
+const Case kDictionary[] = {
+    {"KeysOfEachKindThroughMemberNumbers",
+     "Set d = CreateObject(\"Scripting.Dictionary\")\n"
+     "d.CompareMode = 1\n"
+     "d.Add \"Key\", 1\n"
+     "Out.Echo d.Exists(\"KEY\"), d(\"kEy\"), d.Item(\"key\"), d.Count\n"
+     "d.Item(\"KEY\") = 2: d(\"kEY\") = d(\"Key\") + 1\n"
+     "Out.Echo d(\"key\"), d.Count, Join(d.Keys, \",\")\n"
+     "On Error Resume Next\n"
+     "d.Add \"KEY\", 9: Out.Echo Err.Number: Err.Clear\n"
+     "d.CompareMode = 0: Out.Echo Err.Number: Err.Clear\n"
+     "On Error GoTo 0\n"
+     "Set e = CreateObject(\"Scripting.Dictionary\")\n"
+     "e.Add 1, \"int\": e.Add 2.5, \"dbl\": e.Add #1/2/2026 10:00:00 AM#, \"date\": e.Add Empty, \"empty\": e.Add "
+     "\"1\", \"text\"\n"
+     "Out.Echo e(1.0), e(CLng(1)), e(CByte(1)), e(5/2), e(CDate(\"1/2/2026 10:00:00 AM\")), e(Empty), e(\"1\"), "
+     "e.Count\n"
+     "Out.Echo e.Exists(\"\"), e.Exists(0), e.Exists(CDbl(#1/2/2026 10:00:00 AM#)), e.Exists(#1/2/2026#), e.Count\n"
+     "e(#1/2/2026 10:00:00 AM#) = \"date2\": e(Empty) = \"empty2\"\n"
+     "Out.Echo Join(e.Items, \",\"), e.Count\n"
+     "x = e(\"missing\"): Out.Echo e.Count, IsEmpty(x), e.Exists(\"missing\")\n"
+     "Set f = CreateObject(\"Scripting.Dictionary\")\n"
+     "k = \"\"\n"
+     "For i = 0 To 20\n"
+     "  f.Add k, i\n"
+     "  k = k & Chr(97 + i Mod 3)\n"
+     "Next\n"
+     "found = 0: k = \"\"\n"
+     "For i = 0 To 20\n"
+     "  If f.Exists(Left(k & \"zzzz\", i)) And f(Mid(\".\" & k, 2)) = i Then found = found + 1\n"
+     "  k = k & Chr(97 + i Mod 3)\n"
+     "Next\n"
+     "Out.Echo found, f.Count, f.Exists(\"abcabcabcabcabcabcabcabc\")\n",
+     "True 1 1 1\n"
+     "3 1 Key\n"
+     "457\n"
+     "5\n"
+     "int int int dbl date empty text 5\n"
+     "False False False False 5\n"
+     "int,dbl,date2,empty2,text 5\n"
+     "6 True True\n"
+     "21 21 False\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Dictionary, MemberPaths, ::testing::ValuesIn(kDictionary),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// Text built-ins that read their arguments in place and make their result
+// once: the cases at the edges of each, and texts that are also the
+// variable assigned (by reference) or the default value of an object that
+// changes it when read.
+const Case kText[] = {
+    {"BytesComparedInPlaceAndTheEdges",
+     "s = \"a,b,,c,\"\n"
+     "Out.Echo Join(Split(s, \",\"), \"|\"), UBound(Split(s, \",\")), UBound(Split(\"\", \",\")), UBound(Split(s, "
+     "\"\")), Join(Split(s, \",\", 2), \"|\")\n"
+     "Out.Echo Join(Split(\"aXbxc\", \"x\"), \"|\"), Join(Split(\"aXbxc\", \"x\", -1, 1), \"|\"), "
+     "Join(Split(\"a<>b<>c\", \"<>\", 2), \"|\"), Join(Split(\"abc\", \",\", 0), \"|\") = \"\"\n"
+     "Out.Echo Join(Split(\"  two  words \"), \"|\"), Join(Split(\"x\", \"longer than x\"), \"|\")\n"
+     "Out.Echo Replace(\"aaa\", \"a\", \"bb\"), Replace(\"abcabc\", \"bc\", \"\"), Replace(\"abcabc\", \"b\", \"X\", "
+     "3), Replace(\"abcabc\", \"b\", \"X\", 1, 1), Replace(\"abc\", \"\", \"X\"), Replace(\"abc\", \"b\", \"X\", 1, "
+     "0), \"[\" & Replace(\"abc\", \"b\", \"X\", 4) & \"]\", Replace(\"AbAB\", \"ab\", \"x\", 1, -1, 1)\n"
+     "Out.Echo InStr(\"hello\", \"l\"), InStr(4, \"hello\", \"l\"), InStr(6, \"hello\", \"l\"), InStr(\"hello\", "
+     "\"\"), InStr(3, \"hello\", \"\"), InStr(\"\", \"a\"), InStr(\"aXa\", \"x\"), InStr(1, \"aXa\", \"x\", 1), "
+     "IsNull(InStr(Null, \"a\")), InStr(2, \"abab\", \"ab\")\n"
+     "Out.Echo \"[\" & Trim(\"  a b  \") & \"]\", \"[\" & LTrim(\"  a \") & \"]\", \"[\" & RTrim(\" a  \") & \"]\", "
+     "\"[\" & Trim(\"    \") & \"]\", \"[\" & RTrim(\"\") & \"]\", IsNull(Trim(Null))\n"
+     "Out.Echo UCase(\"abc-XYZ_{}`@\"), LCase(\"ABC-xyz[]@\"), UCase(Chr(233)) = Chr(233), LCase(Chr(201)) = Chr(201), "
+     "UCase(12), LCase(True), IsNull(UCase(Null))\n"
+     "Out.Echo Left(\"abc\", 2), Left(\"abc\", 5), \"[\" & Left(\"abc\", 0) & \"]\", Right(\"abc\", 2), Right(\"abc\", "
+     "9), \"[\" & Right(\"abc\", 0) & \"]\", Left(12345, 2), Right(12345, 2)\n"
+     "Dim e(): ReDim e(-1)\n"
+     "Out.Echo \"[\" & Join(e, \",\") & \"]\", Join(Array(1, \"b\", 2.5, True), \"\"), Join(Array(\"a\", \"b\")), "
+     "Join(Array(), \"-\") = \"\"\n"
+     "On Error Resume Next\n"
+     "x = Left(\"abc\", -1): Out.Echo Err.Number: Err.Clear\n"
+     "x = Replace(\"abc\", \"b\", \"X\", 0): Out.Echo Err.Number: Err.Clear\n"
+     "x = Replace(\"abc\", \"b\", \"X\", 1, -2): Out.Echo Err.Number: Err.Clear\n"
+     "x = Split(\"abc\", \"b\", -2): Out.Echo Err.Number: Err.Clear\n"
+     "x = InStr(0, \"abc\", \"b\"): Out.Echo Err.Number: Err.Clear\n"
+     "x = Right(\"abc\", -1): Out.Echo Err.Number: Err.Clear\n",
+     "a|b||c| 4 -1 0 a|b,,c,\n"
+     "aXb|c a|b|c a|b<>c True\n"
+     "||two||words| x\n"
+     "bbbbbb aa caXc aXcabc abc abc [] xx\n"
+     "3 4 0 1 3 0 0 2 True 3\n"
+     "[a b] [a ] [ a] [] [] True\n"
+     "ABC-XYZ_{}`@ abc-xyz[]@ True True 12 true True\n"
+     "ab abc [] bc abc [] 12 45\n"
+     "[] 1b2.5True a b True\n"
+     "5\n"
+     "5\n"
+     "5\n"
+     "5\n"
+     "5\n"
+     "5\n"},
+    {"ArgumentsThatAreAlsoTheVariablesAssigned",
+     "Class T\n"
+     "  Public Text\n"
+     "  Public Default Property Get Value(): Text = Text & \"!\": Value = Text: End Property\n"
+     "End Class\n"
+     "Sub Edit(ByRef s, ByRef t)\n"
+     "  s = Mid(s, 2) & Replace(t, \"b\", \"B\")\n"
+     "  t = Replace(s, \"c\", \"C\") & Mid(t, 1, 1)\n"
+     "End Sub\n"
+     "Sub Same(ByRef s)\n"
+     "  s = Replace(s, \"a\", s)\n"
+     "  s = Mid(s, 2, 3) & Mid(s, 1, 1)\n"
+     "End Sub\n"
+     "a = \"abc\": Edit a, a: Out.Echo a\n"
+     "b = \"xab\": Same b: Out.Echo b\n"
+     "Set o = New T: o.Text = \"ab\"\n"
+     "Out.Echo Replace(o.Text, \"b\", o), o.Text\n"
+     "Out.Echo Mid(o.Text, 1, 4) & Mid(o, 2), o.Text\n"
+     "Out.Echo InStr(o.Text, o), o.Text, Len(Join(Split(o.Text, \"!\"), \"\")), Left(o.Text, 2) & UCase(o)\n"
+     "s = \"abcdef\": Mid(s, 2, 3) = s: Out.Echo s\n",
+     "bCaBCb\n"
+     "xabx\n"
+     "aab! ab!\n"
+     "ab!b!! ab!!\n"
+     "0 ab!!! 2 abAB!!!!\n"
+     "aabcef\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Text, MemberPaths, ::testing::ValuesIn(kText),
                          [](const auto& i) { return std::string(i.param.name); });
 
 } // namespace member_paths
