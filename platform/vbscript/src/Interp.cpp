@@ -644,6 +644,15 @@ struct ElementIndexes {
 
 void ReadIndexes(Interp& in, const std::vector<ExprP>& args, ElementIndexes& ix) {
     for (const ExprP& e : args) {
+        if (FastTry(*e)) {
+            // An Integer or Long operation (j + 1) without a Variant.
+            FastR r = FastInt(in, *e, nullptr);
+            if (r.t == vbInteger || r.t == vbLong) {
+                ix.at[ix.n++] = static_cast<int32_t>(r.v);
+                continue;
+            }
+            if (!r.t) ++e->fastMisses;
+        }
         Variant tmp;
         const Variant& v = OperandRef(in, *e, tmp);
         ix.at[ix.n++] = v.type() == vbLong ? v.longValue() : v.type() == vbInteger ? v.integerValue() : ToLong(v);
@@ -651,7 +660,12 @@ void ReadIndexes(Interp& in, const std::vector<ExprP>& args, ElementIndexes& ix)
 }
 
 // The offset of the element at ix in a, or 9.
-size_t OffsetOf(const Array& a, const ElementIndexes& ix) {
+[[gnu::always_inline]] inline size_t OffsetOf(const Array& a, const ElementIndexes& ix) {
+    if (ix.n == 1 && a.count.size() == 1) {
+        int64_t i = static_cast<int64_t>(ix.at[0]) - a.lbound[0];
+        if (i < 0 || i >= a.count[0]) Raise(9);
+        return static_cast<size_t>(i);
+    }
     if (ix.n != a.count.size() || a.data.empty()) Raise(9);
     size_t off = 0, mul = 1;
     for (size_t d = 0; d < ix.n; ++d) {

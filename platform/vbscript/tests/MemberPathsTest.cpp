@@ -382,4 +382,46 @@ const Case kText[] = {
 INSTANTIATE_TEST_SUITE_P(Text, MemberPaths, ::testing::ValuesIn(kText),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// Elements read and written with their indexes computed as integers where
+// they can be: the conversions of other index values, and the errors.
+const Case kElements[] = {
+    {"IndexesComputedInPlaceAndTheirErrors",
+     "Dim a(5), m(2, 3)\n"
+     "For i = 0 To 5: a(i) = i * 10: Next\n"
+     "For i = 0 To 2: For j = 0 To 3: m(i, j) = i & j: Next: Next\n"
+     "j = 2: k = 32767\n"
+     "Out.Echo a(j + 1), a(j - 2), a(j * 2 + 1), a(1.5), a(2.5), a(\"3\"), a(j \\ 2), a(j Mod 2), m(j, j + 1), m(j - "
+     "1, 0)\n"
+     "a(j + 1) = a(j + 1) + 1: m(j - 2, j + 1) = \"x\"\n"
+     "Out.Echo a(3), m(0, 3)\n"
+     "On Error Resume Next\n"
+     "x = a(j + 4): Out.Echo \"past\", Err.Number: Err.Clear\n"
+     "x = a(j - 3): Out.Echo \"below\", Err.Number: Err.Clear\n"
+     "x = a(k + 1): Out.Echo \"long\", Err.Number: Err.Clear\n"
+     "x = a(1 > 0): Out.Echo \"bool\", Err.Number: Err.Clear\n"
+     "x = a(1 < 0): Out.Echo \"false\", x, Err.Number: Err.Clear\n"
+     "x = a(Null): Out.Echo \"null\", Err.Number: Err.Clear\n"
+     "x = m(j + 1, 0): Out.Echo \"dim\", Err.Number: Err.Clear\n"
+     "x = m(1): Out.Echo \"count\", Err.Number: Err.Clear\n"
+     "a(j + 4) = 1: Out.Echo \"store\", Err.Number: Err.Clear\n"
+     "x = a(2147483647 + 1): Out.Echo \"double\", Err.Number: Err.Clear\n"
+     "Function Grow(): ReDim Preserve a(20): Grow = 7: End Function\n"
+     "x = a(Grow()): Out.Echo \"grown\", x, UBound(a), Err.Number\n",
+     "30 0 50 20 20 30 10 0 23 10\n"
+     "31 x\n"
+     "past 9\n"
+     "below 9\n"
+     "long 9\n"
+     "bool 9\n"
+     "false 0 0\n"
+     "null 94\n"
+     "dim 9\n"
+     "count 9\n"
+     "store 9\n"
+     "double 6\n"
+     "grown 0 5 5\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Elements, MemberPaths, ::testing::ValuesIn(kElements),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 } // namespace member_paths
