@@ -299,8 +299,11 @@ namespace {
     if (!kind) return nullptr;
     MemberCache& c = m.cache;
     if (c.kind == kind && c.epoch == in.epoch) return &c;
-    c = MemberCache{};
     auto* ci = dynamic_cast<ClassInstance*>(p);
+    // An instance left from before a Reset has no class to look in any more
+    // (Invoke refuses it).
+    if (ci && !ci->Alive()) return nullptr;
+    c = MemberCache{};
     if (ci && kind == ci->def) {
         c.cls = ci->def;
         c.slot = ClassInstance::FindSlot(*ci->def, m.lower);

@@ -424,4 +424,43 @@ const Case kElements[] = {
 INSTANTIATE_TEST_SUITE_P(Elements, MemberPaths, ::testing::ValuesIn(kElements),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// Keeper.Keep o holds an object across a Reset; Keeper.Give returns it.
+class Keeper : public vbscript::Object {
+public:
+    std::string TypeName() const override { return "Keeper"; }
+    Variant Invoke(const MemberName& name, InvokeKind, ArgList& args) override {
+        if (name.lower == "keep" && args.size() == 1) {
+            kept = *args[0];
+            return {};
+        }
+        if (name.lower == "give") return kept;
+        vbscript::Raise(438);
+    }
+    Variant kept;
+};
+
+// An instance of a class from before a Reset reached by new code: its class
+// is gone, so each kind of member call refuses it (424) instead of looking
+// in it.
+TEST(MemberPathsReset, AnInstanceFromBeforeAResetIsRefused) {
+    vbscript::Ref<Keeper> keeper(new Keeper);
+    vbscript::Ref<Lines> out(new Lines);
+    vbscript::ScriptControl sc;
+    sc.AddObject("Keeper", keeper);
+    sc.AddObject("Out", out);
+    ASSERT_TRUE(sc.AddCode("Class K\nPublic V\nPublic Sub M(): End Sub\nEnd Class\n"
+                           "Set k = New K: k.V = 1: Keeper.Keep k"))
+        << sc.Error().Description;
+    sc.Reset();
+    ASSERT_TRUE(sc.AddCode("Class K\nPublic V\nEnd Class\nSet o = Keeper.Give\nOn Error Resume Next\n"
+                           "x = o.V: Out.Echo Err.Number: Err.Clear\n"
+                           "o.V = 2: Out.Echo Err.Number: Err.Clear\n"
+                           "o.M: Out.Echo Err.Number: Err.Clear\n"
+                           "x = o.M(): Out.Echo Err.Number: Err.Clear\n"
+                           "Set n = New K: n.V = 3: Out.Echo n.V"))
+        << sc.Error().Description;
+    EXPECT_EQ(out->text, "424\n424\n424\n424\n3\n");
+    keeper->kept = Variant();
+}
+
 } // namespace member_paths
