@@ -638,6 +638,16 @@ struct ElementIndexes {
     size_t n = 0;
 };
 
+// The variable of a name that Resolve has just found to be of kind k, one
+// of the variable kinds (VarOf without resolving it again).
+[[gnu::always_inline]] inline Variant* VarOfKind(Interp& in, IdentExpr& id, NameKind k) {
+    switch (k) {
+    case NameKind::Local: return in.frame->slots[static_cast<size_t>(id.slot)];
+    case NameKind::Field: return &in.frame->me->fields[static_cast<size_t>(id.cacheIndex)];
+    default: return id.cacheVar;
+    }
+}
+
 [[gnu::always_inline]] inline bool FewIndexes(const std::vector<ExprP>& args) {
     return !args.empty() && args.size() <= kFastIndexes;
 }
@@ -761,7 +771,7 @@ Variant CallExpr::Eval(Interp& in) {
         if (k == NameKind::Local && id->isResult && !args.empty() && DirectArgs(args))
             return CallDirect(in, in.frame->proc, in.frame->me, args);
         if (IsVarKind(k) && !(k == NameKind::Local && id->isResult) && FewIndexes(args)) {
-            Variant* v = in.VarOf(*id);
+            Variant* v = VarOfKind(in, *id, k);
             if (v->IsArray()) {
                 ElementIndexes ix;
                 ReadIndexes(in, args, ix);
@@ -1214,7 +1224,7 @@ Flow AssignStmt::Exec(Interp& in) {
     if (!c) Raise(501);
     if (auto* id = AsIdent(c->target.get()); id && FewIndexes(c->args)) {
         NameKind k = in.Resolve(*id);
-        Variant* var = IsVarKind(k) ? in.VarOf(*id) : nullptr;
+        Variant* var = IsVarKind(k) ? VarOfKind(in, *id, k) : nullptr;
         if (var && var->IsArray()) {
             ElementIndexes ix;
             ReadIndexes(in, c->args, ix);
