@@ -182,12 +182,19 @@ struct ClassSlot {
 // What a member's name was found to be for one kind of object
 // (Object::MemberKind) in one epoch: a host object's member id, or for an
 // instance of a script class (cls, which is then the kind) its slot.
-struct MemberCache {
+struct MemberFound {
     const void* kind = nullptr;
     uint64_t epoch = 0;
     const ClassDef* cls = nullptr;
     int id = -1;
     ClassSlot slot;
+};
+
+// The last two kinds a call site met (a site that serves two classes in
+// turn finds each once); a third takes the place of the older.
+struct MemberCache {
+    MemberFound found[2];
+    uint8_t older = 0;
 };
 
 // obj.name, or .name inside With when obj is null.

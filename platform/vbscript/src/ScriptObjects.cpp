@@ -291,33 +291,36 @@ Variant ClassInstance::InvokeSlot(const ClassSlot& s, std::string_view text, Inv
 // ------------------------------------------------------------ member calls
 
 namespace {
-// m's cache made good for p: found again where p is of another kind than
-// the one it holds or the epoch changed (a class defined anew, Reset); null
+// What m names in p from m's cache, found where p is of neither kind it
+// holds for this epoch (another class, a class defined anew, Reset); null
 // where p's kind keeps none.
-[[gnu::always_inline]] inline const MemberCache* CacheFor(Interp& in, MemberExpr& m, Object* p) {
+[[gnu::always_inline]] inline const MemberFound* CacheFor(Interp& in, MemberExpr& m, Object* p) {
     const void* kind = p->MemberKind();
     if (!kind) return nullptr;
     MemberCache& c = m.cache;
-    if (c.kind == kind && c.epoch == in.epoch) return &c;
+    for (const MemberFound& f : c.found)
+        if (f.kind == kind && f.epoch == in.epoch) return &f;
     auto* ci = dynamic_cast<ClassInstance*>(p);
     // An instance left from before a Reset has no class to look in any more
     // (Invoke refuses it).
     if (ci && !ci->Alive()) return nullptr;
-    c = MemberCache{};
+    MemberFound& f = c.found[c.older];
+    c.older ^= 1;
+    f = MemberFound{};
     if (ci && kind == ci->def) {
-        c.cls = ci->def;
-        c.slot = ClassInstance::FindSlot(*ci->def, m.lower);
+        f.cls = ci->def;
+        f.slot = ClassInstance::FindSlot(*ci->def, m.lower);
     } else {
-        c.id = p->MemberId(m.lower);
+        f.id = p->MemberId(m.lower);
     }
-    c.kind = kind;
-    c.epoch = in.epoch;
-    return &c;
+    f.kind = kind;
+    f.epoch = in.epoch;
+    return &f;
 }
 } // namespace
 
 Variant InvokeMember(Interp& in, MemberExpr& m, Object* p, InvokeKind kind, ArgList& args) {
-    if (const MemberCache* c = CacheFor(in, m, p)) {
+    if (const MemberFound* c = CacheFor(in, m, p)) {
         // Copied: the call may find the member again for another kind here.
         if (c->cls) {
             ClassSlot s = c->slot;
@@ -329,7 +332,7 @@ Variant InvokeMember(Interp& in, MemberExpr& m, Object* p, InvokeKind kind, ArgL
 }
 
 Proc* DirectMember(Interp& in, MemberExpr& m, Object* p) {
-    const MemberCache* c = CacheFor(in, m, p);
+    const MemberFound* c = CacheFor(in, m, p);
     if (!c || !c->cls) return nullptr;
     auto* ci = static_cast<ClassInstance*>(p);
     if (!ci->Alive()) return nullptr;
