@@ -610,8 +610,6 @@ Object* ObjectOf(const Variant& v) {
 }
 } // namespace
 
-namespace {} // namespace
-
 Variant MemberExpr::Eval(Interp& in) {
     Variant o = obj ? obj->Eval(in) : in.WithObject();
     Object* p = ObjectOf(o);
