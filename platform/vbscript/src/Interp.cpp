@@ -107,6 +107,12 @@ struct FrameGuard {
 Variant IndexValue(const Variant& v, ArgList& args, const std::string& name) {
     if (v.IsArray()) {
         const Array& a = *v.array();
+        if (args.size() == 1 && a.count.size() == 1) {
+            // One index into one dimension: without a list of the indexes.
+            int64_t i = static_cast<int64_t>(ToLong(*args[0])) - a.lbound[0];
+            if (i < 0 || i >= a.count[0]) Raise(9);
+            return a.data[static_cast<size_t>(i)];
+        }
         return a.data[a.Offset(Indexes(args, args.size()))];
     }
     if (v.IsObject()) {

@@ -420,6 +420,32 @@ const Case kElements[] = {
      "store 9\n"
      "double 6\n"
      "grown 0 5 5\n"},
+    {"ElementsOfFieldsAndOfValues",
+     "Class H\n"
+     "  Public Arr(3), Grid(1, 2)\n"
+     "  Public Function Items(): Items = Array(\"p\", \"q\", \"r\"): End Function\n"
+     "End Class\n"
+     "Set h = New H\n"
+     "For i = 0 To 3: h.Arr(i) = i * i: Next\n"
+     "h.Grid(1, 2) = \"g\"\n"
+     "Out.Echo h.Arr(2), h.Arr(3.4), h.Arr(\"1\"), h.Grid(1, 2), h.Items()(1), Split(\"a b c\")(2), Array(Array(1, 2), "
+     "3)(0)(1)\n"
+     "On Error Resume Next\n"
+     "x = h.Arr(4): Out.Echo Err.Number: Err.Clear\n"
+     "x = h.Arr(-1): Out.Echo Err.Number: Err.Clear\n"
+     "x = h.Arr(1, 1): Out.Echo Err.Number: Err.Clear\n"
+     "x = h.Grid(1): Out.Echo Err.Number: Err.Clear\n"
+     "x = h.Arr(Null): Out.Echo Err.Number: Err.Clear\n"
+     "x = h.Arr(\"x\"): Out.Echo Err.Number: Err.Clear\n"
+     "x = Split(\"\")(0): Out.Echo Err.Number: Err.Clear\n",
+     "4 9 1 g q c 2\n"
+     "9\n"
+     "9\n"
+     "9\n"
+     "9\n"
+     "94\n"
+     "13\n"
+     "9\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Elements, MemberPaths, ::testing::ValuesIn(kElements),
                          [](const auto& i) { return std::string(i.param.name); });
