@@ -169,11 +169,40 @@ struct MeExpr : Expr {
     Variant Eval(Interp& in) override;
 };
 
+// What a name is in a script class: a field (its index) and a member's
+// procedures, with whether each is public. Both are looked for, as a call
+// from outside passes over a private field to a member of its name.
+struct ClassSlot {
+    int field = -1;
+    bool fieldPublic = false;
+    bool memberPublic = false;
+    const struct ClassMember* member = nullptr;
+};
+
+// What a member's name was found to be for one kind of object
+// (Object::MemberKind) in one epoch: a host object's member id, or for an
+// instance of a script class (cls, which is then the kind) its slot.
+struct MemberFound {
+    const void* kind = nullptr;
+    uint64_t epoch = 0;
+    const ClassDef* cls = nullptr;
+    int id = -1;
+    ClassSlot slot;
+};
+
+// The last two kinds a call site met (a site that serves two classes in
+// turn finds each once); a third takes the place of the older.
+struct MemberCache {
+    MemberFound found[2];
+    uint8_t older = 0;
+};
+
 // obj.name, or .name inside With when obj is null.
 struct MemberExpr : Expr {
     MemberExpr() { kind = ExprKind::Member; }
     ExprP obj;
     std::string name, lower;
+    MemberCache cache;
     Variant Eval(Interp& in) override;
 };
 

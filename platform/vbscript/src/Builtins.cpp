@@ -91,6 +91,19 @@ bool AnyNull(ArgList& a, size_t n) {
 
 Variant S(std::string s) { return Variant::String(std::move(s)); }
 
+// A text result made in place in a new text block (a freed one reused
+// where there is one) with room for size characters, which fill appends.
+template <class Fill>
+Variant Built(size_t size, Fill&& fill) {
+    Variant v = Variant::String(std::string_view());
+    std::string& out = v.mutableStr();
+    out.reserve(size);
+    fill(out);
+    return v;
+}
+
+constexpr size_t kNone = std::string_view::npos;
+
 double DateArg(ArgList& a, size_t i) { return ToDate(V(a, i)); }
 
 Variant MakeStringArray(std::vector<std::string> items) {
@@ -185,7 +198,9 @@ Variant fLeft(Interp&, ArgList& a) {
     if (a[0]->IsNull()) return Variant::Null();
     std::string buf;
     int32_t n = Lng(a, 1);
-    return S(vbrt::Left(View(a, 0, buf), n));
+    std::string_view s = View(a, 0, buf);
+    if (n < 0) return S(vbrt::Left(s, n)); // its error
+    return Variant::String(s.substr(0, static_cast<size_t>(n)));
 }
 Variant fRight(Interp&, ArgList& a) {
     // A Null or negative length is error 94 or 5 also for a Null text.
@@ -193,7 +208,9 @@ Variant fRight(Interp&, ArgList& a) {
     if (n < 0) Raise(5);
     if (a[0]->IsNull()) return Variant::Null();
     std::string buf;
-    return S(vbrt::Right(View(a, 0, buf), n));
+    std::string_view s = View(a, 0, buf);
+    auto k = static_cast<size_t>(n);
+    return Variant::String(k >= s.size() ? s : s.substr(s.size() - k));
 }
 Variant fMid(Interp&, ArgList& a) {
     // A Null start or length is error 94 also for a Null text, and before a
@@ -209,28 +226,87 @@ Variant fMid(Interp&, ArgList& a) {
     size_t from = static_cast<size_t>(start) - 1;
     return Variant::String(from >= s.size() ? std::string_view() : s.substr(from, static_cast<size_t>(len)));
 }
+// InStr's position of s2 in s1 from start on: bytes compared where they
+// are (a search of the library's string type), text without case by vbrt.
+int32_t InStrFrom(int32_t start, std::string_view s1, std::string_view s2, vbrt::Compare cmp) {
+    if (cmp != vbrt::Compare::Binary || start < 1) return vbrt::InStr(start, s1, s2, cmp);
+    auto from = static_cast<size_t>(start) - 1;
+    if (s1.empty() || from >= s1.size()) return 0;
+    if (s2.empty()) return start;
+    size_t at = s1.find(s2, from);
+    return at == kNone ? 0 : static_cast<int32_t>(at + 1);
+}
 Variant fInStr(Interp&, ArgList& a) {
     // InStr([start,] s1, s2[, compare])
     if (a.size() == 2) {
         if (AnyNull(a, 2)) return Variant::Null();
-        return Variant::Long(vbrt::InStr(Str(a, 0), Str(a, 1)));
+        return Variant::Long(InStrFrom(1, Str(a, 0), Str(a, 1), vbrt::Compare::Binary));
     }
     int32_t start = Lng(a, 0); // a Null start is error 94
     if (AnyNull(a, 3)) return Variant::Null();
-    return Variant::Long(vbrt::InStr(start, Str(a, 1), Str(a, 2), Cmp(a, 3)));
+    return Variant::Long(InStrFrom(start, Str(a, 1), Str(a, 2), Cmp(a, 3)));
 }
 Variant fInStrRev(Interp&, ArgList& a) {
     if (AnyNull(a, a.size())) Raise(94);
     return Variant::Long(vbrt::InStrRev(Str(a, 0), Str(a, 1), LngOr(a, 2, -1), Cmp(a, 3)));
 }
-Variant fLCase(Interp&, ArgList& a) { return a[0]->IsNull() ? Variant::Null() : S(vbrt::LCase(Str(a, 0))); }
-Variant fUCase(Interp&, ArgList& a) { return a[0]->IsNull() ? Variant::Null() : S(vbrt::UCase(Str(a, 0))); }
-Variant fTrim(Interp&, ArgList& a) { return a[0]->IsNull() ? Variant::Null() : S(vbrt::Trim(Str(a, 0))); }
-Variant fLTrim(Interp&, ArgList& a) { return a[0]->IsNull() ? Variant::Null() : S(vbrt::LTrim(Str(a, 0))); }
-Variant fRTrim(Interp&, ArgList& a) { return a[0]->IsNull() ? Variant::Null() : S(vbrt::RTrim(Str(a, 0))); }
+// The text of argument 0 with each ASCII letter of one case in the other.
+template <char From, char To>
+Variant CaseOf(ArgList& a) {
+    if (a[0]->IsNull()) return Variant::Null();
+    TextArg t = Str(a, 0);
+    std::string_view s = t;
+    return Built(s.size(), [&](std::string& out) {
+        out.append(s);
+        for (char& c : out)
+            if (c >= From && c <= From + 25) c = static_cast<char>(c - From + To);
+    });
+}
+Variant fLCase(Interp&, ArgList& a) { return CaseOf<'A', 'a'>(a); }
+Variant fUCase(Interp&, ArgList& a) { return CaseOf<'a', 'A'>(a); }
+// The text of argument 0 without the spaces at its start (left) and end.
+Variant Trimmed(ArgList& a, bool left, bool right) {
+    if (a[0]->IsNull()) return Variant::Null();
+    TextArg t = Str(a, 0);
+    std::string_view s = t;
+    size_t from = left ? s.find_first_not_of(' ') : 0;
+    if (from == kNone) return Variant::String(std::string_view());
+    size_t to = right ? s.find_last_not_of(' ') + 1 : s.size();
+    return Variant::String(s.substr(from, to - from));
+}
+Variant fTrim(Interp&, ArgList& a) { return Trimmed(a, true, true); }
+Variant fLTrim(Interp&, ArgList& a) { return Trimmed(a, true, false); }
+Variant fRTrim(Interp&, ArgList& a) { return Trimmed(a, false, true); }
+// Replace comparing bytes: the matches counted first, so that the result is
+// made once at its size.
+Variant ReplaceBytes(std::string_view text, std::string_view find, std::string_view with, int32_t start,
+                     int32_t count) {
+    auto from = static_cast<size_t>(start) - 1;
+    if (from >= text.size()) return Variant::String(std::string_view());
+    std::string_view rest = text.substr(from);
+    if (find.empty() || count == 0) return Variant::String(rest);
+    size_t n = 0;
+    for (size_t at = rest.find(find); at != kNone && (count == -1 || n < static_cast<size_t>(count));
+         at = rest.find(find, at + find.size()))
+        ++n;
+    return Built(rest.size() - n * find.size() + n * with.size(), [&](std::string& out) {
+        size_t pos = 0;
+        for (size_t i = 0; i < n; ++i) {
+            size_t at = rest.find(find, pos);
+            out.append(rest.substr(pos, at - pos));
+            out.append(with);
+            pos = at + find.size();
+        }
+        out.append(rest.substr(pos));
+    });
+}
 Variant fReplace(Interp&, ArgList& a) {
     if (AnyNull(a, a.size())) Raise(94);
-    return S(vbrt::Replace(Str(a, 0), Str(a, 1), Str(a, 2), LngOr(a, 3, 1), LngOr(a, 4, -1), Cmp(a, 5)));
+    TextArg text = Str(a, 0), find = Str(a, 1), with = Str(a, 2);
+    int32_t start = LngOr(a, 3, 1), count = LngOr(a, 4, -1);
+    vbrt::Compare cmp = Cmp(a, 5);
+    if (cmp == vbrt::Compare::Binary && start >= 1 && count >= -1) return ReplaceBytes(text, find, with, start, count);
+    return S(vbrt::Replace(text, find, with, start, count, cmp));
 }
 Variant fSpace(Interp&, ArgList& a) { return S(vbrt::Space(Lng(a, 0))); }
 Variant fString(Interp&, ArgList& a) {
@@ -272,10 +348,50 @@ Variant fOct(Interp&, ArgList& a) {
     default: return S(vbrt::Oct(ToDouble(v)));
     }
 }
+// Where delim is in text from pos on, or kNone; a delimiter of one byte
+// looked for with memchr.
+inline size_t FindFrom(std::string_view text, std::string_view delim, size_t pos) {
+    if (delim.size() != 1) return text.find(delim, pos);
+    if (pos >= text.size()) return kNone;
+    const void* at = std::memchr(text.data() + pos, delim[0], text.size() - pos);
+    return at ? static_cast<size_t>(static_cast<const char*>(at) - text.data()) : kNone;
+}
+// Split comparing bytes, of a text and a delimiter that are not empty: the
+// places of the delimiters found first (a few kept in place), then each
+// piece made straight into its element.
+Variant SplitBytes(std::string_view text, std::string_view delim, int32_t limit) {
+    constexpr size_t kKept = 64;
+    size_t kept[kKept];
+    std::vector<size_t> more;
+    size_t n = 1; // pieces
+    for (size_t at = FindFrom(text, delim, 0); at != kNone && (limit == -1 || n < static_cast<size_t>(limit));
+         at = FindFrom(text, delim, at + delim.size())) {
+        if (n - 1 < kKept)
+            kept[n - 1] = at;
+        else
+            more.push_back(at);
+        ++n;
+    }
+    auto arr = NewArray({static_cast<int32_t>(n) - 1}, false);
+    size_t pos = 0;
+    for (size_t i = 0; i + 1 < n; ++i) {
+        size_t at = i < kKept ? kept[i] : more[i - kKept];
+        arr->data[i] = Variant::String(text.substr(pos, at - pos));
+        pos = at + delim.size();
+    }
+    arr->data[n - 1] = Variant::String(text.substr(pos));
+    return Variant::MakeArray(arr);
+}
 Variant fSplit(Interp&, ArgList& a) {
     std::string buf;
     std::string_view delim = Has(a, 1) ? View(a, 1, buf) : std::string_view(" ");
-    return MakeStringArray(vbrt::Split(Str(a, 0), delim, LngOr(a, 2, -1), Cmp(a, 3)));
+    TextArg text = Str(a, 0);
+    int32_t limit = LngOr(a, 2, -1);
+    vbrt::Compare cmp = Cmp(a, 3);
+    std::string_view t = text;
+    if (cmp == vbrt::Compare::Binary && limit >= -1 && limit != 0 && !t.empty() && !delim.empty())
+        return SplitBytes(t, delim, limit);
+    return MakeStringArray(vbrt::Split(t, delim, limit, cmp));
 }
 Variant fJoin(Interp&, ArgList& a) {
     if (AnyNull(a, a.size())) Raise(94);
@@ -289,22 +405,23 @@ Variant fJoin(Interp&, ArgList& a) {
     if (!a[0]->IsArray()) Raise(13);
     const Array& arr = *a[0]->array();
     if (arr.count.size() > 1) Raise(13);
-    if (arr.count.empty()) return S("");
+    if (arr.data.empty()) return S("");
     for (const Variant& e : arr.data)
         if (e.IsNull()) Raise(13);
-    // Joined straight from the elements, text ones without a copy.
-    std::string joined, buf;
-    for (size_t i = 0; i < arr.data.size(); ++i) {
-        if (i) joined += delim;
-        const Variant& e = arr.data[i];
-        if (e.IsString()) {
-            joined += e.str();
-        } else {
-            buf = ToString(e);
-            joined += buf;
+    // Joined straight from the elements, text ones without a copy, into a
+    // text made at the size of the texts and delimiters.
+    size_t size = delim.size() * (arr.data.size() - 1);
+    for (const Variant& e : arr.data) size += e.str().size();
+    return Built(size, [&](std::string& joined) {
+        for (size_t i = 0; i < arr.data.size(); ++i) {
+            if (i) joined += delim;
+            const Variant& e = arr.data[i];
+            if (e.IsString())
+                joined += e.str();
+            else
+                joined += ToString(e);
         }
-    }
-    return S(std::move(joined));
+    });
 }
 Variant fFilter(Interp&, ArgList& a) {
     bool include = Has(a, 2) ? ToBool(V(a, 2)) : true;

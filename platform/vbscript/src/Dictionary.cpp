@@ -26,16 +26,46 @@ struct Key {
     std::string text;
 };
 
-// FNV-1a of the text in place (keys are short), or of the number's bits.
+// Multiply-and-fold mixing of 64-bit words.
+[[gnu::always_inline]] inline uint64_t Mix(uint64_t h, uint64_t w) {
+    h = (h ^ w) * 0x9E3779B97F4A7C15u;
+    return h ^ (h >> 32);
+}
+
+[[gnu::always_inline]] inline uint64_t Load(const char* p, size_t n) {
+    uint64_t w = 0;
+    std::memcpy(&w, p, n);
+    return w;
+}
+
+// The hash of a text, read in place eight bytes at a time; the last one to
+// eight bytes as two four-byte pieces (which may overlap) or, under four,
+// as three single bytes, so that nothing outside the text is read.
+uint64_t HashText(std::string_view t) {
+    const char* p = t.data();
+    size_t n = t.size();
+    uint64_t h = Mix(0x51ED270B27D4A1F3u, n);
+    for (; n > 8; p += 8, n -= 8) h = Mix(h, Load(p, 8));
+    uint64_t w;
+    if (n >= 4)
+        w = Load(p, 4) << 32 | Load(p + n - 4, 4);
+    else if (n > 0)
+        w = static_cast<uint64_t>(static_cast<unsigned char>(p[0])) << 16 |
+            static_cast<uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8 | static_cast<unsigned char>(p[n - 1]);
+    else
+        w = 0;
+    return Mix(h, w);
+}
+
+// The hash of a key: of its text, or of its number's bits.
 size_t HashOf(const KeyView& k) {
-    uint64_t h = 14695981039346656037u ^ static_cast<unsigned char>(k.tag);
+    uint64_t h;
     if (k.tag == 's') {
-        for (char c : k.text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211u;
+        h = HashText(k.text);
     } else {
         uint64_t bits;
         std::memcpy(&bits, &k.num, sizeof bits);
-        h = (h ^ bits) * 1099511628211u;
-        h ^= h >> 29;
+        h = Mix(Mix(0x2545F4914F6CDD1Du, static_cast<unsigned char>(k.tag)), bits);
     }
     return static_cast<size_t>(h);
 }
@@ -49,9 +79,10 @@ bool Same(const KeyView& a, const Key& b) {
 class KeyIndex {
 public:
     static constexpr size_t kNone = SIZE_MAX;
-    size_t Find(const KeyView& k) const {
+    size_t Find(const KeyView& k) const { return Find(k, HashOf(k)); }
+    // The same with k's hash h, found before.
+    size_t Find(const KeyView& k, size_t h) const {
         if (places_.empty()) return kNone;
-        size_t h = HashOf(k);
         for (size_t i = h & mask_;; i = (i + 1) & mask_) {
             uint32_t at = places_[i];
             if (at == 0) return kNone;
@@ -59,10 +90,11 @@ public:
             if (hashes_[e] == h && Same(k, keys_[e])) return e;
         }
     }
-    // Adds k as the next position (not there yet).
-    void Add(const KeyView& k) {
+    // Adds k, whose hash is h, as the next position (not there yet).
+    void Add(const KeyView& k) { Add(k, HashOf(k)); }
+    void Add(const KeyView& k, size_t h) {
         keys_.push_back(Key{k.tag, k.num, std::string(k.text)});
-        hashes_.push_back(HashOf(k));
+        hashes_.push_back(h);
         if (keys_.size() * 2 > places_.size())
             Rehash(std::max<size_t>(16, places_.size() * 2));
         else
@@ -91,7 +123,20 @@ private:
     }
 };
 
-bool Is(const MemberName& n, const char* lower) { return n.lower == lower; }
+// The members, numbered for Object::MemberId.
+enum Member : int { kItem, kExists, kAdd, kCount, kKeys, kItems, kRemove, kRemoveAll, kCompareMode, kKey };
+
+constexpr struct {
+    const char* lower;
+    Member id;
+} kMembers[] = {{"item", kItem},     {"exists", kExists},
+                {"add", kAdd},       {"count", kCount},
+                {"keys", kKeys},     {"items", kItems},
+                {"remove", kRemove}, {"removeall", kRemoveAll},
+                {"key", kKey},       {"comparemode", kCompareMode}};
+
+// What all dictionaries are as a kind of object (Object::MemberKind).
+constexpr char kDictionaryKind = 0;
 
 void Need(const ArgList& a, size_t min, size_t max) {
     if (a.size() < min || a.size() > max) Raise(450);
@@ -102,7 +147,18 @@ public:
     std::string TypeName() const override { return "Dictionary"; }
 
     Variant Invoke(const MemberName& name, InvokeKind kind, ArgList& args) override {
-        if (name.lower.empty() || Is(name, "item")) {
+        return InvokeId(name.lower.empty() ? kItem : MemberId(name.lower), name, kind, args);
+    }
+    const void* MemberKind() const override { return &kDictionaryKind; }
+    int MemberId(std::string_view lower) const override {
+        for (const auto& m : kMembers)
+            if (lower == m.lower) return m.id;
+        return -1;
+    }
+
+    Variant InvokeId(int id, const MemberName&, InvokeKind kind, ArgList& args) override {
+        switch (id) {
+        case kItem:
             if (kind == InvokeKind::Let || kind == InvokeKind::Set) {
                 Need(args, 2, 2);
                 Variant v = *args[1];
@@ -114,24 +170,24 @@ public:
             Need(args, 1, 1);
             // Reading a missing key adds it, as scripts rely on.
             return values_[FindOrAdd(*args[0])];
-        }
-        if (Is(name, "exists")) {
+        case kExists: {
             Need(args, 1, 1);
             std::string buf;
             return Variant::Bool(index_.Find(View(*args[0], buf)) != KeyIndex::kNone);
         }
-        if (Is(name, "add")) {
+        case kAdd: {
             Need(args, 2, 2);
             std::string buf;
             KeyView k = View(*args[0], buf);
-            if (index_.Find(k) != KeyIndex::kNone) Raise(457);
-            Append(k, *args[0], *args[1]);
+            size_t h = HashOf(k);
+            if (index_.Find(k, h) != KeyIndex::kNone) Raise(457);
+            Append(k, h, *args[0], *args[1]);
             return {};
         }
-        if (Is(name, "count")) return Variant::Long(static_cast<int32_t>(keys_.size()));
-        if (Is(name, "keys")) return ArrayOf(keys_);
-        if (Is(name, "items")) return ArrayOf(values_);
-        if (Is(name, "remove")) {
+        case kCount: return Variant::Long(static_cast<int32_t>(keys_.size()));
+        case kKeys: return ArrayOf(keys_);
+        case kItems: return ArrayOf(values_);
+        case kRemove: {
             Need(args, 1, 1);
             std::string buf;
             size_t i = index_.Find(View(*args[0], buf));
@@ -141,13 +197,12 @@ public:
             Reindex();
             return {};
         }
-        if (Is(name, "removeall")) {
+        case kRemoveAll:
             keys_.clear();
             values_.clear();
             index_.Clear();
             return {};
-        }
-        if (Is(name, "comparemode")) {
+        case kCompareMode:
             if (kind == InvokeKind::Let) {
                 if (!keys_.empty()) Raise(5);
                 int32_t m = ToLong(*args.back());
@@ -156,20 +211,9 @@ public:
                 return {};
             }
             return Variant::Long(textMode_ ? 1 : 0);
+        case kKey: return Rename(kind, args);
+        default: Raise(438);
         }
-        if (Is(name, "key")) {
-            // d.Key(old) = new renames a key.
-            if (kind != InvokeKind::Let) Raise(438);
-            Need(args, 2, 2);
-            std::string buf, nbuf;
-            size_t i = index_.Find(View(*args[0], buf));
-            if (i == KeyIndex::kNone) Raise(32811);
-            if (index_.Find(View(*args[1], nbuf)) != KeyIndex::kNone) Raise(457);
-            keys_[i] = *args[1];
-            Reindex();
-            return {};
-        }
-        Raise(438);
     }
 
     void Enumerate(std::vector<Variant>& out) override { out = keys_; }
@@ -207,15 +251,28 @@ private:
     size_t FindOrAdd(const Variant& key) {
         std::string buf;
         KeyView k = View(key, buf);
-        size_t i = index_.Find(k);
+        size_t h = HashOf(k);
+        size_t i = index_.Find(k, h);
         if (i != KeyIndex::kNone) return i;
-        Append(k, key, Variant());
+        Append(k, h, key, Variant());
         return keys_.size() - 1;
     }
-    void Append(const KeyView& k, const Variant& key, const Variant& value) {
-        index_.Add(k);
+    void Append(const KeyView& k, size_t h, const Variant& key, const Variant& value) {
+        index_.Add(k, h);
         keys_.push_back(key);
         values_.push_back(value);
+    }
+    // d.Key(old) = new renames a key.
+    Variant Rename(InvokeKind kind, ArgList& args) {
+        if (kind != InvokeKind::Let) Raise(438);
+        Need(args, 2, 2);
+        std::string buf, nbuf;
+        size_t i = index_.Find(View(*args[0], buf));
+        if (i == KeyIndex::kNone) Raise(32811);
+        if (index_.Find(View(*args[1], nbuf)) != KeyIndex::kNone) Raise(457);
+        keys_[i] = *args[1];
+        Reindex();
+        return {};
     }
     void Reindex() {
         index_.Clear();

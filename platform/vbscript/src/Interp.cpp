@@ -108,6 +108,12 @@ struct FrameGuard {
 Variant IndexValue(const Variant& v, ArgList& args, const std::string& name) {
     if (v.IsArray()) {
         const Array& a = *v.array();
+        if (args.size() == 1 && a.count.size() == 1) {
+            // One index into one dimension: without a list of the indexes.
+            int64_t i = static_cast<int64_t>(ToLong(*args[0])) - a.lbound[0];
+            if (i < 0 || i >= a.count[0]) Raise(9);
+            return a.data[static_cast<size_t>(i)];
+        }
         return a.data[a.Offset(Indexes(args, args.size()))];
     }
     if (v.IsObject()) {
@@ -547,6 +553,12 @@ Variant& Interp::WithObject() {
 
 // ------------------------------------------------------------ expressions
 
+namespace {
+const std::vector<ExprP> kNoArgs;
+// The slot of a name resolved as a member of the running instance's class.
+inline ClassSlot OwnMember(const IdentExpr& id) { return ClassSlot{-1, false, true, id.cacheMember}; }
+} // namespace
+
 Variant IdentExpr::Eval(Interp& in) {
     NameKind k = in.Resolve(*this);
     switch (k) {
@@ -557,7 +569,7 @@ Variant IdentExpr::Eval(Interp& in) {
     case NameKind::Field: return in.frame->me->fields[static_cast<size_t>(cacheIndex)];
     case NameKind::Member: {
         ArgList none;
-        return in.frame->me->Invoke(MemberName{name, lower}, InvokeKind::Get, none);
+        return in.frame->me->InvokeSlot(OwnMember(*this), name, InvokeKind::Get, none);
     }
     case NameKind::GlobalProc: {
         ArgList none;
@@ -620,8 +632,9 @@ Object* ObjectOf(const Variant& v) {
 Variant MemberExpr::Eval(Interp& in) {
     Variant o = obj ? obj->Eval(in) : in.WithObject();
     Object* p = ObjectOf(o);
+    if (Proc* d = DirectMember(in, *this, p)) return in.CallProcDirect(d, static_cast<ClassInstance*>(p), kNoArgs);
     ArgList none;
-    return p->Invoke(MemberName{name, lower}, InvokeKind::Get, none);
+    return InvokeMember(in, *this, p, InvokeKind::Get, none);
 }
 
 namespace {
@@ -642,12 +655,31 @@ struct ElementIndexes {
     size_t n = 0;
 };
 
+// The variable of a name that Resolve has just found to be of kind k, one
+// of the variable kinds (VarOf without resolving it again).
+[[gnu::always_inline]] inline Variant* VarOfKind(Interp& in, IdentExpr& id, NameKind k) {
+    switch (k) {
+    case NameKind::Local: return in.frame->slots[static_cast<size_t>(id.slot)];
+    case NameKind::Field: return &in.frame->me->fields[static_cast<size_t>(id.cacheIndex)];
+    default: return id.cacheVar;
+    }
+}
+
 [[gnu::always_inline]] inline bool FewIndexes(const std::vector<ExprP>& args) {
     return !args.empty() && args.size() <= kFastIndexes;
 }
 
 void ReadIndexes(Interp& in, const std::vector<ExprP>& args, ElementIndexes& ix) {
     for (const ExprP& e : args) {
+        if (FastTry(*e)) {
+            // An Integer or Long operation (j + 1) without a Variant.
+            FastR r = FastInt(in, *e, nullptr);
+            if (r.t == vbInteger || r.t == vbLong) {
+                ix.at[ix.n++] = static_cast<int32_t>(r.v);
+                continue;
+            }
+            if (!r.t) ++e->fastMisses;
+        }
         Variant tmp;
         const Variant& v = OperandRef(in, *e, tmp);
         ix.at[ix.n++] = v.type() == vbLong ? v.longValue() : v.type() == vbInteger ? v.integerValue() : ToLong(v);
@@ -655,7 +687,12 @@ void ReadIndexes(Interp& in, const std::vector<ExprP>& args, ElementIndexes& ix)
 }
 
 // The offset of the element at ix in a, or 9.
-size_t OffsetOf(const Array& a, const ElementIndexes& ix) {
+[[gnu::always_inline]] inline size_t OffsetOf(const Array& a, const ElementIndexes& ix) {
+    if (ix.n == 1 && a.count.size() == 1) {
+        int64_t i = static_cast<int64_t>(ix.at[0]) - a.lbound[0];
+        if (i < 0 || i >= a.count[0]) Raise(9);
+        return static_cast<size_t>(i);
+    }
     if (ix.n != a.count.size() || a.data.empty()) Raise(9);
     size_t off = 0, mul = 1;
     for (size_t d = 0; d < ix.n; ++d) {
@@ -751,7 +788,7 @@ Variant CallExpr::Eval(Interp& in) {
         if (k == NameKind::Local && id->isResult && !args.empty() && DirectArgs(args))
             return CallDirect(in, in.frame->proc, in.frame->me, args);
         if (IsVarKind(k) && !(k == NameKind::Local && id->isResult) && FewIndexes(args)) {
-            Variant* v = in.VarOf(*id);
+            Variant* v = VarOfKind(in, *id, k);
             if (v->IsArray()) {
                 ElementIndexes ix;
                 ReadIndexes(in, args, ix);
@@ -779,7 +816,7 @@ Variant CallExpr::Eval(Interp& in) {
         }
         case NameKind::Member:
             in.BuildArgs(args, hold);
-            return in.frame->me->Invoke(MemberName{id->name, id->lower}, InvokeKind::Get, hold.ptrs);
+            return in.frame->me->InvokeSlot(OwnMember(*id), id->name, InvokeKind::Get, hold.ptrs);
         case NameKind::GlobalProc: in.BuildArgs(args, hold); return in.CallProc(id->cacheProc, nullptr, hold.ptrs);
         case NameKind::Builtin: in.BuildArgs(args, hold); return in.CallBuiltin(id->cacheBuiltin, hold.ptrs);
         case NameKind::HostFn: in.BuildArgs(args, hold); return (*id->cacheHost)(hold.ptrs);
@@ -792,16 +829,15 @@ Variant CallExpr::Eval(Interp& in) {
     if (auto* m = AsMember(target.get()); m && DirectArgs(args)) {
         Variant o = m->obj ? m->obj->Eval(in) : in.WithObject();
         Object* p = ObjectOf(o);
-        return WithDirectArgs(in, args, [&](ArgList& ptrs) {
-            return p->Invoke(MemberName{m->name, m->lower}, InvokeKind::Get, ptrs);
-        });
+        if (Proc* d = DirectMember(in, *m, p)) return in.CallProcDirect(d, static_cast<ClassInstance*>(p), args);
+        return WithDirectArgs(in, args, [&](ArgList& ptrs) { return InvokeMember(in, *m, p, InvokeKind::Get, ptrs); });
     }
     ArgHold hold;
     if (auto* m = AsMember(target.get())) {
         Variant o = m->obj ? m->obj->Eval(in) : in.WithObject();
         Object* p = ObjectOf(o);
         in.BuildArgs(args, hold);
-        return p->Invoke(MemberName{m->name, m->lower}, InvokeKind::Get, hold.ptrs);
+        return InvokeMember(in, *m, p, InvokeKind::Get, hold.ptrs);
     }
     Variant v = target->Eval(in);
     in.BuildArgs(args, hold);
@@ -1182,7 +1218,7 @@ Flow AssignStmt::Exec(Interp& in) {
         case NameKind::Undefined: AssignValue(*in.CreateVar(*id), std::move(v), isSet); return Flow::Normal;
         case NameKind::Member: {
             ArgList args{&v};
-            in.frame->me->Invoke(MemberName{id->name, id->lower}, kind, args);
+            in.frame->me->InvokeSlot(OwnMember(*id), id->name, kind, args);
             return Flow::Normal;
         }
         default: Raise(501);
@@ -1198,14 +1234,14 @@ Flow AssignStmt::Exec(Interp& in) {
         Variant o = m->obj ? m->obj->Eval(in) : in.WithObject();
         Object* p = ObjectOf(o);
         ArgList args{&v};
-        p->Invoke(MemberName{m->name, m->lower}, kind, args);
+        InvokeMember(in, *m, p, kind, args);
         return Flow::Normal;
     }
     auto* c = AsCall(target.get());
     if (!c) Raise(501);
     if (auto* id = AsIdent(c->target.get()); id && FewIndexes(c->args)) {
         NameKind k = in.Resolve(*id);
-        Variant* var = IsVarKind(k) ? in.VarOf(*id) : nullptr;
+        Variant* var = IsVarKind(k) ? VarOfKind(in, *id, k) : nullptr;
         if (var && var->IsArray()) {
             ElementIndexes ix;
             ReadIndexes(in, c->args, ix);
@@ -1232,7 +1268,7 @@ Flow AssignStmt::Exec(Interp& in) {
         if (k == NameKind::Member) {
             in.BuildArgs(c->args, hold);
             hold.ptrs.push_back(&v);
-            in.frame->me->Invoke(MemberName{id->name, id->lower}, kind, hold.ptrs);
+            in.frame->me->InvokeSlot(OwnMember(*id), id->name, kind, hold.ptrs);
             return Flow::Normal;
         }
         if (k == NameKind::Builtin && id->lower == "mid") {
@@ -1264,7 +1300,7 @@ Flow AssignStmt::Exec(Interp& in) {
         Object* p = ObjectOf(o);
         in.BuildArgs(c->args, hold);
         hold.ptrs.push_back(&v);
-        p->Invoke(MemberName{m->name, m->lower}, kind, hold.ptrs);
+        InvokeMember(in, *m, p, kind, hold.ptrs);
         return Flow::Normal;
     }
     Variant t = c->target->Eval(in);
@@ -1302,9 +1338,12 @@ Flow CallStmt::Exec(Interp& in) {
         if (auto* m = AsMember(calleeExpr)) {
             Variant o = m->obj ? m->obj->Eval(in) : in.WithObject();
             Object* p = ObjectOf(o);
-            WithDirectArgs(in, *argExprs, [&](ArgList& ptrs) {
-                return p->Invoke(MemberName{m->name, m->lower}, InvokeKind::Method, ptrs);
-            });
+            if (Proc* d = DirectMember(in, *m, p)) {
+                in.CallProcDirect(d, static_cast<ClassInstance*>(p), *argExprs);
+                return Flow::Normal;
+            }
+            WithDirectArgs(in, *argExprs,
+                           [&](ArgList& ptrs) { return InvokeMember(in, *m, p, InvokeKind::Method, ptrs); });
             return Flow::Normal;
         }
     }
@@ -1330,7 +1369,7 @@ Flow CallStmt::Exec(Interp& in) {
             return Flow::Normal;
         case NameKind::Member:
             in.BuildArgs(*argExprs, hold);
-            in.frame->me->Invoke(MemberName{id->name, id->lower}, InvokeKind::Method, hold.ptrs);
+            in.frame->me->InvokeSlot(OwnMember(*id), id->name, InvokeKind::Method, hold.ptrs);
             return Flow::Normal;
         case NameKind::Local:
             if (id->isResult) {
@@ -1357,7 +1396,7 @@ Flow CallStmt::Exec(Interp& in) {
         Variant o = m->obj ? m->obj->Eval(in) : in.WithObject();
         Object* p = ObjectOf(o);
         in.BuildArgs(*argExprs, hold);
-        p->Invoke(MemberName{m->name, m->lower}, InvokeKind::Method, hold.ptrs);
+        InvokeMember(in, *m, p, InvokeKind::Method, hold.ptrs);
         return Flow::Normal;
     }
     Variant v = calleeExpr->Eval(in);

@@ -130,6 +130,13 @@ public:
     ClassInstance(Interp* in, ClassDef* def);
     std::string TypeName() const override { return name_; }
     Variant Invoke(const MemberName& name, InvokeKind kind, ArgList& args) override;
+    const void* MemberKind() const override { return def; }
+    // What a name is in def, and the call of it as Invoke makes it (text:
+    // the name as written).
+    static ClassSlot FindSlot(const ClassDef& def, std::string_view lower);
+    Variant InvokeSlot(const ClassSlot& s, std::string_view text, InvokeKind kind, ArgList& args);
+    // Whether the interpreter that made it still runs its code (not Reset).
+    bool Alive() const { return !alive_.expired(); }
     std::vector<Variant> fields;
     ClassDef* def;
 
@@ -243,6 +250,16 @@ private:
     Variant* BindArg(Expr& e, Variant& temp);
     Variant CallProcListed(Proc* p, ClassInstance* me, const std::vector<ExprP>& exprs);
 };
+
+// Member calls with the member found once for each kind of object at the
+// call site (m.cache; ScriptObjects.cpp): what p.name names, called as
+// Object::Invoke calls it.
+Variant InvokeMember(Interp& in, MemberExpr& m, Object* p, InvokeKind kind, ArgList& args);
+// The procedure a read or method call of m on p runs with its arguments
+// bound straight into its frame (Interp::CallProcDirect): a public one of
+// a live script class instance, or any of the instance running the call;
+// null where the call takes InvokeMember.
+Proc* DirectMember(Interp& in, MemberExpr& m, Object* p);
 
 // A new RegExp object (RegExpObject.cpp).
 Ref<Object> NewRegExp();

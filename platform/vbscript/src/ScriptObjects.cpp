@@ -210,6 +210,23 @@ void ClassInstance::OnFinalRelease() {
     delete this;
 }
 
+ClassSlot ClassInstance::FindSlot(const ClassDef& def, std::string_view lower) {
+    ClassSlot s;
+    auto fit = def.fieldIndex.find(lower);
+    if (fit != def.fieldIndex.end()) {
+        s.field = fit->second;
+        s.fieldPublic = def.fields[static_cast<size_t>(fit->second)].isPublic;
+    }
+    auto mit = def.members.find(lower);
+    if (mit != def.members.end()) {
+        const ClassMember& m = mit->second;
+        s.member = &m;
+        const Proc* any = m.method ? m.method : m.get ? m.get : m.let ? m.let : m.set;
+        s.memberPublic = !any || any->isPublic;
+    }
+    return s;
+}
+
 Variant ClassInstance::Invoke(const MemberName& name, InvokeKind kind, ArgList& args) {
     if (alive_.expired()) Raise(424);
     std::string_view lower = name.lower;
@@ -217,16 +234,20 @@ Variant ClassInstance::Invoke(const MemberName& name, InvokeKind kind, ArgList& 
         if (def->defaultMember.empty()) Raise(438);
         lower = def->defaultMember;
     }
+    return InvokeSlot(FindSlot(*def, lower), name.text, kind, args);
+}
+
+Variant ClassInstance::InvokeSlot(const ClassSlot& s, std::string_view text, InvokeKind kind, ArgList& args) {
+    if (alive_.expired()) Raise(424);
     bool inside = in_->frame && in_->frame->me == this;
     Ref<Object> keep(this);
-    auto fit = def->fieldIndex.find(lower);
-    if (fit != def->fieldIndex.end() && (inside || def->fields[fit->second].isPublic)) {
-        Variant& f = fields[fit->second];
+    if (s.field >= 0 && (inside || s.fieldPublic)) {
+        Variant& f = fields[static_cast<size_t>(s.field)];
         switch (kind) {
         case InvokeKind::Get:
         case InvokeKind::Method:
             if (args.empty()) return f;
-            return IndexValue(f, args, std::string(name.text));
+            return IndexValue(f, args, std::string(text));
         case InvokeKind::Let:
         case InvokeKind::Set: {
             Variant v = *args.back();
@@ -247,11 +268,9 @@ Variant ClassInstance::Invoke(const MemberName& name, InvokeKind kind, ArgList& 
         }
         }
     }
-    auto mit = def->members.find(lower);
-    if (mit != def->members.end()) {
-        const ClassMember& m = mit->second;
-        Proc* any = m.method ? m.method : m.get ? m.get : m.let ? m.let : m.set;
-        if (!inside && any && !any->isPublic) Raise(438);
+    if (s.member) {
+        const ClassMember& m = *s.member;
+        if (!inside && !s.memberPublic) Raise(438);
         switch (kind) {
         case InvokeKind::Get:
         case InvokeKind::Method:
@@ -267,6 +286,61 @@ Variant ClassInstance::Invoke(const MemberName& name, InvokeKind kind, ArgList& 
         }
     }
     Raise(438);
+}
+
+// ------------------------------------------------------------ member calls
+
+namespace {
+// What m names in p from m's cache, found where p is of neither kind it
+// holds for this epoch (another class, a class defined anew, Reset); null
+// where p's kind keeps none.
+[[gnu::always_inline]] inline const MemberFound* CacheFor(Interp& in, MemberExpr& m, Object* p) {
+    const void* kind = p->MemberKind();
+    if (!kind) return nullptr;
+    MemberCache& c = m.cache;
+    for (const MemberFound& f : c.found)
+        if (f.kind == kind && f.epoch == in.epoch) return &f;
+    auto* ci = dynamic_cast<ClassInstance*>(p);
+    // An instance left from before a Reset has no class to look in any more
+    // (Invoke refuses it).
+    if (ci && !ci->Alive()) return nullptr;
+    MemberFound& f = c.found[c.older];
+    c.older ^= 1;
+    f = MemberFound{};
+    if (ci && kind == ci->def) {
+        f.cls = ci->def;
+        f.slot = ClassInstance::FindSlot(*ci->def, m.lower);
+    } else {
+        f.id = p->MemberId(m.lower);
+    }
+    f.kind = kind;
+    f.epoch = in.epoch;
+    return &f;
+}
+} // namespace
+
+Variant InvokeMember(Interp& in, MemberExpr& m, Object* p, InvokeKind kind, ArgList& args) {
+    if (const MemberFound* c = CacheFor(in, m, p)) {
+        // Copied: the call may find the member again for another kind here.
+        if (c->cls) {
+            ClassSlot s = c->slot;
+            return static_cast<ClassInstance*>(p)->InvokeSlot(s, m.name, kind, args);
+        }
+        if (c->id >= 0) return p->InvokeId(c->id, MemberName{m.name, m.lower}, kind, args);
+    }
+    return p->Invoke(MemberName{m.name, m.lower}, kind, args);
+}
+
+Proc* DirectMember(Interp& in, MemberExpr& m, Object* p) {
+    const MemberFound* c = CacheFor(in, m, p);
+    if (!c || !c->cls) return nullptr;
+    auto* ci = static_cast<ClassInstance*>(p);
+    if (!ci->Alive()) return nullptr;
+    const ClassSlot& s = c->slot;
+    bool inside = in.frame && in.frame->me == ci;
+    if (s.field >= 0 && (inside || s.fieldPublic)) return nullptr;
+    if (!s.member || !(inside || s.memberPublic)) return nullptr;
+    return s.member->method ? s.member->method : s.member->get;
 }
 
 } // namespace vbscript

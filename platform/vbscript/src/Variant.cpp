@@ -14,6 +14,10 @@ namespace vbscript {
 
 Variant Object::Invoke(const MemberName&, InvokeKind, ArgList&) { Raise(438); }
 
+Variant Object::InvokeId(int, const MemberName& name, InvokeKind kind, ArgList& args) {
+    return Invoke(name, kind, args);
+}
+
 void Object::Enumerate(std::vector<Variant>&) { Raise(451); }
 
 Array::Array(const Array& o) : lbound(o.lbound), count(o.count), data(o.data), fixed(o.fixed) {}

@@ -193,6 +193,13 @@ public:
     // last argument is the value assigned. Throws ScriptError (438 when the
     // object has no such member).
     virtual Variant Invoke(const MemberName& name, InvokeKind kind, ArgList& args);
+    // Members found once for each kind of object: a call site keeps the id
+    // MemberId gave for a name while the object's MemberKind is the one it
+    // was found for, and calls InvokeId with it. A kind of null (the
+    // default) finds names at each call; an id below 0 is no member kept.
+    virtual const void* MemberKind() const { return nullptr; }
+    virtual int MemberId(std::string_view /*lower*/) const { return -1; }
+    virtual Variant InvokeId(int id, const MemberName& name, InvokeKind kind, ArgList& args);
     // For Each support: fills out with the items, or throws 451.
     virtual void Enumerate(std::vector<Variant>& out);
 
