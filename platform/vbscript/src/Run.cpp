@@ -7,6 +7,7 @@
 #include "Code.h"
 #include "FastPath.h"
 #include "LoopCode.h"
+#include "Operators.h"
 
 namespace vbscript {
 
@@ -46,16 +47,6 @@ struct Held {
     return d;
 }
 
-inline bool IntLike(VarType t) { return t == vbInteger || t == vbLong; }
-inline int64_t IntValue(const Variant& v) { return v.type() == vbInteger ? v.integerValue() : v.longValue(); }
-
-// Integer when both operands were Integer and it fits, else Long, else Double.
-[[gnu::always_inline]] inline Variant IntOrLong(int64_t r, bool small) {
-    if (small && r >= -32768 && r <= 32767) return Variant::Integer(static_cast<int16_t>(r));
-    if (r >= INT32_MIN && r <= INT32_MAX) return Variant::Long(static_cast<int32_t>(r));
-    return Variant::Double(static_cast<double>(r));
-}
-
 template <class T>
 [[gnu::always_inline]] inline int Comparison(BinOp op, T x, T y) {
     switch (op) {
@@ -77,45 +68,12 @@ template <class T>
     return -1;
 }
 
-// One operator on two values: Integers, Longs and Doubles in place, where the
-// result needs no more than the operator; all else by the general rules,
-// which give the same results.
+// One operator on two values: comparisons of two numbers of one kind, then
+// the operators the tree computes in place, then the general rules.
 Variant Apply(BinOp op, const Variant& a, const Variant& b) {
     int cmp = CompareInPlace(op, a, b);
     if (cmp >= 0) return Variant::Bool(cmp != 0);
-    if (IntLike(a.type()) && IntLike(b.type())) {
-        int64_t x = IntValue(a), y = IntValue(b);
-        bool small = a.type() == vbInteger && b.type() == vbInteger;
-        switch (op) {
-        case BinOp::Add: return IntOrLong(x + y, small);
-        case BinOp::Sub: return IntOrLong(x - y, small);
-        case BinOp::Mul: return IntOrLong(x * y, small);
-        case BinOp::Mod:
-            if (y == 0) Raise(11);
-            if (y == -1) return IntOrLong(0, small);
-            return IntOrLong(static_cast<int32_t>(x) % static_cast<int32_t>(y), small);
-        case BinOp::IntDiv:
-            if (y == 0) Raise(11);
-            if (y == -1) return IntOrLong(-x, small);
-            return IntOrLong(static_cast<int32_t>(x) / static_cast<int32_t>(y), small);
-        default: break;
-        }
-    } else if ((a.type() == vbDouble || IntLike(a.type())) && (b.type() == vbDouble || IntLike(b.type()))) {
-        double x = a.type() == vbDouble ? a.doubleValue() : static_cast<double>(IntValue(a));
-        double y = b.type() == vbDouble ? b.doubleValue() : static_cast<double>(IntValue(b));
-        double r = HUGE_VAL;
-        switch (op) {
-        case BinOp::Add: r = x + y; break;
-        case BinOp::Sub: r = x - y; break;
-        case BinOp::Mul: r = x * y; break;
-        case BinOp::Div:
-            if (y != 0) r = x / y;
-            break;
-        default: break;
-        }
-        if (std::isfinite(r)) return Variant::Double(r);
-    }
-    return Binary(op, a, b);
+    return ApplyBinary(op, a, b);
 }
 
 } // namespace
