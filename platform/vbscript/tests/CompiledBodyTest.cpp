@@ -5,47 +5,16 @@
 
 #include <vbscript/ScriptControl.h>
 
+#include "ScriptOutput.h"
+
 namespace compiled_body {
 
-using vbscript::ArgList;
-using vbscript::InvokeKind;
-using vbscript::MemberName;
-using vbscript::Variant;
-
-// Out.Echo a, b prints "a b" and a line end.
-class Printer : public vbscript::Object {
-public:
-    std::string TypeName() const override { return "Printer"; }
-    Variant Invoke(const MemberName& name, InvokeKind, ArgList& args) override {
-        if (name.lower != "echo") vbscript::Raise(438);
-        for (size_t i = 0; i < args.size(); ++i) {
-            if (i) text += ' ';
-            text += vbscript::DisplayString(*args[i]);
-        }
-        text += '\n';
-        return {};
-    }
-    std::string text;
-};
-
-struct Case {
-    const char* name;
-    const char* code;
-    const char* out;
-};
+using script_output::Case;
 
 // The bodies compiled are those with loops of their own: each procedure here
 // holds one (a Do that runs once where it needs no other).
 
-// What the script prints, then "error N at line:column" where it failed.
-std::string Output(const char* code) {
-    vbscript::ScriptControl sc;
-    vbscript::Ref<Printer> p(new Printer);
-    sc.AddObject("Out", p);
-    if (sc.AddCode(code)) return p->text;
-    return p->text + "error " + std::to_string(sc.Error().Number) + " at " + std::to_string(sc.Error().Line) + ":" +
-        std::to_string(sc.Error().Column);
-}
+std::string Output(const char* code) { return script_output::Printed(code); }
 
 class CompiledBody : public ::testing::TestWithParam<Case> {};
 

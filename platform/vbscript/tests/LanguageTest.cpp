@@ -7,49 +7,19 @@
 #include <vbscript/ScriptControl.h>
 
 #include "Interp.h"
+#include "ScriptOutput.h"
 
 namespace {
 
-using vbscript::ArgList;
-using vbscript::InvokeKind;
-using vbscript::MemberName;
+using script_output::Case;
+using script_output::Printed;
+using script_output::Printer;
+
 using vbscript::Variant;
-
-// Out.Echo a, b prints "a b" and a line end.
-class Printer : public vbscript::Object {
-public:
-    std::string TypeName() const override { return "Printer"; }
-    Variant Invoke(const MemberName& name, InvokeKind, ArgList& args) override {
-        if (name.lower != "echo") vbscript::Raise(438);
-        for (size_t i = 0; i < args.size(); ++i) {
-            if (i) text += ' ';
-            text += vbscript::DisplayString(*args[i]);
-        }
-        text += '\n';
-        return {};
-    }
-    std::string text;
-};
-
-struct Case {
-    const char* name;
-    const char* code;
-    const char* out;
-};
 
 class Language : public ::testing::TestWithParam<Case> {};
 
-std::string RunScript(const char* code, vbscript::ScriptControlError* err = nullptr) {
-    vbscript::ScriptControl sc;
-    vbscript::Ref<Printer> p(new Printer);
-    sc.AddObject("Out", p);
-    bool ok = sc.AddCode(code);
-    if (err) *err = sc.Error();
-    if (!ok)
-        return p->text + "error " + std::to_string(sc.Error().Number) + " at " + std::to_string(sc.Error().Line) + ":" +
-            std::to_string(sc.Error().Column);
-    return p->text;
-}
+std::string RunScript(const char* code, vbscript::ScriptControlError* err = nullptr) { return Printed(code, err); }
 
 TEST_P(Language, Prints) { EXPECT_EQ(RunScript(GetParam().code), GetParam().out) << GetParam().code; }
 

@@ -8,48 +8,18 @@
 #include <vbscript/Dictionary.h>
 #include <vbscript/ScriptControl.h>
 
+#include "ScriptOutput.h"
+
 namespace member_paths {
+
+using script_output::Case;
 
 using vbscript::ArgList;
 using vbscript::InvokeKind;
 using vbscript::MemberName;
 using vbscript::Variant;
 
-// Out.Echo a, b prints "a b" and a line end.
-class Lines : public vbscript::Object {
-public:
-    std::string TypeName() const override { return "Lines"; }
-    Variant Invoke(const MemberName& name, InvokeKind, ArgList& args) override {
-        if (name.lower != "echo") vbscript::Raise(438);
-        for (size_t i = 0; i < args.size(); ++i) {
-            if (i) text += ' ';
-            text += vbscript::DisplayString(*args[i]);
-        }
-        text += '\n';
-        return {};
-    }
-    std::string text;
-};
-
-struct Case {
-    const char* name;
-    const char* code;
-    const char* out;
-};
-
-// What the code prints, then "error N at L:C" where it fails.
-std::string Printed(const char* code) {
-    vbscript::ScriptControl sc;
-    vbscript::Ref<Lines> out(new Lines);
-    sc.AddObject("Out", out);
-    sc.SetCreateObject([](const std::string& id) {
-        return id == "Scripting.Dictionary" ? vbscript::NewDictionary() : vbscript::Ref<vbscript::Object>();
-    });
-    if (!sc.AddCode(code))
-        return out->text + "error " + std::to_string(sc.Error().Number) + " at " + std::to_string(sc.Error().Line) +
-            ":" + std::to_string(sc.Error().Column);
-    return out->text;
-}
+std::string Printed(const char* code) { return script_output::Printed(code, nullptr, true); }
 
 class MemberPaths : public ::testing::TestWithParam<Case> {};
 
@@ -470,7 +440,7 @@ public:
 // in it.
 TEST(MemberPathsReset, AnInstanceFromBeforeAResetIsRefused) {
     vbscript::Ref<Keeper> keeper(new Keeper);
-    vbscript::Ref<Lines> out(new Lines);
+    vbscript::Ref<script_output::Printer> out(new script_output::Printer);
     vbscript::ScriptControl sc;
     sc.AddObject("Keeper", keeper);
     sc.AddObject("Out", out);

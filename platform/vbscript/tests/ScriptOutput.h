@@ -1,0 +1,53 @@
+// What the language tests' scripts print: an object "Out" whose Echo prints
+// its arguments on a line, and a script's output with the error it ended on.
+#pragma once
+
+#include <string>
+
+#include <vbscript/Dictionary.h>
+#include <vbscript/ScriptControl.h>
+
+namespace script_output {
+
+// Out.Echo a, b prints "a b" and a line end.
+class Printer : public vbscript::Object {
+public:
+    std::string TypeName() const override { return "Printer"; }
+    vbscript::Variant Invoke(const vbscript::MemberName& name, vbscript::InvokeKind,
+                             vbscript::ArgList& args) override {
+        if (name.lower != "echo") vbscript::Raise(438);
+        for (size_t i = 0; i < args.size(); ++i) {
+            if (i) text += ' ';
+            text += vbscript::DisplayString(*args[i]);
+        }
+        text += '\n';
+        return {};
+    }
+    std::string text;
+};
+
+// A script and what it prints.
+struct Case {
+    const char* name;
+    const char* code;
+    const char* out;
+};
+
+// What code prints, then "error N at L:C" where it failed (the error also in
+// *err); with dictionaries, CreateObject("Scripting.Dictionary") makes one.
+inline std::string Printed(const char* code, vbscript::ScriptControlError* err = nullptr, bool dictionaries = false) {
+    vbscript::ScriptControl sc;
+    vbscript::Ref<Printer> p(new Printer);
+    sc.AddObject("Out", p);
+    if (dictionaries)
+        sc.SetCreateObject([](const std::string& id) {
+            return id == "Scripting.Dictionary" ? vbscript::NewDictionary() : vbscript::Ref<vbscript::Object>();
+        });
+    bool ok = sc.AddCode(code);
+    if (err) *err = sc.Error();
+    if (ok) return p->text;
+    return p->text + "error " + std::to_string(sc.Error().Number) + " at " + std::to_string(sc.Error().Line) + ":" +
+        std::to_string(sc.Error().Column);
+}
+
+} // namespace script_output
