@@ -13,8 +13,7 @@ namespace script_output {
 class Printer : public vbscript::Object {
 public:
     std::string TypeName() const override { return "Printer"; }
-    vbscript::Variant Invoke(const vbscript::MemberName& name, vbscript::InvokeKind,
-                             vbscript::ArgList& args) override {
+    vbscript::Variant Invoke(const vbscript::MemberName& name, vbscript::InvokeKind, vbscript::ArgList& args) override {
         if (name.lower != "echo") vbscript::Raise(438);
         for (size_t i = 0; i < args.size(); ++i) {
             if (i) text += ' ';
