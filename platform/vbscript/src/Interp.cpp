@@ -121,6 +121,7 @@ Interp::Interp() : err(MakeRef<ErrObject>()), life(std::make_shared<int>(0)) {
     global.key = &global;
     frame = &global;
     errVar = Variant::Obj(err);
+    curStamp = FreeStampOf(nullptr);
     StackFromThisThread();
 }
 
@@ -350,11 +351,8 @@ Variant Interp::CallProc(Proc* p, ClassInstance* me, ArgList& args) {
     if (args.size() != p->params.size()) RaiseNamed(450, p->name);
     if (depth_ >= kMaxDepth) Raise(28);
     CheckStack();
-    Frame f;
-    f.key = p;
-    f.proc = p;
-    f.me = me;
-    f.SetSlots(p->slotNames.size(), p->firstImplicit);
+    CallFrame cf(*this, p, me);
+    Frame& f = cf.f;
     for (size_t i = 0; i < p->params.size(); ++i) {
         if (p->params[i].byVal || args[i]->type() == vbError)
             f.own[i] = *args[i];
@@ -380,11 +378,8 @@ Variant Interp::CallProcDirect(Proc* p, ClassInstance* me, const std::vector<Exp
     // Objects and arrays made for an argument stay here, outside the frame,
     // so that they end after its variables, as the temporaries of a call do.
     InPlaceVariants<kDirectFrameArgs> held;
-    Frame f;
-    f.key = p;
-    f.proc = p;
-    f.me = me;
-    f.SetSlots(p->slotNames.size(), p->firstImplicit);
+    CallFrame cf(*this, p, me);
+    Frame& f = cf.f;
     for (size_t i = 0; i < n; ++i) {
         Variant* v = BindArg(*exprs[i], f.own[i]);
         if (v == &f.own[i]) {
@@ -404,6 +399,11 @@ Variant Interp::CallProcDirect(Proc* p, ClassInstance* me, const std::vector<Exp
     if (depth_ >= kMaxDepth) Raise(28);
     CheckStack();
     return RunFrame(p, me, f);
+}
+
+[[gnu::noinline]] Frame& Interp::NewFrame() {
+    frames_.push_back(std::make_unique<Frame>());
+    return *frames_.back();
 }
 
 Variant Interp::RunBound(Proc* p, ClassInstance* me, Frame& f) {

@@ -68,8 +68,11 @@ struct Frame {
     [[gnu::always_inline]] void SetSlots(size_t n, size_t firstImplicit) {
         if (n > kInline) {
             if (!spill_) spill_ = std::make_unique<Spill>();
-            spill_->own = std::make_unique<Storage[]>(n);
-            spill_->slots = std::make_unique<Variant*[]>(n);
+            if (spill_->size < n) {
+                spill_->own = std::make_unique<Storage[]>(n);
+                spill_->slots = std::make_unique<Variant*[]>(n);
+                spill_->size = n;
+            }
             own = reinterpret_cast<Variant*>(spill_->own.get());
             slots = spill_->slots.get();
         } else {
@@ -79,6 +82,28 @@ struct Frame {
         for (size_t i = 0; i < n; ++i) slots[i] = new (&own[i]) Variant();
         n_ = n;
         firstImplicit_ = firstImplicit;
+    }
+    // A call of p on me in this frame, which no call uses now (Interp's
+    // stack of frames); End makes it unused again, as a new frame.
+    [[gnu::always_inline]] void Begin(Proc* p, ClassInstance* instance, size_t n, size_t firstImplicit) {
+        key = p;
+        proc = p;
+        me = instance;
+        SetSlots(n, firstImplicit);
+    }
+    [[gnu::always_inline]] void End() {
+        // The variables end first, as in the destructor (their Class_Terminate
+        // calls take frames above this one).
+        for (size_t i = 0; i < n_; ++i) own[i].~Variant();
+        n_ = 0;
+        if (!with.empty()) with.clear();
+        if (implicit) implicit.reset();
+        if (shadows_) {
+            shadows_ = false;
+            live_ = 0;
+            if (spill_) spill_->live.clear();
+        }
+        resumeNext = false;
     }
     bool IsLive(int slot) const {
         size_t bit = static_cast<size_t>(slot) - firstImplicit_;
@@ -117,6 +142,7 @@ private:
         std::unique_ptr<Storage[]> own;
         std::unique_ptr<Variant*[]> slots;
         std::vector<bool> live; // the implicit slots after the first 64
+        size_t size = 0; // of own and slots
     };
     std::unique_ptr<Spill> spill_;
 };
@@ -219,11 +245,18 @@ public:
         ++freeVersion;
         curStamp = FreeStampOf(frame->me);
     }
+    // curStamp stays the stamp of the current frame's instance at the
+    // current freeVersion.
     [[gnu::always_inline]] void SwitchFrame(Frame* f) {
+        const ClassInstance* was = frame->me;
         frame = f;
         ++bindStamp;
-        if (f->MayShadow()) ++freeVersion;
-        curStamp = FreeStampOf(f->me);
+        if (f->MayShadow()) {
+            ++freeVersion;
+            curStamp = FreeStampOf(f->me);
+        } else if (f->me != was) {
+            curStamp = FreeStampOf(f->me);
+        }
     }
     [[gnu::always_inline]] uint64_t FreeStampOf(ClassInstance* me);
     // Keeps with id the stamp its binding just resolved to k holds for:
@@ -303,6 +336,12 @@ private:
     std::vector<std::pair<std::string, Ref<Object>>> named_;
     std::unordered_map<std::string, std::function<Variant(ArgList&)>> hostFns_;
     int depth_ = 0;
+    // The frames of the calls running (framesUsed_ of them) and frames kept
+    // for later calls, each ended (Frame::End).
+    std::vector<std::unique_ptr<Frame>> frames_;
+    size_t framesUsed_ = 0;
+    Frame& NewFrame();
+    friend struct CallFrame;
     FreeStamp globalFree_; // of the frames without an instance
     uint64_t stampSeq_ = uint64_t{1} << 63;
     // The lowest address a call may start at: the stack's low end and the
@@ -326,6 +365,24 @@ private:
     }
     return s.stamp;
 }
+
+// The frame of a call of p on me, taken from the interpreter's stack of
+// frames for as long as it lives.
+struct CallFrame {
+    Interp& in;
+    Frame& f;
+    [[gnu::always_inline]] CallFrame(Interp& i, Proc* p, ClassInstance* me)
+        : in(i), f(i.framesUsed_ < i.frames_.size() ? *i.frames_[i.framesUsed_] : i.NewFrame()) {
+        f.Begin(p, me, p->slotNames.size(), p->firstImplicit);
+        ++in.framesUsed_;
+    }
+    [[gnu::always_inline]] ~CallFrame() {
+        f.End();
+        --in.framesUsed_;
+    }
+    CallFrame(const CallFrame&) = delete;
+    CallFrame& operator=(const CallFrame&) = delete;
+};
 
 // Member calls with the member found once for each kind of object at the
 // call site (m.cache; ScriptObjects.cpp): what p.name names, called as

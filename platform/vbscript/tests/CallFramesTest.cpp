@@ -71,7 +71,8 @@ const Case kNames[] = {
      // the outer call makes k its own; the inner call of the same procedure
      // reads the global k, and the outer one its own again after it
      "k = \"global\"\n"
-     "Function P(n)\n  If n = 1 Then Execute \"Dim k: k = \"\"own\"\"\"\n  If n < 3 Then P = k & \"/\" & P(n + 1) & \"/\" & "
+     "Function P(n)\n  If n = 1 Then Execute \"Dim k: k = \"\"own\"\"\"\n  If n < 3 Then P = k & \"/\" & P(n + 1) & "
+     "\"/\" & "
      "k Else P = k\nEnd Function\n"
      "Out.Echo P(1)\nOut.Echo k",
      "own/global/global/global/own\nglobal\n"},
@@ -94,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(Names, CallFrames, ::testing::ValuesIn(kNames),
 // call each other's.
 const Case kFields[] = {
     {"FieldReadAfterAnotherInstancesMethod",
-     "Class C\n  Public v\n  Function Pair(o)\n    Dim s\n    s = v\n    o.Bump\n    Pair = s & \",\" & v\n  End Function\n"
+     "Class C\n  Public v\n  Function Pair(o)\n    Dim s\n    s = v\n    o.Bump\n    Pair = s & \",\" & v\n  End "
+     "Function\n"
      "  Sub Bump(): v = v + 100: End Sub\nEnd Class\n"
      "Set a = New C: a.v = 1\nSet b = New C: b.v = 2\n"
      "Out.Echo a.Pair(b), b.v\nOut.Echo a.Pair(a)\nOut.Echo b.Pair(a), a.v",
@@ -136,13 +138,31 @@ const Case kFrames[] = {
      "    If n = 1 Then Err.Raise 5\n  Next\n  F = t\nEnd Function\n"
      "On Error Resume Next\nF 1\nOut.Echo Err.Number\nOn Error GoTo 0\nOut.Echo F(0)",
      "Empty\n5\nEmpty\n2\n"},
+    {"ReusedFrameForgetsWhatExecuteMade",
+     // q: a name the procedure's text does not use; u: one it uses undeclared
+     "Sub P(n)\n  If n = 1 Then Execute \"Dim q: q = 5: u = 3\"\n  Out.Echo TypeName(Eval(\"q\")), TypeName(u)\nEnd "
+     "Sub\n"
+     "P 1: P 2: P 1\nOut.Echo TypeName(u)",
+     "Integer Integer\nEmpty Empty\nInteger Integer\nEmpty\n"},
+    {"ReusedFrameOfManySlots",
+     "Function M(n)\n  Dim a, b, c, d, e, f, g, h, i, j, k\n  M = TypeName(k) & TypeName(a)\n"
+     "  a = n: b = n: c = n: d = n: e = n: f = n: g = n: h = n: i = n: j = n: k = n\n"
+     "  If n > 0 Then M = M & \" \" & M(n - 1) & \" \" & k\nEnd Function\n"
+     "Out.Echo M(2)\nOut.Echo M(1)",
+     "EmptyEmpty EmptyEmpty EmptyEmpty 1 2\nEmptyEmpty EmptyEmpty 1\n"},
+    {"ReusedFrameAfterErrorInWith",
+     "Class C\n  Public x\nEnd Class\nSet o = New C: o.x = 4\n"
+     "Sub W(n)\n  With o\n    If n = 1 Then Err.Raise 5\n  End With\n  Out.Echo .x\nEnd Sub\n"
+     "On Error Resume Next\nW 1\nOut.Echo Err.Number\nErr.Clear\nOn Error GoTo 0\nW 2",
+     "5\nerror 505 at 9:3"},
     {"ByReferenceAcrossReusedFrames",
      "Sub Inc(x): x = x + 1: End Sub\n"
      "a = 1: Inc a: Inc a: b = 10: Inc b: Inc (a): Inc 5: Inc a\nOut.Echo a, b",
      "4 11\n"},
     {"CompiledByReference",
      "Sub Inc(x): x = x + 1: End Sub\n"
-     "Function Run(m)\n  Dim i, s\n  s = 0\n  For i = 1 To m\n    Inc s\n    Inc (s)\n    Inc i\n  Next\n  Run = s\nEnd Function\n"
+     "Function Run(m)\n  Dim i, s\n  s = 0\n  For i = 1 To m\n    Inc s\n    Inc (s)\n    Inc i\n  Next\n  Run = "
+     "s\nEnd Function\n"
      "Out.Echo Run(6)",
      "3\n"},
     {"ByReferenceParameterPassedOn",
