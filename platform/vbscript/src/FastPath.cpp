@@ -46,13 +46,13 @@ namespace {
     if (what) {
         id.fastBound = what;
         id.fastRole = role;
-        id.fastStamp = in.bindStamp;
+        in.StampFor(id, k);
     }
     return what;
 }
 
 [[gnu::always_inline]] inline const void* Callee(Interp& in, IdentExpr& id, IdentExpr::FastRole role) {
-    if (id.fastStamp == in.bindStamp && id.fastRole == role) return id.fastBound;
+    if (in.Bound(id) && id.fastRole == role) return id.fastBound;
     return BindCallee(in, id, role);
 }
 
@@ -355,7 +355,7 @@ FastFn ChooseFast(Expr& e) {
     if (v) {
         id.fastBound = v;
         id.fastRole = IdentExpr::FastRole::Read;
-        id.fastStamp = in.bindStamp;
+        in.StampFor(id, k);
     }
     return v;
 }
@@ -382,7 +382,7 @@ FastFn ChooseFast(Expr& e) {
         id.fastBound = v;
         id.fastGlobal = g;
         id.fastRole = IdentExpr::FastRole::Write;
-        id.fastStamp = in.bindStamp;
+        in.StampFor(id, k);
     }
     return v;
 }

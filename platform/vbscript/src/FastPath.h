@@ -26,8 +26,7 @@ inline Variant FastValue(FastR r) {
 [[gnu::always_inline]] inline const Variant* NameVar(Interp& in, IdentExpr& id) {
     // A declared local of the running procedure is its frame's slot.
     if (id.slot >= 0 && in.frame->proc == id.owner) return in.frame->slots[static_cast<size_t>(id.slot)];
-    if (id.fastStamp == in.bindStamp && id.fastRole == IdentExpr::FastRole::Read)
-        return static_cast<const Variant*>(id.fastBound);
+    if (in.Bound(id) && id.fastRole == IdentExpr::FastRole::Read) return static_cast<const Variant*>(id.fastBound);
     return BindNameVar(in, id);
 }
 
@@ -48,7 +47,7 @@ inline Variant FastValue(FastR r) {
 
 [[gnu::always_inline]] inline Variant* PlainTarget(Interp& in, IdentExpr& id) {
     if (id.slot >= 0 && in.frame->proc == id.owner) return in.frame->slots[static_cast<size_t>(id.slot)];
-    if (id.fastStamp == in.bindStamp && id.fastRole == IdentExpr::FastRole::Write) {
+    if (in.Bound(id) && id.fastRole == IdentExpr::FastRole::Write) {
         if (id.fastGlobal && id.fastGlobal->isConst) return nullptr;
         return static_cast<Variant*>(const_cast<void*>(id.fastBound));
     }

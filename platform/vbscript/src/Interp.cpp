@@ -18,7 +18,6 @@ namespace vbscript {
 
 namespace {
 
-constexpr int kMaxDepth = 400;
 constexpr size_t kFastArgs = 6;
 constexpr size_t kDirectFrameArgs = 4;
 
@@ -60,15 +59,6 @@ const StackBounds& ThisThreadsStack() {
     return bounds;
 }
 
-// Out of stack space (28) before the thread's stack runs out: the call depth
-// alone does not bound it, as each call's statements and expressions, and
-// Execute or Eval of text that runs itself again, take stack of their own.
-void CheckStack() {
-    const StackBounds& b = ThisThreadsStack();
-    auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    if (b.low != 0 && here - b.low < b.reserve) Raise(28);
-}
-
 [[noreturn]] void RaiseNamed(int number, const std::string& name) {
     throw ScriptError(number, ErrorText(number) + ": '" + name + "'");
 }
@@ -80,14 +70,8 @@ bool IsVarKind(NameKind k) {
 struct FrameGuard {
     Interp& in;
     Frame* saved;
-    FrameGuard(Interp& i, Frame* f) : in(i), saved(i.frame) {
-        in.frame = f;
-        ++in.bindStamp;
-    }
-    ~FrameGuard() {
-        in.frame = saved;
-        ++in.bindStamp;
-    }
+    FrameGuard(Interp& i, Frame* f) : in(i), saved(i.frame) { in.SwitchFrame(f); }
+    ~FrameGuard() { in.SwitchFrame(saved); }
 };
 
 } // namespace
@@ -125,6 +109,8 @@ Interp::Interp() : err(MakeRef<ErrObject>()), life(std::make_shared<int>(0)) {
     global.key = &global;
     frame = &global;
     errVar = Variant::Obj(err);
+    curStamp = FreeStampOf(nullptr);
+    StackFromThisThread();
 }
 
 Interp::~Interp() { ClearState(); }
@@ -151,13 +137,13 @@ void Interp::ClearState() {
     units_.clear();
     err->Clear();
     ++epoch;
-    ++bindStamp;
+    NamesChanged();
 }
 
 void Interp::Reset() {
     ClearState();
-    frame = &global;
-    ++bindStamp;
+    SwitchFrame(&global);
+    NamesChanged();
     for (auto& [n, o] : named_) {
         GlobalVar& g = DeclareGlobal(text::Lower(n));
         g.value = Variant::Obj(o);
@@ -175,7 +161,7 @@ void Interp::AddNamedObject(const std::string& name, Ref<Object> obj) {
 void Interp::AddFunction(const std::string& name, std::function<Variant(ArgList&)> fn) {
     hostFns_[text::Lower(name)] = std::move(fn);
     ++epoch;
-    ++bindStamp;
+    NamesChanged();
 }
 
 GlobalVar& Interp::DeclareGlobal(const std::string& lower) {
@@ -183,8 +169,8 @@ GlobalVar& Interp::DeclareGlobal(const std::string& lower) {
     if (!slot) {
         slot = std::make_unique<GlobalVar>();
         ++epoch;
-        ++bindStamp;
-        ++bindStamp;
+        NamesChanged();
+        NamesChanged();
     }
     return *slot;
 }
@@ -199,7 +185,7 @@ Variant* Interp::DeclareLocal(const std::string& lower) {
     auto im = frame->proc->implicitOf.find(lower);
     if (im != frame->proc->implicitOf.end()) {
         frame->MakeLive(im->second);
-        ++bindStamp;
+        NamesChanged();
         return frame->slots[static_cast<size_t>(im->second)];
     }
     if (!frame->implicit)
@@ -208,9 +194,10 @@ Variant* Interp::DeclareLocal(const std::string& lower) {
     if (!v) {
         v = std::make_unique<Variant>();
         frame->key = nullptr; // names may mean the new variable now
+        frame->Shadow();
         ++epoch;
-        ++bindStamp;
-        ++bindStamp;
+        NamesChanged();
+        NamesChanged();
     }
     return v.get();
 }
@@ -224,7 +211,7 @@ void Interp::Load(std::unique_ptr<Unit> unit) {
     for (auto& c : unit->classes) classes_[c->lower] = c.get();
     for (auto& p : unit->procs) procs_[p->lower] = p.get();
     ++epoch;
-    ++bindStamp;
+    NamesChanged();
     if (frame == &global || !frame->proc) {
         // The names exist from the start; each stays Empty until its Dim
         // runs (which makes the array of an array declaration).
@@ -251,6 +238,7 @@ void Interp::Load(std::unique_ptr<Unit> unit) {
 }
 
 void Interp::RunGlobal(std::string_view code) {
+    StackFromThisThread();
     CheckStack();
     auto unit = ParseProgram(code);
     FrameGuard g(*this, &global);
@@ -258,6 +246,7 @@ void Interp::RunGlobal(std::string_view code) {
 }
 
 Variant Interp::EvalGlobal(std::string_view expr) {
+    StackFromThisThread();
     CheckStack();
     ExprP e = ParseExpression(expr);
     FrameGuard g(*this, &global);
@@ -279,6 +268,7 @@ Variant Interp::EvalHere(std::string_view expr) {
 Variant Interp::CallGlobalProc(const std::string& lower, ArgList& args) {
     auto it = procs_.find(lower);
     if (it == procs_.end()) RaiseNamed(13, lower);
+    StackFromThisThread();
     FrameGuard g(*this, &global);
     return CallProc(it->second, nullptr, args);
 }
@@ -349,11 +339,8 @@ Variant Interp::CallProc(Proc* p, ClassInstance* me, ArgList& args) {
     if (args.size() != p->params.size()) RaiseNamed(450, p->name);
     if (depth_ >= kMaxDepth) Raise(28);
     CheckStack();
-    Frame f;
-    f.key = p;
-    f.proc = p;
-    f.me = me;
-    f.SetSlots(p->slotNames.size(), p->firstImplicit);
+    CallFrame cf(*this, p, me);
+    Frame& f = cf.f;
     for (size_t i = 0; i < p->params.size(); ++i) {
         if (p->params[i].byVal || args[i]->type() == vbError)
             f.own[i] = *args[i];
@@ -379,11 +366,8 @@ Variant Interp::CallProcDirect(Proc* p, ClassInstance* me, const std::vector<Exp
     // Objects and arrays made for an argument stay here, outside the frame,
     // so that they end after its variables, as the temporaries of a call do.
     InPlaceVariants<kDirectFrameArgs> held;
-    Frame f;
-    f.key = p;
-    f.proc = p;
-    f.me = me;
-    f.SetSlots(p->slotNames.size(), p->firstImplicit);
+    CallFrame cf(*this, p, me);
+    Frame& f = cf.f;
     for (size_t i = 0; i < n; ++i) {
         Variant* v = BindArg(*exprs[i], f.own[i]);
         if (v == &f.own[i]) {
@@ -403,6 +387,11 @@ Variant Interp::CallProcDirect(Proc* p, ClassInstance* me, const std::vector<Exp
     if (depth_ >= kMaxDepth) Raise(28);
     CheckStack();
     return RunFrame(p, me, f);
+}
+
+[[gnu::noinline]] Frame& Interp::NewFrame() {
+    frames_.push_back(std::make_unique<Frame>());
+    return *frames_.back();
 }
 
 Variant Interp::RunBound(Proc* p, ClassInstance* me, Frame& f) {
@@ -532,11 +521,18 @@ Variant& Interp::WithObject() {
     return frame->with.back();
 }
 
-[[gnu::always_inline]] inline bool Interp::CallRoom() const {
-    if (depth_ >= kMaxDepth) return false;
+// Out of stack space (28) before the thread's stack runs out: the call depth
+// alone does not bound it, as each call's statements and expressions, and
+// Execute or Eval of text that runs itself again, take stack of their own.
+void Interp::StackFromThisThread() {
     const StackBounds& b = ThisThreadsStack();
-    auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    return b.low == 0 || here - b.low >= b.reserve;
+    stackLimit_ = b.low == 0 ? 0 : b.low + b.reserve;
+}
+
+[[gnu::noinline]] bool Interp::StackRoomSlow() {
+    // Called on another thread than the last call from the host: its own stack.
+    StackFromThisThread();
+    return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) >= stackLimit_;
 }
 
 // ------------------------------------------------------------ expressions

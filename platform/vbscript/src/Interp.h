@@ -29,6 +29,13 @@ const Variant* FindConstant(const std::string& lower);
 
 class ClassInstance;
 
+// A stamp of bindings that hold across calls (Interp::curStamp), made anew
+// when the interpreter's freeVersion has changed since.
+struct FreeStamp {
+    uint64_t version = 0;
+    uint64_t stamp = 0;
+};
+
 struct Frame {
     // What cached name meanings are valid for: the procedure (which also
     // fixes the class of Me), the global frame itself, or null while the
@@ -61,8 +68,11 @@ struct Frame {
     [[gnu::always_inline]] void SetSlots(size_t n, size_t firstImplicit) {
         if (n > kInline) {
             if (!spill_) spill_ = std::make_unique<Spill>();
-            spill_->own = std::make_unique<Storage[]>(n);
-            spill_->slots = std::make_unique<Variant*[]>(n);
+            if (spill_->size < n) {
+                spill_->own = std::make_unique<Storage[]>(n);
+                spill_->slots = std::make_unique<Variant*[]>(n);
+                spill_->size = n;
+            }
             own = reinterpret_cast<Variant*>(spill_->own.get());
             slots = spill_->slots.get();
         } else {
@@ -73,12 +83,39 @@ struct Frame {
         n_ = n;
         firstImplicit_ = firstImplicit;
     }
+    // A call of p on me in this frame, which no call uses now (Interp's
+    // stack of frames); End makes it unused again, as a new frame.
+    [[gnu::always_inline]] void Begin(Proc* p, ClassInstance* instance, size_t n, size_t firstImplicit) {
+        key = p;
+        proc = p;
+        me = instance;
+        SetSlots(n, firstImplicit);
+    }
+    [[gnu::always_inline]] void End() {
+        // The variables end first, as in the destructor (their Class_Terminate
+        // calls take frames above this one).
+        for (size_t i = 0; i < n_; ++i) own[i].~Variant();
+        n_ = 0;
+        if (!with.empty()) with.clear();
+        if (implicit) implicit.reset();
+        if (shadows_) {
+            shadows_ = false;
+            live_ = 0;
+            if (spill_) spill_->live.clear();
+        }
+        resumeNext = false;
+    }
     bool IsLive(int slot) const {
         size_t bit = static_cast<size_t>(slot) - firstImplicit_;
         if (bit < 64) return (live_ >> bit) & 1u;
         return spill_ && bit - 64 < spill_->live.size() && spill_->live[bit - 64];
     }
+    // Whether names of the procedure may mean variables made in this call
+    // at run time: a bound meaning of them in another call may not hold.
+    bool MayShadow() const { return shadows_; }
+    void Shadow() { shadows_ = true; }
     void MakeLive(int slot) {
+        shadows_ = true;
         size_t bit = static_cast<size_t>(slot) - firstImplicit_;
         if (bit < 64) {
             live_ |= uint64_t{1} << bit;
@@ -97,6 +134,7 @@ private:
     size_t n_ = 0;
     size_t firstImplicit_ = 0;
     uint64_t live_ = 0; // the first 64 slots from firstImplicit_ made variables
+    bool shadows_ = false; // MayShadow
     Storage ownInline_[kInline];
     Variant* slotsInline_[kInline];
     // What a frame of many slots needs besides.
@@ -104,6 +142,7 @@ private:
         std::unique_ptr<Storage[]> own;
         std::unique_ptr<Variant*[]> slots;
         std::vector<bool> live; // the implicit slots after the first 64
+        size_t size = 0; // of own and slots
     };
     std::unique_ptr<Spill> spill_;
 };
@@ -139,6 +178,7 @@ public:
     bool Alive() const { return !alive_.expired(); }
     std::vector<Variant> fields;
     ClassDef* def;
+    FreeStamp freeStamp;
 
 protected:
     void OnFinalRelease() override;
@@ -190,6 +230,50 @@ public:
     // of its call. The fast path keeps the variable it read a name from for
     // as long as it stays the same.
     uint64_t bindStamp = 1;
+    // The same without the frame switches, for what a name means in every
+    // call of its procedure on one instance alike (a global variable, a
+    // field, a procedure, a built-in): each instance, and the frames of
+    // none, has a stamp of its own (FreeStamp), made anew when freeVersion
+    // changed since. freeVersion changes with what changes bindStamp but the
+    // frame switches, and on entering a frame whose names may mean variables
+    // made in it at run time (Frame::MayShadow). The stamps have their top
+    // bit set, so none equals a bindStamp, and none is made twice.
+    uint64_t freeVersion = 1;
+    uint64_t curStamp = 0; // the current frame's
+    void NamesChanged() {
+        ++bindStamp;
+        ++freeVersion;
+        curStamp = FreeStampOf(frame->me);
+    }
+    // curStamp stays the stamp of the current frame's instance at the
+    // current freeVersion.
+    [[gnu::always_inline]] void SwitchFrame(Frame* f) {
+        const ClassInstance* was = frame->me;
+        frame = f;
+        ++bindStamp;
+        if (f->MayShadow()) {
+            ++freeVersion;
+            curStamp = FreeStampOf(f->me);
+        } else if (f->me != was) {
+            curStamp = FreeStampOf(f->me);
+        }
+    }
+    [[gnu::always_inline]] uint64_t FreeStampOf(ClassInstance* me);
+    // Keeps with id the stamp its binding just resolved to k holds for:
+    // curStamp where it holds in every frame of id's procedure on this
+    // instance.
+    void StampFor(IdentExpr& id, NameKind k) const {
+        bool free = k == NameKind::Global || k == NameKind::BuiltinConst || k == NameKind::GlobalProc ||
+            k == NameKind::Builtin || k == NameKind::Field;
+        if (free && frame->key && id.cacheKey == frame->key && id.cacheEpoch == epoch)
+            id.fastStamp = curStamp;
+        else
+            id.fastStamp = bindStamp;
+    }
+    // Whether the binding kept with id still holds.
+    [[gnu::always_inline]] bool Bound(const IdentExpr& id) const {
+        return id.fastStamp == curStamp || id.fastStamp == bindStamp;
+    }
     Ref<ErrObject> err;
     Variant errVar;
     std::shared_ptr<int> life;
@@ -235,7 +319,14 @@ public:
     void Load(std::unique_ptr<Unit> unit);
     // Whether a procedure called now would start: not out of stack space
     // (28) by depth or by the thread's stack.
-    bool CallRoom() const;
+    [[gnu::always_inline]] bool CallRoom() { return depth_ < kMaxDepth && StackRoom(); }
+    // Out of stack space (28) where less than the room a call needs is left.
+    [[gnu::always_inline]] void CheckStack() {
+        if (!StackRoom()) Raise(28);
+    }
+    // Takes the stack's limit from the thread calling now (the host's calls).
+    void StackFromThisThread();
+    static constexpr int kMaxDepth = 400;
 
 private:
     std::unordered_map<std::string, std::unique_ptr<GlobalVar>> globals_;
@@ -245,10 +336,52 @@ private:
     std::vector<std::pair<std::string, Ref<Object>>> named_;
     std::unordered_map<std::string, std::function<Variant(ArgList&)>> hostFns_;
     int depth_ = 0;
+    // The frames of the calls running (framesUsed_ of them) and frames kept
+    // for later calls, each ended (Frame::End).
+    std::vector<std::unique_ptr<Frame>> frames_;
+    size_t framesUsed_ = 0;
+    Frame& NewFrame();
+    friend struct CallFrame;
+    FreeStamp globalFree_; // of the frames without an instance
+    uint64_t stampSeq_ = uint64_t{1} << 63;
+    // The lowest address a call may start at: the stack's low end and the
+    // room kept free (0 where unknown, no check then).
+    uintptr_t stackLimit_ = 0;
+    [[gnu::always_inline]] bool StackRoom() {
+        return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) >= stackLimit_ || StackRoomSlow();
+    }
+    bool StackRoomSlow();
     void ClearState();
     Variant RunFrame(Proc* p, ClassInstance* me, Frame& f);
     Variant* BindArg(Expr& e, Variant& temp);
     Variant CallProcListed(Proc* p, ClassInstance* me, const std::vector<ExprP>& exprs);
+};
+
+[[gnu::always_inline]] inline uint64_t Interp::FreeStampOf(ClassInstance* me) {
+    FreeStamp& s = me ? me->freeStamp : globalFree_;
+    if (s.version != freeVersion) {
+        s.version = freeVersion;
+        s.stamp = ++stampSeq_;
+    }
+    return s.stamp;
+}
+
+// The frame of a call of p on me, taken from the interpreter's stack of
+// frames for as long as it lives.
+struct CallFrame {
+    Interp& in;
+    Frame& f;
+    [[gnu::always_inline]] CallFrame(Interp& i, Proc* p, ClassInstance* me)
+        : in(i), f(i.framesUsed_ < i.frames_.size() ? *i.frames_[i.framesUsed_] : i.NewFrame()) {
+        f.Begin(p, me, p->slotNames.size(), p->firstImplicit);
+        ++in.framesUsed_;
+    }
+    [[gnu::always_inline]] ~CallFrame() {
+        f.End();
+        --in.framesUsed_;
+    }
+    CallFrame(const CallFrame&) = delete;
+    CallFrame& operator=(const CallFrame&) = delete;
 };
 
 // Member calls with the member found once for each kind of object at the

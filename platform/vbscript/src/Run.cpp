@@ -524,11 +524,8 @@ CodeExpr::IntFn BinIntFor(BinOp op) {
 // frame's slot or bound there by reference, as the tree binds them.
 Variant CodeRunner::CallOf(const CodeExpr& n, Proc* p, ClassInstance* me) {
     Held held;
-    Frame f;
-    f.key = p;
-    f.proc = p;
-    f.me = me;
-    f.SetSlots(p->slotNames.size(), p->firstImplicit);
+    CallFrame cf(in_, p, me);
+    Frame& f = cf.f;
     const auto& treeArgs = static_cast<CallExpr*>(n.tree)->args;
     for (size_t i = 0; i < static_cast<size_t>(n.argCount); ++i) {
         const CodeExpr& a = Arg(n, i);

@@ -1,0 +1,176 @@
+// Calls of script procedures: what a name means in a caller and in a callee
+// stays right across calls (names bound once are kept while nothing changed
+// what they mean), the depth limit, and frames of calls that ended by an
+// error or bound their parameters by reference.
+#include <gtest/gtest.h>
+
+#include <vbscript/ScriptControl.h>
+
+namespace call_frames {
+
+using vbscript::ArgList;
+using vbscript::InvokeKind;
+using vbscript::MemberName;
+using vbscript::Variant;
+
+// Out.Echo a, b prints "a b" and a line end.
+class Printer : public vbscript::Object {
+public:
+    std::string TypeName() const override { return "Printer"; }
+    Variant Invoke(const MemberName& name, InvokeKind, ArgList& args) override {
+        if (name.lower != "echo") vbscript::Raise(438);
+        for (size_t i = 0; i < args.size(); ++i) {
+            if (i) text += ' ';
+            text += vbscript::DisplayString(*args[i]);
+        }
+        text += '\n';
+        return {};
+    }
+    std::string text;
+};
+
+struct Case {
+    const char* name;
+    const char* code;
+    const char* out;
+};
+
+// What the script prints, then "error N at line:column" where it failed.
+std::string Output(const char* code) {
+    vbscript::ScriptControl sc;
+    vbscript::Ref<Printer> p(new Printer);
+    sc.AddObject("Out", p);
+    if (sc.AddCode(code)) return p->text;
+    return p->text + "error " + std::to_string(sc.Error().Number) + " at " + std::to_string(sc.Error().Line) + ":" +
+        std::to_string(sc.Error().Column);
+}
+
+class CallFrames : public ::testing::TestWithParam<Case> {};
+
+TEST_P(CallFrames, Prints) { EXPECT_EQ(Output(GetParam().code), GetParam().out) << GetParam().code; }
+
+// A name read in a loop (compiled) and in a body without one (a tree), before
+// and after a call that changes what it means.
+const Case kNames[] = {
+    {"GlobalProcRedefinedByExecuteGlobal",
+     "Function V(): V = 0: End Function\n"
+     "Sub Make(n): ExecuteGlobal \"Function V(): V = \" & n & \": End Function\": End Sub\n"
+     "For i = 1 To 3\n  Out.Echo V(), V\n  Make i\n  Out.Echo V()\nNext",
+     "0 0\n1\n1 1\n2\n2 2\n3\n"},
+    {"GlobalVariableMadeByExecuteGlobal",
+     "Sub Make(): ExecuteGlobal \"Dim late: late = 7\": End Sub\n"
+     "Function Look(): Look = TypeName(late) & late: End Function\n"
+     "Out.Echo Look()\nMake\nOut.Echo Look()\n"
+     "For i = 1 To 2: Out.Echo late: late = late + 1: Make: Next",
+     "Empty\nInteger7\n7\n7\n"},
+    {"GlobalWrittenInCalleeReadInCaller",
+     "Sub Bump(): total = total + 1: End Sub\n"
+     "total = 0\nFor i = 1 To 3: Bump: total = total * 10: Next\nOut.Echo total",
+     "1110\n"},
+    {"ExecuteMakesLocalInOneFrameOnly",
+     // the outer call makes k its own; the inner call of the same procedure
+     // reads the global k, and the outer one its own again after it
+     "k = \"global\"\n"
+     "Function P(n)\n  If n = 1 Then Execute \"Dim k: k = \"\"own\"\"\"\n  If n < 3 Then P = k & \"/\" & P(n + 1) & "
+     "\"/\" & "
+     "k Else P = k\nEnd Function\n"
+     "Out.Echo P(1)\nOut.Echo k",
+     "own/global/global/global/own\nglobal\n"},
+    {"ExecuteMakesLocalReadInSums",
+     "k = 1000\n"
+     "Function P(n)\n  Dim a, b, c\n  If n = 1 Then Execute \"Dim k: k = 1\"\n  a = k + 0\n"
+     "  If n < 3 Then b = P(n + 1) Else b = \"\"\n  c = k + 0\n  P = a & \",\" & c & \" \" & b\nEnd Function\n"
+     "Out.Echo P(1), k",
+     "1,1 1000,1000 1000,1000  1000\n"},
+    {"ExecuteLoopReadsAcrossCalls",
+     "k = 1\nSub Q(): k = k + 1: End Sub\n"
+     "Sub P()\n  Execute \"Dim z: z = 100\"\n  Execute \"For i = 1 To 3: z = z + k: Q: Next: Out.Echo z, k\"\nEnd Sub\n"
+     "P\nOut.Echo k, IsEmpty(z)",
+     "106 4\n4 True\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Names, CallFrames, ::testing::ValuesIn(kNames),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// Fields of one instance and of another, read and written in methods that
+// call each other's.
+const Case kFields[] = {
+    {"FieldReadAfterAnotherInstancesMethod",
+     "Class C\n  Public v\n  Function Pair(o)\n    Dim s\n    s = v\n    o.Bump\n    Pair = s & \",\" & v\n  End "
+     "Function\n"
+     "  Sub Bump(): v = v + 100: End Sub\nEnd Class\n"
+     "Set a = New C: a.v = 1\nSet b = New C: b.v = 2\n"
+     "Out.Echo a.Pair(b), b.v\nOut.Echo a.Pair(a)\nOut.Echo b.Pair(a), a.v",
+     "1,1 102\n1,101\n102,102 201\n"},
+    {"FieldsInLoopAcrossInstances",
+     "Class C\n  Private t\n  Sub Add(n): t = t + n: End Sub\n  Property Get T2: T2 = t: End Property\nEnd Class\n"
+     "Set x = New C: Set y = New C\n"
+     "For i = 1 To 4\n  x.Add i\n  y.Add 10\n  If i Mod 2 = 0 Then Set y = New C\nNext\n"
+     "Out.Echo x.T2, TypeName(y.T2)",
+     "10 Empty\n"},
+    {"InstanceEndsAndAnotherTakesItsPlace",
+     "Class C\n  Private t\n  Sub Add(n): t = t + n: End Sub\n  Function T2: T2 = t: End Function\nEnd Class\n"
+     "For i = 1 To 5\n  Set c = New C\n  c.Add i\n  c.Add i\n  Out.Echo c.T2\nNext",
+     "2\n4\n6\n8\n10\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Fields, CallFrames, ::testing::ValuesIn(kFields),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// Frames: the depth limit, a call that ended by an error midway, parameters
+// by reference, each as a tree and from compiled code (a body with a loop).
+const Case kFrames[] = {
+    {"Recursion400DeepThenOutOfStack",
+     "Function D(n)\n  If n > 0 Then D = D(n - 1) + 1 Else D = 0\nEnd Function\n"
+     "Out.Echo D(399)\nOn Error Resume Next\nx = D(400)\nOut.Echo Err.Number, IsEmpty(x)\nErr.Clear\n"
+     "Out.Echo D(399)",
+     "399\n28 True\n399\n"},
+    {"CompiledRecursionOutOfStack",
+     "Function D(n)\n  Do\n  If n > 0 Then D = D(n - 1) + 1 Else D = 0\n  Loop While False\nEnd Function\n"
+     "Out.Echo D(399)\nx = D(400)",
+     "399\nerror 28 at 3:17"},
+    {"FrameAfterErrorMidway",
+     "Function F(n)\n  Dim t\n  Out.Echo \"t=\" & TypeName(t) & \" F=\" & TypeName(F)\n  t = 5: F = 9\n"
+     "  If n = 1 Then Err.Raise 6\n  If n = 2 Then F = 1 / 0\n  F = t\nEnd Function\n"
+     "On Error Resume Next\nx = F(1)\nOut.Echo Err.Number, IsEmpty(x)\nErr.Clear\nx = F(2)\nOut.Echo Err.Number\n"
+     "Err.Clear\nOut.Echo F(0)",
+     "t=Empty F=Empty\n6 True\nt=Empty F=Empty\n11\nt=Empty F=Empty\n5\n"},
+    {"CompiledFrameAfterErrorMidway",
+     "Function F(n)\n  Dim t, i\n  For i = 1 To 2\n    If i = 1 Then Out.Echo TypeName(t)\n    t = t + 1\n"
+     "    If n = 1 Then Err.Raise 5\n  Next\n  F = t\nEnd Function\n"
+     "On Error Resume Next\nF 1\nOut.Echo Err.Number\nOn Error GoTo 0\nOut.Echo F(0)",
+     "Empty\n5\nEmpty\n2\n"},
+    {"ReusedFrameForgetsWhatExecuteMade",
+     // q: a name the procedure's text does not use; u: one it uses undeclared
+     "Sub P(n)\n  If n = 1 Then Execute \"Dim q: q = 5: u = 3\"\n  Out.Echo TypeName(Eval(\"q\")), TypeName(u)\nEnd "
+     "Sub\n"
+     "P 1: P 2: P 1\nOut.Echo TypeName(u)",
+     "Integer Integer\nEmpty Empty\nInteger Integer\nEmpty\n"},
+    {"ReusedFrameOfManySlots",
+     "Function M(n)\n  Dim a, b, c, d, e, f, g, h, i, j, k\n  M = TypeName(k) & TypeName(a)\n"
+     "  a = n: b = n: c = n: d = n: e = n: f = n: g = n: h = n: i = n: j = n: k = n\n"
+     "  If n > 0 Then M = M & \" \" & M(n - 1) & \" \" & k\nEnd Function\n"
+     "Out.Echo M(2)\nOut.Echo M(1)",
+     "EmptyEmpty EmptyEmpty EmptyEmpty 1 2\nEmptyEmpty EmptyEmpty 1\n"},
+    {"ReusedFrameAfterErrorInWith",
+     "Class C\n  Public x\nEnd Class\nSet o = New C: o.x = 4\n"
+     "Sub W(n)\n  With o\n    If n = 1 Then Err.Raise 5\n  End With\n  Out.Echo .x\nEnd Sub\n"
+     "On Error Resume Next\nW 1\nOut.Echo Err.Number\nErr.Clear\nOn Error GoTo 0\nW 2",
+     "5\nerror 505 at 9:3"},
+    {"ByReferenceAcrossReusedFrames",
+     "Sub Inc(x): x = x + 1: End Sub\n"
+     "a = 1: Inc a: Inc a: b = 10: Inc b: Inc (a): Inc 5: Inc a\nOut.Echo a, b",
+     "4 11\n"},
+    {"CompiledByReference",
+     "Sub Inc(x): x = x + 1: End Sub\n"
+     "Function Run(m)\n  Dim i, s\n  s = 0\n  For i = 1 To m\n    Inc s\n    Inc (s)\n    Inc i\n  Next\n  Run = "
+     "s\nEnd Function\n"
+     "Out.Echo Run(6)",
+     "3\n"},
+    {"ByReferenceParameterPassedOn",
+     "Sub Inner(y): y = y * 2: End Sub\nSub Outer(x): Inner x: x = x + 1: End Sub\n"
+     "v = 3: Outer v: Outer v\nOut.Echo v",
+     "15\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Frames, CallFrames, ::testing::ValuesIn(kFrames),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+} // namespace call_frames
