@@ -36,9 +36,11 @@ struct InPlaceVariants {
 // The lowest address of this thread's stack and how much of it to keep free
 // at a procedure call or an Execute/Eval (half of it, at most 2 MB): room for
 // the deepest statements and expressions the parser lets one text hold, and
-// for the built-ins they call. low is 0 when unknown (no check then).
+// for the built-ins they call; high is its end. low is 0 when unknown (no
+// check then).
 struct StackBounds {
     uintptr_t low = 0;
+    uintptr_t high = UINTPTR_MAX;
     uintptr_t reserve = 0;
 };
 
@@ -51,6 +53,7 @@ const StackBounds& ThisThreadsStack() {
         size_t size = 0;
         if (pthread_attr_getstack(&attr, &addr, &size) == 0 && size > 0) {
             b.low = reinterpret_cast<uintptr_t>(addr);
+            b.high = b.low + size;
             b.reserve = std::min<uintptr_t>(size / 2, 2u << 20);
         }
         pthread_attr_destroy(&attr);
@@ -527,12 +530,14 @@ Variant& Interp::WithObject() {
 void Interp::StackFromThisThread() {
     const StackBounds& b = ThisThreadsStack();
     stackLimit_ = b.low == 0 ? 0 : b.low + b.reserve;
+    stackHigh_ = b.low == 0 ? UINTPTR_MAX : b.high;
 }
 
 [[gnu::noinline]] bool Interp::StackRoomSlow() {
     // Called on another thread than the last call from the host: its own stack.
     StackFromThisThread();
-    return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) >= stackLimit_;
+    auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    return here >= stackLimit_ && here < stackHigh_;
 }
 
 // ------------------------------------------------------------ expressions

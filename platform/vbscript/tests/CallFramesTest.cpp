@@ -4,46 +4,20 @@
 // error or bound their parameters by reference.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
+#include <future>
+#include <thread>
+
 #include <vbscript/ScriptControl.h>
+
+#include "ScriptOutput.h"
 
 namespace call_frames {
 
-using vbscript::ArgList;
-using vbscript::InvokeKind;
-using vbscript::MemberName;
-using vbscript::Variant;
+using script_output::Case;
 
-// Out.Echo a, b prints "a b" and a line end.
-class Printer : public vbscript::Object {
-public:
-    std::string TypeName() const override { return "Printer"; }
-    Variant Invoke(const MemberName& name, InvokeKind, ArgList& args) override {
-        if (name.lower != "echo") vbscript::Raise(438);
-        for (size_t i = 0; i < args.size(); ++i) {
-            if (i) text += ' ';
-            text += vbscript::DisplayString(*args[i]);
-        }
-        text += '\n';
-        return {};
-    }
-    std::string text;
-};
-
-struct Case {
-    const char* name;
-    const char* code;
-    const char* out;
-};
-
-// What the script prints, then "error N at line:column" where it failed.
-std::string Output(const char* code) {
-    vbscript::ScriptControl sc;
-    vbscript::Ref<Printer> p(new Printer);
-    sc.AddObject("Out", p);
-    if (sc.AddCode(code)) return p->text;
-    return p->text + "error " + std::to_string(sc.Error().Number) + " at " + std::to_string(sc.Error().Line) + ":" +
-        std::to_string(sc.Error().Column);
-}
+std::string Output(const char* code) { return script_output::Printed(code); }
 
 class CallFrames : public ::testing::TestWithParam<Case> {};
 
@@ -172,5 +146,51 @@ const Case kFrames[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Frames, CallFrames, ::testing::ValuesIn(kFrames),
                          [](const auto& i) { return std::string(i.param.name); });
+
+// A script object's method called straight from a thread with a small stack
+// (not through the control, whose calls take the calling thread's stack),
+// after the control last ran on another thread, whose stack lies below it:
+// the call checks its own thread's stack, and a recursion that would overrun
+// it ends with "Out of stack space".
+struct DeepCall {
+    vbscript::ScriptControl sc;
+    vbscript::Ref<vbscript::Object> object;
+    std::promise<void> loaded;
+    int number = 0;
+};
+
+void* CallDown(void* arg) {
+    auto* call = static_cast<DeepCall*>(arg);
+    call->loaded.get_future().wait();
+    vbscript::Variant n = vbscript::Variant::Long(100000);
+    vbscript::ArgList args{&n};
+    try {
+        call->object->Invoke(vbscript::MemberName{"Down", "down"}, vbscript::InvokeKind::Method, args);
+    } catch (const vbscript::ScriptError& e) {
+        call->number = e.number;
+    }
+    return nullptr;
+}
+
+TEST(CallFramesThreads, AMethodCalledOnAnotherThreadsSmallStackEndsOutOfStackSpace) {
+    DeepCall call;
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 256 * 1024);
+    pthread_t caller;
+    ASSERT_EQ(pthread_create(&caller, &attr, CallDown, &call), 0);
+    pthread_attr_destroy(&attr);
+    // The control loads the class and makes the object on a thread made
+    // after the caller's.
+    std::thread([&call] {
+        call.sc.AddCode("Class Deep\n  Function Down(n)\n    If n > 0 Then Down = Down(n - 1) + 1\n  End Function\n"
+                        "End Class\nSet d = New Deep\nx = d.Down(3)");
+        call.object = call.sc.Eval("d").objectRef();
+    }).join();
+    ASSERT_TRUE(call.object) << call.sc.Error().Description;
+    call.loaded.set_value();
+    pthread_join(caller, nullptr);
+    EXPECT_EQ(call.number, 28);
+}
 
 } // namespace call_frames
