@@ -18,7 +18,7 @@
 # binary is one CTest test that runs all its cases in one process: a
 # sanitized process start costs more than most cases, so this run is several
 # times shorter. In the normal build test code is compiled unoptimised with
-# line tables only (-O0 -g1): about a quarter less compile time; the code
+# line tables only (-O0 -g1; none in CI's lean build): about a quarter less compile time; the code
 # under test keeps the build's own flags.
 #
 # A test binary's sources compile as unity batches (HV_TEST_UNITY_BATCH files
@@ -26,6 +26,11 @@
 # file includes are parsed once per batch, not once per file. A file whose
 # file-local names clash with another's is taken out of its batch with
 #   set_source_files_properties(F.cpp TARGET_DIRECTORY t PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+# The test code's debug information: line tables, none in CI's lean build.
+set(hv_test_debug -g1)
+if(HV_CI_LEAN)
+  set(hv_test_debug -g0)
+endif()
 set(HV_TEST_UNITY_BATCH 8 CACHE STRING "Test sources per unity translation unit (0: all, 1: no unity build)")
 if(CMAKE_BUILD_TYPE MATCHES "^(Sanitize|Tsan)$")
   set(hv_whole_default ON)
@@ -44,7 +49,7 @@ function(hv_add_test)
   hv_test_links(${T_NAME} ${T_LIBS})
   target_link_libraries(${T_NAME} PRIVATE hvtesting_main GTest::gtest GTest::gmock)
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  target_compile_options(${T_NAME} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0 -g1>)
+  target_compile_options(${T_NAME} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0 ${hv_test_debug}>)
   if(NOT HV_TEST_UNITY_BATCH EQUAL 1)
     set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${HV_TEST_UNITY_BATCH}
                                                UNITY_BUILD_UNIQUE_ID HV_UNITY_ID)
@@ -92,7 +97,7 @@ function(hv_add_grab_test)
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} hvtesting hvtesting_main GTest::gtest GTest::gmock)
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  target_compile_options(${T_NAME} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0 -g1>)
+  target_compile_options(${T_NAME} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0 ${hv_test_debug}>)
   if(NOT CMAKE_BUILD_TYPE STREQUAL "Sanitize")
     hv_add_grab_run(TARGET ${T_NAME} TEST ${T_TEST} FILTER "${T_FILTER}")
   else()
@@ -121,14 +126,15 @@ function(hv_add_grab_run)
 endfunction()
 
 # With HV_CI_LEAN (CI's normal build, scripts/test.sh under CI=true, which
-# compiles it with clang) all code is built unoptimised with line tables only
-# (-O0 -g1 in place of -O2 -g: about two fifths of g++'s -O1 compile time);
-# the sanitize build checks the code at run time besides, and a developer's
-# build keeps g++, -O2 and full debug information.
-option(HV_CI_LEAN "CI's normal build: -O0, line tables only" OFF)
+# compiles it with clang) all code is built unoptimised without debug
+# information (-O0 -g0 in place of -O2 -g: about two fifths of g++'s -O1
+# compile time; the tests' own code too); the sanitize build checks the code
+# at run time besides, and a developer's build keeps g++, -O2 and full debug
+# information.
+option(HV_CI_LEAN "CI's builds: clang, -O0, no debug information" OFF)
 if(HV_CI_LEAN)
   foreach(lang C CXX)
-    string(REGEX REPLACE "(^| )-g( |$)" "\\1-g1\\2" flags "${CMAKE_${lang}_FLAGS_RELWITHDEBINFO}")
+    string(REGEX REPLACE "(^| )-g( |$)" "\\1-g0\\2" flags "${CMAKE_${lang}_FLAGS_RELWITHDEBINFO}")
     string(REGEX REPLACE "(^| )-O2( |$)" "\\1-O0\\2" flags "${flags}")
     set(CMAKE_${lang}_FLAGS_RELWITHDEBINFO "${flags}")
   endforeach()

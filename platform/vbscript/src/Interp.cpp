@@ -21,18 +21,6 @@ namespace {
 constexpr size_t kFastArgs = 6;
 constexpr size_t kDirectFrameArgs = 4;
 
-// Up to N values made in place, without a heap block, and ended (in the order
-// they were made) when the holder goes.
-template <size_t N>
-struct InPlaceVariants {
-    alignas(Variant) unsigned char bytes[N * sizeof(Variant)];
-    size_t made = 0;
-    Variant* Add(Variant&& v) { return new (bytes + sizeof(Variant) * made++) Variant(std::move(v)); }
-    ~InPlaceVariants() {
-        for (size_t i = 0; i < made; ++i) reinterpret_cast<Variant*>(bytes + sizeof(Variant) * i)->~Variant();
-    }
-};
-
 // The lowest address of this thread's stack and how much of it to keep free
 // at a procedure call or an Execute/Eval (half of it, at most 2 MB): room for
 // the deepest statements and expressions the parser lets one text hold, and
@@ -366,26 +354,11 @@ Variant Interp::CallProc(Proc* p, ClassInstance* me, ArgList& args) {
 Variant Interp::CallProcDirect(Proc* p, ClassInstance* me, const std::vector<ExprP>& exprs) {
     const size_t n = exprs.size();
     if (n != p->params.size() || n > kDirectFrameArgs) return CallProcListed(p, me, exprs);
-    // Objects and arrays made for an argument stay here, outside the frame,
-    // so that they end after its variables, as the temporaries of a call do.
     InPlaceVariants<kDirectFrameArgs> held;
     CallFrame cf(*this, p, me);
     Frame& f = cf.f;
     for (size_t i = 0; i < n; ++i) {
-        Variant* v = BindArg(*exprs[i], f.own[i]);
-        if (v == &f.own[i]) {
-            if (f.own[i].IsObject() || f.own[i].IsArray()) {
-                Variant* h = held.Add(std::move(f.own[i]));
-                if (p->params[i].byVal)
-                    f.own[i] = *h;
-                else
-                    f.slots[i] = h;
-            }
-        } else if (p->params[i].byVal || v->type() == vbError) {
-            f.own[i] = *v;
-        } else {
-            f.slots[i] = v;
-        }
+        BindFrameArg(f, *p, i, BindArg(*exprs[i], f.own[i]), held);
     }
     if (depth_ >= kMaxDepth) Raise(28);
     CheckStack();

@@ -147,6 +147,41 @@ private:
     std::unique_ptr<Spill> spill_;
 };
 
+// Up to N values made in place, without a heap block, and ended (in the order
+// they were made) when the holder goes.
+template <size_t N>
+struct InPlaceVariants {
+    alignas(Variant) unsigned char bytes[N * sizeof(Variant)];
+    size_t made = 0;
+    Variant* Add(Variant&& v) { return new (bytes + sizeof(Variant) * made++) Variant(std::move(v)); }
+    ~InPlaceVariants() {
+        for (size_t i = 0; i < made; ++i) reinterpret_cast<Variant*>(bytes + sizeof(Variant) * i)->~Variant();
+    }
+};
+
+// Argument i of p's new frame f bound to v, the variable or value its
+// expression gave (&f.own[i] where it was evaluated into the slot): by
+// reference to the caller's variable unless the parameter is ByVal; objects
+// and arrays made for the argument are kept in held, outside the frame, so
+// that they end after its variables, as the temporaries of a call do.
+template <size_t N>
+[[gnu::always_inline]] inline void BindFrameArg(Frame& f, const Proc& p, size_t i, Variant* v,
+                                                InPlaceVariants<N>& held) {
+    if (v == &f.own[i]) {
+        if (f.own[i].IsObject() || f.own[i].IsArray()) {
+            Variant* h = held.Add(std::move(f.own[i]));
+            if (p.params[i].byVal)
+                f.own[i] = *h;
+            else
+                f.slots[i] = h;
+        }
+    } else if (p.params[i].byVal || v->type() == vbError) {
+        f.own[i] = *v;
+    } else {
+        f.slots[i] = v;
+    }
+}
+
 struct GlobalVar {
     Variant value;
     bool isConst = false;

@@ -23,17 +23,6 @@ struct LoopState {
     bool isInt = false, wide = false, down = false;
 };
 
-// Up to kHeld values made in place and ended, in the order made, with the
-// holder (the objects and arrays made for a call's arguments).
-struct Held {
-    alignas(Variant) unsigned char bytes[kHeld * sizeof(Variant)];
-    size_t made = 0;
-    Variant* Add(Variant&& v) { return new (bytes + sizeof(Variant) * made++) Variant(std::move(v)); }
-    ~Held() {
-        for (size_t i = 0; i < made; ++i) reinterpret_cast<Variant*>(bytes + sizeof(Variant) * i)->~Variant();
-    }
-};
-
 // A Double in a FastR: its bits in v, type vbDouble.
 [[gnu::always_inline]] inline FastR DoubleR(double d) {
     FastR r;
@@ -523,7 +512,7 @@ CodeExpr::IntFn BinIntFor(BinOp op) {
 // p called with the arguments of n, each evaluated straight into the new
 // frame's slot or bound there by reference, as the tree binds them.
 Variant CodeRunner::CallOf(const CodeExpr& n, Proc* p, ClassInstance* me) {
-    Held held;
+    InPlaceVariants<kHeld> held;
     CallFrame cf(in_, p, me);
     Frame& f = cf.f;
     const auto& treeArgs = static_cast<CallExpr*>(n.tree)->args;
@@ -550,21 +539,7 @@ Variant CodeRunner::CallOf(const CodeExpr& n, Proc* p, ClassInstance* me) {
                 f.own[i] = r;
             v = &f.own[i];
         }
-        if (v == &f.own[i]) {
-            // Objects and arrays made for an argument end after the call's
-            // variables, as the temporaries of a call do.
-            if (f.own[i].IsObject() || f.own[i].IsArray()) {
-                Variant* h = held.Add(std::move(f.own[i]));
-                if (p->params[i].byVal)
-                    f.own[i] = *h;
-                else
-                    f.slots[i] = h;
-            }
-        } else if (p->params[i].byVal || v->type() == vbError) {
-            f.own[i] = *v;
-        } else {
-            f.slots[i] = v;
-        }
+        BindFrameArg(f, *p, i, v, held);
     }
     return in_.RunBound(p, me, f);
 }
