@@ -29,10 +29,31 @@
 // processor: other programs, or threads of this process of a higher
 // priority, had it; what is neither CPU time nor such a wait, the machine's
 // host took from the processor itself), worst_events_ahead (the other events
-// the event thread took over the span: those the digit waited behind) and worst_faults
-// (the process's page faults over the span); lost (digits whose event never
-// came within 2 s; counted with the whole wait), events_per_s through
-// sr_waitevt, seconds of the run.
+// the event thread took over the span: those the digit waited behind), worst_faults
+// (the process's page faults over the span), worst_send_us (the SendDigits
+// call, which posts the event and wakes a waiting event thread) and
+// worst_host_us (the part of the slowest digit's delay during which a thread
+// of its path was held up with no processor of this machine running it or
+// holding it runnable, in two legs: in SendDigits, the call's time less the
+// CPU time the process used and the caller's runnable wait; from its return
+// to the taking of the event, the time less what the event thread ran and
+// waited runnable and, where it was busy when the digit came, what the media
+// thread ran. Each leg is a lower bound. On a virtual machine that is the
+// host's: it had not yet run the idle virtual processor a wake-up was sent
+// to (a scheduler trace shows the wake-up's interrupt reaching that
+// processor that much later), or it ran something else in place of the
+// processor a thread was running on (the guest's steal time). Near 0 on real
+// hardware; a wake-up of the switch's own that went missing would show here
+// too, as a wait that ends at sr_waitevt's 100 ms timeout); lost (digits
+// whose event never came within 2 s; counted with the whole wait),
+// events_per_s through sr_waitevt, seconds of the run, and steal_ms (the
+// steal time of the processors the process may run on, over the run:
+// /proc/stat, in ticks of 10 ms).
+//
+// HV_BENCH_SPANS=<us> writes to stderr, for each digit slower than that, its
+// line, its start on CLOCK_MONOTONIC and its delay, and first the threads'
+// ids, to find the digit in a scheduler trace of the run
+// (`perf record -k CLOCK_MONOTONIC -e 'sched:sched_*' -a`).
 //
 // BM_UnpacedMedia/N, on manual time: the same calls with nothing waiting for
 // the clock, and prompts of a minute (so that none ends during the run); an
@@ -64,6 +85,7 @@
 #include <vector>
 
 #include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
@@ -102,6 +124,30 @@ double RunDelay(pid_t tid) {
     return got == 2 ? static_cast<double>(waiting) * 1e-9 : 0;
 }
 
+// The steal time of the processors this process may run on so far (the
+// virtual machine's host ran something else on them), in seconds; 0 where the
+// kernel keeps none.
+double StealOfOurProcessors() {
+    cpu_set_t mine;
+    CPU_ZERO(&mine);
+    if (sched_getaffinity(0, sizeof mine, &mine) != 0) return 0;
+    std::FILE* f = std::fopen("/proc/stat", "r");
+    if (!f) return 0;
+    unsigned long long steal = 0;
+    char line[512];
+    while (std::fgets(line, sizeof line, f)) {
+        int cpu = -1;
+        unsigned long long v[8] = {};
+        // cpuN user nice system idle iowait irq softirq steal ...
+        if (std::sscanf(line, "cpu%d %llu %llu %llu %llu %llu %llu %llu %llu", &cpu, &v[0], &v[1], &v[2], &v[3], &v[4],
+                        &v[5], &v[6], &v[7]) == 9 &&
+            cpu >= 0 && cpu < CPU_SETSIZE && CPU_ISSET(cpu, &mine))
+            steal += v[7];
+    }
+    std::fclose(f);
+    return static_cast<double>(steal) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 // What the process, the caller and the event thread had used at one moment.
 struct Usage {
     double process = 0, caller = 0, event = 0;
@@ -120,6 +166,7 @@ struct Bench {
     std::condition_variable cv;
     int digitFrom = -1; // channel whose digit arrived last
     Clock::time_point digitAt;
+    Clock::time_point digitWaitFrom; // when the sr_waitevt that gave it began
     std::thread ev;
     voiceboard::sim::Switch* sw = nullptr;
 
@@ -198,6 +245,7 @@ struct Bench {
         // In the real-time class where the process may have it, as the control's is.
         if (sw->config().realTimePriority) hvbase::RaiseThreadToRealTime(18);
         while (!stop) {
+            const Clock::time_point waitFrom = Clock::now();
             if (sr_waitevt(100) != 0) continue;
             Clock::time_point taken = Clock::now();
             ++events;
@@ -207,6 +255,7 @@ struct Bench {
                 std::lock_guard<std::mutex> lk(mu);
                 digitFrom = static_cast<int>(dev);
                 digitAt = taken;
+                digitWaitFrom = waitFrom;
                 cv.notify_all();
             }
             if (type == TDX_CST && cst->cst_event == DE_RINGS) dx_sethook(static_cast<int>(dev), DX_OFFHOOK, EV_ASYNC);
@@ -215,15 +264,26 @@ struct Bench {
     }
 };
 
+// The slowest digit's delay and where its time went.
+struct Worst {
+    double delay = -1, offCpu = 0, send = 0, host = 0; // seconds
+    Usage use; // what its span used
+};
+
 void BM_DigitToEvent(benchmark::State& state) {
     Bench b(static_cast<int>(state.range(0)), false, 5);
     std::vector<double> delays;
-    double worst = -1, worstOffCpu = 0; // seconds
-    Usage worstUse; // what the slowest digit's span used
+    Worst worst;
     long lost = 0;
     std::mt19937 rng(5);
     std::uniform_int_distribution<int> pauseUs(0, 4000);
+    const char* spans = std::getenv("HV_BENCH_SPANS");
+    const double spanOverUs = spans ? std::atof(spans) : 0;
+    if (spans)
+        std::fprintf(stderr, "voiceboard_bench: caller thread %d, event thread %d\n", static_cast<int>(::gettid()),
+                     static_cast<int>(b.eventTid.load()));
     long before = b.events;
+    const double stealBefore = StealOfOurProcessors();
     auto start = Clock::now();
     size_t i = 0;
     for (auto _ : state) {
@@ -234,21 +294,32 @@ void BM_DigitToEvent(benchmark::State& state) {
         const Usage before = b.Now();
         Clock::time_point sent = Clock::now();
         b.sw->SendDigits(b.names[k], "1");
+        const Clock::time_point returned = Clock::now();
         lk.lock();
         bool got = b.cv.wait_for(lk, kDigitTimeout, [&] { return b.digitFrom == b.handles[k]; });
         // A digit that never came counts with the whole wait, not a stale time.
         std::chrono::duration<double> d = got ? b.digitAt - sent : Clock::now() - sent;
+        const std::chrono::duration<double> woken = got ? b.digitAt - returned : std::chrono::duration<double>(0);
+        // Waiting when the digit came: from then on it was being woken, or ran or waited runnable.
+        const bool wasWaiting = got && b.digitWaitFrom <= returned;
         lk.unlock();
-        if (d.count() > worst) {
+        if (d.count() > worst.delay) {
             const Usage after = b.Now();
-            worst = d.count();
-            worstOffCpu = std::max(0.0, d.count() - (after.process - before.process));
-            worstUse = {after.process - before.process,     after.caller - before.caller,
-                        after.event - before.event,         after.callerWait - before.callerWait,
-                        after.eventWait - before.eventWait, after.events - before.events - 1,
-                        after.faults - before.faults};
+            const Usage use = {after.process - before.process,     after.caller - before.caller,
+                               after.event - before.event,         after.callerWait - before.callerWait,
+                               after.eventWait - before.eventWait, after.events - before.events - 1,
+                               after.faults - before.faults};
+            const double send = std::chrono::duration<double>(returned - sent).count();
+            // A busy event thread may also have waited for the media thread (a line's lock, the switch's).
+            const double media = wasWaiting ? 0 : std::max(0.0, use.process - use.caller - use.event);
+            const double host = std::max(0.0, send - use.process - use.callerWait) +
+                std::max(0.0, woken.count() - use.event - use.eventWait - media);
+            worst = {d.count(), std::max(0.0, d.count() - use.process), send, host, use};
         }
         if (!got) ++lost;
+        if (spans && d.count() * 1e6 > spanOverUs)
+            std::fprintf(stderr, "digit %zu line %s sent_monotonic=%.6f delay_us=%.0f\n", i - 1, b.names[k].c_str(),
+                         std::chrono::duration<double>(sent.time_since_epoch()).count(), d.count() * 1e6);
         state.SetIterationTime(d.count());
         delays.push_back(d.count() * 1e6);
         std::this_thread::sleep_for(std::chrono::microseconds(pauseUs(rng)));
@@ -256,22 +327,26 @@ void BM_DigitToEvent(benchmark::State& state) {
     double secs = std::chrono::duration<double>(Clock::now() - start).count();
     std::sort(delays.begin(), delays.end());
     if (!delays.empty()) {
+        const Usage& u = worst.use;
         state.counters["p50_us"] = delays[delays.size() / 2];
         state.counters["p99_us"] = delays[std::min(delays.size() - 1, delays.size() * 99 / 100)];
         state.counters["p999_us"] = delays[std::min(delays.size() - 1, delays.size() * 999 / 1000)];
         state.counters["max_us"] = delays.back();
-        state.counters["max_offcpu_us"] = worstOffCpu * 1e6;
-        state.counters["worst_caller_cpu_us"] = worstUse.caller * 1e6;
-        state.counters["worst_event_cpu_us"] = worstUse.event * 1e6;
-        state.counters["worst_other_cpu_us"] = (worstUse.process - worstUse.caller - worstUse.event) * 1e6;
-        state.counters["worst_caller_wait_us"] = worstUse.callerWait * 1e6;
-        state.counters["worst_event_wait_us"] = worstUse.eventWait * 1e6;
-        state.counters["worst_events_ahead"] = static_cast<double>(worstUse.events);
-        state.counters["worst_faults"] = static_cast<double>(worstUse.faults);
+        state.counters["max_offcpu_us"] = worst.offCpu * 1e6;
+        state.counters["worst_caller_cpu_us"] = u.caller * 1e6;
+        state.counters["worst_event_cpu_us"] = u.event * 1e6;
+        state.counters["worst_other_cpu_us"] = (u.process - u.caller - u.event) * 1e6;
+        state.counters["worst_caller_wait_us"] = u.callerWait * 1e6;
+        state.counters["worst_event_wait_us"] = u.eventWait * 1e6;
+        state.counters["worst_events_ahead"] = static_cast<double>(u.events);
+        state.counters["worst_faults"] = static_cast<double>(u.faults);
+        state.counters["worst_send_us"] = worst.send * 1e6;
+        state.counters["worst_host_us"] = worst.host * 1e6;
     }
     state.counters["lost"] = static_cast<double>(lost);
     state.counters["events_per_s"] = static_cast<double>(b.events - before) / secs;
     state.counters["seconds"] = secs;
+    state.counters["steal_ms"] = (StealOfOurProcessors() - stealBefore) * 1e3;
 }
 
 void BM_UnpacedMedia(benchmark::State& state) {
