@@ -28,7 +28,10 @@
 // worst_event_wait_us (the time each of those two waited, runnable, for a
 // processor: other programs, or threads of this process of a higher
 // priority, had it; what is neither CPU time nor such a wait, the machine's
-// host took from the processor itself), worst_events_ahead (the other events
+// host took from the processor itself. A kernel that preempts no kernel code
+// may count a kernel thread that goes on running after the wake-up as the
+// woken thread's CPU time rather than its wait: a large worst_event_cpu_us
+// with no events ahead is that), worst_events_ahead (the other events
 // the event thread took over the span: those the digit waited behind), worst_faults
 // (the process's page faults over the span), worst_send_us (the SendDigits
 // call, which posts the event and wakes a waiting event thread) and
