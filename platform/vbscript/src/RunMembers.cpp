@@ -155,16 +155,23 @@ void Store(CodeRunner& r, const CodeOp& op) {
 // A built-in call with its arguments read where they are (built-ins never
 // write through them); a name that is no longer the built-in (a procedure
 // of that name defined since) the tree's way. An argument whose value is
-// in place is copied where a later one may run code that changes it. A
+// in place is copied where a later one may run code that frees it. A
 // Builtin node's pb is the body's first node (its arguments' at argv from
 // there), its iv the last argument that may run code, its it 1 where the
 // count of arguments is one the built-in takes as a value.
+// A value read in place that stays where it is while later arguments run
+// code (as the tree reads it): a variable's or a literal's, not an array
+// element's.
+[[gnu::always_inline]] inline bool Stays(const CodeExpr& a) {
+    return a.kind == CodeExpr::Slot || a.kind == CodeExpr::Name || a.kind == CodeExpr::Lit;
+}
+
 template <size_t N>
 [[gnu::always_inline]] inline void ReadArgs(CodeRunner& r, const CodeExpr& n, Variant* temps, ArgList& ptrs) {
     for (size_t i = 0; i < N; ++i) {
         const CodeExpr& a = n.pb[n.argv[i]];
         const Variant* v = &a.fn(r, a, temps[i]);
-        if (static_cast<int64_t>(i) < n.iv && v != &temps[i] && !a.plain) {
+        if (static_cast<int64_t>(i) < n.iv && v != &temps[i] && !Stays(a)) {
             temps[i] = *v;
             v = &temps[i];
         }
