@@ -138,6 +138,20 @@ const Variant& MemberValue(CodeRunner& r, const CodeExpr& n, Variant& tmp) {
     return tmp;
 }
 
+// The Property Let (or Set) a store to the member c found for p's kind
+// calls, as ClassInstance::InvokeSlot finds it; null where the store takes
+// InvokeSlot (a field, a member it cannot call).
+[[gnu::always_inline]] inline Proc* SetterFound(Interp& in, const MemberFound& c, Object* p, bool isSet) {
+    if (!c.cls) return nullptr;
+    auto* ci = static_cast<ClassInstance*>(p);
+    if (!ci->Alive()) return nullptr;
+    const ClassSlot& s = c.slot;
+    bool inside = in.frame && in.frame->me == ci;
+    if (s.field >= 0 && (inside || s.fieldPublic)) return nullptr;
+    if (!s.member || !(inside || s.memberPublic)) return nullptr;
+    return isSet ? s.member->set : s.member->let;
+}
+
 // o.Name = v, Let or Set: the value first, then the object, as the tree.
 void Store(CodeRunner& r, const CodeOp& op) {
     const CodeExpr& n = *op.px;
@@ -148,8 +162,18 @@ void Store(CodeRunner& r, const CodeOp& op) {
     if (isSet && !v.IsObject()) Raise(424);
     Variant keep;
     Object* p = Target(r, in, n, keep);
+    auto& m = static_cast<MemberExpr&>(*n.tree);
     ArgList args{&v};
-    InvokeMember(in, static_cast<MemberExpr&>(*n.tree), p, isSet ? InvokeKind::Set : InvokeKind::Let, args);
+    const MemberFound* c = FindMember(in, m, p);
+    if (!c) {
+        InvokeMember(in, m, p, isSet ? InvokeKind::Set : InvokeKind::Let, args);
+        return;
+    }
+    if (Proc* setter = SetterFound(in, *c, p, isSet); setter && setter->params.size() == 1) {
+        in.CallProc(setter, static_cast<ClassInstance*>(p), args);
+        return;
+    }
+    InvokeFound(m, *c, p, isSet ? InvokeKind::Set : InvokeKind::Let, args);
 }
 
 // A built-in call with its arguments read where they are (built-ins never

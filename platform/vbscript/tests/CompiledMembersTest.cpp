@@ -83,9 +83,10 @@ INSTANTIATE_TEST_SUITE_P(Classes, CompiledMembers, ::testing::ValuesIn(kClasses)
 
 const Case kErrors[] = {
     // Nothing is 91, a value that is no object 424, a wrong count of
-    // arguments 450; each resumed at the next statement.
+    // arguments 450, no such member or a private one 438; each resumed at
+    // the next statement.
     {"MembersOfNothingAndOfValues",
-     "Class C\n  Sub Bump(v): v = v + 1: End Sub\nEnd Class\n"
+     "Class C\n  Sub Bump(v): v = v + 1: End Sub\n  Private Property Let Hidden(x): End Property\nEnd Class\n"
      "Sub T()\n  On Error Resume Next\n  Dim o, n, c, i, s, x\n  Set o = Nothing: n = 5: Set c = New C\n"
      "  For i = 1 To 1\n"
      "    o.Go 1: s = s & Err.Number: Err.Clear\n    x = o.Value: s = s & \" \" & Err.Number: Err.Clear\n"
@@ -94,8 +95,9 @@ const Case kErrors[] = {
      "    n.Value = 3: s = s & \" \" & Err.Number: Err.Clear\n"
      "    c.Bump: s = s & \" \" & Err.Number: Err.Clear\n    c.Bump 1, 2: s = s & \" \" & Err.Number: Err.Clear\n"
      "    c.Nope 1: s = s & \" \" & Err.Number: Err.Clear\n"
+     "    c.Hidden = 1: s = s & \" \" & Err.Number: Err.Clear\n"
      "  Next\n  Out.Echo s\nEnd Sub\nT",
-     "91 91 91 424 424 424 450 450 438\n"},
+     "91 91 91 424 424 424 450 450 438 438\n"},
     // Without On Error the error stops the script at its statement.
     {"ErrorLineFromACompiledMemberCall",
      "Sub T()\n  Dim o, i\n  For i = 1 To 2\n    If i = 2 Then Set o = Nothing Else Set o = New RegExp\n"
