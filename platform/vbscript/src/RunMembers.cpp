@@ -109,6 +109,16 @@ Variant CallInto(CodeRunner& r, Interp& in, const CodeExpr& n, Proc* p, ClassIns
     return in.RunBound(p, me, f);
 }
 
+// The field of p that the member c found for p's kind names, where a call
+// from here reaches it (as ClassInstance::InvokeSlot finds it), else null.
+[[gnu::always_inline]] inline Variant* FieldFound(Interp& in, const MemberFound& c, Object* p) {
+    if (!c.cls || c.slot.field < 0) return nullptr;
+    auto* ci = static_cast<ClassInstance*>(p);
+    if (!ci->Alive()) return nullptr;
+    if (!c.slot.fieldPublic && !(in.frame && in.frame->me == ci)) return nullptr;
+    return &ci->fields[static_cast<size_t>(c.slot.field)];
+}
+
 // The member of n called as kind (Get for a value, Method for a statement).
 Variant Invoke(CodeRunner& r, const CodeExpr& n, InvokeKind kind) {
     Interp& in = RunnerInterp(r);
@@ -122,6 +132,8 @@ Variant Invoke(CodeRunner& r, const CodeExpr& n, InvokeKind kind) {
         ArgsOf(r, in, n, temps, ptrs);
         return InvokeMember(in, m, p, kind, ptrs);
     }
+    if (n.argCount == 0)
+        if (const Variant* f = FieldFound(in, *c, p)) return *f;
     if (Proc* d = DirectFound(in, *c, p); d && static_cast<size_t>(n.argCount) == d->params.size())
         return CallInto(r, in, n, d, static_cast<ClassInstance*>(p));
     // Kept: the arguments may find the member again for another kind here.
@@ -167,6 +179,15 @@ void Store(CodeRunner& r, const CodeOp& op) {
     const MemberFound* c = FindMember(in, m, p);
     if (!c) {
         InvokeMember(in, m, p, isSet ? InvokeKind::Set : InvokeKind::Let, args);
+        return;
+    }
+    if (Variant* f = FieldFound(in, *c, p)) {
+        // An object's default value may run code: that store the general way.
+        if (!isSet && v.IsObject()) {
+            InvokeMember(in, m, p, InvokeKind::Let, args);
+            return;
+        }
+        *f = std::move(v);
         return;
     }
     if (Proc* setter = SetterFound(in, *c, p, isSet); setter && setter->params.size() == 1) {

@@ -53,6 +53,19 @@ const Case kClasses[] = {
      "    Set h.tag = 5: s = s & \" \" & Err.Number & h.tag: Err.Clear\n"
      "  Next\n  Out.Echo s\nEnd Sub\nT",
      "let5 setH 424set 424H\n"},
+    // A public field read and assigned (an object by Let: its default
+    // value), a private one from outside (438) and from Me inside.
+    {"FieldsFromOutsideAndInside",
+     "Class D2\n  Public Default Property Get Val: Val = \"dv\": End Property\nEnd Class\n"
+     "Class R\n  Public pub\n  Private secret\n  Sub Keep(v): secret = v: End Sub\n"
+     "  Function Peek()\n    Dim k\n    For k = 1 To 1: Peek = Me.secret: Me.secret = 9: Next\n  End Function\nEnd "
+     "Class\n"
+     "Sub T()\n  On Error Resume Next\n  Dim r, d, i, s, x\n  Set r = New R: Set d = New D2\n  For i = 1 To 1\n"
+     "    r.pub = d\n    s = r.pub & \" \" & IsObject(r.pub)\n    Set r.pub = d\n    s = s & \" \" & IsObject(r.pub)\n"
+     "    r.Keep 5\n    x = r.secret: s = s & \" \" & Err.Number: Err.Clear\n"
+     "    r.secret = 6: s = s & \" \" & Err.Number: Err.Clear\n    s = s & \" \" & r.Peek() & r.Peek()\n"
+     "  Next\n  Out.Echo s\nEnd Sub\nT",
+     "dv False True 438 438 59\n"},
     // d(i) on a local and on a global holding an instance with a default
     // member, and the member by its name.
     {"DefaultMember",
