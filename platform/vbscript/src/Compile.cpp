@@ -285,7 +285,7 @@ private:
             if (!DirectArgs(ce)) return TreeNode(ce);
             n.kind = CodeExpr::Call;
         }
-        ArgsOf(n, ce.args, false);
+        ArgsOf(n, ce.args, n.kind == CodeExpr::Call || n.kind == CodeExpr::SelfCall);
         return Node(n);
     }
 

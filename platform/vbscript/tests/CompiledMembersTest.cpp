@@ -94,6 +94,21 @@ const Case kClasses[] = {
 INSTANTIATE_TEST_SUITE_P(Classes, CompiledMembers, ::testing::ValuesIn(kClasses),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// An argument in parentheses is a value, not the variable by reference,
+// to a function, to the function itself and to a member alike.
+const Case kArguments[] = {
+    {"ParenthesizedArgumentsAreValues",
+     "Function F(a)\n  a = 5: F = 1\nEnd Function\n"
+     "Function G(a, n)\n  Dim k\n  For k = 1 To 1\n    If n > 0 Then G = G((a), n - 1) Else a = 7: G = 0\n  Next\nEnd "
+     "Function\n"
+     "Class C\n  Function M(a): a = 6: M = 1: End Function\nEnd Class\n"
+     "Sub T()\n  Dim x, y, z, w, c, i, r\n  Set c = New C\n  x = 1: y = 1: z = 1: w = 1\n  For i = 1 To 1\n"
+     "    r = F((x)) + F(y) + c.M((z)) + G(w, 1)\n  Next\n  Out.Echo x, y, z, w\nEnd Sub\nT",
+     "1 5 1 1\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Arguments, CompiledMembers, ::testing::ValuesIn(kArguments),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 const Case kErrors[] = {
     // Nothing is 91, a value that is no object 424, a wrong count of
     // arguments 450, no such member or a private one 438; each resumed at
