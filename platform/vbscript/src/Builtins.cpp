@@ -106,8 +106,19 @@ constexpr size_t kNone = std::string_view::npos;
 
 double DateArg(ArgList& a, size_t i) { return ToDate(V(a, i)); }
 
+// A list of n Empty elements (one dimension, from 0), made without a list
+// of its bounds.
+Ref<Array> NewList(size_t n) {
+    if (n > 50'000'000) Raise(7);
+    Ref<Array> a(new Array);
+    a->lbound.assign(1, 0);
+    a->count.assign(1, static_cast<int32_t>(n));
+    a->data.resize(n);
+    return a;
+}
+
 Variant MakeStringArray(std::vector<std::string> items) {
-    auto arr = NewArray({static_cast<int32_t>(items.size()) - 1}, false);
+    auto arr = NewList(items.size());
     for (size_t i = 0; i < items.size(); ++i) arr->data[i] = Variant::String(std::move(items[i]));
     return Variant::MakeArray(arr);
 }
@@ -372,7 +383,7 @@ Variant SplitBytes(std::string_view text, std::string_view delim, int32_t limit)
             more.push_back(at);
         ++n;
     }
-    auto arr = NewArray({static_cast<int32_t>(n) - 1}, false);
+    auto arr = NewList(n);
     size_t pos = 0;
     for (size_t i = 0; i + 1 < n; ++i) {
         size_t at = i < kKept ? kept[i] : more[i - kKept];
@@ -625,7 +636,7 @@ Variant fDatePart(Interp&, ArgList& a) {
 // ---- arrays
 
 Variant fArray(Interp&, ArgList& a) {
-    auto arr = NewArray({static_cast<int32_t>(a.size()) - 1}, false);
+    auto arr = NewList(a.size());
     for (size_t i = 0; i < a.size(); ++i) arr->data[i] = *a[i];
     return Variant::MakeArray(arr);
 }

@@ -46,6 +46,8 @@ struct CodeExpr {
         Elem, // element of the local array in slot, indexes in args
         Call, // call of a script procedure named by the CallExpr tree
         SelfCall, // the function calling itself by its name
+        Member, // a member of an object read or called (RunMembers.cpp)
+        Builtin, // a built-in called by the CallExpr tree (RunMembers.cpp)
         Tree // the syntax tree's own evaluation of tree
     };
     Kind kind = Tree;
@@ -72,6 +74,8 @@ struct CodeOp {
         ForInit, // loop `loop`: counter in slot (or the ForStmt's name) from x (to b, step c)
         ForCheck, // to target where the counter is past its end
         ForStep, // the counter stepped, then to target (its check)
+        MemberCall, // the Member node x called as a statement (RunMembers.cpp)
+        MemberStore, // the Member node x assigned its b's value (RunMembers.cpp)
         Return
     };
     Kind kind = Stmt;
@@ -100,6 +104,19 @@ struct ProcCode {
 
 // Chooses how n runs, once its nodes and arguments are in place.
 void BindNode(ProcCode& code, CodeExpr& n);
+
+// Member calls, member assignments and built-in calls (RunMembers.cpp). A
+// Member node's tree is its MemberExpr, its a the object's node, or -1 with
+// slot kWithTarget (the With object) or kMeTarget (Me), and its b, in a MemberStore,
+// the value's node.
+constexpr int32_t kWithTarget = 0, kMeTarget = 1;
+void BindMemberNode(const ProcCode& code, CodeExpr& n);
+void RunMemberOp(CodeRunner& r, const CodeOp& op);
+// d(k) where the name d holds an object: its default member called.
+const Variant& DefaultMemberValue(CodeRunner& r, const CodeExpr& n, const Variant& obj, Variant& tmp);
+// What those read of the body running (Run.cpp).
+Interp& RunnerInterp(CodeRunner& r);
+const CodeExpr& RunnerArg(CodeRunner& r, const CodeExpr& n, size_t i);
 
 // The compiled form of p's body (compiled on the first call), or null where
 // it keeps to the tree: a body without a loop of its own, which the tree

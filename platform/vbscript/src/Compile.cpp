@@ -9,6 +9,7 @@ namespace {
 
 constexpr size_t kCallArgs = 4; // as many as a call binds into the new frame directly
 constexpr size_t kElemIndexes = 3;
+constexpr size_t kBuiltinArgs = 6; // as many as a built-in call reads in place
 
 class Compiler {
 public:
@@ -76,6 +77,7 @@ private:
         if (auto* d = dynamic_cast<DoStmt*>(&s)) return Do(*d);
         if (auto* e = dynamic_cast<ExitStmt*>(&s)) return Exit(*e);
         if (dynamic_cast<NopStmt*>(&s)) return;
+        if (auto* c = dynamic_cast<CallStmt*>(&s); c && MemberCall(*c)) return;
         TreeStatement(s);
     }
 
@@ -86,6 +88,7 @@ private:
     }
 
     void Assign(AssignStmt& a) {
+        if (auto* m = AsMember(a.target.get())) return MemberStore(a, *m);
         auto* id = AsIdent(a.target.get());
         if (!id || a.isSet || a.appendOperand) return TreeStatement(a);
         int32_t at = Emit(OwnSlot(*id) ? CodeOp::Store : CodeOp::StoreName, &a);
@@ -219,6 +222,7 @@ private:
             return Node(n);
         }
         case ExprKind::Call: return CallOf(static_cast<CallExpr&>(e));
+        case ExprKind::Member: return MemberOf(static_cast<MemberExpr&>(e), nullptr);
         default: break;
         }
         if (auto* b = dynamic_cast<BinaryExpr*>(&e)) return BinaryOf(b->op, *b->l, *b->r);
@@ -261,11 +265,14 @@ private:
     }
 
     int32_t CallOf(CallExpr& ce) {
+        if (auto* m = AsMember(ce.target.get())) return DirectArgs(ce) ? MemberOf(*m, &ce.args) : TreeNode(ce);
         auto* id = AsIdent(ce.target.get());
         if (!id) return TreeNode(ce);
         CodeExpr n;
         n.tree = &ce;
-        if (OwnSlot(*id)) {
+        if (!OwnSlot(*id) && ce.args.size() <= kBuiltinArgs && FindBuiltin(id->lower)) {
+            n.kind = CodeExpr::Builtin;
+        } else if (OwnSlot(*id)) {
             if (id->isResult) {
                 if (!DirectArgs(ce) || ce.args.empty()) return TreeNode(ce);
                 n.kind = CodeExpr::SelfCall;
@@ -278,19 +285,68 @@ private:
             if (!DirectArgs(ce)) return TreeNode(ce);
             n.kind = CodeExpr::Call;
         }
+        ArgsOf(n, ce.args, n.kind == CodeExpr::Call || n.kind == CodeExpr::SelfCall);
+        return Node(n);
+    }
+
+    // n's arguments compiled; byValue: one in parentheses is a value (never
+    // a variable passed by reference).
+    void ArgsOf(CodeExpr& n, const std::vector<ExprP>& exprs, bool byValue) {
         std::vector<int32_t> args;
-        for (const ExprP& a : ce.args) args.push_back(ExprOf(*a));
+        for (const ExprP& a : exprs) args.push_back(byValue && a->kind == ExprKind::Paren ? TreeNode(*a) : ExprOf(*a));
         n.firstArg = static_cast<int32_t>(c_.args.size());
         n.argCount = static_cast<int32_t>(args.size());
         c_.args.insert(c_.args.end(), args.begin(), args.end());
+    }
+
+    // m read or called with args (none where null): its object's node, then
+    // the arguments'.
+    int32_t MemberOf(MemberExpr& m, const std::vector<ExprP>* args) {
+        CodeExpr n;
+        n.kind = CodeExpr::Member;
+        n.tree = &m;
+        if (!m.obj)
+            n.slot = kWithTarget;
+        else if (dynamic_cast<MeExpr*>(m.obj.get()))
+            n.slot = kMeTarget;
+        else
+            n.a = ExprOf(*m.obj);
+        if (args) ArgsOf(n, *args, true);
         return Node(n);
+    }
+
+    // o.Name args as a statement, where its arguments bind straight into a
+    // frame (else the tree's).
+    bool MemberCall(CallStmt& s) {
+        Expr* callee = s.callee.get();
+        const std::vector<ExprP>* args = &s.args;
+        if (auto* c = AsCall(callee); c && s.hasArgs) {
+            callee = c->target.get();
+            args = &c->args;
+        }
+        auto* m = AsMember(callee);
+        if (!m || !DirectArgs(*args)) return false;
+        int32_t at = Emit(CodeOp::MemberCall, &s);
+        int32_t x = MemberOf(*m, args);
+        c_.ops[static_cast<size_t>(at)].x = x;
+        return true;
+    }
+
+    // o.Name = v (Let or Set): the value first, then the object, as the tree.
+    void MemberStore(AssignStmt& a, MemberExpr& m) {
+        int32_t at = Emit(CodeOp::MemberStore, &a);
+        int32_t v = ExprOf(*a.value);
+        int32_t x = MemberOf(m, nullptr);
+        c_.exprs[static_cast<size_t>(x)].b = v;
+        c_.ops[static_cast<size_t>(at)].x = x;
     }
 
     // Arguments a call binds straight into the new frame: a few, none an
     // array element (which the tree pins while the call runs).
-    static bool DirectArgs(const CallExpr& ce) {
-        if (ce.args.size() > kCallArgs) return false;
-        for (const ExprP& a : ce.args)
+    static bool DirectArgs(const CallExpr& ce) { return DirectArgs(ce.args); }
+    static bool DirectArgs(const std::vector<ExprP>& args) {
+        if (args.size() > kCallArgs) return false;
+        for (const ExprP& a : args)
             if (a->kind == ExprKind::Call) return false;
         return true;
     }

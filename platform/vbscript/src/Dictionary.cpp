@@ -20,10 +20,13 @@ struct KeyView {
     std::string_view text;
 };
 
+// A key as the index keeps it: its text a value sharing the key's own text
+// (or, comparing without case, its lower-case text).
 struct Key {
     char tag;
     double num;
-    std::string text;
+    Variant text;
+    size_t hash;
 };
 
 // Multiply-and-fold mixing of 64-bit words.
@@ -70,8 +73,13 @@ size_t HashOf(const KeyView& k) {
     return static_cast<size_t>(h);
 }
 
-bool Same(const KeyView& a, const Key& b) {
-    return a.tag == b.tag && (a.tag == 's' ? a.text == b.text : a.num == b.num);
+// Texts compared by bytes, at once where they are the same text.
+[[gnu::always_inline]] inline bool Same(const KeyView& a, const Key& b) {
+    if (a.tag != b.tag) return false;
+    if (a.tag != 's') return a.num == b.num;
+    const std::string& t = b.text.str();
+    return a.text.size() == t.size() &&
+        (a.text.data() == t.data() || std::memcmp(a.text.data(), t.data(), t.size()) == 0);
 }
 
 // Where each key is: the positions of keys by their hash, open addressing
@@ -87,14 +95,16 @@ public:
             uint32_t at = places_[i];
             if (at == 0) return kNone;
             size_t e = at - 1;
-            if (hashes_[e] == h && Same(k, keys_[e])) return e;
+            if (keys_[e].hash == h && Same(k, keys_[e])) return e;
         }
     }
-    // Adds k, whose hash is h, as the next position (not there yet).
-    void Add(const KeyView& k) { Add(k, HashOf(k)); }
-    void Add(const KeyView& k, size_t h) {
-        keys_.push_back(Key{k.tag, k.num, std::string(k.text)});
-        hashes_.push_back(h);
+    // Adds k, whose hash is h, as the next position (not there yet): key
+    // its value, whose text k's is where it is not a copy.
+    void Add(const KeyView& k, const Variant& key) { Add(k, HashOf(k), key); }
+    void Add(const KeyView& k, size_t h, const Variant& key) {
+        Variant text;
+        if (k.tag == 's') text = key.IsString() && key.str().data() == k.text.data() ? key : Variant::String(k.text);
+        keys_.push_back(Key{k.tag, k.num, std::move(text), h});
         if (keys_.size() * 2 > places_.size())
             Rehash(std::max<size_t>(16, places_.size() * 2));
         else
@@ -102,17 +112,15 @@ public:
     }
     void Clear() {
         keys_.clear();
-        hashes_.clear();
         places_.clear();
     }
 
 private:
     std::vector<Key> keys_;
-    std::vector<size_t> hashes_;
     std::vector<uint32_t> places_; // position + 1, 0 for a free place
     size_t mask_ = 0;
     void Place(size_t e) {
-        size_t i = hashes_[e] & mask_;
+        size_t i = keys_[e].hash & mask_;
         while (places_[i] != 0) i = (i + 1) & mask_;
         places_[i] = static_cast<uint32_t>(e + 1);
     }
@@ -172,8 +180,7 @@ public:
             return values_[FindOrAdd(*args[0])];
         case kExists: {
             Need(args, 1, 1);
-            std::string buf;
-            return Variant::Bool(index_.Find(View(*args[0], buf)) != KeyIndex::kNone);
+            return Variant::Bool(Find(*args[0]) != KeyIndex::kNone);
         }
         case kAdd: {
             Need(args, 2, 2);
@@ -192,12 +199,14 @@ public:
             std::string buf;
             size_t i = index_.Find(View(*args[0], buf));
             if (i == KeyIndex::kNone) Raise(32811);
+            last_ = KeyIndex::kNone;
             keys_.erase(keys_.begin() + static_cast<long>(i));
             values_.erase(values_.begin() + static_cast<long>(i));
             Reindex();
             return {};
         }
         case kRemoveAll:
+            last_ = KeyIndex::kNone;
             keys_.clear();
             values_.clear();
             index_.Clear();
@@ -222,6 +231,26 @@ private:
     std::vector<Variant> keys_, values_;
     KeyIndex index_;
     bool textMode_ = false;
+    // The position of the key found or added last, which a look-up of that
+    // very text (the same block: If d.Exists(k) Then v = d(k)) takes without
+    // hashing it again.
+    size_t last_ = KeyIndex::kNone;
+
+    [[gnu::always_inline]] size_t Recent(const Variant& key) const {
+        if (last_ < keys_.size() && key.IsString() && keys_[last_].IsString() &&
+            keys_[last_].str().data() == key.str().data())
+            return last_;
+        return KeyIndex::kNone;
+    }
+    // The position of key, or none.
+    size_t Find(const Variant& key) {
+        size_t i = Recent(key);
+        if (i != KeyIndex::kNone) return i;
+        std::string buf;
+        i = index_.Find(View(key, buf));
+        if (i != KeyIndex::kNone) last_ = i;
+        return i;
+    }
 
     // The key of a value, its text in place where it needs no change (buf
     // holds it otherwise).
@@ -249,16 +278,17 @@ private:
         }
     }
     size_t FindOrAdd(const Variant& key) {
+        if (size_t i = Recent(key); i != KeyIndex::kNone) return i;
         std::string buf;
         KeyView k = View(key, buf);
         size_t h = HashOf(k);
         size_t i = index_.Find(k, h);
-        if (i != KeyIndex::kNone) return i;
+        if (i != KeyIndex::kNone) return last_ = i;
         Append(k, h, key, Variant());
-        return keys_.size() - 1;
+        return last_ = keys_.size() - 1;
     }
     void Append(const KeyView& k, size_t h, const Variant& key, const Variant& value) {
-        index_.Add(k, h);
+        index_.Add(k, h, key);
         keys_.push_back(key);
         values_.push_back(value);
     }
@@ -276,8 +306,9 @@ private:
     }
     void Reindex() {
         index_.Clear();
+        last_ = KeyIndex::kNone;
         std::string buf;
-        for (const Variant& key : keys_) index_.Add(View(key, buf));
+        for (const Variant& key : keys_) index_.Add(View(key, buf), key);
     }
     static Variant ArrayOf(const std::vector<Variant>& items) {
         Ref<Array> a(new Array);

@@ -427,11 +427,33 @@ struct CallFrame {
 // call site (m.cache; ScriptObjects.cpp): what p.name names, called as
 // Object::Invoke calls it.
 Variant InvokeMember(Interp& in, MemberExpr& m, Object* p, InvokeKind kind, ArgList& args);
+// What m names in p (found for p's kind where m.cache holds it not yet), or
+// null where p's kind keeps none; valid until the next member call.
+const MemberFound* FindMemberSlow(Interp& in, MemberExpr& m, Object* p, const void* kind);
+[[gnu::always_inline]] inline const MemberFound* FindMember(Interp& in, MemberExpr& m, Object* p) {
+    const void* kind = p->MemberKind();
+    for (const MemberFound& f : m.cache.found)
+        if (f.kind == kind && f.epoch == in.epoch && kind) return &f;
+    return FindMemberSlow(in, m, p, kind);
+}
+// The member c found for p's kind called.
+Variant InvokeFound(MemberExpr& m, const MemberFound& c, Object* p, InvokeKind kind, ArgList& args);
 // The procedure a read or method call of m on p runs with its arguments
 // bound straight into its frame (Interp::CallProcDirect): a public one of
 // a live script class instance, or any of the instance running the call;
 // null where the call takes InvokeMember.
 Proc* DirectMember(Interp& in, MemberExpr& m, Object* p);
+// The same for the member c found for p's kind.
+[[gnu::always_inline]] inline Proc* DirectFound(Interp& in, const MemberFound& c, Object* p) {
+    if (!c.cls) return nullptr;
+    auto* ci = static_cast<ClassInstance*>(p);
+    if (!ci->Alive()) return nullptr;
+    const ClassSlot& s = c.slot;
+    bool inside = in.frame && in.frame->me == ci;
+    if (s.field >= 0 && (inside || s.fieldPublic)) return nullptr;
+    if (!s.member || !(inside || s.memberPublic)) return nullptr;
+    return s.member->method ? s.member->method : s.member->get;
+}
 
 // A new RegExp object (RegExpObject.cpp).
 Ref<Object> NewRegExp();

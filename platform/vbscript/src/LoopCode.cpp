@@ -655,7 +655,9 @@ jge_##V: \
     VB_JUMP(XA, YB, >=)
 // clang-format on
 
-VB_OWN_JUMPS LoopEnd RunLoop(Interp& in, LoopCode& c, int64_t hi, int64_t st, bool wide) {
+// Aligned to a cache line: where its jump targets fall then does not move
+// with the size of the code linked before it.
+VB_OWN_JUMPS [[gnu::aligned(64)]] LoopEnd RunLoop(Interp& in, LoopCode& c, int64_t hi, int64_t st, bool wide) {
     // By code, and by which operands are the value the op before left
     // (none, a, b, both): each its own copy of the op.
     static const void* const kLabels[][4] = {{&&add_rr, &&add_ar, &&add_ra, &&add_aa},

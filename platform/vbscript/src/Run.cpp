@@ -141,6 +141,11 @@ public:
                 pc = ForPast(check) ? static_cast<size_t>(check.target) : static_cast<size_t>(op.target) + 1;
                 break;
             }
+            case CodeOp::MemberCall:
+            case CodeOp::MemberStore:
+                RunMemberOp(*this, op);
+                ++pc;
+                break;
             case CodeOp::Return: return;
             }
         }
@@ -383,6 +388,7 @@ const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
         // An element of an array variable.
         const Variant* var = NameVar(r.in_, id);
         if (var && var->IsArray()) return ElementOf(r, n, var, tmp);
+        if (var && var->IsObject()) return DefaultMemberValue(r, n, *var, tmp);
     }
     if (k == NameKind::GlobalProc) {
         Proc* p = id.cacheProc;
@@ -544,7 +550,7 @@ Variant CodeRunner::CallOf(const CodeExpr& n, Proc* p, ClassInstance* me) {
     return in_.RunBound(p, me, f);
 }
 
-void BindNode(ProcCode&, CodeExpr& n) {
+void BindNode(ProcCode& code, CodeExpr& n) {
     switch (n.kind) {
     case CodeExpr::Slot:
         n.fn = SlotValue;
@@ -571,9 +577,14 @@ void BindNode(ProcCode&, CodeExpr& n) {
     case CodeExpr::Elem: n.fn = ElementValue; break;
     case CodeExpr::Call: n.fn = CallValue; break;
     case CodeExpr::SelfCall: n.fn = SelfCallValue; break;
+    case CodeExpr::Member:
+    case CodeExpr::Builtin: BindMemberNode(code, n); break;
     case CodeExpr::Tree: n.fn = TreeValue; break;
     }
 }
+
+Interp& RunnerInterp(CodeRunner& r) { return r.in_; }
+const CodeExpr& RunnerArg(CodeRunner& r, const CodeExpr& n, size_t i) { return r.Arg(n, i); }
 
 void RunCode(Interp& in, ProcCode& code) { CodeRunner(in, code).Run(); }
 

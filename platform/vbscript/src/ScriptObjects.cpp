@@ -290,16 +290,12 @@ Variant ClassInstance::InvokeSlot(const ClassSlot& s, std::string_view text, Inv
 
 // ------------------------------------------------------------ member calls
 
-namespace {
-// What m names in p from m's cache, found where p is of neither kind it
-// holds for this epoch (another class, a class defined anew, Reset); null
-// where p's kind keeps none.
-[[gnu::always_inline]] inline const MemberFound* CacheFor(Interp& in, MemberExpr& m, Object* p) {
-    const void* kind = p->MemberKind();
+// What m names in p, found where p is of neither kind m's cache holds for
+// this epoch (another class, a class defined anew, Reset); null where p's
+// kind keeps none.
+const MemberFound* FindMemberSlow(Interp& in, MemberExpr& m, Object* p, const void* kind) {
     if (!kind) return nullptr;
     MemberCache& c = m.cache;
-    for (const MemberFound& f : c.found)
-        if (f.kind == kind && f.epoch == in.epoch) return &f;
     auto* ci = dynamic_cast<ClassInstance*>(p);
     // An instance left from before a Reset has no class to look in any more
     // (Invoke refuses it).
@@ -317,30 +313,25 @@ namespace {
     f.epoch = in.epoch;
     return &f;
 }
-} // namespace
+
+Variant InvokeFound(MemberExpr& m, const MemberFound& c, Object* p, InvokeKind kind, ArgList& args) {
+    if (c.cls) {
+        // Copied: the call may find the member again for another kind here.
+        ClassSlot s = c.slot;
+        return static_cast<ClassInstance*>(p)->InvokeSlot(s, m.name, kind, args);
+    }
+    if (c.id >= 0) return p->InvokeId(c.id, MemberName{m.name, m.lower}, kind, args);
+    return p->Invoke(MemberName{m.name, m.lower}, kind, args);
+}
 
 Variant InvokeMember(Interp& in, MemberExpr& m, Object* p, InvokeKind kind, ArgList& args) {
-    if (const MemberFound* c = CacheFor(in, m, p)) {
-        // Copied: the call may find the member again for another kind here.
-        if (c->cls) {
-            ClassSlot s = c->slot;
-            return static_cast<ClassInstance*>(p)->InvokeSlot(s, m.name, kind, args);
-        }
-        if (c->id >= 0) return p->InvokeId(c->id, MemberName{m.name, m.lower}, kind, args);
-    }
+    if (const MemberFound* c = FindMember(in, m, p)) return InvokeFound(m, *c, p, kind, args);
     return p->Invoke(MemberName{m.name, m.lower}, kind, args);
 }
 
 Proc* DirectMember(Interp& in, MemberExpr& m, Object* p) {
-    const MemberFound* c = CacheFor(in, m, p);
-    if (!c || !c->cls) return nullptr;
-    auto* ci = static_cast<ClassInstance*>(p);
-    if (!ci->Alive()) return nullptr;
-    const ClassSlot& s = c->slot;
-    bool inside = in.frame && in.frame->me == ci;
-    if (s.field >= 0 && (inside || s.fieldPublic)) return nullptr;
-    if (!s.member || !(inside || s.memberPublic)) return nullptr;
-    return s.member->method ? s.member->method : s.member->get;
+    const MemberFound* c = FindMember(in, m, p);
+    return c ? DirectFound(in, *c, p) : nullptr;
 }
 
 } // namespace vbscript

@@ -1,0 +1,196 @@
+// Member calls, member assignments, dictionary calls and built-in calls made
+// from compiled bodies (each body here has a loop of its own, so it is
+// compiled at its first run): what a script sees is what the syntax tree
+// gives for the same statements.
+#include <gtest/gtest.h>
+
+#include <vbscript/ScriptControl.h>
+
+#include "ScriptOutput.h"
+
+namespace compiled_members {
+
+using script_output::Case;
+
+std::string Output(const char* code) { return script_output::Printed(code, nullptr, true); }
+
+class CompiledMembers : public ::testing::TestWithParam<Case> {};
+
+TEST_P(CompiledMembers, Prints) { EXPECT_EQ(Output(GetParam().code), GetParam().out) << GetParam().code; }
+
+const Case kClasses[] = {
+    // One call site meets a method of A and a field of B by one name, and a
+    // method of A and a property of B by another, in turn.
+    {"OneSiteTwoClasses",
+     "Class A\n  Public log\n  Function V(): V = \"a\": End Function\n"
+     "  Sub Touch(n): log = log & \"A\" & n: End Sub\nEnd Class\n"
+     "Class B\n  Public V, log\n  Property Get Touch(n): log = log & \"B\" & n: End Property\nEnd Class\n"
+     "Sub T()\n  Dim objs(3), i, s, o\n  Set objs(0) = New A: Set objs(1) = New B: objs(1).V = \"b\"\n"
+     "  Set objs(2) = objs(0): Set objs(3) = objs(1)\n"
+     "  For i = 0 To 3\n    Set o = objs(i)\n    s = s & o.V\n    o.Touch i\n  Next\n"
+     "  Out.Echo s, objs(0).log, objs(1).log\nEnd Sub\nT",
+     "abab A0A2 B1B3\n"},
+    // A name by reference, a value in parentheses, a member's value, a ByVal
+    // parameter; Me's field read and assigned from a compiled method.
+    {"ArgumentsIntoMembers",
+     "Class C\n  Public n\n  Sub Bump(v): v = v + 1: End Sub\n"
+     "  Function Twice(ByVal v): v = v * 2: Twice = v: End Function\n"
+     "  Sub Run()\n    Dim k\n    For k = 1 To 2: Me.n = Me.n + k: Next\n  End Sub\nEnd Class\n"
+     "Sub T()\n  Dim c, x, y, i\n  Set c = New C\n  x = 1: y = 1\n  For i = 1 To 1\n"
+     "    c.Bump x\n    c.Bump (y)\n    c.n = 10\n    c.Bump c.n\n    c.Run\n"
+     "    Out.Echo x, y, c.Twice(x), x, c.n\n  Next\nEnd Sub\nT",
+     "2 1 4 2 13\n"},
+    {"PropertyLetAndSet",
+     "Class Holder\n  Public tag\nEnd Class\n"
+     "Class P\n  Private v_\n  Public last\n"
+     "  Property Let Value(x): v_ = x: last = \"let\": End Property\n"
+     "  Property Set Value(x): Set v_ = x: last = \"set\": End Property\n"
+     "  Property Get Value()\n    If IsObject(v_) Then Set Value = v_ Else Value = v_\n  End Property\nEnd Class\n"
+     "Sub T()\n  Dim p, h, i, s\n  Set p = New P\n  Set h = New Holder\n  On Error Resume Next\n"
+     "  For i = 1 To 1\n    p.Value = 5\n    s = p.last & p.Value\n    Set p.Value = h\n    h.tag = \"H\"\n"
+     "    s = s & \" \" & p.last & p.Value.tag\n"
+     "    Set p.Value = 5: s = s & \" \" & Err.Number & p.last: Err.Clear\n"
+     "    Set h.tag = 5: s = s & \" \" & Err.Number & h.tag: Err.Clear\n"
+     "  Next\n  Out.Echo s\nEnd Sub\nT",
+     "let5 setH 424set 424H\n"},
+    // A public field read and assigned (an object by Let: its default
+    // value), a private one from outside (438) and from Me inside.
+    {"FieldsFromOutsideAndInside",
+     "Class D2\n  Public Default Property Get Val: Val = \"dv\": End Property\nEnd Class\n"
+     "Class R\n  Public pub\n  Private secret\n  Sub Keep(v): secret = v: End Sub\n"
+     "  Function Peek()\n    Dim k\n    For k = 1 To 1: Peek = Me.secret: Me.secret = 9: Next\n  End Function\nEnd "
+     "Class\n"
+     "Sub T()\n  On Error Resume Next\n  Dim r, d, i, s, x\n  Set r = New R: Set d = New D2\n  For i = 1 To 1\n"
+     "    r.pub = d\n    s = r.pub & \" \" & IsObject(r.pub)\n    Set r.pub = d\n    s = s & \" \" & IsObject(r.pub)\n"
+     "    r.Keep 5\n    x = r.secret: s = s & \" \" & Err.Number: Err.Clear\n"
+     "    r.secret = 6: s = s & \" \" & Err.Number: Err.Clear\n    s = s & \" \" & r.Peek() & r.Peek()\n"
+     "  Next\n  Out.Echo s\nEnd Sub\nT",
+     "dv False True 438 438 59\n"},
+    // d(i) on a local and on a global holding an instance with a default
+    // member, and the member by its name.
+    {"DefaultMember",
+     "Class D\n  Public Default Function At(i): At = \"d\" & i: End Function\nEnd Class\n"
+     "Set g = New D\n"
+     "Sub T()\n  Dim d, i, s\n  Set d = New D\n  For i = 1 To 2\n    s = s & d(i) & d.At(i + 1) & g(i * 10)\n  "
+     "Next\n  Out.Echo s\nEnd Sub\nT",
+     "d1d2d10d2d3d20\n"},
+    // The site meets K's method, then (K defined anew) a field of that name.
+    {"ClassRedefinedBetweenCalls",
+     "Class K\n  Function V(): V = 1: End Function\nEnd Class\n"
+     "Sub T()\n  Dim o, i, s\n  For i = 1 To 3\n    Set o = New K\n    s = s & o.V\n"
+     "    If i = 1 Then ExecuteGlobal \"Class K: Public V: Private Sub Class_Initialize: V = 2: End Sub: End Class\"\n"
+     "  Next\n  Out.Echo s\nEnd Sub\nT",
+     "122\n"},
+    // An instance made for a member read or assignment ends after it, before
+    // the statement's own call runs; the local one when the body ends.
+    {"InitializeAndTerminateOrder",
+     "Class L\n  Public name\n  Private Sub Class_Initialize: Out.Echo \"init\": End Sub\n"
+     "  Private Sub Class_Terminate: Out.Echo \"term \" & name: End Sub\n"
+     "  Function Make(n)\n    Dim t\n    Set t = New L\n    t.name = n\n    Set Make = t\n  End Function\nEnd Class\n"
+     "Sub T()\n  Dim f, i\n  Set f = New L: f.name = \"f\"\n  For i = 1 To 2\n    f.Make(\"m\" & i).name = \"x\"\n"
+     "    Out.Echo f.Make(\"k\" & i).name\n  Next\n  Out.Echo \"end\"\nEnd Sub\nT",
+     "init\ninit\nterm x\ninit\nterm k1\nk1\ninit\nterm x\ninit\nterm k2\nk2\nend\nterm f\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Classes, CompiledMembers, ::testing::ValuesIn(kClasses),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// An argument in parentheses is a value, not the variable by reference,
+// to a function, to the function itself and to a member alike.
+const Case kArguments[] = {
+    {"ParenthesizedArgumentsAreValues",
+     "Function F(a)\n  a = 5: F = 1\nEnd Function\n"
+     "Function G(a, n)\n  Dim k\n  For k = 1 To 1\n    If n > 0 Then G = G((a), n - 1) Else a = 7: G = 0\n  Next\nEnd "
+     "Function\n"
+     "Class C\n  Function M(a): a = 6: M = 1: End Function\nEnd Class\n"
+     "Sub T()\n  Dim x, y, z, w, c, i, r\n  Set c = New C\n  x = 1: y = 1: z = 1: w = 1\n  For i = 1 To 1\n"
+     "    r = F((x)) + F(y) + c.M((z)) + G(w, 1)\n  Next\n  Out.Echo x, y, z, w\nEnd Sub\nT",
+     "1 5 1 1\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Arguments, CompiledMembers, ::testing::ValuesIn(kArguments),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+const Case kErrors[] = {
+    // Nothing is 91, a value that is no object 424, a wrong count of
+    // arguments 450, no such member or a private one 438; each resumed at
+    // the next statement.
+    {"MembersOfNothingAndOfValues",
+     "Class C\n  Sub Bump(v): v = v + 1: End Sub\n  Private Property Let Hidden(x): End Property\nEnd Class\n"
+     "Sub T()\n  On Error Resume Next\n  Dim o, n, c, i, s, x\n  Set o = Nothing: n = 5: Set c = New C\n"
+     "  For i = 1 To 1\n"
+     "    o.Go 1: s = s & Err.Number: Err.Clear\n    x = o.Value: s = s & \" \" & Err.Number: Err.Clear\n"
+     "    o.Value = 2: s = s & \" \" & Err.Number: Err.Clear\n    n.Go: s = s & \" \" & Err.Number: Err.Clear\n"
+     "    x = n.Value + 1: s = s & \" \" & Err.Number: Err.Clear\n"
+     "    n.Value = 3: s = s & \" \" & Err.Number: Err.Clear\n"
+     "    c.Bump: s = s & \" \" & Err.Number: Err.Clear\n    c.Bump 1, 2: s = s & \" \" & Err.Number: Err.Clear\n"
+     "    c.Nope 1: s = s & \" \" & Err.Number: Err.Clear\n"
+     "    c.Hidden = 1: s = s & \" \" & Err.Number: Err.Clear\n"
+     "  Next\n  Out.Echo s\nEnd Sub\nT",
+     "91 91 91 424 424 424 450 450 438 438\n"},
+    // Without On Error the error stops the script at its statement.
+    {"ErrorLineFromACompiledMemberCall",
+     "Sub T()\n  Dim o, i\n  For i = 1 To 2\n    If i = 2 Then Set o = Nothing Else Set o = New RegExp\n"
+     "    o.Pattern = \"a\"\n  Next\nEnd Sub\nT",
+     "error 91 at 5:5"},
+};
+INSTANTIATE_TEST_SUITE_P(Errors, CompiledMembers, ::testing::ValuesIn(kErrors),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+const Case kDictionaries[] = {
+    // Keys of each kind through d(k), d.Item(k), d.Exists(k), d.Add:
+    // text without case (CompareMode 1), 1 and 1.0 one key and "1" another,
+    // a date, Empty; reading a missing key adds it.
+    {"KeysOfEachKind",
+     "Set d = CreateObject(\"Scripting.Dictionary\")\nd.CompareMode = 1\n"
+     "Sub T()\n  Dim i, s, k\n  For i = 1 To 1\n    d.Add \"Key\", \"text\"\n"
+     "    s = d.Exists(\"KEY\") & d(\"kEy\") & d.Item(\"key\")\n"
+     "    d.Add 1, \"one\"\n    s = s & \" \" & d(1.0) & d.Exists(\"1\")\n"
+     "    d.Add DateSerial(2024, 1, 2), \"date\"\n"
+     "    s = s & \" \" & d(DateSerial(2024, 1, 2)) & d.Exists(CDbl(DateSerial(2024, 1, 2)))\n"
+     "    d.Add Empty, \"empty\"\n    s = s & \" \" & d(Empty) & d.Count\n"
+     "    d.Item(\"Key\") = \"changed\"\n    s = s & \" \" & d(\"KEY\") & d.Count\n"
+     "    k = \"fresh\"\n    s = s & \" \" & IsEmpty(d(k)) & d.Exists(k) & d.Count\n"
+     "    On Error Resume Next\n    d.Add \"KEY\", 1: s = s & \" \" & Err.Number\n"
+     "  Next\n  Out.Echo s\nEnd Sub\nT",
+     "Truetexttext oneFalse dateFalse empty4 changed4 TrueTrue5 457\n"},
+    // The key found last, then removed, renamed, cleared: the same text is
+    // looked up again each time.
+    {"KeyFoundLastThenChanged",
+     "Set e = CreateObject(\"Scripting.Dictionary\")\nk = \"a\": e.Add k, 1: e.Add \"b\", 2\n"
+     "For i = 1 To 1\n  s = e(k) & e.Exists(k)\n  e.Remove k\n  s = s & \" \" & e.Exists(k) & e(\"b\") & e.Count\n"
+     "  e.Key(\"b\") = k\n  s = s & \" \" & e(k) & e.Exists(\"b\")\n  e.RemoveAll\n"
+     "  s = s & \" \" & e.Exists(k) & e.Count\nNext\nOut.Echo s",
+     "1True False21 2False False0\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Dictionaries, CompiledMembers, ::testing::ValuesIn(kDictionaries),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+const Case kBuiltins[] = {
+    // The text is the caller's variable, passed by reference, and an
+    // argument and the target of the same statement.
+    {"MidAndReplaceOnAByReferenceText",
+     "Sub Swap(t)\n  Dim i\n  For i = 1 To 1\n    t = Replace(t, \"a\", Mid(t, 3, 1)) & Len(t)\n  Next\nEnd Sub\n"
+     "Sub T()\n  Dim s\n  s = \"abc\"\n  Swap s\n  Out.Echo s\nEnd Sub\nT",
+     "cbc3\n"},
+    // A later argument changes the variable of an earlier one (which it
+    // sees) and the element of another (whose value was read before).
+    {"ArgumentChangedByALaterOne",
+     "Function Change(v): v = \"zzz\": Change = \"q\": End Function\n"
+     "Sub T()\n  Dim t, a(1), i, r\n  t = \"abc\": a(0) = \"abc\"\n  For i = 1 To 1\n"
+     "    r = Replace(t, \"a\", Change(t)) & \" \" & Replace(a(0), \"a\", Change(a(0))) & \" \" & a(0)\n"
+     "  Next\n  Out.Echo r\nEnd Sub\nT",
+     "zzz qbc zzz\n"},
+    {"BuiltinRedefinedByExecuteGlobal",
+     "Sub T()\n  Dim i, s\n  For i = 1 To 3\n    s = s & Len(\"abcd\") & UCase(\"x\")\n"
+     "    If i = 1 Then ExecuteGlobal \"Function Len(x): Len = 7: End Function\"\n  Next\n  Out.Echo s\nEnd Sub\nT",
+     "4X7X7X\n"},
+    // A count the built-in does not take, and its own error, each resumed.
+    {"BuiltinErrors",
+     "Sub T()\n  On Error Resume Next\n  Dim i, s, x\n  For i = 1 To 1\n"
+     "    x = Mid(\"abc\"): s = s & Err.Number: Err.Clear\n    x = Left(\"abc\", -1): s = s & \" \" & Err.Number\n"
+     "  Next\n  Out.Echo s\nEnd Sub\nT",
+     "450 5\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Builtins, CompiledMembers, ::testing::ValuesIn(kBuiltins),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+} // namespace compiled_members
