@@ -58,6 +58,10 @@ struct CodeExpr {
     int32_t firstArg = 0, argCount = 0;
     const Variant* lit = nullptr;
     Expr* tree = nullptr;
+    // A Name's (or a Call's name's) variable, null where it is none, found
+    // once and kept while the interpreter's curStamp or bindStamp is stamp.
+    mutable const Variant* var = nullptr;
+    mutable uint64_t stamp = 0;
 };
 
 // One operation of a compiled body.
@@ -66,6 +70,7 @@ struct CodeOp {
         Stmt, // the tree's statement, its Flow handled here
         Store, // slot = value of x
         StoreName, // the AssignStmt's name = value of x
+        StoreElem, // element (node b: its array's slot or name, its indexes) = value of x
         Jump, // to target
         JumpIfNot, // to target where x is false
         JumpIf, // to target where x is true
@@ -77,6 +82,7 @@ struct CodeOp {
     Kind kind = Stmt;
     int32_t x = -1, b = -1, c = -1;
     const CodeExpr* px = nullptr;
+    const CodeExpr* pb = nullptr;
     int32_t slot = -1;
     int32_t target = -1;
     // Where to go on after an error under On Error Resume Next.

@@ -86,6 +86,7 @@ private:
     }
 
     void Assign(AssignStmt& a) {
+        if (auto* c = AsCall(a.target.get()); c && !a.appendOperand) return AssignElement(a, *c);
         auto* id = AsIdent(a.target.get());
         if (!id || a.isSet || a.appendOperand) return TreeStatement(a);
         int32_t at = Emit(OwnSlot(*id) ? CodeOp::Store : CodeOp::StoreName, &a);
@@ -93,6 +94,24 @@ private:
         CodeOp& op = c_.ops[static_cast<size_t>(at)];
         op.slot = id->slot;
         op.x = x;
+    }
+
+    // name(indexes) = value: the value first, then the indexes, as the tree
+    // evaluates them.
+    void AssignElement(AssignStmt& a, CallExpr& c) {
+        auto* id = AsIdent(c.target.get());
+        if (!id || c.args.empty() || c.args.size() > kElemIndexes) return TreeStatement(a);
+        int32_t at = Emit(CodeOp::StoreElem, &a);
+        int32_t x = ExprOf(*a.value);
+        CodeExpr n;
+        n.kind = OwnSlot(*id) ? CodeExpr::Elem : CodeExpr::Call;
+        n.slot = OwnSlot(*id) ? id->slot : -1;
+        n.tree = &c;
+        int32_t b = WithArgs(n, c.args);
+        CodeOp& op = c_.ops[static_cast<size_t>(at)];
+        op.x = x;
+        op.b = b;
+        op.slot = n.slot;
     }
 
     void If(IfStmt& s) {
@@ -278,8 +297,13 @@ private:
             if (!DirectArgs(ce)) return TreeNode(ce);
             n.kind = CodeExpr::Call;
         }
+        return WithArgs(n, ce.args);
+    }
+
+    // n with the nodes of its arguments.
+    int32_t WithArgs(CodeExpr& n, const std::vector<ExprP>& exprs) {
         std::vector<int32_t> args;
-        for (const ExprP& a : ce.args) args.push_back(ExprOf(*a));
+        for (const ExprP& a : exprs) args.push_back(ExprOf(*a));
         n.firstArg = static_cast<int32_t>(c_.args.size());
         n.argCount = static_cast<int32_t>(args.size());
         c_.args.insert(c_.args.end(), args.begin(), args.end());
@@ -304,8 +328,10 @@ void Link(ProcCode& code) {
         n.argv = code.args.data() + n.firstArg;
     }
     for (CodeExpr& n : code.exprs) BindNode(code, n);
-    for (CodeOp& op : code.ops)
+    for (CodeOp& op : code.ops) {
         if (op.x >= 0) op.px = &code.exprs[static_cast<size_t>(op.x)];
+        if (op.b >= 0) op.pb = &code.exprs[static_cast<size_t>(op.b)];
+    }
 }
 
 } // namespace

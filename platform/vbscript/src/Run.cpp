@@ -14,6 +14,7 @@ namespace vbscript {
 namespace {
 
 constexpr size_t kHeld = 4;
+constexpr size_t kElemIndexes = 3;
 
 // The state of one For loop while it runs.
 struct LoopState {
@@ -129,6 +130,10 @@ public:
                 StoreName(op);
                 ++pc;
                 break;
+            case CodeOp::StoreElem:
+                StoreElem(op);
+                ++pc;
+                break;
             case CodeOp::Jump: pc = static_cast<size_t>(op.target); break;
             case CodeOp::JumpIfNot: pc = Condition(*op.px) ? pc + 1 : static_cast<size_t>(op.target); break;
             case CodeOp::JumpIf: pc = Condition(*op.px) ? static_cast<size_t>(op.target) : pc + 1; break;
@@ -210,6 +215,7 @@ public:
                                 : Variant::Long(static_cast<int32_t>(f.v));
     }
 
+    void StoreElem(const CodeOp& op);
     size_t ForInit(const CodeOp& op, size_t pc);
     bool ForPast(const CodeOp& op);
     void ForStep(const CodeOp& op);
@@ -286,13 +292,6 @@ namespace {
 // ----------------------------------------------------------- node values
 
 const Variant& SlotValue(Runner& r, const CodeExpr& n, Variant&) { return *r.slots_[n.slot]; }
-// A name: its variable where reading it runs no code, else as the tree reads it.
-const Variant& NameValue(Runner& r, const CodeExpr& n, Variant& tmp) {
-    auto& id = static_cast<IdentExpr&>(*n.tree);
-    if (const Variant* v = NameVar(r.in_, id)) return *v;
-    return id.IdentExpr::EvalRef(r.in_, tmp);
-}
-
 const Variant& LitValue(Runner&, const CodeExpr& n, Variant&) { return *n.lit; }
 const Variant& TreeValue(Runner& r, const CodeExpr& n, Variant& tmp) { return n.tree->EvalRef(r.in_, tmp); }
 
@@ -324,43 +323,75 @@ const Variant& UnaryValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     return tmp;
 }
 
+// An index as the tree reads it: an Integer or Long as it is, anything else
+// converted (a Double rounded half to even).
+[[gnu::always_inline]] inline int32_t IndexOf(Runner& r, const CodeExpr& x) {
+    if (x.ifn) {
+        FastR f = x.ifn(r, x);
+        if (f.t == vbInteger || f.t == vbLong) return static_cast<int32_t>(f.v);
+        if (f.t == vbDouble) return ToLong(Variant::Double(DoubleOf(f)));
+    }
+    Variant t;
+    const Variant& v = x.fn(r, x, t);
+    return v.type() == vbLong ? v.longValue() : v.type() == vbInteger ? v.integerValue() : ToLong(v);
+}
+
+// The offset of the element at the indexes in a, or 9: one compare for
+// each index.
+[[gnu::always_inline]] inline size_t ElemOffset(const Array& a, const int32_t* at, size_t count) {
+    const size_t dims = a.count.size();
+    const int32_t* lb = a.lbound.data();
+    const int32_t* cnt = a.count.data();
+    if (count == 1 && dims == 1) {
+        auto i = static_cast<uint64_t>(static_cast<int64_t>(at[0]) - lb[0]);
+        if (i >= static_cast<uint64_t>(cnt[0])) Raise(9);
+        return static_cast<size_t>(i);
+    }
+    if (count != dims) Raise(9);
+    size_t off = 0, mul = 1;
+    for (size_t d = 0; d < count; ++d) {
+        auto i = static_cast<uint64_t>(static_cast<int64_t>(at[d]) - lb[d]);
+        if (i >= static_cast<uint64_t>(cnt[d])) Raise(9);
+        off += static_cast<size_t>(i) * mul;
+        mul *= static_cast<size_t>(cnt[d]);
+    }
+    return off;
+}
+
+const std::string& ArrayName(const CodeExpr& n) {
+    return static_cast<IdentExpr&>(*static_cast<CallExpr*>(n.tree)->target).name;
+}
+
+// Where reading the indexes made the variable something else than an
+// array: the general rules for it, the indexes as values; v, where set, the
+// value assigned (kind Let or Set).
+Variant IndexedOther(const CodeExpr& n, Variant& var, const int32_t* at, Variant* v, InvokeKind kind) {
+    Variant vals[kElemIndexes + 1];
+    ArgList ptrs;
+    for (size_t i = 0; i < static_cast<size_t>(n.argCount); ++i) {
+        vals[i] = Variant::Long(at[i]);
+        ptrs.push_back(&vals[i]);
+    }
+    if (!v) return IndexValue(var, ptrs, ArrayName(n));
+    if (!var.IsObject()) throw ScriptError(13, ErrorText(13) + ": '" + ArrayName(n) + "'");
+    if (!var.object()) Raise(91);
+    ptrs.push_back(v);
+    var.object()->Invoke(MemberName{"", ""}, kind, ptrs);
+    return {};
+}
+
 // An element of the array in var, its indexes (n's arguments) read as values.
 const Variant& ElementOf(Runner& r, const CodeExpr& n, const Variant* var, Variant& tmp) {
-    int32_t at[3];
+    int32_t at[kElemIndexes];
     const size_t count = static_cast<size_t>(n.argCount);
-    for (size_t i = 0; i < count; ++i) {
-        const CodeExpr& x = r.Arg(n, i);
-        FastR f{0, 0};
-        if (x.ifn) f = x.ifn(r, x);
-        if (f.t == vbInteger || f.t == vbLong) {
-            at[i] = static_cast<int32_t>(f.v);
-            continue;
-        }
-        Variant t;
-        const Variant& v = x.fn(r, x, t);
-        at[i] = v.type() == vbLong ? v.longValue() : v.type() == vbInteger ? v.integerValue() : ToLong(v);
-    }
+    for (size_t i = 0; i < count; ++i) at[i] = IndexOf(r, r.Arg(n, i));
     if (!var->IsArray()) {
         // Reading the indexes made the variable something else.
-        Variant vals[3];
-        ArgList ptrs;
-        for (size_t i = 0; i < count; ++i) {
-            vals[i] = Variant::Long(at[i]);
-            ptrs.push_back(&vals[i]);
-        }
-        tmp = IndexValue(*var, ptrs, static_cast<IdentExpr&>(*static_cast<CallExpr*>(n.tree)->target).name);
+        tmp = IndexedOther(n, const_cast<Variant&>(*var), at, nullptr, InvokeKind::Get);
         return tmp;
     }
     const Array& a = *var->array();
-    if (count != a.count.size() || a.data.empty()) Raise(9);
-    size_t off = 0, mul = 1;
-    for (size_t d = 0; d < count; ++d) {
-        int64_t i = static_cast<int64_t>(at[d]) - a.lbound[d];
-        if (i < 0 || i >= a.count[d]) Raise(9);
-        off += static_cast<size_t>(i) * mul;
-        mul *= static_cast<size_t>(a.count[d]);
-    }
-    return a.data[off];
+    return a.data[ElemOffset(a, at, count)];
 }
 
 // An element of a local array; any other value of the variable the tree's
@@ -371,19 +402,62 @@ const Variant& ElementValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     return ElementOf(r, n, var, tmp);
 }
 
+// Whether a binding kept with stamp holds now.
+[[gnu::always_inline]] inline bool Holds(const Interp& in, uint64_t stamp) {
+    return stamp == in.curStamp || stamp == in.bindStamp;
+}
+
+// The variable the name id means (null where reading it may run code: a
+// procedure, a property ...), kept with n until the meaning may change: in
+// every call of the procedure on this instance where it is a global, a
+// field or no variable but a procedure or built-in, else until the frame
+// changes.
+[[gnu::noinline]] const Variant* BindVar(Interp& in, const CodeExpr& n, IdentExpr& id) {
+    NameKind k = in.Resolve(id);
+    const Variant* v = nullptr;
+    if (k == NameKind::Local)
+        v = in.frame->slots[static_cast<size_t>(id.slot)];
+    else if (k == NameKind::Global || k == NameKind::Implicit || k == NameKind::BuiltinConst)
+        v = id.cacheVar;
+    else if (k == NameKind::Field)
+        v = &in.frame->me->fields[static_cast<size_t>(id.cacheIndex)];
+    bool free = k == NameKind::Global || k == NameKind::BuiltinConst || k == NameKind::GlobalProc ||
+        k == NameKind::Builtin || k == NameKind::Field;
+    const Frame& f = *in.frame;
+    n.stamp = free && f.key && id.cacheKey == f.key && id.cacheEpoch == in.epoch ? in.curStamp : in.bindStamp;
+    n.var = v;
+    return v;
+}
+
+[[gnu::always_inline]] inline const Variant* NodeVar(Interp& in, const CodeExpr& n, IdentExpr& id) {
+    if (Holds(in, n.stamp)) return n.var;
+    return BindVar(in, n, id);
+}
+
+// A name: its variable where reading it runs no code, else as the tree reads it.
+const Variant& NameValue(Runner& r, const CodeExpr& n, Variant& tmp) {
+    auto& id = static_cast<IdentExpr&>(*n.tree);
+    if (const Variant* v = NodeVar(r.in_, n, id)) return *v;
+    return id.IdentExpr::EvalRef(r.in_, tmp);
+}
+
+IdentExpr& NameOf(const CodeExpr& n) {
+    return n.kind == CodeExpr::Name ? static_cast<IdentExpr&>(*n.tree)
+                                    : static_cast<IdentExpr&>(*static_cast<CallExpr*>(n.tree)->target);
+}
+
 // An element of the array variable a name stands for, or a call of the
 // procedure it stands for (where the tree does not compute it in place);
 // anything else the name means, the tree's way.
 const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     auto& ce = static_cast<CallExpr&>(*n.tree);
     auto& id = static_cast<IdentExpr&>(*ce.target);
-    NameKind k = r.in_.Resolve(id);
-    if ((k == NameKind::Global || k == NameKind::Implicit || k == NameKind::Field) && n.argCount >= 1 &&
-        n.argCount <= 3) {
+    if (n.argCount >= 1 && static_cast<size_t>(n.argCount) <= kElemIndexes) {
         // An element of an array variable.
-        const Variant* var = NameVar(r.in_, id);
+        const Variant* var = NodeVar(r.in_, n, id);
         if (var && var->IsArray()) return ElementOf(r, n, var, tmp);
     }
+    NameKind k = r.in_.Resolve(id);
     if (k == NameKind::GlobalProc) {
         Proc* p = id.cacheProc;
         if (static_cast<size_t>(n.argCount) == p->params.size() && !LeafValue(*p)) {
@@ -416,8 +490,41 @@ const Variant& SelfCallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
 FastR SlotInt(Runner& r, const CodeExpr& n) { return NumberOf(*r.slots_[n.slot]); }
 
 FastR NameInt(Runner& r, const CodeExpr& n) {
-    const Variant* v = NameVar(r.in_, static_cast<IdentExpr&>(*n.tree));
+    const Variant* v = NodeVar(r.in_, n, static_cast<IdentExpr&>(*n.tree));
     return v ? NumberOf(*v) : FastR{0, 0};
+}
+
+// The number in an element of the array in var, its indexes read as
+// numbers; none where an index or the element is of another kind (or var
+// no array), which fn then reads.
+[[gnu::always_inline]] inline FastR ElementNumber(Runner& r, const CodeExpr& n, const Variant* var) {
+    if (!var || !var->IsArray()) return {0, 0};
+    int32_t at[kElemIndexes];
+    const size_t count = static_cast<size_t>(n.argCount);
+    for (size_t i = 0; i < count; ++i) {
+        const CodeExpr& x = r.Arg(n, i);
+        FastR f = x.ifn(r, x);
+        if (f.t == vbInteger || f.t == vbLong)
+            at[i] = static_cast<int32_t>(f.v);
+        else if (f.t == vbDouble)
+            at[i] = ToLong(Variant::Double(DoubleOf(f)));
+        else
+            return {0, 0};
+    }
+    const Array& a = *var->array();
+    return NumberOf(a.data[ElemOffset(a, at, count)]);
+}
+
+FastR ElementInt(Runner& r, const CodeExpr& n) { return ElementNumber(r, n, r.slots_[n.slot]); }
+
+FastR NameElementInt(Runner& r, const CodeExpr& n) { return ElementNumber(r, n, NodeVar(r.in_, n, NameOf(n))); }
+
+// Whether each index of n has a number path, and there are a few.
+bool NumberIndexes(const CodeExpr& n, const ProcCode& code) {
+    if (n.argCount < 1 || static_cast<size_t>(n.argCount) > kElemIndexes) return false;
+    for (int32_t i = 0; i < n.argCount; ++i)
+        if (!code.exprs[static_cast<size_t>(n.argv[i])].ifn) return false;
+    return true;
 }
 
 FastR LitInt(Runner&, const CodeExpr& n) { return {n.iv, n.it}; }
@@ -544,7 +651,50 @@ Variant CodeRunner::CallOf(const CodeExpr& n, Proc* p, ClassInstance* me) {
     return in_.RunBound(p, me, f);
 }
 
-void BindNode(ProcCode&, CodeExpr& n) {
+// An element assigned, as the tree assigns it: the value, then the array's
+// variable and the indexes, then an object's default value (Let), and only
+// then the element itself found (whatever ran before may have made the
+// array anew), its old value ended after the new one is in.
+void CodeRunner::StoreElem(const CodeOp& op) {
+    const CodeExpr& x = *op.px;
+    const CodeExpr& t = *op.pb;
+    auto& a = static_cast<AssignStmt&>(*op.stmt);
+    FastR f{0, 0};
+    Variant v;
+    if (x.ifn) f = x.ifn(*this, x);
+    if (!f.t) {
+        if (const Variant& r = x.fn(*this, x, v); &r != &v) v = r;
+        if (a.isSet && !v.IsObject()) Raise(424);
+    } else if (a.isSet) {
+        Raise(424);
+    }
+    Variant* var = op.slot >= 0 ? slots_[op.slot] : PlainTarget(in_, NameOf(t));
+    if (!var || !var->IsArray()) {
+        // Not an array: the tree's way with the value (the indexes not read yet).
+        if (f.t) v = IntVariant(f);
+        a.Store(in_, std::move(v));
+        return;
+    }
+    int32_t at[kElemIndexes];
+    const size_t count = static_cast<size_t>(t.argCount);
+    for (size_t i = 0; i < count; ++i) at[i] = IndexOf(*this, Arg(t, i));
+    if (!f.t && !a.isSet && v.IsObject()) v = ScalarOf(v);
+    if (!var->IsArray()) {
+        // Reading the indexes made the variable something else.
+        if (f.t) v = IntVariant(f);
+        IndexedOther(t, *var, at, &v, a.isSet ? InvokeKind::Set : InvokeKind::Let);
+        return;
+    }
+    Array& arr = var->mutableArray();
+    Variant& dst = arr.data[ElemOffset(arr, at, count)];
+    Variant old(std::move(dst));
+    if (f.t)
+        dst = IntVariant(f);
+    else
+        dst = std::move(v);
+}
+
+void BindNode(ProcCode& code, CodeExpr& n) {
     switch (n.kind) {
     case CodeExpr::Slot:
         n.fn = SlotValue;
@@ -568,8 +718,14 @@ void BindNode(ProcCode&, CodeExpr& n) {
         break;
     case CodeExpr::Neg:
     case CodeExpr::Not: n.fn = UnaryValue; break;
-    case CodeExpr::Elem: n.fn = ElementValue; break;
-    case CodeExpr::Call: n.fn = CallValue; break;
+    case CodeExpr::Elem:
+        n.fn = ElementValue;
+        if (NumberIndexes(n, code)) n.ifn = ElementInt;
+        break;
+    case CodeExpr::Call:
+        n.fn = CallValue;
+        if (NumberIndexes(n, code)) n.ifn = NameElementInt;
+        break;
     case CodeExpr::SelfCall: n.fn = SelfCallValue; break;
     case CodeExpr::Tree: n.fn = TreeValue; break;
     }
