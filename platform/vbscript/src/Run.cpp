@@ -480,10 +480,12 @@ const Variant& SelfCallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
 
 // ------------------------------------------------- Integer and Long values
 
+// An Integer's, a Long's or a Double's number (a Variant keeps an Integer
+// and a Long in its whole word, a Double's bits are the word).
 [[gnu::always_inline]] inline FastR NumberOf(const Variant& v) {
-    if (v.type() == vbInteger) return {v.integerValue(), vbInteger};
-    if (v.type() == vbLong) return {v.longValue(), vbLong};
-    if (v.type() == vbDouble) return DoubleR(v.doubleValue());
+    constexpr uint32_t kNumbers = (1u << vbInteger) | (1u << vbLong) | (1u << vbDouble);
+    const unsigned t = v.type();
+    if (t < 32 && ((kNumbers >> t) & 1u)) return {v.currencyScaled(), static_cast<int32_t>(t)};
     return {0, 0};
 }
 
@@ -564,12 +566,13 @@ template <BinOp Op>
 // An operand's number.
 [[gnu::always_inline]] inline FastR OperandNumber(Runner& r, const CodeExpr& n) { return n.ifn(r, n); }
 
-template <BinOp Op>
+// Lit: the right operand is a literal number, taken from its node.
+template <BinOp Op, bool Lit>
 FastR BinInt(Runner& r, const CodeExpr& n) {
     FastR x = OperandNumber(r, *n.pa);
     if (!x.t) return x;
-    FastR y = OperandNumber(r, *n.pb);
-    if (!y.t) return y;
+    FastR y = Lit ? FastR{n.pb->iv, n.pb->it} : OperandNumber(r, *n.pb);
+    if (!Lit && !y.t) return y;
     static_assert(vbInteger == 2 && vbLong == 3);
     if (((x.t | y.t) & ~1) != 2) {
         // Not both Integer or Long.
@@ -596,20 +599,21 @@ FastR BinInt(Runner& r, const CodeExpr& n) {
     }
 }
 
+template <bool Lit>
 CodeExpr::IntFn BinIntFor(BinOp op) {
     switch (op) {
-    case BinOp::Add: return BinInt<BinOp::Add>;
-    case BinOp::Sub: return BinInt<BinOp::Sub>;
-    case BinOp::Mul: return BinInt<BinOp::Mul>;
-    case BinOp::Mod: return BinInt<BinOp::Mod>;
-    case BinOp::IntDiv: return BinInt<BinOp::IntDiv>;
-    case BinOp::Div: return BinInt<BinOp::Div>;
-    case BinOp::Eq: return BinInt<BinOp::Eq>;
-    case BinOp::Ne: return BinInt<BinOp::Ne>;
-    case BinOp::Lt: return BinInt<BinOp::Lt>;
-    case BinOp::Gt: return BinInt<BinOp::Gt>;
-    case BinOp::Le: return BinInt<BinOp::Le>;
-    case BinOp::Ge: return BinInt<BinOp::Ge>;
+    case BinOp::Add: return BinInt<BinOp::Add, Lit>;
+    case BinOp::Sub: return BinInt<BinOp::Sub, Lit>;
+    case BinOp::Mul: return BinInt<BinOp::Mul, Lit>;
+    case BinOp::Mod: return BinInt<BinOp::Mod, Lit>;
+    case BinOp::IntDiv: return BinInt<BinOp::IntDiv, Lit>;
+    case BinOp::Div: return BinInt<BinOp::Div, Lit>;
+    case BinOp::Eq: return BinInt<BinOp::Eq, Lit>;
+    case BinOp::Ne: return BinInt<BinOp::Ne, Lit>;
+    case BinOp::Lt: return BinInt<BinOp::Lt, Lit>;
+    case BinOp::Gt: return BinInt<BinOp::Gt, Lit>;
+    case BinOp::Le: return BinInt<BinOp::Le, Lit>;
+    case BinOp::Ge: return BinInt<BinOp::Ge, Lit>;
     default: return nullptr;
     }
 }
@@ -714,7 +718,8 @@ void BindNode(ProcCode& code, CodeExpr& n) {
         break;
     case CodeExpr::Bin:
         n.fn = BinValue;
-        if (n.pa->ifn && n.pb->ifn) n.ifn = BinIntFor(n.op);
+        if (n.pa->ifn && n.pb->ifn)
+            n.ifn = n.pb->kind == CodeExpr::Lit ? BinIntFor<true>(n.op) : BinIntFor<false>(n.op);
         break;
     case CodeExpr::Neg:
     case CodeExpr::Not: n.fn = UnaryValue; break;
