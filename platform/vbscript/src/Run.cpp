@@ -563,16 +563,27 @@ template <BinOp Op>
     return DoubleR(r);
 }
 
-// An operand's number.
-[[gnu::always_inline]] inline FastR OperandNumber(Runner& r, const CodeExpr& n) { return n.ifn(r, n); }
+// How an operator reads an operand: through its ifn, or in place where it
+// is a slot, a name or a literal number.
+enum class Read : uint8_t { Any, Slot, Name, Lit };
 
-// Lit: the right operand is a literal number, taken from its node.
-template <BinOp Op, bool Lit>
+template <Read K>
+[[gnu::always_inline]] inline FastR OperandNumber(Runner& r, const CodeExpr& n) {
+    if constexpr (K == Read::Slot) return NumberOf(*r.slots_[n.slot]);
+    if constexpr (K == Read::Name) {
+        const Variant* v = NodeVar(r.in_, n, static_cast<IdentExpr&>(*n.tree));
+        return v ? NumberOf(*v) : FastR{0, 0};
+    }
+    if constexpr (K == Read::Lit) return {n.iv, n.it};
+    return n.ifn(r, n);
+}
+
+template <BinOp Op, Read L, Read R>
 FastR BinInt(Runner& r, const CodeExpr& n) {
-    FastR x = OperandNumber(r, *n.pa);
+    FastR x = OperandNumber<L>(r, *n.pa);
     if (!x.t) return x;
-    FastR y = Lit ? FastR{n.pb->iv, n.pb->it} : OperandNumber(r, *n.pb);
-    if (!Lit && !y.t) return y;
+    FastR y = OperandNumber<R>(r, *n.pb);
+    if (R != Read::Lit && !y.t) return y;
     static_assert(vbInteger == 2 && vbLong == 3);
     if (((x.t | y.t) & ~1) != 2) {
         // Not both Integer or Long.
@@ -599,22 +610,52 @@ FastR BinInt(Runner& r, const CodeExpr& n) {
     }
 }
 
-template <bool Lit>
-CodeExpr::IntFn BinIntFor(BinOp op) {
+template <Read L, Read R>
+CodeExpr::IntFn BinIntOf(BinOp op) {
     switch (op) {
-    case BinOp::Add: return BinInt<BinOp::Add, Lit>;
-    case BinOp::Sub: return BinInt<BinOp::Sub, Lit>;
-    case BinOp::Mul: return BinInt<BinOp::Mul, Lit>;
-    case BinOp::Mod: return BinInt<BinOp::Mod, Lit>;
-    case BinOp::IntDiv: return BinInt<BinOp::IntDiv, Lit>;
-    case BinOp::Div: return BinInt<BinOp::Div, Lit>;
-    case BinOp::Eq: return BinInt<BinOp::Eq, Lit>;
-    case BinOp::Ne: return BinInt<BinOp::Ne, Lit>;
-    case BinOp::Lt: return BinInt<BinOp::Lt, Lit>;
-    case BinOp::Gt: return BinInt<BinOp::Gt, Lit>;
-    case BinOp::Le: return BinInt<BinOp::Le, Lit>;
-    case BinOp::Ge: return BinInt<BinOp::Ge, Lit>;
+    case BinOp::Add: return BinInt<BinOp::Add, L, R>;
+    case BinOp::Sub: return BinInt<BinOp::Sub, L, R>;
+    case BinOp::Mul: return BinInt<BinOp::Mul, L, R>;
+    case BinOp::Mod: return BinInt<BinOp::Mod, L, R>;
+    case BinOp::IntDiv: return BinInt<BinOp::IntDiv, L, R>;
+    case BinOp::Div: return BinInt<BinOp::Div, L, R>;
+    case BinOp::Eq: return BinInt<BinOp::Eq, L, R>;
+    case BinOp::Ne: return BinInt<BinOp::Ne, L, R>;
+    case BinOp::Lt: return BinInt<BinOp::Lt, L, R>;
+    case BinOp::Gt: return BinInt<BinOp::Gt, L, R>;
+    case BinOp::Le: return BinInt<BinOp::Le, L, R>;
+    case BinOp::Ge: return BinInt<BinOp::Ge, L, R>;
     default: return nullptr;
+    }
+}
+
+Read ReadOf(const CodeExpr& n) {
+    switch (n.kind) {
+    case CodeExpr::Slot: return Read::Slot;
+    case CodeExpr::Name: return Read::Name;
+    case CodeExpr::Lit: return Read::Lit;
+    default: return Read::Any;
+    }
+}
+
+template <Read L>
+CodeExpr::IntFn BinIntRight(BinOp op, Read right) {
+    switch (right) {
+    case Read::Slot: return BinIntOf<L, Read::Slot>(op);
+    case Read::Name: return BinIntOf<L, Read::Name>(op);
+    case Read::Lit: return BinIntOf<L, Read::Lit>(op);
+    default: return BinIntOf<L, Read::Any>(op);
+    }
+}
+
+// The number path of n's operator, the operands read in place where they
+// are slots, names or literals.
+CodeExpr::IntFn BinIntFor(const CodeExpr& n) {
+    Read right = ReadOf(*n.pb);
+    switch (ReadOf(*n.pa)) {
+    case Read::Slot: return BinIntRight<Read::Slot>(n.op, right);
+    case Read::Name: return BinIntRight<Read::Name>(n.op, right);
+    default: return BinIntRight<Read::Any>(n.op, right);
     }
 }
 
@@ -718,8 +759,7 @@ void BindNode(ProcCode& code, CodeExpr& n) {
         break;
     case CodeExpr::Bin:
         n.fn = BinValue;
-        if (n.pa->ifn && n.pb->ifn)
-            n.ifn = n.pb->kind == CodeExpr::Lit ? BinIntFor<true>(n.op) : BinIntFor<false>(n.op);
+        if (n.pa->ifn && n.pb->ifn) n.ifn = BinIntFor(n);
         break;
     case CodeExpr::Neg:
     case CodeExpr::Not: n.fn = UnaryValue; break;
