@@ -659,6 +659,39 @@ CodeExpr::IntFn BinIntFor(const CodeExpr& n) {
     }
 }
 
+// An index read as a number: an Integer or Long as it is, a Double rounded
+// half to even; false where it is of another kind.
+[[gnu::always_inline]] inline bool IndexNumber(FastR f, int32_t& at) {
+    if (f.t == vbInteger || f.t == vbLong) {
+        at = static_cast<int32_t>(f.v);
+        return true;
+    }
+    if (f.t != vbDouble) return false;
+    at = ToLong(Variant::Double(DoubleOf(f)));
+    return true;
+}
+
+// The number in an element of one index (n.pa, read as K reads it) of a
+// local array.
+template <Read K>
+FastR ElementInt1(Runner& r, const CodeExpr& n) {
+    const Variant* var = r.slots_[n.slot];
+    if (!var->IsArray()) return {0, 0};
+    int32_t at;
+    if (!IndexNumber(OperandNumber<K>(r, *n.pa), at)) return {0, 0};
+    const Array& a = *var->array();
+    return NumberOf(a.data[ElemOffset(a, &at, 1)]);
+}
+
+CodeExpr::IntFn ElementIntFor(const CodeExpr& n) {
+    if (n.argCount != 1) return ElementInt;
+    switch (ReadOf(*n.pa)) {
+    case Read::Slot: return ElementInt1<Read::Slot>;
+    case Read::Lit: return ElementInt1<Read::Lit>;
+    default: return ElementInt1<Read::Any>;
+    }
+}
+
 } // namespace
 
 // p called with the arguments of n, each evaluated straight into the new
@@ -722,7 +755,10 @@ void CodeRunner::StoreElem(const CodeOp& op) {
     }
     int32_t at[kElemIndexes];
     const size_t count = static_cast<size_t>(t.argCount);
-    for (size_t i = 0; i < count; ++i) at[i] = IndexOf(*this, Arg(t, i));
+    if (count == 1)
+        at[0] = IndexOf(*this, Arg(t, 0));
+    else
+        for (size_t i = 0; i < count; ++i) at[i] = IndexOf(*this, Arg(t, i));
     if (!f.t && !a.isSet && v.IsObject()) v = ScalarOf(v);
     if (!var->IsArray()) {
         // Reading the indexes made the variable something else.
@@ -730,8 +766,13 @@ void CodeRunner::StoreElem(const CodeOp& op) {
         IndexedOther(t, *var, at, &v, a.isSet ? InvokeKind::Set : InvokeKind::Let);
         return;
     }
-    Array& arr = var->mutableArray();
+    Array* shared = var->array();
+    Array& arr = shared->refs - shared->pins > 1 ? var->mutableArray() : *shared;
     Variant& dst = arr.data[ElemOffset(arr, at, count)];
+    if (f.t && !dst.IsString() && !dst.IsObject() && !dst.IsArray()) {
+        dst = IntVariant(f);
+        return;
+    }
     Variant old(std::move(dst));
     if (f.t)
         dst = IntVariant(f);
@@ -765,7 +806,8 @@ void BindNode(ProcCode& code, CodeExpr& n) {
     case CodeExpr::Not: n.fn = UnaryValue; break;
     case CodeExpr::Elem:
         n.fn = ElementValue;
-        if (NumberIndexes(n, code)) n.ifn = ElementInt;
+        if (n.argCount >= 1) n.pa = &code.exprs[static_cast<size_t>(n.argv[0])];
+        if (NumberIndexes(n, code)) n.ifn = ElementIntFor(n);
         break;
     case CodeExpr::Call:
         n.fn = CallValue;
