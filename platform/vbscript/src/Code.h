@@ -62,6 +62,8 @@ struct CodeExpr {
     // once and kept while the interpreter's curStamp or bindStamp is stamp.
     mutable const Variant* var = nullptr;
     mutable uint64_t stamp = 0;
+    // Times ifn gave none where the node's value was wanted (TryNumber).
+    mutable uint8_t misses = 0;
 };
 
 // One operation of a compiled body.

@@ -66,6 +66,19 @@ Variant Apply(BinOp op, const Variant& a, const Variant& b) {
     return ApplyBinary(op, a, b);
 }
 
+// Entries of the number path where a node's value is wanted (not its
+// operands'): a node whose number path gave up this often (a text, an
+// object, a procedure's value) is evaluated as a value only.
+constexpr uint8_t kNumberMisses = 64;
+
+// x's number, none where it is of another kind (or x has no number path).
+[[gnu::always_inline]] inline FastR TryNumber(CodeRunner& r, const CodeExpr& x) {
+    if (!x.ifn || x.misses >= kNumberMisses) return {0, 0};
+    FastR f = x.ifn(r, x);
+    if (!f.t) ++x.misses;
+    return f;
+}
+
 } // namespace
 
 class CodeRunner {
@@ -153,12 +166,9 @@ public:
 
     [[gnu::always_inline]] void Store(const CodeOp& op) {
         const CodeExpr& x = *op.px;
-        if (x.ifn) {
-            FastR f = x.ifn(*this, x);
-            if (f.t) {
-                *slots_[op.slot] = IntVariant(f);
-                return;
-            }
+        if (FastR f = TryNumber(*this, x); f.t) {
+            *slots_[op.slot] = IntVariant(f);
+            return;
         }
         Variant t;
         const Variant& v = x.fn(*this, x, t);
@@ -177,16 +187,13 @@ public:
         auto& a = static_cast<AssignStmt&>(*op.stmt);
         auto& id = static_cast<IdentExpr&>(*a.target);
         Variant v;
-        if (x.ifn) {
-            FastR f = x.ifn(*this, x);
-            if (f.t) {
-                if (Variant* dst = PlainTarget(in_, id)) {
-                    *dst = IntVariant(f);
-                    return;
-                }
-                a.Store(in_, IntVariant(f));
+        if (FastR f = TryNumber(*this, x); f.t) {
+            if (Variant* dst = PlainTarget(in_, id)) {
+                *dst = IntVariant(f);
                 return;
             }
+            a.Store(in_, IntVariant(f));
+            return;
         }
         if (const Variant& r = x.fn(*this, x, v); &r != &v) v = r;
         if (!v.IsObject()) {
@@ -199,10 +206,7 @@ public:
     }
 
     [[gnu::always_inline]] bool Condition(const CodeExpr& x) {
-        if (x.ifn) {
-            FastR f = x.ifn(*this, x);
-            if (f.t) return f.t == vbDouble ? DoubleOf(f) != 0 : f.v != 0;
-        }
+        if (FastR f = TryNumber(*this, x); f.t) return f.t == vbDouble ? DoubleOf(f) != 0 : f.v != 0;
         Variant t;
         const Variant& c = x.fn(*this, x, t);
         return c.type() == vbBoolean ? c.boolValue() : Truthy(c);
@@ -296,12 +300,9 @@ const Variant& LitValue(Runner&, const CodeExpr& n, Variant&) { return *n.lit; }
 const Variant& TreeValue(Runner& r, const CodeExpr& n, Variant& tmp) { return n.tree->EvalRef(r.in_, tmp); }
 
 const Variant& BinValue(Runner& r, const CodeExpr& n, Variant& tmp) {
-    if (n.ifn) {
-        FastR f = n.ifn(r, n);
-        if (f.t) {
-            tmp = Runner::IntVariant(f);
-            return tmp;
-        }
+    if (FastR f = TryNumber(r, n); f.t) {
+        tmp = Runner::IntVariant(f);
+        return tmp;
     }
     // The left operand is taken without a copy only where evaluating the
     // right one cannot change it.
@@ -326,11 +327,9 @@ const Variant& UnaryValue(Runner& r, const CodeExpr& n, Variant& tmp) {
 // An index as the tree reads it: an Integer or Long as it is, anything else
 // converted (a Double rounded half to even).
 [[gnu::always_inline]] inline int32_t IndexOf(Runner& r, const CodeExpr& x) {
-    if (x.ifn) {
-        FastR f = x.ifn(r, x);
-        if (f.t == vbInteger || f.t == vbLong) return static_cast<int32_t>(f.v);
-        if (f.t == vbDouble) return ToLong(Variant::Double(DoubleOf(f)));
-    }
+    FastR f = TryNumber(r, x);
+    if (f.t == vbInteger || f.t == vbLong) return static_cast<int32_t>(f.v);
+    if (f.t == vbDouble) return ToLong(Variant::Double(DoubleOf(f)));
     Variant t;
     const Variant& v = x.fn(r, x, t);
     return v.type() == vbLong ? v.longValue() : v.type() == vbInteger ? v.integerValue() : ToLong(v);
@@ -452,12 +451,14 @@ IdentExpr& NameOf(const CodeExpr& n) {
 const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     auto& ce = static_cast<CallExpr&>(*n.tree);
     auto& id = static_cast<IdentExpr&>(*ce.target);
-    if (n.argCount >= 1 && static_cast<size_t>(n.argCount) <= kElemIndexes) {
-        // An element of an array variable.
-        const Variant* var = NodeVar(r.in_, n, id);
-        if (var && var->IsArray()) return ElementOf(r, n, var, tmp);
-    }
     NameKind k = r.in_.Resolve(id);
+    if ((k == NameKind::Global || k == NameKind::Implicit || k == NameKind::Field) && n.argCount >= 1 &&
+        static_cast<size_t>(n.argCount) <= kElemIndexes) {
+        // An element of an array variable.
+        const Variant* var =
+            k == NameKind::Field ? &r.in_.frame->me->fields[static_cast<size_t>(id.cacheIndex)] : id.cacheVar;
+        if (var->IsArray()) return ElementOf(r, n, var, tmp);
+    }
     if (k == NameKind::GlobalProc) {
         Proc* p = id.cacheProc;
         if (static_cast<size_t>(n.argCount) == p->params.size() && !LeafValue(*p)) {
@@ -708,12 +709,9 @@ Variant CodeRunner::CallOf(const CodeExpr& n, Proc* p, ClassInstance* me) {
             v = slots_[a.slot];
         } else if (treeArgs[i]->kind == ExprKind::Ident) {
             v = static_cast<IdentExpr&>(*treeArgs[i]).IdentExpr::Address(in_, nullptr);
-        } else if (a.ifn) {
-            FastR r = a.ifn(*this, a);
-            if (r.t) {
-                f.own[i] = IntVariant(r);
-                continue; // a value of the call's own
-            }
+        } else if (FastR r = TryNumber(*this, a); r.t) {
+            f.own[i] = IntVariant(r);
+            continue; // a value of the call's own
         }
         if (!v) {
             Variant t;
@@ -737,9 +735,8 @@ void CodeRunner::StoreElem(const CodeOp& op) {
     const CodeExpr& x = *op.px;
     const CodeExpr& t = *op.pb;
     auto& a = static_cast<AssignStmt&>(*op.stmt);
-    FastR f{0, 0};
+    FastR f = TryNumber(*this, x);
     Variant v;
-    if (x.ifn) f = x.ifn(*this, x);
     if (!f.t) {
         if (const Variant& r = x.fn(*this, x, v); &r != &v) v = r;
         if (a.isSet && !v.IsObject()) Raise(424);
