@@ -212,12 +212,8 @@ public:
         return c.type() == vbBoolean ? c.boolValue() : Truthy(c);
     }
 
-    static Variant IntVariant(FastR f) {
-        if (f.t == vbBoolean) return Variant::Bool(f.v != 0);
-        if (f.t == vbDouble) return Variant::Double(DoubleOf(f));
-        return f.t == vbInteger ? Variant::Integer(static_cast<int16_t>(f.v))
-                                : Variant::Long(static_cast<int32_t>(f.v));
-    }
+    // A number path's value (its word is the Variant's).
+    static Variant IntVariant(FastR f) { return Variant::OfWord(static_cast<VarType>(f.t), f.v); }
 
     void StoreElem(const CodeOp& op);
     size_t ForInit(const CodeOp& op, size_t pc);
