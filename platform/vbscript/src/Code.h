@@ -96,6 +96,12 @@ struct CodeOp {
     int32_t alt = -1; // ForInit: the loop's ForStep
     int line = 0, col = 0;
     vbscript::Stmt* stmt = nullptr;
+    // StoreName: the variable its name writes (null where writing it is not
+    // a plain store) and that variable's global, kept while the
+    // interpreter's curStamp or bindStamp is stamp.
+    mutable Variant* var = nullptr;
+    mutable const GlobalVar* global = nullptr;
+    mutable uint64_t stamp = 0;
 };
 
 struct ProcCode {

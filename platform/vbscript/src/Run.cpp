@@ -182,28 +182,29 @@ public:
     }
 
     // A name assigned: a plain variable in place, anything else the tree's way.
-    void StoreName(const CodeOp& op) {
-        const CodeExpr& x = *op.px;
-        auto& a = static_cast<AssignStmt&>(*op.stmt);
-        auto& id = static_cast<IdentExpr&>(*a.target);
-        Variant v;
-        if (FastR f = TryNumber(*this, x); f.t) {
-            if (Variant* dst = PlainTarget(in_, id)) {
+    [[gnu::always_inline]] void StoreName(const CodeOp& op) {
+        if (FastR f = TryNumber(*this, *op.px); f.t) {
+            auto& a = static_cast<AssignStmt&>(*op.stmt);
+            if (Variant* dst = TargetOf(op, static_cast<IdentExpr&>(*a.target))) {
                 *dst = IntVariant(f);
                 return;
             }
             a.Store(in_, IntVariant(f));
             return;
         }
-        if (const Variant& r = x.fn(*this, x, v); &r != &v) v = r;
-        if (!v.IsObject()) {
-            if (Variant* dst = PlainTarget(in_, id)) {
-                *dst = std::move(v);
-                return;
-            }
-        }
-        a.Store(in_, std::move(v));
+        StoreNameValue(op);
     }
+    [[gnu::always_inline]] inline void StoreNameValue(const CodeOp& op);
+
+    // The variable a StoreName writes in place: its name's, where writing it
+    // runs no code and raises nothing (no constant, no property), found
+    // once while its meaning holds.
+    [[gnu::always_inline]] Variant* TargetOf(const CodeOp& op, IdentExpr& id) {
+        if (op.stamp != in_.curStamp && op.stamp != in_.bindStamp) BindTarget(op, id);
+        if (op.global && op.global->isConst) return nullptr;
+        return op.var;
+    }
+    void BindTarget(const CodeOp& op, IdentExpr& id);
 
     [[gnu::always_inline]] bool Condition(const CodeExpr& x) {
         if (FastR f = TryNumber(*this, x); f.t) return f.t == vbDouble ? DoubleOf(f) != 0 : f.v != 0;
@@ -721,6 +722,43 @@ Variant CodeRunner::CallOf(const CodeExpr& n, Proc* p, ClassInstance* me) {
         BindFrameArg(f, *p, i, v, held);
     }
     return in_.RunBound(p, me, f);
+}
+
+// The same for a value that is not a number.
+inline void CodeRunner::StoreNameValue(const CodeOp& op) {
+    const CodeExpr& x = *op.px;
+    auto& a = static_cast<AssignStmt&>(*op.stmt);
+    Variant v;
+    if (const Variant& r = x.fn(*this, x, v); &r != &v) v = r;
+    if (!v.IsObject()) {
+        if (Variant* dst = TargetOf(op, static_cast<IdentExpr&>(*a.target))) {
+            *dst = std::move(v);
+            return;
+        }
+    }
+    a.Store(in_, std::move(v));
+}
+
+[[gnu::noinline]] void CodeRunner::BindTarget(const CodeOp& op, IdentExpr& id) {
+    NameKind k = in_.Resolve(id);
+    Variant* v = nullptr;
+    const GlobalVar* g = nullptr;
+    if (k == NameKind::Local) {
+        v = in_.frame->slots[static_cast<size_t>(id.slot)];
+    } else if (k == NameKind::Global) {
+        g = id.cacheGlobal;
+        v = id.cacheVar;
+    } else if (k == NameKind::Implicit) {
+        v = id.cacheVar;
+    } else if (k == NameKind::Field) {
+        v = &in_.frame->me->fields[static_cast<size_t>(id.cacheIndex)];
+    }
+    bool free = k == NameKind::Global || k == NameKind::GlobalProc || k == NameKind::Builtin ||
+        k == NameKind::BuiltinConst || k == NameKind::Field;
+    const Frame& f = *in_.frame;
+    op.stamp = free && f.key && id.cacheKey == f.key && id.cacheEpoch == in_.epoch ? in_.curStamp : in_.bindStamp;
+    op.var = v;
+    op.global = g;
 }
 
 // An element assigned, as the tree assigns it: the value, then the array's
