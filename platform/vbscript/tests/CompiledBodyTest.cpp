@@ -315,6 +315,14 @@ const Case kGlobals[] = {
      "Class C\n  Public v\n  Function Sum()\n    Dim i, s\n    For i = 1 To 2\n      s = s + v\n    Next\n    Sum = s\n"
      "  End Function\nEnd Class\nSet a = New C\na.v = 1\nSet b = New C\nb.v = 20\nOut.Echo a.Sum(), b.Sum(), a.Sum()",
      "2 40 2\n"},
+    // Stores to a name follow what it means: a global, then a local made
+    // by Execute; a field of the instance running.
+    {"StoresFollowTheMeaningOfTheName",
+     "g = 0\nFunction W()\n  Dim i\n  For i = 1 To 3\n    g = i\n    If i = 2 Then Execute \"Dim g\"\n  Next\n  W = g\n"
+     "End Function\nClass C\n  Public v\n  Sub Add(n)\n    Dim i\n    For i = 1 To 2\n      v = v + n\n    Next\n  End "
+     "Sub\n"
+     "End Class\nSet a = New C\nSet b = New C\na.Add 1\nb.Add 10\na.Add 100\nOut.Echo W(), g, a.v, b.v",
+     "3 2 202 20\n"},
     {"DoubleLoopOfGlobals",
      "x = 0.0: i = 0\nWhile i < 4\n  x = x + (i * 0.5) / (i + 1.5)\n  i = i + 1\nWend\nOut.Echo Round(x, 6), "
      "TypeName(x), i, TypeName(i)",
