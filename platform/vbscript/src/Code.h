@@ -3,7 +3,8 @@
 // A body is compiled once, at the first call of its procedure, into a flat
 // list of operations run by one loop: Ifs, For loops of a local counter and
 // Do loops become jumps, assignments to the procedure's own variables store
-// straight into the frame's slots, and expressions over the frame's slots
+// straight into the frame's slots, assignments to other names and to array
+// elements into the variable found once, and expressions over the frame's slots
 // and literals, calls of script procedures and elements of local arrays are
 // evaluated from a small tree of nodes chosen when compiling. Every other
 // statement and expression is run by the syntax tree itself, so a procedure
