@@ -274,6 +274,13 @@ const Case kElements[] = {
      "Class T\n  Private Sub Class_Terminate()\n    ReDim Preserve a(20)\n  End Sub\nEnd Class\nDim a()\nReDim a(2)\n"
      "For i = 0 To 0\n  Set a(0) = New T\n  a(0) = 5\nNext\nOut.Echo a(0), UBound(a)",
      "5 20\n"},
+    // The same in statements the tree runs (no loop): an old value's
+    // Class_Terminate, and a new value's default member, make the array anew.
+    {"OldValueEndsAfterTheStoreOfTheTree",
+     "Class T\n  Private Sub Class_Terminate()\n    ReDim Preserve a(20)\n  End Sub\nEnd Class\n"
+     "Class V\n  Public Default Property Get Val\n    ReDim Preserve a(30)\n    Val = 7\n  End Property\nEnd Class\n"
+     "Dim a()\nReDim a(2)\nSet a(0) = New T\na(0) = 5\nSet v = New V\na(1) = v\nOut.Echo a(0), a(1), UBound(a)",
+     "5 7 30\n"},
     {"SetOfAnElement",
      "Class V\n  Public Default Property Get Val: Val = 42: End Property\nEnd Class\n"
      "Function S()\n  Dim a(1), i\n  On Error Resume Next\n  For i = 0 To 1\n    Set a(i) = New V\n    a(i) = a(i)\n"
