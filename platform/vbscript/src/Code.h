@@ -3,7 +3,8 @@
 // A body is compiled once, at the first call of its procedure, into a flat
 // list of operations run by one loop: Ifs, For loops of a local counter and
 // Do loops become jumps, assignments to the procedure's own variables store
-// straight into the frame's slots, and expressions over the frame's slots
+// straight into the frame's slots, assignments to other names and to array
+// elements into the variable found once, and expressions over the frame's slots
 // and literals, calls of script procedures and elements of local arrays are
 // evaluated from a small tree of nodes chosen when compiling. Every other
 // statement and expression is run by the syntax tree itself, so a procedure
@@ -60,6 +61,12 @@ struct CodeExpr {
     int32_t firstArg = 0, argCount = 0;
     const Variant* lit = nullptr;
     Expr* tree = nullptr;
+    // A Name's (or a Call's name's) variable, null where it is none, found
+    // once and kept while the interpreter's curStamp or bindStamp is stamp.
+    mutable const Variant* var = nullptr;
+    mutable uint64_t stamp = 0;
+    // Times ifn gave none where the node's value was wanted (TryNumber).
+    mutable uint8_t misses = 0;
 };
 
 // One operation of a compiled body.
@@ -68,6 +75,7 @@ struct CodeOp {
         Stmt, // the tree's statement, its Flow handled here
         Store, // slot = value of x
         StoreName, // the AssignStmt's name = value of x
+        StoreElem, // element (node b: its array's slot or name, its indexes) = value of x
         Jump, // to target
         JumpIfNot, // to target where x is false
         JumpIf, // to target where x is true
@@ -81,6 +89,7 @@ struct CodeOp {
     Kind kind = Stmt;
     int32_t x = -1, b = -1, c = -1;
     const CodeExpr* px = nullptr;
+    const CodeExpr* pb = nullptr;
     int32_t slot = -1;
     int32_t target = -1;
     // Where to go on after an error under On Error Resume Next.
@@ -92,6 +101,12 @@ struct CodeOp {
     int32_t alt = -1; // ForInit: the loop's ForStep
     int line = 0, col = 0;
     vbscript::Stmt* stmt = nullptr;
+    // StoreName: the variable its name writes (null where writing it is not
+    // a plain store) and that variable's global, kept while the
+    // interpreter's curStamp or bindStamp is stamp.
+    mutable Variant* var = nullptr;
+    mutable const GlobalVar* global = nullptr;
+    mutable uint64_t stamp = 0;
 };
 
 struct ProcCode {

@@ -89,6 +89,7 @@ private:
 
     void Assign(AssignStmt& a) {
         if (auto* m = AsMember(a.target.get())) return MemberStore(a, *m);
+        if (auto* c = AsCall(a.target.get()); c && !a.appendOperand) return AssignElement(a, *c);
         auto* id = AsIdent(a.target.get());
         if (!id || a.isSet || a.appendOperand) return TreeStatement(a);
         int32_t at = Emit(OwnSlot(*id) ? CodeOp::Store : CodeOp::StoreName, &a);
@@ -96,6 +97,24 @@ private:
         CodeOp& op = c_.ops[static_cast<size_t>(at)];
         op.slot = id->slot;
         op.x = x;
+    }
+
+    // name(indexes) = value: the value first, then the indexes, as the tree
+    // evaluates them.
+    void AssignElement(AssignStmt& a, CallExpr& c) {
+        auto* id = AsIdent(c.target.get());
+        if (!id || c.args.empty() || c.args.size() > kElemIndexes) return TreeStatement(a);
+        int32_t at = Emit(CodeOp::StoreElem, &a);
+        int32_t x = ExprOf(*a.value);
+        CodeExpr n;
+        n.kind = OwnSlot(*id) ? CodeExpr::Elem : CodeExpr::Call;
+        n.slot = OwnSlot(*id) ? id->slot : -1;
+        n.tree = &c;
+        int32_t b = WithArgs(n, c.args);
+        CodeOp& op = c_.ops[static_cast<size_t>(at)];
+        op.x = x;
+        op.b = b;
+        op.slot = n.slot;
     }
 
     void If(IfStmt& s) {
@@ -289,6 +308,12 @@ private:
         return Node(n);
     }
 
+    // n with the nodes of its arguments (an element's indexes).
+    int32_t WithArgs(CodeExpr& n, const std::vector<ExprP>& exprs) {
+        ArgsOf(n, exprs, false);
+        return Node(n);
+    }
+
     // n's arguments compiled; byValue: one in parentheses is a value (never
     // a variable passed by reference).
     void ArgsOf(CodeExpr& n, const std::vector<ExprP>& exprs, bool byValue) {
@@ -360,8 +385,10 @@ void Link(ProcCode& code) {
         n.argv = code.args.data() + n.firstArg;
     }
     for (CodeExpr& n : code.exprs) BindNode(code, n);
-    for (CodeOp& op : code.ops)
+    for (CodeOp& op : code.ops) {
         if (op.x >= 0) op.px = &code.exprs[static_cast<size_t>(op.x)];
+        if (op.b >= 0) op.pb = &code.exprs[static_cast<size_t>(op.b)];
+    }
 }
 
 } // namespace

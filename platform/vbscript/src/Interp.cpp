@@ -978,6 +978,14 @@ namespace {
     dst = std::move(v);
 }
 
+// v (an object's default value already taken for Let) into an element:
+// its old value ends after the new one is in, as ending it may run code
+// (Class_Terminate) that makes the array anew.
+[[gnu::always_inline]] inline void StoreElement(Variant& dst, Variant&& v) {
+    Variant old(std::move(dst));
+    dst = std::move(v);
+}
+
 // Mid(var, start[, length]) = text: overwrites characters of var in place,
 // as many as the text, the length and the rest of var allow.
 void MidStatement(Interp& in, CallExpr& c, const Variant& value) {
@@ -1120,9 +1128,11 @@ Flow AssignStmt::Exec(Interp& in) {
         if (var && var->IsArray()) {
             ElementIndexes ix;
             ReadIndexes(in, c->args, ix);
+            // The default value first: its code may make the array anew.
+            if (!isSet && v.IsObject() && var->IsArray()) v = ScalarOf(v);
             if (var->IsArray()) {
                 Array& a = var->mutableArray();
-                AssignValue(a.data[OffsetOf(a, ix)], std::move(v), isSet);
+                StoreElement(a.data[OffsetOf(a, ix)], std::move(v));
                 return Flow::Normal;
             }
             if (!var->IsObject()) RaiseNamed(13, id->name);
@@ -1157,9 +1167,10 @@ Flow AssignStmt::Exec(Interp& in) {
             var = in.CreateVar(*id);
         if (!var) Raise(501);
         in.BuildArgs(c->args, hold);
+        if (!isSet && v.IsObject() && var->IsArray()) v = ScalarOf(v);
         if (var->IsArray()) {
             Variant& slot = ElementOf(var->mutableArray(), hold.ptrs, hold.ptrs.size());
-            AssignValue(slot, std::move(v), isSet);
+            StoreElement(slot, std::move(v));
             return Flow::Normal;
         }
         if (var->IsObject()) {

@@ -14,6 +14,7 @@ namespace vbscript {
 namespace {
 
 constexpr size_t kHeld = 4;
+constexpr size_t kElemIndexes = 3;
 
 // The state of one For loop while it runs.
 struct LoopState {
@@ -63,6 +64,19 @@ Variant Apply(BinOp op, const Variant& a, const Variant& b) {
     int cmp = CompareInPlace(op, a, b);
     if (cmp >= 0) return Variant::Bool(cmp != 0);
     return ApplyBinary(op, a, b);
+}
+
+// Entries of the number path where a node's value is wanted (not its
+// operands'): a node whose number path gave up this often (a text, an
+// object, a procedure's value) is evaluated as a value only.
+constexpr uint8_t kNumberMisses = 64;
+
+// x's number, none where it is of another kind (or x has no number path).
+[[gnu::always_inline]] inline FastR TryNumber(CodeRunner& r, const CodeExpr& x) {
+    if (!x.ifn || x.misses >= kNumberMisses) return {0, 0};
+    FastR f = x.ifn(r, x);
+    if (!f.t) ++x.misses;
+    return f;
 }
 
 } // namespace
@@ -129,6 +143,10 @@ public:
                 StoreName(op);
                 ++pc;
                 break;
+            case CodeOp::StoreElem:
+                StoreElem(op);
+                ++pc;
+                break;
             case CodeOp::Jump: pc = static_cast<size_t>(op.target); break;
             case CodeOp::JumpIfNot: pc = Condition(*op.px) ? pc + 1 : static_cast<size_t>(op.target); break;
             case CodeOp::JumpIf: pc = Condition(*op.px) ? static_cast<size_t>(op.target) : pc + 1; break;
@@ -153,12 +171,9 @@ public:
 
     [[gnu::always_inline]] void Store(const CodeOp& op) {
         const CodeExpr& x = *op.px;
-        if (x.ifn) {
-            FastR f = x.ifn(*this, x);
-            if (f.t) {
-                *slots_[op.slot] = IntVariant(f);
-                return;
-            }
+        if (FastR f = TryNumber(*this, x); f.t) {
+            *slots_[op.slot] = IntVariant(f);
+            return;
         }
         Variant t;
         const Variant& v = x.fn(*this, x, t);
@@ -172,49 +187,41 @@ public:
     }
 
     // A name assigned: a plain variable in place, anything else the tree's way.
-    void StoreName(const CodeOp& op) {
-        const CodeExpr& x = *op.px;
-        auto& a = static_cast<AssignStmt&>(*op.stmt);
-        auto& id = static_cast<IdentExpr&>(*a.target);
-        Variant v;
-        if (x.ifn) {
-            FastR f = x.ifn(*this, x);
-            if (f.t) {
-                if (Variant* dst = PlainTarget(in_, id)) {
-                    *dst = IntVariant(f);
-                    return;
-                }
-                a.Store(in_, IntVariant(f));
+    [[gnu::always_inline]] void StoreName(const CodeOp& op) {
+        if (FastR f = TryNumber(*this, *op.px); f.t) {
+            auto& a = static_cast<AssignStmt&>(*op.stmt);
+            if (Variant* dst = TargetOf(op, static_cast<IdentExpr&>(*a.target))) {
+                *dst = IntVariant(f);
                 return;
             }
+            a.Store(in_, IntVariant(f));
+            return;
         }
-        if (const Variant& r = x.fn(*this, x, v); &r != &v) v = r;
-        if (!v.IsObject()) {
-            if (Variant* dst = PlainTarget(in_, id)) {
-                *dst = std::move(v);
-                return;
-            }
-        }
-        a.Store(in_, std::move(v));
+        StoreNameValue(op);
     }
+    [[gnu::always_inline]] inline void StoreNameValue(const CodeOp& op);
+
+    // The variable a StoreName writes in place: its name's, where writing it
+    // runs no code and raises nothing (no constant, no property), found
+    // once while its meaning holds.
+    [[gnu::always_inline]] Variant* TargetOf(const CodeOp& op, IdentExpr& id) {
+        if (op.stamp != in_.curStamp && op.stamp != in_.bindStamp) BindTarget(op, id);
+        if (op.global && op.global->isConst) return nullptr;
+        return op.var;
+    }
+    void BindTarget(const CodeOp& op, IdentExpr& id);
 
     [[gnu::always_inline]] bool Condition(const CodeExpr& x) {
-        if (x.ifn) {
-            FastR f = x.ifn(*this, x);
-            if (f.t) return f.t == vbDouble ? DoubleOf(f) != 0 : f.v != 0;
-        }
+        if (FastR f = TryNumber(*this, x); f.t) return f.t == vbDouble ? DoubleOf(f) != 0 : f.v != 0;
         Variant t;
         const Variant& c = x.fn(*this, x, t);
         return c.type() == vbBoolean ? c.boolValue() : Truthy(c);
     }
 
-    static Variant IntVariant(FastR f) {
-        if (f.t == vbBoolean) return Variant::Bool(f.v != 0);
-        if (f.t == vbDouble) return Variant::Double(DoubleOf(f));
-        return f.t == vbInteger ? Variant::Integer(static_cast<int16_t>(f.v))
-                                : Variant::Long(static_cast<int32_t>(f.v));
-    }
+    // A number path's value (its word is the Variant's).
+    static Variant IntVariant(FastR f) { return Variant::OfWord(static_cast<VarType>(f.t), f.v); }
 
+    void StoreElem(const CodeOp& op);
     size_t ForInit(const CodeOp& op, size_t pc);
     bool ForPast(const CodeOp& op);
     void ForStep(const CodeOp& op);
@@ -291,23 +298,13 @@ namespace {
 // ----------------------------------------------------------- node values
 
 const Variant& SlotValue(Runner& r, const CodeExpr& n, Variant&) { return *r.slots_[n.slot]; }
-// A name: its variable where reading it runs no code, else as the tree reads it.
-const Variant& NameValue(Runner& r, const CodeExpr& n, Variant& tmp) {
-    auto& id = static_cast<IdentExpr&>(*n.tree);
-    if (const Variant* v = NameVar(r.in_, id)) return *v;
-    return id.IdentExpr::EvalRef(r.in_, tmp);
-}
-
 const Variant& LitValue(Runner&, const CodeExpr& n, Variant&) { return *n.lit; }
 const Variant& TreeValue(Runner& r, const CodeExpr& n, Variant& tmp) { return n.tree->EvalRef(r.in_, tmp); }
 
 const Variant& BinValue(Runner& r, const CodeExpr& n, Variant& tmp) {
-    if (n.ifn) {
-        FastR f = n.ifn(r, n);
-        if (f.t) {
-            tmp = Runner::IntVariant(f);
-            return tmp;
-        }
+    if (FastR f = TryNumber(r, n); f.t) {
+        tmp = Runner::IntVariant(f);
+        return tmp;
     }
     // The left operand is taken without a copy only where evaluating the
     // right one cannot change it.
@@ -329,43 +326,73 @@ const Variant& UnaryValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     return tmp;
 }
 
+// An index as the tree reads it: an Integer or Long as it is, anything else
+// converted (a Double rounded half to even).
+[[gnu::always_inline]] inline int32_t IndexOf(Runner& r, const CodeExpr& x) {
+    FastR f = TryNumber(r, x);
+    if (f.t == vbInteger || f.t == vbLong) return static_cast<int32_t>(f.v);
+    if (f.t == vbDouble) return ToLong(Variant::Double(DoubleOf(f)));
+    Variant t;
+    const Variant& v = x.fn(r, x, t);
+    return v.type() == vbLong ? v.longValue() : v.type() == vbInteger ? v.integerValue() : ToLong(v);
+}
+
+// The offset of the element at the indexes in a, or 9: one compare for
+// each index.
+[[gnu::always_inline]] inline size_t ElemOffset(const Array& a, const int32_t* at, size_t count) {
+    const size_t dims = a.count.size();
+    const int32_t* lb = a.lbound.data();
+    const int32_t* cnt = a.count.data();
+    if (count == 1 && dims == 1) {
+        auto i = static_cast<uint64_t>(static_cast<int64_t>(at[0]) - lb[0]);
+        if (i >= static_cast<uint64_t>(cnt[0])) Raise(9);
+        return static_cast<size_t>(i);
+    }
+    if (count != dims) Raise(9);
+    size_t off = 0, mul = 1;
+    for (size_t d = 0; d < count; ++d) {
+        auto i = static_cast<uint64_t>(static_cast<int64_t>(at[d]) - lb[d]);
+        if (i >= static_cast<uint64_t>(cnt[d])) Raise(9);
+        off += static_cast<size_t>(i) * mul;
+        mul *= static_cast<size_t>(cnt[d]);
+    }
+    return off;
+}
+
+const std::string& ArrayName(const CodeExpr& n) {
+    return static_cast<IdentExpr&>(*static_cast<CallExpr*>(n.tree)->target).name;
+}
+
+// Where reading the indexes made the variable something else than an
+// array: the general rules for it, the indexes as values; v, where set, the
+// value assigned (kind Let or Set).
+Variant IndexedOther(const CodeExpr& n, Variant& var, const int32_t* at, Variant* v, InvokeKind kind) {
+    Variant vals[kElemIndexes + 1];
+    ArgList ptrs;
+    for (size_t i = 0; i < static_cast<size_t>(n.argCount); ++i) {
+        vals[i] = Variant::Long(at[i]);
+        ptrs.push_back(&vals[i]);
+    }
+    if (!v) return IndexValue(var, ptrs, ArrayName(n));
+    if (!var.IsObject()) throw ScriptError(13, ErrorText(13) + ": '" + ArrayName(n) + "'");
+    if (!var.object()) Raise(91);
+    ptrs.push_back(v);
+    var.object()->Invoke(MemberName{"", ""}, kind, ptrs);
+    return {};
+}
+
 // An element of the array in var, its indexes (n's arguments) read as values.
 const Variant& ElementOf(Runner& r, const CodeExpr& n, const Variant* var, Variant& tmp) {
-    int32_t at[3];
+    int32_t at[kElemIndexes];
     const size_t count = static_cast<size_t>(n.argCount);
-    for (size_t i = 0; i < count; ++i) {
-        const CodeExpr& x = r.Arg(n, i);
-        FastR f{0, 0};
-        if (x.ifn) f = x.ifn(r, x);
-        if (f.t == vbInteger || f.t == vbLong) {
-            at[i] = static_cast<int32_t>(f.v);
-            continue;
-        }
-        Variant t;
-        const Variant& v = x.fn(r, x, t);
-        at[i] = v.type() == vbLong ? v.longValue() : v.type() == vbInteger ? v.integerValue() : ToLong(v);
-    }
+    for (size_t i = 0; i < count; ++i) at[i] = IndexOf(r, r.Arg(n, i));
     if (!var->IsArray()) {
         // Reading the indexes made the variable something else.
-        Variant vals[3];
-        ArgList ptrs;
-        for (size_t i = 0; i < count; ++i) {
-            vals[i] = Variant::Long(at[i]);
-            ptrs.push_back(&vals[i]);
-        }
-        tmp = IndexValue(*var, ptrs, static_cast<IdentExpr&>(*static_cast<CallExpr*>(n.tree)->target).name);
+        tmp = IndexedOther(n, const_cast<Variant&>(*var), at, nullptr, InvokeKind::Get);
         return tmp;
     }
     const Array& a = *var->array();
-    if (count != a.count.size() || a.data.empty()) Raise(9);
-    size_t off = 0, mul = 1;
-    for (size_t d = 0; d < count; ++d) {
-        int64_t i = static_cast<int64_t>(at[d]) - a.lbound[d];
-        if (i < 0 || i >= a.count[d]) Raise(9);
-        off += static_cast<size_t>(i) * mul;
-        mul *= static_cast<size_t>(a.count[d]);
-    }
-    return a.data[off];
+    return a.data[ElemOffset(a, at, count)];
 }
 
 // An element of a local array; any other value of the variable the tree's
@@ -376,6 +403,50 @@ const Variant& ElementValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     return ElementOf(r, n, var, tmp);
 }
 
+// Whether a binding kept with stamp holds now.
+[[gnu::always_inline]] inline bool Holds(const Interp& in, uint64_t stamp) {
+    return stamp == in.curStamp || stamp == in.bindStamp;
+}
+
+// The variable the name id means (null where reading it may run code: a
+// procedure, a property ...), kept with n until the meaning may change: in
+// every call of the procedure on this instance where it is a global, a
+// field or no variable but a procedure or built-in, else until the frame
+// changes.
+[[gnu::noinline]] const Variant* BindVar(Interp& in, const CodeExpr& n, IdentExpr& id) {
+    NameKind k = in.Resolve(id);
+    const Variant* v = nullptr;
+    if (k == NameKind::Local)
+        v = in.frame->slots[static_cast<size_t>(id.slot)];
+    else if (k == NameKind::Global || k == NameKind::Implicit || k == NameKind::BuiltinConst)
+        v = id.cacheVar;
+    else if (k == NameKind::Field)
+        v = &in.frame->me->fields[static_cast<size_t>(id.cacheIndex)];
+    bool free = k == NameKind::Global || k == NameKind::BuiltinConst || k == NameKind::GlobalProc ||
+        k == NameKind::Builtin || k == NameKind::Field;
+    const Frame& f = *in.frame;
+    n.stamp = free && f.key && id.cacheKey == f.key && id.cacheEpoch == in.epoch ? in.curStamp : in.bindStamp;
+    n.var = v;
+    return v;
+}
+
+[[gnu::always_inline]] inline const Variant* NodeVar(Interp& in, const CodeExpr& n, IdentExpr& id) {
+    if (Holds(in, n.stamp)) return n.var;
+    return BindVar(in, n, id);
+}
+
+// A name: its variable where reading it runs no code, else as the tree reads it.
+const Variant& NameValue(Runner& r, const CodeExpr& n, Variant& tmp) {
+    auto& id = static_cast<IdentExpr&>(*n.tree);
+    if (const Variant* v = NodeVar(r.in_, n, id)) return *v;
+    return id.IdentExpr::EvalRef(r.in_, tmp);
+}
+
+IdentExpr& NameOf(const CodeExpr& n) {
+    return n.kind == CodeExpr::Name ? static_cast<IdentExpr&>(*n.tree)
+                                    : static_cast<IdentExpr&>(*static_cast<CallExpr*>(n.tree)->target);
+}
+
 // An element of the array variable a name stands for, or a call of the
 // procedure it stands for (where the tree does not compute it in place);
 // anything else the name means, the tree's way.
@@ -384,11 +455,12 @@ const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     auto& id = static_cast<IdentExpr&>(*ce.target);
     NameKind k = r.in_.Resolve(id);
     if ((k == NameKind::Global || k == NameKind::Implicit || k == NameKind::Field) && n.argCount >= 1 &&
-        n.argCount <= 3) {
+        static_cast<size_t>(n.argCount) <= kElemIndexes) {
         // An element of an array variable.
-        const Variant* var = NameVar(r.in_, id);
-        if (var && var->IsArray()) return ElementOf(r, n, var, tmp);
-        if (var && var->IsObject()) return DefaultMemberValue(r, n, *var, tmp);
+        const Variant* var =
+            k == NameKind::Field ? &r.in_.frame->me->fields[static_cast<size_t>(id.cacheIndex)] : id.cacheVar;
+        if (var->IsArray()) return ElementOf(r, n, var, tmp);
+        if (var->IsObject()) return DefaultMemberValue(r, n, *var, tmp);
     }
     if (k == NameKind::GlobalProc) {
         Proc* p = id.cacheProc;
@@ -412,18 +484,53 @@ const Variant& SelfCallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
 
 // ------------------------------------------------- Integer and Long values
 
+// An Integer's, a Long's or a Double's number (a Variant keeps an Integer
+// and a Long in its whole word, a Double's bits are the word).
 [[gnu::always_inline]] inline FastR NumberOf(const Variant& v) {
-    if (v.type() == vbInteger) return {v.integerValue(), vbInteger};
-    if (v.type() == vbLong) return {v.longValue(), vbLong};
-    if (v.type() == vbDouble) return DoubleR(v.doubleValue());
+    constexpr uint32_t kNumbers = (1u << vbInteger) | (1u << vbLong) | (1u << vbDouble);
+    const unsigned t = v.type();
+    if (t < 32 && ((kNumbers >> t) & 1u)) return {v.currencyScaled(), static_cast<int32_t>(t)};
     return {0, 0};
 }
 
 FastR SlotInt(Runner& r, const CodeExpr& n) { return NumberOf(*r.slots_[n.slot]); }
 
 FastR NameInt(Runner& r, const CodeExpr& n) {
-    const Variant* v = NameVar(r.in_, static_cast<IdentExpr&>(*n.tree));
+    const Variant* v = NodeVar(r.in_, n, static_cast<IdentExpr&>(*n.tree));
     return v ? NumberOf(*v) : FastR{0, 0};
+}
+
+// The number in an element of the array in var, its indexes read as
+// numbers; none where an index or the element is of another kind (or var
+// no array), which fn then reads.
+[[gnu::always_inline]] inline FastR ElementNumber(Runner& r, const CodeExpr& n, const Variant* var) {
+    if (!var || !var->IsArray()) return {0, 0};
+    int32_t at[kElemIndexes];
+    const size_t count = static_cast<size_t>(n.argCount);
+    for (size_t i = 0; i < count; ++i) {
+        const CodeExpr& x = r.Arg(n, i);
+        FastR f = x.ifn(r, x);
+        if (f.t == vbInteger || f.t == vbLong)
+            at[i] = static_cast<int32_t>(f.v);
+        else if (f.t == vbDouble)
+            at[i] = ToLong(Variant::Double(DoubleOf(f)));
+        else
+            return {0, 0};
+    }
+    const Array& a = *var->array();
+    return NumberOf(a.data[ElemOffset(a, at, count)]);
+}
+
+FastR ElementInt(Runner& r, const CodeExpr& n) { return ElementNumber(r, n, r.slots_[n.slot]); }
+
+FastR NameElementInt(Runner& r, const CodeExpr& n) { return ElementNumber(r, n, NodeVar(r.in_, n, NameOf(n))); }
+
+// Whether each index of n has a number path, and there are a few.
+bool NumberIndexes(const CodeExpr& n, const ProcCode& code) {
+    if (n.argCount < 1 || static_cast<size_t>(n.argCount) > kElemIndexes) return false;
+    for (int32_t i = 0; i < n.argCount; ++i)
+        if (!code.exprs[static_cast<size_t>(n.argv[i])].ifn) return false;
+    return true;
 }
 
 FastR LitInt(Runner&, const CodeExpr& n) { return {n.iv, n.it}; }
@@ -460,15 +567,27 @@ template <BinOp Op>
     return DoubleR(r);
 }
 
-// An operand's number.
-[[gnu::always_inline]] inline FastR OperandNumber(Runner& r, const CodeExpr& n) { return n.ifn(r, n); }
+// How an operator reads an operand: through its ifn, or in place where it
+// is a slot, a name or a literal number.
+enum class Read : uint8_t { Any, Slot, Name, Lit };
 
-template <BinOp Op>
+template <Read K>
+[[gnu::always_inline]] inline FastR OperandNumber(Runner& r, const CodeExpr& n) {
+    if constexpr (K == Read::Slot) return NumberOf(*r.slots_[n.slot]);
+    if constexpr (K == Read::Name) {
+        const Variant* v = NodeVar(r.in_, n, static_cast<IdentExpr&>(*n.tree));
+        return v ? NumberOf(*v) : FastR{0, 0};
+    }
+    if constexpr (K == Read::Lit) return {n.iv, n.it};
+    return n.ifn(r, n);
+}
+
+template <BinOp Op, Read L, Read R>
 FastR BinInt(Runner& r, const CodeExpr& n) {
-    FastR x = OperandNumber(r, *n.pa);
+    FastR x = OperandNumber<L>(r, *n.pa);
     if (!x.t) return x;
-    FastR y = OperandNumber(r, *n.pb);
-    if (!y.t) return y;
+    FastR y = OperandNumber<R>(r, *n.pb);
+    if (R != Read::Lit && !y.t) return y;
     static_assert(vbInteger == 2 && vbLong == 3);
     if (((x.t | y.t) & ~1) != 2) {
         // Not both Integer or Long.
@@ -495,21 +614,85 @@ FastR BinInt(Runner& r, const CodeExpr& n) {
     }
 }
 
-CodeExpr::IntFn BinIntFor(BinOp op) {
+template <Read L, Read R>
+CodeExpr::IntFn BinIntOf(BinOp op) {
     switch (op) {
-    case BinOp::Add: return BinInt<BinOp::Add>;
-    case BinOp::Sub: return BinInt<BinOp::Sub>;
-    case BinOp::Mul: return BinInt<BinOp::Mul>;
-    case BinOp::Mod: return BinInt<BinOp::Mod>;
-    case BinOp::IntDiv: return BinInt<BinOp::IntDiv>;
-    case BinOp::Div: return BinInt<BinOp::Div>;
-    case BinOp::Eq: return BinInt<BinOp::Eq>;
-    case BinOp::Ne: return BinInt<BinOp::Ne>;
-    case BinOp::Lt: return BinInt<BinOp::Lt>;
-    case BinOp::Gt: return BinInt<BinOp::Gt>;
-    case BinOp::Le: return BinInt<BinOp::Le>;
-    case BinOp::Ge: return BinInt<BinOp::Ge>;
+    case BinOp::Add: return BinInt<BinOp::Add, L, R>;
+    case BinOp::Sub: return BinInt<BinOp::Sub, L, R>;
+    case BinOp::Mul: return BinInt<BinOp::Mul, L, R>;
+    case BinOp::Mod: return BinInt<BinOp::Mod, L, R>;
+    case BinOp::IntDiv: return BinInt<BinOp::IntDiv, L, R>;
+    case BinOp::Div: return BinInt<BinOp::Div, L, R>;
+    case BinOp::Eq: return BinInt<BinOp::Eq, L, R>;
+    case BinOp::Ne: return BinInt<BinOp::Ne, L, R>;
+    case BinOp::Lt: return BinInt<BinOp::Lt, L, R>;
+    case BinOp::Gt: return BinInt<BinOp::Gt, L, R>;
+    case BinOp::Le: return BinInt<BinOp::Le, L, R>;
+    case BinOp::Ge: return BinInt<BinOp::Ge, L, R>;
     default: return nullptr;
+    }
+}
+
+Read ReadOf(const CodeExpr& n) {
+    switch (n.kind) {
+    case CodeExpr::Slot: return Read::Slot;
+    case CodeExpr::Name: return Read::Name;
+    case CodeExpr::Lit: return Read::Lit;
+    default: return Read::Any;
+    }
+}
+
+template <Read L>
+CodeExpr::IntFn BinIntRight(BinOp op, Read right) {
+    switch (right) {
+    case Read::Slot: return BinIntOf<L, Read::Slot>(op);
+    case Read::Name: return BinIntOf<L, Read::Name>(op);
+    case Read::Lit: return BinIntOf<L, Read::Lit>(op);
+    default: return BinIntOf<L, Read::Any>(op);
+    }
+}
+
+// The number path of n's operator, the operands read in place where they
+// are slots, names or literals.
+CodeExpr::IntFn BinIntFor(const CodeExpr& n) {
+    Read right = ReadOf(*n.pb);
+    switch (ReadOf(*n.pa)) {
+    case Read::Slot: return BinIntRight<Read::Slot>(n.op, right);
+    case Read::Name: return BinIntRight<Read::Name>(n.op, right);
+    default: return BinIntRight<Read::Any>(n.op, right);
+    }
+}
+
+// An index read as a number: an Integer or Long as it is, a Double rounded
+// half to even; false where it is of another kind.
+[[gnu::always_inline]] inline bool IndexNumber(FastR f, int32_t& at) {
+    if (f.t == vbInteger || f.t == vbLong) {
+        at = static_cast<int32_t>(f.v);
+        return true;
+    }
+    if (f.t != vbDouble) return false;
+    at = ToLong(Variant::Double(DoubleOf(f)));
+    return true;
+}
+
+// The number in an element of one index (n.pa, read as K reads it) of a
+// local array.
+template <Read K>
+FastR ElementInt1(Runner& r, const CodeExpr& n) {
+    const Variant* var = r.slots_[n.slot];
+    if (!var->IsArray()) return {0, 0};
+    int32_t at;
+    if (!IndexNumber(OperandNumber<K>(r, *n.pa), at)) return {0, 0};
+    const Array& a = *var->array();
+    return NumberOf(a.data[ElemOffset(a, &at, 1)]);
+}
+
+CodeExpr::IntFn ElementIntFor(const CodeExpr& n) {
+    if (n.argCount != 1) return ElementInt;
+    switch (ReadOf(*n.pa)) {
+    case Read::Slot: return ElementInt1<Read::Slot>;
+    case Read::Lit: return ElementInt1<Read::Lit>;
+    default: return ElementInt1<Read::Any>;
     }
 }
 
@@ -529,12 +712,9 @@ Variant CodeRunner::CallOf(const CodeExpr& n, Proc* p, ClassInstance* me) {
             v = slots_[a.slot];
         } else if (treeArgs[i]->kind == ExprKind::Ident) {
             v = static_cast<IdentExpr&>(*treeArgs[i]).IdentExpr::Address(in_, nullptr);
-        } else if (a.ifn) {
-            FastR r = a.ifn(*this, a);
-            if (r.t) {
-                f.own[i] = IntVariant(r);
-                continue; // a value of the call's own
-            }
+        } else if (FastR r = TryNumber(*this, a); r.t) {
+            f.own[i] = IntVariant(r);
+            continue; // a value of the call's own
         }
         if (!v) {
             Variant t;
@@ -548,6 +728,93 @@ Variant CodeRunner::CallOf(const CodeExpr& n, Proc* p, ClassInstance* me) {
         BindFrameArg(f, *p, i, v, held);
     }
     return in_.RunBound(p, me, f);
+}
+
+// The same for a value that is not a number.
+inline void CodeRunner::StoreNameValue(const CodeOp& op) {
+    const CodeExpr& x = *op.px;
+    auto& a = static_cast<AssignStmt&>(*op.stmt);
+    Variant v;
+    if (const Variant& r = x.fn(*this, x, v); &r != &v) v = r;
+    if (!v.IsObject()) {
+        if (Variant* dst = TargetOf(op, static_cast<IdentExpr&>(*a.target))) {
+            *dst = std::move(v);
+            return;
+        }
+    }
+    a.Store(in_, std::move(v));
+}
+
+[[gnu::noinline]] void CodeRunner::BindTarget(const CodeOp& op, IdentExpr& id) {
+    NameKind k = in_.Resolve(id);
+    Variant* v = nullptr;
+    const GlobalVar* g = nullptr;
+    if (k == NameKind::Local) {
+        v = in_.frame->slots[static_cast<size_t>(id.slot)];
+    } else if (k == NameKind::Global) {
+        g = id.cacheGlobal;
+        v = id.cacheVar;
+    } else if (k == NameKind::Implicit) {
+        v = id.cacheVar;
+    } else if (k == NameKind::Field) {
+        v = &in_.frame->me->fields[static_cast<size_t>(id.cacheIndex)];
+    }
+    bool free = k == NameKind::Global || k == NameKind::GlobalProc || k == NameKind::Builtin ||
+        k == NameKind::BuiltinConst || k == NameKind::Field;
+    const Frame& f = *in_.frame;
+    op.stamp = free && f.key && id.cacheKey == f.key && id.cacheEpoch == in_.epoch ? in_.curStamp : in_.bindStamp;
+    op.var = v;
+    op.global = g;
+}
+
+// An element assigned, as the tree assigns it: the value, then the array's
+// variable and the indexes, then an object's default value (Let), and only
+// then the element itself found (whatever ran before may have made the
+// array anew), its old value ended after the new one is in.
+void CodeRunner::StoreElem(const CodeOp& op) {
+    const CodeExpr& x = *op.px;
+    const CodeExpr& t = *op.pb;
+    auto& a = static_cast<AssignStmt&>(*op.stmt);
+    FastR f = TryNumber(*this, x);
+    Variant v;
+    if (!f.t) {
+        if (const Variant& r = x.fn(*this, x, v); &r != &v) v = r;
+        if (a.isSet && !v.IsObject()) Raise(424);
+    } else if (a.isSet) {
+        Raise(424);
+    }
+    Variant* var = op.slot >= 0 ? slots_[op.slot] : PlainTarget(in_, NameOf(t));
+    if (!var || !var->IsArray()) {
+        // Not an array: the tree's way with the value (the indexes not read yet).
+        if (f.t) v = IntVariant(f);
+        a.Store(in_, std::move(v));
+        return;
+    }
+    int32_t at[kElemIndexes];
+    const size_t count = static_cast<size_t>(t.argCount);
+    if (count == 1)
+        at[0] = IndexOf(*this, Arg(t, 0));
+    else
+        for (size_t i = 0; i < count; ++i) at[i] = IndexOf(*this, Arg(t, i));
+    if (!f.t && !a.isSet && v.IsObject()) v = ScalarOf(v);
+    if (!var->IsArray()) {
+        // Reading the indexes made the variable something else.
+        if (f.t) v = IntVariant(f);
+        IndexedOther(t, *var, at, &v, a.isSet ? InvokeKind::Set : InvokeKind::Let);
+        return;
+    }
+    Array* shared = var->array();
+    Array& arr = shared->refs - shared->pins > 1 ? var->mutableArray() : *shared;
+    Variant& dst = arr.data[ElemOffset(arr, at, count)];
+    if (f.t && !dst.IsString() && !dst.IsObject() && !dst.IsArray()) {
+        dst = IntVariant(f);
+        return;
+    }
+    Variant old(std::move(dst));
+    if (f.t)
+        dst = IntVariant(f);
+    else
+        dst = std::move(v);
 }
 
 void BindNode(ProcCode& code, CodeExpr& n) {
@@ -570,12 +837,19 @@ void BindNode(ProcCode& code, CodeExpr& n) {
         break;
     case CodeExpr::Bin:
         n.fn = BinValue;
-        if (n.pa->ifn && n.pb->ifn) n.ifn = BinIntFor(n.op);
+        if (n.pa->ifn && n.pb->ifn) n.ifn = BinIntFor(n);
         break;
     case CodeExpr::Neg:
     case CodeExpr::Not: n.fn = UnaryValue; break;
-    case CodeExpr::Elem: n.fn = ElementValue; break;
-    case CodeExpr::Call: n.fn = CallValue; break;
+    case CodeExpr::Elem:
+        n.fn = ElementValue;
+        if (n.argCount >= 1) n.pa = &code.exprs[static_cast<size_t>(n.argv[0])];
+        if (NumberIndexes(n, code)) n.ifn = ElementIntFor(n);
+        break;
+    case CodeExpr::Call:
+        n.fn = CallValue;
+        if (NumberIndexes(n, code)) n.ifn = NameElementInt;
+        break;
     case CodeExpr::SelfCall: n.fn = SelfCallValue; break;
     case CodeExpr::Member:
     case CodeExpr::Builtin: BindMemberNode(code, n); break;

@@ -217,4 +217,125 @@ const Case kTopLevel[] = {
 INSTANTIATE_TEST_SUITE_P(TopLevel, CompiledBody, ::testing::ValuesIn(kTopLevel),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// Elements stored and read by compiled code: what the tree gives for them,
+// with dictionaries for the objects whose default member takes the store.
+class CompiledElements : public ::testing::TestWithParam<Case> {};
+
+TEST_P(CompiledElements, Prints) {
+    EXPECT_EQ(script_output::Printed(GetParam().code, nullptr, true), GetParam().out) << GetParam().code;
+}
+
+const Case kElements[] = {
+    {"StoresOfALocalArrayAndOfTwoIndexes",
+     "Function L()\n  Dim a(4), m(2, 1), i, s\n  For i = 0 To 4\n    a(i) = i * 3\n  Next\n  For i = 0 To 2\n"
+     "    m(i, 1) = a(i) + 1\n    m(i, 0) = \"t\" & i\n  Next\n  For i = 0 To 4\n    s = s & a(i) & \",\"\n  Next\n"
+     "  L = s & m(2, 1) & m(1, 0) & TypeName(a(4)) & TypeName(m(0, 1))\nEnd Function\nOut.Echo L()",
+     "0,3,6,9,12,7t1IntegerInteger\n"},
+    {"StoresOfGlobalArrays",
+     "Dim g(3), h(1, 2)\nSub Fill()\n  Dim i\n  For i = 0 To 3\n    g(i) = i * i\n  Next\nEnd Sub\nFill\n"
+     "For i = 0 To 3\n  h(i Mod 2, i Mod 3) = g(i) + 0.5\nNext\nOut.Echo Join(g, \",\"), h(0, 0), h(1, 1), h(0, 2), "
+     "h(1, 0)",
+     "0,1,4,9 0.5 1.5 4.5 9.5\n"},
+    {"IndexesThatAreDoublesRounded",
+     "Function R()\n  Dim a(3), i\n  For i = 0.5 To 3 Step 1\n    a(i) = a(i) & i & \";\"\n  Next\n"
+     "  R = Join(a, \"|\") & a(1.5) & a(2.5 - 1)\nEnd Function\nOut.Echo R()",
+     "0.5;||1.5;2.5;|1.5;2.5;1.5;2.5;\n"},
+    {"StoreOutOfBoundsResumed",
+     "Function F()\n  Dim a(2), m(1, 1), i, s\n  On Error Resume Next\n  For i = 1 To 4\n    a(i) = i\n"
+     "    s = s & Err.Number & \",\"\n    Err.Clear\n  Next\n  m(0, 2) = 1\n  s = s & Err.Number\n  Err.Clear\n"
+     "  m(1) = 1\n  F = s & Err.Number & a(2) & UBound(a)\nEnd Function\nOut.Echo F()",
+     "0,0,9,9,9922\n"},
+    {"StoreOutOfBoundsEndsTheScript", "Dim a(1)\nFor i = 0 To 2\n  a(i) = i\nNext", "error 9 at 3:3"},
+    {"StoreIntoAVariableNotAnArray", "s = 5\nFor i = 0 To 0\n  s(0) = 1\nNext", "error 13 at 3:3"},
+    {"StoreIntoANameNotDefined", "For i = 0 To 0\n  u(i) = 1\nNext", "error 13 at 2:3"},
+    {"StoreIntoADictionaryDefaultMember",
+     "Set d = CreateObject(\"Scripting.Dictionary\")\nFor i = 1 To 3\n  d(i) = i * 2\nNext\nOut.Echo d.Count, d(3)",
+     "3 6\n"},
+    // The indexes' call makes the array variable a dictionary: the store
+    // goes to its default member, the index read once.
+    {"IndexesMakeTheVariableAnObject",
+     "Dim a(2), d, n\nSet d = CreateObject(\"Scripting.Dictionary\")\n"
+     "Function K()\n  n = n + 1\n  Set a = d\n  K = 1\nEnd Function\nFor i = 0 To 0\n  a(K()) = 7\nNext\n"
+     "Out.Echo d(1), n, TypeName(a)",
+     "7 1 Dictionary\n"},
+    // The value's call makes the array anew before the element is found.
+    {"ValueReDimsTheGlobalArray",
+     "Dim a()\nReDim a(1)\nFunction Grow(n)\n  ReDim Preserve a(n + 5)\n  Grow = n\nEnd Function\n"
+     "For i = 0 To 3\n  a(i) = Grow(i)\nNext\nOut.Echo UBound(a), Join(a, \",\")",
+     "8 0,1,2,3,,,,,\n"},
+    {"ValueReDimsTheLocalArrayByReference",
+     "Function Grow(x, n)\n  ReDim Preserve x(n + 5)\n  Grow = n * 2\nEnd Function\n"
+     "Function Fill()\n  Dim a(), i\n  ReDim a(0)\n  For i = 0 To 2\n    a(i) = Grow(a, i)\n  Next\n"
+     "  Fill = UBound(a) & \":\" & Join(a, \",\")\nEnd Function\nOut.Echo Fill()",
+     "7:0,2,4,,,,,\n"},
+    // The old value's Class_Terminate makes the array anew: it runs after
+    // the new value is in.
+    {"OldValueEndsAfterTheStore",
+     "Class T\n  Private Sub Class_Terminate()\n    ReDim Preserve a(20)\n  End Sub\nEnd Class\nDim a()\nReDim a(2)\n"
+     "For i = 0 To 0\n  Set a(0) = New T\n  a(0) = 5\nNext\nOut.Echo a(0), UBound(a)",
+     "5 20\n"},
+    // The same in statements the tree runs (no loop): an old value's
+    // Class_Terminate, and a new value's default member, make the array anew.
+    {"OldValueEndsAfterTheStoreOfTheTree",
+     "Class T\n  Private Sub Class_Terminate()\n    ReDim Preserve a(20)\n  End Sub\nEnd Class\n"
+     "Class V\n  Public Default Property Get Val\n    ReDim Preserve a(30)\n    Val = 7\n  End Property\nEnd Class\n"
+     "Dim a()\nReDim a(2)\nSet a(0) = New T\na(0) = 5\nSet v = New V\na(1) = v\nOut.Echo a(0), a(1), UBound(a)",
+     "5 7 30\n"},
+    {"SetOfAnElement",
+     "Class V\n  Public Default Property Get Val: Val = 42: End Property\nEnd Class\n"
+     "Function S()\n  Dim a(1), i\n  On Error Resume Next\n  For i = 0 To 1\n    Set a(i) = New V\n    a(i) = a(i)\n"
+     "  Next\n  Set a(0) = 5\n  S = Err.Number & TypeName(a(0)) & TypeName(a(1)) & a(1)\nEnd Function\nOut.Echo S()",
+     "424IntegerInteger42\n"},
+    {"IntegerElementsOverflowIntoLong",
+     "Function Ov()\n  Dim a(1), i, t\n  a(0) = 32767\n  t = TypeName(a(0) - 1)\n  For i = 1 To 1\n"
+     "    a(1) = a(0) + i\n    a(0) = a(0) * 2\n  Next\n  Ov = t & TypeName(a(1)) & a(1) & TypeName(a(0)) & a(0) & "
+     "(a(1) > "
+     "a(0))\nEnd Function\nOut.Echo Ov()",
+     "IntegerLong32768Long65534False\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Elements, CompiledElements, ::testing::ValuesIn(kElements),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// Global names read by compiled code follow what makes or redefines them.
+const Case kGlobals[] = {
+    {"RedefinedByExecuteGlobal",
+     "x = 1\nFunction F()\n  Dim i, s\n  For i = 1 To 3\n    s = s & (x * 10 + i) & \",\"\n"
+     "    If i = 1 Then ExecuteGlobal \"Dim x: x = 5\"\n  Next\n  F = s\nEnd Function\n"
+     "Function G()\n  Dim i, s\n  For i = 1 To 2\n    s = s & (y + i) & \",\"\n"
+     "    If i = 1 Then ExecuteGlobal \"Dim y: y = 100\"\n  Next\n  G = s\nEnd Function\nOut.Echo F(), G()",
+     "11,52,53, 1,102,\n"},
+    {"GlobalOfTheNameOfALocal",
+     "Function H()\n  Dim i, t, s\n  t = 1\n  For i = 1 To 2\n    s = s & t & (w + 0) & \",\"\n"
+     "    ExecuteGlobal \"t = 50: w = 9\"\n  Next\n  H = s & t\nEnd Function\nOut.Echo H(), t, w",
+     "10,19,1 50 9\n"},
+    {"LocalMadeByExecuteOverAGlobal",
+     "g = 3\nFunction K()\n  Dim i, s\n  For i = 1 To 2\n    s = s & (g + 0) & \",\"\n"
+     "    If i = 1 Then Execute \"Dim g: g = 4\"\n  Next\n  K = s\nEnd Function\nOut.Echo K(), g",
+     "3,4, 3\n"},
+    {"AssignedByACalleeBetweenTwoReads",
+     "n = 0\nSub Bump()\n  n = n + 10\nEnd Sub\nFunction Inc()\n  n = n + 1\n  Inc = 100\nEnd Function\n"
+     "For i = 1 To 3\n  a = n\n  Bump\n  s = s & a & \"/\" & n & \",\"\nNext\n"
+     "Function Caller()\n  Dim i, s\n  For i = 1 To 2\n    s = s & (n + 0) & \"-\" & (Inc() + n) & \",\"\n  Next\n"
+     "  Caller = s\nEnd Function\nOut.Echo s, Caller()",
+     "0/10,10/20,20/30, 30-131,31-132,\n"},
+    {"FieldsOfTwoInstances",
+     "Class C\n  Public v\n  Function Sum()\n    Dim i, s\n    For i = 1 To 2\n      s = s + v\n    Next\n    Sum = s\n"
+     "  End Function\nEnd Class\nSet a = New C\na.v = 1\nSet b = New C\nb.v = 20\nOut.Echo a.Sum(), b.Sum(), a.Sum()",
+     "2 40 2\n"},
+    // Stores to a name follow what it means: a global, then a local made
+    // by Execute; a field of the instance running.
+    {"StoresFollowTheMeaningOfTheName",
+     "g = 0\nFunction W()\n  Dim i\n  For i = 1 To 3\n    g = i\n    If i = 2 Then Execute \"Dim g\"\n  Next\n  W = g\n"
+     "End Function\nClass C\n  Public v\n  Sub Add(n)\n    Dim i\n    For i = 1 To 2\n      v = v + n\n    Next\n  End "
+     "Sub\n"
+     "End Class\nSet a = New C\nSet b = New C\na.Add 1\nb.Add 10\na.Add 100\nOut.Echo W(), g, a.v, b.v",
+     "3 2 202 20\n"},
+    {"DoubleLoopOfGlobals",
+     "x = 0.0: i = 0\nWhile i < 4\n  x = x + (i * 0.5) / (i + 1.5)\n  i = i + 1\nWend\nOut.Echo Round(x, 6), "
+     "TypeName(x), i, TypeName(i)",
+     "0.819048 Double 4 Integer\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Globals, CompiledBody, ::testing::ValuesIn(kGlobals),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 } // namespace compiled_body

@@ -317,6 +317,14 @@ public:
         v.n_.d = x;
         return v;
     }
+    // An Integer, Long, Double or Boolean from its word as a Variant keeps
+    // it: the value sign-extended, a Double's bits, 0 or 1.
+    static Variant OfWord(VarType t, int64_t word) {
+        Variant v;
+        v.t_ = t;
+        v.n_.cy = word;
+        return v;
+    }
     static Variant Bool(bool x) {
         Variant v;
         v.t_ = vbBoolean;
