@@ -52,6 +52,9 @@ struct CodeExpr {
     BinOp op = BinOp::Add;
     // Evaluating it runs no code and cannot change a variable.
     bool plain = false;
+    // An argument of a call that is a variable's name (not in parentheses):
+    // passed by reference.
+    bool byRef = false;
     int32_t a = -1, b = -1;
     int32_t slot = -1;
     // Where the arguments' nodes are in ProcCode::args, and how many.
@@ -72,7 +75,8 @@ struct CodeOp {
         ForInit, // loop `loop`: counter in slot (or the ForStmt's name) from x (to b, step c)
         ForCheck, // to target where the counter is past its end
         ForStep, // the counter stepped, then to target (its check)
-        Return
+        Return,
+        Copy // slot = the variable of slot b (a Store of a slot's value)
     };
     Kind kind = Stmt;
     int32_t x = -1, b = -1, c = -1;
@@ -95,15 +99,12 @@ struct ProcCode {
     std::vector<CodeExpr> exprs;
     std::vector<int32_t> args;
     int32_t loops = 0; // For loops
-    bool hasLoop = false; // a For or Do loop compiled
 };
 
 // Chooses how n runs, once its nodes and arguments are in place.
 void BindNode(ProcCode& code, CodeExpr& n);
 
-// The compiled form of p's body (compiled on the first call), or null where
-// it keeps to the tree: a body without a loop of its own, which the tree
-// runs as fast.
+// The compiled form of p's body, compiled on its first call.
 ProcCode* CompileCode(Proc& p);
 [[gnu::always_inline]] inline ProcCode* CodeOf(Proc& p) {
     if (p.codeState == 1) return p.code.get();
@@ -114,5 +115,8 @@ ProcCode* CompileCode(Proc& p);
 ProcCode* CompileMain(Unit& u);
 // p's body run as compiled code in the current frame (p's).
 void RunCode(Interp& in, ProcCode& code);
+// p's compiled body run in f, whose arguments are bound and which has room
+// for the call; its value.
+Variant RunCall(Interp& in, Proc* p, ClassInstance* me, Frame& f, ProcCode& code);
 
 } // namespace vbscript

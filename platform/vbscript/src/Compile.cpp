@@ -118,7 +118,6 @@ private:
         if (!id) return TreeStatement(f);
         int32_t init = Emit(CodeOp::ForInit, &f);
         int32_t loop = c_.loops++;
-        c_.hasLoop = true;
         {
             int32_t x = ExprOf(*f.from), b = ExprOf(*f.to), c = f.step ? ExprOf(*f.step) : -1;
             CodeOp& op = c_.ops[static_cast<size_t>(init)];
@@ -154,7 +153,6 @@ private:
 
     void Do(DoStmt& d) {
         int32_t top = Here();
-        c_.hasLoop = true;
         loops_.push_back(Loop{false, {}});
         int32_t pre = LoopCondition(d, d.preCond.get(), d.preUntil);
         BlockOf(d.body);
@@ -279,7 +277,10 @@ private:
             n.kind = CodeExpr::Call;
         }
         std::vector<int32_t> args;
-        for (const ExprP& a : ce.args) args.push_back(ExprOf(*a));
+        for (const ExprP& a : ce.args) {
+            args.push_back(ExprOf(*a));
+            c_.exprs[static_cast<size_t>(args.back())].byRef = a->kind == ExprKind::Ident;
+        }
         n.firstArg = static_cast<int32_t>(c_.args.size());
         n.argCount = static_cast<int32_t>(args.size());
         c_.args.insert(c_.args.end(), args.begin(), args.end());
@@ -304,8 +305,13 @@ void Link(ProcCode& code) {
         n.argv = code.args.data() + n.firstArg;
     }
     for (CodeExpr& n : code.exprs) BindNode(code, n);
-    for (CodeOp& op : code.ops)
+    for (CodeOp& op : code.ops) {
         if (op.x >= 0) op.px = &code.exprs[static_cast<size_t>(op.x)];
+        if (op.kind == CodeOp::Store && op.px->kind == CodeExpr::Slot) {
+            op.kind = CodeOp::Copy;
+            op.b = op.px->slot;
+        }
+    }
 }
 
 } // namespace
@@ -313,10 +319,6 @@ void Link(ProcCode& code) {
 ProcCode* CompileCode(Proc& p) {
     auto code = std::make_shared<ProcCode>();
     Compiler(&p, *code).Body(p.body);
-    if (!code->hasLoop) {
-        p.codeState = 2;
-        return nullptr;
-    }
     Link(*code);
     p.code = std::move(code);
     p.codeState = 1;

@@ -293,6 +293,7 @@ Flow Interp::ExecBlock(const Block& b) { return RunBlock(*this, b); }
 
 // p's body run in f, whose arguments are bound; its value.
 [[gnu::always_inline]] inline Variant Interp::RunFrame(Proc* p, ClassInstance* me, Frame& f) {
+    if (ProcCode* code = CodeOf(*p)) return RunCall(*this, p, me, f, *code);
     Ref<Object> keepMe(me);
     ++depth_;
     FrameGuard g(*this, &f);
@@ -300,10 +301,7 @@ Flow Interp::ExecBlock(const Block& b) { return RunBlock(*this, b); }
         int& d;
         ~DepthGuard() { --d; }
     } dg{depth_};
-    if (ProcCode* code = CodeOf(*p))
-        RunCode(*this, *code);
-    else
-        ExecBlock(p->body);
+    ExecBlock(p->body);
     if (p->resultSlot >= 0) return std::move(f.own[static_cast<size_t>(p->resultSlot)]);
     return {};
 }

@@ -106,7 +106,7 @@ public:
 
     // The operations from pc on, until the body returns; pc is the one
     // running where an error leaves.
-    void Steps(size_t& pc) {
+    [[gnu::always_inline]] void Steps(size_t& pc) {
         for (;;) {
             const CodeOp& op = code_.ops[pc];
             switch (op.kind) {
@@ -125,6 +125,15 @@ public:
                 Store(op);
                 ++pc;
                 break;
+            case CodeOp::Copy: {
+                const Variant& v = *slots_[op.b];
+                if (v.IsObject())
+                    *slots_[op.slot] = ScalarOf(v);
+                else
+                    *slots_[op.slot] = v;
+                ++pc;
+                break;
+            }
             case CodeOp::StoreName:
                 StoreName(op);
                 ++pc;
@@ -214,6 +223,7 @@ public:
     bool ForPast(const CodeOp& op);
     void ForStep(const CodeOp& op);
     Variant CallOf(const CodeExpr& n, Proc* p, ClassInstance* me);
+    static Variant Called(Interp& in, Proc* p, ClassInstance* me, Frame& f, ProcCode& code);
 };
 
 namespace {
@@ -454,14 +464,25 @@ template <BinOp Op>
     return DoubleR(r);
 }
 
-// An operand's number.
-[[gnu::always_inline]] inline FastR OperandNumber(Runner& r, const CodeExpr& n) { return n.ifn(r, n); }
+// Where an operand's number comes from: a slot or a literal read in place,
+// any other node through its own ifn.
+enum class Opd : uint8_t { Slot, Lit, Any };
 
-template <BinOp Op>
+template <Opd K>
+[[gnu::always_inline]] inline FastR OperandNumber(Runner& r, const CodeExpr& n) {
+    if constexpr (K == Opd::Slot)
+        return NumberOf(*r.slots_[n.slot]);
+    else if constexpr (K == Opd::Lit)
+        return {n.iv, n.it};
+    else
+        return n.ifn(r, n);
+}
+
+template <BinOp Op, Opd A, Opd B>
 FastR BinInt(Runner& r, const CodeExpr& n) {
-    FastR x = OperandNumber(r, *n.pa);
+    FastR x = OperandNumber<A>(r, *n.pa);
     if (!x.t) return x;
-    FastR y = OperandNumber(r, *n.pb);
+    FastR y = OperandNumber<B>(r, *n.pb);
     if (!y.t) return y;
     static_assert(vbInteger == 2 && vbLong == 3);
     if (((x.t | y.t) & ~1) != 2) {
@@ -489,40 +510,77 @@ FastR BinInt(Runner& r, const CodeExpr& n) {
     }
 }
 
-CodeExpr::IntFn BinIntFor(BinOp op) {
-    switch (op) {
-    case BinOp::Add: return BinInt<BinOp::Add>;
-    case BinOp::Sub: return BinInt<BinOp::Sub>;
-    case BinOp::Mul: return BinInt<BinOp::Mul>;
-    case BinOp::Mod: return BinInt<BinOp::Mod>;
-    case BinOp::IntDiv: return BinInt<BinOp::IntDiv>;
-    case BinOp::Div: return BinInt<BinOp::Div>;
-    case BinOp::Eq: return BinInt<BinOp::Eq>;
-    case BinOp::Ne: return BinInt<BinOp::Ne>;
-    case BinOp::Lt: return BinInt<BinOp::Lt>;
-    case BinOp::Gt: return BinInt<BinOp::Gt>;
-    case BinOp::Le: return BinInt<BinOp::Le>;
-    case BinOp::Ge: return BinInt<BinOp::Ge>;
+Opd OperandKind(const CodeExpr& n) {
+    if (n.kind == CodeExpr::Slot) return Opd::Slot;
+    if (n.kind == CodeExpr::Lit) return Opd::Lit;
+    return Opd::Any;
+}
+
+// The operator's ifn for its operands' kinds (a slot and a literal read in
+// place, without a call of their own).
+template <BinOp Op>
+CodeExpr::IntFn BinIntOf(const CodeExpr& n) {
+    static constexpr CodeExpr::IntFn kFns[3][3] = {
+        {BinInt<Op, Opd::Slot, Opd::Slot>, BinInt<Op, Opd::Slot, Opd::Lit>, BinInt<Op, Opd::Slot, Opd::Any>},
+        {BinInt<Op, Opd::Lit, Opd::Slot>, BinInt<Op, Opd::Lit, Opd::Lit>, BinInt<Op, Opd::Lit, Opd::Any>},
+        {BinInt<Op, Opd::Any, Opd::Slot>, BinInt<Op, Opd::Any, Opd::Lit>, BinInt<Op, Opd::Any, Opd::Any>},
+    };
+    return kFns[static_cast<int>(OperandKind(*n.pa))][static_cast<int>(OperandKind(*n.pb))];
+}
+
+CodeExpr::IntFn BinIntFor(const CodeExpr& n) {
+    switch (n.op) {
+    case BinOp::Add: return BinIntOf<BinOp::Add>(n);
+    case BinOp::Sub: return BinIntOf<BinOp::Sub>(n);
+    case BinOp::Mul: return BinIntOf<BinOp::Mul>(n);
+    case BinOp::Mod: return BinIntOf<BinOp::Mod>(n);
+    case BinOp::IntDiv: return BinIntOf<BinOp::IntDiv>(n);
+    case BinOp::Div: return BinIntOf<BinOp::Div>(n);
+    case BinOp::Eq: return BinIntOf<BinOp::Eq>(n);
+    case BinOp::Ne: return BinIntOf<BinOp::Ne>(n);
+    case BinOp::Lt: return BinIntOf<BinOp::Lt>(n);
+    case BinOp::Gt: return BinIntOf<BinOp::Gt>(n);
+    case BinOp::Le: return BinIntOf<BinOp::Le>(n);
+    case BinOp::Ge: return BinIntOf<BinOp::Ge>(n);
     default: return nullptr;
     }
 }
 
 } // namespace
 
+// p's compiled body run in f, whose arguments are bound and which has room
+// (Interp::RunFrame in one place); its value.
+[[gnu::always_inline]] inline Variant CodeRunner::Called(Interp& in, Proc* p, ClassInstance* me, Frame& f,
+                                                         ProcCode& code) {
+    Ref<Object> keepMe(me);
+    struct Entered {
+        Interp& in;
+        Frame* saved;
+        ~Entered() {
+            in.SwitchFrame(saved);
+            --in.depth_;
+        }
+    } entered{in, in.frame};
+    ++in.depth_;
+    in.SwitchFrame(&f);
+    CodeRunner(in, code).Run();
+    if (p->resultSlot >= 0) return std::move(f.own[static_cast<size_t>(p->resultSlot)]);
+    return {};
+}
+
 // p called with the arguments of n, each evaluated straight into the new
 // frame's slot or bound there by reference, as the tree binds them.
 Variant CodeRunner::CallOf(const CodeExpr& n, Proc* p, ClassInstance* me) {
+    ProcCode* code = CodeOf(*p);
     InPlaceVariants<kHeld> held;
     CallFrame cf(in_, p, me);
     Frame& f = cf.f;
-    const auto& treeArgs = static_cast<CallExpr*>(n.tree)->args;
     for (size_t i = 0; i < static_cast<size_t>(n.argCount); ++i) {
         const CodeExpr& a = Arg(n, i);
         Variant* v = nullptr;
-        if (a.kind == CodeExpr::Slot) {
-            v = slots_[a.slot];
-        } else if (treeArgs[i]->kind == ExprKind::Ident) {
-            v = static_cast<IdentExpr&>(*treeArgs[i]).IdentExpr::Address(in_, nullptr);
+        if (a.byRef) {
+            v = a.kind == CodeExpr::Slot ? slots_[a.slot]
+                                         : static_cast<IdentExpr&>(*a.tree).IdentExpr::Address(in_, nullptr);
         } else if (a.ifn) {
             FastR r = a.ifn(*this, a);
             if (r.t) {
@@ -541,7 +599,9 @@ Variant CodeRunner::CallOf(const CodeExpr& n, Proc* p, ClassInstance* me) {
         }
         BindFrameArg(f, *p, i, v, held);
     }
-    return in_.RunBound(p, me, f);
+    if (!code) return in_.RunBound(p, me, f);
+    if (!in_.CallRoom()) Raise(28);
+    return Called(in_, p, me, f, *code);
 }
 
 void BindNode(ProcCode&, CodeExpr& n) {
@@ -564,7 +624,7 @@ void BindNode(ProcCode&, CodeExpr& n) {
         break;
     case CodeExpr::Bin:
         n.fn = BinValue;
-        if (n.pa->ifn && n.pb->ifn) n.ifn = BinIntFor(n.op);
+        if (n.pa->ifn && n.pb->ifn) n.ifn = BinIntFor(n);
         break;
     case CodeExpr::Neg:
     case CodeExpr::Not: n.fn = UnaryValue; break;
@@ -576,5 +636,9 @@ void BindNode(ProcCode&, CodeExpr& n) {
 }
 
 void RunCode(Interp& in, ProcCode& code) { CodeRunner(in, code).Run(); }
+
+Variant RunCall(Interp& in, Proc* p, ClassInstance* me, Frame& f, ProcCode& code) {
+    return CodeRunner::Called(in, p, me, f, code);
+}
 
 } // namespace vbscript
