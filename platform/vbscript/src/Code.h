@@ -34,6 +34,7 @@ struct CodeExpr {
     const CodeExpr* pa = nullptr;
     const CodeExpr* pb = nullptr;
     const int32_t* argv = nullptr;
+    const CodeExpr* const* argp = nullptr; // the arguments' nodes
     int64_t iv = 0; // a literal's number as ifn gives it (it its type, else 0)
     int32_t it = 0;
     enum Kind : uint8_t {
@@ -98,7 +99,15 @@ struct ProcCode {
     std::vector<CodeOp> ops;
     std::vector<CodeExpr> exprs;
     std::vector<int32_t> args;
+    std::vector<const CodeExpr*> argNodes; // of args
     int32_t loops = 0; // For loops
+    // The frame of a call, laid out once: its slots, its parameters, and
+    // which of the first 32 are ByVal.
+    uint32_t slots = 0, params = 0, byVal = 0;
+    bool hasLoop = false; // a For or Do loop compiled
+    // The body runs as the tree's statements (a method's body without a
+    // loop, which the tree runs faster).
+    bool tree = false;
 };
 
 // Chooses how n runs, once its nodes and arguments are in place.
@@ -106,10 +115,7 @@ void BindNode(ProcCode& code, CodeExpr& n);
 
 // The compiled form of p's body, compiled on its first call.
 ProcCode* CompileCode(Proc& p);
-[[gnu::always_inline]] inline ProcCode* CodeOf(Proc& p) {
-    if (p.codeState == 1) return p.code.get();
-    return p.codeState == 0 ? CompileCode(p) : nullptr;
-}
+[[gnu::always_inline]] inline ProcCode* CodeOf(Proc& p) { return p.codeState == 1 ? p.code.get() : CompileCode(p); }
 // The compiled form of a unit's top level where it has loops of its own
 // (compiled on its first run), else null.
 ProcCode* CompileMain(Unit& u);

@@ -118,6 +118,7 @@ private:
         if (!id) return TreeStatement(f);
         int32_t init = Emit(CodeOp::ForInit, &f);
         int32_t loop = c_.loops++;
+        c_.hasLoop = true;
         {
             int32_t x = ExprOf(*f.from), b = ExprOf(*f.to), c = f.step ? ExprOf(*f.step) : -1;
             CodeOp& op = c_.ops[static_cast<size_t>(init)];
@@ -153,6 +154,7 @@ private:
 
     void Do(DoStmt& d) {
         int32_t top = Here();
+        c_.hasLoop = true;
         loops_.push_back(Loop{false, {}});
         int32_t pre = LoopCondition(d, d.preCond.get(), d.preUntil);
         BlockOf(d.body);
@@ -299,7 +301,9 @@ private:
 
 // The nodes are where they stay: linked and bound.
 void Link(ProcCode& code) {
+    for (int32_t a : code.args) code.argNodes.push_back(&code.exprs[static_cast<size_t>(a)]);
     for (CodeExpr& n : code.exprs) {
+        n.argp = code.argNodes.data() + n.firstArg;
         if (n.a >= 0) n.pa = &code.exprs[static_cast<size_t>(n.a)];
         if (n.b >= 0) n.pb = &code.exprs[static_cast<size_t>(n.b)];
         n.argv = code.args.data() + n.firstArg;
@@ -319,6 +323,11 @@ void Link(ProcCode& code) {
 ProcCode* CompileCode(Proc& p) {
     auto code = std::make_shared<ProcCode>();
     Compiler(&p, *code).Body(p.body);
+    code->slots = static_cast<uint32_t>(p.slotNames.size());
+    code->params = static_cast<uint32_t>(p.params.size());
+    for (size_t i = 0; i < p.params.size() && i < 32; ++i)
+        if (p.params[i].byVal) code->byVal |= uint32_t{1} << i;
+    code->tree = p.cls && !code->hasLoop;
     Link(*code);
     p.code = std::move(code);
     p.codeState = 1;

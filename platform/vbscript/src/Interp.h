@@ -89,18 +89,24 @@ struct Frame {
     }
     // A call of p on me in this frame, which no call uses now (Interp's
     // stack of frames); End makes it unused again, as a new frame.
-    [[gnu::always_inline]] void Begin(Proc* p, ClassInstance* instance, size_t n, size_t firstImplicit) {
+    [[gnu::always_inline]] void Begin(Proc* p, ClassInstance* instance, size_t n, size_t firstImplicit, size_t params) {
         key = p;
         proc = p;
         me = instance;
-        SetSlots(n, firstImplicit, p->params.size());
+        SetSlots(n, firstImplicit, params);
+    }
+    [[gnu::always_inline]] void Begin(Proc* p, ClassInstance* instance, size_t n, size_t firstImplicit) {
+        Begin(p, instance, n, firstImplicit, p->params.size());
     }
     [[gnu::always_inline]] void End() {
         // The variables end first, as in the destructor (their Class_Terminate
         // calls take frames above this one); each is left Empty.
         for (size_t i = 0; i < n_; ++i)
             if (own[i].type() != vbEmpty) own[i] = Variant();
-        for (size_t i = 0; i < params_; ++i) slots[i] = &own[i];
+        if (rebound_) {
+            for (size_t i = 0; i < params_; ++i) slots[i] = &own[i];
+            rebound_ = false;
+        }
         n_ = 0;
         params_ = 0;
         if (!with.empty()) with.clear();
@@ -111,6 +117,11 @@ struct Frame {
             if (spill_) spill_->live.clear();
         }
         resumeNext = false;
+    }
+    // Parameter i bound by reference to v (until End).
+    [[gnu::always_inline]] void Bind(size_t i, Variant* v) {
+        slots[i] = v;
+        rebound_ = true;
     }
     bool IsLive(int slot) const {
         size_t bit = static_cast<size_t>(slot) - firstImplicit_;
@@ -143,6 +154,7 @@ private:
     size_t firstImplicit_ = 0;
     uint64_t live_ = 0; // the first 64 slots from firstImplicit_ made variables
     bool shadows_ = false; // MayShadow
+    bool rebound_ = false; // a parameter bound to another variable (Bind)
     Storage ownInline_[kInline];
     Variant* slotsInline_[kInline];
     // What a frame of many slots needs besides.
@@ -185,21 +197,25 @@ struct InPlaceVariants {
 // and arrays made for the argument are kept in held, outside the frame, so
 // that they end after its variables, as the temporaries of a call do.
 template <size_t N>
-[[gnu::always_inline]] inline void BindFrameArg(Frame& f, const Proc& p, size_t i, Variant* v,
-                                                InPlaceVariants<N>& held) {
+[[gnu::always_inline]] inline void BindFrameArg(Frame& f, bool byVal, size_t i, Variant* v, InPlaceVariants<N>& held) {
     if (v == &f.own[i]) {
         if (f.own[i].IsObject() || f.own[i].IsArray()) {
             Variant* h = held.Add(std::move(f.own[i]));
-            if (p.params[i].byVal)
+            if (byVal)
                 f.own[i] = *h;
             else
-                f.slots[i] = h;
+                f.Bind(i, h);
         }
-    } else if (p.params[i].byVal || v->type() == vbError) {
+    } else if (byVal || v->type() == vbError) {
         f.own[i] = *v;
     } else {
-        f.slots[i] = v;
+        f.Bind(i, v);
     }
+}
+template <size_t N>
+[[gnu::always_inline]] inline void BindFrameArg(Frame& f, const Proc& p, size_t i, Variant* v,
+                                                InPlaceVariants<N>& held) {
+    BindFrameArg(f, p.params[i].byVal, i, v, held);
 }
 
 struct GlobalVar {
@@ -434,6 +450,12 @@ struct CallFrame {
     [[gnu::always_inline]] CallFrame(Interp& i, Proc* p, ClassInstance* me)
         : in(i), f(i.framesUsed_ < i.frames_.size() ? *i.frames_[i.framesUsed_] : i.NewFrame()) {
         f.Begin(p, me, p->slotNames.size(), p->firstImplicit);
+        ++in.framesUsed_;
+    }
+    // The same with p's slots and parameters counted before.
+    [[gnu::always_inline]] CallFrame(Interp& i, Proc* p, ClassInstance* me, size_t slots, size_t params)
+        : in(i), f(i.framesUsed_ < i.frames_.size() ? *i.frames_[i.framesUsed_] : i.NewFrame()) {
+        f.Begin(p, me, slots, p->firstImplicit, params);
         ++in.framesUsed_;
     }
     [[gnu::always_inline]] ~CallFrame() {

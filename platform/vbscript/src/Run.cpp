@@ -102,7 +102,7 @@ public:
     ProcCode& code_;
     LoopState* loops_ = nullptr;
 
-    const CodeExpr& Arg(const CodeExpr& n, size_t i) const { return code_.exprs[static_cast<size_t>(n.argv[i])]; }
+    static const CodeExpr& Arg(const CodeExpr& n, size_t i) { return *n.argp[i]; }
 
     // The operations from pc on, until the body returns; pc is the one
     // running where an error leaves.
@@ -563,7 +563,10 @@ CodeExpr::IntFn BinIntFor(const CodeExpr& n) {
     } entered{in, in.frame};
     ++in.depth_;
     in.SwitchFrame(&f);
-    CodeRunner(in, code).Run();
+    if (code.tree)
+        in.ExecBlock(p->body);
+    else
+        CodeRunner(in, code).Run();
     if (p->resultSlot >= 0) return std::move(f.own[static_cast<size_t>(p->resultSlot)]);
     return {};
 }
@@ -571,9 +574,9 @@ CodeExpr::IntFn BinIntFor(const CodeExpr& n) {
 // p called with the arguments of n, each evaluated straight into the new
 // frame's slot or bound there by reference, as the tree binds them.
 Variant CodeRunner::CallOf(const CodeExpr& n, Proc* p, ClassInstance* me) {
-    ProcCode* code = CodeOf(*p);
+    ProcCode& code = *CodeOf(*p);
     InPlaceVariants<kHeld> held;
-    CallFrame cf(in_, p, me);
+    CallFrame cf(in_, p, me, code.slots, code.params);
     Frame& f = cf.f;
     for (size_t i = 0; i < static_cast<size_t>(n.argCount); ++i) {
         const CodeExpr& a = Arg(n, i);
@@ -597,11 +600,10 @@ Variant CodeRunner::CallOf(const CodeExpr& n, Proc* p, ClassInstance* me) {
                 f.own[i] = r;
             v = &f.own[i];
         }
-        BindFrameArg(f, *p, i, v, held);
+        BindFrameArg(f, ((code.byVal >> i) & 1) != 0, i, v, held);
     }
-    if (!code) return in_.RunBound(p, me, f);
     if (!in_.CallRoom()) Raise(28);
-    return Called(in_, p, me, f, *code);
+    return Called(in_, p, me, f, code);
 }
 
 void BindNode(ProcCode&, CodeExpr& n) {
