@@ -267,7 +267,8 @@ private:
         n.tree = &ce;
         if (OwnSlot(*id)) {
             if (id->isResult) {
-                if (!DirectArgs(ce) || ce.args.empty()) return TreeNode(ce);
+                // (a wrong count of arguments is the tree's error)
+                if (!DirectArgs(ce) || ce.args.empty() || ce.args.size() != p_->params.size()) return TreeNode(ce);
                 n.kind = CodeExpr::SelfCall;
             } else {
                 if (ce.args.empty() || ce.args.size() > kElemIndexes) return TreeNode(ce);

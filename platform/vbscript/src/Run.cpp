@@ -323,7 +323,7 @@ const Variant& BinValue(Runner& r, const CodeExpr& n, Variant& tmp) {
         a = &ta;
     }
     const Variant& b = n.pb->fn(r, *n.pb, tb);
-    tmp = Apply(n.op, *a, b);
+    tmp = n.op >= BinOp::Eq && n.op <= BinOp::Ge ? Apply(n.op, *a, b) : ApplyBinary(n.op, *a, b);
     return tmp;
 }
 
@@ -388,18 +388,17 @@ const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     auto& ce = static_cast<CallExpr&>(*n.tree);
     auto& id = static_cast<IdentExpr&>(*ce.target);
     NameKind k = r.in_.Resolve(id);
-    if ((k == NameKind::Global || k == NameKind::Implicit || k == NameKind::Field) && n.argCount >= 1 &&
-        n.argCount <= 3) {
-        // An element of an array variable.
-        const Variant* var = NameVar(r.in_, id);
-        if (var && var->IsArray()) return ElementOf(r, n, var, tmp);
-    }
     if (k == NameKind::GlobalProc) {
         Proc* p = id.cacheProc;
-        if (static_cast<size_t>(n.argCount) == p->params.size() && !LeafValue(*p)) {
+        if (!LeafValue(*p) && static_cast<size_t>(n.argCount) == p->params.size()) {
             tmp = r.CallOf(n, p, nullptr);
             return tmp;
         }
+    } else if ((k == NameKind::Global || k == NameKind::Implicit || k == NameKind::Field) && n.argCount >= 1 &&
+               n.argCount <= 3) {
+        // An element of an array variable.
+        const Variant* var = NameVar(r.in_, id);
+        if (var && var->IsArray()) return ElementOf(r, n, var, tmp);
     }
     tmp = ce.CallExpr::Eval(r.in_);
     return tmp;
@@ -407,10 +406,7 @@ const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
 
 // The function calling itself by its name.
 const Variant& SelfCallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
-    if (static_cast<size_t>(n.argCount) != r.fr_.proc->params.size())
-        tmp = n.tree->Eval(r.in_);
-    else
-        tmp = r.CallOf(n, r.fr_.proc, r.fr_.me);
+    tmp = r.CallOf(n, r.fr_.proc, r.fr_.me);
     return tmp;
 }
 
