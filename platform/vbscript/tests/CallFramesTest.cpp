@@ -225,6 +225,13 @@ const Case kLoopless[] = {
      "End Function\nSub Say(s)\n  If s = \"\" Then Exit Sub\n  Out.Echo s\nEnd Sub\n"
      "Out.Echo First(5, 2), First(1, 3)\nSay \"\"\nSay \"said\"",
      "not exited\n5 3\nsaid\n"},
+    {"FrameGrowsForALargerProcedure",
+     // one frame reused by procedures of 10, 20 and again 10 slots
+     "Function Ten(n)\n  Dim a, b, c, d, e, f, g, h, i\n  Ten = TypeName(i)\n  a = n: i = n & \"x\"\nEnd Function\n"
+     "Function Twenty(n)\n  Dim a, b, c, d, e, f, g, h, i, j, k, l, m, o, p, q, r, s, t\n"
+     "  Twenty = TypeName(t) & TypeName(a)\n  a = n: t = n & \"y\"\nEnd Function\n"
+     "Out.Echo Ten(1), Twenty(2), Ten(3), Twenty(4)",
+     "Empty EmptyEmpty Empty EmptyEmpty\n"},
     {"IntegerSumsOverflowIntoLongAndDouble",
      "Function AddOne(a)\n  Dim t\n  t = a + 1\n  AddOne = t\nEnd Function\n"
      "Out.Echo TypeName(AddOne(32766)), TypeName(AddOne(32767)), TypeName(AddOne(2147483646)), "
