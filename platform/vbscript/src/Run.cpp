@@ -578,8 +578,14 @@ Variant CodeRunner::CallOf(const CodeExpr& n, Proc* p, ClassInstance* me) {
         const CodeExpr& a = Arg(n, i);
         Variant* v = nullptr;
         if (a.byRef) {
-            v = a.kind == CodeExpr::Slot ? slots_[a.slot]
-                                         : static_cast<IdentExpr&>(*a.tree).IdentExpr::Address(in_, nullptr);
+            if (a.kind == CodeExpr::Slot) {
+                v = slots_[a.slot];
+            } else {
+                // The variable kept bound to the name, else as the tree finds it.
+                auto& id = static_cast<IdentExpr&>(*a.tree);
+                v = PlainTarget(in_, id);
+                if (!v) v = id.IdentExpr::Address(in_, nullptr);
+            }
         } else if (a.ifn) {
             FastR r = a.ifn(*this, a);
             if (r.t) {
