@@ -445,8 +445,8 @@ struct Proc {
     bool isDefault = false;
     ClassDef* cls = nullptr;
     Block body;
-    // The body's compiled form (Code.h), made at the first call; codeState
-    // 0 not yet, 1 made, 2 the body is run as a tree.
+    // The body's compiled form and its call's frame layout (Code.h), made at
+    // the first call; codeState 0 not yet, 1 made (a unit's 2: run as a tree).
     std::shared_ptr<struct ProcCode> code;
     uint8_t codeState = 0;
     int line = 0;

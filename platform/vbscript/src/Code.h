@@ -35,6 +35,7 @@ struct CodeExpr {
     const CodeExpr* pa = nullptr;
     const CodeExpr* pb = nullptr;
     const int32_t* argv = nullptr;
+    const CodeExpr* const* argp = nullptr; // the arguments' nodes
     int64_t iv = 0; // a literal's number as ifn gives it (it its type, else 0)
     int32_t it = 0;
     enum Kind : uint8_t {
@@ -55,6 +56,9 @@ struct CodeExpr {
     BinOp op = BinOp::Add;
     // Evaluating it runs no code and cannot change a variable.
     bool plain = false;
+    // An argument of a call that is a variable's name (not in parentheses):
+    // passed by reference.
+    bool byRef = false;
     int32_t a = -1, b = -1;
     int32_t slot = -1;
     // Where the arguments' nodes are in ProcCode::args, and how many.
@@ -84,7 +88,8 @@ struct CodeOp {
         ForStep, // the counter stepped, then to target (its check)
         MemberCall, // the Member node x called as a statement (RunMembers.cpp)
         MemberStore, // the Member node x assigned its b's value (RunMembers.cpp)
-        Return
+        Return,
+        Copy // slot = the variable of slot b (a Store of a slot's value)
     };
     Kind kind = Stmt;
     int32_t x = -1, b = -1, c = -1;
@@ -113,8 +118,15 @@ struct ProcCode {
     std::vector<CodeOp> ops;
     std::vector<CodeExpr> exprs;
     std::vector<int32_t> args;
+    std::vector<const CodeExpr*> argNodes; // of args
     int32_t loops = 0; // For loops
+    // The frame of a call, laid out once: its slots, its parameters, and
+    // which of the first 32 are ByVal.
+    uint32_t slots = 0, params = 0, byVal = 0;
     bool hasLoop = false; // a For or Do loop compiled
+    // The body runs as the tree's statements (a method's body without a
+    // loop, which the tree runs faster).
+    bool tree = false;
 };
 
 // Chooses how n runs, once its nodes and arguments are in place.
@@ -133,18 +145,16 @@ const Variant& DefaultMemberValue(CodeRunner& r, const CodeExpr& n, const Varian
 Interp& RunnerInterp(CodeRunner& r);
 const CodeExpr& RunnerArg(CodeRunner& r, const CodeExpr& n, size_t i);
 
-// The compiled form of p's body (compiled on the first call), or null where
-// it keeps to the tree: a body without a loop of its own, which the tree
-// runs as fast.
+// The compiled form of p's body, compiled on its first call.
 ProcCode* CompileCode(Proc& p);
-[[gnu::always_inline]] inline ProcCode* CodeOf(Proc& p) {
-    if (p.codeState == 1) return p.code.get();
-    return p.codeState == 0 ? CompileCode(p) : nullptr;
-}
+[[gnu::always_inline]] inline ProcCode* CodeOf(Proc& p) { return p.codeState == 1 ? p.code.get() : CompileCode(p); }
 // The compiled form of a unit's top level where it has loops of its own
 // (compiled on its first run), else null.
 ProcCode* CompileMain(Unit& u);
 // p's body run as compiled code in the current frame (p's).
 void RunCode(Interp& in, ProcCode& code);
+// p's compiled body run in f, whose arguments are bound and which has room
+// for the call; its value.
+Variant RunCall(Interp& in, Proc* p, ClassInstance* me, Frame& f, ProcCode& code);
 
 } // namespace vbscript

@@ -293,7 +293,8 @@ private:
             n.kind = CodeExpr::Builtin;
         } else if (OwnSlot(*id)) {
             if (id->isResult) {
-                if (!DirectArgs(ce) || ce.args.empty()) return TreeNode(ce);
+                // (a wrong count of arguments is the tree's error)
+                if (!DirectArgs(ce) || ce.args.empty() || ce.args.size() != p_->params.size()) return TreeNode(ce);
                 n.kind = CodeExpr::SelfCall;
             } else {
                 if (ce.args.empty() || ce.args.size() > kElemIndexes) return TreeNode(ce);
@@ -318,7 +319,10 @@ private:
     // a variable passed by reference).
     void ArgsOf(CodeExpr& n, const std::vector<ExprP>& exprs, bool byValue) {
         std::vector<int32_t> args;
-        for (const ExprP& a : exprs) args.push_back(byValue && a->kind == ExprKind::Paren ? TreeNode(*a) : ExprOf(*a));
+        for (const ExprP& a : exprs) {
+            args.push_back(byValue && a->kind == ExprKind::Paren ? TreeNode(*a) : ExprOf(*a));
+            c_.exprs[static_cast<size_t>(args.back())].byRef = a->kind == ExprKind::Ident;
+        }
         n.firstArg = static_cast<int32_t>(c_.args.size());
         n.argCount = static_cast<int32_t>(args.size());
         c_.args.insert(c_.args.end(), args.begin(), args.end());
@@ -379,7 +383,9 @@ private:
 
 // The nodes are where they stay: linked and bound.
 void Link(ProcCode& code) {
+    for (int32_t a : code.args) code.argNodes.push_back(&code.exprs[static_cast<size_t>(a)]);
     for (CodeExpr& n : code.exprs) {
+        n.argp = code.argNodes.data() + n.firstArg;
         if (n.a >= 0) n.pa = &code.exprs[static_cast<size_t>(n.a)];
         if (n.b >= 0) n.pb = &code.exprs[static_cast<size_t>(n.b)];
         n.argv = code.args.data() + n.firstArg;
@@ -388,6 +394,10 @@ void Link(ProcCode& code) {
     for (CodeOp& op : code.ops) {
         if (op.x >= 0) op.px = &code.exprs[static_cast<size_t>(op.x)];
         if (op.b >= 0) op.pb = &code.exprs[static_cast<size_t>(op.b)];
+        if (op.kind == CodeOp::Store && op.px->kind == CodeExpr::Slot) {
+            op.kind = CodeOp::Copy;
+            op.b = op.px->slot;
+        }
     }
 }
 
@@ -396,10 +406,11 @@ void Link(ProcCode& code) {
 ProcCode* CompileCode(Proc& p) {
     auto code = std::make_shared<ProcCode>();
     Compiler(&p, *code).Body(p.body);
-    if (!code->hasLoop) {
-        p.codeState = 2;
-        return nullptr;
-    }
+    code->slots = static_cast<uint32_t>(p.slotNames.size());
+    code->params = static_cast<uint32_t>(p.params.size());
+    for (size_t i = 0; i < p.params.size() && i < 32; ++i)
+        if (p.params[i].byVal) code->byVal |= uint32_t{1} << i;
+    code->tree = p.cls && !code->hasLoop;
     Link(*code);
     p.code = std::move(code);
     p.codeState = 1;

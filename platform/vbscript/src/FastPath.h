@@ -30,7 +30,9 @@ inline Variant FastValue(FastR r) {
     return BindNameVar(in, id);
 }
 
-[[gnu::always_inline]] inline Expr* LeafValue(Proc& p) { return p.leafState == 2 ? p.leafValue : FindLeafValue(p); }
+[[gnu::always_inline]] inline Expr* LeafValue(Proc& p) {
+    return p.leafState == 2 ? p.leafValue : p.leafState == 1 ? nullptr : FindLeafValue(p);
+}
 
 // The value of e as an Integer or Long (a Boolean for a comparison),
 // without side effects; t = 0 where it takes the general path. env: the

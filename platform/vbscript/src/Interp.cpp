@@ -293,6 +293,7 @@ Flow Interp::ExecBlock(const Block& b) { return RunBlock(*this, b); }
 
 // p's body run in f, whose arguments are bound; its value.
 [[gnu::always_inline]] inline Variant Interp::RunFrame(Proc* p, ClassInstance* me, Frame& f) {
+    if (ProcCode& code = *CodeOf(*p); !code.tree) return RunCall(*this, p, me, f, code);
     Ref<Object> keepMe(me);
     ++depth_;
     FrameGuard g(*this, &f);
@@ -300,10 +301,7 @@ Flow Interp::ExecBlock(const Block& b) { return RunBlock(*this, b); }
         int& d;
         ~DepthGuard() { --d; }
     } dg{depth_};
-    if (ProcCode* code = CodeOf(*p))
-        RunCode(*this, *code);
-    else
-        ExecBlock(p->body);
+    ExecBlock(p->body);
     if (p->resultSlot >= 0) return std::move(f.own[static_cast<size_t>(p->resultSlot)]);
     return {};
 }
@@ -336,7 +334,7 @@ Variant Interp::CallProc(Proc* p, ClassInstance* me, ArgList& args) {
         if (p->params[i].byVal || args[i]->type() == vbError)
             f.own[i] = *args[i];
         else
-            f.slots[i] = args[i];
+            f.Bind(i, args[i]);
     }
     return RunFrame(p, me, f);
 }
@@ -352,16 +350,16 @@ Variant Interp::CallProc(Proc* p, ClassInstance* me, ArgList& args) {
 }
 
 Variant Interp::CallProcDirect(Proc* p, ClassInstance* me, const std::vector<ExprP>& exprs) {
+    ProcCode& code = *CodeOf(*p);
     const size_t n = exprs.size();
-    if (n != p->params.size() || n > kDirectFrameArgs) return CallProcListed(p, me, exprs);
+    if (n != code.params || n > kDirectFrameArgs) return CallProcListed(p, me, exprs);
     InPlaceVariants<kDirectFrameArgs> held;
-    CallFrame cf(*this, p, me);
+    CallFrame cf(*this, p, me, code.slots, code.params);
     Frame& f = cf.f;
     for (size_t i = 0; i < n; ++i) {
-        BindFrameArg(f, *p, i, BindArg(*exprs[i], f.own[i]), held);
+        BindFrameArg(f, ((code.byVal >> i) & 1) != 0, i, BindArg(*exprs[i], f.own[i]), held);
     }
-    if (depth_ >= kMaxDepth) Raise(28);
-    CheckStack();
+    if (!CallRoom()) Raise(28);
     return RunFrame(p, me, f);
 }
 

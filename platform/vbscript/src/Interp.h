@@ -57,45 +57,58 @@ struct Frame {
     bool resumeNext = false;
     std::vector<Variant> with;
 
-    Frame() = default;
+    // An unused frame keeps every variable of its storage Empty and every
+    // slot pointing at its own variable, so that a call sets only what it
+    // binds and its end clears only what it used.
+    Frame() {
+        for (size_t i = 0; i < kInline; ++i) slotsInline_[i] = new (&ownInline_[i]) Variant();
+    }
     Frame(const Frame&) = delete;
     Frame& operator=(const Frame&) = delete;
     ~Frame() {
-        for (size_t i = 0; i < n_; ++i) own[i].~Variant();
+        for (size_t i = 0; i < kInline; ++i) reinterpret_cast<Variant*>(&ownInline_[i])->~Variant();
+        if (spill_)
+            for (size_t i = 0; i < spill_->size; ++i) reinterpret_cast<Variant*>(&spill_->own[i])->~Variant();
     }
     // n slots, each pointing at its own Empty variable; the slots from
-    // firstImplicit on not made variables yet.
-    [[gnu::always_inline]] void SetSlots(size_t n, size_t firstImplicit) {
+    // firstImplicit on not made variables yet; the first params may be bound
+    // to other variables (restored at End).
+    [[gnu::always_inline]] void SetSlots(size_t n, size_t firstImplicit, size_t params) {
         if (n > kInline) {
-            if (!spill_) spill_ = std::make_unique<Spill>();
-            if (spill_->size < n) {
-                spill_->own = std::make_unique<Storage[]>(n);
-                spill_->slots = std::make_unique<Variant*[]>(n);
-                spill_->size = n;
-            }
+            Spill();
+            if (spill_->size < n) Grow(n);
             own = reinterpret_cast<Variant*>(spill_->own.get());
             slots = spill_->slots.get();
         } else {
             own = reinterpret_cast<Variant*>(ownInline_);
             slots = slotsInline_;
         }
-        for (size_t i = 0; i < n; ++i) slots[i] = new (&own[i]) Variant();
         n_ = n;
+        params_ = params;
         firstImplicit_ = firstImplicit;
     }
     // A call of p on me in this frame, which no call uses now (Interp's
     // stack of frames); End makes it unused again, as a new frame.
-    [[gnu::always_inline]] void Begin(Proc* p, ClassInstance* instance, size_t n, size_t firstImplicit) {
+    [[gnu::always_inline]] void Begin(Proc* p, ClassInstance* instance, size_t n, size_t firstImplicit, size_t params) {
         key = p;
         proc = p;
         me = instance;
-        SetSlots(n, firstImplicit);
+        SetSlots(n, firstImplicit, params);
+    }
+    [[gnu::always_inline]] void Begin(Proc* p, ClassInstance* instance, size_t n, size_t firstImplicit) {
+        Begin(p, instance, n, firstImplicit, p->params.size());
     }
     [[gnu::always_inline]] void End() {
         // The variables end first, as in the destructor (their Class_Terminate
-        // calls take frames above this one).
-        for (size_t i = 0; i < n_; ++i) own[i].~Variant();
+        // calls take frames above this one); each is left Empty.
+        for (size_t i = 0; i < n_; ++i)
+            if (own[i].type() != vbEmpty) own[i] = Variant();
+        if (rebound_) {
+            for (size_t i = 0; i < params_; ++i) slots[i] = &own[i];
+            rebound_ = false;
+        }
         n_ = 0;
+        params_ = 0;
         if (!with.empty()) with.clear();
         if (implicit) implicit.reset();
         if (shadows_) {
@@ -104,6 +117,11 @@ struct Frame {
             if (spill_) spill_->live.clear();
         }
         resumeNext = false;
+    }
+    // Parameter i bound by reference to v (until End).
+    [[gnu::always_inline]] void Bind(size_t i, Variant* v) {
+        slots[i] = v;
+        rebound_ = true;
     }
     bool IsLive(int slot) const {
         size_t bit = static_cast<size_t>(slot) - firstImplicit_;
@@ -121,7 +139,7 @@ struct Frame {
             live_ |= uint64_t{1} << bit;
             return;
         }
-        if (!spill_) spill_ = std::make_unique<Spill>();
+        Spill();
         if (spill_->live.size() <= bit - 64) spill_->live.resize(bit - 64 + 1);
         spill_->live[bit - 64] = true;
     }
@@ -132,19 +150,33 @@ private:
     };
     static constexpr size_t kInline = 8;
     size_t n_ = 0;
+    size_t params_ = 0; // the slots a call may have bound to other variables
     size_t firstImplicit_ = 0;
     uint64_t live_ = 0; // the first 64 slots from firstImplicit_ made variables
     bool shadows_ = false; // MayShadow
+    bool rebound_ = false; // a parameter bound to another variable (Bind)
     Storage ownInline_[kInline];
     Variant* slotsInline_[kInline];
     // What a frame of many slots needs besides.
-    struct Spill {
+    struct SpillStore {
         std::unique_ptr<Storage[]> own;
         std::unique_ptr<Variant*[]> slots;
         std::vector<bool> live; // the implicit slots after the first 64
         size_t size = 0; // of own and slots
     };
-    std::unique_ptr<Spill> spill_;
+    std::unique_ptr<SpillStore> spill_;
+    void Spill() {
+        if (!spill_) spill_ = std::make_unique<SpillStore>();
+    }
+    // Storage for n variables, each Empty, in place of the smaller one (of
+    // Empty variables: no call uses the frame).
+    [[gnu::noinline]] void Grow(size_t n) {
+        for (size_t i = 0; i < spill_->size; ++i) reinterpret_cast<Variant*>(&spill_->own[i])->~Variant();
+        spill_->own = std::make_unique<Storage[]>(n);
+        spill_->slots = std::make_unique<Variant*[]>(n);
+        for (size_t i = 0; i < n; ++i) spill_->slots[i] = new (&spill_->own[i]) Variant();
+        spill_->size = n;
+    }
 };
 
 // Up to N values made in place, without a heap block, and ended (in the order
@@ -165,21 +197,25 @@ struct InPlaceVariants {
 // and arrays made for the argument are kept in held, outside the frame, so
 // that they end after its variables, as the temporaries of a call do.
 template <size_t N>
-[[gnu::always_inline]] inline void BindFrameArg(Frame& f, const Proc& p, size_t i, Variant* v,
-                                                InPlaceVariants<N>& held) {
+[[gnu::always_inline]] inline void BindFrameArg(Frame& f, bool byVal, size_t i, Variant* v, InPlaceVariants<N>& held) {
     if (v == &f.own[i]) {
         if (f.own[i].IsObject() || f.own[i].IsArray()) {
             Variant* h = held.Add(std::move(f.own[i]));
-            if (p.params[i].byVal)
+            if (byVal)
                 f.own[i] = *h;
             else
-                f.slots[i] = h;
+                f.Bind(i, h);
         }
-    } else if (p.params[i].byVal || v->type() == vbError) {
+    } else if (byVal || v->type() == vbError) {
         f.own[i] = *v;
     } else {
-        f.slots[i] = v;
+        f.Bind(i, v);
     }
+}
+template <size_t N>
+[[gnu::always_inline]] inline void BindFrameArg(Frame& f, const Proc& p, size_t i, Variant* v,
+                                                InPlaceVariants<N>& held) {
+    BindFrameArg(f, p.params[i].byVal, i, v, held);
 }
 
 struct GlobalVar {
@@ -377,6 +413,7 @@ private:
     size_t framesUsed_ = 0;
     Frame& NewFrame();
     friend struct CallFrame;
+    friend class CodeRunner;
     FreeStamp globalFree_; // of the frames without an instance
     uint64_t stampSeq_ = uint64_t{1} << 63;
     // The lowest address a call may start at: the stack's low end and the
@@ -413,6 +450,12 @@ struct CallFrame {
     [[gnu::always_inline]] CallFrame(Interp& i, Proc* p, ClassInstance* me)
         : in(i), f(i.framesUsed_ < i.frames_.size() ? *i.frames_[i.framesUsed_] : i.NewFrame()) {
         f.Begin(p, me, p->slotNames.size(), p->firstImplicit);
+        ++in.framesUsed_;
+    }
+    // The same with p's slots and parameters counted before.
+    [[gnu::always_inline]] CallFrame(Interp& i, Proc* p, ClassInstance* me, size_t slots, size_t params)
+        : in(i), f(i.framesUsed_ < i.frames_.size() ? *i.frames_[i.framesUsed_] : i.NewFrame()) {
+        f.Begin(p, me, slots, p->firstImplicit, params);
         ++in.framesUsed_;
     }
     [[gnu::always_inline]] ~CallFrame() {

@@ -116,11 +116,11 @@ public:
     ProcCode& code_;
     LoopState* loops_ = nullptr;
 
-    const CodeExpr& Arg(const CodeExpr& n, size_t i) const { return code_.exprs[static_cast<size_t>(n.argv[i])]; }
+    static const CodeExpr& Arg(const CodeExpr& n, size_t i) { return *n.argp[i]; }
 
     // The operations from pc on, until the body returns; pc is the one
     // running where an error leaves.
-    void Steps(size_t& pc) {
+    [[gnu::always_inline]] void Steps(size_t& pc) {
         for (;;) {
             const CodeOp& op = code_.ops[pc];
             switch (op.kind) {
@@ -139,6 +139,15 @@ public:
                 Store(op);
                 ++pc;
                 break;
+            case CodeOp::Copy: {
+                const Variant& v = *slots_[op.b];
+                if (v.IsObject())
+                    *slots_[op.slot] = ScalarOf(v);
+                else
+                    *slots_[op.slot] = v;
+                ++pc;
+                break;
+            }
             case CodeOp::StoreName:
                 StoreName(op);
                 ++pc;
@@ -226,6 +235,7 @@ public:
     bool ForPast(const CodeOp& op);
     void ForStep(const CodeOp& op);
     Variant CallOf(const CodeExpr& n, Proc* p, ClassInstance* me);
+    static Variant Called(Interp& in, Proc* p, ClassInstance* me, Frame& f, ProcCode& code);
 };
 
 namespace {
@@ -315,7 +325,7 @@ const Variant& BinValue(Runner& r, const CodeExpr& n, Variant& tmp) {
         a = &ta;
     }
     const Variant& b = n.pb->fn(r, *n.pb, tb);
-    tmp = Apply(n.op, *a, b);
+    tmp = n.op >= BinOp::Eq && n.op <= BinOp::Ge ? Apply(n.op, *a, b) : ApplyBinary(n.op, *a, b);
     return tmp;
 }
 
@@ -454,20 +464,19 @@ const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     auto& ce = static_cast<CallExpr&>(*n.tree);
     auto& id = static_cast<IdentExpr&>(*ce.target);
     NameKind k = r.in_.Resolve(id);
-    if ((k == NameKind::Global || k == NameKind::Implicit || k == NameKind::Field) && n.argCount >= 1 &&
-        static_cast<size_t>(n.argCount) <= kElemIndexes) {
+    if (k == NameKind::GlobalProc) {
+        Proc* p = id.cacheProc;
+        if (!LeafValue(*p) && static_cast<size_t>(n.argCount) == p->params.size()) {
+            tmp = r.CallOf(n, p, nullptr);
+            return tmp;
+        }
+    } else if ((k == NameKind::Global || k == NameKind::Implicit || k == NameKind::Field) && n.argCount >= 1 &&
+               static_cast<size_t>(n.argCount) <= kElemIndexes) {
         // An element of an array variable.
         const Variant* var =
             k == NameKind::Field ? &r.in_.frame->me->fields[static_cast<size_t>(id.cacheIndex)] : id.cacheVar;
         if (var->IsArray()) return ElementOf(r, n, var, tmp);
         if (var->IsObject()) return DefaultMemberValue(r, n, *var, tmp);
-    }
-    if (k == NameKind::GlobalProc) {
-        Proc* p = id.cacheProc;
-        if (static_cast<size_t>(n.argCount) == p->params.size() && !LeafValue(*p)) {
-            tmp = r.CallOf(n, p, nullptr);
-            return tmp;
-        }
     }
     tmp = ce.CallExpr::Eval(r.in_);
     return tmp;
@@ -475,10 +484,7 @@ const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
 
 // The function calling itself by its name.
 const Variant& SelfCallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
-    if (static_cast<size_t>(n.argCount) != r.fr_.proc->params.size())
-        tmp = n.tree->Eval(r.in_);
-    else
-        tmp = r.CallOf(n, r.fr_.proc, r.fr_.me);
+    tmp = r.CallOf(n, r.fr_.proc, r.fr_.me);
     return tmp;
 }
 
@@ -698,20 +704,48 @@ CodeExpr::IntFn ElementIntFor(const CodeExpr& n) {
 
 } // namespace
 
+// p's compiled body run in f, whose arguments are bound and which has room
+// (Interp::RunFrame in one place); its value.
+[[gnu::always_inline]] inline Variant CodeRunner::Called(Interp& in, Proc* p, ClassInstance* me, Frame& f,
+                                                         ProcCode& code) {
+    Ref<Object> keepMe(me);
+    struct Entered {
+        Interp& in;
+        Frame* saved;
+        ~Entered() {
+            in.SwitchFrame(saved);
+            --in.depth_;
+        }
+    } entered{in, in.frame};
+    ++in.depth_;
+    in.SwitchFrame(&f);
+    if (code.tree)
+        in.ExecBlock(p->body);
+    else
+        CodeRunner(in, code).Run();
+    if (p->resultSlot >= 0) return std::move(f.own[static_cast<size_t>(p->resultSlot)]);
+    return {};
+}
+
 // p called with the arguments of n, each evaluated straight into the new
 // frame's slot or bound there by reference, as the tree binds them.
 Variant CodeRunner::CallOf(const CodeExpr& n, Proc* p, ClassInstance* me) {
+    ProcCode& code = *CodeOf(*p);
     InPlaceVariants<kHeld> held;
-    CallFrame cf(in_, p, me);
+    CallFrame cf(in_, p, me, code.slots, code.params);
     Frame& f = cf.f;
-    const auto& treeArgs = static_cast<CallExpr*>(n.tree)->args;
     for (size_t i = 0; i < static_cast<size_t>(n.argCount); ++i) {
         const CodeExpr& a = Arg(n, i);
         Variant* v = nullptr;
-        if (a.kind == CodeExpr::Slot) {
-            v = slots_[a.slot];
-        } else if (treeArgs[i]->kind == ExprKind::Ident) {
-            v = static_cast<IdentExpr&>(*treeArgs[i]).IdentExpr::Address(in_, nullptr);
+        if (a.byRef) {
+            if (a.kind == CodeExpr::Slot) {
+                v = slots_[a.slot];
+            } else {
+                // The variable kept bound to the name, else as the tree finds it.
+                auto& id = static_cast<IdentExpr&>(*a.tree);
+                v = PlainTarget(in_, id);
+                if (!v) v = id.IdentExpr::Address(in_, nullptr);
+            }
         } else if (FastR r = TryNumber(*this, a); r.t) {
             f.own[i] = IntVariant(r);
             continue; // a value of the call's own
@@ -725,9 +759,10 @@ Variant CodeRunner::CallOf(const CodeExpr& n, Proc* p, ClassInstance* me) {
                 f.own[i] = r;
             v = &f.own[i];
         }
-        BindFrameArg(f, *p, i, v, held);
+        BindFrameArg(f, ((code.byVal >> i) & 1) != 0, i, v, held);
     }
-    return in_.RunBound(p, me, f);
+    if (!in_.CallRoom()) Raise(28);
+    return Called(in_, p, me, f, code);
 }
 
 // The same for a value that is not a number.
@@ -861,5 +896,9 @@ Interp& RunnerInterp(CodeRunner& r) { return r.in_; }
 const CodeExpr& RunnerArg(CodeRunner& r, const CodeExpr& n, size_t i) { return r.Arg(n, i); }
 
 void RunCode(Interp& in, ProcCode& code) { CodeRunner(in, code).Run(); }
+
+Variant RunCall(Interp& in, Proc* p, ClassInstance* me, Frame& f, ProcCode& code) {
+    return CodeRunner::Called(in, p, me, f, code);
+}
 
 } // namespace vbscript

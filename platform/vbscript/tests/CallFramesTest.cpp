@@ -171,6 +171,76 @@ const Case kFrames[] = {
 INSTANTIATE_TEST_SUITE_P(Frames, CallFrames, ::testing::ValuesIn(kFrames),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// Bodies without loops, compiled like any other: the self call inside an If,
+// frames reused after a call that bound its parameters by reference or
+// ended by an error, calls across ExecuteGlobal, and what a call's end
+// releases.
+const Case kLoopless[] = {
+    {"RecursionInIfElse400DeepThenOutOfStack",
+     "Function D(n)\n  If n > 0 Then\n    D = 1 + D(n - 1)\n  Else\n    D = 0\n  End If\nEnd Function\n"
+     "Out.Echo D(399)\nOn Error Resume Next\nx = D(400)\nOut.Echo Err.Number, IsEmpty(x)\nOn Error GoTo 0\n"
+     "Out.Echo D(5)\nx = D(401)",
+     "399\n28 True\n5\nerror 28 at 3:5"},
+    {"FrameReusedAfterAnErrorLeftItMidway",
+     "Class K\n  Public name\n  Private Sub Class_Terminate(): Out.Echo \"end \" & name: End Sub\nEnd Class\n"
+     "Function G(n)\n  Dim t, o\n  Out.Echo TypeName(t), TypeName(o), TypeName(G)\n  t = \"text\" & n\n"
+     "  Set o = New K: o.name = n\n  G = t\n  If n = 1 Then Err.Raise 7\n  G = G & \"!\"\nEnd Function\n"
+     "On Error Resume Next\nx = G(1)\nOut.Echo Err.Number, IsEmpty(x)\nErr.Clear\nx = G(2)\nOut.Echo x, Err.Number",
+     "Empty Empty Empty\nend 1\n7 True\nEmpty Empty Empty\nend 2\ntext2! 0\n"},
+    {"ByReferenceSlotOfAReusedFrameIsItsOwnAgain",
+     // the frame that bound a to x binds it to a value next: x stays
+     // (a local in parentheses is passed by value from compiled code too)
+     "Sub SetTo(a, v): a = v: End Sub\nSub Other(b): b = b & \"?\": End Sub\n"
+     "Function Twice(v): v = v * 2: Twice = v: End Function\n"
+     "Function Local()\n  Dim y\n  y = 1\n  SetTo y, 2\n  SetTo (y), 3\n  Other (y)\n"
+     "  Local = Twice((y)) & \" \" & Twice(y) & \" \" & y\nEnd Function\n"
+     "x = 1\nSetTo x, 5\nSetTo (x), 9\nSetTo 3, 7\nOther x\nOther 4\nOut.Echo x, Local()",
+     "5? 4 4 4\n"},
+    {"ByReferenceParameterChangedInAReusedFrame",
+     "Sub Swap(a, b)\n  Dim t\n  t = a\n  a = b\n  b = t\nEnd Sub\n"
+     "Function Sorted(p, q)\n  If p > q Then Swap p, q\n  Sorted = p & \"<\" & q\nEnd Function\n"
+     "x = 1: y = 2\nSwap x, y\nOut.Echo x, y\nSwap x, y\nOut.Echo x, y\nm = 9: n = 4\n"
+     "Out.Echo Sorted(m, n), m, n, Sorted(1, 2)",
+     "2 1\n1 2\n4<9 4 9 1<2\n"},
+    {"LooplessCalledFromFunctionsOfExecuteGlobal",
+     "Function Base(n)\n  Dim t\n  t = n * 2\n  Base = t\nEnd Function\n"
+     "Out.Echo Base(3)\nExecuteGlobal \"Function Top(n): Top = Base(n) + 1: End Function\"\nOut.Echo Top(4)\n"
+     "ExecuteGlobal \"Function Base(n): Dim t: t = n * 10: Base = t: End Function\"\nOut.Echo Top(4), Base(1)",
+     "6\n9\n41 10\n"},
+    {"ErrorInLooplessCallResumedByTheCaller",
+     "Function Div(a, b)\n  Dim q\n  q = a / b\n  Div = q\nEnd Function\n"
+     "Function Safe(a, b)\n  On Error Resume Next\n  Safe = -1\n  Safe = Div(a, b)\nEnd Function\n"
+     "On Error Resume Next\nx = Div(1, 0)\nOut.Echo Err.Number, IsEmpty(x)\nErr.Clear\n"
+     "y = Div(6, 3)\nOut.Echo y, Err.Number, Safe(1, 0), Safe(8, 2)\nOn Error GoTo 0\nz = Div(2, 0)",
+     "11 True\n2 0 -1 4\nerror 11 at 3:3"},
+    {"LocalObjectReleasedAtTheCallsEnd",
+     "Class K\n  Public name\n  Private Sub Class_Terminate(): Out.Echo \"end \" & name: End Sub\nEnd Class\n"
+     "Function Make(n)\n  Dim o\n  Set o = New K\n  o.name = n\n  Out.Echo \"made \" & n\n  Make = n\nEnd Function\n"
+     "Function Keep(n)\n  Dim o\n  Set o = New K\n  o.name = n\n  Set Keep = o\nEnd Function\n"
+     "Out.Echo \"got \" & Make(\"a\")\nSet k = Keep(\"b\")\nOut.Echo \"kept \" & k.name\nSet k = Nothing\n"
+     "Out.Echo \"after\"",
+     "made a\nend a\ngot a\nkept b\nend b\nafter\n"},
+    {"ExitFunctionFromABodyWithoutLoops",
+     "Function First(a, b)\n  First = a\n  If a > b Then Exit Function\n  First = b\n  Out.Echo \"not exited\"\n"
+     "End Function\nSub Say(s)\n  If s = \"\" Then Exit Sub\n  Out.Echo s\nEnd Sub\n"
+     "Out.Echo First(5, 2), First(1, 3)\nSay \"\"\nSay \"said\"",
+     "not exited\n5 3\nsaid\n"},
+    {"FrameGrowsForALargerProcedure",
+     // one frame reused by procedures of 10, 20 and again 10 slots
+     "Function Ten(n)\n  Dim a, b, c, d, e, f, g, h, i\n  Ten = TypeName(i)\n  a = n: i = n & \"x\"\nEnd Function\n"
+     "Function Twenty(n)\n  Dim a, b, c, d, e, f, g, h, i, j, k, l, m, o, p, q, r, s, t\n"
+     "  Twenty = TypeName(t) & TypeName(a)\n  a = n: t = n & \"y\"\nEnd Function\n"
+     "Out.Echo Ten(1), Twenty(2), Ten(3), Twenty(4)",
+     "Empty EmptyEmpty Empty EmptyEmpty\n"},
+    {"IntegerSumsOverflowIntoLongAndDouble",
+     "Function AddOne(a)\n  Dim t\n  t = a + 1\n  AddOne = t\nEnd Function\n"
+     "Out.Echo TypeName(AddOne(32766)), TypeName(AddOne(32767)), TypeName(AddOne(2147483646)), "
+     "TypeName(AddOne(2147483647)), AddOne(2147483647)",
+     "Integer Long Long Double 2147483648\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Loopless, CallFrames, ::testing::ValuesIn(kLoopless),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 // A script object's method called straight from a thread with a small stack
 // (not through the control, whose calls take the calling thread's stack),
 // after the control last ran on another thread, whose stack lies below it:
