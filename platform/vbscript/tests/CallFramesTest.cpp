@@ -17,31 +17,8 @@ namespace call_frames {
 
 using script_output::Case;
 
-struct Run {
-    const char* code;
-    std::string out;
-};
-
-void* RunCode(void* arg) {
-    auto* run = static_cast<Run*>(arg);
-    run->out = script_output::Printed(run->code);
-    return nullptr;
-}
-
-// What the script prints, run on a thread with a stack large enough for 400
-// calls in any build (a sanitized build's frames are several times larger):
-// the depth limit, not the stack, ends a deep recursion.
-std::string Output(const char* code) {
-    Run run{code, {}};
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, 64u << 20);
-    pthread_t thread;
-    if (pthread_create(&thread, &attr, RunCode, &run) != 0) return "no thread";
-    pthread_join(thread, nullptr);
-    pthread_attr_destroy(&attr);
-    return run.out;
-}
+// What the script prints, the depth limit (not the stack) ending a deep recursion.
+std::string Output(const char* code) { return script_output::PrintedOnLargeStack(code); }
 
 class CallFrames : public ::testing::TestWithParam<Case> {};
 

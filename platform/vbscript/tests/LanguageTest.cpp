@@ -551,7 +551,8 @@ TEST(LanguageLeafCalls, DepthLimitIsTheSame) {
                         "Sub R(n)\nm = n\nx = Leaf(n)\nR n + 1\nEnd Sub\n"
                         "Sub S(n)\nm = n\nx = Full(n)\nS n + 1\nEnd Sub\n"
                         "On Error Resume Next\nR 1\nOut.Echo Err.Number, m\nErr.Clear\nS 1\nOut.Echo Err.Number, m\n";
-    std::string out = RunScript(kCode);
+    // The depth limit, not a sanitized build's larger frames, ends the recursion.
+    std::string out = script_output::PrintedOnLargeStack(kCode);
     size_t nl = out.find('\n');
     ASSERT_NE(nl, std::string::npos) << out;
     EXPECT_EQ(out.substr(0, nl + 1), out.substr(nl + 1)) << out;

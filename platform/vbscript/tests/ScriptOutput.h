@@ -2,6 +2,8 @@
 // its arguments on a line, and a script's output with the error it ended on.
 #pragma once
 
+#include <pthread.h>
+
 #include <string>
 
 #include <vbscript/Dictionary.h>
@@ -47,6 +49,30 @@ inline std::string Printed(const char* code, vbscript::ScriptControlError* err =
     if (ok) return p->text;
     return p->text + "error " + std::to_string(sc.Error().Number) + " at " + std::to_string(sc.Error().Line) + ":" +
         std::to_string(sc.Error().Column);
+}
+
+// Printed(code), run on a thread with a stack large enough for 400 calls in
+// any build (a sanitized build's frames are several times larger): the depth
+// limit, not the stack, ends a deep recursion.
+inline std::string PrintedOnLargeStack(const char* code) {
+    struct Run {
+        const char* code;
+        std::string out;
+    } run{code, {}};
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 64u << 20);
+    pthread_t thread;
+    auto body = [](void* arg) -> void* {
+        auto* r = static_cast<Run*>(arg);
+        r->out = Printed(r->code);
+        return nullptr;
+    };
+    int failed = pthread_create(&thread, &attr, body, &run);
+    pthread_attr_destroy(&attr);
+    if (failed) return "no thread";
+    pthread_join(thread, nullptr);
+    return run.out;
 }
 
 } // namespace script_output
