@@ -498,6 +498,29 @@ Proc* DirectMember(Interp& in, MemberExpr& m, Object* p);
     return s.member->method ? s.member->method : s.member->get;
 }
 
+// The statements of b in turn; an error is given the line of its statement
+// and, under On Error Resume Next, set in Err and passed over.
+[[gnu::always_inline]] inline Flow RunBlock(Interp& in, const Block& b) {
+    for (const StmtP& s : b) {
+        Flow f;
+        try {
+            f = s->Exec(in);
+        } catch (ScriptError& e) {
+            if (e.line == 0) {
+                e.line = s->line;
+                e.column = s->col;
+            }
+            if (in.frame->resumeNext) {
+                in.err->Set(e);
+                continue;
+            }
+            throw;
+        }
+        if (f != Flow::Normal) return f;
+    }
+    return Flow::Normal;
+}
+
 // A new RegExp object (RegExpObject.cpp).
 Ref<Object> NewRegExp();
 
