@@ -69,6 +69,10 @@ struct CodeExpr {
     // once and kept while the interpreter's curStamp or bindStamp is stamp.
     mutable const Variant* var = nullptr;
     mutable uint64_t stamp = 0;
+    // What the name meant when var was found, and the procedure where that
+    // is a script procedure (a Call's: called without resolving its name).
+    mutable Proc* proc = nullptr;
+    mutable NameKind nameKind = NameKind::Undefined;
     // Times ifn gave none where the node's value was wanted (TryNumber).
     mutable uint8_t misses = 0;
 };
