@@ -145,6 +145,10 @@ void BindMemberNode(const ProcCode& code, CodeExpr& n);
 void RunMemberOp(CodeRunner& r, const CodeOp& op);
 // d(k) where the name d holds an object: its default member called.
 const Variant& DefaultMemberValue(CodeRunner& r, const CodeExpr& n, const Variant& obj, Variant& tmp);
+// Whether o is a Scripting.Dictionary, and d(key) read of one: its item,
+// the key added where it is missing (Dictionary.cpp).
+bool IsDictionary(const Object& o);
+const Variant& DictionaryItem(Object& d, const Variant& key);
 // What those read of the body running (Run.cpp).
 Interp& RunnerInterp(CodeRunner& r);
 const CodeExpr& RunnerArg(CodeRunner& r, const CodeExpr& n, size_t i);

@@ -157,6 +157,8 @@ public:
     Variant Invoke(const MemberName& name, InvokeKind kind, ArgList& args) override {
         return InvokeId(name.lower.empty() ? kItem : MemberId(name.lower), name, kind, args);
     }
+    // d(key) read: the item (a missing key added).
+    const Variant& ItemOf(const Variant& key) { return values_[FindOrAdd(key)]; }
     const void* MemberKind() const override { return &kDictionaryKind; }
     int MemberId(std::string_view lower) const override {
         for (const auto& m : kMembers)
@@ -322,5 +324,9 @@ private:
 } // namespace
 
 Ref<Object> NewDictionary() { return Ref<Object>(new Dictionary); }
+
+bool IsDictionary(const Object& o) { return o.MemberKind() == &kDictionaryKind; }
+
+const Variant& DictionaryItem(Object& d, const Variant& key) { return static_cast<Dictionary&>(d).ItemOf(key); }
 
 } // namespace vbscript

@@ -265,6 +265,15 @@ CodeExpr::Fn BuiltinFor(int32_t count) {
 const Variant& DefaultMemberValue(CodeRunner& r, const CodeExpr& n, const Variant& obj, Variant& tmp) {
     Interp& in = RunnerInterp(r);
     Variant o = obj; // held while its member runs
+    if (n.argCount == 1 && o.object() && IsDictionary(*o.object())) {
+        // A dictionary's item, its key read in place.
+        const CodeExpr& a = RunnerArg(r, n, 0);
+        Variant t;
+        const Variant* key = ByRef(r, in, a);
+        if (!key) key = &a.fn(r, a, t);
+        tmp = DictionaryItem(*o.object(), *key);
+        return tmp;
+    }
     InPlaceVariants<kHeld> temps;
     ArgList ptrs;
     ArgsOf(r, in, n, temps, ptrs);
