@@ -149,6 +149,8 @@ const Variant& DefaultMemberValue(CodeRunner& r, const CodeExpr& n, const Varian
 // the key added where it is missing (Dictionary.cpp).
 bool IsDictionary(const Object& o);
 const Variant& DictionaryItem(Object& d, const Variant& key);
+// d.Exists(key) where id is the dictionary's member Exists (else false).
+bool DictionaryExists(Object& d, int id, const Variant& key, bool& found);
 // What those read of the body running (Run.cpp).
 Interp& RunnerInterp(CodeRunner& r);
 const CodeExpr& RunnerArg(CodeRunner& r, const CodeExpr& n, size_t i);
