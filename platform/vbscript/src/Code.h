@@ -69,6 +69,10 @@ struct CodeExpr {
     // once and kept while the interpreter's curStamp or bindStamp is stamp.
     mutable const Variant* var = nullptr;
     mutable uint64_t stamp = 0;
+    // What the name meant when var was found, and the procedure where that
+    // is a script procedure (a Call's: called without resolving its name).
+    mutable Proc* proc = nullptr;
+    mutable NameKind nameKind = NameKind::Undefined;
     // Times ifn gave none where the node's value was wanted (TryNumber).
     mutable uint8_t misses = 0;
 };
@@ -141,6 +145,12 @@ void BindMemberNode(const ProcCode& code, CodeExpr& n);
 void RunMemberOp(CodeRunner& r, const CodeOp& op);
 // d(k) where the name d holds an object: its default member called.
 const Variant& DefaultMemberValue(CodeRunner& r, const CodeExpr& n, const Variant& obj, Variant& tmp);
+// Whether o is a Scripting.Dictionary, and d(key) read of one: its item,
+// the key added where it is missing (Dictionary.cpp).
+bool IsDictionary(const Object& o);
+const Variant& DictionaryItem(Object& d, const Variant& key);
+// d.Exists(key) where id is the dictionary's member Exists (else false).
+bool DictionaryExists(Object& d, int id, const Variant& key, bool& found);
 // What those read of the body running (Run.cpp).
 Interp& RunnerInterp(CodeRunner& r);
 const CodeExpr& RunnerArg(CodeRunner& r, const CodeExpr& n, size_t i);

@@ -157,6 +157,9 @@ public:
     Variant Invoke(const MemberName& name, InvokeKind kind, ArgList& args) override {
         return InvokeId(name.lower.empty() ? kItem : MemberId(name.lower), name, kind, args);
     }
+    bool Has(const Variant& key) { return Find(key) != KeyIndex::kNone; }
+    // d(key) read: the item (a missing key added).
+    const Variant& ItemOf(const Variant& key) { return values_[FindOrAdd(key)]; }
     const void* MemberKind() const override { return &kDictionaryKind; }
     int MemberId(std::string_view lower) const override {
         for (const auto& m : kMembers)
@@ -322,5 +325,15 @@ private:
 } // namespace
 
 Ref<Object> NewDictionary() { return Ref<Object>(new Dictionary); }
+
+bool IsDictionary(const Object& o) { return o.MemberKind() == &kDictionaryKind; }
+
+const Variant& DictionaryItem(Object& d, const Variant& key) { return static_cast<Dictionary&>(d).ItemOf(key); }
+
+bool DictionaryExists(Object& d, int id, const Variant& key, bool& found) {
+    if (id != kExists) return false;
+    found = static_cast<Dictionary&>(d).Has(key);
+    return true;
+}
 
 } // namespace vbscript

@@ -437,6 +437,8 @@ const Variant& ElementValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     const Frame& f = *in.frame;
     n.stamp = free && f.key && id.cacheKey == f.key && id.cacheEpoch == in.epoch ? in.curStamp : in.bindStamp;
     n.var = v;
+    n.nameKind = k;
+    n.proc = k == NameKind::GlobalProc ? id.cacheProc : nullptr;
     return v;
 }
 
@@ -458,23 +460,22 @@ IdentExpr& NameOf(const CodeExpr& n) {
 }
 
 // An element of the array variable a name stands for, or a call of the
-// procedure it stands for (where the tree does not compute it in place);
+// procedure it stands for (where the tree does not compute it in place),
+// both kept with n as BindVar keeps a name's variable, so that a call
+// resolves its name only when what the name means may have changed;
 // anything else the name means, the tree's way.
 const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     auto& ce = static_cast<CallExpr&>(*n.tree);
-    auto& id = static_cast<IdentExpr&>(*ce.target);
-    NameKind k = r.in_.Resolve(id);
-    if (k == NameKind::GlobalProc) {
-        Proc* p = id.cacheProc;
+    const Variant* var = NodeVar(r.in_, n, static_cast<IdentExpr&>(*ce.target));
+    if (Proc* p = n.proc) {
         if (!LeafValue(*p) && static_cast<size_t>(n.argCount) == p->params.size()) {
             tmp = r.CallOf(n, p, nullptr);
             return tmp;
         }
-    } else if ((k == NameKind::Global || k == NameKind::Implicit || k == NameKind::Field) && n.argCount >= 1 &&
+    } else if (const NameKind k = n.nameKind;
+               (k == NameKind::Global || k == NameKind::Implicit || k == NameKind::Field) && n.argCount >= 1 &&
                static_cast<size_t>(n.argCount) <= kElemIndexes) {
         // An element of an array variable.
-        const Variant* var =
-            k == NameKind::Field ? &r.in_.frame->me->fields[static_cast<size_t>(id.cacheIndex)] : id.cacheVar;
         if (var->IsArray()) return ElementOf(r, n, var, tmp);
         if (var->IsObject()) return DefaultMemberValue(r, n, *var, tmp);
     }

@@ -136,6 +136,21 @@ Variant Invoke(CodeRunner& r, const CodeExpr& n, InvokeKind kind) {
         if (const Variant* f = FieldFound(in, *c, p)) return *f;
     if (Proc* d = DirectFound(in, *c, p); d && static_cast<size_t>(n.argCount) == d->params.size())
         return CallInto(r, in, n, d, static_cast<ClassInstance*>(p));
+    if (n.argCount == 1 && kind == InvokeKind::Get && IsDictionary(*p)) {
+        // A dictionary's Exists, its key read in place.
+        const int id = c->id;
+        const CodeExpr& a = RunnerArg(r, n, 0);
+        Variant t;
+        Variant* ref = ByRef(r, in, a);
+        const Variant* key = ref ? ref : &a.fn(r, a, t);
+        bool has = false;
+        if (DictionaryExists(*p, id, *key, has)) return Variant::Bool(has);
+        // Another member: the general call with the argument read.
+        InPlaceVariants<kHeld> temps;
+        ArgList ptrs;
+        ptrs.push_back(ref ? ref : temps.Add(key == &t ? std::move(t) : Variant(*key)));
+        return InvokeMember(in, m, p, kind, ptrs);
+    }
     // Kept: the arguments may find the member again for another kind here.
     MemberFound found = *c;
     InPlaceVariants<kHeld> temps;
@@ -265,6 +280,15 @@ CodeExpr::Fn BuiltinFor(int32_t count) {
 const Variant& DefaultMemberValue(CodeRunner& r, const CodeExpr& n, const Variant& obj, Variant& tmp) {
     Interp& in = RunnerInterp(r);
     Variant o = obj; // held while its member runs
+    if (n.argCount == 1 && o.object() && IsDictionary(*o.object())) {
+        // A dictionary's item, its key read in place.
+        const CodeExpr& a = RunnerArg(r, n, 0);
+        Variant t;
+        const Variant* key = ByRef(r, in, a);
+        if (!key) key = &a.fn(r, a, t);
+        tmp = DictionaryItem(*o.object(), *key);
+        return tmp;
+    }
     InPlaceVariants<kHeld> temps;
     ArgList ptrs;
     ArgsOf(r, in, n, temps, ptrs);

@@ -338,4 +338,52 @@ const Case kGlobals[] = {
 INSTANTIATE_TEST_SUITE_P(Globals, CompiledBody, ::testing::ValuesIn(kGlobals),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// A call keeps the procedure its name meant until that meaning may change:
+// a procedure defined anew, a variable of the name made by Execute, a
+// method of the instance running under the name of a global procedure.
+const Case kBoundCalls[] = {
+    {"RedefinedByExecuteGlobalInATopLevelLoop",
+     "Function F(n)\n  Dim t\n  t = n + 1\n  F = t\nEnd Function\n"
+     "For i = 1 To 4\n  s = s & F(i) & \",\"\n"
+     "  If i = 2 Then ExecuteGlobal \"Function F(n): Dim t: t = n * 10: F = t: End Function\"\nNext\nOut.Echo s",
+     "2,3,30,40,\n"},
+    {"RedefinedByExecuteGlobalInACompiledLoop",
+     "Function F(n)\n  F = n + 1\nEnd Function\n"
+     "Function Run()\n  Dim i, s\n  For i = 1 To 3\n    s = s & F(i) & \",\"\n"
+     "    If i = 1 Then ExecuteGlobal \"Function F(n): F = n & \"\"!\"\": End Function\"\n  Next\n  Run = s\n"
+     "End Function\nOut.Echo Run(), Run()",
+     "2,2!,3!, 1!,2!,3!,\n"},
+    // After Execute, F is the caller's array (its element read), then in
+    // the next call again the procedure.
+    {"ShadowedByExecuteInTheCaller",
+     "Function F(n)\n  F = n * 2\nEnd Function\n"
+     "Function Run()\n  Dim i, s\n  For i = 1 To 3\n    s = s & F(i) & \",\"\n"
+     "    If i = 1 Then Execute \"Dim F(5): F(2) = \"\"a\"\": F(3) = \"\"b\"\"\"\n  Next\n  Run = s\nEnd Function\n"
+     "Out.Echo Run(), Run(), F(4)",
+     "2,a,b, 2,a,b, 8\n"},
+    {"ShadowedByAVariableMadeByExecute",
+     "Function F(n)\n  F = n * 2\nEnd Function\n"
+     "Function Run()\n  On Error Resume Next\n  Dim i, s, x\n  For i = 1 To 2\n    x = Empty\n    x = F(i)\n"
+     "    s = s & x & \"-\" & Err.Number & \",\"\n    Err.Clear\n    Execute \"Dim F: F = 7\"\n  Next\n  Run = s\nEnd "
+     "Function\n"
+     "Out.Echo Run()",
+     "2-0,-13,\n"},
+    {"MethodOverAGlobalProcedureOfItsName",
+     "Function V(n)\n  V = \"g\" & n\nEnd Function\n"
+     "Class C\n  Function V(n)\n    V = \"m\" & n\n  End Function\n"
+     "  Function Run()\n    Dim i, s\n    For i = 1 To 2\n      s = s & V(i) & Me.V(i) & \",\"\n    Next\n    Run = s\n"
+     "  End Function\nEnd Class\nSet c = New C\nFor i = 1 To 2\n  t = t & V(i) & c.Run()\nNext\nOut.Echo t",
+     "g1m1m1,m2m2,g2m1m1,m2m2,\n"},
+    // A text read from an element keeps its value when the element changes.
+    {"TextOfAnElementThenTheElementChanged",
+     "Dim keys(2)\nkeys(0) = \"ab\": keys(1) = \"cd\"\n"
+     "For i = 0 To 1\n  k = keys(i)\n  keys(i) = keys(i) & \"x\"\n  s = s & k & \"/\" & keys(i) & \",\"\n"
+     "  keys(i) = \"z\"\n  s = s & k & \"/\" & keys(i) & \",\"\nNext\n"
+     "Function L()\n  Dim a(1), i, t, s\n  a(0) = \"q\"\n  For i = 0 To 0\n    t = a(i)\n    a(i) = \"r\"\n"
+     "    s = t & a(i)\n  Next\n  L = s\nEnd Function\nOut.Echo s, L()",
+     "ab/abx,ab/z,cd/cdx,cd/z, qr\n"},
+};
+INSTANTIATE_TEST_SUITE_P(BoundCalls, CompiledBody, ::testing::ValuesIn(kBoundCalls),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 } // namespace compiled_body

@@ -160,6 +160,17 @@ const Case kDictionaries[] = {
      "  e.Key(\"b\") = k\n  s = s & \" \" & e(k) & e.Exists(\"b\")\n  e.RemoveAll\n"
      "  s = s & \" \" & e.Exists(k) & e.Count\nNext\nOut.Echo s",
      "1True False21 2False False0\n"},
+    // d(k) and d.Exists(k) read: the dictionary changed by its key's call,
+    // an object key, a missing number key added, Item, Nothing (91).
+    {"DefaultMemberRead",
+     "Set d = CreateObject(\"Scripting.Dictionary\"): d.Add \"a\", 1\n"
+     "Set e = CreateObject(\"Scripting.Dictionary\"): e.Add \"a\", 2\n"
+     "Function Swap(): Set d = e: Swap = \"a\": End Function\n"
+     "For i = 1 To 1\n  s = d(Swap()) & d(\"a\") & d.Count\n  Set k = CreateObject(\"Scripting.Dictionary\")\n"
+     "  e.Add k, \"obj\"\n  s = s & \" \" & e(k) & e.Count & IsEmpty(e(i)) & e.Count\n"
+     "  s = s & \" \" & e.Exists(k) & e.Exists(\"zz\") & e.Exists(1.0) & e.Item(\"a\") & e.Count\n  Set d = Nothing\n"
+     "  On Error Resume Next\n  x = d(\"a\")\n  s = s & \" \" & Err.Number\nNext\nOut.Echo s",
+     "221 obj2True3 TrueFalseTrue23 91\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Dictionaries, CompiledMembers, ::testing::ValuesIn(kDictionaries),
                          [](const auto& i) { return std::string(i.param.name); });
