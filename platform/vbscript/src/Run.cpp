@@ -466,7 +466,14 @@ const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     NameKind k = r.in_.Resolve(id);
     if (k == NameKind::GlobalProc) {
         Proc* p = id.cacheProc;
-        if (!LeafValue(*p) && static_cast<size_t>(n.argCount) == p->params.size()) {
+        if (LeafValue(*p)) {
+            // A one-operator function computed here, where its arguments are numbers.
+            if (FastR f = FastInt(r.in_, ce, nullptr); f.t) {
+                tmp = FastValue(f);
+                return tmp;
+            }
+        }
+        if (static_cast<size_t>(n.argCount) == p->params.size()) {
             tmp = r.CallOf(n, p, nullptr);
             return tmp;
         }
