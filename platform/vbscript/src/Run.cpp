@@ -468,7 +468,14 @@ const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     auto& ce = static_cast<CallExpr&>(*n.tree);
     const Variant* var = NodeVar(r.in_, n, static_cast<IdentExpr&>(*ce.target));
     if (Proc* p = n.proc) {
-        if (!LeafValue(*p) && static_cast<size_t>(n.argCount) == p->params.size()) {
+        if (LeafValue(*p)) {
+            // A one-operator function computed here, where its arguments are numbers.
+            if (FastR f = FastInt(r.in_, ce, nullptr); f.t) {
+                tmp = FastValue(f);
+                return tmp;
+            }
+        }
+        if (static_cast<size_t>(n.argCount) == p->params.size()) {
             tmp = r.CallOf(n, p, nullptr);
             return tmp;
         }

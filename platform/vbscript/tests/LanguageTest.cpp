@@ -496,6 +496,12 @@ const Case kLeafCalls[] = {
      "10 5 5 7\n"},
     {"WrongArgumentCount",
      "Function Add(a, b)\nAdd = a + b\nEnd Function\nOn Error Resume Next\nn = Add(1)\nOut.Echo Err.Number", "450\n"},
+    {"FromACompiledBody",
+     "Function Add(a, b)\nAdd = a + b\nEnd Function\n"
+     "Function Run(n)\nDim i, s\nFor i = 1 To 3\ns = s & TypeName(Add(n, i)) & \" \" & Add(n, i) & \" \"\nNext\n"
+     "On Error Resume Next\ns = s & Add(n, 0.5) & \" \" & TypeName(Add(\"1\", n)) & \" \"\nx = Add(n)\n"
+     "Run = s & Err.Number\nEnd Function\nOut.Echo Run(32766)",
+     "Integer 32767 Long 32768 Long 32769 32766.5 Double 450\n"},
     {"Recursion",
      "Function Fib(n)\nIf n < 2 Then\nFib = n\nElse\nFib = Fib(n - 1) + Fib(n - 2)\nEnd If\nEnd Function\n"
      "Function Half(n)\nHalf = n \\ 2\nEnd Function\nOut.Echo Fib(Half(30))",
