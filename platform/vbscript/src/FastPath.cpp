@@ -345,13 +345,7 @@ FastFn ChooseFast(Expr& e) {
 // changes with anything that may change it.
 [[gnu::noinline]] const Variant* BindNameVar(Interp& in, IdentExpr& id) {
     NameKind k = in.Resolve(id);
-    const Variant* v = nullptr;
-    if (k == NameKind::Local)
-        v = in.frame->slots[static_cast<size_t>(id.slot)];
-    else if (k == NameKind::Global || k == NameKind::Implicit || k == NameKind::BuiltinConst)
-        v = id.cacheVar;
-    else if (k == NameKind::Field)
-        v = &in.frame->me->fields[static_cast<size_t>(id.cacheIndex)];
+    const Variant* v = PlainVarOfKind(in, id, k);
     if (v) {
         id.fastBound = v;
         id.fastRole = IdentExpr::FastRole::Read;

@@ -486,8 +486,10 @@ Variant InvokeFound(MemberExpr& m, const MemberFound& c, Object* p, InvokeKind k
 // a live script class instance, or any of the instance running the call;
 // null where the call takes InvokeMember.
 Proc* DirectMember(Interp& in, MemberExpr& m, Object* p);
-// The same for the member c found for p's kind.
-[[gnu::always_inline]] inline Proc* DirectFound(Interp& in, const MemberFound& c, Object* p) {
+// The member of the live script class instance p that the member c found
+// for p's kind names and the caller may call (not a field it may reach);
+// null where there is none.
+[[gnu::always_inline]] inline const ClassMember* CallableMember(Interp& in, const MemberFound& c, Object* p) {
     if (!c.cls) return nullptr;
     auto* ci = static_cast<ClassInstance*>(p);
     if (!ci->Alive()) return nullptr;
@@ -495,7 +497,13 @@ Proc* DirectMember(Interp& in, MemberExpr& m, Object* p);
     bool inside = in.frame && in.frame->me == ci;
     if (s.field >= 0 && (inside || s.fieldPublic)) return nullptr;
     if (!s.member || !(inside || s.memberPublic)) return nullptr;
-    return s.member->method ? s.member->method : s.member->get;
+    return s.member;
+}
+// The same for the member c found for p's kind.
+[[gnu::always_inline]] inline Proc* DirectFound(Interp& in, const MemberFound& c, Object* p) {
+    const ClassMember* m = CallableMember(in, c, p);
+    if (!m) return nullptr;
+    return m->method ? m->method : m->get;
 }
 
 // The statements of b in turn; an error is given the line of its statement
@@ -519,6 +527,16 @@ Proc* DirectMember(Interp& in, MemberExpr& m, Object* p);
         if (f != Flow::Normal) return f;
     }
     return Flow::Normal;
+}
+
+// The variable a name Resolve has just found to be of kind k stands for,
+// where reading it runs no code; null for the other kinds (a procedure, a
+// built-in ...).
+[[gnu::always_inline]] inline Variant* PlainVarOfKind(Interp& in, IdentExpr& id, NameKind k) {
+    if (k == NameKind::Local) return in.frame->slots[static_cast<size_t>(id.slot)];
+    if (k == NameKind::Global || k == NameKind::Implicit || k == NameKind::BuiltinConst) return id.cacheVar;
+    if (k == NameKind::Field) return &in.frame->me->fields[static_cast<size_t>(id.cacheIndex)];
+    return nullptr;
 }
 
 // A new RegExp object (RegExpObject.cpp).

@@ -425,13 +425,7 @@ const Variant& ElementValue(Runner& r, const CodeExpr& n, Variant& tmp) {
 // changes.
 [[gnu::noinline]] const Variant* BindVar(Interp& in, const CodeExpr& n, IdentExpr& id) {
     NameKind k = in.Resolve(id);
-    const Variant* v = nullptr;
-    if (k == NameKind::Local)
-        v = in.frame->slots[static_cast<size_t>(id.slot)];
-    else if (k == NameKind::Global || k == NameKind::Implicit || k == NameKind::BuiltinConst)
-        v = id.cacheVar;
-    else if (k == NameKind::Field)
-        v = &in.frame->me->fields[static_cast<size_t>(id.cacheIndex)];
+    const Variant* v = PlainVarOfKind(in, id, k);
     bool free = k == NameKind::Global || k == NameKind::BuiltinConst || k == NameKind::GlobalProc ||
         k == NameKind::Builtin || k == NameKind::Field;
     const Frame& f = *in.frame;

@@ -169,14 +169,9 @@ const Variant& MemberValue(CodeRunner& r, const CodeExpr& n, Variant& tmp) {
 // calls, as ClassInstance::InvokeSlot finds it; null where the store takes
 // InvokeSlot (a field, a member it cannot call).
 [[gnu::always_inline]] inline Proc* SetterFound(Interp& in, const MemberFound& c, Object* p, bool isSet) {
-    if (!c.cls) return nullptr;
-    auto* ci = static_cast<ClassInstance*>(p);
-    if (!ci->Alive()) return nullptr;
-    const ClassSlot& s = c.slot;
-    bool inside = in.frame && in.frame->me == ci;
-    if (s.field >= 0 && (inside || s.fieldPublic)) return nullptr;
-    if (!s.member || !(inside || s.memberPublic)) return nullptr;
-    return isSet ? s.member->set : s.member->let;
+    const ClassMember* m = CallableMember(in, c, p);
+    if (!m) return nullptr;
+    return isSet ? m->set : m->let;
 }
 
 // o.Name = v, Let or Set: the value first, then the object, as the tree.
