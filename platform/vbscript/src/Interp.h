@@ -333,18 +333,19 @@ public:
     // Keeps with id the stamp its binding just resolved to k holds for:
     // curStamp where it holds in every frame of id's procedure on this
     // instance.
-    void StampFor(IdentExpr& id, NameKind k) const {
+    // The stamp a binding of id, just resolved to kind k, is kept with:
+    // curStamp where its meaning holds for every call of the procedure on
+    // this instance (a global, a field, or no variable but a procedure or
+    // built-in), else bindStamp.
+    uint64_t BindingStamp(const IdentExpr& id, NameKind k) const {
         bool free = k == NameKind::Global || k == NameKind::BuiltinConst || k == NameKind::GlobalProc ||
             k == NameKind::Builtin || k == NameKind::Field;
-        if (free && frame->key && id.cacheKey == frame->key && id.cacheEpoch == epoch)
-            id.fastStamp = curStamp;
-        else
-            id.fastStamp = bindStamp;
+        return free && frame->key && id.cacheKey == frame->key && id.cacheEpoch == epoch ? curStamp : bindStamp;
     }
-    // Whether the binding kept with id still holds.
-    [[gnu::always_inline]] bool Bound(const IdentExpr& id) const {
-        return id.fastStamp == curStamp || id.fastStamp == bindStamp;
-    }
+    void StampFor(IdentExpr& id, NameKind k) const { id.fastStamp = BindingStamp(id, k); }
+    // Whether a binding kept with stamp still holds.
+    [[gnu::always_inline]] bool Holds(uint64_t stamp) const { return stamp == curStamp || stamp == bindStamp; }
+    [[gnu::always_inline]] bool Bound(const IdentExpr& id) const { return Holds(id.fastStamp); }
     Ref<ErrObject> err;
     Variant errVar;
     std::shared_ptr<int> life;

@@ -214,7 +214,7 @@ public:
     // runs no code and raises nothing (no constant, no property), found
     // once while its meaning holds.
     [[gnu::always_inline]] Variant* TargetOf(const CodeOp& op, IdentExpr& id) {
-        if (op.stamp != in_.curStamp && op.stamp != in_.bindStamp) BindTarget(op, id);
+        if (!in_.Holds(op.stamp)) BindTarget(op, id);
         if (op.global && op.global->isConst) return nullptr;
         return op.var;
     }
@@ -413,11 +413,6 @@ const Variant& ElementValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     return ElementOf(r, n, var, tmp);
 }
 
-// Whether a binding kept with stamp holds now.
-[[gnu::always_inline]] inline bool Holds(const Interp& in, uint64_t stamp) {
-    return stamp == in.curStamp || stamp == in.bindStamp;
-}
-
 // The variable the name id means (null where reading it may run code: a
 // procedure, a property ...), kept with n until the meaning may change: in
 // every call of the procedure on this instance where it is a global, a
@@ -426,10 +421,7 @@ const Variant& ElementValue(Runner& r, const CodeExpr& n, Variant& tmp) {
 [[gnu::noinline]] const Variant* BindVar(Interp& in, const CodeExpr& n, IdentExpr& id) {
     NameKind k = in.Resolve(id);
     const Variant* v = PlainVarOfKind(in, id, k);
-    bool free = k == NameKind::Global || k == NameKind::BuiltinConst || k == NameKind::GlobalProc ||
-        k == NameKind::Builtin || k == NameKind::Field;
-    const Frame& f = *in.frame;
-    n.stamp = free && f.key && id.cacheKey == f.key && id.cacheEpoch == in.epoch ? in.curStamp : in.bindStamp;
+    n.stamp = in.BindingStamp(id, k);
     n.var = v;
     n.nameKind = k;
     n.proc = k == NameKind::GlobalProc ? id.cacheProc : nullptr;
@@ -437,7 +429,7 @@ const Variant& ElementValue(Runner& r, const CodeExpr& n, Variant& tmp) {
 }
 
 [[gnu::always_inline]] inline const Variant* NodeVar(Interp& in, const CodeExpr& n, IdentExpr& id) {
-    if (Holds(in, n.stamp)) return n.var;
+    if (in.Holds(n.stamp)) return n.var;
     return BindVar(in, n, id);
 }
 
@@ -796,10 +788,7 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
     } else if (k == NameKind::Field) {
         v = &in_.frame->me->fields[static_cast<size_t>(id.cacheIndex)];
     }
-    bool free = k == NameKind::Global || k == NameKind::GlobalProc || k == NameKind::Builtin ||
-        k == NameKind::BuiltinConst || k == NameKind::Field;
-    const Frame& f = *in_.frame;
-    op.stamp = free && f.key && id.cacheKey == f.key && id.cacheEpoch == in_.epoch ? in_.curStamp : in_.bindStamp;
+    op.stamp = in_.BindingStamp(id, k);
     op.var = v;
     op.global = g;
 }
