@@ -507,6 +507,14 @@ Proc* DirectMember(Interp& in, MemberExpr& m, Object* p);
     return m->method ? m->method : m->get;
 }
 
+// The body of p, a procedure of the member c found, that a call site
+// computes in place (MemberFound::InlineBody), found once for p.
+void FindInlined(const MemberFound& c, const Proc* p);
+[[gnu::always_inline]] inline const MemberFound::InlineBody& InlinedBody(const MemberFound& c, const Proc* p) {
+    if (c.inlineOf != p) FindInlined(c, p);
+    return c.inlined;
+}
+
 // The statements of b in turn; an error is given the line of its statement
 // and, under On Error Resume Next, set in Err and passed over.
 [[gnu::always_inline]] inline Flow RunBlock(Interp& in, const Block& b) {

@@ -5,6 +5,7 @@
 // temporaries, a member of a script class with its arguments evaluated
 // straight into its frame), the member found by the call site's cache
 // (MemberExpr::cache) for the kind of object met there.
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -17,6 +18,7 @@ namespace vbscript {
 namespace {
 
 constexpr size_t kHeld = 4; // as many arguments as a member call takes here (Compile.cpp)
+constexpr uint8_t kNumberMisses = 64; // as the body's operations give up a number path (Run.cpp)
 
 [[gnu::always_inline]] inline Variant NumberVariant(FastR f) {
     if (f.t == vbBoolean) return Variant::Bool(f.v != 0);
@@ -119,13 +121,152 @@ Variant CallInto(CodeRunner& r, Interp& in, const CodeExpr& n, Proc* p, ClassIns
     return &ci->fields[static_cast<size_t>(c.slot.field)];
 }
 
+// ------------------------------------------------------ in place
+
+// The value of a's node read where it is, when reading it runs no code: a
+// slot, a literal, a name that is a plain variable; else null.
+[[gnu::always_inline]] inline const Variant* InPlace(CodeRunner& r, Interp& in, const CodeExpr& a) {
+    if (a.kind == CodeExpr::Lit) return a.lit;
+    if (a.kind == CodeExpr::Slot) {
+        Variant unused;
+        return &a.fn(r, a, unused);
+    }
+    if (a.kind == CodeExpr::Name) return in.Holds(a.stamp) ? a.var : RunnerNameVar(r, a);
+    return nullptr;
+}
+
+// The variable holding the object n's member is called on, read where it
+// is (no code runs), else null (Nothing, another value, an object that
+// only evaluating an expression gives, Me, the With object).
+[[gnu::always_inline]] inline const Variant* ObjectVar(CodeRunner& r, Interp& in, const CodeExpr& n) {
+    if (!n.pa) return nullptr;
+    const Variant* v = InPlace(r, in, *n.pa);
+    return v && v->IsObject() && v->object() ? v : nullptr;
+}
+
+// n's arguments read where they are, in at; false where one would run code.
+[[gnu::always_inline]] inline bool ArgsInPlace(CodeRunner& r, Interp& in, const CodeExpr& n, const Variant** at) {
+    for (size_t i = 0; i < static_cast<size_t>(n.argCount); ++i)
+        if (!(at[i] = InPlace(r, in, RunnerArg(r, n, i)))) return false;
+    return true;
+}
+
+// An Integer's, a Long's or a Double's number, none for any other value.
+[[gnu::always_inline]] inline FastR NumberIn(const Variant& v) {
+    constexpr uint32_t kNumbers = (1u << vbInteger) | (1u << vbLong) | (1u << vbDouble);
+    const unsigned t = v.type();
+    if (t < 32 && ((kNumbers >> t) & 1u)) return {v.currencyScaled(), static_cast<int32_t>(t)};
+    return {0, 0};
+}
+
+using InlineBody = MemberFound::InlineBody;
+
+[[gnu::always_inline]] inline const Variant& OperandOf(const InlineBody::Operand& o, const ClassInstance& ci,
+                                                       const Variant* const* args) {
+    if (o.from == InlineBody::Operand::Field) return ci.fields[static_cast<size_t>(o.index)];
+    if (o.from == InlineBody::Operand::Param) return *args[o.index];
+    return *o.lit;
+}
+
+// x op y of two numbers with the language's result types (Integer, into
+// Long; a Double with any); none where they are not both numbers or the
+// result is one the general rules give (beyond Long, not finite).
+[[gnu::always_inline]] inline FastR Arith(uint8_t op, const Variant& a, const Variant& b) {
+    FastR x = NumberIn(a), y = NumberIn(b);
+    if (!x.t || !y.t) return {0, 0};
+    if (x.t != vbDouble && y.t != vbDouble) {
+        int64_t v = op == static_cast<uint8_t>(BinOp::Add) ? x.v + y.v
+            : op == static_cast<uint8_t>(BinOp::Sub)       ? x.v - y.v
+                                                           : x.v * y.v;
+        if (x.t == vbInteger && y.t == vbInteger && v >= -32768 && v <= 32767) return {v, vbInteger};
+        if (v >= INT32_MIN && v <= INT32_MAX) return {v, vbLong};
+        return {0, 0};
+    }
+    double dx, dy;
+    if (x.t == vbDouble)
+        std::memcpy(&dx, &x.v, sizeof dx);
+    else
+        dx = static_cast<double>(x.v);
+    if (y.t == vbDouble)
+        std::memcpy(&dy, &y.v, sizeof dy);
+    else
+        dy = static_cast<double>(y.v);
+    double d = op == static_cast<uint8_t>(BinOp::Add) ? dx + dy
+        : op == static_cast<uint8_t>(BinOp::Sub)      ? dx - dy
+                                                      : dx * dy;
+    if (!std::isfinite(d)) return {0, 0};
+    FastR f{0, vbDouble};
+    std::memcpy(&f.v, &d, sizeof d);
+    return f;
+}
+
+// The value an inline body computes from the instance's fields and the
+// arguments, in out; false where it takes the call (an object, operands
+// that are not two numbers).
+[[gnu::always_inline]] inline bool InlineValue(const InlineBody& b, const ClassInstance& ci, const Variant* const* args,
+                                               Variant& out) {
+    const Variant& x = OperandOf(b.a, ci, args);
+    if (!b.binary) {
+        if (x.IsObject()) return false;
+        out = x;
+        return true;
+    }
+    FastR f = Arith(b.op, x, OperandOf(b.b, ci, args));
+    if (!f.t) return false;
+    out = Variant::OfWord(static_cast<VarType>(f.t), f.v);
+    return true;
+}
+
+// An inline Store body run on ci: its field set where its old value ends
+// without running code (not an object or array); false where the call runs.
+[[gnu::always_inline]] inline bool InlineStore(const InlineBody& b, ClassInstance& ci, const Variant* const* args) {
+    Variant& dst = ci.fields[static_cast<size_t>(b.field)];
+    if (dst.IsObject() || dst.IsArray()) return false;
+    Variant v;
+    if (!InlineValue(b, ci, args, v)) return false;
+    dst = std::move(v);
+    return true;
+}
+
+// The procedure d of the member c found for p, called as kind with n's
+// arguments, run in place where its body is an inline one and nothing that
+// is read runs code (its value in out); false, with nothing done, where it
+// takes the call. A call without room is the call's (28).
+[[gnu::always_inline]] inline bool CallInPlace(CodeRunner& r, Interp& in, const CodeExpr& n, const MemberFound& c,
+                                               const Proc* d, Object* p, InvokeKind kind, Variant& out) {
+    const InlineBody& b = InlinedBody(c, d);
+    if (b.kind == InlineBody::None || (b.kind == InlineBody::Value) != (kind == InvokeKind::Get)) return false;
+    const Variant* args[kHeld];
+    if (!ArgsInPlace(r, in, n, args) || !in.CallRoom()) return false;
+    auto& ci = *static_cast<ClassInstance*>(p);
+    if (b.kind == InlineBody::Value) return InlineValue(b, ci, args, out);
+    return InlineStore(b, ci, args);
+}
+
 // The member of n called as kind (Get for a value, Method for a statement).
 Variant Invoke(CodeRunner& r, const CodeExpr& n, InvokeKind kind) {
     Interp& in = RunnerInterp(r);
     auto& m = static_cast<MemberExpr&>(*n.tree);
     Variant keep;
-    Object* p = Target(r, in, n, keep);
+    const Variant* var = ObjectVar(r, in, n);
+    Object* p = var ? var->object() : Target(r, in, n, keep);
     const MemberFound* c = FindMember(in, m, p);
+    if (c && c->kind == &kDictionaryKind && c->id == kDictionaryExists && n.argCount == 1 && kind == InvokeKind::Get) {
+        // A dictionary's Exists, its key read in place.
+        const CodeExpr& a = RunnerArg(r, n, 0);
+        if (const Variant* key = InPlace(r, in, a)) return Variant::Bool(DictionaryHas(*p, *key));
+        if (var) keep = *var;
+        Variant t;
+        return Variant::Bool(DictionaryHas(*p, a.fn(r, a, t)));
+    }
+    if (c && c->cls && static_cast<size_t>(n.argCount) <= kHeld) {
+        if (const Proc* d = DirectFound(in, *c, p); d && static_cast<size_t>(n.argCount) == d->params.size()) {
+            Variant v;
+            if (CallInPlace(r, in, n, *c, d, p, kind, v)) return v;
+        }
+    }
+    // Held from here while the call runs.
+    if (var) keep = *var;
     if (!c) {
         InPlaceVariants<kHeld> temps;
         ArgList ptrs;
@@ -136,21 +277,6 @@ Variant Invoke(CodeRunner& r, const CodeExpr& n, InvokeKind kind) {
         if (const Variant* f = FieldFound(in, *c, p)) return *f;
     if (Proc* d = DirectFound(in, *c, p); d && static_cast<size_t>(n.argCount) == d->params.size())
         return CallInto(r, in, n, d, static_cast<ClassInstance*>(p));
-    if (n.argCount == 1 && kind == InvokeKind::Get && IsDictionary(*p)) {
-        // A dictionary's Exists, its key read in place.
-        const int id = c->id;
-        const CodeExpr& a = RunnerArg(r, n, 0);
-        Variant t;
-        Variant* ref = ByRef(r, in, a);
-        const Variant* key = ref ? ref : &a.fn(r, a, t);
-        bool has = false;
-        if (DictionaryExists(*p, id, *key, has)) return Variant::Bool(has);
-        // Another member: the general call with the argument read.
-        InPlaceVariants<kHeld> temps;
-        ArgList ptrs;
-        ptrs.push_back(ref ? ref : temps.Add(key == &t ? std::move(t) : Variant(*key)));
-        return InvokeMember(in, m, p, kind, ptrs);
-    }
     // Kept: the arguments may find the member again for another kind here.
     MemberFound found = *c;
     InPlaceVariants<kHeld> temps;
@@ -163,6 +289,45 @@ Variant Invoke(CodeRunner& r, const CodeExpr& n, InvokeKind kind) {
 const Variant& MemberValue(CodeRunner& r, const CodeExpr& n, Variant& tmp) {
     tmp = Invoke(r, n, InvokeKind::Get);
     return tmp;
+}
+
+// A member read as a number where reading it runs no code: a dictionary's
+// Exists, a public field, an inline Property Get or Function, each with
+// the object and the arguments read in place; none (nothing done) for
+// every other, which the node's value then reads.
+FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
+    Interp& in = RunnerInterp(r);
+    const Variant* var = ObjectVar(r, in, n);
+    if (!var) return {0, 0};
+    Object* p = var->object();
+    const MemberFound* c = FindMember(in, static_cast<MemberExpr&>(*n.tree), p);
+    if (!c) return {0, 0};
+    if (c->kind == &kDictionaryKind) {
+        if (c->id != kDictionaryExists || n.argCount != 1) return {0, 0};
+        const Variant* key = InPlace(r, in, RunnerArg(r, n, 0));
+        if (!key) return {0, 0};
+        return {DictionaryHas(*p, *key) ? 1 : 0, vbBoolean};
+    }
+    if (!c->cls || static_cast<size_t>(n.argCount) > kHeld) return {0, 0};
+    if (n.argCount == 0)
+        if (const Variant* f = FieldFound(in, *c, p)) return NumberIn(*f);
+    const Proc* d = DirectFound(in, *c, p);
+    if (!d || static_cast<size_t>(n.argCount) != d->params.size()) return {0, 0};
+    const InlineBody& b = InlinedBody(*c, d);
+    const Variant* args[kHeld];
+    if (b.kind != InlineBody::Value || !ArgsInPlace(r, in, n, args) || !in.CallRoom()) return {0, 0};
+    auto& ci = *static_cast<const ClassInstance*>(p);
+    const Variant& x = OperandOf(b.a, ci, args);
+    return b.binary ? Arith(b.op, x, OperandOf(b.b, ci, args)) : NumberIn(x);
+}
+
+// x's number where its number path gives one (as the body's own
+// operations try it), none otherwise.
+[[gnu::always_inline]] inline FastR ValueNumber(CodeRunner& r, const CodeExpr& x) {
+    if (!x.ifn || x.misses >= kNumberMisses) return {0, 0};
+    FastR f = x.ifn(r, x);
+    if (!f.t) ++x.misses;
+    return f;
 }
 
 // The Property Let (or Set) a store to the member c found for p's kind
@@ -180,13 +345,28 @@ void Store(CodeRunner& r, const CodeOp& op) {
     Interp& in = RunnerInterp(r);
     bool isSet = static_cast<AssignStmt&>(*op.stmt).isSet;
     Variant v;
-    if (const Variant& x = n.pb->fn(r, *n.pb, v); &x != &v) v = x;
+    if (FastR f = ValueNumber(r, *n.pb); f.t)
+        v = Variant::OfWord(static_cast<VarType>(f.t), f.v);
+    else if (const Variant& x = n.pb->fn(r, *n.pb, v); &x != &v)
+        v = x;
     if (isSet && !v.IsObject()) Raise(424);
     Variant keep;
-    Object* p = Target(r, in, n, keep);
+    const Variant* var = ObjectVar(r, in, n);
+    Object* p = var ? var->object() : Target(r, in, n, keep);
     auto& m = static_cast<MemberExpr&>(*n.tree);
-    ArgList args{&v};
     const MemberFound* c = FindMember(in, m, p);
+    if (c && c->cls && !isSet) {
+        // A Property Let whose body is an inline one.
+        if (const Proc* setter = SetterFound(in, *c, p, false); setter && setter->params.size() == 1) {
+            const InlineBody& b = InlinedBody(*c, setter);
+            const Variant* args[1] = {&v};
+            if (b.kind == InlineBody::Store && in.CallRoom() && InlineStore(b, *static_cast<ClassInstance*>(p), args))
+                return;
+        }
+    }
+    // Held from here while the store runs.
+    if (var) keep = *var;
+    ArgList args{&v};
     if (!c) {
         InvokeMember(in, m, p, isSet ? InvokeKind::Set : InvokeKind::Let, args);
         return;
@@ -274,16 +454,19 @@ CodeExpr::Fn BuiltinFor(int32_t count) {
 
 const Variant& DefaultMemberValue(CodeRunner& r, const CodeExpr& n, const Variant& obj, Variant& tmp) {
     Interp& in = RunnerInterp(r);
-    Variant o = obj; // held while its member runs
-    if (n.argCount == 1 && o.object() && IsDictionary(*o.object())) {
-        // A dictionary's item, its key read in place.
+    if (n.argCount == 1 && obj.object() && IsDictionary(*obj.object())) {
+        // A dictionary's item, its key read in place (the dictionary held
+        // where reading the key runs code).
         const CodeExpr& a = RunnerArg(r, n, 0);
-        Variant t;
-        const Variant* key = ByRef(r, in, a);
-        if (!key) key = &a.fn(r, a, t);
-        tmp = DictionaryItem(*o.object(), *key);
+        if (const Variant* key = InPlace(r, in, a)) {
+            tmp = DictionaryItem(*obj.object(), *key);
+            return tmp;
+        }
+        Variant o = obj, t;
+        tmp = DictionaryItem(*o.object(), a.fn(r, a, t));
         return tmp;
     }
+    Variant o = obj; // held while its member runs
     InPlaceVariants<kHeld> temps;
     ArgList ptrs;
     ArgsOf(r, in, n, temps, ptrs);
@@ -291,9 +474,20 @@ const Variant& DefaultMemberValue(CodeRunner& r, const CodeExpr& n, const Varian
     return tmp;
 }
 
+FastR DefaultMemberNumber(CodeRunner& r, const CodeExpr& n, const Variant& obj) {
+    // A dictionary's item with its key read in place: reading it again (where
+    // it is no number) finds what this read found, or added.
+    if (n.argCount != 1 || !obj.object() || !IsDictionary(*obj.object())) return {0, 0};
+    const Variant* key = InPlace(r, RunnerInterp(r), RunnerArg(r, n, 0));
+    if (!key) return {0, 0};
+    return NumberIn(DictionaryItem(*obj.object(), *key));
+}
+
 void BindMemberNode(const ProcCode& code, CodeExpr& n) {
     if (n.kind == CodeExpr::Member) {
         n.fn = MemberValue;
+        // Not for a store's target, whose value only the store reads.
+        n.ifn = n.b < 0 ? MemberNumber : nullptr;
         return;
     }
     n.fn = BuiltinFor(n.argCount);

@@ -329,6 +329,78 @@ Variant InvokeMember(Interp& in, MemberExpr& m, Object* p, InvokeKind kind, ArgL
     return p->Invoke(MemberName{m.name, m.lower}, kind, args);
 }
 
+namespace {
+
+using InlineBody = MemberFound::InlineBody;
+
+// e as an operand of an inline body of p in cls: a parameter, a field the
+// name means inside the class (no local of p), or a literal.
+bool InlineOperand(const Proc& p, const ClassDef& cls, const Expr* e, InlineBody::Operand& o) {
+    while (e->kind == ExprKind::Paren) e = static_cast<const ParenExpr*>(e)->inner.get();
+    if (e->kind == ExprKind::Literal) {
+        o.from = InlineBody::Operand::Literal;
+        o.lit = &static_cast<const LiteralExpr*>(e)->value;
+        return !o.lit->IsObject();
+    }
+    if (e->kind != ExprKind::Ident) return false;
+    auto& id = static_cast<const IdentExpr&>(*e);
+    if (id.owner != &p || id.isResult) return false;
+    if (id.slot >= 0) {
+        if (static_cast<size_t>(id.slot) >= p.params.size()) return false;
+        o.from = InlineBody::Operand::Param;
+        o.index = id.slot;
+        return true;
+    }
+    auto fit = cls.fieldIndex.find(id.lower);
+    if (fit == cls.fieldIndex.end()) return false;
+    o.from = InlineBody::Operand::Field;
+    o.index = fit->second;
+    return true;
+}
+
+// p's body where it is one assignment a call site computes in place: its
+// value, or a field, set to an operand or to two operands added, subtracted
+// or multiplied.
+InlineBody FindInlineBody(const Proc& p, const ClassDef& cls) {
+    InlineBody b;
+    if (p.body.size() != 1 || p.params.size() > 4) return b;
+    auto* a = dynamic_cast<const AssignStmt*>(p.body.front().get());
+    if (!a || a->isSet || a->target->kind != ExprKind::Ident) return b;
+    auto& t = static_cast<const IdentExpr&>(*a->target);
+    if (t.owner != &p) return b;
+    InlineBody::Kind kind;
+    if (t.isResult && t.slot == p.resultSlot && p.resultSlot >= 0) {
+        kind = InlineBody::Value;
+    } else if (t.slot < 0 && !t.isResult) {
+        auto fit = cls.fieldIndex.find(t.lower);
+        if (fit == cls.fieldIndex.end()) return b;
+        kind = InlineBody::Store;
+        b.field = fit->second;
+    } else {
+        return b;
+    }
+    const Expr* v = a->value.get();
+    while (v->kind == ExprKind::Paren) v = static_cast<const ParenExpr*>(v)->inner.get();
+    if (auto* bin = dynamic_cast<const BinaryExpr*>(v)) {
+        if (bin->op != BinOp::Add && bin->op != BinOp::Sub && bin->op != BinOp::Mul) return b;
+        if (!InlineOperand(p, cls, bin->l.get(), b.a) || !InlineOperand(p, cls, bin->r.get(), b.b)) return b;
+        b.binary = true;
+        b.op = static_cast<uint8_t>(bin->op);
+    } else if (!InlineOperand(p, cls, v, b.a)) {
+        return b;
+    }
+    b.kind = kind;
+    return b;
+}
+
+} // namespace
+
+void FindInlined(const MemberFound& c, const Proc* p) {
+    auto& f = const_cast<MemberFound&>(c);
+    f.inlineOf = p;
+    f.inlined = p && c.cls ? FindInlineBody(*p, *c.cls) : InlineBody{};
+}
+
 Proc* DirectMember(Interp& in, MemberExpr& m, Object* p) {
     const MemberFound* c = FindMember(in, m, p);
     return c ? DirectFound(in, *c, p) : nullptr;
