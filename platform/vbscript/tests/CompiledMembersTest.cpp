@@ -94,6 +94,94 @@ const Case kClasses[] = {
 INSTANTIATE_TEST_SUITE_P(Classes, CompiledMembers, ::testing::ValuesIn(kClasses),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// Members whose body is one assignment over fields, parameters and numbers,
+// which a call site computes in place where it can: Integer into Long into
+// Double, a Double, Empty, Null, a text, an object (its default value by
+// Let), a text that is no number (13), a private member from outside (438)
+// and from inside, wrong counts (450), an argument that is the field itself
+// (by reference, from the class's own methods), read as a number.
+const Case kInlineBodies[] = {
+    {"OneAssignmentBodies",
+     "Class Counter\n"
+     "  Private total\n"
+     "  Public Default Property Get Value: Value = total: End Property\n"
+     "  Public Property Let Value(v): total = v: End Property\n"
+     "  Public Sub Add(n): total = total + n: End Sub\n"
+     "  Public Function Times(a, b): Times = a * b: End Function\n"
+     "  Public Sub Twice(): Add total: End Sub\n"
+     "  Public Sub MeTwice(): Me.Add total: End Sub\n"
+     "  Private Sub Hidden(n): total = n: End Sub\n"
+     "  Public Sub CallHidden(n): Hidden n: End Sub\n"
+     "End Class\n"
+     "Class D\n"
+     "  Public Default Property Get V: V = \"dv\": End Property\n"
+     "  Private Sub Class_Terminate: s = s & \" term\": End Sub\n"
+     "End Class\n"
+     "Set c = New Counter\n"
+     "For i = 1 To 1\n"
+     "  c.Value = 32767: c.Add 1: s = s & TypeName(c.Value) & c.Value\n"
+     "  c.Value = 2147483647: c.Add 1: s = s & \" \" & TypeName(c.Value) & c.Value\n"
+     "  c.Value = 1.5: c.Add 2: s = s & \" \" & TypeName(c.Value) & c.Value\n"
+     "  c.Value = Empty: c.Add 3: s = s & \" \" & TypeName(c.Value) & c.Value\n"
+     "  c.Value = Null: c.Add 3: s = s & \" \" & TypeName(c.Value)\n"
+     "  c.Value = \"5\": c.Add 1: s = s & \" \" & TypeName(c.Value) & c.Value\n"
+     "  c.Value = 7: c.Twice: s = s & \" \" & c.Value: c.MeTwice: s = s & \" \" & c.Value\n"
+     "  c.Value = \"7\": s = s & \" \" & (c.Value - 1) & TypeName(c.Value - 1)\n"
+     "  c.Value = 4: If c.Value > 3 Then s = s & \" big\"\n"
+     "  s = s & \" \" & c.Times(6, 7) & TypeName(c.Times(200, 200)) & c.Times(1.5, 2)\n"
+     "  c.Value = 1: s = s & \" \" & c.Value\n"
+     "  c.Value = New D: s = s & \" \" & c.Value\n"
+     "  On Error Resume Next\n"
+     "  Set c.Value = New D: s = s & \" \" & Err.Number: Err.Clear\n"
+     "  c.Value = \"abc\": c.Add 1: s = s & \" \" & Err.Number: Err.Clear\n"
+     "  c.Hidden 1: s = s & \" \" & Err.Number: Err.Clear\n"
+     "  c.CallHidden 9: s = s & \" \" & c.Value\n"
+     "  c.Add 1, 2: s = s & \" \" & Err.Number: Err.Clear\n"
+     "  x = c.Times(1): s = s & \" \" & Err.Number: Err.Clear\n"
+     "  c.Value = 2: c.Add c: s = s & \" \" & c\n"
+     "  On Error GoTo 0\n"
+     "Next\n"
+     "Out.Echo s\n",
+     "Long32768 Double2147483648 Double3.5 Integer3 Null Double6 14 28 6Double big 42Long3 1 term dv term 450 13 438 9 "
+     "450 450 4\n"},
+    // The class defined anew between calls; a field's old object ended by
+    // the store; a call without room (28) at the depth where the call would
+    // have none.
+    {"RedefinedTerminatedAndOutOfStack",
+     "Class K\n"
+     "  Private total\n"
+     "  Public Property Get Value: Value = total: End Property\n"
+     "  Public Property Let Value(v): total = v: End Property\n"
+     "  Public Sub Add(n): total = total + n: End Sub\n"
+     "End Class\n"
+     "Class T\n"
+     "  Public name\n"
+     "  Private Sub Class_Terminate: s = s & \" end\" & name: End Sub\n"
+     "End Class\n"
+     "Function Down(n)\n"
+     "  If n > 0 Then Down = Down(n - 1) Else Down = c.Value\n"
+     "End Function\n"
+     "Set c = New K\n"
+     "For i = 1 To 1\n"
+     "  c.Value = 5: c.Add 1: s = s & c.Value\n"
+     "  If i = 1 Then ExecuteGlobal \"Class K\" & vbLf & \"Public total\" & vbLf & \"Public Property Get Value: Value "
+     "= total * 10: End Property\" & vbLf & \"Public Property Let Value(v): total = v + 1: End Property\" & vbLf & "
+     "\"Public Sub Add(n): total = total - n: End Sub\" & vbLf & \"End Class\"\n"
+     "  Set c = New K\n"
+     "  c.Value = 5: c.Add 1: s = s & \" \" & c.Value & \" \" & c.total\n"
+     "  Set o = New T: o.name = \"a\"\n"
+     "  Set c.total = o: Set o = Nothing: c.Value = 2: s = s & \" \" & c.total\n"
+     "Next\n"
+     "Set c = New K: c.Value = 3\n"
+     "On Error Resume Next\n"
+     "Err.Clear: x = Down(398): s = s & \" \" & Err.Number & \"=\" & x: x = Empty\n"
+     "Err.Clear: x = Down(399): s = s & \" \" & Err.Number & \"=\" & x: x = Empty\n"
+     "Out.Echo s\n",
+     "6 50 5 enda 3 0=40 28=\n"},
+};
+INSTANTIATE_TEST_SUITE_P(InlineBodies, CompiledMembers, ::testing::ValuesIn(kInlineBodies),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 // An argument in parentheses is a value, not the variable by reference,
 // to a function, to the function itself and to a member alike.
 const Case kArguments[] = {
@@ -171,6 +259,40 @@ const Case kDictionaries[] = {
      "  s = s & \" \" & e.Exists(k) & e.Exists(\"zz\") & e.Exists(1.0) & e.Item(\"a\") & e.Count\n  Set d = Nothing\n"
      "  On Error Resume Next\n  x = d(\"a\")\n  s = s & \" \" & Err.Number\nNext\nOut.Echo s",
      "221 obj2True3 TrueFalseTrue23 91\n"},
+    // Exists and d(k) as numbers with the key read in place: a key that is
+    // the dictionary's own text, a text made anew, a missing key (added
+    // once), items that are a text and Null, a key removed and added again,
+    // renamed, without case, cleared; an array key (13), Nothing (91).
+    {"KeysReadInPlace",
+     "Set d = CreateObject(\"Scripting.Dictionary\")\n"
+     "Dim keys(3), arr(1)\n"
+     "keys(0) = \"k0\": keys(1) = \"k1\": keys(2) = \"k2\": keys(3) = \"k3\"\n"
+     "d.Add keys(0), 0: d.Add keys(1), 10: d.Add keys(2), 20: d.Add keys(3), 30\n"
+     "d.Add \"s\", \"5\": d.Add \"z\", Null\n"
+     "For i = 1 To 1\n"
+     "  k = keys(2): n = 1\n"
+     "  If d.Exists(k) Then n = n + d(k)\n"
+     "  s = n & \" \" & d.Exists(\"k\" & 3) & d(\"k\" & 3) & \" \" & d.Exists(\"K1\")\n"
+     "  k = \"new\": n = n + d(k): s = s & \" \" & n & d.Count & TypeName(d(k))\n"
+     "  n = 1 + d(\"s\"): s = s & \" \" & n & TypeName(n)\n"
+     "  n = 1 + d(\"z\"): s = s & \" \" & TypeName(n)\n"
+     "  d.Remove keys(1): k = keys(1): s = s & \" \" & d.Exists(k) & d.Exists(keys(3)) & d(keys(3))\n"
+     "  d.Add k, 7: s = s & \" \" & d.Exists(k) & d(k)\n"
+     "  d.Key(keys(3)) = \"k9\": s = s & \" \" & d.Exists(keys(3)) & d(\"k9\")\n"
+     "  Set e = CreateObject(\"Scripting.Dictionary\"): e.CompareMode = 1\n"
+     "  m = \"Mixed\": e.Add m, 4: t = \"MIXED\"\n"
+     "  s = s & \" \" & e.Exists(m) & e.Exists(t) & (e(m) + e(t))\n"
+     "  e.RemoveAll: s = s & \" \" & e.Exists(m) & e.Count\n"
+     "  On Error Resume Next\n"
+     "  If d.Exists(arr) Then s = s & \" yes\"\n"
+     "  s = s & \" \" & Err.Number: Err.Clear\n"
+     "  n = 1 + d(arr): s = s & \" \" & Err.Number: Err.Clear\n"
+     "  Set d = Nothing: If d.Exists(k) Then s = s & \" yes\"\n"
+     "  s = s & \" \" & Err.Number: Err.Clear\n"
+     "  On Error GoTo 0\n"
+     "Next\n"
+     "Out.Echo s\n",
+     "21 True30 False 217Empty 6Double Null FalseTrue30 True7 False30 TrueTrue8 False0 13 13 91\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Dictionaries, CompiledMembers, ::testing::ValuesIn(kDictionaries),
                          [](const auto& i) { return std::string(i.param.name); });
