@@ -259,10 +259,17 @@ Variant Invoke(CodeRunner& r, const CodeExpr& n, InvokeKind kind) {
         Variant t;
         return Variant::Bool(DictionaryHas(*p, a.fn(r, a, t)));
     }
-    if (c && c->cls && static_cast<size_t>(n.argCount) <= kHeld) {
-        if (const Proc* d = DirectFound(in, *c, p); d && static_cast<size_t>(n.argCount) == d->params.size()) {
-            Variant v;
-            if (CallInPlace(r, in, n, *c, d, p, kind, v)) return v;
+    if (c && c->cls) {
+        if (n.argCount == 0)
+            if (const Variant* f = FieldFound(in, *c, p)) return *f;
+        if (Proc* d = DirectFound(in, *c, p); d && static_cast<size_t>(n.argCount) == d->params.size()) {
+            if (static_cast<size_t>(n.argCount) <= kHeld) {
+                Variant v;
+                if (CallInPlace(r, in, n, *c, d, p, kind, v)) return v;
+            }
+            // Held while its arguments are evaluated and the call runs.
+            if (var) keep = *var;
+            return CallInto(r, in, n, d, static_cast<ClassInstance*>(p));
         }
     }
     // Held from here while the call runs.
@@ -273,10 +280,6 @@ Variant Invoke(CodeRunner& r, const CodeExpr& n, InvokeKind kind) {
         ArgsOf(r, in, n, temps, ptrs);
         return InvokeMember(in, m, p, kind, ptrs);
     }
-    if (n.argCount == 0)
-        if (const Variant* f = FieldFound(in, *c, p)) return *f;
-    if (Proc* d = DirectFound(in, *c, p); d && static_cast<size_t>(n.argCount) == d->params.size())
-        return CallInto(r, in, n, d, static_cast<ClassInstance*>(p));
     // Kept: the arguments may find the member again for another kind here.
     MemberFound found = *c;
     InPlaceVariants<kHeld> temps;
@@ -355,13 +358,34 @@ void Store(CodeRunner& r, const CodeOp& op) {
     Object* p = var ? var->object() : Target(r, in, n, keep);
     auto& m = static_cast<MemberExpr&>(*n.tree);
     const MemberFound* c = FindMember(in, m, p);
-    if (c && c->cls && !isSet) {
-        // A Property Let whose body is an inline one.
-        if (const Proc* setter = SetterFound(in, *c, p, false); setter && setter->params.size() == 1) {
-            const InlineBody& b = InlinedBody(*c, setter);
-            const Variant* args[1] = {&v};
-            if (b.kind == InlineBody::Store && in.CallRoom() && InlineStore(b, *static_cast<ClassInstance*>(p), args))
+    if (c && c->cls) {
+        if (Variant* f = FieldFound(in, *c, p)) {
+            // An object's default value may run code: that store the general
+            // way. The field's old value may run code as it ends (an object's
+            // Class_Terminate): the instance held while it does.
+            if (isSet || !v.IsObject()) {
+                if (var && (f->IsObject() || f->IsArray())) keep = *var;
+                *f = std::move(v);
                 return;
+            }
+        } else if (Proc* setter = SetterFound(in, *c, p, isSet); setter && setter->params.size() == 1) {
+            auto* ci = static_cast<ClassInstance*>(p);
+            if (!isSet) {
+                // A Property Let whose body is an inline one.
+                const InlineBody& b = InlinedBody(*c, setter);
+                const Variant* args[1] = {&v};
+                if (b.kind == InlineBody::Store && in.CallRoom() && InlineStore(b, *ci, args)) return;
+            }
+            // The value bound straight into the setter's frame, the instance
+            // held while it runs.
+            if (var) keep = *var;
+            InPlaceVariants<1> held;
+            CallFrame cf(in, setter, ci);
+            Frame& f = cf.f;
+            f.own[0] = std::move(v);
+            BindFrameArg(f, *setter, 0, &f.own[0], held);
+            in.RunBound(setter, ci, f);
+            return;
         }
     }
     // Held from here while the store runs.
@@ -369,19 +393,6 @@ void Store(CodeRunner& r, const CodeOp& op) {
     ArgList args{&v};
     if (!c) {
         InvokeMember(in, m, p, isSet ? InvokeKind::Set : InvokeKind::Let, args);
-        return;
-    }
-    if (Variant* f = FieldFound(in, *c, p)) {
-        // An object's default value may run code: that store the general way.
-        if (!isSet && v.IsObject()) {
-            InvokeMember(in, m, p, InvokeKind::Let, args);
-            return;
-        }
-        *f = std::move(v);
-        return;
-    }
-    if (Proc* setter = SetterFound(in, *c, p, isSet); setter && setter->params.size() == 1) {
-        in.CallProc(setter, static_cast<ClassInstance*>(p), args);
         return;
     }
     InvokeFound(m, *c, p, isSet ? InvokeKind::Set : InvokeKind::Let, args);

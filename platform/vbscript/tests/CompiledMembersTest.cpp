@@ -53,6 +53,43 @@ const Case kClasses[] = {
      "    Set h.tag = 5: s = s & \" \" & Err.Number & h.tag: Err.Clear\n"
      "  Next\n  Out.Echo s\nEnd Sub\nT",
      "let5 setH 424set 424H\n"},
+    // A Property Let or Set with its value bound into its frame: a parameter
+    // by reference changed (the caller's variable is not), an array, an
+    // object ended after the frame's own, Nothing, a store from inside,
+    // a value it cannot take (13).
+    {"SettersWithTheValueInTheirFrame",
+     "Class T\n"
+     "  Public name\n"
+     "  Private Sub Class_Terminate: s = s & \" end\" & name: End Sub\n"
+     "End Class\n"
+     "Class P\n"
+     "  Private v_, log_\n"
+     "  Public Property Let Value(x): x = x & \"!\": v_ = x: log_ = log_ & \"L\": End Property\n"
+     "  Public Property Let Arr(a): a(0) = \"changed\": v_ = a(0) & UBound(a): End Property\n"
+     "  Public Property Set Obj(o)\n"
+     "    Dim local: Set local = New T: local.name = \"local\"\n"
+     "    Set v_ = o: If Not o Is Nothing Then o.name = o.name & \"+\"\n"
+     "  End Property\n"
+     "  Public Property Get Value\n"
+     "    If IsObject(v_) Then Set Value = v_ Else Value = v_\n"
+     "  End Property\n"
+     "  Public Property Get Log: Log = log_: End Property\n"
+     "  Public Sub Rec(n): If n > 0 Then Me.Value = n: Rec n - 1\n"
+     "  End Sub\n"
+     "End Class\n"
+     "Set p = New P\n"
+     "For i = 1 To 1\n"
+     "  y = \"a\": p.Value = y: s = s & y & p.Value\n"
+     "  a = Array(\"x\", \"y\"): p.Arr = a: s = s & \" \" & a(0) & p.Value\n"
+     "  Set p.Obj = New T: s = s & \" \" & p.Value.name\n"
+     "  Set p.Obj = Nothing: s = s & \" \" & TypeName(p.Value)\n"
+     "  p.Rec 3: s = s & \" \" & p.Value & p.Log\n"
+     "  On Error Resume Next\n"
+     "  p.Arr = 5: s = s & \" \" & Err.Number: Err.Clear\n"
+     "  On Error GoTo 0\n"
+     "Next\n"
+     "Out.Echo s\n",
+     "aa! xchanged1 endlocal + end+ endlocal Nothing 1!LLLL 13\n"},
     // A public field read and assigned (an object by Let: its default
     // value), a private one from outside (438) and from Me inside.
     {"FieldsFromOutsideAndInside",
