@@ -217,7 +217,7 @@ public:
     bool Has(const Variant& key) { return Find(key) != KeyIndex::kNone; }
     // d(key) read: the item (a missing key added).
     const Variant& ItemOf(const Variant& key) { return values_[FindOrAdd(key)]; }
-    const void* MemberKind() const override { return &kDictionaryKind; }
+    Dictionary() { SetMemberKind(&kDictionaryKind); }
     int MemberId(std::string_view lower) const override {
         for (const auto& m : kMembers)
             if (lower == m.lower) return m.id;

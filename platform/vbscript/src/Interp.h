@@ -240,7 +240,6 @@ public:
     ClassInstance(Interp* in, ClassDef* def);
     std::string TypeName() const override { return name_; }
     Variant Invoke(const MemberName& name, InvokeKind kind, ArgList& args) override;
-    const void* MemberKind() const override { return def; }
     // What a name is in def, and the call of it as Invoke makes it (text:
     // the name as written).
     static ClassSlot FindSlot(const ClassDef& def, std::string_view lower);

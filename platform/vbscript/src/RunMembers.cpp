@@ -31,6 +31,9 @@ constexpr uint8_t kNumberMisses = 64; // as the body's operations give up a numb
     return f.t == vbInteger ? Variant::Integer(static_cast<int16_t>(f.v)) : Variant::Long(static_cast<int32_t>(f.v));
 }
 
+// Argument i's node of n (RunnerArg, in place).
+[[gnu::always_inline]] inline const CodeExpr& ArgOf(const CodeExpr& n, size_t i) { return *n.argp[i]; }
+
 Object* ObjectIn(const Variant& v) {
     if (!v.IsObject()) Raise(424);
     if (!v.object()) Raise(91);
@@ -70,7 +73,7 @@ Object* ObjectIn(const Variant& v) {
 // other values in temps.
 void ArgsOf(CodeRunner& r, Interp& in, const CodeExpr& n, InPlaceVariants<kHeld>& temps, ArgList& ptrs) {
     for (size_t i = 0; i < static_cast<size_t>(n.argCount); ++i) {
-        const CodeExpr& a = RunnerArg(r, n, i);
+        const CodeExpr& a = ArgOf(n, i);
         Variant* v = ByRef(r, in, a);
         if (!v) {
             Variant t;
@@ -88,7 +91,7 @@ Variant CallInto(CodeRunner& r, Interp& in, const CodeExpr& n, Proc* p, ClassIns
     CallFrame cf(in, p, me);
     Frame& f = cf.f;
     for (size_t i = 0; i < static_cast<size_t>(n.argCount); ++i) {
-        const CodeExpr& a = RunnerArg(r, n, i);
+        const CodeExpr& a = ArgOf(n, i);
         Variant* v = ByRef(r, in, a);
         if (!v && a.ifn) {
             FastR x = a.ifn(r, a);
@@ -147,7 +150,7 @@ Variant CallInto(CodeRunner& r, Interp& in, const CodeExpr& n, Proc* p, ClassIns
 // n's arguments read where they are, in at; false where one would run code.
 [[gnu::always_inline]] inline bool ArgsInPlace(CodeRunner& r, Interp& in, const CodeExpr& n, const Variant** at) {
     for (size_t i = 0; i < static_cast<size_t>(n.argCount); ++i)
-        if (!(at[i] = InPlace(r, in, RunnerArg(r, n, i)))) return false;
+        if (!(at[i] = InPlace(r, in, ArgOf(n, i)))) return false;
     return true;
 }
 
@@ -253,7 +256,7 @@ Variant Invoke(CodeRunner& r, const CodeExpr& n, InvokeKind kind) {
     const MemberFound* c = FindMember(in, m, p);
     if (c && c->kind == &kDictionaryKind && c->id == kDictionaryExists && n.argCount == 1 && kind == InvokeKind::Get) {
         // A dictionary's Exists, its key read in place.
-        const CodeExpr& a = RunnerArg(r, n, 0);
+        const CodeExpr& a = ArgOf(n, 0);
         if (const Variant* key = InPlace(r, in, a)) return Variant::Bool(DictionaryHas(*p, *key));
         if (var) keep = *var;
         Variant t;
@@ -307,7 +310,7 @@ FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
     if (!c) return {0, 0};
     if (c->kind == &kDictionaryKind) {
         if (c->id != kDictionaryExists || n.argCount != 1) return {0, 0};
-        const Variant* key = InPlace(r, in, RunnerArg(r, n, 0));
+        const Variant* key = InPlace(r, in, ArgOf(n, 0));
         if (!key) return {0, 0};
         return {DictionaryHas(*p, *key) ? 1 : 0, vbBoolean};
     }
@@ -468,7 +471,7 @@ const Variant& DefaultMemberValue(CodeRunner& r, const CodeExpr& n, const Varian
     if (n.argCount == 1 && obj.object() && IsDictionary(*obj.object())) {
         // A dictionary's item, its key read in place (the dictionary held
         // where reading the key runs code).
-        const CodeExpr& a = RunnerArg(r, n, 0);
+        const CodeExpr& a = ArgOf(n, 0);
         if (const Variant* key = InPlace(r, in, a)) {
             tmp = DictionaryItem(*obj.object(), *key);
             return tmp;
@@ -489,7 +492,7 @@ FastR DefaultMemberNumber(CodeRunner& r, const CodeExpr& n, const Variant& obj) 
     // A dictionary's item with its key read in place: reading it again (where
     // it is no number) finds what this read found, or added.
     if (n.argCount != 1 || !obj.object() || !IsDictionary(*obj.object())) return {0, 0};
-    const Variant* key = InPlace(r, RunnerInterp(r), RunnerArg(r, n, 0));
+    const Variant* key = InPlace(r, RunnerInterp(r), ArgOf(n, 0));
     if (!key) return {0, 0};
     return NumberIn(DictionaryItem(*obj.object(), *key));
 }

@@ -188,6 +188,7 @@ Variant ErrObject::Invoke(const MemberName& name, InvokeKind kind, ArgList& args
 // ------------------------------------------------------------ classes
 
 ClassInstance::ClassInstance(Interp* in, ClassDef* d) : def(d), in_(in), alive_(in->life), name_(d->name) {
+    SetMemberKind(d); // an instance is of the kind of its class
     fields.resize(d->fields.size());
     for (size_t i = 0; i < d->fields.size(); ++i) {
         const FieldDef& f = d->fields[i];
