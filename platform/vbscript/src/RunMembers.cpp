@@ -301,6 +301,19 @@ const Variant& MemberValue(CodeRunner& r, const CodeExpr& n, Variant& tmp) {
 // Exists, a public field, an inline Property Get or Function, each with
 // the object and the arguments read in place; none (nothing done) for
 // every other, which the node's value then reads.
+FastR MemberNumber(CodeRunner& r, const CodeExpr& n);
+
+// The same for a site whose name a dictionary found to be Exists: a
+// dictionary's member of that name is always Exists, so the object's kind
+// alone tells it is; any other object takes MemberNumber.
+FastR ExistsNumber(CodeRunner& r, const CodeExpr& n) {
+    Interp& in = RunnerInterp(r);
+    if (const Variant* var = ObjectVar(r, in, n); var && var->object()->MemberKind() == &kDictionaryKind)
+        if (const Variant* key = InPlace(r, in, ArgOf(n, 0)))
+            return {DictionaryHas(*var->object(), *key) ? 1 : 0, vbBoolean};
+    return MemberNumber(r, n);
+}
+
 FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
     Interp& in = RunnerInterp(r);
     const Variant* var = ObjectVar(r, in, n);
@@ -312,6 +325,8 @@ FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
         if (c->id != kDictionaryExists || n.argCount != 1) return {0, 0};
         const Variant* key = InPlace(r, in, ArgOf(n, 0));
         if (!key) return {0, 0};
+        // The site's number path from here on (the node is the body's own).
+        const_cast<CodeExpr&>(n).ifn = ExistsNumber;
         return {DictionaryHas(*p, *key) ? 1 : 0, vbBoolean};
     }
     if (!c->cls || static_cast<size_t>(n.argCount) > kHeld) return {0, 0};

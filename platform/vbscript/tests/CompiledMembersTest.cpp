@@ -330,6 +330,25 @@ const Case kDictionaries[] = {
      "Next\n"
      "Out.Echo s\n",
      "21 True30 False 217Empty 6Double Null FalseTrue30 True7 False30 TrueTrue8 False0 13 13 91\n"},
+    // One site meets a dictionary and an instance whose Exists and default
+    // member run code, in turn: each called once a time.
+    {"DictionaryAndLookAlikeAtOneSite",
+     "Class FakeDict\n"
+     "  Public calls\n"
+     "  Public Function Exists(k): calls = calls & k: Exists = (k = \"b\"): End Function\n"
+     "  Public Default Function Item(k): calls = calls & \"(\" & k & \")\": Item = 5: End Function\n"
+     "End Class\n"
+     "Set d = CreateObject(\"Scripting.Dictionary\"): d.Add \"a\", 1: d.Add \"b\", 2\n"
+     "Set f = New FakeDict\n"
+     "n = 0\n"
+     "For j = 1 To 8\n"
+     "  If j Mod 2 = 0 Then Set o = d Else Set o = f\n"
+     "  k = \"a\": If j Mod 3 = 0 Then k = \"b\"\n"
+     "  If o.Exists(k) Then n = n + o(k)\n"
+     "  s = s & n\n"
+     "Next\n"
+     "Out.Echo s, f.calls, d.Count\n",
+     "016779910 ab(b)aa 2\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Dictionaries, CompiledMembers, ::testing::ValuesIn(kDictionaries),
                          [](const auto& i) { return std::string(i.param.name); });
