@@ -259,14 +259,14 @@ public:
             std::string buf;
             size_t i = index_.Find(View(*args[0], buf));
             if (i == KeyIndex::kNone) Raise(32811);
-            last_ = KeyIndex::kNone;
+            Forget();
             keys_.erase(keys_.begin() + static_cast<long>(i));
             values_.erase(values_.begin() + static_cast<long>(i));
             Reindex();
             return {};
         }
         case kRemoveAll:
-            last_ = KeyIndex::kNone;
+            Forget();
             keys_.clear();
             values_.clear();
             index_.Clear();
@@ -293,16 +293,36 @@ private:
     KeyIndex index_;
     TextIndex texts_;
     bool textMode_ = false;
-    // The position of the key found or added last, which a look-up of that
-    // very text (the same block: If d.Exists(k) Then v = d(k)) takes without
-    // hashing it again.
+    // The position of the key found or added last, and the text of the
+    // look-up that found it (its block: the key's own, or one lastKey_ holds,
+    // so that it stays that text while it is kept), which a look-up of that
+    // very text (If d.Exists(k) Then v = d(k)) takes without hashing.
     size_t last_ = KeyIndex::kNone;
+    const char* lastText_ = nullptr;
+    Variant lastKey_;
 
     [[gnu::always_inline]] size_t Recent(const Variant& key) const {
-        if (last_ < keys_.size() && key.IsString() && keys_[last_].IsString() &&
-            keys_[last_].str().data() == key.str().data())
-            return last_;
-        return KeyIndex::kNone;
+        return key.IsString() && key.str().data() == lastText_ ? last_ : KeyIndex::kNone;
+    }
+    // i found by key's own text (a key's own block, Shared).
+    [[gnu::always_inline]] size_t FoundShared(size_t i, const Variant& key) {
+        lastText_ = key.str().data();
+        return last_ = i;
+    }
+    // i found or added by key, whose text is held from here.
+    size_t Found(size_t i, const Variant& key) {
+        if (key.IsString()) {
+            lastKey_ = key;
+            lastText_ = lastKey_.str().data();
+        } else {
+            lastText_ = nullptr;
+        }
+        return last_ = i;
+    }
+    void Forget() {
+        last_ = KeyIndex::kNone;
+        lastText_ = nullptr;
+        lastKey_ = Variant();
     }
     // The position of a text key found by its text's address, or none.
     [[gnu::always_inline]] size_t Shared(const Variant& key) const {
@@ -312,9 +332,8 @@ private:
     size_t Find(const Variant& key) {
         size_t i = Recent(key);
         if (i != KeyIndex::kNone) return i;
-        i = Shared(key);
-        if (i == KeyIndex::kNone) i = Hashed(key);
-        if (i != KeyIndex::kNone) last_ = i;
+        if (i = Shared(key); i != KeyIndex::kNone) return FoundShared(i, key);
+        if (i = Hashed(key); i != KeyIndex::kNone) return Found(i, key);
         return i;
     }
     [[gnu::noinline]] size_t Hashed(const Variant& key) const {
@@ -349,7 +368,7 @@ private:
     }
     [[gnu::always_inline]] size_t FindOrAdd(const Variant& key) {
         if (size_t i = Recent(key); i != KeyIndex::kNone) return i;
-        if (size_t i = Shared(key); i != KeyIndex::kNone) return last_ = i;
+        if (size_t i = Shared(key); i != KeyIndex::kNone) return FoundShared(i, key);
         return FindOrAddHashed(key);
     }
     [[gnu::noinline]] size_t FindOrAddHashed(const Variant& key) {
@@ -357,9 +376,9 @@ private:
         KeyView k = View(key, buf);
         size_t h = HashOf(k);
         size_t i = index_.Find(k, h);
-        if (i != KeyIndex::kNone) return last_ = i;
+        if (i != KeyIndex::kNone) return Found(i, key);
         Append(k, h, key, Variant());
-        return last_ = keys_.size() - 1;
+        return Found(keys_.size() - 1, key);
     }
     void Append(const KeyView& k, size_t h, const Variant& key, const Variant& value) {
         index_.Add(k, h, key);
@@ -382,7 +401,7 @@ private:
     void Reindex() {
         index_.Clear();
         texts_.Clear();
-        last_ = KeyIndex::kNone;
+        Forget();
         std::string buf;
         for (size_t i = 0; i < keys_.size(); ++i) {
             index_.Add(View(keys_[i], buf), keys_[i]);

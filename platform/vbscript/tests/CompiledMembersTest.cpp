@@ -349,6 +349,21 @@ const Case kDictionaries[] = {
      "Next\n"
      "Out.Echo s, f.calls, d.Count\n",
      "016779910 ab(b)aa 2\n"},
+    // A key made anew (no key's own text) looked up again, then its key
+    // removed, added by a store, renamed, all removed.
+    {"MadeKeyLookedUpAgain",
+     "Set d = CreateObject(\"Scripting.Dictionary\"): d.Add \"k1\", 1: d.Add \"k2\", 2\n"
+     "For i = 1 To 1\n"
+     "  k = \"k\" & 1\n"
+     "  s = d.Exists(k) & d(k) & d.Item(k)\n"
+     "  d.Remove \"k1\": s = s & \" \" & d.Exists(k) & d.Count\n"
+     "  d(\"k1\") = 5: s = s & \" \" & d(k) & d.Exists(k)\n"
+     "  k = \"k\" & 2: s = s & \" \" & d(k) & d.Exists(\"k\" & 1) & d(\"k1\")\n"
+     "  d.Key(\"k2\") = \"k3\": s = s & \" \" & d.Exists(k) & IsEmpty(d(k)) & d.Count\n"
+     "  d.RemoveAll: s = s & \" \" & d.Exists(k) & d.Count\n"
+     "Next\n"
+     "Out.Echo s\n",
+     "True11 False1 5True 2True5 FalseTrue3 False0\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Dictionaries, CompiledMembers, ::testing::ValuesIn(kDictionaries),
                          [](const auto& i) { return std::string(i.param.name); });
