@@ -329,7 +329,7 @@ private:
         return key.IsString() ? texts_.Find(key.str().data()) : KeyIndex::kNone;
     }
     // The position of key, or none.
-    size_t Find(const Variant& key) {
+    [[gnu::always_inline]] size_t Find(const Variant& key) {
         size_t i = Recent(key);
         if (i != KeyIndex::kNone) return i;
         if (i = Shared(key); i != KeyIndex::kNone) return FoundShared(i, key);
