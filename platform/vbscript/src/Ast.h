@@ -193,22 +193,27 @@ struct MemberFound {
     // one assignment a call site computes in place (InlineBody).
     const Proc* inlineOf = nullptr;
     struct InlineBody {
-        // Value: the procedure's value is the expression (a Property Get or
-        // Function); Store: the expression is assigned to field; None: the
-        // call runs.
+        // Value: the procedure's value is the expression of its one step (a
+        // Property Get or Function); Store: each step's expression is
+        // assigned to its field in turn; None: the call runs.
         enum Kind : uint8_t { None, Value, Store };
-        // An operand: a field of the instance, a parameter or a number.
+        // An operand: a field of the instance, a parameter or a literal.
         struct Operand {
             enum From : uint8_t { Field, Param, Literal };
             From from = Literal;
             int index = -1;
             const Variant* lit = nullptr;
         };
+        struct Step {
+            bool binary = false; // a op b, else a
+            uint8_t op = 0; // BinOp: Add, Sub or Mul
+            int field = -1;
+            Operand a, b;
+        };
+        static constexpr size_t kSteps = 2;
         Kind kind = None;
-        bool binary = false; // a op b, else a
-        uint8_t op = 0; // BinOp: Add, Sub or Mul
-        int field = -1;
-        Operand a, b;
+        uint8_t count = 0;
+        Step steps[kSteps];
     } inlined;
 };
 

@@ -203,30 +203,68 @@ using InlineBody = MemberFound::InlineBody;
     return f;
 }
 
-// The value an inline body computes from the instance's fields and the
-// arguments, in out; false where it takes the call (an object, operands
+// The value an inline body's step computes from the instance's fields and
+// the arguments, in out; false where it takes the call (an object, operands
 // that are not two numbers).
-[[gnu::always_inline]] inline bool InlineValue(const InlineBody& b, const ClassInstance& ci, const Variant* const* args,
-                                               Variant& out) {
-    const Variant& x = OperandOf(b.a, ci, args);
-    if (!b.binary) {
+[[gnu::always_inline]] inline bool InlineValue(const InlineBody::Step& st, const ClassInstance& ci,
+                                               const Variant* const* args, Variant& out) {
+    const Variant& x = OperandOf(st.a, ci, args);
+    if (!st.binary) {
         if (x.IsObject()) return false;
         out = x;
         return true;
     }
-    FastR f = Arith(b.op, x, OperandOf(b.b, ci, args));
+    FastR f = Arith(st.op, x, OperandOf(st.b, ci, args));
     if (!f.t) return false;
     out = Variant::OfWord(static_cast<VarType>(f.t), f.v);
     return true;
 }
 
-// An inline Store body run on ci: its field set where its old value ends
-// without running code (not an object or array); false where the call runs.
+// A body of two steps: the first's value, then the second's, which reads
+// the first's where it reads the first's field (a parameter that is that
+// field by reference takes the call); both stored where no value they end
+// runs code as it does (none is an object or array); false, with nothing
+// done, where the call runs.
+[[gnu::noinline]] bool TwoSteps(const InlineBody& b, ClassInstance& ci, const Variant* const* args) {
+    const InlineBody::Step& s0 = b.steps[0];
+    const InlineBody::Step& s1 = b.steps[1];
+    Variant& first = ci.fields[static_cast<size_t>(s0.field)];
+    Variant& second = ci.fields[static_cast<size_t>(s1.field)];
+    if (first.IsObject() || first.IsArray() || second.IsObject() || second.IsArray()) return false;
+    Variant v;
+    if (!InlineValue(s0, ci, args, v) || v.IsObject() || v.IsArray()) return false;
+    auto read = [&](const InlineBody::Operand& o) -> const Variant* {
+        if (o.from == InlineBody::Operand::Field && o.index == s0.field) return &v;
+        if (o.from == InlineBody::Operand::Param && args[o.index] == &first) return nullptr;
+        return &OperandOf(o, ci, args);
+    };
+    const Variant* x = read(s1.a);
+    if (!x) return false;
+    Variant w;
+    if (!s1.binary) {
+        if (x->IsObject()) return false;
+        w = *x;
+    } else {
+        const Variant* y = read(s1.b);
+        if (!y) return false;
+        FastR f = Arith(s1.op, *x, *y);
+        if (!f.t) return false;
+        w = Variant::OfWord(static_cast<VarType>(f.t), f.v);
+    }
+    first = std::move(v);
+    second = std::move(w);
+    return true;
+}
+
+// An inline Store body run on ci: its fields set in turn where the values
+// they end run no code as they do (no object or array); false, with nothing
+// done, where the call runs.
 [[gnu::always_inline]] inline bool InlineStore(const InlineBody& b, ClassInstance& ci, const Variant* const* args) {
-    Variant& dst = ci.fields[static_cast<size_t>(b.field)];
+    if (b.count > 1) return TwoSteps(b, ci, args);
+    Variant& dst = ci.fields[static_cast<size_t>(b.steps[0].field)];
     if (dst.IsObject() || dst.IsArray()) return false;
     Variant v;
-    if (!InlineValue(b, ci, args, v)) return false;
+    if (!InlineValue(b.steps[0], ci, args, v)) return false;
     dst = std::move(v);
     return true;
 }
@@ -242,7 +280,7 @@ using InlineBody = MemberFound::InlineBody;
     const Variant* args[kHeld];
     if (!ArgsInPlace(r, in, n, args) || !in.CallRoom()) return false;
     auto& ci = *static_cast<ClassInstance*>(p);
-    if (b.kind == InlineBody::Value) return InlineValue(b, ci, args, out);
+    if (b.kind == InlineBody::Value) return InlineValue(b.steps[0], ci, args, out);
     return InlineStore(b, ci, args);
 }
 
@@ -338,8 +376,9 @@ FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
     const Variant* args[kHeld];
     if (b.kind != InlineBody::Value || !ArgsInPlace(r, in, n, args) || !in.CallRoom()) return {0, 0};
     auto& ci = *static_cast<const ClassInstance*>(p);
-    const Variant& x = OperandOf(b.a, ci, args);
-    return b.binary ? Arith(b.op, x, OperandOf(b.b, ci, args)) : NumberIn(x);
+    const InlineBody::Step& st = b.steps[0];
+    const Variant& x = OperandOf(st.a, ci, args);
+    return st.binary ? Arith(st.op, x, OperandOf(st.b, ci, args)) : NumberIn(x);
 }
 
 // x's number where its number path gives one (as the body's own

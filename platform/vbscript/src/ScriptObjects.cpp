@@ -359,38 +359,49 @@ bool InlineOperand(const Proc& p, const ClassDef& cls, const Expr* e, InlineBody
     return true;
 }
 
-// p's body where it is one assignment a call site computes in place: its
-// value, or a field, set to an operand or to two operands added, subtracted
-// or multiplied.
-InlineBody FindInlineBody(const Proc& p, const ClassDef& cls) {
-    InlineBody b;
-    if (p.body.size() != 1 || p.params.size() > 4) return b;
-    auto* a = dynamic_cast<const AssignStmt*>(p.body.front().get());
-    if (!a || a->isSet || a->target->kind != ExprKind::Ident) return b;
+// a as a step of an inline body of p in cls: its value (result) or a
+// field set to an operand or to two operands added, subtracted or
+// multiplied; false where it is no such assignment.
+bool InlineStep(const Proc& p, const ClassDef& cls, const AssignStmt* a, bool result, InlineBody::Step& st) {
+    if (!a || a->isSet || a->target->kind != ExprKind::Ident) return false;
     auto& t = static_cast<const IdentExpr&>(*a->target);
-    if (t.owner != &p) return b;
-    InlineBody::Kind kind;
-    if (t.isResult && t.slot == p.resultSlot && p.resultSlot >= 0) {
-        kind = InlineBody::Value;
-    } else if (t.slot < 0 && !t.isResult) {
-        auto fit = cls.fieldIndex.find(t.lower);
-        if (fit == cls.fieldIndex.end()) return b;
-        kind = InlineBody::Store;
-        b.field = fit->second;
+    if (t.owner != &p) return false;
+    if (result) {
+        if (!t.isResult || t.slot != p.resultSlot || p.resultSlot < 0) return false;
     } else {
-        return b;
+        if (t.slot >= 0 || t.isResult) return false;
+        auto fit = cls.fieldIndex.find(t.lower);
+        if (fit == cls.fieldIndex.end()) return false;
+        st.field = fit->second;
     }
     const Expr* v = a->value.get();
     while (v->kind == ExprKind::Paren) v = static_cast<const ParenExpr*>(v)->inner.get();
     if (auto* bin = dynamic_cast<const BinaryExpr*>(v)) {
-        if (bin->op != BinOp::Add && bin->op != BinOp::Sub && bin->op != BinOp::Mul) return b;
-        if (!InlineOperand(p, cls, bin->l.get(), b.a) || !InlineOperand(p, cls, bin->r.get(), b.b)) return b;
-        b.binary = true;
-        b.op = static_cast<uint8_t>(bin->op);
-    } else if (!InlineOperand(p, cls, v, b.a)) {
+        if (bin->op != BinOp::Add && bin->op != BinOp::Sub && bin->op != BinOp::Mul) return false;
+        if (!InlineOperand(p, cls, bin->l.get(), st.a) || !InlineOperand(p, cls, bin->r.get(), st.b)) return false;
+        st.binary = true;
+        st.op = static_cast<uint8_t>(bin->op);
+        return true;
+    }
+    return InlineOperand(p, cls, v, st.a);
+}
+
+// p's body where a call site computes it in place: one assignment of its
+// value, or one or two assignments of fields (InlineStep each).
+InlineBody FindInlineBody(const Proc& p, const ClassDef& cls) {
+    InlineBody b;
+    const size_t n = p.body.size();
+    if (n == 0 || n > InlineBody::kSteps || p.params.size() > 4) return b;
+    auto assign = [&](size_t i) { return dynamic_cast<const AssignStmt*>(p.body[i].get()); };
+    if (n == 1 && InlineStep(p, cls, assign(0), true, b.steps[0])) {
+        b.kind = InlineBody::Value;
+        b.count = 1;
         return b;
     }
-    b.kind = kind;
+    for (size_t i = 0; i < n; ++i)
+        if (!InlineStep(p, cls, assign(i), false, b.steps[i])) return InlineBody{};
+    b.kind = InlineBody::Store;
+    b.count = static_cast<uint8_t>(n);
     return b;
 }
 

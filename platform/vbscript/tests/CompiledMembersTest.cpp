@@ -146,7 +146,10 @@ const Case kInlineBodies[] = {
      "  Public Sub Add(n): total = total + n: End Sub\n"
      "  Public Function Times(a, b): Times = a * b: End Function\n"
      "  Public Sub Twice(): Add total: End Sub\n"
-     "  Public Sub MeTwice(): Me.Add total: End Sub\n"
+     "  Public Sub MeTwice()\n"
+     "    Dim k\n"
+     "    For k = 1 To 1: Me.Add total: Next\n"
+     "  End Sub\n"
      "  Private Sub Hidden(n): total = n: End Sub\n"
      "  Public Sub CallHidden(n): Hidden n: End Sub\n"
      "End Class\n"
@@ -215,6 +218,46 @@ const Case kInlineBodies[] = {
      "Err.Clear: x = Down(399): s = s & \" \" & Err.Number & \"=\" & x: x = Empty\n"
      "Out.Echo s\n",
      "6 50 5 enda 3 0=40 28=\n"},
+    // Bodies of two assignments: the second reading the first's field, the
+    // same field twice, a parameter that is the first's field by reference
+    // (from a compiled method of the class), Integer into Long, a second
+    // step that raises (13) after the first has stored, an object in a
+    // field, Null.
+    {"TwoAssignmentBodies",
+     "Class Acc\n"
+     "  Public total, count, last\n"
+     "  Public Sub Add(n): total = total + n: count = count + 1: End Sub\n"
+     "  Public Sub Chain(n): total = total + n: last = total * 2: End Sub\n"
+     "  Public Sub Twice(n): total = n: total = total + n: End Sub\n"
+     "  Public Property Let Value(v): last = v: count = count + v: End Property\n"
+     "  Public Sub Self(): Add total: End Sub\n"
+     "  Public Sub Both(): Chain total: End Sub\n"
+     "  Public Sub Alias(n): total = total + n: last = n * 2: End Sub\n"
+     "  Public Sub DoAlias()\n"
+     "    Dim k\n"
+     "    For k = 1 To 1: Me.Alias total: Next\n"
+     "  End Sub\n"
+     "End Class\n"
+     "Set a = New Acc\n"
+     "For i = 1 To 1\n"
+     "  a.total = 0: a.count = 0\n"
+     "  a.Add 5: a.Add 2.5: s = s & a.total & \"/\" & a.count & TypeName(a.total)\n"
+     "  a.Chain 1: s = s & \" \" & a.total & \",\" & a.last\n"
+     "  a.Twice 4: s = s & \" \" & a.total\n"
+     "  a.Value = 3: s = s & \" \" & a.last & a.count\n"
+     "  a.total = 32767: a.count = 32767: a.Add 1: s = s & \" \" & TypeName(a.total) & TypeName(a.count)\n"
+     "  a.total = 2: a.Self: s = s & \" \" & a.total & a.count\n"
+     "  a.total = 2: a.Both: s = s & \" \" & a.total & \",\" & a.last\n"
+     "  a.total = 3: a.DoAlias: s = s & \" \" & a.total & \",\" & a.last\n"
+     "  On Error Resume Next\n"
+     "  a.total = 1: a.count = \"x\": a.Add 1: s = s & \" \" & Err.Number & a.total & a.count: Err.Clear\n"
+     "  a.total = 1: Set a.count = a: a.Add 1: s = s & \" \" & Err.Number & a.total & TypeName(a.count): Err.Clear\n"
+     "  a.total = Null: a.count = 0: a.Add 1: s = s & \" \" & IsNull(a.total) & a.count\n"
+     "  On Error GoTo 0\n"
+     "  Set a.last = Nothing: a.last = 1\n"
+     "Next\n"
+     "Out.Echo s\n",
+     "7.5/2Double 8.5,17 8 35 LongLong 432769 4,8 6,12 132x 4382Acc True1\n"},
 };
 INSTANTIATE_TEST_SUITE_P(InlineBodies, CompiledMembers, ::testing::ValuesIn(kInlineBodies),
                          [](const auto& i) { return std::string(i.param.name); });
