@@ -284,6 +284,24 @@ using InlineBody = MemberFound::InlineBody;
     return InlineStore(b, ci, args);
 }
 
+// The member c found (null: none kept) of p, which the caller holds, called
+// as kind with n's arguments as the tree passes them to a member.
+[[gnu::noinline]] Variant InvokeGeneral(CodeRunner& r, Interp& in, const CodeExpr& n, Object* p, const MemberFound* c,
+                                        InvokeKind kind) {
+    auto& m = static_cast<MemberExpr&>(*n.tree);
+    InPlaceVariants<kHeld> temps;
+    ArgList ptrs;
+    if (!c) {
+        ArgsOf(r, in, n, temps, ptrs);
+        return InvokeMember(in, m, p, kind, ptrs);
+    }
+    // Kept: the arguments may find the member again for another kind here.
+    MemberFound found = *c;
+    ArgsOf(r, in, n, temps, ptrs);
+    if (found.epoch != in.epoch) return InvokeMember(in, m, p, kind, ptrs);
+    return InvokeFound(m, found, p, kind, ptrs);
+}
+
 // The member of n called as kind (Get for a value, Method for a statement).
 Variant Invoke(CodeRunner& r, const CodeExpr& n, InvokeKind kind) {
     Interp& in = RunnerInterp(r);
@@ -315,19 +333,7 @@ Variant Invoke(CodeRunner& r, const CodeExpr& n, InvokeKind kind) {
     }
     // Held from here while the call runs.
     if (var) keep = *var;
-    if (!c) {
-        InPlaceVariants<kHeld> temps;
-        ArgList ptrs;
-        ArgsOf(r, in, n, temps, ptrs);
-        return InvokeMember(in, m, p, kind, ptrs);
-    }
-    // Kept: the arguments may find the member again for another kind here.
-    MemberFound found = *c;
-    InPlaceVariants<kHeld> temps;
-    ArgList ptrs;
-    ArgsOf(r, in, n, temps, ptrs);
-    if (found.epoch != in.epoch) return InvokeMember(in, m, p, kind, ptrs);
-    return InvokeFound(m, found, p, kind, ptrs);
+    return InvokeGeneral(r, in, n, p, c, kind);
 }
 
 const Variant& MemberValue(CodeRunner& r, const CodeExpr& n, Variant& tmp) {
