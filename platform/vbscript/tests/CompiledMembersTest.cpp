@@ -407,6 +407,22 @@ const Case kDictionaries[] = {
      "Next\n"
      "Out.Echo s\n",
      "True11 False1 5True 2True5 FalseTrue3 False0\n"},
+    // Keys that only running code gives (a function's name, a property):
+    // each run once a read, by Exists and by d(k).
+    {"KeysThatRunCode",
+     "Dim calls, n2\n"
+     "Set d = CreateObject(\"Scripting.Dictionary\"): d.Add \"a\", 4\n"
+     "Function GetKey(): calls = calls + 1: GetKey = \"a\": End Function\n"
+     "Class K\n"
+     "  Public Property Get Key: n2 = n2 + 1: Key = \"a\": End Property\n"
+     "End Class\n"
+     "Set o = New K\n"
+     "For i = 1 To 3\n"
+     "  If d.Exists(GetKey) Then t = t + d(GetKey)\n"
+     "  If d.Exists(o.Key) Then t = t + d(o.Key)\n"
+     "Next\n"
+     "Out.Echo t, calls, n2\n",
+     "24 6 6\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Dictionaries, CompiledMembers, ::testing::ValuesIn(kDictionaries),
                          [](const auto& i) { return std::string(i.param.name); });
