@@ -188,6 +188,33 @@ struct MemberFound {
     const ClassDef* cls = nullptr;
     int id = -1;
     ClassSlot slot;
+    // The procedure a call from here last ran of the member (the get or
+    // method of a read or call, the let of a store) and its body where it is
+    // one assignment a call site computes in place (InlineBody).
+    const Proc* inlineOf = nullptr;
+    struct InlineBody {
+        // Value: the procedure's value is the expression of its one step (a
+        // Property Get or Function); Store: each step's expression is
+        // assigned to its field in turn; None: the call runs.
+        enum Kind : uint8_t { None, Value, Store };
+        // An operand: a field of the instance, a parameter or a literal.
+        struct Operand {
+            enum From : uint8_t { Field, Param, Literal };
+            From from = Literal;
+            int index = -1;
+            const Variant* lit = nullptr;
+        };
+        struct Step {
+            bool binary = false; // a op b, else a
+            uint8_t op = 0; // BinOp: Add, Sub or Mul
+            int field = -1;
+            Operand a, b;
+        };
+        static constexpr size_t kSteps = 2;
+        Kind kind = None;
+        uint8_t count = 0;
+        Step steps[kSteps];
+    } inlined;
 };
 
 // The last two kinds a call site met (a site that serves two classes in

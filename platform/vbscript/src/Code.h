@@ -143,16 +143,23 @@ void BindNode(ProcCode& code, CodeExpr& n);
 constexpr int32_t kWithTarget = 0, kMeTarget = 1;
 void BindMemberNode(const ProcCode& code, CodeExpr& n);
 void RunMemberOp(CodeRunner& r, const CodeOp& op);
-// d(k) where the name d holds an object: its default member called.
+// d(k) where the name d holds an object: its default member called; as a
+// number where it is a dictionary's item read without running code (none,
+// and nothing done, otherwise).
 const Variant& DefaultMemberValue(CodeRunner& r, const CodeExpr& n, const Variant& obj, Variant& tmp);
-// Whether o is a Scripting.Dictionary, and d(key) read of one: its item,
-// the key added where it is missing (Dictionary.cpp).
-bool IsDictionary(const Object& o);
+FastR DefaultMemberNumber(CodeRunner& r, const CodeExpr& n, const Variant& obj);
+// What a Scripting.Dictionary is as a kind of object (Object::MemberKind)
+// and the id of its member Exists; d(key) read of one: its item, the key
+// added where it is missing; d.Exists(key) (Dictionary.cpp).
+extern const char kDictionaryKind;
+extern const int kDictionaryExists;
+[[gnu::always_inline]] inline bool IsDictionary(const Object& o) { return o.MemberKind() == &kDictionaryKind; }
 const Variant& DictionaryItem(Object& d, const Variant& key);
-// d.Exists(key) where id is the dictionary's member Exists (else false).
-bool DictionaryExists(Object& d, int id, const Variant& key, bool& found);
+bool DictionaryHas(Object& d, const Variant& key);
 // What those read of the body running (Run.cpp).
 Interp& RunnerInterp(CodeRunner& r);
+// The variable a Name node reads where reading it runs no code, else null.
+const Variant* RunnerNameVar(CodeRunner& r, const CodeExpr& n);
 const CodeExpr& RunnerArg(CodeRunner& r, const CodeExpr& n, size_t i);
 
 // The compiled form of p's body, compiled on its first call.

@@ -11,6 +11,11 @@
 
 namespace vbscript {
 
+// What all dictionaries are as a kind of object (Object::MemberKind), and
+// the id of their member Exists (Code.h).
+extern const char kDictionaryKind;
+extern const int kDictionaryExists;
+
 namespace {
 
 // A key as it is compared: its kind, and its number or its text.
@@ -131,6 +136,61 @@ private:
     }
 };
 
+// The position of each text key by the address of its text (the key's own
+// block, which copies of the key share and which the dictionary holds while
+// the key is in it), so that a look-up with a copy of a key's text finds it
+// without hashing the text. Open addressing over a power of two of places,
+// at most half of them used.
+class TextIndex {
+public:
+    static constexpr size_t kNone = SIZE_MAX;
+    [[gnu::always_inline]] size_t Find(const char* text) const {
+        if (used_ == 0) return kNone;
+        for (size_t i = PlaceOf(text);; i = (i + 1) & mask_) {
+            const Place& p = places_[i];
+            if (p.text == text) return p.at;
+            if (!p.text) return kNone;
+        }
+    }
+    void Add(const char* text, size_t at) {
+        if ((used_ + 1) * 2 > places_.size()) Grow();
+        Put(text, at);
+        ++used_;
+    }
+    void Clear() {
+        places_.clear();
+        used_ = 0;
+        mask_ = 0;
+    }
+
+private:
+    struct Place {
+        const char* text;
+        size_t at;
+    };
+    std::vector<Place> places_;
+    size_t used_ = 0;
+    size_t mask_ = 0;
+    unsigned shift_ = 64;
+    [[gnu::always_inline]] size_t PlaceOf(const char* text) const {
+        return static_cast<size_t>((reinterpret_cast<uintptr_t>(text) * 0x9E3779B97F4A7C15u) >> shift_);
+    }
+    void Put(const char* text, size_t at) {
+        size_t i = PlaceOf(text);
+        while (places_[i].text) i = (i + 1) & mask_;
+        places_[i] = Place{text, at};
+    }
+    void Grow() {
+        std::vector<Place> old = std::move(places_);
+        size_t n = std::max<size_t>(16, old.size() * 2);
+        places_.assign(n, Place{nullptr, 0});
+        mask_ = n - 1;
+        shift_ = 64 - static_cast<unsigned>(__builtin_ctzll(n));
+        for (const Place& p : old)
+            if (p.text) Put(p.text, p.at);
+    }
+};
+
 // The members, numbered for Object::MemberId.
 enum Member : int { kItem, kExists, kAdd, kCount, kKeys, kItems, kRemove, kRemoveAll, kCompareMode, kKey };
 
@@ -142,9 +202,6 @@ constexpr struct {
                 {"keys", kKeys},     {"items", kItems},
                 {"remove", kRemove}, {"removeall", kRemoveAll},
                 {"key", kKey},       {"comparemode", kCompareMode}};
-
-// What all dictionaries are as a kind of object (Object::MemberKind).
-constexpr char kDictionaryKind = 0;
 
 void Need(const ArgList& a, size_t min, size_t max) {
     if (a.size() < min || a.size() > max) Raise(450);
@@ -160,7 +217,7 @@ public:
     bool Has(const Variant& key) { return Find(key) != KeyIndex::kNone; }
     // d(key) read: the item (a missing key added).
     const Variant& ItemOf(const Variant& key) { return values_[FindOrAdd(key)]; }
-    const void* MemberKind() const override { return &kDictionaryKind; }
+    Dictionary() { SetMemberKind(&kDictionaryKind); }
     int MemberId(std::string_view lower) const override {
         for (const auto& m : kMembers)
             if (lower == m.lower) return m.id;
@@ -202,17 +259,18 @@ public:
             std::string buf;
             size_t i = index_.Find(View(*args[0], buf));
             if (i == KeyIndex::kNone) Raise(32811);
-            last_ = KeyIndex::kNone;
+            Forget();
             keys_.erase(keys_.begin() + static_cast<long>(i));
             values_.erase(values_.begin() + static_cast<long>(i));
             Reindex();
             return {};
         }
         case kRemoveAll:
-            last_ = KeyIndex::kNone;
+            Forget();
             keys_.clear();
             values_.clear();
             index_.Clear();
+            texts_.Clear();
             return {};
         case kCompareMode:
             if (kind == InvokeKind::Let) {
@@ -233,26 +291,54 @@ public:
 private:
     std::vector<Variant> keys_, values_;
     KeyIndex index_;
+    TextIndex texts_;
     bool textMode_ = false;
-    // The position of the key found or added last, which a look-up of that
-    // very text (the same block: If d.Exists(k) Then v = d(k)) takes without
-    // hashing it again.
+    // The position of the key found or added last, and the text of the
+    // look-up that found it (its block: the key's own, or one lastKey_ holds,
+    // so that it stays that text while it is kept), which a look-up of that
+    // very text (If d.Exists(k) Then v = d(k)) takes without hashing.
     size_t last_ = KeyIndex::kNone;
+    const char* lastText_ = nullptr;
+    Variant lastKey_;
 
     [[gnu::always_inline]] size_t Recent(const Variant& key) const {
-        if (last_ < keys_.size() && key.IsString() && keys_[last_].IsString() &&
-            keys_[last_].str().data() == key.str().data())
-            return last_;
-        return KeyIndex::kNone;
+        return key.IsString() && key.str().data() == lastText_ ? last_ : KeyIndex::kNone;
+    }
+    // i found by key's own text (a key's own block, Shared).
+    [[gnu::always_inline]] size_t FoundShared(size_t i, const Variant& key) {
+        lastText_ = key.str().data();
+        return last_ = i;
+    }
+    // i found or added by key, whose text is held from here.
+    size_t Found(size_t i, const Variant& key) {
+        if (key.IsString()) {
+            lastKey_ = key;
+            lastText_ = lastKey_.str().data();
+        } else {
+            lastText_ = nullptr;
+        }
+        return last_ = i;
+    }
+    void Forget() {
+        last_ = KeyIndex::kNone;
+        lastText_ = nullptr;
+        lastKey_ = Variant();
+    }
+    // The position of a text key found by its text's address, or none.
+    [[gnu::always_inline]] size_t Shared(const Variant& key) const {
+        return key.IsString() ? texts_.Find(key.str().data()) : KeyIndex::kNone;
     }
     // The position of key, or none.
-    size_t Find(const Variant& key) {
+    [[gnu::always_inline]] size_t Find(const Variant& key) {
         size_t i = Recent(key);
         if (i != KeyIndex::kNone) return i;
-        std::string buf;
-        i = index_.Find(View(key, buf));
-        if (i != KeyIndex::kNone) last_ = i;
+        if (i = Shared(key); i != KeyIndex::kNone) return FoundShared(i, key);
+        if (i = Hashed(key); i != KeyIndex::kNone) return Found(i, key);
         return i;
+    }
+    [[gnu::noinline]] size_t Hashed(const Variant& key) const {
+        std::string buf;
+        return index_.Find(View(key, buf));
     }
 
     // The key of a value, its text in place where it needs no change (buf
@@ -280,20 +366,25 @@ private:
         }
         }
     }
-    size_t FindOrAdd(const Variant& key) {
+    [[gnu::always_inline]] size_t FindOrAdd(const Variant& key) {
         if (size_t i = Recent(key); i != KeyIndex::kNone) return i;
+        if (size_t i = Shared(key); i != KeyIndex::kNone) return FoundShared(i, key);
+        return FindOrAddHashed(key);
+    }
+    [[gnu::noinline]] size_t FindOrAddHashed(const Variant& key) {
         std::string buf;
         KeyView k = View(key, buf);
         size_t h = HashOf(k);
         size_t i = index_.Find(k, h);
-        if (i != KeyIndex::kNone) return last_ = i;
+        if (i != KeyIndex::kNone) return Found(i, key);
         Append(k, h, key, Variant());
-        return last_ = keys_.size() - 1;
+        return Found(keys_.size() - 1, key);
     }
     void Append(const KeyView& k, size_t h, const Variant& key, const Variant& value) {
         index_.Add(k, h, key);
         keys_.push_back(key);
         values_.push_back(value);
+        if (key.IsString()) texts_.Add(keys_.back().str().data(), keys_.size() - 1);
     }
     // d.Key(old) = new renames a key.
     Variant Rename(InvokeKind kind, ArgList& args) {
@@ -309,9 +400,13 @@ private:
     }
     void Reindex() {
         index_.Clear();
-        last_ = KeyIndex::kNone;
+        texts_.Clear();
+        Forget();
         std::string buf;
-        for (const Variant& key : keys_) index_.Add(View(key, buf), key);
+        for (size_t i = 0; i < keys_.size(); ++i) {
+            index_.Add(View(keys_[i], buf), keys_[i]);
+            if (keys_[i].IsString()) texts_.Add(keys_[i].str().data(), i);
+        }
     }
     static Variant ArrayOf(const std::vector<Variant>& items) {
         Ref<Array> a(new Array);
@@ -326,14 +421,11 @@ private:
 
 Ref<Object> NewDictionary() { return Ref<Object>(new Dictionary); }
 
-bool IsDictionary(const Object& o) { return o.MemberKind() == &kDictionaryKind; }
+extern const char kDictionaryKind = 0;
+extern const int kDictionaryExists = kExists;
 
 const Variant& DictionaryItem(Object& d, const Variant& key) { return static_cast<Dictionary&>(d).ItemOf(key); }
 
-bool DictionaryExists(Object& d, int id, const Variant& key, bool& found) {
-    if (id != kExists) return false;
-    found = static_cast<Dictionary&>(d).Has(key);
-    return true;
-}
+bool DictionaryHas(Object& d, const Variant& key) { return static_cast<Dictionary&>(d).Has(key); }
 
 } // namespace vbscript

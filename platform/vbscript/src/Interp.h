@@ -240,7 +240,6 @@ public:
     ClassInstance(Interp* in, ClassDef* def);
     std::string TypeName() const override { return name_; }
     Variant Invoke(const MemberName& name, InvokeKind kind, ArgList& args) override;
-    const void* MemberKind() const override { return def; }
     // What a name is in def, and the call of it as Invoke makes it (text:
     // the name as written).
     static ClassSlot FindSlot(const ClassDef& def, std::string_view lower);
@@ -505,6 +504,14 @@ Proc* DirectMember(Interp& in, MemberExpr& m, Object* p);
     const ClassMember* m = CallableMember(in, c, p);
     if (!m) return nullptr;
     return m->method ? m->method : m->get;
+}
+
+// The body of p, a procedure of the member c found, that a call site
+// computes in place (MemberFound::InlineBody), found once for p.
+void FindInlined(const MemberFound& c, const Proc* p);
+[[gnu::always_inline]] inline const MemberFound::InlineBody& InlinedBody(const MemberFound& c, const Proc* p) {
+    if (c.inlineOf != p) FindInlined(c, p);
+    return c.inlined;
 }
 
 // The statements of b in turn; an error is given the line of its statement

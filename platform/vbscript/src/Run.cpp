@@ -523,7 +523,13 @@ FastR NameInt(Runner& r, const CodeExpr& n) {
 
 FastR ElementInt(Runner& r, const CodeExpr& n) { return ElementNumber(r, n, r.slots_[n.slot]); }
 
-FastR NameElementInt(Runner& r, const CodeExpr& n) { return ElementNumber(r, n, NodeVar(r.in_, n, NameOf(n))); }
+// The same where a name holds an object: its default member's number
+// (RunMembers.cpp).
+FastR NameElementInt(Runner& r, const CodeExpr& n) {
+    const Variant* v = NodeVar(r.in_, n, NameOf(n));
+    if (v && v->IsObject()) return DefaultMemberNumber(r, n, *v);
+    return ElementNumber(r, n, v);
+}
 
 // Whether each index of n has a number path, and there are a few.
 bool NumberIndexes(const CodeExpr& n, const ProcCode& code) {
@@ -884,6 +890,9 @@ void BindNode(ProcCode& code, CodeExpr& n) {
 }
 
 Interp& RunnerInterp(CodeRunner& r) { return r.in_; }
+const Variant* RunnerNameVar(CodeRunner& r, const CodeExpr& n) {
+    return NodeVar(r.in_, n, static_cast<IdentExpr&>(*n.tree));
+}
 const CodeExpr& RunnerArg(CodeRunner& r, const CodeExpr& n, size_t i) { return r.Arg(n, i); }
 
 void RunCode(Interp& in, ProcCode& code) { CodeRunner(in, code).Run(); }

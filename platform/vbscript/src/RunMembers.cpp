@@ -5,6 +5,7 @@
 // temporaries, a member of a script class with its arguments evaluated
 // straight into its frame), the member found by the call site's cache
 // (MemberExpr::cache) for the kind of object met there.
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -17,6 +18,7 @@ namespace vbscript {
 namespace {
 
 constexpr size_t kHeld = 4; // as many arguments as a member call takes here (Compile.cpp)
+constexpr uint8_t kNumberMisses = 64; // as the body's operations give up a number path (Run.cpp)
 
 [[gnu::always_inline]] inline Variant NumberVariant(FastR f) {
     if (f.t == vbBoolean) return Variant::Bool(f.v != 0);
@@ -28,6 +30,9 @@ constexpr size_t kHeld = 4; // as many arguments as a member call takes here (Co
     }
     return f.t == vbInteger ? Variant::Integer(static_cast<int16_t>(f.v)) : Variant::Long(static_cast<int32_t>(f.v));
 }
+
+// Argument i's node of n (RunnerArg, in place).
+[[gnu::always_inline]] inline const CodeExpr& ArgOf(const CodeExpr& n, size_t i) { return *n.argp[i]; }
 
 Object* ObjectIn(const Variant& v) {
     if (!v.IsObject()) Raise(424);
@@ -68,7 +73,7 @@ Object* ObjectIn(const Variant& v) {
 // other values in temps.
 void ArgsOf(CodeRunner& r, Interp& in, const CodeExpr& n, InPlaceVariants<kHeld>& temps, ArgList& ptrs) {
     for (size_t i = 0; i < static_cast<size_t>(n.argCount); ++i) {
-        const CodeExpr& a = RunnerArg(r, n, i);
+        const CodeExpr& a = ArgOf(n, i);
         Variant* v = ByRef(r, in, a);
         if (!v) {
             Variant t;
@@ -86,7 +91,7 @@ Variant CallInto(CodeRunner& r, Interp& in, const CodeExpr& n, Proc* p, ClassIns
     CallFrame cf(in, p, me);
     Frame& f = cf.f;
     for (size_t i = 0; i < static_cast<size_t>(n.argCount); ++i) {
-        const CodeExpr& a = RunnerArg(r, n, i);
+        const CodeExpr& a = ArgOf(n, i);
         Variant* v = ByRef(r, in, a);
         if (!v && a.ifn) {
             FastR x = a.ifn(r, a);
@@ -119,50 +124,276 @@ Variant CallInto(CodeRunner& r, Interp& in, const CodeExpr& n, Proc* p, ClassIns
     return &ci->fields[static_cast<size_t>(c.slot.field)];
 }
 
-// The member of n called as kind (Get for a value, Method for a statement).
-Variant Invoke(CodeRunner& r, const CodeExpr& n, InvokeKind kind) {
-    Interp& in = RunnerInterp(r);
-    auto& m = static_cast<MemberExpr&>(*n.tree);
-    Variant keep;
-    Object* p = Target(r, in, n, keep);
-    const MemberFound* c = FindMember(in, m, p);
-    if (!c) {
-        InPlaceVariants<kHeld> temps;
-        ArgList ptrs;
-        ArgsOf(r, in, n, temps, ptrs);
-        return InvokeMember(in, m, p, kind, ptrs);
+// ------------------------------------------------------ in place
+
+// The value of a's node read where it is, when reading it runs no code: a
+// slot, a literal, a name that is a plain variable; else null.
+[[gnu::always_inline]] inline const Variant* InPlace(CodeRunner& r, Interp& in, const CodeExpr& a) {
+    if (a.kind == CodeExpr::Lit) return a.lit;
+    if (a.kind == CodeExpr::Slot) {
+        Variant unused;
+        return &a.fn(r, a, unused);
     }
-    if (n.argCount == 0)
-        if (const Variant* f = FieldFound(in, *c, p)) return *f;
-    if (Proc* d = DirectFound(in, *c, p); d && static_cast<size_t>(n.argCount) == d->params.size())
-        return CallInto(r, in, n, d, static_cast<ClassInstance*>(p));
-    if (n.argCount == 1 && kind == InvokeKind::Get && IsDictionary(*p)) {
-        // A dictionary's Exists, its key read in place.
-        const int id = c->id;
-        const CodeExpr& a = RunnerArg(r, n, 0);
-        Variant t;
-        Variant* ref = ByRef(r, in, a);
-        const Variant* key = ref ? ref : &a.fn(r, a, t);
-        bool has = false;
-        if (DictionaryExists(*p, id, *key, has)) return Variant::Bool(has);
-        // Another member: the general call with the argument read.
-        InPlaceVariants<kHeld> temps;
-        ArgList ptrs;
-        ptrs.push_back(ref ? ref : temps.Add(key == &t ? std::move(t) : Variant(*key)));
+    if (a.kind == CodeExpr::Name) return in.Holds(a.stamp) ? a.var : RunnerNameVar(r, a);
+    return nullptr;
+}
+
+// The variable holding the object n's member is called on, read where it
+// is (no code runs), else null (Nothing, another value, an object that
+// only evaluating an expression gives, Me, the With object).
+[[gnu::always_inline]] inline const Variant* ObjectVar(CodeRunner& r, Interp& in, const CodeExpr& n) {
+    if (!n.pa) return nullptr;
+    const Variant* v = InPlace(r, in, *n.pa);
+    return v && v->IsObject() && v->object() ? v : nullptr;
+}
+
+// n's arguments read where they are, in at; false where one would run code.
+[[gnu::always_inline]] inline bool ArgsInPlace(CodeRunner& r, Interp& in, const CodeExpr& n, const Variant** at) {
+    for (size_t i = 0; i < static_cast<size_t>(n.argCount); ++i)
+        if (!(at[i] = InPlace(r, in, ArgOf(n, i)))) return false;
+    return true;
+}
+
+// An Integer's, a Long's or a Double's number, none for any other value.
+[[gnu::always_inline]] inline FastR NumberIn(const Variant& v) {
+    constexpr uint32_t kNumbers = (1u << vbInteger) | (1u << vbLong) | (1u << vbDouble);
+    const unsigned t = v.type();
+    if (t < 32 && ((kNumbers >> t) & 1u)) return {v.currencyScaled(), static_cast<int32_t>(t)};
+    return {0, 0};
+}
+
+using InlineBody = MemberFound::InlineBody;
+
+[[gnu::always_inline]] inline const Variant& OperandOf(const InlineBody::Operand& o, const ClassInstance& ci,
+                                                       const Variant* const* args) {
+    if (o.from == InlineBody::Operand::Field) return ci.fields[static_cast<size_t>(o.index)];
+    if (o.from == InlineBody::Operand::Param) return *args[o.index];
+    return *o.lit;
+}
+
+// x op y of two numbers with the language's result types (Integer, into
+// Long; a Double with any); none where they are not both numbers or the
+// result is one the general rules give (beyond Long, not finite).
+[[gnu::always_inline]] inline FastR Arith(uint8_t op, const Variant& a, const Variant& b) {
+    FastR x = NumberIn(a), y = NumberIn(b);
+    if (!x.t || !y.t) return {0, 0};
+    if (x.t != vbDouble && y.t != vbDouble) {
+        int64_t v = op == static_cast<uint8_t>(BinOp::Add) ? x.v + y.v
+            : op == static_cast<uint8_t>(BinOp::Sub)       ? x.v - y.v
+                                                           : x.v * y.v;
+        if (x.t == vbInteger && y.t == vbInteger && v >= -32768 && v <= 32767) return {v, vbInteger};
+        if (v >= INT32_MIN && v <= INT32_MAX) return {v, vbLong};
+        return {0, 0};
+    }
+    double dx, dy;
+    if (x.t == vbDouble)
+        std::memcpy(&dx, &x.v, sizeof dx);
+    else
+        dx = static_cast<double>(x.v);
+    if (y.t == vbDouble)
+        std::memcpy(&dy, &y.v, sizeof dy);
+    else
+        dy = static_cast<double>(y.v);
+    double d = op == static_cast<uint8_t>(BinOp::Add) ? dx + dy
+        : op == static_cast<uint8_t>(BinOp::Sub)      ? dx - dy
+                                                      : dx * dy;
+    if (!std::isfinite(d)) return {0, 0};
+    FastR f{0, vbDouble};
+    std::memcpy(&f.v, &d, sizeof d);
+    return f;
+}
+
+// The value an inline body's step computes from the instance's fields and
+// the arguments, in out; false where it takes the call (an object, operands
+// that are not two numbers).
+[[gnu::always_inline]] inline bool InlineValue(const InlineBody::Step& st, const ClassInstance& ci,
+                                               const Variant* const* args, Variant& out) {
+    const Variant& x = OperandOf(st.a, ci, args);
+    if (!st.binary) {
+        if (x.IsObject()) return false;
+        out = x;
+        return true;
+    }
+    FastR f = Arith(st.op, x, OperandOf(st.b, ci, args));
+    if (!f.t) return false;
+    out = Variant::OfWord(static_cast<VarType>(f.t), f.v);
+    return true;
+}
+
+// A body of two steps: the first's value, then the second's, which reads
+// the first's where it reads the first's field (a parameter that is that
+// field by reference takes the call); both stored where no value they end
+// runs code as it does (none is an object or array); false, with nothing
+// done, where the call runs.
+[[gnu::noinline]] bool TwoSteps(const InlineBody& b, ClassInstance& ci, const Variant* const* args) {
+    const InlineBody::Step& s0 = b.steps[0];
+    const InlineBody::Step& s1 = b.steps[1];
+    Variant& first = ci.fields[static_cast<size_t>(s0.field)];
+    Variant& second = ci.fields[static_cast<size_t>(s1.field)];
+    if (first.IsObject() || first.IsArray() || second.IsObject() || second.IsArray()) return false;
+    Variant v;
+    if (!InlineValue(s0, ci, args, v) || v.IsObject() || v.IsArray()) return false;
+    auto read = [&](const InlineBody::Operand& o) -> const Variant* {
+        if (o.from == InlineBody::Operand::Field && o.index == s0.field) return &v;
+        if (o.from == InlineBody::Operand::Param && args[o.index] == &first) return nullptr;
+        return &OperandOf(o, ci, args);
+    };
+    const Variant* x = read(s1.a);
+    if (!x) return false;
+    Variant w;
+    if (!s1.binary) {
+        if (x->IsObject()) return false;
+        w = *x;
+    } else {
+        const Variant* y = read(s1.b);
+        if (!y) return false;
+        FastR f = Arith(s1.op, *x, *y);
+        if (!f.t) return false;
+        w = Variant::OfWord(static_cast<VarType>(f.t), f.v);
+    }
+    first = std::move(v);
+    second = std::move(w);
+    return true;
+}
+
+// An inline Store body run on ci: its fields set in turn where the values
+// they end run no code as they do (no object or array); false, with nothing
+// done, where the call runs.
+[[gnu::always_inline]] inline bool InlineStore(const InlineBody& b, ClassInstance& ci, const Variant* const* args) {
+    if (b.count > 1) return TwoSteps(b, ci, args);
+    Variant& dst = ci.fields[static_cast<size_t>(b.steps[0].field)];
+    if (dst.IsObject() || dst.IsArray()) return false;
+    Variant v;
+    if (!InlineValue(b.steps[0], ci, args, v)) return false;
+    dst = std::move(v);
+    return true;
+}
+
+// The procedure d of the member c found for p, called as kind with n's
+// arguments, run in place where its body is an inline one and nothing that
+// is read runs code (its value in out); false, with nothing done, where it
+// takes the call. A call without room is the call's (28).
+[[gnu::always_inline]] inline bool CallInPlace(CodeRunner& r, Interp& in, const CodeExpr& n, const MemberFound& c,
+                                               const Proc* d, Object* p, InvokeKind kind, Variant& out) {
+    const InlineBody& b = InlinedBody(c, d);
+    if (b.kind == InlineBody::None || (b.kind == InlineBody::Value) != (kind == InvokeKind::Get)) return false;
+    const Variant* args[kHeld];
+    if (!ArgsInPlace(r, in, n, args) || !in.CallRoom()) return false;
+    auto& ci = *static_cast<ClassInstance*>(p);
+    if (b.kind == InlineBody::Value) return InlineValue(b.steps[0], ci, args, out);
+    return InlineStore(b, ci, args);
+}
+
+// The member c found (null: none kept) of p, which the caller holds, called
+// as kind with n's arguments as the tree passes them to a member.
+[[gnu::noinline]] Variant InvokeGeneral(CodeRunner& r, Interp& in, const CodeExpr& n, Object* p, const MemberFound* c,
+                                        InvokeKind kind) {
+    auto& m = static_cast<MemberExpr&>(*n.tree);
+    InPlaceVariants<kHeld> temps;
+    ArgList ptrs;
+    if (!c) {
+        ArgsOf(r, in, n, temps, ptrs);
         return InvokeMember(in, m, p, kind, ptrs);
     }
     // Kept: the arguments may find the member again for another kind here.
     MemberFound found = *c;
-    InPlaceVariants<kHeld> temps;
-    ArgList ptrs;
     ArgsOf(r, in, n, temps, ptrs);
     if (found.epoch != in.epoch) return InvokeMember(in, m, p, kind, ptrs);
     return InvokeFound(m, found, p, kind, ptrs);
 }
 
+// The member of n called as kind (Get for a value, Method for a statement).
+Variant Invoke(CodeRunner& r, const CodeExpr& n, InvokeKind kind) {
+    Interp& in = RunnerInterp(r);
+    auto& m = static_cast<MemberExpr&>(*n.tree);
+    Variant keep;
+    const Variant* var = ObjectVar(r, in, n);
+    Object* p = var ? var->object() : Target(r, in, n, keep);
+    const MemberFound* c = FindMember(in, m, p);
+    if (c && c->kind == &kDictionaryKind && c->id == kDictionaryExists && n.argCount == 1 && kind == InvokeKind::Get) {
+        // A dictionary's Exists, its key read in place.
+        const CodeExpr& a = ArgOf(n, 0);
+        if (const Variant* key = InPlace(r, in, a)) return Variant::Bool(DictionaryHas(*p, *key));
+        if (var) keep = *var;
+        Variant t;
+        return Variant::Bool(DictionaryHas(*p, a.fn(r, a, t)));
+    }
+    if (c && c->cls) {
+        if (n.argCount == 0)
+            if (const Variant* f = FieldFound(in, *c, p)) return *f;
+        if (Proc* d = DirectFound(in, *c, p); d && static_cast<size_t>(n.argCount) == d->params.size()) {
+            if (static_cast<size_t>(n.argCount) <= kHeld) {
+                Variant v;
+                if (CallInPlace(r, in, n, *c, d, p, kind, v)) return v;
+            }
+            // Held while its arguments are evaluated and the call runs.
+            if (var) keep = *var;
+            return CallInto(r, in, n, d, static_cast<ClassInstance*>(p));
+        }
+    }
+    // Held from here while the call runs.
+    if (var) keep = *var;
+    return InvokeGeneral(r, in, n, p, c, kind);
+}
+
 const Variant& MemberValue(CodeRunner& r, const CodeExpr& n, Variant& tmp) {
     tmp = Invoke(r, n, InvokeKind::Get);
     return tmp;
+}
+
+// A member read as a number where reading it runs no code: a dictionary's
+// Exists, a public field, an inline Property Get or Function, each with
+// the object and the arguments read in place; none (nothing done) for
+// every other, which the node's value then reads.
+FastR MemberNumber(CodeRunner& r, const CodeExpr& n);
+
+// The same for a site whose name a dictionary found to be Exists: a
+// dictionary's member of that name is always Exists, so the object's kind
+// alone tells it is; any other object takes MemberNumber.
+FastR ExistsNumber(CodeRunner& r, const CodeExpr& n) {
+    Interp& in = RunnerInterp(r);
+    if (const Variant* var = ObjectVar(r, in, n); var && var->object()->MemberKind() == &kDictionaryKind)
+        if (const Variant* key = InPlace(r, in, ArgOf(n, 0)))
+            return {DictionaryHas(*var->object(), *key) ? 1 : 0, vbBoolean};
+    return MemberNumber(r, n);
+}
+
+FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
+    Interp& in = RunnerInterp(r);
+    const Variant* var = ObjectVar(r, in, n);
+    if (!var) return {0, 0};
+    Object* p = var->object();
+    const MemberFound* c = FindMember(in, static_cast<MemberExpr&>(*n.tree), p);
+    if (!c) return {0, 0};
+    if (c->kind == &kDictionaryKind) {
+        if (c->id != kDictionaryExists || n.argCount != 1) return {0, 0};
+        const Variant* key = InPlace(r, in, ArgOf(n, 0));
+        if (!key) return {0, 0};
+        // The site's number path from here on (the node is the body's own).
+        const_cast<CodeExpr&>(n).ifn = ExistsNumber;
+        return {DictionaryHas(*p, *key) ? 1 : 0, vbBoolean};
+    }
+    if (!c->cls || static_cast<size_t>(n.argCount) > kHeld) return {0, 0};
+    if (n.argCount == 0)
+        if (const Variant* f = FieldFound(in, *c, p)) return NumberIn(*f);
+    const Proc* d = DirectFound(in, *c, p);
+    if (!d || static_cast<size_t>(n.argCount) != d->params.size()) return {0, 0};
+    const InlineBody& b = InlinedBody(*c, d);
+    const Variant* args[kHeld];
+    if (b.kind != InlineBody::Value || !ArgsInPlace(r, in, n, args) || !in.CallRoom()) return {0, 0};
+    auto& ci = *static_cast<const ClassInstance*>(p);
+    const InlineBody::Step& st = b.steps[0];
+    const Variant& x = OperandOf(st.a, ci, args);
+    return st.binary ? Arith(st.op, x, OperandOf(st.b, ci, args)) : NumberIn(x);
+}
+
+// x's number where its number path gives one (as the body's own
+// operations try it), none otherwise.
+[[gnu::always_inline]] inline FastR ValueNumber(CodeRunner& r, const CodeExpr& x) {
+    if (!x.ifn || x.misses >= kNumberMisses) return {0, 0};
+    FastR f = x.ifn(r, x);
+    if (!f.t) ++x.misses;
+    return f;
 }
 
 // The Property Let (or Set) a store to the member c found for p's kind
@@ -180,28 +411,51 @@ void Store(CodeRunner& r, const CodeOp& op) {
     Interp& in = RunnerInterp(r);
     bool isSet = static_cast<AssignStmt&>(*op.stmt).isSet;
     Variant v;
-    if (const Variant& x = n.pb->fn(r, *n.pb, v); &x != &v) v = x;
+    if (FastR f = ValueNumber(r, *n.pb); f.t)
+        v = Variant::OfWord(static_cast<VarType>(f.t), f.v);
+    else if (const Variant& x = n.pb->fn(r, *n.pb, v); &x != &v)
+        v = x;
     if (isSet && !v.IsObject()) Raise(424);
     Variant keep;
-    Object* p = Target(r, in, n, keep);
+    const Variant* var = ObjectVar(r, in, n);
+    Object* p = var ? var->object() : Target(r, in, n, keep);
     auto& m = static_cast<MemberExpr&>(*n.tree);
-    ArgList args{&v};
     const MemberFound* c = FindMember(in, m, p);
-    if (!c) {
-        InvokeMember(in, m, p, isSet ? InvokeKind::Set : InvokeKind::Let, args);
-        return;
-    }
-    if (Variant* f = FieldFound(in, *c, p)) {
-        // An object's default value may run code: that store the general way.
-        if (!isSet && v.IsObject()) {
-            InvokeMember(in, m, p, InvokeKind::Let, args);
+    if (c && c->cls) {
+        if (Variant* f = FieldFound(in, *c, p)) {
+            // An object's default value may run code: that store the general
+            // way. The field's old value may run code as it ends (an object's
+            // Class_Terminate): the instance held while it does.
+            if (isSet || !v.IsObject()) {
+                if (var && (f->IsObject() || f->IsArray())) keep = *var;
+                *f = std::move(v);
+                return;
+            }
+        } else if (Proc* setter = SetterFound(in, *c, p, isSet); setter && setter->params.size() == 1) {
+            auto* ci = static_cast<ClassInstance*>(p);
+            if (!isSet) {
+                // A Property Let whose body is an inline one.
+                const InlineBody& b = InlinedBody(*c, setter);
+                const Variant* args[1] = {&v};
+                if (b.kind == InlineBody::Store && in.CallRoom() && InlineStore(b, *ci, args)) return;
+            }
+            // The value bound straight into the setter's frame, the instance
+            // held while it runs.
+            if (var) keep = *var;
+            InPlaceVariants<1> held;
+            CallFrame cf(in, setter, ci);
+            Frame& f = cf.f;
+            f.own[0] = std::move(v);
+            BindFrameArg(f, *setter, 0, &f.own[0], held);
+            in.RunBound(setter, ci, f);
             return;
         }
-        *f = std::move(v);
-        return;
     }
-    if (Proc* setter = SetterFound(in, *c, p, isSet); setter && setter->params.size() == 1) {
-        in.CallProc(setter, static_cast<ClassInstance*>(p), args);
+    // Held from here while the store runs.
+    if (var) keep = *var;
+    ArgList args{&v};
+    if (!c) {
+        InvokeMember(in, m, p, isSet ? InvokeKind::Set : InvokeKind::Let, args);
         return;
     }
     InvokeFound(m, *c, p, isSet ? InvokeKind::Set : InvokeKind::Let, args);
@@ -274,16 +528,19 @@ CodeExpr::Fn BuiltinFor(int32_t count) {
 
 const Variant& DefaultMemberValue(CodeRunner& r, const CodeExpr& n, const Variant& obj, Variant& tmp) {
     Interp& in = RunnerInterp(r);
-    Variant o = obj; // held while its member runs
-    if (n.argCount == 1 && o.object() && IsDictionary(*o.object())) {
-        // A dictionary's item, its key read in place.
-        const CodeExpr& a = RunnerArg(r, n, 0);
-        Variant t;
-        const Variant* key = ByRef(r, in, a);
-        if (!key) key = &a.fn(r, a, t);
-        tmp = DictionaryItem(*o.object(), *key);
+    if (n.argCount == 1 && obj.object() && IsDictionary(*obj.object())) {
+        // A dictionary's item, its key read in place (the dictionary held
+        // where reading the key runs code).
+        const CodeExpr& a = ArgOf(n, 0);
+        if (const Variant* key = InPlace(r, in, a)) {
+            tmp = DictionaryItem(*obj.object(), *key);
+            return tmp;
+        }
+        Variant o = obj, t;
+        tmp = DictionaryItem(*o.object(), a.fn(r, a, t));
         return tmp;
     }
+    Variant o = obj; // held while its member runs
     InPlaceVariants<kHeld> temps;
     ArgList ptrs;
     ArgsOf(r, in, n, temps, ptrs);
@@ -291,9 +548,20 @@ const Variant& DefaultMemberValue(CodeRunner& r, const CodeExpr& n, const Varian
     return tmp;
 }
 
+FastR DefaultMemberNumber(CodeRunner& r, const CodeExpr& n, const Variant& obj) {
+    // A dictionary's item with its key read in place: reading it again (where
+    // it is no number) finds what this read found, or added.
+    if (n.argCount != 1 || !obj.object() || !IsDictionary(*obj.object())) return {0, 0};
+    const Variant* key = InPlace(r, RunnerInterp(r), ArgOf(n, 0));
+    if (!key) return {0, 0};
+    return NumberIn(DictionaryItem(*obj.object(), *key));
+}
+
 void BindMemberNode(const ProcCode& code, CodeExpr& n) {
     if (n.kind == CodeExpr::Member) {
         n.fn = MemberValue;
+        // Not for a store's target, whose value only the store reads.
+        n.ifn = n.b < 0 ? MemberNumber : nullptr;
         return;
     }
     n.fn = BuiltinFor(n.argCount);

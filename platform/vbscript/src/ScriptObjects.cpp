@@ -188,6 +188,7 @@ Variant ErrObject::Invoke(const MemberName& name, InvokeKind kind, ArgList& args
 // ------------------------------------------------------------ classes
 
 ClassInstance::ClassInstance(Interp* in, ClassDef* d) : def(d), in_(in), alive_(in->life), name_(d->name) {
+    SetMemberKind(d); // an instance is of the kind of its class
     fields.resize(d->fields.size());
     for (size_t i = 0; i < d->fields.size(); ++i) {
         const FieldDef& f = d->fields[i];
@@ -327,6 +328,89 @@ Variant InvokeFound(MemberExpr& m, const MemberFound& c, Object* p, InvokeKind k
 Variant InvokeMember(Interp& in, MemberExpr& m, Object* p, InvokeKind kind, ArgList& args) {
     if (const MemberFound* c = FindMember(in, m, p)) return InvokeFound(m, *c, p, kind, args);
     return p->Invoke(MemberName{m.name, m.lower}, kind, args);
+}
+
+namespace {
+
+using InlineBody = MemberFound::InlineBody;
+
+// e as an operand of an inline body of p in cls: a parameter, a field the
+// name means inside the class (no local of p), or a literal.
+bool InlineOperand(const Proc& p, const ClassDef& cls, const Expr* e, InlineBody::Operand& o) {
+    while (e->kind == ExprKind::Paren) e = static_cast<const ParenExpr*>(e)->inner.get();
+    if (e->kind == ExprKind::Literal) {
+        o.from = InlineBody::Operand::Literal;
+        o.lit = &static_cast<const LiteralExpr*>(e)->value;
+        return !o.lit->IsObject();
+    }
+    if (e->kind != ExprKind::Ident) return false;
+    auto& id = static_cast<const IdentExpr&>(*e);
+    if (id.owner != &p || id.isResult) return false;
+    if (id.slot >= 0) {
+        if (static_cast<size_t>(id.slot) >= p.params.size()) return false;
+        o.from = InlineBody::Operand::Param;
+        o.index = id.slot;
+        return true;
+    }
+    auto fit = cls.fieldIndex.find(id.lower);
+    if (fit == cls.fieldIndex.end()) return false;
+    o.from = InlineBody::Operand::Field;
+    o.index = fit->second;
+    return true;
+}
+
+// a as a step of an inline body of p in cls: its value (result) or a
+// field set to an operand or to two operands added, subtracted or
+// multiplied; false where it is no such assignment.
+bool InlineStep(const Proc& p, const ClassDef& cls, const AssignStmt* a, bool result, InlineBody::Step& st) {
+    if (!a || a->isSet || a->target->kind != ExprKind::Ident) return false;
+    auto& t = static_cast<const IdentExpr&>(*a->target);
+    if (t.owner != &p) return false;
+    if (result) {
+        if (!t.isResult || t.slot != p.resultSlot || p.resultSlot < 0) return false;
+    } else {
+        if (t.slot >= 0 || t.isResult) return false;
+        auto fit = cls.fieldIndex.find(t.lower);
+        if (fit == cls.fieldIndex.end()) return false;
+        st.field = fit->second;
+    }
+    const Expr* v = a->value.get();
+    while (v->kind == ExprKind::Paren) v = static_cast<const ParenExpr*>(v)->inner.get();
+    if (auto* bin = dynamic_cast<const BinaryExpr*>(v)) {
+        if (bin->op != BinOp::Add && bin->op != BinOp::Sub && bin->op != BinOp::Mul) return false;
+        if (!InlineOperand(p, cls, bin->l.get(), st.a) || !InlineOperand(p, cls, bin->r.get(), st.b)) return false;
+        st.binary = true;
+        st.op = static_cast<uint8_t>(bin->op);
+        return true;
+    }
+    return InlineOperand(p, cls, v, st.a);
+}
+
+// p's body where a call site computes it in place: one assignment of its
+// value, or one or two assignments of fields (InlineStep each).
+InlineBody FindInlineBody(const Proc& p, const ClassDef& cls) {
+    InlineBody b;
+    const size_t n = p.body.size();
+    if (n == 0 || n > InlineBody::kSteps || p.params.size() > 4) return b;
+    auto assign = [&](size_t i) { return dynamic_cast<const AssignStmt*>(p.body[i].get()); };
+    if (n == 1 && InlineStep(p, cls, assign(0), true, b.steps[0])) {
+        b.kind = InlineBody::Value;
+        b.count = 1;
+        return b;
+    }
+    for (size_t i = 0; i < n; ++i)
+        if (!InlineStep(p, cls, assign(i), false, b.steps[i])) return InlineBody{};
+    b.kind = InlineBody::Store;
+    b.count = static_cast<uint8_t>(n);
+    return b;
+}
+
+} // namespace
+
+void FindInlined(const MemberFound& c, const Proc* p) {
+    auto& f = const_cast<MemberFound&>(c);
+    f.inlineOf = p;
+    f.inlined = p && c.cls ? FindInlineBody(*p, *c.cls) : InlineBody{};
 }
 
 Proc* DirectMember(Interp& in, MemberExpr& m, Object* p) {

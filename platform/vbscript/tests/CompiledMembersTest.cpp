@@ -53,6 +53,43 @@ const Case kClasses[] = {
      "    Set h.tag = 5: s = s & \" \" & Err.Number & h.tag: Err.Clear\n"
      "  Next\n  Out.Echo s\nEnd Sub\nT",
      "let5 setH 424set 424H\n"},
+    // A Property Let or Set with its value bound into its frame: a parameter
+    // by reference changed (the caller's variable is not), an array, an
+    // object ended after the frame's own, Nothing, a store from inside,
+    // a value it cannot take (13).
+    {"SettersWithTheValueInTheirFrame",
+     "Class T\n"
+     "  Public name\n"
+     "  Private Sub Class_Terminate: s = s & \" end\" & name: End Sub\n"
+     "End Class\n"
+     "Class P\n"
+     "  Private v_, log_\n"
+     "  Public Property Let Value(x): x = x & \"!\": v_ = x: log_ = log_ & \"L\": End Property\n"
+     "  Public Property Let Arr(a): a(0) = \"changed\": v_ = a(0) & UBound(a): End Property\n"
+     "  Public Property Set Obj(o)\n"
+     "    Dim local: Set local = New T: local.name = \"local\"\n"
+     "    Set v_ = o: If Not o Is Nothing Then o.name = o.name & \"+\"\n"
+     "  End Property\n"
+     "  Public Property Get Value\n"
+     "    If IsObject(v_) Then Set Value = v_ Else Value = v_\n"
+     "  End Property\n"
+     "  Public Property Get Log: Log = log_: End Property\n"
+     "  Public Sub Rec(n): If n > 0 Then Me.Value = n: Rec n - 1\n"
+     "  End Sub\n"
+     "End Class\n"
+     "Set p = New P\n"
+     "For i = 1 To 1\n"
+     "  y = \"a\": p.Value = y: s = s & y & p.Value\n"
+     "  a = Array(\"x\", \"y\"): p.Arr = a: s = s & \" \" & a(0) & p.Value\n"
+     "  Set p.Obj = New T: s = s & \" \" & p.Value.name\n"
+     "  Set p.Obj = Nothing: s = s & \" \" & TypeName(p.Value)\n"
+     "  p.Rec 3: s = s & \" \" & p.Value & p.Log\n"
+     "  On Error Resume Next\n"
+     "  p.Arr = 5: s = s & \" \" & Err.Number: Err.Clear\n"
+     "  On Error GoTo 0\n"
+     "Next\n"
+     "Out.Echo s\n",
+     "aa! xchanged1 endlocal + end+ endlocal Nothing 1!LLLL 13\n"},
     // A public field read and assigned (an object by Let: its default
     // value), a private one from outside (438) and from Me inside.
     {"FieldsFromOutsideAndInside",
@@ -92,6 +129,137 @@ const Case kClasses[] = {
      "init\ninit\nterm x\ninit\nterm k1\nk1\ninit\nterm x\ninit\nterm k2\nk2\nend\nterm f\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Classes, CompiledMembers, ::testing::ValuesIn(kClasses),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// Members whose body is one assignment over fields, parameters and numbers,
+// which a call site computes in place where it can: Integer into Long into
+// Double, a Double, Empty, Null, a text, an object (its default value by
+// Let), a text that is no number (13), a private member from outside (438)
+// and from inside, wrong counts (450), an argument that is the field itself
+// (by reference, from the class's own methods), read as a number.
+const Case kInlineBodies[] = {
+    {"OneAssignmentBodies",
+     "Class Counter\n"
+     "  Private total\n"
+     "  Public Default Property Get Value: Value = total: End Property\n"
+     "  Public Property Let Value(v): total = v: End Property\n"
+     "  Public Sub Add(n): total = total + n: End Sub\n"
+     "  Public Function Times(a, b): Times = a * b: End Function\n"
+     "  Public Sub Twice(): Add total: End Sub\n"
+     "  Public Sub MeTwice()\n"
+     "    Dim k\n"
+     "    For k = 1 To 1: Me.Add total: Next\n"
+     "  End Sub\n"
+     "  Private Sub Hidden(n): total = n: End Sub\n"
+     "  Public Sub CallHidden(n): Hidden n: End Sub\n"
+     "End Class\n"
+     "Class D\n"
+     "  Public Default Property Get V: V = \"dv\": End Property\n"
+     "  Private Sub Class_Terminate: s = s & \" term\": End Sub\n"
+     "End Class\n"
+     "Set c = New Counter\n"
+     "For i = 1 To 1\n"
+     "  c.Value = 32767: c.Add 1: s = s & TypeName(c.Value) & c.Value\n"
+     "  c.Value = 2147483647: c.Add 1: s = s & \" \" & TypeName(c.Value) & c.Value\n"
+     "  c.Value = 1.5: c.Add 2: s = s & \" \" & TypeName(c.Value) & c.Value\n"
+     "  c.Value = Empty: c.Add 3: s = s & \" \" & TypeName(c.Value) & c.Value\n"
+     "  c.Value = Null: c.Add 3: s = s & \" \" & TypeName(c.Value)\n"
+     "  c.Value = \"5\": c.Add 1: s = s & \" \" & TypeName(c.Value) & c.Value\n"
+     "  c.Value = 7: c.Twice: s = s & \" \" & c.Value: c.MeTwice: s = s & \" \" & c.Value\n"
+     "  c.Value = \"7\": s = s & \" \" & (c.Value - 1) & TypeName(c.Value - 1)\n"
+     "  c.Value = 4: If c.Value > 3 Then s = s & \" big\"\n"
+     "  s = s & \" \" & c.Times(6, 7) & TypeName(c.Times(200, 200)) & c.Times(1.5, 2)\n"
+     "  c.Value = 1: s = s & \" \" & c.Value\n"
+     "  c.Value = New D: s = s & \" \" & c.Value\n"
+     "  On Error Resume Next\n"
+     "  Set c.Value = New D: s = s & \" \" & Err.Number: Err.Clear\n"
+     "  c.Value = \"abc\": c.Add 1: s = s & \" \" & Err.Number: Err.Clear\n"
+     "  c.Hidden 1: s = s & \" \" & Err.Number: Err.Clear\n"
+     "  c.CallHidden 9: s = s & \" \" & c.Value\n"
+     "  c.Add 1, 2: s = s & \" \" & Err.Number: Err.Clear\n"
+     "  x = c.Times(1): s = s & \" \" & Err.Number: Err.Clear\n"
+     "  c.Value = 2: c.Add c: s = s & \" \" & c\n"
+     "  On Error GoTo 0\n"
+     "Next\n"
+     "Out.Echo s\n",
+     "Long32768 Double2147483648 Double3.5 Integer3 Null Double6 14 28 6Double big 42Long3 1 term dv term 450 13 438 9 "
+     "450 450 4\n"},
+    // The class defined anew between calls; a field's old object ended by
+    // the store; a call without room (28) at the depth where the call would
+    // have none.
+    {"RedefinedTerminatedAndOutOfStack",
+     "Class K\n"
+     "  Private total\n"
+     "  Public Property Get Value: Value = total: End Property\n"
+     "  Public Property Let Value(v): total = v: End Property\n"
+     "  Public Sub Add(n): total = total + n: End Sub\n"
+     "End Class\n"
+     "Class T\n"
+     "  Public name\n"
+     "  Private Sub Class_Terminate: s = s & \" end\" & name: End Sub\n"
+     "End Class\n"
+     "Function Down(n)\n"
+     "  If n > 0 Then Down = Down(n - 1) Else Down = c.Value\n"
+     "End Function\n"
+     "Set c = New K\n"
+     "For i = 1 To 1\n"
+     "  c.Value = 5: c.Add 1: s = s & c.Value\n"
+     "  If i = 1 Then ExecuteGlobal \"Class K\" & vbLf & \"Public total\" & vbLf & \"Public Property Get Value: Value "
+     "= total * 10: End Property\" & vbLf & \"Public Property Let Value(v): total = v + 1: End Property\" & vbLf & "
+     "\"Public Sub Add(n): total = total - n: End Sub\" & vbLf & \"End Class\"\n"
+     "  Set c = New K\n"
+     "  c.Value = 5: c.Add 1: s = s & \" \" & c.Value & \" \" & c.total\n"
+     "  Set o = New T: o.name = \"a\"\n"
+     "  Set c.total = o: Set o = Nothing: c.Value = 2: s = s & \" \" & c.total\n"
+     "Next\n"
+     "Set c = New K: c.Value = 3\n"
+     "On Error Resume Next\n"
+     "Err.Clear: x = Down(398): s = s & \" \" & Err.Number & \"=\" & x: x = Empty\n"
+     "Err.Clear: x = Down(399): s = s & \" \" & Err.Number & \"=\" & x: x = Empty\n"
+     "Out.Echo s\n",
+     "6 50 5 enda 3 0=40 28=\n"},
+    // Bodies of two assignments: the second reading the first's field, the
+    // same field twice, a parameter that is the first's field by reference
+    // (from a compiled method of the class), Integer into Long, a second
+    // step that raises (13) after the first has stored, an object in a
+    // field, Null.
+    {"TwoAssignmentBodies",
+     "Class Acc\n"
+     "  Public total, count, last\n"
+     "  Public Sub Add(n): total = total + n: count = count + 1: End Sub\n"
+     "  Public Sub Chain(n): total = total + n: last = total * 2: End Sub\n"
+     "  Public Sub Twice(n): total = n: total = total + n: End Sub\n"
+     "  Public Property Let Value(v): last = v: count = count + v: End Property\n"
+     "  Public Sub Self(): Add total: End Sub\n"
+     "  Public Sub Both(): Chain total: End Sub\n"
+     "  Public Sub Alias(n): total = total + n: last = n * 2: End Sub\n"
+     "  Public Sub DoAlias()\n"
+     "    Dim k\n"
+     "    For k = 1 To 1: Me.Alias total: Next\n"
+     "  End Sub\n"
+     "End Class\n"
+     "Set a = New Acc\n"
+     "For i = 1 To 1\n"
+     "  a.total = 0: a.count = 0\n"
+     "  a.Add 5: a.Add 2.5: s = s & a.total & \"/\" & a.count & TypeName(a.total)\n"
+     "  a.Chain 1: s = s & \" \" & a.total & \",\" & a.last\n"
+     "  a.Twice 4: s = s & \" \" & a.total\n"
+     "  a.Value = 3: s = s & \" \" & a.last & a.count\n"
+     "  a.total = 32767: a.count = 32767: a.Add 1: s = s & \" \" & TypeName(a.total) & TypeName(a.count)\n"
+     "  a.total = 2: a.Self: s = s & \" \" & a.total & a.count\n"
+     "  a.total = 2: a.Both: s = s & \" \" & a.total & \",\" & a.last\n"
+     "  a.total = 3: a.DoAlias: s = s & \" \" & a.total & \",\" & a.last\n"
+     "  On Error Resume Next\n"
+     "  a.total = 1: a.count = \"x\": a.Add 1: s = s & \" \" & Err.Number & a.total & a.count: Err.Clear\n"
+     "  a.total = 1: Set a.count = a: a.Add 1: s = s & \" \" & Err.Number & a.total & TypeName(a.count): Err.Clear\n"
+     "  a.total = Null: a.count = 0: a.Add 1: s = s & \" \" & IsNull(a.total) & a.count\n"
+     "  On Error GoTo 0\n"
+     "  Set a.last = Nothing: a.last = 1\n"
+     "Next\n"
+     "Out.Echo s\n",
+     "7.5/2Double 8.5,17 8 35 LongLong 432769 4,8 6,12 132x 4382Acc True1\n"},
+};
+INSTANTIATE_TEST_SUITE_P(InlineBodies, CompiledMembers, ::testing::ValuesIn(kInlineBodies),
                          [](const auto& i) { return std::string(i.param.name); });
 
 // An argument in parentheses is a value, not the variable by reference,
@@ -171,6 +339,90 @@ const Case kDictionaries[] = {
      "  s = s & \" \" & e.Exists(k) & e.Exists(\"zz\") & e.Exists(1.0) & e.Item(\"a\") & e.Count\n  Set d = Nothing\n"
      "  On Error Resume Next\n  x = d(\"a\")\n  s = s & \" \" & Err.Number\nNext\nOut.Echo s",
      "221 obj2True3 TrueFalseTrue23 91\n"},
+    // Exists and d(k) as numbers with the key read in place: a key that is
+    // the dictionary's own text, a text made anew, a missing key (added
+    // once), items that are a text and Null, a key removed and added again,
+    // renamed, without case, cleared; an array key (13), Nothing (91).
+    {"KeysReadInPlace",
+     "Set d = CreateObject(\"Scripting.Dictionary\")\n"
+     "Dim keys(3), arr(1)\n"
+     "keys(0) = \"k0\": keys(1) = \"k1\": keys(2) = \"k2\": keys(3) = \"k3\"\n"
+     "d.Add keys(0), 0: d.Add keys(1), 10: d.Add keys(2), 20: d.Add keys(3), 30\n"
+     "d.Add \"s\", \"5\": d.Add \"z\", Null\n"
+     "For i = 1 To 1\n"
+     "  k = keys(2): n = 1\n"
+     "  If d.Exists(k) Then n = n + d(k)\n"
+     "  s = n & \" \" & d.Exists(\"k\" & 3) & d(\"k\" & 3) & \" \" & d.Exists(\"K1\")\n"
+     "  k = \"new\": n = n + d(k): s = s & \" \" & n & d.Count & TypeName(d(k))\n"
+     "  n = 1 + d(\"s\"): s = s & \" \" & n & TypeName(n)\n"
+     "  n = 1 + d(\"z\"): s = s & \" \" & TypeName(n)\n"
+     "  d.Remove keys(1): k = keys(1): s = s & \" \" & d.Exists(k) & d.Exists(keys(3)) & d(keys(3))\n"
+     "  d.Add k, 7: s = s & \" \" & d.Exists(k) & d(k)\n"
+     "  d.Key(keys(3)) = \"k9\": s = s & \" \" & d.Exists(keys(3)) & d(\"k9\")\n"
+     "  Set e = CreateObject(\"Scripting.Dictionary\"): e.CompareMode = 1\n"
+     "  m = \"Mixed\": e.Add m, 4: t = \"MIXED\"\n"
+     "  s = s & \" \" & e.Exists(m) & e.Exists(t) & (e(m) + e(t))\n"
+     "  e.RemoveAll: s = s & \" \" & e.Exists(m) & e.Count\n"
+     "  On Error Resume Next\n"
+     "  If d.Exists(arr) Then s = s & \" yes\"\n"
+     "  s = s & \" \" & Err.Number: Err.Clear\n"
+     "  n = 1 + d(arr): s = s & \" \" & Err.Number: Err.Clear\n"
+     "  Set d = Nothing: If d.Exists(k) Then s = s & \" yes\"\n"
+     "  s = s & \" \" & Err.Number: Err.Clear\n"
+     "  On Error GoTo 0\n"
+     "Next\n"
+     "Out.Echo s\n",
+     "21 True30 False 217Empty 6Double Null FalseTrue30 True7 False30 TrueTrue8 False0 13 13 91\n"},
+    // One site meets a dictionary and an instance whose Exists and default
+    // member run code, in turn: each called once a time.
+    {"DictionaryAndLookAlikeAtOneSite",
+     "Class FakeDict\n"
+     "  Public calls\n"
+     "  Public Function Exists(k): calls = calls & k: Exists = (k = \"b\"): End Function\n"
+     "  Public Default Function Item(k): calls = calls & \"(\" & k & \")\": Item = 5: End Function\n"
+     "End Class\n"
+     "Set d = CreateObject(\"Scripting.Dictionary\"): d.Add \"a\", 1: d.Add \"b\", 2\n"
+     "Set f = New FakeDict\n"
+     "n = 0\n"
+     "For j = 1 To 8\n"
+     "  If j Mod 2 = 0 Then Set o = d Else Set o = f\n"
+     "  k = \"a\": If j Mod 3 = 0 Then k = \"b\"\n"
+     "  If o.Exists(k) Then n = n + o(k)\n"
+     "  s = s & n\n"
+     "Next\n"
+     "Out.Echo s, f.calls, d.Count\n",
+     "016779910 ab(b)aa 2\n"},
+    // A key made anew (no key's own text) looked up again, then its key
+    // removed, added by a store, renamed, all removed.
+    {"MadeKeyLookedUpAgain",
+     "Set d = CreateObject(\"Scripting.Dictionary\"): d.Add \"k1\", 1: d.Add \"k2\", 2\n"
+     "For i = 1 To 1\n"
+     "  k = \"k\" & 1\n"
+     "  s = d.Exists(k) & d(k) & d.Item(k)\n"
+     "  d.Remove \"k1\": s = s & \" \" & d.Exists(k) & d.Count\n"
+     "  d(\"k1\") = 5: s = s & \" \" & d(k) & d.Exists(k)\n"
+     "  k = \"k\" & 2: s = s & \" \" & d(k) & d.Exists(\"k\" & 1) & d(\"k1\")\n"
+     "  d.Key(\"k2\") = \"k3\": s = s & \" \" & d.Exists(k) & IsEmpty(d(k)) & d.Count\n"
+     "  d.RemoveAll: s = s & \" \" & d.Exists(k) & d.Count\n"
+     "Next\n"
+     "Out.Echo s\n",
+     "True11 False1 5True 2True5 FalseTrue3 False0\n"},
+    // Keys that only running code gives (a function's name, a property):
+    // each run once a read, by Exists and by d(k).
+    {"KeysThatRunCode",
+     "Dim calls, n2\n"
+     "Set d = CreateObject(\"Scripting.Dictionary\"): d.Add \"a\", 4\n"
+     "Function GetKey(): calls = calls + 1: GetKey = \"a\": End Function\n"
+     "Class K\n"
+     "  Public Property Get Key: n2 = n2 + 1: Key = \"a\": End Property\n"
+     "End Class\n"
+     "Set o = New K\n"
+     "For i = 1 To 3\n"
+     "  If d.Exists(GetKey) Then t = t + d(GetKey)\n"
+     "  If d.Exists(o.Key) Then t = t + d(o.Key)\n"
+     "Next\n"
+     "Out.Echo t, calls, n2\n",
+     "24 6 6\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Dictionaries, CompiledMembers, ::testing::ValuesIn(kDictionaries),
                          [](const auto& i) { return std::string(i.param.name); });

@@ -197,7 +197,9 @@ public:
     // MemberId gave for a name while the object's MemberKind is the one it
     // was found for, and calls InvokeId with it. A kind of null (the
     // default) finds names at each call; an id below 0 is no member kept.
-    virtual const void* MemberKind() const { return nullptr; }
+    // The kind is a field (read without a call at each member call), set by
+    // the object's constructor (SetMemberKind).
+    const void* MemberKind() const { return memberKind_; }
     virtual int MemberId(std::string_view /*lower*/) const { return -1; }
     virtual Variant InvokeId(int id, const MemberName& name, InvokeKind kind, ArgList& args);
     // For Each support: fills out with the items, or throws 451.
@@ -205,7 +207,11 @@ public:
 
 protected:
     virtual void OnFinalRelease() { delete this; }
+    void SetMemberKind(const void* kind) { memberKind_ = kind; }
     int refs_ = 0;
+
+private:
+    const void* memberKind_ = nullptr;
 };
 
 struct Array {
