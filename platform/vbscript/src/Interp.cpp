@@ -179,8 +179,10 @@ Variant* Interp::DeclareLocal(const std::string& lower) {
         NamesChanged();
         return frame->slots[static_cast<size_t>(im->second)];
     }
-    if (!frame->implicit)
+    if (!frame->implicit) {
+        frame->Shadow(); // so that the frame's End drops the map
         frame->implicit = std::make_unique<std::unordered_map<std::string, std::unique_ptr<Variant>>>();
+    }
     auto& v = (*frame->implicit)[lower];
     if (!v) {
         v = std::make_unique<Variant>();

@@ -100,22 +100,18 @@ struct Frame {
     }
     [[gnu::always_inline]] void End() {
         // The variables end first, as in the destructor (their Class_Terminate
-        // calls take frames above this one); each is left Empty.
+        // calls take frames above this one); each is left Empty. (A With
+        // block pops its object itself, so with is empty here.)
         for (size_t i = 0; i < n_; ++i)
             if (own[i].type() != vbEmpty) own[i] = Variant();
+        n_ = 0;
         if (rebound_) {
             for (size_t i = 0; i < params_; ++i) slots[i] = &own[i];
             rebound_ = false;
         }
-        n_ = 0;
-        params_ = 0;
-        if (!with.empty()) with.clear();
-        if (implicit) implicit.reset();
-        if (shadows_) {
-            shadows_ = false;
-            live_ = 0;
-            if (spill_) spill_->live.clear();
-        }
+        // Variables made by name at run time come with MakeLive or Shadow.
+        if (shadows_) [[unlikely]]
+            EndShadows();
         resumeNext = false;
     }
     // Parameter i bound by reference to v (until End).
@@ -167,6 +163,12 @@ private:
     std::unique_ptr<SpillStore> spill_;
     void Spill() {
         if (!spill_) spill_ = std::make_unique<SpillStore>();
+    }
+    [[gnu::noinline]] void EndShadows() {
+        implicit.reset();
+        shadows_ = false;
+        live_ = 0;
+        if (spill_) spill_->live.clear();
     }
     // Storage for n variables, each Empty, in place of the smaller one (of
     // Empty variables: no call uses the frame).
@@ -328,6 +330,14 @@ public:
         } else if (f->me != was) {
             curStamp = FreeStampOf(f->me);
         }
+    }
+    // The same for the frame of a call just bound, whose names mean no
+    // variables made at run time yet (a frame ended is not MayShadow).
+    [[gnu::always_inline]] void EnterFrame(Frame* f) {
+        const ClassInstance* was = frame->me;
+        frame = f;
+        ++bindStamp;
+        if (f->me != was) curStamp = FreeStampOf(f->me);
     }
     [[gnu::always_inline]] uint64_t FreeStampOf(ClassInstance* me);
     // Keeps with id the stamp its binding just resolved to k holds for:

@@ -234,8 +234,9 @@ public:
     size_t ForInit(const CodeOp& op, size_t pc);
     bool ForPast(const CodeOp& op);
     void ForStep(const CodeOp& op);
-    Variant CallOf(const CodeExpr& n, Proc* p, ClassInstance* me);
-    static Variant Called(Interp& in, Proc* p, ClassInstance* me, Frame& f, ProcCode& code);
+    // p called with the arguments of n; its value in out.
+    void CallOf(const CodeExpr& n, Proc* p, ClassInstance* me, Variant& out);
+    static void Called(Interp& in, Proc* p, ClassInstance* me, Frame& f, ProcCode& code, Variant& out);
 };
 
 namespace {
@@ -462,7 +463,7 @@ const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
             }
         }
         if (static_cast<size_t>(n.argCount) == p->params.size()) {
-            tmp = r.CallOf(n, p, nullptr);
+            r.CallOf(n, p, nullptr, tmp);
             return tmp;
         }
     } else if (const NameKind k = n.nameKind;
@@ -478,7 +479,7 @@ const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
 
 // The function calling itself by its name.
 const Variant& SelfCallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
-    tmp = r.CallOf(n, r.fr_.proc, r.fr_.me);
+    r.CallOf(n, r.fr_.proc, r.fr_.me, tmp);
     return tmp;
 }
 
@@ -699,9 +700,9 @@ CodeExpr::IntFn ElementIntFor(const CodeExpr& n) {
 } // namespace
 
 // p's compiled body run in f, whose arguments are bound and which has room
-// (Interp::RunFrame in one place); its value.
-[[gnu::always_inline]] inline Variant CodeRunner::Called(Interp& in, Proc* p, ClassInstance* me, Frame& f,
-                                                         ProcCode& code) {
+// (Interp::RunFrame in one place); its value moved into out.
+[[gnu::always_inline]] inline void CodeRunner::Called(Interp& in, Proc* p, ClassInstance* me, Frame& f, ProcCode& code,
+                                                      Variant& out) {
     Ref<Object> keepMe(me);
     struct Entered {
         Interp& in;
@@ -712,18 +713,20 @@ CodeExpr::IntFn ElementIntFor(const CodeExpr& n) {
         }
     } entered{in, in.frame};
     ++in.depth_;
-    in.SwitchFrame(&f);
+    in.EnterFrame(&f);
     if (code.tree)
         in.ExecBlock(p->body);
     else
         CodeRunner(in, code).Run();
-    if (p->resultSlot >= 0) return std::move(f.own[static_cast<size_t>(p->resultSlot)]);
-    return {};
+    if (p->resultSlot >= 0)
+        out = std::move(f.own[static_cast<size_t>(p->resultSlot)]);
+    else
+        out = Variant();
 }
 
 // p called with the arguments of n, each evaluated straight into the new
 // frame's slot or bound there by reference, as the tree binds them.
-Variant CodeRunner::CallOf(const CodeExpr& n, Proc* p, ClassInstance* me) {
+void CodeRunner::CallOf(const CodeExpr& n, Proc* p, ClassInstance* me, Variant& out) {
     ProcCode& code = *CodeOf(*p);
     InPlaceVariants<kHeld> held;
     CallFrame cf(in_, p, me, code.slots, code.params);
@@ -741,8 +744,9 @@ Variant CodeRunner::CallOf(const CodeExpr& n, Proc* p, ClassInstance* me) {
                 if (!v) v = id.IdentExpr::Address(in_, nullptr);
             }
         } else if (FastR r = TryNumber(*this, a); r.t) {
-            f.own[i] = IntVariant(r);
-            continue; // a value of the call's own
+            // A value of the call's own, written over the unused frame's Empty variable.
+            new (&f.own[i]) Variant(IntVariant(r));
+            continue;
         }
         if (!v) {
             Variant t;
@@ -756,7 +760,7 @@ Variant CodeRunner::CallOf(const CodeExpr& n, Proc* p, ClassInstance* me) {
         BindFrameArg(f, ((code.byVal >> i) & 1) != 0, i, v, held);
     }
     if (!in_.CallRoom()) Raise(28);
-    return Called(in_, p, me, f, code);
+    Called(in_, p, me, f, code, out);
 }
 
 // The same for a value that is not a number.
@@ -889,7 +893,9 @@ const CodeExpr& RunnerArg(CodeRunner& r, const CodeExpr& n, size_t i) { return r
 void RunCode(Interp& in, ProcCode& code) { CodeRunner(in, code).Run(); }
 
 Variant RunCall(Interp& in, Proc* p, ClassInstance* me, Frame& f, ProcCode& code) {
-    return CodeRunner::Called(in, p, me, f, code);
+    Variant v;
+    CodeRunner::Called(in, p, me, f, code, v);
+    return v;
 }
 
 } // namespace vbscript
