@@ -399,6 +399,20 @@ void Link(ProcCode& code) {
             op.b = op.px->slot;
         }
     }
+    // A jump goes where the jumps it lands on go (a few of them), and one
+    // that lands on the end returns there.
+    for (CodeOp& op : code.ops) {
+        if (op.kind != CodeOp::Jump) continue;
+        for (int hops = 0; hops < 8; ++hops) {
+            const CodeOp& to = code.ops[static_cast<size_t>(op.target)];
+            if (to.kind == CodeOp::Return) {
+                op.kind = CodeOp::Return;
+                break;
+            }
+            if (to.kind != CodeOp::Jump || &to == &op) break;
+            op.target = to.target;
+        }
+    }
 }
 
 } // namespace

@@ -83,7 +83,8 @@ constexpr uint8_t kNumberMisses = 64;
 
 class CodeRunner {
 public:
-    CodeRunner(Interp& in, ProcCode& code) : in_(in), fr_(*in.frame), slots_(in.frame->slots), code_(code) {}
+    CodeRunner(Interp& in, ProcCode& code)
+        : in_(in), fr_(*in.frame), slots_(in.frame->slots), code_(code), ops_(code.ops.data()) {}
 
     void Run() {
         // The loops' states, made only for a body that has loops.
@@ -92,20 +93,20 @@ public:
             states = std::make_unique<LoopState[]>(static_cast<size_t>(code_.loops));
             loops_ = states.get();
         }
-        size_t pc = 0;
+        const CodeOp* at = ops_;
         for (;;) {
             try {
-                Steps(pc);
+                Steps(at);
                 return;
             } catch (ScriptError& e) {
-                const CodeOp& op = code_.ops[pc];
+                const CodeOp& op = *at;
                 if (e.line == 0) {
                     e.line = op.line;
                     e.column = op.col;
                 }
                 if (!fr_.resumeNext) throw;
                 in_.err->Set(e);
-                pc = static_cast<size_t>(op.resume);
+                at = ops_ + op.resume;
             }
         }
     }
@@ -114,30 +115,32 @@ public:
     Frame& fr_;
     Variant** slots_;
     ProcCode& code_;
+    const CodeOp* ops_; // code_'s, which stay where they are
     LoopState* loops_ = nullptr;
 
     static const CodeExpr& Arg(const CodeExpr& n, size_t i) { return *n.argp[i]; }
 
-    // The operations from pc on, until the body returns; pc is the one
+    // The operations from at on, until the body returns; at is the one
     // running where an error leaves.
-    [[gnu::always_inline]] void Steps(size_t& pc) {
+    [[gnu::always_inline]] void Steps(const CodeOp*& at) {
+        const CodeOp* const ops = ops_;
         for (;;) {
-            const CodeOp& op = code_.ops[pc];
+            const CodeOp& op = *at;
             switch (op.kind) {
             case CodeOp::Stmt: {
                 Flow f = op.stmt->Exec(in_);
                 if (f == Flow::Normal) {
-                    ++pc;
+                    ++at;
                     break;
                 }
                 int32_t to = f == Flow::ExitFor ? op.exitFor : f == Flow::ExitDo ? op.exitDo : -1;
                 if (to < 0) return;
-                pc = static_cast<size_t>(to);
+                at = ops + to;
                 break;
             }
             case CodeOp::Store:
                 Store(op);
-                ++pc;
+                ++at;
                 break;
             case CodeOp::Copy: {
                 const Variant& v = *slots_[op.b];
@@ -145,35 +148,36 @@ public:
                     *slots_[op.slot] = ScalarOf(v);
                 else
                     *slots_[op.slot] = v;
-                ++pc;
+                ++at;
                 break;
             }
             case CodeOp::StoreName:
                 StoreName(op);
-                ++pc;
+                ++at;
                 break;
             case CodeOp::StoreElem:
                 StoreElem(op);
-                ++pc;
+                ++at;
                 break;
-            case CodeOp::Jump: pc = static_cast<size_t>(op.target); break;
-            case CodeOp::JumpIfNot: pc = Condition(*op.px) ? pc + 1 : static_cast<size_t>(op.target); break;
-            case CodeOp::JumpIf: pc = Condition(*op.px) ? static_cast<size_t>(op.target) : pc + 1; break;
-            case CodeOp::ForInit: pc = ForInit(op, pc); break;
-            case CodeOp::ForCheck: pc = ForPast(op) ? static_cast<size_t>(op.target) : pc + 1; break;
+            case CodeOp::Jump: at = ops + op.target; break;
+            case CodeOp::JumpIfNot: at = Condition(*op.px) ? at + 1 : ops + op.target; break;
+            case CodeOp::JumpIf: at = Condition(*op.px) ? ops + op.target : at + 1; break;
+            case CodeOp::ForInit: at = ops + ForInit(op, static_cast<size_t>(at - ops)); break;
+            case CodeOp::ForCheck: at = ForPast(op) ? ops + op.target : at + 1; break;
             case CodeOp::ForStep: {
                 // Stepped and checked at once (the check's error is the loop's, as the step's).
                 ForStep(op);
-                const CodeOp& check = code_.ops[static_cast<size_t>(op.target)];
-                pc = ForPast(check) ? static_cast<size_t>(check.target) : static_cast<size_t>(op.target) + 1;
+                const CodeOp& check = ops[op.target];
+                at = ForPast(check) ? ops + check.target : &check + 1;
                 break;
             }
             case CodeOp::MemberCall:
             case CodeOp::MemberStore:
                 RunMemberOp(*this, op);
-                ++pc;
+                ++at;
                 break;
             case CodeOp::Return: return;
+            default: __builtin_unreachable();
             }
         }
     }
