@@ -102,9 +102,17 @@ struct Frame {
         // The variables end first, as in the destructor (their Class_Terminate
         // calls take frames above this one); each is left Empty. (A With
         // block pops its object itself, so with is empty here.)
-        for (size_t i = 0; i < n_; ++i)
-            if (own[i].type() != vbEmpty) own[i] = Variant();
+        Variant* const vars = own;
+        const size_t n = n_;
         n_ = 0;
+        for (size_t i = 0; i < n; ++i) {
+            Variant& v = vars[i];
+            if (v.IsEmpty()) continue;
+            if (v.IsString() || v.IsObject() || v.IsArray()) [[unlikely]]
+                EndVariable(v);
+            else
+                new (&v) Variant();
+        }
         if (rebound_) {
             for (size_t i = 0; i < params_; ++i) slots[i] = &own[i];
             rebound_ = false;
@@ -164,6 +172,7 @@ private:
     void Spill() {
         if (!spill_) spill_ = std::make_unique<SpillStore>();
     }
+    [[gnu::noinline]] static void EndVariable(Variant& v) { v = Variant(); }
     [[gnu::noinline]] void EndShadows() {
         implicit.reset();
         shadows_ = false;

@@ -86,7 +86,7 @@ public:
     CodeRunner(Interp& in, ProcCode& code)
         : in_(in), fr_(*in.frame), slots_(in.frame->slots), code_(code), ops_(code.ops.data()) {}
 
-    void Run() {
+    [[gnu::always_inline]] void Run() {
         // The loops' states, made only for a body that has loops.
         std::unique_ptr<LoopState[]> states;
         if (code_.loops > 0) {
@@ -240,7 +240,10 @@ public:
     void ForStep(const CodeOp& op);
     // p called with the arguments of n; its value in out.
     void CallOf(const CodeExpr& n, Proc* p, ClassInstance* me, Variant& out);
-    static void Called(Interp& in, Proc* p, ClassInstance* me, Frame& f, ProcCode& code, Variant& out);
+    static void Called(Interp& in, Proc* p, Frame& f, ProcCode& code, Variant& out);
+    template <size_t N>
+    void ValueArg(Frame& f, const ProcCode& code, const CodeExpr& a, size_t i, InPlaceVariants<N>& held);
+    Variant* NameArg(const CodeExpr& a);
 };
 
 namespace {
@@ -704,67 +707,82 @@ CodeExpr::IntFn ElementIntFor(const CodeExpr& n) {
 } // namespace
 
 // p's compiled body run in f, whose arguments are bound and which has room
-// (Interp::RunFrame in one place); its value moved into out.
-[[gnu::always_inline]] inline void CodeRunner::Called(Interp& in, Proc* p, ClassInstance* me, Frame& f, ProcCode& code,
-                                                      Variant& out) {
-    Ref<Object> keepMe(me);
-    struct Entered {
-        Interp& in;
-        Frame* saved;
-        ~Entered() {
-            in.SwitchFrame(saved);
-            --in.depth_;
-        }
-    } entered{in, in.frame};
-    ++in.depth_;
-    in.EnterFrame(&f);
-    if (code.tree)
-        in.ExecBlock(p->body);
-    else
-        CodeRunner(in, code).Run();
+// (Interp::RunFrame in one place), me kept alive by the caller; its value
+// moved into out.
+[[gnu::noinline]] void CodeRunner::Called(Interp& in, Proc* p, Frame& f, ProcCode& code, Variant& out) {
+    {
+        struct Entered {
+            Interp& in;
+            Frame* saved;
+            ~Entered() {
+                in.SwitchFrame(saved);
+                --in.depth_;
+            }
+        } entered{in, in.frame};
+        ++in.depth_;
+        in.EnterFrame(&f);
+        if (code.tree)
+            in.ExecBlock(p->body);
+        else
+            CodeRunner(in, code).Run();
+    }
     if (p->resultSlot >= 0)
         out = std::move(f.own[static_cast<size_t>(p->resultSlot)]);
     else
         out = Variant();
 }
 
+// Argument i of n, a value that is not a number (or has no number path),
+// evaluated into f's slot.
+template <size_t N>
+[[gnu::noinline]] void CodeRunner::ValueArg(Frame& f, const ProcCode& code, const CodeExpr& a, size_t i,
+                                            InPlaceVariants<N>& held) {
+    Variant t;
+    const Variant& r = a.fn(*this, a, t);
+    if (&r == &t)
+        f.own[i] = std::move(t);
+    else
+        f.own[i] = r;
+    BindFrameArg(f, ((code.byVal >> i) & 1) != 0, i, &f.own[i], held);
+}
+
+// The variable a name passed by reference stands for: the one kept bound
+// to it, else as the tree finds it.
+[[gnu::noinline]] Variant* CodeRunner::NameArg(const CodeExpr& a) {
+    auto& id = static_cast<IdentExpr&>(*a.tree);
+    Variant* v = PlainTarget(in_, id);
+    return v ? v : id.IdentExpr::Address(in_, nullptr);
+}
+
 // p called with the arguments of n, each evaluated straight into the new
-// frame's slot or bound there by reference, as the tree binds them.
+// frame's slot or bound there by reference, as the tree binds them; me is
+// null or the running call's (which keeps it alive).
 void CodeRunner::CallOf(const CodeExpr& n, Proc* p, ClassInstance* me, Variant& out) {
     ProcCode& code = *CodeOf(*p);
+    Interp& in = in_;
     InPlaceVariants<kHeld> held;
-    CallFrame cf(in_, p, me, code.slots, code.params);
+    CallFrame cf(in, p, me, code.slots, code.params);
     Frame& f = cf.f;
-    for (size_t i = 0; i < static_cast<size_t>(n.argCount); ++i) {
+    const size_t count = static_cast<size_t>(n.argCount);
+    for (size_t i = 0; i < count; ++i) {
         const CodeExpr& a = Arg(n, i);
-        Variant* v = nullptr;
-        if (a.byRef) {
-            if (a.kind == CodeExpr::Slot) {
-                v = slots_[a.slot];
-            } else {
-                // The variable kept bound to the name, else as the tree finds it.
-                auto& id = static_cast<IdentExpr&>(*a.tree);
-                v = PlainTarget(in_, id);
-                if (!v) v = id.IdentExpr::Address(in_, nullptr);
+        if (!a.byRef) {
+            if (FastR r = TryNumber(*this, a); r.t) {
+                // A value of the call's own, written over the unused frame's Empty variable.
+                new (&f.own[i]) Variant(IntVariant(r));
+                continue;
             }
-        } else if (FastR r = TryNumber(*this, a); r.t) {
-            // A value of the call's own, written over the unused frame's Empty variable.
-            new (&f.own[i]) Variant(IntVariant(r));
+            ValueArg(f, code, a, i, held);
             continue;
         }
-        if (!v) {
-            Variant t;
-            const Variant& r = a.fn(*this, a, t);
-            if (&r == &t)
-                f.own[i] = std::move(t);
-            else
-                f.own[i] = r;
-            v = &f.own[i];
-        }
-        BindFrameArg(f, ((code.byVal >> i) & 1) != 0, i, v, held);
+        Variant* v = a.kind == CodeExpr::Slot ? slots_[a.slot] : NameArg(a);
+        if (((code.byVal >> i) & 1) != 0 || v->type() == vbError)
+            f.own[i] = *v;
+        else
+            f.Bind(i, v);
     }
-    if (!in_.CallRoom()) Raise(28);
-    Called(in_, p, me, f, code, out);
+    if (!in.CallRoom()) Raise(28);
+    Called(in, p, f, code, out);
 }
 
 // The same for a value that is not a number.
@@ -894,11 +912,12 @@ void BindNode(ProcCode& code, CodeExpr& n) {
 Interp& RunnerInterp(CodeRunner& r) { return r.in_; }
 const CodeExpr& RunnerArg(CodeRunner& r, const CodeExpr& n, size_t i) { return r.Arg(n, i); }
 
-void RunCode(Interp& in, ProcCode& code) { CodeRunner(in, code).Run(); }
+[[gnu::noinline]] void RunCode(Interp& in, ProcCode& code) { CodeRunner(in, code).Run(); }
 
 Variant RunCall(Interp& in, Proc* p, ClassInstance* me, Frame& f, ProcCode& code) {
+    Ref<Object> keepMe(me);
     Variant v;
-    CodeRunner::Called(in, p, me, f, code, v);
+    CodeRunner::Called(in, p, f, code, v);
     return v;
 }
 
