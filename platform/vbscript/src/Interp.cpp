@@ -341,7 +341,10 @@ Variant Interp::CallProcDirect(Proc* p, ClassInstance* me, const std::vector<Exp
 }
 
 [[gnu::noinline]] Frame& Interp::NewFrame() {
-    frames_.push_back(std::make_unique<Frame>());
+    // All frames are taken: the new one goes on top.
+    auto f = std::make_unique<Frame>();
+    if (!frames_.empty()) frames_.back()->stackNext = f.get();
+    frames_.push_back(std::move(f));
     return *frames_.back();
 }
 

@@ -56,6 +56,8 @@ struct Frame {
     std::unique_ptr<std::unordered_map<std::string, std::unique_ptr<Variant>>> implicit;
     bool resumeNext = false;
     std::vector<Variant> with;
+    // The frame above this one in the interpreter's stack of frames.
+    Frame* stackNext = nullptr;
 
     // An unused frame keeps every variable of its storage Empty and every
     // slot pointing at its own variable, so that a call sets only what it
@@ -427,11 +429,20 @@ private:
     std::vector<std::pair<std::string, Ref<Object>>> named_;
     std::unordered_map<std::string, std::function<Variant(ArgList&)>> hostFns_;
     int depth_ = 0;
-    // The frames of the calls running (framesUsed_ of them) and frames kept
-    // for later calls, each ended (Frame::End).
+    // The frames of the calls running and frames kept for later calls, each
+    // ended (Frame::End), linked from the lowest up (Frame::stackNext): the
+    // calls running have the first ones, and freeFrame_ is the next one
+    // (null where all are taken).
     std::vector<std::unique_ptr<Frame>> frames_;
-    size_t framesUsed_ = 0;
+    Frame* freeFrame_ = nullptr;
     Frame& NewFrame();
+    [[gnu::always_inline]] Frame& TakeFrame() {
+        Frame* f = freeFrame_;
+        if (!f) [[unlikely]]
+            f = &NewFrame();
+        freeFrame_ = f->stackNext;
+        return *f;
+    }
     friend struct CallFrame;
     friend class CodeRunner;
     FreeStamp globalFree_; // of the frames without an instance
@@ -467,20 +478,18 @@ private:
 struct CallFrame {
     Interp& in;
     Frame& f;
-    [[gnu::always_inline]] CallFrame(Interp& i, Proc* p, ClassInstance* me)
-        : in(i), f(i.framesUsed_ < i.frames_.size() ? *i.frames_[i.framesUsed_] : i.NewFrame()) {
+    [[gnu::always_inline]] CallFrame(Interp& i, Proc* p, ClassInstance* me) : in(i), f(i.TakeFrame()) {
         f.Begin(p, me, p->slotNames.size(), p->firstImplicit);
-        ++in.framesUsed_;
     }
     // The same with p's slots and parameters counted before.
     [[gnu::always_inline]] CallFrame(Interp& i, Proc* p, ClassInstance* me, size_t slots, size_t params)
-        : in(i), f(i.framesUsed_ < i.frames_.size() ? *i.frames_[i.framesUsed_] : i.NewFrame()) {
+        : in(i), f(i.TakeFrame()) {
         f.Begin(p, me, slots, p->firstImplicit, params);
-        ++in.framesUsed_;
     }
     [[gnu::always_inline]] ~CallFrame() {
+        // (Class_Terminate calls of its variables take the frames above it.)
         f.End();
-        --in.framesUsed_;
+        in.freeFrame_ = &f;
     }
     CallFrame(const CallFrame&) = delete;
     CallFrame& operator=(const CallFrame&) = delete;

@@ -238,7 +238,8 @@ public:
     size_t ForInit(const CodeOp& op, size_t pc);
     bool ForPast(const CodeOp& op);
     void ForStep(const CodeOp& op);
-    // p called with the arguments of n; its value in out.
+    // p called with the Count arguments of n; its value in out.
+    template <size_t Count>
     void CallOf(const CodeExpr& n, Proc* p, ClassInstance* me, Variant& out);
     static void Called(Interp& in, Proc* p, Frame& f, ProcCode& code, Variant& out);
     template <size_t N>
@@ -470,7 +471,13 @@ const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
             }
         }
         if (static_cast<size_t>(n.argCount) == p->params.size()) {
-            r.CallOf(n, p, nullptr, tmp);
+            switch (n.argCount) {
+            case 0: r.CallOf<0>(n, p, nullptr, tmp); break;
+            case 1: r.CallOf<1>(n, p, nullptr, tmp); break;
+            case 2: r.CallOf<2>(n, p, nullptr, tmp); break;
+            case 3: r.CallOf<3>(n, p, nullptr, tmp); break;
+            default: r.CallOf<4>(n, p, nullptr, tmp); break;
+            }
             return tmp;
         }
     } else if (const NameKind k = n.nameKind;
@@ -484,9 +491,10 @@ const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     return tmp;
 }
 
-// The function calling itself by its name.
+// The function calling itself by its name, with Count arguments.
+template <size_t Count>
 const Variant& SelfCallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
-    r.CallOf(n, r.fr_.proc, r.fr_.me, tmp);
+    r.CallOf<Count>(n, r.fr_.proc, r.fr_.me, tmp);
     return tmp;
 }
 
@@ -757,14 +765,14 @@ template <size_t N>
 // p called with the arguments of n, each evaluated straight into the new
 // frame's slot or bound there by reference, as the tree binds them; me is
 // null or the running call's (which keeps it alive).
+template <size_t Count>
 void CodeRunner::CallOf(const CodeExpr& n, Proc* p, ClassInstance* me, Variant& out) {
     ProcCode& code = *CodeOf(*p);
     Interp& in = in_;
     InPlaceVariants<kHeld> held;
     CallFrame cf(in, p, me, code.slots, code.params);
     Frame& f = cf.f;
-    const size_t count = static_cast<size_t>(n.argCount);
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < Count; ++i) {
         const CodeExpr& a = Arg(n, i);
         if (!a.byRef) {
             if (FastR r = TryNumber(*this, a); r.t) {
@@ -902,7 +910,14 @@ void BindNode(ProcCode& code, CodeExpr& n) {
         n.fn = CallValue;
         if (NumberIndexes(n, code)) n.ifn = NameElementInt;
         break;
-    case CodeExpr::SelfCall: n.fn = SelfCallValue; break;
+    case CodeExpr::SelfCall:
+        switch (n.argCount) {
+        case 1: n.fn = SelfCallValue<1>; break;
+        case 2: n.fn = SelfCallValue<2>; break;
+        case 3: n.fn = SelfCallValue<3>; break;
+        default: n.fn = SelfCallValue<4>; break;
+        }
+        break;
     case CodeExpr::Member:
     case CodeExpr::Builtin: BindMemberNode(code, n); break;
     case CodeExpr::Tree: n.fn = TreeValue; break;
