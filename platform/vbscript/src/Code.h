@@ -73,6 +73,13 @@ struct CodeExpr {
     // is a script procedure (a Call's: called without resolving its name).
     mutable Proc* proc = nullptr;
     mutable NameKind nameKind = NameKind::Undefined;
+    // A Call's: how the procedure it means runs (kept with proc).
+    enum CallMode : uint8_t {
+        OtherCall, // no script procedure, or a wrong count of arguments
+        LeafCall, // a leaf function (LeafValue), computed in place where it can be
+        FrameCall // its arguments bound straight into its frame
+    };
+    mutable CallMode callMode = OtherCall;
     // Times ifn gave none where the node's value was wanted (TryNumber).
     mutable uint8_t misses = 0;
 };

@@ -240,7 +240,7 @@ public:
     void ForStep(const CodeOp& op);
     // p called with the Count arguments of n; its value in out.
     template <size_t Count>
-    void CallOf(const CodeExpr& n, Proc* p, ClassInstance* me, Variant& out);
+    void CallOf(const CodeExpr& n, Proc* p, ClassInstance* me, ProcCode& code, Variant& out);
     static void Called(Interp& in, Proc* p, Frame& f, ProcCode& code, Variant& out);
     template <size_t N>
     void ValueArg(Frame& f, const ProcCode& code, const CodeExpr& a, size_t i, InPlaceVariants<N>& held);
@@ -459,31 +459,32 @@ IdentExpr& NameOf(const CodeExpr& n) {
 // both kept with n as BindVar keeps a name's variable, so that a call
 // resolves its name only when what the name means may have changed;
 // anything else the name means, the tree's way.
-const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
-    auto& ce = static_cast<CallExpr&>(*n.tree);
-    const Variant* var = NodeVar(r.in_, n, static_cast<IdentExpr&>(*ce.target));
+[[gnu::noinline]] void BindCall(Interp& in, const CodeExpr& n, IdentExpr& id) {
+    BindVar(in, n, id);
+    n.callMode = CodeExpr::OtherCall;
     if (Proc* p = n.proc) {
-        if (LeafValue(*p)) {
-            // A one-operator function computed here, where its arguments are numbers.
-            if (FastR f = FastInt(r.in_, ce, nullptr); f.t) {
-                tmp = FastValue(f);
-                return tmp;
-            }
-        }
+        if (LeafValue(*p))
+            n.callMode = CodeExpr::LeafCall;
+        else if (static_cast<size_t>(n.argCount) == p->params.size())
+            n.callMode = CodeExpr::FrameCall;
+    }
+}
+
+// A call whose procedure is not called in its frame from here: a leaf
+// function with arguments that are not numbers, an element, or the tree's.
+template <size_t Count>
+[[gnu::noinline]] const Variant& CallOther(Runner& r, const CodeExpr& n, Variant& tmp) {
+    auto& ce = static_cast<CallExpr&>(*n.tree);
+    if (Proc* p = n.proc) {
         if (static_cast<size_t>(n.argCount) == p->params.size()) {
-            switch (n.argCount) {
-            case 0: r.CallOf<0>(n, p, nullptr, tmp); break;
-            case 1: r.CallOf<1>(n, p, nullptr, tmp); break;
-            case 2: r.CallOf<2>(n, p, nullptr, tmp); break;
-            case 3: r.CallOf<3>(n, p, nullptr, tmp); break;
-            default: r.CallOf<4>(n, p, nullptr, tmp); break;
-            }
+            r.CallOf<Count>(n, p, nullptr, *CodeOf(*p), tmp);
             return tmp;
         }
     } else if (const NameKind k = n.nameKind;
                (k == NameKind::Global || k == NameKind::Implicit || k == NameKind::Field) && n.argCount >= 1 &&
                static_cast<size_t>(n.argCount) <= kElemIndexes) {
         // An element of an array variable.
+        const Variant* var = n.var;
         if (var->IsArray()) return ElementOf(r, n, var, tmp);
         if (var->IsObject()) return DefaultMemberValue(r, n, *var, tmp);
     }
@@ -491,10 +492,29 @@ const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     return tmp;
 }
 
+template <size_t Count>
+const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
+    auto& ce = static_cast<CallExpr&>(*n.tree);
+    if (!r.in_.Holds(n.stamp)) BindCall(r.in_, n, static_cast<IdentExpr&>(*ce.target));
+    if (n.callMode == CodeExpr::FrameCall) {
+        Proc* p = n.proc;
+        r.CallOf<Count>(n, p, nullptr, *CodeOf(*p), tmp);
+        return tmp;
+    }
+    if (n.callMode == CodeExpr::LeafCall) {
+        // A one-operator function computed here, where its arguments are numbers.
+        if (FastR f = FastInt(r.in_, ce, nullptr); f.t) {
+            tmp = FastValue(f);
+            return tmp;
+        }
+    }
+    return CallOther<Count>(r, n, tmp);
+}
+
 // The function calling itself by its name, with Count arguments.
 template <size_t Count>
 const Variant& SelfCallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
-    r.CallOf<Count>(n, r.fr_.proc, r.fr_.me, tmp);
+    r.CallOf<Count>(n, r.fr_.proc, r.fr_.me, r.code_, tmp);
     return tmp;
 }
 
@@ -766,8 +786,8 @@ template <size_t N>
 // frame's slot or bound there by reference, as the tree binds them; me is
 // null or the running call's (which keeps it alive).
 template <size_t Count>
-void CodeRunner::CallOf(const CodeExpr& n, Proc* p, ClassInstance* me, Variant& out) {
-    ProcCode& code = *CodeOf(*p);
+[[gnu::always_inline]] inline void CodeRunner::CallOf(const CodeExpr& n, Proc* p, ClassInstance* me, ProcCode& code,
+                                                      Variant& out) {
     Interp& in = in_;
     InPlaceVariants<kHeld> held;
     CallFrame cf(in, p, me, code.slots, code.params);
@@ -907,7 +927,13 @@ void BindNode(ProcCode& code, CodeExpr& n) {
         if (NumberIndexes(n, code)) n.ifn = ElementIntFor(n);
         break;
     case CodeExpr::Call:
-        n.fn = CallValue;
+        switch (n.argCount) {
+        case 0: n.fn = CallValue<0>; break;
+        case 1: n.fn = CallValue<1>; break;
+        case 2: n.fn = CallValue<2>; break;
+        case 3: n.fn = CallValue<3>; break;
+        default: n.fn = CallValue<4>; break;
+        }
         if (NumberIndexes(n, code)) n.ifn = NameElementInt;
         break;
     case CodeExpr::SelfCall:
