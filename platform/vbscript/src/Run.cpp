@@ -422,6 +422,17 @@ const Variant& ElementValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     return ElementOf(r, n, var, tmp);
 }
 
+// How a call site runs the procedure its name was just found to mean.
+void BindCallMode(const CodeExpr& n) {
+    n.callMode = CodeExpr::OtherCall;
+    if (Proc* p = n.proc) {
+        if (LeafValue(*p))
+            n.callMode = CodeExpr::LeafCall;
+        else if (static_cast<size_t>(n.argCount) == p->params.size())
+            n.callMode = CodeExpr::FrameCall;
+    }
+}
+
 // The variable the name id means (null where reading it may run code: a
 // procedure, a property ...), kept with n until the meaning may change: in
 // every call of the procedure on this instance where it is a global, a
@@ -434,6 +445,7 @@ const Variant& ElementValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     n.var = v;
     n.nameKind = k;
     n.proc = k == NameKind::GlobalProc ? id.cacheProc : nullptr;
+    if (n.kind == CodeExpr::Call) BindCallMode(n);
     return v;
 }
 
@@ -459,16 +471,6 @@ IdentExpr& NameOf(const CodeExpr& n) {
 // both kept with n as BindVar keeps a name's variable, so that a call
 // resolves its name only when what the name means may have changed;
 // anything else the name means, the tree's way.
-[[gnu::noinline]] void BindCall(Interp& in, const CodeExpr& n, IdentExpr& id) {
-    BindVar(in, n, id);
-    n.callMode = CodeExpr::OtherCall;
-    if (Proc* p = n.proc) {
-        if (LeafValue(*p))
-            n.callMode = CodeExpr::LeafCall;
-        else if (static_cast<size_t>(n.argCount) == p->params.size())
-            n.callMode = CodeExpr::FrameCall;
-    }
-}
 
 // A call whose procedure is not called in its frame from here: a leaf
 // function with arguments that are not numbers, an element, or the tree's.
@@ -495,7 +497,7 @@ template <size_t Count>
 template <size_t Count>
 const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     auto& ce = static_cast<CallExpr&>(*n.tree);
-    if (!r.in_.Holds(n.stamp)) BindCall(r.in_, n, static_cast<IdentExpr&>(*ce.target));
+    if (!r.in_.Holds(n.stamp)) BindVar(r.in_, n, static_cast<IdentExpr&>(*ce.target));
     if (n.callMode == CodeExpr::FrameCall) {
         Proc* p = n.proc;
         r.CallOf<Count>(n, p, nullptr, *CodeOf(*p), tmp);
