@@ -472,32 +472,10 @@ IdentExpr& NameOf(const CodeExpr& n) {
 // resolves its name only when what the name means may have changed;
 // anything else the name means, the tree's way.
 
-// A call whose procedure is not called in its frame from here: a leaf
-// function with arguments that are not numbers, an element, or the tree's.
-template <size_t Count>
-[[gnu::noinline]] const Variant& CallOther(Runner& r, const CodeExpr& n, Variant& tmp) {
-    auto& ce = static_cast<CallExpr&>(*n.tree);
-    if (Proc* p = n.proc) {
-        if (static_cast<size_t>(n.argCount) == p->params.size()) {
-            r.CallOf<Count>(n, p, nullptr, *CodeOf(*p), tmp);
-            return tmp;
-        }
-    } else if (const NameKind k = n.nameKind;
-               (k == NameKind::Global || k == NameKind::Implicit || k == NameKind::Field) && n.argCount >= 1 &&
-               static_cast<size_t>(n.argCount) <= kElemIndexes) {
-        // An element of an array variable.
-        const Variant* var = n.var;
-        if (var->IsArray()) return ElementOf(r, n, var, tmp);
-        if (var->IsObject()) return DefaultMemberValue(r, n, *var, tmp);
-    }
-    tmp = ce.CallExpr::Eval(r.in_);
-    return tmp;
-}
-
 template <size_t Count>
 const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     auto& ce = static_cast<CallExpr&>(*n.tree);
-    if (!r.in_.Holds(n.stamp)) BindVar(r.in_, n, static_cast<IdentExpr&>(*ce.target));
+    const Variant* var = NodeVar(r.in_, n, static_cast<IdentExpr&>(*ce.target));
     if (n.callMode == CodeExpr::FrameCall) {
         Proc* p = n.proc;
         r.CallOf<Count>(n, p, nullptr, *CodeOf(*p), tmp);
@@ -509,8 +487,19 @@ const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
             tmp = FastValue(f);
             return tmp;
         }
+        if (static_cast<size_t>(n.argCount) == n.proc->params.size()) {
+            r.CallOf<Count>(n, n.proc, nullptr, *CodeOf(*n.proc), tmp);
+            return tmp;
+        }
+    } else if (const NameKind k = n.nameKind;
+               (k == NameKind::Global || k == NameKind::Implicit || k == NameKind::Field) && n.argCount >= 1 &&
+               static_cast<size_t>(n.argCount) <= kElemIndexes) {
+        // An element of an array variable.
+        if (var->IsArray()) return ElementOf(r, n, var, tmp);
+        if (var->IsObject()) return DefaultMemberValue(r, n, *var, tmp);
     }
-    return CallOther<Count>(r, n, tmp);
+    tmp = ce.CallExpr::Eval(r.in_);
+    return tmp;
 }
 
 // The function calling itself by its name, with Count arguments.
