@@ -723,6 +723,46 @@ CodeExpr::IntFn ElementIntFor(const CodeExpr& n) {
     }
 }
 
+// An operator with a call among its operands that gives its value as a
+// Variant only (Fib(n - 1) + Fib(n - 2)): the operands' values as they come
+// (the left one kept where the right one may change it, as BinValue keeps
+// it), two Integers or Longs computed in place, anything else by the
+// general rules.
+template <BinOp Op>
+const Variant& CallsBinValue(Runner& r, const CodeExpr& n, Variant& tmp) {
+    Variant ta, tb;
+    const Variant* a = &n.pa->fn(r, *n.pa, ta);
+    if (a != &ta && !n.pb->plain) {
+        ta = *a;
+        a = &ta;
+    }
+    const Variant& b = n.pb->fn(r, *n.pb, tb);
+    if (IntLike(a->type()) && IntLike(b.type())) {
+        const int64_t x = a->currencyScaled(), y = b.currencyScaled();
+        const bool small = a->type() == vbInteger && b.type() == vbInteger;
+        const FastR f = Op == BinOp::Add ? Fit(x + y, small) : Op == BinOp::Sub ? Fit(x - y, small) : Fit(x * y, small);
+        if (f.t) {
+            tmp = Runner::IntVariant(f);
+            return tmp;
+        }
+    }
+    tmp = ApplyBinary(Op, *a, b);
+    return tmp;
+}
+
+// The value function of n, a Bin node without a number path, where an
+// operand is a call: CallsBinValue for the operators it computes.
+CodeExpr::Fn CallsBinFor(const CodeExpr& n) {
+    auto call = [](const CodeExpr& x) { return x.kind == CodeExpr::Call || x.kind == CodeExpr::SelfCall; };
+    if (!call(*n.pa) && !call(*n.pb)) return BinValue;
+    switch (n.op) {
+    case BinOp::Add: return CallsBinValue<BinOp::Add>;
+    case BinOp::Sub: return CallsBinValue<BinOp::Sub>;
+    case BinOp::Mul: return CallsBinValue<BinOp::Mul>;
+    default: return BinValue;
+    }
+}
+
 } // namespace
 
 // p's compiled body run in f, whose arguments are bound and which has room
@@ -908,7 +948,10 @@ void BindNode(ProcCode& code, CodeExpr& n) {
         break;
     case CodeExpr::Bin:
         n.fn = BinValue;
-        if (n.pa->ifn && n.pb->ifn) n.ifn = BinIntFor(n);
+        if (n.pa->ifn && n.pb->ifn)
+            n.ifn = BinIntFor(n);
+        else
+            n.fn = CallsBinFor(n);
         break;
     case CodeExpr::Neg:
     case CodeExpr::Not: n.fn = UnaryValue; break;
