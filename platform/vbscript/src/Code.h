@@ -72,6 +72,7 @@ struct CodeExpr {
     // What the name meant when var was found, and the procedure where that
     // is a script procedure (a Call's: called without resolving its name).
     mutable Proc* proc = nullptr;
+    mutable const GlobalVar* global = nullptr; // where var is a global's
     mutable NameKind nameKind = NameKind::Undefined;
     // A Call's: how the procedure it means runs (kept with proc).
     enum CallMode : uint8_t {

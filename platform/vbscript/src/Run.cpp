@@ -245,6 +245,7 @@ public:
     template <size_t N>
     void ValueArg(Frame& f, const ProcCode& code, const CodeExpr& a, size_t i, InPlaceVariants<N>& held);
     Variant* NameArg(const CodeExpr& a);
+    Variant* NameArgSlow(IdentExpr& id);
 };
 
 namespace {
@@ -445,6 +446,7 @@ void BindCallMode(const CodeExpr& n) {
     n.var = v;
     n.nameKind = k;
     n.proc = k == NameKind::GlobalProc ? id.cacheProc : nullptr;
+    n.global = k == NameKind::Global ? id.cacheGlobal : nullptr;
     if (n.kind == CodeExpr::Call) BindCallMode(n);
     return v;
 }
@@ -805,10 +807,19 @@ template <size_t N>
     BindFrameArg(f, ((code.byVal >> i) & 1) != 0, i, &f.own[i], held);
 }
 
-// The variable a name passed by reference stands for: the one kept bound
-// to it, else as the tree finds it.
-[[gnu::noinline]] Variant* CodeRunner::NameArg(const CodeExpr& a) {
+// The variable a name passed by reference stands for: the one its node
+// keeps while it is a variable written in place (no constant), else as the
+// tree finds it (null where there is none).
+[[gnu::always_inline]] inline Variant* CodeRunner::NameArg(const CodeExpr& a) {
     auto& id = static_cast<IdentExpr&>(*a.tree);
+    if (const Variant* v = NodeVar(in_, a, id)) {
+        const NameKind k = a.nameKind;
+        if (k == NameKind::Global ? !a.global->isConst : k != NameKind::BuiltinConst) return const_cast<Variant*>(v);
+    }
+    return NameArgSlow(id);
+}
+
+[[gnu::noinline]] Variant* CodeRunner::NameArgSlow(IdentExpr& id) {
     Variant* v = PlainTarget(in_, id);
     return v ? v : id.IdentExpr::Address(in_, nullptr);
 }
@@ -835,6 +846,11 @@ template <size_t Count>
             continue;
         }
         Variant* v = a.kind == CodeExpr::Slot ? slots_[a.slot] : NameArg(a);
+        if (!v) [[unlikely]] {
+            // No variable (a constant): its value, as the tree passes it.
+            ValueArg(f, code, a, i, held);
+            continue;
+        }
         if (((code.byVal >> i) & 1) != 0 || v->type() == vbError)
             f.own[i] = *v;
         else
