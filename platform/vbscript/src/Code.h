@@ -132,9 +132,11 @@ struct ProcCode {
     std::vector<int32_t> args;
     std::vector<const CodeExpr*> argNodes; // of args
     int32_t loops = 0; // For loops
-    // The frame of a call, laid out once: its slots, its parameters, and
-    // which of the first 32 are ByVal.
-    uint32_t slots = 0, params = 0, byVal = 0;
+    // The frame of a call, laid out once: its slots, its parameters, which
+    // of the first 32 are ByVal, where its names used without a declaration
+    // start, and the function's value (-1 for a Sub's).
+    uint32_t slots = 0, params = 0, byVal = 0, firstImplicit = 0;
+    int32_t result = -1;
     bool hasLoop = false; // a For or Do loop compiled
     // The body runs as the tree's statements (a method's body without a
     // loop, which the tree runs faster).

@@ -422,6 +422,8 @@ ProcCode* CompileCode(Proc& p) {
     Compiler(&p, *code).Body(p.body);
     code->slots = static_cast<uint32_t>(p.slotNames.size());
     code->params = static_cast<uint32_t>(p.params.size());
+    code->firstImplicit = static_cast<uint32_t>(p.firstImplicit);
+    code->result = p.resultSlot;
     for (size_t i = 0; i < p.params.size() && i < 32; ++i)
         if (p.params[i].byVal) code->byVal |= uint32_t{1} << i;
     code->tree = p.cls && !code->hasLoop;

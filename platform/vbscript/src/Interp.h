@@ -481,10 +481,11 @@ struct CallFrame {
     [[gnu::always_inline]] CallFrame(Interp& i, Proc* p, ClassInstance* me) : in(i), f(i.TakeFrame()) {
         f.Begin(p, me, p->slotNames.size(), p->firstImplicit);
     }
-    // The same with p's slots and parameters counted before.
-    [[gnu::always_inline]] CallFrame(Interp& i, Proc* p, ClassInstance* me, size_t slots, size_t params)
+    // The same with p's frame laid out before (ProcCode).
+    [[gnu::always_inline]] CallFrame(Interp& i, Proc* p, ClassInstance* me, size_t slots, size_t firstImplicit,
+                                     size_t params)
         : in(i), f(i.TakeFrame()) {
-        f.Begin(p, me, slots, p->firstImplicit, params);
+        f.Begin(p, me, slots, firstImplicit, params);
     }
     [[gnu::always_inline]] ~CallFrame() {
         // (Class_Terminate calls of its variables take the frames above it.)

@@ -241,7 +241,7 @@ public:
     // p called with the Count arguments of n; its value in out.
     template <size_t Count>
     void CallOf(const CodeExpr& n, Proc* p, ClassInstance* me, ProcCode& code, Variant& out);
-    static void Called(Interp& in, Proc* p, Frame& f, ProcCode& code, Variant& out);
+    static void Called(Interp& in, Frame& f, ProcCode& code, Variant& out);
     template <size_t N>
     void ValueArg(Frame& f, const ProcCode& code, const CodeExpr& a, size_t i, InPlaceVariants<N>& held);
     Variant* NameArg(const CodeExpr& a);
@@ -767,10 +767,10 @@ CodeExpr::Fn CallsBinFor(const CodeExpr& n) {
 
 } // namespace
 
-// p's compiled body run in f, whose arguments are bound and which has room
-// (Interp::RunFrame in one place), me kept alive by the caller; its value
-// moved into out.
-[[gnu::noinline]] void CodeRunner::Called(Interp& in, Proc* p, Frame& f, ProcCode& code, Variant& out) {
+// The body of f's procedure (code) run in f, whose arguments are bound and
+// which has room (Interp::RunFrame in one place), its instance kept alive by
+// the caller; its value moved into out.
+[[gnu::noinline]] void CodeRunner::Called(Interp& in, Frame& f, ProcCode& code, Variant& out) {
     {
         struct Entered {
             Interp& in;
@@ -783,12 +783,12 @@ CodeExpr::Fn CallsBinFor(const CodeExpr& n) {
         ++in.depth_;
         in.EnterFrame(&f);
         if (code.tree)
-            in.ExecBlock(p->body);
+            in.ExecBlock(f.proc->body);
         else
             CodeRunner(in, code).Run();
     }
-    if (p->resultSlot >= 0)
-        out = std::move(f.own[static_cast<size_t>(p->resultSlot)]);
+    if (code.result >= 0)
+        out = std::move(f.own[static_cast<size_t>(code.result)]);
     else
         out = Variant();
 }
@@ -832,7 +832,7 @@ template <size_t Count>
                                                       Variant& out) {
     Interp& in = in_;
     InPlaceVariants<kHeld> held;
-    CallFrame cf(in, p, me, code.slots, code.params);
+    CallFrame cf(in, p, me, code.slots, code.firstImplicit, code.params);
     Frame& f = cf.f;
     for (size_t i = 0; i < Count; ++i) {
         const CodeExpr& a = Arg(n, i);
@@ -857,7 +857,7 @@ template <size_t Count>
             f.Bind(i, v);
     }
     if (!in.CallRoom()) Raise(28);
-    Called(in, p, f, code, out);
+    Called(in, f, code, out);
 }
 
 // The same for a value that is not a number.
@@ -1005,10 +1005,10 @@ const CodeExpr& RunnerArg(CodeRunner& r, const CodeExpr& n, size_t i) { return r
 
 [[gnu::noinline]] void RunCode(Interp& in, ProcCode& code) { CodeRunner(in, code).Run(); }
 
-Variant RunCall(Interp& in, Proc* p, ClassInstance* me, Frame& f, ProcCode& code) {
+Variant RunCall(Interp& in, Proc*, ClassInstance* me, Frame& f, ProcCode& code) {
     Ref<Object> keepMe(me);
     Variant v;
-    CodeRunner::Called(in, p, f, code, v);
+    CodeRunner::Called(in, f, code, v);
     return v;
 }
 
