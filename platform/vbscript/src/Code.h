@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Interp.h"
@@ -126,6 +127,14 @@ struct CodeOp {
     mutable uint64_t stamp = 0;
 };
 
+// The state of one For loop while it runs.
+struct LoopState {
+    Variant* var = nullptr; // the counter
+    Variant end, inc;
+    int64_t hi = 0, st = 0;
+    bool isInt = false, wide = false, down = false;
+};
+
 struct ProcCode {
     std::vector<CodeOp> ops;
     std::vector<CodeExpr> exprs;
@@ -137,6 +146,11 @@ struct ProcCode {
     // start, and the function's value (-1 for a Sub's).
     uint32_t slots = 0, params = 0, byVal = 0, firstImplicit = 0;
     int32_t result = -1;
+    // The loops' states of the runs that ended, each a block of `loops`,
+    // kept for the runs to come (loopBlocks made in all, as many as the runs
+    // under way at once have needed).
+    std::vector<std::unique_ptr<LoopState[]>> spareLoops;
+    size_t loopBlocks = 0;
     bool hasLoop = false; // a For or Do loop compiled
     // The body runs as the tree's statements (a method's body without a
     // loop, which the tree runs faster).

@@ -16,14 +16,6 @@ namespace {
 constexpr size_t kHeld = 4;
 constexpr size_t kElemIndexes = 3;
 
-// The state of one For loop while it runs.
-struct LoopState {
-    Variant* var = nullptr; // the counter
-    Variant end, inc;
-    int64_t hi = 0, st = 0;
-    bool isInt = false, wide = false, down = false;
-};
-
 // A Double in a FastR: its bits in v, type vbDouble.
 [[gnu::always_inline]] inline FastR DoubleR(double d) {
     FastR r;
@@ -86,13 +78,16 @@ public:
     CodeRunner(Interp& in, ProcCode& code)
         : in_(in), fr_(*in.frame), slots_(in.frame->slots), code_(code), ops_(code.ops.data()) {}
 
+    CodeRunner(const CodeRunner&) = delete;
+    CodeRunner& operator=(const CodeRunner&) = delete;
+    ~CodeRunner() {
+        if (loops_) GiveLoops();
+    }
+
     [[gnu::always_inline]] void Run() {
-        // The loops' states, made only for a body that has loops.
-        std::unique_ptr<LoopState[]> states;
-        if (code_.loops > 0) {
-            states = std::make_unique<LoopState[]>(static_cast<size_t>(code_.loops));
-            loops_ = states.get();
-        }
+        // The loops' states, taken only for a body that has loops (and given
+        // back when the runner ends).
+        if (code_.loops > 0) TakeLoops();
         const CodeOp* at = ops_;
         for (;;) {
             try {
@@ -110,6 +105,19 @@ public:
             }
         }
     }
+
+    // A block of the body's loop states: one a run that ended gave back, else
+    // a new one (with room kept to give it back without allocating).
+    [[gnu::noinline]] void TakeLoops() {
+        auto& spare = code_.spareLoops;
+        if (spare.empty()) {
+            spare.reserve(++code_.loopBlocks);
+            spare.push_back(std::make_unique<LoopState[]>(static_cast<size_t>(code_.loops)));
+        }
+        loops_ = spare.back().release();
+        spare.pop_back();
+    }
+    [[gnu::noinline]] void GiveLoops() { code_.spareLoops.emplace_back(loops_); }
 
     Interp& in_;
     Frame& fr_;

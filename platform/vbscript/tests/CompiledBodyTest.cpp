@@ -274,6 +274,38 @@ const Case kCallPaths[] = {
      "End Function\n"
      "Out.Echo P(1), P(2), P(3)\n",
      "IntegerEmpty EmptyEmpty EmptyInteger EmptyEmpty EmptyInteger EmptyInteger\n"},
+    // Recursion through a loop (the runs under way at once each with their
+    // loops' states) and an error out of nested loops, resumed by the caller.
+    {"LoopsOfRunsUnderWayAtOnce",
+     "Function Tri(n)\n"
+     "  Dim i, s\n"
+     "  s = 0\n"
+     "  For i = 1 To n\n"
+     "    s = s + i\n"
+     "    If i = 2 And n > 2 Then s = s + Tri(n - 1) * 100\n"
+     "  Next\n"
+     "  Tri = s\n"
+     "End Function\n"
+     "Function Fails(n)\n"
+     "  Dim i, j\n"
+     "  For i = 1 To 3\n"
+     "    For j = 1 To 3\n"
+     "      If i * j = n Then Fails = 1 / 0\n"
+     "    Next\n"
+     "  Next\n"
+     "  Fails = i & j\n"
+     "End Function\n"
+     "Function Use()\n"
+     "  On Error Resume Next\n"
+     "  Dim k, s\n"
+     "  For k = 1 To 4\n"
+     "    s = s & Fails(k * 2) & \":\" & Err.Number & \" \"\n"
+     "    Err.Clear\n"
+     "  Next\n"
+     "  Use = s & Tri(4)\n"
+     "End Function\n"
+     "Out.Echo Use(), Tri(3), Fails(0)\n",
+     "44:0 30610 306 44\n"},
 };
 INSTANTIATE_TEST_SUITE_P(CallPaths, CompiledBody, ::testing::ValuesIn(kCallPaths),
                          [](const auto& i) { return std::string(i.param.name); });
