@@ -737,12 +737,13 @@ CodeExpr::IntFn ElementIntFor(const CodeExpr& n) {
 // Variant only (Fib(n - 1) + Fib(n - 2)): the operands' values as they come
 // (the left one kept where the right one may change it, as BinValue keeps
 // it), two Integers or Longs computed in place, anything else by the
-// general rules.
-template <BinOp Op>
+// general rules. Selfs: both operands are the function calling itself,
+// whose values are always given in ta and tb.
+template <BinOp Op, bool Selfs>
 const Variant& CallsBinValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     Variant ta, tb;
     const Variant* a = &n.pa->fn(r, *n.pa, ta);
-    if (a != &ta && !n.pb->plain) {
+    if (!Selfs && a != &ta && !n.pb->plain) {
         ta = *a;
         a = &ta;
     }
@@ -753,11 +754,22 @@ const Variant& CallsBinValue(Runner& r, const CodeExpr& n, Variant& tmp) {
         const FastR f = Op == BinOp::Add ? Fit(x + y, small) : Op == BinOp::Sub ? Fit(x - y, small) : Fit(x * y, small);
         if (f.t) {
             tmp = Runner::IntVariant(f);
+            if (Selfs) {
+                // ta and tb hold the numbers read: nothing to end.
+                new (&ta) Variant();
+                new (&tb) Variant();
+            }
             return tmp;
         }
     }
     tmp = ApplyBinary(Op, *a, b);
     return tmp;
+}
+
+template <BinOp Op>
+CodeExpr::Fn CallsBinOf(const CodeExpr& n) {
+    if (n.pa->kind == CodeExpr::SelfCall && n.pb->kind == CodeExpr::SelfCall) return CallsBinValue<Op, true>;
+    return CallsBinValue<Op, false>;
 }
 
 // The value function of n, a Bin node without a number path, where an
@@ -766,9 +778,9 @@ CodeExpr::Fn CallsBinFor(const CodeExpr& n) {
     auto call = [](const CodeExpr& x) { return x.kind == CodeExpr::Call || x.kind == CodeExpr::SelfCall; };
     if (!call(*n.pa) && !call(*n.pb)) return BinValue;
     switch (n.op) {
-    case BinOp::Add: return CallsBinValue<BinOp::Add>;
-    case BinOp::Sub: return CallsBinValue<BinOp::Sub>;
-    case BinOp::Mul: return CallsBinValue<BinOp::Mul>;
+    case BinOp::Add: return CallsBinOf<BinOp::Add>(n);
+    case BinOp::Sub: return CallsBinOf<BinOp::Sub>(n);
+    case BinOp::Mul: return CallsBinOf<BinOp::Mul>(n);
     default: return BinValue;
     }
 }

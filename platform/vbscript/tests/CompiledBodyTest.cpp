@@ -306,6 +306,29 @@ const Case kCallPaths[] = {
      "End Function\n"
      "Out.Echo Use(), Tri(3), Fails(0)\n",
      "44:0 30610 306 44\n"},
+    // Two calls of the function itself under one operator: Integer into
+    // Long into Double, texts, Doubles and Null.
+    {"SelfCallsInAnOperator",
+     "Function P(n)\n"
+     "  If n = 0 Then P = 16384 Else P = P(n - 1) + P(n - 1)\n"
+     "End Function\n"
+     "Function Q(n)\n"
+     "  If n = 0 Then Q = \"ab\" Else Q = Q(n - 1) + Q(n - 1)\n"
+     "End Function\n"
+     "Function M(n)\n"
+     "  If n = 0 Then M = 3 Else M = M(n - 1) * M(n - 1)\n"
+     "End Function\n"
+     "Function D(n)\n"
+     "  If n = 0 Then D = 0.5 Else D = D(n - 1) - D(n - 1) - 1\n"
+     "End Function\n"
+     "Function E(n)\n"
+     "  If n = 0 Then E = Null Else E = E(n - 1) + E(n - 1)\n"
+     "End Function\n"
+     "Out.Echo TypeName(P(1)), P(1), TypeName(P(2)), P(17), TypeName(P(17)), Q(2)\n"
+     "Out.Echo M(3), TypeName(M(3)), M(4), TypeName(M(4)), M(5), TypeName(M(5)), D(2), TypeName(D(1)), "
+     "TypeName(E(2))\n",
+     "Long 32768 Long 2147483648 Double abababab\n6561 Integer 43046721 Long 1.85302018885184E+15 Double -1 Double "
+     "Null\n"},
 };
 INSTANTIATE_TEST_SUITE_P(CallPaths, CompiledBody, ::testing::ValuesIn(kCallPaths),
                          [](const auto& i) { return std::string(i.param.name); });
