@@ -115,19 +115,28 @@ struct Frame {
             else
                 new (&v) Variant();
         }
-        if (rebound_) {
-            for (size_t i = 0; i < params_; ++i) slots[i] = &own[i];
-            rebound_ = false;
+        if (marks_) {
+            if (marks_ == kRebound) {
+                for (size_t i = 0; i < params_; ++i) slots[i] = &own[i];
+                marks_ = 0;
+            } else {
+                EndMarked();
+            }
         }
-        // Variables made by name at run time come with MakeLive or Shadow.
-        if (shadows_) [[unlikely]]
-            EndShadows();
         resumeNext = false;
     }
     // Parameter i bound by reference to v (until End).
     [[gnu::always_inline]] void Bind(size_t i, Variant* v) {
         slots[i] = v;
-        rebound_ = true;
+        marks_ |= kRebound;
+    }
+    // v kept apart from the frame's variables until End, which ends it after
+    // them (as a call's temporaries end after its frame): an object or array
+    // made for an argument. At most kHeld of them.
+    static constexpr size_t kHeld = 4;
+    [[gnu::always_inline]] Variant* Hold(Variant&& v) {
+        marks_ |= kHolds;
+        return new (&held_[heldCount_++]) Variant(std::move(v));
     }
     bool IsLive(int slot) const {
         size_t bit = static_cast<size_t>(slot) - firstImplicit_;
@@ -136,10 +145,10 @@ struct Frame {
     }
     // Whether names of the procedure may mean variables made in this call
     // at run time: a bound meaning of them in another call may not hold.
-    bool MayShadow() const { return shadows_; }
-    void Shadow() { shadows_ = true; }
+    bool MayShadow() const { return (marks_ & kShadows) != 0; }
+    void Shadow() { marks_ |= kShadows; }
     void MakeLive(int slot) {
-        shadows_ = true;
+        marks_ |= kShadows;
         size_t bit = static_cast<size_t>(slot) - firstImplicit_;
         if (bit < 64) {
             live_ |= uint64_t{1} << bit;
@@ -159,8 +168,13 @@ private:
     size_t params_ = 0; // the slots a call may have bound to other variables
     size_t firstImplicit_ = 0;
     uint64_t live_ = 0; // the first 64 slots from firstImplicit_ made variables
-    bool shadows_ = false; // MayShadow
-    bool rebound_ = false; // a parameter bound to another variable (Bind)
+    // What End undoes besides the variables: a parameter bound to another
+    // variable (Bind), variables made by name at run time (MakeLive, Shadow:
+    // MayShadow), values held (Hold).
+    enum : uint8_t { kRebound = 1, kShadows = 2, kHolds = 4 };
+    uint8_t marks_ = 0;
+    uint8_t heldCount_ = 0;
+    Storage held_[kHeld];
     Storage ownInline_[kInline];
     Variant* slotsInline_[kInline];
     // What a frame of many slots needs besides.
@@ -175,11 +189,21 @@ private:
         if (!spill_) spill_ = std::make_unique<SpillStore>();
     }
     [[gnu::noinline]] static void EndVariable(Variant& v) { v = Variant(); }
-    [[gnu::noinline]] void EndShadows() {
-        implicit.reset();
-        shadows_ = false;
-        live_ = 0;
-        if (spill_) spill_->live.clear();
+    [[gnu::noinline]] void EndMarked() {
+        const uint8_t marks = marks_;
+        marks_ = 0;
+        if (marks & kRebound)
+            for (size_t i = 0; i < params_; ++i) slots[i] = &own[i];
+        if (marks & kShadows) {
+            implicit.reset();
+            live_ = 0;
+            if (spill_) spill_->live.clear();
+        }
+        if (marks & kHolds) {
+            const size_t n = heldCount_;
+            heldCount_ = 0;
+            for (size_t i = 0; i < n; ++i) reinterpret_cast<Variant*>(&held_[i])->~Variant();
+        }
     }
     // Storage for n variables, each Empty, in place of the smaller one (of
     // Empty variables: no call uses the frame).

@@ -13,7 +13,6 @@ namespace vbscript {
 
 namespace {
 
-constexpr size_t kHeld = 4;
 constexpr size_t kElemIndexes = 3;
 
 // A Double in a FastR: its bits in v, type vbDouble.
@@ -250,8 +249,7 @@ public:
     template <size_t Count>
     void CallOf(const CodeExpr& n, Proc* p, ClassInstance* me, ProcCode& code, Variant& out);
     static void Called(Interp& in, Frame& f, ProcCode& code, Variant& out);
-    template <size_t N>
-    void ValueArg(Frame& f, const ProcCode& code, const CodeExpr& a, size_t i, InPlaceVariants<N>& held);
+    void ValueArg(Frame& f, const ProcCode& code, const CodeExpr& a, size_t i);
     Variant* NameArg(const CodeExpr& a);
     Variant* NameArgSlow(IdentExpr& id);
 };
@@ -814,17 +812,23 @@ CodeExpr::Fn CallsBinFor(const CodeExpr& n) {
 }
 
 // Argument i of n, a value that is not a number (or has no number path),
-// evaluated into f's slot.
-template <size_t N>
-[[gnu::noinline]] void CodeRunner::ValueArg(Frame& f, const ProcCode& code, const CodeExpr& a, size_t i,
-                                            InPlaceVariants<N>& held) {
+// evaluated into f's slot; an object or array made for it is held by the
+// frame (as BindFrameArg holds it), so that it ends after the frame's
+// variables.
+[[gnu::noinline]] void CodeRunner::ValueArg(Frame& f, const ProcCode& code, const CodeExpr& a, size_t i) {
     Variant t;
     const Variant& r = a.fn(*this, a, t);
     if (&r == &t)
         f.own[i] = std::move(t);
     else
         f.own[i] = r;
-    BindFrameArg(f, ((code.byVal >> i) & 1) != 0, i, &f.own[i], held);
+    if (f.own[i].IsObject() || f.own[i].IsArray()) {
+        Variant* h = f.Hold(std::move(f.own[i]));
+        if (((code.byVal >> i) & 1) != 0)
+            f.own[i] = *h;
+        else
+            f.Bind(i, h);
+    }
 }
 
 // The variable a name passed by reference stands for: the one its node
@@ -850,8 +854,8 @@ template <size_t N>
 template <size_t Count>
 [[gnu::always_inline]] inline void CodeRunner::CallOf(const CodeExpr& n, Proc* p, ClassInstance* me, ProcCode& code,
                                                       Variant& out) {
+    static_assert(Count <= Frame::kHeld);
     Interp& in = in_;
-    InPlaceVariants<kHeld> held;
     CallFrame cf(in, p, me, code.slots, code.firstImplicit, code.params);
     Frame& f = cf.f;
     for (size_t i = 0; i < Count; ++i) {
@@ -862,13 +866,13 @@ template <size_t Count>
                 new (&f.own[i]) Variant(IntVariant(r));
                 continue;
             }
-            ValueArg(f, code, a, i, held);
+            ValueArg(f, code, a, i);
             continue;
         }
         Variant* v = a.kind == CodeExpr::Slot ? slots_[a.slot] : NameArg(a);
         if (!v) [[unlikely]] {
             // No variable (a constant): its value, as the tree passes it.
-            ValueArg(f, code, a, i, held);
+            ValueArg(f, code, a, i);
             continue;
         }
         if (((code.byVal >> i) & 1) != 0 || v->type() == vbError)

@@ -329,6 +329,41 @@ const Case kCallPaths[] = {
      "TypeName(E(2))\n",
      "Long 32768 Long 2147483648 Double abababab\n6561 Integer 43046721 Long 1.85302018885184E+15 Double -1 Double "
      "Null\n"},
+    // Objects and arrays passed as values (in parentheses), by reference and
+    // ByVal: each ends after the callee's own variables.
+    {"ObjectsAndArraysMadeForArguments",
+     "Class Noisy\n"
+     "  Public tag\n"
+     "  Private Sub Class_Terminate(): Out.Echo \"end \" & tag: End Sub\n"
+     "End Class\n"
+     "Function Make(t)\n"
+     "  Set Make = New Noisy\n"
+     "  Make.tag = t\n"
+     "End Function\n"
+     "Function Take(o, ByVal p)\n"
+     "  Dim own\n"
+     "  Set own = Make(\"own\")\n"
+     "  Set o = Make(o.tag & \"2\")\n"
+     "  Take = o.tag & p.tag\n"
+     "End Function\n"
+     "Function Arr(a, ByVal b)\n"
+     "  a(0) = \"x\"\n"
+     "  b(0) = \"y\"\n"
+     "  Arr = a(0) & b(0)\n"
+     "End Function\n"
+     "Function Use()\n"
+     "  Dim s, x, y, u, v\n"
+     "  Set x = Make(\"a\"): Set y = Make(\"b\")\n"
+     "  s = Take((x), (y))\n"
+     "  Set x = Nothing: Set y = Nothing\n"
+     "  u = Array(1, 2): v = Array(3, 4)\n"
+     "  s = s & \" \" & Arr((u), (v)) & \" \" & u(0) & v(0)\n"
+     "  Set x = Make(\"c\")\n"
+     "  s = s & \" \" & Take((x), x) & \" \" & x.tag\n"
+     "  Use = s\n"
+     "End Function\n"
+     "Out.Echo Use()\n",
+     "end own\nend a2\nend a\nend b\nend own\nend c2\nend c\na2b xy 13 c2c c\n"},
 };
 INSTANTIATE_TEST_SUITE_P(CallPaths, CompiledBody, ::testing::ValuesIn(kCallPaths),
                          [](const auto& i) { return std::string(i.param.name); });
