@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Interp.h"
@@ -72,7 +73,15 @@ struct CodeExpr {
     // What the name meant when var was found, and the procedure where that
     // is a script procedure (a Call's: called without resolving its name).
     mutable Proc* proc = nullptr;
+    mutable const GlobalVar* global = nullptr; // where var is a global's
     mutable NameKind nameKind = NameKind::Undefined;
+    // A Call's: how the procedure it means runs (kept with proc).
+    enum CallMode : uint8_t {
+        OtherCall, // no script procedure, or a wrong count of arguments
+        LeafCall, // a leaf function (LeafValue), computed in place where it can be
+        FrameCall // its arguments bound straight into its frame
+    };
+    mutable CallMode callMode = OtherCall;
     // Times ifn gave none where the node's value was wanted (TryNumber).
     mutable uint8_t misses = 0;
 };
@@ -118,15 +127,30 @@ struct CodeOp {
     mutable uint64_t stamp = 0;
 };
 
+// The state of one For loop while it runs.
+struct LoopState {
+    Variant* var = nullptr; // the counter
+    Variant end, inc;
+    int64_t hi = 0, st = 0;
+    bool isInt = false, wide = false, down = false;
+};
+
 struct ProcCode {
     std::vector<CodeOp> ops;
     std::vector<CodeExpr> exprs;
     std::vector<int32_t> args;
     std::vector<const CodeExpr*> argNodes; // of args
     int32_t loops = 0; // For loops
-    // The frame of a call, laid out once: its slots, its parameters, and
-    // which of the first 32 are ByVal.
-    uint32_t slots = 0, params = 0, byVal = 0;
+    // The frame of a call, laid out once: its slots, its parameters, which
+    // of the first 32 are ByVal, where its names used without a declaration
+    // start, and the function's value (-1 for a Sub's).
+    uint32_t slots = 0, params = 0, byVal = 0, firstImplicit = 0;
+    int32_t result = -1;
+    // The loops' states of the runs that ended, each a block of `loops`,
+    // kept for the runs to come (loopBlocks made in all, as many as the runs
+    // under way at once have needed).
+    std::vector<std::unique_ptr<LoopState[]>> spareLoops;
+    size_t loopBlocks = 0;
     bool hasLoop = false; // a For or Do loop compiled
     // The body runs as the tree's statements (a method's body without a
     // loop, which the tree runs faster).

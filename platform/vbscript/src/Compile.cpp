@@ -399,6 +399,20 @@ void Link(ProcCode& code) {
             op.b = op.px->slot;
         }
     }
+    // A jump goes where the jumps it lands on go (a few of them), and one
+    // that lands on the end returns there.
+    for (CodeOp& op : code.ops) {
+        if (op.kind != CodeOp::Jump) continue;
+        for (int hops = 0; hops < 8; ++hops) {
+            const CodeOp& to = code.ops[static_cast<size_t>(op.target)];
+            if (to.kind == CodeOp::Return) {
+                op.kind = CodeOp::Return;
+                break;
+            }
+            if (to.kind != CodeOp::Jump || &to == &op) break;
+            op.target = to.target;
+        }
+    }
 }
 
 } // namespace
@@ -408,6 +422,8 @@ ProcCode* CompileCode(Proc& p) {
     Compiler(&p, *code).Body(p.body);
     code->slots = static_cast<uint32_t>(p.slotNames.size());
     code->params = static_cast<uint32_t>(p.params.size());
+    code->firstImplicit = static_cast<uint32_t>(p.firstImplicit);
+    code->result = p.resultSlot;
     for (size_t i = 0; i < p.params.size() && i < 32; ++i)
         if (p.params[i].byVal) code->byVal |= uint32_t{1} << i;
     code->tree = p.cls && !code->hasLoop;

@@ -179,8 +179,10 @@ Variant* Interp::DeclareLocal(const std::string& lower) {
         NamesChanged();
         return frame->slots[static_cast<size_t>(im->second)];
     }
-    if (!frame->implicit)
+    if (!frame->implicit) {
+        frame->Shadow(); // so that the frame's End drops the map
         frame->implicit = std::make_unique<std::unordered_map<std::string, std::unique_ptr<Variant>>>();
+    }
     auto& v = (*frame->implicit)[lower];
     if (!v) {
         v = std::make_unique<Variant>();
@@ -329,7 +331,7 @@ Variant Interp::CallProcDirect(Proc* p, ClassInstance* me, const std::vector<Exp
     const size_t n = exprs.size();
     if (n != code.params || n > kDirectFrameArgs) return CallProcListed(p, me, exprs);
     InPlaceVariants<kDirectFrameArgs> held;
-    CallFrame cf(*this, p, me, code.slots, code.params);
+    CallFrame cf(*this, p, me, code.slots, code.firstImplicit, code.params);
     Frame& f = cf.f;
     for (size_t i = 0; i < n; ++i) {
         BindFrameArg(f, ((code.byVal >> i) & 1) != 0, i, BindArg(*exprs[i], f.own[i]), held);
@@ -339,7 +341,10 @@ Variant Interp::CallProcDirect(Proc* p, ClassInstance* me, const std::vector<Exp
 }
 
 [[gnu::noinline]] Frame& Interp::NewFrame() {
-    frames_.push_back(std::make_unique<Frame>());
+    // All frames are taken: the new one goes on top.
+    auto f = std::make_unique<Frame>();
+    if (!frames_.empty()) frames_.back()->stackNext = f.get();
+    frames_.push_back(std::move(f));
     return *frames_.back();
 }
 

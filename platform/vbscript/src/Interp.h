@@ -56,6 +56,8 @@ struct Frame {
     std::unique_ptr<std::unordered_map<std::string, std::unique_ptr<Variant>>> implicit;
     bool resumeNext = false;
     std::vector<Variant> with;
+    // The frame above this one in the interpreter's stack of frames.
+    Frame* stackNext = nullptr;
 
     // An unused frame keeps every variable of its storage Empty and every
     // slot pointing at its own variable, so that a call sets only what it
@@ -100,28 +102,41 @@ struct Frame {
     }
     [[gnu::always_inline]] void End() {
         // The variables end first, as in the destructor (their Class_Terminate
-        // calls take frames above this one); each is left Empty.
-        for (size_t i = 0; i < n_; ++i)
-            if (own[i].type() != vbEmpty) own[i] = Variant();
-        if (rebound_) {
-            for (size_t i = 0; i < params_; ++i) slots[i] = &own[i];
-            rebound_ = false;
-        }
+        // calls take frames above this one); each is left Empty. (A With
+        // block pops its object itself, so with is empty here.)
+        Variant* const vars = own;
+        const size_t n = n_;
         n_ = 0;
-        params_ = 0;
-        if (!with.empty()) with.clear();
-        if (implicit) implicit.reset();
-        if (shadows_) {
-            shadows_ = false;
-            live_ = 0;
-            if (spill_) spill_->live.clear();
+        for (size_t i = 0; i < n; ++i) {
+            Variant& v = vars[i];
+            if (v.IsEmpty()) continue;
+            if (v.IsString() || v.IsObject() || v.IsArray()) [[unlikely]]
+                EndVariable(v);
+            else
+                new (&v) Variant();
+        }
+        if (marks_) {
+            if (marks_ == kRebound) {
+                for (size_t i = 0; i < params_; ++i) slots[i] = &own[i];
+                marks_ = 0;
+            } else {
+                EndMarked();
+            }
         }
         resumeNext = false;
     }
     // Parameter i bound by reference to v (until End).
     [[gnu::always_inline]] void Bind(size_t i, Variant* v) {
         slots[i] = v;
-        rebound_ = true;
+        marks_ |= kRebound;
+    }
+    // v kept apart from the frame's variables until End, which ends it after
+    // them (as a call's temporaries end after its frame): an object or array
+    // made for an argument. At most kHeld of them.
+    static constexpr size_t kHeld = 4;
+    [[gnu::always_inline]] Variant* Hold(Variant&& v) {
+        marks_ |= kHolds;
+        return new (&held_[heldCount_++]) Variant(std::move(v));
     }
     bool IsLive(int slot) const {
         size_t bit = static_cast<size_t>(slot) - firstImplicit_;
@@ -130,10 +145,10 @@ struct Frame {
     }
     // Whether names of the procedure may mean variables made in this call
     // at run time: a bound meaning of them in another call may not hold.
-    bool MayShadow() const { return shadows_; }
-    void Shadow() { shadows_ = true; }
+    bool MayShadow() const { return (marks_ & kShadows) != 0; }
+    void Shadow() { marks_ |= kShadows; }
     void MakeLive(int slot) {
-        shadows_ = true;
+        marks_ |= kShadows;
         size_t bit = static_cast<size_t>(slot) - firstImplicit_;
         if (bit < 64) {
             live_ |= uint64_t{1} << bit;
@@ -153,8 +168,13 @@ private:
     size_t params_ = 0; // the slots a call may have bound to other variables
     size_t firstImplicit_ = 0;
     uint64_t live_ = 0; // the first 64 slots from firstImplicit_ made variables
-    bool shadows_ = false; // MayShadow
-    bool rebound_ = false; // a parameter bound to another variable (Bind)
+    // What End undoes besides the variables: a parameter bound to another
+    // variable (Bind), variables made by name at run time (MakeLive, Shadow:
+    // MayShadow), values held (Hold).
+    enum : uint8_t { kRebound = 1, kShadows = 2, kHolds = 4 };
+    uint8_t marks_ = 0;
+    uint8_t heldCount_ = 0;
+    Storage held_[kHeld];
     Storage ownInline_[kInline];
     Variant* slotsInline_[kInline];
     // What a frame of many slots needs besides.
@@ -167,6 +187,23 @@ private:
     std::unique_ptr<SpillStore> spill_;
     void Spill() {
         if (!spill_) spill_ = std::make_unique<SpillStore>();
+    }
+    [[gnu::noinline]] static void EndVariable(Variant& v) { v = Variant(); }
+    [[gnu::noinline]] void EndMarked() {
+        const uint8_t marks = marks_;
+        marks_ = 0;
+        if (marks & kRebound)
+            for (size_t i = 0; i < params_; ++i) slots[i] = &own[i];
+        if (marks & kShadows) {
+            implicit.reset();
+            live_ = 0;
+            if (spill_) spill_->live.clear();
+        }
+        if (marks & kHolds) {
+            const size_t n = heldCount_;
+            heldCount_ = 0;
+            for (size_t i = 0; i < n; ++i) reinterpret_cast<Variant*>(&held_[i])->~Variant();
+        }
     }
     // Storage for n variables, each Empty, in place of the smaller one (of
     // Empty variables: no call uses the frame).
@@ -328,6 +365,14 @@ public:
             curStamp = FreeStampOf(f->me);
         }
     }
+    // The same for the frame of a call just bound, whose names mean no
+    // variables made at run time yet (a frame ended is not MayShadow).
+    [[gnu::always_inline]] void EnterFrame(Frame* f) {
+        const ClassInstance* was = frame->me;
+        frame = f;
+        ++bindStamp;
+        if (f->me != was) curStamp = FreeStampOf(f->me);
+    }
     [[gnu::always_inline]] uint64_t FreeStampOf(ClassInstance* me);
     // Keeps with id the stamp its binding just resolved to k holds for:
     // curStamp where it holds in every frame of id's procedure on this
@@ -407,11 +452,20 @@ private:
     std::vector<std::pair<std::string, Ref<Object>>> named_;
     std::unordered_map<std::string, std::function<Variant(ArgList&)>> hostFns_;
     int depth_ = 0;
-    // The frames of the calls running (framesUsed_ of them) and frames kept
-    // for later calls, each ended (Frame::End).
+    // The frames of the calls running and frames kept for later calls, each
+    // ended (Frame::End), linked from the lowest up (Frame::stackNext): the
+    // calls running have the first ones, and freeFrame_ is the next one
+    // (null where all are taken).
     std::vector<std::unique_ptr<Frame>> frames_;
-    size_t framesUsed_ = 0;
+    Frame* freeFrame_ = nullptr;
     Frame& NewFrame();
+    [[gnu::always_inline]] Frame& TakeFrame() {
+        Frame* f = freeFrame_;
+        if (!f) [[unlikely]]
+            f = &NewFrame();
+        freeFrame_ = f->stackNext;
+        return *f;
+    }
     friend struct CallFrame;
     friend class CodeRunner;
     FreeStamp globalFree_; // of the frames without an instance
@@ -447,20 +501,19 @@ private:
 struct CallFrame {
     Interp& in;
     Frame& f;
-    [[gnu::always_inline]] CallFrame(Interp& i, Proc* p, ClassInstance* me)
-        : in(i), f(i.framesUsed_ < i.frames_.size() ? *i.frames_[i.framesUsed_] : i.NewFrame()) {
+    [[gnu::always_inline]] CallFrame(Interp& i, Proc* p, ClassInstance* me) : in(i), f(i.TakeFrame()) {
         f.Begin(p, me, p->slotNames.size(), p->firstImplicit);
-        ++in.framesUsed_;
     }
-    // The same with p's slots and parameters counted before.
-    [[gnu::always_inline]] CallFrame(Interp& i, Proc* p, ClassInstance* me, size_t slots, size_t params)
-        : in(i), f(i.framesUsed_ < i.frames_.size() ? *i.frames_[i.framesUsed_] : i.NewFrame()) {
-        f.Begin(p, me, slots, p->firstImplicit, params);
-        ++in.framesUsed_;
+    // The same with p's frame laid out before (ProcCode).
+    [[gnu::always_inline]] CallFrame(Interp& i, Proc* p, ClassInstance* me, size_t slots, size_t firstImplicit,
+                                     size_t params)
+        : in(i), f(i.TakeFrame()) {
+        f.Begin(p, me, slots, firstImplicit, params);
     }
     [[gnu::always_inline]] ~CallFrame() {
+        // (Class_Terminate calls of its variables take the frames above it.)
         f.End();
-        --in.framesUsed_;
+        in.freeFrame_ = &f;
     }
     CallFrame(const CallFrame&) = delete;
     CallFrame& operator=(const CallFrame&) = delete;

@@ -13,16 +13,7 @@ namespace vbscript {
 
 namespace {
 
-constexpr size_t kHeld = 4;
 constexpr size_t kElemIndexes = 3;
-
-// The state of one For loop while it runs.
-struct LoopState {
-    Variant* var = nullptr; // the counter
-    Variant end, inc;
-    int64_t hi = 0, st = 0;
-    bool isInt = false, wide = false, down = false;
-};
 
 // A Double in a FastR: its bits in v, type vbDouble.
 [[gnu::always_inline]] inline FastR DoubleR(double d) {
@@ -83,61 +74,80 @@ constexpr uint8_t kNumberMisses = 64;
 
 class CodeRunner {
 public:
-    CodeRunner(Interp& in, ProcCode& code) : in_(in), fr_(*in.frame), slots_(in.frame->slots), code_(code) {}
+    CodeRunner(Interp& in, ProcCode& code)
+        : in_(in), fr_(*in.frame), slots_(in.frame->slots), code_(code), ops_(code.ops.data()) {}
 
-    void Run() {
-        // The loops' states, made only for a body that has loops.
-        std::unique_ptr<LoopState[]> states;
-        if (code_.loops > 0) {
-            states = std::make_unique<LoopState[]>(static_cast<size_t>(code_.loops));
-            loops_ = states.get();
-        }
-        size_t pc = 0;
+    CodeRunner(const CodeRunner&) = delete;
+    CodeRunner& operator=(const CodeRunner&) = delete;
+    ~CodeRunner() {
+        if (loops_) GiveLoops();
+    }
+
+    [[gnu::always_inline]] void Run() {
+        // The loops' states, taken only for a body that has loops (and given
+        // back when the runner ends).
+        if (code_.loops > 0) TakeLoops();
+        const CodeOp* at = ops_;
         for (;;) {
             try {
-                Steps(pc);
+                Steps(at);
                 return;
             } catch (ScriptError& e) {
-                const CodeOp& op = code_.ops[pc];
+                const CodeOp& op = *at;
                 if (e.line == 0) {
                     e.line = op.line;
                     e.column = op.col;
                 }
                 if (!fr_.resumeNext) throw;
                 in_.err->Set(e);
-                pc = static_cast<size_t>(op.resume);
+                at = ops_ + op.resume;
             }
         }
     }
+
+    // A block of the body's loop states: one a run that ended gave back, else
+    // a new one (with room kept to give it back without allocating).
+    [[gnu::noinline]] void TakeLoops() {
+        auto& spare = code_.spareLoops;
+        if (spare.empty()) {
+            spare.reserve(++code_.loopBlocks);
+            spare.push_back(std::make_unique<LoopState[]>(static_cast<size_t>(code_.loops)));
+        }
+        loops_ = spare.back().release();
+        spare.pop_back();
+    }
+    [[gnu::noinline]] void GiveLoops() { code_.spareLoops.emplace_back(loops_); }
 
     Interp& in_;
     Frame& fr_;
     Variant** slots_;
     ProcCode& code_;
+    const CodeOp* ops_; // code_'s, which stay where they are
     LoopState* loops_ = nullptr;
 
     static const CodeExpr& Arg(const CodeExpr& n, size_t i) { return *n.argp[i]; }
 
-    // The operations from pc on, until the body returns; pc is the one
+    // The operations from at on, until the body returns; at is the one
     // running where an error leaves.
-    [[gnu::always_inline]] void Steps(size_t& pc) {
+    [[gnu::always_inline]] void Steps(const CodeOp*& at) {
+        const CodeOp* const ops = ops_;
         for (;;) {
-            const CodeOp& op = code_.ops[pc];
+            const CodeOp& op = *at;
             switch (op.kind) {
             case CodeOp::Stmt: {
                 Flow f = op.stmt->Exec(in_);
                 if (f == Flow::Normal) {
-                    ++pc;
+                    ++at;
                     break;
                 }
                 int32_t to = f == Flow::ExitFor ? op.exitFor : f == Flow::ExitDo ? op.exitDo : -1;
                 if (to < 0) return;
-                pc = static_cast<size_t>(to);
+                at = ops + to;
                 break;
             }
             case CodeOp::Store:
                 Store(op);
-                ++pc;
+                ++at;
                 break;
             case CodeOp::Copy: {
                 const Variant& v = *slots_[op.b];
@@ -145,35 +155,36 @@ public:
                     *slots_[op.slot] = ScalarOf(v);
                 else
                     *slots_[op.slot] = v;
-                ++pc;
+                ++at;
                 break;
             }
             case CodeOp::StoreName:
                 StoreName(op);
-                ++pc;
+                ++at;
                 break;
             case CodeOp::StoreElem:
                 StoreElem(op);
-                ++pc;
+                ++at;
                 break;
-            case CodeOp::Jump: pc = static_cast<size_t>(op.target); break;
-            case CodeOp::JumpIfNot: pc = Condition(*op.px) ? pc + 1 : static_cast<size_t>(op.target); break;
-            case CodeOp::JumpIf: pc = Condition(*op.px) ? static_cast<size_t>(op.target) : pc + 1; break;
-            case CodeOp::ForInit: pc = ForInit(op, pc); break;
-            case CodeOp::ForCheck: pc = ForPast(op) ? static_cast<size_t>(op.target) : pc + 1; break;
+            case CodeOp::Jump: at = ops + op.target; break;
+            case CodeOp::JumpIfNot: at = Condition(*op.px) ? at + 1 : ops + op.target; break;
+            case CodeOp::JumpIf: at = Condition(*op.px) ? ops + op.target : at + 1; break;
+            case CodeOp::ForInit: at = ops + ForInit(op, static_cast<size_t>(at - ops)); break;
+            case CodeOp::ForCheck: at = ForPast(op) ? ops + op.target : at + 1; break;
             case CodeOp::ForStep: {
                 // Stepped and checked at once (the check's error is the loop's, as the step's).
                 ForStep(op);
-                const CodeOp& check = code_.ops[static_cast<size_t>(op.target)];
-                pc = ForPast(check) ? static_cast<size_t>(check.target) : static_cast<size_t>(op.target) + 1;
+                const CodeOp& check = ops[op.target];
+                at = ForPast(check) ? ops + check.target : &check + 1;
                 break;
             }
             case CodeOp::MemberCall:
             case CodeOp::MemberStore:
                 RunMemberOp(*this, op);
-                ++pc;
+                ++at;
                 break;
             case CodeOp::Return: return;
+            default: __builtin_unreachable();
             }
         }
     }
@@ -234,8 +245,13 @@ public:
     size_t ForInit(const CodeOp& op, size_t pc);
     bool ForPast(const CodeOp& op);
     void ForStep(const CodeOp& op);
-    Variant CallOf(const CodeExpr& n, Proc* p, ClassInstance* me);
-    static Variant Called(Interp& in, Proc* p, ClassInstance* me, Frame& f, ProcCode& code);
+    // p called with the Count arguments of n; its value in out.
+    template <size_t Count>
+    void CallOf(const CodeExpr& n, Proc* p, ClassInstance* me, ProcCode& code, Variant& out);
+    static void Called(Interp& in, Frame& f, ProcCode& code, Variant& out);
+    void ValueArg(Frame& f, const ProcCode& code, const CodeExpr& a, size_t i);
+    Variant* NameArg(const CodeExpr& a);
+    Variant* NameArgSlow(IdentExpr& id);
 };
 
 namespace {
@@ -413,6 +429,17 @@ const Variant& ElementValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     return ElementOf(r, n, var, tmp);
 }
 
+// How a call site runs the procedure its name was just found to mean.
+void BindCallMode(const CodeExpr& n) {
+    n.callMode = CodeExpr::OtherCall;
+    if (Proc* p = n.proc) {
+        if (LeafValue(*p))
+            n.callMode = CodeExpr::LeafCall;
+        else if (static_cast<size_t>(n.argCount) == p->params.size())
+            n.callMode = CodeExpr::FrameCall;
+    }
+}
+
 // The variable the name id means (null where reading it may run code: a
 // procedure, a property ...), kept with n until the meaning may change: in
 // every call of the procedure on this instance where it is a global, a
@@ -425,6 +452,8 @@ const Variant& ElementValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     n.var = v;
     n.nameKind = k;
     n.proc = k == NameKind::GlobalProc ? id.cacheProc : nullptr;
+    n.global = k == NameKind::Global ? id.cacheGlobal : nullptr;
+    if (n.kind == CodeExpr::Call) BindCallMode(n);
     return v;
 }
 
@@ -450,19 +479,24 @@ IdentExpr& NameOf(const CodeExpr& n) {
 // both kept with n as BindVar keeps a name's variable, so that a call
 // resolves its name only when what the name means may have changed;
 // anything else the name means, the tree's way.
+
+template <size_t Count>
 const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     auto& ce = static_cast<CallExpr&>(*n.tree);
     const Variant* var = NodeVar(r.in_, n, static_cast<IdentExpr&>(*ce.target));
-    if (Proc* p = n.proc) {
-        if (LeafValue(*p)) {
-            // A one-operator function computed here, where its arguments are numbers.
-            if (FastR f = FastInt(r.in_, ce, nullptr); f.t) {
-                tmp = FastValue(f);
-                return tmp;
-            }
+    if (n.callMode == CodeExpr::FrameCall) {
+        Proc* p = n.proc;
+        r.CallOf<Count>(n, p, nullptr, *CodeOf(*p), tmp);
+        return tmp;
+    }
+    if (n.callMode == CodeExpr::LeafCall) {
+        // A one-operator function computed here, where its arguments are numbers.
+        if (FastR f = FastInt(r.in_, ce, nullptr); f.t) {
+            tmp = FastValue(f);
+            return tmp;
         }
-        if (static_cast<size_t>(n.argCount) == p->params.size()) {
-            tmp = r.CallOf(n, p, nullptr);
+        if (static_cast<size_t>(n.argCount) == n.proc->params.size()) {
+            r.CallOf<Count>(n, n.proc, nullptr, *CodeOf(*n.proc), tmp);
             return tmp;
         }
     } else if (const NameKind k = n.nameKind;
@@ -476,9 +510,10 @@ const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     return tmp;
 }
 
-// The function calling itself by its name.
+// The function calling itself by its name, with Count arguments.
+template <size_t Count>
 const Variant& SelfCallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
-    tmp = r.CallOf(n, r.fr_.proc, r.fr_.me);
+    r.CallOf<Count>(n, r.fr_.proc, r.fr_.me, r.code_, tmp);
     return tmp;
 }
 
@@ -702,67 +737,157 @@ CodeExpr::IntFn ElementIntFor(const CodeExpr& n) {
     }
 }
 
+// An operator with a call among its operands that gives its value as a
+// Variant only (Fib(n - 1) + Fib(n - 2)): the operands' values as they come
+// (the left one kept where the right one may change it, as BinValue keeps
+// it), two Integers or Longs computed in place, anything else by the
+// general rules. Selfs: both operands are the function calling itself,
+// whose values are always given in ta and tb.
+template <BinOp Op, bool Selfs>
+const Variant& CallsBinValue(Runner& r, const CodeExpr& n, Variant& tmp) {
+    Variant ta, tb;
+    const Variant* a = &n.pa->fn(r, *n.pa, ta);
+    if (!Selfs && a != &ta && !n.pb->plain) {
+        ta = *a;
+        a = &ta;
+    }
+    const Variant& b = n.pb->fn(r, *n.pb, tb);
+    if (IntLike(a->type()) && IntLike(b.type())) {
+        const int64_t x = a->currencyScaled(), y = b.currencyScaled();
+        const bool small = a->type() == vbInteger && b.type() == vbInteger;
+        const FastR f = Op == BinOp::Add ? Fit(x + y, small) : Op == BinOp::Sub ? Fit(x - y, small) : Fit(x * y, small);
+        if (f.t) {
+            tmp = Runner::IntVariant(f);
+            if (Selfs) {
+                // ta and tb hold the numbers read: nothing to end.
+                new (&ta) Variant();
+                new (&tb) Variant();
+            }
+            return tmp;
+        }
+    }
+    tmp = ApplyBinary(Op, *a, b);
+    return tmp;
+}
+
+template <BinOp Op>
+CodeExpr::Fn CallsBinOf(const CodeExpr& n) {
+    if (n.pa->kind == CodeExpr::SelfCall && n.pb->kind == CodeExpr::SelfCall) return CallsBinValue<Op, true>;
+    return CallsBinValue<Op, false>;
+}
+
+// The value function of n, a Bin node without a number path, where an
+// operand is a call: CallsBinValue for the operators it computes.
+CodeExpr::Fn CallsBinFor(const CodeExpr& n) {
+    auto call = [](const CodeExpr& x) { return x.kind == CodeExpr::Call || x.kind == CodeExpr::SelfCall; };
+    if (!call(*n.pa) && !call(*n.pb)) return BinValue;
+    switch (n.op) {
+    case BinOp::Add: return CallsBinOf<BinOp::Add>(n);
+    case BinOp::Sub: return CallsBinOf<BinOp::Sub>(n);
+    case BinOp::Mul: return CallsBinOf<BinOp::Mul>(n);
+    default: return BinValue;
+    }
+}
+
 } // namespace
 
-// p's compiled body run in f, whose arguments are bound and which has room
-// (Interp::RunFrame in one place); its value.
-[[gnu::always_inline]] inline Variant CodeRunner::Called(Interp& in, Proc* p, ClassInstance* me, Frame& f,
-                                                         ProcCode& code) {
-    Ref<Object> keepMe(me);
-    struct Entered {
-        Interp& in;
-        Frame* saved;
-        ~Entered() {
-            in.SwitchFrame(saved);
-            --in.depth_;
-        }
-    } entered{in, in.frame};
-    ++in.depth_;
-    in.SwitchFrame(&f);
-    if (code.tree)
-        in.ExecBlock(p->body);
+// The body of f's procedure (code) run in f, whose arguments are bound and
+// which has room (Interp::RunFrame in one place), its instance kept alive by
+// the caller; its value moved into out.
+[[gnu::noinline]] void CodeRunner::Called(Interp& in, Frame& f, ProcCode& code, Variant& out) {
+    {
+        struct Entered {
+            Interp& in;
+            Frame* saved;
+            ~Entered() {
+                in.SwitchFrame(saved);
+                --in.depth_;
+            }
+        } entered{in, in.frame};
+        ++in.depth_;
+        in.EnterFrame(&f);
+        if (code.tree)
+            in.ExecBlock(f.proc->body);
+        else
+            CodeRunner(in, code).Run();
+    }
+    if (code.result >= 0)
+        out = std::move(f.own[static_cast<size_t>(code.result)]);
     else
-        CodeRunner(in, code).Run();
-    if (p->resultSlot >= 0) return std::move(f.own[static_cast<size_t>(p->resultSlot)]);
-    return {};
+        out = Variant();
+}
+
+// Argument i of n, a value that is not a number (or has no number path),
+// evaluated into f's slot; an object or array made for it is held by the
+// frame (as BindFrameArg holds it), so that it ends after the frame's
+// variables.
+[[gnu::noinline]] void CodeRunner::ValueArg(Frame& f, const ProcCode& code, const CodeExpr& a, size_t i) {
+    Variant t;
+    const Variant& r = a.fn(*this, a, t);
+    if (&r == &t)
+        f.own[i] = std::move(t);
+    else
+        f.own[i] = r;
+    if (f.own[i].IsObject() || f.own[i].IsArray()) {
+        Variant* h = f.Hold(std::move(f.own[i]));
+        if (((code.byVal >> i) & 1) != 0)
+            f.own[i] = *h;
+        else
+            f.Bind(i, h);
+    }
+}
+
+// The variable a name passed by reference stands for: the one its node
+// keeps while it is a variable written in place (no constant), else as the
+// tree finds it (null where there is none).
+[[gnu::always_inline]] inline Variant* CodeRunner::NameArg(const CodeExpr& a) {
+    auto& id = static_cast<IdentExpr&>(*a.tree);
+    if (const Variant* v = NodeVar(in_, a, id)) {
+        const NameKind k = a.nameKind;
+        if (k == NameKind::Global ? !a.global->isConst : k != NameKind::BuiltinConst) return const_cast<Variant*>(v);
+    }
+    return NameArgSlow(id);
+}
+
+[[gnu::noinline]] Variant* CodeRunner::NameArgSlow(IdentExpr& id) {
+    Variant* v = PlainTarget(in_, id);
+    return v ? v : id.IdentExpr::Address(in_, nullptr);
 }
 
 // p called with the arguments of n, each evaluated straight into the new
-// frame's slot or bound there by reference, as the tree binds them.
-Variant CodeRunner::CallOf(const CodeExpr& n, Proc* p, ClassInstance* me) {
-    ProcCode& code = *CodeOf(*p);
-    InPlaceVariants<kHeld> held;
-    CallFrame cf(in_, p, me, code.slots, code.params);
+// frame's slot or bound there by reference, as the tree binds them; me is
+// null or the running call's (which keeps it alive).
+template <size_t Count>
+[[gnu::always_inline]] inline void CodeRunner::CallOf(const CodeExpr& n, Proc* p, ClassInstance* me, ProcCode& code,
+                                                      Variant& out) {
+    static_assert(Count <= Frame::kHeld);
+    Interp& in = in_;
+    CallFrame cf(in, p, me, code.slots, code.firstImplicit, code.params);
     Frame& f = cf.f;
-    for (size_t i = 0; i < static_cast<size_t>(n.argCount); ++i) {
+    for (size_t i = 0; i < Count; ++i) {
         const CodeExpr& a = Arg(n, i);
-        Variant* v = nullptr;
-        if (a.byRef) {
-            if (a.kind == CodeExpr::Slot) {
-                v = slots_[a.slot];
-            } else {
-                // The variable kept bound to the name, else as the tree finds it.
-                auto& id = static_cast<IdentExpr&>(*a.tree);
-                v = PlainTarget(in_, id);
-                if (!v) v = id.IdentExpr::Address(in_, nullptr);
+        if (!a.byRef) {
+            if (FastR r = TryNumber(*this, a); r.t) {
+                // A value of the call's own, written over the unused frame's Empty variable.
+                new (&f.own[i]) Variant(IntVariant(r));
+                continue;
             }
-        } else if (FastR r = TryNumber(*this, a); r.t) {
-            f.own[i] = IntVariant(r);
-            continue; // a value of the call's own
+            ValueArg(f, code, a, i);
+            continue;
         }
-        if (!v) {
-            Variant t;
-            const Variant& r = a.fn(*this, a, t);
-            if (&r == &t)
-                f.own[i] = std::move(t);
-            else
-                f.own[i] = r;
-            v = &f.own[i];
+        Variant* v = a.kind == CodeExpr::Slot ? slots_[a.slot] : NameArg(a);
+        if (!v) [[unlikely]] {
+            // No variable (a constant): its value, as the tree passes it.
+            ValueArg(f, code, a, i);
+            continue;
         }
-        BindFrameArg(f, ((code.byVal >> i) & 1) != 0, i, v, held);
+        if (((code.byVal >> i) & 1) != 0 || v->type() == vbError)
+            f.own[i] = *v;
+        else
+            f.Bind(i, v);
     }
-    if (!in_.CallRoom()) Raise(28);
-    return Called(in_, p, me, f, code);
+    if (!in.CallRoom()) Raise(28);
+    Called(in, f, code, out);
 }
 
 // The same for a value that is not a number.
@@ -869,7 +994,10 @@ void BindNode(ProcCode& code, CodeExpr& n) {
         break;
     case CodeExpr::Bin:
         n.fn = BinValue;
-        if (n.pa->ifn && n.pb->ifn) n.ifn = BinIntFor(n);
+        if (n.pa->ifn && n.pb->ifn)
+            n.ifn = BinIntFor(n);
+        else
+            n.fn = CallsBinFor(n);
         break;
     case CodeExpr::Neg:
     case CodeExpr::Not: n.fn = UnaryValue; break;
@@ -879,10 +1007,23 @@ void BindNode(ProcCode& code, CodeExpr& n) {
         if (NumberIndexes(n, code)) n.ifn = ElementIntFor(n);
         break;
     case CodeExpr::Call:
-        n.fn = CallValue;
+        switch (n.argCount) {
+        case 0: n.fn = CallValue<0>; break;
+        case 1: n.fn = CallValue<1>; break;
+        case 2: n.fn = CallValue<2>; break;
+        case 3: n.fn = CallValue<3>; break;
+        default: n.fn = CallValue<4>; break;
+        }
         if (NumberIndexes(n, code)) n.ifn = NameElementInt;
         break;
-    case CodeExpr::SelfCall: n.fn = SelfCallValue; break;
+    case CodeExpr::SelfCall:
+        switch (n.argCount) {
+        case 1: n.fn = SelfCallValue<1>; break;
+        case 2: n.fn = SelfCallValue<2>; break;
+        case 3: n.fn = SelfCallValue<3>; break;
+        default: n.fn = SelfCallValue<4>; break;
+        }
+        break;
     case CodeExpr::Member:
     case CodeExpr::Builtin: BindMemberNode(code, n); break;
     case CodeExpr::Tree: n.fn = TreeValue; break;
@@ -895,10 +1036,13 @@ const Variant* RunnerNameVar(CodeRunner& r, const CodeExpr& n) {
 }
 const CodeExpr& RunnerArg(CodeRunner& r, const CodeExpr& n, size_t i) { return r.Arg(n, i); }
 
-void RunCode(Interp& in, ProcCode& code) { CodeRunner(in, code).Run(); }
+[[gnu::noinline]] void RunCode(Interp& in, ProcCode& code) { CodeRunner(in, code).Run(); }
 
-Variant RunCall(Interp& in, Proc* p, ClassInstance* me, Frame& f, ProcCode& code) {
-    return CodeRunner::Called(in, p, me, f, code);
+Variant RunCall(Interp& in, Proc*, ClassInstance* me, Frame& f, ProcCode& code) {
+    Ref<Object> keepMe(me);
+    Variant v;
+    CodeRunner::Called(in, f, code, v);
+    return v;
 }
 
 } // namespace vbscript
