@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Interp.h"
@@ -22,6 +23,7 @@
 namespace vbscript {
 
 class CodeRunner;
+struct NumProg;
 
 // One node of a compiled expression. fn gives its value (in place where one
 // is at hand, else in tmp); ifn, where the node only reads variables and
@@ -75,6 +77,9 @@ struct CodeExpr {
     mutable NameKind nameKind = NameKind::Undefined;
     // Times ifn gave none where the node's value was wanted (TryNumber).
     mutable uint8_t misses = 0;
+    // The number program (NumCode.h) of an expression a statement
+    // evaluates, which ifn runs; null for the others.
+    const NumProg* prog = nullptr;
 };
 
 // One operation of a compiled body.
@@ -123,6 +128,7 @@ struct ProcCode {
     std::vector<CodeExpr> exprs;
     std::vector<int32_t> args;
     std::vector<const CodeExpr*> argNodes; // of args
+    std::vector<std::shared_ptr<NumProg>> progs; // of the nodes' prog
     int32_t loops = 0; // For loops
     // The frame of a call, laid out once: its slots, its parameters, and
     // which of the first 32 are ByVal.
@@ -135,6 +141,9 @@ struct ProcCode {
 
 // Chooses how n runs, once its nodes and arguments are in place.
 void BindNode(ProcCode& code, CodeExpr& n);
+// Gives n, an expression a statement evaluates whose nodes are bound, its
+// number program where it gains by one.
+void BindProg(ProcCode& code, CodeExpr& n);
 
 // Member calls, member assignments and built-in calls (RunMembers.cpp). A
 // Member node's tree is its MemberExpr, its a the object's node, or -1 with
@@ -151,6 +160,9 @@ bool IsDictionary(const Object& o);
 const Variant& DictionaryItem(Object& d, const Variant& key);
 // d.Exists(key) where id is the dictionary's member Exists (else false).
 bool DictionaryExists(Object& d, int id, const Variant& key, bool& found);
+// The variable a Name node (or a Call node's name) stands for where
+// reading it runs no code, else null; kept with the node while it holds.
+const Variant* NameNodeVar(Interp& in, const CodeExpr& n);
 // What those read of the body running (Run.cpp).
 Interp& RunnerInterp(CodeRunner& r);
 const CodeExpr& RunnerArg(CodeRunner& r, const CodeExpr& n, size_t i);

@@ -399,6 +399,23 @@ void Link(ProcCode& code) {
             op.b = op.px->slot;
         }
     }
+    // The statements' expressions and an element store's indexes: built
+    // once all nodes are bound (a program reads its nodes' choices).
+    for (CodeOp& op : code.ops) {
+        switch (op.kind) {
+        case CodeOp::Store:
+        case CodeOp::StoreName:
+        case CodeOp::JumpIf:
+        case CodeOp::JumpIfNot: BindProg(code, code.exprs[static_cast<size_t>(op.x)]); break;
+        case CodeOp::StoreElem: {
+            BindProg(code, code.exprs[static_cast<size_t>(op.x)]);
+            const CodeExpr& t = code.exprs[static_cast<size_t>(op.b)];
+            for (int32_t i = 0; i < t.argCount; ++i) BindProg(code, code.exprs[static_cast<size_t>(t.argv[i])]);
+            break;
+        }
+        default: break;
+        }
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "Code.h"
 #include "FastPath.h"
 #include "LoopCode.h"
+#include "NumCode.h"
 #include "Operators.h"
 
 namespace vbscript {
@@ -121,8 +122,9 @@ public:
     // The operations from pc on, until the body returns; pc is the one
     // running where an error leaves.
     [[gnu::always_inline]] void Steps(size_t& pc) {
+        const CodeOp* const ops = code_.ops.data();
         for (;;) {
-            const CodeOp& op = code_.ops[pc];
+            const CodeOp& op = ops[pc];
             switch (op.kind) {
             case CodeOp::Stmt: {
                 Flow f = op.stmt->Exec(in_);
@@ -164,7 +166,7 @@ public:
             case CodeOp::ForStep: {
                 // Stepped and checked at once (the check's error is the loop's, as the step's).
                 ForStep(op);
-                const CodeOp& check = code_.ops[static_cast<size_t>(op.target)];
+                const CodeOp& check = ops[op.target];
                 pc = ForPast(check) ? static_cast<size_t>(check.target) : static_cast<size_t>(op.target) + 1;
                 break;
             }
@@ -535,6 +537,8 @@ bool NumberIndexes(const CodeExpr& n, const ProcCode& code) {
 
 FastR LitInt(Runner&, const CodeExpr& n) { return {n.iv, n.it}; }
 
+FastR ProgInt(Runner& r, const CodeExpr& n) { return RunNumProg(r.in_, r.slots_, *n.prog); }
+
 // Integer when both operands were Integer and it fits, else Long; none
 // where it is a Double.
 [[gnu::always_inline]] inline FastR Fit(int64_t v, bool small) {
@@ -802,6 +806,26 @@ void CodeRunner::StoreElem(const CodeOp& op) {
     const CodeExpr& t = *op.pb;
     auto& a = static_cast<AssignStmt&>(*op.stmt);
     FastR f = TryNumber(*this, x);
+    if (f.t && op.slot >= 0 && t.argCount == 1 && !a.isSet && slots_[op.slot]->IsArray()) {
+        // A number into an element of one index of a local array.
+        Variant* var = slots_[op.slot];
+        int32_t at = IndexOf(*this, Arg(t, 0));
+        if (Array* shared = var->array()) {
+            Array& arr = shared->refs - shared->pins > 1 ? var->mutableArray() : *shared;
+            Variant& dst = arr.data[ElemOffset(arr, &at, 1)];
+            if (!dst.IsString() && !dst.IsObject() && !dst.IsArray()) {
+                dst = IntVariant(f);
+                return;
+            }
+            Variant old(std::move(dst));
+            dst = IntVariant(f);
+            return;
+        }
+        // Reading the index made the variable something else.
+        Variant v = IntVariant(f);
+        IndexedOther(t, *var, &at, &v, InvokeKind::Let);
+        return;
+    }
     Variant v;
     if (!f.t) {
         if (const Variant& r = x.fn(*this, x, v); &r != &v) v = r;
@@ -882,6 +906,17 @@ void BindNode(ProcCode& code, CodeExpr& n) {
     case CodeExpr::Tree: n.fn = TreeValue; break;
     }
 }
+
+void BindProg(ProcCode& code, CodeExpr& n) {
+    if (n.prog || !n.ifn) return;
+    std::shared_ptr<NumProg> p = BuildNumProg(n);
+    if (!p) return;
+    n.prog = p.get();
+    n.ifn = ProgInt;
+    code.progs.push_back(std::move(p));
+}
+
+const Variant* NameNodeVar(Interp& in, const CodeExpr& n) { return NodeVar(in, n, NameOf(n)); }
 
 Interp& RunnerInterp(CodeRunner& r) { return r.in_; }
 const CodeExpr& RunnerArg(CodeRunner& r, const CodeExpr& n, size_t i) { return r.Arg(n, i); }

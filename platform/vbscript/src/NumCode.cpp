@@ -1,0 +1,496 @@
+// Number programs: an expression tree of number nodes flattened into
+// register operations (NumCode.h).
+#include "NumCode.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace vbscript {
+
+// One operation: d the register written, a and b the registers read; at a
+// slot (Slot, Elem) or a name's index (Name, ElemName).
+struct NumOp {
+    enum Code : uint8_t {
+        Slot, // d = the number in the frame's slot at
+        Name, // d = the number in the variable of name at
+        Elem, // d = the number in element a of the array in slot at
+        ElemName, // the same for the array of name at
+        Add,
+        Sub,
+        Mul,
+        Div,
+        Mod,
+        IntDiv,
+        Lt, // the comparisons end the program with their Boolean
+        Gt,
+        Le,
+        Ge,
+        Eq,
+        Ne,
+        Ret // the program's value is register a
+    };
+    // The code's label, once threaded; an operator's is that of the code
+    // for the kinds of operands it met (Integers or Longs, Doubles, one of
+    // each) while they stay so, its general one once they changed.
+    mutable const void* lbl = nullptr;
+    Code code = Ret;
+    mutable bool general = false;
+    uint16_t d = 0, a = 0, b = 0; // the registers' byte offsets
+    int32_t at = 0;
+};
+
+// The operations, the registers (the literals first, set once), and the
+// names read with the variables they stand for, found again whenever the
+// interpreter's bindStamp is not the one they were found at.
+struct NumProg {
+    std::vector<NumOp> ops;
+    std::vector<const CodeExpr*> names;
+    mutable std::vector<const Variant*> vars;
+    mutable std::vector<FastR> regs;
+    mutable uint64_t checked = 0;
+    bool hasNames = false;
+    mutable bool threaded = false;
+};
+
+namespace {
+
+constexpr size_t kRegs = 250;
+
+class Builder {
+public:
+    explicit Builder(NumProg& p) : p_(p) {}
+
+    // The register of n's number, -1 where n cannot be computed here.
+    int Reg(const CodeExpr& n) {
+        switch (n.kind) {
+        case CodeExpr::Lit: {
+            if (!n.ifn) return -1;
+            for (size_t i = 0; i < consts_.size(); ++i)
+                if (consts_[i].v == n.iv && consts_[i].t == n.it) return static_cast<int>(i);
+            // The literals are the first registers: moved up as they come.
+            consts_.push_back({n.iv, n.it});
+            return static_cast<int>(consts_.size() - 1);
+        }
+        case CodeExpr::Slot: {
+            // The same variable read again gives the same number: nothing
+            // a program runs writes a variable.
+            for (auto& [slot, reg] : slotRegs_)
+                if (slot == n.slot) return reg;
+            int d = Emit(NumOp::Slot, n.slot, 0, 0);
+            slotRegs_.emplace_back(n.slot, d);
+            return d;
+        }
+        case CodeExpr::Name: {
+            int k = NameIndex(n, false);
+            for (auto& [name, reg] : nameRegs_)
+                if (name == k) return reg;
+            int d = Emit(NumOp::Name, k, 0, 0);
+            nameRegs_.emplace_back(k, d);
+            return d;
+        }
+        case CodeExpr::Elem:
+        case CodeExpr::Call: {
+            // An element of one index whose array is a local or a name
+            // (a Call node with a number path is one of a name's array).
+            if (!n.ifn || n.argCount != 1) return -1;
+            int i = Reg(*n.argp[0]);
+            if (i < 0) return -1;
+            ++work_;
+            if (n.kind == CodeExpr::Elem) return Emit(NumOp::Elem, n.slot, i, 0);
+            return Emit(NumOp::ElemName, NameIndex(n, true), i, 0);
+        }
+        case CodeExpr::Bin: {
+            if (!n.ifn) return -1;
+            NumOp::Code c;
+            switch (n.op) {
+            case BinOp::Add: c = NumOp::Add; break;
+            case BinOp::Sub: c = NumOp::Sub; break;
+            case BinOp::Mul: c = NumOp::Mul; break;
+            case BinOp::Div: c = NumOp::Div; break;
+            case BinOp::Mod: c = NumOp::Mod; break;
+            case BinOp::IntDiv: c = NumOp::IntDiv; break;
+            default: return -1; // a comparison only as the whole expression
+            }
+            int a = Reg(*n.pa);
+            if (a < 0) return -1;
+            int b = Reg(*n.pb);
+            if (b < 0) return -1;
+            ++work_;
+            return Emit(c, 0, a, b);
+        }
+        default: return -1;
+        }
+    }
+
+    // The whole expression n: false where it has no program.
+    bool Root(const CodeExpr& n) {
+        if (n.kind == CodeExpr::Bin && n.op >= BinOp::Eq && n.op <= BinOp::Ge && n.ifn) {
+            int a = Reg(*n.pa);
+            if (a < 0) return false;
+            int b = Reg(*n.pb);
+            if (b < 0) return false;
+            ++work_;
+            NumOp::Code c;
+            switch (n.op) {
+            case BinOp::Lt: c = NumOp::Lt; break;
+            case BinOp::Gt: c = NumOp::Gt; break;
+            case BinOp::Le: c = NumOp::Le; break;
+            case BinOp::Ge: c = NumOp::Ge; break;
+            case BinOp::Eq: c = NumOp::Eq; break;
+            default: c = NumOp::Ne; break;
+            }
+            Emit(c, 0, a, b);
+        } else {
+            int a = Reg(n);
+            if (a < 0) return false;
+            Emit(NumOp::Ret, 0, a, 0);
+        }
+        return Finish();
+    }
+
+    int work_ = 0; // operators and elements
+
+private:
+    NumProg& p_;
+    std::vector<FastR> consts_;
+    std::vector<std::pair<int32_t, int>> slotRegs_, nameRegs_;
+    std::vector<std::string> nameKeys_;
+    int temps_ = 0;
+
+    // An op whose result is a register of its own, numbered from
+    // kTempBase until all the literals are known (Finish).
+    int Emit(NumOp::Code c, int32_t at, int a, int b) {
+        NumOp op;
+        op.code = c;
+        op.at = at;
+        p_.ops.push_back(op);
+        raw_.push_back({a, b});
+        return kTempBase + temps_++;
+    }
+
+    int NameIndex(const CodeExpr& n, bool array) {
+        const auto& id = n.kind == CodeExpr::Name ? static_cast<const IdentExpr&>(*n.tree)
+                                                  : static_cast<const IdentExpr&>(*static_cast<CallExpr*>(n.tree)->target);
+        std::string key = (array ? "(" : "") + id.lower;
+        for (size_t i = 0; i < nameKeys_.size(); ++i)
+            if (nameKeys_[i] == key) return static_cast<int>(i);
+        nameKeys_.push_back(key);
+        p_.names.push_back(&n);
+        return static_cast<int>(nameKeys_.size() - 1);
+    }
+
+    // The registers numbered: the literals, then one for each op's result.
+    bool Finish() {
+        const int base = static_cast<int>(consts_.size());
+        if (static_cast<size_t>(base + temps_) > kRegs) return false;
+        auto num = [&](int r) {
+            return static_cast<uint16_t>((r >= kTempBase ? base + (r - kTempBase) : r) * sizeof(FastR));
+        };
+        for (size_t i = 0; i < p_.ops.size(); ++i) {
+            NumOp& op = p_.ops[i];
+            op.a = num(raw_[i].first);
+            op.b = num(raw_[i].second);
+            op.d = num(kTempBase + static_cast<int>(i));
+        }
+        p_.regs = consts_;
+        p_.regs.resize(static_cast<size_t>(base + temps_), FastR{0, 0});
+        p_.vars.assign(p_.names.size(), nullptr);
+        p_.hasNames = !p_.names.empty();
+        return true;
+    }
+
+    static constexpr int kTempBase = 1 << 20;
+    std::vector<std::pair<int, int>> raw_; // each op's a and b
+};
+
+// A Double in a FastR: its bits in v, type vbDouble.
+[[gnu::always_inline]] inline FastR DoubleR(double d) {
+    FastR r;
+    std::memcpy(&r.v, &d, sizeof d);
+    r.t = vbDouble;
+    return r;
+}
+[[gnu::always_inline]] inline double DoubleOf(const FastR& r) {
+    double d;
+    std::memcpy(&d, &r.v, sizeof d);
+    return d;
+}
+[[gnu::always_inline]] inline double AsDouble(const FastR& r) {
+    return r.t == vbDouble ? DoubleOf(r) : static_cast<double>(r.v);
+}
+
+// Whether a type is an Integer, a Long or a Double.
+[[gnu::always_inline]] inline bool IsNumber(unsigned t) {
+    constexpr uint32_t kNumbers = (1u << vbInteger) | (1u << vbLong) | (1u << vbDouble);
+    return t < 32 && ((kNumbers >> t) & 1u);
+}
+// Both Integer or Long (of the number types).
+[[gnu::always_inline]] inline bool BothInt(const FastR& x, const FastR& y) {
+    static_assert(vbInteger == 2 && vbLong == 3);
+    return ((x.t | y.t) & ~1) == 2;
+}
+// Integer when both operands were Integer and it fits, else Long; false
+// where it fits neither.
+[[gnu::always_inline]] inline bool Fit(FastR& d, int64_t v, bool small) {
+    if (small && v >= -32768 && v <= 32767) {
+        d = {v, vbInteger};
+        return true;
+    }
+    if (v < INT32_MIN || v > INT32_MAX) return false;
+    d = {v, vbLong};
+    return true;
+}
+[[gnu::always_inline]] inline bool PutDouble(FastR& d, double r) {
+    if (!std::isfinite(r)) return false;
+    d = DoubleR(r);
+    return true;
+}
+
+// An index read as a number: an Integer or Long as it is, a Double rounded
+// half to even.
+[[gnu::always_inline]] inline int32_t IndexOf(const FastR& f) {
+    if (f.t != vbDouble) return static_cast<int32_t>(f.v);
+    return ToLong(Variant::Double(DoubleOf(f)));
+}
+
+// The number of element i of the array in var, false where var is no array
+// of one dimension or the element no number (i out of its bounds is 9).
+[[gnu::always_inline]] inline bool ElementNumber(const Variant& var, const FastR& i, FastR& d) {
+    if (!var.IsArray()) return false;
+    const Array& a = *var.array();
+    if (a.count.size() != 1) return false;
+    auto at = static_cast<uint64_t>(static_cast<int64_t>(IndexOf(i)) - a.lbound[0]);
+    if (at >= static_cast<uint64_t>(a.count[0])) Raise(9);
+    const Variant& e = a.data[static_cast<size_t>(at)];
+    if (!IsNumber(e.type())) return false;
+    d = {e.currencyScaled(), static_cast<int32_t>(e.type())};
+    return true;
+}
+
+// The names' variables found: false where one is not a variable read
+// without running code.
+[[gnu::noinline]] bool Resolve(Interp& in, const NumProg& p) {
+    for (size_t i = 0; i < p.names.size(); ++i) {
+        const Variant* v = NameNodeVar(in, *p.names[i]);
+        if (!v) return false;
+        p.vars[i] = v;
+    }
+    p.checked = in.bindStamp;
+    return true;
+}
+
+// The kinds of two operands an operator's code is chosen for.
+enum Kinds : uint8_t { kII, kDD, kID, kDI };
+[[gnu::always_inline]] inline size_t KindsOf(const FastR& x, const FastR& y) {
+    return x.t == vbDouble ? (y.t == vbDouble ? kDD : kDI) : (y.t == vbDouble ? kID : kII);
+}
+[[gnu::always_inline]] inline bool IntLike(const FastR& x) { return (x.t & ~1) == 2; }
+
+} // namespace
+
+std::shared_ptr<NumProg> BuildNumProg(const CodeExpr& n) {
+    auto p = std::make_shared<NumProg>();
+    Builder b(*p);
+    if (!b.Root(n) || b.work_ < 2) return nullptr;
+    return p;
+}
+
+
+
+// (Each op ends in its own jump to the next, which the processor predicts
+// op by op: GCC is told not to merge those ends into one.)
+#if defined(__GNUC__) && !defined(__clang__)
+#define VB_NUM_OWN_JUMPS [[gnu::optimize("no-crossjumping", "no-gcse")]]
+#else
+#define VB_NUM_OWN_JUMPS
+#endif
+
+// The ops' code, expanded in RunNumProg (op, R, kQuick are its own).
+#define VB_NUM_NEXT goto*(++op)->lbl
+#define VB_NUM_REG(off) (*reinterpret_cast<FastR*>(R + (off)))
+#define VB_NUM_X const FastR& x = VB_NUM_REG(op->a)
+#define VB_NUM_Y const FastR& y = VB_NUM_REG(op->b)
+#define VB_NUM_D FastR& d = VB_NUM_REG(op->d)
+// An operator's code kept for the kinds its operands were.
+#define VB_NUM_QUICKEN(code)                                                                                           \
+    if (!op->general) {                                                                                                \
+        if (const void* q = kQuick[code][KindsOf(x, y)]) op->lbl = q;                                                  \
+    }
+// The code for operands of other kinds than those it was kept for: the
+// general code from now on.
+#define VB_NUM_GUARD(cond, to)                                                                                         \
+    if (!(cond)) {                                                                                                     \
+        op->general = true;                                                                                            \
+        op->lbl = &&to;                                                                                                \
+        goto to;                                                                                                       \
+    }
+// name: the general code; name_ii, _dd, _id, _di those for two Integers or
+// Longs, two Doubles, an Integer or Long with a Double, a Double with one.
+// INT (an Integer or Long result in d, or return kNone) and DBL (a Double
+// of xd and yd in r) are the operator's.
+#define VB_NUM_ARITH(name, code, INT, DBL)                                                                             \
+    name : {                                                                                                           \
+        VB_NUM_X;                                                                                                      \
+        VB_NUM_Y;                                                                                                      \
+        VB_NUM_D;                                                                                                      \
+        VB_NUM_QUICKEN(code)                                                                                           \
+        if (IntLike(x) && IntLike(y)) {                                                                                \
+            INT;                                                                                                       \
+        } else {                                                                                                       \
+            double xd = AsDouble(x), yd = AsDouble(y), r;                                                              \
+            DBL;                                                                                                       \
+            if (!PutDouble(d, r)) return kNone;                                                                        \
+        }                                                                                                              \
+        VB_NUM_NEXT;                                                                                                   \
+    }                                                                                                                  \
+    name##_ii : {                                                                                                      \
+        VB_NUM_X;                                                                                                      \
+        VB_NUM_Y;                                                                                                      \
+        VB_NUM_D;                                                                                                      \
+        VB_NUM_GUARD(IntLike(x) && IntLike(y), name)                                                                   \
+        INT;                                                                                                           \
+        VB_NUM_NEXT;                                                                                                   \
+    }                                                                                                                  \
+    name##_dd : {                                                                                                      \
+        VB_NUM_X;                                                                                                      \
+        VB_NUM_Y;                                                                                                      \
+        VB_NUM_D;                                                                                                      \
+        VB_NUM_GUARD(x.t == vbDouble && y.t == vbDouble, name)                                                         \
+        double xd = DoubleOf(x), yd = DoubleOf(y), r;                                                                  \
+        DBL;                                                                                                           \
+        if (!PutDouble(d, r)) return kNone;                                                                            \
+        VB_NUM_NEXT;                                                                                                   \
+    }                                                                                                                  \
+    name##_id : {                                                                                                      \
+        VB_NUM_X;                                                                                                      \
+        VB_NUM_Y;                                                                                                      \
+        VB_NUM_D;                                                                                                      \
+        VB_NUM_GUARD(IntLike(x) && y.t == vbDouble, name)                                                              \
+        double xd = static_cast<double>(x.v), yd = DoubleOf(y), r;                                                     \
+        DBL;                                                                                                           \
+        if (!PutDouble(d, r)) return kNone;                                                                            \
+        VB_NUM_NEXT;                                                                                                   \
+    }                                                                                                                  \
+    name##_di : {                                                                                                      \
+        VB_NUM_X;                                                                                                      \
+        VB_NUM_Y;                                                                                                      \
+        VB_NUM_D;                                                                                                      \
+        VB_NUM_GUARD(x.t == vbDouble && IntLike(y), name)                                                              \
+        double xd = DoubleOf(x), yd = static_cast<double>(y.v), r;                                                     \
+        DBL;                                                                                                           \
+        if (!PutDouble(d, r)) return kNone;                                                                            \
+        VB_NUM_NEXT;                                                                                                   \
+    }
+// The same for the operators of Integers and Longs only (a Double takes
+// the general rules).
+#define VB_NUM_INT_ONLY(name, code, INT)                                                                               \
+    name : {                                                                                                           \
+        VB_NUM_X;                                                                                                      \
+        VB_NUM_Y;                                                                                                      \
+        VB_NUM_D;                                                                                                      \
+        if (!IntLike(x) || !IntLike(y)) return kNone;                                                                  \
+        INT;                                                                                                           \
+        VB_NUM_NEXT;                                                                                                   \
+    }
+// A comparison ends the program.
+#define VB_NUM_COMPARE(name, code, cmp)                                                                                \
+    name : {                                                                                                           \
+        VB_NUM_X;                                                                                                      \
+        VB_NUM_Y;                                                                                                      \
+        VB_NUM_QUICKEN(code)                                                                                           \
+        if (IntLike(x) && IntLike(y)) return {x.v cmp y.v, vbBoolean};                                                 \
+        return {AsDouble(x) cmp AsDouble(y), vbBoolean};                                                               \
+    }                                                                                                                  \
+    name##_ii : {                                                                                                      \
+        VB_NUM_X;                                                                                                      \
+        VB_NUM_Y;                                                                                                      \
+        VB_NUM_GUARD(IntLike(x) && IntLike(y), name)                                                                   \
+        return {x.v cmp y.v, vbBoolean};                                                                               \
+    }                                                                                                                  \
+    name##_dd : {                                                                                                      \
+        VB_NUM_X;                                                                                                      \
+        VB_NUM_Y;                                                                                                      \
+        VB_NUM_GUARD(x.t == vbDouble && y.t == vbDouble, name)                                                         \
+        return {DoubleOf(x) cmp DoubleOf(y), vbBoolean};                                                               \
+    }
+#define VB_NUM_SMALL ((x.t | y.t) == vbInteger)
+// clang-format off
+#define VB_NUM_LABELS4(name) &&name##_ii, &&name##_dd, &&name##_id, &&name##_di
+#define VB_NUM_LABELS2(name) &&name##_ii, &&name##_dd, nullptr, nullptr
+// clang-format on
+
+VB_NUM_OWN_JUMPS FastR RunNumProg(Interp& in, Variant* const* slots, const NumProg& p) {
+    static const void* const kLabels[] = {&&slot, &&name, &&elem, &&elemName, &&add, &&sub, &&mul, &&div, &&mod,
+                                          &&idiv, &&lt,   &&gt,   &&le,       &&ge,  &&eq,  &&ne,  &&ret};
+    static const void* const kQuick[][4] = {{},
+                                            {},
+                                            {},
+                                            {},
+                                            {VB_NUM_LABELS4(add)},
+                                            {VB_NUM_LABELS4(sub)},
+                                            {VB_NUM_LABELS4(mul)},
+                                            {VB_NUM_LABELS4(div)},
+                                            {},
+                                            {},
+                                            {VB_NUM_LABELS2(lt)},
+                                            {VB_NUM_LABELS2(gt)},
+                                            {VB_NUM_LABELS2(le)},
+                                            {VB_NUM_LABELS2(ge)},
+                                            {VB_NUM_LABELS2(eq)},
+                                            {VB_NUM_LABELS2(ne)},
+                                            {}};
+    if (!p.threaded) {
+        for (const NumOp& o : p.ops) o.lbl = kLabels[o.code];
+        p.threaded = true;
+    }
+    if (p.hasNames && p.checked != in.bindStamp && !Resolve(in, p)) return {0, 0};
+    char* R = reinterpret_cast<char*>(p.regs.data());
+    const Variant* const* V = p.vars.data();
+    const NumOp* op = p.ops.data();
+    constexpr FastR kNone{0, 0};
+    goto* op->lbl;
+slot: {
+    const Variant& v = *slots[op->at];
+    if (!IsNumber(v.type())) return kNone;
+    VB_NUM_REG(op->d) = {v.currencyScaled(), static_cast<int32_t>(v.type())};
+    VB_NUM_NEXT;
+}
+name: {
+    const Variant& v = *V[op->at];
+    if (!IsNumber(v.type())) return kNone;
+    VB_NUM_REG(op->d) = {v.currencyScaled(), static_cast<int32_t>(v.type())};
+    VB_NUM_NEXT;
+}
+elem:
+    if (!ElementNumber(*slots[op->at], VB_NUM_REG(op->a), VB_NUM_REG(op->d))) return kNone;
+    VB_NUM_NEXT;
+elemName:
+    if (!ElementNumber(*V[op->at], VB_NUM_REG(op->a), VB_NUM_REG(op->d))) return kNone;
+    VB_NUM_NEXT;
+    VB_NUM_ARITH(add, NumOp::Add, if (!Fit(d, x.v + y.v, VB_NUM_SMALL)) return kNone, r = xd + yd)
+    VB_NUM_ARITH(sub, NumOp::Sub, if (!Fit(d, x.v - y.v, VB_NUM_SMALL)) return kNone, r = xd - yd)
+    VB_NUM_ARITH(mul, NumOp::Mul, if (!Fit(d, x.v * y.v, VB_NUM_SMALL)) return kNone, r = xd * yd)
+    VB_NUM_ARITH(div, NumOp::Div, if (y.v == 0) return kNone;
+                 d = DoubleR(static_cast<double>(x.v) / static_cast<double>(y.v)), if (yd == 0) return kNone;
+                 r = xd / yd)
+    // Both 32-bit: divided as such, but for -1, whose quotient of the lowest
+    // Long needs more.
+    VB_NUM_INT_ONLY(mod, NumOp::Mod, if (y.v == 0) return kNone;
+                    if (!Fit(d, y.v == -1 ? 0 : static_cast<int32_t>(x.v) % static_cast<int32_t>(y.v), VB_NUM_SMALL))
+                        return kNone)
+    VB_NUM_INT_ONLY(idiv, NumOp::IntDiv, if (y.v == 0) return kNone;
+                    if (!Fit(d, y.v == -1 ? -x.v : static_cast<int32_t>(x.v) / static_cast<int32_t>(y.v), VB_NUM_SMALL))
+                        return kNone)
+    VB_NUM_COMPARE(lt, NumOp::Lt, <)
+    VB_NUM_COMPARE(gt, NumOp::Gt, >)
+    VB_NUM_COMPARE(le, NumOp::Le, <=)
+    VB_NUM_COMPARE(ge, NumOp::Ge, >=)
+    VB_NUM_COMPARE(eq, NumOp::Eq, ==)
+    VB_NUM_COMPARE(ne, NumOp::Ne, !=)
+ret:
+    return VB_NUM_REG(op->a);
+}
+
+} // namespace vbscript
