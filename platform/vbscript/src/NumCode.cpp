@@ -69,7 +69,7 @@ public:
             if (!n.ifn) return -1;
             for (size_t i = 0; i < consts_.size(); ++i)
                 if (consts_[i].v == n.iv && consts_[i].t == n.it) return static_cast<int>(i);
-            // The literals are the first registers: moved up as they come.
+            // The literals are the first registers, each number once.
             consts_.push_back({n.iv, n.it});
             return static_cast<int>(consts_.size() - 1);
         }
@@ -171,8 +171,9 @@ private:
     }
 
     int NameIndex(const CodeExpr& n, bool array) {
-        const auto& id = n.kind == CodeExpr::Name ? static_cast<const IdentExpr&>(*n.tree)
-                                                  : static_cast<const IdentExpr&>(*static_cast<CallExpr*>(n.tree)->target);
+        const auto& id = n.kind == CodeExpr::Name
+            ? static_cast<const IdentExpr&>(*n.tree)
+            : static_cast<const IdentExpr&>(*static_cast<CallExpr*>(n.tree)->target);
         std::string key = (array ? "(" : "") + id.lower;
         for (size_t i = 0; i < nameKeys_.size(); ++i)
             if (nameKeys_[i] == key) return static_cast<int>(i);
@@ -296,8 +297,6 @@ std::shared_ptr<NumProg> BuildNumProg(const CodeExpr& n) {
     if (!b.Root(n) || b.work_ < 2) return nullptr;
     return p;
 }
-
-
 
 // (Each op ends in its own jump to the next, which the processor predicts
 // op by op: GCC is told not to merge those ends into one.)
@@ -450,14 +449,14 @@ VB_NUM_OWN_JUMPS FastR RunNumProg(Interp& in, Variant* const* slots, const NumPr
     const Variant* const* V = p.vars.data();
     const NumOp* op = p.ops.data();
     constexpr FastR kNone{0, 0};
-    goto* op->lbl;
-slot: {
+    goto * op->lbl;
+slot : {
     const Variant& v = *slots[op->at];
     if (!IsNumber(v.type())) return kNone;
     VB_NUM_REG(op->d) = {v.currencyScaled(), static_cast<int32_t>(v.type())};
     VB_NUM_NEXT;
 }
-name: {
+name : {
     const Variant& v = *V[op->at];
     if (!IsNumber(v.type())) return kNone;
     VB_NUM_REG(op->d) = {v.currencyScaled(), static_cast<int32_t>(v.type())};
@@ -477,12 +476,12 @@ elemName:
                  r = xd / yd)
     // Both 32-bit: divided as such, but for -1, whose quotient of the lowest
     // Long needs more.
-    VB_NUM_INT_ONLY(mod, NumOp::Mod, if (y.v == 0) return kNone;
-                    if (!Fit(d, y.v == -1 ? 0 : static_cast<int32_t>(x.v) % static_cast<int32_t>(y.v), VB_NUM_SMALL))
-                        return kNone)
+    VB_NUM_INT_ONLY(
+        mod, NumOp::Mod, if (y.v == 0) return kNone;
+        if (!Fit(d, y.v == -1 ? 0 : static_cast<int32_t>(x.v) % static_cast<int32_t>(y.v), VB_NUM_SMALL)) return kNone)
     VB_NUM_INT_ONLY(idiv, NumOp::IntDiv, if (y.v == 0) return kNone;
-                    if (!Fit(d, y.v == -1 ? -x.v : static_cast<int32_t>(x.v) / static_cast<int32_t>(y.v), VB_NUM_SMALL))
-                        return kNone)
+                    if (!Fit(d, y.v == -1 ? -x.v : static_cast<int32_t>(x.v) / static_cast<int32_t>(y.v),
+                             VB_NUM_SMALL)) return kNone)
     VB_NUM_COMPARE(lt, NumOp::Lt, <)
     VB_NUM_COMPARE(gt, NumOp::Gt, >)
     VB_NUM_COMPARE(le, NumOp::Le, <=)
