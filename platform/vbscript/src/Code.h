@@ -98,9 +98,13 @@ struct CodeOp {
         MemberCall, // the Member node x called as a statement (RunMembers.cpp)
         MemberStore, // the Member node x assigned its b's value (RunMembers.cpp)
         Return,
-        Copy // slot = the variable of slot b (a Store of a slot's value)
+        Copy, // slot = the variable of slot b (a Store of a slot's value)
+        // The number region (NumCode.h) that starts here (ProcCode::regions),
+        // the op itself of kind orig where the region leaves it to run as usual.
+        Region
     };
     Kind kind = Stmt;
+    Kind orig = Stmt;
     int32_t x = -1, b = -1, c = -1;
     const CodeExpr* px = nullptr;
     const CodeExpr* pb = nullptr;
@@ -123,12 +127,21 @@ struct CodeOp {
     mutable uint64_t stamp = 0;
 };
 
+// The state of one For loop while it runs.
+struct LoopState {
+    Variant* var = nullptr; // the counter
+    Variant end, inc;
+    int64_t hi = 0, st = 0;
+    bool isInt = false, wide = false, down = false;
+};
+
 struct ProcCode {
     std::vector<CodeOp> ops;
     std::vector<CodeExpr> exprs;
     std::vector<int32_t> args;
     std::vector<const CodeExpr*> argNodes; // of args
-    std::vector<std::shared_ptr<NumProg>> progs; // of the nodes' prog
+    std::vector<std::shared_ptr<NumProg>> progs; // of the nodes' prog and the regions
+    std::vector<std::pair<int32_t, const NumProg*>> regions; // the Region ops' (pc, region)
     int32_t loops = 0; // For loops
     // The frame of a call, laid out once: its slots, its parameters, and
     // which of the first 32 are ByVal.
@@ -160,6 +173,9 @@ bool IsDictionary(const Object& o);
 const Variant& DictionaryItem(Object& d, const Variant& key);
 // d.Exists(key) where id is the dictionary's member Exists (else false).
 bool DictionaryExists(Object& d, int id, const Variant& key, bool& found);
+// The variable a StoreName op writes in place (null where writing it is not
+// a plain store), kept with the op while it holds.
+Variant* StoreNameTarget(CodeRunner& r, const CodeOp& op);
 // The variable a Name node (or a Call node's name) stands for where
 // reading it runs no code, else null; kept with the node while it holds.
 const Variant* NameNodeVar(Interp& in, const CodeExpr& n);

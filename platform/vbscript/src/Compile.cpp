@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "Code.h"
+#include "NumCode.h"
 
 namespace vbscript {
 
@@ -416,6 +417,7 @@ void Link(ProcCode& code) {
         default: break;
         }
     }
+    BuildRegions(code);
 }
 
 } // namespace

@@ -23,4 +23,19 @@ std::shared_ptr<NumProg> BuildNumProg(const CodeExpr& n);
 // functions then compute. slots: the frame's slots.
 FastR RunNumProg(Interp& in, Variant* const* slots, const NumProg& p);
 
+// A region of a body's ops (a loop) whose statements are all number
+// stores, element stores and jumps on comparisons of numbers, as one
+// program: its start op (at pc) made a Region op. Where a statement meets
+// an operand of another kind (or any case its code does not take), the
+// region ends there and that statement runs as usual.
+void BuildRegions(ProcCode& code);
+
+// Runs the region starting at pc: the op to go on with, pc itself where
+// that op is to run as usual. Nothing in a region raises or runs code.
+size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slots, LoopState* loops, const NumProg& p, size_t pc);
+
+// Whether p's region left its first op to run as usual too often to be
+// tried again.
+bool RegionGaveUp(const NumProg& p);
+
 } // namespace vbscript

@@ -17,14 +17,6 @@ namespace {
 constexpr size_t kHeld = 4;
 constexpr size_t kElemIndexes = 3;
 
-// The state of one For loop while it runs.
-struct LoopState {
-    Variant* var = nullptr; // the counter
-    Variant end, inc;
-    int64_t hi = 0, st = 0;
-    bool isInt = false, wide = false, down = false;
-};
-
 // A Double in a FastR: its bits in v, type vbDouble.
 [[gnu::always_inline]] inline FastR DoubleR(double d) {
     FastR r;
@@ -176,7 +168,47 @@ public:
                 ++pc;
                 break;
             case CodeOp::Return: return;
+            case CodeOp::Region: pc = Region(op, pc); break;
             }
+        }
+    }
+
+    // The region starting at pc run; the op to go on with.
+    [[gnu::noinline]] size_t Region(const CodeOp& op, size_t pc) {
+        const NumProg* region = nullptr;
+        for (const auto& [at, p] : code_.regions)
+            if (static_cast<size_t>(at) == pc) region = p;
+        size_t to = RunRegion(*this, in_, slots_, loops_, *region, pc);
+        if (to != pc) return to;
+        // Where the region cannot run at all too often its first op is
+        // made the usual one again.
+        if (RegionGaveUp(*region)) const_cast<CodeOp&>(op).kind = op.orig;
+        return Usual(op, pc);
+    }
+
+    // The op at pc, the start of a region, run as usual; the op after it.
+    size_t Usual(const CodeOp& op, size_t pc) {
+        switch (op.orig) {
+        case CodeOp::Store: Store(op); return pc + 1;
+        case CodeOp::Copy: {
+            const Variant& v = *slots_[op.b];
+            if (v.IsObject())
+                *slots_[op.slot] = ScalarOf(v);
+            else
+                *slots_[op.slot] = v;
+            return pc + 1;
+        }
+        case CodeOp::StoreName: StoreName(op); return pc + 1;
+        case CodeOp::StoreElem: StoreElem(op); return pc + 1;
+        case CodeOp::JumpIfNot: return Condition(*op.px) ? pc + 1 : static_cast<size_t>(op.target);
+        case CodeOp::JumpIf: return Condition(*op.px) ? static_cast<size_t>(op.target) : pc + 1;
+        case CodeOp::ForCheck: return ForPast(op) ? static_cast<size_t>(op.target) : pc + 1;
+        case CodeOp::ForStep: {
+            ForStep(op);
+            const CodeOp& check = code_.ops[static_cast<size_t>(op.target)];
+            return ForPast(check) ? static_cast<size_t>(check.target) : static_cast<size_t>(op.target) + 1;
+        }
+        default: return static_cast<size_t>(op.target); // a Jump
         }
     }
 
@@ -917,6 +949,10 @@ void BindProg(ProcCode& code, CodeExpr& n) {
 }
 
 const Variant* NameNodeVar(Interp& in, const CodeExpr& n) { return NodeVar(in, n, NameOf(n)); }
+
+Variant* StoreNameTarget(CodeRunner& r, const CodeOp& op) {
+    return r.TargetOf(op, static_cast<IdentExpr&>(*static_cast<AssignStmt&>(*op.stmt).target));
+}
 
 Interp& RunnerInterp(CodeRunner& r) { return r.in_; }
 const CodeExpr& RunnerArg(CodeRunner& r, const CodeExpr& n, size_t i) { return r.Arg(n, i); }
