@@ -522,6 +522,7 @@ void BuildRegions(ProcCode& code) {
         VB_NUM_X;                                                                                                      \
         VB_NUM_Y;                                                                                                      \
         VB_NUM_D;                                                                                                      \
+        if (!IsNumber(x.t) || !IsNumber(y.t)) VB_NUM_FAIL;                                                             \
         VB_NUM_QUICKEN(code)                                                                                           \
         if (IntLike(x) && IntLike(y)) {                                                                                \
             INT;                                                                                                       \
@@ -688,9 +689,9 @@ ret:
 
 namespace {
 
-// The number of element i of the array in var, false where var is no array
-// of one dimension, i no Integer or Long within its bounds, or the element no
-// number (all of which the statement run as usual takes).
+// Element i of the array in var (its word and type, of any type), false
+// where var is no array of one dimension or i no Integer or Long within its
+// bounds (which the statement run as usual takes).
 [[gnu::always_inline]] inline bool RegionElement(const Variant& var, const FastR& i, FastR& d) {
     if (!var.IsArray() || !IntLike(i)) return false;
     const Array& a = *var.array();
@@ -698,7 +699,6 @@ namespace {
     auto at = static_cast<uint64_t>(i.v - a.lbound[0]);
     if (at >= static_cast<uint64_t>(a.count[0])) return false;
     const Variant& e = a.data[static_cast<size_t>(at)];
-    if (!IsNumber(e.type())) return false;
     d = {e.currencyScaled(), static_cast<int32_t>(e.type())};
     return true;
 }
@@ -740,6 +740,7 @@ namespace {
     name : {                                                                                                           \
         VB_NUM_X;                                                                                                      \
         VB_NUM_Y;                                                                                                      \
+        if (!IsNumber(x.t) || !IsNumber(y.t)) VB_NUM_FAIL;                                                             \
         VB_NUM_QUICKEN(code)                                                                                           \
         bool c = IntLike(x) && IntLike(y) ? x.v cmp y.v : AsDouble(x) cmp AsDouble(y);                                 \
         if (c == op->sense) VB_NUM_GO(op->jump);                                                                       \
@@ -824,15 +825,14 @@ fail:
     return static_cast<size_t>(op->pc);
 exit:
     return static_cast<size_t>(op->pc);
+    // The loads keep any type: each op that reads a register checks it.
 slot : {
     const Variant& v = *slots[op->at];
-    if (!IsNumber(v.type())) VB_NUM_FAIL;
     VB_NUM_REG(op->d) = {v.currencyScaled(), static_cast<int32_t>(v.type())};
     VB_NUM_NEXT;
 }
 name : {
     const Variant& v = *V[op->at];
-    if (!IsNumber(v.type())) VB_NUM_FAIL;
     VB_NUM_REG(op->d) = {v.currencyScaled(), static_cast<int32_t>(v.type())};
     VB_NUM_NEXT;
 }
@@ -845,13 +845,13 @@ elemName:
     VB_NUM_ARITH_OPS
 set : {
     Variant& dst = *slots[op->at];
-    if (Held(dst)) VB_NUM_FAIL;
+    if (Held(dst) || !IsNumber(VB_NUM_REG(op->a).t)) VB_NUM_FAIL;
     dst = ValueOf(VB_NUM_REG(op->a));
     VB_NUM_NEXT;
 }
 setName : {
     Variant& dst = *W[op->at];
-    if (Held(dst)) VB_NUM_FAIL;
+    if (Held(dst) || !IsNumber(VB_NUM_REG(op->a).t)) VB_NUM_FAIL;
     dst = ValueOf(VB_NUM_REG(op->a));
     VB_NUM_NEXT;
 }
@@ -865,7 +865,7 @@ setElem : {
     auto at = static_cast<uint64_t>(i.v - a.lbound[0]);
     if (at >= static_cast<uint64_t>(a.count[0])) VB_NUM_FAIL;
     Variant& dst = a.data[static_cast<size_t>(at)];
-    if (Held(dst)) VB_NUM_FAIL;
+    if (Held(dst) || !IsNumber(VB_NUM_REG(op->a).t)) VB_NUM_FAIL;
     dst = ValueOf(VB_NUM_REG(op->a));
     VB_NUM_NEXT;
 }
