@@ -38,7 +38,12 @@ struct CodeExpr {
     const CodeExpr* pb = nullptr;
     const int32_t* argv = nullptr;
     const CodeExpr* const* argp = nullptr; // the arguments' nodes
-    int64_t iv = 0; // a literal's number as ifn gives it (it its type, else 0)
+    union {
+        int64_t iv = 0; // a literal's number as ifn gives it (its type in it, else 0)
+        // Another node's number program (NumCode.h) where it is an expression
+        // a statement evaluates, which ifn runs.
+        const NumProg* prog;
+    };
     int32_t it = 0;
     enum Kind : uint8_t {
         Slot, // the frame's slot (a procedure's own variable)
@@ -77,9 +82,6 @@ struct CodeExpr {
     mutable NameKind nameKind = NameKind::Undefined;
     // Times ifn gave none where the node's value was wanted (TryNumber).
     mutable uint8_t misses = 0;
-    // The number program (NumCode.h) of an expression a statement
-    // evaluates, which ifn runs; null for the others.
-    const NumProg* prog = nullptr;
 };
 
 // One operation of a compiled body.

@@ -940,7 +940,7 @@ void BindNode(ProcCode& code, CodeExpr& n) {
 }
 
 void BindProg(ProcCode& code, CodeExpr& n) {
-    if (n.prog || !n.ifn) return;
+    if (n.kind == CodeExpr::Lit || !n.ifn || n.ifn == ProgInt) return;
     std::shared_ptr<NumProg> p = BuildNumProg(n);
     if (!p) return;
     n.prog = p.get();
