@@ -1,5 +1,5 @@
-// Number programs: an expression tree of number nodes flattened into
-// register operations (NumCode.h).
+// Number programs: an expression tree of number nodes, or a loop of number
+// statements, flattened into register operations (NumCode.h).
 #include "NumCode.h"
 
 #include <cmath>

@@ -1,7 +1,8 @@
 // Number programs (NumCode.cpp): an expression of a compiled body whose
 // nodes are all numbers read in place (slots, names, literals, elements of
 // arrays) and operators on them, flattened into a short list of register
-// operations run in one loop.
+// operations run in one loop; and regions, loops whose statements are all
+// such expressions stored, For steps and jumps, as one such list.
 #pragma once
 
 #include <cstdint>
