@@ -118,7 +118,9 @@ struct CodeOp {
     // procedure ends, as it does in the tree).
     int32_t exitFor = -1, exitDo = -1;
     int32_t loop = -1; // the For loop's index (its state in a run)
-    int32_t alt = -1; // ForInit: the loop's ForStep
+    // ForInit: the loop's ForStep; ForStep: where the loop goes on (after its
+    // ForCheck, or the ForCheck itself where that starts a region).
+    int32_t alt = -1;
     int line = 0, col = 0;
     vbscript::Stmt* stmt = nullptr;
     // StoreName: the variable its name writes (null where writing it is not

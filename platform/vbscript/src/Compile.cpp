@@ -160,6 +160,7 @@ private:
         }
         c_.ops[static_cast<size_t>(init)].alt = step;
         c_.ops[static_cast<size_t>(step)].target = check;
+        c_.ops[static_cast<size_t>(step)].alt = check + 1;
         CloseLoop();
         for (int32_t at : {init, check, step}) c_.ops[static_cast<size_t>(at)].resume = Here();
     }

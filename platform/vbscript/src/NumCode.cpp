@@ -480,6 +480,10 @@ void BuildRegions(ProcCode& code) {
             op.orig = op.kind;
             op.kind = CodeOp::Region;
             code.regions.emplace_back(static_cast<int32_t>(head), p.get());
+            // A step of the loop whose check starts the region goes on with
+            // the region (which checks again) where the body left it.
+            for (CodeOp& o : code.ops)
+                if (o.kind == CodeOp::ForStep && o.target == static_cast<int32_t>(head)) o.alt = o.target;
             code.progs.push_back(std::move(p));
         }
         at = end > at ? end : at + 1;

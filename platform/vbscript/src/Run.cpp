@@ -159,7 +159,7 @@ public:
                 // Stepped and checked at once (the check's error is the loop's, as the step's).
                 ForStep(op);
                 const CodeOp& check = ops[op.target];
-                pc = ForPast(check) ? static_cast<size_t>(check.target) : static_cast<size_t>(op.target) + 1;
+                pc = ForPast(check) ? static_cast<size_t>(check.target) : static_cast<size_t>(op.alt);
                 break;
             }
             case CodeOp::MemberCall:
@@ -181,8 +181,12 @@ public:
         size_t to = RunRegion(*this, in_, slots_, loops_, *region, pc);
         if (to != pc) return to;
         // Where the region cannot run at all too often its first op is
-        // made the usual one again.
-        if (RegionGaveUp(*region)) const_cast<CodeOp&>(op).kind = op.orig;
+        // made the usual one again (and its loop's step goes on after it).
+        if (RegionGaveUp(*region)) {
+            const_cast<CodeOp&>(op).kind = op.orig;
+            for (CodeOp& o : code_.ops)
+                if (o.kind == CodeOp::ForStep && o.target == static_cast<int32_t>(pc)) o.alt = o.target + 1;
+        }
         return Usual(op, pc);
     }
 
@@ -206,7 +210,7 @@ public:
         case CodeOp::ForStep: {
             ForStep(op);
             const CodeOp& check = code_.ops[static_cast<size_t>(op.target)];
-            return ForPast(check) ? static_cast<size_t>(check.target) : static_cast<size_t>(op.target) + 1;
+            return ForPast(check) ? static_cast<size_t>(check.target) : static_cast<size_t>(op.alt);
         }
         default: return static_cast<size_t>(op.target); // a Jump
         }

@@ -616,6 +616,50 @@ const Case kNumbers[] = {
      "Ends\n",
      "0:0.5,2.5,4.5,6.5:9 9:0.5,2.5,4.5,6.5:9 2,4,6|0.5,1.5,2.5 Long32769,65533,Double5.5,16.5 5.5 104.5 13 6.5\n"
      "error 9 at 72:5"},
+    // A For loop whose region leaves a statement to run as usual (an
+    // Empty operand, a text) goes back into it at the next step.
+    {"ARegionEnteredAgainAtTheNextStep",
+     "Function FromEmpty()\n"
+     "  Dim a(3), i, s, n\n"
+     "  For i = 0 To 3\n"
+     "    a(i) = i * 1.5\n"
+     "  Next\n"
+     "  For i = 0 To 3\n"
+     "    s = s + a(i) * 2\n"
+     "    n = n + 1\n"
+     "  Next\n"
+     "  FromEmpty = TypeName(s) & s & TypeName(n) & n\n"
+     "End Function\n"
+     "Function TextMidway()\n"
+     "  Dim a(4), i, s\n"
+     "  For i = 0 To 4\n"
+     "    a(i) = i + 0.5\n"
+     "  Next\n"
+     "  a(2) = \"x\"\n"
+     "  s = 0\n"
+     "  For i = 0 To 4\n"
+     "    If a(i) > 1 Then s = s + i * 2\n"
+     "  Next\n"
+     "  TextMidway = s\n"
+     "End Function\n"
+     "Out.Echo FromEmpty(), TextMidway()\n",
+     "Double18Integer4 20\n"},
+    // A loop whose region can never run (a call where an element could be)
+    // goes back to the usual ops, its step included.
+    {"ARegionThatGivesUp",
+     "Function AddOne(a)\n"
+     "  AddOne = a + 1\n"
+     "End Function\n"
+     "Function Twice()\n"
+     "  Dim i, n, m\n"
+     "  For i = 1 To 200\n"
+     "    n = AddOne(n) * 1 + 0\n"
+     "    m = m + i * 0.5\n"
+     "  Next\n"
+     "  Twice = n & \",\" & m & \",\" & i\n"
+     "End Function\n"
+     "Out.Echo Twice(), Twice()\n",
+     "200,10050,201 200,10050,201\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Numbers, CompiledBody, ::testing::ValuesIn(kNumbers),
                          [](const auto& i) { return std::string(i.param.name); });
