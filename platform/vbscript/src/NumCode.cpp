@@ -181,12 +181,31 @@ public:
     bool Region(const ProcCode& code, size_t start, size_t end) {
         std::vector<int32_t> entry(end - start, -1);
         std::vector<std::pair<size_t, int32_t>> jumps, jumps2; // op, the body's pc it goes to
+        // The statements a jump of the region goes to: the numbers read
+        // before them are not kept, since they may come from elsewhere.
+        std::vector<bool> joins(end - start, false);
+        joins[0] = true;
+        auto join = [&](int32_t to) {
+            if (to >= static_cast<int32_t>(start) && to < static_cast<int32_t>(end))
+                joins[static_cast<size_t>(to) - start] = true;
+        };
+        for (size_t pc = start; pc < end; ++pc) {
+            const CodeOp& op = code.ops[pc];
+            join(op.target);
+            if (op.kind == CodeOp::ForStep) {
+                join(code.ops[static_cast<size_t>(op.target)].target);
+                join(op.target + 1);
+            }
+        }
+        params_ = code.params;
         for (size_t pc = start; pc < end; ++pc) {
             const CodeOp& op = code.ops[pc];
             entry[pc - start] = static_cast<int32_t>(p_.ops.size());
             pc_ = static_cast<int32_t>(pc);
-            slotRegs_.clear();
-            nameRegs_.clear();
+            if (joins[pc - start]) {
+                slotRegs_.clear();
+                nameRegs_.clear();
+            }
             if (!Statement(code, op, jumps, jumps2)) return false;
         }
         // Jumps within the region go to its ops, the others leave it.
@@ -210,6 +229,28 @@ public:
 
 private:
     int32_t pc_ = 0; // the op of the statement being built
+    uint32_t params_ = 0;
+
+    // The numbers kept in registers that a store may have changed: a slot
+    // of the procedure's own (not a parameter) only by a store to it; a
+    // parameter (which may be bound to another variable, an element
+    // included) and a name (which may be bound to a parameter's variable,
+    // in code run by Execute) by any other store.
+    void Stored(int32_t slot) {
+        if (slot >= static_cast<int32_t>(params_)) {
+            for (auto it = slotRegs_.begin(); it != slotRegs_.end(); ++it)
+                if (it->first == slot) {
+                    slotRegs_.erase(it);
+                    break;
+                }
+            return;
+        }
+        std::vector<std::pair<int32_t, int>> kept;
+        for (auto& e : slotRegs_)
+            if (e.first >= static_cast<int32_t>(params_)) kept.push_back(e);
+        slotRegs_ = std::move(kept);
+        nameRegs_.clear();
+    }
 
     bool Statement(const ProcCode& code, const CodeOp& op, std::vector<std::pair<size_t, int32_t>>& jumps,
                    std::vector<std::pair<size_t, int32_t>>& jumps2) {
@@ -223,8 +264,10 @@ private:
             if (op.kind == CodeOp::StoreName) {
                 p_.targets.push_back(&op);
                 Emit(NumOp::SetName, static_cast<int32_t>(p_.targets.size() - 1), a, 0);
+                Stored(-1);
             } else {
                 Emit(NumOp::SetSlot, op.slot, a, 0);
+                Stored(op.slot);
             }
             return true;
         }
@@ -236,6 +279,7 @@ private:
             int i = Reg(*t.argp[0]);
             if (i < 0) return false;
             Emit(NumOp::SetElem, op.slot, a, i);
+            Stored(-1);
             return true;
         }
         case CodeOp::JumpIf:
@@ -271,6 +315,8 @@ private:
         case CodeOp::ForStep: {
             const CodeOp& check = code.ops[static_cast<size_t>(op.target)];
             Emit(NumOp::ForStep, op.loop, 0, 0);
+            slotRegs_.clear();
+            nameRegs_.clear();
             jumpTo(check.target);
             jumps2.emplace_back(p_.ops.size() - 1, op.target + 1);
             return true;

@@ -660,6 +660,47 @@ const Case kNumbers[] = {
      "End Function\n"
      "Out.Echo Twice(), Twice()\n",
      "200,10050,201 200,10050,201\n"},
+    // Numbers a region keeps from one statement for the next: read again
+    // after a store to a parameter bound to the same variable, or to the
+    // element a parameter is bound to.
+    {"NumbersKeptAcrossStoresThatMayChangeThem",
+     "Sub Both(a, b)\n"
+     "  Dim k, c\n"
+     "  k = 0\n"
+     "  While k < 3\n"
+     "    c = b + a\n"
+     "    a = a + 1\n"
+     "    b = b * 2 + c\n"
+     "    k = k + 1\n"
+     "  Wend\n"
+     "End Sub\n"
+     "Sub Elems(arr, v)\n"
+     "  Dim i, w\n"
+     "  For i = 0 To 2\n"
+     "    w = v + 0\n"
+     "    arr(1) = arr(1) + 1\n"
+     "    v = v * 2 + w\n"
+     "  Next\n"
+     "End Sub\n"
+     "Function Locals()\n"
+     "  Dim a(2), i, j, t\n"
+     "  For i = 0 To 2\n"
+     "    t = i * 2\n"
+     "    a(i) = t + i\n"
+     "    t = a(i) * 3 + t\n"
+     "    j = j + t\n"
+     "  Next\n"
+     "  Locals = j & \":\" & Join(a, \",\")\n"
+     "End Function\n"
+     "x = 1\n"
+     "Both x, x\n"
+     "y = 1: z = 2\n"
+     "Both y, z\n"
+     "Dim g(2)\n"
+     "g(1) = 5\n"
+     "Elems g, g(1)\n"
+     "Out.Echo x, y, z, Join(g, \",\"), Locals()\n",
+     "106 4 72 ,161, 33:0,3,6\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Numbers, CompiledBody, ::testing::ValuesIn(kNumbers),
                          [](const auto& i) { return std::string(i.param.name); });
