@@ -23,6 +23,7 @@
 namespace vbscript {
 
 class CodeRunner;
+struct NumProg;
 
 // One node of a compiled expression. fn gives its value (in place where one
 // is at hand, else in tmp); ifn, where the node only reads variables and
@@ -37,7 +38,12 @@ struct CodeExpr {
     const CodeExpr* pb = nullptr;
     const int32_t* argv = nullptr;
     const CodeExpr* const* argp = nullptr; // the arguments' nodes
-    int64_t iv = 0; // a literal's number as ifn gives it (it its type, else 0)
+    union {
+        int64_t iv = 0; // a literal's number as ifn gives it (its type in it, else 0)
+        // Another node's number program (NumCode.h) where it is an expression
+        // a statement evaluates, which ifn runs.
+        const NumProg* prog;
+    };
     int32_t it = 0;
     enum Kind : uint8_t {
         Slot, // the frame's slot (a procedure's own variable)
@@ -102,9 +108,13 @@ struct CodeOp {
         MemberCall, // the Member node x called as a statement (RunMembers.cpp)
         MemberStore, // the Member node x assigned its b's value (RunMembers.cpp)
         Return,
-        Copy // slot = the variable of slot b (a Store of a slot's value)
+        Copy, // slot = the variable of slot b (a Store of a slot's value)
+        // The number region (NumCode.h) that starts here (ProcCode::regions),
+        // the op itself of kind orig where the region leaves it to run as usual.
+        Region
     };
     Kind kind = Stmt;
+    Kind orig = Stmt;
     int32_t x = -1, b = -1, c = -1;
     const CodeExpr* px = nullptr;
     const CodeExpr* pb = nullptr;
@@ -116,7 +126,9 @@ struct CodeOp {
     // procedure ends, as it does in the tree).
     int32_t exitFor = -1, exitDo = -1;
     int32_t loop = -1; // the For loop's index (its state in a run)
-    int32_t alt = -1; // ForInit: the loop's ForStep
+    // ForInit: the loop's ForStep; ForStep: where the loop goes on (after its
+    // ForCheck, or the ForCheck itself where that starts a region).
+    int32_t alt = -1;
     int line = 0, col = 0;
     vbscript::Stmt* stmt = nullptr;
     // StoreName: the variable its name writes (null where writing it is not
@@ -140,6 +152,8 @@ struct ProcCode {
     std::vector<CodeExpr> exprs;
     std::vector<int32_t> args;
     std::vector<const CodeExpr*> argNodes; // of args
+    std::vector<std::shared_ptr<NumProg>> progs; // of the nodes' prog and the regions
+    std::vector<std::pair<int32_t, const NumProg*>> regions; // the Region ops' (pc, region)
     int32_t loops = 0; // For loops
     // The frame of a call, laid out once: its slots, its parameters, which
     // of the first 32 are ByVal, where its names used without a declaration
@@ -159,6 +173,9 @@ struct ProcCode {
 
 // Chooses how n runs, once its nodes and arguments are in place.
 void BindNode(ProcCode& code, CodeExpr& n);
+// Gives n, an expression a statement evaluates whose nodes are bound, its
+// number program where it gains by one.
+void BindProg(ProcCode& code, CodeExpr& n);
 
 // Member calls, member assignments and built-in calls (RunMembers.cpp). A
 // Member node's tree is its MemberExpr, its a the object's node, or -1 with
@@ -180,10 +197,14 @@ extern const int kDictionaryExists;
 [[gnu::always_inline]] inline bool IsDictionary(const Object& o) { return o.MemberKind() == &kDictionaryKind; }
 const Variant& DictionaryItem(Object& d, const Variant& key);
 bool DictionaryHas(Object& d, const Variant& key);
+// The variable a StoreName op writes in place (null where writing it is not
+// a plain store), kept with the op while it holds.
+Variant* StoreNameTarget(CodeRunner& r, const CodeOp& op);
+// The variable a Name node (or a Call node's name) stands for where
+// reading it runs no code, else null; kept with the node while it holds.
+const Variant* NameNodeVar(Interp& in, const CodeExpr& n);
 // What those read of the body running (Run.cpp).
 Interp& RunnerInterp(CodeRunner& r);
-// The variable a Name node reads where reading it runs no code, else null.
-const Variant* RunnerNameVar(CodeRunner& r, const CodeExpr& n);
 const CodeExpr& RunnerArg(CodeRunner& r, const CodeExpr& n, size_t i);
 
 // The compiled form of p's body, compiled on its first call.

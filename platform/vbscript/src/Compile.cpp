@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "Code.h"
+#include "NumCode.h"
 
 namespace vbscript {
 
@@ -159,6 +160,7 @@ private:
         }
         c_.ops[static_cast<size_t>(init)].alt = step;
         c_.ops[static_cast<size_t>(step)].target = check;
+        c_.ops[static_cast<size_t>(step)].alt = check + 1;
         CloseLoop();
         for (int32_t at : {init, check, step}) c_.ops[static_cast<size_t>(at)].resume = Here();
     }
@@ -413,6 +415,24 @@ void Link(ProcCode& code) {
             op.target = to.target;
         }
     }
+    // The statements' expressions and an element store's indexes: built
+    // once all nodes are bound (a program reads its nodes' choices).
+    for (CodeOp& op : code.ops) {
+        switch (op.kind) {
+        case CodeOp::Store:
+        case CodeOp::StoreName:
+        case CodeOp::JumpIf:
+        case CodeOp::JumpIfNot: BindProg(code, code.exprs[static_cast<size_t>(op.x)]); break;
+        case CodeOp::StoreElem: {
+            BindProg(code, code.exprs[static_cast<size_t>(op.x)]);
+            const CodeExpr& t = code.exprs[static_cast<size_t>(op.b)];
+            for (int32_t i = 0; i < t.argCount; ++i) BindProg(code, code.exprs[static_cast<size_t>(t.argv[i])]);
+            break;
+        }
+        default: break;
+        }
+    }
+    BuildRegions(code);
 }
 
 } // namespace

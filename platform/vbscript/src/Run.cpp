@@ -7,6 +7,7 @@
 #include "Code.h"
 #include "FastPath.h"
 #include "LoopCode.h"
+#include "NumCode.h"
 #include "Operators.h"
 
 namespace vbscript {
@@ -175,7 +176,7 @@ public:
                 // Stepped and checked at once (the check's error is the loop's, as the step's).
                 ForStep(op);
                 const CodeOp& check = ops[op.target];
-                at = ForPast(check) ? ops + check.target : &check + 1;
+                at = ForPast(check) ? ops + check.target : ops + op.alt;
                 break;
             }
             case CodeOp::MemberCall:
@@ -184,8 +185,52 @@ public:
                 ++at;
                 break;
             case CodeOp::Return: return;
+            case CodeOp::Region: at = ops + Region(op, static_cast<size_t>(at - ops)); break;
             default: __builtin_unreachable();
             }
+        }
+    }
+
+    // The region starting at pc run; the op to go on with.
+    [[gnu::noinline]] size_t Region(const CodeOp& op, size_t pc) {
+        const NumProg* region = nullptr;
+        for (const auto& [at, p] : code_.regions)
+            if (static_cast<size_t>(at) == pc) region = p;
+        size_t to = RunRegion(*this, in_, slots_, loops_, *region, pc);
+        if (to != pc) return to;
+        // Where the region cannot run at all too often its first op is
+        // made the usual one again (and its loop's step goes on after it).
+        if (RegionGaveUp(*region)) {
+            const_cast<CodeOp&>(op).kind = op.orig;
+            for (CodeOp& o : code_.ops)
+                if (o.kind == CodeOp::ForStep && o.target == static_cast<int32_t>(pc)) o.alt = o.target + 1;
+        }
+        return Usual(op, pc);
+    }
+
+    // The op at pc, the start of a region, run as usual; the op after it.
+    size_t Usual(const CodeOp& op, size_t pc) {
+        switch (op.orig) {
+        case CodeOp::Store: Store(op); return pc + 1;
+        case CodeOp::Copy: {
+            const Variant& v = *slots_[op.b];
+            if (v.IsObject())
+                *slots_[op.slot] = ScalarOf(v);
+            else
+                *slots_[op.slot] = v;
+            return pc + 1;
+        }
+        case CodeOp::StoreName: StoreName(op); return pc + 1;
+        case CodeOp::StoreElem: StoreElem(op); return pc + 1;
+        case CodeOp::JumpIfNot: return Condition(*op.px) ? pc + 1 : static_cast<size_t>(op.target);
+        case CodeOp::JumpIf: return Condition(*op.px) ? static_cast<size_t>(op.target) : pc + 1;
+        case CodeOp::ForCheck: return ForPast(op) ? static_cast<size_t>(op.target) : pc + 1;
+        case CodeOp::ForStep: {
+            ForStep(op);
+            const CodeOp& check = code_.ops[static_cast<size_t>(op.target)];
+            return ForPast(check) ? static_cast<size_t>(check.target) : static_cast<size_t>(op.alt);
+        }
+        default: return static_cast<size_t>(op.target); // a Jump
         }
     }
 
@@ -576,6 +621,8 @@ bool NumberIndexes(const CodeExpr& n, const ProcCode& code) {
 
 FastR LitInt(Runner&, const CodeExpr& n) { return {n.iv, n.it}; }
 
+FastR ProgInt(Runner& r, const CodeExpr& n) { return RunNumProg(r.in_, r.slots_, *n.prog); }
+
 // Integer when both operands were Integer and it fits, else Long; none
 // where it is a Double.
 [[gnu::always_inline]] inline FastR Fit(int64_t v, bool small) {
@@ -933,6 +980,26 @@ void CodeRunner::StoreElem(const CodeOp& op) {
     const CodeExpr& t = *op.pb;
     auto& a = static_cast<AssignStmt&>(*op.stmt);
     FastR f = TryNumber(*this, x);
+    if (f.t && op.slot >= 0 && t.argCount == 1 && !a.isSet && slots_[op.slot]->IsArray()) {
+        // A number into an element of one index of a local array.
+        Variant* var = slots_[op.slot];
+        int32_t at = IndexOf(*this, Arg(t, 0));
+        if (Array* shared = var->array()) {
+            Array& arr = shared->refs - shared->pins > 1 ? var->mutableArray() : *shared;
+            Variant& dst = arr.data[ElemOffset(arr, &at, 1)];
+            if (!dst.IsString() && !dst.IsObject() && !dst.IsArray()) {
+                dst = IntVariant(f);
+                return;
+            }
+            Variant old(std::move(dst));
+            dst = IntVariant(f);
+            return;
+        }
+        // Reading the index made the variable something else.
+        Variant v = IntVariant(f);
+        IndexedOther(t, *var, &at, &v, InvokeKind::Let);
+        return;
+    }
     Variant v;
     if (!f.t) {
         if (const Variant& r = x.fn(*this, x, v); &r != &v) v = r;
@@ -1030,10 +1097,22 @@ void BindNode(ProcCode& code, CodeExpr& n) {
     }
 }
 
-Interp& RunnerInterp(CodeRunner& r) { return r.in_; }
-const Variant* RunnerNameVar(CodeRunner& r, const CodeExpr& n) {
-    return NodeVar(r.in_, n, static_cast<IdentExpr&>(*n.tree));
+void BindProg(ProcCode& code, CodeExpr& n) {
+    if (n.kind == CodeExpr::Lit || !n.ifn || n.ifn == ProgInt) return;
+    std::shared_ptr<NumProg> p = BuildNumProg(n);
+    if (!p) return;
+    n.prog = p.get();
+    n.ifn = ProgInt;
+    code.progs.push_back(std::move(p));
 }
+
+const Variant* NameNodeVar(Interp& in, const CodeExpr& n) { return NodeVar(in, n, NameOf(n)); }
+
+Variant* StoreNameTarget(CodeRunner& r, const CodeOp& op) {
+    return r.TargetOf(op, static_cast<IdentExpr&>(*static_cast<AssignStmt&>(*op.stmt).target));
+}
+
+Interp& RunnerInterp(CodeRunner& r) { return r.in_; }
 const CodeExpr& RunnerArg(CodeRunner& r, const CodeExpr& n, size_t i) { return r.Arg(n, i); }
 
 [[gnu::noinline]] void RunCode(Interp& in, ProcCode& code) { CodeRunner(in, code).Run(); }

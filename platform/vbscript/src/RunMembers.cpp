@@ -134,7 +134,7 @@ Variant CallInto(CodeRunner& r, Interp& in, const CodeExpr& n, Proc* p, ClassIns
         Variant unused;
         return &a.fn(r, a, unused);
     }
-    if (a.kind == CodeExpr::Name) return in.Holds(a.stamp) ? a.var : RunnerNameVar(r, a);
+    if (a.kind == CodeExpr::Name) return in.Holds(a.stamp) ? a.var : NameNodeVar(in, a);
     return nullptr;
 }
 

@@ -1,0 +1,955 @@
+// Number programs: an expression tree of number nodes, or a loop of number
+// statements, flattened into register operations (NumCode.h).
+#include "NumCode.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace vbscript {
+
+// One operation: d the register written, a and b the registers read; at a
+// slot (Slot, Elem) or a name's index (Name, ElemName).
+struct NumOp {
+    enum Code : uint8_t {
+        Slot, // d = the number in the frame's slot at
+        Name, // d = the number in the variable of name at
+        Elem, // d = the number in element a of the array in slot at
+        ElemName, // the same for the array of name at
+        Add,
+        Sub,
+        Mul,
+        Div,
+        Mod,
+        IntDiv,
+        Lt, // the comparisons end the program with their Boolean
+        Gt,
+        Le,
+        Ge,
+        Eq,
+        Ne,
+        Ret, // the program's value is register a
+        // A region's (pc: the op of the statement each belongs to, which
+        // runs as usual where the code cannot go on)
+        SetSlot, // the frame's slot at = register a
+        SetName, // the variable of name target at = register a
+        SetElem, // element b of the array in slot at = register a
+        BrLt, // to jump where the comparison is sense
+        BrGt,
+        BrLe,
+        BrGe,
+        BrEq,
+        BrNe,
+        Jmp, // to jump
+        ForCheck, // loop at: to jump where its counter is past its end
+        ForStep, // loop at stepped: to jump where past its end, else to jump2
+        Exit // the region left for the op pc
+    };
+    // The code's label, once threaded; an operator's is that of the code
+    // for the kinds of operands it met (Integers or Longs, Doubles, one of
+    // each) while they stay so, its general one once they changed.
+    mutable const void* lbl = nullptr;
+    Code code = Ret;
+    mutable bool general = false;
+    bool sense = false;
+    uint16_t d = 0, a = 0, b = 0; // the registers' byte offsets
+    int32_t at = 0;
+    int32_t pc = 0;
+    int32_t jump = 0, jump2 = 0; // ops of the program
+};
+
+// The operations, the registers (the literals first, set once), and the
+// names read with the variables they stand for, found again whenever the
+// interpreter's bindStamp is not the one they were found at.
+struct NumProg {
+    std::vector<NumOp> ops;
+    std::vector<const CodeExpr*> names;
+    mutable std::vector<const Variant*> vars;
+    mutable std::vector<FastR> regs;
+    mutable uint64_t checked = 0;
+    bool hasNames = false;
+    mutable bool threaded = false;
+    // A region's: the StoreName ops whose variables it writes, those
+    // variables (found with the names), and the times it left its first op
+    // to run as usual (none of it runs once that is too often).
+    std::vector<const CodeOp*> targets;
+    mutable std::vector<Variant*> wvars;
+    mutable uint8_t misses = 0;
+};
+
+namespace {
+
+constexpr size_t kRegs = 250;
+
+class Builder {
+public:
+    explicit Builder(NumProg& p) : p_(p) {}
+
+    // The register of n's number, -1 where n cannot be computed here.
+    int Reg(const CodeExpr& n) {
+        switch (n.kind) {
+        case CodeExpr::Lit: {
+            if (!n.ifn) return -1;
+            for (size_t i = 0; i < consts_.size(); ++i)
+                if (consts_[i].v == n.iv && consts_[i].t == n.it) return static_cast<int>(i);
+            // The literals are the first registers, each number once.
+            consts_.push_back({n.iv, n.it});
+            return static_cast<int>(consts_.size() - 1);
+        }
+        case CodeExpr::Slot: {
+            // The same variable read again gives the same number: nothing
+            // a program runs writes a variable.
+            for (auto& [slot, reg] : slotRegs_)
+                if (slot == n.slot) return reg;
+            int d = Emit(NumOp::Slot, n.slot, 0, 0);
+            slotRegs_.emplace_back(n.slot, d);
+            return d;
+        }
+        case CodeExpr::Name: {
+            int k = NameIndex(n, false);
+            for (auto& [name, reg] : nameRegs_)
+                if (name == k) return reg;
+            int d = Emit(NumOp::Name, k, 0, 0);
+            nameRegs_.emplace_back(k, d);
+            return d;
+        }
+        case CodeExpr::Elem:
+        case CodeExpr::Call: {
+            // An element of one index whose array is a local or a name
+            // (a Call node with a number path is one of a name's array).
+            if (!n.ifn || n.argCount != 1) return -1;
+            int i = Reg(*n.argp[0]);
+            if (i < 0) return -1;
+            ++work_;
+            if (n.kind == CodeExpr::Elem) return Emit(NumOp::Elem, n.slot, i, 0);
+            return Emit(NumOp::ElemName, NameIndex(n, true), i, 0);
+        }
+        case CodeExpr::Bin: {
+            if (!n.ifn) return -1;
+            NumOp::Code c;
+            switch (n.op) {
+            case BinOp::Add: c = NumOp::Add; break;
+            case BinOp::Sub: c = NumOp::Sub; break;
+            case BinOp::Mul: c = NumOp::Mul; break;
+            case BinOp::Div: c = NumOp::Div; break;
+            case BinOp::Mod: c = NumOp::Mod; break;
+            case BinOp::IntDiv: c = NumOp::IntDiv; break;
+            default: return -1; // a comparison only as the whole expression
+            }
+            int a = Reg(*n.pa);
+            if (a < 0) return -1;
+            int b = Reg(*n.pb);
+            if (b < 0) return -1;
+            ++work_;
+            return Emit(c, 0, a, b);
+        }
+        default: return -1;
+        }
+    }
+
+    // The whole expression n: false where it has no program.
+    bool Root(const CodeExpr& n) {
+        if (n.kind == CodeExpr::Bin && n.op >= BinOp::Eq && n.op <= BinOp::Ge && n.ifn) {
+            int a = Reg(*n.pa);
+            if (a < 0) return false;
+            int b = Reg(*n.pb);
+            if (b < 0) return false;
+            ++work_;
+            NumOp::Code c;
+            switch (n.op) {
+            case BinOp::Lt: c = NumOp::Lt; break;
+            case BinOp::Gt: c = NumOp::Gt; break;
+            case BinOp::Le: c = NumOp::Le; break;
+            case BinOp::Ge: c = NumOp::Ge; break;
+            case BinOp::Eq: c = NumOp::Eq; break;
+            default: c = NumOp::Ne; break;
+            }
+            Emit(c, 0, a, b);
+        } else {
+            int a = Reg(n);
+            if (a < 0) return false;
+            Emit(NumOp::Ret, 0, a, 0);
+        }
+        return Finish();
+    }
+
+    int work_ = 0; // operators and elements
+
+    // The ops from start to end (a run of ops each of which it takes) as a
+    // region; false where one is not taken after all.
+    bool Region(const ProcCode& code, size_t start, size_t end) {
+        std::vector<int32_t> entry(end - start, -1);
+        std::vector<std::pair<size_t, int32_t>> jumps, jumps2; // op, the body's pc it goes to
+        // The statements a jump of the region goes to: the numbers read
+        // before them are not kept, since they may come from elsewhere.
+        std::vector<bool> joins(end - start, false);
+        joins[0] = true;
+        auto join = [&](int32_t to) {
+            if (to >= static_cast<int32_t>(start) && to < static_cast<int32_t>(end))
+                joins[static_cast<size_t>(to) - start] = true;
+        };
+        for (size_t pc = start; pc < end; ++pc) {
+            const CodeOp& op = code.ops[pc];
+            join(op.target);
+            if (op.kind == CodeOp::ForStep) {
+                join(code.ops[static_cast<size_t>(op.target)].target);
+                join(op.target + 1);
+            }
+        }
+        params_ = code.params;
+        for (size_t pc = start; pc < end; ++pc) {
+            const CodeOp& op = code.ops[pc];
+            entry[pc - start] = static_cast<int32_t>(p_.ops.size());
+            pc_ = static_cast<int32_t>(pc);
+            if (joins[pc - start]) {
+                slotRegs_.clear();
+                nameRegs_.clear();
+            }
+            if (!Statement(code, op, jumps, jumps2)) return false;
+        }
+        // Jumps within the region go to its ops, the others leave it.
+        std::vector<std::pair<int32_t, int32_t>> exits; // pc, op
+        auto to = [&](int32_t pc) {
+            if (pc >= static_cast<int32_t>(start) && pc < static_cast<int32_t>(end))
+                return entry[static_cast<size_t>(pc) - start];
+            for (auto& [at, op] : exits)
+                if (at == pc) return op;
+            pc_ = pc;
+            int32_t op = static_cast<int32_t>(p_.ops.size());
+            Emit(NumOp::Exit, 0, 0, 0);
+            exits.emplace_back(pc, op);
+            return op;
+        };
+        to(static_cast<int32_t>(end));
+        for (auto& [op, pc] : jumps) p_.ops[op].jump = to(pc);
+        for (auto& [op, pc] : jumps2) p_.ops[op].jump2 = to(pc);
+        return Finish();
+    }
+
+private:
+    int32_t pc_ = 0; // the op of the statement being built
+    uint32_t params_ = 0;
+
+    // The numbers kept in registers that a store may have changed: a slot
+    // of the procedure's own (not a parameter) only by a store to it; a
+    // parameter (which may be bound to another variable, an element
+    // included) and a name (which may be bound to a parameter's variable,
+    // in code run by Execute) by any other store.
+    void Stored(int32_t slot) {
+        if (slot >= static_cast<int32_t>(params_)) {
+            for (auto it = slotRegs_.begin(); it != slotRegs_.end(); ++it)
+                if (it->first == slot) {
+                    slotRegs_.erase(it);
+                    break;
+                }
+            return;
+        }
+        std::vector<std::pair<int32_t, int>> kept;
+        for (auto& e : slotRegs_)
+            if (e.first >= static_cast<int32_t>(params_)) kept.push_back(e);
+        slotRegs_ = std::move(kept);
+        nameRegs_.clear();
+    }
+
+    bool Statement(const ProcCode& code, const CodeOp& op, std::vector<std::pair<size_t, int32_t>>& jumps,
+                   std::vector<std::pair<size_t, int32_t>>& jumps2) {
+        auto jumpTo = [&](int32_t target) { jumps.emplace_back(p_.ops.size() - 1, target); };
+        switch (op.kind) {
+        case CodeOp::Store:
+        case CodeOp::Copy:
+        case CodeOp::StoreName: {
+            int a = Reg(*op.px);
+            if (a < 0) return false;
+            if (op.kind == CodeOp::StoreName) {
+                p_.targets.push_back(&op);
+                Emit(NumOp::SetName, static_cast<int32_t>(p_.targets.size() - 1), a, 0);
+                Stored(-1);
+            } else {
+                Emit(NumOp::SetSlot, op.slot, a, 0);
+                Stored(op.slot);
+            }
+            return true;
+        }
+        case CodeOp::StoreElem: {
+            const CodeExpr& t = *op.pb;
+            if (op.slot < 0 || t.argCount != 1 || static_cast<AssignStmt&>(*op.stmt).isSet) return false;
+            int a = Reg(*op.px);
+            if (a < 0) return false;
+            int i = Reg(*t.argp[0]);
+            if (i < 0) return false;
+            Emit(NumOp::SetElem, op.slot, a, i);
+            Stored(-1);
+            return true;
+        }
+        case CodeOp::JumpIf:
+        case CodeOp::JumpIfNot: {
+            const CodeExpr& n = *op.px;
+            if (n.kind != CodeExpr::Bin || n.op < BinOp::Eq || n.op > BinOp::Ge || !n.ifn) return false;
+            int a = Reg(*n.pa);
+            if (a < 0) return false;
+            int b = Reg(*n.pb);
+            if (b < 0) return false;
+            NumOp::Code c;
+            switch (n.op) {
+            case BinOp::Lt: c = NumOp::BrLt; break;
+            case BinOp::Gt: c = NumOp::BrGt; break;
+            case BinOp::Le: c = NumOp::BrLe; break;
+            case BinOp::Ge: c = NumOp::BrGe; break;
+            case BinOp::Eq: c = NumOp::BrEq; break;
+            default: c = NumOp::BrNe; break;
+            }
+            Emit(c, 0, a, b);
+            p_.ops.back().sense = op.kind == CodeOp::JumpIf;
+            jumpTo(op.target);
+            return true;
+        }
+        case CodeOp::Jump:
+            Emit(NumOp::Jmp, 0, 0, 0);
+            jumpTo(op.target);
+            return true;
+        case CodeOp::ForCheck:
+            Emit(NumOp::ForCheck, op.loop, 0, 0);
+            jumpTo(op.target);
+            return true;
+        case CodeOp::ForStep: {
+            const CodeOp& check = code.ops[static_cast<size_t>(op.target)];
+            Emit(NumOp::ForStep, op.loop, 0, 0);
+            slotRegs_.clear();
+            nameRegs_.clear();
+            jumpTo(check.target);
+            jumps2.emplace_back(p_.ops.size() - 1, op.target + 1);
+            return true;
+        }
+        default: return false;
+        }
+    }
+
+    NumProg& p_;
+    std::vector<FastR> consts_;
+    std::vector<std::pair<int32_t, int>> slotRegs_, nameRegs_;
+    std::vector<std::string> nameKeys_;
+    int temps_ = 0;
+
+    // An op whose result is a register of its own, numbered from
+    // kTempBase until all the literals are known (Finish).
+    int Emit(NumOp::Code c, int32_t at, int a, int b) {
+        NumOp op;
+        op.code = c;
+        op.at = at;
+        op.pc = pc_;
+        p_.ops.push_back(op);
+        raw_.push_back({a, b});
+        return kTempBase + temps_++;
+    }
+
+    int NameIndex(const CodeExpr& n, bool array) {
+        const auto& id = n.kind == CodeExpr::Name
+            ? static_cast<const IdentExpr&>(*n.tree)
+            : static_cast<const IdentExpr&>(*static_cast<CallExpr*>(n.tree)->target);
+        std::string key = (array ? "(" : "") + id.lower;
+        for (size_t i = 0; i < nameKeys_.size(); ++i)
+            if (nameKeys_[i] == key) return static_cast<int>(i);
+        nameKeys_.push_back(key);
+        p_.names.push_back(&n);
+        return static_cast<int>(nameKeys_.size() - 1);
+    }
+
+    // The registers numbered: the literals, then one for each op's result.
+    bool Finish() {
+        const int base = static_cast<int>(consts_.size());
+        if (static_cast<size_t>(base + temps_) > kRegs) return false;
+        auto num = [&](int r) {
+            return static_cast<uint16_t>((r >= kTempBase ? base + (r - kTempBase) : r) * sizeof(FastR));
+        };
+        for (size_t i = 0; i < p_.ops.size(); ++i) {
+            NumOp& op = p_.ops[i];
+            op.a = num(raw_[i].first);
+            op.b = num(raw_[i].second);
+            op.d = num(kTempBase + static_cast<int>(i));
+        }
+        p_.regs = consts_;
+        p_.regs.resize(static_cast<size_t>(base + temps_), FastR{0, 0});
+        p_.vars.assign(p_.names.size(), nullptr);
+        p_.wvars.assign(p_.targets.size(), nullptr);
+        p_.hasNames = !p_.names.empty();
+        return true;
+    }
+
+    static constexpr int kTempBase = 1 << 20;
+    std::vector<std::pair<int, int>> raw_; // each op's a and b
+};
+
+// A Double in a FastR: its bits in v, type vbDouble.
+[[gnu::always_inline]] inline FastR DoubleR(double d) {
+    FastR r;
+    std::memcpy(&r.v, &d, sizeof d);
+    r.t = vbDouble;
+    return r;
+}
+[[gnu::always_inline]] inline double DoubleOf(const FastR& r) {
+    double d;
+    std::memcpy(&d, &r.v, sizeof d);
+    return d;
+}
+[[gnu::always_inline]] inline double AsDouble(const FastR& r) {
+    return r.t == vbDouble ? DoubleOf(r) : static_cast<double>(r.v);
+}
+
+// Whether a type is an Integer, a Long or a Double.
+[[gnu::always_inline]] inline bool IsNumber(unsigned t) {
+    constexpr uint32_t kNumbers = (1u << vbInteger) | (1u << vbLong) | (1u << vbDouble);
+    return t < 32 && ((kNumbers >> t) & 1u);
+}
+// Both Integer or Long (of the number types).
+[[gnu::always_inline]] inline bool BothInt(const FastR& x, const FastR& y) {
+    static_assert(vbInteger == 2 && vbLong == 3);
+    return ((x.t | y.t) & ~1) == 2;
+}
+// Integer when both operands were Integer and it fits, else Long; false
+// where it fits neither.
+[[gnu::always_inline]] inline bool Fit(FastR& d, int64_t v, bool small) {
+    if (small && v >= -32768 && v <= 32767) {
+        d = {v, vbInteger};
+        return true;
+    }
+    if (v < INT32_MIN || v > INT32_MAX) return false;
+    d = {v, vbLong};
+    return true;
+}
+[[gnu::always_inline]] inline bool PutDouble(FastR& d, double r) {
+    if (!std::isfinite(r)) return false;
+    d = DoubleR(r);
+    return true;
+}
+
+// An index read as a number: an Integer or Long as it is, a Double rounded
+// half to even.
+[[gnu::always_inline]] inline int32_t IndexOf(const FastR& f) {
+    if (f.t != vbDouble) return static_cast<int32_t>(f.v);
+    return ToLong(Variant::Double(DoubleOf(f)));
+}
+
+// The number of element i of the array in var, false where var is no array
+// of one dimension or the element no number (i out of its bounds is 9).
+[[gnu::always_inline]] inline bool ElementNumber(const Variant& var, const FastR& i, FastR& d) {
+    if (!var.IsArray()) return false;
+    const Array& a = *var.array();
+    if (a.count.size() != 1) return false;
+    auto at = static_cast<uint64_t>(static_cast<int64_t>(IndexOf(i)) - a.lbound[0]);
+    if (at >= static_cast<uint64_t>(a.count[0])) Raise(9);
+    const Variant& e = a.data[static_cast<size_t>(at)];
+    if (!IsNumber(e.type())) return false;
+    d = {e.currencyScaled(), static_cast<int32_t>(e.type())};
+    return true;
+}
+
+// The names' variables found: false where one is not a variable read
+// without running code.
+[[gnu::noinline]] bool Resolve(Interp& in, const NumProg& p) {
+    for (size_t i = 0; i < p.names.size(); ++i) {
+        const Variant* v = NameNodeVar(in, *p.names[i]);
+        if (!v) return false;
+        p.vars[i] = v;
+    }
+    p.checked = in.bindStamp;
+    return true;
+}
+
+// The kinds of two operands an operator's code is chosen for.
+enum Kinds : uint8_t { kII, kDD, kID, kDI };
+[[gnu::always_inline]] inline size_t KindsOf(const FastR& x, const FastR& y) {
+    return x.t == vbDouble ? (y.t == vbDouble ? kDD : kDI) : (y.t == vbDouble ? kID : kII);
+}
+[[gnu::always_inline]] inline bool IntLike(const FastR& x) { return (x.t & ~1) == 2; }
+[[gnu::always_inline]] inline bool IsIntLike(unsigned t) { return (t & ~1u) == 2; }
+
+} // namespace
+
+std::shared_ptr<NumProg> BuildNumProg(const CodeExpr& n) {
+    auto p = std::make_shared<NumProg>();
+    Builder b(*p);
+    if (!b.Root(n) || b.work_ < 2) return nullptr;
+    return p;
+}
+
+namespace {
+
+// Whether a region takes op (its expressions as they are compiled).
+bool InRegion(const CodeOp& op) {
+    switch (op.kind) {
+    case CodeOp::Store:
+    case CodeOp::Copy:
+    case CodeOp::StoreName:
+    case CodeOp::StoreElem:
+    case CodeOp::JumpIf:
+    case CodeOp::JumpIfNot:
+    case CodeOp::Jump:
+    case CodeOp::ForCheck:
+    case CodeOp::ForStep: return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+void BuildRegions(ProcCode& code) {
+    const size_t n = code.ops.size();
+    size_t at = 0;
+    while (at < n) {
+        if (!InRegion(code.ops[at])) {
+            ++at;
+            continue;
+        }
+        // The longest run of ops each of which a region takes, cut where
+        // a statement's expression is not one it computes.
+        size_t end = at;
+        auto p = std::make_shared<NumProg>();
+        for (; end < n && InRegion(code.ops[end]); ++end) {
+            NumProg one;
+            Builder b(one);
+            if (!b.Region(code, end, end + 1)) break;
+        }
+        // Only a run with a loop of its own (a jump back into it) gains: the
+        // region starts at the first op jumped back to, where the loop
+        // comes back into it (the ops before run once).
+        size_t head = end;
+        for (size_t i = at; i < end; ++i) {
+            const CodeOp& op = code.ops[i];
+            int32_t to = op.kind == CodeOp::ForStep ? op.target : op.kind == CodeOp::Jump ? op.target : -1;
+            if (to >= static_cast<int32_t>(at) && to <= static_cast<int32_t>(i) && static_cast<size_t>(to) < head)
+                head = static_cast<size_t>(to);
+        }
+        Builder b(*p);
+        if (head < end && b.Region(code, head, end)) {
+            CodeOp& op = code.ops[head];
+            op.orig = op.kind;
+            op.kind = CodeOp::Region;
+            code.regions.emplace_back(static_cast<int32_t>(head), p.get());
+            // A step of the loop whose check starts the region goes on with
+            // the region (which checks again) where the body left it.
+            for (CodeOp& o : code.ops)
+                if (o.kind == CodeOp::ForStep && o.target == static_cast<int32_t>(head)) o.alt = o.target;
+            code.progs.push_back(std::move(p));
+        }
+        at = end > at ? end : at + 1;
+    }
+}
+
+// (Each op ends in its own jump to the next, which the processor predicts
+// op by op: GCC is told not to merge those ends into one.)
+#if defined(__GNUC__) && !defined(__clang__)
+#define VB_NUM_OWN_JUMPS [[gnu::optimize("no-crossjumping", "no-gcse")]]
+#else
+#define VB_NUM_OWN_JUMPS
+#endif
+
+// The ops' code, expanded in RunNumProg (op, R, kQuick are its own).
+#define VB_NUM_NEXT goto*(++op)->lbl
+#define VB_NUM_REG(off) (*reinterpret_cast<FastR*>(R + (off)))
+#define VB_NUM_X const FastR& x = VB_NUM_REG(op->a)
+#define VB_NUM_Y const FastR& y = VB_NUM_REG(op->b)
+#define VB_NUM_D FastR& d = VB_NUM_REG(op->d)
+// An operator's code kept for the kinds its operands were.
+#define VB_NUM_QUICKEN(code)                                                                                           \
+    if (!op->general) {                                                                                                \
+        if (const void* q = kQuick[code][KindsOf(x, y)]) op->lbl = q;                                                  \
+    }
+// The code for operands of other kinds than those it was kept for: the
+// general code from now on.
+#define VB_NUM_GUARD(cond, to)                                                                                         \
+    if (!(cond)) {                                                                                                     \
+        op->general = true;                                                                                            \
+        op->lbl = &&to;                                                                                                \
+        goto to;                                                                                                       \
+    }
+// name: the general code; name_ii, _dd, _id, _di those for two Integers or
+// Longs, two Doubles, an Integer or Long with a Double, a Double with one.
+// INT (an Integer or Long result in d, or VB_NUM_FAIL) and DBL (a Double
+// of xd and yd in r) are the operator's.
+#define VB_NUM_ARITH(name, code, INT, DBL)                                                                             \
+    name : {                                                                                                           \
+        VB_NUM_X;                                                                                                      \
+        VB_NUM_Y;                                                                                                      \
+        VB_NUM_D;                                                                                                      \
+        if (!IsNumber(x.t) || !IsNumber(y.t)) VB_NUM_FAIL;                                                             \
+        VB_NUM_QUICKEN(code)                                                                                           \
+        if (IntLike(x) && IntLike(y)) {                                                                                \
+            INT;                                                                                                       \
+        } else {                                                                                                       \
+            double xd = AsDouble(x), yd = AsDouble(y), r;                                                              \
+            DBL;                                                                                                       \
+            if (!PutDouble(d, r)) VB_NUM_FAIL;                                                                         \
+        }                                                                                                              \
+        VB_NUM_NEXT;                                                                                                   \
+    }                                                                                                                  \
+    name##_ii : {                                                                                                      \
+        VB_NUM_X;                                                                                                      \
+        VB_NUM_Y;                                                                                                      \
+        VB_NUM_D;                                                                                                      \
+        VB_NUM_GUARD(IntLike(x) && IntLike(y), name)                                                                   \
+        INT;                                                                                                           \
+        VB_NUM_NEXT;                                                                                                   \
+    }                                                                                                                  \
+    name##_dd : {                                                                                                      \
+        VB_NUM_X;                                                                                                      \
+        VB_NUM_Y;                                                                                                      \
+        VB_NUM_D;                                                                                                      \
+        VB_NUM_GUARD(x.t == vbDouble && y.t == vbDouble, name)                                                         \
+        double xd = DoubleOf(x), yd = DoubleOf(y), r;                                                                  \
+        DBL;                                                                                                           \
+        if (!PutDouble(d, r)) VB_NUM_FAIL;                                                                             \
+        VB_NUM_NEXT;                                                                                                   \
+    }                                                                                                                  \
+    name##_id : {                                                                                                      \
+        VB_NUM_X;                                                                                                      \
+        VB_NUM_Y;                                                                                                      \
+        VB_NUM_D;                                                                                                      \
+        VB_NUM_GUARD(IntLike(x) && y.t == vbDouble, name)                                                              \
+        double xd = static_cast<double>(x.v), yd = DoubleOf(y), r;                                                     \
+        DBL;                                                                                                           \
+        if (!PutDouble(d, r)) VB_NUM_FAIL;                                                                             \
+        VB_NUM_NEXT;                                                                                                   \
+    }                                                                                                                  \
+    name##_di : {                                                                                                      \
+        VB_NUM_X;                                                                                                      \
+        VB_NUM_Y;                                                                                                      \
+        VB_NUM_D;                                                                                                      \
+        VB_NUM_GUARD(x.t == vbDouble && IntLike(y), name)                                                              \
+        double xd = DoubleOf(x), yd = static_cast<double>(y.v), r;                                                     \
+        DBL;                                                                                                           \
+        if (!PutDouble(d, r)) VB_NUM_FAIL;                                                                             \
+        VB_NUM_NEXT;                                                                                                   \
+    }
+// The same for the operators of Integers and Longs only (a Double takes
+// the general rules).
+#define VB_NUM_INT_ONLY(name, code, INT)                                                                               \
+    name : {                                                                                                           \
+        VB_NUM_X;                                                                                                      \
+        VB_NUM_Y;                                                                                                      \
+        VB_NUM_D;                                                                                                      \
+        if (!IntLike(x) || !IntLike(y)) VB_NUM_FAIL;                                                                   \
+        INT;                                                                                                           \
+        VB_NUM_NEXT;                                                                                                   \
+    }
+// A comparison ends the program.
+#define VB_NUM_COMPARE(name, code, cmp)                                                                                \
+    name : {                                                                                                           \
+        VB_NUM_X;                                                                                                      \
+        VB_NUM_Y;                                                                                                      \
+        VB_NUM_QUICKEN(code)                                                                                           \
+        if (IntLike(x) && IntLike(y)) return {x.v cmp y.v, vbBoolean};                                                 \
+        return {AsDouble(x) cmp AsDouble(y), vbBoolean};                                                               \
+    }                                                                                                                  \
+    name##_ii : {                                                                                                      \
+        VB_NUM_X;                                                                                                      \
+        VB_NUM_Y;                                                                                                      \
+        VB_NUM_GUARD(IntLike(x) && IntLike(y), name)                                                                   \
+        return {x.v cmp y.v, vbBoolean};                                                                               \
+    }                                                                                                                  \
+    name##_dd : {                                                                                                      \
+        VB_NUM_X;                                                                                                      \
+        VB_NUM_Y;                                                                                                      \
+        VB_NUM_GUARD(x.t == vbDouble && y.t == vbDouble, name)                                                         \
+        return {DoubleOf(x) cmp DoubleOf(y), vbBoolean};                                                               \
+    }
+#define VB_NUM_SMALL ((x.t | y.t) == vbInteger)
+// clang-format off
+#define VB_NUM_LABELS4(name) &&name##_ii, &&name##_dd, &&name##_id, &&name##_di
+#define VB_NUM_LABELS2(name) &&name##_ii, &&name##_dd, nullptr, nullptr
+// clang-format on
+
+// The operators, the same in both runs.
+// clang-format off
+#define VB_NUM_ARITH_OPS \
+    VB_NUM_ARITH(add, NumOp::Add, if (!Fit(d, x.v + y.v, VB_NUM_SMALL)) VB_NUM_FAIL, r = xd + yd) \
+    VB_NUM_ARITH(sub, NumOp::Sub, if (!Fit(d, x.v - y.v, VB_NUM_SMALL)) VB_NUM_FAIL, r = xd - yd) \
+    VB_NUM_ARITH(mul, NumOp::Mul, if (!Fit(d, x.v * y.v, VB_NUM_SMALL)) VB_NUM_FAIL, r = xd * yd) \
+    VB_NUM_ARITH(div, NumOp::Div, if (y.v == 0) VB_NUM_FAIL; \
+                 d = DoubleR(static_cast<double>(x.v) / static_cast<double>(y.v)), if (yd == 0) VB_NUM_FAIL; \
+                 r = xd / yd) \
+    VB_NUM_INT_ONLY( \
+        mod, NumOp::Mod, if (y.v == 0) VB_NUM_FAIL; \
+        if (!Fit(d, y.v == -1 ? 0 : static_cast<int32_t>(x.v) % static_cast<int32_t>(y.v), VB_NUM_SMALL)) VB_NUM_FAIL) \
+    VB_NUM_INT_ONLY(idiv, NumOp::IntDiv, if (y.v == 0) VB_NUM_FAIL; \
+                    if (!Fit(d, y.v == -1 ? -x.v : static_cast<int32_t>(x.v) / static_cast<int32_t>(y.v), \
+                             VB_NUM_SMALL)) VB_NUM_FAIL)
+// clang-format on
+
+#define VB_NUM_FAIL return kNone
+VB_NUM_OWN_JUMPS FastR RunNumProg(Interp& in, Variant* const* slots, const NumProg& p) {
+    static const void* const kLabels[] = {&&slot, &&name, &&elem, &&elemName, &&add, &&sub, &&mul, &&div, &&mod,
+                                          &&idiv, &&lt,   &&gt,   &&le,       &&ge,  &&eq,  &&ne,  &&ret};
+    static const void* const kQuick[][4] = {{},
+                                            {},
+                                            {},
+                                            {},
+                                            {VB_NUM_LABELS4(add)},
+                                            {VB_NUM_LABELS4(sub)},
+                                            {VB_NUM_LABELS4(mul)},
+                                            {VB_NUM_LABELS4(div)},
+                                            {},
+                                            {},
+                                            {VB_NUM_LABELS2(lt)},
+                                            {VB_NUM_LABELS2(gt)},
+                                            {VB_NUM_LABELS2(le)},
+                                            {VB_NUM_LABELS2(ge)},
+                                            {VB_NUM_LABELS2(eq)},
+                                            {VB_NUM_LABELS2(ne)},
+                                            {}};
+    if (!p.threaded) {
+        for (const NumOp& o : p.ops) o.lbl = kLabels[o.code];
+        p.threaded = true;
+    }
+    if (p.hasNames && p.checked != in.bindStamp && !Resolve(in, p)) return {0, 0};
+    char* R = reinterpret_cast<char*>(p.regs.data());
+    const Variant* const* V = p.vars.data();
+    const NumOp* op = p.ops.data();
+    constexpr FastR kNone{0, 0};
+    goto * op->lbl;
+slot : {
+    const Variant& v = *slots[op->at];
+    if (!IsNumber(v.type())) VB_NUM_FAIL;
+    VB_NUM_REG(op->d) = {v.currencyScaled(), static_cast<int32_t>(v.type())};
+    VB_NUM_NEXT;
+}
+name : {
+    const Variant& v = *V[op->at];
+    if (!IsNumber(v.type())) VB_NUM_FAIL;
+    VB_NUM_REG(op->d) = {v.currencyScaled(), static_cast<int32_t>(v.type())};
+    VB_NUM_NEXT;
+}
+elem:
+    if (!ElementNumber(*slots[op->at], VB_NUM_REG(op->a), VB_NUM_REG(op->d))) VB_NUM_FAIL;
+    VB_NUM_NEXT;
+elemName:
+    if (!ElementNumber(*V[op->at], VB_NUM_REG(op->a), VB_NUM_REG(op->d))) VB_NUM_FAIL;
+    VB_NUM_NEXT;
+    VB_NUM_ARITH_OPS
+    VB_NUM_COMPARE(lt, NumOp::Lt, <)
+    VB_NUM_COMPARE(gt, NumOp::Gt, >)
+    VB_NUM_COMPARE(le, NumOp::Le, <=)
+    VB_NUM_COMPARE(ge, NumOp::Ge, >=)
+    VB_NUM_COMPARE(eq, NumOp::Eq, ==)
+    VB_NUM_COMPARE(ne, NumOp::Ne, !=)
+ret:
+    return VB_NUM_REG(op->a);
+}
+#undef VB_NUM_FAIL
+
+namespace {
+
+// Element i of the array in var (its word and type, of any type), false
+// where var is no array of one dimension or i no Integer or Long within its
+// bounds (which the statement run as usual takes).
+[[gnu::always_inline]] inline bool RegionElement(const Variant& var, const FastR& i, FastR& d) {
+    if (!var.IsArray() || !IntLike(i)) return false;
+    const Array& a = *var.array();
+    if (a.count.size() != 1) return false;
+    auto at = static_cast<uint64_t>(i.v - a.lbound[0]);
+    if (at >= static_cast<uint64_t>(a.count[0])) return false;
+    const Variant& e = a.data[static_cast<size_t>(at)];
+    d = {e.currencyScaled(), static_cast<int32_t>(e.type())};
+    return true;
+}
+
+// Whether a variable holds a value whose end may run code or free storage.
+[[gnu::always_inline]] inline bool Held(const Variant& v) { return v.IsString() || v.IsObject() || v.IsArray(); }
+
+[[gnu::always_inline]] inline Variant ValueOf(const FastR& f) {
+    return Variant::OfWord(static_cast<VarType>(f.t), f.v);
+}
+
+// The variables a region reads and writes found (false where one is not a
+// plain variable), kept until the bindStamp changes.
+[[gnu::noinline]] bool ResolveRegion(CodeRunner& r, Interp& in, const NumProg& p) {
+    for (size_t i = 0; i < p.names.size(); ++i) {
+        const Variant* v = NameNodeVar(in, *p.names[i]);
+        if (!v) return false;
+        p.vars[i] = v;
+    }
+    for (size_t i = 0; i < p.targets.size(); ++i) {
+        Variant* v = StoreNameTarget(r, *p.targets[i]);
+        if (!v) return false;
+        p.wvars[i] = v;
+    }
+    p.checked = in.bindStamp;
+    return true;
+}
+
+} // namespace
+
+#define VB_NUM_FAIL goto fail
+#define VB_NUM_GO(to)                                                                                                  \
+    do {                                                                                                               \
+        op = base + (to);                                                                                              \
+        goto * op->lbl;                                                                                                \
+    } while (0)
+// A comparison that jumps where it is op->sense.
+#define VB_NUM_BRANCH(name, code, cmp)                                                                                 \
+    name : {                                                                                                           \
+        VB_NUM_X;                                                                                                      \
+        VB_NUM_Y;                                                                                                      \
+        if (!IsNumber(x.t) || !IsNumber(y.t)) VB_NUM_FAIL;                                                             \
+        VB_NUM_QUICKEN(code)                                                                                           \
+        bool c = IntLike(x) && IntLike(y) ? x.v cmp y.v : AsDouble(x) cmp AsDouble(y);                                 \
+        if (c == op->sense) VB_NUM_GO(op->jump);                                                                       \
+        VB_NUM_NEXT;                                                                                                   \
+    }                                                                                                                  \
+    name##_ii : {                                                                                                      \
+        VB_NUM_X;                                                                                                      \
+        VB_NUM_Y;                                                                                                      \
+        VB_NUM_GUARD(IntLike(x) && IntLike(y), name)                                                                   \
+        if ((x.v cmp y.v) == op->sense) VB_NUM_GO(op->jump);                                                           \
+        VB_NUM_NEXT;                                                                                                   \
+    }                                                                                                                  \
+    name##_dd : {                                                                                                      \
+        VB_NUM_X;                                                                                                      \
+        VB_NUM_Y;                                                                                                      \
+        VB_NUM_GUARD(x.t == vbDouble && y.t == vbDouble, name)                                                         \
+        if ((DoubleOf(x) cmp DoubleOf(y)) == op->sense) VB_NUM_GO(op->jump);                                           \
+        VB_NUM_NEXT;                                                                                                   \
+    }
+
+constexpr uint8_t kRegionMisses = 64;
+
+bool RegionGaveUp(const NumProg& p) { return p.misses >= kRegionMisses; }
+
+VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slots, LoopState* loops, const NumProg& p,
+                                  size_t pc) {
+    static const void* const kLabels[] = {&&slot, &&name, &&elem,    &&elemName, &&add,     &&sub,  &&mul,  &&div,
+                                          &&mod,  &&idiv, &&fail,    &&fail,     &&fail,    &&fail, &&fail, &&fail,
+                                          &&fail, &&set,  &&setName, &&setElem,  &&brlt,    &&brgt, &&brle, &&brge,
+                                          &&breq, &&brne, &&jmp,     &&forCheck, &&forStep, &&exit};
+    static const void* const kQuick[][4] = {{},
+                                            {},
+                                            {},
+                                            {},
+                                            {VB_NUM_LABELS4(add)},
+                                            {VB_NUM_LABELS4(sub)},
+                                            {VB_NUM_LABELS4(mul)},
+                                            {VB_NUM_LABELS4(div)},
+                                            {},
+                                            {},
+                                            {},
+                                            {},
+                                            {},
+                                            {},
+                                            {},
+                                            {},
+                                            {},
+                                            {},
+                                            {},
+                                            {},
+                                            {VB_NUM_LABELS2(brlt)},
+                                            {VB_NUM_LABELS2(brgt)},
+                                            {VB_NUM_LABELS2(brle)},
+                                            {VB_NUM_LABELS2(brge)},
+                                            {VB_NUM_LABELS2(breq)},
+                                            {VB_NUM_LABELS2(brne)},
+                                            {},
+                                            {},
+                                            {},
+                                            {}};
+    static_assert(sizeof kLabels / sizeof kLabels[0] == NumOp::Exit + 1);
+    static_assert(sizeof kQuick / sizeof kQuick[0] == NumOp::Exit + 1);
+    if (p.misses >= kRegionMisses) return pc;
+    if (!p.threaded) {
+        for (const NumOp& o : p.ops) o.lbl = kLabels[o.code];
+        p.threaded = true;
+    }
+    if (p.checked != in.bindStamp && !ResolveRegion(r, in, p)) {
+        ++p.misses;
+        return pc;
+    }
+    char* R = reinterpret_cast<char*>(p.regs.data());
+    const Variant* const* V = p.vars.data();
+    Variant* const* W = p.wvars.data();
+    const NumOp* const base = p.ops.data();
+    const NumOp* op = base;
+    goto * op->lbl;
+fail:
+    // The statement of op runs as usual (its first op, the region's, too
+    // often: the region is left to the usual ops).
+    if (static_cast<size_t>(op->pc) == pc) ++p.misses;
+    return static_cast<size_t>(op->pc);
+exit:
+    return static_cast<size_t>(op->pc);
+    // The loads keep any type: each op that reads a register checks it.
+slot : {
+    const Variant& v = *slots[op->at];
+    VB_NUM_REG(op->d) = {v.currencyScaled(), static_cast<int32_t>(v.type())};
+    VB_NUM_NEXT;
+}
+name : {
+    const Variant& v = *V[op->at];
+    VB_NUM_REG(op->d) = {v.currencyScaled(), static_cast<int32_t>(v.type())};
+    VB_NUM_NEXT;
+}
+elem:
+    if (!RegionElement(*slots[op->at], VB_NUM_REG(op->a), VB_NUM_REG(op->d))) VB_NUM_FAIL;
+    VB_NUM_NEXT;
+elemName:
+    if (!RegionElement(*V[op->at], VB_NUM_REG(op->a), VB_NUM_REG(op->d))) VB_NUM_FAIL;
+    VB_NUM_NEXT;
+    VB_NUM_ARITH_OPS
+set : {
+    Variant& dst = *slots[op->at];
+    if (Held(dst) || !IsNumber(VB_NUM_REG(op->a).t)) VB_NUM_FAIL;
+    dst = ValueOf(VB_NUM_REG(op->a));
+    VB_NUM_NEXT;
+}
+setName : {
+    Variant& dst = *W[op->at];
+    if (Held(dst) || !IsNumber(VB_NUM_REG(op->a).t)) VB_NUM_FAIL;
+    dst = ValueOf(VB_NUM_REG(op->a));
+    VB_NUM_NEXT;
+}
+setElem : {
+    // An array shared with another variable is copied first: as usual.
+    Variant& var = *slots[op->at];
+    const FastR& i = VB_NUM_REG(op->b);
+    if (!var.IsArray() || !IntLike(i)) VB_NUM_FAIL;
+    Array& a = *var.array();
+    if (a.refs - a.pins > 1 || a.count.size() != 1) VB_NUM_FAIL;
+    auto at = static_cast<uint64_t>(i.v - a.lbound[0]);
+    if (at >= static_cast<uint64_t>(a.count[0])) VB_NUM_FAIL;
+    Variant& dst = a.data[static_cast<size_t>(at)];
+    if (Held(dst) || !IsNumber(VB_NUM_REG(op->a).t)) VB_NUM_FAIL;
+    dst = ValueOf(VB_NUM_REG(op->a));
+    VB_NUM_NEXT;
+}
+    VB_NUM_BRANCH(brlt, NumOp::BrLt, <)
+    VB_NUM_BRANCH(brgt, NumOp::BrGt, >)
+    VB_NUM_BRANCH(brle, NumOp::BrLe, <=)
+    VB_NUM_BRANCH(brge, NumOp::BrGe, >=)
+    VB_NUM_BRANCH(breq, NumOp::BrEq, ==)
+    VB_NUM_BRANCH(brne, NumOp::BrNe, !=)
+jmp:
+    VB_NUM_GO(op->jump);
+forCheck : {
+    const LoopState& s = loops[op->at];
+    const Variant& cur = *s.var;
+    if (!s.isInt || !IsIntLike(cur.type())) VB_NUM_FAIL;
+    int64_t c = cur.currencyScaled();
+    if (s.st >= 0 ? c > s.hi : c < s.hi) VB_NUM_GO(op->jump);
+    VB_NUM_NEXT;
+}
+forStep : {
+    const LoopState& s = loops[op->at];
+    Variant& now = *s.var;
+    if (!s.isInt || !IsIntLike(now.type())) VB_NUM_FAIL;
+    int64_t nx = now.currencyScaled() + s.st;
+    if (!s.wide && nx >= -32768 && nx <= 32767)
+        now = Variant::Integer(static_cast<int16_t>(nx));
+    else if (nx >= INT32_MIN && nx <= INT32_MAX)
+        now = Variant::Long(static_cast<int32_t>(nx));
+    else
+        VB_NUM_FAIL; // 6, as usual
+    if (s.st >= 0 ? nx > s.hi : nx < s.hi) VB_NUM_GO(op->jump);
+    VB_NUM_GO(op->jump2);
+}
+}
+#undef VB_NUM_FAIL
+
+} // namespace vbscript

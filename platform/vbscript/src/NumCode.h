@@ -1,0 +1,42 @@
+// Number programs (NumCode.cpp): an expression of a compiled body whose
+// nodes are all numbers read in place (slots, names, literals, elements of
+// arrays) and operators on them, flattened into a short list of register
+// operations run in one loop; and regions, loops whose statements are all
+// such expressions stored, For steps and jumps, as one such list.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "Code.h"
+
+namespace vbscript {
+
+// n's number program, null where n has none or would not gain by one (a
+// node whose number path is one operator on leaves does the same in one
+// call).
+std::shared_ptr<NumProg> BuildNumProg(const CodeExpr& n);
+
+// The value of p's expression as a number (as the nodes' number paths give
+// it: an Integer, Long, Double or Boolean), t 0 where an operand is of
+// another kind or the result is not computed here (an overflow of Long, a
+// zero divisor, a result beyond the Double's range), which the nodes' value
+// functions then compute. slots: the frame's slots.
+FastR RunNumProg(Interp& in, Variant* const* slots, const NumProg& p);
+
+// A region of a body's ops (a loop) whose statements are all number
+// stores, element stores and jumps on comparisons of numbers, as one
+// program: its start op (at pc) made a Region op. Where a statement meets
+// an operand of another kind (or any case its code does not take), the
+// region ends there and that statement runs as usual.
+void BuildRegions(ProcCode& code);
+
+// Runs the region starting at pc: the op to go on with, pc itself where
+// that op is to run as usual. Nothing in a region raises or runs code.
+size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slots, LoopState* loops, const NumProg& p, size_t pc);
+
+// Whether p's region left its first op to run as usual too often to be
+// tried again.
+bool RegionGaveUp(const NumProg& p);
+
+} // namespace vbscript
