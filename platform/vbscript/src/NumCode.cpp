@@ -76,7 +76,14 @@ struct NumProg {
     std::vector<const CodeOp*> targets;
     mutable std::vector<Variant*> wvars;
     mutable uint8_t misses = 0;
+    // An expression's: its root node's own number path, which takes the
+    // operands a program does not (a dictionary's item, say).
+    CodeExpr::IntFn own = nullptr;
 };
+
+// Times an expression's program may give up before its node goes back to
+// its own number path for good.
+constexpr uint8_t kProgMisses = 64;
 
 namespace {
 
@@ -470,7 +477,14 @@ std::shared_ptr<NumProg> BuildNumProg(const CodeExpr& n) {
     auto p = std::make_shared<NumProg>();
     Builder b(*p);
     if (!b.Root(n) || b.work_ < 2) return nullptr;
+    p->own = n.ifn;
     return p;
+}
+
+CodeExpr::IntFn NumProgMissed(const NumProg& p, bool& gaveUp) {
+    if (p.misses < kProgMisses) ++p.misses;
+    gaveUp = p.misses >= kProgMisses;
+    return p.own;
 }
 
 namespace {

@@ -24,6 +24,11 @@ std::shared_ptr<NumProg> BuildNumProg(const CodeExpr& n);
 // functions then compute. slots: the frame's slots.
 FastR RunNumProg(Interp& in, Variant* const* slots, const NumProg& p);
 
+// Where p's expression gave none: its node's own number path, to take the
+// value in its place; gaveUp set once that has happened so often that the
+// node is to keep its own path from here.
+CodeExpr::IntFn NumProgMissed(const NumProg& p, bool& gaveUp);
+
 // A region of a body's ops (a loop) whose statements are all number
 // stores, element stores and jumps on comparisons of numbers, as one
 // program: its start op (at pc) made a Region op. Where a statement meets

@@ -621,7 +621,20 @@ bool NumberIndexes(const CodeExpr& n, const ProcCode& code) {
 
 FastR LitInt(Runner&, const CodeExpr& n) { return {n.iv, n.it}; }
 
-FastR ProgInt(Runner& r, const CodeExpr& n) { return RunNumProg(r.in_, r.slots_, *n.prog); }
+// Where the program cannot take an operand (an object's default member, a
+// text), the node's own number path gives the value, and takes the node
+// over once that has happened often.
+[[gnu::noinline]] FastR ProgMissed(Runner& r, const CodeExpr& n) {
+    bool gaveUp = false;
+    CodeExpr::IntFn own = NumProgMissed(*n.prog, gaveUp);
+    if (gaveUp) const_cast<CodeExpr&>(n).ifn = own;
+    return own(r, n);
+}
+
+FastR ProgInt(Runner& r, const CodeExpr& n) {
+    if (FastR f = RunNumProg(r.in_, r.slots_, *n.prog); f.t) return f;
+    return ProgMissed(r, n);
+}
 
 // Integer when both operands were Integer and it fits, else Long; none
 // where it is a Double.
