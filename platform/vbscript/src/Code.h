@@ -166,9 +166,6 @@ struct ProcCode {
     std::vector<std::unique_ptr<LoopState[]>> spareLoops;
     size_t loopBlocks = 0;
     bool hasLoop = false; // a For or Do loop compiled
-    // The body runs as the tree's statements (a method's body without a
-    // loop, which the tree runs faster).
-    bool tree = false;
 };
 
 // Chooses how n runs, once its nodes and arguments are in place.

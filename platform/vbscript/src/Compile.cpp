@@ -446,7 +446,6 @@ ProcCode* CompileCode(Proc& p) {
     code->result = p.resultSlot;
     for (size_t i = 0; i < p.params.size() && i < 32; ++i)
         if (p.params[i].byVal) code->byVal |= uint32_t{1} << i;
-    code->tree = p.cls && !code->hasLoop;
     Link(*code);
     p.code = std::move(code);
     p.codeState = 1;

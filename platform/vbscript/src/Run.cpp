@@ -866,10 +866,7 @@ CodeExpr::Fn CallsBinFor(const CodeExpr& n) {
         } entered{in, in.frame};
         ++in.depth_;
         in.EnterFrame(&f);
-        if (code.tree)
-            in.ExecBlock(f.proc->body);
-        else
-            CodeRunner(in, code).Run();
+        CodeRunner(in, code).Run();
     }
     if (code.result >= 0)
         out = std::move(f.own[static_cast<size_t>(code.result)]);
