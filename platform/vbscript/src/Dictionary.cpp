@@ -217,6 +217,14 @@ public:
     bool Has(const Variant& key) { return Find(key) != KeyIndex::kNone; }
     // d(key) read: the item (a missing key added).
     const Variant& ItemOf(const Variant& key) { return values_[FindOrAdd(key)]; }
+    // d(key) = v of a value that is no object (whose default value would
+    // run code): a missing key added; the old item ends once the new one is
+    // in (its Class_Terminate may end the dictionary itself).
+    void SetItem(const Variant& key, Variant&& v) {
+        Variant& at = values_[FindOrAdd(key)];
+        Variant old(std::move(at));
+        at = std::move(v);
+    }
     Dictionary() { SetMemberKind(&kDictionaryKind); }
     int MemberId(std::string_view lower) const override {
         for (const auto& m : kMembers)
@@ -423,9 +431,14 @@ Ref<Object> NewDictionary() { return Ref<Object>(new Dictionary); }
 
 extern const char kDictionaryKind = 0;
 extern const int kDictionaryExists = kExists;
+extern const int kDictionaryItem = kItem;
 
 const Variant& DictionaryItem(Object& d, const Variant& key) { return static_cast<Dictionary&>(d).ItemOf(key); }
 
 bool DictionaryHas(Object& d, const Variant& key) { return static_cast<Dictionary&>(d).Has(key); }
+
+void DictionarySetItem(Object& d, const Variant& key, Variant&& v) {
+    static_cast<Dictionary&>(d).SetItem(key, std::move(v));
+}
 
 } // namespace vbscript

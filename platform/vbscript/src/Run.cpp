@@ -1021,6 +1021,7 @@ void CodeRunner::StoreElem(const CodeOp& op) {
     if (!var || !var->IsArray()) {
         // Not an array: the tree's way with the value (the indexes not read yet).
         if (f.t) v = IntVariant(f);
+        if (var && var->IsObject() && var->object() && !a.isSet && DictionaryStore(*this, t, *var->object(), v)) return;
         a.Store(in_, std::move(v));
         return;
     }

@@ -318,6 +318,9 @@ Variant Invoke(CodeRunner& r, const CodeExpr& n, InvokeKind kind) {
         Variant t;
         return Variant::Bool(DictionaryHas(*p, a.fn(r, a, t)));
     }
+    if (c && c->kind == &kDictionaryKind && c->id == kDictionaryItem && n.argCount == 1 && kind == InvokeKind::Get)
+        // A dictionary's Item, its key read in place (a missing key added).
+        if (const Variant* key = InPlace(r, in, ArgOf(n, 0))) return DictionaryItem(*p, *key);
     if (c && c->cls) {
         if (n.argCount == 0)
             if (const Variant* f = FieldFound(in, *c, p)) return *f;
@@ -366,9 +369,12 @@ FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
     const MemberFound* c = FindMember(in, static_cast<MemberExpr&>(*n.tree), p);
     if (!c) return {0, 0};
     if (c->kind == &kDictionaryKind) {
-        if (c->id != kDictionaryExists || n.argCount != 1) return {0, 0};
+        if ((c->id != kDictionaryExists && c->id != kDictionaryItem) || n.argCount != 1) return {0, 0};
         const Variant* key = InPlace(r, in, ArgOf(n, 0));
         if (!key) return {0, 0};
+        // An item that is no number: reading it again (the node's value)
+        // finds what this read found, or added.
+        if (c->id == kDictionaryItem) return NumberIn(DictionaryItem(*p, *key));
         // The site's number path from here on (the node is the body's own).
         const_cast<CodeExpr&>(n).ifn = ExistsNumber;
         return {DictionaryHas(*p, *key) ? 1 : 0, vbBoolean};
@@ -405,6 +411,30 @@ FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
     return isSet ? m->set : m->let;
 }
 
+// o.Name(args) = v: the arguments as the tree passes them to a member,
+// then the value, to the member c found (null: none kept) of p, which the
+// caller holds.
+[[gnu::noinline]] void StoreWithArgs(CodeRunner& r, Interp& in, const CodeExpr& n, Object* p, const MemberFound* c,
+                                     InvokeKind kind, Variant& v) {
+    auto& m = static_cast<MemberExpr&>(*n.tree);
+    InPlaceVariants<kHeld> temps;
+    ArgList ptrs;
+    if (!c) {
+        ArgsOf(r, in, n, temps, ptrs);
+        ptrs.push_back(&v);
+        InvokeMember(in, m, p, kind, ptrs);
+        return;
+    }
+    // Kept: the arguments may find the member again for another kind here.
+    MemberFound found = *c;
+    ArgsOf(r, in, n, temps, ptrs);
+    ptrs.push_back(&v);
+    if (found.epoch != in.epoch)
+        InvokeMember(in, m, p, kind, ptrs);
+    else
+        InvokeFound(m, found, p, kind, ptrs);
+}
+
 // o.Name = v, Let or Set: the value first, then the object, as the tree.
 void Store(CodeRunner& r, const CodeOp& op) {
     const CodeExpr& n = *op.px;
@@ -421,6 +451,14 @@ void Store(CodeRunner& r, const CodeOp& op) {
     Object* p = var ? var->object() : Target(r, in, n, keep);
     auto& m = static_cast<MemberExpr&>(*n.tree);
     const MemberFound* c = FindMember(in, m, p);
+    if (n.argCount > 0) {
+        if (c && c->kind == &kDictionaryKind && c->id == kDictionaryItem && !isSet && DictionaryStore(r, n, *p, v))
+            return;
+        // Held from here while the arguments are read and the store runs.
+        if (var) keep = *var;
+        StoreWithArgs(r, in, n, p, c, isSet ? InvokeKind::Set : InvokeKind::Let, v);
+        return;
+    }
     if (c && c->cls) {
         if (Variant* f = FieldFound(in, *c, p)) {
             // An object's default value may run code: that store the general
@@ -555,6 +593,14 @@ FastR DefaultMemberNumber(CodeRunner& r, const CodeExpr& n, const Variant& obj) 
     const Variant* key = InPlace(r, RunnerInterp(r), ArgOf(n, 0));
     if (!key) return {0, 0};
     return NumberIn(DictionaryItem(*obj.object(), *key));
+}
+
+bool DictionaryStore(CodeRunner& r, const CodeExpr& n, Object& d, Variant& v) {
+    if (n.argCount != 1 || v.IsObject() || !IsDictionary(d)) return false;
+    const Variant* key = InPlace(r, RunnerInterp(r), ArgOf(n, 0));
+    if (!key) return false;
+    DictionarySetItem(d, *key, std::move(v));
+    return true;
 }
 
 void BindMemberNode(const ProcCode& code, CodeExpr& n) {
