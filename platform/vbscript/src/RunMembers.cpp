@@ -86,9 +86,12 @@ void ArgsOf(CodeRunner& r, Interp& in, const CodeExpr& n, InPlaceVariants<kHeld>
 
 // p called on me with n's arguments, each evaluated straight into the new
 // frame's slot or bound there by reference (as CodeRunner::CallOf).
+// The frame is laid out as p's compiled body lays it out, and that body
+// runs in it once the arguments are in (no room: 28, as a call raises it).
 Variant CallInto(CodeRunner& r, Interp& in, const CodeExpr& n, Proc* p, ClassInstance* me) {
+    ProcCode& code = *CodeOf(*p);
     InPlaceVariants<kHeld> held;
-    CallFrame cf(in, p, me);
+    CallFrame cf(in, p, me, code.slots, code.firstImplicit, code.params);
     Frame& f = cf.f;
     for (size_t i = 0; i < static_cast<size_t>(n.argCount); ++i) {
         const CodeExpr& a = ArgOf(n, i);
@@ -109,9 +112,10 @@ Variant CallInto(CodeRunner& r, Interp& in, const CodeExpr& n, Proc* p, ClassIns
                 f.own[i] = x;
             v = &f.own[i];
         }
-        BindFrameArg(f, *p, i, v, held);
+        BindFrameArg(f, ((code.byVal >> i) & 1) != 0, i, v, held);
     }
-    return in.RunBound(p, me, f);
+    if (!in.CallRoom()) Raise(28);
+    return RunCall(in, p, me, f, code);
 }
 
 // The field of p that the member c found for p's kind names, where a call
@@ -480,12 +484,14 @@ void Store(CodeRunner& r, const CodeOp& op) {
             // The value bound straight into the setter's frame, the instance
             // held while it runs.
             if (var) keep = *var;
+            ProcCode& code = *CodeOf(*setter);
             InPlaceVariants<1> held;
-            CallFrame cf(in, setter, ci);
+            CallFrame cf(in, setter, ci, code.slots, code.firstImplicit, code.params);
             Frame& f = cf.f;
             f.own[0] = std::move(v);
-            BindFrameArg(f, *setter, 0, &f.own[0], held);
-            in.RunBound(setter, ci, f);
+            BindFrameArg(f, (code.byVal & 1) != 0, 0, &f.own[0], held);
+            if (!in.CallRoom()) Raise(28);
+            RunCall(in, setter, ci, f, code);
             return;
         }
     }
