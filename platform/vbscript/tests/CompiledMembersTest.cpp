@@ -449,6 +449,37 @@ const Case kMethodBodies[] = {
      "Out.Echo u.Say()\n"
      "Set v = New U: v.tag = \"y\": Out.Echo v.Say()\n",
      "made one\nend one\nafter one\nheld two\nend two\nafter two\nold x\nold x\nnew y\n"},
+    // Calls through Me from compiled methods and a Property Let until there
+    // is no room (28 at the same depth as any call, resumed by the caller),
+    // and arguments by reference and in parentheses into a method's frame.
+    {"MeCallsWithoutRoom",
+     "Class R\n"
+     "  Public depth\n"
+     "  Public Function Down(n)\n"
+     "    depth = n\n"
+     "    Down = Me.Down(n + 1)\n"
+     "  End Function\n"
+     "  Public Property Let Deep(n)\n"
+     "    depth = n\n"
+     "    Me.Deep = n + 1\n"
+     "  End Property\n"
+     "  Public Sub Count(ByRef n, ByVal m)\n"
+     "    n = n + 1: m = m + 1\n"
+     "  End Sub\n"
+     "End Class\n"
+     "Sub T()\n"
+     "  Dim r, x, a, b, i\n"
+     "  Set r = New R\n"
+     "  On Error Resume Next\n"
+     "  For i = 1 To 1\n"
+     "    x = r.Down(1): Out.Echo Err.Number, r.depth, IsEmpty(x): Err.Clear\n"
+     "    r.Deep = 1: Out.Echo Err.Number, r.depth: Err.Clear\n"
+     "    a = 1: b = 1\n"
+     "    r.Count a, b: r.Count (a), b: Out.Echo a, b\n"
+     "  Next\n"
+     "End Sub\n"
+     "T\n",
+     "28 399 True\n28 399\n2 1\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(MethodBodies, CompiledMembers, ::testing::ValuesIn(kMethodBodies),
