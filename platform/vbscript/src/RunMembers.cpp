@@ -365,6 +365,15 @@ FastR ExistsNumber(CodeRunner& r, const CodeExpr& n) {
     return MemberNumber(r, n);
 }
 
+// The same for a site whose name a dictionary found to be Item (its item
+// read, a missing key added, as the call would).
+FastR ItemNumber(CodeRunner& r, const CodeExpr& n) {
+    Interp& in = RunnerInterp(r);
+    if (const Variant* var = ObjectVar(r, in, n); var && var->object()->MemberKind() == &kDictionaryKind)
+        if (const Variant* key = InPlace(r, in, ArgOf(n, 0))) return NumberIn(DictionaryItem(*var->object(), *key));
+    return MemberNumber(r, n);
+}
+
 FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
     Interp& in = RunnerInterp(r);
     const Variant* var = ObjectVar(r, in, n);
@@ -376,11 +385,11 @@ FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
         if ((c->id != kDictionaryExists && c->id != kDictionaryItem) || n.argCount != 1) return {0, 0};
         const Variant* key = InPlace(r, in, ArgOf(n, 0));
         if (!key) return {0, 0};
+        // The site's number path from here on (the node is the body's own).
+        const_cast<CodeExpr&>(n).ifn = c->id == kDictionaryItem ? ItemNumber : ExistsNumber;
         // An item that is no number: reading it again (the node's value)
         // finds what this read found, or added.
         if (c->id == kDictionaryItem) return NumberIn(DictionaryItem(*p, *key));
-        // The site's number path from here on (the node is the body's own).
-        const_cast<CodeExpr&>(n).ifn = ExistsNumber;
         return {DictionaryHas(*p, *key) ? 1 : 0, vbBoolean};
     }
     if (!c->cls || static_cast<size_t>(n.argCount) > kHeld) return {0, 0};

@@ -688,6 +688,29 @@ const Case kDictionaries[] = {
      "k1:2 1:10 1:t1 k0:1 2:20 2:t2 3:30 3:t3  8\n32768 Long\nTrue\nTrue True 11\nInteger "
      "7\nBox\nInteger\n0=0;set3;1=1;set3;2=4;set3; 4\nz 424\nnz 91\nnz() 91\nset 424\nnope 438\nlet object 438 "
      "Empty\nended, count 13\nended, count 1\nafter Nothing\nended, count 1\nafter Nothing\n"},
+    // One site reading Item and Exists of a dictionary and of a class with
+    // members of those names in turn, as numbers and not: an Integer, a
+    // text, a Double, a missing key (added, Empty).
+    {"ItemReadOfTwoKinds",
+     "Class Bag\n"
+     "  Public Function Item(k): Item = Len(k) * 100: End Function\n"
+     "  Public Function Exists(k): Exists = k = \"x\": End Function\n"
+     "End Class\n"
+     "Sub T()\n"
+     "  Dim objs(5), i, s, o, d\n"
+     "  Set d = CreateObject(\"Scripting.Dictionary\")\n"
+     "  d(\"a\") = 1: d(\"b\") = \"t\": d(\"x\") = 2.5\n"
+     "  Set objs(0) = d: Set objs(1) = New Bag: Set objs(2) = d: Set objs(3) = New Bag: Set objs(4) = d: Set objs(5) = "
+     "d\n"
+     "  For i = 0 To 5\n"
+     "    Set o = objs(i)\n"
+     "    s = s & (o.Item(\"a\") + 1) & \",\" & (o.Item(\"x\") * 2) & \",\" & o.Item(\"b\") & \",\" & o.Exists(\"x\") "
+     "& \",\" & (o.Item(\"new\") + 1) & \" \"\n"
+     "  Next\n"
+     "  Out.Echo s, d.Count, d.Exists(\"new\")\n"
+     "End Sub\n"
+     "T\n",
+     "2,5,t,True,1 101,200,100,True,301 2,5,t,True,1 101,200,100,True,301 2,5,t,True,1 2,5,t,True,1  4 True\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Dictionaries, CompiledMembers, ::testing::ValuesIn(kDictionaries),
                          [](const auto& i) { return std::string(i.param.name); });
