@@ -450,7 +450,8 @@ const Case kMethodBodies[] = {
      "Set v = New U: v.tag = \"y\": Out.Echo v.Say()\n",
      "made one\nend one\nafter one\nheld two\nend two\nafter two\nold x\nold x\nnew y\n"},
     // Calls through Me from compiled methods and a Property Let until there
-    // is no room (28 at the same depth as any call, resumed by the caller),
+    // is no room (28, resumed by the caller; how deep depends on the build's
+    // frames),
     // and arguments by reference and in parentheses into a method's frame.
     {"MeCallsWithoutRoom",
      "Class R\n"
@@ -472,14 +473,14 @@ const Case kMethodBodies[] = {
      "  Set r = New R\n"
      "  On Error Resume Next\n"
      "  For i = 1 To 1\n"
-     "    x = r.Down(1): Out.Echo Err.Number, r.depth, IsEmpty(x): Err.Clear\n"
-     "    r.Deep = 1: Out.Echo Err.Number, r.depth: Err.Clear\n"
+     "    x = r.Down(1): Out.Echo Err.Number, r.depth > 100, IsEmpty(x): Err.Clear\n"
+     "    r.Deep = 1: Out.Echo Err.Number, r.depth > 100: Err.Clear\n"
      "    a = 1: b = 1\n"
      "    r.Count a, b: r.Count (a), b: Out.Echo a, b\n"
      "  Next\n"
      "End Sub\n"
      "T\n",
-     "28 399 True\n28 399\n2 1\n"},
+     "28 True True\n28 True\n2 1\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(MethodBodies, CompiledMembers, ::testing::ValuesIn(kMethodBodies),
