@@ -115,6 +115,12 @@ public:
         else
             Place(keys_.size() - 1);
     }
+    // Takes out the key at position e (the keys after it move down one),
+    // their places found again from the hashes kept.
+    void RemoveAt(size_t e) {
+        keys_.erase(keys_.begin() + static_cast<long>(e));
+        Rehash(places_.size());
+    }
     void Clear() {
         keys_.clear();
         places_.clear();
@@ -270,7 +276,8 @@ public:
             Forget();
             keys_.erase(keys_.begin() + static_cast<long>(i));
             values_.erase(values_.begin() + static_cast<long>(i));
-            Reindex();
+            index_.RemoveAt(i);
+            IndexTexts();
             return {};
         }
         case kRemoveAll:
@@ -415,6 +422,12 @@ private:
             index_.Add(View(keys_[i], buf), keys_[i]);
             if (keys_[i].IsString()) texts_.Add(keys_[i].str().data(), i);
         }
+    }
+    // The text keys' positions by their texts' addresses made again.
+    void IndexTexts() {
+        texts_.Clear();
+        for (size_t i = 0; i < keys_.size(); ++i)
+            if (keys_[i].IsString()) texts_.Add(keys_[i].str().data(), i);
     }
     static Variant ArrayOf(const std::vector<Variant>& items) {
         Ref<Array> a(new Array);

@@ -712,6 +712,48 @@ const Case kDictionaries[] = {
      "End Sub\n"
      "T\n",
      "2,5,t,True,1 101,200,100,True,301 2,5,t,True,1 101,200,100,True,301 2,5,t,True,1 2,5,t,True,1  4 True\n"},
+    // Keys removed from the front, the middle and the end, comparing by
+    // bytes and without case: the keys after them found by their texts,
+    // by copies of their texts and by number, a missing one 32811.
+    {"KeysRemoved",
+     "Sub T()\n"
+     "  Dim d, i, k, s, keys, m\n"
+     "  For m = 0 To 1\n"
+     "    Set d = CreateObject(\"Scripting.Dictionary\")\n"
+     "    d.CompareMode = m\n"
+     "    For i = 1 To 40\n"
+     "      d.Add \"K\" & i, i\n"
+     "      d.Add i, \"n\" & i\n"
+     "    Next\n"
+     "    For i = 1 To 37 Step 3\n"
+     "      If m = 1 Then k = \"k\" & i Else k = \"K\" & i\n"
+     "      d.Remove k\n"
+     "      d.Remove i + 1\n"
+     "    Next\n"
+     "    On Error Resume Next\n"
+     "    d.Remove \"K1\": s = \"err\" & Err.Number & \" \": Err.Clear\n"
+     "    On Error GoTo 0\n"
+     "    keys = d.Keys\n"
+     "    For i = 0 To UBound(keys) Step 7\n"
+     "      k = keys(i)\n"
+     "      s = s & k & \"=\" & d(k) & \",\" & d.Exists(k) & \" \"\n"
+     "    Next\n"
+     "    For i = 1 To 6\n"
+     "      s = s & d.Exists(\"K\" & i) & d.Exists(i) & d.Exists(\"k\" & i) & \" \"\n"
+     "    Next\n"
+     "    d.Remove keys(0): d.Remove keys(UBound(keys))\n"
+     "    d(\"K2\") = \"again\": d.Add \"new\", 0\n"
+     "    k = d.Keys\n"
+     "    s = s & d.Count & \" \" & k(0) & \" \" & k(d.Count - 1) & \" \" & d(\"K2\") & \" \" & d.Item(keys(1))\n"
+     "    Out.Echo s\n"
+     "    s = \"\"\n"
+     "  Next\n"
+     "End Sub\n"
+     "T\n",
+     "err32811 1=n1,True 6=n6,True K12=12,True K17=17,True 22=n22,True 27=n27,True K33=33,True K38=38,True "
+     "FalseTrueFalse TrueFalseFalse TrueTrueFalse FalseTrueFalse TrueFalseFalse TrueTrueFalse 53 K2 new again "
+     "again\nerr32811 1=n1,True 6=n6,True K12=12,True K17=17,True 22=n22,True 27=n27,True K33=33,True K38=38,True "
+     "FalseTrueFalse TrueFalseTrue TrueTrueTrue FalseTrueFalse TrueFalseTrue TrueTrueTrue 53 K2 new again again\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Dictionaries, CompiledMembers, ::testing::ValuesIn(kDictionaries),
                          [](const auto& i) { return std::string(i.param.name); });
