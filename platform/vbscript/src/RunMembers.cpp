@@ -314,17 +314,19 @@ Variant Invoke(CodeRunner& r, const CodeExpr& n, InvokeKind kind) {
     const Variant* var = ObjectVar(r, in, n);
     Object* p = var ? var->object() : Target(r, in, n, keep);
     const MemberFound* c = FindMember(in, m, p);
-    if (c && c->kind == &kDictionaryKind && c->id == kDictionaryExists && n.argCount == 1 && kind == InvokeKind::Get) {
-        // A dictionary's Exists, its key read in place.
+    if (c && c->kind == &kDictionaryKind && n.argCount == 1 && kind == InvokeKind::Get) {
         const CodeExpr& a = ArgOf(n, 0);
-        if (const Variant* key = InPlace(r, in, a)) return Variant::Bool(DictionaryHas(*p, *key));
-        if (var) keep = *var;
-        Variant t;
-        return Variant::Bool(DictionaryHas(*p, a.fn(r, a, t)));
+        if (c->id == kDictionaryItem) {
+            // A dictionary's Item, its key read in place (a missing key added).
+            if (const Variant* key = InPlace(r, in, a)) return DictionaryItem(*p, *key);
+        } else if (c->id == kDictionaryExists) {
+            // A dictionary's Exists, its key read in place.
+            if (const Variant* key = InPlace(r, in, a)) return Variant::Bool(DictionaryHas(*p, *key));
+            if (var) keep = *var;
+            Variant t;
+            return Variant::Bool(DictionaryHas(*p, a.fn(r, a, t)));
+        }
     }
-    if (c && c->kind == &kDictionaryKind && c->id == kDictionaryItem && n.argCount == 1 && kind == InvokeKind::Get)
-        // A dictionary's Item, its key read in place (a missing key added).
-        if (const Variant* key = InPlace(r, in, ArgOf(n, 0))) return DictionaryItem(*p, *key);
     if (c && c->cls) {
         if (n.argCount == 0)
             if (const Variant* f = FieldFound(in, *c, p)) return *f;
@@ -464,7 +466,7 @@ void Store(CodeRunner& r, const CodeOp& op) {
     Object* p = var ? var->object() : Target(r, in, n, keep);
     auto& m = static_cast<MemberExpr&>(*n.tree);
     const MemberFound* c = FindMember(in, m, p);
-    if (n.argCount > 0) {
+    if (n.argCount > 0) [[unlikely]] {
         if (c && c->kind == &kDictionaryKind && c->id == kDictionaryItem && !isSet && DictionaryStore(r, n, *p, v))
             return;
         // Held from here while the arguments are read and the store runs.
