@@ -166,9 +166,6 @@ struct ProcCode {
     std::vector<std::unique_ptr<LoopState[]>> spareLoops;
     size_t loopBlocks = 0;
     bool hasLoop = false; // a For or Do loop compiled
-    // The body runs as the tree's statements (a method's body without a
-    // loop, which the tree runs faster).
-    bool tree = false;
 };
 
 // Chooses how n runs, once its nodes and arguments are in place.
@@ -190,13 +187,19 @@ void RunMemberOp(CodeRunner& r, const CodeOp& op);
 const Variant& DefaultMemberValue(CodeRunner& r, const CodeExpr& n, const Variant& obj, Variant& tmp);
 FastR DefaultMemberNumber(CodeRunner& r, const CodeExpr& n, const Variant& obj);
 // What a Scripting.Dictionary is as a kind of object (Object::MemberKind)
-// and the id of its member Exists; d(key) read of one: its item, the key
-// added where it is missing; d.Exists(key) (Dictionary.cpp).
+// and the ids of its members Exists and Item; d(key) read of one: its item,
+// the key added where it is missing; d.Exists(key); d(key) = v of a value
+// that is no object (Dictionary.cpp).
 extern const char kDictionaryKind;
-extern const int kDictionaryExists;
+extern const int kDictionaryExists, kDictionaryItem;
 [[gnu::always_inline]] inline bool IsDictionary(const Object& o) { return o.MemberKind() == &kDictionaryKind; }
 const Variant& DictionaryItem(Object& d, const Variant& key);
 bool DictionaryHas(Object& d, const Variant& key);
+void DictionarySetItem(Object& d, const Variant& key, Variant&& v);
+// d(key) = v (Let) where d holds a dictionary, n the element's node with its
+// one index: stored where the key is read in place and v is no object (no
+// code runs then); false, with nothing done, otherwise (RunMembers.cpp).
+bool DictionaryStore(CodeRunner& r, const CodeExpr& n, Object& d, Variant& v);
 // The variable a StoreName op writes in place (null where writing it is not
 // a plain store), kept with the op while it holds.
 Variant* StoreNameTarget(CodeRunner& r, const CodeOp& op);

@@ -89,8 +89,11 @@ private:
     }
 
     void Assign(AssignStmt& a) {
-        if (auto* m = AsMember(a.target.get())) return MemberStore(a, *m);
-        if (auto* c = AsCall(a.target.get()); c && !a.appendOperand) return AssignElement(a, *c);
+        if (auto* m = AsMember(a.target.get())) return MemberStore(a, *m, nullptr);
+        if (auto* c = AsCall(a.target.get()); c && !a.appendOperand) {
+            if (auto* m = AsMember(c->target.get()); m && DirectArgs(*c)) return MemberStore(a, *m, &c->args);
+            return AssignElement(a, *c);
+        }
         auto* id = AsIdent(a.target.get());
         if (!id || a.isSet || a.appendOperand) return TreeStatement(a);
         int32_t at = Emit(OwnSlot(*id) ? CodeOp::Store : CodeOp::StoreName, &a);
@@ -363,11 +366,12 @@ private:
         return true;
     }
 
-    // o.Name = v (Let or Set): the value first, then the object, as the tree.
-    void MemberStore(AssignStmt& a, MemberExpr& m) {
+    // o.Name = v or o.Name(args) = v (Let or Set): the value first, then the
+    // object, then the arguments, as the tree.
+    void MemberStore(AssignStmt& a, MemberExpr& m, const std::vector<ExprP>* args) {
         int32_t at = Emit(CodeOp::MemberStore, &a);
         int32_t v = ExprOf(*a.value);
-        int32_t x = MemberOf(m, nullptr);
+        int32_t x = MemberOf(m, args);
         c_.exprs[static_cast<size_t>(x)].b = v;
         c_.ops[static_cast<size_t>(at)].x = x;
     }
@@ -446,7 +450,6 @@ ProcCode* CompileCode(Proc& p) {
     code->result = p.resultSlot;
     for (size_t i = 0; i < p.params.size() && i < 32; ++i)
         if (p.params[i].byVal) code->byVal |= uint32_t{1} << i;
-    code->tree = p.cls && !code->hasLoop;
     Link(*code);
     p.code = std::move(code);
     p.codeState = 1;

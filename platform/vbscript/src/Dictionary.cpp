@@ -115,6 +115,12 @@ public:
         else
             Place(keys_.size() - 1);
     }
+    // Takes out the key at position e (the keys after it move down one),
+    // their places found again from the hashes kept.
+    void RemoveAt(size_t e) {
+        keys_.erase(keys_.begin() + static_cast<long>(e));
+        Rehash(places_.size());
+    }
     void Clear() {
         keys_.clear();
         places_.clear();
@@ -217,6 +223,14 @@ public:
     bool Has(const Variant& key) { return Find(key) != KeyIndex::kNone; }
     // d(key) read: the item (a missing key added).
     const Variant& ItemOf(const Variant& key) { return values_[FindOrAdd(key)]; }
+    // d(key) = v of a value that is no object (whose default value would
+    // run code): a missing key added; the old item ends once the new one is
+    // in (its Class_Terminate may end the dictionary itself).
+    void SetItem(const Variant& key, Variant&& v) {
+        Variant& at = values_[FindOrAdd(key)];
+        Variant old(std::move(at));
+        at = std::move(v);
+    }
     Dictionary() { SetMemberKind(&kDictionaryKind); }
     int MemberId(std::string_view lower) const override {
         for (const auto& m : kMembers)
@@ -262,7 +276,8 @@ public:
             Forget();
             keys_.erase(keys_.begin() + static_cast<long>(i));
             values_.erase(values_.begin() + static_cast<long>(i));
-            Reindex();
+            index_.RemoveAt(i);
+            IndexTexts();
             return {};
         }
         case kRemoveAll:
@@ -408,6 +423,12 @@ private:
             if (keys_[i].IsString()) texts_.Add(keys_[i].str().data(), i);
         }
     }
+    // The text keys' positions by their texts' addresses made again.
+    void IndexTexts() {
+        texts_.Clear();
+        for (size_t i = 0; i < keys_.size(); ++i)
+            if (keys_[i].IsString()) texts_.Add(keys_[i].str().data(), i);
+    }
     static Variant ArrayOf(const std::vector<Variant>& items) {
         Ref<Array> a(new Array);
         a->lbound = {0};
@@ -423,9 +444,14 @@ Ref<Object> NewDictionary() { return Ref<Object>(new Dictionary); }
 
 extern const char kDictionaryKind = 0;
 extern const int kDictionaryExists = kExists;
+extern const int kDictionaryItem = kItem;
 
 const Variant& DictionaryItem(Object& d, const Variant& key) { return static_cast<Dictionary&>(d).ItemOf(key); }
 
 bool DictionaryHas(Object& d, const Variant& key) { return static_cast<Dictionary&>(d).Has(key); }
+
+void DictionarySetItem(Object& d, const Variant& key, Variant&& v) {
+    static_cast<Dictionary&>(d).SetItem(key, std::move(v));
+}
 
 } // namespace vbscript

@@ -270,17 +270,7 @@ Flow Interp::ExecBlock(const Block& b) { return RunBlock(*this, b); }
 
 // p's body run in f, whose arguments are bound; its value.
 [[gnu::always_inline]] inline Variant Interp::RunFrame(Proc* p, ClassInstance* me, Frame& f) {
-    if (ProcCode& code = *CodeOf(*p); !code.tree) return RunCall(*this, p, me, f, code);
-    Ref<Object> keepMe(me);
-    ++depth_;
-    FrameGuard g(*this, &f);
-    struct DepthGuard {
-        int& d;
-        ~DepthGuard() { --d; }
-    } dg{depth_};
-    ExecBlock(p->body);
-    if (p->resultSlot >= 0) return std::move(f.own[static_cast<size_t>(p->resultSlot)]);
-    return {};
+    return RunCall(*this, p, me, f, *CodeOf(*p));
 }
 
 // The argument e: the variable of a name (by reference), else its value in

@@ -4,10 +4,12 @@
 // rules (Variant.cpp), which give the same results.
 #pragma once
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "Ast.h"
 
@@ -42,6 +44,31 @@ inline int64_t IntValue(const Variant& v) { return v.type() == vbInteger ? v.int
     if (n > 8) return std::memcmp(a.data(), b.data(), n) == 0;
     for (size_t i = 0; i < n; ++i)
         if (a[i] != b[i]) return false;
+    return true;
+}
+
+// The text of a text, an Integer or a Long (its digits in buf); false for
+// any other value.
+[[gnu::always_inline]] inline bool TextOrWhole(const Variant& v, char (&buf)[12], std::string_view& out) {
+    if (v.type() == vbString) {
+        out = v.str();
+        return true;
+    }
+    if (!IntLike(v.type())) return false;
+    char* end = std::to_chars(buf, buf + sizeof buf, IntValue(v)).ptr;
+    out = std::string_view(buf, static_cast<size_t>(end - buf));
+    return true;
+}
+
+// a & b where each is a text, an Integer or a Long (not two texts, which
+// ApplyBinary joins itself): the joined text made in its block at once, in
+// r; false for any other pair.
+[[gnu::noinline]] inline bool ConcatWhole(const Variant& a, const Variant& b, Variant& r) {
+    char ba[12], bb[12];
+    std::string_view x, y;
+    if (!TextOrWhole(a, ba, x) || !TextOrWhole(b, bb, y)) return false;
+    r = Variant::String(x);
+    r.mutableStr().append(y);
     return true;
 }
 
@@ -111,6 +138,8 @@ inline int64_t IntValue(const Variant& v) { return v.type() == vbInteger ? v.int
         default: break;
         }
     }
+    if (op == BinOp::Concat)
+        if (Variant r; ConcatWhole(a, b, r)) return r;
     return Binary(op, a, b);
 }
 

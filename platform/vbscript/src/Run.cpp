@@ -866,10 +866,7 @@ CodeExpr::Fn CallsBinFor(const CodeExpr& n) {
         } entered{in, in.frame};
         ++in.depth_;
         in.EnterFrame(&f);
-        if (code.tree)
-            in.ExecBlock(f.proc->body);
-        else
-            CodeRunner(in, code).Run();
+        CodeRunner(in, code).Run();
     }
     if (code.result >= 0)
         out = std::move(f.own[static_cast<size_t>(code.result)]);
@@ -1024,6 +1021,7 @@ void CodeRunner::StoreElem(const CodeOp& op) {
     if (!var || !var->IsArray()) {
         // Not an array: the tree's way with the value (the indexes not read yet).
         if (f.t) v = IntVariant(f);
+        if (var && var->IsObject() && var->object() && !a.isSet && DictionaryStore(*this, t, *var->object(), v)) return;
         a.Store(in_, std::move(v));
         return;
     }

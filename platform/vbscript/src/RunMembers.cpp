@@ -86,9 +86,12 @@ void ArgsOf(CodeRunner& r, Interp& in, const CodeExpr& n, InPlaceVariants<kHeld>
 
 // p called on me with n's arguments, each evaluated straight into the new
 // frame's slot or bound there by reference (as CodeRunner::CallOf).
+// The frame is laid out as p's compiled body lays it out, and that body
+// runs in it once the arguments are in (no room: 28, as a call raises it).
 Variant CallInto(CodeRunner& r, Interp& in, const CodeExpr& n, Proc* p, ClassInstance* me) {
+    ProcCode& code = *CodeOf(*p);
     InPlaceVariants<kHeld> held;
-    CallFrame cf(in, p, me);
+    CallFrame cf(in, p, me, code.slots, code.firstImplicit, code.params);
     Frame& f = cf.f;
     for (size_t i = 0; i < static_cast<size_t>(n.argCount); ++i) {
         const CodeExpr& a = ArgOf(n, i);
@@ -109,9 +112,10 @@ Variant CallInto(CodeRunner& r, Interp& in, const CodeExpr& n, Proc* p, ClassIns
                 f.own[i] = x;
             v = &f.own[i];
         }
-        BindFrameArg(f, *p, i, v, held);
+        BindFrameArg(f, ((code.byVal >> i) & 1) != 0, i, v, held);
     }
-    return in.RunBound(p, me, f);
+    if (!in.CallRoom()) Raise(28);
+    return RunCall(in, p, me, f, code);
 }
 
 // The field of p that the member c found for p's kind names, where a call
@@ -310,13 +314,18 @@ Variant Invoke(CodeRunner& r, const CodeExpr& n, InvokeKind kind) {
     const Variant* var = ObjectVar(r, in, n);
     Object* p = var ? var->object() : Target(r, in, n, keep);
     const MemberFound* c = FindMember(in, m, p);
-    if (c && c->kind == &kDictionaryKind && c->id == kDictionaryExists && n.argCount == 1 && kind == InvokeKind::Get) {
-        // A dictionary's Exists, its key read in place.
+    if (c && c->kind == &kDictionaryKind && n.argCount == 1 && kind == InvokeKind::Get) {
         const CodeExpr& a = ArgOf(n, 0);
-        if (const Variant* key = InPlace(r, in, a)) return Variant::Bool(DictionaryHas(*p, *key));
-        if (var) keep = *var;
-        Variant t;
-        return Variant::Bool(DictionaryHas(*p, a.fn(r, a, t)));
+        if (c->id == kDictionaryItem) {
+            // A dictionary's Item, its key read in place (a missing key added).
+            if (const Variant* key = InPlace(r, in, a)) return DictionaryItem(*p, *key);
+        } else if (c->id == kDictionaryExists) {
+            // A dictionary's Exists, its key read in place.
+            if (const Variant* key = InPlace(r, in, a)) return Variant::Bool(DictionaryHas(*p, *key));
+            if (var) keep = *var;
+            Variant t;
+            return Variant::Bool(DictionaryHas(*p, a.fn(r, a, t)));
+        }
     }
     if (c && c->cls) {
         if (n.argCount == 0)
@@ -358,6 +367,15 @@ FastR ExistsNumber(CodeRunner& r, const CodeExpr& n) {
     return MemberNumber(r, n);
 }
 
+// The same for a site whose name a dictionary found to be Item (its item
+// read, a missing key added, as the call would).
+FastR ItemNumber(CodeRunner& r, const CodeExpr& n) {
+    Interp& in = RunnerInterp(r);
+    if (const Variant* var = ObjectVar(r, in, n); var && var->object()->MemberKind() == &kDictionaryKind)
+        if (const Variant* key = InPlace(r, in, ArgOf(n, 0))) return NumberIn(DictionaryItem(*var->object(), *key));
+    return MemberNumber(r, n);
+}
+
 FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
     Interp& in = RunnerInterp(r);
     const Variant* var = ObjectVar(r, in, n);
@@ -366,11 +384,14 @@ FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
     const MemberFound* c = FindMember(in, static_cast<MemberExpr&>(*n.tree), p);
     if (!c) return {0, 0};
     if (c->kind == &kDictionaryKind) {
-        if (c->id != kDictionaryExists || n.argCount != 1) return {0, 0};
+        if ((c->id != kDictionaryExists && c->id != kDictionaryItem) || n.argCount != 1) return {0, 0};
         const Variant* key = InPlace(r, in, ArgOf(n, 0));
         if (!key) return {0, 0};
         // The site's number path from here on (the node is the body's own).
-        const_cast<CodeExpr&>(n).ifn = ExistsNumber;
+        const_cast<CodeExpr&>(n).ifn = c->id == kDictionaryItem ? ItemNumber : ExistsNumber;
+        // An item that is no number: reading it again (the node's value)
+        // finds what this read found, or added.
+        if (c->id == kDictionaryItem) return NumberIn(DictionaryItem(*p, *key));
         return {DictionaryHas(*p, *key) ? 1 : 0, vbBoolean};
     }
     if (!c->cls || static_cast<size_t>(n.argCount) > kHeld) return {0, 0};
@@ -405,6 +426,30 @@ FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
     return isSet ? m->set : m->let;
 }
 
+// o.Name(args) = v: the arguments as the tree passes them to a member,
+// then the value, to the member c found (null: none kept) of p, which the
+// caller holds.
+[[gnu::noinline]] void StoreWithArgs(CodeRunner& r, Interp& in, const CodeExpr& n, Object* p, const MemberFound* c,
+                                     InvokeKind kind, Variant& v) {
+    auto& m = static_cast<MemberExpr&>(*n.tree);
+    InPlaceVariants<kHeld> temps;
+    ArgList ptrs;
+    if (!c) {
+        ArgsOf(r, in, n, temps, ptrs);
+        ptrs.push_back(&v);
+        InvokeMember(in, m, p, kind, ptrs);
+        return;
+    }
+    // Kept: the arguments may find the member again for another kind here.
+    MemberFound found = *c;
+    ArgsOf(r, in, n, temps, ptrs);
+    ptrs.push_back(&v);
+    if (found.epoch != in.epoch)
+        InvokeMember(in, m, p, kind, ptrs);
+    else
+        InvokeFound(m, found, p, kind, ptrs);
+}
+
 // o.Name = v, Let or Set: the value first, then the object, as the tree.
 void Store(CodeRunner& r, const CodeOp& op) {
     const CodeExpr& n = *op.px;
@@ -421,6 +466,14 @@ void Store(CodeRunner& r, const CodeOp& op) {
     Object* p = var ? var->object() : Target(r, in, n, keep);
     auto& m = static_cast<MemberExpr&>(*n.tree);
     const MemberFound* c = FindMember(in, m, p);
+    if (n.argCount > 0) [[unlikely]] {
+        if (c && c->kind == &kDictionaryKind && c->id == kDictionaryItem && !isSet && DictionaryStore(r, n, *p, v))
+            return;
+        // Held from here while the arguments are read and the store runs.
+        if (var) keep = *var;
+        StoreWithArgs(r, in, n, p, c, isSet ? InvokeKind::Set : InvokeKind::Let, v);
+        return;
+    }
     if (c && c->cls) {
         if (Variant* f = FieldFound(in, *c, p)) {
             // An object's default value may run code: that store the general
@@ -442,12 +495,14 @@ void Store(CodeRunner& r, const CodeOp& op) {
             // The value bound straight into the setter's frame, the instance
             // held while it runs.
             if (var) keep = *var;
+            ProcCode& code = *CodeOf(*setter);
             InPlaceVariants<1> held;
-            CallFrame cf(in, setter, ci);
+            CallFrame cf(in, setter, ci, code.slots, code.firstImplicit, code.params);
             Frame& f = cf.f;
             f.own[0] = std::move(v);
-            BindFrameArg(f, *setter, 0, &f.own[0], held);
-            in.RunBound(setter, ci, f);
+            BindFrameArg(f, (code.byVal & 1) != 0, 0, &f.own[0], held);
+            if (!in.CallRoom()) Raise(28);
+            RunCall(in, setter, ci, f, code);
             return;
         }
     }
@@ -555,6 +610,14 @@ FastR DefaultMemberNumber(CodeRunner& r, const CodeExpr& n, const Variant& obj) 
     const Variant* key = InPlace(r, RunnerInterp(r), ArgOf(n, 0));
     if (!key) return {0, 0};
     return NumberIn(DictionaryItem(*obj.object(), *key));
+}
+
+bool DictionaryStore(CodeRunner& r, const CodeExpr& n, Object& d, Variant& v) {
+    if (n.argCount != 1 || v.IsObject() || !IsDictionary(d)) return false;
+    const Variant* key = InPlace(r, RunnerInterp(r), ArgOf(n, 0));
+    if (!key) return false;
+    DictionarySetItem(d, *key, std::move(v));
+    return true;
 }
 
 void BindMemberNode(const ProcCode& code, CodeExpr& n) {
