@@ -2,6 +2,8 @@
 // statements, flattened into register operations (NumCode.h).
 #include "NumCode.h"
 
+#include <vbrt/vbrt.h>
+
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -23,6 +25,16 @@ struct NumOp {
         Div,
         Mod,
         IntDiv,
+        // The built-ins of one number (d = the built-in of register a), while
+        // their names mean the built-ins (NumProg::builtins).
+        Sqr,
+        Abs,
+        Int,
+        Fix,
+        Sgn,
+        CDbl,
+        CLng,
+        Round,
         Lt, // the comparisons end the program with their Boolean
         Gt,
         Le,
@@ -66,6 +78,8 @@ struct NumProg {
     std::vector<NumOp> ops;
     std::vector<const CodeExpr*> names;
     mutable std::vector<const Variant*> vars;
+    // The names of the built-ins it computes, checked with the names.
+    std::vector<IdentExpr*> builtins;
     mutable std::vector<FastR> regs;
     mutable uint64_t checked = 0;
     bool hasNames = false;
@@ -88,6 +102,21 @@ constexpr uint8_t kProgMisses = 64;
 namespace {
 
 constexpr size_t kRegs = 250;
+
+// The name a Builtin node calls.
+IdentExpr& BuiltinName(const CodeExpr& n) {
+    return static_cast<IdentExpr&>(*static_cast<CallExpr&>(*n.tree).target);
+}
+
+// The op of a built-in of one number, -1 for any other.
+int UnaryCode(const std::string& lower) {
+    static const std::pair<const char*, NumOp::Code> kNames[] = {
+        {"sqr", NumOp::Sqr}, {"abs", NumOp::Abs},   {"int", NumOp::Int},   {"fix", NumOp::Fix},
+        {"sgn", NumOp::Sgn}, {"cdbl", NumOp::CDbl}, {"clng", NumOp::CLng}, {"round", NumOp::Round}};
+    for (auto& [name, code] : kNames)
+        if (lower == name) return code;
+    return -1;
+}
 
 class Builder {
 public:
@@ -131,6 +160,19 @@ public:
             ++work_;
             if (n.kind == CodeExpr::Elem) return Emit(NumOp::Elem, n.slot, i, 0);
             return Emit(NumOp::ElemName, NameIndex(n, true), i, 0);
+        }
+        case CodeExpr::Builtin: {
+            // A built-in of one number (its node's number path the one
+            // NumBuiltinFor gave).
+            if (!n.ifn || n.argCount != 1) return -1;
+            IdentExpr& id = BuiltinName(n);
+            int c = UnaryCode(id.lower);
+            if (c < 0) return -1;
+            int a = Reg(*n.argp[0]);
+            if (a < 0) return -1;
+            ++work_;
+            p_.builtins.push_back(&id);
+            return Emit(static_cast<NumOp::Code>(c), 0, a, 0);
         }
         case CodeExpr::Bin: {
             if (!n.ifn) return -1;
@@ -379,7 +421,7 @@ private:
         p_.regs.resize(static_cast<size_t>(base + temps_), FastR{0, 0});
         p_.vars.assign(p_.names.size(), nullptr);
         p_.wvars.assign(p_.targets.size(), nullptr);
-        p_.hasNames = !p_.names.empty();
+        p_.hasNames = !p_.names.empty() || !p_.builtins.empty();
         return true;
     }
 
@@ -451,9 +493,18 @@ private:
     return true;
 }
 
+// Whether the names of p's built-ins mean the built-ins (no procedure,
+// variable or member of the name hides them).
+[[gnu::always_inline]] inline bool BuiltinsHold(Interp& in, const NumProg& p) {
+    for (IdentExpr* id : p.builtins)
+        if (in.Resolve(*id) != NameKind::Builtin) return false;
+    return true;
+}
+
 // The names' variables found: false where one is not a variable read
 // without running code.
 [[gnu::noinline]] bool Resolve(Interp& in, const NumProg& p) {
+    if (!BuiltinsHold(in, p)) return false;
     for (size_t i = 0; i < p.names.size(); ++i) {
         const Variant* v = NameNodeVar(in, *p.names[i]);
         if (!v) return false;
@@ -471,6 +522,54 @@ enum Kinds : uint8_t { kII, kDD, kID, kDI };
 [[gnu::always_inline]] inline bool IntLike(const FastR& x) { return (x.t & ~1) == 2; }
 [[gnu::always_inline]] inline bool IsIntLike(unsigned t) { return (t & ~1u) == 2; }
 
+// Built-in c of the number x (of any type) as the built-in gives it: false
+// where x is no Integer, Long or Double, or the result is one the built-in
+// gives otherwise (an error, a Long out of range: it computes those).
+template <int c>
+[[gnu::always_inline]] inline bool Unary(const FastR& x, FastR& d) {
+    if (!IsNumber(x.t)) return false;
+    const bool isInt = IntLike(x);
+    switch (c) {
+    case NumOp::Sqr: {
+        double v = AsDouble(x);
+        if (v < 0) return false; // 5
+        d = DoubleR(std::sqrt(v));
+        return true;
+    }
+    case NumOp::Abs:
+        if (isInt) return Fit(d, x.v < 0 ? -x.v : x.v, x.t == vbInteger);
+        d = DoubleR(std::fabs(DoubleOf(x)));
+        return true;
+    case NumOp::Int:
+    case NumOp::Fix:
+    case NumOp::Round:
+        if (isInt) {
+            d = x;
+            return true;
+        }
+        d = DoubleR(c == NumOp::Int ? std::floor(DoubleOf(x))
+                        : c == NumOp::Fix ? std::trunc(DoubleOf(x))
+                                          : vbrt::Round(DoubleOf(x), 0));
+        return true;
+    case NumOp::Sgn: {
+        double v = AsDouble(x);
+        d = {v > 0 ? 1 : v < 0 ? -1 : 0, vbInteger};
+        return true;
+    }
+    case NumOp::CDbl: d = DoubleR(AsDouble(x)); return true;
+    default: { // CLng
+        if (isInt) {
+            d = {x.v, vbLong};
+            return true;
+        }
+        double v = DoubleOf(x);
+        if (!(v > -2147483648.0 && v < 2147483647.0)) return false; // 6 beyond
+        d = {ToLong(Variant::Double(v)), vbLong};
+        return true;
+    }
+    }
+}
+
 } // namespace
 
 std::shared_ptr<NumProg> BuildNumProg(const CodeExpr& n) {
@@ -485,6 +584,34 @@ CodeExpr::IntFn NumProgMissed(const NumProg& p, bool& gaveUp) {
     if (p.misses < kProgMisses) ++p.misses;
     gaveUp = p.misses >= kProgMisses;
     return p.own;
+}
+
+namespace {
+
+template <int c>
+FastR BuiltinNumber(CodeRunner& r, const CodeExpr& n) {
+    if (RunnerInterp(r).Resolve(BuiltinName(n)) != NameKind::Builtin) return {0, 0};
+    const CodeExpr& a = *n.argp[0];
+    FastR x = a.ifn(r, a), d{0, 0};
+    if (!Unary<c>(x, d)) return {0, 0};
+    return d;
+}
+
+} // namespace
+
+CodeExpr::IntFn NumBuiltinFor(const CodeExpr& n) {
+    if (n.argCount != 1 || !n.argp[0]->ifn) return nullptr;
+    switch (UnaryCode(BuiltinName(n).lower)) {
+    case NumOp::Sqr: return BuiltinNumber<NumOp::Sqr>;
+    case NumOp::Abs: return BuiltinNumber<NumOp::Abs>;
+    case NumOp::Int: return BuiltinNumber<NumOp::Int>;
+    case NumOp::Fix: return BuiltinNumber<NumOp::Fix>;
+    case NumOp::Sgn: return BuiltinNumber<NumOp::Sgn>;
+    case NumOp::CDbl: return BuiltinNumber<NumOp::CDbl>;
+    case NumOp::CLng: return BuiltinNumber<NumOp::CLng>;
+    case NumOp::Round: return BuiltinNumber<NumOp::Round>;
+    default: return nullptr;
+    }
 }
 
 namespace {
@@ -690,10 +817,28 @@ void BuildRegions(ProcCode& code) {
                              VB_NUM_SMALL)) VB_NUM_FAIL)
 // clang-format on
 
+// The built-ins of one number, the same in both runs.
+#define VB_NUM_UNARY(name, code)                                                                                       \
+    name:                                                                                                              \
+    if (!Unary<code>(VB_NUM_REG(op->a), VB_NUM_REG(op->d))) VB_NUM_FAIL;                                               \
+    VB_NUM_NEXT;
+#define VB_NUM_UNARY_OPS                                                                                               \
+    VB_NUM_UNARY(sqr, NumOp::Sqr)                                                                                      \
+    VB_NUM_UNARY(abs, NumOp::Abs)                                                                                      \
+    VB_NUM_UNARY(intOf, NumOp::Int)                                                                                    \
+    VB_NUM_UNARY(fix, NumOp::Fix)                                                                                      \
+    VB_NUM_UNARY(sgn, NumOp::Sgn)                                                                                      \
+    VB_NUM_UNARY(cdbl, NumOp::CDbl)                                                                                    \
+    VB_NUM_UNARY(clng, NumOp::CLng)                                                                                    \
+    VB_NUM_UNARY(round, NumOp::Round)
+#define VB_NUM_UNARY_LABELS &&sqr, &&abs, &&intOf, &&fix, &&sgn, &&cdbl, &&clng, &&round
+
 #define VB_NUM_FAIL return kNone
 VB_NUM_OWN_JUMPS FastR RunNumProg(Interp& in, Variant* const* slots, const NumProg& p) {
     static const void* const kLabels[] = {&&slot, &&name, &&elem, &&elemName, &&add, &&sub, &&mul, &&div, &&mod,
-                                          &&idiv, &&lt,   &&gt,   &&le,       &&ge,  &&eq,  &&ne,  &&ret};
+                                          &&idiv, VB_NUM_UNARY_LABELS,          &&lt,  &&gt,  &&le,  &&ge,
+                                          &&eq,   &&ne,   &&ret};
+    static_assert(sizeof kLabels / sizeof kLabels[0] == NumOp::Ret + 1);
     static const void* const kQuick[][4] = {{},
                                             {},
                                             {},
@@ -702,6 +847,14 @@ VB_NUM_OWN_JUMPS FastR RunNumProg(Interp& in, Variant* const* slots, const NumPr
                                             {VB_NUM_LABELS4(sub)},
                                             {VB_NUM_LABELS4(mul)},
                                             {VB_NUM_LABELS4(div)},
+                                            {},
+                                            {},
+                                            {},
+                                            {},
+                                            {},
+                                            {},
+                                            {},
+                                            {},
                                             {},
                                             {},
                                             {VB_NUM_LABELS2(lt)},
@@ -740,6 +893,7 @@ elemName:
     if (!ElementNumber(*V[op->at], VB_NUM_REG(op->a), VB_NUM_REG(op->d))) VB_NUM_FAIL;
     VB_NUM_NEXT;
     VB_NUM_ARITH_OPS
+    VB_NUM_UNARY_OPS
     VB_NUM_COMPARE(lt, NumOp::Lt, <)
     VB_NUM_COMPARE(gt, NumOp::Gt, >)
     VB_NUM_COMPARE(le, NumOp::Le, <=)
@@ -777,6 +931,7 @@ namespace {
 // The variables a region reads and writes found (false where one is not a
 // plain variable), kept until the bindStamp changes.
 [[gnu::noinline]] bool ResolveRegion(CodeRunner& r, Interp& in, const NumProg& p) {
+    if (!BuiltinsHold(in, p)) return false;
     for (size_t i = 0; i < p.names.size(); ++i) {
         const Variant* v = NameNodeVar(in, *p.names[i]);
         if (!v) return false;
@@ -832,7 +987,8 @@ bool RegionGaveUp(const NumProg& p) { return p.misses >= kRegionMisses; }
 VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slots, LoopState* loops, const NumProg& p,
                                   size_t pc) {
     static const void* const kLabels[] = {&&slot, &&name, &&elem,    &&elemName, &&add,     &&sub,  &&mul,  &&div,
-                                          &&mod,  &&idiv, &&fail,    &&fail,     &&fail,    &&fail, &&fail, &&fail,
+                                          &&mod,  &&idiv, VB_NUM_UNARY_LABELS,
+                                          &&fail,    &&fail,     &&fail,    &&fail, &&fail, &&fail,
                                           &&fail, &&set,  &&setName, &&setElem,  &&brlt,    &&brgt, &&brle, &&brge,
                                           &&breq, &&brne, &&jmp,     &&forCheck, &&forStep, &&exit};
     static const void* const kQuick[][4] = {{},
@@ -843,6 +999,14 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
                                             {VB_NUM_LABELS4(sub)},
                                             {VB_NUM_LABELS4(mul)},
                                             {VB_NUM_LABELS4(div)},
+                                            {},
+                                            {},
+                                            {},
+                                            {},
+                                            {},
+                                            {},
+                                            {},
+                                            {},
                                             {},
                                             {},
                                             {},
@@ -907,6 +1071,7 @@ elemName:
     if (!RegionElement(*V[op->at], VB_NUM_REG(op->a), VB_NUM_REG(op->d))) VB_NUM_FAIL;
     VB_NUM_NEXT;
     VB_NUM_ARITH_OPS
+    VB_NUM_UNARY_OPS
 set : {
     Variant& dst = *slots[op->at];
     if (Held(dst) || !IsNumber(VB_NUM_REG(op->a).t)) VB_NUM_FAIL;
