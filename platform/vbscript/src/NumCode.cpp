@@ -104,9 +104,7 @@ namespace {
 constexpr size_t kRegs = 250;
 
 // The name a Builtin node calls.
-IdentExpr& BuiltinName(const CodeExpr& n) {
-    return static_cast<IdentExpr&>(*static_cast<CallExpr&>(*n.tree).target);
-}
+IdentExpr& BuiltinName(const CodeExpr& n) { return static_cast<IdentExpr&>(*static_cast<CallExpr&>(*n.tree).target); }
 
 // The op of a built-in of one number, -1 for any other.
 int UnaryCode(const std::string& lower) {
@@ -547,7 +545,7 @@ template <int c>
             d = x;
             return true;
         }
-        d = DoubleR(c == NumOp::Int ? std::floor(DoubleOf(x))
+        d = DoubleR(c == NumOp::Int       ? std::floor(DoubleOf(x))
                         : c == NumOp::Fix ? std::trunc(DoubleOf(x))
                                           : vbrt::Round(DoubleOf(x), 0));
         return true;
@@ -568,6 +566,13 @@ template <int c>
         return true;
     }
     }
+}
+
+// The same out of line, for the runs' ops (whose registers stay as they
+// are without the built-ins' code among them).
+template <int c>
+[[gnu::noinline]] bool UnaryOp(const FastR& x, FastR& d) {
+    return Unary<c>(x, d);
 }
 
 } // namespace
@@ -820,7 +825,7 @@ void BuildRegions(ProcCode& code) {
 // The built-ins of one number, the same in both runs.
 #define VB_NUM_UNARY(name, code)                                                                                       \
     name:                                                                                                              \
-    if (!Unary<code>(VB_NUM_REG(op->a), VB_NUM_REG(op->d))) VB_NUM_FAIL;                                               \
+    if (!UnaryOp<code>(VB_NUM_REG(op->a), VB_NUM_REG(op->d))) VB_NUM_FAIL;                                             \
     VB_NUM_NEXT;
 #define VB_NUM_UNARY_OPS                                                                                               \
     VB_NUM_UNARY(sqr, NumOp::Sqr)                                                                                      \
@@ -835,9 +840,9 @@ void BuildRegions(ProcCode& code) {
 
 #define VB_NUM_FAIL return kNone
 VB_NUM_OWN_JUMPS FastR RunNumProg(Interp& in, Variant* const* slots, const NumProg& p) {
-    static const void* const kLabels[] = {&&slot, &&name, &&elem, &&elemName, &&add, &&sub, &&mul, &&div, &&mod,
-                                          &&idiv, VB_NUM_UNARY_LABELS,          &&lt,  &&gt,  &&le,  &&ge,
-                                          &&eq,   &&ne,   &&ret};
+    static const void* const kLabels[] = {
+        &&slot, &&name, &&elem, &&elemName, &&add, &&sub, &&mul, &&div, &&mod, &&idiv, VB_NUM_UNARY_LABELS,
+        &&lt,   &&gt,   &&le,   &&ge,       &&eq,  &&ne,  &&ret};
     static_assert(sizeof kLabels / sizeof kLabels[0] == NumOp::Ret + 1);
     static const void* const kQuick[][4] = {{},
                                             {},
@@ -986,11 +991,37 @@ bool RegionGaveUp(const NumProg& p) { return p.misses >= kRegionMisses; }
 
 VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slots, LoopState* loops, const NumProg& p,
                                   size_t pc) {
-    static const void* const kLabels[] = {&&slot, &&name, &&elem,    &&elemName, &&add,     &&sub,  &&mul,  &&div,
-                                          &&mod,  &&idiv, VB_NUM_UNARY_LABELS,
-                                          &&fail,    &&fail,     &&fail,    &&fail, &&fail, &&fail,
-                                          &&fail, &&set,  &&setName, &&setElem,  &&brlt,    &&brgt, &&brle, &&brge,
-                                          &&breq, &&brne, &&jmp,     &&forCheck, &&forStep, &&exit};
+    static const void* const kLabels[] = {&&slot,
+                                          &&name,
+                                          &&elem,
+                                          &&elemName,
+                                          &&add,
+                                          &&sub,
+                                          &&mul,
+                                          &&div,
+                                          &&mod,
+                                          &&idiv,
+                                          VB_NUM_UNARY_LABELS,
+                                          &&fail,
+                                          &&fail,
+                                          &&fail,
+                                          &&fail,
+                                          &&fail,
+                                          &&fail,
+                                          &&fail,
+                                          &&set,
+                                          &&setName,
+                                          &&setElem,
+                                          &&brlt,
+                                          &&brgt,
+                                          &&brle,
+                                          &&brge,
+                                          &&breq,
+                                          &&brne,
+                                          &&jmp,
+                                          &&forCheck,
+                                          &&forStep,
+                                          &&exit};
     static const void* const kQuick[][4] = {{},
                                             {},
                                             {},
