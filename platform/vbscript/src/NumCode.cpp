@@ -89,6 +89,9 @@ struct NumProg {
     // to run as usual (none of it runs once that is too often).
     std::vector<const CodeOp*> targets;
     mutable std::vector<Variant*> wvars;
+    // The names read (an array's with a "(" before it) and written, to see
+    // that different names are different variables.
+    std::vector<std::string> nameKeys, targetKeys;
     mutable uint8_t misses = 0;
     // An expression's: its root node's own number path, which takes the
     // operands a program does not (a dictionary's item, say).
@@ -282,14 +285,12 @@ private:
     // of the procedure's own (not a parameter) only by a store to it; a
     // parameter (which may be bound to another variable, an element
     // included) and a name (which may be bound to a parameter's variable,
-    // in code run by Execute) by any other store.
-    void Stored(int32_t slot) {
+    // in code run by Execute) by any other store but one to another name
+    // (the region runs only where its names are distinct variables). The
+    // variable stored keeps the register stored (reg, -1 for none).
+    void Stored(int32_t slot, int reg = -1) {
         if (slot >= static_cast<int32_t>(params_)) {
-            for (auto it = slotRegs_.begin(); it != slotRegs_.end(); ++it)
-                if (it->first == slot) {
-                    slotRegs_.erase(it);
-                    break;
-                }
+            Keep(slotRegs_, slot, reg);
             return;
         }
         std::vector<std::pair<int32_t, int>> kept;
@@ -297,6 +298,26 @@ private:
             if (e.first >= static_cast<int32_t>(params_)) kept.push_back(e);
         slotRegs_ = std::move(kept);
         nameRegs_.clear();
+        if (slot >= 0) Keep(slotRegs_, slot, reg);
+    }
+    void StoredName(const std::string& key, int reg) {
+        std::vector<std::pair<int32_t, int>> kept;
+        for (auto& e : slotRegs_)
+            if (e.first >= static_cast<int32_t>(params_)) kept.push_back(e);
+        slotRegs_ = std::move(kept);
+        for (size_t i = 0; i < nameKeys_.size(); ++i)
+            if (nameKeys_[i] == key) {
+                Keep(nameRegs_, static_cast<int32_t>(i), reg);
+                return;
+            }
+    }
+    static void Keep(std::vector<std::pair<int32_t, int>>& regs, int32_t at, int reg) {
+        for (auto it = regs.begin(); it != regs.end(); ++it)
+            if (it->first == at) {
+                regs.erase(it);
+                break;
+            }
+        if (reg >= 0) regs.emplace_back(at, reg);
     }
 
     bool Statement(const ProcCode& code, const CodeOp& op, std::vector<std::pair<size_t, int32_t>>& jumps,
@@ -310,11 +331,13 @@ private:
             if (a < 0) return false;
             if (op.kind == CodeOp::StoreName) {
                 p_.targets.push_back(&op);
+                const std::string& key = static_cast<IdentExpr&>(*static_cast<AssignStmt&>(*op.stmt).target).lower;
+                p_.targetKeys.push_back(key);
                 Emit(NumOp::SetName, static_cast<int32_t>(p_.targets.size() - 1), a, 0);
-                Stored(-1);
+                StoredName(key, a);
             } else {
                 Emit(NumOp::SetSlot, op.slot, a, 0);
-                Stored(op.slot);
+                Stored(op.slot, a);
             }
             return true;
         }
@@ -420,6 +443,7 @@ private:
         p_.vars.assign(p_.names.size(), nullptr);
         p_.wvars.assign(p_.targets.size(), nullptr);
         p_.hasNames = !p_.names.empty() || !p_.builtins.empty();
+        p_.nameKeys = nameKeys_;
         return true;
     }
 
@@ -933,6 +957,28 @@ namespace {
     return Variant::OfWord(static_cast<VarType>(f.t), f.v);
 }
 
+// Whether the names p reads and writes that differ are different variables
+// (two names may mean one where code run by Execute names a parameter bound
+// to another variable), as the numbers it keeps from one statement to the
+// next take them.
+bool DistinctNames(const NumProg& p) {
+    std::vector<std::pair<const Variant*, const std::string*>> seen;
+    auto add = [&](const Variant* v, const std::string& key) {
+        const char* k = key.c_str() + (key[0] == '(' ? 1 : 0);
+        for (auto& [var, name] : seen) {
+            const char* n = name->c_str() + ((*name)[0] == '(' ? 1 : 0);
+            if ((var == v) != (std::strcmp(k, n) == 0)) return false;
+        }
+        seen.emplace_back(v, &key);
+        return true;
+    };
+    for (size_t i = 0; i < p.vars.size(); ++i)
+        if (!add(p.vars[i], p.nameKeys[i])) return false;
+    for (size_t i = 0; i < p.wvars.size(); ++i)
+        if (!add(p.wvars[i], p.targetKeys[i])) return false;
+    return true;
+}
+
 // The variables a region reads and writes found (false where one is not a
 // plain variable), kept until the bindStamp changes.
 [[gnu::noinline]] bool ResolveRegion(CodeRunner& r, Interp& in, const NumProg& p) {
@@ -947,6 +993,7 @@ namespace {
         if (!v) return false;
         p.wvars[i] = v;
     }
+    if (!p.targets.empty() && !DistinctNames(p)) return false;
     p.checked = in.bindStamp;
     return true;
 }
