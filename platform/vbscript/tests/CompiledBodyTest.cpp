@@ -1085,6 +1085,67 @@ const Case kNumbers[] = {
      "22.7646646948835 60\n"
      "3006 60\n"
      "1000\n"},
+    // Numbers a region keeps from a store for the statements after it: the
+    // value stored read again, a name's number kept across a store to
+    // another name, which code run by Execute may make the same variable
+    // (a parameter bound to a global), a parameter bound to a name, an
+    // Integer grown into a Long.
+    {"NumbersKeptFromAStoreToTheStatementsAfterIt",
+     "Sub Twice(a)\n"
+     "  Execute \"k = 0\" & vbLf & \"While k < 3\" & vbLf & \"t = g + 0\" & vbLf & \"a = a + 1\" & vbLf & \"g = g * 2 "
+     "+ a\" & vbLf & \"k = k + 1\" & vbLf & \"Wend\"\n"
+     "End Sub\n"
+     "Sub Both(p)\n"
+     "  Dim i, t\n"
+     "  For i = 1 To 3\n"
+     "    t = p + 1\n"
+     "    h = h * 2 + t\n"
+     "    p = p + h\n"
+     "    h = h + p * 0.5\n"
+     "  Next\n"
+     "End Sub\n"
+     "Function Chain(n)\n"
+     "  Dim i, a, b\n"
+     "  a = 1: b = 2\n"
+     "  For i = 1 To n\n"
+     "    a = a + b\n"
+     "    b = a * 2 - b\n"
+     "    a = b - a + 0\n"
+     "  Next\n"
+     "  Chain = a & \",\" & b\n"
+     "End Function\n"
+     "g = 1\n"
+     "Twice g\n"
+     "Out.Echo g\n"
+     "g = 1: y = 5\n"
+     "Twice y\n"
+     "Out.Echo g, y\n"
+     "h = 1\n"
+     "Both h\n"
+     "Out.Echo h\n"
+     "h = 2: z = 3\n"
+     "Both z\n"
+     "Out.Echo h, z\n"
+     "u = 0: v = 1: w = 0\n"
+     "Do While w < 5\n"
+     "  u = u + v\n"
+     "  v = u * 2 + 0.5\n"
+     "  u = v - u\n"
+     "  w = w + 1\n"
+     "Loop\n"
+     "Out.Echo u, v, w, Chain(4)\n"
+     "x = 32766: c = 0\n"
+     "While c < 3\n"
+     "  x = x + 1\n"
+     "  c = c + 1 + x * 0\n"
+     "Wend\n"
+     "Out.Echo TypeName(x), x\n",
+     "66\n"
+     "54 8\n"
+     "1002\n"
+     "293.5 229\n"
+     "121.5 242.5 5 1,10\n"
+     "Long 32769\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Numbers, CompiledBody, ::testing::ValuesIn(kNumbers),
                          [](const auto& i) { return std::string(i.param.name); });
