@@ -1032,16 +1032,64 @@ bool DistinctNames(const NumProg& p) {
         VB_NUM_NEXT;                                                                                                   \
     }
 
+// The loads and stores of a region, in kCopies copies each: the ops of one
+// code take them in turn, so that each copy's jump to the next op goes to
+// fewer places than one jump for all would.
+constexpr int kCopies = 4;
+#define VB_NUM_MOVES(n)                                                                                                \
+    slot##n : {                                                                                                        \
+        const Variant& v = *slots[op->at];                                                                             \
+        VB_NUM_REG(op->d) = {v.currencyScaled(), static_cast<int32_t>(v.type())};                                      \
+        VB_NUM_NEXT;                                                                                                   \
+    }                                                                                                                  \
+    name##n : {                                                                                                        \
+        const Variant& v = *V[op->at];                                                                                 \
+        VB_NUM_REG(op->d) = {v.currencyScaled(), static_cast<int32_t>(v.type())};                                      \
+        VB_NUM_NEXT;                                                                                                   \
+    }                                                                                                                  \
+    elem##n : if (!RegionElement(*slots[op->at], VB_NUM_REG(op->a), VB_NUM_REG(op->d))) VB_NUM_FAIL;                   \
+    VB_NUM_NEXT;                                                                                                       \
+    elemName##n : if (!RegionElement(*V[op->at], VB_NUM_REG(op->a), VB_NUM_REG(op->d))) VB_NUM_FAIL;                   \
+    VB_NUM_NEXT;                                                                                                       \
+    set##n : {                                                                                                         \
+        Variant& dst = *slots[op->at];                                                                                 \
+        if (Held(dst) || !IsNumber(VB_NUM_REG(op->a).t)) VB_NUM_FAIL;                                                  \
+        dst = ValueOf(VB_NUM_REG(op->a));                                                                              \
+        VB_NUM_NEXT;                                                                                                   \
+    }                                                                                                                  \
+    setName##n : {                                                                                                     \
+        Variant& dst = *W[op->at];                                                                                     \
+        if (Held(dst) || !IsNumber(VB_NUM_REG(op->a).t)) VB_NUM_FAIL;                                                  \
+        dst = ValueOf(VB_NUM_REG(op->a));                                                                              \
+        VB_NUM_NEXT;                                                                                                   \
+    }                                                                                                                  \
+    setElem##n : {                                                                                                     \
+        /* An array shared with another variable is copied first: as usual. */                                         \
+        Variant& var = *slots[op->at];                                                                                 \
+        const FastR& i = VB_NUM_REG(op->b);                                                                            \
+        if (!var.IsArray() || !IntLike(i)) VB_NUM_FAIL;                                                                \
+        Array& a = *var.array();                                                                                       \
+        if (a.refs - a.pins > 1 || a.count.size() != 1) VB_NUM_FAIL;                                                   \
+        auto at = static_cast<uint64_t>(i.v - a.lbound[0]);                                                            \
+        if (at >= static_cast<uint64_t>(a.count[0])) VB_NUM_FAIL;                                                      \
+        Variant& dst = a.data[static_cast<size_t>(at)];                                                                \
+        if (Held(dst) || !IsNumber(VB_NUM_REG(op->a).t)) VB_NUM_FAIL;                                                  \
+        dst = ValueOf(VB_NUM_REG(op->a));                                                                              \
+        VB_NUM_NEXT;                                                                                                   \
+    }
+#define VB_NUM_MOVE_LABELS(n)                                                                                          \
+    { &&slot##n, &&name##n, &&elem##n, &&elemName##n, &&set##n, &&setName##n, &&setElem##n }
+
 constexpr uint8_t kRegionMisses = 64;
 
 bool RegionGaveUp(const NumProg& p) { return p.misses >= kRegionMisses; }
 
 VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slots, LoopState* loops, const NumProg& p,
                                   size_t pc) {
-    static const void* const kLabels[] = {&&slot,
-                                          &&name,
-                                          &&elem,
-                                          &&elemName,
+    static const void* const kLabels[] = {&&slot0,
+                                          &&name0,
+                                          &&elem0,
+                                          &&elemName0,
                                           &&add,
                                           &&sub,
                                           &&mul,
@@ -1056,9 +1104,9 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
                                           &&fail,
                                           &&fail,
                                           &&fail,
-                                          &&set,
-                                          &&setName,
-                                          &&setElem,
+                                          &&set0,
+                                          &&setName0,
+                                          &&setElem0,
                                           &&brlt,
                                           &&brgt,
                                           &&brle,
@@ -1110,8 +1158,21 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
     static_assert(sizeof kLabels / sizeof kLabels[0] == NumOp::Exit + 1);
     static_assert(sizeof kQuick / sizeof kQuick[0] == NumOp::Exit + 1);
     if (p.misses >= kRegionMisses) return pc;
+    static const void* const kMoves[kCopies][7] = {VB_NUM_MOVE_LABELS(0), VB_NUM_MOVE_LABELS(1), VB_NUM_MOVE_LABELS(2),
+                                                   VB_NUM_MOVE_LABELS(3)};
     if (!p.threaded) {
-        for (const NumOp& o : p.ops) o.lbl = kLabels[o.code];
+        int turn[7] = {};
+        for (const NumOp& o : p.ops) {
+            int m = o.code == NumOp::Slot   ? 0
+                : o.code == NumOp::Name     ? 1
+                : o.code == NumOp::Elem     ? 2
+                : o.code == NumOp::ElemName ? 3
+                : o.code == NumOp::SetSlot  ? 4
+                : o.code == NumOp::SetName  ? 5
+                : o.code == NumOp::SetElem  ? 6
+                                            : -1;
+            o.lbl = m < 0 ? kLabels[o.code] : kMoves[turn[m]++ % kCopies][m];
+        }
         p.threaded = true;
     }
     if (p.checked != in.bindStamp && !ResolveRegion(r, in, p)) {
@@ -1132,50 +1193,12 @@ fail:
 exit:
     return static_cast<size_t>(op->pc);
     // The loads keep any type: each op that reads a register checks it.
-slot : {
-    const Variant& v = *slots[op->at];
-    VB_NUM_REG(op->d) = {v.currencyScaled(), static_cast<int32_t>(v.type())};
-    VB_NUM_NEXT;
-}
-name : {
-    const Variant& v = *V[op->at];
-    VB_NUM_REG(op->d) = {v.currencyScaled(), static_cast<int32_t>(v.type())};
-    VB_NUM_NEXT;
-}
-elem:
-    if (!RegionElement(*slots[op->at], VB_NUM_REG(op->a), VB_NUM_REG(op->d))) VB_NUM_FAIL;
-    VB_NUM_NEXT;
-elemName:
-    if (!RegionElement(*V[op->at], VB_NUM_REG(op->a), VB_NUM_REG(op->d))) VB_NUM_FAIL;
-    VB_NUM_NEXT;
+    VB_NUM_MOVES(0)
+    VB_NUM_MOVES(1)
+    VB_NUM_MOVES(2)
+    VB_NUM_MOVES(3)
     VB_NUM_ARITH_OPS
     VB_NUM_UNARY_OPS
-set : {
-    Variant& dst = *slots[op->at];
-    if (Held(dst) || !IsNumber(VB_NUM_REG(op->a).t)) VB_NUM_FAIL;
-    dst = ValueOf(VB_NUM_REG(op->a));
-    VB_NUM_NEXT;
-}
-setName : {
-    Variant& dst = *W[op->at];
-    if (Held(dst) || !IsNumber(VB_NUM_REG(op->a).t)) VB_NUM_FAIL;
-    dst = ValueOf(VB_NUM_REG(op->a));
-    VB_NUM_NEXT;
-}
-setElem : {
-    // An array shared with another variable is copied first: as usual.
-    Variant& var = *slots[op->at];
-    const FastR& i = VB_NUM_REG(op->b);
-    if (!var.IsArray() || !IntLike(i)) VB_NUM_FAIL;
-    Array& a = *var.array();
-    if (a.refs - a.pins > 1 || a.count.size() != 1) VB_NUM_FAIL;
-    auto at = static_cast<uint64_t>(i.v - a.lbound[0]);
-    if (at >= static_cast<uint64_t>(a.count[0])) VB_NUM_FAIL;
-    Variant& dst = a.data[static_cast<size_t>(at)];
-    if (Held(dst) || !IsNumber(VB_NUM_REG(op->a).t)) VB_NUM_FAIL;
-    dst = ValueOf(VB_NUM_REG(op->a));
-    VB_NUM_NEXT;
-}
     VB_NUM_BRANCH(brlt, NumOp::BrLt, <)
     VB_NUM_BRANCH(brgt, NumOp::BrGt, >)
     VB_NUM_BRANCH(brle, NumOp::BrLe, <=)
