@@ -71,6 +71,16 @@ struct NumOp {
     int32_t jump = 0, jump2 = 0; // ops of the program
 };
 
+// The last array of one dimension a region's run met, its bounds and its
+// elements: nothing a region runs changes an array's shape (a store over
+// an array refuses), so one found stays so for the rest of the run.
+struct LastArray {
+    const Array* a = nullptr;
+    Variant* data = nullptr;
+    int64_t lb = 0;
+    uint64_t size = 0;
+};
+
 // The operations, the registers (the literals first, set once), and the
 // names read with the variables they stand for, found again whenever the
 // interpreter's bindStamp is not the one they were found at.
@@ -93,6 +103,8 @@ struct NumProg {
     // that different names are different variables.
     std::vector<std::string> nameKeys, targetKeys;
     mutable uint8_t misses = 0;
+    // A region's, for the time it runs.
+    mutable LastArray last;
     // An expression's: its root node's own number path, which takes the
     // operands a program does not (a dictionary's item, say).
     CodeExpr::IntFn own = nullptr;
@@ -936,16 +948,24 @@ ret:
 
 namespace {
 
+// Whether var holds an array of one dimension, last then that array.
+[[gnu::always_inline]] inline bool ArrayIn(const Variant& var, LastArray& last) {
+    if (!var.IsArray()) return false;
+    const Array* a = var.array();
+    if (a == last.a) return true;
+    if (a->count.size() != 1) return false;
+    last = {a, const_cast<Variant*>(a->data.data()), a->lbound[0], static_cast<uint64_t>(a->count[0])};
+    return true;
+}
+
 // Element i of the array in var (its word and type, of any type), false
 // where var is no array of one dimension or i no Integer or Long within its
 // bounds (which the statement run as usual takes).
-[[gnu::always_inline]] inline bool RegionElement(const Variant& var, const FastR& i, FastR& d) {
-    if (!var.IsArray() || !IntLike(i)) return false;
-    const Array& a = *var.array();
-    if (a.count.size() != 1) return false;
-    auto at = static_cast<uint64_t>(i.v - a.lbound[0]);
-    if (at >= static_cast<uint64_t>(a.count[0])) return false;
-    const Variant& e = a.data[static_cast<size_t>(at)];
+[[gnu::always_inline]] inline bool RegionElement(const Variant& var, const FastR& i, FastR& d, LastArray& last) {
+    if (!IntLike(i) || !ArrayIn(var, last)) return false;
+    auto at = static_cast<uint64_t>(i.v - last.lb);
+    if (at >= last.size) return false;
+    const Variant& e = last.data[static_cast<size_t>(at)];
     d = {e.currencyScaled(), static_cast<int32_t>(e.type())};
     return true;
 }
@@ -1047,9 +1067,9 @@ constexpr int kCopies = 4;
         VB_NUM_REG(op->d) = {v.currencyScaled(), static_cast<int32_t>(v.type())};                                      \
         VB_NUM_NEXT;                                                                                                   \
     }                                                                                                                  \
-    elem##n : if (!RegionElement(*slots[op->at], VB_NUM_REG(op->a), VB_NUM_REG(op->d))) VB_NUM_FAIL;                   \
+    elem##n : if (!RegionElement(*slots[op->at], VB_NUM_REG(op->a), VB_NUM_REG(op->d), last)) VB_NUM_FAIL;             \
     VB_NUM_NEXT;                                                                                                       \
-    elemName##n : if (!RegionElement(*V[op->at], VB_NUM_REG(op->a), VB_NUM_REG(op->d))) VB_NUM_FAIL;                   \
+    elemName##n : if (!RegionElement(*V[op->at], VB_NUM_REG(op->a), VB_NUM_REG(op->d), last)) VB_NUM_FAIL;             \
     VB_NUM_NEXT;                                                                                                       \
     set##n : {                                                                                                         \
         Variant& dst = *slots[op->at];                                                                                 \
@@ -1067,12 +1087,10 @@ constexpr int kCopies = 4;
         /* An array shared with another variable is copied first: as usual. */                                         \
         Variant& var = *slots[op->at];                                                                                 \
         const FastR& i = VB_NUM_REG(op->b);                                                                            \
-        if (!var.IsArray() || !IntLike(i)) VB_NUM_FAIL;                                                                \
-        Array& a = *var.array();                                                                                       \
-        if (a.refs - a.pins > 1 || a.count.size() != 1) VB_NUM_FAIL;                                                   \
-        auto at = static_cast<uint64_t>(i.v - a.lbound[0]);                                                            \
-        if (at >= static_cast<uint64_t>(a.count[0])) VB_NUM_FAIL;                                                      \
-        Variant& dst = a.data[static_cast<size_t>(at)];                                                                \
+        if (!IntLike(i) || !ArrayIn(var, last) || last.a->refs - last.a->pins > 1) VB_NUM_FAIL;                        \
+        auto at = static_cast<uint64_t>(i.v - last.lb);                                                                \
+        if (at >= last.size) VB_NUM_FAIL;                                                                              \
+        Variant& dst = last.data[static_cast<size_t>(at)];                                                             \
         if (Held(dst) || !IsNumber(VB_NUM_REG(op->a).t)) VB_NUM_FAIL;                                                  \
         dst = ValueOf(VB_NUM_REG(op->a));                                                                              \
         VB_NUM_NEXT;                                                                                                   \
@@ -1184,6 +1202,8 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
     Variant* const* W = p.wvars.data();
     const NumOp* const base = p.ops.data();
     const NumOp* op = base;
+    LastArray& last = p.last;
+    last.a = nullptr;
     goto * op->lbl;
 fail:
     // The statement of op runs as usual (its first op, the region's, too

@@ -1146,6 +1146,29 @@ const Case kNumbers[] = {
      "293.5 229\n"
      "121.5 242.5 5 1,10\n"
      "Long 32769\n"},
+    // A region reading and writing two arrays of different sizes in turn,
+    // one index past the smaller's end, and an array of two dimensions
+    // (which the statement takes as usual).
+    {"ARegionOverTwoArraysInTurn",
+     "Function Two(n)\n"
+     "  Dim a(3), b(5), m(2, 2), i, s\n"
+     "  On Error Resume Next\n"
+     "  For i = 0 To 5\n"
+     "    b(i) = i * 2\n"
+     "  Next\n"
+     "  For i = 0 To n\n"
+     "    a(i) = b(i) + 1\n"
+     "    b(i) = a(i) * 3 + b(i + 1)\n"
+     "    s = s + a(i) - b(i) * 0.5\n"
+     "  Next\n"
+     "  m(1, 1) = 4\n"
+     "  For i = 0 To 2\n"
+     "    s = s + m(i, i) * 2 + b(i)\n"
+     "  Next\n"
+     "  Two = Err.Number & \":\" & s & \":\" & Join(a, \",\") & \":\" & Join(b, \",\")\n"
+     "End Function\n"
+     "Out.Echo Two(3), Two(5)\n",
+     "0:29:1,3,5,7:5,13,21,29,8,10 9:29:1,3,5,7:5,13,21,29,8,10\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Numbers, CompiledBody, ::testing::ValuesIn(kNumbers),
                          [](const auto& i) { return std::string(i.param.name); });
