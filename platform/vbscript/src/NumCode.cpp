@@ -2,6 +2,8 @@
 // statements, flattened into register operations (NumCode.h).
 #include "NumCode.h"
 
+#include <vbrt/vbrt.h>
+
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -23,6 +25,16 @@ struct NumOp {
         Div,
         Mod,
         IntDiv,
+        // The built-ins of one number (d = the built-in of register a), while
+        // their names mean the built-ins (NumProg::builtins).
+        Sqr,
+        Abs,
+        Int,
+        Fix,
+        Sgn,
+        CDbl,
+        CLng,
+        Round,
         Lt, // the comparisons end the program with their Boolean
         Gt,
         Le,
@@ -59,6 +71,16 @@ struct NumOp {
     int32_t jump = 0, jump2 = 0; // ops of the program
 };
 
+// The last array of one dimension a region's run met, its bounds and its
+// elements: nothing a region runs changes an array's shape (a store over
+// an array refuses), so one found stays so for the rest of the run.
+struct LastArray {
+    const Array* a = nullptr;
+    Variant* data = nullptr;
+    int64_t lb = 0;
+    uint64_t size = 0;
+};
+
 // The operations, the registers (the literals first, set once), and the
 // names read with the variables they stand for, found again whenever the
 // interpreter's bindStamp is not the one they were found at.
@@ -66,6 +88,8 @@ struct NumProg {
     std::vector<NumOp> ops;
     std::vector<const CodeExpr*> names;
     mutable std::vector<const Variant*> vars;
+    // The names of the built-ins it computes, checked with the names.
+    std::vector<IdentExpr*> builtins;
     mutable std::vector<FastR> regs;
     mutable uint64_t checked = 0;
     bool hasNames = false;
@@ -75,7 +99,12 @@ struct NumProg {
     // to run as usual (none of it runs once that is too often).
     std::vector<const CodeOp*> targets;
     mutable std::vector<Variant*> wvars;
+    // The names read (an array's with a "(" before it) and written, to see
+    // that different names are different variables.
+    std::vector<std::string> nameKeys, targetKeys;
     mutable uint8_t misses = 0;
+    // A region's, for the time it runs.
+    mutable LastArray last;
     // An expression's: its root node's own number path, which takes the
     // operands a program does not (a dictionary's item, say).
     CodeExpr::IntFn own = nullptr;
@@ -88,6 +117,19 @@ constexpr uint8_t kProgMisses = 64;
 namespace {
 
 constexpr size_t kRegs = 250;
+
+// The name a Builtin node calls.
+IdentExpr& BuiltinName(const CodeExpr& n) { return static_cast<IdentExpr&>(*static_cast<CallExpr&>(*n.tree).target); }
+
+// The op of a built-in of one number, -1 for any other.
+int UnaryCode(const std::string& lower) {
+    static const std::pair<const char*, NumOp::Code> kNames[] = {
+        {"sqr", NumOp::Sqr}, {"abs", NumOp::Abs},   {"int", NumOp::Int},   {"fix", NumOp::Fix},
+        {"sgn", NumOp::Sgn}, {"cdbl", NumOp::CDbl}, {"clng", NumOp::CLng}, {"round", NumOp::Round}};
+    for (auto& [name, code] : kNames)
+        if (lower == name) return code;
+    return -1;
+}
 
 class Builder {
 public:
@@ -131,6 +173,19 @@ public:
             ++work_;
             if (n.kind == CodeExpr::Elem) return Emit(NumOp::Elem, n.slot, i, 0);
             return Emit(NumOp::ElemName, NameIndex(n, true), i, 0);
+        }
+        case CodeExpr::Builtin: {
+            // A built-in of one number (its node's number path the one
+            // NumBuiltinFor gave).
+            if (!n.ifn || n.argCount != 1) return -1;
+            IdentExpr& id = BuiltinName(n);
+            int c = UnaryCode(id.lower);
+            if (c < 0) return -1;
+            int a = Reg(*n.argp[0]);
+            if (a < 0) return -1;
+            ++work_;
+            p_.builtins.push_back(&id);
+            return Emit(static_cast<NumOp::Code>(c), 0, a, 0);
         }
         case CodeExpr::Bin: {
             if (!n.ifn) return -1;
@@ -242,14 +297,12 @@ private:
     // of the procedure's own (not a parameter) only by a store to it; a
     // parameter (which may be bound to another variable, an element
     // included) and a name (which may be bound to a parameter's variable,
-    // in code run by Execute) by any other store.
-    void Stored(int32_t slot) {
+    // in code run by Execute) by any other store but one to another name
+    // (the region runs only where its names are distinct variables). The
+    // variable stored keeps the register stored (reg, -1 for none).
+    void Stored(int32_t slot, int reg = -1) {
         if (slot >= static_cast<int32_t>(params_)) {
-            for (auto it = slotRegs_.begin(); it != slotRegs_.end(); ++it)
-                if (it->first == slot) {
-                    slotRegs_.erase(it);
-                    break;
-                }
+            Keep(slotRegs_, slot, reg);
             return;
         }
         std::vector<std::pair<int32_t, int>> kept;
@@ -257,6 +310,26 @@ private:
             if (e.first >= static_cast<int32_t>(params_)) kept.push_back(e);
         slotRegs_ = std::move(kept);
         nameRegs_.clear();
+        if (slot >= 0) Keep(slotRegs_, slot, reg);
+    }
+    void StoredName(const std::string& key, int reg) {
+        std::vector<std::pair<int32_t, int>> kept;
+        for (auto& e : slotRegs_)
+            if (e.first >= static_cast<int32_t>(params_)) kept.push_back(e);
+        slotRegs_ = std::move(kept);
+        for (size_t i = 0; i < nameKeys_.size(); ++i)
+            if (nameKeys_[i] == key) {
+                Keep(nameRegs_, static_cast<int32_t>(i), reg);
+                return;
+            }
+    }
+    static void Keep(std::vector<std::pair<int32_t, int>>& regs, int32_t at, int reg) {
+        for (auto it = regs.begin(); it != regs.end(); ++it)
+            if (it->first == at) {
+                regs.erase(it);
+                break;
+            }
+        if (reg >= 0) regs.emplace_back(at, reg);
     }
 
     bool Statement(const ProcCode& code, const CodeOp& op, std::vector<std::pair<size_t, int32_t>>& jumps,
@@ -270,11 +343,13 @@ private:
             if (a < 0) return false;
             if (op.kind == CodeOp::StoreName) {
                 p_.targets.push_back(&op);
+                const std::string& key = static_cast<IdentExpr&>(*static_cast<AssignStmt&>(*op.stmt).target).lower;
+                p_.targetKeys.push_back(key);
                 Emit(NumOp::SetName, static_cast<int32_t>(p_.targets.size() - 1), a, 0);
-                Stored(-1);
+                StoredName(key, a);
             } else {
                 Emit(NumOp::SetSlot, op.slot, a, 0);
-                Stored(op.slot);
+                Stored(op.slot, a);
             }
             return true;
         }
@@ -379,7 +454,8 @@ private:
         p_.regs.resize(static_cast<size_t>(base + temps_), FastR{0, 0});
         p_.vars.assign(p_.names.size(), nullptr);
         p_.wvars.assign(p_.targets.size(), nullptr);
-        p_.hasNames = !p_.names.empty();
+        p_.hasNames = !p_.names.empty() || !p_.builtins.empty();
+        p_.nameKeys = nameKeys_;
         return true;
     }
 
@@ -451,9 +527,18 @@ private:
     return true;
 }
 
+// Whether the names of p's built-ins mean the built-ins (no procedure,
+// variable or member of the name hides them).
+[[gnu::always_inline]] inline bool BuiltinsHold(Interp& in, const NumProg& p) {
+    for (IdentExpr* id : p.builtins)
+        if (in.Resolve(*id) != NameKind::Builtin) return false;
+    return true;
+}
+
 // The names' variables found: false where one is not a variable read
 // without running code.
 [[gnu::noinline]] bool Resolve(Interp& in, const NumProg& p) {
+    if (!BuiltinsHold(in, p)) return false;
     for (size_t i = 0; i < p.names.size(); ++i) {
         const Variant* v = NameNodeVar(in, *p.names[i]);
         if (!v) return false;
@@ -471,6 +556,61 @@ enum Kinds : uint8_t { kII, kDD, kID, kDI };
 [[gnu::always_inline]] inline bool IntLike(const FastR& x) { return (x.t & ~1) == 2; }
 [[gnu::always_inline]] inline bool IsIntLike(unsigned t) { return (t & ~1u) == 2; }
 
+// Built-in c of the number x (of any type) as the built-in gives it: false
+// where x is no Integer, Long or Double, or the result is one the built-in
+// gives otherwise (an error, a Long out of range: it computes those).
+template <int c>
+[[gnu::always_inline]] inline bool Unary(const FastR& x, FastR& d) {
+    if (!IsNumber(x.t)) return false;
+    const bool isInt = IntLike(x);
+    switch (c) {
+    case NumOp::Sqr: {
+        double v = AsDouble(x);
+        if (v < 0) return false; // 5
+        d = DoubleR(std::sqrt(v));
+        return true;
+    }
+    case NumOp::Abs:
+        if (isInt) return Fit(d, x.v < 0 ? -x.v : x.v, x.t == vbInteger);
+        d = DoubleR(std::fabs(DoubleOf(x)));
+        return true;
+    case NumOp::Int:
+    case NumOp::Fix:
+    case NumOp::Round:
+        if (isInt) {
+            d = x;
+            return true;
+        }
+        d = DoubleR(c == NumOp::Int       ? std::floor(DoubleOf(x))
+                        : c == NumOp::Fix ? std::trunc(DoubleOf(x))
+                                          : vbrt::Round(DoubleOf(x), 0));
+        return true;
+    case NumOp::Sgn: {
+        double v = AsDouble(x);
+        d = {v > 0 ? 1 : v < 0 ? -1 : 0, vbInteger};
+        return true;
+    }
+    case NumOp::CDbl: d = DoubleR(AsDouble(x)); return true;
+    default: { // CLng
+        if (isInt) {
+            d = {x.v, vbLong};
+            return true;
+        }
+        double v = DoubleOf(x);
+        if (!(v > -2147483648.0 && v < 2147483647.0)) return false; // 6 beyond
+        d = {ToLong(Variant::Double(v)), vbLong};
+        return true;
+    }
+    }
+}
+
+// The same out of line, for the runs' ops (whose registers stay as they
+// are without the built-ins' code among them).
+template <int c>
+[[gnu::noinline]] bool UnaryOp(const FastR& x, FastR& d) {
+    return Unary<c>(x, d);
+}
+
 } // namespace
 
 std::shared_ptr<NumProg> BuildNumProg(const CodeExpr& n) {
@@ -485,6 +625,34 @@ CodeExpr::IntFn NumProgMissed(const NumProg& p, bool& gaveUp) {
     if (p.misses < kProgMisses) ++p.misses;
     gaveUp = p.misses >= kProgMisses;
     return p.own;
+}
+
+namespace {
+
+template <int c>
+FastR BuiltinNumber(CodeRunner& r, const CodeExpr& n) {
+    if (RunnerInterp(r).Resolve(BuiltinName(n)) != NameKind::Builtin) return {0, 0};
+    const CodeExpr& a = *n.argp[0];
+    FastR x = a.ifn(r, a), d{0, 0};
+    if (!Unary<c>(x, d)) return {0, 0};
+    return d;
+}
+
+} // namespace
+
+CodeExpr::IntFn NumBuiltinFor(const CodeExpr& n) {
+    if (n.argCount != 1 || !n.argp[0]->ifn) return nullptr;
+    switch (UnaryCode(BuiltinName(n).lower)) {
+    case NumOp::Sqr: return BuiltinNumber<NumOp::Sqr>;
+    case NumOp::Abs: return BuiltinNumber<NumOp::Abs>;
+    case NumOp::Int: return BuiltinNumber<NumOp::Int>;
+    case NumOp::Fix: return BuiltinNumber<NumOp::Fix>;
+    case NumOp::Sgn: return BuiltinNumber<NumOp::Sgn>;
+    case NumOp::CDbl: return BuiltinNumber<NumOp::CDbl>;
+    case NumOp::CLng: return BuiltinNumber<NumOp::CLng>;
+    case NumOp::Round: return BuiltinNumber<NumOp::Round>;
+    default: return nullptr;
+    }
 }
 
 namespace {
@@ -690,10 +858,28 @@ void BuildRegions(ProcCode& code) {
                              VB_NUM_SMALL)) VB_NUM_FAIL)
 // clang-format on
 
+// The built-ins of one number, the same in both runs.
+#define VB_NUM_UNARY(name, code)                                                                                       \
+    name:                                                                                                              \
+    if (!UnaryOp<code>(VB_NUM_REG(op->a), VB_NUM_REG(op->d))) VB_NUM_FAIL;                                             \
+    VB_NUM_NEXT;
+#define VB_NUM_UNARY_OPS                                                                                               \
+    VB_NUM_UNARY(sqr, NumOp::Sqr)                                                                                      \
+    VB_NUM_UNARY(abs, NumOp::Abs)                                                                                      \
+    VB_NUM_UNARY(intOf, NumOp::Int)                                                                                    \
+    VB_NUM_UNARY(fix, NumOp::Fix)                                                                                      \
+    VB_NUM_UNARY(sgn, NumOp::Sgn)                                                                                      \
+    VB_NUM_UNARY(cdbl, NumOp::CDbl)                                                                                    \
+    VB_NUM_UNARY(clng, NumOp::CLng)                                                                                    \
+    VB_NUM_UNARY(round, NumOp::Round)
+#define VB_NUM_UNARY_LABELS &&sqr, &&abs, &&intOf, &&fix, &&sgn, &&cdbl, &&clng, &&round
+
 #define VB_NUM_FAIL return kNone
 VB_NUM_OWN_JUMPS FastR RunNumProg(Interp& in, Variant* const* slots, const NumProg& p) {
-    static const void* const kLabels[] = {&&slot, &&name, &&elem, &&elemName, &&add, &&sub, &&mul, &&div, &&mod,
-                                          &&idiv, &&lt,   &&gt,   &&le,       &&ge,  &&eq,  &&ne,  &&ret};
+    static const void* const kLabels[] = {
+        &&slot, &&name, &&elem, &&elemName, &&add, &&sub, &&mul, &&div, &&mod, &&idiv, VB_NUM_UNARY_LABELS,
+        &&lt,   &&gt,   &&le,   &&ge,       &&eq,  &&ne,  &&ret};
+    static_assert(sizeof kLabels / sizeof kLabels[0] == NumOp::Ret + 1);
     static const void* const kQuick[][4] = {{},
                                             {},
                                             {},
@@ -702,6 +888,14 @@ VB_NUM_OWN_JUMPS FastR RunNumProg(Interp& in, Variant* const* slots, const NumPr
                                             {VB_NUM_LABELS4(sub)},
                                             {VB_NUM_LABELS4(mul)},
                                             {VB_NUM_LABELS4(div)},
+                                            {},
+                                            {},
+                                            {},
+                                            {},
+                                            {},
+                                            {},
+                                            {},
+                                            {},
                                             {},
                                             {},
                                             {VB_NUM_LABELS2(lt)},
@@ -740,6 +934,7 @@ elemName:
     if (!ElementNumber(*V[op->at], VB_NUM_REG(op->a), VB_NUM_REG(op->d))) VB_NUM_FAIL;
     VB_NUM_NEXT;
     VB_NUM_ARITH_OPS
+    VB_NUM_UNARY_OPS
     VB_NUM_COMPARE(lt, NumOp::Lt, <)
     VB_NUM_COMPARE(gt, NumOp::Gt, >)
     VB_NUM_COMPARE(le, NumOp::Le, <=)
@@ -753,16 +948,24 @@ ret:
 
 namespace {
 
+// Whether var holds an array of one dimension, last then that array.
+[[gnu::always_inline]] inline bool ArrayIn(const Variant& var, LastArray& last) {
+    if (!var.IsArray()) return false;
+    const Array* a = var.array();
+    if (a == last.a) return true;
+    if (a->count.size() != 1) return false;
+    last = {a, const_cast<Variant*>(a->data.data()), a->lbound[0], static_cast<uint64_t>(a->count[0])};
+    return true;
+}
+
 // Element i of the array in var (its word and type, of any type), false
 // where var is no array of one dimension or i no Integer or Long within its
 // bounds (which the statement run as usual takes).
-[[gnu::always_inline]] inline bool RegionElement(const Variant& var, const FastR& i, FastR& d) {
-    if (!var.IsArray() || !IntLike(i)) return false;
-    const Array& a = *var.array();
-    if (a.count.size() != 1) return false;
-    auto at = static_cast<uint64_t>(i.v - a.lbound[0]);
-    if (at >= static_cast<uint64_t>(a.count[0])) return false;
-    const Variant& e = a.data[static_cast<size_t>(at)];
+[[gnu::always_inline]] inline bool RegionElement(const Variant& var, const FastR& i, FastR& d, LastArray& last) {
+    if (!IntLike(i) || !ArrayIn(var, last)) return false;
+    auto at = static_cast<uint64_t>(i.v - last.lb);
+    if (at >= last.size) return false;
+    const Variant& e = last.data[static_cast<size_t>(at)];
     d = {e.currencyScaled(), static_cast<int32_t>(e.type())};
     return true;
 }
@@ -774,9 +977,32 @@ namespace {
     return Variant::OfWord(static_cast<VarType>(f.t), f.v);
 }
 
+// Whether the names p reads and writes that differ are different variables
+// (two names may mean one where code run by Execute names a parameter bound
+// to another variable), as the numbers it keeps from one statement to the
+// next take them.
+bool DistinctNames(const NumProg& p) {
+    std::vector<std::pair<const Variant*, const std::string*>> seen;
+    auto add = [&](const Variant* v, const std::string& key) {
+        const char* k = key.c_str() + (key[0] == '(' ? 1 : 0);
+        for (auto& [var, name] : seen) {
+            const char* n = name->c_str() + ((*name)[0] == '(' ? 1 : 0);
+            if ((var == v) != (std::strcmp(k, n) == 0)) return false;
+        }
+        seen.emplace_back(v, &key);
+        return true;
+    };
+    for (size_t i = 0; i < p.vars.size(); ++i)
+        if (!add(p.vars[i], p.nameKeys[i])) return false;
+    for (size_t i = 0; i < p.wvars.size(); ++i)
+        if (!add(p.wvars[i], p.targetKeys[i])) return false;
+    return true;
+}
+
 // The variables a region reads and writes found (false where one is not a
 // plain variable), kept until the bindStamp changes.
 [[gnu::noinline]] bool ResolveRegion(CodeRunner& r, Interp& in, const NumProg& p) {
+    if (!BuiltinsHold(in, p)) return false;
     for (size_t i = 0; i < p.names.size(); ++i) {
         const Variant* v = NameNodeVar(in, *p.names[i]);
         if (!v) return false;
@@ -787,6 +1013,7 @@ namespace {
         if (!v) return false;
         p.wvars[i] = v;
     }
+    if (!p.targets.empty() && !DistinctNames(p)) return false;
     p.checked = in.bindStamp;
     return true;
 }
@@ -825,16 +1052,89 @@ namespace {
         VB_NUM_NEXT;                                                                                                   \
     }
 
+// The loads and stores of a region, in kCopies copies each: the ops of one
+// code take them in turn, so that each copy's jump to the next op goes to
+// fewer places than one jump for all would.
+constexpr int kCopies = 4;
+#define VB_NUM_MOVES(n)                                                                                                \
+    slot##n : {                                                                                                        \
+        const Variant& v = *slots[op->at];                                                                             \
+        VB_NUM_REG(op->d) = {v.currencyScaled(), static_cast<int32_t>(v.type())};                                      \
+        VB_NUM_NEXT;                                                                                                   \
+    }                                                                                                                  \
+    name##n : {                                                                                                        \
+        const Variant& v = *V[op->at];                                                                                 \
+        VB_NUM_REG(op->d) = {v.currencyScaled(), static_cast<int32_t>(v.type())};                                      \
+        VB_NUM_NEXT;                                                                                                   \
+    }                                                                                                                  \
+    elem##n : if (!RegionElement(*slots[op->at], VB_NUM_REG(op->a), VB_NUM_REG(op->d), last)) VB_NUM_FAIL;             \
+    VB_NUM_NEXT;                                                                                                       \
+    elemName##n : if (!RegionElement(*V[op->at], VB_NUM_REG(op->a), VB_NUM_REG(op->d), last)) VB_NUM_FAIL;             \
+    VB_NUM_NEXT;                                                                                                       \
+    set##n : {                                                                                                         \
+        Variant& dst = *slots[op->at];                                                                                 \
+        if (Held(dst) || !IsNumber(VB_NUM_REG(op->a).t)) VB_NUM_FAIL;                                                  \
+        dst = ValueOf(VB_NUM_REG(op->a));                                                                              \
+        VB_NUM_NEXT;                                                                                                   \
+    }                                                                                                                  \
+    setName##n : {                                                                                                     \
+        Variant& dst = *W[op->at];                                                                                     \
+        if (Held(dst) || !IsNumber(VB_NUM_REG(op->a).t)) VB_NUM_FAIL;                                                  \
+        dst = ValueOf(VB_NUM_REG(op->a));                                                                              \
+        VB_NUM_NEXT;                                                                                                   \
+    }                                                                                                                  \
+    setElem##n : {                                                                                                     \
+        /* An array shared with another variable is copied first: as usual. */                                         \
+        Variant& var = *slots[op->at];                                                                                 \
+        const FastR& i = VB_NUM_REG(op->b);                                                                            \
+        if (!IntLike(i) || !ArrayIn(var, last) || last.a->refs - last.a->pins > 1) VB_NUM_FAIL;                        \
+        auto at = static_cast<uint64_t>(i.v - last.lb);                                                                \
+        if (at >= last.size) VB_NUM_FAIL;                                                                              \
+        Variant& dst = last.data[static_cast<size_t>(at)];                                                             \
+        if (Held(dst) || !IsNumber(VB_NUM_REG(op->a).t)) VB_NUM_FAIL;                                                  \
+        dst = ValueOf(VB_NUM_REG(op->a));                                                                              \
+        VB_NUM_NEXT;                                                                                                   \
+    }
+#define VB_NUM_MOVE_LABELS(n)                                                                                          \
+    { &&slot##n, &&name##n, &&elem##n, &&elemName##n, &&set##n, &&setName##n, &&setElem##n }
+
 constexpr uint8_t kRegionMisses = 64;
 
 bool RegionGaveUp(const NumProg& p) { return p.misses >= kRegionMisses; }
 
 VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slots, LoopState* loops, const NumProg& p,
                                   size_t pc) {
-    static const void* const kLabels[] = {&&slot, &&name, &&elem,    &&elemName, &&add,     &&sub,  &&mul,  &&div,
-                                          &&mod,  &&idiv, &&fail,    &&fail,     &&fail,    &&fail, &&fail, &&fail,
-                                          &&fail, &&set,  &&setName, &&setElem,  &&brlt,    &&brgt, &&brle, &&brge,
-                                          &&breq, &&brne, &&jmp,     &&forCheck, &&forStep, &&exit};
+    static const void* const kLabels[] = {&&slot0,
+                                          &&name0,
+                                          &&elem0,
+                                          &&elemName0,
+                                          &&add,
+                                          &&sub,
+                                          &&mul,
+                                          &&div,
+                                          &&mod,
+                                          &&idiv,
+                                          VB_NUM_UNARY_LABELS,
+                                          &&fail,
+                                          &&fail,
+                                          &&fail,
+                                          &&fail,
+                                          &&fail,
+                                          &&fail,
+                                          &&fail,
+                                          &&set0,
+                                          &&setName0,
+                                          &&setElem0,
+                                          &&brlt,
+                                          &&brgt,
+                                          &&brle,
+                                          &&brge,
+                                          &&breq,
+                                          &&brne,
+                                          &&jmp,
+                                          &&forCheck,
+                                          &&forStep,
+                                          &&exit};
     static const void* const kQuick[][4] = {{},
                                             {},
                                             {},
@@ -843,6 +1143,14 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
                                             {VB_NUM_LABELS4(sub)},
                                             {VB_NUM_LABELS4(mul)},
                                             {VB_NUM_LABELS4(div)},
+                                            {},
+                                            {},
+                                            {},
+                                            {},
+                                            {},
+                                            {},
+                                            {},
+                                            {},
                                             {},
                                             {},
                                             {},
@@ -868,8 +1176,21 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
     static_assert(sizeof kLabels / sizeof kLabels[0] == NumOp::Exit + 1);
     static_assert(sizeof kQuick / sizeof kQuick[0] == NumOp::Exit + 1);
     if (p.misses >= kRegionMisses) return pc;
+    static const void* const kMoves[kCopies][7] = {VB_NUM_MOVE_LABELS(0), VB_NUM_MOVE_LABELS(1), VB_NUM_MOVE_LABELS(2),
+                                                   VB_NUM_MOVE_LABELS(3)};
     if (!p.threaded) {
-        for (const NumOp& o : p.ops) o.lbl = kLabels[o.code];
+        int turn[7] = {};
+        for (const NumOp& o : p.ops) {
+            int m = o.code == NumOp::Slot   ? 0
+                : o.code == NumOp::Name     ? 1
+                : o.code == NumOp::Elem     ? 2
+                : o.code == NumOp::ElemName ? 3
+                : o.code == NumOp::SetSlot  ? 4
+                : o.code == NumOp::SetName  ? 5
+                : o.code == NumOp::SetElem  ? 6
+                                            : -1;
+            o.lbl = m < 0 ? kLabels[o.code] : kMoves[turn[m]++ % kCopies][m];
+        }
         p.threaded = true;
     }
     if (p.checked != in.bindStamp && !ResolveRegion(r, in, p)) {
@@ -881,6 +1202,8 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
     Variant* const* W = p.wvars.data();
     const NumOp* const base = p.ops.data();
     const NumOp* op = base;
+    LastArray& last = p.last;
+    last.a = nullptr;
     goto * op->lbl;
 fail:
     // The statement of op runs as usual (its first op, the region's, too
@@ -890,49 +1213,12 @@ fail:
 exit:
     return static_cast<size_t>(op->pc);
     // The loads keep any type: each op that reads a register checks it.
-slot : {
-    const Variant& v = *slots[op->at];
-    VB_NUM_REG(op->d) = {v.currencyScaled(), static_cast<int32_t>(v.type())};
-    VB_NUM_NEXT;
-}
-name : {
-    const Variant& v = *V[op->at];
-    VB_NUM_REG(op->d) = {v.currencyScaled(), static_cast<int32_t>(v.type())};
-    VB_NUM_NEXT;
-}
-elem:
-    if (!RegionElement(*slots[op->at], VB_NUM_REG(op->a), VB_NUM_REG(op->d))) VB_NUM_FAIL;
-    VB_NUM_NEXT;
-elemName:
-    if (!RegionElement(*V[op->at], VB_NUM_REG(op->a), VB_NUM_REG(op->d))) VB_NUM_FAIL;
-    VB_NUM_NEXT;
+    VB_NUM_MOVES(0)
+    VB_NUM_MOVES(1)
+    VB_NUM_MOVES(2)
+    VB_NUM_MOVES(3)
     VB_NUM_ARITH_OPS
-set : {
-    Variant& dst = *slots[op->at];
-    if (Held(dst) || !IsNumber(VB_NUM_REG(op->a).t)) VB_NUM_FAIL;
-    dst = ValueOf(VB_NUM_REG(op->a));
-    VB_NUM_NEXT;
-}
-setName : {
-    Variant& dst = *W[op->at];
-    if (Held(dst) || !IsNumber(VB_NUM_REG(op->a).t)) VB_NUM_FAIL;
-    dst = ValueOf(VB_NUM_REG(op->a));
-    VB_NUM_NEXT;
-}
-setElem : {
-    // An array shared with another variable is copied first: as usual.
-    Variant& var = *slots[op->at];
-    const FastR& i = VB_NUM_REG(op->b);
-    if (!var.IsArray() || !IntLike(i)) VB_NUM_FAIL;
-    Array& a = *var.array();
-    if (a.refs - a.pins > 1 || a.count.size() != 1) VB_NUM_FAIL;
-    auto at = static_cast<uint64_t>(i.v - a.lbound[0]);
-    if (at >= static_cast<uint64_t>(a.count[0])) VB_NUM_FAIL;
-    Variant& dst = a.data[static_cast<size_t>(at)];
-    if (Held(dst) || !IsNumber(VB_NUM_REG(op->a).t)) VB_NUM_FAIL;
-    dst = ValueOf(VB_NUM_REG(op->a));
-    VB_NUM_NEXT;
-}
+    VB_NUM_UNARY_OPS
     VB_NUM_BRANCH(brlt, NumOp::BrLt, <)
     VB_NUM_BRANCH(brgt, NumOp::BrGt, >)
     VB_NUM_BRANCH(brle, NumOp::BrLe, <=)

@@ -17,6 +17,12 @@ namespace vbscript {
 // call).
 std::shared_ptr<NumProg> BuildNumProg(const CodeExpr& n);
 
+// The number path of a Builtin node calling a built-in of one number (Sqr,
+// Abs, Int, Fix, Sgn, CDbl, CLng, Round) whose argument has one: the
+// built-in computed where the name means it and the argument is a number;
+// null for any other node.
+CodeExpr::IntFn NumBuiltinFor(const CodeExpr& n);
+
 // The value of p's expression as a number (as the nodes' number paths give
 // it: an Integer, Long, Double or Boolean), t 0 where an operand is of
 // another kind or the result is not computed here (an overflow of Long, a

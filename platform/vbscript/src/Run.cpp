@@ -1102,14 +1102,18 @@ void BindNode(ProcCode& code, CodeExpr& n) {
         default: n.fn = SelfCallValue<4>; break;
         }
         break;
-    case CodeExpr::Member:
-    case CodeExpr::Builtin: BindMemberNode(code, n); break;
+    case CodeExpr::Member: BindMemberNode(code, n); break;
+    case CodeExpr::Builtin:
+        BindMemberNode(code, n);
+        // (its iv is its own: it keeps no number program)
+        n.ifn = NumBuiltinFor(n);
+        break;
     case CodeExpr::Tree: n.fn = TreeValue; break;
     }
 }
 
 void BindProg(ProcCode& code, CodeExpr& n) {
-    if (n.kind == CodeExpr::Lit || !n.ifn || n.ifn == ProgInt) return;
+    if (n.kind == CodeExpr::Lit || n.kind == CodeExpr::Builtin || !n.ifn || n.ifn == ProgInt) return;
     std::shared_ptr<NumProg> p = BuildNumProg(n);
     if (!p) return;
     n.prog = p.get();
