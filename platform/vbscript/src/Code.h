@@ -90,6 +90,10 @@ struct CodeExpr {
     mutable CallMode callMode = OtherCall;
     // Times ifn gave none where the node's value was wanted (TryNumber).
     mutable uint8_t misses = 0;
+    // A Call's or SelfCall's: an argument is a Call node, which binds into
+    // the frame as a value only while its name means a script procedure
+    // (an element of an array passed by reference is the tree's).
+    bool procArgs = false;
 };
 
 // One operation of a compiled body.

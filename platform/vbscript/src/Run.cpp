@@ -525,10 +525,28 @@ IdentExpr& NameOf(const CodeExpr& n) {
 // resolves its name only when what the name means may have changed;
 // anything else the name means, the tree's way.
 
+// Whether the arguments of n that are calls are calls of script procedures
+// now (their values), so that n binds them into its frame; else the tree
+// passes them (an element of an array by reference).
+[[gnu::noinline]] bool ProcArgs(Runner& r, const CodeExpr& n) {
+    for (size_t i = 0; i < static_cast<size_t>(n.argCount); ++i) {
+        const CodeExpr& a = r.Arg(n, i);
+        if (a.kind != CodeExpr::Call) continue;
+        NodeVar(r.in_, a, NameOf(a));
+        if (a.nameKind != NameKind::GlobalProc) return false;
+    }
+    return true;
+}
+
 template <size_t Count>
 const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     auto& ce = static_cast<CallExpr&>(*n.tree);
     const Variant* var = NodeVar(r.in_, n, static_cast<IdentExpr&>(*ce.target));
+    if (n.procArgs && (n.callMode == CodeExpr::OtherCall || !ProcArgs(r, n))) [[unlikely]] {
+        // (an element or default member read after the arguments, as the tree reads it)
+        tmp = ce.CallExpr::Eval(r.in_);
+        return tmp;
+    }
     if (n.callMode == CodeExpr::FrameCall) {
         Proc* p = n.proc;
         r.CallOf<Count>(n, p, nullptr, *CodeOf(*p), tmp);
@@ -558,6 +576,10 @@ const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
 // The function calling itself by its name, with Count arguments.
 template <size_t Count>
 const Variant& SelfCallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
+    if (n.procArgs && !ProcArgs(r, n)) [[unlikely]] {
+        tmp = n.tree->Eval(r.in_);
+        return tmp;
+    }
     r.CallOf<Count>(n, r.fr_.proc, r.fr_.me, r.code_, tmp);
     return tmp;
 }
