@@ -291,9 +291,10 @@ public:
     bool ForPast(const CodeOp& op);
     void ForStep(const CodeOp& op);
     // p called with the Count arguments of n; its value in out.
-    template <size_t Count>
+    template <size_t Count, bool Inline = false>
     void CallOf(const CodeExpr& n, Proc* p, ClassInstance* me, ProcCode& code, Variant& out);
     static void Called(Interp& in, Frame& f, ProcCode& code, Variant& out);
+    static void RunCalled(Interp& in, Frame& f, ProcCode& code, Variant& out);
     void ValueArg(Frame& f, const ProcCode& code, const CodeExpr& a, size_t i);
     Variant* NameArg(const CodeExpr& a);
     Variant* NameArgSlow(IdentExpr& id);
@@ -580,7 +581,7 @@ const Variant& SelfCallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
         tmp = n.tree->Eval(r.in_);
         return tmp;
     }
-    r.CallOf<Count>(n, r.fr_.proc, r.fr_.me, r.code_, tmp);
+    r.CallOf<Count, true>(n, r.fr_.proc, r.fr_.me, r.code_, tmp);
     return tmp;
 }
 
@@ -877,6 +878,12 @@ CodeExpr::Fn CallsBinFor(const CodeExpr& n) {
 // which has room (Interp::RunFrame in one place), its instance kept alive by
 // the caller; its value moved into out.
 [[gnu::noinline]] void CodeRunner::Called(Interp& in, Frame& f, ProcCode& code, Variant& out) {
+    RunCalled(in, f, code, out);
+}
+
+// The same in the caller's own function (a function calling itself: one
+// function's entry and exit a call, not two).
+[[gnu::always_inline]] inline void CodeRunner::RunCalled(Interp& in, Frame& f, ProcCode& code, Variant& out) {
     {
         struct Entered {
             Interp& in;
@@ -939,7 +946,7 @@ CodeExpr::Fn CallsBinFor(const CodeExpr& n) {
 // p called with the arguments of n, each evaluated straight into the new
 // frame's slot or bound there by reference, as the tree binds them; me is
 // null or the running call's (which keeps it alive).
-template <size_t Count>
+template <size_t Count, bool Inline>
 [[gnu::always_inline]] inline void CodeRunner::CallOf(const CodeExpr& n, Proc* p, ClassInstance* me, ProcCode& code,
                                                       Variant& out) {
     static_assert(Count <= Frame::kHeld);
@@ -969,7 +976,10 @@ template <size_t Count>
             f.Bind(i, v);
     }
     if (!in.CallRoom()) Raise(28);
-    Called(in, f, code, out);
+    if (Inline)
+        RunCalled(in, f, code, out);
+    else
+        Called(in, f, code, out);
 }
 
 // The same for a value that is not a number.
