@@ -94,6 +94,11 @@ struct CodeExpr {
     // the frame as a value only while its name means a script procedure
     // (an element of an array passed by reference is the tree's).
     bool procArgs = false;
+    // A comparison's: its operands are a slot and an Integer or Long
+    // literal (kSlotLit) or two slots (kSlots), which a condition compares
+    // in place where the slots hold Integers or Longs.
+    enum CompareKind : uint8_t { kNoCompare, kSlotLit, kSlots };
+    CompareKind compare = kNoCompare;
 };
 
 // One operation of a compiled body.

@@ -277,6 +277,14 @@ public:
     void BindTarget(const CodeOp& op, IdentExpr& id);
 
     [[gnu::always_inline]] bool Condition(const CodeExpr& x) {
+        if (x.compare != CodeExpr::kNoCompare) {
+            const Variant& a = *slots_[x.pa->slot];
+            if (IntLike(a.type())) {
+                if (x.compare == CodeExpr::kSlotLit) return Comparison(x.op, IntValue(a), x.pb->iv) != 0;
+                const Variant& b = *slots_[x.pb->slot];
+                if (IntLike(b.type())) return Comparison(x.op, IntValue(a), IntValue(b)) != 0;
+            }
+        }
         if (FastR f = TryNumber(*this, x); f.t) return f.t == vbDouble ? DoubleOf(f) != 0 : f.v != 0;
         Variant t;
         const Variant& c = x.fn(*this, x, t);
@@ -1086,6 +1094,14 @@ void CodeRunner::StoreElem(const CodeOp& op) {
         dst = std::move(v);
 }
 
+// How a condition compares n in place (CodeRunner::Condition).
+CodeExpr::CompareKind CompareOf(const CodeExpr& n) {
+    if (Comparison(n.op, 0, 0) < 0 || n.pa->kind != CodeExpr::Slot) return CodeExpr::kNoCompare;
+    if (n.pb->kind == CodeExpr::Slot) return CodeExpr::kSlots;
+    if (n.pb->kind == CodeExpr::Lit && (n.pb->it == vbInteger || n.pb->it == vbLong)) return CodeExpr::kSlotLit;
+    return CodeExpr::kNoCompare;
+}
+
 void BindNode(ProcCode& code, CodeExpr& n) {
     switch (n.kind) {
     case CodeExpr::Slot:
@@ -1110,6 +1126,7 @@ void BindNode(ProcCode& code, CodeExpr& n) {
             n.ifn = BinIntFor(n);
         else
             n.fn = CallsBinFor(n);
+        n.compare = CompareOf(n);
         break;
     case CodeExpr::Neg:
     case CodeExpr::Not: n.fn = UnaryValue; break;

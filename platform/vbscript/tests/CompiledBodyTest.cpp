@@ -1084,6 +1084,19 @@ const Case kCallArguments[] = {
      "    If i = 1 Then ExecuteGlobal \"Function G(n): G = n & \"\"!\"\": End Function\"\n"
      "    If i = 2 Then Execute \"Dim G(9): G(3) = 5\"\n  Next\n  Run = s\nEnd Function\nOut.Echo Run()",
      "2f,2!f,5f,\n"},
+    // A parameter compared with a literal and with another parameter in a
+    // condition, the values of each kind a comparison meets.
+    {"ConditionsOverParametersOfEachKind",
+     "Function Cmp(a, b)\n  Dim s\n  If a < 2 Then s = s & \"<\" Else s = s & \".\"\n"
+     "  If a = 2 Then s = s & \"=\" Else s = s & \".\"\n  If a <> 70000 Then s = s & \"!\" Else s = s & \".\"\n"
+     "  If a >= 70000 Then s = s & \">\" Else s = s & \".\"\n  If a <= b Then s = s & \"l\" Else s = s & \".\"\n"
+     "  If a > b Then s = s & \"g\" Else s = s & \".\"\n  If b = a Then s = s & \"e\" Else s = s & \".\"\n"
+     "  Cmp = s\nEnd Function\n"
+     "Function All()\n  Dim v, w, s, i\n"
+     "  v = Array(1, 2, 70000, 2.5, \"2\", \"abc\", Null, Empty, True, CLng(2), 1.5)\n"
+     "  w = Array(2, 2, 69999, 2, \"10\", \"abd\", 1, Empty, Null, 2, \"1.5\")\n"
+     "  For i = 0 To 10\n    s = s & Cmp(v(i), w(i)) & \" \"\n  Next\n  All = s\nEnd Function\nOut.Echo All()",
+     "<.!.l.. .=!.l.e ...>.g. ..!..g. .=!..g. ..!>l.. ....... <.!.l.e <.!.... .=!.l.e <.!.l.e \n"},
 };
 INSTANTIATE_TEST_SUITE_P(CallArguments, CompiledBody, ::testing::ValuesIn(kCallArguments),
                          [](const auto& i) { return std::string(i.param.name); });
