@@ -547,11 +547,11 @@ IdentExpr& NameOf(const CodeExpr& n) {
     return true;
 }
 
-template <size_t Count>
+template <size_t Count, bool CallArgs = false>
 const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     auto& ce = static_cast<CallExpr&>(*n.tree);
     const Variant* var = NodeVar(r.in_, n, static_cast<IdentExpr&>(*ce.target));
-    if (n.procArgs && (n.callMode == CodeExpr::OtherCall || !ProcArgs(r, n))) [[unlikely]] {
+    if (CallArgs && (n.callMode == CodeExpr::OtherCall || !ProcArgs(r, n))) [[unlikely]] {
         // (an element or default member read after the arguments, as the tree reads it)
         tmp = ce.CallExpr::Eval(r.in_);
         return tmp;
@@ -583,9 +583,9 @@ const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
 }
 
 // The function calling itself by its name, with Count arguments.
-template <size_t Count>
+template <size_t Count, bool CallArgs = false>
 const Variant& SelfCallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
-    if (n.procArgs && !ProcArgs(r, n)) [[unlikely]] {
+    if (CallArgs && !ProcArgs(r, n)) [[unlikely]] {
         tmp = n.tree->Eval(r.in_);
         return tmp;
     }
@@ -1121,11 +1121,10 @@ void BindNode(ProcCode& code, CodeExpr& n) {
         }
         break;
     case CodeExpr::Bin:
-        n.fn = BinValue;
-        if (n.pa->ifn && n.pb->ifn)
-            n.ifn = BinIntFor(n);
-        else
-            n.fn = CallsBinFor(n);
+        // (an operand that is a call may have a number path too, for an
+        // element of an array its name may mean)
+        if (n.pa->ifn && n.pb->ifn) n.ifn = BinIntFor(n);
+        n.fn = CallsBinFor(n);
         n.compare = CompareOf(n);
         break;
     case CodeExpr::Neg:
@@ -1138,19 +1137,19 @@ void BindNode(ProcCode& code, CodeExpr& n) {
     case CodeExpr::Call:
         switch (n.argCount) {
         case 0: n.fn = CallValue<0>; break;
-        case 1: n.fn = CallValue<1>; break;
-        case 2: n.fn = CallValue<2>; break;
-        case 3: n.fn = CallValue<3>; break;
-        default: n.fn = CallValue<4>; break;
+        case 1: n.fn = n.procArgs ? CallValue<1, true> : CallValue<1>; break;
+        case 2: n.fn = n.procArgs ? CallValue<2, true> : CallValue<2>; break;
+        case 3: n.fn = n.procArgs ? CallValue<3, true> : CallValue<3>; break;
+        default: n.fn = n.procArgs ? CallValue<4, true> : CallValue<4>; break;
         }
         if (NumberIndexes(n, code)) n.ifn = NameElementInt;
         break;
     case CodeExpr::SelfCall:
         switch (n.argCount) {
-        case 1: n.fn = SelfCallValue<1>; break;
-        case 2: n.fn = SelfCallValue<2>; break;
-        case 3: n.fn = SelfCallValue<3>; break;
-        default: n.fn = SelfCallValue<4>; break;
+        case 1: n.fn = n.procArgs ? SelfCallValue<1, true> : SelfCallValue<1>; break;
+        case 2: n.fn = n.procArgs ? SelfCallValue<2, true> : SelfCallValue<2>; break;
+        case 3: n.fn = n.procArgs ? SelfCallValue<3, true> : SelfCallValue<3>; break;
+        default: n.fn = n.procArgs ? SelfCallValue<4, true> : SelfCallValue<4>; break;
         }
         break;
     case CodeExpr::Member:

@@ -1084,6 +1084,15 @@ const Case kCallArguments[] = {
      "    If i = 1 Then ExecuteGlobal \"Function G(n): G = n & \"\"!\"\": End Function\"\n"
      "    If i = 2 Then Execute \"Dim G(9): G(3) = 5\"\n  Next\n  Run = s\nEnd Function\nOut.Echo Run()",
      "2f,2!f,5f,\n"},
+    // An operator over a call's value and over an element of a global array
+    // (the same name form) at the top level: the result types of each kind.
+    {"OperatorsOverACallAndAnElement",
+     "Dim a(3)\na(0) = 1: a(1) = 32767: a(2) = 2.5: a(3) = \"x\"\nFunction V(i)\n  V = a(i)\nEnd Function\n"
+     "s = \"\"\nFor i = 0 To 3\n  t = 1\n  u = \"y\"\n  If i = 3 Then s = s & (t & V(i)) & (V(i) & t) & \" \"\n"
+     "  If i < 3 Then s = s & TypeName(t + V(i)) & \":\" & (t * V(i)) & \":\" & (u & V(i)) & \" \"\n"
+     "  If i < 3 Then s = s & TypeName(t + a(i)) & (t - a(i)) & (V(i) - t) & (a(i) - t) & \" \"\nNext\n"
+     "On Error Resume Next\nx = 5\nx = t + V(3)\ns = s & Err.Number & x\nOut.Echo s",
+     "Integer:1:y1 Integer000 Long:32767:y32767 Long-327663276632766 Double:2.5:y2.5 Double-1.51.51.5 1xx1 135\n"},
     // A parameter compared with a literal and with another parameter in a
     // condition, the values of each kind a comparison meets.
     {"ConditionsOverParametersOfEachKind",
