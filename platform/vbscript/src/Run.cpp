@@ -558,7 +558,7 @@ const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     }
     if (n.callMode == CodeExpr::FrameCall) {
         Proc* p = n.proc;
-        r.CallOf<Count>(n, p, nullptr, *CodeOf(*p), tmp);
+        r.CallOf<Count, !CallArgs>(n, p, nullptr, *CodeOf(*p), tmp);
         return tmp;
     }
     if (n.callMode == CodeExpr::LeafCall) {
@@ -589,7 +589,7 @@ const Variant& SelfCallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
         tmp = n.tree->Eval(r.in_);
         return tmp;
     }
-    r.CallOf<Count, true>(n, r.fr_.proc, r.fr_.me, r.code_, tmp);
+    r.CallOf<Count, !CallArgs>(n, r.fr_.proc, r.fr_.me, r.code_, tmp);
     return tmp;
 }
 
@@ -889,7 +889,7 @@ CodeExpr::Fn CallsBinFor(const CodeExpr& n) {
     RunCalled(in, f, code, out);
 }
 
-// The same in the caller's own function (a function calling itself: one
+// The same in the call node's own function (CallValue, SelfCallValue: one
 // function's entry and exit a call, not two).
 [[gnu::always_inline]] inline void CodeRunner::RunCalled(Interp& in, Frame& f, ProcCode& code, Variant& out) {
     {
