@@ -120,7 +120,10 @@ struct CodeOp {
         Copy, // slot = the variable of slot b (a Store of a slot's value)
         // The number region (NumCode.h) that starts here (ProcCode::regions),
         // the op itself of kind orig where the region leaves it to run as usual.
-        Region
+        Region,
+        // A JumpIfNot whose condition compares slots and literals in place
+        // (CodeExpr::compare), made so after the regions are laid out.
+        JumpIfNotCompare
     };
     Kind kind = Stmt;
     Kind orig = Stmt;

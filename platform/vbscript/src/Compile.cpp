@@ -466,6 +466,8 @@ void Link(ProcCode& code) {
         }
     }
     BuildRegions(code);
+    for (CodeOp& op : code.ops)
+        if (op.kind == CodeOp::JumpIfNot && op.px->compare != CodeExpr::kNoCompare) op.kind = CodeOp::JumpIfNotCompare;
 }
 
 } // namespace

@@ -170,6 +170,7 @@ public:
             case CodeOp::Jump: at = ops + op.target; break;
             case CodeOp::JumpIfNot: at = Condition(*op.px) ? at + 1 : ops + op.target; break;
             case CodeOp::JumpIf: at = Condition(*op.px) ? ops + op.target : at + 1; break;
+            case CodeOp::JumpIfNotCompare: at = Compared(*op.px) ? at + 1 : ops + op.target; break;
             case CodeOp::ForInit: at = ops + ForInit(op, static_cast<size_t>(at - ops)); break;
             case CodeOp::ForCheck: at = ForPast(op) ? ops + op.target : at + 1; break;
             case CodeOp::ForStep: {
@@ -276,15 +277,19 @@ public:
     }
     void BindTarget(const CodeOp& op, IdentExpr& id);
 
-    [[gnu::always_inline]] bool Condition(const CodeExpr& x) {
-        if (x.compare != CodeExpr::kNoCompare) {
-            const Variant& a = *slots_[x.pa->slot];
-            if (IntLike(a.type())) {
-                if (x.compare == CodeExpr::kSlotLit) return Comparison(x.op, IntValue(a), x.pb->iv) != 0;
-                const Variant& b = *slots_[x.pb->slot];
-                if (IntLike(b.type())) return Comparison(x.op, IntValue(a), IntValue(b)) != 0;
-            }
+    // A comparison of a slot with an Integer or Long literal or another
+    // slot (CodeExpr::compare): in place where they hold Integers or Longs.
+    [[gnu::always_inline]] bool Compared(const CodeExpr& x) {
+        const Variant& a = *slots_[x.pa->slot];
+        if (IntLike(a.type())) {
+            if (x.compare == CodeExpr::kSlotLit) return Comparison(x.op, IntValue(a), x.pb->iv) != 0;
+            const Variant& b = *slots_[x.pb->slot];
+            if (IntLike(b.type())) return Comparison(x.op, IntValue(a), IntValue(b)) != 0;
         }
+        return Condition(x);
+    }
+
+    [[gnu::always_inline]] bool Condition(const CodeExpr& x) {
         if (FastR f = TryNumber(*this, x); f.t) return f.t == vbDouble ? DoubleOf(f) != 0 : f.v != 0;
         Variant t;
         const Variant& c = x.fn(*this, x, t);
