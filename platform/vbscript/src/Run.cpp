@@ -924,12 +924,8 @@ CodeExpr::Fn CallsBinFor(const CodeExpr& n) {
 // frame (as BindFrameArg holds it), so that it ends after the frame's
 // variables.
 [[gnu::noinline]] void CodeRunner::ValueArg(Frame& f, const ProcCode& code, const CodeExpr& a, size_t i) {
-    Variant t;
-    const Variant& r = a.fn(*this, a, t);
-    if (&r == &t)
-        f.own[i] = std::move(t);
-    else
-        f.own[i] = r;
+    // (the slot, Empty and seen by no code yet, is the node's temporary)
+    if (const Variant& r = a.fn(*this, a, f.own[i]); &r != &f.own[i]) f.own[i] = r;
     if (f.own[i].IsObject() || f.own[i].IsArray()) {
         Variant* h = f.Hold(std::move(f.own[i]));
         if (((code.byVal >> i) & 1) != 0)
