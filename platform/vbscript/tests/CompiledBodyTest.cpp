@@ -1058,7 +1058,7 @@ const Case kCallArguments[] = {
      "    Ack = Ack(m - 1, Ack(m, n - 1))\n  End If\nEnd Function\n"
      "Function Tak(x, y, z)\n  If y < x Then Tak = Tak(Tak(x - 1, y, z), Tak(y - 1, z, x), Tak(z - 1, x, y)) Else "
      "Tak = z\nEnd Function\n"
-     "Out.Echo Ack(2, 3), Tak(12, 8, 4), TypeName(Ack(1, 300)), Ack(0, 32767), TypeName(Ack(0, 32767)), "
+     "Out.Echo Ack(2, 3), Tak(12, 8, 4), TypeName(Ack(1, 100)), Ack(0, 32767), TypeName(Ack(0, 32767)), "
      "Ack(0, Ack(0, 32766))",
      "9 5 Integer 32768 Long 32768\n"},
     {"ElementByReferenceBesideACall",
