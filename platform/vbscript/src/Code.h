@@ -90,6 +90,15 @@ struct CodeExpr {
     mutable CallMode callMode = OtherCall;
     // Times ifn gave none where the node's value was wanted (TryNumber).
     mutable uint8_t misses = 0;
+    // A Call's or SelfCall's: an argument is a Call node, which binds into
+    // the frame as a value only while its name means a script procedure
+    // (an element of an array passed by reference is the tree's).
+    bool procArgs = false;
+    // A comparison's: its operands are a slot and an Integer or Long
+    // literal (kSlotLit) or two slots (kSlots), which a condition compares
+    // in place where the slots hold Integers or Longs.
+    enum CompareKind : uint8_t { kNoCompare, kSlotLit, kSlots };
+    CompareKind compare = kNoCompare;
 };
 
 // One operation of a compiled body.
@@ -111,7 +120,10 @@ struct CodeOp {
         Copy, // slot = the variable of slot b (a Store of a slot's value)
         // The number region (NumCode.h) that starts here (ProcCode::regions),
         // the op itself of kind orig where the region leaves it to run as usual.
-        Region
+        Region,
+        // A JumpIfNot whose condition compares slots and literals in place
+        // (CodeExpr::compare), made so after the regions are laid out.
+        JumpIfNotCompare
     };
     Kind kind = Stmt;
     Kind orig = Stmt;

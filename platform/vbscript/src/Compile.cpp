@@ -299,7 +299,7 @@ private:
         } else if (OwnSlot(*id)) {
             if (id->isResult) {
                 // (a wrong count of arguments is the tree's error)
-                if (!DirectArgs(ce) || ce.args.empty() || ce.args.size() != p_->params.size()) return TreeNode(ce);
+                if (!SelfCallOf(ce)) return TreeNode(ce);
                 n.kind = CodeExpr::SelfCall;
             } else {
                 if (ce.args.empty() || ce.args.size() > kElemIndexes) return TreeNode(ce);
@@ -307,10 +307,13 @@ private:
                 n.slot = id->slot;
             }
         } else {
-            if (!DirectArgs(ce)) return TreeNode(ce);
+            if (!CallArgs(ce)) return TreeNode(ce);
             n.kind = CodeExpr::Call;
         }
         ArgsOf(n, ce.args, n.kind == CodeExpr::Call || n.kind == CodeExpr::SelfCall);
+        if (n.kind == CodeExpr::Call || n.kind == CodeExpr::SelfCall)
+            for (const ExprP& a : ce.args)
+                if (a->kind == ExprKind::Call && !SelfCallOf(static_cast<CallExpr&>(*a))) n.procArgs = true;
         return Node(n);
     }
 
@@ -376,6 +379,36 @@ private:
         c_.ops[static_cast<size_t>(at)].x = x;
     }
 
+    // The function calling itself with its own count of arguments, bound
+    // straight into its frame.
+    bool SelfCallOf(const CallExpr& ce) const {
+        auto* id = AsIdent(ce.target.get());
+        return id && OwnSlot(*id) && id->isResult && !ce.args.empty() && ce.args.size() == p_->params.size() &&
+            CallArgs(ce);
+    }
+
+    // A call of a name that is none of the procedure's own variables nor a
+    // built-in: a script procedure's where it runs (its value), or an
+    // element of an array (a variable, which the call site leaves to the
+    // tree: CodeExpr::procArgs).
+    bool NameCallOf(const CallExpr& ce) const {
+        auto* id = AsIdent(ce.target.get());
+        return id && !OwnSlot(*id) && !(ce.args.size() <= kBuiltinArgs && FindBuiltin(id->lower)) && CallArgs(ce);
+    }
+
+    // Arguments of a call of a script procedure bound straight into its
+    // frame: a few, those that are calls themselves calls of procedures
+    // (their values) compiled as such.
+    bool CallArgs(const CallExpr& ce) const {
+        if (ce.args.size() > kCallArgs) return false;
+        for (const ExprP& a : ce.args) {
+            if (a->kind != ExprKind::Call) continue;
+            auto& c = static_cast<CallExpr&>(*a);
+            if (!SelfCallOf(c) && !NameCallOf(c)) return false;
+        }
+        return true;
+    }
+
     // Arguments a call binds straight into the new frame: a few, none an
     // array element (which the tree pins while the call runs).
     static bool DirectArgs(const CallExpr& ce) { return DirectArgs(ce.args); }
@@ -437,6 +470,8 @@ void Link(ProcCode& code) {
         }
     }
     BuildRegions(code);
+    for (CodeOp& op : code.ops)
+        if (op.kind == CodeOp::JumpIfNot && op.px->compare != CodeExpr::kNoCompare) op.kind = CodeOp::JumpIfNotCompare;
 }
 
 } // namespace

@@ -170,6 +170,7 @@ public:
             case CodeOp::Jump: at = ops + op.target; break;
             case CodeOp::JumpIfNot: at = Condition(*op.px) ? at + 1 : ops + op.target; break;
             case CodeOp::JumpIf: at = Condition(*op.px) ? ops + op.target : at + 1; break;
+            case CodeOp::JumpIfNotCompare: at = Compared(*op.px) ? at + 1 : ops + op.target; break;
             case CodeOp::ForInit: at = ops + ForInit(op, static_cast<size_t>(at - ops)); break;
             case CodeOp::ForCheck: at = ForPast(op) ? ops + op.target : at + 1; break;
             case CodeOp::ForStep: {
@@ -276,6 +277,18 @@ public:
     }
     void BindTarget(const CodeOp& op, IdentExpr& id);
 
+    // A comparison of a slot with an Integer or Long literal or another
+    // slot (CodeExpr::compare): in place where they hold Integers or Longs.
+    [[gnu::always_inline]] bool Compared(const CodeExpr& x) {
+        const Variant& a = *slots_[x.pa->slot];
+        if (IntLike(a.type())) {
+            if (x.compare == CodeExpr::kSlotLit) return Comparison(x.op, IntValue(a), x.pb->iv) != 0;
+            const Variant& b = *slots_[x.pb->slot];
+            if (IntLike(b.type())) return Comparison(x.op, IntValue(a), IntValue(b)) != 0;
+        }
+        return Condition(x);
+    }
+
     [[gnu::always_inline]] bool Condition(const CodeExpr& x) {
         if (FastR f = TryNumber(*this, x); f.t) return f.t == vbDouble ? DoubleOf(f) != 0 : f.v != 0;
         Variant t;
@@ -291,9 +304,10 @@ public:
     bool ForPast(const CodeOp& op);
     void ForStep(const CodeOp& op);
     // p called with the Count arguments of n; its value in out.
-    template <size_t Count>
+    template <size_t Count, bool Inline = false>
     void CallOf(const CodeExpr& n, Proc* p, ClassInstance* me, ProcCode& code, Variant& out);
     static void Called(Interp& in, Frame& f, ProcCode& code, Variant& out);
+    static void RunCalled(Interp& in, Frame& f, ProcCode& code, Variant& out);
     void ValueArg(Frame& f, const ProcCode& code, const CodeExpr& a, size_t i);
     Variant* NameArg(const CodeExpr& a);
     Variant* NameArgSlow(IdentExpr& id);
@@ -525,13 +539,31 @@ IdentExpr& NameOf(const CodeExpr& n) {
 // resolves its name only when what the name means may have changed;
 // anything else the name means, the tree's way.
 
-template <size_t Count>
+// Whether the arguments of n that are calls are calls of script procedures
+// now (their values), so that n binds them into its frame; else the tree
+// passes them (an element of an array by reference).
+[[gnu::noinline]] bool ProcArgs(Runner& r, const CodeExpr& n) {
+    for (size_t i = 0; i < static_cast<size_t>(n.argCount); ++i) {
+        const CodeExpr& a = r.Arg(n, i);
+        if (a.kind != CodeExpr::Call) continue;
+        NodeVar(r.in_, a, NameOf(a));
+        if (a.nameKind != NameKind::GlobalProc) return false;
+    }
+    return true;
+}
+
+template <size_t Count, bool CallArgs = false>
 const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     auto& ce = static_cast<CallExpr&>(*n.tree);
     const Variant* var = NodeVar(r.in_, n, static_cast<IdentExpr&>(*ce.target));
+    if (CallArgs && (n.callMode == CodeExpr::OtherCall || !ProcArgs(r, n))) [[unlikely]] {
+        // (an element or default member read after the arguments, as the tree reads it)
+        tmp = ce.CallExpr::Eval(r.in_);
+        return tmp;
+    }
     if (n.callMode == CodeExpr::FrameCall) {
         Proc* p = n.proc;
-        r.CallOf<Count>(n, p, nullptr, *CodeOf(*p), tmp);
+        r.CallOf<Count, !CallArgs>(n, p, nullptr, *CodeOf(*p), tmp);
         return tmp;
     }
     if (n.callMode == CodeExpr::LeafCall) {
@@ -556,9 +588,13 @@ const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
 }
 
 // The function calling itself by its name, with Count arguments.
-template <size_t Count>
+template <size_t Count, bool CallArgs = false>
 const Variant& SelfCallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
-    r.CallOf<Count>(n, r.fr_.proc, r.fr_.me, r.code_, tmp);
+    if (CallArgs && !ProcArgs(r, n)) [[unlikely]] {
+        tmp = n.tree->Eval(r.in_);
+        return tmp;
+    }
+    r.CallOf<Count, !CallArgs>(n, r.fr_.proc, r.fr_.me, r.code_, tmp);
     return tmp;
 }
 
@@ -855,6 +891,12 @@ CodeExpr::Fn CallsBinFor(const CodeExpr& n) {
 // which has room (Interp::RunFrame in one place), its instance kept alive by
 // the caller; its value moved into out.
 [[gnu::noinline]] void CodeRunner::Called(Interp& in, Frame& f, ProcCode& code, Variant& out) {
+    RunCalled(in, f, code, out);
+}
+
+// The same in the call node's own function (CallValue, SelfCallValue: one
+// function's entry and exit a call, not two).
+[[gnu::always_inline]] inline void CodeRunner::RunCalled(Interp& in, Frame& f, ProcCode& code, Variant& out) {
     {
         struct Entered {
             Interp& in;
@@ -879,12 +921,8 @@ CodeExpr::Fn CallsBinFor(const CodeExpr& n) {
 // frame (as BindFrameArg holds it), so that it ends after the frame's
 // variables.
 [[gnu::noinline]] void CodeRunner::ValueArg(Frame& f, const ProcCode& code, const CodeExpr& a, size_t i) {
-    Variant t;
-    const Variant& r = a.fn(*this, a, t);
-    if (&r == &t)
-        f.own[i] = std::move(t);
-    else
-        f.own[i] = r;
+    // (the slot, Empty and seen by no code yet, is the node's temporary)
+    if (const Variant& r = a.fn(*this, a, f.own[i]); &r != &f.own[i]) f.own[i] = r;
     if (f.own[i].IsObject() || f.own[i].IsArray()) {
         Variant* h = f.Hold(std::move(f.own[i]));
         if (((code.byVal >> i) & 1) != 0)
@@ -914,7 +952,7 @@ CodeExpr::Fn CallsBinFor(const CodeExpr& n) {
 // p called with the arguments of n, each evaluated straight into the new
 // frame's slot or bound there by reference, as the tree binds them; me is
 // null or the running call's (which keeps it alive).
-template <size_t Count>
+template <size_t Count, bool Inline>
 [[gnu::always_inline]] inline void CodeRunner::CallOf(const CodeExpr& n, Proc* p, ClassInstance* me, ProcCode& code,
                                                       Variant& out) {
     static_assert(Count <= Frame::kHeld);
@@ -944,7 +982,10 @@ template <size_t Count>
             f.Bind(i, v);
     }
     if (!in.CallRoom()) Raise(28);
-    Called(in, f, code, out);
+    if (Inline)
+        RunCalled(in, f, code, out);
+    else
+        Called(in, f, code, out);
 }
 
 // The same for a value that is not a number.
@@ -1052,6 +1093,14 @@ void CodeRunner::StoreElem(const CodeOp& op) {
         dst = std::move(v);
 }
 
+// How a condition compares n in place (CodeRunner::Condition).
+CodeExpr::CompareKind CompareOf(const CodeExpr& n) {
+    if (Comparison(n.op, 0, 0) < 0 || n.pa->kind != CodeExpr::Slot) return CodeExpr::kNoCompare;
+    if (n.pb->kind == CodeExpr::Slot) return CodeExpr::kSlots;
+    if (n.pb->kind == CodeExpr::Lit && (n.pb->it == vbInteger || n.pb->it == vbLong)) return CodeExpr::kSlotLit;
+    return CodeExpr::kNoCompare;
+}
+
 void BindNode(ProcCode& code, CodeExpr& n) {
     switch (n.kind) {
     case CodeExpr::Slot:
@@ -1071,11 +1120,11 @@ void BindNode(ProcCode& code, CodeExpr& n) {
         }
         break;
     case CodeExpr::Bin:
-        n.fn = BinValue;
-        if (n.pa->ifn && n.pb->ifn)
-            n.ifn = BinIntFor(n);
-        else
-            n.fn = CallsBinFor(n);
+        // (an operand that is a call may have a number path too, for an
+        // element of an array its name may mean)
+        if (n.pa->ifn && n.pb->ifn) n.ifn = BinIntFor(n);
+        n.fn = CallsBinFor(n);
+        n.compare = CompareOf(n);
         break;
     case CodeExpr::Neg:
     case CodeExpr::Not: n.fn = UnaryValue; break;
@@ -1087,19 +1136,19 @@ void BindNode(ProcCode& code, CodeExpr& n) {
     case CodeExpr::Call:
         switch (n.argCount) {
         case 0: n.fn = CallValue<0>; break;
-        case 1: n.fn = CallValue<1>; break;
-        case 2: n.fn = CallValue<2>; break;
-        case 3: n.fn = CallValue<3>; break;
-        default: n.fn = CallValue<4>; break;
+        case 1: n.fn = n.procArgs ? CallValue<1, true> : CallValue<1>; break;
+        case 2: n.fn = n.procArgs ? CallValue<2, true> : CallValue<2>; break;
+        case 3: n.fn = n.procArgs ? CallValue<3, true> : CallValue<3>; break;
+        default: n.fn = n.procArgs ? CallValue<4, true> : CallValue<4>; break;
         }
         if (NumberIndexes(n, code)) n.ifn = NameElementInt;
         break;
     case CodeExpr::SelfCall:
         switch (n.argCount) {
-        case 1: n.fn = SelfCallValue<1>; break;
-        case 2: n.fn = SelfCallValue<2>; break;
-        case 3: n.fn = SelfCallValue<3>; break;
-        default: n.fn = SelfCallValue<4>; break;
+        case 1: n.fn = n.procArgs ? SelfCallValue<1, true> : SelfCallValue<1>; break;
+        case 2: n.fn = n.procArgs ? SelfCallValue<2, true> : SelfCallValue<2>; break;
+        case 3: n.fn = n.procArgs ? SelfCallValue<3, true> : SelfCallValue<3>; break;
+        default: n.fn = n.procArgs ? SelfCallValue<4, true> : SelfCallValue<4>; break;
         }
         break;
     case CodeExpr::Member: BindMemberNode(code, n); break;

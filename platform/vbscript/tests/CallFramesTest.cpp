@@ -102,6 +102,10 @@ const Case kFrames[] = {
      "Function D(n)\n  Do\n  If n > 0 Then D = D(n - 1) + 1 Else D = 0\n  Loop While False\nEnd Function\n"
      "Out.Echo D(399)\nx = D(400)",
      "399\nerror 28 at 3:17"},
+    {"RecursionThroughACallsArgumentThenOutOfStack",
+     "Function D(n)\n  If n = 0 Then D = 0 Else D = D(D(n - 1))\nEnd Function\n"
+     "Out.Echo D(399)\nOn Error Resume Next\nx = D(400)\nOut.Echo Err.Number, IsEmpty(x)",
+     "0\n28 True\n"},
     {"FrameAfterErrorMidway",
      "Function F(n)\n  Dim t\n  Out.Echo \"t=\" & TypeName(t) & \" F=\" & TypeName(F)\n  t = 5: F = 9\n"
      "  If n = 1 Then Err.Raise 6\n  If n = 2 Then F = 1 / 0\n  F = t\nEnd Function\n"

@@ -1253,4 +1253,65 @@ const Case kBoundCalls[] = {
 INSTANTIATE_TEST_SUITE_P(BoundCalls, CompiledBody, ::testing::ValuesIn(kBoundCalls),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// Calls whose arguments are calls: a procedure's value bound into the new
+// frame, an element of a global array still passed by reference (the
+// tree's), the argument's name redefined or shadowed while the loop runs.
+const Case kCallArguments[] = {
+    {"AckermannAndTakWithElseIf",
+     "Function Ack(m, n)\n  If m = 0 Then\n    Ack = n + 1\n  ElseIf n = 0 Then\n    Ack = Ack(m - 1, 1)\n  Else\n"
+     "    Ack = Ack(m - 1, Ack(m, n - 1))\n  End If\nEnd Function\n"
+     "Function Tak(x, y, z)\n  If y < x Then Tak = Tak(Tak(x - 1, y, z), Tak(y - 1, z, x), Tak(z - 1, x, y)) Else "
+     "Tak = z\nEnd Function\n"
+     "Out.Echo Ack(2, 3), Tak(12, 8, 4), TypeName(Ack(1, 100)), Ack(0, 32767), TypeName(Ack(0, 32767)), "
+     "Ack(0, Ack(0, 32766))",
+     "9 5 Integer 32768 Long 32768\n"},
+    {"ElementByReferenceBesideACall",
+     "Dim a(2)\na(1) = 10\nFunction Id(v)\n  Id = v\nEnd Function\n"
+     "Function Inc(x, y)\n  x = x + 1\n  Inc = y\nEnd Function\n"
+     "Function Bump(n)\n  n = n + 1\n  Bump = n\nEnd Function\n"
+     "Function Run()\n  Dim k, s\n  k = 3\n"
+     "  s = Inc(a(1), Id(5)) & \",\" & a(1) & \",\" & Bump(Id(k)) & \",\" & k & \",\" & Bump(Bump(k)) & \",\" & k\n"
+     "  s = s & \",\" & Inc(k, Id(Inc(k, 0))) & \",\" & k & \",\" & Inc(a(1), Id(a(1))) & \",\" & a(1)\n"
+     "  Run = s\nEnd Function\nOut.Echo Run()",
+     "5,11,4,3,5,4,0,6,11,12\n"},
+    {"ErrorInAnArgumentsCallResumedByTheCaller",
+     "Function Half(n)\n  Half = 10 / n\nEnd Function\nFunction Twice(n)\n  Twice = n * 2\nEnd Function\n"
+     "Function Kind(v)\n  Kind = TypeName(v)\nEnd Function\n"
+     "Function Run()\n  On Error Resume Next\n  Dim x, s\n  x = 1\n  x = Twice(Half(0))\n"
+     "  s = Err.Number & \",\" & x\n  Err.Clear\n  x = Twice(Half(4))\n  s = s & \",\" & Err.Number & \",\" & x\n"
+     "  s = s & \",\" & Kind(Twice(Null)) & \",\" & Kind(Twice(Empty)) & \",\" & Kind(Twice(Twice(16384))) & \",\" & "
+     "Kind(Kind(1))\n  Run = s\nEnd Function\nOut.Echo Run()",
+     "11,1,0,5,Null,Integer,Long,String\n"},
+    {"ArgumentsCallRedefinedThenShadowedByAnArray",
+     "Function G(n)\n  G = n + 1\nEnd Function\nFunction F(n)\n  F = n & \"f\"\nEnd Function\n"
+     "Function Run()\n  Dim i, s\n  For i = 1 To 3\n    s = s & F(G(i)) & \",\"\n"
+     "    If i = 1 Then ExecuteGlobal \"Function G(n): G = n & \"\"!\"\": End Function\"\n"
+     "    If i = 2 Then Execute \"Dim G(9): G(3) = 5\"\n  Next\n  Run = s\nEnd Function\nOut.Echo Run()",
+     "2f,2!f,5f,\n"},
+    // An operator over a call's value and over an element of a global array
+    // (the same name form) at the top level: the result types of each kind.
+    {"OperatorsOverACallAndAnElement",
+     "Dim a(3)\na(0) = 1: a(1) = 32767: a(2) = 2.5: a(3) = \"x\"\nFunction V(i)\n  V = a(i)\nEnd Function\n"
+     "s = \"\"\nFor i = 0 To 3\n  t = 1\n  u = \"y\"\n  If i = 3 Then s = s & (t & V(i)) & (V(i) & t) & \" \"\n"
+     "  If i < 3 Then s = s & TypeName(t + V(i)) & \":\" & (t * V(i)) & \":\" & (u & V(i)) & \" \"\n"
+     "  If i < 3 Then s = s & TypeName(t + a(i)) & (t - a(i)) & (V(i) - t) & (a(i) - t) & \" \"\nNext\n"
+     "On Error Resume Next\nx = 5\nx = t + V(3)\ns = s & Err.Number & x\nOut.Echo s",
+     "Integer:1:y1 Integer000 Long:32767:y32767 Long-327663276632766 Double:2.5:y2.5 Double-1.51.51.5 1xx1 135\n"},
+    // A parameter compared with a literal and with another parameter in a
+    // condition, the values of each kind a comparison meets.
+    {"ConditionsOverParametersOfEachKind",
+     "Function Cmp(a, b)\n  Dim s\n  If a < 2 Then s = s & \"<\" Else s = s & \".\"\n"
+     "  If a = 2 Then s = s & \"=\" Else s = s & \".\"\n  If a <> 70000 Then s = s & \"!\" Else s = s & \".\"\n"
+     "  If a >= 70000 Then s = s & \">\" Else s = s & \".\"\n  If a <= b Then s = s & \"l\" Else s = s & \".\"\n"
+     "  If a > b Then s = s & \"g\" Else s = s & \".\"\n  If b = a Then s = s & \"e\" Else s = s & \".\"\n"
+     "  Cmp = s\nEnd Function\n"
+     "Function All()\n  Dim v, w, s, i\n"
+     "  v = Array(1, 2, 70000, 2.5, \"2\", \"abc\", Null, Empty, True, CLng(2), 1.5)\n"
+     "  w = Array(2, 2, 69999, 2, \"10\", \"abd\", 1, Empty, Null, 2, \"1.5\")\n"
+     "  For i = 0 To 10\n    s = s & Cmp(v(i), w(i)) & \" \"\n  Next\n  All = s\nEnd Function\nOut.Echo All()",
+     "<.!.l.. .=!.l.e ...>.g. ..!..g. .=!..g. ..!>l.. ....... <.!.l.e <.!.... .=!.l.e <.!.l.e \n"},
+};
+INSTANTIATE_TEST_SUITE_P(CallArguments, CompiledBody, ::testing::ValuesIn(kCallArguments),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 } // namespace compiled_body
