@@ -23,6 +23,21 @@
 namespace vbscript {
 
 class CodeRunner;
+
+// Whether a type is one the number paths compute: Integer, Long or Double.
+[[gnu::always_inline]] inline bool IsNumberType(unsigned t) {
+    constexpr uint32_t kNumbers = (1u << vbInteger) | (1u << vbLong) | (1u << vbDouble);
+    return t < 32 && ((kNumbers >> t) & 1u);
+}
+
+// An Integer's, a Long's or a Double's number (a Variant keeps an Integer
+// and a Long in its whole word, a Double's bits are the word), none for any
+// other value.
+[[gnu::always_inline]] inline FastR NumberOf(const Variant& v) {
+    const unsigned t = v.type();
+    if (IsNumberType(t)) return {v.currencyScaled(), static_cast<int32_t>(t)};
+    return {0, 0};
+}
 struct NumProg;
 
 // One node of a compiled expression. fn gives its value (in place where one

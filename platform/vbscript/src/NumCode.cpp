@@ -479,11 +479,6 @@ private:
     return r.t == vbDouble ? DoubleOf(r) : static_cast<double>(r.v);
 }
 
-// Whether a type is an Integer, a Long or a Double.
-[[gnu::always_inline]] inline bool IsNumber(unsigned t) {
-    constexpr uint32_t kNumbers = (1u << vbInteger) | (1u << vbLong) | (1u << vbDouble);
-    return t < 32 && ((kNumbers >> t) & 1u);
-}
 // Both Integer or Long (of the number types).
 [[gnu::always_inline]] inline bool BothInt(const FastR& x, const FastR& y) {
     static_assert(vbInteger == 2 && vbLong == 3);
@@ -522,7 +517,7 @@ private:
     auto at = static_cast<uint64_t>(static_cast<int64_t>(IndexOf(i)) - a.lbound[0]);
     if (at >= static_cast<uint64_t>(a.count[0])) Raise(9);
     const Variant& e = a.data[static_cast<size_t>(at)];
-    if (!IsNumber(e.type())) return false;
+    if (!IsNumberType(e.type())) return false;
     d = {e.currencyScaled(), static_cast<int32_t>(e.type())};
     return true;
 }
@@ -561,7 +556,7 @@ enum Kinds : uint8_t { kII, kDD, kID, kDI };
 // gives otherwise (an error, a Long out of range: it computes those).
 template <int c>
 [[gnu::always_inline]] inline bool Unary(const FastR& x, FastR& d) {
-    if (!IsNumber(x.t)) return false;
+    if (!IsNumberType(x.t)) return false;
     const bool isInt = IntLike(x);
     switch (c) {
     case NumOp::Sqr: {
@@ -754,7 +749,7 @@ void BuildRegions(ProcCode& code) {
         VB_NUM_X;                                                                                                      \
         VB_NUM_Y;                                                                                                      \
         VB_NUM_D;                                                                                                      \
-        if (!IsNumber(x.t) || !IsNumber(y.t)) VB_NUM_FAIL;                                                             \
+        if (!IsNumberType(x.t) || !IsNumberType(y.t)) VB_NUM_FAIL;                                                     \
         VB_NUM_QUICKEN(code)                                                                                           \
         if (IntLike(x) && IntLike(y)) {                                                                                \
             INT;                                                                                                       \
@@ -917,13 +912,13 @@ VB_NUM_OWN_JUMPS FastR RunNumProg(Interp& in, Variant* const* slots, const NumPr
     goto * op->lbl;
 slot : {
     const Variant& v = *slots[op->at];
-    if (!IsNumber(v.type())) VB_NUM_FAIL;
+    if (!IsNumberType(v.type())) VB_NUM_FAIL;
     VB_NUM_REG(op->d) = {v.currencyScaled(), static_cast<int32_t>(v.type())};
     VB_NUM_NEXT;
 }
 name : {
     const Variant& v = *V[op->at];
-    if (!IsNumber(v.type())) VB_NUM_FAIL;
+    if (!IsNumberType(v.type())) VB_NUM_FAIL;
     VB_NUM_REG(op->d) = {v.currencyScaled(), static_cast<int32_t>(v.type())};
     VB_NUM_NEXT;
 }
@@ -1031,7 +1026,7 @@ bool DistinctNames(const NumProg& p) {
     name : {                                                                                                           \
         VB_NUM_X;                                                                                                      \
         VB_NUM_Y;                                                                                                      \
-        if (!IsNumber(x.t) || !IsNumber(y.t)) VB_NUM_FAIL;                                                             \
+        if (!IsNumberType(x.t) || !IsNumberType(y.t)) VB_NUM_FAIL;                                                     \
         VB_NUM_QUICKEN(code)                                                                                           \
         bool c = IntLike(x) && IntLike(y) ? x.v cmp y.v : AsDouble(x) cmp AsDouble(y);                                 \
         if (c == op->sense) VB_NUM_GO(op->jump);                                                                       \
@@ -1073,13 +1068,13 @@ constexpr int kCopies = 4;
     VB_NUM_NEXT;                                                                                                       \
     set##n : {                                                                                                         \
         Variant& dst = *slots[op->at];                                                                                 \
-        if (Held(dst) || !IsNumber(VB_NUM_REG(op->a).t)) VB_NUM_FAIL;                                                  \
+        if (Held(dst) || !IsNumberType(VB_NUM_REG(op->a).t)) VB_NUM_FAIL;                                              \
         dst = ValueOf(VB_NUM_REG(op->a));                                                                              \
         VB_NUM_NEXT;                                                                                                   \
     }                                                                                                                  \
     setName##n : {                                                                                                     \
         Variant& dst = *W[op->at];                                                                                     \
-        if (Held(dst) || !IsNumber(VB_NUM_REG(op->a).t)) VB_NUM_FAIL;                                                  \
+        if (Held(dst) || !IsNumberType(VB_NUM_REG(op->a).t)) VB_NUM_FAIL;                                              \
         dst = ValueOf(VB_NUM_REG(op->a));                                                                              \
         VB_NUM_NEXT;                                                                                                   \
     }                                                                                                                  \
@@ -1091,7 +1086,7 @@ constexpr int kCopies = 4;
         auto at = static_cast<uint64_t>(i.v - last.lb);                                                                \
         if (at >= last.size) VB_NUM_FAIL;                                                                              \
         Variant& dst = last.data[static_cast<size_t>(at)];                                                             \
-        if (Held(dst) || !IsNumber(VB_NUM_REG(op->a).t)) VB_NUM_FAIL;                                                  \
+        if (Held(dst) || !IsNumberType(VB_NUM_REG(op->a).t)) VB_NUM_FAIL;                                              \
         dst = ValueOf(VB_NUM_REG(op->a));                                                                              \
         VB_NUM_NEXT;                                                                                                   \
     }

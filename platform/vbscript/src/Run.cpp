@@ -600,15 +600,6 @@ const Variant& SelfCallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
 
 // ------------------------------------------------- Integer and Long values
 
-// An Integer's, a Long's or a Double's number (a Variant keeps an Integer
-// and a Long in its whole word, a Double's bits are the word).
-[[gnu::always_inline]] inline FastR NumberOf(const Variant& v) {
-    constexpr uint32_t kNumbers = (1u << vbInteger) | (1u << vbLong) | (1u << vbDouble);
-    const unsigned t = v.type();
-    if (t < 32 && ((kNumbers >> t) & 1u)) return {v.currencyScaled(), static_cast<int32_t>(t)};
-    return {0, 0};
-}
-
 FastR SlotInt(Runner& r, const CodeExpr& n) { return NumberOf(*r.slots_[n.slot]); }
 
 FastR NameInt(Runner& r, const CodeExpr& n) {

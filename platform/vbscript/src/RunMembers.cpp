@@ -158,14 +158,6 @@ Variant CallInto(CodeRunner& r, Interp& in, const CodeExpr& n, Proc* p, ClassIns
     return true;
 }
 
-// An Integer's, a Long's or a Double's number, none for any other value.
-[[gnu::always_inline]] inline FastR NumberIn(const Variant& v) {
-    constexpr uint32_t kNumbers = (1u << vbInteger) | (1u << vbLong) | (1u << vbDouble);
-    const unsigned t = v.type();
-    if (t < 32 && ((kNumbers >> t) & 1u)) return {v.currencyScaled(), static_cast<int32_t>(t)};
-    return {0, 0};
-}
-
 using InlineBody = MemberFound::InlineBody;
 
 [[gnu::always_inline]] inline const Variant& OperandOf(const InlineBody::Operand& o, const ClassInstance& ci,
@@ -179,7 +171,7 @@ using InlineBody = MemberFound::InlineBody;
 // Long; a Double with any); none where they are not both numbers or the
 // result is one the general rules give (beyond Long, not finite).
 [[gnu::always_inline]] inline FastR Arith(uint8_t op, const Variant& a, const Variant& b) {
-    FastR x = NumberIn(a), y = NumberIn(b);
+    FastR x = NumberOf(a), y = NumberOf(b);
     if (!x.t || !y.t) return {0, 0};
     if (x.t != vbDouble && y.t != vbDouble) {
         int64_t v = op == static_cast<uint8_t>(BinOp::Add) ? x.v + y.v
@@ -372,7 +364,7 @@ FastR ExistsNumber(CodeRunner& r, const CodeExpr& n) {
 FastR ItemNumber(CodeRunner& r, const CodeExpr& n) {
     Interp& in = RunnerInterp(r);
     if (const Variant* var = ObjectVar(r, in, n); var && var->object()->MemberKind() == &kDictionaryKind)
-        if (const Variant* key = InPlace(r, in, ArgOf(n, 0))) return NumberIn(DictionaryItem(*var->object(), *key));
+        if (const Variant* key = InPlace(r, in, ArgOf(n, 0))) return NumberOf(DictionaryItem(*var->object(), *key));
     return MemberNumber(r, n);
 }
 
@@ -391,12 +383,12 @@ FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
         const_cast<CodeExpr&>(n).ifn = c->id == kDictionaryItem ? ItemNumber : ExistsNumber;
         // An item that is no number: reading it again (the node's value)
         // finds what this read found, or added.
-        if (c->id == kDictionaryItem) return NumberIn(DictionaryItem(*p, *key));
+        if (c->id == kDictionaryItem) return NumberOf(DictionaryItem(*p, *key));
         return {DictionaryHas(*p, *key) ? 1 : 0, vbBoolean};
     }
     if (!c->cls || static_cast<size_t>(n.argCount) > kHeld) return {0, 0};
     if (n.argCount == 0)
-        if (const Variant* f = FieldFound(in, *c, p)) return NumberIn(*f);
+        if (const Variant* f = FieldFound(in, *c, p)) return NumberOf(*f);
     const Proc* d = DirectFound(in, *c, p);
     if (!d || static_cast<size_t>(n.argCount) != d->params.size()) return {0, 0};
     const InlineBody& b = InlinedBody(*c, d);
@@ -405,7 +397,7 @@ FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
     auto& ci = *static_cast<const ClassInstance*>(p);
     const InlineBody::Step& st = b.steps[0];
     const Variant& x = OperandOf(st.a, ci, args);
-    return st.binary ? Arith(st.op, x, OperandOf(st.b, ci, args)) : NumberIn(x);
+    return st.binary ? Arith(st.op, x, OperandOf(st.b, ci, args)) : NumberOf(x);
 }
 
 // x's number where its number path gives one (as the body's own
@@ -609,7 +601,7 @@ FastR DefaultMemberNumber(CodeRunner& r, const CodeExpr& n, const Variant& obj) 
     if (n.argCount != 1 || !obj.object() || !IsDictionary(*obj.object())) return {0, 0};
     const Variant* key = InPlace(r, RunnerInterp(r), ArgOf(n, 0));
     if (!key) return {0, 0};
-    return NumberIn(DictionaryItem(*obj.object(), *key));
+    return NumberOf(DictionaryItem(*obj.object(), *key));
 }
 
 bool DictionaryStore(CodeRunner& r, const CodeExpr& n, Object& d, Variant& v) {
