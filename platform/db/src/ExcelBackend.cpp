@@ -324,9 +324,11 @@ void runHook() {
 }
 
 // The child's bounds: the fatal signals back to their default (a crash
-// writes none of the caller's buffered trace lines), ten seconds of the
-// processor (a loaded machine's waits for one do not count; a sanitized
-// build, five times slower, gets five times as many), a minute in all for a
+// writes none of the caller's buffered trace lines), thirty seconds of the
+// processor (a loaded machine's waits for one do not count, but its busy
+// caches and page tables do: a sheet of 65536 rows by 256 columns takes some
+// eight seconds of it on a quiet one; a sanitized build, five times slower,
+// gets fifty), a minute in all for a
 // child that waits on its file, and a gigabyte of data more than the caller
 // held at the fork.
 void enterChildBounds() {
@@ -339,7 +341,7 @@ void enterChildBounds() {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     constexpr rlim_t kCpuSeconds = 50;
 #else
-    constexpr rlim_t kCpuSeconds = 10;
+    constexpr rlim_t kCpuSeconds = 30;
 #endif
     rlimit cpu{};
     cpu.rlim_cur = kCpuSeconds;
@@ -455,7 +457,7 @@ std::string runApart(const std::function<std::string()>& work, const std::functi
 
 DbError queryEnded() {
     return DbError(kErrEngine,
-                   "Database engine error: the spreadsheet reader stopped (10 s or its memory exceeded, or a "
+                   "Database engine error: the spreadsheet reader stopped (30 s or its memory exceeded, or a "
                    "damaged file)",
                    kDatabaseSource);
 }
