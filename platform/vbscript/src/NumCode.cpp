@@ -118,6 +118,22 @@ namespace {
 
 constexpr size_t kRegs = 250;
 
+// The op of comparison op among the six that start at first (Lt, Gt, Le,
+// Ge, Eq, Ne in that order, as the comparisons and the branches are).
+NumOp::Code Comparison(BinOp op, NumOp::Code first) {
+    static_assert(NumOp::Ne - NumOp::Lt == 5 && NumOp::BrNe - NumOp::BrLt == 5);
+    int k;
+    switch (op) {
+    case BinOp::Lt: k = 0; break;
+    case BinOp::Gt: k = 1; break;
+    case BinOp::Le: k = 2; break;
+    case BinOp::Ge: k = 3; break;
+    case BinOp::Eq: k = 4; break;
+    default: k = 5; break;
+    }
+    return static_cast<NumOp::Code>(first + k);
+}
+
 // The name a Builtin node calls.
 IdentExpr& BuiltinName(const CodeExpr& n) { return static_cast<IdentExpr&>(*static_cast<CallExpr&>(*n.tree).target); }
 
@@ -218,16 +234,7 @@ public:
             int b = Reg(*n.pb);
             if (b < 0) return false;
             ++work_;
-            NumOp::Code c;
-            switch (n.op) {
-            case BinOp::Lt: c = NumOp::Lt; break;
-            case BinOp::Gt: c = NumOp::Gt; break;
-            case BinOp::Le: c = NumOp::Le; break;
-            case BinOp::Ge: c = NumOp::Ge; break;
-            case BinOp::Eq: c = NumOp::Eq; break;
-            default: c = NumOp::Ne; break;
-            }
-            Emit(c, 0, a, b);
+            Emit(Comparison(n.op, NumOp::Lt), 0, a, b);
         } else {
             int a = Reg(n);
             if (a < 0) return false;
@@ -372,16 +379,7 @@ private:
             if (a < 0) return false;
             int b = Reg(*n.pb);
             if (b < 0) return false;
-            NumOp::Code c;
-            switch (n.op) {
-            case BinOp::Lt: c = NumOp::BrLt; break;
-            case BinOp::Gt: c = NumOp::BrGt; break;
-            case BinOp::Le: c = NumOp::BrLe; break;
-            case BinOp::Ge: c = NumOp::BrGe; break;
-            case BinOp::Eq: c = NumOp::BrEq; break;
-            default: c = NumOp::BrNe; break;
-            }
-            Emit(c, 0, a, b);
+            Emit(Comparison(n.op, NumOp::BrLt), 0, a, b);
             p_.ops.back().sense = op.kind == CodeOp::JumpIf;
             jumpTo(op.target);
             return true;

@@ -7,6 +7,7 @@
 #include "FastPath.h"
 #include "Interp.h"
 #include "LoopCode.h"
+#include "Operators.h"
 #include <vbrt/Error.h>
 
 namespace vbscript {
@@ -160,14 +161,8 @@ Flow ForStmt::Exec(Interp& in) {
         }
         for (;;) {
             {
-                Variant& cur = *var;
-                int64_t c;
-                if (cur.type() == vbInteger)
-                    c = cur.integerValue();
-                else if (cur.type() == vbLong)
-                    c = cur.longValue();
-                else
-                    c = ToLong(cur);
+                const Variant& cur = *var;
+                const int64_t c = IntLike(cur.type()) ? IntValue(cur) : ToLong(cur);
                 if (st >= 0 ? c > hi : c < hi) break;
                 Flow f = RunBlock(in, body);
                 if (f == Flow::ExitFor) break;
@@ -175,16 +170,11 @@ Flow ForStmt::Exec(Interp& in) {
             }
         stepped:
             Variant& now = *var;
-            int64_t c;
-            if (now.type() == vbInteger)
-                c = now.integerValue();
-            else if (now.type() == vbLong)
-                c = now.longValue();
-            else {
+            if (!IntLike(now.type())) {
                 now = Binary(BinOp::Add, now, inc);
                 continue;
             }
-            int64_t nx = c + st;
+            int64_t nx = IntValue(now) + st;
             if (!wide && nx >= -32768 && nx <= 32767)
                 now = Variant::Integer(static_cast<int16_t>(nx));
             else if (nx >= INT32_MIN && nx <= INT32_MAX)
