@@ -30,6 +30,15 @@ class CodeRunner;
     return t < 32 && ((kNumbers >> t) & 1u);
 }
 
+// The result of an Integer or Long operator: an Integer where both operands
+// were Integers (small) and it fits, else a Long; none where it fits neither
+// (the general rules make it a Double).
+[[gnu::always_inline]] inline FastR FitInteger(int64_t v, bool small) {
+    if (small && v >= -32768 && v <= 32767) return {v, vbInteger};
+    if (v >= INT32_MIN && v <= INT32_MAX) return {v, vbLong};
+    return {0, 0};
+}
+
 // An Integer's, a Long's or a Double's number (a Variant keeps an Integer
 // and a Long in its whole word, a Double's bits are the word), none for any
 // other value.

@@ -485,12 +485,9 @@ private:
 // Integer when both operands were Integer and it fits, else Long; false
 // where it fits neither.
 [[gnu::always_inline]] inline bool Fit(FastR& d, int64_t v, bool small) {
-    if (small && v >= -32768 && v <= 32767) {
-        d = {v, vbInteger};
-        return true;
-    }
-    if (v < INT32_MIN || v > INT32_MAX) return false;
-    d = {v, vbLong};
+    const FastR f = FitInteger(v, small);
+    if (!f.t) return false;
+    d = f;
     return true;
 }
 [[gnu::always_inline]] inline bool PutDouble(FastR& d, double r) {

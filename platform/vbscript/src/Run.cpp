@@ -663,14 +663,6 @@ FastR ProgInt(Runner& r, const CodeExpr& n) {
     return ProgMissed(r, n);
 }
 
-// Integer when both operands were Integer and it fits, else Long; none
-// where it is a Double.
-[[gnu::always_inline]] inline FastR Fit(int64_t v, bool small) {
-    if (small && v >= -32768 && v <= 32767) return {v, vbInteger};
-    if (v >= INT32_MIN && v <= INT32_MAX) return {v, vbLong};
-    return {0, 0};
-}
-
 // A Double with a Double, an Integer or a Long: a Double or a comparison; a
 // result beyond the Double's range, a zero divisor and whole-number
 // division take the general rules.
@@ -724,17 +716,17 @@ FastR BinInt(Runner& r, const CodeExpr& n) {
     }
     bool small = x.t == vbInteger && y.t == vbInteger;
     switch (Op) {
-    case BinOp::Add: return Fit(x.v + y.v, small);
-    case BinOp::Sub: return Fit(x.v - y.v, small);
-    case BinOp::Mul: return Fit(x.v * y.v, small);
+    case BinOp::Add: return FitInteger(x.v + y.v, small);
+    case BinOp::Sub: return FitInteger(x.v - y.v, small);
+    case BinOp::Mul: return FitInteger(x.v * y.v, small);
     case BinOp::Mod:
         if (y.v == 0) return {0, 0};
-        if (y.v == -1) return Fit(0, small);
-        return Fit(static_cast<int32_t>(x.v) % static_cast<int32_t>(y.v), small);
+        if (y.v == -1) return FitInteger(0, small);
+        return FitInteger(static_cast<int32_t>(x.v) % static_cast<int32_t>(y.v), small);
     case BinOp::IntDiv:
         if (y.v == 0) return {0, 0};
-        if (y.v == -1) return Fit(-x.v, small);
-        return Fit(static_cast<int32_t>(x.v) / static_cast<int32_t>(y.v), small);
+        if (y.v == -1) return FitInteger(-x.v, small);
+        return FitInteger(static_cast<int32_t>(x.v) / static_cast<int32_t>(y.v), small);
     case BinOp::Div:
         if (y.v == 0) return {0, 0};
         return DoubleR(static_cast<double>(x.v) / static_cast<double>(y.v));
@@ -842,7 +834,9 @@ const Variant& CallsBinValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     if (IntLike(a->type()) && IntLike(b.type())) {
         const int64_t x = a->currencyScaled(), y = b.currencyScaled();
         const bool small = a->type() == vbInteger && b.type() == vbInteger;
-        const FastR f = Op == BinOp::Add ? Fit(x + y, small) : Op == BinOp::Sub ? Fit(x - y, small) : Fit(x * y, small);
+        const FastR f = Op == BinOp::Add ? FitInteger(x + y, small)
+            : Op == BinOp::Sub           ? FitInteger(x - y, small)
+                                         : FitInteger(x * y, small);
         if (f.t) {
             tmp = Runner::IntVariant(f);
             if (Selfs) {
