@@ -168,6 +168,13 @@ public:
         used_ = 0;
         mask_ = 0;
     }
+    // Empties the places but keeps them, for an index made again at once
+    // with about as many texts (after a Remove): no block is given back and
+    // taken again, and no growing.
+    void Empty() {
+        std::fill(places_.begin(), places_.end(), Place{nullptr, 0});
+        used_ = 0;
+    }
 
 private:
     struct Place {
@@ -425,7 +432,7 @@ private:
     }
     // The text keys' positions by their texts' addresses made again.
     void IndexTexts() {
-        texts_.Clear();
+        texts_.Empty();
         for (size_t i = 0; i < keys_.size(); ++i)
             if (keys_[i].IsString()) texts_.Add(keys_[i].str().data(), i);
     }
