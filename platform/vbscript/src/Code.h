@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "DictionaryBase.h"
 #include "Interp.h"
 
 namespace vbscript {
@@ -229,9 +230,6 @@ FastR DefaultMemberNumber(CodeRunner& r, const CodeExpr& n, const Variant& obj);
 extern const char kDictionaryKind;
 extern const int kDictionaryExists, kDictionaryItem;
 [[gnu::always_inline]] inline bool IsDictionary(const Object& o) { return o.MemberKind() == &kDictionaryKind; }
-const Variant& DictionaryItem(Object& d, const Variant& key);
-bool DictionaryHas(Object& d, const Variant& key);
-void DictionarySetItem(Object& d, const Variant& key, Variant&& v);
 // d(key) = v (Let) where d holds a dictionary, n the element's node with its
 // one index: stored where the key is read in place and v is no object (no
 // code runs then); false, with nothing done, otherwise (RunMembers.cpp).

@@ -9,6 +9,8 @@
 
 #include <vbrt/Strings.h>
 
+#include "DictionaryBase.h"
+
 namespace vbscript {
 
 // What all dictionaries are as a kind of object (Object::MemberKind), and
@@ -258,7 +260,7 @@ void Need(const ArgList& a, size_t min, size_t max) {
     if (a.size() < min || a.size() > max) Raise(450);
 }
 
-class Dictionary : public Object {
+class Dictionary : public DictionaryBase {
 public:
     std::string TypeName() const override { return "Dictionary"; }
 
@@ -354,17 +356,15 @@ private:
     // removed leaves a hole (Empty in both, IsHole in the index), so that a
     // Remove moves nothing. The holes are squeezed out once they are half
     // the positions (each position moved then paid for by a Remove).
-    std::vector<Variant> keys_, values_;
+    std::vector<Variant> keys_; // and values_ (DictionaryBase)
     size_t holes_ = 0;
     KeyIndex index_;
     TextIndex texts_;
     bool textMode_ = false;
-    // The position of the key found or added last, and the text of the
-    // look-up that found it (its block: the key's own, or one lastKey_ holds,
-    // so that it stays that text while it is kept), which a look-up of that
-    // very text (If d.Exists(k) Then v = d(k)) takes without hashing.
-    size_t last_ = KeyIndex::kNone;
-    const char* lastText_ = nullptr;
+    // The text of the look-up that found the key at last_ (DictionaryBase) is
+    // the key's own block, or one lastKey_ holds, so that it stays that text
+    // while it is kept: a look-up of that very text (If d.Exists(k) Then v =
+    // d(k)) takes it without hashing.
     Variant lastKey_;
 
     [[gnu::always_inline]] size_t Recent(const Variant& key) const {
@@ -546,11 +546,11 @@ extern const char kDictionaryKind = 0;
 extern const int kDictionaryExists = kExists;
 extern const int kDictionaryItem = kItem;
 
-const Variant& DictionaryItem(Object& d, const Variant& key) { return static_cast<Dictionary&>(d).ItemOf(key); }
+const Variant& DictionaryItemLookedUp(Object& d, const Variant& key) { return static_cast<Dictionary&>(d).ItemOf(key); }
 
-bool DictionaryHas(Object& d, const Variant& key) { return static_cast<Dictionary&>(d).Has(key); }
+bool DictionaryHasLookedUp(Object& d, const Variant& key) { return static_cast<Dictionary&>(d).Has(key); }
 
-void DictionarySetItem(Object& d, const Variant& key, Variant&& v) {
+void DictionarySetItemLookedUp(Object& d, const Variant& key, Variant&& v) {
     static_cast<Dictionary&>(d).SetItem(key, std::move(v));
 }
 

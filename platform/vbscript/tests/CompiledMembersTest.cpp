@@ -893,6 +893,32 @@ const Case kDictionaries[] = {
      "after 2 b,c\n"
      "end b 0 False False\n"
      "after 0\n"},
+    // d(k) = v after d.Exists(k) (the key found last, stored in place): the
+    // old item's Class_Terminate, run once the new one is in, changes the
+    // dictionary.
+    {"ItemReplacedAfterExists",
+     "Class T\n"
+     "  Public name, dict\n"
+     "  Private Sub Class_Terminate()\n"
+     "    dict.Remove \"b\": dict.Add \"z\", name\n"
+     "    Out.Echo \"end\", name, dict.Count, Join(dict.Keys, \",\")\n"
+     "  End Sub\n"
+     "End Class\n"
+     "Sub Run()\n"
+     "  Dim d, t, k, i\n"
+     "  Set d = CreateObject(\"Scripting.Dictionary\")\n"
+     "  d.Add \"b\", 2\n"
+     "  Set t = New T: t.name = \"a\": Set t.dict = d\n"
+     "  k = \"a\": d.Add k, t: Set t = Nothing\n"
+     "  For i = 1 To 2\n"
+     "    If d.Exists(k) Then d(k) = i * 10\n"
+     "    Out.Echo i, Join(d.Items, \",\")\n"
+     "  Next\n"
+     "End Sub\n"
+     "Run\n",
+     "end a 2 a,z\n"
+     "1 10,a\n"
+     "2 20,a\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Dictionaries, CompiledMembers, ::testing::ValuesIn(kDictionaries),
                          [](const auto& i) { return std::string(i.param.name); });
