@@ -222,7 +222,10 @@ void RunMemberOp(CodeRunner& r, const CodeOp& op);
 // number where it is a dictionary's item read without running code (none,
 // and nothing done, otherwise).
 const Variant& DefaultMemberValue(CodeRunner& r, const CodeExpr& n, const Variant& obj, Variant& tmp);
+// (Which makes n's number path DictionaryElementNumber once it meets a
+// dictionary; NameElementNumber is the path it had, Run.cpp.)
 FastR DefaultMemberNumber(CodeRunner& r, const CodeExpr& n, const Variant& obj);
+FastR NameElementNumber(CodeRunner& r, const CodeExpr& n);
 // What a Scripting.Dictionary is as a kind of object (Object::MemberKind)
 // and the ids of its members Exists and Item; d(key) read of one: its item,
 // the key added where it is missing; d.Exists(key); d(key) = v of a value

@@ -919,6 +919,40 @@ const Case kDictionaries[] = {
      "end a 2 a,z\n"
      "1 10,a\n"
      "2 20,a\n"},
+    // One d(k) site read as a number meets a dictionary, an array, a number
+    // and Nothing in turn, its key a slot, a made text and a call: items
+    // that are numbers and text, a missing key added, errors resumed.
+    {"ElementSiteMeetsDictionaryAndOthers",
+     "Function K(i): K = \"k\" & (i Mod 3): End Function\n"
+     "Sub Run()\n"
+     "  Dim a, d, arr(5), i, n, s, j\n"
+     "  Set d = CreateObject(\"Scripting.Dictionary\")\n"
+     "  d(\"k0\") = 1: d(\"k1\") = 2.5: d(\"k2\") = \"7\"\n"
+     "  For i = 0 To 5: arr(i) = i * 100: Next\n"
+     "  n = 0\n"
+     "  On Error Resume Next\n"
+     "  For j = 0 To 11\n"
+     "    Select Case j Mod 4\n"
+     "    Case 0, 1: Set a = d\n"
+     "    Case 2: a = arr\n"
+     "    Case 3: If j = 7 Then Set a = Nothing Else a = 5\n"
+     "    End Select\n"
+     "    i = j Mod 3\n"
+     "    n = n + a(\"k\" & i)\n"
+     "    s = s & Err.Number & \":\" & n & \" \": Err.Clear\n"
+     "    n = n + a(i)\n"
+     "    s = s & Err.Number & \":\" & n & \" \": Err.Clear\n"
+     "    n = n + a(K(j))\n"
+     "    s = s & Err.Number & \":\" & n & \" \": Err.Clear\n"
+     "  Next\n"
+     "  Out.Echo s\n"
+     "  Out.Echo d.Count, Join(d.Keys, \",\"), TypeName(d(0)), TypeName(d(2))\n"
+     "End Sub\n"
+     "Run\n",
+     "0:1 0:1 0:2 0:4.5 0:4.5 0:7 13:7 0:207 13:207 13:207 13:207 13:207 0:209.5 0:209.5 0:212 0:219 0:219 0:226 "
+     "13:226 0:226 13:226 91:226 91:226 91:226 0:233 0:233 0:240 0:241 0:241 0:242 13:242 0:342 13:342 13:342 13:342 "
+     "13:342 \n"
+     "6 k0,k1,k2,0,1,2 Empty Empty\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Dictionaries, CompiledMembers, ::testing::ValuesIn(kDictionaries),
                          [](const auto& i) { return std::string(i.param.name); });
