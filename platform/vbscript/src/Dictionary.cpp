@@ -187,11 +187,14 @@ public:
         Put(text, at);
         ++used_;
     }
-    // Takes out text (which is there), the places after it in its run moved
+    // Takes out text (where it is there), the places after it in its run moved
     // back where their addresses let them.
     void Remove(const char* text) {
         size_t i = PlaceOf(text);
-        while (places_[i].text != text) i = (i + 1) & mask_;
+        while (places_[i].text != text) {
+            if (!places_[i].text) return;
+            i = (i + 1) & mask_;
+        }
         for (size_t j = (i + 1) & mask_; places_[j].text; j = (j + 1) & mask_) {
             size_t home = PlaceOf(places_[j].text);
             bool stays = i < j ? home > i && home <= j : home > i || home <= j;
