@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "DictionaryBase.h"
 #include "Interp.h"
 
 namespace vbscript {
@@ -221,7 +222,10 @@ void RunMemberOp(CodeRunner& r, const CodeOp& op);
 // number where it is a dictionary's item read without running code (none,
 // and nothing done, otherwise).
 const Variant& DefaultMemberValue(CodeRunner& r, const CodeExpr& n, const Variant& obj, Variant& tmp);
+// (Which makes n's number path DictionaryElementNumber once it meets a
+// dictionary; NameElementNumber is the path it had, Run.cpp.)
 FastR DefaultMemberNumber(CodeRunner& r, const CodeExpr& n, const Variant& obj);
+FastR NameElementNumber(CodeRunner& r, const CodeExpr& n);
 // What a Scripting.Dictionary is as a kind of object (Object::MemberKind)
 // and the ids of its members Exists and Item; d(key) read of one: its item,
 // the key added where it is missing; d.Exists(key); d(key) = v of a value
@@ -229,9 +233,6 @@ FastR DefaultMemberNumber(CodeRunner& r, const CodeExpr& n, const Variant& obj);
 extern const char kDictionaryKind;
 extern const int kDictionaryExists, kDictionaryItem;
 [[gnu::always_inline]] inline bool IsDictionary(const Object& o) { return o.MemberKind() == &kDictionaryKind; }
-const Variant& DictionaryItem(Object& d, const Variant& key);
-bool DictionaryHas(Object& d, const Variant& key);
-void DictionarySetItem(Object& d, const Variant& key, Variant&& v);
 // d(key) = v (Let) where d holds a dictionary, n the element's node with its
 // one index: stored where the key is read in place and v is no object (no
 // code runs then); false, with nothing done, otherwise (RunMembers.cpp).

@@ -9,6 +9,8 @@
 
 #include <vbrt/Strings.h>
 
+#include "DictionaryBase.h"
+
 namespace vbscript {
 
 // What all dictionaries are as a kind of object (Object::MemberKind), and
@@ -20,7 +22,8 @@ namespace {
 
 // A key as it is compared: its kind, and its number or its text.
 struct KeyView {
-    char tag; // 's' text, 'n' number, 'd' date (whole seconds), 'o' object, 'e' Empty, 'z' Null
+    char tag; // 's' text, 'n' number, 'd' date (whole seconds), 'o' object, 'e' Empty, 'z' Null,
+        // 'x' (a Key only) the place of a key removed
     double num;
     std::string_view text;
 };
@@ -115,10 +118,30 @@ public:
         else
             Place(keys_.size() - 1);
     }
-    // Takes out the key at position e (the keys after it move down one),
-    // their places found again from the hashes kept.
-    void RemoveAt(size_t e) {
-        keys_.erase(keys_.begin() + static_cast<long>(e));
+    // Takes out the key at position e, which is left a hole (the positions
+    // after it stay as they are): its place freed, the places after it in
+    // its run moved back where their hashes let them (so that a look-up
+    // never stops short of a key).
+    void Erase(size_t e) {
+        size_t i = keys_[e].hash & mask_;
+        while (places_[i] != e + 1) i = (i + 1) & mask_;
+        for (size_t j = (i + 1) & mask_; places_[j] != 0; j = (j + 1) & mask_) {
+            size_t home = keys_[places_[j] - 1].hash & mask_;
+            // The key at j stays where its home is after i, up to j (cyclically).
+            bool stays = i < j ? home > i && home <= j : home > i || home <= j;
+            if (!stays) {
+                places_[i] = places_[j];
+                i = j;
+            }
+        }
+        places_[i] = 0;
+        keys_[e] = Key{'x', 0, Variant(), 0};
+    }
+    bool IsHole(size_t e) const { return keys_[e].tag == 'x'; }
+    // The holes taken out, the keys after each moving down (as the
+    // dictionary's own keys and items do).
+    void Squeeze() {
+        keys_.erase(std::remove_if(keys_.begin(), keys_.end(), [](const Key& k) { return k.tag == 'x'; }), keys_.end());
         Rehash(places_.size());
     }
     void Clear() {
@@ -138,7 +161,8 @@ private:
     void Rehash(size_t n) {
         places_.assign(n, 0);
         mask_ = n - 1;
-        for (size_t e = 0; e < keys_.size(); ++e) Place(e);
+        for (size_t e = 0; e < keys_.size(); ++e)
+            if (keys_[e].tag != 'x') Place(e);
     }
 };
 
@@ -162,6 +186,25 @@ public:
         if ((used_ + 1) * 2 > places_.size()) Grow();
         Put(text, at);
         ++used_;
+    }
+    // Takes out text (where it is there), the places after it in its run moved
+    // back where their addresses let them.
+    void Remove(const char* text) {
+        size_t i = PlaceOf(text);
+        while (places_[i].text != text) {
+            if (!places_[i].text) return;
+            i = (i + 1) & mask_;
+        }
+        for (size_t j = (i + 1) & mask_; places_[j].text; j = (j + 1) & mask_) {
+            size_t home = PlaceOf(places_[j].text);
+            bool stays = i < j ? home > i && home <= j : home > i || home <= j;
+            if (!stays) {
+                places_[i] = places_[j];
+                i = j;
+            }
+        }
+        places_[i] = Place{nullptr, 0};
+        --used_;
     }
     void Clear() {
         places_.clear();
@@ -220,7 +263,7 @@ void Need(const ArgList& a, size_t min, size_t max) {
     if (a.size() < min || a.size() > max) Raise(450);
 }
 
-class Dictionary : public Object {
+class Dictionary : public DictionaryBase {
 public:
     std::string TypeName() const override { return "Dictionary"; }
 
@@ -272,7 +315,7 @@ public:
             Append(k, h, *args[0], *args[1]);
             return {};
         }
-        case kCount: return Variant::Long(static_cast<int32_t>(keys_.size()));
+        case kCount: return Variant::Long(static_cast<int32_t>(Count()));
         case kKeys: return ArrayOf(keys_);
         case kItems: return ArrayOf(values_);
         case kRemove: {
@@ -280,23 +323,24 @@ public:
             std::string buf;
             size_t i = index_.Find(View(*args[0], buf));
             if (i == KeyIndex::kNone) Raise(32811);
-            Forget();
-            keys_.erase(keys_.begin() + static_cast<long>(i));
-            values_.erase(values_.begin() + static_cast<long>(i));
-            index_.RemoveAt(i);
-            IndexTexts();
+            Remove(i);
             return {};
         }
-        case kRemoveAll:
+        case kRemoveAll: {
             Forget();
+            // Ended once the dictionary is empty (a Class_Terminate they run
+            // may use it).
+            std::vector<Variant> keys = std::move(keys_), values = std::move(values_);
             keys_.clear();
             values_.clear();
+            holes_ = 0;
             index_.Clear();
             texts_.Clear();
             return {};
+        }
         case kCompareMode:
             if (kind == InvokeKind::Let) {
-                if (!keys_.empty()) Raise(5);
+                if (Count() != 0) Raise(5);
                 int32_t m = ToLong(*args.back());
                 if (m < 0) Raise(5);
                 textMode_ = m == 1;
@@ -308,19 +352,22 @@ public:
         }
     }
 
-    void Enumerate(std::vector<Variant>& out) override { out = keys_; }
+    void Enumerate(std::vector<Variant>& out) override { out = Live(keys_); }
 
 private:
-    std::vector<Variant> keys_, values_;
+    // Keys and items by position, in the order they were added; a key
+    // removed leaves a hole (Empty in both, IsHole in the index), so that a
+    // Remove moves nothing. The holes are squeezed out once they are half
+    // the positions (each position moved then paid for by a Remove).
+    std::vector<Variant> keys_; // and values_ (DictionaryBase)
+    size_t holes_ = 0;
     KeyIndex index_;
     TextIndex texts_;
     bool textMode_ = false;
-    // The position of the key found or added last, and the text of the
-    // look-up that found it (its block: the key's own, or one lastKey_ holds,
-    // so that it stays that text while it is kept), which a look-up of that
-    // very text (If d.Exists(k) Then v = d(k)) takes without hashing.
-    size_t last_ = KeyIndex::kNone;
-    const char* lastText_ = nullptr;
+    // The text of the look-up that found the key at last_ (DictionaryBase) is
+    // the key's own block, or one lastKey_ holds, so that it stays that text
+    // while it is kept: a look-up of that very text (If d.Exists(k) Then v =
+    // d(k)) takes it without hashing.
     Variant lastKey_;
 
     [[gnu::always_inline]] size_t Recent(const Variant& key) const {
@@ -421,6 +468,8 @@ private:
         return {};
     }
     void Reindex() {
+        Forget();
+        Squeeze();
         index_.Clear();
         texts_.Clear();
         Forget();
@@ -436,11 +485,58 @@ private:
         for (size_t i = 0; i < keys_.size(); ++i)
             if (keys_[i].IsString()) texts_.Add(keys_[i].str().data(), i);
     }
-    static Variant ArrayOf(const std::vector<Variant>& items) {
+    size_t Count() const { return keys_.size() - holes_; }
+    // The key at position i taken out. Its key and item end once the
+    // dictionary is whole again (a Class_Terminate they run may use it).
+    void Remove(size_t i) {
+        Forget();
+        Variant key = std::move(keys_[i]), value = std::move(values_[i]);
+        if (key.IsString()) texts_.Remove(key.str().data());
+        index_.Erase(i);
+        ++holes_;
+        if (holes_ == keys_.size()) {
+            keys_.clear();
+            values_.clear();
+            holes_ = 0;
+            index_.Clear();
+            texts_.Clear();
+        } else if (holes_ >= 8 && holes_ * 2 >= keys_.size()) {
+            Squeeze();
+        }
+    }
+    // The holes taken out: the positions after each move down, the indexes
+    // made again for them.
+    void Squeeze() {
+        if (holes_ == 0) return;
+        size_t w = 0;
+        for (size_t i = 0; i < keys_.size(); ++i) {
+            if (index_.IsHole(i)) continue;
+            if (w != i) {
+                keys_[w] = std::move(keys_[i]);
+                values_[w] = std::move(values_[i]);
+            }
+            ++w;
+        }
+        keys_.resize(w);
+        values_.resize(w);
+        holes_ = 0;
+        index_.Squeeze();
+        IndexTexts();
+    }
+    // items without the holes' places.
+    std::vector<Variant> Live(const std::vector<Variant>& items) const {
+        if (holes_ == 0) return items;
+        std::vector<Variant> out;
+        out.reserve(Count());
+        for (size_t i = 0; i < items.size(); ++i)
+            if (!index_.IsHole(i)) out.push_back(items[i]);
+        return out;
+    }
+    Variant ArrayOf(const std::vector<Variant>& items) const {
         Ref<Array> a(new Array);
         a->lbound = {0};
-        a->count = {static_cast<int32_t>(items.size())};
-        a->data = items;
+        a->data = Live(items);
+        a->count = {static_cast<int32_t>(a->data.size())};
         return Variant::MakeArray(a);
     }
 };
@@ -453,11 +549,11 @@ extern const char kDictionaryKind = 0;
 extern const int kDictionaryExists = kExists;
 extern const int kDictionaryItem = kItem;
 
-const Variant& DictionaryItem(Object& d, const Variant& key) { return static_cast<Dictionary&>(d).ItemOf(key); }
+const Variant& DictionaryItemLookedUp(Object& d, const Variant& key) { return static_cast<Dictionary&>(d).ItemOf(key); }
 
-bool DictionaryHas(Object& d, const Variant& key) { return static_cast<Dictionary&>(d).Has(key); }
+bool DictionaryHasLookedUp(Object& d, const Variant& key) { return static_cast<Dictionary&>(d).Has(key); }
 
-void DictionarySetItem(Object& d, const Variant& key, Variant&& v) {
+void DictionarySetItemLookedUp(Object& d, const Variant& key, Variant&& v) {
     static_cast<Dictionary&>(d).SetItem(key, std::move(v));
 }
 

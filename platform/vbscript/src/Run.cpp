@@ -1162,6 +1162,7 @@ Variant* StoreNameTarget(CodeRunner& r, const CodeOp& op) {
 }
 
 Interp& RunnerInterp(CodeRunner& r) { return r.in_; }
+FastR NameElementNumber(CodeRunner& r, const CodeExpr& n) { return NameElementInt(r, n); }
 const CodeExpr& RunnerArg(CodeRunner& r, const CodeExpr& n, size_t i) { return r.Arg(n, i); }
 
 [[gnu::noinline]] void RunCode(Interp& in, ProcCode& code) { CodeRunner(in, code).Run(); }

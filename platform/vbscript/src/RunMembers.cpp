@@ -595,12 +595,29 @@ const Variant& DefaultMemberValue(CodeRunner& r, const CodeExpr& n, const Varian
     return tmp;
 }
 
+namespace {
+
+// The number path of a d(k) site (a name's one element read as a number)
+// that met a dictionary: while the name holds one, its item with the key
+// read in place, in one step; anything else as the site read it before.
+FastR DictionaryElementNumber(CodeRunner& r, const CodeExpr& n) {
+    Interp& in = RunnerInterp(r);
+    const Variant* v = in.Holds(n.stamp) ? n.var : NameNodeVar(in, n);
+    if (v && v->IsObject() && v->object() && IsDictionary(*v->object()))
+        if (const Variant* key = InPlace(r, in, ArgOf(n, 0))) return NumberOf(DictionaryItem(*v->object(), *key));
+    return NameElementNumber(r, n);
+}
+
+} // namespace
+
 FastR DefaultMemberNumber(CodeRunner& r, const CodeExpr& n, const Variant& obj) {
     // A dictionary's item with its key read in place: reading it again (where
     // it is no number) finds what this read found, or added.
     if (n.argCount != 1 || !obj.object() || !IsDictionary(*obj.object())) return {0, 0};
     const Variant* key = InPlace(r, RunnerInterp(r), ArgOf(n, 0));
     if (!key) return {0, 0};
+    // The site's number path from here on (the node is the body's own).
+    const_cast<CodeExpr&>(n).ifn = DictionaryElementNumber;
     return NumberOf(DictionaryItem(*obj.object(), *key));
 }
 
