@@ -75,8 +75,10 @@ constexpr uint8_t kNumberMisses = 64;
 
 class CodeRunner {
 public:
-    CodeRunner(Interp& in, ProcCode& code)
-        : in_(in), fr_(*in.frame), slots_(in.frame->slots), code_(code), ops_(code.ops.data()) {}
+    CodeRunner(Interp& in, ProcCode& code) : CodeRunner(in, *in.frame, code) {}
+    // The same for f, the frame just made the current one.
+    CodeRunner(Interp& in, Frame& f, ProcCode& code)
+        : in_(in), fr_(f), slots_(f.slots), code_(code), ops_(code.ops.data()) {}
 
     CodeRunner(const CodeRunner&) = delete;
     CodeRunner& operator=(const CodeRunner&) = delete;
@@ -893,12 +895,15 @@ CodeExpr::Fn CallsBinFor(const CodeExpr& n) {
         } entered{in, in.frame};
         ++in.depth_;
         in.EnterFrame(&f);
-        CodeRunner(in, code).Run();
+        CodeRunner(in, f, code).Run();
     }
+    // (the function's value is a variable of its own, which no parameter
+    // binds elsewhere, and out is the caller's: no check of one for the other)
+    out.~Variant();
     if (code.result >= 0)
-        out = std::move(f.own[static_cast<size_t>(code.result)]);
+        new (&out) Variant(std::move(f.own[static_cast<size_t>(code.result)]));
     else
-        out = Variant();
+        new (&out) Variant();
 }
 
 // Argument i of n, a value that is not a number (or has no number path),
