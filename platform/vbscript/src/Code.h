@@ -123,6 +123,8 @@ struct CodeExpr {
     // in place where the slots hold Integers or Longs.
     enum CompareKind : uint8_t { kNoCompare, kSlotLit, kSlots };
     CompareKind compare = kNoCompare;
+    // Which of less, equal and greater (bits 0, 1, 2) make the comparison true.
+    uint8_t compareTrue = 0;
 };
 
 // One operation of a compiled body.

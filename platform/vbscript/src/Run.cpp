@@ -284,11 +284,17 @@ public:
     [[gnu::always_inline]] bool Compared(const CodeExpr& x) {
         const Variant& a = *slots_[x.pa->slot];
         if (IntLike(a.type())) {
-            if (x.compare == CodeExpr::kSlotLit) return Comparison(x.op, IntValue(a), x.pb->iv) != 0;
+            if (x.compare == CodeExpr::kSlotLit) return CompareTrue(x, IntValue(a), x.pb->iv);
             const Variant& b = *slots_[x.pb->slot];
-            if (IntLike(b.type())) return Comparison(x.op, IntValue(a), IntValue(b)) != 0;
+            if (IntLike(b.type())) return CompareTrue(x, IntValue(a), IntValue(b));
         }
         return Condition(x);
+    }
+    // Whether the comparison x holds of a and b: the bit of their order in
+    // x's compareTrue, without a branch on the operator.
+    [[gnu::always_inline]] static bool CompareTrue(const CodeExpr& x, int64_t a, int64_t b) {
+        const int order = (a > b) - (a < b) + 1;
+        return ((x.compareTrue >> order) & 1u) != 0;
     }
 
     [[gnu::always_inline]] bool Condition(const CodeExpr& x) {
@@ -1115,6 +1121,8 @@ void BindNode(ProcCode& code, CodeExpr& n) {
         if (n.pa->ifn && n.pb->ifn) n.ifn = BinIntFor(n);
         n.fn = CallsBinFor(n);
         n.compare = CompareOf(n);
+        n.compareTrue = static_cast<uint8_t>((Comparison(n.op, 0, 1) > 0 ? 1 : 0) | (Comparison(n.op, 0, 0) > 0 ? 2 : 0) |
+                                             (Comparison(n.op, 1, 0) > 0 ? 4 : 0));
         break;
     case CodeExpr::Neg:
     case CodeExpr::Not: n.fn = UnaryValue; break;
