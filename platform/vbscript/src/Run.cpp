@@ -1121,8 +1121,9 @@ void BindNode(ProcCode& code, CodeExpr& n) {
         if (n.pa->ifn && n.pb->ifn) n.ifn = BinIntFor(n);
         n.fn = CallsBinFor(n);
         n.compare = CompareOf(n);
-        n.compareTrue = static_cast<uint8_t>((Comparison(n.op, 0, 1) > 0 ? 1 : 0) | (Comparison(n.op, 0, 0) > 0 ? 2 : 0) |
-                                             (Comparison(n.op, 1, 0) > 0 ? 4 : 0));
+        n.compareTrue =
+            static_cast<uint8_t>((Comparison(n.op, 0, 1) > 0 ? 1 : 0) | (Comparison(n.op, 0, 0) > 0 ? 2 : 0) |
+                                 (Comparison(n.op, 1, 0) > 0 ? 4 : 0));
         break;
     case CodeExpr::Neg:
     case CodeExpr::Not: n.fn = UnaryValue; break;
