@@ -1310,6 +1310,38 @@ const Case kCallArguments[] = {
      "  w = Array(2, 2, 69999, 2, \"10\", \"abd\", 1, Empty, Null, 2, \"1.5\")\n"
      "  For i = 0 To 10\n    s = s & Cmp(v(i), w(i)) & \" \"\n  Next\n  All = s\nEnd Function\nOut.Echo All()",
      "<.!.l.. .=!.l.e ...>.g. ..!..g. .=!..g. ..!>l.. ....... <.!.l.e <.!.... .=!.l.e <.!.l.e \n"},
+    // Each comparison of two slots and of a slot with a literal, for
+    // operands in each order, Integers and Longs.
+    {"ConditionsOfEachOperatorInEachOrder",
+     "Function Marks(a, b)\n"
+     "  Dim s\n"
+     "  If a < b Then s = s & \"1\" Else s = s & \"0\"\n"
+     "  If a <= b Then s = s & \"1\" Else s = s & \"0\"\n"
+     "  If a = b Then s = s & \"1\" Else s = s & \"0\"\n"
+     "  If a <> b Then s = s & \"1\" Else s = s & \"0\"\n"
+     "  If a >= b Then s = s & \"1\" Else s = s & \"0\"\n"
+     "  If a > b Then s = s & \"1\" Else s = s & \"0\"\n"
+     "  If a < -1 Then s = s & \"1\" Else s = s & \"0\"\n"
+     "  If a <= -1 Then s = s & \"1\" Else s = s & \"0\"\n"
+     "  If a = -1 Then s = s & \"1\" Else s = s & \"0\"\n"
+     "  If a <> -1 Then s = s & \"1\" Else s = s & \"0\"\n"
+     "  If a >= 70000 Then s = s & \"1\" Else s = s & \"0\"\n"
+     "  If a > 70000 Then s = s & \"1\" Else s = s & \"0\"\n"
+     "  Marks = s\n"
+     "End Function\n"
+     "Function All()\n"
+     "  Dim v, s, i, j\n"
+     "  v = Array(-2, -1, 0, 70000, 70001)\n"
+     "  For i = 0 To 4\n"
+     "    For j = 0 To 4 Step 2\n"
+     "      s = s & Marks(v(i), v(j)) & \" \"\n"
+     "    Next\n"
+     "  Next\n"
+     "  All = s\n"
+     "End Function\n"
+     "Out.Echo All()",
+     "011010110100 110100110100 110100110100 000111011000 110100011000 110100011000 000111000100 011010000100 "
+     "110100000100 000111000110 000111000110 110100000110 000111000111 000111000111 011010000111 \n"},
 };
 INSTANTIATE_TEST_SUITE_P(CallArguments, CompiledBody, ::testing::ValuesIn(kCallArguments),
                          [](const auto& i) { return std::string(i.param.name); });
