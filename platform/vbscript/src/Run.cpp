@@ -63,12 +63,27 @@ Variant Apply(BinOp op, const Variant& a, const Variant& b) {
 // object, a procedure's value) is evaluated as a value only.
 constexpr uint8_t kNumberMisses = 64;
 
+[[gnu::always_inline]] inline const Variant& SlotOf(CodeRunner& r, int32_t slot);
+
 // x's number, none where it is of another kind (or x has no number path).
 [[gnu::always_inline]] inline FastR TryNumber(CodeRunner& r, const CodeExpr& x) {
     if (!x.ifn || x.misses >= kNumberMisses) return {0, 0};
     FastR f = x.ifn(r, x);
     if (!f.t) ++x.misses;
     return f;
+}
+
+// The same for a call's argument or a value stored, often a slot plus or
+// minus a literal (CodeExpr::slotStep): that computed in place, as the
+// operator's number path computes it.
+[[gnu::always_inline]] inline FastR TryStepNumber(CodeRunner& r, const CodeExpr& x) {
+    if (x.slotStep) {
+        const Variant& v = SlotOf(r, x.pa->slot);
+        if (IntLike(v.type()))
+            if (FastR f = FitInteger(IntValue(v) + x.delta, v.type() == vbInteger && x.pb->it == vbInteger); f.t)
+                return f;
+    }
+    return TryNumber(r, x);
 }
 
 } // namespace
@@ -239,7 +254,7 @@ public:
 
     [[gnu::always_inline]] void Store(const CodeOp& op) {
         const CodeExpr& x = *op.px;
-        if (FastR f = TryNumber(*this, x); f.t) {
+        if (FastR f = TryStepNumber(*this, x); f.t) {
             *slots_[op.slot] = IntVariant(f);
             return;
         }
@@ -323,6 +338,7 @@ public:
 
 namespace {
 using Runner = CodeRunner;
+[[gnu::always_inline]] inline const Variant& SlotOf(CodeRunner& r, int32_t slot) { return *r.slots_[slot]; }
 } // namespace
 
 size_t CodeRunner::ForInit(const CodeOp& op, size_t pc) {
@@ -415,6 +431,11 @@ const Variant& BinValue(Runner& r, const CodeExpr& n, Variant& tmp) {
 const Variant& UnaryValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     Variant ta;
     const Variant& a = n.pa->fn(r, *n.pa, ta);
+    if (n.kind == CodeExpr::Not && a.type() == vbBoolean) {
+        // (a truth value: no conversion, nothing to release)
+        tmp = Variant::Bool(!a.boolValue());
+        return tmp;
+    }
     tmp = n.kind == CodeExpr::Not ? Not(a) : Negate(a);
     return tmp;
 }
@@ -958,7 +979,7 @@ template <size_t Count, bool Inline>
     for (size_t i = 0; i < Count; ++i) {
         const CodeExpr& a = Arg(n, i);
         if (!a.byRef) {
-            if (FastR r = TryNumber(*this, a); r.t) {
+            if (FastR r = TryStepNumber(*this, a); r.t) {
                 // A value of the call's own, written over the unused frame's Empty variable.
                 new (&f.own[i]) Variant(IntVariant(r));
                 continue;
@@ -1121,6 +1142,11 @@ void BindNode(ProcCode& code, CodeExpr& n) {
         if (n.pa->ifn && n.pb->ifn) n.ifn = BinIntFor(n);
         n.fn = CallsBinFor(n);
         n.compare = CompareOf(n);
+        if ((n.op == BinOp::Add || n.op == BinOp::Sub) && n.pa->kind == CodeExpr::Slot && n.pb->kind == CodeExpr::Lit &&
+            (n.pb->it == vbInteger || n.pb->it == vbLong)) {
+            n.slotStep = true;
+            n.delta = n.op == BinOp::Add ? n.pb->iv : -n.pb->iv;
+        }
         n.compareTrue =
             static_cast<uint8_t>((Comparison(n.op, 0, 1) > 0 ? 1 : 0) | (Comparison(n.op, 0, 0) > 0 ? 2 : 0) |
                                  (Comparison(n.op, 1, 0) > 0 ? 4 : 0));
@@ -1182,6 +1208,10 @@ const CodeExpr& RunnerArg(CodeRunner& r, const CodeExpr& n, size_t i) { return r
 
 Variant RunCall(Interp& in, Proc*, ClassInstance* me, Frame& f, ProcCode& code) {
     Ref<Object> keepMe(me);
+    return RunCallKept(in, f, code);
+}
+
+Variant RunCallKept(Interp& in, Frame& f, ProcCode& code) {
     Variant v;
     CodeRunner::Called(in, f, code, v);
     return v;

@@ -158,6 +158,28 @@ const Case kFrames[] = {
      "Sub Twice(v)\n  v = v * 2\nEnd Sub\n"
      "q = 3\nOut.Echo Big(1)\nTwice q\nOut.Echo Big(2), q\nTwice q\nTwice 4\nOut.Echo q",
      "2\n3 6\n12\n"},
+    {"ObjectReleasedInItsOwnMethod",
+     // the last variable of it set to Nothing inside a method called from
+     // compiled code: the object ends there, the method goes on
+     "Class C\n"
+     "  Public name\n"
+     "  Public Function Drop(k)\n"
+     "    Set g = Nothing\n"
+     "    Set h = Nothing\n"
+     "    Drop = \"still \" & name & k\n"
+     "  End Function\n"
+     "  Private Sub Class_Terminate(): Out.Echo \"end \" & name: End Sub\n"
+     "End Class\n"
+     "For i = 1 To 2\n"
+     "  Set g = New C\n"
+     "  g.name = \"x\" & i\n"
+     "  v = g.Drop(i)\n"
+     "  Out.Echo v\n"
+     "  Set h = New C\n"
+     "  h.name = \"y\" & i\n"
+     "  Out.Echo h.Drop(i) & \"!\"\n"
+     "Next",
+     "end x1\nstill x11\nend y1\nstill y11!\nend x2\nstill x22\nend y2\nstill y22!\n"},
     {"TextsAndObjectsReturnedToTheCaller",
      "Function Word(n)\n  Dim t\n  t = String(n, \"w\")\n  Word = t\nEnd Function\n"
      "Class K\n  Public name\n  Private Sub Class_Terminate(): Out.Echo \"end \" & name: End Sub\nEnd Class\n"
