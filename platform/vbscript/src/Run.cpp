@@ -192,9 +192,8 @@ public:
             case CodeOp::ForCheck: at = ForPast(op) ? ops + op.target : at + 1; break;
             case CodeOp::ForStep: {
                 // Stepped and checked at once (the check's error is the loop's, as the step's).
-                ForStep(op);
                 const CodeOp& check = ops[op.target];
-                at = ForPast(check) ? ops + check.target : ops + op.alt;
+                at = StepPast(op, check) ? ops + check.target : ops + op.alt;
                 break;
             }
             case CodeOp::MemberCall:
@@ -323,6 +322,8 @@ public:
     static Variant IntVariant(FastR f) { return Variant::OfWord(static_cast<VarType>(f.t), f.v); }
 
     void StoreElem(const CodeOp& op);
+    // op's loop stepped, then whether its check finds it past its end.
+    bool StepPast(const CodeOp& op, const CodeOp& check);
     size_t ForInit(const CodeOp& op, size_t pc);
     bool ForPast(const CodeOp& op);
     void ForStep(const CodeOp& op);
@@ -400,6 +401,25 @@ size_t CodeRunner::ForInit(const CodeOp& op, size_t pc) {
         now = Variant::Long(static_cast<int32_t>(nx));
     else
         Raise(6);
+}
+
+// An Integer or Long counter stepped by an Integer or Long is compared
+// with the end as the number just stored (what ForPast would read back).
+[[gnu::always_inline]] inline bool CodeRunner::StepPast(const CodeOp& op, const CodeOp& check) {
+    const LoopState& s = loops_[op.loop];
+    Variant& now = *s.var;
+    if (s.isInt && IntLike(now.type()) && check.loop == op.loop) {
+        const int64_t nx = IntValue(now) + s.st;
+        if (!s.wide && nx >= -32768 && nx <= 32767)
+            now = Variant::Integer(static_cast<int16_t>(nx));
+        else if (nx >= INT32_MIN && nx <= INT32_MAX)
+            now = Variant::Long(static_cast<int32_t>(nx));
+        else
+            Raise(6);
+        return s.st >= 0 ? nx > s.hi : nx < s.hi;
+    }
+    ForStep(op);
+    return ForPast(check);
 }
 
 namespace {

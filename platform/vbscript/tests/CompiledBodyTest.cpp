@@ -1343,6 +1343,48 @@ const Case kCallArguments[] = {
      "Null: Null: Null: Null: | "
      "Integer:0 Integer:-2 Long:69999 Integer:-2 | "
      "\n"},
+    // For loops whose bodies call (stepped by the body's own loop): a counter
+    // that becomes a Long, steps down, is made a Double, a text and a Long
+    // in the body, and overflows (6, resumed).
+    {"ForLoopsAroundCalls",
+     "Function Id(x)\n"
+     "  Id = x\n"
+     "End Function\n"
+     "Function Loops()\n"
+     "  Dim i, s\n"
+     "  For i = 32765 To 32769\n"
+     "    s = s & TypeName(Id(i)) & i & \" \"\n"
+     "  Next\n"
+     "  s = s & TypeName(i) & i & \" |\"\n"
+     "  For i = 5 To 1 Step -2\n"
+     "    s = s & Id(i)\n"
+     "  Next\n"
+     "  s = s & \" \" & i & \" |\"\n"
+     "  For i = 1 To 10\n"
+     "    s = s & Id(i)\n"
+     "    If i = 3 Then i = 6.5\n"
+     "    If i = 8.5 Then i = \"9\"\n"
+     "  Next\n"
+     "  s = s & \" \" & TypeName(i) & i & \" |\"\n"
+     "  For i = 1 To 3\n"
+     "    s = s & Id(i)\n"
+     "    i = CLng(i)\n"
+     "  Next\n"
+     "  s = s & \" \" & TypeName(i) & i\n"
+     "  Loops = s\n"
+     "End Function\n"
+     "Function Over()\n"
+     "  Dim i, n\n"
+     "  On Error Resume Next\n"
+     "  For i = 2147483646 To 2147483647\n"
+     "    n = n + Id(1)\n"
+     "  Next\n"
+     "  Over = n & \" \" & Err.Number & \" \" & TypeName(i) & i\n"
+     "End Function\n"
+     "Out.Echo Loops()\n"
+     "Out.Echo Over()",
+     "Integer32765 Long32766 Long32767 Long32768 Long32769 Long32770 |531 -1 |1237.58.510 Double11 |123 Integer4\n"
+     "2 6 Long2147483647\n"},
     // Not of each kind of value, and of a truth value a method gives in a condition.
     {"NotOfEachKind",
      "Function Neg(v)\n"
