@@ -124,6 +124,13 @@ struct CodeExpr {
     // in place where the slots hold Integers or Longs.
     enum CompareKind : uint8_t { kNoCompare, kSlotLit, kSlots };
     CompareKind compare = kNoCompare;
+    // Which of less, equal and greater (bits 0, 1, 2) make the comparison true.
+    uint8_t compareTrue = 0;
+    // A Bin's: it is a slot plus or minus an Integer or Long literal, which
+    // a call's argument or a value stored adds (delta) in place, without the
+    // call of ifn, where the slot holds an Integer or Long.
+    bool slotStep = false;
+    int64_t delta = 0;
 };
 
 // One operation of a compiled body.
@@ -258,5 +265,7 @@ void RunCode(Interp& in, ProcCode& code);
 // p's compiled body run in f, whose arguments are bound and which has room
 // for the call; its value.
 Variant RunCall(Interp& in, Proc* p, ClassInstance* me, Frame& f, ProcCode& code);
+// The same where the caller keeps f's instance alive until the call ends.
+Variant RunCallKept(Interp& in, Frame& f, ProcCode& code);
 
 } // namespace vbscript

@@ -64,6 +64,8 @@ struct Frame {
     // binds and its end clears only what it used.
     Frame() {
         for (size_t i = 0; i < kInline; ++i) slotsInline_[i] = new (&ownInline_[i]) Variant();
+        own = reinterpret_cast<Variant*>(ownInline_);
+        slots = slotsInline_;
     }
     Frame(const Frame&) = delete;
     Frame& operator=(const Frame&) = delete;
@@ -75,16 +77,11 @@ struct Frame {
     // n slots, each pointing at its own Empty variable; the slots from
     // firstImplicit on not made variables yet; the first params may be bound
     // to other variables (restored at End).
+    // (own and slots stay where they are until a call needs more room than
+    // they have: the storage of the frame itself, then storage of its own.)
     [[gnu::always_inline]] void SetSlots(size_t n, size_t firstImplicit, size_t params) {
-        if (n > kInline) {
-            Spill();
-            if (spill_->size < n) Grow(n);
-            own = reinterpret_cast<Variant*>(spill_->own.get());
-            slots = spill_->slots.get();
-        } else {
-            own = reinterpret_cast<Variant*>(ownInline_);
-            slots = slotsInline_;
-        }
+        if (n > room_) [[unlikely]]
+            Grow(n);
         n_ = n;
         params_ = params;
         firstImplicit_ = firstImplicit;
@@ -109,26 +106,35 @@ struct Frame {
         n_ = 0;
         for (size_t i = 0; i < n; ++i) {
             Variant& v = vars[i];
-            if (v.IsEmpty()) continue;
-            if (v.IsString() || v.IsObject() || v.IsArray()) [[unlikely]]
+            const VarType t = v.type();
+            if (t == vbEmpty) continue;
+            // (the types below String are numbers, Null and dates: nothing to release)
+            if (t >= vbString && (v.IsString() || v.IsObject() || v.IsArray())) [[unlikely]]
                 EndVariable(v);
             else
                 new (&v) Variant();
         }
-        if (marks_) {
-            if (marks_ == kRebound) {
+        if (rebound_) {
+            // Each parameter bound to another variable points at its own again.
+            uint64_t m = rebound_;
+            rebound_ = 0;
+            if (m == ~uint64_t{0}) [[unlikely]] {
                 for (size_t i = 0; i < params_; ++i) slots[i] = &own[i];
-                marks_ = 0;
             } else {
-                EndMarked();
+                do {
+                    const auto i = static_cast<size_t>(__builtin_ctzll(m));
+                    slots[i] = &own[i];
+                    m &= m - 1;
+                } while (m);
             }
         }
+        if (marks_) EndMarked();
         resumeNext = false;
     }
     // Parameter i bound by reference to v (until End).
     [[gnu::always_inline]] void Bind(size_t i, Variant* v) {
         slots[i] = v;
-        marks_ |= kRebound;
+        rebound_ |= i < 64 ? uint64_t{1} << i : ~uint64_t{0};
     }
     // v kept apart from the frame's variables until End, which ends it after
     // them (as a call's temporaries end after its frame): an object or array
@@ -168,10 +174,14 @@ private:
     size_t params_ = 0; // the slots a call may have bound to other variables
     size_t firstImplicit_ = 0;
     uint64_t live_ = 0; // the first 64 slots from firstImplicit_ made variables
-    // What End undoes besides the variables: a parameter bound to another
-    // variable (Bind), variables made by name at run time (MakeLive, Shadow:
-    // MayShadow), values held (Hold).
-    enum : uint8_t { kRebound = 1, kShadows = 2, kHolds = 4 };
+    // The parameters bound to other variables (Bind): bit i for parameter
+    // i, all bits where one after the first 64 is.
+    uint64_t rebound_ = 0;
+    size_t room_ = kInline; // the variables own and slots have room for
+    // What End undoes besides the variables and the parameters bound:
+    // variables made by name at run time (MakeLive, Shadow: MayShadow),
+    // values held (Hold).
+    enum : uint8_t { kShadows = 2, kHolds = 4 };
     uint8_t marks_ = 0;
     uint8_t heldCount_ = 0;
     Storage held_[kHeld];
@@ -192,8 +202,6 @@ private:
     [[gnu::noinline]] void EndMarked() {
         const uint8_t marks = marks_;
         marks_ = 0;
-        if (marks & kRebound)
-            for (size_t i = 0; i < params_; ++i) slots[i] = &own[i];
         if (marks & kShadows) {
             implicit.reset();
             live_ = 0;
@@ -208,11 +216,16 @@ private:
     // Storage for n variables, each Empty, in place of the smaller one (of
     // Empty variables: no call uses the frame).
     [[gnu::noinline]] void Grow(size_t n) {
+        Spill();
         for (size_t i = 0; i < spill_->size; ++i) reinterpret_cast<Variant*>(&spill_->own[i])->~Variant();
+        spill_->size = 0;
         spill_->own = std::make_unique<Storage[]>(n);
         spill_->slots = std::make_unique<Variant*[]>(n);
         for (size_t i = 0; i < n; ++i) spill_->slots[i] = new (&spill_->own[i]) Variant();
         spill_->size = n;
+        own = reinterpret_cast<Variant*>(spill_->own.get());
+        slots = spill_->slots.get();
+        room_ = n;
     }
 };
 

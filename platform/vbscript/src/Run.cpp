@@ -63,6 +63,8 @@ Variant Apply(BinOp op, const Variant& a, const Variant& b) {
 // object, a procedure's value) is evaluated as a value only.
 constexpr uint8_t kNumberMisses = 64;
 
+[[gnu::always_inline]] inline const Variant& SlotOf(CodeRunner& r, int32_t slot);
+
 // x's number, none where it is of another kind (or x has no number path).
 [[gnu::always_inline]] inline FastR TryNumber(CodeRunner& r, const CodeExpr& x) {
     if (!x.ifn || x.misses >= kNumberMisses) return {0, 0};
@@ -71,12 +73,27 @@ constexpr uint8_t kNumberMisses = 64;
     return f;
 }
 
+// The same for a call's argument or a value stored, often a slot plus or
+// minus a literal (CodeExpr::slotStep): that computed in place, as the
+// operator's number path computes it.
+[[gnu::always_inline]] inline FastR TryStepNumber(CodeRunner& r, const CodeExpr& x) {
+    if (x.slotStep) {
+        const Variant& v = SlotOf(r, x.pa->slot);
+        if (IntLike(v.type()))
+            if (FastR f = FitInteger(IntValue(v) + x.delta, v.type() == vbInteger && x.pb->it == vbInteger); f.t)
+                return f;
+    }
+    return TryNumber(r, x);
+}
+
 } // namespace
 
 class CodeRunner {
 public:
-    CodeRunner(Interp& in, ProcCode& code)
-        : in_(in), fr_(*in.frame), slots_(in.frame->slots), code_(code), ops_(code.ops.data()) {}
+    CodeRunner(Interp& in, ProcCode& code) : CodeRunner(in, *in.frame, code) {}
+    // The same for f, the frame just made the current one.
+    CodeRunner(Interp& in, Frame& f, ProcCode& code)
+        : in_(in), fr_(f), slots_(f.slots), code_(code), ops_(code.ops.data()) {}
 
     CodeRunner(const CodeRunner&) = delete;
     CodeRunner& operator=(const CodeRunner&) = delete;
@@ -175,9 +192,8 @@ public:
             case CodeOp::ForCheck: at = ForPast(op) ? ops + op.target : at + 1; break;
             case CodeOp::ForStep: {
                 // Stepped and checked at once (the check's error is the loop's, as the step's).
-                ForStep(op);
                 const CodeOp& check = ops[op.target];
-                at = ForPast(check) ? ops + check.target : ops + op.alt;
+                at = StepPast(op, check) ? ops + check.target : ops + op.alt;
                 break;
             }
             case CodeOp::MemberCall:
@@ -237,7 +253,7 @@ public:
 
     [[gnu::always_inline]] void Store(const CodeOp& op) {
         const CodeExpr& x = *op.px;
-        if (FastR f = TryNumber(*this, x); f.t) {
+        if (FastR f = TryStepNumber(*this, x); f.t) {
             *slots_[op.slot] = IntVariant(f);
             return;
         }
@@ -282,11 +298,17 @@ public:
     [[gnu::always_inline]] bool Compared(const CodeExpr& x) {
         const Variant& a = *slots_[x.pa->slot];
         if (IntLike(a.type())) {
-            if (x.compare == CodeExpr::kSlotLit) return Comparison(x.op, IntValue(a), x.pb->iv) != 0;
+            if (x.compare == CodeExpr::kSlotLit) return CompareTrue(x, IntValue(a), x.pb->iv);
             const Variant& b = *slots_[x.pb->slot];
-            if (IntLike(b.type())) return Comparison(x.op, IntValue(a), IntValue(b)) != 0;
+            if (IntLike(b.type())) return CompareTrue(x, IntValue(a), IntValue(b));
         }
         return Condition(x);
+    }
+    // Whether the comparison x holds of a and b: the bit of their order in
+    // x's compareTrue, without a branch on the operator.
+    [[gnu::always_inline]] static bool CompareTrue(const CodeExpr& x, int64_t a, int64_t b) {
+        const int order = (a > b) - (a < b) + 1;
+        return ((x.compareTrue >> order) & 1u) != 0;
     }
 
     [[gnu::always_inline]] bool Condition(const CodeExpr& x) {
@@ -300,6 +322,8 @@ public:
     static Variant IntVariant(FastR f) { return Variant::OfWord(static_cast<VarType>(f.t), f.v); }
 
     void StoreElem(const CodeOp& op);
+    // op's loop stepped, then whether its check finds it past its end.
+    bool StepPast(const CodeOp& op, const CodeOp& check);
     size_t ForInit(const CodeOp& op, size_t pc);
     bool ForPast(const CodeOp& op);
     void ForStep(const CodeOp& op);
@@ -315,6 +339,7 @@ public:
 
 namespace {
 using Runner = CodeRunner;
+[[gnu::always_inline]] inline const Variant& SlotOf(CodeRunner& r, int32_t slot) { return *r.slots_[slot]; }
 } // namespace
 
 size_t CodeRunner::ForInit(const CodeOp& op, size_t pc) {
@@ -378,6 +403,25 @@ size_t CodeRunner::ForInit(const CodeOp& op, size_t pc) {
         Raise(6);
 }
 
+// An Integer or Long counter stepped by an Integer or Long is compared
+// with the end as the number just stored (what ForPast would read back).
+[[gnu::always_inline]] inline bool CodeRunner::StepPast(const CodeOp& op, const CodeOp& check) {
+    const LoopState& s = loops_[op.loop];
+    Variant& now = *s.var;
+    if (s.isInt && IntLike(now.type()) && check.loop == op.loop) {
+        const int64_t nx = IntValue(now) + s.st;
+        if (!s.wide && nx >= -32768 && nx <= 32767)
+            now = Variant::Integer(static_cast<int16_t>(nx));
+        else if (nx >= INT32_MIN && nx <= INT32_MAX)
+            now = Variant::Long(static_cast<int32_t>(nx));
+        else
+            Raise(6);
+        return s.st >= 0 ? nx > s.hi : nx < s.hi;
+    }
+    ForStep(op);
+    return ForPast(check);
+}
+
 namespace {
 
 // ----------------------------------------------------------- node values
@@ -407,6 +451,11 @@ const Variant& BinValue(Runner& r, const CodeExpr& n, Variant& tmp) {
 const Variant& UnaryValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     Variant ta;
     const Variant& a = n.pa->fn(r, *n.pa, ta);
+    if (n.kind == CodeExpr::Not && a.type() == vbBoolean) {
+        // (a truth value: no conversion, nothing to release)
+        tmp = Variant::Bool(!a.boolValue());
+        return tmp;
+    }
     tmp = n.kind == CodeExpr::Not ? Not(a) : Negate(a);
     return tmp;
 }
@@ -893,12 +942,15 @@ CodeExpr::Fn CallsBinFor(const CodeExpr& n) {
         } entered{in, in.frame};
         ++in.depth_;
         in.EnterFrame(&f);
-        CodeRunner(in, code).Run();
+        CodeRunner(in, f, code).Run();
     }
+    // (the function's value is a variable of its own, which no parameter
+    // binds elsewhere, and out is the caller's: no check of one for the other)
+    out.~Variant();
     if (code.result >= 0)
-        out = std::move(f.own[static_cast<size_t>(code.result)]);
+        new (&out) Variant(std::move(f.own[static_cast<size_t>(code.result)]));
     else
-        out = Variant();
+        new (&out) Variant();
 }
 
 // Argument i of n, a value that is not a number (or has no number path),
@@ -947,7 +999,7 @@ template <size_t Count, bool Inline>
     for (size_t i = 0; i < Count; ++i) {
         const CodeExpr& a = Arg(n, i);
         if (!a.byRef) {
-            if (FastR r = TryNumber(*this, a); r.t) {
+            if (FastR r = TryStepNumber(*this, a); r.t) {
                 // A value of the call's own, written over the unused frame's Empty variable.
                 new (&f.own[i]) Variant(IntVariant(r));
                 continue;
@@ -1110,6 +1162,14 @@ void BindNode(ProcCode& code, CodeExpr& n) {
         if (n.pa->ifn && n.pb->ifn) n.ifn = BinIntFor(n);
         n.fn = CallsBinFor(n);
         n.compare = CompareOf(n);
+        if ((n.op == BinOp::Add || n.op == BinOp::Sub) && n.pa->kind == CodeExpr::Slot && n.pb->kind == CodeExpr::Lit &&
+            (n.pb->it == vbInteger || n.pb->it == vbLong)) {
+            n.slotStep = true;
+            n.delta = n.op == BinOp::Add ? n.pb->iv : -n.pb->iv;
+        }
+        n.compareTrue =
+            static_cast<uint8_t>((Comparison(n.op, 0, 1) > 0 ? 1 : 0) | (Comparison(n.op, 0, 0) > 0 ? 2 : 0) |
+                                 (Comparison(n.op, 1, 0) > 0 ? 4 : 0));
         break;
     case CodeExpr::Neg:
     case CodeExpr::Not: n.fn = UnaryValue; break;
@@ -1169,6 +1229,10 @@ const CodeExpr& RunnerArg(CodeRunner& r, const CodeExpr& n, size_t i) { return r
 
 Variant RunCall(Interp& in, Proc*, ClassInstance* me, Frame& f, ProcCode& code) {
     Ref<Object> keepMe(me);
+    return RunCallKept(in, f, code);
+}
+
+Variant RunCallKept(Interp& in, Frame& f, ProcCode& code) {
     Variant v;
     CodeRunner::Called(in, f, code, v);
     return v;

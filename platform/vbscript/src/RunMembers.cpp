@@ -88,6 +88,7 @@ void ArgsOf(CodeRunner& r, Interp& in, const CodeExpr& n, InPlaceVariants<kHeld>
 // frame's slot or bound there by reference (as CodeRunner::CallOf).
 // The frame is laid out as p's compiled body lays it out, and that body
 // runs in it once the arguments are in (no room: 28, as a call raises it).
+// The caller keeps me alive until the call ends.
 Variant CallInto(CodeRunner& r, Interp& in, const CodeExpr& n, Proc* p, ClassInstance* me) {
     ProcCode& code = *CodeOf(*p);
     InPlaceVariants<kHeld> held;
@@ -115,7 +116,7 @@ Variant CallInto(CodeRunner& r, Interp& in, const CodeExpr& n, Proc* p, ClassIns
         BindFrameArg(f, ((code.byVal >> i) & 1) != 0, i, v, held);
     }
     if (!in.CallRoom()) Raise(28);
-    return RunCall(in, p, me, f, code);
+    return RunCallKept(in, f, code);
 }
 
 // The field of p that the member c found for p's kind names, where a call

@@ -7,6 +7,7 @@
 #include <pthread.h>
 
 #include <future>
+#include <string>
 #include <thread>
 
 #include <vbscript/ScriptControl.h>
@@ -144,6 +145,49 @@ const Case kFrames[] = {
      "s\nEnd Function\n"
      "Out.Echo Run(6)",
      "3\n"},
+    {"ByReferenceBindsEachCallsOwnParameters",
+     // each call binds another subset of the parameters: those it passed
+     // values to write their own variables only, in the tree and compiled
+     "Sub S(a, b, c)\n  a = a * 10: b = b * 10: c = c * 10\nEnd Sub\n"
+     "Function Run(k)\n  Dim x, y, z, i\n  x = 1: y = 2: z = 3\n  For i = 1 To k\n    S x, 5, z\n    S 7, y, (z)\n"
+     "    S (x), 8, 9\n  Next\n  Run = x & \" \" & y & \" \" & z\nEnd Function\n"
+     "x = 1: y = 2: z = 3\nS x, 5, z\nS 7, y, (z)\nS (x), 8, 9\nOut.Echo x, y, z, Run(2)",
+     "10 20 30 100 200 300\n"},
+    {"ByReferenceInAFrameGrownBefore",
+     "Function Big(n)\n  Dim a, b, c, d, e, f, g, h, i, j, k\n  k = n\n  Big = k + 1\nEnd Function\n"
+     "Sub Twice(v)\n  v = v * 2\nEnd Sub\n"
+     "q = 3\nOut.Echo Big(1)\nTwice q\nOut.Echo Big(2), q\nTwice q\nTwice 4\nOut.Echo q",
+     "2\n3 6\n12\n"},
+    {"ObjectReleasedInItsOwnMethod",
+     // the last variable of it set to Nothing inside a method called from
+     // compiled code: the object ends there, the method goes on
+     "Class C\n"
+     "  Public name\n"
+     "  Public Function Drop(k)\n"
+     "    Set g = Nothing\n"
+     "    Set h = Nothing\n"
+     "    Drop = \"still \" & name & k\n"
+     "  End Function\n"
+     "  Private Sub Class_Terminate(): Out.Echo \"end \" & name: End Sub\n"
+     "End Class\n"
+     "For i = 1 To 2\n"
+     "  Set g = New C\n"
+     "  g.name = \"x\" & i\n"
+     "  v = g.Drop(i)\n"
+     "  Out.Echo v\n"
+     "  Set h = New C\n"
+     "  h.name = \"y\" & i\n"
+     "  Out.Echo h.Drop(i) & \"!\"\n"
+     "Next",
+     "end x1\nstill x11\nend y1\nstill y11!\nend x2\nstill x22\nend y2\nstill y22!\n"},
+    {"TextsAndObjectsReturnedToTheCaller",
+     "Function Word(n)\n  Dim t\n  t = String(n, \"w\")\n  Word = t\nEnd Function\n"
+     "Class K\n  Public name\n  Private Sub Class_Terminate(): Out.Echo \"end \" & name: End Sub\nEnd Class\n"
+     "Function MakeK(n)\n  Dim o\n  Set o = New K\n  o.name = n\n  Set MakeK = o\nEnd Function\n"
+     "Function Join2(a, b)\n  Join2 = a & \"-\" & b\nEnd Function\n"
+     "acc = \"\"\nFor i = 1 To 3\n  acc = Join2(Word(i), acc)\n  Set o = MakeK(i)\nNext\n"
+     "Out.Echo acc, o.name\nSet o = Nothing\nOut.Echo \"done\"",
+     "end 1\nend 2\nwww-ww-w- 3\nend 3\ndone\n"},
     {"ByReferenceParameterPassedOn",
      "Sub Inner(y): y = y * 2: End Sub\nSub Outer(x): Inner x: x = x + 1: End Sub\n"
      "v = 3: Outer v: Outer v\nOut.Echo v",
@@ -221,6 +265,26 @@ const Case kLoopless[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Loopless, CallFrames, ::testing::ValuesIn(kLoopless),
                          [](const auto& i) { return std::string(i.param.name); });
+
+// A procedure of more parameters than the frame keeps a bit for each: its
+// variables bound by reference, then values, then two of them bound in a
+// call of another procedure in the same frame.
+TEST(CallFramesMany, ByReferenceBeyondSixtyFourParameters) {
+    constexpr int kParams = 66;
+    std::string params, body, sets, vars, values;
+    for (int i = 0; i < kParams; ++i) {
+        const std::string n = std::to_string(i);
+        params += (i ? ", p" : "p") + n;
+        body += "  p" + n + " = p" + n + " & \"+\"\n";
+        sets += "v" + n + " = " + n + ": ";
+        vars += (i ? ", v" : "v") + n;
+        values += (i ? ", " : "") + n;
+    }
+    const std::string code = "Sub Many(" + params + ")\n" + body + "End Sub\n" + sets + "\nMany " + vars + "\nMany " +
+        values + "\nSub One(a, b)\n  a = a & \"!\"\n  b = b & \"?\"\nEnd Sub\nOne v0, v65\nOne 1, 2\n" +
+        "Out.Echo v0, v1, v64, v65";
+    EXPECT_EQ(Output(code.c_str()), "0+! 1+ 64+ 65+?\n");
+}
 
 // A script object's method called straight from a thread with a small stack
 // (not through the control, whose calls take the calling thread's stack),

@@ -1310,6 +1310,137 @@ const Case kCallArguments[] = {
      "  w = Array(2, 2, 69999, 2, \"10\", \"abd\", 1, Empty, Null, 2, \"1.5\")\n"
      "  For i = 0 To 10\n    s = s & Cmp(v(i), w(i)) & \" \"\n  Next\n  All = s\nEnd Function\nOut.Echo All()",
      "<.!.l.. .=!.l.e ...>.g. ..!..g. .=!..g. ..!>l.. ....... <.!.l.e <.!.... .=!.l.e <.!.l.e \n"},
+    // A parameter plus or minus a literal, as an argument and as a value
+    // stored, for a value of each kind in turn (Integers that overflow into
+    // Longs, Longs into Doubles, texts, Empty, Null, a truth value).
+    {"SlotPlusLiteralOfEachKind",
+     "Function Id(x)\n"
+     "  Id = TypeName(x) & \":\" & x\n"
+     "End Function\n"
+     "Function Steps(a)\n"
+     "  Dim t\n"
+     "  t = a - 1\n"
+     "  Steps = Id(a + 1) & \" \" & Id(a - 1) & \" \" & Id(a + 70000) & \" \" & TypeName(t) & \":\" & t\n"
+     "End Function\n"
+     "Function All()\n"
+     "  Dim v, s, i\n"
+     "  v = Array(1, 32767, -32768, CLng(5), 2147483647, -2147483647, 2.5, \"5\", Empty, Null, True)\n"
+     "  For i = 0 To UBound(v)\n"
+     "    s = s & Steps(v(i)) & \" | \"\n"
+     "  Next\n"
+     "  All = s\n"
+     "End Function\n"
+     "Out.Echo All()",
+     "Integer:2 Integer:0 Long:70001 Integer:0 | "
+     "Long:32768 Integer:32766 Long:102767 Integer:32766 | "
+     "Long:-32767 Long:-32769 Long:37232 Long:-32769 | "
+     "Long:6 Long:4 Long:70005 Long:4 | "
+     "Double:2147483648 Long:2147483646 Double:2147553647 Long:2147483646 | "
+     "Long:-2147483646 Long:-2147483648 Long:-2147413647 Long:-2147483648 | "
+     "Double:3.5 Double:1.5 Double:70002.5 Double:1.5 | "
+     "Double:6 Double:4 Double:70005 Double:4 | "
+     "Integer:1 Integer:-1 Long:70000 Integer:-1 | "
+     "Null: Null: Null: Null: | "
+     "Integer:0 Integer:-2 Long:69999 Integer:-2 | "
+     "\n"},
+    // For loops whose bodies call (stepped by the body's own loop): a counter
+    // that becomes a Long, steps down, is made a Double, a text and a Long
+    // in the body, and overflows (6, resumed).
+    {"ForLoopsAroundCalls",
+     "Function Id(x)\n"
+     "  Id = x\n"
+     "End Function\n"
+     "Function Loops()\n"
+     "  Dim i, s\n"
+     "  For i = 32765 To 32769\n"
+     "    s = s & TypeName(Id(i)) & i & \" \"\n"
+     "  Next\n"
+     "  s = s & TypeName(i) & i & \" |\"\n"
+     "  For i = 5 To 1 Step -2\n"
+     "    s = s & Id(i)\n"
+     "  Next\n"
+     "  s = s & \" \" & i & \" |\"\n"
+     "  For i = 1 To 10\n"
+     "    s = s & Id(i)\n"
+     "    If i = 3 Then i = 6.5\n"
+     "    If i = 8.5 Then i = \"9\"\n"
+     "  Next\n"
+     "  s = s & \" \" & TypeName(i) & i & \" |\"\n"
+     "  For i = 1 To 3\n"
+     "    s = s & Id(i)\n"
+     "    i = CLng(i)\n"
+     "  Next\n"
+     "  s = s & \" \" & TypeName(i) & i\n"
+     "  Loops = s\n"
+     "End Function\n"
+     "Function Over()\n"
+     "  Dim i, n\n"
+     "  On Error Resume Next\n"
+     "  For i = 2147483646 To 2147483647\n"
+     "    n = n + Id(1)\n"
+     "  Next\n"
+     "  Over = n & \" \" & Err.Number & \" \" & TypeName(i) & i\n"
+     "End Function\n"
+     "Out.Echo Loops()\n"
+     "Out.Echo Over()",
+     "Integer32765 Long32766 Long32767 Long32768 Long32769 Long32770 |531 -1 |1237.58.510 Double11 |123 Integer4\n"
+     "2 6 Long2147483647\n"},
+    // Not of each kind of value, and of a truth value a method gives in a condition.
+    {"NotOfEachKind",
+     "Function Neg(v)\n"
+     "  Dim s, i\n"
+     "  For i = 0 To UBound(v)\n"
+     "    s = s & TypeName(Not v(i)) & \":\" & (Not v(i)) & \" \"\n"
+     "  Next\n"
+     "  Neg = s\n"
+     "End Function\n"
+     "Out.Echo Neg(Array(True, False, 5, CLng(-1), Null, Empty, \"true\", 1.5, \"7\"))\n"
+     "Class B\n"
+     "  Public Function Ok(x): Ok = x > 2: End Function\n"
+     "End Class\n"
+     "Set b = New B\n"
+     "Function CountNot(m)\n"
+     "  Dim i, c\n"
+     "  c = 0\n"
+     "  For i = 1 To m\n"
+     "    If Not b.Ok(i) Then c = c + 1\n"
+     "  Next\n"
+     "  CountNot = c\n"
+     "End Function\n"
+     "Out.Echo CountNot(5)",
+     "Boolean:False Boolean:True Integer:-6 Long:0 Null: Integer:-1 Boolean:False Long:-3 Long:-8 \n2\n"},
+    // Each comparison of two slots and of a slot with a literal, for
+    // operands in each order, Integers and Longs.
+    {"ConditionsOfEachOperatorInEachOrder",
+     "Function Marks(a, b)\n"
+     "  Dim s\n"
+     "  If a < b Then s = s & \"1\" Else s = s & \"0\"\n"
+     "  If a <= b Then s = s & \"1\" Else s = s & \"0\"\n"
+     "  If a = b Then s = s & \"1\" Else s = s & \"0\"\n"
+     "  If a <> b Then s = s & \"1\" Else s = s & \"0\"\n"
+     "  If a >= b Then s = s & \"1\" Else s = s & \"0\"\n"
+     "  If a > b Then s = s & \"1\" Else s = s & \"0\"\n"
+     "  If a < -1 Then s = s & \"1\" Else s = s & \"0\"\n"
+     "  If a <= -1 Then s = s & \"1\" Else s = s & \"0\"\n"
+     "  If a = -1 Then s = s & \"1\" Else s = s & \"0\"\n"
+     "  If a <> -1 Then s = s & \"1\" Else s = s & \"0\"\n"
+     "  If a >= 70000 Then s = s & \"1\" Else s = s & \"0\"\n"
+     "  If a > 70000 Then s = s & \"1\" Else s = s & \"0\"\n"
+     "  Marks = s\n"
+     "End Function\n"
+     "Function All()\n"
+     "  Dim v, s, i, j\n"
+     "  v = Array(-2, -1, 0, 70000, 70001)\n"
+     "  For i = 0 To 4\n"
+     "    For j = 0 To 4 Step 2\n"
+     "      s = s & Marks(v(i), v(j)) & \" \"\n"
+     "    Next\n"
+     "  Next\n"
+     "  All = s\n"
+     "End Function\n"
+     "Out.Echo All()",
+     "011010110100 110100110100 110100110100 000111011000 110100011000 110100011000 000111000100 011010000100 "
+     "110100000100 000111000110 000111000110 110100000110 000111000111 000111000111 011010000111 \n"},
 };
 INSTANTIATE_TEST_SUITE_P(CallArguments, CompiledBody, ::testing::ValuesIn(kCallArguments),
                          [](const auto& i) { return std::string(i.param.name); });
