@@ -47,12 +47,18 @@ struct NumOp {
         SetSlot, // the frame's slot at = register a
         SetName, // the variable of name target at = register a
         SetElem, // element b of the array in slot at = register a
-        BrLt, // to jump where the comparison is sense
+        BrLt, // to jump where the comparison holds
         BrGt,
         BrLe,
         BrGe,
         BrEq,
         BrNe,
+        NotLt, // to jump where it does not (a NaN compares false both ways)
+        NotGt,
+        NotLe,
+        NotGe,
+        NotEq,
+        NotNe,
         Jmp, // to jump
         ForCheck, // loop at: to jump where its counter is past its end
         ForStep, // loop at stepped: to jump where past its end, else to jump2
@@ -62,14 +68,17 @@ struct NumOp {
     // for the kinds of operands it met (Integers or Longs, Doubles, one of
     // each) while they stay so, its general one once they changed.
     mutable const void* lbl = nullptr;
-    Code code = Ret;
-    mutable bool general = false;
-    bool sense = false;
     uint16_t d = 0, a = 0, b = 0; // the registers' byte offsets
+    Code code = Ret;
+    // Set once the operator's code is its general one for good.
+    mutable bool general = false;
     int32_t at = 0;
     int32_t pc = 0;
-    int32_t jump = 0, jump2 = 0; // ops of the program
+    // The ops jumped to, as byte offsets from the first op (Finish), so
+    // that a jump is one add.
+    int32_t jump = 0, jump2 = 0;
 };
+static_assert(sizeof(NumOp) == 32, "an op is half a cache line");
 
 // The last array of one dimension a region's run met, its bounds and its
 // elements: nothing a region runs changes an array's shape (a store over
@@ -102,9 +111,9 @@ struct NumProg {
     // The names read (an array's with a "(" before it) and written, to see
     // that different names are different variables.
     std::vector<std::string> nameKeys, targetKeys;
-    mutable uint8_t misses = 0;
     // A region's, for the time it runs.
     mutable LastArray last;
+    mutable uint8_t misses = 0;
     // An expression's: its root node's own number path, which takes the
     // operands a program does not (a dictionary's item, say).
     CodeExpr::IntFn own = nullptr;
@@ -121,7 +130,7 @@ constexpr size_t kRegs = 250;
 // The op of comparison op among the six that start at first (Lt, Gt, Le,
 // Ge, Eq, Ne in that order, as the comparisons and the branches are).
 NumOp::Code Comparison(BinOp op, NumOp::Code first) {
-    static_assert(NumOp::Ne - NumOp::Lt == 5 && NumOp::BrNe - NumOp::BrLt == 5);
+    static_assert(NumOp::Ne - NumOp::Lt == 5 && NumOp::BrNe - NumOp::BrLt == 5 && NumOp::NotNe - NumOp::NotLt == 5);
     int k;
     switch (op) {
     case BinOp::Lt: k = 0; break;
@@ -291,8 +300,9 @@ public:
             return op;
         };
         to(static_cast<int32_t>(end));
-        for (auto& [op, pc] : jumps) p_.ops[op].jump = to(pc);
-        for (auto& [op, pc] : jumps2) p_.ops[op].jump2 = to(pc);
+        auto bytes = [](int32_t op) { return op * static_cast<int32_t>(sizeof(NumOp)); };
+        for (auto& [op, pc] : jumps) p_.ops[op].jump = bytes(to(pc));
+        for (auto& [op, pc] : jumps2) p_.ops[op].jump2 = bytes(to(pc));
         return Finish();
     }
 
@@ -379,8 +389,7 @@ private:
             if (a < 0) return false;
             int b = Reg(*n.pb);
             if (b < 0) return false;
-            Emit(Comparison(n.op, NumOp::BrLt), 0, a, b);
-            p_.ops.back().sense = op.kind == CodeOp::JumpIf;
+            Emit(Comparison(n.op, op.kind == CodeOp::JumpIf ? NumOp::BrLt : NumOp::NotLt), 0, a, b);
             jumpTo(op.target);
             return true;
         }
@@ -960,6 +969,16 @@ namespace {
     return true;
 }
 
+// Whether register reg (a byte offset) of region p holds a number however
+// the run goes: a literal's, or the result of an operator (which gives
+// none but numbers), as against a load's (of any type).
+bool NumberRegister(const NumProg& p, uint16_t reg) {
+    const size_t k = reg / sizeof(FastR), literals = p.regs.size() - p.ops.size();
+    if (k < literals) return IsNumberType(p.regs[k].t);
+    const NumOp::Code c = p.ops[k - literals].code;
+    return c >= NumOp::Add && c <= NumOp::Round;
+}
+
 // Whether a variable holds a value whose end may run code or free storage.
 [[gnu::always_inline]] inline bool Held(const Variant& v) { return v.IsString() || v.IsObject() || v.IsArray(); }
 
@@ -1013,32 +1032,33 @@ bool DistinctNames(const NumProg& p) {
 #define VB_NUM_FAIL goto fail
 #define VB_NUM_GO(to)                                                                                                  \
     do {                                                                                                               \
-        op = base + (to);                                                                                              \
+        op = reinterpret_cast<const NumOp*>(reinterpret_cast<const char*>(base) + (to));                               \
         goto * op->lbl;                                                                                                \
     } while (0)
-// A comparison that jumps where it is op->sense.
-#define VB_NUM_BRANCH(name, code, cmp)                                                                                 \
+// A comparison that jumps where it is sense (true for the Br ops, false
+// for the Not ones).
+#define VB_NUM_BRANCH(name, code, cmp, sense)                                                                          \
     name : {                                                                                                           \
         VB_NUM_X;                                                                                                      \
         VB_NUM_Y;                                                                                                      \
         if (!IsNumberType(x.t) || !IsNumberType(y.t)) VB_NUM_FAIL;                                                     \
         VB_NUM_QUICKEN(code)                                                                                           \
         bool c = IntLike(x) && IntLike(y) ? x.v cmp y.v : AsDouble(x) cmp AsDouble(y);                                 \
-        if (c == op->sense) VB_NUM_GO(op->jump);                                                                       \
+        if (c == sense) VB_NUM_GO(op->jump);                                                                           \
         VB_NUM_NEXT;                                                                                                   \
     }                                                                                                                  \
     name##_ii : {                                                                                                      \
         VB_NUM_X;                                                                                                      \
         VB_NUM_Y;                                                                                                      \
         VB_NUM_GUARD(IntLike(x) && IntLike(y), name)                                                                   \
-        if ((x.v cmp y.v) == op->sense) VB_NUM_GO(op->jump);                                                           \
+        if ((x.v cmp y.v) == sense) VB_NUM_GO(op->jump);                                                               \
         VB_NUM_NEXT;                                                                                                   \
     }                                                                                                                  \
     name##_dd : {                                                                                                      \
         VB_NUM_X;                                                                                                      \
         VB_NUM_Y;                                                                                                      \
         VB_NUM_GUARD(x.t == vbDouble && y.t == vbDouble, name)                                                         \
-        if ((DoubleOf(x) cmp DoubleOf(y)) == op->sense) VB_NUM_GO(op->jump);                                           \
+        if ((DoubleOf(x) cmp DoubleOf(y)) == sense) VB_NUM_GO(op->jump);                                               \
         VB_NUM_NEXT;                                                                                                   \
     }
 
@@ -1046,6 +1066,40 @@ bool DistinctNames(const NumProg& p) {
 // code take them in turn, so that each copy's jump to the next op goes to
 // fewer places than one jump for all would.
 constexpr int kCopies = 4;
+#define VB_NUM_STORES(n, CHECK)                                                                                        \
+    set##n : {                                                                                                         \
+        Variant& dst = *slots[op->at];                                                                                 \
+        if (Held(dst) CHECK) VB_NUM_FAIL;                                                                              \
+        dst = ValueOf(VB_NUM_REG(op->a));                                                                              \
+        VB_NUM_NEXT;                                                                                                   \
+    }                                                                                                                  \
+    setName##n : {                                                                                                     \
+        Variant& dst = *W[op->at];                                                                                     \
+        if (Held(dst) CHECK) VB_NUM_FAIL;                                                                              \
+        dst = ValueOf(VB_NUM_REG(op->a));                                                                              \
+        VB_NUM_NEXT;                                                                                                   \
+    }                                                                                                                  \
+    setElem##n : {                                                                                                     \
+        /* An array shared with another variable is copied first: as usual. */                                         \
+        Variant& var = *slots[op->at];                                                                                 \
+        const FastR& i = VB_NUM_REG(op->b);                                                                            \
+        if (!IntLike(i) || !ArrayIn(var, last) || last.a->refs - last.a->pins > 1) VB_NUM_FAIL;                        \
+        auto at = static_cast<uint64_t>(i.v - last.lb);                                                                \
+        if (at >= last.size) VB_NUM_FAIL;                                                                              \
+        Variant& dst = last.data[static_cast<size_t>(at)];                                                             \
+        if (Held(dst) CHECK) VB_NUM_FAIL;                                                                              \
+        dst = ValueOf(VB_NUM_REG(op->a));                                                                              \
+        VB_NUM_NEXT;                                                                                                   \
+    }
+// A store's value is checked to be a number unless its register is one
+// whatever the run (a literal's, an operator's: NumberRegister).
+#define VB_NUM_CHECKED || !IsNumberType(VB_NUM_REG(op->a).t)
+#define VB_NUM_STORE_COPIES(n) VB_NUM_STORES(n, VB_NUM_CHECKED) VB_NUM_STORES(n##k, )
+#define VB_NUM_MOVE_LABELS(n)                                                                                          \
+    {                                                                                                                  \
+        &&slot##n, &&name##n, &&elem##n, &&elemName##n, &&set##n, &&setName##n, &&setElem##n, &&set##n##k,             \
+            &&setName##n##k, &&setElem##n##k                                                                           \
+    }
 #define VB_NUM_MOVES(n)                                                                                                \
     slot##n : {                                                                                                        \
         const Variant& v = *slots[op->at];                                                                             \
@@ -1061,32 +1115,7 @@ constexpr int kCopies = 4;
     VB_NUM_NEXT;                                                                                                       \
     elemName##n : if (!RegionElement(*V[op->at], VB_NUM_REG(op->a), VB_NUM_REG(op->d), last)) VB_NUM_FAIL;             \
     VB_NUM_NEXT;                                                                                                       \
-    set##n : {                                                                                                         \
-        Variant& dst = *slots[op->at];                                                                                 \
-        if (Held(dst) || !IsNumberType(VB_NUM_REG(op->a).t)) VB_NUM_FAIL;                                              \
-        dst = ValueOf(VB_NUM_REG(op->a));                                                                              \
-        VB_NUM_NEXT;                                                                                                   \
-    }                                                                                                                  \
-    setName##n : {                                                                                                     \
-        Variant& dst = *W[op->at];                                                                                     \
-        if (Held(dst) || !IsNumberType(VB_NUM_REG(op->a).t)) VB_NUM_FAIL;                                              \
-        dst = ValueOf(VB_NUM_REG(op->a));                                                                              \
-        VB_NUM_NEXT;                                                                                                   \
-    }                                                                                                                  \
-    setElem##n : {                                                                                                     \
-        /* An array shared with another variable is copied first: as usual. */                                         \
-        Variant& var = *slots[op->at];                                                                                 \
-        const FastR& i = VB_NUM_REG(op->b);                                                                            \
-        if (!IntLike(i) || !ArrayIn(var, last) || last.a->refs - last.a->pins > 1) VB_NUM_FAIL;                        \
-        auto at = static_cast<uint64_t>(i.v - last.lb);                                                                \
-        if (at >= last.size) VB_NUM_FAIL;                                                                              \
-        Variant& dst = last.data[static_cast<size_t>(at)];                                                             \
-        if (Held(dst) || !IsNumberType(VB_NUM_REG(op->a).t)) VB_NUM_FAIL;                                              \
-        dst = ValueOf(VB_NUM_REG(op->a));                                                                              \
-        VB_NUM_NEXT;                                                                                                   \
-    }
-#define VB_NUM_MOVE_LABELS(n)                                                                                          \
-    { &&slot##n, &&name##n, &&elem##n, &&elemName##n, &&set##n, &&setName##n, &&setElem##n }
+    VB_NUM_STORE_COPIES(n)
 
 constexpr uint8_t kRegionMisses = 64;
 
@@ -1121,6 +1150,12 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
                                           &&brge,
                                           &&breq,
                                           &&brne,
+                                          &&notlt,
+                                          &&notgt,
+                                          &&notle,
+                                          &&notge,
+                                          &&noteq,
+                                          &&notne,
                                           &&jmp,
                                           &&forCheck,
                                           &&forStep,
@@ -1159,6 +1194,12 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
                                             {VB_NUM_LABELS2(brge)},
                                             {VB_NUM_LABELS2(breq)},
                                             {VB_NUM_LABELS2(brne)},
+                                            {VB_NUM_LABELS2(notlt)},
+                                            {VB_NUM_LABELS2(notgt)},
+                                            {VB_NUM_LABELS2(notle)},
+                                            {VB_NUM_LABELS2(notge)},
+                                            {VB_NUM_LABELS2(noteq)},
+                                            {VB_NUM_LABELS2(notne)},
                                             {},
                                             {},
                                             {},
@@ -1166,10 +1207,10 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
     static_assert(sizeof kLabels / sizeof kLabels[0] == NumOp::Exit + 1);
     static_assert(sizeof kQuick / sizeof kQuick[0] == NumOp::Exit + 1);
     if (p.misses >= kRegionMisses) return pc;
-    static const void* const kMoves[kCopies][7] = {VB_NUM_MOVE_LABELS(0), VB_NUM_MOVE_LABELS(1), VB_NUM_MOVE_LABELS(2),
-                                                   VB_NUM_MOVE_LABELS(3)};
+    static const void* const kMoves[kCopies][10] = {VB_NUM_MOVE_LABELS(0), VB_NUM_MOVE_LABELS(1), VB_NUM_MOVE_LABELS(2),
+                                                    VB_NUM_MOVE_LABELS(3)};
     if (!p.threaded) {
-        int turn[7] = {};
+        int turn[10] = {};
         for (const NumOp& o : p.ops) {
             int m = o.code == NumOp::Slot   ? 0
                 : o.code == NumOp::Name     ? 1
@@ -1179,6 +1220,7 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
                 : o.code == NumOp::SetName  ? 5
                 : o.code == NumOp::SetElem  ? 6
                                             : -1;
+            if (m >= 4 && NumberRegister(p, o.a)) m += 3;
             o.lbl = m < 0 ? kLabels[o.code] : kMoves[turn[m]++ % kCopies][m];
         }
         p.threaded = true;
@@ -1209,12 +1251,18 @@ exit:
     VB_NUM_MOVES(3)
     VB_NUM_ARITH_OPS
     VB_NUM_UNARY_OPS
-    VB_NUM_BRANCH(brlt, NumOp::BrLt, <)
-    VB_NUM_BRANCH(brgt, NumOp::BrGt, >)
-    VB_NUM_BRANCH(brle, NumOp::BrLe, <=)
-    VB_NUM_BRANCH(brge, NumOp::BrGe, >=)
-    VB_NUM_BRANCH(breq, NumOp::BrEq, ==)
-    VB_NUM_BRANCH(brne, NumOp::BrNe, !=)
+    VB_NUM_BRANCH(brlt, NumOp::BrLt, <, true)
+    VB_NUM_BRANCH(brgt, NumOp::BrGt, >, true)
+    VB_NUM_BRANCH(brle, NumOp::BrLe, <=, true)
+    VB_NUM_BRANCH(brge, NumOp::BrGe, >=, true)
+    VB_NUM_BRANCH(breq, NumOp::BrEq, ==, true)
+    VB_NUM_BRANCH(brne, NumOp::BrNe, !=, true)
+    VB_NUM_BRANCH(notlt, NumOp::NotLt, <, false)
+    VB_NUM_BRANCH(notgt, NumOp::NotGt, >, false)
+    VB_NUM_BRANCH(notle, NumOp::NotLe, <=, false)
+    VB_NUM_BRANCH(notge, NumOp::NotGe, >=, false)
+    VB_NUM_BRANCH(noteq, NumOp::NotEq, ==, false)
+    VB_NUM_BRANCH(notne, NumOp::NotNe, !=, false)
 jmp:
     VB_NUM_GO(op->jump);
 forCheck : {
