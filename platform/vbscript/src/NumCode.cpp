@@ -4,6 +4,8 @@
 
 #include <vbrt/vbrt.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -60,6 +62,11 @@ struct NumOp {
         NotEq,
         NotNe,
         Jmp, // to jump
+        // Loop at begun, its counter (the frame's slot jump2, the variable of
+        // name target jump2) from register a to b, step the register at byte
+        // offset jump: Integers or Longs only.
+        ForInit,
+        ForInitName,
         ForCheck, // loop at: to jump where its counter is past its end
         ForStep, // loop at stepped: to jump where past its end, else to jump2
         Exit // the region left for the op pc
@@ -163,14 +170,9 @@ public:
     // The register of n's number, -1 where n cannot be computed here.
     int Reg(const CodeExpr& n) {
         switch (n.kind) {
-        case CodeExpr::Lit: {
+        case CodeExpr::Lit:
             if (!n.ifn) return -1;
-            for (size_t i = 0; i < consts_.size(); ++i)
-                if (consts_[i].v == n.iv && consts_[i].t == n.it) return static_cast<int>(i);
-            // The literals are the first registers, each number once.
-            consts_.push_back({n.iv, n.it});
-            return static_cast<int>(consts_.size() - 1);
-        }
+            return Literal({n.iv, n.it});
         case CodeExpr::Slot: {
             // The same variable read again gives the same number: nothing
             // a program runs writes a variable.
@@ -253,6 +255,15 @@ public:
     }
 
     int work_ = 0; // operators and elements
+
+    // The register of the literal f: the literals are the first registers,
+    // each number once.
+    int Literal(FastR f) {
+        for (size_t i = 0; i < consts_.size(); ++i)
+            if (consts_[i].v == f.v && consts_[i].t == f.t) return static_cast<int>(i);
+        consts_.push_back(f);
+        return static_cast<int>(consts_.size() - 1);
+    }
 
     // The ops from start to end (a run of ops each of which it takes) as a
     // region; false where one is not taken after all.
@@ -397,6 +408,28 @@ private:
             Emit(NumOp::Jmp, 0, 0, 0);
             jumpTo(op.target);
             return true;
+        case CodeOp::ForInit: {
+            const auto& ex = code.exprs;
+            int a = Reg(ex[static_cast<size_t>(op.x)]);
+            if (a < 0) return false;
+            int b = Reg(ex[static_cast<size_t>(op.b)]);
+            if (b < 0) return false;
+            int c = op.c >= 0 ? Reg(ex[static_cast<size_t>(op.c)]) : Literal({1, vbInteger});
+            if (c < 0) return false;
+            if (op.slot >= 0) {
+                Emit(NumOp::ForInit, op.loop, a, b, c);
+                p_.ops.back().jump2 = op.slot;
+                Stored(op.slot);
+            } else {
+                p_.targets.push_back(&op);
+                const std::string& key = static_cast<IdentExpr&>(*static_cast<ForStmt&>(*op.stmt).var).lower;
+                p_.targetKeys.push_back(key);
+                Emit(NumOp::ForInitName, op.loop, a, b, c);
+                p_.ops.back().jump2 = static_cast<int32_t>(p_.targets.size() - 1);
+                StoredName(key, -1);
+            }
+            return true;
+        }
         case CodeOp::ForCheck:
             Emit(NumOp::ForCheck, op.loop, 0, 0);
             jumpTo(op.target);
@@ -422,13 +455,13 @@ private:
 
     // An op whose result is a register of its own, numbered from
     // kTempBase until all the literals are known (Finish).
-    int Emit(NumOp::Code c, int32_t at, int a, int b) {
+    int Emit(NumOp::Code c, int32_t at, int a, int b, int third = -1) {
         NumOp op;
         op.code = c;
         op.at = at;
         op.pc = pc_;
         p_.ops.push_back(op);
-        raw_.push_back({a, b});
+        raw_.push_back({a, b, third});
         return kTempBase + temps_++;
     }
 
@@ -453,8 +486,9 @@ private:
         };
         for (size_t i = 0; i < p_.ops.size(); ++i) {
             NumOp& op = p_.ops[i];
-            op.a = num(raw_[i].first);
-            op.b = num(raw_[i].second);
+            op.a = num(raw_[i][0]);
+            op.b = num(raw_[i][1]);
+            if (raw_[i][2] >= 0) op.jump = num(raw_[i][2]);
             op.d = num(kTempBase + static_cast<int>(i));
         }
         p_.regs = consts_;
@@ -467,7 +501,7 @@ private:
     }
 
     static constexpr int kTempBase = 1 << 20;
-    std::vector<std::pair<int, int>> raw_; // each op's a and b
+    std::vector<std::array<int, 3>> raw_; // each op's a and b (and a ForInit's step)
 };
 
 // A Double in a FastR: its bits in v, type vbDouble.
@@ -666,6 +700,7 @@ bool InRegion(const CodeOp& op) {
     case CodeOp::JumpIf:
     case CodeOp::JumpIfNot:
     case CodeOp::Jump:
+    case CodeOp::ForInit:
     case CodeOp::ForCheck:
     case CodeOp::ForStep: return true;
     default: return false;
@@ -685,24 +720,29 @@ void BuildRegions(ProcCode& code) {
         // The longest run of ops each of which a region takes, cut where
         // a statement's expression is not one it computes.
         size_t end = at;
-        auto p = std::make_shared<NumProg>();
         for (; end < n && InRegion(code.ops[end]); ++end) {
             NumProg one;
             Builder b(one);
             if (!b.Region(code, end, end + 1)) break;
         }
-        // Only a run with a loop of its own (a jump back into it) gains: the
-        // region starts at the first op jumped back to, where the loop
-        // comes back into it (the ops before run once).
-        size_t head = end;
+        // Only a run with a loop of its own (a jump back into it) gains: a
+        // region starts at each op jumped back to, where a loop comes back
+        // into it (the ops before run once), the first for the outermost
+        // loop, the others for loops within it, which the usual ops reach
+        // where the outer region left off.
+        std::vector<size_t> heads;
         for (size_t i = at; i < end; ++i) {
             const CodeOp& op = code.ops[i];
             int32_t to = op.kind == CodeOp::ForStep ? op.target : op.kind == CodeOp::Jump ? op.target : -1;
-            if (to >= static_cast<int32_t>(at) && to <= static_cast<int32_t>(i) && static_cast<size_t>(to) < head)
-                head = static_cast<size_t>(to);
+            if (to >= static_cast<int32_t>(at) && to <= static_cast<int32_t>(i))
+                heads.push_back(static_cast<size_t>(to));
         }
-        Builder b(*p);
-        if (head < end && b.Region(code, head, end)) {
+        std::sort(heads.begin(), heads.end());
+        heads.erase(std::unique(heads.begin(), heads.end()), heads.end());
+        for (size_t head : heads) {
+            auto p = std::make_shared<NumProg>();
+            Builder b(*p);
+            if (!b.Region(code, head, end)) continue;
             CodeOp& op = code.ops[head];
             op.orig = op.kind;
             op.kind = CodeOp::Region;
@@ -986,6 +1026,25 @@ bool NumberRegister(const NumProg& p, uint16_t reg) {
     return Variant::OfWord(static_cast<VarType>(f.t), f.v);
 }
 
+// A ForInit op's loop begun as the usual one begins a loop of Integers
+// and Longs, counter var: false where a bound is of another type or var
+// holds a value whose end is not plain (the statement then runs as usual).
+[[gnu::noinline]] bool BeginLoop(LoopState& s, Variant& var, const char* R, const NumOp& op) {
+    const FastR& from = *reinterpret_cast<const FastR*>(R + op.a);
+    const FastR& to = *reinterpret_cast<const FastR*>(R + op.b);
+    const FastR& step = *reinterpret_cast<const FastR*>(R + op.jump);
+    if (!IntLike(from) || !IntLike(to) || !IntLike(step) || Held(var)) return false;
+    s.end = ValueOf(to);
+    s.inc = ValueOf(step);
+    s.var = &var;
+    var = ValueOf(from);
+    s.isInt = true;
+    s.hi = to.v;
+    s.st = step.v;
+    s.wide = from.t == vbLong || to.t == vbLong || step.t == vbLong;
+    return true;
+}
+
 // Whether the names p reads and writes that differ are different variables
 // (two names may mean one where code run by Execute names a parameter bound
 // to another variable), as the numbers it keeps from one statement to the
@@ -1018,7 +1077,9 @@ bool DistinctNames(const NumProg& p) {
         p.vars[i] = v;
     }
     for (size_t i = 0; i < p.targets.size(); ++i) {
-        Variant* v = StoreNameTarget(r, *p.targets[i]);
+        const CodeOp& op = *p.targets[i];
+        const CodeOp::Kind k = op.kind == CodeOp::Region ? op.orig : op.kind;
+        Variant* v = k == CodeOp::ForInit ? ForCounterTarget(r, op) : StoreNameTarget(r, op);
         if (!v) return false;
         p.wvars[i] = v;
     }
@@ -1157,6 +1218,8 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
                                           &&noteq,
                                           &&notne,
                                           &&jmp,
+                                          &&forInit,
+                                          &&forInitName,
                                           &&forCheck,
                                           &&forStep,
                                           &&exit};
@@ -1200,6 +1263,8 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
                                             {VB_NUM_LABELS2(notge)},
                                             {VB_NUM_LABELS2(noteq)},
                                             {VB_NUM_LABELS2(notne)},
+                                            {},
+                                            {},
                                             {},
                                             {},
                                             {},
@@ -1265,6 +1330,12 @@ exit:
     VB_NUM_BRANCH(notne, NumOp::NotNe, !=, false)
 jmp:
     VB_NUM_GO(op->jump);
+forInit:
+    if (!BeginLoop(loops[op->at], *slots[op->jump2], R, *op)) VB_NUM_FAIL;
+    VB_NUM_NEXT;
+forInitName:
+    if (!BeginLoop(loops[op->at], *W[op->jump2], R, *op)) VB_NUM_FAIL;
+    VB_NUM_NEXT;
 forCheck : {
     const LoopState& s = loops[op->at];
     const Variant& cur = *s.var;
