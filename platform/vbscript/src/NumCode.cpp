@@ -582,7 +582,8 @@ private:
 }
 
 // The kinds of two operands an operator's code is chosen for.
-enum Kinds : uint8_t { kII, kDD, kID, kDI };
+// kIK: two Integers or Longs, the second a literal (whose type stays).
+enum Kinds : uint8_t { kII, kDD, kID, kDI, kIK };
 [[gnu::always_inline]] inline size_t KindsOf(const FastR& x, const FastR& y) {
     return x.t == vbDouble ? (y.t == vbDouble ? kDD : kDI) : (y.t == vbDouble ? kID : kII);
 }
@@ -774,8 +775,15 @@ void BuildRegions(ProcCode& code) {
 // An operator's code kept for the kinds its operands were.
 #define VB_NUM_QUICKEN(code)                                                                                           \
     if (!op->general) {                                                                                                \
-        if (const void* q = kQuick[code][KindsOf(x, y)]) op->lbl = q;                                                  \
+        size_t k = KindsOf(x, y);                                                                                      \
+        if (k == kII && LiteralRegister(p, op->b) && kQuick[code][kIK]) k = kIK;                                       \
+        if (const void* q = kQuick[code][k]) op->lbl = q;                                                              \
     }
+// Whether register reg (a byte offset) of p is a literal's: those come
+// first, then one for each op's result.
+[[gnu::always_inline]] inline bool LiteralRegister(const NumProg& p, uint16_t reg) {
+    return reg / sizeof(FastR) < p.regs.size() - p.ops.size();
+}
 // The code for operands of other kinds than those it was kept for: the
 // general code from now on.
 #define VB_NUM_GUARD(cond, to)                                                                                         \
@@ -809,6 +817,14 @@ void BuildRegions(ProcCode& code) {
         VB_NUM_Y;                                                                                                      \
         VB_NUM_D;                                                                                                      \
         VB_NUM_GUARD(IntLike(x) && IntLike(y), name)                                                                   \
+        INT;                                                                                                           \
+        VB_NUM_NEXT;                                                                                                   \
+    }                                                                                                                  \
+    name##_ik : {                                                                                                      \
+        VB_NUM_X;                                                                                                      \
+        VB_NUM_Y;                                                                                                      \
+        VB_NUM_D;                                                                                                      \
+        VB_NUM_GUARD(IntLike(x), name)                                                                                 \
         INT;                                                                                                           \
         VB_NUM_NEXT;                                                                                                   \
     }                                                                                                                  \
@@ -876,8 +892,9 @@ void BuildRegions(ProcCode& code) {
     }
 #define VB_NUM_SMALL ((x.t | y.t) == vbInteger)
 // clang-format off
-#define VB_NUM_LABELS4(name) &&name##_ii, &&name##_dd, &&name##_id, &&name##_di
-#define VB_NUM_LABELS2(name) &&name##_ii, &&name##_dd, nullptr, nullptr
+#define VB_NUM_LABELS4(name) &&name##_ii, &&name##_dd, &&name##_id, &&name##_di, &&name##_ik
+#define VB_NUM_LABELS2(name) &&name##_ii, &&name##_dd, nullptr, nullptr, nullptr
+#define VB_NUM_LABELS3(name) &&name##_ii, &&name##_dd, nullptr, nullptr, &&name##_ik
 // clang-format on
 
 // The operators, the same in both runs.
@@ -919,7 +936,7 @@ VB_NUM_OWN_JUMPS FastR RunNumProg(Interp& in, Variant* const* slots, const NumPr
         &&slot, &&name, &&elem, &&elemName, &&add, &&sub, &&mul, &&div, &&mod, &&idiv, VB_NUM_UNARY_LABELS,
         &&lt,   &&gt,   &&le,   &&ge,       &&eq,  &&ne,  &&ret};
     static_assert(sizeof kLabels / sizeof kLabels[0] == NumOp::Ret + 1);
-    static const void* const kQuick[][4] = {{},
+    static const void* const kQuick[][5] = {{},
                                             {},
                                             {},
                                             {},
@@ -1013,9 +1030,9 @@ namespace {
 // the run goes: a literal's, or the result of an operator (which gives
 // none but numbers), as against a load's (of any type).
 bool NumberRegister(const NumProg& p, uint16_t reg) {
-    const size_t k = reg / sizeof(FastR), literals = p.regs.size() - p.ops.size();
-    if (k < literals) return IsNumberType(p.regs[k].t);
-    const NumOp::Code c = p.ops[k - literals].code;
+    const size_t k = reg / sizeof(FastR);
+    if (LiteralRegister(p, reg)) return IsNumberType(p.regs[k].t);
+    const NumOp::Code c = p.ops[k - (p.regs.size() - p.ops.size())].code;
     return c >= NumOp::Add && c <= NumOp::Round;
 }
 
@@ -1112,6 +1129,13 @@ bool DistinctNames(const NumProg& p) {
         VB_NUM_X;                                                                                                      \
         VB_NUM_Y;                                                                                                      \
         VB_NUM_GUARD(IntLike(x) && IntLike(y), name)                                                                   \
+        if ((x.v cmp y.v) == sense) VB_NUM_GO(op->jump);                                                               \
+        VB_NUM_NEXT;                                                                                                   \
+    }                                                                                                                  \
+    name##_ik : {                                                                                                      \
+        VB_NUM_X;                                                                                                      \
+        VB_NUM_Y;                                                                                                      \
+        VB_NUM_GUARD(IntLike(x), name)                                                                                 \
         if ((x.v cmp y.v) == sense) VB_NUM_GO(op->jump);                                                               \
         VB_NUM_NEXT;                                                                                                   \
     }                                                                                                                  \
@@ -1223,7 +1247,7 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
                                           &&forCheck,
                                           &&forStep,
                                           &&exit};
-    static const void* const kQuick[][4] = {{},
+    static const void* const kQuick[][5] = {{},
                                             {},
                                             {},
                                             {},
@@ -1251,18 +1275,18 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
                                             {},
                                             {},
                                             {},
-                                            {VB_NUM_LABELS2(brlt)},
-                                            {VB_NUM_LABELS2(brgt)},
-                                            {VB_NUM_LABELS2(brle)},
-                                            {VB_NUM_LABELS2(brge)},
-                                            {VB_NUM_LABELS2(breq)},
-                                            {VB_NUM_LABELS2(brne)},
-                                            {VB_NUM_LABELS2(notlt)},
-                                            {VB_NUM_LABELS2(notgt)},
-                                            {VB_NUM_LABELS2(notle)},
-                                            {VB_NUM_LABELS2(notge)},
-                                            {VB_NUM_LABELS2(noteq)},
-                                            {VB_NUM_LABELS2(notne)},
+                                            {VB_NUM_LABELS3(brlt)},
+                                            {VB_NUM_LABELS3(brgt)},
+                                            {VB_NUM_LABELS3(brle)},
+                                            {VB_NUM_LABELS3(brge)},
+                                            {VB_NUM_LABELS3(breq)},
+                                            {VB_NUM_LABELS3(brne)},
+                                            {VB_NUM_LABELS3(notlt)},
+                                            {VB_NUM_LABELS3(notgt)},
+                                            {VB_NUM_LABELS3(notle)},
+                                            {VB_NUM_LABELS3(notge)},
+                                            {VB_NUM_LABELS3(noteq)},
+                                            {VB_NUM_LABELS3(notne)},
                                             {},
                                             {},
                                             {},

@@ -199,7 +199,39 @@ const Case kRegions[] = {
      "ByParam q\n"
      "Out.Echo q, DoAroundFor(3), DoAroundFor(2.5), Resumed(2), Resumed(0)\n"
      "Out.Echo t, g, h, TypeName(h)\n",
-     "Integer4Integer5:130:9 Integer4Integer7:112:7 Integer4Integer3:32:3 Integer4Integer2:6:1\nLong32768Long32769Long2147483647Integer5Integer0 Long32768Long32769Long2147483647Integer5Integer0 Long2Long4\n30Integer4Integer3\n410 24:4:4 12:3:4 11:0:44 0:66:44\n49 4 5 Integer\n"},
+     "Integer4Integer5:130:9 Integer4Integer7:112:7 Integer4Integer3:32:3 "
+     "Integer4Integer2:6:1\nLong32768Long32769Long2147483647Integer5Integer0 "
+     "Long32768Long32769Long2147483647Integer5Integer0 Long2Long4\n30Integer4Integer3\n410 24:4:4 12:3:4 11:0:44 "
+     "0:66:44\n49 4 5 Integer\n"},
+    // Operators and comparisons with an Integer literal as their second
+    // operand, while the first is an Integer, then a Double, and where the
+    // result is past the Integer's or the Long's end.
+    {"LiteralOperandsAsTypesTurn",
+     "Function Turns(d)\n"
+     "  Dim i, x, n, s\n"
+     "  x = 0\n"
+     "  For i = 1 To 6\n"
+     "    x = x + 1\n"
+     "    If i = 3 Then x = x / d\n"
+     "    If x < 3 Then n = n + 1\n"
+     "    If x * 2 >= 5 Then s = s + x - 1\n"
+     "  Next\n"
+     "  Turns = TypeName(x) & x & \":\" & n & \":\" & s\n"
+     "End Function\n"
+     "Function Edges()\n"
+     "  Dim i, x, y, z\n"
+     "  x = 32765\n"
+     "  y = 2147483645\n"
+     "  z = -32766\n"
+     "  For i = 1 To 3\n"
+     "    x = x + 1\n"
+     "    y = y + 1\n"
+     "    z = z - 1\n"
+     "  Next\n"
+     "  Edges = TypeName(x) & x & TypeName(y) & y & TypeName(z) & z\n"
+     "End Function\n"
+     "Out.Echo Turns(4), Turns(1), Turns(0.5), Edges()\n",
+     "Double3.75:5:4.5 Double6:2:14 Double9:2:26 Long32768Double2147483648Long-32769\n"},
     // A number stored over an object (whose end runs its code: the statement
     // runs as usual), and a bound of the wrong type raised at its line.
     {"StoresOverObjectsAndBadBounds",
