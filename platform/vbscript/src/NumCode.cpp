@@ -2,6 +2,8 @@
 // statements, flattened into register operations (NumCode.h).
 #include "NumCode.h"
 
+#include "LoopCode.h"
+
 #include <vbrt/vbrt.h>
 
 #include <algorithm>
@@ -118,6 +120,8 @@ struct NumProg {
     // The names read (an array's with a "(" before it) and written, to see
     // that different names are different variables.
     std::vector<std::string> nameKeys, targetKeys;
+    // The For statements of the loops it begins, by loop.
+    std::vector<ForStmt*> fors;
     // A region's, for the time it runs.
     mutable LastArray last;
     mutable uint8_t misses = 0;
@@ -416,6 +420,8 @@ private:
             if (b < 0) return false;
             int c = op.c >= 0 ? Reg(ex[static_cast<size_t>(op.c)]) : Literal({1, vbInteger});
             if (c < 0) return false;
+            if (p_.fors.size() <= static_cast<size_t>(op.loop)) p_.fors.resize(static_cast<size_t>(op.loop) + 1);
+            p_.fors[static_cast<size_t>(op.loop)] = static_cast<ForStmt*>(op.stmt);
             if (op.slot >= 0) {
                 Emit(NumOp::ForInit, op.loop, a, b, c);
                 p_.ops.back().jump2 = op.slot;
@@ -1044,13 +1050,15 @@ bool NumberRegister(const NumProg& p, uint16_t reg) {
 }
 
 // A ForInit op's loop begun as the usual one begins a loop of Integers
-// and Longs, counter var: false where a bound is of another type or var
-// holds a value whose end is not plain (the statement then runs as usual).
-[[gnu::noinline]] bool BeginLoop(LoopState& s, Variant& var, const char* R, const NumOp& op) {
+// and Longs, counter var: false where a bound is of another type, var
+// holds a value whose end is not plain, or the usual start may run the
+// loop as compiled code (the statement then runs as usual).
+[[gnu::noinline]] bool BeginLoop(const NumProg& p, LoopState& s, Variant& var, const char* R, const NumOp& op) {
     const FastR& from = *reinterpret_cast<const FastR*>(R + op.a);
     const FastR& to = *reinterpret_cast<const FastR*>(R + op.b);
     const FastR& step = *reinterpret_cast<const FastR*>(R + op.jump);
     if (!IntLike(from) || !IntLike(to) || !IntLike(step) || Held(var)) return false;
+    if (CompiledMayRun(*p.fors[static_cast<size_t>(op.at)], from.v, to.v, step.v)) return false;
     s.end = ValueOf(to);
     s.inc = ValueOf(step);
     s.var = &var;
@@ -1355,10 +1363,10 @@ exit:
 jmp:
     VB_NUM_GO(op->jump);
 forInit:
-    if (!BeginLoop(loops[op->at], *slots[op->jump2], R, *op)) VB_NUM_FAIL;
+    if (!BeginLoop(p, loops[op->at], *slots[op->jump2], R, *op)) VB_NUM_FAIL;
     VB_NUM_NEXT;
 forInitName:
-    if (!BeginLoop(loops[op->at], *W[op->jump2], R, *op)) VB_NUM_FAIL;
+    if (!BeginLoop(p, loops[op->at], *W[op->jump2], R, *op)) VB_NUM_FAIL;
     VB_NUM_NEXT;
 forCheck : {
     const LoopState& s = loops[op->at];

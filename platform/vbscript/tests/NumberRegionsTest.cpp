@@ -102,7 +102,8 @@ const Case kRegions[] = {
     // For loops begun within a region: counters in slots, in a parameter and
     // in names, bounds of Integer and Long and past the Integer's end, steps
     // up and down, loops that never run, a bound that turns Double, a counter
-    // that held a text, a Do around a For, errors resumed in the inner loop.
+    // that held a text, a Do around a For, errors resumed in the inner loop,
+    // long inner loops left to the compiled loops where those take them.
     {"ForLoopsWithinRegions",
      "Function Nested(m, st)\n"
      "  Dim i, j, s, c\n"
@@ -198,11 +199,25 @@ const Case kRegions[] = {
      "q = 1\n"
      "ByParam q\n"
      "Out.Echo q, DoAroundFor(3), DoAroundFor(2.5), Resumed(2), Resumed(0)\n"
-     "Out.Echo t, g, h, TypeName(h)\n",
+     "Out.Echo t, g, h, TypeName(h)\n"
+     "Function LongInner(m)\n"
+     "  Dim i, j, n, a(40)\n"
+     "  For i = 1 To 12\n"
+     "    For j = 1 To m\n"
+     "      n = (n + i * 3 + j) Mod 1009\n"
+     "    Next\n"
+     "    For j = 0 To m\n"
+     "      a(j) = a(j) + i * j\n"
+     "    Next\n"
+     "    n = n + a(i)\n"
+     "  Next\n"
+     "  LongInner = n & \":\" & a(40) & \":\" & j\n"
+     "End Function\n"
+     "Out.Echo LongInner(40), LongInner(5)\n",
      "Integer4Integer5:130:9 Integer4Integer7:112:7 Integer4Integer3:32:3 "
      "Integer4Integer2:6:1\nLong32768Long32769Long2147483647Integer5Integer0 "
      "Long32768Long32769Long2147483647Integer5Integer0 Long2Long4\n30Integer4Integer3\n410 24:4:4 12:3:4 11:0:44 "
-     "0:66:44\n49 4 5 Integer\n"},
+     "0:66:44\n49 4 5 Integer\n1378:3120:41 481::6\n"},
     // Operators and comparisons with an Integer literal as their second
     // operand, while the first is an Integer, then a Double, and where the
     // result is past the Integer's or the Long's end.
