@@ -247,6 +247,8 @@ bool DictionaryStore(CodeRunner& r, const CodeExpr& n, Object& d, Variant& v);
 // The variable a StoreName op writes in place (null where writing it is not
 // a plain store), kept with the op while it holds.
 Variant* StoreNameTarget(CodeRunner& r, const CodeOp& op);
+// The same for the counter of a ForInit op whose counter is a name.
+Variant* ForCounterTarget(CodeRunner& r, const CodeOp& op);
 // The variable a Name node (or a Call node's name) stands for where
 // reading it runs no code, else null; kept with the node while it holds.
 const Variant* NameNodeVar(Interp& in, const CodeExpr& n);

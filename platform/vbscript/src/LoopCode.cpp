@@ -785,8 +785,8 @@ namespace {
 // The compiled body for this entry of f's loop, or null: for a loop of
 // enough rounds to pay, where its code is not running already.
 std::shared_ptr<LoopCode> LoopCodeFor(Interp& in, ForStmt& f, Variant* var, int64_t c, int64_t hi, int64_t st) {
-    if (f.codeFails >= 8) return nullptr;
-    if (st > 0 ? (hi - c) / st < 15 : st < 0 ? (c - hi) / -st < 15 : false) return nullptr;
+    if (f.codeFails >= kLoopCodeFails) return nullptr;
+    if (ShortLoop(c, hi, st)) return nullptr;
     if (f.code && !f.code->active) {
         if (f.code->stamp == in.bindStamp && f.code->intVars[static_cast<size_t>(f.code->counter)] == var)
             return f.code;

@@ -2,8 +2,12 @@
 // statements, flattened into register operations (NumCode.h).
 #include "NumCode.h"
 
+#include "LoopCode.h"
+
 #include <vbrt/vbrt.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -47,13 +51,24 @@ struct NumOp {
         SetSlot, // the frame's slot at = register a
         SetName, // the variable of name target at = register a
         SetElem, // element b of the array in slot at = register a
-        BrLt, // to jump where the comparison is sense
+        BrLt, // to jump where the comparison holds
         BrGt,
         BrLe,
         BrGe,
         BrEq,
         BrNe,
+        NotLt, // to jump where it does not (a NaN compares false both ways)
+        NotGt,
+        NotLe,
+        NotGe,
+        NotEq,
+        NotNe,
         Jmp, // to jump
+        // Loop at begun, its counter (the frame's slot jump2, the variable of
+        // name target jump2) from register a to b, step the register at byte
+        // offset jump: Integers or Longs only.
+        ForInit,
+        ForInitName,
         ForCheck, // loop at: to jump where its counter is past its end
         ForStep, // loop at stepped: to jump where past its end, else to jump2
         Exit // the region left for the op pc
@@ -62,14 +77,17 @@ struct NumOp {
     // for the kinds of operands it met (Integers or Longs, Doubles, one of
     // each) while they stay so, its general one once they changed.
     mutable const void* lbl = nullptr;
-    Code code = Ret;
-    mutable bool general = false;
-    bool sense = false;
     uint16_t d = 0, a = 0, b = 0; // the registers' byte offsets
+    Code code = Ret;
+    // Set once the operator's code is its general one for good.
+    mutable bool general = false;
     int32_t at = 0;
     int32_t pc = 0;
-    int32_t jump = 0, jump2 = 0; // ops of the program
+    // The ops jumped to, as byte offsets from the first op (Finish), so
+    // that a jump is one add.
+    int32_t jump = 0, jump2 = 0;
 };
+static_assert(sizeof(NumOp) == 32, "an op is half a cache line");
 
 // The last array of one dimension a region's run met, its bounds and its
 // elements: nothing a region runs changes an array's shape (a store over
@@ -102,9 +120,11 @@ struct NumProg {
     // The names read (an array's with a "(" before it) and written, to see
     // that different names are different variables.
     std::vector<std::string> nameKeys, targetKeys;
-    mutable uint8_t misses = 0;
+    // The For statements of the loops it begins, by loop.
+    std::vector<ForStmt*> fors;
     // A region's, for the time it runs.
     mutable LastArray last;
+    mutable uint8_t misses = 0;
     // An expression's: its root node's own number path, which takes the
     // operands a program does not (a dictionary's item, say).
     CodeExpr::IntFn own = nullptr;
@@ -121,7 +141,7 @@ constexpr size_t kRegs = 250;
 // The op of comparison op among the six that start at first (Lt, Gt, Le,
 // Ge, Eq, Ne in that order, as the comparisons and the branches are).
 NumOp::Code Comparison(BinOp op, NumOp::Code first) {
-    static_assert(NumOp::Ne - NumOp::Lt == 5 && NumOp::BrNe - NumOp::BrLt == 5);
+    static_assert(NumOp::Ne - NumOp::Lt == 5 && NumOp::BrNe - NumOp::BrLt == 5 && NumOp::NotNe - NumOp::NotLt == 5);
     int k;
     switch (op) {
     case BinOp::Lt: k = 0; break;
@@ -154,14 +174,9 @@ public:
     // The register of n's number, -1 where n cannot be computed here.
     int Reg(const CodeExpr& n) {
         switch (n.kind) {
-        case CodeExpr::Lit: {
+        case CodeExpr::Lit:
             if (!n.ifn) return -1;
-            for (size_t i = 0; i < consts_.size(); ++i)
-                if (consts_[i].v == n.iv && consts_[i].t == n.it) return static_cast<int>(i);
-            // The literals are the first registers, each number once.
-            consts_.push_back({n.iv, n.it});
-            return static_cast<int>(consts_.size() - 1);
-        }
+            return Literal({n.iv, n.it});
         case CodeExpr::Slot: {
             // The same variable read again gives the same number: nothing
             // a program runs writes a variable.
@@ -245,6 +260,15 @@ public:
 
     int work_ = 0; // operators and elements
 
+    // The register of the literal f: the literals are the first registers,
+    // each number once.
+    int Literal(FastR f) {
+        for (size_t i = 0; i < consts_.size(); ++i)
+            if (consts_[i].v == f.v && consts_[i].t == f.t) return static_cast<int>(i);
+        consts_.push_back(f);
+        return static_cast<int>(consts_.size() - 1);
+    }
+
     // The ops from start to end (a run of ops each of which it takes) as a
     // region; false where one is not taken after all.
     bool Region(const ProcCode& code, size_t start, size_t end) {
@@ -291,8 +315,9 @@ public:
             return op;
         };
         to(static_cast<int32_t>(end));
-        for (auto& [op, pc] : jumps) p_.ops[op].jump = to(pc);
-        for (auto& [op, pc] : jumps2) p_.ops[op].jump2 = to(pc);
+        auto bytes = [](int32_t op) { return op * static_cast<int32_t>(sizeof(NumOp)); };
+        for (auto& [op, pc] : jumps) p_.ops[op].jump = bytes(to(pc));
+        for (auto& [op, pc] : jumps2) p_.ops[op].jump2 = bytes(to(pc));
         return Finish();
     }
 
@@ -379,8 +404,7 @@ private:
             if (a < 0) return false;
             int b = Reg(*n.pb);
             if (b < 0) return false;
-            Emit(Comparison(n.op, NumOp::BrLt), 0, a, b);
-            p_.ops.back().sense = op.kind == CodeOp::JumpIf;
+            Emit(Comparison(n.op, op.kind == CodeOp::JumpIf ? NumOp::BrLt : NumOp::NotLt), 0, a, b);
             jumpTo(op.target);
             return true;
         }
@@ -388,6 +412,30 @@ private:
             Emit(NumOp::Jmp, 0, 0, 0);
             jumpTo(op.target);
             return true;
+        case CodeOp::ForInit: {
+            const auto& ex = code.exprs;
+            int a = Reg(ex[static_cast<size_t>(op.x)]);
+            if (a < 0) return false;
+            int b = Reg(ex[static_cast<size_t>(op.b)]);
+            if (b < 0) return false;
+            int c = op.c >= 0 ? Reg(ex[static_cast<size_t>(op.c)]) : Literal({1, vbInteger});
+            if (c < 0) return false;
+            if (p_.fors.size() <= static_cast<size_t>(op.loop)) p_.fors.resize(static_cast<size_t>(op.loop) + 1);
+            p_.fors[static_cast<size_t>(op.loop)] = static_cast<ForStmt*>(op.stmt);
+            if (op.slot >= 0) {
+                Emit(NumOp::ForInit, op.loop, a, b, c);
+                p_.ops.back().jump2 = op.slot;
+                Stored(op.slot);
+            } else {
+                p_.targets.push_back(&op);
+                const std::string& key = static_cast<IdentExpr&>(*static_cast<ForStmt&>(*op.stmt).var).lower;
+                p_.targetKeys.push_back(key);
+                Emit(NumOp::ForInitName, op.loop, a, b, c);
+                p_.ops.back().jump2 = static_cast<int32_t>(p_.targets.size() - 1);
+                StoredName(key, -1);
+            }
+            return true;
+        }
         case CodeOp::ForCheck:
             Emit(NumOp::ForCheck, op.loop, 0, 0);
             jumpTo(op.target);
@@ -413,13 +461,13 @@ private:
 
     // An op whose result is a register of its own, numbered from
     // kTempBase until all the literals are known (Finish).
-    int Emit(NumOp::Code c, int32_t at, int a, int b) {
+    int Emit(NumOp::Code c, int32_t at, int a, int b, int third = -1) {
         NumOp op;
         op.code = c;
         op.at = at;
         op.pc = pc_;
         p_.ops.push_back(op);
-        raw_.push_back({a, b});
+        raw_.push_back({a, b, third});
         return kTempBase + temps_++;
     }
 
@@ -444,8 +492,9 @@ private:
         };
         for (size_t i = 0; i < p_.ops.size(); ++i) {
             NumOp& op = p_.ops[i];
-            op.a = num(raw_[i].first);
-            op.b = num(raw_[i].second);
+            op.a = num(raw_[i][0]);
+            op.b = num(raw_[i][1]);
+            if (raw_[i][2] >= 0) op.jump = num(raw_[i][2]);
             op.d = num(kTempBase + static_cast<int>(i));
         }
         p_.regs = consts_;
@@ -458,7 +507,7 @@ private:
     }
 
     static constexpr int kTempBase = 1 << 20;
-    std::vector<std::pair<int, int>> raw_; // each op's a and b
+    std::vector<std::array<int, 3>> raw_; // each op's a and b (and a ForInit's step)
 };
 
 // A Double in a FastR: its bits in v, type vbDouble.
@@ -539,7 +588,8 @@ private:
 }
 
 // The kinds of two operands an operator's code is chosen for.
-enum Kinds : uint8_t { kII, kDD, kID, kDI };
+// kIK: two Integers or Longs, the second a literal (whose type stays).
+enum Kinds : uint8_t { kII, kDD, kID, kDI, kIK };
 [[gnu::always_inline]] inline size_t KindsOf(const FastR& x, const FastR& y) {
     return x.t == vbDouble ? (y.t == vbDouble ? kDD : kDI) : (y.t == vbDouble ? kID : kII);
 }
@@ -657,6 +707,7 @@ bool InRegion(const CodeOp& op) {
     case CodeOp::JumpIf:
     case CodeOp::JumpIfNot:
     case CodeOp::Jump:
+    case CodeOp::ForInit:
     case CodeOp::ForCheck:
     case CodeOp::ForStep: return true;
     default: return false;
@@ -676,24 +727,29 @@ void BuildRegions(ProcCode& code) {
         // The longest run of ops each of which a region takes, cut where
         // a statement's expression is not one it computes.
         size_t end = at;
-        auto p = std::make_shared<NumProg>();
         for (; end < n && InRegion(code.ops[end]); ++end) {
             NumProg one;
             Builder b(one);
             if (!b.Region(code, end, end + 1)) break;
         }
-        // Only a run with a loop of its own (a jump back into it) gains: the
-        // region starts at the first op jumped back to, where the loop
-        // comes back into it (the ops before run once).
-        size_t head = end;
+        // Only a run with a loop of its own (a jump back into it) gains: a
+        // region starts at each op jumped back to, where a loop comes back
+        // into it (the ops before run once), the first for the outermost
+        // loop, the others for loops within it, which the usual ops reach
+        // where the outer region left off.
+        std::vector<size_t> heads;
         for (size_t i = at; i < end; ++i) {
             const CodeOp& op = code.ops[i];
             int32_t to = op.kind == CodeOp::ForStep ? op.target : op.kind == CodeOp::Jump ? op.target : -1;
-            if (to >= static_cast<int32_t>(at) && to <= static_cast<int32_t>(i) && static_cast<size_t>(to) < head)
-                head = static_cast<size_t>(to);
+            if (to >= static_cast<int32_t>(at) && to <= static_cast<int32_t>(i))
+                heads.push_back(static_cast<size_t>(to));
         }
-        Builder b(*p);
-        if (head < end && b.Region(code, head, end)) {
+        std::sort(heads.begin(), heads.end());
+        heads.erase(std::unique(heads.begin(), heads.end()), heads.end());
+        for (size_t head : heads) {
+            auto p = std::make_shared<NumProg>();
+            Builder b(*p);
+            if (!b.Region(code, head, end)) continue;
             CodeOp& op = code.ops[head];
             op.orig = op.kind;
             op.kind = CodeOp::Region;
@@ -725,8 +781,15 @@ void BuildRegions(ProcCode& code) {
 // An operator's code kept for the kinds its operands were.
 #define VB_NUM_QUICKEN(code)                                                                                           \
     if (!op->general) {                                                                                                \
-        if (const void* q = kQuick[code][KindsOf(x, y)]) op->lbl = q;                                                  \
+        size_t k = KindsOf(x, y);                                                                                      \
+        if (k == kII && LiteralRegister(p, op->b) && kQuick[code][kIK]) k = kIK;                                       \
+        if (const void* q = kQuick[code][k]) op->lbl = q;                                                              \
     }
+// Whether register reg (a byte offset) of p is a literal's: those come
+// first, then one for each op's result.
+[[gnu::always_inline]] inline bool LiteralRegister(const NumProg& p, uint16_t reg) {
+    return reg / sizeof(FastR) < p.regs.size() - p.ops.size();
+}
 // The code for operands of other kinds than those it was kept for: the
 // general code from now on.
 #define VB_NUM_GUARD(cond, to)                                                                                         \
@@ -760,6 +823,14 @@ void BuildRegions(ProcCode& code) {
         VB_NUM_Y;                                                                                                      \
         VB_NUM_D;                                                                                                      \
         VB_NUM_GUARD(IntLike(x) && IntLike(y), name)                                                                   \
+        INT;                                                                                                           \
+        VB_NUM_NEXT;                                                                                                   \
+    }                                                                                                                  \
+    name##_ik : {                                                                                                      \
+        VB_NUM_X;                                                                                                      \
+        VB_NUM_Y;                                                                                                      \
+        VB_NUM_D;                                                                                                      \
+        VB_NUM_GUARD(IntLike(x), name)                                                                                 \
         INT;                                                                                                           \
         VB_NUM_NEXT;                                                                                                   \
     }                                                                                                                  \
@@ -827,8 +898,9 @@ void BuildRegions(ProcCode& code) {
     }
 #define VB_NUM_SMALL ((x.t | y.t) == vbInteger)
 // clang-format off
-#define VB_NUM_LABELS4(name) &&name##_ii, &&name##_dd, &&name##_id, &&name##_di
-#define VB_NUM_LABELS2(name) &&name##_ii, &&name##_dd, nullptr, nullptr
+#define VB_NUM_LABELS4(name) &&name##_ii, &&name##_dd, &&name##_id, &&name##_di, &&name##_ik
+#define VB_NUM_LABELS2(name) &&name##_ii, &&name##_dd, nullptr, nullptr, nullptr
+#define VB_NUM_LABELS3(name) &&name##_ii, &&name##_dd, nullptr, nullptr, &&name##_ik
 // clang-format on
 
 // The operators, the same in both runs.
@@ -870,7 +942,7 @@ VB_NUM_OWN_JUMPS FastR RunNumProg(Interp& in, Variant* const* slots, const NumPr
         &&slot, &&name, &&elem, &&elemName, &&add, &&sub, &&mul, &&div, &&mod, &&idiv, VB_NUM_UNARY_LABELS,
         &&lt,   &&gt,   &&le,   &&ge,       &&eq,  &&ne,  &&ret};
     static_assert(sizeof kLabels / sizeof kLabels[0] == NumOp::Ret + 1);
-    static const void* const kQuick[][4] = {{},
+    static const void* const kQuick[][5] = {{},
                                             {},
                                             {},
                                             {},
@@ -960,11 +1032,42 @@ namespace {
     return true;
 }
 
+// Whether register reg (a byte offset) of region p holds a number however
+// the run goes: a literal's, or the result of an operator (which gives
+// none but numbers), as against a load's (of any type).
+bool NumberRegister(const NumProg& p, uint16_t reg) {
+    const size_t k = reg / sizeof(FastR);
+    if (LiteralRegister(p, reg)) return IsNumberType(p.regs[k].t);
+    const NumOp::Code c = p.ops[k - (p.regs.size() - p.ops.size())].code;
+    return c >= NumOp::Add && c <= NumOp::Round;
+}
+
 // Whether a variable holds a value whose end may run code or free storage.
 [[gnu::always_inline]] inline bool Held(const Variant& v) { return v.IsString() || v.IsObject() || v.IsArray(); }
 
 [[gnu::always_inline]] inline Variant ValueOf(const FastR& f) {
     return Variant::OfWord(static_cast<VarType>(f.t), f.v);
+}
+
+// A ForInit op's loop begun as the usual one begins a loop of Integers
+// and Longs, counter var: false where a bound is of another type, var
+// holds a value whose end is not plain, or the usual start may run the
+// loop as compiled code (the statement then runs as usual).
+[[gnu::noinline]] bool BeginLoop(const NumProg& p, LoopState& s, Variant& var, const char* R, const NumOp& op) {
+    const FastR& from = *reinterpret_cast<const FastR*>(R + op.a);
+    const FastR& to = *reinterpret_cast<const FastR*>(R + op.b);
+    const FastR& step = *reinterpret_cast<const FastR*>(R + op.jump);
+    if (!IntLike(from) || !IntLike(to) || !IntLike(step) || Held(var)) return false;
+    if (CompiledMayRun(*p.fors[static_cast<size_t>(op.at)], from.v, to.v, step.v)) return false;
+    s.end = ValueOf(to);
+    s.inc = ValueOf(step);
+    s.var = &var;
+    var = ValueOf(from);
+    s.isInt = true;
+    s.hi = to.v;
+    s.st = step.v;
+    s.wide = from.t == vbLong || to.t == vbLong || step.t == vbLong;
+    return true;
 }
 
 // Whether the names p reads and writes that differ are different variables
@@ -999,7 +1102,9 @@ bool DistinctNames(const NumProg& p) {
         p.vars[i] = v;
     }
     for (size_t i = 0; i < p.targets.size(); ++i) {
-        Variant* v = StoreNameTarget(r, *p.targets[i]);
+        const CodeOp& op = *p.targets[i];
+        const CodeOp::Kind k = op.kind == CodeOp::Region ? op.orig : op.kind;
+        Variant* v = k == CodeOp::ForInit ? ForCounterTarget(r, op) : StoreNameTarget(r, op);
         if (!v) return false;
         p.wvars[i] = v;
     }
@@ -1013,32 +1118,40 @@ bool DistinctNames(const NumProg& p) {
 #define VB_NUM_FAIL goto fail
 #define VB_NUM_GO(to)                                                                                                  \
     do {                                                                                                               \
-        op = base + (to);                                                                                              \
+        op = reinterpret_cast<const NumOp*>(reinterpret_cast<const char*>(base) + (to));                               \
         goto * op->lbl;                                                                                                \
     } while (0)
-// A comparison that jumps where it is op->sense.
-#define VB_NUM_BRANCH(name, code, cmp)                                                                                 \
+// A comparison that jumps where it is sense (true for the Br ops, false
+// for the Not ones).
+#define VB_NUM_BRANCH(name, code, cmp, sense)                                                                          \
     name : {                                                                                                           \
         VB_NUM_X;                                                                                                      \
         VB_NUM_Y;                                                                                                      \
         if (!IsNumberType(x.t) || !IsNumberType(y.t)) VB_NUM_FAIL;                                                     \
         VB_NUM_QUICKEN(code)                                                                                           \
         bool c = IntLike(x) && IntLike(y) ? x.v cmp y.v : AsDouble(x) cmp AsDouble(y);                                 \
-        if (c == op->sense) VB_NUM_GO(op->jump);                                                                       \
+        if (c == sense) VB_NUM_GO(op->jump);                                                                           \
         VB_NUM_NEXT;                                                                                                   \
     }                                                                                                                  \
     name##_ii : {                                                                                                      \
         VB_NUM_X;                                                                                                      \
         VB_NUM_Y;                                                                                                      \
         VB_NUM_GUARD(IntLike(x) && IntLike(y), name)                                                                   \
-        if ((x.v cmp y.v) == op->sense) VB_NUM_GO(op->jump);                                                           \
+        if ((x.v cmp y.v) == sense) VB_NUM_GO(op->jump);                                                               \
+        VB_NUM_NEXT;                                                                                                   \
+    }                                                                                                                  \
+    name##_ik : {                                                                                                      \
+        VB_NUM_X;                                                                                                      \
+        VB_NUM_Y;                                                                                                      \
+        VB_NUM_GUARD(IntLike(x), name)                                                                                 \
+        if ((x.v cmp y.v) == sense) VB_NUM_GO(op->jump);                                                               \
         VB_NUM_NEXT;                                                                                                   \
     }                                                                                                                  \
     name##_dd : {                                                                                                      \
         VB_NUM_X;                                                                                                      \
         VB_NUM_Y;                                                                                                      \
         VB_NUM_GUARD(x.t == vbDouble && y.t == vbDouble, name)                                                         \
-        if ((DoubleOf(x) cmp DoubleOf(y)) == op->sense) VB_NUM_GO(op->jump);                                           \
+        if ((DoubleOf(x) cmp DoubleOf(y)) == sense) VB_NUM_GO(op->jump);                                               \
         VB_NUM_NEXT;                                                                                                   \
     }
 
@@ -1046,6 +1159,40 @@ bool DistinctNames(const NumProg& p) {
 // code take them in turn, so that each copy's jump to the next op goes to
 // fewer places than one jump for all would.
 constexpr int kCopies = 4;
+#define VB_NUM_STORES(n, CHECK)                                                                                        \
+    set##n : {                                                                                                         \
+        Variant& dst = *slots[op->at];                                                                                 \
+        if (Held(dst) CHECK) VB_NUM_FAIL;                                                                              \
+        dst = ValueOf(VB_NUM_REG(op->a));                                                                              \
+        VB_NUM_NEXT;                                                                                                   \
+    }                                                                                                                  \
+    setName##n : {                                                                                                     \
+        Variant& dst = *W[op->at];                                                                                     \
+        if (Held(dst) CHECK) VB_NUM_FAIL;                                                                              \
+        dst = ValueOf(VB_NUM_REG(op->a));                                                                              \
+        VB_NUM_NEXT;                                                                                                   \
+    }                                                                                                                  \
+    setElem##n : {                                                                                                     \
+        /* An array shared with another variable is copied first: as usual. */                                         \
+        Variant& var = *slots[op->at];                                                                                 \
+        const FastR& i = VB_NUM_REG(op->b);                                                                            \
+        if (!IntLike(i) || !ArrayIn(var, last) || last.a->refs - last.a->pins > 1) VB_NUM_FAIL;                        \
+        auto at = static_cast<uint64_t>(i.v - last.lb);                                                                \
+        if (at >= last.size) VB_NUM_FAIL;                                                                              \
+        Variant& dst = last.data[static_cast<size_t>(at)];                                                             \
+        if (Held(dst) CHECK) VB_NUM_FAIL;                                                                              \
+        dst = ValueOf(VB_NUM_REG(op->a));                                                                              \
+        VB_NUM_NEXT;                                                                                                   \
+    }
+// A store's value is checked to be a number unless its register is one
+// whatever the run (a literal's, an operator's: NumberRegister).
+#define VB_NUM_CHECKED || !IsNumberType(VB_NUM_REG(op->a).t)
+#define VB_NUM_STORE_COPIES(n) VB_NUM_STORES(n, VB_NUM_CHECKED) VB_NUM_STORES(n##k, )
+#define VB_NUM_MOVE_LABELS(n)                                                                                          \
+    {                                                                                                                  \
+        &&slot##n, &&name##n, &&elem##n, &&elemName##n, &&set##n, &&setName##n, &&setElem##n, &&set##n##k,             \
+            &&setName##n##k, &&setElem##n##k                                                                           \
+    }
 #define VB_NUM_MOVES(n)                                                                                                \
     slot##n : {                                                                                                        \
         const Variant& v = *slots[op->at];                                                                             \
@@ -1061,32 +1208,7 @@ constexpr int kCopies = 4;
     VB_NUM_NEXT;                                                                                                       \
     elemName##n : if (!RegionElement(*V[op->at], VB_NUM_REG(op->a), VB_NUM_REG(op->d), last)) VB_NUM_FAIL;             \
     VB_NUM_NEXT;                                                                                                       \
-    set##n : {                                                                                                         \
-        Variant& dst = *slots[op->at];                                                                                 \
-        if (Held(dst) || !IsNumberType(VB_NUM_REG(op->a).t)) VB_NUM_FAIL;                                              \
-        dst = ValueOf(VB_NUM_REG(op->a));                                                                              \
-        VB_NUM_NEXT;                                                                                                   \
-    }                                                                                                                  \
-    setName##n : {                                                                                                     \
-        Variant& dst = *W[op->at];                                                                                     \
-        if (Held(dst) || !IsNumberType(VB_NUM_REG(op->a).t)) VB_NUM_FAIL;                                              \
-        dst = ValueOf(VB_NUM_REG(op->a));                                                                              \
-        VB_NUM_NEXT;                                                                                                   \
-    }                                                                                                                  \
-    setElem##n : {                                                                                                     \
-        /* An array shared with another variable is copied first: as usual. */                                         \
-        Variant& var = *slots[op->at];                                                                                 \
-        const FastR& i = VB_NUM_REG(op->b);                                                                            \
-        if (!IntLike(i) || !ArrayIn(var, last) || last.a->refs - last.a->pins > 1) VB_NUM_FAIL;                        \
-        auto at = static_cast<uint64_t>(i.v - last.lb);                                                                \
-        if (at >= last.size) VB_NUM_FAIL;                                                                              \
-        Variant& dst = last.data[static_cast<size_t>(at)];                                                             \
-        if (Held(dst) || !IsNumberType(VB_NUM_REG(op->a).t)) VB_NUM_FAIL;                                              \
-        dst = ValueOf(VB_NUM_REG(op->a));                                                                              \
-        VB_NUM_NEXT;                                                                                                   \
-    }
-#define VB_NUM_MOVE_LABELS(n)                                                                                          \
-    { &&slot##n, &&name##n, &&elem##n, &&elemName##n, &&set##n, &&setName##n, &&setElem##n }
+    VB_NUM_STORE_COPIES(n)
 
 constexpr uint8_t kRegionMisses = 64;
 
@@ -1121,11 +1243,19 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
                                           &&brge,
                                           &&breq,
                                           &&brne,
+                                          &&notlt,
+                                          &&notgt,
+                                          &&notle,
+                                          &&notge,
+                                          &&noteq,
+                                          &&notne,
                                           &&jmp,
+                                          &&forInit,
+                                          &&forInitName,
                                           &&forCheck,
                                           &&forStep,
                                           &&exit};
-    static const void* const kQuick[][4] = {{},
+    static const void* const kQuick[][5] = {{},
                                             {},
                                             {},
                                             {},
@@ -1153,12 +1283,20 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
                                             {},
                                             {},
                                             {},
-                                            {VB_NUM_LABELS2(brlt)},
-                                            {VB_NUM_LABELS2(brgt)},
-                                            {VB_NUM_LABELS2(brle)},
-                                            {VB_NUM_LABELS2(brge)},
-                                            {VB_NUM_LABELS2(breq)},
-                                            {VB_NUM_LABELS2(brne)},
+                                            {VB_NUM_LABELS3(brlt)},
+                                            {VB_NUM_LABELS3(brgt)},
+                                            {VB_NUM_LABELS3(brle)},
+                                            {VB_NUM_LABELS3(brge)},
+                                            {VB_NUM_LABELS3(breq)},
+                                            {VB_NUM_LABELS3(brne)},
+                                            {VB_NUM_LABELS3(notlt)},
+                                            {VB_NUM_LABELS3(notgt)},
+                                            {VB_NUM_LABELS3(notle)},
+                                            {VB_NUM_LABELS3(notge)},
+                                            {VB_NUM_LABELS3(noteq)},
+                                            {VB_NUM_LABELS3(notne)},
+                                            {},
+                                            {},
                                             {},
                                             {},
                                             {},
@@ -1166,10 +1304,10 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
     static_assert(sizeof kLabels / sizeof kLabels[0] == NumOp::Exit + 1);
     static_assert(sizeof kQuick / sizeof kQuick[0] == NumOp::Exit + 1);
     if (p.misses >= kRegionMisses) return pc;
-    static const void* const kMoves[kCopies][7] = {VB_NUM_MOVE_LABELS(0), VB_NUM_MOVE_LABELS(1), VB_NUM_MOVE_LABELS(2),
-                                                   VB_NUM_MOVE_LABELS(3)};
+    static const void* const kMoves[kCopies][10] = {VB_NUM_MOVE_LABELS(0), VB_NUM_MOVE_LABELS(1), VB_NUM_MOVE_LABELS(2),
+                                                    VB_NUM_MOVE_LABELS(3)};
     if (!p.threaded) {
-        int turn[7] = {};
+        int turn[10] = {};
         for (const NumOp& o : p.ops) {
             int m = o.code == NumOp::Slot   ? 0
                 : o.code == NumOp::Name     ? 1
@@ -1179,6 +1317,7 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
                 : o.code == NumOp::SetName  ? 5
                 : o.code == NumOp::SetElem  ? 6
                                             : -1;
+            if (m >= 4 && NumberRegister(p, o.a)) m += 3;
             o.lbl = m < 0 ? kLabels[o.code] : kMoves[turn[m]++ % kCopies][m];
         }
         p.threaded = true;
@@ -1209,14 +1348,26 @@ exit:
     VB_NUM_MOVES(3)
     VB_NUM_ARITH_OPS
     VB_NUM_UNARY_OPS
-    VB_NUM_BRANCH(brlt, NumOp::BrLt, <)
-    VB_NUM_BRANCH(brgt, NumOp::BrGt, >)
-    VB_NUM_BRANCH(brle, NumOp::BrLe, <=)
-    VB_NUM_BRANCH(brge, NumOp::BrGe, >=)
-    VB_NUM_BRANCH(breq, NumOp::BrEq, ==)
-    VB_NUM_BRANCH(brne, NumOp::BrNe, !=)
+    VB_NUM_BRANCH(brlt, NumOp::BrLt, <, true)
+    VB_NUM_BRANCH(brgt, NumOp::BrGt, >, true)
+    VB_NUM_BRANCH(brle, NumOp::BrLe, <=, true)
+    VB_NUM_BRANCH(brge, NumOp::BrGe, >=, true)
+    VB_NUM_BRANCH(breq, NumOp::BrEq, ==, true)
+    VB_NUM_BRANCH(brne, NumOp::BrNe, !=, true)
+    VB_NUM_BRANCH(notlt, NumOp::NotLt, <, false)
+    VB_NUM_BRANCH(notgt, NumOp::NotGt, >, false)
+    VB_NUM_BRANCH(notle, NumOp::NotLe, <=, false)
+    VB_NUM_BRANCH(notge, NumOp::NotGe, >=, false)
+    VB_NUM_BRANCH(noteq, NumOp::NotEq, ==, false)
+    VB_NUM_BRANCH(notne, NumOp::NotNe, !=, false)
 jmp:
     VB_NUM_GO(op->jump);
+forInit:
+    if (!BeginLoop(p, loops[op->at], *slots[op->jump2], R, *op)) VB_NUM_FAIL;
+    VB_NUM_NEXT;
+forInitName:
+    if (!BeginLoop(p, loops[op->at], *W[op->jump2], R, *op)) VB_NUM_FAIL;
+    VB_NUM_NEXT;
 forCheck : {
     const LoopState& s = loops[op->at];
     const Variant& cur = *s.var;

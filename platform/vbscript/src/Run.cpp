@@ -241,6 +241,7 @@ public:
         case CodeOp::StoreElem: StoreElem(op); return pc + 1;
         case CodeOp::JumpIfNot: return Condition(*op.px) ? pc + 1 : static_cast<size_t>(op.target);
         case CodeOp::JumpIf: return Condition(*op.px) ? static_cast<size_t>(op.target) : pc + 1;
+        case CodeOp::ForInit: return ForInit(op, pc);
         case CodeOp::ForCheck: return ForPast(op) ? static_cast<size_t>(op.target) : pc + 1;
         case CodeOp::ForStep: {
             ForStep(op);
@@ -1219,6 +1220,10 @@ const Variant* NameNodeVar(Interp& in, const CodeExpr& n) { return NodeVar(in, n
 
 Variant* StoreNameTarget(CodeRunner& r, const CodeOp& op) {
     return r.TargetOf(op, static_cast<IdentExpr&>(*static_cast<AssignStmt&>(*op.stmt).target));
+}
+
+Variant* ForCounterTarget(CodeRunner& r, const CodeOp& op) {
+    return r.TargetOf(op, static_cast<IdentExpr&>(*static_cast<ForStmt&>(*op.stmt).var));
 }
 
 Interp& RunnerInterp(CodeRunner& r) { return r.in_; }
