@@ -870,6 +870,43 @@ CodeExpr::Fn CallsBinFor(const CodeExpr& n) {
     }
 }
 
+// A name with one argument, where no argument is a call: while the name is a
+// variable that holds an array, its element, the index read as a number
+// where it has a number path (K: in place where it is a slot, a name or a
+// literal) and the element given where it is (no copy, one bounds check);
+// anything else CallValue's way.
+[[gnu::noinline]] const Variant& OtherElement1(const CodeExpr& n, const Variant* var, int32_t at, Variant& tmp) {
+    // Reading the index made the variable something else.
+    tmp = IndexedOther(n, const_cast<Variant&>(*var), &at, nullptr, InvokeKind::Get);
+    return tmp;
+}
+
+template <Read K>
+const Variant& NameElement1Value(Runner& r, const CodeExpr& n, Variant& tmp) {
+    const Variant* var = NodeVar(r.in_, n, NameOf(n));
+    const NameKind k = n.nameKind;
+    if ((k == NameKind::Global || k == NameKind::Implicit || k == NameKind::Field) && var->IsArray()) [[likely]] {
+        const CodeExpr& x = r.Arg(n, 0);
+        int32_t at;
+        if (K == Read::Any || !IndexNumber(OperandNumber<K>(r, x), at)) at = IndexOf(r, x);
+        if (!var->IsArray()) [[unlikely]]
+            return OtherElement1(n, var, at, tmp);
+        const Array& a = *var->array();
+        return a.data[ElemOffset(a, &at, 1)];
+    }
+    return CallValue<1>(r, n, tmp);
+}
+
+// The value function of a Call node of one argument that is no call.
+CodeExpr::Fn NameElement1For(const CodeExpr& n) {
+    switch (ReadOf(*n.argp[0])) {
+    case Read::Slot: return NameElement1Value<Read::Slot>;
+    case Read::Name: return NameElement1Value<Read::Name>;
+    case Read::Lit: return NameElement1Value<Read::Lit>;
+    default: return NameElement1Value<Read::Any>;
+    }
+}
+
 } // namespace
 
 // The body of f's procedure (code) run in f, whose arguments are bound and
@@ -978,7 +1015,17 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
     const CodeExpr& x = *op.px;
     auto& a = static_cast<AssignStmt&>(*op.stmt);
     Variant v;
-    if (const Variant& r = x.fn(*this, x, v); &r != &v) v = r;
+    if (const Variant& r = x.fn(*this, x, v); &r != &v) {
+        // A value given where it is (a variable, an element): copied straight
+        // into the name's variable while that is known (the copy reads it
+        // before the old value ends, so it may be that very variable or lie
+        // in it).
+        if (!r.IsObject() && in_.Holds(op.stamp) && op.var && !(op.global && op.global->isConst)) {
+            *op.var = r;
+            return;
+        }
+        v = r;
+    }
     if (!v.IsObject()) {
         if (Variant* dst = TargetOf(op, static_cast<IdentExpr&>(*a.target))) {
             *dst = std::move(v);
@@ -1121,7 +1168,7 @@ void BindNode(ProcCode& code, CodeExpr& n) {
     case CodeExpr::Call:
         switch (n.argCount) {
         case 0: n.fn = CallValue<0>; break;
-        case 1: n.fn = n.procArgs ? CallValue<1, true> : CallValue<1>; break;
+        case 1: n.fn = n.procArgs ? CallValue<1, true> : NameElement1For(n); break;
         case 2: n.fn = n.procArgs ? CallValue<2, true> : CallValue<2>; break;
         case 3: n.fn = n.procArgs ? CallValue<3, true> : CallValue<3>; break;
         default: n.fn = n.procArgs ? CallValue<4, true> : CallValue<4>; break;
