@@ -894,6 +894,9 @@ const Variant& NameElement1Value(Runner& r, const CodeExpr& n, Variant& tmp) {
         const Array& a = *var->array();
         return a.data[ElemOffset(a, &at, 1)];
     }
+    // A call of a script procedure: the site is CallValue's from here on
+    // (the node is the body's own).
+    if (k == NameKind::GlobalProc) const_cast<CodeExpr&>(n).fn = CallValue<1>;
     return CallValue<1>(r, n, tmp);
 }
 

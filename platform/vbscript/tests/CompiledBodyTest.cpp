@@ -668,6 +668,14 @@ const Case kElementReads[] = {
      "Dim g()\nReDim g(0)\nSub Grow(x, n)\n  ReDim Preserve x(n)\n  x(n) = \"r\" & n\nEnd Sub\n"
      "For i = 1 To 3\n  Grow g, i\n  k = g(i)\n  s = s & k & UBound(g)\nNext\nOut.Echo s",
      "r11r22r33\n"},
+    // A site that called a procedure reads the array a local of its name
+    // made by Execute holds, and calls the procedure ExecuteGlobal made anew.
+    {"SiteOfAProcedureThenOfAnArray",
+     "Function h(n)\n  h = \"fn\" & n\nEnd Function\nFunction F()\n  Dim i, s, k\n  For i = 0 To 2\n    k = h(i)\n"
+     "    s = s & k & \",\"\n    If i = 0 Then Execute \"Dim h(2): h(1) = \"\"e1\"\": h(2) = \"\"e2\"\"\"\n  Next\n"
+     "  F = s\nEnd Function\nOut.Echo F(), h(5)\nFor i = 0 To 2\n  k = h(i)\n  s = s & k & \",\"\n"
+     "  If i = 1 Then ExecuteGlobal \"Function h(n): h = \"\"new\"\" & n: End Function\"\nNext\nOut.Echo s",
+     "fn0,e1,e2, fn5\nfn0,fn1,new2,\n"},
     {"FieldArrayOfTwoInstances",
      "Class C\n  Public a\n  Function Cat()\n    Dim i, s, k\n    For i = 0 To UBound(a)\n      k = a(i)\n"
      "      s = s & k\n    Next\n    Cat = s\n  End Function\nEnd Class\nSet p = New C\np.a = Array(\"p\", \"q\")\n"
