@@ -688,8 +688,11 @@ template <BinOp Op>
 }
 
 // How an operator reads an operand: through its ifn, or in place where it
-// is a slot, a name or a literal number.
-enum class Read : uint8_t { Any, Slot, Name, Lit };
+// is a slot, a name or a literal number (Held: a name whose variable is
+// known to be the one its node keeps).
+enum class Read : uint8_t { Any, Slot, Name, Lit, Held };
+
+constexpr Read HeldOf(Read k) { return k == Read::Name ? Read::Held : k; }
 
 template <Read K>
 [[gnu::always_inline]] inline FastR OperandNumber(Runner& r, const CodeExpr& n) {
@@ -699,11 +702,12 @@ template <Read K>
         return v ? NumberOf(*v) : FastR{0, 0};
     }
     if constexpr (K == Read::Lit) return {n.iv, n.it};
+    if constexpr (K == Read::Held) return n.var ? NumberOf(*n.var) : FastR{0, 0};
     return n.ifn(r, n);
 }
 
 template <BinOp Op, Read L, Read R>
-FastR BinInt(Runner& r, const CodeExpr& n) {
+[[gnu::always_inline]] inline FastR BinIntOn(Runner& r, const CodeExpr& n) {
     FastR x = OperandNumber<L>(r, *n.pa);
     if (!x.t) return x;
     FastR y = OperandNumber<R>(r, *n.pb);
@@ -731,6 +735,28 @@ FastR BinInt(Runner& r, const CodeExpr& n) {
         if (y.v == 0) return {0, 0};
         return DoubleR(static_cast<double>(x.v) / static_cast<double>(y.v));
     default: return {Comparison(Op, x.v, y.v), vbBoolean};
+    }
+}
+
+// The same where a name's variable is to be found first.
+template <BinOp Op, Read L, Read R>
+[[gnu::noinline]] FastR BinIntBinding(Runner& r, const CodeExpr& n) {
+    return BinIntOn<Op, L, R>(r, n);
+}
+
+// An operator's number path. Where its left operand is read in place
+// (reading it runs no code), the names among the operands are checked to
+// keep their variables up front, so that the usual run makes no call
+// (nor keeps registers for one) where the right one is read in place too.
+template <BinOp Op, Read L, Read R>
+FastR BinInt(Runner& r, const CodeExpr& n) {
+    if constexpr (L != Read::Any && (L == Read::Name || R == Read::Name)) {
+        if ((L == Read::Name && !r.in_.Holds(n.pa->stamp)) || (R == Read::Name && !r.in_.Holds(n.pb->stamp)))
+            [[unlikely]]
+            return BinIntBinding<Op, L, R>(r, n);
+        return BinIntOn<Op, HeldOf(L), HeldOf(R)>(r, n);
+    } else {
+        return BinIntOn<Op, L, R>(r, n);
     }
 }
 
