@@ -701,6 +701,14 @@ const Case kGlobals[] = {
      "Function G()\n  Dim i, s\n  For i = 1 To 2\n    s = s & (y + i) & \",\"\n"
      "    If i = 1 Then ExecuteGlobal \"Dim y: y = 100\"\n  Next\n  G = s\nEnd Function\nOut.Echo F(), G()",
      "11,52,53, 1,102,\n"},
+    // A name on the right of a slot or a literal, and on the left of one:
+    // made by ExecuteGlobal after the first pass, then a text and Null.
+    {"NameOperandsRedefined",
+     "Function G()\n  Dim i, s\n  For i = 1 To 4\n    s = s & (i * y) & \"/\" & (2 - y) & \"/\" & (y Mod 3) & \",\"\n"
+     "    If i = 1 Then ExecuteGlobal \"Dim y: y = 7\"\n    If i = 2 Then y = \"5\"\n    If i = 3 Then y = Null\n  "
+     "Next\n"
+     "  G = s\nEnd Function\nOut.Echo G()",
+     "0/2/0,14/-5/1,15/-3/2,//,\n"},
     {"GlobalOfTheNameOfALocal",
      "Function H()\n  Dim i, t, s\n  t = 1\n  For i = 1 To 2\n    s = s & t & (w + 0) & \",\"\n"
      "    ExecuteGlobal \"t = 50: w = 9\"\n  Next\n  H = s & t\nEnd Function\nOut.Echo H(), t, w",
