@@ -175,9 +175,8 @@ public:
             case CodeOp::ForCheck: at = ForPast(op) ? ops + op.target : at + 1; break;
             case CodeOp::ForStep: {
                 // Stepped and checked at once (the check's error is the loop's, as the step's).
-                ForStep(op);
                 const CodeOp& check = ops[op.target];
-                at = ForPast(check) ? ops + check.target : ops + op.alt;
+                at = ForStepPast(op, check) ? ops + check.target : ops + op.alt;
                 break;
             }
             case CodeOp::MemberCall:
@@ -300,6 +299,7 @@ public:
     static Variant IntVariant(FastR f) { return Variant::OfWord(static_cast<VarType>(f.t), f.v); }
 
     void StoreElem(const CodeOp& op);
+    bool ForStepPast(const CodeOp& op, const CodeOp& check);
     size_t ForInit(const CodeOp& op, size_t pc);
     bool ForPast(const CodeOp& op);
     void ForStep(const CodeOp& op);
@@ -376,6 +376,26 @@ size_t CodeRunner::ForInit(const CodeOp& op, size_t pc) {
         now = Variant::Long(static_cast<int32_t>(nx));
     else
         Raise(6);
+}
+
+// The loop's counter stepped, then whether it is past its end (check the
+// loop's ForCheck): an Integer or Long counter of a loop of whole numbers
+// compared as it is written, anything else as ForStep and ForPast do.
+[[gnu::always_inline]] inline bool CodeRunner::ForStepPast(const CodeOp& op, const CodeOp& check) {
+    const LoopState& s = loops_[op.loop];
+    Variant& now = *s.var;
+    if (!s.isInt || !IntLike(now.type())) {
+        ForStep(op);
+        return ForPast(check);
+    }
+    int64_t nx = IntValue(now) + s.st;
+    if (!s.wide && nx >= -32768 && nx <= 32767)
+        now = Variant::Integer(static_cast<int16_t>(nx));
+    else if (nx >= INT32_MIN && nx <= INT32_MAX)
+        now = Variant::Long(static_cast<int32_t>(nx));
+    else
+        Raise(6);
+    return s.st >= 0 ? nx > s.hi : nx < s.hi;
 }
 
 namespace {

@@ -627,7 +627,8 @@ INSTANTIATE_TEST_SUITE_P(Elements, CompiledElements, ::testing::ValuesIn(kElemen
 // Elements of one index of arrays that are no local (globals, names made by
 // assigning, fields) read by compiled code: an index of each kind, the
 // conversions of the tree, the variable changed by the index's own call,
-// and the element's text given to a name that shares it.
+// and the element's text given to a name that shares it; and the top-level
+// loops of global counters around such reads.
 const Case kElementReads[] = {
     {"IndexesOfEachKind",
      "Dim g(4)\nFor i = 0 To 4: g(i) = \"t\" & i: Next\nFunction F()\n  Dim j, s\n  For j = 0 To 4 Step 2\n"
@@ -676,6 +677,21 @@ const Case kElementReads[] = {
      "  F = s\nEnd Function\nOut.Echo F(), h(5)\nFor i = 0 To 2\n  k = h(i)\n  s = s & k & \",\"\n"
      "  If i = 1 Then ExecuteGlobal \"Function h(n): h = \"\"new\"\" & n: End Function\"\nNext\nOut.Echo s",
      "fn0,e1,e2, fn5\nfn0,fn1,new2,\n"},
+    // A top-level loop of a global counter, stepped and checked at once:
+    // the counter made a Double and a text by the body, an Integer
+    // counter past 32767, a negative step, and a Long past its range
+    // (resumed, then ending the script).
+    {"GlobalCounterSteps",
+     "Set d = CreateObject(\"Scripting.Dictionary\")\nFor i = 1 To 6\n  s = s & i & TypeName(i) & \",\"\n  If i = 2 "
+     "Then i = 3.5\n"
+     "  If i = 4.5 Then i = \"5\"\nNext\nOut.Echo s, i, TypeName(i)\ns = \"\"\n"
+     "For j = 32765 To 32767\n  s = s & TypeName(j)\n  d(j) = 1\nNext\n"
+     "Out.Echo s, j, TypeName(j), d.Count\ns = \"\"\nFor j = 10 To 1 Step -4\n  s = s & j & \",\"\n"
+     "Next\nOut.Echo s, j\nOn Error Resume Next\nFor j = 2147483646 To 2147483647\n"
+     "  s = s & \"[\" & j & \"]\"\nNext\nOut.Echo s, Err.Number, j\nOn Error GoTo 0\n"
+     "For j = 2147483646 To 2147483647\n  n = n + 1\nNext",
+     "1Integer,2Integer,4.5Double,6Double, 7 Double\nIntegerIntegerInteger 32768 Long 3\n10,6,2, -2\n"
+     "10,6,2,[2147483646][2147483647] 6 2147483647\nerror 6 at 25:1"},
     {"FieldArrayOfTwoInstances",
      "Class C\n  Public a\n  Function Cat()\n    Dim i, s, k\n    For i = 0 To UBound(a)\n      k = a(i)\n"
      "      s = s & k\n    Next\n    Cat = s\n  End Function\nEnd Class\nSet p = New C\np.a = Array(\"p\", \"q\")\n"
