@@ -916,17 +916,17 @@ CodeExpr::Fn CallsBinFor(const CodeExpr& n) {
     }
 }
 
-// A name with one argument, where no argument is a call: while the name is a
-// variable that holds an array, its element, the index read as a number
-// where it has a number path (K: in place where it is a slot, a name or a
-// literal) and the element given where it is (no copy, one bounds check);
-// anything else CallValue's way.
 [[gnu::noinline]] const Variant& OtherElement1(const CodeExpr& n, const Variant* var, int32_t at, Variant& tmp) {
     // Reading the index made the variable something else.
     tmp = IndexedOther(n, const_cast<Variant&>(*var), &at, nullptr, InvokeKind::Get);
     return tmp;
 }
 
+// A name with one argument, where no argument is a call: while the name is a
+// variable that holds an array, its element, the index read as a number
+// where it has a number path (K: in place where it is a slot, a name or a
+// literal) and the element given where it is (no copy, one bounds check);
+// anything else CallValue's way.
 template <Read K>
 const Variant& NameElement1Value(Runner& r, const CodeExpr& n, Variant& tmp) {
     const Variant* var = NodeVar(r.in_, n, NameOf(n));
