@@ -738,8 +738,11 @@ template <BinOp Op>
 }
 
 // How an operator reads an operand: through its ifn, or in place where it
-// is a slot, a name or a literal number.
-enum class Read : uint8_t { Any, Slot, Name, Lit };
+// is a slot, a name or a literal number (Held: a name whose variable is
+// known to be the one its node keeps).
+enum class Read : uint8_t { Any, Slot, Name, Lit, Held };
+
+constexpr Read HeldOf(Read k) { return k == Read::Name ? Read::Held : k; }
 
 template <Read K>
 [[gnu::always_inline]] inline FastR OperandNumber(Runner& r, const CodeExpr& n) {
@@ -749,11 +752,12 @@ template <Read K>
         return v ? NumberOf(*v) : FastR{0, 0};
     }
     if constexpr (K == Read::Lit) return {n.iv, n.it};
+    if constexpr (K == Read::Held) return n.var ? NumberOf(*n.var) : FastR{0, 0};
     return n.ifn(r, n);
 }
 
 template <BinOp Op, Read L, Read R>
-FastR BinInt(Runner& r, const CodeExpr& n) {
+[[gnu::always_inline]] inline FastR BinIntOn(Runner& r, const CodeExpr& n) {
     FastR x = OperandNumber<L>(r, *n.pa);
     if (!x.t) return x;
     FastR y = OperandNumber<R>(r, *n.pb);
@@ -781,6 +785,28 @@ FastR BinInt(Runner& r, const CodeExpr& n) {
         if (y.v == 0) return {0, 0};
         return DoubleR(static_cast<double>(x.v) / static_cast<double>(y.v));
     default: return {Comparison(Op, x.v, y.v), vbBoolean};
+    }
+}
+
+// The same where a name's variable is to be found first.
+template <BinOp Op, Read L, Read R>
+[[gnu::noinline]] FastR BinIntBinding(Runner& r, const CodeExpr& n) {
+    return BinIntOn<Op, L, R>(r, n);
+}
+
+// An operator's number path. Where its left operand is read in place
+// (reading it runs no code), the names among the operands are checked to
+// keep their variables up front, so that the usual run makes no call
+// (nor keeps registers for one) where the right one is read in place too.
+template <BinOp Op, Read L, Read R>
+FastR BinInt(Runner& r, const CodeExpr& n) {
+    if constexpr (L != Read::Any && (L == Read::Name || R == Read::Name)) {
+        if ((L == Read::Name && !r.in_.Holds(n.pa->stamp)) || (R == Read::Name && !r.in_.Holds(n.pb->stamp)))
+            [[unlikely]]
+            return BinIntBinding<Op, L, R>(r, n);
+        return BinIntOn<Op, HeldOf(L), HeldOf(R)>(r, n);
+    } else {
+        return BinIntOn<Op, L, R>(r, n);
     }
 }
 
@@ -920,6 +946,46 @@ CodeExpr::Fn CallsBinFor(const CodeExpr& n) {
     }
 }
 
+[[gnu::noinline]] const Variant& OtherElement1(const CodeExpr& n, const Variant* var, int32_t at, Variant& tmp) {
+    // Reading the index made the variable something else.
+    tmp = IndexedOther(n, const_cast<Variant&>(*var), &at, nullptr, InvokeKind::Get);
+    return tmp;
+}
+
+// A name with one argument, where no argument is a call: while the name is a
+// variable that holds an array, its element, the index read as a number
+// where it has a number path (K: in place where it is a slot, a name or a
+// literal) and the element given where it is (no copy, one bounds check);
+// anything else CallValue's way.
+template <Read K>
+const Variant& NameElement1Value(Runner& r, const CodeExpr& n, Variant& tmp) {
+    const Variant* var = NodeVar(r.in_, n, NameOf(n));
+    const NameKind k = n.nameKind;
+    if ((k == NameKind::Global || k == NameKind::Implicit || k == NameKind::Field) && var->IsArray()) [[likely]] {
+        const CodeExpr& x = r.Arg(n, 0);
+        int32_t at;
+        if (K == Read::Any || !IndexNumber(OperandNumber<K>(r, x), at)) at = IndexOf(r, x);
+        if (!var->IsArray()) [[unlikely]]
+            return OtherElement1(n, var, at, tmp);
+        const Array& a = *var->array();
+        return a.data[ElemOffset(a, &at, 1)];
+    }
+    // A call of a script procedure: the site is CallValue's from here on
+    // (the node is the body's own).
+    if (k == NameKind::GlobalProc) const_cast<CodeExpr&>(n).fn = CallValue<1>;
+    return CallValue<1>(r, n, tmp);
+}
+
+// The value function of a Call node of one argument that is no call.
+CodeExpr::Fn NameElement1For(const CodeExpr& n) {
+    switch (ReadOf(*n.argp[0])) {
+    case Read::Slot: return NameElement1Value<Read::Slot>;
+    case Read::Name: return NameElement1Value<Read::Name>;
+    case Read::Lit: return NameElement1Value<Read::Lit>;
+    default: return NameElement1Value<Read::Any>;
+    }
+}
+
 } // namespace
 
 // The body of f's procedure (code) run in f, whose arguments are bound and
@@ -1031,7 +1097,17 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
     const CodeExpr& x = *op.px;
     auto& a = static_cast<AssignStmt&>(*op.stmt);
     Variant v;
-    if (const Variant& r = x.fn(*this, x, v); &r != &v) v = r;
+    if (const Variant& r = x.fn(*this, x, v); &r != &v) {
+        // A value given where it is (a variable, an element): copied straight
+        // into the name's variable while that is known (the copy reads it
+        // before the old value ends, so it may be that very variable or lie
+        // in it).
+        if (!r.IsObject() && in_.Holds(op.stamp) && op.var && !(op.global && op.global->isConst)) {
+            *op.var = r;
+            return;
+        }
+        v = r;
+    }
     if (!v.IsObject()) {
         if (Variant* dst = TargetOf(op, static_cast<IdentExpr&>(*a.target))) {
             *dst = std::move(v);
@@ -1182,7 +1258,7 @@ void BindNode(ProcCode& code, CodeExpr& n) {
     case CodeExpr::Call:
         switch (n.argCount) {
         case 0: n.fn = CallValue<0>; break;
-        case 1: n.fn = n.procArgs ? CallValue<1, true> : CallValue<1>; break;
+        case 1: n.fn = n.procArgs ? CallValue<1, true> : NameElement1For(n); break;
         case 2: n.fn = n.procArgs ? CallValue<2, true> : CallValue<2>; break;
         case 3: n.fn = n.procArgs ? CallValue<3, true> : CallValue<3>; break;
         default: n.fn = n.procArgs ? CallValue<4, true> : CallValue<4>; break;

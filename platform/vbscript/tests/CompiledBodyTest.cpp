@@ -624,6 +624,91 @@ const Case kElements[] = {
 INSTANTIATE_TEST_SUITE_P(Elements, CompiledElements, ::testing::ValuesIn(kElements),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// Elements of one index of arrays that are no local (globals, names made by
+// assigning, fields) read by compiled code: an index of each kind, the
+// conversions of the tree, the variable changed by the index's own call,
+// and the element's text given to a name that shares it; and the top-level
+// loops of global counters around such reads.
+const Case kElementReads[] = {
+    {"IndexesOfEachKind",
+     "Dim g(4)\nFor i = 0 To 4: g(i) = \"t\" & i: Next\nFunction F()\n  Dim j, s\n  For j = 0 To 4 Step 2\n"
+     "    s = s & g(j) & g(2) & g(j Mod 3)\n  Next\n  F = s\nEnd Function\nFor i = 0 To 4\n  k = g(i)\n"
+     "  s = s & k & g(4 - i) & g(i \\ 2) & \",\"\nNext\nk = k & \"x\"\nOut.Echo s, F(), k, g(4)",
+     "t0t4t0,t1t3t0,t2t2t1,t3t1t1,t4t0t2, t0t2t0t2t2t2t4t2t1 t4x t4\n"},
+    {"IndexConversions",
+     "Class Ix\n  Public Default Property Get V: V = 2: End Property\nEnd Class\nDim g(3)\n"
+     "For i = 0 To 3: g(i) = \"e\" & i: Next\nSet o = New Ix\nx = Array(Empty, \"3\", 1.5, 2.5, True, o, Null, \"z\")\n"
+     "On Error Resume Next\nFor i = 0 To 7\n  k = \"-\"\n  k = g(x(i))\n  s = s & k & Err.Number & \",\"\n  Err.Clear\n"
+     "Next\nOut.Echo s",
+     "e00,e30,e20,e20,-9,e20,-94,-13,\n"},
+    {"OutOfRangeEndsTheScriptAtItsLine", "Dim g(2)\nFor i = 0 To 5\n  k = g(i)\n  n = n + 1\nNext", "error 9 at 3:3"},
+    {"OutOfRangeResumedKeepsTheName",
+     "Dim g(2)\ng(2) = \"last\"\nOn Error Resume Next\nFor i = 1 To 4\n  k = g(i + 1)\n"
+     "  s = s & k & Err.Number & \",\"\n  Err.Clear\nNext\nOut.Echo s",
+     "last0,last9,last9,last9,\n"},
+    // The index's call grows the array, or makes its variable a
+    // dictionary: the element read after it, as the tree reads it.
+    {"IndexCallReDimsTheArray",
+     "Dim g()\nReDim g(0)\ng(0) = \"a\"\nFunction Grow(n)\n  ReDim Preserve g(n)\n  g(n) = \"v\" & n\n"
+     "  Grow = n\nEnd Function\nFor i = 1 To 3\n  k = g(Grow(i))\n  s = s & k & UBound(g)\nNext\nOut.Echo s, g(0)",
+     "v11v22v33 a\n"},
+    {"IndexCallMakesTheVariableADictionary",
+     "Dim g(2)\ng(1) = \"one\"\nSet d = CreateObject(\"Scripting.Dictionary\")\nd(1) = \"d1\"\n"
+     "Function Pick()\n  If i = 2 Then Set g = d\n  Pick = 1\nEnd Function\nFor i = 1 To 3\n  k = g(Pick())\n"
+     "  s = s & k & \",\"\nNext\nOut.Echo s, TypeName(g)",
+     "one,d1,d1, Dictionary\n"},
+    // The name means something else from one pass to the next.
+    {"NameChangesWhatItHolds",
+     "Dim g(1)\ng(0) = \"x\"\nSet d = CreateObject(\"Scripting.Dictionary\")\nd(0) = \"dict\"\n"
+     "Function h(n)\n  h = \"fn\" & n\nEnd Function\nOn Error Resume Next\nFor i = 1 To 5\n  k = \"-\"\n  k = g(0)\n"
+     "  s = s & k & Err.Number & \",\"\n  Err.Clear\n  If i = 1 Then g = 5\n  If i = 2 Then Set g = d\n"
+     "  If i = 3 Then ExecuteGlobal \"Dim g(0): g(0) = \"\"new\"\"\"\n  If i = 4 Then g = Array(\"arr\")\nNext\n"
+     "Out.Echo s",
+     "x0,-13,dict0,new0,arr0,\n"},
+    {"ArrayGrownByReference",
+     "Dim g()\nReDim g(0)\nSub Grow(x, n)\n  ReDim Preserve x(n)\n  x(n) = \"r\" & n\nEnd Sub\n"
+     "For i = 1 To 3\n  Grow g, i\n  k = g(i)\n  s = s & k & UBound(g)\nNext\nOut.Echo s",
+     "r11r22r33\n"},
+    // A site that called a procedure reads the array a local of its name
+    // made by Execute holds, and calls the procedure ExecuteGlobal made anew.
+    {"SiteOfAProcedureThenOfAnArray",
+     "Function h(n)\n  h = \"fn\" & n\nEnd Function\nFunction F()\n  Dim i, s, k\n  For i = 0 To 2\n    k = h(i)\n"
+     "    s = s & k & \",\"\n    If i = 0 Then Execute \"Dim h(2): h(1) = \"\"e1\"\": h(2) = \"\"e2\"\"\"\n  Next\n"
+     "  F = s\nEnd Function\nOut.Echo F(), h(5)\nFor i = 0 To 2\n  k = h(i)\n  s = s & k & \",\"\n"
+     "  If i = 1 Then ExecuteGlobal \"Function h(n): h = \"\"new\"\" & n: End Function\"\nNext\nOut.Echo s",
+     "fn0,e1,e2, fn5\nfn0,fn1,new2,\n"},
+    // A top-level loop of a global counter, stepped and checked at once:
+    // the counter made a Double and a text by the body, an Integer
+    // counter past 32767, a negative step, and a Long past its range
+    // (resumed, then ending the script).
+    {"GlobalCounterSteps",
+     "Set d = CreateObject(\"Scripting.Dictionary\")\nFor i = 1 To 6\n  s = s & i & TypeName(i) & \",\"\n  If i = 2 "
+     "Then i = 3.5\n"
+     "  If i = 4.5 Then i = \"5\"\nNext\nOut.Echo s, i, TypeName(i)\ns = \"\"\n"
+     "For j = 32765 To 32767\n  s = s & TypeName(j)\n  d(j) = 1\nNext\n"
+     "Out.Echo s, j, TypeName(j), d.Count\ns = \"\"\nFor j = 10 To 1 Step -4\n  s = s & j & \",\"\n"
+     "Next\nOut.Echo s, j\nOn Error Resume Next\nFor j = 2147483646 To 2147483647\n"
+     "  s = s & \"[\" & j & \"]\"\nNext\nOut.Echo s, Err.Number, j\nOn Error GoTo 0\n"
+     "For j = 2147483646 To 2147483647\n  n = n + 1\nNext",
+     "1Integer,2Integer,4.5Double,6Double, 7 Double\nIntegerIntegerInteger 32768 Long 3\n10,6,2, -2\n"
+     "10,6,2,[2147483646][2147483647] 6 2147483647\nerror 6 at 25:1"},
+    {"FieldArrayOfTwoInstances",
+     "Class C\n  Public a\n  Function Cat()\n    Dim i, s, k\n    For i = 0 To UBound(a)\n      k = a(i)\n"
+     "      s = s & k\n    Next\n    Cat = s\n  End Function\nEnd Class\nSet p = New C\np.a = Array(\"p\", \"q\")\n"
+     "Set q = New C\nq.a = Array(1, 2, 3)\nOut.Echo p.Cat(), q.Cat(), p.Cat()",
+     "pq 123 pq\n"},
+    // The element copied into the name that holds its array, into itself,
+    // into a constant, and an object element (its default value).
+    {"CopiedIntoTheNameThatHoldsIt",
+     "Class V\n  Public Default Property Get Val: Val = \"dv\": End Property\nEnd Class\nConst c = 1\n"
+     "For i = 0 To 1\n  a = Array(\"in\" & i, 2)\n  a = a(0)\n  a = a\n  s = s & a & \",\"\nNext\n"
+     "Set o = New V\nb = Array(o)\nFor i = 0 To 0\n  k = b(0)\nNext\nOn Error Resume Next\n"
+     "For i = 0 To 0\n  c = b(0)\nNext\nOut.Echo s, k, TypeName(k), Err.Number, c",
+     "in0,in1, dv String 501 1\n"},
+};
+INSTANTIATE_TEST_SUITE_P(ElementReads, CompiledElements, ::testing::ValuesIn(kElementReads),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 // Global names read by compiled code follow what makes or redefines them.
 const Case kGlobals[] = {
     {"RedefinedByExecuteGlobal",
@@ -632,6 +717,14 @@ const Case kGlobals[] = {
      "Function G()\n  Dim i, s\n  For i = 1 To 2\n    s = s & (y + i) & \",\"\n"
      "    If i = 1 Then ExecuteGlobal \"Dim y: y = 100\"\n  Next\n  G = s\nEnd Function\nOut.Echo F(), G()",
      "11,52,53, 1,102,\n"},
+    // A name on the right of a slot or a literal, and on the left of one:
+    // made by ExecuteGlobal after the first pass, then a text and Null.
+    {"NameOperandsRedefined",
+     "Function G()\n  Dim i, s\n  For i = 1 To 4\n    s = s & (i * y) & \"/\" & (2 - y) & \"/\" & (y Mod 3) & \",\"\n"
+     "    If i = 1 Then ExecuteGlobal \"Dim y: y = 7\"\n    If i = 2 Then y = \"5\"\n    If i = 3 Then y = Null\n  "
+     "Next\n"
+     "  G = s\nEnd Function\nOut.Echo G()",
+     "0/2/0,14/-5/1,15/-3/2,//,\n"},
     {"GlobalOfTheNameOfALocal",
      "Function H()\n  Dim i, t, s\n  t = 1\n  For i = 1 To 2\n    s = s & t & (w + 0) & \",\"\n"
      "    ExecuteGlobal \"t = 50: w = 9\"\n  Next\n  H = s & t\nEnd Function\nOut.Echo H(), t, w",
