@@ -388,6 +388,20 @@ size_t CodeRunner::ForInit(const CodeOp& op, size_t pc) {
     return s.down ? c < 0 : c > 0;
 }
 
+// An Integer or Long counter of a loop of whole numbers stepped: an Integer
+// while it fits one (unless the loop's values are wider), then a Long, then
+// overflow. The new count.
+[[gnu::always_inline]] static inline int64_t StepWhole(const LoopState& s, Variant& now) {
+    const int64_t nx = IntValue(now) + s.st;
+    if (!s.wide && nx >= -32768 && nx <= 32767)
+        now = Variant::Integer(static_cast<int16_t>(nx));
+    else if (nx >= INT32_MIN && nx <= INT32_MAX)
+        now = Variant::Long(static_cast<int32_t>(nx));
+    else
+        Raise(6);
+    return nx;
+}
+
 [[gnu::always_inline]] inline void CodeRunner::ForStep(const CodeOp& op) {
     const LoopState& s = loops_[op.loop];
     Variant& now = *s.var;
@@ -395,13 +409,7 @@ size_t CodeRunner::ForInit(const CodeOp& op, size_t pc) {
         now = Binary(BinOp::Add, now, s.inc);
         return;
     }
-    int64_t nx = IntValue(now) + s.st;
-    if (!s.wide && nx >= -32768 && nx <= 32767)
-        now = Variant::Integer(static_cast<int16_t>(nx));
-    else if (nx >= INT32_MIN && nx <= INT32_MAX)
-        now = Variant::Long(static_cast<int32_t>(nx));
-    else
-        Raise(6);
+    StepWhole(s, now);
 }
 
 // An Integer or Long counter stepped by an Integer or Long is compared
@@ -410,13 +418,7 @@ size_t CodeRunner::ForInit(const CodeOp& op, size_t pc) {
     const LoopState& s = loops_[op.loop];
     Variant& now = *s.var;
     if (s.isInt && IntLike(now.type()) && check.loop == op.loop) {
-        const int64_t nx = IntValue(now) + s.st;
-        if (!s.wide && nx >= -32768 && nx <= 32767)
-            now = Variant::Integer(static_cast<int16_t>(nx));
-        else if (nx >= INT32_MIN && nx <= INT32_MAX)
-            now = Variant::Long(static_cast<int32_t>(nx));
-        else
-            Raise(6);
+        const int64_t nx = StepWhole(s, now);
         return s.st >= 0 ? nx > s.hi : nx < s.hi;
     }
     ForStep(op);
