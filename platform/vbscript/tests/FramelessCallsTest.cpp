@@ -51,9 +51,11 @@ const Case kCases[] = {
      "Dim arr(2), g, o\nSet o = New K\nSub Run()\n  Dim loc, i, s\n  For i = 1 To 2\n"
      "    g = 1234: loc = 5678: arr(1) = 99: o.v = 4321\n"
      "    s = Sum2(g, loc) & \" \" & Sum2(arr(1), o.v) & \" \" & Sum2(C, 1) & \" \" & Sum2(i, -i)\n"
-     "    s = s & \" \" & Bump(g) & \" \" & g & \" \" & Bump(loc) & \" \" & loc & \" \" & Bump(arr(1)) & \" \" & arr(1)\n"
+     "    s = s & \" \" & Bump(g) & \" \" & g & \" \" & Bump(loc) & \" \" & loc\n"
+     "    s = s & \" \" & Bump(arr(1)) & \" \" & arr(1)\n"
      "    s = s & \" \" & Bump(o.v) & \" \" & o.v & \" \" & Bump(C) & \" \" & C\n"
-     "    s = s & \" \" & BumpVal(loc) & \" \" & loc & \" \" & Bump((loc)) & \" \" & loc & \" \" & Bump(loc + 0) & \" \" & loc\n"
+     "    s = s & \" \" & BumpVal(loc) & \" \" & loc & \" \" & Bump((loc)) & \" \" & loc\n"
+     "    s = s & \" \" & Bump(loc + 0) & \" \" & loc\n"
      "    Out.Echo s\n  Next\nEnd Sub\nRun\nFor i = 1 To 2\n  g = 1234\n"
      "  s = Sum2(g, i) & \" \" & Bump(g) & \" \" & g & \" \" & BumpVal(i * 1000) & \" \" & Bump(i * 1000) & \" \" & i\n"
      "  Out.Echo s\nNext",
