@@ -94,6 +94,9 @@ public:
     // The same for f, the frame just made the current one.
     CodeRunner(Interp& in, Frame& f, ProcCode& code)
         : in_(in), fr_(f), slots_(f.slots), code_(code), ops_(code.ops.data()) {}
+    // The same over slots of a call run without a frame (RunPure; f the caller's).
+    CodeRunner(Interp& in, Frame& f, ProcCode& code, Variant** slots)
+        : in_(in), fr_(f), slots_(slots), code_(code), ops_(code.ops.data()) {}
 
     CodeRunner(const CodeRunner&) = delete;
     CodeRunner& operator=(const CodeRunner&) = delete;
@@ -547,7 +550,7 @@ void BindCallMode(const CodeExpr& n) {
         if (LeafValue(*p))
             n.callMode = CodeExpr::LeafCall;
         else if (static_cast<size_t>(n.argCount) == p->params.size())
-            n.callMode = CodeExpr::FrameCall;
+            n.callMode = PureCallSite(n, *CodeOf(*p)) ? CodeExpr::PureCall : CodeExpr::FrameCall;
     }
 }
 
@@ -604,6 +607,77 @@ IdentExpr& NameOf(const CodeExpr& n) {
     return true;
 }
 
+// A pure body (ProcCode::pure) run for the call n on slots of its own: its
+// arguments' values (each a number) in its parameters, its other variables
+// Empty, its value in out; false, with nothing changed, where an argument
+// or a number path of the body gives no number (or the call would find no
+// room), and the call is then made as usual.
+template <size_t Count>
+[[gnu::always_inline]] inline bool RunPure(Runner& r, ProcCode& code, Variant& out) {
+    Variant* const own = code.pureOwn.get();
+    for (size_t i = Count; i < code.slots; ++i) new (&own[i]) Variant();
+    Runner cr(r.in_, r.fr_, code, code.pureSlots.get());
+    const ProcCode::PureOp* const ops = code.pureOps.data();
+    const ProcCode::PureOp* at = ops;
+    for (;;) {
+        const ProcCode::PureOp& op = *at;
+        switch (op.kind) {
+        case CodeOp::Store: {
+            FastR f = TryStepNumber(cr, *op.px);
+            if (!f.t) return false;
+            new (&own[op.slot]) Variant(Runner::IntVariant(f));
+            ++at;
+            break;
+        }
+        case CodeOp::Copy:
+            new (&own[op.slot]) Variant(Variant::OfWord(own[op.b].type(), own[op.b].currencyScaled()));
+            ++at;
+            break;
+        case CodeOp::Jump: at = ops + op.target; break;
+        case CodeOp::JumpIf: {
+            FastR f = TryNumber(cr, *op.px);
+            if (!f.t) return false;
+            const bool c = f.t == vbDouble ? DoubleOf(f) != 0 : f.v != 0;
+            at = c == op.jumpWhen ? ops + op.target : at + 1;
+            break;
+        }
+        default: { // a Return
+            const Variant& v = own[code.result >= 0 ? code.result : code.slots];
+            out.~Variant();
+            new (&out) Variant(Variant::OfWord(v.type(), v.currencyScaled()));
+            return true;
+        }
+        }
+    }
+}
+
+template <size_t Count>
+[[gnu::noinline]] bool PureValue(Runner& r, const CodeExpr& n, ProcCode& code, Variant& out) {
+    if (!code.pure || !r.in_.CallRoom()) return false;
+    Variant* const own = code.pureOwn.get();
+    // (each argument reads variables and literals only, so that the call
+    // made as usual after all reads them again as the first time)
+    bool ok = true;
+    for (size_t i = 0; i < Count && ok; ++i) {
+        const CodeExpr& a = r.Arg(n, i);
+        FastR f;
+        if (a.byRef) {
+            const Variant* v =
+                a.kind == CodeExpr::Slot ? r.slots_[a.slot] : NodeVar(r.in_, a, static_cast<IdentExpr&>(*a.tree));
+            if (!v) return false;
+            f = NumberOf(*v);
+        } else if (f = TryStepNumber(r, a); !f.t) {
+            Variant t;
+            f = NumberOf(a.fn(r, a, t));
+        }
+        ok = f.t != 0;
+        new (&own[i]) Variant(Runner::IntVariant(f));
+    }
+    if (ok && RunPure<Count>(r, code, out)) return true;
+    if (++code.pureMisses > kPureMisses) code.pure = false;
+    return false;
+}
+
 template <size_t Count, bool CallArgs = false>
 const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     auto& ce = static_cast<CallExpr&>(*n.tree);
@@ -613,8 +687,9 @@ const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
         tmp = ce.CallExpr::Eval(r.in_);
         return tmp;
     }
-    if (n.callMode == CodeExpr::FrameCall) {
+    if (n.callMode >= CodeExpr::FrameCall) {
         Proc* p = n.proc;
+        if (n.callMode == CodeExpr::PureCall && PureValue<Count>(r, n, *p->code, tmp)) return tmp;
         r.CallOf<Count, !CallArgs>(n, p, nullptr, *CodeOf(*p), tmp);
         return tmp;
     }
