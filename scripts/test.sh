@@ -86,5 +86,11 @@ if [ "$build_type" = "Sanitize" ]; then
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
   export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  # Unoptimised and instrumented, a script call's native frames take several
+  # times the stack they take in the normal build, so the script
+  # interpreter's stack check (error 28) would end a recursion before its
+  # call-depth limit, which the tests check at its edge: twice the usual
+  # stack, where the limit allows.
+  ulimit -s 16384 2>/dev/null || true
 fi
 ctest --test-dir "$build_dir" --output-on-failure -j "$test_jobs" --no-tests=error
