@@ -337,6 +337,8 @@ public:
     static void Called(Interp& in, Frame& f, ProcCode& code, Variant& out);
     static void RunCalled(Interp& in, Frame& f, ProcCode& code, Variant& out);
     void ValueArg(Frame& f, const ProcCode& code, const CodeExpr& a, size_t i);
+    void ValueArgHere(Frame& f, const ProcCode& code, const CodeExpr& a, size_t i);
+    void HoldArg(Frame& f, const ProcCode& code, size_t i);
     Variant* NameArg(const CodeExpr& a);
     Variant* NameArgSlow(IdentExpr& id);
 };
@@ -1101,16 +1103,28 @@ CodeExpr::Fn NameElement1For(const CodeExpr& n) {
 // evaluated into f's slot; an object or array made for it is held by the
 // frame (as BindFrameArg holds it), so that it ends after the frame's
 // variables.
-[[gnu::noinline]] void CodeRunner::ValueArg(Frame& f, const ProcCode& code, const CodeExpr& a, size_t i) {
+[[gnu::always_inline]] inline void CodeRunner::ValueArgHere(Frame& f, const ProcCode& code, const CodeExpr& a,
+                                                            size_t i) {
     // (the slot, Empty and seen by no code yet, is the node's temporary)
-    if (const Variant& r = a.fn(*this, a, f.own[i]); &r != &f.own[i]) f.own[i] = r;
-    if (f.own[i].IsObject() || f.own[i].IsArray()) {
-        Variant* h = f.Hold(std::move(f.own[i]));
-        if (((code.byVal >> i) & 1) != 0)
-            f.own[i] = *h;
-        else
-            f.Bind(i, h);
-    }
+    Variant& slot = f.own[i];
+    if (const Variant& r = a.fn(*this, a, slot); &r != &slot) [[unlikely]]
+        slot = r;
+    if (slot.IsObject() || slot.IsArray()) [[unlikely]]
+        HoldArg(f, code, i);
+}
+
+// The same in a function of its own.
+[[gnu::noinline]] void CodeRunner::ValueArg(Frame& f, const ProcCode& code, const CodeExpr& a, size_t i) {
+    ValueArgHere(f, code, a, i);
+}
+
+// Argument i, an object or array in f's slot, held by the frame (ValueArg).
+[[gnu::noinline]] void CodeRunner::HoldArg(Frame& f, const ProcCode& code, size_t i) {
+    Variant* h = f.Hold(std::move(f.own[i]));
+    if (((code.byVal >> i) & 1) != 0)
+        f.own[i] = *h;
+    else
+        f.Bind(i, h);
 }
 
 // The variable a name passed by reference stands for: the one its node
@@ -1148,7 +1162,11 @@ template <size_t Count, bool Inline>
                 new (&f.own[i]) Variant(IntVariant(r));
                 continue;
             }
-            ValueArg(f, code, a, i);
+            // (a call's value, as Ack(m - 1, Ack(m, n - 1)) passes it: evaluated here)
+            if (a.kind == CodeExpr::SelfCall)
+                ValueArgHere(f, code, a, i);
+            else
+                ValueArg(f, code, a, i);
             continue;
         }
         Variant* v = a.kind == CodeExpr::Slot ? slots_[a.slot] : NameArg(a);

@@ -188,6 +188,23 @@ const Case kFrames[] = {
      "acc = \"\"\nFor i = 1 To 3\n  acc = Join2(Word(i), acc)\n  Set o = MakeK(i)\nNext\n"
      "Out.Echo acc, o.name\nSet o = Nothing\nOut.Echo \"done\"",
      "end 1\nend 2\nwww-ww-w- 3\nend 3\ndone\n"},
+    // A function's own value passed to itself (an array, an object, a text),
+    // its parameter assigned in the callee; an error inside the argument's
+    // call resumed by the caller.
+    {"SelfCallsValuesAsArguments",
+     "Class Box\n  Public v\n  Private Sub Class_Terminate(): Out.Echo \"end \" & v: End Sub\nEnd Class\n"
+     "Function R(n, v)\n  If n = 0 Then\n    R = v\n  Else\n    v = n\n    R = R(n - 1, R(0, Array(v, n)))\n"
+     "  End If\nEnd Function\n"
+     "Function S(n, o)\n  If n = 0 Then\n    Set S = o\n  Else\n    o.v = o.v & n\n    Set S = S(n - 1, S(0, o))\n"
+     "  End If\nEnd Function\n"
+     "Function T(n, s)\n  If n = 0 Then\n    T = s & \".\"\n  Else\n    s = s & n\n    T = T(n - 1, T(0, s)) & s\n"
+     "  End If\nEnd Function\n"
+     "Function Q(n, m)\n  If n = 0 Then\n    Q = 10 / m\n  Else\n    On Error Resume Next\n    Q = \"kept\"\n"
+     "    Q = Q(0, Q(0, m))\n    Q = Q & Err.Number\n  End If\nEnd Function\n"
+     "Set b = New Box\nb.v = \"b\"\na = R(2, 0)\n"
+     "Out.Echo TypeName(a), UBound(a), TypeName(a(0)), a(1), S(3, b).v, b.v, T(2, \"t\"), Q(1, 0), Q(1, 5)\n"
+     "Set b = Nothing\nOut.Echo \"done\"",
+     "Variant() 1 Integer 1 b321 b321 t2.1..t2.1t2 kept11 50\nend b321\ndone\n"},
     {"ByReferenceParameterPassedOn",
      "Sub Inner(y): y = y * 2: End Sub\nSub Outer(x): Inner x: x = x + 1: End Sub\n"
      "v = 3: Outer v: Outer v\nOut.Echo v",
