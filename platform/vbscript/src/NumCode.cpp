@@ -1380,14 +1380,10 @@ forStep : {
     const LoopState& s = loops[op->at];
     Variant& now = *s.var;
     if (!s.isInt || !IsIntLike(now.type())) VB_NUM_FAIL;
-    int64_t nx = now.currencyScaled() + s.st;
-    if (!s.wide && nx >= -32768 && nx <= 32767)
-        now = Variant::Integer(static_cast<int16_t>(nx));
-    else if (nx >= INT32_MIN && nx <= INT32_MAX)
-        now = Variant::Long(static_cast<int32_t>(nx));
-    else
-        VB_NUM_FAIL; // 6, as usual
-    if (s.st >= 0 ? nx > s.hi : nx < s.hi) VB_NUM_GO(op->jump);
+    const FastR nx = FitInteger(now.currencyScaled() + s.st, !s.wide);
+    if (!nx.t) VB_NUM_FAIL; // 6, as usual
+    now = Variant::OfWord(static_cast<VarType>(nx.t), nx.v);
+    if (s.st >= 0 ? nx.v > s.hi : nx.v < s.hi) VB_NUM_GO(op->jump);
     VB_NUM_GO(op->jump2);
 }
 }

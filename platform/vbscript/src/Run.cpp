@@ -397,14 +397,10 @@ size_t CodeRunner::ForInit(const CodeOp& op, size_t pc) {
 // while it fits one (unless the loop's values are wider), then a Long, then
 // overflow. The new count.
 [[gnu::always_inline]] static inline int64_t StepWhole(const LoopState& s, Variant& now) {
-    const int64_t nx = IntValue(now) + s.st;
-    if (!s.wide && nx >= -32768 && nx <= 32767)
-        now = Variant::Integer(static_cast<int16_t>(nx));
-    else if (nx >= INT32_MIN && nx <= INT32_MAX)
-        now = Variant::Long(static_cast<int32_t>(nx));
-    else
-        Raise(6);
-    return nx;
+    const FastR f = FitInteger(IntValue(now) + s.st, !s.wide);
+    if (!f.t) Raise(6);
+    now = Variant::OfWord(static_cast<VarType>(f.t), f.v);
+    return f.v;
 }
 
 [[gnu::always_inline]] inline void CodeRunner::ForStep(const CodeOp& op) {

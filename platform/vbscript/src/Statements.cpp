@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Code.h"
 #include "FastPath.h"
 #include "Interp.h"
 #include "LoopCode.h"
@@ -174,13 +175,9 @@ Flow ForStmt::Exec(Interp& in) {
                 now = Binary(BinOp::Add, now, inc);
                 continue;
             }
-            int64_t nx = IntValue(now) + st;
-            if (!wide && nx >= -32768 && nx <= 32767)
-                now = Variant::Integer(static_cast<int16_t>(nx));
-            else if (nx >= INT32_MIN && nx <= INT32_MAX)
-                now = Variant::Long(static_cast<int32_t>(nx));
-            else
-                Raise(6);
+            const FastR nx = FitInteger(IntValue(now) + st, !wide);
+            if (!nx.t) Raise(6);
+            now = Variant::OfWord(static_cast<VarType>(nx.t), nx.v);
         }
         return Flow::Normal;
     }
