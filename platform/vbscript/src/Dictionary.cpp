@@ -331,11 +331,7 @@ public:
             // Ended once the dictionary is empty (a Class_Terminate they run
             // may use it).
             std::vector<Variant> keys = std::move(keys_), values = std::move(values_);
-            keys_.clear();
-            values_.clear();
-            holes_ = 0;
-            index_.Clear();
-            texts_.Clear();
+            Clear();
             return {};
         }
         case kCompareMode:
@@ -471,13 +467,17 @@ private:
         Forget();
         Squeeze();
         index_.Clear();
-        texts_.Clear();
-        Forget();
         std::string buf;
-        for (size_t i = 0; i < keys_.size(); ++i) {
-            index_.Add(View(keys_[i], buf), keys_[i]);
-            if (keys_[i].IsString()) texts_.Add(keys_[i].str().data(), i);
-        }
+        for (size_t i = 0; i < keys_.size(); ++i) index_.Add(View(keys_[i], buf), keys_[i]);
+        IndexTexts();
+    }
+    // No keys, no holes (the keys and items that were there ended by the caller).
+    void Clear() {
+        keys_.clear();
+        values_.clear();
+        holes_ = 0;
+        index_.Clear();
+        texts_.Clear();
     }
     // The text keys' positions by their texts' addresses made again.
     void IndexTexts() {
@@ -495,11 +495,7 @@ private:
         index_.Erase(i);
         ++holes_;
         if (holes_ == keys_.size()) {
-            keys_.clear();
-            values_.clear();
-            holes_ = 0;
-            index_.Clear();
-            texts_.Clear();
+            Clear();
         } else if (holes_ >= 8 && holes_ * 2 >= keys_.size()) {
             Squeeze();
         }
