@@ -427,17 +427,11 @@ FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
     auto& m = static_cast<MemberExpr&>(*n.tree);
     InPlaceVariants<kHeld> temps;
     ArgList ptrs;
-    if (!c) {
-        ArgsOf(r, in, n, temps, ptrs);
-        ptrs.push_back(&v);
-        InvokeMember(in, m, p, kind, ptrs);
-        return;
-    }
     // Kept: the arguments may find the member again for another kind here.
-    MemberFound found = *c;
+    const MemberFound found = c ? *c : MemberFound{};
     ArgsOf(r, in, n, temps, ptrs);
     ptrs.push_back(&v);
-    if (found.epoch != in.epoch)
+    if (!c || found.epoch != in.epoch)
         InvokeMember(in, m, p, kind, ptrs);
     else
         InvokeFound(m, found, p, kind, ptrs);
