@@ -8,6 +8,7 @@
 #include "FastPath.h"
 #include "LoopCode.h"
 #include "NumCode.h"
+#include "NumFunc.h"
 #include "Operators.h"
 
 namespace vbscript {
@@ -94,9 +95,6 @@ public:
     // The same for f, the frame just made the current one.
     CodeRunner(Interp& in, Frame& f, ProcCode& code)
         : in_(in), fr_(f), slots_(f.slots), code_(code), ops_(code.ops.data()) {}
-    // The same over slots of a call run without a frame (RunPure; f the caller's).
-    CodeRunner(Interp& in, Frame& f, ProcCode& code, Variant** slots)
-        : in_(in), fr_(f), slots_(slots), code_(code), ops_(code.ops.data()) {}
 
     CodeRunner(const CodeRunner&) = delete;
     CodeRunner& operator=(const CodeRunner&) = delete;
@@ -548,7 +546,7 @@ void BindCallMode(const CodeExpr& n) {
         if (LeafValue(*p))
             n.callMode = CodeExpr::LeafCall;
         else if (static_cast<size_t>(n.argCount) == p->params.size())
-            n.callMode = PureCallSite(n, *CodeOf(*p)) ? CodeExpr::PureCall : CodeExpr::FrameCall;
+            n.callMode = NumberCallSite(n, *CodeOf(*p)) ? CodeExpr::NumberCall : CodeExpr::FrameCall;
     }
 }
 
@@ -605,76 +603,52 @@ IdentExpr& NameOf(const CodeExpr& n) {
     return true;
 }
 
-// A pure body (ProcCode::pure) run for the call n on slots of its own: its
-// arguments' values (each a number) in its parameters, its other variables
-// Empty, its value in out; false, with nothing changed, where an argument
-// or a number path of the body gives no number (or the call would find no
-// room), and the call is then made as usual.
-template <size_t Count>
-[[gnu::always_inline]] inline bool RunPure(Runner& r, ProcCode& code, Variant& out) {
-    Variant* const own = code.pureOwn.get();
-    for (size_t i = Count; i < code.slots; ++i) new (&own[i]) Variant();
-    Runner cr(r.in_, r.fr_, code, code.pureSlots.get());
-    const ProcCode::PureOp* const ops = code.pureOps.data();
-    const ProcCode::PureOp* at = ops;
-    for (;;) {
-        const ProcCode::PureOp& op = *at;
-        switch (op.kind) {
-        case CodeOp::Store: {
-            FastR f = TryStepNumber(cr, *op.px);
-            if (!f.t) return false;
-            new (&own[op.slot]) Variant(Runner::IntVariant(f));
-            ++at;
-            break;
-        }
-        case CodeOp::Copy:
-            new (&own[op.slot]) Variant(Variant::OfWord(own[op.b].type(), own[op.b].currencyScaled()));
-            ++at;
-            break;
-        case CodeOp::Jump: at = ops + op.target; break;
-        case CodeOp::JumpIf: {
-            FastR f = TryNumber(cr, *op.px);
-            if (!f.t) return false;
-            const bool c = f.t == vbDouble ? DoubleOf(f) != 0 : f.v != 0;
-            at = c == op.jumpWhen ? ops + op.target : at + 1;
-            break;
-        }
-        default: { // a Return
-            const Variant& v = own[code.result >= 0 ? code.result : code.slots];
-            out.~Variant();
-            new (&out) Variant(Variant::OfWord(v.type(), v.currencyScaled()));
-            return true;
-        }
-        }
-    }
-}
+// How a call tried its procedure's number function (NumberValue).
+enum class NumberRun : uint8_t { Ran, NotTried, GaveUp };
 
+// The call n of code's number function run on its arguments' values (each a
+// number), its value in out: NotTried where an argument is no number (or
+// the call would find no room), GaveUp where the run gave up, and the call
+// is then made as usual (UsualAfterGiveUp).
 template <size_t Count>
-[[gnu::noinline]] bool PureValue(Runner& r, const CodeExpr& n, ProcCode& code, Variant& out) {
-    if (!code.pure || !r.in_.CallRoom()) return false;
-    Variant* const own = code.pureOwn.get();
+[[gnu::noinline]] NumberRun NumberValue(Runner& r, const CodeExpr& n, ProcCode& code, Variant& out) {
+    if (!NumberTried(code) || !r.in_.CallRoom()) return NumberRun::NotTried;
     // (each argument reads variables and literals only, so that the call
     // made as usual after all reads them again as the first time)
-    bool ok = true;
-    for (size_t i = 0; i < Count && ok; ++i) {
+    FastR* const args = NumberArgs();
+    for (size_t i = 0; i < Count; ++i) {
         const CodeExpr& a = r.Arg(n, i);
         FastR f;
         if (a.byRef) {
             const Variant* v =
                 a.kind == CodeExpr::Slot ? r.slots_[a.slot] : NodeVar(r.in_, a, static_cast<IdentExpr&>(*a.tree));
-            if (!v) return false;
+            if (!v) return NumberRun::NotTried;
             f = NumberOf(*v);
         } else if (f = TryStepNumber(r, a); !f.t) {
             Variant t;
             f = NumberOf(a.fn(r, a, t));
         }
-        ok = f.t != 0;
-        new (&own[i]) Variant(Runner::IntVariant(f));
+        if (!f.t) {
+            ++code.numMisses;
+            return NumberRun::NotTried;
+        }
+        args[i] = f;
     }
-    if (ok && RunPure<Count>(r, code, out)) return true;
-    if (++code.pureMisses > kPureMisses) code.pure = false;
-    return false;
+    FastR v;
+    if (!RunNumberFunction(r.in_, code, v)) return NumberRun::GaveUp;
+    out = Runner::IntVariant(v);
+    return NumberRun::Ran;
 }
+
+// While a call made as usual after its number run gave up runs: the calls
+// of the function within it do not try its number function again.
+struct UsualAfterGiveUp {
+    ProcCode& code;
+    explicit UsualAfterGiveUp(ProcCode& c) : code(c) { ++code.numUsual; }
+    ~UsualAfterGiveUp() { --code.numUsual; }
+    UsualAfterGiveUp(const UsualAfterGiveUp&) = delete;
+    UsualAfterGiveUp& operator=(const UsualAfterGiveUp&) = delete;
+};
 
 template <size_t Count, bool CallArgs = false>
 const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
@@ -687,7 +661,15 @@ const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     }
     if (n.callMode >= CodeExpr::FrameCall) {
         Proc* p = n.proc;
-        if (n.callMode == CodeExpr::PureCall && PureValue<Count>(r, n, *p->code, tmp)) return tmp;
+        if (n.callMode == CodeExpr::NumberCall) {
+            const NumberRun k = NumberValue<Count>(r, n, *p->code, tmp);
+            if (k == NumberRun::Ran) return tmp;
+            if (k == NumberRun::GaveUp) {
+                UsualAfterGiveUp usual(*p->code);
+                r.CallOf<Count>(n, p, nullptr, *p->code, tmp);
+                return tmp;
+            }
+        }
         r.CallOf<Count, !CallArgs>(n, p, nullptr, *CodeOf(*p), tmp);
         return tmp;
     }
@@ -718,6 +700,15 @@ const Variant& SelfCallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     if (CallArgs && !ProcArgs(r, n)) [[unlikely]] {
         tmp = n.tree->Eval(r.in_);
         return tmp;
+    }
+    if (n.callMode == CodeExpr::NumberCall) {
+        const NumberRun k = NumberValue<Count>(r, n, r.code_, tmp);
+        if (k == NumberRun::Ran) return tmp;
+        if (k == NumberRun::GaveUp) {
+            UsualAfterGiveUp usual(r.code_);
+            r.CallOf<Count>(n, r.fr_.proc, r.fr_.me, r.code_, tmp);
+            return tmp;
+        }
     }
     r.CallOf<Count, !CallArgs>(n, r.fr_.proc, r.fr_.me, r.code_, tmp);
     return tmp;
