@@ -107,6 +107,9 @@ namespace numfn {
 using Op = NumFnOp;
 
 constexpr uint32_t kMaxWindow = 256;
+// The variables after the parameters that a call makes Empty however many
+// it has (EmptyLocals): each window has room for them.
+constexpr uint32_t kEmptied = 4;
 // What a usual call of a function takes of the native stack, at most, and
 // each node of its expressions (several times that in a sanitized build).
 constexpr uintptr_t kCallStack = 2048, kNodeStack = 512;
@@ -153,9 +156,7 @@ int ArithIndex(BinOp op) {
     return n.kind == CodeExpr::Lit && n.ifn && IsNumberType(static_cast<unsigned>(n.it));
 }
 
-IdentExpr& CallName(const CodeExpr& n) {
-    return static_cast<IdentExpr&>(*static_cast<CallExpr*>(n.tree)->target);
-}
+IdentExpr& CallName(const CodeExpr& n) { return static_cast<IdentExpr&>(*static_cast<CallExpr*>(n.tree)->target); }
 
 // Builds a body's ops: the registers of temporaries are taken as a stack
 // above the slots', so that a call's arguments are the top ones, where the
@@ -205,12 +206,12 @@ public:
         entry[n] = static_cast<int32_t>(fn_.ops.size());
         for (auto& [at, pc] : jumps) {
             if (pc < 0 || static_cast<size_t>(pc) > n) return false;
-            fn_.ops[at].target = (entry[static_cast<size_t>(pc)] - static_cast<int32_t>(at)) *
-                static_cast<int32_t>(sizeof(Op));
+            fn_.ops[at].target =
+                (entry[static_cast<size_t>(pc)] - static_cast<int32_t>(at)) * static_cast<int32_t>(sizeof(Op));
         }
         // (the compiled body ends in a Return: no op runs past the last)
         if (fn_.ops.empty() || fn_.ops.back().code != Op::Ret) return false;
-        fn_.window = static_cast<uint32_t>(max_);
+        fn_.window = std::max(static_cast<uint32_t>(max_), code_.params + kEmptied);
         fn_.stackNeed = (kCallStack + kNodeStack * static_cast<uintptr_t>(deepest_)) * kStackScale;
         return fn_.window <= kMaxWindow;
     }
@@ -436,6 +437,17 @@ template <int C>
     return s.fn;
 }
 
+// A window's variables but its parameters made Empty: the first few
+// always (the window has room for them: kEmptied), the others where there are more.
+[[gnu::always_inline]] inline void EmptyLocals(FastR* w, const NumFn& fn) {
+    FastR* p = w + fn.params;
+    p[0].t = 0;
+    p[1].t = 0;
+    p[2].t = 0;
+    p[3].t = 0;
+    for (uint32_t i = fn.params + kEmptied; i < fn.slots; ++i) w[i].t = 0;
+}
+
 // The register stack and the calls' way back, one of each for a thread (a
 // run runs no code: one run at a time).
 struct Back {
@@ -467,10 +479,9 @@ const void* const* gLabels = nullptr;
     } while (0)
 #define VB_FN_ARITH(name, i)                                                                                           \
     name:                                                                                                              \
-    if (!Arith<i>(VB_FN_REG(op->a), VB_FN_REG(op->b), VB_FN_REG(op->d))) return false;                                \
+    if (!Arith<i>(VB_FN_REG(op->a), VB_FN_REG(op->b), VB_FN_REG(op->d))) return false;                                 \
     VB_FN_NEXT;                                                                                                        \
-    name##K:                                                                                                           \
-    if (!Arith<i>(VB_FN_REG(op->a), op->k, VB_FN_REG(op->d))) return false;                                            \
+    name##K : if (!Arith<i>(VB_FN_REG(op->a), op->k, VB_FN_REG(op->d))) return false;                                  \
     VB_FN_NEXT;
 #define VB_FN_COMPARE(name, i)                                                                                         \
     name : {                                                                                                           \
@@ -503,10 +514,10 @@ const void* const* gLabels = nullptr;
 // Without in, it only makes its labels known (gLabels).
 VB_FN_OWN_JUMPS bool Run(Interp* in, const NumFn* fn, FastR& out) {
     static const void* const kLabels[] = {
-        &&move,  &&lit,   &&add,   &&sub,   &&mul,   &&div,   &&mod,   &&idiv,  &&addK,  &&subK,  &&mulK,
-        &&divK,  &&modK,  &&idivK, &&lt,    &&gt,    &&le,    &&ge,    &&eq,    &&ne,    &&ltK,   &&gtK,
-        &&leK,   &&geK,   &&eqK,   &&neK,   &&brlt,  &&brgt,  &&brle,  &&brge,  &&breq,  &&brne,  &&brltK,
-        &&brgtK, &&brleK, &&brgeK, &&breqK, &&brneK, &&test,  &&jmp,   &&call,  &&callSelf, &&ret};
+        &&move,  &&lit,   &&add,   &&sub,   &&mul,   &&div,  &&mod,  &&idiv, &&addK,     &&subK, &&mulK,
+        &&divK,  &&modK,  &&idivK, &&lt,    &&gt,    &&le,   &&ge,   &&eq,   &&ne,       &&ltK,  &&gtK,
+        &&leK,   &&geK,   &&eqK,   &&neK,   &&brlt,  &&brgt, &&brle, &&brge, &&breq,     &&brne, &&brltK,
+        &&brgtK, &&brleK, &&brgeK, &&breqK, &&brneK, &&test, &&jmp,  &&call, &&callSelf, &&ret};
     static_assert(sizeof kLabels / sizeof kLabels[0] == Op::Ret + 1);
     if (!in) {
         gLabels = kLabels;
@@ -516,7 +527,7 @@ VB_FN_OWN_JUMPS bool Run(Interp* in, const NumFn* fn, FastR& out) {
     char* R = reinterpret_cast<char*>(st->regs);
     const char* const end = reinterpret_cast<const char*>(st->regs + Stack::kRegs);
     Back* const backs = st->backs;
-    for (uint32_t i = fn->params; i < fn->slots; ++i) st->regs[i].t = 0;
+    EmptyLocals(st->regs, *fn);
     // The calls nested in this one: the first is the call of fn; a call
     // from level L has room where the usual one would (the interpreter's
     // depth plus L below its limit).
@@ -566,7 +577,7 @@ enter : {
     if (level >= limit) return false; // 28 where the usual calls get there
     char* const w = R + op->a;
     if (w + fn->window * sizeof(FastR) > end || stack + fn->stackNeed > room) return false;
-    for (uint32_t i = fn->params; i < fn->slots; ++i) reinterpret_cast<FastR*>(w)[i].t = 0;
+    EmptyLocals(reinterpret_cast<FastR*>(w), *fn);
     backs[level] = {op, R, stack};
     stack += fn->stackNeed;
     ++level;
@@ -604,7 +615,6 @@ bool PlainTree(const CodeExpr& x) {
 }
 
 } // namespace numfn
-
 
 void FindNumberBody(const Proc& p, ProcCode& code) {
     code.numFn = nullptr;

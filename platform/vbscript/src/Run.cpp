@@ -539,7 +539,13 @@ const Variant& ElementValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     return ElementOf(r, n, var, tmp);
 }
 
-// How a call site runs the procedure its name was just found to mean.
+FastR NameElementInt(Runner& r, const CodeExpr& n);
+template <size_t Count>
+FastR NumberCallInt(Runner& r, const CodeExpr& n);
+
+// How a call site runs the procedure its name was just found to mean. A
+// site whose number path is that of an element of a name's array takes
+// the number function's value as its number where it calls one.
 void BindCallMode(const CodeExpr& n) {
     n.callMode = CodeExpr::OtherCall;
     if (Proc* p = n.proc) {
@@ -547,6 +553,17 @@ void BindCallMode(const CodeExpr& n) {
             n.callMode = CodeExpr::LeafCall;
         else if (static_cast<size_t>(n.argCount) == p->params.size())
             n.callMode = NumberCallSite(n, *CodeOf(*p)) ? CodeExpr::NumberCall : CodeExpr::FrameCall;
+    }
+    if (n.callMode == CodeExpr::NumberCall && n.ifn == NameElementInt) {
+        CodeExpr::IntFn f = n.argCount == 1 ? NumberCallInt<1>
+            : n.argCount == 2               ? NumberCallInt<2>
+            : n.argCount == 3               ? NumberCallInt<3>
+            : n.argCount == 4               ? NumberCallInt<4>
+                                            : nullptr;
+        if (f) {
+            const_cast<CodeExpr&>(n).ifn = f;
+            n.misses = 0;
+        }
     }
 }
 
@@ -607,11 +624,11 @@ IdentExpr& NameOf(const CodeExpr& n) {
 enum class NumberRun : uint8_t { Ran, NotTried, GaveUp };
 
 // The call n of code's number function run on its arguments' values (each a
-// number), its value in out: NotTried where an argument is no number (or
-// the call would find no room), GaveUp where the run gave up, and the call
-// is then made as usual (UsualAfterGiveUp).
+// number), its value in v: NotTried where an argument is no number (or the
+// call would find no room), GaveUp where the run gave up, and the call is
+// then made as usual (UsualAfterGiveUp).
 template <size_t Count>
-[[gnu::noinline]] NumberRun NumberValue(Runner& r, const CodeExpr& n, ProcCode& code, Variant& out) {
+[[gnu::always_inline]] inline NumberRun NumberRunOf(Runner& r, const CodeExpr& n, ProcCode& code, FastR& v) {
     if (!NumberTried(code) || !r.in_.CallRoom()) return NumberRun::NotTried;
     // (each argument reads variables and literals only, so that the call
     // made as usual after all reads them again as the first time)
@@ -620,10 +637,10 @@ template <size_t Count>
         const CodeExpr& a = r.Arg(n, i);
         FastR f;
         if (a.byRef) {
-            const Variant* v =
+            const Variant* var =
                 a.kind == CodeExpr::Slot ? r.slots_[a.slot] : NodeVar(r.in_, a, static_cast<IdentExpr&>(*a.tree));
-            if (!v) return NumberRun::NotTried;
-            f = NumberOf(*v);
+            if (!var) return NumberRun::NotTried;
+            f = NumberOf(*var);
         } else if (f = TryStepNumber(r, a); !f.t) {
             Variant t;
             f = NumberOf(a.fn(r, a, t));
@@ -634,10 +651,16 @@ template <size_t Count>
         }
         args[i] = f;
     }
+    return RunNumberFunction(r.in_, code, v) ? NumberRun::Ran : NumberRun::GaveUp;
+}
+
+// The same with the value in out.
+template <size_t Count>
+[[gnu::noinline]] NumberRun NumberValue(Runner& r, const CodeExpr& n, ProcCode& code, Variant& out) {
     FastR v;
-    if (!RunNumberFunction(r.in_, code, v)) return NumberRun::GaveUp;
-    out = Runner::IntVariant(v);
-    return NumberRun::Ran;
+    const NumberRun k = NumberRunOf<Count>(r, n, code, v);
+    if (k == NumberRun::Ran) out = Runner::IntVariant(v);
+    return k;
 }
 
 // While a call made as usual after its number run gave up runs: the calls
@@ -752,6 +775,18 @@ FastR NameElementInt(Runner& r, const CodeExpr& n) {
     const Variant* v = NodeVar(r.in_, n, NameOf(n));
     if (v && v->IsObject()) return DefaultMemberNumber(r, n, *v);
     return ElementNumber(r, n, v);
+}
+
+// A call of a number function as a number: its value where its run gives
+// one, else none (and the call's value function makes the call). While the
+// name means something else, the element of the name's array.
+template <size_t Count>
+FastR NumberCallInt(Runner& r, const CodeExpr& n) {
+    NodeVar(r.in_, n, NameOf(n));
+    if (n.callMode != CodeExpr::NumberCall) return NameElementInt(r, n);
+    FastR v;
+    if (NumberRunOf<Count>(r, n, *n.proc->code, v) == NumberRun::Ran) return v;
+    return {0, 0};
 }
 
 // Whether each index of n has a number path, and there are a few.
