@@ -345,9 +345,10 @@ private:
 [[gnu::always_inline]] inline double AsDouble(const FastR& r) {
     return r.t == vbDouble ? DoubleOf(r) : static_cast<double>(r.v);
 }
+// Both Integer or Long (an Empty or Boolean operand is neither).
 [[gnu::always_inline]] inline bool BothInt(const FastR& x, const FastR& y) {
     static_assert(vbInteger == 2 && vbLong == 3);
-    return ((x.t | y.t) & ~1) == 2;
+    return (x.t & ~1) == 2 && (y.t & ~1) == 2;
 }
 
 // x op y as the operators' number paths compute it: false where they give
