@@ -217,8 +217,10 @@ struct ProcCode {
     // up; numUsual: the calls of it under way that are made as usual after
     // a run of it gave up (within which it is not tried: a recursion that
     // gave up at its top would give up again at every level).
+    // numTried: numFn is set, numMisses is below kNumMisses and numUsual 0.
     std::shared_ptr<NumFn> numFn;
     uint32_t numWrites = 0, numMisses = 0, numUsual = 0;
+    bool numTried = false;
 };
 
 // Chooses how n runs, once its nodes and arguments are in place.

@@ -72,6 +72,7 @@ struct NumFnOp {
         BrGeK,
         BrEqK,
         BrNeK,
+        Neg, // d = -a
         Test, // to target where a, as a condition, is sense
         Jmp, // to target
         // The callee's window starts at register a, which holds the
@@ -96,6 +97,7 @@ struct NumFn {
     std::vector<NumFnOp> ops;
     std::vector<std::unique_ptr<numfn::CallSite>> sites;
     uint32_t params = 0, slots = 0, window = 0;
+    size_t windowBytes = 0;
     // The native stack the usual call of the function may take (its frame
     // and the nodes of its deepest expression), above which a run gives up:
     // where the thread's stack runs out first, the usual calls raise 28.
@@ -152,8 +154,32 @@ int ArithIndex(BinOp op) {
     }
 }
 
-[[gnu::always_inline]] inline bool IsNumberLit(const CodeExpr& n) {
-    return n.kind == CodeExpr::Lit && n.ifn && IsNumberType(static_cast<unsigned>(n.it));
+// -x of an Integer, Long or Double as unary minus gives it: the Integer
+// -32768 makes a Long, the Long -2147483648 a Double.
+[[gnu::always_inline]] inline FastR Negated(const FastR& x) {
+    if (x.t == vbInteger) return x.v == -32768 ? FastR{32768, vbLong} : FastR{-x.v, vbInteger};
+    if (x.t == vbLong) {
+        if (x.v != INT32_MIN) return {-x.v, vbLong};
+        FastR d{0, vbDouble};
+        const double v = 2147483648.0;
+        std::memcpy(&d.v, &v, sizeof v);
+        return d;
+    }
+    FastR d = x;
+    d.v ^= INT64_MIN; // a Double's sign bit
+    return d;
+}
+
+// The number of a literal, or of unary minus of one: false for any other node.
+bool LitOf(const CodeExpr& n, FastR& k) {
+    if (n.kind == CodeExpr::Lit) {
+        if (!n.ifn || !IsNumberType(static_cast<unsigned>(n.it))) return false;
+        k = {n.iv, n.it};
+        return true;
+    }
+    if (n.kind != CodeExpr::Neg || !n.pa || !LitOf(*n.pa, k)) return false;
+    k = Negated(k);
+    return true;
 }
 
 IdentExpr& CallName(const CodeExpr& n) { return static_cast<IdentExpr&>(*static_cast<CallExpr*>(n.tree)->target); }
@@ -179,13 +205,14 @@ public:
             const CodeOp::Kind k = op.kind == CodeOp::Region ? op.orig : op.kind;
             switch (k) {
             case CodeOp::Store: {
-                if (op.slot < 0 || !op.px) return false;
+                if (!Own(op.slot) || !op.px) return false;
                 int out;
                 if (!Node(*op.px, op.slot, out)) return false;
                 Wrote(op.slot);
                 break;
             }
             case CodeOp::Copy:
+                if (!Own(op.slot) || !Own(op.b)) return false;
                 Emit(Op::Move, op.slot, op.b, 0);
                 Wrote(op.slot);
                 break;
@@ -212,6 +239,7 @@ public:
         // (the compiled body ends in a Return: no op runs past the last)
         if (fn_.ops.empty() || fn_.ops.back().code != Op::Ret) return false;
         fn_.window = std::max(static_cast<uint32_t>(max_), code_.params + kEmptied);
+        fn_.windowBytes = fn_.window * sizeof(FastR);
         fn_.stackNeed = (kCallStack + kNodeStack * static_cast<uintptr_t>(deepest_)) * kStackScale;
         return fn_.window <= kMaxWindow;
     }
@@ -232,6 +260,10 @@ private:
         return ok;
     }
 
+    // Whether slot is a variable of the body's own: a parameter, a Dim'd
+    // name or its value (a name used without a declaration may become a
+    // variable of the frame at run time, or means a global: none of those).
+    bool Own(int32_t slot) const { return slot >= 0 && static_cast<uint32_t>(slot) < code_.firstImplicit; }
     void Wrote(int32_t slot) {
         if (slot < 32) writes |= uint32_t{1} << slot;
     }
@@ -255,6 +287,7 @@ private:
     bool Value(const CodeExpr& n, int into, int& out) {
         switch (n.kind) {
         case CodeExpr::Slot:
+            if (!Own(n.slot)) return false;
             if (into < 0) {
                 out = n.slot;
                 return true;
@@ -262,10 +295,21 @@ private:
             if (into != n.slot) Emit(Op::Move, into, n.slot, 0);
             out = into;
             return true;
-        case CodeExpr::Lit: {
-            if (!IsNumberLit(n)) return false;
+        case CodeExpr::Lit:
+        case CodeExpr::Neg: {
+            FastR k;
+            if (LitOf(n, k)) {
+                out = into >= 0 ? into : Push();
+                Emit(Op::Lit, out, 0, 0).k = k;
+                return true;
+            }
+            if (n.kind != CodeExpr::Neg || !n.pa) return false;
+            const int mark = top_;
+            int a;
+            if (!Node(*n.pa, -1, a)) return false;
+            top_ = mark;
             out = into >= 0 ? into : Push();
-            Emit(Op::Lit, out, 0, 0).k = {n.iv, n.it};
+            Emit(Op::Neg, out, a, 0);
             return true;
         }
         case CodeExpr::Bin: {
@@ -274,13 +318,14 @@ private:
             const int mark = top_;
             int a, b = 0;
             if (!n.pa || !n.pb || !Node(*n.pa, -1, a)) return false;
-            const bool lit = IsNumberLit(*n.pb);
+            FastR k;
+            const bool lit = LitOf(*n.pb, k);
             if (!lit && !Node(*n.pb, -1, b)) return false;
             top_ = mark;
             out = into >= 0 ? into : Push();
             const int code = arith >= 0 ? (lit ? Op::AddK : Op::Add) + arith : (lit ? Op::LtK : Op::Lt) + cmp;
             Op& op = Emit(code, out, a, b);
-            if (lit) op.k = {n.pb->iv, n.pb->it};
+            if (lit) op.k = k;
             return true;
         }
         case CodeExpr::Call:
@@ -321,11 +366,12 @@ private:
         if (cmp >= 0 && x.pa && x.pb) {
             int a, b = 0;
             if (!Node(*x.pa, -1, a)) return false;
-            const bool lit = IsNumberLit(*x.pb);
+            FastR k;
+            const bool lit = LitOf(*x.pb, k);
             if (!lit && !Node(*x.pb, -1, b)) return false;
             Op& op = Emit((lit ? Op::BrLtK : Op::BrLt) + cmp, 0, a, b);
             op.sense = sense;
-            if (lit) op.k = {x.pb->iv, x.pb->it};
+            if (lit) op.k = k;
             return true;
         }
         int a;
@@ -348,7 +394,7 @@ private:
 // Both Integer or Long (an Empty or Boolean operand is neither).
 [[gnu::always_inline]] inline bool BothInt(const FastR& x, const FastR& y) {
     static_assert(vbInteger == 2 && vbLong == 3);
-    return (x.t & ~1) == 2 && (y.t & ~1) == 2;
+    return (((x.t ^ vbInteger) | (y.t ^ vbInteger)) & ~1) == 0;
 }
 
 // x op y as the operators' number paths compute it: false where they give
@@ -513,27 +559,26 @@ const void* const* gLabels = nullptr;
 // fn run on its parameters' values in the first registers of the thread's
 // register stack (NumberArgs): its value in out, false where it gave up.
 // Without in, it only makes its labels known (gLabels).
-VB_FN_OWN_JUMPS bool Run(Interp* in, const NumFn* fn, FastR& out) {
+VB_FN_OWN_JUMPS bool Run(Interp* in, const NumFn* fn, FastR* regs, FastR& out) {
     static const void* const kLabels[] = {
-        &&move,  &&lit,   &&add,   &&sub,   &&mul,   &&div,  &&mod,  &&idiv, &&addK,     &&subK, &&mulK,
-        &&divK,  &&modK,  &&idivK, &&lt,    &&gt,    &&le,   &&ge,   &&eq,   &&ne,       &&ltK,  &&gtK,
-        &&leK,   &&geK,   &&eqK,   &&neK,   &&brlt,  &&brgt, &&brle, &&brge, &&breq,     &&brne, &&brltK,
-        &&brgtK, &&brleK, &&brgeK, &&breqK, &&brneK, &&test, &&jmp,  &&call, &&callSelf, &&ret};
+        &&move,  &&lit,   &&add,   &&sub,   &&mul,   &&div,  &&mod,  &&idiv, &&addK, &&subK,     &&mulK,
+        &&divK,  &&modK,  &&idivK, &&lt,    &&gt,    &&le,   &&ge,   &&eq,   &&ne,   &&ltK,      &&gtK,
+        &&leK,   &&geK,   &&eqK,   &&neK,   &&brlt,  &&brgt, &&brle, &&brge, &&breq, &&brne,     &&brltK,
+        &&brgtK, &&brleK, &&brgeK, &&breqK, &&brneK, &&neg,  &&test, &&jmp,  &&call, &&callSelf, &&ret};
     static_assert(sizeof kLabels / sizeof kLabels[0] == Op::Ret + 1);
     if (!in) {
         gLabels = kLabels;
         return false;
     }
-    Stack* const st = reinterpret_cast<Stack*>(tNumRegs);
-    char* R = reinterpret_cast<char*>(st->regs);
-    const char* const end = reinterpret_cast<const char*>(st->regs + Stack::kRegs);
-    Back* const backs = st->backs;
-    EmptyLocals(st->regs, *fn);
+    char* R = reinterpret_cast<char*>(regs);
+    EmptyLocals(regs, *fn);
     // The calls nested in this one: the first is the call of fn; a call
     // from level L has room where the usual one would (the interpreter's
-    // depth plus L below its limit).
-    int level = 1;
-    const int limit = Interp::kMaxDepth - in->CallDepth();
+    // depth plus L below its limit). What the calls need, found at the
+    // first one.
+    int level = 1, limit = 0;
+    const char* end = nullptr;
+    Back* backs = nullptr;
     const uintptr_t room = in->StackLeft();
     uintptr_t stack = fn->stackNeed;
     if (stack > room) return false;
@@ -557,6 +602,12 @@ lit:
     VB_FN_COMPARE(ge, 3)
     VB_FN_COMPARE(eq, 4)
     VB_FN_COMPARE(ne, 5)
+neg : {
+    const FastR& x = VB_FN_REG(op->a);
+    if (!IsNumberType(static_cast<unsigned>(x.t))) return false;
+    VB_FN_REG(op->d) = Negated(x);
+    VB_FN_NEXT;
+}
 test : {
     const FastR& x = VB_FN_REG(op->a);
     if (!x.t) return false; // Empty: the usual rules
@@ -575,9 +626,15 @@ call : {
 callSelf:
     fn = op->site->fn;
 enter : {
+    if (!end) [[unlikely]] {
+        Stack* const st = reinterpret_cast<Stack*>(regs);
+        end = reinterpret_cast<const char*>(st->regs + Stack::kRegs);
+        backs = st->backs;
+        limit = Interp::kMaxDepth - in->CallDepth();
+    }
     if (level >= limit) return false; // 28 where the usual calls get there
     char* const w = R + op->a;
-    if (w + fn->window * sizeof(FastR) > end || stack + fn->stackNeed > room) return false;
+    if (w + fn->windowBytes > end || stack + fn->stackNeed > room) return false;
     EmptyLocals(reinterpret_cast<FastR*>(w), *fn);
     backs[level] = {op, R, stack};
     stack += fn->stackNeed;
@@ -602,11 +659,13 @@ ret : {
 }
 }
 
-// Whether x (an argument) reads variables and literals only and changes
-// none: evaluated twice, it gives the same value or raises the same error.
+// Whether x (an argument) reads variables and literals only, and its
+// number path (which runs no code, and only which a run takes) gives the
+// same value as the usual call's evaluation of it.
 bool PlainTree(const CodeExpr& x) {
     switch (x.kind) {
     case CodeExpr::Slot:
+    case CodeExpr::Name:
     case CodeExpr::Lit: return true;
     case CodeExpr::Bin: return x.pa && x.pb && PlainTree(*x.pa) && PlainTree(*x.pb);
     case CodeExpr::Neg:
@@ -619,9 +678,10 @@ bool PlainTree(const CodeExpr& x) {
 
 void FindNumberBody(const Proc& p, ProcCode& code) {
     code.numFn = nullptr;
+    code.numTried = false;
     code.numWrites = 0;
-    if (p.cls || p.type != ProcType::Function || code.result < 0 || code.firstImplicit != code.slots ||
-        code.params > 4 || code.loops > 0 || code.slots > numfn::kMaxWindow / 2)
+    if (p.cls || p.type != ProcType::Function || code.result < 0 || code.params > 4 || code.loops > 0 ||
+        code.slots > numfn::kMaxWindow / 2)
         return;
     auto fn = std::make_shared<NumFn>();
     numfn::Builder b(code, *fn);
@@ -633,11 +693,12 @@ void FindNumberBody(const Proc& p, ProcCode& code) {
         if (s->fn == fn.get() && (s->byRef & writes & ~code.byVal) != 0) return;
     if (!numfn::gLabels) {
         FastR none;
-        numfn::Run(nullptr, nullptr, none);
+        numfn::Run(nullptr, nullptr, nullptr, none);
     }
     for (NumFnOp& op : fn->ops) op.lbl = numfn::gLabels[op.code];
     code.numFn = std::move(fn);
     code.numWrites = writes;
+    code.numTried = true;
     for (const CodeExpr& n : code.exprs)
         if (n.kind == CodeExpr::SelfCall)
             n.callMode = NumberCallSite(n, code) ? CodeExpr::NumberCall : CodeExpr::FrameCall;
@@ -667,10 +728,6 @@ FastR* NewNumberStack() {
     return tNumRegs;
 }
 
-bool RunNumberFunction(Interp& in, ProcCode& code, FastR& out) {
-    if (numfn::Run(&in, code.numFn.get(), out)) return true;
-    ++code.numMisses;
-    return false;
-}
+bool RunNumberCode(Interp& in, const NumFn& fn, FastR* regs, FastR& out) { return numfn::Run(&in, &fn, regs, out); }
 
 } // namespace vbscript

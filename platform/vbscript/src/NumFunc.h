@@ -39,8 +39,18 @@ void FindNumberBody(const Proc& p, ProcCode& code);
 bool NumberCallSite(const CodeExpr& n, const ProcCode& code);
 
 // Whether a call now may try code's number function.
-[[gnu::always_inline]] inline bool NumberTried(const ProcCode& code) {
-    return code.numFn && code.numMisses < kNumMisses && code.numUsual == 0;
+[[gnu::always_inline]] inline bool NumberTried(const ProcCode& code) { return code.numTried; }
+// A run of code's number function given up, or not tried for an argument.
+[[gnu::always_inline]] inline void NumberMissed(ProcCode& code) {
+    if (++code.numMisses >= kNumMisses) code.numTried = false;
+}
+// A usual call of it begun after a run gave up, or ended.
+inline void UsualBegun(ProcCode& code) {
+    ++code.numUsual;
+    code.numTried = false;
+}
+inline void UsualEnded(ProcCode& code) {
+    code.numTried = --code.numUsual == 0 && code.numFn && code.numMisses < kNumMisses;
 }
 
 // The registers a run takes its arguments in (the first of the thread's
@@ -52,10 +62,17 @@ FastR* NewNumberStack();
     return r ? r : NewNumberStack();
 }
 
-// Runs code's number function on the values of its parameters, each an
-// Integer, Long or Double, in NumberArgs(): true with its value in out,
-// false where the run gave up (which counts among its misses). The call
-// must have room (Interp::CallRoom).
-bool RunNumberFunction(Interp& in, ProcCode& code, FastR& out);
+// Runs fn on the values of its parameters in regs (NumberArgs()): true with
+// its value in out, false where it gave up.
+bool RunNumberCode(Interp& in, const NumFn& fn, FastR* regs, FastR& out);
+
+// The same for code's number function, each parameter an Integer, Long or
+// Double, a run that gave up counted among its misses. The call must have
+// room (Interp::CallRoom).
+[[gnu::always_inline]] inline bool RunNumberFunction(Interp& in, ProcCode& code, FastR* regs, FastR& out) {
+    if (RunNumberCode(in, *code.numFn, regs, out)) return true;
+    NumberMissed(code);
+    return false;
+}
 
 } // namespace vbscript

@@ -630,8 +630,9 @@ enum class NumberRun : uint8_t { Ran, NotTried, GaveUp };
 template <size_t Count>
 [[gnu::always_inline]] inline NumberRun NumberRunOf(Runner& r, const CodeExpr& n, ProcCode& code, FastR& v) {
     if (!NumberTried(code) || !r.in_.CallRoom()) return NumberRun::NotTried;
-    // (each argument reads variables and literals only, so that the call
-    // made as usual after all reads them again as the first time)
+    // (each argument reads variables and literals only, by number paths,
+    // which run no code: the call made as usual after all reads them again
+    // as the first time)
     FastR* const args = NumberArgs();
     for (size_t i = 0; i < Count; ++i) {
         const CodeExpr& a = r.Arg(n, i);
@@ -641,37 +642,47 @@ template <size_t Count>
                 a.kind == CodeExpr::Slot ? r.slots_[a.slot] : NodeVar(r.in_, a, static_cast<IdentExpr&>(*a.tree));
             if (!var) return NumberRun::NotTried;
             f = NumberOf(*var);
-        } else if (f = TryStepNumber(r, a); !f.t) {
-            Variant t;
-            f = NumberOf(a.fn(r, a, t));
+        } else {
+            f = TryStepNumber(r, a);
+            if (f.t == vbBoolean) f.t = 0;
         }
         if (!f.t) {
-            ++code.numMisses;
+            NumberMissed(code);
             return NumberRun::NotTried;
         }
         args[i] = f;
     }
-    return RunNumberFunction(r.in_, code, v) ? NumberRun::Ran : NumberRun::GaveUp;
-}
-
-// The same with the value in out.
-template <size_t Count>
-[[gnu::noinline]] NumberRun NumberValue(Runner& r, const CodeExpr& n, ProcCode& code, Variant& out) {
-    FastR v;
-    const NumberRun k = NumberRunOf<Count>(r, n, code, v);
-    if (k == NumberRun::Ran) out = Runner::IntVariant(v);
-    return k;
+    return RunNumberFunction(r.in_, code, args, v) ? NumberRun::Ran : NumberRun::GaveUp;
 }
 
 // While a call made as usual after its number run gave up runs: the calls
 // of the function within it do not try its number function again.
 struct UsualAfterGiveUp {
     ProcCode& code;
-    explicit UsualAfterGiveUp(ProcCode& c) : code(c) { ++code.numUsual; }
-    ~UsualAfterGiveUp() { --code.numUsual; }
+    explicit UsualAfterGiveUp(ProcCode& c) : code(c) { UsualBegun(code); }
+    ~UsualAfterGiveUp() { UsualEnded(code); }
     UsualAfterGiveUp(const UsualAfterGiveUp&) = delete;
     UsualAfterGiveUp& operator=(const UsualAfterGiveUp&) = delete;
 };
+
+// The call n of p (code its body) by its number function, its value in out;
+// where the run gives up, the call made as usual. False, with nothing done,
+// where the number function is not tried (the call site then makes the
+// call, in a function of its own: the usual calls' frames on the native
+// stack stay as small as they were).
+template <size_t Count>
+[[gnu::noinline]] bool NumberCall(Runner& r, const CodeExpr& n, Proc* p, ClassInstance* me, ProcCode& code,
+                                  Variant& out) {
+    FastR v;
+    switch (NumberRunOf<Count>(r, n, code, v)) {
+    case NumberRun::Ran: out = Runner::IntVariant(v); return true;
+    case NumberRun::NotTried: return false;
+    case NumberRun::GaveUp: break;
+    }
+    UsualAfterGiveUp usual(code);
+    r.CallOf<Count>(n, p, me, code, out);
+    return true;
+}
 
 template <size_t Count, bool CallArgs = false>
 const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
@@ -684,15 +695,7 @@ const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     }
     if (n.callMode >= CodeExpr::FrameCall) {
         Proc* p = n.proc;
-        if (n.callMode == CodeExpr::NumberCall) {
-            const NumberRun k = NumberValue<Count>(r, n, *p->code, tmp);
-            if (k == NumberRun::Ran) return tmp;
-            if (k == NumberRun::GaveUp) {
-                UsualAfterGiveUp usual(*p->code);
-                r.CallOf<Count>(n, p, nullptr, *p->code, tmp);
-                return tmp;
-            }
-        }
+        if (n.callMode == CodeExpr::NumberCall && NumberCall<Count>(r, n, p, nullptr, *p->code, tmp)) return tmp;
         r.CallOf<Count, !CallArgs>(n, p, nullptr, *CodeOf(*p), tmp);
         return tmp;
     }
@@ -724,15 +727,7 @@ const Variant& SelfCallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
         tmp = n.tree->Eval(r.in_);
         return tmp;
     }
-    if (n.callMode == CodeExpr::NumberCall) {
-        const NumberRun k = NumberValue<Count>(r, n, r.code_, tmp);
-        if (k == NumberRun::Ran) return tmp;
-        if (k == NumberRun::GaveUp) {
-            UsualAfterGiveUp usual(r.code_);
-            r.CallOf<Count>(n, r.fr_.proc, r.fr_.me, r.code_, tmp);
-            return tmp;
-        }
-    }
+    if (n.callMode == CodeExpr::NumberCall && NumberCall<Count>(r, n, r.fr_.proc, r.fr_.me, r.code_, tmp)) return tmp;
     r.CallOf<Count, !CallArgs>(n, r.fr_.proc, r.fr_.me, r.code_, tmp);
     return tmp;
 }
