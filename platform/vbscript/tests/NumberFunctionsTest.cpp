@@ -28,7 +28,9 @@ TEST_P(NumberFunctions, Prints) {
 // recursion (into a function that is no number function, too); parameters
 // the callee assigns bound to the caller's variables, and ByVal ones; the
 // depth limit of the recursion itself, of a call at its bottom and of one
-// made under frames of usual calls.
+// made under frames of usual calls; unary minus at each type's edge, and
+// calls read as numbers by the caller's expressions while the callee is
+// redefined.
 const Case kCases[] = {
     {"Recursions",
      "Function Fib(n)\n"
@@ -342,6 +344,36 @@ const Case kCases[] = {
      "nest 387 0 388\n"
      "nest 388 28 \n"
      "5\n"},
+    {"UnaryMinusAndReadsAsNumbersByTheCaller",
+     "Function NegOf(n)\n"
+     "  NegOf = -n * 2 + -1\n"
+     "End Function\n"
+     "Function Step(n)\n"
+     "  If n > -3 Then\n"
+     "    Step = -n\n"
+     "  Else\n"
+     "    Step = Step(n + 1) - -2\n"
+     "  End If\n"
+     "End Function\n"
+     "Function Inner(n)\n"
+     "  Inner = n + 1\n"
+     "End Function\n"
+     "Out.Echo NegOf(-32768), TypeName(NegOf(-32768)), NegOf(CLng(-2147483647) - 1), NegOf(2.5), NegOf(True), "
+     "Step(-6)\n"
+     "t = 0\n"
+     "For i = 1 To 6\n"
+     "  t = t + Inner(i) * 2 + NegOf(i)\n"
+     "  If i = 3 Then ExecuteGlobal \"Function Inner(n): Inner = n & \"\"5\"\": End Function\"\n"
+     "  If i = 5 Then ExecuteGlobal \"Function Inner(n): Inner = -n: End Function\"\n"
+     "  Out.Echo i, t, TypeName(t)\n"
+     "Next\n",
+     "65535 Long 4294967295 -6 1 10\n"
+     "1 1 Integer\n"
+     "2 2 Integer\n"
+     "3 3 Integer\n"
+     "4 84 Double\n"
+     "5 183 Double\n"
+     "6 158 Double\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Calls, NumberFunctions, ::testing::ValuesIn(kCases),
                          [](const auto& i) { return std::string(i.param.name); });
