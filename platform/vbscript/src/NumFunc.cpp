@@ -97,6 +97,7 @@ struct NumFn {
     std::vector<NumFnOp> ops;
     std::vector<std::unique_ptr<numfn::CallSite>> sites;
     uint32_t params = 0, slots = 0, window = 0;
+    bool calls = false; // it has call sites
     size_t windowBytes = 0;
     // The native stack the usual call of the function may take (its frame
     // and the nodes of its deepest expression), above which a run gives up:
@@ -232,7 +233,7 @@ public:
         }
         entry[n] = static_cast<int32_t>(fn_.ops.size());
         for (auto& [at, pc] : jumps) {
-            if (pc < 0 || static_cast<size_t>(pc) > n) return false;
+            if (pc < 0 || static_cast<size_t>(pc) >= n) return false;
             fn_.ops[at].target =
                 (entry[static_cast<size_t>(pc)] - static_cast<int32_t>(at)) * static_cast<int32_t>(sizeof(Op));
         }
@@ -240,6 +241,7 @@ public:
         if (fn_.ops.empty() || fn_.ops.back().code != Op::Ret) return false;
         fn_.window = std::max(static_cast<uint32_t>(max_), code_.params + kEmptied);
         fn_.windowBytes = fn_.window * sizeof(FastR);
+        fn_.calls = !fn_.sites.empty();
         fn_.stackNeed = (kCallStack + kNodeStack * static_cast<uintptr_t>(deepest_)) * kStackScale;
         return fn_.window <= kMaxWindow;
     }
@@ -556,10 +558,11 @@ const void* const* gLabels = nullptr;
         VB_FN_NEXT;                                                                                                    \
     }
 
-// fn run on its parameters' values in the first registers of the thread's
-// register stack (NumberArgs): its value in out, false where it gave up.
-// Without in, it only makes its labels known (gLabels).
-VB_FN_OWN_JUMPS bool Run(Interp* in, const NumFn* fn, FastR* regs, FastR& out) {
+// (Without in, it only makes its labels known: gLabels.)
+} // namespace numfn
+
+VB_FN_OWN_JUMPS bool RunNumberCode(Interp* in, const NumFn* fn, FastR* regs, FastR& out) {
+    using namespace numfn;
     static const void* const kLabels[] = {
         &&move,  &&lit,   &&add,   &&sub,   &&mul,   &&div,  &&mod,  &&idiv, &&addK, &&subK,     &&mulK,
         &&divK,  &&modK,  &&idivK, &&lt,    &&gt,    &&le,   &&ge,   &&eq,   &&ne,   &&ltK,      &&gtK,
@@ -574,14 +577,19 @@ VB_FN_OWN_JUMPS bool Run(Interp* in, const NumFn* fn, FastR* regs, FastR& out) {
     EmptyLocals(regs, *fn);
     // The calls nested in this one: the first is the call of fn; a call
     // from level L has room where the usual one would (the interpreter's
-    // depth plus L below its limit). What the calls need, found at the
-    // first one.
+    // depth plus L below its limit). What calls need, found where fn has any.
     int level = 1, limit = 0;
     const char* end = nullptr;
     Back* backs = nullptr;
     const uintptr_t room = in->StackLeft();
     uintptr_t stack = fn->stackNeed;
     if (stack > room) return false;
+    if (fn->calls) {
+        Stack* const st = reinterpret_cast<Stack*>(regs);
+        end = reinterpret_cast<const char*>(st->regs + Stack::kRegs);
+        backs = st->backs;
+        limit = Interp::kMaxDepth - in->CallDepth();
+    }
     const Op* op = fn->ops.data();
     goto * op->lbl;
 move:
@@ -611,7 +619,7 @@ neg : {
 test : {
     const FastR& x = VB_FN_REG(op->a);
     if (!x.t) return false; // Empty: the usual rules
-    if ((x.t == vbDouble ? DoubleOf(x) != 0 : x.v != 0) == op->sense) VB_FN_JUMP;
+    if ((x.t == vbDouble ? numfn::DoubleOf(x) != 0 : x.v != 0) == op->sense) VB_FN_JUMP;
     VB_FN_NEXT;
 }
 jmp:
@@ -626,12 +634,6 @@ call : {
 callSelf:
     fn = op->site->fn;
 enter : {
-    if (!end) [[unlikely]] {
-        Stack* const st = reinterpret_cast<Stack*>(regs);
-        end = reinterpret_cast<const char*>(st->regs + Stack::kRegs);
-        backs = st->backs;
-        limit = Interp::kMaxDepth - in->CallDepth();
-    }
     if (level >= limit) return false; // 28 where the usual calls get there
     char* const w = R + op->a;
     if (w + fn->windowBytes > end || stack + fn->stackNeed > room) return false;
@@ -658,6 +660,8 @@ ret : {
     VB_FN_NEXT;
 }
 }
+
+namespace numfn {
 
 // Whether x (an argument) reads variables and literals only, and its
 // number path (which runs no code, and only which a run takes) gives the
@@ -693,7 +697,7 @@ void FindNumberBody(const Proc& p, ProcCode& code) {
         if (s->fn == fn.get() && (s->byRef & writes & ~code.byVal) != 0) return;
     if (!numfn::gLabels) {
         FastR none;
-        numfn::Run(nullptr, nullptr, nullptr, none);
+        RunNumberCode(nullptr, nullptr, nullptr, none);
     }
     for (NumFnOp& op : fn->ops) op.lbl = numfn::gLabels[op.code];
     code.numFn = std::move(fn);
@@ -727,7 +731,5 @@ FastR* NewNumberStack() {
     tNumRegs = numfn::tStack->regs;
     return tNumRegs;
 }
-
-bool RunNumberCode(Interp& in, const NumFn& fn, FastR* regs, FastR& out) { return numfn::Run(&in, &fn, regs, out); }
 
 } // namespace vbscript

@@ -64,13 +64,13 @@ FastR* NewNumberStack();
 
 // Runs fn on the values of its parameters in regs (NumberArgs()): true with
 // its value in out, false where it gave up.
-bool RunNumberCode(Interp& in, const NumFn& fn, FastR* regs, FastR& out);
+bool RunNumberCode(Interp* in, const NumFn* fn, FastR* regs, FastR& out);
 
 // The same for code's number function, each parameter an Integer, Long or
 // Double, a run that gave up counted among its misses. The call must have
 // room (Interp::CallRoom).
 [[gnu::always_inline]] inline bool RunNumberFunction(Interp& in, ProcCode& code, FastR* regs, FastR& out) {
-    if (RunNumberCode(in, *code.numFn, regs, out)) return true;
+    if (RunNumberCode(&in, code.numFn.get(), regs, out)) return true;
     NumberMissed(code);
     return false;
 }

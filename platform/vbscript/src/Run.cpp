@@ -777,7 +777,7 @@ FastR NameElementInt(Runner& r, const CodeExpr& n) {
 // name means something else, the element of the name's array.
 template <size_t Count>
 FastR NumberCallInt(Runner& r, const CodeExpr& n) {
-    NodeVar(r.in_, n, NameOf(n));
+    if (!r.in_.Holds(n.stamp)) BindVar(r.in_, n, NameOf(n));
     if (n.callMode != CodeExpr::NumberCall) return NameElementInt(r, n);
     FastR v;
     if (NumberRunOf<Count>(r, n, *n.proc->code, v) == NumberRun::Ran) return v;
