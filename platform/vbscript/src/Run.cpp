@@ -620,7 +620,7 @@ IdentExpr& NameOf(const CodeExpr& n) {
     return true;
 }
 
-// How a call tried its procedure's number function (NumberValue).
+// How a call tried its procedure's number function (NumberRunOf).
 enum class NumberRun : uint8_t { Ran, NotTried, GaveUp };
 
 // The call n of code's number function run on its arguments' values (each a
