@@ -30,7 +30,8 @@ TEST_P(NumberFunctions, Prints) {
 // depth limit of the recursion itself, of a call at its bottom and of one
 // made under frames of usual calls; unary minus at each type's edge, and
 // calls read as numbers by the caller's expressions while the callee is
-// redefined.
+// redefined; a recursion of many variables deeper than the register stack
+// holds.
 const Case kCases[] = {
     {"Recursions",
      "Function Fib(n)\n"
@@ -374,6 +375,46 @@ const Case kCases[] = {
      "4 84 Double\n"
      "5 183 Double\n"
      "6 158 Double\n"},
+    {"ManyVariablesDeepFillTheRegisterStack",
+     "Function R(n)\n"
+     "  Dim v1, v2, v3, v4, v5, v6, v7, v8, v9, v10\n"
+     "  Dim v11, v12, v13, v14, v15, v16, v17, v18, v19, v20\n"
+     "  Dim v21, v22, v23, v24, v25, v26, v27, v28, v29, v30\n"
+     "  Dim v31, v32, v33, v34, v35, v36, v37, v38, v39, v40\n"
+     "  Dim v41, v42, v43, v44, v45, v46, v47, v48, v49, v50\n"
+     "  Dim v51, v52, v53, v54, v55, v56, v57, v58, v59, v60\n"
+     "  Dim v61, v62, v63, v64, v65, v66, v67, v68, v69, v70\n"
+     "  Dim v71, v72, v73, v74, v75, v76, v77, v78, v79, v80\n"
+     "  Dim v81, v82, v83, v84, v85, v86, v87, v88, v89, v90\n"
+     "  v1 = n\n"
+     "  If n > 0 Then\n"
+     "    R = R(v1 - 1) + 1\n"
+     "  Else\n"
+     "    R = v90\n"
+     "  End If\n"
+     "End Function\n"
+     "Function S(n)\n"
+     "  Dim v1, v2, v3, v4, v5, v6, v7, v8, v9, v10\n"
+     "  Dim v11, v12, v13, v14, v15, v16, v17, v18, v19, v20\n"
+     "  Dim v21, v22, v23, v24, v25, v26, v27, v28, v29, v30\n"
+     "  Dim v31, v32, v33, v34, v35, v36, v37, v38, v39, v40\n"
+     "  Dim v41, v42, v43, v44, v45, v46, v47, v48, v49, v50\n"
+     "  Dim v51, v52, v53, v54, v55, v56, v57, v58, v59, v60\n"
+     "  Dim v61, v62, v63, v64, v65, v66, v67, v68, v69, v70\n"
+     "  Dim v71, v72, v73, v74, v75, v76, v77, v78, v79, v80\n"
+     "  Dim v81, v82, v83, v84, v85, v86, v87, v88, v89, v90\n"
+     "  v90 = 0\n"
+     "  If n > 0 Then\n"
+     "    S = S(n - 1) + 1\n"
+     "  Else\n"
+     "    S = v90\n"
+     "  End If\n"
+     "End Function\n"
+     "For i = 1 To 2\n"
+     "  Out.Echo S(300), S(399), TypeName(R(5))\n"
+     "Next\n",
+     "300 399 Integer\n"
+     "300 399 Integer\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Calls, NumberFunctions, ::testing::ValuesIn(kCases),
                          [](const auto& i) { return std::string(i.param.name); });
