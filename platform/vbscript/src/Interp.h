@@ -342,6 +342,15 @@ public:
         auto it = procs_.find(lower);
         return it == procs_.end() ? nullptr : it->second;
     }
+    // The procedure a function's call of its own name means in the running
+    // frame: the function itself, or, in a global one, the procedure of the
+    // name that ExecuteGlobal has made since.
+    Proc* SelfCallee() {
+        Proc* p = frame->proc;
+        if (frame->me) return p;
+        Proc* now = GlobalProcNamed(p->lower);
+        return now ? now : p;
+    }
     Variant CallGlobalProc(const std::string& lower, ArgList& args);
     // The same from inside running code (GetRef): the caller's frame stays.
     Variant CallGlobalProcHere(const std::string& lower, ArgList& args) {

@@ -720,10 +720,21 @@ const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     return tmp;
 }
 
+// Whether the name of p, a global procedure running, still means p: a
+// procedure of the name made by ExecuteGlobal (or a global variable of it)
+// since is what its call means, as the tree finds it. Looked up again only
+// when what names mean may have changed.
+[[gnu::noinline]] bool StillNamed(Interp& in, const CodeExpr& n, const Proc* p) {
+    if (in.GlobalProcNamed(p->lower) != p) return false;
+    n.stamp = in.freeVersion;
+    return true;
+}
+
 // The function calling itself by its name, with Count arguments.
 template <size_t Count, bool CallArgs = false>
 const Variant& SelfCallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
-    if (CallArgs && !ProcArgs(r, n)) [[unlikely]] {
+    if ((CallArgs && !ProcArgs(r, n)) ||
+        (!r.fr_.me && n.stamp != r.in_.freeVersion && !StillNamed(r.in_, n, r.fr_.proc))) [[unlikely]] {
         tmp = n.tree->Eval(r.in_);
         return tmp;
     }
