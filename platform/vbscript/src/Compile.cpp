@@ -78,7 +78,7 @@ private:
         if (auto* d = dynamic_cast<DoStmt*>(&s)) return Do(*d);
         if (auto* e = dynamic_cast<ExitStmt*>(&s)) return Exit(*e);
         if (dynamic_cast<NopStmt*>(&s)) return;
-        if (auto* c = dynamic_cast<CallStmt*>(&s); c && MemberCall(*c)) return;
+        if (auto* c = dynamic_cast<CallStmt*>(&s); c && (MemberCall(*c) || NameCall(*c))) return;
         TreeStatement(s);
     }
 
@@ -369,6 +369,30 @@ private:
         return true;
     }
 
+    // Name args as a statement, where the name is neither the procedure's
+    // own variable nor a built-in and its arguments bind straight into a
+    // frame (else the tree's): the call made by the op while the name means
+    // a script procedure.
+    bool NameCall(CallStmt& s) {
+        Expr* callee = s.callee.get();
+        const std::vector<ExprP>* args = &s.args;
+        if (auto* c = AsCall(callee); c && s.hasArgs) {
+            callee = c->target.get();
+            args = &c->args;
+        }
+        auto* id = AsIdent(callee);
+        if (!id || OwnSlot(*id) || FindBuiltin(id->lower) || !CallArgs(*args)) return false;
+        int32_t at = Emit(CodeOp::ProcCall, &s);
+        CodeExpr n;
+        n.kind = CodeExpr::Name;
+        n.tree = id;
+        ArgsOf(n, *args, true);
+        for (const ExprP& a : *args)
+            if (a->kind == ExprKind::Call && !SelfCallOf(static_cast<CallExpr&>(*a))) n.procArgs = true;
+        c_.ops[static_cast<size_t>(at)].x = Node(n);
+        return true;
+    }
+
     // o.Name = v or o.Name(args) = v (Let or Set): the value first, then the
     // object, then the arguments, as the tree.
     void MemberStore(AssignStmt& a, MemberExpr& m, const std::vector<ExprP>* args) {
@@ -397,16 +421,24 @@ private:
     }
 
     // Arguments of a call of a script procedure bound straight into its
-    // frame: a few, those that are calls themselves calls of procedures
-    // (their values) compiled as such.
-    bool CallArgs(const CallExpr& ce) const {
-        if (ce.args.size() > kCallArgs) return false;
-        for (const ExprP& a : ce.args) {
+    // frame: a few, those that are calls themselves calls of procedures or
+    // built-ins (their values) compiled as such.
+    bool CallArgs(const CallExpr& ce) const { return CallArgs(ce.args); }
+    bool CallArgs(const std::vector<ExprP>& args) const {
+        if (args.size() > kCallArgs) return false;
+        for (const ExprP& a : args) {
             if (a->kind != ExprKind::Call) continue;
             auto& c = static_cast<CallExpr&>(*a);
-            if (!SelfCallOf(c) && !NameCallOf(c)) return false;
+            if (!SelfCallOf(c) && !NameCallOf(c) && !BuiltinCallOf(c)) return false;
         }
         return true;
+    }
+
+    // A call of a built-in (its value, where its name means the built-in
+    // when the call runs: CodeExpr::procArgs).
+    bool BuiltinCallOf(const CallExpr& ce) const {
+        auto* id = AsIdent(ce.target.get());
+        return id && !OwnSlot(*id) && ce.args.size() <= kBuiltinArgs && FindBuiltin(id->lower);
     }
 
     // Arguments a call binds straight into the new frame: a few, none an

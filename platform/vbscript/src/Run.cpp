@@ -204,6 +204,10 @@ public:
                 RunMemberOp(*this, op);
                 ++at;
                 break;
+            case CodeOp::ProcCall:
+                ProcCall(op);
+                ++at;
+                break;
             case CodeOp::Return: return;
             case CodeOp::Region: at = ops + Region(op, static_cast<size_t>(at - ops)); break;
             default: __builtin_unreachable();
@@ -334,6 +338,7 @@ public:
     // p called with the Count arguments of n; its value in out.
     template <size_t Count, bool Inline = false>
     void CallOf(const CodeExpr& n, Proc* p, ClassInstance* me, ProcCode& code, Variant& out);
+    void ProcCall(const CodeOp& op);
     static void Called(Interp& in, Frame& f, ProcCode& code, Variant& out);
     static void RunCalled(Interp& in, Frame& f, ProcCode& code, Variant& out);
     void ValueArg(Frame& f, const ProcCode& code, const CodeExpr& a, size_t i);
@@ -598,6 +603,10 @@ IdentExpr& NameOf(const CodeExpr& n) {
 [[gnu::noinline]] bool ProcArgs(Runner& r, const CodeExpr& n) {
     for (size_t i = 0; i < static_cast<size_t>(n.argCount); ++i) {
         const CodeExpr& a = r.Arg(n, i);
+        if (a.kind == CodeExpr::Builtin) {
+            if (r.in_.Resolve(NameOf(a)) != NameKind::Builtin) return false;
+            continue;
+        }
         if (a.kind != CodeExpr::Call) continue;
         NodeVar(r.in_, a, NameOf(a));
         if (a.nameKind != NameKind::GlobalProc) return false;
@@ -763,11 +772,14 @@ FastR NameElementInt(Runner& r, const CodeExpr& n) {
     return ElementNumber(r, n, v);
 }
 
-// Whether each index of n has a number path, and there are a few.
+// Whether each index of n has a number path, and there are a few (none of
+// a call's a built-in's value, which a read given up would call again).
 bool NumberIndexes(const CodeExpr& n, const ProcCode& code) {
     if (n.argCount < 1 || static_cast<size_t>(n.argCount) > kElemIndexes) return false;
-    for (int32_t i = 0; i < n.argCount; ++i)
-        if (!code.exprs[static_cast<size_t>(n.argv[i])].ifn) return false;
+    for (int32_t i = 0; i < n.argCount; ++i) {
+        const CodeExpr& x = code.exprs[static_cast<size_t>(n.argv[i])];
+        if (!x.ifn || (n.procArgs && x.kind == CodeExpr::Builtin)) return false;
+    }
     return true;
 }
 
@@ -1181,6 +1193,31 @@ template <size_t Count, bool Inline>
         RunCalled(in, f, code, out);
     else
         Called(in, f, code, out);
+}
+
+// A procedure called by its name as a statement (CodeOp::ProcCall): a
+// script procedure's call made here, its arguments bound as a call of it
+// in an expression binds them, and a function's value ended after its
+// frame, as the statement ends it; anything else the name means (a wrong
+// count of arguments, an array's element passed by reference ...) the
+// statement's own way.
+[[gnu::noinline]] void CodeRunner::ProcCall(const CodeOp& op) {
+    const CodeExpr& n = *op.px;
+    NodeVar(in_, n, NameOf(n));
+    Proc* p = n.nameKind == NameKind::GlobalProc ? n.proc : nullptr;
+    if (!p || p->params.size() != static_cast<size_t>(n.argCount) || (n.procArgs && !ProcArgs(*this, n))) {
+        op.stmt->Exec(in_);
+        return;
+    }
+    Variant out;
+    ProcCode& code = *CodeOf(*p);
+    switch (n.argCount) {
+    case 0: CallOf<0, true>(n, p, nullptr, code, out); break;
+    case 1: CallOf<1, true>(n, p, nullptr, code, out); break;
+    case 2: CallOf<2, true>(n, p, nullptr, code, out); break;
+    case 3: CallOf<3, true>(n, p, nullptr, code, out); break;
+    default: CallOf<4, true>(n, p, nullptr, code, out); break;
+    }
 }
 
 // The same for a value that is not a number.

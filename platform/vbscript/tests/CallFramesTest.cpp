@@ -213,6 +213,330 @@ const Case kFrames[] = {
 INSTANTIATE_TEST_SUITE_P(Frames, CallFrames, ::testing::ValuesIn(kFrames),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// Procedures called by name as statements (in compiled code, in loops):
+// arguments by reference of each kind and by value, a wrong count, a name
+// that is no procedure yet or is defined anew, errors in the callee and Err
+// across calls, the value of a function called so, the depth limit.
+const Case kStatementCalls[] = {
+    {"ByReferenceOfEachKind",
+     "Class C\n"
+     "  Public f\n"
+     "  Sub Run(): For k = 1 To 2: Bump f, k: Next: End Sub\n"
+     "End Class\n"
+     "Sub Bump(ByRef x, n): x = x & n: End Sub\n"
+     "Dim g, a(2)\n"
+     "Const KC = \"k\"\n"
+     "Set o = New C\n"
+     "For i = 1 To 2\n"
+     "  Bump g, i\n"
+     "  Bump a(1), i\n"
+     "  Bump (g), 9\n"
+     "  Call Bump(g, \"c\")\n"
+     "  Bump KC, i\n"
+     "  Bump o.f, i\n"
+     "  Bump 5, i\n"
+     "Next\n"
+     "o.Run\n"
+     "Out.Echo g, a(1), KC, o.f",
+     "1c2c 12 k 12\n"},
+    {"LocalsAndParametersPassedOn",
+     "Sub Twice(ByRef x): x = x * 2: End Sub\n"
+     "Sub Keep(ByVal x): x = 0: End Sub\n"
+     "Function F(n)\n"
+     "  Dim t, i\n"
+     "  t = n\n"
+     "  For i = 1 To 3\n"
+     "    Twice t\n"
+     "    Twice n\n"
+     "    Keep t\n"
+     "  Next\n"
+     "  F = t & \" \" & n\n"
+     "End Function\n"
+     "For i = 1 To 2: v = i: Out.Echo F(v), v: Twice v: Out.Echo v: Next",
+     "8 8 8\n"
+     "16\n"
+     "16 16 16\n"
+     "32\n"},
+    {"WrongCountAndUndefinedResumed",
+     "Sub S(a, b): Out.Echo \"S\", a, b: End Sub\n"
+     "On Error Resume Next\n"
+     "For i = 1 To 2\n"
+     "  S i\n"
+     "  Out.Echo Err.Number: Err.Clear\n"
+     "  S i, i, i\n"
+     "  Out.Echo Err.Number: Err.Clear\n"
+     "  Nope i\n"
+     "  Out.Echo Err.Number: Err.Clear\n"
+     "  S i, i\n"
+     "Next\n"
+     "On Error GoTo 0\n"
+     "For i = 1 To 2: S 1: Next",
+     "450\n"
+     "450\n"
+     "13\n"
+     "S 1 1\n"
+     "450\n"
+     "450\n"
+     "13\n"
+     "S 2 2\n"
+     "error 450 at 13:17"},
+    {"ErrorInCalleeResumedAndRaisedAtItsLine",
+     "Sub Fail(n)\n"
+     "  Out.Echo \"in\", n\n"
+     "  If n = 2 Then x = 1 / 0\n"
+     "  Out.Echo \"out\", n\n"
+     "End Sub\n"
+     "Sub Quiet(n)\n"
+     "  On Error Resume Next\n"
+     "  Fail n\n"
+     "  Out.Echo \"quiet\", Err.Number\n"
+     "End Sub\n"
+     "On Error Resume Next\n"
+     "For i = 1 To 3\n"
+     "  Fail i\n"
+     "  Out.Echo i, Err.Number, Err.Description: Err.Clear\n"
+     "Next\n"
+     "For i = 1 To 3: Quiet i: Next\n"
+     "Out.Echo Err.Number\n"
+     "On Error GoTo 0\n"
+     "For i = 1 To 3: Fail i: Next",
+     "in 1\n"
+     "out 1\n"
+     "1 0 \n"
+     "in 2\n"
+     "2 11 Division by zero\n"
+     "in 3\n"
+     "out 3\n"
+     "3 0 \n"
+     "in 1\n"
+     "out 1\n"
+     "quiet 0\n"
+     "in 2\n"
+     "quiet 11\n"
+     "in 3\n"
+     "out 3\n"
+     "quiet 0\n"
+     "0\n"
+     "in 1\n"
+     "out 1\n"
+     "in 2\n"
+     "error 11 at 3:17"},
+    {"ErrKeptAcrossCalls",
+     "Sub Look(): Out.Echo \"look\", Err.Number: End Sub\n"
+     "Sub Clear(): Err.Clear: End Sub\n"
+     "Sub Raise5(): Err.Raise 5: End Sub\n"
+     "On Error Resume Next\n"
+     "For i = 1 To 2\n"
+     "  Raise5\n"
+     "  Look\n"
+     "  Clear\n"
+     "  Out.Echo Err.Number\n"
+     "Next",
+     "look 5\n"
+     "0\n"
+     "look 5\n"
+     "0\n"},
+    {"RedefinedByExecuteGlobalMidLoop",
+     "Sub P(n): Out.Echo \"old\", n: End Sub\n"
+     "Sub Swap(n): ExecuteGlobal \"Sub P(n): Out.Echo \"\"new\" & n & \"\"\", n: End Sub\": End Sub\n"
+     "For i = 1 To 4\n"
+     "  P i\n"
+     "  If i = 2 Then Swap i\n"
+     "Next\n"
+     "On Error Resume Next\n"
+     "For i = 1 To 3\n"
+     "  Q i\n"
+     "  Out.Echo \"q\", Err.Number: Err.Clear\n"
+     "  If i = 1 Then ExecuteGlobal \"Sub Q(n): Out.Echo \"\"Q\"\", n: End Sub\"\n"
+     "Next",
+     "old 1\n"
+     "old 2\n"
+     "new2 3\n"
+     "new2 4\n"
+     "q 13\n"
+     "Q 2\n"
+     "q 0\n"
+     "Q 3\n"
+     "q 0\n"},
+    {"FunctionCalledAsStatementEndsItsValueAfterItsFrame",
+     "Class T\n"
+     "  Public name\n"
+     "  Sub Class_Terminate(): Out.Echo \"end\", name: End Sub\n"
+     "End Class\n"
+     "Function Make(n)\n"
+     "  Dim loc\n"
+     "  Set loc = New T: loc.name = \"local\" & n\n"
+     "  Set Make = New T: Make.name = \"value\" & n\n"
+     "  Out.Echo \"made\", n\n"
+     "End Function\n"
+     "Function Text(n): Text = String(n, \"x\"): End Function\n"
+     "For i = 1 To 2\n"
+     "  Make i\n"
+     "  Out.Echo \"after\", i\n"
+     "  Text i\n"
+     "  Call Make(i + 10)\n"
+     "Next",
+     "made 1\n"
+     "end local1\n"
+     "end value1\n"
+     "after 1\n"
+     "made 11\n"
+     "end local11\n"
+     "end value11\n"
+     "made 2\n"
+     "end local2\n"
+     "end value2\n"
+     "after 2\n"
+     "made 12\n"
+     "end local12\n"
+     "end value12\n"},
+    {"ObjectArgumentReleasedInCallee",
+     "Class T\n"
+     "  Public name\n"
+     "  Sub Class_Terminate(): Out.Echo \"end\", name: End Sub\n"
+     "End Class\n"
+     "Sub Drop(ByRef o): Set o = Nothing: Out.Echo \"dropped\": End Sub\n"
+     "Sub Hold(o): Out.Echo \"holds\", o.name: End Sub\n"
+     "Function NewT(n): Set NewT = New T: NewT.name = n: End Function\n"
+     "For i = 1 To 2\n"
+     "  Set x = NewT(\"x\" & i)\n"
+     "  Drop x\n"
+     "  Out.Echo TypeName(x)\n"
+     "  Hold NewT(\"tmp\" & i)\n"
+     "  Out.Echo \"next\"\n"
+     "Next",
+     "end x1\n"
+     "dropped\n"
+     "Nothing\n"
+     "holds tmp1\n"
+     "end tmp1\n"
+     "next\n"
+     "end x2\n"
+     "dropped\n"
+     "Nothing\n"
+     "holds tmp2\n"
+     "end tmp2\n"
+     "next\n"},
+    {"DepthLimitThroughStatementCalls",
+     "Dim depth\n"
+     "Sub Down(n)\n"
+     "  depth = n\n"
+     "  If n > 0 Then Down n - 1\n"
+     "End Sub\n"
+     "Sub Deep(n)\n"
+     "  depth = depth + 1\n"
+     "  Deep n + 1\n"
+     "End Sub\n"
+     "For i = 1 To 2: Down 398: Out.Echo depth: Next\n"
+     "On Error Resume Next\n"
+     "For i = 1 To 2\n"
+     "  depth = 0\n"
+     "  Deep 0\n"
+     "  Out.Echo depth, Err.Number: Err.Clear\n"
+     "Next\n"
+     "On Error GoTo 0\n"
+     "For i = 1 To 1: depth = 0: Deep 0: Next",
+     "0\n"
+     "0\n"
+     "400 28\n"
+     "400 28\n"
+     "error 28 at 8:3"},
+    {"ExitSubAndGlobalsWrittenInCallee",
+     "Dim total\n"
+     "Sub Add(n)\n"
+     "  If n Mod 3 = 0 Then Exit Sub\n"
+     "  total = total + n\n"
+     "  Do\n"
+     "    If n > 5 Then Exit Sub\n"
+     "    total = total + 100\n"
+     "  Loop While False\n"
+     "End Sub\n"
+     "Sub Tick: total = total + 1000: End Sub\n"
+     "total = 0\n"
+     "For i = 1 To 8\n"
+     "  Add i\n"
+     "  Tick\n"
+     "  Call Tick\n"
+     "Next\n"
+     "Out.Echo total",
+     "16427\n"},
+    {"CallsAsArguments",
+     "Function Twice(n): Twice = n * 2: End Function\n"
+     "Sub Put(ByRef x, v): x = x & \"[\" & v & \"]\": End Sub\n"
+     "Dim a(3), s\n"
+     "For i = 0 To 3: a(i) = i * 10: Next\n"
+     "For i = 1 To 2\n"
+     "  Put s, Twice(i)\n"
+     "  Put a(Twice(1)), Len(s)\n"
+     "  Put s, Mid(\"abcdef\", i, 2)\n"
+     "  Put s, UCase(Left(s, 1))\n"
+     "Next\n"
+     "Out.Echo s, a(2)",
+     "[2][ab][[][4][bc][[] 20[3][13]\n"},
+};
+INSTANTIATE_TEST_SUITE_P(StatementCalls, CallFrames, ::testing::ValuesIn(kStatementCalls),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// Built-ins' values as arguments of calls bound straight into a frame, and
+// the built-in's name made a procedure or an array (whose element is then
+// passed by reference) while the loop runs.
+const Case kBuiltInArguments[] = {
+    {"BuiltInValuesAsArguments",
+     "Function Rev(s)\n"
+     "  Dim n\n"
+     "  n = Len(s)\n"
+     "  If n <= 1 Then Rev = s Else Rev = Rev(Mid(s, n \\ 2 + 1)) & Rev(Left(s, n \\ 2))\n"
+     "End Function\n"
+     "Function Both(a, b): Both = a & \"|\" & b: End Function\n"
+     "Sub Grow(ByRef x, v): x = x & v: End Sub\n"
+     "Dim t\n"
+     "For i = 1 To 3\n"
+     "  Out.Echo Rev(\"abcde\" & i), Both(UCase(Rev(\"xy\")), Len(Rev(String(i, \"q\"))))\n"
+     "  Grow t, Chr(64 + i)\n"
+     "  Grow t, LCase(Chr(64 + i))\n"
+     "Next\n"
+     "Out.Echo t",
+     "1edcba YX|1\n"
+     "2edcba YX|2\n"
+     "3edcba YX|3\n"
+     "AaBbCc\n"},
+    {"BuiltInNameRedefinedMidLoop",
+     "Function Id(ByRef x): x = x & \"!\": Id = x: End Function\n"
+     "Sub Put(ByRef x): x = x & \"?\": End Sub\n"
+     "For i = 1 To 3\n"
+     "  Out.Echo Id(UCase(\"ab\" & i)), Id(LCase(i))\n"
+     "  Put LCase(i)\n"
+     "  If i = 1 Then ExecuteGlobal \"Function UCase(v): UCase = \"\"own:\"\" & v: End Function\"\n"
+     "  If i = 2 Then ExecuteGlobal \"Dim LCase(3): LCase(3) = \"\"e3\"\"\"\n"
+     "Next\n"
+     "Out.Echo LCase(3)",
+     "AB1! 1!\n"
+     "own:ab2! 2!\n"
+     "own:ab3! e3!\n"
+     "e3!?\n"},
+    {"BuiltInArgumentsErrorsResumed",
+     "Function F(a, b): F = a & b: End Function\n"
+     "Sub S(a): Out.Echo \"S\", a: End Sub\n"
+     "On Error Resume Next\n"
+     "For i = 1 To 3\n"
+     "  x = Empty\n"
+     "  x = F(Mid(\"abc\", i - 1, 1), CInt(\"z\" & (i < 3)))\n"
+     "  Out.Echo TypeName(x), x, Err.Number: Err.Clear\n"
+     "  S Left(\"abc\", i - 2)\n"
+     "  Out.Echo Err.Number: Err.Clear\n"
+     "Next",
+     "Empty  5\n"
+     "5\n"
+     "Empty  13\n"
+     "S \n"
+     "0\n"
+     "Empty  13\n"
+     "S a\n"
+     "0\n"},
+};
+INSTANTIATE_TEST_SUITE_P(BuiltInArguments, CallFrames, ::testing::ValuesIn(kBuiltInArguments),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 // Bodies without loops, compiled like any other: the self call inside an If,
 // frames reused after a call that bound its parameters by reference or
 // ended by an error, calls across ExecuteGlobal, and what a call's end
