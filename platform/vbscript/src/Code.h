@@ -160,8 +160,9 @@ struct CodeOp {
         JumpIfNotCompare,
         // The CallStmt's procedure called by its name (node x: a Name node
         // of the name, the call's arguments its own) where the name means a
-        // script procedure of that count of parameters, else the statement
-        // run by the tree.
+        // script procedure, or a member of the class of the running call's
+        // instance, of that count of parameters; else the statement run by
+        // the tree.
         ProcCall
     };
     Kind kind = Stmt;

@@ -546,15 +546,31 @@ const Variant& ElementValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     return ElementOf(r, n, var, tmp);
 }
 
-// How a call site runs the procedure its name was just found to mean.
+// How a call site runs the procedure its name was just found to mean (a
+// member of the instance's class is called as CallValue finds it).
 void BindCallMode(const CodeExpr& n) {
     n.callMode = CodeExpr::OtherCall;
-    if (Proc* p = n.proc) {
+    if (Proc* p = n.proc; p && n.nameKind == NameKind::GlobalProc) {
         if (LeafValue(*p))
             n.callMode = CodeExpr::LeafCall;
         else if (static_cast<size_t>(n.argCount) == p->params.size())
             n.callMode = PureCallSite(n, *CodeOf(*p)) ? CodeExpr::PureCall : CodeExpr::FrameCall;
     }
+}
+
+// The procedure a call of a member of the class of the running call's
+// instance by its name runs (as ClassInstance::InvokeSlot finds it), null
+// where there is none.
+[[gnu::always_inline]] inline Proc* MemberProc(const ClassMember& m) { return m.method ? m.method : m.get; }
+
+// The instance whose member n's name (of kind Member) calls, where its
+// procedure p runs straight in a frame bound here: the running call's
+// instance (which that call keeps alive) while its interpreter runs it, a
+// procedure of n's count of arguments; null where the call is the tree's.
+[[gnu::always_inline]] inline ClassInstance* MemberCallee(Interp& in, const CodeExpr& n, const Proc* p) {
+    ClassInstance* me = in.frame->me;
+    if (!p || !me || !me->Alive() || p->params.size() != static_cast<size_t>(n.argCount)) return nullptr;
+    return me;
 }
 
 // The variable the name id means (null where reading it may run code: a
@@ -568,7 +584,7 @@ void BindCallMode(const CodeExpr& n) {
     n.stamp = in.BindingStamp(id, k);
     n.var = v;
     n.nameKind = k;
-    n.proc = k == NameKind::GlobalProc ? id.cacheProc : nullptr;
+    n.proc = k == NameKind::GlobalProc ? id.cacheProc : k == NameKind::Member ? MemberProc(*id.cacheMember) : nullptr;
     n.global = k == NameKind::Global ? id.cacheGlobal : nullptr;
     if (n.kind == CodeExpr::Call) BindCallMode(n);
     return v;
@@ -609,7 +625,7 @@ IdentExpr& NameOf(const CodeExpr& n) {
         }
         if (a.kind != CodeExpr::Call) continue;
         NodeVar(r.in_, a, NameOf(a));
-        if (a.nameKind != NameKind::GlobalProc) return false;
+        if (a.nameKind != NameKind::GlobalProc && a.nameKind != NameKind::Member) return false;
     }
     return true;
 }
@@ -689,7 +705,8 @@ template <size_t Count, bool CallArgs = false>
 const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     auto& ce = static_cast<CallExpr&>(*n.tree);
     const Variant* var = NodeVar(r.in_, n, static_cast<IdentExpr&>(*ce.target));
-    if (CallArgs && (n.callMode == CodeExpr::OtherCall || !ProcArgs(r, n))) [[unlikely]] {
+    if (CallArgs && ((n.callMode == CodeExpr::OtherCall && n.nameKind != NameKind::Member) || !ProcArgs(r, n)))
+        [[unlikely]] {
         // (an element or default member read after the arguments, as the tree reads it)
         tmp = ce.CallExpr::Eval(r.in_);
         return tmp;
@@ -708,6 +725,12 @@ const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
         }
         if (static_cast<size_t>(n.argCount) == n.proc->params.size()) {
             r.CallOf<Count>(n, n.proc, nullptr, *CodeOf(*n.proc), tmp);
+            return tmp;
+        }
+    } else if (n.nameKind == NameKind::Member) {
+        // A method or Property Get of the class of the running call's instance.
+        if (ClassInstance* me = MemberCallee(r.in_, n, n.proc)) {
+            r.CallOf<Count>(n, n.proc, me, *CodeOf(*n.proc), tmp);
             return tmp;
         }
     } else if (const NameKind k = n.nameKind;
@@ -1059,7 +1082,7 @@ const Variant& NameElement1Value(Runner& r, const CodeExpr& n, Variant& tmp) {
     }
     // A call of a script procedure: the site is CallValue's from here on
     // (the node is the body's own).
-    if (k == NameKind::GlobalProc) const_cast<CodeExpr&>(n).fn = CallValue<1>;
+    if (k == NameKind::GlobalProc || k == NameKind::Member) const_cast<CodeExpr&>(n).fn = CallValue<1>;
     return CallValue<1>(r, n, tmp);
 }
 
@@ -1204,19 +1227,23 @@ template <size_t Count, bool Inline>
 [[gnu::noinline]] void CodeRunner::ProcCall(const CodeOp& op) {
     const CodeExpr& n = *op.px;
     NodeVar(in_, n, NameOf(n));
-    Proc* p = n.nameKind == NameKind::GlobalProc ? n.proc : nullptr;
-    if (!p || p->params.size() != static_cast<size_t>(n.argCount) || (n.procArgs && !ProcArgs(*this, n))) {
+    Proc* p = n.proc;
+    ClassInstance* me = nullptr;
+    bool direct = n.nameKind == NameKind::GlobalProc
+        ? p->params.size() == static_cast<size_t>(n.argCount)
+        : n.nameKind == NameKind::Member && (me = MemberCallee(in_, n, p)) != nullptr;
+    if (!direct || (n.procArgs && !ProcArgs(*this, n))) {
         op.stmt->Exec(in_);
         return;
     }
     Variant out;
     ProcCode& code = *CodeOf(*p);
     switch (n.argCount) {
-    case 0: CallOf<0, true>(n, p, nullptr, code, out); break;
-    case 1: CallOf<1, true>(n, p, nullptr, code, out); break;
-    case 2: CallOf<2, true>(n, p, nullptr, code, out); break;
-    case 3: CallOf<3, true>(n, p, nullptr, code, out); break;
-    default: CallOf<4, true>(n, p, nullptr, code, out); break;
+    case 0: CallOf<0, true>(n, p, me, code, out); break;
+    case 1: CallOf<1, true>(n, p, me, code, out); break;
+    case 2: CallOf<2, true>(n, p, me, code, out); break;
+    case 3: CallOf<3, true>(n, p, me, code, out); break;
+    default: CallOf<4, true>(n, p, me, code, out); break;
     }
 }
 

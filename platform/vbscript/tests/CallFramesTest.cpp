@@ -537,6 +537,146 @@ const Case kBuiltInArguments[] = {
 INSTANTIATE_TEST_SUITE_P(BuiltInArguments, CallFrames, ::testing::ValuesIn(kBuiltInArguments),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// Members of a method's own class called by their names (without Me), as
+// statements and values, on two instances in turn: arguments by reference
+// to locals and fields, a wrong count, errors resumed in the caller, the
+// depth limit, a name made a local by Execute, and the instance released by
+// the member it runs.
+const Case kClassMembers[] = {
+    {"SiblingMembersByName",
+     "Class C\n"
+     "  Public name, log\n"
+     "  Private n\n"
+     "  Private Function Twice(v): Twice = v * 2: End Function\n"
+     "  Private Sub Note(ByRef s, v): s = s & v: log = log & \"+\": End Sub\n"
+     "  Public Property Get Count(): Count = n: End Property\n"
+     "  Public Property Get Tag(k): Tag = name & k: End Property\n"
+     "  Public Function Run(m)\n"
+     "    Dim i, s\n"
+     "    For i = 1 To m\n"
+     "      n = n + Twice(i)\n"
+     "      Note s, Tag(i)\n"
+     "      Note log, Count()\n"
+     "      Call Note(s, Len(Tag(Twice(i))))\n"
+     "    Next\n"
+     "    Run = s\n"
+     "  End Function\n"
+     "End Class\n"
+     "Set a = New C: a.name = \"a\"\n"
+     "Set b = New C: b.name = \"b\"\n"
+     "For j = 1 To 2\n"
+     "  Out.Echo a.Run(j), b.Run(j + 1)\n"
+     "Next\n"
+     "Out.Echo a.Count, a.log\n"
+     "Out.Echo b.Count, b.log",
+     "a12 b12b22\n"
+     "a12a22 b12b22b32\n"
+     "8 +2+++4+++8++\n"
+     "18 +2+++6+++8+++12+++18++\n"},
+    {"SiblingMembersErrorsAndCounts",
+     "Class C\n"
+     "  Private Sub Two(a, b): Out.Echo \"two\", a, b: End Sub\n"
+     "  Private Function Bad(v)\n"
+     "    Bad = 1 / v\n"
+     "  End Function\n"
+     "  Public Sub Run()\n"
+     "    On Error Resume Next\n"
+     "    Dim i\n"
+     "    For i = 0 To 2\n"
+     "      Two i\n"
+     "      Out.Echo \"count\", Err.Number: Err.Clear\n"
+     "      Out.Echo Bad(i), Err.Number: Err.Clear\n"
+     "      Two i, Bad(i)\n"
+     "      Out.Echo Err.Number: Err.Clear\n"
+     "    Next\n"
+     "    On Error GoTo 0\n"
+     "    For i = 1 To 2\n"
+     "      Two i, Bad(i - 1)\n"
+     "    Next\n"
+     "  End Sub\n"
+     "End Class\n"
+     "Set o = New C\n"
+     "o.Run",
+     "count 450\n"
+     "11\n"
+     "count 450\n"
+     "1 0\n"
+     "two 1 1\n"
+     "0\n"
+     "count 450\n"
+     "0.5 0\n"
+     "two 2 0.5\n"
+     "0\n"
+     "error 11 at 4:5"},
+    {"SiblingMemberDeepAndShadowed",
+     "Class C\n"
+     "  Public depth\n"
+     "  Private Sub Down(n)\n"
+     "    depth = depth + 1\n"
+     "    Down n + 1\n"
+     "  End Sub\n"
+     "  Private Function Id(v): Id = \"id\" & v: End Function\n"
+     "  Public Sub Run()\n"
+     "    On Error Resume Next\n"
+     "    Dim i\n"
+     "    For i = 1 To 2\n"
+     "      depth = 0\n"
+     "      Down 0\n"
+     "      Out.Echo depth, Err.Number: Err.Clear\n"
+     "    Next\n"
+     "  End Sub\n"
+     "  Public Sub Shadow(k)\n"
+     "    Dim i\n"
+     "    If k = 1 Then Execute \"Dim Id: Id = Array(\"\"e0\"\", \"\"e1\"\")\"\n"
+     "    For i = 0 To 1\n"
+     "      Out.Echo k, Id(i)\n"
+     "    Next\n"
+     "  End Sub\n"
+     "End Class\n"
+     "Set o = New C\n"
+     "o.Run\n"
+     "For j = 0 To 2: o.Shadow j: Next",
+     "399 28\n"
+     "399 28\n"
+     "0 id0\n"
+     "0 id1\n"
+     "1 e0\n"
+     "1 e1\n"
+     "2 id0\n"
+     "2 id1\n"},
+    {"InstanceReleasedWhileItsMemberRuns",
+     "Class C\n"
+     "  Public name\n"
+     "  Private Sub Drop(): Set g = Nothing: Out.Echo \"dropped\", name: End Sub\n"
+     "  Private Function Last(): Drop: Last = \"last \" & name: End Function\n"
+     "  Public Sub Run()\n"
+     "    Dim i\n"
+     "    For i = 1 To 1\n"
+     "      Out.Echo Last()\n"
+     "      Out.Echo \"after\", name\n"
+     "    Next\n"
+     "  End Sub\n"
+     "  Sub Class_Terminate(): Out.Echo \"end\", name: End Sub\n"
+     "End Class\n"
+     "For k = 1 To 2\n"
+     "  Set g = New C: g.name = \"g\" & k\n"
+     "  g.Run\n"
+     "  Out.Echo \"back\", k\n"
+     "Next",
+     "dropped g1\n"
+     "last g1\n"
+     "after g1\n"
+     "end g1\n"
+     "back 1\n"
+     "dropped g2\n"
+     "last g2\n"
+     "after g2\n"
+     "end g2\n"
+     "back 2\n"},
+};
+INSTANTIATE_TEST_SUITE_P(ClassMembers, CallFrames, ::testing::ValuesIn(kClassMembers),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 // Bodies without loops, compiled like any other: the self call inside an If,
 // frames reused after a call that bound its parameters by reference or
 // ended by an error, calls across ExecuteGlobal, and what a call's end
