@@ -453,6 +453,17 @@ const Variant& BinValue(Runner& r, const CodeExpr& n, Variant& tmp) {
         a = &ta;
     }
     const Variant& b = n.pb->fn(r, *n.pb, tb);
+    if (n.op == BinOp::Concat && a == &ta && ta.IsString()) {
+        // A text of the node's own joined with a text or a whole number (a
+        // run of & in a row): the same text as a new join, made in place.
+        char buf[12];
+        std::string_view y;
+        if (TextOrWhole(b, buf, y)) {
+            ta.mutableStr().append(y);
+            tmp = std::move(ta);
+            return tmp;
+        }
+    }
     tmp = n.op >= BinOp::Eq && n.op <= BinOp::Ge ? Apply(n.op, *a, b) : ApplyBinary(n.op, *a, b);
     return tmp;
 }

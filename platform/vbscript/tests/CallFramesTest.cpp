@@ -677,6 +677,46 @@ const Case kClassMembers[] = {
 INSTANTIATE_TEST_SUITE_P(ClassMembers, CallFrames, ::testing::ValuesIn(kClassMembers),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// Runs of & over calls' values, which join onto the text made for the run
+// so far: operands of each kind, a text the value shares with a variable
+// (which stays as it was), and an operand that cannot be joined.
+const Case kJoins[] = {
+    {"JoinedRunsOfEachKind",
+     "Function Id(s): Id = s: End Function\n"
+     "Function Pick(a, i): Pick = \"<\" & a(i) & \">\" & i: End Function\n"
+     "Dim g, arr(1)\n"
+     "g = \"abc\": arr(0) = \"z\": arr(1) = 7\n"
+     "For i = 0 To 1\n"
+     "  x = Id(g) & i & \"-\" & 1.5 & Null & True & Empty & CLng(70000) & CInt(-3) & Id(g)\n"
+     "  Out.Echo x, g\n"
+     "  y = g & \"\" & i: Out.Echo y, g\n"
+     "  Out.Echo Pick(arr, i), TypeName(Null & Null & \"q\"), TypeName(Null & Null), 1 & 2 & \"x\" & 3\n"
+     "  Out.Echo Id(Id(g) & g) & Id(g) & Id(g), g, Len(Id(g) & Space(2) & CDate(\"2001-02-03\"))\n"
+     "Next",
+     "abc0-1.5True70000-3abc abc\n"
+     "abc0 abc\n"
+     "<z>0 String Null 12x3\n"
+     "abcabcabcabc abc 13\n"
+     "abc1-1.5True70000-3abc abc\n"
+     "abc1 abc\n"
+     "<7>1 String Null 12x3\n"
+     "abcabcabcabc abc 13\n"},
+    {"JoinedRunErrorResumed",
+     "Class T: Public v: End Class\n"
+     "Function Id(s): Id = s: End Function\n"
+     "Set o = New T\n"
+     "On Error Resume Next\n"
+     "For i = 1 To 2\n"
+     "  x = \"none\"\n"
+     "  x = Id(\"a\") & \"b\" & o & \"c\"\n"
+     "  Out.Echo x, Err.Number: Err.Clear\n"
+     "Next",
+     "none 438\n"
+     "none 438\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Joins, CallFrames, ::testing::ValuesIn(kJoins),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 // Bodies without loops, compiled like any other: the self call inside an If,
 // frames reused after a call that bound its parameters by reference or
 // ended by an error, calls across ExecuteGlobal, and what a call's end
