@@ -606,11 +606,13 @@ void BindCallMode(const CodeExpr& n) {
     return BindVar(in, n, id);
 }
 
+const Variant& NameCallValue(Runner& r, const CodeExpr& n, Variant& tmp);
+
 // A name: its variable where reading it runs no code, else as the tree reads it.
 const Variant& NameValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     auto& id = static_cast<IdentExpr&>(*n.tree);
     if (const Variant* v = NodeVar(r.in_, n, id)) return *v;
-    return id.IdentExpr::EvalRef(r.in_, tmp);
+    return NameCallValue(r, n, tmp);
 }
 
 IdentExpr& NameOf(const CodeExpr& n) {
@@ -753,6 +755,22 @@ const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     }
     tmp = ce.CallExpr::Eval(r.in_);
     return tmp;
+}
+
+// A name read as a value that is no variable read in place: where it means
+// a procedure without parameters, or a member of the class of the running
+// call's instance (a Property Get, a Function), called as CallValue calls
+// it, with no arguments; anything else (a wrong count ...) the tree's way.
+[[gnu::noinline]] const Variant& NameCallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
+    Proc* p = n.proc;
+    ClassInstance* me = nullptr;
+    const NameKind k = n.nameKind;
+    if ((k == NameKind::GlobalProc && p->params.empty()) ||
+        (k == NameKind::Member && (me = MemberCallee(r.in_, n, p)) != nullptr)) {
+        r.CallOf<0>(n, p, me, *CodeOf(*p), tmp);
+        return tmp;
+    }
+    return static_cast<IdentExpr&>(*n.tree).IdentExpr::EvalRef(r.in_, tmp);
 }
 
 // The function calling itself by its name, with Count arguments.

@@ -717,6 +717,63 @@ const Case kJoins[] = {
 INSTANTIATE_TEST_SUITE_P(Joins, CallFrames, ::testing::ValuesIn(kJoins),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// Procedures and members of the method's class read as values by their
+// names alone: a Sub's value, one that takes arguments (450), an error in
+// one resumed, a function defined anew while the loop runs.
+const Case kReadByName[] = {
+    {"ProceduresReadByName",
+     "Dim calls\n"
+     "Function Count(): calls = calls + 1: Count = calls * 10: End Function\n"
+     "Sub Tick(): calls = calls + 100: End Sub\n"
+     "Function Need(a): Need = a: End Function\n"
+     "Function Boom(): Boom = 1 / 0: End Function\n"
+     "On Error Resume Next\n"
+     "For i = 1 To 3\n"
+     "  x = Count + 1\n"
+     "  y = Tick\n"
+     "  Out.Echo x, TypeName(y), calls\n"
+     "  z = \"none\": z = Need: Out.Echo z, Err.Number: Err.Clear\n"
+     "  z = \"none\": z = Boom & \"!\": Out.Echo z, Err.Number: Err.Clear\n"
+     "  If i = 2 Then ExecuteGlobal \"Function Count(): Count = -1: End Function\"\n"
+     "Next",
+     "11 Empty 101\n"
+     "none 450\n"
+     "none 11\n"
+     "1021 Empty 202\n"
+     "none 450\n"
+     "none 11\n"
+     "0 Empty 302\n"
+     "none 450\n"
+     "none 11\n"},
+    {"MembersReadByNameInTheirClass",
+     "Class C\n"
+     "  Private n\n"
+     "  Public Property Get Total(): Total = n: End Property\n"
+     "  Private Function Next1(): n = n + 1: Set Next1 = Me: End Function\n"
+     "  Private Function Pair(a): Pair = a & a: End Function\n"
+     "  Public Function Run(k)\n"
+     "    Dim i, s\n"
+     "    On Error Resume Next\n"
+     "    For i = 1 To k\n"
+     "      s = s & Total & \",\"\n"
+     "      If Next1 Is Me Then s = s & \"me\"\n"
+     "      s = s & Pair\n"
+     "      s = s & Err.Number & \";\": Err.Clear\n"
+     "    Next\n"
+     "    Run = s & Total\n"
+     "  End Function\n"
+     "End Class\n"
+     "Set a = New C: Set b = New C\n"
+     "Out.Echo a.Run(2)\n"
+     "Out.Echo b.Run(3)\n"
+     "Out.Echo a.Run(1), a.Total, b.Total",
+     ",me450;1,me450;2\n"
+     ",me450;1,me450;2,me450;3\n"
+     "2,me450;3 3 3\n"},
+};
+INSTANTIATE_TEST_SUITE_P(ReadByName, CallFrames, ::testing::ValuesIn(kReadByName),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 // Bodies without loops, compiled like any other: the self call inside an If,
 // frames reused after a call that bound its parameters by reference or
 // ended by an error, calls across ExecuteGlobal, and what a call's end
