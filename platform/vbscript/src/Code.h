@@ -116,10 +116,10 @@ struct CodeExpr {
     mutable CallMode callMode = OtherCall;
     // Times ifn gave none where the node's value was wanted (TryNumber).
     mutable uint8_t misses = 0;
-    // A Call's or SelfCall's (or a ProcCall op's node's): an argument is a
-    // Call or Builtin node, which binds into the frame as a value only while
-    // its name means a script procedure or the built-in (an element of an
-    // array passed by reference is the tree's).
+    // A Call's or SelfCall's (or a ProcCall or MemberCall op's node's): an
+    // argument is a Call or Builtin node, which binds into the frame as a
+    // value only while its name means a script procedure or the built-in
+    // (an element of an array passed by reference is the tree's).
     bool procArgs = false;
     // A comparison's: its operands are a slot and an Integer or Long
     // literal (kSlotLit) or two slots (kSlots), which a condition compares

@@ -362,10 +362,22 @@ private:
             args = &c->args;
         }
         auto* m = AsMember(callee);
-        if (!m || !DirectArgs(*args)) return false;
+        if (!m || !MemberCallArgs(*args)) return false;
         int32_t at = Emit(CodeOp::MemberCall, &s);
         int32_t x = MemberOf(*m, args);
         c_.ops[static_cast<size_t>(at)].x = x;
+        for (const ExprP& a : *args)
+            if (a->kind == ExprKind::Call) c_.exprs[static_cast<size_t>(x)].procArgs = true;
+        return true;
+    }
+
+    // Arguments of a member called as a statement bound straight into a
+    // frame: DirectArgs, or calls of built-ins among them (their values,
+    // where their names mean the built-ins when the call runs).
+    bool MemberCallArgs(const std::vector<ExprP>& args) const {
+        if (args.size() > kCallArgs) return false;
+        for (const ExprP& a : args)
+            if (a->kind == ExprKind::Call && !BuiltinCallOf(static_cast<CallExpr&>(*a))) return false;
         return true;
     }
 

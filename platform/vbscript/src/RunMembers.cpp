@@ -643,11 +643,33 @@ void BindMemberNode(const ProcCode& code, CodeExpr& n) {
     n.it = b && !(b->flags & Builtin::kStatement) && n.argCount >= b->minArgs && n.argCount <= b->maxArgs;
 }
 
+namespace {
+
+// Whether the names of the built-ins n's arguments call mean them still
+// (else the statement is the tree's: an array's element by reference ...).
+[[gnu::noinline]] bool BuiltinArgs(Interp& in, const CodeExpr& n) {
+    for (size_t i = 0; i < static_cast<size_t>(n.argCount); ++i) {
+        const CodeExpr& a = ArgOf(n, i);
+        if (a.kind == CodeExpr::Builtin &&
+            in.Resolve(static_cast<IdentExpr&>(*static_cast<CallExpr&>(*a.tree).target)) != NameKind::Builtin)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void RunMemberOp(CodeRunner& r, const CodeOp& op) {
-    if (op.kind == CodeOp::MemberStore)
+    if (op.kind == CodeOp::MemberStore) {
         Store(r, op);
-    else
-        Invoke(r, *op.px, InvokeKind::Method);
+        return;
+    }
+    const CodeExpr& n = *op.px;
+    if (n.procArgs && !BuiltinArgs(RunnerInterp(r), n)) [[unlikely]] {
+        op.stmt->Exec(RunnerInterp(r));
+        return;
+    }
+    Invoke(r, n, InvokeKind::Method);
 }
 
 } // namespace vbscript

@@ -477,9 +477,10 @@ const Case kStatementCalls[] = {
 INSTANTIATE_TEST_SUITE_P(StatementCalls, CallFrames, ::testing::ValuesIn(kStatementCalls),
                          [](const auto& i) { return std::string(i.param.name); });
 
-// Built-ins' values as arguments of calls bound straight into a frame, and
-// the built-in's name made a procedure or an array (whose element is then
-// passed by reference) while the loop runs.
+// Built-ins' values as arguments of calls bound straight into a frame (of
+// procedures and of members called as statements), and the built-in's name
+// made a procedure or an array (whose element is then passed by reference)
+// while the loop runs.
 const Case kBuiltInArguments[] = {
     {"BuiltInValuesAsArguments",
      "Function Rev(s)\n"
@@ -533,6 +534,28 @@ const Case kBuiltInArguments[] = {
      "Empty  13\n"
      "S a\n"
      "0\n"},
+    {"MembersCalledWithBuiltInValues",
+     "Class Bag\n"
+     "  Public s\n"
+     "  Sub Add(a, b): s = s & a & \":\" & b & \" \": End Sub\n"
+     "  Sub Put(ByRef x): x = x & \"?\": End Sub\n"
+     "End Class\n"
+     "Set o = New Bag\n"
+     "On Error Resume Next\n"
+     "For i = 1 To 3\n"
+     "  o.Add Len(String(i, \"x\")), UCase(Chr(96 + i))\n"
+     "  o.Add Mid(\"abc\", i - 1, 1), i\n"
+     "  Out.Echo Err.Number, LCase(\"Q\" & i), Len(o.s): Err.Clear\n"
+     "  o.Put LCase(i)\n"
+     "  If i = 1 Then ExecuteGlobal \"Function UCase(v): UCase = \"\"own\"\" & v: End Function\"\n"
+     "  If i = 2 Then ExecuteGlobal \"Dim LCase(3): LCase(3) = \"\"e3\"\"\"\n"
+     "Next\n"
+     "Out.Echo o.s\n"
+     "Out.Echo LCase(3)",
+     "5 q1 4\n"
+     "0 q2 15\n"
+     "1:A 2:ownb a:2 3:ownc b:3 \n"
+     "e3?\n"},
 };
 INSTANTIATE_TEST_SUITE_P(BuiltInArguments, CallFrames, ::testing::ValuesIn(kBuiltInArguments),
                          [](const auto& i) { return std::string(i.param.name); });
