@@ -363,11 +363,11 @@ private:
         }
         auto* m = AsMember(callee);
         if (!m || !MemberCallArgs(*args)) return false;
-        int32_t at = Emit(CodeOp::MemberCall, &s);
+        bool builtins = false;
+        for (const ExprP& a : *args) builtins = builtins || a->kind == ExprKind::Call;
+        int32_t at = Emit(builtins ? CodeOp::MemberCallBuiltins : CodeOp::MemberCall, &s);
         int32_t x = MemberOf(*m, args);
         c_.ops[static_cast<size_t>(at)].x = x;
-        for (const ExprP& a : *args)
-            if (a->kind == ExprKind::Call) c_.exprs[static_cast<size_t>(x)].procArgs = true;
         return true;
     }
 

@@ -204,19 +204,26 @@ public:
                 RunMemberOp(*this, op);
                 ++at;
                 break;
-            case CodeOp::ProcCall:
-                ProcCall(op);
-                ++at;
-                break;
             case CodeOp::Return: return;
-            case CodeOp::Region: at = ops + Region(op, static_cast<size_t>(at - ops)); break;
+            // (the statements that call procedures share Region's case: a
+            // case more makes the copies of this loop in the call nodes'
+            // functions slower)
+            case CodeOp::Region:
+            case CodeOp::ProcCall:
+            case CodeOp::MemberCallBuiltins: at = ops + Region(op, static_cast<size_t>(at - ops)); break;
             default: __builtin_unreachable();
             }
         }
     }
 
-    // The region starting at pc run; the op to go on with.
+    // The op at pc run, a Region, ProcCall or MemberCallBuiltins one; the op
+    // to go on with.
     [[gnu::noinline]] size_t Region(const CodeOp& op, size_t pc) {
+        if (op.kind != CodeOp::Region) return CallStatement(op, pc);
+        return RunRegionAt(op, pc);
+    }
+    // The region starting at pc run; the op to go on with.
+    [[gnu::noinline]] size_t RunRegionAt(const CodeOp& op, size_t pc) {
         const NumProg* region = nullptr;
         for (const auto& [at, p] : code_.regions)
             if (static_cast<size_t>(at) == pc) region = p;
@@ -339,6 +346,7 @@ public:
     template <size_t Count, bool Inline = false>
     void CallOf(const CodeExpr& n, Proc* p, ClassInstance* me, ProcCode& code, Variant& out);
     void ProcCall(const CodeOp& op);
+    size_t CallStatement(const CodeOp& op, size_t pc);
     static void Called(Interp& in, Frame& f, ProcCode& code, Variant& out);
     static void RunCalled(Interp& in, Frame& f, ProcCode& code, Variant& out);
     void ValueArg(Frame& f, const ProcCode& code, const CodeExpr& a, size_t i);
@@ -1247,13 +1255,22 @@ template <size_t Count, bool Inline>
         Called(in, f, code, out);
 }
 
+// A ProcCall or MemberCallBuiltins op at pc run; the op after it.
+[[gnu::noinline]] size_t CodeRunner::CallStatement(const CodeOp& op, size_t pc) {
+    if (op.kind == CodeOp::ProcCall)
+        ProcCall(op);
+    else
+        RunMemberCallBuiltins(*this, op);
+    return pc + 1;
+}
+
 // A procedure called by its name as a statement (CodeOp::ProcCall): a
 // script procedure's call made here, its arguments bound as a call of it
 // in an expression binds them, and a function's value ended after its
 // frame, as the statement ends it; anything else the name means (a wrong
 // count of arguments, an array's element passed by reference ...) the
 // statement's own way.
-[[gnu::noinline]] void CodeRunner::ProcCall(const CodeOp& op) {
+[[gnu::always_inline]] inline void CodeRunner::ProcCall(const CodeOp& op) {
     const CodeExpr& n = *op.px;
     NodeVar(in_, n, NameOf(n));
     Proc* p = n.proc;

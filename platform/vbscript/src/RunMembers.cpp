@@ -645,31 +645,34 @@ void BindMemberNode(const ProcCode& code, CodeExpr& n) {
 
 namespace {
 
-// Whether the names of the built-ins n's arguments call mean them still
-// (else the statement is the tree's: an array's element by reference ...).
-[[gnu::noinline]] bool BuiltinArgs(Interp& in, const CodeExpr& n) {
+// A MemberCallBuiltins op run as the tree runs its statement where a
+// built-in's name no longer means it (an array's element is passed by
+// reference ...); false, with nothing done, where all still do.
+[[gnu::noinline]] bool TreeCall(CodeRunner& r, const CodeOp& op) {
+    Interp& in = RunnerInterp(r);
+    const CodeExpr& n = *op.px;
     for (size_t i = 0; i < static_cast<size_t>(n.argCount); ++i) {
         const CodeExpr& a = ArgOf(n, i);
         if (a.kind == CodeExpr::Builtin &&
-            in.Resolve(static_cast<IdentExpr&>(*static_cast<CallExpr&>(*a.tree).target)) != NameKind::Builtin)
-            return false;
+            in.Resolve(static_cast<IdentExpr&>(*static_cast<CallExpr&>(*a.tree).target)) != NameKind::Builtin) {
+            op.stmt->Exec(in);
+            return true;
+        }
     }
-    return true;
+    return false;
 }
 
 } // namespace
 
 void RunMemberOp(CodeRunner& r, const CodeOp& op) {
-    if (op.kind == CodeOp::MemberStore) {
+    if (op.kind == CodeOp::MemberStore)
         Store(r, op);
-        return;
-    }
-    const CodeExpr& n = *op.px;
-    if (n.procArgs && !BuiltinArgs(RunnerInterp(r), n)) [[unlikely]] {
-        op.stmt->Exec(RunnerInterp(r));
-        return;
-    }
-    Invoke(r, n, InvokeKind::Method);
+    else
+        Invoke(r, *op.px, InvokeKind::Method);
+}
+
+void RunMemberCallBuiltins(CodeRunner& r, const CodeOp& op) {
+    if (!TreeCall(r, op)) Invoke(r, *op.px, InvokeKind::Method);
 }
 
 } // namespace vbscript
