@@ -384,7 +384,7 @@ private:
     // Name args as a statement, where the name is neither the procedure's
     // own variable nor a built-in and its arguments bind straight into a
     // frame (else the tree's): the call made by the op while the name means
-    // a script procedure.
+    // a script procedure or a member of the running call's class.
     bool NameCall(CallStmt& s) {
         Expr* callee = s.callee.get();
         const std::vector<ExprP>* args = &s.args;

@@ -563,8 +563,8 @@ INSTANTIATE_TEST_SUITE_P(BuiltInArguments, CallFrames, ::testing::ValuesIn(kBuil
 // Members of a method's own class called by their names (without Me), as
 // statements and values, on two instances in turn: arguments by reference
 // to locals and fields, a wrong count, errors resumed in the caller, the
-// depth limit, a name made a local by Execute, and the instance released by
-// the member it runs.
+// depth limit, a name made a local by Execute, the instance released by the
+// member it runs, and members called so by Class_Terminate.
 const Case kClassMembers[] = {
     {"SiblingMembersByName",
      "Class C\n"
@@ -696,6 +696,34 @@ const Case kClassMembers[] = {
      "after g2\n"
      "end g2\n"
      "back 2\n"},
+    {"TerminateCallsItsSiblings",
+     "Class C\n"
+     "  Public name\n"
+     "  Private Sub Note(s): Out.Echo \"note\", name, s: End Sub\n"
+     "  Private Function Tag(): Tag = \"<\" & name & \">\": End Function\n"
+     "  Sub Class_Terminate()\n"
+     "    Dim i\n"
+     "    For i = 1 To 2\n"
+     "      Note Tag\n"
+     "      Note Tag()\n"
+     "    Next\n"
+     "  End Sub\n"
+     "End Class\n"
+     "For k = 1 To 2\n"
+     "  Set o = New C: o.name = \"o\" & k\n"
+     "  Set o = Nothing\n"
+     "  Out.Echo \"after\", k\n"
+     "Next",
+     "note o1 <o1>\n"
+     "note o1 <o1>\n"
+     "note o1 <o1>\n"
+     "note o1 <o1>\n"
+     "after 1\n"
+     "note o2 <o2>\n"
+     "note o2 <o2>\n"
+     "note o2 <o2>\n"
+     "note o2 <o2>\n"
+     "after 2\n"},
 };
 INSTANTIATE_TEST_SUITE_P(ClassMembers, CallFrames, ::testing::ValuesIn(kClassMembers),
                          [](const auto& i) { return std::string(i.param.name); });
