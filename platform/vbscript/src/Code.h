@@ -117,9 +117,10 @@ struct CodeExpr {
     mutable CallMode callMode = OtherCall;
     // Times ifn gave none where the node's value was wanted (TryNumber).
     mutable uint8_t misses = 0;
-    // A Call's or SelfCall's: an argument is a Call node, which binds into
-    // the frame as a value only while its name means a script procedure
-    // (an element of an array passed by reference is the tree's).
+    // A Call's or SelfCall's (or a ProcCall op's node's): an argument is a
+    // Call or Builtin node, which binds into the frame as a value only while
+    // its name means a script procedure or the built-in (an element of an
+    // array passed by reference is the tree's).
     bool procArgs = false;
     // A comparison's: its operands are a slot and an Integer or Long
     // literal (kSlotLit) or two slots (kSlots), which a condition compares
@@ -157,7 +158,16 @@ struct CodeOp {
         Region,
         // A JumpIfNot whose condition compares slots and literals in place
         // (CodeExpr::compare), made so after the regions are laid out.
-        JumpIfNotCompare
+        JumpIfNotCompare,
+        // The CallStmt's procedure called by its name (node x: a Name node
+        // of the name, the call's arguments its own) where the name means a
+        // script procedure, or a member of the class of the running call's
+        // instance, of that count of parameters; else the statement run by
+        // the tree.
+        ProcCall,
+        // A MemberCall whose arguments call built-ins: the tree's statement
+        // where the name of one no longer means the built-in.
+        MemberCallBuiltins
     };
     Kind kind = Stmt;
     Kind orig = Stmt;
@@ -236,6 +246,8 @@ void BindProg(ProcCode& code, CodeExpr& n);
 constexpr int32_t kWithTarget = 0, kMeTarget = 1;
 void BindMemberNode(const ProcCode& code, CodeExpr& n);
 void RunMemberOp(CodeRunner& r, const CodeOp& op);
+// A MemberCallBuiltins op run.
+void RunMemberCallBuiltins(CodeRunner& r, const CodeOp& op);
 // d(k) where the name d holds an object: its default member called; as a
 // number where it is a dictionary's item read without running code (none,
 // and nothing done, otherwise).

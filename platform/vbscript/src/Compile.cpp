@@ -79,7 +79,7 @@ private:
         if (auto* d = dynamic_cast<DoStmt*>(&s)) return Do(*d);
         if (auto* e = dynamic_cast<ExitStmt*>(&s)) return Exit(*e);
         if (dynamic_cast<NopStmt*>(&s)) return;
-        if (auto* c = dynamic_cast<CallStmt*>(&s); c && MemberCall(*c)) return;
+        if (auto* c = dynamic_cast<CallStmt*>(&s); c && (MemberCall(*c) || NameCall(*c))) return;
         TreeStatement(s);
     }
 
@@ -363,10 +363,46 @@ private:
             args = &c->args;
         }
         auto* m = AsMember(callee);
-        if (!m || !DirectArgs(*args)) return false;
-        int32_t at = Emit(CodeOp::MemberCall, &s);
+        if (!m || !MemberCallArgs(*args)) return false;
+        bool builtins = false;
+        for (const ExprP& a : *args) builtins = builtins || a->kind == ExprKind::Call;
+        int32_t at = Emit(builtins ? CodeOp::MemberCallBuiltins : CodeOp::MemberCall, &s);
         int32_t x = MemberOf(*m, args);
         c_.ops[static_cast<size_t>(at)].x = x;
+        return true;
+    }
+
+    // Arguments of a member called as a statement bound straight into a
+    // frame: DirectArgs, or calls of built-ins among them (their values,
+    // where their names mean the built-ins when the call runs).
+    bool MemberCallArgs(const std::vector<ExprP>& args) const {
+        if (args.size() > kCallArgs) return false;
+        for (const ExprP& a : args)
+            if (a->kind == ExprKind::Call && !BuiltinCallOf(static_cast<CallExpr&>(*a))) return false;
+        return true;
+    }
+
+    // Name args as a statement, where the name is neither the procedure's
+    // own variable nor a built-in and its arguments bind straight into a
+    // frame (else the tree's): the call made by the op while the name means
+    // a script procedure or a member of the running call's class.
+    bool NameCall(CallStmt& s) {
+        Expr* callee = s.callee.get();
+        const std::vector<ExprP>* args = &s.args;
+        if (auto* c = AsCall(callee); c && s.hasArgs) {
+            callee = c->target.get();
+            args = &c->args;
+        }
+        auto* id = AsIdent(callee);
+        if (!id || OwnSlot(*id) || FindBuiltin(id->lower) || !CallArgs(*args)) return false;
+        int32_t at = Emit(CodeOp::ProcCall, &s);
+        CodeExpr n;
+        n.kind = CodeExpr::Name;
+        n.tree = id;
+        ArgsOf(n, *args, true);
+        for (const ExprP& a : *args)
+            if (a->kind == ExprKind::Call && !SelfCallOf(static_cast<CallExpr&>(*a))) n.procArgs = true;
+        c_.ops[static_cast<size_t>(at)].x = Node(n);
         return true;
     }
 
@@ -398,16 +434,24 @@ private:
     }
 
     // Arguments of a call of a script procedure bound straight into its
-    // frame: a few, those that are calls themselves calls of procedures
-    // (their values) compiled as such.
-    bool CallArgs(const CallExpr& ce) const {
-        if (ce.args.size() > kCallArgs) return false;
-        for (const ExprP& a : ce.args) {
+    // frame: a few, those that are calls themselves calls of procedures or
+    // built-ins (their values) compiled as such.
+    bool CallArgs(const CallExpr& ce) const { return CallArgs(ce.args); }
+    bool CallArgs(const std::vector<ExprP>& args) const {
+        if (args.size() > kCallArgs) return false;
+        for (const ExprP& a : args) {
             if (a->kind != ExprKind::Call) continue;
             auto& c = static_cast<CallExpr&>(*a);
-            if (!SelfCallOf(c) && !NameCallOf(c)) return false;
+            if (!SelfCallOf(c) && !NameCallOf(c) && !BuiltinCallOf(c)) return false;
         }
         return true;
+    }
+
+    // A call of a built-in (its value, where its name means the built-in
+    // when the call runs: CodeExpr::procArgs).
+    bool BuiltinCallOf(const CallExpr& ce) const {
+        auto* id = AsIdent(ce.target.get());
+        return id && !OwnSlot(*id) && ce.args.size() <= kBuiltinArgs && FindBuiltin(id->lower);
     }
 
     // Arguments a call binds straight into the new frame: a few, none an

@@ -408,11 +408,11 @@ public:
     // instance.
     // The stamp a binding of id, just resolved to kind k, is kept with:
     // curStamp where its meaning holds for every call of the procedure on
-    // this instance (a global, a field, or no variable but a procedure or
-    // built-in), else bindStamp.
+    // this instance (a global, a field, or no variable but a procedure, a
+    // member of the instance's class or a built-in), else bindStamp.
     uint64_t BindingStamp(const IdentExpr& id, NameKind k) const {
         bool free = k == NameKind::Global || k == NameKind::BuiltinConst || k == NameKind::GlobalProc ||
-            k == NameKind::Builtin || k == NameKind::Field;
+            k == NameKind::Builtin || k == NameKind::Field || k == NameKind::Member;
         return free && frame->key && id.cacheKey == frame->key && id.cacheEpoch == epoch ? curStamp : bindStamp;
     }
     void StampFor(IdentExpr& id, NameKind k) const { id.fastStamp = BindingStamp(id, k); }

@@ -203,14 +203,25 @@ public:
                 ++at;
                 break;
             case CodeOp::Return: return;
-            case CodeOp::Region: at = ops + Region(op, static_cast<size_t>(at - ops)); break;
+            // (the statements that call procedures share Region's case: a
+            // case more makes the copies of this loop in the call nodes'
+            // functions slower)
+            case CodeOp::Region:
+            case CodeOp::ProcCall:
+            case CodeOp::MemberCallBuiltins: at = ops + Region(op, static_cast<size_t>(at - ops)); break;
             default: __builtin_unreachable();
             }
         }
     }
 
-    // The region starting at pc run; the op to go on with.
+    // The op at pc run, a Region, ProcCall or MemberCallBuiltins one; the op
+    // to go on with.
     [[gnu::noinline]] size_t Region(const CodeOp& op, size_t pc) {
+        if (op.kind != CodeOp::Region) return CallStatement(op, pc);
+        return RunRegionAt(op, pc);
+    }
+    // The region starting at pc run; the op to go on with.
+    [[gnu::noinline]] size_t RunRegionAt(const CodeOp& op, size_t pc) {
         const NumProg* region = nullptr;
         for (const auto& [at, p] : code_.regions)
             if (static_cast<size_t>(at) == pc) region = p;
@@ -332,6 +343,8 @@ public:
     // p called with the Count arguments of n; its value in out.
     template <size_t Count, bool Inline = false>
     void CallOf(const CodeExpr& n, Proc* p, ClassInstance* me, ProcCode& code, Variant& out);
+    void ProcCall(const CodeOp& op);
+    size_t CallStatement(const CodeOp& op, size_t pc);
     static void Called(Interp& in, Frame& f, ProcCode& code, Variant& out);
     static void RunCalled(Interp& in, Frame& f, ProcCode& code, Variant& out);
     void ValueArg(Frame& f, const ProcCode& code, const CodeExpr& a, size_t i);
@@ -446,6 +459,17 @@ const Variant& BinValue(Runner& r, const CodeExpr& n, Variant& tmp) {
         a = &ta;
     }
     const Variant& b = n.pb->fn(r, *n.pb, tb);
+    if (n.op == BinOp::Concat && a == &ta && ta.IsString()) {
+        // A text of the node's own joined with a text or a whole number (a
+        // run of & in a row): the same text as a new join, made in place.
+        char buf[12];
+        std::string_view y;
+        if (TextOrWhole(b, buf, y)) {
+            ta.mutableStr().append(y);
+            tmp = std::move(ta);
+            return tmp;
+        }
+    }
     tmp = n.op >= BinOp::Eq && n.op <= BinOp::Ge ? Apply(n.op, *a, b) : ApplyBinary(n.op, *a, b);
     return tmp;
 }
@@ -543,12 +567,13 @@ FastR NameElementInt(Runner& r, const CodeExpr& n);
 template <size_t Count>
 FastR NumberCallInt(Runner& r, const CodeExpr& n);
 
-// How a call site runs the procedure its name was just found to mean. A
-// site whose number path is that of an element of a name's array takes
-// the number function's value as its number where it calls one.
+// How a call site runs the procedure its name was just found to mean (a
+// member of the instance's class is called as CallValue finds it). A site
+// whose number path is that of an element of a name's array takes the
+// number function's value as its number where it calls one.
 void BindCallMode(const CodeExpr& n) {
     n.callMode = CodeExpr::OtherCall;
-    if (Proc* p = n.proc) {
+    if (Proc* p = n.proc; p && n.nameKind == NameKind::GlobalProc) {
         if (LeafValue(*p))
             n.callMode = CodeExpr::LeafCall;
         else if (static_cast<size_t>(n.argCount) == p->params.size())
@@ -567,6 +592,21 @@ void BindCallMode(const CodeExpr& n) {
     }
 }
 
+// The procedure a call of a member of the class of the running call's
+// instance by its name runs (as ClassInstance::InvokeSlot finds it), null
+// where there is none.
+[[gnu::always_inline]] inline Proc* MemberProc(const ClassMember& m) { return m.method ? m.method : m.get; }
+
+// The instance whose member n's name (of kind Member) calls, where its
+// procedure p runs straight in a frame bound here: the running call's
+// instance (which that call keeps alive) while its interpreter runs it, a
+// procedure of n's count of arguments; null where the call is the tree's.
+[[gnu::always_inline]] inline ClassInstance* MemberCallee(Interp& in, const CodeExpr& n, const Proc* p) {
+    ClassInstance* me = in.frame->me;
+    if (!p || !me || !me->Alive() || p->params.size() != static_cast<size_t>(n.argCount)) return nullptr;
+    return me;
+}
+
 // The variable the name id means (null where reading it may run code: a
 // procedure, a property ...), kept with n until the meaning may change: in
 // every call of the procedure on this instance where it is a global, a
@@ -578,7 +618,7 @@ void BindCallMode(const CodeExpr& n) {
     n.stamp = in.BindingStamp(id, k);
     n.var = v;
     n.nameKind = k;
-    n.proc = k == NameKind::GlobalProc ? id.cacheProc : nullptr;
+    n.proc = k == NameKind::GlobalProc ? id.cacheProc : k == NameKind::Member ? MemberProc(*id.cacheMember) : nullptr;
     n.global = k == NameKind::Global ? id.cacheGlobal : nullptr;
     if (n.kind == CodeExpr::Call) BindCallMode(n);
     return v;
@@ -589,11 +629,13 @@ void BindCallMode(const CodeExpr& n) {
     return BindVar(in, n, id);
 }
 
+const Variant& NameCallValue(Runner& r, const CodeExpr& n, Variant& tmp);
+
 // A name: its variable where reading it runs no code, else as the tree reads it.
 const Variant& NameValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     auto& id = static_cast<IdentExpr&>(*n.tree);
     if (const Variant* v = NodeVar(r.in_, n, id)) return *v;
-    return id.IdentExpr::EvalRef(r.in_, tmp);
+    return NameCallValue(r, n, tmp);
 }
 
 IdentExpr& NameOf(const CodeExpr& n) {
@@ -613,9 +655,13 @@ IdentExpr& NameOf(const CodeExpr& n) {
 [[gnu::noinline]] bool ProcArgs(Runner& r, const CodeExpr& n) {
     for (size_t i = 0; i < static_cast<size_t>(n.argCount); ++i) {
         const CodeExpr& a = r.Arg(n, i);
+        if (a.kind == CodeExpr::Builtin) {
+            if (r.in_.Resolve(NameOf(a)) != NameKind::Builtin) return false;
+            continue;
+        }
         if (a.kind != CodeExpr::Call) continue;
         NodeVar(r.in_, a, NameOf(a));
-        if (a.nameKind != NameKind::GlobalProc) return false;
+        if (a.nameKind != NameKind::GlobalProc && a.nameKind != NameKind::Member) return false;
     }
     return true;
 }
@@ -688,7 +734,8 @@ template <size_t Count, bool CallArgs = false>
 const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     auto& ce = static_cast<CallExpr&>(*n.tree);
     const Variant* var = NodeVar(r.in_, n, static_cast<IdentExpr&>(*ce.target));
-    if (CallArgs && (n.callMode == CodeExpr::OtherCall || !ProcArgs(r, n))) [[unlikely]] {
+    if (CallArgs && ((n.callMode == CodeExpr::OtherCall && n.nameKind != NameKind::Member) || !ProcArgs(r, n)))
+        [[unlikely]] {
         // (an element or default member read after the arguments, as the tree reads it)
         tmp = ce.CallExpr::Eval(r.in_);
         return tmp;
@@ -707,6 +754,12 @@ const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
         }
         if (static_cast<size_t>(n.argCount) == n.proc->params.size()) {
             r.CallOf<Count>(n, n.proc, nullptr, *CodeOf(*n.proc), tmp);
+            return tmp;
+        }
+    } else if (n.nameKind == NameKind::Member) {
+        // A method or Property Get of the class of the running call's instance.
+        if (ClassInstance* me = MemberCallee(r.in_, n, n.proc)) {
+            r.CallOf<Count>(n, n.proc, me, *CodeOf(*n.proc), tmp);
             return tmp;
         }
     } else if (const NameKind k = n.nameKind;
@@ -728,6 +781,22 @@ const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     if (in.GlobalProcNamed(p->lower) != p) return false;
     n.stamp = in.freeVersion;
     return true;
+}
+
+// A name read as a value that is no variable read in place: where it means
+// a procedure without parameters, or a member of the class of the running
+// call's instance (a Property Get, a Function), called as CallValue calls
+// it, with no arguments; anything else (a wrong count ...) the tree's way.
+[[gnu::noinline]] const Variant& NameCallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
+    Proc* p = n.proc;
+    ClassInstance* me = nullptr;
+    const NameKind k = n.nameKind;
+    if ((k == NameKind::GlobalProc && p->params.empty()) ||
+        (k == NameKind::Member && (me = MemberCallee(r.in_, n, p)) != nullptr)) {
+        r.CallOf<0>(n, p, me, *CodeOf(*p), tmp);
+        return tmp;
+    }
+    return static_cast<IdentExpr&>(*n.tree).IdentExpr::EvalRef(r.in_, tmp);
 }
 
 // The function calling itself by its name, with Count arguments.
@@ -795,11 +864,14 @@ FastR NumberCallInt(Runner& r, const CodeExpr& n) {
     return {0, 0};
 }
 
-// Whether each index of n has a number path, and there are a few.
+// Whether each index of n has a number path, and there are a few (none of
+// a call's a built-in's value, which a read given up would call again).
 bool NumberIndexes(const CodeExpr& n, const ProcCode& code) {
     if (n.argCount < 1 || static_cast<size_t>(n.argCount) > kElemIndexes) return false;
-    for (int32_t i = 0; i < n.argCount; ++i)
-        if (!code.exprs[static_cast<size_t>(n.argv[i])].ifn) return false;
+    for (int32_t i = 0; i < n.argCount; ++i) {
+        const CodeExpr& x = code.exprs[static_cast<size_t>(n.argv[i])];
+        if (!x.ifn || (n.procArgs && x.kind == CodeExpr::Builtin)) return false;
+    }
     return true;
 }
 
@@ -1079,7 +1151,7 @@ const Variant& NameElement1Value(Runner& r, const CodeExpr& n, Variant& tmp) {
     }
     // A call of a script procedure: the site is CallValue's from here on
     // (the node is the body's own).
-    if (k == NameKind::GlobalProc) const_cast<CodeExpr&>(n).fn = CallValue<1>;
+    if (k == NameKind::GlobalProc || k == NameKind::Member) const_cast<CodeExpr&>(n).fn = CallValue<1>;
     return CallValue<1>(r, n, tmp);
 }
 
@@ -1213,6 +1285,44 @@ template <size_t Count, bool Inline>
         RunCalled(in, f, code, out);
     else
         Called(in, f, code, out);
+}
+
+// A ProcCall or MemberCallBuiltins op at pc run; the op after it.
+[[gnu::noinline]] size_t CodeRunner::CallStatement(const CodeOp& op, size_t pc) {
+    if (op.kind == CodeOp::ProcCall)
+        ProcCall(op);
+    else
+        RunMemberCallBuiltins(*this, op);
+    return pc + 1;
+}
+
+// A procedure called by its name as a statement (CodeOp::ProcCall): a
+// script procedure's call made here, its arguments bound as a call of it
+// in an expression binds them, and a function's value ended after its
+// frame, as the statement ends it; anything else the name means (a wrong
+// count of arguments, an array's element passed by reference ...) the
+// statement's own way.
+[[gnu::always_inline]] inline void CodeRunner::ProcCall(const CodeOp& op) {
+    const CodeExpr& n = *op.px;
+    NodeVar(in_, n, NameOf(n));
+    Proc* p = n.proc;
+    ClassInstance* me = nullptr;
+    bool direct = n.nameKind == NameKind::GlobalProc
+        ? p->params.size() == static_cast<size_t>(n.argCount)
+        : n.nameKind == NameKind::Member && (me = MemberCallee(in_, n, p)) != nullptr;
+    if (!direct || (n.procArgs && !ProcArgs(*this, n))) {
+        op.stmt->Exec(in_);
+        return;
+    }
+    Variant out;
+    ProcCode& code = *CodeOf(*p);
+    switch (n.argCount) {
+    case 0: CallOf<0, true>(n, p, me, code, out); break;
+    case 1: CallOf<1, true>(n, p, me, code, out); break;
+    case 2: CallOf<2, true>(n, p, me, code, out); break;
+    case 3: CallOf<3, true>(n, p, me, code, out); break;
+    default: CallOf<4, true>(n, p, me, code, out); break;
+    }
 }
 
 // The same for a value that is not a number.

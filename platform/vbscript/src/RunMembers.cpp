@@ -643,11 +643,36 @@ void BindMemberNode(const ProcCode& code, CodeExpr& n) {
     n.it = b && !(b->flags & Builtin::kStatement) && n.argCount >= b->minArgs && n.argCount <= b->maxArgs;
 }
 
+namespace {
+
+// A MemberCallBuiltins op run as the tree runs its statement where a
+// built-in's name no longer means it (an array's element is passed by
+// reference ...); false, with nothing done, where all still do.
+[[gnu::noinline]] bool TreeCall(CodeRunner& r, const CodeOp& op) {
+    Interp& in = RunnerInterp(r);
+    const CodeExpr& n = *op.px;
+    for (size_t i = 0; i < static_cast<size_t>(n.argCount); ++i) {
+        const CodeExpr& a = ArgOf(n, i);
+        if (a.kind == CodeExpr::Builtin &&
+            in.Resolve(static_cast<IdentExpr&>(*static_cast<CallExpr&>(*a.tree).target)) != NameKind::Builtin) {
+            op.stmt->Exec(in);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 void RunMemberOp(CodeRunner& r, const CodeOp& op) {
     if (op.kind == CodeOp::MemberStore)
         Store(r, op);
     else
         Invoke(r, *op.px, InvokeKind::Method);
+}
+
+void RunMemberCallBuiltins(CodeRunner& r, const CodeOp& op) {
+    if (!TreeCall(r, op)) Invoke(r, *op.px, InvokeKind::Method);
 }
 
 } // namespace vbscript

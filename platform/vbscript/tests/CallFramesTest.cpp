@@ -228,6 +228,618 @@ const Case kFrames[] = {
 INSTANTIATE_TEST_SUITE_P(Frames, CallFrames, ::testing::ValuesIn(kFrames),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// Procedures called by name as statements (in compiled code, in loops):
+// arguments by reference of each kind and by value, a wrong count, a name
+// that is no procedure yet or is defined anew, errors in the callee and Err
+// across calls, the value of a function called so, the depth limit.
+const Case kStatementCalls[] = {
+    {"ByReferenceOfEachKind",
+     "Class C\n"
+     "  Public f\n"
+     "  Sub Run(): For k = 1 To 2: Bump f, k: Next: End Sub\n"
+     "End Class\n"
+     "Sub Bump(ByRef x, n): x = x & n: End Sub\n"
+     "Dim g, a(2)\n"
+     "Const KC = \"k\"\n"
+     "Set o = New C\n"
+     "For i = 1 To 2\n"
+     "  Bump g, i\n"
+     "  Bump a(1), i\n"
+     "  Bump (g), 9\n"
+     "  Call Bump(g, \"c\")\n"
+     "  Bump KC, i\n"
+     "  Bump o.f, i\n"
+     "  Bump 5, i\n"
+     "Next\n"
+     "o.Run\n"
+     "Out.Echo g, a(1), KC, o.f",
+     "1c2c 12 k 12\n"},
+    {"LocalsAndParametersPassedOn",
+     "Sub Twice(ByRef x): x = x * 2: End Sub\n"
+     "Sub Keep(ByVal x): x = 0: End Sub\n"
+     "Function F(n)\n"
+     "  Dim t, i\n"
+     "  t = n\n"
+     "  For i = 1 To 3\n"
+     "    Twice t\n"
+     "    Twice n\n"
+     "    Keep t\n"
+     "  Next\n"
+     "  F = t & \" \" & n\n"
+     "End Function\n"
+     "For i = 1 To 2: v = i: Out.Echo F(v), v: Twice v: Out.Echo v: Next",
+     "8 8 8\n"
+     "16\n"
+     "16 16 16\n"
+     "32\n"},
+    {"WrongCountAndUndefinedResumed",
+     "Sub S(a, b): Out.Echo \"S\", a, b: End Sub\n"
+     "On Error Resume Next\n"
+     "For i = 1 To 2\n"
+     "  S i\n"
+     "  Out.Echo Err.Number: Err.Clear\n"
+     "  S i, i, i\n"
+     "  Out.Echo Err.Number: Err.Clear\n"
+     "  Nope i\n"
+     "  Out.Echo Err.Number: Err.Clear\n"
+     "  S i, i\n"
+     "Next\n"
+     "On Error GoTo 0\n"
+     "For i = 1 To 2: S 1: Next",
+     "450\n"
+     "450\n"
+     "13\n"
+     "S 1 1\n"
+     "450\n"
+     "450\n"
+     "13\n"
+     "S 2 2\n"
+     "error 450 at 13:17"},
+    {"ErrorInCalleeResumedAndRaisedAtItsLine",
+     "Sub Fail(n)\n"
+     "  Out.Echo \"in\", n\n"
+     "  If n = 2 Then x = 1 / 0\n"
+     "  Out.Echo \"out\", n\n"
+     "End Sub\n"
+     "Sub Quiet(n)\n"
+     "  On Error Resume Next\n"
+     "  Fail n\n"
+     "  Out.Echo \"quiet\", Err.Number\n"
+     "End Sub\n"
+     "On Error Resume Next\n"
+     "For i = 1 To 3\n"
+     "  Fail i\n"
+     "  Out.Echo i, Err.Number, Err.Description: Err.Clear\n"
+     "Next\n"
+     "For i = 1 To 3: Quiet i: Next\n"
+     "Out.Echo Err.Number\n"
+     "On Error GoTo 0\n"
+     "For i = 1 To 3: Fail i: Next",
+     "in 1\n"
+     "out 1\n"
+     "1 0 \n"
+     "in 2\n"
+     "2 11 Division by zero\n"
+     "in 3\n"
+     "out 3\n"
+     "3 0 \n"
+     "in 1\n"
+     "out 1\n"
+     "quiet 0\n"
+     "in 2\n"
+     "quiet 11\n"
+     "in 3\n"
+     "out 3\n"
+     "quiet 0\n"
+     "0\n"
+     "in 1\n"
+     "out 1\n"
+     "in 2\n"
+     "error 11 at 3:17"},
+    {"ErrKeptAcrossCalls",
+     "Sub Look(): Out.Echo \"look\", Err.Number: End Sub\n"
+     "Sub Clear(): Err.Clear: End Sub\n"
+     "Sub Raise5(): Err.Raise 5: End Sub\n"
+     "On Error Resume Next\n"
+     "For i = 1 To 2\n"
+     "  Raise5\n"
+     "  Look\n"
+     "  Clear\n"
+     "  Out.Echo Err.Number\n"
+     "Next",
+     "look 5\n"
+     "0\n"
+     "look 5\n"
+     "0\n"},
+    {"RedefinedByExecuteGlobalMidLoop",
+     "Sub P(n): Out.Echo \"old\", n: End Sub\n"
+     "Sub Swap(n): ExecuteGlobal \"Sub P(n): Out.Echo \"\"new\" & n & \"\"\", n: End Sub\": End Sub\n"
+     "For i = 1 To 4\n"
+     "  P i\n"
+     "  If i = 2 Then Swap i\n"
+     "Next\n"
+     "On Error Resume Next\n"
+     "For i = 1 To 3\n"
+     "  Q i\n"
+     "  Out.Echo \"q\", Err.Number: Err.Clear\n"
+     "  If i = 1 Then ExecuteGlobal \"Sub Q(n): Out.Echo \"\"Q\"\", n: End Sub\"\n"
+     "Next",
+     "old 1\n"
+     "old 2\n"
+     "new2 3\n"
+     "new2 4\n"
+     "q 13\n"
+     "Q 2\n"
+     "q 0\n"
+     "Q 3\n"
+     "q 0\n"},
+    {"FunctionCalledAsStatementEndsItsValueAfterItsFrame",
+     "Class T\n"
+     "  Public name\n"
+     "  Sub Class_Terminate(): Out.Echo \"end\", name: End Sub\n"
+     "End Class\n"
+     "Function Make(n)\n"
+     "  Dim loc\n"
+     "  Set loc = New T: loc.name = \"local\" & n\n"
+     "  Set Make = New T: Make.name = \"value\" & n\n"
+     "  Out.Echo \"made\", n\n"
+     "End Function\n"
+     "Function Text(n): Text = String(n, \"x\"): End Function\n"
+     "For i = 1 To 2\n"
+     "  Make i\n"
+     "  Out.Echo \"after\", i\n"
+     "  Text i\n"
+     "  Call Make(i + 10)\n"
+     "Next",
+     "made 1\n"
+     "end local1\n"
+     "end value1\n"
+     "after 1\n"
+     "made 11\n"
+     "end local11\n"
+     "end value11\n"
+     "made 2\n"
+     "end local2\n"
+     "end value2\n"
+     "after 2\n"
+     "made 12\n"
+     "end local12\n"
+     "end value12\n"},
+    {"ObjectArgumentReleasedInCallee",
+     "Class T\n"
+     "  Public name\n"
+     "  Sub Class_Terminate(): Out.Echo \"end\", name: End Sub\n"
+     "End Class\n"
+     "Sub Drop(ByRef o): Set o = Nothing: Out.Echo \"dropped\": End Sub\n"
+     "Sub Hold(o): Out.Echo \"holds\", o.name: End Sub\n"
+     "Function NewT(n): Set NewT = New T: NewT.name = n: End Function\n"
+     "For i = 1 To 2\n"
+     "  Set x = NewT(\"x\" & i)\n"
+     "  Drop x\n"
+     "  Out.Echo TypeName(x)\n"
+     "  Hold NewT(\"tmp\" & i)\n"
+     "  Out.Echo \"next\"\n"
+     "Next",
+     "end x1\n"
+     "dropped\n"
+     "Nothing\n"
+     "holds tmp1\n"
+     "end tmp1\n"
+     "next\n"
+     "end x2\n"
+     "dropped\n"
+     "Nothing\n"
+     "holds tmp2\n"
+     "end tmp2\n"
+     "next\n"},
+    {"DepthLimitThroughStatementCalls",
+     "Dim depth\n"
+     "Sub Down(n)\n"
+     "  depth = n\n"
+     "  If n > 0 Then Down n - 1\n"
+     "End Sub\n"
+     "Sub Deep(n)\n"
+     "  depth = depth + 1\n"
+     "  Deep n + 1\n"
+     "End Sub\n"
+     "For i = 1 To 2: Down 398: Out.Echo depth: Next\n"
+     "On Error Resume Next\n"
+     "For i = 1 To 2\n"
+     "  depth = 0\n"
+     "  Deep 0\n"
+     "  Out.Echo depth, Err.Number: Err.Clear\n"
+     "Next\n"
+     "On Error GoTo 0\n"
+     "For i = 1 To 1: depth = 0: Deep 0: Next",
+     "0\n"
+     "0\n"
+     "400 28\n"
+     "400 28\n"
+     "error 28 at 8:3"},
+    {"ExitSubAndGlobalsWrittenInCallee",
+     "Dim total\n"
+     "Sub Add(n)\n"
+     "  If n Mod 3 = 0 Then Exit Sub\n"
+     "  total = total + n\n"
+     "  Do\n"
+     "    If n > 5 Then Exit Sub\n"
+     "    total = total + 100\n"
+     "  Loop While False\n"
+     "End Sub\n"
+     "Sub Tick: total = total + 1000: End Sub\n"
+     "total = 0\n"
+     "For i = 1 To 8\n"
+     "  Add i\n"
+     "  Tick\n"
+     "  Call Tick\n"
+     "Next\n"
+     "Out.Echo total",
+     "16427\n"},
+    {"CallsAsArguments",
+     "Function Twice(n): Twice = n * 2: End Function\n"
+     "Sub Put(ByRef x, v): x = x & \"[\" & v & \"]\": End Sub\n"
+     "Dim a(3), s\n"
+     "For i = 0 To 3: a(i) = i * 10: Next\n"
+     "For i = 1 To 2\n"
+     "  Put s, Twice(i)\n"
+     "  Put a(Twice(1)), Len(s)\n"
+     "  Put s, Mid(\"abcdef\", i, 2)\n"
+     "  Put s, UCase(Left(s, 1))\n"
+     "Next\n"
+     "Out.Echo s, a(2)",
+     "[2][ab][[][4][bc][[] 20[3][13]\n"},
+};
+INSTANTIATE_TEST_SUITE_P(StatementCalls, CallFrames, ::testing::ValuesIn(kStatementCalls),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// Built-ins' values as arguments of calls bound straight into a frame (of
+// procedures and of members called as statements), and the built-in's name
+// made a procedure or an array (whose element is then passed by reference)
+// while the loop runs.
+const Case kBuiltInArguments[] = {
+    {"BuiltInValuesAsArguments",
+     "Function Rev(s)\n"
+     "  Dim n\n"
+     "  n = Len(s)\n"
+     "  If n <= 1 Then Rev = s Else Rev = Rev(Mid(s, n \\ 2 + 1)) & Rev(Left(s, n \\ 2))\n"
+     "End Function\n"
+     "Function Both(a, b): Both = a & \"|\" & b: End Function\n"
+     "Sub Grow(ByRef x, v): x = x & v: End Sub\n"
+     "Dim t\n"
+     "For i = 1 To 3\n"
+     "  Out.Echo Rev(\"abcde\" & i), Both(UCase(Rev(\"xy\")), Len(Rev(String(i, \"q\"))))\n"
+     "  Grow t, Chr(64 + i)\n"
+     "  Grow t, LCase(Chr(64 + i))\n"
+     "Next\n"
+     "Out.Echo t",
+     "1edcba YX|1\n"
+     "2edcba YX|2\n"
+     "3edcba YX|3\n"
+     "AaBbCc\n"},
+    {"BuiltInNameRedefinedMidLoop",
+     "Function Id(ByRef x): x = x & \"!\": Id = x: End Function\n"
+     "Sub Put(ByRef x): x = x & \"?\": End Sub\n"
+     "For i = 1 To 3\n"
+     "  Out.Echo Id(UCase(\"ab\" & i)), Id(LCase(i))\n"
+     "  Put LCase(i)\n"
+     "  If i = 1 Then ExecuteGlobal \"Function UCase(v): UCase = \"\"own:\"\" & v: End Function\"\n"
+     "  If i = 2 Then ExecuteGlobal \"Dim LCase(3): LCase(3) = \"\"e3\"\"\"\n"
+     "Next\n"
+     "Out.Echo LCase(3)",
+     "AB1! 1!\n"
+     "own:ab2! 2!\n"
+     "own:ab3! e3!\n"
+     "e3!?\n"},
+    {"BuiltInArgumentsErrorsResumed",
+     "Function F(a, b): F = a & b: End Function\n"
+     "Sub S(a): Out.Echo \"S\", a: End Sub\n"
+     "On Error Resume Next\n"
+     "For i = 1 To 3\n"
+     "  x = Empty\n"
+     "  x = F(Mid(\"abc\", i - 1, 1), CInt(\"z\" & (i < 3)))\n"
+     "  Out.Echo TypeName(x), x, Err.Number: Err.Clear\n"
+     "  S Left(\"abc\", i - 2)\n"
+     "  Out.Echo Err.Number: Err.Clear\n"
+     "Next",
+     "Empty  5\n"
+     "5\n"
+     "Empty  13\n"
+     "S \n"
+     "0\n"
+     "Empty  13\n"
+     "S a\n"
+     "0\n"},
+    {"MembersCalledWithBuiltInValues",
+     "Class Bag\n"
+     "  Public s\n"
+     "  Sub Add(a, b): s = s & a & \":\" & b & \" \": End Sub\n"
+     "  Sub Put(ByRef x): x = x & \"?\": End Sub\n"
+     "End Class\n"
+     "Set o = New Bag\n"
+     "On Error Resume Next\n"
+     "For i = 1 To 3\n"
+     "  o.Add Len(String(i, \"x\")), UCase(Chr(96 + i))\n"
+     "  o.Add Mid(\"abc\", i - 1, 1), i\n"
+     "  Out.Echo Err.Number, LCase(\"Q\" & i), Len(o.s): Err.Clear\n"
+     "  o.Put LCase(i)\n"
+     "  If i = 1 Then ExecuteGlobal \"Function UCase(v): UCase = \"\"own\"\" & v: End Function\"\n"
+     "  If i = 2 Then ExecuteGlobal \"Dim LCase(3): LCase(3) = \"\"e3\"\"\"\n"
+     "Next\n"
+     "Out.Echo o.s\n"
+     "Out.Echo LCase(3)",
+     "5 q1 4\n"
+     "0 q2 15\n"
+     "1:A 2:ownb a:2 3:ownc b:3 \n"
+     "e3?\n"},
+};
+INSTANTIATE_TEST_SUITE_P(BuiltInArguments, CallFrames, ::testing::ValuesIn(kBuiltInArguments),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// Members of a method's own class called by their names (without Me), as
+// statements and values, on two instances in turn: arguments by reference
+// to locals and fields, a wrong count, errors resumed in the caller, the
+// depth limit, a name made a local by Execute, the instance released by the
+// member it runs, and members called so by Class_Terminate.
+const Case kClassMembers[] = {
+    {"SiblingMembersByName",
+     "Class C\n"
+     "  Public name, log\n"
+     "  Private n\n"
+     "  Private Function Twice(v): Twice = v * 2: End Function\n"
+     "  Private Sub Note(ByRef s, v): s = s & v: log = log & \"+\": End Sub\n"
+     "  Public Property Get Count(): Count = n: End Property\n"
+     "  Public Property Get Tag(k): Tag = name & k: End Property\n"
+     "  Public Function Run(m)\n"
+     "    Dim i, s\n"
+     "    For i = 1 To m\n"
+     "      n = n + Twice(i)\n"
+     "      Note s, Tag(i)\n"
+     "      Note log, Count()\n"
+     "      Call Note(s, Len(Tag(Twice(i))))\n"
+     "    Next\n"
+     "    Run = s\n"
+     "  End Function\n"
+     "End Class\n"
+     "Set a = New C: a.name = \"a\"\n"
+     "Set b = New C: b.name = \"b\"\n"
+     "For j = 1 To 2\n"
+     "  Out.Echo a.Run(j), b.Run(j + 1)\n"
+     "Next\n"
+     "Out.Echo a.Count, a.log\n"
+     "Out.Echo b.Count, b.log",
+     "a12 b12b22\n"
+     "a12a22 b12b22b32\n"
+     "8 +2+++4+++8++\n"
+     "18 +2+++6+++8+++12+++18++\n"},
+    {"SiblingMembersErrorsAndCounts",
+     "Class C\n"
+     "  Private Sub Two(a, b): Out.Echo \"two\", a, b: End Sub\n"
+     "  Private Function Bad(v)\n"
+     "    Bad = 1 / v\n"
+     "  End Function\n"
+     "  Public Sub Run()\n"
+     "    On Error Resume Next\n"
+     "    Dim i\n"
+     "    For i = 0 To 2\n"
+     "      Two i\n"
+     "      Out.Echo \"count\", Err.Number: Err.Clear\n"
+     "      Out.Echo Bad(i), Err.Number: Err.Clear\n"
+     "      Two i, Bad(i)\n"
+     "      Out.Echo Err.Number: Err.Clear\n"
+     "    Next\n"
+     "    On Error GoTo 0\n"
+     "    For i = 1 To 2\n"
+     "      Two i, Bad(i - 1)\n"
+     "    Next\n"
+     "  End Sub\n"
+     "End Class\n"
+     "Set o = New C\n"
+     "o.Run",
+     "count 450\n"
+     "11\n"
+     "count 450\n"
+     "1 0\n"
+     "two 1 1\n"
+     "0\n"
+     "count 450\n"
+     "0.5 0\n"
+     "two 2 0.5\n"
+     "0\n"
+     "error 11 at 4:5"},
+    {"SiblingMemberDeepAndShadowed",
+     "Class C\n"
+     "  Public depth\n"
+     "  Private Sub Down(n)\n"
+     "    depth = depth + 1\n"
+     "    Down n + 1\n"
+     "  End Sub\n"
+     "  Private Function Id(v): Id = \"id\" & v: End Function\n"
+     "  Public Sub Run()\n"
+     "    On Error Resume Next\n"
+     "    Dim i\n"
+     "    For i = 1 To 2\n"
+     "      depth = 0\n"
+     "      Down 0\n"
+     "      Out.Echo depth, Err.Number: Err.Clear\n"
+     "    Next\n"
+     "  End Sub\n"
+     "  Public Sub Shadow(k)\n"
+     "    Dim i\n"
+     "    If k = 1 Then Execute \"Dim Id: Id = Array(\"\"e0\"\", \"\"e1\"\")\"\n"
+     "    For i = 0 To 1\n"
+     "      Out.Echo k, Id(i)\n"
+     "    Next\n"
+     "  End Sub\n"
+     "End Class\n"
+     "Set o = New C\n"
+     "o.Run\n"
+     "For j = 0 To 2: o.Shadow j: Next",
+     "399 28\n"
+     "399 28\n"
+     "0 id0\n"
+     "0 id1\n"
+     "1 e0\n"
+     "1 e1\n"
+     "2 id0\n"
+     "2 id1\n"},
+    {"InstanceReleasedWhileItsMemberRuns",
+     "Class C\n"
+     "  Public name\n"
+     "  Private Sub Drop(): Set g = Nothing: Out.Echo \"dropped\", name: End Sub\n"
+     "  Private Function Last(): Drop: Last = \"last \" & name: End Function\n"
+     "  Public Sub Run()\n"
+     "    Dim i\n"
+     "    For i = 1 To 1\n"
+     "      Out.Echo Last()\n"
+     "      Out.Echo \"after\", name\n"
+     "    Next\n"
+     "  End Sub\n"
+     "  Sub Class_Terminate(): Out.Echo \"end\", name: End Sub\n"
+     "End Class\n"
+     "For k = 1 To 2\n"
+     "  Set g = New C: g.name = \"g\" & k\n"
+     "  g.Run\n"
+     "  Out.Echo \"back\", k\n"
+     "Next",
+     "dropped g1\n"
+     "last g1\n"
+     "after g1\n"
+     "end g1\n"
+     "back 1\n"
+     "dropped g2\n"
+     "last g2\n"
+     "after g2\n"
+     "end g2\n"
+     "back 2\n"},
+    {"TerminateCallsItsSiblings",
+     "Class C\n"
+     "  Public name\n"
+     "  Private Sub Note(s): Out.Echo \"note\", name, s: End Sub\n"
+     "  Private Function Tag(): Tag = \"<\" & name & \">\": End Function\n"
+     "  Sub Class_Terminate()\n"
+     "    Dim i\n"
+     "    For i = 1 To 2\n"
+     "      Note Tag\n"
+     "      Note Tag()\n"
+     "    Next\n"
+     "  End Sub\n"
+     "End Class\n"
+     "For k = 1 To 2\n"
+     "  Set o = New C: o.name = \"o\" & k\n"
+     "  Set o = Nothing\n"
+     "  Out.Echo \"after\", k\n"
+     "Next",
+     "note o1 <o1>\n"
+     "note o1 <o1>\n"
+     "note o1 <o1>\n"
+     "note o1 <o1>\n"
+     "after 1\n"
+     "note o2 <o2>\n"
+     "note o2 <o2>\n"
+     "note o2 <o2>\n"
+     "note o2 <o2>\n"
+     "after 2\n"},
+};
+INSTANTIATE_TEST_SUITE_P(ClassMembers, CallFrames, ::testing::ValuesIn(kClassMembers),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// Runs of & over calls' values, which join onto the text made for the run
+// so far: operands of each kind, a text the value shares with a variable
+// (which stays as it was), and an operand that cannot be joined.
+const Case kJoins[] = {
+    {"JoinedRunsOfEachKind",
+     "Function Id(s): Id = s: End Function\n"
+     "Function Pick(a, i): Pick = \"<\" & a(i) & \">\" & i: End Function\n"
+     "Dim g, arr(1)\n"
+     "g = \"abc\": arr(0) = \"z\": arr(1) = 7\n"
+     "For i = 0 To 1\n"
+     "  x = Id(g) & i & \"-\" & 1.5 & Null & True & Empty & CLng(70000) & CInt(-3) & Id(g)\n"
+     "  Out.Echo x, g\n"
+     "  y = g & \"\" & i: Out.Echo y, g\n"
+     "  Out.Echo Pick(arr, i), TypeName(Null & Null & \"q\"), TypeName(Null & Null), 1 & 2 & \"x\" & 3\n"
+     "  Out.Echo Id(Id(g) & g) & Id(g) & Id(g), g, Len(Id(g) & Space(2) & CDate(\"2001-02-03\"))\n"
+     "Next",
+     "abc0-1.5True70000-3abc abc\n"
+     "abc0 abc\n"
+     "<z>0 String Null 12x3\n"
+     "abcabcabcabc abc 13\n"
+     "abc1-1.5True70000-3abc abc\n"
+     "abc1 abc\n"
+     "<7>1 String Null 12x3\n"
+     "abcabcabcabc abc 13\n"},
+    {"JoinedRunErrorResumed",
+     "Class T: Public v: End Class\n"
+     "Function Id(s): Id = s: End Function\n"
+     "Set o = New T\n"
+     "On Error Resume Next\n"
+     "For i = 1 To 2\n"
+     "  x = \"none\"\n"
+     "  x = Id(\"a\") & \"b\" & o & \"c\"\n"
+     "  Out.Echo x, Err.Number: Err.Clear\n"
+     "Next",
+     "none 438\n"
+     "none 438\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Joins, CallFrames, ::testing::ValuesIn(kJoins),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// Procedures and members of the method's class read as values by their
+// names alone: a Sub's value, one that takes arguments (450), an error in
+// one resumed, a function defined anew while the loop runs.
+const Case kReadByName[] = {
+    {"ProceduresReadByName",
+     "Dim calls\n"
+     "Function Count(): calls = calls + 1: Count = calls * 10: End Function\n"
+     "Sub Tick(): calls = calls + 100: End Sub\n"
+     "Function Need(a): Need = a: End Function\n"
+     "Function Boom(): Boom = 1 / 0: End Function\n"
+     "On Error Resume Next\n"
+     "For i = 1 To 3\n"
+     "  x = Count + 1\n"
+     "  y = Tick\n"
+     "  Out.Echo x, TypeName(y), calls\n"
+     "  z = \"none\": z = Need: Out.Echo z, Err.Number: Err.Clear\n"
+     "  z = \"none\": z = Boom & \"!\": Out.Echo z, Err.Number: Err.Clear\n"
+     "  If i = 2 Then ExecuteGlobal \"Function Count(): Count = -1: End Function\"\n"
+     "Next",
+     "11 Empty 101\n"
+     "none 450\n"
+     "none 11\n"
+     "1021 Empty 202\n"
+     "none 450\n"
+     "none 11\n"
+     "0 Empty 302\n"
+     "none 450\n"
+     "none 11\n"},
+    {"MembersReadByNameInTheirClass",
+     "Class C\n"
+     "  Private n\n"
+     "  Public Property Get Total(): Total = n: End Property\n"
+     "  Private Function Next1(): n = n + 1: Set Next1 = Me: End Function\n"
+     "  Private Function Pair(a): Pair = a & a: End Function\n"
+     "  Public Function Run(k)\n"
+     "    Dim i, s\n"
+     "    On Error Resume Next\n"
+     "    For i = 1 To k\n"
+     "      s = s & Total & \",\"\n"
+     "      If Next1 Is Me Then s = s & \"me\"\n"
+     "      s = s & Pair\n"
+     "      s = s & Err.Number & \";\": Err.Clear\n"
+     "    Next\n"
+     "    Run = s & Total\n"
+     "  End Function\n"
+     "End Class\n"
+     "Set a = New C: Set b = New C\n"
+     "Out.Echo a.Run(2)\n"
+     "Out.Echo b.Run(3)\n"
+     "Out.Echo a.Run(1), a.Total, b.Total",
+     ",me450;1,me450;2\n"
+     ",me450;1,me450;2,me450;3\n"
+     "2,me450;3 3 3\n"},
+};
+INSTANTIATE_TEST_SUITE_P(ReadByName, CallFrames, ::testing::ValuesIn(kReadByName),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 // Bodies without loops, compiled like any other: the self call inside an If,
 // frames reused after a call that bound its parameters by reference or
 // ended by an error, calls across ExecuteGlobal, and what a call's end
