@@ -90,13 +90,17 @@ struct NumOp {
 static_assert(sizeof(NumOp) == 32, "an op is half a cache line");
 
 // The last array of one dimension a region's run met, its bounds and its
-// elements: nothing a region runs changes an array's shape (a store over
-// an array refuses), so one found stays so for the rest of the run.
+// elements: nothing a region runs changes an array's shape or who holds it
+// (a store over an array refuses), so one found stays so for the rest of
+// the run. stores: its size where its elements may be stored in place, 0
+// where it is shared with another variable (a store copies it first, as
+// the usual code does).
 struct LastArray {
     const Array* a = nullptr;
     Variant* data = nullptr;
     int64_t lb = 0;
     uint64_t size = 0;
+    uint64_t stores = 0;
 };
 
 // The operations, the registers (the literals first, set once), and the
@@ -925,9 +929,21 @@ void BuildRegions(ProcCode& code) {
     name:                                                                                                              \
     if (!UnaryOp<code>(VB_NUM_REG(op->a), VB_NUM_REG(op->d))) VB_NUM_FAIL;                                             \
     VB_NUM_NEXT;
+// Sqr and Abs of a Double (the commonest case) computed in place, any other
+// operand out of line.
+#define VB_NUM_UNARY_DOUBLE(name, code, ok, f)                                                                         \
+    name : {                                                                                                           \
+        const FastR& x = VB_NUM_REG(op->a);                                                                            \
+        if (x.t == vbDouble && (ok)) {                                                                                 \
+            VB_NUM_REG(op->d) = DoubleR(f(DoubleOf(x)));                                                               \
+            VB_NUM_NEXT;                                                                                               \
+        }                                                                                                              \
+        if (!UnaryOp<code>(x, VB_NUM_REG(op->d))) VB_NUM_FAIL;                                                         \
+        VB_NUM_NEXT;                                                                                                   \
+    }
 #define VB_NUM_UNARY_OPS                                                                                               \
-    VB_NUM_UNARY(sqr, NumOp::Sqr)                                                                                      \
-    VB_NUM_UNARY(abs, NumOp::Abs)                                                                                      \
+    VB_NUM_UNARY_DOUBLE(sqr, NumOp::Sqr, DoubleOf(x) >= 0, std::sqrt)                                                  \
+    VB_NUM_UNARY_DOUBLE(abs, NumOp::Abs, true, std::fabs)                                                              \
     VB_NUM_UNARY(intOf, NumOp::Int)                                                                                    \
     VB_NUM_UNARY(fix, NumOp::Fix)                                                                                      \
     VB_NUM_UNARY(sgn, NumOp::Sgn)                                                                                      \
@@ -1016,7 +1032,8 @@ namespace {
     const Array* a = var.array();
     if (a == last.a) return true;
     if (a->count.size() != 1) return false;
-    last = {a, const_cast<Variant*>(a->data.data()), a->lbound[0], static_cast<uint64_t>(a->count[0])};
+    const auto size = static_cast<uint64_t>(a->count[0]);
+    last = {a, const_cast<Variant*>(a->data.data()), a->lbound[0], size, a->refs - a->pins > 1 ? 0 : size};
     return true;
 }
 
@@ -1176,9 +1193,9 @@ constexpr int kCopies = 4;
         /* An array shared with another variable is copied first: as usual. */                                         \
         Variant& var = *slots[op->at];                                                                                 \
         const FastR& i = VB_NUM_REG(op->b);                                                                            \
-        if (!IntLike(i) || !ArrayIn(var, last) || last.a->refs - last.a->pins > 1) VB_NUM_FAIL;                        \
+        if (!IntLike(i) || !ArrayIn(var, last)) VB_NUM_FAIL;                                                           \
         auto at = static_cast<uint64_t>(i.v - last.lb);                                                                \
-        if (at >= last.size) VB_NUM_FAIL;                                                                              \
+        if (at >= last.stores) VB_NUM_FAIL;                                                                            \
         Variant& dst = last.data[static_cast<size_t>(at)];                                                             \
         if (Held(dst) CHECK) VB_NUM_FAIL;                                                                              \
         dst = ValueOf(VB_NUM_REG(op->a));                                                                              \
