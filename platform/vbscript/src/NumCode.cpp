@@ -278,8 +278,11 @@ public:
     bool Region(const ProcCode& code, size_t start, size_t end) {
         std::vector<int32_t> entry(end - start, -1);
         std::vector<std::pair<size_t, int32_t>> jumps, jumps2; // op, the body's pc it goes to
-        // The statements a jump of the region goes to: the numbers read
-        // before them are not kept, since they may come from elsewhere.
+        // The statements a jump of the region goes to. Where one may come
+        // from a later op (a loop's) or from a loop's step, the numbers read
+        // before it are not kept; where all its jumps come from ops before
+        // it, those it keeps are the ones all of them (and the op before it,
+        // where that goes on to it) kept.
         std::vector<bool> joins(end - start, false);
         joins[0] = true;
         auto join = [&](int32_t to) {
@@ -288,13 +291,16 @@ public:
         };
         for (size_t pc = start; pc < end; ++pc) {
             const CodeOp& op = code.ops[pc];
-            join(op.target);
+            if (!ForwardJump(op, pc)) join(op.target);
             if (op.kind == CodeOp::ForStep) {
                 join(code.ops[static_cast<size_t>(op.target)].target);
                 join(op.target + 1);
             }
         }
         params_ = code.params;
+        incoming_.assign(end - start, {});
+        start_ = start;
+        end_ = end;
         for (size_t pc = start; pc < end; ++pc) {
             const CodeOp& op = code.ops[pc];
             entry[pc - start] = static_cast<int32_t>(p_.ops.size());
@@ -302,6 +308,11 @@ public:
             if (joins[pc - start]) {
                 slotRegs_.clear();
                 nameRegs_.clear();
+            } else if (!incoming_[pc - start].empty()) {
+                const CodeOp::Kind before = code.ops[pc - 1].kind;
+                if (before != CodeOp::Jump && before != CodeOp::ForStep)
+                    incoming_[pc - start].push_back({slotRegs_, nameRegs_});
+                Meet(incoming_[pc - start]);
             }
             if (!Statement(code, op, jumps, jumps2)) return false;
         }
@@ -328,6 +339,40 @@ public:
 private:
     int32_t pc_ = 0; // the op of the statement being built
     uint32_t params_ = 0;
+
+    // The numbers kept (of slots, of names) where a jump goes.
+    struct Kept {
+        std::vector<std::pair<int32_t, int>> slots, names;
+    };
+    std::vector<std::vector<Kept>> incoming_; // by op of the region: those of the jumps to it
+    size_t start_ = 0, end_ = 0;
+
+    // Whether op (at pc) is a jump to an op after it, whose numbers kept
+    // are those where it jumps.
+    static bool ForwardJump(const CodeOp& op, size_t pc) {
+        return (op.kind == CodeOp::JumpIf || op.kind == CodeOp::JumpIfNot || op.kind == CodeOp::Jump) &&
+            op.target > static_cast<int32_t>(pc);
+    }
+    // A jump to target with the numbers kept now.
+    void JumpsWith(int32_t target) {
+        if (target < static_cast<int32_t>(start_) || target >= static_cast<int32_t>(end_)) return;
+        incoming_[static_cast<size_t>(target) - start_].push_back({slotRegs_, nameRegs_});
+    }
+    // The numbers kept those every one of ways kept in the same register.
+    void Meet(const std::vector<Kept>& ways) {
+        auto common = [&](std::vector<std::pair<int32_t, int>> Kept::*which) {
+            std::vector<std::pair<int32_t, int>> all = ways[0].*which;
+            for (size_t w = 1; w < ways.size(); ++w) {
+                const auto& other = ways[w].*which;
+                std::erase_if(all, [&](const std::pair<int32_t, int>& e) {
+                    return std::find(other.begin(), other.end(), e) == other.end();
+                });
+            }
+            return all;
+        };
+        slotRegs_ = common(&Kept::slots);
+        nameRegs_ = common(&Kept::names);
+    }
 
     // The numbers kept in registers that a store may have changed: a slot
     // of the procedure's own (not a parameter) only by a store to it; a
@@ -370,7 +415,10 @@ private:
 
     bool Statement(const ProcCode& code, const CodeOp& op, std::vector<std::pair<size_t, int32_t>>& jumps,
                    std::vector<std::pair<size_t, int32_t>>& jumps2) {
-        auto jumpTo = [&](int32_t target) { jumps.emplace_back(p_.ops.size() - 1, target); };
+        auto jumpTo = [&](int32_t target) {
+            jumps.emplace_back(p_.ops.size() - 1, target);
+            if (ForwardJump(op, static_cast<size_t>(pc_))) JumpsWith(target);
+        };
         switch (op.kind) {
         case CodeOp::Store:
         case CodeOp::Copy:
