@@ -206,8 +206,9 @@ public:
             int i = Reg(*n.argp[0]);
             if (i < 0) return -1;
             ++work_;
-            if (n.kind == CodeExpr::Elem) return Emit(NumOp::Elem, n.slot, i, 0);
-            return Emit(NumOp::ElemName, NameIndex(n, true), i, 0);
+            const NumOp::Code c = n.kind == CodeExpr::Elem ? NumOp::Elem : NumOp::ElemName;
+            const int32_t at = c == NumOp::Elem ? n.slot : NameIndex(n, true);
+            return Computed(c, at, i, [&] { return Emit(c, at, i, 0); });
         }
         case CodeExpr::Builtin: {
             // A built-in of one number (its node's number path the one
@@ -220,7 +221,8 @@ public:
             if (a < 0) return -1;
             ++work_;
             p_.builtins.push_back(&id);
-            return Emit(static_cast<NumOp::Code>(c), 0, a, 0);
+            return Computed(static_cast<NumOp::Code>(c), 0, a,
+                            [&] { return Emit(static_cast<NumOp::Code>(c), 0, a, 0); });
         }
         case CodeExpr::Bin: {
             if (!n.ifn) return -1;
@@ -239,7 +241,7 @@ public:
             int b = Reg(*n.pb);
             if (b < 0) return -1;
             ++work_;
-            return Emit(c, 0, a, b);
+            return Computed(c, a, b, [&] { return Emit(c, 0, a, b); });
         }
         default: return -1;
         }
@@ -308,10 +310,11 @@ public:
             if (joins[pc - start]) {
                 slotRegs_.clear();
                 nameRegs_.clear();
+                exprRegs_.clear();
             } else if (!incoming_[pc - start].empty()) {
                 const CodeOp::Kind before = code.ops[pc - 1].kind;
                 if (before != CodeOp::Jump && before != CodeOp::ForStep)
-                    incoming_[pc - start].push_back({slotRegs_, nameRegs_});
+                    incoming_[pc - start].push_back({slotRegs_, nameRegs_, exprRegs_});
                 Meet(incoming_[pc - start]);
             }
             if (!Statement(code, op, jumps, jumps2)) return false;
@@ -343,6 +346,7 @@ private:
     // The numbers kept (of slots, of names) where a jump goes.
     struct Kept {
         std::vector<std::pair<int32_t, int>> slots, names;
+        std::vector<std::pair<int64_t, int>> exprs;
     };
     std::vector<std::vector<Kept>> incoming_; // by op of the region: those of the jumps to it
     size_t start_ = 0, end_ = 0;
@@ -356,22 +360,44 @@ private:
     // A jump to target with the numbers kept now.
     void JumpsWith(int32_t target) {
         if (target < static_cast<int32_t>(start_) || target >= static_cast<int32_t>(end_)) return;
-        incoming_[static_cast<size_t>(target) - start_].push_back({slotRegs_, nameRegs_});
+        incoming_[static_cast<size_t>(target) - start_].push_back({slotRegs_, nameRegs_, exprRegs_});
     }
     // The numbers kept those every one of ways kept in the same register.
     void Meet(const std::vector<Kept>& ways) {
-        auto common = [&](std::vector<std::pair<int32_t, int>> Kept::*which) {
-            std::vector<std::pair<int32_t, int>> all = ways[0].*which;
+        auto common = [&](auto Kept::*which) {
+            auto all = ways[0].*which;
             for (size_t w = 1; w < ways.size(); ++w) {
                 const auto& other = ways[w].*which;
-                std::erase_if(all, [&](const std::pair<int32_t, int>& e) {
-                    return std::find(other.begin(), other.end(), e) == other.end();
-                });
+                std::erase_if(all,
+                              [&](const auto& e) { return std::find(other.begin(), other.end(), e) == other.end(); });
             }
             return all;
         };
         slotRegs_ = common(&Kept::slots);
         nameRegs_ = common(&Kept::names);
+        exprRegs_ = common(&Kept::exprs);
+    }
+
+    // The register of op c of x and y computed before where it was (an
+    // operator's or a built-in's result depends on its operands' registers
+    // only; an element's on the elements too, which a store may change:
+    // ElementsStored), else the one emit gives, kept for the ops after it.
+    template <class F>
+    int Computed(NumOp::Code c, int32_t x, int y, F emit) {
+        const int64_t key = static_cast<int64_t>(c) << 56 | (static_cast<int64_t>(x) & 0xFFFFFFF) << 28 |
+            (static_cast<int64_t>(y) & 0xFFFFFFF);
+        for (auto& [k, reg] : exprRegs_)
+            if (k == key) return reg;
+        int d = emit();
+        exprRegs_.emplace_back(key, d);
+        return d;
+    }
+    // Elements read before a store that may change them are read again.
+    void ElementsStored() {
+        std::erase_if(exprRegs_, [](const std::pair<int64_t, int>& e) {
+            const auto c = static_cast<NumOp::Code>(e.first >> 56);
+            return c == NumOp::Elem || c == NumOp::ElemName;
+        });
     }
 
     // The numbers kept in registers that a store may have changed: a slot
@@ -391,6 +417,7 @@ private:
             if (e.first >= static_cast<int32_t>(params_)) kept.push_back(e);
         slotRegs_ = std::move(kept);
         nameRegs_.clear();
+        ElementsStored();
         if (slot >= 0) Keep(slotRegs_, slot, reg);
     }
     void StoredName(const std::string& key, int reg) {
@@ -398,6 +425,7 @@ private:
         for (auto& e : slotRegs_)
             if (e.first >= static_cast<int32_t>(params_)) kept.push_back(e);
         slotRegs_ = std::move(kept);
+        ElementsStored();
         for (size_t i = 0; i < nameKeys_.size(); ++i)
             if (nameKeys_[i] == key) {
                 Keep(nameRegs_, static_cast<int32_t>(i), reg);
@@ -497,6 +525,7 @@ private:
             Emit(NumOp::ForStep, op.loop, 0, 0);
             slotRegs_.clear();
             nameRegs_.clear();
+            exprRegs_.clear();
             jumpTo(check.target);
             jumps2.emplace_back(p_.ops.size() - 1, op.target + 1);
             return true;
@@ -508,6 +537,7 @@ private:
     NumProg& p_;
     std::vector<FastR> consts_;
     std::vector<std::pair<int32_t, int>> slotRegs_, nameRegs_;
+    std::vector<std::pair<int64_t, int>> exprRegs_; // the results of ops computed, by their ops and operands
     std::vector<std::string> nameKeys_;
     int temps_ = 0;
 

@@ -382,6 +382,52 @@ const Case kRegions[] = {
      "Out.Echo Roots(-1)\n",
      "13.219396554913:Long32768 14.6456421654898:Long32768 12.3460652149512:Long32768 "
      "18.2925287398839:Long32768\nerror 5 at 5:5"},
+    // Operators and elements computed once for the statements after them: elements read again after a store to one
+    // (a swap), or to a parameter bound to one, an operator of the loop's counter after the body moved it.
+    {"ResultsReusedAcrossStatements",
+     "Function Swaps(n)\n"
+     "  Dim a(), i, j, t, s\n"
+     "  ReDim a(n)\n"
+     "  For i = 0 To n\n"
+     "    a(i) = (i * 7) Mod 5 + i / 4\n"
+     "  Next\n"
+     "  a(3) = 2\n"
+     "  For i = 0 To n - 1\n"
+     "    For j = 0 To n - 1 - i\n"
+     "      If a(j) > a(j + 1) Then\n"
+     "        t = a(j): a(j) = a(j + 1): a(j + 1) = t\n"
+     "        s = s + a(j) * 10 + a(j + 1) + t\n"
+     "      End If\n"
+     "    Next\n"
+     "  Next\n"
+     "  Swaps = s & \":\" & Join(a, \",\")\n"
+     "End Function\n"
+     "Sub ThroughParam(a, x)\n"
+     "  Dim i, s\n"
+     "  For i = 1 To 3\n"
+     "    s = s + a(2) * (i + 1)\n"
+     "    x = x + i + 1\n"
+     "    s = s + a(2) * (i + 1)\n"
+     "    a(1) = a(2) + (i + 1)\n"
+     "    s = s + a(1) + a(2)\n"
+     "  Next\n"
+     "  a(0) = s\n"
+     "End Sub\n"
+     "Function CounterMoved()\n"
+     "  Dim i, s\n"
+     "  For i = 1 To 10\n"
+     "    s = s + (i + 1) * 2\n"
+     "    i = i + 1.5\n"
+     "    s = s + (i + 1) * 2\n"
+     "  Next\n"
+     "  CounterMoved = s & \":\" & i\n"
+     "End Function\n"
+     "Dim b(3)\n"
+     "b(2) = 5\n"
+     "ThroughParam b, b(2)\n"
+     "Out.Echo Swaps(12), Swaps(7)\n"
+     "Out.Echo Join(b, \",\"), CounterMoved()\n",
+     "803.5:0,1.25,2,2.25,2.5,3,3.5,4,4.5,4.75,5.25,5.75,7 265:0,1.25,2,2.25,3.5,4,4.5,5.75\n242,18,14, 104:11\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Regions, NumberRegions, ::testing::ValuesIn(kRegions),
                          [](const auto& i) { return std::string(i.param.name); });
