@@ -1148,7 +1148,8 @@ bool NumberRegister(const NumProg& p, uint16_t reg) {
 // and Longs, counter var: false where a bound is of another type, var
 // holds a value whose end is not plain, or the usual start may run the
 // loop as compiled code (the statement then runs as usual).
-[[gnu::noinline]] bool BeginLoop(const NumProg& p, LoopState& s, Variant& var, const char* R, const NumOp& op) {
+[[gnu::always_inline]] inline bool BeginLoop(const NumProg& p, LoopState& s, Variant& var, const char* R,
+                                             const NumOp& op) {
     const FastR& from = *reinterpret_cast<const FastR*>(R + op.a);
     const FastR& to = *reinterpret_cast<const FastR*>(R + op.b);
     const FastR& step = *reinterpret_cast<const FastR*>(R + op.jump);
