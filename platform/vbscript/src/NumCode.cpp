@@ -171,6 +171,28 @@ int UnaryCode(const std::string& lower) {
     return -1;
 }
 
+// The reciprocal of the number f where dividing by f is multiplying by it
+// exactly: f a power of two whose reciprocal is a Double of full precision;
+// t 0 for any other f.
+FastR ExactReciprocal(FastR f) {
+    double y;
+    if (f.t == vbDouble)
+        std::memcpy(&y, &f.v, sizeof y);
+    else if (f.t == vbInteger || f.t == vbLong)
+        y = static_cast<double>(f.v);
+    else
+        return {0, 0};
+    if (y == 0 || !std::isfinite(y)) return {0, 0};
+    int e = 0;
+    const double m = std::frexp(y, &e);
+    if (std::fabs(m) != 0.5 || e < -1000 || e > 1000) return {0, 0};
+    const double r = 1 / y;
+    FastR out;
+    std::memcpy(&out.v, &r, sizeof r);
+    out.t = vbDouble;
+    return out;
+}
+
 class Builder {
 public:
     explicit Builder(NumProg& p) : p_(p) {}
@@ -238,8 +260,17 @@ public:
             }
             int a = Reg(*n.pa);
             if (a < 0) return -1;
-            int b = Reg(*n.pb);
-            if (b < 0) return -1;
+            int b;
+            // A division by a power of two is the product by its reciprocal,
+            // the same Double to the last bit, and a product is faster.
+            if (FastR r; c == NumOp::Div && n.pb->kind == CodeExpr::Lit && n.pb->ifn &&
+                (r = ExactReciprocal({n.pb->iv, n.pb->it})).t) {
+                c = NumOp::Mul;
+                b = Literal(r);
+            } else {
+                b = Reg(*n.pb);
+                if (b < 0) return -1;
+            }
             ++work_;
             return Computed(c, a, b, [&] { return Emit(c, 0, a, b); });
         }

@@ -428,6 +428,29 @@ const Case kRegions[] = {
      "Out.Echo Swaps(12), Swaps(7)\n"
      "Out.Echo Join(b, \",\"), CounterMoved()\n",
      "803.5:0,1.25,2,2.25,2.5,3,3.5,4,4.5,4.75,5.25,5.75,7 265:0,1.25,2,2.25,3.5,4,4.5,5.75\n242,18,14, 104:11\n"},
+    // Divisions by literals: by powers of two (1, 2, 0.5, -8, 1024) of Integers, Longs and Doubles to the last bit
+    // the same as the usual division gives, by others (3, 0.1) as they are, and operands of other kinds (a text,
+    // Empty, True) left to the usual code.
+    {"DivisionsByLiterals",
+     "Function Halves(v)\n"
+     "  Dim i, x, s, h, q, r\n"
+     "  x = v\n"
+     "  For i = 1 To 3\n"
+     "    x = x / 2 + i / 4 - x / 0.5 / -8\n"
+     "    s = s + x / 1 + i / 3 + x / 0.1\n"
+     "    h = x / 2\n"
+     "    q = x / 0.1\n"
+     "    r = r + i * 0.37 / 0.1 - i * 0.37 * 10\n"
+     "  Next\n"
+     "  Halves = TypeName(x) & \" \" & x & \" \" & s & \" \" & (h - Eval(\"x / 2\")) & (q - Eval(\"x / 0.1\")) & \" \" "
+     "& r\n"
+     "End Function\n"
+     "Out.Echo Halves(7), Halves(2147483647), Halves(-0.75), Halves(1E+300)\n"
+     "Out.Echo Halves(\"12\"), Halves(Empty), Halves(True)\n",
+     "Double 4.21875 159.78125 00 -1.77635683940025E-15 Double 905969664.84375 40969961479.1562 00 "
+     "-1.77635683940025E-15 Double 0.94921875 11.92578125 00 -1.77635683940025E-15 Double 4.21875E+299 1.9078125E+301 "
+     "00 -1.77635683940025E-15\nDouble 6.328125 255.171875 00 -1.77635683940025E-15 Double 1.265625 26.234375 00 "
+     "-1.77635683940025E-15 Double 0.84375 7.15625 00 -1.77635683940025E-15\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Regions, NumberRegions, ::testing::ValuesIn(kRegions),
                          [](const auto& i) { return std::string(i.param.name); });
