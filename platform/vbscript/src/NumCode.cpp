@@ -1169,7 +1169,12 @@ bool NumberRegister(const NumProg& p, uint16_t reg) {
 }
 
 // Whether a variable holds a value whose end may run code or free storage.
-[[gnu::always_inline]] inline bool Held(const Variant& v) { return v.IsString() || v.IsObject() || v.IsArray(); }
+// (The types below vbString, the numbers, Empty and Null, are the common
+// case and take one comparison.)
+[[gnu::always_inline]] inline bool Held(const Variant& v) {
+    static_assert(vbEmpty < vbString && vbDate < vbString && vbObject > vbString && vbArray > vbString);
+    return v.type() >= vbString && (v.IsString() || v.IsObject() || v.IsArray());
+}
 
 [[gnu::always_inline]] inline Variant ValueOf(const FastR& f) {
     return Variant::OfWord(static_cast<VarType>(f.t), f.v);
