@@ -892,12 +892,13 @@ void BuildRegions(ProcCode& code) {
 #define VB_NUM_Y const FastR& y = VB_NUM_REG(op->b)
 #define VB_NUM_D FastR& d = VB_NUM_REG(op->d)
 // An operator's code kept for the kinds its operands were.
-#define VB_NUM_QUICKEN(code)                                                                                           \
+#define VB_NUM_QUICKEN_IN(code, Q)                                                                                     \
     if (!op->general) {                                                                                                \
         size_t k = KindsOf(x, y);                                                                                      \
-        if (k == kII && LiteralRegister(p, op->b) && kQuick[code][kIK]) k = kIK;                                       \
-        if (const void* q = kQuick[code][k]) op->lbl = q;                                                              \
+        if (k == kII && LiteralRegister(p, op->b) && Q[code][kIK]) k = kIK;                                            \
+        if (const void* q = Q[code][k]) op->lbl = q;                                                                   \
     }
+#define VB_NUM_QUICKEN(code) VB_NUM_QUICKEN_IN(code, kQuick)
 // Whether register reg (a byte offset) of p is a literal's: those come
 // first, then one for each op's result.
 [[gnu::always_inline]] inline bool LiteralRegister(const NumProg& p, uint16_t reg) {
@@ -915,13 +916,13 @@ void BuildRegions(ProcCode& code) {
 // Longs, two Doubles, an Integer or Long with a Double, a Double with one.
 // INT (an Integer or Long result in d, or VB_NUM_FAIL) and DBL (a Double
 // of xd and yd in r) are the operator's.
-#define VB_NUM_ARITH(name, code, INT, DBL)                                                                             \
-    name : {                                                                                                           \
+#define VB_NUM_ARITH_AS(name, code, INT, DBL, S, END, Q)                                                               \
+    name##S : {                                                                                                        \
         VB_NUM_X;                                                                                                      \
         VB_NUM_Y;                                                                                                      \
         VB_NUM_D;                                                                                                      \
         if (!IsNumberType(x.t) || !IsNumberType(y.t)) VB_NUM_FAIL;                                                     \
-        VB_NUM_QUICKEN(code)                                                                                           \
+        VB_NUM_QUICKEN_IN(code, Q)                                                                                     \
         if (IntLike(x) && IntLike(y)) {                                                                                \
             INT;                                                                                                       \
         } else {                                                                                                       \
@@ -929,54 +930,55 @@ void BuildRegions(ProcCode& code) {
             DBL;                                                                                                       \
             if (!PutDouble(d, r)) VB_NUM_FAIL;                                                                         \
         }                                                                                                              \
-        VB_NUM_NEXT;                                                                                                   \
+        END;                                                                                                           \
     }                                                                                                                  \
-    name##_ii : {                                                                                                      \
+    name##_ii##S : {                                                                                                   \
         VB_NUM_X;                                                                                                      \
         VB_NUM_Y;                                                                                                      \
         VB_NUM_D;                                                                                                      \
-        VB_NUM_GUARD(IntLike(x) && IntLike(y), name)                                                                   \
+        VB_NUM_GUARD(IntLike(x) && IntLike(y), name##S)                                                                \
         INT;                                                                                                           \
-        VB_NUM_NEXT;                                                                                                   \
+        END;                                                                                                           \
     }                                                                                                                  \
-    name##_ik : {                                                                                                      \
+    name##_ik##S : {                                                                                                   \
         VB_NUM_X;                                                                                                      \
         VB_NUM_Y;                                                                                                      \
         VB_NUM_D;                                                                                                      \
-        VB_NUM_GUARD(IntLike(x), name)                                                                                 \
+        VB_NUM_GUARD(IntLike(x), name##S)                                                                              \
         INT;                                                                                                           \
-        VB_NUM_NEXT;                                                                                                   \
+        END;                                                                                                           \
     }                                                                                                                  \
-    name##_dd : {                                                                                                      \
+    name##_dd##S : {                                                                                                   \
         VB_NUM_X;                                                                                                      \
         VB_NUM_Y;                                                                                                      \
         VB_NUM_D;                                                                                                      \
-        VB_NUM_GUARD(x.t == vbDouble && y.t == vbDouble, name)                                                         \
+        VB_NUM_GUARD(x.t == vbDouble && y.t == vbDouble, name##S)                                                      \
         double xd = DoubleOf(x), yd = DoubleOf(y), r;                                                                  \
         DBL;                                                                                                           \
         if (!PutDouble(d, r)) VB_NUM_FAIL;                                                                             \
-        VB_NUM_NEXT;                                                                                                   \
+        END;                                                                                                           \
     }                                                                                                                  \
-    name##_id : {                                                                                                      \
+    name##_id##S : {                                                                                                   \
         VB_NUM_X;                                                                                                      \
         VB_NUM_Y;                                                                                                      \
         VB_NUM_D;                                                                                                      \
-        VB_NUM_GUARD(IntLike(x) && y.t == vbDouble, name)                                                              \
+        VB_NUM_GUARD(IntLike(x) && y.t == vbDouble, name##S)                                                           \
         double xd = static_cast<double>(x.v), yd = DoubleOf(y), r;                                                     \
         DBL;                                                                                                           \
         if (!PutDouble(d, r)) VB_NUM_FAIL;                                                                             \
-        VB_NUM_NEXT;                                                                                                   \
+        END;                                                                                                           \
     }                                                                                                                  \
-    name##_di : {                                                                                                      \
+    name##_di##S : {                                                                                                   \
         VB_NUM_X;                                                                                                      \
         VB_NUM_Y;                                                                                                      \
         VB_NUM_D;                                                                                                      \
-        VB_NUM_GUARD(x.t == vbDouble && IntLike(y), name)                                                              \
+        VB_NUM_GUARD(x.t == vbDouble && IntLike(y), name##S)                                                           \
         double xd = DoubleOf(x), yd = static_cast<double>(y.v), r;                                                     \
         DBL;                                                                                                           \
         if (!PutDouble(d, r)) VB_NUM_FAIL;                                                                             \
-        VB_NUM_NEXT;                                                                                                   \
+        END;                                                                                                           \
     }
+#define VB_NUM_ARITH(name, code, INT, DBL) VB_NUM_ARITH_AS(name, code, INT, DBL, , VB_NUM_NEXT, kQuick)
 // The same for the operators of Integers and Longs only (a Double takes
 // the general rules).
 #define VB_NUM_INT_ONLY(name, code, INT)                                                                               \
@@ -1012,6 +1014,7 @@ void BuildRegions(ProcCode& code) {
 #define VB_NUM_SMALL ((x.t | y.t) == vbInteger)
 // clang-format off
 #define VB_NUM_LABELS4(name) &&name##_ii, &&name##_dd, &&name##_id, &&name##_di, &&name##_ik
+#define VB_NUM_LABELS4S(name, S) &&name##_ii##S, &&name##_dd##S, &&name##_id##S, &&name##_di##S, &&name##_ik##S
 #define VB_NUM_LABELS2(name) &&name##_ii, &&name##_dd, nullptr, nullptr, nullptr
 #define VB_NUM_LABELS3(name) &&name##_ii, &&name##_dd, nullptr, nullptr, &&name##_ik
 // clang-format on
@@ -1032,6 +1035,29 @@ void BuildRegions(ProcCode& code) {
                     if (!Fit(d, y.v == -1 ? -x.v : static_cast<int32_t>(x.v) / static_cast<int32_t>(y.v), \
                              VB_NUM_SMALL)) VB_NUM_FAIL)
 // clang-format on
+
+// A region's operators whose result the next op stores in a variable (a
+// slot, S _set; a name, S _setName): the store done by the operator's code
+// (the op after it not run), as the store's code does it.
+// clang-format off
+#define VB_NUM_STORED_OPS(S, END, Q) \
+    VB_NUM_ARITH_AS(add, NumOp::Add, if (!Fit(d, x.v + y.v, VB_NUM_SMALL)) VB_NUM_FAIL, r = xd + yd, S, END, Q) \
+    VB_NUM_ARITH_AS(sub, NumOp::Sub, if (!Fit(d, x.v - y.v, VB_NUM_SMALL)) VB_NUM_FAIL, r = xd - yd, S, END, Q) \
+    VB_NUM_ARITH_AS(mul, NumOp::Mul, if (!Fit(d, x.v * y.v, VB_NUM_SMALL)) VB_NUM_FAIL, r = xd * yd, S, END, Q) \
+    VB_NUM_ARITH_AS(div, NumOp::Div, if (y.v == 0) VB_NUM_FAIL; \
+                    d = DoubleR(static_cast<double>(x.v) / static_cast<double>(y.v)), if (yd == 0) VB_NUM_FAIL; \
+                    r = xd / yd, S, END, Q)
+// clang-format on
+#define VB_NUM_STORE_INTO(var)                                                                                         \
+    do {                                                                                                               \
+        Variant& dst = var;                                                                                            \
+        if (Held(dst)) VB_NUM_FAIL;                                                                                    \
+        dst = ValueOf(VB_NUM_REG(op->d));                                                                              \
+        op += 2;                                                                                                       \
+        goto * op->lbl;                                                                                                \
+    } while (0)
+#define VB_NUM_STORED_SLOT VB_NUM_STORE_INTO(*slots[op[1].at])
+#define VB_NUM_STORED_NAME VB_NUM_STORE_INTO(*W[op[1].at])
 
 // The built-ins of one number, the same in both runs.
 #define VB_NUM_UNARY(name, code)                                                                                       \
@@ -1166,6 +1192,13 @@ bool NumberRegister(const NumProg& p, uint16_t reg) {
     if (LiteralRegister(p, reg)) return IsNumberType(p.regs[k].t);
     const NumOp::Code c = p.ops[k - (p.regs.size() - p.ops.size())].code;
     return c >= NumOp::Add && c <= NumOp::Round;
+}
+
+// Whether op is an operator whose result next, of the same statement (so
+// that no jump goes to next), stores in a slot or a name.
+bool StoresResult(const NumOp& op, const NumOp& next) {
+    return op.code >= NumOp::Add && op.code <= NumOp::Div &&
+        (next.code == NumOp::SetSlot || next.code == NumOp::SetName) && next.pc == op.pc && next.a == op.d;
 }
 
 // Whether a variable holds a value whose end may run code or free storage.
@@ -1435,6 +1468,25 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
                                             {}};
     static_assert(sizeof kLabels / sizeof kLabels[0] == NumOp::Exit + 1);
     static_assert(sizeof kQuick / sizeof kQuick[0] == NumOp::Exit + 1);
+    // The operators whose result the next op stores, by the store's kind.
+    static const void* const kStoredLabels[2][4] = {{&&add_set, &&sub_set, &&mul_set, &&div_set},
+                                                    {&&add_setName, &&sub_setName, &&mul_setName, &&div_setName}};
+    static const void* const kQuickSet[][5] = {{},
+                                               {},
+                                               {},
+                                               {},
+                                               {VB_NUM_LABELS4S(add, _set)},
+                                               {VB_NUM_LABELS4S(sub, _set)},
+                                               {VB_NUM_LABELS4S(mul, _set)},
+                                               {VB_NUM_LABELS4S(div, _set)}};
+    static const void* const kQuickSetName[][5] = {{},
+                                                   {},
+                                                   {},
+                                                   {},
+                                                   {VB_NUM_LABELS4S(add, _setName)},
+                                                   {VB_NUM_LABELS4S(sub, _setName)},
+                                                   {VB_NUM_LABELS4S(mul, _setName)},
+                                                   {VB_NUM_LABELS4S(div, _setName)}};
     if (p.misses >= kRegionMisses) return pc;
     static const void* const kMoves[kCopies][10] = {VB_NUM_MOVE_LABELS(0), VB_NUM_MOVE_LABELS(1), VB_NUM_MOVE_LABELS(2),
                                                     VB_NUM_MOVE_LABELS(3)};
@@ -1451,6 +1503,10 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
                                             : -1;
             if (m >= 4 && NumberRegister(p, o.a)) m += 3;
             o.lbl = m < 0 ? kLabels[o.code] : kMoves[turn[m]++ % kCopies][m];
+        }
+        for (size_t i = 0; i + 1 < p.ops.size(); ++i) {
+            const NumOp &o = p.ops[i], &next = p.ops[i + 1];
+            if (StoresResult(o, next)) o.lbl = kStoredLabels[next.code == NumOp::SetName][o.code - NumOp::Add];
         }
         p.threaded = true;
     }
@@ -1479,6 +1535,8 @@ exit:
     VB_NUM_MOVES(2)
     VB_NUM_MOVES(3)
     VB_NUM_ARITH_OPS
+    VB_NUM_STORED_OPS(_set, VB_NUM_STORED_SLOT, kQuickSet)
+    VB_NUM_STORED_OPS(_setName, VB_NUM_STORED_NAME, kQuickSetName)
     VB_NUM_UNARY_OPS
     VB_NUM_BRANCH(brlt, NumOp::BrLt, <, true)
     VB_NUM_BRANCH(brgt, NumOp::BrGt, >, true)

@@ -451,6 +451,32 @@ const Case kRegions[] = {
      "-1.77635683940025E-15 Double 0.94921875 11.92578125 00 -1.77635683940025E-15 Double 4.21875E+299 1.9078125E+301 "
      "00 -1.77635683940025E-15\nDouble 6.328125 255.171875 00 -1.77635683940025E-15 Double 1.265625 26.234375 00 "
      "-1.77635683940025E-15 Double 0.84375 7.15625 00 -1.77635683940025E-15\n"},
+    // Results stored by the operator that computes them, in names and in locals: over a text (the first store as
+    // usual), Integers turning Long and Double past their ends, and Doubles from the start.
+    {"ResultsStoredByTheirOperators",
+     "Dim gi, gx, gs, gt\n"
+     "gx = 1\n"
+     "gs = \"text\"\n"
+     "For gi = 1 To 6\n"
+     "  gx = gx * 300\n"
+     "  gs = gx / 4\n"
+     "  gt = gs - gi\n"
+     "Next\n"
+     "Out.Echo TypeName(gx), gx, TypeName(gs), gs, TypeName(gt), gt\n"
+     "Function Local(m)\n"
+     "  Dim i, x, y, z\n"
+     "  y = \"text\"\n"
+     "  x = m\n"
+     "  For i = 1 To 5\n"
+     "    x = x + x\n"
+     "    y = x - i\n"
+     "    z = y * 0.5\n"
+     "  Next\n"
+     "  Local = TypeName(x) & x & \" \" & TypeName(y) & y & \" \" & TypeName(z) & z\n"
+     "End Function\n"
+     "Out.Echo Local(1), Local(16000), Local(1000000000), Local(0.5)\n",
+     "Double 729000000000000 Double 182250000000000 Double 182249999999994\nInteger32 Integer27 Double13.5 Long512000 "
+     "Long511995 Double255997.5 Double32000000000 Double31999999995 Double15999999997.5 Double16 Double11 Double5.5\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Regions, NumberRegions, ::testing::ValuesIn(kRegions),
                          [](const auto& i) { return std::string(i.param.name); });
