@@ -172,23 +172,35 @@ public:
     bool Region(const ProcCode& code, size_t start, size_t end) {
         std::vector<int32_t> entry(end - start, -1);
         std::vector<std::pair<size_t, int32_t>> jumps, jumps2; // op, the body's pc it goes to
-        // The statements a jump of the region goes to. Where one may come
-        // from a later op (a loop's) or from a loop's step, the numbers read
-        // before it are not kept; where all its jumps come from ops before
-        // it, those it keeps are the ones all of them (and the op before it,
-        // where that goes on to it) kept.
+        // The statements a jump of the region goes to. Where all its jumps
+        // come from ops before it, the numbers it keeps are those all of them
+        // (and the op before it, where that goes on to it) kept. Where one
+        // comes back from a later op (a loop's head, backs[] its last op),
+        // those kept from the ops before the loop that no op of the loop
+        // may change (LoopKeeps). Where one comes from elsewhere (a loop's
+        // end from its step), none.
         std::vector<bool> joins(end - start, false);
+        std::vector<int32_t> backs(end - start, -1);
         joins[0] = true;
+        auto inside = [&](int32_t to) { return to >= static_cast<int32_t>(start) && to < static_cast<int32_t>(end); };
         auto join = [&](int32_t to) {
-            if (to >= static_cast<int32_t>(start) && to < static_cast<int32_t>(end))
-                joins[static_cast<size_t>(to) - start] = true;
+            if (inside(to)) joins[static_cast<size_t>(to) - start] = true;
+        };
+        auto back = [&](int32_t to, size_t from) {
+            if (!inside(to)) return;
+            int32_t& last = backs[static_cast<size_t>(to) - start];
+            last = std::max(last, static_cast<int32_t>(from));
         };
         for (size_t pc = start; pc < end; ++pc) {
             const CodeOp& op = code.ops[pc];
-            if (!ForwardJump(op, pc)) join(op.target);
             if (op.kind == CodeOp::ForStep) {
+                // (its target, the loop's check, is not where it goes)
                 join(code.ops[static_cast<size_t>(op.target)].target);
-                join(op.target + 1);
+                back(op.target + 1, pc);
+            } else if (IsJump(op.kind) && !ForwardJump(op, pc)) {
+                back(op.target, pc);
+            } else if (!ForwardJump(op, pc)) {
+                join(op.target);
             }
         }
         params_ = code.params;
@@ -199,15 +211,18 @@ public:
             const CodeOp& op = code.ops[pc];
             entry[pc - start] = static_cast<int32_t>(p_.ops.size());
             pc_ = static_cast<int32_t>(pc);
+            const int32_t loopEnd = backs[pc - start];
             if (joins[pc - start]) {
-                slotRegs_.clear();
-                nameRegs_.clear();
-                exprRegs_.clear();
-            } else if (!incoming_[pc - start].empty()) {
+                Forget();
+            } else if (!incoming_[pc - start].empty() || loopEnd >= 0) {
                 const CodeOp::Kind before = code.ops[pc - 1].kind;
-                if (before != CodeOp::Jump && before != CodeOp::ForStep)
-                    incoming_[pc - start].push_back({slotRegs_, nameRegs_, exprRegs_});
-                Meet(incoming_[pc - start]);
+                const bool onTo = before != CodeOp::Jump && before != CodeOp::ForStep;
+                if (onTo) incoming_[pc - start].push_back({slotRegs_, nameRegs_, exprRegs_});
+                if (incoming_[pc - start].empty())
+                    Forget();
+                else
+                    Meet(incoming_[pc - start]);
+                if (loopEnd >= 0) LoopKeeps(code, pc, static_cast<size_t>(loopEnd));
             }
             if (!Statement(code, op, jumps, jumps2)) return false;
         }
@@ -249,6 +264,58 @@ private:
         return (op.kind == CodeOp::JumpIf || op.kind == CodeOp::JumpIfNot || op.kind == CodeOp::Jump) &&
             op.target > static_cast<int32_t>(pc);
     }
+    static bool IsJump(CodeOp::Kind k) { return k == CodeOp::JumpIf || k == CodeOp::JumpIfNot || k == CodeOp::Jump; }
+
+    void Forget() {
+        slotRegs_.clear();
+        nameRegs_.clear();
+        exprRegs_.clear();
+    }
+
+    // The numbers kept at head, the first op of a loop whose last op is
+    // last: those the ops from head to last may not change. Only where no
+    // other op of the region jumps into the loop but to head and the
+    // loop's ops jump nowhere in it but within it (or out of it), so that
+    // every way from one run of head to the next goes through its ops;
+    // none otherwise.
+    void LoopKeeps(const ProcCode& code, size_t head, size_t last) {
+        auto within = [&](int32_t to) { return to >= static_cast<int32_t>(head) && to <= static_cast<int32_t>(last); };
+        for (size_t pc = start_; pc < end_; ++pc) {
+            const CodeOp& op = code.ops[pc];
+            int32_t to[2] = {op.target, -1};
+            if (op.kind == CodeOp::ForStep)
+                to[0] = code.ops[static_cast<size_t>(op.target)].target, to[1] = op.target + 1;
+            const bool in = pc >= head && pc <= last;
+            for (int32_t t : to) {
+                if (t < 0 || t == static_cast<int32_t>(head)) continue;
+                if (!in && within(t)) return Forget(); // a way into the loop past its head
+            }
+        }
+        for (size_t pc = head; pc <= last; ++pc) {
+            const CodeOp& op = code.ops[pc];
+            switch (op.kind) {
+            case CodeOp::Store:
+            case CodeOp::Copy: Stored(op.slot); break;
+            case CodeOp::StoreName:
+                StoredName(static_cast<IdentExpr&>(*static_cast<AssignStmt&>(*op.stmt).target).lower, -1);
+                break;
+            case CodeOp::StoreElem: Stored(-1); break;
+            case CodeOp::ForInit:
+            case CodeOp::ForStep:
+                if (op.slot >= 0)
+                    Stored(op.slot);
+                else
+                    StoredName(static_cast<IdentExpr&>(*static_cast<ForStmt&>(*op.stmt).var).lower, -1);
+                break;
+            case CodeOp::JumpIf:
+            case CodeOp::JumpIfNot:
+            case CodeOp::Jump:
+            case CodeOp::ForCheck: break;
+            default: return Forget();
+            }
+        }
+    }
+
     // A jump to target with the numbers kept now.
     void JumpsWith(int32_t target) {
         if (target < static_cast<int32_t>(start_) || target >= static_cast<int32_t>(end_)) return;
