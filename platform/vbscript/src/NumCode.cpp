@@ -520,6 +520,20 @@ bool StoresResult(const NumOp& op, const NumOp& next) {
         (next.code == NumOp::SetSlot || next.code == NumOp::SetName) && next.pc == op.pc && next.a == op.d;
 }
 
+// A variable's word and type (of any type), as a load gives them.
+[[gnu::always_inline]] inline FastR Loaded(const Variant& v) {
+    return {v.currencyScaled(), static_cast<int32_t>(v.type())};
+}
+
+// Whether op is a load (of a slot, a name, an element of a slot's array)
+// whose register next, a comparison of the same statement (so that no jump
+// goes to next), takes as its first operand only.
+bool LoadsCompared(const NumOp& op, const NumOp& next) {
+    static_assert(NumOp::NotNe - NumOp::BrLt == 11);
+    return (op.code == NumOp::Slot || op.code == NumOp::Name || op.code == NumOp::Elem) && next.code >= NumOp::BrLt &&
+        next.code <= NumOp::NotNe && next.pc == op.pc && next.a == op.d && next.b != op.d;
+}
+
 // Whether a variable holds a value whose end may run code or free storage.
 // (The types below vbString, the numbers, Empty and Null, are the common
 // case and take one comparison.)
@@ -638,6 +652,44 @@ bool DistinctNames(const NumProg& p) {
         if ((DoubleOf(x) cmp DoubleOf(y)) == sense) VB_NUM_GO(op->jump);                                               \
         VB_NUM_NEXT;                                                                                                   \
     }
+
+// A load whose register the next op, a comparison of the same statement,
+// takes as its first operand (LoadsCompared): the load, then the
+// comparison of two Integers or Longs in place; of any others, the
+// comparison's own code.
+#define VB_NUM_LOAD_COMPARE(name, LOAD, cmp, sense)                                                                    \
+    name : {                                                                                                           \
+        FastR xv;                                                                                                      \
+        LOAD;                                                                                                          \
+        VB_NUM_REG(op->d) = xv;                                                                                        \
+        ++op;                                                                                                          \
+        VB_NUM_Y;                                                                                                      \
+        if (!IntLike(xv) || !IntLike(y)) goto * op->lbl;                                                               \
+        if ((xv.v cmp y.v) == sense) VB_NUM_GO(op->jump);                                                              \
+        VB_NUM_NEXT;                                                                                                   \
+    }
+#define VB_NUM_LOAD_COMPARES(kind, LOAD)                                                                               \
+    VB_NUM_LOAD_COMPARE(kind##Lt, LOAD, <, true)                                                                       \
+    VB_NUM_LOAD_COMPARE(kind##Gt, LOAD, >, true)                                                                       \
+    VB_NUM_LOAD_COMPARE(kind##Le, LOAD, <=, true)                                                                      \
+    VB_NUM_LOAD_COMPARE(kind##Ge, LOAD, >=, true)                                                                      \
+    VB_NUM_LOAD_COMPARE(kind##Eq, LOAD, ==, true)                                                                      \
+    VB_NUM_LOAD_COMPARE(kind##Ne, LOAD, !=, true)                                                                      \
+    VB_NUM_LOAD_COMPARE(kind##NotLt, LOAD, <, false)                                                                   \
+    VB_NUM_LOAD_COMPARE(kind##NotGt, LOAD, >, false)                                                                   \
+    VB_NUM_LOAD_COMPARE(kind##NotLe, LOAD, <=, false)                                                                  \
+    VB_NUM_LOAD_COMPARE(kind##NotGe, LOAD, >=, false)                                                                  \
+    VB_NUM_LOAD_COMPARE(kind##NotEq, LOAD, ==, false)                                                                  \
+    VB_NUM_LOAD_COMPARE(kind##NotNe, LOAD, !=, false)
+#define VB_NUM_LOAD_COMPARE_LABELS(kind)                                                                               \
+    {                                                                                                                  \
+        &&kind##Lt, &&kind##Gt, &&kind##Le, &&kind##Ge, &&kind##Eq, &&kind##Ne, &&kind##NotLt, &&kind##NotGt,          \
+            &&kind##NotLe, &&kind##NotGe, &&kind##NotEq, &&kind##NotNe                                                 \
+    }
+#define VB_NUM_LOAD_SLOT xv = Loaded(*slots[op->at])
+#define VB_NUM_LOAD_NAME xv = Loaded(*V[op->at])
+#define VB_NUM_LOAD_ELEM                                                                                               \
+    if (!RegionElement(*slots[op->at], VB_NUM_REG(op->a), xv, last)) VB_NUM_FAIL
 
 // The loads and stores of a region, in kCopies copies each: the ops of one
 // code take them in turn, so that each copy's jump to the next op goes to
@@ -823,9 +875,16 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
             if (m >= 4 && NumberRegister(p, o.a)) m += 3;
             o.lbl = m < 0 ? kLabels[o.code] : kMoves[turn[m]++ % kCopies][m];
         }
+        static const void* const kLoadCompares[3][12] = {VB_NUM_LOAD_COMPARE_LABELS(slotCmp),
+                                                         VB_NUM_LOAD_COMPARE_LABELS(nameCmp),
+                                                         VB_NUM_LOAD_COMPARE_LABELS(elemCmp)};
         for (size_t i = 0; i + 1 < p.ops.size(); ++i) {
             const NumOp &o = p.ops[i], &next = p.ops[i + 1];
             if (StoresResult(o, next)) o.lbl = kStoredLabels[next.code == NumOp::SetName][o.code - NumOp::Add];
+            if (LoadsCompared(o, next))
+                o.lbl = kLoadCompares[o.code == NumOp::Slot       ? 0
+                                          : o.code == NumOp::Name ? 1
+                                                                  : 2][next.code - NumOp::BrLt];
         }
         p.threaded = true;
     }
@@ -869,6 +928,9 @@ exit:
     VB_NUM_BRANCH(notge, NumOp::NotGe, >=, false)
     VB_NUM_BRANCH(noteq, NumOp::NotEq, ==, false)
     VB_NUM_BRANCH(notne, NumOp::NotNe, !=, false)
+    VB_NUM_LOAD_COMPARES(slotCmp, VB_NUM_LOAD_SLOT)
+    VB_NUM_LOAD_COMPARES(nameCmp, VB_NUM_LOAD_NAME)
+    VB_NUM_LOAD_COMPARES(elemCmp, VB_NUM_LOAD_ELEM)
 jmp:
     VB_NUM_GO(op->jump);
 forInit:

@@ -540,6 +540,56 @@ const Case kRegions[] = {
      "ThroughGlobal gv\n"
      "Out.Echo gv, gw, Kept(4), Kept(6)\n",
      "7:215\n17 76 132545:431:71:11 425588:921:141:17\n"},
+    // A variable or an element read and compared at once with a literal or a number kept: Integers compared in
+    // place, Doubles, Empty and texts (on either side) by the comparison's own code, and an element past the array's
+    // end raised at its line.
+    {"LoadsComparedInPlace",
+     "Function Scan(a, v)\n"
+     "  Dim i, j, n, s\n"
+     "  n = 0\n"
+     "  s = 0\n"
+     "  For i = 1 To 2\n"
+     "    s = s + v\n"
+     "    j = UBound(a)\n"
+     "    Do While j >= 0\n"
+     "      If a(j) <= 2 Then n = n + 1\n"
+     "      If a(j) > 2.5 Then s = s + a(j)\n"
+     "      If a(j) = v Then n = n + 100\n"
+     "      j = j - 1\n"
+     "    Loop\n"
+     "  Next\n"
+     "  Scan = n & \":\" & s & \":\" & j\n"
+     "End Function\n"
+     "Dim g, c, a(5), b(2)\n"
+     "c = 0\n"
+     "g = 0\n"
+     "While g < 6\n"
+     "  g = g + 1.25\n"
+     "  c = c + 1\n"
+     "Wend\n"
+     "Out.Echo c, g\n"
+     "a(0) = 3\n"
+     "a(1) = 1.5\n"
+     "a(2) = \"7\"\n"
+     "a(3) = Empty\n"
+     "a(4) = -1\n"
+     "a(5) = 10\n"
+     "b(0) = 2\n"
+     "b(1) = 1\n"
+     "b(2) = 4\n"
+     "Out.Echo Scan(a, 2), Scan(a, 1.5), Scan(b, 4), Scan(b, 0.5)\n"
+     "Function Past(a)\n"
+     "  Dim j, n\n"
+     "  n = 0\n"
+     "  j = 0\n"
+     "  Do While j < 10\n"
+     "    If a(j) < 100 Then n = n + 1\n"
+     "    j = j + 1\n"
+     "  Loop\n"
+     "  Past = n\n"
+     "End Function\n"
+     "Out.Echo Past(b)\n",
+     "5 6.25\n6:44:-1 206:43:-1 204:16:-1 4:9:-1\nerror 9 at 40:5"},
 };
 INSTANTIATE_TEST_SUITE_P(Regions, NumberRegions, ::testing::ValuesIn(kRegions),
                          [](const auto& i) { return std::string(i.param.name); });
