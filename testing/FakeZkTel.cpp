@@ -69,6 +69,14 @@ void FakeZkTel::Answer(const std::string& method, const std::string& answer) {
     queued_[method].push_back(answer);
 }
 
+void FakeZkTel::OnCall(const std::string& method, std::function<void()> then) {
+    if (!IsMethod(method)) {
+        ADD_FAILURE() << "zkTel: no method " << method << " to follow";
+        return;
+    }
+    onCall_[method] = std::move(then);
+}
+
 void FakeZkTel::AnswerAlways(const std::string& method, const std::string& answer) {
     if (!IsMethod(method)) {
         ADD_FAILURE() << "zkTel: no method " << method << " to answer";
@@ -107,6 +115,10 @@ std::string FakeZkTel::Record(const char* method, std::vector<Arg> args) {
     }
     call.text += ")";
     calls_.push_back(std::move(call));
+    if (const auto hook = onCall_.find(method); hook != onCall_.end() && hook->second) {
+        const std::function<void()> then = hook->second; // it may set another
+        then();
+    }
     auto& queue = queued_[method];
     if (!queue.empty()) {
         std::string answer = queue.front();

@@ -79,6 +79,12 @@ void HangupCall(LineContext& c, const std::string& cause) {
     g.Run(
         [&] {
             Step([&] { c.e.TraceLog(3, c.lineId, "      HangupCall start (" + cause + ")"); });
+            // The control that would end the call is shut down, and its
+            // channels with it: nothing is left to hang up.
+            if (c.e.bControlShutDown) {
+                c.e.TraceLog(3, c.lineId, "      the control is shut down. This HangupCall ignored.");
+                return;
+            }
             c.line.iState = st::AWAITING_CALLS;
             if (c.line.lCallState == 10001) {
                 c.e.TraceLog(3, c.lineId, "      already hanging up call. This HangupCall ignored.");

@@ -4,7 +4,9 @@
 // conference bridge down and hangs up the other leg, and arms the line drop
 // on the line's timer (9102 after 1 s); the drop arms stage 2 (9101 after
 // 2 s), which drops again, every 3 s, until the control reports the line
-// idle and the re-initialisation replaces the pending timer.
+// idle and the re-initialisation replaces the pending timer. Once the
+// control is shut down (HvEngine::bControlShutDown) a hang-up only writes its
+// start line and that it was ignored.
 #include <cstdint>
 #include <string>
 

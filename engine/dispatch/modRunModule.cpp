@@ -73,6 +73,13 @@ std::int16_t RunModule(LineContext& c, std::int16_t iModuleIdx, const std::strin
             g.At();
             hvcommon::DoEvents();
             g.At();
+            // The engine may have been closed while the loop was served: no
+            // module starts on a control that is shut down.
+            if (c.e.bControlShutDown) {
+                c.e.TraceLog(2, c.lineId, "      RunModule refused: the control is shut down");
+                return -1;
+            }
+            g.At();
             if (!Same(c.line.strWorkingModeScript, kAfterHangupRun) && c.line.iHangupCalledForThisLine != 0) {
                 c.e.TraceLog(2, c.lineId,
                              "ERROR RunModule called while iHangupCalledForThisLine>0 (strWorkingModeScript=" +

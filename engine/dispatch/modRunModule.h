@@ -16,8 +16,9 @@ constexpr std::int16_t kReturnFromSubscript = 31000;
 // Modules that finish at once which run as one nested chain.
 constexpr std::int16_t kImmediateModulesInRowMax = 10;
 
-// 0 when the module was started or handed on; -1 when refused, not a known
-// type, or the start failed.
+// 0 when the module was started or handed on; -1 when refused (the line is
+// hanging up, or the control was shut down while the event loop was served
+// before the start), not a known type, or the start failed.
 std::int16_t RunModule(LineContext& c, std::int16_t iModuleIdx, const std::string& sDestKind,
                        const std::string& sDestParam);
 

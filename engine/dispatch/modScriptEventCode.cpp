@@ -43,6 +43,12 @@ void ScriptEventCode(LineContext& c, const LineEvent& ev) {
     } keep{c, c.entryState};
     const std::int32_t state = c.entryState = c.line.iState;
     c.e.TraceLog(3, c.lineId, "event " + ev.name + ", iCode=" + N(ev.code) + " state=" + N(state));
+    // After the control's shutdown no state handler runs: each would act
+    // on the line through the control.
+    if (c.e.bControlShutDown) {
+        c.e.TraceLog(3, c.lineId, "      event dropped: the control is shut down");
+        return;
+    }
     ProcGuard g("ScriptEventCode");
     g.Run(
         [&] {

@@ -23,7 +23,9 @@ struct LineEvent {
 // act whatever the line's state (9013, 9008, 9101, 9102, 9800), records
 // keys, time-outs and silence as the line's last trigger and dispatches on
 // the state the line had on entry. A line id outside 0..2000 raises error 9
-// to the caller; any other failure is logged and hangs the call up.
+// to the caller; any other failure is logged and hangs the call up. Once the
+// control is shut down (HvEngine::bControlShutDown) the event is only logged,
+// with a line that says it was dropped.
 void ScriptEventCode(HvEngine& e, LineEvent ev);
 // The same for a line already resolved.
 void ScriptEventCode(LineContext& c, const LineEvent& ev);

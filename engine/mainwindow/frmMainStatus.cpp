@@ -681,7 +681,12 @@ void frmMainStatus::Form_QueryUnload(int&, int) {
     RunStep(p, 2, "HelpWindows", [&] { hHelpWindow = 0; });
     RunStep(p, 3, "CloseAllChannelDevices", [&] { CloseAllChannelDevices(); });
     RunStep(p, 4, "DoEvents", [&] { hvcommon::DoEvents(); });
-    RunStep(p, 5, "Shutdown", [&] { e_.zkTel1->Shutdown(); });
+    RunStep(p, 5, "Shutdown", [&] {
+        // The lines' call flow ends here: the later steps serve the event
+        // loop, and nothing they bring may call the control on a line.
+        e_.bControlShutDown = true;
+        e_.zkTel1->Shutdown();
+    });
     RunStep(p, 6, "TtsShutDown", [&] { e_.ReduVoda1->Shutdown(0, ""); });
     // The dial-out queue keeps no workspace of its own yet; then the Jet and
     // the ODBC workspace.

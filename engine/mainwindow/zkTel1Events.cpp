@@ -80,6 +80,14 @@ IvrDevState* DeviceOf(HvEngine& e, const LineState& line) {
     return &e.ivrDevState[line.iIvrDev - 1];
 }
 
+// Once the control is shut down, an event still queued for a line is
+// dropped where it enters: acting on it would call the control again.
+bool DroppedAtShutdown(HvEngine& e, std::int32_t lineId, const char* handler) {
+    if (!e.bControlShutDown) return false;
+    e.TraceLog(1, lineId, std::string("tw    ") + handler + " dropped: the control is shut down");
+    return true;
+}
+
 // A handler without an error text of its own drops an event it cannot take.
 template <typename F>
 void Guarded(HvEngine& e, std::int32_t lineId, const char* handler, F&& body) {
@@ -126,6 +134,7 @@ void zkTel1Events::NotExpected(std::int32_t lineId, const std::string& call) {
 // --- the events the control raises -------------------------------------------
 
 void zkTel1Events::PlayEnd(std::int16_t sLineId, std::int32_t lPlayId) {
+    if (DroppedAtShutdown(e_, sLineId, "PlayEnd")) return;
     ProcGuard g("PlayEnd");
     g.Run(
         [&] {
@@ -144,16 +153,19 @@ void zkTel1Events::PlayEnd(std::int16_t sLineId, std::int32_t lPlayId) {
 
 void zkTel1Events::RecEnd(std::int32_t hLine, const std::string&, std::int32_t lRecId, std::int32_t, std::int32_t,
                           const std::string&, const std::string&) {
+    if (DroppedAtShutdown(e_, hLine, "RecEnd")) return;
     Guarded(e_, hLine, "RecEnd", [&] { ScriptEventCode(e_, hLine, ev::REC_FINISHED, "EV_REC_FINISHED", lRecId); });
 }
 
 void zkTel1Events::SilenceDetected(std::int16_t sLineId, std::int32_t, std::int32_t) {
+    if (DroppedAtShutdown(e_, sLineId, "SilenceDetected")) return;
     Guarded(e_, sLineId, "SilenceDetected",
             [&] { ScriptEventCode(e_, sLineId, ev::SILENCE_DETECTED, "EV_SILENCE_DETECTED"); });
 }
 
 void zkTel1Events::LineEvMonitorDigits(std::int16_t sLineId, std::int32_t hDevice, std::int32_t lParam1,
                                        std::int32_t lParam2) {
+    if (DroppedAtShutdown(e_, sLineId, "LineEvMonitorDigits")) return;
     ProcGuard g("LineEvMonitorDigits");
     g.Run(
         [&] {
@@ -167,6 +179,7 @@ void zkTel1Events::LineEvMonitorDigits(std::int16_t sLineId, std::int32_t hDevic
 
 void zkTel1Events::LineEvCallState(std::int16_t sLineId, std::int32_t hDevice, std::int32_t lParam1,
                                    std::int32_t lParam2, std::int32_t lParam3) {
+    if (DroppedAtShutdown(e_, sLineId, "LineEvCallState")) return;
     TW__LineEvCallState(e_, sLineId, hDevice, lParam1, lParam2, lParam3);
 }
 
@@ -174,6 +187,7 @@ void zkTel1Events::DialogicEvent(std::int32_t hLine, std::int32_t lEvent, const 
                                  std::int32_t lParam1, std::int32_t lParam2, std::int32_t lParam3,
                                  const std::string& strParam1In, const std::string& strParam2In,
                                  const std::string& strParam3In) {
+    if (DroppedAtShutdown(e_, hLine, "DialogicEvent")) return;
     ProcGuard g("DialogicEvent");
     g.Run(
         [&] {
@@ -244,6 +258,7 @@ void zkTel1Events::DialogicEvent(std::int32_t hLine, std::int32_t lEvent, const 
 
 void zkTel1Events::LevCallerId(std::int16_t sLineId, std::int32_t, const std::string& strCidNumber,
                                const std::string& strCidName, const std::string& strDnis) {
+    if (DroppedAtShutdown(e_, sLineId, "LevCallerId")) return;
     LineState* line = nullptr;
     std::string number, name, dnis;
     ProcGuard g("LevCallerId");
@@ -317,6 +332,7 @@ void zkTel1Events::LevCallerId(std::int16_t sLineId, std::int32_t, const std::st
 }
 
 void zkTel1Events::LevRing(std::int16_t sLineId, std::int32_t, std::int16_t sRingCount) {
+    if (DroppedAtShutdown(e_, sLineId, "LevRing")) return;
     ProcGuard g("LevRing");
     g.Run(
         [&] {
@@ -364,6 +380,7 @@ void zkTel1Events::LevRing(std::int16_t sLineId, std::int32_t, std::int16_t sRin
 void zkTel1Events::ConvertWavVoxFinished(std::int32_t hLine, std::int32_t lTaskID, const std::string& strFilesOut,
                                          std::int32_t lParam1, std::int32_t lParam2, const std::string& strParam1,
                                          const std::string& strParam2) {
+    if (DroppedAtShutdown(e_, hLine, "ConvertWavVoxFinished")) return;
     Guarded(e_, hLine, "ConvertWavVoxFinished", [&] {
         e_.TraceLog(4, hLine,
                     "tw    wav->vox convert end " + N(lTaskID) + "," + strFilesOut + "," + N(lParam1) + "," +
@@ -389,6 +406,7 @@ void zkTel1Events::ConvertWavVoxFinished(std::int32_t hLine, std::int32_t lTaskI
 }
 
 void zkTel1Events::TtsGenerateEnd(std::int32_t lineId) {
+    if (DroppedAtShutdown(e_, lineId, "TtsGenerateEnd")) return;
     Guarded(e_, lineId, "TtsGenerateEnd", [&] {
         e_.TraceLog(1, lineId, "tts   generate finish");
         if (!LineHasActiveCall(e_, lineId)) {
@@ -419,6 +437,7 @@ void zkTel1Events::TtsGenerateEnd(std::int32_t lineId) {
 
 void zkTel1Events::LineCallback(std::int16_t sLineId, std::int32_t, std::int32_t, std::int32_t lParam1,
                                 std::int32_t lParam2, std::int32_t) {
+    if (DroppedAtShutdown(e_, sLineId, "LineCallback")) return;
     ProcGuard g("LineCallback");
     g.Run(
         [&] {
@@ -444,6 +463,7 @@ void zkTel1Events::LineEvCallInfo(std::int16_t sLineId, std::int32_t hDevice, st
 }
 
 void zkTel1Events::LineEvClose(std::int16_t sLineId, std::int32_t) {
+    if (DroppedAtShutdown(e_, sLineId, "LineEvClose")) return;
     Guarded(e_, sLineId, "LineEvClose", [&] {
         e_.TraceLog(4, sLineId, "tw    close " + N(sLineId));
         SetLineStateDisplay(e_, sLineId, "Unavailable");
@@ -469,6 +489,7 @@ void zkTel1Events::LineEvGatherDigits(std::int16_t sLineId, std::int32_t, std::i
 }
 
 void zkTel1Events::LineEvGenerate(std::int16_t sLineId, std::int32_t hDevice, std::int32_t lParam1) {
+    if (DroppedAtShutdown(e_, sLineId, "LineEvGenerate")) return;
     ProcGuard g("LineEvGenerate");
     g.Run(
         [&] {
@@ -498,6 +519,7 @@ void zkTel1Events::LineEvMonitorMedia(std::int16_t sLineId, std::int32_t hDevice
 }
 
 void zkTel1Events::LineEvMonitorTone(std::int16_t sLineId, std::int32_t hDevice, std::int32_t lParam1) {
+    if (DroppedAtShutdown(e_, sLineId, "LineEvMonitorTone")) return;
     Guarded(e_, sLineId, "LineEvMonitorTone", [&] {
         e_.TraceLog(4, sLineId, "tw    monitortone " + N(lParam1));
         Fire(e_, sLineId, "MONITORTONE", hDevice, N(lParam1));

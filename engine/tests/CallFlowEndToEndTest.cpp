@@ -7,6 +7,9 @@
 // changes, the result logs and the line made ready for the next call.
 #include "CallOnSwitchFixture.h"
 
+#include <QMetaObject>
+#include <QObject>
+
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -691,6 +694,39 @@ TEST_F(CallFlowEndToEnd, WithoutAKeyTheTimeOutPathIsTakenAfterItsSeconds) {
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].find("[Menu]{"), std::string::npos) << log[0];
     EXPECT_NE(log[0].find("[Hangup Time]{"), std::string::npos) << log[0];
+}
+
+// The engine is ended (a signal, the staged exit's timer) just as the line
+// starts its prompt: the exit runs in the wait before the module's start and
+// shuts the control down there. What the call flow does once the exit has
+// returned never reaches the control: its log ends with its clean-up.
+TEST_F(CallFlowEndToEnd, AnExitDuringAModuleStartLeavesTheShutControlAlone) {
+    CopyScript("PlayKey.hvs");
+    WritePrompt(folder);
+    StartOn("PlayKey.hvs", 2);
+    // The exit is queued when the start is logged (a queued call that goes
+    // with `exits` if it never ran).
+    QObject exits;
+    bool exitPosted = false;
+    const auto exitAtTheStart = hvcommon::MakeLogListener([&](const std::string& l) {
+        if (exitPosted || l.find("      RunModule start [Play,[Menu],") == std::string::npos) return;
+        exitPosted = true;
+        QMetaObject::invokeMethod(
+            &exits, [this] { WhileTimeMoves([this] { frm->Unload(); }); }, Qt::QueuedConnection);
+    });
+    engine->log.AddListener(exitAtTheStart);
+    const std::size_t mark = Mark();
+    PhoneOk({"call", "dxxxB1C1", "--ani", "5551234", "--rings", "3"});
+    const bool exited = RunUntil([&] { return !ended.empty(); }, 20);
+    engine->log.RemoveListener(exitAtTheStart.get());
+    ASSERT_TRUE(exited) << Joined(LineTrace(line, mark));
+    const auto log = ControlLog();
+    const long shutdown = hvtesting::IndexOfLine(log, "ocxfn Shutdown()");
+    ASSERT_GE(shutdown, 0);
+    const long completed = hvtesting::IndexOfLine(log, "init  AppCleanup : completed.", shutdown);
+    ASSERT_GE(completed, 0);
+    EXPECT_EQ(completed, static_cast<long>(log.size()) - 1)
+        << Joined(std::vector<std::string>(log.begin() + completed, log.end()));
 }
 
 // A digital call whose script sets the drop cause to a number: the first

@@ -117,10 +117,11 @@ protected:
     // What the control's threads posted reaches the engine: the board event
     // thread has taken what the switch queued (what the engine's own calls
     // to the control brought too) before each round, and the rounds go on
-    // while the engine still writes.
+    // while the engine still writes. Once the engine has ended, its control
+    // takes no more events: nothing is left to wait for.
     void Settle() {
         int quiet = 0;
-        for (int i = 0; i < 400 && quiet < 3; ++i) {
+        for (int i = 0; i < 400 && quiet < 3 && !engine->Ending(); ++i) {
             sw->WaitEventsTaken(std::chrono::seconds(5));
             const std::size_t before = lines_.size();
             QCoreApplication::sendPostedEvents();

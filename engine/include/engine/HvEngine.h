@@ -110,6 +110,14 @@ public:
     bool bRestartRequested = false;
     std::int16_t iOutDialQueOutdated = 0;
     bool bEventNotifierCreated = false;
+    // Set by the shutdown just before the control's Shutdown, and never
+    // cleared: from then on no line reaches the control. The shutdown still
+    // serves the event loop, and what it brings (the control's and the
+    // speech control's events still queued, a line timer's tick, a module
+    // start resumed after the shutdown ran inside its wait) is dropped where
+    // it enters the call flow: the event intake, ScriptEventCode, RunModule
+    // and HangupCall.
+    bool bControlShutDown = false;
 
     // --- services -------------------------------------------------------------
     // The automation event source and the link that serves CommandLink

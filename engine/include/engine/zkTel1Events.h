@@ -14,7 +14,11 @@
 //
 // A handler that fails writes its own error line (TW_<event>_Error) or,
 // without one, drops the event with a level-1 line "tw    <handler> dropped:
-// <reason>".
+// <reason>". Once the control is shut down (HvEngine::bControlShutDown),
+// every handler that would act on a line drops its event that way, the
+// speech control's end of a speech file too: the shutdown serves the event
+// loop after the control's Shutdown, and what was still queued then must not
+// call the control again.
 #include <cstdint>
 #include <string>
 

@@ -49,6 +49,7 @@ class CodeRunner;
     return {0, 0};
 }
 struct NumProg;
+struct NumFn;
 
 // One node of a compiled expression. fn gives its value (in place where one
 // is at hand, else in tmp); ifn, where the node only reads variables and
@@ -111,7 +112,7 @@ struct CodeExpr {
         OtherCall, // no script procedure, or a wrong count of arguments
         LeafCall, // a leaf function (LeafValue), computed in place where it can be
         FrameCall, // its arguments bound straight into its frame
-        PureCall // a FrameCall whose body may run without a frame (ProcCode::pure)
+        NumberCall // a FrameCall whose body is a number function (ProcCode::numFn)
     };
     mutable CallMode callMode = OtherCall;
     // Times ifn gave none where the node's value was wanted (TryNumber).
@@ -211,39 +212,16 @@ struct ProcCode {
     std::vector<std::unique_ptr<LoopState[]>> spareLoops;
     size_t loopBlocks = 0;
     bool hasLoop = false; // a For or Do loop compiled
-    // The body reads and writes only its own slots, by number paths (which
-    // run no code and raise nothing), and calls nothing (FindPureBody): a
-    // call may run it on slots of its own without a frame, and make the
-    // call as usual where a number path gives none. pureWrites: the
-    // parameters it assigns; pureMisses: the runs that gave up (past
-    // kPureMisses it is no longer tried).
-    // pureOwn, pureSlots: the variables such a run uses and its slots
-    // pointing at them (no run of the body starts while one runs: it calls
-    // nothing); they hold numbers and Empty only, nothing to release.
-    bool pure = false;
-    uint32_t pureWrites = 0;
-    uint32_t pureMisses = 0;
-    std::unique_ptr<Variant[]> pureOwn;
-    std::unique_ptr<Variant*[]> pureSlots;
-    // Its ops as such a run takes them: Store, Copy, Jump, JumpIf (which
-    // jumps where px is true, a JumpIfNot where it is false) and Return.
-    struct PureOp {
-        CodeOp::Kind kind;
-        bool jumpWhen;
-        int32_t slot, b, target;
-        const CodeExpr* px;
-    };
-    std::vector<PureOp> pureOps;
+    // The body as a number function (NumFunc.h), null where it is none;
+    // numWrites: the parameters it assigns; numMisses: its runs that gave
+    // up; numUsual: the calls of it under way that are made as usual after
+    // a run of it gave up (within which it is not tried: a recursion that
+    // gave up at its top would give up again at every level).
+    // numTried: numFn is set, numMisses is below kNumMisses and numUsual 0.
+    std::shared_ptr<NumFn> numFn;
+    uint32_t numWrites = 0, numMisses = 0, numUsual = 0;
+    bool numTried = false;
 };
-
-constexpr uint32_t kPureSlots = 8, kPureArgs = 4, kPureMisses = 64;
-// Sets code's pure and pureWrites, once it is linked (PureCode.cpp).
-void FindPureBody(ProcCode& code);
-// Whether the call n runs code's body without a frame where it can: its
-// arguments read variables and literals only (so that the call made as
-// usual after all reads them again as the first time), and no parameter
-// the body assigns is bound to the caller's variable.
-bool PureCallSite(const CodeExpr& n, const ProcCode& code);
 
 // Chooses how n runs, once its nodes and arguments are in place.
 void BindNode(ProcCode& code, CodeExpr& n);

@@ -3,6 +3,7 @@
 
 #include "Code.h"
 #include "NumCode.h"
+#include "NumFunc.h"
 
 namespace vbscript {
 
@@ -486,7 +487,7 @@ ProcCode* CompileCode(Proc& p) {
     for (size_t i = 0; i < p.params.size() && i < 32; ++i)
         if (p.params[i].byVal) code->byVal |= uint32_t{1} << i;
     Link(*code);
-    FindPureBody(*code);
+    FindNumberBody(p, *code);
     p.code = std::move(code);
     p.codeState = 1;
     return p.code.get();

@@ -716,7 +716,7 @@ Variant CallExpr::Eval(Interp& in) {
         }
         // The function calling itself by its name.
         if (k == NameKind::Local && id->isResult && !args.empty() && DirectArgs(args))
-            return CallDirect(in, in.frame->proc, in.frame->me, args);
+            return CallDirect(in, in.SelfCallee(), in.frame->me, args);
         if (IsVarKind(k) && !(k == NameKind::Local && id->isResult) && FewIndexes(args)) {
             Variant* v = VarOfKind(in, *id, k);
             if (v->IsArray()) {
@@ -754,7 +754,7 @@ Variant CallExpr::Eval(Interp& in) {
         }
         // The function calling itself.
         in.BuildArgs(args, hold);
-        return in.CallProc(in.frame->proc, in.frame->me, hold.ptrs);
+        return in.CallProc(in.SelfCallee(), in.frame->me, hold.ptrs);
     }
     if (auto* m = AsMember(target.get()); m && DirectArgs(args)) {
         Variant o = m->obj ? m->obj->Eval(in) : in.WithObject();
@@ -1228,7 +1228,7 @@ Flow CallStmt::Exec(Interp& in) {
         case NameKind::Local:
             if (id->isResult) {
                 in.BuildArgs(*argExprs, hold);
-                in.CallProc(in.frame->proc, in.frame->me, hold.ptrs);
+                in.CallProc(in.SelfCallee(), in.frame->me, hold.ptrs);
                 return Flow::Normal;
             }
             [[fallthrough]];

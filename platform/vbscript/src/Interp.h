@@ -335,6 +335,22 @@ public:
     // A function of the host that scripts call by name (MsgBox ...).
     void AddFunction(const std::string& name, std::function<Variant(ArgList&)> fn);
     bool HasProc(const std::string& lower) const { return procs_.count(lower) != 0; }
+    // The script procedure a name of a global procedure's body means, where
+    // it means one (no global variable of the name), else null.
+    Proc* GlobalProcNamed(const std::string& lower) {
+        if (FindGlobal(lower)) return nullptr;
+        auto it = procs_.find(lower);
+        return it == procs_.end() ? nullptr : it->second;
+    }
+    // The procedure a function's call of its own name means in the running
+    // frame: the function itself, or, in a global one, the procedure of the
+    // name that ExecuteGlobal has made since.
+    Proc* SelfCallee() {
+        Proc* p = frame->proc;
+        if (frame->me) return p;
+        Proc* now = GlobalProcNamed(p->lower);
+        return now ? now : p;
+    }
     Variant CallGlobalProc(const std::string& lower, ArgList& args);
     // The same from inside running code (GetRef): the caller's frame stays.
     Variant CallGlobalProcHere(const std::string& lower, ArgList& args) {
@@ -456,6 +472,14 @@ public:
     // Takes the stack's limit from the thread calling now (the host's calls).
     void StackFromThisThread();
     static constexpr int kMaxDepth = 400;
+    // The calls running (each counts against kMaxDepth).
+    int CallDepth() const { return depth_; }
+    // The bytes of the thread's stack left to calls from here (once CallRoom
+    // has found the thread's bounds).
+    [[gnu::always_inline]] uintptr_t StackLeft() {
+        auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+        return here > stackLimit_ ? here - stackLimit_ : 0;
+    }
 
 private:
     std::unordered_map<std::string, std::unique_ptr<GlobalVar>> globals_;

@@ -8,6 +8,7 @@
 #include "FastPath.h"
 #include "LoopCode.h"
 #include "NumCode.h"
+#include "NumFunc.h"
 #include "Operators.h"
 
 namespace vbscript {
@@ -94,9 +95,6 @@ public:
     // The same for f, the frame just made the current one.
     CodeRunner(Interp& in, Frame& f, ProcCode& code)
         : in_(in), fr_(f), slots_(f.slots), code_(code), ops_(code.ops.data()) {}
-    // The same over slots of a call run without a frame (RunPure; f the caller's).
-    CodeRunner(Interp& in, Frame& f, ProcCode& code, Variant** slots)
-        : in_(in), fr_(f), slots_(slots), code_(code), ops_(code.ops.data()) {}
 
     CodeRunner(const CodeRunner&) = delete;
     CodeRunner& operator=(const CodeRunner&) = delete;
@@ -541,14 +539,31 @@ const Variant& ElementValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     return ElementOf(r, n, var, tmp);
 }
 
-// How a call site runs the procedure its name was just found to mean.
+FastR NameElementInt(Runner& r, const CodeExpr& n);
+template <size_t Count>
+FastR NumberCallInt(Runner& r, const CodeExpr& n);
+
+// How a call site runs the procedure its name was just found to mean. A
+// site whose number path is that of an element of a name's array takes
+// the number function's value as its number where it calls one.
 void BindCallMode(const CodeExpr& n) {
     n.callMode = CodeExpr::OtherCall;
     if (Proc* p = n.proc) {
         if (LeafValue(*p))
             n.callMode = CodeExpr::LeafCall;
         else if (static_cast<size_t>(n.argCount) == p->params.size())
-            n.callMode = PureCallSite(n, *CodeOf(*p)) ? CodeExpr::PureCall : CodeExpr::FrameCall;
+            n.callMode = NumberCallSite(n, *CodeOf(*p)) ? CodeExpr::NumberCall : CodeExpr::FrameCall;
+    }
+    if (n.callMode == CodeExpr::NumberCall && n.ifn == NameElementInt) {
+        CodeExpr::IntFn f = n.argCount == 1 ? NumberCallInt<1>
+            : n.argCount == 2               ? NumberCallInt<2>
+            : n.argCount == 3               ? NumberCallInt<3>
+            : n.argCount == 4               ? NumberCallInt<4>
+                                            : nullptr;
+        if (f) {
+            const_cast<CodeExpr&>(n).ifn = f;
+            n.misses = 0;
+        }
     }
 }
 
@@ -605,75 +620,68 @@ IdentExpr& NameOf(const CodeExpr& n) {
     return true;
 }
 
-// A pure body (ProcCode::pure) run for the call n on slots of its own: its
-// arguments' values (each a number) in its parameters, its other variables
-// Empty, its value in out; false, with nothing changed, where an argument
-// or a number path of the body gives no number (or the call would find no
-// room), and the call is then made as usual.
-template <size_t Count>
-[[gnu::always_inline]] inline bool RunPure(Runner& r, ProcCode& code, Variant& out) {
-    Variant* const own = code.pureOwn.get();
-    for (size_t i = Count; i < code.slots; ++i) new (&own[i]) Variant();
-    Runner cr(r.in_, r.fr_, code, code.pureSlots.get());
-    const ProcCode::PureOp* const ops = code.pureOps.data();
-    const ProcCode::PureOp* at = ops;
-    for (;;) {
-        const ProcCode::PureOp& op = *at;
-        switch (op.kind) {
-        case CodeOp::Store: {
-            FastR f = TryStepNumber(cr, *op.px);
-            if (!f.t) return false;
-            new (&own[op.slot]) Variant(Runner::IntVariant(f));
-            ++at;
-            break;
-        }
-        case CodeOp::Copy:
-            new (&own[op.slot]) Variant(Variant::OfWord(own[op.b].type(), own[op.b].currencyScaled()));
-            ++at;
-            break;
-        case CodeOp::Jump: at = ops + op.target; break;
-        case CodeOp::JumpIf: {
-            FastR f = TryNumber(cr, *op.px);
-            if (!f.t) return false;
-            const bool c = f.t == vbDouble ? DoubleOf(f) != 0 : f.v != 0;
-            at = c == op.jumpWhen ? ops + op.target : at + 1;
-            break;
-        }
-        default: { // a Return
-            const Variant& v = own[code.result >= 0 ? code.result : code.slots];
-            out.~Variant();
-            new (&out) Variant(Variant::OfWord(v.type(), v.currencyScaled()));
-            return true;
-        }
-        }
-    }
-}
+// How a call tried its procedure's number function (NumberRunOf).
+enum class NumberRun : uint8_t { Ran, NotTried, GaveUp };
 
+// The call n of code's number function run on its arguments' values (each a
+// number), its value in v: NotTried where an argument is no number (or the
+// call would find no room), GaveUp where the run gave up, and the call is
+// then made as usual (UsualAfterGiveUp).
 template <size_t Count>
-[[gnu::noinline]] bool PureValue(Runner& r, const CodeExpr& n, ProcCode& code, Variant& out) {
-    if (!code.pure || !r.in_.CallRoom()) return false;
-    Variant* const own = code.pureOwn.get();
-    // (each argument reads variables and literals only, so that the call
-    // made as usual after all reads them again as the first time)
-    bool ok = true;
-    for (size_t i = 0; i < Count && ok; ++i) {
+[[gnu::always_inline]] inline NumberRun NumberRunOf(Runner& r, const CodeExpr& n, ProcCode& code, FastR& v) {
+    if (!NumberTried(code) || !r.in_.CallRoom()) return NumberRun::NotTried;
+    // (each argument reads variables and literals only, by number paths,
+    // which run no code: the call made as usual after all reads them again
+    // as the first time)
+    FastR* const args = NumberArgs();
+    for (size_t i = 0; i < Count; ++i) {
         const CodeExpr& a = r.Arg(n, i);
         FastR f;
         if (a.byRef) {
-            const Variant* v =
+            const Variant* var =
                 a.kind == CodeExpr::Slot ? r.slots_[a.slot] : NodeVar(r.in_, a, static_cast<IdentExpr&>(*a.tree));
-            if (!v) return false;
-            f = NumberOf(*v);
-        } else if (f = TryStepNumber(r, a); !f.t) {
-            Variant t;
-            f = NumberOf(a.fn(r, a, t));
+            if (!var) return NumberRun::NotTried;
+            f = NumberOf(*var);
+        } else {
+            f = TryStepNumber(r, a);
+            if (f.t == vbBoolean) f.t = 0;
         }
-        ok = f.t != 0;
-        new (&own[i]) Variant(Runner::IntVariant(f));
+        if (!f.t) {
+            NumberMissed(code);
+            return NumberRun::NotTried;
+        }
+        args[i] = f;
     }
-    if (ok && RunPure<Count>(r, code, out)) return true;
-    if (++code.pureMisses > kPureMisses) code.pure = false;
-    return false;
+    return RunNumberFunction(r.in_, code, args, v) ? NumberRun::Ran : NumberRun::GaveUp;
+}
+
+// While a call made as usual after its number run gave up runs: the calls
+// of the function within it do not try its number function again.
+struct UsualAfterGiveUp {
+    ProcCode& code;
+    explicit UsualAfterGiveUp(ProcCode& c) : code(c) { UsualBegun(code); }
+    ~UsualAfterGiveUp() { UsualEnded(code); }
+    UsualAfterGiveUp(const UsualAfterGiveUp&) = delete;
+    UsualAfterGiveUp& operator=(const UsualAfterGiveUp&) = delete;
+};
+
+// The call n of p (code its body) by its number function, its value in out;
+// where the run gives up, the call made as usual. False, with nothing done,
+// where the number function is not tried (the call site then makes the
+// call, in a function of its own: the usual calls' frames on the native
+// stack stay as small as they were).
+template <size_t Count>
+[[gnu::noinline]] bool NumberCall(Runner& r, const CodeExpr& n, Proc* p, ClassInstance* me, ProcCode& code,
+                                  Variant& out) {
+    FastR v;
+    switch (NumberRunOf<Count>(r, n, code, v)) {
+    case NumberRun::Ran: out = Runner::IntVariant(v); return true;
+    case NumberRun::NotTried: return false;
+    case NumberRun::GaveUp: break;
+    }
+    UsualAfterGiveUp usual(code);
+    r.CallOf<Count>(n, p, me, code, out);
+    return true;
 }
 
 template <size_t Count, bool CallArgs = false>
@@ -687,7 +695,7 @@ const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     }
     if (n.callMode >= CodeExpr::FrameCall) {
         Proc* p = n.proc;
-        if (n.callMode == CodeExpr::PureCall && PureValue<Count>(r, n, *p->code, tmp)) return tmp;
+        if (n.callMode == CodeExpr::NumberCall && NumberCall<Count>(r, n, p, nullptr, *p->code, tmp)) return tmp;
         r.CallOf<Count, !CallArgs>(n, p, nullptr, *CodeOf(*p), tmp);
         return tmp;
     }
@@ -712,13 +720,25 @@ const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     return tmp;
 }
 
+// Whether the name of p, a global procedure running, still means p: a
+// procedure of the name made by ExecuteGlobal (or a global variable of it)
+// since is what its call means, as the tree finds it. Looked up again only
+// when what names mean may have changed.
+[[gnu::noinline]] bool StillNamed(Interp& in, const CodeExpr& n, const Proc* p) {
+    if (in.GlobalProcNamed(p->lower) != p) return false;
+    n.stamp = in.freeVersion;
+    return true;
+}
+
 // The function calling itself by its name, with Count arguments.
 template <size_t Count, bool CallArgs = false>
 const Variant& SelfCallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
-    if (CallArgs && !ProcArgs(r, n)) [[unlikely]] {
+    if ((CallArgs && !ProcArgs(r, n)) ||
+        (!r.fr_.me && n.stamp != r.in_.freeVersion && !StillNamed(r.in_, n, r.fr_.proc))) [[unlikely]] {
         tmp = n.tree->Eval(r.in_);
         return tmp;
     }
+    if (n.callMode == CodeExpr::NumberCall && NumberCall<Count>(r, n, r.fr_.proc, r.fr_.me, r.code_, tmp)) return tmp;
     r.CallOf<Count, !CallArgs>(n, r.fr_.proc, r.fr_.me, r.code_, tmp);
     return tmp;
 }
@@ -761,6 +781,18 @@ FastR NameElementInt(Runner& r, const CodeExpr& n) {
     const Variant* v = NodeVar(r.in_, n, NameOf(n));
     if (v && v->IsObject()) return DefaultMemberNumber(r, n, *v);
     return ElementNumber(r, n, v);
+}
+
+// A call of a number function as a number: its value where its run gives
+// one, else none (and the call's value function makes the call). While the
+// name means something else, the element of the name's array.
+template <size_t Count>
+FastR NumberCallInt(Runner& r, const CodeExpr& n) {
+    if (!r.in_.Holds(n.stamp)) BindVar(r.in_, n, NameOf(n));
+    if (n.callMode != CodeExpr::NumberCall) return NameElementInt(r, n);
+    FastR v;
+    if (NumberRunOf<Count>(r, n, *n.proc->code, v) == NumberRun::Ran) return v;
+    return {0, 0};
 }
 
 // Whether each index of n has a number path, and there are a few.

@@ -33,6 +33,21 @@ const Case kNames[] = {
      "Sub Make(n): ExecuteGlobal \"Function V(): V = \" & n & \": End Function\": End Sub\n"
      "For i = 1 To 3\n  Out.Echo V(), V\n  Make i\n  Out.Echo V()\nNext",
      "0 0\n1\n1 1\n2\n2 2\n3\n"},
+    {"FunctionRedefinedWhileItCallsItself",
+     // its next call of its own name, as a value and as a statement, is the
+     // new procedure's; a method's call of its own name stays the method
+     "Function F(n)\n  If n = 2 Then ExecuteGlobal \"Function F(n): F = 100: End Function\"\n"
+     "  If n > 0 Then F = F(n - 1) + 1 Else F = 0\nEnd Function\n"
+     "Out.Echo F(4), F(4)\n"
+     "Function T(n)\n  If n = 1 Then ExecuteGlobal \"Function T(n): T = \"\"new\"\": End Function\"\n"
+     "  T = \"x\"\n  If n > 0 Then T = T & T(n - 1)\nEnd Function\n"
+     "Out.Echo T(3)\n"
+     "Function W(n)\n  If n = 1 Then ExecuteGlobal \"Function W(n): Out.Echo \"\"new W\"\" & n: End Function\"\n"
+     "  Out.Echo \"W\" & n\n  If n > 0 Then W n - 1\nEnd Function\n"
+     "W 2\n"
+     "Class C\n  Function F(n)\n    If n > 0 Then F = F(n - 1) + 1 Else F = 0\n  End Function\nEnd Class\n"
+     "Set o = New C\nOut.Echo o.F(3)",
+     "103 100\nxxxnew\nW2\nW1\nnew W0\n3\n"},
     {"GlobalVariableMadeByExecuteGlobal",
      "Sub Make(): ExecuteGlobal \"Dim late: late = 7\": End Sub\n"
      "Function Look(): Look = TypeName(late) & late: End Function\n"

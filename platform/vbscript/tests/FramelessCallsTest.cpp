@@ -1,6 +1,6 @@
 // Calls of functions whose bodies compute numbers over their own variables
 // only, run without a frame of their own where their arguments are numbers
-// (ProcCode::pure): the same values, errors and bindings as the usual call,
+// (ProcCode::numFn): the same values, errors and bindings as the usual call,
 // which they make where a number path of the body gives none.
 #include <gtest/gtest.h>
 

@@ -10,6 +10,7 @@
 // fake goes fail the running test.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -39,6 +40,11 @@ public:
     // The answer a method gives when nothing is queued for it.
     void AnswerAlways(const std::string& method, const std::string& answer);
     void AnswerAlways(const std::string& method, std::int32_t answer) { AnswerAlways(method, std::to_string(answer)); }
+
+    // Runs `then` at each later call of the method, once the call is
+    // recorded and before it answers: what a control's own threads do while
+    // one of its methods runs (a board event posted to the host's loop).
+    void OnCall(const std::string& method, std::function<void()> then);
 
     // The calls so far, in order, and the same as texts.
     const std::vector<ZkTelCall>& Calls() const { return calls_; }
@@ -148,6 +154,7 @@ private:
     std::vector<ZkTelCall> calls_;
     std::map<std::string, std::deque<std::string>> queued_;
     std::map<std::string, std::string> standing_;
+    std::map<std::string, std::function<void()>> onCall_;
 };
 
 } // namespace hvtesting

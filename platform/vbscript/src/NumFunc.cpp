@@ -1,0 +1,735 @@
+// Number functions compiled into register operations and their runner
+// (NumFunc.h).
+#include "NumFunc.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vbscript {
+
+// (Named, not anonymous: the unity batches put other files' names beside these.)
+namespace numfn {
+
+// A call in a number function's body: of the function itself, or of the
+// function its name means, found again whenever the interpreter's
+// freeVersion (which changes with what names mean) is not the one it was
+// found at.
+struct CallSite {
+    const NumFn* fn = nullptr;
+    uint64_t version = 0;
+    std::string name; // the callee's (lower case), a call of another function's
+    uint32_t args = 0;
+    // The arguments that are the caller's own variables, passed by
+    // reference unless the callee's parameter is ByVal.
+    uint32_t byRef = 0;
+};
+
+} // namespace numfn
+
+// One operation: d the register written, a and b those read (byte offsets
+// within the window), k a literal operand.
+struct NumFnOp {
+    enum Code : uint8_t {
+        Move, // d = a
+        Lit, // d = k
+        Add, // d = a op b
+        Sub,
+        Mul,
+        Div,
+        Mod,
+        IntDiv,
+        AddK, // d = a op k
+        SubK,
+        MulK,
+        DivK,
+        ModK,
+        IntDivK,
+        Lt, // d = the Boolean of a op b
+        Gt,
+        Le,
+        Ge,
+        Eq,
+        Ne,
+        LtK, // d = the Boolean of a op k
+        GtK,
+        LeK,
+        GeK,
+        EqK,
+        NeK,
+        BrLt, // to target where (a op b) is sense
+        BrGt,
+        BrLe,
+        BrGe,
+        BrEq,
+        BrNe,
+        BrLtK, // to target where (a op k) is sense
+        BrGtK,
+        BrLeK,
+        BrGeK,
+        BrEqK,
+        BrNeK,
+        Neg, // d = -a
+        Test, // to target where a, as a condition, is sense
+        Jmp, // to target
+        // The callee's window starts at register a, which holds the
+        // arguments: its value into d once it returns.
+        Call, // of the function site names
+        CallSelf, // of the function itself
+        Ret // the function's value is a
+    };
+    const void* lbl = nullptr; // the code's label, once threaded
+    uint16_t d = 0, a = 0, b = 0;
+    Code code = Ret;
+    bool sense = false;
+    // A jump's: its op, while building; then a byte offset from this op.
+    int32_t target = 0;
+    FastR k{0, 0};
+    numfn::CallSite* site = nullptr;
+};
+
+// The ops, the call sites, and the window: the slots' registers (its
+// variables, parameters first), then those of its temporaries.
+struct NumFn {
+    std::vector<NumFnOp> ops;
+    std::vector<std::unique_ptr<numfn::CallSite>> sites;
+    uint32_t params = 0, slots = 0, window = 0;
+    bool calls = false; // it has call sites
+    size_t windowBytes = 0;
+    // The native stack the usual call of the function may take (its frame
+    // and the nodes of its deepest expression), above which a run gives up:
+    // where the thread's stack runs out first, the usual calls raise 28.
+    uintptr_t stackNeed = 0;
+};
+
+namespace numfn {
+
+using Op = NumFnOp;
+
+constexpr uint32_t kMaxWindow = 256;
+// The variables after the parameters that a call makes Empty however many
+// it has (EmptyLocals): each window has room for them.
+constexpr uint32_t kEmptied = 4;
+// What a usual call of a function takes of the native stack, at most, and
+// each node of its expressions (several times that in a sanitized build).
+constexpr uintptr_t kCallStack = 2048, kNodeStack = 512;
+#if defined(__SANITIZE_ADDRESS__)
+constexpr uintptr_t kStackScale = 8;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+constexpr uintptr_t kStackScale = 8;
+#else
+constexpr uintptr_t kStackScale = 1;
+#endif
+#else
+constexpr uintptr_t kStackScale = 1;
+#endif
+constexpr uint16_t kReg = sizeof(FastR);
+
+// The first op of the six comparisons that follow it (Lt, Gt, Le, Ge, Eq, Ne),
+// -1 for any other operator.
+int ComparisonIndex(BinOp op) {
+    switch (op) {
+    case BinOp::Lt: return 0;
+    case BinOp::Gt: return 1;
+    case BinOp::Le: return 2;
+    case BinOp::Ge: return 3;
+    case BinOp::Eq: return 4;
+    case BinOp::Ne: return 5;
+    default: return -1;
+    }
+}
+
+int ArithIndex(BinOp op) {
+    switch (op) {
+    case BinOp::Add: return 0;
+    case BinOp::Sub: return 1;
+    case BinOp::Mul: return 2;
+    case BinOp::Div: return 3;
+    case BinOp::Mod: return 4;
+    case BinOp::IntDiv: return 5;
+    default: return -1;
+    }
+}
+
+// -x of an Integer, Long or Double as unary minus gives it: the Integer
+// -32768 makes a Long, the Long -2147483648 a Double.
+[[gnu::always_inline]] inline FastR Negated(const FastR& x) {
+    if (x.t == vbInteger) return x.v == -32768 ? FastR{32768, vbLong} : FastR{-x.v, vbInteger};
+    if (x.t == vbLong) {
+        if (x.v != INT32_MIN) return {-x.v, vbLong};
+        FastR d{0, vbDouble};
+        const double v = 2147483648.0;
+        std::memcpy(&d.v, &v, sizeof v);
+        return d;
+    }
+    FastR d = x;
+    d.v ^= INT64_MIN; // a Double's sign bit
+    return d;
+}
+
+// The number of a literal, or of unary minus of one: false for any other node.
+bool LitOf(const CodeExpr& n, FastR& k) {
+    if (n.kind == CodeExpr::Lit) {
+        if (!n.ifn || !IsNumberType(static_cast<unsigned>(n.it))) return false;
+        k = {n.iv, n.it};
+        return true;
+    }
+    if (n.kind != CodeExpr::Neg || !n.pa || !LitOf(*n.pa, k)) return false;
+    k = Negated(k);
+    return true;
+}
+
+IdentExpr& CallName(const CodeExpr& n) { return static_cast<IdentExpr&>(*static_cast<CallExpr*>(n.tree)->target); }
+
+// Builds a body's ops: the registers of temporaries are taken as a stack
+// above the slots', so that a call's arguments are the top ones, where the
+// callee's window starts.
+class Builder {
+public:
+    Builder(const ProcCode& code, NumFn& fn) : code_(code), fn_(fn) {}
+
+    bool Body() {
+        fn_.params = code_.params;
+        fn_.slots = code_.slots;
+        top_ = max_ = static_cast<int>(code_.slots);
+        const size_t n = code_.ops.size();
+        std::vector<int32_t> entry(n + 1, 0);
+        std::vector<std::pair<size_t, int32_t>> jumps; // op, the body's pc it goes to
+        for (size_t pc = 0; pc < n; ++pc) {
+            const CodeOp& op = code_.ops[pc];
+            entry[pc] = static_cast<int32_t>(fn_.ops.size());
+            top_ = static_cast<int>(code_.slots);
+            const CodeOp::Kind k = op.kind == CodeOp::Region ? op.orig : op.kind;
+            switch (k) {
+            case CodeOp::Store: {
+                if (!Own(op.slot) || !op.px) return false;
+                int out;
+                if (!Node(*op.px, op.slot, out)) return false;
+                Wrote(op.slot);
+                break;
+            }
+            case CodeOp::Copy:
+                if (!Own(op.slot) || !Own(op.b)) return false;
+                Emit(Op::Move, op.slot, op.b, 0);
+                Wrote(op.slot);
+                break;
+            case CodeOp::Jump:
+                Emit(Op::Jmp, 0, 0, 0);
+                jumps.emplace_back(fn_.ops.size() - 1, op.target);
+                break;
+            case CodeOp::JumpIf:
+            case CodeOp::JumpIfNot:
+            case CodeOp::JumpIfNotCompare:
+                if (!op.px || !Condition(*op.px, k == CodeOp::JumpIf)) return false;
+                jumps.emplace_back(fn_.ops.size() - 1, op.target);
+                break;
+            case CodeOp::Return: Emit(Op::Ret, 0, code_.result, 0); break;
+            default: return false;
+            }
+        }
+        entry[n] = static_cast<int32_t>(fn_.ops.size());
+        for (auto& [at, pc] : jumps) {
+            if (pc < 0 || static_cast<size_t>(pc) >= n) return false;
+            fn_.ops[at].target =
+                (entry[static_cast<size_t>(pc)] - static_cast<int32_t>(at)) * static_cast<int32_t>(sizeof(Op));
+        }
+        // (the compiled body ends in a Return: no op runs past the last)
+        if (fn_.ops.empty() || fn_.ops.back().code != Op::Ret) return false;
+        fn_.window = std::max(static_cast<uint32_t>(max_), code_.params + kEmptied);
+        fn_.windowBytes = fn_.window * sizeof(FastR);
+        fn_.calls = !fn_.sites.empty();
+        fn_.stackNeed = (kCallStack + kNodeStack * static_cast<uintptr_t>(deepest_)) * kStackScale;
+        return fn_.window <= kMaxWindow;
+    }
+
+    uint32_t writes = 0; // the slots assigned (of the first 32)
+
+private:
+    const ProcCode& code_;
+    NumFn& fn_;
+    int top_ = 0, max_ = 0;
+    int depth_ = 0, deepest_ = 0; // of the expressions' nodes
+
+    // n's value as Value gives it, its nesting counted.
+    bool Node(const CodeExpr& n, int into, int& out) {
+        deepest_ = std::max(deepest_, ++depth_);
+        const bool ok = Value(n, into, out);
+        --depth_;
+        return ok;
+    }
+
+    // Whether slot is a variable of the body's own: a parameter, a Dim'd
+    // name or its value (a name used without a declaration may become a
+    // variable of the frame at run time, or means a global: none of those).
+    bool Own(int32_t slot) const { return slot >= 0 && static_cast<uint32_t>(slot) < code_.firstImplicit; }
+    void Wrote(int32_t slot) {
+        if (slot < 32) writes |= uint32_t{1} << slot;
+    }
+    int Push() {
+        int r = top_++;
+        max_ = std::max(max_, top_);
+        return r;
+    }
+    Op& Emit(int code, int d, int a, int b) {
+        Op op;
+        op.code = static_cast<Op::Code>(code);
+        op.d = static_cast<uint16_t>(d * kReg);
+        op.a = static_cast<uint16_t>(a * kReg);
+        op.b = static_cast<uint16_t>(b * kReg);
+        fn_.ops.push_back(op);
+        return fn_.ops.back();
+    }
+
+    // n's value into register into (where into >= 0; else a register of its
+    // own, or the slot's where n is one): its register in out.
+    bool Value(const CodeExpr& n, int into, int& out) {
+        switch (n.kind) {
+        case CodeExpr::Slot:
+            if (!Own(n.slot)) return false;
+            if (into < 0) {
+                out = n.slot;
+                return true;
+            }
+            if (into != n.slot) Emit(Op::Move, into, n.slot, 0);
+            out = into;
+            return true;
+        case CodeExpr::Lit:
+        case CodeExpr::Neg: {
+            FastR k;
+            if (LitOf(n, k)) {
+                out = into >= 0 ? into : Push();
+                Emit(Op::Lit, out, 0, 0).k = k;
+                return true;
+            }
+            if (n.kind != CodeExpr::Neg || !n.pa) return false;
+            const int mark = top_;
+            int a;
+            if (!Node(*n.pa, -1, a)) return false;
+            top_ = mark;
+            out = into >= 0 ? into : Push();
+            Emit(Op::Neg, out, a, 0);
+            return true;
+        }
+        case CodeExpr::Bin: {
+            const int arith = ArithIndex(n.op), cmp = ComparisonIndex(n.op);
+            if (arith < 0 && cmp < 0) return false;
+            const int mark = top_;
+            int a, b = 0;
+            if (!n.pa || !n.pb || !Node(*n.pa, -1, a)) return false;
+            FastR k;
+            const bool lit = LitOf(*n.pb, k);
+            if (!lit && !Node(*n.pb, -1, b)) return false;
+            top_ = mark;
+            out = into >= 0 ? into : Push();
+            const int code = arith >= 0 ? (lit ? Op::AddK : Op::Add) + arith : (lit ? Op::LtK : Op::Lt) + cmp;
+            Op& op = Emit(code, out, a, b);
+            if (lit) op.k = k;
+            return true;
+        }
+        case CodeExpr::Call:
+        case CodeExpr::SelfCall: {
+            auto site = std::make_unique<CallSite>();
+            site->args = static_cast<uint32_t>(n.argCount);
+            if (n.kind == CodeExpr::SelfCall) {
+                if (site->args != code_.params) return false;
+                site->fn = &fn_;
+            } else {
+                site->name = CallName(n).lower;
+            }
+            const int mark = top_, base = top_;
+            for (int32_t i = 0; i < n.argCount; ++i) {
+                const CodeExpr& x = *n.argp[i];
+                if (x.byRef && x.kind == CodeExpr::Slot && i < 32) site->byRef |= uint32_t{1} << i;
+                top_ = base + i;
+                const int at = Push();
+                int r;
+                if (!Node(x, at, r)) return false;
+            }
+            top_ = mark;
+            out = into >= 0 ? into : Push();
+            // (the callee's window may reach past the caller's: the run sees
+            // that it fits the register stack)
+            Op& op = Emit(n.kind == CodeExpr::SelfCall ? Op::CallSelf : Op::Call, out, base, 0);
+            op.site = site.get();
+            fn_.sites.push_back(std::move(site));
+            return true;
+        }
+        default: return false;
+        }
+    }
+
+    // A jump where x is sense (its target set by the caller).
+    bool Condition(const CodeExpr& x, bool sense) {
+        const int cmp = x.kind == CodeExpr::Bin ? ComparisonIndex(x.op) : -1;
+        if (cmp >= 0 && x.pa && x.pb) {
+            int a, b = 0;
+            if (!Node(*x.pa, -1, a)) return false;
+            FastR k;
+            const bool lit = LitOf(*x.pb, k);
+            if (!lit && !Node(*x.pb, -1, b)) return false;
+            Op& op = Emit((lit ? Op::BrLtK : Op::BrLt) + cmp, 0, a, b);
+            op.sense = sense;
+            if (lit) op.k = k;
+            return true;
+        }
+        int a;
+        if (!Node(x, -1, a)) return false;
+        Emit(Op::Test, 0, a, 0).sense = sense;
+        return true;
+    }
+};
+
+// ------------------------------------------------------------ the runner
+
+[[gnu::always_inline]] inline double DoubleOf(const FastR& r) {
+    double d;
+    std::memcpy(&d, &r.v, sizeof d);
+    return d;
+}
+[[gnu::always_inline]] inline double AsDouble(const FastR& r) {
+    return r.t == vbDouble ? DoubleOf(r) : static_cast<double>(r.v);
+}
+// Both Integer or Long (an Empty or Boolean operand is neither).
+[[gnu::always_inline]] inline bool BothInt(const FastR& x, const FastR& y) {
+    static_assert(vbInteger == 2 && vbLong == 3);
+    return (((x.t ^ vbInteger) | (y.t ^ vbInteger)) & ~1) == 0;
+}
+
+// x op y as the operators' number paths compute it: false where they give
+// none (an operand that is no Integer, Long or Double, a Long overflow, a
+// zero divisor, a result beyond the Double's range, Mod or \ of a Double).
+template <int A>
+[[gnu::always_inline]] inline bool Arith(const FastR& x, const FastR& y, FastR& d) {
+    if (BothInt(x, y)) {
+        const bool small = (x.t | y.t) == vbInteger;
+        int64_t v;
+        switch (A) {
+        case 0: v = x.v + y.v; break;
+        case 1: v = x.v - y.v; break;
+        case 2: v = x.v * y.v; break;
+        case 3: {
+            if (y.v == 0) return false;
+            const double r = static_cast<double>(x.v) / static_cast<double>(y.v);
+            d.t = vbDouble;
+            std::memcpy(&d.v, &r, sizeof r);
+            return true;
+        }
+        case 4:
+            if (y.v == 0) return false;
+            v = y.v == -1 ? 0 : static_cast<int32_t>(x.v) % static_cast<int32_t>(y.v);
+            break;
+        default:
+            if (y.v == 0) return false;
+            v = y.v == -1 ? -x.v : static_cast<int32_t>(x.v) / static_cast<int32_t>(y.v);
+            break;
+        }
+        const FastR f = FitInteger(v, small);
+        if (!f.t) return false;
+        d = f;
+        return true;
+    }
+    if (!IsNumberType(static_cast<unsigned>(x.t)) || !IsNumberType(static_cast<unsigned>(y.t))) return false;
+    const double xd = AsDouble(x), yd = AsDouble(y);
+    double r;
+    switch (A) {
+    case 0: r = xd + yd; break;
+    case 1: r = xd - yd; break;
+    case 2: r = xd * yd; break;
+    case 3:
+        if (yd == 0) return false;
+        r = xd / yd;
+        break;
+    default: return false;
+    }
+    if (!std::isfinite(r)) return false;
+    d.t = vbDouble;
+    std::memcpy(&d.v, &r, sizeof r);
+    return true;
+}
+
+// x op y of a comparison: false where an operand is no Integer, Long or Double.
+template <int C>
+[[gnu::always_inline]] inline bool Compare(const FastR& x, const FastR& y, bool& c) {
+    auto on = [](auto a, auto b) {
+        switch (C) {
+        case 0: return a < b;
+        case 1: return a > b;
+        case 2: return a <= b;
+        case 3: return a >= b;
+        case 4: return a == b;
+        default: return a != b;
+        }
+    };
+    if (BothInt(x, y)) {
+        c = on(x.v, y.v);
+        return true;
+    }
+    if (!IsNumberType(static_cast<unsigned>(x.t)) || !IsNumberType(static_cast<unsigned>(y.t))) return false;
+    c = on(AsDouble(x), AsDouble(y));
+    return true;
+}
+
+// The callee a call site names now: a global function that is a number
+// function, with the site's count of arguments, none of whose parameters
+// that the body assigns is bound to a variable of the caller.
+[[gnu::noinline]] const NumFn* Relink(Interp& in, CallSite& s) {
+    Proc* p = in.GlobalProcNamed(s.name);
+    if (!p || p->cls || p->type != ProcType::Function || p->params.size() != s.args) return nullptr;
+    ProcCode* c = CodeOf(*p);
+    if (!c->numFn || (s.byRef & c->numWrites & ~c->byVal) != 0) return nullptr;
+    s.fn = c->numFn.get();
+    s.version = in.freeVersion;
+    return s.fn;
+}
+
+// A window's variables but its parameters made Empty: the first few
+// always (the window has room for them: kEmptied), the others where there are more.
+[[gnu::always_inline]] inline void EmptyLocals(FastR* w, const NumFn& fn) {
+    FastR* p = w + fn.params;
+    p[0].t = 0;
+    p[1].t = 0;
+    p[2].t = 0;
+    p[3].t = 0;
+    for (uint32_t i = fn.params + kEmptied; i < fn.slots; ++i) w[i].t = 0;
+}
+
+// The register stack and the calls' way back, one of each for a thread (a
+// run runs no code: one run at a time).
+struct Back {
+    const Op* op; // the call
+    char* regs; // the caller's window
+    uintptr_t stack; // the native stack the usual calls would have taken to the caller
+};
+struct Stack {
+    static constexpr size_t kRegs = size_t{1} << 15;
+    FastR regs[kRegs]; // first: tNumRegs points at both
+    Back backs[Interp::kMaxDepth + 1];
+};
+thread_local std::unique_ptr<Stack> tStack; // tNumRegs's, which it ends with the thread
+
+const void* const* gLabels = nullptr;
+
+#if defined(__GNUC__) && !defined(__clang__)
+#define VB_FN_OWN_JUMPS [[gnu::optimize("no-crossjumping", "no-gcse")]]
+#else
+#define VB_FN_OWN_JUMPS
+#endif
+
+#define VB_FN_REG(off) (*reinterpret_cast<FastR*>(R + (off)))
+#define VB_FN_NEXT goto*(++op)->lbl
+#define VB_FN_JUMP                                                                                                     \
+    do {                                                                                                               \
+        op = reinterpret_cast<const Op*>(reinterpret_cast<const char*>(op) + op->target);                              \
+        goto * op->lbl;                                                                                                \
+    } while (0)
+#define VB_FN_ARITH(name, i)                                                                                           \
+    name:                                                                                                              \
+    if (!Arith<i>(VB_FN_REG(op->a), VB_FN_REG(op->b), VB_FN_REG(op->d))) return false;                                 \
+    VB_FN_NEXT;                                                                                                        \
+    name##K : if (!Arith<i>(VB_FN_REG(op->a), op->k, VB_FN_REG(op->d))) return false;                                  \
+    VB_FN_NEXT;
+#define VB_FN_COMPARE(name, i)                                                                                         \
+    name : {                                                                                                           \
+        bool c;                                                                                                        \
+        if (!Compare<i>(VB_FN_REG(op->a), VB_FN_REG(op->b), c)) return false;                                          \
+        VB_FN_REG(op->d) = {c, vbBoolean};                                                                             \
+        VB_FN_NEXT;                                                                                                    \
+    }                                                                                                                  \
+    name##K : {                                                                                                        \
+        bool c;                                                                                                        \
+        if (!Compare<i>(VB_FN_REG(op->a), op->k, c)) return false;                                                     \
+        VB_FN_REG(op->d) = {c, vbBoolean};                                                                             \
+        VB_FN_NEXT;                                                                                                    \
+    }                                                                                                                  \
+    br##name : {                                                                                                       \
+        bool c;                                                                                                        \
+        if (!Compare<i>(VB_FN_REG(op->a), VB_FN_REG(op->b), c)) return false;                                          \
+        if (c == op->sense) VB_FN_JUMP;                                                                                \
+        VB_FN_NEXT;                                                                                                    \
+    }                                                                                                                  \
+    br##name##K : {                                                                                                    \
+        bool c;                                                                                                        \
+        if (!Compare<i>(VB_FN_REG(op->a), op->k, c)) return false;                                                     \
+        if (c == op->sense) VB_FN_JUMP;                                                                                \
+        VB_FN_NEXT;                                                                                                    \
+    }
+
+// (Without in, it only makes its labels known: gLabels.)
+} // namespace numfn
+
+VB_FN_OWN_JUMPS bool RunNumberCode(Interp* in, const NumFn* fn, FastR* regs, FastR& out) {
+    using namespace numfn;
+    static const void* const kLabels[] = {
+        &&move,  &&lit,   &&add,   &&sub,   &&mul,   &&div,  &&mod,  &&idiv, &&addK, &&subK,     &&mulK,
+        &&divK,  &&modK,  &&idivK, &&lt,    &&gt,    &&le,   &&ge,   &&eq,   &&ne,   &&ltK,      &&gtK,
+        &&leK,   &&geK,   &&eqK,   &&neK,   &&brlt,  &&brgt, &&brle, &&brge, &&breq, &&brne,     &&brltK,
+        &&brgtK, &&brleK, &&brgeK, &&breqK, &&brneK, &&neg,  &&test, &&jmp,  &&call, &&callSelf, &&ret};
+    static_assert(sizeof kLabels / sizeof kLabels[0] == Op::Ret + 1);
+    if (!in) {
+        gLabels = kLabels;
+        return false;
+    }
+    char* R = reinterpret_cast<char*>(regs);
+    EmptyLocals(regs, *fn);
+    // The calls nested in this one: the first is the call of fn; a call
+    // from level L has room where the usual one would (the interpreter's
+    // depth plus L below its limit). What calls need, found where fn has any.
+    int level = 1, limit = 0;
+    const char* end = nullptr;
+    Back* backs = nullptr;
+    const uintptr_t room = in->StackLeft();
+    uintptr_t stack = fn->stackNeed;
+    if (stack > room) return false;
+    if (fn->calls) {
+        Stack* const st = reinterpret_cast<Stack*>(regs);
+        end = reinterpret_cast<const char*>(st->regs + Stack::kRegs);
+        backs = st->backs;
+        limit = Interp::kMaxDepth - in->CallDepth();
+    }
+    const Op* op = fn->ops.data();
+    goto * op->lbl;
+move:
+    VB_FN_REG(op->d) = VB_FN_REG(op->a);
+    VB_FN_NEXT;
+lit:
+    VB_FN_REG(op->d) = op->k;
+    VB_FN_NEXT;
+    VB_FN_ARITH(add, 0)
+    VB_FN_ARITH(sub, 1)
+    VB_FN_ARITH(mul, 2)
+    VB_FN_ARITH(div, 3)
+    VB_FN_ARITH(mod, 4)
+    VB_FN_ARITH(idiv, 5)
+    VB_FN_COMPARE(lt, 0)
+    VB_FN_COMPARE(gt, 1)
+    VB_FN_COMPARE(le, 2)
+    VB_FN_COMPARE(ge, 3)
+    VB_FN_COMPARE(eq, 4)
+    VB_FN_COMPARE(ne, 5)
+neg : {
+    const FastR& x = VB_FN_REG(op->a);
+    if (!IsNumberType(static_cast<unsigned>(x.t))) return false;
+    VB_FN_REG(op->d) = Negated(x);
+    VB_FN_NEXT;
+}
+test : {
+    const FastR& x = VB_FN_REG(op->a);
+    if (!x.t) return false; // Empty: the usual rules
+    if ((x.t == vbDouble ? numfn::DoubleOf(x) != 0 : x.v != 0) == op->sense) VB_FN_JUMP;
+    VB_FN_NEXT;
+}
+jmp:
+    VB_FN_JUMP;
+call : {
+    CallSite& s = *op->site;
+    const NumFn* f = s.fn;
+    if (s.version != in->freeVersion && !(f = Relink(*in, s))) return false;
+    fn = f;
+    goto enter;
+}
+callSelf:
+    fn = op->site->fn;
+enter : {
+    if (level >= limit) return false; // 28 where the usual calls get there
+    char* const w = R + op->a;
+    if (w + fn->windowBytes > end || stack + fn->stackNeed > room) return false;
+    EmptyLocals(reinterpret_cast<FastR*>(w), *fn);
+    backs[level] = {op, R, stack};
+    stack += fn->stackNeed;
+    ++level;
+    R = w;
+    op = fn->ops.data();
+    goto * op->lbl;
+}
+ret : {
+    const FastR v = VB_FN_REG(op->a);
+    if (!v.t) return false; // an Empty value: the usual call's
+    if (--level == 0) {
+        out = v;
+        return true;
+    }
+    const Back& b = backs[level];
+    op = b.op;
+    R = b.regs;
+    stack = b.stack;
+    VB_FN_REG(op->d) = v;
+    VB_FN_NEXT;
+}
+}
+
+namespace numfn {
+
+// Whether x (an argument) reads variables and literals only, and its
+// number path (which runs no code, and only which a run takes) gives the
+// same value as the usual call's evaluation of it.
+bool PlainTree(const CodeExpr& x) {
+    switch (x.kind) {
+    case CodeExpr::Slot:
+    case CodeExpr::Name:
+    case CodeExpr::Lit: return true;
+    case CodeExpr::Bin: return x.pa && x.pb && PlainTree(*x.pa) && PlainTree(*x.pb);
+    case CodeExpr::Neg:
+    case CodeExpr::Not: return x.pa && PlainTree(*x.pa);
+    default: return false;
+    }
+}
+
+} // namespace numfn
+
+void FindNumberBody(const Proc& p, ProcCode& code) {
+    code.numFn = nullptr;
+    code.numTried = false;
+    code.numWrites = 0;
+    if (p.cls || p.type != ProcType::Function || code.result < 0 || code.params > 4 || code.loops > 0 ||
+        code.slots > numfn::kMaxWindow / 2)
+        return;
+    auto fn = std::make_shared<NumFn>();
+    numfn::Builder b(code, *fn);
+    if (!b.Body()) return;
+    const uint32_t writes = b.writes & ((uint32_t{1} << code.params) - 1);
+    // A call of itself passing a variable of its own to a parameter it
+    // assigns: the call's own way.
+    for (const auto& s : fn->sites)
+        if (s->fn == fn.get() && (s->byRef & writes & ~code.byVal) != 0) return;
+    if (!numfn::gLabels) {
+        FastR none;
+        RunNumberCode(nullptr, nullptr, nullptr, none);
+    }
+    for (NumFnOp& op : fn->ops) op.lbl = numfn::gLabels[op.code];
+    code.numFn = std::move(fn);
+    code.numWrites = writes;
+    code.numTried = true;
+    for (const CodeExpr& n : code.exprs)
+        if (n.kind == CodeExpr::SelfCall)
+            n.callMode = NumberCallSite(n, code) ? CodeExpr::NumberCall : CodeExpr::FrameCall;
+}
+
+bool NumberCallSite(const CodeExpr& n, const ProcCode& code) {
+    if (!code.numFn || static_cast<uint32_t>(n.argCount) != code.params) return false;
+    for (size_t i = 0; i < static_cast<size_t>(n.argCount); ++i) {
+        const CodeExpr& a = *n.argp[i];
+        if (a.byRef) {
+            if (a.kind != CodeExpr::Slot && a.kind != CodeExpr::Name) return false;
+            // A parameter the body assigns, bound to the caller's variable:
+            // the call's own way.
+            if (((code.numWrites >> i) & 1) != 0 && ((code.byVal >> i) & 1) == 0) return false;
+        } else if (!numfn::PlainTree(a)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+thread_local FastR* tNumRegs = nullptr;
+
+FastR* NewNumberStack() {
+    numfn::tStack = std::make_unique<numfn::Stack>();
+    tNumRegs = numfn::tStack->regs;
+    return tNumRegs;
+}
+
+} // namespace vbscript
