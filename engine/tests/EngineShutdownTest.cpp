@@ -38,10 +38,11 @@ class ExitDuringACall : public ::testing::Test {
 public:
     ExitDuringACall() : clock(hvcommon::VbDateFromParts(2025, 3, 14, 9, 30, 0)) {
         folder.WriteFile("HV.INI", "[Log]\nHalvern=20\n");
-        folder.WriteFile("Scripts\\Calls.hvs", "Version=5.0\nStartModule=Greet\n"
-                                               "[Greet]\nType=Play\nPlayFile1=Greet.vox\n"
-                                               "on {EV_PLAY_FINISHED} goto [Menu]\nPosition=10,10\n"
-                                               "[Menu]\nType=Play\nPlayFile1=Menu.vox\nPosition=10,100\n");
+        folder.WriteFile("Scripts\\Calls.hvs",
+                         "Version=5.0\nStartModule=Greet\n"
+                         "[Greet]\nType=Play\nPlayFile1=Greet.vox\n"
+                         "on {EV_PLAY_FINISHED} goto [Menu]\nPosition=10,10\n"
+                         "[Menu]\nType=Play\nPlayFile1=Menu.vox\nPosition=10,100\n");
         folder.WriteBoardConfig("<Config><Channels><Channel><Name>dxxxB1C1</Name><Script>Scripts\\Calls.hvs</Script>"
                                 "<RingsBeforeAnswer>2</RingsBeforeAnswer></Channel></Channels></Config>");
         zkTel.AnswerAlways("ApiMode", "DialogicGC");
