@@ -22,7 +22,7 @@ constexpr int64_t kShortLoop = 15;
 constexpr uint8_t kLoopCodeFails = 8;
 
 // Whether the loop from c to hi by st takes fewer than kShortLoop steps.
-inline bool ShortLoop(int64_t c, int64_t hi, int64_t st) {
+[[gnu::always_inline]] inline bool ShortLoop(int64_t c, int64_t hi, int64_t st) {
     return st > 0 ? hi - c < kShortLoop * st : st < 0 ? c - hi < kShortLoop * -st : false;
 }
 

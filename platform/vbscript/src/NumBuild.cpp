@@ -1,0 +1,629 @@
+// Number programs built: an expression tree of number nodes, or a loop of
+// number statements, flattened into register operations (NumCode.h).
+#include "NumCode.h"
+#include "NumOps.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace vbscript {
+
+namespace {
+
+constexpr size_t kRegs = 250;
+
+// The op of comparison op among the six that start at first (Lt, Gt, Le,
+// Ge, Eq, Ne in that order, as the comparisons and the branches are).
+NumOp::Code Comparison(BinOp op, NumOp::Code first) {
+    static_assert(NumOp::Ne - NumOp::Lt == 5 && NumOp::BrNe - NumOp::BrLt == 5 && NumOp::NotNe - NumOp::NotLt == 5);
+    int k;
+    switch (op) {
+    case BinOp::Lt: k = 0; break;
+    case BinOp::Gt: k = 1; break;
+    case BinOp::Le: k = 2; break;
+    case BinOp::Ge: k = 3; break;
+    case BinOp::Eq: k = 4; break;
+    default: k = 5; break;
+    }
+    return static_cast<NumOp::Code>(first + k);
+}
+
+// The reciprocal of the number f where dividing by f is multiplying by it
+// exactly: f a power of two whose reciprocal is a Double of full precision;
+// t 0 for any other f.
+FastR ExactReciprocal(FastR f) {
+    double y;
+    if (f.t == vbDouble)
+        std::memcpy(&y, &f.v, sizeof y);
+    else if (f.t == vbInteger || f.t == vbLong)
+        y = static_cast<double>(f.v);
+    else
+        return {0, 0};
+    if (y == 0 || !std::isfinite(y)) return {0, 0};
+    int e = 0;
+    const double m = std::frexp(y, &e);
+    if (std::fabs(m) != 0.5 || e < -1000 || e > 1000) return {0, 0};
+    const double r = 1 / y;
+    FastR out;
+    std::memcpy(&out.v, &r, sizeof r);
+    out.t = vbDouble;
+    return out;
+}
+
+class Builder {
+public:
+    explicit Builder(NumProg& p) : p_(p) {}
+
+    // The register of n's number, -1 where n cannot be computed here.
+    int Reg(const CodeExpr& n) {
+        switch (n.kind) {
+        case CodeExpr::Lit:
+            if (!n.ifn) return -1;
+            return Literal({n.iv, n.it});
+        case CodeExpr::Slot: {
+            // The same variable read again gives the same number: nothing
+            // a program runs writes a variable.
+            for (auto& [slot, reg] : slotRegs_)
+                if (slot == n.slot) return reg;
+            int d = Emit(NumOp::Slot, n.slot, 0, 0);
+            slotRegs_.emplace_back(n.slot, d);
+            return d;
+        }
+        case CodeExpr::Name: {
+            int k = NameIndex(n, false);
+            for (auto& [name, reg] : nameRegs_)
+                if (name == k) return reg;
+            int d = Emit(NumOp::Name, k, 0, 0);
+            nameRegs_.emplace_back(k, d);
+            return d;
+        }
+        case CodeExpr::Elem:
+        case CodeExpr::Call: {
+            // An element of one index whose array is a local or a name
+            // (a Call node with a number path is one of a name's array).
+            if (!n.ifn || n.argCount != 1) return -1;
+            int i = Reg(*n.argp[0]);
+            if (i < 0) return -1;
+            ++work_;
+            const NumOp::Code c = n.kind == CodeExpr::Elem ? NumOp::Elem : NumOp::ElemName;
+            const int32_t at = c == NumOp::Elem ? n.slot : NameIndex(n, true);
+            return Computed(c, at, i, [&] { return Emit(c, at, i, 0); });
+        }
+        case CodeExpr::Builtin: {
+            // A built-in of one number (its node's number path the one
+            // NumBuiltinFor gave).
+            if (!n.ifn || n.argCount != 1) return -1;
+            IdentExpr& id = BuiltinName(n);
+            int c = UnaryCode(id.lower);
+            if (c < 0) return -1;
+            int a = Reg(*n.argp[0]);
+            if (a < 0) return -1;
+            ++work_;
+            p_.builtins.push_back(&id);
+            return Computed(static_cast<NumOp::Code>(c), 0, a,
+                            [&] { return Emit(static_cast<NumOp::Code>(c), 0, a, 0); });
+        }
+        case CodeExpr::Bin: {
+            if (!n.ifn) return -1;
+            NumOp::Code c;
+            switch (n.op) {
+            case BinOp::Add: c = NumOp::Add; break;
+            case BinOp::Sub: c = NumOp::Sub; break;
+            case BinOp::Mul: c = NumOp::Mul; break;
+            case BinOp::Div: c = NumOp::Div; break;
+            case BinOp::Mod: c = NumOp::Mod; break;
+            case BinOp::IntDiv: c = NumOp::IntDiv; break;
+            default: return -1; // a comparison only as the whole expression
+            }
+            int a = Reg(*n.pa);
+            if (a < 0) return -1;
+            int b;
+            // A division by a power of two is the product by its reciprocal,
+            // the same Double to the last bit, and a product is faster.
+            if (FastR r; c == NumOp::Div && n.pb->kind == CodeExpr::Lit && n.pb->ifn &&
+                (r = ExactReciprocal({n.pb->iv, n.pb->it})).t) {
+                c = NumOp::Mul;
+                b = Literal(r);
+            } else {
+                b = Reg(*n.pb);
+                if (b < 0) return -1;
+            }
+            ++work_;
+            return Computed(c, a, b, [&] { return Emit(c, 0, a, b); });
+        }
+        default: return -1;
+        }
+    }
+
+    // The whole expression n: false where it has no program.
+    bool Root(const CodeExpr& n) {
+        if (n.kind == CodeExpr::Bin && n.op >= BinOp::Eq && n.op <= BinOp::Ge && n.ifn) {
+            int a = Reg(*n.pa);
+            if (a < 0) return false;
+            int b = Reg(*n.pb);
+            if (b < 0) return false;
+            ++work_;
+            Emit(Comparison(n.op, NumOp::Lt), 0, a, b);
+        } else {
+            int a = Reg(n);
+            if (a < 0) return false;
+            Emit(NumOp::Ret, 0, a, 0);
+        }
+        return Finish();
+    }
+
+    int work_ = 0; // operators and elements
+
+    // The register of the literal f: the literals are the first registers,
+    // each number once.
+    int Literal(FastR f) {
+        for (size_t i = 0; i < consts_.size(); ++i)
+            if (consts_[i].v == f.v && consts_[i].t == f.t) return static_cast<int>(i);
+        consts_.push_back(f);
+        return static_cast<int>(consts_.size() - 1);
+    }
+
+    // The ops from start to end (a run of ops each of which it takes) as a
+    // region; false where one is not taken after all.
+    bool Region(const ProcCode& code, size_t start, size_t end) {
+        std::vector<int32_t> entry(end - start, -1);
+        std::vector<std::pair<size_t, int32_t>> jumps, jumps2; // op, the body's pc it goes to
+        // The statements a jump of the region goes to. Where all its jumps
+        // come from ops before it, the numbers it keeps are those all of them
+        // (and the op before it, where that goes on to it) kept. Where one
+        // comes back from a later op (a loop's head, backs[] its last op),
+        // those kept from the ops before the loop that no op of the loop
+        // may change (LoopKeeps). Where one comes from elsewhere (a loop's
+        // end from its step), none.
+        std::vector<bool> joins(end - start, false);
+        std::vector<int32_t> backs(end - start, -1);
+        joins[0] = true;
+        auto inside = [&](int32_t to) { return to >= static_cast<int32_t>(start) && to < static_cast<int32_t>(end); };
+        auto join = [&](int32_t to) {
+            if (inside(to)) joins[static_cast<size_t>(to) - start] = true;
+        };
+        auto back = [&](int32_t to, size_t from) {
+            if (!inside(to)) return;
+            int32_t& last = backs[static_cast<size_t>(to) - start];
+            last = std::max(last, static_cast<int32_t>(from));
+        };
+        for (size_t pc = start; pc < end; ++pc) {
+            const CodeOp& op = code.ops[pc];
+            if (op.kind == CodeOp::ForStep) {
+                // (its target, the loop's check, is not where it goes)
+                join(code.ops[static_cast<size_t>(op.target)].target);
+                back(op.target + 1, pc);
+            } else if (IsJump(op.kind) && !ForwardJump(op, pc)) {
+                back(op.target, pc);
+            } else if (!ForwardJump(op, pc)) {
+                join(op.target);
+            }
+        }
+        params_ = code.params;
+        incoming_.assign(end - start, {});
+        start_ = start;
+        end_ = end;
+        for (size_t pc = start; pc < end; ++pc) {
+            const CodeOp& op = code.ops[pc];
+            entry[pc - start] = static_cast<int32_t>(p_.ops.size());
+            pc_ = static_cast<int32_t>(pc);
+            const int32_t loopEnd = backs[pc - start];
+            if (joins[pc - start]) {
+                Forget();
+            } else if (!incoming_[pc - start].empty() || loopEnd >= 0) {
+                const CodeOp::Kind before = code.ops[pc - 1].kind;
+                const bool onTo = before != CodeOp::Jump && before != CodeOp::ForStep;
+                if (onTo) incoming_[pc - start].push_back({slotRegs_, nameRegs_, exprRegs_});
+                if (incoming_[pc - start].empty())
+                    Forget();
+                else
+                    Meet(incoming_[pc - start]);
+                if (loopEnd >= 0) LoopKeeps(code, pc, static_cast<size_t>(loopEnd));
+            }
+            if (!Statement(code, op, jumps, jumps2)) return false;
+        }
+        // Jumps within the region go to its ops, the others leave it.
+        std::vector<std::pair<int32_t, int32_t>> exits; // pc, op
+        auto to = [&](int32_t pc) {
+            if (pc >= static_cast<int32_t>(start) && pc < static_cast<int32_t>(end))
+                return entry[static_cast<size_t>(pc) - start];
+            for (auto& [at, op] : exits)
+                if (at == pc) return op;
+            pc_ = pc;
+            int32_t op = static_cast<int32_t>(p_.ops.size());
+            Emit(NumOp::Exit, 0, 0, 0);
+            exits.emplace_back(pc, op);
+            return op;
+        };
+        to(static_cast<int32_t>(end));
+        auto bytes = [](int32_t op) { return op * static_cast<int32_t>(sizeof(NumOp)); };
+        for (auto& [op, pc] : jumps) p_.ops[op].jump = bytes(to(pc));
+        for (auto& [op, pc] : jumps2) p_.ops[op].jump2 = bytes(to(pc));
+        return Finish();
+    }
+
+private:
+    int32_t pc_ = 0; // the op of the statement being built
+    uint32_t params_ = 0;
+
+    // The numbers kept (of slots, of names) where a jump goes.
+    struct Kept {
+        std::vector<std::pair<int32_t, int>> slots, names;
+        std::vector<std::pair<int64_t, int>> exprs;
+    };
+    std::vector<std::vector<Kept>> incoming_; // by op of the region: those of the jumps to it
+    size_t start_ = 0, end_ = 0;
+
+    // Whether op (at pc) is a jump to an op after it, whose numbers kept
+    // are those where it jumps.
+    static bool ForwardJump(const CodeOp& op, size_t pc) {
+        return (op.kind == CodeOp::JumpIf || op.kind == CodeOp::JumpIfNot || op.kind == CodeOp::Jump) &&
+            op.target > static_cast<int32_t>(pc);
+    }
+    static bool IsJump(CodeOp::Kind k) { return k == CodeOp::JumpIf || k == CodeOp::JumpIfNot || k == CodeOp::Jump; }
+
+    void Forget() {
+        slotRegs_.clear();
+        nameRegs_.clear();
+        exprRegs_.clear();
+    }
+
+    // The numbers kept at head, the first op of a loop whose last op is
+    // last: those the ops from head to last may not change. Only where no
+    // other op of the region jumps into the loop but to head and the
+    // loop's ops jump nowhere in it but within it (or out of it), so that
+    // every way from one run of head to the next goes through its ops;
+    // none otherwise.
+    void LoopKeeps(const ProcCode& code, size_t head, size_t last) {
+        auto within = [&](int32_t to) { return to >= static_cast<int32_t>(head) && to <= static_cast<int32_t>(last); };
+        for (size_t pc = start_; pc < end_; ++pc) {
+            const CodeOp& op = code.ops[pc];
+            int32_t to[2] = {op.target, -1};
+            if (op.kind == CodeOp::ForStep)
+                to[0] = code.ops[static_cast<size_t>(op.target)].target, to[1] = op.target + 1;
+            const bool in = pc >= head && pc <= last;
+            for (int32_t t : to) {
+                if (t < 0 || t == static_cast<int32_t>(head)) continue;
+                if (!in && within(t)) return Forget(); // a way into the loop past its head
+            }
+        }
+        for (size_t pc = head; pc <= last; ++pc) {
+            const CodeOp& op = code.ops[pc];
+            switch (op.kind) {
+            case CodeOp::Store:
+            case CodeOp::Copy: Stored(op.slot); break;
+            case CodeOp::StoreName:
+                StoredName(static_cast<IdentExpr&>(*static_cast<AssignStmt&>(*op.stmt).target).lower, -1);
+                break;
+            case CodeOp::StoreElem: Stored(-1); break;
+            case CodeOp::ForInit:
+            case CodeOp::ForStep:
+                if (op.slot >= 0)
+                    Stored(op.slot);
+                else
+                    StoredName(static_cast<IdentExpr&>(*static_cast<ForStmt&>(*op.stmt).var).lower, -1);
+                break;
+            case CodeOp::JumpIf:
+            case CodeOp::JumpIfNot:
+            case CodeOp::Jump:
+            case CodeOp::ForCheck: break;
+            default: return Forget();
+            }
+        }
+    }
+
+    // A jump to target with the numbers kept now.
+    void JumpsWith(int32_t target) {
+        if (target < static_cast<int32_t>(start_) || target >= static_cast<int32_t>(end_)) return;
+        incoming_[static_cast<size_t>(target) - start_].push_back({slotRegs_, nameRegs_, exprRegs_});
+    }
+    // The numbers kept those every one of ways kept in the same register.
+    void Meet(const std::vector<Kept>& ways) {
+        auto common = [&](auto Kept::*which) {
+            auto all = ways[0].*which;
+            for (size_t w = 1; w < ways.size(); ++w) {
+                const auto& other = ways[w].*which;
+                std::erase_if(all,
+                              [&](const auto& e) { return std::find(other.begin(), other.end(), e) == other.end(); });
+            }
+            return all;
+        };
+        slotRegs_ = common(&Kept::slots);
+        nameRegs_ = common(&Kept::names);
+        exprRegs_ = common(&Kept::exprs);
+    }
+
+    // The register of op c of x and y computed before where it was (an
+    // operator's or a built-in's result depends on its operands' registers
+    // only; an element's on the elements too, which a store may change:
+    // ElementsStored), else the one emit gives, kept for the ops after it.
+    template <class F>
+    int Computed(NumOp::Code c, int32_t x, int y, F emit) {
+        const int64_t key = static_cast<int64_t>(c) << 56 | (static_cast<int64_t>(x) & 0xFFFFFFF) << 28 |
+            (static_cast<int64_t>(y) & 0xFFFFFFF);
+        for (auto& [k, reg] : exprRegs_)
+            if (k == key) return reg;
+        int d = emit();
+        exprRegs_.emplace_back(key, d);
+        return d;
+    }
+    // Elements read before a store that may change them are read again.
+    void ElementsStored() {
+        std::erase_if(exprRegs_, [](const std::pair<int64_t, int>& e) {
+            const auto c = static_cast<NumOp::Code>(e.first >> 56);
+            return c == NumOp::Elem || c == NumOp::ElemName;
+        });
+    }
+
+    // The numbers kept in registers that a store may have changed: a slot
+    // of the procedure's own (not a parameter) only by a store to it; a
+    // parameter (which may be bound to another variable, an element
+    // included) and a name (which may be bound to a parameter's variable,
+    // in code run by Execute) by any other store but one to another name
+    // (the region runs only where its names are distinct variables). The
+    // variable stored keeps the register stored (reg, -1 for none).
+    void Stored(int32_t slot, int reg = -1) {
+        if (slot >= static_cast<int32_t>(params_)) {
+            Keep(slotRegs_, slot, reg);
+            return;
+        }
+        std::vector<std::pair<int32_t, int>> kept;
+        for (auto& e : slotRegs_)
+            if (e.first >= static_cast<int32_t>(params_)) kept.push_back(e);
+        slotRegs_ = std::move(kept);
+        nameRegs_.clear();
+        ElementsStored();
+        if (slot >= 0) Keep(slotRegs_, slot, reg);
+    }
+    void StoredName(const std::string& key, int reg) {
+        std::vector<std::pair<int32_t, int>> kept;
+        for (auto& e : slotRegs_)
+            if (e.first >= static_cast<int32_t>(params_)) kept.push_back(e);
+        slotRegs_ = std::move(kept);
+        ElementsStored();
+        for (size_t i = 0; i < nameKeys_.size(); ++i)
+            if (nameKeys_[i] == key) {
+                Keep(nameRegs_, static_cast<int32_t>(i), reg);
+                return;
+            }
+    }
+    static void Keep(std::vector<std::pair<int32_t, int>>& regs, int32_t at, int reg) {
+        for (auto it = regs.begin(); it != regs.end(); ++it)
+            if (it->first == at) {
+                regs.erase(it);
+                break;
+            }
+        if (reg >= 0) regs.emplace_back(at, reg);
+    }
+
+    bool Statement(const ProcCode& code, const CodeOp& op, std::vector<std::pair<size_t, int32_t>>& jumps,
+                   std::vector<std::pair<size_t, int32_t>>& jumps2) {
+        auto jumpTo = [&](int32_t target) {
+            jumps.emplace_back(p_.ops.size() - 1, target);
+            if (ForwardJump(op, static_cast<size_t>(pc_))) JumpsWith(target);
+        };
+        switch (op.kind) {
+        case CodeOp::Store:
+        case CodeOp::Copy:
+        case CodeOp::StoreName: {
+            int a = Reg(*op.px);
+            if (a < 0) return false;
+            if (op.kind == CodeOp::StoreName) {
+                p_.targets.push_back(&op);
+                const std::string& key = static_cast<IdentExpr&>(*static_cast<AssignStmt&>(*op.stmt).target).lower;
+                p_.targetKeys.push_back(key);
+                Emit(NumOp::SetName, static_cast<int32_t>(p_.targets.size() - 1), a, 0);
+                StoredName(key, a);
+            } else {
+                Emit(NumOp::SetSlot, op.slot, a, 0);
+                Stored(op.slot, a);
+            }
+            return true;
+        }
+        case CodeOp::StoreElem: {
+            const CodeExpr& t = *op.pb;
+            if (op.slot < 0 || t.argCount != 1 || static_cast<AssignStmt&>(*op.stmt).isSet) return false;
+            int a = Reg(*op.px);
+            if (a < 0) return false;
+            int i = Reg(*t.argp[0]);
+            if (i < 0) return false;
+            Emit(NumOp::SetElem, op.slot, a, i);
+            Stored(-1);
+            return true;
+        }
+        case CodeOp::JumpIf:
+        case CodeOp::JumpIfNot: {
+            const CodeExpr& n = *op.px;
+            if (n.kind != CodeExpr::Bin || n.op < BinOp::Eq || n.op > BinOp::Ge || !n.ifn) return false;
+            int a = Reg(*n.pa);
+            if (a < 0) return false;
+            int b = Reg(*n.pb);
+            if (b < 0) return false;
+            Emit(Comparison(n.op, op.kind == CodeOp::JumpIf ? NumOp::BrLt : NumOp::NotLt), 0, a, b);
+            jumpTo(op.target);
+            return true;
+        }
+        case CodeOp::Jump:
+            Emit(NumOp::Jmp, 0, 0, 0);
+            jumpTo(op.target);
+            return true;
+        case CodeOp::ForInit: {
+            const auto& ex = code.exprs;
+            int a = Reg(ex[static_cast<size_t>(op.x)]);
+            if (a < 0) return false;
+            int b = Reg(ex[static_cast<size_t>(op.b)]);
+            if (b < 0) return false;
+            int c = op.c >= 0 ? Reg(ex[static_cast<size_t>(op.c)]) : Literal({1, vbInteger});
+            if (c < 0) return false;
+            if (p_.fors.size() <= static_cast<size_t>(op.loop)) p_.fors.resize(static_cast<size_t>(op.loop) + 1);
+            p_.fors[static_cast<size_t>(op.loop)] = static_cast<ForStmt*>(op.stmt);
+            if (op.slot >= 0) {
+                Emit(NumOp::ForInit, op.loop, a, b, c);
+                p_.ops.back().jump2 = op.slot;
+                Stored(op.slot);
+            } else {
+                p_.targets.push_back(&op);
+                const std::string& key = static_cast<IdentExpr&>(*static_cast<ForStmt&>(*op.stmt).var).lower;
+                p_.targetKeys.push_back(key);
+                Emit(NumOp::ForInitName, op.loop, a, b, c);
+                p_.ops.back().jump2 = static_cast<int32_t>(p_.targets.size() - 1);
+                StoredName(key, -1);
+            }
+            return true;
+        }
+        case CodeOp::ForCheck:
+            Emit(NumOp::ForCheck, op.loop, 0, 0);
+            jumpTo(op.target);
+            return true;
+        case CodeOp::ForStep: {
+            const CodeOp& check = code.ops[static_cast<size_t>(op.target)];
+            Emit(NumOp::ForStep, op.loop, 0, 0);
+            slotRegs_.clear();
+            nameRegs_.clear();
+            exprRegs_.clear();
+            jumpTo(check.target);
+            jumps2.emplace_back(p_.ops.size() - 1, op.target + 1);
+            return true;
+        }
+        default: return false;
+        }
+    }
+
+    NumProg& p_;
+    std::vector<FastR> consts_;
+    std::vector<std::pair<int32_t, int>> slotRegs_, nameRegs_;
+    std::vector<std::pair<int64_t, int>> exprRegs_; // the results of ops computed, by their ops and operands
+    std::vector<std::string> nameKeys_;
+    int temps_ = 0;
+
+    // An op whose result is a register of its own, numbered from
+    // kTempBase until all the literals are known (Finish).
+    int Emit(NumOp::Code c, int32_t at, int a, int b, int third = -1) {
+        NumOp op;
+        op.code = c;
+        op.at = at;
+        op.pc = pc_;
+        p_.ops.push_back(op);
+        raw_.push_back({a, b, third});
+        return kTempBase + temps_++;
+    }
+
+    int NameIndex(const CodeExpr& n, bool array) {
+        const auto& id = n.kind == CodeExpr::Name
+            ? static_cast<const IdentExpr&>(*n.tree)
+            : static_cast<const IdentExpr&>(*static_cast<CallExpr*>(n.tree)->target);
+        std::string key = (array ? "(" : "") + id.lower;
+        for (size_t i = 0; i < nameKeys_.size(); ++i)
+            if (nameKeys_[i] == key) return static_cast<int>(i);
+        nameKeys_.push_back(key);
+        p_.names.push_back(&n);
+        return static_cast<int>(nameKeys_.size() - 1);
+    }
+
+    // The registers numbered: the literals, then one for each op's result.
+    bool Finish() {
+        const int base = static_cast<int>(consts_.size());
+        if (static_cast<size_t>(base + temps_) > kRegs) return false;
+        auto num = [&](int r) {
+            return static_cast<uint16_t>((r >= kTempBase ? base + (r - kTempBase) : r) * sizeof(FastR));
+        };
+        for (size_t i = 0; i < p_.ops.size(); ++i) {
+            NumOp& op = p_.ops[i];
+            op.a = num(raw_[i][0]);
+            op.b = num(raw_[i][1]);
+            if (raw_[i][2] >= 0) op.jump = num(raw_[i][2]);
+            op.d = num(kTempBase + static_cast<int>(i));
+        }
+        p_.regs = consts_;
+        p_.regs.resize(static_cast<size_t>(base + temps_), FastR{0, 0});
+        p_.vars.assign(p_.names.size(), nullptr);
+        p_.wvars.assign(p_.targets.size(), nullptr);
+        p_.hasNames = !p_.names.empty() || !p_.builtins.empty();
+        p_.nameKeys = nameKeys_;
+        return true;
+    }
+
+    static constexpr int kTempBase = 1 << 20;
+    std::vector<std::array<int, 3>> raw_; // each op's a and b (and a ForInit's step)
+};
+
+// Whether a region takes op (its expressions as they are compiled).
+bool InRegion(const CodeOp& op) {
+    switch (op.kind) {
+    case CodeOp::Store:
+    case CodeOp::Copy:
+    case CodeOp::StoreName:
+    case CodeOp::StoreElem:
+    case CodeOp::JumpIf:
+    case CodeOp::JumpIfNot:
+    case CodeOp::Jump:
+    case CodeOp::ForInit:
+    case CodeOp::ForCheck:
+    case CodeOp::ForStep: return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+std::shared_ptr<NumProg> BuildNumProg(const CodeExpr& n) {
+    auto p = std::make_shared<NumProg>();
+    Builder b(*p);
+    if (!b.Root(n) || b.work_ < 2) return nullptr;
+    p->own = n.ifn;
+    return p;
+}
+
+void BuildRegions(ProcCode& code) {
+    const size_t n = code.ops.size();
+    size_t at = 0;
+    while (at < n) {
+        if (!InRegion(code.ops[at])) {
+            ++at;
+            continue;
+        }
+        // The longest run of ops each of which a region takes, cut where
+        // a statement's expression is not one it computes.
+        size_t end = at;
+        for (; end < n && InRegion(code.ops[end]); ++end) {
+            NumProg one;
+            Builder b(one);
+            if (!b.Region(code, end, end + 1)) break;
+        }
+        // Only a run with a loop of its own (a jump back into it) gains: a
+        // region starts at each op jumped back to, where a loop comes back
+        // into it (the ops before run once), the first for the outermost
+        // loop, the others for loops within it, which the usual ops reach
+        // where the outer region left off.
+        std::vector<size_t> heads;
+        for (size_t i = at; i < end; ++i) {
+            const CodeOp& op = code.ops[i];
+            int32_t to = op.kind == CodeOp::ForStep ? op.target : op.kind == CodeOp::Jump ? op.target : -1;
+            if (to >= static_cast<int32_t>(at) && to <= static_cast<int32_t>(i))
+                heads.push_back(static_cast<size_t>(to));
+        }
+        std::sort(heads.begin(), heads.end());
+        heads.erase(std::unique(heads.begin(), heads.end()), heads.end());
+        for (size_t head : heads) {
+            auto p = std::make_shared<NumProg>();
+            Builder b(*p);
+            if (!b.Region(code, head, end)) continue;
+            CodeOp& op = code.ops[head];
+            op.orig = op.kind;
+            op.kind = CodeOp::Region;
+            code.regions.emplace_back(static_cast<int32_t>(head), p.get());
+            // A step of the loop whose check starts the region goes on with
+            // the region (which checks again) where the body left it.
+            for (CodeOp& o : code.ops)
+                if (o.kind == CodeOp::ForStep && o.target == static_cast<int32_t>(head)) o.alt = o.target;
+            code.progs.push_back(std::move(p));
+        }
+        at = end > at ? end : at + 1;
+    }
+}
+
+} // namespace vbscript

@@ -1,0 +1,153 @@
+// The ops and programs of number code (NumCode.cpp runs them, NumBuild.cpp
+// makes them from compiled bodies).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Code.h"
+
+namespace vbscript {
+
+// One operation: d the register written, a and b the registers read; at a
+// slot (Slot, Elem) or a name's index (Name, ElemName).
+struct NumOp {
+    enum Code : uint8_t {
+        Slot, // d = the number in the frame's slot at
+        Name, // d = the number in the variable of name at
+        Elem, // d = the number in element a of the array in slot at
+        ElemName, // the same for the array of name at
+        Add,
+        Sub,
+        Mul,
+        Div,
+        Mod,
+        IntDiv,
+        // The built-ins of one number (d = the built-in of register a), while
+        // their names mean the built-ins (NumProg::builtins).
+        Sqr,
+        Abs,
+        Int,
+        Fix,
+        Sgn,
+        CDbl,
+        CLng,
+        Round,
+        Lt, // the comparisons end the program with their Boolean
+        Gt,
+        Le,
+        Ge,
+        Eq,
+        Ne,
+        Ret, // the program's value is register a
+        // A region's (pc: the op of the statement each belongs to, which
+        // runs as usual where the code cannot go on)
+        SetSlot, // the frame's slot at = register a
+        SetName, // the variable of name target at = register a
+        SetElem, // element b of the array in slot at = register a
+        BrLt, // to jump where the comparison holds
+        BrGt,
+        BrLe,
+        BrGe,
+        BrEq,
+        BrNe,
+        NotLt, // to jump where it does not (a NaN compares false both ways)
+        NotGt,
+        NotLe,
+        NotGe,
+        NotEq,
+        NotNe,
+        Jmp, // to jump
+        // Loop at begun, its counter (the frame's slot jump2, the variable of
+        // name target jump2) from register a to b, step the register at byte
+        // offset jump: Integers or Longs only.
+        ForInit,
+        ForInitName,
+        ForCheck, // loop at: to jump where its counter is past its end
+        ForStep, // loop at stepped: to jump where past its end, else to jump2
+        Exit // the region left for the op pc
+    };
+    // The code's label, once threaded; an operator's is that of the code
+    // for the kinds of operands it met (Integers or Longs, Doubles, one of
+    // each) while they stay so, its general one once they changed.
+    mutable const void* lbl = nullptr;
+    uint16_t d = 0, a = 0, b = 0; // the registers' byte offsets
+    Code code = Ret;
+    // Set once the operator's code is its general one for good.
+    mutable bool general = false;
+    int32_t at = 0;
+    int32_t pc = 0;
+    // The ops jumped to, as byte offsets from the first op (Finish), so
+    // that a jump is one add.
+    int32_t jump = 0, jump2 = 0;
+};
+static_assert(sizeof(NumOp) == 32, "an op is half a cache line");
+
+// The last array of one dimension a region's run met, its bounds and its
+// elements: nothing a region runs changes an array's shape or who holds it
+// (a store over an array refuses), so one found stays so for the rest of
+// the run. stores: its size where its elements may be stored in place, 0
+// where it is shared with another variable (a store copies it first, as
+// the usual code does).
+struct LastArray {
+    const Array* a = nullptr;
+    Variant* data = nullptr;
+    int64_t lb = 0;
+    uint64_t size = 0;
+    uint64_t stores = 0;
+};
+
+// The operations, the registers (the literals first, set once), and the
+// names read with the variables they stand for, found again whenever the
+// interpreter's bindStamp is not the one they were found at.
+struct NumProg {
+    std::vector<NumOp> ops;
+    std::vector<const CodeExpr*> names;
+    mutable std::vector<const Variant*> vars;
+    // The names of the built-ins it computes, checked with the names.
+    std::vector<IdentExpr*> builtins;
+    mutable std::vector<FastR> regs;
+    mutable uint64_t checked = 0;
+    bool hasNames = false;
+    mutable bool threaded = false;
+    // A region's: the StoreName ops whose variables it writes, those
+    // variables (found with the names), and the times it left its first op
+    // to run as usual (none of it runs once that is too often).
+    std::vector<const CodeOp*> targets;
+    mutable std::vector<Variant*> wvars;
+    // The names read (an array's with a "(" before it) and written, to see
+    // that different names are different variables.
+    std::vector<std::string> nameKeys, targetKeys;
+    // The For statements of the loops it begins, by loop.
+    std::vector<ForStmt*> fors;
+    // A region's, for the time it runs.
+    mutable LastArray last;
+    mutable uint8_t misses = 0;
+    // An expression's: its root node's own number path, which takes the
+    // operands a program does not (a dictionary's item, say).
+    CodeExpr::IntFn own = nullptr;
+};
+
+// Times an expression's program may give up before its node goes back to
+// its own number path for good.
+constexpr uint8_t kProgMisses = 64;
+
+// The name a Builtin node calls.
+inline IdentExpr& BuiltinName(const CodeExpr& n) {
+    return static_cast<IdentExpr&>(*static_cast<CallExpr&>(*n.tree).target);
+}
+
+// The op of a built-in of one number, -1 for any other.
+inline int UnaryCode(const std::string& lower) {
+    static const std::pair<const char*, NumOp::Code> kNames[] = {
+        {"sqr", NumOp::Sqr}, {"abs", NumOp::Abs},   {"int", NumOp::Int},   {"fix", NumOp::Fix},
+        {"sgn", NumOp::Sgn}, {"cdbl", NumOp::CDbl}, {"clng", NumOp::CLng}, {"round", NumOp::Round}};
+    for (auto& [name, code] : kNames)
+        if (lower == name) return code;
+    return -1;
+}
+
+} // namespace vbscript
