@@ -414,7 +414,7 @@ public:
 private:
     static const std::string& EmptyText();
     // (the types below String, the numbers among them, are told by one compare)
-    static bool Heavy(VarType t) { return t >= vbString && (t <= vbObject || t == vbArray); }
+    [[gnu::always_inline]] static bool Heavy(VarType t) { return t >= vbString && (t <= vbObject || t == vbArray); }
     void AddRefHeavy() const {
         if (t_ == vbString)
             ++n_.s->refs;
