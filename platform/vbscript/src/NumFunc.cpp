@@ -488,6 +488,16 @@ template <int C>
 
 // A window's variables but its parameters made Empty: the first few
 // always (the window has room for them: kEmptied), the others where there are more.
+// d = s field by field: the registers are written a field at a time (the
+// value, then the type), and one wide load of a register just written so
+// would wait for both stores to finish instead of taking their values.
+[[gnu::always_inline]] inline void CopyReg(FastR& d, const FastR& s) {
+    const int64_t v = s.v;
+    const int32_t t = s.t;
+    d.v = v;
+    d.t = t;
+}
+
 [[gnu::always_inline]] inline void EmptyLocals(FastR* w, const NumFn& fn) {
     FastR* p = w + fn.params;
     p[0].t = 0;
@@ -593,7 +603,7 @@ VB_FN_OWN_JUMPS bool RunNumberCode(Interp* in, const NumFn* fn, FastR* regs, Fas
     const Op* op = fn->ops.data();
     goto * op->lbl;
 move:
-    VB_FN_REG(op->d) = VB_FN_REG(op->a);
+    CopyReg(VB_FN_REG(op->d), VB_FN_REG(op->a));
     VB_FN_NEXT;
 lit:
     VB_FN_REG(op->d) = op->k;
