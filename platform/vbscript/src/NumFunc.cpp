@@ -239,6 +239,18 @@ public:
         }
         // (the compiled body ends in a Return: no op runs past the last)
         if (fn_.ops.empty() || fn_.ops.back().code != Op::Ret) return false;
+        // A copy into the register a Return then reads (next, or after a
+        // jump) returns the copied register itself: an op less on the way
+        // out (the copy's register is read by nothing after the Return).
+        for (size_t i = 0; i + 1 < fn_.ops.size(); ++i) {
+            Op& op = fn_.ops[i];
+            if (op.code != Op::Move) continue;
+            size_t next = i + 1;
+            if (fn_.ops[next].code == Op::Jmp)
+                next = static_cast<size_t>(static_cast<int32_t>(next) +
+                                           fn_.ops[next].target / static_cast<int32_t>(sizeof(Op)));
+            if (next < fn_.ops.size() && fn_.ops[next].code == Op::Ret && fn_.ops[next].a == op.d) op.code = Op::Ret;
+        }
         fn_.window = std::max(static_cast<uint32_t>(max_), code_.params + kEmptied);
         fn_.windowBytes = fn_.window * sizeof(FastR);
         fn_.calls = !fn_.sites.empty();

@@ -32,7 +32,8 @@ TEST_P(NumberFunctions, Prints) {
 // calls read as numbers by the caller's expressions while the callee is
 // redefined; a recursion of many variables deeper than the register stack
 // holds; variables copied from one to another, of each type, and an Empty
-// one copied and returned.
+// one copied and returned, straight or from the branches of an If, at the
+// bottom of a recursion too.
 const Case kCases[] = {
     {"Recursions",
      "Function Fib(n)\n"
@@ -449,6 +450,25 @@ const Case kCases[] = {
      "9 String String 9 String\n"
      " Empty Empty  Empty\n"
      "2147483648 Long Empty\n"},
+    {"CopiesReturned",
+     "Function Down(n)\n"
+     "  Dim e\n"
+     "  If n > 0 Then\n"
+     "    Down = Down(n - 1) + 1\n"
+     "  Else\n"
+     "    Down = e\n"
+     "  End If\n"
+     "End Function\n"
+     "Function Pick(n, a, b)\n"
+     "  If n > 0 Then\n"
+     "    Pick = a\n"
+     "  Else\n"
+     "    Pick = b\n"
+     "  End If\n"
+     "End Function\n"
+     "Out.Echo Down(3), TypeName(Down(3)), TypeName(Down(0)), Pick(1, 2, 3.5), Pick(0, 2, 3.5), TypeName(Pick(0, 2, "
+     "Empty))\n",
+     "3 Integer Empty 2 3.5 Empty\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Calls, NumberFunctions, ::testing::ValuesIn(kCases),
                          [](const auto& i) { return std::string(i.param.name); });
