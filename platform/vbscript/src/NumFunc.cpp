@@ -763,7 +763,7 @@ bool NumberCallSite(const CodeExpr& n, const ProcCode& code) {
     return true;
 }
 
-thread_local FastR* tNumRegs = nullptr;
+constinit thread_local FastR* tNumRegs = nullptr;
 
 FastR* NewNumberStack() {
     numfn::tStack = std::make_unique<numfn::Stack>();
