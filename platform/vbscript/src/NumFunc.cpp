@@ -502,8 +502,6 @@ template <int C>
     return s.fn;
 }
 
-// A window's variables but its parameters made Empty: the first few
-// always (the window has room for them: kEmptied), the others where there are more.
 // d = s field by field: the registers are written a field at a time (the
 // value, then the type), and one wide load of a register just written so
 // would wait for both stores to finish instead of taking their values.
@@ -514,6 +512,8 @@ template <int C>
     d.t = t;
 }
 
+// A window's variables but its parameters made Empty: the first few
+// always (the window has room for them: kEmptied), the others where there are more.
 [[gnu::always_inline]] inline void EmptyLocals(FastR* w, const NumFn& fn) {
     FastR* p = w + fn.params;
     p[0].t = 0;
