@@ -95,6 +95,10 @@ struct NumFnOp {
 // variables, parameters first), then those of its temporaries.
 struct NumFn {
     std::vector<NumFnOp> ops;
+    // Where it has no call sites: a copy of ops threaded for the runner
+    // that makes no calls (ops' labels are those of the one that does,
+    // which any function's run may call into).
+    std::vector<NumFnOp> leafOps;
     std::vector<std::unique_ptr<numfn::CallSite>> sites;
     uint32_t params = 0, slots = 0, window = 0;
     bool calls = false; // it has call sites
@@ -239,6 +243,18 @@ public:
         }
         // (the compiled body ends in a Return: no op runs past the last)
         if (fn_.ops.empty() || fn_.ops.back().code != Op::Ret) return false;
+        // A copy into the register a Return then reads (next, or after a
+        // jump) returns the copied register itself: an op less on the way
+        // out (the copy's register is read by nothing after the Return).
+        for (size_t i = 0; i + 1 < fn_.ops.size(); ++i) {
+            Op& op = fn_.ops[i];
+            if (op.code != Op::Move) continue;
+            size_t next = i + 1;
+            if (fn_.ops[next].code == Op::Jmp)
+                next = static_cast<size_t>(static_cast<int32_t>(next) +
+                                           fn_.ops[next].target / static_cast<int32_t>(sizeof(Op)));
+            if (next < fn_.ops.size() && fn_.ops[next].code == Op::Ret && fn_.ops[next].a == op.d) op.code = Op::Ret;
+        }
         fn_.window = std::max(static_cast<uint32_t>(max_), code_.params + kEmptied);
         fn_.windowBytes = fn_.window * sizeof(FastR);
         fn_.calls = !fn_.sites.empty();
@@ -486,6 +502,16 @@ template <int C>
     return s.fn;
 }
 
+// d = s field by field: the registers are written a field at a time (the
+// value, then the type), and one wide load of a register just written so
+// would wait for both stores to finish instead of taking their values.
+[[gnu::always_inline]] inline void CopyReg(FastR& d, const FastR& s) {
+    const int64_t v = s.v;
+    const int32_t t = s.t;
+    d.v = v;
+    d.t = t;
+}
+
 // A window's variables but its parameters made Empty: the first few
 // always (the window has room for them: kEmptied), the others where there are more.
 [[gnu::always_inline]] inline void EmptyLocals(FastR* w, const NumFn& fn) {
@@ -511,7 +537,7 @@ struct Stack {
 };
 thread_local std::unique_ptr<Stack> tStack; // tNumRegs's, which it ends with the thread
 
-const void* const* gLabels = nullptr;
+const void* const* gLabels[2] = {}; // of the runner without calls, and with them
 
 #if defined(__GNUC__) && !defined(__clang__)
 #define VB_FN_OWN_JUMPS [[gnu::optimize("no-crossjumping", "no-gcse")]]
@@ -558,11 +584,11 @@ const void* const* gLabels = nullptr;
         VB_FN_NEXT;                                                                                                    \
     }
 
+// Runs fn's ops; Calls: fn has call sites (without them the run keeps no
+// levels, and its few values stay in registers the run need not save).
 // (Without in, it only makes its labels known: gLabels.)
-} // namespace numfn
-
-VB_FN_OWN_JUMPS bool RunNumberCode(Interp* in, const NumFn* fn, FastR* regs, FastR& out) {
-    using namespace numfn;
+template <bool Calls>
+VB_FN_OWN_JUMPS bool RunNumberOps(Interp* in, const NumFn* fn, FastR* regs, FastR& out) {
     static const void* const kLabels[] = {
         &&move,  &&lit,   &&add,   &&sub,   &&mul,   &&div,  &&mod,  &&idiv, &&addK, &&subK,     &&mulK,
         &&divK,  &&modK,  &&idivK, &&lt,    &&gt,    &&le,   &&ge,   &&eq,   &&ne,   &&ltK,      &&gtK,
@@ -570,7 +596,7 @@ VB_FN_OWN_JUMPS bool RunNumberCode(Interp* in, const NumFn* fn, FastR* regs, Fas
         &&brgtK, &&brleK, &&brgeK, &&breqK, &&brneK, &&neg,  &&test, &&jmp,  &&call, &&callSelf, &&ret};
     static_assert(sizeof kLabels / sizeof kLabels[0] == Op::Ret + 1);
     if (!in) {
-        gLabels = kLabels;
+        gLabels[Calls] = kLabels;
         return false;
     }
     char* R = reinterpret_cast<char*>(regs);
@@ -584,16 +610,16 @@ VB_FN_OWN_JUMPS bool RunNumberCode(Interp* in, const NumFn* fn, FastR* regs, Fas
     const uintptr_t room = in->StackLeft();
     uintptr_t stack = fn->stackNeed;
     if (stack > room) return false;
-    if (fn->calls) {
+    if constexpr (Calls) {
         Stack* const st = reinterpret_cast<Stack*>(regs);
         end = reinterpret_cast<const char*>(st->regs + Stack::kRegs);
         backs = st->backs;
         limit = Interp::kMaxDepth - in->CallDepth();
     }
-    const Op* op = fn->ops.data();
+    const Op* op = Calls ? fn->ops.data() : fn->leafOps.data();
     goto * op->lbl;
 move:
-    VB_FN_REG(op->d) = VB_FN_REG(op->a);
+    CopyReg(VB_FN_REG(op->d), VB_FN_REG(op->a));
     VB_FN_NEXT;
 lit:
     VB_FN_REG(op->d) = op->k;
@@ -625,6 +651,7 @@ test : {
 jmp:
     VB_FN_JUMP;
 call : {
+    if constexpr (!Calls) return false;
     CallSite& s = *op->site;
     const NumFn* f = s.fn;
     if (s.version != in->freeVersion && !(f = Relink(*in, s))) return false;
@@ -632,6 +659,7 @@ call : {
     goto enter;
 }
 callSelf:
+    if constexpr (!Calls) return false;
     fn = op->site->fn;
 enter : {
     if (level >= limit) return false; // 28 where the usual calls get there
@@ -648,7 +676,7 @@ enter : {
 ret : {
     const FastR v = VB_FN_REG(op->a);
     if (!v.t) return false; // an Empty value: the usual call's
-    if (--level == 0) {
+    if (!Calls || --level == 0) {
         out = v;
         return true;
     }
@@ -659,6 +687,12 @@ ret : {
     VB_FN_REG(op->d) = v;
     VB_FN_NEXT;
 }
+}
+
+} // namespace numfn
+
+bool RunNumberCode(Interp* in, const NumFn* fn, FastR* regs, FastR& out) {
+    return fn->calls ? numfn::RunNumberOps<true>(in, fn, regs, out) : numfn::RunNumberOps<false>(in, fn, regs, out);
 }
 
 namespace numfn {
@@ -695,11 +729,16 @@ void FindNumberBody(const Proc& p, ProcCode& code) {
     // assigns: the call's own way.
     for (const auto& s : fn->sites)
         if (s->fn == fn.get() && (s->byRef & writes & ~code.byVal) != 0) return;
-    if (!numfn::gLabels) {
+    if (!numfn::gLabels[0]) {
         FastR none;
-        RunNumberCode(nullptr, nullptr, nullptr, none);
+        numfn::RunNumberOps<false>(nullptr, nullptr, nullptr, none);
+        numfn::RunNumberOps<true>(nullptr, nullptr, nullptr, none);
     }
-    for (NumFnOp& op : fn->ops) op.lbl = numfn::gLabels[op.code];
+    for (NumFnOp& op : fn->ops) op.lbl = numfn::gLabels[1][op.code];
+    if (!fn->calls) {
+        fn->leafOps = fn->ops;
+        for (NumFnOp& op : fn->leafOps) op.lbl = numfn::gLabels[0][op.code];
+    }
     code.numFn = std::move(fn);
     code.numWrites = writes;
     code.numTried = true;
@@ -724,7 +763,7 @@ bool NumberCallSite(const CodeExpr& n, const ProcCode& code) {
     return true;
 }
 
-thread_local FastR* tNumRegs = nullptr;
+constinit thread_local FastR* tNumRegs = nullptr;
 
 FastR* NewNumberStack() {
     numfn::tStack = std::make_unique<numfn::Stack>();

@@ -54,8 +54,9 @@ inline void UsualEnded(ProcCode& code) {
 }
 
 // The registers a run takes its arguments in (the first of the thread's
-// register stack).
-extern thread_local FastR* tNumRegs;
+// register stack; constinit: its uses need not check for a dynamic
+// initialization of it).
+extern constinit thread_local FastR* tNumRegs;
 FastR* NewNumberStack();
 [[gnu::always_inline]] inline FastR* NumberArgs() {
     FastR* r = tNumRegs;

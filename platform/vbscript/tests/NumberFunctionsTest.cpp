@@ -31,7 +31,9 @@ TEST_P(NumberFunctions, Prints) {
 // made under frames of usual calls; unary minus at each type's edge, and
 // calls read as numbers by the caller's expressions while the callee is
 // redefined; a recursion of many variables deeper than the register stack
-// holds.
+// holds; variables copied from one to another, of each type, and an Empty
+// one copied and returned, straight or from the branches of an If, at the
+// bottom of a recursion too.
 const Case kCases[] = {
     {"Recursions",
      "Function Fib(n)\n"
@@ -415,6 +417,58 @@ const Case kCases[] = {
      "Next\n",
      "300 399 Integer\n"
      "300 399 Integer\n"},
+    {"Copies",
+     "Function Pass(a)\n"
+     "  Dim t, u\n"
+     "  t = a\n"
+     "  u = t\n"
+     "  Pass = u\n"
+     "End Function\n"
+     "Function Twice(a, b)\n"
+     "  Dim t\n"
+     "  t = a + b\n"
+     "  Twice = t\n"
+     "  If b = 0 Then Twice = a\n"
+     "End Function\n"
+     "Function Unset(a)\n"
+     "  Dim t, u\n"
+     "  If a > 0 Then t = a\n"
+     "  u = t\n"
+     "  Unset = u\n"
+     "End Function\n"
+     "For Each v In Array(7, 40000, 2147483647, 2.5, -32768, True, \"9\", Empty)\n"
+     "  r = Pass(v)\n"
+     "  Out.Echo r, TypeName(r), TypeName(Twice(v, v)), Twice(v, 0), TypeName(Unset(v))\n"
+     "Next\n"
+     "Out.Echo Twice(2147483647, 1), TypeName(Twice(32767, 1)), TypeName(Unset(-1))\n",
+     "7 Integer Integer 7 Integer\n"
+     "40000 Long Long 40000 Long\n"
+     "2147483647 Long Double 2147483647 Long\n"
+     "2.5 Double Double 2.5 Double\n"
+     "-32768 Long Long -32768 Empty\n"
+     "True Boolean Integer True Empty\n"
+     "9 String String 9 String\n"
+     " Empty Empty  Empty\n"
+     "2147483648 Long Empty\n"},
+    {"CopiesReturned",
+     "Function Down(n)\n"
+     "  Dim e\n"
+     "  If n > 0 Then\n"
+     "    Down = Down(n - 1) + 1\n"
+     "  Else\n"
+     "    Down = e\n"
+     "  End If\n"
+     "End Function\n"
+     "Function Pick(n, a, b)\n"
+     "  If n > 0 Then\n"
+     "    Pick = a\n"
+     "  Else\n"
+     "    Pick = b\n"
+     "  End If\n"
+     "End Function\n"
+     "Out.Echo Down(3), TypeName(Down(3)), TypeName(Down(0)), Pick(1, 2, 3.5), Pick(0, 2, 3.5), TypeName(Pick(0, 2, "
+     "Empty))\n",
+     "3 Integer Empty 2 3.5 Empty\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Calls, NumberFunctions, ::testing::ValuesIn(kCases),
                          [](const auto& i) { return std::string(i.param.name); });
