@@ -360,6 +360,15 @@ FastR MemberNumber(CodeRunner& r, const CodeExpr& n);
     return MemberNumber(r, n);
 }
 
+// d.Exists(key) and d(key) as numbers where neither the key found last
+// nor the text index finds key.
+[[gnu::noinline]] FastR ExistsHashed(Object& d, const Variant& key) {
+    return {DictionaryHasHashed(d, key) ? 1 : 0, vbBoolean};
+}
+[[gnu::noinline]] FastR ItemHashedNumber(Object& d, const Variant& key) {
+    return NumberOf(DictionaryItemHashed(d, key));
+}
+
 // The dictionary held by the variable x's node bound now, else null.
 [[gnu::always_inline]] inline DictionaryBase* BoundDictionary(const Interp& in, const CodeExpr& x) {
     if (!in.Holds(x.stamp) || !x.var) return nullptr;
@@ -379,18 +388,32 @@ FastR ExistsNumber(CodeRunner& r, const CodeExpr& n) {
     const Interp& in = RunnerInterp(r);
     if (n.pa && n.pa->kind == CodeExpr::Name)
         if (DictionaryBase* d = BoundDictionary(in, *n.pa))
-            if (const Variant* key = BoundKey(in, ArgOf(n, 0)); key && d->SharedPlace(*key) != TextIndex::kNone)
-                return {1, vbBoolean};
+            if (const Variant* key = BoundKey(in, ArgOf(n, 0))) {
+                if (d->SharedPlace(*key) != TextIndex::kNone) return {1, vbBoolean};
+                return ExistsHashed(*d, *key);
+            }
     return ExistsOther(r, n);
 }
 
 // The same for a site whose name a dictionary found to be Item (its item
 // read, a missing key added, as the call would).
-FastR ItemNumber(CodeRunner& r, const CodeExpr& n) {
+[[gnu::noinline]] FastR ItemOther(CodeRunner& r, const CodeExpr& n) {
     Interp& in = RunnerInterp(r);
     if (const Variant* var = ObjectVar(r, in, n); var && var->object()->MemberKind() == &kDictionaryKind)
         if (const Variant* key = InPlace(r, in, ArgOf(n, 0))) return NumberOf(DictionaryItem(*var->object(), *key));
     return MemberNumber(r, n);
+}
+
+FastR ItemNumber(CodeRunner& r, const CodeExpr& n) {
+    // d.Item(k) of two names as ExistsNumber reads them.
+    const Interp& in = RunnerInterp(r);
+    if (n.pa && n.pa->kind == CodeExpr::Name)
+        if (DictionaryBase* d = BoundDictionary(in, *n.pa))
+            if (const Variant* key = BoundKey(in, ArgOf(n, 0))) {
+                if (size_t i = d->SharedPlace(*key); i != TextIndex::kNone) return NumberOf(d->ValueAt(i));
+                return ItemHashedNumber(*d, *key);
+            }
+    return ItemOther(r, n);
 }
 
 FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
@@ -632,8 +655,10 @@ FastR DictionaryElementNumber(CodeRunner& r, const CodeExpr& n) {
     // key's text: its item with no call, the rest DictionaryElementOther's.
     const Interp& in = RunnerInterp(r);
     if (DictionaryBase* d = BoundDictionary(in, n))
-        if (const Variant* key = BoundKey(in, ArgOf(n, 0)))
+        if (const Variant* key = BoundKey(in, ArgOf(n, 0))) {
             if (size_t i = d->SharedPlace(*key); i != TextIndex::kNone) return NumberOf(d->ValueAt(i));
+            return ItemHashedNumber(*d, *key);
+        }
     return DictionaryElementOther(r, n);
 }
 
