@@ -277,6 +277,28 @@ const Case kArguments[] = {
 INSTANTIATE_TEST_SUITE_P(Arguments, CompiledMembers, ::testing::ValuesIn(kArguments),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// An array element read at a computed index: a whole number, a Double
+// rounded, a text, Empty, Byte; True (-1), a negative index (9), Null (94),
+// a Double past Long (6), a text that is no number (13), errors resumed.
+const Case kElements[] = {
+    {"ComputedIndexOfEachKind",
+     "Dim a(5)\n"
+     "For i = 0 To 5: a(i) = \"e\" & i: Next\n"
+     "s = \"\"\n"
+     "On Error Resume Next\n"
+     "For Each v In Array(1, 2.5, 3.5, \"4\", Empty, True, Null, 2147483648, -1, CByte(3), \"x\")\n"
+     "  x = v: y = \"-\": z = \"-\"\n"
+     "  y = a(x + 0)\n"
+     "  e = Err.Number: Err.Clear\n"
+     "  z = a(x * 1)\n"
+     "  s = s & y & z & \"/\" & e & Err.Number & \" \": Err.Clear\n"
+     "Next\n"
+     "Out.Echo s\n",
+     "e1e1/00 e2e2/00 e4e4/00 e4e4/00 e0e0/00 --/99 --/9494 --/66 --/99 e3e3/00 --/1313 \n"},
+};
+INSTANTIATE_TEST_SUITE_P(Elements, CompiledMembers, ::testing::ValuesIn(kElements),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 const Case kErrors[] = {
     // Nothing is 91, a value that is no object 424, a wrong count of
     // arguments 450, no such member or a private one 438; each resumed at
