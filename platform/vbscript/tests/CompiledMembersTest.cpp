@@ -284,10 +284,11 @@ const Case kElements[] = {
     {"ComputedIndexOfEachKind",
      "Dim a(5)\n"
      "For i = 0 To 5: a(i) = \"e\" & i: Next\n"
+     "vals = Array(1, 2.5, 3.5, \"4\", Empty, True, Null, 2147483648, -1, CByte(3), \"x\")\n"
      "s = \"\"\n"
      "On Error Resume Next\n"
-     "For Each v In Array(1, 2.5, 3.5, \"4\", Empty, True, Null, 2147483648, -1, CByte(3), \"x\")\n"
-     "  x = v: y = \"-\": z = \"-\"\n"
+     "For j = 0 To 10\n"
+     "  x = vals(j): y = \"-\": z = \"-\"\n"
      "  y = a(x + 0)\n"
      "  e = Err.Number: Err.Clear\n"
      "  z = a(x * 1)\n"
@@ -1008,15 +1009,16 @@ const Case kDictionaries[] = {
      "Out.Echo e.Count & \" \" & e.Exists(\"k2\") & e.Exists(7) & e.Exists(\"7\") & e(\"\")\n",
      "0:2 0:6 0:12 0:20 0:30 0:32 0:36 0:36 0:44 0:54 0:56 0:60 0:120 0:120 0:120 0:140 0:180 0:380 0:580 0:580 91:580 "
      "91:580 424:580 424:580 424:580 \n5 TrueFalseTrue50\n"},
-    // For Each over d.Keys with d(k), Exists and Item of each copy: a key
-    // removed before its turn (read adds it), one removed and added again,
-    // a number key.
+    // d(k), Exists and Item of each copy of d.Keys: a key removed before its
+    // turn (read adds it), one removed and added again, a number key.
     {"KeysCopiedFromTheDictionary",
      "Set d = CreateObject(\"Scripting.Dictionary\")\n"
      "For i = 1 To 6: d.Add \"w\" & i, i: Next\n"
      "d.Add 2.5, 100\n"
      "t = 0: s = \"\"\n"
-     "For Each k In d.Keys\n"
+     "ks = d.Keys\n"
+     "For i = 0 To UBound(ks)\n"
+     "  k = ks(i)\n"
      "  If k = \"w3\" Then d.Remove \"w4\"\n"
      "  If k = \"w5\" Then d.Remove k: d.Add k, 50\n"
      "  t = t + d(k)\n"
