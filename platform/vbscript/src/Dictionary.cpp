@@ -166,87 +166,6 @@ private:
     }
 };
 
-// The position of each text key by the address of its text (the key's own
-// block, which copies of the key share and which the dictionary holds while
-// the key is in it), so that a look-up with a copy of a key's text finds it
-// without hashing the text. Open addressing over a power of two of places,
-// at most half of them used.
-class TextIndex {
-public:
-    static constexpr size_t kNone = SIZE_MAX;
-    [[gnu::always_inline]] size_t Find(const char* text) const {
-        if (used_ == 0) return kNone;
-        for (size_t i = PlaceOf(text);; i = (i + 1) & mask_) {
-            const Place& p = places_[i];
-            if (p.text == text) return p.at;
-            if (!p.text) return kNone;
-        }
-    }
-    void Add(const char* text, size_t at) {
-        if ((used_ + 1) * 2 > places_.size()) Grow();
-        Put(text, at);
-        ++used_;
-    }
-    // Takes out text (where it is there), the places after it in its run moved
-    // back where their addresses let them.
-    void Remove(const char* text) {
-        size_t i = PlaceOf(text);
-        while (places_[i].text != text) {
-            if (!places_[i].text) return;
-            i = (i + 1) & mask_;
-        }
-        for (size_t j = (i + 1) & mask_; places_[j].text; j = (j + 1) & mask_) {
-            size_t home = PlaceOf(places_[j].text);
-            bool stays = i < j ? home > i && home <= j : home > i || home <= j;
-            if (!stays) {
-                places_[i] = places_[j];
-                i = j;
-            }
-        }
-        places_[i] = Place{nullptr, 0};
-        --used_;
-    }
-    void Clear() {
-        places_.clear();
-        used_ = 0;
-        mask_ = 0;
-    }
-    // Empties the places but keeps them, for an index made again at once
-    // with about as many texts (after a Remove): no block is given back and
-    // taken again, and no growing.
-    void Empty() {
-        std::fill(places_.begin(), places_.end(), Place{nullptr, 0});
-        used_ = 0;
-    }
-
-private:
-    struct Place {
-        const char* text;
-        size_t at;
-    };
-    std::vector<Place> places_;
-    size_t used_ = 0;
-    size_t mask_ = 0;
-    unsigned shift_ = 64;
-    [[gnu::always_inline]] size_t PlaceOf(const char* text) const {
-        return static_cast<size_t>((reinterpret_cast<uintptr_t>(text) * 0x9E3779B97F4A7C15u) >> shift_);
-    }
-    void Put(const char* text, size_t at) {
-        size_t i = PlaceOf(text);
-        while (places_[i].text) i = (i + 1) & mask_;
-        places_[i] = Place{text, at};
-    }
-    void Grow() {
-        std::vector<Place> old = std::move(places_);
-        size_t n = std::max<size_t>(16, old.size() * 2);
-        places_.assign(n, Place{nullptr, 0});
-        mask_ = n - 1;
-        shift_ = 64 - static_cast<unsigned>(__builtin_ctzll(n));
-        for (const Place& p : old)
-            if (p.text) Put(p.text, p.at);
-    }
-};
-
 // The members, numbered for Object::MemberId.
 enum Member : int { kItem, kExists, kAdd, kCount, kKeys, kItems, kRemove, kRemoveAll, kCompareMode, kKey };
 
@@ -270,9 +189,6 @@ public:
     Variant Invoke(const MemberName& name, InvokeKind kind, ArgList& args) override {
         return InvokeId(name.lower.empty() ? kItem : MemberId(name.lower), name, kind, args);
     }
-    bool Has(const Variant& key) { return Find(key) != KeyIndex::kNone; }
-    // d(key) read: the item (a missing key added).
-    const Variant& ItemOf(const Variant& key) { return values_[FindOrAdd(key)]; }
     // d(key) = v of a value that is no object (whose default value would
     // run code): a missing key added; the old item ends once the new one is
     // in (its Class_Terminate may end the dictionary itself).
@@ -358,7 +274,6 @@ private:
     std::vector<Variant> keys_; // and values_ (DictionaryBase)
     size_t holes_ = 0;
     KeyIndex index_;
-    TextIndex texts_;
     bool textMode_ = false;
     // The text of the look-up that found the key at last_ (DictionaryBase) is
     // the key's own block, or one lastKey_ holds, so that it stays that text
@@ -398,14 +313,21 @@ private:
         size_t i = Recent(key);
         if (i != KeyIndex::kNone) return i;
         if (i = Shared(key); i != KeyIndex::kNone) return FoundShared(i, key);
-        if (i = Hashed(key); i != KeyIndex::kNone) return Found(i, key);
-        return i;
-    }
-    [[gnu::noinline]] size_t Hashed(const Variant& key) const {
-        std::string buf;
-        return index_.Find(View(key, buf));
+        return FindHashed(key);
     }
 
+public:
+    // The position of key, or none, where neither the last look-up nor its
+    // text's address finds it.
+    size_t FindHashed(const Variant& key) {
+        std::string buf;
+        size_t i = index_.Find(View(key, buf));
+        return i != KeyIndex::kNone ? Found(i, key) : i;
+    }
+    // d(key) read where neither finds it: the item (a missing key added).
+    const Variant& ItemHashed(const Variant& key) { return values_[FindOrAddHashed(key)]; }
+
+private:
     // The key of a value, its text in place where it needs no change (buf
     // holds it otherwise).
     KeyView View(const Variant& key, std::string& buf) const {
@@ -545,9 +467,13 @@ extern const char kDictionaryKind = 0;
 extern const int kDictionaryExists = kExists;
 extern const int kDictionaryItem = kItem;
 
-const Variant& DictionaryItemLookedUp(Object& d, const Variant& key) { return static_cast<Dictionary&>(d).ItemOf(key); }
+bool DictionaryHasHashed(Object& d, const Variant& key) {
+    return static_cast<Dictionary&>(d).FindHashed(key) != KeyIndex::kNone;
+}
 
-bool DictionaryHasLookedUp(Object& d, const Variant& key) { return static_cast<Dictionary&>(d).Has(key); }
+const Variant& DictionaryItemHashed(Object& d, const Variant& key) {
+    return static_cast<Dictionary&>(d).ItemHashed(key);
+}
 
 void DictionarySetItemLookedUp(Object& d, const Variant& key, Variant&& v) {
     static_cast<Dictionary&>(d).SetItem(key, std::move(v));

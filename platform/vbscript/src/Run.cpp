@@ -1136,6 +1136,15 @@ CodeExpr::Fn CallsBinFor(const CodeExpr& n) {
 // where it has a number path (K: in place where it is a slot, a name or a
 // literal) and the element given where it is (no copy, one bounds check);
 // anything else CallValue's way.
+// IndexOf past a number path that gave f, no whole number: kept apart so
+// that the element read of a whole number saves and ends nothing.
+[[gnu::noinline]] int32_t IndexPast(Runner& r, const CodeExpr& x, FastR f) {
+    if (f.t == vbDouble) return ToLong(Variant::Double(DoubleOf(f)));
+    Variant t;
+    const Variant& v = x.fn(r, x, t);
+    return v.type() == vbLong ? v.longValue() : v.type() == vbInteger ? v.integerValue() : ToLong(v);
+}
+
 template <Read K>
 const Variant& NameElement1Value(Runner& r, const CodeExpr& n, Variant& tmp) {
     const Variant* var = NodeVar(r.in_, n, NameOf(n));
@@ -1143,7 +1152,12 @@ const Variant& NameElement1Value(Runner& r, const CodeExpr& n, Variant& tmp) {
     if ((k == NameKind::Global || k == NameKind::Implicit || k == NameKind::Field) && var->IsArray()) [[likely]] {
         const CodeExpr& x = r.Arg(n, 0);
         int32_t at;
-        if (K == Read::Any || !IndexNumber(OperandNumber<K>(r, x), at)) at = IndexOf(r, x);
+        if (K == Read::Any) {
+            const FastR f = TryNumber(r, x);
+            at = f.t == vbInteger || f.t == vbLong ? static_cast<int32_t>(f.v) : IndexPast(r, x, f);
+        } else if (!IndexNumber(OperandNumber<K>(r, x), at)) {
+            at = IndexOf(r, x);
+        }
         if (!var->IsArray()) [[unlikely]]
             return OtherElement1(n, var, at, tmp);
         const Array& a = *var->array();

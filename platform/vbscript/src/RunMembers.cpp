@@ -352,7 +352,7 @@ FastR MemberNumber(CodeRunner& r, const CodeExpr& n);
 // The same for a site whose name a dictionary found to be Exists: a
 // dictionary's member of that name is always Exists, so the object's kind
 // alone tells it is; any other object takes MemberNumber.
-FastR ExistsNumber(CodeRunner& r, const CodeExpr& n) {
+[[gnu::noinline]] FastR ExistsOther(CodeRunner& r, const CodeExpr& n) {
     Interp& in = RunnerInterp(r);
     if (const Variant* var = ObjectVar(r, in, n); var && var->object()->MemberKind() == &kDictionaryKind)
         if (const Variant* key = InPlace(r, in, ArgOf(n, 0)))
@@ -360,13 +360,60 @@ FastR ExistsNumber(CodeRunner& r, const CodeExpr& n) {
     return MemberNumber(r, n);
 }
 
+// d.Exists(key) and d(key) as numbers where neither the key found last
+// nor the text index finds key.
+[[gnu::noinline]] FastR ExistsHashed(Object& d, const Variant& key) {
+    return {DictionaryHasHashed(d, key) ? 1 : 0, vbBoolean};
+}
+[[gnu::noinline]] FastR ItemHashedNumber(Object& d, const Variant& key) {
+    return NumberOf(DictionaryItemHashed(d, key));
+}
+
+// The dictionary held by the variable x's node bound now, else null.
+[[gnu::always_inline]] inline DictionaryBase* BoundDictionary(const Interp& in, const CodeExpr& x) {
+    if (!in.Holds(x.stamp) || !x.var) return nullptr;
+    Object* p = x.var->object();
+    return p && IsDictionary(*p) ? static_cast<DictionaryBase*>(p) : nullptr;
+}
+
+// The variable of a key that is a name bound now, else null.
+[[gnu::always_inline]] inline const Variant* BoundKey(const Interp& in, const CodeExpr& a) {
+    return a.kind == CodeExpr::Name && in.Holds(a.stamp) ? a.var : nullptr;
+}
+
+FastR ExistsNumber(CodeRunner& r, const CodeExpr& n) {
+    // The common d.Exists(k) of two names, k a copy of a key's text: found
+    // with no call, the rest (kept apart so that this part saves nothing)
+    // ExistsOther's.
+    const Interp& in = RunnerInterp(r);
+    if (n.pa && n.pa->kind == CodeExpr::Name)
+        if (DictionaryBase* d = BoundDictionary(in, *n.pa))
+            if (const Variant* key = BoundKey(in, ArgOf(n, 0))) {
+                if (d->SharedPlace(*key) != TextIndex::kNone) return {1, vbBoolean};
+                return ExistsHashed(*d, *key);
+            }
+    return ExistsOther(r, n);
+}
+
 // The same for a site whose name a dictionary found to be Item (its item
 // read, a missing key added, as the call would).
-FastR ItemNumber(CodeRunner& r, const CodeExpr& n) {
+[[gnu::noinline]] FastR ItemOther(CodeRunner& r, const CodeExpr& n) {
     Interp& in = RunnerInterp(r);
     if (const Variant* var = ObjectVar(r, in, n); var && var->object()->MemberKind() == &kDictionaryKind)
         if (const Variant* key = InPlace(r, in, ArgOf(n, 0))) return NumberOf(DictionaryItem(*var->object(), *key));
     return MemberNumber(r, n);
+}
+
+FastR ItemNumber(CodeRunner& r, const CodeExpr& n) {
+    // d.Item(k) of two names as ExistsNumber reads them.
+    const Interp& in = RunnerInterp(r);
+    if (n.pa && n.pa->kind == CodeExpr::Name)
+        if (DictionaryBase* d = BoundDictionary(in, *n.pa))
+            if (const Variant* key = BoundKey(in, ArgOf(n, 0))) {
+                if (size_t i = d->SharedPlace(*key); i != TextIndex::kNone) return NumberOf(d->ValueAt(i));
+                return ItemHashedNumber(*d, *key);
+            }
+    return ItemOther(r, n);
 }
 
 FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
@@ -595,12 +642,24 @@ namespace {
 // The number path of a d(k) site (a name's one element read as a number)
 // that met a dictionary: while the name holds one, its item with the key
 // read in place, in one step; anything else as the site read it before.
-FastR DictionaryElementNumber(CodeRunner& r, const CodeExpr& n) {
+[[gnu::noinline]] FastR DictionaryElementOther(CodeRunner& r, const CodeExpr& n) {
     Interp& in = RunnerInterp(r);
     const Variant* v = in.Holds(n.stamp) ? n.var : NameNodeVar(in, n);
     if (v && v->IsObject() && v->object() && IsDictionary(*v->object()))
         if (const Variant* key = InPlace(r, in, ArgOf(n, 0))) return NumberOf(DictionaryItem(*v->object(), *key));
     return NameElementNumber(r, n);
+}
+
+FastR DictionaryElementNumber(CodeRunner& r, const CodeExpr& n) {
+    // The common d(k) of two names, k the key found last or a copy of a
+    // key's text: its item with no call, the rest DictionaryElementOther's.
+    const Interp& in = RunnerInterp(r);
+    if (DictionaryBase* d = BoundDictionary(in, n))
+        if (const Variant* key = BoundKey(in, ArgOf(n, 0))) {
+            if (size_t i = d->SharedPlace(*key); i != TextIndex::kNone) return NumberOf(d->ValueAt(i));
+            return ItemHashedNumber(*d, *key);
+        }
+    return DictionaryElementOther(r, n);
 }
 
 } // namespace

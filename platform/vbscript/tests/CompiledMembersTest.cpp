@@ -277,6 +277,29 @@ const Case kArguments[] = {
 INSTANTIATE_TEST_SUITE_P(Arguments, CompiledMembers, ::testing::ValuesIn(kArguments),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// An array element read at a computed index: a whole number, a Double
+// rounded, a text, Empty, Byte; True (-1), a negative index (9), Null (94),
+// a Double past Long (6), a text that is no number (13), errors resumed.
+const Case kElements[] = {
+    {"ComputedIndexOfEachKind",
+     "Dim a(5)\n"
+     "For i = 0 To 5: a(i) = \"e\" & i: Next\n"
+     "vals = Array(1, 2.5, 3.5, \"4\", Empty, True, Null, 2147483648, -1, CByte(3), \"x\")\n"
+     "s = \"\"\n"
+     "On Error Resume Next\n"
+     "For j = 0 To 10\n"
+     "  x = vals(j): y = \"-\": z = \"-\"\n"
+     "  y = a(x + 0)\n"
+     "  e = Err.Number: Err.Clear\n"
+     "  z = a(x * 1)\n"
+     "  s = s & y & z & \"/\" & e & Err.Number & \" \": Err.Clear\n"
+     "Next\n"
+     "Out.Echo s\n",
+     "e1e1/00 e2e2/00 e4e4/00 e4e4/00 e0e0/00 --/99 --/9494 --/66 --/99 e3e3/00 --/1313 \n"},
+};
+INSTANTIATE_TEST_SUITE_P(Elements, CompiledMembers, ::testing::ValuesIn(kElements),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 const Case kErrors[] = {
     // Nothing is 91, a value that is no object 424, a wrong count of
     // arguments 450, no such member or a private one 438; each resumed at
@@ -953,6 +976,57 @@ const Case kDictionaries[] = {
      "13:226 0:226 13:226 91:226 91:226 91:226 0:233 0:233 0:240 0:241 0:241 0:242 13:242 0:342 13:342 13:342 13:342 "
      "13:342 \n"
      "6 k0,k1,k2,0,1,2 Empty Empty\n"},
+    // Exists, d(k) and d.Item(k) of global names, each key a copy of an
+    // array's text (the dictionary's own block), a number, Empty: a key
+    // removed between Exists and d(k) (added again, Empty), then a dictionary
+    // without case, a class with those members, Nothing (91) and a number
+    // (424), errors resumed.
+    {"GlobalSiteKeysOfEachKindAndObjectsInTurn",
+     "Class Look\n"
+     "  Public Function Exists(k): Exists = Not IsEmpty(k): End Function\n"
+     "  Public Default Function Item(k): Item = 100: End Function\n"
+     "End Class\n"
+     "Set d = CreateObject(\"Scripting.Dictionary\")\n"
+     "Set e = CreateObject(\"Scripting.Dictionary\"): e.CompareMode = 1\n"
+     "Dim keys(4)\n"
+     "keys(0) = \"k0\": keys(1) = \"k1\": keys(2) = \"K2\": keys(3) = 7: keys(4) = Empty\n"
+     "For i = 0 To 4: d.Add keys(i), i + 1: e.Add UCase(keys(i)), (i + 1) * 10: Next\n"
+     "n = 0: s = \"\"\n"
+     "On Error Resume Next\n"
+     "For i = 0 To 24\n"
+     "  k = keys(i Mod 5)\n"
+     "  If d.Exists(k) Then\n"
+     "    If i = 7 Then d.Remove k\n"
+     "    n = n + d(k) + d.Item(k)\n"
+     "  End If\n"
+     "  s = s & Err.Number & \":\" & n & \" \": Err.Clear\n"
+     "  If i = 11 Then Set d = e\n"
+     "  If i = 16 Then Set d = New Look\n"
+     "  If i = 19 Then Set d = Nothing\n"
+     "  If i = 21 Then d = 5\n"
+     "Next\n"
+     "Out.Echo s\n"
+     "Out.Echo e.Count & \" \" & e.Exists(\"k2\") & e.Exists(7) & e.Exists(\"7\") & e(\"\")\n",
+     "0:2 0:6 0:12 0:20 0:30 0:32 0:36 0:36 0:44 0:54 0:56 0:60 0:120 0:120 0:120 0:140 0:180 0:380 0:580 0:580 91:580 "
+     "91:580 424:580 424:580 424:580 \n5 TrueFalseTrue50\n"},
+    // d(k), Exists and Item of each copy of d.Keys: a key removed before its
+    // turn (read adds it), one removed and added again, a number key.
+    {"KeysCopiedFromTheDictionary",
+     "Set d = CreateObject(\"Scripting.Dictionary\")\n"
+     "For i = 1 To 6: d.Add \"w\" & i, i: Next\n"
+     "d.Add 2.5, 100\n"
+     "t = 0: s = \"\"\n"
+     "ks = d.Keys\n"
+     "For i = 0 To UBound(ks)\n"
+     "  k = ks(i)\n"
+     "  If k = \"w3\" Then d.Remove \"w4\"\n"
+     "  If k = \"w5\" Then d.Remove k: d.Add k, 50\n"
+     "  t = t + d(k)\n"
+     "  If d.Exists(k) Then t = t + d.Item(k)\n"
+     "  s = s & t & \" \"\n"
+     "Next\n"
+     "Out.Echo s & d.Count & \" \" & TypeName(d(\"w4\")) & d.Count\n",
+     "2 6 12 12 112 124 324 7 Empty7\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Dictionaries, CompiledMembers, ::testing::ValuesIn(kDictionaries),
                          [](const auto& i) { return std::string(i.param.name); });
