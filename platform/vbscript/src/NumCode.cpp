@@ -746,9 +746,46 @@ constexpr int kCopies = 4;
     VB_NUM_NEXT;                                                                                                       \
     VB_NUM_STORE_COPIES(n)
 
-constexpr uint8_t kRegionMisses = 64;
+// A run of a region gains where it completes a step of a loop (or takes a
+// jump: a Do loop's way back is one) or runs at least kRegionWork of the
+// body's ops before it leaves (its ops run in order): entering and
+// leaving costs about what the usual ops take for four statements. Runs
+// that gain nothing, kRegionMisses in a row, rest a For loop's region for
+// the rest of that loop's run (it is tried again where the loop begins
+// again) and kRegionRests rests in a row give it up for good; any other
+// region is given up after kRegionGiveUp such runs in a row.
+constexpr int32_t kRegionWork = 5;
+constexpr uint8_t kRegionRests = 64;
+constexpr uint8_t kRegionGiveUp = 64;
 
-bool RegionGaveUp(const NumProg& p) { return p.misses >= kRegionMisses; }
+namespace {
+
+// A run that gained (its misses and rests begin again) or did not.
+[[gnu::always_inline]] inline void Ran(const NumProg& p, bool gained) {
+    if (gained) {
+        p.misses = 0;
+        p.rests = 0;
+    } else if (p.misses < 255) {
+        ++p.misses;
+    }
+}
+
+} // namespace
+
+RegionNext AfterRegion(const NumProg& p, bool forLoop) {
+    if (p.misses < kRegionMisses) return RegionNext::Enter;
+    if (!forLoop) return p.misses >= kRegionGiveUp ? RegionNext::GiveUp : RegionNext::Enter;
+    p.resting = true;
+    return RegionNext::Rest;
+}
+
+bool RegionResting(const NumProg& p) { return p.resting; }
+
+bool WakeRegion(const NumProg& p) {
+    p.resting = false;
+    if (p.rests < 255) ++p.rests;
+    return p.rests < kRegionRests;
+}
 
 VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slots, LoopState* loops, const NumProg& p,
                                   size_t pc) {
@@ -858,7 +895,6 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
                                                    {VB_NUM_LABELS4S(sub, _setName)},
                                                    {VB_NUM_LABELS4S(mul, _setName)},
                                                    {VB_NUM_LABELS4S(div, _setName)}};
-    if (p.misses >= kRegionMisses) return pc;
     static const void* const kMoves[kCopies][10] = {VB_NUM_MOVE_LABELS(0), VB_NUM_MOVE_LABELS(1), VB_NUM_MOVE_LABELS(2),
                                                     VB_NUM_MOVE_LABELS(3)};
     if (!p.threaded) {
@@ -889,7 +925,7 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
         p.threaded = true;
     }
     if (p.checked != in.bindStamp && !ResolveRegion(r, in, p)) {
-        ++p.misses;
+        Ran(p, false);
         return pc;
     }
     char* R = reinterpret_cast<char*>(p.regs.data());
@@ -899,13 +935,16 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
     const NumOp* op = base;
     LastArray& last = p.last;
     last.a = nullptr;
+    // The steps of For loops and the jumps taken (counting every jump keeps
+    // a label apart for the jumps back, which costs the other ops more).
+    uint32_t steps = 0;
     goto * op->lbl;
 fail:
-    // The statement of op runs as usual (its first op, the region's, too
-    // often: the region is left to the usual ops).
-    if (static_cast<size_t>(op->pc) == pc) ++p.misses;
+    // The statement of op runs as usual.
+    Ran(p, steps != 0 || op->pc - static_cast<int32_t>(pc) >= kRegionWork);
     return static_cast<size_t>(op->pc);
 exit:
+    Ran(p, true);
     return static_cast<size_t>(op->pc);
     // The loads keep any type: each op that reads a register checks it.
     VB_NUM_MOVES(0)
@@ -932,6 +971,7 @@ exit:
     VB_NUM_LOAD_COMPARES(nameCmp, VB_NUM_LOAD_NAME)
     VB_NUM_LOAD_COMPARES(elemCmp, VB_NUM_LOAD_ELEM)
 jmp:
+    ++steps;
     VB_NUM_GO(op->jump);
 forInit:
     if (!BeginLoop(p, loops[op->at], *slots[op->jump2], R, *op)) VB_NUM_FAIL;
@@ -955,6 +995,7 @@ forStep : {
     if (!nx.t) VB_NUM_FAIL; // 6, as usual
     now = Variant::OfWord(static_cast<VarType>(nx.t), nx.v);
     if (s.st >= 0 ? nx.v > s.hi : nx.v < s.hi) VB_NUM_GO(op->jump);
+    ++steps;
     VB_NUM_GO(op->jump2);
 }
 }
