@@ -746,14 +746,15 @@ constexpr int kCopies = 4;
     VB_NUM_NEXT;                                                                                                       \
     VB_NUM_STORE_COPIES(n)
 
-// A run of a region gains where it completes a step of a loop (or takes a
-// jump: a Do loop's way back is one) or runs at least kRegionWork of the
-// body's ops before it leaves (its ops run in order): entering and
-// leaving costs about what the usual ops take for four statements. Runs
-// that gain nothing, kRegionMisses in a row, rest a For loop's region for
-// the rest of that loop's run (it is tried again where the loop begins
-// again) and kRegionRests rests in a row give it up for good; any other
-// region is given up after kRegionGiveUp such runs in a row.
+// A run of a For loop's region gains where it completes a step of the
+// loop (its counter moved) or runs at least kRegionWork of the body's ops
+// before it leaves (its ops run in order): entering and leaving costs
+// about what the usual ops take for four statements. Runs that gain
+// nothing, kRegionMisses in a row, rest the region for the rest of that
+// loop's run (it is tried again where the loop begins again) and
+// kRegionRests rests in a row give it up for good. Any other region (a Do
+// loop's) gains nothing only where it cannot run its first op, and is
+// given up after kRegionGiveUp such runs in a row.
 constexpr int32_t kRegionWork = 5;
 constexpr uint8_t kRegionRests = 64;
 constexpr uint8_t kRegionGiveUp = 64;
@@ -935,13 +936,16 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
     const NumOp* op = base;
     LastArray& last = p.last;
     last.a = nullptr;
-    // The steps of For loops and the jumps taken (counting every jump keeps
-    // a label apart for the jumps back, which costs the other ops more).
-    uint32_t steps = 0;
+    // A For loop's region keeps its counter as the run began, to see at
+    // its end whether the run completed a step.
+    if (base->code == NumOp::ForCheck) p.from = loops[base->at].var->currencyScaled();
     goto * op->lbl;
 fail:
     // The statement of op runs as usual.
-    Ran(p, steps != 0 || op->pc - static_cast<int32_t>(pc) >= kRegionWork);
+    Ran(p,
+        base->code == NumOp::ForCheck
+            ? op->pc - static_cast<int32_t>(pc) >= kRegionWork || loops[base->at].var->currencyScaled() != p.from
+            : static_cast<size_t>(op->pc) != pc);
     return static_cast<size_t>(op->pc);
 exit:
     Ran(p, true);
@@ -971,7 +975,6 @@ exit:
     VB_NUM_LOAD_COMPARES(nameCmp, VB_NUM_LOAD_NAME)
     VB_NUM_LOAD_COMPARES(elemCmp, VB_NUM_LOAD_ELEM)
 jmp:
-    ++steps;
     VB_NUM_GO(op->jump);
 forInit:
     if (!BeginLoop(p, loops[op->at], *slots[op->jump2], R, *op)) VB_NUM_FAIL;
@@ -995,7 +998,6 @@ forStep : {
     if (!nx.t) VB_NUM_FAIL; // 6, as usual
     now = Variant::OfWord(static_cast<VarType>(nx.t), nx.v);
     if (s.st >= 0 ? nx.v > s.hi : nx.v < s.hi) VB_NUM_GO(op->jump);
-    ++steps;
     VB_NUM_GO(op->jump2);
 }
 }

@@ -129,6 +129,7 @@ struct NumProg {
     // A region's: its rests in a row (NumCode.h), and whether it rests now.
     mutable uint8_t rests = 0;
     mutable bool resting = false;
+    mutable int64_t from = 0; // the counter of its loop as its run began
     // An expression's: its root node's own number path, which takes the
     // operands a program does not (a dictionary's item, say).
     CodeExpr::IntFn own = nullptr;
