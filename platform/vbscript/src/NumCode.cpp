@@ -746,9 +746,47 @@ constexpr int kCopies = 4;
     VB_NUM_NEXT;                                                                                                       \
     VB_NUM_STORE_COPIES(n)
 
-constexpr uint8_t kRegionMisses = 64;
+// A run of a For loop's region gains where it completes a step of the
+// loop (its counter moved) or runs at least kRegionWork of the body's ops
+// before it leaves (its ops run in order): entering and leaving costs
+// about what the usual ops take for four statements. Runs that gain
+// nothing, kRegionMisses in a row, rest the region for the rest of that
+// loop's run (it is tried again where the loop begins again) and
+// kRegionRests rests in a row give it up for good. Any other region (a Do
+// loop's) gains nothing only where it cannot run its first op, and is
+// given up after kRegionGiveUp such runs in a row.
+constexpr int32_t kRegionWork = 5;
+constexpr uint8_t kRegionRests = 64;
+constexpr uint8_t kRegionGiveUp = 64;
 
-bool RegionGaveUp(const NumProg& p) { return p.misses >= kRegionMisses; }
+namespace {
+
+// A run that gained (its misses and rests begin again) or did not.
+[[gnu::always_inline]] inline void Ran(const NumProg& p, bool gained) {
+    if (gained) {
+        p.misses = 0;
+        p.rests = 0;
+    } else if (p.misses < 255) {
+        ++p.misses;
+    }
+}
+
+} // namespace
+
+RegionNext AfterRegion(const NumProg& p, bool forLoop) {
+    if (p.misses < kRegionMisses) return RegionNext::Enter;
+    if (!forLoop) return p.misses >= kRegionGiveUp ? RegionNext::GiveUp : RegionNext::Enter;
+    p.resting = true;
+    return RegionNext::Rest;
+}
+
+bool RegionResting(const NumProg& p) { return p.resting; }
+
+bool WakeRegion(const NumProg& p) {
+    p.resting = false;
+    if (p.rests < 255) ++p.rests;
+    return p.rests < kRegionRests;
+}
 
 VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slots, LoopState* loops, const NumProg& p,
                                   size_t pc) {
@@ -858,7 +896,6 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
                                                    {VB_NUM_LABELS4S(sub, _setName)},
                                                    {VB_NUM_LABELS4S(mul, _setName)},
                                                    {VB_NUM_LABELS4S(div, _setName)}};
-    if (p.misses >= kRegionMisses) return pc;
     static const void* const kMoves[kCopies][10] = {VB_NUM_MOVE_LABELS(0), VB_NUM_MOVE_LABELS(1), VB_NUM_MOVE_LABELS(2),
                                                     VB_NUM_MOVE_LABELS(3)};
     if (!p.threaded) {
@@ -889,7 +926,7 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
         p.threaded = true;
     }
     if (p.checked != in.bindStamp && !ResolveRegion(r, in, p)) {
-        ++p.misses;
+        Ran(p, false);
         return pc;
     }
     char* R = reinterpret_cast<char*>(p.regs.data());
@@ -899,13 +936,19 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
     const NumOp* op = base;
     LastArray& last = p.last;
     last.a = nullptr;
+    // A For loop's region keeps its counter as the run began, to see at
+    // its end whether the run completed a step.
+    if (base->code == NumOp::ForCheck) p.from = loops[base->at].var->currencyScaled();
     goto * op->lbl;
 fail:
-    // The statement of op runs as usual (its first op, the region's, too
-    // often: the region is left to the usual ops).
-    if (static_cast<size_t>(op->pc) == pc) ++p.misses;
+    // The statement of op runs as usual.
+    Ran(p,
+        base->code == NumOp::ForCheck
+            ? op->pc - static_cast<int32_t>(pc) >= kRegionWork || loops[base->at].var->currencyScaled() != p.from
+            : static_cast<size_t>(op->pc) != pc);
     return static_cast<size_t>(op->pc);
 exit:
+    Ran(p, true);
     return static_cast<size_t>(op->pc);
     // The loads keep any type: each op that reads a register checks it.
     VB_NUM_MOVES(0)

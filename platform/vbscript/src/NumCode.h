@@ -46,8 +46,20 @@ void BuildRegions(ProcCode& code);
 // that op is to run as usual. Nothing in a region raises or runs code.
 size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slots, LoopState* loops, const NumProg& p, size_t pc);
 
-// Whether p's region left its first op to run as usual too often to be
-// tried again.
-bool RegionGaveUp(const NumProg& p);
+// What the usual ops do with p's region after it ran (forLoop: it starts
+// at a For loop's check): go on entering it; rest it, its loop's steps
+// going past its start until the loop begins again (which reaches it as
+// WakeRegion says); or give it up for good. A region rests where its runs
+// gained nothing too often in a row (they left before doing much of its
+// loop's body, on an operand of another kind each time, say).
+enum class RegionNext : uint8_t { Enter, Rest, GiveUp };
+RegionNext AfterRegion(const NumProg& p, bool forLoop);
+
+// Whether p's region rests.
+bool RegionResting(const NumProg& p);
+
+// A resting region reached again (its loop begun again): whether to enter
+// it again, false where it rested too often in a row to be tried again.
+bool WakeRegion(const NumProg& p);
 
 } // namespace vbscript

@@ -114,8 +114,8 @@ struct NumProg {
     bool hasNames = false;
     mutable bool threaded = false;
     // A region's: the StoreName ops whose variables it writes, those
-    // variables (found with the names), and the times it left its first op
-    // to run as usual (none of it runs once that is too often).
+    // variables (found with the names), and its runs in a row that gained
+    // nothing (NumCode.h: AfterRegion).
     std::vector<const CodeOp*> targets;
     mutable std::vector<Variant*> wvars;
     // The names read (an array's with a "(" before it) and written, to see
@@ -126,6 +126,10 @@ struct NumProg {
     // A region's, for the time it runs.
     mutable LastArray last;
     mutable uint8_t misses = 0;
+    // A region's: its rests in a row (NumCode.h), and whether it rests now.
+    mutable uint8_t rests = 0;
+    mutable bool resting = false;
+    mutable int64_t from = 0; // the counter of its loop as its run began
     // An expression's: its root node's own number path, which takes the
     // operands a program does not (a dictionary's item, say).
     CodeExpr::IntFn own = nullptr;
@@ -134,6 +138,10 @@ struct NumProg {
 // Times an expression's program may give up before its node goes back to
 // its own number path for good.
 constexpr uint8_t kProgMisses = 64;
+
+// A region's runs in a row that gained nothing before the usual ops rest
+// it or give it up (NumCode.cpp: AfterRegion).
+constexpr uint8_t kRegionMisses = 8;
 
 // The name a Builtin node calls.
 inline IdentExpr& BuiltinName(const CodeExpr& n) {

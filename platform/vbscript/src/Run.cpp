@@ -9,6 +9,7 @@
 #include "LoopCode.h"
 #include "NumCode.h"
 #include "NumFunc.h"
+#include "NumOps.h"
 #include "Operators.h"
 
 namespace vbscript {
@@ -225,16 +226,42 @@ public:
         const NumProg* region = nullptr;
         for (const auto& [at, p] : code_.regions)
             if (static_cast<size_t>(at) == pc) region = p;
-        size_t to = RunRegion(*this, in_, slots_, loops_, *region, pc);
-        if (to != pc) return to;
-        // Where the region cannot run at all too often its first op is
-        // made the usual one again (and its loop's step goes on after it).
-        if (RegionGaveUp(*region)) {
-            const_cast<CodeOp&>(op).kind = op.orig;
-            for (CodeOp& o : code_.ops)
-                if (o.kind == CodeOp::ForStep && o.target == static_cast<int32_t>(pc)) o.alt = o.target + 1;
+        if (region->misses < kRegionMisses) [[likely]] {
+            size_t to = RunRegion(*this, in_, slots_, loops_, *region, pc);
+            if (region->misses < kRegionMisses) [[likely]]
+                return to == pc ? Usual(op, pc) : to;
+            return Missed(op, pc, *region, to);
         }
-        return Usual(op, pc);
+        if (RegionResting(*region)) {
+            // Reached while resting: its loop begun again.
+            if (!WakeRegion(*region)) {
+                GiveUpRegion(op, pc);
+                return Usual(op, pc);
+            }
+            StepsTo(pc, static_cast<int32_t>(pc));
+        }
+        return Missed(op, pc, *region, RunRegion(*this, in_, slots_, loops_, *region, pc));
+    }
+    // After a run of the region at pc that left for the op at to where its
+    // runs gained nothing too often: the op to go on with.
+    [[gnu::noinline]] size_t Missed(const CodeOp& op, size_t pc, const NumProg& region, size_t to) {
+        switch (AfterRegion(region, op.orig == CodeOp::ForCheck)) {
+        case RegionNext::Enter: break;
+        case RegionNext::Rest: StepsTo(pc, static_cast<int32_t>(pc) + 1); break;
+        case RegionNext::GiveUp: GiveUpRegion(op, pc); break;
+        }
+        return to == pc ? Usual(op, pc) : to;
+    }
+    // The steps of the loop whose check is at pc go on at alt.
+    void StepsTo(size_t pc, int32_t alt) {
+        for (CodeOp& o : code_.ops)
+            if (o.kind == CodeOp::ForStep && o.target == static_cast<int32_t>(pc)) o.alt = alt;
+    }
+    // The region at pc given up: its first op made the usual one again (and
+    // its loop's step goes on after it).
+    void GiveUpRegion(const CodeOp& op, size_t pc) {
+        const_cast<CodeOp&>(op).kind = op.orig;
+        StepsTo(pc, static_cast<int32_t>(pc) + 1);
     }
 
     // The op at pc, the start of a region, run as usual; the op after it.
