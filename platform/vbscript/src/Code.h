@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,22 @@ class CodeRunner;
     const unsigned t = v.type();
     if (IsNumberType(t)) return {v.currencyScaled(), static_cast<int32_t>(t)};
     return {0, 0};
+}
+// A Double in a FastR: its bits in v, type vbDouble; and back.
+[[gnu::always_inline]] inline FastR DoubleR(double d) {
+    FastR r;
+    std::memcpy(&r.v, &d, sizeof d);
+    r.t = vbDouble;
+    return r;
+}
+[[gnu::always_inline]] inline double DoubleOf(const FastR& r) {
+    double d;
+    std::memcpy(&d, &r.v, sizeof d);
+    return d;
+}
+// An Integer's, a Long's or a Double's number as a Double.
+[[gnu::always_inline]] inline double AsDouble(const FastR& r) {
+    return r.t == vbDouble ? DoubleOf(r) : static_cast<double>(r.v);
 }
 struct NumProg;
 struct NumFn;

@@ -19,27 +19,6 @@ namespace vbscript {
 
 namespace {
 
-// A Double in a FastR: its bits in v, type vbDouble.
-[[gnu::always_inline]] inline FastR DoubleR(double d) {
-    FastR r;
-    std::memcpy(&r.v, &d, sizeof d);
-    r.t = vbDouble;
-    return r;
-}
-[[gnu::always_inline]] inline double DoubleOf(const FastR& r) {
-    double d;
-    std::memcpy(&d, &r.v, sizeof d);
-    return d;
-}
-[[gnu::always_inline]] inline double AsDouble(const FastR& r) {
-    return r.t == vbDouble ? DoubleOf(r) : static_cast<double>(r.v);
-}
-
-// Both Integer or Long (of the number types).
-[[gnu::always_inline]] inline bool BothInt(const FastR& x, const FastR& y) {
-    static_assert(vbInteger == 2 && vbLong == 3);
-    return ((x.t | y.t) & ~1) == 2;
-}
 // Integer when both operands were Integer and it fits, else Long; false
 // where it fits neither.
 [[gnu::always_inline]] inline bool Fit(FastR& d, int64_t v, bool small) {

@@ -401,14 +401,6 @@ private:
 
 // ------------------------------------------------------------ the runner
 
-[[gnu::always_inline]] inline double DoubleOf(const FastR& r) {
-    double d;
-    std::memcpy(&d, &r.v, sizeof d);
-    return d;
-}
-[[gnu::always_inline]] inline double AsDouble(const FastR& r) {
-    return r.t == vbDouble ? DoubleOf(r) : static_cast<double>(r.v);
-}
 // Both Integer or Long (an Empty or Boolean operand is neither).
 [[gnu::always_inline]] inline bool BothInt(const FastR& x, const FastR& y) {
     static_assert(vbInteger == 2 && vbLong == 3);
@@ -645,7 +637,7 @@ neg : {
 test : {
     const FastR& x = VB_FN_REG(op->a);
     if (!x.t) return false; // Empty: the usual rules
-    if ((x.t == vbDouble ? numfn::DoubleOf(x) != 0 : x.v != 0) == op->sense) VB_FN_JUMP;
+    if ((x.t == vbDouble ? DoubleOf(x) != 0 : x.v != 0) == op->sense) VB_FN_JUMP;
     VB_FN_NEXT;
 }
 jmp:

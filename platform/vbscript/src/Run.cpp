@@ -18,19 +18,6 @@ namespace {
 
 constexpr size_t kElemIndexes = 3;
 
-// A Double in a FastR: its bits in v, type vbDouble.
-[[gnu::always_inline]] inline FastR DoubleR(double d) {
-    FastR r;
-    std::memcpy(&r.v, &d, sizeof d);
-    r.t = vbDouble;
-    return r;
-}
-[[gnu::always_inline]] inline double DoubleOf(FastR r) {
-    double d;
-    std::memcpy(&d, &r.v, sizeof d);
-    return d;
-}
-
 template <class T>
 [[gnu::always_inline]] inline int Comparison(BinOp op, T x, T y) {
     switch (op) {
