@@ -353,15 +353,22 @@ private:
         return Node(n);
     }
 
+    // What a call statement calls and its arguments: Name(args) as well as
+    // Name args.
+    static Expr* CalleeOf(CallStmt& s, const std::vector<ExprP>*& args) {
+        args = &s.args;
+        if (auto* c = AsCall(s.callee.get()); c && s.hasArgs) {
+            args = &c->args;
+            return c->target.get();
+        }
+        return s.callee.get();
+    }
+
     // o.Name args as a statement, where its arguments bind straight into a
     // frame (else the tree's).
     bool MemberCall(CallStmt& s) {
-        Expr* callee = s.callee.get();
-        const std::vector<ExprP>* args = &s.args;
-        if (auto* c = AsCall(callee); c && s.hasArgs) {
-            callee = c->target.get();
-            args = &c->args;
-        }
+        const std::vector<ExprP>* args = nullptr;
+        Expr* callee = CalleeOf(s, args);
         auto* m = AsMember(callee);
         if (!m || !MemberCallArgs(*args)) return false;
         bool builtins = false;
@@ -387,12 +394,8 @@ private:
     // frame (else the tree's): the call made by the op while the name means
     // a script procedure or a member of the running call's class.
     bool NameCall(CallStmt& s) {
-        Expr* callee = s.callee.get();
-        const std::vector<ExprP>* args = &s.args;
-        if (auto* c = AsCall(callee); c && s.hasArgs) {
-            callee = c->target.get();
-            args = &c->args;
-        }
+        const std::vector<ExprP>* args = nullptr;
+        Expr* callee = CalleeOf(s, args);
         auto* id = AsIdent(callee);
         if (!id || OwnSlot(*id) || FindBuiltin(id->lower) || !CallArgs(*args)) return false;
         int32_t at = Emit(CodeOp::ProcCall, &s);
