@@ -129,11 +129,10 @@ inline int64_t IntValue(const Variant& v) { return v.type() == vbInteger ? v.int
         case BinOp::Eq: return Variant::Bool(SameText(a.str(), b.str()));
         case BinOp::Ne: return Variant::Bool(!SameText(a.str(), b.str()));
         case BinOp::Concat: {
-            std::string joined;
-            joined.reserve(a.str().size() + b.str().size());
-            joined += a.str();
-            joined += b.str();
-            return Variant::String(std::move(joined));
+            // (made in its block at once: no text of its own copied in)
+            Variant r = Variant::String(a.str());
+            r.mutableStr().append(b.str());
+            return r;
         }
         default: break;
         }

@@ -468,19 +468,24 @@ const Variant& BinValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     // right one cannot change it.
     Variant ta, tb;
     const Variant* a = &n.pa->fn(r, *n.pa, ta);
-    if (a != &ta && !n.pb->plain) {
+    if (a != &ta && !n.pb->plain && n.pa->kind != CodeExpr::Lit) {
         ta = *a;
         a = &ta;
     }
     const Variant& b = n.pb->fn(r, *n.pb, tb);
-    if (n.op == BinOp::Concat && a == &ta && ta.IsString()) {
-        // A text of the node's own joined with a text or a whole number (a
-        // run of & in a row): the same text as a new join, made in place.
-        char buf[12];
-        std::string_view y;
-        if (TextOrWhole(b, buf, y)) {
-            ta.mutableStr().append(y);
-            tmp = std::move(ta);
+    if (n.op == BinOp::Concat) {
+        // Texts and whole numbers joined: appended in place to a text of the
+        // node's own (a run of & in a row), else in a block of their own.
+        char ba[12], bb[12];
+        std::string_view x, y;
+        if (TextOrWhole(*a, ba, x) && TextOrWhole(b, bb, y)) {
+            if (a == &ta && ta.IsString()) {
+                ta.mutableStr().append(y);
+                tmp = std::move(ta);
+            } else {
+                tmp = Variant::String(x);
+                tmp.mutableStr().append(y);
+            }
             return tmp;
         }
     }

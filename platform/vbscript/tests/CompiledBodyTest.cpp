@@ -536,6 +536,17 @@ const Case kTopLevel[] = {
      "Function F(a)\n  Dim t\n  t = a\n  F = t\nEnd Function\nFor i = 1 To 2\n  s = s & F(i)\n"
      "  ExecuteGlobal \"Function F(a): Dim t: t = a * 10: F = t: End Function\"\nNext\nOut.Echo s",
      "120\n"},
+    // Texts and whole numbers joined in one block, or appended in place;
+    // Null, Empty, Doubles and Booleans by the general rules; a variable's
+    // text kept before a call on the right changes it.
+    {"JoinsOfTextsNumbersAndOtherValues",
+     "Dim t\nFunction G()\n  t = t & \"!\"\n  G = \"g\"\nEnd Function\n"
+     "Function Run()\n  Dim i, s, n, a(1), e\n  n = 7: a(0) = \"z\": a(1) = 32768\n  For i = 1 To 1\n"
+     "    s = n & \"-\" & a(0) & a(1) & -5 & (n * 100000)\n"
+     "    s = s & \"|\" & IsNull(Null & Null) & (Null & \"x\") & (e & 5) & (1.5 & \"d\") & (True & 1) & (n & Null)\n"
+     "    t = \"t\"\n    s = s & \"|\" & t & G() & t & (\"<\" & G()) & t\n  Next\n  Run = s\nEnd Function\n"
+     "Out.Echo Run()",
+     "7-z32768-5700000|Truex51.5dTrue17|tgt!<gt!!\n"},
     {"ConstantsAndObjects",
      "Const K = 2\nClass C\n  Public Default Property Get V: V = 5: End Property\nEnd Class\nSet o = New C\n"
      "For i = 1 To K\n  n = n + o * K\nNext\nOn Error Resume Next\nFor i = 1 To 1\n  K = 3\nNext\nOut.Echo n, K, "
