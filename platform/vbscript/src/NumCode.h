@@ -23,6 +23,13 @@ std::shared_ptr<NumProg> BuildNumProg(const CodeExpr& n);
 // null for any other node.
 CodeExpr::IntFn NumBuiltinFor(const CodeExpr& n);
 
+// The same for a built-in over texts or arrays whose value is a number
+// (Len, Asc, AscW, InStr, UBound, LBound; TextNumbers.cpp): its value where
+// the name means it and its arguments, read where they are, are of the
+// kinds it takes as they are (a text, Empty for one, an array); null for
+// any other node.
+CodeExpr::IntFn TextBuiltinFor(const CodeExpr& n);
+
 // The value of p's expression as a number (as the nodes' number paths give
 // it: an Integer, Long, Double or Boolean), t 0 where an operand is of
 // another kind or the result is not computed here (an overflow of Long, a

@@ -1,0 +1,198 @@
+// The number paths of the built-ins over texts and arrays at a compiled
+// body's call sites (NumCode.h: TextBuiltinFor): Len, Asc and AscW of a
+// text, InStr of two texts, UBound and LBound of an array. Each reads its
+// arguments where they are (a variable, a literal, an element of an array
+// at an index that is a number), so that no text is copied and no code
+// runs; wherever the built-in would convert a value, give Null or raise,
+// the path gives none and the call is made as usual.
+#include <cstdint>
+#include <string_view>
+
+#include "Code.h"
+#include "NumCode.h"
+#include "NumOps.h"
+
+namespace vbscript {
+
+namespace {
+
+constexpr FastR kNone{0, 0};
+
+// Whether n's name, which meant the built-in when n was compiled, still
+// means it: found again only where what names mean may have changed
+// (kept with the node's stamp as a name's variable is).
+[[gnu::noinline]] bool NamedAgain(Interp& in, const CodeExpr& n) {
+    IdentExpr& id = BuiltinName(n);
+    const NameKind k = in.Resolve(id);
+    if (k != NameKind::Builtin) return false;
+    n.stamp = in.BindingStamp(id, k);
+    return true;
+}
+[[gnu::always_inline]] inline bool StillBuiltin(Interp& in, const CodeExpr& n) {
+    return in.Holds(n.stamp) || NamedAgain(in, n);
+}
+
+// An Integer's or a Long's number, false for any other value.
+[[gnu::always_inline]] inline bool WholeOf(const FastR& f, int64_t& v) {
+    if ((f.t & ~1) != 2) return false; // vbInteger 2, vbLong 3
+    v = f.v;
+    return true;
+}
+
+// The element of one index that a's node reads (an element of a local
+// array, or of the array a name holds), at an index that is a number within
+// the array's bounds; null for any other (the general read raises what it
+// raises then).
+[[gnu::noinline]] const Variant* ElementInPlace(CodeRunner& r, Interp& in, const CodeExpr& a) {
+    if (a.argCount != 1) return nullptr;
+    const CodeExpr& ix = *a.argp[0];
+    if (!ix.ifn) return nullptr;
+    const Variant* var;
+    if (a.kind == CodeExpr::Elem)
+        var = in.frame->slots[a.slot];
+    else if (!(var = in.Holds(a.stamp) ? a.var : NameNodeVar(in, a)))
+        return nullptr; // a procedure, a property ...
+    if (!var->IsArray()) return nullptr;
+    const Array& arr = *var->array();
+    if (arr.count.size() != 1) return nullptr;
+    int64_t at;
+    if (!WholeOf(ix.ifn(r, ix), at)) return nullptr;
+    const auto i = static_cast<uint64_t>(at - arr.lbound[0]);
+    if (i >= static_cast<uint64_t>(arr.count[0])) return nullptr;
+    return &arr.data[static_cast<size_t>(i)];
+}
+
+// The value of a's node where it is, when reading it runs no code: a slot,
+// a literal, a name of a plain variable, an element as ElementInPlace
+// reads it; null for any other.
+[[gnu::always_inline]] inline const Variant* InPlace(CodeRunner& r, Interp& in, const CodeExpr& a) {
+    switch (a.kind) {
+    case CodeExpr::Slot: return in.frame->slots[a.slot];
+    case CodeExpr::Lit: return a.lit;
+    case CodeExpr::Name: return in.Holds(a.stamp) ? a.var : NameNodeVar(in, a);
+    case CodeExpr::Elem:
+    case CodeExpr::Call: return ElementInPlace(r, in, a);
+    default: return nullptr;
+    }
+}
+
+// The text a's value is as the built-ins read it without converting: a
+// text's own, or none for Empty; false for any other value.
+[[gnu::always_inline]] inline bool TextIn(CodeRunner& r, Interp& in, const CodeExpr& a, std::string_view& s) {
+    const Variant* v = InPlace(r, in, a);
+    if (!v) return false;
+    if (v->IsString()) {
+        s = v->str();
+        return true;
+    }
+    if (v->IsEmpty()) {
+        s = {};
+        return true;
+    }
+    return false;
+}
+
+FastR LenNumber(CodeRunner& r, const CodeExpr& n) {
+    Interp& in = RunnerInterp(r);
+    std::string_view s;
+    if (!StillBuiltin(in, n) || !TextIn(r, in, *n.argp[0], s)) return kNone;
+    return {static_cast<int64_t>(s.size()), vbLong};
+}
+
+// Asc of a text that is not empty: its first character's code.
+FastR AscNumber(CodeRunner& r, const CodeExpr& n) {
+    Interp& in = RunnerInterp(r);
+    std::string_view s;
+    if (!StillBuiltin(in, n) || !TextIn(r, in, *n.argp[0], s) || s.empty()) return kNone;
+    return {static_cast<unsigned char>(s[0]), vbInteger};
+}
+
+// Asc(Mid(s, i[, k])): the code of s's character at i, where s is a text,
+// i at least 1 and within it and k (where given) at least 1, without the
+// part that Mid would make.
+FastR AscMidNumber(CodeRunner& r, const CodeExpr& n) {
+    Interp& in = RunnerInterp(r);
+    const CodeExpr& m = *n.argp[0];
+    std::string_view s;
+    if (!StillBuiltin(in, n) || !StillBuiltin(in, m) || !TextIn(r, in, *m.argp[0], s)) return kNone;
+    const CodeExpr& from = *m.argp[1];
+    int64_t i, k = 1;
+    if (!WholeOf(from.ifn(r, from), i)) return kNone;
+    if (m.argCount == 3) {
+        const CodeExpr& len = *m.argp[2];
+        if (!WholeOf(len.ifn(r, len), k)) return kNone;
+    }
+    if (i < 1 || k < 1 || static_cast<uint64_t>(i) > s.size()) return kNone;
+    return {static_cast<unsigned char>(s[static_cast<size_t>(i - 1)]), vbInteger};
+}
+
+// InStr's position of s2 in s1 from start (at least 1) on, comparing bytes.
+[[gnu::always_inline]] inline int64_t Position(int64_t start, std::string_view s1, std::string_view s2) {
+    const auto from = static_cast<uint64_t>(start - 1);
+    if (s1.empty() || from >= s1.size()) return 0;
+    if (s2.empty()) return start;
+    const size_t at = s2.size() == 1 ? s1.find(s2[0], from) : s1.find(s2, from);
+    return at == std::string_view::npos ? 0 : static_cast<int64_t>(at) + 1;
+}
+
+// InStr(s1, s2), or InStr(start, s1, s2) (Three) of a start at least 1.
+template <bool Three>
+FastR InStrNumber(CodeRunner& r, const CodeExpr& n) {
+    Interp& in = RunnerInterp(r);
+    if (!StillBuiltin(in, n)) return kNone;
+    int64_t start = 1;
+    if constexpr (Three) {
+        const CodeExpr& a = *n.argp[0];
+        if (!WholeOf(a.ifn(r, a), start) || start < 1) return kNone;
+    }
+    std::string_view s1, s2;
+    if (!TextIn(r, in, *n.argp[Three ? 1 : 0], s1) || !TextIn(r, in, *n.argp[Three ? 2 : 1], s2)) return kNone;
+    return {Position(start, s1, s2), vbLong};
+}
+
+// UBound or LBound of an array, of its first dimension or of one given
+// within its dimensions.
+template <bool Upper>
+FastR BoundNumber(CodeRunner& r, const CodeExpr& n) {
+    Interp& in = RunnerInterp(r);
+    if (!StillBuiltin(in, n)) return kNone;
+    const Variant* v = InPlace(r, in, *n.argp[0]);
+    if (!v || !v->IsArray()) return kNone;
+    const Array& arr = *v->array();
+    int64_t dim = 1;
+    if (n.argCount == 2) {
+        const CodeExpr& d = *n.argp[1];
+        if (!WholeOf(d.ifn(r, d), dim) || dim < 1 || static_cast<uint64_t>(dim) > arr.count.size()) return kNone;
+    }
+    const auto at = static_cast<size_t>(dim - 1);
+    const int64_t lb = arr.lbound[at];
+    return {Upper ? lb + arr.count[at] - 1 : lb, vbLong};
+}
+
+// Whether argument i of n has a number path (read as a number).
+bool NumberArg(const CodeExpr& n, int32_t i) { return n.argp[i]->ifn != nullptr; }
+
+} // namespace
+
+CodeExpr::IntFn TextBuiltinFor(const CodeExpr& n) {
+    const std::string& name = BuiltinName(n).lower;
+    const int32_t count = n.argCount;
+    if (name == "len" && count == 1) return LenNumber;
+    if ((name == "asc" || name == "ascw") && count == 1) {
+        const CodeExpr& a = *n.argp[0];
+        if (a.kind == CodeExpr::Builtin && BuiltinName(a).lower == "mid" && (a.argCount == 2 || a.argCount == 3) &&
+            NumberArg(a, 1) && (a.argCount == 2 || NumberArg(a, 2)))
+            return AscMidNumber;
+        return AscNumber;
+    }
+    if (name == "instr") {
+        if (count == 2) return InStrNumber<false>;
+        if (count == 3 && NumberArg(n, 0)) return InStrNumber<true>;
+        return nullptr;
+    }
+    if ((name == "ubound" || name == "lbound") && (count == 1 || (count == 2 && NumberArg(n, 1))))
+        return name == "ubound" ? BoundNumber<true> : BoundNumber<false>;
+    return nullptr;
+}
+
+} // namespace vbscript
