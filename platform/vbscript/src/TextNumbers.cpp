@@ -107,23 +107,62 @@ FastR AscNumber(CodeRunner& r, const CodeExpr& n) {
     return {static_cast<unsigned char>(s[0]), vbInteger};
 }
 
+// How a number argument is read: from its slot, as its slot plus or minus
+// a literal (CodeExpr::slotStep), or by its node's number path.
+enum class Num : uint8_t { Slot, Step, Any };
+
+Num NumOf(const CodeExpr& a) {
+    if (a.kind == CodeExpr::Slot) return Num::Slot;
+    if (a.kind == CodeExpr::Bin && a.slotStep) return Num::Step;
+    return Num::Any;
+}
+
+// a's number where it is an Integer or a Long, false for any other value.
+template <Num K>
+[[gnu::always_inline]] inline bool WholeArg(CodeRunner& r, Interp& in, const CodeExpr& a, int64_t& v) {
+    if constexpr (K == Num::Slot) {
+        const Variant& x = *in.frame->slots[a.slot];
+        if ((x.type() & ~1) != 2) return false;
+        v = x.currencyScaled();
+        return true;
+    } else if constexpr (K == Num::Step) {
+        const Variant& x = *in.frame->slots[a.pa->slot];
+        if ((x.type() & ~1) != 2) return false;
+        // (an Integer or a Long plus an Integer or a Long literal, as a
+        // whole number: the value compared is the sum's)
+        v = x.currencyScaled() + a.delta;
+        return v >= INT32_MIN && v <= INT32_MAX;
+    } else {
+        return WholeOf(a.ifn(r, a), v);
+    }
+}
+
 // Asc(Mid(s, i[, k])): the code of s's character at i, where s is a text,
 // i at least 1 and within it and k (where given) at least 1, without the
-// part that Mid would make.
+// part that Mid would make. One: k is a literal of at least 1.
+enum class Part : uint8_t { Rest, One, Any };
+
+template <Num Start, Part K>
 FastR AscMidNumber(CodeRunner& r, const CodeExpr& n) {
     Interp& in = RunnerInterp(r);
     const CodeExpr& m = *n.argp[0];
     std::string_view s;
     if (!StillBuiltin(in, n) || !StillBuiltin(in, m) || !TextIn(r, in, *m.argp[0], s)) return kNone;
-    const CodeExpr& from = *m.argp[1];
     int64_t i, k = 1;
-    if (!WholeOf(from.ifn(r, from), i)) return kNone;
-    if (m.argCount == 3) {
-        const CodeExpr& len = *m.argp[2];
-        if (!WholeOf(len.ifn(r, len), k)) return kNone;
-    }
+    if (!WholeArg<Start>(r, in, *m.argp[1], i)) return kNone;
+    if constexpr (K == Part::Any)
+        if (!WholeArg<Num::Any>(r, in, *m.argp[2], k)) return kNone;
     if (i < 1 || k < 1 || static_cast<uint64_t>(i) > s.size()) return kNone;
     return {static_cast<unsigned char>(s[static_cast<size_t>(i - 1)]), vbInteger};
+}
+
+template <Num Start>
+CodeExpr::IntFn AscMidFor(const CodeExpr& m) {
+    if (m.argCount == 2) return AscMidNumber<Start, Part::Rest>;
+    const CodeExpr& k = *m.argp[2];
+    if (k.kind == CodeExpr::Lit && (k.it == vbInteger || k.it == vbLong) && k.iv >= 1)
+        return AscMidNumber<Start, Part::One>;
+    return AscMidNumber<Start, Part::Any>;
 }
 
 // InStr's position of s2 in s1 from start (at least 1) on, comparing bytes.
@@ -135,16 +174,15 @@ FastR AscMidNumber(CodeRunner& r, const CodeExpr& n) {
     return at == std::string_view::npos ? 0 : static_cast<int64_t>(at) + 1;
 }
 
-// InStr(s1, s2), or InStr(start, s1, s2) (Three) of a start at least 1.
-template <bool Three>
+// InStr(s1, s2), or InStr(start, s1, s2) (Three) of a start at least 1
+// (read as Start reads it).
+template <bool Three, Num Start = Num::Any>
 FastR InStrNumber(CodeRunner& r, const CodeExpr& n) {
     Interp& in = RunnerInterp(r);
     if (!StillBuiltin(in, n)) return kNone;
     int64_t start = 1;
-    if constexpr (Three) {
-        const CodeExpr& a = *n.argp[0];
-        if (!WholeOf(a.ifn(r, a), start) || start < 1) return kNone;
-    }
+    if constexpr (Three)
+        if (!WholeArg<Start>(r, in, *n.argp[0], start) || start < 1) return kNone;
     std::string_view s1, s2;
     if (!TextIn(r, in, *n.argp[Three ? 1 : 0], s1) || !TextIn(r, in, *n.argp[Three ? 2 : 1], s2)) return kNone;
     return {Position(start, s1, s2), vbLong};
@@ -181,13 +219,24 @@ CodeExpr::IntFn TextBuiltinFor(const CodeExpr& n) {
     if ((name == "asc" || name == "ascw") && count == 1) {
         const CodeExpr& a = *n.argp[0];
         if (a.kind == CodeExpr::Builtin && BuiltinName(a).lower == "mid" && (a.argCount == 2 || a.argCount == 3) &&
-            NumberArg(a, 1) && (a.argCount == 2 || NumberArg(a, 2)))
-            return AscMidNumber;
+            NumberArg(a, 1) && (a.argCount == 2 || NumberArg(a, 2))) {
+            switch (NumOf(*a.argp[1])) {
+            case Num::Slot: return AscMidFor<Num::Slot>(a);
+            case Num::Step: return AscMidFor<Num::Step>(a);
+            default: return AscMidFor<Num::Any>(a);
+            }
+        }
         return AscNumber;
     }
     if (name == "instr") {
         if (count == 2) return InStrNumber<false>;
-        if (count == 3 && NumberArg(n, 0)) return InStrNumber<true>;
+        if (count == 3 && NumberArg(n, 0)) {
+            switch (NumOf(*n.argp[0])) {
+            case Num::Slot: return InStrNumber<true, Num::Slot>;
+            case Num::Step: return InStrNumber<true, Num::Step>;
+            default: return InStrNumber<true>;
+            }
+        }
         return nullptr;
     }
     if ((name == "ubound" || name == "lbound") && (count == 1 || (count == 2 && NumberArg(n, 1))))
