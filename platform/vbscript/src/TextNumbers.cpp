@@ -137,6 +137,19 @@ template <Num K>
     }
 }
 
+// The same for a number argument of any node, read by its kind: from its
+// slot, its slot plus a literal, a literal, else by its number path.
+[[gnu::always_inline]] inline bool WholeAny(CodeRunner& r, Interp& in, const CodeExpr& a, int64_t& v) {
+    switch (a.kind) {
+    case CodeExpr::Slot: return WholeArg<Num::Slot>(r, in, a, v);
+    case CodeExpr::Lit: return WholeOf({a.iv, a.it}, v);
+    case CodeExpr::Bin:
+        if (a.slotStep) return WholeArg<Num::Step>(r, in, a, v);
+        [[fallthrough]];
+    default: return WholeArg<Num::Any>(r, in, a, v);
+    }
+}
+
 // Asc(Mid(s, i[, k])): the code of s's character at i, where s is a text,
 // i at least 1 and within it and k (where given) at least 1, without the
 // part that Mid would make. One: k is a literal of at least 1.
@@ -198,19 +211,99 @@ FastR BoundNumber(CodeRunner& r, const CodeExpr& n) {
     if (!v || !v->IsArray()) return kNone;
     const Array& arr = *v->array();
     int64_t dim = 1;
-    if (n.argCount == 2) {
-        const CodeExpr& d = *n.argp[1];
-        if (!WholeOf(d.ifn(r, d), dim) || dim < 1 || static_cast<uint64_t>(dim) > arr.count.size()) return kNone;
-    }
+    if (n.argCount == 2 && !WholeAny(r, in, *n.argp[1], dim)) return kNone;
+    // (an array never dimensioned has no dimension: 9)
+    if (dim < 1 || static_cast<uint64_t>(dim) > arr.count.size()) return kNone;
     const auto at = static_cast<size_t>(dim - 1);
     const int64_t lb = arr.lbound[at];
     return {Upper ? lb + arr.count[at] - 1 : lb, vbLong};
+}
+
+// Mid(s, i[, k])'s part of a text s (or Empty), i at least 1 and k (where
+// given) at least 0, found in s without being made; false for any other
+// (Mid then converts, gives Null or raises).
+[[gnu::always_inline]] inline bool MidPart(CodeRunner& r, Interp& in, const CodeExpr& m, std::string_view& part) {
+    std::string_view s;
+    if (!StillBuiltin(in, m) || !TextIn(r, in, *m.argp[0], s)) return false;
+    int64_t i, k = INT32_MAX;
+    if (!WholeAny(r, in, *m.argp[1], i) || i < 1) return false;
+    if (m.argCount == 3 && (!WholeAny(r, in, *m.argp[2], k) || k < 0)) return false;
+    const auto from = static_cast<uint64_t>(i - 1);
+    part = from >= s.size() ? std::string_view() : s.substr(static_cast<size_t>(from), static_cast<size_t>(k));
+    return true;
+}
+
+// One side of a comparison of texts: Mid's part of a text (Mid), or a text
+// read where it is.
+template <bool Mid>
+[[gnu::always_inline]] inline bool SideText(CodeRunner& r, Interp& in, const CodeExpr& a, std::string_view& s) {
+    if constexpr (Mid) {
+        return MidPart(r, in, a, s);
+    } else {
+        const Variant* v = InPlace(r, in, a);
+        if (!v || !v->IsString()) return false;
+        s = v->str();
+        return true;
+    }
+}
+
+// A comparison of two texts (a text with Empty, a number or Null compares
+// by other rules), bytes compared, as a Boolean.
+template <bool LeftMid, bool RightMid>
+FastR TextCompareNumber(CodeRunner& r, const CodeExpr& n) {
+    Interp& in = RunnerInterp(r);
+    std::string_view x, y;
+    if (!SideText<LeftMid>(r, in, *n.pa, x) || !SideText<RightMid>(r, in, *n.pb, y)) return kNone;
+    int order; // 0 less, 1 equal, 2 greater
+    if (x.size() == 1 && y.size() == 1) {
+        // (one character with another, the common case of a walk over a text)
+        const auto a = static_cast<unsigned char>(x[0]), b = static_cast<unsigned char>(y[0]);
+        order = (a > b) - (a < b) + 1;
+    } else {
+        const int c = x.compare(y);
+        order = (c > 0) - (c < 0) + 1;
+    }
+    return {(n.compareTrue >> order) & 1, vbBoolean};
+}
+
+// Whether a is Mid of a text from a number (and of a number of characters).
+bool MidOfNumbers(const CodeExpr& a) {
+    if (a.kind != CodeExpr::Builtin || BuiltinName(a).lower != "mid" || a.argCount < 2 || a.argCount > 3) return false;
+    for (int32_t i = 1; i < a.argCount; ++i)
+        if (!a.argp[i]->ifn) return false;
+    return true;
+}
+
+// Whether a is read where it is (InPlace).
+bool ReadInPlace(const CodeExpr& a) {
+    switch (a.kind) {
+    case CodeExpr::Slot:
+    case CodeExpr::Lit:
+    case CodeExpr::Name: return true;
+    case CodeExpr::Elem:
+    case CodeExpr::Call: return a.argCount == 1;
+    default: return false;
+    }
 }
 
 // Whether argument i of n has a number path (read as a number).
 bool NumberArg(const CodeExpr& n, int32_t i) { return n.argp[i]->ifn != nullptr; }
 
 } // namespace
+
+bool MidInPlace(CodeRunner& r, const CodeExpr& m, std::string_view& part) {
+    return MidPart(r, RunnerInterp(r), m, part);
+}
+
+bool MidOfNumbersNode(const CodeExpr& m) { return MidOfNumbers(m); }
+
+CodeExpr::IntFn TextCompareFor(const CodeExpr& n) {
+    if (n.kind != CodeExpr::Bin || n.op < BinOp::Eq || n.op > BinOp::Ge) return nullptr;
+    const bool leftMid = MidOfNumbers(*n.pa), rightMid = MidOfNumbers(*n.pb);
+    if ((!leftMid && !ReadInPlace(*n.pa)) || (!rightMid && !ReadInPlace(*n.pb))) return nullptr;
+    if (leftMid) return rightMid ? TextCompareNumber<true, true> : TextCompareNumber<true, false>;
+    return rightMid ? TextCompareNumber<false, true> : TextCompareNumber<false, false>;
+}
 
 CodeExpr::IntFn TextBuiltinFor(const CodeExpr& n) {
     const std::string& name = BuiltinName(n).lower;

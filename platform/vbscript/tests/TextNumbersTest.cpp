@@ -1,5 +1,5 @@
-// Built-ins whose values are numbers (Len, Asc, AscW, InStr, UBound, LBound)
-// called from compiled bodies where a number is wanted: their values read
+// Built-ins whose values are numbers (Len, Asc, AscW, InStr, UBound, LBound),
+// comparisons of texts and Mid's parts in compiled bodies: their values read
 // with the arguments in place, and every value, type, error and binding as
 // the general call gives it, for each kind of argument the built-in meets.
 #include <gtest/gtest.h>
@@ -16,8 +16,8 @@ TEST_P(TextNumbers, Prints) { EXPECT_EQ(script_output::Printed(GetParam().code),
 
 const Case kCases[] = {
     // Len read as a number (a value stored, a sum, a comparison) of a text, Empty, numbers, a
-// Boolean, a date and Null, one site meeting each in turn; of elements of a local and of a
-// global array, an index past the end raising 9 at its line.
+    // Boolean, a date and Null, one site meeting each in turn; of elements of a local and of a
+    // global array, an index past the end raising 9 at its line.
     {"LenOfEachKind",
      "Function Sizes(list)\n"
      "  Dim v, t, x, r\n"
@@ -52,8 +52,8 @@ const Case kCases[] = {
      "9\n"
      "error 9 at 28:1"},
     // InStr of two values and from a start: texts, Empty, numbers, a start past the end, an empty
-// text sought, a start given as a Double or a text, Null among the values; a start of 0, -1,
-// Null or a word raising 5, 5, 94 and 13, resumed at the next statement.
+    // text sought, a start given as a Double or a text, Null among the values; a start of 0, -1,
+    // Null or a word raising 5, 5, 94 and 13, resumed at the next statement.
     {"InStrOfEachKind",
      "Function Finds(a, b, st)\n"
      "  Dim i, r, x\n"
@@ -76,12 +76,16 @@ const Case kCases[] = {
      "  Next\n"
      "  Tried = r\n"
      "End Function\n"
-     "Out.Echo Finds(\"hello\", \"l\", 1), Finds(\"hello\", \"l\", 4), Finds(\"hello\", \"l\", 5), Finds(\"hello\", \"lo\", 1)\n"
-     "Out.Echo Finds(\"hello\", \"\", 3), Finds(\"hello\", \"\", 6), Finds(\"hello\", \"\", 7), Finds(\"\", \"\", 1), Finds(\"\", \"a\", 1)\n"
+     "Out.Echo Finds(\"hello\", \"l\", 1), Finds(\"hello\", \"l\", 4), Finds(\"hello\", \"l\", 5), Finds(\"hello\", "
+     "\"lo\", 1)\n"
+     "Out.Echo Finds(\"hello\", \"\", 3), Finds(\"hello\", \"\", 6), Finds(\"hello\", \"\", 7), Finds(\"\", \"\", 1), "
+     "Finds(\"\", \"a\", 1)\n"
      "Out.Echo Finds(Empty, \"a\", 1), Finds(\"abc\", Empty, 2), Finds(\"abc\", Empty, 9), Finds(Empty, Empty, 1)\n"
-     "Out.Echo Finds(\"a1b\", 1, 1), Finds(123, \"2\", 1), Finds(\"abc\", \"c\", 2.5), Finds(\"abc\", \"c\", \"3\"), Finds(\"hello\", \"LL\", 1)\n"
+     "Out.Echo Finds(\"a1b\", 1, 1), Finds(123, \"2\", 1), Finds(\"abc\", \"c\", 2.5), Finds(\"abc\", \"c\", \"3\"), "
+     "Finds(\"hello\", \"LL\", 1)\n"
      "Out.Echo Finds(Null, \"a\", 1), Finds(\"a\", Null, 1), Finds(\"aaa\", \"aa\", 2)\n"
-     "Out.Echo Tried(\"abc\", \"b\", 0), Tried(\"abc\", \"b\", -1), Tried(\"abc\", \"b\", Null), Tried(\"abc\", \"b\", \"z\")",
+     "Out.Echo Tried(\"abc\", \"b\", 0), Tried(\"abc\", \"b\", -1), Tried(\"abc\", \"b\", Null), Tried(\"abc\", \"b\", "
+     "\"z\")",
      "Long3,Long3 Long3,Long4 Long3,Long0 Long4,Long4\n"
      "Long1,Long3 Long1,Long0 Long1,Long0 Long0,Long0 Long0,Long0\n"
      "Long0,Long0 Long1,Long2 Long1,Long0 Long0,Long0\n"
@@ -107,12 +111,13 @@ const Case kCases[] = {
      "  Next\n"
      "  FromLong = p\n"
      "End Function\n"
-     "Out.Echo CountIn(\"a,b,,c,\", \",\"), CountIn(\"\", \",\"), CountIn(\"abc\", \"\"), CountIn(\",,,\", \",\"), CountIn(\"abc\", \",\")\n"
+     "Out.Echo CountIn(\"a,b,,c,\", \",\"), CountIn(\"\", \",\"), CountIn(\"abc\", \"\"), CountIn(\",,,\", \",\"), "
+     "CountIn(\"abc\", \",\")\n"
      "Out.Echo FromLong(\"a,b\", \",\"), FromLong(\"a,b\", \"a\")",
      "4 0 3 3 0\n"
      "2 0\n"},
     // Asc and AscW of a text, and of Mid's part of one (a walk over its characters), of each kind
-// of value, of a start or length out of range, Null or a text, each error resumed.
+    // of value, of a start or length out of range, Null or a text, each error resumed.
     {"AscOfEachKind",
      "Function Codes(s)\n"
      "  Dim i, t\n"
@@ -141,9 +146,12 @@ const Case kCases[] = {
      "  AscOf = Err.Number & \":\" & x & TypeName(Asc(\"a\"))\n"
      "End Function\n"
      "Out.Echo Codes(\"aZ~\"), Codes(\"\"), Codes(Chr(255) & Chr(0))\n"
-     "Out.Echo MidAt(\"abc\", 1, 1), MidAt(\"abc\", 3, 1), MidAt(\"abc\", 4, 1), MidAt(\"abc\", 0, 1), MidAt(\"abc\", 2, 0)\n"
-     "Out.Echo MidAt(\"abc\", 2, -1), MidAt(Null, 1, 1), MidAt(\"abc\", Null, 1), MidAt(\"abc\", 1, Null), MidAt(Empty, 1, 1)\n"
-     "Out.Echo MidAt(123, 2, 1), MidAt(\"abc\", 2.5, 1), MidAt(\"abc\", \"2\", 1), MidAt(\"abc\", 1, 5), MidAt(\"abc\", 40000, 1)\n"
+     "Out.Echo MidAt(\"abc\", 1, 1), MidAt(\"abc\", 3, 1), MidAt(\"abc\", 4, 1), MidAt(\"abc\", 0, 1), MidAt(\"abc\", "
+     "2, 0)\n"
+     "Out.Echo MidAt(\"abc\", 2, -1), MidAt(Null, 1, 1), MidAt(\"abc\", Null, 1), MidAt(\"abc\", 1, Null), "
+     "MidAt(Empty, 1, 1)\n"
+     "Out.Echo MidAt(123, 2, 1), MidAt(\"abc\", 2.5, 1), MidAt(\"abc\", \"2\", 1), MidAt(\"abc\", 1, 5), "
+     "MidAt(\"abc\", 40000, 1)\n"
      "Out.Echo AscOf(\"a\"), AscOf(\"\"), AscOf(Null), AscOf(Empty), AscOf(7), AscOf(3.5), AscOf(True), AscOf(\"xyz\")",
      "3807 0 2295\n"
      "0:97 0:99 5:- 5:- 5:-\n"
@@ -151,7 +159,8 @@ const Case kCases[] = {
      "0:50 0:98 0:98 0:97 5:-\n"
      "0:97Integer 5:-Integer 94:-Integer 5:-Integer 0:55Integer 0:51Integer 0:84Integer 0:120Integer\n"},
     // UBound and LBound of arrays of one and two dimensions, of an empty one and of one never
-// dimensioned, of a dimension out of range, Null or a text, and of values that are no arrays.
+    // dimensioned (of no dimension at all), of a dimension out of range, Null or a text, and of
+    // values that are no arrays.
     {"BoundsOfEachKind",
      "Function Bounds(a)\n"
      "  Dim j, r\n"
@@ -172,13 +181,27 @@ const Case kCases[] = {
      "Dim m(2, 5), e(), one(4)\n"
      "Out.Echo Bounds(one), Bounds(m), Bounds(Array())\n"
      "Out.Echo Bounds2(m, 2), Bounds2(m, 1), Bounds2(m, 3), Bounds2(m, 0), Bounds2(one, 2), Bounds2(m, Null)\n"
-     "Out.Echo Bounds2(m, \"2\"), Bounds2(m, 1.6), Bounds2(5, 1), Bounds2(\"abc\", 1), Bounds2(Empty, 1), Bounds2(e, 1)",
+     "Out.Echo Bounds2(m, \"2\"), Bounds2(m, 1.6), Bounds2(5, 1), Bounds2(\"abc\", 1), Bounds2(Empty, 1), Bounds2(e, "
+     "1)\n"
+     "On Error Resume Next\n"
+     "x = \"-\"\n"
+     "x = Bounds(e)\n"
+     "Out.Echo Err.Number, x\n"
+     "Err.Clear\n"
+     "For i = 1 To 2\n"
+     "  x = UBound(e) + 1\n"
+     "  Out.Echo Err.Number, x\n"
+     "  Err.Clear\n"
+     "Next",
      "4,0,4,0 2,0,2,0 -1,0,-1,0\n"
      "0:5 0:2 9:- 9:- 9:- 94:-\n"
-     "0:5 0:5 13:- 13:- 13:- 9:-\n"},
+     "0:5 0:5 13:- 13:- 13:- 9:-\n"
+     "9 -\n"
+     "9 -\n"
+     "9 -\n"},
     // Sites run as numbers, then the names made the script's own functions by ExecuteGlobal one
-// after another; a class's own method named Len called from its methods; an object whose
-// default property is read (its code run) where Len, InStr and Asc are given it.
+    // after another; a class's own method named Len called from its methods; an object whose
+    // default property is read (its code run) where Len, InStr and Asc are given it.
     {"NamesThatStopMeaningTheBuiltIns",
      "Function Site(s)\n"
      "  Dim j, r\n"
@@ -229,8 +252,8 @@ const Case kCases[] = {
      "2640\n"
      "2197\n"},
     // One site meeting a text, then Null, a number, Empty and a text again within one loop; the
-// top level's own loop with global names; an error raised at a site and resumed, its number
-// kept, and one that ends the script at its line and column.
+    // top level's own loop with global names; an error raised at a site and resumed, its number
+    // kept, and one that ends the script at its line and column.
     {"TypesThatChangeInTheLoop",
      "Function Changing()\n"
      "  Dim j, r, v, t\n"
@@ -271,6 +294,103 @@ const Case kCases[] = {
      "5354 5 5 5 0 13 13 13 0 13 13 13 0\n"
      "471\n"
      "error 5 at 35:3"},
+    // Comparisons of texts read in place and of Mid's parts, by each operator, of a text with
+    // another, with Empty, Null, numbers and Booleans; a walk comparing each character and its
+    // pairs, past the text's end too; Mid's arguments out of range or Null, resumed.
+    {"TextsCompared",
+     "Function Cmp(a, b)\n"
+     "  Dim j, r\n"
+     "  For j = 1 To 1\n"
+     "    r = -(a = b) & -(a <> b) & -(a < b) & -(a > b) & -(a <= b) & -(a >= b) & \".\"\n"
+     "    r = r & -(a = \"b\") & -(a < \"b\") & -(\"b\" >= a) & -(Mid(a, 2, 1) = \"b\") & -(Mid(a, 2) > b) & -(Mid(a, "
+     "1, 1) = Mid(b, 1, 1))\n"
+     "  Next\n"
+     "  Cmp = r\n"
+     "End Function\n"
+     "Function Walk(s)\n"
+     "  Dim i, n\n"
+     "  n = 0\n"
+     "  For i = 1 To Len(s) + 2\n"
+     "    If Mid(s, i, 1) = \",\" Then n = n + 1\n"
+     "    If Mid(s, i, 1) <> \" \" And Mid(s, i, 2) = \"ab\" Then n = n + 100\n"
+     "  Next\n"
+     "  Walk = n\n"
+     "End Function\n"
+     "Function MidErr(s, i, k)\n"
+     "  On Error Resume Next\n"
+     "  Dim j, r\n"
+     "  For j = 1 To 1\n"
+     "    r = \"-\"\n"
+     "    r = (Mid(s, i, k) = \"b\")\n"
+     "  Next\n"
+     "  MidErr = Err.Number & \":\" & r\n"
+     "End Function\n"
+     "Dim vals, x, y, s\n"
+     "vals = Array(\"a\", \"ab\", \"\", Empty, Null, 1, \"1\", \"B\", Chr(200), True)\n"
+     "For Each x In vals\n"
+     "  s = \"\"\n"
+     "  For Each y In vals\n"
+     "    s = s & Cmp(x, y) & \" \"\n"
+     "  Next\n"
+     "  Out.Echo s\n"
+     "Next\n"
+     "Out.Echo Walk(\"a,b, ab,ab\"), Walk(\"\"), Walk(Empty)\n"
+     "Out.Echo MidErr(\"abc\", 0, 1), MidErr(\"abc\", 2, -1), MidErr(\"abc\", Null, 1), MidErr(\"abc\", 2, 0), "
+     "MidErr(\"abc\", 2, Null)\n"
+     "Out.Echo MidErr(123, 2, 1), MidErr(\"abc\", 40000, 1), MidErr(\"abc\", 2.5, 1), MidErr(Null, 1, 1)",
+     "100011.011001 011010.011001 010101.011000 010101.011000 .0110 010101.011010 010101.011000 010101.011000 "
+     "011010.011000 010101.011010 \n"
+     "010101.011111 100011.011111 010101.011110 010101.011110 .0111 010101.011110 010101.011110 010101.011110 "
+     "011010.011100 010101.011110 \n"
+     "011010.011000 011010.011000 100011.011001 100011.011001 .0110 010101.011010 011010.011000 011010.011000 "
+     "011010.011000 010101.011010 \n"
+     "011010.011000 011010.011000 100011.011001 100011.011001 .0110 011010.011010 011010.011000 011010.011000 "
+     "011010.011000 010101.011010 \n"
+     ". . . . . . . . . . \n"
+     "011010.011000 011010.011000 011010.011000 010101.011000 .0110 100011.011011 100011.011001 011010.011000 "
+     "011010.011000 010101.011010 \n"
+     "011010.011000 011010.011000 010101.011000 010101.011000 .0110 100011.011011 100011.011001 011010.011000 "
+     "011010.011000 010101.011010 \n"
+     "011010.011000 011010.011000 010101.011000 010101.011000 .0110 010101.011010 010101.011000 100011.011001 "
+     "011010.011000 010101.011010 \n"
+     "010101.000000 010101.000000 010101.000000 010101.000000 .0000 010101.000010 010101.000000 010101.000000 "
+     "100011.000001 010101.000010 \n"
+     "011010.011010 011010.011010 011010.011010 011010.011010 .0110 011010.011010 011010.011010 011010.011010 "
+     "011010.011000 100011.011011 \n"
+     "203 0 0\n"
+     "5:- 5:- 94:- 0:False 94:-\n"
+     "0:False 0:False 0:True 0:\n"},
+    // Mid's parts made from a text read in place, stored and joined, of each kind of text, start
+    // and length; then Mid made the script's own function, its sites and comparisons calling it.
+    {"MidPartsMade",
+     "Function Parts(s, i, k)\n"
+     "  On Error Resume Next\n"
+     "  Dim j, r, p\n"
+     "  For j = 1 To 2\n"
+     "    p = \"-\"\n"
+     "    p = Mid(s, i, k)\n"
+     "    r = r & TypeName(p) & \"[\" & p & \"]\" & Mid(s, i) & Err.Number & \" \"\n"
+     "    Err.Clear\n"
+     "  Next\n"
+     "  Parts = r\n"
+     "End Function\n"
+     "Function Chars(s)\n"
+     "  Dim i, r\n"
+     "  For i = 1 To Len(s)\n"
+     "    If Mid(s, i, 1) = \"b\" Then r = r & \"B\" Else r = r & Mid(s, i, 1)\n"
+     "  Next\n"
+     "  Chars = r\n"
+     "End Function\n"
+     "Out.Echo Parts(\"hello\", 2, 3), Parts(\"hello\", 5, 9), Parts(\"hello\", 6, 1), Parts(\"\", 1, 1)\n"
+     "Out.Echo Parts(Empty, 1, 1), Parts(Null, 1, 1), Parts(12345, 2, 2), Parts(\"hello\", 0, 1), Parts(\"hello\", 2, "
+     "-1)\n"
+     "Out.Echo Chars(\"abcb\"), Chars(\"\")\n"
+     "ExecuteGlobal \"Function Mid(s, i, k): Mid = \"\"b\"\": End Function\"\n"
+     "Out.Echo Chars(\"abcb\"), Parts(\"hello\", 2, 3)",
+     "String[ell]ello0 String[ell]ello0  String[o]o0 String[o]o0  String[]0 String[]0  String[]0 String[]0 \n"
+     "String[]0 String[]0  Null[]0 Null[]0  String[23]23450 String[23]23450   String[-]ello5 String[-]ello5 \n"
+     "aBcB \n"
+     "BBBB \n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sites, TextNumbers, ::testing::ValuesIn(kCases),
