@@ -128,8 +128,8 @@ template <Num K>
     } else if constexpr (K == Num::Step) {
         const Variant& x = *in.frame->slots[a.pa->slot];
         if ((x.type() & ~1) != 2) return false;
-        // (an Integer or a Long plus an Integer or a Long literal, as a
-        // whole number: the value compared is the sum's)
+        // (the sum is the number the built-in reads, an Integer's or a
+        // Long's where it is within a Long's range)
         v = x.currencyScaled() + a.delta;
         return v >= INT32_MIN && v <= INT32_MAX;
     } else {
