@@ -1532,7 +1532,10 @@ void BindNode(ProcCode& code, CodeExpr& n) {
     case CodeExpr::Bin:
         // (an operand that is a call may have a number path too, for an
         // element of an array its name may mean)
-        if (n.pa->ifn && n.pb->ifn) n.ifn = BinIntFor(n);
+        if (n.pa->ifn && n.pb->ifn)
+            n.ifn = BinIntFor(n);
+        else
+            n.ifn = TextCompareFor(n); // (texts compared: a Boolean)
         n.fn = CallsBinFor(n);
         n.compare = CompareOf(n);
         if ((n.op == BinOp::Add || n.op == BinOp::Sub) && n.pa->kind == CodeExpr::Slot && n.pb->kind == CodeExpr::Lit &&
