@@ -6,10 +6,12 @@
 // side of each voice channel (VoiceMedia) and of each line (LineMedia) has a
 // lock of its own: a media frame runs its per-line work holding only the lock
 // of the line at hand, and takes mu_ just to plan the frame (who plays,
-// records and listens) and to hand its results over. Where both are held,
-// mu_ comes first; no two media locks are held together. The event queue,
-// the far-end log and the pool of heard-audio blocks have their own locks,
-// taken last.
+// records and listens) and to hand its results over. What the hand-over
+// posts (the events and far-end log entries of the ends) is made during the
+// frame, without mu_, so that under mu_ it is only filled in and queued.
+// Where both are held, mu_ comes first; no two media locks are held
+// together. The event queue, the far-end log and the pool of heard-audio
+// blocks have their own locks, taken last.
 #pragma once
 
 #include <atomic>
@@ -56,6 +58,17 @@ struct Event {
 };
 
 enum class Act { Idle, Play, Record, Dial, Hook };
+
+// The control's event and the far end's log entry of an activity's end, made
+// beforehand (with the keys of the entry's details in place) so that the end
+// only fills them in: a frame makes them for its ends while it runs without
+// the switch's lock, and the ends it hands over go out together.
+struct Notice {
+    std::shared_ptr<Event> event;
+    FarEvent far;
+    bool filled = false; // the end has happened: it goes out
+    static Notice Made();
+};
 
 struct Term {
     int maxDigits = 0;
@@ -374,6 +387,9 @@ public:
     const Line* LineNamed(const std::string& name) const;
 
     void Post(Event e);
+    // Posts the filled-in notices in their order: the far end's entries in
+    // one hold of its log's lock, then the events in one hold of the queue's.
+    void SendNotices(std::vector<Notice*>& notices);
     void PostVoice(Voice& v, long type, const void* data = nullptr, size_t len = 0);
     void PostCst(Voice& v, unsigned short event, unsigned short data);
     void PostGc(Line& l, long type, int result = GCRV_NORMAL, const std::string& msg = "");
@@ -416,7 +432,10 @@ public:
     int NamePlay(int h, const char* names);
     int SetHook(int h, int state, unsigned short mode);
     int Stop(int h);
-    void EndActivity(Voice& v, long termmsk);
+    // Ends the channel's play, record or dial. With a notice, a play's or a
+    // record's end fills it in for SendNotices to post; else it posts its
+    // event and far-end entry itself.
+    void EndActivity(Voice& v, long termmsk, Notice* notice = nullptr);
     size_t TransferCount(const Voice& v) const;
     static bool ParseTerm(DV_TPT* tpt, Term& t);
     void OnDigit(Line& l, char key);
@@ -555,13 +574,14 @@ private:
             int voice;
             uint64_t seq;
             long termmsk;
+            Notice notice; // made before the hand-over
         };
         std::vector<End> ends;
         std::vector<std::pair<int, uint64_t>> sounds; // recorders that heard their first sound
         std::vector<int> sent; // lines whose far-end audio has all gone
         bool empty() const { return ends.empty() && sounds.empty() && sent.empty(); }
     };
-    void ApplyFrame(const FrameResult& r); // mu_ held
+    void ApplyFrame(FrameResult& r); // mu_ held
     // The steps of a frame (RunFrame).
     void PlanFrame(int64_t index);
     void PassPart();
