@@ -228,6 +228,11 @@ BlockPool::Block BlockPool::Take() {
     return b;
 }
 
+void BlockPool::Keep(size_t n) {
+    std::lock_guard<std::mutex> lk(mu_);
+    if (free_.size() < n) AddSlab();
+}
+
 void BlockPool::Give(std::vector<Block>& blocks) {
     {
         std::lock_guard<std::mutex> lk(mu_);
@@ -1197,6 +1202,8 @@ size_t SwitchImpl::HearFrame() {
         if (!a) continue;
         PassPart();
         ++hearing;
+        // Each of the line's two stores starts a block at most in a frame.
+        pool_.Keep(2);
         LineMedia& m = *lines_[i].media;
         std::lock_guard<std::mutex> ml(m.mu);
         const bool whole = m.keepHeard || m.wantHeard || cfg_.heardWhole;

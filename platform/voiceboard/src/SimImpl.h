@@ -99,10 +99,10 @@ struct Sink { // where a recording goes
 // page by page, fresh memory costs a frame many times as much, and lines
 // that began together want hundreds of blocks in the same frame). The
 // real-time engine tops the free list up to what the frames want while it
-// is idle, a slab at a time; a frame that finds the list empty maps a slab
-// itself. Blocks are kept for the switch's life (its heard audio at its
-// busiest), and their bytes are not cleared: a store reads only what it
-// wrote.
+// is idle, a slab at a time; a frame that finds the list short maps a slab
+// itself, before it takes the lock of the line that wants the blocks.
+// Blocks are kept for the switch's life (its heard audio at its busiest),
+// and their bytes are not cleared: a store reads only what it wrote.
 class BlockPool {
 public:
     static constexpr size_t kBlock = 16384; // bytes
@@ -113,6 +113,10 @@ public:
     BlockPool& operator=(const BlockPool&) = delete;
     ~BlockPool();
     Block Take();
+    // At least n blocks free, a slab mapped now if fewer are: called before
+    // a line's lock is taken, so that its stores' Take does not map one
+    // while the far end's keys on that line wait for the lock.
+    void Keep(size_t n);
     void Give(std::vector<Block>& blocks);
     void Give(Block block);
     void Want(size_t n) { wanted_ = n; }
