@@ -321,7 +321,7 @@ Variant Interp::CallProcDirect(Proc* p, ClassInstance* me, const std::vector<Exp
     const size_t n = exprs.size();
     if (n != code.params || n > kDirectFrameArgs) return CallProcListed(p, me, exprs);
     InPlaceVariants<kDirectFrameArgs> held;
-    CallFrame cf(*this, p, me, code.slots, code.firstImplicit, code.params);
+    CallFrame cf(*this, p, me, code.slots, code.firstImplicit);
     Frame& f = cf.f;
     for (size_t i = 0; i < n; ++i) {
         BindFrameArg(f, ((code.byVal >> i) & 1) != 0, i, BindArg(*exprs[i], f.own[i]), held);

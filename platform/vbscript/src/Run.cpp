@@ -1280,7 +1280,7 @@ template <size_t Count, bool Inline>
                                                       Variant& out) {
     static_assert(Count <= Frame::kHeld);
     Interp& in = in_;
-    CallFrame cf(in, p, me, code.slots, code.firstImplicit, code.params);
+    CallFrame cf(in, p, me, code.slots, code.firstImplicit);
     Frame& f = cf.f;
     for (size_t i = 0; i < Count; ++i) {
         const CodeExpr& a = Arg(n, i);

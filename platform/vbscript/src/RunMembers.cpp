@@ -92,7 +92,7 @@ void ArgsOf(CodeRunner& r, Interp& in, const CodeExpr& n, InPlaceVariants<kHeld>
 Variant CallInto(CodeRunner& r, Interp& in, const CodeExpr& n, Proc* p, ClassInstance* me) {
     ProcCode& code = *CodeOf(*p);
     InPlaceVariants<kHeld> held;
-    CallFrame cf(in, p, me, code.slots, code.firstImplicit, code.params);
+    CallFrame cf(in, p, me, code.slots, code.firstImplicit);
     Frame& f = cf.f;
     for (size_t i = 0; i < static_cast<size_t>(n.argCount); ++i) {
         const CodeExpr& a = ArgOf(n, i);
@@ -531,7 +531,7 @@ void Store(CodeRunner& r, const CodeOp& op) {
             if (var) keep = *var;
             ProcCode& code = *CodeOf(*setter);
             InPlaceVariants<1> held;
-            CallFrame cf(in, setter, ci, code.slots, code.firstImplicit, code.params);
+            CallFrame cf(in, setter, ci, code.slots, code.firstImplicit);
             Frame& f = cf.f;
             f.own[0] = std::move(v);
             BindFrameArg(f, (code.byVal & 1) != 0, 0, &f.own[0], held);
