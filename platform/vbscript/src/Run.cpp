@@ -196,17 +196,17 @@ public:
             // functions slower)
             case CodeOp::Region:
             case CodeOp::ProcCall:
-            case CodeOp::MemberCallBuiltins: at = ops + Region(op, static_cast<size_t>(at - ops)); break;
+            case CodeOp::MemberCallBuiltins: at = Region(op); break;
             default: __builtin_unreachable();
             }
         }
     }
 
-    // The op at pc run, a Region, ProcCall or MemberCallBuiltins one; the op
-    // to go on with.
-    [[gnu::noinline]] size_t Region(const CodeOp& op, size_t pc) {
-        if (op.kind != CodeOp::Region) return CallStatement(op, pc);
-        return RunRegionAt(op, pc);
+    // op run, a Region, ProcCall or MemberCallBuiltins one; the op to go on
+    // with (a statement's op is found from its address only for a region).
+    [[gnu::noinline]] const CodeOp* Region(const CodeOp& op) {
+        if (op.kind != CodeOp::Region) return CallStatement(op);
+        return ops_ + RunRegionAt(op, static_cast<size_t>(&op - ops_));
     }
     // The region starting at pc run; the op to go on with.
     [[gnu::noinline]] size_t RunRegionAt(const CodeOp& op, size_t pc) {
@@ -358,7 +358,7 @@ public:
     template <size_t Count, bool Inline = false>
     void CallOf(const CodeExpr& n, Proc* p, ClassInstance* me, ProcCode& code, Variant& out);
     void ProcCall(const CodeOp& op);
-    size_t CallStatement(const CodeOp& op, size_t pc);
+    const CodeOp* CallStatement(const CodeOp& op);
     static void Called(Interp& in, Frame& f, ProcCode& code, Variant& out);
     static void RunCalled(Interp& in, Frame& f, ProcCode& code, Variant& out);
     void ValueArg(Frame& f, const ProcCode& code, const CodeExpr& a, size_t i);
@@ -1315,13 +1315,13 @@ template <size_t Count, bool Inline>
         Called(in, f, code, out);
 }
 
-// A ProcCall or MemberCallBuiltins op at pc run; the op after it.
-[[gnu::noinline]] size_t CodeRunner::CallStatement(const CodeOp& op, size_t pc) {
+// A ProcCall or MemberCallBuiltins op run; the op after it.
+[[gnu::noinline]] const CodeOp* CodeRunner::CallStatement(const CodeOp& op) {
     if (op.kind == CodeOp::ProcCall)
         ProcCall(op);
     else
         RunMemberCallBuiltins(*this, op);
-    return pc + 1;
+    return &op + 1;
 }
 
 // A procedure called by its name as a statement (CodeOp::ProcCall): a
