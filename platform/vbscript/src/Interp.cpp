@@ -471,14 +471,14 @@ Variant& Interp::WithObject() {
 void Interp::StackFromThisThread() {
     const StackBounds& b = ThisThreadsStack();
     stackLimit_ = b.low == 0 ? 0 : b.low + b.reserve;
-    stackHigh_ = b.low == 0 ? UINTPTR_MAX : b.high;
+    const uintptr_t high = b.low == 0 ? UINTPTR_MAX : b.high;
+    stackSpan_ = high > stackLimit_ ? high - stackLimit_ : 0;
 }
 
 [[gnu::noinline]] bool Interp::StackRoomSlow() {
     // Called on another thread than the last call from the host: its own stack.
     StackFromThisThread();
-    auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    return here >= stackLimit_ && here < stackHigh_;
+    return InStack(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)));
 }
 
 // ------------------------------------------------------------ expressions

@@ -487,14 +487,15 @@ private:
     FreeStamp globalFree_; // of the frames without an instance
     uint64_t stampSeq_ = uint64_t{1} << 63;
     // The lowest address a call may start at: the stack's low end and the
-    // room kept free (0 where unknown, no check then), and the stack's end:
-    // an address outside them is another thread's stack, whose own bounds
-    // are taken then.
+    // room kept free (0 where unknown, no check then), and the bytes from
+    // there to the stack's end: an address outside them is another thread's
+    // stack, whose own bounds are taken then. (One unsigned comparison tells
+    // both: an address below the limit wraps past the span.)
     uintptr_t stackLimit_ = 0;
-    uintptr_t stackHigh_ = UINTPTR_MAX;
+    uintptr_t stackSpan_ = UINTPTR_MAX;
+    [[gnu::always_inline]] bool InStack(uintptr_t here) const { return here - stackLimit_ < stackSpan_; }
     [[gnu::always_inline]] bool StackRoom() {
-        auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-        return (here >= stackLimit_ && here < stackHigh_) || StackRoomSlow();
+        return InStack(reinterpret_cast<uintptr_t>(__builtin_frame_address(0))) || StackRoomSlow();
     }
     bool StackRoomSlow();
     void ClearState();

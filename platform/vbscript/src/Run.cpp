@@ -590,7 +590,7 @@ void BindCallMode(const CodeExpr& n) {
     if (Proc* p = n.proc; p && n.nameKind == NameKind::GlobalProc) {
         if (LeafValue(*p))
             n.callMode = CodeExpr::LeafCall;
-        else if (static_cast<size_t>(n.argCount) == p->params.size())
+        else if (p->Takes(static_cast<size_t>(n.argCount)))
             n.callMode = NumberCallSite(n, *CodeOf(*p)) ? CodeExpr::NumberCall : CodeExpr::FrameCall;
     }
     if (n.callMode == CodeExpr::NumberCall && n.ifn == NameElementInt) {
@@ -617,7 +617,7 @@ void BindCallMode(const CodeExpr& n) {
 // procedure of n's count of arguments; null where the call is the tree's.
 [[gnu::always_inline]] inline ClassInstance* MemberCallee(Interp& in, const CodeExpr& n, const Proc* p) {
     ClassInstance* me = in.frame->me;
-    if (!p || !me || !me->Alive() || p->params.size() != static_cast<size_t>(n.argCount)) return nullptr;
+    if (!p || !me || !me->Alive() || !p->Takes(static_cast<size_t>(n.argCount))) return nullptr;
     return me;
 }
 
@@ -766,7 +766,7 @@ const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
             tmp = FastValue(f);
             return tmp;
         }
-        if (static_cast<size_t>(n.argCount) == n.proc->params.size()) {
+        if (n.proc->Takes(static_cast<size_t>(n.argCount))) {
             r.CallOf<Count>(n, n.proc, nullptr, *CodeOf(*n.proc), tmp);
             return tmp;
         }
@@ -1336,7 +1336,7 @@ template <size_t Count, bool Inline>
     Proc* p = n.proc;
     ClassInstance* me = nullptr;
     bool direct = n.nameKind == NameKind::GlobalProc
-        ? p->params.size() == static_cast<size_t>(n.argCount)
+        ? p->Takes(static_cast<size_t>(n.argCount))
         : n.nameKind == NameKind::Member && (me = MemberCallee(in_, n, p)) != nullptr;
     if (!direct || (n.procArgs && !ProcArgs(*this, n))) {
         op.stmt->Exec(in_);

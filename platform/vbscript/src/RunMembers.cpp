@@ -323,7 +323,7 @@ Variant Invoke(CodeRunner& r, const CodeExpr& n, InvokeKind kind) {
     if (c && c->cls) {
         if (n.argCount == 0)
             if (const Variant* f = FieldFound(in, *c, p)) return *f;
-        if (Proc* d = DirectFound(in, *c, p); d && static_cast<size_t>(n.argCount) == d->params.size()) {
+        if (Proc* d = DirectFound(in, *c, p); d && d->Takes(static_cast<size_t>(n.argCount))) {
             if (static_cast<size_t>(n.argCount) <= kHeld) {
                 Variant v;
                 if (CallInPlace(r, in, n, *c, d, p, kind, v)) return v;
@@ -438,7 +438,7 @@ FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
     if (n.argCount == 0)
         if (const Variant* f = FieldFound(in, *c, p)) return NumberOf(*f);
     const Proc* d = DirectFound(in, *c, p);
-    if (!d || static_cast<size_t>(n.argCount) != d->params.size()) return {0, 0};
+    if (!d || !d->Takes(static_cast<size_t>(n.argCount))) return {0, 0};
     const InlineBody& b = InlinedBody(*c, d);
     const Variant* args[kHeld];
     if (b.kind != InlineBody::Value || !ArgsInPlace(r, in, n, args) || !in.CallRoom()) return {0, 0};
