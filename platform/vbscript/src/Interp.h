@@ -98,23 +98,15 @@ struct Frame {
         // calls take frames above this one); each is left Empty, and its slot
         // points at it again (a parameter's may have been bound to another
         // variable: one store for every slot costs less than keeping track of
-        // which). (A With block pops its object itself, so with is empty here.)
-        Variant* const vars = own;
-        Variant** const to = slots;
-        const size_t n = n_;
-        n_ = 0;
-        for (size_t i = 0; i < n; ++i) {
-            Variant& v = vars[i];
-            to[i] = &v;
-            const VarType t = v.type();
-            if (t == vbEmpty) continue;
-            // (the types below String are numbers, Null and dates: nothing to release)
-            if (t >= vbString && (v.IsString() || v.IsObject() || v.IsArray())) [[unlikely]]
-                EndVariable(v);
-            else
-                new (&v) Variant();
+        // which). The slots of names used without a declaration are Empty
+        // and their own unless made variables (MakeLive, which marks the
+        // frame: EndMarkedFrame ends them). (A With block pops its object
+        // itself, so with is empty here.)
+        if (marks_) [[unlikely]] {
+            EndMarkedFrame();
+            return;
         }
-        if (marks_) EndMarked();
+        EndVariables(firstImplicit_);
         resumeNext = false;
     }
     // Parameter i bound by reference to v (until End).
@@ -178,7 +170,29 @@ private:
         if (!spill_) spill_ = std::make_unique<SpillStore>();
     }
     [[gnu::noinline]] static void EndVariable(Variant& v) { v = Variant(); }
-    [[gnu::noinline]] void EndMarked() {
+    // The first n variables ended, each slot pointing at its own again.
+    [[gnu::always_inline]] void EndVariables(size_t n) {
+        Variant* const vars = own;
+        Variant** const to = slots;
+        for (size_t i = 0; i < n; ++i) {
+            Variant& v = vars[i];
+            to[i] = &v;
+            const VarType t = v.type();
+            if (t == vbEmpty) continue;
+            // (the types below String are numbers, Null and dates: nothing to release)
+            if (t >= vbString && (v.IsString() || v.IsObject() || v.IsArray())) [[unlikely]]
+                EndVariable(v);
+            else
+                new (&v) Variant();
+        }
+    }
+    // End of a marked frame: all its variables, then what the marks say.
+    [[gnu::noinline]] void EndMarkedFrame() {
+        EndVariables((marks_ & kShadows) != 0 ? n_ : firstImplicit_);
+        EndMarked();
+        resumeNext = false;
+    }
+    void EndMarked() {
         const uint8_t marks = marks_;
         marks_ = 0;
         if (marks & kShadows) {
