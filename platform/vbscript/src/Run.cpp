@@ -1282,6 +1282,8 @@ template <size_t Count, bool Inline>
     Interp& in = in_;
     CallFrame cf(in, p, me, code.slots, code.firstImplicit);
     Frame& f = cf.f;
+    // (unrolled: each argument's slot and ByVal bit are known in place)
+#pragma GCC unroll 4
     for (size_t i = 0; i < Count; ++i) {
         const CodeExpr& a = Arg(n, i);
         if (!a.byRef) {
