@@ -88,20 +88,27 @@ void ArgsOf(CodeRunner& r, Interp& in, const CodeExpr& n, InPlaceVariants<kHeld>
 // frame's slot or bound there by reference (as CodeRunner::CallOf).
 // The frame is laid out as p's compiled body lays it out, and that body
 // runs in it once the arguments are in (no room: 28, as a call raises it).
-// The caller keeps me alive until the call ends.
-Variant CallInto(CodeRunner& r, Interp& in, const CodeExpr& n, Proc* p, ClassInstance* me) {
+// The caller keeps me alive until the call ends. Count: n's count of
+// arguments (the loop over them unrolled), or kAnyCount.
+constexpr size_t kAnyCount = ~size_t{0};
+template <size_t Count>
+[[gnu::always_inline]] inline Variant CallInto(CodeRunner& r, Interp& in, const CodeExpr& n, Proc* p,
+                                               ClassInstance* me) {
     ProcCode& code = *CodeOf(*p);
     InPlaceVariants<kHeld> held;
     CallFrame cf(in, p, me, code.slots, code.firstImplicit);
     Frame& f = cf.f;
-    for (size_t i = 0; i < static_cast<size_t>(n.argCount); ++i) {
+    const size_t count = Count == kAnyCount ? static_cast<size_t>(n.argCount) : Count;
+#pragma GCC unroll 4
+    for (size_t i = 0; i < count; ++i) {
         const CodeExpr& a = ArgOf(n, i);
         Variant* v = ByRef(r, in, a);
         if (!v && a.ifn) {
             FastR x = a.ifn(r, a);
             if (x.t) {
-                f.own[i] = NumberVariant(x);
-                continue; // a value of the call's own
+                // A value of the call's own, written over the unused frame's Empty variable.
+                new (&f.own[i]) Variant(NumberVariant(x));
+                continue;
             }
         }
         if (!v) {
@@ -330,7 +337,13 @@ Variant Invoke(CodeRunner& r, const CodeExpr& n, InvokeKind kind) {
             }
             // Held while its arguments are evaluated and the call runs.
             if (var) keep = *var;
-            return CallInto(r, in, n, d, static_cast<ClassInstance*>(p));
+            auto* ci = static_cast<ClassInstance*>(p);
+            switch (n.argCount) {
+            case 0: return CallInto<0>(r, in, n, d, ci);
+            case 1: return CallInto<1>(r, in, n, d, ci);
+            case 2: return CallInto<2>(r, in, n, d, ci);
+            default: return CallInto<kAnyCount>(r, in, n, d, ci);
+            }
         }
     }
     // Held from here while the call runs.
