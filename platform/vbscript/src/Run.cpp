@@ -1578,7 +1578,7 @@ Variant RunCall(Interp& in, Proc*, ClassInstance* me, Frame& f, ProcCode& code) 
 
 Variant RunCallKept(Interp& in, Frame& f, ProcCode& code) {
     Variant v;
-    CodeRunner::Called(in, f, code, v);
+    CodeRunner::RunCalled(in, f, code, v);
     return v;
 }
 
