@@ -670,7 +670,7 @@ IdentExpr& NameOf(const CodeExpr& n) {
     for (size_t i = 0; i < static_cast<size_t>(n.argCount); ++i) {
         const CodeExpr& a = r.Arg(n, i);
         if (a.kind == CodeExpr::Builtin) {
-            if (r.in_.Resolve(NameOf(a)) != NameKind::Builtin) return false;
+            if (!StillBuiltin(r.in_, a)) return false;
             continue;
         }
         if (a.kind != CodeExpr::Call) continue;

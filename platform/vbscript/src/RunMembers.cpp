@@ -595,7 +595,7 @@ const Variant& BuiltinValue(CodeRunner& r, const CodeExpr& n, Variant& tmp) {
     Interp& in = RunnerInterp(r);
     auto& ce = static_cast<CallExpr&>(*n.tree);
     auto& id = static_cast<IdentExpr&>(*ce.target);
-    if (in.Resolve(id) != NameKind::Builtin) {
+    if (!StillBuiltin(in, n)) {
         tmp = ce.CallExpr::Eval(in);
         return tmp;
     }
@@ -725,8 +725,7 @@ namespace {
     const CodeExpr& n = *op.px;
     for (size_t i = 0; i < static_cast<size_t>(n.argCount); ++i) {
         const CodeExpr& a = ArgOf(n, i);
-        if (a.kind == CodeExpr::Builtin &&
-            in.Resolve(static_cast<IdentExpr&>(*static_cast<CallExpr&>(*a.tree).target)) != NameKind::Builtin) {
+        if (a.kind == CodeExpr::Builtin && !StillBuiltin(in, a)) {
             op.stmt->Exec(in);
             return true;
         }
