@@ -90,10 +90,18 @@ void ArgsOf(CodeRunner& r, Interp& in, const CodeExpr& n, InPlaceVariants<kHeld>
 // runs in it once the arguments are in (no room: 28, as a call raises it).
 // The caller keeps me alive until the call ends. Count: n's count of
 // arguments (the loop over them unrolled), or kAnyCount.
+// (Inlined into the member call where the compiler optimizes, which lets
+// the copies' locals share the frame's slots; an unoptimized build keeps a
+// slot for each, and the copies inlined would make the frame of every
+// member call, and so of every call under one, several times larger.)
 constexpr size_t kAnyCount = ~size_t{0};
+#ifdef __OPTIMIZE__
+#define VB_CALL_INTO_INLINE [[gnu::always_inline]] inline
+#else
+#define VB_CALL_INTO_INLINE
+#endif
 template <size_t Count>
-[[gnu::always_inline]] inline Variant CallInto(CodeRunner& r, Interp& in, const CodeExpr& n, Proc* p,
-                                               ClassInstance* me) {
+VB_CALL_INTO_INLINE Variant CallInto(CodeRunner& r, Interp& in, const CodeExpr& n, Proc* p, ClassInstance* me) {
     ProcCode& code = *CodeOf(*p);
     InPlaceVariants<kHeld> held;
     CallFrame cf(in, p, me, code.slots, code.firstImplicit);
