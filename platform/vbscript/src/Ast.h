@@ -451,6 +451,12 @@ struct Proc {
     std::string name, lower;
     ProcType type = ProcType::Sub;
     std::vector<Param> params;
+    // Whether it takes n arguments (the addresses of params compared, which
+    // costs no division by the size of a Param).
+    bool Takes(size_t n) const {
+        return reinterpret_cast<uintptr_t>(params.data()) + n * sizeof(Param) ==
+            reinterpret_cast<uintptr_t>(std::to_address(params.end()));
+    }
     // Params, then Dim'd names, then the result, then (from firstImplicit on)
     // the names used without a declaration that may become variables.
     std::vector<std::string> slotNames;

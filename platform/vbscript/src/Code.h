@@ -292,6 +292,13 @@ Variant* ForCounterTarget(CodeRunner& r, const CodeOp& op);
 // The variable a Name node (or a Call node's name) stands for where
 // reading it runs no code, else null; kept with the node while it holds.
 const Variant* NameNodeVar(Interp& in, const CodeExpr& n);
+// Whether the name of n, a Builtin node, still means its built-in: the
+// meaning kept with the node while it holds, as a Name node keeps its
+// variable (NameNodeVar finds it again where it may have changed).
+[[gnu::always_inline]] inline bool StillBuiltin(Interp& in, const CodeExpr& n) {
+    if (!in.Holds(n.stamp)) NameNodeVar(in, n);
+    return n.nameKind == NameKind::Builtin;
+}
 // What those read of the body running (Run.cpp).
 Interp& RunnerInterp(CodeRunner& r);
 const CodeExpr& RunnerArg(CodeRunner& r, const CodeExpr& n, size_t i);

@@ -321,7 +321,7 @@ Variant Interp::CallProcDirect(Proc* p, ClassInstance* me, const std::vector<Exp
     const size_t n = exprs.size();
     if (n != code.params || n > kDirectFrameArgs) return CallProcListed(p, me, exprs);
     InPlaceVariants<kDirectFrameArgs> held;
-    CallFrame cf(*this, p, me, code.slots, code.firstImplicit, code.params);
+    CallFrame cf(*this, p, me, code.slots, code.firstImplicit);
     Frame& f = cf.f;
     for (size_t i = 0; i < n; ++i) {
         BindFrameArg(f, ((code.byVal >> i) & 1) != 0, i, BindArg(*exprs[i], f.own[i]), held);
@@ -471,14 +471,14 @@ Variant& Interp::WithObject() {
 void Interp::StackFromThisThread() {
     const StackBounds& b = ThisThreadsStack();
     stackLimit_ = b.low == 0 ? 0 : b.low + b.reserve;
-    stackHigh_ = b.low == 0 ? UINTPTR_MAX : b.high;
+    const uintptr_t high = b.low == 0 ? UINTPTR_MAX : b.high;
+    stackSpan_ = high > stackLimit_ ? high - stackLimit_ : 0;
 }
 
 [[gnu::noinline]] bool Interp::StackRoomSlow() {
     // Called on another thread than the last call from the host: its own stack.
     StackFromThisThread();
-    auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    return here >= stackLimit_ && here < stackHigh_;
+    return InStack(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)));
 }
 
 // ------------------------------------------------------------ expressions

@@ -75,67 +75,42 @@ struct Frame {
             for (size_t i = 0; i < spill_->size; ++i) reinterpret_cast<Variant*>(&spill_->own[i])->~Variant();
     }
     // n slots, each pointing at its own Empty variable; the slots from
-    // firstImplicit on not made variables yet; the first params may be bound
-    // to other variables (restored at End).
+    // firstImplicit on not made variables yet; the parameters may be bound
+    // to other variables (each slot points at its own again at End).
     // (own and slots stay where they are until a call needs more room than
     // they have: the storage of the frame itself, then storage of its own.)
-    [[gnu::always_inline]] void SetSlots(size_t n, size_t firstImplicit, size_t params) {
+    [[gnu::always_inline]] void SetSlots(size_t n, size_t firstImplicit) {
         if (n > room_) [[unlikely]]
             Grow(n);
         n_ = n;
-        params_ = params;
         firstImplicit_ = firstImplicit;
     }
     // A call of p on me in this frame, which no call uses now (Interp's
     // stack of frames); End makes it unused again, as a new frame.
-    [[gnu::always_inline]] void Begin(Proc* p, ClassInstance* instance, size_t n, size_t firstImplicit, size_t params) {
+    [[gnu::always_inline]] void Begin(Proc* p, ClassInstance* instance, size_t n, size_t firstImplicit) {
         key = p;
         proc = p;
         me = instance;
-        SetSlots(n, firstImplicit, params);
-    }
-    [[gnu::always_inline]] void Begin(Proc* p, ClassInstance* instance, size_t n, size_t firstImplicit) {
-        Begin(p, instance, n, firstImplicit, p->params.size());
+        SetSlots(n, firstImplicit);
     }
     [[gnu::always_inline]] void End() {
         // The variables end first, as in the destructor (their Class_Terminate
-        // calls take frames above this one); each is left Empty. (A With
-        // block pops its object itself, so with is empty here.)
-        Variant* const vars = own;
-        const size_t n = n_;
-        n_ = 0;
-        for (size_t i = 0; i < n; ++i) {
-            Variant& v = vars[i];
-            const VarType t = v.type();
-            if (t == vbEmpty) continue;
-            // (the types below String are numbers, Null and dates: nothing to release)
-            if (t >= vbString && (v.IsString() || v.IsObject() || v.IsArray())) [[unlikely]]
-                EndVariable(v);
-            else
-                new (&v) Variant();
+        // calls take frames above this one); each is left Empty, and its slot
+        // points at it again (a parameter's may have been bound to another
+        // variable: one store for every slot costs less than keeping track of
+        // which). The slots of names used without a declaration are Empty
+        // and their own unless made variables (MakeLive, which marks the
+        // frame: EndMarkedFrame ends them). (A With block pops its object
+        // itself, so with is empty here.)
+        if (marks_) [[unlikely]] {
+            EndMarkedFrame();
+            return;
         }
-        if (rebound_) {
-            // Each parameter bound to another variable points at its own again.
-            uint64_t m = rebound_;
-            rebound_ = 0;
-            if (m == ~uint64_t{0}) [[unlikely]] {
-                for (size_t i = 0; i < params_; ++i) slots[i] = &own[i];
-            } else {
-                do {
-                    const auto i = static_cast<size_t>(__builtin_ctzll(m));
-                    slots[i] = &own[i];
-                    m &= m - 1;
-                } while (m);
-            }
-        }
-        if (marks_) EndMarked();
+        EndVariables(firstImplicit_);
         resumeNext = false;
     }
     // Parameter i bound by reference to v (until End).
-    [[gnu::always_inline]] void Bind(size_t i, Variant* v) {
-        slots[i] = v;
-        rebound_ |= i < 64 ? uint64_t{1} << i : ~uint64_t{0};
-    }
+    [[gnu::always_inline]] void Bind(size_t i, Variant* v) { slots[i] = v; }
     // v kept apart from the frame's variables until End, which ends it after
     // them (as a call's temporaries end after its frame): an object or array
     // made for an argument. At most kHeld of them.
@@ -171,12 +146,8 @@ private:
     };
     static constexpr size_t kInline = 8;
     size_t n_ = 0;
-    size_t params_ = 0; // the slots a call may have bound to other variables
     size_t firstImplicit_ = 0;
     uint64_t live_ = 0; // the first 64 slots from firstImplicit_ made variables
-    // The parameters bound to other variables (Bind): bit i for parameter
-    // i, all bits where one after the first 64 is.
-    uint64_t rebound_ = 0;
     size_t room_ = kInline; // the variables own and slots have room for
     // What End undoes besides the variables and the parameters bound:
     // variables made by name at run time (MakeLive, Shadow: MayShadow),
@@ -199,7 +170,29 @@ private:
         if (!spill_) spill_ = std::make_unique<SpillStore>();
     }
     [[gnu::noinline]] static void EndVariable(Variant& v) { v = Variant(); }
-    [[gnu::noinline]] void EndMarked() {
+    // The first n variables ended, each slot pointing at its own again.
+    [[gnu::always_inline]] void EndVariables(size_t n) {
+        Variant* const vars = own;
+        Variant** const to = slots;
+        for (size_t i = 0; i < n; ++i) {
+            Variant& v = vars[i];
+            to[i] = &v;
+            const VarType t = v.type();
+            if (t == vbEmpty) continue;
+            // (the types below String are numbers, Null and dates: nothing to release)
+            if (t >= vbString && (v.IsString() || v.IsObject() || v.IsArray())) [[unlikely]]
+                EndVariable(v);
+            else
+                new (&v) Variant();
+        }
+    }
+    // End of a marked frame: all its variables, then what the marks say.
+    [[gnu::noinline]] void EndMarkedFrame() {
+        EndVariables((marks_ & kShadows) != 0 ? n_ : firstImplicit_);
+        EndMarked();
+        resumeNext = false;
+    }
+    void EndMarked() {
         const uint8_t marks = marks_;
         marks_ = 0;
         if (marks & kShadows) {
@@ -508,14 +501,15 @@ private:
     FreeStamp globalFree_; // of the frames without an instance
     uint64_t stampSeq_ = uint64_t{1} << 63;
     // The lowest address a call may start at: the stack's low end and the
-    // room kept free (0 where unknown, no check then), and the stack's end:
-    // an address outside them is another thread's stack, whose own bounds
-    // are taken then.
+    // room kept free (0 where unknown, no check then), and the bytes from
+    // there to the stack's end: an address outside them is another thread's
+    // stack, whose own bounds are taken then. (One unsigned comparison tells
+    // both: an address below the limit wraps past the span.)
     uintptr_t stackLimit_ = 0;
-    uintptr_t stackHigh_ = UINTPTR_MAX;
+    uintptr_t stackSpan_ = UINTPTR_MAX;
+    [[gnu::always_inline]] bool InStack(uintptr_t here) const { return here - stackLimit_ < stackSpan_; }
     [[gnu::always_inline]] bool StackRoom() {
-        auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-        return (here >= stackLimit_ && here < stackHigh_) || StackRoomSlow();
+        return InStack(reinterpret_cast<uintptr_t>(__builtin_frame_address(0))) || StackRoomSlow();
     }
     bool StackRoomSlow();
     void ClearState();
@@ -542,10 +536,9 @@ struct CallFrame {
         f.Begin(p, me, p->slotNames.size(), p->firstImplicit);
     }
     // The same with p's frame laid out before (ProcCode).
-    [[gnu::always_inline]] CallFrame(Interp& i, Proc* p, ClassInstance* me, size_t slots, size_t firstImplicit,
-                                     size_t params)
+    [[gnu::always_inline]] CallFrame(Interp& i, Proc* p, ClassInstance* me, size_t slots, size_t firstImplicit)
         : in(i), f(i.TakeFrame()) {
-        f.Begin(p, me, slots, firstImplicit, params);
+        f.Begin(p, me, slots, firstImplicit);
     }
     [[gnu::always_inline]] ~CallFrame() {
         // (Class_Terminate calls of its variables take the frames above it.)

@@ -151,7 +151,7 @@ namespace {
 
 template <int c>
 FastR BuiltinNumber(CodeRunner& r, const CodeExpr& n) {
-    if (RunnerInterp(r).Resolve(BuiltinName(n)) != NameKind::Builtin) return {0, 0};
+    if (!StillBuiltin(RunnerInterp(r), n)) return {0, 0};
     const CodeExpr& a = *n.argp[0];
     FastR x = a.ifn(r, a), d{0, 0};
     if (!Unary<c>(x, d)) return {0, 0};

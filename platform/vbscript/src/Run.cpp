@@ -196,17 +196,17 @@ public:
             // functions slower)
             case CodeOp::Region:
             case CodeOp::ProcCall:
-            case CodeOp::MemberCallBuiltins: at = ops + Region(op, static_cast<size_t>(at - ops)); break;
+            case CodeOp::MemberCallBuiltins: at = Region(op); break;
             default: __builtin_unreachable();
             }
         }
     }
 
-    // The op at pc run, a Region, ProcCall or MemberCallBuiltins one; the op
-    // to go on with.
-    [[gnu::noinline]] size_t Region(const CodeOp& op, size_t pc) {
-        if (op.kind != CodeOp::Region) return CallStatement(op, pc);
-        return RunRegionAt(op, pc);
+    // op run, a Region, ProcCall or MemberCallBuiltins one; the op to go on
+    // with (a statement's op is found from its address only for a region).
+    [[gnu::noinline]] const CodeOp* Region(const CodeOp& op) {
+        if (op.kind != CodeOp::Region) return CallStatement(op);
+        return ops_ + RunRegionAt(op, static_cast<size_t>(&op - ops_));
     }
     // The region starting at pc run; the op to go on with.
     [[gnu::noinline]] size_t RunRegionAt(const CodeOp& op, size_t pc) {
@@ -358,7 +358,7 @@ public:
     template <size_t Count, bool Inline = false>
     void CallOf(const CodeExpr& n, Proc* p, ClassInstance* me, ProcCode& code, Variant& out);
     void ProcCall(const CodeOp& op);
-    size_t CallStatement(const CodeOp& op, size_t pc);
+    const CodeOp* CallStatement(const CodeOp& op);
     static void Called(Interp& in, Frame& f, ProcCode& code, Variant& out);
     static void RunCalled(Interp& in, Frame& f, ProcCode& code, Variant& out);
     void ValueArg(Frame& f, const ProcCode& code, const CodeExpr& a, size_t i);
@@ -595,7 +595,7 @@ void BindCallMode(const CodeExpr& n) {
     if (Proc* p = n.proc; p && n.nameKind == NameKind::GlobalProc) {
         if (LeafValue(*p))
             n.callMode = CodeExpr::LeafCall;
-        else if (static_cast<size_t>(n.argCount) == p->params.size())
+        else if (p->Takes(static_cast<size_t>(n.argCount)))
             n.callMode = NumberCallSite(n, *CodeOf(*p)) ? CodeExpr::NumberCall : CodeExpr::FrameCall;
     }
     if (n.callMode == CodeExpr::NumberCall && n.ifn == NameElementInt) {
@@ -622,7 +622,7 @@ void BindCallMode(const CodeExpr& n) {
 // procedure of n's count of arguments; null where the call is the tree's.
 [[gnu::always_inline]] inline ClassInstance* MemberCallee(Interp& in, const CodeExpr& n, const Proc* p) {
     ClassInstance* me = in.frame->me;
-    if (!p || !me || !me->Alive() || p->params.size() != static_cast<size_t>(n.argCount)) return nullptr;
+    if (!p || !me || !me->Alive() || !p->Takes(static_cast<size_t>(n.argCount))) return nullptr;
     return me;
 }
 
@@ -675,7 +675,7 @@ IdentExpr& NameOf(const CodeExpr& n) {
     for (size_t i = 0; i < static_cast<size_t>(n.argCount); ++i) {
         const CodeExpr& a = r.Arg(n, i);
         if (a.kind == CodeExpr::Builtin) {
-            if (r.in_.Resolve(NameOf(a)) != NameKind::Builtin) return false;
+            if (!StillBuiltin(r.in_, a)) return false;
             continue;
         }
         if (a.kind != CodeExpr::Call) continue;
@@ -771,7 +771,7 @@ const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
             tmp = FastValue(f);
             return tmp;
         }
-        if (static_cast<size_t>(n.argCount) == n.proc->params.size()) {
+        if (n.proc->Takes(static_cast<size_t>(n.argCount))) {
             r.CallOf<Count>(n, n.proc, nullptr, *CodeOf(*n.proc), tmp);
             return tmp;
         }
@@ -1315,8 +1315,10 @@ template <size_t Count, bool Inline>
                                                       Variant& out) {
     static_assert(Count <= Frame::kHeld);
     Interp& in = in_;
-    CallFrame cf(in, p, me, code.slots, code.firstImplicit, code.params);
+    CallFrame cf(in, p, me, code.slots, code.firstImplicit);
     Frame& f = cf.f;
+    // (unrolled: each argument's slot and ByVal bit are known in place)
+#pragma GCC unroll 4
     for (size_t i = 0; i < Count; ++i) {
         const CodeExpr& a = Arg(n, i);
         if (!a.byRef) {
@@ -1350,13 +1352,13 @@ template <size_t Count, bool Inline>
         Called(in, f, code, out);
 }
 
-// A ProcCall or MemberCallBuiltins op at pc run; the op after it.
-[[gnu::noinline]] size_t CodeRunner::CallStatement(const CodeOp& op, size_t pc) {
+// A ProcCall or MemberCallBuiltins op run; the op after it.
+[[gnu::noinline]] const CodeOp* CodeRunner::CallStatement(const CodeOp& op) {
     if (op.kind == CodeOp::ProcCall)
         ProcCall(op);
     else
         RunMemberCallBuiltins(*this, op);
-    return pc + 1;
+    return &op + 1;
 }
 
 // A procedure called by its name as a statement (CodeOp::ProcCall): a
@@ -1371,7 +1373,7 @@ template <size_t Count, bool Inline>
     Proc* p = n.proc;
     ClassInstance* me = nullptr;
     bool direct = n.nameKind == NameKind::GlobalProc
-        ? p->params.size() == static_cast<size_t>(n.argCount)
+        ? p->Takes(static_cast<size_t>(n.argCount))
         : n.nameKind == NameKind::Member && (me = MemberCallee(in_, n, p)) != nullptr;
     if (!direct || (n.procArgs && !ProcArgs(*this, n))) {
         op.stmt->Exec(in_);
@@ -1615,7 +1617,7 @@ Variant RunCall(Interp& in, Proc*, ClassInstance* me, Frame& f, ProcCode& code) 
 
 Variant RunCallKept(Interp& in, Frame& f, ProcCode& code) {
     Variant v;
-    CodeRunner::Called(in, f, code, v);
+    CodeRunner::RunCalled(in, f, code, v);
     return v;
 }
 

@@ -89,20 +89,35 @@ void ArgsOf(CodeRunner& r, Interp& in, const CodeExpr& n, InPlaceVariants<kHeld>
 // frame's slot or bound there by reference (as CodeRunner::CallOf).
 // The frame is laid out as p's compiled body lays it out, and that body
 // runs in it once the arguments are in (no room: 28, as a call raises it).
-// The caller keeps me alive until the call ends.
-Variant CallInto(CodeRunner& r, Interp& in, const CodeExpr& n, Proc* p, ClassInstance* me) {
+// The caller keeps me alive until the call ends. Count: n's count of
+// arguments (the loop over them unrolled), or kAnyCount.
+// (Inlined into the member call where the compiler optimizes, which lets
+// the copies' locals share the frame's slots; an unoptimized build keeps a
+// slot for each, and the copies inlined would make the frame of every
+// member call, and so of every call under one, several times larger.)
+constexpr size_t kAnyCount = ~size_t{0};
+#ifdef __OPTIMIZE__
+#define VB_CALL_INTO_INLINE [[gnu::always_inline]] inline
+#else
+#define VB_CALL_INTO_INLINE
+#endif
+template <size_t Count>
+VB_CALL_INTO_INLINE Variant CallInto(CodeRunner& r, Interp& in, const CodeExpr& n, Proc* p, ClassInstance* me) {
     ProcCode& code = *CodeOf(*p);
     InPlaceVariants<kHeld> held;
-    CallFrame cf(in, p, me, code.slots, code.firstImplicit, code.params);
+    CallFrame cf(in, p, me, code.slots, code.firstImplicit);
     Frame& f = cf.f;
-    for (size_t i = 0; i < static_cast<size_t>(n.argCount); ++i) {
+    const size_t count = Count == kAnyCount ? static_cast<size_t>(n.argCount) : Count;
+#pragma GCC unroll 4
+    for (size_t i = 0; i < count; ++i) {
         const CodeExpr& a = ArgOf(n, i);
         Variant* v = ByRef(r, in, a);
         if (!v && a.ifn) {
             FastR x = a.ifn(r, a);
             if (x.t) {
-                f.own[i] = NumberVariant(x);
-                continue; // a value of the call's own
+                // A value of the call's own, written over the unused frame's Empty variable.
+                new (&f.own[i]) Variant(NumberVariant(x));
+                continue;
             }
         }
         if (!v) {
@@ -324,14 +339,20 @@ Variant Invoke(CodeRunner& r, const CodeExpr& n, InvokeKind kind) {
     if (c && c->cls) {
         if (n.argCount == 0)
             if (const Variant* f = FieldFound(in, *c, p)) return *f;
-        if (Proc* d = DirectFound(in, *c, p); d && static_cast<size_t>(n.argCount) == d->params.size()) {
+        if (Proc* d = DirectFound(in, *c, p); d && d->Takes(static_cast<size_t>(n.argCount))) {
             if (static_cast<size_t>(n.argCount) <= kHeld) {
                 Variant v;
                 if (CallInPlace(r, in, n, *c, d, p, kind, v)) return v;
             }
             // Held while its arguments are evaluated and the call runs.
             if (var) keep = *var;
-            return CallInto(r, in, n, d, static_cast<ClassInstance*>(p));
+            auto* ci = static_cast<ClassInstance*>(p);
+            switch (n.argCount) {
+            case 0: return CallInto<0>(r, in, n, d, ci);
+            case 1: return CallInto<1>(r, in, n, d, ci);
+            case 2: return CallInto<2>(r, in, n, d, ci);
+            default: return CallInto<kAnyCount>(r, in, n, d, ci);
+            }
         }
     }
     // Held from here while the call runs.
@@ -439,7 +460,7 @@ FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
     if (n.argCount == 0)
         if (const Variant* f = FieldFound(in, *c, p)) return NumberOf(*f);
     const Proc* d = DirectFound(in, *c, p);
-    if (!d || static_cast<size_t>(n.argCount) != d->params.size()) return {0, 0};
+    if (!d || !d->Takes(static_cast<size_t>(n.argCount))) return {0, 0};
     const InlineBody& b = InlinedBody(*c, d);
     const Variant* args[kHeld];
     if (b.kind != InlineBody::Value || !ArgsInPlace(r, in, n, args) || !in.CallRoom()) return {0, 0};
@@ -532,7 +553,7 @@ void Store(CodeRunner& r, const CodeOp& op) {
             if (var) keep = *var;
             ProcCode& code = *CodeOf(*setter);
             InPlaceVariants<1> held;
-            CallFrame cf(in, setter, ci, code.slots, code.firstImplicit, code.params);
+            CallFrame cf(in, setter, ci, code.slots, code.firstImplicit);
             Frame& f = cf.f;
             f.own[0] = std::move(v);
             BindFrameArg(f, (code.byVal & 1) != 0, 0, &f.own[0], held);
@@ -583,7 +604,7 @@ const Variant& BuiltinValue(CodeRunner& r, const CodeExpr& n, Variant& tmp) {
     Interp& in = RunnerInterp(r);
     auto& ce = static_cast<CallExpr&>(*n.tree);
     auto& id = static_cast<IdentExpr&>(*ce.target);
-    if (in.Resolve(id) != NameKind::Builtin) {
+    if (!StillBuiltin(in, n)) {
         tmp = ce.CallExpr::Eval(in);
         return tmp;
     }
@@ -749,8 +770,7 @@ namespace {
     const CodeExpr& n = *op.px;
     for (size_t i = 0; i < static_cast<size_t>(n.argCount); ++i) {
         const CodeExpr& a = ArgOf(n, i);
-        if (a.kind == CodeExpr::Builtin &&
-            in.Resolve(static_cast<IdentExpr&>(*static_cast<CallExpr&>(*a.tree).target)) != NameKind::Builtin) {
+        if (a.kind == CodeExpr::Builtin && !StillBuiltin(in, a)) {
             op.stmt->Exec(in);
             return true;
         }

@@ -18,20 +18,6 @@ namespace {
 
 constexpr FastR kNone{0, 0};
 
-// Whether n's name, which meant the built-in when n was compiled, still
-// means it: found again only where what names mean may have changed
-// (kept with the node's stamp as a name's variable is).
-[[gnu::noinline]] bool NamedAgain(Interp& in, const CodeExpr& n) {
-    IdentExpr& id = BuiltinName(n);
-    const NameKind k = in.Resolve(id);
-    if (k != NameKind::Builtin) return false;
-    n.stamp = in.BindingStamp(id, k);
-    return true;
-}
-[[gnu::always_inline]] inline bool StillBuiltin(Interp& in, const CodeExpr& n) {
-    return in.Holds(n.stamp) || NamedAgain(in, n);
-}
-
 // An Integer's or a Long's number, false for any other value.
 [[gnu::always_inline]] inline bool WholeOf(const FastR& f, int64_t& v) {
     if ((f.t & ~1) != 2) return false; // vbInteger 2, vbLong 3
