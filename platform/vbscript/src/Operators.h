@@ -47,6 +47,18 @@ inline int64_t IntValue(const Variant& v) { return v.type() == vbInteger ? v.int
     return true;
 }
 
+// The order of two texts by their bytes, as unsigned (what the general
+// rules' compare gives without Option Compare): below 0, 0 or above 0. The
+// first bytes, which most often differ, are compared in place.
+[[gnu::always_inline]] inline int TextOrder(const std::string& a, const std::string& b) {
+    const size_t na = a.size(), nb = b.size();
+    if (na != 0 && nb != 0 && a[0] != b[0])
+        return static_cast<int>(static_cast<unsigned char>(a[0])) - static_cast<unsigned char>(b[0]);
+    const size_t n = na < nb ? na : nb;
+    if (int c = n > 1 ? std::memcmp(a.data() + 1, b.data() + 1, n - 1) : 0; c != 0) return c;
+    return (na > nb) - (na < nb);
+}
+
 // The text of a text, an Integer or a Long (its digits in buf); false for
 // any other value.
 [[gnu::always_inline]] inline bool TextOrWhole(const Variant& v, char (&buf)[12], std::string_view& out) {

@@ -77,7 +77,33 @@ StrBlock* Reuse() {
     return nullptr;
 }
 
+// The blocks of the one-byte texts this thread has made, each made at its
+// first use. The table holds kHeld references of each, so that none is
+// ever written in place or recycled while the thread runs; at its end the
+// table gives them up, and a block still held elsewhere ends with its last
+// holder, as any block does.
+struct ByteBlocks {
+    static constexpr int kHeld = 1 << 30;
+    StrBlock* items[256] = {};
+    ~ByteBlocks() {
+        for (StrBlock* b : items) {
+            if (!b) continue;
+            b->refs -= kHeld - 1; // one left, given up as any holder's
+            b->Release();
+        }
+    }
+};
+thread_local ByteBlocks byteBlocks;
+
 } // namespace
+
+StrBlock* StrBlock::OfByte(unsigned char c) {
+    StrBlock*& b = byteBlocks.items[c];
+    if (!b) [[unlikely]]
+        b = new StrBlock{std::string(1, static_cast<char>(c)), ByteBlocks::kHeld};
+    ++b->refs;
+    return b;
+}
 
 StrBlock* StrBlock::Make(std::string&& s) {
     if (StrBlock* b = Reuse()) {
