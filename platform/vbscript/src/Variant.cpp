@@ -53,13 +53,25 @@ Array& Variant::mutableArray() {
 
 namespace {
 
-// Freed string blocks of this thread, reused by the next texts it makes.
+// Freed string blocks of this thread, reused by the next texts it makes;
+// and the blocks of the one-byte texts it has made, each made at its first
+// use. The pool holds kHeld references of each of those, so that none is
+// ever written in place or recycled while the thread runs; at its end the
+// pool gives them up, and a block still held elsewhere ends with its last
+// holder, as any block does.
 struct StrPool {
     static constexpr size_t kKeep = 256;
     static constexpr size_t kLargest = 256; // blocks holding more are freed
+    static constexpr int kHeld = 1 << 30;
     StrBlock* items[kKeep];
     size_t n = 0;
+    StrBlock* bytes[256] = {};
     ~StrPool() {
+        for (StrBlock* b : bytes) {
+            if (!b) continue;
+            b->refs -= kHeld - 1; // one left, given up as any holder's
+            b->Release();
+        }
         while (n > 0) delete items[--n];
         alive = false;
     }
@@ -77,30 +89,15 @@ StrBlock* Reuse() {
     return nullptr;
 }
 
-// The blocks of the one-byte texts this thread has made, each made at its
-// first use. The table holds kHeld references of each, so that none is
-// ever written in place or recycled while the thread runs; at its end the
-// table gives them up, and a block still held elsewhere ends with its last
-// holder, as any block does.
-struct ByteBlocks {
-    static constexpr int kHeld = 1 << 30;
-    StrBlock* items[256] = {};
-    ~ByteBlocks() {
-        for (StrBlock* b : items) {
-            if (!b) continue;
-            b->refs -= kHeld - 1; // one left, given up as any holder's
-            b->Release();
-        }
-    }
-};
-thread_local ByteBlocks byteBlocks;
-
 } // namespace
 
 StrBlock* StrBlock::OfByte(unsigned char c) {
-    StrBlock*& b = byteBlocks.items[c];
+    // (once the thread's pool has ended: a block of its own)
+    if (!StrPool::alive) [[unlikely]]
+        return new StrBlock{std::string(1, static_cast<char>(c))};
+    StrBlock*& b = strPool.bytes[c];
     if (!b) [[unlikely]]
-        b = new StrBlock{std::string(1, static_cast<char>(c)), ByteBlocks::kHeld};
+        b = new StrBlock{std::string(1, static_cast<char>(c)), StrPool::kHeld};
     ++b->refs;
     return b;
 }
