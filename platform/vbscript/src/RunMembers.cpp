@@ -601,6 +601,55 @@ const Variant& BuiltinValue(CodeRunner& r, const CodeExpr& n, Variant& tmp) {
     return tmp;
 }
 
+// Mid(s, start[, length]) where s is read in place (a slot, a literal, a
+// name's variable) and start and length by their number paths (which run
+// no code): the part of a text taken here, one byte in the shared block for
+// it; any other value, or an error to raise, the built-in's way.
+template <size_t N>
+const Variant& MidValue(CodeRunner& r, const CodeExpr& n, Variant& tmp) {
+    Interp& in = RunnerInterp(r);
+    auto& id = static_cast<IdentExpr&>(*static_cast<CallExpr&>(*n.tree).target);
+    if (in.Resolve(id) == NameKind::Builtin) {
+        const Variant* s = InPlace(r, in, n.pb[n.argv[0]]);
+        const CodeExpr& start = n.pb[n.argv[1]];
+        const FastR from = start.ifn(r, start);
+        FastR len{INT32_MAX, vbLong};
+        if constexpr (N == 3) {
+            const CodeExpr& count = n.pb[n.argv[2]];
+            len = count.ifn(r, count);
+        }
+        auto whole = [](const FastR& f) { return f.t == vbInteger || f.t == vbLong; };
+        if (s && s->IsString() && whole(from) && whole(len) && from.v >= 1 && len.v >= 0) {
+            const std::string& t = s->str();
+            const auto at = static_cast<size_t>(from.v - 1);
+            const size_t k = at >= t.size() ? 0 : std::min(static_cast<size_t>(len.v), t.size() - at);
+            if (k == 1)
+                tmp = Variant::OneByte(static_cast<unsigned char>(t[at]));
+            else
+                tmp = Variant::String(std::string_view(t.data() + (k ? at : 0), k));
+            return tmp;
+        }
+    }
+    return BuiltinValue<N>(r, n, tmp);
+}
+
+// Whether a Builtin node is a call of Mid that MidValue takes: a text read
+// in place, a start and a length whose number paths read slots, names and
+// literals only.
+bool MidOf(const ProcCode& code, const CodeExpr& n, const Builtin* b) {
+    static const Builtin* const kMid = FindBuiltin("mid");
+    if (!b || b->fn != kMid->fn || n.argCount < 2 || n.argCount > 3) return false;
+    auto read = [](const CodeExpr& x) {
+        return x.kind == CodeExpr::Slot || x.kind == CodeExpr::Name || x.kind == CodeExpr::Lit;
+    };
+    if (!read(code.exprs[static_cast<size_t>(n.argv[0])])) return false;
+    for (int32_t i = 1; i < n.argCount; ++i) {
+        const CodeExpr& x = code.exprs[static_cast<size_t>(n.argv[i])];
+        if (!x.ifn || !(read(x) || (x.kind == CodeExpr::Bin && read(*x.pa) && read(*x.pb)))) return false;
+    }
+    return true;
+}
+
 CodeExpr::Fn BuiltinFor(int32_t count) {
     switch (count) {
     case 0: return BuiltinValue<0>;
@@ -700,6 +749,7 @@ void BindMemberNode(const ProcCode& code, CodeExpr& n) {
     auto& id = static_cast<IdentExpr&>(*static_cast<CallExpr&>(*n.tree).target);
     const Builtin* b = FindBuiltin(id.lower);
     n.it = b && !(b->flags & Builtin::kStatement) && n.argCount >= b->minArgs && n.argCount <= b->maxArgs;
+    if (n.it && MidOf(code, n, b)) n.fn = n.argCount == 2 ? MidValue<2> : MidValue<3>;
 }
 
 namespace {
