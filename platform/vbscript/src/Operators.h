@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "Ast.h"
+#include "Text.h"
 
 namespace vbscript {
 
@@ -45,31 +46,6 @@ inline int64_t IntValue(const Variant& v) { return v.type() == vbInteger ? v.int
     for (size_t i = 0; i < n; ++i)
         if (a[i] != b[i]) return false;
     return true;
-}
-
-// The order of two texts by their bytes, as unsigned (what the general
-// rules' compare gives without Option Compare): below 0, 0 or above 0.
-// Short texts are compared in place, eight bytes at a time.
-[[gnu::always_inline]] inline int TextOrder(const std::string& a, const std::string& b) {
-    const size_t na = a.size(), nb = b.size();
-    const size_t n = na < nb ? na : nb;
-    const char* x = a.data();
-    const char* y = b.data();
-    if (n > 32) {
-        if (int c = std::memcmp(x, y, n); c != 0) return c;
-        return (na > nb) - (na < nb);
-    }
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t u, v;
-        std::memcpy(&u, x + i, 8);
-        std::memcpy(&v, y + i, 8);
-        // (the first byte that differs decides: the words read as big-endian)
-        if (u != v) return __builtin_bswap64(u) < __builtin_bswap64(v) ? -1 : 1;
-    }
-    for (; i < n; ++i)
-        if (x[i] != y[i]) return static_cast<int>(static_cast<unsigned char>(x[i])) - static_cast<unsigned char>(y[i]);
-    return (na > nb) - (na < nb);
 }
 
 // The text of a text, an Integer or a Long (its digits in buf); false for

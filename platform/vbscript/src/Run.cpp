@@ -660,7 +660,7 @@ const Variant& NameValue(Runner& r, const CodeExpr& n, Variant& tmp) {
 // Whether the comparison n holds of two texts: the bit of their order in
 // n's compareTrue.
 [[gnu::always_inline]] inline bool TextCompared(const CodeExpr& n, const std::string& a, const std::string& b) {
-    const int c = TextOrder(a, b);
+    const int c = text::Order(a, b);
     return ((n.compareTrue >> ((c > 0) - (c < 0) + 1)) & 1u) != 0;
 }
 

@@ -443,7 +443,7 @@ int CompareNumbers(double x, double y) { return x < y ? -1 : (x > y ? 1 : 0); }
 
 int CompareText(const std::string& x, const std::string& y, bool textCompare) {
     if (!textCompare) {
-        int c = x.compare(y);
+        int c = text::Order(x, y);
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
     size_t n = std::min(x.size(), y.size());
@@ -512,6 +512,8 @@ Variant Logical(BinOp op, const Variant& a0, const Variant& b0) {
 } // namespace
 
 int Compare(const Variant& a0, const Variant& b0, bool textCompare) {
+    // (two texts, the pair Select Case over texts compares: at once)
+    if (a0.IsString() && b0.IsString()) return CompareText(a0.str(), b0.str(), textCompare);
     const Variant* pa = &a0;
     const Variant* pb = &b0;
     Variant ta, tb;

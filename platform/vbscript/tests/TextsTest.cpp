@@ -295,6 +295,23 @@ const Case kCases[] = {
      "Out.Echo Stops()\n",
      "[?5]he|ey|g||lit [h0]ey|ey|l||it [e0]y|ey|o||t [y0]|ey|b|| [0]|ey|a|| \nString:bc bbbc/String:23 22bc/Null: "
      "bc/String: bc/String:.5 ..bc/String:ru rrbc/\n5 5 94 94\nerror 5 at 44:3"},
+    // The same comparisons where the syntax tree runs them: Select Case over texts, operators, StrComp.
+    {"TextsInTheTree",
+     "Dim t, i, r, k\n"
+     "t = Array(\"b\", \"ab\", \"\", Chr(200), \"z\", \"caller12345678_9\", \"caller12345678_10\", 5, Null)\n"
+     "i = 0\n"
+     "Select Case t(3)\n"
+     "  Case \"z\": r = \"z\"\n"
+     "  Case Chr(200): r = \"200\"\n"
+     "End Select\n"
+     "Select Case \"caller12345678_1\"\n"
+     "  Case t(5): r = r & \" 9\"\n"
+     "  Case \"caller12345678_1\": r = r & \" 1\"\n"
+     "End Select\n"
+     "r = r & \" \" & (t(0) < t(1)) & (t(3) > t(4)) & (t(5) > t(6)) & (t(2) < t(0)) & (t(7) < t(0)) & (t(8) < t(0))\n"
+     "r = r & \" \" & StrComp(t(0), \"B\", vbTextCompare) & StrComp(t(0), \"B\") & StrComp(t(3), t(4))\n"
+     "Out.Echo r\n",
+     "200 1 FalseTrueTrueTrueTrue 011\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Compiled, Texts, ::testing::ValuesIn(kCases),
                          [](const auto& i) { return std::string(i.param.name); });
