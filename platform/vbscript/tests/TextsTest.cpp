@@ -237,10 +237,10 @@ const Case kCases[] = {
      "Out.Echo Walk(\"ab1\")\n"
      "Out.Echo ChrErrors()\n",
      "hx Ze hh ohel hhoeo [|o||||] TrueTrueTrue 1200255TrueTrue\naaa.bbb.111. aa\n5True5594945\n"},
-    // Mid of a text read in place at whole numbers, and where it falls back: a start or length that is a
+    // Mid, Left and Right of a text read in place at whole numbers, and where they fall back: a number that is a
     // Double, Null or out of range (resumed, then one that ends the script), a value that is no text, a
     // name's text, past the end.
-    {"MidInPlace",
+    {"PartsInPlace",
      "Dim g\n"
      "g = \"global\"\n"
      "Function Parts(s)\n"
@@ -253,7 +253,11 @@ const Case kCases[] = {
      "    r = r & \"[\" & v & Err.Number & \"]\"\n"
      "    Err.Clear\n"
      "    r = r & Mid(s, i + 1, n) & \"|\" & Mid(s, n) & \"|\" & Mid(g, i + 1, 1) & \"|\" & Mid(s, i + 1, 0) & \"|\" & "
-     "Mid(\"lit\", i + 1) & \" \"\n"
+     "Mid(\"lit\", i + 1) & \"|\"\n"
+     "    v = \"?\"\n"
+     "    v = Right(s, i - 1)\n"
+     "    r = r & Left(s, i) & \"|\" & Right(s, i) & \"|\" & Left(g, n + i) & \"|\" & v & Err.Number & \" \"\n"
+     "    Err.Clear\n"
      "  Next\n"
      "  Parts = r\n"
      "End Function\n"
@@ -264,7 +268,8 @@ const Case kCases[] = {
      "    v = Mid(t(i), 2, 2)\n"
      "    r = r & TypeName(v) & \":\" & v & \" \"\n"
      "    v = t(i)\n"
-     "    r = r & Mid(v, 2, 1) & Mid(v, 1.5, 1) & Mid(\"abcd\", 2, 1.5) & \"/\"\n"
+     "    r = r & Mid(v, 2, 1) & Mid(v, 1.5, 1) & Mid(\"abcd\", 2, 1.5) & Left(v, 2) & Right(v, 1) & Left(v, 0.6) & "
+     "\"/\"\n"
      "  Next\n"
      "  Kinds = r\n"
      "End Function\n"
@@ -293,8 +298,9 @@ const Case kCases[] = {
      "Out.Echo Bad()\n"
      "On Error GoTo 0\n"
      "Out.Echo Stops()\n",
-     "[?5]he|ey|g||lit [h0]ey|ey|l||it [e0]y|ey|o||t [y0]|ey|b|| [0]|ey|a|| \nString:bc bbbc/String:23 22bc/Null: "
-     "bc/String: bc/String:.5 ..bc/String:ru rrbc/\n5 5 94 94\nerror 5 at 44:3"},
+     "[?5]he|ey|g||lit|||gl|?5 [h0]ey|ey|l||it|h|y|glo|0 [e0]y|ey|o||t|he|ey|glob|y0 [y0]|ey|b|||hey|hey|globa|ey0 "
+     "[0]|ey|a|||hey|hey|global|hey0 \nString:bc bbbcabca/String:23 22bc1251/Null: bc/String: bc/String:.5 "
+     "..bc2.52/String:ru rrbcTreT/\n5 5 94 94\nerror 5 at 48:3"},
     // The same comparisons where the syntax tree runs them: Select Case over texts, operators, StrComp.
     {"TextsInTheTree",
      "Dim t, i, r, k\n"
