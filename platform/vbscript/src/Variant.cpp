@@ -55,23 +55,19 @@ namespace {
 
 // Freed string blocks of this thread, reused by the next texts it makes;
 // and the blocks of the one-byte texts it has made, each made at its first
-// use. The pool holds kHeld references of each of those, so that none is
-// ever written in place or recycled while the thread runs; at its end the
-// pool gives them up, and a block still held elsewhere ends with its last
-// holder, as any block does.
+// use. The pool holds a reference of each of those, so that a text holding
+// one always shares it (and copies it before a write), and it is never
+// recycled while the thread runs; at its end the pool gives them up, and a
+// block still held elsewhere ends with its last holder, as any block does.
 struct StrPool {
     static constexpr size_t kKeep = 256;
     static constexpr size_t kLargest = 256; // blocks holding more are freed
-    static constexpr int kHeld = 1 << 30;
     StrBlock* items[kKeep];
     size_t n = 0;
     StrBlock* bytes[256] = {};
     ~StrPool() {
-        for (StrBlock* b : bytes) {
-            if (!b) continue;
-            b->refs -= kHeld - 1; // one left, given up as any holder's
-            b->Release();
-        }
+        for (StrBlock* b : bytes)
+            if (b) b->Release();
         while (n > 0) delete items[--n];
         alive = false;
     }
@@ -97,7 +93,7 @@ StrBlock* StrBlock::OfByte(unsigned char c) {
         return new StrBlock{std::string(1, static_cast<char>(c))};
     StrBlock*& b = strPool.bytes[c];
     if (!b) [[unlikely]]
-        b = new StrBlock{std::string(1, static_cast<char>(c)), StrPool::kHeld};
+        b = new StrBlock{std::string(1, static_cast<char>(c))};
     ++b->refs;
     return b;
 }

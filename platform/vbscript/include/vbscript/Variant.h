@@ -240,8 +240,8 @@ struct StrBlock {
     static StrBlock* Make(std::string&& s);
     static StrBlock* Make(std::string_view s);
     // The block of the one-byte text c, shared by every such text of this
-    // thread (it holds a reference of its own, so it is never unshared:
-    // a write copies it first).
+    // thread (the thread's pool holds a reference of it, so it is never
+    // unshared: a write copies it first).
     static StrBlock* OfByte(unsigned char c);
     void Release() {
         if (--refs == 0) Recycle(this);
