@@ -90,6 +90,11 @@ bool AnyNull(ArgList& a, size_t n) {
 }
 
 Variant S(std::string s) { return Variant::String(std::move(s)); }
+// A part of a text: one byte in the shared block for it, more in a block
+// of its own.
+Variant Part(std::string_view s) {
+    return s.size() == 1 ? Variant::OneByte(static_cast<unsigned char>(s[0])) : Variant::String(s);
+}
 
 // A text result made in place in a new text block (a freed one reused
 // where there is one) with room for size characters, which fill appends.
@@ -211,7 +216,7 @@ Variant fLeft(Interp&, ArgList& a) {
     int32_t n = Lng(a, 1);
     std::string_view s = View(a, 0, buf);
     if (n < 0) return S(vbrt::Left(s, n)); // its error
-    return Variant::String(s.substr(0, static_cast<size_t>(n)));
+    return Part(s.substr(0, static_cast<size_t>(n)));
 }
 Variant fRight(Interp&, ArgList& a) {
     // A Null or negative length is error 94 or 5 also for a Null text.
@@ -221,7 +226,7 @@ Variant fRight(Interp&, ArgList& a) {
     std::string buf;
     std::string_view s = View(a, 0, buf);
     auto k = static_cast<size_t>(n);
-    return Variant::String(k >= s.size() ? s : s.substr(s.size() - k));
+    return Part(k >= s.size() ? s : s.substr(s.size() - k));
 }
 Variant fMid(Interp&, ArgList& a) {
     // A Null start or length is error 94 also for a Null text, and before a
@@ -235,7 +240,7 @@ Variant fMid(Interp&, ArgList& a) {
     // The part is copied once, straight into the result.
     std::string_view s = View(a, 0, buf);
     size_t from = static_cast<size_t>(start) - 1;
-    return Variant::String(from >= s.size() ? std::string_view() : s.substr(from, static_cast<size_t>(len)));
+    return Part(from >= s.size() ? std::string_view() : s.substr(from, static_cast<size_t>(len)));
 }
 // InStr's position of s2 in s1 from start on: bytes compared where they
 // are (a search of the library's string type), text without case by vbrt.
@@ -332,7 +337,11 @@ Variant fStrComp(Interp&, ArgList& a) {
     return Variant::Integer(static_cast<int16_t>(vbrt::StrComp(Str(a, 0), Str(a, 1), Cmp(a, 2))));
 }
 Variant fAsc(Interp&, ArgList& a) { return Variant::Integer(static_cast<int16_t>(vbrt::Asc(Str(a, 0)))); }
-Variant fChr(Interp&, ArgList& a) { return S(vbrt::Chr(Lng(a, 0))); }
+Variant fChr(Interp&, ArgList& a) {
+    const int32_t code = Lng(a, 0);
+    if (code >= 0 && code <= 255) return Variant::OneByte(static_cast<unsigned char>(code));
+    return S(vbrt::Chr(code)); // its error
+}
 Variant fHex(Interp&, ArgList& a) {
     const Variant& v = V(a, 0);
     if (v.IsNull()) return v;

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "Ast.h"
+#include "Text.h"
 
 namespace vbscript {
 

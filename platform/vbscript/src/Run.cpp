@@ -657,6 +657,113 @@ const Variant& NameValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     return NameCallValue(r, n, tmp);
 }
 
+// Whether the comparison n holds of two texts: the bit of their order in
+// n's compareTrue.
+[[gnu::always_inline]] inline bool TextCompared(const CodeExpr& n, const std::string& a, const std::string& b) {
+    const int c = text::Order(a, b);
+    return ((n.compareTrue >> ((c > 0) - (c < 0) + 1)) & 1u) != 0;
+}
+
+// The element an Elem node of one index gives where reading it runs no
+// code and changes nothing: its array in the slot, its index a whole number
+// in a slot or a literal; null otherwise (the node's own fn reads it).
+[[gnu::always_inline]] inline const Variant* ElementInPlace(Runner& r, const CodeExpr& x) {
+    if (x.kind != CodeExpr::Elem || x.argCount != 1) return nullptr;
+    const Variant* var = r.slots_[x.slot];
+    const CodeExpr& i = *x.pa;
+    if (!var->IsArray() || (i.kind != CodeExpr::Slot && i.kind != CodeExpr::Lit)) return nullptr;
+    const FastR f = i.kind == CodeExpr::Slot ? NumberOf(*r.slots_[i.slot]) : FastR{i.iv, i.it};
+    if (f.t != vbInteger && f.t != vbLong) return nullptr;
+    const int32_t at = static_cast<int32_t>(f.v);
+    const Array& a = *var->array();
+    return &a.data[ElemOffset(a, &at, 1)];
+}
+
+// A value read where it is without running code or changing anything: a
+// slot's, a literal's, a name's variable, an element of a local array at a
+// whole number (ElementInPlace); null for any other node.
+[[gnu::always_inline]] inline const Variant* ReadInPlace(Runner& r, const CodeExpr& x) {
+    switch (x.kind) {
+    case CodeExpr::Slot: return r.slots_[x.slot];
+    case CodeExpr::Lit: return x.lit;
+    case CodeExpr::Name: return NodeVar(r.in_, x, static_cast<IdentExpr&>(*x.tree));
+    case CodeExpr::Elem: return ElementInPlace(r, x);
+    default: return nullptr;
+    }
+}
+
+// A comparison whose operands are not two texts read in place: the number
+// path, then the operands' values (the left one read in place where the
+// right one is read without running code, else copied first) by the rules
+// BinValue applies.
+[[gnu::noinline]] const Variant& CompareOther(Runner& r, const CodeExpr& n, Variant& tmp) {
+    if (FastR f = TryNumber(r, n); f.t) {
+        tmp = Runner::IntVariant(f);
+        return tmp;
+    }
+    Variant ta, tb;
+    const Variant* a = &n.pa->fn(r, *n.pa, ta);
+    const Variant* b = nullptr;
+    if (a != &ta && !n.pb->plain && n.pa->kind != CodeExpr::Lit && !(b = ElementInPlace(r, *n.pb))) {
+        ta = *a;
+        a = &ta;
+    }
+    if (!b) b = &n.pb->fn(r, *n.pb, tb);
+    tmp = a->IsString() && b->IsString() ? Variant::Bool(TextCompared(n, a->str(), b->str())) : Apply(n.op, *a, *b);
+    return tmp;
+}
+
+// Whether a comparison's operand may be a text ReadInPlace reads: a slot,
+// a name, an element of a local array, a literal text.
+bool TextInPlace(const CodeExpr& x) {
+    switch (x.kind) {
+    case CodeExpr::Slot:
+    case CodeExpr::Name:
+    case CodeExpr::Elem: return true;
+    case CodeExpr::Lit: return x.lit->IsString();
+    default: return false;
+    }
+}
+
+// A comparison: two texts compared where they are (both read in place, one
+// after the other, nothing run in between), anything else CompareOther's.
+// (For operands TextInPlace takes: other comparisons are CompareOther's.)
+const Variant& CompareValue(Runner& r, const CodeExpr& n, Variant& tmp) {
+    const Variant* a = ReadInPlace(r, *n.pa);
+    if (a && a->IsString())
+        if (const Variant* b = ReadInPlace(r, *n.pb); b && b->IsString()) {
+            tmp = Variant::Bool(TextCompared(n, a->str(), b->str()));
+            return tmp;
+        }
+    return CompareOther(r, n, tmp);
+}
+
+// And, Or, Xor: two truth values computed in place, anything else by the
+// general rules. A truth value on the left is taken before the right
+// operand runs (as a copy of it would keep it).
+const Variant& LogicValue(Runner& r, const CodeExpr& n, Variant& tmp) {
+    Variant ta, tb;
+    const Variant* a = &n.pa->fn(r, *n.pa, ta);
+    if (a->type() == vbBoolean) {
+        const bool x = a->boolValue();
+        const Variant& b = n.pb->fn(r, *n.pb, tb);
+        if (b.type() == vbBoolean) {
+            const bool y = b.boolValue();
+            tmp = Variant::Bool(n.op == BinOp::And ? x && y : n.op == BinOp::Or ? x || y : x != y);
+            return tmp;
+        }
+        tmp = ApplyBinary(n.op, Variant::Bool(x), b);
+        return tmp;
+    }
+    if (a != &ta && !n.pb->plain && n.pa->kind != CodeExpr::Lit) {
+        ta = *a;
+        a = &ta;
+    }
+    const Variant& b = n.pb->fn(r, *n.pb, tb);
+    tmp = ApplyBinary(n.op, *a, b);
+    return tmp;
+}
+
 IdentExpr& NameOf(const CodeExpr& n) {
     return n.kind == CodeExpr::Name ? static_cast<IdentExpr&>(*n.tree)
                                     : static_cast<IdentExpr&>(*static_cast<CallExpr*>(n.tree)->target);
@@ -1538,7 +1645,10 @@ void BindNode(ProcCode& code, CodeExpr& n) {
             n.ifn = BinIntFor(n);
         else
             n.ifn = TextCompareFor(n); // (texts compared: a Boolean)
-        n.fn = CallsBinFor(n);
+        if (n.op >= BinOp::Eq && n.op <= BinOp::Ge)
+            n.fn = TextInPlace(*n.pa) && TextInPlace(*n.pb) ? CompareValue : CompareOther;
+        else
+            n.fn = n.op == BinOp::And || n.op == BinOp::Or || n.op == BinOp::Xor ? LogicValue : CallsBinFor(n);
         n.compare = CompareOf(n);
         if ((n.op == BinOp::Add || n.op == BinOp::Sub) && n.pa->kind == CodeExpr::Slot && n.pb->kind == CodeExpr::Lit &&
             (n.pb->it == vbInteger || n.pb->it == vbLong)) {

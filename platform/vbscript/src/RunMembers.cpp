@@ -649,6 +649,69 @@ const Variant& MidValue(CodeRunner& r, const CodeExpr& n, Variant& tmp) {
     return BuiltinValue<N>(r, n, tmp);
 }
 
+// Which part of a text a built-in takes.
+enum class Cut : uint8_t { Mid, Left, Right };
+
+// Mid(s, start[, length]), Left(s, length), Right(s, length) where s is read
+// in place (a slot, a literal, a name's variable) and the numbers by their
+// number paths (which run no code): the part of a text taken here, one byte
+// in the shared block for it; any other value, or an error to raise, the
+// built-in's way.
+template <Cut C, size_t N>
+const Variant& PartValue(CodeRunner& r, const CodeExpr& n, Variant& tmp) {
+    Interp& in = RunnerInterp(r);
+    auto& id = static_cast<IdentExpr&>(*static_cast<CallExpr&>(*n.tree).target);
+    if (in.Resolve(id) == NameKind::Builtin) {
+        const Variant* s = InPlace(r, in, n.pb[n.argv[0]]);
+        const CodeExpr& first = n.pb[n.argv[1]];
+        const FastR f = first.ifn(r, first);
+        FastR len{INT32_MAX, vbLong};
+        if constexpr (N == 3) {
+            const CodeExpr& count = n.pb[n.argv[2]];
+            len = count.ifn(r, count);
+        }
+        auto whole = [](const FastR& x) { return x.t == vbInteger || x.t == vbLong; };
+        if (s && s->IsString() && whole(f) && whole(len) && f.v >= (C == Cut::Mid ? 1 : 0) && len.v >= 0) {
+            const std::string& t = s->str();
+            size_t at = 0, k = std::min(static_cast<size_t>(f.v), t.size());
+            if constexpr (C == Cut::Mid) {
+                at = static_cast<size_t>(f.v - 1);
+                k = at >= t.size() ? 0 : std::min(static_cast<size_t>(len.v), t.size() - at);
+            } else if constexpr (C == Cut::Right) {
+                at = t.size() - k;
+            }
+            if (k == 1)
+                tmp = Variant::OneByte(static_cast<unsigned char>(t[at]));
+            else
+                tmp = Variant::String(std::string_view(t.data() + (k ? at : 0), k));
+            return tmp;
+        }
+    }
+    return BuiltinValue<N>(r, n, tmp);
+}
+
+// The PartValue of a Builtin node that calls Mid, Left or Right with a text
+// read in place and numbers whose number paths read slots, names and
+// literals only; null for any other.
+CodeExpr::Fn PartOf(const ProcCode& code, const CodeExpr& n, const Builtin* b) {
+    static const Builtin* const kMid = FindBuiltin("mid");
+    static const Builtin* const kLeft = FindBuiltin("left");
+    static const Builtin* const kRight = FindBuiltin("right");
+    auto read = [](const CodeExpr& x) {
+        return x.kind == CodeExpr::Slot || x.kind == CodeExpr::Name || x.kind == CodeExpr::Lit;
+    };
+    if (!b || n.argCount < 2 || !read(code.exprs[static_cast<size_t>(n.argv[0])])) return nullptr;
+    for (int32_t i = 1; i < n.argCount; ++i) {
+        const CodeExpr& x = code.exprs[static_cast<size_t>(n.argv[i])];
+        if (!x.ifn || !(read(x) || (x.kind == CodeExpr::Bin && read(*x.pa) && read(*x.pb)))) return nullptr;
+    }
+    if (b->fn == kMid->fn) return n.argCount == 2 ? PartValue<Cut::Mid, 2> : PartValue<Cut::Mid, 3>;
+    if (n.argCount != 2) return nullptr;
+    if (b->fn == kLeft->fn) return PartValue<Cut::Left, 2>;
+    if (b->fn == kRight->fn) return PartValue<Cut::Right, 2>;
+    return nullptr;
+}
+
 CodeExpr::Fn BuiltinFor(int32_t count) {
     switch (count) {
     case 0: return BuiltinValue<0>;
@@ -758,6 +821,8 @@ void BindMemberNode(const ProcCode& code, CodeExpr& n) {
     auto& id = static_cast<IdentExpr&>(*static_cast<CallExpr&>(*n.tree).target);
     const Builtin* b = FindBuiltin(id.lower);
     n.it = b && !(b->flags & Builtin::kStatement) && n.argCount >= b->minArgs && n.argCount <= b->maxArgs;
+    if (n.it)
+        if (CodeExpr::Fn part = PartOf(code, n, b)) n.fn = part;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,31 @@ std::string DoubleText(double d);
 std::string SingleText(float f);
 std::string CurrencyText(int64_t scaled);
 std::string DateText(double serial);
+
+// The order of two texts by their bytes, as unsigned (what the general
+// rules' compare gives without Option Compare): below 0, 0 or above 0.
+// Short texts are compared in place, eight bytes at a time.
+[[gnu::always_inline]] inline int Order(const std::string& a, const std::string& b) {
+    const size_t na = a.size(), nb = b.size();
+    const size_t n = na < nb ? na : nb;
+    const char* x = a.data();
+    const char* y = b.data();
+    if (n > 32) {
+        if (int c = std::memcmp(x, y, n); c != 0) return c;
+        return (na > nb) - (na < nb);
+    }
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t u, v;
+        std::memcpy(&u, x + i, 8);
+        std::memcpy(&v, y + i, 8);
+        // (the first byte that differs decides: the words read as big-endian)
+        if (u != v) return __builtin_bswap64(u) < __builtin_bswap64(v) ? -1 : 1;
+    }
+    for (; i < n; ++i)
+        if (x[i] != y[i]) return static_cast<int>(static_cast<unsigned char>(x[i])) - static_cast<unsigned char>(y[i]);
+    return (na > nb) - (na < nb);
+}
 
 // Case-insensitive equality of ASCII letters.
 inline bool IEquals(std::string_view a, std::string_view b) { return hvbase::EqualsNoCase(a, b); }

@@ -53,13 +53,21 @@ Array& Variant::mutableArray() {
 
 namespace {
 
-// Freed string blocks of this thread, reused by the next texts it makes.
+// Freed string blocks of this thread, reused by the next texts it makes;
+// and the blocks of the one-byte texts it has made, each made at its first
+// use. The pool holds a reference of each of those, so that a text holding
+// one always shares it (and copies it before a write), and it is never
+// recycled while the thread runs; at its end the pool gives them up, and a
+// block still held elsewhere ends with its last holder, as any block does.
 struct StrPool {
     static constexpr size_t kKeep = 256;
     static constexpr size_t kLargest = 256; // blocks holding more are freed
     StrBlock* items[kKeep];
     size_t n = 0;
+    StrBlock* bytes[256] = {};
     ~StrPool() {
+        for (StrBlock* b : bytes)
+            if (b) b->Release();
         while (n > 0) delete items[--n];
         alive = false;
     }
@@ -78,6 +86,17 @@ StrBlock* Reuse() {
 }
 
 } // namespace
+
+StrBlock* StrBlock::OfByte(unsigned char c) {
+    // (once the thread's pool has ended: a block of its own)
+    if (!StrPool::alive) [[unlikely]]
+        return new StrBlock{std::string(1, static_cast<char>(c))};
+    StrBlock*& b = strPool.bytes[c];
+    if (!b) [[unlikely]]
+        b = new StrBlock{std::string(1, static_cast<char>(c))};
+    ++b->refs;
+    return b;
+}
 
 StrBlock* StrBlock::Make(std::string&& s) {
     if (StrBlock* b = Reuse()) {
@@ -420,7 +439,7 @@ int CompareNumbers(double x, double y) { return x < y ? -1 : (x > y ? 1 : 0); }
 
 int CompareText(const std::string& x, const std::string& y, bool textCompare) {
     if (!textCompare) {
-        int c = x.compare(y);
+        int c = text::Order(x, y);
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
     size_t n = std::min(x.size(), y.size());
@@ -489,6 +508,8 @@ Variant Logical(BinOp op, const Variant& a0, const Variant& b0) {
 } // namespace
 
 int Compare(const Variant& a0, const Variant& b0, bool textCompare) {
+    // (two texts, the pair Select Case over texts compares: at once)
+    if (a0.IsString() && b0.IsString()) return CompareText(a0.str(), b0.str(), textCompare);
     const Variant* pa = &a0;
     const Variant* pb = &b0;
     Variant ta, tb;

@@ -239,6 +239,10 @@ struct StrBlock {
     int refs = 1;
     static StrBlock* Make(std::string&& s);
     static StrBlock* Make(std::string_view s);
+    // The block of the one-byte text c, shared by every such text of this
+    // thread (the thread's pool holds a reference of it, so it is never
+    // unshared: a write copies it first).
+    static StrBlock* OfByte(unsigned char c);
     void Release() {
         if (--refs == 0) Recycle(this);
     }
@@ -363,6 +367,13 @@ public:
         return v;
     }
     static Variant String(const char* s) { return String(std::string_view(s)); }
+    // A text of the one byte c, in the shared block for it (no new block).
+    static Variant OneByte(unsigned char c) {
+        Variant v;
+        v.n_.s = StrBlock::OfByte(c);
+        v.t_ = vbString;
+        return v;
+    }
     static Variant Obj(Ref<Object> o) {
         Variant v;
         v.t_ = vbObject;
