@@ -96,21 +96,34 @@ private:
 
 class DictionaryBase : public Object {
 public:
-    // The item of key where key's text is the one the last look-up found
-    // (that very block), else null.
+    // The position of key where it is the key the last look-up found: that
+    // very text (its block), or the same whole number (an Integer's or a
+    // Long's); else none.
+    [[gnu::always_inline]] size_t RecentPlace(const Variant& key) const {
+        if (key.IsString()) return key.str().data() == lastText_ ? last_ : TextIndex::kNone;
+        return RecentWhole(key);
+    }
+    [[gnu::always_inline]] size_t RecentWhole(const Variant& key) const {
+        const VarType t = key.type();
+        return (t == vbInteger || t == vbLong) && lastIsWhole_ && key.currencyScaled() == lastWhole_ ? last_
+                                                                                                     : TextIndex::kNone;
+    }
+    // The item of key where it is the key the last look-up found, else null.
     [[gnu::always_inline]] Variant* RecentItem(const Variant& key) {
-        return key.IsString() && key.str().data() == lastText_ ? &values_[last_] : nullptr;
+        size_t i = RecentPlace(key);
+        return i != TextIndex::kNone ? &values_[i] : nullptr;
     }
     // The position of a text key where its text is the one the last look-up
-    // found or a key's own block (which then is the one found last), else
-    // none: no hashing of the text.
+    // found or a key's own block (which then is the one found last), or of
+    // the whole number found last, else none: no hashing of the key.
     [[gnu::always_inline]] size_t SharedPlace(const Variant& key) {
-        if (!key.IsString()) return TextIndex::kNone;
+        if (!key.IsString()) return RecentWhole(key);
         const char* t = key.str().data();
         if (t == lastText_) return last_;
         size_t i = texts_.Find(t);
         if (i != TextIndex::kNone) {
             lastText_ = t;
+            lastIsWhole_ = false;
             last_ = i;
         }
         return i;
@@ -124,6 +137,10 @@ protected:
     // look-up that found it; last_ is a position wherever lastText_ is set.
     size_t last_ = SIZE_MAX;
     const char* lastText_ = nullptr;
+    // Where the key found last is a whole number (Integer or Long), that
+    // number (an Integer and a Long of one number are one key).
+    bool lastIsWhole_ = false;
+    int64_t lastWhole_ = 0;
     // The text keys' positions by their blocks' addresses.
     TextIndex texts_;
 };
