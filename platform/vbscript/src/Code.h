@@ -292,8 +292,20 @@ Variant* ForCounterTarget(CodeRunner& r, const CodeOp& op);
 // The variable a Name node (or a Call node's name) stands for where
 // reading it runs no code, else null; kept with the node while it holds.
 const Variant* NameNodeVar(Interp& in, const CodeExpr& n);
-// What those read of the body running (Run.cpp).
-Interp& RunnerInterp(CodeRunner& r);
+// What a runner of a compiled body holds (a CodeRunner, Run.cpp, holds it
+// as its only fields, so that it is one of these where it starts): the
+// interpreter, the frame and its slots, the body and its operations, the
+// states of the body's For loops.
+struct RunnerState {
+    Interp* interp_;
+    Frame* frame_;
+    Variant** slots_;
+    ProcCode* body_;
+    const CodeOp* ops_; // body_'s, which stay where they are
+    LoopState* loops_ = nullptr;
+};
+// What those read of the body running, in place.
+[[gnu::always_inline]] inline Interp& RunnerInterp(CodeRunner& r) { return *reinterpret_cast<RunnerState&>(r).interp_; }
 const CodeExpr& RunnerArg(CodeRunner& r, const CodeExpr& n, size_t i);
 
 // The compiled form of p's body, compiled on its first call.

@@ -35,10 +35,9 @@ const Case kKeys[] = {
      "For Each k In Array(5, CLng(5), 5.0, \"5\", 40000, CInt(-9000), CDbl(-9000), True, -1, 0, -0.5, CSng(2.5))\n"
      "  s = s & \" \" & TypeName(k) & \":\" & d.Exists(k)\n"
      "Next\n"
-     "Out.Echo s\n"
-     ,
-     "4498500 3005 Integer:False Long:False Double:False String:True Long:True Integer:True Double:True Boolean:True Integer:True Integer:False Double:True Single:True\n"
-    },
+     "Out.Echo s\n",
+     "4498500 3005 Integer:False Long:False Double:False String:True Long:True Integer:True Double:True Boolean:True "
+     "Integer:True Integer:False Double:True Single:True\n"},
     // d.Exists(7) then d(k) of a copy of a text key's text, then d(7) and
     // d.Item(8): the number found last is not the key found last once the
     // text is; 7 removed through another variable (d(7) adds it again,
@@ -65,11 +64,10 @@ const Case kKeys[] = {
      "  s = s & d(7) & d.Item(8) & \" \"\n"
      "Next\n"
      "Out.Echo s\n"
-     "Out.Echo d.Count, Join(d.Keys, \",\"), Join(d.Items, \",\")\n"
-     ,
-     "0,2030 10,2030 20,2030 30,2030 0,2030 10,30 ,30 30,30 0,30 10,30 ,30 30,30 0,30 10,30 ,30 30,30 0,30 10,80 ,80 80,7780 0,7780 10,7780 77,7780 80,7780 \n"
-     "5 a,b,seven,8,7 0,10,,80,77\n"
-    },
+     "Out.Echo d.Count, Join(d.Keys, \",\"), Join(d.Items, \",\")\n",
+     "0,2030 10,2030 20,2030 30,2030 0,2030 10,30 ,30 30,30 0,30 10,30 ,30 30,30 0,30 10,30 ,30 30,30 0,30 10,80 ,80 "
+     "80,7780 0,7780 10,7780 77,7780 80,7780 \n"
+     "5 a,b,seven,8,7 0,10,,80,77\n"},
     // Counting without case, numbers and texts as keys of one dictionary:
     // d(k) = d(k) + 1 of numbers, Exists then Add or d(w) = d(w) + 1 of texts
     // in both cases, a number's text ("2") a key of its own; Add of a key
@@ -95,14 +93,13 @@ const Case kKeys[] = {
      "d.Add 3, 1: Out.Echo Err.Number: Err.Clear\n"
      "d.Add CLng(3), 1: Out.Echo Err.Number: Err.Clear\n"
      "d.Add \"3\", 1: Out.Echo Err.Number: Err.Clear\n"
-     "d.Add \"a\", 1: Out.Echo Err.Number: Err.Clear\n"
-     ,
-     "Integer:1=9 String:b=20 Integer:2=9 String:c=20 Integer:3=9 String:a=20 Integer:4=9 Integer:5=8 Integer:6=8 Integer:0=8 String:2=100 \n"
+     "d.Add \"a\", 1: Out.Echo Err.Number: Err.Clear\n",
+     "Integer:1=9 String:b=20 Integer:2=9 String:c=20 Integer:3=9 String:a=20 Integer:4=9 Integer:5=8 Integer:6=8 "
+     "Integer:0=8 String:2=100 \n"
      "457\n"
      "457\n"
      "0\n"
-     "457\n"
-    },
+     "457\n"},
     // In a procedure's slots: one Exists site and one d(k) site meet a
     // number, Empty, an object, Null, a Long of the number and a missing
     // number in turn, then the same keys on another dictionary (the number
@@ -124,11 +121,9 @@ const Case kKeys[] = {
      "  Out.Echo s\n"
      "  Out.Echo d.Count, f.Count\n"
      "End Sub\n"
-     "Run\n"
-     ,
+     "Run\n",
      "True:one True:empty True:obj True:null True:one False: True:f-one False: False: False: True:f-one False: \n"
-     "5 5\n"
-    },
+     "5 5\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Keys, DictionaryKeys, ::testing::ValuesIn(kKeys),
                          [](const auto& info) { return std::string(info.param.name); });
