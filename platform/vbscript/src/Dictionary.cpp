@@ -341,13 +341,18 @@ private:
 public:
     // The position of key, or none, where neither the last look-up nor its
     // text's address finds it.
-    size_t FindHashed(const Variant& key) {
+    // A whole number's is found in place, any other key's (which may need a
+    // text made) in a call.
+    [[gnu::always_inline]] size_t FindHashed(const Variant& key) {
         if (IsWhole(key)) {
             // (its key as View makes it, without a text)
             const KeyView k{'n', static_cast<double>(key.currencyScaled()), {}};
             size_t i = index_.Find(k, NumberHash('n', k.num));
             return i != KeyIndex::kNone ? FoundWhole(i, key) : i;
         }
+        return FindOther(key);
+    }
+    [[gnu::noinline]] size_t FindOther(const Variant& key) {
         std::string buf;
         size_t i = index_.Find(View(key, buf));
         return i != KeyIndex::kNone ? Found(i, key) : i;
@@ -388,15 +393,22 @@ private:
         if (size_t i = Shared(key); i != KeyIndex::kNone) return FoundShared(i, key);
         return FindOrAddHashed(key);
     }
+    // The same for FindOrAdd; a key added in a call.
     [[gnu::noinline]] size_t FindOrAddHashed(const Variant& key) {
         if (IsWhole(key)) {
             const KeyView k{'n', static_cast<double>(key.currencyScaled()), {}};
             const size_t h = NumberHash('n', k.num);
             size_t i = index_.Find(k, h);
             if (i != KeyIndex::kNone) return FoundWhole(i, key);
-            Append(k, h, key, Variant());
-            return FoundWhole(keys_.size() - 1, key);
+            return AddWhole(k, h, key);
         }
+        return FindOrAddOther(key);
+    }
+    [[gnu::noinline]] size_t AddWhole(const KeyView& k, size_t h, const Variant& key) {
+        Append(k, h, key, Variant());
+        return FoundWhole(keys_.size() - 1, key);
+    }
+    [[gnu::noinline]] size_t FindOrAddOther(const Variant& key) {
         std::string buf;
         KeyView k = View(key, buf);
         size_t h = HashOf(k);
