@@ -280,6 +280,11 @@ private:
     std::vector<Variant> keys_; // and values_ (DictionaryBase)
     size_t holes_ = 0;
     KeyIndex index_;
+    // The positions of whole-number keys from 0 up (added as an Integer or
+    // a Long) by their numbers: position + 1 at small_[n], 0 where the
+    // hashed index is to say (a key added otherwise, or none). Kept for
+    // numbers below about twice the count of keys when they were added.
+    std::vector<uint32_t> small_;
     bool textMode_ = false;
     // The text of the look-up that found the key at last_ (DictionaryBase) is
     // the key's own block, or one lastKey_ holds, so that it stays that text
@@ -345,6 +350,7 @@ public:
     // text made) in a call.
     [[gnu::always_inline]] size_t FindHashed(const Variant& key) {
         if (IsWhole(key)) {
+            if (size_t i = SmallPlace(key.currencyScaled()); i != KeyIndex::kNone) return FoundWhole(i, key);
             // (its key as View makes it, without a text)
             const KeyView k{'n', static_cast<double>(key.currencyScaled()), {}};
             size_t i = index_.Find(k, NumberHash('n', k.num));
@@ -396,6 +402,7 @@ private:
     // The same for FindOrAdd; a key added in a call.
     [[gnu::noinline]] size_t FindOrAddHashed(const Variant& key) {
         if (IsWhole(key)) {
+            if (size_t i = SmallPlace(key.currencyScaled()); i != KeyIndex::kNone) return FoundWhole(i, key);
             const KeyView k{'n', static_cast<double>(key.currencyScaled()), {}};
             const size_t h = NumberHash('n', k.num);
             size_t i = index_.Find(k, h);
@@ -421,6 +428,7 @@ private:
         index_.Add(k, h, key);
         keys_.push_back(key);
         values_.push_back(value);
+        NoteSmall(key, keys_.size() - 1);
         if (key.IsString()) texts_.Add(keys_.back().str().data(), keys_.size() - 1);
     }
     // d.Key(old) = new renames a key.
@@ -442,6 +450,7 @@ private:
         std::string buf;
         for (size_t i = 0; i < keys_.size(); ++i) index_.Add(View(keys_[i], buf), keys_[i]);
         IndexTexts();
+        IndexSmall();
     }
     // No keys, no holes (the keys and items that were there ended by the caller).
     void Clear() {
@@ -450,6 +459,30 @@ private:
         holes_ = 0;
         index_.Clear();
         texts_.Clear();
+        small_.clear();
+    }
+    // The position of the whole-number key n where small_ has it, else none.
+    [[gnu::always_inline]] size_t SmallPlace(int64_t n) const {
+        if (static_cast<uint64_t>(n) >= small_.size()) return KeyIndex::kNone;
+        const uint32_t at = small_[static_cast<size_t>(n)];
+        return at ? at - 1 : KeyIndex::kNone;
+    }
+    // key, at position i, put in small_ where it is a whole number it keeps.
+    void NoteSmall(const Variant& key, size_t i) {
+        if (!IsWhole(key) || key.currencyScaled() < 0) return;
+        const auto n = static_cast<size_t>(key.currencyScaled());
+        if (n >= small_.size()) {
+            if (n >= 2 * keys_.size() + 64) return;
+            small_.resize(std::max(n + 1, small_.size() * 2), 0);
+        }
+        small_[n] = static_cast<uint32_t>(i + 1);
+    }
+    // small_ made again for the keys' positions.
+    void IndexSmall() {
+        std::fill(small_.begin(), small_.end(), 0);
+        for (size_t i = 0; i < keys_.size(); ++i)
+            if (IsWhole(keys_[i]) && static_cast<uint64_t>(keys_[i].currencyScaled()) < small_.size())
+                small_[static_cast<size_t>(keys_[i].currencyScaled())] = static_cast<uint32_t>(i + 1);
     }
     // The text keys' positions by their texts' addresses made again.
     void IndexTexts() {
@@ -464,6 +497,8 @@ private:
         Forget();
         Variant key = std::move(keys_[i]), value = std::move(values_[i]);
         if (key.IsString()) texts_.Remove(key.str().data());
+        if (IsWhole(key) && static_cast<uint64_t>(key.currencyScaled()) < small_.size())
+            small_[static_cast<size_t>(key.currencyScaled())] = 0;
         index_.Erase(i);
         ++holes_;
         if (holes_ == keys_.size()) {
@@ -490,6 +525,7 @@ private:
         holes_ = 0;
         index_.Squeeze();
         IndexTexts();
+        IndexSmall();
     }
     // items without the holes' places.
     std::vector<Variant> Live(const std::vector<Variant>& items) const {

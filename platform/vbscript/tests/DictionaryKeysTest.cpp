@@ -124,6 +124,37 @@ const Case kKeys[] = {
      "Run\n",
      "True:one True:empty True:obj True:null True:one False: True:f-one False: False: False: True:f-one False: \n"
      "5 5\n"},
+    // Whole numbers from 0 up as keys with a few others (a Double, a far one, a
+    // negative one): removed, renamed, positions moved down, added again as an
+    // Integer and a Double, all removed.
+    {"WholeNumbersFromZeroRemovedAndRenamed",
+     "Sub Cut(a, b)\n"
+     "  For j = a To b\n"
+     "    If d.Exists(j) Then d.Remove j\n"
+     "  Next\n"
+     "End Sub\n"
+     "Set d = CreateObject(\"Scripting.Dictionary\")\n"
+     "For i = 0 To 99: d.Add i, \"v\" & i: Next\n"
+     "d.Add 100.0, \"dbl\": d.Add CLng(5000), \"far\": d.Add -3, \"neg\": d.Add 101.5, \"half\": d.Add 102, \"v102\"\n"
+     "s = \"\"\n"
+     "For i = 0 To 40\n"
+     "  If i = 10 Then For j = 0 To 60 Step 2: d.Remove j: Next\n"
+     "  If i = 20 Then d.Key(7) = 1000: d.Key(9) = \"nine\": d.Key(CLng(5000)) = 1011\n"
+     "  If i = 25 Then Cut 30, 99\n"
+     "  If i = 30 Then d.Add 0, \"zero\": d.Add CDbl(2), \"two\"\n"
+     "  k = (i * 3) Mod 104\n"
+     "  If d.Exists(k) Then s = s & k & \"=\" & d(k) & \" \" Else s = s & k & \"- \"\n"
+     "Next\n"
+     "Out.Echo s\n"
+     "Out.Echo d.Exists(100), d(100), d.Exists(CLng(5000)), d(1011), d(1000), d.Exists(7), d.Exists(-3), d(CDbl(3)), "
+     "d(CSng(4))\n"
+     "d.RemoveAll\n"
+     "d.Add 3, \"after\": d(4) = \"four\"\n"
+     "Out.Echo d.Count, d(3), d(4), d.Exists(5), d.Count\n",
+     "0=v0 3=v3 6=v6 9=v9 12=v12 15=v15 18=v18 21=v21 24=v24 27=v27 30- 33=v33 36- 39=v39 42- 45=v45 48- 51=v51 54- "
+     "57=v57 60- 63=v63 66=v66 69=v69 72=v72 75- 78- 81- 84- 87- 90- 93- 96- 99- 102=v102 1=v1 4- 7- 10- 13=v13 16- \n"
+     "True dbl False far v7 False True v3 \n"
+     "2 after four False 2\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Keys, DictionaryKeys, ::testing::ValuesIn(kKeys),
                          [](const auto& info) { return std::string(info.param.name); });
