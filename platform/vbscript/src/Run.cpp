@@ -639,6 +639,15 @@ void BindCallMode(const CodeExpr& n) {
     return BindVar(in, n, id);
 }
 
+IdentExpr& NameOf(const CodeExpr& n);
+
+// The same for a Name or Call node, its name found only where it binds.
+[[gnu::noinline]] const Variant* BindNodeVar(Interp& in, const CodeExpr& n) { return BindVar(in, n, NameOf(n)); }
+[[gnu::always_inline]] inline const Variant* NodeVar(Interp& in, const CodeExpr& n) {
+    if (in.Holds(n.stamp)) return n.var;
+    return BindNodeVar(in, n);
+}
+
 const Variant& NameCallValue(Runner& r, const CodeExpr& n, Variant& tmp);
 
 // A name: its variable where reading it runs no code, else as the tree reads it.
@@ -670,7 +679,7 @@ IdentExpr& NameOf(const CodeExpr& n) {
             continue;
         }
         if (a.kind != CodeExpr::Call) continue;
-        NodeVar(*r.interp_, a, NameOf(a));
+        NodeVar(*r.interp_, a);
         if (a.nameKind != NameKind::GlobalProc && a.nameKind != NameKind::Member) return false;
     }
     return true;
@@ -859,7 +868,7 @@ FastR ElementInt(Runner& r, const CodeExpr& n) { return ElementNumber(r, n, r.sl
 // The same where a name holds an object: its default member's number
 // (RunMembers.cpp).
 FastR NameElementInt(Runner& r, const CodeExpr& n) {
-    const Variant* v = NodeVar(*r.interp_, n, NameOf(n));
+    const Variant* v = NodeVar(*r.interp_, n);
     if (v && v->IsObject()) return DefaultMemberNumber(r, n, *v);
     return ElementNumber(r, n, v);
 }
@@ -1159,7 +1168,7 @@ CodeExpr::Fn CallsBinFor(const CodeExpr& n) {
 
 template <Read K>
 const Variant& NameElement1Value(Runner& r, const CodeExpr& n, Variant& tmp) {
-    const Variant* var = NodeVar(*r.interp_, n, NameOf(n));
+    const Variant* var = NodeVar(*r.interp_, n);
     const NameKind k = n.nameKind;
     if ((k == NameKind::Global || k == NameKind::Implicit || k == NameKind::Field) && var->IsArray()) [[likely]] {
         const CodeExpr& x = r.Arg(n, 0);
@@ -1330,7 +1339,7 @@ template <size_t Count, bool Inline>
 // statement's own way.
 [[gnu::always_inline]] inline void CodeRunner::ProcCall(const CodeOp& op) {
     const CodeExpr& n = *op.px;
-    NodeVar(*interp_, n, NameOf(n));
+    NodeVar(*interp_, n);
     Proc* p = n.proc;
     ClassInstance* me = nullptr;
     bool direct = n.nameKind == NameKind::GlobalProc
@@ -1551,7 +1560,7 @@ void BindProg(ProcCode& code, CodeExpr& n) {
     code.progs.push_back(std::move(p));
 }
 
-const Variant* NameNodeVar(Interp& in, const CodeExpr& n) { return NodeVar(in, n, NameOf(n)); }
+const Variant* NameNodeVar(Interp& in, const CodeExpr& n) { return NodeVar(in, n); }
 
 Variant* StoreNameTarget(CodeRunner& r, const CodeOp& op) {
     return r.TargetOf(op, static_cast<IdentExpr&>(*static_cast<AssignStmt&>(*op.stmt).target));
