@@ -297,6 +297,8 @@ const Variant* NameNodeVar(Interp& in, const CodeExpr& n);
 // interpreter, the frame and its slots, the body and its operations, the
 // states of the body's For loops.
 struct RunnerState {
+    RunnerState(Interp& in, Frame& f, ProcCode& code)
+        : interp_(&in), frame_(&f), slots_(f.slots), body_(&code), ops_(code.ops.data()) {}
     Interp* interp_;
     Frame* frame_;
     Variant** slots_;

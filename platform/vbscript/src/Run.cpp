@@ -82,7 +82,7 @@ class CodeRunner : public RunnerState {
 public:
     CodeRunner(Interp& in, ProcCode& code) : CodeRunner(in, *in.frame, code) {}
     // The same for f, the frame just made the current one.
-    CodeRunner(Interp& in, Frame& f, ProcCode& code) : RunnerState{&in, &f, f.slots, &code, code.ops.data()} {}
+    CodeRunner(Interp& in, Frame& f, ProcCode& code) : RunnerState(in, f, code) {}
 
     CodeRunner(const CodeRunner&) = delete;
     CodeRunner& operator=(const CodeRunner&) = delete;

@@ -106,12 +106,13 @@ const Case kKeys[] = {
     // found last on the first one is not that one's).
     {"NumberSiteMeetsOtherKeysAndDictionaries",
      "Sub Run()\n"
-     "  Dim d, f, g, ks(5), s, i, k\n"
+     "  Dim d, e, f, g, ks(5), s, i, k\n"
      "  Set d = CreateObject(\"Scripting.Dictionary\")\n"
      "  Set f = CreateObject(\"Scripting.Dictionary\")\n"
-     "  d.Add 1, \"one\": d.Add Empty, \"empty\": d.Add Null, \"null\": d.Add f, \"obj\"\n"
+     "  Set e = CreateObject(\"Scripting.Dictionary\")\n"
+     "  d.Add 1, \"one\": d.Add Empty, \"empty\": d.Add Null, \"null\": d.Add e, \"obj\"\n"
      "  f.Add 1, \"f-one\"\n"
-     "  ks(0) = 1: ks(1) = Empty: Set ks(2) = f: ks(3) = Null: ks(4) = CLng(1): ks(5) = 2\n"
+     "  ks(0) = 1: ks(1) = Empty: Set ks(2) = e: ks(3) = Null: ks(4) = CLng(1): ks(5) = 2\n"
      "  s = \"\"\n"
      "  For i = 0 To 11\n"
      "    If IsObject(ks(i Mod 6)) Then Set k = ks(i Mod 6) Else k = ks(i Mod 6)\n"
