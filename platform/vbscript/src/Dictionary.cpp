@@ -280,11 +280,6 @@ private:
     std::vector<Variant> keys_; // and values_ (DictionaryBase)
     size_t holes_ = 0;
     KeyIndex index_;
-    // The positions of whole-number keys from 0 up (added as an Integer or
-    // a Long) by their numbers: position + 1 at small_[n], 0 where the
-    // hashed index is to say (a key added otherwise, or none). Kept for
-    // numbers below about twice the count of keys when they were added.
-    std::vector<uint32_t> small_;
     bool textMode_ = false;
     // The text of the look-up that found the key at last_ (DictionaryBase) is
     // the key's own block, or one lastKey_ holds, so that it stays that text
@@ -460,12 +455,6 @@ private:
         index_.Clear();
         texts_.Clear();
         small_.clear();
-    }
-    // The position of the whole-number key n where small_ has it, else none.
-    [[gnu::always_inline]] size_t SmallPlace(int64_t n) const {
-        if (static_cast<uint64_t>(n) >= small_.size()) return KeyIndex::kNone;
-        const uint32_t at = small_[static_cast<size_t>(n)];
-        return at ? at - 1 : KeyIndex::kNone;
     }
     // key, at position i, put in small_ where it is a whole number it keeps.
     void NoteSmall(const Variant& key, size_t i) {
