@@ -299,8 +299,22 @@ const Variant* NameNodeVar(Interp& in, const CodeExpr& n);
     if (!in.Holds(n.stamp)) NameNodeVar(in, n);
     return n.nameKind == NameKind::Builtin;
 }
-// What those read of the body running (Run.cpp).
-Interp& RunnerInterp(CodeRunner& r);
+// What a runner of a compiled body holds (a CodeRunner, Run.cpp, holds it
+// as its only fields, so that it is one of these where it starts): the
+// interpreter, the frame and its slots, the body and its operations, the
+// states of the body's For loops.
+struct RunnerState {
+    RunnerState(Interp& in, Frame& f, ProcCode& code)
+        : interp_(&in), frame_(&f), slots_(f.slots), body_(&code), ops_(code.ops.data()) {}
+    Interp* interp_;
+    Frame* frame_;
+    Variant** slots_;
+    ProcCode* body_;
+    const CodeOp* ops_; // body_'s, which stay where they are
+    LoopState* loops_ = nullptr;
+};
+// What those read of the body running, in place.
+[[gnu::always_inline]] inline Interp& RunnerInterp(CodeRunner& r) { return *reinterpret_cast<RunnerState&>(r).interp_; }
 const CodeExpr& RunnerArg(CodeRunner& r, const CodeExpr& n, size_t i);
 
 // The compiled form of p's body, compiled on its first call.

@@ -68,17 +68,23 @@ uint64_t HashText(std::string_view t) {
     return Mix(h, w);
 }
 
-// The hash of a key: of its text, or of its number's bits.
-size_t HashOf(const KeyView& k) {
+// The hash of a key that is no text: of its number's bits, mixed through in
+// full (each bit moving every bit of the hash), as the doubles of whole
+// numbers differ in their high bits only and the index takes a hash's low
+// bits.
+[[gnu::always_inline]] inline size_t NumberHash(char tag, double num) {
     uint64_t h;
-    if (k.tag == 's') {
-        h = HashText(k.text);
-    } else {
-        uint64_t bits;
-        std::memcpy(&bits, &k.num, sizeof bits);
-        h = Mix(Mix(0x2545F4914F6CDD1Du, static_cast<unsigned char>(k.tag)), bits);
-    }
-    return static_cast<size_t>(h);
+    std::memcpy(&h, &num, sizeof h);
+    h ^= (static_cast<uint64_t>(static_cast<unsigned char>(tag)) << 56) ^ 0x2545F4914F6CDD1Du;
+    h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9u;
+    h = (h ^ (h >> 27)) * 0x94D049BB133111EBu;
+    return static_cast<size_t>(h ^ (h >> 31));
+}
+
+// The hash of a key: of its text, or of its number.
+size_t HashOf(const KeyView& k) {
+    if (k.tag == 's') return static_cast<size_t>(HashText(k.text));
+    return NumberHash(k.tag, k.num);
 }
 
 // Texts compared by bytes, at once where they are the same text.
@@ -281,27 +287,43 @@ private:
     // d(k)) takes it without hashing.
     Variant lastKey_;
 
-    [[gnu::always_inline]] size_t Recent(const Variant& key) const {
-        return key.IsString() && key.str().data() == lastText_ ? last_ : KeyIndex::kNone;
-    }
+    [[gnu::always_inline]] size_t Recent(const Variant& key) const { return RecentPlace(key); }
     // i found by key's own text (a key's own block, Shared).
     [[gnu::always_inline]] size_t FoundShared(size_t i, const Variant& key) {
         lastText_ = key.str().data();
+        lastIsWhole_ = false;
         return last_ = i;
     }
-    // i found or added by key, whose text is held from here.
+    // i found or added by key, whose text is held from here (or whose whole
+    // number is kept).
     size_t Found(size_t i, const Variant& key) {
+        lastIsWhole_ = false;
         if (key.IsString()) {
             lastKey_ = key;
             lastText_ = lastKey_.str().data();
         } else {
             lastText_ = nullptr;
+            if (key.type() == vbInteger || key.type() == vbLong) {
+                lastIsWhole_ = true;
+                lastWhole_ = key.currencyScaled();
+            }
         }
+        return last_ = i;
+    }
+    [[gnu::always_inline]] static bool IsWhole(const Variant& key) {
+        return key.type() == vbInteger || key.type() == vbLong;
+    }
+    // i found or added by key, a whole number.
+    [[gnu::always_inline]] size_t FoundWhole(size_t i, const Variant& key) {
+        lastText_ = nullptr;
+        lastIsWhole_ = true;
+        lastWhole_ = key.currencyScaled();
         return last_ = i;
     }
     void Forget() {
         last_ = KeyIndex::kNone;
         lastText_ = nullptr;
+        lastIsWhole_ = false;
         lastKey_ = Variant();
     }
     // The position of a text key found by its text's address, or none.
@@ -319,7 +341,19 @@ private:
 public:
     // The position of key, or none, where neither the last look-up nor its
     // text's address finds it.
-    size_t FindHashed(const Variant& key) {
+    // A whole number's is found in place, any other key's (which may need a
+    // text made) in a call.
+    [[gnu::always_inline]] size_t FindHashed(const Variant& key) {
+        if (IsWhole(key)) {
+            if (size_t i = SmallPlace(key.currencyScaled()); i != KeyIndex::kNone) return FoundWhole(i, key);
+            // (its key as View makes it, without a text)
+            const KeyView k{'n', static_cast<double>(key.currencyScaled()), {}};
+            size_t i = index_.Find(k, NumberHash('n', k.num));
+            return i != KeyIndex::kNone ? FoundWhole(i, key) : i;
+        }
+        return FindOther(key);
+    }
+    [[gnu::noinline]] size_t FindOther(const Variant& key) {
         std::string buf;
         size_t i = index_.Find(View(key, buf));
         return i != KeyIndex::kNone ? Found(i, key) : i;
@@ -347,6 +381,8 @@ private:
         case vbNull: return {'z', 0, {}};
         case vbArray: Raise(13);
         case vbDate: return {'d', std::round(ToDate(key) * 86400.0), {}};
+        case vbInteger:
+        case vbLong: return {'n', static_cast<double>(key.currencyScaled()), {}};
         default: {
             double d = ToDouble(key);
             return {'n', d == 0 ? 0.0 : d, {}}; // -0 and 0 are one key
@@ -358,7 +394,23 @@ private:
         if (size_t i = Shared(key); i != KeyIndex::kNone) return FoundShared(i, key);
         return FindOrAddHashed(key);
     }
+    // The same for FindOrAdd; a key added in a call.
     [[gnu::noinline]] size_t FindOrAddHashed(const Variant& key) {
+        if (IsWhole(key)) {
+            if (size_t i = SmallPlace(key.currencyScaled()); i != KeyIndex::kNone) return FoundWhole(i, key);
+            const KeyView k{'n', static_cast<double>(key.currencyScaled()), {}};
+            const size_t h = NumberHash('n', k.num);
+            size_t i = index_.Find(k, h);
+            if (i != KeyIndex::kNone) return FoundWhole(i, key);
+            return AddWhole(k, h, key);
+        }
+        return FindOrAddOther(key);
+    }
+    [[gnu::noinline]] size_t AddWhole(const KeyView& k, size_t h, const Variant& key) {
+        Append(k, h, key, Variant());
+        return FoundWhole(keys_.size() - 1, key);
+    }
+    [[gnu::noinline]] size_t FindOrAddOther(const Variant& key) {
         std::string buf;
         KeyView k = View(key, buf);
         size_t h = HashOf(k);
@@ -371,6 +423,7 @@ private:
         index_.Add(k, h, key);
         keys_.push_back(key);
         values_.push_back(value);
+        NoteSmall(key, keys_.size() - 1);
         if (key.IsString()) texts_.Add(keys_.back().str().data(), keys_.size() - 1);
     }
     // d.Key(old) = new renames a key.
@@ -392,6 +445,7 @@ private:
         std::string buf;
         for (size_t i = 0; i < keys_.size(); ++i) index_.Add(View(keys_[i], buf), keys_[i]);
         IndexTexts();
+        IndexSmall();
     }
     // No keys, no holes (the keys and items that were there ended by the caller).
     void Clear() {
@@ -400,6 +454,24 @@ private:
         holes_ = 0;
         index_.Clear();
         texts_.Clear();
+        small_.clear();
+    }
+    // key, at position i, put in small_ where it is a whole number it keeps.
+    void NoteSmall(const Variant& key, size_t i) {
+        if (!IsWhole(key) || key.currencyScaled() < 0) return;
+        const auto n = static_cast<size_t>(key.currencyScaled());
+        if (n >= small_.size()) {
+            if (n >= 2 * keys_.size() + 64) return;
+            small_.resize(std::max(n + 1, small_.size() * 2), 0);
+        }
+        small_[n] = static_cast<uint32_t>(i + 1);
+    }
+    // small_ made again for the keys' positions.
+    void IndexSmall() {
+        std::fill(small_.begin(), small_.end(), 0);
+        for (size_t i = 0; i < keys_.size(); ++i)
+            if (IsWhole(keys_[i]) && static_cast<uint64_t>(keys_[i].currencyScaled()) < small_.size())
+                small_[static_cast<size_t>(keys_[i].currencyScaled())] = static_cast<uint32_t>(i + 1);
     }
     // The text keys' positions by their texts' addresses made again.
     void IndexTexts() {
@@ -414,6 +486,8 @@ private:
         Forget();
         Variant key = std::move(keys_[i]), value = std::move(values_[i]);
         if (key.IsString()) texts_.Remove(key.str().data());
+        if (IsWhole(key) && static_cast<uint64_t>(key.currencyScaled()) < small_.size())
+            small_[static_cast<size_t>(key.currencyScaled())] = 0;
         index_.Erase(i);
         ++holes_;
         if (holes_ == keys_.size()) {
@@ -440,6 +514,7 @@ private:
         holes_ = 0;
         index_.Squeeze();
         IndexTexts();
+        IndexSmall();
     }
     // items without the holes' places.
     std::vector<Variant> Live(const std::vector<Variant>& items) const {

@@ -1,8 +1,9 @@
 // What the compiled member paths read of a Scripting.Dictionary in place:
 // its items by position, the key found or added last and its text keys by
-// their blocks' addresses (Dictionary.cpp keeps them), so that a look-up of
-// that very key again (If d.Exists(k) Then n = n + d(k)) or of a copy of a
-// key's text (k = keys(i), For Each k In d.Keys) takes no call.
+// their blocks' addresses and its whole-number keys from 0 up by their
+// numbers (Dictionary.cpp keeps them), so that a look-up of that very key
+// again (If d.Exists(k) Then n = n + d(k)), of a copy of a key's text
+// (k = keys(i), For Each k In d.Keys) or of such a number takes no call.
 #pragma once
 
 #include <algorithm>
@@ -96,26 +97,63 @@ private:
 
 class DictionaryBase : public Object {
 public:
-    // The item of key where key's text is the one the last look-up found
-    // (that very block), else null.
+    // The position of key where it is the key the last look-up found: that
+    // very text (its block), or the same whole number (an Integer's or a
+    // Long's); else none.
+    [[gnu::always_inline]] size_t RecentPlace(const Variant& key) const {
+        if (key.IsString()) return key.str().data() == lastText_ ? last_ : TextIndex::kNone;
+        return RecentWhole(key);
+    }
+    [[gnu::always_inline]] size_t RecentWhole(const Variant& key) const {
+        const VarType t = key.type();
+        return (t == vbInteger || t == vbLong) && lastIsWhole_ && key.currencyScaled() == lastWhole_ ? last_
+                                                                                                     : TextIndex::kNone;
+    }
+    // The item of key where it is the key the last look-up found, else null.
     [[gnu::always_inline]] Variant* RecentItem(const Variant& key) {
-        return key.IsString() && key.str().data() == lastText_ ? &values_[last_] : nullptr;
+        size_t i = RecentPlace(key);
+        return i != TextIndex::kNone ? &values_[i] : nullptr;
     }
     // The position of a text key where its text is the one the last look-up
-    // found or a key's own block (which then is the one found last), else
-    // none: no hashing of the text.
+    // found or a key's own block (which then is the one found last), or of
+    // a whole number found last or kept by its number, else none: no
+    // hashing of the key.
     [[gnu::always_inline]] size_t SharedPlace(const Variant& key) {
-        if (!key.IsString()) return TextIndex::kNone;
+        if (!key.IsString()) [[unlikely]]
+            return WholePlace(key);
         const char* t = key.str().data();
         if (t == lastText_) return last_;
         size_t i = texts_.Find(t);
         if (i != TextIndex::kNone) {
             lastText_ = t;
+            lastIsWhole_ = false;
             last_ = i;
         }
         return i;
     }
     [[gnu::always_inline]] const Variant& ValueAt(size_t i) const { return values_[i]; }
+    // The position of a whole-number key found last or kept in small_ (then
+    // the one found last), else none.
+    [[gnu::always_inline]] size_t WholePlace(const Variant& key) {
+        const VarType t = key.type();
+        if (t != vbInteger && t != vbLong) return TextIndex::kNone;
+        const int64_t n = key.currencyScaled();
+        if (lastIsWhole_ && n == lastWhole_) return last_;
+        const size_t i = SmallPlace(n);
+        if (i != TextIndex::kNone) {
+            lastText_ = nullptr;
+            lastIsWhole_ = true;
+            lastWhole_ = n;
+            last_ = i;
+        }
+        return i;
+    }
+    // The position of the whole-number key n where small_ has it, else none.
+    [[gnu::always_inline]] size_t SmallPlace(int64_t n) const {
+        if (static_cast<uint64_t>(n) >= small_.size()) return TextIndex::kNone;
+        const uint32_t at = small_[static_cast<size_t>(n)];
+        return at ? at - 1 : TextIndex::kNone;
+    }
 
 protected:
     // The items by position (the dictionary's own keys alongside).
@@ -124,8 +162,17 @@ protected:
     // look-up that found it; last_ is a position wherever lastText_ is set.
     size_t last_ = SIZE_MAX;
     const char* lastText_ = nullptr;
+    // Where the key found last is a whole number (Integer or Long), that
+    // number (an Integer and a Long of one number are one key).
+    bool lastIsWhole_ = false;
+    int64_t lastWhole_ = 0;
     // The text keys' positions by their blocks' addresses.
     TextIndex texts_;
+    // The positions of whole-number keys from 0 up (added as an Integer or
+    // a Long) by their numbers: position + 1 at small_[n], 0 where the
+    // hashed index is to say (a key added otherwise, or none). Kept for
+    // numbers below about twice the count of keys when they were added.
+    std::vector<uint32_t> small_;
 };
 
 // The look-ups past the key found last and the text index (Dictionary.cpp):

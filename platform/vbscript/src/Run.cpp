@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
 #include "Code.h"
 #include "FastPath.h"
@@ -77,12 +78,11 @@ constexpr uint8_t kNumberMisses = 64;
 
 } // namespace
 
-class CodeRunner {
+class CodeRunner : public RunnerState {
 public:
     CodeRunner(Interp& in, ProcCode& code) : CodeRunner(in, *in.frame, code) {}
     // The same for f, the frame just made the current one.
-    CodeRunner(Interp& in, Frame& f, ProcCode& code)
-        : in_(in), fr_(f), slots_(f.slots), code_(code), ops_(code.ops.data()) {}
+    CodeRunner(Interp& in, Frame& f, ProcCode& code) : RunnerState(in, f, code) {}
 
     CodeRunner(const CodeRunner&) = delete;
     CodeRunner& operator=(const CodeRunner&) = delete;
@@ -93,7 +93,7 @@ public:
     [[gnu::always_inline]] void Run() {
         // The loops' states, taken only for a body that has loops (and given
         // back when the runner ends).
-        if (code_.loops > 0) TakeLoops();
+        if (body_->loops > 0) TakeLoops();
         const CodeOp* at = ops_;
         for (;;) {
             try {
@@ -105,8 +105,8 @@ public:
                     e.line = op.line;
                     e.column = op.col;
                 }
-                if (!fr_.resumeNext) throw;
-                in_.err->Set(e);
+                if (!frame_->resumeNext) throw;
+                interp_->err->Set(e);
                 at = ops_ + op.resume;
             }
         }
@@ -115,22 +115,15 @@ public:
     // A block of the body's loop states: one a run that ended gave back, else
     // a new one (with room kept to give it back without allocating).
     [[gnu::noinline]] void TakeLoops() {
-        auto& spare = code_.spareLoops;
+        auto& spare = body_->spareLoops;
         if (spare.empty()) {
-            spare.reserve(++code_.loopBlocks);
-            spare.push_back(std::make_unique<LoopState[]>(static_cast<size_t>(code_.loops)));
+            spare.reserve(++body_->loopBlocks);
+            spare.push_back(std::make_unique<LoopState[]>(static_cast<size_t>(body_->loops)));
         }
         loops_ = spare.back().release();
         spare.pop_back();
     }
-    [[gnu::noinline]] void GiveLoops() { code_.spareLoops.emplace_back(loops_); }
-
-    Interp& in_;
-    Frame& fr_;
-    Variant** slots_;
-    ProcCode& code_;
-    const CodeOp* ops_; // code_'s, which stay where they are
-    LoopState* loops_ = nullptr;
+    [[gnu::noinline]] void GiveLoops() { body_->spareLoops.emplace_back(loops_); }
 
     static const CodeExpr& Arg(const CodeExpr& n, size_t i) { return *n.argp[i]; }
 
@@ -142,7 +135,7 @@ public:
             const CodeOp& op = *at;
             switch (op.kind) {
             case CodeOp::Stmt: {
-                Flow f = op.stmt->Exec(in_);
+                Flow f = op.stmt->Exec(*interp_);
                 if (f == Flow::Normal) {
                     ++at;
                     break;
@@ -211,10 +204,10 @@ public:
     // The region starting at pc run; the op to go on with.
     [[gnu::noinline]] size_t RunRegionAt(const CodeOp& op, size_t pc) {
         const NumProg* region = nullptr;
-        for (const auto& [at, p] : code_.regions)
+        for (const auto& [at, p] : body_->regions)
             if (static_cast<size_t>(at) == pc) region = p;
         if (region->misses < kRegionMisses) [[likely]] {
-            size_t to = RunRegion(*this, in_, slots_, loops_, *region, pc);
+            size_t to = RunRegion(*this, *interp_, slots_, loops_, *region, pc);
             if (region->misses < kRegionMisses) [[likely]]
                 return to == pc ? Usual(op, pc) : to;
             return Missed(op, pc, *region, to);
@@ -227,7 +220,7 @@ public:
             }
             StepsTo(pc, static_cast<int32_t>(pc));
         }
-        return Missed(op, pc, *region, RunRegion(*this, in_, slots_, loops_, *region, pc));
+        return Missed(op, pc, *region, RunRegion(*this, *interp_, slots_, loops_, *region, pc));
     }
     // After a run of the region at pc that left for the op at to where its
     // runs gained nothing too often: the op to go on with.
@@ -241,7 +234,7 @@ public:
     }
     // The steps of the loop whose check is at pc go on at alt.
     void StepsTo(size_t pc, int32_t alt) {
-        for (CodeOp& o : code_.ops)
+        for (CodeOp& o : body_->ops)
             if (o.kind == CodeOp::ForStep && o.target == static_cast<int32_t>(pc)) o.alt = alt;
     }
     // The region at pc given up: its first op made the usual one again (and
@@ -271,7 +264,7 @@ public:
         case CodeOp::ForCheck: return ForPast(op) ? static_cast<size_t>(op.target) : pc + 1;
         case CodeOp::ForStep: {
             ForStep(op);
-            const CodeOp& check = code_.ops[static_cast<size_t>(op.target)];
+            const CodeOp& check = body_->ops[static_cast<size_t>(op.target)];
             return ForPast(check) ? static_cast<size_t>(check.target) : static_cast<size_t>(op.alt);
         }
         default: return static_cast<size_t>(op.target); // a Jump
@@ -303,7 +296,7 @@ public:
                 *dst = IntVariant(f);
                 return;
             }
-            a.Store(in_, IntVariant(f));
+            a.Store(*interp_, IntVariant(f));
             return;
         }
         StoreNameValue(op);
@@ -314,7 +307,7 @@ public:
     // runs no code and raises nothing (no constant, no property), found
     // once while its meaning holds.
     [[gnu::always_inline]] Variant* TargetOf(const CodeOp& op, IdentExpr& id) {
-        if (!in_.Holds(op.stamp)) BindTarget(op, id);
+        if (!interp_->Holds(op.stamp)) BindTarget(op, id);
         if (op.global && op.global->isConst) return nullptr;
         return op.var;
     }
@@ -368,6 +361,9 @@ public:
     Variant* NameArgSlow(IdentExpr& id);
 };
 
+// (RunnerInterp reads a runner as the RunnerState it starts with)
+static_assert(std::is_standard_layout_v<CodeRunner>);
+
 namespace {
 using Runner = CodeRunner;
 [[gnu::always_inline]] inline const Variant& SlotOf(CodeRunner& r, int32_t slot) { return *r.slots_[slot]; }
@@ -375,7 +371,7 @@ using Runner = CodeRunner;
 
 size_t CodeRunner::ForInit(const CodeOp& op, size_t pc) {
     LoopState& s = loops_[op.loop];
-    const auto& ex = code_.exprs;
+    const auto& ex = body_->exprs;
     Variant t;
     const CodeExpr& from = ex[static_cast<size_t>(op.x)];
     Variant start = ToNumber(from.fn(*this, from, t));
@@ -387,7 +383,7 @@ size_t CodeRunner::ForInit(const CodeOp& op, size_t pc) {
     } else {
         s.inc = Variant::Integer(1);
     }
-    Variant* var = op.slot >= 0 ? slots_[op.slot] : static_cast<ForStmt*>(op.stmt)->var->Address(in_, nullptr);
+    Variant* var = op.slot >= 0 ? slots_[op.slot] : static_cast<ForStmt*>(op.stmt)->var->Address(*interp_, nullptr);
     if (!var) Raise(1040);
     s.var = var;
     *var = start;
@@ -399,7 +395,7 @@ size_t CodeRunner::ForInit(const CodeOp& op, size_t pc) {
     s.hi = IntValue(s.end);
     s.st = IntValue(s.inc);
     s.wide = start.type() == vbLong || s.end.type() == vbLong || s.inc.type() == vbLong;
-    switch (RunCompiled(in_, *static_cast<ForStmt*>(op.stmt), var, s.hi, s.st, s.wide)) {
+    switch (RunCompiled(*interp_, *static_cast<ForStmt*>(op.stmt), var, s.hi, s.st, s.wide)) {
     case LoopEnd::Done: return static_cast<size_t>(op.target);
     case LoopEnd::AfterBody: return static_cast<size_t>(op.alt);
     case LoopEnd::AsUsual: break;
@@ -457,7 +453,7 @@ namespace {
 
 const Variant& SlotValue(Runner& r, const CodeExpr& n, Variant&) { return *r.slots_[n.slot]; }
 const Variant& LitValue(Runner&, const CodeExpr& n, Variant&) { return *n.lit; }
-const Variant& TreeValue(Runner& r, const CodeExpr& n, Variant& tmp) { return n.tree->EvalRef(r.in_, tmp); }
+const Variant& TreeValue(Runner& r, const CodeExpr& n, Variant& tmp) { return n.tree->EvalRef(*r.interp_, tmp); }
 
 const Variant& BinValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     if (FastR f = TryNumber(r, n); f.t) {
@@ -578,7 +574,7 @@ const Variant& ElementOf(Runner& r, const CodeExpr& n, const Variant* var, Varia
 // own way.
 const Variant& ElementValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     const Variant* var = r.slots_[n.slot];
-    if (!var->IsArray()) return n.tree->EvalRef(r.in_, tmp);
+    if (!var->IsArray()) return n.tree->EvalRef(*r.interp_, tmp);
     return ElementOf(r, n, var, tmp);
 }
 
@@ -648,12 +644,21 @@ void BindCallMode(const CodeExpr& n) {
     return BindVar(in, n, id);
 }
 
+IdentExpr& NameOf(const CodeExpr& n);
+
+// The same for a Name or Call node, its name found only where it binds.
+[[gnu::noinline]] const Variant* BindNodeVar(Interp& in, const CodeExpr& n) { return BindVar(in, n, NameOf(n)); }
+[[gnu::always_inline]] inline const Variant* NodeVar(Interp& in, const CodeExpr& n) {
+    if (in.Holds(n.stamp)) return n.var;
+    return BindNodeVar(in, n);
+}
+
 const Variant& NameCallValue(Runner& r, const CodeExpr& n, Variant& tmp);
 
 // A name: its variable where reading it runs no code, else as the tree reads it.
 const Variant& NameValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     auto& id = static_cast<IdentExpr&>(*n.tree);
-    if (const Variant* v = NodeVar(r.in_, n, id)) return *v;
+    if (const Variant* v = NodeVar(*r.interp_, n, id)) return *v;
     return NameCallValue(r, n, tmp);
 }
 
@@ -686,7 +691,7 @@ const Variant& NameValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     switch (x.kind) {
     case CodeExpr::Slot: return r.slots_[x.slot];
     case CodeExpr::Lit: return x.lit;
-    case CodeExpr::Name: return NodeVar(r.in_, x, static_cast<IdentExpr&>(*x.tree));
+    case CodeExpr::Name: return NodeVar(*r.interp_, x, static_cast<IdentExpr&>(*x.tree));
     case CodeExpr::Elem: return ElementInPlace(r, x);
     default: return nullptr;
     }
@@ -782,11 +787,11 @@ IdentExpr& NameOf(const CodeExpr& n) {
     for (size_t i = 0; i < static_cast<size_t>(n.argCount); ++i) {
         const CodeExpr& a = r.Arg(n, i);
         if (a.kind == CodeExpr::Builtin) {
-            if (!StillBuiltin(r.in_, a)) return false;
+            if (!StillBuiltin(*r.interp_, a)) return false;
             continue;
         }
         if (a.kind != CodeExpr::Call) continue;
-        NodeVar(r.in_, a, NameOf(a));
+        NodeVar(*r.interp_, a);
         if (a.nameKind != NameKind::GlobalProc && a.nameKind != NameKind::Member) return false;
     }
     return true;
@@ -801,7 +806,7 @@ enum class NumberRun : uint8_t { Ran, NotTried, GaveUp };
 // then made as usual (UsualAfterGiveUp).
 template <size_t Count>
 [[gnu::always_inline]] inline NumberRun NumberRunOf(Runner& r, const CodeExpr& n, ProcCode& code, FastR& v) {
-    if (!NumberTried(code) || !r.in_.CallRoom()) return NumberRun::NotTried;
+    if (!NumberTried(code) || !r.interp_->CallRoom()) return NumberRun::NotTried;
     // (each argument reads variables and literals only, by number paths,
     // which run no code: the call made as usual after all reads them again
     // as the first time)
@@ -811,7 +816,7 @@ template <size_t Count>
         FastR f;
         if (a.byRef) {
             const Variant* var =
-                a.kind == CodeExpr::Slot ? r.slots_[a.slot] : NodeVar(r.in_, a, static_cast<IdentExpr&>(*a.tree));
+                a.kind == CodeExpr::Slot ? r.slots_[a.slot] : NodeVar(*r.interp_, a, static_cast<IdentExpr&>(*a.tree));
             if (!var) return NumberRun::NotTried;
             f = NumberOf(*var);
         } else {
@@ -824,7 +829,7 @@ template <size_t Count>
         }
         args[i] = f;
     }
-    return RunNumberFunction(r.in_, code, args, v) ? NumberRun::Ran : NumberRun::GaveUp;
+    return RunNumberFunction(*r.interp_, code, args, v) ? NumberRun::Ran : NumberRun::GaveUp;
 }
 
 // While a call made as usual after its number run gave up runs: the calls
@@ -859,11 +864,11 @@ template <size_t Count>
 template <size_t Count, bool CallArgs = false>
 const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     auto& ce = static_cast<CallExpr&>(*n.tree);
-    const Variant* var = NodeVar(r.in_, n, static_cast<IdentExpr&>(*ce.target));
+    const Variant* var = NodeVar(*r.interp_, n, static_cast<IdentExpr&>(*ce.target));
     if (CallArgs && ((n.callMode == CodeExpr::OtherCall && n.nameKind != NameKind::Member) || !ProcArgs(r, n)))
         [[unlikely]] {
         // (an element or default member read after the arguments, as the tree reads it)
-        tmp = ce.CallExpr::Eval(r.in_);
+        tmp = ce.CallExpr::Eval(*r.interp_);
         return tmp;
     }
     if (n.callMode >= CodeExpr::FrameCall) {
@@ -874,7 +879,7 @@ const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     }
     if (n.callMode == CodeExpr::LeafCall) {
         // A one-operator function computed here, where its arguments are numbers.
-        if (FastR f = FastInt(r.in_, ce, nullptr); f.t) {
+        if (FastR f = FastInt(*r.interp_, ce, nullptr); f.t) {
             tmp = FastValue(f);
             return tmp;
         }
@@ -884,7 +889,7 @@ const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
         }
     } else if (n.nameKind == NameKind::Member) {
         // A method or Property Get of the class of the running call's instance.
-        if (ClassInstance* me = MemberCallee(r.in_, n, n.proc)) {
+        if (ClassInstance* me = MemberCallee(*r.interp_, n, n.proc)) {
             r.CallOf<Count>(n, n.proc, me, *CodeOf(*n.proc), tmp);
             return tmp;
         }
@@ -895,7 +900,7 @@ const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
         if (var->IsArray()) return ElementOf(r, n, var, tmp);
         if (var->IsObject()) return DefaultMemberValue(r, n, *var, tmp);
     }
-    tmp = ce.CallExpr::Eval(r.in_);
+    tmp = ce.CallExpr::Eval(*r.interp_);
     return tmp;
 }
 
@@ -918,23 +923,25 @@ const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     ClassInstance* me = nullptr;
     const NameKind k = n.nameKind;
     if ((k == NameKind::GlobalProc && p->params.empty()) ||
-        (k == NameKind::Member && (me = MemberCallee(r.in_, n, p)) != nullptr)) {
+        (k == NameKind::Member && (me = MemberCallee(*r.interp_, n, p)) != nullptr)) {
         r.CallOf<0>(n, p, me, *CodeOf(*p), tmp);
         return tmp;
     }
-    return static_cast<IdentExpr&>(*n.tree).IdentExpr::EvalRef(r.in_, tmp);
+    return static_cast<IdentExpr&>(*n.tree).IdentExpr::EvalRef(*r.interp_, tmp);
 }
 
 // The function calling itself by its name, with Count arguments.
 template <size_t Count, bool CallArgs = false>
 const Variant& SelfCallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     if ((CallArgs && !ProcArgs(r, n)) ||
-        (!r.fr_.me && n.stamp != r.in_.freeVersion && !StillNamed(r.in_, n, r.fr_.proc))) [[unlikely]] {
-        tmp = n.tree->Eval(r.in_);
+        (!r.frame_->me && n.stamp != r.interp_->freeVersion && !StillNamed(*r.interp_, n, r.frame_->proc)))
+        [[unlikely]] {
+        tmp = n.tree->Eval(*r.interp_);
         return tmp;
     }
-    if (n.callMode == CodeExpr::NumberCall && NumberCall<Count>(r, n, r.fr_.proc, r.fr_.me, r.code_, tmp)) return tmp;
-    r.CallOf<Count, !CallArgs>(n, r.fr_.proc, r.fr_.me, r.code_, tmp);
+    if (n.callMode == CodeExpr::NumberCall && NumberCall<Count>(r, n, r.frame_->proc, r.frame_->me, *r.body_, tmp))
+        return tmp;
+    r.CallOf<Count, !CallArgs>(n, r.frame_->proc, r.frame_->me, *r.body_, tmp);
     return tmp;
 }
 
@@ -943,7 +950,7 @@ const Variant& SelfCallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
 FastR SlotInt(Runner& r, const CodeExpr& n) { return NumberOf(*r.slots_[n.slot]); }
 
 FastR NameInt(Runner& r, const CodeExpr& n) {
-    const Variant* v = NodeVar(r.in_, n, static_cast<IdentExpr&>(*n.tree));
+    const Variant* v = NodeVar(*r.interp_, n, static_cast<IdentExpr&>(*n.tree));
     return v ? NumberOf(*v) : FastR{0, 0};
 }
 
@@ -973,7 +980,7 @@ FastR ElementInt(Runner& r, const CodeExpr& n) { return ElementNumber(r, n, r.sl
 // The same where a name holds an object: its default member's number
 // (RunMembers.cpp).
 FastR NameElementInt(Runner& r, const CodeExpr& n) {
-    const Variant* v = NodeVar(r.in_, n, NameOf(n));
+    const Variant* v = NodeVar(*r.interp_, n);
     if (v && v->IsObject()) return DefaultMemberNumber(r, n, *v);
     return ElementNumber(r, n, v);
 }
@@ -983,7 +990,7 @@ FastR NameElementInt(Runner& r, const CodeExpr& n) {
 // name means something else, the element of the name's array.
 template <size_t Count>
 FastR NumberCallInt(Runner& r, const CodeExpr& n) {
-    if (!r.in_.Holds(n.stamp)) BindVar(r.in_, n, NameOf(n));
+    if (!r.interp_->Holds(n.stamp)) BindVar(*r.interp_, n, NameOf(n));
     if (n.callMode != CodeExpr::NumberCall) return NameElementInt(r, n);
     FastR v;
     if (NumberRunOf<Count>(r, n, *n.proc->code, v) == NumberRun::Ran) return v;
@@ -1014,7 +1021,7 @@ FastR LitInt(Runner&, const CodeExpr& n) { return {n.iv, n.it}; }
 }
 
 FastR ProgInt(Runner& r, const CodeExpr& n) {
-    if (FastR f = RunNumProg(r.in_, r.slots_, *n.prog); f.t) return f;
+    if (FastR f = RunNumProg(*r.interp_, r.slots_, *n.prog); f.t) return f;
     return ProgMissed(r, n);
 }
 
@@ -1053,7 +1060,7 @@ template <Read K>
 [[gnu::always_inline]] inline FastR OperandNumber(Runner& r, const CodeExpr& n) {
     if constexpr (K == Read::Slot) return NumberOf(*r.slots_[n.slot]);
     if constexpr (K == Read::Name) {
-        const Variant* v = NodeVar(r.in_, n, static_cast<IdentExpr&>(*n.tree));
+        const Variant* v = NodeVar(*r.interp_, n, static_cast<IdentExpr&>(*n.tree));
         return v ? NumberOf(*v) : FastR{0, 0};
     }
     if constexpr (K == Read::Lit) return {n.iv, n.it};
@@ -1106,7 +1113,7 @@ template <BinOp Op, Read L, Read R>
 template <BinOp Op, Read L, Read R>
 FastR BinInt(Runner& r, const CodeExpr& n) {
     if constexpr (L != Read::Any && (L == Read::Name || R == Read::Name)) {
-        if ((L == Read::Name && !r.in_.Holds(n.pa->stamp)) || (R == Read::Name && !r.in_.Holds(n.pb->stamp)))
+        if ((L == Read::Name && !r.interp_->Holds(n.pa->stamp)) || (R == Read::Name && !r.interp_->Holds(n.pb->stamp)))
             [[unlikely]]
             return BinIntBinding<Op, L, R>(r, n);
         return BinIntOn<Op, HeldOf(L), HeldOf(R)>(r, n);
@@ -1273,7 +1280,7 @@ CodeExpr::Fn CallsBinFor(const CodeExpr& n) {
 
 template <Read K>
 const Variant& NameElement1Value(Runner& r, const CodeExpr& n, Variant& tmp) {
-    const Variant* var = NodeVar(r.in_, n, NameOf(n));
+    const Variant* var = NodeVar(*r.interp_, n);
     const NameKind k = n.nameKind;
     if ((k == NameKind::Global || k == NameKind::Implicit || k == NameKind::Field) && var->IsArray()) [[likely]] {
         const CodeExpr& x = r.Arg(n, 0);
@@ -1302,7 +1309,7 @@ template <Read K>
 const Variant& SlotElement1Value(Runner& r, const CodeExpr& n, Variant& tmp) {
     const Variant* var = r.slots_[n.slot];
     if (!var->IsArray()) [[unlikely]]
-        return n.tree->EvalRef(r.in_, tmp);
+        return n.tree->EvalRef(*r.interp_, tmp);
     const CodeExpr& x = *n.pa;
     int32_t at;
     if (K == Read::Any) {
@@ -1402,7 +1409,7 @@ CodeExpr::Fn NameElement1For(const CodeExpr& n) {
 // tree finds it (null where there is none).
 [[gnu::always_inline]] inline Variant* CodeRunner::NameArg(const CodeExpr& a) {
     auto& id = static_cast<IdentExpr&>(*a.tree);
-    if (const Variant* v = NodeVar(in_, a, id)) {
+    if (const Variant* v = NodeVar(*interp_, a, id)) {
         const NameKind k = a.nameKind;
         if (k == NameKind::Global ? !a.global->isConst : k != NameKind::BuiltinConst) return const_cast<Variant*>(v);
     }
@@ -1410,8 +1417,8 @@ CodeExpr::Fn NameElement1For(const CodeExpr& n) {
 }
 
 [[gnu::noinline]] Variant* CodeRunner::NameArgSlow(IdentExpr& id) {
-    Variant* v = PlainTarget(in_, id);
-    return v ? v : id.IdentExpr::Address(in_, nullptr);
+    Variant* v = PlainTarget(*interp_, id);
+    return v ? v : id.IdentExpr::Address(*interp_, nullptr);
 }
 
 // p called with the arguments of n, each evaluated straight into the new
@@ -1421,7 +1428,7 @@ template <size_t Count, bool Inline>
 [[gnu::always_inline]] inline void CodeRunner::CallOf(const CodeExpr& n, Proc* p, ClassInstance* me, ProcCode& code,
                                                       Variant& out) {
     static_assert(Count <= Frame::kHeld);
-    Interp& in = in_;
+    Interp& in = *interp_;
     CallFrame cf(in, p, me, code.slots, code.firstImplicit);
     Frame& f = cf.f;
     // (unrolled: each argument's slot and ByVal bit are known in place)
@@ -1476,14 +1483,14 @@ template <size_t Count, bool Inline>
 // statement's own way.
 [[gnu::always_inline]] inline void CodeRunner::ProcCall(const CodeOp& op) {
     const CodeExpr& n = *op.px;
-    NodeVar(in_, n, NameOf(n));
+    NodeVar(*interp_, n);
     Proc* p = n.proc;
     ClassInstance* me = nullptr;
     bool direct = n.nameKind == NameKind::GlobalProc
         ? p->Takes(static_cast<size_t>(n.argCount))
-        : n.nameKind == NameKind::Member && (me = MemberCallee(in_, n, p)) != nullptr;
+        : n.nameKind == NameKind::Member && (me = MemberCallee(*interp_, n, p)) != nullptr;
     if (!direct || (n.procArgs && !ProcArgs(*this, n))) {
-        op.stmt->Exec(in_);
+        op.stmt->Exec(*interp_);
         return;
     }
     Variant out;
@@ -1507,7 +1514,7 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
         // into the name's variable while that is known (the copy reads it
         // before the old value ends, so it may be that very variable or lie
         // in it).
-        if (!r.IsObject() && in_.Holds(op.stamp) && op.var && !(op.global && op.global->isConst)) {
+        if (!r.IsObject() && interp_->Holds(op.stamp) && op.var && !(op.global && op.global->isConst)) {
             *op.var = r;
             return;
         }
@@ -1519,24 +1526,24 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
             return;
         }
     }
-    a.Store(in_, std::move(v));
+    a.Store(*interp_, std::move(v));
 }
 
 [[gnu::noinline]] void CodeRunner::BindTarget(const CodeOp& op, IdentExpr& id) {
-    NameKind k = in_.Resolve(id);
+    NameKind k = interp_->Resolve(id);
     Variant* v = nullptr;
     const GlobalVar* g = nullptr;
     if (k == NameKind::Local) {
-        v = in_.frame->slots[static_cast<size_t>(id.slot)];
+        v = interp_->frame->slots[static_cast<size_t>(id.slot)];
     } else if (k == NameKind::Global) {
         g = id.cacheGlobal;
         v = id.cacheVar;
     } else if (k == NameKind::Implicit) {
         v = id.cacheVar;
     } else if (k == NameKind::Field) {
-        v = &in_.frame->me->fields[static_cast<size_t>(id.cacheIndex)];
+        v = &interp_->frame->me->fields[static_cast<size_t>(id.cacheIndex)];
     }
-    op.stamp = in_.BindingStamp(id, k);
+    op.stamp = interp_->BindingStamp(id, k);
     op.var = v;
     op.global = g;
 }
@@ -1577,12 +1584,12 @@ void CodeRunner::StoreElem(const CodeOp& op) {
     } else if (a.isSet) {
         Raise(424);
     }
-    Variant* var = op.slot >= 0 ? slots_[op.slot] : PlainTarget(in_, NameOf(t));
+    Variant* var = op.slot >= 0 ? slots_[op.slot] : PlainTarget(*interp_, NameOf(t));
     if (!var || !var->IsArray()) {
         // Not an array: the tree's way with the value (the indexes not read yet).
         if (f.t) v = IntVariant(f);
         if (var && var->IsObject() && var->object() && !a.isSet && DictionaryStore(*this, t, *var->object(), v)) return;
-        a.Store(in_, std::move(v));
+        a.Store(*interp_, std::move(v));
         return;
     }
     int32_t at[kElemIndexes];
@@ -1704,7 +1711,7 @@ void BindProg(ProcCode& code, CodeExpr& n) {
     code.progs.push_back(std::move(p));
 }
 
-const Variant* NameNodeVar(Interp& in, const CodeExpr& n) { return NodeVar(in, n, NameOf(n)); }
+const Variant* NameNodeVar(Interp& in, const CodeExpr& n) { return NodeVar(in, n); }
 
 Variant* StoreNameTarget(CodeRunner& r, const CodeOp& op) {
     return r.TargetOf(op, static_cast<IdentExpr&>(*static_cast<AssignStmt&>(*op.stmt).target));
@@ -1714,7 +1721,6 @@ Variant* ForCounterTarget(CodeRunner& r, const CodeOp& op) {
     return r.TargetOf(op, static_cast<IdentExpr&>(*static_cast<ForStmt&>(*op.stmt).var));
 }
 
-Interp& RunnerInterp(CodeRunner& r) { return r.in_; }
 FastR NameElementNumber(CodeRunner& r, const CodeExpr& n) { return NameElementInt(r, n); }
 const CodeExpr& RunnerArg(CodeRunner& r, const CodeExpr& n, size_t i) { return r.Arg(n, i); }
 

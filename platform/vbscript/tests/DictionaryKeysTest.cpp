@@ -1,0 +1,163 @@
+// Keys of each kind in dictionaries used from compiled bodies: whole
+// numbers (an Integer and a Long of one number are one key, found again at
+// once where it is the key found last), texts, Empty, Null and objects; what
+// a script sees is what the general look-up gives.
+#include <gtest/gtest.h>
+
+#include "ScriptOutput.h"
+
+namespace dictionary_keys {
+
+using script_output::Case;
+
+class DictionaryKeys : public ::testing::TestWithParam<Case> {};
+
+TEST_P(DictionaryKeys, Prints) {
+    EXPECT_EQ(script_output::Printed(GetParam().code, nullptr, true), GetParam().out) << GetParam().code;
+}
+
+const Case kKeys[] = {
+    // Thousands of whole-number keys (negative ones among them) looked up by
+    // Exists and read by d(k) in a loop: an Integer, a Long and a Double of
+    // one number are one key, "5" another, True the key -1, -0.5 and a Single
+    // 2.5 found as the Doubles they equal.
+    {"WholeNumberKeysOfEachType",
+     "Set d = CreateObject(\"Scripting.Dictionary\")\n"
+     "For i = 0 To 2999: d.Add i * 7 - 9000, i: Next\n"
+     "d.Add CLng(40000), \"long\": d.Add 2.5, \"dbl\": d.Add \"5\", \"text\": d.Add -0.5, \"neg\": d.Add -1, \"m1\"\n"
+     "n = 0: s = \"\"\n"
+     "For i = 0 To 2999\n"
+     "  k = i * 7 - 9000\n"
+     "  If d.Exists(k) Then n = n + d(k)\n"
+     "  If d.Exists(k + 1) Then n = n + 1000000\n"
+     "Next\n"
+     "s = n & \" \" & d.Count\n"
+     "For Each k In Array(5, CLng(5), 5.0, \"5\", 40000, CInt(-9000), CDbl(-9000), True, -1, 0, -0.5, CSng(2.5))\n"
+     "  s = s & \" \" & TypeName(k) & \":\" & d.Exists(k)\n"
+     "Next\n"
+     "Out.Echo s\n",
+     "4498500 3005 Integer:False Long:False Double:False String:True Long:True Integer:True Double:True Boolean:True "
+     "Integer:True Integer:False Double:True Single:True\n"},
+    // d.Exists(7) then d(k) of a copy of a text key's text, then d(7) and
+    // d.Item(8): the number found last is not the key found last once the
+    // text is; 7 removed through another variable (d(7) adds it again,
+    // Empty), added again, keys removed until their places move down, 8
+    // removed and added as a Long, 7 renamed and added as a Double; errors
+    // resumed.
+    {"WholeNumberFoundLastThenOtherKeys",
+     "Set d = CreateObject(\"Scripting.Dictionary\")\n"
+     "Set e = d\n"
+     "Dim keys(3)\n"
+     "keys(0) = \"a\": keys(1) = \"b\": keys(2) = 7: keys(3) = 8\n"
+     "For i = 0 To 3: d.Add keys(i), i * 10: Next\n"
+     "For i = 1 To 20: d.Add \"h\" & i, i: Next\n"
+     "s = \"\"\n"
+     "On Error Resume Next\n"
+     "For i = 0 To 23\n"
+     "  k = keys(i Mod 4)\n"
+     "  If d.Exists(7) Then s = s & d(k) & \",\"\n"
+     "  If i = 5 Then e.Remove 7\n"
+     "  If i = 9 Then e.Add 7, 70\n"
+     "  If i = 13 Then For j = 1 To 20: e.Remove \"h\" & j: Next\n"
+     "  If i = 17 Then e.Remove 8: e.Add CLng(8), 80\n"
+     "  If i = 19 Then e.Key(7) = \"seven\": e.Add 7.0, 77\n"
+     "  s = s & d(7) & d.Item(8) & \" \"\n"
+     "Next\n"
+     "Out.Echo s\n"
+     "Out.Echo d.Count, Join(d.Keys, \",\"), Join(d.Items, \",\")\n",
+     "0,2030 10,2030 20,2030 30,2030 0,2030 10,30 ,30 30,30 0,30 10,30 ,30 30,30 0,30 10,30 ,30 30,30 0,30 10,80 ,80 "
+     "80,7780 0,7780 10,7780 77,7780 80,7780 \n"
+     "5 a,b,seven,8,7 0,10,,80,77\n"},
+    // Counting without case, numbers and texts as keys of one dictionary:
+    // d(k) = d(k) + 1 of numbers, Exists then Add or d(w) = d(w) + 1 of texts
+    // in both cases, a number's text ("2") a key of its own; Add of a key
+    // there (a number, a Long of it, a text in another case) raises 457.
+    {"CountsOfNumberAndTextKeys",
+     "Set d = CreateObject(\"Scripting.Dictionary\")\n"
+     "d.CompareMode = 1\n"
+     "For i = 1 To 60\n"
+     "  k = i Mod 7\n"
+     "  d(k) = d(k) + 1\n"
+     "  w = Chr(65 + i Mod 3)\n"
+     "  If Not d.Exists(w) Then\n"
+     "    d.Add LCase(w), 1\n"
+     "  Else\n"
+     "    d(w) = d(w) + 1\n"
+     "  End If\n"
+     "  If i = 30 Then k = CStr(k): d(k) = d(k) + 100\n"
+     "Next\n"
+     "s = \"\"\n"
+     "For Each k In d.Keys: s = s & TypeName(k) & \":\" & k & \"=\" & d(k) & \" \": Next\n"
+     "Out.Echo s\n"
+     "On Error Resume Next\n"
+     "d.Add 3, 1: Out.Echo Err.Number: Err.Clear\n"
+     "d.Add CLng(3), 1: Out.Echo Err.Number: Err.Clear\n"
+     "d.Add \"3\", 1: Out.Echo Err.Number: Err.Clear\n"
+     "d.Add \"a\", 1: Out.Echo Err.Number: Err.Clear\n",
+     "Integer:1=9 String:b=20 Integer:2=9 String:c=20 Integer:3=9 String:a=20 Integer:4=9 Integer:5=8 Integer:6=8 "
+     "Integer:0=8 String:2=100 \n"
+     "457\n"
+     "457\n"
+     "0\n"
+     "457\n"},
+    // In a procedure's slots: one Exists site and one d(k) site meet a
+    // number, Empty, an object, Null, a Long of the number and a missing
+    // number in turn, then the same keys on another dictionary (the number
+    // found last on the first one is not that one's).
+    {"NumberSiteMeetsOtherKeysAndDictionaries",
+     "Sub Run()\n"
+     "  Dim d, e, f, g, ks(5), s, i, k\n"
+     "  Set d = CreateObject(\"Scripting.Dictionary\")\n"
+     "  Set f = CreateObject(\"Scripting.Dictionary\")\n"
+     "  Set e = CreateObject(\"Scripting.Dictionary\")\n"
+     "  d.Add 1, \"one\": d.Add Empty, \"empty\": d.Add Null, \"null\": d.Add e, \"obj\"\n"
+     "  f.Add 1, \"f-one\"\n"
+     "  ks(0) = 1: ks(1) = Empty: Set ks(2) = e: ks(3) = Null: ks(4) = CLng(1): ks(5) = 2\n"
+     "  s = \"\"\n"
+     "  For i = 0 To 11\n"
+     "    If IsObject(ks(i Mod 6)) Then Set k = ks(i Mod 6) Else k = ks(i Mod 6)\n"
+     "    If i = 6 Then Set g = d: Set d = f: Set f = g\n"
+     "    s = s & d.Exists(k) & \":\" & d(k) & \" \"\n"
+     "  Next\n"
+     "  Out.Echo s\n"
+     "  Out.Echo d.Count, f.Count\n"
+     "End Sub\n"
+     "Run\n",
+     "True:one True:empty True:obj True:null True:one False: True:f-one False: False: False: True:f-one False: \n"
+     "5 5\n"},
+    // Whole numbers from 0 up as keys with a few others (a Double, a far one, a
+    // negative one): removed, renamed, positions moved down, added again as an
+    // Integer and a Double, all removed.
+    {"WholeNumbersFromZeroRemovedAndRenamed",
+     "Sub Cut(a, b)\n"
+     "  For j = a To b\n"
+     "    If d.Exists(j) Then d.Remove j\n"
+     "  Next\n"
+     "End Sub\n"
+     "Set d = CreateObject(\"Scripting.Dictionary\")\n"
+     "For i = 0 To 99: d.Add i, \"v\" & i: Next\n"
+     "d.Add 100.0, \"dbl\": d.Add CLng(5000), \"far\": d.Add -3, \"neg\": d.Add 101.5, \"half\": d.Add 102, \"v102\"\n"
+     "s = \"\"\n"
+     "For i = 0 To 40\n"
+     "  If i = 10 Then For j = 0 To 60 Step 2: d.Remove j: Next\n"
+     "  If i = 20 Then d.Key(7) = 1000: d.Key(9) = \"nine\": d.Key(CLng(5000)) = 1011\n"
+     "  If i = 25 Then Cut 30, 99\n"
+     "  If i = 30 Then d.Add 0, \"zero\": d.Add CDbl(2), \"two\"\n"
+     "  k = (i * 3) Mod 104\n"
+     "  If d.Exists(k) Then s = s & k & \"=\" & d(k) & \" \" Else s = s & k & \"- \"\n"
+     "Next\n"
+     "Out.Echo s\n"
+     "Out.Echo d.Exists(100), d(100), d.Exists(CLng(5000)), d(1011), d(1000), d.Exists(7), d.Exists(-3), d(CDbl(3)), "
+     "d(CSng(4))\n"
+     "d.RemoveAll\n"
+     "d.Add 3, \"after\": d(4) = \"four\"\n"
+     "Out.Echo d.Count, d(3), d(4), d.Exists(5), d.Count\n",
+     "0=v0 3=v3 6=v6 9=v9 12=v12 15=v15 18=v18 21=v21 24=v24 27=v27 30- 33=v33 36- 39=v39 42- 45=v45 48- 51=v51 54- "
+     "57=v57 60- 63=v63 66=v66 69=v69 72=v72 75- 78- 81- 84- 87- 90- 93- 96- 99- 102=v102 1=v1 4- 7- 10- 13=v13 16- \n"
+     "True dbl False far v7 False True v3 \n"
+     "2 after four False 2\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Keys, DictionaryKeys, ::testing::ValuesIn(kKeys),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace dictionary_keys
