@@ -40,7 +40,8 @@ const Case kCases[] = {
      "  End Select\n"
      "End Function\n"
      "Dim s, x\n"
-     "For Each x In Array(0, 1, 2, 3, 5.5, 6, 7, 11, \"1\", \"5\", \"a\", \"b\", \"B\", \"d\", \"\", True, Null, Empty, "
+     "For Each x In Array(0, 1, 2, 3, 5.5, 6, 7, 11, \"1\", \"5\", \"a\", \"b\", \"B\", \"d\", \"\", True, Null, "
+     "Empty, "
      "-1, 2.5, CByte(3), CDbl(4))\n"
      "  s = s & K(x) & \" \"\n"
      "Next\n"
@@ -50,7 +51,8 @@ const Case kCases[] = {
      "  s = s & E(x) & \" \"\n"
      "Next\n"
      "Out.Echo s\n",
-     "- one two two range range - big one range text big text texts big - - none - - two range \nzero zero ten ten ten low low else else zero low low \n"},
+     "- one two two range range - big one range text big text texts big - - none - - two range \nzero zero ten ten ten "
+     "low low else else zero low low \n"},
     // The test value is evaluated once, before the Cases: a Case that
     // changes the variable tested does not change what is compared; the
     // expressions are evaluated in order, up to the first that matches.
