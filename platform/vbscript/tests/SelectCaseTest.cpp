@@ -273,6 +273,68 @@ const Case kCases[] = {
      "End Function\n"
      "Out.Echo F(1), F(2)\n",
      "one\nend 1\nother\nend 2\n1 2\n"},
+    // An object as a Case's value (its default value read after the test
+    // value is copied: reading it changes the variable tested), an object
+    // tested whose blocks leave the loops and the function, and Cases of
+    // names outside the procedure.
+    {"ObjectsAndNames",
+     "Dim g, lim\n"
+     "Class D\n"
+     "  Public Default Property Get V(): g = 99: V = 5: End Property\n"
+     "End Class\n"
+     "Class T\n"
+     "  Public v\n"
+     "  Public Default Property Get Value(): Value = v: End Property\n"
+     "  Private Sub Class_Terminate(): Out.Echo \"end \" & v: End Sub\n"
+     "End Class\n"
+     "Function Make(n)\n"
+     "  Set Make = New T\n"
+     "  Make.v = n\n"
+     "End Function\n"
+     "Function Alias(x)\n"
+     "  Dim o\n"
+     "  Set o = New D\n"
+     "  Select Case x\n"
+     "    Case o: Alias = \"o\"\n"
+     "    Case 99: Alias = \"99\"\n"
+     "  End Select\n"
+     "End Function\n"
+     "Function Loops()\n"
+     "  Dim i, s\n"
+     "  For i = 1 To 5\n"
+     "    Do\n"
+     "      Select Case Make(i)\n"
+     "        Case 1: s = s & \"a\"\n"
+     "        Case 2: Exit Do\n"
+     "        Case 4: Exit For\n"
+     "        Case Else: s = s & \"e\"\n"
+     "      End Select\n"
+     "      s = s & \".\"\n"
+     "    Loop While False\n"
+     "  Next\n"
+     "  Loops = s & i\n"
+     "End Function\n"
+     "Function Early(n)\n"
+     "  Early = \"none\"\n"
+     "  Select Case Make(n)\n"
+     "    Case 7\n"
+     "      Early = \"seven\"\n"
+     "      Exit Function\n"
+     "  End Select\n"
+     "  Early = Early & \"!\"\n"
+     "End Function\n"
+     "g = 5\n"
+     "Out.Echo Alias(g), g\n"
+     "Out.Echo Loops()\n"
+     "Out.Echo Early(7), Early(8)\n"
+     "lim = 3\n"
+     "For g = 1 To 4\n"
+     "  Select Case g\n"
+     "    Case lim: Out.Echo \"lim\"\n"
+     "    Case lim + 1, Is < lim - 1: Out.Echo \"near \" & g\n"
+     "  End Select\n"
+     "Next\n",
+     "o 99\nend 1\nend 2\nend 3\nend 4\na.e.4\nend 7\nend 8\nseven none!\nnear 1\nlim\nnear 4\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Compiled, SelectCase, ::testing::ValuesIn(kCases),
                          [](const auto& i) { return std::string(i.param.name); });
