@@ -289,6 +289,9 @@ void BindMemberNode(const ProcCode& code, CodeExpr& n);
 void RunMemberOp(CodeRunner& r, const CodeOp& op);
 // A MemberCallBuiltins op run.
 void RunMemberCallBuiltins(CodeRunner& r, const CodeOp& op);
+// A Select op of code run (RunSelect.cpp), slots the frame's: the op to go
+// on with.
+size_t RunSelect(CodeRunner& r, const CodeOp& op, const ProcCode& code, Variant* const* slots);
 // d(k) where the name d holds an object: its default member called; as a
 // number where it is a dictionary's item read without running code (none,
 // and nothing done, otherwise).

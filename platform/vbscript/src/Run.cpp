@@ -206,7 +206,7 @@ public:
     // The op at pc run, a Region, ProcCall, MemberCallBuiltins or Select
     // one; the op to go on with.
     [[gnu::noinline]] size_t Region(const CodeOp& op, size_t pc) {
-        if (op.kind == CodeOp::Select) return SelectCase(op);
+        if (op.kind == CodeOp::Select) return RunSelect(*this, op, code_, slots_);
         if (op.kind != CodeOp::Region) return CallStatement(op, pc);
         return RunRegionAt(op, pc);
     }
@@ -361,8 +361,6 @@ public:
     void CallOf(const CodeExpr& n, Proc* p, ClassInstance* me, ProcCode& code, Variant& out);
     void ProcCall(const CodeOp& op);
     size_t CallStatement(const CodeOp& op, size_t pc);
-    size_t SelectCase(const CodeOp& op);
-    size_t TreeSelect(const CodeOp& op, const Variant& v);
     static void Called(Interp& in, Frame& f, ProcCode& code, Variant& out);
     static void RunCalled(Interp& in, Frame& f, ProcCode& code, Variant& out);
     void ValueArg(Frame& f, const ProcCode& code, const CodeExpr& a, size_t i);
@@ -1331,73 +1329,6 @@ template <size_t Count, bool Inline>
     else
         RunMemberCallBuiltins(*this, op);
     return pc + 1;
-}
-
-// A Select op run: the op where the block of the first Case that matches
-// starts, else its target. Each Case's expressions are compared as the tree
-// compares them (SelectStmt::Dispatch) with the test value, which is copied
-// where evaluating them or reading an object's default value may change the
-// variable it is in; an object or an array tested is the tree's (which keeps
-// it until its block ends).
-[[gnu::noinline]] size_t CodeRunner::SelectCase(const CodeOp& op) {
-    const SelectCode& sel = code_.selects[static_cast<size_t>(op.c)];
-    const CodeExpr& x = *op.px;
-    Variant tmp, held, ta;
-    const Variant* v = x.kind == CodeExpr::Slot ? slots_[x.slot] : &x.fn(*this, x, tmp);
-    if (v->IsObject() || v->IsArray()) return TreeSelect(op, *v);
-    auto own = [&] {
-        if (v != &tmp && v != &held) {
-            held = *v;
-            v = &held;
-        }
-    };
-    if (sel.copy) own();
-    for (const CaseCode& k : sel.items) {
-        const Variant& a = k.pa->kind == CodeExpr::Lit ? *k.pa->lit : k.pa->fn(*this, *k.pa, ta);
-        bool hit;
-        if (k.kind == 0) {
-            if (v->IsString() && a.IsString()) {
-                // (texts that differ mostly differ in length or first
-                // character; a short one is compared here)
-                const std::string &p = v->str(), &q = a.str();
-                const size_t n = p.size();
-                hit = n == q.size() && (n == 0 || p[0] == q[0]);
-                if (hit && n > 1) hit = std::memcmp(p.data() + 1, q.data() + 1, n - 1) == 0;
-            } else if (IntLike(v->type()) && IntLike(a.type())) {
-                hit = IntValue(*v) == IntValue(a);
-            } else if (a.IsObject()) {
-                own();
-                hit = Compare(*v, Variant(a)) == 0;
-            } else {
-                hit = Compare(*v, a) == 0;
-            }
-        } else if (k.kind == 1) {
-            // (both ends evaluated before either is compared)
-            Variant tb;
-            Variant lo = a, hi = k.pb->fn(*this, *k.pb, tb);
-            if (lo.IsObject() || hi.IsObject()) own();
-            int c1 = Compare(*v, lo), c2 = Compare(*v, hi);
-            hit = c1 != 2 && c2 != 2 && c1 >= 0 && c2 <= 0;
-        } else if (a.IsObject()) {
-            own();
-            hit = Truthy(Binary(k.op, *v, Variant(a)));
-        } else {
-            hit = Truthy(Binary(k.op, *v, a));
-        }
-        if (hit) return static_cast<size_t>(k.to);
-    }
-    return static_cast<size_t>(op.target);
-}
-
-// A Select op whose test value v is an object or an array: compared and its
-// block run by the tree; the op to go on with.
-[[gnu::noinline]] size_t CodeRunner::TreeSelect(const CodeOp& op, const Variant& v) {
-    Variant kept = v;
-    Flow f = static_cast<SelectStmt&>(*op.stmt).Dispatch(in_, kept);
-    if (f == Flow::Normal) return static_cast<size_t>(code_.selects[static_cast<size_t>(op.c)].end);
-    int32_t to = f == Flow::ExitFor ? op.exitFor : f == Flow::ExitDo ? op.exitDo : -1;
-    // (the body's last op returns)
-    return to >= 0 ? static_cast<size_t>(to) : code_.ops.size() - 1;
 }
 
 // A procedure called by its name as a statement (CodeOp::ProcCall): a

@@ -220,6 +220,35 @@ const Case kCases[] = {
      "Out.Echo F(1)\n"
      "Out.Echo F(2)\n",
      "1\nerror 13 at 2:3"},
+    // Loops of numbers inside the blocks (which run as number regions),
+    // one left by Exit For, and the loop's variable read after the Select.
+    {"LoopsInBlocks",
+     "Function Sums(n)\n"
+     "  Dim i, j, t, u\n"
+     "  For i = 1 To n\n"
+     "    Select Case i Mod 4\n"
+     "      Case 0\n"
+     "        For j = 1 To i\n"
+     "          t = t + j\n"
+     "        Next\n"
+     "      Case 1, 2\n"
+     "        j = 0\n"
+     "        Do While j < i\n"
+     "          j = j + 2\n"
+     "          u = u + j\n"
+     "        Loop\n"
+     "      Case Else\n"
+     "        t = t - 1\n"
+     "        For j = i To 1 Step -1\n"
+     "          u = u + 1\n"
+     "          If j = 2 Then Exit For\n"
+     "        Next\n"
+     "    End Select\n"
+     "  Next\n"
+     "  Sums = t & \" \" & u & \" \" & j\n"
+     "End Function\n"
+     "Out.Echo Sums(40), Sums(3), Sums(0)\n",
+     "3180 3060 41 -1 6 2   \n"},
     // The test value's type changes from one pass of the loop to the next,
     // in a loop of numbers only and at the top level.
     {"TypesChangingInALoop",
