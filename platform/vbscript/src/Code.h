@@ -241,6 +241,7 @@ struct SelectCode {
     // An expression of a Case may run code (and change the variable
     // tested): the test value is copied before the first is evaluated.
     bool copy = false;
+    bool literals = false; // every expression a literal value (no To, no Is)
 };
 
 struct ProcCode {

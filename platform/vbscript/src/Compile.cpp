@@ -180,6 +180,7 @@ private:
         if (Loop* l = Innermost(true)) l->patches.emplace_back(at, Field::ExitFor);
         if (Loop* l = Innermost(false)) l->patches.emplace_back(at, Field::ExitDo);
         SelectCode sel;
+        sel.literals = true;
         int32_t x = ExprOf(*s.subject);
         for (const SelectStmt::Case& c : s.cases)
             for (const SelectStmt::CaseItem& item : c.items) {
@@ -190,6 +191,7 @@ private:
                 if (item.b) k.b = ExprOf(*item.b);
                 for (int32_t e : {k.a, k.b})
                     if (e >= 0 && !c_.exprs[static_cast<size_t>(e)].plain) sel.copy = true;
+                if (k.kind != 0 || c_.exprs[static_cast<size_t>(k.a)].kind != CodeExpr::Lit) sel.literals = false;
                 sel.items.push_back(k);
             }
         std::vector<int32_t> ends;

@@ -19,20 +19,40 @@ size_t TreeSelect(CodeRunner& r, const CodeOp& op, const ProcCode& code, const V
     return to >= 0 ? static_cast<size_t>(to) : code.ops.size() - 1;
 }
 
-} // namespace
+// Whether the texts p and q are the same (those that differ mostly differ
+// in length or first character).
+[[gnu::always_inline]] inline bool EqualText(const std::string& p, const std::string& q) {
+    const size_t n = p.size();
+    if (n != q.size() || (n > 0 && p[0] != q[0])) return false;
+    return n <= 1 || std::memcmp(p.data() + 1, q.data() + 1, n - 1) == 0;
+}
 
-// A Select op run: the op where the block of the first Case that matches
-// starts, else its target. Each Case's expressions are compared as the tree
-// compares them (SelectStmt::Dispatch) with the test value, which is copied
-// where evaluating them or reading an object's default value may change the
-// variable it is in; an object or an array tested is the tree's (which keeps
-// it until its block ends).
-size_t RunSelect(CodeRunner& r, const CodeOp& op, const ProcCode& code, Variant* const* slots) {
-    const SelectCode& sel = code.selects[static_cast<size_t>(op.c)];
-    const CodeExpr& x = *op.px;
-    Variant tmp, held, ta;
-    const Variant* v = x.kind == CodeExpr::Slot ? slots[x.slot] : &x.fn(r, x, tmp);
-    if (v->IsObject() || v->IsArray()) return TreeSelect(r, op, code, *v);
+// Cases of literal values only, compared with v (no object, no array): no
+// code runs, nothing changes v.
+size_t LiteralCases(const CodeOp& op, const SelectCode& sel, const Variant& v) {
+    if (v.IsString()) {
+        for (const CaseCode& k : sel.items) {
+            const Variant& a = *k.pa->lit;
+            if (a.IsString() ? EqualText(v.str(), a.str()) : Compare(v, a) == 0) return static_cast<size_t>(k.to);
+        }
+    } else if (IntLike(v.type())) {
+        for (const CaseCode& k : sel.items) {
+            const Variant& a = *k.pa->lit;
+            if (IntLike(a.type()) ? IntValue(v) == IntValue(a) : Compare(v, a) == 0) return static_cast<size_t>(k.to);
+        }
+    } else {
+        for (const CaseCode& k : sel.items)
+            if (Compare(v, *k.pa->lit) == 0) return static_cast<size_t>(k.to);
+    }
+    return static_cast<size_t>(op.target);
+}
+
+// Any other Cases, compared with v, the test value in tmp or where it is
+// (a variable, copied where evaluating the Cases' expressions or reading
+// an object's default value may change it).
+[[gnu::noinline]] size_t AnyCases(CodeRunner& r, const CodeOp& op, const SelectCode& sel, const Variant* v,
+                                  Variant& tmp) {
+    Variant held, ta;
     auto own = [&] {
         if (v != &tmp && v != &held) {
             held = *v;
@@ -45,12 +65,7 @@ size_t RunSelect(CodeRunner& r, const CodeOp& op, const ProcCode& code, Variant*
         bool hit;
         if (k.kind == 0) {
             if (v->IsString() && a.IsString()) {
-                // (texts that differ mostly differ in length or first
-                // character; a short one is compared here)
-                const std::string &p = v->str(), &q = a.str();
-                const size_t n = p.size();
-                hit = n == q.size() && (n == 0 || p[0] == q[0]);
-                if (hit && n > 1) hit = std::memcmp(p.data() + 1, q.data() + 1, n - 1) == 0;
+                hit = EqualText(v->str(), a.str());
             } else if (IntLike(v->type()) && IntLike(a.type())) {
                 hit = IntValue(*v) == IntValue(a);
             } else if (a.IsObject()) {
@@ -75,6 +90,21 @@ size_t RunSelect(CodeRunner& r, const CodeOp& op, const ProcCode& code, Variant*
         if (hit) return static_cast<size_t>(k.to);
     }
     return static_cast<size_t>(op.target);
+}
+
+} // namespace
+
+// A Select op run: the op where the block of the first Case that matches
+// starts, else its target. Each Case's expressions are compared as the tree
+// compares them (SelectStmt::Dispatch) with the test value; an object or an
+// array tested is the tree's (which keeps it until its block ends).
+size_t RunSelect(CodeRunner& r, const CodeOp& op, const ProcCode& code, Variant* const* slots) {
+    const SelectCode& sel = code.selects[static_cast<size_t>(op.c)];
+    const CodeExpr& x = *op.px;
+    Variant tmp;
+    const Variant* v = x.kind == CodeExpr::Slot ? slots[x.slot] : &x.fn(r, x, tmp);
+    if (v->IsObject() || v->IsArray()) return TreeSelect(r, op, code, *v);
+    return sel.literals ? LiteralCases(op, sel, *v) : AnyCases(r, op, sel, v, tmp);
 }
 
 } // namespace vbscript
