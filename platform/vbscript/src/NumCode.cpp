@@ -161,6 +161,7 @@ FastR BuiltinNumber(CodeRunner& r, const CodeExpr& n) {
 } // namespace
 
 CodeExpr::IntFn NumBuiltinFor(const CodeExpr& n) {
+    if (CodeExpr::IntFn f = TextBuiltinFor(n)) return f;
     if (n.argCount != 1 || !n.argp[0]->ifn) return nullptr;
     switch (UnaryCode(BuiltinName(n).lower)) {
     case NumOp::Sqr: return BuiltinNumber<NumOp::Sqr>;

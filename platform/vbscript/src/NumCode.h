@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "Code.h"
 
@@ -22,6 +23,26 @@ std::shared_ptr<NumProg> BuildNumProg(const CodeExpr& n);
 // built-in computed where the name means it and the argument is a number;
 // null for any other node.
 CodeExpr::IntFn NumBuiltinFor(const CodeExpr& n);
+
+// The same for a built-in over texts or arrays whose value is a number
+// (Len, Asc, AscW, InStr, UBound, LBound; TextNumbers.cpp): its value where
+// the name means it and its arguments, read where they are, are of the
+// kinds it takes as they are (a text, Empty for one, an array); null for
+// any other node.
+CodeExpr::IntFn TextBuiltinFor(const CodeExpr& n);
+
+// The number path of a comparison (a Bin node of =, <>, <, >, <=, >=) of
+// texts, each side Mid's part of a text or a value read in place: its
+// Boolean where both are texts (bytes compared, no part made); null for a
+// node whose sides are of other kinds.
+CodeExpr::IntFn TextCompareFor(const CodeExpr& n);
+
+// Mid's part of a text at a Builtin node m calling Mid (MidOfNumbersNode:
+// from a number, of a number of characters), found without running code
+// where the name means Mid, the text is a text (or Empty) and the numbers
+// are whole ones in its range; false, with nothing done, for any other.
+bool MidInPlace(CodeRunner& r, const CodeExpr& m, std::string_view& part);
+bool MidOfNumbersNode(const CodeExpr& m);
 
 // The value of p's expression as a number (as the nodes' number paths give
 // it: an Integer, Long, Double or Boolean), t 0 where an operand is of

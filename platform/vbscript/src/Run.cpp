@@ -1190,6 +1190,36 @@ const Variant& NameElement1Value(Runner& r, const CodeExpr& n, Variant& tmp) {
     return CallValue<1>(r, n, tmp);
 }
 
+// An element of one index of a local array (the index read as
+// NameElement1Value reads it); any other value of the variable
+// ElementValue's way.
+template <Read K>
+const Variant& SlotElement1Value(Runner& r, const CodeExpr& n, Variant& tmp) {
+    const Variant* var = r.slots_[n.slot];
+    if (!var->IsArray()) [[unlikely]]
+        return n.tree->EvalRef(r.in_, tmp);
+    const CodeExpr& x = *n.pa;
+    int32_t at;
+    if (K == Read::Any) {
+        const FastR f = TryNumber(r, x);
+        at = f.t == vbInteger || f.t == vbLong ? static_cast<int32_t>(f.v) : IndexPast(r, x, f);
+    } else if (!IndexNumber(OperandNumber<K>(r, x), at)) {
+        at = IndexOf(r, x);
+    }
+    if (!var->IsArray()) [[unlikely]]
+        return OtherElement1(n, var, at, tmp);
+    const Array& a = *var->array();
+    return a.data[ElemOffset(a, &at, 1)];
+}
+
+CodeExpr::Fn SlotElement1For(const CodeExpr& n) {
+    switch (ReadOf(*n.pa)) {
+    case Read::Slot: return SlotElement1Value<Read::Slot>;
+    case Read::Lit: return SlotElement1Value<Read::Lit>;
+    default: return SlotElement1Value<Read::Any>;
+    }
+}
+
 // The value function of a Call node of one argument that is no call.
 CodeExpr::Fn NameElement1For(const CodeExpr& n) {
     switch (ReadOf(*n.argp[0])) {
@@ -1504,7 +1534,10 @@ void BindNode(ProcCode& code, CodeExpr& n) {
     case CodeExpr::Bin:
         // (an operand that is a call may have a number path too, for an
         // element of an array its name may mean)
-        if (n.pa->ifn && n.pb->ifn) n.ifn = BinIntFor(n);
+        if (n.pa->ifn && n.pb->ifn)
+            n.ifn = BinIntFor(n);
+        else
+            n.ifn = TextCompareFor(n); // (texts compared: a Boolean)
         n.fn = CallsBinFor(n);
         n.compare = CompareOf(n);
         if ((n.op == BinOp::Add || n.op == BinOp::Sub) && n.pa->kind == CodeExpr::Slot && n.pb->kind == CodeExpr::Lit &&
@@ -1521,6 +1554,7 @@ void BindNode(ProcCode& code, CodeExpr& n) {
     case CodeExpr::Elem:
         n.fn = ElementValue;
         if (n.argCount >= 1) n.pa = &code.exprs[static_cast<size_t>(n.argv[0])];
+        if (n.argCount == 1) n.fn = SlotElement1For(n);
         if (NumberIndexes(n, code)) n.ifn = ElementIntFor(n);
         break;
     case CodeExpr::Call:

@@ -11,6 +11,7 @@
 
 #include "Code.h"
 #include "FastPath.h"
+#include "NumCode.h"
 #include <vbrt/Error.h>
 
 namespace vbscript {
@@ -601,6 +602,32 @@ const Variant& BuiltinValue(CodeRunner& r, const CodeExpr& n, Variant& tmp) {
     return tmp;
 }
 
+// A built-in with a number path (TextBuiltinFor): its number where that
+// gives one, as a value wanted (a text joined, an argument) takes it,
+// until the path has given up too often; else the call.
+template <size_t N>
+const Variant& NumberFirst(CodeRunner& r, const CodeExpr& n, Variant& tmp) {
+    if (FastR f = ValueNumber(r, n); f.t) {
+        tmp = Variant::OfWord(static_cast<VarType>(f.t), f.v);
+        return tmp;
+    }
+    return BuiltinValue<N>(r, n, tmp);
+}
+
+// Mid of a text from a number: its part made from the text read in place,
+// until that has given up too often; else the call.
+template <size_t N>
+const Variant& MidValue(CodeRunner& r, const CodeExpr& n, Variant& tmp) {
+    if (n.misses < kNumberMisses) {
+        if (std::string_view part; MidInPlace(r, n, part)) {
+            tmp = Variant::String(part);
+            return tmp;
+        }
+        ++n.misses;
+    }
+    return BuiltinValue<N>(r, n, tmp);
+}
+
 CodeExpr::Fn BuiltinFor(int32_t count) {
     switch (count) {
     case 0: return BuiltinValue<0>;
@@ -691,6 +718,16 @@ void BindMemberNode(const ProcCode& code, CodeExpr& n) {
         return;
     }
     n.fn = BuiltinFor(n.argCount);
+    if (TextBuiltinFor(n)) {
+        switch (n.argCount) {
+        case 1: n.fn = NumberFirst<1>; break;
+        case 2: n.fn = NumberFirst<2>; break;
+        case 3: n.fn = NumberFirst<3>; break;
+        default: break;
+        }
+    } else if (MidOfNumbersNode(n)) {
+        n.fn = n.argCount == 2 ? MidValue<2> : MidValue<3>;
+    }
     n.pb = code.exprs.data();
     // The last argument that may run code (the values before it read in
     // place are copied).

@@ -584,6 +584,49 @@ const Case kElements[] = {
      "    s = s & Err.Number & \",\"\n    Err.Clear\n  Next\n  m(0, 2) = 1\n  s = s & Err.Number\n  Err.Clear\n"
      "  m(1) = 1\n  F = s & Err.Number & a(2) & UBound(a)\nEnd Function\nOut.Echo F()",
      "0,0,9,9,9922\n"},
+    // Reads of one index of a local array: a slot's, a literal's, a
+    // Double's index, a call's that changes another variable, out of
+    // bounds, two indexes given to one, and a variable not (yet) an array.
+    {"ReadsOfOneIndexOfALocalArray",
+     "Function Pick(ByRef k)\n"
+     "  k = 2\n"
+     "  Pick = 1\n"
+     "End Function\n"
+     "Function Run()\n"
+     "  Dim a(3), i, d, s, v, k\n"
+     "  a(0) = \"x\": a(1) = 5: a(2) = 2.5: a(3) = Null\n"
+     "  For i = 0 To 3\n"
+     "    s = s & a(i) & \",\" & a(3 - i) & \";\"\n"
+     "  Next\n"
+     "  d = 1.5: s = s & a(d) & a(2.5) & a(0) & a(\"1\")\n"
+     "  k = 0\n"
+     "  s = s & a(Pick(k)) & k\n"
+     "  On Error Resume Next\n"
+     "  v = a(4)\n"
+     "  s = s & \"|\" & Err.Number\n"
+     "  Err.Clear\n"
+     "  v = a(-1)\n"
+     "  s = s & \"|\" & Err.Number\n"
+     "  Err.Clear\n"
+     "  v = a(i, 1)\n"
+     "  s = s & \"|\" & Err.Number\n"
+     "  Run = s\n"
+     "End Function\n"
+     "Out.Echo Run()\n"
+     "Function Other()\n"
+     "  Dim a, i, s\n"
+     "  a = \"text\"\n"
+     "  On Error Resume Next\n"
+     "  For i = 0 To 1\n"
+     "    v = Empty: v = a(i)\n"
+     "    s = s & Err.Number & \":\" & v & \"/\"\n"
+     "    Err.Clear\n"
+     "    If i = 0 Then a = Array(7, 8)\n"
+     "  Next\n"
+     "  Other = s\n"
+     "End Function\n"
+     "Out.Echo Other()\n",
+     "x,;5,2.5;2.5,5;,x;2.52.5x552|9|9|9\n13:/0:8/\n"},
     {"StoreOutOfBoundsEndsTheScript", "Dim a(1)\nFor i = 0 To 2\n  a(i) = i\nNext", "error 9 at 3:3"},
     {"StoreIntoAVariableNotAnArray", "s = 5\nFor i = 0 To 0\n  s(0) = 1\nNext", "error 13 at 3:3"},
     {"StoreIntoANameNotDefined", "For i = 0 To 0\n  u(i) = 1\nNext", "error 13 at 2:3"},

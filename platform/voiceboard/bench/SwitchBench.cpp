@@ -16,8 +16,12 @@
 // then waits behind N TDX_PLAY events (and the N new plays the event thread
 // starts). Counters: p50_us, p99_us, p999_us and max_us of that delay (over
 // the 3,000 digits of a run: p99.9 is the third-slowest digit and the maximum
-// the slowest one alone), max_offcpu_us (of the slowest digit's delay, the
-// time during which no thread of this process ran: its delay less the CPU
+// the slowest one alone), burst_max_us and burst_digits (the slowest delay,
+// and the count, of the digits that waited behind more events than a tenth
+// of the lines: those keyed as every line's play ended, which wait for the
+// ends' hand-over and for the event thread's new plays; 0 where none did),
+// max_offcpu_us (of the slowest digit's delay, the time during which no
+// thread of this process ran: its delay less the CPU
 // time the process used from just before the key until just after the event
 // was taken; on one pinned core that is the time other programs, not the
 // switch, held the core; on several cores a lower bound), and where the
@@ -168,6 +172,7 @@ struct Bench {
     std::mutex mu;
     std::condition_variable cv;
     int digitFrom = -1; // channel whose digit arrived last
+    long digitEvents = 0; // the events taken up to and with it
     Clock::time_point digitAt;
     Clock::time_point digitWaitFrom; // when the sr_waitevt that gave it began
     std::thread ev;
@@ -251,12 +256,13 @@ struct Bench {
             const Clock::time_point waitFrom = Clock::now();
             if (sr_waitevt(100) != 0) continue;
             Clock::time_point taken = Clock::now();
-            ++events;
+            const long count = ++events;
             long dev = sr_getevtdev(0), type = sr_getevttype(0);
             auto* cst = static_cast<DX_CST*>(sr_getevtdatap(0));
             if (type == TDX_CST && cst->cst_event == DE_DIGITS) {
                 std::lock_guard<std::mutex> lk(mu);
                 digitFrom = static_cast<int>(dev);
+                digitEvents = count;
                 digitAt = taken;
                 digitWaitFrom = waitFrom;
                 cv.notify_all();
@@ -278,6 +284,9 @@ void BM_DigitToEvent(benchmark::State& state) {
     std::vector<double> delays;
     Worst worst;
     long lost = 0;
+    const long burstAhead = static_cast<long>(b.names.size()) / 10;
+    long burstDigits = 0;
+    double burstMax = 0;
     std::mt19937 rng(5);
     std::uniform_int_distribution<int> pauseUs(0, 4000);
     const char* spans = std::getenv("HV_BENCH_SPANS");
@@ -305,7 +314,12 @@ void BM_DigitToEvent(benchmark::State& state) {
         const std::chrono::duration<double> woken = got ? b.digitAt - returned : std::chrono::duration<double>(0);
         // Waiting when the digit came: from then on it was being woken, or ran or waited runnable.
         const bool wasWaiting = got && b.digitWaitFrom <= returned;
+        const long ahead = got ? b.digitEvents - before.events - 1 : 0;
         lk.unlock();
+        if (ahead > burstAhead) {
+            ++burstDigits;
+            burstMax = std::max(burstMax, d.count());
+        }
         if (d.count() > worst.delay) {
             const Usage after = b.Now();
             const Usage use = {after.process - before.process,     after.caller - before.caller,
@@ -346,6 +360,8 @@ void BM_DigitToEvent(benchmark::State& state) {
         state.counters["worst_send_us"] = worst.send * 1e6;
         state.counters["worst_host_us"] = worst.host * 1e6;
     }
+    state.counters["burst_max_us"] = burstMax * 1e6;
+    state.counters["burst_digits"] = static_cast<double>(burstDigits);
     state.counters["lost"] = static_cast<double>(lost);
     state.counters["events_per_s"] = static_cast<double>(b.events - before) / secs;
     state.counters["seconds"] = secs;

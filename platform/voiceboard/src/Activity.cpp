@@ -342,7 +342,14 @@ void FinishRecordSink(VoiceMedia& m) {
 
 } // namespace
 
-void SwitchImpl::EndActivity(Voice& v, long termmsk) {
+Notice Notice::Made() {
+    Notice n;
+    n.event = std::make_shared<Event>();
+    n.far.details = {{"reason", ""}, {"bytes", ""}};
+    return n;
+}
+
+void SwitchImpl::EndActivity(Voice& v, long termmsk, Notice* notice) {
     Act was = v.act;
     v.act = Act::Idle;
     ++v.actSeq;
@@ -352,7 +359,26 @@ void SwitchImpl::EndActivity(Voice& v, long termmsk) {
         {TM_EOD, "end"},         {TM_USRSTOP, "stopped"}, {TM_MAXSIL, "silence"}, {TM_MAXNOSIL, "nosilence"},
         {TM_MAXTIME, "maxtime"}, {TM_DIGIT, "digit"},     {TM_MAXDTMF, "digits"}, {TM_LCOFF, "hangup"},
         {TM_ERROR, "error"}};
-    std::string why = kWhy.count(termmsk) ? kWhy.at(termmsk) : Num(termmsk);
+    auto whyAt = kWhy.find(termmsk);
+    std::string why = whyAt != kWhy.end() ? whyAt->second : Num(termmsk);
+    // The end's far-end entry and event: into the notice, or out at once.
+    auto tell = [&](const char* event, size_t bytes, const std::string& file, long type) {
+        if (!notice) {
+            std::map<std::string, std::string> d{{"reason", why}, {"bytes", Num(static_cast<long>(bytes))}};
+            if (!file.empty()) d["file"] = file;
+            Far(far, event, std::move(d));
+            PostVoice(v, type);
+            return;
+        }
+        notice->far.channel = std::move(far);
+        notice->far.event = event;
+        notice->far.details["reason"] = why;
+        notice->far.details["bytes"] = Num(static_cast<long>(bytes));
+        if (!file.empty()) notice->far.details["file"] = file;
+        notice->event->dev = VoicePrimary(v); // 0: nobody has the channel open, and it is dropped
+        notice->event->type = type;
+        notice->filled = true;
+    };
     VoiceMedia& m = *v.media;
     switch (was) {
     case Act::Play: {
@@ -368,8 +394,7 @@ void SwitchImpl::EndActivity(Voice& v, long termmsk) {
             m.playData = nullptr;
             m.playSize = 0;
         }
-        Far(far, "play-end", {{"reason", why}, {"bytes", Num(static_cast<long>(pos))}});
-        PostVoice(v, TDX_PLAY);
+        tell("play-end", pos, "", TDX_PLAY);
         break;
     }
     case Act::Record: {
@@ -383,12 +408,9 @@ void SwitchImpl::EndActivity(Voice& v, long termmsk) {
             m.lastCount = k.dataBytes;
             m.sink = Sink{};
         }
-        std::map<std::string, std::string> d{{"reason", why}, {"bytes", Num(static_cast<long>(k.dataBytes))}};
-        if (!k.path.empty()) d["file"] = k.path;
-        Far(far, "record-end", d);
         v.recFd = -1;
         v.recSlots.clear();
-        PostVoice(v, TDX_RECORD);
+        tell("record-end", k.dataBytes, k.path, TDX_RECORD);
         break;
     }
     case Act::Dial:

@@ -228,6 +228,11 @@ BlockPool::Block BlockPool::Take() {
     return b;
 }
 
+void BlockPool::Keep(size_t n) {
+    std::lock_guard<std::mutex> lk(mu_);
+    if (free_.size() < n) AddSlab();
+}
+
 void BlockPool::Give(std::vector<Block>& blocks) {
     {
         std::lock_guard<std::mutex> lk(mu_);
@@ -332,7 +337,8 @@ bool SwitchImpl::RunDue(std::unique_lock<std::mutex>& lk, double until) {
         const Ticker* ticker = NextTicker();
         const double tick = ticker ? ticker->Due() : kNever;
         if (timer <= until + kTimeEps && timer <= frame + kTimeEps && timer <= tick + kTimeEps) {
-            Timer t = timers_.top();
+            // Moved out, not copied: a frame's hand-over carries its ends' notices.
+            Timer t = std::move(const_cast<Timer&>(timers_.top()));
             timers_.pop();
             if (cfg_.manualTime && t.t > simNow_.load()) simNow_ = t.t;
             t.fn();
@@ -466,6 +472,33 @@ void SwitchImpl::Post(Event e) {
         queue_.push_back(p);
         // A taker that is not waiting takes this with the rest of the queue
         // before it waits again: only a waiting one is woken.
+        waiting = eventWaiters_ > 0;
+    }
+    if (waiting) evCv_.notify_one();
+}
+
+void SwitchImpl::SendNotices(std::vector<Notice*>& notices) {
+    std::erase_if(notices, [](const Notice* n) { return !n->filled; });
+    if (notices.empty()) return;
+    {
+        std::lock_guard<std::mutex> lk(farMu_);
+        const double now = Now();
+        for (Notice* n : notices) {
+            n->far.seq = ++farSeq_;
+            n->far.time = now;
+            far_.push_back(std::move(n->far));
+        }
+        while (far_.size() > kFarEventsKept) far_.pop_front();
+    }
+    farCv_.notify_all();
+    bool waiting = false;
+    {
+        std::lock_guard<std::mutex> lk(evMu_);
+        for (Notice* n : notices) {
+            if (n->event->dev == 0) continue; // nobody has the channel open: the board drops it
+            n->event->handle = nextEvent_++;
+            queue_.push_back(std::move(n->event));
+        }
         waiting = eventWaiters_ > 0;
     }
     if (waiting) evCv_.notify_one();
@@ -1138,9 +1171,9 @@ void SwitchImpl::PlayFrame(const FramePlan::Player& p, int64_t index, FrameResul
     a.raw.assign(m.playData + m.playPos, m.playData + m.playPos + n);
     m.playPos += n;
     if (m.playPos >= m.playSize)
-        res.ends.push_back({p.voice, p.seq, TM_EOD});
+        res.ends.push_back({p.voice, p.seq, TM_EOD, {}});
     else if (m.maxTime > 0 && static_cast<double>(index + 1 - p.startFrame) * kFrame >= m.maxTime - 1e-9)
-        res.ends.push_back({p.voice, p.seq, TM_MAXTIME});
+        res.ends.push_back({p.voice, p.seq, TM_MAXTIME, {}});
 }
 
 // The far end's audio of each line goes on its slot.
@@ -1169,6 +1202,8 @@ size_t SwitchImpl::HearFrame() {
         if (!a) continue;
         PassPart();
         ++hearing;
+        // Each of the line's two stores starts a block at most in a frame.
+        pool_.Keep(2);
         LineMedia& m = *lines_[i].media;
         std::lock_guard<std::mutex> ml(m.mu);
         const bool whole = m.keepHeard || m.wantHeard || cfg_.heardWhole;
@@ -1233,7 +1268,7 @@ void SwitchImpl::RecordFrame(const FramePlan::Recorder& r, double frameEnd, Fram
         n = std::min<size_t>(n, static_cast<size_t>(std::max<long>(0, k.limit - static_cast<long>(k.dataBytes))));
     if (k.fd >= 0) {
         if (n && ::write(k.fd, encoded_.data(), n) < 0) {
-            res.ends.push_back({r.voice, r.seq, TM_ERROR});
+            res.ends.push_back({r.voice, r.seq, TM_ERROR, {}});
             return;
         }
     } else if (k.mem) {
@@ -1256,23 +1291,14 @@ void SwitchImpl::RecordFrame(const FramePlan::Recorder& r, double frameEnd, Fram
         why = TM_MAXNOSIL;
     else if ((k.limit >= 0 && static_cast<long>(k.dataBytes) >= k.limit) || (k.mem && k.memUsed >= k.memCap))
         why = TM_EOD;
-    if (why) res.ends.push_back({r.voice, r.seq, why});
+    if (why) res.ends.push_back({r.voice, r.seq, why, {}});
 }
 
-// The frame's ends and starts, handed over as timers at the frame's end. mu_ held.
+// The frame's ends and starts, handed over as a timer at the frame's end. mu_
+// held. The ends' events and far-end entries are made already: applying them
+// all is a short hold of the lock, however many plays the frame ends.
 void SwitchImpl::HandOverFrame(FrameResult& res, double frameEnd) {
-    // Handed over in parts of a few ends each, so that a frame that ends many
-    // plays at once does not hold the lock for all of them at a stretch.
-    constexpr size_t kPart = 32;
-    for (size_t at = 0; at == 0 || at < res.ends.size(); at += kPart) {
-        FrameResult part;
-        if (at == 0) part.sounds = std::move(res.sounds);
-        size_t to = std::min(res.ends.size(), at + kPart);
-        part.ends.assign(res.ends.begin() + static_cast<long>(std::min(at, to)),
-                         res.ends.begin() + static_cast<long>(to));
-        if (to == res.ends.size()) part.sent = std::move(res.sent);
-        if (!part.empty()) At(frameEnd, [this, part = std::move(part)] { ApplyFrame(part); });
-    }
+    if (!res.empty()) At(frameEnd, [this, r = std::move(res)]() mutable { ApplyFrame(r); });
 }
 
 // One 20 ms frame of every line's audio. Under mu_ it notes who plays, who
@@ -1281,7 +1307,8 @@ void SwitchImpl::HandOverFrame(FrameResult& res, double frameEnd) {
 // their slots, lines hear the slot they listen to, recorders take theirs.
 // What the frame ends (plays and recordings run out, recordings end on
 // silence or time) and starts (a recorder hears sound) is handed over with
-// mu_ as a timer at the frame's end, when its audio has gone out.
+// mu_ as a timer at the frame's end, when its audio has gone out; the ends'
+// events and far-end entries are made before, without mu_.
 void SwitchImpl::RunFrame(std::unique_lock<std::mutex>& lk, int64_t index) {
     const double frameEnd = FrameTime(index + 1);
     PlanFrame(index);
@@ -1303,20 +1330,30 @@ void SwitchImpl::RunFrame(std::unique_lock<std::mutex>& lk, int64_t index) {
         PassPart();
         RecordFrame(r, frameEnd, res);
     }
+    // What the ends will post, made while nobody waits for the lock on it.
+    for (FrameResult::End& e : res.ends) e.notice = Notice::Made();
 
     lk.lock();
     HandOverFrame(res, frameEnd);
 }
 
-void SwitchImpl::ApplyFrame(const FrameResult& r) {
+void SwitchImpl::ApplyFrame(FrameResult& r) {
     for (const auto& [voice, seq] : r.sounds) {
         Voice& v = voices_[static_cast<size_t>(voice)];
         if (v.act == Act::Record && v.actSeq == seq) PostCst(v, DE_SILOF, 0);
     }
-    for (const FrameResult::End& e : r.ends) {
+    // The ends fill their notices in, which then go out together, in the
+    // ends' order and before what follows them.
+    std::vector<Notice*> notices;
+    notices.reserve(r.ends.size());
+    for (FrameResult::End& e : r.ends) {
         Voice& v = voices_[static_cast<size_t>(e.voice)];
-        if ((v.act == Act::Play || v.act == Act::Record) && v.actSeq == e.seq) EndActivity(v, e.termmsk);
+        if ((v.act == Act::Play || v.act == Act::Record) && v.actSeq == e.seq) {
+            EndActivity(v, e.termmsk, &e.notice);
+            notices.push_back(&e.notice);
+        }
     }
+    SendNotices(notices);
     for (int line : r.sent) Far(lines_[static_cast<size_t>(line)].name, "sent");
 }
 

@@ -6,10 +6,12 @@
 // side of each voice channel (VoiceMedia) and of each line (LineMedia) has a
 // lock of its own: a media frame runs its per-line work holding only the lock
 // of the line at hand, and takes mu_ just to plan the frame (who plays,
-// records and listens) and to hand its results over. Where both are held,
-// mu_ comes first; no two media locks are held together. The event queue,
-// the far-end log and the pool of heard-audio blocks have their own locks,
-// taken last.
+// records and listens) and to hand its results over. What the hand-over
+// posts (the events and far-end log entries of the ends) is made during the
+// frame, without mu_, so that under mu_ it is only filled in and queued.
+// Where both are held, mu_ comes first; no two media locks are held
+// together. The event queue, the far-end log and the pool of heard-audio
+// blocks have their own locks, taken last.
 #pragma once
 
 #include <atomic>
@@ -57,6 +59,17 @@ struct Event {
 
 enum class Act { Idle, Play, Record, Dial, Hook };
 
+// The control's event and the far end's log entry of an activity's end, made
+// beforehand (with the keys of the entry's details in place) so that the end
+// only fills them in: a frame makes them for its ends while it runs without
+// the switch's lock, and the ends it hands over go out together.
+struct Notice {
+    std::shared_ptr<Event> event;
+    FarEvent far;
+    bool filled = false; // the end has happened: it goes out
+    static Notice Made();
+};
+
 struct Term {
     int maxDigits = 0;
     unsigned digMask = 0;
@@ -86,10 +99,10 @@ struct Sink { // where a recording goes
 // page by page, fresh memory costs a frame many times as much, and lines
 // that began together want hundreds of blocks in the same frame). The
 // real-time engine tops the free list up to what the frames want while it
-// is idle, a slab at a time; a frame that finds the list empty maps a slab
-// itself. Blocks are kept for the switch's life (its heard audio at its
-// busiest), and their bytes are not cleared: a store reads only what it
-// wrote.
+// is idle, a slab at a time; a frame that finds the list short maps a slab
+// itself, before it takes the lock of the line that wants the blocks.
+// Blocks are kept for the switch's life (its heard audio at its busiest),
+// and their bytes are not cleared: a store reads only what it wrote.
 class BlockPool {
 public:
     static constexpr size_t kBlock = 16384; // bytes
@@ -100,6 +113,10 @@ public:
     BlockPool& operator=(const BlockPool&) = delete;
     ~BlockPool();
     Block Take();
+    // At least n blocks free, a slab mapped now if fewer are: called before
+    // a line's lock is taken, so that its stores' Take does not map one
+    // while the far end's keys on that line wait for the lock.
+    void Keep(size_t n);
     void Give(std::vector<Block>& blocks);
     void Give(Block block);
     void Want(size_t n) { wanted_ = n; }
@@ -374,6 +391,9 @@ public:
     const Line* LineNamed(const std::string& name) const;
 
     void Post(Event e);
+    // Posts the filled-in notices in their order: the far end's entries in
+    // one hold of its log's lock, then the events in one hold of the queue's.
+    void SendNotices(std::vector<Notice*>& notices);
     void PostVoice(Voice& v, long type, const void* data = nullptr, size_t len = 0);
     void PostCst(Voice& v, unsigned short event, unsigned short data);
     void PostGc(Line& l, long type, int result = GCRV_NORMAL, const std::string& msg = "");
@@ -416,7 +436,10 @@ public:
     int NamePlay(int h, const char* names);
     int SetHook(int h, int state, unsigned short mode);
     int Stop(int h);
-    void EndActivity(Voice& v, long termmsk);
+    // Ends the channel's play, record or dial. With a notice, a play's or a
+    // record's end fills it in for SendNotices to post; else it posts its
+    // event and far-end entry itself.
+    void EndActivity(Voice& v, long termmsk, Notice* notice = nullptr);
     size_t TransferCount(const Voice& v) const;
     static bool ParseTerm(DV_TPT* tpt, Term& t);
     void OnDigit(Line& l, char key);
@@ -555,13 +578,14 @@ private:
             int voice;
             uint64_t seq;
             long termmsk;
+            Notice notice; // made before the hand-over
         };
         std::vector<End> ends;
         std::vector<std::pair<int, uint64_t>> sounds; // recorders that heard their first sound
         std::vector<int> sent; // lines whose far-end audio has all gone
         bool empty() const { return ends.empty() && sounds.empty() && sent.empty(); }
     };
-    void ApplyFrame(const FrameResult& r); // mu_ held
+    void ApplyFrame(FrameResult& r); // mu_ held
     // The steps of a frame (RunFrame).
     void PlanFrame(int64_t index);
     void PassPart();

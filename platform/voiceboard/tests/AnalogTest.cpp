@@ -435,6 +435,86 @@ TEST_F(SwitchTest, StopEndsPlayEarlyAndTheFarEndHeardOnlyThePlayedPart) {
     EXPECT_EQ(end->details["bytes"], "4080");
 }
 
+// Plays and a recording that run out in one frame end together at its end,
+// each once, in channel order, the events to the handle open at that moment;
+// a play stopped after its last frame went out and before that end ends
+// once, by the stop.
+TEST_F(SwitchTest, ActivitiesEndingInOneFrameEndOnceEachAtItsEnd) {
+    const std::vector<std::string> names = {"dxxxB1C1", "dxxxB1C2", "dxxxB1C3", "dxxxB1C4"};
+    std::vector<int> ch;
+    for (const std::string& n : names) ch.push_back(AnswerAnalog(n));
+    const int second = dx_open("dxxxB1C3", 0); // takes C3's events once its first handle closes
+    ASSERT_GT(second, 0);
+    std::vector<uint8_t> audio = Pattern(2000); // half a second of ADPCM
+    DX_IOTT iott = MemEntry(audio);
+    DX_XPB adpcm{FILE_FORMAT_VOX, DATA_FORMAT_DIALOGIC_ADPCM, DRT_8KHZ, 4};
+    std::string rec = dir + "/rec.wav";
+    int fh = dx_fileopen(rec.c_str(), DX_O_RDWR | DX_O_CREAT | DX_O_TRUNC, DX_S_IREAD | DX_S_IWRITE);
+    DX_IOTT recIott{};
+    recIott.io_type = IO_DEV | IO_EOT;
+    recIott.io_fhandle = fh;
+    recIott.io_length = -1;
+    DV_TPT tpt[1] = {};
+    tpt[0].tp_type = IO_EOT;
+    tpt[0].tp_termno = DX_MAXTIME;
+    tpt[0].tp_length = 5; // tenths of a second
+    DX_XPB mulaw{FILE_FORMAT_WAVE, DATA_FORMAT_MULAW, DRT_8KHZ, 8};
+
+    ASSERT_EQ(sw->Advance(FrameStartOf(sw->Now()) + 0.02 - sw->Now()), ""); // start on a frame
+    const double t0 = sw->Now();
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(dx_playiottdata(ch[i], &iott, nullptr, &adpcm, EV_ASYNC), 0);
+    ASSERT_EQ(dx_reciottdata(ch[3], &recIott, tpt, &mulaw, EV_ASYNC), 0);
+    const uint64_t mark = sw->LastFarSeq();
+    auto ends = [&] { // the far end's entries since the starts
+        std::vector<voiceboard::sim::FarEvent> v;
+        for (const voiceboard::sim::FarEvent& f : sw->FarEvents(mark, ""))
+            if (f.event != "play-start" && f.event != "record-start") v.push_back(f);
+        return v;
+    };
+
+    // Within the last frame: it has gone out, and nothing has ended yet.
+    ASSERT_EQ(sw->Advance(t0 + 0.49 - sw->Now()), "");
+    EXPECT_TRUE(NothingQueued());
+    EXPECT_TRUE(ends().empty());
+    EXPECT_EQ(ATDX_TRCOUNT(ch[1]), 2000);
+    ASSERT_EQ(dx_stopch(ch[1], EV_ASYNC), 0);
+    Evt e;
+    ASSERT_TRUE(TakeEvent(0, e));
+    EXPECT_TRUE(Matches(e, ch[1], TDX_PLAY, -1));
+    EXPECT_EQ(ATDX_TERMMSK(ch[1]), TM_USRSTOP);
+    ASSERT_EQ(dx_close(ch[2]), 0);
+
+    ASSERT_EQ(sw->Advance(t0 + 0.5 - sw->Now()), "");
+    std::vector<std::pair<long, long>> got;
+    while (TakeEvent(0, e)) got.emplace_back(e.dev, e.type);
+    EXPECT_EQ(got, (std::vector<std::pair<long, long>>{{ch[0], TDX_PLAY}, {second, TDX_PLAY}, {ch[3], TDX_RECORD}}));
+    EXPECT_EQ(ATDX_TERMMSK(ch[0]), TM_EOD);
+    EXPECT_EQ(ATDX_TERMMSK(second), TM_EOD);
+    EXPECT_EQ(ATDX_TERMMSK(ch[3]), TM_MAXTIME);
+    struct Want {
+        std::string channel, event, reason, bytes;
+        double time;
+        std::string file;
+    };
+    const std::vector<Want> want = {{"dxxxB1C2", "play-end", "stopped", "2000", t0 + 0.49, ""},
+                                    {"dxxxB1C1", "play-end", "end", "2000", t0 + 0.5, ""},
+                                    {"dxxxB1C3", "play-end", "end", "2000", t0 + 0.5, ""},
+                                    {"dxxxB1C4", "record-end", "maxtime", "4000", t0 + 0.5, rec}};
+    const std::vector<voiceboard::sim::FarEvent> far = ends();
+    ASSERT_EQ(far.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE(want[i].channel);
+        EXPECT_EQ(far[i].channel, want[i].channel);
+        EXPECT_EQ(far[i].event, want[i].event);
+        EXPECT_EQ(far[i].details.at("reason"), want[i].reason);
+        EXPECT_EQ(far[i].details.at("bytes"), want[i].bytes);
+        EXPECT_NEAR(far[i].time, want[i].time, kExact);
+        const auto file = far[i].details.find("file");
+        EXPECT_EQ(file == far[i].details.end() ? "" : file->second, want[i].file);
+    }
+    dx_fileclose(fh);
+}
+
 TEST_P(BothClocks, RecordingEndsOnSilenceAndHoldsWhatTheFarEndSent) {
     int ch = AnswerAnalog("dxxxB1C2");
     std::string wav = dir + "/caller.wav";
