@@ -389,6 +389,9 @@ struct SelectStmt : Stmt {
     Block elseBlock;
     bool hasElse = false;
     Flow Exec(Interp& in) override;
+    // The Cases compared with v, the test value, and the block of the first
+    // that matches (or Case Else) run.
+    Flow Dispatch(Interp& in, const Variant& v);
 };
 
 struct LoopCode;

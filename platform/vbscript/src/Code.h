@@ -184,7 +184,11 @@ struct CodeOp {
         ProcCall,
         // A MemberCall whose arguments call built-ins: the tree's statement
         // where the name of one no longer means the built-in.
-        MemberCallBuiltins
+        MemberCallBuiltins,
+        // Select Case: the value of x compared with the Cases of
+        // ProcCode::selects[c], to the block of the first that matches, else
+        // to target (Case Else's block or the end).
+        Select
     };
     Kind kind = Stmt;
     Kind orig = Stmt;
@@ -220,6 +224,26 @@ struct LoopState {
     bool isInt = false, wide = false, down = false;
 };
 
+// An expression of a Case of a compiled Select Case: a value (node a), a
+// range (a To b) or Is op a, as in SelectStmt::CaseItem, and the op where the
+// block of its Case starts.
+struct CaseCode {
+    const CodeExpr* pa = nullptr;
+    const CodeExpr* pb = nullptr;
+    int32_t a = -1, b = -1;
+    int32_t to = -1;
+    uint8_t kind = 0;
+    BinOp op = BinOp::Eq;
+};
+struct SelectCode {
+    std::vector<CaseCode> items; // in the order they are compared
+    int32_t end = -1; // the op after End Select
+    // An expression of a Case may run code (and change the variable
+    // tested): the test value is copied before the first is evaluated.
+    bool copy = false;
+    bool literals = false; // every expression a literal value (no To, no Is)
+};
+
 struct ProcCode {
     std::vector<CodeOp> ops;
     std::vector<CodeExpr> exprs;
@@ -227,6 +251,7 @@ struct ProcCode {
     std::vector<const CodeExpr*> argNodes; // of args
     std::vector<std::shared_ptr<NumProg>> progs; // of the nodes' prog and the regions
     std::vector<std::pair<int32_t, const NumProg*>> regions; // the Region ops' (pc, region)
+    std::vector<SelectCode> selects; // of the Select ops
     int32_t loops = 0; // For loops
     // The frame of a call, laid out once: its slots, its parameters, which
     // of the first 32 are ByVal, where its names used without a declaration
@@ -265,6 +290,9 @@ void BindMemberNode(const ProcCode& code, CodeExpr& n);
 void RunMemberOp(CodeRunner& r, const CodeOp& op);
 // A MemberCallBuiltins op run.
 void RunMemberCallBuiltins(CodeRunner& r, const CodeOp& op);
+// A Select op of code run (RunSelect.cpp), slots the frame's: the op to go
+// on with.
+size_t RunSelect(CodeRunner& r, const CodeOp& op, const ProcCode& code, Variant* const* slots);
 // d(k) where the name d holds an object: its default member called; as a
 // number where it is a dictionary's item read without running code (none,
 // and nothing done, otherwise).

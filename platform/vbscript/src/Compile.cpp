@@ -78,6 +78,7 @@ private:
         if (auto* f = dynamic_cast<ForStmt*>(&s)) return For(*f);
         if (auto* d = dynamic_cast<DoStmt*>(&s)) return Do(*d);
         if (auto* e = dynamic_cast<ExitStmt*>(&s)) return Exit(*e);
+        if (auto* c = dynamic_cast<SelectStmt*>(&s)) return Select(*c);
         if (dynamic_cast<NopStmt*>(&s)) return;
         if (auto* c = dynamic_cast<CallStmt*>(&s); c && (MemberCall(*c) || NameCall(*c))) return;
         TreeStatement(s);
@@ -167,6 +168,49 @@ private:
         c_.ops[static_cast<size_t>(step)].alt = check + 1;
         CloseLoop();
         for (int32_t at : {init, check, step}) c_.ops[static_cast<size_t>(at)].resume = Here();
+    }
+
+    // The Select op, the Cases' blocks one after another (each but the last
+    // jumping to the end), then Case Else's. An error in the test value or
+    // in a Case's expression goes on after End Select; an object or array
+    // tested is the tree's to compare and run (an Exit from its blocks goes
+    // where a tree statement's goes).
+    void Select(SelectStmt& s) {
+        int32_t at = Emit(CodeOp::Select, &s);
+        if (Loop* l = Innermost(true)) l->patches.emplace_back(at, Field::ExitFor);
+        if (Loop* l = Innermost(false)) l->patches.emplace_back(at, Field::ExitDo);
+        SelectCode sel;
+        sel.literals = true;
+        int32_t x = ExprOf(*s.subject);
+        for (const SelectStmt::Case& c : s.cases)
+            for (const SelectStmt::CaseItem& item : c.items) {
+                CaseCode k;
+                k.kind = static_cast<uint8_t>(item.kind);
+                k.op = item.op;
+                k.a = ExprOf(*item.a);
+                if (item.b) k.b = ExprOf(*item.b);
+                for (int32_t e : {k.a, k.b})
+                    if (e >= 0 && !c_.exprs[static_cast<size_t>(e)].plain) sel.copy = true;
+                if (k.kind != 0 || c_.exprs[static_cast<size_t>(k.a)].kind != CodeExpr::Lit) sel.literals = false;
+                sel.items.push_back(k);
+            }
+        std::vector<int32_t> ends;
+        size_t item = 0;
+        for (size_t i = 0; i < s.cases.size(); ++i) {
+            for (size_t n = 0; n < s.cases[i].items.size(); ++n) sel.items[item++].to = Here();
+            BlockOf(s.cases[i].body);
+            if (i + 1 < s.cases.size() || !s.elseBlock.empty()) ends.push_back(Emit(CodeOp::Jump, &s));
+        }
+        int32_t other = Here();
+        BlockOf(s.elseBlock);
+        sel.end = Here();
+        for (int32_t e : ends) c_.ops[static_cast<size_t>(e)].target = sel.end;
+        CodeOp& op = c_.ops[static_cast<size_t>(at)];
+        op.x = x;
+        op.c = static_cast<int32_t>(c_.selects.size());
+        op.target = other;
+        op.resume = sel.end;
+        c_.selects.push_back(std::move(sel));
     }
 
     // A jump out of the loop where cond is until (true for Until, false for
@@ -478,6 +522,11 @@ void Link(ProcCode& code) {
         n.argv = code.args.data() + n.firstArg;
     }
     for (CodeExpr& n : code.exprs) BindNode(code, n);
+    for (SelectCode& sel : code.selects)
+        for (CaseCode& k : sel.items) {
+            k.pa = &code.exprs[static_cast<size_t>(k.a)];
+            if (k.b >= 0) k.pb = &code.exprs[static_cast<size_t>(k.b)];
+        }
     for (CodeOp& op : code.ops) {
         if (op.x >= 0) op.px = &code.exprs[static_cast<size_t>(op.x)];
         if (op.b >= 0) op.pb = &code.exprs[static_cast<size_t>(op.b)];

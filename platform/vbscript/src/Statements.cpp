@@ -123,6 +123,10 @@ Flow IfStmt::Exec(Interp& in) {
 
 Flow SelectStmt::Exec(Interp& in) {
     Variant v = subject->Eval(in);
+    return Dispatch(in, v);
+}
+
+Flow SelectStmt::Dispatch(Interp& in, const Variant& v) {
     for (Case& c : cases) {
         for (CaseItem& item : c.items) {
             bool hit = false;
