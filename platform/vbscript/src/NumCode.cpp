@@ -382,8 +382,14 @@ CodeExpr::IntFn NumBuiltinFor(const CodeExpr& n) {
     VB_NUM_UNARY(sgn, NumOp::Sgn)                                                                                      \
     VB_NUM_UNARY(cdbl, NumOp::CDbl)                                                                                    \
     VB_NUM_UNARY(clng, NumOp::CLng)                                                                                    \
-    VB_NUM_UNARY(round, NumOp::Round)
-#define VB_NUM_UNARY_LABELS &&sqr, &&abs, &&intOf, &&fix, &&sgn, &&cdbl, &&clng, &&round
+    VB_NUM_UNARY(round, NumOp::Round)                                                                                  \
+    neg : {                                                                                                            \
+        const FastR& x = VB_NUM_REG(op->a);                                                                            \
+        if (!IsNumberType(x.t)) VB_NUM_FAIL;                                                                           \
+        VB_NUM_REG(op->d) = Negated(x);                                                                                \
+        VB_NUM_NEXT;                                                                                                   \
+    }
+#define VB_NUM_UNARY_LABELS &&sqr, &&abs, &&intOf, &&fix, &&sgn, &&cdbl, &&clng, &&round, &&neg
 
 #define VB_NUM_FAIL return kNone
 VB_NUM_OWN_JUMPS FastR RunNumProg(Interp& in, Variant* const* slots, const NumProg& p) {
@@ -399,6 +405,7 @@ VB_NUM_OWN_JUMPS FastR RunNumProg(Interp& in, Variant* const* slots, const NumPr
                                             {VB_NUM_LABELS4(sub)},
                                             {VB_NUM_LABELS4(mul)},
                                             {VB_NUM_LABELS4(div)},
+                                            {},
                                             {},
                                             {},
                                             {},
@@ -489,7 +496,7 @@ bool NumberRegister(const NumProg& p, uint16_t reg) {
     const size_t k = reg / sizeof(FastR);
     if (LiteralRegister(p, reg)) return IsNumberType(p.regs[k].t);
     const NumOp::Code c = p.ops[k - (p.regs.size() - p.ops.size())].code;
-    return c >= NumOp::Add && c <= NumOp::Round;
+    return c >= NumOp::Add && c <= NumOp::Neg;
 }
 
 // Whether op is an operator whose result next, of the same statement (so
@@ -816,6 +823,7 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
                                             {VB_NUM_LABELS4(sub)},
                                             {VB_NUM_LABELS4(mul)},
                                             {VB_NUM_LABELS4(div)},
+                                            {},
                                             {},
                                             {},
                                             {},
