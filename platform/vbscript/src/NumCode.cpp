@@ -63,15 +63,21 @@ namespace {
 }
 
 // The names' variables found: false where one is not a variable read
-// without running code.
+// without running code. They are kept while the interpreter's curStamp is
+// the one they were found at where each name (and built-in) means what it
+// does in every call of the procedure on the instance (a global, a field:
+// Interp::BindingStamp), else while its bindStamp is.
 [[gnu::noinline]] bool Resolve(Interp& in, const NumProg& p) {
     if (!BuiltinsHold(in, p)) return false;
+    bool free = true;
+    for (IdentExpr* id : p.builtins) free = free && in.BindingStamp(*id, NameKind::Builtin) == in.curStamp;
     for (size_t i = 0; i < p.names.size(); ++i) {
         const Variant* v = NameNodeVar(in, *p.names[i]);
         if (!v) return false;
         p.vars[i] = v;
+        free = free && p.names[i]->stamp == in.curStamp;
     }
-    p.checked = in.bindStamp;
+    p.checked = free ? in.curStamp : in.bindStamp;
     return true;
 }
 
@@ -427,7 +433,7 @@ VB_NUM_OWN_JUMPS FastR RunNumProg(Interp& in, Variant* const* slots, const NumPr
         for (const NumOp& o : p.ops) o.lbl = kLabels[o.code];
         p.threaded = true;
     }
-    if (p.hasNames && p.checked != in.bindStamp && !Resolve(in, p)) return {0, 0};
+    if (p.hasNames && !in.Holds(p.checked) && !Resolve(in, p)) return {0, 0};
     char* R = reinterpret_cast<char*>(p.regs.data());
     const Variant* const* V = p.vars.data();
     const NumOp* op = p.ops.data();
