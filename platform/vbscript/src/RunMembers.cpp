@@ -97,12 +97,13 @@ Variant CallInto(CodeRunner& r, Interp& in, const CodeExpr& n, Proc* p, ClassIns
     for (size_t i = 0; i < static_cast<size_t>(n.argCount); ++i) {
         const CodeExpr& a = ArgOf(n, i);
         Variant* v = ByRef(r, in, a);
-        if (!v && a.ifn) {
+        if (!v && a.ifn && a.misses < kNumberMisses) {
             FastR x = a.ifn(r, a);
             if (x.t) {
                 f.own[i] = NumberVariant(x);
                 continue; // a value of the call's own
             }
+            ++a.misses; // (a call of a method whose value is no number keeps missing)
         }
         if (!v) {
             Variant t;

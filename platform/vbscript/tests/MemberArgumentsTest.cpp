@@ -90,6 +90,18 @@ const Case kValues[] = {
                     "  For i = 1 To 2\n    x = i\n    s.Late x, c.Change()\n    x = i\n    Late x, c.Change()\n  Next\n"
                     "  Out.Echo s.log, logged\nEnd Sub\nT",
      "<6><7> 6 7 \n"},
+    // A member whose value is a number for a while, then a text for more
+    // passes than a number path is tried, then a number again.
+    {"NumbersThenTextsThenNumbers",
+     "Class Acc\n  Public total, log\n"
+     "  Sub Add(x)\n    If VarType(x) = vbString Then log = log & x Else total = total + x\n  End Sub\nEnd Class\n"
+     "Class Src\n  Public v\n  Property Get Value(): Value = v: End Property\n"
+     "  Function Bump(): v = v + 1: Bump = v: End Function\nEnd Class\n"
+     "Sub T()\n  Dim a, s, i\n  Set a = New Acc: Set s = New Src: s.v = 1\n"
+     "  For i = 1 To 300\n    If i = 100 Then s.v = \"t\"\n    If i = 200 Then s.v = 2.5\n"
+     "    a.Add s.Value()\n    If i >= 200 Then a.Add s.Bump()\n  Next\n"
+     "  Out.Echo a.total, Len(a.log), TypeName(s.v), s.v\nEnd Sub\nT",
+     "10805 100 Double 103.5\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Values, MemberArguments, ::testing::ValuesIn(kValues),
                          [](const auto& i) { return std::string(i.param.name); });
