@@ -376,28 +376,32 @@ private:
         int32_t at = Emit(builtins ? CodeOp::MemberCallBuiltins : CodeOp::MemberCall, &s);
         int32_t x = MemberOf(*m, args);
         c_.ops[static_cast<size_t>(at)].x = x;
+        bool named = false;
+        for (const ExprP& a : *args) {
+            c_.exprs[static_cast<size_t>(x)].lateBind |= named && a->kind == ExprKind::Call;
+            named = named || a->kind == ExprKind::Ident;
+        }
         return true;
     }
 
     // Arguments of a member called as a statement bound straight into a
     // frame: DirectArgs, or calls of built-ins (their values, where their
-    // names mean the built-ins when the call runs) or member calls
-    // (MemberCallArg) among them.
+    // names mean the built-ins when the call runs) or member calls (values)
+    // among them.
     bool MemberCallArgs(const std::vector<ExprP>& args) const {
         if (args.size() > kCallArgs) return false;
-        for (size_t i = 0; i < args.size(); ++i) {
-            const ExprP& a = args[i];
-            if (a->kind != ExprKind::Call || BuiltinCallOf(static_cast<CallExpr&>(*a))) continue;
-            if (!MemberCallArg(args, i)) return false;
-        }
+        for (const ExprP& a : args)
+            if (a->kind == ExprKind::Call && !BuiltinCallOf(static_cast<CallExpr&>(*a)) && !MemberCallOf(*a))
+                return false;
         return true;
     }
 
     // o.Name(args) as an argument: a value (never a variable passed by
-    // reference), taken as one where no name comes before it. (A name before
-    // it passed to a ByVal parameter is copied by the tree only once all
-    // the arguments are evaluated, after the member's code has run; a frame
-    // bound here copies it where it is bound.)
+    // reference), taken as one of a call of a procedure where no name comes
+    // before it. (A name before it passed to a ByVal parameter is copied by
+    // the tree only once all the arguments are evaluated, after the member's
+    // code has run; the frame of a procedure's call copies it where it is
+    // bound, a member's as the tree: CodeExpr::lateBind.)
     static bool MemberCallOf(const Expr& e) {
         return e.kind == ExprKind::Call && static_cast<const CallExpr&>(e).target->kind == ExprKind::Member;
     }

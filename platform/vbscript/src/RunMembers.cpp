@@ -94,6 +94,7 @@ Variant CallInto(CodeRunner& r, Interp& in, const CodeExpr& n, Proc* p, ClassIns
     InPlaceVariants<kHeld> held;
     CallFrame cf(in, p, me, code.slots, code.firstImplicit, code.params);
     Frame& f = cf.f;
+    Variant* late[kHeld] = {}; // the arguments bound once all are evaluated (CodeExpr::lateBind)
     for (size_t i = 0; i < static_cast<size_t>(n.argCount); ++i) {
         const CodeExpr& a = ArgOf(n, i);
         Variant* v = ByRef(r, in, a);
@@ -114,8 +115,14 @@ Variant CallInto(CodeRunner& r, Interp& in, const CodeExpr& n, Proc* p, ClassIns
                 f.own[i] = x;
             v = &f.own[i];
         }
-        BindFrameArg(f, ((code.byVal >> i) & 1) != 0, i, v, held);
+        if (n.lateBind) [[unlikely]]
+            late[i] = v;
+        else
+            BindFrameArg(f, ((code.byVal >> i) & 1) != 0, i, v, held);
     }
+    if (n.lateBind) [[unlikely]]
+        for (size_t i = 0; i < static_cast<size_t>(n.argCount); ++i)
+            if (late[i]) BindFrameArg(f, ((code.byVal >> i) & 1) != 0, i, late[i], held);
     if (!in.CallRoom()) Raise(28);
     return RunCallKept(in, f, code);
 }

@@ -80,16 +80,18 @@ const Case kValues[] = {
                     "  For i = 0 To 3\n    Set o = src(i Mod 2): Set s = dst(i \\ 2)\n    s.Put o.Item(\"k\")\n  Next\n"
                     "  Out.Echo dst(0).log, dst(1).log\nEnd Sub\nT",
      "[String cls-k][String dict] other:cls-k other:dict \n"},
-    // A name before the member call, passed to a ByVal parameter: copied
-    // once all the arguments are evaluated, after the member has changed it.
+    // A name before a call (a member's, a built-in's that runs code), passed
+    // to a ByVal parameter: copied once all the arguments are evaluated,
+    // after the call has changed it; a value in parentheses before them.
     {"NameBeforeTheMemberCall",
      MEMBER_CLASSES "Dim x\n"
                     "Class Changer\n  Function Change(): x = x + 5: Change = 0: End Function\nEnd Class\n"
                     "Sub Late(ByVal a, b): logged = logged & a & \" \": End Sub\n"
                     "Sub T()\n  Dim c, s, i\n  Set c = New Changer: Set s = New Sink\n"
-                    "  For i = 1 To 2\n    x = i\n    s.Late x, c.Change()\n    x = i\n    Late x, c.Change()\n  Next\n"
+                    "  For i = 1 To 2\n    x = i: s.Late x, c.Change()\n    x = i: s.Late x, Eval(\"c.Change()\")\n"
+                    "    x = i: s.Late (x), c.Change()\n    x = i: Late x, c.Change()\n  Next\n"
                     "  Out.Echo s.log, logged\nEnd Sub\nT",
-     "<6><7> 6 7 \n"},
+     "<6><6><1><7><7><2> 6 7 \n"},
     // A member whose value is a number for a while, then a text for more
     // passes than a number path is tried, then a number again.
     {"NumbersThenTextsThenNumbers",
