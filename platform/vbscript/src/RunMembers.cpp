@@ -88,23 +88,27 @@ void ArgsOf(CodeRunner& r, Interp& in, const CodeExpr& n, InPlaceVariants<kHeld>
 // frame's slot or bound there by reference (as CodeRunner::CallOf).
 // The frame is laid out as p's compiled body lays it out, and that body
 // runs in it once the arguments are in (no room: 28, as a call raises it).
-// The caller keeps me alive until the call ends.
+// The caller keeps me alive until the call ends. Late: n.lateBind, each
+// argument bound once all are evaluated.
+template <bool Late>
 Variant CallInto(CodeRunner& r, Interp& in, const CodeExpr& n, Proc* p, ClassInstance* me) {
     ProcCode& code = *CodeOf(*p);
     InPlaceVariants<kHeld> held;
     CallFrame cf(in, p, me, code.slots, code.firstImplicit, code.params);
     Frame& f = cf.f;
-    Variant* late[kHeld] = {}; // the arguments bound once all are evaluated (CodeExpr::lateBind)
+    Variant* late[Late ? kHeld : 1] = {}; // the arguments to bind (null: a value bound)
     for (size_t i = 0; i < static_cast<size_t>(n.argCount); ++i) {
         const CodeExpr& a = ArgOf(n, i);
         Variant* v = ByRef(r, in, a);
-        if (!v && a.ifn && a.misses < kNumberMisses) {
+        if (!v && a.ifn) {
             FastR x = a.ifn(r, a);
             if (x.t) {
                 f.own[i] = NumberVariant(x);
                 continue; // a value of the call's own
             }
-            ++a.misses; // (a call of a method whose value is no number keeps missing)
+            // A value that keeps being none (a method's value, say): its
+            // number path given up (the node is this call's own argument).
+            if (++a.misses >= kNumberMisses) const_cast<CodeExpr&>(a).ifn = nullptr;
         }
         if (!v) {
             Variant t;
@@ -115,12 +119,12 @@ Variant CallInto(CodeRunner& r, Interp& in, const CodeExpr& n, Proc* p, ClassIns
                 f.own[i] = x;
             v = &f.own[i];
         }
-        if (n.lateBind) [[unlikely]]
+        if constexpr (Late)
             late[i] = v;
         else
             BindFrameArg(f, ((code.byVal >> i) & 1) != 0, i, v, held);
     }
-    if (n.lateBind) [[unlikely]]
+    if constexpr (Late)
         for (size_t i = 0; i < static_cast<size_t>(n.argCount); ++i)
             if (late[i]) BindFrameArg(f, ((code.byVal >> i) & 1) != 0, i, late[i], held);
     if (!in.CallRoom()) Raise(28);
@@ -338,7 +342,9 @@ Variant Invoke(CodeRunner& r, const CodeExpr& n, InvokeKind kind) {
             }
             // Held while its arguments are evaluated and the call runs.
             if (var) keep = *var;
-            return CallInto(r, in, n, d, static_cast<ClassInstance*>(p));
+            if (n.lateBind) [[unlikely]]
+                return CallInto<true>(r, in, n, d, static_cast<ClassInstance*>(p));
+            return CallInto<false>(r, in, n, d, static_cast<ClassInstance*>(p));
         }
     }
     // Held from here while the call runs.
