@@ -139,6 +139,11 @@ struct CodeExpr {
     // its name means a script procedure or the built-in (an element of an
     // array passed by reference is the tree's).
     bool procArgs = false;
+    // A Member node's of a MemberCall op: a call among its arguments comes
+    // after a name, whose variable is bound (or copied, to a ByVal
+    // parameter) only once all the arguments are evaluated, as the tree
+    // binds them.
+    bool lateBind = false;
     // A comparison's: its operands are a slot and an Integer or Long
     // literal (kSlotLit) or two slots (kSlots), which a condition compares
     // in place where the slots hold Integers or Longs.

@@ -416,20 +416,43 @@ private:
         auto* m = AsMember(callee);
         if (!m || !MemberCallArgs(*args)) return false;
         bool builtins = false;
-        for (const ExprP& a : *args) builtins = builtins || a->kind == ExprKind::Call;
+        for (const ExprP& a : *args) builtins = builtins || (a->kind == ExprKind::Call && !MemberCallOf(*a));
         int32_t at = Emit(builtins ? CodeOp::MemberCallBuiltins : CodeOp::MemberCall, &s);
         int32_t x = MemberOf(*m, args);
         c_.ops[static_cast<size_t>(at)].x = x;
+        bool named = false;
+        for (const ExprP& a : *args) {
+            c_.exprs[static_cast<size_t>(x)].lateBind |= named && a->kind == ExprKind::Call;
+            named = named || a->kind == ExprKind::Ident;
+        }
         return true;
     }
 
     // Arguments of a member called as a statement bound straight into a
-    // frame: DirectArgs, or calls of built-ins among them (their values,
-    // where their names mean the built-ins when the call runs).
+    // frame: DirectArgs, or calls of built-ins (their values, where their
+    // names mean the built-ins when the call runs) or member calls (values)
+    // among them.
     bool MemberCallArgs(const std::vector<ExprP>& args) const {
         if (args.size() > kCallArgs) return false;
         for (const ExprP& a : args)
-            if (a->kind == ExprKind::Call && !BuiltinCallOf(static_cast<CallExpr&>(*a))) return false;
+            if (a->kind == ExprKind::Call && !BuiltinCallOf(static_cast<CallExpr&>(*a)) && !MemberCallOf(*a))
+                return false;
+        return true;
+    }
+
+    // o.Name(args) as an argument: a value (never a variable passed by
+    // reference), taken as one of a call of a procedure where no name comes
+    // before it. (A name before it passed to a ByVal parameter is copied by
+    // the tree only once all the arguments are evaluated, after the member's
+    // code has run; the frame of a procedure's call copies it where it is
+    // bound, a member's as the tree: CodeExpr::lateBind.)
+    static bool MemberCallOf(const Expr& e) {
+        return e.kind == ExprKind::Call && static_cast<const CallExpr&>(e).target->kind == ExprKind::Member;
+    }
+    static bool MemberCallArg(const std::vector<ExprP>& args, size_t i) {
+        if (!MemberCallOf(*args[i])) return false;
+        for (size_t j = 0; j < i; ++j)
+            if (args[j]->kind == ExprKind::Ident) return false;
         return true;
     }
 
@@ -482,14 +505,15 @@ private:
 
     // Arguments of a call of a script procedure bound straight into its
     // frame: a few, those that are calls themselves calls of procedures or
-    // built-ins (their values) compiled as such.
+    // built-ins (their values) compiled as such, or member calls
+    // (MemberCallArg).
     bool CallArgs(const CallExpr& ce) const { return CallArgs(ce.args); }
     bool CallArgs(const std::vector<ExprP>& args) const {
         if (args.size() > kCallArgs) return false;
-        for (const ExprP& a : args) {
-            if (a->kind != ExprKind::Call) continue;
-            auto& c = static_cast<CallExpr&>(*a);
-            if (!SelfCallOf(c) && !NameCallOf(c) && !BuiltinCallOf(c)) return false;
+        for (size_t i = 0; i < args.size(); ++i) {
+            if (args[i]->kind != ExprKind::Call) continue;
+            auto& c = static_cast<CallExpr&>(*args[i]);
+            if (!SelfCallOf(c) && !NameCallOf(c) && !BuiltinCallOf(c) && !MemberCallArg(args, i)) return false;
         }
         return true;
     }

@@ -107,6 +107,13 @@ public:
             return Computed(static_cast<NumOp::Code>(c), 0, a,
                             [&] { return Emit(static_cast<NumOp::Code>(c), 0, a, 0); });
         }
+        case CodeExpr::Neg: {
+            if (!n.ifn) return -1;
+            int a = Reg(*n.pa);
+            if (a < 0) return -1;
+            ++work_;
+            return Computed(NumOp::Neg, 0, a, [&] { return Emit(NumOp::Neg, 0, a, 0); });
+        }
         case CodeExpr::Bin: {
             if (!n.ifn) return -1;
             NumOp::Code c;

@@ -63,15 +63,21 @@ namespace {
 }
 
 // The names' variables found: false where one is not a variable read
-// without running code.
+// without running code. They are kept while the interpreter's curStamp is
+// the one they were found at where each name (and built-in) means what it
+// does in every call of the procedure on the instance (a global, a field:
+// Interp::BindingStamp), else while its bindStamp is.
 [[gnu::noinline]] bool Resolve(Interp& in, const NumProg& p) {
     if (!BuiltinsHold(in, p)) return false;
+    bool free = true;
+    for (IdentExpr* id : p.builtins) free = free && in.BindingStamp(*id, NameKind::Builtin) == in.curStamp;
     for (size_t i = 0; i < p.names.size(); ++i) {
         const Variant* v = NameNodeVar(in, *p.names[i]);
         if (!v) return false;
         p.vars[i] = v;
+        free = free && p.names[i]->stamp == in.curStamp;
     }
-    p.checked = in.bindStamp;
+    p.checked = free ? in.curStamp : in.bindStamp;
     return true;
 }
 
@@ -383,8 +389,14 @@ CodeExpr::IntFn NumBuiltinFor(const CodeExpr& n) {
     VB_NUM_UNARY(sgn, NumOp::Sgn)                                                                                      \
     VB_NUM_UNARY(cdbl, NumOp::CDbl)                                                                                    \
     VB_NUM_UNARY(clng, NumOp::CLng)                                                                                    \
-    VB_NUM_UNARY(round, NumOp::Round)
-#define VB_NUM_UNARY_LABELS &&sqr, &&abs, &&intOf, &&fix, &&sgn, &&cdbl, &&clng, &&round
+    VB_NUM_UNARY(round, NumOp::Round)                                                                                  \
+    neg : {                                                                                                            \
+        const FastR& x = VB_NUM_REG(op->a);                                                                            \
+        if (!IsNumberType(x.t)) VB_NUM_FAIL;                                                                           \
+        VB_NUM_REG(op->d) = Negated(x);                                                                                \
+        VB_NUM_NEXT;                                                                                                   \
+    }
+#define VB_NUM_UNARY_LABELS &&sqr, &&abs, &&intOf, &&fix, &&sgn, &&cdbl, &&clng, &&round, &&neg
 
 #define VB_NUM_FAIL return kNone
 VB_NUM_OWN_JUMPS FastR RunNumProg(Interp& in, Variant* const* slots, const NumProg& p) {
@@ -410,6 +422,7 @@ VB_NUM_OWN_JUMPS FastR RunNumProg(Interp& in, Variant* const* slots, const NumPr
                                             {},
                                             {},
                                             {},
+                                            {},
                                             {VB_NUM_LABELS2(lt)},
                                             {VB_NUM_LABELS2(gt)},
                                             {VB_NUM_LABELS2(le)},
@@ -421,7 +434,7 @@ VB_NUM_OWN_JUMPS FastR RunNumProg(Interp& in, Variant* const* slots, const NumPr
         for (const NumOp& o : p.ops) o.lbl = kLabels[o.code];
         p.threaded = true;
     }
-    if (p.hasNames && p.checked != in.bindStamp && !Resolve(in, p)) return {0, 0};
+    if (p.hasNames && !in.Holds(p.checked) && !Resolve(in, p)) return {0, 0};
     char* R = reinterpret_cast<char*>(p.regs.data());
     const Variant* const* V = p.vars.data();
     const NumOp* op = p.ops.data();
@@ -490,7 +503,7 @@ bool NumberRegister(const NumProg& p, uint16_t reg) {
     const size_t k = reg / sizeof(FastR);
     if (LiteralRegister(p, reg)) return IsNumberType(p.regs[k].t);
     const NumOp::Code c = p.ops[k - (p.regs.size() - p.ops.size())].code;
-    return c >= NumOp::Add && c <= NumOp::Round;
+    return c >= NumOp::Add && c <= NumOp::Neg;
 }
 
 // Whether op is an operator whose result next, of the same statement (so
@@ -817,6 +830,7 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
                                             {VB_NUM_LABELS4(sub)},
                                             {VB_NUM_LABELS4(mul)},
                                             {VB_NUM_LABELS4(div)},
+                                            {},
                                             {},
                                             {},
                                             {},

@@ -1,6 +1,7 @@
 // Number functions compiled into register operations and their runner
 // (NumFunc.h).
 #include "NumFunc.h"
+#include "NumOps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -157,22 +158,6 @@ int ArithIndex(BinOp op) {
     case BinOp::IntDiv: return 5;
     default: return -1;
     }
-}
-
-// -x of an Integer, Long or Double as unary minus gives it: the Integer
-// -32768 makes a Long, the Long -2147483648 a Double.
-[[gnu::always_inline]] inline FastR Negated(const FastR& x) {
-    if (x.t == vbInteger) return x.v == -32768 ? FastR{32768, vbLong} : FastR{-x.v, vbInteger};
-    if (x.t == vbLong) {
-        if (x.v != INT32_MIN) return {-x.v, vbLong};
-        FastR d{0, vbDouble};
-        const double v = 2147483648.0;
-        std::memcpy(&d.v, &v, sizeof v);
-        return d;
-    }
-    FastR d = x;
-    d.v ^= INT64_MIN; // a Double's sign bit
-    return d;
 }
 
 // The number of a literal, or of unary minus of one: false for any other node.

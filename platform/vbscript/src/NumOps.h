@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -36,6 +37,7 @@ struct NumOp {
         CDbl,
         CLng,
         Round,
+        Neg, // d = -a
         Lt, // the comparisons end the program with their Boolean
         Gt,
         Le,
@@ -142,6 +144,22 @@ constexpr uint8_t kProgMisses = 64;
 // A region's runs in a row that gained nothing before the usual ops rest
 // it or give it up (NumCode.cpp: AfterRegion).
 constexpr uint8_t kRegionMisses = 8;
+
+// -x of an Integer, Long or Double as unary minus gives it: the Integer
+// -32768 makes a Long, the Long -2147483648 a Double.
+[[gnu::always_inline]] inline FastR Negated(const FastR& x) {
+    if (x.t == vbInteger) return x.v == -32768 ? FastR{32768, vbLong} : FastR{-x.v, vbInteger};
+    if (x.t == vbLong) {
+        if (x.v != INT32_MIN) return {-x.v, vbLong};
+        FastR d{0, vbDouble};
+        const double v = 2147483648.0;
+        std::memcpy(&d.v, &v, sizeof v);
+        return d;
+    }
+    FastR d = x;
+    d.v ^= INT64_MIN; // a Double's sign bit
+    return d;
+}
 
 // The name a Builtin node calls.
 inline IdentExpr& BuiltinName(const CodeExpr& n) {

@@ -492,6 +492,14 @@ const Variant& BinValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     return tmp;
 }
 
+// Unary minus of a number (an Integer -32768 a Long, a Long -2147483648 a
+// Double), none for any other value, which the node's value negates.
+FastR NegInt(Runner& r, const CodeExpr& n) {
+    const FastR x = n.pa->ifn(r, *n.pa);
+    if (!IsNumberType(static_cast<unsigned>(x.t))) return {0, 0};
+    return Negated(x);
+}
+
 const Variant& UnaryValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     Variant ta;
     const Variant& a = n.pa->fn(r, *n.pa, ta);
@@ -1670,6 +1678,9 @@ void BindNode(ProcCode& code, CodeExpr& n) {
                                  (Comparison(n.op, 1, 0) > 0 ? 4 : 0));
         break;
     case CodeExpr::Neg:
+        n.fn = UnaryValue;
+        if (n.pa->ifn) n.ifn = NegInt;
+        break;
     case CodeExpr::Not: n.fn = UnaryValue; break;
     case CodeExpr::Elem:
         n.fn = ElementValue;

@@ -90,7 +90,8 @@ void ArgsOf(CodeRunner& r, Interp& in, const CodeExpr& n, InPlaceVariants<kHeld>
 // The frame is laid out as p's compiled body lays it out, and that body
 // runs in it once the arguments are in (no room: 28, as a call raises it).
 // The caller keeps me alive until the call ends. Count: n's count of
-// arguments (the loop over them unrolled), or kAnyCount.
+// arguments (the loop over them unrolled), or kAnyCount. Late: n.lateBind,
+// each argument bound once all are evaluated.
 // (Inlined into the member call where the compiler optimizes, which lets
 // the copies' locals share the frame's slots; an unoptimized build keeps a
 // slot for each, and the copies inlined would make the frame of every
@@ -101,13 +102,14 @@ constexpr size_t kAnyCount = ~size_t{0};
 #else
 #define VB_CALL_INTO_INLINE
 #endif
-template <size_t Count>
+template <size_t Count, bool Late>
 VB_CALL_INTO_INLINE Variant CallInto(CodeRunner& r, Interp& in, const CodeExpr& n, Proc* p, ClassInstance* me) {
     ProcCode& code = *CodeOf(*p);
     InPlaceVariants<kHeld> held;
     CallFrame cf(in, p, me, code.slots, code.firstImplicit);
     Frame& f = cf.f;
     const size_t count = Count == kAnyCount ? static_cast<size_t>(n.argCount) : Count;
+    Variant* late[Late ? kHeld : 1] = {}; // the arguments to bind (null: a value bound)
 #pragma GCC unroll 4
     for (size_t i = 0; i < count; ++i) {
         const CodeExpr& a = ArgOf(n, i);
@@ -119,6 +121,9 @@ VB_CALL_INTO_INLINE Variant CallInto(CodeRunner& r, Interp& in, const CodeExpr& 
                 new (&f.own[i]) Variant(NumberVariant(x));
                 continue;
             }
+            // A value that keeps being none (a method's value, say): its
+            // number path given up (the node is this call's own argument).
+            if (++a.misses >= kNumberMisses) const_cast<CodeExpr&>(a).ifn = nullptr;
         }
         if (!v) {
             Variant t;
@@ -129,8 +134,14 @@ VB_CALL_INTO_INLINE Variant CallInto(CodeRunner& r, Interp& in, const CodeExpr& 
                 f.own[i] = x;
             v = &f.own[i];
         }
-        BindFrameArg(f, ((code.byVal >> i) & 1) != 0, i, v, held);
+        if constexpr (Late)
+            late[i] = v;
+        else
+            BindFrameArg(f, ((code.byVal >> i) & 1) != 0, i, v, held);
     }
+    if constexpr (Late)
+        for (size_t i = 0; i < count; ++i)
+            if (late[i]) BindFrameArg(f, ((code.byVal >> i) & 1) != 0, i, late[i], held);
     if (!in.CallRoom()) Raise(28);
     return RunCallKept(in, f, code);
 }
@@ -347,11 +358,13 @@ Variant Invoke(CodeRunner& r, const CodeExpr& n, InvokeKind kind) {
             // Held while its arguments are evaluated and the call runs.
             if (var) keep = *var;
             auto* ci = static_cast<ClassInstance*>(p);
+            if (n.lateBind) [[unlikely]]
+                return CallInto<kAnyCount, true>(r, in, n, d, ci);
             switch (n.argCount) {
-            case 0: return CallInto<0>(r, in, n, d, ci);
-            case 1: return CallInto<1>(r, in, n, d, ci);
-            case 2: return CallInto<2>(r, in, n, d, ci);
-            default: return CallInto<kAnyCount>(r, in, n, d, ci);
+            case 0: return CallInto<0, false>(r, in, n, d, ci);
+            case 1: return CallInto<1, false>(r, in, n, d, ci);
+            case 2: return CallInto<2, false>(r, in, n, d, ci);
+            default: return CallInto<kAnyCount, false>(r, in, n, d, ci);
             }
         }
     }
