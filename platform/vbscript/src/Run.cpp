@@ -1289,23 +1289,31 @@ CodeExpr::Fn CallsBinFor(const CodeExpr& n) {
     return v.type() == vbLong ? v.longValue() : v.type() == vbInteger ? v.integerValue() : ToLong(v);
 }
 
+// The element of var's array at the index x gives (read in place where K
+// says how), one bounds check; reading the index may have made the
+// variable something else.
+template <Read K>
+[[gnu::always_inline]] inline const Variant& Element1Of(Runner& r, const CodeExpr& n, const CodeExpr& x,
+                                                        const Variant* var, Variant& tmp) {
+    int32_t at;
+    if (K == Read::Any) {
+        const FastR f = TryNumber(r, x);
+        at = f.t == vbInteger || f.t == vbLong ? static_cast<int32_t>(f.v) : IndexPast(r, x, f);
+    } else if (!IndexNumber(OperandNumber<K>(r, x), at)) {
+        at = IndexOf(r, x);
+    }
+    if (!var->IsArray()) [[unlikely]]
+        return OtherElement1(n, var, at, tmp);
+    const Array& a = *var->array();
+    return a.data[ElemOffset(a, &at, 1)];
+}
+
 template <Read K>
 const Variant& NameElement1Value(Runner& r, const CodeExpr& n, Variant& tmp) {
     const Variant* var = NodeVar(*r.interp_, n);
     const NameKind k = n.nameKind;
     if ((k == NameKind::Global || k == NameKind::Implicit || k == NameKind::Field) && var->IsArray()) [[likely]] {
-        const CodeExpr& x = r.Arg(n, 0);
-        int32_t at;
-        if (K == Read::Any) {
-            const FastR f = TryNumber(r, x);
-            at = f.t == vbInteger || f.t == vbLong ? static_cast<int32_t>(f.v) : IndexPast(r, x, f);
-        } else if (!IndexNumber(OperandNumber<K>(r, x), at)) {
-            at = IndexOf(r, x);
-        }
-        if (!var->IsArray()) [[unlikely]]
-            return OtherElement1(n, var, at, tmp);
-        const Array& a = *var->array();
-        return a.data[ElemOffset(a, &at, 1)];
+        return Element1Of<K>(r, n, r.Arg(n, 0), var, tmp);
     }
     // A call of a script procedure: the site is CallValue's from here on
     // (the node is the body's own).
@@ -1321,18 +1329,7 @@ const Variant& SlotElement1Value(Runner& r, const CodeExpr& n, Variant& tmp) {
     const Variant* var = r.slots_[n.slot];
     if (!var->IsArray()) [[unlikely]]
         return n.tree->EvalRef(*r.interp_, tmp);
-    const CodeExpr& x = *n.pa;
-    int32_t at;
-    if (K == Read::Any) {
-        const FastR f = TryNumber(r, x);
-        at = f.t == vbInteger || f.t == vbLong ? static_cast<int32_t>(f.v) : IndexPast(r, x, f);
-    } else if (!IndexNumber(OperandNumber<K>(r, x), at)) {
-        at = IndexOf(r, x);
-    }
-    if (!var->IsArray()) [[unlikely]]
-        return OtherElement1(n, var, at, tmp);
-    const Array& a = *var->array();
-    return a.data[ElemOffset(a, &at, 1)];
+    return Element1Of<K>(r, n, *n.pa, var, tmp);
 }
 
 CodeExpr::Fn SlotElement1For(const CodeExpr& n) {
