@@ -212,6 +212,8 @@ struct CodeOp {
     // ForCheck, or the ForCheck itself where that starts a region).
     int32_t alt = -1;
     int line = 0, col = 0;
+    // A Region's: the index of its region in ProcCode::regions.
+    int32_t region = -1;
     vbscript::Stmt* stmt = nullptr;
     // StoreName: the variable its name writes (null where writing it is not
     // a plain store) and that variable's global, kept while the

@@ -622,6 +622,7 @@ void BuildRegions(ProcCode& code) {
             CodeOp& op = code.ops[head];
             op.orig = op.kind;
             op.kind = CodeOp::Region;
+            op.region = static_cast<int32_t>(code.regions.size());
             code.regions.emplace_back(static_cast<int32_t>(head), p.get());
             // A step of the loop whose check starts the region goes on with
             // the region (which checks again) where the body left it.

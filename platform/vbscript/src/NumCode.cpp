@@ -919,7 +919,8 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
         }
         p.threaded = true;
     }
-    if (p.checked != in.bindStamp && !ResolveRegion(r, in, p)) {
+    // (a region that reads and writes only slots has nothing to find)
+    if ((p.hasNames || !p.targets.empty()) && p.checked != in.bindStamp && !ResolveRegion(r, in, p)) {
         Ran(p, false);
         return pc;
     }

@@ -206,9 +206,7 @@ public:
     }
     // The region starting at pc run; the op to go on with.
     [[gnu::noinline]] size_t RunRegionAt(const CodeOp& op, size_t pc) {
-        const NumProg* region = nullptr;
-        for (const auto& [at, p] : body_->regions)
-            if (static_cast<size_t>(at) == pc) region = p;
+        const NumProg* region = body_->regions[static_cast<size_t>(op.region)].second;
         if (region->misses < kRegionMisses) [[likely]] {
             size_t to = RunRegion(*this, *interp_, slots_, loops_, *region, pc);
             if (region->misses < kRegionMisses) [[likely]]
