@@ -83,7 +83,10 @@ namespace {
 
 // The kinds of two operands an operator's code is chosen for.
 // kIK: two Integers or Longs, the second a literal (whose type stays).
-enum Kinds : uint8_t { kII, kDD, kID, kDI, kIK };
+// kND, kDN: any number with a Double, a Double with any number; taken for
+// a Double's operator once its operands changed kinds (a variable set to
+// an Integer before its loop that holds Doubles after the first pass).
+enum Kinds : uint8_t { kII, kDD, kID, kDI, kIK, kND, kDN };
 [[gnu::always_inline]] inline size_t KindsOf(const FastR& x, const FastR& y) {
     return x.t == vbDouble ? (y.t == vbDouble ? kDD : kDI) : (y.t == vbDouble ? kID : kII);
 }
@@ -198,9 +201,12 @@ CodeExpr::IntFn NumBuiltinFor(const CodeExpr& n) {
 #define VB_NUM_D FastR& d = VB_NUM_REG(op->d)
 // An operator's code kept for the kinds its operands were.
 #define VB_NUM_QUICKEN_IN(code, Q)                                                                                     \
-    if (!op->general) {                                                                                                \
+    if (op->changes < kKindChanges) {                                                                                  \
         size_t k = KindsOf(x, y);                                                                                      \
-        if (k == kII && LiteralRegister(p, op->b) && Q[code][kIK]) k = kIK;                                            \
+        if (k == kII && LiteralRegister(p, op->b) && Q[code][kIK])                                                     \
+            k = kIK;                                                                                                   \
+        else if (k != kII && op->changes && Q[code][kND])                                                              \
+            k = y.t == vbDouble ? kND : kDN;                                                                           \
         if (const void* q = Q[code][k]) op->lbl = q;                                                                   \
     }
 #define VB_NUM_QUICKEN(code) VB_NUM_QUICKEN_IN(code, kQuick)
@@ -210,10 +216,11 @@ CodeExpr::IntFn NumBuiltinFor(const CodeExpr& n) {
     return reg / sizeof(FastR) < p.regs.size() - p.ops.size();
 }
 // The code for operands of other kinds than those it was kept for: the
-// general code from now on.
+// general code, which keeps the code for the new kinds until they changed
+// kKindChanges times.
 #define VB_NUM_GUARD(cond, to)                                                                                         \
     if (!(cond)) {                                                                                                     \
-        op->general = true;                                                                                            \
+        ++op->changes;                                                                                                 \
         op->lbl = &&to;                                                                                                \
         goto to;                                                                                                       \
     }
@@ -282,6 +289,26 @@ CodeExpr::IntFn NumBuiltinFor(const CodeExpr& n) {
         DBL;                                                                                                           \
         if (!PutDouble(d, r)) VB_NUM_FAIL;                                                                             \
         END;                                                                                                           \
+    }                                                                                                                  \
+    name##_nd##S : {                                                                                                   \
+        VB_NUM_X;                                                                                                      \
+        VB_NUM_Y;                                                                                                      \
+        VB_NUM_D;                                                                                                      \
+        VB_NUM_GUARD(y.t == vbDouble && IsNumberType(x.t), name##S)                                                    \
+        double xd = AsDouble(x), yd = DoubleOf(y), r;                                                                  \
+        DBL;                                                                                                           \
+        if (!PutDouble(d, r)) VB_NUM_FAIL;                                                                             \
+        END;                                                                                                           \
+    }                                                                                                                  \
+    name##_dn##S : {                                                                                                   \
+        VB_NUM_X;                                                                                                      \
+        VB_NUM_Y;                                                                                                      \
+        VB_NUM_D;                                                                                                      \
+        VB_NUM_GUARD(x.t == vbDouble && IsNumberType(y.t), name##S)                                                    \
+        double xd = DoubleOf(x), yd = AsDouble(y), r;                                                                  \
+        DBL;                                                                                                           \
+        if (!PutDouble(d, r)) VB_NUM_FAIL;                                                                             \
+        END;                                                                                                           \
     }
 #define VB_NUM_ARITH(name, code, INT, DBL) VB_NUM_ARITH_AS(name, code, INT, DBL, , VB_NUM_NEXT, kQuick)
 // The same for the operators of Integers and Longs only (a Double takes
@@ -318,10 +345,11 @@ CodeExpr::IntFn NumBuiltinFor(const CodeExpr& n) {
     }
 #define VB_NUM_SMALL ((x.t | y.t) == vbInteger)
 // clang-format off
-#define VB_NUM_LABELS4(name) &&name##_ii, &&name##_dd, &&name##_id, &&name##_di, &&name##_ik
-#define VB_NUM_LABELS4S(name, S) &&name##_ii##S, &&name##_dd##S, &&name##_id##S, &&name##_di##S, &&name##_ik##S
-#define VB_NUM_LABELS2(name) &&name##_ii, &&name##_dd, nullptr, nullptr, nullptr
-#define VB_NUM_LABELS3(name) &&name##_ii, &&name##_dd, nullptr, nullptr, &&name##_ik
+#define VB_NUM_LABELS4(name) &&name##_ii, &&name##_dd, &&name##_id, &&name##_di, &&name##_ik, &&name##_nd, &&name##_dn
+#define VB_NUM_LABELS4S(name, S) &&name##_ii##S, &&name##_dd##S, &&name##_id##S, &&name##_di##S, &&name##_ik##S, \
+    &&name##_nd##S, &&name##_dn##S
+#define VB_NUM_LABELS2(name) &&name##_ii, &&name##_dd, nullptr, nullptr, nullptr, nullptr, nullptr
+#define VB_NUM_LABELS3(name) &&name##_ii, &&name##_dd, nullptr, nullptr, &&name##_ik, nullptr, nullptr
 // clang-format on
 
 // The operators, the same in both runs.
@@ -404,7 +432,7 @@ VB_NUM_OWN_JUMPS FastR RunNumProg(Interp& in, Variant* const* slots, const NumPr
         &&slot, &&name, &&elem, &&elemName, &&add, &&sub, &&mul, &&div, &&mod, &&idiv, VB_NUM_UNARY_LABELS,
         &&lt,   &&gt,   &&le,   &&ge,       &&eq,  &&ne,  &&ret};
     static_assert(sizeof kLabels / sizeof kLabels[0] == NumOp::Ret + 1);
-    static const void* const kQuick[][5] = {{},
+    static const void* const kQuick[][7] = {{},
                                             {},
                                             {},
                                             {},
@@ -822,7 +850,7 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
                                           &&forCheck,
                                           &&forStep,
                                           &&exit};
-    static const void* const kQuick[][5] = {{},
+    static const void* const kQuick[][7] = {{},
                                             {},
                                             {},
                                             {},
@@ -874,7 +902,7 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
     // The operators whose result the next op stores, by the store's kind.
     static const void* const kStoredLabels[2][4] = {{&&add_set, &&sub_set, &&mul_set, &&div_set},
                                                     {&&add_setName, &&sub_setName, &&mul_setName, &&div_setName}};
-    static const void* const kQuickSet[][5] = {{},
+    static const void* const kQuickSet[][7] = {{},
                                                {},
                                                {},
                                                {},
@@ -882,7 +910,7 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
                                                {VB_NUM_LABELS4S(sub, _set)},
                                                {VB_NUM_LABELS4S(mul, _set)},
                                                {VB_NUM_LABELS4S(div, _set)}};
-    static const void* const kQuickSetName[][5] = {{},
+    static const void* const kQuickSetName[][7] = {{},
                                                    {},
                                                    {},
                                                    {},

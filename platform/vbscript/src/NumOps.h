@@ -78,8 +78,11 @@ struct NumOp {
     mutable const void* lbl = nullptr;
     uint16_t d = 0, a = 0, b = 0; // the registers' byte offsets
     Code code = Ret;
-    // Set once the operator's code is its general one for good.
-    mutable bool general = false;
+    // The times its operands' kinds changed from those its code was kept
+    // for: at kKindChanges its code is its general one for good (a
+    // variable that starts as an Integer and then holds Doubles changes
+    // once, and keeps the code for Doubles).
+    mutable uint8_t changes = 0;
     int32_t at = 0;
     int32_t pc = 0;
     // The ops jumped to, as byte offsets from the first op (Finish), so
@@ -136,6 +139,10 @@ struct NumProg {
     // operands a program does not (a dictionary's item, say).
     CodeExpr::IntFn own = nullptr;
 };
+
+// Times an operator's operands may change kinds before its code is its
+// general one for good.
+constexpr uint8_t kKindChanges = 4;
 
 // Times an expression's program may give up before its node goes back to
 // its own number path for good.

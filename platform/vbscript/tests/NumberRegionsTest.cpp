@@ -743,6 +743,68 @@ const Case kRegions[] = {
      "3 4 4\n"
      "10 14 7\n"
      "12 10 12 4\n"},
+    // Operators whose operands change kinds from pass to pass and from run
+    // to run (a variable set to an Integer before its loop, Doubles after
+    // its first pass; Integers and Doubles in turn), and their ends in a
+    // loop of Doubles: an overflow (6), a division by zero (11), a text, Empty
+    // and Null met on the way, resumed.
+    {"OperandsChangingKinds",
+     "Function Series(x, n)\n"
+     "  Dim term, sum, k\n"
+     "  term = 1\n"
+     "  sum = 1\n"
+     "  For k = 1 To n\n"
+     "    term = term * x / k\n"
+     "    sum = sum + term\n"
+     "  Next\n"
+     "  Series = TypeName(term) & \" \" & TypeName(sum) & \" \" & sum\n"
+     "End Function\n"
+     "Function Flips(n)\n"
+     "  Dim i, a, b, c, s\n"
+     "  a = 1\n"
+     "  b = 2.5\n"
+     "  For i = 1 To n\n"
+     "    c = a * b\n"
+     "    s = s + c\n"
+     "    c = b - a\n"
+     "    s = s + c\n"
+     "    If i Mod 2 = 0 Then a = 1 Else a = 0.5\n"
+     "    If i Mod 3 = 0 Then b = 2 Else b = 1.25\n"
+     "  Next\n"
+     "  Flips = TypeName(a) & TypeName(b) & TypeName(s) & \" \" & s\n"
+     "End Function\n"
+     "Function Ends(v, w)\n"
+     "  Dim i, t, s\n"
+     "  On Error Resume Next\n"
+     "  t = 1\n"
+     "  s = 0\n"
+     "  For i = 1 To 4\n"
+     "    t = t * v\n"
+     "    s = s + 1 / t\n"
+     "    If i = 2 Then t = w\n"
+     "  Next\n"
+     "  Ends = Err.Number & \" \" & TypeName(t) & \" \" & TypeName(s) & \" \" & s\n"
+     "End Function\n"
+     "Dim r, j\n"
+     "For j = 1 To 6\n"
+     "  r = r & Series(j / 4, j) & \"|\"\n"
+     "Next\n"
+     "Out.Echo r\n"
+     "Out.Echo Series(2, 0)\n"
+     "On Error Resume Next\n"
+     "r = Series(1e300, 3)\n"
+     "Out.Echo Err.Number, Err.Source, r\n"
+     "On Error GoTo 0\n"
+     "Out.Echo Flips(1), Flips(10), Flips(25)\n"
+     "Out.Echo Ends(0.5, 4), Ends(0.5, 0), Ends(1e200, 1e200), Ends(2.5, \"3\"), Ends(0.5, Empty), Ends(0.5, Null)\n",
+     "Double Double 1.25|Double Double 1.625|Double Double 2.1015625|Double Double 2.70833333333333|Double Double "
+     "3.48392740885417|Double Double 4.4775390625|\n"
+     "Integer Integer 1\n"
+     "6 VBScript runtime error Double Double 1.25|Double Double 1.625|Double Double 2.1015625|Double Double "
+     "2.70833333333333|Double Double 3.48392740885417|Double Double 4.4775390625|\n"
+     "DoubleDoubleDouble 4 IntegerDoubleDouble 20.625 DoubleDoubleDouble 49\n"
+     "0 Double Double 7.5 11 Double Double 6 6 Double Double 4E-200 0 Double Double 0.746666666666667 11 Double Double "
+     "6 0 Null Null \n"},
 };
 INSTANTIATE_TEST_SUITE_P(Regions, NumberRegions, ::testing::ValuesIn(kRegions),
                          [](const auto& i) { return std::string(i.param.name); });
