@@ -14,7 +14,8 @@ using script_output::Case;
 // The bodies compiled are those with loops of their own: each procedure here
 // holds one (a Do that runs once where it needs no other).
 
-std::string Output(const char* code) { return script_output::Printed(code); }
+// (on a large stack: some of them recurse hundreds of calls deep)
+std::string Output(const char* code) { return script_output::PrintedOnLargeStack(code); }
 
 class CompiledBody : public ::testing::TestWithParam<Case> {};
 

@@ -12,7 +12,8 @@ namespace compiled_members {
 
 using script_output::Case;
 
-std::string Output(const char* code) { return script_output::Printed(code, nullptr, true); }
+// (on a large stack: some of them recurse hundreds of calls deep)
+std::string Output(const char* code) { return script_output::PrintedOnLargeStack(code, true); }
 
 class CompiledMembers : public ::testing::TestWithParam<Case> {};
 

@@ -51,21 +51,23 @@ inline std::string Printed(const char* code, vbscript::ScriptControlError* err =
         std::to_string(sc.Error().Column);
 }
 
-// Printed(code), run on a thread with a stack large enough for 400 calls in
-// any build (a sanitized build's frames are several times larger): the depth
-// limit, not the stack, ends a deep recursion.
-inline std::string PrintedOnLargeStack(const char* code) {
+// Printed(code) (with dictionaries where asked), run on a thread with a
+// stack large enough for 400 calls in any build (a sanitized build's frames
+// are several times larger): the depth limit, not the stack, ends a deep
+// recursion.
+inline std::string PrintedOnLargeStack(const char* code, bool dictionaries = false) {
     struct Run {
         const char* code;
+        bool dictionaries;
         std::string out;
-    } run{code, {}};
+    } run{code, dictionaries, {}};
     pthread_attr_t attr;
     pthread_attr_init(&attr);
     pthread_attr_setstacksize(&attr, 64u << 20);
     pthread_t thread;
     auto body = [](void* arg) -> void* {
         auto* r = static_cast<Run*>(arg);
-        r->out = Printed(r->code);
+        r->out = Printed(r->code, nullptr, r->dictionaries);
         return nullptr;
     };
     int failed = pthread_create(&thread, &attr, body, &run);
