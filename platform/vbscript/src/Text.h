@@ -24,7 +24,7 @@ std::string DateText(double serial);
 // The order of two texts by their bytes, as unsigned (what the general
 // rules' compare gives without Option Compare): below 0, 0 or above 0.
 // Short texts are compared in place, eight bytes at a time.
-[[gnu::always_inline]] inline int Order(const std::string& a, const std::string& b) {
+[[gnu::always_inline]] inline int Order(std::string_view a, std::string_view b) {
     const size_t na = a.size(), nb = b.size();
     const size_t n = na < nb ? na : nb;
     const char* x = a.data();

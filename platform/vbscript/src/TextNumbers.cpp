@@ -11,6 +11,7 @@
 #include "Code.h"
 #include "NumCode.h"
 #include "NumOps.h"
+#include "Text.h"
 
 namespace vbscript {
 
@@ -246,7 +247,7 @@ FastR TextCompareNumber(CodeRunner& r, const CodeExpr& n) {
         const auto a = static_cast<unsigned char>(x[0]), b = static_cast<unsigned char>(y[0]);
         order = (a > b) - (a < b) + 1;
     } else {
-        const int c = x.compare(y);
+        const int c = text::Order(x, y);
         order = (c > 0) - (c < 0) + 1;
     }
     return {(n.compareTrue >> order) & 1, vbBoolean};
