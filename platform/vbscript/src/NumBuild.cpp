@@ -65,6 +65,7 @@ public:
             if (!n.ifn) return -1;
             return Literal({n.iv, n.it});
         case CodeExpr::Slot: {
+            if (KeptInRegister(n.slot)) return Home(false, n.slot);
             // The same variable read again gives the same number: nothing
             // a program runs writes a variable.
             for (auto& [slot, reg] : slotRegs_)
@@ -75,6 +76,7 @@ public:
         }
         case CodeExpr::Name: {
             int k = NameIndex(n, false);
+            if (region_ && !othersWritten_) return Home(true, k);
             for (auto& [name, reg] : nameRegs_)
                 if (name == k) return reg;
             int d = Emit(NumOp::Name, k, 0, 0);
@@ -211,6 +213,8 @@ public:
             }
         }
         params_ = code.params;
+        region_ = true;
+        othersWritten_ = OthersWritten(code, start, end);
         incoming_.assign(end - start, {});
         start_ = start;
         end_ = end;
@@ -256,6 +260,83 @@ public:
 private:
     int32_t pc_ = 0; // the op of the statement being built
     uint32_t params_ = 0;
+
+    // A region keeps in registers (homes) the procedure's own variables it
+    // reads or writes (not its parameters: one may be bound to another
+    // variable, an element included, or to a name's variable) and, where
+    // it writes no other variable than those, the parameters and names
+    // it only reads. Nothing but the region's own ops changes them while
+    // it runs.
+    bool region_ = false;
+    bool othersWritten_ = false; // a parameter, a name or an element written
+    struct HomeOf {
+        bool name;
+        int32_t at;
+        bool written;
+    };
+    std::vector<HomeOf> homes_;
+    static constexpr int kHomeBase = 1 << 21;
+
+    bool KeptInRegister(int32_t slot) const {
+        return region_ && slot >= 0 && (slot >= static_cast<int32_t>(params_) || !othersWritten_);
+    }
+    // The register of the variable kept in one, -1 where it has none yet.
+    int FindHome(bool name, int32_t at) const {
+        for (size_t i = 0; i < homes_.size(); ++i)
+            if (homes_[i].name == name && homes_[i].at == at) return kHomeBase + static_cast<int>(i);
+        return -1;
+    }
+    // The same, made where it has none.
+    int Home(bool name, int32_t at) {
+        if (int h = FindHome(name, at); h >= 0) return h;
+        homes_.push_back({name, at, false});
+        return kHomeBase + static_cast<int>(homes_.size() - 1);
+    }
+    // Whether a region's ops from start to end write any variable but the
+    // procedure's own.
+    bool OthersWritten(const ProcCode& code, size_t start, size_t end) const {
+        for (size_t pc = start; pc < end; ++pc) {
+            const CodeOp& op = code.ops[pc];
+            switch (op.kind) {
+            case CodeOp::Store:
+            case CodeOp::Copy:
+            case CodeOp::ForInit:
+            case CodeOp::ForCheck:
+            case CodeOp::ForStep:
+                if (op.slot < static_cast<int32_t>(params_)) return true;
+                break;
+            case CodeOp::StoreName:
+            case CodeOp::StoreElem: return true;
+            default: break;
+            }
+        }
+        return false;
+    }
+    // The numbers kept that a write of the register home changes: those
+    // in it and those computed from it.
+    void Clobbered(int home) {
+        std::erase_if(slotRegs_, [&](const auto& e) { return e.second == home; });
+        std::erase_if(nameRegs_, [&](const auto& e) { return e.second == home; });
+        std::erase_if(exprRegs_, [&](const std::pair<int64_t, int>& e) {
+            return e.second == home || ((e.first >> 28) & 0xFFFFFFF) == home || (e.first & 0xFFFFFFF) == home;
+        });
+    }
+    // The variable kept in register home assigned the number in register a:
+    // the op that computed a (the statement's last) writes it there, or a
+    // move does.
+    void StoreHome(int home, int a) {
+        homes_[static_cast<size_t>(home - kHomeBase)].written = true;
+        const int last = kTempBase + temps_ - 1;
+        if (a == last && !p_.ops.empty() && p_.ops.back().pc == pc_ && p_.ops.back().code >= NumOp::Add &&
+            p_.ops.back().code <= NumOp::Neg) {
+            Clobbered(a);
+            dests_.back() = home;
+        } else {
+            Emit(NumOp::Move, 0, a, 0);
+            dests_.back() = home;
+        }
+        Clobbered(home);
+    }
 
     // The numbers kept (of slots, of names) where a jump goes.
     struct Kept {
@@ -374,6 +455,10 @@ private:
     // (the region runs only where its names are distinct variables). The
     // variable stored keeps the register stored (reg, -1 for none).
     void Stored(int32_t slot, int reg = -1) {
+        if (KeptInRegister(slot)) {
+            if (int h = FindHome(false, slot); h >= 0) Clobbered(h);
+            return;
+        }
         if (slot >= static_cast<int32_t>(params_)) {
             Keep(slotRegs_, slot, reg);
             return;
@@ -425,6 +510,8 @@ private:
                 p_.targetKeys.push_back(key);
                 Emit(NumOp::SetName, static_cast<int32_t>(p_.targets.size() - 1), a, 0);
                 StoredName(key, a);
+            } else if (KeptInRegister(op.slot)) {
+                StoreHome(Home(false, op.slot), a);
             } else {
                 Emit(NumOp::SetSlot, op.slot, a, 0);
                 Stored(op.slot, a);
@@ -471,6 +558,8 @@ private:
             if (op.slot >= 0) {
                 Emit(NumOp::ForInit, op.loop, a, b, c);
                 p_.ops.back().jump2 = op.slot;
+                // (a counter kept in a register starts there too)
+                if (KeptInRegister(op.slot)) StoreHome(Home(false, op.slot), a);
                 Stored(op.slot);
             } else {
                 p_.targets.push_back(&op);
@@ -483,12 +572,21 @@ private:
             return true;
         }
         case CodeOp::ForCheck:
-            Emit(NumOp::ForCheck, op.loop, 0, 0);
+            if (KeptInRegister(op.slot))
+                Emit(NumOp::ForCheckHome, op.loop, Home(false, op.slot), 0);
+            else
+                Emit(NumOp::ForCheck, op.loop, 0, 0);
             jumpTo(op.target);
             return true;
         case CodeOp::ForStep: {
             const CodeOp& check = code.ops[static_cast<size_t>(op.target)];
-            Emit(NumOp::ForStep, op.loop, 0, 0);
+            if (KeptInRegister(op.slot)) {
+                const int home = Home(false, op.slot);
+                homes_[static_cast<size_t>(home - kHomeBase)].written = true;
+                Emit(NumOp::ForStepHome, op.loop, home, 0);
+            } else {
+                Emit(NumOp::ForStep, op.loop, 0, 0);
+            }
             slotRegs_.clear();
             nameRegs_.clear();
             exprRegs_.clear();
@@ -516,6 +614,7 @@ private:
         op.pc = pc_;
         p_.ops.push_back(op);
         raw_.push_back({a, b, third});
+        dests_.push_back(-1);
         return kTempBase + temps_++;
     }
 
@@ -531,22 +630,31 @@ private:
         return static_cast<int>(nameKeys_.size() - 1);
     }
 
-    // The registers numbered: the literals, then one for each op's result.
+    // The registers numbered: the literals, then one for each op's result,
+    // then the variables kept in registers.
     bool Finish() {
         const int base = static_cast<int>(consts_.size());
-        if (static_cast<size_t>(base + temps_) > kRegs) return false;
+        const int homes = base + temps_;
+        if (static_cast<size_t>(homes) + homes_.size() > kRegs) return false;
         auto num = [&](int r) {
-            return static_cast<uint16_t>((r >= kTempBase ? base + (r - kTempBase) : r) * sizeof(FastR));
+            return static_cast<uint16_t>((r >= kHomeBase   ? homes + (r - kHomeBase)
+                                              : r >= kTempBase ? base + (r - kTempBase)
+                                                               : r) *
+                                         sizeof(FastR));
         };
         for (size_t i = 0; i < p_.ops.size(); ++i) {
             NumOp& op = p_.ops[i];
             op.a = num(raw_[i][0]);
             op.b = num(raw_[i][1]);
             if (raw_[i][2] >= 0) op.jump = num(raw_[i][2]);
-            op.d = num(kTempBase + static_cast<int>(i));
+            op.d = num(dests_[i] >= 0 ? dests_[i] : kTempBase + static_cast<int>(i));
         }
+        p_.literals = consts_.size();
+        p_.homes.clear();
+        for (size_t i = 0; i < homes_.size(); ++i)
+            p_.homes.push_back({homes_[i].at, num(kHomeBase + static_cast<int>(i)), homes_[i].name, homes_[i].written});
         p_.regs = consts_;
-        p_.regs.resize(static_cast<size_t>(base + temps_), FastR{0, 0});
+        p_.regs.resize(static_cast<size_t>(homes) + homes_.size(), FastR{0, 0});
         p_.vars.assign(p_.names.size(), nullptr);
         p_.wvars.assign(p_.targets.size(), nullptr);
         p_.hasNames = !p_.names.empty() || !p_.builtins.empty();
@@ -556,6 +664,7 @@ private:
 
     static constexpr int kTempBase = 1 << 20;
     std::vector<std::array<int, 3>> raw_; // each op's a and b (and a ForInit's step)
+    std::vector<int> dests_; // each op's result where it is a variable's register (else -1)
 };
 
 // Whether a region takes op (its expressions as they are compiled).
