@@ -637,7 +637,7 @@ private:
         const int homes = base + temps_;
         if (static_cast<size_t>(homes) + homes_.size() > kRegs) return false;
         auto num = [&](int r) {
-            return static_cast<uint16_t>((r >= kHomeBase   ? homes + (r - kHomeBase)
+            return static_cast<uint16_t>((r >= kHomeBase       ? homes + (r - kHomeBase)
                                               : r >= kTempBase ? base + (r - kTempBase)
                                                                : r) *
                                          sizeof(FastR));

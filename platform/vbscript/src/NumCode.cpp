@@ -997,9 +997,8 @@ fail:
     // left them.
     WriteBack(p, slots, R);
     Ran(p,
-        forLoop
-            ? op->pc - static_cast<int32_t>(pc) >= kRegionWork || loops[base->at].var->currencyScaled() != p.from
-            : static_cast<size_t>(op->pc) != pc);
+        forLoop ? op->pc - static_cast<int32_t>(pc) >= kRegionWork || loops[base->at].var->currencyScaled() != p.from
+                : static_cast<size_t>(op->pc) != pc);
     return static_cast<size_t>(op->pc);
 exit:
     WriteBack(p, slots, R);
