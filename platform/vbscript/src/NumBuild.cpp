@@ -56,7 +56,12 @@ FastR ExactReciprocal(FastR f) {
 
 class Builder {
 public:
-    explicit Builder(NumProg& p) : p_(p) {}
+    // keepNames: a region may keep the names it writes in registers.
+    explicit Builder(NumProg& p, bool keepNames = true) : keepNames_(keepNames), p_(p) {}
+
+    // A region not built as it keeps names it writes in registers and
+    // reads a parameter or an element (it is built again without).
+    bool namesShared_ = false;
 
     // The register of n's number, -1 where n cannot be computed here.
     int Reg(const CodeExpr& n) {
@@ -66,6 +71,7 @@ public:
             return Literal({n.iv, n.it});
         case CodeExpr::Slot: {
             if (KeptInRegister(n.slot)) return Home(false, n.slot);
+            if (n.slot < static_cast<int32_t>(params_)) shared_ = true;
             // The same variable read again gives the same number: nothing
             // a program runs writes a variable.
             for (auto& [slot, reg] : slotRegs_)
@@ -76,7 +82,11 @@ public:
         }
         case CodeExpr::Name: {
             int k = NameIndex(n, false);
-            if (region_ && !othersWritten_) return Home(true, k);
+            if (NamesKept()) {
+                const int h = NameHome(nameKeys_[static_cast<size_t>(k)]);
+                homes_[static_cast<size_t>(h - kHomeBase)].read = k;
+                return h;
+            }
             for (auto& [name, reg] : nameRegs_)
                 if (name == k) return reg;
             int d = Emit(NumOp::Name, k, 0, 0);
@@ -91,6 +101,7 @@ public:
             int i = Reg(*n.argp[0]);
             if (i < 0) return -1;
             ++work_;
+            shared_ = true;
             const NumOp::Code c = n.kind == CodeExpr::Elem ? NumOp::Elem : NumOp::ElemName;
             const int32_t at = c == NumOp::Elem ? n.slot : NameIndex(n, true);
             return Computed(c, at, i, [&] { return Emit(c, at, i, 0); });
@@ -214,7 +225,8 @@ public:
         }
         params_ = code.params;
         region_ = true;
-        othersWritten_ = OthersWritten(code, start, end);
+        othersWritten_ = OthersWritten(code, start, end, false);
+        namesWritten_ = keepNames_ && !OthersWritten(code, start, end, true);
         incoming_.assign(end - start, {});
         start_ = start;
         end_ = end;
@@ -251,6 +263,14 @@ public:
             return op;
         };
         to(static_cast<int32_t>(end));
+        // A name written and kept in a register may be another name for a
+        // parameter's variable (in code run by Execute), an element's
+        // included: only where the region reads neither.
+        for (const HomeOf& h : homes_)
+            if (h.name && h.written && shared_) {
+                namesShared_ = true;
+                return false;
+            }
         auto bytes = [](int32_t op) { return op * static_cast<int32_t>(sizeof(NumOp)); };
         for (auto& [op, pc] : jumps) p_.ops[op].jump = bytes(to(pc));
         for (auto& [op, pc] : jumps2) p_.ops[op].jump2 = bytes(to(pc));
@@ -265,14 +285,21 @@ private:
     // reads or writes (not its parameters: one may be bound to another
     // variable, an element included, or to a name's variable) and, where
     // it writes no other variable than those, the parameters and names
-    // it only reads. Nothing but the region's own ops changes them while
-    // it runs.
+    // it only reads; where it writes names but no parameter or element,
+    // the names it reads and writes too, unless it reads a parameter or an
+    // element (namesShared_: built again without). Nothing but the
+    // region's own ops changes them while it runs.
     bool region_ = false;
+    bool keepNames_ = true;
     bool othersWritten_ = false; // a parameter, a name or an element written
+    bool namesWritten_ = false; // names (no parameter, no element) written, kept
+    bool shared_ = false; // a parameter or an element read as it is
     struct HomeOf {
         bool name;
-        int32_t at;
-        bool written;
+        int32_t at; // a slot's
+        std::string key; // a name's, and its indexes as read and as written
+        int read = -1, write = -1;
+        bool written = false;
     };
     std::vector<HomeOf> homes_;
     static constexpr int kHomeBase = 1 << 21;
@@ -289,12 +316,36 @@ private:
     // The same, made where it has none.
     int Home(bool name, int32_t at) {
         if (int h = FindHome(name, at); h >= 0) return h;
-        homes_.push_back({name, at, false});
+        homes_.push_back({name, at, {}});
         return kHomeBase + static_cast<int>(homes_.size() - 1);
     }
+    // The same for the name key.
+    int FindNameHome(const std::string& key) const {
+        for (size_t i = 0; i < homes_.size(); ++i)
+            if (homes_[i].name && homes_[i].key == key) return kHomeBase + static_cast<int>(i);
+        return -1;
+    }
+    int NameHome(const std::string& key) {
+        if (int h = FindNameHome(key); h >= 0) return h;
+        homes_.push_back({true, -1, key});
+        return kHomeBase + static_cast<int>(homes_.size() - 1);
+    }
+    bool NamesKept() const { return region_ && (!othersWritten_ || namesWritten_); }
+    // The name key written by op (a StoreName or a name's For op) kept in a
+    // register: its register, op among the targets once.
+    int NameTarget(const CodeOp& op, const std::string& key) {
+        const int h = NameHome(key);
+        HomeOf& home = homes_[static_cast<size_t>(h - kHomeBase)];
+        if (home.write < 0) {
+            p_.targets.push_back(&op);
+            p_.targetKeys.push_back(key);
+            home.write = static_cast<int>(p_.targets.size() - 1);
+        }
+        return h;
+    }
     // Whether a region's ops from start to end write any variable but the
-    // procedure's own.
-    bool OthersWritten(const ProcCode& code, size_t start, size_t end) const {
+    // procedure's own (names not counted where notNames).
+    bool OthersWritten(const ProcCode& code, size_t start, size_t end, bool notNames) const {
         for (size_t pc = start; pc < end; ++pc) {
             const CodeOp& op = code.ops[pc];
             switch (op.kind) {
@@ -303,9 +354,11 @@ private:
             case CodeOp::ForInit:
             case CodeOp::ForCheck:
             case CodeOp::ForStep:
-                if (op.slot < static_cast<int32_t>(params_)) return true;
+                if (op.slot < static_cast<int32_t>(params_) && (op.slot >= 0 || !notNames)) return true;
                 break;
             case CodeOp::StoreName:
+                if (!notNames) return true;
+                break;
             case CodeOp::StoreElem: return true;
             default: break;
             }
@@ -472,6 +525,7 @@ private:
         if (slot >= 0) Keep(slotRegs_, slot, reg);
     }
     void StoredName(const std::string& key, int reg) {
+        if (int h = FindNameHome(key); h >= 0) Clobbered(h);
         std::vector<std::pair<int32_t, int>> kept;
         for (auto& e : slotRegs_)
             if (e.first >= static_cast<int32_t>(params_)) kept.push_back(e);
@@ -492,6 +546,10 @@ private:
         if (reg >= 0) regs.emplace_back(at, reg);
     }
 
+    static const std::string& CounterKey(const CodeOp& op) {
+        return static_cast<IdentExpr&>(*static_cast<ForStmt&>(*op.stmt).var).lower;
+    }
+
     bool Statement(const ProcCode& code, const CodeOp& op, std::vector<std::pair<size_t, int32_t>>& jumps,
                    std::vector<std::pair<size_t, int32_t>>& jumps2) {
         auto jumpTo = [&](int32_t target) {
@@ -504,7 +562,11 @@ private:
         case CodeOp::StoreName: {
             int a = Reg(*op.px);
             if (a < 0) return false;
-            if (op.kind == CodeOp::StoreName) {
+            if (op.kind == CodeOp::StoreName && NamesKept()) {
+                const std::string& key = static_cast<IdentExpr&>(*static_cast<AssignStmt&>(*op.stmt).target).lower;
+                StoreHome(NameTarget(op, key), a);
+                StoredName(key, -1);
+            } else if (op.kind == CodeOp::StoreName) {
                 p_.targets.push_back(&op);
                 const std::string& key = static_cast<IdentExpr&>(*static_cast<AssignStmt&>(*op.stmt).target).lower;
                 p_.targetKeys.push_back(key);
@@ -561,6 +623,13 @@ private:
                 // (a counter kept in a register starts there too)
                 if (KeptInRegister(op.slot)) StoreHome(Home(false, op.slot), a);
                 Stored(op.slot);
+            } else if (NamesKept()) {
+                const std::string& key = static_cast<IdentExpr&>(*static_cast<ForStmt&>(*op.stmt).var).lower;
+                const int h = NameTarget(op, key);
+                Emit(NumOp::ForInitName, op.loop, a, b, c);
+                p_.ops.back().jump2 = homes_[static_cast<size_t>(h - kHomeBase)].write;
+                StoreHome(h, a);
+                StoredName(key, -1);
             } else {
                 p_.targets.push_back(&op);
                 const std::string& key = static_cast<IdentExpr&>(*static_cast<ForStmt&>(*op.stmt).var).lower;
@@ -574,14 +643,16 @@ private:
         case CodeOp::ForCheck:
             if (KeptInRegister(op.slot))
                 Emit(NumOp::ForCheckHome, op.loop, Home(false, op.slot), 0);
+            else if (op.slot < 0 && NamesKept())
+                Emit(NumOp::ForCheckHome, op.loop, NameTarget(op, CounterKey(op)), 0);
             else
                 Emit(NumOp::ForCheck, op.loop, 0, 0);
             jumpTo(op.target);
             return true;
         case CodeOp::ForStep: {
             const CodeOp& check = code.ops[static_cast<size_t>(op.target)];
-            if (KeptInRegister(op.slot)) {
-                const int home = Home(false, op.slot);
+            if (KeptInRegister(op.slot) || (op.slot < 0 && NamesKept())) {
+                const int home = op.slot >= 0 ? Home(false, op.slot) : NameTarget(op, CounterKey(op));
                 homes_[static_cast<size_t>(home - kHomeBase)].written = true;
                 Emit(NumOp::ForStepHome, op.loop, home, 0);
             } else {
@@ -651,8 +722,11 @@ private:
         }
         p_.literals = consts_.size();
         p_.homes.clear();
-        for (size_t i = 0; i < homes_.size(); ++i)
-            p_.homes.push_back({homes_[i].at, num(kHomeBase + static_cast<int>(i)), homes_[i].name, homes_[i].written});
+        for (size_t i = 0; i < homes_.size(); ++i) {
+            const HomeOf& h = homes_[i];
+            p_.homes.push_back({h.name ? (h.write >= 0 ? h.write : h.read) : h.at, num(kHomeBase + static_cast<int>(i)),
+                                h.name, h.name && h.write >= 0, h.written});
+        }
         p_.regs = consts_;
         p_.regs.resize(static_cast<size_t>(homes) + homes_.size(), FastR{0, 0});
         p_.vars.assign(p_.names.size(), nullptr);
@@ -684,6 +758,21 @@ bool InRegion(const CodeOp& op) {
     }
 }
 
+// The region of the ops from start to end built into p: false where it is
+// none. (Built again without keeping the names it writes in registers
+// where it may not keep them.)
+bool BuildRegion(const ProcCode& code, size_t start, size_t end, std::shared_ptr<NumProg>& p) {
+    p = std::make_shared<NumProg>();
+    {
+        Builder b(*p);
+        if (b.Region(code, start, end)) return true;
+        if (!b.namesShared_) return false;
+    }
+    p = std::make_shared<NumProg>();
+    Builder b(*p, false);
+    return b.Region(code, start, end);
+}
+
 } // namespace
 
 std::shared_ptr<NumProg> BuildNumProg(const CodeExpr& n) {
@@ -706,9 +795,8 @@ void BuildRegions(ProcCode& code) {
         // a statement's expression is not one it computes.
         size_t end = at;
         for (; end < n && InRegion(code.ops[end]); ++end) {
-            NumProg one;
-            Builder b(one);
-            if (!b.Region(code, end, end + 1)) break;
+            std::shared_ptr<NumProg> one;
+            if (!BuildRegion(code, end, end + 1, one)) break;
         }
         // Only a run with a loop of its own (a jump back into it) gains: a
         // region starts at each op jumped back to, where a loop comes back
@@ -725,9 +813,8 @@ void BuildRegions(ProcCode& code) {
         std::sort(heads.begin(), heads.end());
         heads.erase(std::unique(heads.begin(), heads.end()), heads.end());
         for (size_t head : heads) {
-            auto p = std::make_shared<NumProg>();
-            Builder b(*p);
-            if (!b.Region(code, head, end)) continue;
+            std::shared_ptr<NumProg> p;
+            if (!BuildRegion(code, head, end, p)) continue;
             CodeOp& op = code.ops[head];
             op.orig = op.kind;
             op.kind = CodeOp::Region;

@@ -597,7 +597,7 @@ bool LoadsCompared(const NumOp& op, const NumOp& next) {
     for (const NumHome& h : p.homes) {
         if (!h.written) continue;
         const FastR& f = *reinterpret_cast<const FastR*>(R + h.reg);
-        if (IsNumberType(f.t)) *slots[h.at] = ValueOf(f);
+        if (IsNumberType(f.t)) *(h.name ? p.wvars[static_cast<size_t>(h.at)] : slots[h.at]) = ValueOf(f);
     }
 }
 
@@ -635,7 +635,9 @@ bool DistinctNames(const NumProg& p) {
     for (size_t i = 0; i < p.targets.size(); ++i) {
         const CodeOp& op = *p.targets[i];
         const CodeOp::Kind k = op.kind == CodeOp::Region ? op.orig : op.kind;
-        Variant* v = k == CodeOp::ForInit ? ForCounterTarget(r, op) : StoreNameTarget(r, op);
+        // (a For op's, the loop's counter)
+        const bool counter = k == CodeOp::ForInit || k == CodeOp::ForCheck || k == CodeOp::ForStep;
+        Variant* v = counter ? ForCounterTarget(r, op) : StoreNameTarget(r, op);
         if (!v) return false;
         p.wvars[i] = v;
     }
@@ -980,7 +982,7 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
     // The variables kept in registers read; one it writes must hold a value
     // whose end is plain, as a store needs (the writes back store no other).
     for (const NumHome& h : p.homes) {
-        const Variant& v = h.name ? *V[h.at] : *slots[h.at];
+        const Variant& v = !h.name ? *slots[h.at] : h.target ? *W[h.at] : *V[h.at];
         if (h.written && Held(v)) {
             Ran(p, false);
             return pc;

@@ -113,9 +113,10 @@ struct LastArray {
 // the run begins, and (where the region writes it) written back wherever
 // the run leaves, so that the ops between neither load it nor store it.
 struct NumHome {
-    int32_t at = 0; // the frame's slot, or the name's index (name)
+    int32_t at = 0; // the frame's slot, or the name's index (name: among the targets where target)
     uint16_t reg = 0; // the register's byte offset
     bool name = false;
+    bool target = false;
     bool written = false;
 };
 

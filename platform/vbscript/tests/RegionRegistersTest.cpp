@@ -12,7 +12,9 @@ using script_output::Case;
 
 class RegionRegisters : public ::testing::TestWithParam<Case> {};
 
-TEST_P(RegionRegisters, Prints) { EXPECT_EQ(script_output::Printed(GetParam().code), GetParam().out) << GetParam().code; }
+TEST_P(RegionRegisters, Prints) {
+    EXPECT_EQ(script_output::Printed(GetParam().code), GetParam().out) << GetParam().code;
+}
 
 const Case kCases[] = {
     // Variables a region keeps in registers whose values change kind while
@@ -61,7 +63,9 @@ const Case kCases[] = {
      "Out.Echo Grow(9), Grow(10), Grow(20), Grow(21), Grow(25)\n"
      "Out.Echo Mixed(Array(1, 2.5, \"3\", Empty, 32767, 1)), Mixed(Array(32767, 1)), Mixed(Array(True, 2))\n"
      "Out.Echo Held(), Empties(3), Empties(0)\n",
-     "Integer19683Integer-29523 Long59049Long-88572 Double3486784401Double-5230176600 Double10460353203Double-15690529803 Double847288609443Double-1270932914163\nDouble 32774.5 Integer Long 32768 Integer Integer 1 Integer\nInteger8Double8.5 Integer6Integer2 EmptyBooleanTrue\n"},
+     "Integer19683Integer-29523 Long59049Long-88572 Double3486784401Double-5230176600 "
+     "Double10460353203Double-15690529803 Double847288609443Double-1270932914163\nDouble 32774.5 Integer Long 32768 "
+     "Integer Integer 1 Integer\nInteger8Double8.5 Integer6Integer2 EmptyBooleanTrue\n"},
     // Errors in a statement of a region after others of the same pass
     // stored theirs: division by zero resumed and not, a Long counter
     // stepped past its range, an Integer counter widening to a Long.
@@ -219,6 +223,73 @@ const Case kCases[] = {
      "a(1) = 5: Out.Echo ElemArg(a(1)), a(1)\n"
      "h = 1: Out.Echo Calls(3), h\n",
      "8\n16\n12\n18 8 8\n49.5 31\n"},
+    // Globals a region keeps in registers, read and written at the top level
+    // (a For counter among them, changed within the body, errors resumed),
+    // beside an element read, read by a procedure between runs, and bound
+    // to a parameter the loop reads (or to an element, in code run by
+    // Execute), which leaves them to be loaded and stored as they are.
+    {"GlobalsReadAndWritten",
+     "Dim x, y, i, t, k, j, n, s, h, g, q, a(4)\n"
+     "x = 0: i = 0\n"
+     "Do While i < 10\n"
+     "  x = x + i / 4\n"
+     "  i = i + 1\n"
+     "Loop\n"
+     "Out.Echo x, i\n"
+     "t = 1\n"
+     "For k = 1 To 40\n"
+     "  t = t * 2\n"
+     "  If t > 100000 Then Exit For\n"
+     "Next\n"
+     "Out.Echo t, k, TypeName(t)\n"
+     "For k = 1 To 9\n"
+     "  k = k + 1\n"
+     "  t = t - k / 2\n"
+     "Next\n"
+     "Out.Echo t, k\n"
+     "For k = 0 To 4\n"
+     "  a(k) = k * 1.5\n"
+     "Next\n"
+     "n = 0\n"
+     "For k = 0 To 4\n"
+     "  n = n + a(k) * 2\n"
+     "Next\n"
+     "Out.Echo n, k\n"
+     "On Error Resume Next\n"
+     "x = 0\n"
+     "For k = -2 To 2\n"
+     "  y = y + 1\n"
+     "  x = x + 1 / k\n"
+     "Next\n"
+     "Out.Echo x, y, k, Err.Number\n"
+     "On Error GoTo 0\n"
+     "Sub Bump()\n"
+     "  h = h + 10\n"
+     "End Sub\n"
+     "h = 1\n"
+     "For k = 1 To 3\n"
+     "  For j = 1 To 2\n"
+     "    s = s + h\n"
+     "  Next\n"
+     "  Bump\n"
+     "Next\n"
+     "Out.Echo s, h, j\n"
+     "Sub Acc(p)\n"
+     "  Dim k\n"
+     "  For k = 1 To 3\n"
+     "    g = g + p\n"
+     "  Next\n"
+     "End Sub\n"
+     "g = 1: Acc g: Out.Echo g\n"
+     "Sub ViaExecute(p)\n"
+     "  Execute \"For j = 1 To 3: p = p + 1: q = q + a(1): Next\"\n"
+     "End Sub\n"
+     "a(1) = 10: q = 0: ViaExecute a(1): Out.Echo a(1), q\n"
+     "Sub Counted(p)\n"
+     "  Execute \"For p = 1 To 4: g = g + p / 2: Next\"\n"
+     "End Sub\n"
+     "g = 0: Counted k: Out.Echo g, k\n",
+     "11.25 10\n131072 17 Long\n131057 11\n30 5\n0 5 3 11\n66 31 3\n8\n13 36\n5 5\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Loops, RegionRegisters, ::testing::ValuesIn(kCases),
