@@ -722,10 +722,12 @@ private:
         }
         p_.literals = consts_.size();
         p_.homes.clear();
+        p_.writes.clear();
         for (size_t i = 0; i < homes_.size(); ++i) {
             const HomeOf& h = homes_[i];
             p_.homes.push_back({h.name ? (h.write >= 0 ? h.write : h.read) : h.at, num(kHomeBase + static_cast<int>(i)),
                                 h.name, h.name && h.write >= 0, h.written});
+            if (h.written) p_.writes.push_back(p_.homes.back());
         }
         p_.regs = consts_;
         p_.regs.resize(static_cast<size_t>(homes) + homes_.size(), FastR{0, 0});

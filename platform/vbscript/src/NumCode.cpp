@@ -594,8 +594,7 @@ bool LoadsCompared(const NumOp& op, const NumOp& next) {
 // where its run leaves: the numbers it wrote (a register that still holds
 // what the variable held as the run began, of another type, is left).
 [[gnu::always_inline]] inline void WriteBack(const NumProg& p, Variant* const* slots, const char* R) {
-    for (const NumHome& h : p.homes) {
-        if (!h.written) continue;
+    for (const NumHome& h : p.writes) {
         const FastR& f = *reinterpret_cast<const FastR*>(R + h.reg);
         if (IsNumberType(f.t)) *(h.name ? p.wvars[static_cast<size_t>(h.at)] : slots[h.at]) = ValueOf(f);
     }

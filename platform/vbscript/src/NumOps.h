@@ -133,6 +133,7 @@ struct NumProg {
     size_t literals = 0; // the registers of literals (the first ones)
     // A region's variables kept in registers (after the ops' results).
     std::vector<NumHome> homes;
+    std::vector<NumHome> writes; // those of them it writes
     mutable uint64_t checked = 0;
     bool hasNames = false;
     mutable bool threaded = false;
