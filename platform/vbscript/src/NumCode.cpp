@@ -1071,11 +1071,22 @@ forCheckHome : {
 forStepHome : {
     const LoopState& s = loops[op->at];
     FastR& now = VB_NUM_REG(op->a);
-    if (!s.isInt || !IntLike(now)) VB_NUM_FAIL;
-    const FastR nx = FitInteger(now.v + s.st, !s.wide);
-    if (!nx.t) VB_NUM_FAIL; // 6, as usual
-    now = nx;
-    if (s.st >= 0 ? nx.v > s.hi : nx.v < s.hi) VB_NUM_GO(op->jump);
+    if (!s.isInt) VB_NUM_FAIL;
+    // (the word of a counter of another type is no number: added as bits)
+    const auto v = static_cast<int64_t>(static_cast<uint64_t>(now.v) + static_cast<uint64_t>(s.st));
+    // The counter keeps its type where it stays in that type's range (an
+    // Integer of a loop of Integers, a Long of a wider one), else it takes
+    // the one FitInteger gives.
+    if (now.t == vbInteger && !s.wide ? v >= -32768 && v <= 32767
+                                      : now.t == vbLong && s.wide && v >= INT32_MIN && v <= INT32_MAX) {
+        now.v = v;
+    } else {
+        if (!IntLike(now)) VB_NUM_FAIL;
+        const FastR nx = FitInteger(v, !s.wide);
+        if (!nx.t) VB_NUM_FAIL; // 6, as usual
+        now = nx;
+    }
+    if (s.st >= 0 ? v > s.hi : v < s.hi) VB_NUM_GO(op->jump);
     VB_NUM_GO(op->jump2);
 }
 }

@@ -290,6 +290,33 @@ const Case kCases[] = {
      "End Sub\n"
      "g = 0: Counted k: Out.Echo g, k\n",
      "11.25 10\n131072 17 Long\n131057 11\n30 5\n0 5 3 11\n66 31 3\n8\n13 36\n5 5\n"},
+    // Counters kept in registers stepped past the end of an Integer's range
+    // (either way), of a Long's (error 6), with steps of either sign, and
+    // turned into a Long or a Double within the body.
+    {"CountersSteppedInTheirType",
+     "Function Steps(a, b, c)\n"
+     "  Dim k, s, n\n"
+     "  For k = a To b Step c\n"
+     "    s = s + k / 2\n"
+     "    n = n + 1\n"
+     "  Next\n"
+     "  Steps = n & \" \" & s & \" \" & TypeName(k) & k\n"
+     "End Function\n"
+     "Function Turned(m)\n"
+     "  Dim k, s\n"
+     "  For k = 1 To 8\n"
+     "    If k = 3 Then k = CLng(k)\n"
+     "    If k = m Then k = k + 0.5\n"
+     "    s = s + k\n"
+     "  Next\n"
+     "  Turned = s & \" \" & TypeName(k) & k\n"
+     "End Function\n"
+     "Out.Echo Steps(32760, 32767, 5), Steps(-32760, -32768, -3), Steps(10, 1, -3), Steps(1, 5, 2)\n"
+     "Out.Echo Steps(1, 70000, 32767), Steps(CLng(1), 4, 1), Steps(1, 4, CLng(1))\n"
+     "Out.Echo Turned(0), Turned(5), Turned(7)\n"
+     "Out.Echo Steps(2147483600, 2147483647, 20)\n",
+     "2 32762.5 Long32770 3 -49144.5 Long-32769 4 11 Integer-2 3 4.5 Integer7\n3 49152 Long98302 4 5 Long5 4 5 "
+     "Long5\n36 Integer9 38 Double9.5 37 Double9.5\nerror 6 at 3:3"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Loops, RegionRegisters, ::testing::ValuesIn(kCases),
