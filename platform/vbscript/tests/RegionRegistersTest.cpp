@@ -20,7 +20,8 @@ const Case kCases[] = {
     // Variables a region keeps in registers whose values change kind while
     // it runs (Integer to Long to Double), take a value of another kind from
     // an element (which leaves the statement to the usual ops), or hold, as
-    // it begins, a text, an object, Empty or a Boolean.
+    // it begins, a text, an object, Empty, a Boolean or an array whose
+    // element the next pass reads.
     {"VariablesChangingKind",
      "Function Grow(n)\n"
      "  Dim x, y, k\n"
@@ -62,10 +63,22 @@ const Case kCases[] = {
      "End Function\n"
      "Out.Echo Grow(9), Grow(10), Grow(20), Grow(21), Grow(25)\n"
      "Out.Echo Mixed(Array(1, 2.5, \"3\", Empty, 32767, 1)), Mixed(Array(32767, 1)), Mixed(Array(True, 2))\n"
-     "Out.Echo Held(), Empties(3), Empties(0)\n",
+     "Out.Echo Held(), Empties(3), Empties(0)\n"
+     "Function Over()\n"
+     "  Dim a, k, x\n"
+     "  On Error Resume Next\n"
+     "  a = Array(5, 7, 9)\n"
+     "  x = 0\n"
+     "  For k = 1 To 3\n"
+     "    x = x + a(1)\n"
+     "    a = k\n"
+     "  Next\n"
+     "  Over = x & \" \" & a & \" \" & Err.Number\n"
+     "End Function\n"
+     "Out.Echo Over()\n",
      "Integer19683Integer-29523 Long59049Long-88572 Double3486784401Double-5230176600 "
      "Double10460353203Double-15690529803 Double847288609443Double-1270932914163\nDouble 32774.5 Integer Long 32768 "
-     "Integer Integer 1 Integer\nInteger8Double8.5 Integer6Integer2 EmptyBooleanTrue\n"},
+     "Integer Integer 1 Integer\nInteger8Double8.5 Integer6Integer2 EmptyBooleanTrue\n7 3 13\n"},
     // Errors in a statement of a region after others of the same pass
     // stored theirs: division by zero resumed and not, a Long counter
     // stepped past its range, an Integer counter widening to a Long.
