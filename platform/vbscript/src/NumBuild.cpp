@@ -191,6 +191,7 @@ public:
     // region; false where one is not taken after all.
     bool Region(const ProcCode& code, size_t start, size_t end) {
         std::vector<int32_t> entry(end - start, -1);
+        entry_ = &entry;
         std::vector<std::pair<size_t, int32_t>> jumps, jumps2; // op, the body's pc it goes to
         // The statements a jump of the region goes to. Where all its jumps
         // come from ops before it, the numbers it keeps are those all of them
@@ -546,6 +547,24 @@ private:
         if (reg >= 0) regs.emplace_back(at, reg);
     }
 
+    // The op of the test at the head of the loop that jump (a Jump back
+    // within the region) goes to, where that statement is a JumpIf or
+    // JumpIfNot built as that one op (its operands registers that hold
+    // wherever the loop is); -1 otherwise.
+    std::vector<int32_t>* entry_ = nullptr;
+    int HeadTest(const ProcCode& code, const CodeOp& jump) const {
+        const int32_t t = jump.target;
+        if (t < static_cast<int32_t>(start_) || t >= pc_) return -1;
+        const CodeOp& head = code.ops[static_cast<size_t>(t)];
+        if (head.kind != CodeOp::JumpIf && head.kind != CodeOp::JumpIfNot) return -1;
+        const auto& entry = *entry_;
+        const int32_t at = entry[static_cast<size_t>(t) - start_];
+        if (at < 0 || entry[static_cast<size_t>(t) + 1 - start_] != at + 1) return -1;
+        const NumOp::Code c = p_.ops[static_cast<size_t>(at)].code;
+        if (c < NumOp::BrLt || c > NumOp::NotNe) return -1;
+        return at;
+    }
+
     static const std::string& CounterKey(const CodeOp& op) {
         return static_cast<IdentExpr&>(*static_cast<ForStmt&>(*op.stmt).var).lower;
     }
@@ -603,10 +622,30 @@ private:
             jumpTo(op.target);
             return true;
         }
-        case CodeOp::Jump:
+        case CodeOp::Jump: {
+            // A jump back to a loop's test of one op (While, Do While) is
+            // the test again, inverted, going on into the body where it
+            // holds: one op a pass, not two.
+            if (const int h = HeadTest(code, op); h >= 0) {
+                const NumOp test = p_.ops[static_cast<size_t>(h)];
+                const std::array<int, 3> raw = raw_[static_cast<size_t>(h)];
+                int32_t out = -1;
+                for (auto& [at, to] : jumps)
+                    if (at == static_cast<size_t>(h)) out = to;
+                const auto inverted =
+                    static_cast<NumOp::Code>(test.code >= NumOp::NotLt ? test.code - (NumOp::NotLt - NumOp::BrLt)
+                                                                       : test.code + (NumOp::NotLt - NumOp::BrLt));
+                Emit(inverted, 0, raw[0], raw[1]);
+                p_.ops.back().pc = test.pc;
+                jumps.emplace_back(p_.ops.size() - 1, op.target + 1);
+                Emit(NumOp::Jmp, 0, 0, 0);
+                jumps.emplace_back(p_.ops.size() - 1, out);
+                return true;
+            }
             Emit(NumOp::Jmp, 0, 0, 0);
             jumpTo(op.target);
             return true;
+        }
         case CodeOp::ForInit: {
             const auto& ex = code.exprs;
             int a = Reg(ex[static_cast<size_t>(op.x)]);

@@ -330,6 +330,50 @@ const Case kCases[] = {
      "Out.Echo Steps(2147483600, 2147483647, 20)\n",
      "2 32762.5 Long32770 3 -49144.5 Long-32769 4 11 Integer-2 3 4.5 Integer7\n3 49152 Long98302 4 5 Long5 4 5 "
      "Long5\n36 Integer9 38 Double9.5 37 Double9.5\nerror 6 at 3:3"},
+    // While, Do While and Do Until loops whose test a region runs again at
+    // the end of each pass: tests that fail at once, operands that turn
+    // into Doubles within the body, Exit Do, globals at the top level.
+    {"TestsAtTheHeadOfTheLoop",
+     "Function W(n, lim)\n"
+     "  Dim i, x\n"
+     "  i = 0\n"
+     "  x = 0\n"
+     "  While i < n\n"
+     "    x = x + i / 2\n"
+     "    i = i + 1\n"
+     "    If x > lim Then i = n + 0.5\n"
+     "  Wend\n"
+     "  W = i & \" \" & x & \" \" & TypeName(i)\n"
+     "End Function\n"
+     "Function U(n)\n"
+     "  Dim i, s\n"
+     "  Do Until i >= n\n"
+     "    i = i + 1\n"
+     "    s = s + i * 1.5\n"
+     "  Loop\n"
+     "  U = i & \" \" & s\n"
+     "End Function\n"
+     "Function Turns(n)\n"
+     "  Dim i, s\n"
+     "  i = 0\n"
+     "  s = 0\n"
+     "  Do While i < n\n"
+     "    s = s + 1\n"
+     "    If s = 3 Then i = i + 0.25\n"
+     "    i = i + 1\n"
+     "    If s > 40 Then Exit Do\n"
+     "  Loop\n"
+     "  Turns = i & \" \" & s\n"
+     "End Function\n"
+     "Dim g, t\n"
+     "g = 0\n"
+     "t = 0\n"
+     "While g <> 12\n"
+     "  g = g + 3\n"
+     "  t = t + g / 3\n"
+     "Wend\n"
+     "Out.Echo W(10, 100), W(10, 5), W(0, 1), U(4), U(0), Turns(6), Turns(2.5), g, t\n",
+     "10 22.5 Integer 10.5 7.5 Double 0 0 Integer 4 15   6.25 6 3.25 3 12 10\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Loops, RegionRegisters, ::testing::ValuesIn(kCases),
