@@ -197,6 +197,11 @@ struct CodeOp {
     };
     Kind kind = Stmt;
     Kind orig = Stmt;
+    // A StoreElem's: its value is a slot, a literal or an element of a local
+    // array at a slot or a literal, stored into an element of a local array
+    // at a slot or a literal (Let), which runs no code: done in place where
+    // the values are not objects or arrays (else the general way).
+    bool quickElem = false;
     int32_t x = -1, b = -1, c = -1;
     const CodeExpr* px = nullptr;
     const CodeExpr* pb = nullptr;

@@ -536,6 +536,22 @@ private:
     }
 };
 
+// Whether n is read where it is as an index: a slot, or an Integer or Long literal.
+bool QuickIndex(const CodeExpr& n) {
+    return n.kind == CodeExpr::Slot || (n.kind == CodeExpr::Lit && (n.it == vbInteger || n.it == vbLong));
+}
+
+// Whether a StoreElem op reads its value and finds its element without
+// running code (CodeOp::quickElem).
+bool QuickElemStore(const CodeOp& op) {
+    const CodeExpr& x = *op.px;
+    const CodeExpr& t = *op.pb;
+    if (op.slot < 0 || t.argCount != 1 || static_cast<AssignStmt&>(*op.stmt).isSet || !QuickIndex(*t.argp[0]))
+        return false;
+    return x.kind == CodeExpr::Slot || x.kind == CodeExpr::Lit ||
+        (x.kind == CodeExpr::Elem && x.argCount == 1 && QuickIndex(*x.pa));
+}
+
 // The nodes are where they stay: linked and bound.
 void Link(ProcCode& code) {
     for (int32_t a : code.args) code.argNodes.push_back(&code.exprs[static_cast<size_t>(a)]);
@@ -590,6 +606,8 @@ void Link(ProcCode& code) {
         default: break;
         }
     }
+    for (CodeOp& op : code.ops)
+        if (op.kind == CodeOp::StoreElem) op.quickElem = QuickElemStore(op);
     BuildRegions(code);
     for (CodeOp& op : code.ops)
         if (op.kind == CodeOp::JumpIfNot && op.px->compare != CodeExpr::kNoCompare) op.kind = CodeOp::JumpIfNotCompare;

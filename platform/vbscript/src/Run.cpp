@@ -342,7 +342,14 @@ public:
     // A number path's value (its word is the Variant's).
     static Variant IntVariant(FastR f) { return Variant::OfWord(static_cast<VarType>(f.t), f.v); }
 
-    void StoreElem(const CodeOp& op);
+    // An element assigned (CodeOp::StoreElem): in place where the op's value
+    // and element are read where they are, else the general way.
+    [[gnu::always_inline]] void StoreElem(const CodeOp& op) {
+        if (op.quickElem && StoreElemInPlace(op)) return;
+        StoreElemUsual(op);
+    }
+    bool StoreElemInPlace(const CodeOp& op);
+    void StoreElemUsual(const CodeOp& op);
     // op's loop stepped, then whether its check finds it past its end.
     bool StepPast(const CodeOp& op, const CodeOp& check);
     size_t ForInit(const CodeOp& op, size_t pc);
@@ -1554,11 +1561,55 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
     op.global = g;
 }
 
+// An index of a quick element store (CodeOp::quickElem) read where it is:
+// false where a slot holds no Integer or Long.
+[[gnu::always_inline]] inline bool IndexInPlace(Variant* const* slots, const CodeExpr& n, int32_t& at) {
+    if (n.kind == CodeExpr::Lit) {
+        at = static_cast<int32_t>(n.iv);
+        return true;
+    }
+    const Variant& v = *slots[n.slot];
+    if (v.type() != vbInteger && v.type() != vbLong) return false;
+    at = static_cast<int32_t>(v.currencyScaled());
+    return true;
+}
+
+// A StoreElem op whose value and element are read where they are
+// (CodeOp::quickElem): the value copied into the element where neither is
+// an object or an array, so that nothing runs and no old value ends with
+// code of its own; an index out of bounds raises 9 as the general way
+// does, the value's first. False, with nothing done, for anything else (an
+// index of another kind, an array shared with another variable, no array).
+[[gnu::noinline]] bool CodeRunner::StoreElemInPlace(const CodeOp& op) {
+    const CodeExpr& x = *op.px;
+    const Variant* src;
+    int32_t at;
+    if (x.kind == CodeExpr::Slot) {
+        src = slots_[x.slot];
+    } else if (x.kind == CodeExpr::Lit) {
+        src = x.lit;
+    } else {
+        const Variant* from = slots_[x.slot];
+        if (!from->IsArray() || !IndexInPlace(slots_, *x.pa, at)) return false;
+        const Array& a = *from->array();
+        src = &a.data[ElemOffset(a, &at, 1)];
+    }
+    if (src->IsObject() || src->IsArray()) return false;
+    Variant* var = slots_[op.slot];
+    if (!var->IsArray() || !IndexInPlace(slots_, *op.pb->argp[0], at)) return false;
+    Array& arr = *var->array();
+    if (arr.refs - arr.pins > 1) return false;
+    Variant& dst = arr.data[ElemOffset(arr, &at, 1)];
+    if (dst.IsObject() || dst.IsArray()) return false;
+    dst = *src;
+    return true;
+}
+
 // An element assigned, as the tree assigns it: the value, then the array's
 // variable and the indexes, then an object's default value (Let), and only
 // then the element itself found (whatever ran before may have made the
 // array anew), its old value ended after the new one is in.
-void CodeRunner::StoreElem(const CodeOp& op) {
+void CodeRunner::StoreElemUsual(const CodeOp& op) {
     const CodeExpr& x = *op.px;
     const CodeExpr& t = *op.pb;
     auto& a = static_cast<AssignStmt&>(*op.stmt);
