@@ -1084,23 +1084,68 @@ template <Read K>
     return n.ifn(r, n);
 }
 
+// An operand's word and type as its variable holds them, of any type (a
+// literal's number; an operand read through its ifn, what that gives).
+template <Read K>
+[[gnu::always_inline]] inline FastR OperandWord(Runner& r, const CodeExpr& n) {
+    if constexpr (K == Read::Slot) {
+        const Variant& v = *r.slots_[n.slot];
+        return {v.currencyScaled(), static_cast<int32_t>(v.type())};
+    }
+    if constexpr (K == Read::Name || K == Read::Held) {
+        const Variant* v = K == Read::Name ? NodeVar(*r.interp_, n, static_cast<IdentExpr&>(*n.tree)) : n.var;
+        return v ? FastR{v->currencyScaled(), static_cast<int32_t>(v->type())} : FastR{0, 0};
+    }
+    if constexpr (K == Read::Lit) return {n.iv, n.it};
+    return n.ifn(r, n);
+}
+
+// Whether the types a and b are both Integer or Long (one compare for both).
+[[gnu::always_inline]] inline bool BothIntLike(int32_t a, int32_t b) {
+    static_assert(vbInteger == 2 && vbLong == 3);
+    return (static_cast<uint32_t>(a ^ 2) | static_cast<uint32_t>(b ^ 2)) <= 1;
+}
+
+// Add, Sub or Mul of two Integers (small) or of Integers and Longs, x and y
+// their values: an Integer where both are Integers and it fits, else a
+// Long where it fits, else none (the general rules make it a Double). The
+// operation overflows in the operands' own width or not at all (two
+// Integers' result always fits a Long).
+template <BinOp Op>
+[[gnu::always_inline]] inline FastR IntArith(int64_t x, int64_t y, bool small) {
+    auto over = [](auto a, auto b, auto& out) {
+        if constexpr (Op == BinOp::Add) return __builtin_add_overflow(a, b, &out);
+        if constexpr (Op == BinOp::Sub) return __builtin_sub_overflow(a, b, &out);
+        return __builtin_mul_overflow(a, b, &out);
+    };
+    if (small) {
+        int16_t v;
+        if (!over(static_cast<int16_t>(x), static_cast<int16_t>(y), v)) return {v, vbInteger};
+        return {Op == BinOp::Add ? x + y : Op == BinOp::Sub ? x - y : x * y, vbLong};
+    }
+    int32_t v;
+    if (!over(static_cast<int32_t>(x), static_cast<int32_t>(y), v)) return {v, vbLong};
+    return {0, 0};
+}
+
 template <BinOp Op, Read L, Read R>
 [[gnu::always_inline]] inline FastR BinIntOn(Runner& r, const CodeExpr& n) {
-    FastR x = OperandNumber<L>(r, *n.pa);
-    if (!x.t) return x;
-    FastR y = OperandNumber<R>(r, *n.pb);
-    if (R != Read::Lit && !y.t) return y;
-    static_assert(vbInteger == 2 && vbLong == 3);
-    if (((x.t | y.t) & ~1) != 2) {
-        // Not both Integer or Long.
-        if (x.t == vbBoolean || y.t == vbBoolean) return {0, 0};
+    // (an operand read through its ifn gives a number, a Boolean or none;
+    // one read in place any type, told apart below: two Integers or Longs
+    // by their types alone)
+    FastR x = OperandWord<L>(r, *n.pa);
+    if (L == Read::Any ? !x.t : R == Read::Any && !IsNumberType(static_cast<unsigned>(x.t))) return {0, 0};
+    FastR y = OperandWord<R>(r, *n.pb);
+    if (!BothIntLike(x.t, y.t)) [[unlikely]] {
+        // A Double with a number (a Boolean or any other value: the general rules).
+        if (!IsNumberType(static_cast<unsigned>(x.t)) || !IsNumberType(static_cast<unsigned>(y.t))) return {0, 0};
         return DoubleOp<Op>(x, y);
     }
-    bool small = x.t == vbInteger && y.t == vbInteger;
+    const bool small = (x.t | y.t) == vbInteger;
     switch (Op) {
-    case BinOp::Add: return FitInteger(x.v + y.v, small);
-    case BinOp::Sub: return FitInteger(x.v - y.v, small);
-    case BinOp::Mul: return FitInteger(x.v * y.v, small);
+    case BinOp::Add:
+    case BinOp::Sub:
+    case BinOp::Mul: return IntArith<Op>(x.v, y.v, small);
     case BinOp::Mod:
         if (y.v == 0) return {0, 0};
         if (y.v == -1) return FitInteger(0, small);

@@ -15,9 +15,7 @@ using script_output::Case;
 
 class ElementStores : public ::testing::TestWithParam<Case> {};
 
-TEST_P(ElementStores, Prints) {
-    EXPECT_EQ(script_output::Printed(GetParam().code), GetParam().out) << GetParam().code;
-}
+TEST_P(ElementStores, Prints) { EXPECT_EQ(script_output::Printed(GetParam().code), GetParam().out) << GetParam().code; }
 
 // A swap of elements of an array passed by reference and the values it meets.
 const Case kValues[] = {
@@ -88,8 +86,7 @@ INSTANTIATE_TEST_SUITE_P(General, ElementStores, ::testing::ValuesIn(kGeneral),
 // An index out of bounds, of the value read or of the element written: 9 at
 // the statement, or passed over under On Error Resume Next (in the caller too).
 const Case kErrors[] = {
-    {"OutOfBoundsEndsTheScript",
-     "Sub Run()\n  Dim a(2), i\n  i = 1\n  a(i) = 4\n  i = 3\n  a(0) = a(i)\nEnd Sub\nRun",
+    {"OutOfBoundsEndsTheScript", "Sub Run()\n  Dim a(2), i\n  i = 1\n  a(i) = 4\n  i = 3\n  a(0) = a(i)\nEnd Sub\nRun",
      "error 9 at 6:3"},
     {"OutOfBoundsWrittenEndsTheScript", "Sub Run()\n  Dim a(2), i\n  i = -1\n  a(i) = \"x\"\nEnd Sub\nRun",
      "error 9 at 4:3"},
