@@ -1506,8 +1506,10 @@ template <size_t Count, bool Inline>
                 ValueArg(f, code, a, i);
             continue;
         }
-        Variant* v = a.kind == CodeExpr::Slot ? slots_[a.slot] : NameArg(a);
-        if (!v) [[unlikely]] {
+        Variant* v;
+        if (a.kind == CodeExpr::Slot) {
+            v = slots_[a.slot];
+        } else if (v = NameArg(a); !v) [[unlikely]] {
             // No variable (a constant): its value, as the tree passes it.
             ValueArg(f, code, a, i);
             continue;
