@@ -16,13 +16,11 @@ using script_output::Case;
 
 class OperatorKinds : public ::testing::TestWithParam<Case> {};
 
-TEST_P(OperatorKinds, Prints) {
-    EXPECT_EQ(script_output::Printed(GetParam().code), GetParam().out) << GetParam().code;
-}
+TEST_P(OperatorKinds, Prints) { EXPECT_EQ(script_output::Printed(GetParam().code), GetParam().out) << GetParam().code; }
 
 // Show prints each result's type and value; the pairs are the operands.
 #define OPERATOR_KINDS_PAIRS                                                                                           \
-    "Function Show(v)\n  If IsNull(v) Then Show = \"Null\" Else Show = TypeName(v) & \":\" & v\nEnd Function\n"       \
+    "Function Show(v)\n  If IsNull(v) Then Show = \"Null\" Else Show = TypeName(v) & \":\" & v\nEnd Function\n"        \
     "Dim pairs\n"                                                                                                      \
     "pairs = Array(32767, 1, -32768, 1, -32768, -1, 181, 181, 182, 182, 2147483647, 1, -2147483647 - 1, 1, "           \
     "65536, 32768, CLng(2), CInt(3), 2.5, 1, True, 1, \"3\", 1, Empty, 1, Null, 1, 1, 2147483647, -1, -32768)\n"
@@ -105,7 +103,8 @@ const Case kChanging[] = {
     {"TypesChangeMidLoop",
      "Sub Run()\n  Dim a, b, s, k, vals\n  vals = Array(1, 32767, 2147483647, 1.5, \"2\", True, Empty, CLng(7), Null)\n"
      "  b = 1\n  For k = 0 To UBound(vals)\n    a = vals(k)\n    s = a + b: b = s - a\n"
-     "    If IsNull(s) Then Out.Echo \"Null\" Else Out.Echo TypeName(s), s, TypeName(b), b\n    If IsNull(b) Then b = 1\n"
+     "    If IsNull(s) Then Out.Echo \"Null\" Else Out.Echo TypeName(s), s, TypeName(b), b\n    If IsNull(b) Then b = "
+     "1\n"
      "  Next\nEnd Sub\nRun",
      "Integer 2 Integer 1\nLong 32768 Long 1\nDouble 2147483648 Double 1\nDouble 2.5 Double 1\nDouble 3 Double 1\n"
      "Double 0 Double 1\nDouble 1 Double 1\nDouble 8 Double 1\nNull\n"},
