@@ -1146,14 +1146,15 @@ template <BinOp Op, Read L, Read R>
     case BinOp::Add:
     case BinOp::Sub:
     case BinOp::Mul: return IntArith<Op>(x.v, y.v, small);
+    // (a remainder, and a quotient by anything but -1, fits the operands' width)
     case BinOp::Mod:
         if (y.v == 0) return {0, 0};
-        if (y.v == -1) return FitInteger(0, small);
-        return FitInteger(static_cast<int32_t>(x.v) % static_cast<int32_t>(y.v), small);
+        if (y.v == -1) return {0, small ? vbInteger : vbLong};
+        return {static_cast<int32_t>(x.v) % static_cast<int32_t>(y.v), small ? vbInteger : vbLong};
     case BinOp::IntDiv:
         if (y.v == 0) return {0, 0};
         if (y.v == -1) return FitInteger(-x.v, small);
-        return FitInteger(static_cast<int32_t>(x.v) / static_cast<int32_t>(y.v), small);
+        return {static_cast<int32_t>(x.v) / static_cast<int32_t>(y.v), small ? vbInteger : vbLong};
     case BinOp::Div:
         if (y.v == 0) return {0, 0};
         return DoubleR(static_cast<double>(x.v) / static_cast<double>(y.v));

@@ -94,6 +94,24 @@ const Case kKinds[] = {
      "Double:4 Double:2 Double:3\nInteger:1 Integer:-1 Integer:0\nNull Null Null\n"
      "Double:2147483648 Long:-2147483646 Long:2147483647\nLong:-32769 Long:32767 Long:32768\n"},
 };
+// Whole-number division and remainder where the quotient leaves the
+// operands' width (by -1) or there is none (by 0), and with Doubles rounded.
+const Case kDivisions[] = {
+    {"DivisionsAtTheEdges",
+     "Sub Run(a, b)\n  Dim q, r\n  On Error Resume Next\n"
+     "  q = a \\ b: If Err.Number Then q = \"err\" & Err.Number: Err.Clear\n"
+     "  r = a Mod b: If Err.Number Then r = \"err\" & Err.Number: Err.Clear\n"
+     "  Out.Echo TypeName(q) & \":\" & q, TypeName(r) & \":\" & r\nEnd Sub\n"
+     "Dim pairs\npairs = Array(CInt(-32768), -1, CInt(-32768), CInt(-1), -2147483647 - 1, -1, CInt(7), CInt(-1), 7, "
+     "CLng(2), CInt(-7), CInt(2), 7, 0, CInt(32767), CInt(-32768), 2147483647, -2147483647 - 1, 7.5, 2, 9, 2.5)\n"
+     "For k = 0 To UBound(pairs) Step 2: Run pairs(k), pairs(k + 1): Next",
+     "Long:32768 Integer:0\nLong:32768 Integer:0\nDouble:2147483648 Long:0\nInteger:-7 Integer:0\nLong:3 Long:1\n"
+     "Integer:-3 Integer:-1\nString:err11 String:err11\nInteger:0 Integer:32767\nLong:0 Long:2147483647\n"
+     "Long:4 Long:0\nLong:4 Long:1\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Divisions, OperatorKinds, ::testing::ValuesIn(kDivisions),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(Kinds, OperatorKinds, ::testing::ValuesIn(kKinds),
                          [](const auto& i) { return std::string(i.param.name); });
 
